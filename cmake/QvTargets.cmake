@@ -1,0 +1,64 @@
+# Helpers shared by every component's CMakeLists.txt.
+
+# qv_add_deliverable(NAME SOURCES...): a driver library loaded by file name, built as
+# ${QV_DRIVER_DIR}/NAME.so with only its extern "C" entry points visible.
+function(qv_add_deliverable name)
+  add_library(${name} MODULE ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${QV_DRIVER_DIR})
+  qv_embed_version(${name})
+endfunction()
+
+# qv_embed_version(TARGET): gives TARGET the project's version record (see platform/version).
+function(qv_embed_version target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/version/version_record.cpp)
+  target_compile_definitions(${target} PRIVATE
+    QV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
+    QV_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    QV_VERSION_PATCH=${PROJECT_VERSION_PATCH}
+    QV_VERSION_TWEAK=${PROJECT_VERSION_TWEAK}
+    QV_MODULE_NAME="${target}")
+endfunction()
+
+# qv_add_test_program(NAME SOURCES... LIBS libs...): one GoogleTest program per component.
+function(qv_add_test_program name)
+  if(NOT QV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QV_DRIVER_DIR=${QV_DRIVER_DIR}")
+endfunction()
+
+# qv_add_fuzzer(NAME SOURCES... LIBS libs... CORPUS dir): a libFuzzer target whose seed corpus
+# replays under CTest as a regression test.
+function(qv_add_fuzzer name)
+  if(NOT QV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(QV_BUILD_TESTS AND F_CORPUS)
+    add_test(NAME fuzz.${name} COMMAND ${name} -runs=0 ${F_CORPUS})
+  endif()
+endfunction()
+
+# qv_add_bench(NAME SOURCES... LIBS libs...): a Google Benchmark program (built, not run by CTest).
+function(qv_add_bench name)
+  if(NOT QV_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()

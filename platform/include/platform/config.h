@@ -1,0 +1,49 @@
+// The platform's own settings: where the Windows view of the machine lives on Linux, and the
+// answers that Windows would give about itself (version, language, code page, user, clock).
+// Defaults come from the environment once; tests change them through Config() directly.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/types.h"
+
+namespace qv::platform {
+
+struct OsVersion {
+  DWORD major = 6;
+  DWORD minor = 1;
+  DWORD build = 7601;
+  DWORD platformId = 2;  // VER_PLATFORM_WIN32_NT
+  std::u16string servicePack = u"Service Pack 1";
+};
+
+struct PlatformConfig {
+  // Folder that holds the machine's drives, the store and the run folder.
+  // QV_ROOT, else $XDG_DATA_HOME/qvdriver, else ~/.local/share/qvdriver.
+  std::string root;
+  // Linux folder that the driver directory maps onto (QV_DRIVER_DIR, else the build's driver/).
+  std::string driverDir;
+  OsVersion version;
+  UINT ansiCodePage = 1252;
+  UINT oemCodePage = 437;
+  LANGID userDefaultLanguage = 0x0409;
+  LANGID systemDefaultLanguage = 0x0409;
+  LANGID userDefaultUILanguage = 0x0409;
+  std::u16string computerName = u"QVHOST";
+  // User name as Windows would report it; empty means the Linux login name.
+  std::u16string userName;
+  // When set, the clock stands still at this instant (UTC); otherwise the system clock.
+  std::optional<std::chrono::system_clock::time_point> fixedTime;
+  // Local time offset from UTC in minutes, as the time zone would give it.
+  std::optional<int> utcOffsetMinutes;
+};
+
+// The process-wide settings. Not synchronised: set them before starting threads.
+PlatformConfig& Config();
+
+// Puts back the defaults read from the environment (for tests).
+void ResetConfig();
+
+}  // namespace qv::platform

@@ -1,0 +1,30 @@
+#include "platform/config.h"
+
+#include <cstdlib>
+
+namespace qv::platform {
+namespace {
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return (v && *v) ? std::string(v) : fallback;
+}
+
+PlatformConfig FromEnvironment() {
+  PlatformConfig c;
+  std::string dataHome = EnvOr("XDG_DATA_HOME", EnvOr("HOME", "/tmp") + "/.local/share");
+  c.root = EnvOr("QV_ROOT", dataHome + "/qvdriver");
+  c.driverDir = EnvOr("QV_DRIVER_DIR", QV_DEFAULT_DRIVER_DIR);
+  return c;
+}
+
+}  // namespace
+
+PlatformConfig& Config() {
+  static PlatformConfig config = FromEnvironment();
+  return config;
+}
+
+void ResetConfig() { Config() = FromEnvironment(); }
+
+}  // namespace qv::platform

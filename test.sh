@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the driver with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
+# and runs every test through CTest. clang is preferred so that the fuzz targets build too.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+compiler=()
+if command -v clang++ >/dev/null && command -v clang >/dev/null; then
+  compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+fi
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON "${compiler[@]}"
+cmake --build build-asan
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build-asan --output-on-failure -j "$(nproc)" "$@"
