@@ -1,0 +1,168 @@
+// Fonts beneath GDI: fontconfig picks a file for a LOGFONT, FreeType reads and shapes its glyphs.
+// A FontFace is one realised font: one file's face at one device size with the simulations GDI
+// adds (bold, italic) and the rotation of its escapement. All sizes it answers are device pixels.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi_text.h"
+
+namespace qv::platform::gdi {
+
+// A font file's bytes, read once and shared by every face made from it.
+struct FontFileData {
+  std::string path;
+  std::vector<BYTE> bytes;
+};
+// nullptr when the file cannot be read.
+std::shared_ptr<const FontFileData> LoadFontFile(const std::string& path);
+
+// The face that fontconfig found for a logical font, and what GDI has to simulate on it.
+struct FontChoice {
+  std::string path;
+  int index = 0;
+  std::u16string family;  // the family as the font names it (GetTextFace)
+  std::u16string style;
+  std::u16string fullName;
+  LONG faceWeight = FW_NORMAL;
+  bool faceItalic = false;
+  bool simBold = false;
+  bool simItalic = false;
+};
+
+// The family a Windows face name stands for here: the metric-compatible Liberation families for
+// the faces the driver's tables name, the name itself otherwise ("" for an empty name).
+std::u16string MapFaceName(std::u16string_view face);
+
+// Picks the installed face for lf; nullopt only when no usable font is installed at all.
+std::optional<FontChoice> MatchFont(const LOGFONTW& lf);
+
+// One installed face as font enumeration reports it.
+struct InstalledFace {
+  std::string path;
+  int index = 0;
+  std::u16string family;
+  std::u16string style;
+  std::u16string fullName;
+  LONG weight = FW_NORMAL;
+  bool italic = false;
+  bool fixedPitch = false;
+  bool cff = false;
+  BYTE pitchAndFamily = 0;
+  FONTSIGNATURE signature{};
+  std::vector<BYTE> charsets;  // in the order of the code-page bits
+};
+// Every scalable TrueType/OpenType face fontconfig knows, read once per process (plus faces added
+// with AddFontResourceEx), sorted by family then style.
+std::vector<InstalledFace> InstalledFaces();
+// Makes a font file known to matching and enumeration; false when it is no usable font.
+bool AddPrivateFontFile(const std::string& path);
+// Charsets of an OS/2 ulCodePageRange1 value, and the script name of a charset.
+std::vector<BYTE> CharsetsFromCodePages(DWORD codePageRange1);
+std::u16string CharsetScript(BYTE charset);
+
+// A rendered glyph: a 1-bit mask, MSB first, rows top-down; (left, top) is the mask's top-left
+// pixel relative to the glyph origin on the baseline, y downwards.
+struct GlyphMask {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  int pitch = 0;
+  std::vector<BYTE> bits;
+};
+
+// Where a pen moves after a glyph, device pixels, y downwards.
+struct GlyphAdvance {
+  double x = 0;
+  double y = 0;
+};
+
+class FontFace {
+ public:
+  // emX/emY: the em size in device pixels; escapement in tenths of degrees.
+  static std::unique_ptr<FontFace> Create(const LOGFONTW& lf, double scaleX, double scaleY);
+  ~FontFace();
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+  const FontChoice& Choice() const { return choice_; }
+  const LOGFONTW& LogFont() const { return lf_; }
+  // Metrics in device pixels (tmDigitizedAspect set to 96; callers replace it).
+  const TEXTMETRICW& Metrics() const { return tm_; }
+  double EmX() const { return emX_; }
+  double EmY() const { return emY_; }
+  BYTE Charset() const { return tm_.tmCharSet; }
+  bool IsCff() const { return cff_; }
+
+  // 0 when the font has no glyph for the character.
+  UINT GlyphIndex(UINT ch);
+  UINT GlyphCount() const;
+  // Hinted integer advance (with the simulated bold's widening), unrotated.
+  int Advance(UINT glyph);
+  // Unhinted advance in fractional pixels.
+  double LinearAdvance(UINT glyph);
+  bool Abc(UINT glyph, ABC& abc);
+  bool AbcFloat(UINT glyph, ABCFLOAT& abc);
+
+  // GetGlyphOutline's work for one glyph index (format without GGO_GLYPH_INDEX).
+  DWORD GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS& gm, DWORD cb, void* buffer, const MAT2& mat);
+
+  // The glyph as text drawing places it: rotated by the escapement, with simulations; cached.
+  const GlyphMask& RenderedGlyph(UINT glyph);
+  // Pen movement after a glyph whose unrotated advance is adv pixels.
+  GlyphAdvance RotateAdvance(double adv) const;
+  double EscapementRadians() const { return escapement_; }
+
+  // Font tables: table 0 means the whole file; tag is the four bytes as they stand in the file,
+  // read as a little-endian DWORD. GDI_ERROR when the table or the offset does not exist.
+  DWORD FontData(DWORD table, DWORD offset, void* buffer, DWORD cb);
+  std::vector<KERNINGPAIR> KerningPairs();
+  FONTSIGNATURE Signature();
+  // OUTLINETEXTMETRICW into buffer (size probe with cb 0); 0 on failure.
+  UINT OutlineTextMetrics(UINT cb, OUTLINETEXTMETRICW* otm);
+
+  // Underline and strike-out bars: offset of the bar's top below the baseline (negative above)
+  // and thickness, pixels.
+  int UnderlinePosition() const { return underlinePos_; }
+  int UnderlineThickness() const { return underlineSize_; }
+  int StrikeoutPosition() const { return strikeoutPos_; }
+  int StrikeoutThickness() const { return strikeoutSize_; }
+
+  // Serialises use of the face: FreeType faces are not safe to share between threads.
+  std::mutex& Mutex() { return mutex_; }
+
+ private:
+  FontFace() = default;
+  bool LoadOutline(UINT glyph, bool hinted);
+  int BoldStrength() const;
+
+  struct FtState;
+  std::unique_ptr<FtState> ft_;
+  std::shared_ptr<const FontFileData> file_;
+  FontChoice choice_;
+  LOGFONTW lf_{};
+  TEXTMETRICW tm_{};
+  double emX_ = 0;
+  double emY_ = 0;
+  double escapement_ = 0;
+  bool cff_ = false;
+  bool symbolCmap_ = false;
+  int underlinePos_ = 0;
+  int underlineSize_ = 1;
+  int strikeoutPos_ = 0;
+  int strikeoutSize_ = 1;
+  std::unordered_map<UINT, int> advances_;
+  std::unordered_map<UINT, GlyphMask> rendered_;
+  std::optional<std::vector<KERNINGPAIR>> kerning_;
+  std::mutex mutex_;
+};
+
+}  // namespace qv::platform::gdi
