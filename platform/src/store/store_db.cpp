@@ -1,0 +1,388 @@
+#include "store/store_db.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <new>
+
+#include "platform/config.h"
+#include "platform/errors.h"
+#include "platform/text.h"
+
+namespace qv::platform::store {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS reg_key(
+  id INTEGER PRIMARY KEY,
+  hive TEXT NOT NULL,
+  path TEXT NOT NULL,
+  name TEXT NOT NULL,
+  parent INTEGER REFERENCES reg_key(id) ON DELETE CASCADE,
+  class TEXT NOT NULL DEFAULT '',
+  mtime INTEGER NOT NULL DEFAULT 0,
+  UNIQUE(hive, path));
+CREATE INDEX IF NOT EXISTS reg_key_parent ON reg_key(parent, path);
+CREATE TABLE IF NOT EXISTS reg_value(
+  id INTEGER PRIMARY KEY,
+  key INTEGER NOT NULL REFERENCES reg_key(id) ON DELETE CASCADE,
+  fold TEXT NOT NULL,
+  name TEXT NOT NULL,
+  type INTEGER NOT NULL,
+  data BLOB NOT NULL,
+  UNIQUE(key, fold));
+CREATE TABLE IF NOT EXISTS printer_denied(
+  printer TEXT NOT NULL,
+  user TEXT NOT NULL,
+  machine_key INTEGER NOT NULL,
+  PRIMARY KEY(printer, user));
+CREATE TABLE IF NOT EXISTS job(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  printer TEXT NOT NULL,
+  printer_name TEXT NOT NULL,
+  machine TEXT NOT NULL,
+  user TEXT NOT NULL,
+  document TEXT NOT NULL,
+  datatype TEXT NOT NULL,
+  status INTEGER NOT NULL,
+  priority INTEGER NOT NULL,
+  pages INTEGER NOT NULL DEFAULT 0,
+  size INTEGER NOT NULL DEFAULT 0,
+  submitted INTEGER NOT NULL,
+  devmode BLOB);
+CREATE INDEX IF NOT EXISTS job_printer ON job(printer, id);
+)sql";
+
+DWORD ErrorFromSqlite(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return ERROR_BUSY;
+    case SQLITE_NOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case SQLITE_FULL: return ERROR_DISK_FULL;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return ERROR_REGISTRY_CORRUPT;
+    case SQLITE_CANTOPEN: return ERROR_CANTOPEN;
+    case SQLITE_READONLY: return ERROR_ACCESS_DENIED;
+    case SQLITE_IOERR: return ERROR_WRITE_FAULT;
+    case SQLITE_CONSTRAINT: return ERROR_KEY_DELETED;
+    default: return ERROR_REGISTRY_CORRUPT;
+  }
+}
+
+void Check(sqlite3* db, int rc) {
+  (void)db;
+  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError{ErrorFromSqlite(rc)};
+}
+
+struct Current {
+  std::unique_ptr<Db> db;
+  std::string root;
+  pid_t pid = 0;
+};
+
+Current& State() {
+  static Current c;
+  return c;
+}
+
+void MakeDirs(const std::string& path) {
+  std::string part;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!part.empty() && part != "/") ::mkdir(part.c_str(), 0755);
+    }
+    if (i < path.size()) part += path[i];
+  }
+}
+
+}  // namespace
+
+Stmt::Stmt(Db& db, const char* sql) : db_(db), stmt_(db.Prepare(sql)) {}
+
+Stmt::~Stmt() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+Stmt& Stmt::Bind(int index, std::int64_t v) {
+  Check(db_.Raw(), sqlite3_bind_int64(stmt_, index, v));
+  return *this;
+}
+
+Stmt& Stmt::Bind(int index, std::u16string_view text) {
+  std::string utf8 = ToUtf8(text);
+  Check(db_.Raw(), sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT));
+  return *this;
+}
+
+Stmt& Stmt::Bind(int index, std::string_view utf8) {
+  Check(db_.Raw(), sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT));
+  return *this;
+}
+
+Stmt& Stmt::BindBlob(int index, std::span<const BYTE> bytes) {
+  static const BYTE empty = 0;
+  Check(db_.Raw(), sqlite3_bind_blob(stmt_, index, bytes.empty() ? &empty : bytes.data(),
+                                     static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+  return *this;
+}
+
+Stmt& Stmt::BindNull(int index) {
+  Check(db_.Raw(), sqlite3_bind_null(stmt_, index));
+  return *this;
+}
+
+bool Stmt::Step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  throw StoreError{ErrorFromSqlite(rc)};
+}
+
+std::int64_t Stmt::Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+
+std::u16string Stmt::Text(int col) const {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+  int n = sqlite3_column_bytes(stmt_, col);
+  return p ? FromUtf8(std::string_view(p, static_cast<size_t>(n))) : std::u16string();
+}
+
+std::vector<BYTE> Stmt::Blob(int col) const {
+  const auto* p = static_cast<const BYTE*>(sqlite3_column_blob(stmt_, col));
+  int n = sqlite3_column_bytes(stmt_, col);
+  return p ? std::vector<BYTE>(p, p + n) : std::vector<BYTE>();
+}
+
+bool Stmt::IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+
+Db::Db(const std::string& path) {
+  int rc = sqlite3_open_v2(path.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw StoreError{ErrorFromSqlite(rc)};
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 10000);
+  try {
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=FULL");
+    Exec("PRAGMA foreign_keys=ON");
+    Write([&] { Exec(kSchema); });
+  } catch (...) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+Db::~Db() {
+  for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  if (db_) sqlite3_close_v2(db_);
+}
+
+sqlite3_stmt* Db::Prepare(const char* sql) {
+  // Statements are string literals: their address identifies them.
+  for (auto& [s, stmt] : cache_)
+    if (s == sql) return stmt;
+  sqlite3_stmt* stmt = nullptr;
+  Check(db_, sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
+  cache_.emplace_back(sql, stmt);
+  return stmt;
+}
+
+std::int64_t Db::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+int Db::Changes() const { return sqlite3_changes(db_); }
+
+void Db::Exec(const char* sql) {
+  char* msg = nullptr;
+  int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
+  sqlite3_free(msg);
+  Check(db_, rc);
+}
+
+void Db::Begin() {
+  if (depth_++ == 0) {
+    try {
+      Exec("BEGIN IMMEDIATE");
+    } catch (...) {
+      depth_ = 0;
+      throw;
+    }
+  }
+}
+
+void Db::Commit() {
+  if (--depth_ == 0) {
+    try {
+      Exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+    ++generation_;
+  }
+}
+
+void Db::Rollback() {
+  if (--depth_ == 0) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    ++generation_;
+  }
+}
+
+std::recursive_mutex& Mutex() {
+  static std::recursive_mutex m;
+  return m;
+}
+
+Db& Connection() {
+  Current& c = State();
+  const std::string& root = Config().root;
+  pid_t pid = ::getpid();
+  if (c.db && c.pid != pid) {
+    // A connection must not cross fork(): the child leaves the parent's alone (never closes it,
+    // which could disturb the parent's locks) and opens its own.
+    static std::vector<std::unique_ptr<Db>> inherited;
+    inherited.push_back(std::move(c.db));
+  }
+  if (!c.db || c.root != root) {
+    c.db.reset();
+    MakeDirs(root);
+    c.db = std::make_unique<Db>(root + "/store.db");
+    c.root = root;
+    c.pid = pid;
+  }
+  return *c.db;
+}
+
+DWORD ErrorFromException() {
+  try {
+    throw;
+  } catch (const StoreError& e) {
+    return e.error;
+  } catch (const std::bad_alloc&) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  } catch (...) {
+    return ERROR_INVALID_FUNCTION;
+  }
+}
+
+std::string ToUtf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    char32_t c = s[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a lone surrogate cannot be carried in UTF-8
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::u16string FromUtf8(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<unsigned char>(s[i]);
+    char32_t c = 0xFFFD;
+    size_t len = 1;
+    if (b < 0x80) {
+      c = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      len = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+      len = 3;
+    } else if ((b & 0xF8) == 0xF0) {
+      len = 4;
+    }
+    if (len > 1) {
+      if (i + len > s.size()) {
+        len = 1;
+      } else {
+        c = b & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) {
+          auto t = static_cast<unsigned char>(s[i + k]);
+          if ((t & 0xC0) != 0x80) {
+            c = 0xFFFD;
+            len = k;
+            break;
+          }
+          c = (c << 6) | (t & 0x3F);
+        }
+      }
+    }
+    i += len;
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+      c -= 0x10000;
+      out += static_cast<char16_t>(0xD800 + (c >> 10));
+      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c > 0x10FFFF ? 0xFFFD : c);
+    }
+  }
+  return out;
+}
+
+std::u16string AnsiToWide(std::string_view s) { return U16FromCodePage(CP_ACP, s); }
+
+std::string WideToAnsi(std::u16string_view s) { return CodePageFromU16(CP_ACP, s); }
+
+std::u16string CurrentUserName() {
+  const auto& configured = Config().userName;
+  if (!configured.empty()) return configured;
+  uid_t uid = ::getuid();
+  passwd pw{};
+  passwd* result = nullptr;
+  char buf[4096];
+  if (::getpwuid_r(uid, &pw, buf, sizeof buf, &result) == 0 && result && result->pw_name && *result->pw_name)
+    return FromUtf8(result->pw_name);
+  return FromUtf8(std::to_string(uid));
+}
+
+std::u16string Fold(std::u16string_view s) {
+  std::u16string out(s);
+  for (auto& c : out) {
+    if (c >= u'a' && c <= u'z') {
+      c = static_cast<char16_t>(c - 32);
+    } else if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
+      c = static_cast<char16_t>(c - 32);
+    }
+  }
+  return out;
+}
+
+std::int64_t NowFileTime() {
+  using namespace std::chrono;
+  auto t = Config().fixedTime.value_or(system_clock::now());
+  auto us = duration_cast<microseconds>(t.time_since_epoch()).count();
+  return us * 10 + 116444736000000000LL;
+}
+
+}  // namespace qv::platform::store

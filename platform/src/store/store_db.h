@@ -1,0 +1,131 @@
+// The store: one SQLite database <root>/store.db shared by every process of the machine.
+// It holds the registry hives; the spooler keeps its printers, drivers, forms and ports as
+// registry keys (where Windows keeps them too) and its jobs and access marks in own tables.
+// One connection per process, opened on first use and re-opened when the root changes (tests
+// switch roots) or after fork(). Every access runs under one mutex; every write is one
+// transaction with synchronous=FULL, so what a call reported saved survives a crash.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/types.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qv::platform::store {
+
+class Db;
+
+// A prepared statement from the connection's cache; reset and unbound when it goes.
+class Stmt {
+ public:
+  Stmt(Db& db, const char* sql);
+  ~Stmt();
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+
+  Stmt& Bind(int index, std::int64_t v);
+  Stmt& Bind(int index, std::u16string_view text);
+  Stmt& Bind(int index, std::string_view utf8);
+  Stmt& BindBlob(int index, std::span<const BYTE> bytes);
+  Stmt& BindNull(int index);
+  // True while there is a row; throws StoreError on failure.
+  bool Step();
+  void Run() { while (Step()) {} }
+  std::int64_t Int(int col) const;
+  std::u16string Text(int col) const;
+  std::vector<BYTE> Blob(int col) const;
+  bool IsNull(int col) const;
+
+ private:
+  Db& db_;
+  sqlite3_stmt* stmt_;
+};
+
+// Failure of the database itself; carries the Windows error to report.
+struct StoreError {
+  DWORD error;
+};
+
+class Db {
+ public:
+  explicit Db(const std::string& path);
+  ~Db();
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+
+  sqlite3_stmt* Prepare(const char* sql);
+  sqlite3* Raw() const { return db_; }
+  void Exec(const char* sql);
+  std::int64_t LastInsertId() const;
+  int Changes() const;
+  // Runs fn inside BEGIN IMMEDIATE ... COMMIT; rolls back when fn throws.
+  template <class F>
+  auto Write(F&& fn) {
+    Begin();
+    try {
+      if constexpr (std::is_void_v<decltype(fn())>) {
+        fn();
+        Commit();
+      } else {
+        auto r = fn();
+        Commit();
+        return r;
+      }
+    } catch (...) {
+      Rollback();
+      throw;
+    }
+  }
+  // Monotonic counter of writes made by this process; lets callers drop caches.
+  std::uint64_t Generation() const { return generation_; }
+
+ private:
+  void Begin();
+  void Commit();
+  void Rollback();
+  sqlite3* db_ = nullptr;
+  std::vector<std::pair<const char*, sqlite3_stmt*>> cache_;
+  int depth_ = 0;
+  std::uint64_t generation_ = 0;
+};
+
+std::recursive_mutex& Mutex();
+Db& Connection();  // caller holds Mutex()
+
+// Runs fn(Db&) with the process's connection, under the store mutex. Exceptions pass through.
+template <class F>
+auto WithDb(F&& fn) {
+  std::lock_guard lock(Mutex());
+  return fn(Connection());
+}
+
+// Converts a store failure or an exception into the Windows error to report.
+DWORD ErrorFromException();
+
+// UTF-16 <-> UTF-8 for our own use (names inside the store, Linux paths).
+std::string ToUtf8(std::u16string_view s);
+std::u16string FromUtf8(std::string_view s);
+
+// ANSI (the process's ANSI code page) <-> UTF-16 for the ...A entry points.
+std::u16string AnsiToWide(std::string_view s);
+std::string WideToAnsi(std::u16string_view s);
+
+// The current Windows user name: Config().userName, else the Linux login name, else the uid.
+std::u16string CurrentUserName();
+
+// Case folding used for key, value, printer and form names: upper case of ASCII and Latin-1,
+// as the registry compares names.
+std::u16string Fold(std::u16string_view s);
+
+// The current time as a FILETIME count (100 ns since 1601), honouring Config().fixedTime.
+std::int64_t NowFileTime();
+
+}  // namespace qv::platform::store

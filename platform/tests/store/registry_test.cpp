@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/config.h"
+#include "platform/registry.h"
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qv-store-XXXXXX";
+    root_ = ::mkdtemp(tmpl);
+    savedRoot_ = qv::platform::Config().root;
+    qv::platform::Config().root = root_;
+    qv::platform::Config().userName = u"tester";
+  }
+  void TearDown() override {
+    qv::platform::Config().root = savedRoot_;
+    qv::platform::Config().userName.clear();
+    std::filesystem::remove_all(root_);
+  }
+
+  HKEY Create(HKEY base, const char16_t* sub) {
+    HKEY k = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(base, sub, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), ERROR_SUCCESS);
+    return k;
+  }
+
+  static void SetDword(HKEY k, const char16_t* name, DWORD v) {
+    ASSERT_EQ(RegSetValueExW(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_SUCCESS);
+  }
+
+  std::string root_;
+  std::string savedRoot_;
+};
+
+TEST_F(RegistryTest, CreateReportsNewThenExisting) {
+  HKEY k = nullptr;
+  DWORD disp = 0;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Zezuzir Adur\\Test", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &k, &disp),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disp, REG_CREATED_NEW_KEY);
+  RegCloseKey(k);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\zezuzir adur\\TEST", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &k, &disp),
+            ERROR_SUCCESS);
+  EXPECT_EQ(disp, REG_OPENED_EXISTING_KEY) << "key names ignore case";
+  RegCloseKey(k);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Missing", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(k, nullptr);
+}
+
+TEST_F(RegistryTest, QueryValueSizesAndMoreData) {
+  HKEY k = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Zezuzir Adur\\Shared Files");
+  const char16_t text[] = u"hello";  // stored with its terminator: 12 bytes
+  ASSERT_EQ(RegSetValueExW(k, u"Greeting", 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text),
+            ERROR_SUCCESS);
+
+  DWORD type = 0, size = 0;
+  ASSERT_EQ(RegQueryValueExW(k, u"greeting", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_SZ);
+  EXPECT_EQ(size, 12u);
+
+  BYTE small[4] = {};
+  size = sizeof small;
+  EXPECT_EQ(RegQueryValueExW(k, u"Greeting", nullptr, &type, small, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(size, 12u);
+
+  char16_t out[16] = {};
+  size = sizeof out;
+  ASSERT_EQ(RegQueryValueExW(k, u"Greeting", nullptr, nullptr, reinterpret_cast<BYTE*>(out), &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 12u);
+  EXPECT_EQ(std::u16string(out), u"hello");
+
+  EXPECT_EQ(RegQueryValueExW(k, u"Absent", nullptr, &type, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, ValueTypesRoundTrip) {
+  HKEY k = Create(HKEY_CURRENT_USER, u"Software\\Types");
+  const char16_t multi[] = u"one\0two\0three\0";  // REG_MULTI_SZ ends with an empty string
+  const ULONGLONG q = 0x1122334455667788ull;
+  const BYTE bin[] = {0, 1, 2, 0xFF};
+  struct Case {
+    const char16_t* name;
+    DWORD type;
+    const void* data;
+    DWORD size;
+  } cases[] = {
+      {u"Multi", REG_MULTI_SZ, multi, sizeof multi},
+      {u"Expand", REG_EXPAND_SZ, u"%TEMP%\\x", 18},
+      {u"Q", REG_QWORD, &q, 8},
+      {u"Bin", REG_BINARY, bin, 4},
+      {u"None", REG_NONE, nullptr, 0},
+  };
+  for (const auto& c : cases)
+    ASSERT_EQ(RegSetValueExW(k, c.name, 0, c.type, static_cast<const BYTE*>(c.data), c.size), ERROR_SUCCESS);
+  for (const auto& c : cases) {
+    BYTE buf[64] = {};
+    DWORD type = 99, size = sizeof buf;
+    ASSERT_EQ(RegQueryValueExW(k, c.name, nullptr, &type, buf, &size), ERROR_SUCCESS) << c.type;
+    EXPECT_EQ(type, c.type);
+    ASSERT_EQ(size, c.size);
+    if (c.size) EXPECT_EQ(std::memcmp(buf, c.data, c.size), 0);
+  }
+  RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, AnsiCallsConvertStrings) {
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Ansi", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(k, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 4), ERROR_SUCCESS);
+  char16_t wide[8] = {};
+  DWORD size = sizeof wide;
+  ASSERT_EQ(RegQueryValueExW(k, u"Name", nullptr, nullptr, reinterpret_cast<BYTE*>(wide), &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 8u);
+  EXPECT_EQ(std::u16string(wide), u"abc");
+  char narrow[8] = {};
+  size = sizeof narrow;
+  ASSERT_EQ(RegQueryValueExA(k, "Name", nullptr, nullptr, reinterpret_cast<BYTE*>(narrow), &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 4u);
+  EXPECT_STREQ(narrow, "abc");
+  RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, EnumerationOrderAndEnd) {
+  HKEY k = Create(HKEY_CURRENT_USER, u"Software\\Enum");
+  SetDword(k, u"Zeta", 1);
+  SetDword(k, u"alpha", 2);
+  SetDword(k, u"Mid", 3);
+  SetDword(k, u"Zeta", 4);  // rewriting keeps the value's place
+  for (const char16_t* sub : {u"b", u"C", u"a"}) RegCloseKey(Create(k, sub));
+
+  std::vector<std::u16string> values;
+  for (DWORD i = 0;; ++i) {
+    char16_t name[32];
+    DWORD cch = 32;
+    LSTATUS rc = RegEnumValueW(k, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(rc, ERROR_SUCCESS);
+    EXPECT_EQ(cch, std::u16string(name).size());
+    values.emplace_back(name);
+  }
+  EXPECT_EQ(values, (std::vector<std::u16string>{u"Zeta", u"alpha", u"Mid"})) << "values in the order first set";
+
+  std::vector<std::u16string> keys;
+  for (DWORD i = 0;; ++i) {
+    char16_t name[32];
+    DWORD cch = 32;
+    LSTATUS rc = RegEnumKeyExW(k, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    ASSERT_EQ(rc, ERROR_SUCCESS);
+    keys.emplace_back(name);
+  }
+  EXPECT_EQ(keys, (std::vector<std::u16string>{u"a", u"b", u"C"})) << "sub-keys sorted ignoring case";
+
+  char16_t tiny[2];
+  DWORD cch = 2;
+  EXPECT_EQ(RegEnumValueW(k, 0, tiny, &cch, nullptr, nullptr, nullptr, nullptr), ERROR_MORE_DATA);
+
+  DWORD subKeys = 0, maxSub = 0, nValues = 0, maxName = 0, maxData = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, &subKeys, &maxSub, nullptr, &nValues, &maxName, &maxData,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(subKeys, 3u);
+  EXPECT_EQ(maxSub, 1u);
+  EXPECT_EQ(nValues, 3u);
+  EXPECT_EQ(maxName, 5u);
+  EXPECT_EQ(maxData, 4u);
+  RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, DeletionRules) {
+  HKEY k = Create(HKEY_CURRENT_USER, u"Software\\Del");
+  RegCloseKey(Create(k, u"Child\\Grandchild"));
+  SetDword(k, u"V", 1);
+
+  EXPECT_EQ(RegDeleteValueW(k, u"V"), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValueW(k, u"V"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteKeyW(k, u"Child"), ERROR_ACCESS_DENIED) << "a key with sub-keys is not deleted";
+  EXPECT_EQ(RegDeleteKeyW(k, u"Child\\Grandchild"), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteKeyW(k, u"Child"), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteKeyW(k, u"Child"), ERROR_FILE_NOT_FOUND);
+
+  RegCloseKey(Create(k, u"T\\U\\W"));
+  EXPECT_EQ(RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Del\\T"), ERROR_SUCCESS);
+  HKEY gone = nullptr;
+  EXPECT_EQ(RegOpenKeyExW(k, u"T\\U", 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
+
+  // A handle to a deleted key cannot bring it back.
+  HKEY child = Create(k, u"Doomed");
+  EXPECT_EQ(RegDeleteKeyW(k, u"Doomed"), ERROR_SUCCESS);
+  DWORD v = 1;
+  EXPECT_EQ(RegSetValueExW(child, u"X", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_KEY_DELETED);
+  RegCloseKey(child);
+  RegCloseKey(k);
+  EXPECT_EQ(RegCloseKey(k), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryTest, ReadOnlyHandleRefusesWrites) {
+  RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\RO"));
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\RO", 0, KEY_READ, &k), ERROR_SUCCESS);
+  DWORD v = 1;
+  EXPECT_EQ(RegSetValueExW(k, u"X", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4), ERROR_ACCESS_DENIED);
+  RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, CurrentUserIsPerUser) {
+  HKEY k = Create(HKEY_CURRENT_USER, u"Software\\Mine");
+  SetDword(k, u"V", 7);
+  RegCloseKey(k);
+  qv::platform::Config().userName = u"other";
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Mine", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_USERS, u"tester\\Software\\Mine", 0, KEY_READ, &k), ERROR_SUCCESS);
+  RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, ValueWrittenByOneProcessIsReadByAnother) {
+  // Touch the store first so that the child inherits an open connection it must not use.
+  RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Shared"));
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    HKEY k = nullptr;
+    DWORD v = 0xC0FFEE;
+    bool ok = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Shared", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                              nullptr) == ERROR_SUCCESS &&
+              RegSetValueExW(k, u"FromChild", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4) == ERROR_SUCCESS;
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Shared", 0, KEY_READ, &k), ERROR_SUCCESS);
+  DWORD v = 0, size = 4;
+  ASSERT_EQ(RegQueryValueExW(k, u"FromChild", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+  EXPECT_EQ(v, 0xC0FFEEu);
+  RegCloseKey(k);
+}
+
+}  // namespace
