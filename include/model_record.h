@@ -1,0 +1,82 @@
+// The compiled model description (MDX): an optional 32-byte language-level line, a 16-byte
+// header of two FILETIMEs, then records back to back, each opened by a MODEL_RECORD_HEADER.
+// There is no count and no directory: a reader walks the records by their sizes.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/types.h"
+
+// 'JwMd': the bytes d, M, w, J in file order.
+inline constexpr DWORD MODEL_RECORD_TAG = 0x4A774D64;
+
+inline constexpr DWORD MODEL_LANGUAGE_LINE_SIZE = 32;  // "*LanguageLevel: ..." when present
+inline constexpr DWORD MODEL_FILE_HEADER_SIZE = 16;
+inline constexpr DWORD MODEL_BASE_FEATURES_FIXED_SIZE = 438;
+
+struct MODEL_FILE_HEADER {
+  FILETIME ftModelText;     // last write of the text model description when compiled
+  FILETIME ftDriverLibrary; // last write of the driver library when compiled
+};
+static_assert(sizeof(MODEL_FILE_HEADER) == MODEL_FILE_HEADER_SIZE);
+
+#pragma pack(push, 1)
+struct MODEL_RECORD_HEADER {
+  SHORT nType;   // MODEL_RECORD_TYPE
+  SHORT nIndex;  // number of the text section it was compiled from
+  DWORD dwSize;  // header included; the next record starts this far on
+  DWORD dwTag;   // MODEL_RECORD_TAG
+};
+#pragma pack(pop)
+static_assert(sizeof(MODEL_RECORD_HEADER) == 12);
+static_assert(offsetof(MODEL_RECORD_HEADER, nType) == 0);
+static_assert(offsetof(MODEL_RECORD_HEADER, nIndex) == 2);
+static_assert(offsetof(MODEL_RECORD_HEADER, dwSize) == 4);
+static_assert(offsetof(MODEL_RECORD_HEADER, dwTag) == 8);
+
+// V(name, type, fixed size in bytes or 0 when variable)
+#define QV_ENUMERATE_MODEL_RECORD_TYPES(V) \
+  V(MD_BASE_FEATURES, 1, 0)                \
+  V(MD_PRINTER_SET_UP, 2, 26)              \
+  V(MD_MEDIA_SIZE, 3, 48)                  \
+  V(MD_MEDIA_TYPE, 4, 20)                  \
+  V(MD_MEDIA_SOURCE, 5, 42)                \
+  V(MD_OUTPUT_BIN, 6, 24)                  \
+  V(MD_RESOLUTION, 7, 30)                  \
+  V(MD_ENTRY_CODE, 8, 24)                  \
+  V(MD_STRING_TABLE, 10, 0)                \
+  V(MD_DEVICE_FONTS, 11, 0)                \
+  V(MD_BINARY_TABLE, 12, 0)                \
+  V(MD_PDL_COMMAND, 13, 0)                 \
+  V(MD_COMMAND_ORDER, 14, 0)               \
+  V(MD_MEM_SIZE, 15, 0)                    \
+  V(MD_FINISHER, 16, 36)                   \
+  V(MD_MAILBOX, 17, 16)                    \
+  V(MD_AUTO_SCALE, 18, 70)                 \
+  V(MD_DEFAULT_RESOLUTION, 19, 46)         \
+  V(MD_HELP_FILE, 20, 78)                  \
+  V(MD_PDL_MEDIA_SIZE, 21, 32)             \
+  V(MD_MAX_RAM_SIZE, 22, 0)
+
+#define QV_MODEL_RECORD_ENUM_ENTRY(name, type, size) name = type,
+enum MODEL_RECORD_TYPE : SHORT { QV_ENUMERATE_MODEL_RECORD_TYPES(QV_MODEL_RECORD_ENUM_ENTRY) };
+#undef QV_MODEL_RECORD_ENUM_ENTRY
+
+inline constexpr SHORT MD_BASE = MD_BASE_FEATURES;
+inline constexpr SHORT MD_RECORD_TYPE_COUNT = 23;  // types 0 to 22; 0 and 9 are never written
+
+namespace qv::model {
+
+// Fixed record size of a type, 0 for the variable ones and for types that are never written.
+constexpr DWORD FixedRecordSize(SHORT type) {
+  switch (type) {
+#define QV_MODEL_RECORD_SIZE_CASE(name, t, size) \
+  case t:                                        \
+    return size;
+    QV_ENUMERATE_MODEL_RECORD_TYPES(QV_MODEL_RECORD_SIZE_CASE)
+#undef QV_MODEL_RECORD_SIZE_CASE
+  }
+  return 0;
+}
+
+}  // namespace qv::model
