@@ -41,6 +41,7 @@ using PVOID = void*;
 using LPVOID = void*;
 using LPCVOID = const void*;
 using PBYTE = BYTE*;
+using PUCHAR = UCHAR*;
 using LPBYTE = BYTE*;
 using PWORD = WORD*;
 using LPWORD = WORD*;

@@ -1,0 +1,32 @@
+// Random bytes from the operating system (getrandom), in our own name and in the shapes of
+// BCryptGenRandom and CryptGenRandom.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/types.h"
+
+using NTSTATUS = LONG;
+using BCRYPT_ALG_HANDLE = void*;
+using HCRYPTPROV = ULONG_PTR;
+
+inline constexpr NTSTATUS STATUS_SUCCESS = 0;
+inline constexpr NTSTATUS STATUS_INVALID_HANDLE = static_cast<NTSTATUS>(0xC0000008u);
+inline constexpr NTSTATUS STATUS_INVALID_PARAMETER = static_cast<NTSTATUS>(0xC000000Du);
+inline constexpr NTSTATUS STATUS_UNSUCCESSFUL = static_cast<NTSTATUS>(0xC0000001u);
+inline constexpr ULONG BCRYPT_RNG_USE_ENTROPY_IN_BUFFER = 0x00000001;
+inline constexpr ULONG BCRYPT_USE_SYSTEM_PREFERRED_RNG = 0x00000002;
+
+namespace qv::platform {
+
+// Fills buffer with size random bytes; false only when the system cannot supply them.
+bool RandomBytes(void* buffer, std::size_t size);
+
+}  // namespace qv::platform
+
+// With BCRYPT_USE_SYSTEM_PREFERRED_RNG hAlgorithm must be NULL; without it, hAlgorithm is an
+// opened random-number provider (any non-NULL provider handle is taken as one).
+NTSTATUS BCryptGenRandom(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbBuffer, ULONG cbBuffer, ULONG dwFlags);
+
+// hProv is any non-zero provider handle; the bytes do not depend on it.
+BOOL CryptGenRandom(HCRYPTPROV hProv, DWORD dwLen, BYTE* pbBuffer);

@@ -1,0 +1,49 @@
+#include <sys/random.h>
+
+#include <cerrno>
+
+#include "platform/errors.h"
+#include "platform/random.h"
+
+namespace qv::platform {
+
+bool RandomBytes(void* buffer, std::size_t size) {
+  auto* out = static_cast<unsigned char*>(buffer);
+  while (size > 0) {
+    ssize_t n = ::getrandom(out, size, 0);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    out += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace qv::platform
+
+NTSTATUS BCryptGenRandom(BCRYPT_ALG_HANDLE hAlgorithm, PUCHAR pbBuffer, ULONG cbBuffer, ULONG dwFlags) {
+  const bool systemPreferred = (dwFlags & BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0;
+  if (systemPreferred ? hAlgorithm != nullptr : hAlgorithm == nullptr) return STATUS_INVALID_HANDLE;
+  if (dwFlags & ~(BCRYPT_USE_SYSTEM_PREFERRED_RNG | BCRYPT_RNG_USE_ENTROPY_IN_BUFFER)) return STATUS_INVALID_PARAMETER;
+  if (cbBuffer == 0) return STATUS_SUCCESS;
+  if (!pbBuffer) return STATUS_INVALID_PARAMETER;
+  return qv::platform::RandomBytes(pbBuffer, cbBuffer) ? STATUS_SUCCESS : STATUS_UNSUCCESSFUL;
+}
+
+BOOL CryptGenRandom(HCRYPTPROV hProv, DWORD dwLen, BYTE* pbBuffer) {
+  if (hProv == 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (dwLen > 0 && !pbBuffer) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (!qv::platform::RandomBytes(pbBuffer, dwLen)) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  return TRUE;
+}
