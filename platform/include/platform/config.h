@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -17,6 +18,7 @@ struct OsVersion {
   DWORD build = 7601;
   DWORD platformId = 2;  // VER_PLATFORM_WIN32_NT
   std::u16string servicePack = u"Service Pack 1";
+  BYTE productType = 1;  // VER_NT_WORKSTATION
 };
 
 struct PlatformConfig {
@@ -31,6 +33,8 @@ struct PlatformConfig {
   LANGID userDefaultLanguage = 0x0409;
   LANGID systemDefaultLanguage = 0x0409;
   LANGID userDefaultUILanguage = 0x0409;
+  // Locales reported installed by IsValidLocale(LCID_INSTALLED); empty means all it knows.
+  std::vector<LANGID> installedLocales;
   std::u16string computerName = u"QVHOST";
   // User name as Windows would report it; empty means the Linux login name.
   std::u16string userName;
