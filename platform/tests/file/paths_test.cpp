@@ -1,3 +1,4 @@
+#include "platform/errors.h"
 #include "platform/paths.h"
 
 #include "file/current_dir.h"
