@@ -79,6 +79,15 @@ struct GlyphMask {
   std::vector<BYTE> bits;
 };
 
+// Receives a glyph outline in device pixels, y downwards, relative to the glyph origin.
+struct OutlineSink {
+  virtual ~OutlineSink() = default;
+  virtual void MoveTo(double x, double y) = 0;
+  virtual void LineTo(double x, double y) = 0;
+  virtual void CubicTo(double x1, double y1, double x2, double y2, double x3, double y3) = 0;
+  virtual void Close() = 0;
+};
+
 // Where a pen moves after a glyph, device pixels, y downwards.
 struct GlyphAdvance {
   double x = 0;
@@ -117,6 +126,8 @@ class FontFace {
 
   // The glyph as text drawing places it: rotated by the escapement, with simulations; cached.
   const GlyphMask& RenderedGlyph(UINT glyph);
+  // The outline that RenderedGlyph fills (for text drawn into a path); false without one.
+  bool DecomposeGlyph(UINT glyph, OutlineSink& sink);
   // Pen movement after a glyph whose unrotated advance is adv pixels.
   GlyphAdvance RotateAdvance(double adv) const;
   double EscapementRadians() const { return escapement_; }
@@ -142,6 +153,7 @@ class FontFace {
  private:
   FontFace() = default;
   bool LoadOutline(UINT glyph, bool hinted);
+  void RotateLoaded();
   int BoldStrength() const;
 
   struct FtState;

@@ -1,0 +1,360 @@
+// Face lookup: Windows face names to installed families through fontconfig, and the list of
+// installed faces that font enumeration walks.
+#include <fontconfig/fontconfig.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "gdi/font_face.h"
+#include "gdi/font_ft.h"
+
+namespace qv::platform::gdi {
+
+namespace {
+
+std::mutex& FileCacheMutex() {
+  static std::mutex m;
+  return m;
+}
+
+struct FcPatternDeleter {
+  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
+};
+using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
+
+FcConfig* FontConfig() {
+  static FcConfig* config = [] {
+    FcInit();
+    return FcConfigGetCurrent();
+  }();
+  return config;
+}
+
+std::mutex& PrivateFilesMutex() {
+  static std::mutex m;
+  return m;
+}
+std::vector<std::string>& PrivateFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+// The faces the driver's tables name, and the families here that keep their metrics.
+struct FaceAlias {
+  std::u16string_view windows;
+  std::u16string_view here;
+};
+constexpr FaceAlias kFaceAliases[] = {
+    {u"Arial", u"Liberation Sans"},
+    {u"Helvetica", u"Liberation Sans"},
+    {u"Arial Narrow", u"Liberation Sans Narrow"},
+    {u"Times New Roman", u"Liberation Serif"},
+    {u"Times", u"Liberation Serif"},
+    {u"Courier New", u"Liberation Mono"},
+    {u"Courier", u"Liberation Mono"},
+};
+
+std::u16string FallbackFamily(BYTE pitchAndFamily) {
+  const BYTE family = pitchAndFamily & 0xF0;
+  const BYTE pitch = pitchAndFamily & 0x03;
+  if (pitch == FIXED_PITCH || family == FF_MODERN) return u"DejaVu Sans Mono";
+  if (family == FF_ROMAN) return u"DejaVu Serif";
+  return u"DejaVu Sans";
+}
+
+LONG WeightOfPattern(FcPattern* p) {
+  int w = FC_WEIGHT_REGULAR;
+  FcPatternGetInteger(p, FC_WEIGHT, 0, &w);
+  return FcWeightToOpenType(w);
+}
+
+bool ItalicOfPattern(FcPattern* p) {
+  int s = FC_SLANT_ROMAN;
+  FcPatternGetInteger(p, FC_SLANT, 0, &s);
+  return s != FC_SLANT_ROMAN;
+}
+
+// The face names a matched pattern's file reports: name records 1, 2 and 4.
+bool ReadNames(const std::string& path, int index, std::u16string& family, std::u16string& style,
+               std::u16string& full) {
+  auto file = LoadFontFile(path);
+  if (!file) return false;
+  std::lock_guard lock(FtLibraryMutex());
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(FtLibrary(), file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), index,
+                         &face) != 0)
+    return false;
+  family = SfntName(face, 1);
+  style = SfntName(face, 2);
+  full = SfntName(face, 4);
+  if (family.empty() && face->family_name) family = Utf8ToUtf16(face->family_name);
+  if (style.empty() && face->style_name) style = Utf8ToUtf16(face->style_name);
+  if (full.empty()) full = style == u"Regular" ? family : family + u" " + style;
+  FT_Done_Face(face);
+  return true;
+}
+
+std::optional<FcPatternPtr> MatchFamily(const std::u16string& family, const LOGFONTW& lf) {
+  FcPatternPtr pat(FcPatternCreate());
+  if (!pat) return std::nullopt;
+  const std::string fam = Utf16ToUtf8(family);
+  FcPatternAddString(pat.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(fam.c_str()));
+  const LONG weight = lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 1, 1000);
+  FcPatternAddInteger(pat.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pat.get(), FC_SLANT, lf.lfItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcPatternAddInteger(pat.get(), FC_WIDTH, FC_WIDTH_NORMAL);
+  FcPatternAddBool(pat.get(), FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(FontConfig(), pat.get(), FcMatchPattern);
+  FcDefaultSubstitute(pat.get());
+  FcResult result = FcResultNoMatch;
+  FcPatternPtr match(FcFontMatch(FontConfig(), pat.get(), &result));
+  if (!match || result != FcResultMatch) return std::nullopt;
+  return match;
+}
+
+bool PatternHasFamily(FcPattern* p, const std::u16string& family) {
+  FcChar8* s = nullptr;
+  for (int i = 0; FcPatternGetString(p, FC_FAMILY, i, &s) == FcResultMatch; ++i)
+    if (FaceNameEquals(Utf8ToUtf16(reinterpret_cast<const char*>(s)), family)) return true;
+  return false;
+}
+
+std::optional<FontChoice> ChoiceFromPattern(FcPattern* p, const LOGFONTW& lf) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+  FontChoice c;
+  c.path = reinterpret_cast<const char*>(file);
+  FcPatternGetInteger(p, FC_INDEX, 0, &c.index);
+  if (!ReadNames(c.path, c.index, c.family, c.style, c.fullName)) return std::nullopt;
+  c.faceWeight = WeightOfPattern(p);
+  c.faceItalic = ItalicOfPattern(p);
+  c.simBold = lf.lfWeight >= FW_SEMIBOLD && c.faceWeight < FW_SEMIBOLD;
+  c.simItalic = lf.lfItalic && !c.faceItalic;
+  return c;
+}
+
+// A private font file that carries the family asked for wins over the installed ones.
+std::optional<FontChoice> MatchPrivate(const std::u16string& family, const LOGFONTW& lf) {
+  std::vector<std::string> files;
+  {
+    std::lock_guard lock(PrivateFilesMutex());
+    files = PrivateFiles();
+  }
+  std::optional<FontChoice> best;
+  for (const auto& f : files) {
+    FontChoice c;
+    c.path = f;
+    if (!ReadNames(f, 0, c.family, c.style, c.fullName) || !FaceNameEquals(c.family, family)) continue;
+    const bool italic = c.style.find(u"Italic") != std::u16string::npos ||
+                        c.style.find(u"Oblique") != std::u16string::npos;
+    const bool bold = c.style.find(u"Bold") != std::u16string::npos;
+    c.faceWeight = bold ? FW_BOLD : FW_NORMAL;
+    c.faceItalic = italic;
+    c.simBold = lf.lfWeight >= FW_SEMIBOLD && !bold;
+    c.simItalic = lf.lfItalic && !italic;
+    const bool wantBold = lf.lfWeight >= FW_SEMIBOLD;
+    if (!best || (bold == wantBold && italic == (lf.lfItalic != 0))) best = c;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::shared_ptr<const FontFileData> LoadFontFile(const std::string& path) {
+  static std::map<std::string, std::shared_ptr<const FontFileData>> cache;
+  std::lock_guard lock(FileCacheMutex());
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  auto data = std::make_shared<FontFileData>();
+  data->path = path;
+  data->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (data->bytes.empty()) return nullptr;
+  cache.emplace(path, data);
+  return data;
+}
+
+std::u16string MapFaceName(std::u16string_view face) {
+  while (!face.empty() && face.front() == u' ') face.remove_prefix(1);
+  while (!face.empty() && face.back() == u' ') face.remove_suffix(1);
+  // A leading '@' asks for the vertical form of a face; the face itself is the same.
+  if (!face.empty() && face.front() == u'@') face.remove_prefix(1);
+  for (const auto& a : kFaceAliases)
+    if (FaceNameEquals(a.windows, face)) return std::u16string(a.here);
+  return std::u16string(face);
+}
+
+std::optional<FontChoice> MatchFont(const LOGFONTW& lf) {
+  std::u16string face(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
+  const std::u16string family = MapFaceName(face);
+  if (!family.empty()) {
+    if (auto m = MatchFamily(family, lf); m && PatternHasFamily(m->get(), family))
+      if (auto c = ChoiceFromPattern(m->get(), lf)) return c;
+    if (auto priv = MatchPrivate(family, lf)) return priv;
+  }
+  const std::u16string fallback = FallbackFamily(lf.lfPitchAndFamily);
+  if (auto m = MatchFamily(fallback, lf))
+    if (auto c = ChoiceFromPattern(m->get(), lf)) return c;
+  return std::nullopt;
+}
+
+std::vector<BYTE> CharsetsFromCodePages(DWORD range1) {
+  static constexpr struct {
+    int bit;
+    BYTE charset;
+  } kBits[] = {{0, ANSI_CHARSET},        {1, EASTEUROPE_CHARSET}, {2, RUSSIAN_CHARSET},
+               {3, GREEK_CHARSET},       {4, TURKISH_CHARSET},    {5, HEBREW_CHARSET},
+               {6, ARABIC_CHARSET},      {7, BALTIC_CHARSET},     {8, VIETNAMESE_CHARSET},
+               {16, THAI_CHARSET},       {17, SHIFTJIS_CHARSET},  {18, GB2312_CHARSET},
+               {19, HANGUL_CHARSET},     {20, CHINESEBIG5_CHARSET}, {21, JOHAB_CHARSET},
+               {29, MAC_CHARSET},        {31, SYMBOL_CHARSET}};
+  std::vector<BYTE> out;
+  for (const auto& b : kBits)
+    if (range1 & (1u << b.bit)) out.push_back(b.charset);
+  if (out.empty()) out.push_back(ANSI_CHARSET);
+  return out;
+}
+
+std::u16string CharsetScript(BYTE charset) {
+  switch (charset) {
+    case ANSI_CHARSET: return u"Western";
+    case EASTEUROPE_CHARSET: return u"Central European";
+    case RUSSIAN_CHARSET: return u"Cyrillic";
+    case GREEK_CHARSET: return u"Greek";
+    case TURKISH_CHARSET: return u"Turkish";
+    case HEBREW_CHARSET: return u"Hebrew";
+    case ARABIC_CHARSET: return u"Arabic";
+    case BALTIC_CHARSET: return u"Baltic";
+    case VIETNAMESE_CHARSET: return u"Vietnamese";
+    case THAI_CHARSET: return u"Thai";
+    case SHIFTJIS_CHARSET: return u"Japanese";
+    case GB2312_CHARSET: return u"CHINESE_GB2312";
+    case HANGUL_CHARSET: return u"Hangul";
+    case CHINESEBIG5_CHARSET: return u"CHINESE_BIG5";
+    case JOHAB_CHARSET: return u"Johab";
+    case MAC_CHARSET: return u"Mac";
+    case SYMBOL_CHARSET: return u"Symbol";
+    case OEM_CHARSET: return u"OEM/DOS";
+    default: return u"";
+  }
+}
+
+namespace {
+
+std::optional<InstalledFace> DescribeFace(const std::string& path, int index) {
+  auto file = LoadFontFile(path);
+  if (!file) return std::nullopt;
+  std::lock_guard lock(FtLibraryMutex());
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(FtLibrary(), file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), index,
+                         &face) != 0)
+    return std::nullopt;
+  InstalledFace f;
+  f.path = path;
+  f.index = index;
+  f.family = SfntName(face, 1);
+  f.style = SfntName(face, 2);
+  f.fullName = SfntName(face, 4);
+  if (f.family.empty() && face->family_name) f.family = Utf8ToUtf16(face->family_name);
+  if (f.style.empty() && face->style_name) f.style = Utf8ToUtf16(face->style_name);
+  if (f.fullName.empty()) f.fullName = f.family + u" " + f.style;
+  f.fixedPitch = FT_IS_FIXED_WIDTH(face);
+  f.italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  f.weight = (face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL;
+  FT_ULong len = 0;
+  f.cff = FT_Load_Sfnt_Table(face, FT_MAKE_TAG('C', 'F', 'F', ' '), 0, nullptr, &len) == 0 && len > 0;
+  BYTE family = FF_SWISS;
+  if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+    f.weight = os2->usWeightClass;
+    f.signature.fsUsb[0] = static_cast<DWORD>(os2->ulUnicodeRange1);
+    f.signature.fsUsb[1] = static_cast<DWORD>(os2->ulUnicodeRange2);
+    f.signature.fsUsb[2] = static_cast<DWORD>(os2->ulUnicodeRange3);
+    f.signature.fsUsb[3] = static_cast<DWORD>(os2->ulUnicodeRange4);
+    if (os2->version >= 1) {
+      f.signature.fsCsb[0] = static_cast<DWORD>(os2->ulCodePageRange1);
+      f.signature.fsCsb[1] = static_cast<DWORD>(os2->ulCodePageRange2);
+    }
+    if (os2->panose[0] == 2) family = os2->panose[1] >= 11 && os2->panose[1] <= 13 ? FF_SWISS : FF_ROMAN;
+  }
+  if (f.fixedPitch) family = FF_MODERN;
+  f.pitchAndFamily = static_cast<BYTE>(family | (f.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
+  f.charsets = CharsetsFromCodePages(f.signature.fsCsb[0]);
+  FT_Done_Face(face);
+  return f;
+}
+
+std::mutex& FacesMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<InstalledFace>& FaceList() {
+  static std::vector<InstalledFace> list;
+  return list;
+}
+
+void SortFaces(std::vector<InstalledFace>& list) {
+  std::sort(list.begin(), list.end(), [](const InstalledFace& a, const InstalledFace& b) {
+    if (a.family != b.family) return a.family < b.family;
+    return a.style < b.style;
+  });
+}
+
+}  // namespace
+
+std::vector<InstalledFace> InstalledFaces() {
+  static bool loaded = false;
+  std::lock_guard lock(FacesMutex());
+  if (!loaded) {
+    FcPatternPtr pat(FcPatternCreate());
+    FcPatternAddBool(pat.get(), FC_SCALABLE, FcTrue);
+    FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr);
+    FcFontSet* set = FcFontList(FontConfig(), pat.get(), os);
+    FcObjectSetDestroy(os);
+    auto& list = FaceList();
+    if (set) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        FcChar8* format = nullptr;
+        int index = 0;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+        if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch) {
+          const std::string fmt = reinterpret_cast<const char*>(format);
+          if (fmt != "TrueType" && fmt != "CFF") continue;
+        }
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        if (index >> 16) continue;  // named instances of variable fonts
+        if (auto f = DescribeFace(reinterpret_cast<const char*>(file), index)) list.push_back(std::move(*f));
+      }
+      FcFontSetDestroy(set);
+    }
+    SortFaces(list);
+    loaded = true;
+  }
+  return FaceList();
+}
+
+bool AddPrivateFontFile(const std::string& path) {
+  auto f = DescribeFace(path, 0);
+  if (!f) return false;
+  InstalledFaces();
+  {
+    std::lock_guard lock(PrivateFilesMutex());
+    if (std::find(PrivateFiles().begin(), PrivateFiles().end(), path) != PrivateFiles().end()) return true;
+    PrivateFiles().push_back(path);
+  }
+  std::lock_guard lock(FacesMutex());
+  // A copy of an installed face adds nothing to enumeration.
+  for (const auto& e : FaceList())
+    if (e.family == f->family && e.style == f->style) return true;
+  FaceList().push_back(std::move(*f));
+  SortFaces(FaceList());
+  return true;
+}
+
+}  // namespace qv::platform::gdi
