@@ -11,15 +11,34 @@ function(qv_add_deliverable name)
   qv_embed_version(${name})
 endfunction()
 
-# qv_embed_version(TARGET): gives TARGET the project's version record (see platform/version).
+# qv_embed_version(TARGET [DESCRIPTION text] [FILE_TYPE VFT_DLL|VFT_DRV|...] [FILE_SUBTYPE n]):
+# gives TARGET the project's version record (platform/version), read back by
+# GetFileVersionInfoW without loading the library.
 function(qv_embed_version target)
+  cmake_parse_arguments(V "" "DESCRIPTION;FILE_TYPE;FILE_SUBTYPE" "" ${ARGN})
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/version/version_record.cpp)
-  target_compile_definitions(${target} PRIVATE
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/include)
+  set(tweak ${PROJECT_VERSION_TWEAK})
+  if(tweak STREQUAL "")
+    set(tweak 0)
+  endif()
+  set(defs
     QV_VERSION_MAJOR=${PROJECT_VERSION_MAJOR}
     QV_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     QV_VERSION_PATCH=${PROJECT_VERSION_PATCH}
-    QV_VERSION_TWEAK=${PROJECT_VERSION_TWEAK}
+    QV_VERSION_TWEAK=${tweak}
     QV_MODULE_NAME="${target}")
+  if(V_DESCRIPTION)
+    list(APPEND defs "QV_FILE_DESCRIPTION=\"${V_DESCRIPTION}\"")
+  endif()
+  if(V_FILE_TYPE)
+    list(APPEND defs QV_FILE_TYPE=${V_FILE_TYPE})
+  endif()
+  if(V_FILE_SUBTYPE)
+    list(APPEND defs QV_FILE_SUBTYPE=${V_FILE_SUBTYPE})
+  endif()
+  # Per target (not per source file): several deliverables share the one record source.
+  target_compile_definitions(${target} PRIVATE ${defs})
 endfunction()
 
 # qv_add_test_program(NAME SOURCES... LIBS libs...): one GoogleTest program per component.

@@ -1,0 +1,278 @@
+#include "platform/loader.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "file/wide.h"
+#include "loader/module_files.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+
+namespace {
+
+using qv::platform::detail::FolderOfAddress;
+using qv::platform::detail::ResolveLibraryFile;
+
+// Data-file loads: no dlopen; the handle is the record's address with the low bit set, as
+// Windows marks such handles, so it never equals a dlopen handle.
+struct DataModule {
+  std::string path;
+};
+
+std::mutex& DataLock() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::uintptr_t, std::unique_ptr<DataModule>>& DataModules() {
+  static std::map<std::uintptr_t, std::unique_ptr<DataModule>> m;
+  return m;
+}
+
+bool IsDataHandle(HMODULE h) { return reinterpret_cast<std::uintptr_t>(h) & 1; }
+
+std::string DataPath(HMODULE h) {
+  std::lock_guard lock(DataLock());
+  auto it = DataModules().find(reinterpret_cast<std::uintptr_t>(h));
+  return it == DataModules().end() ? std::string() : it->second->path;
+}
+
+HMODULE Load(LPCWSTR name, DWORD flags, const void* caller) {
+  if (!name || !*name) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  std::string path = ResolveLibraryFile(name, FolderOfAddress(caller));
+  if (path.empty()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  if (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {
+    if (::access(path.c_str(), R_OK) != 0) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return nullptr;
+    }
+    auto record = std::make_unique<DataModule>(DataModule{path});
+    auto key = reinterpret_cast<std::uintptr_t>(record.get()) | 1;
+    std::lock_guard lock(DataLock());
+    DataModules().emplace(key, std::move(record));
+    return reinterpret_cast<HMODULE>(key);
+  }
+  void* dl = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!dl) {
+    SetLastError(ERROR_BAD_EXE_FORMAT);
+    return nullptr;
+  }
+  return static_cast<HMODULE>(dl);
+}
+
+std::string LinuxPathOf(HMODULE h) {
+  if (!h) {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, n) : std::string();
+  }
+  if (IsDataHandle(h)) return DataPath(h);
+  link_map* map = nullptr;
+  if (::dlinfo(h, RTLD_DI_LINKMAP, &map) != 0 || !map) return {};
+  if (!map->l_name || !*map->l_name) return LinuxPathOf(nullptr);
+  return map->l_name;
+}
+
+std::u16string WindowsPathOf(HMODULE h) {
+  std::string path = LinuxPathOf(h);
+  if (path.empty()) return {};
+  std::u16string w = qv::platform::UnmapPath(path);
+  if (w.empty()) {
+    // Outside the mapped folders (a test program, a system library): shown on drive Z:,
+    // which does not map back.
+    w = u"Z:" + qv::platform::detail::Utf8ToUtf16(path);
+    for (char16_t& c : w)
+      if (c == u'/') c = u'\\';
+  }
+  if (w.size() > 3 && w.compare(w.size() - 3, 3, u".so") == 0) w = w.substr(0, w.size() - 3) + u".dll";
+  return w;
+}
+
+}  // namespace
+
+namespace qv::platform {
+std::string ModuleLinuxPath(HMODULE module) {
+  try {
+    return LinuxPathOf(module);
+  } catch (...) {
+    return {};
+  }
+}
+}  // namespace qv::platform
+
+[[gnu::noinline]] HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE, DWORD dwFlags) {
+  try {
+    return Load(lpLibFileName, dwFlags, __builtin_return_address(0));
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+[[gnu::noinline]] HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
+  try {
+    return Load(lpLibFileName, 0, __builtin_return_address(0));
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+[[gnu::noinline]] HMODULE LoadLibraryA(LPCSTR lpLibFileName) {
+  try {
+    if (!lpLibFileName) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    return Load(qv::platform::detail::AnsiToUtf16(lpLibFileName).c_str(), 0, __builtin_return_address(0));
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+  if (!lpProcName || reinterpret_cast<std::uintptr_t>(lpProcName) < 0x10000) {
+    // Export ordinals do not exist here.
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  if (IsDataHandle(hModule)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  void* handle = hModule ? static_cast<void*>(hModule) : ::dlopen(nullptr, RTLD_NOW);
+  ::dlerror();
+  void* sym = ::dlsym(handle, lpProcName);
+  if (!sym) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(sym);
+}
+
+BOOL FreeLibrary(HMODULE hLibModule) {
+  if (!hLibModule) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (IsDataHandle(hLibModule)) {
+    std::lock_guard lock(DataLock());
+    if (DataModules().erase(reinterpret_cast<std::uintptr_t>(hLibModule)) == 0) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    return TRUE;
+  }
+  if (::dlclose(hLibModule) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+[[gnu::noinline]] HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
+  try {
+    if (!lpModuleName) return static_cast<HMODULE>(::dlopen(nullptr, RTLD_NOW));
+    std::string path = ResolveLibraryFile(lpModuleName, FolderOfAddress(__builtin_return_address(0)));
+    void* dl = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!dl) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return nullptr;
+    }
+    ::dlclose(dl);  // RTLD_NOLOAD raised the count; a module handle does not
+    return static_cast<HMODULE>(dl);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+BOOL GetModuleHandleExW(DWORD dwFlags, LPCWSTR lpModuleName, HMODULE* phModule) {
+  try {
+    if (!phModule) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    *phModule = nullptr;
+    void* dl = nullptr;
+    if (dwFlags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) {
+      Dl_info info;
+      if (!lpModuleName || !::dladdr(lpModuleName, &info) || !info.dli_fname) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+      }
+      dl = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    } else if (!lpModuleName) {
+      dl = ::dlopen(nullptr, RTLD_NOW);
+    } else {
+      std::string path = ResolveLibraryFile(lpModuleName, {});
+      dl = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    }
+    if (!dl) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return FALSE;
+    }
+    if (dwFlags & GET_MODULE_HANDLE_EX_FLAG_PIN) ::dlopen(LinuxPathOf(static_cast<HMODULE>(dl)).c_str(), RTLD_NOW | RTLD_NODELETE);
+    if (dwFlags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) ::dlclose(dl);
+    *phModule = static_cast<HMODULE>(dl);
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
+
+DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
+  try {
+    std::u16string w = WindowsPathOf(hModule);
+    if (w.empty()) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+    if (!lpFilename || nSize == 0) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return 0;
+    }
+    if (w.size() >= nSize) {
+      w.copy(lpFilename, nSize - 1);
+      lpFilename[nSize - 1] = 0;
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return nSize;
+    }
+    w.copy(lpFilename, w.size());
+    lpFilename[w.size()] = 0;
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(w.size());
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+}
+
+DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
+  try {
+    std::u16string w(nSize ? nSize : 1, u'\0');
+    DWORD n = GetModuleFileNameW(hModule, w.data(), nSize);
+    if (n == 0) return 0;
+    DWORD saved = GetLastError();
+    std::string narrow = qv::platform::detail::Utf16ToAnsi(std::u16string_view(w.c_str()));
+    narrow.copy(lpFilename, narrow.size());
+    lpFilename[narrow.size()] = 0;
+    SetLastError(saved);
+    return n;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+}
