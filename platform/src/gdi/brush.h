@@ -20,6 +20,7 @@ struct Brush : GdiObject {
   // For BS_PATTERN with a mono bitmap: the pattern takes the DC's text and bk colours.
   std::unique_ptr<Bitmap> pattern;
   bool monoPattern = false;  // pattern pixels are 0/1 to be coloured by the DC
+  std::vector<WORD> palIndices;  // DIB_PAL_COLORS pattern: colour table as palette indices
   bool dcBrush = false;      // DC_BRUSH: colour comes from the DC
 };
 

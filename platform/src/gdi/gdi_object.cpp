@@ -16,7 +16,8 @@ struct Table {
 };
 
 Table& T() {
-  static Table* t = new Table;  // outlives every static destructor that might release objects
+  // Never destroyed: it must outlive every static destructor that might release objects.
+  static Table* t = std::make_unique<Table>().release();
   return *t;
 }
 
@@ -45,6 +46,14 @@ GdiObject* GdiLookup(HGDIOBJ h) {
   auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(h));
   if (it == t.objects.end() || it->second->deletePending) return nullptr;
   return it->second.get();
+}
+
+GdiObject* GdiLookupHeld(HGDIOBJ h) {
+  if (!h) return nullptr;
+  Table& t = T();
+  std::lock_guard lock(t.mu);
+  auto it = t.objects.find(reinterpret_cast<std::uintptr_t>(h));
+  return it == t.objects.end() ? nullptr : it->second.get();
 }
 
 static void EraseLocked(Table& t, std::uintptr_t id, std::unique_ptr<GdiObject>& keep) {

@@ -40,6 +40,10 @@ HGDIOBJ GdiRegister(std::unique_ptr<GdiObject> obj);
 // The object behind a handle, or null for an unknown or deleted handle.
 GdiObject* GdiLookup(HGDIOBJ h);
 
+// Like GdiLookup, but also finds an object whose deletion is pending (for DCs that still
+// hold it).
+GdiObject* GdiLookupHeld(HGDIOBJ h);
+
 // Typed lookup: null when the handle is unknown or of another type.
 template <typename T>
 T* GdiLookupAs(HGDIOBJ h, DWORD type) {

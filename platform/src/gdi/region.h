@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gdi.h"
+#include "gdi/gdi_object.h"
 
 namespace qv::platform::gdi {
 

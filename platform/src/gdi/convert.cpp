@@ -1,0 +1,95 @@
+#include "gdi/convert.h"
+
+#include <cstring>
+
+#include "gdi/dc.h"
+#include "gdi/pixels.h"
+
+namespace qv::platform::gdi {
+
+COLORREF ResolveColor(const Dc& dc, COLORREF c) {
+  BYTE kind = static_cast<BYTE>(c >> 24);
+  if (kind == 0x01) {
+    WORD i = static_cast<WORD>(c & 0xFFFF);
+    if (dc.palette && i < dc.palette->entries.size()) {
+      const PALETTEENTRY& e = dc.palette->entries[i];
+      return RGB(e.peRed, e.peGreen, e.peBlue);
+    }
+    return RGB(0, 0, 0);
+  }
+  return c & 0x00FFFFFF;
+}
+
+RowConverter::RowConverter(const PixelFormat& from, const PixelFormat& to) : from_(from), to_(to) {
+  if (from.SameAs(to)) {
+    mode_ = Mode::Same;
+  } else if (from.Indexed()) {
+    mode_ = Mode::Lut;
+    lut_.resize(from.colors.size());
+    for (std::size_t i = 0; i < lut_.size(); ++i)
+      lut_[i] = to.FromColor(from.ToColor(static_cast<uint32_t>(i)));
+  }
+}
+
+RowConverter RowConverter::ForBlit(const Bitmap& src, COLORREF srcBk, const Bitmap& dst, COLORREF dstText,
+                                   COLORREF dstBk) {
+  RowConverter c(src.fmt, dst.fmt);
+  bool srcMono = src.fmt.bpp == 1;
+  bool dstMono = dst.fmt.bpp == 1;
+  if (srcMono && !dstMono && !src.dibSection) {
+    c.mode_ = Mode::Lut;
+    c.lut_ = {dst.fmt.FromColor(dstText), dst.fmt.FromColor(dstBk)};
+  } else if (!srcMono && dstMono) {
+    c.mode_ = Mode::MonoByBk;
+    c.bk_ = srcBk & 0xFFFFFF;
+    if (src.fmt.Indexed()) {
+      // Decide once per colour table entry.
+      c.mode_ = Mode::Lut;
+      c.lut_.resize(src.fmt.colors.size());
+      for (std::size_t i = 0; i < c.lut_.size(); ++i)
+        c.lut_[i] = src.fmt.ToColor(static_cast<uint32_t>(i)) == c.bk_ ? 1u : 0u;
+    }
+  }
+  return c;
+}
+
+uint32_t RowConverter::Value(uint32_t v) const {
+  switch (mode_) {
+    case Mode::Same: return v;
+    case Mode::Lut: return v < lut_.size() ? lut_[v] : 0;
+    case Mode::ByColor: return to_.FromColor(from_.ToColor(v));
+    case Mode::MonoByBk: return from_.ToColor(v) == bk_ ? 1u : 0u;
+  }
+  return 0;
+}
+
+void RowConverter::Convert(const uint8_t* srow, int sx, uint8_t* drow, int dx, int n) const {
+  if (n <= 0) return;
+  int bpp = from_.bpp;
+  if (mode_ == Mode::Same && bpp >= 8) {
+    std::memcpy(drow + dx * (bpp / 8), srow + sx * (bpp / 8), static_cast<std::size_t>(n) * (bpp / 8));
+    return;
+  }
+  int tb = to_.bpp;
+  if (mode_ == Mode::ByColor && to_.Indexed()) {
+    uint32_t lastIn = 0, lastOut = Value(ReadPixel(srow, sx, bpp));
+    lastIn = ReadPixel(srow, sx, bpp);
+    for (int i = 0; i < n; ++i) {
+      uint32_t v = ReadPixel(srow, sx + i, bpp);
+      if (v != lastIn) {
+        lastIn = v;
+        lastOut = Value(v);
+      }
+      WritePixel(drow, dx + i, tb, lastOut);
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i) WritePixel(drow, dx + i, tb, Value(ReadPixel(srow, sx + i, bpp)));
+}
+
+void RowConverter::Gather(const uint8_t* srow, const int* sxs, uint8_t* drow, int dx, int n) const {
+  int bpp = from_.bpp, tb = to_.bpp;
+  for (int i = 0; i < n; ++i) WritePixel(drow, dx + i, tb, Value(ReadPixel(srow, sxs[i], bpp)));
+}
+
+}  // namespace qv::platform::gdi
