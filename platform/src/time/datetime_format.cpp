@@ -38,6 +38,10 @@ std::size_t RunLength(std::u16string_view p, std::size_t i) {
 // Copies a quoted literal starting at p[i] == '\''; '' inside is one quote. Returns the index
 // after the closing quote.
 std::size_t Quoted(std::u16string_view p, std::size_t i, std::u16string* out) {
+  if (i + 1 < p.size() && p[i + 1] == u'\'') {
+    out->push_back(u'\'');
+    return i + 2;
+  }
   ++i;
   while (i < p.size()) {
     if (p[i] == u'\'') {
@@ -114,7 +118,7 @@ std::u16string FormatTime(std::u16string_view p, const SYSTEMTIME& st, DWORD fla
     i += n;
     const bool drop = ((c == u'm' || c == u's') && (flags & TIME_NOMINUTESORSECONDS)) ||
                       (c == u's' && (flags & TIME_NOSECONDS)) ||
-                      (c == u't' && ((flags & TIME_NOTIMEMARKER) || (flags & TIME_FORCE24HOURFORMAT)));
+                      (c == u't' && (flags & TIME_NOTIMEMARKER));
     if (drop) {
       // The separator in front of a dropped field goes with it.
       if (anyField) out.resize(lastFieldEnd);
