@@ -86,6 +86,7 @@ inline constexpr DWORD ERROR_NOT_SAME_DEVICE = 17;
 inline constexpr DWORD ERROR_INVALID_LEVEL = 124;
 inline constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 inline constexpr DWORD ERROR_DIRECTORY = 267;
+inline constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
 
 // The calling thread's last error, as GetLastError/SetLastError keep it.
 DWORD GetLastError();
