@@ -7,6 +7,7 @@
 
 #include "file/file_internal.h"
 #include "file/wide.h"
+#include "platform/ipc.h"
 
 using qv::platform::LookupHandleAs;
 using qv::platform::RegisterHandle;
@@ -127,6 +128,11 @@ bool SeekTo(FileObject& f, LONGLONG distance, DWORD method, LONGLONG& result) {
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
   try {
+    if (lpFileName && qv::platform::IsPipeOrMailslotName(lpFileName)) {
+      HANDLE h = qv::platform::OpenPipeClient(lpFileName, dwDesiredAccess, dwShareMode, dwCreationDisposition,
+                                              dwFlagsAndAttributes);
+      return h ? h : INVALID_HANDLE_VALUE;
+    }
     return OpenFile(lpFileName, dwDesiredAccess, dwShareMode, dwCreationDisposition, dwFlagsAndAttributes);
   } catch (...) {
     return Fail(ERROR_NOT_ENOUGH_MEMORY);
@@ -150,7 +156,11 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD
   try {
     if (lpNumberOfBytesRead) *lpNumberOfBytesRead = 0;
     auto f = FileOf(hFile);
-    if (!f) return FALSE;
+    if (!f) {
+      // Pipes and mailslots carry their own reads.
+      auto other = qv::platform::LookupHandle(hFile);
+      return other && !lpOverlapped ? other->Read(lpBuffer, nNumberOfBytesToRead, lpNumberOfBytesRead) : FALSE;
+    }
     if (lpOverlapped || (!lpBuffer && nNumberOfBytesToRead)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
@@ -185,7 +195,11 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD nNumberOfBytesToWrite, LPDW
   try {
     if (lpNumberOfBytesWritten) *lpNumberOfBytesWritten = 0;
     auto f = FileOf(hFile);
-    if (!f) return FALSE;
+    if (!f) {
+      // Pipes and mailslots carry their own writes.
+      auto other = qv::platform::LookupHandle(hFile);
+      return other && !lpOverlapped ? other->Write(lpBuffer, nNumberOfBytesToWrite, lpNumberOfBytesWritten) : FALSE;
+    }
     if (lpOverlapped || (!lpBuffer && nNumberOfBytesToWrite)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
