@@ -1,0 +1,248 @@
+#include "spooler/spooler_core.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/paths.h"
+#include "spooler/job.h"
+
+namespace qv::platform::spooler {
+namespace {
+
+struct HandleTable {
+  std::mutex mutex;
+  std::map<ULONG_PTR, std::shared_ptr<PrinterHandle>> handles;
+  ULONG_PTR next = 0x51000;
+};
+
+HandleTable& Handles() {
+  static HandleTable t;
+  return t;
+}
+
+bool IsPathPort(std::u16string_view name) {
+  return name.size() >= 3 && ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'a' && name[0] <= u'z')) &&
+         name[1] == u':' && name[2] == u'\\';
+}
+
+}  // namespace
+
+PrinterHandle::~PrinterHandle() = default;
+
+std::shared_ptr<PrinterHandle> Lookup(HANDLE h) {
+  auto& t = Handles();
+  std::lock_guard lock(t.mutex);
+  auto it = t.handles.find(reinterpret_cast<ULONG_PTR>(h));
+  if (it == t.handles.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return it->second;
+}
+
+HANDLE AddHandle(std::shared_ptr<PrinterHandle> p) {
+  auto& t = Handles();
+  std::lock_guard lock(t.mutex);
+  ULONG_PTR v = t.next;
+  t.next += 8;
+  t.handles.emplace(v, std::move(p));
+  return reinterpret_cast<HANDLE>(v);
+}
+
+std::shared_ptr<PrinterHandle> RemoveHandle(HANDLE h) {
+  auto& t = Handles();
+  std::lock_guard lock(t.mutex);
+  auto it = t.handles.find(reinterpret_cast<ULONG_PTR>(h));
+  if (it == t.handles.end()) return nullptr;
+  auto p = std::move(it->second);
+  t.handles.erase(it);
+  return p;
+}
+
+std::u16string RegistryPrinterName(std::u16string_view name) {
+  std::u16string r(name);
+  for (auto& c : r)
+    if (c == u'\\') c = u',';
+  return r;
+}
+
+KeyPath PrinterKey(std::u16string_view name) {
+  return KeyPath{store::Hive::LocalMachine, kPrintersKey}.Child(RegistryPrinterName(name));
+}
+
+KeyPath DriverKey(std::u16string_view name) {
+  // A driver name is one key name: a backslash in it would reach another key.
+  std::u16string n = RegistryPrinterName(name);
+  return KeyPath{store::Hive::LocalMachine, kDriversKey}.Child(n);
+}
+
+KeyPath TcpPortKey(std::u16string_view name) {
+  return KeyPath{store::Hive::LocalMachine, kTcpPortsKey}.Child(RegistryPrinterName(name));
+}
+
+std::u16string View(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
+
+bool SameName(std::u16string_view a, std::u16string_view b) { return store::Fold(a) == store::Fold(b); }
+
+std::optional<PrinterRecord> LoadPrinter(Db& db, std::u16string_view name) {
+  if (name.empty()) return std::nullopt;
+  auto id = store::FindKey(db, PrinterKey(name));
+  if (!id) return std::nullopt;
+  using store::ReadDword;
+  using store::ReadString;
+  PrinterRecord p;
+  p.name = ReadString(db, *id, u"Name");
+  if (p.name.empty()) return std::nullopt;  // a key left by direct registry writes, not a printer
+  p.share = ReadString(db, *id, u"Share Name");
+  p.port = ReadString(db, *id, u"Port");
+  p.driver = ReadString(db, *id, u"Printer Driver");
+  p.comment = ReadString(db, *id, u"Description");
+  p.location = ReadString(db, *id, u"Location");
+  p.sepFile = ReadString(db, *id, u"Separator File");
+  p.printProcessor = ReadString(db, *id, u"Print Processor");
+  p.datatype = ReadString(db, *id, u"Datatype");
+  p.parameters = ReadString(db, *id, u"Parameters");
+  p.attributes = ReadDword(db, *id, u"Attributes");
+  p.priority = ReadDword(db, *id, u"Priority", 1);
+  p.defaultPriority = ReadDword(db, *id, u"Default Priority");
+  p.startTime = ReadDword(db, *id, u"StartTime");
+  p.untilTime = ReadDword(db, *id, u"UntilTime");
+  p.status = ReadDword(db, *id, u"Status");
+  p.dnsTimeout = ReadDword(db, *id, u"dnsTimeout", 15000);
+  p.retryTimeout = ReadDword(db, *id, u"txTimeout", 45000);
+  if (auto dm = store::GetValue(db, *id, u"Default DevMode"); dm && DevModeBytes(dm->data.data(), dm->data.size()))
+    p.devmode = std::move(dm->data);
+  return p;
+}
+
+void SavePrinter(Db& db, const PrinterRecord& p) {
+  std::int64_t id = store::EnsureKey(db, PrinterKey(p.name));
+  using store::WriteDword;
+  using store::WriteString;
+  WriteString(db, id, u"Name", p.name);
+  WriteString(db, id, u"Share Name", p.share);
+  WriteString(db, id, u"Port", p.port);
+  WriteString(db, id, u"Printer Driver", p.driver);
+  WriteString(db, id, u"Description", p.comment);
+  WriteString(db, id, u"Location", p.location);
+  WriteString(db, id, u"Separator File", p.sepFile);
+  WriteString(db, id, u"Print Processor", p.printProcessor);
+  WriteString(db, id, u"Datatype", p.datatype);
+  WriteString(db, id, u"Parameters", p.parameters);
+  WriteDword(db, id, u"Attributes", p.attributes);
+  WriteDword(db, id, u"Priority", p.priority);
+  WriteDword(db, id, u"Default Priority", p.defaultPriority);
+  WriteDword(db, id, u"StartTime", p.startTime);
+  WriteDword(db, id, u"UntilTime", p.untilTime);
+  WriteDword(db, id, u"Status", p.status);
+  WriteDword(db, id, u"dnsTimeout", p.dnsTimeout);
+  WriteDword(db, id, u"txTimeout", p.retryTimeout);
+  if (p.devmode.empty()) {
+    store::DeleteValue(db, id, u"Default DevMode");
+  } else {
+    store::SetValue(db, id, u"Default DevMode", 3 /*REG_BINARY*/, p.devmode);
+  }
+}
+
+std::vector<std::u16string> PrinterNames(Db& db) {
+  std::vector<std::u16string> names;
+  auto id = store::FindKey(db, KeyPath{store::Hive::LocalMachine, kPrintersKey});
+  if (!id) return names;
+  for (const auto& key : store::SubKeys(db, *id))
+    if (auto p = LoadPrinter(db, key)) names.push_back(p->name);
+  return names;
+}
+
+std::optional<DriverRecord> LoadDriver(Db& db, std::u16string_view name) {
+  if (name.empty()) return std::nullopt;
+  auto id = store::FindKey(db, DriverKey(name));
+  if (!id) return std::nullopt;
+  DriverRecord d;
+  d.name = store::ReadString(db, *id, u"Name");
+  if (d.name.empty()) d.name = name;
+  d.version = store::ReadDword(db, *id, u"Version", 3);
+  d.driverPath = store::ReadString(db, *id, u"Driver");
+  d.dataFile = store::ReadString(db, *id, u"Data File");
+  d.configFile = store::ReadString(db, *id, u"Configuration File");
+  d.helpFile = store::ReadString(db, *id, u"Help File");
+  d.monitor = store::ReadString(db, *id, u"Monitor");
+  d.datatype = store::ReadString(db, *id, u"Datatype");
+  if (auto v = store::GetValue(db, *id, u"Dependent Files")) d.dependentFiles = store::ParseMultiSz(v->data);
+  return d;
+}
+
+std::vector<PortRecord> Ports(Db& db) {
+  std::vector<PortRecord> out;
+  // The local port monitor's ports always include FILE:.
+  out.push_back({u"FILE:", kLocalMonitor, kLocalMonitor});
+  if (auto id = store::FindKey(db, KeyPath{store::Hive::LocalMachine, kLocalPortsKey})) {
+    for (const auto& v : store::Values(db, *id))
+      if (!SameName(v.name, u"FILE:")) out.push_back({v.name, kLocalMonitor, kLocalMonitor});
+  }
+  if (auto id = store::FindKey(db, KeyPath{store::Hive::LocalMachine, kTcpPortsKey})) {
+    for (const auto& name : store::SubKeys(db, *id)) out.push_back({name, kTcpIpMonitor, kTcpIpMonitor});
+  }
+  return out;
+}
+
+bool PortExists(Db& db, std::u16string_view name) {
+  for (const auto& p : Ports(db))
+    if (SameName(p.name, name)) return true;
+  return false;
+}
+
+bool EnsureLocalPort(Db& db, std::u16string_view name) {
+  if (PortExists(db, name)) return true;
+  bool socket = name.substr(0, 9) == u"socket://";
+  if (!socket && !IsPathPort(name)) return false;
+  if (!socket && MapPath(name).empty()) return false;
+  db.Write([&] {
+    std::int64_t id = store::EnsureKey(db, KeyPath{store::Hive::LocalMachine, kLocalPortsKey});
+    store::WriteString(db, id, name, u"");
+  });
+  return true;
+}
+
+std::optional<size_t> DevModeBytes(const void* dm, size_t available) {
+  if (!dm || available < offsetof(DEVMODEW, dmFields)) return std::nullopt;
+  WORD size, extra;
+  std::memcpy(&size, static_cast<const BYTE*>(dm) + offsetof(DEVMODEW, dmSize), 2);
+  std::memcpy(&extra, static_cast<const BYTE*>(dm) + offsetof(DEVMODEW, dmDriverExtra), 2);
+  // The smallest public part Windows accepts ends after dmFields; larger than ours is fine.
+  if (size < offsetof(DEVMODEW, dmFields) + 4) return std::nullopt;
+  size_t total = size_t{size} + extra;
+  if (total > available) return std::nullopt;
+  return total;
+}
+
+LPWSTR Packer::Str(std::u16string_view s) {
+  Align(2);
+  size_t at = end_;
+  end_ += (s.size() + 1) * 2;
+  if (!buf_) return nullptr;
+  auto* p = reinterpret_cast<LPWSTR>(buf_ + at);
+  std::memcpy(p, s.data(), s.size() * 2);
+  p[s.size()] = 0;
+  return p;
+}
+
+LPSTR Packer::StrA(std::u16string_view s) {
+  std::string a = store::WideToAnsi(s);
+  size_t at = end_;
+  end_ += a.size() + 1;
+  if (!buf_) return nullptr;
+  auto* p = reinterpret_cast<LPSTR>(buf_ + at);
+  std::memcpy(p, a.c_str(), a.size() + 1);
+  return p;
+}
+
+BYTE* Packer::Bytes(std::span<const BYTE> data, size_t align) {
+  Align(align);
+  size_t at = end_;
+  end_ += data.size();
+  if (!buf_) return nullptr;
+  if (!data.empty()) std::memcpy(buf_ + at, data.data(), data.size());
+  return buf_ + at;
+}
+
+}  // namespace qv::platform::spooler
