@@ -32,6 +32,10 @@ class MailslotServer final : public KernelObject {
     DWORD ignored;
     DWORD* out = read ? read : &ignored;
     *out = 0;
+    if (!buffer && toRead) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
     std::lock_guard guard(lock_);
     Drain();
     if (queue_.empty()) {
@@ -124,6 +128,10 @@ class MailslotClient final : public KernelObject {
     DWORD ignored;
     DWORD* out = written ? written : &ignored;
     *out = 0;
+    if (!buffer && size) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
     for (;;) {
       ssize_t n = ::send(socket_.get(), buffer, size, MSG_NOSIGNAL);
       if (n >= 0) {

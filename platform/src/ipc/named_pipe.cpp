@@ -89,6 +89,10 @@ class PipeEnd : public KernelObject {
     DWORD ignored;
     DWORD* out = read ? read : &ignored;
     *out = 0;
+    if (!buffer && toRead) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
     if (!canRead_) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
@@ -102,6 +106,10 @@ class PipeEnd : public KernelObject {
     DWORD ignored;
     DWORD* out = written ? written : &ignored;
     *out = 0;
+    if (!buffer && toWrite) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
     if (!canWrite_) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;

@@ -66,8 +66,10 @@ bool PipeChannel::Fill(bool block) {
       if (partial_.size() >= kHeader)
         partial_.reserve(kHeader + std::min<std::size_t>(ReadLength(partial_.data()), 16u << 20));
     }
-    // Drain what is there; a blocking fill also waits for the rest of a message in progress.
-    mayBlock = block && !HaveData();
+    // One whole message is enough: a fast writer must not grow our buffer without end. A
+    // blocking fill waits for the rest of a message in progress.
+    if (HaveData()) return true;
+    mayBlock = block;
   }
 }
 

@@ -13,9 +13,10 @@ constexpr DWORD kSlotCount = 1088;
 
 // A slot's generation changes on every TlsAlloc, so a value stored under an earlier owner
 // of the index reads as NULL: each new slot starts empty in every thread, as on Windows.
+// Reads take no lock; TlsAlloc and TlsFree serialise on the mutex.
 struct Slots {
   std::mutex lock;
-  std::array<bool, kSlotCount> used{};
+  std::array<std::atomic<bool>, kSlotCount> used{};
   std::array<std::atomic<std::uint32_t>, kSlotCount> generation{};
 };
 
@@ -33,9 +34,8 @@ thread_local std::vector<Value> t_values;
 bool InUse(DWORD index, std::uint32_t* generation) {
   if (index >= kSlotCount) return false;
   Slots& s = TheSlots();
-  std::lock_guard guard(s.lock);
-  if (!s.used[index]) return false;
-  *generation = s.generation[index].load(std::memory_order_relaxed);
+  if (!s.used[index].load(std::memory_order_acquire)) return false;
+  *generation = s.generation[index].load(std::memory_order_acquire);
   return true;
 }
 
@@ -45,9 +45,9 @@ DWORD TlsAlloc() {
   Slots& s = TheSlots();
   std::lock_guard guard(s.lock);
   for (DWORD i = 0; i < kSlotCount; ++i) {
-    if (!s.used[i]) {
-      s.used[i] = true;
-      s.generation[i].fetch_add(1, std::memory_order_relaxed);
+    if (!s.used[i].load(std::memory_order_relaxed)) {
+      s.generation[i].fetch_add(1, std::memory_order_release);
+      s.used[i].store(true, std::memory_order_release);
       return i;
     }
   }
@@ -58,11 +58,11 @@ DWORD TlsAlloc() {
 BOOL TlsFree(DWORD dwTlsIndex) {
   Slots& s = TheSlots();
   std::lock_guard guard(s.lock);
-  if (dwTlsIndex >= kSlotCount || !s.used[dwTlsIndex]) {
+  if (dwTlsIndex >= kSlotCount || !s.used[dwTlsIndex].load(std::memory_order_relaxed)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  s.used[dwTlsIndex] = false;
+  s.used[dwTlsIndex].store(false, std::memory_order_release);
   return TRUE;
 }
 

@@ -286,6 +286,8 @@ TEST_F(NamedPipeTest, ModesAndAccessAreChecked) {
   char c;
   EXPECT_FALSE(ReadFile(writer, &c, 1, &got, nullptr));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(WriteFile(writer, nullptr, 4, &got, nullptr));  // no buffer: refused, not read from
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   CloseHandle(writer);
   CloseHandle(inbound);
 }
