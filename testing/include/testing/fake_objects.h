@@ -1,0 +1,137 @@
+// Drawing-object doubles: plain state behind the interfaces, no GDI objects. Bitmaps keep a
+// header, a colour table and a pixel buffer; regions keep rectangles; paths keep records.
+#pragma once
+
+#include <vector>
+
+#include "testing/stubs.h"
+
+namespace qv::testing {
+
+class FakeObjBitmap : public ObjBitmapStubs {
+ public:
+  explicit FakeObjBitmap(bool pageBitmap = false);
+
+  bool IsValid() override { return info_.header.biWidth != 0 && info_.header.biHeight != 0; }
+  int GetStride() override;
+  BITMAPINFO* GetBitmapInfo() override { return reinterpret_cast<BITMAPINFO*>(&info_); }
+  RGBQUAD* GetColorTable() override { return info_.colors; }
+  void* GetBits() override { return bits_.empty() ? nullptr : bits_.data(); }
+  UINT GetColorUsage() override { return colorUsage_; }
+  void SetColorUsage(UINT usage) override { colorUsage_ = usage; }
+  // Copies into the pixel buffer; false when the data would run past it.
+  bool SetBits(const void* data, DWORD cb, DWORD offset) override;
+  bool SetFormat(LONG width, LONG height, WORD bitsPerPixel, WORD planes) override;
+  CApiObjBitmap* CopyFormat(CApiObjBitmap* other) override;
+  bool IsPageBitmap() override { return pageBitmap_; }
+  bool ReservedTrue() override { return true; }
+
+  std::vector<BYTE>& bits() { return bits_; }
+
+ private:
+  struct Info {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];
+  } info_{};
+  std::vector<BYTE> bits_;
+  UINT colorUsage_ = DIB_RGB_COLORS;
+  bool pageBitmap_;
+};
+
+class FakeObjBrush : public ObjBrushStubs {
+ public:
+  FakeObjBrush() { logBrush_.lbStyle = BS_SOLID; }
+  LOGBRUSH* GetLogBrush() override { return &logBrush_; }
+  void SetForeColor(DWORD value) override { fore_ = value; }
+  void SetBackColor(COLORREF color) override { back_ = color; }
+  DWORD GetForeColor() override { return fore_; }
+  COLORREF GetBackColor() override { return back_; }
+  bool IsSolid() override { return logBrush_.lbStyle == BS_SOLID; }
+  void SetPatternBitmap(CApiObjBitmap* bitmap) override { target_ = bitmap; }
+  CApiObjBitmap* GetPatternBitmap() override { return target_; }
+  void SetOrigin(LONG x, LONG y) override { origin_ = POINT{x, y}; }
+  POINT* GetOrigin() override { return &origin_; }
+  void MoveToBand(LONG y) override {
+    origin_.y += y - bandReference_;
+    bandReference_ = y;
+  }
+
+ private:
+  LOGBRUSH logBrush_{};
+  DWORD fore_ = 0;
+  COLORREF back_ = 0;
+  CApiObjBitmap* target_ = nullptr;
+  POINT origin_{0, 0};
+  LONG bandReference_ = 0;
+};
+
+class FakeObjPath : public ObjPathStubs {
+ public:
+  PATH_RECORD* GetData() override {
+    return records_.empty() ? nullptr : reinterpret_cast<PATH_RECORD*>(records_.data());
+  }
+  bool SetData(DWORD cb, DWORD curveCount, DWORD options, const void* data, bool copy) override;
+  void Offset(LONG dx, LONG dy) override;
+  DWORD options() const { return options_; }
+
+ private:
+  std::vector<DWORD> records_;  // flag, count, then x, y pairs
+  DWORD options_ = 0;
+  DWORD curves_ = 0;
+};
+
+class FakeObjRegion : public ObjRegionStubs {
+ public:
+  int GetBounds(RECT* bounds) override;
+  void Offset(LONG dx, LONG dy) override;
+  bool IsRectangle() override { return hasData_ && rects_.size() <= 1; }
+  RECT* GetRectangle() override { return IsRectangle() ? &bounds_ : nullptr; }
+  int GetRectCount() override {
+    return hasData_ ? static_cast<int>(rects_.empty() ? 1 : rects_.size()) : 0;
+  }
+  // count 0 with no list: the bounds are the single rectangle.
+  bool SetRects(const RECT* bounds, DWORD count, const RECT* rects) override;
+
+ private:
+  bool hasData_ = false;
+  RECT bounds_{};
+  std::vector<RECT> rects_;
+};
+
+class FakeObjPen : public ObjPenStubs {
+ public:
+  DWORD GetWidth() override { return width_; }
+  DWORD GetStyle() override { return style_; }
+  void SetWidth(DWORD width) override { width_ = width == 0 ? 1 : width; }
+  void SetWidthExact(DWORD width) override { width_ = width; }
+  void SetStyle(DWORD style, DWORD /*hatch*/) override { style_ = style; }
+  void SetColor(COLORREF color, CApiObjBitmap* target) override {
+    color_ = color;
+    target_ = target;
+  }
+  void SetColorRaw(COLORREF color, CApiObjBitmap* target) override { SetColor(color, target); }
+  COLORREF GetColor() override { return color_; }
+  LOGBRUSH* GetLogBrush() override { return &logBrush_; }
+  void SetJob(CApiPrintJob* job) override { job_ = job; }
+
+ private:
+  DWORD width_ = 1;
+  DWORD style_ = 0x1000;  // PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_BEVEL
+  COLORREF color_ = 0xFFFFFFFF;
+  LOGBRUSH logBrush_{};
+  CApiObjBitmap* target_ = nullptr;
+  CApiPrintJob* job_ = nullptr;
+};
+
+class FakeObjFont : public ObjFontStubs {
+ public:
+  FONT_RECORD* GetFontRecord() override { return &record_; }
+  DWORD GetId() override { return id_; }
+  void SetId(DWORD id) override { id_ = id; }
+
+ private:
+  FONT_RECORD record_{};
+  DWORD id_ = 0;
+};
+
+}  // namespace qv::testing
