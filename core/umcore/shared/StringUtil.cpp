@@ -1,5 +1,8 @@
 #include "StringUtil.h"
 
+#include <algorithm>
+#include <string>
+
 #if __has_include("platform/text.h")
 #include "platform/text.h"
 #define QV_HAVE_CODE_PAGES 1
@@ -14,9 +17,16 @@ WCHAR* CopyString(WCHAR* dest, const char* src, UINT codePage) {
   }
   dest[0] = 0;
 #ifdef QV_HAVE_CODE_PAGES
-  const int n = MultiByteToWideChar(codePage, 0, src, -1, dest, COPYSTRING_MAX_WIDE);
-  if (n <= 0) dest[0] = 0;
-  dest[COPYSTRING_MAX_WIDE - 1] = 0;
+  // Converted whole, then cut: a too-long source keeps its first 128 characters.
+  const int need = MultiByteToWideChar(codePage, 0, src, -1, nullptr, 0);
+  if (need > 0) {
+    std::u16string all(static_cast<size_t>(need), u'\0');
+    if (MultiByteToWideChar(codePage, 0, src, -1, all.data(), need) > 0) {
+      const size_t n = std::min<size_t>(all.size() - 1, COPYSTRING_MAX_WIDE - 1);
+      std::copy(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n), dest);
+      dest[n] = 0;
+    }
+  }
 #else
   // Without the platform's code pages only ASCII is carried over.
   int i = 0;
@@ -37,9 +47,15 @@ char* CopyString(char* dest, const WCHAR* src, UINT codePage) {
   }
   dest[0] = 0;
 #ifdef QV_HAVE_CODE_PAGES
-  const int n = WideCharToMultiByte(codePage, 0, src, -1, dest, COPYSTRING_MAX_NARROW, nullptr, nullptr);
-  if (n <= 0) dest[0] = 0;
-  dest[COPYSTRING_MAX_NARROW - 1] = 0;
+  const int need = WideCharToMultiByte(codePage, 0, src, -1, nullptr, 0, nullptr, nullptr);
+  if (need > 0) {
+    std::string all(static_cast<size_t>(need), '\0');
+    if (WideCharToMultiByte(codePage, 0, src, -1, all.data(), need, nullptr, nullptr) > 0) {
+      const size_t n = std::min<size_t>(all.size() - 1, COPYSTRING_MAX_NARROW - 1);
+      std::copy(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n), dest);
+      dest[n] = 0;
+    }
+  }
 #else
   int i = 0;
   for (; src[i] && i < COPYSTRING_MAX_NARROW - 1; ++i) dest[i] = src[i] < 0x80 ? static_cast<char>(src[i]) : '?';
