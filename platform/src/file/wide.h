@@ -1,4 +1,4 @@
-// UTF-8 <-> UTF-16 for file names: Linux names are UTF-8 bytes, the driver's are UTF-16.
+// Name conversions of the file layer: Linux names are UTF-8 bytes, the driver's are UTF-16.
 // Invalid sequences become U+FFFD so a strange name on disk never stops a listing.
 #pragma once
 
@@ -10,8 +10,7 @@ namespace qv::platform::detail {
 std::u16string Utf8ToUtf16(std::string_view s);
 std::string Utf16ToUtf8(std::u16string_view s);
 
-// Narrow (ANSI) names of the A entry points: bytes taken as Latin-1, which matches code page
-// 1252 for every character a file name of the driver uses.
+// Narrow (ANSI) names of the A entry points, in the ANSI code page (Config().ansiCodePage).
 std::u16string AnsiToUtf16(const char* s);
 std::string Utf16ToAnsi(std::u16string_view s);
 

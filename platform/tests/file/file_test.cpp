@@ -355,3 +355,22 @@ TEST_F(FileTest, PathHelpers) {
 
 }  // namespace
 }  // namespace qv::platform
+
+namespace qv::platform {
+namespace {
+
+class AnsiFileTest : public testing::TempRootTest {};
+
+TEST_F(AnsiFileTest, AnsiNamesUseTheAnsiCodePage) {
+  // 0x80 is the euro sign in code page 1252 (Windows' own table), not a C1 control.
+  Config().ansiCodePage = 1252;
+  HANDLE h = CreateFileA("C:\\price\x80.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_TRUE(std::filesystem::exists(root_ + "/c/price\u20AC.txt"));
+  EXPECT_NE(GetFileAttributesA("C:\\PRICE\x80.TXT"), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(DeleteFileA("C:\\price\x80.txt"));
+}
+
+}  // namespace
+}  // namespace qv::platform
