@@ -451,6 +451,87 @@ class OutlineWriter {
   FT_Vector lastControl_{};
 };
 
+// GGO_NATIVE: the outline's own points, contour by contour from its first on-curve point. Runs
+// of on-curve points are TT_PRIM_LINE records; off-curve points up to the next on-curve point a
+// TT_PRIM_QSPLINE record (consecutive controls imply the on-curve point between them), cubic
+// controls TT_PRIM_CSPLINE. Each contour ends back on its start point.
+std::vector<BYTE> NativeRecords(const FT_Outline& o) {
+  std::vector<BYTE> out;
+  auto append = [&](const void* p, size_t n) {
+    const auto* b = static_cast<const BYTE*>(p);
+    out.insert(out.end(), b, b + n);
+  };
+  auto putPoint = [&](const FT_Vector& v) {
+    POINTFX fx{PosToFixed(v.x), PosToFixed(v.y)};
+    append(&fx, sizeof fx);
+  };
+  int first = 0;
+  for (int c = 0; c < o.n_contours; ++c) {
+    const int last = o.contours[c];
+    const int n = last - first + 1;
+    if (n <= 0 || last >= o.n_points) break;
+    auto pt = [&](int k) { return o.points[first + ((k % n) + n) % n]; };
+    auto tag = [&](int k) { return FT_CURVE_TAG(o.tags[first + ((k % n) + n) % n]); };
+    int s = 0;
+    while (s < n && tag(s) != FT_CURVE_TAG_ON) ++s;
+    FT_Vector start;
+    bool synthetic = false;
+    if (s == n) {  // no on-curve point at all: start between the last and first controls
+      start = FT_Vector{(pt(n - 1).x + pt(0).x) / 2, (pt(n - 1).y + pt(0).y) / 2};
+      s = 0;
+      synthetic = true;
+    } else {
+      start = pt(s);
+    }
+    const size_t contourStart = out.size();
+    TTPOLYGONHEADER h{0, TT_POLYGON_TYPE, {PosToFixed(start.x), PosToFixed(start.y)}};
+    append(&h, sizeof h);
+    size_t record = SIZE_MAX;
+    WORD recordType = 0;
+    auto add = [&](WORD type, const FT_Vector& v) {
+      if (record == SIZE_MAX || recordType != type) {
+        record = out.size();
+        recordType = type;
+        TTPOLYCURVE cur{type, 0, {}};
+        append(&cur, 4);
+      }
+      putPoint(v);
+      WORD count;
+      std::memcpy(&count, out.data() + record + 2, 2);
+      ++count;
+      std::memcpy(out.data() + record + 2, &count, 2);
+    };
+    FT_Vector prev = start;
+    const int steps = synthetic ? n : n - 1;
+    for (int k = 1; k <= steps + 1; ++k) {
+      const bool closing = k == steps + 1;
+      const FT_Vector v = closing ? start : pt(s + k - (synthetic ? 1 : 0));
+      const int t = closing ? FT_CURVE_TAG_ON : tag(s + k - (synthetic ? 1 : 0));
+      if (t == FT_CURVE_TAG_ON) {
+        if (recordType == TT_PRIM_QSPLINE || recordType == TT_PRIM_CSPLINE) {
+          add(recordType, v);
+          record = SIZE_MAX;
+          recordType = 0;
+        } else if (!(closing && v.x == prev.x && v.y == prev.y)) {
+          add(TT_PRIM_LINE, v);
+        }
+      } else {
+        const WORD type = t == FT_CURVE_TAG_CUBIC ? TT_PRIM_CSPLINE : TT_PRIM_QSPLINE;
+        if (recordType != type) {
+          record = SIZE_MAX;
+          recordType = 0;
+        }
+        add(type, v);
+      }
+      prev = v;
+    }
+    const DWORD cb = static_cast<DWORD>(out.size() - contourStart);
+    std::memcpy(out.data() + contourStart, &cb, 4);
+    first = last + 1;
+  }
+  return out;
+}
+
 // Renders an outline (already placed with its black box's bottom-left at 0,0) into rows.
 bool RenderOutline(FT_Outline* o, int width, int height, int pitch, bool gray, BYTE* buffer) {
   FT_Bitmap bm{};
@@ -499,9 +580,15 @@ DWORD FontFace::GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS& gm, DWORD cb
   switch (kind) {
     case GGO_METRICS:
       return 1;
-    case GGO_NATIVE:
+    case GGO_NATIVE: {
+      const std::vector<BYTE> data = NativeRecords(*o);
+      if (!buffer || cb == 0) return static_cast<DWORD>(data.size());
+      if (cb < data.size()) return GDI_ERROR;
+      std::memcpy(buffer, data.data(), data.size());
+      return static_cast<DWORD>(data.size());
+    }
     case GGO_BEZIER: {
-      OutlineWriter w(kind == GGO_BEZIER);
+      OutlineWriter w(true);
       FT_Outline_Funcs funcs{&OutlineWriter::MoveTo, &OutlineWriter::LineTo, &OutlineWriter::ConicTo,
                              &OutlineWriter::CubicTo, 0, 0};
       if (FT_Outline_Decompose(o, &funcs, &w) != 0) return GDI_ERROR;

@@ -7,6 +7,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -30,6 +31,8 @@ using FcPatternPtr = std::unique_ptr<FcPattern, FcPatternDeleter>;
 FcConfig* FontConfig() {
   static FcConfig* config = [] {
     FcInit();
+    // Frees fontconfig's configuration at exit, so that leak checkers see only real leaks.
+    std::atexit(FcFini);
     return FcConfigGetCurrent();
   }();
   return config;
@@ -67,21 +70,9 @@ std::u16string FallbackFamily(BYTE pitchAndFamily) {
   return u"DejaVu Sans";
 }
 
-LONG WeightOfPattern(FcPattern* p) {
-  int w = FC_WEIGHT_REGULAR;
-  FcPatternGetInteger(p, FC_WEIGHT, 0, &w);
-  return FcWeightToOpenType(w);
-}
-
-bool ItalicOfPattern(FcPattern* p) {
-  int s = FC_SLANT_ROMAN;
-  FcPatternGetInteger(p, FC_SLANT, 0, &s);
-  return s != FC_SLANT_ROMAN;
-}
-
 // The face names a matched pattern's file reports: name records 1, 2 and 4.
 bool ReadNames(const std::string& path, int index, std::u16string& family, std::u16string& style,
-               std::u16string& full) {
+               std::u16string& full, LONG* weight = nullptr, bool* italic = nullptr) {
   auto file = LoadFontFile(path);
   if (!file) return false;
   std::lock_guard lock(FtLibraryMutex());
@@ -95,6 +86,13 @@ bool ReadNames(const std::string& path, int index, std::u16string& family, std::
   if (family.empty() && face->family_name) family = Utf8ToUtf16(face->family_name);
   if (style.empty() && face->style_name) style = Utf8ToUtf16(face->style_name);
   if (full.empty()) full = style == u"Regular" ? family : family + u" " + style;
+  // The file's own weight and slant: fontconfig reports those of a synthesised face.
+  if (weight) {
+    *weight = (face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF)
+      *weight = os2->usWeightClass;
+  }
+  if (italic) *italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
   FT_Done_Face(face);
   return true;
 }
@@ -130,9 +128,7 @@ std::optional<FontChoice> ChoiceFromPattern(FcPattern* p, const LOGFONTW& lf) {
   FontChoice c;
   c.path = reinterpret_cast<const char*>(file);
   FcPatternGetInteger(p, FC_INDEX, 0, &c.index);
-  if (!ReadNames(c.path, c.index, c.family, c.style, c.fullName)) return std::nullopt;
-  c.faceWeight = WeightOfPattern(p);
-  c.faceItalic = ItalicOfPattern(p);
+  if (!ReadNames(c.path, c.index, c.family, c.style, c.fullName, &c.faceWeight, &c.faceItalic)) return std::nullopt;
   c.simBold = lf.lfWeight >= FW_SEMIBOLD && c.faceWeight < FW_SEMIBOLD;
   c.simItalic = lf.lfItalic && !c.faceItalic;
   return c;
