@@ -243,16 +243,19 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
     if (!h) return FALSE;
     if (!h->job) return Fail(ERROR_SPL_NO_STARTDOC);
     std::unique_ptr<Job> job = std::move(h->job);
+    DWORD id = job->id();
+    bool cancelled = store::WithDb([&](Db& db) {
+      return (JobStatus(db, id) & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) != 0;
+    });
+    if (cancelled) {
+      job.reset();
+      store::WithDb([&](Db& db) { RemoveJobRow(db, id); });
+      return Fail(ERROR_PRINT_CANCELLED);
+    }
+    // Delivery (a rename, or sending over a socket) runs outside the store lock.
+    DWORD error = 0;
+    bool delivered = job->Finish(&error);
     return Guarded([&](Db& db) -> BOOL {
-      DWORD id = job->id();
-      DWORD status = JobStatus(db, id);
-      if (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) {
-        job.reset();
-        RemoveJobRow(db, id);
-        return Fail(ERROR_PRINT_CANCELLED);
-      }
-      DWORD error = 0;
-      bool delivered = job->Finish(&error);
       auto p = LoadPrinter(db, h->name);
       if (delivered && p && (p->attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS)) {
         db.Write([&] {

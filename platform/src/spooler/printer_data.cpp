@@ -32,7 +32,7 @@ DWORD GetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view 
   Target t;
   if (DWORD e = Resolve(hPrinter, keyName, false, &t)) return e;
   return GuardedCode([&](Db& db) -> DWORD {
-    if (!LoadPrinter(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
+    if (!PrinterExists(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
     auto id = store::FindKey(db, t.key);
     if (!id) return ERROR_FILE_NOT_FOUND;
     auto v = store::GetValue(db, *id, valueName);
@@ -59,7 +59,7 @@ DWORD SetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view 
   if (!pData && cbData) return ERROR_INVALID_PARAMETER;
   if (valueName.size() > 16383u) return ERROR_INVALID_PARAMETER;
   return GuardedCode([&](Db& db) -> DWORD {
-    if (!LoadPrinter(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
+    if (!PrinterExists(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
     if (store::PrinterWriteDenied(db, t.printer)) return ERROR_ACCESS_DENIED;
     db.Write([&] {
       std::int64_t id = store::EnsureKey(db, t.key);
@@ -73,7 +73,7 @@ DWORD DeleteData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_vi
   Target t;
   if (DWORD e = Resolve(hPrinter, keyName, false, &t)) return e;
   return GuardedCode([&](Db& db) -> DWORD {
-    if (!LoadPrinter(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
+    if (!PrinterExists(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
     if (store::PrinterWriteDenied(db, t.printer)) return ERROR_ACCESS_DENIED;
     return db.Write([&]() -> DWORD {
       auto id = store::FindKey(db, t.key);
@@ -124,7 +124,7 @@ DWORD DeletePrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName) {
   if (DWORD e = Resolve(hPrinter, Str(pKeyName), false, &t)) return e;
   if (store::SplitKey(Str(pKeyName)).empty()) return ERROR_INVALID_PARAMETER;
   return GuardedCode([&](Db& db) -> DWORD {
-    if (!LoadPrinter(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
+    if (!PrinterExists(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
     if (store::PrinterWriteDenied(db, t.printer)) return ERROR_ACCESS_DENIED;
     return db.Write([&]() -> DWORD {
       if (!store::FindKey(db, t.key)) return ERROR_FILE_NOT_FOUND;
@@ -139,7 +139,7 @@ DWORD EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueName, DWORD 
   Target t;
   if (DWORD e = Resolve(hPrinter, kDriverDataKey, false, &t)) return e;
   return GuardedCode([&](Db& db) -> DWORD {
-    if (!LoadPrinter(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
+    if (!PrinterExists(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
     auto id = store::FindKey(db, t.key);
     if (!id) return ERROR_NO_MORE_ITEMS;
     if (cbValueName == 0 && cbData == 0) {
@@ -175,7 +175,7 @@ DWORD EnumPrinterDataExW(HANDLE hPrinter, LPCWSTR pKeyName, LPBYTE pEnumValues, 
   Target t;
   if (DWORD e = Resolve(hPrinter, Str(pKeyName), false, &t)) return e;
   return GuardedCode([&](Db& db) -> DWORD {
-    if (!LoadPrinter(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
+    if (!PrinterExists(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
     auto id = store::FindKey(db, t.key);
     if (!id) return ERROR_FILE_NOT_FOUND;
     auto values = store::Values(db, *id);
@@ -201,7 +201,7 @@ DWORD EnumPrinterKeyW(HANDLE hPrinter, LPCWSTR pKeyName, LPWSTR pSubkey, DWORD c
   Target t;
   if (DWORD e = Resolve(hPrinter, Str(pKeyName), true, &t)) return e;
   return GuardedCode([&](Db& db) -> DWORD {
-    if (!LoadPrinter(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
+    if (!PrinterExists(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
     auto id = store::FindKey(db, t.key);
     if (!id) return ERROR_FILE_NOT_FOUND;
     auto bytes = store::MultiSz(store::SubKeys(db, *id));

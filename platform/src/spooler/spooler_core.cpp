@@ -115,6 +115,15 @@ std::optional<PrinterRecord> LoadPrinter(Db& db, std::u16string_view name) {
   return p;
 }
 
+bool PrinterExists(Db& db, std::u16string_view name) {
+  if (name.empty()) return false;
+  store::Stmt s(db,
+                "SELECT 1 FROM reg_key k JOIN reg_value v ON v.key=k.id "
+                "WHERE k.hive='HKLM' AND k.path=?1 AND v.fold='NAME'");
+  s.Bind(1, PrinterKey(name).Folded());
+  return s.Step();
+}
+
 void SavePrinter(Db& db, const PrinterRecord& p) {
   std::int64_t id = store::EnsureKey(db, PrinterKey(p.name));
   using store::WriteDword;

@@ -62,6 +62,8 @@ struct PrinterRecord {
 };
 std::optional<PrinterRecord> LoadPrinter(Db& db, std::u16string_view name);
 void SavePrinter(Db& db, const PrinterRecord& p);
+// Cheaper than LoadPrinter for the per-value paths: one indexed lookup.
+bool PrinterExists(Db& db, std::u16string_view name);
 std::vector<std::u16string> PrinterNames(Db& db);
 
 struct DriverRecord {

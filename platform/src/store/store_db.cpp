@@ -12,6 +12,7 @@
 
 #include "platform/config.h"
 #include "platform/errors.h"
+#include "platform/store.h"
 #include "platform/text.h"
 
 namespace qv::platform::store {
@@ -79,17 +80,6 @@ void Check(sqlite3* db, int rc) {
   if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError{ErrorFromSqlite(rc)};
 }
 
-struct Current {
-  std::unique_ptr<Db> db;
-  std::string root;
-  pid_t pid = 0;
-};
-
-Current& State() {
-  static Current c;
-  return c;
-}
-
 void MakeDirs(const std::string& path) {
   std::string part;
   for (size_t i = 0; i <= path.size(); ++i) {
@@ -101,6 +91,11 @@ void MakeDirs(const std::string& path) {
 }
 
 }  // namespace
+
+Current& State() {
+  static Current c;
+  return c;
+}
 
 Stmt::Stmt(Db& db, const char* sql) : db_(db), stmt_(db.Prepare(sql)) {}
 
@@ -386,3 +381,15 @@ std::int64_t NowFileTime() {
 }
 
 }  // namespace qv::platform::store
+
+namespace qv::platform {
+
+std::string StoreFile() { return Config().root + "/store.db"; }
+
+void CloseStore() {
+  std::lock_guard lock(store::Mutex());
+  auto& c = store::State();
+  if (c.db && c.pid == ::getpid()) c.db.reset();
+}
+
+}  // namespace qv::platform

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -96,6 +97,14 @@ class Db {
   int depth_ = 0;
   std::uint64_t generation_ = 0;
 };
+
+// The process's connection and where it was opened.
+struct Current {
+  std::unique_ptr<Db> db;
+  std::string root;
+  int pid = 0;
+};
+Current& State();
 
 std::recursive_mutex& Mutex();
 Db& Connection();  // caller holds Mutex()

@@ -473,6 +473,32 @@ TEST_F(SpoolerTest, AbortedAndCancelledJobsLeaveNoFile) {
   EXPECT_EQ(GetLastError(), ERROR_SPL_NO_STARTDOC);
 }
 
+TEST_F(SpoolerTest, ClosingTheHandleEndsAnOpenJobWithoutOutput) {
+  std::string dir = Folder(u"C:\\out");
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
+  ASSERT_TRUE(OpenPrinterW(name(kPrinter), &h, &def));
+  ASSERT_NE(StartDoc(h, u"C:\\out\\closed.prn"), 0u);
+  ASSERT_TRUE(Write(h, "bytes"));
+  ASSERT_TRUE(ClosePrinter(h));
+  EXPECT_EQ(FileCount(dir), 0u);
+  EXPECT_FALSE(ClosePrinter(h));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(SpoolerTest, PrinterKeyHoldsPortAndDevModeValues) {
+  // The driver reads "Port" from the printer's machine key directly.
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Print\\Printers\\QV Demo Printer",
+                          0, KEY_READ, &k),
+            ERROR_SUCCESS);
+  char port[64];
+  DWORD cb = sizeof port;
+  ASSERT_EQ(RegQueryValueExA(k, "Port", nullptr, nullptr, reinterpret_cast<BYTE*>(port), &cb), ERROR_SUCCESS);
+  EXPECT_STREQ(port, "FILE:");
+  RegCloseKey(k);
+}
+
 TEST_F(SpoolerTest, PathPortJobIsRenamedIntoPlace) {
   std::string dir = Folder(u"C:\\spool");
   AddPrinter(u"Path Printer", u"C:\\spool\\out.prn");

@@ -10,6 +10,7 @@
 
 #include "platform/config.h"
 #include "platform/registry.h"
+#include "platform/store.h"
 
 namespace {
 
@@ -248,6 +249,34 @@ TEST_F(RegistryTest, ValueWrittenByOneProcessIsReadByAnother) {
   ASSERT_EQ(RegQueryValueExW(k, u"FromChild", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
   EXPECT_EQ(v, 0xC0FFEEu);
   RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, DamagedStoreIsReportedNotFatal) {
+  qv::platform::CloseStore();
+  {
+    std::FILE* f = std::fopen(qv::platform::StoreFile().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("this is not a database, but it is long enough to look like a header....", f);
+    std::fclose(f);
+  }
+  HKEY k = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_REGISTRY_CORRUPT);
+  EXPECT_EQ(k, nullptr);
+  qv::platform::CloseStore();
+}
+
+TEST_F(RegistryTest, SwitchingRootsSwitchesStores) {
+  HKEY k = Create(HKEY_CURRENT_USER, u"Software\OnlyHere");
+  RegCloseKey(k);
+  char tmpl[] = "/tmp/qv-store2-XXXXXX";
+  std::string other = ::mkdtemp(tmpl);
+  qv::platform::Config().root = other;
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\OnlyHere", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  qv::platform::Config().root = root_;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\OnlyHere", 0, KEY_READ, &k), ERROR_SUCCESS);
+  RegCloseKey(k);
+  std::filesystem::remove_all(other);
 }
 
 }  // namespace
