@@ -16,6 +16,8 @@ struct MAIN_PRIVATE_DATA;
 struct PRINTER_SETUP_BLOCK;
 struct MODEL_RECORD_HEADER;
 struct MODULE_REGISTRY_ENTRY;
+// The system information record of the support report; defined with that report.
+struct SYSTEM_INFO_RECORD;
 
 // Platform codes given to Setup.
 inline constexpr DWORD PLATFORM_NT4 = 1;
@@ -133,8 +135,9 @@ class CApiPrinterData {
   virtual bool SelectLanguage(WORD langId) = 0;                               // 85
   virtual WORD GetSelectedLanguage() = 0;                                     // 86
   virtual WORD GetUserLanguage() = 0;                                         // 87
-  // The buffer always ends up terminated; *pKind (may be null) 0 single-byte, 1 UTF-16 table.
-  virtual bool GetString(WORD textId, WCHAR* pBuffer, DWORD cchBuffer, BYTE* pKind,
+  // Characters copied, 0 or -1 when the text is missing. The buffer always ends up terminated;
+  // *pKind (may be null) 0 single-byte, 1 UTF-16 table.
+  virtual int GetString(WORD textId, WCHAR* pBuffer, DWORD cchBuffer, BYTE* pKind,
                          bool bForceEnglish, DWORD dwUnused) = 0;             // 88
   // Keeps one pointer to the host: the font manager in the graphics library, the property-sheet
   // manager in the printer-interface library. Never called or deleted here.
@@ -143,7 +146,7 @@ class CApiPrinterData {
   virtual PRIVATE_SECTION_HEADER* FindPrivateDataEx(DEVMODEW* pDevMode, WORD id,
                                                     WORD subId) = 0;          // 91
   virtual PRIVATE_SECTION_HEADER* FindPrivateDataById(DEVMODEW* pDevMode, WORD id) = 0;  // 92
-  virtual const WCHAR* GetSystemInfoText() = 0;                               // 93
+  virtual SYSTEM_INFO_RECORD* GetSystemInfoText() = 0;                               // 93
   virtual DEVMODEW* CreateDefaultDevMode() = 0;                               // 94
   virtual void FreeDevModeW() = 0;                                            // 95
   virtual void FreeDevModeA() = 0;                                            // 96

@@ -21,7 +21,7 @@ struct MAIN_PRIVATE_DATA {
   WORD paperGeometry[10];  // paper (source) MEDIA_SIZE values, same order
   WORD word62;
   WORD duplexFlags;  // bit 0 duplex on, bit 3 set with bit 0
-  WORD duplexValue;  // bits 0-13 duplex value 1-3; bits 14-15 kept
+  WORD duplexBinding;  // bits 0-13 duplex value 1-3 (2 long edge, 3 short edge); bits 14-15 kept
   WORD bookletFlags;  // bit 0 booklet on; bits 2-3 booklet kind
   BYTE reserved70[2];
   DWORD dword72;
@@ -39,7 +39,8 @@ struct MAIN_PRIVATE_DATA {
   WORD coverSourceA;  // bit 0 selects A; bits 1-15 source value
   WORD coverSourceB;  // bit 0 selects B; bits 1-15 source value
   DWORD coverOptions;
-  DWORD pageInsert[4];  // bit 0 on, bits 1-2 flags, bits 3-11, 12-20, 21-29: pages 1-3; then 4-6, 7-9, 10
+  DWORD pageInsertFlags;  // bit 0 on, bits 1-2 flags, bits 3-11, 12-20, 21-29: pages 1-3
+  DWORD pageInsertPages[3];  // pages 4-6, 7-9, 10
   WORD insertSourceA;
   WORD insertSourceB;
   DWORD transparencyFlags;  // bit 0 interleave on, bit 1 flag
@@ -50,34 +51,34 @@ struct MAIN_PRIVATE_DATA {
   DWORD jobStorage;  // bits 0-19 mode, bit 20 job storage on
   CHAR accessCode[5];  // four decimal digits
   BYTE reserved249[3];
-  DWORD jobStorage2;  // bits 0-29 = 5 when new; bit 30 mirrors jobStorage bit 20
-  DWORD dword256;
+  DWORD jobOptions;  // bits 0-29 = 5 when new; bit 30 mirrors jobStorage bit 20
+  DWORD jobOptions2;  // bit 30 shows the hard-disk overlay
   CHAR accessCode2[4];  // four decimal digits; the terminator is the first byte of text264
   CHAR text264[4];
   DWORD dword268;
-  DWORD customPaperWidth;  // thousandths of an inch, whatever the units at 284
-  DWORD customPaperLength;  // thousandths of an inch
-  WORD word280;
+  DWORD paperCustomWidth;  // custom paper: thousandths of an inch, whatever paperFlags says
+  DWORD paperCustomLength;  // thousandths of an inch
+  WORD paperListPosition;  // number of the custom paper in the user list
   BYTE reserved282[2];
-  DWORD customSizeUnits;  // bits 0-3: the units the user chose (setup block offset 234)
-  CHAR customSizeName[32];
-  DWORD printCustomWidth;  // as customPaperWidth
-  DWORD printCustomLength;  // as customPaperLength
-  WORD word328;
+  DWORD paperFlags;  // bits 0-3: the units the user chose for display (0 inches, 2 millimetres); bit 4 custom sizes stored
+  CHAR paperCustomName[32];
+  DWORD customWidth;  // custom print size: thousandths of an inch
+  DWORD customLength;  // thousandths of an inch
+  WORD customIndex;  // its number in the user list
   BYTE reserved330[2];
-  DWORD printCustomUnits;
-  CHAR printCustomName[32];
+  DWORD customUnit;  // bits 0-3 the display units, as paperFlags
+  CHAR customName[32];
   WORD sourceIndex;  // MEDIA_SOURCE record index
   WORD mediaTypeIndex;  // MEDIA_TYPE record index
   WORD paperIndex;  // MEDIA_SIZE index; model count + k for user size k
   BYTE reserved374[2];
   WORD printSizeIndex;  // MEDIA_SIZE index of the print size
   BYTE reserved378[2];
-  DWORD printSizeFlags;  // bit 31 print at paper size
-  WORD word384;
-  WORD scalingPercent;  // 20 to 500
+  DWORD scaleInfo;  // bits 7-18 horizontal, 19-30 vertical zoom percent; bit 31 print at paper size
+  WORD scalePercent;  // zoom percent of the print size
+  WORD layoutScaling;  // scaling percent, 20 to 500
   BYTE reserved388[12];
-  WORD word400;
+  WORD envelopeMode;  // 0 standard sizes, 1 envelope sizes
   WORD mailbox;  // bits 0-11 number, bit 12 chosen, bit 13 mailbox bin
   WORD outputBinIndex;  // OUTPUT_BIN record index
   WORD resolutionIndex;  // RESOLUTION record index
@@ -86,7 +87,7 @@ struct MAIN_PRIVATE_DATA {
   DWORD colorCorrection;
   WORD word416;
   BYTE reserved418[2];
-  DWORD dword420;
+  DWORD colorAdjustOptions;
   WORD word424;
   BYTE reserved426[2];
   WORD colorModeFlags;
@@ -112,7 +113,8 @@ struct MAIN_PRIVATE_DATA {
   WORD layoutOrder;  // N-up page order
   BYTE reserved510[2];
   FLOAT scaleFactor;  // percent / 100
-  BYTE reserved516[8];
+  FLOAT offsetX;  // horizontal centring offset, percent of the page
+  FLOAT offsetY;  // vertical centring offset, percent of the page
   WORD qualityIndex;
   BYTE reserved526[2];
   DWORD qualityFlags;
@@ -122,9 +124,9 @@ struct MAIN_PRIVATE_DATA {
   DWORD dword544;
   BYTE byte548;
   BYTE byte549;
-  BYTE byte550;
+  BYTE printModeByte;
   BYTE reserved551[1];
-  DWORD colorAdjustMode;
+  DWORD colorAdjustment;  // colour-adjustment mode bits
   DWORD dword556;
   DWORD colorAdjustParams[13];  // from a "JwColorList" entry
   DWORD colorAdjustSelection;  // 0 to 3
@@ -135,7 +137,7 @@ struct MAIN_PRIVATE_DATA {
   BYTE reserved650[2];
   DWORD halftone;  // bit 0 printer screens, 1 accurate, 2 same shape, 3 lines per inch, 4-7 dot shape
   WORD screens[8];  // four (frequency x 10, angle x 10) pairs
-  DWORD dword672;
+  DWORD gutterOptions;
   WORD pdlCode;  // output-language code of the job
   WORD colorReproduction;
   DWORD dword680;
@@ -144,8 +146,8 @@ struct MAIN_PRIVATE_DATA {
   CHAR text704[33];
   CHAR text737[83];
   DWORD dword820;
-  double gutter1;  // 0 to 0.80315
-  double gutter2;  // 0 to 0.80315
+  double leftGutter;  // inches, 0 to 0.80315
+  double topGutter;  // inches, 0 to 0.80315
   DWORD dword840;
   DWORD dword844;
   WORD word848;
@@ -153,10 +155,11 @@ struct MAIN_PRIVATE_DATA {
   WORD word852;
   CHAR text854[44];
   WORD jobNameAppFlags;  // bit 0 include the application name
-  BYTE reserved900[2];
-  WORD word902;
+  BYTE reserved900[1];
+  BYTE lockOpened;
+  WORD finishingEdge;  // low byte the edge; bits 10-11 the orientation it was chosen in
   WORD word904;
-  BYTE reserved906[32];
+  CHAR profileName[32];  // current profile name; 32 bytes, the job-name overwrite byte follows at 938
   BYTE jobNameOverwrite;  // stored inverted: 1 means setting value 0
   BYTE reserved939[1];
   WORD trapping;
@@ -165,12 +168,15 @@ struct MAIN_PRIVATE_DATA {
   DWORD dword948;
   BYTE byte952;
   BYTE reserved953[1];
-  WORD word954;
+  WORD universalPaperId;  // 999: not set
   BYTE reserved956[40];
   BYTE byte996;
   BYTE printPreview;  // 1 on
   WORD statusMonitor;  // bits 0-1 status monitor
-  BYTE reserved1000[8];
+  BYTE unlocked;
+  BYTE duplexChosen;
+  WORD savedDuplexBinding;
+  BYTE reserved1004[4];
 };
 #pragma pack(pop)
 static_assert(sizeof(MAIN_PRIVATE_DATA) == 1008);
@@ -180,7 +186,7 @@ static_assert(offsetof(MAIN_PRIVATE_DATA, printSizeGeometry) == 22);
 static_assert(offsetof(MAIN_PRIVATE_DATA, paperGeometry) == 42);
 static_assert(offsetof(MAIN_PRIVATE_DATA, word62) == 62);
 static_assert(offsetof(MAIN_PRIVATE_DATA, duplexFlags) == 64);
-static_assert(offsetof(MAIN_PRIVATE_DATA, duplexValue) == 66);
+static_assert(offsetof(MAIN_PRIVATE_DATA, duplexBinding) == 66);
 static_assert(offsetof(MAIN_PRIVATE_DATA, bookletFlags) == 68);
 static_assert(offsetof(MAIN_PRIVATE_DATA, dword72) == 72);
 static_assert(offsetof(MAIN_PRIVATE_DATA, deviceCoverFlags) == 76);
@@ -194,7 +200,8 @@ static_assert(offsetof(MAIN_PRIVATE_DATA, coverFlags) == 116);
 static_assert(offsetof(MAIN_PRIVATE_DATA, coverSourceA) == 120);
 static_assert(offsetof(MAIN_PRIVATE_DATA, coverSourceB) == 122);
 static_assert(offsetof(MAIN_PRIVATE_DATA, coverOptions) == 124);
-static_assert(offsetof(MAIN_PRIVATE_DATA, pageInsert) == 128);
+static_assert(offsetof(MAIN_PRIVATE_DATA, pageInsertFlags) == 128);
+static_assert(offsetof(MAIN_PRIVATE_DATA, pageInsertPages) == 132);
 static_assert(offsetof(MAIN_PRIVATE_DATA, insertSourceA) == 144);
 static_assert(offsetof(MAIN_PRIVATE_DATA, insertSourceB) == 146);
 static_assert(offsetof(MAIN_PRIVATE_DATA, transparencyFlags) == 148);
@@ -204,36 +211,36 @@ static_assert(offsetof(MAIN_PRIVATE_DATA, jobNameFlags) == 156);
 static_assert(offsetof(MAIN_PRIVATE_DATA, customJobName) == 160);
 static_assert(offsetof(MAIN_PRIVATE_DATA, jobStorage) == 240);
 static_assert(offsetof(MAIN_PRIVATE_DATA, accessCode) == 244);
-static_assert(offsetof(MAIN_PRIVATE_DATA, jobStorage2) == 252);
-static_assert(offsetof(MAIN_PRIVATE_DATA, dword256) == 256);
+static_assert(offsetof(MAIN_PRIVATE_DATA, jobOptions) == 252);
+static_assert(offsetof(MAIN_PRIVATE_DATA, jobOptions2) == 256);
 static_assert(offsetof(MAIN_PRIVATE_DATA, accessCode2) == 260);
 static_assert(offsetof(MAIN_PRIVATE_DATA, text264) == 264);
 static_assert(offsetof(MAIN_PRIVATE_DATA, dword268) == 268);
-static_assert(offsetof(MAIN_PRIVATE_DATA, customPaperWidth) == 272);
-static_assert(offsetof(MAIN_PRIVATE_DATA, customPaperLength) == 276);
-static_assert(offsetof(MAIN_PRIVATE_DATA, word280) == 280);
-static_assert(offsetof(MAIN_PRIVATE_DATA, customSizeUnits) == 284);
-static_assert(offsetof(MAIN_PRIVATE_DATA, customSizeName) == 288);
-static_assert(offsetof(MAIN_PRIVATE_DATA, printCustomWidth) == 320);
-static_assert(offsetof(MAIN_PRIVATE_DATA, printCustomLength) == 324);
-static_assert(offsetof(MAIN_PRIVATE_DATA, word328) == 328);
-static_assert(offsetof(MAIN_PRIVATE_DATA, printCustomUnits) == 332);
-static_assert(offsetof(MAIN_PRIVATE_DATA, printCustomName) == 336);
+static_assert(offsetof(MAIN_PRIVATE_DATA, paperCustomWidth) == 272);
+static_assert(offsetof(MAIN_PRIVATE_DATA, paperCustomLength) == 276);
+static_assert(offsetof(MAIN_PRIVATE_DATA, paperListPosition) == 280);
+static_assert(offsetof(MAIN_PRIVATE_DATA, paperFlags) == 284);
+static_assert(offsetof(MAIN_PRIVATE_DATA, paperCustomName) == 288);
+static_assert(offsetof(MAIN_PRIVATE_DATA, customWidth) == 320);
+static_assert(offsetof(MAIN_PRIVATE_DATA, customLength) == 324);
+static_assert(offsetof(MAIN_PRIVATE_DATA, customIndex) == 328);
+static_assert(offsetof(MAIN_PRIVATE_DATA, customUnit) == 332);
+static_assert(offsetof(MAIN_PRIVATE_DATA, customName) == 336);
 static_assert(offsetof(MAIN_PRIVATE_DATA, sourceIndex) == 368);
 static_assert(offsetof(MAIN_PRIVATE_DATA, mediaTypeIndex) == 370);
 static_assert(offsetof(MAIN_PRIVATE_DATA, paperIndex) == 372);
 static_assert(offsetof(MAIN_PRIVATE_DATA, printSizeIndex) == 376);
-static_assert(offsetof(MAIN_PRIVATE_DATA, printSizeFlags) == 380);
-static_assert(offsetof(MAIN_PRIVATE_DATA, word384) == 384);
-static_assert(offsetof(MAIN_PRIVATE_DATA, scalingPercent) == 386);
-static_assert(offsetof(MAIN_PRIVATE_DATA, word400) == 400);
+static_assert(offsetof(MAIN_PRIVATE_DATA, scaleInfo) == 380);
+static_assert(offsetof(MAIN_PRIVATE_DATA, scalePercent) == 384);
+static_assert(offsetof(MAIN_PRIVATE_DATA, layoutScaling) == 386);
+static_assert(offsetof(MAIN_PRIVATE_DATA, envelopeMode) == 400);
 static_assert(offsetof(MAIN_PRIVATE_DATA, mailbox) == 402);
 static_assert(offsetof(MAIN_PRIVATE_DATA, outputBinIndex) == 404);
 static_assert(offsetof(MAIN_PRIVATE_DATA, resolutionIndex) == 406);
 static_assert(offsetof(MAIN_PRIVATE_DATA, colorMode) == 408);
 static_assert(offsetof(MAIN_PRIVATE_DATA, colorCorrection) == 412);
 static_assert(offsetof(MAIN_PRIVATE_DATA, word416) == 416);
-static_assert(offsetof(MAIN_PRIVATE_DATA, dword420) == 420);
+static_assert(offsetof(MAIN_PRIVATE_DATA, colorAdjustOptions) == 420);
 static_assert(offsetof(MAIN_PRIVATE_DATA, word424) == 424);
 static_assert(offsetof(MAIN_PRIVATE_DATA, colorModeFlags) == 428);
 static_assert(offsetof(MAIN_PRIVATE_DATA, staple) == 430);
@@ -252,6 +259,8 @@ static_assert(offsetof(MAIN_PRIVATE_DATA, nupMargin) == 502);
 static_assert(offsetof(MAIN_PRIVATE_DATA, layoutFlags) == 504);
 static_assert(offsetof(MAIN_PRIVATE_DATA, layoutOrder) == 508);
 static_assert(offsetof(MAIN_PRIVATE_DATA, scaleFactor) == 512);
+static_assert(offsetof(MAIN_PRIVATE_DATA, offsetX) == 516);
+static_assert(offsetof(MAIN_PRIVATE_DATA, offsetY) == 520);
 static_assert(offsetof(MAIN_PRIVATE_DATA, qualityIndex) == 524);
 static_assert(offsetof(MAIN_PRIVATE_DATA, qualityFlags) == 528);
 static_assert(offsetof(MAIN_PRIVATE_DATA, xResolution) == 532);
@@ -260,8 +269,8 @@ static_assert(offsetof(MAIN_PRIVATE_DATA, defaultResolutionSelector) == 540);
 static_assert(offsetof(MAIN_PRIVATE_DATA, dword544) == 544);
 static_assert(offsetof(MAIN_PRIVATE_DATA, byte548) == 548);
 static_assert(offsetof(MAIN_PRIVATE_DATA, byte549) == 549);
-static_assert(offsetof(MAIN_PRIVATE_DATA, byte550) == 550);
-static_assert(offsetof(MAIN_PRIVATE_DATA, colorAdjustMode) == 552);
+static_assert(offsetof(MAIN_PRIVATE_DATA, printModeByte) == 550);
+static_assert(offsetof(MAIN_PRIVATE_DATA, colorAdjustment) == 552);
 static_assert(offsetof(MAIN_PRIVATE_DATA, dword556) == 556);
 static_assert(offsetof(MAIN_PRIVATE_DATA, colorAdjustParams) == 560);
 static_assert(offsetof(MAIN_PRIVATE_DATA, colorAdjustSelection) == 612);
@@ -270,7 +279,7 @@ static_assert(offsetof(MAIN_PRIVATE_DATA, dword620) == 620);
 static_assert(offsetof(MAIN_PRIVATE_DATA, imageOptions) == 648);
 static_assert(offsetof(MAIN_PRIVATE_DATA, halftone) == 652);
 static_assert(offsetof(MAIN_PRIVATE_DATA, screens) == 656);
-static_assert(offsetof(MAIN_PRIVATE_DATA, dword672) == 672);
+static_assert(offsetof(MAIN_PRIVATE_DATA, gutterOptions) == 672);
 static_assert(offsetof(MAIN_PRIVATE_DATA, pdlCode) == 676);
 static_assert(offsetof(MAIN_PRIVATE_DATA, colorReproduction) == 678);
 static_assert(offsetof(MAIN_PRIVATE_DATA, dword680) == 680);
@@ -279,8 +288,8 @@ static_assert(offsetof(MAIN_PRIVATE_DATA, text688) == 688);
 static_assert(offsetof(MAIN_PRIVATE_DATA, text704) == 704);
 static_assert(offsetof(MAIN_PRIVATE_DATA, text737) == 737);
 static_assert(offsetof(MAIN_PRIVATE_DATA, dword820) == 820);
-static_assert(offsetof(MAIN_PRIVATE_DATA, gutter1) == 824);
-static_assert(offsetof(MAIN_PRIVATE_DATA, gutter2) == 832);
+static_assert(offsetof(MAIN_PRIVATE_DATA, leftGutter) == 824);
+static_assert(offsetof(MAIN_PRIVATE_DATA, topGutter) == 832);
 static_assert(offsetof(MAIN_PRIVATE_DATA, dword840) == 840);
 static_assert(offsetof(MAIN_PRIVATE_DATA, dword844) == 844);
 static_assert(offsetof(MAIN_PRIVATE_DATA, word848) == 848);
@@ -288,18 +297,23 @@ static_assert(offsetof(MAIN_PRIVATE_DATA, word850) == 850);
 static_assert(offsetof(MAIN_PRIVATE_DATA, word852) == 852);
 static_assert(offsetof(MAIN_PRIVATE_DATA, text854) == 854);
 static_assert(offsetof(MAIN_PRIVATE_DATA, jobNameAppFlags) == 898);
-static_assert(offsetof(MAIN_PRIVATE_DATA, word902) == 902);
+static_assert(offsetof(MAIN_PRIVATE_DATA, lockOpened) == 901);
+static_assert(offsetof(MAIN_PRIVATE_DATA, finishingEdge) == 902);
 static_assert(offsetof(MAIN_PRIVATE_DATA, word904) == 904);
+static_assert(offsetof(MAIN_PRIVATE_DATA, profileName) == 906);
 static_assert(offsetof(MAIN_PRIVATE_DATA, jobNameOverwrite) == 938);
 static_assert(offsetof(MAIN_PRIVATE_DATA, trapping) == 940);
 static_assert(offsetof(MAIN_PRIVATE_DATA, dword944) == 944);
 static_assert(offsetof(MAIN_PRIVATE_DATA, dword948) == 948);
 static_assert(offsetof(MAIN_PRIVATE_DATA, byte952) == 952);
-static_assert(offsetof(MAIN_PRIVATE_DATA, word954) == 954);
+static_assert(offsetof(MAIN_PRIVATE_DATA, universalPaperId) == 954);
 static_assert(offsetof(MAIN_PRIVATE_DATA, reserved956) == 956);
 static_assert(offsetof(MAIN_PRIVATE_DATA, byte996) == 996);
 static_assert(offsetof(MAIN_PRIVATE_DATA, printPreview) == 997);
 static_assert(offsetof(MAIN_PRIVATE_DATA, statusMonitor) == 998);
+static_assert(offsetof(MAIN_PRIVATE_DATA, unlocked) == 1000);
+static_assert(offsetof(MAIN_PRIVATE_DATA, duplexChosen) == 1001);
+static_assert(offsetof(MAIN_PRIVATE_DATA, savedDuplexBinding) == 1002);
 
 
 // Bits of MAIN_PRIVATE_DATA::flags.

@@ -15,9 +15,9 @@ struct PRINTER_SETUP_BLOCK {
   DWORD dwSize;  // 2188
   DWORD dwVersion;  // 288
   DWORD installedOptions;  // bit 0 duplex unit, 1 hard disk, 2 RAM disk, 5 job retention, 8 bin reassignment, 9 no face-up reverse, 11 no face-down reverse, 12 ignore application collate, 14 NT4 mirror, 15 combine source media, 17 auto configuration, 18-20 PDL options
-  WORD punchUnitType;  // 0 none, 1 two holes, 2 two and three, 3 two and four
+  WORD punchUnitKind;  // 0 none, 1 two holes, 2 two and three, 3 two and four
   BYTE reserved14[2];
-  DWORD optionsAndLocks;  // lock bits, tab choice (bits 8-9), Quick Print first (10), ...
+  DWORD lockFlags;  // lock bits, tab choice (bits 8-9), Quick Print first (10), ...
   BYTE byte20;
   BYTE jobAccountingList;
   CHAR jobAccountingCode[10];  // digits only, 1 to 8 characters
@@ -103,8 +103,8 @@ static_assert(sizeof(PRINTER_SETUP_BLOCK) == 2188);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, dwSize) == 0);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, dwVersion) == 4);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, installedOptions) == 8);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, punchUnitType) == 12);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, optionsAndLocks) == 16);
+static_assert(offsetof(PRINTER_SETUP_BLOCK, punchUnitKind) == 12);
+static_assert(offsetof(PRINTER_SETUP_BLOCK, lockFlags) == 16);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, byte20) == 20);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, jobAccountingList) == 21);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, jobAccountingCode) == 22);

@@ -62,7 +62,8 @@ DevModeBuffer MakeDefaultDevMode() {
   DevModeBuffer dm;
   MAIN_PRIVATE_DATA main{};
   main.pagesPerSheet = 1;
-  main.scalingPercent = 100;
+  main.layoutScaling = 100;
+  main.scalePercent = 100;
   main.copies = 1;
   main.pdlCode = PDL_KIND_PCLXL;
   dm.AppendSection(PRIVATE_DATA_ID_MAIN, 0, PRIVATE_DATA_SIZE_MAIN, PRIVATE_DATA_VERSION,

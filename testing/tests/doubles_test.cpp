@@ -192,3 +192,41 @@ TEST(FakePrinterData, SetupBlockSavesOnlyWhenAllowed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FakeObjects, PathOffsetMovesEveryPointInItsUnits) {
+  // One record of two points, then the last record of one point.
+  const DWORD records[] = {PATH_RECORD_BEGIN_FIGURE, 2, 10, 20, 30, 40,
+                           PATH_RECORD_LAST | PATH_RECORD_CLOSE_FIGURE, 1, 5, 6};
+  qv::testing::FakeObjPath path;
+  ASSERT_TRUE(path.SetData(sizeof records, 0, 0, records, true));
+  path.Offset(1, -1);
+  const DWORD* got = reinterpret_cast<const DWORD*>(path.GetData());
+  EXPECT_EQ(got[2], 11u);
+  EXPECT_EQ(got[3], 19u);
+  EXPECT_EQ(got[8], 6u);
+  // In 28.4 fixed point the offset is scaled by 16.
+  qv::testing::FakeObjPath fixed;
+  ASSERT_TRUE(fixed.SetData(sizeof records, 0, PATH_OPTION_FIXED, records, true));
+  fixed.Offset(1, 0);
+  EXPECT_EQ(reinterpret_cast<const DWORD*>(fixed.GetData())[2], 26u);
+}
+
+TEST(FakeObjects, PenAndFontKeepWhatTheyAreGiven) {
+  qv::testing::FakeObjPen pen;
+  pen.SetWidth(0);
+  EXPECT_EQ(pen.GetWidth(), 1u) << "width 0 is stored as 1";
+  pen.SetWidthExact(0);
+  EXPECT_EQ(pen.GetWidth(), 0u);
+  pen.SetColor(RGB(1, 2, 3), nullptr);
+  EXPECT_EQ(pen.GetColor(), RGB(1, 2, 3));
+
+  qv::testing::FakeObjFont font;
+  font.SetId(7);
+  font.GetFontRecord()->flFlags = FONT_RECORD_TRUETYPE;
+  EXPECT_EQ(font.GetId(), 7u);
+  EXPECT_EQ(font.GetFontRecord()->flFlags, FONT_RECORD_TRUETYPE);
+}
+
+}  // namespace

@@ -27,7 +27,7 @@ TEST(RecordLayout, PdlCodeOfMainSectionAndSetupAtTheirStoredOffsets) {
   auto* main = reinterpret_cast<MAIN_PRIVATE_DATA*>(FindMainPrivateSection(dm.get()));
   ASSERT_NE(main, nullptr);
   main->pdlCode = PDL_KIND_PDF;
-  main->gutter1 = 0.5;  // a double at an address that is only 4-aligned in the DEVMODE
+  main->leftGutter = 0.5;  // a double at an address that is only 4-aligned in the DEVMODE
   EXPECT_EQ(dm.bytes()[220 + 676], PDL_KIND_PDF);
   double g;
   std::memcpy(&g, dm.bytes().data() + 220 + 824, sizeof g);

@@ -107,12 +107,12 @@ class PrinterDataStubs : public CApiPrinterData {
   bool SelectLanguage(WORD /*langId*/) override { return false; }
   WORD GetSelectedLanguage() override { return {}; }
   WORD GetUserLanguage() override { return {}; }
-  bool GetString(WORD /*textId*/, WCHAR* /*pBuffer*/, DWORD /*cchBuffer*/, BYTE* /*pKind*/, bool /*bForceEnglish*/, DWORD /*dwUnused*/) override { return false; }
+  int GetString(WORD /*textId*/, WCHAR* /*pBuffer*/, DWORD /*cchBuffer*/, BYTE* /*pKind*/, bool /*bForceEnglish*/, DWORD /*dwUnused*/) override { return {}; }
   void SetFontManager(void* /*pHost*/) override {}
   void* GetFontManager() override { return nullptr; }
   PRIVATE_SECTION_HEADER* FindPrivateDataEx(DEVMODEW* /*pDevMode*/, WORD /*id*/, WORD /*subId*/) override { return nullptr; }
   PRIVATE_SECTION_HEADER* FindPrivateDataById(DEVMODEW* /*pDevMode*/, WORD /*id*/) override { return nullptr; }
-  const WCHAR* GetSystemInfoText() override { return nullptr; }
+  SYSTEM_INFO_RECORD* GetSystemInfoText() override { return nullptr; }
   DEVMODEW* CreateDefaultDevMode() override { return nullptr; }
   void FreeDevModeW() override {}
   void FreeDevModeA() override {}
