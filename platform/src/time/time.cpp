@@ -177,11 +177,11 @@ DWORD GetTimeZoneInformation(LPTIME_ZONE_INFORMATION tz) {
     CopyName(tz->DaylightName, name);
     return TIME_ZONE_ID_UNKNOWN;
   }
+  tzset();
   const std::time_t now = std::chrono::system_clock::to_time_t(qv::platform::Now());
   std::tm tm{};
   if (!localtime_r(&now, &tm)) return TIME_ZONE_ID_UNKNOWN;
   const LONG offset = static_cast<LONG>(tm.tm_gmtoff / 60);
-  tzset();
   CopyName(tz->StandardName, qv::U16FromUtf8(tzname[0] ? tzname[0] : ""));
   CopyName(tz->DaylightName, qv::U16FromUtf8(tzname[1] ? tzname[1] : ""));
   if (tm.tm_isdst > 0) {

@@ -102,7 +102,9 @@ TEST_P(CodePageAgainstIconv, TablesMatchIconv) {
     ++encoded;
   }
   EXPECT_GT(encoded, 120);
-  if (pc.dbcs) EXPECT_GT(pairs, 7000);
+  if (pc.dbcs) {
+    EXPECT_GT(pairs, 7000);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +192,9 @@ TEST_F(CodePages, DecodingTable) {
   for (const auto& c : cases) {
     SetLastError(0);
     EXPECT_EQ(Wide(c.cp, c.bytes, c.flags), c.text) << c.why;
-    if (c.text.empty()) EXPECT_EQ(GetLastError(), c.error) << c.why;
+    if (c.text.empty()) {
+      EXPECT_EQ(GetLastError(), c.error) << c.why;
+    }
   }
 }
 
