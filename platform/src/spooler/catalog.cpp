@@ -235,7 +235,7 @@ BOOL GetDriverImpl(HANDLE hPrinter, bool x86, DWORD Level, LPBYTE pDriverInfo, D
 
 }  // namespace
 
-BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
+BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) try {
   if (pName && *pName && !LocalServerName(pName)) return Fail(ERROR_INVALID_NAME);
   if (Level != 2 && Level != 3) return Fail(ERROR_INVALID_LEVEL);
   if (!pDriverInfo) return Fail(ERROR_INVALID_PARAMETER);
@@ -266,6 +266,8 @@ BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
     });
     return TRUE;
   });
+} catch (...) {
+  return Fail(store::ErrorFromException());
 }
 
 BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,

@@ -165,7 +165,7 @@ BOOL XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE pInputData, DWORD cbInputD
   if (h->kind != PrinterHandle::Kind::XcvPort && h->kind != PrinterHandle::Kind::XcvMonitor)
     return Fail(ERROR_INVALID_HANDLE);
   if (!pszDataName || !pcbOutputNeeded || !pdwStatus) return Fail(ERROR_INVALID_PARAMETER);
-  std::u16string what = pszDataName;
+  std::u16string_view what = pszDataName;
   return Guarded([&](Db& db) -> BOOL {
     Answer a;
     bool monitorRequest =

@@ -131,6 +131,15 @@ TEST_F(RegistryTest, AnsiCallsConvertStrings) {
   ASSERT_EQ(RegQueryValueExA(k, "Name", nullptr, nullptr, reinterpret_cast<BYTE*>(narrow), &size), ERROR_SUCCESS);
   EXPECT_EQ(size, 4u);
   EXPECT_STREQ(narrow, "abc");
+
+  const char multi[] = "one\0two\0";  // with the list's final terminator: 9 bytes
+  ASSERT_EQ(RegSetValueExA(k, "List", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(multi), sizeof multi),
+            ERROR_SUCCESS);
+  char16_t list[16] = {};
+  size = sizeof list;
+  ASSERT_EQ(RegQueryValueExW(k, u"List", nullptr, nullptr, reinterpret_cast<BYTE*>(list), &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 18u);
+  EXPECT_EQ(std::u16string(list, 9), std::u16string(u"one\0two\0\0", 9));
   RegCloseKey(k);
 }
 
@@ -248,6 +257,41 @@ TEST_F(RegistryTest, ValueWrittenByOneProcessIsReadByAnother) {
   DWORD v = 0, size = 4;
   ASSERT_EQ(RegQueryValueExW(k, u"FromChild", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
   EXPECT_EQ(v, 0xC0FFEEu);
+  RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
+  RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Busy"));
+  constexpr int kWriters = 3, kValues = 40;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      HKEY k = nullptr;
+      bool ok = RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Busy", 0, KEY_ALL_ACCESS, &k) == ERROR_SUCCESS;
+      for (int i = 0; ok && i < kValues; ++i) {
+        std::string ascii = "w" + std::to_string(w) + "_" + std::to_string(i);
+        std::u16string name(ascii.begin(), ascii.end());
+        DWORD v = static_cast<DWORD>(w * 1000 + i);
+        ok = RegSetValueExW(k, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4) == ERROR_SUCCESS;
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Busy", 0, KEY_READ, &k), ERROR_SUCCESS);
+  DWORD count = 0;
+  ASSERT_EQ(RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, nullptr, nullptr,
+                             nullptr, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(count, static_cast<DWORD>(kWriters * kValues));
   RegCloseKey(k);
 }
 
