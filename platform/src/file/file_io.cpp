@@ -74,7 +74,8 @@ HANDLE OpenFile(LPCWSTR name, DWORD access, DWORD share, DWORD disposition, DWOR
   unsigned claimed = (wantRead ? qv::platform::detail::kShareRead : 0u) |
                      (wantWrite ? qv::platform::detail::kShareWrite : 0u) |
                      ((access & kDeleteRights) || deleteOnClose ? qv::platform::detail::kShareDelete : 0u);
-  if (qv::platform::detail::ClaimShare(fd, claimed, share)) {
+  // As on NT, an open without read, write or delete access neither checks nor records sharing.
+  if (claimed != 0 && qv::platform::detail::ClaimShare(fd, claimed, share)) {
     ::close(fd);
     if (created) ::unlink(path.c_str());
     return Fail(ERROR_SHARING_VIOLATION);

@@ -120,7 +120,7 @@ TEST_F(FileTest, ShareModesConflictBetweenHandles) {
        "second would deny the first's writing"},
       {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true,
        "both share everything used"},
-      {0, 0, GENERIC_READ | GENERIC_WRITE, 0, false, "a no-access open still denies"},
+      {0, 0, GENERIC_READ | GENERIC_WRITE, 0, true, "an attribute-only open takes no share access"},
       {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0, FILE_SHARE_READ | FILE_SHARE_WRITE, true,
        "attribute-only open"},
   };
