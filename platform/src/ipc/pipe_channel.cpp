@@ -118,7 +118,7 @@ BOOL PipeChannel::Read(void* buffer, DWORD size, DWORD* read, bool messageRead, 
   while (done < size && HaveData()) {
     const std::vector<BYTE>& m = messages_.front();
     const std::size_t n = std::min<std::size_t>(m.size() - frontOffset_, size - done);
-    std::memcpy(out + done, m.data() + frontOffset_, n);
+    if (n) std::memcpy(out + done, m.data() + frontOffset_, n);
     done += n;
     frontOffset_ += n;
     if (frontOffset_ == m.size()) {
@@ -182,7 +182,7 @@ BOOL PipeChannel::Peek(void* buffer, DWORD size, DWORD* read, DWORD* total, DWOR
     for (const auto& m : messages_) {
       if (copied >= size) break;
       const std::size_t n = std::min<std::size_t>(m.size() - offset, size - copied);
-      std::memcpy(out + copied, m.data() + offset, n);
+      if (n) std::memcpy(out + copied, m.data() + offset, n);
       copied += n;
       offset = 0;
       if (messageType_) break;  // a peek in a message pipe stays within the message
