@@ -164,10 +164,11 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
             .Bind(7, std::int64_t{JOB_STATUS_SPOOLING})
             .Bind(8, std::int64_t{p->priority ? p->priority : 1})
             .Bind(9, store::NowFileTime());
-        if (p->devmode.empty()) {
+        const auto& devmode = h->devmode.empty() ? p->devmode : h->devmode;
+        if (devmode.empty()) {
           ins.BindNull(10);
         } else {
-          ins.BindBlob(10, p->devmode);
+          ins.BindBlob(10, devmode);
         }
         ins.Run();
         return static_cast<DWORD>(db.LastInsertId());

@@ -110,11 +110,14 @@ std::vector<BYTE> CopyDevMode(const DEVMODEW* dm, DWORD* error) {
   return std::vector<BYTE>(p, p + *size);
 }
 
-BOOL OpenByName(std::u16string name, HANDLE* phPrinter, DWORD access) {
+BOOL OpenByName(std::u16string name, HANDLE* phPrinter, DWORD access, const DEVMODEW* devmode) {
   if (!phPrinter) return Fail(ERROR_INVALID_PARAMETER);
   *phPrinter = nullptr;
   auto h = std::make_shared<PrinterHandle>();
   h->access = access ? access : PRINTER_ACCESS_USE;
+  DWORD error = 0;
+  h->devmode = CopyDevMode(devmode, &error);
+  if (error) return Fail(error);
   if (name.size() >= 2 && name[0] == u'\\' && name[1] == u'\\') {
     auto slash = name.find(u'\\', 2);
     std::u16string server = name.substr(2, slash == std::u16string::npos ? std::u16string::npos : slash - 2);
@@ -150,7 +153,8 @@ BOOL OpenByName(std::u16string name, HANDLE* phPrinter, DWORD access) {
 
 BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pDefault) {
   try {
-    return OpenByName(View(pPrinterName), phPrinter, pDefault ? pDefault->DesiredAccess : 0);
+    return OpenByName(View(pPrinterName), phPrinter, pDefault ? pDefault->DesiredAccess : 0,
+                      pDefault ? pDefault->pDevMode : nullptr);
   } catch (...) {
     return Fail(store::ErrorFromException());
   }
@@ -158,8 +162,9 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pDe
 
 BOOL OpenPrinterA(LPSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSA* pDefault) {
   try {
+    // An ANSI DEVMODE in the defaults is not carried over: jobs take the printer's own.
     return OpenByName(pPrinterName ? store::AnsiToWide(pPrinterName) : std::u16string(), phPrinter,
-                      pDefault ? pDefault->DesiredAccess : 0);
+                      pDefault ? pDefault->DesiredAccess : 0, nullptr);
   } catch (...) {
     return Fail(store::ErrorFromException());
   }

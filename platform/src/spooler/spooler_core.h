@@ -26,6 +26,7 @@ struct PrinterHandle {
   Kind kind = Kind::Printer;
   std::u16string name;  // printer, port or monitor name as stored
   DWORD access = 0;
+  std::vector<BYTE> devmode;  // PRINTER_DEFAULTS' DEVMODE: the default for this handle's jobs
   std::unique_ptr<Job> job;
   ~PrinterHandle();
 };

@@ -499,6 +499,32 @@ TEST_F(SpoolerTest, PrinterKeyHoldsPortAndDevModeValues) {
   RegCloseKey(k);
 }
 
+TEST_F(SpoolerTest, JobTakesTheDevModeOfTheHandleDefaults) {
+  Folder(u"C:\\out");
+  DEVMODEW dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmCopies = 3;
+  PRINTER_DEFAULTSW def{nullptr, &dm, PRINTER_ACCESS_USE};
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name(kPrinter), &h, &def));
+  handles_.push_back(h);
+  DWORD id = StartDoc(h, u"C:\\out\\dm.prn");
+  ASSERT_NE(id, 0u);
+  BYTE buf[2048];
+  DWORD needed = 0;
+  ASSERT_TRUE(GetJobW(h, id, 2, buf, sizeof buf, &needed));
+  auto* job = reinterpret_cast<JOB_INFO_2W*>(buf);
+  ASSERT_NE(job->pDevMode, nullptr);
+  EXPECT_EQ(job->pDevMode->dmCopies, 3);
+  ASSERT_TRUE(AbortPrinter(h));
+
+  DEVMODEW bad{};
+  bad.dmSize = 2;
+  PRINTER_DEFAULTSW badDef{nullptr, &bad, PRINTER_ACCESS_USE};
+  EXPECT_FALSE(OpenPrinterW(name(kPrinter), &h, &badDef));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 TEST_F(SpoolerTest, PathPortJobIsRenamedIntoPlace) {
   std::string dir = Folder(u"C:\\spool");
   AddPrinter(u"Path Printer", u"C:\\spool\\out.prn");
