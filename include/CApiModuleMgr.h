@@ -28,7 +28,7 @@ class CApiModuleMgr : public CApiUserPlugInMgr {
   virtual const WCHAR* GetPrinterName() = 0;
   virtual bool SetPrinterDataValue(const char* pszValue, DWORD dwType, const void* pData,
                                    DWORD cb) = 0;
-  virtual bool IsPdlListed(BYTE pdl) = 0;
+  virtual bool IsPdlListed(WORD pdl) = 0;  // one of the model's output-language codes
   virtual bool IsPlugInSupported() = 0;
   virtual char* CopyStringA(char* pDst, const char* pSrc) = 0;
   virtual WCHAR* CopyStringW(WCHAR* pDst, const WCHAR* pSrc) = 0;

@@ -9,7 +9,7 @@ std::string FakeModuleMgr::Name(const char* kind, DWORD index) {
   return std::string(kind) + std::to_string(index);
 }
 
-void FakeModuleMgr::SetPdlListed(BYTE pdl, bool listed) {
+void FakeModuleMgr::SetPdlListed(WORD pdl, bool listed) {
   if (listed) {
     pdls_.insert(pdl);
   } else {

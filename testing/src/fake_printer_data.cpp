@@ -50,9 +50,26 @@ PRIVATE_SECTION_HEADER* FakePrinterData::FindPrivateDataW(DEVMODEW* dm, WORD id,
   if (dm == nullptr || GetDevModeW() == nullptr) {
     return nullptr;
   }
-  // Cut the caller's chain at its first broken section.
-  dm->dmDriverExtra = static_cast<WORD>(qv::privdata::BrokenOffset(dm));
-  return qv::privdata::Find(dm, id, subId);
+  // The walk stops at the section asked for; meeting a broken section first cuts the
+  // caller's chain there.
+  DWORD offset = 0;
+  while (offset < dm->dmDriverExtra) {
+    const PRIVATE_SECTION_HEADER* h = qv::privdata::SectionAt(dm, offset);
+    if (h == nullptr) {
+      dm->dmDriverExtra = static_cast<WORD>(offset);
+      return nullptr;
+    }
+    PRIVATE_SECTION_HEADER c;
+    std::memcpy(&c, h, sizeof c);
+    if (c.wId == id && c.wSubId == subId) {
+      return const_cast<PRIVATE_SECTION_HEADER*>(h);
+    }
+    if (c.dwSize > dm->dmDriverExtra - offset) {
+      return nullptr;
+    }
+    offset += c.dwSize;
+  }
+  return nullptr;
 }
 
 MAIN_PRIVATE_DATA* FakePrinterData::GetMainPrivateDataOf(DEVMODEW* dm) {

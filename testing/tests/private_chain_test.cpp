@@ -196,3 +196,18 @@ TEST(PrivateChain, AppendRegrowsAShortAreaToTheCurrentLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrivateChain, RepairingLookupStopsAtTheSectionItFinds) {
+  qv::testing::FakePrinterData pd;
+  qv::testing::DevModeBuffer dm = qv::testing::MakeDefaultDevMode();
+  // Found before the zeros behind the last section: nothing is cut.
+  EXPECT_NE(pd.FindPrivateDataW(dm.get(), PRIVATE_DATA_ID_POSTER, 0), nullptr);
+  EXPECT_EQ(dm->dmDriverExtra, 2048);
+  // Not found: the walk meets the zeros and the chain is cut to the used size.
+  EXPECT_EQ(pd.FindPrivateDataW(dm.get(), PRIVATE_DATA_ID_PROFIL, 0), nullptr);
+  EXPECT_EQ(dm->dmDriverExtra, 1728);
+}
+
+}  // namespace

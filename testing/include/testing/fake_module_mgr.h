@@ -16,7 +16,7 @@ class FakeModuleMgr : public ModuleMgrStubs {
  public:
   // ---- test knobs ----
   void SetPlugInSupported(bool supported) { plugInSupported_ = supported; }
-  void SetPdlListed(BYTE pdl, bool listed);
+  void SetPdlListed(WORD pdl, bool listed);
   void SetFileVersion(const std::u16string& path, ULONGLONG version) { versions_[path] = version; }
   void SetWriteFails(bool fails) { writeFails_ = fails; }
   // The record stored under a name: nullopt when missing, an empty optional record when it
@@ -34,7 +34,7 @@ class FakeModuleMgr : public ModuleMgrStubs {
   bool RemoveModuleRegistryEntry(const char* kind, DWORD index) override;
   bool Reserved10() override { return true; }
   const WCHAR* GetPrinterName() override { return printerName_.c_str(); }
-  bool IsPdlListed(BYTE pdl) override { return pdls_.count(pdl) != 0; }
+  bool IsPdlListed(WORD pdl) override { return pdls_.count(pdl) != 0; }
   bool IsPlugInSupported() override { return plugInSupported_; }
   char* CopyStringA(char* dst, const char* src) override;
   WCHAR* CopyStringW(WCHAR* dst, const WCHAR* src) override;
@@ -47,7 +47,7 @@ class FakeModuleMgr : public ModuleMgrStubs {
   // nullopt value: an emptied (zero-length) record.
   std::map<std::string, std::optional<MODULE_REGISTRY_ENTRY>> records_;
   std::map<std::u16string, ULONGLONG> versions_;
-  std::set<BYTE> pdls_{0, 1, 2};
+  std::set<WORD> pdls_{0, 1, 2};
   bool plugInSupported_ = true;
   bool writeFails_ = false;
   std::u16string printerName_ = u"Test Printer";

@@ -408,7 +408,7 @@ class ModuleMgrStubs : public CApiModuleMgr {
   bool Reserved10() override { return false; }
   const WCHAR* GetPrinterName() override { return nullptr; }
   bool SetPrinterDataValue(const char* /*pszValue*/, DWORD /*dwType*/, const void* /*pData*/, DWORD /*cb*/) override { return false; }
-  bool IsPdlListed(BYTE /*pdl*/) override { return false; }
+  bool IsPdlListed(WORD /*pdl*/) override { return false; }
   bool IsPlugInSupported() override { return false; }
   char* CopyStringA(char* /*pDst*/, const char* /*pSrc*/) override { return nullptr; }
   WCHAR* CopyStringW(WCHAR* /*pDst*/, const WCHAR* /*pSrc*/) override { return nullptr; }
