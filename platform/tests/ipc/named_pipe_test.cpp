@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -338,4 +339,37 @@ TEST_F(NamedPipeTest, NameIsFreeAgainAfterTheLastInstanceCloses) {
   EXPECT_NE(client, INVALID_HANDLE_VALUE);
   CloseHandle(client);
   CloseHandle(server);
+}
+
+TEST_F(NamedPipeTest, AnyNameMapsToOneSafeSocket) {
+  struct Case {
+    std::u16string name;
+    bool valid;
+    const char* why;
+  };
+  const Case cases[] = {
+      {u"\\\\.\\pipe\\..\\..\\etc\\passwd", true, "path-like text stays inside the run folder"},
+      {u"\\\\.\\pipe\\a/b c", true, "slashes and spaces are plain characters"},
+      {u"\\\\.\\pipe\\" + std::u16string(256, u'n'), true, "the longest name"},
+      {u"\\\\.\\pipe\\" + std::u16string(257, u'n'), false, "one character too long"},
+      {u"\\\\.\\pipe\\", false, "no name"},
+      {u"\\\\server\\pipe\\x", false, "only the local machine"},
+  };
+  for (const Case& c : cases) {
+    HANDLE h = CreateNamedPipeW(c.name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 1, 0, 0, 0, nullptr);
+    EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.valid) << c.why;
+    if (h == INVALID_HANDLE_VALUE) {
+      EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME) << c.why;
+      continue;
+    }
+    HANDLE client = Open(c.name.c_str());
+    EXPECT_NE(client, INVALID_HANDLE_VALUE) << c.why;
+    CloseHandle(client);
+    CloseHandle(h);
+  }
+  // Nothing but our own entries appeared, all directly in the run folder.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+    const std::string rel = std::filesystem::relative(entry.path(), root_).string();
+    EXPECT_TRUE(rel == "run" || rel.rfind("run/pipe-", 0) == 0) << rel;
+  }
 }
