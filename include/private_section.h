@@ -39,6 +39,8 @@ inline constexpr DWORD PRIVATE_DATA_SIZE_WATERMARK = 196;
 inline constexpr DWORD PRIVATE_DATA_SIZE_POSTER = 304;
 inline constexpr DWORD PRIVATE_DATA_SIZE_SECURITYWMARK = 196;
 
+// Packed to 1: sections start wherever the one before ends, not on 4-byte boundaries.
+#pragma pack(push, 1)
 struct PRIVATE_SECTION_HEADER {
   DWORD dwSignature;  // PRIVATE_SECTION_TAG
   WORD wId;           // owner, PRIVATE_DATA_ID_*
@@ -47,7 +49,9 @@ struct PRIVATE_SECTION_HEADER {
   WORD wReserved;     // 0
   DWORD dwSize;       // header included; 0 never occurs in a valid section
 };
+#pragma pack(pop)
 static_assert(sizeof(PRIVATE_SECTION_HEADER) == 16);
+static_assert(alignof(PRIVATE_SECTION_HEADER) == 1);
 static_assert(offsetof(PRIVATE_SECTION_HEADER, dwSignature) == 0);
 static_assert(offsetof(PRIVATE_SECTION_HEADER, wId) == 4);
 static_assert(offsetof(PRIVATE_SECTION_HEADER, wSubId) == 6);
@@ -76,13 +80,11 @@ inline const PRIVATE_SECTION_HEADER* SectionAt(const DevMode* dm, DWORD offset) 
   if (offset >= extra || extra - offset < sizeof(PRIVATE_SECTION_HEADER)) {
     return nullptr;
   }
-  // Private sections start at arbitrary byte offsets: copy the header instead of aliasing it.
-  PRIVATE_SECTION_HEADER h;
-  std::memcpy(&h, PrivateArea(dm) + offset, sizeof h);
-  if (h.dwSignature != PRIVATE_SECTION_TAG || h.dwSize == 0) {
+  const auto* h = reinterpret_cast<const PRIVATE_SECTION_HEADER*>(PrivateArea(dm) + offset);
+  if (h->dwSignature != PRIVATE_SECTION_TAG || h->dwSize == 0) {
     return nullptr;
   }
-  return reinterpret_cast<const PRIVATE_SECTION_HEADER*>(PrivateArea(dm) + offset);
+  return h;
 }
 
 // Bytes used by the valid sections: the running sum where the walk ends.
@@ -93,13 +95,11 @@ inline DWORD UsedSize(const DevMode* dm) {
   }
   DWORD offset = 0;
   while (const PRIVATE_SECTION_HEADER* h = SectionAt(dm, offset)) {
-    DWORD size;
-    std::memcpy(&size, &h->dwSize, sizeof size);
-    if (size > dm->dmDriverExtra - offset) {
+    if (h->dwSize > dm->dmDriverExtra - offset) {
       // A size that runs past the area ends the walk after this section.
-      return offset + size;
+      return offset + h->dwSize;
     }
-    offset += size;
+    offset += h->dwSize;
   }
   return offset;
 }
@@ -112,15 +112,13 @@ inline PRIVATE_SECTION_HEADER* Find(DevMode* dm, WORD id, WORD subId, bool anySu
   }
   DWORD offset = 0;
   while (const PRIVATE_SECTION_HEADER* h = SectionAt(dm, offset)) {
-    PRIVATE_SECTION_HEADER copy;
-    std::memcpy(&copy, h, sizeof copy);
-    if (copy.wId == id && (anySubId || copy.wSubId == subId)) {
+    if (h->wId == id && (anySubId || h->wSubId == subId)) {
       return const_cast<PRIVATE_SECTION_HEADER*>(h);
     }
-    if (copy.dwSize > dm->dmDriverExtra - offset) {
+    if (h->dwSize > dm->dmDriverExtra - offset) {
       return nullptr;
     }
-    offset += copy.dwSize;
+    offset += h->dwSize;
   }
   return nullptr;
 }
@@ -140,12 +138,10 @@ inline DWORD BrokenOffset(const DevMode* dm) {
     if (h == nullptr) {
       return offset;
     }
-    DWORD size;
-    std::memcpy(&size, &h->dwSize, sizeof size);
-    if (size > extra - offset) {
+    if (h->dwSize > extra - offset) {
       return extra;
     }
-    offset += size;
+    offset += h->dwSize;
   }
   return extra;
 }
