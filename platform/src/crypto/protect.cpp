@@ -52,7 +52,10 @@ struct CipherCtx {
 
 std::string CurrentUser() {
   if (!Config().userName.empty()) return detail::Utf16ToUtf8(Config().userName);
-  if (const passwd* pw = ::getpwuid(::geteuid())) return pw->pw_name;
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found) return found->pw_name;
   return "uid" + std::to_string(::geteuid());
 }
 
