@@ -204,6 +204,9 @@ static_assert(offsetof(DRAW_PASSTHROUGH, cbTotal) == 12);
 static_assert(offsetof(DRAW_PASSTHROUGH, cbChunk) == 16);
 static_assert(offsetof(DRAW_PASSTHROUGH, dwChunkOffset) == 20);
 
+// The output modules know the record under this name.
+using DRAW_ESCAPE = DRAW_PASSTHROUGH;
+
 inline const BYTE* PassThroughChunk(const DRAW_PASSTHROUGH* p) {
   return reinterpret_cast<const BYTE*>(p + 1);
 }
