@@ -68,6 +68,7 @@ inline constexpr DWORD FONT_RECORD_CELL_HEIGHT = 0x800;
 inline constexpr DWORD FONT_RECORD_XFORM_QUERY_FAILED = 0x1000;
 inline constexpr DWORD FONT_RECORD_XFORM_OFFSET = 0x2000;
 inline constexpr DWORD FONT_RECORD_XFORM_SCALE = 0x4000;
+// Either of the two marks a general transform (rotation or shear).
 inline constexpr DWORD FONT_RECORD_XFORM_GENERAL = 0x8000;
 inline constexpr DWORD FONT_RECORD_XFORM_GENERAL2 = 0x10000;
 

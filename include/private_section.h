@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 
 #include "platform/devmode.h"
 #include "platform/types.h"
