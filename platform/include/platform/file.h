@@ -145,6 +145,8 @@ DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 // uUnique 0: creates a new empty file with O_EXCL (no link is followed) under a random free
 // number and returns it; otherwise only forms the name. lpTempFileName holds MAX_PATH chars.
 UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName);
+DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
+UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
 UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
 UINT GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
 UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);

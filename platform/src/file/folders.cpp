@@ -112,6 +112,34 @@ UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, 
   }
 }
 
+DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
+  try {
+    WCHAR wide[MAX_PATH];
+    if (GetTempPathW(MAX_PATH, wide) == 0) return 0;
+    return CopyNarrow(wide, lpBuffer, nBufferLength);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+}
+
+UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName) {
+  try {
+    if (!lpPathName || !lpTempFileName) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
+    std::u16string prefix = lpPrefixString ? AnsiToUtf16(lpPrefixString) : std::u16string();
+    WCHAR wide[MAX_PATH];
+    UINT r = GetTempFileNameW(AnsiToUtf16(lpPathName).c_str(), lpPrefixString ? prefix.c_str() : nullptr, uUnique, wide);
+    if (r) CopyNarrow(wide, lpTempFileName, MAX_PATH);
+    return r;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+}
+
 UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) { return CopyOut(kSystemDirectory, lpBuffer, uSize); }
 UINT GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) { return CopyNarrow(kSystemDirectory, lpBuffer, uSize); }
 UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) { return CopyOut(kWindowsDirectory, lpBuffer, uSize); }

@@ -371,6 +371,32 @@ BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_
   }
 }
 
+BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES pa, LPSECURITY_ATTRIBUTES ta,
+                    BOOL bInheritHandles, DWORD dwCreationFlags, LPVOID lpEnvironment, LPCSTR lpCurrentDirectory,
+                    LPSTARTUPINFOA lpStartupInfo, LPPROCESS_INFORMATION lpProcessInformation) {
+  try {
+    using qv::platform::detail::AnsiToUtf16;
+    std::u16string app = lpApplicationName ? AnsiToUtf16(lpApplicationName) : std::u16string();
+    std::u16string cmd = lpCommandLine ? AnsiToUtf16(lpCommandLine) : std::u16string();
+    std::u16string dir = lpCurrentDirectory ? AnsiToUtf16(lpCurrentDirectory) : std::u16string();
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    if (lpStartupInfo) {
+      si.dwFlags = lpStartupInfo->dwFlags;
+      si.wShowWindow = lpStartupInfo->wShowWindow;
+      si.hStdInput = lpStartupInfo->hStdInput;
+      si.hStdOutput = lpStartupInfo->hStdOutput;
+      si.hStdError = lpStartupInfo->hStdError;
+    }
+    return CreateProcessW(lpApplicationName ? app.c_str() : nullptr, lpCommandLine ? cmd.data() : nullptr, pa, ta,
+                          bInheritHandles, dwCreationFlags, lpEnvironment, lpCurrentDirectory ? dir.c_str() : nullptr,
+                          &si, lpProcessInformation);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
+
 BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode) {
   auto p = LookupHandleAs<ProcessObject>(hProcess);
   if (!p || !lpExitCode) {

@@ -296,6 +296,10 @@ TEST_F(FileTest, TempFileNamesAreUniqueAndExclusive) {
   EXPECT_FALSE(std::filesystem::exists("/tmp/qv-should-not-be-written"));
   EXPECT_EQ(GetTempFileNameW(u"C:\\missing", u"X", 0, name), 0u);
   EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+  char narrowDir[MAX_PATH], narrowName[MAX_PATH];
+  ASSERT_EQ(GetTempPathA(MAX_PATH, narrowDir), len);
+  EXPECT_NE(GetTempFileNameA(narrowDir, "tmp", 0, narrowName), 0u);
+  EXPECT_EQ(std::string(narrowName).rfind("C:\\Windows\\Temp\\tmp", 0), 0u);
   struct stat st;
   ASSERT_EQ(::stat(tempDir.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);

@@ -71,6 +71,18 @@ TEST_F(ProcessTest, StartsProgramWithArgumentsAndNoShell) {
 TEST_F(ProcessTest, ExitCodesWaitsAndTermination) {
   EXPECT_EQ(Run(u"exitwith 7"), 7u) << "bare names are found in the system directory";
   EXPECT_EQ(Run(u"EXITWITH.EXE 0"), 0u);
+  char cmdA[] = "exitwith 5";
+  STARTUPINFOA sa{};
+  sa.cb = sizeof sa;
+  PROCESS_INFORMATION pa{};
+  ASSERT_TRUE(CreateProcessA(nullptr, cmdA, nullptr, nullptr, FALSE, CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, nullptr,
+                             nullptr, &sa, &pa));
+  EXPECT_EQ(WaitForSingleObject(pa.hProcess, 10000), WAIT_OBJECT_0);
+  DWORD codeA = 0;
+  GetExitCodeProcess(pa.hProcess, &codeA);
+  EXPECT_EQ(codeA, 5u);
+  CloseHandle(pa.hThread);
+  CloseHandle(pa.hProcess);
 
   std::u16string cmd = u"sleeper";
   STARTUPINFOW si{};
