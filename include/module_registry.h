@@ -111,6 +111,37 @@ inline constexpr DWORD MODULE_ID_PROFIL = 1232;
 inline constexpr DWORD MODULE_ID_POSTER = 1237;
 inline constexpr DWORD MODULE_ID_SECURITYWMARK = 1238;
 
+// The driver's own modules and the records they write.
+// V(name, file, engine class, ui class, module id, kind, first index, flags, block id,
+//   standard set, block size for command 605 or 0 when the module answers 10)
+#define QV_ENUMERATE_STANDARD_MODULES(V)                                                         \
+  V(MAIN, "QWFS31RT.dll", "CMainFeatureSet", "CMainControlSets", MODULE_ID_MAIN,                 \
+    MODULE_KIND_FEATURESET, 1, 0x300, 1, 1, 1008)                                                \
+  V(PROLOGEPILOG, "QWPE31RT.dll", "CPrologEpilog", "CControlSetPrologEpilog",                    \
+    MODULE_ID_PROLOGEPILOG, MODULE_KIND_FEATURESET, 2, 0x300, 10000, 1, 24)                      \
+  V(WATERMARK, "QWWM31RT.dll", "CWatermark", "CControlSetWatermark", MODULE_ID_WATERMARK,        \
+    MODULE_KIND_FEATURESET, 2, 0x300, 20000, 1, 196)                                             \
+  V(PROFIL, "QWPF31RT.dll", "CProfil", "CControlSetProfil", MODULE_ID_PROFIL,                    \
+    MODULE_KIND_FEATURESET, 2, 0x300, 40000, 1, 0)                                               \
+  V(POSTER, "QWPO31RT.dll", "CPoster", "CControlSetPoster", MODULE_ID_POSTER,                    \
+    MODULE_KIND_FEATURESET, 2, 0x300, 50000, 1, 304)                                             \
+  V(SECURITYWMARK, "QWSW31RT.dll", "CSecurityWmark", "CControlSetSecurityWmark",                 \
+    MODULE_ID_SECURITYWMARK, MODULE_KIND_FEATURESET, 2, 0x100, 60000, 0, 196)                    \
+  V(PCLXL, "QWXL31RT.dll", "CPdlPclXL", "CMainControlSet", MODULE_ID_PCLXL, MODULE_KIND_PDL, 1,  \
+    0x300, 0, 1, 0)                                                                              \
+  V(PCL5C, "QW5C31RT.dll", "CPdlPcl5C", "CPdl5CControlSet", MODULE_ID_PCL5C, MODULE_KIND_PDL, 1, \
+    0x301, 0, 1, 0)                                                                              \
+  V(PCL5E, "QW5E31RT.dll", "CPdlPcl5e", "CPdl5EControlSet", MODULE_ID_PCL5E, MODULE_KIND_PDL, 1, \
+    0x302, 0, 1, 0)                                                                              \
+  V(PDF, "QWPD31RT.dll", "CPdlPdf", "CPdlPdfControlSet", MODULE_ID_PDF, MODULE_KIND_PDL, 1,      \
+    0x107, 0, 0, 0)                                                                              \
+  V(RENDER, "QWRG31RT.dll", "CRenderGdi2", "CRenderControlSets", MODULE_ID_RENDER_GDI,           \
+    MODULE_KIND_RENDER, 1, 0x300, 100, 1, 0)
+
+// What a user plug-in's record carries.
+inline constexpr char PLUGIN_ENGINE_CLASS[] = "CApiPlugInFeatureSet";
+inline constexpr char PLUGIN_UI_CLASS[] = "CApiPlugInModule";
+
 // The exports of every module library, bound by name.
 extern "C" {
 using PFN_GetClass = void* (*)(const char* className, int version);

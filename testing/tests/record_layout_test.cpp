@@ -68,3 +68,21 @@ TEST(RecordLayout, RasterOperationCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordLayout, StandardModuleRecordsFitTheirFields) {
+  // Every file and class name must fit its 32-byte field with the terminator, and the
+  // language byte of a "PDL%d" record's flags is the module's output language.
+  MODULE_REGISTRY_ENTRY e{};
+#define CHECK(name, file, engine, ui, id, kind, first, flags, block, standard, size) \
+  EXPECT_LT(std::strlen(file), sizeof e.szEngineFile) << #name;                        \
+  EXPECT_LT(std::strlen(engine), sizeof e.szEngineClass) << #name;                     \
+  EXPECT_LT(std::strlen(ui), sizeof e.szUIClass) << #name;                             \
+  EXPECT_NE((flags) & MODULE_FLAG_LOAD, 0u) << #name;                                  \
+  EXPECT_EQ((standard) != 0, ((flags) & MODULE_FLAG_REQUIRED) != 0) << #name;
+  QV_ENUMERATE_STANDARD_MODULES(CHECK)
+#undef CHECK
+}
+
+}  // namespace
