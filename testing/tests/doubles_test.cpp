@@ -10,6 +10,7 @@
 #include "testing/fake_objects.h"
 #include "testing/fake_print_job.h"
 #include "testing/fake_printer_data.h"
+#include "testing/recording_modules.h"
 
 namespace {
 
@@ -227,6 +228,36 @@ TEST(FakeObjects, PenAndFontKeepWhatTheyAreGiven) {
   font.GetFontRecord()->flFlags = FONT_RECORD_TRUETYPE;
   EXPECT_EQ(font.GetId(), 7u);
   EXPECT_EQ(font.GetFontRecord()->flFlags, FONT_RECORD_TRUETYPE);
+}
+
+}  // namespace
+
+
+namespace {
+
+TEST(RecordingPDL, RecordsTheCallsOfAJobInOrder) {
+  qv::testing::FakePrintJob job;
+  qv::testing::RecordingPDL pdl;
+  job.SetPDL(&pdl);
+  CApiPDL* out = job.GetPDL();
+  out->SetIndex(1);
+  out->SetPrintJob(&job);
+  out->EmitStartDoc(1);
+  out->EmitStartPage(1, 1, PAGE_START_FLAG_NUMBERED);
+  const WCHAR text[] = u"Hi";
+  DRAW_TEXTOUT t{};
+  t.pText = text;
+  t.cChars = 2;
+  out->EmitTextOut(1, &t);
+  out->EmitEndPage(1, 0);
+  out->EmitEndDoc(1);
+  const std::vector<std::string> expected = {"SetPrintJob",    "EmitStartDoc(1)",
+                                             "EmitStartPage(1)", "EmitTextOut(1)",
+                                             "EmitEndPage(1)", "EmitEndDoc(1)"};
+  EXPECT_EQ(pdl.calls(), expected);
+  EXPECT_EQ(pdl.lastTextChars(), 2);
+  EXPECT_EQ(pdl.job(), &job);
+  EXPECT_EQ(out->GetIndex(), 1);
 }
 
 }  // namespace
