@@ -221,15 +221,17 @@ inline constexpr DWORD PAGE_TRANSFORM_TURN = 0x4;    // turned 90 degrees by dmO
 struct PAGE_TRANSFORM {
   DWORD fl;
   FLOAT eScale;
-  DWORD dwReserved1;  // not read by the players
-  DWORD dwReserved2;
-  LONG dx;            // sheet pixels
+  LONG previousDx;    // the previous page's dx, kept by the main feature set; not read by the players
+  LONG previousDy;
+  LONG dx;            // sheet pixels, applied after scaling
   LONG dy;
-  DWORD dwReserved3;
-  DWORD dwReserved4;
+  DWORD dwReserved1;  // 0; not read by the players
+  DWORD dwReserved2;
 };
 static_assert(sizeof(PAGE_TRANSFORM) == 32);
 static_assert(offsetof(PAGE_TRANSFORM, eScale) == 4);
+static_assert(offsetof(PAGE_TRANSFORM, previousDx) == 8);
+static_assert(offsetof(PAGE_TRANSFORM, previousDy) == 12);
 static_assert(offsetof(PAGE_TRANSFORM, dx) == 16);
 static_assert(offsetof(PAGE_TRANSFORM, dy) == 20);
 

@@ -36,9 +36,9 @@ void FakePrintJob::DevModeChanged() {
   Record("DevModeChanged");
   transform_.fl &= ~(PAGE_TRANSFORM_SCALE | PAGE_TRANSFORM_OFFSET);
   transform_.eScale = 1.0f;
-  transform_.dwReserved1 = transform_.dwReserved2 = 0;
+  transform_.previousDx = transform_.previousDy = 0;
   transform_.dx = transform_.dy = 0;
-  transform_.dwReserved3 = transform_.dwReserved4 = 0;
+  transform_.dwReserved1 = transform_.dwReserved2 = 0;
 }
 
 BOOL FakePrintJob::FlushPrinterData() {
