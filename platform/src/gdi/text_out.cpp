@@ -54,6 +54,18 @@ void FillBand(Dc& dc, PointD p0, PointD along, double len, PointD down, double t
   DcFillPolygonsDevice(dc, poly, ALTERNATE, color, clip);
 }
 
+// Paints a run's glyphs, one raster call per glyph mask (merging a run's masks into one was
+// measured slower: the raster entry's cost follows the mask area it scans).
+void PaintGlyphs(Dc& dc, FontFace& face, const TextRun& run, PointD start, COLORREF color, const RECT* clip) {
+  for (size_t i = 0; i < run.glyphs.size(); ++i) {
+    const GlyphMask& m = face.RenderedGlyph(run.glyphs[i]);
+    if (m.width <= 0 || m.height <= 0) continue;
+    const int gx = static_cast<int>(std::lround(start.x + run.offsets[i].x)) + m.left;
+    const int gy = static_cast<int>(std::lround(start.y + run.offsets[i].y)) + m.top;
+    DcFillMask(dc, gx, gy, m.bits.data(), m.width, m.height, m.pitch, 1, color, clip, R2_COPYPEN);
+  }
+}
+
 }  // namespace
 
 bool LayoutText(const DcFontFace& f, const WCHAR* text, UINT count, bool glyphIndices, const INT* dx, bool pdy,
@@ -182,13 +194,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR 
     if (dc.st.bkMode == OPAQUE) FillBand(dc, start, along, len, down, -tm.tmAscent, tm.tmDescent, dc.st.bkColor, clip);
 
     const COLORREF color = dc.st.textColor;
-    for (size_t i = 0; i < run.glyphs.size(); ++i) {
-      const GlyphMask& m = f.face->RenderedGlyph(run.glyphs[i]);
-      if (m.width <= 0 || m.height <= 0) continue;
-      const int gx = static_cast<int>(std::lround(start.x + run.offsets[i].x)) + m.left;
-      const int gy = static_cast<int>(std::lround(start.y + run.offsets[i].y)) + m.top;
-      DcFillMask(dc, gx, gy, m.bits.data(), m.width, m.height, m.pitch, 1, color, clip, R2_COPYPEN);
-    }
+    PaintGlyphs(dc, *f.face, run, start, color, clip);
     const LOGFONTW& lf = f.face->LogFont();
     if (lf.lfUnderline) {
       const double t0 = f.face->UnderlinePosition();
