@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <climits>
+#include <cstdint>
 #include <limits>
 
 #include "gdi/font_ft.h"
@@ -571,6 +573,9 @@ DWORD FontFace::GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS& gm, DWORD cb
   FT_Outline_Get_CBox(o, &box);
   const FT_Pos x0 = FloorPx(box.xMin), y0 = FloorPx(box.yMin);
   const FT_Pos x1 = std::max(CeilPx(box.xMax), x0 + 64), y1 = std::max(CeilPx(box.yMax), y0 + 64);
+  // A MAT2 can blow a glyph up past anything a buffer size can describe: refuse such boxes.
+  constexpr FT_Pos kMaxSide = FT_Pos{1} << 15;
+  if (((x1 - x0) >> 6) > kMaxSide || ((y1 - y0) >> 6) > kMaxSide) return GDI_ERROR;
   const int width = static_cast<int>((x1 - x0) >> 6);
   const int height = static_cast<int>((y1 - y0) >> 6);
   gm.gmBlackBoxX = static_cast<UINT>(width);
@@ -601,7 +606,9 @@ DWORD FontFace::GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS& gm, DWORD cb
     default: {
       const bool gray = kind != GGO_BITMAP;
       const int pitch = gray ? (width + 3) & ~3 : ((width + 31) / 32) * 4;
-      const DWORD size = static_cast<DWORD>(pitch) * static_cast<DWORD>(height);
+      const std::uint64_t size64 = static_cast<std::uint64_t>(pitch) * static_cast<std::uint64_t>(height);
+      if (size64 >= GDI_ERROR) return GDI_ERROR;
+      const DWORD size = static_cast<DWORD>(size64);
       if (!buffer || cb == 0) return size;
       if (cb < size) return GDI_ERROR;
       auto* out = static_cast<BYTE*>(buffer);
@@ -619,6 +626,10 @@ DWORD FontFace::GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS& gm, DWORD cb
 
 const GlyphMask& FontFace::RenderedGlyph(UINT glyph) {
   if (auto it = rendered_.find(glyph); it != rendered_.end()) return it->second;
+  // Masks of very large glyphs (watermarks, banners) are not kept: a few of them would hold
+  // megabytes each for the life of the font.
+  constexpr size_t kMaxCachedMask = 256 * 1024;
+  constexpr std::int64_t kMaxMaskPixels = std::int64_t{1} << 28;
   GlyphMask mask;
   if (LoadOutline(glyph, true)) {
     FT_Outline* o = &ft_->face->glyph->outline;
@@ -628,9 +639,10 @@ const GlyphMask& FontFace::RenderedGlyph(UINT glyph) {
       FT_Outline_Get_CBox(o, &box);
       const FT_Pos x0 = FloorPx(box.xMin), y0 = FloorPx(box.yMin);
       const FT_Pos x1 = CeilPx(box.xMax), y1 = CeilPx(box.yMax);
-      mask.width = static_cast<int>((x1 - x0) >> 6);
-      mask.height = static_cast<int>((y1 - y0) >> 6);
-      if (mask.width > 0 && mask.height > 0) {
+      const std::int64_t w = (x1 - x0) >> 6, h = (y1 - y0) >> 6;
+      mask.width = static_cast<int>(std::min<std::int64_t>(w, INT32_MAX));
+      mask.height = static_cast<int>(std::min<std::int64_t>(h, INT32_MAX));
+      if (w > 0 && h > 0 && w * h <= kMaxMaskPixels) {
         mask.pitch = (mask.width + 7) / 8;
         mask.left = static_cast<int>(x0 >> 6);
         mask.top = -static_cast<int>(y1 >> 6);
@@ -641,6 +653,10 @@ const GlyphMask& FontFace::RenderedGlyph(UINT glyph) {
         mask = GlyphMask{};
       }
     }
+  }
+  if (mask.bits.size() > kMaxCachedMask) {
+    scratch_ = std::move(mask);
+    return scratch_;
   }
   return rendered_.emplace(glyph, std::move(mask)).first->second;
 }

@@ -124,7 +124,8 @@ class FontFace {
   // GetGlyphOutline's work for one glyph index (format without GGO_GLYPH_INDEX).
   DWORD GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS& gm, DWORD cb, void* buffer, const MAT2& mat);
 
-  // The glyph as text drawing places it: rotated by the escapement, with simulations; cached.
+  // The glyph as text drawing places it: rotated by the escapement, with simulations. Cached,
+  // except very large masks, which stay valid only until the next call.
   const GlyphMask& RenderedGlyph(UINT glyph);
   // The outline that RenderedGlyph fills (for text drawn into a path); false without one.
   bool DecomposeGlyph(UINT glyph, OutlineSink& sink);
@@ -173,6 +174,7 @@ class FontFace {
   int strikeoutSize_ = 1;
   std::unordered_map<UINT, int> advances_;
   std::unordered_map<UINT, GlyphMask> rendered_;
+  GlyphMask scratch_;
   std::optional<std::vector<KERNINGPAIR>> kerning_;
   std::mutex mutex_;
 };

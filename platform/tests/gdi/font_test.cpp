@@ -421,6 +421,9 @@ TEST_F(FontTest, GlyphBitmapsProbeRenderAndTransform) {
   EXPECT_EQ(turned.gmCellIncY, adv);
 
   EXPECT_EQ(GetGlyphOutlineW(dc_, u'W', GGO_BITMAP, &gm, 0, nullptr, nullptr), GDI_ERROR) << "MAT2 is required";
+  const MAT2 huge{{0, 32767}, {0, 0}, {0, 0}, {0, 32767}};
+  EXPECT_EQ(GetGlyphOutlineW(dc_, u'W', GGO_BITMAP, &gm, 0, nullptr, &huge), GDI_ERROR)
+      << "a box no buffer size can describe";
   // The space has no outline: no bytes, a 1 x 1 box.
   EXPECT_EQ(GetGlyphOutlineW(dc_, u' ', GGO_BITMAP, &gm, 0, nullptr, &identity), 0u);
   EXPECT_EQ(gm.gmBlackBoxX, 1u);

@@ -477,6 +477,15 @@ TEST_F(TextDrawTest, TextInAPathBecomesOutlines) {
   }
 }
 
+TEST_F(TextDrawTest, HugeGlyphsDrawWithoutBeingKept) {
+  Surface(64, 64, 1);
+  Use(u"DejaVu Sans", -4000);
+  SetTextAlign(dc_, TA_BASELINE);
+  SetBkMode(dc_, TRANSPARENT);
+  ASSERT_TRUE(TextOutW(dc_, -1000, 2000, u"MM", 2));
+  EXPECT_GT(Count(RGB(0, 0, 0)), 0) << "part of the first M covers the bitmap";
+}
+
 TEST_F(TextDrawTest, BadArgumentsFail) {
   Surface(10, 10, 24);
   EXPECT_FALSE(ExtTextOutW(nullptr, 0, 0, 0, nullptr, u"a", 1, nullptr));
