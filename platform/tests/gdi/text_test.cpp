@@ -477,6 +477,62 @@ TEST_F(TextDrawTest, TextInAPathBecomesOutlines) {
   }
 }
 
+TEST_F(TextDrawTest, Escapement1800TurnsTheRunUpsideDown) {
+  Surface(160, 80, 24);
+  Use(u"DejaVu Sans", -24, 1800);
+  SetBkMode(dc_, TRANSPARENT);
+  SetTextAlign(dc_, TA_BASELINE);
+  SIZE ext{};
+  GetTextExtentPoint32W(dc_, u"Hello", 5, &ext);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc_, &tm);
+  TextOutW(dc_, 140, 30, u"Hello", 5);
+  const Box b = InkBox();
+  EXPECT_LE(b.right, 141) << "the run goes to the left";
+  EXPECT_GE(b.left, 140 - ext.cx - 1);
+  EXPECT_GE(b.top, 30 - tm.tmDescent - 1) << "ascenders hang below the baseline";
+  EXPECT_GT(b.bottom, 30 + tm.tmAscent / 2);
+}
+
+TEST_F(TextDrawTest, MappingModeScalesFontsAndMetrics) {
+  Surface(200, 80, 24);
+  Use(u"DejaVu Sans", -40);
+  TEXTMETRICW device{};
+  SetMapMode(dc_, MM_ANISOTROPIC);
+  SetWindowExtEx(dc_, 2, 2, nullptr);
+  SetViewportExtEx(dc_, 1, 1, nullptr);
+  TEXTMETRICW logical{};
+  ASSERT_TRUE(GetTextMetricsW(dc_, &logical));
+  SetBkMode(dc_, TRANSPARENT);
+  SetTextAlign(dc_, TA_TOP);
+  TextOutW(dc_, 20, 20, u"H", 1);
+  SetMapMode(dc_, MM_TEXT);  // GetPixel takes logical coordinates: read the ink in pixels
+  const Box scaled = InkBox();
+  ASSERT_TRUE(GetTextMetricsW(dc_, &device));
+  // Logical units are two device pixels: a 40-unit em is 20 pixels high on the bitmap, and the
+  // metrics come back in logical units, close to those of the 40-pixel font.
+  EXPECT_NEAR(logical.tmHeight, device.tmHeight, 2);
+  EXPECT_NEAR(logical.tmAveCharWidth, device.tmAveCharWidth, 2);
+  Clear();
+  Use(u"DejaVu Sans", -20);
+  TextOutW(dc_, 10, 10, u"H", 1);
+  const Box direct = InkBox();
+  EXPECT_EQ(scaled.right - scaled.left, direct.right - direct.left);
+  EXPECT_EQ(scaled.bottom - scaled.top, direct.bottom - direct.top);
+  EXPECT_EQ(scaled.top, direct.top);
+}
+
+TEST_F(TextDrawTest, AFreshDcHasAStockFont) {
+  Surface(10, 10, 24);
+  WCHAR face[LF_FACESIZE] = {};
+  ASSERT_GT(GetTextFaceW(dc_, LF_FACESIZE, face), 0);
+  EXPECT_EQ(std::u16string(face), u"DejaVu Sans");
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc_, &tm));
+  EXPECT_EQ(tm.tmHeight, 16);
+  EXPECT_NE(GetStockObject(DEFAULT_GUI_FONT), nullptr);
+}
+
 TEST_F(TextDrawTest, HugeGlyphsDrawWithoutBeingKept) {
   Surface(64, 64, 1);
   Use(u"DejaVu Sans", -4000);
