@@ -96,7 +96,8 @@ struct GlyphAdvance {
 
 class FontFace {
  public:
-  // emX/emY: the em size in device pixels; escapement in tenths of degrees.
+  // The face for lf on a device whose pixels are scaleX/scaleY per logical unit (the height and
+  // width rules of lf apply in logical units); null when no font can be had.
   static std::unique_ptr<FontFace> Create(const LOGFONTW& lf, double scaleX, double scaleY);
   ~FontFace();
   FontFace(const FontFace&) = delete;
