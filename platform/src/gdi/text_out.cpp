@@ -3,6 +3,7 @@
 // ROP2 as GDI's does. Between BeginPath and EndPath the glyph outlines go into the path instead.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "gdi/font_object.h"
@@ -227,8 +228,15 @@ std::u16string WideOf(LPCSTR text, int count) {
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {
   try {
     if (options & ETO_GLYPH_INDEX) {
-      // Glyph indices are 16-bit values whatever form of the call carries them.
-      return ExtTextOutW(hdc, x, y, options, rect, reinterpret_cast<LPCWSTR>(text), count, dx);
+      // Glyph indices are 16-bit values whatever form of the call carries them; the bytes may
+      // sit at any address.
+      if ((count && !text) || count > kMaxTextChars) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+      }
+      std::vector<WCHAR> glyphs(count);
+      if (count) std::memcpy(glyphs.data(), text, count * sizeof(WCHAR));
+      return ExtTextOutW(hdc, x, y, options, rect, glyphs.data(), count, dx);
     }
     if (count > kMaxTextChars) {
       SetLastError(ERROR_INVALID_PARAMETER);

@@ -332,6 +332,12 @@ TEST_F(TextDrawTest, CallerAdvancesPlaceEachGlyph) {
   Clear();
   ExtTextOutW(dc_, 10, 30, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<LPCWSTR>(gi), 3, dx);
   EXPECT_TRUE(Snapshot() == chars);
+  // The ANSI form carries the same 16-bit indices, at whatever address.
+  char bytes[1 + sizeof gi];
+  std::memcpy(bytes + 1, gi, sizeof gi);
+  Clear();
+  ExtTextOutA(dc_, 10, 30, ETO_GLYPH_INDEX, nullptr, bytes + 1, 3, dx);
+  EXPECT_TRUE(Snapshot() == chars);
 }
 
 TEST_F(TextDrawTest, TextIgnoresRop2AndSimulationsAddInk) {
