@@ -330,6 +330,12 @@ std::vector<InstalledFace> InstalledFaces() {
       FcFontSetDestroy(set);
     }
     SortFaces(list);
+    // The same face installed twice (two packages of one family) is enumerated once.
+    list.erase(std::unique(list.begin(), list.end(),
+                           [](const InstalledFace& a, const InstalledFace& b) {
+                             return a.family == b.family && a.style == b.style;
+                           }),
+               list.end());
     loaded = true;
   }
   return FaceList();
