@@ -71,6 +71,30 @@ void RowConverter::Convert(const uint8_t* srow, int sx, uint8_t* drow, int dx, i
     return;
   }
   int tb = to_.bpp;
+  if (mode_ == Mode::Same) {
+    // Sub-byte pixels: per pixel up to a byte boundary of the target, then whole bytes
+    // (shifted when the two rows are not bit-aligned alike), then per pixel again.
+    int ppb = 8 / bpp;
+    int i = 0;
+    while (i < n && ((dx + i) % ppb) != 0) {
+      WritePixel(drow, dx + i, bpp, ReadPixel(srow, sx + i, bpp));
+      ++i;
+    }
+    int whole = (n - i) / ppb;
+    long sbit = static_cast<long>(sx + i) * bpp;
+    uint8_t* d = drow + (dx + i) / ppb;
+    if ((sbit & 7) == 0) {
+      std::memcpy(d, srow + (sbit >> 3), static_cast<std::size_t>(whole));
+    } else {
+      int sh = static_cast<int>(sbit & 7);
+      const uint8_t* sp = srow + (sbit >> 3);
+      for (int k = 0; k < whole; ++k)
+        d[k] = static_cast<uint8_t>((sp[k] << sh) | (sp[k + 1] >> (8 - sh)));
+    }
+    i += whole * ppb;
+    for (; i < n; ++i) WritePixel(drow, dx + i, bpp, ReadPixel(srow, sx + i, bpp));
+    return;
+  }
   if (mode_ == Mode::ByColor && to_.Indexed()) {
     uint32_t lastIn = 0, lastOut = Value(ReadPixel(srow, sx, bpp));
     lastIn = ReadPixel(srow, sx, bpp);

@@ -266,3 +266,23 @@ TEST(Blit, InvertRectAndDrawEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Blit, MonochromeCopiesAtAnyBitOffset) {
+  // Whole bytes are shifted when source and destination columns sit differently in their
+  // bytes; compare with a pixel-by-pixel copy.
+  for (int sx : {0, 3, 7}) {
+    for (int dx : {0, 5, 8}) {
+      DibDc src(70, 1, 1), dst(80, 1, 1);
+      for (int x = 0; x < 70; ++x) SetPixel(src.dc(), x, 0, (x * 7 % 3) ? RGB(255, 255, 255) : RGB(0, 0, 0));
+      ASSERT_TRUE(BitBlt(dst.dc(), dx, 0, 60, 1, src.dc(), sx, 0, SRCCOPY));
+      for (int x = 0; x < 80; ++x) {
+        COLORREF want = (x >= dx && x < dx + 60) ? GetPixel(src.dc(), sx + x - dx, 0) : RGB(0, 0, 0);
+        ASSERT_EQ(GetPixel(dst.dc(), x, 0), want) << "sx " << sx << " dx " << dx << " x " << x;
+      }
+    }
+  }
+}
+
+}  // namespace
