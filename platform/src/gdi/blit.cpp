@@ -224,9 +224,15 @@ struct DevRect {
 DevRect ToDevice(const Dc& dc, int x, int y, int cx, int cy) {
   PointD p0 = DcToDevice(dc, {double(x), double(y)});
   PointD p1 = DcToDevice(dc, {double(x) + cx, double(y) + cy});
-  int ax = static_cast<int>(std::floor(p0.x + 0.5)), ay = static_cast<int>(std::floor(p0.y + 0.5));
-  int bx = static_cast<int>(std::floor(p1.x + 0.5)), by = static_cast<int>(std::floor(p1.y + 0.5));
+  int ax = DeviceRound(p0.x), ay = DeviceRound(p0.y);
+  int bx = DeviceRound(p1.x), by = DeviceRound(p1.y);
   return {ax, ay, bx - ax, by - ay};
+}
+
+// Caller coordinates far outside any surface are pulled in so that sums cannot overflow.
+int Lim(long long v) {
+  constexpr long long kLimit = 1 << 28;
+  return static_cast<int>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
 }
 
 uint8_t Rop3(DWORD rop) { return static_cast<uint8_t>((rop >> 16) & 0xFF); }
@@ -386,7 +392,7 @@ int StretchDIBits(HDC hdc, int xd, int yd, int cxd, int cyd, int xs, int ys, int
             SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
           }
-          int sy = ys, sh = cys;
+          int sy = Lim(ys), sh = Lim(cys);
           if (sh < 0) {  // mirror: keep the rectangle, flip through the destination
             sy += sh;
             sh = -sh;
@@ -396,9 +402,9 @@ int StretchDIBits(HDC hdc, int xd, int yd, int cxd, int cyd, int xs, int ys, int
           // Bottom-up images count source y from the bottom row.
           if (h.biHeight > 0) sy = height - sy - sh;
           a.src = &v.bmp;
-          a.sx = xs;
+          a.sx = Lim(xs);
           a.sy = sy;
-          a.sw = cxs;
+          a.sw = Lim(cxs);
           a.sh = sh;
           if (!d->Surface()) return cys < 0 ? -cys : cys;
           a.conv.emplace(v.bmp.fmt, d->Surface()->fmt);
@@ -432,15 +438,15 @@ int SetDIBitsToDevice(HDC hdc, int xd, int yd, DWORD cx, DWORD cy, int xs, int y
         POINT p = DcToDevicePoint(*d, {xd, yd});
         a.dx = p.x;
         a.dy = p.y;
-        a.dw = static_cast<int>(cx);
-        a.dh = static_cast<int>(cy);
+        a.dw = Lim(cx);
+        a.dh = Lim(cy);
         a.src = &v.bmp;
-        a.sx = xs;
-        a.sw = static_cast<int>(cx);
-        a.sh = static_cast<int>(cy);
+        a.sx = Lim(xs);
+        a.sw = a.dw;
+        a.sh = a.dh;
         // The bits hold scans startScan .. startScan + scans - 1 of the whole image.
-        a.sy = topDown ? ys - static_cast<int>(startScan)
-                       : static_cast<int>(startScan) + static_cast<int>(scans) - ys - static_cast<int>(cy);
+        a.sy = topDown ? Lim(static_cast<long long>(ys) - startScan)
+                       : Lim(static_cast<long long>(startScan) + scans - ys - Lim(cy));
         (void)height;
         a.rop = 0xCC;
         if (!d->Surface()) return static_cast<int>(scans);

@@ -248,9 +248,16 @@ Affine DcTransform(const Dc& dc) {
 
 PointD DcToDevice(const Dc& dc, PointD p) { return DcTransform(dc).Apply(p); }
 
+LONG DeviceRound(double v) {
+  constexpr double kLimit = 134217728.0;
+  if (!(v == v)) return 0;
+  v = std::floor(v + 0.5);
+  return static_cast<LONG>(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+}
+
 POINT DcToDevicePoint(const Dc& dc, POINT p) {
   PointD d = DcToDevice(dc, {double(p.x), double(p.y)});
-  return {static_cast<LONG>(std::floor(d.x + 0.5)), static_cast<LONG>(std::floor(d.y + 0.5))};
+  return {DeviceRound(d.x), DeviceRound(d.y)};
 }
 
 PointD DcToLogical(const Dc& dc, PointD p) { return DcTransform(dc).Inverse().Apply(p); }
@@ -696,7 +703,7 @@ BOOL DPtoLP(HDC hdc, LPPOINT pts, int count) {
   Affine inv = DcTransform(*dc).Inverse();
   for (int i = 0; i < count; ++i) {
     PointD p = inv.Apply({double(pts[i].x), double(pts[i].y)});
-    pts[i] = {static_cast<LONG>(std::floor(p.x + 0.5)), static_cast<LONG>(std::floor(p.y + 0.5))};
+    pts[i] = {DeviceRound(p.x), DeviceRound(p.y)};
   }
   return TRUE;
 }

@@ -122,6 +122,9 @@ struct Affine {
 Affine DcTransform(const Dc& dc);
 PointD DcToDevice(const Dc& dc, PointD logical);
 POINT DcToDevicePoint(const Dc& dc, POINT logical);  // rounded to the nearest pixel
+// Rounds a device coordinate to the nearest pixel, kept within +-2^27 so that sums of
+// coordinates and extents cannot overflow (far outside any surface anyway).
+LONG DeviceRound(double v);
 PointD DcToLogical(const Dc& dc, PointD device);
 // Lengths along x and y (absolute values), e.g. pen widths and font heights.
 double DcLengthToDeviceX(const Dc& dc, double logical);

@@ -27,7 +27,7 @@ BOOL Guard(F&& f) {
 }
 
 PointD Dev(const Dc& dc, double x, double y) { return DcToDevice(dc, {x, y}); }
-POINT Round(PointD p) { return {static_cast<LONG>(std::floor(p.x + 0.5)), static_cast<LONG>(std::floor(p.y + 0.5))}; }
+POINT Round(PointD p) { return {DeviceRound(p.x), DeviceRound(p.y)}; }
 
 bool InPath(const Dc& dc) { return dc.st.pathOpen; }
 
@@ -100,6 +100,34 @@ StrokeStyle GeometricStyle(const Dc& dc, const Pen& pen) {
   return st;
 }
 
+// Segments reaching far beyond the drawable area are cut to within kSlack pixels of it, so
+// that a line to a huge coordinate costs no more than one across the page. Lines within
+// that margin are drawn exactly as given. False when nothing of the segment comes near.
+bool ClipFarSegment(const RECT& box, POINT& a, POINT& b) {
+  constexpr double kSlack = 4096;
+  double l = box.left - kSlack, t = box.top - kSlack, r = box.right + kSlack, bo = box.bottom + kSlack;
+  auto inside = [&](POINT p) { return p.x >= l && p.x <= r && p.y >= t && p.y <= bo; };
+  if (inside(a) && inside(b)) return true;
+  double x0 = a.x, y0 = a.y, dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0 - l, r - x0, y0 - t, bo - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double u = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, u);
+    else t1 = std::min(t1, u);
+  }
+  if (t0 > t1) return false;
+  POINT na{DeviceRound(x0 + t0 * dx), DeviceRound(y0 + t0 * dy)};
+  POINT nb{DeviceRound(x0 + t1 * dx), DeviceRound(y0 + t1 * dy)};
+  a = na;
+  b = nb;
+  return true;
+}
+
 // Strokes device polylines with the DC's pen.
 void Stroke(Dc& dc, const std::vector<PolyPoints>& figs, const std::vector<bool>& closed) {
   Bitmap* s = dc.Surface();
@@ -122,8 +150,11 @@ void Stroke(Dc& dc, const std::vector<PolyPoints>& figs, const std::vector<bool>
       }
       if (f < closed.size() && closed[f] && pts.size() > 1) pts.push_back(pts.front());
       long pos = 0;  // style position carries along the figure
+      const RECT& cb = fg.Clip().Bounds();
       for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-        BresenhamLine(pts[i], pts[i + 1], [&](int x, int y) {
+        POINT a = pts[i], b = pts[i + 1];
+        if (!ClipFarSegment(cb, a, b)) continue;
+        BresenhamLine(a, b, [&](int x, int y) {
           if (total <= 0) {
             fg.Pixel(x, y);
             return;

@@ -286,3 +286,23 @@ TEST(Blit, MonochromeCopiesAtAnyBitOffset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Blit, ExtremeCoordinatesDoNotOverflow) {
+  struct {
+    BITMAPINFOHEADER h;
+  } bmi{{sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0}};
+  BYTE bits[16] = {};
+  DibDc dst(4, 4, 24);
+  const int big = 0x7FFFFFFF, small = -0x7FFFFFFF;
+  StretchDIBits(dst.dc(), small, small, big, big, big, small, big, big, bits, reinterpret_cast<BITMAPINFO*>(&bmi),
+                DIB_RGB_COLORS, SRCCOPY);
+  SetDIBitsToDevice(dst.dc(), big, small, 0x7FFFFFFF, 0x7FFFFFFF, small, big, 0, 2, bits,
+                    reinterpret_cast<BITMAPINFO*>(&bmi), DIB_RGB_COLORS);
+  EXPECT_TRUE(PatBlt(dst.dc(), small, small, big, big, BLACKNESS));
+  MoveToEx(dst.dc(), small, small, nullptr);
+  EXPECT_TRUE(LineTo(dst.dc(), 2, 2));
+}
+
+}  // namespace
