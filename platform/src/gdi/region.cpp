@@ -252,7 +252,7 @@ HRGN ExtCreateRegion(const XFORM* xf, DWORD count, const RGNDATA* data) {
       return nullptr;
     }
     std::vector<RECT> rects(data->rdh.nCount);
-    std::memcpy(rects.data(), reinterpret_cast<const BYTE*>(data) + data->rdh.dwSize, rects.size() * sizeof(RECT));
+    if (!rects.empty()) std::memcpy(rects.data(), reinterpret_cast<const BYTE*>(data) + data->rdh.dwSize, rects.size() * sizeof(RECT));
     if (xf) {
       // Only scaling and translation keep rectangles rectangles.
       if (xf->eM12 != 0 || xf->eM21 != 0) {
