@@ -1,0 +1,455 @@
+#include "Document.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <map>
+
+#include "platform/text.h"
+
+namespace qv::host {
+namespace {
+
+// Coordinates stay well inside what FIX 28.4 and 32-bit rectangle arithmetic can carry.
+constexpr std::int64_t kMaxCoord = 1 << 24;
+constexpr std::size_t kMaxPoints = 65536;
+constexpr std::size_t kMaxEscapeBytes = 1 << 20;
+
+struct Failure {
+  std::string what;
+};
+
+[[noreturn]] void Fail(std::string what) { throw Failure{std::move(what)}; }
+
+// Splits a line into words; "..." is one word, with \" and \\ inside.
+std::vector<std::string> Words(std::string_view line, std::vector<bool>& quoted) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    if (c == ' ' || c == '\t' || c == '\r') {
+      ++i;
+      continue;
+    }
+    if (c == '"') {
+      std::string w;
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char d = line[i++];
+        if (d == '"') {
+          closed = true;
+          break;
+        }
+        if (d == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) d = line[i++];
+        w.push_back(d);
+      }
+      if (!closed) Fail("unterminated quoted text");
+      words.push_back(std::move(w));
+      quoted.push_back(true);
+      continue;
+    }
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    words.emplace_back(line.substr(i, j - i));
+    quoted.push_back(false);
+    i = j;
+  }
+  return words;
+}
+
+std::int64_t Integer(const std::string& w, std::int64_t lo, std::int64_t hi, const char* what) {
+  std::int64_t v = 0;
+  const char* b = w.data();
+  const char* e = w.data() + w.size();
+  int base = 10;
+  if (w.size() > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
+    b += 2;
+    base = 16;
+  }
+  auto [p, ec] = std::from_chars(b, e, v, base);
+  if (ec != std::errc() || p != e || b == e) Fail(std::string(what) + " is not a number: \"" + w + "\"");
+  if (v < lo || v > hi) {
+    Fail(std::string(what) + " " + w + " is out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+  }
+  return v;
+}
+
+std::int32_t Coord(const std::string& w) { return static_cast<std::int32_t>(Integer(w, -kMaxCoord, kMaxCoord, "coordinate")); }
+
+Colour ParseColour(const std::string& w) {
+  if (w.size() != 7 || w[0] != '#') Fail("colour must be #RRGGBB: \"" + w + "\"");
+  std::uint32_t rgb = 0;
+  auto [p, ec] = std::from_chars(w.data() + 1, w.data() + 7, rgb, 16);
+  if (ec != std::errc() || p != w.data() + 7) Fail("colour must be #RRGGBB: \"" + w + "\"");
+  // COLORREF order: 0x00BBGGRR.
+  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+template <typename E>
+E Keyword(const std::string& w, const std::map<std::string, E>& names, const char* what) {
+  auto it = names.find(w);
+  if (it == names.end()) {
+    std::string list;
+    for (const auto& [k, v] : names) list += (list.empty() ? "" : ", ") + k;
+    Fail(std::string("unknown ") + what + " \"" + w + "\" (one of " + list + ")");
+  }
+  return it->second;
+}
+
+void Count(const std::vector<std::string>& w, std::size_t lo, std::size_t hi, const char* usage) {
+  if (w.size() < lo || w.size() > hi) Fail(std::string("usage: ") + usage);
+}
+
+Rect ParseRect(const std::vector<std::string>& w, std::size_t at) {
+  Rect r{Coord(w[at]), Coord(w[at + 1]), Coord(w[at + 2]), Coord(w[at + 3])};
+  if (r.right <= r.left || r.bottom <= r.top) Fail("rectangle must have right > left and bottom > top");
+  return r;
+}
+
+std::vector<Point> ParsePoints(const std::vector<std::string>& w, std::size_t at) {
+  if ((w.size() - at) % 2 != 0) Fail("points come in pairs of x y");
+  std::vector<Point> pts;
+  for (std::size_t i = at; i + 1 < w.size(); i += 2) pts.push_back({Coord(w[i]), Coord(w[i + 1])});
+  if (pts.size() > kMaxPoints) Fail("too many points (at most 65536)");
+  return pts;
+}
+
+std::vector<std::uint8_t> ParseHex(const std::string& w) {
+  if (w.size() % 2 != 0) Fail("escape data must be an even number of hexadecimal digits");
+  if (w.size() / 2 > kMaxEscapeBytes) Fail("escape data is longer than 1 MiB");
+  std::vector<std::uint8_t> out;
+  for (std::size_t i = 0; i < w.size(); i += 2) {
+    std::uint8_t b = 0;
+    auto [p, ec] = std::from_chars(w.data() + i, w.data() + i + 2, b, 16);
+    if (ec != std::errc() || p != w.data() + i + 2) Fail("escape data is not hexadecimal: \"" + w + "\"");
+    out.push_back(b);
+  }
+  return out;
+}
+
+// Paper sizes in tenths of a millimetre.
+const std::map<std::string, std::pair<int, int>> kPapers = {
+    {"A4", {2100, 2970}}, {"A5", {1480, 2100}}, {"A3", {2970, 4200}},
+    {"letter", {2159, 2794}}, {"legal", {2159, 3556}},
+};
+
+// Four Béziers approximating the ellipse inscribed in r (kappa = 0.5523).
+Path EllipsePath(const Rect& r) {
+  const std::int64_t cx2 = std::int64_t(r.left) + r.right;  // doubled centre
+  const std::int64_t cy2 = std::int64_t(r.top) + r.bottom;
+  const std::int64_t rx = r.right - r.left;  // doubled radii
+  const std::int64_t ry = r.bottom - r.top;
+  auto P = [](std::int64_t x2, std::int64_t y2) { return Point{std::int32_t(x2 / 2), std::int32_t(y2 / 2)}; };
+  const std::int64_t kx = rx * 5523 / 10000;
+  const std::int64_t ky = ry * 5523 / 10000;
+  Path p;
+  p.segments.push_back({PathSegment::Move, {P(cx2 + rx, cy2)}});
+  p.segments.push_back({PathSegment::Bezier, {P(cx2 + rx, cy2 + ky), P(cx2 + kx, cy2 + ry), P(cx2, cy2 + ry)}});
+  p.segments.push_back({PathSegment::Bezier, {P(cx2 - kx, cy2 + ry), P(cx2 - rx, cy2 + ky), P(cx2 - rx, cy2)}});
+  p.segments.push_back({PathSegment::Bezier, {P(cx2 - rx, cy2 - ky), P(cx2 - kx, cy2 - ry), P(cx2, cy2 - ry)}});
+  p.segments.push_back({PathSegment::Bezier, {P(cx2 + kx, cy2 - ry), P(cx2 + rx, cy2 - ky), P(cx2 + rx, cy2)}});
+  p.segments.push_back({PathSegment::Close, {}});
+  return p;
+}
+
+class Parser {
+ public:
+  explicit Parser(Document& doc) : doc_(doc) {}
+
+  void Line(const std::vector<std::string>& w, const std::vector<bool>& quoted, int lineNo) {
+    const std::string& cmd = w[0];
+    Command c;
+    c.line = lineNo;
+    c.pen = pen_;
+    c.brush = brush_;
+    c.font = font_;
+    c.fillMode = fillMode_;
+    c.clipRects = clipRects_;
+    c.clipPath = clipPath_;
+
+    if (inPath_ && cmd != "moveto" && cmd != "lineto" && cmd != "bezierto" && cmd != "close" && cmd != "endpath") {
+      Fail("\"" + cmd + "\" inside a path (end it with endpath)");
+    }
+    if (cmd == "document") {
+      Count(w, 2, 2, "document \"NAME\"");
+      if (!doc_.pages.empty()) Fail("document must come before the first page");
+      doc_.name = qv::U16FromUtf8(w[1]);
+    } else if (cmd == "page") {
+      Count(w, 2, 4, "page A4|A5|A3|letter|legal [portrait|landscape] | page WIDTH HEIGHT [portrait|landscape]");
+      Page p;
+      std::size_t next = 2;
+      if (auto it = kPapers.find(w[1]); it != kPapers.end()) {
+        p.width = it->second.first;
+        p.height = it->second.second;
+      } else {
+        if (w.size() < 3) Fail("unknown paper \"" + w[1] + "\"; give a name or WIDTH HEIGHT in 0.1 mm");
+        p.width = static_cast<std::int32_t>(Integer(w[1], 100, 100000, "paper width"));
+        p.height = static_cast<std::int32_t>(Integer(w[2], 100, 100000, "paper height"));
+        next = 3;
+      }
+      if (next < w.size()) {
+        p.orientation = Keyword<Orientation>(w[next], {{"portrait", Orientation::Portrait}, {"landscape", Orientation::Landscape}}, "orientation");
+        if (next + 1 != w.size()) Fail("usage: page PAPER [portrait|landscape]");
+      }
+      doc_.pages.push_back(std::move(p));
+      // Each page starts with GDI's defaults, as a fresh page of a DC does not: keep it simple
+      // and predictable for documents; state carries over only within a page.
+      ResetState();
+    } else if (cmd == "pen") {
+      Count(w, 2, 6, "pen WIDTH [STYLE] [CAP] [JOIN] [#RRGGBB] | pen null");
+      if (w[1] == "null") {
+        Count(w, 2, 2, "pen null");
+        pen_ = Pen{};
+        pen_.style = PenStyle::Null;
+        return;
+      }
+      Pen p;
+      p.width = static_cast<std::int32_t>(Integer(w[1], 0, 10000, "pen width"));
+      for (std::size_t i = 2; i < w.size(); ++i) {
+        const std::string& a = w[i];
+        if (a[0] == '#') p.colour = ParseColour(a);
+        else if (a == "solid" || a == "dash" || a == "dot" || a == "dashdot" || a == "alternate")
+          p.style = Keyword<PenStyle>(a, {{"solid", PenStyle::Solid}, {"dash", PenStyle::Dash}, {"dot", PenStyle::Dot}, {"dashdot", PenStyle::DashDot}, {"alternate", PenStyle::Alternate}}, "pen style");
+        else if (a == "roundcap" || a == "squarecap" || a == "flatcap")
+          p.cap = Keyword<LineCap>(a, {{"roundcap", LineCap::Round}, {"squarecap", LineCap::Square}, {"flatcap", LineCap::Flat}}, "cap");
+        else if (a == "roundjoin" || a == "beveljoin" || a == "miterjoin")
+          p.join = Keyword<LineJoin>(a, {{"roundjoin", LineJoin::Round}, {"beveljoin", LineJoin::Bevel}, {"miterjoin", LineJoin::Miter}}, "join");
+        else Fail("unknown pen attribute \"" + a + "\" (style solid|dash|dot|dashdot|alternate, cap roundcap|squarecap|flatcap, join roundjoin|beveljoin|miterjoin, or #RRGGBB)");
+      }
+      pen_ = p;
+    } else if (cmd == "brush") {
+      Count(w, 2, 4, "brush null | brush solid #RRGGBB | brush hatch STYLE #RRGGBB | brush image FILE.png");
+      Brush b;
+      b.kind = Keyword<BrushKind>(w[1], {{"null", BrushKind::Null}, {"solid", BrushKind::Solid}, {"hatch", BrushKind::Hatch}, {"image", BrushKind::Image}}, "brush kind");
+      switch (b.kind) {
+        case BrushKind::Null: Count(w, 2, 2, "brush null"); break;
+        case BrushKind::Solid: Count(w, 3, 3, "brush solid #RRGGBB"); b.colour = ParseColour(w[2]); break;
+        case BrushKind::Hatch:
+          Count(w, 4, 4, "brush hatch horizontal|vertical|fdiagonal|bdiagonal|cross|diagcross #RRGGBB");
+          b.hatch = Keyword<Hatch>(w[2], {{"horizontal", Hatch::Horizontal}, {"vertical", Hatch::Vertical}, {"fdiagonal", Hatch::FDiagonal}, {"bdiagonal", Hatch::BDiagonal}, {"cross", Hatch::Cross}, {"diagcross", Hatch::DiagCross}}, "hatch style");
+          b.colour = ParseColour(w[3]);
+          break;
+        case BrushKind::Image: Count(w, 3, 3, "brush image FILE.png"); b.image = File(w[2]); break;
+      }
+      brush_ = b;
+    } else if (cmd == "fillmode") {
+      Count(w, 2, 2, "fillmode alternate|winding");
+      fillMode_ = Keyword<FillMode>(w[1], {{"alternate", FillMode::Alternate}, {"winding", FillMode::Winding}}, "fill mode");
+    } else if (cmd == "font") {
+      Count(w, 3, 7, "font \"FACE\" SIZE [WEIGHT] [italic] [#RRGGBB] [escapement=TENTHS]");
+      Font f;
+      if (w[1].empty()) Fail("font face is empty");
+      f.face = w[1];
+      if (qv::U16FromUtf8(f.face).size() > 31) Fail("font face is longer than 31 characters");
+      f.size = static_cast<std::int32_t>(Integer(w[2], 1, 20000, "font size"));
+      for (std::size_t i = 3; i < w.size(); ++i) {
+        const std::string& a = w[i];
+        if (a == "italic") f.italic = true;
+        else if (a[0] == '#') f.colour = ParseColour(a);
+        else if (a.rfind("escapement=", 0) == 0) f.escapement = static_cast<std::int32_t>(Integer(a.substr(11), -3600, 3600, "escapement"));
+        else f.weight = static_cast<std::int32_t>(Integer(a, 100, 900, "font weight"));
+      }
+      font_ = f;
+    } else if (cmd == "text") {
+      if (w.size() < 4 || !quoted[3]) Fail("usage: text X Y \"TEXT\" [advances A1 A2 ...]");
+      c.op = Op::Text;
+      c.points = {{Coord(w[1]), Coord(w[2])}};
+      c.text = qv::U16FromUtf8(w[3]);
+      if (c.text.empty()) Fail("text is empty");
+      if (c.text.size() > 4096) Fail("text is longer than 4096 characters");
+      if (w.size() > 4) {
+        if (w[4] != "advances") Fail("expected \"advances\" after the text, found \"" + w[4] + "\"");
+        for (std::size_t i = 5; i < w.size(); ++i) c.advances.push_back(static_cast<std::int32_t>(Integer(w[i], -kMaxCoord, kMaxCoord, "advance")));
+        if (c.advances.size() != c.text.size()) {
+          Fail("text has " + std::to_string(c.text.size()) + " characters but " + std::to_string(c.advances.size()) + " advances");
+        }
+      }
+      Add(std::move(c));
+    } else if (cmd == "line") {
+      Count(w, 5, 5, "line X1 Y1 X2 Y2");
+      c.op = Op::LineTo;
+      c.points = ParsePoints(w, 1);
+      Add(std::move(c));
+    } else if (cmd == "polyline") {
+      if (w.size() < 5) Fail("usage: polyline X1 Y1 X2 Y2 [X Y ...] (at least two points)");
+      c.op = Op::Polyline;
+      c.points = ParsePoints(w, 1);
+      Add(std::move(c));
+    } else if (cmd == "bezier") {
+      c.op = Op::Beziers;
+      c.points = ParsePoints(w, 1);
+      if (c.points.size() < 4 || (c.points.size() - 1) % 3 != 0) Fail("usage: bezier X0 Y0 then three points per curve (4, 7, 10 ... points)");
+      Add(std::move(c));
+    } else if (cmd == "beginpath") {
+      Count(w, 1, 1, "beginpath");
+      inPath_ = true;
+      path_ = Path{};
+    } else if (cmd == "moveto" || cmd == "lineto") {
+      if (!inPath_) Fail("\"" + cmd + "\" outside a path (start one with beginpath)");
+      Count(w, 3, 3, cmd == "moveto" ? "moveto X Y" : "lineto X Y");
+      if (cmd == "lineto" && path_.segments.empty()) Fail("lineto before the first moveto");
+      path_.segments.push_back({cmd == "moveto" ? PathSegment::Move : PathSegment::Line, {{Coord(w[1]), Coord(w[2])}}});
+    } else if (cmd == "bezierto") {
+      if (!inPath_) Fail("\"bezierto\" outside a path (start one with beginpath)");
+      Count(w, 7, 7, "bezierto X1 Y1 X2 Y2 X3 Y3");
+      if (path_.segments.empty()) Fail("bezierto before the first moveto");
+      auto pts = ParsePoints(w, 1);
+      path_.segments.push_back({PathSegment::Bezier, {pts[0], pts[1], pts[2]}});
+    } else if (cmd == "close") {
+      if (!inPath_) Fail("\"close\" outside a path (start one with beginpath)");
+      Count(w, 1, 1, "close");
+      if (path_.segments.empty()) Fail("close before the first moveto");
+      path_.segments.push_back({PathSegment::Close, {}});
+    } else if (cmd == "endpath") {
+      if (!inPath_) Fail("endpath without beginpath");
+      Count(w, 1, 1, "endpath");
+      if (path_.segments.size() > kMaxPoints) Fail("path has too many segments (at most 65536)");
+      inPath_ = false;
+      havePath_ = !path_.segments.empty();
+    } else if (cmd == "stroke" || cmd == "fill" || cmd == "strokefill") {
+      Count(w, 1, 1, cmd.c_str());
+      if (!havePath_) Fail("\"" + cmd + "\" without a path (beginpath ... endpath)");
+      c.op = cmd == "stroke" ? Op::StrokePath : cmd == "fill" ? Op::FillPath : Op::StrokeFill;
+      c.path = path_;
+      Add(std::move(c));
+    } else if (cmd == "rectangle" || cmd == "ellipse" || cmd == "fillrect") {
+      Count(w, 5, 5, (cmd + " LEFT TOP RIGHT BOTTOM").c_str());
+      c.op = cmd == "rectangle" ? Op::Rectangle : cmd == "ellipse" ? Op::Ellipse : Op::FillRect;
+      c.rect = ParseRect(w, 1);
+      if (c.op == Op::Ellipse) c.path = EllipsePath(c.rect);
+      Add(std::move(c));
+    } else if (cmd == "paint") {
+      Count(w, 1, 1, "paint");
+      c.op = Op::Paint;
+      Add(std::move(c));
+    } else if (cmd == "clip") {
+      if (w.size() < 2) Fail("usage: clip none | clip rect L T R B [L T R B ...] | clip path");
+      if (w[1] == "none") {
+        Count(w, 2, 2, "clip none");
+        clipRects_.clear();
+        clipPath_.reset();
+      } else if (w[1] == "rect") {
+        if (w.size() < 6 || (w.size() - 2) % 4 != 0) Fail("usage: clip rect L T R B [L T R B ...]");
+        clipRects_.clear();
+        for (std::size_t i = 2; i < w.size(); i += 4) clipRects_.push_back(ParseRect(w, i));
+        if (clipRects_.size() > 4096) Fail("too many clip rectangles (at most 4096)");
+      } else if (w[1] == "path") {
+        Count(w, 2, 2, "clip path");
+        if (!havePath_) Fail("\"clip path\" without a path (beginpath ... endpath)");
+        clipPath_ = path_;
+      } else {
+        Fail("unknown clip \"" + w[1] + "\" (none, rect or path)");
+      }
+    } else if (cmd == "image") {
+      if (w.size() != 4 && w.size() != 6 && w.size() != 8) Fail("usage: image FILE.png X Y | image FILE.png L T R B [rop HEX]");
+      c.op = Op::Image;
+      c.file = File(w[1]);
+      if (w.size() == 4) {
+        c.rect = {Coord(w[2]), Coord(w[3]), 0, 0};
+      } else {
+        c.rect = ParseRect(w, 2);
+        c.stretch = true;
+        if (w.size() == 8) {
+          if (w[6] != "rop") Fail("expected \"rop\", found \"" + w[6] + "\"");
+          c.rop = static_cast<std::uint32_t>(Integer(w[7], 0, 0xFFFF, "raster operation"));
+        }
+      }
+      Add(std::move(c));
+    } else if (cmd == "jpeg") {
+      Count(w, 6, 6, "jpeg FILE.jpg L T R B");
+      c.op = Op::Jpeg;
+      c.file = File(w[1]);
+      c.rect = ParseRect(w, 2);
+      Add(std::move(c));
+    } else if (cmd == "escape") {
+      Count(w, 2, 3, "escape NUMBER [HEXDATA]");
+      c.op = Op::Escape;
+      c.escape = static_cast<std::uint32_t>(Integer(w[1], 0, 0xFFFFFFFF, "escape number"));
+      if (w.size() == 3) c.data = ParseHex(w[2]);
+      AddAnywhere(std::move(c));
+    } else if (cmd == "queryescape") {
+      Count(w, 2, 2, "queryescape NUMBER");
+      c.op = Op::QueryEscape;
+      c.escape = static_cast<std::uint32_t>(Integer(w[1], 0, 0xFFFF, "escape number"));
+      AddAnywhere(std::move(c));
+    } else {
+      Fail("unknown command \"" + cmd + "\"");
+    }
+  }
+
+  void Finish() {
+    if (inPath_) Fail("path not ended (endpath missing)");
+    if (doc_.pages.empty()) doc_.pages.emplace_back();
+  }
+
+ private:
+  void ResetState() {
+    pen_ = Pen{};
+    brush_ = Brush{};
+    font_ = Font{};
+    fillMode_ = FillMode::Alternate;
+    clipRects_.clear();
+    clipPath_.reset();
+    havePath_ = false;
+  }
+
+  static std::string File(const std::string& f) {
+    if (f.empty()) Fail("file name is empty");
+    return f;
+  }
+
+  void Add(Command c) {
+    if (doc_.pages.empty()) doc_.pages.emplace_back();
+    doc_.pages.back().commands.push_back(std::move(c));
+  }
+
+  // Escapes before the first page go to the document's start, as an application's ExtEscape
+  // between CreateDC and StartPage would.
+  void AddAnywhere(Command c) {
+    if (doc_.pages.empty()) doc_.prologue.push_back(std::move(c));
+    else Add(std::move(c));
+  }
+
+  Document& doc_;
+  Pen pen_;
+  Brush brush_;
+  Font font_;
+  FillMode fillMode_ = FillMode::Alternate;
+  std::vector<Rect> clipRects_;
+  std::optional<Path> clipPath_;
+  Path path_;
+  bool inPath_ = false;
+  bool havePath_ = false;
+};
+
+}  // namespace
+
+bool ParseDocument(std::string_view text, Document& doc, ParseError& error) {
+  doc = Document{};
+  Parser parser(doc);
+  int lineNo = 0;
+  std::size_t pos = 0;
+  try {
+    while (pos < text.size()) {
+      std::size_t end = text.find('\n', pos);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view line = text.substr(pos, end - pos);
+      pos = end + 1;
+      ++lineNo;
+      if (line.find('\0') != std::string_view::npos) Fail("line holds a NUL byte");
+      std::vector<bool> quoted;
+      auto words = Words(line, quoted);
+      if (words.empty() || (!quoted[0] && words[0][0] == '#')) continue;
+      if (quoted[0]) Fail("a line starts with a command, not quoted text");
+      parser.Line(words, quoted, lineNo);
+    }
+    ++lineNo;
+    parser.Finish();
+  } catch (const Failure& f) {
+    error = {lineNo, f.what};
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qv::host

@@ -1,0 +1,143 @@
+// The print host's document description: a small text format, one command a line, that stands
+// for what an application would draw. `qvprint --help` documents the format (FormatHelp()).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::host {
+
+// Colours are 0x00BBGGRR, as GDI's COLORREF.
+using Colour = std::uint32_t;
+
+struct Point {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+};
+
+struct Rect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+enum class PenStyle { Solid, Dash, Dot, DashDot, Alternate, Null };
+enum class LineCap { Round, Square, Flat };
+enum class LineJoin { Round, Bevel, Miter };
+enum class BrushKind { Null, Solid, Hatch, Image };
+enum class Hatch { Horizontal, Vertical, FDiagonal, BDiagonal, Cross, DiagCross };
+enum class FillMode { Alternate, Winding };
+
+struct Pen {
+  std::int32_t width = 1;  // device pixels; 0 and 1 are cosmetic
+  PenStyle style = PenStyle::Solid;
+  LineCap cap = LineCap::Round;
+  LineJoin join = LineJoin::Round;
+  Colour colour = 0;
+};
+
+struct Brush {
+  BrushKind kind = BrushKind::Null;
+  Colour colour = 0;
+  Hatch hatch = Hatch::Horizontal;
+  std::string image;  // PNG file, resolved against the document's folder
+};
+
+struct Font {
+  std::string face = "DejaVu Sans";
+  std::int32_t size = 48;  // character height in device pixels
+  std::int32_t weight = 400;
+  bool italic = false;
+  Colour colour = 0;
+  std::int32_t escapement = 0;  // tenths of a degree, counter-clockwise
+};
+
+// One path segment list, in device pixels: figures of lines and cubic Béziers.
+struct PathSegment {
+  enum Kind { Move, Line, Bezier, Close } kind = Move;
+  Point pts[3]{};  // Move/Line: pts[0]; Bezier: two control points and the end point
+};
+
+struct Path {
+  std::vector<PathSegment> segments;
+};
+
+enum class Op {
+  Text,         // DrvTextOut
+  LineTo,       // DrvLineTo (cosmetic solid pen), else DrvStrokePath
+  Polyline,     // DrvStrokePath
+  Beziers,      // DrvStrokePath with Bézier records
+  StrokePath,   // DrvStrokePath of the current path
+  FillPath,     // DrvFillPath of the current path
+  StrokeFill,   // DrvStrokeAndFillPath of the current path
+  Rectangle,    // DrvStrokeAndFillPath (or DrvFillPath with a null pen)
+  Ellipse,      // DrvStrokeAndFillPath with four Béziers
+  FillRect,     // DrvBitBlt, PATCOPY
+  Paint,        // DrvPaint over the clip
+  Image,        // DrvCopyBits / DrvBitBlt / DrvStretchBlt / DrvStretchBltROP
+  Jpeg,         // DrvQueryDeviceSupport, then DrvStretchBlt of a BMF_JPEG surface when allowed
+  Escape,       // DrvEscape
+  QueryEscape,  // DrvEscape(QUERYESCSUPPORT)
+};
+
+struct Command {
+  Op op = Op::Text;
+  int line = 0;  // line of the description, for messages
+  // State at the time of the command.
+  Pen pen;
+  Brush brush;
+  Font font;
+  FillMode fillMode = FillMode::Alternate;
+  std::vector<Rect> clipRects;            // empty: no clip (whole page)
+  std::optional<Path> clipPath;           // clip to a path (intersected with clipRects)
+  // Operands.
+  std::vector<Point> points;              // LineTo, Polyline, Beziers, Text origin (points[0])
+  Rect rect;                              // Rectangle, Ellipse, FillRect, Image, Jpeg
+  Path path;                              // StrokePath, FillPath, StrokeFill
+  std::u16string text;
+  std::vector<std::int32_t> advances;     // optional per-glyph advances
+  std::string file;                       // Image, Jpeg
+  bool stretch = false;                   // Image: destination given as a rectangle
+  std::optional<std::uint32_t> rop;       // Image: raster operation (ROP4)
+  std::uint32_t escape = 0;               // Escape, QueryEscape
+  std::vector<std::uint8_t> data;         // Escape input
+};
+
+enum class Orientation { Portrait, Landscape };
+
+struct Page {
+  // Paper size in tenths of a millimetre and its orientation.
+  std::int32_t width = 2100;
+  std::int32_t height = 2970;
+  Orientation orientation = Orientation::Portrait;
+  std::vector<Command> commands;
+};
+
+struct Document {
+  std::u16string name = u"qvprint document";
+  std::vector<Command> prologue;  // escapes before the first page (before DrvStartDoc's pages)
+  std::vector<Page> pages;
+};
+
+struct ParseError {
+  int line = 0;
+  std::string what;
+  std::string Message() const { return "line " + std::to_string(line) + ": " + what; }
+};
+
+// Parses a description. Returns false with the first error; the document is then incomplete.
+// A description without a page command gets one default page.
+bool ParseDocument(std::string_view text, Document& doc, ParseError& error);
+
+// The format's reference, for --help.
+const char* FormatHelp();
+
+// The built-in sample document; it exercises every command. Image files are named relative to
+// data/samples/.
+std::string_view SampleDocument();
+
+}  // namespace qv::host

@@ -1,0 +1,53 @@
+#include "Document.h"
+
+namespace qv::host {
+
+const char* FormatHelp() {
+  return
+      "Document description (UTF-8 text, one command a line; # starts a comment line;\n"
+      "words are separated by spaces, \"quoted text\" is one word with \\\" and \\\\ inside).\n"
+      "Coordinates are device pixels of the printer's page (what the driver reports in GDIINFO),\n"
+      "at most 16777216 in size; colours are #RRGGBB. Pen, brush, font, fill mode and clip hold\n"
+      "until changed and start afresh on every page.\n"
+      "\n"
+      "  document \"NAME\"                 the job's document name (before the first page)\n"
+      "  page PAPER [portrait|landscape]  starts a page; PAPER is A3, A4, A5, letter, legal or\n"
+      "                                   WIDTH HEIGHT in 0.1 mm\n"
+      "  pen WIDTH [STYLE] [CAP] [JOIN] [#RRGGBB] | pen null\n"
+      "                                   STYLE solid|dash|dot|dashdot|alternate,\n"
+      "                                   CAP roundcap|squarecap|flatcap,\n"
+      "                                   JOIN roundjoin|beveljoin|miterjoin\n"
+      "  brush null | brush solid #RRGGBB | brush hatch STYLE #RRGGBB | brush image FILE.png\n"
+      "                                   hatch STYLE horizontal|vertical|fdiagonal|bdiagonal|\n"
+      "                                   cross|diagcross\n"
+      "  fillmode alternate|winding\n"
+      "  font \"FACE\" SIZE [WEIGHT] [italic] [#RRGGBB] [escapement=TENTHS]\n"
+      "                                   SIZE is the character height in pixels, WEIGHT 100-900\n"
+      "  text X Y \"TEXT\" [advances A1 A2 ...]  one advance per character when given\n"
+      "  line X1 Y1 X2 Y2                 DrvLineTo for a cosmetic solid pen, else DrvStrokePath\n"
+      "  polyline X1 Y1 X2 Y2 [X Y ...]   DrvStrokePath\n"
+      "  bezier X0 Y0 X1 Y1 X2 Y2 X3 Y3 [three points more per curve]   DrvStrokePath\n"
+      "  beginpath, moveto X Y, lineto X Y, bezierto X1 Y1 X2 Y2 X3 Y3, close, endpath\n"
+      "                                   build the current path\n"
+      "  stroke | fill | strokefill       the current path: DrvStrokePath, DrvFillPath,\n"
+      "                                   DrvStrokeAndFillPath\n"
+      "  rectangle L T R B | ellipse L T R B   filled with the brush, outlined with the pen\n"
+      "  fillrect L T R B                 the brush over the rectangle: DrvBitBlt (PATCOPY)\n"
+      "  paint                            the brush over the clip: DrvPaint\n"
+      "  clip rect L T R B [L T R B ...] | clip path | clip none\n"
+      "                                   several rectangles make a complex clip; clip path\n"
+      "                                   uses the current path\n"
+      "  image FILE.png X Y               DrvCopyBits at its own size\n"
+      "  image FILE.png L T R B [rop HEX] DrvBitBlt when the size matches, else DrvStretchBlt;\n"
+      "                                   with a rop DrvBitBlt or DrvStretchBltROP\n"
+      "                                   (1-bit grey, 8-bit palette/grey and 24-bit RGB PNG)\n"
+      "  jpeg FILE.jpg L T R B            DrvQueryDeviceSupport, then DrvStretchBlt of the JPEG\n"
+      "                                   data when the driver takes it (skipped otherwise)\n"
+      "  escape NUMBER [HEXDATA]          DrvEscape with the bytes as input\n"
+      "  queryescape NUMBER               DrvEscape(QUERYESCSUPPORT) for NUMBER\n"
+      "\n"
+      "File names are relative to the description's folder. An error names the line and what\n"
+      "is wrong, and no output file is written.\n";
+}
+
+}  // namespace qv::host

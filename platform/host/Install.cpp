@@ -1,0 +1,147 @@
+#include "Install.h"
+
+#include <filesystem>
+
+#include "ModelData.h"
+#include "ModelFileIo.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/spooler.h"
+#include "platform/text.h"
+
+namespace qv::host {
+namespace {
+
+// Size of the driver's setup block ("Setup" printer data). The modules' own install commands
+// fill it in; until they run, the printer carries the block zero-filled (all features at their
+// defaults), which is what the device needs to be created.
+constexpr DWORD kSetupBlockSize = 2188;
+
+std::u16string Upper(std::string_view s) {
+  std::u16string out;
+  for (char c : s) out.push_back(static_cast<char16_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
+  return out;
+}
+
+bool InstallOne(const DemoPrinter& p, const std::string& modelsDir, std::string& error) {
+  const std::u16string driverDir = qv::platform::GetDriverDirectoryW();  // ends in a backslash
+  const std::u16string stem = Upper(p.stem);
+  const std::u16string textPath = driverDir + stem + u".MDS";
+  const std::u16string mdxPath = driverDir + stem + u".MDX";
+  const std::string source = modelsDir + "/" + p.stem + ".mds";
+
+  std::error_code ec;
+  std::filesystem::create_directories(qv::platform::MapPath(driverDir), ec);
+  // The model text comes from outside the machine's root: copied whole under a temporary name,
+  // then renamed, so a failed copy never leaves a partial text behind.
+  const std::string target = qv::platform::MapPath(textPath);
+  const std::string temp = target + ".tmp";
+  std::filesystem::copy_file(source, temp, std::filesystem::copy_options::overwrite_existing, ec);
+  if (!ec) std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    error = "cannot copy " + source + " into the driver directory: " + ec.message();
+    return false;
+  }
+  FILETIME textTime{};
+  if (!qv::umcore::ModelFileTime(qv::umcore::ModelPathOf(textPath.c_str()), textTime)) {
+    error = "cannot read " + qv::Utf8FromU16(textPath);
+    return false;
+  }
+  CModelData md;
+  const std::string textA = qv::platform::MapPath(textPath);
+  const std::string mdxA = qv::platform::MapPath(mdxPath);
+  if (!md.CompileModelData(textA.c_str(), mdxA.c_str(), textTime, FILETIME{})) {
+    error = source + ": " + md.LastErrorText();
+    return false;
+  }
+
+  std::u16string name = p.name;
+  std::u16string env = qv::platform::kEnvironmentX86;
+  std::u16string driverPath = driverDir + u"QWUC31RT.DLL";
+  std::u16string configFile = driverDir + u"DEVO31VE.DLL";
+  std::u16string dataFile = mdxPath;
+  std::u16string dependent = stem + u".MDS";
+  dependent.push_back(u'\0');
+  std::u16string raw = u"RAW";
+  DRIVER_INFO_3W di{};
+  di.cVersion = 3;
+  di.pName = name.data();
+  di.pEnvironment = env.data();
+  di.pDriverPath = driverPath.data();
+  di.pDataFile = dataFile.data();
+  di.pConfigFile = configFile.data();
+  di.pDependentFiles = dependent.data();
+  di.pDefaultDataType = raw.data();
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&di))) {
+    error = "cannot add the driver " + qv::Utf8FromU16(name) + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+
+  std::u16string port = u"FILE:";
+  std::u16string proc = u"WinPrint";
+  PRINTER_INFO_2W pi{};
+  pi.pPrinterName = name.data();
+  pi.pPortName = port.data();
+  pi.pDriverName = name.data();
+  pi.pPrintProcessor = proc.data();
+  pi.pDatatype = raw.data();
+  pi.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+  pi.Priority = 1;
+  HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
+  if (!h) {
+    error = "cannot add the printer " + qv::Utf8FromU16(name) + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
+  }
+  std::vector<BYTE> setup(kSetupBlockSize, 0);
+  std::u16string setupName = u"Setup";
+  const DWORD rc = SetPrinterDataW(h, setupName.data(), REG_BINARY, setup.data(), kSetupBlockSize);
+  ClosePrinter(h);
+  if (rc != ERROR_SUCCESS) {
+    error = "cannot write the printer data of " + qv::Utf8FromU16(name) + " (error " + std::to_string(rc) + ")";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::vector<DemoPrinter>& DemoPrinters() {
+  static const std::vector<DemoPrinter> printers = {
+      {"qw7655c", u"QW 7655C MFP"},
+      {"rx2065", u"RX2065"},
+  };
+  return printers;
+}
+
+bool PrinterInstalled(const std::u16string& name) {
+  for (const auto& n : InstalledPrinters()) {
+    if (qv::CompareIgnoreCase(n, name) == 0) return true;
+  }
+  return false;
+}
+
+std::vector<std::u16string> InstalledPrinters() {
+  DWORD needed = 0;
+  DWORD count = 0;
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &count);
+  std::vector<std::u16string> names;
+  if (needed == 0) return names;
+  std::vector<BYTE> buf(needed);
+  if (!EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, buf.data(), needed, &needed, &count)) return names;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buf.data());
+  for (DWORD i = 0; i < count; ++i) names.emplace_back(info[i].pPrinterName);
+  return names;
+}
+
+bool InstallDemoPrinters(const std::string& modelsDir, std::string& error) {
+  for (const auto& p : DemoPrinters()) {
+    if (PrinterInstalled(p.name)) continue;
+    if (!InstallOne(p, modelsDir, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace qv::host

@@ -1,0 +1,30 @@
+// The spooler side of the print host: demo printers installed into the store as adding a
+// printer through the spooler would, and the list of installed printers.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qv::host {
+
+struct DemoPrinter {
+  const char* stem;          // model description file name without extension, in data/models/
+  const char16_t* name;      // printer and driver name
+};
+
+// The demo printers of data/models/.
+const std::vector<DemoPrinter>& DemoPrinters();
+
+// Installs every demo printer not yet installed: the model description and its compiled MDX
+// into the driver directory, the driver (QWUC31RT.DLL, data file = the MDX), the port FILE:,
+// the printer and its printer data. modelsDir is the Linux folder of the .mds texts.
+// Returns false with a message on the first failure.
+bool InstallDemoPrinters(const std::string& modelsDir, std::string& error);
+
+// True when the store has a printer of that name.
+bool PrinterInstalled(const std::u16string& name);
+
+// Names of the installed printers, in the spooler's order.
+std::vector<std::u16string> InstalledPrinters();
+
+}  // namespace qv::host

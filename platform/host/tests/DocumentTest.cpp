@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "Document.h"
+
+namespace qv::host {
+namespace {
+
+TEST(Document, SampleFileIsTheBuiltInSample) {
+  std::ifstream in(QV_SAMPLES_DIR "/sample.qvd", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::stringstream s;
+  s << in.rdbuf();
+  EXPECT_EQ(s.str(), SampleDocument());
+}
+
+TEST(Document, SampleUsesEveryCommand) {
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument(SampleDocument(), doc, err)) << err.Message();
+  ASSERT_EQ(doc.pages.size(), 2u);
+  EXPECT_EQ(doc.name, u"qvprint sample.doc");
+  EXPECT_EQ(doc.pages[1].orientation, Orientation::Landscape);
+  EXPECT_EQ(doc.pages[1].width, 2159);
+  std::set<Op> ops;
+  for (const auto& c : doc.prologue) ops.insert(c.op);
+  for (const auto& p : doc.pages)
+    for (const auto& c : p.commands) ops.insert(c.op);
+  for (Op op : {Op::Text, Op::LineTo, Op::Polyline, Op::Beziers, Op::StrokePath, Op::FillPath, Op::StrokeFill,
+                Op::Rectangle, Op::Ellipse, Op::FillRect, Op::Paint, Op::Image, Op::Jpeg, Op::Escape,
+                Op::QueryEscape}) {
+    EXPECT_TRUE(ops.count(op)) << "sample lacks op " << static_cast<int>(op);
+  }
+}
+
+TEST(Document, StateAndOperands) {
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument("page 1000 2000 landscape\n"
+                            "pen 5 dash squarecap miterjoin #102030\n"
+                            "brush hatch cross #FF0000\n"
+                            "font \"DejaVu Sans\" 40 700 italic #00FF00 escapement=450\n"
+                            "clip rect 0 0 10 10 20 20 30 30\n"
+                            "text 1 2 \"Ab\" advances 7 -3\n",
+                            doc, err))
+      << err.Message();
+  ASSERT_EQ(doc.pages.size(), 1u);
+  const Command& c = doc.pages[0].commands.at(0);
+  EXPECT_EQ(c.line, 6);
+  EXPECT_EQ(c.pen.width, 5);
+  EXPECT_EQ(c.pen.style, PenStyle::Dash);
+  EXPECT_EQ(c.pen.cap, LineCap::Square);
+  EXPECT_EQ(c.pen.join, LineJoin::Miter);
+  EXPECT_EQ(c.pen.colour, 0x302010u);  // COLORREF order
+  EXPECT_EQ(c.brush.kind, BrushKind::Hatch);
+  EXPECT_EQ(c.brush.hatch, Hatch::Cross);
+  EXPECT_EQ(c.font.weight, 700);
+  EXPECT_TRUE(c.font.italic);
+  EXPECT_EQ(c.font.escapement, 450);
+  EXPECT_EQ(c.font.colour, 0x00FF00u);
+  EXPECT_EQ(c.clipRects.size(), 2u);
+  EXPECT_EQ(c.text, u"Ab");
+  EXPECT_EQ(c.advances, (std::vector<std::int32_t>{7, -3}));
+}
+
+TEST(Document, EscapesBeforeTheFirstPageOpenTheDocument) {
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument("escape 19 0100FF\npage A4\nqueryescape 8\n", doc, err)) << err.Message();
+  ASSERT_EQ(doc.prologue.size(), 1u);
+  EXPECT_EQ(doc.prologue[0].data, (std::vector<std::uint8_t>{1, 0, 0xFF}));
+  EXPECT_EQ(doc.pages[0].commands.size(), 1u);
+}
+
+TEST(Document, BadDescriptions) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* what;  // a part of the message
+  };
+  const Case cases[] = {
+      {"page A4\nfrobnicate 1 2\n", 2, "unknown command \"frobnicate\""},
+      {"line 1 2 3\n", 1, "usage: line"},
+      {"line 1 2 3 x\n", 1, "coordinate is not a number: \"x\""},
+      {"line 1 2 3 99999999999\n", 1, "out of range"},
+      {"pen 2 wavy\n", 1, "unknown pen attribute \"wavy\""},
+      {"pen 2 #12345\n", 1, "colour must be #RRGGBB"},
+      {"brush solid #GG0000\n", 1, "colour must be #RRGGBB"},
+      {"brush hatch zigzag #000000\n", 1, "unknown hatch style \"zigzag\""},
+      {"brush tartan\n", 1, "unknown brush kind"},
+      {"fillmode evenodd\n", 1, "unknown fill mode"},
+      {"font \"X\" 0\n", 1, "font size 0 is out of range"},
+      {"font \"X\" 10 1000\n", 1, "font weight 1000 is out of range"},
+      {"text 1 2 \"abc\n", 1, "unterminated quoted text"},
+      {"text 1 2 abc\n", 1, "usage: text"},
+      {"text 1 2 \"abc\" advances 1 2\n", 1, "3 characters but 2 advances"},
+      {"polyline 1 2\n", 1, "at least two points"},
+      {"bezier 0 0 1 1 2 2\n", 1, "three points per curve"},
+      {"\n\nrectangle 10 10 5 20\n", 3, "right > left"},
+      {"lineto 1 1\n", 1, "outside a path"},
+      {"beginpath\nlineto 1 1\n", 2, "lineto before the first moveto"},
+      {"beginpath\nmoveto 1 1\nline 0 0 1 1\n", 3, "inside a path"},
+      {"beginpath\nmoveto 1 1\n", 3, "endpath missing"},
+      {"stroke\n", 1, "without a path"},
+      {"clip path\n", 1, "without a path"},
+      {"clip rect 0 0 1\n", 1, "usage: clip rect"},
+      {"clip ellipse\n", 1, "unknown clip"},
+      {"image a.png 1 2 3\n", 1, "usage: image"},
+      {"image a.png 0 0 10 10 xor 5\n", 1, "expected \"rop\""},
+      {"escape 19 ABC\n", 1, "even number"},
+      {"escape 19 ZZ\n", 1, "not hexadecimal"},
+      {"page A4\ndocument \"late\"\n", 2, "before the first page"},
+      {"page B7\n", 1, "unknown paper \"B7\""},
+      {"page 50 50\n", 1, "paper width 50 is out of range"},
+      {"page A4 sideways\n", 1, "unknown orientation"},
+      {"line 1 2\0 3 4\n", 1, "NUL"},
+  };
+  for (const Case& c : cases) {
+    Document doc;
+    ParseError err;
+    const std::string_view text(c.text, std::char_traits<char>::length(c.text) + (std::string_view(c.what) == "NUL" ? 6 : 0));
+    ASSERT_FALSE(ParseDocument(text, doc, err)) << c.text;
+    EXPECT_EQ(err.line, c.line) << c.text;
+    EXPECT_NE(err.Message().find(c.what), std::string::npos) << c.text << " gave: " << err.Message();
+    EXPECT_EQ(err.Message().rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << err.Message();
+  }
+}
+
+TEST(Document, CommentsBlankLinesAndCrLf) {
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument("# a comment\r\n\r\n   # indented comment\r\nline 0 0 10 10\r\n", doc, err)) << err.Message();
+  ASSERT_EQ(doc.pages.size(), 1u);  // a default page
+  EXPECT_EQ(doc.pages[0].commands.size(), 1u);
+}
+
+TEST(Document, EllipseIsFourBeziers) {
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument("ellipse 0 0 200 100\n", doc, err));
+  const Path& p = doc.pages[0].commands[0].path;
+  ASSERT_EQ(p.segments.size(), 6u);
+  EXPECT_EQ(p.segments[0].pts[0].x, 200);
+  EXPECT_EQ(p.segments[0].pts[0].y, 50);
+  EXPECT_EQ(p.segments[1].pts[2].x, 100);  // bottom point
+  EXPECT_EQ(p.segments[1].pts[2].y, 100);
+  // Control point: centre + kappa * radius, kappa 0.5523 (the usual four-arc approximation).
+  EXPECT_EQ(p.segments[1].pts[0].y, 50 + 27);
+  EXPECT_EQ(p.segments[5].kind, PathSegment::Close);
+}
+
+}  // namespace
+}  // namespace qv::host

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "HostTestFixture.h"
+#include "Install.h"
+#include "platform/spooler.h"
+#include "platform/paths.h"
+
+namespace qv::host {
+namespace {
+
+using InstallTest = testing::HostTest;
+
+TEST_F(InstallTest, InstallsEveryDemoPrinterOnce) {
+  EXPECT_TRUE(InstalledPrinters().empty());
+  std::string error;
+  ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
+  auto names = InstalledPrinters();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"QW 7655C MFP", u"RX2065"}));
+  // A second install finds them there and adds nothing.
+  ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
+  EXPECT_EQ(InstalledPrinters().size(), 2u);
+}
+
+TEST_F(InstallTest, PrinterHasDriverDataFilePortAndSetup) {
+  std::string error;
+  ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
+  std::u16string name = u"RX2065";
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterDriverW(h, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterDriverW(h, nullptr, 3, buf.data(), needed, &needed));
+  const auto* di = reinterpret_cast<const DRIVER_INFO_3W*>(buf.data());
+  const std::u16string dataFile = di->pDataFile;
+  EXPECT_EQ(dataFile, qv::platform::GetDriverDirectoryW() + u"RX2065.MDX");
+  EXPECT_TRUE(std::filesystem::exists(qv::platform::MapPath(dataFile)));
+  EXPECT_TRUE(std::filesystem::exists(qv::platform::MapPath(qv::platform::GetDriverDirectoryW() + u"RX2065.MDS")));
+
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  buf.assign(needed, 0);
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())->pPortName), u"FILE:");
+
+  std::u16string setup = u"Setup";
+  DWORD type = 0;
+  EXPECT_EQ(GetPrinterDataW(h, setup.data(), &type, nullptr, 0, &needed), ERROR_MORE_DATA);
+  EXPECT_EQ(needed, 2188u);
+  ClosePrinter(h);
+}
+
+TEST_F(InstallTest, MissingModelTextFailsWithMessage) {
+  std::string error;
+  EXPECT_FALSE(InstallDemoPrinters(root_ + "/nowhere", error));
+  EXPECT_NE(error.find("nowhere"), std::string::npos) << error;
+  EXPECT_TRUE(InstalledPrinters().empty());
+}
+
+}  // namespace
+}  // namespace qv::host
