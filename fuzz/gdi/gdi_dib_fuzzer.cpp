@@ -2,6 +2,7 @@
 // table, pixels) through CreateDIBSection, SetDIBits, StretchDIBits and
 // CreateDIBPatternBrushPt, and region data through ExtCreateRegion. The pixel data must be
 // as long as the header says (the API has no length), so shorter inputs stop before it.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (need == 0 || need > buf.size()) {
     // The header alone: only what reads no pixels.
     void* bits = nullptr;
-    buf.resize(sizeof(BITMAPINFOHEADER) + 1024 + 12, 0);
+    buf.resize(std::max<std::size_t>(buf.size(), 4096 + 1024 + 12), 0);  // largest header + table the GDI reads
     HBITMAP b = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(buf.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
     if (b) DeleteObject(b);
     return 0;
