@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Png.h"
+
+namespace qv::host {
+namespace {
+
+// The sample images were written by a short Python script with zlib (see data/samples/README.md):
+// mono1.png a 16x16 checkerboard of 4-pixel squares, pal8.png 16 vertical colour bands,
+// rgb24.png a 32x16 gradient with red = 8x, green = 16y, blue = 128.
+TEST(Png, ReadsTheThreeDepths) {
+  struct Case {
+    const char* file;
+    std::uint32_t w, h, bpp, stride;
+    std::size_t paletteSize;
+  };
+  const Case cases[] = {
+      {"mono1.png", 16, 16, 1, 4, 2},
+      {"pal8.png", 16, 16, 8, 16, 16},
+      {"rgb24.png", 32, 16, 24, 96, 0},
+  };
+  for (const Case& c : cases) {
+    Image img;
+    std::string err;
+    ASSERT_TRUE(ReadPng(std::string(QV_SAMPLES_DIR "/") + c.file, img, err)) << err;
+    EXPECT_EQ(img.width, c.w) << c.file;
+    EXPECT_EQ(img.height, c.h) << c.file;
+    EXPECT_EQ(img.bpp, c.bpp) << c.file;
+    EXPECT_EQ(img.stride, c.stride) << c.file;
+    EXPECT_EQ(img.palette.size(), c.paletteSize) << c.file;
+    EXPECT_EQ(img.bits.size(), std::size_t(c.stride) * c.h) << c.file;
+  }
+}
+
+TEST(Png, PixelValues) {
+  Image img;
+  std::string err;
+  ASSERT_TRUE(ReadPng(QV_SAMPLES_DIR "/mono1.png", img, err)) << err;
+  EXPECT_EQ(img.bits[0], 0x0F);  // row 0: squares 0 (black) then 1 (white)
+  EXPECT_EQ(img.bits[4 * 4], 0xF0);  // row 4: the other phase
+  ASSERT_TRUE(ReadPng(QV_SAMPLES_DIR "/rgb24.png", img, err)) << err;
+  const std::uint8_t* px = &img.bits[1 * img.stride + 3 * 3];  // x 3, y 1: BGR
+  EXPECT_EQ(px[0], 128);
+  EXPECT_EQ(px[1], 16);
+  EXPECT_EQ(px[2], 24);
+}
+
+TEST(Png, DamagedOrMissing) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qv-png-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ifstream in(QV_SAMPLES_DIR "/rgb24.png", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  {
+    std::ofstream out(dir / "cut.png", std::ios::binary);
+    out.write(bytes.data(), 60);  // header and part of the data only
+  }
+  {
+    std::ofstream out(dir / "text.png", std::ios::binary);
+    out << "not a png";
+  }
+  for (const char* f : {"cut.png", "text.png", "missing.png"}) {
+    Image img;
+    std::string err;
+    EXPECT_FALSE(ReadPng((dir / f).string(), img, err)) << f;
+    EXPECT_NE(err.find(f), std::string::npos) << err;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qv::host
