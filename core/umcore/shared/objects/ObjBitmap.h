@@ -1,0 +1,51 @@
+// CObjBitmap: a device-independent bitmap handed to modules (journal bitmaps, the job's page
+// bitmap, temporary bitmaps). Header and a 256-entry colour table form the BITMAPINFO that GDI
+// receives; pixels live in a DIB section or, for data no section can hold (JPEG), an own buffer.
+#pragma once
+
+#include <memory>
+
+#include "CApiObjects.h"
+
+class CObjBitmap final : public CApiObjBitmap {
+ public:
+  static constexpr DWORD STATE_TABLE_SIZE_MASK = 0x0FFF;
+  static constexpr DWORD STATE_OWN_BUFFER = 0x1000;
+  static constexpr DWORD STATE_PAGE_BITMAP = 0x4000;
+
+  CObjBitmap();
+  ~CObjBitmap() override;
+  CObjBitmap(const CObjBitmap&) = delete;
+  CObjBitmap& operator=(const CObjBitmap&) = delete;
+
+  HBITMAP GetHandle() override;
+  bool IsValid() override;
+  int GetStride() override;
+  HPALETTE GetPalette() override;
+  HBITMAP CreateDIB(HDC hdc) override;
+  BITMAPINFO* GetBitmapInfo() override;
+  RGBQUAD* GetColorTable() override;
+  void* GetBits() override;
+  UINT GetColorUsage() override;
+  DWORD GetSourceHandle() override;
+  void SetColorUsage(UINT usage) override;
+  bool SetBits(const void* pData, DWORD cb, DWORD offset) override;
+  bool SetFormat(LONG width, LONG height, WORD bitsPerPixel, WORD planes) override;
+  bool SelectPalette(HDC hdc) override;
+  HBITMAP SelectInto(HDC hdc) override;
+  CApiObjBitmap* CopyFormat(CApiObjBitmap* pOther) override;
+  bool IsPageBitmap() override;
+  bool SetJPEGBits(const void* pData, DWORD cb, DWORD offset) override;
+  bool ReservedTrue() override;
+
+  void SetSource(CApiPrintJob* pJob, DWORD journalId);
+  CApiPrintJob* GetOwner() const;
+  DWORD GetJournalId() const;
+  void MarkPageBitmap();
+
+ private:
+  struct State;
+  void FreeOwnBuffer();
+  DWORD ImageSize();
+  std::unique_ptr<State> state_;
+};

@@ -1,0 +1,300 @@
+#include "objects/ObjPen.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "CApiPrintJob.h"
+#include "objects/BitmapBrushSource.h"
+
+namespace {
+constexpr DWORD kStyleMask = 0xFF0FFFFF;
+
+bool ColorInTable(CApiObjBitmap* target, COLORREF color) {
+  BITMAPINFO* info = target ? target->GetBitmapInfo() : nullptr;
+  if (!info || info->bmiHeader.biBitCount > 8) return true;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  DWORD n = h.biClrUsed ? h.biClrUsed : (1u << h.biBitCount);
+  if (n > 256) n = 256;
+  const RGBQUAD* t = target->GetColorTable();
+  for (DWORD i = 0; i < n; ++i) {
+    if (t[i].rgbRed == (color & 0xFF) && t[i].rgbGreen == ((color >> 8) & 0xFF) &&
+        t[i].rgbBlue == ((color >> 16) & 0xFF)) {
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+CObjPen::~CObjPen() {
+  DeletePen();
+  DropIntDashes();
+  DropFloatDashes();
+  DropBrush();
+}
+
+void CObjPen::DeletePen() {
+  if (pen_) DeleteObject(pen_);
+  pen_ = nullptr;
+}
+
+void CObjPen::DropIntDashes() {
+  if (flags_ & FLAG_OWN_INT_DASHES) std::free(dashes_);
+  dashes_ = nullptr;
+  flags_ &= ~FLAG_OWN_INT_DASHES;
+}
+
+void CObjPen::DropFloatDashes() {
+  if (flags_ & FLAG_OWN_FLOAT_DASHES) std::free(dashesFloat_);
+  dashesFloat_ = nullptr;
+  flags_ &= ~FLAG_OWN_FLOAT_DASHES;
+}
+
+void CObjPen::DropBrush() {
+  if (flags_ & FLAG_OWN_BRUSH) delete brush_;
+  brush_ = nullptr;
+  flags_ &= ~FLAG_OWN_BRUSH;
+}
+
+void* CObjPen::Reset() {
+  DeletePen();
+  DropIntDashes();
+  DropFloatDashes();
+  DropBrush();
+  dashCount_ = 0;
+  width_ = 0;
+  flags_ &= ~(FLAG_OWN_INT_DASHES | FLAG_OWN_FLOAT_DASHES | FLAG_PALETTE_CACHED |
+              FLAG_PLAIN_COLOR | FLAG_BLACK_FORM);
+  logBrush_ = {BS_SOLID, 0, 0};
+  return nullptr;
+}
+
+CApiObjBrush* CObjPen::BrushFromJob() {
+  auto* source = dynamic_cast<CBitmapBrushSource*>(job_);
+  return source ? source->GetBitmapBrush(color_, target_) : nullptr;
+}
+
+HPEN CObjPen::Create() {
+  DeletePen();
+  const DWORD* dashes = dashCount_ ? GetDashes() : nullptr;
+  const DWORD count = dashes ? dashCount_ : 0;
+  if (!brush_ && (flags_ & FLAG_PLAIN_COLOR)) {
+    if (count == 0 && !(style_ & PS_GEOMETRIC)) {
+      pen_ = CreatePen(static_cast<int>(style_), static_cast<int>(width_), color_);
+    } else {
+      if (width_ > 1) style_ |= PS_GEOMETRIC;
+      pen_ = ExtCreatePen(style_ & kStyleMask, width_, &logBrush_, count, dashes);
+    }
+    return pen_;
+  }
+  if (!brush_) {
+    brush_ = BrushFromJob();
+    flags_ &= ~FLAG_OWN_BRUSH;
+    if (!brush_) return nullptr;
+  }
+  if (!brush_->IsRealized()) {
+    brush_->SetColorInPalette(false);
+    *brush_->GetLogBrush() = {BS_SOLID, color_, 0};
+  }
+  if (!brush_->GetHandle()) return nullptr;
+  // Read after realising: the halftone brush's LOGBRUSH then names its pattern.
+  const LOGBRUSH lb = *brush_->GetLogBrush();
+  style_ |= PS_GEOMETRIC;
+  pen_ = ExtCreatePen((style_ & kStyleMask) | PS_GEOMETRIC, width_, &lb, 0, nullptr);
+  return pen_;
+}
+
+HPEN CObjPen::GetHandle() {
+  if (flags_ & FLAG_BLACK_FORM) DeletePen();
+  if (!pen_) Create();
+  flags_ &= ~FLAG_BLACK_FORM;
+  return pen_;
+}
+
+HPEN CObjPen::GetBlackHandle() {
+  if (pen_ && !(flags_ & FLAG_BLACK_FORM)) DeletePen();
+  if (!pen_) {
+    const DWORD* dashes = dashCount_ ? GetDashes() : nullptr;
+    const DWORD count = dashes ? dashCount_ : 0;
+    if (count == 0 && style_ == 0) {
+      pen_ = CreatePen(0, static_cast<int>(width_), 0);
+    } else {
+      style_ |= PS_GEOMETRIC;
+      const LOGBRUSH black{BS_SOLID, 0, 0};
+      pen_ = ExtCreatePen(style_, width_, &black, count, dashes);
+    }
+  }
+  flags_ |= FLAG_BLACK_FORM;
+  return pen_;
+}
+
+LOGBRUSH* CObjPen::GetLogBrush() { return &logBrush_; }
+DWORD CObjPen::GetWidth() { return width_; }
+DWORD CObjPen::GetStyle() { return style_; }
+DWORD CObjPen::GetHatch() { return static_cast<DWORD>(logBrush_.lbHatch); }
+DWORD CObjPen::GetDashCount() { return dashCount_; }
+DWORD* CObjPen::GetDashes() { return dashes_ ? dashes_ : DashesToInt(); }
+FLOAT* CObjPen::GetDashesFloat() { return dashesFloat_ ? dashesFloat_ : DashesToFloat(); }
+
+void CObjPen::SetWidth(DWORD width) {
+  if (width == 0) width = 1;
+  if (width == width_) return;
+  DeletePen();
+  width_ = width;
+}
+
+void CObjPen::SetWidthExact(DWORD width) {
+  if (width == width_) return;
+  DeletePen();
+  width_ = width;
+}
+
+void CObjPen::SetStyle(DWORD style, DWORD hatch) {
+  if (style != style_ || (style == 2 && (hatch & 0xFFFF) != (logBrush_.lbHatch & 0xFFFF))) {
+    DeletePen();
+    style_ = style;
+  }
+}
+
+void CObjPen::ScaleWidth(FLOAT factor) {
+  DeletePen();
+  width_ = static_cast<DWORD>(static_cast<int>(width_ * factor + 0.5f));
+  if (width_ == 0) width_ = 1;
+  for (DWORD i = 0; dashesFloat_ && i < dashCount_; ++i) {
+    dashesFloat_[i] *= factor;
+    if (dashesFloat_[i] < 1.0f) dashesFloat_[i] = 1.0f;
+  }
+  for (DWORD i = 0; dashes_ && i < dashCount_; ++i) {
+    dashes_[i] = static_cast<DWORD>(static_cast<int>(dashes_[i] * factor + 0.5f));
+    if (dashes_[i] == 0) dashes_[i] = 1;
+  }
+}
+
+void CObjPen::ScaleDashes(FLOAT factor) {
+  DeletePen();
+  for (DWORD i = 0; dashesFloat_ && i < dashCount_; ++i) {
+    if (dashesFloat_[i] == 0) continue;
+    dashesFloat_[i] *= factor;
+    if (dashesFloat_[i] < 1.0f) dashesFloat_[i] = 1.0f;
+  }
+  for (DWORD i = 0; dashes_ && i < dashCount_; ++i) {
+    if (dashes_[i] == 0) continue;
+    dashes_[i] = static_cast<DWORD>(static_cast<int>(dashes_[i] * factor + 0.5f));
+    if (dashes_[i] == 0) dashes_[i] = 1;
+  }
+}
+
+DWORD* CObjPen::DashesToInt() {
+  if (!dashesFloat_ || dashCount_ == 0) return nullptr;
+  if (!dashes_) {
+    dashes_ = static_cast<DWORD*>(std::calloc(dashCount_, sizeof(DWORD)));
+    if (!dashes_) return nullptr;
+    flags_ |= FLAG_OWN_INT_DASHES;
+  }
+  for (DWORD i = 0; i < dashCount_; ++i) {
+    dashes_[i] = static_cast<DWORD>(static_cast<int64_t>(dashesFloat_[i]));
+  }
+  return dashes_;
+}
+
+FLOAT* CObjPen::DashesToFloat() {
+  if (!dashes_ || dashCount_ == 0) return nullptr;
+  if (!dashesFloat_) {
+    dashesFloat_ = static_cast<FLOAT*>(std::calloc(dashCount_, sizeof(FLOAT)));
+    if (!dashesFloat_) return nullptr;
+    flags_ |= FLAG_OWN_FLOAT_DASHES;
+  }
+  for (DWORD i = 0; i < dashCount_; ++i) dashesFloat_[i] = static_cast<FLOAT>(dashes_[i]);
+  return dashesFloat_;
+}
+
+void CObjPen::SetColor(COLORREF color, CApiObjBitmap* pTarget) {
+  if (color == color_ && pTarget == target_) return;
+  color_ = color;
+  target_ = pTarget;
+  DropBrush();
+  DeletePen();
+  flags_ &= ~FLAG_PLAIN_COLOR;
+  logBrush_.lbColor = color;
+  if (ColorInTable(pTarget, color)) flags_ |= FLAG_PLAIN_COLOR;
+}
+
+COLORREF CObjPen::GetColor() { return color_; }
+
+bool CObjPen::IsColorInPalette() {
+  if (flags_ & FLAG_PALETTE_CACHED) return (flags_ & FLAG_PLAIN_COLOR) != 0;
+  if (!target_ || brush_) return false;
+  flags_ |= FLAG_PALETTE_CACHED;
+  if (ColorInTable(target_, color_)) {
+    flags_ |= FLAG_PLAIN_COLOR;
+  } else {
+    flags_ &= ~FLAG_PLAIN_COLOR;
+  }
+  return (flags_ & FLAG_PLAIN_COLOR) != 0;
+}
+
+void CObjPen::SetDashesFloat(FLOAT factor, const FLOAT* pLengths, DWORD count, bool bCopy) {
+  DeletePen();
+  DropIntDashes();
+  DropFloatDashes();
+  dashCount_ = 0;
+  if (!pLengths || !count) return;
+  // The caller's lengths are scaled in place.
+  auto* lengths = const_cast<FLOAT*>(pLengths);
+  for (DWORD i = 0; i < count; ++i) lengths[i] *= factor;
+  if (bCopy) {
+    dashesFloat_ = static_cast<FLOAT*>(std::malloc(sizeof(FLOAT) * count));
+    if (!dashesFloat_) return;
+    std::memcpy(dashesFloat_, lengths, sizeof(FLOAT) * count);
+    flags_ |= FLAG_OWN_FLOAT_DASHES;
+  } else {
+    dashesFloat_ = lengths;
+  }
+  dashCount_ = count;
+}
+
+void CObjPen::SetDashes(const DWORD* pLengths, DWORD count, bool bCopy) {
+  DeletePen();
+  DropIntDashes();
+  DropFloatDashes();
+  dashCount_ = 0;
+  if (!pLengths || !count) return;
+  if (bCopy) {
+    dashes_ = static_cast<DWORD*>(std::malloc(sizeof(DWORD) * count));
+    if (!dashes_) return;
+    std::memcpy(dashes_, pLengths, sizeof(DWORD) * count);
+    flags_ |= FLAG_OWN_INT_DASHES;
+  } else {
+    dashes_ = const_cast<DWORD*>(pLengths);
+  }
+  dashCount_ = count;
+}
+
+void CObjPen::SetColorRaw(COLORREF color, CApiObjBitmap* pTarget) {
+  color_ = color;
+  target_ = pTarget;
+}
+
+void CObjPen::SetJob(CApiPrintJob* pJob) { job_ = pJob; }
+
+void CObjPen::SetPatternBrush(CApiObjBrush* pBrush, bool bOwned) {
+  if (pBrush == brush_ && bOwned == ((flags_ & FLAG_OWN_BRUSH) != 0)) return;
+  if ((flags_ & FLAG_OWN_BRUSH) && brush_ != pBrush) delete brush_;
+  brush_ = pBrush;
+  if (bOwned) {
+    flags_ |= FLAG_OWN_BRUSH;
+  } else {
+    flags_ &= ~FLAG_OWN_BRUSH;
+  }
+}
+
+CApiObjBrush* CObjPen::CreatePatternBrush() {
+  if ((flags_ & FLAG_PLAIN_COLOR) || !job_) return nullptr;
+  CApiObjBrush* brush = BrushFromJob();
+  DropBrush();
+  brush_ = brush;
+  if (brush) *brush->GetLogBrush() = {BS_SOLID, color_, 0};
+  return brush;
+}
+
+bool CObjPen::HasHandle() { return pen_ != nullptr; }
