@@ -1,0 +1,268 @@
+// CPrinterData: the one object through which every component reaches one printer: its spooler
+// handles and names, the driver directory, its values and per-user copies, its DEVMODE and the
+// chain of private sections. Bound once by Setup (or JwSetup); used by one thread at a time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "CApiPrinterData.h"
+#include "platform/registry.h"
+
+class CPrinterData : public CApiPrinterData {
+ public:
+  CPrinterData();
+  ~CPrinterData() override;
+  CPrinterData(const CPrinterData&) = delete;
+  CPrinterData& operator=(const CPrinterData&) = delete;
+
+  // Binds the object to a printer; a given handle is adopted, not owned. At least one of handle
+  // and name. bReserved has no effect.
+  bool Setup(HANDLE hSetPrinter, const WCHAR* szSetPrinterName, DWORD dwPlatform, bool bUseAllAccess,
+             bool bAllowSave, DWORD dwAccess, bool bReserved);
+  // The lighter binding of the DEVMODE conversion service: PRINTER_INFO_5, no platform 3.
+  bool JwSetup(HANDLE hSetPrinter, const WCHAR* szSetPrinterName, DWORD dwPlatform, bool bUseAllAccess,
+               bool bAllowSave, DWORD dwAccess, bool bReserved);
+
+  // Replaces the current DEVMODEW with a copy (dmSize + dmDriverExtra bytes); null frees it.
+  bool SetCurrentDevModeW(const DEVMODEW* pDevMode);
+  // Private sections may be appended or removed only while this is set (the DEVMODE check).
+  void SetVerifying(bool bVerifying) { m_bVerifying = bVerifying; }
+
+  // The user key name of the printer: "SOFTWARE\Zezuzir Adur\" + this name holds per-user values.
+  std::string UserKeyName();
+  bool IsWindowsXPOrLater();
+  bool IsWindows7OrLater();
+  bool IsGuiLockSet();
+  void SetFlag(bool b) { m_bFlag = b; }
+  bool IsFlagSet() const { return m_bFlag; }
+  void SetSecondFlag(bool b) { m_bSecondFlag = b; }
+  bool IsSecondFlagSet() const { return m_bSecondFlag; }
+
+  bool IsReadOnlyAccess() override;
+  bool IsSaveAllowed() override;
+  const WCHAR* GetHelpFileName() override;
+  const WCHAR* GetDriverDirectory() override;
+  bool MakeHelpFileName(WORD langId) override;
+  const WCHAR* GetDriverName() override;
+  HANDLE GetPrinterHandle() override;
+  const WCHAR* GetPrinterName() override;
+  const WCHAR* GetFullPrinterName() override;
+  const WCHAR* GetServerPrinterName() override;
+  DWORD GetPlatform() override;
+  DEVMODEW* GetDevModeW() override;
+  DEVMODEA* GetDevModeA() override;
+  DWORD GetDevModeSizeW() override;
+  DWORD GetDevModeSizeA() override;
+  PRIVATE_SECTION_HEADER* FindPrivateDataIn(DEVMODEW* pDevModeW, WORD id, WORD subId) override;
+  PRIVATE_SECTION_HEADER* GetPrivateData(WORD id, WORD subId) override;
+  bool AppendPrivateData(const PRIVATE_SECTION_HEADER* pSection) override;
+  MODEL_RECORD_HEADER* GetModelRecord(WORD type, WORD index) override;
+  LONG GetModelRecordCount(WORD type) override;
+  bool RemovePrivateData(WORD id, WORD subId) override;
+  bool BroadcastDevModeChange(BOOL bBroadcast) override;
+  bool SavePrinterSetup() override;
+  bool DevModeChanged() override;
+  bool PrinterSetupChanged() override;
+  bool IsDevModeChanged() override;
+  bool OpenLocalPrinter() override;
+  void SetPrinterHandle(HANDLE hPrinter) override;
+  void CloseLocalPrinter() override;
+  DEVMODEW* GetSpoolerDevModeW() override;
+  DEVMODEA* GetSpoolerDevModeA() override;
+  PRIVATE_SECTION_HEADER* FindPrivateDataA(DEVMODEA* pDevModeA, WORD id, WORD subId) override;
+  PRIVATE_SECTION_HEADER* FindPrivateDataW(DEVMODEW* pDevModeW, WORD id, WORD subId) override;
+  bool GetPrinterRegData(const char* pszValue, void* pBuffer, DWORD* pcb) override;
+  bool SetPrinterRegData(const char* pszValue, DWORD dwType, const void* pData, DWORD cb) override;
+  bool GetUserPrinterData(const char* pszValue, void* pBuffer, DWORD* pcb) override;
+  bool SetUserPrinterData(const char* pszValue, DWORD dwType, const void* pData, DWORD cb, bool bCreate) override;
+  bool DeleteRegKeyTree(HKEY hRoot, const char* pszSubKey) override;
+  bool DeleteUserPrinterKey() override;
+  bool SetPrinterRegDataEx(const WCHAR* pszKey, const char* pszValue, DWORD dwType, const void* pData, DWORD cb) override;
+  bool SetPrinterInfo(DWORD level, void* pData, DWORD command) override;
+  bool SetPrinterInfo2(DWORD level, void* pData, DWORD command) override;
+  bool SetProfileRegData(HKEY hHive, const char* pszProfile, const char* pszValue, DWORD dwType, const void* pData, DWORD cb, bool bCreate, bool bUnused) override;
+  bool GetProfileRegData(HKEY hHive, const char* pszProfile, const char* pszValue, DWORD dwType, void* pBuffer, DWORD* pcb, bool bUnused) override;
+  bool RemoveProfileRegData(HKEY hHive, const char* pszProfile, bool bPrefix) override;
+  bool CopyRegToProfileData(HKEY hHive, const char* pszProfile, bool bPrefix) override;
+  bool CopyProfileDataToReg(HKEY hHive, const char* pszProfile, bool bPrefix) override;
+  bool ExportSettingsToFile(HKEY hHive, const char* pszSubKey, DWORD number, const char* pszText, const char* pszFile, DWORD dwUnused) override;
+  bool CopyDevModeToProfileData(HKEY hHive, const char* pszProfile, bool bUnused) override;
+  bool CopyProfileDataToDevMode(HKEY hHive, const char* pszProfile, bool bPrefix) override;
+  bool IsPrinterDataReadOnly() override;
+  bool ProfileSaveDefaultDevMode(DWORD mode) override;
+  bool GetProfileDevModeA(void* pBuffer) override;
+  bool GetProfileDevModeW(void* pBuffer) override;
+  bool SetProfileDevModeA(const DEVMODEA* pDevMode) override;
+  bool SetProfileDevModeW(const DEVMODEW* pDevMode) override;
+  bool GetModuleRegistryEntry(const char* pszValue, MODULE_REGISTRY_ENTRY* pEntry) override;
+  bool SetModuleRegistryEntry(const char* pszValue, const MODULE_REGISTRY_ENTRY* pEntry) override;
+  bool GetPrinterInfo(DWORD level, BYTE* pBuffer, DWORD cb, DWORD* pcbNeeded) override;
+  bool GetPrinterDriverInfo(DWORD level, BYTE* pBuffer, DWORD cb, DWORD* pcbNeeded) override;
+  DWORD GetAccess() override;
+  PRINTER_SETUP_BLOCK* GetPrinterSetup() override;
+  bool VerifyPrivateDevModeData() override;
+  bool GetPrintableAreaSize(LONG* pcx, LONG* pcy, SHORT orientation) override;
+  bool GetPaperSize(LONG* pcx, LONG* pcy, SHORT orientation) override;
+  bool GetPrintableOffset(LONG* px, LONG* py, SHORT orientation) override;
+  SHORT GetOrientation(SHORT orientation) override;
+  MAIN_PRIVATE_DATA* GetMainPrivateDataOf(DEVMODEW* pDevModeW) override;
+  MAIN_PRIVATE_DATA* GetMainPrivateData() override;
+  BYTE* GetBaseFeatures() override;
+  BYTE* GetDestMediaSize() override;
+  BYTE* GetSourceMediaSize() override;
+  BYTE* GetCurrentMediaType() override;
+  BYTE* FindMediaTypeByValue(WORD value) override;
+  BYTE* GetCurrentMediaSource() override;
+  WORD GetReassignedBin(WORD source) override;
+  BYTE* GetCurrentOutputBin() override;
+  BYTE* GetCurrentResolution() override;
+  BYTE* GetMemSizeRecord() override;
+  BYTE* GetMaxRamSizeRecord() override;
+  BYTE* GetCommandOrderRecord() override;
+  CApiDeviceFonts* GetDeviceFonts() override;
+  int GetPdlCommand(WORD pdl, WORD group, DWORD id, DWORD* pValue, char* pText) override;
+  bool SelectLanguage(WORD langId) override;
+  WORD GetSelectedLanguage() override;
+  WORD GetUserLanguage() override;
+  int GetString(WORD textId, WCHAR* pBuffer, DWORD cchBuffer, BYTE* pKind, bool bForceEnglish, DWORD dwUnused) override;
+  void SetFontManager(void* pHost) override;
+  void* GetFontManager() override;
+  PRIVATE_SECTION_HEADER* FindPrivateDataEx(DEVMODEW* pDevMode, WORD id, WORD subId) override;
+  PRIVATE_SECTION_HEADER* FindPrivateDataById(DEVMODEW* pDevMode, WORD id) override;
+  SYSTEM_INFO_RECORD* GetSystemInfoText() override;
+  DEVMODEW* CreateDefaultDevMode() override;
+  void FreeDevModeW() override;
+  void FreeDevModeA() override;
+  BYTE FindInstalledPdl(BYTE* pModuleNumber) override;
+  char* GetRegistryPrinterName(char* pszName) override;
+  char* CopyTextA(char* pDst, const char* pSrc) override;
+  WCHAR* CopyTextW(WCHAR* pDst, const WCHAR* pSrc) override;
+  WCHAR* CopyString(WCHAR* pDst, const char* pSrc, bool bConvert) override;
+  char* CopyStringA(char* pDst, const WCHAR* pSrc, bool bConvert) override;
+  bool IsRozirIravPort() override;
+  bool SetUserReg(const char* pszValue, const void* pData, DWORD dwType, DWORD cb) override;
+  bool GetUserReg(const char* pszValue, void* pBuffer, DWORD* pcb) override;
+  UINT GetCodePage() override;
+  DWORD FindPdlRecordIndex(BYTE pdl) override;
+  bool SetPrinterSetup(const PRINTER_SETUP_BLOCK* pBlock) override;
+  CApiCtrlSetCollection* LoadPlugInControlSet(PFN_GETCLASS pfnGetClass, const char* pszClass) override;
+  HMODULE GetResourceModule() override;
+  bool GetPageOrderFlag() override;
+  bool GetOutputBinFlag() override;
+  bool IsClusterServer() override;
+  const WCHAR* GetSpoolerResourceId() override;
+  HANDLE GetOwnHandle() override;
+  bool SetPrinterRegDataOnHandle(const char* pszValue, DWORD dwType, const void* pData, DWORD cb, HANDLE hPrinter) override;
+  bool CanWritePrinterData(HANDLE hPrinter) override;
+  void SetSharedSettingsMode(bool bShared) override;
+  bool IsSharedSettingsMode() override;
+  bool HasUserReg(const char* pszValue) override;
+  bool DeleteUserReg(const char* pszValue) override;
+  WORD GetSystemLanguage() override;
+  DWORD GetPrivateDataSize(DEVMODEW* pDevMode) override;
+  DWORD GetResourceLanguage() override;
+  bool IsLocalPort() override;
+  void SetUniversalDriver(bool bUniversal) override;
+  bool IsUniversalDriver() override;
+  bool UpdateUniversalModelDataFile(const char* pszModel) override;
+  bool GetUniversalDriverInstalled() override;
+  bool SetUniversalDriverInstalled(bool bInstalled) override;
+  bool IsNotLocalPort() override;
+  BYTE GetOptionFlagA() override;
+  void SetOptionFlagA(BYTE flag) override;
+  void SetOptionFlagB(BYTE flag) override;
+  BYTE GetOptionFlagB() override;
+  bool IsRemotePrinter() override;
+  bool SetUniversalLastKnownPrinterName(const char* pszName) override;
+  bool SetUniversalLastKnownPrinterPort(const char* pszPort) override;
+  char* GetUniversalLastKnownPrinterName(char* pszOut) override;
+  char* GetUniversalLastKnownPrinterPort(char* pszOut) override;
+  bool GetUniversalCalledOnceByApp() override;
+  bool SetUniversalCalledOnceByApp(DWORD value) override;
+  bool GetUniversalCalledOnceByPrintProp() override;
+  bool SetUniversalCalledOnceByPrintProp(DWORD value) override;
+  bool SetUniversalDeviceConfigOnce(DWORD value) override;
+  bool GetUniversalDeviceConfigOnce() override;
+  bool IsUpdOptionsPromptOn() override;
+  bool SetUniversalDriverColorMode(DWORD value) override;
+  bool GetUniversalDriverColorMode() override;
+  bool SetUniversalVovarizDevice(DWORD value) override;
+  bool GetUniversalVovarizDevice() override;
+  bool DetectDuplexer(char* pszAddress) override;
+  bool DetectHardDisk(char* pszAddress) override;
+  bool DetectRAMDisk(char* pszAddress) override;
+  bool SetUniversalDuplexerDetected(DWORD value) override;
+  bool GetUniversalDuplexerDetected() override;
+  bool SetUniversalHardDiskDetected(DWORD value) override;
+  bool GetUniversalHardDiskDetected() override;
+  bool SetUniversalRAMDiskDetected(DWORD value) override;
+  bool GetUniversalRAMDiskDetected() override;
+  bool CheckUniversalMDXFile() override;
+  bool GetUniversalDriverOFF() override;
+  bool IsValidIPAddress(const char* pszAddress) override;
+  char* GetUniversalModelName(char* pszOut) override;
+  bool IsVistaOrLater() override;
+  bool IsWindows2003OrLater() override;
+  const char* FindUniversalModel(const char* pszModel) override;
+  const char* FindUniversalModelFile(const char* pszName) override;
+  bool SetUniversalOEMID(DWORD value) override;
+  DWORD GetUniversalOEMID() override;
+  const WCHAR* GetDefaultUniversalMDXFile() override;
+  const WCHAR* GetModelDataFile() override;
+  bool IsApplicationDevMode() override;
+  bool SetUserRegString(const char* pszKeyPath, const WCHAR* pszValue) override;
+  DWORD SaveDevModeSnapshot() override;
+  DEVMODEW* GetDevModeSnapshot() override;
+  bool SetUniversalSupportedDevice(DWORD value) override;
+  bool GetUniversalSupportedDevice() override;
+
+ private:
+  // Opens m_hPrinter when it is not open yet; false when that fails.
+  bool EnsureHandle();
+  bool OpenWithFallback(HANDLE* phPrinter);
+  std::string NarrowPrinterName() const;
+  LSTATUS OpenUserKey(REGSAM sam, bool create, HKEY* phKey);
+  std::string UserPrinterDataPath();
+  bool ReadPrinterInfo2(std::vector<BYTE>& buffer);
+  void ForgetDevMode();
+  static bool IsWin9x();
+
+  HANDLE m_hPrinter = nullptr;
+  HANDLE m_hOwnPrinter = nullptr;
+  bool m_bOwnHandleTried = false;
+  std::u16string m_printerName;
+  std::u16string m_fullPrinterName;
+  std::u16string m_serverPrinterName;
+  std::u16string m_driverName;
+  std::u16string m_driverDirectory;
+  std::u16string m_helpFileName;
+  std::string m_helpFileNameA;
+  std::u16string m_modelDataFile;
+  std::u16string m_spoolerResourceId;
+  DWORD m_dwAccess = 0;
+  DWORD m_dwPlatform = 0;
+
+  std::vector<BYTE> m_devModeW;
+  std::vector<BYTE> m_devModeA;
+  PRIVATE_SECTION_HEADER* m_pMainSection = nullptr;
+
+  void* m_pFontManager = nullptr;
+
+  bool m_bChanged = false;
+  bool m_bVerifying = false;
+  bool m_bUseAllAccess = false;
+  bool m_bAllowSave = false;
+  bool m_bOwnHandle = false;
+  bool m_bLimitedAccess = false;
+  bool m_bShared = false;
+  bool m_bFlag = false;
+  bool m_bSecondFlag = false;
+  bool m_bUniversal = false;
+  BYTE m_optionFlagA = 0;
+  BYTE m_optionFlagB = 0;
+  bool m_bWindows2003OrLater = false;
+  bool m_bApplicationDevMode = false;
+  WORD m_wSelectedLanguage = 9;
+  DWORD m_dwResourceLanguage = 9;
+};

@@ -1,0 +1,139 @@
+// Operations whose behaviour belongs to components not built yet (DEVMODE life cycle, setup
+// block, model records, texts, profiles, paper geometry, universal driver): they answer
+// "nothing there" so that callers take their failure paths.
+#include "CPrinterData.h"
+#include "platform/errors.h"
+#include "platform/locale.h"
+#include "module_registry.h"
+
+#include <cstdio>
+
+// clang-format off
+const WCHAR* CPrinterData::GetHelpFileName() { return m_helpFileName.c_str(); }
+bool CPrinterData::MakeHelpFileName(WORD /*langId*/) { return false; }
+DEVMODEA* CPrinterData::GetDevModeA() { return nullptr; }
+DWORD CPrinterData::GetDevModeSizeA() { return 0; }
+MODEL_RECORD_HEADER* CPrinterData::GetModelRecord(WORD /*type*/, WORD /*index*/) { return nullptr; }
+LONG CPrinterData::GetModelRecordCount(WORD /*type*/) { return 0; }
+bool CPrinterData::SavePrinterSetup() { return false; }
+bool CPrinterData::DevModeChanged() { return false; }
+bool CPrinterData::PrinterSetupChanged() { return false; }
+DEVMODEW* CPrinterData::GetSpoolerDevModeW() { return nullptr; }
+DEVMODEA* CPrinterData::GetSpoolerDevModeA() { return nullptr; }
+bool CPrinterData::SetProfileRegData(HKEY /*hHive*/, const char* /*pszProfile*/, const char* /*pszValue*/, DWORD /*dwType*/, const void* /*pData*/, DWORD /*cb*/, bool /*bCreate*/, bool /*bUnused*/) { return false; }
+bool CPrinterData::GetProfileRegData(HKEY /*hHive*/, const char* /*pszProfile*/, const char* /*pszValue*/, DWORD /*dwType*/, void* /*pBuffer*/, DWORD* /*pcb*/, bool /*bUnused*/) { return false; }
+bool CPrinterData::RemoveProfileRegData(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
+bool CPrinterData::CopyRegToProfileData(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
+bool CPrinterData::CopyProfileDataToReg(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
+bool CPrinterData::ExportSettingsToFile(HKEY /*hHive*/, const char* /*pszSubKey*/, DWORD /*number*/, const char* /*pszText*/, const char* /*pszFile*/, DWORD /*dwUnused*/) { return false; }
+bool CPrinterData::CopyDevModeToProfileData(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bUnused*/) { return false; }
+bool CPrinterData::CopyProfileDataToDevMode(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
+bool CPrinterData::ProfileSaveDefaultDevMode(DWORD /*mode*/) { return false; }
+bool CPrinterData::GetProfileDevModeA(void* /*pBuffer*/) { return false; }
+bool CPrinterData::GetProfileDevModeW(void* /*pBuffer*/) { return false; }
+bool CPrinterData::SetProfileDevModeA(const DEVMODEA* /*pDevMode*/) { return false; }
+bool CPrinterData::SetProfileDevModeW(const DEVMODEW* /*pDevMode*/) { return false; }
+PRINTER_SETUP_BLOCK* CPrinterData::GetPrinterSetup() { return nullptr; }
+bool CPrinterData::VerifyPrivateDevModeData() { return false; }
+bool CPrinterData::GetPrintableAreaSize(LONG* /*pcx*/, LONG* /*pcy*/, SHORT /*orientation*/) { return false; }
+bool CPrinterData::GetPaperSize(LONG* /*pcx*/, LONG* /*pcy*/, SHORT /*orientation*/) { return false; }
+bool CPrinterData::GetPrintableOffset(LONG* /*px*/, LONG* /*py*/, SHORT /*orientation*/) { return false; }
+SHORT CPrinterData::GetOrientation(SHORT /*orientation*/) { return 0; }
+BYTE* CPrinterData::GetBaseFeatures() { return nullptr; }
+BYTE* CPrinterData::GetDestMediaSize() { return nullptr; }
+BYTE* CPrinterData::GetSourceMediaSize() { return nullptr; }
+BYTE* CPrinterData::GetCurrentMediaType() { return nullptr; }
+BYTE* CPrinterData::FindMediaTypeByValue(WORD /*value*/) { return nullptr; }
+BYTE* CPrinterData::GetCurrentMediaSource() { return nullptr; }
+WORD CPrinterData::GetReassignedBin(WORD /*source*/) { return 0xFFFF; }
+BYTE* CPrinterData::GetCurrentOutputBin() { return nullptr; }
+BYTE* CPrinterData::GetCurrentResolution() { return nullptr; }
+BYTE* CPrinterData::GetMemSizeRecord() { return nullptr; }
+BYTE* CPrinterData::GetMaxRamSizeRecord() { return nullptr; }
+BYTE* CPrinterData::GetCommandOrderRecord() { return nullptr; }
+CApiDeviceFonts* CPrinterData::GetDeviceFonts() { return nullptr; }
+int CPrinterData::GetPdlCommand(WORD /*pdl*/, WORD /*group*/, DWORD /*id*/, DWORD* /*pValue*/, char* /*pText*/) { return 0; }
+bool CPrinterData::SelectLanguage(WORD langId) {
+  m_wSelectedLanguage = langId;
+  return true;
+}
+WORD CPrinterData::GetSelectedLanguage() { return m_wSelectedLanguage; }
+WORD CPrinterData::GetUserLanguage() { return GetUserDefaultUILanguage(); }
+int CPrinterData::GetString(WORD /*textId*/, WCHAR* /*pBuffer*/, DWORD /*cchBuffer*/, BYTE* /*pKind*/, bool /*bForceEnglish*/, DWORD /*dwUnused*/) { return 0; }
+SYSTEM_INFO_RECORD* CPrinterData::GetSystemInfoText() { return nullptr; }
+DEVMODEW* CPrinterData::CreateDefaultDevMode() { return nullptr; }
+BYTE CPrinterData::FindInstalledPdl(BYTE* /*pModuleNumber*/) { return 0; }
+bool CPrinterData::SetPrinterSetup(const PRINTER_SETUP_BLOCK* /*pBlock*/) { return false; }
+CApiCtrlSetCollection* CPrinterData::LoadPlugInControlSet(PFN_GETCLASS /*pfnGetClass*/, const char* /*pszClass*/) { return nullptr; }
+HMODULE CPrinterData::GetResourceModule() { return nullptr; }
+bool CPrinterData::GetPageOrderFlag() { return false; }
+bool CPrinterData::GetOutputBinFlag() { return false; }
+WORD CPrinterData::GetSystemLanguage() { return GetSystemDefaultLangID(); }
+bool CPrinterData::IsLocalPort() { return false; }
+bool CPrinterData::UpdateUniversalModelDataFile(const char* /*pszModel*/) { return false; }
+bool CPrinterData::GetUniversalDriverInstalled() { return false; }
+bool CPrinterData::SetUniversalDriverInstalled(bool /*bInstalled*/) { return false; }
+bool CPrinterData::IsNotLocalPort() { return false; }
+bool CPrinterData::IsRemotePrinter() { return false; }
+bool CPrinterData::SetUniversalLastKnownPrinterName(const char* /*pszName*/) { return false; }
+bool CPrinterData::SetUniversalLastKnownPrinterPort(const char* /*pszPort*/) { return false; }
+char* CPrinterData::GetUniversalLastKnownPrinterName(char* /*pszOut*/) { return nullptr; }
+char* CPrinterData::GetUniversalLastKnownPrinterPort(char* /*pszOut*/) { return nullptr; }
+bool CPrinterData::GetUniversalCalledOnceByApp() { return false; }
+bool CPrinterData::SetUniversalCalledOnceByApp(DWORD /*value*/) { return false; }
+bool CPrinterData::GetUniversalCalledOnceByPrintProp() { return false; }
+bool CPrinterData::SetUniversalCalledOnceByPrintProp(DWORD /*value*/) { return false; }
+bool CPrinterData::SetUniversalDeviceConfigOnce(DWORD /*value*/) { return false; }
+bool CPrinterData::GetUniversalDeviceConfigOnce() { return false; }
+bool CPrinterData::IsUpdOptionsPromptOn() { return false; }
+bool CPrinterData::SetUniversalDriverColorMode(DWORD /*value*/) { return false; }
+bool CPrinterData::GetUniversalDriverColorMode() { return false; }
+bool CPrinterData::SetUniversalVovarizDevice(DWORD /*value*/) { return false; }
+bool CPrinterData::GetUniversalVovarizDevice() { return false; }
+bool CPrinterData::DetectDuplexer(char* /*pszAddress*/) { return false; }
+bool CPrinterData::DetectHardDisk(char* /*pszAddress*/) { return false; }
+bool CPrinterData::DetectRAMDisk(char* /*pszAddress*/) { return false; }
+bool CPrinterData::SetUniversalDuplexerDetected(DWORD /*value*/) { return false; }
+bool CPrinterData::GetUniversalDuplexerDetected() { return false; }
+bool CPrinterData::SetUniversalHardDiskDetected(DWORD /*value*/) { return false; }
+bool CPrinterData::GetUniversalHardDiskDetected() { return false; }
+bool CPrinterData::SetUniversalRAMDiskDetected(DWORD /*value*/) { return false; }
+bool CPrinterData::GetUniversalRAMDiskDetected() { return false; }
+bool CPrinterData::CheckUniversalMDXFile() { return false; }
+bool CPrinterData::GetUniversalDriverOFF() { return false; }
+bool CPrinterData::IsValidIPAddress(const char* /*pszAddress*/) { return false; }
+char* CPrinterData::GetUniversalModelName(char* /*pszOut*/) { return nullptr; }
+const char* CPrinterData::FindUniversalModel(const char* /*pszModel*/) { return nullptr; }
+const char* CPrinterData::FindUniversalModelFile(const char* /*pszName*/) { return nullptr; }
+bool CPrinterData::SetUniversalOEMID(DWORD /*value*/) { return false; }
+DWORD CPrinterData::GetUniversalOEMID() { return 0; }
+const WCHAR* CPrinterData::GetDefaultUniversalMDXFile() { return u""; }
+DWORD CPrinterData::SaveDevModeSnapshot() { return ERROR_CALL_NOT_IMPLEMENTED; }
+DEVMODEW* CPrinterData::GetDevModeSnapshot() { return nullptr; }
+bool CPrinterData::SetUniversalSupportedDevice(DWORD /*value*/) { return false; }
+bool CPrinterData::GetUniversalSupportedDevice() { return false; }
+// clang-format on
+
+bool CPrinterData::GetModuleRegistryEntry(const char* pszValue, MODULE_REGISTRY_ENTRY* pEntry) {
+  if (pszValue == nullptr || pEntry == nullptr) return false;
+  MODULE_REGISTRY_ENTRY entry{};
+  DWORD cb = sizeof(entry);
+  if (!GetPrinterRegData(pszValue, &entry, &cb) || cb != sizeof(entry)) return false;
+  *pEntry = entry;
+  return true;
+}
+
+bool CPrinterData::SetModuleRegistryEntry(const char* pszValue, const MODULE_REGISTRY_ENTRY* pEntry) {
+  if (pszValue == nullptr || pEntry == nullptr) return false;
+  return SetPrinterRegData(pszValue, REG_BINARY, pEntry, sizeof(*pEntry));
+}
+
+DWORD CPrinterData::FindPdlRecordIndex(BYTE pdl) {
+  for (DWORD n = 1;; ++n) {
+    char name[16];
+    std::snprintf(name, sizeof(name), "PDL%u", n);
+    MODULE_REGISTRY_ENTRY entry{};
+    if (!GetModuleRegistryEntry(name, &entry)) return 0;
+    if ((entry.dwFlags & MODULE_FLAG_LOAD) != 0 && (entry.dwFlags & 0xFF) == pdl) return n;
+  }
+}

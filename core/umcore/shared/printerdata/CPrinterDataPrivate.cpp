@@ -1,0 +1,138 @@
+// The current DEVMODE's chain of private sections: lookups, measuring, append and remove.
+#include <cstring>
+
+#include "CPrinterData.h"
+#include "PrivateChain.h"
+#include "main_private_data.h"
+#include "platform/spooler.h"
+
+namespace {
+
+// dmSize and dmDriverExtra describe a DEVMODEW that fits in `available` bytes.
+bool PlausibleDevModeW(const DEVMODEW* dm, size_t available) {
+  if (dm == nullptr || available < offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD)) return false;
+  if (dm->dmSize < offsetof(DEVMODEW, dmFields) || dm->dmSize > sizeof(DEVMODEW)) return false;
+  return static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra <= available;
+}
+
+}  // namespace
+
+void CPrinterData::ForgetDevMode() {
+  m_devModeW.clear();
+  m_devModeA.clear();
+  m_pMainSection = nullptr;
+}
+
+bool CPrinterData::SetCurrentDevModeW(const DEVMODEW* pDevMode) {
+  ForgetDevMode();
+  if (pDevMode == nullptr) return true;
+  if (pDevMode->dmSize < offsetof(DEVMODEW, dmFields) || pDevMode->dmSize > sizeof(DEVMODEW)) return false;
+  const size_t total = static_cast<size_t>(pDevMode->dmSize) + pDevMode->dmDriverExtra;
+  // Room for a full public part even when the given one is shorter.
+  m_devModeW.assign(std::max(total, sizeof(DEVMODEW)), 0);
+  std::memcpy(m_devModeW.data(), pDevMode, total);
+  return true;
+}
+
+DEVMODEW* CPrinterData::GetDevModeW() {
+  if (m_devModeW.empty()) {
+    // Until the DEVMODE life cycle is in place: the printer's stored DEVMODE, when it has one.
+    std::vector<BYTE> info;
+    if (ReadPrinterInfo2(info)) {
+      const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+      const DEVMODEW* dm = pi->pDevMode;
+      if (dm != nullptr) {
+        const BYTE* end = info.data() + info.size();
+        const size_t available = static_cast<size_t>(end - reinterpret_cast<const BYTE*>(dm));
+        if (reinterpret_cast<const BYTE*>(dm) >= info.data() && PlausibleDevModeW(dm, available)) {
+          SetCurrentDevModeW(dm);
+        }
+      }
+    }
+  }
+  return m_devModeW.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(m_devModeW.data());
+}
+
+DWORD CPrinterData::GetDevModeSizeW() {
+  DEVMODEW* dm = GetDevModeW();
+  return dm == nullptr ? 0 : static_cast<DWORD>(dm->dmSize + dm->dmDriverExtra);
+}
+
+void CPrinterData::FreeDevModeW() {
+  m_devModeW.clear();
+  m_pMainSection = nullptr;
+}
+
+void CPrinterData::FreeDevModeA() { m_devModeA.clear(); }
+
+PRIVATE_SECTION_HEADER* CPrinterData::FindPrivateDataIn(DEVMODEW* pDevModeW, WORD id, WORD subId) {
+  return qv::privdata::Find(pDevModeW, id, subId);
+}
+
+MAIN_PRIVATE_DATA* CPrinterData::GetMainPrivateDataOf(DEVMODEW* pDevModeW) {
+  return reinterpret_cast<MAIN_PRIVATE_DATA*>(FindPrivateDataIn(pDevModeW, PRIVATE_DATA_ID_MAIN, 0));
+}
+
+PRIVATE_SECTION_HEADER* CPrinterData::GetPrivateData(WORD id, WORD subId) {
+  DEVMODEW* dm = GetDevModeW();
+  return dm == nullptr ? nullptr : qv::privdata::Find(dm, id, subId);
+}
+
+MAIN_PRIVATE_DATA* CPrinterData::GetMainPrivateData() {
+  if (m_pMainSection == nullptr) m_pMainSection = GetPrivateData(PRIVATE_DATA_ID_MAIN, 0);
+  return reinterpret_cast<MAIN_PRIVATE_DATA*>(m_pMainSection);
+}
+
+PRIVATE_SECTION_HEADER* CPrinterData::FindPrivateDataEx(DEVMODEW* pDevMode, WORD id, WORD subId) {
+  return qv::privdata::Find(pDevMode, id, subId);
+}
+
+PRIVATE_SECTION_HEADER* CPrinterData::FindPrivateDataById(DEVMODEW* pDevMode, WORD id) {
+  return qv::privdata::Find(pDevMode, id, 0, true);
+}
+
+PRIVATE_SECTION_HEADER* CPrinterData::FindPrivateDataW(DEVMODEW* pDevModeW, WORD id, WORD subId) {
+  if (pDevModeW == nullptr || GetDevModeW() == nullptr) return nullptr;
+  return qv::privdata::FindRepairing(pDevModeW, id, subId);
+}
+
+PRIVATE_SECTION_HEADER* CPrinterData::FindPrivateDataA(DEVMODEA* pDevModeA, WORD id, WORD subId) {
+  if (pDevModeA == nullptr || GetDevModeW() == nullptr) return nullptr;
+  return qv::privdata::FindRepairing(pDevModeA, id, subId);
+}
+
+DWORD CPrinterData::GetPrivateDataSize(DEVMODEW* pDevMode) { return qv::privdata::UsedSize(pDevMode); }
+
+bool CPrinterData::AppendPrivateData(const PRIVATE_SECTION_HEADER* pSection) {
+  if (!m_bVerifying || pSection == nullptr) return false;
+  DEVMODEW* dm = GetDevModeW();
+  if (dm == nullptr) return false;
+  if (dm->dmDriverExtra != PRIVATE_DATA_SIZE) {
+    // Regrow to the current layout, keeping the sections that fit.
+    const size_t keep = std::min<size_t>(dm->dmDriverExtra, PRIVATE_DATA_SIZE);
+    std::vector<BYTE> grown(sizeof(DEVMODEW) + PRIVATE_DATA_SIZE, 0);
+    std::memcpy(grown.data(), dm, std::min<size_t>(dm->dmSize, sizeof(DEVMODEW)));
+    std::memcpy(grown.data() + sizeof(DEVMODEW), qv::privdata::PrivateArea(dm), keep);
+    auto* g = reinterpret_cast<DEVMODEW*>(grown.data());
+    g->dmSize = sizeof(DEVMODEW);
+    g->dmDriverExtra = PRIVATE_DATA_SIZE;
+    m_devModeW = std::move(grown);
+    m_pMainSection = nullptr;
+    dm = reinterpret_cast<DEVMODEW*>(m_devModeW.data());
+  }
+  qv::privdata::AppendSection(dm, pSection);
+  m_devModeA.clear();
+  m_bChanged = true;
+  return true;
+}
+
+bool CPrinterData::RemovePrivateData(WORD id, WORD subId) {
+  if (!m_bVerifying) return false;
+  PRIVATE_SECTION_HEADER* h = GetPrivateData(id, subId);
+  if (h == nullptr) return false;
+  qv::privdata::RemoveSection(GetDevModeW(), h);
+  m_pMainSection = nullptr;
+  m_devModeA.clear();
+  m_bChanged = true;
+  return true;
+}

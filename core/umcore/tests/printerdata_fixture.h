@@ -1,0 +1,74 @@
+// Test fixture for the printer-data object: a private QV_ROOT per test with the colour demo
+// printer installed (driver, printer on FILE:).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/config.h"
+#include "platform/spooler.h"
+
+namespace printerdatatest {
+
+inline constexpr char16_t kPrinter[] = u"QV Colour Demo";
+inline constexpr char16_t kDriver[] = u"QV Universal Driver";
+
+class PrinterDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::platform::ResetConfig();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-pd-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    qv::platform::Config().root = root_;
+    qv::platform::Config().userName = u"tester";
+
+    DRIVER_INFO_3W d{};
+    d.cVersion = 3;
+    d.pName = Keep(kDriver);
+    d.pEnvironment = Keep(u"Windows NT x86");
+    d.pDriverPath = Keep(u"QWUC31RT.DLL");
+    d.pDataFile = Keep(u"QW7655C.MDX");
+    d.pConfigFile = Keep(u"DEVO31VE.DLL");
+    d.pHelpFile = Keep(u"QVHELP.CHM");
+    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = Keep(kPrinter);
+    p.pPortName = Keep(u"FILE:");
+    p.pDriverName = Keep(kDriver);
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+  }
+
+  void TearDown() override {
+    for (HANDLE h : handles_) ClosePrinter(h);
+    qv::platform::ResetConfig();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+
+  LPWSTR Keep(std::u16string s) {
+    strings_.push_back(std::make_unique<std::u16string>(std::move(s)));
+    return strings_.back()->data();
+  }
+
+  HANDLE Open(DWORD access = PRINTER_ACCESS_USE) {
+    PRINTER_DEFAULTSW def{nullptr, nullptr, access};
+    HANDLE h = nullptr;
+    if (!OpenPrinterW(Keep(kPrinter), &h, &def)) return nullptr;
+    handles_.push_back(h);
+    return h;
+  }
+
+  std::string root_;
+  std::vector<std::unique_ptr<std::u16string>> strings_;
+  std::vector<HANDLE> handles_;
+};
+
+}  // namespace printerdatatest
