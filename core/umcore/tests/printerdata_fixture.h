@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,13 +29,20 @@ class PrinterDataTest : public ::testing::Test {
     root_ = tmpl;
     qv::platform::Config().root = root_;
     qv::platform::Config().userName = u"tester";
+    // The driver directory of this test: the demo model text and a driver library file whose
+    // time the model compiler compares with the MDX.
+    driverDir_ = root_ + "/driver";
+    std::filesystem::create_directories(driverDir_);
+    qv::platform::Config().driverDir = driverDir_;
+    WriteFile(driverDir_ + "/QW7655C.MDS", ModelText());
+    WriteFile(driverDir_ + "/QWUC31RT.DLL", "library");
 
     DRIVER_INFO_3W d{};
     d.cVersion = 3;
     d.pName = Keep(kDriver);
     d.pEnvironment = Keep(u"Windows NT x86");
     d.pDriverPath = Keep(u"QWUC31RT.DLL");
-    d.pDataFile = Keep(u"QW7655C.MDX");
+    d.pDataFile = Keep(u"QW7655C.MDS");
     d.pConfigFile = Keep(u"DEVO31VE.DLL");
     d.pHelpFile = Keep(u"QVHELP.CHM");
     ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
@@ -53,6 +62,17 @@ class PrinterDataTest : public ::testing::Test {
     std::filesystem::remove_all(root_, ec);
   }
 
+  // The model text to install: the colour demo model unless a test says otherwise.
+  virtual std::string ModelText() { return ReadFile(std::string(QV_MODELS_DIR) + "/qw7655c.mds"); }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  static void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+
   LPWSTR Keep(std::u16string s) {
     strings_.push_back(std::make_unique<std::u16string>(std::move(s)));
     return strings_.back()->data();
@@ -67,6 +87,7 @@ class PrinterDataTest : public ::testing::Test {
   }
 
   std::string root_;
+  std::string driverDir_;
   std::vector<std::unique_ptr<std::u16string>> strings_;
   std::vector<HANDLE> handles_;
 };

@@ -34,6 +34,8 @@ class CPrinterData : public CApiPrinterData {
   bool IsWindowsXPOrLater();
   bool IsWindows7OrLater();
   bool IsGuiLockSet();
+  // Finds, compiles when stale, reads and indexes the model description; false when none.
+  bool LoadModelData();
   void SetFlag(bool b) { m_bFlag = b; }
   bool IsFlagSet() const { return m_bFlag; }
   void SetSecondFlag(bool b) { m_bSecondFlag = b; }
@@ -227,6 +229,21 @@ class CPrinterData : public CApiPrinterData {
   bool ReadPrinterInfo2(std::vector<BYTE>& buffer);
   void ForgetDevMode();
   static bool IsWin9x();
+
+  // Model records: the image from the first record on, and per type the offsets of its
+  // records in file order (types 0 to 22), indexed once at load.
+  BYTE* MediaSizeRecord(WORD position);
+  void CountRegionalSizes();
+  bool EnsureModel();
+  std::vector<BYTE> m_modelImage;
+  std::vector<std::vector<DWORD>> m_recordsByType;
+  bool m_bModelLoaded = false;
+  int m_regionalPosition = -1;
+  int m_regionalCount = 0;
+  BYTE* m_pBaseFeatures = nullptr;
+  BYTE* m_pMemSize = nullptr;
+  BYTE* m_pMaxRamSize = nullptr;
+  BYTE* m_pCommandOrder = nullptr;
 
   HANDLE m_hPrinter = nullptr;
   HANDLE m_hOwnPrinter = nullptr;

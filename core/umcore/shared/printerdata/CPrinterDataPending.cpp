@@ -13,8 +13,6 @@ const WCHAR* CPrinterData::GetHelpFileName() { return m_helpFileName.c_str(); }
 bool CPrinterData::MakeHelpFileName(WORD /*langId*/) { return false; }
 DEVMODEA* CPrinterData::GetDevModeA() { return nullptr; }
 DWORD CPrinterData::GetDevModeSizeA() { return 0; }
-MODEL_RECORD_HEADER* CPrinterData::GetModelRecord(WORD /*type*/, WORD /*index*/) { return nullptr; }
-LONG CPrinterData::GetModelRecordCount(WORD /*type*/) { return 0; }
 bool CPrinterData::SavePrinterSetup() { return false; }
 bool CPrinterData::DevModeChanged() { return false; }
 bool CPrinterData::PrinterSetupChanged() { return false; }
@@ -39,7 +37,6 @@ bool CPrinterData::GetPrintableAreaSize(LONG* /*pcx*/, LONG* /*pcy*/, SHORT /*or
 bool CPrinterData::GetPaperSize(LONG* /*pcx*/, LONG* /*pcy*/, SHORT /*orientation*/) { return false; }
 bool CPrinterData::GetPrintableOffset(LONG* /*px*/, LONG* /*py*/, SHORT /*orientation*/) { return false; }
 SHORT CPrinterData::GetOrientation(SHORT /*orientation*/) { return 0; }
-BYTE* CPrinterData::GetBaseFeatures() { return nullptr; }
 BYTE* CPrinterData::GetDestMediaSize() { return nullptr; }
 BYTE* CPrinterData::GetSourceMediaSize() { return nullptr; }
 BYTE* CPrinterData::GetCurrentMediaType() { return nullptr; }
@@ -48,11 +45,7 @@ BYTE* CPrinterData::GetCurrentMediaSource() { return nullptr; }
 WORD CPrinterData::GetReassignedBin(WORD /*source*/) { return 0xFFFF; }
 BYTE* CPrinterData::GetCurrentOutputBin() { return nullptr; }
 BYTE* CPrinterData::GetCurrentResolution() { return nullptr; }
-BYTE* CPrinterData::GetMemSizeRecord() { return nullptr; }
-BYTE* CPrinterData::GetMaxRamSizeRecord() { return nullptr; }
-BYTE* CPrinterData::GetCommandOrderRecord() { return nullptr; }
 CApiDeviceFonts* CPrinterData::GetDeviceFonts() { return nullptr; }
-int CPrinterData::GetPdlCommand(WORD /*pdl*/, WORD /*group*/, DWORD /*id*/, DWORD* /*pValue*/, char* /*pText*/) { return 0; }
 bool CPrinterData::SelectLanguage(WORD langId) {
   m_wSelectedLanguage = langId;
   return true;

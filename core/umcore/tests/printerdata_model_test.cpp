@@ -1,0 +1,157 @@
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "ModelRecords.h"
+#include "printerdata/CPrinterData.h"
+#include "printerdata_fixture.h"
+
+using printerdatatest::kPrinter;
+using printerdatatest::PrinterDataTest;
+
+namespace {
+
+class ModelRecordsTest : public PrinterDataTest {
+ protected:
+  bool Bind() { return pd_.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false); }
+  CPrinterData pd_;
+};
+
+// Expected values from the text of data/models/qw7655c.mds.
+TEST_F(ModelRecordsTest, CompilesOnDemandAndServesRecords) {
+  ASSERT_TRUE(Bind());
+  EXPECT_FALSE(std::filesystem::exists(driverDir_ + "/QW7655C.MDx"));
+  ASSERT_NE(pd_.GetBaseFeatures(), nullptr);
+  EXPECT_TRUE(std::filesystem::exists(driverDir_ + "/QW7655C.MDx") ||
+              std::filesystem::exists(driverDir_ + "/QW7655C.MDX"));
+  EXPECT_EQ(pd_.GetBaseFeatures(), pd_.GetBaseFeatures());  // cached
+
+  EXPECT_EQ(pd_.GetModelRecordCount(MDT_MEDIA_SIZE), 9);
+  EXPECT_EQ(pd_.GetModelRecordCount(MDT_MEDIA_TYPE), 5);
+  EXPECT_EQ(pd_.GetModelRecordCount(MDT_MEDIA_SOURCE), 6);
+  EXPECT_EQ(pd_.GetModelRecordCount(MDT_OUTPUT_BIN), 3);
+  EXPECT_EQ(pd_.GetModelRecordCount(MDT_PDL_COMMAND), 3);
+
+  const auto* a4 = reinterpret_cast<const MD_MEDIA_SIZE*>(pd_.GetModelRecord(MDT_MEDIA_SIZE, 0));
+  ASSERT_NE(a4, nullptr);
+  EXPECT_EQ(a4->ValueID, 9);
+  EXPECT_EQ(a4->StringID, 1200);
+  EXPECT_EQ(a4->PageSize[0], 2100);
+  const auto* letter = reinterpret_cast<const MD_MEDIA_SIZE*>(pd_.GetModelRecord(MDT_MEDIA_SIZE, 1));
+  ASSERT_NE(letter, nullptr);
+  EXPECT_EQ(letter->ValueID, 1);
+  EXPECT_EQ(pd_.GetModelRecord(MDT_MEDIA_SIZE, 9), nullptr);
+  EXPECT_EQ(pd_.GetModelRecord(MDT_OUTPUT_BIN, 3), nullptr);
+  EXPECT_NE(pd_.GetCommandOrderRecord(), nullptr);
+  EXPECT_NE(pd_.GetMemSizeRecord(), nullptr);
+}
+
+TEST_F(ModelRecordsTest, PdlCommandNumbersAndTexts) {
+  ASSERT_TRUE(Bind());
+  struct Case {
+    WORD pdl, group;
+    DWORD id;
+    int kind;
+    DWORD value;
+    const char* text;
+    const char* why;
+  } cases[] = {
+      {0, 1, 1, 2, 0, "@PJL SET RENDERMODE=COLOR", "text entry"},
+      {0, 1, 3, 1, 600, nullptr, "number entry"},
+      {1, 1, 2, 1, 300, nullptr, "second language"},
+      {7, 1, 1, 2, 0, "@PJL ENTER LANGUAGE=PDF", "last record"},
+      {0, 1, 9, 0, 0, nullptr, "no such command in the record"},
+      {2, 1, 1, 0, 0, nullptr, "no record for the language"},
+  };
+  for (const Case& c : cases) {
+    DWORD value = 0;
+    char text[256] = {};
+    EXPECT_EQ(pd_.GetPdlCommand(c.pdl, c.group, c.id, &value, text), c.kind) << c.why;
+    if (c.kind == 1) EXPECT_EQ(value, c.value) << c.why;
+    if (c.kind == 2) EXPECT_STREQ(text, c.text) << c.why;
+    EXPECT_EQ(pd_.GetPdlCommand(c.pdl, c.group, c.id, nullptr, nullptr), c.kind) << c.why;
+  }
+}
+
+TEST_F(ModelRecordsTest, MissingModelAnswersNothing) {
+  std::filesystem::remove(driverDir_ + "/QW7655C.MDS");
+  ASSERT_TRUE(Bind());
+  EXPECT_EQ(pd_.GetBaseFeatures(), nullptr);
+  EXPECT_EQ(pd_.GetModelRecordCount(MDT_MEDIA_SIZE), 0);
+  EXPECT_EQ(pd_.GetPdlCommand(0, 1, 1, nullptr, nullptr), 0);
+}
+
+TEST_F(ModelRecordsTest, DamagedModelFileIsRefused) {
+  ASSERT_TRUE(Bind());
+  ASSERT_NE(pd_.GetBaseFeatures(), nullptr);
+  // Cut the compiled file in the middle of a record and keep it newer than its sources.
+  std::string mdxPath = driverDir_ + "/QW7655C.MDx";
+  if (!std::filesystem::exists(mdxPath)) mdxPath = driverDir_ + "/QW7655C.MDX";
+  std::string bytes = ReadFile(mdxPath);
+  ASSERT_GT(bytes.size(), 100u);
+  std::string cut = bytes.substr(0, bytes.size() - 5);
+  WriteFile(mdxPath, cut);
+  CPrinterData other;
+  ASSERT_TRUE(other.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+  // Either recompiled (the header no longer matches) or refused: never read past the end.
+  if (other.LoadModelData()) {
+    EXPECT_EQ(other.GetModelRecordCount(MDT_MEDIA_SIZE), 9);
+  }
+}
+
+// The demo model with three regional sizes (string id 1995) after its own nine.
+class RegionalSizesTest : public ModelRecordsTest {
+ protected:
+  std::string ModelText() override {
+    std::string text = PrinterDataTest::ModelText();
+    std::u16string wide(text.size() / 2, u'\0');
+    std::memcpy(wide.data(), text.data(), wide.size() * 2);
+    std::u16string extra;
+    int index = 9;
+    for (const char16_t* value : {u"288", u"289", u"290"}) {
+      const std::string number = std::to_string(index);
+      extra += u"[MEDIA_SIZE " + std::u16string(number.begin(), number.end()) + u"]\r\nAttribute=1\r\nStringID=1995\r\nValueID=" + value +
+               u"\r\nPageSize=216, 340\r\nPrintablePort=4900, 7800\r\nPageOffsetPort=4.2, 4.2\r\n"
+               u"PrintableLand=7800, 4900\r\nPageOffsetLand=4.2, 4.2\r\n";
+      ++index;
+    }
+    const size_t at = wide.find(u"[AUTO_SCALE 0]");
+    EXPECT_NE(at, std::u16string::npos);
+    wide.insert(at, extra);
+    std::string out(wide.size() * 2, '\0');
+    std::memcpy(out.data(), wide.data(), out.size());
+    return out;
+  }
+};
+
+TEST_F(RegionalSizesTest, CountAndPositionFollowTheUserLanguage) {
+  struct Case {
+    LANGID lang;
+    LONG count;
+    WORD shownValue;  // value id at position 9, 0 for none
+    const char* why;
+  } cases[] = {
+      {0x040C, 9, 0, "French: no regional size"},
+      {0x080A, 10, 289, "Spanish (Mexico)"},
+      {0x0416, 10, 290, "Portuguese (Brazil)"},
+      {0x200A, 10, 288, "Spanish (Venezuela)"},
+  };
+  for (const Case& c : cases) {
+    qv::platform::Config().userDefaultUILanguage = c.lang;
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+    EXPECT_EQ(pd.GetModelRecordCount(MDT_MEDIA_SIZE), c.count) << c.why;
+    const auto* r = reinterpret_cast<const MD_MEDIA_SIZE*>(pd.GetModelRecord(MDT_MEDIA_SIZE, 9));
+    if (c.shownValue == 0) {
+      EXPECT_EQ(r, nullptr) << c.why;
+    } else {
+      ASSERT_NE(r, nullptr) << c.why;
+      EXPECT_EQ(r->ValueID, c.shownValue) << c.why;
+    }
+    const auto* first = reinterpret_cast<const MD_MEDIA_SIZE*>(pd.GetModelRecord(MDT_MEDIA_SIZE, 0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->ValueID, 9) << c.why;
+  }
+}
+
+}  // namespace
