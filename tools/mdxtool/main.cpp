@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ModelData.h"
 #include "ModelDataFile.h"
 #include "ModelDump.h"
@@ -34,13 +36,23 @@ constexpr const char* kHelp =
     "Paths are host paths; Windows paths (C:\\...) are mapped under QV_ROOT.\n"
     "Exit status: 0 success, 1 failure, 2 usage error.\n";
 
+// Command-line paths are host paths: relative ones are made absolute; a path with a drive
+// letter or a backslash is taken as a Windows path.
+std::string Arg(const char* path) {
+  const std::string p = path;
+  if (p.empty() || p[0] == '/' || p.find('\\') != std::string::npos || (p.size() > 1 && p[1] == ':')) return p;
+  char cwd[4096];
+  if (!::getcwd(cwd, sizeof cwd)) return p;
+  return std::string(cwd) + "/" + p;
+}
+
 int Usage() {
   std::fputs(kHelp, stderr);
   return 2;
 }
 
 bool ReadFile(const char* path, std::vector<BYTE>& data) {
-  if (!qv::umcore::ReadModelFile(qv::umcore::ModelHostPath(path), data, CModelDataFile::kMaxFileSize)) {
+  if (!qv::umcore::ReadModelFile(qv::umcore::ModelPathOf(path), data, CModelDataFile::kMaxFileSize)) {
     std::fprintf(stderr, "mdxtool: cannot read %s (missing, unreadable or larger than 256 MiB)\n", path);
     return false;
   }
@@ -50,11 +62,11 @@ bool ReadFile(const char* path, std::vector<BYTE>& data) {
 int Compile(const char* text, const char* mdx, const char* library) {
   FILETIME textTime{};
   FILETIME libraryTime{};
-  if (!qv::umcore::ModelFileTime(qv::umcore::ModelHostPath(text), textTime)) {
+  if (!qv::umcore::ModelFileTime(qv::umcore::ModelPathOf(text), textTime)) {
     std::fprintf(stderr, "mdxtool: cannot read %s\n", text);
     return 1;
   }
-  if (library && !qv::umcore::ModelFileTime(qv::umcore::ModelHostPath(library), libraryTime)) {
+  if (library && !qv::umcore::ModelFileTime(qv::umcore::ModelPathOf(library), libraryTime)) {
     std::fprintf(stderr, "mdxtool: cannot read %s\n", library);
     return 1;
   }
@@ -108,9 +120,12 @@ int main(int argc, char** argv) {
       std::fputs(kHelp, stdout);
       return 0;
     }
-    if (command == "compile" && (argc == 4 || argc == 5)) return Compile(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
-    if (command == "dump" && argc == 3) return Dump(argv[2]);
-    if (command == "check" && argc == 3) return Check(argv[2]);
+    if (command == "compile" && (argc == 4 || argc == 5)) {
+      const std::string library = argc == 5 ? Arg(argv[4]) : std::string();
+      return Compile(Arg(argv[2]).c_str(), Arg(argv[3]).c_str(), argc == 5 ? library.c_str() : nullptr);
+    }
+    if (command == "dump" && argc == 3) return Dump(Arg(argv[2]).c_str());
+    if (command == "check" && argc == 3) return Check(Arg(argv[2]).c_str());
     return Usage();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mdxtool: %s\n", e.what());

@@ -56,14 +56,14 @@ BYTE* CModelData::AppendRecord(SHORT type, SHORT index, DWORD size) {
 bool CModelData::UpdateModelData(const char* driverPath, const char* textPath, const char* mdxPath) {
   FILETIME textTime{};
   FILETIME libraryTime{};
-  if (!qv::umcore::ModelFileTime(qv::umcore::ModelHostPath(textPath), textTime)) {
+  if (!qv::umcore::ModelFileTime(qv::umcore::ModelPathOf(textPath), textTime)) {
     return Fail(std::string("cannot read the time of the model text ") + textPath);
   }
-  if (!qv::umcore::ModelFileTime(qv::umcore::ModelHostPath(driverPath), libraryTime)) {
+  if (!qv::umcore::ModelFileTime(qv::umcore::ModelPathOf(driverPath), libraryTime)) {
     return Fail(std::string("cannot read the time of the driver library ") + driverPath);
   }
   std::vector<BYTE> mdx;
-  if (qv::umcore::ReadModelFile(qv::umcore::ModelHostPath(mdxPath), mdx, 256u << 20) &&
+  if (qv::umcore::ReadModelFile(qv::umcore::ModelPathOf(mdxPath), mdx, 256u << 20) &&
       mdx.size() >= MDX_HEADER_SIZE) {
     BYTE expected[MDX_HEADER_SIZE];
     std::memcpy(expected, &textTime, 8);
@@ -76,7 +76,7 @@ bool CModelData::UpdateModelData(const char* driverPath, const char* textPath, c
 
 bool CModelData::LoadText(const char* textPath) {
   std::vector<BYTE> file;
-  if (!qv::umcore::ReadModelFile(qv::umcore::ModelHostPath(textPath), file, kMaxTextFile)) {
+  if (!qv::umcore::ReadModelFile(qv::umcore::ModelPathOf(textPath), file, kMaxTextFile)) {
     return Fail(std::string("cannot read the model text ") + textPath);
   }
   return LoadTextImage(file);
@@ -91,8 +91,7 @@ bool CModelData::CompileModelData(const char* textPath, const char* mdxPath, con
   if (!compiled) return false;
   const std::vector<BYTE> image = BuildImage(textTime, libraryTime);
   m_records.Free();
-  const std::string host = qv::umcore::ModelHostPath(mdxPath);
-  if (host.empty() || !qv::umcore::ReplaceModelFile(host, image)) {
+  if (!qv::umcore::ReplaceModelFile(qv::umcore::ModelPathOf(mdxPath), image)) {
     return Fail(std::string("cannot write the model data file ") + mdxPath);
   }
   return true;

@@ -25,8 +25,7 @@ void CModelDataFile::SetEntryCode(DWORD combination) {
 bool CModelDataFile::Open(const char* fileName) {
   Close();
   std::vector<BYTE> file;
-  const std::string host = qv::umcore::ModelHostPath(fileName);
-  if (host.empty() || !qv::umcore::ReadModelFile(host, file, kMaxFileSize)) {
+  if (!qv::umcore::ReadModelFile(qv::umcore::ModelPathOf(fileName), file, kMaxFileSize)) {
     m_error = std::string("cannot open the model data file ") + (fileName ? fileName : "");
     return false;
   }
@@ -36,9 +35,9 @@ bool CModelDataFile::Open(const char* fileName) {
 bool CModelDataFile::Open(const WCHAR* fileName) {
   Close();
   std::vector<BYTE> file;
-  const std::string host = qv::umcore::ModelHostPath(fileName);
-  if (host.empty() || !qv::umcore::ReadModelFile(host, file, kMaxFileSize)) {
-    m_error = "cannot open the model data file " + host;
+  const qv::umcore::ModelPath path = qv::umcore::ModelPathOf(fileName);
+  if (!qv::umcore::ReadModelFile(path, file, kMaxFileSize)) {
+    m_error = "cannot open the model data file " + path.Display();
     return false;
   }
   return Load(file);

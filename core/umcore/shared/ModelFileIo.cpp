@@ -8,7 +8,8 @@
 #include <cstdio>
 
 #include "platform/errors.h"
-#include "platform/paths.h"
+#include "platform/file.h"
+#include "platform/handle.h"
 
 namespace qv::umcore {
 
@@ -40,10 +41,21 @@ struct Fd {
   }
 };
 
-std::string Narrow(const WCHAR* path) {
+struct Handle {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  ~Handle() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+  bool Close() {
+    const BOOL ok = CloseHandle(h);
+    h = INVALID_HANDLE_VALUE;
+    return ok != FALSE;
+  }
+};
+
+std::string Narrow(const std::u16string& s) {
   std::string out;
-  for (; *path; ++path) {
-    const char32_t c = *path;
+  for (char16_t c : s) {
     if (c < 0x80) {
       out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -58,26 +70,16 @@ std::string Narrow(const WCHAR* path) {
   return out;
 }
 
-}  // namespace
-
-std::string ModelHostPath(const char* path) {
-  const std::string p = path ? path : "";
-  if (!p.empty() && p[0] == '/') return p;
-  // ANSI paths of the driver are ASCII; bytes are widened one by one.
-  std::u16string wide;
-  for (unsigned char c : p) wide += static_cast<char16_t>(c);
-  return qv::platform::MapPath(wide);
+FILETIME ToFileTime(const timespec& t) {
+  // 100-ns units since 1601-01-01.
+  const ULONGLONG ticks = (static_cast<ULONGLONG>(t.tv_sec) + 11644473600ULL) * 10000000ULL +
+                          static_cast<ULONGLONG>(t.tv_nsec) / 100;
+  return FILETIME{static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
 }
 
-std::string ModelHostPath(const WCHAR* path) {
-  if (path && path[0] == u'/') return Narrow(path);
-  return qv::platform::MapPath(path ? std::u16string_view(path) : std::u16string_view());
-}
-
-bool ReadModelFile(const std::string& hostPath, std::vector<BYTE>& data, size_t maxSize) {
-  data.clear();
+bool ReadHost(const std::string& path, std::vector<BYTE>& data, size_t maxSize) {
   Fd f;
-  f.fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (f.fd < 0) {
     SetLastError(ErrnoToError(errno));
     return false;
@@ -103,22 +105,8 @@ bool ReadModelFile(const std::string& hostPath, std::vector<BYTE>& data, size_t 
   return true;
 }
 
-bool ModelFileTime(const std::string& hostPath, FILETIME& time) {
-  struct stat st {};
-  if (::stat(hostPath.c_str(), &st) != 0) {
-    SetLastError(ErrnoToError(errno));
-    return false;
-  }
-  // 100-ns units since 1601-01-01.
-  const ULONGLONG ticks = (static_cast<ULONGLONG>(st.st_mtim.tv_sec) + 11644473600ULL) * 10000000ULL +
-                          static_cast<ULONGLONG>(st.st_mtim.tv_nsec) / 100;
-  time.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
-  time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-  return true;
-}
-
-bool ReplaceModelFile(const std::string& hostPath, std::span<const BYTE> data) {
-  std::string temp = hostPath + ".XXXXXX";
+bool ReplaceHost(const std::string& path, std::span<const BYTE> data) {
+  std::string temp = path + ".XXXXXX";
   Fd f;
   f.fd = ::mkstemp(temp.data());
   if (f.fd < 0) {
@@ -130,24 +118,141 @@ bool ReplaceModelFile(const std::string& hostPath, std::span<const BYTE> data) {
   while (ok && done < data.size()) {
     const ssize_t n = ::write(f.fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
+    if (n <= 0) ok = false;
+    if (n > 0) done += static_cast<size_t>(n);
   }
-  const int writeErrno = errno;
+  const int error = errno;
   if (ok && ::fsync(f.fd) != 0) ok = false;
   const int fd = f.fd;
   f.fd = -1;
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), hostPath.c_str()) != 0) ok = false;
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
-    SetLastError(ErrnoToError(errno ? errno : writeErrno));
+    SetLastError(ErrnoToError(errno ? errno : error));
     ::unlink(temp.c_str());
+  }
+  return ok;
+}
+
+bool ReadWindows(const std::u16string& path, std::vector<BYTE>& data, size_t maxSize) {
+  Handle f;
+  f.h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);
+  if (f.h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(f.h, &size)) return false;
+  if (size.QuadPart < 0 || static_cast<unsigned long long>(size.QuadPart) > maxSize) {
+    SetLastError(ERROR_INVALID_DATA);
     return false;
   }
+  data.resize(static_cast<size_t>(size.QuadPart));
+  size_t done = 0;
+  while (done < data.size()) {
+    DWORD got = 0;
+    if (!ReadFile(f.h, data.data() + done, static_cast<DWORD>(data.size() - done), &got, nullptr)) return false;
+    if (got == 0) break;
+    done += got;
+  }
+  data.resize(done);
   return true;
+}
+
+bool ReplaceWindows(const std::u16string& path, std::span<const BYTE> data) {
+  const size_t slash = path.find_last_of(u"\\/");
+  const std::u16string folder = slash == std::u16string::npos ? u"." : path.substr(0, slash);
+  WCHAR temp[MAX_PATH + 1] = {};
+  if (GetTempFileNameW(folder.c_str(), u"mdx", 0, temp) == 0) return false;
+  bool ok = false;
+  {
+    Handle f;
+    f.h = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f.h != INVALID_HANDLE_VALUE) {
+      ok = true;
+      size_t done = 0;
+      while (ok && done < data.size()) {
+        DWORD wrote = 0;
+        ok = WriteFile(f.h, data.data() + done, static_cast<DWORD>(data.size() - done), &wrote, nullptr) && wrote > 0;
+        done += wrote;
+      }
+      ok = ok && FlushFileBuffers(f.h);
+      ok = f.Close() && ok;
+    }
+  }
+  if (ok) ok = MoveFileExW(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+  if (!ok) {
+    const DWORD error = GetLastError();
+    DeleteFileW(temp);
+    SetLastError(error);
+  }
+  return ok;
+}
+
+}  // namespace
+
+std::string ModelPath::Display() const { return windows.empty() ? host : Narrow(windows); }
+
+ModelPath ModelPathOf(const char* path) {
+  ModelPath p;
+  const std::string s = path ? path : "";
+  if (!s.empty() && s[0] == '/') {
+    p.host = s;
+  } else {
+    // The driver's ANSI paths: bytes widened one by one (Latin-1), as CreateFileA takes them.
+    for (unsigned char c : s) p.windows += static_cast<char16_t>(c);
+  }
+  return p;
+}
+
+ModelPath ModelPathOf(const WCHAR* path) {
+  ModelPath p;
+  const std::u16string s = path ? path : u"";
+  if (!s.empty() && s[0] == u'/') {
+    p.host = Narrow(s);
+  } else {
+    p.windows = s;
+  }
+  return p;
+}
+
+bool ReadModelFile(const ModelPath& path, std::vector<BYTE>& data, size_t maxSize) {
+  data.clear();
+  if (!path.host.empty()) return ReadHost(path.host, data, maxSize);
+  if (path.windows.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  return ReadWindows(path.windows, data, maxSize);
+}
+
+bool ModelFileTime(const ModelPath& path, FILETIME& time) {
+  if (!path.host.empty()) {
+    struct stat st {};
+    if (::stat(path.host.c_str(), &st) != 0) {
+      SetLastError(ErrnoToError(errno));
+      return false;
+    }
+    time = ToFileTime(st.st_mtim);
+    return true;
+  }
+  if (path.windows.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  // Opened without access rights, only to ask for its times.
+  Handle f;
+  f.h = CreateFileW(path.windows.c_str(), 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                    nullptr);
+  if (f.h == INVALID_HANDLE_VALUE) return false;
+  return GetFileTime(f.h, nullptr, nullptr, &time) != FALSE;
+}
+
+bool ReplaceModelFile(const ModelPath& path, std::span<const BYTE> data) {
+  if (!path.host.empty()) return ReplaceHost(path.host, data);
+  if (path.windows.empty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  return ReplaceWindows(path.windows, data);
 }
 
 }  // namespace qv::umcore

@@ -1,0 +1,48 @@
+#include "ModuleRegistry.h"
+
+#include <cstring>
+
+#include "model_record.h"
+
+namespace qv::modules {
+
+std::string ModuleValueName(const char* kind, DWORD index) {
+  return std::string(kind != nullptr ? kind : "") + std::to_string(index);
+}
+
+bool IsPlainModuleFileName(const char* name, std::size_t capacity) {
+  if (name == nullptr) return false;
+  std::size_t n = strnlen(name, capacity);
+  if (n == 0 || n == capacity) return false;
+  std::string_view s(name, n);
+  if (s == "." || s == ".." || s.find("..") != std::string_view::npos) return false;
+  for (char c : s) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || c == '\\' || c == '/' || c == ':') return false;
+  }
+  return true;
+}
+
+std::u16string ResolveModuleFile(const std::u16string& directory, const char* name) {
+  if (!IsPlainModuleFileName(name)) return {};
+  std::u16string path = directory;
+  if (!path.empty() && path.back() != u'\\') path += u'\\';
+  for (const char* p = name; *p; ++p) path += static_cast<char16_t>(static_cast<unsigned char>(*p));
+  return path;
+}
+
+std::vector<WORD> PdlCodesOf(const BYTE* record, std::size_t size) {
+  std::vector<WORD> codes;
+  if (record == nullptr || size < 176) return codes;
+  WORD count = 0;
+  std::memcpy(&count, record + 174, 2);
+  if (size < MODEL_BASE_FEATURES_FIXED_SIZE + 2u * count) return codes;
+  for (WORD i = 0; i < count; ++i) {
+    WORD code = 0;
+    std::memcpy(&code, record + MODEL_BASE_FEATURES_FIXED_SIZE + 2u * i, 2);
+    codes.push_back(code);
+  }
+  return codes;
+}
+
+}  // namespace qv::modules
