@@ -53,7 +53,7 @@ Ptr<CLIPOBJ> MakeClip(HRGN region);
 
 // ---- Paths ----
 // Points with GDI path types (PT_MOVETO, PT_LINETO, PT_BEZIERTO, each with PT_CLOSEFIGURE
-// allowed). A figure that does not start with PT_MOVETO starts at the previous end point; NULL
+// allowed). A path that does not start with PT_MOVETO starts at its first point; NULL
 // when Bézier points do not come in threes.
 Ptr<PATHOBJ> MakePath(std::span<const POINTFIX> points, std::span<const BYTE> types);
 Ptr<PATHOBJ> MakePathFromPixels(std::span<const POINT> points, std::span<const BYTE> types);

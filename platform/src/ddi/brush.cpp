@@ -1,0 +1,106 @@
+// Brushes: a solid colour, or a hatch or pattern realised on demand by the target's driver.
+#include <cstring>
+
+#include "ddi/objects.h"
+
+namespace qv::ddi {
+namespace detail {
+BrushImpl::~BrushImpl() {
+  if (pattern) EngDeleteSurface(reinterpret_cast<HSURF>(pattern));
+}
+}  // namespace detail
+
+namespace {
+// Hatch rows, top row first, bit 0 (the hatch lines) where the line runs.
+constexpr BYTE kHatch[6][8] = {
+    {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF},  // HS_HORIZONTAL
+    {0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7},  // HS_VERTICAL
+    {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE},  // HS_FDIAGONAL
+    {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F},  // HS_BDIAGONAL
+    {0xF7, 0xF7, 0xF7, 0xF7, 0x00, 0xF7, 0xF7, 0xF7},  // HS_CROSS
+    {0x7E, 0xBD, 0xDB, 0xE7, 0xE7, 0xDB, 0xBD, 0x7E},  // HS_DIAGCROSS
+};
+}  // namespace
+
+Ptr<BRUSHOBJ> MakeSolidBrush(ULONG deviceColor, COLORREF rgb) {
+  auto b = std::make_unique<detail::BrushImpl>();
+  b->iSolidColor = deviceColor;
+  b->pvRbrush = nullptr;
+  b->flColorType = 0;
+  b->rgb = rgb;
+  return Ptr<BRUSHOBJ>(b.release());
+}
+
+Ptr<BRUSHOBJ> MakeHatchBrush(SURFOBJ* target, ULONG hatchStyle, COLORREF hatchColor, COLORREF background) {
+  if (hatchStyle >= HS_DDI_MAX) return nullptr;
+  HBITMAP bm = EngCreateBitmap(SIZEL{8, 8}, 4, BMF_1BPP, BMF_TOPDOWN, nullptr);
+  if (!bm) return nullptr;
+  SURFOBJ* so = EngLockSurface(reinterpret_cast<HSURF>(bm));
+  for (int y = 0; y < 8; ++y) static_cast<BYTE*>(so->pvScan0)[y * so->lDelta] = kHatch[hatchStyle][y];
+  const RGBQUAD pal[2] = {{GetBValue(hatchColor), GetGValue(hatchColor), GetRValue(hatchColor), 0},
+                          {GetBValue(background), GetGValue(background), GetRValue(background), 0}};
+  auto b = std::make_unique<detail::BrushImpl>();
+  b->iSolidColor = BRUSHOBJ_NOTSOLID;
+  b->pvRbrush = nullptr;
+  b->flColorType = 0;
+  b->rgb = hatchColor;
+  b->target = target;
+  b->pattern = bm;
+  b->xlate = MakeXlate(pal, PAL_INDEXED, PAL_RGB);
+  b->iHatch = hatchStyle;
+  return Ptr<BRUSHOBJ>(b.release());
+}
+
+Ptr<BRUSHOBJ> MakePatternBrush(SURFOBJ* target, HBITMAP pattern, Ptr<XLATEOBJ> xlate) {
+  auto b = std::make_unique<detail::BrushImpl>();
+  b->iSolidColor = BRUSHOBJ_NOTSOLID;
+  b->pvRbrush = nullptr;
+  b->flColorType = 0;
+  b->target = target;
+  b->pattern = pattern;
+  b->xlate = std::move(xlate);
+  b->iHatch = HS_DDI_MAX;
+  return Ptr<BRUSHOBJ>(b.release());
+}
+
+void Deleter::operator()(BRUSHOBJ* p) const noexcept { delete static_cast<detail::BrushImpl*>(p); }
+
+}  // namespace qv::ddi
+
+using qv::ddi::detail::BrushImpl;
+
+extern "C" {
+
+PVOID BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj) {
+  if (!pbo) return nullptr;
+  auto* b = static_cast<BrushImpl*>(pbo);
+  try {
+    const size_t n = (static_cast<size_t>(cj) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+    auto block = std::make_unique<std::max_align_t[]>(n == 0 ? 1 : n);
+    std::memset(block.get(), 0, (n == 0 ? 1 : n) * sizeof(std::max_align_t));
+    b->rbrush = std::move(block);
+    b->pvRbrush = b->rbrush.get();
+    return b->pvRbrush;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo) {
+  if (!pbo) return nullptr;
+  auto* b = static_cast<BrushImpl*>(pbo);
+  if (b->pvRbrush || b->realizing || !b->target) return b->pvRbrush;
+  auto realize = reinterpret_cast<PFN_DrvRealizeBrush>(qv::ddi::DriverFunction(b->target->hdev, INDEX_DrvRealizeBrush));
+  if (!realize) return nullptr;
+  SURFOBJ* pattern = b->pattern ? EngLockSurface(reinterpret_cast<HSURF>(b->pattern)) : nullptr;
+  b->realizing = true;  // a driver that asks again from inside its realisation gets NULL
+  const BOOL ok = realize(pbo, b->target, pattern, nullptr, b->xlate.get(), b->iHatch);
+  b->realizing = false;
+  return ok ? b->pvRbrush : nullptr;
+}
+
+ULONG BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo) {
+  return pbo ? static_cast<BrushImpl*>(pbo)->rgb : 0xFFFFFFFF;
+}
+
+}  // extern "C"
