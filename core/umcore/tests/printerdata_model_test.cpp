@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ModelRecords.h"
+#include "module_registry.h"
 #include "printerdata/CPrinterData.h"
 #include "printerdata_fixture.h"
 
@@ -152,6 +153,26 @@ TEST_F(RegionalSizesTest, CountAndPositionFollowTheUserLanguage) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->ValueID, 9) << c.why;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModelRecordsTest, InstalledPdlFollowsTheModelOrder) {
+  ASSERT_TRUE(Bind());
+  BYTE number = 0xEE;
+  EXPECT_EQ(pd_.FindInstalledPdl(&number), 11);  // no module records
+  EXPECT_EQ(number, 0xEE);
+  MODULE_REGISTRY_ENTRY e{};
+  e.cbSize = sizeof(e);
+  e.dwFlags = MODULE_FLAG_LOAD | 1;
+  ASSERT_TRUE(pd_.SetModuleRegistryEntry("PDL1", &e));
+  e.dwFlags = MODULE_FLAG_LOAD | 0;
+  ASSERT_TRUE(pd_.SetModuleRegistryEntry("PDL2", &e));
+  // The model lists PCL XL (0) first: record 2 wins over record 1.
+  EXPECT_EQ(pd_.FindInstalledPdl(&number), 0);
+  EXPECT_EQ(number, 2);
 }
 
 }  // namespace

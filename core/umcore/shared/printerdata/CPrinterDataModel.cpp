@@ -1,12 +1,15 @@
 // Model records in the printer data: finding and compiling the model description, lookups by
 // type and index with the regional paper sizes, counts, cached getters, printer-language
 // commands.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "CPrinterData.h"
 #include "ModelData.h"
 #include "ModelFileIo.h"
 #include "ModelRecords.h"
+#include "module_registry.h"
 #include "platform/spooler.h"
 
 namespace {
@@ -234,4 +237,36 @@ int CPrinterData::GetPdlCommand(WORD pdl, WORD group, DWORD id, DWORD* pValue, c
     }
     return 0;
   }
+}
+
+BYTE CPrinterData::FindInstalledPdl(BYTE* pModuleNumber) {
+  constexpr BYTE kPdlKindNone = 11;
+  const auto* base = reinterpret_cast<const MD_BASE*>(GetBaseFeatures());
+  if (base == nullptr || base->hdr.dwSize < sizeof(MD_BASE)) return kPdlKindNone;
+  // The model's languages follow the fixed part; a count that runs past the record is cut.
+  const size_t room = (base->hdr.dwSize - sizeof(MD_BASE)) / sizeof(WORD);
+  const size_t count = std::min<size_t>(base->wPdlCount, room);
+  const bool hasDefault = (base->dwFlags[4] & (1u << 21)) != 0;  // the DefaultPDL switch
+  const BYTE* ids = reinterpret_cast<const BYTE*>(base) + sizeof(MD_BASE);
+  bool seen = false;
+  for (size_t i = 0; i < count; ++i) {
+    WORD language;
+    std::memcpy(&language, ids + i * sizeof(WORD), sizeof(language));
+    for (DWORD n = 1;; ++n) {
+      char name[16];
+      std::snprintf(name, sizeof(name), "PDL%u", n);
+      MODULE_REGISTRY_ENTRY entry{};
+      if (!GetModuleRegistryEntry(name, &entry)) break;
+      if ((entry.dwFlags & MODULE_FLAG_LOAD) == 0) continue;
+      seen = true;
+      const BYTE kind = static_cast<BYTE>(entry.dwFlags & 0xFF);
+      if (kind == language || (hasDefault && kind == base->DefaultPDLID)) {
+        if (pModuleNumber != nullptr) *pModuleNumber = static_cast<BYTE>(n);
+        return kind;
+      }
+    }
+  }
+  MODULE_REGISTRY_ENTRY first{};
+  if (seen && GetModuleRegistryEntry("PDL1", &first)) return static_cast<BYTE>(first.dwFlags & 0xFF);
+  return kPdlKindNone;
 }

@@ -55,7 +55,6 @@ WORD CPrinterData::GetUserLanguage() { return GetUserDefaultUILanguage(); }
 int CPrinterData::GetString(WORD /*textId*/, WCHAR* /*pBuffer*/, DWORD /*cchBuffer*/, BYTE* /*pKind*/, bool /*bForceEnglish*/, DWORD /*dwUnused*/) { return 0; }
 SYSTEM_INFO_RECORD* CPrinterData::GetSystemInfoText() { return nullptr; }
 DEVMODEW* CPrinterData::CreateDefaultDevMode() { return nullptr; }
-BYTE CPrinterData::FindInstalledPdl(BYTE* /*pModuleNumber*/) { return 0; }
 bool CPrinterData::SetPrinterSetup(const PRINTER_SETUP_BLOCK* /*pBlock*/) { return false; }
 CApiCtrlSetCollection* CPrinterData::LoadPlugInControlSet(PFN_GETCLASS /*pfnGetClass*/, const char* /*pszClass*/) { return nullptr; }
 HMODULE CPrinterData::GetResourceModule() { return nullptr; }
