@@ -245,6 +245,11 @@ class CPrinterData : public CApiPrinterData {
   BYTE* m_pMaxRamSize = nullptr;
   BYTE* m_pCommandOrder = nullptr;
 
+  // The setup block, read on first use; per-user copy when the printer data is read-only.
+  bool ReadStoredSetup(std::vector<BYTE>& block);
+  bool UsesPerUserCopy();
+  std::vector<BYTE> m_setup;
+
   HANDLE m_hPrinter = nullptr;
   HANDLE m_hOwnPrinter = nullptr;
   bool m_bOwnHandleTried = false;

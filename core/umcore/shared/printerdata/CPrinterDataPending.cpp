@@ -13,7 +13,6 @@ const WCHAR* CPrinterData::GetHelpFileName() { return m_helpFileName.c_str(); }
 bool CPrinterData::MakeHelpFileName(WORD /*langId*/) { return false; }
 DEVMODEA* CPrinterData::GetDevModeA() { return nullptr; }
 DWORD CPrinterData::GetDevModeSizeA() { return 0; }
-bool CPrinterData::SavePrinterSetup() { return false; }
 bool CPrinterData::DevModeChanged() { return false; }
 bool CPrinterData::PrinterSetupChanged() { return false; }
 DEVMODEW* CPrinterData::GetSpoolerDevModeW() { return nullptr; }
@@ -31,7 +30,6 @@ bool CPrinterData::GetProfileDevModeA(void* /*pBuffer*/) { return false; }
 bool CPrinterData::GetProfileDevModeW(void* /*pBuffer*/) { return false; }
 bool CPrinterData::SetProfileDevModeA(const DEVMODEA* /*pDevMode*/) { return false; }
 bool CPrinterData::SetProfileDevModeW(const DEVMODEW* /*pDevMode*/) { return false; }
-PRINTER_SETUP_BLOCK* CPrinterData::GetPrinterSetup() { return nullptr; }
 bool CPrinterData::VerifyPrivateDevModeData() { return false; }
 bool CPrinterData::GetPrintableAreaSize(LONG* /*pcx*/, LONG* /*pcy*/, SHORT /*orientation*/) { return false; }
 bool CPrinterData::GetPaperSize(LONG* /*pcx*/, LONG* /*pcy*/, SHORT /*orientation*/) { return false; }
@@ -55,7 +53,6 @@ WORD CPrinterData::GetUserLanguage() { return GetUserDefaultUILanguage(); }
 int CPrinterData::GetString(WORD /*textId*/, WCHAR* /*pBuffer*/, DWORD /*cchBuffer*/, BYTE* /*pKind*/, bool /*bForceEnglish*/, DWORD /*dwUnused*/) { return 0; }
 SYSTEM_INFO_RECORD* CPrinterData::GetSystemInfoText() { return nullptr; }
 DEVMODEW* CPrinterData::CreateDefaultDevMode() { return nullptr; }
-bool CPrinterData::SetPrinterSetup(const PRINTER_SETUP_BLOCK* /*pBlock*/) { return false; }
 CApiCtrlSetCollection* CPrinterData::LoadPlugInControlSet(PFN_GETCLASS /*pfnGetClass*/, const char* /*pszClass*/) { return nullptr; }
 HMODULE CPrinterData::GetResourceModule() { return nullptr; }
 bool CPrinterData::GetPageOrderFlag() { return false; }

@@ -1,0 +1,106 @@
+#include <cstring>
+#include <vector>
+
+#include "printer_setup.h"
+#include "printerdata/CPrinterData.h"
+#include "printerdata_fixture.h"
+
+using printerdatatest::kPrinter;
+using printerdatatest::PrinterDataTest;
+
+namespace {
+
+class SetupBlockTest : public PrinterDataTest {
+ protected:
+  static std::vector<BYTE> Block(DWORD size, DWORD version, DWORD lockFlags = 0) {
+    std::vector<BYTE> b(size < 20 ? 20 : size, 0);
+    std::memcpy(b.data(), &size, 4);
+    std::memcpy(b.data() + 4, &version, 4);
+    std::memcpy(b.data() + 16, &lockFlags, 4);
+    b.resize(size);
+    return b;
+  }
+  void Store(const std::vector<BYTE>& b) {
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+    ASSERT_TRUE(pd.SetPrinterRegData("Setup", REG_BINARY, b.data(), static_cast<DWORD>(b.size())));
+  }
+};
+
+TEST_F(SetupBlockTest, StoredCurrentBlockIsUsedAndLockMigrationSavedOnce) {
+  Store(Block(2188, 288));
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+  PRINTER_SETUP_BLOCK* s = pd.GetPrinterSetup();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->dwSize, 2188u);
+  EXPECT_EQ(s->lockFlags, 1u << 22);  // no settings-lock password: only the migration mark
+  EXPECT_EQ(pd.GetPrinterSetup(), s);
+  std::vector<BYTE> stored(2188);
+  DWORD cb = 2188;
+  ASSERT_TRUE(pd.GetPrinterRegData("Setup", stored.data(), &cb));
+  DWORD flags;
+  std::memcpy(&flags, stored.data() + 16, 4);
+  EXPECT_EQ(flags, 1u << 22);
+}
+
+TEST_F(SetupBlockTest, LockMigrationWithPasswordSetsTheLockBits) {
+  Store(Block(2188, 288));
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+  BYTE password[32] = {1};
+  ASSERT_TRUE(pd.SetPrinterRegData("IDTPassword", REG_BINARY, password, sizeof(password)));
+  PRINTER_SETUP_BLOCK* s = pd.GetPrinterSetup();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->lockFlags, (1u << 22) | (1u << 18));
+  DWORD word1920;
+  std::memcpy(&word1920, reinterpret_cast<BYTE*>(s) + 1920, 4);
+  EXPECT_EQ(word1920, 1u << 6);
+}
+
+TEST_F(SetupBlockTest, BlocksOfAnotherSizeOrVersionAreNotUsedAsStored) {
+  struct Case {
+    DWORD size, version;
+    const char* why;
+  } cases[] = {{100, 288, "short block"}, {4000, 288, "longer than the layout"}, {2188, 270, "older version"}};
+  for (const Case& c : cases) {
+    Store(Block(c.size, c.version));
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+    EXPECT_EQ(pd.GetPrinterSetup(), nullptr) << c.why;
+  }
+}
+
+TEST_F(SetupBlockTest, SaveGoesToThePerUserCopyWhenPrinterDataIsReadOnly) {
+  Store(Block(2188, 288, 1u << 22));
+  ASSERT_TRUE(qv::platform::SetPrinterReadOnlyForCurrentUser(kPrinter, true, false));
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+  // The user has no copy yet: nothing to read from the user key.
+  EXPECT_EQ(pd.GetPrinterSetup(), nullptr);
+  pd.SetSharedSettingsMode(true);
+  PRINTER_SETUP_BLOCK* s = pd.GetPrinterSetup();
+  ASSERT_NE(s, nullptr);
+  EXPECT_FALSE(pd.SavePrinterSetup());  // shared mode: the printer data, which refuses
+  pd.SetSharedSettingsMode(false);
+  EXPECT_TRUE(pd.SavePrinterSetup());
+  std::vector<BYTE> copy(2188);
+  DWORD cb = 2188;
+  EXPECT_TRUE(pd.GetUserReg("Setup", copy.data(), &cb));
+  EXPECT_EQ(cb, 2188u);
+}
+
+TEST_F(SetupBlockTest, SaveNeedsPermissionAndABlock) {
+  Store(Block(2188, 288, 1u << 22));
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, false, 0, false));
+  EXPECT_FALSE(pd.SavePrinterSetup());  // no block yet
+  ASSERT_NE(pd.GetPrinterSetup(), nullptr);
+  EXPECT_FALSE(pd.SavePrinterSetup());  // saving not allowed
+  EXPECT_FALSE(pd.SetPrinterSetup(nullptr));
+  std::vector<BYTE> other = Block(2188, 288, 0x123);
+  EXPECT_TRUE(pd.SetPrinterSetup(reinterpret_cast<const PRINTER_SETUP_BLOCK*>(other.data())));
+  EXPECT_EQ(pd.GetPrinterSetup()->lockFlags, 0x123u);
+}
+
+}  // namespace
