@@ -90,7 +90,9 @@ PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo) {
   if (!pbo) return nullptr;
   auto* b = static_cast<BrushImpl*>(pbo);
   if (b->pvRbrush || b->realizing || !b->target) return b->pvRbrush;
-  auto realize = reinterpret_cast<PFN_DrvRealizeBrush>(qv::ddi::DriverFunction(b->target->hdev, INDEX_DrvRealizeBrush));
+  // Through void*: the table holds every entry point as one generic function type.
+  auto realize = reinterpret_cast<PFN_DrvRealizeBrush>(
+      reinterpret_cast<void*>(qv::ddi::DriverFunction(b->target->hdev, INDEX_DrvRealizeBrush)));
   if (!realize) return nullptr;
   SURFOBJ* pattern = b->pattern ? EngLockSurface(reinterpret_cast<HSURF>(b->pattern)) : nullptr;
   b->realizing = true;  // a driver that asks again from inside its realisation gets NULL

@@ -73,6 +73,7 @@ struct StrImpl : STROBJ {
   std::u16string text;
   std::vector<GLYPHPOS> positions;
   std::vector<GLYPHDEF> defs;
+  std::vector<std::vector<std::max_align_t>> bits;  // GLYPHBITS of each glyph, made by STROBJ_bEnum
   FontImpl* font = nullptr;
   size_t next = 0;
   bool enumerated = false;

@@ -223,7 +223,14 @@ static BOOL EnumRun(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos, bool withGlyphs
     return FALSE;
   }
   if (withGlyphs && s->font && s->font->face) {
-    for (size_t i = s->next; i < s->positions.size(); ++i) s->positions[i].pgdf = &s->defs[i];
+    s->bits.resize(s->positions.size());
+    for (size_t i = s->next; i < s->positions.size(); ++i) {
+      GLYPHDATA gd{};
+      if (!FillGlyphBits(s->font, s->positions[i].hg, gd)) continue;
+      s->bits[i] = s->font->glyphBits;
+      s->defs[i].pgb = reinterpret_cast<GLYPHBITS*>(s->bits[i].data());
+      s->positions[i].pgdf = &s->defs[i];
+    }
   }
   *pc = static_cast<ULONG>(s->positions.size() - s->next);
   *ppgpos = s->positions.data() + s->next;

@@ -1,5 +1,6 @@
 // Colour translation objects and transforms.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "ddi/objects.h"
@@ -24,7 +25,7 @@ Ptr<XLATEOBJ> MakeTrivialXlate() {
 
 Ptr<XLATEOBJ> MakeXlate(std::span<const RGBQUAD> srcPalette, ULONG srcType, ULONG dstType) {
   auto x = std::make_unique<detail::XlateImpl>();
-  static ULONG uniq = 1;
+  static std::atomic<ULONG> uniq{1};
   x->iUniq = uniq++;
   x->srcType = srcType;
   x->dstType = dstType;

@@ -160,7 +160,7 @@ BOOL TestRealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ* pattern, SURFOBJ*, XLATE
 }
 
 TEST_F(ConfigTest, HatchBrushIsRealisedByTheTargetsDriver) {
-  DRVFN fn[] = {{INDEX_DrvRealizeBrush, reinterpret_cast<PFN>(&TestRealizeBrush)}};
+  DRVFN fn[] = {{INDEX_DrvRealizeBrush, reinterpret_cast<PFN>(reinterpret_cast<void*>(&TestRealizeBrush))}};
   DRVENABLEDATA ded{DDI_DRIVER_VERSION_NT5_01_SP1, 1, fn};
   HDEV dev = qv::ddi::CreateEngineDevice(ded);
   ASSERT_NE(dev, nullptr);
@@ -230,6 +230,8 @@ TEST(DdiText, GlyphsAndPositionsOfARun) {
   EXPECT_NE(gp[0].hg, gp[1].hg);
   EXPECT_NE(gp[0].hg, 0u);
   EXPECT_LT(str->rclBkGround.top, 200);
+  ASSERT_NE(gp[0].pgdf, nullptr);
+  EXPECT_GT(gp[0].pgdf->pgb->sizlBitmap.cx, 10);
 
   HGLYPH hg = gp[0].hg;
   GLYPHDATA* gd = nullptr;

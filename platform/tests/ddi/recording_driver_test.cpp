@@ -42,7 +42,7 @@ class RecordingDriverTest : public qv::platform::testing::ConfigTest {
 template <class F>
 F Find(const DRVENABLEDATA& d, ULONG index) {
   for (ULONG i = 0; i < d.c; ++i)
-    if (d.pdrvfn[i].iFunc == index) return reinterpret_cast<F>(d.pdrvfn[i].pfn);
+    if (d.pdrvfn[i].iFunc == index) return reinterpret_cast<F>(reinterpret_cast<void*>(d.pdrvfn[i].pfn));
   return nullptr;
 }
 

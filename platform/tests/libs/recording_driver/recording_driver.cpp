@@ -345,7 +345,7 @@ void DestroyFont(FONTOBJ*) { Log("DrvDestroyFont"); }
 
 template <class F>
 PFN P(F f) {
-  return reinterpret_cast<PFN>(f);
+  return reinterpret_cast<PFN>(reinterpret_cast<void*>(f));
 }
 
 DRVFN g_table[] = {
