@@ -1,0 +1,661 @@
+#include "Print.h"
+
+#include <cstdio>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "Png.h"
+#include "platform/ddi.h"
+#include "platform/ddi_build.h"
+#include "platform/devmode.h"
+#include "platform/gdi.h"
+#include "platform/gdi_text.h"
+#include "platform/loader.h"
+#include "platform/paths.h"
+#include "platform/spooler.h"
+#include "platform/text.h"
+
+namespace qv::host {
+namespace {
+
+constexpr MIX kCopyPen = R2_COPYPEN | (R2_COPYPEN << 8);
+constexpr ROP4 kPatCopy = 0xF0F0;
+constexpr ROP4 kSrcCopy = 0xCCCC;
+constexpr ULONG kColorOnColor = 3;  // COLORONCOLOR stretch mode
+
+template <class F>
+F Fn(HDEV dev, ULONG index) {
+  return reinterpret_cast<F>(qv::ddi::DriverFunction(dev, index));
+}
+
+struct Failure {
+  std::string what;
+};
+
+class Player {
+ public:
+  Player(HDEV dev, SURFOBJ* surf, const PrintOptions& opt) : dev_(dev), surf_(surf), opt_(opt) {}
+
+  void Escape(const Command& c) {
+    auto esc = Fn<PFN_DrvEscape>(dev_, INDEX_DrvEscape);
+    if (!esc) return;
+    std::vector<BYTE> in = c.data;
+    WORD query = static_cast<WORD>(c.escape);
+    ULONG esc_no = c.op == Op::QueryEscape ? QUERYESCSUPPORT : c.escape;
+    PVOID pin = c.op == Op::QueryEscape ? static_cast<PVOID>(&query) : (in.empty() ? nullptr : in.data());
+    ULONG cin = c.op == Op::QueryEscape ? sizeof query : static_cast<ULONG>(in.size());
+    Trace("DrvEscape");
+    esc(surf_, esc_no, cin, pin, 0, nullptr);
+  }
+
+  void Play(const Command& c) {
+    switch (c.op) {
+      case Op::Escape:
+      case Op::QueryEscape: Escape(c); break;
+      case Op::Text: Text(c); break;
+      case Op::LineTo: Line(c); break;
+      case Op::Polyline: Stroke(c, PolyPath(c.points, PT_LINETO)); break;
+      case Op::Beziers: Stroke(c, PolyPath(c.points, PT_BEZIERTO)); break;
+      case Op::StrokePath: Stroke(c, MakePath(c.path)); break;
+      case Op::FillPath: Fill(c, MakePath(c.path)); break;
+      case Op::StrokeFill: StrokeFill(c, MakePath(c.path)); break;
+      case Op::Rectangle: {
+        Path p;
+        p.segments = {{PathSegment::Move, {{c.rect.left, c.rect.top}}},
+                      {PathSegment::Line, {{c.rect.right, c.rect.top}}},
+                      {PathSegment::Line, {{c.rect.right, c.rect.bottom}}},
+                      {PathSegment::Line, {{c.rect.left, c.rect.bottom}}},
+                      {PathSegment::Close, {}}};
+        StrokeFill(c, MakePath(p));
+        break;
+      }
+      case Op::Ellipse: StrokeFill(c, MakePath(c.path)); break;
+      case Op::FillRect: FillRect(c); break;
+      case Op::Paint: Paint(c); break;
+      case Op::Image: Image(c); break;
+      case Op::Jpeg: Jpeg(c); break;
+    }
+  }
+
+ private:
+  void Trace(const char* call) {
+    if (opt_.trace) std::fprintf(stderr, "qvprint: %s\n", call);
+  }
+
+  [[noreturn]] static void Fail(const Command& c, const std::string& what) {
+    throw Failure{"line " + std::to_string(c.line) + ": " + what};
+  }
+
+  void Check(const Command& c, BOOL ok, const char* call) {
+    if (!ok) Fail(c, std::string(call) + " failed");
+  }
+
+  qv::ddi::Ptr<CLIPOBJ> Clip(const Command& c) {
+    const RECTL page{0, 0, surf_->sizlBitmap.cx, surf_->sizlBitmap.cy};
+    if (c.clipPath) {
+      // A path clip as GDI hands it: the region of the path's bounds, rectangles of the
+      // figure's bounding box (the engine's region maker is not part of the host).
+      RECTL b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+      for (const auto& s : c.clipPath->segments) {
+        const int n = s.kind == PathSegment::Bezier ? 3 : s.kind == PathSegment::Close ? 0 : 1;
+        for (int i = 0; i < n; ++i) {
+          b.left = std::min<LONG>(b.left, s.pts[i].x);
+          b.top = std::min<LONG>(b.top, s.pts[i].y);
+          b.right = std::max<LONG>(b.right, s.pts[i].x);
+          b.bottom = std::max<LONG>(b.bottom, s.pts[i].y);
+        }
+      }
+      return qv::ddi::MakeClip(std::span<const RECTL>(&b, 1));
+    }
+    if (c.clipRects.empty()) return qv::ddi::MakeTrivialClip(page);
+    std::vector<RECTL> rects;
+    for (const auto& r : c.clipRects) rects.push_back({r.left, r.top, r.right, r.bottom});
+    return qv::ddi::MakeClip(rects);
+  }
+
+  qv::ddi::Ptr<BRUSHOBJ> Brush(const Command& c) {
+    switch (c.brush.kind) {
+      case BrushKind::Null: return nullptr;
+      case BrushKind::Solid: return qv::ddi::MakeSolidBrush(c.brush.colour);
+      case BrushKind::Hatch:
+        return qv::ddi::MakeHatchBrush(surf_, static_cast<ULONG>(c.brush.hatch), c.brush.colour, 0xFFFFFF);
+      case BrushKind::Image: {
+        qv::host::Image img;
+        std::string err;
+        if (!ReadPng(opt_.documentDir + "/" + c.brush.image, img, err)) Fail(c, err);
+        auto bm = MakeBitmap(img);
+        return qv::ddi::MakePatternBrush(surf_, bm.release(), XlateFor(img));
+      }
+    }
+    return nullptr;
+  }
+
+  qv::ddi::Ptr<PATHOBJ> MakePath(const Path& p) {
+    std::vector<POINT> pts;
+    std::vector<BYTE> types;
+    for (const auto& s : p.segments) {
+      switch (s.kind) {
+        case PathSegment::Move: pts.push_back({s.pts[0].x, s.pts[0].y}); types.push_back(PT_MOVETO); break;
+        case PathSegment::Line: pts.push_back({s.pts[0].x, s.pts[0].y}); types.push_back(PT_LINETO); break;
+        case PathSegment::Bezier:
+          for (int i = 0; i < 3; ++i) {
+            pts.push_back({s.pts[i].x, s.pts[i].y});
+            types.push_back(PT_BEZIERTO);
+          }
+          break;
+        case PathSegment::Close:
+          if (!types.empty()) types.back() |= PT_CLOSEFIGURE;
+          break;
+      }
+    }
+    return qv::ddi::MakePathFromPixels(pts, types);
+  }
+
+  qv::ddi::Ptr<PATHOBJ> PolyPath(const std::vector<Point>& points, BYTE type) {
+    Path p;
+    p.segments.push_back({PathSegment::Move, {points[0]}});
+    if (type == PT_LINETO) {
+      for (std::size_t i = 1; i < points.size(); ++i) p.segments.push_back({PathSegment::Line, {points[i]}});
+    } else {
+      for (std::size_t i = 1; i + 2 < points.size(); i += 3)
+        p.segments.push_back({PathSegment::Bezier, {points[i], points[i + 1], points[i + 2]}});
+    }
+    return MakePath(p);
+  }
+
+  // Pen attributes as GDI passes them: cosmetic for widths 0 and 1, geometric above.
+  struct LineStyle {
+    LINEATTRS la{};
+    std::vector<FLOAT_LONG> style;
+  };
+  LineStyle LineAttrs(const Pen& pen) {
+    LineStyle l;
+    if (pen.width > 1) {
+      l.la.fl = LA_GEOMETRIC;
+      l.la.elWidth.e = static_cast<FLOAT>(pen.width);
+    } else {
+      l.la.elWidth.l = 1;
+    }
+    l.la.iJoin = pen.join == LineJoin::Round ? JOIN_ROUND : pen.join == LineJoin::Bevel ? JOIN_BEVEL : JOIN_MITER;
+    l.la.iEndCap = pen.cap == LineCap::Round ? ENDCAP_ROUND : pen.cap == LineCap::Square ? ENDCAP_SQUARE : ENDCAP_BUTT;
+    l.la.eMiterLimit = 10.0f;
+    const LONG unit = pen.width > 1 ? pen.width : 1;
+    auto add = [&](std::initializer_list<LONG> v) {
+      for (LONG x : v) {
+        FLOAT_LONG f{};
+        if (pen.width > 1) f.e = static_cast<FLOAT>(x * unit);
+        else f.l = x;
+        l.style.push_back(f);
+      }
+    };
+    switch (pen.style) {
+      case PenStyle::Solid:
+      case PenStyle::Null: break;
+      case PenStyle::Dash: add({6, 2}); break;
+      case PenStyle::Dot: add({1, 1}); break;
+      case PenStyle::DashDot: add({3, 1, 1, 1}); break;
+      case PenStyle::Alternate: l.la.fl |= LA_ALTERNATE; break;
+    }
+    if (!l.style.empty()) {
+      l.la.fl |= LA_STYLED;
+      l.la.cstyle = static_cast<ULONG>(l.style.size());
+      l.la.pstyle = l.style.data();
+    }
+    return l;
+  }
+
+  static FLONG FillOptions(const Command& c) {
+    return c.fillMode == FillMode::Winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+  }
+
+  void Line(const Command& c) {
+    if (c.pen.style == PenStyle::Null) return;
+    if (c.pen.width > 1 || c.pen.style != PenStyle::Solid) {
+      Stroke(c, PolyPath(c.points, PT_LINETO));
+      return;
+    }
+    auto fn = Fn<PFN_DrvLineTo>(dev_, INDEX_DrvLineTo);
+    if (!fn) return Stroke(c, PolyPath(c.points, PT_LINETO));
+    auto clip = Clip(c);
+    auto pen = qv::ddi::MakeSolidBrush(c.pen.colour);
+    const auto& a = c.points[0];
+    const auto& b = c.points[1];
+    RECTL bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+    Trace("DrvLineTo");
+    Check(c, fn(surf_, clip.get(), pen.get(), a.x, a.y, b.x, b.y, &bounds, kCopyPen), "DrvLineTo");
+  }
+
+  void Stroke(const Command& c, qv::ddi::Ptr<PATHOBJ> path) {
+    if (c.pen.style == PenStyle::Null) return;
+    if (!path) Fail(c, "the path cannot be made");
+    auto fn = Fn<PFN_DrvStrokePath>(dev_, INDEX_DrvStrokePath);
+    if (!fn) return;
+    auto clip = Clip(c);
+    auto pen = qv::ddi::MakeSolidBrush(c.pen.colour);
+    auto xform = qv::ddi::MakeXform(XFORML{1, 0, 0, 1, 0, 0});
+    auto l = LineAttrs(c.pen);
+    POINTL org{0, 0};
+    Trace("DrvStrokePath");
+    Check(c, fn(surf_, path.get(), clip.get(), xform.get(), pen.get(), &org, &l.la, kCopyPen), "DrvStrokePath");
+  }
+
+  void Fill(const Command& c, qv::ddi::Ptr<PATHOBJ> path) {
+    if (c.brush.kind == BrushKind::Null) return;
+    if (!path) Fail(c, "the path cannot be made");
+    auto fn = Fn<PFN_DrvFillPath>(dev_, INDEX_DrvFillPath);
+    if (!fn) return;
+    auto clip = Clip(c);
+    auto brush = Brush(c);
+    POINTL org{0, 0};
+    Trace("DrvFillPath");
+    Check(c, fn(surf_, path.get(), clip.get(), brush.get(), &org, kCopyPen, FillOptions(c)), "DrvFillPath");
+  }
+
+  void StrokeFill(const Command& c, qv::ddi::Ptr<PATHOBJ> path) {
+    if (c.pen.style == PenStyle::Null) return Fill(c, std::move(path));
+    if (c.brush.kind == BrushKind::Null) return Stroke(c, std::move(path));
+    if (!path) Fail(c, "the path cannot be made");
+    auto fn = Fn<PFN_DrvStrokeAndFillPath>(dev_, INDEX_DrvStrokeAndFillPath);
+    if (!fn) return;
+    auto clip = Clip(c);
+    auto pen = qv::ddi::MakeSolidBrush(c.pen.colour);
+    auto brush = Brush(c);
+    auto xform = qv::ddi::MakeXform(XFORML{1, 0, 0, 1, 0, 0});
+    auto l = LineAttrs(c.pen);
+    POINTL org{0, 0};
+    Trace("DrvStrokeAndFillPath");
+    Check(c, fn(surf_, path.get(), clip.get(), xform.get(), pen.get(), &l.la, brush.get(), &org, kCopyPen, FillOptions(c)),
+          "DrvStrokeAndFillPath");
+  }
+
+  void FillRect(const Command& c) {
+    if (c.brush.kind == BrushKind::Null) return;
+    auto fn = Fn<PFN_DrvBitBlt>(dev_, INDEX_DrvBitBlt);
+    if (!fn) return;
+    auto clip = Clip(c);
+    auto brush = Brush(c);
+    RECTL r{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom};
+    POINTL org{0, 0};
+    Trace("DrvBitBlt");
+    Check(c, fn(surf_, nullptr, nullptr, clip.get(), nullptr, &r, nullptr, nullptr, brush.get(), &org, kPatCopy), "DrvBitBlt");
+  }
+
+  void Paint(const Command& c) {
+    if (c.brush.kind == BrushKind::Null) return;
+    auto fn = Fn<PFN_DrvPaint>(dev_, INDEX_DrvPaint);
+    if (!fn) return;
+    auto clip = Clip(c);
+    auto brush = Brush(c);
+    POINTL org{0, 0};
+    Trace("DrvPaint");
+    Check(c, fn(surf_, clip.get(), brush.get(), &org, kCopyPen), "DrvPaint");
+  }
+
+  struct BitmapDeleter {
+    void operator()(HBITMAP b) const { EngDeleteSurface(reinterpret_cast<HSURF>(b)); }
+  };
+  using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
+
+  static Bitmap MakeBitmap(qv::host::Image& img) {
+    const ULONG fmt = img.bpp == 1 ? BMF_1BPP : img.bpp == 8 ? BMF_8BPP : BMF_24BPP;
+    SIZEL size{static_cast<LONG>(img.width), static_cast<LONG>(img.height)};
+    return Bitmap(EngCreateBitmap(size, static_cast<LONG>(img.stride), fmt, BMF_TOPDOWN, img.bits.data()));
+  }
+
+  static qv::ddi::Ptr<XLATEOBJ> XlateFor(const qv::host::Image& img) {
+    if (img.palette.empty()) return qv::ddi::MakeXlate({}, PAL_BGR, PAL_RGB);
+    std::vector<RGBQUAD> pal;
+    for (std::uint32_t p : img.palette) {
+      RGBQUAD q{};
+      q.rgbRed = static_cast<BYTE>(p >> 16);
+      q.rgbGreen = static_cast<BYTE>(p >> 8);
+      q.rgbBlue = static_cast<BYTE>(p);
+      pal.push_back(q);
+    }
+    return qv::ddi::MakeXlate(pal, PAL_INDEXED, PAL_RGB);
+  }
+
+  void Image(const Command& c) {
+    qv::host::Image img;
+    std::string err;
+    if (!ReadPng(opt_.documentDir + "/" + c.file, img, err)) Fail(c, err);
+    auto bm = MakeBitmap(img);
+    SURFOBJ* src = bm ? EngLockSurface(reinterpret_cast<HSURF>(bm.get())) : nullptr;
+    if (!src) Fail(c, "cannot make a bitmap of " + c.file);
+    struct Unlock {
+      SURFOBJ* s;
+      ~Unlock() { EngUnlockSurface(s); }
+    } unlock{src};
+    auto clip = Clip(c);
+    auto xlate = XlateFor(img);
+    const LONG w = static_cast<LONG>(img.width);
+    const LONG h = static_cast<LONG>(img.height);
+    RECTL dst{c.rect.left, c.rect.top, c.stretch ? c.rect.right : c.rect.left + w, c.stretch ? c.rect.bottom : c.rect.top + h};
+    RECTL srcRect{0, 0, w, h};
+    POINTL origin{0, 0};
+    const bool sameSize = dst.right - dst.left == w && dst.bottom - dst.top == h;
+    if (!c.stretch) {
+      auto fn = Fn<PFN_DrvCopyBits>(dev_, INDEX_DrvCopyBits);
+      if (!fn) return;
+      Trace("DrvCopyBits");
+      Check(c, fn(surf_, src, clip.get(), xlate.get(), &dst, &origin), "DrvCopyBits");
+    } else if (sameSize) {
+      auto fn = Fn<PFN_DrvBitBlt>(dev_, INDEX_DrvBitBlt);
+      if (!fn) return;
+      Trace("DrvBitBlt");
+      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &dst, &origin, nullptr, nullptr, nullptr, c.rop.value_or(kSrcCopy)),
+            "DrvBitBlt");
+    } else if (c.rop) {
+      auto fn = Fn<PFN_DrvStretchBltROP>(dev_, INDEX_DrvStretchBltROP);
+      if (!fn) return;
+      auto brush = Brush(c);
+      COLORADJUSTMENT ca{};
+      Trace("DrvStretchBltROP");
+      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &ca, &origin, &dst, &srcRect, nullptr, kColorOnColor,
+                  brush.get(), *c.rop),
+            "DrvStretchBltROP");
+    } else {
+      auto fn = Fn<PFN_DrvStretchBlt>(dev_, INDEX_DrvStretchBlt);
+      if (!fn) return;
+      COLORADJUSTMENT ca{};
+      Trace("DrvStretchBlt");
+      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &ca, &origin, &dst, &srcRect, nullptr, kColorOnColor),
+            "DrvStretchBlt");
+    }
+  }
+
+  // JPEG data reaches the driver only when it says it takes it; GDI would decode it otherwise,
+  // which the host does not (the image is then left out, and said so).
+  void Jpeg(const Command& c) {
+    std::ifstream in(opt_.documentDir + "/" + c.file, std::ios::binary);
+    if (!in) Fail(c, "cannot read " + c.file);
+    std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), {});
+    if (data.empty() || data.size() > (64u << 20)) Fail(c, c.file + " is empty or larger than 64 MiB");
+    auto query = Fn<PFN_DrvQueryDeviceSupport>(dev_, INDEX_DrvQueryDeviceSupport);
+    auto xlate = qv::ddi::MakeXlate({}, PAL_BGR, PAL_RGB);
+    auto xform = qv::ddi::MakeXform(XFORML{1, 0, 0, 1, 0, 0});
+    Trace("DrvQueryDeviceSupport");
+    if (!query || !query(surf_, xlate.get(), xform.get(), QDS_CHECKJPEGFORMAT, static_cast<ULONG>(data.size()), data.data(), 0, nullptr)) {
+      if (opt_.trace) std::fprintf(stderr, "qvprint: line %d: the driver does not take %s; left out\n", c.line, c.file.c_str());
+      return;
+    }
+    SIZEL size{c.rect.right - c.rect.left, c.rect.bottom - c.rect.top};
+    Bitmap bm(EngCreateBitmap(size, 0, BMF_JPEG, 0, data.data()));
+    SURFOBJ* src = bm ? EngLockSurface(reinterpret_cast<HSURF>(bm.get())) : nullptr;
+    if (!src) Fail(c, "cannot make a JPEG surface of " + c.file);
+    src->cjBits = static_cast<ULONG>(data.size());
+    src->pvBits = data.data();
+    struct Unlock {
+      SURFOBJ* s;
+      ~Unlock() { EngUnlockSurface(s); }
+    } unlock{src};
+    auto fn = Fn<PFN_DrvStretchBlt>(dev_, INDEX_DrvStretchBlt);
+    if (!fn) return;
+    auto clip = Clip(c);
+    RECTL dst{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom};
+    RECTL srcRect{0, 0, size.cx, size.cy};
+    POINTL origin{0, 0};
+    COLORADJUSTMENT ca{};
+    Trace("DrvStretchBlt");
+    Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &ca, &origin, &dst, &srcRect, nullptr, kColorOnColor), "DrvStretchBlt");
+  }
+
+  void Text(const Command& c) {
+    auto fn = Fn<PFN_DrvTextOut>(dev_, INDEX_DrvTextOut);
+    if (!fn) return;
+    LOGFONTW lf{};
+    lf.lfHeight = -c.font.size;
+    lf.lfWeight = c.font.weight;
+    lf.lfItalic = c.font.italic ? 1 : 0;
+    lf.lfEscapement = c.font.escapement;
+    lf.lfOrientation = c.font.escapement;
+    const std::u16string face = qv::U16FromUtf8(c.font.face);
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    auto font = qv::ddi::MakeFont(lf);
+    if (!font) Fail(c, "no font for \"" + c.font.face + "\"");
+    std::vector<LONG> adv(c.advances.begin(), c.advances.end());
+    POINTL origin{c.points[0].x, c.points[0].y};
+    auto str = qv::ddi::MakeStr(c.text, font.get(), origin, adv);
+    if (!str) Fail(c, "the text cannot be laid out");
+    auto clip = Clip(c);
+    auto fore = qv::ddi::MakeSolidBrush(c.font.colour);
+    POINTL org{0, 0};
+    Trace("DrvTextOut");
+    Check(c, fn(surf_, str.get(), font.get(), clip.get(), nullptr, nullptr, fore.get(), nullptr, &org, kCopyPen), "DrvTextOut");
+  }
+
+  HDEV dev_;
+  SURFOBJ* surf_;
+  const PrintOptions& opt_;
+};
+
+struct Printer {
+  HANDLE h = nullptr;
+  bool docStarted = false;
+  ~Printer() {
+    if (docStarted) AbortPrinter(h);
+    if (h) ClosePrinter(h);
+  }
+};
+
+struct Library {
+  HMODULE h = nullptr;
+  ~Library() {
+    if (h) FreeLibrary(h);
+  }
+};
+
+struct EngineDevice {
+  HDEV h = nullptr;
+  ~EngineDevice() {
+    if (h) qv::ddi::DeleteEngineDevice(h);
+  }
+};
+
+// The application's DEVMODE: the printer's own when it has one, else the paper and orientation
+// of the first page in a public DEVMODE.
+std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  if (needed && GetPrinterW(printer, 2, buf.data(), needed, &needed)) {
+    const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())->pDevMode;
+    if (dm) {
+      const BYTE* p = reinterpret_cast<const BYTE*>(dm);
+      return std::vector<BYTE>(p, p + dm->dmSize + dm->dmDriverExtra);
+    }
+  }
+  std::vector<BYTE> out(sizeof(DEVMODEW), 0);
+  auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
+  dm->dmSize = sizeof(DEVMODEW);
+  dm->dmSpecVersion = 0x0401;
+  dm->dmFields = DM_ORIENTATION | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE | DM_PRINTQUALITY | DM_YRESOLUTION;
+  dm->dmOrientation = first.orientation == Orientation::Landscape ? 2 : DMORIENT_PORTRAIT;
+  dm->dmPaperWidth = static_cast<SHORT>(first.width);
+  dm->dmPaperLength = static_cast<SHORT>(first.height);
+  dm->dmScale = 100;
+  dm->dmPrintQuality = 600;
+  dm->dmYResolution = 600;
+  return out;
+}
+
+bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
+  Printer printer;
+  std::u16string name = opt.printer;
+  if (!OpenPrinterW(name.data(), &printer.h, nullptr)) {
+    error = "cannot open the printer \"" + qv::Utf8FromU16(name) + "\"";
+    return false;
+  }
+  Library lib;
+  std::u16string libName = qv::platform::GetDriverDirectoryW() + qv::U16FromUtf8(opt.driver);
+  if (opt.driver.find('/') != std::string::npos) {
+    // A library outside the driver directory is copied in first, as the spooler copies a
+    // driver's files, and then loaded by its file name as GDI loads a driver.
+    const std::filesystem::path from(opt.driver);
+    const std::string dir = qv::platform::MapPath(qv::platform::GetDriverDirectoryW());
+    const std::string target = dir + "/" + from.filename().string();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (std::filesystem::absolute(from, ec) != std::filesystem::absolute(target, ec)) {
+      std::filesystem::copy_file(from, target + ".tmp", std::filesystem::copy_options::overwrite_existing, ec);
+      if (!ec) std::filesystem::rename(target + ".tmp", target, ec);
+      if (ec) {
+        error = "cannot copy " + opt.driver + " into the driver directory: " + ec.message();
+        return false;
+      }
+    }
+    libName = qv::platform::GetDriverDirectoryW() + qv::U16FromUtf8(from.stem().string()) + u".DLL";
+  }
+  lib.h = LoadLibraryW(libName.c_str());
+  if (!lib.h) {
+    error = "cannot load the graphics library " + opt.driver;
+    return false;
+  }
+  auto enableDriver = reinterpret_cast<PFN_DrvEnableDriver>(GetProcAddress(lib.h, "DrvEnableDriver"));
+  auto disableDriver = reinterpret_cast<PFN_DrvDisableDriver>(GetProcAddress(lib.h, "DrvDisableDriver"));
+  DRVENABLEDATA ded{};
+  if (!enableDriver || !enableDriver(DDI_DRIVER_VERSION_NT5_01_SP1, sizeof ded, &ded)) {
+    error = opt.driver + ": DrvEnableDriver missing or failed";
+    return false;
+  }
+  EngineDevice dev;
+  dev.h = qv::ddi::CreateEngineDevice(ded, {}, name);
+  struct DriverOff {
+    PFN_DrvDisableDriver f;
+    ~DriverOff() {
+      if (f) f();
+    }
+  } driverOff{disableDriver};
+  if (!dev.h) {
+    error = opt.driver + ": the driver's function table is empty";
+    return false;
+  }
+  auto enablePdev = Fn<PFN_DrvEnablePDEV>(dev.h, INDEX_DrvEnablePDEV);
+  auto completePdev = Fn<PFN_DrvCompletePDEV>(dev.h, INDEX_DrvCompletePDEV);
+  auto disablePdev = Fn<PFN_DrvDisablePDEV>(dev.h, INDEX_DrvDisablePDEV);
+  auto enableSurface = Fn<PFN_DrvEnableSurface>(dev.h, INDEX_DrvEnableSurface);
+  auto disableSurface = Fn<PFN_DrvDisableSurface>(dev.h, INDEX_DrvDisableSurface);
+  auto startDoc = Fn<PFN_DrvStartDoc>(dev.h, INDEX_DrvStartDoc);
+  auto startPage = Fn<PFN_DrvStartPage>(dev.h, INDEX_DrvStartPage);
+  auto sendPage = Fn<PFN_DrvSendPage>(dev.h, INDEX_DrvSendPage);
+  auto endDoc = Fn<PFN_DrvEndDoc>(dev.h, INDEX_DrvEndDoc);
+  if (!enablePdev || !completePdev || !disablePdev || !enableSurface || !disableSurface || !startDoc || !startPage ||
+      !sendPage || !endDoc) {
+    error = opt.driver + ": the driver lacks a required DDI function";
+    return false;
+  }
+
+  std::vector<BYTE> devmode = JobDevMode(printer.h, doc.pages.front());
+  GDIINFO gdi{};
+  DEVINFO devinfo{};
+  std::u16string port = u"FILE:";
+  DHPDEV pdev = enablePdev(reinterpret_cast<DEVMODEW*>(devmode.data()), port.data(), 0, nullptr, sizeof gdi,
+                           reinterpret_cast<ULONG*>(&gdi), sizeof devinfo, &devinfo, dev.h, name.data(), printer.h);
+  if (!pdev) {
+    error = "DrvEnablePDEV refused the printer \"" + qv::Utf8FromU16(name) + "\"";
+    return false;
+  }
+  qv::ddi::SetEngineDevicePdev(dev.h, pdev);
+  completePdev(pdev, dev.h);
+  struct PdevOff {
+    PFN_DrvDisablePDEV f;
+    DHPDEV p;
+    ~PdevOff() { f(p); }
+  } pdevOff{disablePdev, pdev};
+
+  HSURF hsurf = enableSurface(pdev);
+  if (!hsurf) {
+    error = "DrvEnableSurface failed";
+    return false;
+  }
+  struct SurfaceOff {
+    PFN_DrvDisableSurface f;
+    DHPDEV p;
+    ~SurfaceOff() { f(p); }
+  } surfaceOff{disableSurface, pdev};
+  SURFOBJ* surf = EngLockSurface(hsurf);
+  if (!surf) {
+    error = "the device surface cannot be locked";
+    return false;
+  }
+  struct Unlock {
+    SURFOBJ* s;
+    ~Unlock() { EngUnlockSurface(s); }
+  } unlock{surf};
+
+  Player player(dev.h, surf, opt);
+  std::string spool;  // Linux path of the spooled job when it is moved to the target afterwards
+  try {
+    // Escapes an application sends between CreateDC and StartDoc.
+    for (const auto& c : doc.prologue) player.Play(c);
+
+    std::u16string docName = doc.name;
+    // The spooler writes the job inside the machine's drives; a target outside them gets the
+    // finished file moved there after EndDocPrinter.
+    std::u16string output = qv::platform::UnmapPath(opt.output);
+    if (output.empty()) {
+      output = u"C:\\qvprint-" + qv::U16FromUtf8(std::to_string(::getpid())) + u".spl";
+      spool = qv::platform::MapPath(output);
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(spool).parent_path(), ec);
+    }
+    std::u16string raw = u"RAW";
+    DOC_INFO_1W di{docName.data(), output.data(), raw.data()};
+    const DWORD job = StartDocPrinterW(printer.h, 1, reinterpret_cast<LPBYTE>(&di));
+    if (!job) {
+      error = "StartDocPrinter failed (error " + std::to_string(GetLastError()) + ")";
+      return false;
+    }
+    printer.docStarted = true;
+    if (opt.trace) std::fprintf(stderr, "qvprint: DrvStartDoc\n");
+    if (!startDoc(surf, docName.data(), job)) {
+      error = "DrvStartDoc failed";
+      return false;
+    }
+    for (const auto& page : doc.pages) {
+      if (!startPage(surf)) throw Failure{"DrvStartPage failed"};
+      for (const auto& c : page.commands) player.Play(c);
+      if (!sendPage(surf)) throw Failure{"DrvSendPage failed"};
+    }
+    if (!endDoc(surf, 0)) throw Failure{"DrvEndDoc failed"};
+  } catch (const Failure& f) {
+    endDoc(surf, 1);  // ED_ABORTDOC
+    error = f.what;
+    return false;
+  }
+  printer.docStarted = false;
+  if (!EndDocPrinter(printer.h)) {
+    error = "EndDocPrinter failed: the job's bytes could not be written to " + opt.output;
+    return false;
+  }
+  if (!spool.empty()) {
+    std::error_code ec;
+    std::filesystem::rename(spool, opt.output, ec);
+    if (ec) {
+      // Another file system: copy beside the target, then rename into place.
+      ec.clear();
+      std::filesystem::copy_file(spool, opt.output + ".tmp", std::filesystem::copy_options::overwrite_existing, ec);
+      if (!ec) std::filesystem::rename(opt.output + ".tmp", opt.output, ec);
+      std::error_code ignored;
+      std::filesystem::remove(spool, ignored);
+      if (ec) {
+        std::filesystem::remove(opt.output + ".tmp", ignored);
+        error = "cannot write " + opt.output + ": " + ec.message();
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PrintDocument(const Document& doc, const PrintOptions& options, std::string& error) {
+  return Run(doc, options, error);
+}
+
+}  // namespace qv::host

@@ -1,0 +1,23 @@
+// One print job through a printer-graphics library: the spooler's job on the printer, and the
+// DDI calls GDI makes for the document, in GDI's order.
+#pragma once
+
+#include <string>
+
+#include "Document.h"
+
+namespace qv::host {
+
+struct PrintOptions {
+  std::u16string printer;        // printer name in the store
+  std::string driver;            // graphics library: a Linux path, or a DLL name in the driver directory
+  std::string output;            // Linux path of the job's output file
+  std::string documentDir;       // Linux folder that image names are relative to
+  bool trace = false;            // say each DDI call on stderr
+};
+
+// Prints the document. On failure returns false with a message, and the output file is not
+// written (the spooler keeps the job's bytes in a temporary file until EndDocPrinter).
+bool PrintDocument(const Document& doc, const PrintOptions& options, std::string& error);
+
+}  // namespace qv::host

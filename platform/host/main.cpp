@@ -1,0 +1,171 @@
+// qvprint: the print host. Plays an application, GDI and the spooler for a printer-graphics
+// library, so that the driver prints on Linux.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Document.h"
+#include "Install.h"
+#include "Print.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qvprint [OPTIONS] [DOCUMENT]\n"
+    "\n"
+    "Prints DOCUMENT (a document description, below; the built-in sample when none is given)\n"
+    "through the printer's graphics library and writes the job's bytes to FILE.\n"
+    "\n"
+    "Options:\n"
+    "  -o FILE          write the job to FILE (default: qvprint.out); written whole at the end\n"
+    "                   of the job, never on error\n"
+    "  --printer NAME   the printer (default: the first demo printer, \"QW 7655C MFP\")\n"
+    "  --driver LIB     the graphics library: a path to a .so, or a DLL name in the driver\n"
+    "                   directory (default: QWUC31RT)\n"
+    "  --install        install the demo printers of data/models/ into the store (printer,\n"
+    "                   driver files in the driver directory, compiled model data file, port\n"
+    "                   FILE:, printer data) and exit; printing installs them on first use\n"
+    "  --models DIR     where the demo model descriptions are (default: the source tree's\n"
+    "                   data/models)\n"
+    "  --list           print the installed printers, one name a line, and exit\n"
+    "  --sample         print the built-in sample description to standard output and exit\n"
+    "  --trace          name each DDI call on standard error\n"
+    "  --help           show this text\n"
+    "\n"
+    "The store and the Windows drives live under QV_ROOT; the driver directory is\n"
+    "QV_DRIVER_DIR.\n"
+    "Exit status: 0 printed, 1 failure (bad document, printer or driver), 2 usage error.\n"
+    "\n";
+
+int Usage(const std::string& what) {
+  std::fprintf(stderr, "qvprint: %s\n(qvprint --help lists the options)\n", what.c_str());
+  return 2;
+}
+
+int Run(int argc, char** argv) {
+  qv::host::PrintOptions options;
+  options.printer = qv::host::DemoPrinters().front().name;
+  options.driver = "QWUC31RT.DLL";
+  options.output = "qvprint.out";
+  std::string models = QV_MODELS_DIR;
+  std::string document;
+  bool install = false;
+  bool list = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      std::fputs(qv::host::FormatHelp(), stdout);
+      return 0;
+    } else if (a == "-o") {
+      if (!value(options.output)) return Usage("-o needs a file name");
+    } else if (a == "--printer") {
+      std::string p;
+      if (!value(p)) return Usage("--printer needs a name");
+      options.printer = qv::U16FromUtf8(p);
+    } else if (a == "--driver") {
+      if (!value(options.driver)) return Usage("--driver needs a library");
+    } else if (a == "--models") {
+      if (!value(models)) return Usage("--models needs a folder");
+    } else if (a == "--install") {
+      install = true;
+    } else if (a == "--list") {
+      list = true;
+    } else if (a == "--sample") {
+      std::fwrite(qv::host::SampleDocument().data(), 1, qv::host::SampleDocument().size(), stdout);
+      return 0;
+    } else if (a == "--trace") {
+      options.trace = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage("unknown option " + a);
+    } else if (document.empty()) {
+      document = a;
+    } else {
+      return Usage("more than one document given");
+    }
+  }
+
+  if (install || list) {
+    if (install) {
+      std::string error;
+      if (!qv::host::InstallDemoPrinters(models, error)) {
+        std::fprintf(stderr, "qvprint: install: %s\n", error.c_str());
+        return 1;
+      }
+    }
+    if (list) {
+      for (const auto& name : qv::host::InstalledPrinters()) std::printf("%s\n", qv::Utf8FromU16(name).c_str());
+    }
+    return 0;
+  }
+
+  std::string text;
+  std::string label = "built-in sample";
+  if (document.empty()) {
+    text = qv::host::SampleDocument();
+    options.documentDir = QV_SAMPLES_DIR;
+  } else {
+    std::ifstream in(document, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "qvprint: cannot read %s\n", document.c_str());
+      return 1;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    label = document;
+    options.documentDir = std::filesystem::absolute(document).parent_path().string();
+  }
+  options.output = std::filesystem::absolute(options.output).string();
+
+  qv::host::Document doc;
+  qv::host::ParseError perr;
+  if (!qv::host::ParseDocument(text, doc, perr)) {
+    std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), perr.Message().c_str());
+    return 1;
+  }
+
+  // Printing installs the demo printers on first use, as the spooler's printer events would.
+  if (!qv::host::PrinterInstalled(options.printer)) {
+    std::string error;
+    if (!qv::host::InstallDemoPrinters(models, error)) {
+      std::fprintf(stderr, "qvprint: install: %s\n", error.c_str());
+      return 1;
+    }
+    if (!qv::host::PrinterInstalled(options.printer)) {
+      std::fprintf(stderr, "qvprint: no printer named \"%s\" (qvprint --list shows them)\n",
+                   qv::Utf8FromU16(options.printer).c_str());
+      return 1;
+    }
+  }
+
+  std::string error;
+  if (!qv::host::PrintDocument(doc, options, error)) {
+    std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qvprint: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "qvprint: unexpected failure\n");
+  }
+  return 1;
+}

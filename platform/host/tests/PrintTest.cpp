@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "HostTestFixture.h"
+#include "Install.h"
+#include "Print.h"
+
+namespace qv::host {
+namespace {
+
+class PrintTest : public testing::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    log_ = root_ + "/calls.log";
+    ::setenv("QV_RECORD_LOG", log_.c_str(), 1);
+    std::string error;
+    ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
+    options_.printer = u"RX2065";
+    options_.driver = QV_RECORDER;
+    options_.output = root_ + "/job.out";
+    options_.documentDir = QV_SAMPLES_DIR;
+  }
+  void TearDown() override {
+    ::unsetenv("QV_RECORD_LOG");
+    HostTest::TearDown();
+  }
+  std::vector<std::string> Calls() {
+    std::ifstream in(log_);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  static std::string Name(const std::string& line) { return line.substr(0, line.find(' ')); }
+
+  std::string log_;
+  PrintOptions options_;
+};
+
+TEST_F(PrintTest, SampleCallsComeInGdiOrder) {
+  Document doc;
+  ParseError perr;
+  ASSERT_TRUE(ParseDocument(SampleDocument(), doc, perr)) << perr.Message();
+  std::string error;
+  ASSERT_TRUE(PrintDocument(doc, options_, error)) << error;
+  const auto calls = Calls();
+  std::vector<std::string> frame;
+  for (const auto& c : calls) {
+    const std::string n = Name(c);
+    if (n == "DrvEnableDriver" || n == "DrvEnablePDEV" || n == "DrvCompletePDEV" || n == "DrvEnableSurface" ||
+        n == "DrvStartDoc" || n == "DrvStartPage" || n == "DrvSendPage" || n == "DrvEndDoc" || n == "DrvDisableSurface" ||
+        n == "DrvDisablePDEV" || n == "DrvDisableDriver")
+      frame.push_back(n);
+  }
+  const std::vector<std::string> expected = {
+      "DrvEnableDriver", "DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface", "DrvStartDoc",
+      "DrvStartPage", "DrvSendPage", "DrvStartPage", "DrvSendPage", "DrvEndDoc",
+      "DrvDisableSurface", "DrvDisablePDEV", "DrvDisableDriver"};
+  EXPECT_EQ(frame, expected);
+  // The prologue's escapes come before DrvStartDoc; every drawing call lies inside a page.
+  ASSERT_GE(calls.size(), 6u);
+  EXPECT_EQ(calls[4], "DrvEscape 8 2");   // QUERYESCSUPPORT for 19
+  EXPECT_EQ(calls[5], "DrvEscape 19 7");  // PASSTHROUGH with its 7 bytes
+  bool inPage = false;
+  std::set<std::string> drawn;
+  for (const auto& c : calls) {
+    const std::string n = Name(c);
+    if (n == "DrvStartPage") inPage = true;
+    else if (n == "DrvSendPage") inPage = false;
+    else if (n == "DrvTextOut" || n == "DrvLineTo" || n == "DrvStrokePath" || n == "DrvFillPath" ||
+             n == "DrvStrokeAndFillPath" || n == "DrvBitBlt" || n == "DrvStretchBlt" || n == "DrvStretchBltROP" ||
+             n == "DrvCopyBits" || n == "DrvPaint" || n == "DrvQueryDeviceSupport") {
+      EXPECT_TRUE(inPage) << c;
+      drawn.insert(n);
+    }
+  }
+  EXPECT_EQ(drawn.size(), 11u);
+  // The recorder writes nothing: the job is empty, but whole.
+  EXPECT_TRUE(std::filesystem::exists(options_.output));
+}
+
+TEST_F(PrintTest, ComplexClipPathAndImageArguments) {
+  Document doc;
+  ParseError perr;
+  ASSERT_TRUE(ParseDocument("page A4\n"
+                            "clip rect 10 10 20 20 30 30 40 40\n"
+                            "brush solid #FF0000\n"
+                            "paint\n"
+                            "clip none\n"
+                            "pen 3 #0000FF\n"
+                            "bezier 0 0 1 1 2 2 3 0\n"
+                            "image mono1.png 5 6\n",
+                            doc, perr))
+      << perr.Message();
+  std::string error;
+  ASSERT_TRUE(PrintDocument(doc, options_, error)) << error;
+  std::vector<std::string> drawing;
+  for (const auto& c : Calls()) {
+    const std::string n = Name(c);
+    if (n == "DrvPaint" || n == "DrvStrokePath" || n == "DrvCopyBits") drawing.push_back(c);
+  }
+  const std::vector<std::string> expected = {
+      "DrvPaint clip=3 [10,10,20,20] [30,30,40,40]",
+      // FIX 28.4: pixel n is n * 16; one whole subpath (BEGIN|END|RESETSTYLE|BEZIERS = 23) of a
+      // start point and one Bézier; no clip is DC_TRIVIAL (0).
+      "DrvStrokePath colour=16711680 {23: 0,0 16,16 32,32 48,0} clip=0",
+      // 1 bpp: black and white as COLORREFs.
+      "DrvCopyBits fmt=1 pal=0,16777215 clip=0",
+  };
+  EXPECT_EQ(drawing, expected);
+}
+
+TEST_F(PrintTest, MissingImageLeavesNoOutputFile) {
+  Document doc;
+  ParseError perr;
+  ASSERT_TRUE(ParseDocument("page A4\nimage nothing-here.png 0 0\n", doc, perr));
+  std::string error;
+  EXPECT_FALSE(PrintDocument(doc, options_, error));
+  EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(options_.output));
+}
+
+}  // namespace
+}  // namespace qv::host
