@@ -88,7 +88,8 @@ Ptr<FONTOBJ> MakeFont(const LOGFONTW& lf, double scaleX = 1.0, double scaleY = 1
 Ptr<FONTOBJ> MakeDeviceFont(ULONG iFace, ULONG_PTR iFile, LONG height, LONG width, LONG escapement);
 // A text run at origin (the first character's origin on the baseline). Glyph handles are glyph
 // indices for a realised font and the characters for a device font. advances (pixels, one per
-// character) replace the font's own advances when given; they are along the escapement.
+// character) replace the font's own advances when given; they are along the escapement. The run
+// refers to font: keep the font alive while the run is used.
 Ptr<STROBJ> MakeStr(std::u16string_view text, FONTOBJ* font, POINTL origin, std::span<const LONG> advances = {});
 
 }  // namespace qv::ddi
