@@ -1,0 +1,42 @@
+#!/bin/sh
+# qvprint from the command line: bad descriptions name the line and leave no output file;
+# --install then --list shows the demo printers; the sample prints through the recorder.
+# usage: cli.sh QVPRINT RECORDER SAMPLE
+set -u
+qvprint=$1 recorder=$2 sample=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+fail=0
+
+# description | expected part of the message
+while IFS='|' read -r text want; do
+  printf "$text" > "$work/bad.qvd"
+  msg=$("$qvprint" --driver "$recorder" -o "$work/out.bin" "$work/bad.qvd" 2>&1)
+  rc=$?
+  case "$msg" in
+    *"$want"*) ;;
+    *) echo "FAIL: '$text' gave '$msg', wanted '$want'"; fail=1 ;;
+  esac
+  [ $rc -eq 1 ] || { echo "FAIL: '$text' exit $rc"; fail=1; }
+  [ -e "$work/out.bin" ] && { echo "FAIL: '$text' left an output file"; fail=1; }
+done <<'CASES'
+page A4\nbogus 1\n|bad.qvd: line 2: unknown command "bogus"
+line 1 2 3\n|line 1: usage: line
+\n\nellipse 5 5 1 1\n|line 3: rectangle must have right > left
+page A4\nimage missing.png 0 0\n|line 2: cannot open
+CASES
+
+"$qvprint" --install || { echo "FAIL: --install"; fail=1; }
+list=$("$qvprint" --list | sort | tr '\n' ';')
+[ "$list" = "QW 7655C MFP;RX2065;" ] || { echo "FAIL: --list gave '$list'"; fail=1; }
+
+QV_RECORD_LOG="$work/calls.log" "$qvprint" --printer RX2065 --driver "$recorder" -o "$work/job.bin" "$sample" \
+  || { echo "FAIL: printing the sample"; fail=1; }
+order=$(grep -E '^Drv(EnableDriver|EnablePDEV|CompletePDEV|EnableSurface|StartDoc|StartPage|SendPage|EndDoc|DisableSurface|DisablePDEV|DisableDriver)$' "$work/calls.log" | tr '\n' ' ')
+want="DrvEnableDriver DrvEnablePDEV DrvCompletePDEV DrvEnableSurface DrvStartDoc DrvStartPage DrvSendPage DrvStartPage DrvSendPage DrvEndDoc DrvDisableSurface DrvDisablePDEV DrvDisableDriver "
+[ "$order" = "$want" ] || { echo "FAIL: call order '$order'"; fail=1; }
+[ -e "$work/job.bin" ] || { echo "FAIL: no job file"; fail=1; }
+"$qvprint" --help | grep -q "clip rect" || { echo "FAIL: --help lacks the format"; fail=1; }
+exit $fail
