@@ -104,3 +104,24 @@ TEST_F(SetupBlockTest, SaveNeedsPermissionAndABlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SetupBlockTest, FixedUiLanguageChoosesTheCodePage) {
+  std::vector<BYTE> b = Block(2188, 288, 1u << 22);
+  b[252] = 1;     // UI language fixed
+  b[256] = 0x19;  // Russian
+  Store(b);
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+  qv::platform::Config().userDefaultUILanguage = 0x0409;
+  EXPECT_EQ(pd.GetCodePage(), 1251u);
+  // Japanese clears the fixed choice in memory and keeps its own code page.
+  qv::platform::Config().userDefaultUILanguage = 0x0411;
+  EXPECT_EQ(pd.GetCodePage(), 932u);
+  EXPECT_EQ(pd.GetPrinterSetup()->uiLanguageFixed, 0);
+  qv::platform::Config().userDefaultUILanguage = 0x0409;
+  EXPECT_EQ(pd.GetCodePage(), 1252u);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "CPrinterData.h"
 #include "module_registry.h"
 #include "platform/errors.h"
+#include "printer_setup.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
 
@@ -302,7 +303,16 @@ char* CPrinterData::CopyStringA(char* pDst, const WCHAR* pSrc, bool bConvert) {
 }
 
 UINT CPrinterData::GetCodePage() {
-  const BYTE lang = static_cast<BYTE>(GetUserLanguage() & 0xFF);
+  BYTE lang = static_cast<BYTE>(GetUserLanguage() & 0xFF);
+  // The setup block may fix the UI language; languages whose scripts need their own code page
+  // clear that choice.
+  if (PRINTER_SETUP_BLOCK* setup = GetPrinterSetup()) {
+    if (lang == 13 || lang == 17 || lang == 18 || lang == 192 || lang == 193) {
+      setup->uiLanguageFixed = 0;
+    } else if (setup->uiLanguageFixed != 0) {
+      lang = static_cast<BYTE>(setup->uiLanguage & 0xFF);
+    }
+  }
   switch (lang) {
     case 1: case 41: return 1256;
     case 2: case 25: return 1251;
