@@ -80,7 +80,8 @@ HPEN CObjPen::Create() {
   const DWORD count = dashes ? dashCount_ : 0;
   if (!brush_ && (flags_ & FLAG_PLAIN_COLOR)) {
     if (count == 0 && !(style_ & PS_GEOMETRIC)) {
-      pen_ = CreatePen(static_cast<int>(style_), static_cast<int>(width_), color_);
+      // End-cap and join bits mean nothing to a cosmetic pen, and CreatePen refuses them.
+      pen_ = CreatePen(static_cast<int>(style_ & PS_STYLE_MASK), static_cast<int>(width_), color_);
     } else {
       if (width_ > 1) style_ |= PS_GEOMETRIC;
       pen_ = ExtCreatePen(style_ & kStyleMask, width_, &logBrush_, count, dashes);

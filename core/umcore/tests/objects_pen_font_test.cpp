@@ -1,0 +1,196 @@
+// Pens (every creation branch) and font objects (HFONT creation and the transform example).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "fonts/FontDC.h"
+#include "objects/BitmapBrushSource.h"
+#include "objects/ObjBitmap.h"
+#include "objects/ObjBrush.h"
+#include "objects/ObjFont.h"
+#include "objects/ObjPen.h"
+
+namespace {
+
+void MakeMonoTarget(CObjBitmap& bmp) {
+  bmp.SetFormat(16, 16, 1, 1);
+  bmp.GetColorTable()[0] = {0, 0, 0, 0};
+  bmp.GetColorTable()[1] = {255, 255, 255, 0};
+  bmp.GetBitmapInfo()->bmiHeader.biClrUsed = 2;
+}
+
+// A brush cache of one brush, standing in for the job's.
+class FakeBrushSource : public CBitmapBrushSource {
+ public:
+  CApiObjBrush* GetBitmapBrush(DWORD key, CApiObjBitmap* target) override {
+    ++asked;
+    brush.Reset();
+    brush.SetPatternBitmap(target);
+    brush.SetColorKey(key);
+    *brush.GetLogBrush() = {BS_SOLID, key, 0};
+    return &brush;
+  }
+  CObjBrush brush{nullptr};
+  int asked = 0;
+};
+
+DWORD PenType(HPEN pen) { return GetObjectType(pen); }
+
+}  // namespace
+
+TEST(ObjectsPen, CreationBranches) {
+  CObjBitmap mono;
+  MakeMonoTarget(mono);
+  // Palette colour, width 1, no dashes, default style: CreatePen.
+  {
+    CObjPen pen;
+    pen.SetColor(RGB(0, 0, 0), &mono);
+    EXPECT_TRUE(pen.GetFlags() & CObjPen::FLAG_PLAIN_COLOR);
+    HPEN h = pen.GetHandle();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(PenType(h), OBJ_PEN);
+  }
+  // Width 3 and geometric: ExtCreatePen with the pen's LOGBRUSH.
+  {
+    CObjPen pen;
+    pen.SetColor(RGB(0, 0, 0), &mono);
+    pen.SetWidth(3);
+    pen.SetStyle(PS_GEOMETRIC | PS_SOLID, 0);
+    ASSERT_NE(pen.GetHandle(), nullptr);
+    EXPECT_EQ(PenType(pen.GetHandle()), OBJ_EXTPEN);
+  }
+  // Dashes on a plain colour: ExtCreatePen, width above 1 adds PS_GEOMETRIC to the style.
+  {
+    CObjPen pen;
+    pen.SetColor(RGB(255, 255, 255), &mono);
+    pen.SetWidth(2);
+    pen.SetStyle(PS_USERSTYLE, 0);
+    const DWORD dashes[] = {4, 2};
+    pen.SetDashes(dashes, 2, true);
+    ASSERT_NE(pen.GetHandle(), nullptr);
+    EXPECT_TRUE(pen.GetStyle() & PS_GEOMETRIC);
+  }
+  // A colour missing from the palette with a pattern brush: geometric pen with its halftone.
+  {
+    FakeBrushSource cache;
+    CObjPen pen;
+    pen.SetColor(RGB(120, 130, 140), &mono);
+    EXPECT_FALSE(pen.GetFlags() & CObjPen::FLAG_PLAIN_COLOR);
+    pen.SetPatternBrush(cache.GetBitmapBrush(RGB(120, 130, 140), &mono), false);
+    HPEN h = pen.GetHandle();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(PenType(h), OBJ_EXTPEN);
+    EXPECT_TRUE(pen.GetStyle() & PS_GEOMETRIC);
+    EXPECT_TRUE(cache.brush.IsRealized());
+    EXPECT_EQ(cache.brush.GetLogBrush()->lbStyle, BS_DIBPATTERNPT) << "the 8 x 8 halftone";
+  }
+  // Missing colour without any brush source: no pen, and the drawing call is dropped.
+  {
+    CObjPen pen;
+    pen.SetColor(RGB(120, 130, 140), &mono);
+    EXPECT_EQ(pen.GetHandle(), nullptr);
+  }
+  // Black form replaces the normal one and back.
+  {
+    CObjPen pen;
+    pen.SetColor(RGB(0, 0, 0), &mono);
+    pen.SetStyle(0, 0);
+    ASSERT_NE(pen.GetBlackHandle(), nullptr);
+    EXPECT_TRUE(pen.GetFlags() & CObjPen::FLAG_BLACK_FORM);
+    ASSERT_NE(pen.GetHandle(), nullptr);
+    EXPECT_FALSE(pen.GetFlags() & CObjPen::FLAG_BLACK_FORM);
+  }
+}
+
+TEST(ObjectsPen, WidthsAndDashes) {
+  CObjPen pen;
+  pen.SetWidth(0);
+  EXPECT_EQ(pen.GetWidth(), 1u);
+  pen.SetWidthExact(0);
+  EXPECT_EQ(pen.GetWidth(), 0u);
+
+  const DWORD lengths[] = {0, 3};
+  pen.SetDashes(lengths, 2, true);
+  pen.ScaleDashes(2);
+  EXPECT_EQ(pen.GetDashes()[0], 0u);
+  EXPECT_EQ(pen.GetDashes()[1], 6u);
+
+  CObjPen thin;
+  thin.SetWidthExact(3);
+  thin.SetDashes(lengths, 2, true);
+  thin.ScaleWidth(0.1f);
+  EXPECT_EQ(thin.GetWidth(), 1u);
+  EXPECT_EQ(thin.GetDashes()[0], 1u);
+  EXPECT_EQ(thin.GetDashes()[1], 1u);
+
+  FLOAT floats[] = {1.5f, 2.75f};
+  CObjPen f;
+  f.SetDashesFloat(2.0f, floats, 2, false);
+  EXPECT_FLOAT_EQ(floats[0], 3.0f) << "scaled in the caller's array";
+  EXPECT_EQ(f.GetDashes()[1], 5u);  // truncated toward zero
+  EXPECT_EQ(f.Reset(), nullptr);
+  EXPECT_EQ(f.GetDashCount(), 0u);
+}
+
+TEST(ObjectsFont, CalculateXFormGeneral) {
+  CFontDC dc;
+  CObjFont font(&dc);
+  FONT_RECORD* r = font.GetFontRecord();
+  r->eM11 = r->eM22 = 0.5f;
+  r->lUnitsPerEm = 2048;
+  r->flFlags = FONT_RECORD_XFORM_GENERAL;
+  font.CalculateXForm(600, 1.0f, false, 0);
+  EXPECT_EQ(r->lHeight, 1024);
+  EXPECT_NEAR(r->ePointSize, 122.88f, 1e-3);
+  EXPECT_EQ(r->lEscapement, 0);
+}
+
+TEST(ObjectsFont, CalculateXFormRotateAndPlain) {
+  CFontDC dc;
+  CObjFont font(&dc);
+  FONT_RECORD* r = font.GetFontRecord();
+  r->eM11 = r->eM22 = 1.0f;
+  r->lUnitsPerEm = 1000;
+  r->lWidth = 500;
+  r->flFlags = FONT_RECORD_XFORM_OFFSET;
+  font.CalculateXForm(300, 1.0f, true, 2);
+  // (eM11, eM12, eM21, eM22) = (1, 0, 0, 1) becomes (0, -1, 1, 0): a quarter turn, 90 degrees.
+  EXPECT_FLOAT_EQ(r->eM12, -1.0f);
+  EXPECT_TRUE(r->flFlags & FONT_RECORD_XFORM_GENERAL2);
+  EXPECT_TRUE(r->flFlags & FONT_RECORD_XFORM_SCALE);
+  EXPECT_EQ(r->lEscapement, 900);
+  EXPECT_EQ(r->lHeight, 1000);
+
+  CObjFont plain(&dc);
+  plain.GetFontRecord()->lUnitsPerEm = 2048;
+  plain.CalculateXForm(600, 1.0f, false, 0);
+  EXPECT_EQ(plain.GetFontRecord()->lHeight, 2048);
+  EXPECT_NEAR(plain.GetFontRecord()->ePointSize, 2048.0f / 600 * 72, 1e-3);
+}
+
+TEST(ObjectsFont, CreateHonoursFlags) {
+  CFontDC dc;
+  CObjFont font(&dc);
+  FONT_RECORD* r = font.GetFontRecord();
+  EXPECT_EQ(font.GetHandle(), nullptr) << "height 0";
+  r->lHeight = 40;
+  r->lWeight = 400;
+  r->bCharSet = OEM_CHARSET;
+  r->flFlags = FONT_RECORD_SIM_BOLD | FONT_RECORD_SIM_ITALIC;
+  font.SetFaceName(u"DejaVu Sans");
+  HFONT h = font.GetHandle();
+  ASSERT_NE(h, nullptr);
+  LOGFONTW lf{};
+  ASSERT_NE(GetObjectW(h, sizeof(lf), &lf), 0);
+  EXPECT_EQ(lf.lfWeight, 600);
+  EXPECT_EQ(lf.lfHeight, -40);
+  EXPECT_TRUE(lf.lfItalic);
+  EXPECT_EQ(r->bCharSet, ANSI_CHARSET) << "narrow face: OEM becomes ANSI in the record";
+  // Selected into the font DC, released again by the destructor.
+  EXPECT_NE(dc.SelectFont(h, false), nullptr);
+
+  CObjFont device(&dc);
+  device.GetFontRecord()->lHeight = 10;
+  device.GetFontRecord()->flFlags = FONT_RECORD_DEVICE;
+  EXPECT_EQ(device.GetHandle(), nullptr);
+}
