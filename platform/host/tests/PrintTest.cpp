@@ -96,7 +96,8 @@ TEST_F(PrintTest, ComplexClipPathAndImageArguments) {
                             "clip none\n"
                             "pen 3 #0000FF\n"
                             "bezier 0 0 1 1 2 2 3 0\n"
-                            "image mono1.png 5 6\n",
+                            "image mono1.png 5 6\n"
+                            "text 100 200 \"Abc\" advances 30 40 50\n",
                             doc, perr))
       << perr.Message();
   std::string error;
@@ -104,7 +105,7 @@ TEST_F(PrintTest, ComplexClipPathAndImageArguments) {
   std::vector<std::string> drawing;
   for (const auto& c : Calls()) {
     const std::string n = Name(c);
-    if (n == "DrvPaint" || n == "DrvStrokePath" || n == "DrvCopyBits") drawing.push_back(c);
+    if (n == "DrvPaint" || n == "DrvStrokePath" || n == "DrvCopyBits" || n == "DrvTextOut") drawing.push_back(c);
   }
   const std::vector<std::string> expected = {
       "DrvPaint clip=3 [10,10,20,20] [30,30,40,40]",
@@ -113,6 +114,8 @@ TEST_F(PrintTest, ComplexClipPathAndImageArguments) {
       "DrvStrokePath colour=16711680 {23: 0,0 16,16 32,32 48,0} clip=0",
       // 1 bpp: black and white as COLORREFs.
       "DrvCopyBits fmt=1 pal=0,16777215 clip=0",
+      // Glyph origins on the baseline, 30 and then 40 pixels apart as the advances say.
+      "DrvTextOut glyphs=3 100,200 130,200 170,200 clip=0",
   };
   EXPECT_EQ(drawing, expected);
 }

@@ -88,7 +88,18 @@ BOOL QueryDeviceSupport(SURFOBJ*, XLATEOBJ*, XFORMOBJ*, ULONG, ULONG, PVOID, ULO
   return FALSE;
 }
 BOOL TextOut(SURFOBJ*, STROBJ* str, FONTOBJ*, CLIPOBJ* pco, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
-  Log("DrvTextOut glyphs=" + std::to_string(str ? str->cGlyphs : 0) + ClipText(pco));
+  std::string s = "DrvTextOut glyphs=" + std::to_string(str ? str->cGlyphs : 0);
+  if (str) {
+    STROBJ_vEnumStart(str);
+    ULONG n = 0;
+    GLYPHPOS* gp = nullptr;
+    BOOL more;
+    do {
+      more = STROBJ_bEnum(str, &n, &gp);
+      for (ULONG i = 0; i < n; ++i) s += " " + std::to_string(gp[i].ptl.x) + "," + std::to_string(gp[i].ptl.y);
+    } while (more && n);
+  }
+  Log(s + ClipText(pco));
   return TRUE;
 }
 BOOL BitBlt(SURFOBJ*, SURFOBJ* src, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*, POINTL*, ROP4 rop) {
