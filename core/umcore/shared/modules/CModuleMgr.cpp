@@ -296,7 +296,7 @@ void CModuleMgr::LoadBaseFeatures() {
     MODEL_RECORD_HEADER h;
     std::memcpy(&h, m_model.data() + at, sizeof h);
     if (h.dwTag != MODEL_RECORD_TAG || h.dwSize < sizeof h || h.dwSize > m_model.size() - at) break;
-    if (h.nType == 1 && h.nIndex == 0) {
+    if (h.wType == MDT_BASE_FEATURES && h.wIndex == 0) {
       m_pBaseFeatures = m_model.data() + at;
       m_cbBaseFeatures = h.dwSize;
       return;
