@@ -22,48 +22,47 @@ static_assert(sizeof(MODEL_FILE_HEADER) == MODEL_FILE_HEADER_SIZE);
 
 #pragma pack(push, 1)
 struct MODEL_RECORD_HEADER {
-  SHORT nType;   // MODEL_RECORD_TYPE
-  SHORT nIndex;  // number of the text section it was compiled from
+  SHORT wType;   // MODEL_RECORD_TYPE
+  SHORT wIndex;  // number of the text section it was compiled from
   DWORD dwSize;  // header included; the next record starts this far on
   DWORD dwTag;   // MODEL_RECORD_TAG
 };
 #pragma pack(pop)
 static_assert(sizeof(MODEL_RECORD_HEADER) == 12);
-static_assert(offsetof(MODEL_RECORD_HEADER, nType) == 0);
-static_assert(offsetof(MODEL_RECORD_HEADER, nIndex) == 2);
+static_assert(offsetof(MODEL_RECORD_HEADER, wType) == 0);
+static_assert(offsetof(MODEL_RECORD_HEADER, wIndex) == 2);
 static_assert(offsetof(MODEL_RECORD_HEADER, dwSize) == 4);
 static_assert(offsetof(MODEL_RECORD_HEADER, dwTag) == 8);
 
 // V(name, type, fixed size in bytes or 0 when variable)
 #define QV_ENUMERATE_MODEL_RECORD_TYPES(V) \
-  V(MD_BASE_FEATURES, 1, 0)                \
-  V(MD_PRINTER_SET_UP, 2, 26)              \
-  V(MD_MEDIA_SIZE, 3, 48)                  \
-  V(MD_MEDIA_TYPE, 4, 20)                  \
-  V(MD_MEDIA_SOURCE, 5, 42)                \
-  V(MD_OUTPUT_BIN, 6, 24)                  \
-  V(MD_RESOLUTION, 7, 30)                  \
-  V(MD_ENTRY_CODE, 8, 24)                  \
-  V(MD_STRING_TABLE, 10, 0)                \
-  V(MD_DEVICE_FONTS, 11, 0)                \
-  V(MD_BINARY_TABLE, 12, 0)                \
-  V(MD_PDL_COMMAND, 13, 0)                 \
-  V(MD_COMMAND_ORDER, 14, 0)               \
-  V(MD_MEM_SIZE, 15, 0)                    \
-  V(MD_FINISHER, 16, 36)                   \
-  V(MD_MAILBOX, 17, 16)                    \
-  V(MD_AUTO_SCALE, 18, 70)                 \
-  V(MD_DEFAULT_RESOLUTION, 19, 46)         \
-  V(MD_HELP_FILE, 20, 78)                  \
-  V(MD_PDL_MEDIA_SIZE, 21, 32)             \
-  V(MD_MAX_RAM_SIZE, 22, 0)
+  V(MDT_BASE_FEATURES, 1, 0)                \
+  V(MDT_PRINTER_SET_UP, 2, 26)              \
+  V(MDT_MEDIA_SIZE, 3, 48)                  \
+  V(MDT_MEDIA_TYPE, 4, 20)                  \
+  V(MDT_MEDIA_SOURCE, 5, 42)                \
+  V(MDT_OUTPUT_BIN, 6, 24)                  \
+  V(MDT_RESOLUTION, 7, 30)                  \
+  V(MDT_ENTRY_CODE, 8, 24)                  \
+  V(MDT_STRING_TABLE, 10, 0)                \
+  V(MDT_DEVICE_FONTS, 11, 0)                \
+  V(MDT_BINARY_TABLE, 12, 0)                \
+  V(MDT_PDL_COMMAND, 13, 0)                 \
+  V(MDT_COMMAND_ORDER, 14, 0)               \
+  V(MDT_MEM_SIZE, 15, 0)                    \
+  V(MDT_FINISHER, 16, 36)                   \
+  V(MDT_MAILBOX, 17, 16)                    \
+  V(MDT_AUTO_SCALE, 18, 70)                 \
+  V(MDT_DEFAULT_RESOLUTION, 19, 46)         \
+  V(MDT_HELP_FILE, 20, 78)                  \
+  V(MDT_PDL_MEDIA_SIZE, 21, 32)             \
+  V(MDT_MAX_RAM_SIZE, 22, 0)
 
 #define QV_MODEL_RECORD_ENUM_ENTRY(name, type, size) name = type,
 enum MODEL_RECORD_TYPE : SHORT { QV_ENUMERATE_MODEL_RECORD_TYPES(QV_MODEL_RECORD_ENUM_ENTRY) };
 #undef QV_MODEL_RECORD_ENUM_ENTRY
 
-inline constexpr SHORT MD_BASE = MD_BASE_FEATURES;
-inline constexpr SHORT MD_RECORD_TYPE_COUNT = 23;  // types 0 to 22; 0 and 9 are never written
+inline constexpr SHORT MDT_RECORD_TYPE_COUNT = 23;  // types 0 to 22; 0 and 9 are never written
 
 namespace qv::model {
 

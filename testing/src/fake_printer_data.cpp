@@ -139,7 +139,7 @@ MODEL_RECORD_HEADER* FakePrinterData::GetModelRecord(WORD type, WORD index) {
     if (h.dwTag != MODEL_RECORD_TAG || h.dwSize < sizeof h || h.dwSize > model_.size() - offset) {
       return nullptr;
     }
-    if (static_cast<WORD>(h.nType) == type && static_cast<WORD>(h.nIndex) == index) {
+    if (static_cast<WORD>(h.wType) == type && static_cast<WORD>(h.wIndex) == index) {
       return reinterpret_cast<MODEL_RECORD_HEADER*>(model_.data() + offset);
     }
     offset += h.dwSize;
@@ -156,7 +156,7 @@ LONG FakePrinterData::GetModelRecordCount(WORD type) {
     if (h.dwTag != MODEL_RECORD_TAG || h.dwSize < sizeof h || h.dwSize > model_.size() - offset) {
       break;
     }
-    if (static_cast<WORD>(h.nType) == type) {
+    if (static_cast<WORD>(h.wType) == type) {
       ++count;
     }
     offset += h.dwSize;
@@ -165,7 +165,7 @@ LONG FakePrinterData::GetModelRecordCount(WORD type) {
 }
 
 BYTE* FakePrinterData::GetBaseFeatures() {
-  return reinterpret_cast<BYTE*>(GetModelRecord(MD_BASE_FEATURES, 0));
+  return reinterpret_cast<BYTE*>(GetModelRecord(MDT_BASE_FEATURES, 0));
 }
 
 bool FakePrinterData::SavePrinterSetup() {

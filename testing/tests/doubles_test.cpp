@@ -162,18 +162,18 @@ TEST(FakePrinterData, ModelRecordsByTypeAndIndex) {
     std::memcpy(rec.data(), &h, sizeof h);
     image.insert(image.end(), rec.begin(), rec.end());
   };
-  add(MD_BASE_FEATURES, 0, 440);
-  add(MD_MEDIA_SIZE, 0, 48);
-  add(MD_MEDIA_SIZE, 1, 48);
-  add(MD_MEDIA_TYPE, 0, 20);
+  add(MDT_BASE_FEATURES, 0, 440);
+  add(MDT_MEDIA_SIZE, 0, 48);
+  add(MDT_MEDIA_SIZE, 1, 48);
+  add(MDT_MEDIA_TYPE, 0, 20);
   FakePrinterData pd;
   pd.SetModelImage(image);
-  EXPECT_EQ(pd.GetModelRecordCount(MD_MEDIA_SIZE), 2);
-  MODEL_RECORD_HEADER* rec = pd.GetModelRecord(MD_MEDIA_SIZE, 1);
+  EXPECT_EQ(pd.GetModelRecordCount(MDT_MEDIA_SIZE), 2);
+  MODEL_RECORD_HEADER* rec = pd.GetModelRecord(MDT_MEDIA_SIZE, 1);
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(reinterpret_cast<BYTE*>(rec) - reinterpret_cast<BYTE*>(pd.GetBaseFeatures()),
             440 + 48);
-  EXPECT_EQ(pd.GetModelRecord(MD_OUTPUT_BIN, 0), nullptr);
+  EXPECT_EQ(pd.GetModelRecord(MDT_OUTPUT_BIN, 0), nullptr);
 }
 
 TEST(FakePrinterData, SetupBlockSavesOnlyWhenAllowed) {

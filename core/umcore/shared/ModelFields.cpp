@@ -163,7 +163,7 @@ std::vector<MdField> BaseFields() {
 }
 
 std::vector<MdField> Table(SHORT type) {
-  switch (static_cast<MD_TYPE>(type)) {
+  switch (static_cast<MODEL_RECORD_TYPE>(type)) {
     case MDT_BASE_FEATURES:
       return BaseFields();
     case MDT_PRINTER_SET_UP:

@@ -1,7 +1,7 @@
 #include "ModelRecords.h"
 
 DWORD ModelRecordMinSize(SHORT type) {
-  switch (static_cast<MD_TYPE>(type)) {
+  switch (static_cast<MODEL_RECORD_TYPE>(type)) {
     case MDT_BASE_FEATURES:
       return sizeof(MD_BASE);
     case MDT_PRINTER_SET_UP:
@@ -47,7 +47,7 @@ DWORD ModelRecordMinSize(SHORT type) {
 }
 
 const char* ModelRecordTypeName(SHORT type) {
-  switch (static_cast<MD_TYPE>(type)) {
+  switch (static_cast<MODEL_RECORD_TYPE>(type)) {
     case MDT_BASE_FEATURES:
       return "BASE_FEATURES";
     case MDT_PRINTER_SET_UP:

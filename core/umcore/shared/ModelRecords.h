@@ -7,48 +7,13 @@
 
 #include "platform/types.h"
 
-// 'JwMd': the bytes d, M, w, J in file order.
-inline constexpr DWORD MODEL_RECORD_TAG = 0x4A774D64u;
+#include "model_record.h"
 
 // Size of the file header (two FILETIMEs) and of the optional language-level line before it.
-inline constexpr DWORD MDX_HEADER_SIZE = 16;
-inline constexpr DWORD MDX_LANGUAGE_LEVEL_SIZE = 32;
-
-enum MD_TYPE : SHORT {
-  MDT_BASE_FEATURES = 1,
-  MDT_PRINTER_SET_UP = 2,
-  MDT_MEDIA_SIZE = 3,
-  MDT_MEDIA_TYPE = 4,
-  MDT_MEDIA_SOURCE = 5,
-  MDT_OUTPUT_BIN = 6,
-  MDT_RESOLUTION = 7,
-  MDT_ENTRY_CODE = 8,
-  MDT_STRING_TABLE = 10,
-  MDT_DEVICE_FONTS = 11,
-  MDT_BINARY_TABLE = 12,
-  MDT_PDL_COMMAND = 13,
-  MDT_COMMAND_ORDER = 14,
-  MDT_MEM_SIZE = 15,
-  MDT_FINISHER = 16,
-  MDT_MAILBOX = 17,
-  MDT_AUTO_SCALE = 18,
-  MDT_DEFAULT_RESOLUTION = 19,
-  MDT_HELP_FILE = 20,
-  MDT_PDL_MEDIA_SIZE = 21,
-  MDT_MAX_RAM_SIZE = 22,
-};
+inline constexpr DWORD MDX_HEADER_SIZE = MODEL_FILE_HEADER_SIZE;
+inline constexpr DWORD MDX_LANGUAGE_LEVEL_SIZE = MODEL_LANGUAGE_LINE_SIZE;
 
 #pragma pack(push, 1)
-
-struct MODEL_RECORD_HEADER {
-  SHORT wType;
-  SHORT wIndex;
-  DWORD dwSize;  // header included
-  DWORD dwTag;   // MODEL_RECORD_TAG
-};
-static_assert(sizeof(MODEL_RECORD_HEADER) == 12);
-static_assert(offsetof(MODEL_RECORD_HEADER, dwSize) == 4);
-static_assert(offsetof(MODEL_RECORD_HEADER, dwTag) == 8);
 
 // BASE_FEATURES: 438 bytes, then one WORD per output language (wPdlCount of them).
 struct MD_BASE {
