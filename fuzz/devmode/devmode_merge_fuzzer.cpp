@@ -1,0 +1,42 @@
+// Arbitrary bytes as an application DEVMODE through the merge, the copy-out and the conversion.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "devmode/DefaultMainSection.h"
+#include "devmode/DevModeMerge.h"
+
+namespace {
+
+const std::vector<BYTE>& DefaultDevMode() {
+  static const std::vector<BYTE> def = [] {
+    PRINTER_SETUP_BLOCK setup{};
+    return qv::devmode::BuildDefaultDevMode({}, {}, setup, {},
+                                            qv::devmode::DefaultModuleSections());
+  }();
+  return def;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // An exact-size copy, so that any read past the given bytes is caught by the sanitizer.
+  std::vector<BYTE> in(data, data + size);
+  qv::devmode::DevModeView view{in.empty() ? nullptr : in.data(), in.size()};
+  qv::devmode::DevModeHooks hooks;
+  hooks.createDefault = [] { return DefaultDevMode(); };
+  hooks.vistaOrLater = size == 0 || (data[0] & 1) != 0;
+  for (bool copyPrivate : {false, true}) {
+    std::vector<BYTE> current = DefaultDevMode();
+    std::vector<BYTE> out(current.size() / (copyPrivate ? 1 : 2));
+    qv::devmode::ProcessDevModeW(current, &view, out.data(), out.size(),
+                                 qv::devmode::DM_IN_BUFFER_FLAG | qv::devmode::DM_OUT_BUFFER_FLAG,
+                                 copyPrivate, hooks);
+  }
+  std::vector<BYTE> current = DefaultDevMode();
+  std::vector<BYTE> out = DefaultDevMode();
+  DWORD needed = static_cast<DWORD>(out.size());
+  qv::devmode::JwCDMConvertDevMode(current, &view, out.data(), &needed, hooks);
+  return 0;
+}
