@@ -7,6 +7,7 @@
 #include "CApiPDL.h"
 #include "CApiPrintJob.h"
 #include "CApiPrinterData.h"
+#include "PlugInDraw.h"
 #include "main_private_data.h"
 #include "platform/text.h"
 #include "printer_setup.h"
@@ -266,8 +267,17 @@ void CPlugInFSHelper::TransformText(const PLUGIN_TEXT* pIn, PLUGIN_TEXT* pOut) {
   if (t != nullptr && (t->fl & PAGE_TRANSFORM_TURN) != 0) pOut->nAngle = m_pWrapper->TurnedAngle(pIn->nAngle);
 }
 
-bool CPlugInFSHelper::DrawText(const PLUGIN_TEXT*) { return false; }
-bool CPlugInFSHelper::DrawBitmap(const PLUGIN_PLACEMENT*) { return false; }
+bool CPlugInFSHelper::DrawText(const PLUGIN_TEXT* pText) {
+  CPlugInWrapFS& w = *m_pWrapper;
+  if (!w.m_bDrawReady) return false;
+  return PlugInDrawText(w.m_pJob, w.IsRasterMode(), pText);
+}
+
+bool CPlugInFSHelper::DrawBitmap(const PLUGIN_PLACEMENT* pPlacement) {
+  CPlugInWrapFS& w = *m_pWrapper;
+  if (!w.m_bDrawReady) return false;
+  return PlugInDrawBitmap(w.m_pJob, w.m_pUtil.get(), w.IsRasterMode(), pPlacement);
+}
 
 bool CPlugInFSHelper::WritePrinterData(const void* pData, DWORD cb) {
   CApiPrintJob* job = m_pWrapper->m_pJob;
