@@ -87,7 +87,11 @@ LONG Advance(HDC dc, WCHAR ch, const std::string& ansiChar, bool win9x, BYTE cha
   } else {
     r = GetGlyphOutlineW(dc, ch, GGO_BITMAP, &gm, 0, nullptr, &turn);
   }
-  return r == 0xFFFFFFFFu ? 0 : gm.gmCellIncX;
+  if (r == 0xFFFFFFFFu) return 0;
+  // The turn brings the advance onto the x axis where GDI folds the font's escapement into the
+  // metrics; where it does not, the advance lies on y, so its length is taken.
+  if (gm.gmCellIncY == 0) return gm.gmCellIncX;
+  return static_cast<LONG>(std::lround(std::hypot(static_cast<double>(gm.gmCellIncX), static_cast<double>(gm.gmCellIncY))));
 }
 
 Owned<CApiObjRegion> WholeRegion(CApiPrintJob* job, LONG right, LONG bottom) {
