@@ -20,7 +20,7 @@ class PrintTest : public testing::HostTest {
   void SetUp() override {
     HostTest::SetUp();
     log_ = root_ + "/calls.log";
-    ::setenv("QV_RECORD_LOG", log_.c_str(), 1);
+    ::setenv("QV_RECORDING_LOG", log_.c_str(), 1);
     std::string error;
     ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
     options_.printer = u"RX2065";
@@ -29,7 +29,7 @@ class PrintTest : public testing::HostTest {
     options_.documentDir = QV_SAMPLES_DIR;
   }
   void TearDown() override {
-    ::unsetenv("QV_RECORD_LOG");
+    ::unsetenv("QV_RECORDING_LOG");
     HostTest::TearDown();
   }
   std::vector<std::string> Calls() {
@@ -39,6 +39,16 @@ class PrintTest : public testing::HostTest {
     return lines;
   }
   static std::string Name(const std::string& line) { return line.substr(0, line.find(' ')); }
+  // True when every part is found in the line, each after the one before.
+  static bool HasInOrder(const std::string& line, const std::vector<std::string>& parts) {
+    std::size_t at = 0;
+    for (const auto& p : parts) {
+      at = line.find(p, at);
+      if (at == std::string::npos) return false;
+      at += p.size();
+    }
+    return true;
+  }
 
   std::string log_;
   PrintOptions options_;
@@ -66,8 +76,8 @@ TEST_F(PrintTest, SampleCallsComeInGdiOrder) {
   EXPECT_EQ(frame, expected);
   // The prologue's escapes come before DrvStartDoc; every drawing call lies inside a page.
   ASSERT_GE(calls.size(), 6u);
-  EXPECT_EQ(calls[4], "DrvEscape 8 2");   // QUERYESCSUPPORT for 19
-  EXPECT_EQ(calls[5], "DrvEscape 19 7");  // PASSTHROUGH with its 7 bytes
+  EXPECT_TRUE(HasInOrder(calls[4], {"DrvEscape ", " esc=8 in=2 "})) << calls[4];   // QUERYESCSUPPORT for 19
+  EXPECT_TRUE(HasInOrder(calls[5], {"DrvEscape ", " esc=19 in=7 "})) << calls[5];  // PASSTHROUGH with its 7 bytes
   bool inPage = false;
   std::set<std::string> drawn;
   for (const auto& c : calls) {
@@ -107,17 +117,24 @@ TEST_F(PrintTest, ComplexClipPathAndImageArguments) {
     const std::string n = Name(c);
     if (n == "DrvPaint" || n == "DrvStrokePath" || n == "DrvCopyBits" || n == "DrvTextOut") drawing.push_back(c);
   }
-  const std::vector<std::string> expected = {
-      "DrvPaint clip=3 [10,10,20,20] [30,30,40,40]",
-      // FIX 28.4: pixel n is n * 16; one whole subpath (BEGIN|END|RESETSTYLE|BEZIERS = 23) of a
-      // start point and one Bézier; no clip is DC_TRIVIAL (0).
-      "DrvStrokePath colour=16711680 {23: 0,0 16,16 32,32 48,0} clip=0",
-      // 1 bpp: black and white as COLORREFs.
-      "DrvCopyBits fmt=1 pal=0,16777215 clip=0",
-      // Glyph origins on the baseline, 30 and then 40 pixels apart as the advances say.
-      "DrvTextOut glyphs=3 100,200 130,200 170,200 clip=0",
+  struct Case {
+    std::vector<std::string> parts;  // found in this order in the call's line
+    const char* why;
   };
-  EXPECT_EQ(drawing, expected);
+  const Case expected[] = {
+      {{"DrvPaint ", " clip=3:(10,10,40,40)[(10,10,20,20)(30,30,40,40)]"}, "two clip rectangles, bounds round both"},
+      // Pixel n is n * 16; one whole subpath (BEGIN|END|RESETSTYLE|BEZIERS = 0x17) of a start point
+      // and one Bezier; no clip is DC_TRIVIAL (0). #0000FF is the COLORREF 0xFF0000.
+      {{"DrvStrokePath ", " path=", "[{0x17 0,0 16,16 32,32 48,0}]", " clip=0:", " brush=solid:0xFF0000"},
+       "pen colour and the Bezier in 28.4"},
+      {{"DrvCopyBits ", " src=type0:fmt1:", " clip=0:", " xlate=", "[0x0,0xFFFFFF]"},
+       "1 bpp: black and white as COLORREFs"},
+      {{"DrvTextOut ", " glyphs=3 ", " pos=[", "@(100,200)", "@(130,200)", "@(170,200)]", " clip=0:"},
+       "glyph origins on the baseline, 30 and then 40 pixels apart as the advances say"},
+  };
+  ASSERT_EQ(drawing.size(), std::size(expected));
+  for (std::size_t i = 0; i < drawing.size(); ++i)
+    EXPECT_TRUE(HasInOrder(drawing[i], expected[i].parts)) << expected[i].why << "\n" << drawing[i];
 }
 
 TEST_F(PrintTest, MissingImageLeavesNoOutputFile) {

@@ -32,9 +32,11 @@ CASES
 list=$("$qvprint" --list | sort | tr '\n' ';')
 [ "$list" = "QW 7655C MFP;RX2065;" ] || { echo "FAIL: --list gave '$list'"; fail=1; }
 
-QV_RECORD_LOG="$work/calls.log" "$qvprint" --printer RX2065 --driver "$recorder" -o "$work/job.bin" "$sample" \
+QV_RECORDING_LOG="$work/calls.log" "$qvprint" --printer RX2065 --driver "$recorder" -o "$work/job.bin" "$sample" \
   || { echo "FAIL: printing the sample"; fail=1; }
-order=$(grep -E '^Drv(EnableDriver|EnablePDEV|CompletePDEV|EnableSurface|StartDoc|StartPage|SendPage|EndDoc|DisableSurface|DisablePDEV|DisableDriver)$' "$work/calls.log" | tr '\n' ' ')
+order=$(cut -d' ' -f1 "$work/calls.log" |
+  grep -E '^Drv(EnableDriver|EnablePDEV|CompletePDEV|EnableSurface|StartDoc|StartPage|SendPage|EndDoc|DisableSurface|DisablePDEV|DisableDriver)$' |
+  tr '\n' ' ')
 want="DrvEnableDriver DrvEnablePDEV DrvCompletePDEV DrvEnableSurface DrvStartDoc DrvStartPage DrvSendPage DrvStartPage DrvSendPage DrvEndDoc DrvDisableSurface DrvDisablePDEV DrvDisableDriver "
 [ "$order" = "$want" ] || { echo "FAIL: call order '$order'"; fail=1; }
 [ -e "$work/job.bin" ] || { echo "FAIL: no job file"; fail=1; }
