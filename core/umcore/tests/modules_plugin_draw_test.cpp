@@ -14,6 +14,7 @@
 #include "modules/PlugInFont.h"
 #include "modules/PlugInWrapFS.h"
 #include "platform/config.h"
+#include "platform/basics.h"
 #include "platform/gdi.h"
 #include "printer_setup.h"
 #include "testing/fake_objects.h"
@@ -97,7 +98,7 @@ class CapturingPDL : public RecordingPDL {
 
 class CapturingRender : public qv::testing::RenderStubs {
  public:
-  bool RenderTextOut(DRAW_TEXTOUT* p) override {
+  bool RenderTextOut(DRAW_TEXTOUT*) override {
     ++texts;
     return true;
   }
@@ -164,6 +165,8 @@ class PlugInDrawTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     root_ = tmpl;
     qv::platform::Config().root = root_;
+    ASSERT_NE(printerData_.GetDevModeW(), nullptr);
+    printerData_.GetDevModeW()->dmPrintQuality = 600;
     job_.SetPrinterData(&printerData_);
     job_.SetPDL(&pdl_);
     plugIn_ = new NullPlugIn;
@@ -219,6 +222,53 @@ TEST(PlugInDrawCharsets, CodePagesMapToCharacterSets) {
   } cases[] = {{1, 255}, {42, 2},    {866, 204},  {932, 128},  {936, 134},
                {949, 129}, {950, 136}, {1252, 163}, {1361, 130}, {437, 1}};
   for (const Case& c : cases) EXPECT_EQ(CodePageToCharset(c.cp), c.set) << c.cp;
+}
+
+TEST(PlugInFontTest, LogFontFromSizeStyleAndResolution) {
+  DEVMODEW dm{};
+  dm.dmPrintQuality = 600;
+  struct Case {
+    double points;
+    LONG style;
+    LONG height, weight;
+    BYTE italic;
+  } cases[] = {
+      {12.0, 0, -100, 400, 0},   // 600 * 12 / 72 = 100
+      {10.0, 4, -83, 700, 0},    // 83.33 rounds down
+      {7.5, 2, -63, 400, 1},     // 62.5 rounds up
+      {12.0, 6, -100, 700, 1},
+  };
+  for (const Case& c : cases) {
+    CPlugInFont font(&dm, "Arial", c.points, c.style);
+    LOGFONTA lf{};
+    ASSERT_TRUE(font.MakeLogFont(&lf));
+    EXPECT_EQ(lf.lfHeight, c.height) << c.points;
+    EXPECT_EQ(lf.lfWeight, c.weight) << c.style;
+    EXPECT_EQ(lf.lfItalic, c.italic) << c.style;
+    EXPECT_EQ(lf.lfEscapement, 2700);
+    EXPECT_EQ(lf.lfOrientation, 2700);
+    EXPECT_EQ(lf.lfCharSet, 1);
+    EXPECT_EQ(lf.lfOutPrecision, 7);
+    EXPECT_STREQ(lf.lfFaceName, "Arial");
+  }
+}
+
+TEST(PlugInFontTest, LongFaceIsCutToTheLogFont) {
+  DEVMODEW dm{};
+  dm.dmPrintQuality = 300;
+  const std::string longFace(40, 'F');
+  CPlugInFont font(&dm, longFace.c_str(), 10.0, 0);
+  LOGFONTA lf{};
+  ASSERT_TRUE(font.MakeLogFont(&lf));
+  EXPECT_EQ(std::string(lf.lfFaceName), std::string(31, 'F'));
+}
+
+TEST_F(PlugInDrawTest, PointSizeIsTakenBackFromTheHeight) {
+  const TextSeen s = DrawOne("x", 0);
+  EXPECT_EQ(s.font.ePointSize, static_cast<FLOAT>(MulDiv(s.font.lUnitsPerEm, 72, Dpi())));
+  EXPECT_EQ(s.font.ePointSize, 12.0f);
+  EXPECT_GT(s.font.lHeight, 0);
+  EXPECT_GT(s.font.lWidth, 0);
 }
 
 TEST_F(PlugInDrawTest, OutsideTheDrawingWindowNothingIsDrawn) {

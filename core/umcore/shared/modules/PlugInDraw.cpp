@@ -14,6 +14,7 @@
 #include "CApiRender.h"
 #include "PlugInFont.h"
 #include "draw_records.h"
+#include "platform/basics.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
 #include "platform/locale.h"
