@@ -309,6 +309,7 @@ TEST_F(PlugInDrawTest, TextRecordDescribesTheFont) {
   // right by a positive advance on the same line.
   EXPECT_EQ(s.positions[0].x, 100);
   EXPECT_GT(s.positions[0].y, 200);
+  EXPECT_LE(s.positions[0].y - 200, static_cast<LONG>(s.font.dwReserved));  // at most the ascent
   for (std::size_t i = 1; i < s.positions.size(); ++i) {
     EXPECT_GT(s.positions[i].x, s.positions[i - 1].x) << i;
     EXPECT_EQ(s.positions[i].y, s.positions[0].y) << i;
@@ -322,8 +323,15 @@ TEST_F(PlugInDrawTest, OneCharacterMakesOnePosition) {
 }
 
 TEST_F(PlugInDrawTest, TurnedTextRunsUpThePage) {
+  const TextSeen flat = DrawOne("AB", 0, 0);
+  pdl_.texts.clear();
   const TextSeen s = DrawOne("AB", 0, 90);
+  ASSERT_EQ(flat.positions.size(), 2u);
   ASSERT_EQ(s.positions.size(), 2u);
+  // The same offset and advance, turned a quarter counter-clockwise.
+  EXPECT_EQ(100 - s.positions[0].x, flat.positions[0].y - 200);
+  EXPECT_EQ(s.positions[0].y, 200);
+  EXPECT_EQ(s.positions[0].y - s.positions[1].y, flat.positions[1].x - flat.positions[0].x);
   EXPECT_EQ(s.font.lEscapement, 900);
   EXPECT_EQ(s.font.lOrientation, 900);
   EXPECT_NEAR(s.font.eM12, -1.0f, 1e-6);
