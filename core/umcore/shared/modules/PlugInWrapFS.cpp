@@ -270,13 +270,22 @@ void CPlugInFSHelper::TransformText(const PLUGIN_TEXT* pIn, PLUGIN_TEXT* pOut) {
 bool CPlugInFSHelper::DrawText(const PLUGIN_TEXT* pText) {
   CPlugInWrapFS& w = *m_pWrapper;
   if (!w.m_bDrawReady) return false;
-  return PlugInDrawText(w.m_pJob, w.IsRasterMode(), pText);
+  // Called from the plug-in's code: nothing may escape back into it.
+  try {
+    return PlugInDrawText(w.m_pJob, w.IsRasterMode(), pText);
+  } catch (...) {
+    return false;
+  }
 }
 
 bool CPlugInFSHelper::DrawBitmap(const PLUGIN_PLACEMENT* pPlacement) {
   CPlugInWrapFS& w = *m_pWrapper;
   if (!w.m_bDrawReady) return false;
-  return PlugInDrawBitmap(w.m_pJob, w.m_pUtil.get(), w.IsRasterMode(), pPlacement);
+  try {
+    return PlugInDrawBitmap(w.m_pJob, w.m_pUtil.get(), w.IsRasterMode(), pPlacement);
+  } catch (...) {
+    return false;
+  }
 }
 
 bool CPlugInFSHelper::WritePrinterData(const void* pData, DWORD cb) {
