@@ -1,6 +1,6 @@
 // CPlugInWrapFS: a user plug-in's "CApiPlugInFeatureSet" object run inside the print job as a
-// feature set; CPlugInFSHelper is the service object handed to the plug-in. The plug-in's
-// text and bitmap requests (DrawText, DrawBitmap) are refused for now.
+// feature set; CPlugInFSHelper is the service object handed to the plug-in; its text and bitmap
+// requests (DrawText, DrawBitmap) become drawing records for the output or render module.
 #pragma once
 
 #include <memory>
