@@ -26,7 +26,7 @@ class ConfigTest : public ::testing::Test {
     std::filesystem::remove_all(root_, ec);
   }
 
- private:
+ protected:
   std::string root_;
 };
 

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <string>
 
-#include "ipc_test_util.h"
+#include "base/config_fixture.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/handle.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-class MailslotTest : public TempRootTest {
+class MailslotTest : public qv::platform::testing::ConfigTest {
  protected:
   static HANDLE Client(LPCWSTR name) {
     return CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

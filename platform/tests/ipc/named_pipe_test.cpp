@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "ipc_test_util.h"
+#include "base/config_fixture.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/handle.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-class NamedPipeTest : public TempRootTest {
+class NamedPipeTest : public qv::platform::testing::ConfigTest {
  protected:
   HANDLE MakeServer(LPCWSTR name, DWORD mode = PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
                     DWORD instances = 1, DWORD access = PIPE_ACCESS_DUPLEX) {

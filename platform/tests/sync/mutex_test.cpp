@@ -8,11 +8,11 @@
 #include "platform/handle.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
-#include "sync_test_util.h"
+#include "base/config_fixture.h"
 
 namespace {
 
-class MutexTest : public TempRootTest {};
+class MutexTest : public qv::platform::testing::ConfigTest {};
 
 // Runs body in a forked child and returns its exit status (the child's verdict).
 template <class F>
