@@ -70,12 +70,12 @@ HANDLE FindFirstFileW(LPCWSTR lpFileName, LPWIN32_FIND_DATAW lpFindFileData) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return INVALID_HANDLE_VALUE;
     }
-    std::u16string spec(lpFileName);
-    for (char16_t& c : spec)
+    std::u16string searchPath(lpFileName);
+    for (char16_t& c : searchPath)
       if (c == u'/') c = u'\\';
-    std::size_t slash = spec.find_last_of(u'\\');
-    std::u16string folder = slash == std::u16string::npos ? std::u16string(u".") : spec.substr(0, slash + 1);
-    std::u16string pattern = slash == std::u16string::npos ? spec : spec.substr(slash + 1);
+    std::size_t slash = searchPath.find_last_of(u'\\');
+    std::u16string folder = slash == std::u16string::npos ? std::u16string(u".") : searchPath.substr(0, slash + 1);
+    std::u16string pattern = slash == std::u16string::npos ? searchPath : searchPath.substr(slash + 1);
     if (pattern.empty()) {
       SetLastError(ERROR_FILE_NOT_FOUND);
       return INVALID_HANDLE_VALUE;

@@ -89,7 +89,7 @@ std::basic_string<C> Format(const C* fmt, va_list ap) {
     }
     const C type = *p;
     if (type == 0) {
-      // A cut-off specification is copied as it stands.
+      // A cut-off conversion is copied as it stands.
       for (const C* q = start; q < p; ++q) out.push_back(*q);
       break;
     }
@@ -100,12 +100,12 @@ std::basic_string<C> Format(const C* fmt, va_list ap) {
       case 'u':
       case 'x':
       case 'X': {
-        char spec[16];
-        char* s = spec;
+        char conversion[16];
+        char* s = conversion;
         *s++ = '%';
         if (alt) *s++ = '#';
         if (prec >= 0) {
-          s += std::snprintf(s, sizeof spec - 6, ".%d", prec > 512 ? 512 : prec);
+          s += std::snprintf(s, sizeof conversion - 6, ".%d", prec > 512 ? 512 : prec);
         }
         *s++ = 'l';
         *s++ = 'l';
@@ -115,7 +115,7 @@ std::basic_string<C> Format(const C* fmt, va_list ap) {
         const bool isSigned = type == 'd' || type == 'i';
         if (size == kWide64) {
           long long v = va_arg(ap, long long);
-          std::snprintf(buf, sizeof buf, spec, v);
+          std::snprintf(buf, sizeof buf, conversion, v);
         } else {
           // LONG is 32 bits on the driver's side; %ld reads 32 bits as well.
           int v = va_arg(ap, int);
