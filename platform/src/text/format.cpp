@@ -122,7 +122,7 @@ std::basic_string<C> Format(const C* fmt, va_list ap) {
           if (size == kShort) v = isSigned ? static_cast<short>(v) : static_cast<unsigned short>(v);
           long long wide = isSigned ? static_cast<long long>(v)
                                     : static_cast<long long>(static_cast<unsigned>(v));
-          std::snprintf(buf, sizeof buf, spec, wide);
+          std::snprintf(buf, sizeof buf, conversion, wide);
         }
         std::basic_string<C> field(buf, buf + std::strlen(buf));
         // Zero padding goes after the sign, as printf does it.
