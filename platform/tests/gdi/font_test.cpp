@@ -36,7 +36,7 @@ uint32_t BE32(const std::vector<BYTE>& b, size_t o) {
 }
 uint16_t BE16(const std::vector<BYTE>& b, size_t o) { return static_cast<uint16_t>((b[o] << 8) | b[o + 1]); }
 
-// The bytes of one table, found through the file's table directory (OpenType spec, "Table Directory").
+// The bytes of one table, found through the file's table directory (the OpenType "Table Directory").
 std::vector<BYTE> TableOf(const std::vector<BYTE>& file, const char tag[4]) {
   const uint16_t n = BE16(file, 4);
   for (uint16_t i = 0; i < n; ++i) {
@@ -460,7 +460,7 @@ TEST_F(FontTest, FontDataReadsTablesAndTheWholeFile) {
   const auto file = ReadFile(kDejaVuSans);
   ASSERT_FALSE(file.empty());
   const auto head = TableOf(file, "head");
-  ASSERT_EQ(head.size(), 54u);  // the head table is 54 bytes (OpenType spec)
+  ASSERT_EQ(head.size(), 54u);  // the head table is 54 bytes (OpenType head table layout)
   Use(u"DejaVu Sans", -20);
   EXPECT_EQ(GetFontData(dc_, Tag("head"), 0, nullptr, 0), head.size());
   std::vector<BYTE> got(head.size());

@@ -13,7 +13,7 @@ namespace qv::testing {
 // A DEVMODEW of dmSize + dmDriverExtra bytes owned as a byte buffer.
 class DevModeBuffer {
  public:
-  // A zeroed public part (dmSize 220, spec 0x401, driver 0x103) with an empty private area.
+  // A zeroed public part (dmSize 220, dmSpecVersion 0x401, driver 0x103) with an empty private area.
   explicit DevModeBuffer(WORD driverExtra = PRIVATE_DATA_SIZE);
   // Takes the bytes as they are (for malformed input).
   static DevModeBuffer FromBytes(std::vector<BYTE> bytes);
