@@ -1,0 +1,201 @@
+// CJournal: one device's journal writer. It fills a buffer of JOURNAL_BUFFER_SIZE bytes with
+// records (the layouts and framing rules are in journal_records.h) and hands it on, whole or in
+// part, to the job controller through a CJournalSink once the document has started; before
+// that, handed-on pieces are kept as pending blocks and reach the sink first, in order.
+//
+// It also holds the per-page object cache (CCache) and the state that decides which bitmaps
+// are written again, and the state that would be process-wide on Windows but is kept per
+// device here so that two devices in one process cannot mix: the realised-brush and unnamed-
+// clip id counters, the PostScript injection queue and its document/page flags.
+//
+// Not thread-safe: GDI calls one device from one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "journal_records.h"
+#include "platform/ddi.h"
+#include "platform/types.h"
+
+// Receives the journal's pieces once the document has started.
+class CJournalSink {
+ public:
+  virtual ~CJournalSink() = default;
+  // Takes one piece (valid only during the call); returns the byte count the job controller
+  // reported for it.
+  virtual DWORD TakePiece(const BYTE* pData, DWORD cbData) = 0;
+};
+
+// What the current page has already received; ids are valid within one page.
+class CCache {
+ public:
+  CCache();
+  virtual ~CCache();
+
+  // True when the page already has the bitmap (pId set, *pbKeep set true when given). False
+  // after taking the next id: the entry is remembered unless a keep flag is given and false.
+  // No surface: id 0, true. The device surface: id -1, true.
+  bool LookupBitmap(const SURFOBJ* pso, DWORD dwTranslationKey, LONG* pId, bool* pbKeep);
+  bool LookupFont(const FONTOBJ* pfo);
+  bool LookupClip(const CLIPOBJ* pco);
+  // Removes every bitmap entry with the surface's handle and iUniq.
+  void ForgetBitmap(const SURFOBJ* pso);
+  void ForgetBitmaps();
+  // Empties all lists; the next bitmap id becomes 1.
+  void Reset();
+
+  size_t BitmapCount() const { return m_bitmaps.size(); }
+  size_t FontCount() const { return m_fonts.size(); }
+  size_t ClipCount() const { return m_clips.size(); }
+  LONG NextBitmapId() const { return m_nextBitmapId; }
+
+ private:
+  struct BitmapEntry {
+    HSURF hsurf;
+    ULONG iUniq;
+    DWORD dwKey;
+    LONG lId;
+  };
+  struct FontEntry {
+    const FONTOBJ* pfo;
+    ULONG iUniq;
+  };
+  struct ClipEntry {
+    const CLIPOBJ* pco;
+    ULONG iUniq;
+  };
+  template <typename T>
+  static void Grow(std::vector<T>& v);
+
+  std::vector<BitmapEntry> m_bitmaps;   // in the order added
+  std::vector<FontEntry> m_fonts;       // in the order added
+  std::vector<ClipEntry> m_clips;       // ascending iUniq (unsigned)
+  LONG m_nextBitmapId = 1;
+};
+
+// One queued POSTSCRIPT_INJECTION: its point and data (the escape's input as given).
+struct JOURNAL_INJECTION {
+  DWORD dwPoint;
+  std::vector<BYTE> data;
+};
+
+class CJournal {
+ public:
+  CJournal();
+  virtual ~CJournal();
+  CJournal(const CJournal&) = delete;
+  CJournal& operator=(const CJournal&) = delete;
+
+  // ---- Writing and framing ----
+  // Appends cbData bytes: zero padding to a multiple of 4 first when bPad; hands the buffer on
+  // first when fewer than cbMinContiguous bytes remain; hands it on whenever it fills exactly,
+  // and afterwards when bHandOn. Returns the bytes appended; 0 when the buffer cannot be had.
+  DWORD Append(const void* pData, DWORD cbData, bool bPad, bool bHandOn, DWORD cbMinContiguous);
+  // A record header (or a whole fixed part): padded, at least cbMinContiguous together.
+  DWORD AppendHeader(const void* pRecord, DWORD cbRecord,
+                     DWORD cbMinContiguous = JOURNAL_HEADER_MIN_CONTIGUOUS) {
+    return Append(pRecord, cbRecord, true, false, cbMinContiguous);
+  }
+  // The body that follows a header, unpadded.
+  DWORD AppendBody(const void* pData, DWORD cbData) { return Append(pData, cbData, false, false, 0); }
+  // Hands on the buffer; returns what the sink reported, or the bytes kept as a pending block
+  // before the document started; 0 for an empty buffer.
+  DWORD FlushBuffer();
+
+  DWORD FillCount() const { return m_cbFill; }
+  // Free bytes of the buffer (the whole buffer when none is allocated yet).
+  DWORD FreeBytes() const { return JOURNAL_BUFFER_SIZE - m_cbFill; }
+  size_t PendingBlockCount() const { return m_pending.size(); }
+  // Total bytes appended over the journal's life (padding included).
+  unsigned long long BytesWritten() const { return m_cbTotal; }
+
+  // ---- Document state ----
+  // The sink the buffers go to once the document has started; null drops them (no job
+  // controller). Not owned.
+  void SetSink(CJournalSink* pSink) { m_pSink = pSink; }
+  CJournalSink* Sink() const { return m_pSink; }
+  void SetDocumentStarted(bool bStarted) { m_bDocumentStarted = bStarted; }
+  bool DocumentStarted() const { return m_bDocumentStarted; }
+  // Writes JREC_START_DOC: the document-started bit is set, the ring of recent bitmaps
+  // cleared, pending blocks and buffered bytes handed on; then the 536 bytes and the DEVMODE
+  // (cbDevmode = dmSize + dmDriverExtra), and the buffer is handed on after it. pwszName may
+  // be null; it is read up to its NUL or 259 characters, whichever comes first.
+  void WriteStartDocRecord(const WCHAR* pwszName, const void* pDevmode, DWORD cbDevmode);
+
+  // ---- Object cache and bitmap repetition ----
+  CCache& Cache() { return m_cache; }
+  // Whether one of the four recent slots holds the pair; then stores it in the next slot.
+  bool SeenRecently(ULONG iUniq, DWORD dwKey);
+  void ClearRecent();
+  // 1 when the surface is an identical repeat of the kept copy of the last uncacheable bitmap;
+  // 0 otherwise (keeping or replacing the copy as needed).
+  int CompareLastBitmap(const SURFOBJ* pso);
+  void DropLastBitmap();
+  // Page end: empty the bitmap list, hand on, drop the kept bitmap copy, reset the cache.
+  void EndPage();
+
+  // ---- Per-device id counters ----
+  // The next realised-brush id: JOURNAL_BRUSH_FIRST_REALIZED, then one more per call.
+  DWORD NextBrushId();
+  // The next id of a clip without iUniq: -2, -3, ... after ResetUnnamedClipIds.
+  LONG NextUnnamedClipId();
+  void ResetUnnamedClipIds() { m_lUnnamedClip = -1; }
+
+  // ---- PostScript injection queue and its flags ----
+  void SetInjectionDocStarted(bool b) { m_bInjDocStarted = b; }
+  bool InjectionDocStarted() const { return m_bInjDocStarted; }
+  void SetInjectionPageStarted(bool b) { m_bInjPageStarted = b; }
+  bool InjectionPageStarted() const { return m_bInjPageStarted; }
+  void QueueInjection(DWORD dwPoint, const BYTE* pData, DWORD cbData);
+  // Takes every queued injection, oldest first; the queue is then empty.
+  std::vector<JOURNAL_INJECTION> TakeInjections();
+  size_t QueuedInjectionCount() const { return m_injections.size(); }
+
+  // Count of fonts downloaded in this document (cleared at DrvStartDoc).
+  DWORD DownloadedFonts() const { return m_cDownloadedFonts; }
+  void AddDownloadedFont() { ++m_cDownloadedFonts; }
+  void ClearDownloadedFonts() { m_cDownloadedFonts = 0; }
+
+  // A grow-only scratch area for path blocks and glyph positions; null when it cannot grow.
+  BYTE* GetScratchBuffer(size_t cbNeeded);
+
+ private:
+  bool EnsureBuffer();
+  void HandOn(const BYTE* pData, DWORD cbData, DWORD* pReported);
+
+  std::unique_ptr<BYTE[]> m_buffer;
+  DWORD m_cbFill = 0;
+  unsigned long long m_cbTotal = 0;
+  std::vector<std::vector<BYTE>> m_pending;
+  CJournalSink* m_pSink = nullptr;
+  bool m_bDocumentStarted = false;
+
+  CCache m_cache;
+  struct RecentPair {
+    ULONG iUniq;
+    DWORD dwKey;
+    bool bUsed;
+  };
+  RecentPair m_recent[4] = {};
+  unsigned m_nextRecent = 0;
+
+  // Kept copy of the last uncacheable bitmap.
+  bool m_bHaveLastCopy = false;
+  SURFOBJ m_lastSurface = {};
+  std::vector<BYTE> m_lastBits;
+  ULONG m_lastUniq = 0;
+  bool m_bHaveLastUniq = false;
+
+  DWORD m_nextBrushId = JOURNAL_BRUSH_FIRST_REALIZED;
+  LONG m_lUnnamedClip = -1;
+  bool m_bInjDocStarted = false;
+  bool m_bInjPageStarted = false;
+  std::vector<JOURNAL_INJECTION> m_injections;
+  DWORD m_cDownloadedFonts = 0;
+  std::vector<BYTE> m_scratch;
+};
+
+// Largest uncacheable bitmap whose bits are kept for comparison.
+inline constexpr DWORD JOURNAL_LAST_BITMAP_MAX_BITS = 128000;
