@@ -65,6 +65,43 @@ class CPrinter {
   };
 
   static constexpr DWORD kSetupSize = 2188;
+
+  // Output languages (the setup's byte at 193).
+  static constexpr BYTE kLanguagePclXl = 0;
+  static constexpr BYTE kLanguagePcl5c = 1;
+  static constexpr BYTE kLanguagePcl5e = 2;
+  static constexpr BYTE kLanguageVpdl = 3;
+  static constexpr BYTE kLanguagePdf = 7;
+  // Setup block bits.
+  static constexpr DWORD kSetupJpegPassThroughOff = 0x20;  // lockFlags (16)
+  static constexpr DWORD kSetupRasterOnly = 0x1;           // pdlFlags (48)
+  // Escape capabilities (dword92, at 92).
+  static constexpr DWORD kCapComplexClipPaths = 0x1;
+  static constexpr DWORD kCapPassThrough = 0x2;
+  static constexpr DWORD kCapPsPassThrough = 0x4;
+  static constexpr DWORD kCapPsData = 0x8;
+  static constexpr DWORD kCapPsIgnore = 0x10;
+  static constexpr DWORD kCapDownloadHeader = 0x20;
+  // Main private section flag bits (flags, at 16).
+  static constexpr DWORD kMainDeviceFontRestriction = 0x40000;  // bit 18
+  static constexpr DWORD kMainVirtualMailbox = 1u << 26;
+  static constexpr DWORD kMainEmfRule = 1u << 27;
+  static constexpr DWORD kMainPoster = 1u << 28;
+  // BASE_FEATURES fields and bits, by offset from the record start.
+  static constexpr size_t kBaseRefResolutionAt = 48;
+  static constexpr size_t kBaseColorInfoAt = 54;
+  static constexpr size_t kBaseMaxCopyAt = 176;
+  static constexpr size_t kBaseColorFlagsAt = 190;
+  static constexpr DWORD kBaseColorPrinter = 0x1;
+  static constexpr size_t kBaseRegionFlagsAt = 194;
+  static constexpr DWORD kBaseJWJapanese = 1u << 20;
+  static constexpr size_t kBaseEmfFlagsAt = 206;
+  static constexpr DWORD kBaseEMFSupport = 1u << 12;
+  static constexpr DWORD kBaseEMFcheckBox = 1u << 24;
+  static constexpr DWORD kBaseZADARidiv = 1u << 31;
+  static constexpr DWORD kBaseFeaturesMinSize = 210;   // through the flags at 206
+  static constexpr size_t kResolutionColorFormatAt = 28;
+  static constexpr DWORD kResolutionMinSize = 29;
   static constexpr size_t kLogAddressChars = 32;  // 31 characters and the NUL
   static constexpr size_t kDocNameChars = 260;    // 259 characters and the NUL
 
@@ -119,6 +156,10 @@ class CPrinter {
   // The setup's output language (0 PCL XL, 1 PCL5c, 2 PCL5e, 3 VPDL, 7 PDF).
   BYTE GetOutputLanguage() const;
   bool IsRasterOnly() const;
+  DWORD GetEscapeCaps() const;
+  bool IsColorModel() const;       // BASE_FEATURES "ColorPrinter"
+  bool IsJapaneseModel() const;    // BASE_FEATURES "JWJapanese"
+  WORD GetMaxCopy() const;         // BASE_FEATURES "MaxCopy"; 0 without the record
   // The printer-data object bound to this printer, created on first use (NULL when it cannot be).
   CPrinterData* GetPrinterData();
 
@@ -148,7 +189,9 @@ class CPrinter {
 
   // --- Owned parts ---
   CJournal* GetJournal();      // defined with CJournal; created on first use
-  CDevFonts* GetDevFonts();    // defined with CDevFonts; created on first use
+  // Defined with CDevFonts; created on first use and loaded from GetFontFileName() (the model
+  // load asks for it when a file was chosen).
+  CDevFonts* GetDevFonts();
   // The job controller, created (not yet bound to a job) on first use; NULL when it cannot be.
   CUserDriver* GetUserDriver();
   CUserDriver* PeekUserDriver() { return m_userDriver.get(); }
@@ -180,6 +223,10 @@ class CPrinter {
   bool TakeOverFrom(CPrinter& old);
 
  private:
+  // The model file: the driver's data file or the "UniversalMDXFile" value, ".MDS" read as
+  // ".MDX"; empty when it cannot be named.
+  std::u16string ModelFileName();
+
   HANDLE m_hPrinter = nullptr;
   HDEV m_hdevEnable = nullptr;
   HDEV m_hdevComplete = nullptr;
