@@ -1,0 +1,375 @@
+#include "CDriverControl.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "ModelData.h"
+#include "ModelFields.h"
+#include "SettingsBlock.h"
+#include "devmode/DefaultMainSection.h"
+#include "platform/errors.h"
+#include "platform/loader.h"
+#include "platform/text.h"
+#include "private_section.h"
+
+using namespace qv::settings;
+
+namespace {
+
+std::u16string Widen(const char* name) { return qv::U16FromCodePage(CP_ACP, name); }
+
+std::string Narrow(const WCHAR* text) {
+  return text == nullptr ? std::string() : qv::CodePageFromU16(CP_ACP, text);
+}
+
+}  // namespace
+
+CDriverControl::CDriverControl() { SetLastError("CDriverControl", JWPD_ERROR_NONE); }
+
+CDriverControl::~CDriverControl() {
+  m_model.reset();
+  if (m_ownsPrinter && m_printer != nullptr) ClosePrinter(m_printer);
+  if (m_resourceLibrary != nullptr) FreeLibrary(m_resourceLibrary);
+  if (m_oemResourceLibrary != nullptr) FreeLibrary(m_oemResourceLibrary);
+}
+
+void CDriverControl::SetLastError(const char* name, DWORD code) {
+  if (name == nullptr) {
+    name = "SetLastError";
+    code = JWPD_ERROR_INVALID_ARGUMENT;
+  }
+  const size_t len = strnlen(name, sizeof m_lastErrorName - 1);
+  std::memcpy(m_lastErrorName, name, len);
+  m_lastErrorName[len] = '\0';
+  m_lastErrorCode = code;
+}
+
+DWORD CDriverControl::GetLastError(char* buffer) const {
+  if (buffer != nullptr) std::memcpy(buffer, m_lastErrorName, sizeof m_lastErrorName);
+  return m_lastErrorCode;
+}
+
+DWORD CDriverControl::BaseKey(const char* key) const {
+  if (!m_model || m_model->GetBaseFeatures() == nullptr) return 0;
+  static const std::unordered_map<std::string, const MdField*> byKey = [] {
+    std::unordered_map<std::string, const MdField*> m;
+    for (const MdField& f : ModelRecordFields(MDT_BASE_FEATURES)) m.emplace(f.key, &f);
+    return m;
+  }();
+  const auto it = byKey.find(key);
+  if (it == byKey.end()) return 0;
+  return static_cast<DWORD>(MdLoadField(reinterpret_cast<const BYTE*>(m_model->GetBaseFeatures()), *it->second));
+}
+
+bool CDriverControl::ModelOffersPdl(LONG code) const {
+  if (!m_model) return false;
+  const std::span<const BYTE> ids = m_model->GetBasePdlIds();
+  for (size_t i = 0; i + 1 < ids.size(); i += 2) {
+    if (static_cast<LONG>(ids[i] | (ids[i + 1] << 8)) == code) return true;
+  }
+  return false;
+}
+
+BYTE* CDriverControl::FindSection(WORD id, DWORD minSize) {
+  PRIVATE_SECTION_HEADER* h = qv::privdata::Find(m_devMode, id, 0);
+  // A section shorter than its layout, or running past the private area, is not used.
+  if (h == nullptr || h->dwSize < minSize) return nullptr;
+  const BYTE* area = qv::privdata::PrivateArea(m_devMode);
+  const size_t offset = static_cast<size_t>(reinterpret_cast<BYTE*>(h) - area);
+  if (offset + minSize > m_devMode->dmDriverExtra) return nullptr;
+  return reinterpret_cast<BYTE*>(h);
+}
+
+BOOL CDriverControl::Setup() {
+  if (m_printerData != nullptr) {
+    m_setup = m_printerData->GetPrinterSetup();
+    if (m_setup != nullptr) return TRUE;
+  }
+  DWORD type = 0;
+  std::vector<BYTE> data;
+  if (!LoadRegDataMem(m_printer, "Setup", &type, data) || data.empty()) return FALSE;
+  // A shorter stored block is read into a whole one, zero-filled behind the stored bytes.
+  data.resize(std::max<size_t>(data.size(), sizeof(PRINTER_SETUP_BLOCK)), 0);
+  m_ownSetup = std::move(data);
+  m_setup = reinterpret_cast<PRINTER_SETUP_BLOCK*>(m_ownSetup.data());
+  return TRUE;
+}
+
+BOOL CDriverControl::Initialize(HANDLE printer, DEVMODEW* devMode, CApiPrinterData* printerData) {
+  if (printer == nullptr) return Fail("Initialize", JWPD_ERROR_INVALID_ARGUMENT);
+  m_emptyText.clear();
+  m_printer = printer;
+  m_devMode = devMode;
+  m_printerData = printerData;
+  m_printSizeCheck = 1;
+  Setup();
+
+  std::u16string env = u"Windows NT x86";
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, env.data(), 2, nullptr, 0, &needed);
+  if (needed == 0) return FALSE;
+  m_driverInfo.assign(needed, 0);
+  if (!GetPrinterDriverW(printer, env.data(), 2, m_driverInfo.data(), needed, &needed)) return FALSE;
+  const auto* di = reinterpret_cast<const DRIVER_INFO_2W*>(m_driverInfo.data());
+
+  if (m_devMode == nullptr) {
+    m_ownDevMode = GetPrinterDefaultDevMode();
+    if (m_ownDevMode.empty()) return FALSE;
+    m_devMode = reinterpret_cast<DEVMODEW*>(m_ownDevMode.data());
+  }
+  m_devModeSize = m_devMode->dmSize + m_devMode->dmDriverExtra;
+  m_main = reinterpret_cast<MAIN_PRIVATE_DATA*>(FindSection(PRIVATE_DATA_ID_MAIN, PRIVATE_DATA_SIZE_MAIN));
+  m_prologEpilog = FindSection(PRIVATE_DATA_ID_PROLOGEPILOG, PRIVATE_DATA_SIZE_PROLOGEPILOG);
+  if (m_main == nullptr || m_prologEpilog == nullptr) return Fail("Initialize", JWPD_ERROR_NOT_READY);
+
+  if (m_setup != nullptr) {
+    m_optionsKnown = m_setup->dwVersion >= 263;
+    if (m_optionsKnown) m_installedOptions = m_setup->installedOptionMask;
+    m_gdiModeAtOpen = (m_setup->pdlFlags & SETUP_PDL_GDI_MODE) != 0;
+  }
+  DWORD count = 0;
+  m_customPaperCount = 0;
+  if (GetPrinterRegDW(printer, &count, "JwCPSCount")) m_customPaperCount = static_cast<LONG>(count);
+
+  m_model = std::make_unique<CModelDataFile>();
+  if (m_optionsKnown) m_model->SetEntryCode(m_installedOptions);
+  std::u16string dataFile = di->pDataFile ? di->pDataFile : u"";
+  if (!dataFile.empty() && (dataFile.back() == u's' || dataFile.back() == u'S')) {
+    // A model text beside the driver: compiled when its MDX is missing or stale.
+    std::u16string mdx = dataFile;
+    mdx.back() = u'x';
+    CModelData().UpdateModelData(Narrow(di->pDriverPath).c_str(), Narrow(dataFile.c_str()).c_str(),
+                                 Narrow(mdx.c_str()).c_str());
+    dataFile = mdx;
+  }
+  if (dataFile.empty() || !m_model->Open(dataFile.c_str())) {
+    m_model.reset();
+    return FALSE;
+  }
+
+  m_outputBinCount = m_model->GetOutputBinCount();
+  if (m_outputBinCount > 0) {
+    m_outputBinTable.assign(static_cast<size_t>(m_outputBinCount), MD_OUTPUT_BIN_ENTRY{});
+    m_outputBinTableExt.assign(static_cast<size_t>(m_outputBinCount), MD_OUTPUT_BIN_ENTRY_EX{});
+    m_model->GetOutputBinTable(m_outputBinTable.data());
+    m_model->GetOutputBinTableEx(m_outputBinTableExt.data());
+  }
+  m_inputBinCount = m_model->GetMediaSourceCount();
+  if (m_inputBinCount > 0) {
+    m_inputBinTable.assign(static_cast<size_t>(m_inputBinCount), MD_MEDIA_SOURCE_ENTRY{});
+    m_model->GetMediaSourceTable(m_inputBinTable.data());
+  }
+
+  m_deviceCaps = std::make_unique<JWPD_DEVICE_CAPS>();
+  std::memset(m_deviceCaps.get(), 0, sizeof(JWPD_DEVICE_CAPS));
+  if (std::unique_ptr<BYTE[]> caps = m_model->NewDeviceCaps()) {
+    std::memcpy(m_deviceCaps.get(), caps.get(), MD_DEVICE_CAPS_SIZE);
+  }
+  std::memset(m_deviceCaps->szText, 0, sizeof m_deviceCaps->szText);
+  const std::string driverName = Narrow(di->pName);
+  std::memset(m_deviceCaps->szDriverName, 0, sizeof m_deviceCaps->szDriverName);
+  std::memcpy(m_deviceCaps->szDriverName, driverName.data(),
+              std::min(driverName.size(), sizeof m_deviceCaps->szDriverName - 1));
+  return TRUE;
+}
+
+PRINTER_INFO_2W* CDriverControl::GetPrinterInfo(HANDLE printer, std::vector<BYTE>& buffer) {
+  buffer.clear();
+  if (printer == nullptr) {
+    SetLastError("GetPrinterInfo", JWPD_ERROR_INVALID_ARGUMENT);
+    return nullptr;
+  }
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed == 0) return nullptr;
+  buffer.assign(needed, 0);
+  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) {
+    buffer.clear();
+    return nullptr;
+  }
+  return reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+}
+
+namespace {
+
+// The stored DEVMODE of a PRINTER_INFO_2 buffer when it lies whole inside the buffer.
+DEVMODEW* StoredDevMode(PRINTER_INFO_2W* pi, const std::vector<BYTE>& buffer) {
+  if (pi == nullptr || pi->pDevMode == nullptr) return nullptr;
+  const BYTE* p = reinterpret_cast<const BYTE*>(pi->pDevMode);
+  const BYTE* begin = buffer.data();
+  const BYTE* end = begin + buffer.size();
+  if (p < begin || end - p < static_cast<std::ptrdiff_t>(offsetof(DEVMODEW, dmFields))) return nullptr;
+  const size_t total = static_cast<size_t>(pi->pDevMode->dmSize) + pi->pDevMode->dmDriverExtra;
+  if (pi->pDevMode->dmSize < sizeof(DEVMODEW) || static_cast<size_t>(end - p) < total) return nullptr;
+  return pi->pDevMode;
+}
+
+}  // namespace
+
+std::vector<BYTE> CDriverControl::GetPrinterDefaultDevMode() {
+  if (m_printer == nullptr) {
+    SetLastError("GetPrinterDefaultDevMode", JWPD_ERROR_NOT_READY);
+    return {};
+  }
+  std::vector<BYTE> info;
+  PRINTER_INFO_2W* pi = GetPrinterInfo(m_printer, info);
+  if (const DEVMODEW* dm = StoredDevMode(pi, info)) {
+    const BYTE* p = reinterpret_cast<const BYTE*>(dm);
+    return std::vector<BYTE>(p, p + dm->dmSize + dm->dmDriverExtra);
+  }
+  // A printer that has never been given a default DEVMODE gets the driver's default, as the
+  // spooler would have asked the driver for when the printer was added.
+  PRINTER_SETUP_BLOCK zero{};
+  const PRINTER_SETUP_BLOCK& setup = m_setup != nullptr ? *m_setup : zero;
+  qv::devmode::PublicPartInputs pub;
+  if (pi != nullptr && pi->pPrinterName != nullptr) pub.deviceName = pi->pPrinterName;
+  return qv::devmode::BuildDefaultDevMode(pub, qv::devmode::MainSectionModel{}, setup,
+                                          qv::devmode::MainSectionContext{},
+                                          qv::devmode::DefaultModuleSections());
+}
+
+bool CDriverControl::LoadRegDataMem(HANDLE printer, const char* name, DWORD* type, std::vector<BYTE>& data) {
+  data.clear();
+  if (printer == nullptr || name == nullptr || type == nullptr) {
+    SetLastError("LoadRegDataMem", JWPD_ERROR_INVALID_ARGUMENT);
+    return false;
+  }
+  std::u16string wide = Widen(name);
+  DWORD needed = 0;
+  GetPrinterDataW(printer, wide.data(), type, nullptr, 0, &needed);
+  if (needed == 0) return true;
+  data.assign(needed, 0);
+  if (GetPrinterDataW(printer, wide.data(), type, data.data(), needed, &needed) != ERROR_SUCCESS) {
+    data.clear();
+  } else {
+    data.resize(std::min<size_t>(needed, data.size()));
+  }
+  return true;
+}
+
+BOOL CDriverControl::SaveRegData(HANDLE printer, const char* name, DWORD type, const void* data, DWORD size) {
+  if (printer == nullptr || name == nullptr || data == nullptr) return Fail("SaveRegData", JWPD_ERROR_INVALID_ARGUMENT);
+  std::u16string wide = Widen(name);
+  const DWORD rc = SetPrinterDataW(printer, wide.data(), type,
+                                   const_cast<LPBYTE>(static_cast<const BYTE*>(data)), size);
+  if (rc != ERROR_SUCCESS) return Fail("SaveRegData", JWPD_ERROR_WRITE_PRINTER_DATA);
+  return TRUE;
+}
+
+BOOL CDriverControl::RemoveRegData(HANDLE printer, const char* name) {
+  if (printer == nullptr || name == nullptr) return Fail("RemoveRegData", JWPD_ERROR_INVALID_ARGUMENT);
+  std::u16string wide = Widen(name);
+  DWORD type = 0;
+  DWORD needed = 0;
+  GetPrinterDataW(printer, wide.data(), &type, nullptr, 0, &needed);
+  if (needed == 0) return FALSE;
+  return DeletePrinterDataW(printer, wide.data()) == ERROR_SUCCESS;
+}
+
+BOOL CDriverControl::GetPrinterRegDW(HANDLE printer, DWORD* value, const char* name) {
+  if (printer == nullptr || value == nullptr || name == nullptr) return Fail("GetPrinterRegDW", JWPD_ERROR_READ_PRINTER_DATA);
+  std::u16string wide = Widen(name);
+  if (wide.empty() && name[0] != '\0') return Fail("GetPrinterRegDW", JWPD_ERROR_OUT_OF_MEMORY);
+  DWORD type = 0;
+  DWORD needed = 0;
+  BYTE bytes[4] = {};
+  const DWORD rc = GetPrinterDataW(printer, wide.data(), &type, bytes, sizeof bytes, &needed);
+  if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return Fail("GetPrinterRegDW", JWPD_ERROR_READ_PRINTER_DATA);
+  if (rc == ERROR_MORE_DATA) {
+    // Longer values: their first four bytes.
+    std::vector<BYTE> all(needed, 0);
+    if (GetPrinterDataW(printer, wide.data(), &type, all.data(), needed, &needed) != ERROR_SUCCESS) {
+      return Fail("GetPrinterRegDW", JWPD_ERROR_READ_PRINTER_DATA);
+    }
+    std::memcpy(bytes, all.data(), std::min<size_t>(4, all.size()));
+  }
+  std::memcpy(value, bytes, 4);
+  return type != 0;
+}
+
+BOOL CDriverControl::SavePrinterSetupToRegistry() {
+  if (m_setup == nullptr || m_printer == nullptr) return Fail("SavePrinterSetupToRegistry", JWPD_ERROR_NOT_READY);
+  std::u16string name = u"Setup";
+  DWORD type = REG_BINARY;
+  DWORD stored = 0;
+  GetPrinterDataW(m_printer, name.data(), &type, nullptr, 0, &stored);
+  // The stored value's size decides how much is written, but never more than the block holds;
+  // a printer without the value gets the whole block.
+  const DWORD held = m_setup == reinterpret_cast<PRINTER_SETUP_BLOCK*>(m_ownSetup.data())
+                         ? static_cast<DWORD>(m_ownSetup.size())
+                         : static_cast<DWORD>(sizeof(PRINTER_SETUP_BLOCK));
+  const DWORD size = stored == 0 ? held : std::min(stored, held);
+  if (type == 0) type = REG_BINARY;
+  return SaveRegData(m_printer, "Setup", type, m_setup, size);
+}
+
+BOOL CDriverControl::SaveSettingsAsDefault() {
+  if (m_devMode == nullptr || m_printer == nullptr) return Fail("SaveSettingsAsDefault", JWPD_ERROR_NOT_READY);
+  std::vector<BYTE> info;
+  PRINTER_INFO_2W* pi = GetPrinterInfo(m_printer, info);
+  if (pi != nullptr) {
+    std::vector<BYTE> whole;
+    if (DEVMODEW* stored = StoredDevMode(pi, info)) {
+      const size_t mine = static_cast<size_t>(m_devMode->dmSize) + m_devMode->dmDriverExtra;
+      const size_t theirs = static_cast<size_t>(stored->dmSize) + stored->dmDriverExtra;
+      std::memcpy(stored, m_devMode, std::min(mine, theirs));
+    } else {
+      // No stored DEVMODE yet: this one becomes the printer's default.
+      const BYTE* p = reinterpret_cast<const BYTE*>(m_devMode);
+      whole.assign(p, p + m_devMode->dmSize + m_devMode->dmDriverExtra);
+      pi->pDevMode = reinterpret_cast<DEVMODEW*>(whole.data());
+    }
+    if (!SetPrinterW(m_printer, 2, info.data(), 0)) {
+      return Fail("SaveSettingsAsDefault", JWPD_ERROR_WRITE_PRINTER_DATA);
+    }
+  }
+  return SavePrinterSetupToRegistry();
+}
+
+BOOL CDriverControl::LoadResourceDlls() {
+  if (!m_model || m_driverInfo.empty()) return Fail("LoadResourceDlls", JWPD_ERROR_NOT_READY);
+  const auto* di = reinterpret_cast<const DRIVER_INFO_2W*>(m_driverInfo.data());
+  std::u16string dir = di->pDriverPath ? di->pDriverPath : u"";
+  const size_t slash = dir.rfind(u'\\');
+  dir = slash == std::u16string::npos ? std::u16string() : dir.substr(0, slash + 1);
+  if (m_resourceLibrary == nullptr) {
+    const std::u16string path = dir + u"QWRC31RT.dll";
+    m_resourceLibrary = LoadLibraryW(path.c_str());
+    if (m_resourceLibrary == nullptr) return Fail("LoadResourceDlls", JWPD_ERROR_LOAD_RESOURCES_FAILED);
+  }
+  m_selectedLanguage = 9;
+  if (BaseKey("OEMID") == 0) return TRUE;
+  if (m_oemResourceLibrary == nullptr) {
+    const std::u16string path = dir + u"QWEM31RT.dll";
+    m_oemResourceLibrary = LoadLibraryW(path.c_str());
+    if (m_oemResourceLibrary == nullptr) return Fail("LoadResourceDlls", JWPD_ERROR_LOAD_RESOURCES_FAILED);
+  }
+  return TRUE;
+}
+
+BOOL CDriverControl::LoadLangIDResource(WORD languageId) {
+  if (m_resourceLibrary == nullptr || m_setup == nullptr) return Fail("LoadLangIDResource", JWPD_ERROR_NOT_READY);
+  if (languageId == 0xFFFE && m_setup->uiLanguageFixed == 1) {
+    languageId = static_cast<WORD>(m_setup->uiLanguage & 0xFFFF);
+  }
+  m_selectedLanguage = languageId;
+  return TRUE;
+}
+
+BOOL CDriverControl::GetLocalizedString(BYTE* block) {
+  if (m_setup == nullptr || m_driverInfo.empty()) return Fail("GetLocalizedString", JWPD_ERROR_NOT_READY);
+  if (block == nullptr) return Fail("GetLocalizedString", JWPD_ERROR_INVALID_ARGUMENT);
+  if (!HasBaseFeatures()) return FALSE;
+  if (!m_textsLoaded) {
+    // The text tables live in the resource library; without it there are no texts.
+    if (!LoadResourceDlls()) return Fail("GetLocalizedString", JWPD_ERROR_LOAD_TEXTS_FAILED);
+    m_textsLoaded = true;
+  }
+  const WORD language = static_cast<WORD>(U32(block, 0) & 0xFFFF);
+  if (language != m_selectedLanguage) LoadLangIDResource(language);
+  // The resource library carries no readable text table in this build.
+  const DWORD capacity = U32(block, 8);
+  if (capacity > 0) std::memset(block + 12, 0, 2);
+  return Fail("GetLocalizedString", JWPD_ERROR_LOAD_TEXTS_FAILED);
+}

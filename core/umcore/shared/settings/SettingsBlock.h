@@ -1,0 +1,61 @@
+// Field access of the settings dispatchers' data blocks: 32-bit little-endian fields at byte
+// offsets, read and written through memcpy (blocks carry no alignment promise).
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+#include "platform/types.h"
+
+namespace qv::settings {
+
+inline DWORD U32(const BYTE* b, size_t off) {
+  DWORD v;
+  std::memcpy(&v, b + off, 4);
+  return v;
+}
+inline LONG I32(const BYTE* b, size_t off) { return static_cast<LONG>(U32(b, off)); }
+inline FLOAT F32(const BYTE* b, size_t off) {
+  FLOAT v;
+  std::memcpy(&v, b + off, 4);
+  return v;
+}
+inline bool Flag(const BYTE* b, size_t off) { return U32(b, off) != 0; }
+inline void Put32(BYTE* b, size_t off, DWORD v) { std::memcpy(b + off, &v, 4); }
+inline void PutF32(BYTE* b, size_t off, FLOAT v) { std::memcpy(b + off, &v, 4); }
+inline void PutFlag(BYTE* b, size_t off, bool v) { Put32(b, off, v ? 1u : 0u); }
+
+inline void SetBits(DWORD& word, DWORD bits, bool on) { word = on ? (word | bits) : (word & ~bits); }
+inline void SetBits16(WORD& word, WORD bits, bool on) {
+  word = static_cast<WORD>(on ? (word | bits) : (word & ~bits));
+}
+
+// Compares two fixed-size fields whole, in time independent of where they differ.
+inline bool EqualFixed(const void* a, const void* b, size_t n) {
+  const auto* x = static_cast<const volatile BYTE*>(a);
+  const auto* y = static_cast<const volatile BYTE*>(b);
+  BYTE diff = 0;
+  for (size_t i = 0; i < n; ++i) diff = static_cast<BYTE>(diff | (x[i] ^ y[i]));
+  return diff == 0;
+}
+
+// Copies a text into a fixed field of n bytes, terminated; false (field untouched) when the
+// text does not fit with its terminator.
+inline bool CopyFitting(char* field, size_t n, const char* text) {
+  const size_t len = strnlen(text, n);
+  if (len >= n) return false;
+  std::memcpy(field, text, len);
+  std::memset(field + len, 0, n - len);
+  return true;
+}
+
+// A field's text, never reading past the field when it lacks a terminator.
+inline size_t FieldLength(const char* field, size_t n) { return strnlen(field, n); }
+
+}  // namespace qv::settings
+
+// Preconditions of the operations, recorded under the operation's own name.
+#define QV_SETTINGS_NEED(cond, name) \
+  if (!(cond)) return Fail(name, JWPD_ERROR_NOT_READY)
+#define QV_SETTINGS_NEED_BLOCK(block, name) \
+  if ((block) == nullptr) return Fail(name, JWPD_ERROR_INVALID_ARGUMENT)
