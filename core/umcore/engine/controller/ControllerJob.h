@@ -62,6 +62,11 @@ class CControllerJob {
   virtual bool SwitchCaptureToFile(HANDLE hFile) = 0;
   virtual void SetCaptureFile(HANDLE hFile) = 0;
 
+  // The document name (cut to the job's 128 characters).
+  virtual void SetDocumentName(const WCHAR* pszName) = 0;
+  // The 32-bit ternary raster-operation code of a ROP3: (rop3 << 16) | the GDI low word.
+  virtual DWORD GetRopCode(BYTE rop3) = 0;
+
   virtual bool DeleteUserValue(const char* pszSubKey, const char* pszValue) = 0;
   // The per-copy rerun flag: copies are made by playing the document again.
   virtual void SetRerunFlag(bool bRerun) = 0;
@@ -71,6 +76,12 @@ class CControllerJob {
 
   // Object tables of the replayed journal.
   virtual CObjectStore* GetObjectStore() = 0;
+  // The font list of the replayed journal, searched by the font record's id (GDI's iUniq).
+  // AddJournalFont appends a new font on the job's printer data whose job number is its
+  // position in the list.
+  virtual CApiObjFont* AddJournalFont() = 0;
+  virtual CApiObjFont* FindJournalFont(DWORD fontId) = 0;
+  virtual bool RemoveJournalFont(DWORD fontId) = 0;
   virtual CRectClipRing* GetRectClipRing() = 0;
   // Null until the first CApiPrintJob::BeginPageBuffer.
   virtual CPageBuffer* GetPageBufferObject() = 0;

@@ -1,0 +1,122 @@
+#include "players/PlayerSupport.h"
+
+#include "CApiFeatureSet.h"
+#include "CApiPrinterData.h"
+#include "controller/PlayStateUtil.h"
+#include "job/ObjectStore.h"
+#include "objects/ObjPath.h"
+#include "objects/ObjRegion.h"
+#include "players/RectClipRing.h"
+#include "printerdata/BaseFeatureKeys.h"
+
+namespace qv::players {
+
+using qv::controller::Read;
+
+CApiObjBitmap* LookupBitmap(CApiPrintJob* job, CControllerJob* cjob, LONG id) {
+  if (id == JOURNAL_SURFACE_DEVICE) return job->GetCurrentBitmap();
+  if (id == JOURNAL_SURFACE_NONE) return nullptr;
+  CObjectStore* store = cjob->GetObjectStore();
+  return store ? store->FindJobBitmap(static_cast<DWORD>(id)) : nullptr;
+}
+
+CApiObjBrush* LookupBrush(CControllerJob* cjob, DWORD key, CApiObjBitmap* target) {
+  CObjectStore* store = cjob->GetObjectStore();
+  if (!store || key == JOURNAL_BRUSH_NONE) return nullptr;
+  return store->GetBitmapBrush(key, target);
+}
+
+CApiObjRegion* LookupClip(CControllerJob* cjob, LONG id, const RECT* bounds) {
+  if (id == JOURNAL_CLIP_NONE) return nullptr;
+  CRectClipRing* ring = cjob->GetRectClipRing();
+  if (id == JOURNAL_CLIP_BOUNDS) return bounds && ring ? ring->Next(*bounds) : nullptr;
+  CObjectStore* store = cjob->GetObjectStore();
+  if (!store) return nullptr;
+  CObjRegion* found = nullptr;
+  for (const auto& r : store->Regions()) {
+    if (r->GetClipId() == static_cast<DWORD>(id)) {
+      found = r.get();
+      break;
+    }
+  }
+  if (!found) return nullptr;
+  if (!bounds || !found->IsRectangle() || !ring) {
+    store->TouchRegion(found);
+    return found;
+  }
+  return ring->Find(*bounds);
+}
+
+CPageBuffer* RecordingBuffer(CApiPrintJob* job, CControllerJob* cjob, CApiObjBitmap* target) {
+  if (!target || target != job->GetTargetBitmap()) return nullptr;
+  return cjob->GetPageBufferObject();
+}
+
+CApiObjRegion* KeepRegionCopy(CApiPrintJob* job, CApiObjRegion* region) {
+  if (!region) return nullptr;
+  CApiObjRegion* copy = job->NewRegion(true);
+  if (!copy) return nullptr;
+  RECT bounds{};
+  region->GetBounds(&bounds);
+  if (region->IsPath()) {
+    auto* path = dynamic_cast<CObjPath*>(region->GetPath());
+    if (!path || !copy->SetPath(path->GetSize(), path->GetCurveCount(), path->GetOptions(), path->GetData())) {
+      copy->SetRects(&bounds, 0, nullptr);
+    }
+  } else if (region->IsRectangle()) {
+    const RECT* r = region->GetRectangle();
+    copy->SetRects(r ? r : &bounds, 0, nullptr);
+  } else {
+    const RGNDATA* list = region->GetRectList();
+    const int count = region->GetRectCount();
+    const RECT* rects = list ? reinterpret_cast<const RECT*>(list->Buffer) : nullptr;
+    copy->SetRects(&bounds, count > 0 ? static_cast<DWORD>(count) : 0, count > 0 ? rects : nullptr);
+  }
+  return copy;
+}
+
+CApiObjBrush* KeepBrushCopy(CApiPrintJob* job, CApiObjBrush* brush) {
+  if (!brush) return nullptr;
+  CApiObjBrush* copy = job->NewBrush(true);
+  if (!copy) return nullptr;
+  copy->CopyFrom(brush);
+  return copy;
+}
+
+PlayerSettings ReadSettings(CApiPrintJob* job) {
+  PlayerSettings s;
+  CApiPrinterData* pd = job->GetPrinterData();
+  if (const PAGE_TRANSFORM* t = job->GetPageTransform()) s.turned = (t->fl & PAGE_TRANSFORM_TURN) != 0;
+  if (!pd) return s;
+  if (const DEVMODEW* dm = pd->GetDevModeW()) s.orientation = dm->dmOrientation;
+  const BYTE* base = pd->GetBaseFeatures();
+  const bool colorModel = qv::printerdata::BaseFeature(base, "ColorPrinter") != 0;
+  s.customUi = static_cast<DWORD>(qv::printerdata::BaseFeature(base, "CustomUI"));
+  s.oemResId = static_cast<DWORD>(qv::printerdata::BaseFeature(base, "OEMResID"));
+  s.setup = pd->GetPrinterSetup();
+  const DWORD* options = job->GetJobOptions();
+  if (const MAIN_PRIVATE_DATA* p = pd->GetMainPrivateData()) {
+    s.textBlack = qv::controller::PrintTextAsBlack(p);
+    s.graphicsBlack = qv::controller::PrintGraphicsAsBlack(p);
+    s.monochrome = !colorModel || qv::controller::IsMonochromeMode(p);
+    s.preview = qv::controller::PreviewByte(p) != 0;
+    s.pagesPerSheet = qv::controller::PagesPerSheet(p);
+  } else {
+    s.monochrome = !colorModel;
+  }
+  if (options && (*options & qv::controller::kJobOptionPreview)) s.preview = true;
+  return s;
+}
+
+Transform TransformFor(CApiPrintJob* job, CApiObjBitmap* target) {
+  const bool applies = job->IsPageTransformed() && target && target == job->GetCurrentBitmap();
+  return MakeTransform(job->GetPageTransform(), applies);
+}
+
+bool FirstPreviewOpen(CApiPrintJob* job) {
+  FEATURESET_LIST* sets = job->GetFeatureSets();
+  if (!sets || sets->count == 0 || !sets->ppSets || !sets->ppSets[0]) return false;
+  return static_cast<CApiFeatureSet*>(sets->ppSets[0])->IsPreviewOpen();
+}
+
+}  // namespace qv::players

@@ -1,0 +1,57 @@
+// What the journal players share: object lookups by journal id, the settings they read, the
+// page buffer of recorded calls, and the copies a recorded call keeps of cached objects.
+#pragma once
+
+#include <cstring>
+
+#include "CApiObjects.h"
+#include "CApiPrintJob.h"
+#include "controller/ControllerJob.h"
+#include "draw_records.h"
+#include "journal_records.h"
+#include "main_private_data.h"
+#include "pagefile/CPageBuffer.h"
+#include "players/PlayerGeometry.h"
+#include "printer_setup.h"
+
+namespace qv::players {
+
+// Bitmap by journal id: -1 the job's current bitmap, 0 none, else the first journal bitmap
+// with that id.
+CApiObjBitmap* LookupBitmap(CApiPrintJob* job, CControllerJob* cjob, LONG id);
+// Brush by key for a target (solid colours are made on demand; -2 gives none).
+CApiObjBrush* LookupBrush(CControllerJob* cjob, DWORD key, CApiObjBitmap* target);
+// Clip by id and the drawing record's bounds (null bounds: the clip as defined).
+CApiObjRegion* LookupClip(CControllerJob* cjob, LONG id, const RECT* bounds);
+
+// The page buffer when the call draws into the job's target bitmap and the job keeps one.
+CPageBuffer* RecordingBuffer(CApiPrintJob* job, CControllerJob* cjob, CApiObjBitmap* target);
+
+// Per-page copies for a recorded call: the caches recycle their entries within a page, so a
+// page-buffer record never points at a cache entry. Null in, null out.
+CApiObjRegion* KeepRegionCopy(CApiPrintJob* job, CApiObjRegion* region);
+CApiObjBrush* KeepBrushCopy(CApiPrintJob* job, CApiObjBrush* brush);
+
+struct PlayerSettings {
+  SHORT orientation = 1;
+  bool turned = false;          // page transform bit 2
+  bool textBlack = false;
+  bool graphicsBlack = false;
+  bool monochrome = false;      // not a colour model, or colour mode 2
+  bool preview = false;         // preview byte or job option 0x200
+  DWORD customUi = 0;
+  DWORD oemResId = 0;
+  WORD pagesPerSheet = 1;
+  PRINTER_SETUP_BLOCK* setup = nullptr;
+};
+PlayerSettings ReadSettings(CApiPrintJob* job);
+
+// The transform of a call whose target is t.
+Transform TransformFor(CApiPrintJob* job, CApiObjBitmap* target);
+
+// Whether the first feature set's preview window is open.
+bool FirstPreviewOpen(CApiPrintJob* job);
+
+inline DWORD RopCode(CControllerJob* cjob, BYTE rop3) { return cjob->GetRopCode(rop3); }
+
+}  // namespace qv::players
