@@ -7,6 +7,8 @@
 
 #include "platform/ddi.h"
 
+class CPrinter;
+
 class CNtKernel {
  public:
   virtual ~CNtKernel() = default;
@@ -54,4 +56,8 @@ class CNtKernel {
   static Fn<PFN_DrvQueryFont> DrvQueryFont;
   static Fn<PFN_DrvQueryAdvanceWidths> DrvQueryAdvanceWidths;
   static Fn<PFN_DrvDestroyFont> DrvDestroyFont;
+
+  // Font download through the journal: the font's record when the page does not have it yet,
+  // then its font file record. FALSE when a PostScript font yields no file data.
+  static BOOL SendVpdlFont(CPrinter* pDevice, FONTOBJ* pfo);
 };

@@ -4,9 +4,7 @@
 // that, handed-on pieces are kept as pending blocks and reach the sink first, in order.
 //
 // It also holds the per-page object cache (CCache) and the state that decides which bitmaps
-// are written again, and the state that would be process-wide on Windows but is kept per
-// device here so that two devices in one process cannot mix: the realised-brush and unnamed-
-// clip id counters, the PostScript injection queue and its document/page flags.
+// are written again. The id counters and the injection queue are the device's (CPrinter).
 //
 // Not thread-safe: GDI calls one device from one thread at a time.
 #pragma once
@@ -43,6 +41,8 @@ class CCache {
   // Removes every bitmap entry with the surface's handle and iUniq.
   void ForgetBitmap(const SURFOBJ* pso);
   void ForgetBitmaps();
+  // Removes the clip's entry (a clip whose record could not be written).
+  void ForgetClip(const CLIPOBJ* pco);
   // Empties all lists; the next bitmap id becomes 1.
   void Reset();
 
@@ -73,12 +73,6 @@ class CCache {
   std::vector<FontEntry> m_fonts;       // in the order added
   std::vector<ClipEntry> m_clips;       // ascending iUniq (unsigned)
   LONG m_nextBitmapId = 1;
-};
-
-// One queued POSTSCRIPT_INJECTION: its point and data (the escape's input as given).
-struct JOURNAL_INJECTION {
-  DWORD dwPoint;
-  std::vector<BYTE> data;
 };
 
 class CJournal {
@@ -116,8 +110,10 @@ class CJournal {
   // controller). Not owned.
   void SetSink(CJournalSink* pSink) { m_pSink = pSink; }
   CJournalSink* Sink() const { return m_pSink; }
-  void SetDocumentStarted(bool bStarted) { m_bDocumentStarted = bStarted; }
-  bool DocumentStarted() const { return m_bDocumentStarted; }
+  // Whether buffers go to the sink (true) or to the pending blocks. A device's journal keeps
+  // this in the device's state word.
+  virtual void SetDocumentStarted(bool bStarted) { m_bDocumentStarted = bStarted; }
+  virtual bool DocumentStarted() const { return m_bDocumentStarted; }
   // Writes JREC_START_DOC: the document-started bit is set, the ring of recent bitmaps
   // cleared, pending blocks and buffered bytes handed on; then the 536 bytes and the DEVMODE
   // (cbDevmode = dmSize + dmDriverExtra), and the buffer is handed on after it. pwszName may
@@ -135,31 +131,6 @@ class CJournal {
   void DropLastBitmap();
   // Page end: empty the bitmap list, hand on, drop the kept bitmap copy, reset the cache.
   void EndPage();
-
-  // ---- Per-device id counters ----
-  // The next realised-brush id: JOURNAL_BRUSH_FIRST_REALIZED, then one more per call.
-  DWORD NextBrushId();
-  // The next id of a clip without iUniq: -2, -3, ... after ResetUnnamedClipIds.
-  LONG NextUnnamedClipId();
-  void ResetUnnamedClipIds() { m_lUnnamedClip = -1; }
-
-  // ---- PostScript injection queue and its flags ----
-  void SetInjectionDocStarted(bool b) { m_bInjDocStarted = b; }
-  bool InjectionDocStarted() const { return m_bInjDocStarted; }
-  void SetInjectionPageStarted(bool b) { m_bInjPageStarted = b; }
-  bool InjectionPageStarted() const { return m_bInjPageStarted; }
-  void QueueInjection(DWORD dwPoint, const BYTE* pData, DWORD cbData);
-  // Takes every queued injection, oldest first; the queue is then empty.
-  std::vector<JOURNAL_INJECTION> TakeInjections();
-  size_t QueuedInjectionCount() const { return m_injections.size(); }
-
-  // Count of fonts downloaded in this document (cleared at DrvStartDoc).
-  DWORD DownloadedFonts() const { return m_cDownloadedFonts; }
-  void AddDownloadedFont() { ++m_cDownloadedFonts; }
-  void ClearDownloadedFonts() { m_cDownloadedFonts = 0; }
-
-  // A grow-only scratch area for path blocks and glyph positions; null when it cannot grow.
-  BYTE* GetScratchBuffer(size_t cbNeeded);
 
  private:
   bool EnsureBuffer();
@@ -186,15 +157,7 @@ class CJournal {
   SURFOBJ m_lastSurface = {};
   std::vector<BYTE> m_lastBits;
   ULONG m_lastUniq = 0;
-  bool m_bHaveLastUniq = false;
 
-  DWORD m_nextBrushId = JOURNAL_BRUSH_FIRST_REALIZED;
-  LONG m_lUnnamedClip = -1;
-  bool m_bInjDocStarted = false;
-  bool m_bInjPageStarted = false;
-  std::vector<JOURNAL_INJECTION> m_injections;
-  DWORD m_cDownloadedFonts = 0;
-  std::vector<BYTE> m_scratch;
 };
 
 // Largest uncacheable bitmap whose bits are kept for comparison.
