@@ -6,6 +6,7 @@
 #include "main_private_data.h"
 #include "platform/text.h"
 #include "private_section.h"
+#include "settings/CDriverControl.h"
 
 namespace {
 WORD Word(const BYTE* record, int offset) {
@@ -24,6 +25,34 @@ void FillPageArea(const BYTE* record, SHORT orientation, PLUGIN_PAGE_AREA* out) 
   for (int i = 0; i < 4; ++i) out->e[i] = static_cast<FLOAT>(Word(record, at[i])) / 10.0f;
   out->s[0] = static_cast<SHORT>(Word(record, at[4]));
   out->s[1] = static_cast<SHORT>(Word(record, at[5]));
+}
+
+CPlugInUtil::CPlugInUtil(CApiPrinterData* pPrinterData) : m_pPrinterData(pPrinterData) {}
+
+CPlugInUtil::~CPlugInUtil() { CloseDriverControl(m_pDriverControl); }
+
+CDriverControl* CPlugInUtil::DriverControl() {
+  if (!m_bDriverControlTried && m_pPrinterData != nullptr) {
+    m_bDriverControlTried = true;
+    m_pDriverControl = CreateDriverControl(m_pPrinterData->GetPrinterHandle(), m_pPrinterData->GetDevModeW(),
+                                           m_pPrinterData);
+  }
+  return m_pDriverControl;
+}
+
+int CPlugInUtil::GetSetting(DWORD id, void* pData) {
+  CDriverControl* dc = DriverControl();
+  return dc != nullptr ? DriverControlGetData(dc, id, pData) : 0;
+}
+
+int CPlugInUtil::SetSetting(DWORD id, void* pData) {
+  CDriverControl* dc = DriverControl();
+  return dc != nullptr ? DriverControlSetData(dc, id, pData) : 0;
+}
+
+DWORD CPlugInUtil::GetLastError() {
+  CDriverControl* dc = DriverControl();
+  return dc != nullptr ? GetLastErrorOrFail(dc) : 0;
 }
 
 const char* CPlugInUtil::GetPrinterName() {
