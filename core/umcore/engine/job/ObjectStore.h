@@ -44,6 +44,7 @@ class CObjectStore final : public CBitmapBrushSource {
   CObjBitmap* NewJobBitmap(int kind);
   bool RemoveJobBitmap(CApiObjBitmap* bitmap);
   CObjBitmap* GetPageBitmap() const { return pageBitmap_.get(); }
+  void DeletePageBitmap() { pageBitmap_.reset(); }
   CObjBitmap* FindJobBitmap(DWORD journalId) const;
 
   // With a font the list takes it over; with null a new font gets its position as journal id.

@@ -1,0 +1,114 @@
+// Questions through the popup manager, against a fake manager on the printer's mailslot.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "platform/config.h"
+#include "platform/file.h"
+#include "platform/handle.h"
+#include "platform/ipc.h"
+#include "platform/thread.h"
+#include "popup/PopupClient.h"
+
+namespace {
+
+using namespace qv::popup;
+
+constexpr PopupTimings kFast{5, 20, 2.0 / 86400.0};  // 2 s reply wait
+
+class PopupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::platform::ResetConfig();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-pop-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    qv::platform::Config().root = root_;
+  }
+  void TearDown() override {
+    qv::platform::ResetConfig();
+    std::error_code ec;
+    std::filesystem::remove_all(root_, ec);
+  }
+  std::string root_;
+};
+
+TEST_F(PopupTest, SlotNames) {
+  struct Case {
+    std::u16string server, manager, reply;
+    const char* why;
+  } cases[] = {
+      {u"", u"\\\\.\\mailslot\\vovarizdrel\\qwpopupmanager\\popup\\Office",
+       u"\\\\.\\mailslot\\Office", "a local printer"},
+      {u"\\\\host", u"\\\\.\\mailslot\\vovarizdrel\\qwpopupmanager\\popup\\\\host\\Office",
+       u"\\\\.\\mailslot\\\\host\\Office", "a printer connection"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ManagerSlotName(c.server, u"Office"), c.manager) << c.why;
+    EXPECT_EQ(ReplySlotName(c.server, u"Office"), c.reply) << c.why;
+  }
+  EXPECT_EQ(ServerPart(u"\\\\CSR|host"), u"\\\\host") << "client-side rendering mark dropped";
+  EXPECT_EQ(ServerPart(u"\\\\srv"), u"\\\\srv");
+  EXPECT_EQ(ServerPart(u""), u"");
+}
+
+TEST_F(PopupTest, RequestFieldsAreCutAndZeroFilled) {
+  POPUP_REQUEST r;
+  std::memset(&r, 0xEE, sizeof r);
+  FillRequest(&r, 0, 0x50011, std::u16string(400, u'x'), u"Caption", u"\\\\.\\mailslot\\P");
+  EXPECT_EQ(r.cbSize, 1660u);
+  EXPECT_EQ(r.dwStyle, 0x50011u);
+  for (BYTE b : r.reserved) EXPECT_EQ(b, 0);
+  EXPECT_EQ(std::u16string(r.szText), std::u16string(299, u'x'));
+  EXPECT_EQ(std::u16string(r.szCaption), u"Caption");
+  EXPECT_EQ(r.szCaption[259], 0);
+}
+
+// The fake manager reads one 1660-byte request and answers IDCANCEL on the reply slot named
+// in it; the answer reaches the caller.
+TEST_F(PopupTest, FakeManagerAnswerReachesTheCaller) {
+  const std::u16string slot = ManagerSlotName(u"", u"Office");
+  HANDLE manager = CreateMailslotW(slot.c_str(), 0, 5000, nullptr);
+  ASSERT_NE(manager, INVALID_HANDLE_VALUE);
+  DWORD received = 0;
+  POPUP_REQUEST seen{};
+  std::thread peer([&] {
+    DWORD n = 0;
+    if (!ReadFile(manager, &seen, sizeof seen, &n, nullptr)) return;
+    received = n;
+    HANDLE reply = CreateFileW(seen.szReplySlot, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD answer = 2, w = 0;
+    WriteFile(reply, &answer, sizeof answer, &w, nullptr);
+    CloseHandle(reply);
+  });
+  DWORD answer = 0x50011;
+  EXPECT_TRUE(SendPopupRequest(u"", u"Office", 0, &answer, u"Line one\nLine two", u"Cover Mode", kFast));
+  peer.join();
+  CloseHandle(manager);
+  EXPECT_EQ(received, 1660u);
+  EXPECT_EQ(seen.dwStyle, 0x50011u);
+  EXPECT_EQ(std::u16string(seen.szText), u"Line one\nLine two");
+  EXPECT_EQ(std::u16string(seen.szReplySlot), u"\\\\.\\mailslot\\Office");
+  EXPECT_EQ(answer, 2u);
+}
+
+TEST_F(PopupTest, WithoutAManagerTheRequestIsNotDelivered) {
+  DWORD answer = 0x50011;
+  EXPECT_FALSE(SendPopupRequest(u"", u"Office", 0, &answer, u"t", u"c", {1, 3, 0.0}));
+  EXPECT_EQ(answer, 0x50011u);
+}
+
+TEST_F(PopupTest, NoAnswerInTimeKeepsTheStyle) {
+  const std::u16string slot = ManagerSlotName(u"", u"Office");
+  HANDLE manager = CreateMailslotW(slot.c_str(), 0, 0, nullptr);
+  ASSERT_NE(manager, INVALID_HANDLE_VALUE);
+  DWORD answer = 0x50011;
+  EXPECT_TRUE(SendPopupRequest(u"", u"Office", 0, &answer, u"t", u"c", {5, 3, 0.2 / 86400.0}));
+  EXPECT_EQ(answer, 0x50011u);
+  CloseHandle(manager);
+}
+
+}  // namespace
