@@ -27,7 +27,17 @@ struct Row {
   DWORD code;                 // expected last error after a failure (kNoCode: none recorded)
   std::vector<DWORD> out;     // for gets: the leading fields expected in the block
   const char* why;
+  const char* text = nullptr;  // when set, the block is this text and its terminator
 };
+
+// The bits of a float as a block field.
+inline DWORD Fl(float f) {
+  DWORD v;
+  std::memcpy(&v, &f, 4);
+  return v;
+}
+// Two 16-bit values packed into one block field, low first.
+inline DWORD W2(DWORD lo, DWORD hi) { return (lo & 0xFFFF) | (hi << 16); }
 
 class SettingsTest : public printerdatatest::PrinterDataTest {
  protected:
@@ -73,7 +83,7 @@ class SettingsTest : public printerdatatest::PrinterDataTest {
 
   static std::vector<BYTE> Block(const std::vector<DWORD>& fields, size_t size = 1024) {
     std::vector<BYTE> b(std::max(size, fields.size() * 4), 0);
-    std::memcpy(b.data(), fields.data(), fields.size() * 4);
+    if (!fields.empty()) std::memcpy(b.data(), fields.data(), fields.size() * 4);
     return b;
   }
 
@@ -82,6 +92,7 @@ class SettingsTest : public printerdatatest::PrinterDataTest {
     for (const Row& r : rows) {
       Mark();
       std::vector<BYTE> b = Block(r.in);
+      if (r.text != nullptr) std::memcpy(b.data(), r.text, std::strlen(r.text) + 1);
       const BOOL got = r.op == 'S' ? DriverControlSetData(Dc(), r.id, b.data()) : DriverControlGetData(Dc(), r.id, b.data());
       SCOPED_TRACE(testing::Message() << r.op << " " << r.id << ": " << r.why);
       EXPECT_EQ(got, r.result);
@@ -108,6 +119,28 @@ class SettingsTest : public printerdatatest::PrinterDataTest {
     return r;
   }
   DWORD Code() { return GetLastErrorOrFail(Dc()); }
+
+  // The demo model text with one line replaced (or, with an empty `from`, a line added after
+  // "[BASE_FEATURES]"): the text is UTF-16LE.
+  static std::string EditModel(std::string text, const std::string& from, const std::string& to) {
+    auto wide = [](const std::string& a) {
+      std::string w;
+      for (char c : a) {
+        w.push_back(c);
+        w.push_back('\0');
+      }
+      return w;
+    };
+    const std::string key = from.empty() ? wide("[BASE_FEATURES]\r\n") : wide(from);
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return text;
+    if (from.empty()) {
+      text.insert(at + key.size(), wide(to + "\r\n"));
+    } else {
+      text.replace(at, key.size(), wide(to));
+    }
+    return text;
+  }
 
   CDriverControl* dc_ = nullptr;
 };
