@@ -86,6 +86,9 @@ Ptr<XFORMOBJ> MakeXform(const XFORML& xform);
 Ptr<FONTOBJ> MakeFont(const LOGFONTW& lf, double scaleX = 1.0, double scaleY = 1.0);
 // A device font: the driver's face iFace (1-based) at a height in pixels; no glyphs of its own.
 Ptr<FONTOBJ> MakeDeviceFont(ULONG iFace, ULONG_PTR iFile, LONG height, LONG width, LONG escapement);
+// A device font whose notional-to-device transform (design units to pixels) is given, as GDI
+// realises a device font at a size.
+Ptr<FONTOBJ> MakeDeviceFont(ULONG iFace, ULONG_PTR iFile, const XFORML& notionalToDevice);
 // A text run at origin (the first character's origin on the baseline). Glyph handles are glyph
 // indices for a realised font and the characters for a device font. advances (pixels, one per
 // character) replace the font's own advances when given; they are along the escapement. The run

@@ -119,6 +119,12 @@ Ptr<FONTOBJ> MakeDeviceFont(ULONG iFace, ULONG_PTR iFile, LONG height, LONG widt
   return Ptr<FONTOBJ>(f.release());
 }
 
+Ptr<FONTOBJ> MakeDeviceFont(ULONG iFace, ULONG_PTR iFile, const XFORML& notionalToDevice) {
+  Ptr<FONTOBJ> font = MakeDeviceFont(iFace, iFile, 0, 0, 0);
+  static_cast<detail::FontImpl*>(font.get())->xform.xf = notionalToDevice;
+  return font;
+}
+
 Ptr<STROBJ> MakeStr(std::u16string_view text, FONTOBJ* font, POINTL origin, std::span<const LONG> advances) {
   if (!font || (!advances.empty() && advances.size() != text.size())) return nullptr;
   auto* f = static_cast<detail::FontImpl*>(font);

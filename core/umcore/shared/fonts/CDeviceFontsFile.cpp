@@ -102,6 +102,12 @@ bool HasFdfExtension(const std::u16string& name) {
   return ext == u".fdf" || ext == u".FDF";
 }
 
+// A name from the model file stays a plain file name inside the model's folder.
+bool IsPlainName(const std::u16string& name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  return name.find_first_of(u"\\/:") == std::u16string::npos;
+}
+
 bool IsAgfaOrJapanese(const std::u16string& name) { return name == u"QwAgfa1.fdf" || name == u"QwJpns.fdf"; }
 
 }  // namespace
@@ -135,7 +141,7 @@ std::u16string ChooseDeviceFontFile(const BYTE* pRecord, DWORD cbRecord, const D
     name = u"QwPre2.fdf";
   }
   if (name == u"QwBitPCL.fdf" && choice.outputLanguage == FDF_PDL_VPDL) name = u"QwBitPS.fdf";
-  return name;
+  return IsPlainName(name) ? name : std::u16string();
 }
 
 bool ReadWholeFile(HANDLE hFile, std::vector<BYTE>* out) {

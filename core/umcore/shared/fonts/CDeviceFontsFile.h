@@ -175,7 +175,8 @@ struct DEVICE_FONT_CHOICE {
 };
 
 // The file name (no directory) that a model's DEVICE_FONTS record (header included, cbRecord
-// bytes) names under these settings; empty without a record or a readable name.
+// bytes) names under these settings; empty without a record, a readable name, or for a name
+// that is not a plain file name (with a separator or a drive).
 std::u16string ChooseDeviceFontFile(const BYTE* pRecord, DWORD cbRecord, const DEVICE_FONT_CHOICE& choice);
 
 // Reads an open file whole into out and closes it; false (out emptied) on a short read, a

@@ -21,6 +21,10 @@ class CFontDC {
   DWORD GetPlatform() const { return platform_; }
   void SetPlatform(DWORD platform) { platform_ = platform; }
   HDC GetDC() const { return dc_; }
+  // The dmYResolution of the job's DEVMODE (0 when unknown): above 1000 dpi, characters that
+  // TextToBitmap renders are drawn thickened by a pixel.
+  SHORT GetYResolution() const { return yResolution_; }
+  void SetYResolution(SHORT dpi) { yResolution_ = dpi; }
   HFONT GetCurrentFont() const { return current_; }
 
  private:
@@ -29,4 +33,5 @@ class CFontDC {
   HGDIOBJ displaced_ = nullptr;
   HGDIOBJ original_ = nullptr;
   DWORD platform_;
+  SHORT yResolution_ = 0;
 };

@@ -252,11 +252,14 @@ DWORD CFontManager::RenderBitmap(const WCHAR* text, UINT count, bool run, void* 
                                  GLYPHMETRICS* pMetrics) {
   HDC fontDc = Dc();
   if (!fontDc || !text || count == 0) return 0;
-  TEXTMETRICW* tm = GetTextMetricW();
-  if (!tm) return 0;
+  // The W metrics where the platform has them, else the A ones (Windows 9x).
+  TEXTMETRICW* tmW = GetTextMetricW();
+  TEXTMETRICA* tmA = tmW ? nullptr : GetTextMetricA();
+  if (!tmW && !tmA && !run) return 0;
   const FONT_RECORD* rec = Record();
+  const bool platform3 = owner_->GetPlatform() == 3;
   LONG adv = 0, mw = 0, h = 0;
-  const LONG asc = tm->tmAscent;
+  const LONG asc = tmW ? tmW->tmAscent : tmA ? tmA->tmAscent : 0;
   if (run) {
     SIZE extent{};
     if (!GetTextExtentPointW(fontDc, text, static_cast<int>(count), &extent)) return 0;
@@ -265,8 +268,8 @@ DWORD CFontManager::RenderBitmap(const WCHAR* text, UINT count, bool run, void* 
     h = extent.cy;
   } else {
     GetCharWidth(text[0], text[0], &adv);
-    mw = tm->tmMaxCharWidth;
-    h = tm->tmAscent + tm->tmDescent;
+    mw = tmW ? tmW->tmMaxCharWidth : tmA->tmMaxCharWidth;
+    h = tmW ? tmW->tmAscent + tmW->tmDescent : tmA->tmAscent + tmA->tmDescent;
   }
   const LONG m = mw / 4 + 1;
   int64_t boxW = mw + 2 * m, boxH = h;
@@ -323,9 +326,22 @@ DWORD CFontManager::RenderBitmap(const WCHAR* text, UINT count, bool run, void* 
     return 0;
   }
   std::memset(bits, 0xFF, bytes);
+  // Windows 9x draws an underline into the cell: an underlined font is replaced by a copy
+  // without underline and strikeout for the glyph.
+  HFONT substitute = nullptr;
+  if (!run && platform3 && (rec->flFlags & FONT_RECORD_UNDERLINE)) {
+    char face[LF_FACESIZE] = {};
+    for (int i = 0; rec->pszFaceName && i < LF_FACESIZE - 1 && rec->pszFaceName[i]; ++i) {
+      face[i] = static_cast<char>(rec->pszFaceName[i] & 0xFF);
+    }
+    const int height = (rec->flFlags & FONT_RECORD_CELL_HEIGHT) ? rec->lHeight : -rec->lHeight;
+    substitute = CreateFontA(height, rec->lWidth, rec->lEscapement, rec->lOrientation, rec->lWeight,
+                             (rec->flFlags & FONT_RECORD_ITALIC) ? 1 : 0, 0, 0, rec->bCharSet, OUT_TT_PRECIS,
+                             CLIP_EMBEDDED, PROOF_QUALITY, rec->bPitchAndFamily, face);
+  }
   HDC dc = CreateCompatibleDC(fontDc);
   HGDIOBJ oldBitmap = SelectObject(dc, section);
-  HGDIOBJ oldFont = SelectObject(dc, handle_);
+  HGDIOBJ oldFont = SelectObject(dc, substitute ? substitute : handle_);
   SetTextColor(dc, RGB(0, 0, 0));
   SetBkColor(dc, RGB(255, 255, 255));
   SetTextAlign(dc, TA_TOP | TA_LEFT);
@@ -333,11 +349,30 @@ DWORD CFontManager::RenderBitmap(const WCHAR* text, UINT count, bool run, void* 
     ExtTextOutW(dc, at.x, at.y, ETO_RTLREADING, nullptr, text, count, nullptr);
   } else {
     const UINT options = IsGlyphIndexText() ? ETO_GLYPH_INDEX : 0;
-    DrawBoldTextW(dc, at.x, at.y, options, nullptr, text, 1, nullptr);
+    const bool ansi = platform3 && (MinorVersion() < 2 ||
+                                    (IsGlyphIndexText() ? rec->bCharSet != SHIFTJIS_CHARSET
+                                                        : rec->bCharSet == SYMBOL_CHARSET));
+    auto draw = [&](int x, int y) {
+      if (ansi) {
+        DrawBoldTextA(dc, x, y, options, nullptr, text, 1, nullptr);
+      } else {
+        DrawBoldTextW(dc, x, y, options, nullptr, text, 1, nullptr);
+      }
+    };
+    draw(at.x, at.y);
+    // Above 1000 dpi a one-pixel stroke is too thin: the glyph is thickened by a pixel down
+    // and right (simulated bold thickens it already).
+    if (owner_->GetYResolution() > 1000 && !IsSimulatedBold()) {
+      SetBkMode(dc, TRANSPARENT);
+      draw(at.x, at.y + 1);
+      draw(at.x + 1, at.y);
+      draw(at.x + 1, at.y + 1);
+    }
   }
   GdiFlush();
-  std::memcpy(pBuffer, bits, bytes);
   SelectObject(dc, oldFont);
+  if (substitute) DeleteObject(substitute);
+  std::memcpy(pBuffer, bits, bytes);
   SelectObject(dc, oldBitmap);
   DeleteDC(dc);
   DeleteObject(section);
@@ -403,6 +438,99 @@ BOOL CFontManager::DrawBoldTextW(HDC hdc, int x, int y, UINT options, const RECT
       draw(static_cast<int>(x + c), static_cast<int>(y - s));
       draw(static_cast<int>(x - c), static_cast<int>(y + s));
       draw(static_cast<int>(x - c), static_cast<int>(y - s));
+    }
+  }
+  return ok;
+}
+
+DWORD CFontManager::MinorVersion() {
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof(version);
+  GetVersionExW(&version);
+  return version.dwMinorVersion;
+}
+
+int CFontManager::AnsiCode(WCHAR ch, char out[2]) {
+  const UINT cp = GetCodePage();
+  if (cp == 42) {
+    out[0] = static_cast<char>(ch & 0xFF);
+    return 1;
+  }
+  const BYTE high = static_cast<BYTE>(ch >> 8);
+  if (MinorVersion() < 2 && cp == 932 && high >= 26 && high <= 28) {
+    const WORD code = MapSpecialCharCode(high, static_cast<BYTE>(ch));
+    out[0] = static_cast<char>(code >> 8);
+    out[1] = static_cast<char>(code & 0xFF);
+    return 2;
+  }
+  char bytes[2] = {};
+  const int n = WideCharToMultiByte(cp, 0, &ch, 1, bytes, 2, nullptr, nullptr);
+  if (n == 1 || n == 2) {
+    out[0] = bytes[0];
+    out[1] = bytes[1];
+    return n;
+  }
+  out[0] = static_cast<char>(ch & 0xFF);
+  return 1;
+}
+
+BOOL CFontManager::DrawBoldTextA(HDC hdc, int x, int y, UINT options, const RECT* pRect, const WCHAR* pText,
+                                 UINT count, const INT* pSpacing) {
+  // The A form takes bytes: glyph indices as they lie in memory (two bytes each, low first);
+  // characters as their code-page codes on the first Windows 9x (minor version below 2) and
+  // as their low bytes after it.
+  std::vector<char> bytes;
+  UINT n = count;
+  if (IsGlyphIndexText()) {
+    bytes.resize(static_cast<size_t>(count) * 2);
+    std::memcpy(bytes.data(), pText, bytes.size());
+  } else if (MinorVersion() < 2) {
+    for (UINT i = 0; i < count; ++i) {
+      char code[2] = {};
+      const int k = AnsiCode(pText[i], code);
+      bytes.insert(bytes.end(), code, code + k);
+    }
+    n = static_cast<UINT>(bytes.size());
+  } else {
+    for (UINT i = 0; i < count; ++i) bytes.push_back(static_cast<char>(pText[i] & 0xFF));
+  }
+  auto draw = [&](int px, int py, UINT opts) { return ExtTextOutA(hdc, px, py, opts, pRect, bytes.data(), n, pSpacing); };
+  if (!IsSimulatedBold()) return draw(x, y, options);
+  const LONG h = Record()->lHeight;
+  const BOOL ok = draw(x, y, options);
+  options &= ~ETO_OPAQUE;
+  if (owner_ && owner_->GetPlatform() == 3 && Record()->bCharSet == SHIFTJIS_CHARSET) return ok;
+  SetBkMode(hdc, TRANSPARENT);
+  draw(x + 1, y, options);
+  const int r = h < 112 ? 1 : h < 336 ? 2 : h < 672 ? 3 : static_cast<int>(h / 224 + 1);
+  draw(x - 1, y, options);
+  if (r >= 2) {
+    draw(x + r, y, options);
+    draw(x - r, y, options);
+    if (h >= 144) {
+      draw(x, y + r, options);
+      draw(x, y - r, options);
+    }
+  }
+  if (r >= 4) {
+    const int b = static_cast<int>(0.707 * r + 0.5);
+    draw(x + b, y + b, options), draw(x + b, y - b, options), draw(x - b, y + b, options), draw(x - b, y - b, options);
+  }
+  if (r >= 7) {
+    const int b = static_cast<int>(0.923 * r + 0.5), d = static_cast<int>(0.382 * r + 0.5);
+    draw(x + b, y + d, options), draw(x + d, y + b, options), draw(x + b, y - d, options), draw(x + d, y - b, options);
+    draw(x - b, y + d, options), draw(x - d, y + b, options), draw(x - b, y - d, options), draw(x - d, y - b, options);
+  }
+  if (r > 20) {
+    int step = 180 / r;
+    if (step == 0) step = 1;
+    if (step > 45) step = 45;
+    for (int a = 0; a < 90; a += step) {
+      const double c = r * std::cos(a * M_PI / 180), s = r * std::sin(a * M_PI / 180);
+      draw(static_cast<int>(x + c), static_cast<int>(y + s), options);
+      draw(static_cast<int>(x + c), static_cast<int>(y - s), options);
+      draw(static_cast<int>(x - c), static_cast<int>(y + s), options);
+      draw(static_cast<int>(x - c), static_cast<int>(y - s), options);
     }
   }
   return ok;

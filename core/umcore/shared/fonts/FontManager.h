@@ -61,6 +61,10 @@ class CFontManager final : public CApiFontManager {
   static WORD MapSpecialCharCode(BYTE high, BYTE low);
   BOOL DrawBoldTextW(HDC hdc, int x, int y, UINT options, const RECT* pRect, const WCHAR* pText,
                      UINT count, const INT* pSpacing);
+  // The same through ExtTextOutA (Windows 9x): the characters go as bytes of the font's code
+  // page, and a SHIFTJIS font on Windows 9x is never overstruck.
+  BOOL DrawBoldTextA(HDC hdc, int x, int y, UINT options, const RECT* pRect, const WCHAR* pText,
+                     UINT count, const INT* pSpacing);
 
   size_t CollectedCount() const { return collected_.size(); }
 
@@ -69,6 +73,10 @@ class CFontManager final : public CApiFontManager {
   const FONT_RECORD* Record() const;
   bool IsTrueType() const;
   bool IsGlyphIndexText() const;
+  // The minor version GetVersionExW reports; Windows 95 is 4.0.
+  static DWORD MinorVersion();
+  // The code-page bytes of a character for the A functions; answers their count (1 or 2).
+  int AnsiCode(WCHAR ch, char out[2]);
   DWORD RenderBitmap(const WCHAR* text, UINT count, bool run, void* pBuffer, DWORD cb,
                      GLYPHMETRICS* pMetrics);
 
