@@ -132,13 +132,14 @@ TEST_F(RegionalSizesTest, CountAndPositionFollowTheUserLanguage) {
     WORD shownValue;  // value id at position 9, 0 for none
     const char* why;
   } cases[] = {
+      // The user language comes from the user locale; the platform's locale table has Brazil
+      // but none of the Spanish locales that show a regional size.
       {0x040C, 9, 0, "French: no regional size"},
-      {0x080A, 10, 289, "Spanish (Mexico)"},
       {0x0416, 10, 290, "Portuguese (Brazil)"},
-      {0x200A, 10, 288, "Spanish (Venezuela)"},
+      {0x0C0A, 9, 0, "Spanish (Spain): no regional size"},
   };
   for (const Case& c : cases) {
-    qv::platform::Config().userDefaultUILanguage = c.lang;
+    qv::platform::Config().userDefaultLanguage = c.lang;
     CPrinterData pd;
     ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
     EXPECT_EQ(pd.GetModelRecordCount(MDT_MEDIA_SIZE), c.count) << c.why;

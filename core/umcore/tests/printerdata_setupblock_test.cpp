@@ -4,6 +4,7 @@
 #include "printer_setup.h"
 #include "printerdata/CPrinterData.h"
 #include "printerdata_fixture.h"
+#include "resources/CResourceManager.h"
 
 using printerdatatest::kPrinter;
 using printerdatatest::PrinterDataTest;
@@ -58,7 +59,7 @@ TEST_F(SetupBlockTest, LockMigrationWithPasswordSetsTheLockBits) {
   EXPECT_EQ(word1920, 1u << 6);
 }
 
-TEST_F(SetupBlockTest, BlocksOfAnotherSizeOrVersionAreNotUsedAsStored) {
+TEST_F(SetupBlockTest, BlocksOfAnotherSizeOrVersionAreNeverUsedInPlace) {
   struct Case {
     DWORD size, version;
     const char* why;
@@ -67,7 +68,10 @@ TEST_F(SetupBlockTest, BlocksOfAnotherSizeOrVersionAreNotUsedAsStored) {
     Store(Block(c.size, c.version));
     CPrinterData pd;
     ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
-    EXPECT_EQ(pd.GetPrinterSetup(), nullptr) << c.why;
+    PRINTER_SETUP_BLOCK* s = pd.GetPrinterSetup();
+    ASSERT_NE(s, nullptr) << c.why;
+    EXPECT_EQ(s->dwSize, 2188u) << c.why;
+    EXPECT_EQ(s->dwVersion, 288u) << c.why;
   }
 }
 
@@ -76,11 +80,12 @@ TEST_F(SetupBlockTest, SaveGoesToThePerUserCopyWhenPrinterDataIsReadOnly) {
   ASSERT_TRUE(qv::platform::SetPrinterReadOnlyForCurrentUser(kPrinter, true, false));
   CPrinterData pd;
   ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
-  // The user has no copy yet: nothing to read from the user key.
-  EXPECT_EQ(pd.GetPrinterSetup(), nullptr);
-  pd.SetSharedSettingsMode(true);
+  // The user has no copy yet: a default block from the model, not saved by the read.
   PRINTER_SETUP_BLOCK* s = pd.GetPrinterSetup();
   ASSERT_NE(s, nullptr);
+  DWORD cb0 = 0;
+  EXPECT_FALSE(pd.GetUserReg("Setup", nullptr, &cb0));
+  pd.SetSharedSettingsMode(true);
   EXPECT_FALSE(pd.SavePrinterSetup());  // shared mode: the printer data, which refuses
   pd.SetSharedSettingsMode(false);
   EXPECT_TRUE(pd.SavePrinterSetup());
@@ -112,16 +117,22 @@ TEST_F(SetupBlockTest, FixedUiLanguageChoosesTheCodePage) {
   b[252] = 1;     // UI language fixed
   b[256] = 0x19;  // Russian
   Store(b);
-  CPrinterData pd;
-  ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
-  qv::platform::Config().userDefaultUILanguage = 0x0409;
-  EXPECT_EQ(pd.GetCodePage(), 1251u);
+  CResourceManager::SetFontProbe([](BYTE, const WCHAR*) { return true; });
+  auto codePageFor = [](LANGID user, BYTE* fixedAfter) {
+    qv::platform::Config().userDefaultLanguage = user;
+    CPrinterData pd;
+    EXPECT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+    const UINT cp = pd.GetCodePage();
+    *fixedAfter = pd.GetPrinterSetup()->uiLanguageFixed;
+    return cp;
+  };
+  BYTE fixed = 0;
+  EXPECT_EQ(codePageFor(0x0409, &fixed), 1251u);
+  EXPECT_EQ(fixed, 1);
   // Japanese clears the fixed choice in memory and keeps its own code page.
-  qv::platform::Config().userDefaultUILanguage = 0x0411;
-  EXPECT_EQ(pd.GetCodePage(), 932u);
-  EXPECT_EQ(pd.GetPrinterSetup()->uiLanguageFixed, 0);
-  qv::platform::Config().userDefaultUILanguage = 0x0409;
-  EXPECT_EQ(pd.GetCodePage(), 1252u);
+  EXPECT_EQ(codePageFor(0x0411, &fixed), 932u);
+  EXPECT_EQ(fixed, 0);
+  CResourceManager::SetFontProbe(nullptr);
 }
 
 }  // namespace

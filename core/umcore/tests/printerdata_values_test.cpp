@@ -4,6 +4,7 @@
 #include "module_registry.h"
 #include "printerdata/CPrinterData.h"
 #include "printerdata_fixture.h"
+#include "resources/CResourceManager.h"
 
 using printerdatatest::kPrinter;
 using printerdatatest::PrinterDataTest;
@@ -121,10 +122,15 @@ TEST_F(ValuesTest, CodePageFollowsTheUiLanguage) {
       {0x0405, 1250, "Czech"},         {0x040D, 1255, "Hebrew"},     {0x041F, 1254, "Turkish"},
       {0x0436, 1252, "Afrikaans: the system ANSI code page"},
   };
+  // The user language is fixed when the object is made; East Asian fonts count as installed.
+  CResourceManager::SetFontProbe([](BYTE, const WCHAR*) { return true; });
   for (const Case& c : cases) {
-    qv::platform::Config().userDefaultUILanguage = c.lang;
-    EXPECT_EQ(pd_.GetCodePage(), c.codePage) << c.why;
+    qv::platform::Config().userDefaultLanguage = c.lang;
+    CPrinterData pd;
+    ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+    EXPECT_EQ(pd.GetCodePage(), c.codePage) << c.why;
   }
+  CResourceManager::SetFontProbe(nullptr);
 }
 
 TEST_F(ValuesTest, PdlRecordIndexStopsAtFirstMissingNumber) {

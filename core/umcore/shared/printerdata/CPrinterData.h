@@ -3,11 +3,14 @@
 // chain of private sections. Bound once by Setup (or JwSetup); used by one thread at a time.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CApiPrinterData.h"
 #include "platform/registry.h"
+#include "resources/CResourceManager.h"
+#include "resources/CResourceSource.h"
 
 class CPrinterData : public CApiPrinterData {
  public:
@@ -36,6 +39,23 @@ class CPrinterData : public CApiPrinterData {
   bool IsGuiLockSet();
   // Finds, compiles when stale, reads and indexes the model description; false when none.
   bool LoadModelData();
+  // The first entry of the model's MEM_SIZE record, 0 without one.
+  WORD GetStandardMemorySize();
+  // False without a model; false for a Japanese-only model when the user language is another.
+  bool IsSupportedLanguageModel();
+  bool IsJobRetentionModel();
+
+  // The setup block beyond the interface: a new default from the model (NULL without one),
+  // reset (read or create again, then save), the check of an older block, the raw stored value,
+  // the older layout of the builds named by the previous build code, the upgrade to 288.
+  PRINTER_SETUP_BLOCK* CreateDefaultSetup();
+  bool ResetPrinterSetup();
+  bool VerifyPrinterSetup();
+  bool JwReadPrinterSetup(void* pBuffer, DWORD* pcb);
+  bool ReadPrinterSetupRemapped(void* pBuffer, DWORD* pcb);
+  bool UpgradeSetup();
+  // Four characters: the build code of the driver this printer had before its upgrade.
+  void SetPreviousBuildCode(const WCHAR* pszCode);
   void SetFlag(bool b) { m_bFlag = b; }
   bool IsFlagSet() const { return m_bFlag; }
   void SetSecondFlag(bool b) { m_bSecondFlag = b; }
@@ -248,7 +268,14 @@ class CPrinterData : public CApiPrinterData {
   // The setup block, read on first use; per-user copy when the printer data is read-only.
   bool ReadStoredSetup(std::vector<BYTE>& block);
   bool UsesPerUserCopy();
+  bool BuildDefaultSetup(std::vector<BYTE>& out);
+  bool RemapOldSetup(const std::vector<BYTE>& old, std::vector<BYTE>& out);
+  void ApplySetupFixups(DWORD storedVersion);
+  bool MigrateSettingsLock();
+  // Bits 8-10 of the options and lock word from "QvTabOptions" and "QvQPDefault".
+  DWORD TabOptionBits();
   std::vector<BYTE> m_setup;
+  std::u16string m_previousBuildCode;
 
   HANDLE m_hPrinter = nullptr;
   HANDLE m_hOwnPrinter = nullptr;
@@ -285,6 +312,18 @@ class CPrinterData : public CApiPrinterData {
   BYTE m_optionFlagB = 0;
   bool m_bWindows2003OrLater = false;
   bool m_bApplicationDevMode = false;
-  WORD m_wSelectedLanguage = 9;
   DWORD m_dwResourceLanguage = 9;
+
+  // Texts and help names: the text tables, the resource libraries they point into (stand-ins
+  // until the resource library is built), the language of the loaded table.
+  std::u16string ResourceLibraryPath(const char16_t* pszFile);
+  WORD RequestLanguage(bool bForceEnglish);
+  bool LoadTextTables(WORD language);
+  void LoadOEMResource();
+  void SetHelpFileName(const std::u16string& name);
+  std::unique_ptr<CResourceSource> m_resourceSource;
+  std::unique_ptr<CResourceSource> m_brandSource;
+  CResourceManager m_texts;
+  WORD m_wStringsLanguage = 9;
+  bool m_bResourceLoadFailed = false;
 };

@@ -9,8 +9,6 @@
 #include <cstdio>
 
 // clang-format off
-const WCHAR* CPrinterData::GetHelpFileName() { return m_helpFileName.c_str(); }
-bool CPrinterData::MakeHelpFileName(WORD /*langId*/) { return false; }
 DEVMODEA* CPrinterData::GetDevModeA() { return nullptr; }
 DWORD CPrinterData::GetDevModeSizeA() { return 0; }
 bool CPrinterData::DevModeChanged() { return false; }
@@ -40,24 +38,15 @@ BYTE* CPrinterData::GetSourceMediaSize() { return nullptr; }
 BYTE* CPrinterData::GetCurrentMediaType() { return nullptr; }
 BYTE* CPrinterData::FindMediaTypeByValue(WORD /*value*/) { return nullptr; }
 BYTE* CPrinterData::GetCurrentMediaSource() { return nullptr; }
-WORD CPrinterData::GetReassignedBin(WORD /*source*/) { return 0xFFFF; }
 BYTE* CPrinterData::GetCurrentOutputBin() { return nullptr; }
 BYTE* CPrinterData::GetCurrentResolution() { return nullptr; }
 CApiDeviceFonts* CPrinterData::GetDeviceFonts() { return nullptr; }
-bool CPrinterData::SelectLanguage(WORD langId) {
-  m_wSelectedLanguage = langId;
-  return true;
-}
-WORD CPrinterData::GetSelectedLanguage() { return m_wSelectedLanguage; }
-WORD CPrinterData::GetUserLanguage() { return GetUserDefaultUILanguage(); }
-int CPrinterData::GetString(WORD /*textId*/, WCHAR* /*pBuffer*/, DWORD /*cchBuffer*/, BYTE* /*pKind*/, bool /*bForceEnglish*/, DWORD /*dwUnused*/) { return 0; }
 SYSTEM_INFO_RECORD* CPrinterData::GetSystemInfoText() { return nullptr; }
 DEVMODEW* CPrinterData::CreateDefaultDevMode() { return nullptr; }
 CApiCtrlSetCollection* CPrinterData::LoadPlugInControlSet(PFN_GETCLASS /*pfnGetClass*/, const char* /*pszClass*/) { return nullptr; }
 HMODULE CPrinterData::GetResourceModule() { return nullptr; }
 bool CPrinterData::GetPageOrderFlag() { return false; }
 bool CPrinterData::GetOutputBinFlag() { return false; }
-WORD CPrinterData::GetSystemLanguage() { return GetSystemDefaultLangID(); }
 bool CPrinterData::IsLocalPort() { return false; }
 bool CPrinterData::UpdateUniversalModelDataFile(const char* /*pszModel*/) { return false; }
 bool CPrinterData::GetUniversalDriverInstalled() { return false; }

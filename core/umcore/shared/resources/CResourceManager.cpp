@@ -1,0 +1,339 @@
+#include "CResourceManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "CResourceSource.h"
+#include "platform/gdi.h"
+#include "platform/gdi_text.h"
+#include "platform/locale.h"
+#include "platform/sysinfo.h"
+
+namespace {
+
+constexpr int kTextLimit = 400;
+constexpr WCHAR kQuote = u'"';
+
+bool IsLineBreak(WCHAR c) { return c == u'\r' || c == u'\n'; }
+bool IsDigit(WCHAR c) { return c >= u'0' && c <= u'9'; }
+
+CResourceManager::FontProbe g_fontProbe = nullptr;
+
+int FirstFont(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lParam) {
+  *reinterpret_cast<bool*>(lParam) = true;
+  return 0;  // the first font answers the question
+}
+
+bool FontInstalled(BYTE charSet, const WCHAR* face) {
+  if (g_fontProbe != nullptr) return g_fontProbe(charSet, face);
+  HDC dc = GetDC(nullptr);
+  if (dc == nullptr) return false;
+  LOGFONTW lf{};
+  lf.lfCharSet = charSet;
+  size_t i = 0;
+  for (; face != nullptr && face[i] != 0 && i + 1 < LF_FACESIZE; ++i) lf.lfFaceName[i] = face[i];
+  lf.lfFaceName[i] = 0;
+  bool found = false;
+  EnumFontFamiliesExW(dc, &lf, FirstFont, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, dc);
+  return found;
+}
+
+// LOCALE_IDEFAULTLANGUAGE of a locale: four hexadecimal digits; 0 when the locale has none.
+DWORD DefaultLanguageOf(LCID locale) {
+  char digits[16] = {};
+  if (GetLocaleInfoA(locale, LOCALE_IDEFAULTLANGUAGE, digits, sizeof(digits)) == 0) return 0;
+  DWORD value = 0;
+  int n = 0;
+  for (const char* p = digits; *p != 0 && n < 8; ++p, ++n) {
+    const char c = *p;
+    int v;
+    if (c >= '0' && c <= '9') {
+      v = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+      v = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+      v = c - 'A' + 10;
+    } else {
+      break;
+    }
+    value = value * 16 + static_cast<DWORD>(v);
+  }
+  return n == 0 ? 0 : value;
+}
+
+}  // namespace
+
+WCHAR CResourceManager::Table::At(int32_t i) const {
+  if (!wide) return data[i];
+  WCHAR c;
+  std::memcpy(&c, data + 2 * static_cast<size_t>(i), sizeof(c));
+  return c;
+}
+
+CResourceManager::CResourceManager() {
+  try {
+    m_wUserLanguage = GetUserUILanguage();
+    m_wSelectedLanguage = m_wUserLanguage;
+  } catch (...) {
+  }
+}
+
+bool CResourceManager::Load(CResourceSource* pSource, WORD id, const char* pszType, Table* pTable) {
+  if (pSource == nullptr) return false;
+  const BYTE* data = nullptr;
+  DWORD size = 0;
+  if (!pSource->FindResourceData(id, pszType, &data, &size) || data == nullptr) return false;
+  if (size >= 2 && data[0] == 0xFE && data[1] == 0xFF) return false;  // big-endian
+  if (size > 0x7FFFFFFFu) return false;
+  if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
+    *pTable = {data, static_cast<int32_t>(size / 2), true};
+  } else {
+    *pTable = {data, static_cast<int32_t>(size), false};
+  }
+  return true;
+}
+
+bool CResourceManager::LoadStrings(CResourceSource* pSource, WORD id, const char* pszType) {
+  Table t;
+  if (!Load(pSource, id, pszType, &t)) return false;
+  if (t.wide) {
+    m_wide.table = m_defaultWide = t;
+  } else {
+    m_narrow.table = m_defaultNarrow = t;
+  }
+  return true;
+}
+
+bool CResourceManager::LoadStringsEx(CResourceSource* pSource, WORD id, const char* pszType) {
+  Table t;
+  if (!Load(pSource, id, pszType, &t)) return false;
+  (t.wide ? m_brandWide : m_brandNarrow).table = t;
+  return true;
+}
+
+bool CResourceManager::LoadStringsAlt(CResourceSource* pSource, WORD id, const char* pszType) {
+  Table t;
+  if (!Load(pSource, id, pszType, &t)) return false;
+  (t.wide ? m_noticeWide : m_noticeNarrow) = t;
+  return true;
+}
+
+int32_t CResourceManager::FindHeader(const Table& t, WORD language) {
+  if (t.data == nullptr) return -1;
+  char header[16];
+  std::snprintf(header, sizeof(header), "[%04x]", language);
+  const int32_t n = static_cast<int32_t>(std::strlen(header));
+  // A header counts only after a line break, so position 0 never starts one.
+  for (int32_t p = 1; p <= t.length - 7; ++p) {
+    if (!IsLineBreak(t.At(p - 1))) continue;
+    int32_t k = 0;
+    while (k < n && p + k < t.length && t.At(p + k) == static_cast<unsigned char>(header[k])) ++k;
+    if (k == n) return p + n;
+  }
+  return -1;
+}
+
+bool CResourceManager::SelectIn(Section& narrow, Section& wide, WORD language, bool* pWide, WORD* pMatched) {
+  if (narrow.table.data == nullptr && wide.table.data == nullptr) return false;
+  for (;;) {
+    if (const int32_t at = FindHeader(narrow.table, language); at >= 0) {
+      narrow.position = at;
+      wide.position = -1;
+      *pWide = false;
+      *pMatched = language;
+      return true;
+    }
+    if (const int32_t at = FindHeader(wide.table, language); at >= 0) {
+      wide.position = at;
+      narrow.position = -1;
+      *pWide = true;
+      *pMatched = language;
+      return true;
+    }
+    if (language <= 0xFF) return false;
+    language &= 0xFF;
+  }
+}
+
+bool CResourceManager::SelectLanguage(WORD language) {
+  bool wide = false;
+  WORD matched = language;
+  if (!SelectIn(m_narrow, m_wide, language, &wide, &matched)) return false;
+  m_bActiveKind = wide ? 1 : 0;
+  m_wSelectedLanguage = matched;
+  return true;
+}
+
+bool CResourceManager::FindLanguageSection(WORD language) {
+  bool wide = false;
+  WORD matched = language;
+  return SelectIn(m_brandNarrow, m_brandWide, language, &wide, &matched);
+}
+
+int CResourceManager::Lookup(const Table& t, int32_t position, WORD id, WCHAR* pBuffer, DWORD cch, int limit) {
+  auto fail = [&] {
+    if (pBuffer != nullptr && cch > 0) pBuffer[0] = 0;
+    return -1;
+  };
+  char key[8];
+  std::snprintf(key, sizeof(key), "%u", static_cast<unsigned>(id));
+  const int32_t keyLength = static_cast<int32_t>(std::strlen(key));
+  const int32_t length = t.length;
+  int32_t p = position;
+  if (p < 0 || p >= length) return fail();
+  bool inside = t.At(p) == kQuote;
+  int32_t match = -1;
+  while (p < length - keyLength) {
+    const WCHAR c = t.At(p);
+    if (c == u'[' && p > 0 && IsLineBreak(t.At(p - 1))) return fail();
+    if (!inside) {
+      int32_t k = 0;
+      while (k < keyLength && t.At(p + k) == static_cast<unsigned char>(key[k])) ++k;
+      if (k == keyLength && !IsDigit(t.At(p + keyLength))) {
+        int32_t b = p - 1;
+        while (b >= 0 && (t.At(b) == u'0' || t.At(b) == u' ' || t.At(b) == u'\t')) --b;
+        if (b >= 0 && IsLineBreak(t.At(b))) {
+          match = p;
+          break;
+        }
+      }
+    }
+    ++p;
+    if (t.At(p) == kQuote) inside = !inside;
+  }
+  if (match < 0) return fail();
+  int32_t q = match;
+  while (q < length - 2 && t.At(q) != kQuote) ++q;
+  if (q >= length - 2) return fail();
+
+  // Copy the pieces; a closing quote followed only by blanks and line breaks and then another
+  // quote continues the text.
+  const int64_t room = pBuffer == nullptr ? limit : std::min<int64_t>(limit, static_cast<int64_t>(cch) - 1);
+  int count = 0;
+  ++q;
+  while (q < length - 1) {
+    const WCHAR c = t.At(q);
+    if (c == kQuote) {
+      int32_t r = q + 1;
+      while (r < length && (t.At(r) == u' ' || t.At(r) == u'\t' || IsLineBreak(t.At(r)))) ++r;
+      if (r < length && t.At(r) == kQuote) {
+        q = r + 1;
+        continue;
+      }
+      break;
+    }
+    if (count >= room) break;
+    if (pBuffer != nullptr) pBuffer[count] = c;
+    ++count;
+    ++q;
+  }
+  if (pBuffer != nullptr && cch > 0) pBuffer[count] = 0;
+  return count;
+}
+
+int CResourceManager::GetText(WORD id, WCHAR* pBuffer, DWORD cch, BYTE* pKind) {
+  const Section* s = nullptr;
+  if (m_bActiveKind == 0 && m_narrow.position >= 0) s = &m_narrow;
+  if (m_bActiveKind == 1 && m_wide.position >= 0) s = &m_wide;
+  if (s == nullptr || s->table.data == nullptr) {
+    if (pBuffer != nullptr && cch > 0) pBuffer[0] = 0;
+    return -1;
+  }
+  const int n = Lookup(s->table, s->position, id, pBuffer, cch, kTextLimit);
+  if (n >= 0 && pKind != nullptr) *pKind = m_bActiveKind;
+  return n;
+}
+
+int CResourceManager::GetOemText(WORD id, WCHAR* pBuffer, DWORD cch, BYTE* pKind) {
+  const Section* s = nullptr;
+  if (m_bActiveKind == 0) {
+    if (m_brandNarrow.position >= 0) s = &m_brandNarrow;
+  } else if (m_brandWide.position >= 0) {
+    s = &m_brandWide;
+  } else if (m_brandNarrow.position >= 0) {
+    s = &m_brandNarrow;
+  }
+  if (s == nullptr || s->table.data == nullptr) {
+    if (pBuffer != nullptr && cch > 0) pBuffer[0] = 0;
+    return -1;
+  }
+  const int n = Lookup(s->table, s->position, id, pBuffer, cch, 0x7FFFFFFF);
+  if (n >= 0 && pKind != nullptr) *pKind = m_bActiveKind;
+  return n;
+}
+
+int CResourceManager::GetNoticeText(WCHAR* pBuffer, DWORD cch) {
+  if (m_noticeNarrow.data == nullptr) {
+    if (pBuffer != nullptr && cch > 0) pBuffer[0] = 0;
+    return -1;
+  }
+  const int64_t n = std::min<int64_t>(static_cast<int64_t>(m_noticeNarrow.length) - 1, cch);
+  if (n <= 0) {
+    if (pBuffer != nullptr && cch > 0) pBuffer[0] = 0;
+    return 0;
+  }
+  if (pBuffer != nullptr) {
+    for (int64_t i = 0; i + 1 < n; ++i) pBuffer[i] = m_noticeNarrow.data[i];
+    pBuffer[n - 1] = 0;
+  }
+  return static_cast<int>(n);
+}
+
+void CResourceManager::SaveSelection() { m_savedNarrow = m_narrow.table; }
+
+void CResourceManager::RestoreSelection() { m_narrow.table = m_savedNarrow; }
+
+void CResourceManager::RestoreDefaultTable() {
+  if (m_bActiveKind == 1) {
+    m_wide.table = m_defaultWide;
+  } else {
+    m_narrow.table = m_defaultNarrow;
+  }
+}
+
+void CResourceManager::MapChineseLanguage(DWORD* pLanguage) {
+  if (pLanguage == nullptr || (*pLanguage & 0xFF) != 4) return;
+  switch (*pLanguage) {
+    case 0x0804: *pLanguage = 192; break;
+    case 0x0404: case 0x0C04: case 0x1404: *pLanguage = 193; break;
+    case 0x1004: *pLanguage = 9; break;
+    default: break;
+  }
+}
+
+WORD CResourceManager::CheckLanguageFont(WORD language) {
+  BYTE charSet;
+  const WCHAR* face;
+  switch (language & 0xFF) {
+    case 17: charSet = SHIFTJIS_CHARSET; face = u"Ms UI Gothic"; break;
+    case 18: charSet = HANGEUL_CHARSET; face = u"Gulim"; break;
+    case 192: charSet = GB2312_CHARSET; face = u"Simsun"; break;
+    case 193: charSet = CHINESEBIG5_CHARSET; face = u"PMingliu"; break;
+    default: return language;
+  }
+  // The NT family tries the usual face first, then any face of the character set.
+  if (FontInstalled(charSet, face) || FontInstalled(charSet, u"")) return language;
+  return 9;
+}
+
+WORD CResourceManager::GetUserUILanguage() {
+  DWORD language = DefaultLanguageOf(LOCALE_USER_DEFAULT);
+  if (language == 0) language = 0x0409;
+  MapChineseLanguage(&language);
+  const DWORD primary = language & 0xFF;
+  if (primary == 17 || primary == 18 || primary == 192 || primary == 193) {
+    language = CheckLanguageFont(static_cast<WORD>(language));
+  }
+  return static_cast<WORD>(language);
+}
+
+WORD CResourceManager::GetSystemLanguage() {
+  DWORD language = DefaultLanguageOf(LOCALE_SYSTEM_DEFAULT);
+  if (language == 0) return 1033;
+  MapChineseLanguage(&language);
+  return static_cast<WORD>(language);
+}
+
+void CResourceManager::SetFontProbe(FontProbe probe) { g_fontProbe = probe; }
