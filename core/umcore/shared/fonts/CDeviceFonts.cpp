@@ -60,6 +60,9 @@ CDeviceFonts::CDeviceFonts(CApiPrinterData* pPrinterData) : printerData_(pPrinte
   qv::fonts::ReadWholeFile(h, &data_);
 }
 
+CDeviceFonts::CDeviceFonts(CApiPrinterData* pPrinterData, std::vector<BYTE> image)
+    : printerData_(pPrinterData), data_(std::move(image)) {}
+
 CDeviceFonts::~CDeviceFonts() = default;
 
 bool CDeviceFonts::IsUsable() {

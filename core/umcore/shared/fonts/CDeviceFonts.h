@@ -17,6 +17,8 @@ class CDeviceFonts final : public CApiDeviceFonts {
   // Chooses the model's file in the driver directory and loads it, unless device fonts are
   // unusable for the output language.
   explicit CDeviceFonts(CApiPrinterData* pPrinterData);
+  // Over file bytes already read (tools, tests): no choice, no file.
+  CDeviceFonts(CApiPrinterData* pPrinterData, std::vector<BYTE> image);
   ~CDeviceFonts() override;
   CDeviceFonts(const CDeviceFonts&) = delete;
   CDeviceFonts& operator=(const CDeviceFonts&) = delete;
