@@ -1,0 +1,111 @@
+// Administrator lock, GUI lock and per-group locks. Passwords go through the store protected.
+#include <cstring>
+
+#include "settings_fixture.h"
+
+namespace settingstest {
+namespace {
+
+constexpr DWORD N = kNoCode;
+
+TEST_F(SettingsTest, AdministratorPasswordFlow) {
+  Run({
+      {'G', 3105, {}, TRUE, 0, {}, "no password: an empty text matches", ""},
+      {'G', 3105, {}, FALSE, N, {}, "no password: a text does not", "x"},
+      {'S', 3131, {}, TRUE, 0, {}, "no password: any unlock succeeds", "anything"},
+      {'S', 3105, {}, TRUE, 0, {}, "set the password", "s3cret!"},
+      {'G', 3105, {}, TRUE, 0, {}, "the same text matches", "s3cret!"},
+      {'G', 3105, {}, FALSE, N, {}, "a prefix does not", "s3cret"},
+      {'G', 3105, {}, FALSE, N, {}, "a longer text does not", "s3cret!!"},
+      {'S', 3107, {0xFF}, FALSE, 101, {}, "administrator settings are locked"},
+      {'S', 3109, {0}, FALSE, 101, {}, "job accounting is an administrator setting"},
+      {'S', 3105, {}, FALSE, N, {}, "a wrong password changes nothing", "guess"},
+      {'S', 3131, {}, FALSE, N, {}, "wrong password: still locked", "guess"},
+      {'S', 3131, {}, TRUE, 0, {}, "unlocked for this object", "s3cret!"},
+      {'S', 3107, {0xFF}, TRUE, 0, {}, "every group locked"},
+      {'G', 3107, {}, TRUE, 0, {0xFE}, "bit 0 names no group"},
+      {'S', 3131, {}, TRUE, 0, {}, "once unlocked a wrong password leaves it unlocked", "guess"},
+      {'S', 3107, {0}, TRUE, 0, {}, "every group unlocked"},
+      {'G', 3107, {}, TRUE, 0, {0}, "read back"},
+      {'S', 3105, {}, TRUE, 0, {}, "the current password clears it", "s3cret!"},
+      {'G', 3105, {}, TRUE, 0, {}, "cleared: an empty text matches", ""},
+  });
+  Reopen();
+  DWORD off = 0;
+  EXPECT_TRUE(DriverControlSetData(Dc(), JWPD_ID_JOB_ACCOUNTING, &off)) << "no lock after clearing";
+}
+
+TEST_F(SettingsTest, PasswordsAreStoredProtected) {
+  ASSERT_NE(Dc(), nullptr);
+  ASSERT_TRUE(SetText(JWPD_ID_GUI_LOCK_PASSWORD, "plaingui"));
+  ASSERT_TRUE(SetText(JWPD_ID_ADMIN_PASSWORD, "plainadmin"));
+  EXPECT_FALSE(SetText(JWPD_ID_GUI_LOCK_PASSWORD, "plaingui")) << "the administrator lock guards it";
+  EXPECT_EQ(Code(), 101u);
+  HANDLE h = Open();
+  for (const char16_t* name : {u"Password", u"IDTPassword"}) {
+    std::u16string n = name;
+    DWORD type = 0, needed = 0;
+    BYTE buf[2048] = {};
+    ASSERT_EQ(GetPrinterDataW(h, n.data(), &type, buf, sizeof buf, &needed), ERROR_SUCCESS);
+    const std::string stored(reinterpret_cast<char*>(buf), needed);
+    EXPECT_EQ(stored.find("plain"), std::string::npos) << "the text is not in the stored value";
+    EXPECT_EQ(needed % 32, 0u);
+  }
+}
+
+TEST_F(SettingsTest, GuiLockPasswordFlow) {
+  Run({
+      {'S', 3132, {}, TRUE, 0, {}, "no GUI password: any unlock succeeds", "x"},
+      {'S', 3114, {}, FALSE, 4, {}, "32 characters do not fit with the terminator", "0123456789abcdef0123456789abcdef"},
+      {'S', 3114, {}, FALSE, 4, {}, "an empty password is not a password", ""},
+      {'S', 3114, {}, TRUE, 0, {}, "31 characters", "0123456789abcdef0123456789abcde"},
+      {'G', 3127, {}, TRUE, 0, {1}, "setting it locks the security group"},
+      {'G', 3114, {}, TRUE, 0, {}, "matches", "0123456789abcdef0123456789abcde"},
+      {'G', 3114, {}, FALSE, N, {}, "a prefix does not", "0123456789abcdef0123456789abcd"},
+      {'S', 3132, {}, FALSE, N, {}, "a wrong password keeps the lock", "guess"},
+      {'S', 3132, {}, TRUE, 0, {}, "unlocked", "0123456789abcdef0123456789abcde"},
+      {'S', 3132, {}, FALSE, N, {}, "recomputed at every call", "guess"},
+      {'S', 3114, {}, FALSE, N, {}, "another text does not clear it", "other"},
+      {'S', 3114, {}, TRUE, 0, {}, "the same text clears it", "0123456789abcdef0123456789abcde"},
+      {'G', 3127, {}, TRUE, 0, {0}, "and unlocks the security group"},
+  });
+  EXPECT_FALSE(Dc()->GuiUnlocked());
+}
+
+TEST_F(SettingsTest, GroupLocksGuardTheirSettings) {
+  Run({
+      {'S', 3123, {1}, TRUE, 0, {}, "lock duplex"},
+      {'S', 22, {2}, FALSE, 103, {}, "duplex is GUI-locked"},
+      {'S', 3124, {1}, TRUE, 0, {}, "lock pages per sheet"},
+      {'S', 20, {2}, FALSE, 103, {}, "pages per sheet is GUI-locked"},
+      {'S', 3122, {1}, TRUE, 0, {}, "lock toner saving"},
+      {'S', 40, {1, 0, 0}, FALSE, 103, {}, "print quality falls under the toner-saving group"},
+      {'S', 3121, {1}, TRUE, 0, {}, "lock black and white"},
+      {'S', 50, {0, 0}, FALSE, 103, {}, "colour mode is GUI-locked"},
+      {'S', 3125, {1}, TRUE, 0, {}, "lock profile association"},
+      {'S', 3112, {1}, FALSE, 103, {}, "profile association is GUI-locked"},
+      {'G', 3112, {}, TRUE, 0, {0}, "and unchanged"},
+      {'G', 3107, {}, TRUE, 0, {0x3E}, "five groups locked"},
+      {'S', 3123, {2}, TRUE, 0, {}, "bit 0 of the value switches: 2 is off"},
+      {'S', 22, {2}, TRUE, 0, {}, "duplex free again"},
+  });
+  EXPECT_TRUE(Dc()->IsSettingGUILocked(0x14));
+  EXPECT_FALSE(Dc()->IsSettingGUILocked(0x0C)) << "duplex is no longer locked";
+  EXPECT_FALSE(Dc()->IsSettingGUILocked(0));
+  EXPECT_FALSE(Dc()->IsSettingGUILocked(0x01)) << "bit 0 names no group";
+}
+
+TEST_F(SettingsTest, MonochromeLockdownSharesTheBlackAndWhiteLockBit) {
+  Run({
+      {'S', 3104, {1}, TRUE, 0, {}, "colour model, PCL XL"},
+      {'G', 3104, {}, TRUE, 0, {1}, "read back"},
+      {'G', 3121, {}, TRUE, 0, {0}, "the group needs its GUI-lock bit as well"},
+      {'S', 3121, {0}, TRUE, 0, {}, "black-and-white group off"},
+      {'G', 3104, {}, TRUE, 0, {0}, "clears the lockdown too"},
+      {'S', 3300, {7}, TRUE, 0, {}, "PDF"},
+      {'S', 3104, {1}, FALSE, N, {}, "no lockdown with PDF"},
+  });
+}
+
+}  // namespace
+}  // namespace settingstest
