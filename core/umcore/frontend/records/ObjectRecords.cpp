@@ -377,6 +377,28 @@ const WCHAR* IfiName(const IFIMETRICS* ifi, PTRDIFF dp, size_t* pMaxChars) {
 
 }  // namespace
 
+void FontRecordNames(const IFIMETRICS* ifi, std::vector<WCHAR>& names, DWORD dpNames[4]) {
+  names.clear();
+  for (int i = 0; i < 4; ++i) dpNames[i] = 0;
+  if (!ifi) return;
+  const PTRDIFF dps[4] = {ifi->dpwszFamilyName, ifi->dpwszStyleName, ifi->dpwszFaceName, ifi->dpwszUniqueName};
+  for (int i = 0; i < 4; ++i) {
+    size_t maxChars = 0;
+    const WCHAR* name = IfiName(ifi, dps[i], &maxChars);
+    if (!name) continue;
+    const size_t room = JFONT_NAMES_MAX_CHARS - names.size();
+    if (room < 2) break;
+    const size_t limit = std::min<size_t>({maxChars, JFONT_NAME_MAX_CHARS, room - 1});
+    size_t len = 0;
+    while (len < limit && name[len] != 0) ++len;
+    const bool cut = len == limit && len < maxChars && name[len] != 0 && limit == room - 1;
+    dpNames[i] = static_cast<DWORD>(sizeof(JREC_FONT_RECORD) + names.size() * sizeof(WCHAR));
+    names.insert(names.end(), name, name + len);
+    names.push_back(0);
+    if (cut) break;  // the area is full: the names after it are left out
+  }
+}
+
 void SendFont(CRecordDevice& dev, FONTOBJ* pfo, STROBJ* pstro, LONG targetId) {
   CJournal* j = dev.Journal();
   if (!j || !pfo) return;
@@ -457,27 +479,8 @@ void SendFont(CRecordDevice& dev, FONTOBJ* pfo, STROBJ* pstro, LONG targetId) {
   rec.flFont = fl;
   rec.dwDeviceFont = device ? pfo->iFace : 0;
 
-  // Names of a font that is not printed as a device font, in the order family, style, face,
-  // unique, while they fit the names area; a name that does not fit whole is cut to the room
-  // left and the names after it are left out.
   std::vector<WCHAR> names;
-  if (!device && ifi) {
-    const PTRDIFF dps[4] = {ifi->dpwszFamilyName, ifi->dpwszStyleName, ifi->dpwszFaceName, ifi->dpwszUniqueName};
-    for (int i = 0; i < 4; ++i) {
-      size_t maxChars = 0;
-      const WCHAR* name = IfiName(ifi, dps[i], &maxChars);
-      if (!name) continue;
-      const size_t room = JFONT_NAMES_MAX_CHARS - names.size();
-      if (room < 2) break;
-      size_t len = 0;
-      const size_t limit = std::min<size_t>({maxChars, JFONT_NAME_MAX_CHARS, room - 1});
-      while (len < limit && name[len] != 0) ++len;
-      rec.dpNames[i] = static_cast<DWORD>(sizeof(rec) + names.size() * sizeof(WCHAR));
-      names.insert(names.end(), name, name + len);
-      names.push_back(0);
-      if (len == limit && len < maxChars && name[len] != 0) break;  // cut: nothing after it
-    }
-  }
+  if (!device) FontRecordNames(ifi, names, rec.dpNames);
   rec.hdr = Header(JREC_FONT, sizeof(rec) + names.size() * sizeof(WCHAR));
   if (j->AppendHeader(&rec, sizeof(rec)) != sizeof(rec)) return;
   j->AppendBody(names.data(), static_cast<DWORD>(names.size() * sizeof(WCHAR)));

@@ -38,6 +38,12 @@ LONG ManageRegion(CRecordDevice& dev, CLIPOBJ* pco);
 // Encodes a path as path blocks (the last one flagged). False when the memory cannot be had.
 bool EncodePathBlocks(PATHOBJ* ppo, std::vector<BYTE>& out);
 
+// The names area of a font record: family, style, face and unique name of the metrics, in that
+// order, each with its terminator, each at most 259 characters, all together at most 258 UTF-16
+// units; a name that does not fit whole is cut to the room left and the names after it are left
+// out. dpNames receives each name's offset from the record start (0 when absent).
+void FontRecordNames(const IFIMETRICS* ifi, std::vector<WCHAR>& names, DWORD dpNames[4]);
+
 // Writes JREC_FONT for the font (with the string's text flags when given); targetId -1 marks
 // text on the device surface.
 void SendFont(CRecordDevice& dev, FONTOBJ* pfo, STROBJ* pstro, LONG targetId);
