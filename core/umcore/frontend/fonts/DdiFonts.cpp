@@ -25,17 +25,6 @@ CDevFonts* CPrinter::GetDevFonts() {
 
 namespace {
 
-// Sends a font for download through the journal when the journal offers it (the download's
-// records belong to the journal's object records).
-template <class Kernel = CNtKernel>
-BOOL SendVpdlFontThroughJournal(CPrinter* pDevice, FONTOBJ* pfo) {
-  if constexpr (requires { Kernel::SendVpdlFont(pDevice, pfo); }) {
-    return Kernel::SendVpdlFont(pDevice, pfo);
-  } else {
-    return FALSE;
-  }
-}
-
 // The metrics GETEXTENDEDTEXTMETRICS reads: the device's copy for a device font, else GDI's.
 const IFIMETRICS* MetricsFor(CPrinter* pDevice, FONTOBJ* pfo) {
   if (pDevice && (pfo->flFontType & FO_TYPE_DEVICE) && pfo->iFace != 0) {
@@ -144,7 +133,7 @@ ULONG CNtKernel::DrvFontManagement(SURFOBJ* pso, FONTOBJ* pfo, ULONG iMode, ULON
         return FaceName(device, pfo, cjOut, pvOut);
       case qv::fonts::FM_DOWNLOADFACE:
         if (!device) return 0;
-        if (pfo && !(pfo->flFontType & FO_TYPE_DEVICE)) SendVpdlFontThroughJournal(device, pfo);
+        if (pfo && !(pfo->flFontType & FO_TYPE_DEVICE)) CNtKernel::SendVpdlFont(device, pfo);
         return 1;
       default:
         return 0;

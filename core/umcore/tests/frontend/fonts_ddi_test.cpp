@@ -128,3 +128,33 @@ TEST_F(FontsDdiTest, GlyphModeWithoutAJobIsBitmaps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FontsDdiTest, DownloadFaceSendsOnlyFontsThatAreNotDeviceFonts) {
+  WriteFonts("QWPCLFNT.QFM", 1);
+  Install(ModelSpec{.fontFiles = {u"QWPCLFNT.QFM"}}, Setup(1));
+  auto dm = MakeDevMode(JobSpec{});
+  auto dev = Enable(dm);
+  ASSERT_TRUE(dev);
+  SURFOBJ so{};
+  so.dhpdev = dev->AsPdev();
+  LOGFONTW lf{};
+  lf.lfHeight = -40;
+  std::u16string face = u"DejaVu Sans";
+  std::memcpy(lf.lfFaceName, face.c_str(), 2 * (face.size() + 1));
+  auto trueType = qv::ddi::MakeFont(lf);
+  if (!trueType) GTEST_SKIP() << "no font to realise";
+  auto device = qv::ddi::MakeDeviceFont(1, 0, 100, 60, 0);
+  EXPECT_EQ(CNtKernel::DrvFontManagement(&so, device.get(), qv::fonts::FM_DOWNLOADFACE, 0, nullptr, 0, nullptr), 1u);
+  EXPECT_EQ(dev->GetDownloadedFontCount(), 0u) << "a device font is not downloaded";
+  EXPECT_EQ(CNtKernel::DrvFontManagement(&so, trueType.get(), qv::fonts::FM_DOWNLOADFACE, 0, nullptr, 0, nullptr), 1u);
+  EXPECT_EQ(dev->GetDownloadedFontCount(), 1u);
+  char name[8] = "xxxxxxx";
+  EXPECT_EQ(CNtKernel::DrvFontManagement(&so, trueType.get(), qv::fonts::FM_GETFACENAME, 0, nullptr, sizeof name,
+                                         name),
+            1u);
+  EXPECT_EQ(std::string(name), "") << "a download name longer than the buffer is not cut";
+}
+
+}  // namespace
