@@ -74,6 +74,7 @@ CPrinterData::CPrinterData() {
 }
 
 CPrinterData::~CPrinterData() {
+  m_pDeviceFonts.reset();
   if (m_bOwnHandle) CloseLocalPrinter();
   if (m_hOwnPrinter != nullptr) ClosePrinter(m_hOwnPrinter);
 }

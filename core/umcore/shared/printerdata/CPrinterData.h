@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CApiDeviceFonts.h"
 #include "CApiPrinterData.h"
 #include "platform/registry.h"
 #include "resources/CResourceManager.h"
@@ -326,4 +327,7 @@ class CPrinterData : public CApiPrinterData {
   CResourceManager m_texts;
   WORD m_wStringsLanguage = 9;
   bool m_bResourceLoadFailed = false;
+
+  // Made on first request, owned; deleted first by the destructor.
+  std::unique_ptr<CApiDeviceFonts> m_pDeviceFonts;
 };

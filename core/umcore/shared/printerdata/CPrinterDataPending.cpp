@@ -40,13 +40,10 @@ BYTE* CPrinterData::FindMediaTypeByValue(WORD /*value*/) { return nullptr; }
 BYTE* CPrinterData::GetCurrentMediaSource() { return nullptr; }
 BYTE* CPrinterData::GetCurrentOutputBin() { return nullptr; }
 BYTE* CPrinterData::GetCurrentResolution() { return nullptr; }
-CApiDeviceFonts* CPrinterData::GetDeviceFonts() { return nullptr; }
 SYSTEM_INFO_RECORD* CPrinterData::GetSystemInfoText() { return nullptr; }
 DEVMODEW* CPrinterData::CreateDefaultDevMode() { return nullptr; }
 CApiCtrlSetCollection* CPrinterData::LoadPlugInControlSet(PFN_GETCLASS /*pfnGetClass*/, const char* /*pszClass*/) { return nullptr; }
 HMODULE CPrinterData::GetResourceModule() { return nullptr; }
-bool CPrinterData::GetPageOrderFlag() { return false; }
-bool CPrinterData::GetOutputBinFlag() { return false; }
 bool CPrinterData::IsLocalPort() { return false; }
 bool CPrinterData::UpdateUniversalModelDataFile(const char* /*pszModel*/) { return false; }
 bool CPrinterData::GetUniversalDriverInstalled() { return false; }

@@ -171,15 +171,6 @@ WORD CPrinterData::GetStandardMemorySize() {
   return size0;
 }
 
-bool CPrinterData::IsJobRetentionModel() { return BaseFeature(GetBaseFeatures(), "JOBRetentionSupport") != 0; }
-
-bool CPrinterData::IsSupportedLanguageModel() {
-  const BYTE* base = GetBaseFeatures();
-  if (base == nullptr) return false;
-  if (BaseFeature(base, "JWJapanese") == 0) return true;
-  return (GetUserLanguage() & 0xFF) == 17;
-}
-
 DWORD CPrinterData::TabOptionBits() {
   DWORD tab = 1, qp = 0, cb = sizeof(DWORD);
   DWORD v = 0;

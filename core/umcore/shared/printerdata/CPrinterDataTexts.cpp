@@ -2,7 +2,6 @@
 // the user's language (or the setup block's fixed one) selected, texts answered by id with an
 // English fall-back text by text, brand texts first for models sold under another brand.
 #include <cstring>
-#include <vector>
 
 #include "BaseFeatureKeys.h"
 #include "CPrinterData.h"
@@ -289,33 +288,3 @@ bool CPrinterData::SelectLanguage(WORD langId) { return m_texts.SelectLanguage(l
 WORD CPrinterData::GetSelectedLanguage() { return m_texts.GetSelectedLanguage(); }
 WORD CPrinterData::GetUserLanguage() { return m_texts.GetUserLanguage(); }
 WORD CPrinterData::GetSystemLanguage() { return CResourceManager::GetSystemLanguage(); }
-
-WORD CPrinterData::GetReassignedBin(WORD source) {
-  try {
-    DWORD cb = 0;
-    GetPrinterRegData("BinReassign", nullptr, &cb);
-    const size_t count = cb / 4;  // {first, assigned} pairs; trailing bytes are ignored
-    if (count == 0) return 0xFFFF;
-    std::vector<BYTE> value(cb);
-    if (!GetPrinterRegData("BinReassign", value.data(), &cb) || cb < count * 4) return 0xFFFF;
-    const BYTE* base = GetBaseFeatures();
-    WORD searched = source;
-    bool sourceOneAs14 = false;
-    if (source == 1 && BaseFeature(base, "OEMID") != 0 && BaseFeature(base, "OEMResID") == 3) {
-      searched = 14;
-      sourceOneAs14 = true;
-    }
-    for (size_t i = 0; i < count && i <= 0xFFFF; ++i) {
-      WORD assigned;
-      std::memcpy(&assigned, value.data() + i * 4 + 2, sizeof(assigned));
-      if (assigned != searched) continue;
-      // An entry beyond the model's sources belongs to no source: the search goes on.
-      const auto* r = reinterpret_cast<const MD_MEDIA_SOURCE*>(GetModelRecord(MDT_MEDIA_SOURCE, static_cast<WORD>(i)));
-      if (r == nullptr || r->hdr.dwSize < sizeof(MD_MEDIA_SOURCE)) continue;
-      return r->ValueID;
-    }
-    return sourceOneAs14 ? 1 : searched;
-  } catch (...) {
-    return 0xFFFF;
-  }
-}
