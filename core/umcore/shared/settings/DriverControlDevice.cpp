@@ -48,7 +48,7 @@ BOOL CDriverControl::GetDeviceInfoTable(BYTE* b) {
   if (I32(b, 4) < count) return Fail("GetDeviceInfoTable", JWPD_ERROR_INVALID_ARGUMENT);
   std::vector<MD_SETUP_ENTRY> table(static_cast<size_t>(count));
   if (count > 0) m_model->GetPrinterSetUpTable(table.data());
-  std::memcpy(b + 8, table.data(), table.size() * sizeof(MD_SETUP_ENTRY));
+  if (!table.empty()) std::memcpy(b + 8, table.data(), table.size() * sizeof(MD_SETUP_ENTRY));
   Put32(b, 0, m_setup->installedOptionMask);
   return TRUE;
 }
@@ -166,7 +166,7 @@ BOOL CDriverControl::GetSNMPSettings(BYTE* b) {
   if (!CanUseSNMPSettings()) return Fail("GetSNMPSettings", JWPD_ERROR_SNMP_NOT_AVAILABLE);
   JWPD_SNMP_SETTINGS s{};
   std::u16string text(value.size() / 2, u'\0');
-  std::memcpy(text.data(), value.data(), text.size() * 2);
+  if (!text.empty()) std::memcpy(text.data(), value.data(), text.size() * 2);
   ParseSnmpSetting(value.empty() ? nullptr : &text, s);
   std::memcpy(b, &s, sizeof s);
   return TRUE;

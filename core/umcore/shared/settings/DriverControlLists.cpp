@@ -152,7 +152,7 @@ BOOL CDriverControl::GetJobAccountingList(BYTE* b) {
   Put32(b, 0, list.count);
   if (capacity < list.count) return Fail("GetJobAccountingList", JWPD_ERROR_INVALID_ARGUMENT);
   if (!list.readable) return Fail("GetJobAccountingList", kAccounting.unreadable);
-  std::memcpy(b + 4, list.entries.data(), list.entries.size());
+  if (!list.entries.empty()) std::memcpy(b + 4, list.entries.data(), list.entries.size());
   return TRUE;
 }
 
@@ -165,7 +165,7 @@ BOOL CDriverControl::GetUserLoginList(BYTE* b) {
   Put32(b, 0, list.count);
   if (capacity < list.count || list.count == 0) return TRUE;
   if (!list.readable) return Fail("GetUserLoginList", kUsers.unreadable);
-  std::memcpy(b + 4, list.entries.data(), list.entries.size());
+  if (!list.entries.empty()) std::memcpy(b + 4, list.entries.data(), list.entries.size());
   return TRUE;
 }
 
@@ -182,7 +182,7 @@ BOOL CDriverControl::GetCustomBoxList(BYTE* b) {
   Put32(b, 0, list.count);
   if (capacity < list.count) return Fail("GetCustomBoxList", JWPD_ERROR_INVALID_ARGUMENT);
   if (!list.readable) return Fail("GetCustomBoxList", kBoxes.unreadable);
-  std::memcpy(b + 4, list.entries.data(), list.entries.size());
+  if (!list.entries.empty()) std::memcpy(b + 4, list.entries.data(), list.entries.size());
   return TRUE;
 }
 

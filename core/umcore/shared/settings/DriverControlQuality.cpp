@@ -524,7 +524,7 @@ BOOL CDriverControl::GetBinReassignList(BYTE* b) {
   const DWORD count = static_cast<DWORD>(pairs.size() / 2);
   Put32(b, 0, count);
   if (capacity < count) return Fail("GetBinReassignList", JWPD_ERROR_INVALID_ARGUMENT);
-  std::memcpy(b + 4, pairs.data(), pairs.size() * sizeof(WORD));
+  if (!pairs.empty()) std::memcpy(b + 4, pairs.data(), pairs.size() * sizeof(WORD));
   return TRUE;
 }
 
