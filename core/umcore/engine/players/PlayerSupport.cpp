@@ -1,5 +1,7 @@
 #include "players/PlayerSupport.h"
 
+#include <cstdlib>
+
 #include "CApiFeatureSet.h"
 #include "CApiPrinterData.h"
 #include "controller/PlayStateUtil.h"
@@ -80,6 +82,24 @@ CApiObjBrush* KeepBrushCopy(CApiPrintJob* job, CApiObjBrush* brush) {
   CApiObjBrush* copy = job->NewBrush(true);
   if (!copy) return nullptr;
   copy->CopyFrom(brush);
+  copy->SetForeColor(brush->GetForeColor());
+  // A pattern brush keeps its own copy of the pattern.
+  if (const auto* dib = static_cast<const BYTE*>(brush->GetPatternDib())) {
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, dib, sizeof h);
+    if (copy->CreatePatternDib(h.biWidth, h.biHeight, h.biBitCount, h.biPlanes, DIB_RGB_COLORS)) {
+      const DWORD depth = static_cast<DWORD>(h.biBitCount) * h.biPlanes;
+      if (depth <= 8 && brush->GetPatternColors() && copy->GetPatternColors()) {
+        std::memcpy(copy->GetPatternColors(), brush->GetPatternColors(), (1u << depth) * sizeof(RGBQUAD));
+      }
+      const DWORD stride = ((depth * static_cast<DWORD>(h.biWidth) + 31) / 32) * 4;
+      if (brush->GetPatternBits() && copy->GetPatternBits()) {
+        std::memcpy(copy->GetPatternBits(), brush->GetPatternBits(),
+                    static_cast<size_t>(stride) * static_cast<size_t>(std::abs(h.biHeight)));
+      }
+      *copy->GetLogBrush() = *brush->GetLogBrush();
+    }
+  }
   return copy;
 }
 

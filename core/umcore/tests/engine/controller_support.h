@@ -22,6 +22,8 @@
 #include "controller/CUserDriver.h"
 #include "controller/ControllerJob.h"
 #include "job/ObjectStore.h"
+#include "objects/ObjBrush.h"
+#include "objects/ObjRegion.h"
 #include "journal_records.h"
 #include "module_registry.h"
 #include "pagefile/CPageBuffer.h"
@@ -300,6 +302,22 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     if (pageBuffer_) pageBuffer_->Play(this, top, bottom, offset, mask);
   }
   PAGE_INFO_PAIR* GetPageList() override { return pageList_; }
+  // Kept brushes and regions are real drawing objects, freed at the end of the page.
+  CApiObjBrush* NewBrush(bool keep) override {
+    auto b = std::make_unique<CObjBrush>(this);
+    CApiObjBrush* raw = b.get();
+    if (!keep) return b.release();
+    keptBrushes_.push_back(std::move(b));
+    return raw;
+  }
+  CApiObjRegion* NewRegion(bool keep) override {
+    auto r = std::make_unique<CObjRegion>();
+    CApiObjRegion* raw = r.get();
+    if (!keep) return r.release();
+    keptRegions_.push_back(std::move(r));
+    return raw;
+  }
+  size_t KeptBrushCount() const { return keptBrushes_.size(); }
 
   // ---- CControllerJob ----
   BOOL JobStartDoc(bool capture) override {
@@ -325,6 +343,8 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     for (auto* s : sets_) s->EndPage(1, blank);
     store_.EndWholePage();
     ring_.Clear();
+    keptBrushes_.clear();
+    keptRegions_.clear();
     ++sheets_;
     return TRUE;
   }
@@ -464,6 +484,8 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
 
   CObjectStore store_;
   CRectClipRing ring_;
+  std::vector<std::unique_ptr<CObjBrush>> keptBrushes_;
+  std::vector<std::unique_ptr<CObjRegion>> keptRegions_;
   std::unique_ptr<CPageBuffer> pageBuffer_;
   std::vector<std::unique_ptr<qv::testing::FakeObjFont>> fonts_;
   JOB_RECORD_CARRY carry_;
