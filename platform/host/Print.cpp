@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
+#include "printerdata/CPrinterData.h"
 
 namespace qv::host {
 namespace {
@@ -53,6 +54,7 @@ class Player {
   }
 
   void Play(const Command& c) {
+    patterns_.clear();
     switch (c.op) {
       case Op::Escape:
       case Op::QueryEscape: Escape(c); break;
@@ -124,11 +126,14 @@ class Player {
       case BrushKind::Hatch:
         return qv::ddi::MakeHatchBrush(surf_, static_cast<ULONG>(c.brush.hatch), c.brush.colour, 0xFFFFFF);
       case BrushKind::Image: {
-        qv::host::Image img;
+        // The pattern bitmap uses the image's bits in place: they stay until the next command.
+        auto img = std::make_unique<qv::host::Image>();
         std::string err;
-        if (!ReadPng(opt_.documentDir + "/" + c.brush.image, img, err)) Fail(c, err);
-        auto bm = MakeBitmap(img);
-        return qv::ddi::MakePatternBrush(surf_, bm.release(), XlateFor(img));
+        if (!ReadPng(opt_.documentDir + "/" + c.brush.image, *img, err)) Fail(c, err);
+        auto bm = MakeBitmap(*img);
+        auto brush = qv::ddi::MakePatternBrush(surf_, bm.release(), XlateFor(*img));
+        patterns_.push_back(std::move(img));
+        return brush;
       }
     }
     return nullptr;
@@ -431,6 +436,7 @@ class Player {
   HDEV dev_;
   SURFOBJ* surf_;
   const PrintOptions& opt_;
+  std::vector<std::unique_ptr<qv::host::Image>> patterns_;  // bits of the current command's pattern brushes
 };
 
 struct Printer {
@@ -456,30 +462,45 @@ struct EngineDevice {
   }
 };
 
-// The application's DEVMODE: the printer's own when it has one, else the paper and orientation
-// of the first page in a public DEVMODE.
+// The application's DEVMODE: the printer's own when it has one with the driver's private part,
+// else the driver's default for the printer (as the printer-interface library hands it to the
+// spooler), else a public DEVMODE; then the orientation of the first page.
 std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first) {
+  std::vector<BYTE> out;
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buf(needed);
   if (needed && GetPrinterW(printer, 2, buf.data(), needed, &needed)) {
     const DEVMODEW* dm = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())->pDevMode;
-    if (dm) {
+    if (dm && dm->dmDriverExtra) {
       const BYTE* p = reinterpret_cast<const BYTE*>(dm);
-      return std::vector<BYTE>(p, p + dm->dmSize + dm->dmDriverExtra);
+      out.assign(p, p + dm->dmSize + dm->dmDriverExtra);
     }
   }
-  std::vector<BYTE> out(sizeof(DEVMODEW), 0);
+  if (out.empty()) {
+    CPrinterData data;
+    if (data.Setup(printer, nullptr, PLATFORM_NT5, false, false, 0, false)) {
+      if (const DEVMODEW* dm = data.GetDevModeW()) {
+        const BYTE* p = reinterpret_cast<const BYTE*>(dm);
+        out.assign(p, p + dm->dmSize + dm->dmDriverExtra);
+      }
+    }
+  }
+  if (out.empty()) {
+    out.assign(sizeof(DEVMODEW), 0);
+    auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
+    dm->dmSize = sizeof(DEVMODEW);
+    dm->dmSpecVersion = 0x0401;
+    dm->dmFields = DM_ORIENTATION | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE | DM_PRINTQUALITY | DM_YRESOLUTION;
+    dm->dmPaperWidth = static_cast<SHORT>(first.width);
+    dm->dmPaperLength = static_cast<SHORT>(first.height);
+    dm->dmScale = 100;
+    dm->dmPrintQuality = 600;
+    dm->dmYResolution = 600;
+  }
   auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
-  dm->dmSize = sizeof(DEVMODEW);
-  dm->dmSpecVersion = 0x0401;
-  dm->dmFields = DM_ORIENTATION | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_SCALE | DM_PRINTQUALITY | DM_YRESOLUTION;
-  dm->dmOrientation = first.orientation == Orientation::Landscape ? 2 : DMORIENT_PORTRAIT;
-  dm->dmPaperWidth = static_cast<SHORT>(first.width);
-  dm->dmPaperLength = static_cast<SHORT>(first.height);
-  dm->dmScale = 100;
-  dm->dmPrintQuality = 600;
-  dm->dmYResolution = 600;
+  dm->dmOrientation = first.orientation == Orientation::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  dm->dmFields |= DM_ORIENTATION;
   return out;
 }
 

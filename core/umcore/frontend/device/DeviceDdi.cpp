@@ -7,6 +7,7 @@
 #include "controller/CUserDriver.h"
 #include "device/CPrinter.h"
 #include "journal/Journal.h"
+#include "platform/errors.h"
 #include "platform/spooler.h"
 
 namespace {
@@ -36,21 +37,29 @@ bool UnloadRequested(HANDLE hPrinter) {
 DHPDEV CNtKernel::DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, HSURF* phsurfPatterns, ULONG cjCaps,
                                 ULONG* pdevcaps, ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev, LPWSTR /*pwszDeviceName*/,
                                 HANDLE hDriver) {
+  // A refused device leaves the caller's last error as it was, whatever the reads on the way
+  // reported.
+  const DWORD lastError = GetLastError();
+  auto refuse = [lastError]() -> DHPDEV {
+    SetLastError(lastError);
+    return nullptr;
+  };
   try {
-    if (UnloadRequested(hDriver) || !pdm) return nullptr;
+    if (UnloadRequested(hDriver) || !pdm) return refuse();
     std::unique_ptr<CPrinter> dev(new (std::nothrow) CPrinter(hDriver, hdev, pwszLogAddress));
-    if (!dev) return nullptr;
-    if (!dev->ReadSetup()) return nullptr;
-    if (!dev->SetupDevMode(pdm)) return nullptr;
-    if (!dev->SetupGDIInfo(reinterpret_cast<GDIINFO*>(pdevcaps), cjCaps)) return nullptr;
-    if (!dev->SetupDevInfo(pdi, cjDevInfo)) return nullptr;
+    if (!dev) return refuse();
+    if (!dev->ReadSetup()) return refuse();
+    if (!dev->SetupDevMode(pdm)) return refuse();
+    if (!dev->SetupGDIInfo(reinterpret_cast<GDIINFO*>(pdevcaps), cjCaps)) return refuse();
+    if (!dev->SetupDevInfo(pdi, cjDevInfo)) return refuse();
     // The device offers no standard patterns.
     if (phsurfPatterns) {
       for (ULONG i = 0; i < cPat; ++i) phsurfPatterns[i] = nullptr;
     }
+    SetLastError(lastError);
     return dev.release()->AsPdev();
   } catch (...) {
-    return nullptr;
+    return refuse();
   }
 }
 
