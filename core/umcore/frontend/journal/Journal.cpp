@@ -119,6 +119,7 @@ DWORD CJournal::Append(const void* pData, DWORD cbData, bool bPad, bool bHandOn,
 }
 
 void CJournal::HandOn(const BYTE* pData, DWORD cbData, DWORD* pReported) {
+  if (m_pCapture) m_pCapture->TakePiece(pData, cbData);
   // Without a job controller the piece is dropped.
   const DWORD reported = m_pSink ? m_pSink->TakePiece(pData, cbData) : 0;
   if (pReported) *pReported = reported;

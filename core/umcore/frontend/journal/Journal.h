@@ -110,6 +110,9 @@ class CJournal {
   // controller). Not owned.
   void SetSink(CJournalSink* pSink) { m_pSink = pSink; }
   CJournalSink* Sink() const { return m_pSink; }
+  // Receives a copy of every piece handed on (also when there is no sink to take it); for the
+  // journal capture and tests. Not owned; null for none.
+  void SetCapture(CJournalSink* pCapture) { m_pCapture = pCapture; }
   // Whether buffers go to the sink (true) or to the pending blocks. A device's journal keeps
   // this in the device's state word.
   virtual void SetDocumentStarted(bool bStarted) { m_bDocumentStarted = bStarted; }
@@ -141,6 +144,7 @@ class CJournal {
   unsigned long long m_cbTotal = 0;
   std::vector<std::vector<BYTE>> m_pending;
   CJournalSink* m_pSink = nullptr;
+  CJournalSink* m_pCapture = nullptr;
   bool m_bDocumentStarted = false;
 
   CCache m_cache;

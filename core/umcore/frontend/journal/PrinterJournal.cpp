@@ -3,12 +3,25 @@
 #include "controller/CUserDriver.h"
 #include "device/CPrinter.h"
 #include "journal/Journal.h"
+#include "journal/JournalCapture.h"
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
 class CPrinterJournal final : public CJournal, private CJournalSink {
  public:
-  explicit CPrinterJournal(CPrinter& printer) : m_printer(printer) { SetSink(this); }
+  explicit CPrinterJournal(CPrinter& printer) : m_printer(printer) {
+    SetSink(this);
+    if (const char* path = std::getenv("QV_JOURNAL_CAPTURE"); path && *path) {
+      auto capture = std::make_unique<CJournalFileCapture>(path);
+      if (capture->Ok()) {
+        m_capture = std::move(capture);
+        SetCapture(m_capture.get());
+      }
+    }
+  }
 
   void SetDocumentStarted(bool bStarted) override {
     if (bStarted) {
@@ -30,6 +43,7 @@ class CPrinterJournal final : public CJournal, private CJournalSink {
   }
 
   CPrinter& m_printer;
+  std::unique_ptr<CJournalFileCapture> m_capture;
 };
 
 }  // namespace

@@ -1,0 +1,10 @@
+#!/bin/sh
+# journal-dump of the sample capture matches the expected dump.
+set -e
+sample="$1"; dump="$2"; expected="$3"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+"$sample" "$tmp/sample.jpc"
+"$dump" "$tmp/sample.jpc" > "$tmp/out.txt"
+grep -v "^#" "$expected" > "$tmp/expected.txt"
+diff -u "$tmp/expected.txt" "$tmp/out.txt"
