@@ -157,9 +157,12 @@ void CUserDriver::TakeBoxValues(CApiPrintJob* pJob) {
     main->text854[sizeof main->text854 - 1] = 0;
     std::fill(text.begin(), text.end(), u'\0');
   }
-  WORD box = 0;
+  // The prompts store 2 bytes under REG_DWORD; a whole DWORD is read for its low word.
+  DWORD box = 0;
   DWORD size = sizeof box;
-  if (pJob->TakeUserValue(key.c_str(), "QvBoxNumber", &box, &size)) main->word852 = box;
+  if (pJob->TakeUserValue(key.c_str(), "QvBoxNumber", &box, &size) && size >= 2) {
+    main->word852 = static_cast<WORD>(box & 0xFFFF);
+  }
   size = 1;
   pJob->ReadRegistryA(HKEY_CURRENT_USER, key.c_str(), "QvVMBisSelected", &main->byte476[1], &size);
   size = sizeof main->dword444;
