@@ -130,6 +130,7 @@ int ProcessDevModeW(std::vector<BYTE>& current, const DevModeView* in, BYTE* out
           hooks.fixDevMode(*in, current);
         }
       }
+      if (hooks.afterMerge) hooks.afterMerge();
     }
     cur = DevModeView{current.data(), current.size()};
     if (out != nullptr && (fMode & DM_OUT_BUFFER_FLAG)) {

@@ -32,6 +32,9 @@ struct DevModeHooks {
   std::function<bool(const DevModeView& source, std::vector<BYTE>& target)> convertPrivateData;
   // The caller's sections are taken over (FixDevMode(pDevIn)).
   std::function<bool(const DevModeView& source, std::vector<BYTE>& current)> fixDevMode;
+  // Runs after a caller's DEVMODE was merged, before the copy-out (the resolution check and
+  // the collections' re-binding).
+  std::function<void()> afterMerge;
   bool vistaOrLater = true;
 };
 

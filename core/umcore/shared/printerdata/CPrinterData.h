@@ -13,6 +13,13 @@
 #include "resources/CResourceManager.h"
 #include "resources/CResourceSource.h"
 
+namespace qv::devmode {
+struct PrinterDataState;
+struct PrinterDataStateDeleter {
+  void operator()(PrinterDataState* p) const;
+};
+}  // namespace qv::devmode
+
 class CPrinterData : public CApiPrinterData {
  public:
   CPrinterData();
@@ -61,6 +68,39 @@ class CPrinterData : public CApiPrinterData {
   bool IsFlagSet() const { return m_bFlag; }
   void SetSecondFlag(bool b) { m_bSecondFlag = b; }
   bool IsSecondFlagSet() const { return m_bSecondFlag; }
+
+  // Module records and the modules' collections (CPrinterDataDevMode.cpp).
+  bool LoadControlSets();
+  void ReleaseControlSets();
+  bool VerifyInstalledModuleData();
+  bool RegisterPlugInSupport();
+  bool VerifyDriverInstalled();
+  bool InstallDriverData();
+  bool UpgradePrinter();
+  bool JwClearModuleReg(const char* pszKind);
+  static ULONGLONG GetFileVersion(const char* pszPath);
+  bool RegisterBidiInstallPath();
+  bool WriteMachineValue(const char* pszKeyPath, const char* pszValue, DWORD dwType, const void* pData, DWORD cb);
+  void MarkWatermarkListOrder();
+  void MarkSecurityPackageListOrder();
+  const WCHAR* GetBuildCode();
+  bool IsModuleWriteFailed();
+  size_t ControlSetCount();
+
+  // DEVMODE life cycle (CPrinterDataDevMode.cpp).
+  bool LoadDevMode();
+  bool FixDevMode();
+  bool FixDevMode(const DEVMODEW* pDevIn);
+  bool FixPrivateDevModeW();
+  bool ConvertPrivateData(const DEVMODEW* pSource, DEVMODEW* pTarget);
+  bool SetPrivateData(const DEVMODEW* pDevModeW);
+  // pDevIn is a caller's DEVMODE of cbIn readable bytes (checked before use).
+  int ProcessDevMode(const DEVMODEW* pDevIn, size_t cbIn, DEVMODEW* pDevOut, DWORD cbOut, DWORD fMode, bool bCopyPrivate);
+  DWORD JwCDMConvertDevMode(const DEVMODEW* pdmIn, size_t cbIn, DEVMODEW* pdmOut, DWORD* pcbNeeded);
+  DWORD GetDefaultDevModeSize();
+  bool CheckResolution();
+  BYTE* BuildCustomMediaSize(bool bDestination, LONG width, LONG length, LONG k);
+  WORD FindMediaSizeIndex(WORD paperValue);
 
   bool IsReadOnlyAccess() override;
   bool IsSaveAllowed() override;
@@ -330,4 +370,14 @@ class CPrinterData : public CApiPrinterData {
 
   // Made on first request, owned; deleted first by the destructor.
   std::unique_ptr<CApiDeviceFonts> m_pDeviceFonts;
+
+  // DEVMODE life cycle, collections and paper selection (CPrinterDataDevMode.cpp).
+  qv::devmode::PrinterDataState& DevState();
+  DEVMODEW* LoadOrCreateDevModeW();
+  std::vector<BYTE> BuildDefaultDevModeBytes();
+  void ApplyTrueTypeRule(DEVMODEW* dm, size_t total);
+  void ApplyMarginOverride(BYTE* mediaSize, WORD paperValue);
+  void CopyGeometry(const BYTE* mediaSize, bool bDestination);
+  bool NotifyCollections(int what);
+  std::unique_ptr<qv::devmode::PrinterDataState, qv::devmode::PrinterDataStateDeleter> m_pDevState;
 };

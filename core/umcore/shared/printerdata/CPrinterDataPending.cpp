@@ -9,12 +9,6 @@
 #include <cstdio>
 
 // clang-format off
-DEVMODEA* CPrinterData::GetDevModeA() { return nullptr; }
-DWORD CPrinterData::GetDevModeSizeA() { return 0; }
-bool CPrinterData::DevModeChanged() { return false; }
-bool CPrinterData::PrinterSetupChanged() { return false; }
-DEVMODEW* CPrinterData::GetSpoolerDevModeW() { return nullptr; }
-DEVMODEA* CPrinterData::GetSpoolerDevModeA() { return nullptr; }
 bool CPrinterData::SetProfileRegData(HKEY /*hHive*/, const char* /*pszProfile*/, const char* /*pszValue*/, DWORD /*dwType*/, const void* /*pData*/, DWORD /*cb*/, bool /*bCreate*/, bool /*bUnused*/) { return false; }
 bool CPrinterData::GetProfileRegData(HKEY /*hHive*/, const char* /*pszProfile*/, const char* /*pszValue*/, DWORD /*dwType*/, void* /*pBuffer*/, DWORD* /*pcb*/, bool /*bUnused*/) { return false; }
 bool CPrinterData::RemoveProfileRegData(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
@@ -28,21 +22,7 @@ bool CPrinterData::GetProfileDevModeA(void* /*pBuffer*/) { return false; }
 bool CPrinterData::GetProfileDevModeW(void* /*pBuffer*/) { return false; }
 bool CPrinterData::SetProfileDevModeA(const DEVMODEA* /*pDevMode*/) { return false; }
 bool CPrinterData::SetProfileDevModeW(const DEVMODEW* /*pDevMode*/) { return false; }
-bool CPrinterData::VerifyPrivateDevModeData() { return false; }
-bool CPrinterData::GetPrintableAreaSize(LONG* /*pcx*/, LONG* /*pcy*/, SHORT /*orientation*/) { return false; }
-bool CPrinterData::GetPaperSize(LONG* /*pcx*/, LONG* /*pcy*/, SHORT /*orientation*/) { return false; }
-bool CPrinterData::GetPrintableOffset(LONG* /*px*/, LONG* /*py*/, SHORT /*orientation*/) { return false; }
-SHORT CPrinterData::GetOrientation(SHORT /*orientation*/) { return 0; }
-BYTE* CPrinterData::GetDestMediaSize() { return nullptr; }
-BYTE* CPrinterData::GetSourceMediaSize() { return nullptr; }
-BYTE* CPrinterData::GetCurrentMediaType() { return nullptr; }
-BYTE* CPrinterData::FindMediaTypeByValue(WORD /*value*/) { return nullptr; }
-BYTE* CPrinterData::GetCurrentMediaSource() { return nullptr; }
-BYTE* CPrinterData::GetCurrentOutputBin() { return nullptr; }
-BYTE* CPrinterData::GetCurrentResolution() { return nullptr; }
 SYSTEM_INFO_RECORD* CPrinterData::GetSystemInfoText() { return nullptr; }
-DEVMODEW* CPrinterData::CreateDefaultDevMode() { return nullptr; }
-CApiCtrlSetCollection* CPrinterData::LoadPlugInControlSet(PFN_GETCLASS /*pfnGetClass*/, const char* /*pszClass*/) { return nullptr; }
 HMODULE CPrinterData::GetResourceModule() { return nullptr; }
 bool CPrinterData::IsLocalPort() { return false; }
 bool CPrinterData::UpdateUniversalModelDataFile(const char* /*pszModel*/) { return false; }
@@ -83,8 +63,6 @@ const char* CPrinterData::FindUniversalModelFile(const char* /*pszName*/) { retu
 bool CPrinterData::SetUniversalOEMID(DWORD /*value*/) { return false; }
 DWORD CPrinterData::GetUniversalOEMID() { return 0; }
 const WCHAR* CPrinterData::GetDefaultUniversalMDXFile() { return u""; }
-DWORD CPrinterData::SaveDevModeSnapshot() { return ERROR_CALL_NOT_IMPLEMENTED; }
-DEVMODEW* CPrinterData::GetDevModeSnapshot() { return nullptr; }
 bool CPrinterData::SetUniversalSupportedDevice(DWORD /*value*/) { return false; }
 bool CPrinterData::GetUniversalSupportedDevice() { return false; }
 // clang-format on

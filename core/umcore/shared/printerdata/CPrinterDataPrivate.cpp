@@ -6,17 +6,6 @@
 #include "main_private_data.h"
 #include "platform/spooler.h"
 
-namespace {
-
-// dmSize and dmDriverExtra describe a DEVMODEW that fits in `available` bytes.
-bool PlausibleDevModeW(const DEVMODEW* dm, size_t available) {
-  if (dm == nullptr || available < offsetof(DEVMODEW, dmDriverExtra) + sizeof(WORD)) return false;
-  if (dm->dmSize < offsetof(DEVMODEW, dmFields) || dm->dmSize > sizeof(DEVMODEW)) return false;
-  return static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra <= available;
-}
-
-}  // namespace
-
 void CPrinterData::ForgetDevMode() {
   m_devModeW.clear();
   m_devModeA.clear();
@@ -35,21 +24,8 @@ bool CPrinterData::SetCurrentDevModeW(const DEVMODEW* pDevMode) {
 }
 
 DEVMODEW* CPrinterData::GetDevModeW() {
-  if (m_devModeW.empty()) {
-    // Until the DEVMODE life cycle is in place: the printer's stored DEVMODE, when it has one.
-    std::vector<BYTE> info;
-    if (ReadPrinterInfo2(info)) {
-      const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-      const DEVMODEW* dm = pi->pDevMode;
-      if (dm != nullptr) {
-        const BYTE* end = info.data() + info.size();
-        const size_t available = static_cast<size_t>(end - reinterpret_cast<const BYTE*>(dm));
-        if (reinterpret_cast<const BYTE*>(dm) >= info.data() && PlausibleDevModeW(dm, available)) {
-          SetCurrentDevModeW(dm);
-        }
-      }
-    }
-  }
+  // Loaded from the printer, or made from the model (CPrinterDataDevMode.cpp).
+  if (m_devModeW.empty()) LoadOrCreateDevModeW();
   return m_devModeW.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(m_devModeW.data());
 }
 

@@ -1,0 +1,634 @@
+// The DEVMODE life cycle, paper selection and module records through CPrinterData, on the
+// colour demo printer of a private root. Module libraries are the test library of
+// fixtures/devmode, copied into the driver directory under module file names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "printerdata/CPrinterData.h"
+#include "main_private_data.h"
+#include "model_record.h"
+#include "module_registry.h"
+#include "modules/CModuleMgr.h"
+#include "modules/ModuleLibraryCache.h"
+#include "platform/config.h"
+#include "platform/loader.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/spooler.h"
+#include "platform/text.h"
+#include "printer_setup.h"
+#include "printerdata_fixture.h"
+#include "private_section.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using printerdatatest::kPrinter;
+using PX = std::pair<LONG, LONG>;
+
+struct Section {
+  WORD id;
+  DWORD size;
+  WORD version;
+  bool operator==(const Section&) const = default;
+};
+
+std::vector<Section> Sections(const DEVMODEW* dm) {
+  std::vector<Section> out;
+  DWORD offset = 0;
+  while (const PRIVATE_SECTION_HEADER* h = qv::privdata::SectionAt(dm, offset)) {
+    out.push_back({h->wId, h->dwSize, h->wVersion});
+    offset += h->dwSize;
+  }
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& os, const Section& s) {
+  return os << "{" << s.id << ", " << s.size << ", " << s.version << "}";
+}
+
+class DevModePrinterData : public printerdatatest::PrinterDataTest {
+ protected:
+  void SetUp() override {
+    PrinterDataTest::SetUp();
+    ModuleLibraryCache::InitLock();
+    WriteSetup(PDL_KIND_PCLXL);
+  }
+  void TearDown() override {
+    // The libraries loaded from this root go with it.
+    ModuleLibraryCache::Release();
+    PrinterDataTest::TearDown();
+  }
+
+  void WriteSetup(BYTE pdl) {
+    PRINTER_SETUP_BLOCK s{};
+    s.dwSize = PRINTER_SETUP_SIZE;
+    s.dwVersion = PRINTER_SETUP_VERSION;
+    s.lockFlags = 1u << 22;  // settings-lock migration already done
+    s.pdlCode = pdl;
+    s.measurementUnits = 2;
+    SetValue(u"Setup", REG_BINARY, &s, sizeof s);
+  }
+
+  void SetValue(const std::u16string& name, DWORD type, const void* data, DWORD cb) {
+    HANDLE h = Open(PRINTER_ALL_ACCESS);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(SetPrinterDataW(h, Keep(name), type, static_cast<LPBYTE>(const_cast<void*>(data)), cb), 0u);
+  }
+
+  std::vector<BYTE> Value(const std::u16string& name) {
+    HANDLE h = Open();
+    DWORD needed = 0;
+    GetPrinterDataW(h, Keep(name), nullptr, nullptr, 0, &needed);
+    std::vector<BYTE> v(needed);
+    if (needed != 0) GetPrinterDataW(h, Keep(name), nullptr, v.data(), needed, &needed);
+    return v;
+  }
+
+  // Record N of a kind as the install of a module would write it.
+  void WriteRecord(const char* name, const char* uiFile, const char* uiClass, DWORD flags, WORD block) {
+    MODULE_REGISTRY_ENTRY e{};
+    e.cbSize = MODULE_REGISTRY_ENTRY_SIZE;
+    std::strncpy(e.szEngineFile, uiFile, 31);
+    std::strncpy(e.szUIFile, uiFile, 31);
+    std::strncpy(e.szUIClass, uiClass, 31);
+    e.dwFlags = flags;
+    e.wBlockId = block;
+    SetValue(qv::U16FromUtf8(name), REG_BINARY, &e, sizeof e);
+  }
+
+  // Copies the test library into the driver directory as <title>.so.
+  void InstallLibrary(const char* title) {
+    fs::copy_file(QV_DEVMODE_TESTLIB, driverDir_ + "/" + title + ".so", fs::copy_options::overwrite_existing);
+  }
+
+  // The call log of the library copied as <title>.
+  std::string Log(const char* title) {
+    const std::u16string path = std::u16string(qv::platform::kDriverDirectory) + qv::U16FromUtf8(title) + u".dll";
+    HMODULE h = LoadLibraryW(path.c_str());
+    if (h == nullptr) return "(not loaded)";
+    auto log = reinterpret_cast<const char* (*)()>(GetProcAddress(h, "DevModeTestLog"));
+    std::string text = log != nullptr ? log() : "";
+    FreeLibrary(h);
+    return text;
+  }
+
+  bool Bind(CPrinterData& pd) { return pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false); }
+
+  std::map<std::string, std::vector<BYTE>> Records() {
+    std::map<std::string, std::vector<BYTE>> out;
+    for (const char* kind : {"FeatureSet", "PDL", "Render"}) {
+      for (int n = 1; n < 16; ++n) {
+        std::string name = std::string(kind) + std::to_string(n);
+        std::vector<BYTE> v = Value(qv::U16FromUtf8(name));
+        if (!v.empty()) out[name] = v;
+      }
+    }
+    return out;
+  }
+};
+
+// What the colour demo model asks of a new DEVMODE: the sections in the module order with
+// their layout sizes, version 321, and the public part from the model's defaults.
+TEST_F(DevModePrinterData, DefaultDevModeOfTheColourDemoModel) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  DEVMODEW* dm = pd.GetDevModeW();
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(pd.GetDevModeSizeW(), 2268u);
+  EXPECT_EQ(dm->dmSize, 220);
+  EXPECT_EQ(dm->dmDriverExtra, 2048);
+  EXPECT_EQ(Sections(dm), (std::vector<Section>{{1, 1008, 321}, {50000, 304, 321}, {10000, 24, 321},
+                                                {20000, 196, 321}, {60000, 196, 321}}));
+  EXPECT_EQ(std::u16string(dm->dmDeviceName), kPrinter);
+  EXPECT_EQ(dm->dmPaperSize, DMPAPER_LETTER) << "system default language 0x409";
+  EXPECT_EQ(dm->dmPrintQuality, 600) << "RESOLUTION 0 of DefResolution";
+  EXPECT_NE(dm->dmFields & DM_MEDIATYPE, 0u) << "MediaTypeSupport";
+  const MAIN_PRIVATE_DATA* main = pd.GetMainPrivateData();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->paperIndex, 1) << "Letter is the model's second size";
+  EXPECT_EQ(main->paperGeometry[0], 2159);
+  EXPECT_EQ(reinterpret_cast<BYTE*>(dm)[2267], 0) << "TrueType-option marker";
+}
+
+TEST_F(DevModePrinterData, DefaultPaperFollowsTheSystemLanguage) {
+  const struct {
+    LANGID lang;
+    SHORT paper;
+  } cases[] = {{0x1009, DMPAPER_LETTER}, {0x0C0C, DMPAPER_LETTER}, {0x0407, DMPAPER_A4}, {0x040C, DMPAPER_A4}};
+  for (const auto& c : cases) {
+    qv::platform::Config().systemDefaultLanguage = c.lang;
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    ASSERT_NE(pd.GetDevModeW(), nullptr);
+    EXPECT_EQ(pd.GetDevModeW()->dmPaperSize, c.paper) << std::hex << c.lang;
+  }
+}
+
+// A caller's DEVMODE that cannot be read within its own sizes, or that the rules refuse, is
+// answered with the default; its bytes past what was given are never read.
+TEST_F(DevModePrinterData, MalformedApplicationDevModeIsReplacedByTheDefault) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  ASSERT_NE(pd.GetDevModeW(), nullptr);
+  const std::vector<BYTE> def(reinterpret_cast<BYTE*>(pd.GetDevModeW()),
+                              reinterpret_cast<BYTE*>(pd.GetDevModeW()) + 2268);
+
+  auto base = [&]() {
+    std::vector<BYTE> in = def;
+    reinterpret_cast<DEVMODEW*>(in.data())->dmCopies = 7;
+    reinterpret_cast<DEVMODEW*>(in.data())->dmFields = DM_COPIES;
+    return in;
+  };
+  struct Case {
+    const char* what;
+    std::vector<BYTE> in;
+    size_t given;
+  };
+  std::vector<Case> cases;
+  {
+    std::vector<BYTE> in = base();
+    reinterpret_cast<DEVMODEW*>(in.data())->dmDriverExtra = 60000;
+    cases.push_back({"private part runs past the bytes given", in, in.size()});
+  }
+  cases.push_back({"cut short inside the public header", base(), 40});
+  {
+    std::vector<BYTE> in = base();
+    reinterpret_cast<DEVMODEW*>(in.data())->dmSize = 156;
+    cases.push_back({"ANSI-sized public part", in, in.size()});
+  }
+  for (Case& c : cases) {
+    std::vector<BYTE> out(2268, 0xEE);
+    EXPECT_EQ(pd.ProcessDevMode(reinterpret_cast<DEVMODEW*>(c.in.data()), c.given,
+                                reinterpret_cast<DEVMODEW*>(out.data()), 2268, DM_IN_BUFFER | DM_OUT_BUFFER, false),
+              1)
+        << c.what;
+    EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 1) << c.what;
+    EXPECT_EQ(pd.GetDevModeW()->dmCopies, 1) << c.what << ": nothing merged";
+    EXPECT_EQ(Sections(reinterpret_cast<DEVMODEW*>(out.data())), Sections(reinterpret_cast<const DEVMODEW*>(def.data())))
+        << c.what;
+  }
+
+  // A private part without the tag is not taken; the public fields are, as for any input.
+  {
+    std::vector<BYTE> in = base();
+    std::memset(in.data() + 220, 0x5A, 16);
+    std::vector<BYTE> out(2268, 0xEE);
+    ASSERT_EQ(pd.ProcessDevMode(reinterpret_cast<DEVMODEW*>(in.data()), in.size(),
+                                reinterpret_cast<DEVMODEW*>(out.data()), 2268, DM_IN_BUFFER | DM_OUT_BUFFER, false),
+              1);
+    EXPECT_EQ(Sections(reinterpret_cast<DEVMODEW*>(out.data())), Sections(reinterpret_cast<const DEVMODEW*>(def.data())));
+    EXPECT_EQ(Sections(pd.GetDevModeW()), Sections(reinterpret_cast<const DEVMODEW*>(def.data())));
+    pd.GetDevModeW()->dmCopies = 1;
+  }
+
+  // A sound one is merged: the named field is taken, the others stay.
+  std::vector<BYTE> good = base();
+  reinterpret_cast<DEVMODEW*>(good.data())->dmOrientation = 2;  // not named in dmFields
+  std::vector<BYTE> out(2268, 0);
+  ASSERT_EQ(pd.ProcessDevMode(reinterpret_cast<DEVMODEW*>(good.data()), good.size(),
+                              reinterpret_cast<DEVMODEW*>(out.data()), 2268, DM_IN_BUFFER | DM_OUT_BUFFER, true),
+            1);
+  EXPECT_EQ(pd.GetDevModeW()->dmCopies, 7);
+  EXPECT_EQ(pd.GetDevModeW()->dmOrientation, 1);
+  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 7);
+}
+
+TEST_F(DevModePrinterData, ConvertDevModeAnswersSizeQueriesAndBadArguments) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  const std::vector<BYTE> def(reinterpret_cast<BYTE*>(pd.GetDevModeW()),
+                              reinterpret_cast<BYTE*>(pd.GetDevModeW()) + 2268);
+  std::vector<BYTE> out = def;
+  DWORD cb = 0;
+  EXPECT_EQ(pd.JwCDMConvertDevMode(reinterpret_cast<const DEVMODEW*>(def.data()), def.size(),
+                                   reinterpret_cast<DEVMODEW*>(out.data()), &cb),
+            122u);
+  EXPECT_EQ(cb, 2268u);
+  EXPECT_EQ(pd.JwCDMConvertDevMode(nullptr, 0, reinterpret_cast<DEVMODEW*>(out.data()), &cb), 87u);
+  EXPECT_EQ(pd.JwCDMConvertDevMode(reinterpret_cast<const DEVMODEW*>(def.data()), def.size(), nullptr, &cb), 122u);
+  reinterpret_cast<DEVMODEW*>(out.data())->dmDriverVersion = 0x102;
+  EXPECT_EQ(pd.JwCDMConvertDevMode(reinterpret_cast<const DEVMODEW*>(def.data()), def.size(),
+                                   reinterpret_cast<DEVMODEW*>(out.data()), &cb),
+            87u);
+  out = def;
+  EXPECT_EQ(pd.JwCDMConvertDevMode(reinterpret_cast<const DEVMODEW*>(def.data()), def.size(),
+                                   reinterpret_cast<DEVMODEW*>(out.data()), &cb),
+            0u);
+}
+
+// A pending default DEVMODE in "DefaultSetting" is applied once and marked used.
+TEST_F(DevModePrinterData, PendingDefaultSettingIsAppliedOnce) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  std::vector<BYTE> def(reinterpret_cast<BYTE*>(pd.GetDevModeW()), reinterpret_cast<BYTE*>(pd.GetDevModeW()) + 2268);
+  std::vector<BYTE> pending = def;
+  auto* p = reinterpret_cast<DEVMODEW*>(pending.data());
+  p->dmCopies = 5;
+  p->dmFields |= DM_COPIES;
+  SetValue(u"DefaultSetting", REG_BINARY, pending.data(), static_cast<DWORD>(pending.size()));
+  std::vector<BYTE> out = def;
+  DWORD cb = 2268;
+  ASSERT_EQ(pd.JwCDMConvertDevMode(reinterpret_cast<const DEVMODEW*>(def.data()), def.size(),
+                                   reinterpret_cast<DEVMODEW*>(out.data()), &cb),
+            0u);
+  EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 5);
+  const std::vector<BYTE> used = Value(u"DefaultSetting");
+  ASSERT_EQ(used.size(), pending.size());
+  EXPECT_EQ(std::vector<BYTE>(used.begin(), used.begin() + 4), std::vector<BYTE>(4, 0));
+}
+
+// A stored DEVMODE of an older private layout is rebuilt on the current one.
+TEST_F(DevModePrinterData, StoredDevModeWithShortPrivatePartIsRebuilt) {
+  std::vector<BYTE> stored;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    const DEVMODEW* dm = pd.GetDevModeW();
+    stored.assign(reinterpret_cast<const BYTE*>(dm), reinterpret_cast<const BYTE*>(dm) + 220 + 1024);
+  }
+  auto* s = reinterpret_cast<DEVMODEW*>(stored.data());
+  s->dmDriverExtra = 1024;
+  s->dmCopies = 4;
+  s->dmFields |= DM_COPIES;
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  PRINTER_INFO_2W pi{};
+  pi.pDevMode = s;
+  ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&pi), 0));
+
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  const DEVMODEW* dm = pd.GetDevModeW();
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(pd.GetDevModeSizeW(), 2268u);
+  EXPECT_EQ(dm->dmCopies, 4) << "public fields carried over";
+  EXPECT_EQ(Sections(dm).front(), (Section{1, 1008, 321}));
+}
+
+TEST_F(DevModePrinterData, PaperGeometryOfA4At600Dpi) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  DEVMODEW* dm = pd.GetDevModeW();
+  ASSERT_NE(dm, nullptr);
+  dm->dmPaperSize = DMPAPER_A4;
+  pd.GetMainPrivateData()->printSizeIndex = 0;  // A4 is the model's first size
+  // Worked example: MulDiv(2100, 600, 254) = 4961, MulDiv(2970, 600, 254) = 7016, MulDiv(42, 600, 254) = 99.
+  LONG cx = 0, cy = 0;
+  ASSERT_TRUE(pd.GetPaperSize(&cx, &cy, 0));
+  EXPECT_EQ((PX{cx, cy}), (PX{4961, 7016}));
+  ASSERT_TRUE(pd.GetPrintableOffset(&cx, &cy, 0));
+  EXPECT_EQ((PX{cx, cy}), (PX{99, 99}));
+  ASSERT_TRUE(pd.GetPrintableAreaSize(&cx, &cy, 0));
+  EXPECT_EQ((PX{cx, cy}), (PX{4760, 6814})) << "PrintablePort at the reference resolution";
+  dm->dmOrientation = 2;
+  ASSERT_TRUE(pd.GetPaperSize(&cx, &cy, 0));
+  EXPECT_EQ((PX{cx, cy}), (PX{7016, 4961}));
+  EXPECT_EQ(pd.GetOrientation(0), 2);
+  pd.GetMainPrivateData()->layoutFlags |= 8;  // rotated sheet
+  ASSERT_TRUE(pd.GetPaperSize(&cx, &cy, 0));
+  EXPECT_EQ((PX{cx, cy}), (PX{4961, 7016}));
+  EXPECT_EQ(pd.GetOrientation(0), 1);
+}
+
+TEST_F(DevModePrinterData, ResolutionCheckReconcilesTheDevModeWithTheModel) {
+  const struct {
+    SHORT q, y;
+    BYTE pdl;
+    SHORT wantQ, wantY;
+    WORD wantIndex;
+    const char* why;
+  } cases[] = {
+      {-1, 0, PDL_KIND_PCLXL, 600, 600, 0, "draft: ResQualityDraft"},
+      {-4, 0, PDL_KIND_PCLXL, 600, 600, 0, "high: DefResolution, not ResQualityHigh"},
+      {1200, 1200, PDL_KIND_PCLXL, 1200, 1200, 1, "exact record"},
+      {1200, 300, PDL_KIND_PCLXL, 1200, 1200, 1, "horizontal match takes the record's vertical"},
+      {300, 300, PDL_KIND_PCLXL, 600, 600, 0, "no record: DefResolution"},
+      {1200, 1200, PDL_KIND_PCL5C, 600, 600, 1, "PCL5c limit after the match"},
+      {1200, 1200, PDL_KIND_PDF, 600, 600, 1, "PDF is always 600"},
+  };
+  for (const auto& c : cases) {
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    DEVMODEW* dm = pd.GetDevModeW();
+    ASSERT_NE(dm, nullptr);
+    pd.GetPrinterSetup()->pdlCode = c.pdl;
+    dm->dmPrintQuality = c.q;
+    dm->dmYResolution = c.y;
+    EXPECT_TRUE(pd.CheckResolution()) << c.why;
+    EXPECT_EQ(dm->dmPrintQuality, c.wantQ) << c.why;
+    EXPECT_EQ(dm->dmYResolution, c.wantY) << c.why;
+    EXPECT_EQ(pd.GetMainPrivateData()->resolutionIndex, c.wantIndex) << c.why;
+    if (c.pdl == PDL_KIND_PDF) EXPECT_EQ(pd.GetMainPrivateData()->qualityFlags & 1u, 0u);
+  }
+}
+
+TEST_F(DevModePrinterData, FreeSizesMakeCustomRecords) {
+  const struct {
+    BYTE pdl;
+    SHORT width, length;
+    WORD offset, portW, portL;
+    const char* why;
+  } cases[] = {
+      // Worked example: MulDiv(600, 1000, 254) - 200 = 2162, MulDiv(600, 1500, 254) - 200 = 3343.
+      {PDL_KIND_PCLXL, 1000, 1500, 42, 2162, 3343, "PCL XL margins"},
+      {PDL_KIND_PCL5C, 1000, 1500, 50, 2126, 3307, "PCL5 margins"},
+  };
+  for (const auto& c : cases) {
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    DEVMODEW* dm = pd.GetDevModeW();
+    pd.GetPrinterSetup()->pdlCode = c.pdl;
+    dm->dmPaperSize = 256;
+    dm->dmPaperWidth = c.width;
+    dm->dmPaperLength = c.length;
+    const BYTE* rec = pd.GetDestMediaSize();
+    ASSERT_NE(rec, nullptr) << c.why;
+    WORD g[10];
+    std::memcpy(g, rec + 24, sizeof g);
+    EXPECT_EQ(g[0], c.width) << c.why;
+    EXPECT_EQ(g[2], c.offset) << c.why;
+    EXPECT_EQ(g[4], c.portW) << c.why;
+    EXPECT_EQ(g[5], c.portL) << c.why;
+    EXPECT_EQ(g[8], c.portL) << c.why << ": landscape turned";
+    EXPECT_EQ(0, std::memcmp(pd.GetMainPrivateData()->printSizeGeometry, g, sizeof g)) << "copied into the section";
+  }
+  // A free size without a length takes Letter for a US user, and the DEVMODE shows it.
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  DEVMODEW* dm = pd.GetDevModeW();
+  dm->dmPaperSize = 256;
+  dm->dmPaperWidth = 1000;
+  dm->dmPaperLength = 0;
+  ASSERT_NE(pd.GetSourceMediaSize(), nullptr);
+  EXPECT_EQ(dm->dmPaperWidth, 2159);
+  EXPECT_EQ(dm->dmPaperLength, 2794);
+  // A stored size past the defaults becomes A4 for a French user.
+  qv::platform::Config().userDefaultUILanguage = 0x040C;
+  qv::platform::Config().userDefaultLanguage = 0x040C;
+  CPrinterData french;
+  ASSERT_TRUE(Bind(french));
+  dm = french.GetDevModeW();
+  dm->dmPaperSize = 320;
+  dm->dmPaperWidth = 0;
+  dm->dmPaperLength = 0;
+  ASSERT_NE(french.GetSourceMediaSize(), nullptr);
+  EXPECT_EQ(dm->dmPaperSize, DMPAPER_A4);
+  EXPECT_EQ(dm->dmPaperWidth, 2100);
+}
+
+TEST_F(DevModePrinterData, ControlSetsOfRegisteredModulesAreLoadedAndBound) {
+  for (const char* lib : {"QWFS31RT", "QWWM31RT", "QWXL31RT", "QWRG31RT"}) InstallLibrary(lib);
+  WriteRecord("FeatureSet1", "QWFS31RT.dll", "CSection1_1008", 0x300, 1);
+  WriteRecord("FeatureSet2", "QWWM31RT.dll", "CSection20000_196", 0x300, 20000);
+  WriteRecord("PDL1", "QWXL31RT.dll", "CSection0_0", 0x300, 0);
+  // An older render record: the GDI render module's collection serves it.
+  WriteRecord("Render1", "QWRX31RT.dll", "COtherRender", 0x300, 100);
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  ASSERT_TRUE(pd.LoadControlSets());
+  EXPECT_EQ(pd.ControlSetCount(), 4u);
+  EXPECT_EQ(Log("QWFS31RT"), "1 bind\n1 index 1\n");
+  EXPECT_EQ(Log("QWWM31RT"), "20000 bind\n20000 index 2\n");
+  EXPECT_EQ(Log("QWRG31RT"), "100 bind\n100 index 1\n");
+  EXPECT_TRUE(pd.LoadControlSets()) << "once per object";
+  EXPECT_EQ(pd.ControlSetCount(), 4u);
+  pd.ReleaseControlSets();
+  EXPECT_EQ(Log("QWFS31RT"), "1 bind\n1 index 1\n1 delete\n");
+}
+
+TEST_F(DevModePrinterData, AClearedRecordEndsItsKind) {
+  for (const char* lib : {"QWFS31RT", "QWWM31RT", "QWPO31RT"}) InstallLibrary(lib);
+  WriteRecord("FeatureSet1", "QWFS31RT.dll", "CSection1_1008", 0x300, 1);
+  SetValue(u"FeatureSet2", REG_BINARY, nullptr, 0);
+  WriteRecord("FeatureSet3", "QWPO31RT.dll", "CSection50000_304", 0x300, 50000);
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  ASSERT_TRUE(pd.LoadControlSets());
+  EXPECT_EQ(pd.ControlSetCount(), 1u);
+}
+
+TEST_F(DevModePrinterData, RecordOneThatNeverBecomesRightRefusesTheCollections) {
+  InstallLibrary("QWFS31RT");
+  WriteRecord("FeatureSet1", "QWFS31RT.dll", "CSection1_1008", 0x300, 1);
+  std::vector<BYTE> r = Value(u"FeatureSet1");
+  const DWORD old = 152;
+  std::memcpy(r.data(), &old, 4);
+  SetValue(u"FeatureSet1", REG_BINARY, r.data(), static_cast<DWORD>(r.size()));
+  // No module file can register again: the upgrade that runs for the old record gives up and
+  // leaves the records as they were.
+  fs::remove(driverDir_ + "/QWFS31RT.so");
+  const auto before = Records();
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  EXPECT_FALSE(pd.LoadControlSets());
+  EXPECT_EQ(Records(), before);
+}
+
+// The sections of modules that have no record any more go; a disabled module's stays.
+TEST_F(DevModePrinterData, SectionsOfUnregisteredModulesAreDropped) {
+  for (const char* lib : {"QWFS31RT", "QWPO31RT"}) InstallLibrary(lib);
+  WriteRecord("FeatureSet1", "QWFS31RT.dll", "CSection1_1008", 0x300, 1);
+  WriteRecord("FeatureSet2", "QWPO31RT.dll", "CSection50000_304", 0x300, 50000);
+  WriteRecord("FeatureSet3", "QWWM31RT.dll", "CSection20000_196", 0x200, 20000);  // disabled
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  const DEVMODEW* dm = pd.GetDevModeW();
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(Sections(dm), (std::vector<Section>{{1, 1008, 321}, {50000, 304, 321}, {20000, 196, 321}}));
+  EXPECT_EQ(pd.GetDevModeSizeW(), 2268u);
+}
+
+// The modules' own install commands rewrite the records; an optional module keeps its state.
+TEST_F(DevModePrinterData, UpgradeRewritesTheRecords) {
+  for (const char* lib : {"QWFS31RT", "QWWM31RT", "QWXL31RT", "QWPE31RT"}) InstallLibrary(lib);
+  {
+    CModuleMgr mgr(kPrinter);
+    for (const char* lib : {"QWFS31RT", "QWWM31RT", "QWXL31RT", "QWPE31RT"}) {
+      const std::u16string path = std::u16string(qv::platform::kDriverDirectory) + qv::U16FromUtf8(lib) + u".dll";
+      ASSERT_EQ(mgr.AddModule(path.c_str(), 1), MODULE_RESULT_OK) << lib;
+    }
+    ASSERT_EQ(mgr.SetModuleState(u"QWPE31RT.dll", 1, MODULE_STATE_DISABLED), MODULE_RESULT_OK);
+  }
+  const auto before = Records();
+  ASSERT_EQ(before.size(), 4u);
+  // Damage: record 1 of an older layout, the watermark's version lost.
+  std::vector<BYTE> r = before.at("FeatureSet1");
+  const DWORD old = 152;
+  std::memcpy(r.data(), &old, 4);
+  SetValue(u"FeatureSet1", REG_BINARY, r.data(), static_cast<DWORD>(r.size()));
+  r = before.at("FeatureSet2");
+  std::memset(r.data() + offsetof(MODULE_REGISTRY_ENTRY, qwFileVersion), 0, 8);
+  SetValue(u"FeatureSet2", REG_BINARY, r.data(), static_cast<DWORD>(r.size()));
+
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  ASSERT_TRUE(pd.LoadControlSets()) << "record 1 is right after one upgrade";
+  EXPECT_EQ(std::u16string(pd.GetBuildCode()), u"31RT");
+  const auto after = Records();
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [name, value] : before) {
+    ASSERT_TRUE(after.count(name)) << name;
+    const auto* e = reinterpret_cast<const MODULE_REGISTRY_ENTRY*>(after.at(name).data());
+    const auto* o = reinterpret_cast<const MODULE_REGISTRY_ENTRY*>(value.data());
+    EXPECT_EQ(e->cbSize, 160u) << name;
+    EXPECT_STREQ(e->szEngineFile, o->szEngineFile) << name;
+    EXPECT_EQ(e->dwFlags, o->dwFlags) << name << ": the disabled module stays disabled";
+    EXPECT_EQ(e->qwFileVersion, o->qwFileVersion) << name;
+  }
+}
+
+// A store that refuses a write half way through the rebuild: the records stay as they were.
+class FailingWrites : public CPrinterData {
+ public:
+  std::string failOn;
+  int writes = 0;
+  bool SetPrinterRegData(const char* pszValue, DWORD dwType, const void* pData, DWORD cb) override {
+    ++writes;
+    if (failOn == pszValue && cb == 0) {
+      failOn.clear();
+      return false;
+    }
+    return CPrinterData::SetPrinterRegData(pszValue, dwType, pData, cb);
+  }
+};
+
+TEST_F(DevModePrinterData, UpgradeStoppedHalfWayLosesNoRecord) {
+  for (const char* lib : {"QWFS31RT", "QWWM31RT", "QWXL31RT"}) InstallLibrary(lib);
+  {
+    CModuleMgr mgr(kPrinter);
+    for (const char* lib : {"QWFS31RT", "QWWM31RT", "QWXL31RT"}) {
+      const std::u16string path = std::u16string(qv::platform::kDriverDirectory) + qv::U16FromUtf8(lib) + u".dll";
+      ASSERT_EQ(mgr.AddModule(path.c_str(), 1), MODULE_RESULT_OK) << lib;
+    }
+  }
+  const auto before = Records();
+  ASSERT_EQ(before.size(), 3u);
+  FailingWrites pd;
+  ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+  pd.failOn = "PDL1";  // the feature sets are cleared already when this write fails
+  EXPECT_FALSE(pd.UpgradePrinter());
+  EXPECT_TRUE(pd.IsModuleWriteFailed());
+  EXPECT_EQ(Records(), before);
+
+  pd.writes = 0;
+  EXPECT_TRUE(pd.JwClearModuleReg("Render")) << "no records of that kind";
+  EXPECT_EQ(pd.writes, 0);
+}
+
+TEST_F(DevModePrinterData, SnapshotKeepsTheFirstCopy) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  EXPECT_EQ(pd.GetDevModeSnapshot(), nullptr);
+  ASSERT_EQ(pd.SaveDevModeSnapshot(), 0u);
+  pd.GetDevModeW()->dmCopies = 9;
+  ASSERT_EQ(pd.SaveDevModeSnapshot(), 0u);
+  ASSERT_NE(pd.GetDevModeSnapshot(), nullptr);
+  EXPECT_EQ(pd.GetDevModeSnapshot()->dmCopies, 1);
+}
+
+TEST_F(DevModePrinterData, SpoolerCopyWithoutSectionsTakesTheCurrentOne) {
+  HANDLE h = Open();
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Setup(h, kPrinter, PLATFORM_NT5, true, true, 0, false));
+  std::vector<BYTE> bare(220, 0);
+  auto* b = reinterpret_cast<DEVMODEW*>(bare.data());
+  b->dmSize = 220;
+  b->dmSpecVersion = DM_SPECVERSION;
+  {
+    HANDLE w = Open(PRINTER_ALL_ACCESS);
+    PRINTER_INFO_2W pi{};
+    pi.pDevMode = b;
+    ASSERT_TRUE(SetPrinterW(w, 2, reinterpret_cast<LPBYTE>(&pi), 0));
+  }
+  // The stored DEVMODE has no private part: the copy is the current DEVMODE cut to its size.
+  const DEVMODEW* s = pd.GetSpoolerDevModeW();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->dmSize, 220);
+  EXPECT_EQ(s->dmDriverExtra, 0) << "never claims more than it holds";
+  EXPECT_EQ(pd.GetSpoolerDevModeW(), s) << "read once";
+}
+
+// The description object of a plug-in decides: a newer kit is refused, a plain module of this
+// system answers its own class.
+TEST(DevModePlugInControlSet, DescriptionObjectDecides) {
+  static int level = 0;
+  static bool freed = false;
+  struct Desc : CApiPlugInModule_110 {
+    int GetInterfaceLevel() override { return level; }
+    PFN_PLUGIN_MODULE_FREE GetFreeRoutine() override {
+      return [](CApiPlugInModule_110* p) {
+        freed = true;
+        delete static_cast<Desc*>(p);
+      };
+    }
+    int GetInfo(int, WCHAR*) override { return 0; }
+    HBITMAP LoadBitmap() override { return nullptr; }
+    void SetContext(int, void*) override {}
+    int Reserved6() override { return 0; }
+    bool GetDataInfo(PLUGIN_DATA_INFO*) override { return false; }
+    void* GetPicture(LONG, LONG) override { return nullptr; }
+  };
+  static int classAsked = 0;
+  PFN_GETCLASS getClass = [](const char* name, int) -> void* {
+    if (std::strcmp(name, PLUGIN_UI_CLASS) == 0) return static_cast<CApiPlugInModule_110*>(new Desc);
+    ++classAsked;
+    return nullptr;
+  };
+  CPrinterData pd;
+  level = 123;
+  EXPECT_EQ(pd.LoadPlugInControlSet(getClass, "CMine"), nullptr);
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(classAsked, 0) << "refused before its class is asked";
+  level = 0;
+  freed = false;
+  EXPECT_EQ(pd.LoadPlugInControlSet(getClass, "CMine"), nullptr);
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(classAsked, 1);
+}
+
+}  // namespace
