@@ -66,7 +66,7 @@ std::u16string_view Find(const std::u16string& text, std::u16string_view tag) {
 void CopyField(WCHAR* field, std::u16string_view text) {
   std::memset(field, 0, kFieldChars * sizeof(WCHAR));
   const size_t n = std::min(text.size(), kMaxChars);
-  std::memcpy(field, text.data(), n * sizeof(WCHAR));
+  if (n > 0) std::memcpy(field, text.data(), n * sizeof(WCHAR));
 }
 
 }  // namespace
