@@ -30,8 +30,6 @@ CDriverControl::CDriverControl() { SetLastError("CDriverControl", JWPD_ERROR_NON
 CDriverControl::~CDriverControl() {
   m_model.reset();
   if (m_ownsPrinter && m_printer != nullptr) ClosePrinter(m_printer);
-  if (m_resourceLibrary != nullptr) FreeLibrary(m_resourceLibrary);
-  if (m_oemResourceLibrary != nullptr) FreeLibrary(m_oemResourceLibrary);
 }
 
 void CDriverControl::SetLastError(const char* name, DWORD code) {
@@ -333,25 +331,72 @@ BOOL CDriverControl::LoadResourceDlls() {
   std::u16string dir = di->pDriverPath ? di->pDriverPath : u"";
   const size_t slash = dir.rfind(u'\\');
   dir = slash == std::u16string::npos ? std::u16string() : dir.substr(0, slash + 1);
-  if (m_resourceLibrary == nullptr) {
-    const std::u16string path = dir + u"QWRC31RT.dll";
-    m_resourceLibrary = LoadLibraryW(path.c_str());
-    if (m_resourceLibrary == nullptr) return Fail("LoadResourceDlls", JWPD_ERROR_LOAD_RESOURCES_FAILED);
+  if (!m_resourceLibrary) {
+    m_resourceLibrary = CResourceFolder::Open(dir + u"QWRC31RT.dll");
+    if (!m_resourceLibrary) return Fail("LoadResourceDlls", JWPD_ERROR_LOAD_RESOURCES_FAILED);
   }
+  m_texts.LoadStringsAlt(m_resourceLibrary.get(), 273, "Strings");
+  m_texts.LoadStrings(m_resourceLibrary.get(), 170, "Strings");
+  m_texts.SaveSelection();
+  m_texts.LoadStrings(m_resourceLibrary.get(), 170, "Strings");
+  m_texts.SelectLanguage(9);
   m_selectedLanguage = 9;
   if (BaseKey("OEMID") == 0) return TRUE;
-  if (m_oemResourceLibrary == nullptr) {
-    const std::u16string path = dir + u"QWEM31RT.dll";
-    m_oemResourceLibrary = LoadLibraryW(path.c_str());
-    if (m_oemResourceLibrary == nullptr) return Fail("LoadResourceDlls", JWPD_ERROR_LOAD_RESOURCES_FAILED);
+  if (!m_oemResourceLibrary) {
+    m_oemResourceLibrary = CResourceFolder::Open(dir + u"QWEM31RT.dll");
+    if (!m_oemResourceLibrary) return Fail("LoadResourceDlls", JWPD_ERROR_LOAD_RESOURCES_FAILED);
   }
+  m_texts.LoadStringsEx(m_oemResourceLibrary.get(), 101, "Strings");
+  m_texts.LoadStringsEx(m_oemResourceLibrary.get(), 102, "Strings");
   return TRUE;
 }
 
+namespace {
+
+// The "Strings" resource that holds a language's table.
+WORD LanguageTable(WORD language) {
+  switch (language & 0xFF) {
+    case 1: return 152;
+    case 5: return 183;
+    case 6: return 180;
+    case 7: return 172;
+    case 8: return 190;
+    case 10: return 173;
+    case 11: return 181;
+    case 12: return 171;
+    case 13: return 179;
+    case 14: return 153;
+    case 16: return 175;
+    case 17: return 184;
+    case 18: return 185;
+    case 19: return 176;
+    case 20: return 182;
+    case 21: return 156;
+    case 22: return language == 2070 ? 194 : 174;
+    case 24: return 195;
+    case 25: return 151;
+    case 29: return 154;
+    case 31: return 188;
+    case 192: return 186;
+    case 193: return 187;
+    default: return 170;
+  }
+}
+
+}  // namespace
+
 BOOL CDriverControl::LoadLangIDResource(WORD languageId) {
-  if (m_resourceLibrary == nullptr || m_setup == nullptr) return Fail("LoadLangIDResource", JWPD_ERROR_NOT_READY);
-  if (languageId == 0xFFFE && m_setup->uiLanguageFixed == 1) {
-    languageId = static_cast<WORD>(m_setup->uiLanguage & 0xFFFF);
+  if (!m_resourceLibrary || m_setup == nullptr) return Fail("LoadLangIDResource", JWPD_ERROR_NOT_READY);
+  WORD language = languageId;
+  if (language == 0xFFFF) {
+    language = m_texts.GetUserLanguage();
+  } else if (language == 0xFFFE && m_setup->uiLanguageFixed == 1) {
+    language = static_cast<WORD>(m_setup->uiLanguage & 0xFFFF);
+  }
+  const bool loaded = m_texts.LoadStrings(m_resourceLibrary.get(), LanguageTable(language), "Strings");
+  if (!loaded || !m_texts.SelectLanguage(language)) {
+    m_texts.LoadStrings(m_resourceLibrary.get(), 170, "Strings");
+    m_texts.SelectLanguage(9);
   }
   m_selectedLanguage = languageId;
   return TRUE;
@@ -362,14 +407,26 @@ BOOL CDriverControl::GetLocalizedString(BYTE* block) {
   if (block == nullptr) return Fail("GetLocalizedString", JWPD_ERROR_INVALID_ARGUMENT);
   if (!HasBaseFeatures()) return FALSE;
   if (!m_textsLoaded) {
-    // The text tables live in the resource library; without it there are no texts.
     if (!LoadResourceDlls()) return Fail("GetLocalizedString", JWPD_ERROR_LOAD_TEXTS_FAILED);
     m_textsLoaded = true;
   }
   const WORD language = static_cast<WORD>(U32(block, 0) & 0xFFFF);
-  if (language != m_selectedLanguage) LoadLangIDResource(language);
-  // The resource library carries no readable text table in this build.
+  WORD id = static_cast<WORD>(U32(block, 4) & 0xFFFF);
   const DWORD capacity = U32(block, 8);
-  if (capacity > 0) std::memset(block + 12, 0, 2);
-  return Fail("GetLocalizedString", JWPD_ERROR_LOAD_TEXTS_FAILED);
+  if (capacity == 0) return FALSE;
+  if (language != m_selectedLanguage) LoadLangIDResource(language);
+  std::vector<WCHAR> text(capacity + 1, 0);
+  int got;
+  if (BaseKey("OEMID") != 0) {
+    if (BaseKey("OEMLeanTone") != 0 && id == 21) id = 50;
+    m_texts.FindLanguageSection(m_selectedLanguage);
+    got = m_texts.GetOemText(id, text.data(), capacity, nullptr);
+  } else if (id == 2050) {
+    got = m_texts.GetNoticeText(text.data(), capacity);
+  } else {
+    got = m_texts.GetText(id, text.data(), capacity, nullptr);
+  }
+  text[capacity - 1] = 0;
+  std::memcpy(block + 12, text.data(), capacity * sizeof(WCHAR));
+  return got != -1;
 }

@@ -21,6 +21,8 @@
 #include "platform/spooler.h"
 #include "platform/types.h"
 #include "printer_setup.h"
+#include "resources/CResourceManager.h"
+#include "resources/CResourceSource.h"
 #include "setting_ids.h"
 
 struct JWPD_DEVICE_CAPS {
@@ -400,8 +402,10 @@ class CDriverControl {
   PRINTER_SETUP_BLOCK* m_setup = nullptr;
   // A setup block read by the settings object itself; at least a whole block long.
   std::vector<BYTE> m_ownSetup;
-  HMODULE m_resourceLibrary = nullptr;
-  HMODULE m_oemResourceLibrary = nullptr;
+  // The resource library and, for OEM models, the second one: their text tables.
+  std::unique_ptr<CResourceSource> m_resourceLibrary;
+  std::unique_ptr<CResourceSource> m_oemResourceLibrary;
+  CResourceManager m_texts;
   WORD m_selectedLanguage = 0;
   bool m_textsLoaded = false;
 };
