@@ -311,7 +311,12 @@ BOOL CDriverControl::SaveSettingsAsDefault() {
     if (DEVMODEW* stored = StoredDevMode(pi, info)) {
       const size_t mine = static_cast<size_t>(m_devMode->dmSize) + m_devMode->dmDriverExtra;
       const size_t theirs = static_cast<size_t>(stored->dmSize) + stored->dmDriverExtra;
+      // The stored DEVMODE keeps its own sizes: a shorter one takes only what fits.
+      const WORD size = stored->dmSize;
+      const WORD extra = stored->dmDriverExtra;
       std::memcpy(stored, m_devMode, std::min(mine, theirs));
+      stored->dmSize = size;
+      stored->dmDriverExtra = extra;
     } else {
       // No stored DEVMODE yet: this one becomes the printer's default.
       const BYTE* p = reinterpret_cast<const BYTE*>(m_devMode);

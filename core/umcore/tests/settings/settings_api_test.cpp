@@ -134,3 +134,40 @@ TEST_F(SettingsTest, ChangesGoIntoTheCallersDevMode) {
 
 }  // namespace
 }  // namespace settingstest
+
+namespace settingstest {
+namespace {
+
+TEST_F(SettingsTest, SavingOverAShorterStoredDevModeCopiesOnlyItsLength) {
+  ASSERT_NE(Dc(), nullptr);
+  DEVMODEW* full = Dc()->DevMode();
+  std::vector<BYTE> mine(reinterpret_cast<BYTE*>(full), reinterpret_cast<BYTE*>(full) + full->dmSize + full->dmDriverExtra);
+  // The printer's stored DEVMODE: the public part and the first 1100 private bytes.
+  std::vector<BYTE> shorter(mine.begin(), mine.begin() + full->dmSize + 1100);
+  reinterpret_cast<DEVMODEW*>(shorter.data())->dmDriverExtra = 1100;
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, info.data(), needed, &needed));
+  reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode = reinterpret_cast<DEVMODEW*>(shorter.data());
+  ASSERT_TRUE(SetPrinterW(h, 2, info.data(), 0));
+
+  CDriverControl* dc = CreateDriverControl(h, reinterpret_cast<DEVMODEW*>(mine.data()), nullptr);
+  ASSERT_NE(dc, nullptr);
+  DWORD copies = 9;
+  ASSERT_TRUE(DriverControlSetData(dc, JWPD_ID_COPIES, &copies));
+  EXPECT_EQ(SaveSettingsAsDefaultOrFail(dc), 1u);
+  CloseDriverControl(dc);
+
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  info.assign(needed, 0);
+  ASSERT_TRUE(GetPrinterW(h, 2, info.data(), needed, &needed));
+  const DEVMODEW* stored = reinterpret_cast<PRINTER_INFO_2W*>(info.data())->pDevMode;
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->dmCopies, 9);
+  EXPECT_EQ(stored->dmDriverExtra, 1100) << "the stored DEVMODE keeps its length";
+}
+
+}  // namespace
+}  // namespace settingstest
