@@ -11,6 +11,7 @@
 #include "platform/errors.h"
 #include "platform/loader.h"
 #include "platform/text.h"
+#include "printerdata/CPrinterData.h"
 #include "private_section.h"
 
 using namespace qv::settings;
@@ -217,7 +218,17 @@ std::vector<BYTE> CDriverControl::GetPrinterDefaultDevMode() {
     return std::vector<BYTE>(p, p + dm->dmSize + dm->dmDriverExtra);
   }
   // A printer that has never been given a default DEVMODE gets the driver's default, as the
-  // spooler would have asked the driver for when the printer was added.
+  // spooler would have asked the driver for when the printer was added: the printer-data
+  // object's, built from the model, else the plain default.
+  {
+    CPrinterData pd;
+    if (pd.Setup(m_printer, nullptr, PLATFORM_NT5, false, false, PRINTER_ACCESS_USE, false)) {
+      if (const DEVMODEW* dm = pd.GetDevModeW(); dm != nullptr && dm->dmSize >= sizeof(DEVMODEW)) {
+        const BYTE* p = reinterpret_cast<const BYTE*>(dm);
+        return std::vector<BYTE>(p, p + dm->dmSize + dm->dmDriverExtra);
+      }
+    }
+  }
   PRINTER_SETUP_BLOCK zero{};
   const PRINTER_SETUP_BLOCK& setup = m_setup != nullptr ? *m_setup : zero;
   qv::devmode::PublicPartInputs pub;

@@ -193,7 +193,8 @@ TEST_F(SettingsTest, ModelTables) {
   ASSERT_TRUE(DriverControlGetData(Dc(), JWPD_ID_BASE_FEATURES, base.data()));
   DWORD job[2] = {9, 9};
   ASSERT_TRUE(DriverControlGetData(Dc(), JWPD_ID_JOB_LANGUAGE, job));
-  EXPECT_EQ(job[0], 0u);
+  EXPECT_EQ(job[0], Dc()->Main()->pdlCode) << "the DEVMODE's output language";
+  EXPECT_EQ(job[1], 0u) << "no GDI mode when opened";
   DWORD pdl[1 + 2 * 8] = {1};
   EXPECT_FALSE(DriverControlGetData(Dc(), JWPD_ID_PDL_LIST, pdl)) << "capacity 1 for four languages";
   EXPECT_EQ(Code(), 4u);
