@@ -69,6 +69,10 @@ struct JOB_PLAY_STATE {
   // Recorded pages were lost to a page-file failure: the job must end with an error.
   BYTE bPagesLost = 0;
 
+  // Start offsets of the gaps (records between pages) played in the current play of the
+  // document: their escapes are sent once, not again with every page that replays the gap.
+  std::vector<LONGLONG> aPlayedGaps;
+
   LONG PageListLen() const { return static_cast<LONG>(aPageList.size()); }
 };
 
@@ -230,4 +234,6 @@ class CUserDriver : public CApiUserDriver {
   std::vector<JOB_PLAY_STATE*> m_playStates;  // owned
   CApiCommonFeatureSet* m_pSecurityFS = nullptr;
   JobFactory m_jobFactory;
+  // Set while records are replayed only to restore objects: escapes are not sent again.
+  bool m_bMutePassThrough = false;
 };

@@ -1,5 +1,6 @@
 // The page file of a recorded document: whether pages are kept, the writer with its page
 // index chain, the player of one page-file command and the records between pages.
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -251,6 +252,7 @@ bool CUserDriver::PlayPageFileCommand(CApiPrintJob* pJob, const BYTE* pHeader) {
 }
 
 void CUserDriver::PlayInterPageRecords(CApiPrintJob* pJob, DWORD page, LONGLONG searchStart) {
+  bool walkedBack = false;
   for (;;) {
     if (page == 0 || !IsJobKnown(pJob)) return;
     JOB_PLAY_STATE* state = FindPlayState(pJob);
@@ -270,6 +272,13 @@ void CUserDriver::PlayInterPageRecords(CApiPrintJob* pJob, DWORD page, LONGLONG 
       LONGLONG at = PrevEndOffset(r);
       if (page == 1) at += sizeof(PAGE_INDEX_RECORD);
       if (!Seek(h, at)) return;
+      // The escapes of a gap go out once per play, with the page the gap belongs to; a gap
+      // replayed for a later page, or played before, only restores the objects.
+      auto& played = state->aPlayedGaps;
+      const bool seen = std::find(played.begin(), played.end(), at) != played.end();
+      const bool mutedBefore = m_bMutePassThrough;
+      m_bMutePassThrough = mutedBefore || walkedBack || seen;
+      if (!walkedBack && !seen) played.push_back(at);
       for (;;) {
         LONGLONG cur = 0;
         if (!Tell(h, &cur) || cur >= behind - static_cast<LONGLONG>(sizeof(PAGE_INDEX_RECORD))) break;
@@ -278,16 +287,25 @@ void CUserDriver::PlayInterPageRecords(CApiPrintJob* pJob, DWORD page, LONGLONG 
           MarkJobFailed(pJob, ERROR_READ_FAULT);
           return;
         }
-        if (!PlayPageFileCommand(pJob, header) || !IsJobKnown(pJob)) return;
+        const bool played = PlayPageFileCommand(pJob, header);
+        if (!played || !IsJobKnown(pJob)) {
+          m_bMutePassThrough = mutedBefore;
+          return;
+        }
         state = FindPlayState(pJob);
-        if (!state || state->hPageFile != h) return;
+        if (!state || state->hPageFile != h) {
+          m_bMutePassThrough = mutedBefore;
+          return;
+        }
       }
+      m_bMutePassThrough = mutedBefore;
       Seek(h, behind);
       return;
     }
     if (page <= 1) return;
     page -= 1;
     searchStart = 0;
+    walkedBack = true;
   }
 }
 

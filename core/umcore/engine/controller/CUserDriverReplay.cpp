@@ -190,6 +190,8 @@ bool CUserDriver::PlayLeadingCommands(CApiPrintJob* pJob) {
   }
   const LONGLONG firstPage = NextOffset(leading);
   if (firstPage == 0) return false;  // no page recorded
+  // A new play of the document: every gap's escapes go out once more, the leading ones now.
+  state->aPlayedGaps.assign(1, static_cast<LONGLONG>(sizeof(PAGE_INDEX_RECORD)));
   for (;;) {
     LONGLONG cur = 0;
     if (!Tell(h, &cur) || cur >= firstPage) break;

@@ -329,7 +329,7 @@ DWORD CUserDriver::PlayPassThrough(CApiPrintJob* pJob, const BYTE* pData, DWORD 
   std::memcpy(&r, pData, sizeof r);
   if (r.hdr.cbSize < sizeof r || r.hdr.cbSize > cb) return 0;
   CControllerJob* cjob = AsControllerJob(pJob);
-  if (cjob && !pJob->IsDryRun()) {
+  if (cjob && !pJob->IsDryRun() && !m_bMutePassThrough) {
     // The body is handed on in place; copy it so that it is aligned for the hooks.
     std::vector<BYTE> body(pData + sizeof(JOURNAL_RECORD_HEADER), pData + r.hdr.cbSize);
     auto* p = reinterpret_cast<DRAW_PASSTHROUGH*>(body.data());

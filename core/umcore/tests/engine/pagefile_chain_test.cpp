@@ -115,34 +115,46 @@ TEST_F(PageFileTest, IndexChainAndGapFlags) {
   driver_->DrvSplEndDoc(job);
 }
 
-// Records between pages are played before the nearest page at or after them that has no gap
-// of its own, never before page 1; page 1 replays what lies in front of it (the START_DOC).
+// Records between pages are played before the nearest page at or after them that has a gap,
+// and again for later pages without a gap of their own, so that a page replayed alone finds
+// its objects; never before page 1. Their escapes go out only with the page whose gap they are.
 TEST_F(PageFileTest, GapRulesOnReplay) {
-  CApiPrintJob* job = RecordThreePages();
-  ASSERT_NE(job, nullptr);
-  JOB_PLAY_STATE* s = driver_->FindPlayState(job);
-  ASSERT_TRUE(driver_->CloseIndexChain(s));
-  s->bBuffering = 0;
-  ASSERT_TRUE(driver_->BuildPageOrder(job));
   struct Case {
     LONG entry;
-    std::vector<std::string> escapes;  // in the order played
+    bool clipFound;
+    std::vector<std::string> escapes;
     const char* why;
   } cases[] = {
-      {0, {"page1"}, "page 1: the gap in front of it holds only the START_DOC"},
-      {1, {"between1-2", "page2"}, "page 2 has its own gap"},
-      {2, {"between1-2", "page3"}, "page 3 has no gap: the nearest earlier gap (page 2's) is played"},
+      {0, false, {"page1"}, "page 1: nothing between pages lies in front of it"},
+      {1, true, {"between1-2", "page2"}, "page 2 has its own gap"},
+      {2, true, {"page3"}, "page 3 has no gap: page 2's gap restores the clip, its escape is not resent"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CApiPrintJob* job = StartDocument();
+    ASSERT_NE(job, nullptr);
+    const RECT r{10, 10, 20, 20};
+    Page(job, {W::Escape(ESCAPE_FLAG_PASSTHROUGH, "page1"), W::Paint(r, 0, 77)});
+    Write(job, {W::Clip(77, RECT{0, 0, 500, 500}), W::Escape(ESCAPE_FLAG_PASSTHROUGH, "between1-2")});
+    Page(job, {W::Escape(ESCAPE_FLAG_PASSTHROUGH, "page2"), W::Paint(r, 0, 77)});
+    Page(job, {W::Escape(ESCAPE_FLAG_PASSTHROUGH, "page3"), W::Paint(r, 0, 77)});
+    JOB_PLAY_STATE* s = driver_->FindPlayState(job);
+    ASSERT_TRUE(driver_->CloseIndexChain(s));
+    s->bBuffering = 0;
+    ASSERT_TRUE(driver_->BuildPageOrder(job));
     job_->log.clear();
     driver_->PlayPage(c.entry, job);
     std::vector<std::string> played;
     for (const auto& l : job_->log) {
       if (l.rfind("PassThrough ", 0) == 0) played.push_back(l.substr(12));
     }
-    EXPECT_EQ(played, c.escapes) << c.why;
+    EXPECT_EQ(played, c.escapes);
+    EXPECT_EQ(std::count(job_->log.begin(), job_->log.end(), "PatBlt"), 1);
+    EXPECT_EQ(job_->lastPatBlt.pClip != nullptr, c.clipFound);
+    s->bBuffering = 1;  // ends as a recorded document
+    driver_->DrvSplAbort(job);
+    driver_->DeleteJob(job);
   }
-  driver_->DrvSplEndDoc(job);
 }
 
 // A document without pages holds only the leading record, the START_DOC command and its

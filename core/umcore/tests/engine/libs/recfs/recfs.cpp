@@ -150,6 +150,8 @@ class CRecFeatureSet : public CApiFeatureSet {
     return Log(phase, Fmt("DownloadVpdlFont %u", p->cbData));
   }
   int ScanLines(int phase, DRAW_SCANLINES* p) override { return Log(phase, "ScanLines " + Rect(p->rcBounds)); }
+  // The preview window closes at once with "print": the document is then printed.
+  bool RunPrintPreview(CApiPrintJob*, CApiUserDriver*) override { return true; }
 
  private:
   int Log(int phase, const std::string& s) {
