@@ -28,7 +28,8 @@ constexpr const char* kUsage =
     "\n"
     "  get ID [VALUE...] [/N | /s]   read setting ID; VALUEs fill the block first (capacities,\n"
     "                                indexes); prints the result and the first N 32-bit fields\n"
-    "                                (default 4), or with /s the block as text\n"
+    "                                (default 4), or with /s the block as text (passwords\n"
+    "                                show only their length)\n"
     "  set ID VALUE...               change setting ID; the VALUEs make up its data block\n"
     "  save                          store the settings as the printer's defaults\n"
     "\n"
@@ -230,7 +231,11 @@ int Run(int argc, char** argv) {
     const BOOL r = c.verb == "set" ? api.set(h, dataId, block.data()) : api.get(h, dataId, block.data());
     std::printf("%s %lu %s: %d", c.verb.c_str(), id, name.empty() ? "(not served)" : name.c_str(), r);
     if (c.verb == "get" && r) {
-      if (text) {
+      if (text && (dataId == JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD || dataId == JWPD_ID_USER_LOGIN_CODE)) {
+        // Passwords are not echoed: only their length is shown.
+        block.back() = 0;
+        std::printf(" (%zu characters, not shown)", std::strlen(reinterpret_cast<const char*>(block.data())));
+      } else if (text) {
         block.back() = 0;
         std::printf(" \"%s\"", reinterpret_cast<const char*>(block.data()));
       } else {

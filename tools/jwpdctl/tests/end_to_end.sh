@@ -45,6 +45,7 @@ set 3131 s:secret set 3109 0|0|set 3109 JWPD_ID_JOB_ACCOUNTING: 1
 get 3105 s:secret|0|get 3105 JWPD_ID_ADMIN_PASSWORD: 1
 set 3105 s:secret set 3109 1 s:1234|0|set 3109 JWPD_ID_JOB_ACCOUNTING: 1
 get 49|1|get 49 (not served): 0
+set 3129 s:loginpw get 3129 /s|0|(7 characters, not shown)
 CASES
 
 # The password is kept protected: its text appears nowhere in the store.
