@@ -153,3 +153,34 @@ TEST_F(ShortTraySettingsTest, PaperTheFirstTrayCannotFeedPrintsOnA4) {
 
 }  // namespace
 }  // namespace settingstest
+
+namespace settingstest {
+namespace {
+
+// The demo model with separation by rotation: EnableRCSizeLower 1 and EnableRCSizeUpper 32 allow
+// it for media index 0 (A4) and 21 only.
+class RotateSettingsTest : public SettingsTest {
+  std::string ModelText() override { return EditModel(SettingsTest::ModelText(), "", "RotateCollate=1"); }
+};
+
+TEST_F(RotateSettingsTest, RotationNeedsStorageAnAllowedSizeAndBin) {
+  ASSERT_NE(Dc(), nullptr);
+  Run({
+      {'S', 60, {0}, TRUE, 0, {}, "centre tray: value 1, direction 1"},
+      {'S', 2, {9}, TRUE, 0, {}, "print size A4, media index 0"},
+      {'S', 66, {2}, FALSE, 13, {}, "no hard disk or RAM disk"},
+  });
+  Dc()->SetupBlock()->installedOptions |= SETUP_OPTION_HARDDISK;
+  Run({
+      {'S', 66, {2}, TRUE, 0, {}, "with a hard disk"},
+      {'G', 66, {}, TRUE, 0, {2}, "rotation"},
+      {'S', 2, {1}, TRUE, 0, {}, "Letter, media index 1: not in the size masks"},
+      {'S', 66, {2}, FALSE, 13, {}, "refused for this size"},
+      {'S', 2, {9}, TRUE, 0, {}, "A4 again"},
+      {'S', 60, {1}, TRUE, 0, {}, "finisher main tray: value 2, direction 2"},
+      {'S', 66, {2}, FALSE, 13, {}, "not one of the bins that rotate"},
+  });
+}
+
+}  // namespace
+}  // namespace settingstest
