@@ -1,0 +1,145 @@
+// The players' coordinates: the page's quarter turn, the page transform's rounding and the
+// inclusive rule, and the calls a scaled page changes or drops.
+#include "controller_support.h"
+#include "players/PlayerGeometry.h"
+
+namespace ctltest {
+namespace {
+
+using W = JournalWriter;
+using qv::players::ScaleRound;
+using qv::players::Transform;
+
+class PlayerGeometryTest : public ControllerTest {
+ protected:
+  CApiPrintJob* StartPage() {
+    CApiPrintJob* job = StartDocument();
+    if (job) driver_->DrvSplStartPage(job);
+    return job;
+  }
+  PAGE_TRANSFORM* T() { return job_->GetPageTransform(); }
+};
+
+// A glyph at (100, 50) on a page turned for landscape arrives at (50, -100); for portrait at
+// (-50, 100) (the worked example of the quarter turn).
+TEST_F(PlayerGeometryTest, TurnedTextPositions) {
+  struct Case {
+    SHORT orientation;
+    POINT expected;
+  } cases[] = {{2, {50, -100}}, {1, {-50, 100}}};
+  for (const Case& c : cases) {
+    CApiPrintJob* job = StartPage();
+    ASSERT_NE(job, nullptr);
+    DevMode()->dmOrientation = c.orientation;
+    T()->fl |= PAGE_TRANSFORM_TURN;
+    W::Text t;
+    t.text = u"A";
+    t.positions = {{100, 50}};
+    t.box = RECT{100, 40, 110, 55};
+    Write(job, {W::Font(1, u"Arial"), W::TextOut(t)});
+    EXPECT_EQ(job_->firstGlyph.x, c.expected.x) << c.orientation;
+    EXPECT_EQ(job_->firstGlyph.y, c.expected.y) << c.orientation;
+    driver_->DrvSplEndPage(job);
+    driver_->DrvSplEndDoc(job);
+  }
+}
+
+// Single-precision products rounded half away from zero.
+TEST(PlayerRounding, HalfAwayFromZero) {
+  struct Case {
+    FLOAT s;
+    LONG v;
+    LONG expected;
+  } cases[] = {{0.5f, 11, 6}, {0.5f, -11, -6}, {0.5f, 10, 5}, {1.5f, 3, 5}, {0.25f, 2, 1}, {0.25f, -2, -1}};
+  for (const Case& c : cases) EXPECT_EQ(ScaleRound(c.s, c.v), c.expected) << c.s << " * " << c.v;
+}
+
+// Bounding rectangles under scaling: a side that collapses moves by one, outwards for a
+// rectangle with extent, to left - 1 for an empty one.
+TEST(PlayerRounding, InclusiveBounds) {
+  Transform tf;
+  tf.active = tf.scale = true;
+  tf.s = 0.5f;
+  struct Case {
+    RECT in;
+    RECT out;
+    const char* why;
+  } cases[] = {
+      {{10, 10, 12, 14}, {5, 5, 6, 7}, "plain scaling"},
+      {{11, 10, 12, 20}, {6, 5, 7, 10}, "width collapses: right = left + 1"},
+      {{10, 10, 10, 20}, {5, 5, 4, 10}, "empty width stays empty: right = left - 1"},
+  };
+  for (const Case& c : cases) {
+    RECT r = c.in;
+    tf.Bounds(r);
+    EXPECT_EQ(r.left, c.out.left) << c.why;
+    EXPECT_EQ(r.top, c.out.top) << c.why;
+    EXPECT_EQ(r.right, c.out.right) << c.why;
+    EXPECT_EQ(r.bottom, c.out.bottom) << c.why;
+  }
+}
+
+// On a page scaled to 0.5 a PATINVERT bit-blit 1 pixel wide is not drawn; a pattern copy 1
+// pixel wide is drawn 1 pixel wide.
+TEST_F(PlayerGeometryTest, NarrowBlitsOnAHalfScaledPage) {
+  CApiPrintJob* job = StartPage();
+  ASSERT_NE(job, nullptr);
+  T()->fl |= PAGE_TRANSFORM_SCALE;
+  T()->eScale = 0.5f;
+  Write(job, {W::BitBlt(RECT{11, 10, 12, 30}, 0x000000, 0x5A5A)});
+  EXPECT_EQ(std::count(job_->log.begin(), job_->log.end(), "BitBlt"), 0);
+  Write(job, {W::BitBlt(RECT{11, 10, 12, 30}, 0x000000, 0xF0F0)});
+  ASSERT_EQ(std::count(job_->log.begin(), job_->log.end(), "BitBlt"), 1);
+  EXPECT_EQ(job_->lastBitBlt.cxDst, 1);
+  EXPECT_EQ(job_->lastBitBlt.cyDst, 10);
+  EXPECT_EQ(job_->lastBitBlt.xDst, 6);
+  driver_->DrvSplEndPage(job);
+  driver_->DrvSplEndDoc(job);
+}
+
+// On a scaled page a bit-blit from a real source bitmap becomes a stretch blit (mode 1, the
+// destination size as source size); a pattern-only one stays a bit-blit.
+TEST_F(PlayerGeometryTest, ScaledSourceBlitBecomesStretch) {
+  CApiPrintJob* job = StartPage();
+  ASSERT_NE(job, nullptr);
+  T()->fl |= PAGE_TRANSFORM_SCALE | PAGE_TRANSFORM_OFFSET;
+  T()->eScale = 0.5f;
+  T()->dx = 7;
+  T()->dy = 3;
+  W::Bytes rows(16 * 8 * 4, 0x11);
+  Write(job, {W::Bitmap(5, 16, 8, 6), W::Bits(5, rows), W::BitBlt(RECT{20, 40, 36, 48}, JOURNAL_BRUSH_NONE, 0xCCCC, 5)});
+  ASSERT_EQ(std::count(job_->log.begin(), job_->log.end(), "StretchBlt"), 1);
+  const DRAW_STRETCHBLT& s = job_->lastStretch;
+  EXPECT_EQ(s.iMode, 1u);
+  EXPECT_EQ(s.cxSrc, 16);
+  EXPECT_EQ(s.cySrc, 8);
+  EXPECT_EQ(s.xDst, 10 + 7);
+  EXPECT_EQ(s.yDst, 20 + 3);
+  EXPECT_EQ(s.cxDst, 8);
+  EXPECT_EQ(s.cyDst, 4);
+  EXPECT_EQ(s.pColorAdjust, nullptr);
+  EXPECT_EQ(s.dwRop, ROP_SRCCOPY);
+  driver_->DrvSplEndPage(job);
+  driver_->DrvSplEndDoc(job);
+}
+
+// The raster-operation codes of a journal ROP4: foreground from the low byte, background from
+// the second (the worked examples of the records).
+TEST_F(PlayerGeometryTest, RopCodesFromRop4) {
+  CApiPrintJob* job = StartPage();
+  ASSERT_NE(job, nullptr);
+  struct Case {
+    DWORD rop4;
+    DWORD fore, back;
+  } cases[] = {{0xCCCC, 0x00CC0020, 0x00CC0020}, {0xAACC, 0x00CC0020, 0x00AA0029}};
+  for (const Case& c : cases) {
+    Write(job, {W::BitBlt(RECT{0, 0, 4, 4}, 0, c.rop4)});
+    EXPECT_EQ(job_->lastBitBlt.dwRop, c.fore);
+    EXPECT_EQ(job_->lastBitBlt.dwRopBack, c.back);
+  }
+  driver_->DrvSplEndPage(job);
+  driver_->DrvSplEndDoc(job);
+}
+
+}  // namespace
+}  // namespace ctltest
