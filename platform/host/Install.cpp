@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
+#include "printerdata/CPrinterData.h"
 
 namespace qv::host {
 namespace {
@@ -101,6 +102,14 @@ bool InstallOne(const DemoPrinter& p, const std::string& modelsDir, std::string&
   ClosePrinter(h);
   if (rc != ERROR_SUCCESS) {
     error = "cannot write the printer data of " + qv::Utf8FromU16(name) + " (error " + std::to_string(rc) + ")";
+    return false;
+  }
+  // What the printer's first-use event writes: plug-in support, the records the driver
+  // directory's modules register with their own install commands, "Installed", the checked
+  // setup block.
+  CPrinterData pd;
+  if (!pd.Setup(nullptr, name.c_str(), PLATFORM_NT5, true, true, 0, false) || !pd.InstallDriverData()) {
+    error = "cannot install the driver data of " + qv::Utf8FromU16(name);
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 // fixtures/devmode, copied into the driver directory under module file names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -558,6 +559,25 @@ TEST_F(DevModePrinterData, UpgradeStoppedHalfWayLosesNoRecord) {
   pd.writes = 0;
   EXPECT_TRUE(pd.JwClearModuleReg("Render")) << "no records of that kind";
   EXPECT_EQ(pd.writes, 0);
+}
+
+// The first-use set-up: plug-in support, the standard modules of the driver directory
+// registered by their own install commands (the optional one is not), "Installed".
+TEST_F(DevModePrinterData, InstallDriverDataRegistersTheStandardModules) {
+  for (const char* lib : {"QWFS31RT", "QWWM31RT", "QWXL31RT", "QWPE31RT"}) InstallLibrary(lib);
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  EXPECT_FALSE(pd.VerifyDriverInstalled());
+  ASSERT_TRUE(pd.InstallDriverData());
+  EXPECT_TRUE(pd.VerifyDriverInstalled());
+  EXPECT_EQ(Value(u"QvPluginSupport"), (std::vector<BYTE>{1, 0, 0, 0}));
+  std::vector<std::string> engines;
+  for (const auto& [name, value] : Records()) {
+    engines.push_back(name + "=" + reinterpret_cast<const MODULE_REGISTRY_ENTRY*>(value.data())->szEngineFile);
+  }
+  std::sort(engines.begin(), engines.end());
+  EXPECT_EQ(engines, (std::vector<std::string>{"FeatureSet1=QWFS31RT.dll", "FeatureSet2=QWWM31RT.dll",
+                                               "PDL1=QWXL31RT.dll"}));
 }
 
 TEST_F(DevModePrinterData, SnapshotKeepsTheFirstCopy) {

@@ -438,8 +438,8 @@ bool CPrinterData::InstallDriverData() {
     RegisterPlugInSupport();
     const DWORD one = 1;
     SetPrinterRegData("Installed", REG_DWORD, &one, sizeof one);
-    // The setup block's own check belongs to its reader; a readable block is saved as it is.
-    if (GetPrinterSetup() != nullptr) SavePrinterSetup();
+    VerifyPrinterSetup();
+    SavePrinterSetup();
     ProfileSaveDefaultDevMode(0);
   } catch (...) {
   }
