@@ -257,10 +257,10 @@ struct Rendered {
   }
 };
 
-Rendered Render(CFontDC& dc, DWORD flags, WCHAR ch) {
+Rendered Render(CFontDC& dc, DWORD flags, WCHAR ch, LONG height = 40) {
   CObjFont font(&dc);
   FONT_RECORD* r = font.GetFontRecord();
-  r->lHeight = 40;
+  r->lHeight = height;
   r->lWeight = 400;
   r->flFlags = FONT_RECORD_TRUETYPE | FONT_RECORD_WIDE_FACE | flags;
   font.SetFaceName(u"DejaVu Sans");
@@ -324,6 +324,24 @@ TEST_F(TextToBitmapTest, AboveThousandDpiTheGlyphIsThickenedByAPixel) {
   dc.SetYResolution(1200);
   const Rendered bold1200 = Render(dc, FONT_RECORD_SIM_BOLD, u'l');
   EXPECT_EQ(bold1200.bits, bold600.bits);
+}
+
+TEST_F(TextToBitmapTest, SimulatedBoldOverstrikesByPlatform) {
+  // Height 150: r = 2. Windows 2000 (W form) adds x - 1, x + 2 and x - 2 but no vertical pair
+  // below 168; Windows 95 (A form) adds the vertical pair from 144 on: two more rows above and
+  // below. XP and later draw once.
+  CFontDC nt(2), w9x(3);
+  const Rendered once = Render(nt, FONT_RECORD_SIM_BOLD, u'l', 150);
+  qv::platform::Config().version.major = 5;
+  qv::platform::Config().version.minor = 0;
+  const Rendered w2000 = Render(nt, FONT_RECORD_SIM_BOLD, u'l', 150);
+  qv::platform::Config().version.major = 4;
+  const Rendered w95 = Render(w9x, FONT_RECORD_SIM_BOLD, u'l', 150);
+  ASSERT_GT(once.size, 0u);
+  EXPECT_EQ(w2000.gm.gmBlackBoxY, once.gm.gmBlackBoxY);
+  EXPECT_GT(w2000.Ink(), once.Ink()) << "widened by the horizontal passes";
+  EXPECT_EQ(w95.gm.gmBlackBoxY, once.gm.gmBlackBoxY + 4);
+  EXPECT_EQ(w95.gm.gmptGlyphOrigin.y, once.gm.gmptGlyphOrigin.y + 2);
 }
 
 }  // namespace
