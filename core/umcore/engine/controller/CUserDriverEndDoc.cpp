@@ -61,10 +61,13 @@ bool CUserDriver::DistributeCapturedPrinterData(HANDLE hFile, CApiPrintJob* pJob
   // A job whose output already failed sends no further copies.
   if (!pJob->FlushPrinterData()) return false;
   SetFilePointer(hFile, 0, nullptr, FILE_BEGIN);
+  auto* job = dynamic_cast<CPrintJob*>(pJob);
   DWORD n = 0;
   while (ReadFile(hFile, pBuffer, cb, &n, nullptr) && n > 0) {
     DWORD written = 0;
-    if (!WritePrinter(pJob->GetJobIdentity()->hPrinter, pBuffer, n, &written)) return false;
+    const BOOL sent = job != nullptr ? job->ResendToPrinter(pBuffer, n)
+                                     : WritePrinter(pJob->GetJobIdentity()->hPrinter, pBuffer, n, &written);
+    if (!sent) return false;
   }
   return true;
 }

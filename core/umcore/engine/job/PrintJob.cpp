@@ -160,6 +160,17 @@ BOOL CPrintJob::FlushPrinterData() {
   return TRUE;
 }
 
+BOOL CPrintJob::ResendToPrinter(const void* pData, DWORD cb) {
+  if (outputError_ != 0) {
+    SetLastError(outputError_);
+    return FALSE;
+  }
+  if (cb == 0) return TRUE;
+  if (WriteToPrinter(pData, cb)) return TRUE;
+  FailOutput();
+  return FALSE;
+}
+
 void CPrintJob::FailOutput() {
   DWORD error = GetLastError();
   outputError_ = error != 0 ? error : ERROR_WRITE_FAULT;
@@ -335,7 +346,7 @@ DWORD CPrintJob::GetRopCode(BYTE rop3) {
   };
   static constexpr Named kNamed[] = {
       {0x00, 0x0042}, {0x11, 0x00A6}, {0x33, 0x0008}, {0x44, 0x0328}, {0x55, 0x0009},
-      {0x5A, 0x0049}, {0x66, 0x0046}, {0x88, 0x00C6}, {0xBB, 0x0226}, {0xC0, 0x00CA},
+      {0x5A, 0x0049}, {0x66, 0x0046}, {0x88, 0x00C6}, {0xAA, 0x0029}, {0xBB, 0x0226}, {0xC0, 0x00CA},
       {0xCC, 0x0020}, {0xEE, 0x0086}, {0xF0, 0x0021}, {0xFB, 0x0A09}, {0xFF, 0x0062}};
   WORD low = 0;
   for (const Named& n : kNamed) {

@@ -175,6 +175,9 @@ class CPrintJob final : public CApiPrintJob, public CControllerJob {
   // ---- capture store ----
   BOOL CaptureCopy(const void* pData, DWORD cb);
   HANDLE GetCaptureFile() const { return captureFile_; }
+  // Bytes sent again to the printer as they are (copies resent from a capture file): not
+  // buffered, not captured; a failure fails the job's output.
+  BOOL ResendToPrinter(const void* pData, DWORD cb);
   const std::vector<std::vector<BYTE>>& CapturedBlocks() const { return captured_; }
 
   DWORD GetState() const { return state_; }
