@@ -62,7 +62,8 @@ class CPrinterData : public CApiPrinterData {
   bool JwReadPrinterSetup(void* pBuffer, DWORD* pcb);
   bool ReadPrinterSetupRemapped(void* pBuffer, DWORD* pcb);
   bool UpgradeSetup();
-  // Four characters: the build code of the driver this printer had before its upgrade.
+  // Four characters: the build code of the driver this printer had before its upgrade, as
+  // UpgradePrinter records it (GetBuildCode); the setup-block upgrade reads it.
   void SetPreviousBuildCode(const WCHAR* pszCode);
   void SetFlag(bool b) { m_bFlag = b; }
   bool IsFlagSet() const { return m_bFlag; }
@@ -316,7 +317,6 @@ class CPrinterData : public CApiPrinterData {
   // Bits 8-10 of the options and lock word from "QvTabOptions" and "QvQPDefault".
   DWORD TabOptionBits();
   std::vector<BYTE> m_setup;
-  std::u16string m_previousBuildCode;
 
   HANDLE m_hPrinter = nullptr;
   HANDLE m_hOwnPrinter = nullptr;

@@ -7,6 +7,7 @@
 #include "BaseFeatureKeys.h"
 #include "CPrinterData.h"
 #include "ModelRecords.h"
+#include "devmode/PrinterDataState.h"
 #include "printer_setup.h"
 
 using qv::printerdata::BaseFeature;
@@ -158,9 +159,9 @@ bool CPrinterData::ReadPrinterSetupRemapped(void* pBuffer, DWORD* pcb) {
 }
 
 void CPrinterData::SetPreviousBuildCode(const WCHAR* pszCode) {
-  m_previousBuildCode.clear();
-  if (pszCode == nullptr) return;
-  for (size_t i = 0; i < 4 && pszCode[i] != 0; ++i) m_previousBuildCode.push_back(pszCode[i]);
+  char16_t* code = DevState().buildCode;
+  std::fill(code, code + std::size(DevState().buildCode), u'\0');
+  for (size_t i = 0; pszCode != nullptr && i < 4 && pszCode[i] != 0; ++i) code[i] = pszCode[i];
 }
 
 WORD CPrinterData::GetStandardMemorySize() {
@@ -335,7 +336,8 @@ bool CPrinterData::UpgradeSetup() {
     if (haveStored && (stored.size() < 8 || ReadDword(stored, 0) != stored.size())) haveStored = false;
     if (CreateDefaultSetup() == nullptr) return false;
     const DWORD storedVersion = ReadDword(stored, 4);
-    const bool remap = m_previousBuildCode == u"4345" || m_previousBuildCode == u"42FF" || m_previousBuildCode == u"4349";
+    const std::u16string previous = GetBuildCode();
+    const bool remap = previous == u"4345" || previous == u"42FF" || previous == u"4349";
     if (haveStored && remap) {
       std::vector<BYTE> remapped;
       haveStored = RemapOldSetup(stored, remapped);
@@ -407,10 +409,22 @@ bool CPrinterData::ResetPrinterSetup() {
 }
 
 bool CPrinterData::VerifyPrinterSetup() {
-  PRINTER_SETUP_BLOCK* s = GetPrinterSetup();
-  if (s == nullptr) return false;
-  if (s->dwSize != kSetupSize || s->dwVersion != kSetupVersion) return UpgradeSetup();
-  return true;
+  try {
+    PRINTER_SETUP_BLOCK* s = GetPrinterSetup();
+    if (s == nullptr) return false;
+    if (s->dwSize != kSetupSize || s->dwVersion != kSetupVersion) UpgradeSetup();
+    // Each module's collection may adjust the block; a printer without modules has none.
+    qv::devmode::PrinterDataState& st = DevState();
+    const bool outermost = st.notifyDepth == 0;
+    if (!st.controlSetsLoaded && !LoadControlSets()) return true;
+    ++st.notifyDepth;
+    for (const auto& collection : st.collections) collection->AdjustPrinterSetup(this);
+    --st.notifyDepth;
+    if (outermost) ReleaseControlSets();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 bool CPrinterData::SetPrinterSetup(const PRINTER_SETUP_BLOCK* pBlock) {
