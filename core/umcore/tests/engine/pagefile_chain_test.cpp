@@ -151,9 +151,8 @@ TEST_F(PageFileTest, GapRulesOnReplay) {
     EXPECT_EQ(played, c.escapes);
     EXPECT_EQ(std::count(job_->log.begin(), job_->log.end(), "PatBlt"), 1);
     EXPECT_EQ(job_->lastPatBlt.pClip != nullptr, c.clipFound);
-    s->bBuffering = 1;  // ends as a recorded document
     driver_->DrvSplAbort(job);
-    driver_->DeleteJob(job);
+    EXPECT_EQ(driver_->GetJobCount(), 0);
   }
 }
 
