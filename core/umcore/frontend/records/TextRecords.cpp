@@ -51,11 +51,26 @@ BYTE SecondCharset(const IFIMETRICS* ifi) {
 
 LONG Round(float v) { return static_cast<LONG>(v + 0.5f); }
 
-// One glyph of the string: its origin and its bits.
+// One glyph of the string: its position and a copy of its bits (the engine's glyph images are
+// only valid until its next glyph call).
 struct Glyph {
   POINTL ptl;
-  GLYPHBITS* pgb;
+  POINTL origin;
+  SIZEL size;
+  std::vector<BYTE> bits;  // rows of (cx + 7) / 8 bytes, top row first
 };
+
+bool CopyGlyph(const GLYPHBITS* pgb, POINTL ptl, std::vector<Glyph>& out) {
+  Glyph g;
+  g.ptl = ptl;
+  g.origin = pgb->ptlOrigin;
+  g.size = pgb->sizlBitmap;
+  const LONG cx = std::max<LONG>(g.size.cx, 0);
+  const LONG cy = std::max<LONG>(g.size.cy, 0);
+  g.bits.assign(pgb->aj, pgb->aj + static_cast<size_t>((cx + 7) / 8) * cy);
+  out.push_back(std::move(g));
+  return true;
+}
 
 // The glyphs of the string in order, their bits from the positions or from the font. False
 // when a glyph has no bits.
@@ -70,8 +85,7 @@ bool CollectGlyphs(STROBJ* pstro, FONTOBJ* pfo, std::vector<Glyph>& out) {
       pgb = static_cast<GLYPHDATA*>(pv)->gdf.pgb;
       if (!pgb) return false;
     }
-    out.push_back(Glyph{ptl, pgb});
-    return true;
+    return CopyGlyph(pgb, ptl, out);
   };
   if (pstro->pgp) {
     const POINTL first = pstro->cGlyphs ? pstro->pgp[0].ptl : POINTL{0, 0};
@@ -226,11 +240,15 @@ BOOL EUDCTextOut(CRecordDevice& dev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, 
   const ULONG t = (bBold && (pfo->flFontType & FO_SIM_BOLD)) ? BoldThickness(pfo->cxMax) : 0;
   // Everything that can fail comes before the first record, so that a failure writes nothing.
   std::vector<Glyph> glyphs;
-  if (!CollectGlyphs(pstro, pfo, glyphs)) return FALSE;
+  try {
+    if (!CollectGlyphs(pstro, pfo, glyphs)) return FALSE;
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
   size_t largest = 0;
   for (const Glyph& g : glyphs) {
-    const LONG cx = g.pgb->sizlBitmap.cx + 2 * static_cast<LONG>(t);
-    const LONG cy = g.pgb->sizlBitmap.cy + 2 * static_cast<LONG>(t);
+    const LONG cx = g.size.cx + 2 * static_cast<LONG>(t);
+    const LONG cy = g.size.cy + 2 * static_cast<LONG>(t);
     largest = std::max<size_t>(largest, static_cast<size_t>(Stride(cx)) * std::max<LONG>(cy, 0));
   }
   std::vector<BYTE> buffer;
@@ -277,8 +295,8 @@ BOOL EUDCTextOut(CRecordDevice& dev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, 
   const std::vector<POINTL> offsets = t ? BoldOffsets(t, pfo->cxMax) : std::vector<POINTL>{};
 
   for (const Glyph& g : glyphs) {
-    const LONG gcx = g.pgb->sizlBitmap.cx;
-    const LONG gcy = g.pgb->sizlBitmap.cy;
+    const LONG gcx = g.size.cx;
+    const LONG gcy = g.size.cy;
     const LONG cx = gcx + 2 * static_cast<LONG>(t);
     const LONG cy = gcy + 2 * static_cast<LONG>(t);
     if (cx <= 0 || cy <= 0) continue;
@@ -286,10 +304,10 @@ BOOL EUDCTextOut(CRecordDevice& dev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, 
     const DWORD srcStride = (static_cast<DWORD>(std::max<LONG>(gcx, 0)) + 7) / 8;
     std::memset(buffer.data(), 0, static_cast<size_t>(stride) * cy);
     if (t) {
-      for (const POINTL& o : offsets) OrGlyph(buffer.data(), stride, cy, g.pgb->aj, srcStride, gcx, gcy, o.x, o.y);
+      for (const POINTL& o : offsets) OrGlyph(buffer.data(), stride, cy, g.bits.data(), srcStride, gcx, gcy, o.x, o.y);
     } else {
       for (LONG r = 0; r < gcy; ++r) {
-        std::memcpy(buffer.data() + static_cast<size_t>(r) * stride, g.pgb->aj + static_cast<size_t>(r) * srcStride,
+        std::memcpy(buffer.data() + static_cast<size_t>(r) * stride, g.bits.data() + static_cast<size_t>(r) * srcStride,
                     srcStride);
       }
     }
@@ -308,8 +326,8 @@ BOOL EUDCTextOut(CRecordDevice& dev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, 
     j->Cache().LookupBitmap(&so, glyphXlate.iUniq, &id, &keep);
     SendSurface(dev, &so, id, &glyphXlate, RECORD_ROLE_SOURCE, target);
 
-    const LONG left = g.ptl.x + g.pgb->ptlOrigin.x - static_cast<LONG>(t);
-    const LONG top = g.ptl.y + g.pgb->ptlOrigin.y - static_cast<LONG>(t);
+    const LONG left = g.ptl.x + g.origin.x - static_cast<LONG>(t);
+    const LONG top = g.ptl.y + g.origin.y - static_cast<LONG>(t);
     JREC_BITBLT_RECORD rec = {};
     rec.hdr.dwTag = JOURNAL_RECORD_TAG;
     rec.hdr.cbSize = sizeof(rec);
