@@ -144,13 +144,13 @@ void SendSurface(CRecordDevice& dev, SURFOBJ* pso, LONG id, XLATEOBJ* pxlo, ULON
         palette.assign(pxlo->pulXlate, pxlo->pulXlate + pxlo->cEntries);
       } else {
         palette = ReadPalette(pxlo, role);
-        rec.dwFormat |= JBITMAP_PALETTE_FROM_GETPALETTE;
+        if (!palette.empty()) rec.dwFormat |= JBITMAP_PALETTE_FROM_GETPALETTE;
       }
     } else if (pso->iBitmapFormat == BMF_16BPP) {
       palette.resize(3);
       const ULONG got = XLATEOBJ_cGetPalette(pxlo, XO_SRCBITFIELDS, 3, palette.data());
       palette.resize(std::min<ULONG>(got, 3));
-      rec.dwFormat |= JBITMAP_PALETTE_BITFIELDS;
+      if (!palette.empty()) rec.dwFormat |= JBITMAP_PALETTE_BITFIELDS;
     }
   }
   if (!palette.empty()) {

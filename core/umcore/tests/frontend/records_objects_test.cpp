@@ -398,3 +398,31 @@ TEST_F(RecordsFont, DeviceFontTurnsIntoANamedFontForUnrepresentableText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Palettes read through the engine: an indexed target asks XLATEOBJ_cGetPalette; a 16-bit
+// bitmap asks for its three masks. The flags say where the palette came from, and only when
+// one follows.
+TEST(RecordsBitmap, PaletteFlagsOnlyWithAPalette) {
+  CFakeRecordDevice dev;
+  std::vector<BYTE> bits(8, 0);
+  SURFOBJ indexed = Surface(BMF_8BPP, 4, 2, 4, bits, true);
+  const RGBQUAD pal[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  auto x = qv::ddi::MakeXlate(pal, PAL_INDEXED, PAL_RGB);
+  ASSERT_TRUE(x);
+  x->pulXlate = nullptr;  // no vector: the colours are read from the source palette
+  SendSurface(dev, &indexed, 1, x.get(), RECORD_ROLE_SOURCE, -1);
+  SURFOBJ target = indexed;
+  SendSurface(dev, &target, 2, x.get(), RECORD_ROLE_TARGET, 0);  // the engine has no target colours
+  const auto recs = OfType(dev.Records(), JREC_BITMAP);
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_NE(JournalU32(recs[0]->bytes, 24) & 0x04000000u, 0u);
+  EXPECT_EQ(JournalU32(recs[0]->bytes, 32), 8u);
+  EXPECT_EQ(JournalU32(recs[0]->bytes, 36 + 4), 0xFFFFFFu);
+  EXPECT_EQ(JournalU32(recs[1]->bytes, 24) & 0x04000000u, 0u);
+  EXPECT_EQ(JournalU32(recs[1]->bytes, 28), 0u);
+  EXPECT_EQ(recs[1]->bytes.size(), 36u);
+}
+
+}  // namespace
