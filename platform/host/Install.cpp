@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ModelData.h"
+#include "modules/CModuleMgr.h"
 #include "ModelFileIo.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -130,6 +131,22 @@ bool PrinterInstalled(const std::u16string& name) {
     if (qv::CompareIgnoreCase(n, name) == 0) return true;
   }
   return false;
+}
+
+bool InstallModule(const std::u16string& printer, const std::string& module, std::string& error) {
+  // A module is a plain name inside the driver directory, never a path.
+  if (module.empty() || module.find_first_of("\\/:") != std::string::npos || module == "." || module == "..") {
+    error = "module " + module + ": give a file name of the driver directory";
+    return false;
+  }
+  const std::u16string path = qv::platform::GetDriverDirectoryW() + qv::U16FromUtf8(module);
+  CModuleMgr mgr(printer.c_str());
+  const int rc = mgr.AddModule(path.c_str(), 0);
+  if (rc != MODULE_RESULT_OK) {
+    error = "module " + module + ": install command failed (" + std::to_string(rc) + ")";
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::u16string> InstalledPrinters() {

@@ -24,6 +24,10 @@ bool InstallDemoPrinters(const std::string& modelsDir, std::string& error);
 // True when the store has a printer of that name.
 bool PrinterInstalled(const std::u16string& name);
 
+// Installs a module library of the driver directory (a plain file name such as
+// "QWRP31RT.DLL") into the printer's module registry with the module's own install command.
+bool InstallModule(const std::u16string& printer, const std::string& module, std::string& error);
+
 // Names of the installed printers, in the spooler's order.
 std::vector<std::u16string> InstalledPrinters();
 

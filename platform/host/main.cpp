@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Document.h"
 #include "Install.h"
@@ -30,6 +31,9 @@ constexpr const char* kUsage =
     "  --install        install the demo printers of data/models/ into the store (printer,\n"
     "                   driver files in the driver directory, compiled model data file, port\n"
     "                   FILE:, printer data) and exit; printing installs them on first use\n"
+    "  --module NAME    install the module library NAME (a file of the driver directory, such\n"
+    "                   as QWRP31RT.DLL) into the printer's module registry with its own\n"
+    "                   install command before printing (or with --install); repeatable\n"
     "  --models DIR     where the demo model descriptions are (default: the source tree's\n"
     "                   data/models)\n"
     "  --list           print the installed printers, one name a line, and exit\n"
@@ -56,6 +60,7 @@ int Run(int argc, char** argv) {
   std::string document;
   bool install = false;
   bool list = false;
+  std::vector<std::string> modules;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -79,6 +84,10 @@ int Run(int argc, char** argv) {
       if (!value(models)) return Usage("--models needs a folder");
     } else if (a == "--install") {
       install = true;
+    } else if (a == "--module") {
+      std::string m;
+      if (!value(m)) return Usage("--module needs a library name");
+      modules.push_back(m);
     } else if (a == "--list") {
       list = true;
     } else if (a == "--sample") {
@@ -101,6 +110,12 @@ int Run(int argc, char** argv) {
       if (!qv::host::InstallDemoPrinters(models, error)) {
         std::fprintf(stderr, "qvprint: install: %s\n", error.c_str());
         return 1;
+      }
+      for (const auto& m : modules) {
+        if (!qv::host::InstallModule(options.printer, m, error)) {
+          std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+          return 1;
+        }
       }
     }
     if (list) {
@@ -150,6 +165,12 @@ int Run(int argc, char** argv) {
   }
 
   std::string error;
+  for (const auto& m : modules) {
+    if (!qv::host::InstallModule(options.printer, m, error)) {
+      std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+      return 1;
+    }
+  }
   if (!qv::host::PrintDocument(doc, options, error)) {
     std::fprintf(stderr, "qvprint: %s\n", error.c_str());
     return 1;

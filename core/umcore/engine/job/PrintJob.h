@@ -190,8 +190,8 @@ class CPrintJob final : public CApiPrintJob, public CControllerJob {
   size_t QueuedPassThroughCount() const { return passThroughQueue_.size(); }
   size_t QueuedFontCount() const { return fontQueue_.size(); }
 
-  // Test seam and upgrade hook: rewrites the module records when "FeatureSet1" does not match
-  // its library; true when it did. Without one, no upgrade is made.
+  // Test seam: rewrites the module records when "FeatureSet1" does not match its library; true
+  // when it did. Without one, the printer data's own upgrade runs (a CPrinterData's).
   void SetPrinterUpgrade(std::function<bool(CApiPrinterData*)> upgrade) {
     upgrade_ = std::move(upgrade);
   }

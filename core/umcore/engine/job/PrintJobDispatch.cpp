@@ -13,6 +13,7 @@
 #include "platform/version.h"
 #include "players/RectClipRing.h"
 #include "printer_setup.h"
+#include "printerdata/CPrinterData.h"
 
 namespace {
 
@@ -91,7 +92,13 @@ bool CPrintJob::LoadFeatureSets() {
     const std::string path = LibraryPath(FixedText(entry.szEngineFile, 32).c_str());
     if (n == 1 && rereads < kMaxUpgradeRereads &&
         !(FileVersionOf(path) == entry.qwFileVersion && entry.cbSize == MODULE_REGISTRY_ENTRY_SIZE)) {
-      if (upgrade_ && upgrade_(printerData_)) {
+      bool upgraded = false;
+      if (upgrade_) {
+        upgraded = upgrade_(printerData_);
+      } else if (auto* own = dynamic_cast<CPrinterData*>(printerData_)) {
+        upgraded = own->UpgradePrinter();
+      }
+      if (upgraded) {
         if (PRINTER_SETUP_BLOCK* setup = printerData_->GetPrinterSetup()) {
           if (setup->pdlModuleNumber == 0) {
             setup->pdlCode = printerData_->FindInstalledPdl(&setup->pdlModuleNumber);

@@ -6,6 +6,9 @@
 //   CRecPlainSet     a feature set without priorities (never called).
 //   CRecWrapSet      a feature set with the plug-in wrapper's priorities.
 //   CRecRender       a render module that only keeps its index; also answers "CRenderGdi2".
+// Its install command (601) makes it a printer's whole print road: "FeatureSet1" names
+// CRecFeatureSet and "PDL1" names CRecPdl for the setup block's output language 0; 602 removes
+// both records' load flags.
 // Every call is logged as "<class>#<index>:<hook>:<phase>;" into a process-wide text that
 // tests read with RecLog and clear with RecClearLog.
 #include <cstdarg>
@@ -59,7 +62,14 @@ class CRecPdl final : public qv::testing::PDLStubs {
   }
   int EmitStretchBlt(int phase, DRAW_STRETCHBLT*) override { return Line("StretchBlt", phase, "stretchblt\n"); }
   int EmitBitBlt(int phase, DRAW_BITBLT*) override { return Line("BitBlt", phase, "bitblt\n"); }
-  int EmitPatBlt(int phase, DRAW_PATBLT*) override { return Line("PatBlt", phase, "patblt\n"); }
+  int EmitPatBlt(int phase, DRAW_PATBLT* p) override {
+    char text[96];
+    if (p == nullptr) return Line("PatBlt", phase, "patblt\n");
+    std::snprintf(text, sizeof text, "patblt %ld,%ld,%ld,%ld\n", static_cast<long>(p->rcBounds.left),
+                  static_cast<long>(p->rcBounds.top), static_cast<long>(p->rcBounds.right),
+                  static_cast<long>(p->rcBounds.bottom));
+    return Line("PatBlt", phase, text);
+  }
   int EmitLineTo(int phase, DRAW_LINETO*) override { return Line("LineTo", phase, "lineto\n"); }
   int EmitFillRect(int phase, DRAW_FILLRECT*) override { return Line("FillRect", phase, "fillrect\n"); }
   int EmitFillPath(int phase, DRAW_FILLPATH*) override { return Line("FillPath", phase, "fillpath\n"); }
@@ -134,6 +144,41 @@ class CRecSet : public qv::testing::FeatureSetStubs {
   int LineTo(int phase, DRAW_LINETO* p) override {
     Note(cls_, index_, "LineTo", phase);
     if (CApiPDL* pdl = Out(phase)) pdl->EmitLineTo(phase, p);
+    return 0;
+  }
+  int StretchBlt(int phase, DRAW_STRETCHBLT* p) override {
+    Note(cls_, index_, "StretchBlt", phase);
+    if (CApiPDL* pdl = Out(phase)) pdl->EmitStretchBlt(phase, p);
+    return 0;
+  }
+  int BitBlt(int phase, DRAW_BITBLT* p) override {
+    Note(cls_, index_, "BitBlt", phase);
+    if (CApiPDL* pdl = Out(phase)) pdl->EmitBitBlt(phase, p);
+    return 0;
+  }
+  int PatBlt(int phase, DRAW_PATBLT* p) override {
+    Note(cls_, index_, "PatBlt", phase);
+    if (CApiPDL* pdl = Out(phase)) pdl->EmitPatBlt(phase, p);
+    return 0;
+  }
+  int FillPath(int phase, DRAW_FILLPATH* p) override {
+    Note(cls_, index_, "FillPath", phase);
+    if (CApiPDL* pdl = Out(phase)) pdl->EmitFillPath(phase, p);
+    return 0;
+  }
+  int StrokePath(int phase, DRAW_STROKEPATH* p) override {
+    Note(cls_, index_, "StrokePath", phase);
+    if (CApiPDL* pdl = Out(phase)) pdl->EmitStrokePath(phase, p);
+    return 0;
+  }
+  int StrokeAndFillPath(int phase, DRAW_STROKEANDFILLPATH* p) override {
+    Note(cls_, index_, "StrokeAndFillPath", phase);
+    if (CApiPDL* pdl = Out(phase)) pdl->EmitStrokeAndFillPath(phase, p);
+    return 0;
+  }
+  int ScanLines(int phase, DRAW_SCANLINES* p) override {
+    Note(cls_, index_, "ScanLines", phase);
+    if (CApiPDL* pdl = Out(phase)) pdl->EmitScanLines(phase, p);
     return 0;
   }
   int PassThrough(int phase, DRAW_PASSTHROUGH* p) override {
@@ -227,6 +272,60 @@ QV_EXPORT void* GetClass(const char* name, int version) {
     return nullptr;
   } catch (...) {
     return nullptr;
+  }
+}
+
+namespace {
+
+std::u16string SelfPath() {
+  HMODULE self = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&SelfPath), &self);
+  WCHAR path[260] = {};
+  GetModuleFileNameW(self, path, 260);
+  return path;
+}
+
+MODULE_REGISTRY_ENTRY Record(const char* cls, DWORD flags, ULONGLONG version) {
+  MODULE_REGISTRY_ENTRY r{};
+  r.cbSize = MODULE_REGISTRY_ENTRY_SIZE;
+  std::strcpy(r.szEngineFile, "QWRP31RT.dll");
+  std::strcpy(r.szEngineClass, cls);
+  std::strcpy(r.szUIFile, "QWRP31RT.dll");
+  std::strcpy(r.szUIClass, "CRecControlSets");
+  r.dwModuleId = 5901;
+  r.dwFlags = flags;
+  r.qwFileVersion = version;
+  return r;
+}
+
+}  // namespace
+
+QV_EXPORT int RunQVModuleCmd(DWORD command, CApiModuleMgr* mgr, int, ...) {
+  try {
+    if (mgr == nullptr) return MODULE_RESULT_INVALID;
+    const ULONGLONG version = mgr->GetFileVersion(SelfPath().c_str());
+    switch (command) {
+      case MODULE_CMD_INSTALL: {
+        const MODULE_REGISTRY_ENTRY set = Record("CRecFeatureSet", MODULE_FLAG_LOAD, version);
+        const MODULE_REGISTRY_ENTRY pdl = Record("CRecPdl", MODULE_FLAG_LOAD | 0, version);
+        return mgr->SetModuleRegistryEntry("FeatureSet1", &set) && mgr->SetModuleRegistryEntry("PDL1", &pdl)
+                   ? MODULE_RESULT_OK
+                   : MODULE_RESULT_WRITE_FAILED;
+      }
+      case MODULE_CMD_UNINSTALL: {
+        // Values of the module registry are never deleted; an unloaded record stays.
+        const MODULE_REGISTRY_ENTRY set = Record("CRecFeatureSet", 0, version);
+        const MODULE_REGISTRY_ENTRY pdl = Record("CRecPdl", 0, version);
+        return mgr->SetModuleRegistryEntry("FeatureSet1", &set) && mgr->SetModuleRegistryEntry("PDL1", &pdl)
+                   ? MODULE_RESULT_OK
+                   : MODULE_RESULT_WRITE_FAILED;
+      }
+      default:
+        return MODULE_RESULT_UNKNOWN_COMMAND;
+    }
+  } catch (...) {
+    return MODULE_RESULT_INVALID;
   }
 }
 

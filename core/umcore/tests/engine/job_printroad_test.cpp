@@ -1,0 +1,77 @@
+// The print road end to end: qvprint plays a document through QWUC31RT, whose print job loads
+// the recording feature set and output module from the printer's module registry; the job's
+// output file holds exactly what the output module wrote, page by page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+class PrintRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-road-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    // A private driver directory: the demo install writes its model files there.
+    std::filesystem::create_directories(dir_ + "/driver");
+    for (const char* lib : {"QWUC31RT.so", "QWRP31RT.so"}) {
+      std::filesystem::copy_file(std::string(QV_RECPDL_DIR) + "/" + lib, dir_ + "/driver/" + lib);
+    }
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  int Print(const std::string& document, const std::string& extra = "") {
+    std::ofstream(dir_ + "/doc.qvd") << document;
+    const std::string cmd = "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver" +
+                            "' '" + QV_QVPRINT + "' --module QWRP31RT.DLL " + extra + " -o '" + dir_ +
+                            "/out.prn' '" + dir_ + "/doc.qvd' >'" + dir_ + "/log.txt' 2>&1";
+    return std::system(cmd.c_str());
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream f(dir_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  std::string dir_;
+};
+
+TEST_F(PrintRoadTest, OutputFileHoldsWhatTheOutputModuleWrote) {
+  ASSERT_EQ(Print("document \"Road\"\n"
+                  "page A4\nbrush solid #FF0000\nfillrect 100 100 400 300\n"
+                  "page A4\n"
+                  "page A4\nbrush solid #0000FF\nfillrect 10 20 30 40\n"),
+            0)
+      << Read("log.txt");
+  const std::string out = Read("out.prn");
+  EXPECT_EQ(out.rfind("<REC doc>\n", 0), 0u) << out;
+  // The pages in order, each opened and closed once.
+  const size_t p1 = out.find("<REC page 1 "), e1 = out.find("</REC page 1>");
+  const size_t p2 = out.find("<REC page 2 "), e2 = out.find("</REC page 2>");
+  const size_t p3 = out.find("<REC page 3 "), e3 = out.find("</REC page 3>");
+  ASSERT_NE(e3, std::string::npos) << out;
+  EXPECT_LT(p1, e1);
+  EXPECT_LT(e1, p2);
+  EXPECT_LT(p2, e2);
+  EXPECT_LT(e2, p3);
+  EXPECT_LT(p3, e3);
+  EXPECT_EQ(out.find("<REC page 4"), std::string::npos);
+  // The first page's rectangle reached the module inside its page; the empty page has none.
+  const size_t blt = out.find("blt", p1);
+  EXPECT_LT(blt, e1) << out;
+  EXPECT_EQ(out.find("blt", e1), out.find("blt", p3)) << out;
+  EXPECT_EQ(out.substr(out.size() - 11), "</REC doc>\n") << out;
+}
+
+TEST_F(PrintRoadTest, ModuleNamesArePlainFileNames) {
+  const std::string cmd = "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver" +
+                          "' '" + QV_QVPRINT + "' --install --module ../QWRP31RT.DLL >/dev/null 2>&1";
+  EXPECT_NE(std::system(cmd.c_str()), 0);
+}
+
+}  // namespace
