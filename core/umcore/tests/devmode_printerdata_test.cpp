@@ -24,6 +24,7 @@
 #include "platform/text.h"
 #include "printer_setup.h"
 #include "printerdata_fixture.h"
+#include "system_info_record.h"
 #include "private_section.h"
 
 namespace {
@@ -578,6 +579,41 @@ TEST_F(DevModePrinterData, InstallDriverDataRegistersTheStandardModules) {
   std::sort(engines.begin(), engines.end());
   EXPECT_EQ(engines, (std::vector<std::string>{"FeatureSet1=QWFS31RT.dll", "FeatureSet2=QWWM31RT.dll",
                                                "PDL1=QWXL31RT.dll"}));
+}
+
+TEST_F(DevModePrinterData, SystemInformationOfThePrinterAndItsJob) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  const SYSTEM_INFO_RECORD* r = pd.GetSystemInfoText();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(std::u16string(r->printerModel), std::u16string(kPrinter) + u"\n");
+  EXPECT_EQ(std::u16string(r->printingPort), u"FILE:");
+  EXPECT_EQ(std::u16string(r->pdlSelection), u"PclXL");
+  EXPECT_EQ(r->userModeDriver, 1) << "cVersion 3";
+  EXPECT_EQ(r->kernelModeDriver, 0);
+  EXPECT_EQ(std::u16string(r->regionalSetting), u"English");
+  EXPECT_NE(pd.GetSystemInfoText(), nullptr) << "built again on every call";
+}
+
+// The export of a profile sub-key of the printer's driver data.
+TEST_F(DevModePrinterData, SettingsExportOfAProfileSubKey) {
+  const std::u16string key = std::u16string(u"System\\CurrentControlSet\\Control\\Print\\Printers\\") + kPrinter +
+                             u"\\PrinterDriverData\\Profile1";
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr),
+            ERROR_SUCCESS);
+  const DWORD one = 1;
+  ASSERT_EQ(RegSetValueExW(h, u"JwTest", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
+  RegCloseKey(h);
+  const std::string mapped = qv::platform::MapPath(std::u16string(u"C:\\export.txt"));
+  fs::create_directories(fs::path(mapped).parent_path());
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  ASSERT_TRUE(pd.ExportSettingsToFile(HKEY_LOCAL_MACHINE, "Profile1", 7, "note", "C:\\export.txt", 0));
+  // Expected text worked out by hand from the file layout.
+  EXPECT_EQ(ReadFile(mapped),
+            "QVDriver\r\nProfile1\r\n7\r\nnote\r\n\x0C"
+            "JwTest\r\nREG_DWORD\r\n01000000\r\n");
 }
 
 TEST_F(DevModePrinterData, SnapshotKeepsTheFirstCopy) {

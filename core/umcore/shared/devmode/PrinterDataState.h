@@ -9,6 +9,7 @@
 #include "CApiCtrlSetCollection.h"
 #include "model_record.h"
 #include "platform/types.h"
+#include "system_info_record.h"
 
 namespace qv::devmode {
 
@@ -32,6 +33,7 @@ struct PrinterDataState {
   std::vector<BYTE> snapshot;
   std::vector<BYTE> spoolerW;
   std::vector<BYTE> spoolerA;
+  std::unique_ptr<SYSTEM_INFO_RECORD> systemInfo;  // the last record answered
 
   // Paper selection: which media index the size records were made for, and whether the answer
   // is a custom record (else the model's record at that index).

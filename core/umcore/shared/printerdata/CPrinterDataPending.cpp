@@ -14,7 +14,6 @@ bool CPrinterData::GetProfileRegData(HKEY /*hHive*/, const char* /*pszProfile*/,
 bool CPrinterData::RemoveProfileRegData(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
 bool CPrinterData::CopyRegToProfileData(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
 bool CPrinterData::CopyProfileDataToReg(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
-bool CPrinterData::ExportSettingsToFile(HKEY /*hHive*/, const char* /*pszSubKey*/, DWORD /*number*/, const char* /*pszText*/, const char* /*pszFile*/, DWORD /*dwUnused*/) { return false; }
 bool CPrinterData::CopyDevModeToProfileData(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bUnused*/) { return false; }
 bool CPrinterData::CopyProfileDataToDevMode(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
 bool CPrinterData::ProfileSaveDefaultDevMode(DWORD /*mode*/) { return false; }
@@ -22,7 +21,6 @@ bool CPrinterData::GetProfileDevModeA(void* /*pBuffer*/) { return false; }
 bool CPrinterData::GetProfileDevModeW(void* /*pBuffer*/) { return false; }
 bool CPrinterData::SetProfileDevModeA(const DEVMODEA* /*pDevMode*/) { return false; }
 bool CPrinterData::SetProfileDevModeW(const DEVMODEW* /*pDevMode*/) { return false; }
-SYSTEM_INFO_RECORD* CPrinterData::GetSystemInfoText() { return nullptr; }
 HMODULE CPrinterData::GetResourceModule() { return nullptr; }
 bool CPrinterData::IsLocalPort() { return false; }
 bool CPrinterData::UpdateUniversalModelDataFile(const char* /*pszModel*/) { return false; }
