@@ -649,6 +649,100 @@ TEST_F(DevModePrinterData, SpoolerCopyWithoutSectionsTakesTheCurrentOne) {
   EXPECT_EQ(pd.GetSpoolerDevModeW(), s) << "read once";
 }
 
+// The colour demo model with `CustomUI` 16: TrueType text is sent as bitmaps until the user
+// chooses otherwise, which the marker byte remembers.
+class DevModeCustomUI : public DevModePrinterData {
+ protected:
+  std::string ModelText() override {
+    std::string text = PrinterDataTest::ModelText();
+    auto utf16 = [](const std::string& ascii) {
+      std::string out;
+      for (char c : ascii) {
+        out.push_back(c);
+        out.push_back('\0');
+      }
+      return out;
+    };
+    const std::string section = utf16("[BASE_FEATURES]\r\n");
+    const size_t at = text.find(section);
+    EXPECT_NE(at, std::string::npos);
+    text.insert(at + section.size(), utf16("CustomUI=16\r\n"));
+    return text;
+  }
+};
+
+TEST_F(DevModeCustomUI, TrueTypeOptionIsSetOnceAndThenKept) {
+  std::vector<BYTE> stored;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    const DEVMODEW* dm = pd.GetDevModeW();
+    ASSERT_NE(dm, nullptr);
+    EXPECT_EQ(dm->dmTTOption, DMTT_BITMAP) << "new DEVMODE";
+    stored.assign(reinterpret_cast<const BYTE*>(dm), reinterpret_cast<const BYTE*>(dm) + 2268);
+  }
+  auto store = [&](SHORT tt, BYTE marker) {
+    reinterpret_cast<DEVMODEW*>(stored.data())->dmTTOption = tt;
+    stored.back() = marker;
+    HANDLE h = Open(PRINTER_ALL_ACCESS);
+    PRINTER_INFO_2W pi{};
+    pi.pDevMode = reinterpret_cast<DEVMODEW*>(stored.data());
+    ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&pi), 0));
+  };
+  store(DMTT_DOWNLOAD, 0);
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    ASSERT_NE(pd.GetDevModeW(), nullptr);
+    EXPECT_EQ(pd.GetDevModeW()->dmTTOption, DMTT_BITMAP) << "marker 0: the rule applies";
+    EXPECT_EQ(reinterpret_cast<BYTE*>(pd.GetDevModeW())[2267], 1);
+  }
+  store(DMTT_DOWNLOAD, 1);
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    ASSERT_NE(pd.GetDevModeW(), nullptr);
+    EXPECT_EQ(pd.GetDevModeW()->dmTTOption, DMTT_DOWNLOAD) << "the user's choice stays";
+  }
+}
+
+// A stored DEVMODE of the current layout is kept as stored; one of an older section version is
+// rebuilt, its public fields carried over.
+TEST_F(DevModePrinterData, StoredDevModeIsKeptOnlyWhenCurrent) {
+  std::vector<BYTE> stored;
+  {
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    const DEVMODEW* dm = pd.GetDevModeW();
+    stored.assign(reinterpret_cast<const BYTE*>(dm), reinterpret_cast<const BYTE*>(dm) + 2268);
+  }
+  auto* s = reinterpret_cast<DEVMODEW*>(stored.data());
+  s->dmCopies = 3;
+  auto* main = reinterpret_cast<MAIN_PRIVATE_DATA*>(stored.data() + 220);
+  main->copies = 3;
+  const struct {
+    WORD version;
+    WORD wantVersion;
+    WORD wantMainCopies;
+    const char* why;
+  } cases[] = {{321, 321, 3, "current: kept as stored"}, {320, 321, 1, "older: rebuilt on the default"}};
+  for (const auto& c : cases) {
+    main->header.wVersion = c.version;
+    HANDLE h = Open(PRINTER_ALL_ACCESS);
+    PRINTER_INFO_2W pi{};
+    pi.pDevMode = s;
+    ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&pi), 0));
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    const DEVMODEW* dm = pd.GetDevModeW();
+    ASSERT_NE(dm, nullptr) << c.why;
+    EXPECT_EQ(dm->dmCopies, 3) << c.why;
+    ASSERT_NE(pd.GetMainPrivateData(), nullptr) << c.why;
+    EXPECT_EQ(pd.GetMainPrivateData()->header.wVersion, c.wantVersion) << c.why;
+    EXPECT_EQ(pd.GetMainPrivateData()->copies, c.wantMainCopies) << c.why;
+  }
+}
+
 // The description object of a plug-in decides: a newer kit is refused, a plain module of this
 // system answers its own class.
 TEST(DevModePlugInControlSet, DescriptionObjectDecides) {
