@@ -41,6 +41,7 @@ bool CUserDriver::PlayRecords(CApiPrintJob* pJob, const BYTE* pData, DWORD cb, D
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!cjob || (!pData && cb)) return false;
   JOB_RECORD_CARRY* carry = cjob->GetRecordCarry();
+  const bool known = IsJobKnown(pJob);
   DWORD pos = 0;
   while (pos < cb) {
     DWORD type = carry->dwPendingType;
@@ -92,7 +93,7 @@ bool CUserDriver::PlayRecords(CApiPrintJob* pJob, const BYTE* pData, DWORD cb, D
       }
     }
     // The job may have been aborted by a player.
-    if (!IsJobKnown(pJob)) return false;
+    if (known && !IsJobKnown(pJob)) return false;
     if (used == 0) {
       carry->dwPendingType = 0;
       return false;

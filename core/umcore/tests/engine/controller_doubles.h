@@ -1,0 +1,519 @@
+// Doubles of the job-controller tests and benchmarks: a small journal writer that follows the
+// record layouts and the framing rules (independent of the front end's writer), a print-job
+// double with the controller's side (object tables, page buffer, dispatch into a text log and
+// into feature sets), and an in-memory printer data with a base-features record.
+#pragma once
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CApiFeatureSet.h"
+#include "ModelFields.h"
+#include "ModelRecords.h"
+#include "controller/ControllerJob.h"
+#include "job/ObjectStore.h"
+#include "journal_records.h"
+#include "objects/ObjBrush.h"
+#include "objects/ObjPath.h"
+#include "objects/ObjRegion.h"
+#include "pagefile/CPageBuffer.h"
+#include "players/RectClipRing.h"
+#include "testing/fake_print_job.h"
+#include "testing/fake_printer_data.h"
+
+namespace ctltest {
+
+// ---------------------------------------------------------------- journal writer ----------
+
+class JournalWriter {
+ public:
+  using Bytes = std::vector<BYTE>;
+
+  static Bytes Record(BYTE type, BYTE flags, const Bytes& body) {
+    Bytes r(sizeof(JOURNAL_RECORD_HEADER) + body.size());
+    JOURNAL_RECORD_HEADER h{JOURNAL_RECORD_TAG, static_cast<DWORD>(r.size()), type, flags, 0};
+    std::memcpy(r.data(), &h, sizeof h);
+    if (!body.empty()) std::memcpy(r.data() + sizeof h, body.data(), body.size());
+    return r;
+  }
+  template <typename T>
+  static void Put(Bytes& b, size_t at, const T& v) {
+    if (b.size() < at + sizeof v) b.resize(at + sizeof v);
+    std::memcpy(b.data() + at, &v, sizeof v);
+  }
+  // Whole record bytes from a fixed struct (its header filled here) and a tail.
+  template <typename T>
+  static Bytes Fixed(T rec, BYTE type, const Bytes& tail = {}, BYTE flags = 0) {
+    rec.hdr = JOURNAL_RECORD_HEADER{JOURNAL_RECORD_TAG, static_cast<DWORD>(sizeof rec + tail.size()), type, flags, 0};
+    Bytes r(sizeof rec);
+    std::memcpy(r.data(), &rec, sizeof rec);
+    r.insert(r.end(), tail.begin(), tail.end());
+    return r;
+  }
+
+  static Bytes StartDoc(const std::u16string& name, const BYTE* devmode, size_t cb) {
+    JREC_START_DOC_RECORD r{};
+    const size_t n = std::min<size_t>(name.size(), JREC_START_DOC_NAME_CHARS - 1);
+    std::memcpy(r.JREC_START_DOC_NAME, name.data(), n * 2);
+    return Fixed(r, JREC_START_DOC, Bytes(devmode, devmode + cb));
+  }
+  static Bytes Clip(LONG id, RECT bounds, const std::vector<RECT>& rects = {}) {
+    JREC_CLIP_RECORD r{};
+    r.lClipId = id;
+    r.rclBounds = bounds;
+    r.cbData = static_cast<DWORD>(rects.size() * 16);
+    r.dwPathFormat = JPATHFMT_FIXED;
+    r.dwKind = JCLIP_KIND_RECTANGLES;
+    Bytes tail(rects.size() * 16);
+    if (!rects.empty()) std::memcpy(tail.data(), rects.data(), tail.size());
+    return Fixed(r, JREC_CLIP, tail);
+  }
+  static Bytes Font(DWORD id, const std::u16string& face, DWORD weight = 400, DWORD flags = 0) {
+    JREC_FONT_RECORD r{};
+    r.dwFontId = id;
+    r.eM11 = r.eM22 = 1.0f;
+    r.fwdUnitsPerEm = 2048;
+    r.usWinWeight = weight;
+    r.flFont = flags;
+    Bytes tail((face.size() + 1) * 2, 0);
+    std::memcpy(tail.data(), face.data(), face.size() * 2);
+    r.dpNames[JFONT_NAME_FACE] = sizeof r;
+    return Fixed(r, JREC_FONT, tail);
+  }
+  struct Text {
+    std::u16string text;
+    std::vector<POINT> positions;
+    RECT box{0, 0, 0, 0};
+    DWORD font = 1;
+    LONG clip = 0;
+    DWORD fore = 0;
+    DWORD opaque = JOURNAL_BRUSH_NONE;
+    std::vector<RECT> extra;
+    bool hasOpaque = false;
+    RECT opaqueRect{0, 0, 0, 0};
+    DWORD mix = 0x0D0D;
+  };
+  static Bytes TextOut(const Text& t) {
+    JREC_TEXTOUT_RECORD r{};
+    r.rclTextBox = t.box;
+    r.lTargetId = JOURNAL_SURFACE_DEVICE;
+    r.dwFontId = t.font;
+    r.lClipId = t.clip;
+    r.cGlyphs = static_cast<DWORD>(t.positions.size());
+    r.dwForeBrush = t.fore;
+    r.dwOpaqueBrush = t.opaque;
+    r.mix = t.mix;
+    r.cExtraRects = static_cast<DWORD>(t.extra.size());
+    Bytes tail;
+    for (char16_t c : t.text) {
+      tail.push_back(static_cast<BYTE>(c & 0xFF));
+      tail.push_back(static_cast<BYTE>(c >> 8));
+    }
+    r.dpPositions = static_cast<DWORD>(sizeof r + tail.size());
+    for (const POINT& p : t.positions) Put(tail, tail.size(), p);
+    if (!t.extra.empty()) {
+      r.dpExtraRects = static_cast<DWORD>(sizeof r + tail.size());
+      for (const RECT& e : t.extra) Put(tail, tail.size(), e);
+    }
+    if (t.hasOpaque) {
+      r.dpOpaqueRect = static_cast<DWORD>(sizeof r + tail.size());
+      Put(tail, tail.size(), t.opaqueRect);
+    }
+    return Fixed(r, JREC_TEXTOUT, tail);
+  }
+  static Bytes Paint(RECT bounds, DWORD brush, LONG clip = JOURNAL_CLIP_BOUNDS, DWORD mix = 0x0D0D) {
+    JREC_PAINT_RECORD r{};
+    r.rclBounds = bounds;
+    r.lTargetId = JOURNAL_SURFACE_DEVICE;
+    r.lClipId = clip;
+    r.dwBrush = brush;
+    r.mix = mix;
+    return Fixed(r, JREC_PAINT);
+  }
+  static Bytes LineTo(POINT a, POINT b, DWORD brush, LONG clip = JOURNAL_CLIP_NONE) {
+    JREC_LINETO_RECORD r{};
+    r.rclBounds = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+    r.lTargetId = JOURNAL_SURFACE_DEVICE;
+    r.lClipId = clip;
+    r.dwBrush = brush;
+    r.x1 = a.x;
+    r.y1 = a.y;
+    r.x2 = b.x;
+    r.y2 = b.y;
+    r.mix = 0x0D0D;
+    return Fixed(r, JREC_LINETO);
+  }
+  static Bytes BitBlt(RECT dst, DWORD brush, DWORD rop4, LONG source = 0, POINT src = {0, 0}, BYTE flags = 0) {
+    JREC_BITBLT_RECORD r{};
+    r.rclBounds = dst;
+    r.lTargetId = JOURNAL_SURFACE_DEVICE;
+    r.lSourceId = source;
+    r.dwBrush = brush;
+    r.lClipId = JOURNAL_CLIP_NONE;
+    r.rclTarget = dst;
+    r.ptlSource = src;
+    r.rop4 = rop4;
+    return Fixed(r, JREC_BITBLT, {}, flags);
+  }
+  static Bytes Bitmap(DWORD id, LONG cx, LONG cy, DWORD format = 6) {
+    JREC_BITMAP_RECORD r{};
+    r.dwBitmapId = id;
+    r.cx = cx;
+    r.cy = cy;
+    r.dwFormat = format;
+    return Fixed(r, JREC_BITMAP);
+  }
+  static Bytes Bits(DWORD id, const Bytes& rows) {
+    JREC_BITMAP_BITS_RECORD r{};
+    r.dwBitmapId = id;
+    r.cbBits = static_cast<DWORD>(rows.size());
+    return Fixed(r, JREC_BITMAP_BITS, rows);
+  }
+  static Bytes FillPath(const std::vector<POINT>& pts, DWORD brush, RECT bounds) {
+    JREC_FILLPATH_RECORD r{};
+    r.rclBounds = bounds;
+    r.lTargetId = JOURNAL_SURFACE_DEVICE;
+    r.lClipId = JOURNAL_CLIP_NONE;
+    r.dwBrush = brush;
+    r.cCurves = 1;
+    r.dwPathFormat = JPATHFMT_ALTERNATE;
+    r.mix = 0x0D0D;
+    Bytes tail;
+    Put(tail, 0, JPATH_BLOCK{JPATH_BEGINSUBPATH | JPATH_CLOSEFIGURE | JPATH_LAST_BLOCK,
+                             static_cast<DWORD>(pts.size())});
+    for (const POINT& p : pts) Put(tail, tail.size(), p);
+    return Fixed(r, JREC_FILLPATH, tail);
+  }
+  static Bytes StrokePath(const std::vector<POINT>& pts, DWORD brush, RECT bounds, FLOAT width = 1.0f) {
+    JREC_STROKEPATH_RECORD r{};
+    r.rclBounds = bounds;
+    r.lTargetId = JOURNAL_SURFACE_DEVICE;
+    r.lClipId = JOURNAL_CLIP_NONE;
+    r.dwBrush = brush;
+    r.cCurves = 1;
+    r.eWidth = width;
+    r.eWidthScale = 1.0f;
+    r.dwPathFormat = JPATHFMT_ALTERNATE;
+    r.mix = 0x0D0D;
+    Bytes tail;
+    Put(tail, 0, JPATH_BLOCK{JPATH_BEGINSUBPATH | JPATH_LAST_BLOCK, static_cast<DWORD>(pts.size())});
+    for (const POINT& p : pts) Put(tail, tail.size(), p);
+    return Fixed(r, JREC_STROKEPATH, tail);
+  }
+  static Bytes Escape(DWORD flags, const std::string& data) {
+    ESCAPE_RECORD r{};
+    r.dwFlags = flags | ESCAPE_FLAG_FIRST | ESCAPE_FLAG_LAST;
+    r.cbTotal = r.cbChunk = static_cast<DWORD>(data.size());
+    return Fixed(r, JREC_ESCAPE, Bytes(data.begin(), data.end()));
+  }
+
+  // The records framed into journal buffers of bufferSize bytes: padding to 4 before every
+  // header, a header (20 bytes of a bits record) never straddling, escapes never straddling.
+  static std::vector<Bytes> Frame(const std::vector<Bytes>& records, size_t bufferSize = JOURNAL_BUFFER_SIZE) {
+    std::vector<Bytes> pieces;
+    Bytes cur;
+    auto flush = [&] {
+      if (!cur.empty()) pieces.push_back(cur);
+      cur.clear();
+    };
+    for (const Bytes& r : records) {
+      const BYTE type = r[8];
+      const size_t minimum = type == JREC_BITMAP_BITS ? 20 : (type == JREC_ESCAPE ? r.size() : 12);
+      size_t padded = (cur.size() + 3) & ~size_t{3};
+      if (padded + minimum > bufferSize) {
+        flush();
+        padded = 0;
+      }
+      cur.resize(padded, 0);
+      size_t at = 0;
+      while (at < r.size()) {
+        const size_t room = bufferSize - cur.size();
+        const size_t take = std::min(room, r.size() - at);
+        cur.insert(cur.end(), r.begin() + static_cast<std::ptrdiff_t>(at),
+                   r.begin() + static_cast<std::ptrdiff_t>(at + take));
+        at += take;
+        if (cur.size() == bufferSize) flush();
+      }
+    }
+    flush();
+    return pieces;
+  }
+};
+
+// ------------------------------------------------------------ print-job double ------------
+
+// Low words of the ternary raster operations the tests use (GDI's table).
+inline DWORD TestRopCode(BYTE rop3) {
+  static const std::map<BYTE, WORD> low = {{0x00, 0x0042}, {0xCC, 0x0020}, {0xF0, 0x0021}, {0x5A, 0x0049},
+                                           {0xFF, 0x0062}, {0xAA, 0x0029}, {0x66, 0x0046}, {0x88, 0x00C6},
+                                           {0xEE, 0x0086}, {0x33, 0x0008}, {0x55, 0x0009}};
+  auto it = low.find(rop3);
+  return (static_cast<DWORD>(rop3) << 16) | (it == low.end() ? 0 : it->second);
+}
+
+class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
+ public:
+  explicit ControllerJob(CApiPrinterData* pd) : FakePrintJob(pd), store_(this, nullptr) {}
+  ~ControllerJob() override {
+    if (onDelete) onDelete(this);
+    for (auto* s : sets_) delete s;
+  }
+
+  std::vector<std::string> log;
+  std::function<void(ControllerJob*)> onDelete;
+  bool docStarted = false;
+  bool failJobStartDoc = false;
+
+  // The recording feature set (or any feature set) that receives every dispatch, phase 1.
+  void AddFeatureSet(CApiFeatureSet* set) {
+    sets_.push_back(set);
+    list_.ppSets = reinterpret_cast<CApiCommonFeatureSet**>(sets_.data());
+    list_.count = static_cast<DWORD>(sets_.size());
+    set->SetPrintJob(this);
+  }
+  void SetPoster(CApiCommonFeatureSet* poster) { poster_ = poster; }
+
+  // ---- CApiPrintJob beyond the double ----
+  FEATURESET_LIST* GetFeatureSets() override { return sets_.empty() ? nullptr : &list_; }
+  CApiCommonFeatureSet* GetPosterFeatureSet() override { return poster_; }
+  void BeginPageBuffer() override {
+    if (pageBuffer_) pageBuffer_->Rewind();
+    else pageBuffer_ = std::make_unique<CPageBuffer>();
+  }
+  BOOL IsPageBuffering() override { return pageBuffer_ ? TRUE : FALSE; }
+  void PlayPageBuffer(LONG top, LONG bottom, LONG offset, DWORD mask) override {
+    if (pageBuffer_) pageBuffer_->Play(this, top, bottom, offset, mask);
+  }
+  PAGE_INFO_PAIR* GetPageList() override { return pageList_; }
+  // Kept brushes and regions are real drawing objects, freed at the end of the page.
+  CApiObjBrush* NewBrush(bool keep) override {
+    auto b = std::make_unique<CObjBrush>(this);
+    CApiObjBrush* raw = b.get();
+    if (!keep) return b.release();
+    keptBrushes_.push_back(std::move(b));
+    return raw;
+  }
+  CApiObjRegion* NewRegion(bool keep) override {
+    auto r = std::make_unique<CObjRegion>();
+    CApiObjRegion* raw = r.get();
+    if (!keep) return r.release();
+    keptRegions_.push_back(std::move(r));
+    return raw;
+  }
+  size_t KeptBrushCount() const { return keptBrushes_.size(); }
+
+  // ---- CControllerJob ----
+  BOOL JobStartDoc(bool capture) override {
+    if (docStarted) return TRUE;
+    docStarted = true;
+    Log(std::string("JobStartDoc") + (capture ? " capture" : ""));
+    for (auto* s : sets_) s->StartDoc(1);
+    return failJobStartDoc ? FALSE : TRUE;
+  }
+  BOOL JobEndDoc() override {
+    docStarted = false;
+    Log("JobEndDoc");
+    for (auto* s : sets_) s->EndDoc(1);
+    return TRUE;
+  }
+  BOOL JobStartPage(DWORD page, DWORD flags) override {
+    Log("JobStartPage " + std::to_string(page) + " " + std::to_string(flags));
+    for (auto* s : sets_) s->StartPage(1, static_cast<int>(page), flags);
+    return TRUE;
+  }
+  BOOL JobEndPage(BYTE blank) override {
+    Log("JobEndPage " + std::to_string(blank));
+    for (auto* s : sets_) s->EndPage(1, blank);
+    store_.EndWholePage();
+    ring_.Clear();
+    keptBrushes_.clear();
+    keptRegions_.clear();
+    ++sheets_;
+    return TRUE;
+  }
+  void FlushPartialSheet(bool nup) override { Log(std::string("FlushPartialSheet ") + (nup ? "1" : "0")); }
+  void SetPageList(PAGE_ORDER_ENTRY* list) override { pageList_ = list; }
+  JOB_RECORD_CARRY* GetRecordCarry() override { return &carry_; }
+  void ResetRecordCarry() override { carry_ = JOB_RECORD_CARRY{}; }
+  JOB_BITS_STREAM* GetBitsStream() override { return &bits_; }
+  BYTE* NewTagBlock() override {
+    if (!tag_) tag_ = std::make_unique<BYTE[]>(1024);
+    std::memset(tag_.get(), 0, 1024);
+    return tag_.get();
+  }
+  BYTE* GetTagBlock() override { return tag_.get(); }
+  void DropTagBlock() override { tag_.reset(); }
+  bool SwitchCaptureToFile(HANDLE h) override {
+    Log("SwitchCaptureToFile");
+    capture_ = h;
+    return true;
+  }
+  void SetCaptureFile(HANDLE h) override { capture_ = h; }
+  void SetDocumentName(const WCHAR* name) override { documentName = name ? name : u""; }
+  DWORD GetRopCode(BYTE rop3) override { return TestRopCode(rop3); }
+  bool DeleteUserValue(const char*, const char*) override { return true; }
+  void SetRerunFlag(bool rerun) override { rerun_ = rerun; }
+  LONG GetSheetCount() override { return sheets_; }
+  bool IsDrawingApplication() override { return drawingApp; }
+  CObjectStore* GetObjectStore() override { return &store_; }
+  CApiObjFont* AddJournalFont() override {
+    fonts_.push_back(std::make_unique<qv::testing::FakeObjFont>());
+    fonts_.back()->SetId(static_cast<DWORD>(fonts_.size() - 1));
+    return fonts_.back().get();
+  }
+  CApiObjFont* FindJournalFont(DWORD id) override {
+    for (auto& f : fonts_) {
+      if (f->GetFontRecord()->dwFontId == id) return f.get();
+    }
+    return nullptr;
+  }
+  bool RemoveJournalFont(DWORD id) override {
+    for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+      if ((*it)->GetFontRecord()->dwFontId == id) {
+        fonts_.erase(it);
+        return true;
+      }
+    }
+    return false;
+  }
+  CRectClipRing* GetRectClipRing() override { return &ring_; }
+  CPageBuffer* GetPageBufferObject() override { return pageBuffer_.get(); }
+  CApiObjPath* GetScratchPath() override { return &scratchPath_; }
+  CApiObjPen* GetScratchPen() override { return &scratchPen_; }
+
+  BOOL DispatchTextOut(DRAW_TEXTOUT* p) override {
+    lastText = *p;
+    if (p->pPositions && p->cPositions) firstGlyph = p->pPositions[0];
+    foreColor = p->pForeBrush ? p->pForeBrush->GetForeColor() : 0xFFFFFFFF;
+    Log("TextOut");
+    for (auto* s : sets_) s->TextOut(1, p);
+    return TRUE;
+  }
+  BOOL DispatchFillRect(DRAW_FILLRECT* p) override {
+    Log("FillRect " + std::to_string(p->cRects));
+    for (auto* s : sets_) s->FillRect(1, p);
+    return TRUE;
+  }
+  BOOL DispatchStretchBlt(DRAW_STRETCHBLT* p) override {
+    lastStretch = *p;
+    Log("StretchBlt");
+    for (auto* s : sets_) s->StretchBlt(1, p);
+    return TRUE;
+  }
+  BOOL DispatchBitBlt(DRAW_BITBLT* p) override {
+    lastBitBlt = *p;
+    Log("BitBlt");
+    for (auto* s : sets_) s->BitBlt(1, p);
+    return TRUE;
+  }
+  BOOL DispatchPatBlt(DRAW_PATBLT* p) override {
+    lastPatBlt = *p;
+    Log("PatBlt");
+    for (auto* s : sets_) s->PatBlt(1, p);
+    return TRUE;
+  }
+  BOOL DispatchLineTo(DRAW_LINETO* p) override {
+    lastLine = *p;
+    lineColor = p->pBrush ? p->pBrush->GetForeColor() : 0xFFFFFFFF;
+    Log("LineTo");
+    for (auto* s : sets_) s->LineTo(1, p);
+    return TRUE;
+  }
+  BOOL DispatchFillPath(DRAW_FILLPATH* p) override {
+    fillColor = p->pBrush ? p->pBrush->GetForeColor() : 0xFFFFFFFF;
+    Log("FillPath");
+    for (auto* s : sets_) s->FillPath(1, p);
+    return TRUE;
+  }
+  BOOL DispatchStrokePath(DRAW_STROKEPATH* p) override {
+    penColor = p->pPen ? p->pPen->GetColor() : 0xFFFFFFFF;
+    Log("StrokePath");
+    for (auto* s : sets_) s->StrokePath(1, p);
+    return TRUE;
+  }
+  BOOL DispatchStrokeAndFillPath(DRAW_STROKEANDFILLPATH* p) override {
+    Log("StrokeAndFillPath");
+    for (auto* s : sets_) s->StrokeAndFillPath(1, p);
+    return TRUE;
+  }
+  BOOL DispatchScanLines(DRAW_SCANLINES* p) override {
+    for (auto* s : sets_) s->ScanLines(1, p);
+    return TRUE;
+  }
+  BOOL DispatchPassThrough(DRAW_PASSTHROUGH* p, DWORD) override {
+    Log("PassThrough " + std::string(reinterpret_cast<const char*>(PassThroughChunk(p)), p->cbChunk));
+    for (auto* s : sets_) s->PassThrough(1, p);
+    return TRUE;
+  }
+  BOOL DispatchDownloadVpdlFont(VPDL_FONT_ITEM* p) override {
+    Log("DownloadVpdlFont " + std::to_string(p->cbData));
+    return TRUE;
+  }
+
+  std::u16string documentName;
+  bool drawingApp = false;
+  bool rerun() const { return rerun_; }
+  DRAW_TEXTOUT lastText{};
+  POINT firstGlyph{};
+  DWORD foreColor = 0, lineColor = 0, fillColor = 0, penColor = 0;
+  DRAW_STRETCHBLT lastStretch{};
+  DRAW_BITBLT lastBitBlt{};
+  DRAW_PATBLT lastPatBlt{};
+  DRAW_LINETO lastLine{};
+  CPageBuffer* pageBuffer() { return pageBuffer_.get(); }
+
+ private:
+  void Log(const std::string& s) { log.push_back(s); }
+
+  CObjectStore store_;
+  CRectClipRing ring_;
+  std::vector<std::unique_ptr<CObjBrush>> keptBrushes_;
+  std::vector<std::unique_ptr<CObjRegion>> keptRegions_;
+  std::unique_ptr<CPageBuffer> pageBuffer_;
+  std::vector<std::unique_ptr<qv::testing::FakeObjFont>> fonts_;
+  JOB_RECORD_CARRY carry_;
+  JOB_BITS_STREAM bits_;
+  std::unique_ptr<BYTE[]> tag_;
+  HANDLE capture_ = nullptr;
+  bool rerun_ = false;
+  LONG sheets_ = 0;
+  PAGE_ORDER_ENTRY* pageList_ = nullptr;
+  std::vector<CApiFeatureSet*> sets_;
+  FEATURESET_LIST list_{};
+  CApiCommonFeatureSet* poster_ = nullptr;
+  CObjPath scratchPath_;
+  qv::testing::FakeObjPen scratchPen_;
+};
+
+// ---------------------------------------------------------------- printer data ------------
+
+// The in-memory printer data with a base-features record built from named keys.
+class ControllerPrinterData : public qv::testing::FakePrinterData {
+ public:
+  ControllerPrinterData() : base_(MD_BASE_FIXED_SIZE + 64, 0) {
+    MODEL_RECORD_HEADER h{MDT_BASE_FEATURES, 0, static_cast<DWORD>(base_.size()), MODEL_RECORD_TAG};
+    std::memcpy(base_.data(), &h, sizeof h);
+    SetKey("ColorPrinter", 1);
+  }
+  void SetKey(const char* key, LONG value) {
+    for (const MdField& f : ModelRecordFields(MDT_BASE_FEATURES)) {
+      if (std::string(f.key) == key) {
+        MdStoreNumber(base_.data(), f, value);
+        return;
+      }
+    }
+    std::abort();  // a key the model description does not have
+  }
+  BYTE* GetBaseFeatures() override { return base_.data(); }
+  std::vector<BYTE>& base() { return base_; }
+
+ private:
+  std::vector<BYTE> base_;
+};
+
+}  // namespace ctltest
