@@ -2,6 +2,7 @@
 // which order, the per-page object cache, and the per-document clip ids.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "CNtKernel.h"
@@ -34,7 +35,7 @@ class JournalDocumentTest : public DeviceTest {
     setup.dwSize = PRINTER_SETUP_SIZE;
     setup.dwVersion = PRINTER_SETUP_VERSION;
     data_.SetSetupBlock(setup);
-    Install(ModelSpec{}, Setup());
+    Install(ModelSpec{}, Setup(0, SetupCaps()));
     dm_ = std::make_unique<qv::testing::DevModeBuffer>(MakeDevMode(JobSpec{}));
     dev_ = Enable(*dm_);
     ASSERT_TRUE(dev_);
@@ -44,6 +45,7 @@ class JournalDocumentTest : public DeviceTest {
     ASSERT_NE(dev_->GetJournal(), nullptr);
     dev_->GetJournal()->SetCapture(&capture_);
   }
+  virtual DWORD SetupCaps() const { return 0; }
   void UseFakeJobs(bool give = true) {
     dev_->GetUserDriver()->SetJobFactory([this, give](const JOB_IDENTITY&) -> CApiPrintJob* {
       return give ? new qv::testing::FakePrintJob(&data_) : nullptr;
@@ -179,6 +181,38 @@ TEST_F(JournalDocumentTest, DrawingEntryPointsFindTheirDevice) {
   const auto recs = Captured();
   EXPECT_EQ(OfType(recs, JREC_BITBLT).size(), 1u) << Dump(recs);
   EXPECT_EQ(OfType(recs, JREC_LINETO).size(), 1u);
+}
+
+// DrvEscape's pass-through data through the journal's escape writer.
+class JournalEscapeTest : public JournalDocumentTest {
+ protected:
+  DWORD SetupCaps() const override { return 0x2; }  // pass-through allowed
+};
+
+TEST_F(JournalEscapeTest, PassThroughOf300000BytesComesInThreeRecords) {
+  UseFakeJobs();
+  std::u16string name = u"Escape";
+  ASSERT_TRUE(CNtKernel::DrvStartDoc(&surface_, name.data(), 3));
+  std::vector<BYTE> in(300000);
+  for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<BYTE>(i * 13);
+  const WORD count = 299998;  // the count word a pass-through starts with (truncated to 16 bits)
+  std::memcpy(in.data(), &count, 2);
+  EXPECT_EQ(CNtKernel::DrvEscape(&surface_, PASSTHROUGH, static_cast<ULONG>(in.size()), in.data(), 0, nullptr),
+            static_cast<ULONG>(count));
+  dev_->GetJournal()->FlushBuffer();
+  const auto escapes = OfType(Captured(), JREC_ESCAPE);
+  ASSERT_EQ(escapes.size(), 3u);
+  const DWORD flags[3] = {0x1 | 0x20, 0x1, 0x1 | 0x40};
+  std::vector<BYTE> joined;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(JournalU32(escapes[i]->bytes, 12), flags[i]);
+    EXPECT_EQ(JournalU32(escapes[i]->bytes, 24), 300000u);
+    EXPECT_EQ(escapes[i]->offset, 0u);  // each starts a buffer
+    joined.insert(joined.end(), escapes[i]->bytes.begin() + 36, escapes[i]->bytes.end());
+  }
+  EXPECT_EQ(joined, in);
+  CNtKernel::DrvEndDoc(&surface_, 0);
 }
 
 }  // namespace
