@@ -1,4 +1,5 @@
-// Arbitrary bytes as an application DEVMODE through the merge, the copy-out and the conversion.
+// Arbitrary bytes as an application DEVMODE through the merge, the copy-out and the conversion,
+// and through the removal of the sections of modules that have no record.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -6,6 +7,7 @@
 
 #include "devmode/DefaultMainSection.h"
 #include "devmode/DevModeMerge.h"
+#include "devmode/InstalledModules.h"
 
 namespace {
 
@@ -27,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::devmode::DevModeHooks hooks;
   hooks.createDefault = [] { return DefaultDevMode(); };
   hooks.vistaOrLater = size == 0 || (data[0] & 1) != 0;
+  // The collections' carrying of sections reads the source only through its checked view.
+  hooks.convertPrivateData = [](const qv::devmode::DevModeView& src, std::vector<BYTE>&) {
+    return src.IsWellFormed();
+  };
+  hooks.fixDevMode = [](const qv::devmode::DevModeView& src, std::vector<BYTE>&) { return src.IsWellFormed(); };
   for (bool copyPrivate : {false, true}) {
     std::vector<BYTE> current = DefaultDevMode();
     std::vector<BYTE> out(current.size() / (copyPrivate ? 1 : 2));
@@ -38,5 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<BYTE> out = DefaultDevMode();
   DWORD needed = static_cast<DWORD>(out.size());
   qv::devmode::JwCDMConvertDevMode(current, &view, out.data(), &needed, hooks);
+
+  std::vector<BYTE> chain(data, data + size);
+  if (chain.size() >= sizeof(DEVMODEW)) {
+    qv::devmode::DropSectionsWithoutModule(reinterpret_cast<DEVMODEW*>(chain.data()), chain.size(),
+                                           {{PRIVATE_DATA_ID_MAIN, 0}, {PRIVATE_DATA_ID_POSTER, 0}});
+  }
   return 0;
 }
