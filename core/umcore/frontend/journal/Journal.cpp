@@ -107,6 +107,7 @@ DWORD CJournal::Append(const void* pData, DWORD cbData, bool bPad, bool bHandOn,
   DWORD copied = 0;
   while (copied < cbData && src) {
     if (!EnsureBuffer()) break;
+    if (m_cbFill == JOURNAL_BUFFER_SIZE) FlushBuffer();  // padding may have filled it
     const DWORD piece = std::min(cbData - copied, FreeBytes());
     std::memcpy(m_buffer.get() + m_cbFill, src + copied, piece);
     m_cbFill += piece;

@@ -373,3 +373,23 @@ TEST(JournalReaderInput, PieceFileFraming) {
 }
 
 }  // namespace
+
+namespace {
+
+// Padding that fills the buffer to its end, with no minimum asked: the data goes to the next.
+TEST(JournalFramingEdge, PaddingToTheEndThenDataStartsTheNextBuffer) {
+  qv::journal_test::CPieceSink sink;
+  CJournal j;
+  j.SetSink(&sink);
+  j.SetDocumentStarted(true);
+  std::vector<BYTE> filler(131072 - 2, 0x11);
+  j.AppendBody(filler.data(), static_cast<DWORD>(filler.size()));
+  const BYTE data[4] = {1, 2, 3, 4};
+  EXPECT_EQ(j.Append(data, sizeof(data), true, false, 0), 4u);
+  j.FlushBuffer();
+  ASSERT_EQ(sink.pieces.size(), 2u);
+  EXPECT_EQ(sink.pieces[0].size(), 131072u);
+  EXPECT_EQ(sink.pieces[1], std::vector<BYTE>(data, data + 4));
+}
+
+}  // namespace
