@@ -616,6 +616,21 @@ TEST_F(DevModePrinterData, SettingsExportOfAProfileSubKey) {
             "JwTest\r\nREG_DWORD\r\n01000000\r\n");
 }
 
+TEST_F(DevModePrinterData, AnsiCopyMirrorsTheWideDevMode) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  pd.GetDevModeW()->dmCopies = 2;
+  const DEVMODEA* a = pd.GetDevModeA();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->dmSize, 156);
+  EXPECT_EQ(a->dmDriverExtra, 2048);
+  EXPECT_EQ(pd.GetDevModeSizeA(), 2204u);
+  EXPECT_STREQ(a->dmDeviceName, "QV Colour Demo");
+  EXPECT_EQ(a->dmCopies, 2);
+  EXPECT_EQ(0, std::memcmp(reinterpret_cast<const BYTE*>(a) + 156, reinterpret_cast<BYTE*>(pd.GetDevModeW()) + 220, 2048))
+      << "the private part as it is";
+}
+
 TEST_F(DevModePrinterData, SnapshotKeepsTheFirstCopy) {
   CPrinterData pd;
   ASSERT_TRUE(Bind(pd));
