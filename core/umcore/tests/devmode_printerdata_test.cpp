@@ -423,6 +423,44 @@ TEST_F(DevModePrinterData, FreeSizesMakeCustomRecords) {
   EXPECT_EQ(dm->dmPaperWidth, 2100);
 }
 
+// User-defined sizes stored in the printer data ("JwCPSCount", "JwCPSData") stand behind the
+// paper values 296 + k.
+TEST_F(DevModePrinterData, StoredUserSizesGiveTheSourceRecord) {
+  const struct {
+    LONG count;
+    DWORD width, length, unit;
+    WORD wantWidth, wantLength;
+    const char* why;
+  } cases[] = {
+      {1, 2000, 3000, 2, 2000, 3000, "tenths of a millimetre as stored"},
+      // Worked example: MulDiv(8500, 254, 1000) = 2159, MulDiv(11000, 254, 1000) = 2794.
+      {1, 8500, 11000, 0, 2159, 2794, "thousandths of an inch converted"},
+      {0, 0, 0, 0, 2159, 2794, "no stored sizes: the default user size (US user)"},
+  };
+  for (const auto& c : cases) {
+    SetValue(u"JwCPSCount", REG_DWORD, &c.count, 4);
+    std::vector<BYTE> entry(48, 0);
+    std::memcpy(entry.data(), "Mine", 4);
+    std::memcpy(entry.data() + 32, &c.width, 4);
+    std::memcpy(entry.data() + 36, &c.length, 4);
+    std::memcpy(entry.data() + 40, &c.unit, 4);
+    SetValue(u"JwCPSData", REG_BINARY, entry.data(), 48);
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    DEVMODEW* dm = pd.GetDevModeW();
+    dm->dmPaperSize = 296;
+    dm->dmPaperWidth = 0;
+    dm->dmPaperLength = 0;
+    const BYTE* rec = pd.GetSourceMediaSize();
+    ASSERT_NE(rec, nullptr) << c.why;
+    WORD g[2];
+    std::memcpy(g, rec + 24, sizeof g);
+    EXPECT_EQ(g[0], c.wantWidth) << c.why;
+    EXPECT_EQ(g[1], c.wantLength) << c.why;
+    EXPECT_EQ(pd.GetMainPrivateData()->paperIndex, pd.GetModelRecordCount(MDT_MEDIA_SIZE)) << c.why;
+  }
+}
+
 TEST_F(DevModePrinterData, ControlSetsOfRegisteredModulesAreLoadedAndBound) {
   for (const char* lib : {"QWFS31RT", "QWWM31RT", "QWXL31RT", "QWRG31RT"}) InstallLibrary(lib);
   WriteRecord("FeatureSet1", "QWFS31RT.dll", "CSection1_1008", 0x300, 1);
