@@ -150,3 +150,30 @@ TEST(JournalCache, IdenticalUncacheableRepeatsAreFoundFromTheSecondRepeat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only uncacheable bitmaps of at most 128000 bytes are compared; larger repeats are written
+// each time. The kept copy goes at the page end.
+TEST(JournalCache, LargeUncacheableRepeatsAreNotComparedAndPagesForgetTheCopy) {
+  CFakeRecordDevice dev;
+  std::vector<BYTE> bits;
+  SURFOBJ big = Bitmap(reinterpret_cast<HSURF>(0x40), 0, bits, 8001, 4);  // 128016 bytes
+  big.fjBitmap |= BMF_DONTCACHE;
+  XLATEOBJ xlate = {};
+  xlate.iUniq = 9;
+  const LONG a = SendBitmap(dev, &big, &xlate, RECORD_ROLE_TARGET, 0, nullptr);
+  const LONG b = SendBitmap(dev, &big, &xlate, RECORD_ROLE_TARGET, 0, nullptr);
+  EXPECT_EQ(a, b);  // the same key: found in the cache as any target is
+  std::vector<BYTE> smallBits;
+  SURFOBJ small = Bitmap(reinterpret_cast<HSURF>(0x41), 0, smallBits);
+  small.fjBitmap |= BMF_DONTCACHE;
+  SendBitmap(dev, &small, &xlate, RECORD_ROLE_TARGET, 0, nullptr);
+  EXPECT_EQ(dev.journal.CompareLastBitmap(&small), 1);  // kept and identical
+  dev.journal.EndPage();
+  EXPECT_EQ(dev.journal.CompareLastBitmap(&small), 0);  // the copy went with the page
+  EXPECT_EQ(dev.journal.CompareLastBitmap(&big), 0);
+  EXPECT_EQ(dev.journal.CompareLastBitmap(&big), 0);    // too large to keep
+}
+
+}  // namespace
