@@ -195,7 +195,7 @@ TEST_F(JournalEscapeTest, PassThroughOf300000BytesComesInThreeRecords) {
   ASSERT_TRUE(CNtKernel::DrvStartDoc(&surface_, name.data(), 3));
   std::vector<BYTE> in(300000);
   for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<BYTE>(i * 13);
-  const WORD count = 299998;  // the count word a pass-through starts with (truncated to 16 bits)
+  const WORD count = static_cast<WORD>(299998 & 0xFFFF);  // a count word does not fit 300000: its low bits
   std::memcpy(in.data(), &count, 2);
   EXPECT_EQ(CNtKernel::DrvEscape(&surface_, PASSTHROUGH, static_cast<ULONG>(in.size()), in.data(), 0, nullptr),
             static_cast<ULONG>(count));
