@@ -669,6 +669,21 @@ TEST_F(DevModePrinterData, AnsiCopyMirrorsTheWideDevMode) {
       << "the private part as it is";
 }
 
+TEST_F(DevModePrinterData, PrivatePartReplacedByGivenBytes) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  std::vector<BYTE> priv(reinterpret_cast<BYTE*>(pd.GetDevModeW()) + 220, reinterpret_cast<BYTE*>(pd.GetDevModeW()) + 2268);
+  reinterpret_cast<MAIN_PRIVATE_DATA*>(priv.data())->copies = 6;
+  ASSERT_TRUE(pd.SetPrivateData(priv.data(), 2048));
+  EXPECT_EQ(pd.GetMainPrivateData()->copies, 6);
+  // A longer part grows the DEVMODE.
+  priv.resize(3000, 0);
+  ASSERT_TRUE(pd.SetPrivateData(priv.data(), 3000));
+  EXPECT_EQ(pd.GetDevModeW()->dmDriverExtra, 3000);
+  EXPECT_EQ(pd.GetMainPrivateData()->copies, 6);
+  EXPECT_FALSE(pd.SetPrivateData(nullptr, 16));
+}
+
 TEST_F(DevModePrinterData, SnapshotKeepsTheFirstCopy) {
   CPrinterData pd;
   ASSERT_TRUE(Bind(pd));

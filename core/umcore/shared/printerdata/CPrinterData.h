@@ -95,6 +95,8 @@ class CPrinterData : public CApiPrinterData {
   bool FixPrivateDevModeW();
   bool ConvertPrivateData(const DEVMODEW* pSource, DEVMODEW* pTarget);
   bool SetPrivateData(const DEVMODEW* pDevModeW);
+  // Replaces the private part of the current DEVMODEW by cb bytes, then verifies the sections.
+  bool SetPrivateData(const BYTE* pBytes, DWORD cb);
   // pDevIn is a caller's DEVMODE of cbIn readable bytes (checked before use).
   int ProcessDevMode(const DEVMODEW* pDevIn, size_t cbIn, DEVMODEW* pDevOut, DWORD cbOut, DWORD fMode, bool bCopyPrivate);
   DWORD JwCDMConvertDevMode(const DEVMODEW* pdmIn, size_t cbIn, DEVMODEW* pdmOut, DWORD* pcbNeeded);

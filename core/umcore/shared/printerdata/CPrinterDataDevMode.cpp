@@ -395,6 +395,30 @@ bool CPrinterData::SetPrivateData(const DEVMODEW* pDevModeW) {
   }
 }
 
+bool CPrinterData::SetPrivateData(const BYTE* pBytes, DWORD cb) {
+  try {
+    DEVMODEW* dm = AsDevMode(m_devModeW);
+    if (dm == nullptr || (pBytes == nullptr && cb != 0) || cb > 0xFFFF) return false;
+    if (dm->dmDriverExtra >= cb) {
+      std::memcpy(m_devModeW.data() + dm->dmSize, pBytes, cb);
+      dm->dmDriverExtra = WORD(cb);
+    } else {
+      std::vector<BYTE> grown(std::max<size_t>(size_t(dm->dmSize) + cb, sizeof(DEVMODEW)), 0);
+      std::memcpy(grown.data(), m_devModeW.data(), dm->dmSize);
+      std::memcpy(grown.data() + dm->dmSize, pBytes, cb);
+      reinterpret_cast<DEVMODEW*>(grown.data())->dmDriverExtra = WORD(cb);
+      m_devModeW = std::move(grown);
+    }
+    m_pMainSection = nullptr;
+    m_devModeA.clear();
+    VerifyPrivateDevModeData();
+    GetMainPrivateData();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
 int CPrinterData::ProcessDevMode(const DEVMODEW* pDevIn, size_t cbIn, DEVMODEW* pDevOut, DWORD cbOut, DWORD fMode,
                                  bool bCopyPrivate) {
   try {
