@@ -377,6 +377,21 @@ const WCHAR* IfiName(const IFIMETRICS* ifi, PTRDIFF dp, size_t* pMaxChars) {
 
 }  // namespace
 
+bool PrintedAsDeviceFont(bool bDeviceFont, BYTE winCharSet, const XFORML& xf, BYTE lang, const WCHAR* pwsz,
+                         ULONG cChars, UINT codePage) {
+  if (!bDeviceFont) return false;
+  const bool uneven = xf.eM11 != xf.eM22 || xf.eM12 != xf.eM21;
+  if (winCharSet == 128 && xf.eM11 != 0.0f && xf.eM22 != 0.0f && uneven) return false;
+  if ((lang == RECORD_LANG_PCL5C || lang == RECORD_LANG_PCL5E) && uneven) return false;
+  for (ULONG i = 0; pwsz && i < cChars; ++i) {
+    WCHAR c = pwsz[i];
+    char mb[4] = {};
+    const INT n = EngWideCharToMultiByte(codePage, &c, sizeof(WCHAR), mb, sizeof(mb));
+    if (n == 1 && mb[0] == '?' && c != u'?') return false;
+  }
+  return true;
+}
+
 void FontRecordNames(const IFIMETRICS* ifi, std::vector<WCHAR>& names, DWORD dpNames[4]) {
   names.clear();
   for (int i = 0; i < 4; ++i) dpNames[i] = 0;
@@ -430,22 +445,11 @@ void SendFont(CRecordDevice& dev, FONTOBJ* pfo, STROBJ* pstro, LONG targetId) {
     }
   }
 
-  bool device = (pfo->flFontType & FO_TYPE_DEVICE) != 0;
-  const bool uneven = xf.eM11 != xf.eM22 || xf.eM12 != xf.eM21;
-  if (device && winCharSet == 128 && xf.eM11 != 0.0f && xf.eM22 != 0.0f && uneven) device = false;
-  const BYTE lang = dev.OutputLanguage();
-  if (device && (lang == RECORD_LANG_PCL5C || lang == RECORD_LANG_PCL5E) && uneven) device = false;
-  if (device && pstro && pstro->pwszOrg) {
-    USHORT oem = 0;
-    USHORT ansi = 0;
-    EngGetCurrentCodePage(&oem, &ansi);
-    for (ULONG i = 0; i < pstro->cGlyphs && device; ++i) {
-      WCHAR c = pstro->pwszOrg[i];
-      char mb[4] = {};
-      const INT n = EngWideCharToMultiByte(ansi, &c, sizeof(WCHAR), mb, sizeof(mb));
-      if (n == 1 && mb[0] == '?' && c != u'?') device = false;
-    }
-  }
+  USHORT oem = 0;
+  USHORT ansi = 0;
+  EngGetCurrentCodePage(&oem, &ansi);
+  const bool device = PrintedAsDeviceFont((pfo->flFontType & FO_TYPE_DEVICE) != 0, winCharSet, xf, dev.OutputLanguage(),
+                                          pstro ? pstro->pwszOrg : nullptr, pstro ? pstro->cGlyphs : 0, ansi);
 
   DWORD fl = 0;
   if (device) fl |= JFONT_DEVICE;

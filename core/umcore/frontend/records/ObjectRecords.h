@@ -38,6 +38,13 @@ LONG ManageRegion(CRecordDevice& dev, CLIPOBJ* pco);
 // Encodes a path as path blocks (the last one flagged). False when the memory cannot be had.
 bool EncodePathBlocks(PATHOBJ* ppo, std::vector<BYTE>& out);
 
+// Whether a font goes as a device font: a device font stays one unless it is Japanese
+// (SHIFTJIS_CHARSET) under an uneven transform with eM11 and eM22 both non-zero, or the language
+// is PCL5c or PCL5e under an uneven transform, or a character of the text becomes the single
+// byte "?" in the code page while not being "?" itself.
+bool PrintedAsDeviceFont(bool bDeviceFont, BYTE winCharSet, const XFORML& xf, BYTE lang, const WCHAR* pwsz,
+                         ULONG cChars, UINT codePage);
+
 // The names area of a font record: family, style, face and unique name of the metrics, in that
 // order, each with its terminator, each at most 259 characters, all together at most 258 UTF-16
 // units; a name that does not fit whole is cut to the room left and the names after it are left

@@ -426,3 +426,38 @@ TEST(RecordsBitmap, PaletteFlagsOnlyWithAPalette) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordsFont, WhenADeviceFontStaysOne) {
+  const XFORML even = {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
+  const XFORML tall = {1.0f, 0.0f, 0.0f, 2.0f, 0.0f, 0.0f};    // eM11 = 1, eM22 = 2
+  const XFORML turned = {0.0f, 1.0f, -1.0f, 0.0f, 0.0f, 0.0f};  // 90 degrees: eM11 = eM22 = 0
+  const WCHAR plain[] = u"AB?";
+  const WCHAR foreign[] = u"A\u4E2D";
+  struct Case {
+    bool device;
+    BYTE charset;
+    const XFORML* xf;
+    BYTE lang;
+    const WCHAR* text;
+    bool stays;
+    const char* why;
+  } cases[] = {
+      {true, 0, &even, RECORD_LANG_PCLXL, plain, true, "a device font with representable text"},
+      {false, 0, &even, RECORD_LANG_PCLXL, plain, false, "not a device font"},
+      {true, 128, &tall, RECORD_LANG_PCLXL, nullptr, false, "SHIFTJIS under an uneven scale"},
+      {true, 128, &turned, RECORD_LANG_PCLXL, nullptr, true, "SHIFTJIS turned: eM11 and eM22 are 0"},
+      {true, 0, &tall, RECORD_LANG_PCLXL, nullptr, true, "other charsets keep it on PCL XL"},
+      {true, 0, &tall, RECORD_LANG_PCL5E, nullptr, false, "PCL5e under an uneven scale"},
+      {true, 0, &turned, RECORD_LANG_PCL5C, nullptr, false, "PCL5c turned (eM12 differs from eM21)"},
+      {true, 0, &even, RECORD_LANG_PCL5C, nullptr, true, "PCL5c upright"},
+      {true, 0, &even, RECORD_LANG_PCLXL, foreign, false, "a character code page 1252 lacks"},
+  };
+  for (const Case& c : cases) {
+    const ULONG n = c.text ? static_cast<ULONG>(std::char_traits<char16_t>::length(c.text)) : 0;
+    EXPECT_EQ(PrintedAsDeviceFont(c.device, c.charset, *c.xf, c.lang, c.text, n, 1252), c.stays) << c.why;
+  }
+}
+
+}  // namespace
