@@ -346,6 +346,20 @@ BOOL EUDCTextOut(CRecordDevice& dev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, 
   return TRUE;
 }
 
+RECTL TextRecordBox(RECTL box, const CLIPOBJ* pco, bool bSlantedJapanese, ULONG cGlyphs) {
+  if (pco && pco->iDComplexity != DC_TRIVIAL) {
+    box.left = std::max(box.left, pco->rclBounds.left);
+    box.top = std::max(box.top, pco->rclBounds.top);
+    box.right = std::min(box.right, pco->rclBounds.right);
+    box.bottom = std::min(box.bottom, pco->rclBounds.bottom);
+  }
+  if (bSlantedJapanese && cGlyphs > 0) {
+    const double width = std::fabs(static_cast<double>(box.right) - box.left);
+    box.right = static_cast<LONG>(std::trunc(box.right + width / cGlyphs / 3.0));
+  }
+  return box;
+}
+
 BOOL RecordTextOut(CRecordDevice& dev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
                    RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
   if (!pstro || !pfo) return FALSE;
@@ -441,17 +455,8 @@ BOOL RecordTextOut(CRecordDevice& dev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo
   if (!haveFont || f.deviceFont) SendFont(dev, pfo, pstro, rec.lTargetId);
   rec.lClipId = (!pco || pco->iDComplexity == DC_TRIVIAL) ? JOURNAL_CLIP_NONE : ManageRegion(dev, pco);
 
-  RECTL box = pstro->rclBkGround;
-  if (pco && pco->iDComplexity != DC_TRIVIAL) {
-    box.left = std::max(box.left, pco->rclBounds.left);
-    box.top = std::max(box.top, pco->rclBounds.top);
-    box.right = std::min(box.right, pco->rclBounds.right);
-    box.bottom = std::min(box.bottom, pco->rclBounds.bottom);
-  }
-  if (f.deviceFont && ifi && ifi->jWinCharSet == kShiftJisCharset && f.simItalic && c > 0) {
-    const double width = std::fabs(static_cast<double>(box.right) - box.left);
-    box.right = static_cast<LONG>(std::trunc(box.right + width / c / 3.0));
-  }
+  const bool slanted = f.deviceFont && ifi && ifi->jWinCharSet == kShiftJisCharset && f.simItalic;
+  const RECTL box = TextRecordBox(pstro->rclBkGround, pco, slanted, c);
   rec.rclTextBox = box;
   rec.dwFlags = textFlags;
   rec.dwFontId = pfo->iUniq;

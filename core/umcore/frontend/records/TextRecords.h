@@ -59,6 +59,11 @@ std::vector<POINTL> BoldOffsets(ULONG t, ULONG cxMax);
 void OrGlyph(BYTE* dst, DWORD dstStride, LONG dstRows, const BYTE* src, DWORD srcStride, LONG cx, LONG cy, LONG x,
              LONG y);
 
+// The text box of a text record: the background rectangle within the clip's bounds (no clip, or
+// DC_TRIVIAL, leaves it as it is), widened to the right by a third of a glyph's share for a
+// slanted Japanese device font (SHIFTJIS_CHARSET with FO_SIM_ITALIC).
+RECTL TextRecordBox(RECTL rclBkGround, const CLIPOBJ* pco, bool bSlantedJapanese, ULONG cGlyphs);
+
 BOOL RecordTextOut(CRecordDevice& dev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
                    RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix);
 // The glyph-bitmap path. Nothing is written when it fails.

@@ -313,3 +313,39 @@ TEST_F(RecordsText, NoStringIsDroppedAndSuppressedTextIsNotRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecordsTextBox, ClippedAndWidenedForSlantedJapanese) {
+  CLIPOBJ clip = {};
+  clip.iDComplexity = DC_RECT;
+  clip.rclBounds = RECTL{60, 100, 300, 260};
+  CLIPOBJ trivial = clip;
+  trivial.iDComplexity = DC_TRIVIAL;
+  const RECTL bk = {50, 150, 400, 250};
+  struct Case {
+    const CLIPOBJ* pco;
+    bool slanted;
+    ULONG glyphs;
+    RECTL expected;
+    const char* why;
+  } cases[] = {
+      {&clip, false, 4, {60, 150, 300, 250}, "within the clip's bounds"},
+      {&trivial, false, 4, {50, 150, 400, 250}, "a trivial clip's bounds mean nothing"},
+      {nullptr, false, 4, {50, 150, 400, 250}, "no clip"},
+      // 240 wide, 4 glyphs: 300 + 240 / 4 / 3 = 320.
+      {&clip, true, 4, {60, 150, 320, 250}, "slanted: a third of a glyph's share more"},
+      // 350 wide, 3 glyphs: 400 + 350 / 3 / 3 = 438.88..., truncated.
+      {nullptr, true, 3, {50, 150, 438, 250}, "truncated toward zero"},
+      {nullptr, true, 0, {50, 150, 400, 250}, "no glyphs, no widening"},
+  };
+  for (const Case& c : cases) {
+    const RECTL r = TextRecordBox(bk, c.pco, c.slanted, c.glyphs);
+    EXPECT_EQ(r.left, c.expected.left) << c.why;
+    EXPECT_EQ(r.top, c.expected.top) << c.why;
+    EXPECT_EQ(r.right, c.expected.right) << c.why;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.why;
+  }
+}
+
+}  // namespace
