@@ -58,6 +58,9 @@ struct GlyphCache;
 struct FontImpl : FONTOBJ {
   std::unique_ptr<qv::platform::gdi::FontFace> face;  // NULL for a device font
   IFIMETRICS ifi{};
+  // What FONTOBJ_pifi hands out: ifi followed by its charset list and names (the dpwsz...
+  // offsets count from its start, as GDI lays the record out).
+  std::vector<ULONG> ifiBlock;
   XformImpl xform;
   LONG height = 0;
   LONG width = 0;

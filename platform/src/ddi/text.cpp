@@ -94,6 +94,35 @@ Ptr<FONTOBJ> MakeFont(const LOGFONTW& lf, double scaleX, double scaleY) {
   f->xform.ulReserved = 0;
   f->xform.xf = XFORML{static_cast<FLOATL>(std::cos(angle)), static_cast<FLOATL>(-std::sin(angle)),
                        static_cast<FLOATL>(std::sin(angle)), static_cast<FLOATL>(std::cos(angle)), 0, 0};
+  // The record as GDI hands it out, with the face's names after the fixed part.
+  {
+    const qv::platform::gdi::FontChoice& c = face->Choice();
+    std::vector<BYTE> block(sizeof(IFIMETRICS), 0);
+    block.push_back(ifi.jWinCharSet);
+    block.push_back(DEFAULT_CHARSET);
+    while (block.size() % 2) block.push_back(0);
+    auto addName = [&](const std::u16string& name) {
+      const auto at = static_cast<PTRDIFF>(block.size());
+      for (char16_t ch : name) {
+        block.push_back(static_cast<BYTE>(ch));
+        block.push_back(static_cast<BYTE>(ch >> 8));
+      }
+      block.push_back(0);
+      block.push_back(0);
+      return at;
+    };
+    IFIMETRICS named = ifi;
+    named.dpCharSets = static_cast<PTRDIFF>(sizeof(IFIMETRICS));
+    named.dpwszFamilyName = addName(c.family);
+    named.dpwszStyleName = addName(c.style);
+    named.dpwszFaceName = addName(c.fullName.empty() ? c.family : c.fullName);
+    named.dpwszUniqueName = addName(c.fullName.empty() ? c.family : c.fullName);
+    while (block.size() % 4) block.push_back(0);
+    named.cjThis = static_cast<ULONG>(block.size());
+    std::memcpy(block.data(), &named, sizeof named);
+    f->ifiBlock.assign(block.size() / 4, 0);
+    std::memcpy(f->ifiBlock.data(), block.data(), block.size());
+  }
   f->face = std::move(face);
   return Ptr<FONTOBJ>(f.release());
 }
@@ -254,7 +283,8 @@ DWORD STROBJ_dwGetCodePage(STROBJ*) { return 1252; }
 IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo) {
   if (!pfo) return nullptr;
   auto* f = static_cast<FontImpl*>(pfo);
-  return f->face ? &f->ifi : nullptr;
+  if (!f->face) return nullptr;
+  return f->ifiBlock.empty() ? &f->ifi : reinterpret_cast<IFIMETRICS*>(f->ifiBlock.data());
 }
 
 XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo) { return pfo ? &static_cast<FontImpl*>(pfo)->xform : nullptr; }

@@ -9,6 +9,7 @@
 #include "device_fixture.h"
 #include "fonts/CDevFonts.h"
 #include "fonts/DeviceFontQueries.h"
+#include "fonts/FontNames.h"
 #include "fonts_fdf_file.h"
 #include "platform/ddi_build.h"
 
@@ -155,6 +156,19 @@ TEST_F(FontsDdiTest, DownloadFaceSendsOnlyFontsThatAreNotDeviceFonts) {
                                          name),
             1u);
   EXPECT_EQ(std::string(name), "") << "a download name longer than the buffer is not cut";
+  // The realised face's names as the font layer reports them (DejaVu Sans: style "Book").
+  const IFIMETRICS* ifi = FONTOBJ_pifi(trueType.get());
+  ASSERT_NE(ifi, nullptr);
+  const std::string expected = qv::fonts::DownloadFontName(ifi, trueType->flFontType);
+  char full[64] = {};
+  EXPECT_EQ(CNtKernel::DrvFontManagement(&so, trueType.get(), qv::fonts::FM_GETFACENAME, 0, nullptr, sizeof full,
+                                         full),
+            1u);
+  EXPECT_EQ(std::string(full), expected);
+  if (std::u16string(reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszStyleName)) ==
+      u"Book") {
+    EXPECT_EQ(expected, "DejaVuESansSBook.Reg.Reg.0.0");
+  }
 }
 
 }  // namespace
