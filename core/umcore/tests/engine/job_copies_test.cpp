@@ -3,6 +3,8 @@
 // captured output) shows in the bytes the recording output module wrote.
 #include <fstream>
 
+#include "platform/msgbox.h"
+
 #include "controller_support.h"
 #include "job_fixture.h"
 
@@ -151,6 +153,33 @@ TEST_F(CopiesTest, FailedWriteStopsTheCopiesAndReachesTheCaller) {
   EXPECT_FALSE(Print(3, 2));
   EXPECT_NE(GetLastError(), 0u);
   EXPECT_TRUE(printed_.empty());
+}
+
+// Manual duplex with the instruction sheet and copies: the question's Cancel keeps the first
+// copy only; OK prints the further copies without the instruction sheet (its blank side).
+TEST_F(CopiesTest, InstructionSheetWithCopies) {
+  struct Case {
+    int answer;
+    int documents;
+    int blanks;  // instruction-sheet sides printed
+    const char* why;
+  } cases[] = {
+      {IDCANCEL, 1, 1, "Cancel: no further copy"},
+      {IDOK, 2, 1, "OK: the second copy comes without the instruction sheet"},
+  };
+  for (const auto& c : cases) {
+    printed_.clear();
+    data_->GetMainPrivateData()->duplexFlags = 0x6;
+    qv::platform::ClearShownMessageBoxes();
+    // The question is the one OK/Cancel box; the turn-the-stack notes are answered OK.
+    qv::platform::SetMessageBoxResponder([&](const qv::platform::MessageBoxRecord& r) {
+      return (r.type & 0xF) == MB_OKCANCEL ? c.answer : IDOK;
+    });
+    Print(2, 2);
+    EXPECT_EQ(Count(printed_, "<REC doc>"), c.documents) << c.why << "\n" << printed_;
+    EXPECT_EQ(Count(printed_, " blank>"), c.blanks) << c.why << "\n" << printed_;
+  }
+  qv::platform::SetMessageBoxResponder({});
 }
 
 }  // namespace
