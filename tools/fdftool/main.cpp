@@ -3,6 +3,8 @@
 //
 //   fdftool build <description.txt> <out.fdf>
 //   fdftool dump <file.fdf>
+//   fdftool check <file.fdf>   (loads it as the device does; every font needs its glyph set and
+//                               a width for each of its glyph handles)
 //
 // Description: '#' starts a comment; sections [FILE], [GLYPHSET n] (n = slot 0-5, glyph sets
 // are stored in slot order) and [FONT n] (n = 1, 2, ... in order) hold Key=Value lines.
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts/CDevFonts.h"
 #include "fonts/CDeviceFontsFile.h"
 #include "platform/ddi.h"
 
@@ -453,6 +456,30 @@ int Dump(const std::string& path) {
   return 0;
 }
 
+int Check(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Fail(path, "cannot open"), 1;
+  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  CDevFonts fonts;
+  if (!fonts.LoadImage(std::move(bytes), u"check.fdf")) return Fail(path, "refused by the device's loader"), 1;
+  for (DWORD i = 0; i < fonts.FontCount(); ++i) {
+    const std::string font = "font " + std::to_string(i + 1);
+    FD_GLYPHSET* gs = fonts.GlyphSet(i);
+    if (!gs) return Fail(path, font + " has no glyph set"), 1;
+    for (ULONG r = 0; r < gs->cRuns; ++r) {
+      const WCRUN& run = gs->awcrun[r];
+      for (USHORT g = 0; g < run.cGlyphs; ++g) {
+        WORD width = 0;
+        const HGLYPH hg = run.phg ? run.phg[g] : run.wcLow + g;
+        if (!fonts.Width(i, hg, &width)) return Fail(path, font + " has no width for glyph " + std::to_string(hg)), 1;
+      }
+    }
+    if (fonts.FaceName(i).empty()) return Fail(path, font + " has no face name"), 1;
+  }
+  std::printf("%s: %u fonts\n", path.c_str(), fonts.FontCount());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -466,6 +493,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "dump" && argc == 3) return Dump(argv[2]);
-  std::cerr << "usage: fdftool build <description.txt> <out.fdf>\n       fdftool dump <file.fdf>\n";
+  if (command == "check" && argc == 3) return Check(argv[2]);
+  std::cerr << "usage: fdftool build <description.txt> <out.fdf>\n       fdftool dump <file.fdf>\n"
+               "       fdftool check <file.fdf>\n";
   return 2;
 }
