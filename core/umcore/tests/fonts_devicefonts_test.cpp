@@ -164,6 +164,20 @@ TEST_F(DeviceFontsTest, AccessorsAnswerFromTheEntries) {
   EXPECT_EQ(fonts.GetFontText48(7), nullptr);
 }
 
+TEST_F(DeviceFontsTest, APrinterNameRunningToTheEndIsRefused) {
+  TestFdf fdf;
+  fdf.fonts[0].printerName = "Short";
+  std::vector<BYTE> bytes = fdf.Build();
+  DWORD entry = 0, dp = 0;
+  std::memcpy(&entry, bytes.data() + 40, 4);
+  std::memcpy(&dp, bytes.data() + entry + 48, 4);
+  bytes.resize(entry + dp + 5);  // "Short" with no zero, at the very end
+  Write("QWPCLFNT.QFM", bytes);
+  CDeviceFonts fonts(&pd_);
+  ASSERT_EQ(fonts.GetFontCount(), 1u);
+  EXPECT_EQ(fonts.GetFontText48(0), nullptr);
+}
+
 TEST_F(DeviceFontsTest, GlyphSetsStayAsStored) {
   TestFdf fdf;
   fdf.version = 4;  // the module side does not check the version

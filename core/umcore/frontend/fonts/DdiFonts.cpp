@@ -40,6 +40,7 @@ ULONG FaceName(CPrinter* pDevice, FONTOBJ* pfo, ULONG cjOut, PVOID pvOut) {
   auto* out = static_cast<char*>(pvOut);
   std::memset(out, 0, cjOut);
   std::string name;
+  if (!pfo) return 1;
   if (pfo->flFontType & FO_TYPE_DEVICE) {
     CDevFonts* fonts = pDevice ? pDevice->GetDevFonts() : nullptr;
     if (fonts && pfo->iFace != 0) {
@@ -129,7 +130,6 @@ ULONG CNtKernel::DrvFontManagement(SURFOBJ* pso, FONTOBJ* pfo, ULONG iMode, ULON
         return 1;
       }
       case qv::fonts::FM_GETFACENAME:
-        if (!pfo) return 1;
         return FaceName(device, pfo, cjOut, pvOut);
       case qv::fonts::FM_DOWNLOADFACE:
         if (!device) return 0;
