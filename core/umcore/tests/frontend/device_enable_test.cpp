@@ -273,6 +273,35 @@ TEST_F(DeviceTest, ChainFoundAtAnOlderOffsetSetsDmSize) {
   for (size_t i = 156 + PRIVATE_DATA_SIZE; i < 220 + PRIVATE_DATA_SIZE; ++i) ASSERT_EQ(copy[i], 0) << i;
 }
 
+TEST_F(DeviceTest, DevModeWithoutChainKeepsTheDevicesPrivatePart) {
+  Install(ModelSpec{}, Setup());
+  qv::testing::DevModeBuffer dm = MakeDevMode(JobSpec{});
+  Pdev dev = Enable(dm);
+  ASSERT_TRUE(dev);
+  dev->GetMainPrivateData()->word852 = 77;  // a mark in the kept private part
+
+  // A public DEVMODE of 156 bytes: its public bytes are taken, the rest of the kept public part
+  // and the private part stay, and so do the kept sizes and driver version.
+  std::vector<BYTE> given(156, 0);
+  auto* pub = reinterpret_cast<DEVMODEW*>(given.data());
+  pub->dmSize = 156;
+  pub->dmDriverExtra = 0;
+  pub->dmDriverVersion = 0x9999;
+  pub->dmOrientation = DMORIENT_LANDSCAPE;
+  pub->dmCopies = 4;
+  dev->GetDevMode()->dmMediaType = 0x123;  // lies beyond the given 156 bytes
+  ASSERT_TRUE(dev->SetupDevMode(pub));
+  const DEVMODEW* copy = dev->GetDevMode();
+  EXPECT_EQ(copy->dmSize, 220);
+  EXPECT_EQ(copy->dmDriverExtra, PRIVATE_DATA_SIZE);
+  EXPECT_EQ(copy->dmDriverVersion, dm->dmDriverVersion);
+  EXPECT_EQ(copy->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ(copy->dmCopies, 4);
+  EXPECT_EQ(copy->dmMediaType, 0x123u);
+  ASSERT_NE(dev->GetMainPrivateData(), nullptr);
+  EXPECT_EQ(dev->GetMainPrivateData()->word852, 77);
+}
+
 TEST_F(DeviceTest, ShortSetupValueIsZeroFilled) {
   std::vector<BYTE> setup(100);
   for (size_t i = 0; i < setup.size(); ++i) setup[i] = static_cast<BYTE>(i + 1);
