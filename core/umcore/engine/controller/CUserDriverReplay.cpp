@@ -26,6 +26,10 @@ namespace {
 
 DWORD RoundUp4(DWORD v) { return (v + 3u) & ~3u; }
 
+// No drawing call or document start makes a record this large; a size above it is a broken
+// record, not a reason to allocate.
+constexpr DWORD kMaxRecordSize = 64u << 20;
+
 }  // namespace
 
 // ---- record dispatch ----
@@ -129,7 +133,7 @@ BYTE* CUserDriver::ManageBuffer(CApiPrintJob* pJob, const BYTE* pRecord, DWORD c
   JOURNAL_RECORD_HEADER hdr;
   if (cbAvailable < sizeof hdr) return nullptr;
   std::memcpy(&hdr, pRecord, sizeof hdr);
-  if (hdr.cbSize < sizeof hdr) return nullptr;
+  if (hdr.cbSize < sizeof hdr || hdr.cbSize > kMaxRecordSize) return nullptr;
   if (hdr.cbSize <= cbAvailable) {
     *pcbConsumed = hdr.cbSize;
     return const_cast<BYTE*>(pRecord);

@@ -110,8 +110,8 @@ DWORD CUserDriver::DataBitBlt(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) {
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_BITBLT_RECORD r;
-  std::memcpy(&r, rec, sizeof r);
-  if (r.hdr.cbSize < sizeof r) return consumed;
+  if (!ReadFixed(rec, &r)) return consumed;
+  if (!AllSane(r.rclBounds, r.rclTarget, r.ptlSource, r.ptlMask, r.ptlBrush)) return consumed;
   const PAGE_TRANSFORM* t = pJob->GetPageTransform();
   if (t && (t->fl & PAGE_TRANSFORM_SCALE) && r.lTargetId == JOURNAL_SURFACE_DEVICE &&
       r.lSourceId != JOURNAL_SURFACE_NONE && r.lSourceId != JOURNAL_SURFACE_DEVICE) {
@@ -288,6 +288,7 @@ DWORD PlayStretch(CUserDriver* self, CApiPrintJob* pJob, const BYTE* rec, DWORD 
   if (hdr.cbSize < fixed) return consumed;
   StretchFields r{};
   std::memcpy(&r, rec + sizeof hdr, fixed - sizeof hdr);
+  if (!AllSane(r.rclBounds, r.rclSource, r.rclDest, r.ptlHTOrg, r.ptlMask)) return consumed;
   const PlayerSettings set = ReadSettings(pJob);
   CApiObjBitmap* target = LookupBitmap(pJob, cjob, r.lTargetId);
   CPageBuffer* pb = RecordingBuffer(pJob, cjob, target);
@@ -297,7 +298,7 @@ DWORD PlayStretch(CUserDriver* self, CApiPrintJob* pJob, const BYTE* rec, DWORD 
     TurnRect(dst, set.orientation);
     TurnRect(bounds, set.orientation);
   }
-  const bool hasAdjust = r.dpColorAdjust != 0 && r.dpColorAdjust + 24 <= hdr.cbSize;
+  const bool hasAdjust = r.dpColorAdjust >= fixed && static_cast<uint64_t>(r.dpColorAdjust) + 24 <= hdr.cbSize;
   DRAW_STRETCHBLT stack{};
   DRAW_STRETCHBLT* d = Reserve(pb, DRAW_KIND_STRETCHBLT, hasAdjust ? 24 : 0, bounds, &stack);
   if (!d) return consumed;

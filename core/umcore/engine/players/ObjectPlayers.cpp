@@ -53,8 +53,7 @@ DWORD CUserDriver::DataSetupBitmapHeader(CApiPrintJob* pJob, const BYTE* pData, 
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_BITMAP_RECORD r;
-  std::memcpy(&r, rec, sizeof r);
-  if (r.hdr.cbSize < sizeof r || r.dwBitmapId == 0) return consumed;
+  if (!ReadFixed(rec, &r) || r.dwBitmapId == 0) return consumed;
   CObjectStore* store = cjob->GetObjectStore();
   if (!store) return consumed;
   const LONG id = static_cast<LONG>(r.dwBitmapId);
@@ -153,8 +152,7 @@ DWORD CUserDriver::DataSetupPalette(CApiPrintJob* pJob, const BYTE* pData, DWORD
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_XLATE_RECORD r;
-  std::memcpy(&r, rec, sizeof r);
-  if (r.hdr.cbSize < sizeof r) return consumed;
+  if (!ReadFixed(rec, &r)) return consumed;
   CApiObjBitmap* bmp = LookupBitmap(pJob, cjob, static_cast<LONG>(r.dwBitmapId));
   if (!bmp) return consumed;
   const DWORD entries = std::min<DWORD>(std::min<DWORD>(r.cEntries, (r.hdr.cbSize - sizeof r) / 4), 256);
@@ -171,8 +169,7 @@ DWORD CUserDriver::DataSetupBrush(CApiPrintJob* pJob, const BYTE* pData, DWORD c
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_BRUSH_RECORD r;
-  std::memcpy(&r, rec, sizeof r);
-  if (r.hdr.cbSize < sizeof r) return consumed;
+  if (!ReadFixed(rec, &r)) return consumed;
   CObjectStore* store = cjob->GetObjectStore();
   CApiObjBitmap* target = LookupBitmap(pJob, cjob, static_cast<LONG>(r.dwTargetId));
   if (!store || !target) return consumed;
@@ -231,8 +228,7 @@ DWORD CUserDriver::DataSetupRegion(CApiPrintJob* pJob, const BYTE* pData, DWORD 
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_CLIP_RECORD r;
-  std::memcpy(&r, rec, sizeof r);
-  if (r.hdr.cbSize < sizeof r) return consumed;
+  if (!ReadFixed(rec, &r)) return consumed;
   CObjectStore* store = cjob->GetObjectStore();
   CObjRegion* region = store ? store->NewCachedRegion() : nullptr;
   if (!region) return consumed;
@@ -252,8 +248,7 @@ DWORD CUserDriver::DataSetupFont(CApiPrintJob* pJob, const BYTE* pData, DWORD cb
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_FONT_RECORD r;
-  std::memcpy(&r, rec, sizeof r);
-  if (r.hdr.cbSize < sizeof r) return consumed;
+  if (!ReadFixed(rec, &r)) return consumed;
   cjob->RemoveJournalFont(r.dwFontId);
   CApiObjFont* font = cjob->AddJournalFont();
   if (!font) return consumed;
@@ -313,8 +308,7 @@ DWORD CUserDriver::PlayTrueTypeFile(CApiPrintJob* pJob, const BYTE* pData, DWORD
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_TRUETYPE_FILE_RECORD r;
-  std::memcpy(&r, rec, sizeof r);
-  if (r.hdr.cbSize < sizeof r) return consumed;
+  if (!ReadFixed(rec, &r)) return consumed;
   CApiObjFont* font = cjob->FindJournalFont(r.dwFontId);
   if (!font) return consumed;
   const DWORD size = std::min<DWORD>(r.cbFile, r.hdr.cbSize - sizeof r);

@@ -11,6 +11,18 @@ namespace qv::players {
 
 inline constexpr SHORT kLandscape = 2;
 
+// Device coordinates of a page stay far inside this (GDI's 28.4 space is 2^27); a record with
+// a coordinate beyond it is broken and is not drawn, so that turning, scaling and moving can
+// never overflow.
+inline constexpr LONG kMaxCoordinate = 1 << 26;
+inline bool Sane(LONG v) { return v > -kMaxCoordinate && v < kMaxCoordinate; }
+inline bool Sane(const POINT& p) { return Sane(p.x) && Sane(p.y); }
+inline bool Sane(const RECT& r) { return Sane(r.left) && Sane(r.top) && Sane(r.right) && Sane(r.bottom); }
+template <typename... T>
+bool AllSane(const T&... v) {
+  return (Sane(v) && ...);
+}
+
 // Quarter turn by the DEVMODE orientation: landscape (x, y) -> (y, -x), any other (-y, x).
 inline void TurnPoint(LONG& x, LONG& y, SHORT orientation) {
   const LONG ox = x, oy = y;

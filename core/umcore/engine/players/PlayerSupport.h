@@ -52,6 +52,17 @@ Transform TransformFor(CApiPrintJob* job, CApiObjBitmap* target);
 // Whether the first feature set's preview window is open.
 bool FirstPreviewOpen(CApiPrintJob* job);
 
+// The fixed part of a whole record (as the reassembly hands it out: its size in bytes are
+// present); false when the record is shorter than its fixed part.
+template <typename T>
+bool ReadFixed(const BYTE* rec, T* out) {
+  JOURNAL_RECORD_HEADER h;
+  std::memcpy(&h, rec, sizeof h);
+  if (h.cbSize < sizeof(T)) return false;
+  std::memcpy(out, rec, sizeof(T));
+  return true;
+}
+
 inline DWORD RopCode(CControllerJob* cjob, BYTE rop3) { return cjob->GetRopCode(rop3); }
 
 }  // namespace qv::players

@@ -15,9 +15,8 @@ DWORD CUserDriver::DataTextOut(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) 
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_TEXTOUT_RECORD r;
-  std::memcpy(&r, rec, sizeof r);
+  if (!ReadFixed(rec, &r)) return consumed;
   const DWORD size = r.hdr.cbSize;
-  if (size < sizeof r) return consumed;
   // The variable parts must lie inside the record.
   const uint64_t glyphs = r.cGlyphs;
   const uint64_t positionsAt = r.dpPositions ? r.dpPositions : sizeof r + 2 * glyphs;
@@ -27,6 +26,22 @@ DWORD CUserDriver::DataTextOut(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) 
   const bool hasExtra = r.dpExtraRects != 0 && r.cExtraRects != 0 &&
                         static_cast<uint64_t>(r.dpExtraRects) + 16ull * r.cExtraRects <= size;
 
+  if (!Sane(r.rclTextBox)) return consumed;
+  for (DWORD i = 0; i < glyphs; ++i) {
+    POINT p;
+    std::memcpy(&p, rec + positionsAt + 8 * i, sizeof p);
+    if (!Sane(p)) return consumed;
+  }
+  for (DWORD i = 0; hasExtra && i < r.cExtraRects; ++i) {
+    RECT e;
+    std::memcpy(&e, rec + r.dpExtraRects + 16 * i, sizeof e);
+    if (!Sane(e)) return consumed;
+  }
+  if (hasOpaque) {
+    RECT o;
+    std::memcpy(&o, rec + r.dpOpaqueRect, sizeof o);
+    if (!Sane(o)) return consumed;
+  }
   const PlayerSettings set = ReadSettings(pJob);
   const bool black = set.customUi == 10 ? set.graphicsBlack : set.textBlack;
   if (black) r.dwForeBrush = 0;

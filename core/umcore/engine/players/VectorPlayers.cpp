@@ -33,6 +33,25 @@ void RemoveBrush(CControllerJob* cjob, DWORD key, CApiObjBitmap* target) {
   if (CObjectStore* store = cjob->GetObjectStore()) store->RemoveBitmapBrush(key, target);
 }
 
+// Path points are 28.4 fixed point of page coordinates: a block with a point far outside the
+// page makes the record a broken one.
+bool SanePath(const BYTE* data, DWORD cb) {
+  constexpr LONG kMaxFixed = kMaxCoordinate * 16;
+  DWORD at = 0;
+  while (at + sizeof(JPATH_BLOCK) <= cb) {
+    JPATH_BLOCK b;
+    std::memcpy(&b, data + at, sizeof b);
+    at += sizeof b;
+    for (DWORD i = 0; i < b.cPoints && at + sizeof(JPATH_POINT) <= cb; ++i, at += sizeof(JPATH_POINT)) {
+      JPATH_POINT p;
+      std::memcpy(&p, data + at, sizeof p);
+      if (p.x <= -kMaxFixed || p.x >= kMaxFixed || p.y <= -kMaxFixed || p.y >= kMaxFixed) return false;
+    }
+    if (b.dwFlags & JPATH_LAST_BLOCK) break;
+  }
+  return true;
+}
+
 // The path blocks of a path record: from its fixed part to the style array or the end.
 DWORD PathBytes(DWORD size, DWORD fixed, DWORD dpStyle) {
   const DWORD end = (dpStyle != 0 && dpStyle >= fixed && dpStyle <= size) ? dpStyle : size;
@@ -47,8 +66,7 @@ DWORD CUserDriver::DataPaint(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) {
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_PAINT_RECORD r;
-  std::memcpy(&r, rec, sizeof r);
-  if (r.hdr.cbSize < sizeof r) return consumed;
+  if (!ReadFixed(rec, &r) || !AllSane(r.rclBounds, r.ptlBrush)) return consumed;
   CApiObjBitmap* target = LookupBitmap(pJob, cjob, r.lTargetId);
   CPageBuffer* pb = RecordingBuffer(pJob, cjob, target);
   RECT bounds = ToRect(r.rclBounds);
@@ -83,8 +101,7 @@ DWORD CUserDriver::DataLineTo(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) {
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_LINETO_RECORD r;
-  std::memcpy(&r, rec, sizeof r);
-  if (r.hdr.cbSize < sizeof r) return consumed;
+  if (!ReadFixed(rec, &r) || !AllSane(r.rclBounds, POINT{r.x1, r.y1}, POINT{r.x2, r.y2})) return consumed;
   const PlayerSettings set = ReadSettings(pJob);
   CApiObjBitmap* target = LookupBitmap(pJob, cjob, r.lTargetId);
   CPageBuffer* pb = RecordingBuffer(pJob, cjob, target);
@@ -132,12 +149,12 @@ DWORD CUserDriver::DataFillPath(CApiPrintJob* pJob, const BYTE* pData, DWORD cb)
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_FILLPATH_RECORD r;
-  std::memcpy(&r, rec, sizeof r);
-  if (r.hdr.cbSize < sizeof r) return consumed;
+  if (!ReadFixed(rec, &r) || !AllSane(r.rclBounds, r.ptlBrush)) return consumed;
   const PlayerSettings set = ReadSettings(pJob);
   CApiObjBitmap* target = LookupBitmap(pJob, cjob, r.lTargetId);
   CPageBuffer* pb = RecordingBuffer(pJob, cjob, target);
   const Transform tf = TransformFor(pJob, target);
+  if (!SanePath(rec + sizeof r, PathBytes(r.hdr.cbSize, sizeof r, 0))) return consumed;
   CApiObjPath* path = pb ? pJob->NewPath(true) : static_cast<CApiObjPath*>(GetPath());
   if (!path) return consumed;
   // An immediate path borrows the record's blocks unless the transform rewrites them.
@@ -216,6 +233,9 @@ DWORD PlayStroke(CUserDriver* self, CApiPrintJob* job, const BYTE* rec, DWORD co
     f = StrokeFields{ToRect(r.rclBounds), r.lTargetId, r.lClipId, r.dwBrush, 0, r.ptlBrush, r.cCurves,
                      r.dwLineStyle, r.eWidth, r.eWidthScale, r.eMiterLimit, r.dwPathFormat, r.mix, r.dpStyle,
                      sizeof r};
+  }
+  if (!AllSane(f.bounds, f.brushOrigin) || !SanePath(rec + f.fixed, PathBytes(hdr.cbSize, f.fixed, f.dpStyle))) {
+    return consumed;
   }
   const PlayerSettings set = ReadSettings(job);
   if (fill && set.monochrome && set.graphicsBlack) {

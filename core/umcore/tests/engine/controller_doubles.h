@@ -305,6 +305,13 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     keptRegions_.push_back(std::move(r));
     return raw;
   }
+  CApiObjPath* NewPath(bool keep) override {
+    auto r = std::make_unique<CObjPath>();
+    CApiObjPath* raw = r.get();
+    if (!keep) return r.release();
+    keptPaths_.push_back(std::move(r));
+    return raw;
+  }
   size_t KeptBrushCount() const { return keptBrushes_.size(); }
 
   // ---- CControllerJob ----
@@ -333,6 +340,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     ring_.Clear();
     keptBrushes_.clear();
     keptRegions_.clear();
+    keptPaths_.clear();
     ++sheets_;
     return TRUE;
   }
@@ -474,6 +482,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   CRectClipRing ring_;
   std::vector<std::unique_ptr<CObjBrush>> keptBrushes_;
   std::vector<std::unique_ptr<CObjRegion>> keptRegions_;
+  std::vector<std::unique_ptr<CObjPath>> keptPaths_;
   std::unique_ptr<CPageBuffer> pageBuffer_;
   std::vector<std::unique_ptr<qv::testing::FakeObjFont>> fonts_;
   JOB_RECORD_CARRY carry_;
