@@ -139,9 +139,9 @@ TEST_F(CopiesTest, ReverseOrderReachesTheOutputModule) {
   ASSERT_TRUE(Print(2, 3));
   const std::string copy =
       "<REC doc>\n"
-      "<REC page 1 entry 3 flags 0x80>\n</REC page 1>\n"
-      "<REC page 2 entry 2 flags 0x80>\n</REC page 2>\n"
-      "<REC page 3 entry 1 flags 0x290>\n</REC page 3>\n"
+      "<REC page 1 entry 3 flags 0x80>\npatblt 10,10,20,20\n</REC page 1>\n"
+      "<REC page 2 entry 2 flags 0x80>\npatblt 10,10,20,20\n</REC page 2>\n"
+      "<REC page 3 entry 1 flags 0x290>\npatblt 10,10,20,20\n</REC page 3>\n"
       "</REC doc>\n";
   EXPECT_EQ(printed_, copy + copy);
 }
