@@ -222,7 +222,9 @@ bool CUserDriver::DrvSplStartPage(CApiPrintJob* pJob) {
 
   if (state->bBuffering) {
     state->dwPageCount += 1;
-    return SendBufferData(pJob, PAGE_CMD_START_PAGE, pJob, nullptr, 0) || true;
+    // A failed write is remembered in the play state; the end of the document reports it.
+    SendBufferData(pJob, PAGE_CMD_START_PAGE, pJob, nullptr, 0);
+    return true;
   }
   if (!cjob) return true;
   if (!state->aPageList.empty()) {
@@ -263,7 +265,6 @@ bool CUserDriver::DrvSplEndPage(CApiPrintJob* pJob) {
 
 int CUserDriver::DrvSplClose(CApiPrintJob* pJob) {
   if (!IsJobKnown(pJob)) {
-    DeleteJob(pJob);
     RemovePlayState(pJob);
     return 0;
   }

@@ -13,7 +13,6 @@
 class CRectClipRing {
  public:
   static constexpr size_t kCapacity = 128;
-  using Factory = CApiObjRegion* (*)(void* context);
 
   CRectClipRing() = default;
   CRectClipRing(const CRectClipRing&) = delete;
