@@ -35,9 +35,11 @@ void CPrintJob::FlushQueuedData() {
     for (const auto& block : passThroughQueue_) {
       WritePrinterData(block.data(), static_cast<DWORD>(block.size()));
     }
-    if (!rerun && repeatToggle_ != 0) passThroughQueue_.clear();
+    // Sent once per document: kept only for the replays of further copies, and for the second
+    // pass of a manual-duplex job (the two starts of one document).
     MAIN_PRIVATE_DATA* main = MainSection();
     const bool manualDuplex = main != nullptr && (main->duplexFlags & 0x2);
+    if (!rerun && (!manualDuplex || repeatToggle_ != 0)) passThroughQueue_.clear();
     repeatToggle_ = manualDuplex ? static_cast<BYTE>(repeatToggle_ ^ 1) : 0;
   }
 }

@@ -121,7 +121,20 @@ TEST_F(QueueTest, FontItemsGoOutBetweenTheMarkersAheadOfThePassThroughBlocks) {
   job_->FlushPrinterData();
   EXPECT_EQ(printed_, "VPDLBASE begin\nfont\nfont\nend\nPASS");
   EXPECT_EQ(job_->QueuedFontCount(), 0u) << "the font queue is emptied";
-  EXPECT_EQ(job_->QueuedPassThroughCount(), 1u) << "without manual duplex the blocks stay";
+  EXPECT_EQ(job_->QueuedPassThroughCount(), 0u) << "the blocks are sent once, then emptied";
+}
+
+TEST_F(QueueTest, ManualDuplexSendsTheBlocksAtBothStartsOfTheDocument) {
+  data_->GetMainPrivateData()->duplexFlags = 0x2;
+  auto e = Escape(ESCAPE_FLAG_SPCLPASSTHROUGH2, "HDR");
+  job_->DispatchPassThrough(reinterpret_cast<DRAW_PASSTHROUGH*>(e.data()), static_cast<DWORD>(e.size()));
+  for (int start = 0; start < 3; ++start) {
+    job_->JobStartDoc(false);
+    job_->FlushQueuedData();
+    job_->JobEndDoc();
+  }
+  job_->FlushPrinterData();
+  EXPECT_EQ(printed_, "HDRHDR") << "the first and the second pass, then no more";
 }
 
 TEST_F(QueueTest, RerunKeepsBothQueues) {
