@@ -416,7 +416,15 @@ bool CPrintJob::TakeUserValue2(const char* pszSubKey, const char* pszValue, void
 }
 
 bool CPrintJob::DeleteUserValue(const char* pszSubKey, const char* pszValue) {
-  const std::u16string key16 = qv::U16FromUtf8(pszSubKey ? pszSubKey : "");
+  std::u16string key16;
+  if (pszSubKey != nullptr) {
+    key16 = qv::U16FromUtf8(pszSubKey);
+  } else {
+    // No key: the job's own hand-over key, never the root of the user's hive.
+    const WCHAR* printer = printerData_ ? printerData_->GetFullPrinterName() : nullptr;
+    if (printer == nullptr || *printer == 0) return false;
+    key16 = std::u16string(u"Software\\Zezuzir Adur\\") + printer;
+  }
   const std::u16string value16 = qv::U16FromUtf8(pszValue ? pszValue : "");
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, key16.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {

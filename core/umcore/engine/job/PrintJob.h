@@ -135,6 +135,7 @@ class CPrintJob final : public CApiPrintJob, public CControllerJob {
   void SetCaptureFile(HANDLE hFile) override;
   void SetDocumentName(const WCHAR* name) override;
   DWORD GetRopCode(BYTE rop3) override;
+  // A null sub key names the job's hand-over key ("Software\Zezuzir Adur\" + printer).
   bool DeleteUserValue(const char* pszSubKey, const char* pszValue) override;
   void SetRerunFlag(bool bRerun) override;
   LONG GetSheetCount() override { return sheetCounter_; }

@@ -121,6 +121,9 @@ TEST_F(HandOverTest, BoxValuesAndMailbox) {
   EXPECT_FALSE(Exists(u"QvBoxPassword"));
   EXPECT_FALSE(Exists(u"QvBoxNumber"));
   EXPECT_TRUE(Exists(u"QvVMBisSelected")) << "deleted at the next page end, not here";
+  // The page end deletes it through the job's own hand-over key.
+  EXPECT_TRUE(job_->DeleteUserValue(nullptr, "QvVMBisSelected"));
+  EXPECT_FALSE(Exists(u"QvVMBisSelected"));
 }
 
 TEST_F(HandOverTest, PdfFileName) {
