@@ -17,42 +17,12 @@ using qv::printerdata::BaseFeature;
 namespace {
 
 constexpr WORD kTableNotice = 273;   // STRINGS_TABLE_LEGAL
-constexpr WORD kTableEnglish = 170;  // STRINGS_TABLE_ENGLISH
+constexpr WORD kTableEnglish = kStringsTableEnglish;
 constexpr WORD kNoticeTextId = 2050;
 constexpr WORD kTonerSaveTextId = 21;
 constexpr WORD kBrandTonerSaveTextId = 50;
 constexpr char kStringsType[] = "Strings";
 
-// The table of a primary language; 0 when there is none (English stands in).
-WORD TableForLanguage(WORD language) {
-  switch (language & 0xFF) {
-    case 1: return 152;
-    case 5: return 183;
-    case 6: return 180;
-    case 7: return 172;
-    case 8: return 190;
-    case 10: return 173;
-    case 11: return 181;
-    case 12: return 171;
-    case 13: return 179;
-    case 14: return 153;
-    case 16: return 175;
-    case 17: return 184;
-    case 18: return 185;
-    case 19: return 176;
-    case 20: return 182;
-    case 21: return 156;
-    case 22: return language == 2070 ? 194 : 174;
-    case 24: return 195;
-    case 25: return 151;
-    case 29: return 154;
-    case 31: return 188;
-    case 192: return 186;
-    case 193: return 187;
-    case 9: return kTableEnglish;
-    default: return 0;
-  }
-}
 
 WORD HelpLanguageFor(WORD language) {
   switch (language & 0xFF) {
@@ -155,7 +125,7 @@ bool CPrinterData::LoadTextTables(WORD language) {
   m_texts.SaveSelection();
   m_wStringsLanguage = language & 0xFF;
   m_dwResourceLanguage = language;
-  const WORD table = TableForLanguage(language);
+  const WORD table = StringsTableOfLanguage(language);
   if (table == 0) {
     m_texts.LoadStrings(m_resourceSource.get(), kTableEnglish, kStringsType);
     m_dwResourceLanguage = 9;

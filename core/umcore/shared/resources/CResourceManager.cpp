@@ -337,3 +337,33 @@ WORD CResourceManager::GetSystemLanguage() {
 }
 
 void CResourceManager::SetFontProbe(FontProbe probe) { g_fontProbe = probe; }
+
+WORD StringsTableOfLanguage(WORD language) {
+  switch (language & 0xFF) {
+    case 1: return 152;
+    case 5: return 183;
+    case 6: return 180;
+    case 7: return 172;
+    case 8: return 190;
+    case 10: return 173;
+    case 11: return 181;
+    case 12: return 171;
+    case 13: return 179;
+    case 14: return 153;
+    case 16: return 175;
+    case 17: return 184;
+    case 18: return 185;
+    case 19: return 176;
+    case 20: return 182;
+    case 21: return 156;
+    case 22: return language == 2070 ? 194 : 174;
+    case 24: return 195;
+    case 25: return 151;
+    case 29: return 154;
+    case 31: return 188;
+    case 192: return 186;
+    case 193: return 187;
+    case 9: return kStringsTableEnglish;
+    default: return 0;
+  }
+}

@@ -17,6 +17,11 @@
 
 class CResourceSource;
 
+// The "Strings" resource holding the text table of a language (by its primary language), 0 when
+// the language has none of its own and English stands in.
+inline constexpr WORD kStringsTableEnglish = 170;
+WORD StringsTableOfLanguage(WORD language);
+
 class CResourceManager {
  public:
   CResourceManager();

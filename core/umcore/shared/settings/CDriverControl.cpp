@@ -352,9 +352,9 @@ BOOL CDriverControl::LoadResourceDlls() {
     if (!m_resourceLibrary) return Fail("LoadResourceDlls", JWPD_ERROR_LOAD_RESOURCES_FAILED);
   }
   m_texts.LoadStringsAlt(m_resourceLibrary.get(), 273, "Strings");
-  m_texts.LoadStrings(m_resourceLibrary.get(), 170, "Strings");
+  m_texts.LoadStrings(m_resourceLibrary.get(), kStringsTableEnglish, "Strings");
   m_texts.SaveSelection();
-  m_texts.LoadStrings(m_resourceLibrary.get(), 170, "Strings");
+  m_texts.LoadStrings(m_resourceLibrary.get(), kStringsTableEnglish, "Strings");
   m_texts.SelectLanguage(9);
   m_selectedLanguage = 9;
   if (BaseKey("OEMID") == 0) return TRUE;
@@ -369,34 +369,10 @@ BOOL CDriverControl::LoadResourceDlls() {
 
 namespace {
 
-// The "Strings" resource that holds a language's table.
+// The "Strings" resource that holds a language's table; English for one without its own.
 WORD LanguageTable(WORD language) {
-  switch (language & 0xFF) {
-    case 1: return 152;
-    case 5: return 183;
-    case 6: return 180;
-    case 7: return 172;
-    case 8: return 190;
-    case 10: return 173;
-    case 11: return 181;
-    case 12: return 171;
-    case 13: return 179;
-    case 14: return 153;
-    case 16: return 175;
-    case 17: return 184;
-    case 18: return 185;
-    case 19: return 176;
-    case 20: return 182;
-    case 21: return 156;
-    case 22: return language == 2070 ? 194 : 174;
-    case 24: return 195;
-    case 25: return 151;
-    case 29: return 154;
-    case 31: return 188;
-    case 192: return 186;
-    case 193: return 187;
-    default: return 170;
-  }
+  const WORD table = StringsTableOfLanguage(language);
+  return table != 0 ? table : kStringsTableEnglish;
 }
 
 }  // namespace
@@ -411,7 +387,7 @@ BOOL CDriverControl::LoadLangIDResource(WORD languageId) {
   }
   const bool loaded = m_texts.LoadStrings(m_resourceLibrary.get(), LanguageTable(language), "Strings");
   if (!loaded || !m_texts.SelectLanguage(language)) {
-    m_texts.LoadStrings(m_resourceLibrary.get(), 170, "Strings");
+    m_texts.LoadStrings(m_resourceLibrary.get(), kStringsTableEnglish, "Strings");
     m_texts.SelectLanguage(9);
   }
   m_selectedLanguage = languageId;
