@@ -165,12 +165,16 @@ std::shared_ptr<const FontFileData> LoadFontFile(const std::string& path) {
   static std::map<std::string, std::shared_ptr<const FontFileData>> cache;
   std::lock_guard lock(FileCacheMutex());
   if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return nullptr;
+  const std::streamoff size = in.tellg();
+  if (size <= 0) return nullptr;
   auto data = std::make_shared<FontFileData>();
   data->path = path;
-  data->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (data->bytes.empty()) return nullptr;
+  // One read of the whole file: a byte-wise copy costs seconds for the installed fonts.
+  data->bytes.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(data->bytes.data()), size)) return nullptr;
   cache.emplace(path, data);
   return data;
 }
@@ -243,13 +247,11 @@ std::u16string CharsetScript(BYTE charset) {
 namespace {
 
 std::optional<InstalledFace> DescribeFace(const std::string& path, int index) {
-  auto file = LoadFontFile(path);
-  if (!file) return std::nullopt;
+  // FreeType reads only the tables asked for from the file; the whole file is loaded only for
+  // the faces that get used.
   std::lock_guard lock(FtLibraryMutex());
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(FtLibrary(), file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), index,
-                         &face) != 0)
-    return std::nullopt;
+  if (FT_New_Face(FtLibrary(), path.c_str(), index, &face) != 0) return std::nullopt;
   InstalledFace f;
   f.path = path;
   f.index = index;
