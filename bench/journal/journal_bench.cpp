@@ -12,7 +12,7 @@
 #include "platform/gdi.h"
 #include "records/DrawingRecords.h"
 #include "records/ObjectRecords.h"
-#include "records/RecordDevice.h"
+#include "records/PlainRecordDevice.h"
 #include "records/TextRecords.h"
 
 namespace {
@@ -28,30 +28,6 @@ class CCountingSink final : public CJournalSink {
   unsigned long long bytes = 0;
   bool keep = false;
   std::vector<std::vector<BYTE>> pieces;
-};
-
-class CBenchDevice final : public CRecordDevice {
- public:
-  explicit CBenchDevice(CJournal& j) : m_j(j) {}
-  CJournal* Journal() override { return &m_j; }
-  bool DrawingSuppressed() override { return false; }
-  BYTE OutputLanguage() override { return RECORD_LANG_PCLXL; }
-  bool RasterOnly() override { return false; }
-  DWORD EscapeCaps() override { return 0; }
-  bool HasMainSection() override { return true; }
-  DWORD MainFlags() override { return 0; }
-  WORD ColorMode() override { return 0; }
-  WORD ImageOptions() override { return 0; }
-  LONG ModelKey(const char*) override { return 0; }
-  bool IsFontInstalled(const WCHAR*) override { return true; }
-  DWORD NextBrushId() override { return 0x01000000 + (m_brushes++ & 0xFFFFFF); }
-  LONG NextUnnamedClipId() override { return --m_clip; }
-  void AddDownloadedFont() override {}
-
- private:
-  CJournal& m_j;
-  DWORD m_brushes = 0;
-  LONG m_clip = -1;
 };
 
 // The document's objects, made once.
@@ -85,7 +61,7 @@ struct Document {
   std::vector<BYTE> image;
 };
 
-void RecordPage(CBenchDevice& dev, Document& d, int page) {
+void RecordPage(CPlainRecordDevice& dev, Document& d, int page) {
   for (auto& s : d.lines) {
     RecordTextOut(dev, &d.device, s.get(), d.font.get(), d.clip.get(), nullptr, nullptr, d.brush.get(), nullptr,
                   nullptr, 0x0D0D);
@@ -122,7 +98,7 @@ constexpr int kPages = 100;
 void RecordDocument(CCountingSink& sink, Document& d) {
   CJournal j;
   j.SetSink(&sink);
-  CBenchDevice dev(j);
+  CPlainRecordDevice dev(j);
   std::vector<BYTE> devmode(220, 0);
   j.WriteStartDocRecord(u"Benchmark", devmode.data(), static_cast<DWORD>(devmode.size()));
   for (int page = 0; page < kPages; ++page) {

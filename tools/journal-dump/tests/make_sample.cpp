@@ -9,33 +9,9 @@
 #include "journal/PassThrough.h"
 #include "records/DrawingRecords.h"
 #include "records/ObjectRecords.h"
-#include "records/RecordDevice.h"
+#include "records/PlainRecordDevice.h"
 
 namespace {
-
-class CSampleDevice final : public CRecordDevice {
- public:
-  explicit CSampleDevice(CJournal& j) : m_j(j) {}
-  CJournal* Journal() override { return &m_j; }
-  bool DrawingSuppressed() override { return false; }
-  BYTE OutputLanguage() override { return RECORD_LANG_PCLXL; }
-  bool RasterOnly() override { return false; }
-  DWORD EscapeCaps() override { return 0; }
-  bool HasMainSection() override { return true; }
-  DWORD MainFlags() override { return 0; }
-  WORD ColorMode() override { return 0; }
-  WORD ImageOptions() override { return 0; }
-  LONG ModelKey(const char*) override { return 0; }
-  bool IsFontInstalled(const WCHAR*) override { return true; }
-  DWORD NextBrushId() override { return 0x01000000 + m_brushes++; }
-  LONG NextUnnamedClipId() override { return --m_clip; }
-  void AddDownloadedFont() override {}
-
- private:
-  CJournal& m_j;
-  DWORD m_brushes = 0;
-  LONG m_clip = -1;
-};
 
 class CNoSink final : public CJournalSink {
  public:
@@ -55,7 +31,7 @@ int main(int argc, char** argv) {
   CJournal j;
   j.SetSink(&sink);
   j.SetCapture(&capture);
-  CSampleDevice dev(j);
+  CPlainRecordDevice dev(j);
 
   const BYTE esc[] = {3, 0, 'E', 'S', 'C'};
   JournalSendPassThrough(j, PASSTHROUGH, esc, sizeof(esc), nullptr, 0, 0);
