@@ -79,13 +79,19 @@ std::optional<EnumRecord> RecordOf(const InstalledFace& face) {
   return rec;
 }
 
-// The face of a family that enumeration without a face name reports: upright, nearest 400.
-const InstalledFace* RegularOf(const std::vector<InstalledFace>& faces, const std::u16string& family) {
-  const InstalledFace* best = nullptr;
+// Per family, the face that enumeration without a face name reports: upright, nearest 400 (the
+// first such in style order). faces is sorted by family, so each family is one run.
+std::vector<const InstalledFace*> RegularFaces(const std::vector<InstalledFace>& faces) {
   auto score = [](const InstalledFace& f) { return (f.italic ? 10000 : 0) + std::abs(f.weight - FW_NORMAL); };
-  for (const auto& f : faces)
-    if (f.family == family && (!best || score(f) < score(*best))) best = &f;
-  return best;
+  std::vector<const InstalledFace*> out;
+  for (const auto& f : faces) {
+    if (!out.empty() && out.back()->family == f.family) {
+      if (score(f) < score(*out.back())) out.back() = &f;
+    } else {
+      out.push_back(&f);
+    }
+  }
+  return out;
 }
 
 // The faces of a named family; a Windows face that stands in here (Arial ...) enumerates the
@@ -134,18 +140,15 @@ int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lf, FONTENUMPROCW proc, LPARAM lPara
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
-    const std::vector<InstalledFace> faces = InstalledFaces();
+    const auto snapshot = InstalledFaces();
+    const std::vector<InstalledFace>& faces = *snapshot;
     std::u16string name(lf->lfFaceName, std::find(lf->lfFaceName, lf->lfFaceName + LF_FACESIZE, u'\0'));
     const BYTE filter = lf->lfCharSet;
     int last = 1;
     bool any = false;
     if (name.empty()) {
-      std::vector<std::u16string> families;
-      for (const auto& f : faces)
-        if (families.empty() || families.back() != f.family) families.push_back(f.family);
-      for (const auto& fam : families)
-        if (const InstalledFace* f = RegularOf(faces, fam))
-          if (!EnumCharsets(*f, filter, false, proc, lParam, last, any)) return last;
+      for (const InstalledFace* f : RegularFaces(faces))
+        if (!EnumCharsets(*f, filter, false, proc, lParam, last, any)) return last;
     } else {
       for (const InstalledFace* f : FacesOfFamily(faces, name))
         if (!EnumCharsets(*f, filter, false, proc, lParam, last, any)) return last;
@@ -167,16 +170,13 @@ int EnumFontsW(HDC hdc, LPCWSTR face, FONTENUMPROCW proc, LPARAM lParam) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
-    const std::vector<InstalledFace> faces = InstalledFaces();
+    const auto snapshot = InstalledFaces();
+    const std::vector<InstalledFace>& faces = *snapshot;
     int last = 1;
     bool any = false;
     if (!face || !*face) {
-      std::vector<std::u16string> families;
-      for (const auto& f : faces)
-        if (families.empty() || families.back() != f.family) families.push_back(f.family);
-      for (const auto& fam : families)
-        if (const InstalledFace* f = RegularOf(faces, fam))
-          if (!EnumCharsets(*f, DEFAULT_CHARSET, true, proc, lParam, last, any)) return last;
+      for (const InstalledFace* f : RegularFaces(faces))
+        if (!EnumCharsets(*f, DEFAULT_CHARSET, true, proc, lParam, last, any)) return last;
     } else {
       std::u16string name;
       for (int i = 0; face[i] && i < 256; ++i) name.push_back(face[i]);

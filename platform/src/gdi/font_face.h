@@ -60,8 +60,9 @@ struct InstalledFace {
   std::vector<BYTE> charsets;  // in the order of the code-page bits
 };
 // Every scalable TrueType/OpenType face fontconfig knows, read once per process (plus faces added
-// with AddFontResourceEx), sorted by family then style.
-std::vector<InstalledFace> InstalledFaces();
+// with AddFontResourceEx), sorted by family then style. A snapshot: adding a font file makes a
+// new list and leaves the ones already handed out as they were.
+std::shared_ptr<const std::vector<InstalledFace>> InstalledFaces();
 // Makes a font file known to matching and enumeration; false when it is no usable font.
 bool AddPrivateFontFile(const std::string& path);
 // Charsets of an OS/2 ulCodePageRange1 value, and the script name of a charset.

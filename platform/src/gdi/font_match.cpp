@@ -291,8 +291,8 @@ std::mutex& FacesMutex() {
   return m;
 }
 
-std::vector<InstalledFace>& FaceList() {
-  static std::vector<InstalledFace> list;
+std::shared_ptr<const std::vector<InstalledFace>>& FaceList() {
+  static std::shared_ptr<const std::vector<InstalledFace>> list;
   return list;
 }
 
@@ -305,16 +305,15 @@ void SortFaces(std::vector<InstalledFace>& list) {
 
 }  // namespace
 
-std::vector<InstalledFace> InstalledFaces() {
-  static bool loaded = false;
+std::shared_ptr<const std::vector<InstalledFace>> InstalledFaces() {
   std::lock_guard lock(FacesMutex());
-  if (!loaded) {
+  if (!FaceList()) {
+    std::vector<InstalledFace> list;
     FcPatternPtr pat(FcPatternCreate());
     FcPatternAddBool(pat.get(), FC_SCALABLE, FcTrue);
     FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr);
     FcFontSet* set = FcFontList(FontConfig(), pat.get(), os);
     FcObjectSetDestroy(os);
-    auto& list = FaceList();
     if (set) {
       for (int i = 0; i < set->nfont; ++i) {
         FcChar8* file = nullptr;
@@ -338,7 +337,7 @@ std::vector<InstalledFace> InstalledFaces() {
                              return a.family == b.family && a.style == b.style;
                            }),
                list.end());
-    loaded = true;
+    FaceList() = std::make_shared<const std::vector<InstalledFace>>(std::move(list));
   }
   return FaceList();
 }
@@ -354,10 +353,12 @@ bool AddPrivateFontFile(const std::string& path) {
   }
   std::lock_guard lock(FacesMutex());
   // A copy of an installed face adds nothing to enumeration.
-  for (const auto& e : FaceList())
+  for (const auto& e : *FaceList())
     if (e.family == f->family && e.style == f->style) return true;
-  FaceList().push_back(std::move(*f));
-  SortFaces(FaceList());
+  auto list = std::make_shared<std::vector<InstalledFace>>(*FaceList());
+  list->push_back(std::move(*f));
+  SortFaces(*list);
+  FaceList() = std::move(list);
   return true;
 }
 
