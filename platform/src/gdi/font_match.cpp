@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 #include "gdi/font_face.h"
 #include "gdi/font_ft.h"
@@ -189,8 +190,60 @@ std::u16string MapFaceName(std::u16string_view face) {
   return std::u16string(face);
 }
 
+namespace {
+
+// What MatchFont decided, per face name and the fields of a LOGFONT that it reads: fontconfig's
+// matching costs far more than the rest of realising a font, and a page asks for the same few
+// fonts again and again. Cleared when a private font file is added.
+struct MatchKey {
+  std::u16string face;
+  LONG weight = 0;
+  bool italic = false;
+  BYTE pitchAndFamily = 0;
+  bool operator<(const MatchKey& o) const {
+    return std::tie(face, weight, italic, pitchAndFamily) < std::tie(o.face, o.weight, o.italic, o.pitchAndFamily);
+  }
+};
+constexpr size_t kMatchCacheLimit = 256;  // face names come from documents: keep the cache bounded
+
+std::mutex& MatchCacheMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<MatchKey, std::optional<FontChoice>>& MatchCache() {
+  static std::map<MatchKey, std::optional<FontChoice>> cache;
+  return cache;
+}
+// Counts clears, so that a match made against the old private files is not kept after one.
+uint64_t& MatchCacheGeneration() {
+  static uint64_t generation = 0;
+  return generation;
+}
+
+std::optional<FontChoice> MatchFontUncached(const LOGFONTW& lf, const std::u16string& face);
+
+}  // namespace
+
 std::optional<FontChoice> MatchFont(const LOGFONTW& lf) {
-  std::u16string face(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
+  MatchKey key{std::u16string(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0')),
+               lf.lfWeight, lf.lfItalic != 0, lf.lfPitchAndFamily};
+  uint64_t generation = 0;
+  {
+    std::lock_guard lock(MatchCacheMutex());
+    if (auto it = MatchCache().find(key); it != MatchCache().end()) return it->second;
+    generation = MatchCacheGeneration();
+  }
+  auto choice = MatchFontUncached(lf, key.face);
+  std::lock_guard lock(MatchCacheMutex());
+  if (generation != MatchCacheGeneration()) return choice;
+  if (MatchCache().size() >= kMatchCacheLimit) MatchCache().clear();
+  MatchCache().emplace(std::move(key), choice);
+  return choice;
+}
+
+namespace {
+
+std::optional<FontChoice> MatchFontUncached(const LOGFONTW& lf, const std::u16string& face) {
   const std::u16string family = MapFaceName(face);
   if (!family.empty()) {
     if (auto m = MatchFamily(family, lf); m && PatternHasFamily(m->get(), family))
@@ -202,6 +255,8 @@ std::optional<FontChoice> MatchFont(const LOGFONTW& lf) {
     if (auto c = ChoiceFromPattern(m->get(), lf)) return c;
   return std::nullopt;
 }
+
+}  // namespace
 
 std::vector<BYTE> CharsetsFromCodePages(DWORD range1) {
   static constexpr struct {
@@ -350,6 +405,12 @@ bool AddPrivateFontFile(const std::string& path) {
     std::lock_guard lock(PrivateFilesMutex());
     if (std::find(PrivateFiles().begin(), PrivateFiles().end(), path) != PrivateFiles().end()) return true;
     PrivateFiles().push_back(path);
+  }
+  {
+    // A private file can now answer for a family that matched something else before.
+    std::lock_guard lock(MatchCacheMutex());
+    MatchCache().clear();
+    ++MatchCacheGeneration();
   }
   std::lock_guard lock(FacesMutex());
   // A copy of an installed face adds nothing to enumeration.
