@@ -8,6 +8,7 @@
 #include "devmode/SettingsExport.h"
 #include "platform/config.h"
 #include "platform/paths.h"
+#include "root_fixture.h"
 
 namespace {
 
@@ -37,22 +38,7 @@ TEST(DevModeExport, FormatsHeaderAndBlocks) {
             "Lost\r\n");
 }
 
-class DevModeExportFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qv::platform::ResetConfig();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-dmexp-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    qv::platform::Config().root = root_;
-  }
-  void TearDown() override {
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  std::string root_;
-};
+class DevModeExportFile : public qv::umcore_test::RootTest {};
 
 TEST_F(DevModeExportFile, WritesValuesOfTheSubKeyAndReplacesTheFile) {
   HKEY key = nullptr;

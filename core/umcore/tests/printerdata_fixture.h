@@ -14,26 +14,20 @@
 
 #include "platform/config.h"
 #include "platform/spooler.h"
+#include "root_fixture.h"
 
 namespace printerdatatest {
 
 inline constexpr char16_t kPrinter[] = u"QV Colour Demo";
 inline constexpr char16_t kDriver[] = u"QV Universal Driver";
 
-class PrinterDataTest : public ::testing::Test {
+class PrinterDataTest : public qv::umcore_test::DriverRootTest {
  protected:
   void SetUp() override {
-    qv::platform::ResetConfig();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-pd-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    qv::platform::Config().root = root_;
-    qv::platform::Config().userName = u"tester";
+    DriverRootTest::SetUp();
+    if (HasFatalFailure()) return;
     // The driver directory of this test: the demo model text and a driver library file whose
     // time the model compiler compares with the MDX.
-    driverDir_ = root_ + "/driver";
-    std::filesystem::create_directories(driverDir_);
-    qv::platform::Config().driverDir = driverDir_;
     WriteFile(driverDir_ + "/QW7655C.MDS", ModelText());
     WriteFile(driverDir_ + "/QWUC31RT.DLL", "library");
 
@@ -57,9 +51,7 @@ class PrinterDataTest : public ::testing::Test {
 
   void TearDown() override {
     for (HANDLE h : handles_) ClosePrinter(h);
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    DriverRootTest::TearDown();
   }
 
   // The model text to install: the colour demo model unless a test says otherwise.
@@ -86,8 +78,6 @@ class PrinterDataTest : public ::testing::Test {
     return h;
   }
 
-  std::string root_;
-  std::string driverDir_;
   std::vector<std::unique_ptr<std::u16string>> strings_;
   std::vector<HANDLE> handles_;
 };

@@ -17,6 +17,7 @@
 #include "platform/loader.h"
 #include "platform/paths.h"
 #include "testing/fake_printer_data.h"
+#include "root_fixture.h"
 
 namespace jobtest {
 
@@ -35,18 +36,11 @@ class JobPrinterData : public qv::testing::FakePrinterData {
   bool hasResolution = true;
 };
 
-class JobTest : public ::testing::Test {
+class JobTest : public qv::umcore_test::DriverRootTest {
  protected:
   void SetUp() override {
-    qv::platform::ResetConfig();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-job-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    qv::platform::Config().root = root_;
-    qv::platform::Config().userName = u"tester";
-    driverDir_ = root_ + "/driver";
-    std::filesystem::create_directories(driverDir_);
-    qv::platform::Config().driverDir = driverDir_;
+    DriverRootTest::SetUp();
+    if (HasFatalFailure()) return;
     data_ = std::make_unique<JobPrinterData>();
     PRINTER_SETUP_BLOCK setup{};
     setup.dwSize = PRINTER_SETUP_SIZE;
@@ -61,12 +55,6 @@ class JobTest : public ::testing::Test {
     std::memcpy(identity_.szDriverPath, path.c_str(), (path.size() + 1) * sizeof(char16_t));
     const std::u16string name = u"QV Test Driver,1,Windows x86";
     std::memcpy(identity_.szDriverName, name.c_str(), (name.size() + 1) * sizeof(char16_t));
-  }
-
-  void TearDown() override {
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
   }
 
   // Copies the recording library into the driver directory as <stem>.so, once: a library
@@ -112,8 +100,6 @@ class JobTest : public ::testing::Test {
     return std::make_unique<CPrintJob>(&identity_, 2, data_.get());
   }
 
-  std::string root_;
-  std::string driverDir_;
   std::unique_ptr<JobPrinterData> data_;
   JOB_IDENTITY identity_{};
 };

@@ -11,6 +11,7 @@
 #include "platform/ipc.h"
 #include "platform/thread.h"
 #include "popup/PopupClient.h"
+#include "root_fixture.h"
 
 namespace {
 
@@ -18,22 +19,7 @@ using namespace qv::popup;
 
 constexpr PopupTimings kFast{5, 20, 2.0 / 86400.0};  // 2 s reply wait
 
-class PopupTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qv::platform::ResetConfig();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-pop-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    qv::platform::Config().root = root_;
-  }
-  void TearDown() override {
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  std::string root_;
-};
+class PopupTest : public qv::umcore_test::RootTest {};
 
 TEST_F(PopupTest, SlotNames) {
   struct Case {

@@ -23,6 +23,7 @@
 #include "printer_setup.h"
 #include "private_section.h"
 #include "testing/devmode_builder.h"
+#include "root_fixture.h"
 
 namespace devicetest {
 
@@ -155,26 +156,17 @@ struct PdevDeleter {
 };
 using Pdev = std::unique_ptr<CPrinter, PdevDeleter>;
 
-class DeviceTest : public ::testing::Test {
+class DeviceTest : public qv::umcore_test::DriverRootTest {
  protected:
   void SetUp() override {
-    qv::platform::ResetConfig();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-dev-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    qv::platform::Config().root = root_;
-    qv::platform::Config().userName = u"tester";
-    driverDir_ = root_ + "/driver";
-    std::filesystem::create_directories(driverDir_);
-    qv::platform::Config().driverDir = driverDir_;
+    DriverRootTest::SetUp();
+    if (HasFatalFailure()) return;
   }
 
   void TearDown() override {
     if (printer_) ClosePrinter(printer_);
     printer_ = nullptr;
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    DriverRootTest::TearDown();
   }
 
   static void WriteFile(const std::string& path, const std::vector<BYTE>& bytes) {
@@ -245,8 +237,6 @@ class DeviceTest : public ::testing::Test {
   }
   Pdev Enable(qv::testing::DevModeBuffer& dm) { return Enable(dm.get()); }
 
-  std::string root_;
-  std::string driverDir_;
   HANDLE printer_ = nullptr;
   GDIINFO gdi_{};
   DEVINFO devinfo_{};

@@ -14,6 +14,7 @@
 #include "journal/JournalReader.h"
 #include "platform/config.h"
 #include "records/RecordDevice.h"
+#include "root_fixture.h"
 
 namespace qv::journal_test {
 
@@ -105,21 +106,6 @@ inline std::string Dump(const std::vector<JOURNAL_READ_RECORD>& recs) {
 }
 
 // Fresh platform settings and a private QV_ROOT for tests that reach platform services.
-class JournalTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qv::platform::ResetConfig();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-journal-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    qv::platform::Config().root = root_;
-  }
-  void TearDown() override {
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  std::string root_;
-};
+class JournalTest : public qv::umcore_test::RootTest {};
 
 }  // namespace qv::journal_test
