@@ -37,23 +37,41 @@
 #include "testing/fake_module_mgr.h"
 #include "testing/fake_print_job.h"
 #include "testing/fake_printer_data.h"
+#include "root_fixture.h"
 
 namespace ctltest {
 
+// Installs a driver of the given name (its library file in driverDir) and adds a printer of it
+// on FILE:; the spooler's handle, null on failure.
+inline HANDLE AddTestPrinter(const std::string& driverDir, std::u16string driverName,
+                             std::u16string printerName) {
+  std::u16string env = u"Windows NT x86", path = u"QWUC31RT.DLL", data = u"QW7655C.MDS",
+                 config = u"DEVO31VE.DLL", port = u"FILE:";
+  std::ofstream(driverDir + "/QWUC31RT.DLL") << "library";
+  DRIVER_INFO_3W d{};
+  d.cVersion = 3;
+  d.pName = driverName.data();
+  d.pEnvironment = env.data();
+  d.pDriverPath = path.data();
+  d.pDataFile = data.data();
+  d.pConfigFile = config.data();
+  EXPECT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+  PRINTER_INFO_2W p{};
+  p.pPrinterName = printerName.data();
+  p.pPortName = port.data();
+  p.pDriverName = driverName.data();
+  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+  EXPECT_NE(printer, nullptr);
+  return printer;
+}
+
 // ------------------------------------------------------------------------ fixture --------
 
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public qv::umcore_test::DriverRootTest {
  protected:
   void SetUp() override {
-    qv::platform::ResetConfig();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-ctl-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    qv::platform::Config().root = root_;
-    qv::platform::Config().userName = u"tester";
-    driverDir_ = root_ + "/driver";
-    std::filesystem::create_directories(driverDir_);
-    qv::platform::Config().driverDir = driverDir_;
+    DriverRootTest::SetUp();
+    if (HasFatalFailure()) return;
     // Questions go to message boxes, not to the popup manager (Windows XP).
     qv::platform::Config().version.major = 5;
     qv::platform::Config().version.minor = 1;
@@ -82,9 +100,7 @@ class ControllerTest : public ::testing::Test {
     for (HMODULE m : libraries_) FreeLibrary(m);
     if (printer_) ClosePrinter(printer_);
     unsetenv("QV_RECFS_LOG");
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    DriverRootTest::TearDown();
   }
 
   MAIN_PRIVATE_DATA* Main() { return pd_->GetMainPrivateData(); }
@@ -100,24 +116,7 @@ class ControllerTest : public ::testing::Test {
   // A printer handle the spooler knows (the driver information of DrvSplStartDoc).
   HANDLE PrinterHandle() {
     if (printer_) return printer_;
-    DRIVER_INFO_3W d{};
-    std::u16string name = u"QV Test Driver", env = u"Windows NT x86", path = u"QWUC31RT.DLL",
-                   data = u"QW7655C.MDS", config = u"DEVO31VE.DLL", printer = u"QV Controller Test", port = u"FILE:";
-    qv::platform::Config();
-    std::ofstream(driverDir_ + "/QWUC31RT.DLL") << "library";
-    d.cVersion = 3;
-    d.pName = name.data();
-    d.pEnvironment = env.data();
-    d.pDriverPath = path.data();
-    d.pDataFile = data.data();
-    d.pConfigFile = config.data();
-    EXPECT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = printer.data();
-    p.pPortName = port.data();
-    p.pDriverName = name.data();
-    printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    EXPECT_NE(printer_, nullptr);
+    printer_ = AddTestPrinter(driverDir_, u"QV Test Driver", u"QV Controller Test");
     return printer_;
   }
 
@@ -182,8 +181,6 @@ class ControllerTest : public ::testing::Test {
     return lines;
   }
 
-  std::string root_;
-  std::string driverDir_;
   std::unique_ptr<ControllerPrinterData> pd_;
   std::unique_ptr<CUserDriver> driver_;
   ControllerJob* job_ = nullptr;

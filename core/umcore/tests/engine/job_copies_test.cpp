@@ -41,24 +41,7 @@ class CopiesTest : public jobtest::JobTest {
 
   HANDLE PrinterHandle() {
     if (printer_) return printer_;
-    std::u16string name = u"QV Copies Driver", env = u"Windows NT x86", path = u"QWUC31RT.DLL",
-                   data = u"QW7655C.MDS", config = u"DEVO31VE.DLL", printer = u"QV Copies Test",
-                   port = u"FILE:";
-    std::ofstream(driverDir_ + "/QWUC31RT.DLL") << "library";
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = name.data();
-    d.pEnvironment = env.data();
-    d.pDriverPath = path.data();
-    d.pDataFile = data.data();
-    d.pConfigFile = config.data();
-    EXPECT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = printer.data();
-    p.pPortName = port.data();
-    p.pDriverName = name.data();
-    printer_ = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    EXPECT_NE(printer_, nullptr);
+    printer_ = ctltest::AddTestPrinter(driverDir_, u"QV Copies Driver", u"QV Copies Test");
     return printer_;
   }
 
