@@ -10,6 +10,7 @@
 #include "platform/handle.h"
 #include "platform/ipc.h"
 #include "platform/thread.h"
+#include "fake_popup_manager.h"
 #include "popup/PopupClient.h"
 #include "root_fixture.h"
 
@@ -56,28 +57,15 @@ TEST_F(PopupTest, RequestFieldsAreCutAndZeroFilled) {
 // in it; the answer reaches the caller.
 TEST_F(PopupTest, FakeManagerAnswerReachesTheCaller) {
   const std::u16string slot = ManagerSlotName(u"", u"Office");
-  HANDLE manager = CreateMailslotW(slot.c_str(), 0, 5000, nullptr);
-  ASSERT_NE(manager, INVALID_HANDLE_VALUE);
-  DWORD received = 0;
-  POPUP_REQUEST seen{};
-  std::thread peer([&] {
-    DWORD n = 0;
-    if (!ReadFile(manager, &seen, sizeof seen, &n, nullptr)) return;
-    received = n;
-    HANDLE reply = CreateFileW(seen.szReplySlot, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD answer = 2, w = 0;
-    WriteFile(reply, &answer, sizeof answer, &w, nullptr);
-    CloseHandle(reply);
-  });
+  qv::popup_test::FakePopupManager manager(slot, 2, 5000);
+  ASSERT_TRUE(manager.Ok());
   DWORD answer = 0x50011;
   EXPECT_TRUE(SendPopupRequest(u"", u"Office", 0, &answer, u"Line one\nLine two", u"Cover Mode", kFast));
-  peer.join();
-  CloseHandle(manager);
-  EXPECT_EQ(received, 1660u);
-  EXPECT_EQ(seen.dwStyle, 0x50011u);
-  EXPECT_EQ(std::u16string(seen.szText), u"Line one\nLine two");
-  EXPECT_EQ(std::u16string(seen.szReplySlot), u"\\\\.\\mailslot\\Office");
+  manager.Finish();
+  EXPECT_EQ(manager.received, 1660u);
+  EXPECT_EQ(manager.seen.dwStyle, 0x50011u);
+  EXPECT_EQ(std::u16string(manager.seen.szText), u"Line one\nLine two");
+  EXPECT_EQ(std::u16string(manager.seen.szReplySlot), u"\\\\.\\mailslot\\Office");
   EXPECT_EQ(answer, 2u);
 }
 
