@@ -171,6 +171,9 @@ class CUserDriver : public CApiUserDriver {
   bool PlayPosterDocument(CApiPrintJob* pJob);
   bool PlayRecordedPage(CApiPrintJob* pJob, DWORD page);
   bool PlayLeadingCommands(CApiPrintJob* pJob);
+  // Reads and plays the page file's next command; false when it cannot be read (the job is then
+  // failed) or the play ended the job or its page file.
+  bool PlayNextPageFileCommand(CApiPrintJob* pJob, JOB_PLAY_STATE* pState, HANDLE h);
   bool DeviceCollates(CApiPrintJob* pJob);
   bool ModelCollates(CApiPrintJob* pJob);
   bool HasInstructionSheetCopies(CApiPrintJob* pJob);

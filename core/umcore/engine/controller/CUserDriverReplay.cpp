@@ -173,15 +173,19 @@ bool CUserDriver::PlayRecordedPage(CApiPrintJob* pJob, DWORD page) {
   if (!IsJobKnown(pJob) || FindPlayState(pJob) != state) return false;
   if (!Seek(h, pos + static_cast<LONGLONG>(sizeof r))) return false;
   while (IsBeforePageEnd(state, reinterpret_cast<const BYTE*>(&r))) {
-    BYTE header[sizeof(PAGE_FILE_COMMAND)];
-    if (!ReadExact(h, header, sizeof header)) {
-      MarkJobFailed(pJob, ERROR_READ_FAULT);
-      return false;
-    }
-    PlayPageFileCommand(pJob, header);
-    if (!IsJobKnown(pJob) || FindPlayState(pJob) != state || state->hPageFile != h) return false;
+    if (!PlayNextPageFileCommand(pJob, state, h)) return false;
   }
   return true;
+}
+
+bool CUserDriver::PlayNextPageFileCommand(CApiPrintJob* pJob, JOB_PLAY_STATE* pState, HANDLE h) {
+  BYTE header[sizeof(PAGE_FILE_COMMAND)];
+  if (!ReadExact(h, header, sizeof header)) {
+    MarkJobFailed(pJob, ERROR_READ_FAULT);
+    return false;
+  }
+  PlayPageFileCommand(pJob, header);
+  return IsJobKnown(pJob) && FindPlayState(pJob) == pState && pState->hPageFile == h;
 }
 
 bool CUserDriver::PlayLeadingCommands(CApiPrintJob* pJob) {
@@ -200,13 +204,7 @@ bool CUserDriver::PlayLeadingCommands(CApiPrintJob* pJob) {
   for (;;) {
     LONGLONG cur = 0;
     if (!Tell(h, &cur) || cur >= firstPage) break;
-    BYTE header[sizeof(PAGE_FILE_COMMAND)];
-    if (!ReadExact(h, header, sizeof header)) {
-      MarkJobFailed(pJob, ERROR_READ_FAULT);
-      return false;
-    }
-    PlayPageFileCommand(pJob, header);
-    if (!IsJobKnown(pJob) || FindPlayState(pJob) != state || state->hPageFile != h) return false;
+    if (!PlayNextPageFileCommand(pJob, state, h)) return false;
   }
   return true;
 }
