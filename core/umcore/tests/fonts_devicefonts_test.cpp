@@ -20,6 +20,7 @@
 #include "platform/config.h"
 #include "platform/paths.h"
 #include "printer_setup.h"
+#include "root_fixture.h"
 #include "testing/stubs.h"
 
 namespace {
@@ -73,28 +74,12 @@ class FontPrinterData : public qv::testing::PrinterDataStubs {
   }
 };
 
-class DeviceFontsTest : public ::testing::Test {
+class DeviceFontsTest : public qv::umcore_test::DriverRootTest {
  protected:
-  void SetUp() override {
-    qv::platform::ResetConfig();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-devfonts-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    std::filesystem::create_directories(root_ + "/root");
-    std::filesystem::create_directories(root_ + "/driver");
-    qv::platform::Config().root = root_ + "/root";
-    qv::platform::Config().driverDir = root_ + "/driver";
-  }
-  void TearDown() override {
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
   void Write(const std::string& name, const std::vector<BYTE>& bytes) {
-    std::ofstream out(root_ + "/driver/" + name, std::ios::binary);
+    std::ofstream out(driverDir_ + "/" + name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  std::string root_;
   FontPrinterData pd_;
 };
 

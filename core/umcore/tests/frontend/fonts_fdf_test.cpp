@@ -17,6 +17,7 @@
 #include "fonts_fdf_file.h"
 #include "platform/config.h"
 #include "platform/text.h"
+#include "root_fixture.h"
 
 namespace {
 
@@ -217,32 +218,20 @@ TEST(FontsFdfLoad, ASecondLoadWhileDataIsHeldDoesNothing) {
   EXPECT_EQ(fonts.FileName(), u"one.fdf");
 }
 
-class FontsFdfFileTest : public ::testing::Test {
+class FontsFdfFileTest : public qv::umcore_test::DriverRootTest {
  protected:
   void SetUp() override {
     if (const char* d = std::getenv("QV_DRIVER_DIR")) builtDriverDir_ = d;
-    qv::platform::ResetConfig();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-fonts-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    qv::platform::Config().root = root_ + "/root";
-    qv::platform::Config().driverDir = root_ + "/driver";
-    std::filesystem::create_directories(root_ + "/root");
-    std::filesystem::create_directories(root_ + "/driver");
-  }
-  void TearDown() override {
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    DriverRootTest::SetUp();
   }
   void Write(const std::string& name, const std::vector<BYTE>& bytes) {
-    std::ofstream out(root_ + "/driver/" + name, std::ios::binary);
+    std::ofstream out(driverDir_ + "/" + name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   std::u16string InDriverDir(const std::string& name) {
     return u"C:\\Windows\\System32\\spool\\drivers\\W32X86\\3\\" + qv::U16FromUtf8(name);
   }
-  std::string root_, builtDriverDir_;
+  std::string builtDriverDir_;
 };
 
 TEST_F(FontsFdfFileTest, LoadsAFileFromTheDriverDirectory) {
