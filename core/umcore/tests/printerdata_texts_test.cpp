@@ -17,7 +17,7 @@ using printerdatatest::PrinterDataTest;
 
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "texts";
+const std::filesystem::path kFixtures = std::filesystem::path(QV_UMCORE_TESTS_DIR) / "fixtures" / "texts";
 
 class TextsTest : public PrinterDataTest {
  protected:

@@ -14,7 +14,7 @@ namespace devicetest {
 namespace {
 
 std::vector<BYTE> Fixture(const std::string& name) {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / "jpeg" / name;
+  const auto path = std::filesystem::path(QV_UMCORE_TESTS_DIR) / "frontend" / "fixtures" / "jpeg" / name;
   std::ifstream f(path, std::ios::binary);
   std::vector<BYTE> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   EXPECT_GT(b.size(), 16384u) << path;
