@@ -131,7 +131,9 @@ TEST(Apartment, CreationAnswersForClassContextAndInterface) {
       IUnknown* p = nullptr;
       EXPECT_EQ(CoCreateInstance(*r.clsid, r.outer, r.context, *r.iid, reinterpret_cast<void**>(&p)), r.expected);
       EXPECT_EQ(p != nullptr, r.expected == S_OK);
-      if (p) EXPECT_EQ(p->Release(), 0u);
+      if (p) {
+        EXPECT_EQ(p->Release(), 0u);
+      }
     }
     CoUninitialize();
   });
@@ -172,8 +174,10 @@ TEST(MemoryStream, WritesSeeksReadsAndResizes) {
     move.QuadPart = r.move;
     ULARGE_INTEGER at{};
     EXPECT_EQ(s->Seek(move, r.origin, &at), r.expected);
-    if (r.expected == S_OK) EXPECT_EQ(at.QuadPart, r.position);
-    if (r.expected == S_OK) EXPECT_EQ(ReadAll(s), r.rest);
+    if (r.expected == S_OK) {
+      EXPECT_EQ(at.QuadPart, r.position);
+      EXPECT_EQ(ReadAll(s), r.rest);
+    }
   }
 
   // Emptied and written again, as a caller rewinds a stream for new content.
