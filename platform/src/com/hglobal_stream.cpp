@@ -4,32 +4,16 @@
 #include <cstring>
 #include <limits>
 
+#include "com/object.h"
 #include "platform/memory.h"
 #include "platform/stream.h"
 
 namespace {
 
-class HGlobalStream final : public IStream {
+class HGlobalStream final : public qv::platform::com::Object<IStream, IID_ISequentialStream, IID_IStream> {
  public:
   HGlobalStream(HGLOBAL block, BOOL deleteOnRelease, ULONGLONG size)
       : block_(block), deleteOnRelease_(deleteOnRelease), size_(size) {}
-
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
-      *ppv = static_cast<IStream*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   STDMETHODIMP Read(void* pv, ULONG cb, ULONG* pcbRead) override {
     if (pcbRead) *pcbRead = 0;
@@ -125,7 +109,7 @@ class HGlobalStream final : public IStream {
   }
 
  private:
-  ~HGlobalStream() {
+  ~HGlobalStream() override {
     if (deleteOnRelease_) GlobalFree(block_);
   }
 
@@ -142,7 +126,6 @@ class HGlobalStream final : public IStream {
     return S_OK;
   }
 
-  ULONG refs_ = 1;
   HGLOBAL block_;
   BOOL deleteOnRelease_;
   ULONGLONG size_;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "com/object.h"
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/handle.h"
@@ -16,26 +17,9 @@ namespace qv::platform::xml {
 
 namespace {
 
-class ParseError final : public IXMLDOMParseError {
+class ParseError final : public com::Object<IXMLDOMParseError, IID_IXMLDOMParseError> {
  public:
   explicit ParseError(const ParseErrorInfo& info) : info_(info) {}
-
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IXMLDOMParseError) {
-      *ppv = static_cast<IXMLDOMParseError*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   STDMETHODIMP get_errorCode(LONG* v) override { return Number(info_.code, v); }
   STDMETHODIMP get_url(BSTR* v) override { return ReturnString(info_.url, v); }
@@ -46,14 +30,13 @@ class ParseError final : public IXMLDOMParseError {
   STDMETHODIMP get_filepos(LONG* v) override { return Number(info_.filepos, v); }
 
  private:
-  ~ParseError() = default;
+  ~ParseError() override = default;
   static HRESULT Number(LONG n, LONG* out) {
     if (!out) return E_INVALIDARG;
     *out = n;
     return S_OK;
   }
 
-  ULONG refs_ = 1;
   ParseErrorInfo info_;
 };
 

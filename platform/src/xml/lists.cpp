@@ -1,62 +1,30 @@
 #include "xml/lists.h"
 
+#include "com/object.h"
 #include "xml/dom_node.h"
 
 namespace qv::platform::xml {
 
 namespace {
 
-// IUnknown for the small list objects.
-template <class I>
-class ListBase : public I {
+// What node lists and the attribute map share: items by index and the list's own iterator over
+// the nodes Nodes() gives at the moment of the call.
+template <class I, const IID& iid>
+class ListBase : public com::Object<I, iid> {
  public:
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == Iid()) {
-      *ppv = static_cast<I*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~ListBase() = default;
-  virtual const IID& Iid() const = 0;
-
-  // Shared by get_item and nextNode.
-  static HRESULT Item(const std::vector<Node*>& nodes, LONG index, IXMLDOMNode** out) {
-    if (!out) return E_INVALIDARG;
+  STDMETHODIMP get_item(LONG index, IXMLDOMNode** item) override {
+    if (!item) return E_INVALIDARG;
+    const auto& nodes = Nodes();
     const bool inside = index >= 0 && static_cast<std::size_t>(index) < nodes.size();
-    return ReturnNode(inside ? nodes[static_cast<std::size_t>(index)] : nullptr, out);
+    return ReturnNode(inside ? nodes[static_cast<std::size_t>(index)] : nullptr, item);
   }
-  static HRESULT Length(const std::vector<Node*>& nodes, LONG* out) {
-    if (!out) return E_INVALIDARG;
-    *out = static_cast<LONG>(nodes.size());
+  STDMETHODIMP get_length(LONG* length) override {
+    if (!length) return E_INVALIDARG;
+    *length = static_cast<LONG>(Nodes().size());
     return S_OK;
   }
-
-  LONG next_ = 0;
-
- private:
-  ULONG refs_ = 1;
-};
-
-class ChildList final : public ListBase<IXMLDOMNodeList> {
- public:
-  explicit ChildList(Node* parent) : parent_(parent) { parent_->AddRefNode(); }
-
-  STDMETHODIMP get_item(LONG index, IXMLDOMNode** item) override { return Item(parent_->children, index, item); }
-  STDMETHODIMP get_length(LONG* length) override { return Length(parent_->children, length); }
   STDMETHODIMP nextNode(IXMLDOMNode** item) override {
-    const HRESULT hr = Item(parent_->children, next_, item);
+    const HRESULT hr = get_item(next_, item);
     if (hr == S_OK) ++next_;
     return hr;
   }
@@ -66,40 +34,38 @@ class ChildList final : public ListBase<IXMLDOMNodeList> {
   }
 
  private:
+  virtual const std::vector<Node*>& Nodes() const = 0;
+
+  LONG next_ = 0;
+};
+
+class ChildList final : public ListBase<IXMLDOMNodeList, IID_IXMLDOMNodeList> {
+ public:
+  explicit ChildList(Node* parent) : parent_(parent) { parent_->AddRefNode(); }
+
+ private:
   ~ChildList() override { parent_->ReleaseNode(); }
-  const IID& Iid() const override { return IID_IXMLDOMNodeList; }
+  const std::vector<Node*>& Nodes() const override { return parent_->children; }
 
   Node* parent_;
 };
 
-class StaticList final : public ListBase<IXMLDOMNodeList> {
+class StaticList final : public ListBase<IXMLDOMNodeList, IID_IXMLDOMNodeList> {
  public:
   explicit StaticList(const std::vector<Node*>& nodes) : nodes_(nodes) {
     for (Node* n : nodes_) n->AddRefNode();
-  }
-
-  STDMETHODIMP get_item(LONG index, IXMLDOMNode** item) override { return Item(nodes_, index, item); }
-  STDMETHODIMP get_length(LONG* length) override { return Length(nodes_, length); }
-  STDMETHODIMP nextNode(IXMLDOMNode** item) override {
-    const HRESULT hr = Item(nodes_, next_, item);
-    if (hr == S_OK) ++next_;
-    return hr;
-  }
-  STDMETHODIMP reset() override {
-    next_ = 0;
-    return S_OK;
   }
 
  private:
   ~StaticList() override {
     for (Node* n : nodes_) n->ReleaseNode();
   }
-  const IID& Iid() const override { return IID_IXMLDOMNodeList; }
+  const std::vector<Node*>& Nodes() const override { return nodes_; }
 
   std::vector<Node*> nodes_;
 };
 
-class AttributeMap final : public ListBase<IXMLDOMNamedNodeMap> {
+class AttributeMap final : public ListBase<IXMLDOMNamedNodeMap, IID_IXMLDOMNamedNodeMap> {
  public:
   explicit AttributeMap(Node* element) : element_(static_cast<ElementNode*>(element)) { element_->AddRefNode(); }
 
@@ -119,8 +85,6 @@ class AttributeMap final : public ListBase<IXMLDOMNamedNodeMap> {
   STDMETHODIMP removeNamedItem(BSTR name, IXMLDOMNode** item) override {
     return Remove(FindAttribute(element_, Arg(name)), item);
   }
-  STDMETHODIMP get_item(LONG index, IXMLDOMNode** item) override { return Item(element_->attributes, index, item); }
-  STDMETHODIMP get_length(LONG* length) override { return Length(element_->attributes, length); }
   STDMETHODIMP getQualifiedItem(BSTR baseName, BSTR namespaceURI, IXMLDOMNode** item) override {
     if (!item) return E_INVALIDARG;
     return ReturnNode(FindAttribute(element_, Arg(namespaceURI), Arg(baseName)), item);
@@ -128,19 +92,10 @@ class AttributeMap final : public ListBase<IXMLDOMNamedNodeMap> {
   STDMETHODIMP removeQualifiedItem(BSTR baseName, BSTR namespaceURI, IXMLDOMNode** item) override {
     return Remove(FindAttribute(element_, Arg(namespaceURI), Arg(baseName)), item);
   }
-  STDMETHODIMP nextNode(IXMLDOMNode** item) override {
-    const HRESULT hr = Item(element_->attributes, next_, item);
-    if (hr == S_OK) ++next_;
-    return hr;
-  }
-  STDMETHODIMP reset() override {
-    next_ = 0;
-    return S_OK;
-  }
 
  private:
   ~AttributeMap() override { element_->ReleaseNode(); }
-  const IID& Iid() const override { return IID_IXMLDOMNamedNodeMap; }
+  const std::vector<Node*>& Nodes() const override { return element_->attributes; }
 
   // S_FALSE when there is no such attribute.
   HRESULT Remove(Node* a, IXMLDOMNode** item) {

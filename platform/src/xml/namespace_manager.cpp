@@ -1,6 +1,7 @@
 // MXNamespaceManager60: a stack of contexts, each a list of bindings, innermost first.
 #include <algorithm>
 
+#include "com/object.h"
 #include "platform/errors.h"
 #include "xml/classes.h"
 #include "xml/node.h"
@@ -26,26 +27,9 @@ HRESULT CopyOut(std::u16string_view text, WCHAR* buffer, int* pcch) {
   return S_OK;
 }
 
-class NamespaceManager final : public IMXNamespaceManager {
+class NamespaceManager final : public com::Object<IMXNamespaceManager, IID_IMXNamespaceManager> {
  public:
   NamespaceManager() { reset(); }
-
-  STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
-    if (!ppv) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IMXNamespaceManager) {
-      *ppv = static_cast<IMXNamespaceManager*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   STDMETHODIMP putAllowOverride(VARIANT_BOOL fOverride) override {
     allowOverride_ = fOverride != VARIANT_FALSE;
@@ -139,7 +123,7 @@ class NamespaceManager final : public IMXNamespaceManager {
   }
 
  private:
-  ~NamespaceManager() = default;
+  ~NamespaceManager() override = default;
 
   std::optional<std::u16string> Lookup(std::u16string_view prefix) const {
     for (auto c = contexts_.rbegin(); c != contexts_.rend(); ++c) {
@@ -150,7 +134,6 @@ class NamespaceManager final : public IMXNamespaceManager {
     return std::nullopt;
   }
 
-  ULONG refs_ = 1;
   bool allowOverride_ = true;
   std::vector<std::vector<Binding>> contexts_;
 };
