@@ -263,7 +263,8 @@ std::vector<PolyPoints> FillFigures(const Path& path) {
   return figs;
 }
 
-Region RegionFromPolys(const std::vector<PolyPoints>& polys, int mode) {
+// The region inside polygons; only rows [rowMin, rowMax) are scanned.
+Region RegionFromPolys(const std::vector<PolyPoints>& polys, int mode, int rowMin = -(1 << 27), int rowMax = 1 << 27) {
   double lo = 1e300, hi = -1e300;
   for (auto& p : polys)
     for (auto& q : p) {
@@ -271,10 +272,9 @@ Region RegionFromPolys(const std::vector<PolyPoints>& polys, int mode) {
       hi = std::max(hi, q.y);
     }
   if (lo > hi) return {};
-  int top = static_cast<int>(std::floor(lo)) - 1;
-  int bottom = static_cast<int>(std::ceil(hi)) + 1;
-  top = std::max(top, -(1 << 27));
-  bottom = std::min(bottom, 1 << 27);
+  int top = static_cast<int>(std::max(std::floor(lo) - 1, double(rowMin)));
+  int bottom = static_cast<int>(std::min(std::ceil(hi) + 1, double(rowMax)));
+  if (top >= bottom) return {};
   std::vector<std::vector<Span>> rows(static_cast<std::size_t>(std::max(0, bottom - top)));
   ScanPolygons(polys, mode, top, bottom, [&](int y, int x0, int x1) {
     auto& r = rows[static_cast<std::size_t>(y - top)];
@@ -316,7 +316,9 @@ void Path::Flatten(std::vector<std::vector<PointD>>& figures, std::vector<bool>&
   }
 }
 
-Region PathRegion(const Path& path, int mode) { return RegionFromPolys(FillFigures(path), mode); }
+Region PathRegion(const Path& path, int mode, int rowMin = -(1 << 27), int rowMax = 1 << 27) {
+  return RegionFromPolys(FillFigures(path), mode, rowMin, rowMax);
+}
 
 }  // namespace qv::platform::gdi
 
@@ -676,7 +678,10 @@ BOOL SelectClipPath(HDC hdc, int mode) {
     if (!dc || mode < RGN_AND || mode > RGN_COPY) return FALSE;
     Path path;
     if (!TakeReadyPath(*dc, path)) return FALSE;
-    Region r = PathRegion(path, dc->st.polyFillMode);
+    // Drawing never reaches past the surface's rows: a path far taller than the surface costs
+    // no more than one as tall.
+    const Bitmap* surf = dc->Surface();
+    Region r = surf ? PathRegion(path, dc->st.polyFillMode, -1, surf->height + 1) : PathRegion(path, dc->st.polyFillMode);
     if (mode == RGN_COPY || !dc->st.clip) {
       if (mode == RGN_COPY || mode == RGN_AND) {
         Region base = dc->Surface() ? Region::FromRect({0, 0, dc->Surface()->width, dc->Surface()->height}) : r;
