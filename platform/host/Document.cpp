@@ -114,6 +114,21 @@ std::vector<Point> ParsePoints(const std::vector<std::string>& w, std::size_t at
   return pts;
 }
 
+// "ON,OFF,..." of a user pen style: 1 to 16 lengths in pixels.
+std::vector<std::uint32_t> ParseDashes(const std::string& list) {
+  std::vector<std::uint32_t> out;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t comma = list.find(',', at);
+    const std::string item = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    out.push_back(static_cast<std::uint32_t>(Integer(item, 1, 10000, "dash length")));
+    if (out.size() > 16) Fail("a user pen style has at most 16 lengths");
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return out;
+}
+
 std::vector<std::uint8_t> ParseHex(const std::string& w) {
   if (w.size() % 2 != 0) Fail("escape data must be an even number of hexadecimal digits");
   if (w.size() / 2 > kMaxEscapeBytes) Fail("escape data is longer than 1 MiB");
@@ -160,12 +175,7 @@ class Parser {
     const std::string& cmd = w[0];
     Command c;
     c.line = lineNo;
-    c.pen = pen_;
-    c.brush = brush_;
-    c.font = font_;
-    c.fillMode = fillMode_;
-    c.clipRects = clipRects_;
-    c.clipPath = clipPath_;
+    c.state = state_;
 
     if (inPath_ && cmd != "moveto" && cmd != "lineto" && cmd != "bezierto" && cmd != "close" && cmd != "endpath") {
       Fail("\"" + cmd + "\" inside a path (end it with endpath)");
@@ -173,7 +183,11 @@ class Parser {
     if (cmd == "document") {
       Count(w, 2, 2, "document \"NAME\"");
       if (!doc_.pages.empty()) Fail("document must come before the first page");
-      doc_.name = qv::U16FromUtf8(w[1]);
+      std::u16string name = qv::U16FromUtf8(w[1]);
+      if (name.size() > kMaxDocumentNameChars) {
+        Fail("document name is longer than " + std::to_string(kMaxDocumentNameChars) + " characters");
+      }
+      doc_.name = std::move(name);
     } else if (cmd == "page") {
       Count(w, 2, 4, "page A4|A5|A3|letter|legal [portrait|landscape] | page WIDTH HEIGHT [portrait|landscape]");
       Page p;
@@ -197,26 +211,32 @@ class Parser {
       ResetState();
     } else if (cmd == "pen") {
       Count(w, 2, 6, "pen WIDTH [STYLE] [CAP] [JOIN] [#RRGGBB] | pen null");
+      Pen p;
       if (w[1] == "null") {
         Count(w, 2, 2, "pen null");
-        pen_ = Pen{};
-        pen_.style = PenStyle::Null;
+        p.style = PenStyle::Null;
+        SetState([&](DrawState& s) { s.pen = p; });
         return;
       }
-      Pen p;
       p.width = static_cast<std::int32_t>(Integer(w[1], 0, 10000, "pen width"));
+      static const std::map<std::string, PenStyle> kStyles = {
+          {"solid", PenStyle::Solid}, {"dash", PenStyle::Dash}, {"dot", PenStyle::Dot},
+          {"dashdot", PenStyle::DashDot}, {"dashdotdot", PenStyle::DashDotDot}, {"alternate", PenStyle::Alternate}};
       for (std::size_t i = 2; i < w.size(); ++i) {
         const std::string& a = w[i];
         if (a[0] == '#') p.colour = ParseColour(a);
-        else if (a == "solid" || a == "dash" || a == "dot" || a == "dashdot" || a == "alternate")
-          p.style = Keyword<PenStyle>(a, {{"solid", PenStyle::Solid}, {"dash", PenStyle::Dash}, {"dot", PenStyle::Dot}, {"dashdot", PenStyle::DashDot}, {"alternate", PenStyle::Alternate}}, "pen style");
-        else if (a == "roundcap" || a == "squarecap" || a == "flatcap")
+        else if (kStyles.count(a)) p.style = kStyles.at(a);
+        else if (a.rfind("user=", 0) == 0) {
+          p.style = PenStyle::User;
+          p.dashes = ParseDashes(a.substr(5));
+        } else if (a == "roundcap" || a == "squarecap" || a == "flatcap")
           p.cap = Keyword<LineCap>(a, {{"roundcap", LineCap::Round}, {"squarecap", LineCap::Square}, {"flatcap", LineCap::Flat}}, "cap");
         else if (a == "roundjoin" || a == "beveljoin" || a == "miterjoin")
           p.join = Keyword<LineJoin>(a, {{"roundjoin", LineJoin::Round}, {"beveljoin", LineJoin::Bevel}, {"miterjoin", LineJoin::Miter}}, "join");
-        else Fail("unknown pen attribute \"" + a + "\" (style solid|dash|dot|dashdot|alternate, cap roundcap|squarecap|flatcap, join roundjoin|beveljoin|miterjoin, or #RRGGBB)");
+        else Fail("unknown pen attribute \"" + a + "\" (style solid|dash|dot|dashdot|dashdotdot|alternate|user=ON,OFF,..., cap roundcap|squarecap|flatcap, join roundjoin|beveljoin|miterjoin, or #RRGGBB)");
       }
-      pen_ = p;
+      if (p.style == PenStyle::Alternate && p.width > 1) Fail("the alternate style is for cosmetic pens (width 0 or 1)");
+      SetState([&](DrawState& s) { s.pen = p; });
     } else if (cmd == "brush") {
       Count(w, 2, 4, "brush null | brush solid #RRGGBB | brush hatch STYLE #RRGGBB | brush image FILE.png");
       Brush b;
@@ -231,16 +251,19 @@ class Parser {
           break;
         case BrushKind::Image: Count(w, 3, 3, "brush image FILE.png"); b.image = File(w[2]); break;
       }
-      brush_ = b;
+      SetState([&](DrawState& s) { s.brush = b; });
     } else if (cmd == "fillmode") {
       Count(w, 2, 2, "fillmode alternate|winding");
-      fillMode_ = Keyword<FillMode>(w[1], {{"alternate", FillMode::Alternate}, {"winding", FillMode::Winding}}, "fill mode");
+      const FillMode mode = Keyword<FillMode>(w[1], {{"alternate", FillMode::Alternate}, {"winding", FillMode::Winding}}, "fill mode");
+      SetState([&](DrawState& s) { s.fillMode = mode; });
     } else if (cmd == "font") {
       Count(w, 3, 7, "font \"FACE\" SIZE [WEIGHT] [italic] [#RRGGBB] [escapement=TENTHS]");
       Font f;
       if (w[1].empty()) Fail("font face is empty");
       f.face = w[1];
-      if (qv::U16FromUtf8(f.face).size() > 31) Fail("font face is longer than 31 characters");
+      if (qv::U16FromUtf8(f.face).size() > kMaxFaceNameChars) {
+        Fail("font face is longer than " + std::to_string(kMaxFaceNameChars) + " characters");
+      }
       f.size = static_cast<std::int32_t>(Integer(w[2], 1, 20000, "font size"));
       for (std::size_t i = 3; i < w.size(); ++i) {
         const std::string& a = w[i];
@@ -249,7 +272,7 @@ class Parser {
         else if (a.rfind("escapement=", 0) == 0) f.escapement = static_cast<std::int32_t>(Integer(a.substr(11), -3600, 3600, "escapement"));
         else f.weight = static_cast<std::int32_t>(Integer(a, 100, 900, "font weight"));
       }
-      font_ = f;
+      SetState([&](DrawState& s) { s.font = f; });
     } else if (cmd == "text") {
       if (w.size() < 4 || !quoted[3]) Fail("usage: text X Y \"TEXT\" [advances A1 A2 ...]");
       c.op = Op::Text;
@@ -283,40 +306,53 @@ class Parser {
     } else if (cmd == "beginpath") {
       Count(w, 1, 1, "beginpath");
       inPath_ = true;
-      path_ = Path{};
+      building_ = Path{};
+      path_.reset();
     } else if (cmd == "moveto" || cmd == "lineto") {
       if (!inPath_) Fail("\"" + cmd + "\" outside a path (start one with beginpath)");
       Count(w, 3, 3, cmd == "moveto" ? "moveto X Y" : "lineto X Y");
-      if (cmd == "lineto" && path_.segments.empty()) Fail("lineto before the first moveto");
-      path_.segments.push_back({cmd == "moveto" ? PathSegment::Move : PathSegment::Line, {{Coord(w[1]), Coord(w[2])}}});
+      if (cmd == "lineto" && building_.segments.empty()) Fail("lineto before the first moveto");
+      Segment();
+      building_.segments.push_back({cmd == "moveto" ? PathSegment::Move : PathSegment::Line, {{Coord(w[1]), Coord(w[2])}}});
     } else if (cmd == "bezierto") {
       if (!inPath_) Fail("\"bezierto\" outside a path (start one with beginpath)");
       Count(w, 7, 7, "bezierto X1 Y1 X2 Y2 X3 Y3");
-      if (path_.segments.empty()) Fail("bezierto before the first moveto");
+      if (building_.segments.empty()) Fail("bezierto before the first moveto");
       auto pts = ParsePoints(w, 1);
-      path_.segments.push_back({PathSegment::Bezier, {pts[0], pts[1], pts[2]}});
+      Segment();
+      building_.segments.push_back({PathSegment::Bezier, {pts[0], pts[1], pts[2]}});
     } else if (cmd == "close") {
       if (!inPath_) Fail("\"close\" outside a path (start one with beginpath)");
       Count(w, 1, 1, "close");
-      if (path_.segments.empty()) Fail("close before the first moveto");
-      path_.segments.push_back({PathSegment::Close, {}});
+      if (building_.segments.empty()) Fail("close before the first moveto");
+      Segment();
+      building_.segments.push_back({PathSegment::Close, {}});
     } else if (cmd == "endpath") {
       if (!inPath_) Fail("endpath without beginpath");
       Count(w, 1, 1, "endpath");
-      if (path_.segments.size() > kMaxPoints) Fail("path has too many segments (at most 65536)");
       inPath_ = false;
-      havePath_ = !path_.segments.empty();
+      if (!building_.segments.empty()) path_ = std::make_shared<const Path>(std::move(building_));
+      building_ = Path{};
     } else if (cmd == "stroke" || cmd == "fill" || cmd == "strokefill") {
       Count(w, 1, 1, cmd.c_str());
-      if (!havePath_) Fail("\"" + cmd + "\" without a path (beginpath ... endpath)");
+      if (!path_) Fail("\"" + cmd + "\" without a path (beginpath ... endpath)");
       c.op = cmd == "stroke" ? Op::StrokePath : cmd == "fill" ? Op::FillPath : Op::StrokeFill;
       c.path = path_;
       Add(std::move(c));
-    } else if (cmd == "rectangle" || cmd == "ellipse" || cmd == "fillrect") {
+    } else if (cmd == "rectangle" || cmd == "ellipse") {
       Count(w, 5, 5, (cmd + " LEFT TOP RIGHT BOTTOM").c_str());
-      c.op = cmd == "rectangle" ? Op::Rectangle : cmd == "ellipse" ? Op::Ellipse : Op::FillRect;
+      c.op = cmd == "rectangle" ? Op::Rectangle : Op::Ellipse;
       c.rect = ParseRect(w, 1);
-      if (c.op == Op::Ellipse) c.path = EllipsePath(c.rect);
+      if (c.op == Op::Ellipse) c.path = std::make_shared<const Path>(EllipsePath(c.rect));
+      Add(std::move(c));
+    } else if (cmd == "fillrect") {
+      if (w.size() != 5 && w.size() != 7) Fail("usage: fillrect LEFT TOP RIGHT BOTTOM [rop HEX]");
+      c.op = Op::FillRect;
+      c.rect = ParseRect(w, 1);
+      if (w.size() == 7) {
+        c.rop = Rop(w, 5);
+        if (RopReadsSource(*c.rop)) Fail("raster operation " + w[6] + " reads a source; fillrect has none (use image)");
+      }
       Add(std::move(c));
     } else if (cmd == "paint") {
       Count(w, 1, 1, "paint");
@@ -324,19 +360,28 @@ class Parser {
       Add(std::move(c));
     } else if (cmd == "clip") {
       if (w.size() < 2) Fail("usage: clip none | clip rect L T R B [L T R B ...] | clip path");
+      const Clip* now = state_->clip.get();
       if (w[1] == "none") {
         Count(w, 2, 2, "clip none");
-        clipRects_.clear();
-        clipPath_.reset();
+        SetState([&](DrawState& s) { s.clip.reset(); });
       } else if (w[1] == "rect") {
         if (w.size() < 6 || (w.size() - 2) % 4 != 0) Fail("usage: clip rect L T R B [L T R B ...]");
-        clipRects_.clear();
-        for (std::size_t i = 2; i < w.size(); i += 4) clipRects_.push_back(ParseRect(w, i));
-        if (clipRects_.size() > 4096) Fail("too many clip rectangles (at most 4096)");
+        if ((w.size() - 2) / 4 > 4096) Fail("too many clip rectangles (at most 4096)");
+        auto clip = std::make_shared<Clip>();
+        for (std::size_t i = 2; i < w.size(); i += 4) clip->rects.push_back(ParseRect(w, i));
+        if (now) {
+          clip->path = now->path;
+          clip->pathFillMode = now->pathFillMode;
+        }
+        SetState([&](DrawState& s) { s.clip = std::move(clip); });
       } else if (w[1] == "path") {
         Count(w, 2, 2, "clip path");
-        if (!havePath_) Fail("\"clip path\" without a path (beginpath ... endpath)");
-        clipPath_ = path_;
+        if (!path_) Fail("\"clip path\" without a path (beginpath ... endpath)");
+        auto clip = std::make_shared<Clip>();
+        if (now) clip->rects = now->rects;
+        clip->path = path_;
+        clip->pathFillMode = state_->fillMode;
+        SetState([&](DrawState& s) { s.clip = std::move(clip); });
       } else {
         Fail("unknown clip \"" + w[1] + "\" (none, rect or path)");
       }
@@ -347,12 +392,11 @@ class Parser {
       if (w.size() == 4) {
         c.rect = {Coord(w[2]), Coord(w[3]), 0, 0};
       } else {
-        c.rect = ParseRect(w, 2);
+        // Right < left or bottom < top mirrors the image, as negative StretchBlt extents do.
+        c.rect = {Coord(w[2]), Coord(w[3]), Coord(w[4]), Coord(w[5])};
+        if (c.rect.right == c.rect.left || c.rect.bottom == c.rect.top) Fail("image rectangle has no width or no height");
         c.stretch = true;
-        if (w.size() == 8) {
-          if (w[6] != "rop") Fail("expected \"rop\", found \"" + w[6] + "\"");
-          c.rop = static_cast<std::uint32_t>(Integer(w[7], 0, 0xFFFF, "raster operation"));
-        }
+        if (w.size() == 8) c.rop = Rop(w, 6);
       }
       Add(std::move(c));
     } else if (cmd == "jpeg") {
@@ -379,24 +423,45 @@ class Parser {
 
   void Finish() {
     if (inPath_) Fail("path not ended (endpath missing)");
+    if (doc_.pages.empty() && doc_.prologue.empty()) {
+      Fail("the description has no page and no drawing command (a blank page is \"page A4\")");
+    }
     if (doc_.pages.empty()) doc_.pages.emplace_back();
   }
 
  private:
   void ResetState() {
-    pen_ = Pen{};
-    brush_ = Brush{};
-    font_ = Font{};
-    fillMode_ = FillMode::Alternate;
-    clipRects_.clear();
-    clipPath_.reset();
-    havePath_ = false;
+    state_ = std::make_shared<const DrawState>();
+    path_.reset();
+  }
+
+  // A state command: later commands share the new state; commands before keep theirs.
+  template <typename F>
+  void SetState(F change) {
+    auto next = std::make_shared<DrawState>(*state_);
+    change(*next);
+    state_ = std::move(next);
+  }
+
+  void Segment() {
+    if (building_.segments.size() >= kMaxPoints) Fail("path has too many segments (at most 65536)");
   }
 
   static std::string File(const std::string& f) {
     if (f.empty()) Fail("file name is empty");
+    if (f.size() > kMaxFileNameBytes) Fail("file name is longer than " + std::to_string(kMaxFileNameBytes) + " bytes");
     return f;
   }
+
+  // "rop HEX" at w[at]: a ROP4 whose two raster operations are the same, as BitBlt and
+  // StretchBlt hand them on (two different ones need a mask, which the format has not).
+  static std::uint32_t Rop(const std::vector<std::string>& w, std::size_t at) {
+    if (w[at] != "rop") Fail("expected \"rop\", found \"" + w[at] + "\"");
+    const auto rop = static_cast<std::uint32_t>(Integer(w[at + 1], 0, 0xFFFF, "raster operation"));
+    if ((rop >> 8) != (rop & 0xFF)) Fail("raster operation " + w[at + 1] + " must have two equal bytes (such as 0xCCCC)");
+    return rop;
+  }
+  static bool RopReadsSource(std::uint32_t rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
 
   void Add(Command c) {
     if (doc_.pages.empty()) doc_.pages.emplace_back();
@@ -411,31 +476,23 @@ class Parser {
   }
 
   Document& doc_;
-  Pen pen_;
-  Brush brush_;
-  Font font_;
-  FillMode fillMode_ = FillMode::Alternate;
-  std::vector<Rect> clipRects_;
-  std::optional<Path> clipPath_;
-  Path path_;
+  std::shared_ptr<const DrawState> state_ = std::make_shared<const DrawState>();
+  Path building_;                     // between beginpath and endpath
+  std::shared_ptr<const Path> path_;  // the current path, shared by the commands that use it
   bool inPath_ = false;
-  bool havePath_ = false;
 };
 
-}  // namespace
-
-bool ParseDocument(std::string_view text, Document& doc, ParseError& error) {
+// Plays the lines that next() hands out (false at the end) through the parser.
+template <typename NextLine>
+bool Parse(NextLine next, Document& doc, ParseError& error) {
   doc = Document{};
   Parser parser(doc);
   int lineNo = 0;
-  std::size_t pos = 0;
   try {
-    while (pos < text.size()) {
-      std::size_t end = text.find('\n', pos);
-      if (end == std::string_view::npos) end = text.size();
-      std::string_view line = text.substr(pos, end - pos);
-      pos = end + 1;
+    std::string_view line;
+    while (true) {
       ++lineNo;
+      if (!next(line)) break;
       if (line.find('\0') != std::string_view::npos) Fail("line holds a NUL byte");
       std::vector<bool> quoted;
       auto words = Words(line, quoted);
@@ -443,13 +500,73 @@ bool ParseDocument(std::string_view text, Document& doc, ParseError& error) {
       if (quoted[0]) Fail("a line starts with a command, not quoted text");
       parser.Line(words, quoted, lineNo);
     }
-    ++lineNo;
     parser.Finish();
   } catch (const Failure& f) {
     error = {lineNo, f.what};
     return false;
+  } catch (const std::bad_alloc&) {
+    error = {lineNo, "out of memory"};
+    return false;
   }
   return true;
+}
+
+[[noreturn]] void LineTooLong() {
+  Fail("line is longer than " + std::to_string(kMaxLineBytes >> 20) + " MiB");
+}
+
+}  // namespace
+
+bool ParseDocument(std::string_view text, Document& doc, ParseError& error) {
+  std::size_t pos = 0;
+  return Parse(
+      [&](std::string_view& line) {
+        if (pos >= text.size()) return false;
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        if (end - pos > kMaxLineBytes) LineTooLong();
+        line = text.substr(pos, end - pos);
+        pos = end + 1;
+        return true;
+      },
+      doc, error);
+}
+
+bool ParseDocument(std::istream& in, Document& doc, ParseError& error) {
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string buf;
+  std::size_t start = 0;    // where the next line starts in buf
+  std::size_t scanned = 0;  // buf before this holds no newline after start
+  bool end = false;
+  return Parse(
+      [&](std::string_view& line) {
+        while (true) {
+          const std::size_t nl = buf.find('\n', scanned);
+          if (nl != std::string::npos) {
+            if (nl - start > kMaxLineBytes) LineTooLong();
+            line = std::string_view(buf).substr(start, nl - start);
+            start = scanned = nl + 1;
+            return true;
+          }
+          if (buf.size() - start > kMaxLineBytes) LineTooLong();
+          if (end) {
+            if (start >= buf.size()) return false;
+            line = std::string_view(buf).substr(start);
+            start = scanned = buf.size();
+            return true;
+          }
+          buf.erase(0, start);
+          start = 0;
+          scanned = buf.size();
+          const std::size_t had = buf.size();
+          buf.resize(had + kChunk);
+          in.read(buf.data() + had, static_cast<std::streamsize>(kChunk));
+          buf.resize(had + static_cast<std::size_t>(in.gcount()));
+          if (in.bad()) Fail("the description cannot be read");
+          if (!in) end = true;
+        }
+      },
+      doc, error);
 }
 
 }  // namespace qv::host

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +27,7 @@ struct Rect {
   std::int32_t bottom = 0;
 };
 
-enum class PenStyle { Solid, Dash, Dot, DashDot, Alternate, Null };
+enum class PenStyle { Solid, Dash, Dot, DashDot, DashDotDot, Alternate, User, Null };
 enum class LineCap { Round, Square, Flat };
 enum class LineJoin { Round, Bevel, Miter };
 enum class BrushKind { Null, Solid, Hatch, Image };
@@ -38,6 +40,7 @@ struct Pen {
   LineCap cap = LineCap::Round;
   LineJoin join = LineJoin::Round;
   Colour colour = 0;
+  std::vector<std::uint32_t> dashes;  // User: on, off, on ... lengths in pixels
 };
 
 struct Brush {
@@ -66,6 +69,23 @@ struct Path {
   std::vector<PathSegment> segments;
 };
 
+// A clip as the description sets it: rectangles, a path, or both (their intersection).
+struct Clip {
+  std::vector<Rect> rects;           // empty: no rectangle clip
+  std::shared_ptr<const Path> path;  // null: no path clip
+  FillMode pathFillMode = FillMode::Alternate;  // the fill mode when the path was made the clip
+};
+
+// The state a command draws with. Commands share one state until a state command changes it,
+// so a document's memory stays proportional to its text.
+struct DrawState {
+  Pen pen;
+  Brush brush;
+  Font font;
+  FillMode fillMode = FillMode::Alternate;
+  std::shared_ptr<const Clip> clip;  // null: no clip (the whole page)
+};
+
 enum class Op {
   Text,         // DrvTextOut
   LineTo,       // DrvLineTo (cosmetic solid pen), else DrvStrokePath
@@ -76,7 +96,7 @@ enum class Op {
   StrokeFill,   // DrvStrokeAndFillPath of the current path
   Rectangle,    // DrvStrokeAndFillPath (or DrvFillPath with a null pen)
   Ellipse,      // DrvStrokeAndFillPath with four Béziers
-  FillRect,     // DrvBitBlt, PATCOPY
+  FillRect,     // DrvBitBlt, PATCOPY or the raster operation given
   Paint,        // DrvPaint over the clip
   Image,        // DrvCopyBits / DrvBitBlt / DrvStretchBlt / DrvStretchBltROP
   Jpeg,         // DrvQueryDeviceSupport, then DrvStretchBlt of a BMF_JPEG surface when allowed
@@ -87,22 +107,17 @@ enum class Op {
 struct Command {
   Op op = Op::Text;
   int line = 0;  // line of the description, for messages
-  // State at the time of the command.
-  Pen pen;
-  Brush brush;
-  Font font;
-  FillMode fillMode = FillMode::Alternate;
-  std::vector<Rect> clipRects;            // empty: no clip (whole page)
-  std::optional<Path> clipPath;           // clip to a path (intersected with clipRects)
+  std::shared_ptr<const DrawState> state;  // never null
   // Operands.
   std::vector<Point> points;              // LineTo, Polyline, Beziers, Text origin (points[0])
-  Rect rect;                              // Rectangle, Ellipse, FillRect, Image, Jpeg
-  Path path;                              // StrokePath, FillPath, StrokeFill
+  Rect rect;                              // Rectangle, Ellipse, FillRect, Jpeg; Image: the destination,
+                                          // right < left or bottom < top mirrors
+  std::shared_ptr<const Path> path;       // StrokePath, FillPath, StrokeFill, Ellipse
   std::u16string text;
   std::vector<std::int32_t> advances;     // optional per-glyph advances
   std::string file;                       // Image, Jpeg
   bool stretch = false;                   // Image: destination given as a rectangle
-  std::optional<std::uint32_t> rop;       // Image: raster operation (ROP4)
+  std::optional<std::uint32_t> rop;       // Image, FillRect: raster operation (ROP4, both bytes equal)
   std::uint32_t escape = 0;               // Escape, QueryEscape
   std::vector<std::uint8_t> data;         // Escape input
 };
@@ -129,9 +144,19 @@ struct ParseError {
   std::string Message() const { return "line " + std::to_string(line) + ": " + what; }
 };
 
+// Limits of the format. A longer line is refused as soon as it is seen to be longer, without
+// reading the rest of it (the longest lines the other limits allow are well under it).
+inline constexpr std::size_t kMaxLineBytes = 4u << 20;
+inline constexpr std::size_t kMaxDocumentNameChars = 259;  // what the driver keeps of it
+inline constexpr std::size_t kMaxFileNameBytes = 4095;     // a Linux path
+inline constexpr std::size_t kMaxFaceNameChars = 31;       // LOGFONT's face name field
+
 // Parses a description. Returns false with the first error; the document is then incomplete.
-// A description without a page command gets one default page.
+// A description without a page command gets one default page; one without any command (empty,
+// or only comments) is refused, as it is more likely a mistake than a wish for a blank page.
 bool ParseDocument(std::string_view text, Document& doc, ParseError& error);
+// The same from a stream, read a piece at a time: memory stays near the document's own size.
+bool ParseDocument(std::istream& in, Document& doc, ParseError& error);
 
 // The format's reference, for --help.
 const char* FormatHelp();

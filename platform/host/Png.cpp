@@ -2,16 +2,22 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <random>
+
+#include "ImageFile.h"
 
 namespace qv::host {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 struct ReadState {
   png_structp png = nullptr;
@@ -43,19 +49,25 @@ bool Decode(std::FILE* f, ReadState& s, Image& img, std::vector<png_bytep>& rows
   if (type == PNG_COLOR_TYPE_GRAY && depth == 1) {
     img.bpp = 1;
     img.palette = {0x000000, 0xFFFFFF};
+  } else if (type == PNG_COLOR_TYPE_GRAY && depth == 4) {
+    img.bpp = 4;
+    for (std::uint32_t i = 0; i < 16; ++i) img.palette.push_back(i * 0x111111);
   } else if (type == PNG_COLOR_TYPE_GRAY) {
     if (depth < 8) png_set_expand_gray_1_2_4_to_8(s.png);
     img.bpp = 8;
     for (std::uint32_t i = 0; i < 256; ++i) img.palette.push_back(i << 16 | i << 8 | i);
   } else if (type == PNG_COLOR_TYPE_PALETTE) {
-    if (depth < 8) png_set_packing(s.png);
-    img.bpp = 8;
+    // PNG packs 1- and 4-bit samples leftmost first, as DIB rows do.
+    if (depth == 2) png_set_packing(s.png);
+    img.bpp = depth == 1 ? 1 : depth == 4 ? 4 : 8;
     png_colorp pal = nullptr;
     int count = 0;
     if (png_get_PLTE(s.png, s.info, &pal, &count) == 0) png_error(s.png, "palette image without a palette");
     for (int i = 0; i < count; ++i) {
       img.palette.push_back(std::uint32_t(pal[i].red) << 16 | std::uint32_t(pal[i].green) << 8 | pal[i].blue);
     }
+    // Samples past a short palette show black, as in other readers.
+    img.palette.resize(std::size_t(1) << img.bpp, 0);
   } else {
     if (type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(s.png);
     png_set_bgr(s.png);
@@ -79,11 +91,8 @@ bool Decode(std::FILE* f, ReadState& s, Image& img, std::vector<png_bytep>& rows
 }  // namespace
 
 bool ReadPng(const std::string& path, Image& image, std::string& error) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) {
-    error = "cannot open " + path;
-    return false;
-  }
+  FilePtr f = OpenRegularFile(path, error);
+  if (!f) return false;
   ReadState s;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, OnError, OnWarning);
   if (s.png) s.info = png_create_info_struct(s.png);
@@ -102,6 +111,91 @@ bool ReadPng(const std::string& path, Image& image, std::string& error) {
   }
   image = std::move(img);
   return true;
+}
+
+namespace {
+
+struct WriteState {
+  std::string message;
+};
+
+void OnWriteError(png_structp png, png_const_charp msg) {
+  static_cast<WriteState*>(png_get_error_ptr(png))->message = msg ? msg : "PNG encoder failure";
+  png_longjmp(png, 1);
+}
+
+bool Encode(std::FILE* f, png_structp png, png_infop info, std::uint32_t width, std::uint32_t height,
+            std::size_t stride, const std::uint8_t* bgr, bool fast) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, f);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (fast) {
+    // Pages are mostly flat colour: row filters buy little there, and level 1 is several
+    // times faster than the default.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  }
+  png_write_info(png, info);
+  png_set_bgr(png);
+  for (std::uint32_t y = 0; y < height; ++y) png_write_row(png, bgr + std::size_t(y) * stride);
+  png_write_end(png, info);
+  return true;
+}
+
+// A new file beside `path` under a random name, created exclusively (never through a link
+// planted there); its permissions follow the umask.
+int CreateBeside(const std::string& path, std::string& tmp) {
+  std::random_device rd;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%08x%08x.tmp", rd(), rd());
+    tmp = path + suffix;
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& path, std::uint32_t width, std::uint32_t height, std::size_t stride,
+              const std::uint8_t* bgr, bool fast, std::string& error) {
+  std::string tmp;
+  const int fd = CreateBeside(path, tmp);
+  if (fd < 0) {
+    error = "cannot write " + path + " (" + std::strerror(errno) + ")";
+    return false;
+  }
+  FilePtr f(::fdopen(fd, "wb"));
+  if (!f) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    error = "cannot write " + path;
+    return false;
+  }
+  WriteState state;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnWriteError, OnWarning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = png && info && Encode(f.get(), png, info, width, height, stride, bgr, fast);
+  png_destroy_write_struct(&png, &info);
+  std::string why = ok ? "" : state.message.empty() ? "out of memory" : state.message;
+  if (ok && (std::fflush(f.get()) != 0 || ::fsync(::fileno(f.get())) != 0)) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  if (std::fclose(f.release()) != 0 && ok) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    why = std::strerror(errno);
+  }
+  if (ok) return true;
+  ::unlink(tmp.c_str());
+  error = "cannot write " + path + " (" + why + ")";
+  return false;
 }
 
 }  // namespace qv::host

@@ -8,6 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "GdiObjects.h"
+#include "ImageFile.h"
+#include "Jpeg.h"
 #include "Png.h"
 #include "platform/ddi.h"
 #include "platform/ddi_build.h"
@@ -62,9 +65,9 @@ class Player {
       case Op::LineTo: Line(c); break;
       case Op::Polyline: Stroke(c, PolyPath(c.points, PT_LINETO)); break;
       case Op::Beziers: Stroke(c, PolyPath(c.points, PT_BEZIERTO)); break;
-      case Op::StrokePath: Stroke(c, MakePath(c.path)); break;
-      case Op::FillPath: Fill(c, MakePath(c.path)); break;
-      case Op::StrokeFill: StrokeFill(c, MakePath(c.path)); break;
+      case Op::StrokePath: Stroke(c, MakePath(*c.path)); break;
+      case Op::FillPath: Fill(c, MakePath(*c.path)); break;
+      case Op::StrokeFill: StrokeFill(c, MakePath(*c.path)); break;
       case Op::Rectangle: {
         Path p;
         p.segments = {{PathSegment::Move, {{c.rect.left, c.rect.top}}},
@@ -75,7 +78,7 @@ class Player {
         StrokeFill(c, MakePath(p));
         break;
       }
-      case Op::Ellipse: StrokeFill(c, MakePath(c.path)); break;
+      case Op::Ellipse: StrokeFill(c, MakePath(*c.path)); break;
       case Op::FillRect: FillRect(c); break;
       case Op::Paint: Paint(c); break;
       case Op::Image: Image(c); break;
@@ -88,6 +91,10 @@ class Player {
     if (opt_.trace) std::fprintf(stderr, "qvprint: %s\n", call);
   }
 
+  void Warn(const Command& c, const std::string& what) {
+    std::fprintf(stderr, "qvprint: %s: line %d: %s\n", opt_.source.c_str(), c.line, what.c_str());
+  }
+
   [[noreturn]] static void Fail(const Command& c, const std::string& what) {
     throw Failure{"line " + std::to_string(c.line) + ": " + what};
   }
@@ -96,44 +103,39 @@ class Player {
     if (!ok) Fail(c, std::string(call) + " failed");
   }
 
+  std::string File(const std::string& name) const { return ResolveFile(opt_.documentDir, name); }
+
+  // The clip GDI hands the driver: the region of the clip's rectangles and path. Commands that
+  // share a clip share its region.
   qv::ddi::Ptr<CLIPOBJ> Clip(const Command& c) {
     const RECTL page{0, 0, surf_->sizlBitmap.cx, surf_->sizlBitmap.cy};
-    if (c.clipPath) {
-      // A path clip as GDI hands it: the region of the path's bounds, rectangles of the
-      // figure's bounding box (the engine's region maker is not part of the host).
-      RECTL b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-      for (const auto& s : c.clipPath->segments) {
-        const int n = s.kind == PathSegment::Bezier ? 3 : s.kind == PathSegment::Close ? 0 : 1;
-        for (int i = 0; i < n; ++i) {
-          b.left = std::min<LONG>(b.left, s.pts[i].x);
-          b.top = std::min<LONG>(b.top, s.pts[i].y);
-          b.right = std::max<LONG>(b.right, s.pts[i].x);
-          b.bottom = std::max<LONG>(b.bottom, s.pts[i].y);
-        }
-      }
-      return qv::ddi::MakeClip(std::span<const RECTL>(&b, 1));
+    const auto& clip = c.state->clip;
+    if (!clip) return qv::ddi::MakeTrivialClip(page);
+    if (clip != clipOf_) {
+      clipOf_.reset();
+      region_ = MakeClipRegion(*clip, page.right, page.bottom);
+      if (!region_) Fail(c, "the clip region cannot be made");
+      clipOf_ = clip;
     }
-    if (c.clipRects.empty()) return qv::ddi::MakeTrivialClip(page);
-    std::vector<RECTL> rects;
-    for (const auto& r : c.clipRects) rects.push_back({r.left, r.top, r.right, r.bottom});
-    return qv::ddi::MakeClip(rects);
+    return qv::ddi::MakeClip(region_.get());
   }
 
   qv::ddi::Ptr<BRUSHOBJ> Brush(const Command& c) {
-    switch (c.brush.kind) {
+    const auto& brush = c.state->brush;
+    switch (brush.kind) {
       case BrushKind::Null: return nullptr;
-      case BrushKind::Solid: return qv::ddi::MakeSolidBrush(c.brush.colour);
+      case BrushKind::Solid: return qv::ddi::MakeSolidBrush(brush.colour);
       case BrushKind::Hatch:
-        return qv::ddi::MakeHatchBrush(surf_, static_cast<ULONG>(c.brush.hatch), c.brush.colour, 0xFFFFFF);
+        return qv::ddi::MakeHatchBrush(surf_, static_cast<ULONG>(brush.hatch), brush.colour, 0xFFFFFF);
       case BrushKind::Image: {
         // The pattern bitmap uses the image's bits in place: they stay until the next command.
         auto img = std::make_unique<qv::host::Image>();
         std::string err;
-        if (!ReadPng(opt_.documentDir + "/" + c.brush.image, *img, err)) Fail(c, err);
+        if (!ReadPng(File(brush.image), *img, err)) Fail(c, err);
         auto bm = MakeBitmap(*img);
-        auto brush = qv::ddi::MakePatternBrush(surf_, bm.release(), XlateFor(*img));
+        auto pattern = qv::ddi::MakePatternBrush(surf_, bm.release(), XlateFor(*img));
         patterns_.push_back(std::move(img));
-        return brush;
+        return pattern;
       }
     }
     return nullptr;
@@ -172,14 +174,17 @@ class Player {
     return MakePath(p);
   }
 
-  // Pen attributes as GDI passes them: cosmetic for widths 0 and 1, geometric above.
+  // Pen attributes as GDI passes them: cosmetic for widths 0 and 1, geometric above. Geometric
+  // dashes are in pixels, in units of the pen's width as GDI makes them; cosmetic ones in style
+  // steps.
   struct LineStyle {
     LINEATTRS la{};
     std::vector<FLOAT_LONG> style;
   };
-  LineStyle LineAttrs(const Pen& pen) {
+  static LineStyle LineAttrs(const Pen& pen) {
     LineStyle l;
-    if (pen.width > 1) {
+    const bool geometric = pen.width > 1;
+    if (geometric) {
       l.la.fl = LA_GEOMETRIC;
       l.la.elWidth.e = static_cast<FLOAT>(pen.width);
     } else {
@@ -188,11 +193,10 @@ class Player {
     l.la.iJoin = pen.join == LineJoin::Round ? JOIN_ROUND : pen.join == LineJoin::Bevel ? JOIN_BEVEL : JOIN_MITER;
     l.la.iEndCap = pen.cap == LineCap::Round ? ENDCAP_ROUND : pen.cap == LineCap::Square ? ENDCAP_SQUARE : ENDCAP_BUTT;
     l.la.eMiterLimit = 10.0f;
-    const LONG unit = pen.width > 1 ? pen.width : 1;
-    auto add = [&](std::initializer_list<LONG> v) {
-      for (LONG x : v) {
+    auto add = [&](std::initializer_list<LONG> cosmetic, std::initializer_list<LONG> widths) {
+      for (LONG x : geometric ? widths : cosmetic) {
         FLOAT_LONG f{};
-        if (pen.width > 1) f.e = static_cast<FLOAT>(x * unit);
+        if (geometric) f.e = static_cast<FLOAT>(x * pen.width);
         else f.l = x;
         l.style.push_back(f);
       }
@@ -200,10 +204,19 @@ class Player {
     switch (pen.style) {
       case PenStyle::Solid:
       case PenStyle::Null: break;
-      case PenStyle::Dash: add({6, 2}); break;
-      case PenStyle::Dot: add({1, 1}); break;
-      case PenStyle::DashDot: add({3, 1, 1, 1}); break;
+      case PenStyle::Dash: add({6, 2}, {3, 1}); break;
+      case PenStyle::Dot: add({1, 1}, {1, 1}); break;
+      case PenStyle::DashDot: add({3, 1, 1, 1}, {3, 1, 1, 1}); break;
+      case PenStyle::DashDotDot: add({3, 1, 1, 1, 1, 1}, {3, 1, 1, 1, 1, 1}); break;
       case PenStyle::Alternate: l.la.fl |= LA_ALTERNATE; break;
+      case PenStyle::User:
+        for (std::uint32_t d : pen.dashes) {
+          FLOAT_LONG f{};
+          if (geometric) f.e = static_cast<FLOAT>(d);
+          else f.l = static_cast<LONG>(d);
+          l.style.push_back(f);
+        }
+        break;
     }
     if (!l.style.empty()) {
       l.la.fl |= LA_STYLED;
@@ -214,42 +227,44 @@ class Player {
   }
 
   static FLONG FillOptions(const Command& c) {
-    return c.fillMode == FillMode::Winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
+    return c.state->fillMode == FillMode::Winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
   }
 
   void Line(const Command& c) {
-    if (c.pen.style == PenStyle::Null) return;
-    if (c.pen.width > 1 || c.pen.style != PenStyle::Solid) {
+    const Pen& pen = c.state->pen;
+    if (pen.style == PenStyle::Null) return;
+    if (pen.width > 1 || pen.style != PenStyle::Solid) {
       Stroke(c, PolyPath(c.points, PT_LINETO));
       return;
     }
     auto fn = Fn<PFN_DrvLineTo>(dev_, INDEX_DrvLineTo);
     if (!fn) return Stroke(c, PolyPath(c.points, PT_LINETO));
     auto clip = Clip(c);
-    auto pen = qv::ddi::MakeSolidBrush(c.pen.colour);
+    auto brush = qv::ddi::MakeSolidBrush(pen.colour);
     const auto& a = c.points[0];
     const auto& b = c.points[1];
     RECTL bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
     Trace("DrvLineTo");
-    Check(c, fn(surf_, clip.get(), pen.get(), a.x, a.y, b.x, b.y, &bounds, kCopyPen), "DrvLineTo");
+    Check(c, fn(surf_, clip.get(), brush.get(), a.x, a.y, b.x, b.y, &bounds, kCopyPen), "DrvLineTo");
   }
 
   void Stroke(const Command& c, qv::ddi::Ptr<PATHOBJ> path) {
-    if (c.pen.style == PenStyle::Null) return;
+    const Pen& pen = c.state->pen;
+    if (pen.style == PenStyle::Null) return;
     if (!path) Fail(c, "the path cannot be made");
     auto fn = Fn<PFN_DrvStrokePath>(dev_, INDEX_DrvStrokePath);
     if (!fn) return;
     auto clip = Clip(c);
-    auto pen = qv::ddi::MakeSolidBrush(c.pen.colour);
+    auto brush = qv::ddi::MakeSolidBrush(pen.colour);
     auto xform = qv::ddi::MakeXform(XFORML{1, 0, 0, 1, 0, 0});
-    auto l = LineAttrs(c.pen);
+    auto l = LineAttrs(pen);
     POINTL org{0, 0};
     Trace("DrvStrokePath");
-    Check(c, fn(surf_, path.get(), clip.get(), xform.get(), pen.get(), &org, &l.la, kCopyPen), "DrvStrokePath");
+    Check(c, fn(surf_, path.get(), clip.get(), xform.get(), brush.get(), &org, &l.la, kCopyPen), "DrvStrokePath");
   }
 
   void Fill(const Command& c, qv::ddi::Ptr<PATHOBJ> path) {
-    if (c.brush.kind == BrushKind::Null) return;
+    if (c.state->brush.kind == BrushKind::Null) return;
     if (!path) Fail(c, "the path cannot be made");
     auto fn = Fn<PFN_DrvFillPath>(dev_, INDEX_DrvFillPath);
     if (!fn) return;
@@ -261,36 +276,41 @@ class Player {
   }
 
   void StrokeFill(const Command& c, qv::ddi::Ptr<PATHOBJ> path) {
-    if (c.pen.style == PenStyle::Null) return Fill(c, std::move(path));
-    if (c.brush.kind == BrushKind::Null) return Stroke(c, std::move(path));
+    const Pen& pen = c.state->pen;
+    if (pen.style == PenStyle::Null) return Fill(c, std::move(path));
+    if (c.state->brush.kind == BrushKind::Null) return Stroke(c, std::move(path));
     if (!path) Fail(c, "the path cannot be made");
     auto fn = Fn<PFN_DrvStrokeAndFillPath>(dev_, INDEX_DrvStrokeAndFillPath);
     if (!fn) return;
     auto clip = Clip(c);
-    auto pen = qv::ddi::MakeSolidBrush(c.pen.colour);
+    auto penBrush = qv::ddi::MakeSolidBrush(pen.colour);
     auto brush = Brush(c);
     auto xform = qv::ddi::MakeXform(XFORML{1, 0, 0, 1, 0, 0});
-    auto l = LineAttrs(c.pen);
+    auto l = LineAttrs(pen);
     POINTL org{0, 0};
     Trace("DrvStrokeAndFillPath");
-    Check(c, fn(surf_, path.get(), clip.get(), xform.get(), pen.get(), &l.la, brush.get(), &org, kCopyPen, FillOptions(c)),
+    Check(c, fn(surf_, path.get(), clip.get(), xform.get(), penBrush.get(), &l.la, brush.get(), &org, kCopyPen, FillOptions(c)),
           "DrvStrokeAndFillPath");
   }
 
+  static bool RopReadsPattern(ROP4 rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
+
   void FillRect(const Command& c) {
-    if (c.brush.kind == BrushKind::Null) return;
+    const ROP4 rop = c.rop.value_or(kPatCopy);
+    if (RopReadsPattern(rop) && c.state->brush.kind == BrushKind::Null) return;
     auto fn = Fn<PFN_DrvBitBlt>(dev_, INDEX_DrvBitBlt);
     if (!fn) return;
     auto clip = Clip(c);
-    auto brush = Brush(c);
+    auto brush = RopReadsPattern(rop) ? Brush(c) : nullptr;
     RECTL r{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom};
     POINTL org{0, 0};
     Trace("DrvBitBlt");
-    Check(c, fn(surf_, nullptr, nullptr, clip.get(), nullptr, &r, nullptr, nullptr, brush.get(), &org, kPatCopy), "DrvBitBlt");
+    Check(c, fn(surf_, nullptr, nullptr, clip.get(), nullptr, &r, nullptr, nullptr, brush.get(), brush ? &org : nullptr, rop),
+          "DrvBitBlt");
   }
 
   void Paint(const Command& c) {
-    if (c.brush.kind == BrushKind::Null) return;
+    if (c.state->brush.kind == BrushKind::Null) return;
     auto fn = Fn<PFN_DrvPaint>(dev_, INDEX_DrvPaint);
     if (!fn) return;
     auto clip = Clip(c);
@@ -306,7 +326,7 @@ class Player {
   using Bitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
 
   static Bitmap MakeBitmap(qv::host::Image& img) {
-    const ULONG fmt = img.bpp == 1 ? BMF_1BPP : img.bpp == 8 ? BMF_8BPP : BMF_24BPP;
+    const ULONG fmt = img.bpp == 1 ? BMF_1BPP : img.bpp == 4 ? BMF_4BPP : img.bpp == 8 ? BMF_8BPP : BMF_24BPP;
     SIZEL size{static_cast<LONG>(img.width), static_cast<LONG>(img.height)};
     return Bitmap(EngCreateBitmap(size, static_cast<LONG>(img.stride), fmt, BMF_TOPDOWN, img.bits.data()));
   }
@@ -327,7 +347,14 @@ class Player {
   void Image(const Command& c) {
     qv::host::Image img;
     std::string err;
-    if (!ReadPng(opt_.documentDir + "/" + c.file, img, err)) Fail(c, err);
+    if (!ReadPng(File(c.file), img, err)) Fail(c, err);
+    DrawImage(c, img, c.stretch, c.rop);
+  }
+
+  // An image at its own size (DrvCopyBits), or into c.rect: DrvBitBlt at its own size, else
+  // DrvStretchBlt(ROP). A mirrored destination reaches the driver unordered, as GDI hands a
+  // StretchBlt with negative extents on.
+  void DrawImage(const Command& c, qv::host::Image& img, bool stretch, std::optional<std::uint32_t> rop) {
     auto bm = MakeBitmap(img);
     SURFOBJ* src = bm ? EngLockSurface(reinterpret_cast<HSURF>(bm.get())) : nullptr;
     if (!src) Fail(c, "cannot make a bitmap of " + c.file);
@@ -339,11 +366,14 @@ class Player {
     auto xlate = XlateFor(img);
     const LONG w = static_cast<LONG>(img.width);
     const LONG h = static_cast<LONG>(img.height);
-    RECTL dst{c.rect.left, c.rect.top, c.stretch ? c.rect.right : c.rect.left + w, c.stretch ? c.rect.bottom : c.rect.top + h};
+    RECTL dst{c.rect.left, c.rect.top, stretch ? c.rect.right : c.rect.left + w, stretch ? c.rect.bottom : c.rect.top + h};
     RECTL srcRect{0, 0, w, h};
     POINTL origin{0, 0};
     const bool sameSize = dst.right - dst.left == w && dst.bottom - dst.top == h;
-    if (!c.stretch) {
+    const ROP4 rop4 = rop.value_or(kSrcCopy);
+    auto brush = RopReadsPattern(rop4) ? Brush(c) : nullptr;
+    POINTL brushOrg{0, 0};
+    if (!stretch) {
       auto fn = Fn<PFN_DrvCopyBits>(dev_, INDEX_DrvCopyBits);
       if (!fn) return;
       Trace("DrvCopyBits");
@@ -352,40 +382,46 @@ class Player {
       auto fn = Fn<PFN_DrvBitBlt>(dev_, INDEX_DrvBitBlt);
       if (!fn) return;
       Trace("DrvBitBlt");
-      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &dst, &origin, nullptr, nullptr, nullptr, c.rop.value_or(kSrcCopy)),
+      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &dst, &origin, nullptr, brush.get(), brush ? &brushOrg : nullptr, rop4),
             "DrvBitBlt");
-    } else if (c.rop) {
+    } else if (rop) {
       auto fn = Fn<PFN_DrvStretchBltROP>(dev_, INDEX_DrvStretchBltROP);
       if (!fn) return;
-      auto brush = Brush(c);
       COLORADJUSTMENT ca{};
       Trace("DrvStretchBltROP");
-      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &ca, &origin, &dst, &srcRect, nullptr, kColorOnColor,
-                  brush.get(), *c.rop),
+      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor,
+                  brush.get(), *rop),
             "DrvStretchBltROP");
     } else {
       auto fn = Fn<PFN_DrvStretchBlt>(dev_, INDEX_DrvStretchBlt);
       if (!fn) return;
       COLORADJUSTMENT ca{};
       Trace("DrvStretchBlt");
-      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &ca, &origin, &dst, &srcRect, nullptr, kColorOnColor),
+      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor),
             "DrvStretchBlt");
     }
   }
 
-  // JPEG data reaches the driver only when it says it takes it; GDI would decode it otherwise,
-  // which the host does not (the image is then left out, and said so).
+  // JPEG data reaches the driver as it is when the driver says it takes it. Otherwise the host
+  // decodes it, as an application would, and draws the pixels; data it cannot decode either is
+  // left out, and said so.
   void Jpeg(const Command& c) {
-    std::ifstream in(opt_.documentDir + "/" + c.file, std::ios::binary);
-    if (!in) Fail(c, "cannot read " + c.file);
-    std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), {});
-    if (data.empty() || data.size() > (64u << 20)) Fail(c, c.file + " is empty or larger than 64 MiB");
+    std::vector<BYTE> data;
+    std::string err;
+    if (!ReadRegularFile(File(c.file), kMaxJpegBytes, data, err)) Fail(c, err);
     auto query = Fn<PFN_DrvQueryDeviceSupport>(dev_, INDEX_DrvQueryDeviceSupport);
     auto xlate = qv::ddi::MakeXlate({}, PAL_BGR, PAL_RGB);
     auto xform = qv::ddi::MakeXform(XFORML{1, 0, 0, 1, 0, 0});
     Trace("DrvQueryDeviceSupport");
-    if (!query || !query(surf_, xlate.get(), xform.get(), QDS_CHECKJPEGFORMAT, static_cast<ULONG>(data.size()), data.data(), 0, nullptr)) {
-      if (opt_.trace) std::fprintf(stderr, "qvprint: line %d: the driver does not take %s; left out\n", c.line, c.file.c_str());
+    if (data.empty() || !query ||
+        !query(surf_, xlate.get(), xform.get(), QDS_CHECKJPEGFORMAT, static_cast<ULONG>(data.size()), data.data(), 0, nullptr)) {
+      qv::host::Image img;
+      if (!DecodeJpeg(data, img, err)) {
+        Warn(c, c.file + " is not JPEG data that can be drawn (" + err + "); left out");
+        return;
+      }
+      if (opt_.trace) std::fprintf(stderr, "qvprint: line %d: the driver does not take %s; drawn decoded\n", c.line, c.file.c_str());
+      DrawImage(c, img, true, std::nullopt);
       return;
     }
     SIZEL size{c.rect.right - c.rect.left, c.rect.bottom - c.rect.top};
@@ -412,22 +448,15 @@ class Player {
   void Text(const Command& c) {
     auto fn = Fn<PFN_DrvTextOut>(dev_, INDEX_DrvTextOut);
     if (!fn) return;
-    LOGFONTW lf{};
-    lf.lfHeight = -c.font.size;
-    lf.lfWeight = c.font.weight;
-    lf.lfItalic = c.font.italic ? 1 : 0;
-    lf.lfEscapement = c.font.escapement;
-    lf.lfOrientation = c.font.escapement;
-    const std::u16string face = qv::U16FromUtf8(c.font.face);
-    std::copy(face.begin(), face.end(), lf.lfFaceName);
-    auto font = qv::ddi::MakeFont(lf);
-    if (!font) Fail(c, "no font for \"" + c.font.face + "\"");
+    const Font& f = c.state->font;
+    auto font = qv::ddi::MakeFont(LogFontFor(f));
+    if (!font) Fail(c, "no font for \"" + f.face + "\"");
     std::vector<LONG> adv(c.advances.begin(), c.advances.end());
     POINTL origin{c.points[0].x, c.points[0].y};
     auto str = qv::ddi::MakeStr(c.text, font.get(), origin, adv);
     if (!str) Fail(c, "the text cannot be laid out");
     auto clip = Clip(c);
-    auto fore = qv::ddi::MakeSolidBrush(c.font.colour);
+    auto fore = qv::ddi::MakeSolidBrush(f.colour);
     POINTL org{0, 0};
     Trace("DrvTextOut");
     Check(c, fn(surf_, str.get(), font.get(), clip.get(), nullptr, nullptr, fore.get(), nullptr, &org, kCopyPen), "DrvTextOut");
@@ -437,6 +466,8 @@ class Player {
   SURFOBJ* surf_;
   const PrintOptions& opt_;
   std::vector<std::unique_ptr<qv::host::Image>> patterns_;  // bits of the current command's pattern brushes
+  std::shared_ptr<const qv::host::Clip> clipOf_;             // the clip region_ was made of
+  RegionPtr region_;
 };
 
 struct Printer {
@@ -677,6 +708,19 @@ bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
 
 bool PrintDocument(const Document& doc, const PrintOptions& options, std::string& error) {
   return Run(doc, options, error);
+}
+
+bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& error) {
+  Printer p;
+  std::u16string name = printer;
+  if (!OpenPrinterW(name.data(), &p.h, nullptr)) {
+    error = "cannot open the printer \"" + qv::Utf8FromU16(name) + "\"";
+    return false;
+  }
+  const std::vector<BYTE> devmode = JobDevMode(p.h, Page{});
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  dpi = dm->dmPrintQuality > 0 ? dm->dmPrintQuality : (dm->dmFields & DM_YRESOLUTION) && dm->dmYResolution > 0 ? dm->dmYResolution : 600;
+  return true;
 }
 
 }  // namespace qv::host

@@ -13,11 +13,15 @@ struct PrintOptions {
   std::string driver;            // graphics library: a Linux path, or a DLL name in the driver directory
   std::string output;            // Linux path of the job's output file
   std::string documentDir;       // Linux folder that image names are relative to
+  std::string source = "built-in sample";  // the description in messages (its file name)
   bool trace = false;            // say each DDI call on stderr
 };
 
 // Prints the document. On failure returns false with a message, and the output file is not
 // written (the spooler keeps the job's bytes in a temporary file until EndDocPrinter).
 bool PrintDocument(const Document& doc, const PrintOptions& options, std::string& error);
+
+// The resolution the printer's DEVMODE asks for (its horizontal one), for reference pages.
+bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& error);
 
 }  // namespace qv::host

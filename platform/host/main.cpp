@@ -1,17 +1,18 @@
 // qvprint: the print host. Plays an application, GDI and the spooler for a printer-graphics
 // library, so that the driver prints on Linux.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Document.h"
 #include "Install.h"
 #include "Print.h"
+#include "Reference.h"
 #include "platform/text.h"
 
 namespace {
@@ -25,6 +26,11 @@ constexpr const char* kUsage =
     "Options:\n"
     "  -o FILE          write the job to FILE (default: qvprint.out); written whole at the end\n"
     "                   of the job, never on error\n"
+    "  --reference OUT.png  draw the document straight through the platform's GDI instead,\n"
+    "                   no driver in between, into OUT-1.png, OUT-2.png ... (24-bit RGB, white\n"
+    "                   paper, one picture per page: what a printed page should look like;\n"
+    "                   device pixel 0,0 is the sheet's top-left corner)\n"
+    "  --dpi N          the reference pages' resolution (10 to 2400; default: the printer's)\n"
     "  --printer NAME   the printer (default: the first demo printer, \"QW 7655C MFP\")\n"
     "  --driver LIB     the graphics library: a path to a .so, or a DLL name in the driver\n"
     "                   directory (default: QWUC31RT)\n"
@@ -44,6 +50,7 @@ constexpr const char* kUsage =
     "The store and the Windows drives live under QV_ROOT; the driver directory is\n"
     "QV_DRIVER_DIR.\n"
     "Exit status: 0 printed, 1 failure (bad document, printer or driver), 2 usage error.\n"
+    "Warnings (JPEG data that can be drawn by no one, left out) go to standard error.\n"
     "\n";
 
 int Usage(const std::string& what) {
@@ -60,6 +67,8 @@ int Run(int argc, char** argv) {
   std::string document;
   bool install = false;
   bool list = false;
+  std::string reference;
+  int dpi = 0;
   std::vector<std::string> modules;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -74,6 +83,18 @@ int Run(int argc, char** argv) {
       return 0;
     } else if (a == "-o") {
       if (!value(options.output)) return Usage("-o needs a file name");
+    } else if (a == "--reference") {
+      if (!value(reference) || reference.empty()) return Usage("--reference needs a file name");
+    } else if (a == "--dpi") {
+      std::string d;
+      if (!value(d)) return Usage("--dpi needs a number");
+      char* end = nullptr;
+      const long v = std::strtol(d.c_str(), &end, 10);
+      if (d.empty() || *end || v < qv::host::kMinReferenceDpi || v > qv::host::kMaxReferenceDpi) {
+        return Usage("--dpi takes " + std::to_string(qv::host::kMinReferenceDpi) + " to " +
+                     std::to_string(qv::host::kMaxReferenceDpi));
+      }
+      dpi = static_cast<int>(v);
     } else if (a == "--printer") {
       std::string p;
       if (!value(p)) return Usage("--printer needs a name");
@@ -124,30 +145,52 @@ int Run(int argc, char** argv) {
     return 0;
   }
 
-  std::string text;
+  if (dpi && reference.empty()) return Usage("--dpi goes with --reference");
+
+  // Where the output goes is checked before the job, not found missing after it.
+  const std::string target = std::filesystem::absolute(reference.empty() ? options.output : reference).string();
+  {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(target).parent_path();
+    if (!std::filesystem::is_directory(folder, ec)) {
+      std::fprintf(stderr, "qvprint: cannot write %s: the folder %s does not exist\n", target.c_str(), folder.c_str());
+      return 1;
+    }
+  }
+
   std::string label = "built-in sample";
+  qv::host::Document doc;
+  qv::host::ParseError perr;
+  bool parsed = false;
   if (document.empty()) {
-    text = qv::host::SampleDocument();
+    parsed = qv::host::ParseDocument(qv::host::SampleDocument(), doc, perr);
     options.documentDir = QV_SAMPLES_DIR;
   } else {
+    label = document;
     std::ifstream in(document, std::ios::binary);
     if (!in) {
       std::fprintf(stderr, "qvprint: cannot read %s\n", document.c_str());
       return 1;
     }
-    std::stringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    label = document;
+    parsed = qv::host::ParseDocument(in, doc, perr);
     options.documentDir = std::filesystem::absolute(document).parent_path().string();
   }
-  options.output = std::filesystem::absolute(options.output).string();
-
-  qv::host::Document doc;
-  qv::host::ParseError perr;
-  if (!qv::host::ParseDocument(text, doc, perr)) {
+  if (!parsed) {
     std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), perr.Message().c_str());
     return 1;
+  }
+  options.output = target;
+  options.source = label;
+
+  // The reference needs no printer when its resolution is given.
+  if (!reference.empty() && dpi) {
+    qv::host::ReferenceOptions ref{dpi, options.documentDir, label};
+    std::string error;
+    if (!qv::host::WriteReference(doc, ref, target, error)) {
+      std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), error.c_str());
+      return 1;
+    }
+    return 0;
   }
 
   // Printing installs the demo printers on first use, as the spooler's printer events would.
@@ -164,6 +207,17 @@ int Run(int argc, char** argv) {
     }
   }
 
+  if (!reference.empty()) {
+    std::string error;
+    qv::host::ReferenceOptions ref{0, options.documentDir, label};
+    if (!qv::host::PrinterResolution(options.printer, ref.dpi, error) ||
+        !qv::host::WriteReference(doc, ref, target, error)) {
+      std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+
   std::string error;
   for (const auto& m : modules) {
     if (!qv::host::InstallModule(options.printer, m, error)) {
@@ -172,7 +226,7 @@ int Run(int argc, char** argv) {
     }
   }
   if (!qv::host::PrintDocument(doc, options, error)) {
-    std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+    std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), error.c_str());
     return 1;
   }
   return 0;

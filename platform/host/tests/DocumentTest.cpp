@@ -50,18 +50,18 @@ TEST(Document, StateAndOperands) {
   ASSERT_EQ(doc.pages.size(), 1u);
   const Command& c = doc.pages[0].commands.at(0);
   EXPECT_EQ(c.line, 6);
-  EXPECT_EQ(c.pen.width, 5);
-  EXPECT_EQ(c.pen.style, PenStyle::Dash);
-  EXPECT_EQ(c.pen.cap, LineCap::Square);
-  EXPECT_EQ(c.pen.join, LineJoin::Miter);
-  EXPECT_EQ(c.pen.colour, 0x302010u);  // COLORREF order
-  EXPECT_EQ(c.brush.kind, BrushKind::Hatch);
-  EXPECT_EQ(c.brush.hatch, Hatch::Cross);
-  EXPECT_EQ(c.font.weight, 700);
-  EXPECT_TRUE(c.font.italic);
-  EXPECT_EQ(c.font.escapement, 450);
-  EXPECT_EQ(c.font.colour, 0x00FF00u);
-  EXPECT_EQ(c.clipRects.size(), 2u);
+  EXPECT_EQ(c.state->pen.width, 5);
+  EXPECT_EQ(c.state->pen.style, PenStyle::Dash);
+  EXPECT_EQ(c.state->pen.cap, LineCap::Square);
+  EXPECT_EQ(c.state->pen.join, LineJoin::Miter);
+  EXPECT_EQ(c.state->pen.colour, 0x302010u);  // COLORREF order
+  EXPECT_EQ(c.state->brush.kind, BrushKind::Hatch);
+  EXPECT_EQ(c.state->brush.hatch, Hatch::Cross);
+  EXPECT_EQ(c.state->font.weight, 700);
+  EXPECT_TRUE(c.state->font.italic);
+  EXPECT_EQ(c.state->font.escapement, 450);
+  EXPECT_EQ(c.state->font.colour, 0x00FF00u);
+  EXPECT_EQ(c.state->clip->rects.size(), 2u);
   EXPECT_EQ(c.text, u"Ab");
   EXPECT_EQ(c.advances, (std::vector<std::int32_t>{7, -3}));
 }
@@ -141,7 +141,7 @@ TEST(Document, EllipseIsFourBeziers) {
   Document doc;
   ParseError err;
   ASSERT_TRUE(ParseDocument("ellipse 0 0 200 100\n", doc, err));
-  const Path& p = doc.pages[0].commands[0].path;
+  const Path& p = *doc.pages[0].commands[0].path;
   ASSERT_EQ(p.segments.size(), 6u);
   EXPECT_EQ(p.segments[0].pts[0].x, 200);
   EXPECT_EQ(p.segments[0].pts[0].y, 50);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -9,9 +12,10 @@ namespace qv::host {
 namespace {
 
 // The sample images were written by a short Python script with zlib (see data/samples/README.md):
-// mono1.png a 16x16 checkerboard of 4-pixel squares, pal8.png 16 vertical colour bands,
-// rgb24.png a 32x16 gradient with red = 8x, green = 16y, blue = 128.
-TEST(Png, ReadsTheThreeDepths) {
+// mono1.png a 16x16 checkerboard of 4-pixel squares, pal4.png 16 diagonal bands of a 4-bit
+// palette, pal8.png 16 vertical colour bands, rgb24.png a 32x16 gradient with red = 8x,
+// green = 16y, blue = 128.
+TEST(Png, ReadsTheFourDepths) {
   struct Case {
     const char* file;
     std::uint32_t w, h, bpp, stride;
@@ -19,7 +23,8 @@ TEST(Png, ReadsTheThreeDepths) {
   };
   const Case cases[] = {
       {"mono1.png", 16, 16, 1, 4, 2},
-      {"pal8.png", 16, 16, 8, 16, 16},
+      {"pal4.png", 16, 16, 4, 8, 16},
+      {"pal8.png", 16, 16, 8, 16, 256},  // 16 colours, the rest black: every index has one
       {"rgb24.png", 32, 16, 24, 96, 0},
   };
   for (const Case& c : cases) {
@@ -46,6 +51,10 @@ TEST(Png, PixelValues) {
   EXPECT_EQ(px[0], 128);
   EXPECT_EQ(px[1], 16);
   EXPECT_EQ(px[2], 24);
+  ASSERT_TRUE(ReadPng(QV_SAMPLES_DIR "/pal4.png", img, err)) << err;
+  EXPECT_EQ(img.bits[0], 0x01);           // row 0: indices 0 and 1, leftmost in the high nibble
+  EXPECT_EQ(img.bits[2 * img.stride], 0x23);  // row 2 starts at index 2
+  EXPECT_EQ(img.palette[1], 0x11EE35u);   // 0x00RRGGBB
 }
 
 TEST(Png, DamagedOrMissing) {
@@ -61,7 +70,9 @@ TEST(Png, DamagedOrMissing) {
     std::ofstream out(dir / "text.png", std::ios::binary);
     out << "not a png";
   }
-  for (const char* f : {"cut.png", "text.png", "missing.png"}) {
+  // A FIFO without a writer would block a plain open for ever: it is refused at once.
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  for (const char* f : {"cut.png", "text.png", "missing.png", "fifo.png"}) {
     Image img;
     std::string err;
     EXPECT_FALSE(ReadPng((dir / f).string(), img, err)) << f;

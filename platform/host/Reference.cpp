@@ -1,0 +1,345 @@
+#include "Reference.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "GdiObjects.h"
+#include "ImageFile.h"
+#include "Jpeg.h"
+#include "Png.h"
+#include "platform/gdi.h"
+#include "platform/gdi_text.h"
+
+namespace qv::host {
+namespace {
+
+struct Failure {
+  std::string what;
+};
+
+struct ObjectDeleter {
+  void operator()(HGDIOBJ o) const { DeleteObject(o); }
+};
+using Object = std::unique_ptr<void, ObjectDeleter>;
+
+// A packed DIB of an image (header, colour table, top-down rows), as a pattern brush and
+// StretchDIBits take it.
+struct Dib {
+  std::vector<std::uint8_t> bytes;
+  const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(bytes.data()); }
+  const std::uint8_t* Bits() const { return bytes.data() + sizeof(BITMAPINFOHEADER) + 4 * Colours(); }
+  std::size_t Colours() const { return Info()->bmiHeader.biClrUsed; }
+};
+
+Dib DibOf(const Image& img) {
+  Dib d;
+  const std::size_t colours = img.bpp <= 8 ? img.palette.size() : 0;
+  d.bytes.assign(sizeof(BITMAPINFOHEADER) + 4 * colours, 0);
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = static_cast<LONG>(img.width);
+  h.biHeight = -static_cast<LONG>(img.height);
+  h.biPlanes = 1;
+  h.biBitCount = static_cast<WORD>(img.bpp);
+  h.biCompression = BI_RGB;
+  h.biClrUsed = static_cast<DWORD>(colours);
+  std::memcpy(d.bytes.data(), &h, sizeof h);
+  for (std::size_t i = 0; i < colours; ++i) {
+    const std::uint32_t p = img.palette[i];
+    const RGBQUAD q{static_cast<BYTE>(p), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p >> 16), 0};
+    std::memcpy(d.bytes.data() + sizeof h + 4 * i, &q, 4);
+  }
+  d.bytes.insert(d.bytes.end(), img.bits.begin(), img.bits.end());
+  return d;
+}
+
+constexpr std::size_t kMaxPageBytes = std::size_t(1) << 30;
+
+DWORD Rop3(std::uint32_t rop4) { return (rop4 & 0xFF) << 16; }
+
+class PagePainter {
+ public:
+  PagePainter(HDC dc, LONG width, LONG height, const ReferenceOptions& opt)
+      : dc_(dc), width_(width), height_(height), opt_(opt) {
+    SetTextAlign(dc_, TA_LEFT | TA_BASELINE);
+    SetStretchBltMode(dc_, COLORONCOLOR);
+    SetBkColor(dc_, RGB(255, 255, 255));
+    SetBkMode(dc_, OPAQUE);
+  }
+  ~PagePainter() {
+    SelectObject(dc_, GetStockObject(BLACK_PEN));
+    SelectObject(dc_, GetStockObject(WHITE_BRUSH));
+    SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+    SelectClipRgn(dc_, nullptr);
+  }
+
+  void Play(const Command& c) {
+    if (c.op == Op::Escape || c.op == Op::QueryEscape) return;
+    Select(c);
+    switch (c.op) {
+      case Op::Escape:
+      case Op::QueryEscape: break;
+      case Op::Text: Text(c); break;
+      case Op::LineTo:
+        MoveToEx(dc_, c.points[0].x, c.points[0].y, nullptr);
+        LineTo(dc_, c.points[1].x, c.points[1].y);
+        break;
+      case Op::Polyline: {
+        auto pts = Points(c.points);
+        Polyline(dc_, pts.data(), static_cast<int>(pts.size()));
+        break;
+      }
+      case Op::Beziers: {
+        auto pts = Points(c.points);
+        PolyBezier(dc_, pts.data(), static_cast<DWORD>(pts.size()));
+        break;
+      }
+      case Op::StrokePath:
+      case Op::FillPath:
+      case Op::StrokeFill:
+        BeginPath(dc_);
+        AddPath(dc_, *c.path);
+        EndPath(dc_);
+        if (c.op == Op::StrokePath) StrokePath(dc_);
+        else if (c.op == Op::FillPath) FillPath(dc_);
+        else StrokeAndFillPath(dc_);
+        break;
+      case Op::Rectangle: Rectangle(dc_, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom); break;
+      case Op::Ellipse: Ellipse(dc_, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom); break;
+      case Op::FillRect:
+        PatBlt(dc_, c.rect.left, c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top,
+               Rop3(c.rop.value_or(0xF0F0)));
+        break;
+      case Op::Paint: PatBlt(dc_, 0, 0, width_, height_, PATCOPY); break;
+      case Op::Image: {
+        Image img;
+        std::string err;
+        if (!ReadPng(ResolveFile(opt_.documentDir, c.file), img, err)) Fail(c, err);
+        DrawImage(c, img);
+        break;
+      }
+      case Op::Jpeg: {
+        std::vector<std::uint8_t> data;
+        std::string err;
+        if (!ReadRegularFile(ResolveFile(opt_.documentDir, c.file), kMaxJpegBytes, data, err)) Fail(c, err);
+        Image img;
+        if (!DecodeJpeg(data, img, err)) {
+          std::fprintf(stderr, "qvprint: %s: line %d: %s is not JPEG data that can be drawn (%s); left out\n",
+                       opt_.source.c_str(), c.line, c.file.c_str(), err.c_str());
+          break;
+        }
+        DrawImage(c, img);
+        break;
+      }
+    }
+  }
+
+ private:
+  [[noreturn]] static void Fail(const Command& c, const std::string& what) {
+    throw Failure{"line " + std::to_string(c.line) + ": " + what};
+  }
+
+  static std::vector<POINT> Points(const std::vector<Point>& in) {
+    std::vector<POINT> out;
+    out.reserve(in.size());
+    for (const auto& p : in) out.push_back({p.x, p.y});
+    return out;
+  }
+
+  // Selects the command's state; commands that share a state share its objects.
+  void Select(const Command& c) {
+    if (c.state == state_) return;
+    const DrawState& s = *c.state;
+    if (!state_ || s.pen.width != state_->pen.width || s.pen.style != state_->pen.style || s.pen.cap != state_->pen.cap ||
+        s.pen.join != state_->pen.join || s.pen.colour != state_->pen.colour || s.pen.dashes != state_->pen.dashes) {
+      pen_ = MakePen(c, s.pen);
+      SelectObject(dc_, pen_ ? pen_.get() : GetStockObject(NULL_PEN));
+    }
+    if (!state_ || s.brush.kind != state_->brush.kind || s.brush.colour != state_->brush.colour ||
+        s.brush.hatch != state_->brush.hatch || s.brush.image != state_->brush.image) {
+      brush_ = MakeBrush(c, s.brush);
+      SelectObject(dc_, brush_ ? brush_.get() : GetStockObject(NULL_BRUSH));
+    }
+    if (!state_ || s.font.face != state_->font.face || s.font.size != state_->font.size ||
+        s.font.weight != state_->font.weight || s.font.italic != state_->font.italic ||
+        s.font.escapement != state_->font.escapement) {
+      const LOGFONTW lf = LogFontFor(s.font);
+      Object font(CreateFontIndirectW(&lf));
+      if (!font) Fail(c, "no font for \"" + s.font.face + "\"");
+      SelectObject(dc_, font.get());
+      font_ = std::move(font);
+    }
+    SetPolyFillMode(dc_, s.fillMode == FillMode::Winding ? WINDING : ALTERNATE);
+    if (!state_ || s.clip != state_->clip) {
+      if (!s.clip) {
+        SelectClipRgn(dc_, nullptr);
+      } else {
+        RegionPtr rgn = MakeClipRegion(*s.clip, width_, height_);
+        if (!rgn) Fail(c, "the clip region cannot be made");
+        SelectClipRgn(dc_, rgn.get());
+      }
+    }
+    state_ = c.state;
+  }
+
+  Object MakePen(const Command& c, const Pen& pen) {
+    if (pen.style == PenStyle::Null) return nullptr;
+    const bool geometric = pen.width > 1;
+    DWORD style = geometric ? PS_GEOMETRIC : PS_COSMETIC;
+    switch (pen.style) {
+      case PenStyle::Solid:
+      case PenStyle::Null: style |= PS_SOLID; break;
+      case PenStyle::Dash: style |= PS_DASH; break;
+      case PenStyle::Dot: style |= PS_DOT; break;
+      case PenStyle::DashDot: style |= PS_DASHDOT; break;
+      case PenStyle::DashDotDot: style |= PS_DASHDOTDOT; break;
+      case PenStyle::Alternate: style |= PS_ALTERNATE; break;
+      case PenStyle::User: style |= PS_USERSTYLE; break;
+    }
+    if (geometric) {
+      style |= pen.cap == LineCap::Round ? PS_ENDCAP_ROUND : pen.cap == LineCap::Square ? PS_ENDCAP_SQUARE : PS_ENDCAP_FLAT;
+      style |= pen.join == LineJoin::Round ? PS_JOIN_ROUND : pen.join == LineJoin::Bevel ? PS_JOIN_BEVEL : PS_JOIN_MITER;
+    }
+    const LOGBRUSH lb{BS_SOLID, pen.colour, 0};
+    const std::vector<DWORD> dashes(pen.dashes.begin(), pen.dashes.end());
+    Object out(ExtCreatePen(style, geometric ? static_cast<DWORD>(pen.width) : 1, &lb, static_cast<DWORD>(dashes.size()),
+                            dashes.empty() ? nullptr : dashes.data()));
+    if (!out) Fail(c, "GDI refuses the pen");
+    return out;
+  }
+
+  Object MakeBrush(const Command& c, const Brush& brush) {
+    switch (brush.kind) {
+      case BrushKind::Null: return nullptr;
+      case BrushKind::Solid: return Object(CreateSolidBrush(brush.colour));
+      case BrushKind::Hatch: return Object(CreateHatchBrush(static_cast<int>(brush.hatch), brush.colour));
+      case BrushKind::Image: {
+        Image img;
+        std::string err;
+        if (!ReadPng(ResolveFile(opt_.documentDir, brush.image), img, err)) Fail(c, err);
+        const Dib dib = DibOf(img);
+        Object out(CreateDIBPatternBrushPt(dib.bytes.data(), DIB_RGB_COLORS));
+        if (!out) Fail(c, "GDI refuses " + brush.image + " as a brush pattern");
+        return out;
+      }
+    }
+    return nullptr;
+  }
+
+  void Text(const Command& c) {
+    SetTextColor(dc_, c.state->font.colour);
+    SetBkMode(dc_, TRANSPARENT);
+    std::vector<INT> dx(c.advances.begin(), c.advances.end());
+    ExtTextOutW(dc_, c.points[0].x, c.points[0].y, 0, nullptr, reinterpret_cast<LPCWSTR>(c.text.data()),
+                static_cast<UINT>(c.text.size()), dx.empty() ? nullptr : dx.data());
+    SetBkMode(dc_, OPAQUE);
+  }
+
+  // At its own size at (left, top), or stretched into the rectangle (mirrored by negative
+  // extents).
+  void DrawImage(const Command& c, const Image& img) {
+    const Dib dib = DibOf(img);
+    const int w = static_cast<int>(img.width);
+    const int h = static_cast<int>(img.height);
+    const bool given = c.op == Op::Jpeg || c.stretch;
+    const int dw = given ? c.rect.right - c.rect.left : w;
+    const int dh = given ? c.rect.bottom - c.rect.top : h;
+    StretchDIBits(dc_, c.rect.left, c.rect.top, dw, dh, 0, 0, w, h, dib.Bits(), dib.Info(), DIB_RGB_COLORS,
+                  Rop3(c.rop.value_or(0xCCCC)));
+  }
+
+  HDC dc_;
+  LONG width_;
+  LONG height_;
+  const ReferenceOptions& opt_;
+  std::shared_ptr<const DrawState> state_;
+  Object pen_;
+  Object brush_;
+  Object font_;
+};
+
+}  // namespace
+
+void ReferencePageSize(const Page& page, int dpi, std::uint32_t& width, std::uint32_t& height) {
+  auto px = [dpi](std::int32_t tenthsMm) {
+    return static_cast<std::uint32_t>((std::int64_t(tenthsMm) * dpi + 127) / 254);
+  };
+  width = px(page.width);
+  height = px(page.height);
+  if (page.orientation == Orientation::Landscape) std::swap(width, height);
+}
+
+bool RenderReference(const Document& doc, const ReferenceOptions& options, const PageDone& done, std::string& error) {
+  struct Dc {
+    HDC h = CreateCompatibleDC(nullptr);
+    ~Dc() {
+      if (h) DeleteDC(h);
+    }
+  } dc;
+  if (!dc.h) {
+    error = "GDI cannot make a memory DC";
+    return false;
+  }
+  int number = 0;
+  for (const Page& page : doc.pages) {
+    ++number;
+    std::uint32_t width = 0, height = 0;
+    ReferencePageSize(page, options.dpi, width, height);
+    const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+    if (width == 0 || height == 0 || stride * height > kMaxPageBytes) {
+      error = "page " + std::to_string(number) + " is " + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels at " + std::to_string(options.dpi) + " dpi: larger than a reference page may be (1 GiB)";
+      return false;
+    }
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = static_cast<LONG>(width);
+    bmi.bmiHeader.biHeight = -static_cast<LONG>(height);
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 24;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    Object bitmap(CreateDIBSection(dc.h, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !bits) {
+      error = "page " + std::to_string(number) + ": GDI cannot make a " + std::to_string(width) + " x " +
+              std::to_string(height) + " bitmap";
+      return false;
+    }
+    std::memset(bits, 0xFF, stride * height);
+    HGDIOBJ old = SelectObject(dc.h, bitmap.get());
+    try {
+      PagePainter painter(dc.h, static_cast<LONG>(width), static_cast<LONG>(height), options);
+      for (const Command& c : page.commands) painter.Play(c);
+    } catch (const Failure& f) {
+      SelectObject(dc.h, old);
+      error = f.what;
+      return false;
+    }
+    SelectObject(dc.h, old);
+    const PageBitmap out{width, height, stride, static_cast<const std::uint8_t*>(bits)};
+    if (!done(number, out, error)) return false;
+  }
+  return true;
+}
+
+std::string ReferencePageFile(const std::string& out, int page) {
+  const std::size_t slash = out.rfind('/');
+  const std::size_t dot = out.rfind('.');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const bool hasExt = dot != std::string::npos && dot > nameStart;
+  const std::string n = "-" + std::to_string(page);
+  return hasExt ? out.substr(0, dot) + n + out.substr(dot) : out + n;
+}
+
+bool WriteReference(const Document& doc, const ReferenceOptions& options, const std::string& out, std::string& error) {
+  return RenderReference(
+      doc, options,
+      [&](int page, const PageBitmap& b, std::string& err) {
+        return WritePng(ReferencePageFile(out, page), b.width, b.height, b.stride, b.bits, true, err);
+      },
+      error);
+}
+
+}  // namespace qv::host

@@ -1,0 +1,45 @@
+// Reference pages: a document description drawn straight through the platform GDI into a
+// memory bitmap per page, with no driver in between. What every printed page is compared with.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "Document.h"
+
+namespace qv::host {
+
+struct ReferenceOptions {
+  int dpi = 600;                           // device pixels per inch, both ways
+  std::string documentDir;                 // Linux folder that image names are relative to
+  std::string source = "built-in sample";  // the description in messages
+};
+
+// One drawn page: 24-bpp rows (blue, green, red), top row first. Valid during the callback.
+struct PageBitmap {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::size_t stride = 0;
+  const std::uint8_t* bits = nullptr;
+};
+
+inline constexpr int kMinReferenceDpi = 10;
+inline constexpr int kMaxReferenceDpi = 2400;
+
+// The page's size in pixels at dpi: its paper in its orientation.
+void ReferencePageSize(const Page& page, int dpi, std::uint32_t& width, std::uint32_t& height);
+
+// Draws every page on white paper and hands it to `done` (1-based page numbers); stops at the
+// first false from `done` or failure. Images that cannot be read fail the page; JPEG data that
+// cannot be decoded is left out and said so on standard error.
+using PageDone = std::function<bool(int page, const PageBitmap& bitmap, std::string& error)>;
+bool RenderReference(const Document& doc, const ReferenceOptions& options, const PageDone& done, std::string& error);
+
+// OUT.png -> OUT-N.png (the name's last extension, or none, gets the page number before it).
+std::string ReferencePageFile(const std::string& out, int page);
+
+// Renders and writes OUT-1.png, OUT-2.png ... Each file is written whole or not at all.
+bool WriteReference(const Document& doc, const ReferenceOptions& options, const std::string& out, std::string& error);
+
+}  // namespace qv::host

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Document.h"
+#include "Png.h"
+#include "Reference.h"
+
+namespace qv::host {
+namespace {
+
+// FNV-1a over the pixel rows (without their padding) in 64-bit words, the row's last
+// bytes in one more.
+std::uint64_t Sum(const PageBitmap& b) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  const std::size_t bytes = std::size_t(b.width) * 3;
+  for (std::uint32_t y = 0; y < b.height; ++y) {
+    const std::uint8_t* row = b.bits + y * b.stride;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      std::uint64_t v;
+      std::memcpy(&v, row + i, 8);
+      h = (h ^ v) * 0x100000001b3ull;
+    }
+    std::uint64_t v = 0;
+    std::memcpy(&v, row + i, bytes - i);
+    h = (h ^ v) * 0x100000001b3ull;
+  }
+  return h;
+}
+
+Document Load(const std::string& file) {
+  std::ifstream in(std::string(QV_SAMPLES_DIR "/") + file, std::ios::binary);
+  Document doc;
+  ParseError err;
+  EXPECT_TRUE(ParseDocument(in, doc, err)) << file << ": " << err.Message();
+  return doc;
+}
+
+struct Sample {
+  const char* file;
+  int page;  // 1-based
+  std::uint64_t sum;
+};
+
+void PrintTo(const Sample& s, std::ostream* os) { *os << s.file << " page " << s.page; }
+
+// The sample pages at 600 dpi, one test each. The sums were taken from these pages after
+// they were looked at; they hold the glyphs of FreeType with the DejaVu and Liberation fonts
+// and libjpeg-turbo's decoder as Debian ships them. A changed sum means the platform's drawing
+// changed: look at the pages (qvprint --reference OUT.png --dpi 600 data/samples/FILE) and
+// take the new sum from this test's message.
+class ReferencePagesFreeType : public ::testing::TestWithParam<Sample> {};
+
+TEST_P(ReferencePagesFreeType, PageKeepsItsPixels) {
+  const Sample& s = GetParam();
+  Document doc = Load(s.file);
+  ASSERT_LE(s.page, static_cast<int>(doc.pages.size()));
+  doc.pages = {doc.pages[s.page - 1]};
+  std::uint64_t sum = 0;
+  std::string error;
+  ReferenceOptions opt{600, QV_SAMPLES_DIR, s.file};
+  ASSERT_TRUE(RenderReference(
+      doc, opt,
+      [&](int, const PageBitmap& b, std::string&) {
+        std::uint32_t w = 0, h = 0;
+        ReferencePageSize(doc.pages[0], 600, w, h);
+        EXPECT_EQ(b.width, w);
+        EXPECT_EQ(b.height, h);
+        sum = Sum(b);
+        return true;
+      },
+      error))
+      << error;
+  EXPECT_EQ(sum, s.sum) << s.file << " page " << s.page << ": 0x" << std::hex << sum << "ull";
+}
+
+const Sample kSamples[] = {
+    {"sample.qvd", 1, 0x73331e7e308d04cfull},
+    {"sample.qvd", 2, 0x1d4069b4b499b022ull},
+    {"text.qvd", 1, 0xb7042ca587e83bb8ull},
+    {"lines.qvd", 1, 0xa90f954644842b8eull},
+    {"fills.qvd", 1, 0xe77e66fc6651ff3ull},
+    {"clips.qvd", 1, 0xc794694d1e1c2003ull},
+    {"images.qvd", 1, 0x60ca3b33bbdadc49ull},
+    {"rops.qvd", 1, 0xc7a5c9c9a27b50bbull},
+    {"jpeg.qvd", 1, 0xf28c21a2d2d37e4bull},
+    {"pages.qvd", 1, 0xa4a7c8d9f2cc670cull},
+    {"pages.qvd", 2, 0x6e842b920e55f945ull},
+    {"pages.qvd", 3, 0x5e70888130193636ull},
+    {"pages.qvd", 4, 0xd4b67c4d58693b6eull},
+};
+INSTANTIATE_TEST_SUITE_P(Samples, ReferencePagesFreeType, ::testing::ValuesIn(kSamples), [](const auto& info) {
+  return std::filesystem::path(info.param.file).stem().string() + "_" + std::to_string(info.param.page);
+});
+
+TEST(Reference, PageSizesAndFileNames) {
+  struct Case {
+    std::int32_t w, h;
+    Orientation o;
+    int dpi;
+    std::uint32_t pw, ph;
+  };
+  const Case cases[] = {
+      {2100, 2970, Orientation::Portrait, 600, 4961, 7016},   // A4: 210 mm = 4960.6 pixels
+      {2100, 2970, Orientation::Landscape, 600, 7016, 4961},
+      {2159, 2794, Orientation::Portrait, 300, 2550, 3300},   // letter: 8.5 x 11 in
+      {2159, 2794, Orientation::Landscape, 72, 792, 612},
+  };
+  for (const Case& c : cases) {
+    Page p;
+    p.width = c.w;
+    p.height = c.h;
+    p.orientation = c.o;
+    std::uint32_t w = 0, h = 0;
+    ReferencePageSize(p, c.dpi, w, h);
+    EXPECT_EQ(w, c.pw) << c.w << " " << c.dpi;
+    EXPECT_EQ(h, c.ph) << c.w << " " << c.dpi;
+  }
+  EXPECT_EQ(ReferencePageFile("out.png", 1), "out-1.png");
+  EXPECT_EQ(ReferencePageFile("/a.b/out", 12), "/a.b/out-12");
+  EXPECT_EQ(ReferencePageFile("dir/page.x.png", 2), "dir/page.x-2.png");
+  EXPECT_EQ(ReferencePageFile(".hidden", 3), ".hidden-3");
+}
+
+// What the GDI draws for a few commands, pixel by pixel (150 dpi: a 1000 x 1000 page is 591
+// pixels square).
+TEST(Reference, DrawsWhatTheDescriptionSays) {
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument("page 1000 1000\n"
+                            "brush solid #FF0000\n"
+                            "fillrect 10 10 20 20\n"
+                            "image rgb24.png 100 10 68 26\n"   // mirrored in x: right < left
+                            "clip rect 200 200 210 210\n"
+                            "brush solid #0000FF\n"
+                            "paint\n"
+                            "clip none\n"
+                            "brush solid #00FF00\n"
+                            "fillrect 300 300 310 310\n"
+                            "fillrect 300 300 305 310 rop 0x5555\n",  // DSTINVERT
+                            doc, err))
+      << err.Message();
+  std::vector<std::uint8_t> px;
+  std::size_t stride = 0;
+  std::string error;
+  ASSERT_TRUE(RenderReference(
+      doc, ReferenceOptions{150, QV_SAMPLES_DIR, "test"},
+      [&](int, const PageBitmap& b, std::string&) {
+        px.assign(b.bits, b.bits + b.stride * b.height);
+        stride = b.stride;
+        return true;
+      },
+      error))
+      << error;
+  auto at = [&](int x, int y) {
+    const std::uint8_t* p = &px[y * stride + 3 * x];
+    return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];  // 0xRRGGBB
+  };
+  struct Case {
+    int x, y;
+    std::uint32_t rgb;
+    const char* why;
+  };
+  const Case cases[] = {
+      {15, 15, 0xFF0000, "solid fill"},
+      {20, 15, 0xFFFFFF, "right edge excluded"},
+      {5, 5, 0xFFFFFF, "white paper"},
+      // rgb24.png: red = 8x, green = 16y, blue 128; mirrored, its column 0 lands on the right.
+      {99, 10, 0x000080, "mirrored: the image's first column at the right"},
+      {68, 10, 0xF80080, "mirrored: its last column at the left"},
+      {205, 205, 0x0000FF, "paint inside the clip"},
+      {215, 205, 0xFFFFFF, "nothing outside the clip"},
+      {302, 305, 0xFF00FF, "green inverted"},
+      {307, 305, 0x00FF00, "green"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.rgb) << c.why;
+}
+
+TEST(Reference, FilesArePngsPerPage) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qv-ref-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument("page 1000 1000\npage 500 1000 landscape\n", doc, err));
+  std::string error;
+  ASSERT_TRUE(WriteReference(doc, ReferenceOptions{100, QV_SAMPLES_DIR, "test"}, (dir / "p.png").string(), error)) << error;
+  Image img;
+  ASSERT_TRUE(ReadPng((dir / "p-1.png").string(), img, error)) << error;
+  EXPECT_EQ(img.width, 394u);
+  ASSERT_TRUE(ReadPng((dir / "p-2.png").string(), img, error)) << error;
+  EXPECT_EQ(img.width, 394u);  // landscape: the long side across
+  EXPECT_EQ(img.height, 197u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "p-3.png"));
+  // Nothing but the pages is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace qv::host
