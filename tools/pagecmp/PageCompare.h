@@ -1,0 +1,47 @@
+// Compares two page pictures the way a reader of a printed page would: anti-aliased edges and
+// edges one pixel off are the same page; a missing line of text, a wrong colour or a missing
+// picture are not.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "PageImage.h"
+
+namespace qv::pagecmp {
+
+struct Box {
+  std::uint32_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+};
+
+struct Comparison {
+  std::uint64_t differing = 0;  // pixels that differ beyond the tolerance
+  std::uint64_t total = 0;
+  double Share() const { return total ? double(differing) / double(total) : 0.0; }
+  std::optional<Box> largest;   // bounding box of the largest differing area (most pixels)
+  std::uint64_t largestPixels = 0;
+  std::string scaled;           // what was scaled, and how, when the sizes differed
+};
+
+struct CompareOptions {
+  // How far a channel may lie outside what the other picture has around the pixel.
+  int tolerance = 40;
+  // Differing pixels this far apart (in cells of this many pixels) count as one area, so
+  // that the glyphs of a line of text make one area.
+  std::uint32_t cell = 16;
+  // Largest difference in aspect ratio for pictures of different sizes to be scaled.
+  double maxAspectDifference = 0.01;
+};
+
+// The smaller picture scaled to width x height by averaging the area each target pixel covers
+// (a box filter; for whole-number enlargements, pixel copies).
+PageImage ScaleBox(const PageImage& src, std::uint32_t width, std::uint32_t height);
+
+// Compares a and b. Pictures of different sizes are compared after the smaller is scaled to
+// the larger (when their shapes match; else false with a message). diff, when given, gets
+// the differences in red over a faint copy of a (at the compared size).
+bool Compare(const PageImage& a, const PageImage& b, const CompareOptions& options, Comparison& out,
+             PageImage* diff, std::string& error);
+
+}  // namespace qv::pagecmp

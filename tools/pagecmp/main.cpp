@@ -1,0 +1,110 @@
+// pagecmp: how far a printed page, decoded to a picture, is from its reference picture.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "PageCompare.h"
+#include "PageImage.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pagecmp A B [--diff D.png] [--max SHARE]\n"
+    "\n"
+    "Compares two page pictures (PNG, or PBM/PGM/PPM as pdftoppm writes them). Pictures of\n"
+    "different sizes but one shape are compared after the smaller is scaled to the larger with\n"
+    "a box filter (and it says so); of different shapes they are not compared. A pixel differs\n"
+    "when its colour is not found, give or take 40 in each channel, in the range of colours\n"
+    "around it in the other picture: anti-aliased edges and edges one pixel off do not count.\n"
+    "\n"
+    "Prints the share of differing pixels and the bounding box (left,top-right,bottom, right\n"
+    "and bottom exclusive) of the largest area of differences.\n"
+    "\n"
+    "  --diff D.png   write the differences in red over a faint copy of A\n"
+    "  --max SHARE    the share allowed, as a fraction (0.001) or a percentage (0.1%);\n"
+    "                 default 0: no differing pixel\n"
+    "\n"
+    "Exit status: 0 within --max, 1 above it, 2 unreadable input or a usage error.\n";
+
+int Usage(const std::string& what) {
+  std::fprintf(stderr, "pagecmp: %s\n(pagecmp --help shows the usage)\n", what.c_str());
+  return 2;
+}
+
+bool ParseShare(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  double v = std::strtod(s.c_str(), &end);
+  if (end == s.c_str()) return false;
+  if (*end == '%') {
+    v /= 100;
+    ++end;
+  }
+  if (*end || !(v >= 0 && v <= 1)) return false;
+  out = v;
+  return true;
+}
+
+int Run(int argc, char** argv) {
+  std::string files[2], diffPath;
+  int nfiles = 0;
+  double max = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--diff") {
+      if (++i >= argc) return Usage("--diff needs a file name");
+      diffPath = argv[i];
+    } else if (a == "--max") {
+      if (++i >= argc || !ParseShare(argv[i], max)) return Usage("--max needs a share from 0 to 1 (or 0% to 100%)");
+    } else if (a.size() > 1 && a[0] == '-') {
+      return Usage("unknown option " + a);
+    } else if (nfiles < 2) {
+      files[nfiles++] = a;
+    } else {
+      return Usage("more than two pictures given");
+    }
+  }
+  if (nfiles != 2) return Usage("two pictures are needed");
+  qv::pagecmp::PageImage a, b;
+  std::string error;
+  if (!qv::pagecmp::ReadPageImage(files[0], a, error) || !qv::pagecmp::ReadPageImage(files[1], b, error)) {
+    std::fprintf(stderr, "pagecmp: %s\n", error.c_str());
+    return 2;
+  }
+  qv::pagecmp::Comparison result;
+  qv::pagecmp::PageImage diff;
+  if (!qv::pagecmp::Compare(a, b, {}, result, diffPath.empty() ? nullptr : &diff, error)) {
+    std::fprintf(stderr, "pagecmp: %s\n", error.c_str());
+    return 2;
+  }
+  if (!result.scaled.empty()) std::printf("scaled: %s\n", result.scaled.c_str());
+  std::printf("differing: %.4f%% (%llu of %llu pixels)\n", result.Share() * 100,
+              static_cast<unsigned long long>(result.differing), static_cast<unsigned long long>(result.total));
+  if (result.largest) {
+    const auto& box = *result.largest;
+    std::printf("largest area: %u,%u-%u,%u (%u x %u, %llu pixels)\n", box.left, box.top, box.right, box.bottom,
+                box.right - box.left, box.bottom - box.top, static_cast<unsigned long long>(result.largestPixels));
+  } else {
+    std::printf("largest area: none\n");
+  }
+  if (!diffPath.empty() && !qv::pagecmp::WritePageImage(diffPath, diff, error)) {
+    std::fprintf(stderr, "pagecmp: %s\n", error.c_str());
+    return 2;
+  }
+  return result.Share() <= max ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pagecmp: %s\n", e.what());
+  }
+  return 2;
+}

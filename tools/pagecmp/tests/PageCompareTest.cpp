@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Document.h"
+#include "PageCompare.h"
+#include "PageImage.h"
+#include "Reference.h"
+
+namespace qv::pagecmp {
+namespace {
+
+// A page drawn by the platform GDI from a description (150 dpi: a 1000 x 1000 page is 591
+// pixels square).
+PageImage Render(const std::string& text, int dpi = 150) {
+  qv::host::Document doc;
+  qv::host::ParseError perr;
+  EXPECT_TRUE(qv::host::ParseDocument(text, doc, perr)) << perr.Message();
+  PageImage out;
+  std::string error;
+  qv::host::ReferenceOptions opt{dpi, QV_SAMPLES_DIR, "test"};
+  EXPECT_TRUE(qv::host::RenderReference(
+      doc, opt,
+      [&](int, const qv::host::PageBitmap& b, std::string&) {
+        out.width = b.width;
+        out.height = b.height;
+        out.bgr.resize(std::size_t(b.width) * b.height * 3);
+        for (std::uint32_t y = 0; y < b.height; ++y)
+          std::copy_n(b.bits + y * b.stride, std::size_t(b.width) * 3, &out.bgr[std::size_t(y) * b.width * 3]);
+        return true;
+      },
+      error))
+      << error;
+  return out;
+}
+
+struct Page {
+  int dx = 0;                           // everything moved right by this many pixels
+  bool secondLine = true;
+  const char* colour = "#0000FF";       // of the filled rectangle
+  bool image = true;
+};
+
+std::string Describe(const Page& p) {
+  auto at = [&](int v) { return std::to_string(v + p.dx); };
+  std::string s = "page 1000 1000\nfont \"DejaVu Sans\" 24 #000000\n";
+  s += "text " + at(40) + " 60 \"Heading line of the page\"\n";
+  if (p.secondLine) s += "text " + at(40) + " 130 \"A second line of text\"\n";
+  s += std::string("brush solid ") + p.colour + "\nfillrect " + at(300) + " 200 " + at(450) + " 300\n";
+  if (p.image) s += "image rgb24.png " + at(60) + " 300 " + at(220) + " 380\n";
+  return s;
+}
+
+TEST(PageCompare, FindsWhatDiffersAndWhere) {
+  struct Case {
+    const char* why;
+    Page b;
+    bool same;
+    Box inside;  // the largest area lies inside this box ...
+    Box covers;  // ... and covers this one
+  };
+  const Case cases[] = {
+      {"equal pages", {}, true, {}, {}},
+      {"one pixel to the right: edges one pixel off", {1}, true, {}, {}},
+      {"the second line of text missing", {0, false}, false, {35, 105, 330, 140}, {45, 115, 275, 129}},
+      {"the rectangle red, not blue", {0, true, "#FF0000"}, false, {299, 199, 451, 301}, {300, 200, 450, 300}},
+      {"the picture missing", {0, true, "#0000FF", false}, false, {59, 299, 221, 381}, {62, 302, 218, 378}},
+  };
+  const PageImage a = Render(Describe({}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Comparison r;
+    std::string error;
+    ASSERT_TRUE(Compare(a, Render(Describe(c.b)), {}, r, nullptr, error)) << error;
+    EXPECT_TRUE(r.scaled.empty());
+    if (c.same) {
+      EXPECT_EQ(r.differing, 0u);
+      EXPECT_FALSE(r.largest);
+      continue;
+    }
+    ASSERT_TRUE(r.largest);
+    const Box& b = *r.largest;
+    EXPECT_GT(r.Share(), 0.0);
+    EXPECT_TRUE(b.left >= c.inside.left && b.top >= c.inside.top && b.right <= c.inside.right && b.bottom <= c.inside.bottom)
+        << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
+    EXPECT_TRUE(b.left <= c.covers.left && b.top <= c.covers.top && b.right >= c.covers.right && b.bottom >= c.covers.bottom)
+        << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
+  }
+}
+
+TEST(PageCompare, AntiAliasedEdgesAreTheSame) {
+  PageImage a = Render("page 1000 1000\nbrush solid #000000\nfillrect 100 100 300 300\n");
+  PageImage b = a;
+  // A soft edge: the rectangle's outer ring of pixels half grey.
+  for (std::uint32_t i = 100; i < 300; ++i)
+    for (auto [x, y] : {std::pair{i, 100u}, {i, 299u}, {100u, i}, {299u, i}})
+      std::fill_n(b.Pixel(x, y), 3, std::uint8_t(128));
+  Comparison r;
+  std::string error;
+  ASSERT_TRUE(Compare(a, b, {}, r, nullptr, error)) << error;
+  EXPECT_EQ(r.differing, 0u);
+}
+
+TEST(PageCompare, DifferentSizesAreScaledOrRefused) {
+  // The same shapes at 150 and 300 dpi: the second page's coordinates are doubled.
+  const PageImage a = Render("page 1000 1000\nbrush solid #C00000\nfillrect 100 100 300 250\nimage pal8.png 320 100 480 260\n");
+  const PageImage b = Render("page 1000 1000\nbrush solid #C00000\nfillrect 200 200 600 500\nimage pal8.png 640 200 960 520\n", 300);
+  Comparison r;
+  std::string error;
+  ASSERT_TRUE(Compare(a, b, {}, r, nullptr, error)) << error;
+  EXPECT_EQ(r.scaled, "A scaled from 591 x 591 to 1181 x 1181 (box filter)");
+  EXPECT_LT(r.Share(), 0.001);
+  // The larger one first: the same, the other way round.
+  ASSERT_TRUE(Compare(b, a, {}, r, nullptr, error)) << error;
+  EXPECT_EQ(r.scaled, "B scaled from 591 x 591 to 1181 x 1181 (box filter)");
+  // Another shape is another page.
+  const PageImage tall = Render("page 1000 1400\n");
+  EXPECT_FALSE(Compare(a, tall, {}, r, nullptr, error));
+  EXPECT_NE(error.find("differ in shape (591 x 591 and 591 x 827)"), std::string::npos) << error;
+}
+
+TEST(PageCompare, DiffPictureIsRedOverFaintA) {
+  const PageImage a = Render("page 1000 1000\nbrush solid #000000\nfillrect 100 100 200 200\n");
+  const PageImage b = Render("page 1000 1000\nbrush solid #000000\nfillrect 100 100 200 150\n");
+  Comparison r;
+  PageImage diff;
+  std::string error;
+  ASSERT_TRUE(Compare(a, b, {}, r, &diff, error)) << error;
+  const std::uint8_t* red = diff.Pixel(150, 180);
+  EXPECT_EQ((std::vector<int>{red[0], red[1], red[2]}), (std::vector<int>{0, 0, 255}));  // BGR
+  const std::uint8_t* faint = diff.Pixel(150, 120);  // black in both: a light grey
+  EXPECT_EQ(faint[0], 255 - 255 / 4);
+  const std::uint8_t* paper = diff.Pixel(10, 10);
+  EXPECT_EQ(paper[0], 255);
+}
+
+TEST(PageImage, NetpbmFlavoursReadAlike) {
+  // A 2 x 2 picture: black, white / white, black; and its colour and 16-bit forms.
+  struct Case {
+    std::string data;
+    std::uint8_t expected[4][3];  // BGR of the four pixels
+  };
+  const std::string raw6 = std::string("P6\n2 2\n255\n") + std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\x10\x20\x30", 12);
+  const Case cases[] = {
+      {"P1\n# plain bitmap\n2 2\n1 0\n0 1\n", {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}, {0, 0, 0}}},
+      {"P1 2 2 1001", {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}, {0, 0, 0}}},
+      {"P2\n2 2\n15\n0 15 15 0\n", {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}, {0, 0, 0}}},
+      {"P3\n2 2\n255\n255 0 0  0 255 0  0 0 255  16 32 48\n", {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {48, 32, 16}}},
+      {std::string("P4\n2 2\n\x80\x40", 9), {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}, {0, 0, 0}}},
+      {std::string("P5\n2 2\n255\n\x00\xFF\xFF\x00", 15), {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}, {0, 0, 0}}},
+      {raw6, {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {48, 32, 16}}},
+      {std::string("P5\n2 2\n65535\n\x00\x00\xFF\xFF\xFF\xFF\x00\x00", 22), {{0, 0, 0}, {255, 255, 255}, {255, 255, 255}, {0, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    PageImage img;
+    std::string error;
+    ASSERT_TRUE(ParseNetpbm({c.data.begin(), c.data.end()}, "t", img, error)) << c.data << ": " << error;
+    ASSERT_EQ(img.width, 2u);
+    ASSERT_EQ(img.height, 2u);
+    for (int i = 0; i < 4; ++i)
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(img.bgr[i * 3 + k], c.expected[i][k]) << c.data << " pixel " << i;
+  }
+  for (const std::string bad : {"P7\n2 2\n", "P6\n2 2\n255\n\x01\x02", "P2\n2 2\n15\n0 16 0 0\n", "P5\n0 2\n255\n",
+                                "P3\n2\n", "P2\n99999 99999\n255\n"}) {
+    PageImage img;
+    std::string error;
+    EXPECT_FALSE(ParseNetpbm({bad.begin(), bad.end()}, "bad.pgm", img, error)) << bad;
+    EXPECT_EQ(error.rfind("bad.pgm: ", 0), 0u) << error;
+  }
+}
+
+}  // namespace
+}  // namespace qv::pagecmp
