@@ -176,6 +176,7 @@ class Parser {
     Command c;
     c.line = lineNo;
     c.state = state_;
+    pending_.reset();
 
     if (inPath_ && cmd != "moveto" && cmd != "lineto" && cmd != "bezierto" && cmd != "close" && cmd != "endpath") {
       Fail("\"" + cmd + "\" inside a path (end it with endpath)");
@@ -205,6 +206,7 @@ class Parser {
         p.orientation = Keyword<Orientation>(w[next], {{"portrait", Orientation::Portrait}, {"landscape", Orientation::Landscape}}, "orientation");
         if (next + 1 != w.size()) Fail("usage: page PAPER [portrait|landscape]");
       }
+      if (!doc_.pages.empty()) doc_.pages.back().commands.shrink_to_fit();
       doc_.pages.push_back(std::move(p));
       // Each page starts with GDI's defaults, as a fresh page of a DC does not: keep it simple
       // and predictable for documents; state carries over only within a page.
@@ -277,14 +279,14 @@ class Parser {
       if (w.size() < 4 || !quoted[3]) Fail("usage: text X Y \"TEXT\" [advances A1 A2 ...]");
       c.op = Op::Text;
       c.points = {{Coord(w[1]), Coord(w[2])}};
-      c.text = qv::U16FromUtf8(w[3]);
-      if (c.text.empty()) Fail("text is empty");
-      if (c.text.size() > 4096) Fail("text is longer than 4096 characters");
+      M().text = qv::U16FromUtf8(w[3]);
+      if (M().text.empty()) Fail("text is empty");
+      if (M().text.size() > 4096) Fail("text is longer than 4096 characters");
       if (w.size() > 4) {
         if (w[4] != "advances") Fail("expected \"advances\" after the text, found \"" + w[4] + "\"");
-        for (std::size_t i = 5; i < w.size(); ++i) c.advances.push_back(static_cast<std::int32_t>(Integer(w[i], -kMaxCoord, kMaxCoord, "advance")));
-        if (c.advances.size() != c.text.size()) {
-          Fail("text has " + std::to_string(c.text.size()) + " characters but " + std::to_string(c.advances.size()) + " advances");
+        for (std::size_t i = 5; i < w.size(); ++i) M().advances.push_back(static_cast<std::int32_t>(Integer(w[i], -kMaxCoord, kMaxCoord, "advance")));
+        if (M().advances.size() != M().text.size()) {
+          Fail("text has " + std::to_string(M().text.size()) + " characters but " + std::to_string(M().advances.size()) + " advances");
         }
       }
       Add(std::move(c));
@@ -350,8 +352,8 @@ class Parser {
       c.op = Op::FillRect;
       c.rect = ParseRect(w, 1);
       if (w.size() == 7) {
-        c.rop = Rop(w, 5);
-        if (RopReadsSource(*c.rop)) Fail("raster operation " + w[6] + " reads a source; fillrect has none (use image)");
+        M().rop = Rop(w, 5);
+        if (RopReadsSource(*M().rop)) Fail("raster operation " + w[6] + " reads a source; fillrect has none (use image)");
       }
       Add(std::move(c));
     } else if (cmd == "paint") {
@@ -388,33 +390,33 @@ class Parser {
     } else if (cmd == "image") {
       if (w.size() != 4 && w.size() != 6 && w.size() != 8) Fail("usage: image FILE.png X Y | image FILE.png L T R B [rop HEX]");
       c.op = Op::Image;
-      c.file = File(w[1]);
+      M().file = File(w[1]);
       if (w.size() == 4) {
         c.rect = {Coord(w[2]), Coord(w[3]), 0, 0};
       } else {
         // Right < left or bottom < top mirrors the image, as negative StretchBlt extents do.
         c.rect = {Coord(w[2]), Coord(w[3]), Coord(w[4]), Coord(w[5])};
         if (c.rect.right == c.rect.left || c.rect.bottom == c.rect.top) Fail("image rectangle has no width or no height");
-        c.stretch = true;
-        if (w.size() == 8) c.rop = Rop(w, 6);
+        M().stretch = true;
+        if (w.size() == 8) M().rop = Rop(w, 6);
       }
       Add(std::move(c));
     } else if (cmd == "jpeg") {
       Count(w, 6, 6, "jpeg FILE.jpg L T R B");
       c.op = Op::Jpeg;
-      c.file = File(w[1]);
+      M().file = File(w[1]);
       c.rect = ParseRect(w, 2);
       Add(std::move(c));
     } else if (cmd == "escape") {
       Count(w, 2, 3, "escape NUMBER [HEXDATA]");
       c.op = Op::Escape;
-      c.escape = static_cast<std::uint32_t>(Integer(w[1], 0, 0xFFFFFFFF, "escape number"));
-      if (w.size() == 3) c.data = ParseHex(w[2]);
+      M().escape = static_cast<std::uint32_t>(Integer(w[1], 0, 0xFFFFFFFF, "escape number"));
+      if (w.size() == 3) M().data = ParseHex(w[2]);
       AddAnywhere(std::move(c));
     } else if (cmd == "queryescape") {
       Count(w, 2, 2, "queryescape NUMBER");
       c.op = Op::QueryEscape;
-      c.escape = static_cast<std::uint32_t>(Integer(w[1], 0, 0xFFFF, "escape number"));
+      M().escape = static_cast<std::uint32_t>(Integer(w[1], 0, 0xFFFF, "escape number"));
       AddAnywhere(std::move(c));
     } else {
       Fail("unknown command \"" + cmd + "\"");
@@ -427,6 +429,7 @@ class Parser {
       Fail("the description has no page and no drawing command (a blank page is \"page A4\")");
     }
     if (doc_.pages.empty()) doc_.pages.emplace_back();
+    doc_.pages.back().commands.shrink_to_fit();
   }
 
  private:
@@ -463,16 +466,23 @@ class Parser {
   }
   static bool RopReadsSource(std::uint32_t rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
 
+  Operands& M() {
+    if (!pending_) pending_ = std::make_shared<Operands>();
+    return *pending_;
+  }
+
   void Add(Command c) {
     if (doc_.pages.empty()) doc_.pages.emplace_back();
+    c.more = std::move(pending_);
     doc_.pages.back().commands.push_back(std::move(c));
   }
 
   // Escapes before the first page go to the document's start, as an application's ExtEscape
   // between CreateDC and StartPage would.
   void AddAnywhere(Command c) {
-    if (doc_.pages.empty()) doc_.prologue.push_back(std::move(c));
-    else Add(std::move(c));
+    if (!doc_.pages.empty()) return Add(std::move(c));
+    c.more = std::move(pending_);
+    doc_.prologue.push_back(std::move(c));
   }
 
   Document& doc_;
@@ -480,6 +490,7 @@ class Parser {
   Path building_;                     // between beginpath and endpath
   std::shared_ptr<const Path> path_;  // the current path, shared by the commands that use it
   bool inPath_ = false;
+  std::shared_ptr<Operands> pending_;  // the operands of the line being read
 };
 
 // Plays the lines that next() hands out (false at the end) through the parser.

@@ -104,6 +104,18 @@ enum class Op {
   QueryEscape,  // DrvEscape(QUERYESCSUPPORT)
 };
 
+// Operands of the commands that have more than points, a rectangle or a path: kept apart so
+// that the many commands without them stay small.
+struct Operands {
+  std::u16string text;                    // Text
+  std::vector<std::int32_t> advances;     // Text: optional per-glyph advances
+  std::string file;                       // Image, Jpeg
+  bool stretch = false;                   // Image: destination given as a rectangle
+  std::optional<std::uint32_t> rop;       // Image, FillRect: raster operation (ROP4, both bytes equal)
+  std::uint32_t escape = 0;               // Escape, QueryEscape
+  std::vector<std::uint8_t> data;         // Escape input
+};
+
 struct Command {
   Op op = Op::Text;
   int line = 0;  // line of the description, for messages
@@ -113,13 +125,12 @@ struct Command {
   Rect rect;                              // Rectangle, Ellipse, FillRect, Jpeg; Image: the destination,
                                           // right < left or bottom < top mirrors
   std::shared_ptr<const Path> path;       // StrokePath, FillPath, StrokeFill, Ellipse
-  std::u16string text;
-  std::vector<std::int32_t> advances;     // optional per-glyph advances
-  std::string file;                       // Image, Jpeg
-  bool stretch = false;                   // Image: destination given as a rectangle
-  std::optional<std::uint32_t> rop;       // Image, FillRect: raster operation (ROP4, both bytes equal)
-  std::uint32_t escape = 0;               // Escape, QueryEscape
-  std::vector<std::uint8_t> data;         // Escape input
+  std::shared_ptr<const Operands> more;   // null when the command has none of them
+
+  const Operands& More() const {
+    static const Operands kNone;
+    return more ? *more : kNone;
+  }
 };
 
 enum class Orientation { Portrait, Landscape };

@@ -47,9 +47,9 @@ class Player {
   void Escape(const Command& c) {
     auto esc = Fn<PFN_DrvEscape>(dev_, INDEX_DrvEscape);
     if (!esc) return;
-    std::vector<BYTE> in = c.data;
-    WORD query = static_cast<WORD>(c.escape);
-    ULONG esc_no = c.op == Op::QueryEscape ? QUERYESCSUPPORT : c.escape;
+    std::vector<BYTE> in = c.More().data;
+    WORD query = static_cast<WORD>(c.More().escape);
+    ULONG esc_no = c.op == Op::QueryEscape ? QUERYESCSUPPORT : c.More().escape;
     PVOID pin = c.op == Op::QueryEscape ? static_cast<PVOID>(&query) : (in.empty() ? nullptr : in.data());
     ULONG cin = c.op == Op::QueryEscape ? sizeof query : static_cast<ULONG>(in.size());
     Trace("DrvEscape");
@@ -296,7 +296,7 @@ class Player {
   static bool RopReadsPattern(ROP4 rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
 
   void FillRect(const Command& c) {
-    const ROP4 rop = c.rop.value_or(kPatCopy);
+    const ROP4 rop = c.More().rop.value_or(kPatCopy);
     if (RopReadsPattern(rop) && c.state->brush.kind == BrushKind::Null) return;
     auto fn = Fn<PFN_DrvBitBlt>(dev_, INDEX_DrvBitBlt);
     if (!fn) return;
@@ -347,8 +347,8 @@ class Player {
   void Image(const Command& c) {
     qv::host::Image img;
     std::string err;
-    if (!ReadPng(File(c.file), img, err)) Fail(c, err);
-    DrawImage(c, img, c.stretch, c.rop);
+    if (!ReadPng(File(c.More().file), img, err)) Fail(c, err);
+    DrawImage(c, img, c.More().stretch, c.More().rop);
   }
 
   // An image at its own size (DrvCopyBits), or into c.rect: DrvBitBlt at its own size, else
@@ -357,7 +357,7 @@ class Player {
   void DrawImage(const Command& c, qv::host::Image& img, bool stretch, std::optional<std::uint32_t> rop) {
     auto bm = MakeBitmap(img);
     SURFOBJ* src = bm ? EngLockSurface(reinterpret_cast<HSURF>(bm.get())) : nullptr;
-    if (!src) Fail(c, "cannot make a bitmap of " + c.file);
+    if (!src) Fail(c, "cannot make a bitmap of " + c.More().file);
     struct Unlock {
       SURFOBJ* s;
       ~Unlock() { EngUnlockSurface(s); }
@@ -408,7 +408,7 @@ class Player {
   void Jpeg(const Command& c) {
     std::vector<BYTE> data;
     std::string err;
-    if (!ReadRegularFile(File(c.file), kMaxJpegBytes, data, err)) Fail(c, err);
+    if (!ReadRegularFile(File(c.More().file), kMaxJpegBytes, data, err)) Fail(c, err);
     auto query = Fn<PFN_DrvQueryDeviceSupport>(dev_, INDEX_DrvQueryDeviceSupport);
     auto xlate = qv::ddi::MakeXlate({}, PAL_BGR, PAL_RGB);
     auto xform = qv::ddi::MakeXform(XFORML{1, 0, 0, 1, 0, 0});
@@ -417,17 +417,17 @@ class Player {
         !query(surf_, xlate.get(), xform.get(), QDS_CHECKJPEGFORMAT, static_cast<ULONG>(data.size()), data.data(), 0, nullptr)) {
       qv::host::Image img;
       if (!DecodeJpeg(data, img, err)) {
-        Warn(c, c.file + " is not JPEG data that can be drawn (" + err + "); left out");
+        Warn(c, c.More().file + " is not JPEG data that can be drawn (" + err + "); left out");
         return;
       }
-      if (opt_.trace) std::fprintf(stderr, "qvprint: line %d: the driver does not take %s; drawn decoded\n", c.line, c.file.c_str());
+      if (opt_.trace) std::fprintf(stderr, "qvprint: line %d: the driver does not take %s; drawn decoded\n", c.line, c.More().file.c_str());
       DrawImage(c, img, true, std::nullopt);
       return;
     }
     SIZEL size{c.rect.right - c.rect.left, c.rect.bottom - c.rect.top};
     Bitmap bm(EngCreateBitmap(size, 0, BMF_JPEG, 0, data.data()));
     SURFOBJ* src = bm ? EngLockSurface(reinterpret_cast<HSURF>(bm.get())) : nullptr;
-    if (!src) Fail(c, "cannot make a JPEG surface of " + c.file);
+    if (!src) Fail(c, "cannot make a JPEG surface of " + c.More().file);
     src->cjBits = static_cast<ULONG>(data.size());
     src->pvBits = data.data();
     struct Unlock {
@@ -451,9 +451,9 @@ class Player {
     const Font& f = c.state->font;
     auto font = qv::ddi::MakeFont(LogFontFor(f));
     if (!font) Fail(c, "no font for \"" + f.face + "\"");
-    std::vector<LONG> adv(c.advances.begin(), c.advances.end());
+    std::vector<LONG> adv(c.More().advances.begin(), c.More().advances.end());
     POINTL origin{c.points[0].x, c.points[0].y};
-    auto str = qv::ddi::MakeStr(c.text, font.get(), origin, adv);
+    auto str = qv::ddi::MakeStr(c.More().text, font.get(), origin, adv);
     if (!str) Fail(c, "the text cannot be laid out");
     auto clip = Clip(c);
     auto fore = qv::ddi::MakeSolidBrush(f.colour);
@@ -669,8 +669,10 @@ bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
       return false;
     }
     for (const auto& page : doc.pages) {
+      if (opt.trace) std::fprintf(stderr, "qvprint: DrvStartPage\n");
       if (!startPage(surf)) throw Failure{"DrvStartPage failed"};
       for (const auto& c : page.commands) player.Play(c);
+      if (opt.trace) std::fprintf(stderr, "qvprint: DrvSendPage\n");
       if (!sendPage(surf)) throw Failure{"DrvSendPage failed"};
     }
     if (!endDoc(surf, 0)) throw Failure{"DrvEndDoc failed"};

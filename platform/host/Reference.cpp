@@ -110,24 +110,24 @@ class PagePainter {
       case Op::Ellipse: Ellipse(dc_, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom); break;
       case Op::FillRect:
         PatBlt(dc_, c.rect.left, c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top,
-               Rop3(c.rop.value_or(0xF0F0)));
+               Rop3(c.More().rop.value_or(0xF0F0)));
         break;
       case Op::Paint: PatBlt(dc_, 0, 0, width_, height_, PATCOPY); break;
       case Op::Image: {
         Image img;
         std::string err;
-        if (!ReadPng(ResolveFile(opt_.documentDir, c.file), img, err)) Fail(c, err);
+        if (!ReadPng(ResolveFile(opt_.documentDir, c.More().file), img, err)) Fail(c, err);
         DrawImage(c, img);
         break;
       }
       case Op::Jpeg: {
         std::vector<std::uint8_t> data;
         std::string err;
-        if (!ReadRegularFile(ResolveFile(opt_.documentDir, c.file), kMaxJpegBytes, data, err)) Fail(c, err);
+        if (!ReadRegularFile(ResolveFile(opt_.documentDir, c.More().file), kMaxJpegBytes, data, err)) Fail(c, err);
         Image img;
         if (!DecodeJpeg(data, img, err)) {
           std::fprintf(stderr, "qvprint: %s: line %d: %s is not JPEG data that can be drawn (%s); left out\n",
-                       opt_.source.c_str(), c.line, c.file.c_str(), err.c_str());
+                       opt_.source.c_str(), c.line, c.More().file.c_str(), err.c_str());
           break;
         }
         DrawImage(c, img);
@@ -231,9 +231,9 @@ class PagePainter {
   void Text(const Command& c) {
     SetTextColor(dc_, c.state->font.colour);
     SetBkMode(dc_, TRANSPARENT);
-    std::vector<INT> dx(c.advances.begin(), c.advances.end());
-    ExtTextOutW(dc_, c.points[0].x, c.points[0].y, 0, nullptr, reinterpret_cast<LPCWSTR>(c.text.data()),
-                static_cast<UINT>(c.text.size()), dx.empty() ? nullptr : dx.data());
+    std::vector<INT> dx(c.More().advances.begin(), c.More().advances.end());
+    ExtTextOutW(dc_, c.points[0].x, c.points[0].y, 0, nullptr, reinterpret_cast<LPCWSTR>(c.More().text.data()),
+                static_cast<UINT>(c.More().text.size()), dx.empty() ? nullptr : dx.data());
     SetBkMode(dc_, OPAQUE);
   }
 
@@ -243,11 +243,11 @@ class PagePainter {
     const Dib dib = DibOf(img);
     const int w = static_cast<int>(img.width);
     const int h = static_cast<int>(img.height);
-    const bool given = c.op == Op::Jpeg || c.stretch;
+    const bool given = c.op == Op::Jpeg || c.More().stretch;
     const int dw = given ? c.rect.right - c.rect.left : w;
     const int dh = given ? c.rect.bottom - c.rect.top : h;
     StretchDIBits(dc_, c.rect.left, c.rect.top, dw, dh, 0, 0, w, h, dib.Bits(), dib.Info(), DIB_RGB_COLORS,
-                  Rop3(c.rop.value_or(0xCCCC)));
+                  Rop3(c.More().rop.value_or(0xCCCC)));
   }
 
   HDC dc_;

@@ -3,6 +3,21 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <streambuf>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_ASAN 1
+#endif
+#endif
+#ifdef QV_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 #include "Document.h"
 
@@ -62,8 +77,8 @@ TEST(Document, StateAndOperands) {
   EXPECT_EQ(c.state->font.escapement, 450);
   EXPECT_EQ(c.state->font.colour, 0x00FF00u);
   EXPECT_EQ(c.state->clip->rects.size(), 2u);
-  EXPECT_EQ(c.text, u"Ab");
-  EXPECT_EQ(c.advances, (std::vector<std::int32_t>{7, -3}));
+  EXPECT_EQ(c.More().text, u"Ab");
+  EXPECT_EQ(c.More().advances, (std::vector<std::int32_t>{7, -3}));
 }
 
 TEST(Document, EscapesBeforeTheFirstPageOpenTheDocument) {
@@ -71,7 +86,7 @@ TEST(Document, EscapesBeforeTheFirstPageOpenTheDocument) {
   ParseError err;
   ASSERT_TRUE(ParseDocument("escape 19 0100FF\npage A4\nqueryescape 8\n", doc, err)) << err.Message();
   ASSERT_EQ(doc.prologue.size(), 1u);
-  EXPECT_EQ(doc.prologue[0].data, (std::vector<std::uint8_t>{1, 0, 0xFF}));
+  EXPECT_EQ(doc.prologue[0].More().data, (std::vector<std::uint8_t>{1, 0, 0xFF}));
   EXPECT_EQ(doc.pages[0].commands.size(), 1u);
 }
 
@@ -117,6 +132,15 @@ TEST(Document, BadDescriptions) {
       {"page 50 50\n", 1, "paper width 50 is out of range"},
       {"page A4 sideways\n", 1, "unknown orientation"},
       {"line 1 2\0 3 4\n", 1, "NUL"},
+      {"", 1, "no page and no drawing command"},
+      {"# only a comment\n\n", 3, "no page and no drawing command"},
+      {"document \"x\"\n", 2, "no page and no drawing command"},
+      {"pen 3 alternate\n", 1, "alternate style is for cosmetic pens"},
+      {"pen 1 user=\n", 1, "dash length is not a number"},
+      {"pen 1 user=1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n", 1, "at most 16 lengths"},
+      {"fillrect 0 0 10 10 rop 0xCCCC\n", 1, "reads a source"},
+      {"fillrect 0 0 10 10 rop 0x12AB\n", 1, "two equal bytes"},
+      {"image a.png 10 0 10 20\n", 1, "no width or no height"},
   };
   for (const Case& c : cases) {
     Document doc;
@@ -127,6 +151,133 @@ TEST(Document, BadDescriptions) {
     EXPECT_NE(err.Message().find(c.what), std::string::npos) << c.text << " gave: " << err.Message();
     EXPECT_EQ(err.Message().rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << err.Message();
   }
+}
+
+TEST(Document, NamesLongerThanTheirFieldAreRefusedWithTheirLine) {
+  struct Case {
+    std::string text;
+    bool ok;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"document \"" + std::string(259, 'd') + "\"\npage A4\n", true, ""},
+      {"\ndocument \"" + std::string(260, 'd') + "\"\npage A4\n", false, "line 2: document name is longer than 259"},
+      // Characters, not bytes: 259 two-byte characters fit.
+      {"document \"" + [] { std::string s; for (int i = 0; i < 259; ++i) s += "\xC3\xA9"; return s; }() + "\"\npage A4\n", true, ""},
+      {"image " + std::string(4095, 'f') + " 0 0\n", true, ""},
+      {"image " + std::string(4096, 'f') + " 0 0\n", false, "line 1: file name is longer than 4095 bytes"},
+      {"brush image " + std::string(4096, 'f') + "\n", false, "line 1: file name is longer"},
+      {"font \"" + std::string(32, 'F') + "\" 10\n", false, "line 1: font face is longer than 31"},
+  };
+  for (const Case& c : cases) {
+    Document doc;
+    ParseError err;
+    EXPECT_EQ(ParseDocument(c.text, doc, err), c.ok) << c.text.substr(0, 40);
+    if (!c.ok) EXPECT_NE(err.Message().find(c.what), std::string::npos) << err.Message();
+  }
+}
+
+// Bytes the process has allocated and not freed.
+std::size_t AllocatedBytes() {
+#ifdef QV_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+TEST(Document, CommandsShareTheirStateAndMemoryStaysNearTheTextsSize) {
+  // A complex clip of 4096 rectangles, then many short drawing lines under it, then a long
+  // path stroked many times.
+  std::string text = "page A4\nbrush solid #000000\nclip rect";
+  for (int i = 0; i < 4096; ++i) text += " " + std::to_string(i) + " 0 " + std::to_string(i + 1) + " 1";
+  text += "\n";
+  for (int i = 0; i < 20000; ++i) text += "paint\n";
+  text += "beginpath\nmoveto 0 0\n";
+  for (int i = 0; i < 20000; ++i) text += "lineto " + std::to_string(i) + " 1\n";
+  text += "endpath\n";
+  for (int i = 0; i < 20000; ++i) text += "stroke\n";
+
+  const std::size_t before = AllocatedBytes();
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument(text, doc, err)) << err.Message();
+  const std::size_t used = AllocatedBytes() - before;
+  const auto& cmds = doc.pages.at(0).commands;
+  ASSERT_EQ(cmds.size(), 40000u);
+  EXPECT_EQ(cmds.front().state, cmds.back().state) << "one state for commands that change none";
+  EXPECT_EQ(cmds.front().state->clip->rects.size(), 4096u);
+  EXPECT_EQ(cmds[20000].path, cmds.back().path) << "one path for the strokes of it";
+  // Copies of the clip (64 KiB) or of the path (560 KiB) per command would take gigabytes.
+  EXPECT_LT(used, 16 * text.size()) << used << " bytes for a description of " << text.size();
+}
+
+// A stream of one endless line: it must be refused without being read whole.
+class EndlessLine : public std::streambuf {
+ public:
+  std::size_t served = 0;
+
+ protected:
+  int_type underflow() override {
+    std::fill(std::begin(buf_), std::end(buf_), 'x');
+    served += sizeof buf_;
+    setg(buf_, buf_, buf_ + sizeof buf_);
+    return 'x';
+  }
+
+ private:
+  char buf_[4096];
+};
+
+TEST(Document, AnOverlongLineIsRefusedAsItIsRead) {
+  EndlessLine source;
+  std::istream in(&source);
+  Document doc;
+  ParseError err;
+  EXPECT_FALSE(ParseDocument(in, doc, err));
+  EXPECT_EQ(err.Message(), "line 1: line is longer than 4 MiB");
+  EXPECT_LT(source.served, kMaxLineBytes + (1u << 20));
+
+  // The same limit from memory, on a later line.
+  const std::string text = "page A4\nline 0 0 1 1 " + std::string(kMaxLineBytes, ' ') + "\n";
+  EXPECT_FALSE(ParseDocument(text, doc, err));
+  EXPECT_EQ(err.Message(), "line 2: line is longer than 4 MiB");
+}
+
+TEST(Document, StreamAndTextReadAlike) {
+  std::istringstream in{std::string(SampleDocument())};
+  Document fromStream, fromText;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument(in, fromStream, err)) << err.Message();
+  ASSERT_TRUE(ParseDocument(SampleDocument(), fromText, err)) << err.Message();
+  ASSERT_EQ(fromStream.pages.size(), fromText.pages.size());
+  for (std::size_t p = 0; p < fromText.pages.size(); ++p) {
+    ASSERT_EQ(fromStream.pages[p].commands.size(), fromText.pages[p].commands.size());
+    for (std::size_t i = 0; i < fromText.pages[p].commands.size(); ++i)
+      EXPECT_EQ(fromStream.pages[p].commands[i].line, fromText.pages[p].commands[i].line);
+  }
+  // A last line without a newline, and CR LF line ends.
+  std::istringstream tail{"page A4\r\nline 0 0 5 5"};
+  ASSERT_TRUE(ParseDocument(tail, fromStream, err)) << err.Message();
+  EXPECT_EQ(fromStream.pages[0].commands.at(0).line, 2);
+}
+
+TEST(Document, ClipRectAndPathMakeOneClip) {
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument("beginpath\nmoveto 0 0\nlineto 9 0\nlineto 0 9\nclose\nendpath\n"
+                            "fillmode winding\nclip path\nfillmode alternate\nclip rect 1 1 5 5\npaint\n"
+                            "clip none\npaint\n",
+                            doc, err))
+      << err.Message();
+  const auto& cmds = doc.pages[0].commands;
+  ASSERT_EQ(cmds.size(), 2u);
+  const Clip& clip = *cmds[0].state->clip;
+  EXPECT_EQ(clip.rects.size(), 1u);
+  ASSERT_TRUE(clip.path);
+  EXPECT_EQ(clip.pathFillMode, FillMode::Winding) << "the fill mode when the path became the clip";
+  EXPECT_EQ(cmds[0].state->fillMode, FillMode::Alternate);
+  EXPECT_FALSE(cmds[1].state->clip);
 }
 
 TEST(Document, CommentsBlankLinesAndCrLf) {

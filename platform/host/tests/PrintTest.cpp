@@ -137,6 +137,83 @@ TEST_F(PrintTest, ComplexClipPathAndImageArguments) {
     EXPECT_TRUE(HasInOrder(drawing[i], expected[i].parts)) << expected[i].why << "\n" << drawing[i];
 }
 
+// The calls the drawing families of the description format make, with the arguments that
+// tell them apart.
+TEST_F(PrintTest, DrawingFamiliesReachTheDriver) {
+  Document doc;
+  ParseError perr;
+  ASSERT_TRUE(ParseDocument("page A4\n"
+                            "image rgb24.png 100 10 68 26\n"            // mirrored in x
+                            "image rgb24.png 0 50 32 34 rop 0x8888\n"   // mirrored in y, with a rop
+                            "image pal4.png 5 6\n"
+                            "brush hatch cross #FF0000\n"
+                            "fillrect 0 0 10 10 rop 0x5A5A\n"
+                            "fillrect 0 0 10 10 rop 0x5555\n"
+                            "image pal8.png 0 0 16 16 rop 0xB8B8\n"
+                            "beginpath\nmoveto 0 0\nlineto 40 0\nlineto 0 40\nclose\nendpath\n"
+                            "clip path\n"
+                            "paint\n"
+                            "clip none\n"
+                            "pen 4 dash flatcap #000000\n"
+                            "line 0 0 100 0\n"
+                            "pen 1 user=5,3 #000000\n"
+                            "line 0 0 100 0\n"
+                            "jpeg photo.jpg 0 0 64 32\n",
+                            doc, perr))
+      << perr.Message();
+  std::string error;
+  ASSERT_TRUE(PrintDocument(doc, options_, error)) << error;
+  std::vector<std::string> drawing;
+  for (const auto& c : Calls()) {
+    const std::string n = Name(c);
+    if (n == "DrvStretchBlt" || n == "DrvStretchBltROP" || n == "DrvCopyBits" || n == "DrvBitBlt" || n == "DrvPaint" ||
+        n == "DrvStrokePath" || n == "DrvQueryDeviceSupport")
+      drawing.push_back(c);
+  }
+  struct Case {
+    std::vector<std::string> parts;
+    const char* why;
+  };
+  const Case expected[] = {
+      {{"DrvStretchBlt ", " src=type0:fmt5:32x16", " dstrect=(100,10,68,26)", " srcrect=(0,0,32,16)"},
+       "a mirrored image keeps its unordered destination"},
+      {{"DrvStretchBltROP ", " dstrect=(0,50,32,34)", " rop4=0x8888"}, "mirrored in y, with its raster operation"},
+      {{"DrvCopyBits ", " src=type0:fmt2:16x16", " xlate="}, "4 bpp stays 4 bpp (BMF_4BPP)"},
+      {{"DrvBitBlt ", " src=null", " brush=", " rop4=0x5A5A"}, "PATINVERT with the brush"},
+      {{"DrvBitBlt ", " src=null", " brush=null", " rop4=0x5555"}, "DSTINVERT needs no brush"},
+      {{"DrvBitBlt ", " src=type0:fmt3:16x16", " brush=realized", " rop4=0xB8B8"}, "source and pattern: the brush goes along"},
+      // The triangle's region: many rows of rectangles, not its bounding box.
+      {{"DrvPaint ", " clip=3:(0,0,39,39)[(0,0,39,1)(0,1,38,2)(0,2,37,3)"}, "a clip path is its region"},
+      {{"DrvStrokePath ", " line=0x9:", ":cap2:w4.000000:styles2"}, "a wide dash: geometric, styled, flat caps"},
+      {{"DrvStrokePath ", " line=0x8:", ":w1:styles2"}, "a user style: cosmetic, two lengths"},
+      {{"DrvQueryDeviceSupport "}, "the driver is asked about the JPEG first"},
+      {{"DrvStretchBlt ", " src=type0:fmt5:32x16", " dstrect=(0,0,64,32)"}, "declined: drawn decoded, 24 bpp"},
+  };
+  ASSERT_EQ(drawing.size(), std::size(expected));
+  for (std::size_t i = 0; i < drawing.size(); ++i)
+    EXPECT_TRUE(HasInOrder(drawing[i], expected[i].parts)) << expected[i].why << "\n" << drawing[i];
+}
+
+TEST_F(PrintTest, UndecodableJpegIsLeftOutAndSaidSo) {
+  const std::string bad = root_ + "/garbage.jpg";
+  {
+    std::ofstream out(bad, std::ios::binary);
+    out << "\xFF\xD8 this is no JPEG";
+  }
+  Document doc;
+  ParseError perr;
+  ASSERT_TRUE(ParseDocument("page A4\njpeg " + bad + " 0 0 10 10\n", doc, perr)) << perr.Message();
+  options_.source = "doc.qvd";
+  std::string error;
+  ::testing::internal::CaptureStderr();
+  const bool ok = PrintDocument(doc, options_, error);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(ok) << error;
+  EXPECT_NE(said.find("qvprint: doc.qvd: line 2: " + bad + " is not JPEG data that can be drawn"), std::string::npos)
+      << said;
+  for (const auto& c : Calls()) EXPECT_NE(Name(c), "DrvStretchBlt") << c;
+}
+
 TEST_F(PrintTest, MissingImageLeavesNoOutputFile) {
   Document doc;
   ParseError perr;

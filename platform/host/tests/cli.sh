@@ -1,6 +1,7 @@
 #!/bin/sh
-# qvprint from the command line: bad descriptions name the line and leave no output file;
-# --install then --list shows the demo printers; the sample prints through the recorder.
+# qvprint from the command line: bad descriptions name the file and the line and leave no
+# output file; --install then --list shows the demo printers; the sample prints through the
+# recorder; reference pages are PNGs; what could pass unnoticed is said.
 # usage: cli.sh QVPRINT RECORDER SAMPLE
 set -u
 qvprint=$1 recorder=$2 sample=$3
@@ -9,11 +10,14 @@ trap 'rm -rf "$work"' EXIT
 export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
 mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
 fail=0
+mkfifo "$work/fifo.png"
 
 # description | expected part of the message
 while IFS='|' read -r text want; do
   printf "$text" > "$work/bad.qvd"
-  msg=$("$qvprint" --driver "$recorder" -o "$work/out.bin" "$work/bad.qvd" 2>&1)
+  want=$(printf '%s' "$want" | sed "s|FIFOPATH|$work/fifo.png|")
+  # A FIFO named as an image must not block the job: the timeout catches a hang.
+  msg=$(timeout 60 "$qvprint" --driver "$recorder" -o "$work/out.bin" "$work/bad.qvd" 2>&1)
   rc=$?
   case "$msg" in
     *"$want"*) ;;
@@ -25,7 +29,10 @@ done <<'CASES'
 page A4\nbogus 1\n|bad.qvd: line 2: unknown command "bogus"
 line 1 2 3\n|line 1: usage: line
 \n\nellipse 5 5 1 1\n|line 3: rectangle must have right > left
-page A4\nimage missing.png 0 0\n|line 2: cannot open
+page A4\nimage missing.png 0 0\n|bad.qvd: line 2: cannot open
+|bad.qvd: line 1: the description has no page and no drawing command
+\n# nothing\n|bad.qvd: line 3: the description has no page and no drawing command
+page A4\nimage fifo.png 0 0\n|bad.qvd: line 2: FIFOPATH is not a regular file
 CASES
 
 "$qvprint" --install || { echo "FAIL: --install"; fail=1; }
@@ -41,4 +48,5 @@ want="DrvEnableDriver DrvEnablePDEV DrvCompletePDEV DrvEnableSurface DrvStartDoc
 [ "$order" = "$want" ] || { echo "FAIL: call order '$order'"; fail=1; }
 [ -e "$work/job.bin" ] || { echo "FAIL: no job file"; fail=1; }
 "$qvprint" --help | grep -q "clip rect" || { echo "FAIL: --help lacks the format"; fail=1; }
+
 exit $fail

@@ -1,0 +1,40 @@
+#!/bin/sh
+# qvprint's outputs: a missing output folder is found before the job, undecodable JPEG data is
+# said, reference pages are one PNG per page that pngcheck accepts.
+# usage: outputs.sh QVPRINT RECORDER SAMPLE
+set -u
+qvprint=$1 recorder=$2 sample=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+fail=0
+"$qvprint" --install || { echo "FAIL: --install"; fail=1; }
+
+# A missing output folder is found before the job starts: no DDI call is made.
+rm -f "$work/calls.log"
+msg=$(QV_RECORDING_LOG="$work/calls.log" "$qvprint" --printer RX2065 --driver "$recorder" -o "$work/no/such/job.bin" "$sample" 2>&1)
+[ $? -eq 1 ] || { echo "FAIL: a missing output folder: exit not 1"; fail=1; }
+case "$msg" in *"the folder $work/no/such does not exist"*) ;; *) echo "FAIL: missing folder said '$msg'"; fail=1 ;; esac
+[ -s "$work/calls.log" ] && { echo "FAIL: the job ran before the missing folder was found"; fail=1; }
+msg=$("$qvprint" --reference "$work/none/ref.png" --dpi 100 "$sample" 2>&1)
+case "$msg" in *"the folder $work/none does not exist"*) ;; *) echo "FAIL: --reference missing folder said '$msg'"; fail=1 ;; esac
+
+# Undecodable JPEG data is left out and said so; the job still prints.
+printf 'page A4\njpeg junk.jpg 0 0 100 100\nline 0 0 10 10\n' > "$work/junk.qvd"
+printf 'no JPEG at all' > "$work/junk.jpg"
+msg=$(QV_RECORDING_LOG="$work/calls.log" "$qvprint" --printer RX2065 --driver "$recorder" -o "$work/junk.bin" "$work/junk.qvd" 2>&1)
+[ $? -eq 0 ] || { echo "FAIL: an undecodable JPEG failed the job: $msg"; fail=1; }
+case "$msg" in *"junk.qvd: line 2: junk.jpg is not JPEG data that can be drawn"*) ;;
+  *) echo "FAIL: an undecodable JPEG said '$msg'"; fail=1 ;; esac
+
+# Reference pages: one PNG per page, which pngcheck accepts, and usage errors.
+"$qvprint" --reference "$work/ref.png" --dpi 100 "$sample" || { echo "FAIL: --reference"; fail=1; }
+[ -e "$work/ref-1.png" ] && [ -e "$work/ref-2.png" ] && [ ! -e "$work/ref-3.png" ] ||
+  { echo "FAIL: --reference wrote $(ls "$work" | grep ref | tr '\n' ' ')"; fail=1; }
+if command -v pngcheck >/dev/null; then
+  pngcheck -q "$work/ref-1.png" "$work/ref-2.png" || { echo "FAIL: pngcheck refuses the reference pages"; fail=1; }
+fi
+"$qvprint" --reference "$work/ref.png" --dpi 5 "$sample" 2>/dev/null; [ $? -eq 2 ] || { echo "FAIL: --dpi 5 not a usage error"; fail=1; }
+"$qvprint" --dpi 300 "$sample" 2>/dev/null; [ $? -eq 2 ] || { echo "FAIL: --dpi without --reference"; fail=1; }
+exit $fail
