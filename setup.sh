@@ -7,10 +7,10 @@ cd "$(dirname "$0")"
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libsqlite3-dev libxml2-dev libssl-dev
+  zlib1g-dev libpng-dev libjpeg-dev libsqlite3-dev libxml2-dev libssl-dev
   libfreetype-dev libfontconfig-dev libcairo2-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
-  libjpeg-turbo-progs openssl libxml2-utils
+  libjpeg-turbo-progs openssl libxml2-utils pngcheck
 )
 
 missing=()

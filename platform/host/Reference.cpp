@@ -282,6 +282,9 @@ bool RenderReference(const Document& doc, const ReferenceOptions& options, const
     error = "GDI cannot make a memory DC";
     return false;
   }
+  Object bitmap;
+  void* bits = nullptr;
+  std::uint32_t bitmapWidth = 0, bitmapHeight = 0;
   int number = 0;
   for (const Page& page : doc.pages) {
     ++number;
@@ -293,19 +296,25 @@ bool RenderReference(const Document& doc, const ReferenceOptions& options, const
               " pixels at " + std::to_string(options.dpi) + " dpi: larger than a reference page may be (1 GiB)";
       return false;
     }
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-    bmi.bmiHeader.biWidth = static_cast<LONG>(width);
-    bmi.bmiHeader.biHeight = -static_cast<LONG>(height);
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 24;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    Object bitmap(CreateDIBSection(dc.h, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || !bits) {
-      error = "page " + std::to_string(number) + ": GDI cannot make a " + std::to_string(width) + " x " +
-              std::to_string(height) + " bitmap";
-      return false;
+    // Pages of one size share one bitmap: a new 100 MB bitmap per page would cost more in
+    // page faults than drawing most pages does.
+    if (!bitmap || width != bitmapWidth || height != bitmapHeight) {
+      bitmap.reset();
+      BITMAPINFO bmi{};
+      bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+      bmi.bmiHeader.biWidth = static_cast<LONG>(width);
+      bmi.bmiHeader.biHeight = -static_cast<LONG>(height);
+      bmi.bmiHeader.biPlanes = 1;
+      bmi.bmiHeader.biBitCount = 24;
+      bmi.bmiHeader.biCompression = BI_RGB;
+      bitmap.reset(CreateDIBSection(dc.h, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
+      if (!bitmap || !bits) {
+        error = "page " + std::to_string(number) + ": GDI cannot make a " + std::to_string(width) + " x " +
+                std::to_string(height) + " bitmap";
+        return false;
+      }
+      bitmapWidth = width;
+      bitmapHeight = height;
     }
     std::memset(bits, 0xFF, stride * height);
     HGDIOBJ old = SelectObject(dc.h, bitmap.get());

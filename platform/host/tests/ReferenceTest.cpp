@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -180,6 +181,24 @@ TEST(Reference, DrawsWhatTheDescriptionSays) {
       {307, 305, 0x00FF00, "green"},
   };
   for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.rgb) << c.why;
+}
+
+TEST(Reference, EveryPageStartsOnWhitePaper) {
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument("page 1000 1000\nbrush solid #000000\npaint\npage 1000 1000\n", doc, err));
+  std::vector<std::uint8_t> last;
+  std::string error;
+  ASSERT_TRUE(RenderReference(
+      doc, ReferenceOptions{72, QV_SAMPLES_DIR, "test"},
+      [&](int, const PageBitmap& b, std::string&) {
+        last.assign(b.bits, b.bits + b.stride * b.height);
+        return true;
+      },
+      error))
+      << error;
+  EXPECT_EQ(std::count(last.begin(), last.end(), 0xFF), static_cast<std::ptrdiff_t>(last.size()))
+      << "the second page of the same size shows the first";
 }
 
 TEST(Reference, FilesArePngsPerPage) {

@@ -1,0 +1,73 @@
+// Reference pages of the sample documents at 600 dpi. Time per page is the figure that counts:
+// each run reports pages as items, so items_per_second is pages per second.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Document.h"
+#include "Png.h"
+#include "Reference.h"
+
+namespace {
+
+qv::host::Document Load(const char* file) {
+  std::ifstream in(std::string(QV_SAMPLES_DIR "/") + file, std::ios::binary);
+  qv::host::Document doc;
+  qv::host::ParseError err;
+  if (!qv::host::ParseDocument(in, doc, err)) std::abort();
+  return doc;
+}
+
+// Drawing only; the page's bits are touched so that nothing is left out.
+void Render(benchmark::State& state, const char* file) {
+  const qv::host::Document doc = Load(file);
+  const qv::host::ReferenceOptions opt{600, QV_SAMPLES_DIR, file};
+  for (auto _ : state) {
+    std::string error;
+    const bool ok = qv::host::RenderReference(
+        doc, opt,
+        [](int, const qv::host::PageBitmap& b, std::string&) {
+          benchmark::DoNotOptimize(b.bits[b.stride * (b.height / 2)]);
+          return true;
+        },
+        error);
+    if (!ok) state.SkipWithError(error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(doc.pages.size()));
+}
+
+// Drawing and writing each page as a PNG file (what qvprint --reference does).
+void RenderAndWrite(benchmark::State& state, const char* file) {
+  const qv::host::Document doc = Load(file);
+  const qv::host::ReferenceOptions opt{600, QV_SAMPLES_DIR, file};
+  const auto dir = std::filesystem::temp_directory_path() / ("qv-refbench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    std::string error;
+    if (!qv::host::WriteReference(doc, opt, (dir / "page.png").string(), error)) state.SkipWithError(error.c_str());
+  }
+  for (const auto& f : std::filesystem::directory_iterator(dir)) bytes += f.file_size();
+  std::filesystem::remove_all(dir);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(doc.pages.size()));
+  state.counters["png_bytes_per_page"] = double(bytes) / double(doc.pages.size());
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Render, sample, "sample.qvd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Render, text, "text.qvd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Render, lines, "lines.qvd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Render, fills, "fills.qvd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Render, clips, "clips.qvd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Render, images, "images.qvd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Render, rops, "rops.qvd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Render, jpeg, "jpeg.qvd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Render, pages, "pages.qvd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Render, bench100, "bench100.qvd")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(RenderAndWrite, sample, "sample.qvd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderAndWrite, bench100, "bench100.qvd")->Unit(benchmark::kMillisecond)->Iterations(1);
