@@ -173,7 +173,9 @@ TEST(Document, NamesLongerThanTheirFieldAreRefusedWithTheirLine) {
     Document doc;
     ParseError err;
     EXPECT_EQ(ParseDocument(c.text, doc, err), c.ok) << c.text.substr(0, 40);
-    if (!c.ok) EXPECT_NE(err.Message().find(c.what), std::string::npos) << err.Message();
+    if (!c.ok) {
+      EXPECT_NE(err.Message().find(c.what), std::string::npos) << err.Message();
+    }
   }
 }
 
