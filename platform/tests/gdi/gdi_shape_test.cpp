@@ -209,6 +209,23 @@ TEST(Paths, SelectClipPathClipsDrawing) {
   EXPECT_EQ(GetPixel(d.dc(), 4, 5), RGB(255, 255, 255));
 }
 
+TEST(Paths, AClipPathFarTallerThanTheSurfaceIsScannedOverItsRowsOnly) {
+  // 200 million rows of region would take gigabytes; the surface has ten.
+  DibDc d(10, 10, 24);
+  BeginPath(d.dc());
+  MoveToEx(d.dc(), 0, -100000000, nullptr);
+  LineTo(d.dc(), 4, -100000000);
+  LineTo(d.dc(), 4, 100000000);
+  LineTo(d.dc(), 0, 100000000);
+  CloseFigure(d.dc());
+  EndPath(d.dc());
+  ASSERT_TRUE(SelectClipPath(d.dc(), RGN_COPY));
+  PatBlt(d.dc(), 0, 0, 10, 10, BLACKNESS);
+  EXPECT_EQ(GetPixel(d.dc(), 3, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(d.dc(), 3, 9), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(d.dc(), 4, 5), CLR_INVALID) << "outside the clip";
+}
+
 TEST(Paths, BeziersFlattenThroughTheirEnds) {
   DibDc d(40, 40, 24);
   BeginPath(d.dc());
