@@ -50,6 +50,19 @@ class PrintTest : public testing::HostTest {
     return true;
   }
 
+  // Prints a description and returns the logged calls of the named DDI functions, in order.
+  std::vector<std::string> PrintAndKeep(const std::string& text, const std::set<std::string>& names) {
+    Document doc;
+    ParseError perr;
+    EXPECT_TRUE(ParseDocument(text, doc, perr)) << perr.Message();
+    std::string error;
+    EXPECT_TRUE(PrintDocument(doc, options_, error)) << error;
+    std::vector<std::string> kept;
+    for (const auto& c : Calls())
+      if (names.count(Name(c))) kept.push_back(c);
+    return kept;
+  }
+
   std::string log_;
   PrintOptions options_;
 };
@@ -97,26 +110,16 @@ TEST_F(PrintTest, SampleCallsComeInGdiOrder) {
 }
 
 TEST_F(PrintTest, ComplexClipPathAndImageArguments) {
-  Document doc;
-  ParseError perr;
-  ASSERT_TRUE(ParseDocument("page A4\n"
-                            "clip rect 10 10 20 20 30 30 40 40\n"
-                            "brush solid #FF0000\n"
-                            "paint\n"
-                            "clip none\n"
-                            "pen 3 #0000FF\n"
-                            "bezier 0 0 1 1 2 2 3 0\n"
-                            "image mono1.png 5 6\n"
-                            "text 100 200 \"Abc\" advances 30 40 50\n",
-                            doc, perr))
-      << perr.Message();
-  std::string error;
-  ASSERT_TRUE(PrintDocument(doc, options_, error)) << error;
-  std::vector<std::string> drawing;
-  for (const auto& c : Calls()) {
-    const std::string n = Name(c);
-    if (n == "DrvPaint" || n == "DrvStrokePath" || n == "DrvCopyBits" || n == "DrvTextOut") drawing.push_back(c);
-  }
+  const auto drawing = PrintAndKeep("page A4\n"
+                                    "clip rect 10 10 20 20 30 30 40 40\n"
+                                    "brush solid #FF0000\n"
+                                    "paint\n"
+                                    "clip none\n"
+                                    "pen 3 #0000FF\n"
+                                    "bezier 0 0 1 1 2 2 3 0\n"
+                                    "image mono1.png 5 6\n"
+                                    "text 100 200 \"Abc\" advances 30 40 50\n",
+                                    {"DrvPaint", "DrvStrokePath", "DrvCopyBits", "DrvTextOut"});
   struct Case {
     std::vector<std::string> parts;  // found in this order in the call's line
     const char* why;
@@ -140,36 +143,25 @@ TEST_F(PrintTest, ComplexClipPathAndImageArguments) {
 // The calls the drawing families of the description format make, with the arguments that
 // tell them apart.
 TEST_F(PrintTest, DrawingFamiliesReachTheDriver) {
-  Document doc;
-  ParseError perr;
-  ASSERT_TRUE(ParseDocument("page A4\n"
-                            "image rgb24.png 100 10 68 26\n"            // mirrored in x
-                            "image rgb24.png 0 50 32 34 rop 0x8888\n"   // mirrored in y, with a rop
-                            "image pal4.png 5 6\n"
-                            "brush hatch cross #FF0000\n"
-                            "fillrect 0 0 10 10 rop 0x5A5A\n"
-                            "fillrect 0 0 10 10 rop 0x5555\n"
-                            "image pal8.png 0 0 16 16 rop 0xB8B8\n"
-                            "beginpath\nmoveto 0 0\nlineto 40 0\nlineto 0 40\nclose\nendpath\n"
-                            "clip path\n"
-                            "paint\n"
-                            "clip none\n"
-                            "pen 4 dash flatcap #000000\n"
-                            "line 0 0 100 0\n"
-                            "pen 1 user=5,3 #000000\n"
-                            "line 0 0 100 0\n"
-                            "jpeg photo.jpg 0 0 64 32\n",
-                            doc, perr))
-      << perr.Message();
-  std::string error;
-  ASSERT_TRUE(PrintDocument(doc, options_, error)) << error;
-  std::vector<std::string> drawing;
-  for (const auto& c : Calls()) {
-    const std::string n = Name(c);
-    if (n == "DrvStretchBlt" || n == "DrvStretchBltROP" || n == "DrvCopyBits" || n == "DrvBitBlt" || n == "DrvPaint" ||
-        n == "DrvStrokePath" || n == "DrvQueryDeviceSupport")
-      drawing.push_back(c);
-  }
+  const auto drawing = PrintAndKeep("page A4\n"
+                                    "image rgb24.png 100 10 68 26\n"            // mirrored in x
+                                    "image rgb24.png 0 50 32 34 rop 0x8888\n"   // mirrored in y, with a rop
+                                    "image pal4.png 5 6\n"
+                                    "brush hatch cross #FF0000\n"
+                                    "fillrect 0 0 10 10 rop 0x5A5A\n"
+                                    "fillrect 0 0 10 10 rop 0x5555\n"
+                                    "image pal8.png 0 0 16 16 rop 0xB8B8\n"
+                                    "beginpath\nmoveto 0 0\nlineto 40 0\nlineto 0 40\nclose\nendpath\n"
+                                    "clip path\n"
+                                    "paint\n"
+                                    "clip none\n"
+                                    "pen 4 dash flatcap #000000\n"
+                                    "line 0 0 100 0\n"
+                                    "pen 1 user=5,3 #000000\n"
+                                    "line 0 0 100 0\n"
+                                    "jpeg photo.jpg 0 0 64 32\n",
+                                    {"DrvStretchBlt", "DrvStretchBltROP", "DrvCopyBits", "DrvBitBlt", "DrvPaint",
+                                     "DrvStrokePath", "DrvQueryDeviceSupport"});
   struct Case {
     std::vector<std::string> parts;
     const char* why;
