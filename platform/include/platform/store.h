@@ -1,17 +1,52 @@
-// The machine's store: one SQLite database, <Config().root>/store.db, that holds the registry
-// and the spooler's records for every process. Each process keeps one connection, opened on
-// first use and re-opened when Config().root changes.
+// The user's store: one SQLite database, <Config().root>/store.db (mode 0600), that holds the
+// registry and the spooler's records for every process of the user. Each process keeps one
+// connection, opened on first use and re-opened when Config().root changes. A store file that
+// exists but is empty, is no database or fails SQLite's checks is never written over: every
+// call fails and StoreProblem() says what is wrong with which file.
 #pragma once
 
 #include <string>
 
 namespace qv::platform {
 
+namespace store {
+class Db;
+}
+
 // The Linux path of the store's database file for the current root.
 std::string StoreFile();
 
-// Closes this process's connection (it re-opens on next use); for hosts and tests that remove
-// or replace a root folder.
+// Closes this process's connection (it re-opens on next use) and forgets its problem; for
+// hosts and tests that remove or replace a root folder.
 void CloseStore();
+
+// Opens the store now, making a new one on first use (no file yet); false when it cannot be
+// used, with StoreProblem() saying why.
+bool CheckStore();
+
+// What the last failure of the store was, naming its file ("the store /x/store.db is damaged
+// (...); it is left as it is"); empty while nothing failed. Hosts and tools report it, because
+// the driver's own code may have answered a failed read with a default.
+std::string StoreProblem();
+
+// One store transaction around several calls of this thread (BEGIN IMMEDIATE ... COMMIT): what
+// they read is not changed by another process or thread before the writes commit. Other
+// threads of the process wait while it is open. Without Commit() it rolls back.
+class StoreTransaction {
+ public:
+  StoreTransaction();
+  ~StoreTransaction();
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+  // False when it could not begin (StoreProblem() says why); the calls then run on their own.
+  bool Active() const { return active_; }
+  // Makes the writes durable; false when that failed (everything is rolled back).
+  bool Commit();
+
+ private:
+  bool active_ = false;
+  store::Db* db_ = nullptr;
+};
 
 }  // namespace qv::platform

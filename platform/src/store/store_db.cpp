@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -68,16 +71,58 @@ DWORD ErrorFromSqlite(int rc) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return ERROR_REGISTRY_CORRUPT;
     case SQLITE_CANTOPEN: return ERROR_CANTOPEN;
-    case SQLITE_READONLY: return ERROR_ACCESS_DENIED;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return ERROR_ACCESS_DENIED;
     case SQLITE_IOERR: return ERROR_WRITE_FAULT;
     case SQLITE_CONSTRAINT: return ERROR_KEY_DELETED;
     default: return ERROR_REGISTRY_CORRUPT;
   }
 }
 
-void Check(sqlite3* db, int rc) {
-  (void)db;
-  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) throw StoreError{ErrorFromSqlite(rc)};
+bool IsDamage(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB; }
+
+// The failures worth telling the user about; a constraint stands for a deleted key and is the
+// caller's to report, memory is not the store's fault.
+bool IsStoreProblem(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_CONSTRAINT:
+    case SQLITE_NOMEM: return false;
+    default: return true;
+  }
+}
+
+void Record(const std::string& path, const std::string& what, bool damaged) {
+  Current& c = State();
+  c.problem = "the store " + path + " " + what;
+  c.problemRoot = Config().root;
+  c.damaged = c.damaged || damaged;
+}
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& what, DWORD error, bool damaged) {
+  Record(path, what, damaged);
+  throw StoreError{error};
+}
+
+const char* Reason(int rc) { return sqlite3_errstr(rc); }
+
+// SQLite's own check of the file, its first findings joined; "ok" when it finds nothing.
+std::string IntegrityCheck(sqlite3* db, const char* pragma) {
+  std::string out;
+  char* msg = nullptr;
+  const int rc = sqlite3_exec(
+      db, pragma,
+      [](void* arg, int n, char** values, char**) {
+        auto& text = *static_cast<std::string*>(arg);
+        if (n > 0 && values[0] != nullptr) {
+          if (!text.empty()) text += "; ";
+          text += values[0];
+        }
+        return 0;
+      },
+      &out, &msg);
+  if (rc != SQLITE_OK) out = msg != nullptr ? msg : Reason(rc);
+  sqlite3_free(msg);
+  return out.empty() ? "no answer" : out;
 }
 
 void MakeDirs(const std::string& path) {
@@ -87,6 +132,19 @@ void MakeDirs(const std::string& path) {
       if (!part.empty() && part != "/") ::mkdir(part.c_str(), 0755);
     }
     if (i < path.size()) part += path[i];
+  }
+}
+
+// A store made before its files were kept private is made private now: it holds the user's
+// settings, and its -wal and -shm files take their mode from it.
+void MakePrivate(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const std::string file = path + suffix;
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0) {
+      ::chmod(file.c_str(), st.st_mode & 0700);
+    }
   }
 }
 
@@ -105,30 +163,30 @@ Stmt::~Stmt() {
 }
 
 Stmt& Stmt::Bind(int index, std::int64_t v) {
-  Check(db_.Raw(), sqlite3_bind_int64(stmt_, index, v));
+  db_.Check(sqlite3_bind_int64(stmt_, index, v));
   return *this;
 }
 
 Stmt& Stmt::Bind(int index, std::u16string_view text) {
   std::string utf8 = ToUtf8(text);
-  Check(db_.Raw(), sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT));
+  db_.Check(sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT));
   return *this;
 }
 
 Stmt& Stmt::Bind(int index, std::string_view utf8) {
-  Check(db_.Raw(), sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT));
+  db_.Check(sqlite3_bind_text(stmt_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT));
   return *this;
 }
 
 Stmt& Stmt::BindBlob(int index, std::span<const BYTE> bytes) {
   static const BYTE empty = 0;
-  Check(db_.Raw(), sqlite3_bind_blob(stmt_, index, bytes.empty() ? &empty : bytes.data(),
-                                     static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+  db_.Check(sqlite3_bind_blob(stmt_, index, bytes.empty() ? &empty : bytes.data(),
+                              static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
   return *this;
 }
 
 Stmt& Stmt::BindNull(int index) {
-  Check(db_.Raw(), sqlite3_bind_null(stmt_, index));
+  db_.Check(sqlite3_bind_null(stmt_, index));
   return *this;
 }
 
@@ -136,7 +194,7 @@ bool Stmt::Step() {
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  throw StoreError{ErrorFromSqlite(rc)};
+  db_.Fail(rc);
 }
 
 std::int64_t Stmt::Int(int col) const { return sqlite3_column_int64(stmt_, col); }
@@ -155,32 +213,96 @@ std::vector<BYTE> Stmt::Blob(int col) const {
 
 bool Stmt::IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
 
-Db::Db(const std::string& path) {
-  int rc = sqlite3_open_v2(path.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-                           nullptr);
-  if (rc != SQLITE_OK) {
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
-    throw StoreError{ErrorFromSqlite(rc)};
+Db::Db(const std::string& path) : path_(path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) Refuse(path, std::string("cannot be read: ") + std::strerror(errno), ERROR_ACCESS_DENIED, false);
+    // First use: the store is made whole under a temporary name and linked into place, so that
+    // no process ever finds a half-made store (an empty file would read as a damaged one).
+    std::string temp = path + ".new-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+    if (fd < 0) Refuse(path, std::string("cannot be created: ") + std::strerror(errno), ERROR_ACCESS_DENIED, false);
+    ::close(fd);
+    try {
+      OpenFile(temp);
+      Exec("PRAGMA journal_mode=WAL");
+      Write([&] { Exec(kSchema); });
+      Close();
+    } catch (...) {
+      Close();
+      ::unlink(temp.c_str());
+      throw;
+    }
+    const bool linked = ::link(temp.c_str(), path.c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(temp.c_str());
+    if (!linked && linkError != EEXIST) {
+      Refuse(path, std::string("cannot be created: ") + std::strerror(linkError), ERROR_ACCESS_DENIED, false);
+    }
+    if (::lstat(path.c_str(), &st) != 0) Refuse(path, "cannot be read", ERROR_ACCESS_DENIED, false);
   }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 10000);
+  if (!S_ISREG(st.st_mode)) Refuse(path, "is not a regular file", ERROR_REGISTRY_CORRUPT, true);
+  if (st.st_size == 0) Refuse(path, "is empty (damaged); it is left as it is", ERROR_REGISTRY_CORRUPT, true);
+  MakePrivate(path);
   try {
+    OpenFile(path);
+    // The quick check reads every page once: cheap for a store, and it finds damaged pages
+    // before a read of them answers with defaults.
+    const std::string check = IntegrityCheck(db_, "PRAGMA quick_check(4)");
+    if (check != "ok") {
+      Refuse(path, "is damaged (" + check + "); it is left as it is", ERROR_REGISTRY_CORRUPT, true);
+    }
+    {
+      Stmt tables(*this, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='reg_key'");
+      if (!tables.Step()) Refuse(path, "holds no registry: it is not a store; it is left as it is",
+                                 ERROR_REGISTRY_CORRUPT, true);
+    }
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
     Write([&] { Exec(kSchema); });
   } catch (...) {
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+    Close();
     throw;
   }
 }
 
-Db::~Db() {
+void Db::OpenFile(const std::string& file) {
+  int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+                           nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    Fail(rc);
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 10000);
+}
+
+void Db::Close() {
   for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+  cache_.clear();
   if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  depth_ = 0;
+}
+
+Db::~Db() { Close(); }
+
+void Db::Check(int rc) {
+  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) Fail(rc);
+}
+
+void Db::Fail(int rc) {
+  if (IsDamage(rc)) {
+    std::string detail = Reason(rc);
+    // The integrity check says what is damaged; a file that is no database has nothing to check.
+    if (db_ != nullptr && (rc & 0xFF) == SQLITE_CORRUPT) detail += "; " + IntegrityCheck(db_, "PRAGMA integrity_check(4)");
+    Record(path_, "is damaged (" + detail + "); it is left as it is", true);
+  } else if (IsStoreProblem(rc)) {
+    Record(path_, std::string("cannot be used: ") + Reason(rc), false);
+  }
+  throw StoreError{ErrorFromSqlite(rc)};
 }
 
 sqlite3_stmt* Db::Prepare(const char* sql) {
@@ -188,7 +310,7 @@ sqlite3_stmt* Db::Prepare(const char* sql) {
   for (auto& [s, stmt] : cache_)
     if (s == sql) return stmt;
   sqlite3_stmt* stmt = nullptr;
-  Check(db_, sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
+  Check(sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr));
   cache_.emplace_back(sql, stmt);
   return stmt;
 }
@@ -200,7 +322,7 @@ void Db::Exec(const char* sql) {
   char* msg = nullptr;
   int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &msg);
   sqlite3_free(msg);
-  Check(db_, rc);
+  Check(rc);
 }
 
 void Db::Begin() {
@@ -227,6 +349,7 @@ void Db::Commit() {
 }
 
 void Db::Rollback() {
+  if (depth_ <= 0) return;
   if (--depth_ == 0) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     ++generation_;
@@ -248,8 +371,13 @@ Db& Connection() {
     static std::vector<std::unique_ptr<Db>> inherited;
     inherited.push_back(std::move(c.db));
   }
+  if (c.damaged && c.problemRoot == root) throw StoreError{ERROR_REGISTRY_CORRUPT};
   if (!c.db || c.root != root) {
     c.db.reset();
+    if (c.problemRoot != root) {
+      c.problem.clear();
+      c.damaged = false;
+    }
     MakeDirs(root);
     c.db = std::make_unique<Db>(root + "/store.db");
     c.root = root;
@@ -390,6 +518,62 @@ void CloseStore() {
   std::lock_guard lock(store::Mutex());
   auto& c = store::State();
   if (c.db && c.pid == ::getpid()) c.db.reset();
+  c.problem.clear();
+  c.problemRoot.clear();
+  c.damaged = false;
+}
+
+bool CheckStore() {
+  try {
+    store::WithDb([](store::Db&) {});
+    return true;
+  } catch (...) {
+    std::lock_guard lock(store::Mutex());
+    auto& c = store::State();
+    if (c.problem.empty() || c.problemRoot != Config().root) {
+      c.problem = "the store " + StoreFile() + " cannot be opened";
+      c.problemRoot = Config().root;
+    }
+    return false;
+  }
+}
+
+std::string StoreProblem() {
+  std::lock_guard lock(store::Mutex());
+  const auto& c = store::State();
+  return c.problemRoot == Config().root ? c.problem : std::string();
+}
+
+StoreTransaction::StoreTransaction() {
+  store::Mutex().lock();
+  try {
+    db_ = &store::Connection();
+    db_->Begin();
+    active_ = true;
+  } catch (...) {
+    active_ = false;
+  }
+}
+
+StoreTransaction::~StoreTransaction() {
+  if (active_) {
+    try {
+      db_->Rollback();
+    } catch (...) {
+    }
+  }
+  store::Mutex().unlock();
+}
+
+bool StoreTransaction::Commit() {
+  if (!active_) return false;
+  active_ = false;
+  try {
+    db_->Commit();
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 }  // namespace qv::platform

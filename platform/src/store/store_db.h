@@ -1,9 +1,11 @@
-// The store: one SQLite database <root>/store.db shared by every process of the machine.
-// It holds the registry hives; the spooler keeps its printers, drivers, forms and ports as
-// registry keys (where Windows keeps them too) and its jobs and access marks in own tables.
-// One connection per process, opened on first use and re-opened when the root changes (tests
-// switch roots) or after fork(). Every access runs under one mutex; every write is one
-// transaction with synchronous=FULL, so what a call reported saved survives a crash.
+// The store: one SQLite database <root>/store.db shared by every process of the user (mode
+// 0600, and so its -wal and -shm files). It holds the registry hives; the spooler keeps its
+// printers, drivers, forms and ports as registry keys (where Windows keeps them too) and its
+// jobs and access marks in own tables. One connection per process, opened on first use and
+// re-opened when the root changes (tests switch roots) or after fork(). Every access runs under
+// one mutex; every write is one transaction with synchronous=FULL, so what a call reported
+// saved survives a crash. A store that exists but is empty, not a database or damaged is never
+// written over: the failure is kept as the process's store problem and every call fails.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +59,8 @@ struct StoreError {
 
 class Db {
  public:
+  // Opens the store at path, making a new one when no file is there; throws StoreError (with
+  // the store problem recorded) when the file cannot be used.
   explicit Db(const std::string& path);
   ~Db();
   Db(const Db&) = delete;
@@ -64,7 +68,12 @@ class Db {
 
   sqlite3_stmt* Prepare(const char* sql);
   sqlite3* Raw() const { return db_; }
+  const std::string& Path() const { return path_; }
   void Exec(const char* sql);
+  // Throws the StoreError of a failed SQLite call; a damaged file is checked with SQLite's
+  // integrity check and recorded as the store problem first.
+  void Check(int rc);
+  [[noreturn]] void Fail(int rc);
   std::int64_t LastInsertId() const;
   int Changes() const;
   // Runs fn inside BEGIN IMMEDIATE ... COMMIT; rolls back when fn throws.
@@ -88,21 +97,30 @@ class Db {
   // Monotonic counter of writes made by this process; lets callers drop caches.
   std::uint64_t Generation() const { return generation_; }
 
- private:
+  // A transaction level: the outermost Begin starts BEGIN IMMEDIATE, its Commit commits.
   void Begin();
   void Commit();
   void Rollback();
+
+ private:
+  void OpenFile(const std::string& path);
+  void Close();
+  std::string path_;
   sqlite3* db_ = nullptr;
   std::vector<std::pair<const char*, sqlite3_stmt*>> cache_;
   int depth_ = 0;
   std::uint64_t generation_ = 0;
 };
 
-// The process's connection and where it was opened.
+// The process's connection and where it was opened; the last problem the store had, and
+// whether it was found damaged (then nothing opens it again until CloseStore()).
 struct Current {
   std::unique_ptr<Db> db;
   std::string root;
   int pid = 0;
+  std::string problem;
+  std::string problemRoot;
+  bool damaged = false;
 };
 Current& State();
 

@@ -304,21 +304,21 @@ TEST_F(RegistryTest, DamagedStoreIsReportedNotFatal) {
     std::fclose(f);
   }
   HKEY k = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+  EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\X", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
             ERROR_REGISTRY_CORRUPT);
   EXPECT_EQ(k, nullptr);
   qv::platform::CloseStore();
 }
 
 TEST_F(RegistryTest, SwitchingRootsSwitchesStores) {
-  HKEY k = Create(HKEY_CURRENT_USER, u"Software\OnlyHere");
+  HKEY k = Create(HKEY_CURRENT_USER, u"Software\\OnlyHere");
   RegCloseKey(k);
   char tmpl[] = "/tmp/qv-store2-XXXXXX";
   std::string other = ::mkdtemp(tmpl);
   qv::platform::Config().root = other;
-  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\OnlyHere", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\OnlyHere", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
   qv::platform::Config().root = root_;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\OnlyHere", 0, KEY_READ, &k), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\OnlyHere", 0, KEY_READ, &k), ERROR_SUCCESS);
   RegCloseKey(k);
   std::filesystem::remove_all(other);
 }

@@ -1,0 +1,209 @@
+// The store's file: who may read it, what happens to one that is damaged, and transactions
+// that span several calls.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/config.h"
+#include "platform/registry.h"
+#include "platform/store.h"
+
+namespace fs = std::filesystem;
+using qv::platform::CloseStore;
+using qv::platform::Config;
+using qv::platform::StoreFile;
+using qv::platform::StoreProblem;
+
+namespace {
+
+class StoreFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/qv-storefile-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    savedRoot_ = Config().root;
+    Config().root = root_;
+    Config().userName = u"tester";
+    CloseStore();
+  }
+  void TearDown() override {
+    CloseStore();
+    Config().root = savedRoot_;
+    Config().userName.clear();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  static DWORD SetDword(const char16_t* name, DWORD v) {
+    HKEY k = nullptr;
+    DWORD rc = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\StoreFile", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                               &k, nullptr);
+    if (rc != ERROR_SUCCESS) return rc;
+    rc = RegSetValueExW(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4);
+    RegCloseKey(k);
+    return rc;
+  }
+  static DWORD GetDword(const char16_t* name, DWORD* v) {
+    HKEY k = nullptr;
+    DWORD rc = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\StoreFile", 0, KEY_READ, &k);
+    if (rc != ERROR_SUCCESS) return rc;
+    DWORD size = 4;
+    rc = RegQueryValueExW(k, name, nullptr, nullptr, reinterpret_cast<BYTE*>(v), &size);
+    RegCloseKey(k);
+    return rc;
+  }
+  static std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static mode_t Mode(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+  }
+
+  std::string root_, savedRoot_;
+};
+
+TEST_F(StoreFileTest, StoreAndItsLogFilesArePrivateWhateverTheUmask) {
+  const mode_t saved = ::umask(022);
+  ASSERT_EQ(SetDword(u"A", 1), ERROR_SUCCESS);
+  ::umask(saved);
+  const std::string db = StoreFile();
+  for (const std::string& f : {db, db + "-wal", db + "-shm"}) {
+    ASSERT_TRUE(fs::exists(f)) << f << ": the connection is open, so its log files are there";
+    EXPECT_EQ(Mode(f), 0600u) << f;
+  }
+  // A store made before the files were kept private is made private when it is opened.
+  CloseStore();
+  ASSERT_EQ(::chmod(db.c_str(), 0644), 0);
+  DWORD v = 0;
+  ASSERT_EQ(GetDword(u"A", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1u);
+  EXPECT_EQ(Mode(db), 0600u);
+}
+
+// Overwrites `pages` pages of 4 KB from the second one on with a pattern that is no page.
+void DamagePages(const std::string& path, int pages) {
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  ASSERT_NE(f, nullptr);
+  std::fseek(f, 4096, SEEK_SET);
+  const std::string junk(4096 * static_cast<size_t>(pages), '\x5A');
+  std::fwrite(junk.data(), 1, junk.size(), f);
+  std::fclose(f);
+}
+
+TEST_F(StoreFileTest, DamagedStoreIsReportedAndNeverWrittenOver) {
+  struct Case {
+    const char* why;
+    void (*damage)(const std::string& path);
+    const char* problem;  // expected in StoreProblem()
+  };
+  const Case cases[] = {
+      {"garbage over the file",
+       [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << std::string(8192, 'G'); },
+       "is damaged"},
+      {"an emptied file is not a new store",
+       [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc); }, "is empty"},
+      {"four damaged pages", [](const std::string& p) { DamagePages(p, 4); }, "is damaged"},
+      {"a folder in its place",
+       [](const std::string& p) {
+         fs::remove(p);
+         fs::create_directory(p);
+       },
+       "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CloseStore();
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+    fs::create_directories(root_);
+    {
+      // Enough values for the store to span several pages.
+      qv::platform::StoreTransaction t;
+      for (int i = 0; i < 300; ++i) {
+        const std::u16string name = u"Value" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) +
+                                    std::u16string(static_cast<size_t>(i / 26 + 1), u'x');
+        ASSERT_EQ(SetDword(name.c_str(), static_cast<DWORD>(i)), ERROR_SUCCESS);
+      }
+      ASSERT_EQ(SetDword(u"Copies", 7), ERROR_SUCCESS);
+      ASSERT_TRUE(t.Commit());
+    }
+    CloseStore();  // the log is folded into the file
+    const std::string db = StoreFile();
+    c.damage(db);
+    const std::string before = fs::is_regular_file(db) ? Slurp(db) : std::string();
+
+    EXPECT_FALSE(qv::platform::CheckStore());
+    const std::string problem = StoreProblem();
+    EXPECT_NE(problem.find(db), std::string::npos) << problem;
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    DWORD v = 0;
+    EXPECT_EQ(GetDword(u"Copies", &v), ERROR_REGISTRY_CORRUPT) << "a read fails, it never answers a default";
+    EXPECT_EQ(SetDword(u"Copies", 1), ERROR_REGISTRY_CORRUPT);
+    if (!before.empty() || fs::is_regular_file(db)) {
+      EXPECT_EQ(Slurp(db), before) << "nothing is written over a damaged store";
+    }
+  }
+  CloseStore();
+  EXPECT_EQ(StoreProblem(), "") << "closing forgets the problem";
+}
+
+TEST_F(StoreFileTest, FirstUseMakesANewStore) {
+  ASSERT_FALSE(fs::exists(StoreFile()));
+  EXPECT_TRUE(qv::platform::CheckStore()) << StoreProblem();
+  EXPECT_EQ(StoreProblem(), "");
+  EXPECT_GT(fs::file_size(StoreFile()), 0u) << "a new store is made whole before it is in place";
+  for (const auto& e : fs::directory_iterator(root_)) {
+    EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << "no temporary left";
+  }
+}
+
+TEST_F(StoreFileTest, TransactionSpansCallsAcrossProcesses) {
+  // Each process reads the counter and writes it plus one, many times, at the same time as the
+  // other: inside one transaction per step no increment is lost.
+  ASSERT_EQ(SetDword(u"Counter", 0), ERROR_SUCCESS);
+  constexpr int kSteps = 60;
+  std::vector<pid_t> children;
+  for (int w = 0; w < 2; ++w) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      for (int i = 0; ok && i < kSteps; ++i) {
+        qv::platform::StoreTransaction t;
+        DWORD v = 0;
+        ok = t.Active() && GetDword(u"Counter", &v) == ERROR_SUCCESS && SetDword(u"Counter", v + 1) == ERROR_SUCCESS &&
+             t.Commit();
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  DWORD v = 0;
+  ASSERT_EQ(GetDword(u"Counter", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 2u * kSteps);
+
+  {
+    qv::platform::StoreTransaction t;
+    ASSERT_TRUE(t.Active());
+    ASSERT_EQ(SetDword(u"Counter", 999), ERROR_SUCCESS);
+  }
+  ASSERT_EQ(GetDword(u"Counter", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 2u * kSteps) << "a transaction that was not committed is rolled back";
+}
+
+}  // namespace
