@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "platform/errors.h"
@@ -44,6 +45,25 @@ bool WriteAll(int fd, const BYTE* p, size_t n) {
 std::string Folder(const std::string& path) {
   auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+
+// The mode a file made by open(..., 0666) would get: the temporary file is made 0600, the
+// output it becomes follows the user's umask. Read without changing it (umask() would race
+// with other threads making files).
+mode_t OutputMode() {
+  mode_t mask = 022;
+  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[128];
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+      unsigned value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  return 0666 & ~mask;
 }
 
 void SyncFolder(const std::string& dir) {
@@ -106,7 +126,7 @@ bool Job::Finish(DWORD* error) {
     return false;
   }
   if (target_ == Target::File) {
-    ::fchmod(fd_, 0644);
+    ::fchmod(fd_, OutputMode());
     ::close(fd_);
     fd_ = -1;
     if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
