@@ -132,6 +132,13 @@ bool EndsWithIgnoreCase(std::u16string_view text, std::u16string_view suffix);
 // printf-style formatting with a narrow (UTF-8) format, in the C locale; %s takes UTF-8 text.
 std::u16string FormatU16(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+// The text made safe to show on a terminal: C0 and C1 controls and DEL as \xNN (\n, \r and
+// \t as such, C1 as \uNNNN), bytes that are not UTF-8 as \xNN.
+std::string EscapeControls(std::string_view text);
+
 // Decimal text of an integer.
 template <std::integral T>
 std::u16string ToU16String(T value) {
