@@ -310,7 +310,10 @@ class CPrinterData : public CApiPrinterData {
   BYTE* m_pCommandOrder = nullptr;
 
   // The setup block, read on first use; per-user copy when the printer data is read-only.
+  // The stored setup block, its passwords restored from their sealed value.
   bool ReadStoredSetup(std::vector<BYTE>& block);
+  // A value of the setup's place: the per-user copy or the printer's data.
+  bool ReadSetupValue(const char* name, std::vector<BYTE>& value);
   bool UsesPerUserCopy();
   bool BuildDefaultSetup(std::vector<BYTE>& out);
   bool RemapOldSetup(const std::vector<BYTE>& old, std::vector<BYTE>& out);

@@ -8,6 +8,8 @@
 #include "CPrinterData.h"
 #include "ModelRecords.h"
 #include "devmode/PrinterDataState.h"
+#include "SetupSecrets.h"
+#include "platform/store.h"
 #include "printer_setup.h"
 
 using qv::printerdata::BaseFeature;
@@ -75,20 +77,34 @@ DWORD ReadDword(const std::vector<BYTE>& b, size_t offset) {
 
 bool CPrinterData::UsesPerUserCopy() { return !m_bShared && IsPrinterDataReadOnly(); }
 
-bool CPrinterData::ReadStoredSetup(std::vector<BYTE>& block) {
+bool CPrinterData::ReadSetupValue(const char* name, std::vector<BYTE>& value) {
+  value.clear();
   const bool perUser = UsesPerUserCopy();
   DWORD cb = 0;
   if (perUser) {
-    if (!GetUserReg("Setup", nullptr, &cb) || cb == 0) return false;
+    if (!GetUserReg(name, nullptr, &cb) || cb == 0) return false;
   } else {
-    GetPrinterRegData("Setup", nullptr, &cb);
+    GetPrinterRegData(name, nullptr, &cb);
     if (cb == 0) return false;
   }
-  block.assign(cb, 0);
-  const bool ok = perUser ? GetUserReg("Setup", block.data(), &cb) : GetPrinterRegData("Setup", block.data(), &cb);
-  if (!ok || cb != block.size()) {
-    block.clear();
+  value.assign(cb, 0);
+  const bool ok = perUser ? GetUserReg(name, value.data(), &cb) : GetPrinterRegData(name, value.data(), &cb);
+  if (!ok || cb != value.size()) {
+    value.clear();
     return false;
+  }
+  return true;
+}
+
+bool CPrinterData::ReadStoredSetup(std::vector<BYTE>& block) {
+  if (!ReadSetupValue("Setup", block)) return false;
+  // The passwords come back from their sealed value into a block of the current layout (an
+  // older layout keeps other fields at their offsets).
+  if (block.size() == kSetupSize && ReadDword(block, 0) == kSetupSize) {
+    std::vector<BYTE> sealed;
+    if (ReadSetupValue(qv::printerdata::kSetupSecretsValue, sealed)) {
+      qv::printerdata::RestoreSetupSecrets(block, sealed);
+    }
   }
   return true;
 }
@@ -435,6 +451,22 @@ bool CPrinterData::SetPrinterSetup(const PRINTER_SETUP_BLOCK* pBlock) {
 
 bool CPrinterData::SavePrinterSetup() {
   if (m_setup.size() != kSetupSize || !m_bAllowSave) return false;
-  if (UsesPerUserCopy()) return SetUserReg("Setup", m_setup.data(), REG_BINARY, kSetupSize);
-  return SetPrinterRegData("Setup", REG_BINARY, m_setup.data(), kSetupSize);
+  std::vector<BYTE> stored, sealed;
+  if (!qv::printerdata::SealSetupSecrets(m_setup, stored, sealed)) return false;
+  const bool perUser = UsesPerUserCopy();
+  auto write = [&](const char* name, const std::vector<BYTE>& bytes) {
+    static const BYTE none = 0;
+    const BYTE* data = bytes.empty() ? &none : bytes.data();
+    const DWORD size = static_cast<DWORD>(bytes.size());
+    return perUser ? SetUserReg(name, data, REG_BINARY, size) : SetPrinterRegData(name, REG_BINARY, data, size);
+  };
+  // Both values or neither: the sealed passwords first, so that a block without them is never
+  // stored alone.
+  qv::platform::StoreTransaction transaction;
+  std::vector<BYTE> old;
+  if (!sealed.empty() || ReadSetupValue(qv::printerdata::kSetupSecretsValue, old)) {
+    if (!write(qv::printerdata::kSetupSecretsValue, sealed)) return false;
+  }
+  if (!write("Setup", stored)) return false;
+  return !transaction.Active() || transaction.Commit();
 }

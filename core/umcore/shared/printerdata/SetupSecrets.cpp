@@ -1,0 +1,105 @@
+#include "SetupSecrets.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/memory.h"
+#include "platform/protect.h"
+#include "printer_setup.h"
+
+namespace qv::printerdata {
+namespace {
+
+struct SecretField {
+  size_t offset;
+  size_t size;
+};
+
+constexpr SecretField kSecrets[] = {
+    {offsetof(PRINTER_SETUP_BLOCK, userLoginPassword), sizeof(PRINTER_SETUP_BLOCK::userLoginPassword)},
+    {offsetof(PRINTER_SETUP_BLOCK, longUserLoginPassword), sizeof(PRINTER_SETUP_BLOCK::longUserLoginPassword)},
+    {offsetof(PRINTER_SETUP_BLOCK, promptLoginPassword), sizeof(PRINTER_SETUP_BLOCK::promptLoginPassword)},
+    {offsetof(PRINTER_SETUP_BLOCK, pdfPassword1), sizeof(PRINTER_SETUP_BLOCK::pdfPassword1)},
+    {offsetof(PRINTER_SETUP_BLOCK, pdfPassword2), sizeof(PRINTER_SETUP_BLOCK::pdfPassword2)},
+};
+
+constexpr size_t SealedSize() {
+  size_t n = 0;
+  for (const SecretField& f : kSecrets) n += f.size;
+  return n;
+}
+
+// Binds a sealed value to this use: it unseals as nothing else.
+BYTE kEntropy[] = {'S', 'e', 't', 'u', 'p', 'S', 'e', 'c', 'r', 'e', 't', 's'};
+
+void Wipe(std::vector<BYTE>& v) {
+  std::fill(v.begin(), v.end(), BYTE{0});
+  v.clear();
+}
+
+}  // namespace
+
+bool IsSetupSecret(size_t offset, size_t size) {
+  for (const SecretField& f : kSecrets) {
+    if (offset < f.offset + f.size && f.offset < offset + size) return true;
+  }
+  return false;
+}
+
+bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, std::vector<BYTE>& sealed) {
+  stored.assign(block.begin(), block.end());
+  sealed.clear();
+  std::vector<BYTE> plain(SealedSize(), 0);
+  bool any = false;
+  size_t at = 0;
+  for (const SecretField& f : kSecrets) {
+    if (f.offset + f.size <= stored.size()) {
+      BYTE* field = stored.data() + f.offset;
+      if (field[0] != 0) {
+        const size_t len = strnlen(reinterpret_cast<const char*>(field), f.size);
+        std::memcpy(plain.data() + at, field, len);
+        any = true;
+      }
+      std::memset(field, 0, f.size);
+    }
+    at += f.size;
+  }
+  if (!any) return true;
+  DATA_BLOB in{static_cast<DWORD>(plain.size()), plain.data()};
+  DATA_BLOB entropy{sizeof kEntropy, kEntropy};
+  DATA_BLOB out{};
+  const bool ok = CryptProtectData(&in, u"printer setup passwords", &entropy, nullptr, nullptr,
+                                   CRYPTPROTECT_UI_FORBIDDEN, &out) != FALSE;
+  Wipe(plain);
+  if (!ok) return false;
+  sealed.assign(out.pbData, out.pbData + out.cbData);
+  LocalFree(out.pbData);
+  return true;
+}
+
+void RestoreSetupSecrets(std::span<BYTE> block, std::span<const BYTE> sealed) {
+  if (sealed.empty()) return;
+  std::vector<BYTE> copy(sealed.begin(), sealed.end());
+  DATA_BLOB in{static_cast<DWORD>(copy.size()), copy.data()};
+  DATA_BLOB entropy{sizeof kEntropy, kEntropy};
+  DATA_BLOB out{};
+  if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return;
+  std::vector<BYTE> plain(out.pbData, out.pbData + out.cbData);
+  std::memset(out.pbData, 0, out.cbData);
+  LocalFree(out.pbData);
+  if (plain.size() == SealedSize()) {
+    size_t at = 0;
+    for (const SecretField& f : kSecrets) {
+      // A field that is not empty was stored in clear by an older writer: it is the newer value.
+      if (f.offset + f.size <= block.size() && block[f.offset] == 0) {
+        std::memcpy(block.data() + f.offset, plain.data() + at, f.size);
+        block[f.offset + f.size - 1] = 0;
+      }
+      at += f.size;
+    }
+  }
+  Wipe(plain);
+}
+
+}  // namespace qv::printerdata

@@ -1,0 +1,30 @@
+// The passwords of the setup block (the fixed user login, in its short, long and job-control
+// fields, and the two PDF passwords) are not stored in the "Setup" value: the stored block
+// carries those fields zeroed, and the value "SetupSecrets" beside it holds them sealed for the
+// current user with the platform's data protection. Every reader that keeps the block and may
+// save it back takes them out of the sealed value; a stored block written before keeps a
+// password it carries in clear until its next save seals it.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace qv::printerdata {
+
+inline constexpr char kSetupSecretsValue[] = "SetupSecrets";
+
+// The bytes of `block` to store, with the secret fields zeroed, and the sealed secrets (empty
+// when no secret field holds a password). False when sealing failed: nothing is to be written.
+// Fields beyond the end of a shorter block are not there and stay out.
+bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, std::vector<BYTE>& sealed);
+
+// Fills the empty secret fields of a block read from the store from the sealed value; one that
+// does not unseal (damaged, another user's) leaves them empty.
+void RestoreSetupSecrets(std::span<BYTE> block, std::span<const BYTE> sealed);
+
+// True when the byte range [offset, offset + size) of the block overlaps a secret field.
+bool IsSetupSecret(size_t offset, size_t size);
+
+}  // namespace qv::printerdata
