@@ -10,8 +10,10 @@
 #include "devmode/DefaultMainSection.h"
 #include "platform/errors.h"
 #include "platform/loader.h"
+#include "platform/store.h"
 #include "platform/text.h"
 #include "printerdata/CPrinterData.h"
+#include "printerdata/SetupSecrets.h"
 #include "private_section.h"
 
 using namespace qv::settings;
@@ -42,6 +44,7 @@ void CDriverControl::SetLastError(const char* name, DWORD code) {
   std::memcpy(m_lastErrorName, name, len);
   m_lastErrorName[len] = '\0';
   m_lastErrorCode = code;
+  ++m_errorsRecorded;
 }
 
 DWORD CDriverControl::GetLastError(char* buffer) const {
@@ -80,6 +83,11 @@ BYTE* CDriverControl::FindSection(WORD id, DWORD minSize) {
   return reinterpret_cast<BYTE*>(h);
 }
 
+void CDriverControl::FindPrivateSections() {
+  m_main = reinterpret_cast<MAIN_PRIVATE_DATA*>(FindSection(PRIVATE_DATA_ID_MAIN, PRIVATE_DATA_SIZE_MAIN));
+  m_prologEpilog = FindSection(PRIVATE_DATA_ID_PROLOGEPILOG, PRIVATE_DATA_SIZE_PROLOGEPILOG);
+}
+
 BOOL CDriverControl::Setup() {
   if (m_printerData != nullptr) {
     m_setup = m_printerData->GetPrinterSetup();
@@ -87,10 +95,11 @@ BOOL CDriverControl::Setup() {
   }
   DWORD type = 0;
   std::vector<BYTE> data;
-  if (!LoadRegDataMem(m_printer, "Setup", &type, data) || data.empty()) return FALSE;
+  if (!ReadStoredSetup(data, &type)) return FALSE;
   // A shorter stored block is read into a whole one, zero-filled behind the stored bytes.
   data.resize(std::max<size_t>(data.size(), sizeof(PRINTER_SETUP_BLOCK)), 0);
   m_ownSetup = std::move(data);
+  m_baseSetup = m_ownSetup;
   m_setup = reinterpret_cast<PRINTER_SETUP_BLOCK*>(m_ownSetup.data());
   return TRUE;
 }
@@ -118,8 +127,8 @@ BOOL CDriverControl::Initialize(HANDLE printer, DEVMODEW* devMode, CApiPrinterDa
     m_devMode = reinterpret_cast<DEVMODEW*>(m_ownDevMode.data());
   }
   m_devModeSize = m_devMode->dmSize + m_devMode->dmDriverExtra;
-  m_main = reinterpret_cast<MAIN_PRIVATE_DATA*>(FindSection(PRIVATE_DATA_ID_MAIN, PRIVATE_DATA_SIZE_MAIN));
-  m_prologEpilog = FindSection(PRIVATE_DATA_ID_PROLOGEPILOG, PRIVATE_DATA_SIZE_PROLOGEPILOG);
+  if (!m_ownDevMode.empty()) m_baseDevMode = m_ownDevMode;
+  FindPrivateSections();
   if (m_main == nullptr || m_prologEpilog == nullptr) return Fail("Initialize", JWPD_ERROR_NOT_READY);
 
   if (m_setup != nullptr) {
@@ -213,6 +222,11 @@ std::vector<BYTE> CDriverControl::GetPrinterDefaultDevMode() {
   }
   std::vector<BYTE> info;
   PRINTER_INFO_2W* pi = GetPrinterInfo(m_printer, info);
+  // A printer that cannot be read has no default to fall back on: its saved one is unknown.
+  if (pi == nullptr) {
+    SetLastError("GetPrinterDefaultDevMode", JWPD_ERROR_READ_PRINTER_DATA);
+    return {};
+  }
   if (const DEVMODEW* dm = StoredDevMode(pi, info)) {
     const BYTE* p = reinterpret_cast<const BYTE*>(dm);
     return std::vector<BYTE>(p, p + dm->dmSize + dm->dmDriverExtra);
@@ -297,48 +311,120 @@ BOOL CDriverControl::GetPrinterRegDW(HANDLE printer, DWORD* value, const char* n
   return type != 0;
 }
 
+namespace {
+
+// Applies the bytes a handle changed since it read its copy (mine against base) onto what is
+// stored now, so that a save keeps what other handles saved in between. Both copies and the
+// stored bytes have one layout; bytes past the shorter end are left as stored.
+void ApplyChanges(BYTE* stored, size_t storedSize, const std::vector<BYTE>& base, const BYTE* mine) {
+  const size_t n = std::min(storedSize, base.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (mine[i] != base[i]) stored[i] = mine[i];
+  }
+}
+
+}  // namespace
+
+bool CDriverControl::ReadStoredSetup(std::vector<BYTE>& block, DWORD* type) {
+  if (!LoadRegDataMem(m_printer, "Setup", type, block) || block.empty()) return false;
+  DWORD dwSize = 0;
+  if (block.size() >= 4) std::memcpy(&dwSize, block.data(), 4);
+  if (block.size() == sizeof(PRINTER_SETUP_BLOCK) && dwSize == sizeof(PRINTER_SETUP_BLOCK)) {
+    DWORD sealedType = 0;
+    std::vector<BYTE> sealed;
+    LoadRegDataMem(m_printer, qv::printerdata::kSetupSecretsValue, &sealedType, sealed);
+    qv::printerdata::RestoreSetupSecrets(block, sealed);
+  }
+  return true;
+}
+
 BOOL CDriverControl::SavePrinterSetupToRegistry() {
   if (m_setup == nullptr || m_printer == nullptr) return Fail("SavePrinterSetupToRegistry", JWPD_ERROR_NOT_READY);
-  std::u16string name = u"Setup";
+  const bool own = m_setup == reinterpret_cast<PRINTER_SETUP_BLOCK*>(m_ownSetup.data());
+  const DWORD held = own ? static_cast<DWORD>(m_ownSetup.size()) : static_cast<DWORD>(sizeof(PRINTER_SETUP_BLOCK));
   DWORD type = REG_BINARY;
-  DWORD stored = 0;
-  GetPrinterDataW(m_printer, name.data(), &type, nullptr, 0, &stored);
+  std::vector<BYTE> stored;
+  if (!ReadStoredSetup(stored, &type)) stored.clear();
   // The stored value's size decides how much is written, but never more than the block holds;
   // a printer without the value gets the whole block.
-  const DWORD held = m_setup == reinterpret_cast<PRINTER_SETUP_BLOCK*>(m_ownSetup.data())
-                         ? static_cast<DWORD>(m_ownSetup.size())
-                         : static_cast<DWORD>(sizeof(PRINTER_SETUP_BLOCK));
-  const DWORD size = stored == 0 ? held : std::min(stored, held);
+  const DWORD size = stored.empty() ? held : std::min(static_cast<DWORD>(stored.size()), held);
   if (type == 0) type = REG_BINARY;
-  return SaveRegData(m_printer, "Setup", type, m_setup, size);
+  std::vector<BYTE> block(reinterpret_cast<const BYTE*>(m_setup), reinterpret_cast<const BYTE*>(m_setup) + held);
+  if (own && !m_baseSetup.empty() && !stored.empty()) {
+    stored.resize(held, 0);
+    ApplyChanges(stored.data(), stored.size(), m_baseSetup, block.data());
+    block = std::move(stored);
+  }
+  std::vector<BYTE> bytes, sealed;
+  if (!qv::printerdata::SealSetupSecrets(std::span<const BYTE>(block.data(), size), bytes, sealed)) {
+    return Fail("SavePrinterSetupToRegistry", JWPD_ERROR_WRITE_PRINTER_DATA);
+  }
+  DWORD oldType = 0;
+  std::vector<BYTE> old;
+  LoadRegDataMem(m_printer, qv::printerdata::kSetupSecretsValue, &oldType, old);
+  const BYTE none = 0;
+  if ((!sealed.empty() || !old.empty()) &&
+      !SaveRegData(m_printer, qv::printerdata::kSetupSecretsValue, REG_BINARY, sealed.empty() ? &none : sealed.data(),
+                   static_cast<DWORD>(sealed.size()))) {
+    return FALSE;
+  }
+  if (!SaveRegData(m_printer, "Setup", type, bytes.data(), size)) return FALSE;
+  if (own) m_savedSetup = std::move(block);
+  return TRUE;
 }
 
 BOOL CDriverControl::SaveSettingsAsDefault() {
   if (m_devMode == nullptr || m_printer == nullptr) return Fail("SaveSettingsAsDefault", JWPD_ERROR_NOT_READY);
+  // What is read here is what the changes are applied onto: no other save comes in between.
+  qv::platform::StoreTransaction transaction;
   std::vector<BYTE> info;
   PRINTER_INFO_2W* pi = GetPrinterInfo(m_printer, info);
-  if (pi != nullptr) {
-    std::vector<BYTE> whole;
-    if (DEVMODEW* stored = StoredDevMode(pi, info)) {
-      const size_t mine = static_cast<size_t>(m_devMode->dmSize) + m_devMode->dmDriverExtra;
-      const size_t theirs = static_cast<size_t>(stored->dmSize) + stored->dmDriverExtra;
+  if (pi == nullptr) return Fail("SaveSettingsAsDefault", JWPD_ERROR_READ_PRINTER_DATA);
+  const bool own = m_devMode == reinterpret_cast<DEVMODEW*>(m_ownDevMode.data());
+  const size_t mine = static_cast<size_t>(m_devMode->dmSize) + m_devMode->dmDriverExtra;
+  std::vector<BYTE> whole;
+  std::vector<BYTE> saved;
+  if (DEVMODEW* stored = StoredDevMode(pi, info)) {
+    const size_t theirs = static_cast<size_t>(stored->dmSize) + stored->dmDriverExtra;
+    auto* bytes = reinterpret_cast<BYTE*>(stored);
+    // The changes are applied byte for byte only onto a DEVMODE of the handle's own layout.
+    if (own && m_baseDevMode.size() == mine && stored->dmSize == m_devMode->dmSize &&
+        stored->dmDriverExtra == m_devMode->dmDriverExtra) {
+      ApplyChanges(bytes, theirs, m_baseDevMode, reinterpret_cast<const BYTE*>(m_devMode));
+      saved.assign(bytes, bytes + theirs);
+    } else {
       // The stored DEVMODE keeps its own sizes: a shorter one takes only what fits.
       const WORD size = stored->dmSize;
       const WORD extra = stored->dmDriverExtra;
       std::memcpy(stored, m_devMode, std::min(mine, theirs));
       stored->dmSize = size;
       stored->dmDriverExtra = extra;
-    } else {
-      // No stored DEVMODE yet: this one becomes the printer's default.
-      const BYTE* p = reinterpret_cast<const BYTE*>(m_devMode);
-      whole.assign(p, p + m_devMode->dmSize + m_devMode->dmDriverExtra);
-      pi->pDevMode = reinterpret_cast<DEVMODEW*>(whole.data());
     }
-    if (!SetPrinterW(m_printer, 2, info.data(), 0)) {
-      return Fail("SaveSettingsAsDefault", JWPD_ERROR_WRITE_PRINTER_DATA);
-    }
+  } else {
+    // No stored DEVMODE yet: this one becomes the printer's default.
+    const BYTE* p = reinterpret_cast<const BYTE*>(m_devMode);
+    whole.assign(p, p + mine);
+    pi->pDevMode = reinterpret_cast<DEVMODEW*>(whole.data());
   }
-  return SavePrinterSetupToRegistry();
+  if (!SetPrinterW(m_printer, 2, info.data(), 0)) return Fail("SaveSettingsAsDefault", JWPD_ERROR_WRITE_PRINTER_DATA);
+  if (!SavePrinterSetupToRegistry()) return FALSE;
+  if (transaction.Active() && !transaction.Commit()) return Fail("SaveSettingsAsDefault", JWPD_ERROR_WRITE_PRINTER_DATA);
+
+  // The handle goes on from what it saved, other handles' saves included.
+  if (own) {
+    if (!saved.empty()) {
+      std::memcpy(m_ownDevMode.data(), saved.data(), saved.size());
+      FindPrivateSections();
+    }
+    const BYTE* p = reinterpret_cast<const BYTE*>(m_devMode);
+    m_baseDevMode.assign(p, p + mine);
+  }
+  if (!m_savedSetup.empty() && m_savedSetup.size() == m_ownSetup.size()) {
+    std::memcpy(m_ownSetup.data(), m_savedSetup.data(), m_savedSetup.size());
+    m_baseSetup = m_ownSetup;
+  }
+  m_savedSetup.clear();
+  return TRUE;
 }
 
 BOOL CDriverControl::LoadResourceDlls() {

@@ -5,6 +5,10 @@
 // Ownership: the object owns what it loaded itself (driver information, its own DEVMODE copy,
 // the model reader, the bin tables, a setup block it read from printer data). A DEVMODE or a
 // printer-data object handed in stays the caller's; changes go straight into them.
+// Saving the settings as the printer's defaults applies what this handle changed in its own
+// copies onto the stored DEVMODE and setup block, read in the same store transaction, so that
+// two handles saving different settings keep both; where both changed one byte, the later save
+// wins it. Handed-in copies are saved whole.
 // Data blocks of the dispatchers are 32-bit little-endian fields at the offsets of the id's
 // layout; the caller sizes them. Used by one thread at a time.
 #pragma once
@@ -351,6 +355,8 @@ class CDriverControl {
  private:
   friend struct DriverControlList;
 
+  BOOL SetById(DWORD id, BYTE* block);
+  BOOL GetById(DWORD id, BYTE* block);
   BOOL Fail(const char* name, DWORD code) {
     SetLastError(name, code);
     return FALSE;
@@ -366,6 +372,9 @@ class CDriverControl {
   BOOL SetMarkSelection(const char* name, WORD sectionId, const BYTE* block);
   BOOL GetMarkSelection(const char* name, WORD sectionId, BYTE* block);
   BYTE* FindSection(WORD id, DWORD minSize);
+  void FindPrivateSections();
+  // The stored setup block with its passwords restored; false when the printer has none.
+  bool ReadStoredSetup(std::vector<BYTE>& block, DWORD* type);
   bool UserLoginLong() const { return BaseKey("ExtUserLogin") != 0; }
   BOOL RunManageCodePrompt(bool login);
   BOOL SetText30(const char* name, CHAR* field, const char* text);
@@ -382,6 +391,10 @@ class CDriverControl {
   BYTE m_printSizeCheck = 0;
   DEVMODEW* m_devMode = nullptr;
   std::vector<BYTE> m_ownDevMode;
+  // The own DEVMODE and setup block as last read or saved: a save applies what changed since.
+  std::vector<BYTE> m_baseDevMode;
+  std::vector<BYTE> m_baseSetup;
+  std::vector<BYTE> m_savedSetup;  // the setup block a save wrote, until the save commits
   LONG m_devModeSize = 0;
   MAIN_PRIVATE_DATA* m_main = nullptr;
   BYTE* m_prologEpilog = nullptr;
@@ -399,6 +412,7 @@ class CDriverControl {
   CApiPrinterData* m_printerData = nullptr;
   char m_lastErrorName[256] = {};
   DWORD m_lastErrorCode = 0;
+  DWORD m_errorsRecorded = 0;  // lets the dispatchers tell a failure that recorded no code
   PRINTER_SETUP_BLOCK* m_setup = nullptr;
   // A setup block read by the settings object itself; at least a whole block long.
   std::vector<BYTE> m_ownSetup;

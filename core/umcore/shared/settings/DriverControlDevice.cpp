@@ -205,6 +205,7 @@ BOOL CDriverControl::SetText30(const char* name, CHAR* field, const char* text) 
   // 30 characters at most: a longer text is refused, never cut.
   const size_t len = strnlen(text, kUserTextChars + 1);
   if (len > kUserTextChars) return Fail(name, JWPD_ERROR_INVALID_ARGUMENT);
+  if (!PlainText(text, len)) return Fail(name, JWPD_ERROR_OUT_OF_RANGE);
   std::memset(field, 0, kUserTextChars + 1);
   std::memcpy(field, text, len);
   return TRUE;

@@ -1,6 +1,9 @@
 // The two dispatchers: one case per served id, reading the id's block fields and calling the
-// one operation that serves it. Flag fields read as non-zero = on. An id not served answers 0
-// and leaves the last error as it was.
+// one operation that serves it. Flag fields read as non-zero = on. Every failure leaves a code:
+// an id not served (or not served that way) JWPD_ERROR_NOT_SUPPORTED; a setter that refused
+// its value without saying why JWPD_ERROR_OUT_OF_RANGE, a getter JWPD_ERROR_NOT_AVAILABLE.
+#include <string>
+
 #include "CDriverControl.h"
 #include "SettingsBlock.h"
 
@@ -11,6 +14,32 @@ const char* Text(BYTE* b) { return reinterpret_cast<const char*>(b); }
 }  // namespace
 
 BOOL CDriverControl::DispatchSet(DWORD id, BYTE* b) {
+  const DWORD recorded = m_errorsRecorded;
+  const BOOL ok = SetById(id, b);
+  if (!ok && m_errorsRecorded == recorded) {
+    if (HasSetter(id)) {
+      SetLastError(std::string(SetterName(id)).c_str(), JWPD_ERROR_OUT_OF_RANGE);
+    } else {
+      SetLastError("SetData", JWPD_ERROR_NOT_SUPPORTED);
+    }
+  }
+  return ok;
+}
+
+BOOL CDriverControl::DispatchGet(DWORD id, BYTE* b) {
+  const DWORD recorded = m_errorsRecorded;
+  const BOOL ok = GetById(id, b);
+  if (!ok && m_errorsRecorded == recorded) {
+    if (HasGetter(id)) {
+      SetLastError(std::string(GetterName(id)).c_str(), JWPD_ERROR_NOT_AVAILABLE);
+    } else {
+      SetLastError("GetData", JWPD_ERROR_NOT_SUPPORTED);
+    }
+  }
+  return ok;
+}
+
+BOOL CDriverControl::SetById(DWORD id, BYTE* b) {
   // Setters that read fields need the block; those that take none or a text check for themselves.
 #define FIELDS(op)                                                     \
   if (b == nullptr) return Fail(#op, JWPD_ERROR_INVALID_ARGUMENT); \
@@ -152,7 +181,7 @@ BOOL CDriverControl::DispatchSet(DWORD id, BYTE* b) {
   return FALSE;
 }
 
-BOOL CDriverControl::DispatchGet(DWORD id, BYTE* b) {
+BOOL CDriverControl::GetById(DWORD id, BYTE* b) {
   switch (static_cast<JWPD_DATA_ID>(id)) {
     case JWPD_ID_PAGE_SIZE: return GetPageSize(b);
     case JWPD_ID_PRINT_SIZE: return GetPrintSize(b);

@@ -84,6 +84,7 @@ BOOL CDriverControl::SetJobnameCustomString(const char* text) {
   QV_SETTINGS_NEED(m_main, "SetJobnameCustomString");
   QV_SETTINGS_NEED_BLOCK(text, "SetJobnameCustomString");
   if ((m_main->jobNameFlags & 1) == 0) return Fail("SetJobnameCustomString", JWPD_ERROR_NOT_AVAILABLE);
+  if (!PlainText(text, sizeof m_main->customJobName)) return Fail("SetJobnameCustomString", JWPD_ERROR_OUT_OF_RANGE);
   // The field holds 79 characters and the terminator; a longer name is refused, not cut.
   return CopyFitting(m_main->customJobName, sizeof m_main->customJobName, text) ? TRUE : FALSE;
 }
@@ -129,7 +130,7 @@ BOOL CDriverControl::SetMarkSelection(const char* name, WORD sectionId, const BY
   QV_SETTINGS_NEED(m_devMode, name);
   QV_SETTINGS_NEED_BLOCK(b, name);
   BYTE* s = FindSection(sectionId, PRIVATE_DATA_SIZE_WATERMARK);
-  if (s == nullptr) return FALSE;
+  if (s == nullptr) return Fail(name, JWPD_ERROR_NOT_AVAILABLE);
   const char* pages = reinterpret_cast<const char*>(b + kBlockPages);
   const char* markName = reinterpret_cast<const char*>(b + kBlockName);
   const size_t pagesLen = strnlen(pages, kBlockTextBytes);

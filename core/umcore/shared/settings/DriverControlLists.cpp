@@ -17,16 +17,36 @@ struct DriverControlList {
   DWORD unreadable;  // code for a missing or damaged list
   DWORD notFound;    // code for an entry that is not there
   bool checkDuplicates;
+  // True when the entry's texts hold no control character (they go to the printer).
+  bool (*plain)(const BYTE* entry);
 };
 
 namespace {
 
+const char* At(const BYTE* entry, size_t offset) { return reinterpret_cast<const char*>(entry + offset); }
+
+bool PlainAccount(const BYTE* e) {
+  return PlainText(At(e, offsetof(JOB_ACCOUNT_ENTRY, szCode)), sizeof(JOB_ACCOUNT_ENTRY::szCode)) &&
+         PlainText(At(e, offsetof(JOB_ACCOUNT_ENTRY, szName)), sizeof(JOB_ACCOUNT_ENTRY::szName));
+}
+bool PlainUser(const BYTE* e) {
+  return PlainText(At(e, offsetof(USER_ID_ENTRY, szUserId)), sizeof(USER_ID_ENTRY::szUserId)) &&
+         PlainText(At(e, offsetof(USER_ID_ENTRY, szUserName)), sizeof(USER_ID_ENTRY::szUserName)) &&
+         PlainText(At(e, offsetof(USER_ID_ENTRY, szPassword)), sizeof(USER_ID_ENTRY::szPassword));
+}
+bool PlainBox(const BYTE* e) {
+  return PlainWideField(e + offsetof(USER_BOX_ENTRY, szBoxName), 65) &&
+         PlainWideField(e + offsetof(USER_BOX_ENTRY, szOwner), 129) &&
+         PlainText(At(e, offsetof(USER_BOX_ENTRY, szBoxNumber)), sizeof(USER_BOX_ENTRY::szBoxNumber)) &&
+         PlainText(At(e, offsetof(USER_BOX_ENTRY, szPassword)), sizeof(USER_BOX_ENTRY::szPassword));
+}
+
 const DriverControlList kAccounting{"JwManageListCount", "JwManageList2A", sizeof(JOB_ACCOUNT_ENTRY), 0, 9,
-                                    JWPD_ERROR_ACCOUNT_LIST_UNREADABLE, JWPD_ERROR_ACCOUNT_NOT_FOUND, true};
+                                    JWPD_ERROR_ACCOUNT_LIST_UNREADABLE, JWPD_ERROR_ACCOUNT_NOT_FOUND, true, PlainAccount};
 const DriverControlList kUsers{"JwManageUserIDListCount", "JwManageUserIDListA", sizeof(USER_ID_ENTRY), 0, 65,
-                               JWPD_ERROR_USER_LIST_UNREADABLE, JWPD_ERROR_USER_NOT_FOUND, true};
+                               JWPD_ERROR_USER_LIST_UNREADABLE, JWPD_ERROR_USER_NOT_FOUND, true, PlainUser};
 const DriverControlList kBoxes{"JwUBOXCount", "JwUBOXData", sizeof(USER_BOX_ENTRY), offsetof(USER_BOX_ENTRY, szBoxNumber),
-                               5, JWPD_ERROR_BOX_LIST_UNREADABLE, JWPD_ERROR_BOX_NOT_FOUND, false};
+                               5, JWPD_ERROR_BOX_LIST_UNREADABLE, JWPD_ERROR_BOX_NOT_FOUND, false, PlainBox};
 
 // Lists longer than this are refused as bad input rather than read from the caller's block.
 constexpr DWORD kMaxEntries = 10000;
@@ -104,6 +124,13 @@ BOOL WriteList(CDriverControl& dc, const DriverControlList& l, DWORD count, cons
 namespace {
 
 // The shared rules of the three list setters, reading the caller's whole list first.
+bool ListPlain(const DriverControlList& l, const BYTE* entries, DWORD count) {
+  for (DWORD i = 0; i < count; ++i) {
+    if (!l.plain(entries + i * l.entrySize)) return false;
+  }
+  return true;
+}
+
 bool ListDuplicates(const DriverControlList& l, const BYTE* entries, DWORD count) {
   for (DWORD i = 0; i < count; ++i) {
     for (DWORD j = 0; j < i; ++j) {
@@ -130,6 +157,7 @@ bool ListDuplicates(const DriverControlList& l, const BYTE* entries, DWORD count
     }                                                                                                 \
     if (count > kMaxEntries) return Fail(#op, JWPD_ERROR_INVALID_ARGUMENT);                           \
     if (list.checkDuplicates && ListDuplicates(list, b + 4, count)) return Fail(#op, JWPD_ERROR_DUPLICATE_ENTRY); \
+    if (!ListPlain(list, b + 4, count)) return Fail(#op, JWPD_ERROR_OUT_OF_RANGE);                    \
     std::vector<BYTE> entries(b + 4, b + 4 + count * list.entrySize);                                 \
     return WriteList(*this, list, count, entries);                                                    \
   }
@@ -253,6 +281,7 @@ BOOL CDriverControl::SetJobAccountingItemAdd(const BYTE* b) {
   bool valid = codeLen >= 1 && codeLen <= 8 && strnlen(e.szName, sizeof e.szName) < sizeof e.szName;
   for (size_t i = 0; valid && i < codeLen; ++i) valid = e.szCode[i] >= '0' && e.szCode[i] <= '9';
   if (!valid) return Fail("SetJobAccountingItemAdd", JWPD_ERROR_ACCOUNT_CODE_INVALID);
+  if (!PlainAccount(b + 4)) return Fail("SetJobAccountingItemAdd", JWPD_ERROR_OUT_OF_RANGE);
   return AddEntry(
       *this, kAccounting, b,
       [](BYTE* stored, const BYTE* given) {
@@ -272,6 +301,7 @@ BOOL CDriverControl::SetUserLoginItemAdd(const BYTE* b) {
   if (strnlen(e.szPassword, sizeof e.szPassword) >= sizeof e.szPassword) {
     return Fail("SetUserLoginItemAdd", JWPD_ERROR_USER_PASSWORD_TOO_LONG);
   }
+  if (!PlainUser(b + 4)) return Fail("SetUserLoginItemAdd", JWPD_ERROR_OUT_OF_RANGE);
   return AddEntry(
       *this, kUsers, b,
       [](BYTE* stored, const BYTE* given) {
@@ -282,6 +312,7 @@ BOOL CDriverControl::SetUserLoginItemAdd(const BYTE* b) {
 
 BOOL CDriverControl::SetCustomBoxItemAdd(const BYTE* b) {
   QV_LIST_SETTER_RULES("SetCustomBoxItemAdd", b);
+  if (!PlainBox(b + 4)) return Fail("SetCustomBoxItemAdd", JWPD_ERROR_OUT_OF_RANGE);
   return AddEntry(
       *this, kBoxes, b,
       [](BYTE* stored, const BYTE* given) {

@@ -103,7 +103,7 @@ BOOL CDriverControl::TempUnlockAdminSettings(const char* password) {
   LoadRegDataMem(m_printer, "Password", &type, value);
   if (value.empty() || !PasswordCipher::IsSet(value.data(), static_cast<int>(value.size()))) return TRUE;
   if (SamePassword(StoredPassword(value), password, strnlen(password, kMaxAdminPassword))) m_adminUnlocked = true;
-  return m_adminUnlocked;
+  return m_adminUnlocked ? TRUE : Fail("TempUnlockAdminSettings", JWPD_ERROR_ADMIN_LOCKED);
 }
 
 BOOL CDriverControl::TempUnlockGUILock(const char* password) {
@@ -113,7 +113,7 @@ BOOL CDriverControl::TempUnlockGUILock(const char* password) {
   LoadRegDataMem(m_printer, "IDTPassword", &type, value);
   const bool set = !value.empty() && PasswordCipher::IsSet(value.data(), static_cast<int>(value.size()));
   m_guiUnlocked = CheckGuiLockPassword(set ? password : "") != FALSE;
-  return m_guiUnlocked;
+  return m_guiUnlocked ? TRUE : Fail("TempUnlockGUILock", JWPD_ERROR_GUI_LOCKED);
 }
 
 BOOL CDriverControl::SetAdminPassword(const char* password) {
@@ -136,7 +136,7 @@ BOOL CDriverControl::SetAdminPassword(const char* password) {
     }
     return SaveRegData(m_printer, "Password", REG_SZ, out.data(), static_cast<DWORD>(out.size()));
   }
-  if (!SamePassword(StoredPassword(value), password, len)) return FALSE;
+  if (!SamePassword(StoredPassword(value), password, len)) return Fail("SetAdminPassword", JWPD_ERROR_ADMIN_LOCKED);
   std::vector<BYTE> zeros(value.size(), 0);
   return SaveRegData(m_printer, "Password", type != 0 ? type : REG_SZ, zeros.data(), static_cast<DWORD>(zeros.size()));
 }
@@ -147,7 +147,8 @@ BOOL CDriverControl::CheckAdminPassword(const char* password) {
   DWORD type = 0;
   std::vector<BYTE> value;
   LoadRegDataMem(m_printer, "Password", &type, value);
-  return SamePassword(StoredPassword(value), password, strnlen(password, kMaxAdminPassword + 1));
+  if (SamePassword(StoredPassword(value), password, strnlen(password, kMaxAdminPassword + 1))) return TRUE;
+  return Fail("CheckAdminPassword", JWPD_ERROR_ADMIN_LOCKED);
 }
 
 BOOL CDriverControl::SetGuiLockPassword(const char* password) {
@@ -162,7 +163,7 @@ BOOL CDriverControl::SetGuiLockPassword(const char* password) {
   LoadRegDataMem(m_printer, "IDTPassword", &type, value);
   const bool set = !value.empty() && PasswordCipher::IsSet(value.data(), static_cast<int>(value.size()));
   if (set) {
-    if (!SamePassword(StoredPassword(value), password, len)) return FALSE;
+    if (!SamePassword(StoredPassword(value), password, len)) return Fail("SetGuiLockPassword", JWPD_ERROR_GUI_LOCKED);
     std::vector<BYTE> zeros(value.size(), 0);
     if (!SaveRegData(m_printer, "IDTPassword", type != 0 ? type : REG_SZ, zeros.data(),
                      static_cast<DWORD>(zeros.size()))) {
@@ -185,7 +186,8 @@ BOOL CDriverControl::CheckGuiLockPassword(const char* password) {
   DWORD type = 0;
   std::vector<BYTE> value;
   LoadRegDataMem(m_printer, "IDTPassword", &type, value);
-  return SamePassword(StoredPassword(value), password, strnlen(password, kGuiPasswordBytes + 1));
+  if (SamePassword(StoredPassword(value), password, strnlen(password, kGuiPasswordBytes + 1))) return TRUE;
+  return Fail("CheckGuiLockPassword", JWPD_ERROR_GUI_LOCKED);
 }
 
 BOOL CDriverControl::SetLockSecuritySettings(DWORD mask) {
@@ -230,7 +232,7 @@ BOOL CDriverControl::SetMonoUILockdown(bool on) {
   const bool possible = IsColorModel() &&
                         !(BaseKey("MonochromeOnly") != 0 && (m_setup->installedOptions & kMonochromeOnlyOption) != 0) &&
                         m_setup->pdlCode != PDL_KIND_PDF;
-  if (!possible) return FALSE;
+  if (!possible) return Fail("SetMonoUILockdown", JWPD_ERROR_NOT_AVAILABLE);
   SetBits(m_setup->lockFlags, SETUP_LOCK_MONOCHROME, on);
   return TRUE;
 }

@@ -202,6 +202,7 @@ BOOL CDriverControl::SetUserLogin(const BYTE* b) {
   const char* password = name + nameLen + 2;
   const size_t passwordLen = strnlen(password, limit + 1);
   if (passwordLen > limit) return Fail("SetUserLogin", JWPD_ERROR_INVALID_ARGUMENT);
+  if (!PlainText(name, nameLen) || !PlainText(password, passwordLen)) return Fail("SetUserLogin", JWPD_ERROR_OUT_OF_RANGE);
   StoreLogin(s, longForm, name, nameLen, password, passwordLen);
   return TRUE;
 }
@@ -253,6 +254,7 @@ BOOL CDriverControl::SetUserLoginSpecificUsername(const char* name) {
   const size_t limit = longForm ? kLongLogin : kShortLogin;
   const size_t len = strnlen(name, limit + 1);
   if (len > limit) return Fail(kName, JWPD_ERROR_USER_ID_TOO_LONG);
+  if (!PlainText(name, len)) return Fail(kName, JWPD_ERROR_OUT_OF_RANGE);
   StoreLogin(*m_setup, longForm, name, len, nullptr, 0);
   return TRUE;
 }
@@ -280,6 +282,7 @@ BOOL CDriverControl::SetUserLoginSpecificPassword(const char* password) {
   const size_t limit = longForm ? kLongLogin : kShortLogin;
   const size_t len = strnlen(password, limit + 1);
   if (len > limit) return Fail(kName, JWPD_ERROR_USER_NAME_TOO_LONG);
+  if (!PlainText(password, len)) return Fail(kName, JWPD_ERROR_OUT_OF_RANGE);
   StoreLogin(*m_setup, longForm, nullptr, 0, password, len);
   return TRUE;
 }

@@ -158,7 +158,7 @@ BOOL CDriverControl::IsSeparationRotateAvailableByModel() {
 // ---- paper
 
 BOOL CDriverControl::SetPaperSize(LONG paper, LONG length, LONG width) {
-  if (m_devMode == nullptr) return FALSE;
+  if (m_devMode == nullptr) return Fail("SetPaperSize", JWPD_ERROR_NOT_READY);
   if (paper < 0 || paper > 0x7FFF) return FALSE;
   if (paper == kFreePaper) {
     if (length <= 0 || width <= 0 || length > 0x7FFF || width > 0x7FFF) return FALSE;
@@ -414,7 +414,7 @@ BOOL CDriverControl::SetOhpInsert(const BYTE* b) {
   QV_SETTINGS_NEED(m_main && m_devMode, "SetOhpInsert");
   QV_SETTINGS_NEED_BLOCK(b, "SetOhpInsert");
   // Interleaving needs transparencies as the job's media, also to switch it off.
-  if (m_devMode->dmMediaType != 2) return FALSE;
+  if (m_devMode->dmMediaType != 2) return Fail("SetOhpInsert", JWPD_ERROR_NOT_AVAILABLE);
   const DWORD flags = U32(b, 0);
   if ((flags & 1) == 0) {
     m_main->transparencyFlags &= ~1u;
@@ -533,7 +533,7 @@ BOOL CDriverControl::SetBooklet(LONG kind) {
     return TRUE;
   }
   if (kind != 1 && kind != 2) return FALSE;
-  if (!m_deviceCaps || (m_deviceCaps->dwFlags & 4) == 0) return FALSE;
+  if (!m_deviceCaps || (m_deviceCaps->dwFlags & 4) == 0) return Fail("SetBooklet", JWPD_ERROR_NOT_AVAILABLE);
   ClearInserts();
   SetGutter(0, 0, true);
   m_main->bookletFlags = static_cast<WORD>((m_main->bookletFlags & ~0xC) | 1 | (kind == 2 ? 4 : 0));
@@ -555,7 +555,7 @@ BOOL CDriverControl::GetBooklet(BYTE* b) {
 
 BOOL CDriverControl::SetGutter(FLOAT first, FLOAT second, bool flag) {
   QV_SETTINGS_NEED(m_main, "SetGutter");
-  if (m_main->bookletFlags & 1) return FALSE;
+  if (m_main->bookletFlags & 1) return Fail("SetGutter", JWPD_ERROR_NOT_AVAILABLE);
   constexpr FLOAT kMax = 0.80315f;
   if (!(first >= 0.0f && first <= kMax) || !(second >= 0.0f && second <= kMax)) return FALSE;
   m_main->leftGutter = first;
@@ -582,7 +582,7 @@ BOOL CDriverControl::SetPoster(const BYTE* b) {
   std::memcpy(&rows, b + 2, 2);
   if (columns != rows || columns < 1 || columns > 5) return FALSE;
   BYTE* s = FindSection(PRIVATE_DATA_ID_POSTER, PRIVATE_DATA_SIZE_POSTER);
-  if (s == nullptr) return FALSE;
+  if (s == nullptr) return Fail("SetPoster", JWPD_ERROR_NOT_AVAILABLE);
   const DWORD marks = U32(b, 4);
   const DWORD overlap = U32(b, 12);
   const WORD format = static_cast<WORD>(U32(b, 8) & 0xFFFF);
@@ -648,7 +648,7 @@ BOOL CDriverControl::GetOutputBin(BYTE* b) {
 BOOL CDriverControl::SetMailBox(bool on, LONG number) {
   QV_SETTINGS_NEED(m_main, "SetMailBox");
   const MD_OUTPUT_BIN_ENTRY* e = CurrentBinEntry();
-  if (e == nullptr || (e->Flags & MD_BIN_MAILBOX) == 0) return FALSE;
+  if (e == nullptr || (e->Flags & MD_BIN_MAILBOX) == 0) return Fail("SetMailBox", JWPD_ERROR_NOT_AVAILABLE);
   WORD w = static_cast<WORD>(m_main->mailbox & ~0x1FFF);
   if (on) w = static_cast<WORD>(w | 0x1000 | (number & 0xFFF));
   m_main->mailbox = w;
@@ -687,7 +687,7 @@ BOOL CDriverControl::GetFinish(BYTE* b) {
 BOOL CDriverControl::SetStaple(bool on, LONG position) {
   QV_SETTINGS_NEED(m_main, "SetStaple");
   const MD_OUTPUT_BIN_ENTRY* e = CurrentBinEntry();
-  if (e == nullptr || (e->Flags & MD_BIN_STAPLE) == 0) return FALSE;
+  if (e == nullptr || (e->Flags & MD_BIN_STAPLE) == 0) return Fail("SetStaple", JWPD_ERROR_NOT_AVAILABLE);
   m_main->staple = static_cast<WORD>((m_main->staple & ~0x2FF) | (on ? 0x200 : 0) | (position & 0xFF));
   return TRUE;
 }
@@ -704,7 +704,7 @@ BOOL CDriverControl::GetStaple(BYTE* b) {
 BOOL CDriverControl::SetPunch(bool on, LONG kind) {
   QV_SETTINGS_NEED(m_main, "SetPunch");
   const MD_OUTPUT_BIN_ENTRY* e = CurrentBinEntry();
-  if (e == nullptr || (e->Flags & MD_BIN_PUNCH) == 0) return FALSE;
+  if (e == nullptr || (e->Flags & MD_BIN_PUNCH) == 0) return Fail("SetPunch", JWPD_ERROR_NOT_AVAILABLE);
   m_main->punch = static_cast<WORD>((m_main->punch & 0x4000) | (on ? 0x8000 : 0) | (kind & 0x3FFF));
   return TRUE;
 }

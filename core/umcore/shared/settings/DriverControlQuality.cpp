@@ -138,9 +138,10 @@ BOOL CDriverControl::GetImageOption(BYTE* b) {
 
 // ---- halftone: monochrome models, stored for PostScript only
 
-#define QV_MONO_ONLY(name)                              \
-  QV_SETTINGS_NEED(m_main && m_model, name);            \
-  if (!HasBaseFeatures() || IsColorModel()) return FALSE
+#define QV_MONO_ONLY(name)                                              \
+  QV_SETTINGS_NEED(m_main && m_model, name);                            \
+  if (!HasBaseFeatures()) return Fail(name, JWPD_ERROR_NO_BASE_FEATURES); \
+  if (IsColorModel()) return Fail(name, JWPD_ERROR_NOT_AVAILABLE)
 
 BOOL CDriverControl::SetHalftoneUseDefault(bool on) {
   QV_MONO_ONLY("SetHalftoneUseDefault");
@@ -210,9 +211,10 @@ BOOL CDriverControl::GetSameShape(BYTE* b) {
 
 // ---- colour: colour models only
 
-#define QV_COLOR_ONLY(name)                             \
-  QV_SETTINGS_NEED(m_main && m_model, name);            \
-  if (!HasBaseFeatures() || !IsColorModel()) return FALSE
+#define QV_COLOR_ONLY(name)                                             \
+  QV_SETTINGS_NEED(m_main && m_model, name);                            \
+  if (!HasBaseFeatures()) return Fail(name, JWPD_ERROR_NO_BASE_FEATURES); \
+  if (!IsColorModel()) return Fail(name, JWPD_ERROR_NOT_AVAILABLE)
 
 namespace {
 // Correction and adjustment are not offered in black and white, nor in mode 3 with its bit 6.
@@ -245,7 +247,8 @@ BOOL CDriverControl::GetColorMode(BYTE* b) {
 BOOL CDriverControl::SetColorCorrect(LONG kind, LONG intent) {
   QV_COLOR_ONLY("SetColorCorrect");
   QV_SETTINGS_NEED(m_devMode, "SetColorCorrect");
-  if (intent < 0 || intent > 2 || ColorModeBlocksCorrection(*m_main)) return FALSE;
+  if (ColorModeBlocksCorrection(*m_main)) return Fail("SetColorCorrect", JWPD_ERROR_NOT_AVAILABLE);
+  if (intent < 0 || intent > 2) return FALSE;
   DWORD c = m_main->colorCorrection & ~(kBit(0) | kBit(1) | kBit(3));
   switch (kind) {
     case 0:
@@ -291,7 +294,8 @@ BOOL CDriverControl::GetColorCorrect(BYTE* b) {
 
 BOOL CDriverControl::SetColorAdj(LONG selection) {
   QV_COLOR_ONLY("SetColorAdj");
-  if (ColorModeBlocksCorrection(*m_main) || selection < 0 || selection > 3) return FALSE;
+  if (ColorModeBlocksCorrection(*m_main)) return Fail("SetColorAdj", JWPD_ERROR_NOT_AVAILABLE);
+  if (selection < 0 || selection > 3) return FALSE;
   m_main->colorAdjustSelection = static_cast<DWORD>(selection);
   return TRUE;
 }

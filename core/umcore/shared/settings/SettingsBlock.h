@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "platform/text.h"
 #include "platform/types.h"
 
 namespace qv::settings {
@@ -51,6 +54,32 @@ inline bool CopyFitting(char* field, size_t n, const char* text) {
 
 // A field's text, never reading past the field when it lacks a terminator.
 inline size_t FieldLength(const char* field, size_t n) { return strnlen(field, n); }
+
+// True when no character of the text is a control (C0, DEL, C1) or an invalid one. Texts of
+// the settings end up in job-control commands, where a line end or an escape would start a
+// command of its own.
+inline bool PlainWide(std::u16string_view text) {
+  for (char16_t c : text) {
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xFFFD) return false;
+  }
+  return true;
+}
+// The same for a text in the ANSI code page, within n bytes or up to its terminator.
+inline bool PlainText(const char* text, size_t n) {
+  const std::string_view bytes(text, strnlen(text, n));
+  const std::u16string wide = qv::U16FromCodePage(CP_ACP, bytes);
+  return (bytes.empty() || !wide.empty()) && PlainWide(wide);
+}
+// A WCHAR field of n characters inside a block (no alignment promised), up to its terminator.
+inline bool PlainWideField(const BYTE* field, size_t n) {
+  std::u16string text;
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = static_cast<char16_t>(field[2 * i] | (field[2 * i + 1] << 8));
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return PlainWide(text);
+}
 
 }  // namespace qv::settings
 

@@ -31,18 +31,27 @@ TEST_F(SettingsTest, NullHandlesAndUnknownPrinters) {
   EXPECT_EQ(DriverControlGetData(nullptr, JWPD_ID_COPIES, &v), FALSE);
 }
 
-TEST_F(SettingsTest, IdsNotServedAnswerZeroAndKeepTheLastError) {
+TEST_F(SettingsTest, IdsNotServedAnswerZeroAndSayNotSupported) {
   ASSERT_NE(Dc(), nullptr);
-  for (DWORD id : {49u, 0u, 3133u}) {
-    Mark();
+  auto other = [&] {
+    // Leaves another code behind: an id not served must record its own.
+    DriverControlGetData(Dc(), JWPD_ID_COPIES, nullptr);
+    ASSERT_EQ(Code(), 4u);
+  };
+  for (DWORD id : {49u, 0u, 3133u, 0xFFFFFFFFu}) {
     DWORD b[4] = {};
+    other();
     EXPECT_EQ(DriverControlSetData(Dc(), id, b), FALSE) << id;
+    EXPECT_EQ(Code(), 3u) << id;
+    other();
     EXPECT_EQ(DriverControlGetData(Dc(), id, b), FALSE) << id;
     EXPECT_EQ(Code(), 3u) << id;
   }
-  Mark();
   DWORD b[4] = {};
+  other();
   EXPECT_EQ(DriverControlGetData(Dc(), JWPD_ID_OUTPUT_BIN_VALUE, b), FALSE) << "61 is set only";
+  EXPECT_EQ(Code(), 3u);
+  other();
   EXPECT_EQ(DriverControlSetData(Dc(), JWPD_ID_DEVICE_IDUISTATUS, b), FALSE) << "3010 is get only";
   EXPECT_EQ(Code(), 3u);
 }

@@ -9,8 +9,6 @@
 namespace settingstest {
 namespace {
 
-constexpr DWORD N = kNoCode;
-
 TEST_F(SettingsTest, DeviceOptionsTable) {
   Run({
       {'G', 3002, {}, TRUE, 0, {6}, "six PRINTER_SET_UP records"},
@@ -175,7 +173,6 @@ TEST_F(SettingsTest, AdministratorLockGuardsNetworkSettings) {
       {'S', 3106, {1}, FALSE, 101, {}, "SNMP settings"},
       {'S', 3202, {2}, TRUE, 0, {}, "units are not an administrator setting"},
   });
-  (void)N;
 }
 
 }  // namespace

@@ -15,8 +15,7 @@
 
 namespace settingstest {
 
-// Expected last error for rows whose failure records no code: the marker left by the call before.
-inline constexpr DWORD kNoCode = 0xFFFFFFFFu;
+// Expected last error for rows whose failure may record any code.
 inline constexpr DWORD kAnyCode = 0xFFFFFFFEu;
 
 struct Row {
@@ -24,7 +23,7 @@ struct Row {
   DWORD id;
   std::vector<DWORD> in;      // the block's 32-bit fields
   BOOL result;                // expected result
-  DWORD code;                 // expected last error after a failure (kNoCode: none recorded)
+  DWORD code;                 // expected last error after a failure
   std::vector<DWORD> out;     // for gets: the leading fields expected in the block
   const char* why;
   const char* text = nullptr;  // when set, the block is this text and its terminator
@@ -78,7 +77,7 @@ class SettingsTest : public printerdatatest::PrinterDataTest {
     dc_ = nullptr;
   }
 
-  // Leaves a known code behind so that a failure that records none can be told apart.
+  // Leaves a known code behind, so that a row whose call records none is told apart.
   void Mark() { DriverControlSetData(Dc(), JWPD_ID_MEMORY, nullptr); }
 
   static std::vector<BYTE> Block(const std::vector<DWORD>& fields, size_t size = 1024) {
@@ -97,7 +96,7 @@ class SettingsTest : public printerdatatest::PrinterDataTest {
       SCOPED_TRACE(testing::Message() << r.op << " " << r.id << ": " << r.why);
       EXPECT_EQ(got, r.result);
       if (!r.result && r.code != kAnyCode) {
-        EXPECT_EQ(GetLastErrorOrFail(Dc()), r.code == kNoCode ? static_cast<DWORD>(JWPD_ERROR_NOT_SUPPORTED) : r.code);
+        EXPECT_EQ(GetLastErrorOrFail(Dc()), r.code);
       }
       for (size_t i = 0; i < r.out.size(); ++i) {
         DWORD v;

@@ -7,7 +7,8 @@
 namespace settingstest {
 namespace {
 
-constexpr DWORD N = kNoCode;
+constexpr DWORD R = JWPD_ERROR_OUT_OF_RANGE;  // a value the setter refuses
+constexpr DWORD A = JWPD_ERROR_NOT_AVAILABLE;  // not possible in the current state
 
 TEST_F(SettingsTest, JobTable) {
   Run({
@@ -88,26 +89,26 @@ TEST_F(SettingsTest, QualityAndColourTable) {
   Run({
       {'S', 40, {3, 1, 1}, TRUE, 0, {}, "any quality on a colour model"},
       {'G', 40, {}, TRUE, 0, {2, 0, 3}, "reads back as 2, flag off, mode 1 turned into 3"},
-      {'S', 40, {4, 0, 0}, FALSE, N, {}, "quality 0 to 3"},
-      {'S', 41, {static_cast<DWORD>(-101), 0}, FALSE, N, {}, "grayscale from -100"},
+      {'S', 40, {4, 0, 0}, FALSE, R, {}, "quality 0 to 3"},
+      {'S', 41, {static_cast<DWORD>(-101), 0}, FALSE, R, {}, "grayscale from -100"},
       {'S', 41, {100, static_cast<DWORD>(-100)}, TRUE, 0, {}, "both bounds"},
       {'G', 41, {}, TRUE, 0, {100, static_cast<DWORD>(-100)}, "read back"},
       {'S', 42, {2}, TRUE, 0, {}, "TrueType as outlines"},
       {'S', 42, {257}, TRUE, 0, {}, "257 is accepted on PCL XL"},
       {'G', 42, {}, TRUE, 0, {2}, "but not stored"},
-      {'S', 42, {4}, FALSE, N, {}, "1 to 3 or 257"},
-      {'S', 44, {17}, FALSE, N, {}, "options 0 to 16"},
+      {'S', 42, {4}, FALSE, R, {}, "1 to 3 or 257"},
+      {'S', 44, {17}, FALSE, R, {}, "options 0 to 16"},
       {'S', 44, {15}, TRUE, 0, {}, "options 4 and 8 are PostScript only"},
       {'G', 44, {}, TRUE, 0, {3}, "only options 1 and 2 stored"},
-      {'S', 45, {1}, FALSE, N, {}, "halftone settings are for monochrome models"},
-      {'S', 50, {1, 0}, FALSE, N, {}, "colour modes 0, 2 and 3"},
-      {'S', 50, {3, 5}, FALSE, N, {}, "flags 1 and 4 together are refused"},
+      {'S', 45, {1}, FALSE, A, {}, "halftone settings are for monochrome models"},
+      {'S', 50, {1, 0}, FALSE, R, {}, "colour modes 0, 2 and 3"},
+      {'S', 50, {3, 5}, FALSE, R, {}, "flags 1 and 4 together are refused"},
       {'S', 50, {3, 3}, TRUE, 0, {}, "mode 3 with two flags"},
       {'G', 50, {}, TRUE, 0, {3, 3}, "read back"},
       {'S', 51, {2, 1}, TRUE, 0, {}, "correction kind 2, intent 1"},
       {'G', 51, {}, TRUE, 0, {2, 1}, "read back"},
       {'G', 53, {}, TRUE, 0, {21}, "kind 2 sets reproduction 21"},
-      {'S', 53, {5}, FALSE, N, {}, "reproduction 0-3 or 10-12"},
+      {'S', 53, {5}, FALSE, R, {}, "reproduction 0-3 or 10-12"},
       {'S', 53, {10}, TRUE, 0, {}, "accepted"},
       {'G', 53, {}, TRUE, 0, {21}, "but stored only with correction kind 1"},
       {'S', 51, {1, 0}, TRUE, 0, {}, "kind 1"},
@@ -116,8 +117,8 @@ TEST_F(SettingsTest, QualityAndColourTable) {
       {'G', 53, {}, TRUE, 0, {10}, "read back"},
       {'S', 52, {3}, TRUE, 0, {}, "adjustment 3"},
       {'S', 50, {2, 0}, TRUE, 0, {}, "black and white"},
-      {'S', 52, {1}, FALSE, N, {}, "no adjustment in black and white"},
-      {'S', 51, {0, 0}, FALSE, N, {}, "no correction in black and white"},
+      {'S', 52, {1}, FALSE, A, {}, "no adjustment in black and white"},
+      {'S', 51, {0, 0}, FALSE, A, {}, "no correction in black and white"},
   });
   EXPECT_EQ(Dc()->DevMode()->dmICMMethod, 1u);
 }
@@ -234,10 +235,10 @@ TEST_F(MonoSettingsTest, QualityAndHalftoneTable) {
   Run({
       {'S', 40, {3, 1, 3}, TRUE, 0, {}, "300 dpi; modes 2 and 3 become 1"},
       {'G', 40, {}, TRUE, 0, {3, 1, 1}, "read back"},
-      {'S', 46, {Fl(1.9f), 0, 0, 0}, FALSE, N, {}, "screen frequency from 2"},
+      {'S', 46, {Fl(1.9f), 0, 0, 0}, FALSE, R, {}, "screen frequency from 2"},
       {'S', 46, {Fl(999.9f), 0, Fl(45.f), 1}, TRUE, 0, {}, "not PostScript: accepted, not stored"},
-      {'S', 50, {0, 0}, FALSE, N, {}, "colour settings are for colour models"},
-      {'S', 3104, {1}, FALSE, N, {}, "no monochrome lockdown on a monochrome model"},
+      {'S', 50, {0, 0}, FALSE, A, {}, "colour settings are for colour models"},
+      {'S', 3104, {1}, FALSE, A, {}, "no monochrome lockdown on a monochrome model"},
   });
   EXPECT_EQ(Dc()->DevMode()->dmPrintQuality, 300);
   EXPECT_EQ(Dc()->Main()->screens[0], frequency);

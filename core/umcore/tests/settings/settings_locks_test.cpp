@@ -6,21 +6,23 @@
 namespace settingstest {
 namespace {
 
-constexpr DWORD N = kNoCode;
+constexpr DWORD A = JWPD_ERROR_NOT_AVAILABLE;  // not possible in the current state
+constexpr DWORD L = JWPD_ERROR_ADMIN_LOCKED;  // a wrong administrator password
+constexpr DWORD G = JWPD_ERROR_GUI_LOCKED;  // a wrong settings-lock password
 
 TEST_F(SettingsTest, AdministratorPasswordFlow) {
   Run({
       {'G', 3105, {}, TRUE, 0, {}, "no password: an empty text matches", ""},
-      {'G', 3105, {}, FALSE, N, {}, "no password: a text does not", "x"},
+      {'G', 3105, {}, FALSE, L, {}, "no password: a text does not", "x"},
       {'S', 3131, {}, TRUE, 0, {}, "no password: any unlock succeeds", "anything"},
       {'S', 3105, {}, TRUE, 0, {}, "set the password", "s3cret!"},
       {'G', 3105, {}, TRUE, 0, {}, "the same text matches", "s3cret!"},
-      {'G', 3105, {}, FALSE, N, {}, "a prefix does not", "s3cret"},
-      {'G', 3105, {}, FALSE, N, {}, "a longer text does not", "s3cret!!"},
+      {'G', 3105, {}, FALSE, L, {}, "a prefix does not", "s3cret"},
+      {'G', 3105, {}, FALSE, L, {}, "a longer text does not", "s3cret!!"},
       {'S', 3107, {0xFF}, FALSE, 101, {}, "administrator settings are locked"},
       {'S', 3109, {0}, FALSE, 101, {}, "job accounting is an administrator setting"},
-      {'S', 3105, {}, FALSE, N, {}, "a wrong password changes nothing", "guess"},
-      {'S', 3131, {}, FALSE, N, {}, "wrong password: still locked", "guess"},
+      {'S', 3105, {}, FALSE, L, {}, "a wrong password changes nothing", "guess"},
+      {'S', 3131, {}, FALSE, L, {}, "wrong password: still locked", "guess"},
       {'S', 3131, {}, TRUE, 0, {}, "unlocked for this object", "s3cret!"},
       {'S', 3107, {0xFF}, TRUE, 0, {}, "every group locked"},
       {'G', 3107, {}, TRUE, 0, {0xFE}, "bit 0 names no group"},
@@ -61,11 +63,11 @@ TEST_F(SettingsTest, GuiLockPasswordFlow) {
       {'S', 3114, {}, TRUE, 0, {}, "31 characters", "0123456789abcdef0123456789abcde"},
       {'G', 3127, {}, TRUE, 0, {1}, "setting it locks the security group"},
       {'G', 3114, {}, TRUE, 0, {}, "matches", "0123456789abcdef0123456789abcde"},
-      {'G', 3114, {}, FALSE, N, {}, "a prefix does not", "0123456789abcdef0123456789abcd"},
-      {'S', 3132, {}, FALSE, N, {}, "a wrong password keeps the lock", "guess"},
+      {'G', 3114, {}, FALSE, G, {}, "a prefix does not", "0123456789abcdef0123456789abcd"},
+      {'S', 3132, {}, FALSE, G, {}, "a wrong password keeps the lock", "guess"},
       {'S', 3132, {}, TRUE, 0, {}, "unlocked", "0123456789abcdef0123456789abcde"},
-      {'S', 3132, {}, FALSE, N, {}, "recomputed at every call", "guess"},
-      {'S', 3114, {}, FALSE, N, {}, "another text does not clear it", "other"},
+      {'S', 3132, {}, FALSE, G, {}, "recomputed at every call", "guess"},
+      {'S', 3114, {}, FALSE, G, {}, "another text does not clear it", "other"},
       {'S', 3114, {}, TRUE, 0, {}, "the same text clears it", "0123456789abcdef0123456789abcde"},
       {'G', 3127, {}, TRUE, 0, {0}, "and unlocks the security group"},
   });
@@ -103,7 +105,7 @@ TEST_F(SettingsTest, MonochromeLockdownSharesTheBlackAndWhiteLockBit) {
       {'S', 3121, {0}, TRUE, 0, {}, "black-and-white group off"},
       {'G', 3104, {}, TRUE, 0, {0}, "clears the lockdown too"},
       {'S', 3300, {7}, TRUE, 0, {}, "PDF"},
-      {'S', 3104, {1}, FALSE, N, {}, "no lockdown with PDF"},
+      {'S', 3104, {1}, FALSE, A, {}, "no lockdown with PDF"},
   });
 }
 

@@ -7,34 +7,35 @@
 namespace settingstest {
 namespace {
 
-constexpr DWORD N = kNoCode;
+constexpr DWORD R = JWPD_ERROR_OUT_OF_RANGE;  // a value the setter refuses
+constexpr DWORD A = JWPD_ERROR_NOT_AVAILABLE;  // not possible in the current state
 constexpr DWORD kMinusOne = 0xFFFFFFFFu;
 
 TEST_F(SettingsTest, PaperTable) {
   Run({
       {'S', 1, {9}, TRUE, 0, {}, "A4 is a model size"},
       {'G', 1, {}, TRUE, 0, {9}, "read back"},
-      {'S', 1, {256, 0, 100}, FALSE, N, {}, "a free size needs a length"},
+      {'S', 1, {256, 0, 100}, FALSE, R, {}, "a free size needs a length"},
       {'S', 1, {256, 2970, 2100}, TRUE, 0, {}, "free size in tenths of a millimetre"},
       {'G', 1, {}, TRUE, 0, {256, 2970, 2100}, "length and width come back only for 256"},
-      {'S', 1, {296}, FALSE, N, {}, "no custom sizes on this printer"},
+      {'S', 1, {296}, FALSE, R, {}, "no custom sizes on this printer"},
       {'S', 2, {5}, TRUE, 0, {}, "print on Legal"},
       {'G', 2, {}, TRUE, 0, {5}, "print size read back as its paper value"},
       {'S', 2, {0}, TRUE, 0, {}, "print at paper size"},
       {'G', 2, {}, TRUE, 0, {0}, "0 is paper size"},
-      {'S', 2, {999}, FALSE, N, {}, "no such paper"},
-      {'S', 3, {0}, FALSE, N, {}, "copies start at 1"},
-      {'S', 3, {1000}, FALSE, N, {}, "copies end at 999"},
+      {'S', 2, {999}, FALSE, R, {}, "no such paper"},
+      {'S', 3, {0}, FALSE, R, {}, "copies start at 1"},
+      {'S', 3, {1000}, FALSE, R, {}, "copies end at 999"},
       {'S', 3, {999}, TRUE, 0, {}, "upper bound"},
       {'G', 3, {}, TRUE, 0, {999}, "read back"},
-      {'S', 4, {3}, FALSE, N, {}, "1 portrait or 2 landscape"},
+      {'S', 4, {3}, FALSE, R, {}, "1 portrait or 2 landscape"},
       {'S', 4, {2}, TRUE, 0, {}, "landscape"},
       {'G', 4, {}, TRUE, 0, {2}, "read back"},
       {'S', 5, {7}, TRUE, 0, {}, "any non-zero flag is on"},
       {'G', 5, {}, TRUE, 0, {1}, "flags come back as 1"},
       {'S', 6, {15}, TRUE, 0, {}, "default source is not checked"},
       {'G', 6, {}, TRUE, 0, {15}, "read back"},
-      {'S', 7, {4}, FALSE, N, {}, "no MEDIA_TYPE with value 4"},
+      {'S', 7, {4}, FALSE, R, {}, "no MEDIA_TYPE with value 4"},
       {'S', 7, {2}, TRUE, 0, {}, "transparency"},
       {'G', 7, {}, TRUE, 0, {2}, "read back"},
   });
@@ -42,50 +43,50 @@ TEST_F(SettingsTest, PaperTable) {
 
 TEST_F(SettingsTest, CoversInsertsAndTransparencies) {
   Run({
-      {'S', 8, {0x11, 0, 3}, FALSE, N, {}, "flag bit 4 needs a back cover or a booklet"},
+      {'S', 8, {0x11, 0, 3}, FALSE, R, {}, "flag bit 4 needs a back cover or a booklet"},
       {'S', 8, {0x13, 0, 3}, TRUE, 0, {}, "front and back cover from source value 3"},
       {'G', 8, {}, TRUE, 0, {0x13, 0, 3}, "read back"},
-      {'S', 8, {1, 2, 0}, FALSE, N, {}, "source kinds are 0 and 1"},
-      {'S', 9, {1, W2(2, 3), W2(3, 0)}, FALSE, N, {}, "page 3 twice"},
-      {'S', 9, {1, W2(1, 0)}, FALSE, N, {}, "pages start at 2"},
-      {'S', 9, {1, W2(0, 4)}, FALSE, N, {}, "a page after the end of the list"},
-      {'S', 9, {1}, FALSE, N, {}, "at least one page"},
+      {'S', 8, {1, 2, 0}, FALSE, R, {}, "source kinds are 0 and 1"},
+      {'S', 9, {1, W2(2, 3), W2(3, 0)}, FALSE, R, {}, "page 3 twice"},
+      {'S', 9, {1, W2(1, 0)}, FALSE, R, {}, "pages start at 2"},
+      {'S', 9, {1, W2(0, 4)}, FALSE, R, {}, "a page after the end of the list"},
+      {'S', 9, {1}, FALSE, R, {}, "at least one page"},
       {'S', 9, {1, W2(2, 255), 0, 0, 0, 0, 0, 5}, TRUE, 0, {}, "pages 2 and 255, source kind 0 value 5"},
       {'G', 9, {}, TRUE, 0, {1, W2(2, 255), 0, 0, 0, 0, 0, 5}, "read back"},
       {'S', 9, {0}, TRUE, 0, {}, "switching off needs no pages"},
-      {'S', 10, {1, 0, 2}, FALSE, N, {}, "kind 0 refuses value 2"},
       {'S', 7, {2}, TRUE, 0, {}, "transparencies"},
+      {'S', 10, {1, 0, 2}, FALSE, R, {}, "kind 0 refuses value 2"},
       {'S', 10, {1, 1, 4}, TRUE, 0, {}, "interleave from source kind 1"},
       {'G', 10, {}, TRUE, 0, {1, 1, 4}, "read back"},
       {'S', 7, {1}, TRUE, 0, {}, "plain paper"},
-      {'S', 10, {0}, FALSE, N, {}, "interleaving needs transparencies, also to switch it off"},
+      {'S', 10, {0}, FALSE, A, {}, "interleaving needs transparencies, also to switch it off"},
   });
 }
 
 TEST_F(SettingsTest, LayoutTable) {
   Run({
-      {'S', 20, {3}, FALSE, N, {}, "3 pages per sheet is not offered"},
+      {'S', 20, {3}, FALSE, R, {}, "3 pages per sheet is not offered"},
       {'S', 20, {6, 1, 2}, TRUE, 0, {}, "6 up with border"},
       {'G', 20, {}, TRUE, 0, {6, 1, 2}, "read back"},
-      {'S', 21, {19}, FALSE, N, {}, "scaling from 20"},
-      {'S', 21, {501}, FALSE, N, {}, "scaling to 500"},
+      {'S', 21, {19}, FALSE, R, {}, "scaling from 20"},
+      {'S', 21, {501}, FALSE, R, {}, "scaling to 500"},
       {'S', 21, {150}, TRUE, 0, {}, "in range"},
       {'G', 21, {}, TRUE, 0, {150}, "read back from the factor"},
-      {'S', 22, {4}, FALSE, N, {}, "duplex 1 to 3"},
+      {'S', 22, {4}, FALSE, R, {}, "duplex 1 to 3"},
       {'S', 22, {2}, TRUE, 0, {}, "long edge"},
       {'G', 22, {}, TRUE, 0, {2}, "read back"},
       {'S', 23, {0}, TRUE, 0, {}, "booklet off when none is on changes nothing"},
-      {'S', 23, {3}, FALSE, N, {}, "booklet kinds are 1 and 2"},
+      {'S', 23, {3}, FALSE, R, {}, "booklet kinds are 1 and 2"},
       {'S', 23, {2}, TRUE, 0, {}, "the model supports booklets"},
       {'G', 23, {}, TRUE, 0, {2}, "read back"},
-      {'S', 24, {Fl(0.1f), 0, 1}, FALSE, N, {}, "no gutter while a booklet is on"},
+      {'S', 24, {Fl(0.1f), 0, 1}, FALSE, A, {}, "no gutter while a booklet is on"},
       {'S', 23, {0}, TRUE, 0, {}, "booklet off"},
       {'G', 20, {}, TRUE, 0, {1}, "booklet off leaves one page per sheet"},
-      {'S', 24, {Fl(0.81f), 0, 1}, FALSE, N, {}, "gutter at most 0.80315"},
+      {'S', 24, {Fl(0.81f), 0, 1}, FALSE, R, {}, "gutter at most 0.80315"},
       {'S', 24, {Fl(0.5f), Fl(0.80315f), 1}, TRUE, 0, {}, "both at their bounds"},
       {'G', 24, {}, TRUE, 0, {Fl(0.5f), Fl(0.80315f), 1}, "read back"},
-      {'S', 25, {W2(2, 3)}, FALSE, N, {}, "columns must equal rows"},
-      {'S', 25, {W2(6, 6)}, FALSE, N, {}, "at most 5 x 5"},
+      {'S', 25, {W2(2, 3)}, FALSE, R, {}, "columns must equal rows"},
+      {'S', 25, {W2(6, 6)}, FALSE, R, {}, "at most 5 x 5"},
       {'S', 25, {W2(5, 5), 3, 7, 10}, TRUE, 0, {}, "5 x 5 with both marks"},
       {'G', 25, {}, TRUE, 0, {W2(5, 5), 3, 7, 10}, "read back"},
   });
@@ -104,10 +105,10 @@ TEST_F(SettingsTest, NupOfSixRotatesTheSheet) {
 
 TEST_F(SettingsTest, OutputBinAndFinishingTable) {
   Run({
-      {'S', 60, {kMinusOne}, FALSE, N, {}, "a negative bin number is refused before the setter"},
+      {'S', 60, {kMinusOne}, FALSE, R, {}, "a negative bin number is refused before the setter"},
       {'S', 60, {1}, TRUE, 0, {}, "finisher main tray"},
       {'G', 60, {}, TRUE, 0, {1}, "read back"},
-      {'S', 62, {1, 5}, FALSE, N, {}, "the finisher main tray has no mailbox"},
+      {'S', 62, {1, 5}, FALSE, A, {}, "the finisher main tray has no mailbox"},
       {'S', 64, {1, 3}, TRUE, 0, {}, "the finisher staples"},
       {'G', 64, {}, TRUE, 0, {1, 3}, "read back"},
       {'S', 65, {1, 2}, TRUE, 0, {}, "the finisher punches"},
@@ -124,7 +125,7 @@ TEST_F(SettingsTest, OutputBinAndFinishingTable) {
       {'S', 60, {2}, TRUE, 0, {}, "the top tray"},
       {'G', 64, {}, TRUE, 0, {0}, "a new bin clears stapling"},
       {'G', 66, {}, TRUE, 0, {0}, "and separation"},
-      {'S', 64, {1, 3}, FALSE, N, {}, "the top tray does not staple"},
+      {'S', 64, {1, 3}, FALSE, A, {}, "the top tray does not staple"},
       {'S', 62, {1, 5}, TRUE, 0, {}, "the top tray has a mailbox"},
       {'G', 62, {}, TRUE, 0, {1, 5}, "read back"},
       {'S', 61, {2}, TRUE, 0, {}, "bin chosen by its value 2"},
