@@ -1,5 +1,6 @@
 // jwpdctl: reads and changes a printer's driver settings by id through the settings API that
 // QWFS31RT exports, loaded as any other program would load it.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "JwpdApi.h"
 #include "platform/loader.h"
 #include "platform/paths.h"
+#include "platform/store.h"
 #include "platform/text.h"
 #include "setting_ids.h"
 
@@ -28,17 +30,20 @@ constexpr const char* kUsage =
     "\n"
     "  get ID [VALUE...] [/N | /s]   read setting ID; VALUEs fill the block first (capacities,\n"
     "                                indexes); prints the result and the first N 32-bit fields\n"
-    "                                (default 4), or with /s the block as text (passwords\n"
-    "                                show only their length)\n"
+    "                                (default 4), or with /s the block as text; password fields\n"
+    "                                are never shown: '*' stands for their fields, /s gives\n"
+    "                                only their length\n"
     "  set ID VALUE...               change setting ID; the VALUEs make up its data block\n"
     "  save                          store the settings as the printer's defaults\n"
     "\n"
     "VALUEs are laid out one after the other from the start of the block:\n"
     "  123, -4, 0x1F   a 32-bit integer        f:0.5      a 32-bit float\n"
-    "  s:TEXT          the text and its NUL    b:44       one byte\n"
+    "  s:TEXT          the text (UTF-8, given to the driver in its ANSI code page) and its NUL\n"
+    "  b:44            one byte\n"
     "\n"
     "Changes live in the handle until 'save': give 'set' and 'save' in one call.\n"
-    "Exit status: 0 every command succeeded, 1 a command failed, 2 usage error.\n"
+    "Exit status: 0 every command succeeded, 1 a command failed or the store cannot be used\n"
+    "(damaged or unreadable: the message names its file), 2 usage error.\n"
     "\n"
     "Setting ids (get and set operations; '-' where the id is not served):\n";
 
@@ -49,9 +54,77 @@ void PrintIds() {
 #undef QV_PRINT_ID
 }
 
+// Text from the command line, the driver or the store shown on the terminal: controls escaped.
+std::string Shown(std::string_view text) { return qv::EscapeControls(text); }
+
 int Usage(const std::string& what) {
-  std::fprintf(stderr, "jwpdctl: %s\n(jwpdctl --help lists the commands and ids)\n", what.c_str());
+  std::fprintf(stderr, "jwpdctl: %s\n(jwpdctl --help lists the commands and ids)\n", Shown(what).c_str());
   return 2;
+}
+
+// A setting id: decimal or 0x hexadecimal digits, no sign, at most 32 bits.
+bool ParseId(const std::string& text, DWORD& id) {
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+  if (*end != '\0' || errno != 0 || v > 0xFFFFFFFFull) return false;
+  id = static_cast<DWORD>(v);
+  return true;
+}
+
+// The "/N" of get: decimal digits only.
+bool ParseCount(const std::string& text, size_t& n) {
+  if (text.size() < 2 || text.size() > 6) return false;
+  for (size_t i = 1; i < text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  n = std::strtoul(text.c_str() + 1, nullptr, 10);
+  return true;
+}
+
+// Byte ranges of a block that hold a password, for the ids whose blocks carry one: they are
+// never printed. `whole` ids carry a password (or one with its name) as the block's text.
+struct SecretRange {
+  size_t offset;
+  size_t size;
+};
+bool WholeSecret(DWORD id) {
+  return id == JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD || id == JWPD_ID_USER_LOGIN_CODE || id == JWPD_ID_ADMIN_PASSWORD ||
+         id == JWPD_ID_GUI_LOCK_PASSWORD || id == JWPD_ID_TEMP_UNLOCK_ADMIN_SETTINGS || id == JWPD_ID_TEMP_UNLOCK_GUILOCK;
+}
+std::vector<SecretRange> SecretRanges(DWORD id, const std::vector<BYTE>& block) {
+  // Layouts of the settings API: the SNMP record, user entries (264 bytes, password at 130,
+  // 129 bytes) and box entries (414 bytes, password at 393, 17 bytes) after a 32-bit count.
+  constexpr size_t kSnmpPassword = 202, kSnmpPasswordSize = 66;
+  constexpr size_t kUserEntry = 264, kUserPassword = 130, kUserPasswordSize = 129;
+  constexpr size_t kBoxEntry = 414, kBoxPassword = 393, kBoxPasswordSize = 17;
+  std::vector<SecretRange> out;
+  auto entries = [&](size_t entry, size_t at, size_t size) {
+    DWORD count = 0;
+    std::memcpy(&count, block.data(), 4);
+    for (size_t i = 0; i < count && 4 + i * entry < block.size(); ++i) out.push_back({4 + i * entry + at, size});
+  };
+  if (WholeSecret(id)) {
+    out.push_back({0, block.size()});
+  } else if (id == JWPD_ID_SNMPSETTINGS) {
+    out.push_back({kSnmpPassword, kSnmpPasswordSize});
+  } else if (id == JWPD_ID_USER_LOGIN_LIST) {
+    entries(kUserEntry, kUserPassword, kUserPasswordSize);
+  } else if (id == JWPD_ID_USER_LOGIN_ITEM_ADD) {
+    out.push_back({4 + kUserPassword, kUserPasswordSize});
+  } else if (id == JWPD_ID_CUSTOM_BOX_LIST) {
+    entries(kBoxEntry, kBoxPassword, kBoxPasswordSize);
+  } else if (id == JWPD_ID_CUSTOM_BOX_ITEM_ADD) {
+    out.push_back({4 + kBoxPassword, kBoxPasswordSize});
+  }
+  return out;
+}
+bool Secret(const std::vector<SecretRange>& ranges, size_t offset, size_t size) {
+  for (const SecretRange& r : ranges) {
+    if (offset < r.offset + r.size && r.offset < offset + size) return true;
+  }
+  return false;
 }
 
 bool IsCommand(const std::string& s) { return s == "get" || s == "set" || s == "save"; }
@@ -67,7 +140,20 @@ bool Append(const std::string& v, std::vector<BYTE>& block, size_t& at, std::str
     at += n;
     return true;
   };
-  if (v.rfind("s:", 0) == 0) return put(v.c_str() + 2, v.size() - 2 + 1);
+  if (v.rfind("s:", 0) == 0) {
+    const std::string_view utf8(v.c_str() + 2, v.size() - 2);
+    if (!qv::IsValidUtf8(utf8)) {
+      error = "not UTF-8: " + v;
+      return false;
+    }
+    bool lost = false;
+    const std::string ansi = qv::CodePageFromU16(CP_ACP, qv::U16FromUtf8(utf8), &lost);
+    if (lost) {
+      error = "not in the ANSI code page: " + v;
+      return false;
+    }
+    return put(ansi.c_str(), ansi.size() + 1);
+  }
   char* end = nullptr;
   errno = 0;
   if (v.rfind("f:", 0) == 0) {
@@ -120,6 +206,81 @@ void PrintError(const Api& api, JWPD_API_HANDLE h) {
               std::string(qv::settings::ErrorName(code)).c_str());
 }
 
+// One command, checked and its block laid out before the printer is touched.
+struct Command {
+  std::string verb;
+  std::vector<std::string> args;
+  DWORD id = 0;
+  std::vector<BYTE> block;
+  size_t show = 4;
+  bool text = false;
+};
+
+bool Prepare(Command& c, std::string& error) {
+  if (c.verb == "save") {
+    if (!c.args.empty()) error = "save takes no arguments";
+    return c.args.empty();
+  }
+  if (c.args.empty()) {
+    error = c.verb + " needs a setting id";
+    return false;
+  }
+  if (!ParseId(c.args[0], c.id)) {
+    error = "not a setting id: " + c.args[0];
+    return false;
+  }
+  c.block.assign(kBlockSize, 0);
+  size_t at = 0;
+  for (size_t k = 1; k < c.args.size(); ++k) {
+    const std::string& v = c.args[k];
+    if (c.verb == "get" && v == "/s") {
+      c.text = true;
+    } else if (c.verb == "get" && !v.empty() && v[0] == '/') {
+      if (!ParseCount(v, c.show)) {
+        error = "not a field count: " + v + " (give /N or /s)";
+        return false;
+      }
+      if (c.show > kBlockSize / 4) c.show = kBlockSize / 4;
+    } else if (!Append(v, c.block, at, error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void PrintResult(const Command& c, std::vector<BYTE>& block) {
+  const std::vector<SecretRange> secrets = SecretRanges(c.id, block);
+  block.back() = 0;
+  if (c.text) {
+    if (Secret(secrets, 0, 1)) {
+      // Passwords are not echoed: only their length is shown.
+      std::printf(" (%zu characters, not shown)", std::strlen(reinterpret_cast<const char*>(block.data())));
+    } else {
+      const std::string ansi(reinterpret_cast<const char*>(block.data()));
+      std::printf(" \"%s\"", Shown(qv::Utf8FromU16(qv::U16FromCodePage(CP_ACP, ansi))).c_str());
+    }
+    return;
+  }
+  for (size_t k = 0; k < c.show; ++k) {
+    if (Secret(secrets, 4 * k, 4)) {
+      std::printf(" *");
+      continue;
+    }
+    DWORD w;
+    std::memcpy(&w, block.data() + 4 * k, 4);
+    std::printf(" %ld", static_cast<long>(static_cast<LONG>(w)));
+  }
+}
+
+// Says what is wrong with the store, when something is: the driver may have answered a failed
+// read with a default.
+bool ReportStore() {
+  const std::string problem = qv::platform::StoreProblem();
+  if (problem.empty()) return false;
+  std::fprintf(stderr, "jwpdctl: %s\n", Shown(problem).c_str());
+  return true;
+}
+
 int Run(int argc, char** argv) {
   std::string driver = "QWFS31RT.DLL";
   int i = 1;
@@ -139,35 +300,39 @@ int Run(int argc, char** argv) {
     break;
   }
   if (i >= argc) return Usage("no printer given");
-  const std::u16string printer = qv::U16FromUtf8(argv[i++]);
+  const std::string printerArg = argv[i++];
+  if (!qv::IsValidUtf8(printerArg)) return Usage("the printer name is not UTF-8: " + printerArg);
+  const std::u16string printer = qv::U16FromUtf8(printerArg);
   if (i >= argc) return Usage("no command given");
 
   // Every command is checked before the printer is touched.
-  struct Command {
-    std::string verb;
-    std::vector<std::string> args;
-  };
   std::vector<Command> commands;
   for (; i < argc; ++i) {
     const std::string a = argv[i];
     if (IsCommand(a)) {
-      commands.push_back({a, {}});
+      Command c;
+      c.verb = a;
+      commands.push_back(std::move(c));
     } else if (commands.empty()) {
       return Usage("unknown command " + a);
     } else {
       commands.back().args.push_back(a);
     }
   }
-  for (const Command& c : commands) {
-    if (c.verb == "save" && !c.args.empty()) return Usage("save takes no arguments");
-    if (c.verb != "save" && c.args.empty()) return Usage(c.verb + " needs a setting id");
+  for (Command& c : commands) {
+    std::string error;
+    if (!Prepare(c, error)) return Usage(error);
   }
 
+  if (!qv::platform::CheckStore()) {
+    ReportStore();
+    return 1;
+  }
   Api api;
   const std::u16string libName = qv::platform::GetDriverDirectoryW() + qv::U16FromUtf8(driver);
   api.lib = LoadLibraryW(libName.c_str());
   if (api.lib == nullptr) {
-    std::fprintf(stderr, "jwpdctl: cannot load %s\n", qv::Utf8FromU16(libName).c_str());
+    std::fprintf(stderr, "jwpdctl: cannot load %s\n", Shown(qv::Utf8FromU16(libName)).c_str());
     return 1;
   }
   api.open = Bind<PFN_JWPDapi_OpenDeviceByName>(api.lib, "JWPDapi_OpenDeviceByName");
@@ -177,17 +342,19 @@ int Run(int argc, char** argv) {
   api.save = Bind<PFN_JWPDapi_SaveSettingsAsDefault>(api.lib, "JWPDapi_SaveSettingsAsDefault");
   api.lastError = Bind<PFN_JWPDapi_GetLastError>(api.lib, "JWPDapi_GetLastError");
   if (!api.open || !api.close || !api.set || !api.get || !api.save || !api.lastError) {
-    std::fprintf(stderr, "jwpdctl: %s does not export the settings API\n", driver.c_str());
+    std::fprintf(stderr, "jwpdctl: %s does not export the settings API\n", Shown(driver).c_str());
     return 1;
   }
   JWPD_API_HANDLE h = api.open(printer.c_str(), kApiVersion);
   if (h == nullptr) {
-    std::fprintf(stderr, "jwpdctl: cannot open the settings of \"%s\"\n", qv::Utf8FromU16(printer).c_str());
+    if (!ReportStore()) {
+      std::fprintf(stderr, "jwpdctl: cannot open the settings of \"%s\"\n", Shown(printerArg).c_str());
+    }
     return 1;
   }
 
   int status = 0;
-  for (const Command& c : commands) {
+  for (Command& c : commands) {
     if (c.verb == "save") {
       const DWORD r = api.save(h);
       std::printf("save: %s\n", r == 1 ? "saved" : "failed");
@@ -197,55 +364,12 @@ int Run(int argc, char** argv) {
       }
       continue;
     }
-    char* end = nullptr;
-    const unsigned long id = std::strtoul(c.args[0].c_str(), &end, 0);
-    if (end == c.args[0].c_str() || *end != '\0') {
-      std::fprintf(stderr, "jwpdctl: not a setting id: %s\n", c.args[0].c_str());
-      status = 1;
-      continue;
-    }
-    std::vector<BYTE> block(kBlockSize, 0);
-    size_t at = 0;
-    size_t show = 4;
-    bool text = false;
-    std::string error;
-    bool ok = true;
-    for (size_t k = 1; k < c.args.size() && ok; ++k) {
-      const std::string& v = c.args[k];
-      if (c.verb == "get" && v == "/s") {
-        text = true;
-      } else if (c.verb == "get" && v.size() > 1 && v[0] == '/') {
-        show = std::strtoul(v.c_str() + 1, nullptr, 10);
-        if (show > kBlockSize / 4) show = kBlockSize / 4;
-      } else {
-        ok = Append(v, block, at, error);
-      }
-    }
-    if (!ok) {
-      std::fprintf(stderr, "jwpdctl: %s\n", error.c_str());
-      status = 1;
-      continue;
-    }
-    const DWORD dataId = static_cast<DWORD>(id);
-    const std::string name(qv::settings::DataIdName(dataId));
-    const BOOL r = c.verb == "set" ? api.set(h, dataId, block.data()) : api.get(h, dataId, block.data());
-    std::printf("%s %lu %s: %d", c.verb.c_str(), id, name.empty() ? "(not served)" : name.c_str(), r);
-    if (c.verb == "get" && r) {
-      if (text && (dataId == JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD || dataId == JWPD_ID_USER_LOGIN_CODE)) {
-        // Passwords are not echoed: only their length is shown.
-        block.back() = 0;
-        std::printf(" (%zu characters, not shown)", std::strlen(reinterpret_cast<const char*>(block.data())));
-      } else if (text) {
-        block.back() = 0;
-        std::printf(" \"%s\"", reinterpret_cast<const char*>(block.data()));
-      } else {
-        for (size_t k = 0; k < show; ++k) {
-          DWORD w;
-          std::memcpy(&w, block.data() + 4 * k, 4);
-          std::printf(" %ld", static_cast<long>(static_cast<LONG>(w)));
-        }
-      }
-    }
+    const std::string name(qv::settings::DataIdName(c.id));
+    std::vector<BYTE> block = c.block;
+    const BOOL r = c.verb == "set" ? api.set(h, c.id, block.data()) : api.get(h, c.id, block.data());
+    std::printf("%s %lu %s: %d", c.verb.c_str(), static_cast<unsigned long>(c.id),
+                name.empty() ? "(not served)" : name.c_str(), r);
+    if (c.verb == "get" && r) PrintResult(c, block);
     std::printf("\n");
     if (!r) {
       PrintError(api, h);
@@ -253,6 +377,8 @@ int Run(int argc, char** argv) {
     }
   }
   api.close(h);
+  std::fflush(stdout);
+  if (ReportStore()) status = 1;
   return status;
 }
 

@@ -15,8 +15,11 @@ p="QW 7655C MFP"
 "$qvprint" --install || { echo "FAIL: qvprint --install"; exit 1; }
 
 "$jwpdctl" --help | grep -q "3 *JWPD_ID_COPIES *get GetCopies" || { echo "FAIL: --help lists no ids"; fail=1; }
-"$jwpdctl" "$p" bogus 1 >/dev/null 2>&1
-[ $? -eq 2 ] || { echo "FAIL: an unknown command is a usage error"; fail=1; }
+# Usage errors are found before the printer is touched.
+for args in "bogus 1" "get 3 /x" "get -1" "set 3 s:$(printf '\377')"; do
+  "$jwpdctl" "$p" $args >/dev/null 2>&1
+  [ $? -eq 2 ] || { echo "FAIL: '$args' is a usage error"; fail=1; }
+done
 
 # command line | expected exit status | expected text in the output
 while IFS='|' read -r args status want; do
@@ -33,23 +36,63 @@ set 3 7 save|0|save: saved
 get 3 /1|0|get 3 JWPD_ID_COPIES: 1 7
 set 3 12 get 3 /1|0|get 3 JWPD_ID_COPIES: 1 12
 get 3 /1|0|get 3 JWPD_ID_COPIES: 1 7
-set 3 1000|1|set 3 JWPD_ID_COPIES: 0
+set 3 1000|1|error 8 JWPD_ERROR_OUT_OF_RANGE
 set 3202 1|1|error 8 JWPD_ERROR_OUT_OF_RANGE
 set 3202 2 set 3200 s:Alice save|0|save: saved
 get 3200 /s|0|"Alice"
 get 3202 /1|0|get 3202 JWPD_ID_UNITS: 1 2
 set 3105 s:secret|0|set 3105 JWPD_ID_ADMIN_PASSWORD: 1
 set 3109 0|1|error 101 JWPD_ERROR_ADMIN_LOCKED
+set 3131 s:wrong|1|error 101 JWPD_ERROR_ADMIN_LOCKED
 set 3131 s:wrong set 3109 0|1|error 101 JWPD_ERROR_ADMIN_LOCKED
 set 3131 s:secret set 3109 0|0|set 3109 JWPD_ID_JOB_ACCOUNTING: 1
 get 3105 s:secret|0|get 3105 JWPD_ID_ADMIN_PASSWORD: 1
 set 3105 s:secret set 3109 1 s:1234|0|set 3109 JWPD_ID_JOB_ACCOUNTING: 1
-get 49|1|get 49 (not served): 0
+get 49|1|error 3 JWPD_ERROR_NOT_SUPPORTED
 set 3129 s:loginpw get 3129 /s|0|(7 characters, not shown)
+set 3129 s:loginpw get 3129 /4 save|0|get 3129 JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD: 1 * * * *
+set 3200 s:Bob save set 3200 "$(printf 's:x\r\n@PJL')"|1|error 8 JWPD_ERROR_OUT_OF_RANGE
+get 3200 /s|0|"Bob"
 CASES
 
-# The password is kept protected: its text appears nowhere in the store.
-if grep -r -q -a "secret" "$QV_ROOT" 2>/dev/null; then echo "FAIL: the password is stored in clear"; fail=1; fi
+# Passwords are kept protected: their text appears nowhere in the store, and the store is the
+# user's alone.
+for pw in secret loginpw; do
+  if grep -r -q -a "$pw" "$QV_ROOT" 2>/dev/null; then echo "FAIL: the password $pw is stored in clear"; fail=1; fi
+done
+[ "$(stat -c %a "$QV_ROOT/store.db")" = 600 ] || { echo "FAIL: the store is readable by others"; fail=1; }
+
+# Control characters from the command line are shown escaped, never played to the terminal.
+out=$("$jwpdctl" "$(printf 'No\033[2JSuch')" get 3 2>&1)
+case "$out" in
+  *"$(printf '\033')"*) echo "FAIL: an escape sequence reached the terminal: $out"; fail=1 ;;
+  *'No\x1B[2JSuch'*) ;;
+  *) echo "FAIL: the printer name is not shown escaped: $out"; fail=1 ;;
+esac
+
+# A damaged store is said so, naming its file, with a failure; nothing is written over it.
+cp "$QV_ROOT/store.db" "$work/good.db"
+head -c 16384 /dev/zero | tr '\0' 'Z' > "$work/pages"
+while IFS='|' read -r what make host; do
+  cp "$work/good.db" "$QV_ROOT/store.db"
+  rm -f "$QV_ROOT/store.db-wal" "$QV_ROOT/store.db-shm"
+  eval "$make"
+  before=$(cksum < "$QV_ROOT/store.db")
+  for tool in "$jwpdctl \"$p\" get 3 /1" "$qvprint $host"; do
+    out=$(eval "$tool" 2>&1)
+    rc=$?
+    [ $rc -eq 1 ] || { echo "FAIL: $what: '$tool' exit $rc: $out"; fail=1; }
+    case "$out" in
+      *"store $QV_ROOT/store.db is "*) ;;
+      *) echo "FAIL: $what: '$tool' does not name the damaged store: $out"; fail=1 ;;
+    esac
+  done
+  [ "$(cksum < "$QV_ROOT/store.db")" = "$before" ] || { echo "FAIL: $what: the store was written over"; fail=1; }
+done <<'DAMAGE'
+garbage over the store|head -c 16384 /dev/urandom > "$QV_ROOT/store.db"|--list
+an emptied store|: > "$QV_ROOT/store.db"|-o $work/out.prn
+four damaged pages|dd if="$work/pages" of="$QV_ROOT/store.db" bs=4096 seek=2 conv=notrunc 2>/dev/null|--install
+DAMAGE
 
 [ $fail -eq 0 ] && echo "jwpdctl end to end: ok"
 exit $fail
