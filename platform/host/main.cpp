@@ -13,9 +13,15 @@
 #include "Install.h"
 #include "Print.h"
 #include "Reference.h"
+#include "platform/store.h"
 #include "platform/text.h"
 
 namespace {
+
+int StoreFailed() {
+  std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(qv::platform::StoreProblem()).c_str());
+  return 1;
+}
 
 constexpr const char* kUsage =
     "usage: qvprint [OPTIONS] [DOCUMENT]\n"
@@ -125,6 +131,9 @@ int Run(int argc, char** argv) {
     }
   }
 
+  // A store that exists but cannot be used is said so, and nothing is installed over it.
+  if (!qv::platform::CheckStore()) return StoreFailed();
+
   if (install || list) {
     if (install) {
       std::string error;
@@ -142,7 +151,7 @@ int Run(int argc, char** argv) {
     if (list) {
       for (const auto& name : qv::host::InstalledPrinters()) std::printf("%s\n", qv::Utf8FromU16(name).c_str());
     }
-    return 0;
+    return qv::platform::StoreProblem().empty() ? 0 : StoreFailed();
   }
 
   if (dpi && reference.empty()) return Usage("--dpi goes with --reference");
@@ -226,10 +235,12 @@ int Run(int argc, char** argv) {
     }
   }
   if (!qv::host::PrintDocument(doc, options, error)) {
+    if (!qv::platform::StoreProblem().empty()) return StoreFailed();
     std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), error.c_str());
     return 1;
   }
-  return 0;
+  // The driver answers some failed reads with defaults: a job that met a failing store failed.
+  return qv::platform::StoreProblem().empty() ? 0 : StoreFailed();
 }
 
 }  // namespace
