@@ -122,6 +122,10 @@ std::string IntegrityCheck(sqlite3* db, const char* pragma) {
       &out, &msg);
   if (rc != SQLITE_OK) out = msg != nullptr ? msg : Reason(rc);
   sqlite3_free(msg);
+  // One line for a message: the findings come as lines under a heading.
+  const std::string heading = "*** in database main ***\n";
+  if (out.rfind(heading, 0) == 0) out.erase(0, heading.size());
+  for (size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at)) out.replace(at, 1, "; ");
   return out.empty() ? "no answer" : out;
 }
 
