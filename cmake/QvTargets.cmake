@@ -54,17 +54,24 @@ function(qv_add_test_program name)
     PROPERTIES ENVIRONMENT "QV_DRIVER_DIR=${QV_DRIVER_DIR}")
 endfunction()
 
-# qv_add_fuzzer(NAME SOURCES... LIBS libs... CORPUS dir): a libFuzzer target whose seed corpus
-# replays under CTest as a regression test.
+# qv_add_fuzzer(NAME SOURCES... LIBS libs... [INCLUDES dirs...] [DEFINES defs...] CORPUS dir):
+# a libFuzzer target whose seed corpus replays under CTest as a regression test. The target
+# exists only with clang, so everything it needs is given here rather than set on it afterwards.
 function(qv_add_fuzzer name)
   if(NOT QV_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS;INCLUDES;DEFINES" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(F_INCLUDES)
+    target_include_directories(${name} PRIVATE ${F_INCLUDES})
+  endif()
+  if(F_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${F_DEFINES})
+  endif()
   if(QV_BUILD_TESTS AND F_CORPUS)
     add_test(NAME fuzz.${name} COMMAND ${name} -runs=0 ${F_CORPUS})
   endif()
