@@ -1,17 +1,11 @@
-// Engine (DDI) objects that interfaces name but do not look into; the DDI layer defines them.
+// Engine (DDI) objects that interfaces name but do not look into; the platform's ddi.h defines
+// them, and these declarations agree with its definitions so both may be included together.
 #pragma once
 
-struct _SURFOBJ;
-using SURFOBJ = _SURFOBJ;
-struct _CLIPOBJ;
-using CLIPOBJ = _CLIPOBJ;
-struct _BRUSHOBJ;
-using BRUSHOBJ = _BRUSHOBJ;
-struct _PATHOBJ;
-using PATHOBJ = _PATHOBJ;
-struct _STROBJ;
-using STROBJ = _STROBJ;
-struct _FONTOBJ;
-using FONTOBJ = _FONTOBJ;
-struct _XLATEOBJ;
-using XLATEOBJ = _XLATEOBJ;
+struct SURFOBJ;
+struct CLIPOBJ;
+struct BRUSHOBJ;
+struct PATHOBJ;
+struct STROBJ;
+struct FONTOBJ;
+struct XLATEOBJ;

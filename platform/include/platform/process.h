@@ -16,10 +16,10 @@
 
 #include "platform/gdi.h"
 #include "platform/handle.h"
+#include "platform/thread.h"
 #include "platform/types.h"
 
 inline constexpr DWORD DEBUG_PROCESS = 0x00000001;
-inline constexpr DWORD CREATE_SUSPENDED = 0x00000004;
 inline constexpr DWORD DETACHED_PROCESS = 0x00000008;
 inline constexpr DWORD CREATE_NEW_CONSOLE = 0x00000010;
 inline constexpr DWORD NORMAL_PRIORITY_CLASS = 0x00000020;
