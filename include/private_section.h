@@ -103,18 +103,43 @@ inline DWORD UsedSize(const DevMode* dm) {
   return offset;
 }
 
-// The section with that id (and sub-id unless anySubId), or null. No repair.
+// The least size, header included, of a section of that id: the fixed layout of the modules
+// that fix one, else the header alone. Callers read and write those layouts in place.
+inline constexpr DWORD MinimumSectionSize(WORD id) {
+  switch (id) {
+    case PRIVATE_DATA_ID_MAIN:
+      return PRIVATE_DATA_SIZE_MAIN;
+    case PRIVATE_DATA_ID_PROLOGEPILOG:
+      return PRIVATE_DATA_SIZE_PROLOGEPILOG;
+    case PRIVATE_DATA_ID_WATERMARK:
+      return PRIVATE_DATA_SIZE_WATERMARK;
+    case PRIVATE_DATA_ID_POSTER:
+      return PRIVATE_DATA_SIZE_POSTER;
+    case PRIVATE_DATA_ID_SECURITYWMARK:
+      return PRIVATE_DATA_SIZE_SECURITYWMARK;
+    default:
+      return sizeof(PRIVATE_SECTION_HEADER);
+  }
+}
+
+// The section with that id (and sub-id unless anySubId), or null. No repair. The first section
+// that matches decides: it is answered only when it holds at least minSize bytes (at least the
+// id's own layout) and ends inside the private area, so that its whole layout can be used.
 template <typename DevMode>
-inline PRIVATE_SECTION_HEADER* Find(DevMode* dm, WORD id, WORD subId, bool anySubId = false) {
+inline PRIVATE_SECTION_HEADER* Find(DevMode* dm, WORD id, WORD subId, bool anySubId = false,
+                                    DWORD minSize = 0) {
   if (dm == nullptr) {
     return nullptr;
   }
+  const DWORD extra = dm->dmDriverExtra;
+  const DWORD least = minSize > MinimumSectionSize(id) ? minSize : MinimumSectionSize(id);
   DWORD offset = 0;
   while (const PRIVATE_SECTION_HEADER* h = SectionAt(dm, offset)) {
+    const bool inside = h->dwSize <= extra - offset;
     if (h->wId == id && (anySubId || h->wSubId == subId)) {
-      return const_cast<PRIVATE_SECTION_HEADER*>(h);
+      return inside && h->dwSize >= least ? const_cast<PRIVATE_SECTION_HEADER*>(h) : nullptr;
     }
-    if (h->dwSize > dm->dmDriverExtra - offset) {
+    if (!inside) {
       return nullptr;
     }
     offset += h->dwSize;

@@ -4,15 +4,9 @@
 // input byte says whether the printer upgrade recorded a build code of the older layout.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
-#include "platform/config.h"
-#include "platform/spooler.h"
+#include "demo_printer.h"
 #include "printer_setup.h"
 #include "printerdata/CPrinterData.h"
 
@@ -20,51 +14,10 @@ namespace {
 
 constexpr char16_t kPrinter[] = u"QV Fuzz Printer";
 
-// The private root goes when the process ends.
-struct Root {
-  std::string path;
-  ~Root() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-Root g_root;
-
-bool Install() {
-  std::string root = (std::filesystem::temp_directory_path() / "qv-fuzz-setup-XXXXXX").string();
-  if (mkdtemp(root.data()) == nullptr) return false;
-  g_root.path = root;
-  qv::platform::Config().root = root;
-  const std::string driver = root + "/driver";
-  std::filesystem::create_directories(driver);
-  qv::platform::Config().driverDir = driver;
-  std::ifstream in(std::string(QV_MODELS_DIR) + "/qw7655c.mds", std::ios::binary);
-  const std::string model((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::ofstream(driver + "/QW7655C.MDS", std::ios::binary) << model;
-  std::ofstream(driver + "/QWUC31RT.DLL", std::ios::binary) << "library";
-  std::u16string name = u"QV Fuzz Driver", env = u"Windows NT x86", path = u"QWUC31RT.DLL",
-                 data = u"QW7655C.MDS", printer = kPrinter, port = u"FILE:";
-  DRIVER_INFO_3W d{};
-  d.cVersion = 3;
-  d.pName = name.data();
-  d.pEnvironment = env.data();
-  d.pDriverPath = path.data();
-  d.pDataFile = data.data();
-  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) return false;
-  PRINTER_INFO_2W p{};
-  p.pPrinterName = printer.data();
-  p.pPortName = port.data();
-  p.pDriverName = name.data();
-  HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-  if (h == nullptr) return false;
-  ClosePrinter(h);
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool installed = Install();
+  static const bool installed = qv::fuzz::InstallDemoPrinter(kPrinter);
   if (!installed) __builtin_trap();
   if (size == 0) return 0;
   const bool olderLayout = (data[0] & 1) != 0;

@@ -684,6 +684,81 @@ TEST_F(DevModePrinterData, PrivatePartReplacedByGivenBytes) {
   EXPECT_FALSE(pd.SetPrivateData(nullptr, 16));
 }
 
+// Every setting of a job is read and written in the main section in place, over its whole
+// layout: a DEVMODE whose main section is cut short or runs past its private area is refused,
+// and the current DEVMODE stays as it was. Each damaged DEVMODE is exactly as long as its sizes
+// say and asks for a free paper size, the road that writes into the main section.
+TEST_F(DevModePrinterData, SetPrivateDataRefusesADevModeWithoutAWholeMainSection) {
+  const struct {
+    WORD extra;
+    DWORD mainSize;
+    bool adopted;
+    const char* why;
+  } cases[] = {
+      {16, 16, false, "a main section of its header alone"},
+      {1007, 1007, false, "one byte short of the layout"},
+      {600, 1008, false, "a size that runs past the private area"},
+      {1008, 1008, true, "a whole section that fills the area"},
+  };
+  std::vector<BYTE> before;
+  {
+    CPrinterData ref;
+    ASSERT_TRUE(Bind(ref));
+    const auto* cur = reinterpret_cast<const BYTE*>(ref.GetDevModeW());
+    ASSERT_NE(cur, nullptr);
+    before.assign(cur, cur + 2268);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    ASSERT_NE(pd.GetDevModeW(), nullptr);
+    std::vector<BYTE> given(before.begin(), before.begin() + 220 + c.extra);
+    auto* dm = reinterpret_cast<DEVMODEW*>(given.data());
+    dm->dmDriverExtra = c.extra;
+    dm->dmPaperSize = 256;
+    dm->dmPaperWidth = 1000;
+    dm->dmPaperLength = 1500;
+    dm->dmCopies = 7;
+    reinterpret_cast<PRIVATE_SECTION_HEADER*>(given.data() + 220)->dwSize = c.mainSize;
+    EXPECT_EQ(pd.GetMainPrivateDataOf(dm) != nullptr, c.adopted);
+    EXPECT_EQ(FindMainPrivateSection(dm) != nullptr, c.adopted);
+
+    EXPECT_EQ(pd.SetPrivateData(dm), c.adopted);
+    const DEVMODEW* now = pd.GetDevModeW();
+    ASSERT_NE(now, nullptr);
+    ASSERT_NE(pd.GetMainPrivateData(), nullptr);
+    if (c.adopted) {
+      EXPECT_EQ(now->dmCopies, 7);
+      EXPECT_EQ(now->dmDriverExtra, c.extra);
+      EXPECT_NE(pd.GetSourceMediaSize(), nullptr);
+    } else {
+      EXPECT_EQ(0, std::memcmp(now, before.data(), before.size())) << "the current DEVMODE is kept";
+    }
+  }
+}
+
+// The lookups themselves answer no damaged main section, so that a DEVMODE made current by any
+// other road is not used either: the paper and resolution questions fail cleanly.
+TEST_F(DevModePrinterData, DamagedMainSectionIsNeverUsedByThePaperQuestions) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  const auto* cur = reinterpret_cast<const BYTE*>(pd.GetDevModeW());
+  ASSERT_NE(cur, nullptr);
+  std::vector<BYTE> given(cur, cur + 220 + 16);
+  auto* dm = reinterpret_cast<DEVMODEW*>(given.data());
+  dm->dmDriverExtra = 16;
+  dm->dmPaperSize = 256;
+  reinterpret_cast<PRIVATE_SECTION_HEADER*>(given.data() + 220)->dwSize = 16;
+  ASSERT_TRUE(pd.SetCurrentDevModeW(dm));
+  EXPECT_EQ(pd.GetMainPrivateData(), nullptr);
+  EXPECT_FALSE(pd.CheckResolution());
+  EXPECT_EQ(pd.GetSourceMediaSize(), nullptr);
+  EXPECT_EQ(pd.GetDestMediaSize(), nullptr);
+  LONG cx = 1, cy = 1;
+  EXPECT_FALSE(pd.GetPaperSize(&cx, &cy, 0));
+}
+
 TEST_F(DevModePrinterData, SnapshotKeepsTheFirstCopy) {
   CPrinterData pd;
   ASSERT_TRUE(Bind(pd));

@@ -11,7 +11,7 @@ using printerdatatest::PrinterDataTest;
 namespace {
 
 // A DEVMODEW of the current layout with the given sections packed from the area's start.
-std::vector<BYTE> MakeDevMode(std::initializer_list<std::pair<WORD, DWORD>> sections, WORD subId = 0) {
+std::vector<BYTE> MakeDevMode(const std::vector<std::pair<WORD, DWORD>>& sections, WORD subId = 0) {
   std::vector<BYTE> b(DEVMODE_DEFAULT_SIZE, 0);
   auto* dm = reinterpret_cast<DEVMODEW*>(b.data());
   dm->dmSize = sizeof(DEVMODEW);
@@ -63,13 +63,49 @@ TEST_F(PrivateChainTest, SizeRunningPastTheDevModeIsNeverReadBeyondIt) {
   PRIVATE_SECTION_HEADER h = qv::privdata::MakeHeader(PRIVATE_DATA_ID_WATERMARK, 0, 0x7FFFFFFF);
   std::memcpy(b.data() + sizeof(DEVMODEW) + 1008, &h, sizeof(h));
   ASSERT_TRUE(pd_.SetCurrentDevModeW(Dm(b)));
-  EXPECT_NE(pd_.FindPrivateDataIn(Dm(b), PRIVATE_DATA_ID_WATERMARK, 0), nullptr);
+  // The section itself is not answered: its layout would be read past the area.
+  EXPECT_EQ(pd_.FindPrivateDataIn(Dm(b), PRIVATE_DATA_ID_WATERMARK, 0), nullptr);
   EXPECT_EQ(pd_.FindPrivateDataIn(Dm(b), PRIVATE_DATA_ID_POSTER, 0), nullptr);
   EXPECT_EQ(pd_.FindPrivateDataW(Dm(b), PRIVATE_DATA_ID_POSTER, 0), nullptr);
   // A header whose 16 bytes would cross the area's end is not a section.
   auto c = MakeDevMode({{PRIVATE_DATA_ID_MAIN, PRIVATE_DATA_SIZE - 8}});
   std::memcpy(c.data() + sizeof(DEVMODEW) + PRIVATE_DATA_SIZE - 8, "dPwJ", 4);
   EXPECT_EQ(pd_.FindPrivateDataIn(Dm(c), PRIVATE_DATA_ID_POSTER, 0), nullptr);
+}
+
+// A section is answered only when it holds its module's whole layout and ends inside the area;
+// the first section with the id decides, a whole one behind a short one is not looked for.
+TEST_F(PrivateChainTest, SectionsShorterThanTheirLayoutAreNotAnswered) {
+  const struct {
+    std::vector<std::pair<WORD, DWORD>> sections;
+    WORD id;
+    bool found;
+    const char* why;
+  } cases[] = {
+      {{{PRIVATE_DATA_ID_MAIN, 16}}, PRIVATE_DATA_ID_MAIN, false, "main: header only"},
+      {{{PRIVATE_DATA_ID_MAIN, 1007}}, PRIVATE_DATA_ID_MAIN, false, "main: one byte short"},
+      {{{PRIVATE_DATA_ID_MAIN, 16}, {PRIVATE_DATA_ID_MAIN, 1008}}, PRIVATE_DATA_ID_MAIN, false, "short one first"},
+      {{{PRIVATE_DATA_ID_MAIN, 1008}}, PRIVATE_DATA_ID_MAIN, true, "main: whole"},
+      {{{PRIVATE_DATA_ID_MAIN, 1008}, {PRIVATE_DATA_ID_WATERMARK, 195}}, PRIVATE_DATA_ID_WATERMARK, false,
+       "watermark: one byte short"},
+      {{{PRIVATE_DATA_ID_MAIN, 1008}, {PRIVATE_DATA_ID_POSTER, 303}}, PRIVATE_DATA_ID_POSTER, false,
+       "poster: one byte short"},
+      {{{PRIVATE_DATA_ID_MAIN, 1008}, {PRIVATE_DATA_ID_PROLOGEPILOG, 24}}, PRIVATE_DATA_ID_PROLOGEPILOG, true,
+       "prologue/epilogue: whole"},
+      {{{PRIVATE_DATA_ID_MAIN, 1008}, {PRIVATE_DATA_ID_USERPLUGIN, 16}}, PRIVATE_DATA_ID_USERPLUGIN, true,
+       "a plug-in section may hold no data"},
+  };
+  for (const auto& c : cases) {
+    auto b = MakeDevMode(c.sections);
+    EXPECT_EQ(pd_.FindPrivateDataEx(Dm(b), c.id, 0) != nullptr, c.found) << c.why;
+    EXPECT_EQ(FindPrivateSection(Dm(b), c.id, 0) != nullptr, c.found) << c.why;
+    EXPECT_EQ(pd_.FindPrivateDataW(Dm(b), c.id, 0) != nullptr, c.found) << c.why;
+    if (c.id == PRIVATE_DATA_ID_MAIN) {
+      EXPECT_EQ(pd_.GetMainPrivateDataOf(Dm(b)) != nullptr, c.found) << c.why;
+      ASSERT_TRUE(pd_.SetCurrentDevModeW(Dm(b)));
+      EXPECT_EQ(pd_.GetMainPrivateData() != nullptr, c.found) << c.why;
+    }
+  }
 }
 
 TEST_F(PrivateChainTest, ZeroSizeEndsTheWalk) {

@@ -156,31 +156,15 @@ bool CPrinter::SetupDevMode(const DEVMODEW* pdm) {
   }
   m_pMain = nullptr;
 
+  // Every field of the main section is read in place: the lookup answers only a whole one.
   auto* dm = reinterpret_cast<DEVMODEW*>(m_devMode.data());
-  BYTE* chain = m_devMode.data() + dm->dmSize;
-  const DWORD area = dm->dmDriverExtra;
-  if (area < sizeof(PRIVATE_SECTION_HEADER)) return false;
-  const auto* first = reinterpret_cast<const PRIVATE_SECTION_HEADER*>(chain);
-  if (first->dwSignature != PRIVATE_SECTION_TAG || first->dwSize == 0) return false;
-
-  DWORD walked = 0;
-  while (walked < area && area - walked >= sizeof(PRIVATE_SECTION_HEADER)) {
-    auto* section = reinterpret_cast<PRIVATE_SECTION_HEADER*>(chain + walked);
-    const DWORD size = section->dwSize;
-    if (size == 0 || size > area - walked) break;
-    if (section->wId == PRIVATE_DATA_ID_MAIN) {
-      // Every field of the main section is read in place: it must be whole.
-      if (size < sizeof(MAIN_PRIVATE_DATA)) return false;
-      m_pMain = reinterpret_cast<MAIN_PRIVATE_DATA*>(section);
-      if (!LoadModelData()) {
-        m_pMain = nullptr;
-        return false;
-      }
-      return true;
-    }
-    walked += size;
+  m_pMain = reinterpret_cast<MAIN_PRIVATE_DATA*>(FindMainPrivateSection(dm));
+  if (m_pMain == nullptr) return false;
+  if (!LoadModelData()) {
+    m_pMain = nullptr;
+    return false;
   }
-  return false;
+  return true;
 }
 
 bool CPrinter::IsRemotePrinter() {

@@ -384,8 +384,17 @@ bool CPrinterData::ConvertPrivateData(const DEVMODEW* pSource, DEVMODEW* pTarget
 
 bool CPrinterData::SetPrivateData(const DEVMODEW* pDevModeW) {
   try {
-    ForgetDevMode();
-    if (pDevModeW == nullptr) return true;
+    if (pDevModeW == nullptr) {
+      ForgetDevMode();
+      return true;
+    }
+    // Every setting of the job is read from the main section in place: a DEVMODE without a
+    // whole one (cut short, or running past its private area) is refused and the current
+    // DEVMODE stays as it was.
+    if (pDevModeW->dmSize < offsetof(DEVMODEW, dmFields) || pDevModeW->dmSize > sizeof(DEVMODEW) ||
+        FindMainPrivateSection(const_cast<DEVMODEW*>(pDevModeW)) == nullptr) {
+      return false;
+    }
     if (!SetCurrentDevModeW(pDevModeW)) return false;
     ApplyTrueTypeRule(AsDevMode(m_devModeW), m_devModeW.size());
     CheckResolution();

@@ -6,9 +6,10 @@
 #include "main_private_data.h"
 #include "platform/spooler.h"
 
+// Freeing a copy gives its storage back, so that a DEVMODE set later has exactly its own size.
 void CPrinterData::ForgetDevMode() {
-  m_devModeW.clear();
-  m_devModeA.clear();
+  std::vector<BYTE>().swap(m_devModeW);
+  std::vector<BYTE>().swap(m_devModeA);
   m_pMainSection = nullptr;
 }
 
@@ -18,8 +19,9 @@ bool CPrinterData::SetCurrentDevModeW(const DEVMODEW* pDevMode) {
   if (pDevMode->dmSize < offsetof(DEVMODEW, dmFields) || pDevMode->dmSize > sizeof(DEVMODEW)) return false;
   const size_t total = static_cast<size_t>(pDevMode->dmSize) + pDevMode->dmDriverExtra;
   // Room for a full public part even when the given one is shorter.
-  m_devModeW.assign(std::max(total, sizeof(DEVMODEW)), 0);
-  std::memcpy(m_devModeW.data(), pDevMode, total);
+  std::vector<BYTE> copy(std::max(total, sizeof(DEVMODEW)), 0);
+  std::memcpy(copy.data(), pDevMode, total);
+  m_devModeW = std::move(copy);
   return true;
 }
 
@@ -35,11 +37,11 @@ DWORD CPrinterData::GetDevModeSizeW() {
 }
 
 void CPrinterData::FreeDevModeW() {
-  m_devModeW.clear();
+  std::vector<BYTE>().swap(m_devModeW);
   m_pMainSection = nullptr;
 }
 
-void CPrinterData::FreeDevModeA() { m_devModeA.clear(); }
+void CPrinterData::FreeDevModeA() { std::vector<BYTE>().swap(m_devModeA); }
 
 PRIVATE_SECTION_HEADER* CPrinterData::FindPrivateDataIn(DEVMODEW* pDevModeW, WORD id, WORD subId) {
   return qv::privdata::Find(pDevModeW, id, subId);

@@ -74,13 +74,8 @@ bool CDriverControl::ModelOffersPdl(LONG code) const {
 }
 
 BYTE* CDriverControl::FindSection(WORD id, DWORD minSize) {
-  PRIVATE_SECTION_HEADER* h = qv::privdata::Find(m_devMode, id, 0);
   // A section shorter than its layout, or running past the private area, is not used.
-  if (h == nullptr || h->dwSize < minSize) return nullptr;
-  const BYTE* area = qv::privdata::PrivateArea(m_devMode);
-  const size_t offset = static_cast<size_t>(reinterpret_cast<BYTE*>(h) - area);
-  if (offset + minSize > m_devMode->dmDriverExtra) return nullptr;
-  return reinterpret_cast<BYTE*>(h);
+  return reinterpret_cast<BYTE*>(qv::privdata::Find(m_devMode, id, 0, false, minSize));
 }
 
 void CDriverControl::FindPrivateSections() {

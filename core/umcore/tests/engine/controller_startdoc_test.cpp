@@ -6,6 +6,7 @@
 #include "controller_support.h"
 #include "platform/file.h"
 #include "platform/handle.h"
+#include "printerdata/CPrinterData.h"
 
 namespace ctltest {
 namespace {
@@ -125,6 +126,48 @@ TEST_F(StartDocTest, CopiesAskedForAreKept) {
   EXPECT_TRUE(s->bBufferedDoc);           // collated copies the device cannot make
   EXPECT_EQ(DevMode()->dmCopies, 1);      // the controller makes them
   EXPECT_TRUE(job_->rerun());
+  driver_->DrvSplAbort(job);
+}
+
+// A page file or journal is outside input: the START_DOC record's DEVMODE may say that its main
+// section is 16 bytes. The printer data refuses it and the job goes on with the settings it had.
+TEST_F(StartDocTest, RecordDevModeWithAShortMainSectionIsRefused) {
+  std::ifstream model(std::string(QV_MODELS_DIR) + "/qw7655c.mds", std::ios::binary);
+  std::ofstream(driverDir_ + "/QW7655C.MDS", std::ios::binary) << model.rdbuf();
+  HANDLE printer = PrinterHandle();
+  ASSERT_NE(printer, nullptr);
+  PRINTER_SETUP_BLOCK setup{};
+  setup.dwSize = PRINTER_SETUP_SIZE;
+  setup.dwVersion = PRINTER_SETUP_VERSION;
+  setup.pdlCode = PDL_KIND_PCLXL;
+  std::u16string value = u"Setup";
+  ASSERT_EQ(SetPrinterDataW(printer, value.data(), REG_BINARY, reinterpret_cast<LPBYTE>(&setup), sizeof setup), 0u);
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Setup(nullptr, u"QV Controller Test", PLATFORM_NT5, true, true, 0, false));
+  const DEVMODEW* cur = pd.GetDevModeW();
+  ASSERT_NE(cur, nullptr);
+  ASSERT_NE(pd.GetMainPrivateData(), nullptr);
+  const SHORT copiesBefore = cur->dmCopies;
+
+  // The record's DEVMODE: the current public part, a free paper size, a 16-byte main section.
+  W::Bytes dm(reinterpret_cast<const BYTE*>(cur), reinterpret_cast<const BYTE*>(cur) + 220 + 16);
+  auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
+  d->dmDriverExtra = 16;
+  d->dmPaperSize = 256;
+  d->dmPaperWidth = 1000;
+  d->dmPaperLength = 1500;
+  d->dmCopies = 5;
+  reinterpret_cast<PRIVATE_SECTION_HEADER*>(dm.data() + 220)->dwSize = 16;
+
+  driver_->SetJobFactory([&pd](const JOB_IDENTITY&) -> CApiPrintJob* { return new ControllerJob(&pd); });
+  CApiPrintJob* job = driver_->DrvSplStartDoc(printer, 1);
+  ASSERT_NE(job, nullptr);
+  Write(job, {W::StartDoc(u"Damaged", dm.data(), dm.size())});
+  const DEVMODEW* now = pd.GetDevModeW();
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->dmDriverExtra, PRIVATE_DATA_SIZE);
+  EXPECT_EQ(now->dmCopies, copiesBefore);
+  EXPECT_NE(pd.GetMainPrivateData(), nullptr);
   driver_->DrvSplAbort(job);
 }
 
