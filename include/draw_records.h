@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "platform/types.h"
+#include "rop3_codes.h"
 
 class CApiObjBitmap;
 class CApiObjBrush;
@@ -239,18 +240,16 @@ inline constexpr bool IsPageTransformActive(const PAGE_TRANSFORM& t) {
   return (t.fl & (PAGE_TRANSFORM_SCALE | PAGE_TRANSFORM_OFFSET)) != 0;
 }
 
-// Raster-operation codes: (rop3 << 16) | the low word of the GDI ternary raster operation,
-// looked up in the print job's 256-entry table. A journal ROP4 gives two codes: foreground from
-// its low byte, background from its second byte.
-inline constexpr DWORD MakeRopCode(BYTE rop3, WORD lowWord) {
-  return (static_cast<DWORD>(rop3) << 16) | lowWord;
-}
+// Raster-operation codes: the 32-bit code of the published table of ternary raster operations,
+// (rop3 << 16) | its operation code, one table for every library (rop3_codes.h). A journal ROP4
+// gives two codes: foreground from its low byte, background from its second byte.
+inline constexpr DWORD RopCodeOf(BYTE rop3) { return ROP3_CODES[rop3]; }
 inline constexpr BYTE Rop4Foreground(DWORD rop4) { return static_cast<BYTE>(rop4 & 0xFF); }
 inline constexpr BYTE Rop4Background(DWORD rop4) { return static_cast<BYTE>((rop4 >> 8) & 0xFF); }
 
-inline constexpr DWORD ROP_BLACKNESS = 0x00000042;
-inline constexpr DWORD ROP_SRCCOPY = 0x00CC0020;
-inline constexpr DWORD ROP_PATCOPY = 0x00F00021;
-inline constexpr DWORD ROP_PATINVERT = 0x005A0049;
-inline constexpr DWORD ROP_WHITENESS = 0x00FF0062;
-inline constexpr DWORD ROP_DSTCOPY = 0x00AA0029;  // D: leaves the destination
+inline constexpr DWORD ROP_BLACKNESS = RopCodeOf(0x00);
+inline constexpr DWORD ROP_SRCCOPY = RopCodeOf(0xCC);
+inline constexpr DWORD ROP_PATCOPY = RopCodeOf(0xF0);
+inline constexpr DWORD ROP_PATINVERT = RopCodeOf(0x5A);
+inline constexpr DWORD ROP_WHITENESS = RopCodeOf(0xFF);
+inline constexpr DWORD ROP_DSTCOPY = RopCodeOf(0xAA);  // D: leaves the destination

@@ -62,9 +62,9 @@ TEST(RecordLayout, ModuleRecordOfThePdfModule) {
 TEST(RecordLayout, RasterOperationCodes) {
   // From the examples of the ternary raster-operation table: ROP4 0xAACC gives a SRCCOPY
   // foreground and a D (destination kept) background.
-  EXPECT_EQ(MakeRopCode(Rop4Foreground(0xAACC), 0x0020), ROP_SRCCOPY);
-  EXPECT_EQ(MakeRopCode(Rop4Background(0xAACC), 0x0029), ROP_DSTCOPY);
-  EXPECT_EQ(MakeRopCode(0x5A, 0x0049), ROP_PATINVERT);
+  EXPECT_EQ(RopCodeOf(Rop4Foreground(0xAACC)), 0x00CC0020u);
+  EXPECT_EQ(RopCodeOf(Rop4Background(0xAACC)), 0x00AA0029u);
+  EXPECT_EQ(ROP_PATINVERT, 0x005A0049u);
 }
 
 }  // namespace

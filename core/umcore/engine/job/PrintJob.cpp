@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "draw_records.h"
 #include "main_private_data.h"
 #include "pagefile/CPageBuffer.h"
 #include "players/RectClipRing.h"
@@ -337,23 +338,7 @@ void CPrintJob::SetRerunFlag(bool bRerun) {
   }
 }
 
-DWORD CPrintJob::GetRopCode(BYTE rop3) {
-  // The low words of the named GDI raster operations and the two transparent-blit codes
-  // (PSDPxax, DSPDxax); the modules read the ROP3 byte, and only these codes are built in full.
-  struct Named {
-    BYTE rop3;
-    WORD low;
-  };
-  static constexpr Named kNamed[] = {
-      {0x00, 0x0042}, {0x11, 0x00A6}, {0x33, 0x0008}, {0x44, 0x0328}, {0x55, 0x0009}, {0x5A, 0x0049},
-      {0x66, 0x0046}, {0x88, 0x00C6}, {0xAA, 0x0029}, {0xB8, 0x074A}, {0xBB, 0x0226}, {0xC0, 0x00CA},
-      {0xCC, 0x0020}, {0xE2, 0x0746}, {0xEE, 0x0086}, {0xF0, 0x0021}, {0xFB, 0x0A09}, {0xFF, 0x0062}};
-  WORD low = 0;
-  for (const Named& n : kNamed) {
-    if (n.rop3 == rop3) low = n.low;
-  }
-  return (static_cast<DWORD>(rop3) << 16) | low;
-}
+DWORD CPrintJob::GetRopCode(BYTE rop3) { return RopCodeOf(rop3); }
 
 CApiObjFont* CPrintJob::AddJournalFont() { return objects_->AddFont(nullptr); }
 CApiObjFont* CPrintJob::FindJournalFont(DWORD fontId) { return objects_->FindFont(fontId); }

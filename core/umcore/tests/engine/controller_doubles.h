@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "ModelFields.h"
 #include "ModelRecords.h"
 #include "controller/ControllerJob.h"
+#include "draw_records.h"
 #include "job/ObjectStore.h"
 #include "journal_records.h"
 #include "objects/ObjBrush.h"
@@ -247,15 +247,6 @@ class JournalWriter {
 
 // ------------------------------------------------------------ print-job double ------------
 
-// Low words of the ternary raster operations the tests use (GDI's table).
-inline DWORD TestRopCode(BYTE rop3) {
-  static const std::map<BYTE, WORD> low = {{0x00, 0x0042}, {0xCC, 0x0020}, {0xF0, 0x0021}, {0x5A, 0x0049},
-                                           {0xFF, 0x0062}, {0xAA, 0x0029}, {0x66, 0x0046}, {0x88, 0x00C6},
-                                           {0xEE, 0x0086}, {0x33, 0x0008}, {0x55, 0x0009}};
-  auto it = low.find(rop3);
-  return (static_cast<DWORD>(rop3) << 16) | (it == low.end() ? 0 : it->second);
-}
-
 class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
  public:
   explicit ControllerJob(CApiPrinterData* pd) : FakePrintJob(pd), store_(this, nullptr) {}
@@ -363,7 +354,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   }
   void SetCaptureFile(HANDLE h) override { capture_ = h; }
   void SetDocumentName(const WCHAR* name) override { documentName = name ? name : u""; }
-  DWORD GetRopCode(BYTE rop3) override { return TestRopCode(rop3); }
+  DWORD GetRopCode(BYTE rop3) override { return RopCodeOf(rop3); }
   bool DeleteUserValue(const char*, const char*) override { return true; }
   void SetRerunFlag(bool rerun) override { rerun_ = rerun; }
   LONG GetSheetCount() override { return sheets_; }
