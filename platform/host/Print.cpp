@@ -18,6 +18,7 @@
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
 #include "platform/loader.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
@@ -709,7 +710,14 @@ bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
 }  // namespace
 
 bool PrintDocument(const Document& doc, const PrintOptions& options, std::string& error) {
-  return Run(doc, options, error);
+  // The stage has no screen: the error boxes the driver showed during a failed job say why it
+  // failed, and become part of the message.
+  qv::platform::ClearShownMessageBoxes();
+  if (Run(doc, options, error)) return true;
+  for (const auto& box : qv::platform::ShownMessageBoxes()) {
+    if ((box.type & 0xF0) == MB_ICONERROR) error += ": " + qv::Utf8FromU16(box.text);
+  }
+  return false;
 }
 
 bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& error) {

@@ -13,6 +13,7 @@
 #include "controller/PlayStateUtil.h"
 #include "job/PrintJob.h"
 #include "main_private_data.h"
+#include "module_registry.h"
 #include "order/PageOrder.h"
 #include "platform/errors.h"
 #include "platform/file.h"
@@ -45,10 +46,34 @@ bool PortIsFile(CApiPrinterData* data) {
 
 }  // namespace
 
+namespace {
+
+// A printer whose module registry lists no output module would print nothing and call it
+// printed: such a job is refused, and the user told why. (A printer whose data cannot be read
+// fails later on its own.)
+bool RefuseWithoutOutputModule(CApiPrintJob* job, const JOB_IDENTITY& identity) {
+  CApiPrinterData* pd = job->GetPrinterData();
+  if (pd == nullptr || pd->GetBaseFeatures() == nullptr) return false;
+  MODULE_REGISTRY_ENTRY first{};
+  const std::string name = std::string(MODULE_KIND_PDL) + "1";
+  if (pd->GetModuleRegistryEntry(name.c_str(), &first)) return false;
+  const WCHAR* printer = pd->GetPrinterName();
+  const std::u16string text = u"No output module is installed for the printer \"" +
+                              std::u16string(printer != nullptr ? printer : u"") +
+                              u"\": the document is not printed.";
+  MessageBoxW(nullptr, text.c_str(), identity.szDriverName, MB_OK | MB_ICONERROR);
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return true;
+}
+
+}  // namespace
+
 CUserDriver::JobFactory CUserDriver::DefaultJobFactory() {
   return [](const JOB_IDENTITY& identity) -> CApiPrintJob* {
     try {
-      return new CPrintJob(&identity, 2, nullptr);
+      auto job = std::make_unique<CPrintJob>(&identity, 2, nullptr);
+      if (RefuseWithoutOutputModule(job.get(), identity)) return nullptr;
+      return job.release();
     } catch (...) {
       return nullptr;
     }
