@@ -492,6 +492,46 @@ TEST_F(DevModePrinterData, AClearedRecordEndsItsKind) {
   EXPECT_EQ(pd.ControlSetCount(), 1u);
 }
 
+// The printer data and the module manager read module records by one rule, so that the print
+// job's lists end where the manager's do: only a missing or empty value ends a list; a shorter
+// value is an old-layout record and a member, a longer one gives its first 160 bytes.
+TEST_F(DevModePrinterData, ModuleRecordsAreReadByOneRule) {
+  const struct {
+    DWORD length;
+    bool member;
+    const char* why;
+  } cases[] = {
+      {0, false, "an empty value ends the list"},
+      {1, true, "one byte: an old-layout record"},
+      {140, true, "an old-layout record without flags and version"},
+      {160, true, "the current layout"},
+      {200, true, "a longer value: its first 160 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<BYTE> value(c.length, 0);
+    MODULE_REGISTRY_ENTRY whole{};
+    whole.cbSize = MODULE_REGISTRY_ENTRY_SIZE;
+    std::strcpy(whole.szEngineFile, "QWXL31RT.dll");
+    whole.dwFlags = MODULE_FLAG_LOAD | PDL_KIND_PCLXL;
+    if (!value.empty()) std::memcpy(value.data(), &whole, std::min<size_t>(c.length, sizeof whole));
+    SetValue(u"PDL1", REG_BINARY, value.empty() ? nullptr : value.data(), c.length);
+    whole.dwFlags = MODULE_FLAG_LOAD | PDL_KIND_PCL5C;
+    SetValue(u"PDL2", REG_BINARY, &whole, sizeof whole);
+
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    CModuleMgr mgr(kPrinter);
+    MODULE_REGISTRY_ENTRY fromData{}, fromManager{};
+    EXPECT_EQ(pd.GetModuleRegistryEntry("PDL1", &fromData), c.member);
+    EXPECT_EQ(mgr.GetModuleRegistryEntry("PDL1", &fromManager), c.member);
+    EXPECT_EQ(0, std::memcmp(&fromData, &fromManager, sizeof fromData)) << "the same record";
+    if (c.length >= 32) EXPECT_STREQ(fromData.szEngineFile, "QWXL31RT.dll");
+    // The record behind it is reached only through a member.
+    EXPECT_EQ(pd.FindPdlRecordIndex(PDL_KIND_PCL5C), c.member ? 2u : 0u);
+  }
+}
+
 TEST_F(DevModePrinterData, RecordOneThatNeverBecomesRightRefusesTheCollections) {
   InstallLibrary("QWFS31RT");
   WriteRecord("FeatureSet1", "QWFS31RT.dll", "CSection1_1008", 0x300, 1);

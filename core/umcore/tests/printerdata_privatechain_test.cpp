@@ -159,6 +159,30 @@ TEST_F(PrivateChainTest, AppendAndRemoveOnlyWhileVerifying) {
   EXPECT_FALSE(pd_.RemovePrivateData(PRIVATE_DATA_ID_MAIN, 0));
 }
 
+// A DEVMODEA handed out before a section is appended or removed shows the change: the ANSI copy
+// is made again from the wide one, in the same place.
+TEST_F(PrivateChainTest, AnsiCopyFollowsAppendAndRemove) {
+  auto b = MakeDevMode({{PRIVATE_DATA_ID_MAIN, 1008}, {PRIVATE_DATA_ID_WATERMARK, 196}});
+  ASSERT_TRUE(pd_.SetCurrentDevModeW(Dm(b)));
+  const DEVMODEA* a = pd_.GetDevModeA();
+  ASSERT_NE(a, nullptr);
+  auto privateAreasMatch = [&] {
+    DEVMODEW* w = pd_.GetDevModeW();
+    return a->dmDriverExtra == w->dmDriverExtra &&
+           std::memcmp(qv::privdata::PrivateArea(a), qv::privdata::PrivateArea(w), w->dmDriverExtra) == 0;
+  };
+  std::vector<BYTE> section(24, 0x5C);
+  PRIVATE_SECTION_HEADER h = qv::privdata::MakeHeader(PRIVATE_DATA_ID_PROLOGEPILOG, 0, 24);
+  std::memcpy(section.data(), &h, sizeof(h));
+  pd_.SetVerifying(true);
+  ASSERT_TRUE(pd_.AppendPrivateData(reinterpret_cast<const PRIVATE_SECTION_HEADER*>(section.data())));
+  EXPECT_EQ(pd_.GetDevModeA(), a);
+  EXPECT_TRUE(privateAreasMatch()) << "after the append";
+  ASSERT_TRUE(pd_.RemovePrivateData(PRIVATE_DATA_ID_WATERMARK, 0));
+  EXPECT_EQ(pd_.GetDevModeA(), a);
+  EXPECT_TRUE(privateAreasMatch()) << "after the removal";
+}
+
 TEST_F(PrivateChainTest, AppendOfExactlyTheRestIsDroppedButReported) {
   auto b = MakeDevMode({{PRIVATE_DATA_ID_MAIN, 1008}});
   ASSERT_TRUE(pd_.SetCurrentDevModeW(Dm(b)));

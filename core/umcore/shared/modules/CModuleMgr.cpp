@@ -127,11 +127,14 @@ bool CModuleMgr::SetPrinterDataValue(const char* pszValue, DWORD dwType, const v
 
 // ---- registry records ----
 
+bool CModuleMgr::ReadModuleRecord(const char* pszValue, MODULE_REGISTRY_ENTRY* pEntry, DWORD* pcbStored) {
+  return qv::modules::ReadModuleRecord(
+      [this](const char* name, void* buffer, DWORD* pcb) { return ReadPrinterDataValue(name, buffer, pcb); },
+      pszValue, pEntry, pcbStored);
+}
+
 bool CModuleMgr::GetModuleRegistryEntry(const char* pszValue, MODULE_REGISTRY_ENTRY* pEntry) {
-  if (pEntry == nullptr) return false;
-  std::memset(pEntry, 0, sizeof *pEntry);
-  DWORD cb = sizeof *pEntry;
-  return ReadPrinterDataValue(pszValue, pEntry, &cb) && cb != 0;
+  return ReadModuleRecord(pszValue, pEntry, nullptr);
 }
 
 bool CModuleMgr::SetModuleRegistryEntry(const char* pszValue,
@@ -568,8 +571,8 @@ int CModuleMgr::SetModuleState(const WCHAR* pszFile, int, DWORD state) {
 
 void CModuleMgr::UpgradeRegistryEntries() {
   MODULE_REGISTRY_ENTRY first{};
-  DWORD cb = sizeof first;
-  if (!ReadPrinterDataValue("FeatureSet1", &first, &cb) || cb == MODULE_REGISTRY_ENTRY_SIZE) return;
+  DWORD cb = 0;
+  if (!ReadModuleRecord("FeatureSet1", &first, &cb) || cb >= MODULE_REGISTRY_ENTRY_SIZE) return;
   for (const char* kind : kKinds) UpgradeKind(kind);
 }
 
@@ -589,8 +592,8 @@ void CModuleMgr::UpgradeKind(const char* kind) {
   for (DWORD i = 1; i < kMaxListIndex; ++i) {
     std::string name = qv::modules::ModuleValueName(kind, i);
     MODULE_REGISTRY_ENTRY entry{};
-    DWORD cb = sizeof entry;
-    if (!ReadPrinterDataValue(name.c_str(), &entry, &cb) || cb == 0) break;
+    DWORD cb = 0;
+    if (!ReadModuleRecord(name.c_str(), &entry, &cb)) break;
     if (entry.cbSize >= MODULE_REGISTRY_ENTRY_SIZE && cb >= MODULE_REGISTRY_ENTRY_SIZE) continue;
     entry.szEngineFile[sizeof entry.szEngineFile - 1] = 0;
     entry.cbSize = MODULE_REGISTRY_ENTRY_SIZE;

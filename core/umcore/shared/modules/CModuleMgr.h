@@ -46,6 +46,8 @@ class CModuleMgr : public CApiModuleMgr {
   bool CloseQVPrinter();
   void SetPrinterHandle(HANDLE hPrinter);
   bool ReadPrinterDataValue(const char* pszValue, void* pBuffer, DWORD* pcb);
+  // A module record by the shared rule (qv::modules::ReadModuleRecord); *pcbStored its length.
+  bool ReadModuleRecord(const char* pszValue, MODULE_REGISTRY_ENTRY* pEntry, DWORD* pcbStored);
   int LoadQVModule(const WCHAR* pszPath, PFN_RunQVModuleCmd* ppfn, HMODULE* phModule);
   void FreeModule(HMODULE hModule);
   bool CheckModuleVersion(const WCHAR* pszPath);

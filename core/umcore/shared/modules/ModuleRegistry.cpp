@@ -1,5 +1,6 @@
 #include "ModuleRegistry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "model_record.h"
@@ -29,6 +30,22 @@ std::u16string ResolveModuleFile(const std::u16string& directory, const char* na
   if (!path.empty() && path.back() != u'\\') path += u'\\';
   for (const char* p = name; *p; ++p) path += static_cast<char16_t>(static_cast<unsigned char>(*p));
   return path;
+}
+
+bool ReadModuleRecord(const PrinterValueReader& read, const char* name, MODULE_REGISTRY_ENTRY* out,
+                      DWORD* pcbStored) {
+  if (name == nullptr || out == nullptr) return false;
+  *out = MODULE_REGISTRY_ENTRY{};
+  if (pcbStored != nullptr) *pcbStored = 0;
+  DWORD size = 0;
+  read(name, nullptr, &size);
+  if (size == 0) return false;
+  std::vector<BYTE> value(size);
+  DWORD got = size;
+  if (!read(name, value.data(), &got) || got == 0 || got > size) return false;
+  std::memcpy(out, value.data(), std::min<size_t>(got, sizeof *out));
+  if (pcbStored != nullptr) *pcbStored = got;
+  return true;
 }
 
 std::vector<WORD> PdlCodesOf(const BYTE* record, std::size_t size) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,17 @@ bool IsPlainModuleFileName(const char* name, std::size_t capacity = 32);
 
 // directory (ending in '\' or not) + name; empty when the name is not a plain file name.
 std::u16string ResolveModuleFile(const std::u16string& directory, const char* name);
+
+// Reads a printer-data value the way GetPrinterData does: true when it fits the buffer, and
+// *pcb its size either way (0 when it is missing). A null buffer asks for the size.
+using PrinterValueReader = std::function<bool(const char* name, void* buffer, DWORD* pcb)>;
+
+// The one rule by which every reader takes a module record from printer data, so that a list
+// ends at the same index for all of them: a missing or empty value is no record and ends its
+// list; any other value is a member, its first 160 bytes the record (a shorter one is a record
+// of the older layout, zero behind its bytes). *pcbStored, when given, is the value's length.
+bool ReadModuleRecord(const PrinterValueReader& read, const char* name, MODULE_REGISTRY_ENTRY* out,
+                      DWORD* pcbStored = nullptr);
 
 // The output-language codes of a BASE_FEATURES record (count at 174, codes from 438);
 // empty when the record is too short for its own count.

@@ -292,6 +292,10 @@ class CPrinterData : public CApiPrinterData {
   std::string UserPrinterDataPath();
   bool ReadPrinterInfo2(std::vector<BYTE>& buffer);
   void ForgetDevMode();
+  // After a change of the wide DEVMODE's private part: an ANSI copy, when one exists, is made
+  // again from it, in its own storage when the size is kept, so a copy handed out earlier shows
+  // the change.
+  void RebuildDevModeA();
   static bool IsWin9x();
 
   // Model records: the image from the first record on, and per type the offsets of its

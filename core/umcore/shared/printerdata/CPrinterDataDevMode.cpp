@@ -532,6 +532,16 @@ DWORD CPrinterData::JwCDMConvertDevMode(const DEVMODEW* pdmIn, size_t cbIn, DEVM
   }
 }
 
+void CPrinterData::RebuildDevModeA() {
+  if (m_devModeA.empty()) return;
+  std::vector<BYTE> a = ConvertWToA(AsDevMode(m_devModeW));
+  if (a.size() == m_devModeA.size()) {
+    std::memcpy(m_devModeA.data(), a.data(), a.size());
+  } else {
+    m_devModeA = std::move(a);
+  }
+}
+
 DEVMODEA* CPrinterData::GetDevModeA() {
   try {
     if (m_devModeA.empty()) {

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/locale.h"
 #include "module_registry.h"
+#include "modules/ModuleRegistry.h"
 
 #include <cstdio>
 
@@ -68,8 +69,12 @@ bool CPrinterData::GetUniversalSupportedDevice() { return false; }
 bool CPrinterData::GetModuleRegistryEntry(const char* pszValue, MODULE_REGISTRY_ENTRY* pEntry) {
   if (pszValue == nullptr || pEntry == nullptr) return false;
   MODULE_REGISTRY_ENTRY entry{};
-  DWORD cb = sizeof(entry);
-  if (!GetPrinterRegData(pszValue, &entry, &cb) || cb != sizeof(entry)) return false;
+  // The rule the module manager reads by: a shorter record of the older layout is a member.
+  if (!qv::modules::ReadModuleRecord(
+          [this](const char* name, void* buffer, DWORD* pcb) { return GetPrinterRegData(name, buffer, pcb); },
+          pszValue, &entry)) {
+    return false;
+  }
   *pEntry = entry;
   return true;
 }

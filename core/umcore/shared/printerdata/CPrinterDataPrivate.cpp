@@ -99,7 +99,7 @@ bool CPrinterData::AppendPrivateData(const PRIVATE_SECTION_HEADER* pSection) {
     dm = reinterpret_cast<DEVMODEW*>(m_devModeW.data());
   }
   qv::privdata::AppendSection(dm, pSection);
-  m_devModeA.clear();
+  RebuildDevModeA();
   m_bChanged = true;
   return true;
 }
@@ -110,7 +110,7 @@ bool CPrinterData::RemovePrivateData(WORD id, WORD subId) {
   if (h == nullptr) return false;
   qv::privdata::RemoveSection(GetDevModeW(), h);
   m_pMainSection = nullptr;
-  m_devModeA.clear();
+  RebuildDevModeA();
   m_bChanged = true;
   return true;
 }
