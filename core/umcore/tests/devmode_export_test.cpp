@@ -7,6 +7,7 @@
 
 #include "devmode/SettingsExport.h"
 #include "platform/config.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "root_fixture.h"
 
@@ -66,6 +67,31 @@ TEST_F(DevModeExportFile, WritesValuesOfTheSubKeyAndReplacesTheFile) {
   std::ifstream in2(mapped, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in2), {}),
             "QVDriver\r\nNone\r\n0\r\n\r\n\x0C");
+}
+
+// A file that cannot be made is the one failure shown to the user; an existing file that cannot
+// be replaced is kept as it was.
+TEST_F(DevModeExportFile, FileThatCannotBeWrittenIsReportedAndLosesNothing) {
+  const std::string folder = qv::platform::MapPath(u"C:\\out");
+  std::filesystem::create_directories(folder + "/taken");  // a folder where the file would go
+  const struct {
+    std::u16string file;
+    const char* why;
+  } cases[] = {
+      {u"C:\\missing\\export.txt", "a folder that does not exist"},
+      {u"C:\\out\\taken", "a folder in the file's place"},
+  };
+  for (const auto& c : cases) {
+    qv::platform::ClearShownMessageBoxes();
+    EXPECT_FALSE(qv::devmode::ExportSettingsToFile(HKEY_CURRENT_USER, u"P1", "Prof", 3, "t", c.file)) << c.why;
+    const auto shown = qv::platform::ShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u) << c.why;
+    EXPECT_EQ(shown[0].text, u"Error Opening File for Writing") << c.why;
+    EXPECT_EQ(shown[0].caption, u"pszFileName") << c.why;
+    EXPECT_EQ(shown[0].type, MB_OK) << c.why;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "/taken"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1) << "no temporary file left";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/errors.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "platform/text.h"
@@ -22,6 +23,13 @@ const char* TypeName(DWORD type) {
     case REG_MULTI_SZ: return "REG_MULTI_SZ";
     default: return nullptr;
   }
+}
+
+// The one failure the user is shown: the file could not be made (nor put in its place).
+bool CannotOpen(DWORD error) {
+  MessageBoxW(nullptr, u"Error Opening File for Writing", u"pszFileName", MB_OK);
+  SetLastError(error);
+  return false;
 }
 
 }  // namespace
@@ -86,17 +94,11 @@ bool ExportSettingsToFile(HKEY hive, std::u16string_view registryPrinterName,
         FormatSettingsExport(subKey, number, text, ReadExportValues(hive, keyPath));
 
     const std::string target = qv::platform::MapPath(fileName);
-    if (target.empty()) {
-      SetLastError(ERROR_PATH_NOT_FOUND);
-      return false;
-    }
+    if (target.empty()) return CannotOpen(ERROR_PATH_NOT_FOUND);
     const std::string temp = target + ".tmp" + std::to_string(::getpid());
     {
       std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-      if (!f) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
-        return false;
-      }
+      if (!f) return CannotOpen(ERROR_PATH_NOT_FOUND);
       f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       f.flush();
       if (!f) {
@@ -110,8 +112,7 @@ bool ExportSettingsToFile(HKEY hive, std::u16string_view registryPrinterName,
     std::filesystem::rename(temp, target, ec);
     if (ec) {
       std::remove(temp.c_str());
-      SetLastError(ERROR_ACCESS_DENIED);
-      return false;
+      return CannotOpen(ERROR_ACCESS_DENIED);
     }
     return true;
   } catch (...) {
