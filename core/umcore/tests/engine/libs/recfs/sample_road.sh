@@ -1,17 +1,19 @@
 #!/bin/sh
 # The print host's built-in sample, recorded by the front end of the built QWUC31RT and played
 # by its job controller and print job into the recording feature set, which qvprint installs
-# into the demo printer's module registry with the module's own install command.
-# usage: sample_road.sh QVPRINT QWUC31RT_SO QWRF31RT_SO
+# into the demo printer's module registry with the module's own install command, beside the
+# recording output module (a printer without an output module refuses the job).
+# usage: sample_road.sh QVPRINT QWUC31RT_SO QWRF31RT_SO QWRP31RT_SO
 set -u
-qvprint=$1 library=$2 recfs=$3
+qvprint=$1 library=$2 recfs=$3 recpdl=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
 mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$library" "$recfs" "$QV_DRIVER_DIR/" || exit 1
+cp "$library" "$recfs" "$recpdl" "$QV_DRIVER_DIR/" || exit 1
 fail=0
-"$qvprint" --install --module QWRF31RT.DLL || { echo "FAIL: installing the recording feature set"; exit 1; }
+# The output module first: its install writes "FeatureSet1", the feature set takes the next.
+"$qvprint" --install --module QWRP31RT.DLL --module QWRF31RT.DLL || { echo "FAIL: installing the recording feature set"; exit 1; }
 QV_RECFS_LOG="$work/fs.log" "$qvprint" -o "$work/job.bin" 2>"$work/err.txt" ||
   { echo "FAIL: printing the sample"; cat "$work/err.txt"; exit 1; }
 [ -s "$work/fs.log" ] || { echo "FAIL: the feature set logged nothing"; exit 1; }
