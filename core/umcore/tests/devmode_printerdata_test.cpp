@@ -526,7 +526,9 @@ TEST_F(DevModePrinterData, ModuleRecordsAreReadByOneRule) {
     EXPECT_EQ(pd.GetModuleRegistryEntry("PDL1", &fromData), c.member);
     EXPECT_EQ(mgr.GetModuleRegistryEntry("PDL1", &fromManager), c.member);
     EXPECT_EQ(0, std::memcmp(&fromData, &fromManager, sizeof fromData)) << "the same record";
-    if (c.length >= 32) EXPECT_STREQ(fromData.szEngineFile, "QWXL31RT.dll");
+    if (c.length >= 32) {
+      EXPECT_STREQ(fromData.szEngineFile, "QWXL31RT.dll");
+    }
     // The record behind it is reached only through a member.
     EXPECT_EQ(pd.FindPdlRecordIndex(PDL_KIND_PCL5C), c.member ? 2u : 0u);
   }
