@@ -1,6 +1,12 @@
 // The compiled model description (MDX): an optional 32-byte language-level line, a 16-byte
 // header of two FILETIMEs, then records back to back, each opened by a MODEL_RECORD_HEADER.
-// There is no count and no directory: a reader walks the records by their sizes.
+// There is no directory: a reader walks the records by their sizes.
+//
+// File format 1 (the u16 at MODEL_BASE_FILE_FORMAT_OFFSET of BASE_FEATURES, a field the older
+// format leaves zero) seals the file: its last record is a FILE_CHECK record holding the count
+// of the records before it and a CRC-32 of every byte of the file before that checksum. Readers
+// that skip unknown record types read such a file as before; files of format 0 have no
+// FILE_CHECK record and are read as they always were.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +19,8 @@ inline constexpr DWORD MODEL_RECORD_TAG = 0x4A774D64;
 inline constexpr DWORD MODEL_LANGUAGE_LINE_SIZE = 32;  // "*LanguageLevel: ..." when present
 inline constexpr DWORD MODEL_FILE_HEADER_SIZE = 16;
 inline constexpr DWORD MODEL_BASE_FEATURES_FIXED_SIZE = 438;
+inline constexpr DWORD MODEL_BASE_FILE_FORMAT_OFFSET = 238;
+inline constexpr WORD MODEL_FILE_FORMAT_CHECKED = 1;
 
 struct MODEL_FILE_HEADER {
   FILETIME ftModelText;     // last write of the text model description when compiled
@@ -33,6 +41,17 @@ static_assert(offsetof(MODEL_RECORD_HEADER, wType) == 0);
 static_assert(offsetof(MODEL_RECORD_HEADER, wIndex) == 2);
 static_assert(offsetof(MODEL_RECORD_HEADER, dwSize) == 4);
 static_assert(offsetof(MODEL_RECORD_HEADER, dwTag) == 8);
+
+#pragma pack(push, 1)
+struct MODEL_FILE_CHECK {
+  MODEL_RECORD_HEADER hdr;  // MDT_FILE_CHECK, index 0, 20 bytes
+  DWORD dwRecordCount;      // records before this one
+  DWORD dwChecksum;         // CRC-32 (ISO-HDLC, as zlib's crc32) of the file up to this field
+};
+#pragma pack(pop)
+static_assert(sizeof(MODEL_FILE_CHECK) == 20);
+static_assert(offsetof(MODEL_FILE_CHECK, dwRecordCount) == 12);
+static_assert(offsetof(MODEL_FILE_CHECK, dwChecksum) == 16);
 
 // V(name, type, fixed size in bytes or 0 when variable)
 #define QV_ENUMERATE_MODEL_RECORD_TYPES(V) \
@@ -56,13 +75,14 @@ static_assert(offsetof(MODEL_RECORD_HEADER, dwTag) == 8);
   V(MDT_DEFAULT_RESOLUTION, 19, 46)         \
   V(MDT_HELP_FILE, 20, 78)                  \
   V(MDT_PDL_MEDIA_SIZE, 21, 32)             \
-  V(MDT_MAX_RAM_SIZE, 22, 0)
+  V(MDT_MAX_RAM_SIZE, 22, 0)                 \
+  V(MDT_FILE_CHECK, 23, 20)
 
 #define QV_MODEL_RECORD_ENUM_ENTRY(name, type, size) name = type,
 enum MODEL_RECORD_TYPE : SHORT { QV_ENUMERATE_MODEL_RECORD_TYPES(QV_MODEL_RECORD_ENUM_ENTRY) };
 #undef QV_MODEL_RECORD_ENUM_ENTRY
 
-inline constexpr SHORT MDT_RECORD_TYPE_COUNT = 23;  // types 0 to 22; 0 and 9 are never written
+inline constexpr SHORT MDT_RECORD_TYPE_COUNT = 24;  // types 0 to 23; 0 and 9 are never written
 
 namespace qv::model {
 

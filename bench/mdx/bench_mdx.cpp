@@ -1,5 +1,5 @@
-// Compiling the colour demo model, and record lookups on its MDX as the settings and
-// printer-data code make them (10^6 per iteration).
+// Compiling the colour demo model, loading and checking its MDX, and record lookups on it as the
+// settings and printer-data code make them (10^6 per iteration).
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -8,6 +8,8 @@
 
 #include "ModelData.h"
 #include "ModelDataFile.h"
+#include "ModelDump.h"
+#include "ModelFileCheck.h"
 
 namespace {
 
@@ -58,16 +60,48 @@ void BM_LookUpRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_LookUpRecords)->Unit(benchmark::kMillisecond);
 
-void BM_LoadColourModel(benchmark::State& state) {
+std::vector<BYTE> ColourModelFile() {
   CModelData md;
   md.LoadTextImage(ReadModelText());
   md.CompileSections();
-  const std::vector<BYTE> image = md.BuildImage(FILETIME{}, FILETIME{});
+  return md.BuildImage(FILETIME{}, FILETIME{});
+}
+
+// The sealed file: the reader walks it and verifies the record count and the checksum.
+void BM_LoadColourModel(benchmark::State& state) {
+  const std::vector<BYTE> image = ColourModelFile();
+  for (auto _ : state) {
+    CModelDataFile f;
+    benchmark::DoNotOptimize(f.Load(image));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
+}
+BENCHMARK(BM_LoadColourModel);
+
+// The same records in the older format (no FILE_CHECK record): the walk alone, for comparison.
+void BM_LoadOlderColourModel(benchmark::State& state) {
+  std::vector<BYTE> image = ColourModelFile();
+  image.resize(image.size() - sizeof(MODEL_FILE_CHECK));
+  image[MDX_HEADER_SIZE + MODEL_BASE_FILE_FORMAT_OFFSET] = 0;
   for (auto _ : state) {
     CModelDataFile f;
     benchmark::DoNotOptimize(f.Load(image));
   }
 }
-BENCHMARK(BM_LoadColourModel);
+BENCHMARK(BM_LoadOlderColourModel);
+
+void BM_ChecksumColourModel(benchmark::State& state) {
+  const std::vector<BYTE> image = ColourModelFile();
+  for (auto _ : state) benchmark::DoNotOptimize(ModelFileChecksum(image));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.size()));
+}
+BENCHMARK(BM_ChecksumColourModel);
+
+// The whole check that the driver's read runs before it uses a model file.
+void BM_CheckColourModel(benchmark::State& state) {
+  const std::vector<BYTE> image = ColourModelFile();
+  for (auto _ : state) benchmark::DoNotOptimize(CheckModelImage(image).errors.empty());
+}
+BENCHMARK(BM_CheckColourModel);
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <mutex>
 
+#include "ModelDump.h"
 #include "ModelFields.h"
+#include "ModelFileCheck.h"
 #include "ModelFileIo.h"
 #include "platform/errors.h"
 
@@ -22,11 +25,6 @@ std::u16string KeyN(const char* format, int n) {
   char key[64];
   std::snprintf(key, sizeof key, format, n);
   return U(key);
-}
-
-template <typename T>
-void Put(BYTE* p, T v) {
-  std::memcpy(p, &v, sizeof v);
 }
 
 DWORD RoundUp4(DWORD n) { return (n + 3u) & ~3u; }
@@ -68,22 +66,31 @@ bool CModelData::UpdateModelData(const char* driverPath, const char* textPath, c
     BYTE expected[MDX_HEADER_SIZE];
     std::memcpy(expected, &textTime, 8);
     std::memcpy(expected + 8, &libraryTime, 8);
-    if (std::memcmp(mdx.data(), expected, MDX_HEADER_SIZE) == 0) return true;
+    // Current times are not enough: a file cut short or changed since is compiled again.
+    if (std::memcmp(mdx.data(), expected, MDX_HEADER_SIZE) == 0 && CheckModelImage(mdx).errors.empty()) return true;
   }
-  // Missing, shorter than its header (never a file we wrote) or out of date: compile.
+  // Missing, shorter than its header (never a file we wrote), damaged or out of date: compile.
   return CompileModelData(textPath, mdxPath, textTime, libraryTime);
 }
 
-bool CModelData::LoadText(const char* textPath) {
+bool CModelData::LoadText(const char* textPath) { return LoadText(qv::umcore::ModelPathOf(textPath)); }
+
+bool CModelData::LoadText(const qv::umcore::ModelPath& textPath) {
   std::vector<BYTE> file;
-  if (!qv::umcore::ReadModelFile(qv::umcore::ModelPathOf(textPath), file, kMaxTextFile)) {
-    return Fail(std::string("cannot read the model text ") + textPath);
+  if (!qv::umcore::ReadModelFile(textPath, file, kMaxTextFile)) {
+    return Fail("cannot read the model text " + textPath.Display());
   }
   return LoadTextImage(file);
 }
 
 bool CModelData::CompileModelData(const char* textPath, const char* mdxPath, const FILETIME& textTime,
                                   const FILETIME& libraryTime) {
+  return CompileModelData(qv::umcore::ModelPathOf(textPath), qv::umcore::ModelPathOf(mdxPath), textTime,
+                          libraryTime);
+}
+
+bool CModelData::CompileModelData(const qv::umcore::ModelPath& textPath, const qv::umcore::ModelPath& mdxPath,
+                                  const FILETIME& textTime, const FILETIME& libraryTime) {
   m_error.clear();
   if (!LoadText(textPath)) return false;
   const bool compiled = CompileSections();
@@ -91,8 +98,8 @@ bool CModelData::CompileModelData(const char* textPath, const char* mdxPath, con
   if (!compiled) return false;
   const std::vector<BYTE> image = BuildImage(textTime, libraryTime);
   m_records.Free();
-  if (!qv::umcore::ReplaceModelFile(qv::umcore::ModelPathOf(mdxPath), image)) {
-    return Fail(std::string("cannot write the model data file ") + mdxPath);
+  if (!qv::umcore::ReplaceModelFile(mdxPath, image)) {
+    return Fail("cannot write the model data file " + mdxPath.Display());
   }
   return true;
 }
@@ -112,6 +119,7 @@ std::vector<BYTE> CModelData::BuildImage(const FILETIME& textTime, const FILETIM
     std::memcpy(image.data() + at, rec, size);
     at += size;
   }
+  SealModelImage(image);
   return image;
 }
 
@@ -185,10 +193,10 @@ bool CModelData::CompileBaseFeatures() {
     if (f.key == "ExtGroupIDFlag") extGroupFlag = v;
     if (f.key == "ModelVersion") m_modelVersion = static_cast<WORD>(v);
     // Without the extended flag the whole group id (not only its four stored bits) goes here.
-    if (f.key == "ExtGroupIDValue" && extGroupFlag == 0) Put<WORD>(rec + 250, static_cast<WORD>(groupId));
+    if (f.key == "ExtGroupIDValue" && extGroupFlag == 0) MdPut<WORD>(rec + 250, static_cast<WORD>(groupId));
   }
-  Put<WORD>(rec + 174, static_cast<WORD>(pdls.size()));
-  for (size_t i = 0; i < pdls.size(); ++i) Put<WORD>(rec + MD_BASE_FIXED_SIZE + 2 * i, pdls[i]);
+  MdPut<WORD>(rec + 174, static_cast<WORD>(pdls.size()));
+  for (size_t i = 0; i < pdls.size(); ++i) MdPut<WORD>(rec + MD_BASE_FIXED_SIZE + 2 * i, pdls[i]);
   return true;
 }
 
@@ -269,9 +277,9 @@ bool CModelData::CompileEntryCodes() {
     }
     BYTE* rec = AppendRecord(MDT_ENTRY_CODE, static_cast<SHORT>(j & 0xFFFF), sizeof(MD_ENTRY_CODE));
     if (!rec) return false;
-    Put<DWORD>(rec + 12, j);
-    Put<DWORD>(rec + 16, inSum < input.size() ? input[inSum] : 0);
-    Put<DWORD>(rec + 20, outSum < output.size() ? output[outSum] : 0);
+    MdPut<DWORD>(rec + 12, j);
+    MdPut<DWORD>(rec + 16, inSum < input.size() ? input[inSum] : 0);
+    MdPut<DWORD>(rec + 20, outSum < output.size() ? output[outSum] : 0);
   }
   return true;
 }
@@ -301,7 +309,7 @@ bool CModelData::CompileDefaultResolution() {
                                for (int i = 0; i < count; ++i) {
                                  LONG v;
                                  ReadNumber(u"RangeRes", v, 2, i);
-                                 Put<WORD>(rec + 16 + 2 * i, static_cast<WORD>(v));
+                                 MdPut<WORD>(rec + 16 + 2 * i, static_cast<WORD>(v));
                                }
                                return true;
                              });
@@ -314,7 +322,7 @@ bool CModelData::CompileHelpFile() {
     if (name.size() > static_cast<size_t>(kMaxHelpFileName)) {
       return Fail("[HELP_FILE " + std::to_string(n) + "] FileName is longer than 31 characters");
     }
-    for (size_t i = 0; i < name.size(); ++i) Put<WCHAR>(rec + 12 + 2 * i, name[i]);
+    for (size_t i = 0; i < name.size(); ++i) MdPut<WCHAR>(rec + 12 + 2 * i, name[i]);
     return true;
   });
 }
@@ -331,8 +339,8 @@ bool CModelData::CompileWordList(const char* name, SHORT type) {
   if (sizes.empty()) return Fail(std::string("[") + name + "] has no Size0 key");
   BYTE* rec = AppendRecord(type, 0, 14 + 2 * static_cast<DWORD>(sizes.size()));
   if (!rec) return false;
-  Put<WORD>(rec + 12, static_cast<WORD>(sizes.size()));
-  for (size_t i = 0; i < sizes.size(); ++i) Put<WORD>(rec + 14 + 2 * i, sizes[i]);
+  MdPut<WORD>(rec + 12, static_cast<WORD>(sizes.size()));
+  for (size_t i = 0; i < sizes.size(); ++i) MdPut<WORD>(rec + 14 + 2 * i, sizes[i]);
   return true;
 }
 
@@ -370,14 +378,14 @@ bool CModelData::CompileTextTable(const std::u16string& section, SHORT index, co
   if (langId) {
     LONG lang;
     ReadNumber(u"LangID", lang, 0);
-    Put<WORD>(rec + 12, static_cast<WORD>(lang));
+    MdPut<WORD>(rec + 12, static_cast<WORD>(lang));
   }
   for (DWORD i = 0; i < count; ++i) {
     BYTE* entry = rec + headerSize + 6 * i;
-    Put<WORD>(entry, ids[i]);
-    Put<DWORD>(entry + 2, textStart + 2 * static_cast<DWORD>(positions[i]));
+    MdPut<WORD>(entry, ids[i]);
+    MdPut<DWORD>(entry + 2, textStart + 2 * static_cast<DWORD>(positions[i]));
   }
-  for (size_t i = 0; i < area.size(); ++i) Put<WCHAR>(rec + textStart + 2 * i, area[i]);
+  for (size_t i = 0; i < area.size(); ++i) MdPut<WCHAR>(rec + textStart + 2 * i, area[i]);
   return true;
 }
 
@@ -414,15 +422,15 @@ bool CModelData::CompileBinaryTable() {
     BYTE* rec = AppendRecord(MDT_BINARY_TABLE, static_cast<SHORT>(n),
                              static_cast<DWORD>(sizeof(MD_BINARY_TABLE) + RoundUp4(static_cast<DWORD>(bytes))));
     if (!rec) return false;
-    Put<DWORD>(rec + 12, static_cast<DWORD>(x));
-    Put<DWORD>(rec + 16, static_cast<DWORD>(y));
-    Put<WORD>(rec + 20, static_cast<WORD>(byteSize));
-    Put<DWORD>(rec + 26, static_cast<DWORD>(bytes));
+    MdPut<DWORD>(rec + 12, static_cast<DWORD>(x));
+    MdPut<DWORD>(rec + 16, static_cast<DWORD>(y));
+    MdPut<WORD>(rec + 20, static_cast<WORD>(byteSize));
+    MdPut<DWORD>(rec + 26, static_cast<DWORD>(bytes));
     LONG usedValue;
     ReadNumber(u"UsedEntries", usedValue, static_cast<LONG>(entries));
     unsigned long long used = static_cast<DWORD>(usedValue);
     if (used > entries) used = entries;
-    Put<DWORD>(rec + 22, static_cast<DWORD>(used));
+    MdPut<DWORD>(rec + 22, static_cast<DWORD>(used));
     if (byteSize != 1 && byteSize != 2 && byteSize != 4) continue;
     BYTE* out = rec + sizeof(MD_BINARY_TABLE);
     // Rows are read until the first missing Row key; the values not given stay zero.
@@ -443,9 +451,9 @@ bool CModelData::CompileBinaryTable() {
         if (byteSize == 1) {
           *slot = static_cast<BYTE>(v);
         } else if (byteSize == 2) {
-          Put<WORD>(slot, static_cast<WORD>(v));
+          MdPut<WORD>(slot, static_cast<WORD>(v));
         } else {
-          Put<DWORD>(slot, static_cast<DWORD>(v));
+          MdPut<DWORD>(slot, static_cast<DWORD>(v));
         }
       }
       out += take * static_cast<unsigned long long>(byteSize);
@@ -487,12 +495,12 @@ bool CModelData::CompilePdlCommand() {
     BYTE* rec = AppendRecord(MDT_PDL_COMMAND, static_cast<SHORT>(n),
                              RoundUp4(textStart + static_cast<DWORD>(area.size())));
     if (!rec) return false;
-    Put<WORD>(rec + 12, static_cast<WORD>(pdl));
-    Put<WORD>(rec + 14, static_cast<WORD>(typeId));
-    Put<WORD>(rec + 16, static_cast<WORD>(entries.size()));
+    MdPut<WORD>(rec + 12, static_cast<WORD>(pdl));
+    MdPut<WORD>(rec + 14, static_cast<WORD>(typeId));
+    MdPut<WORD>(rec + 16, static_cast<WORD>(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
       if (entries[i].dwValue & MD_PDL_COMMAND_TEXT) entries[i].dwValue += textStart;
-      Put<MD_PDL_COMMAND_ENTRY>(rec + sizeof(MD_PDL_COMMAND) + 8 * i, entries[i]);
+      MdPut<MD_PDL_COMMAND_ENTRY>(rec + sizeof(MD_PDL_COMMAND) + 8 * i, entries[i]);
     }
     std::memcpy(rec + textStart, area.data(), area.size());
   }
@@ -514,8 +522,69 @@ bool CModelData::CompileCommandOrder() {
     if (order.empty()) continue;
     BYTE* rec = AppendRecord(MDT_COMMAND_ORDER, static_cast<SHORT>(n), 14 + 2 * static_cast<DWORD>(order.size()));
     if (!rec) return false;
-    Put<WORD>(rec + 12, static_cast<WORD>(order.size()));
-    for (size_t i = 0; i < order.size(); ++i) Put<WORD>(rec + 14 + 2 * i, order[i]);
+    MdPut<WORD>(rec + 12, static_cast<WORD>(order.size()));
+    for (size_t i = 0; i < order.size(); ++i) MdPut<WORD>(rec + 14 + 2 * i, order[i]);
   }
   return true;
 }
+
+namespace qv::umcore {
+
+namespace {
+
+// The readers of one process (settings, printer data, device) meet the same damaged file one
+// after the other: a refusal repeated straight after itself is not said again.
+void ReportOnce(const std::string& message) {
+  static std::mutex lock;
+  static std::string last;
+  std::lock_guard<std::mutex> hold(lock);
+  if (message == last) return;
+  last = message;
+  std::fprintf(stderr, "model data: %s\n", message.c_str());
+}
+
+ModelFileRead Refused(std::vector<BYTE>& data, std::string& why, std::string message) {
+  data.clear();
+  ReportOnce(message);
+  why = std::move(message);
+  SetLastError(ERROR_INVALID_DATA);
+  return ModelFileRead::Damaged;
+}
+
+}  // namespace
+
+ModelFileRead ReadCheckedModelFile(const ModelPath& mdx, const ModelPath& library, size_t maxSize,
+                                   std::vector<BYTE>& data, std::string& why) {
+  why.clear();
+  if (!ReadModelFile(mdx, data, maxSize)) {
+    const DWORD error = GetLastError();
+    why = "cannot read the model data file " + mdx.Describe();
+    data.clear();
+    SetLastError(error);
+    return ModelFileRead::Unreadable;
+  }
+  const ModelCheckResult check = CheckModelImage(data);
+  if (check.errors.empty()) return ModelFileRead::Sound;
+
+  const std::string damage = "the model data file " + mdx.Describe() + " is damaged: " + check.errors.front();
+  const ModelPath text = ModelTextPathOf(mdx);
+  FILETIME textTime{};
+  if (text.Empty() || !ModelFileTime(text, textTime)) {
+    return Refused(data, why,
+                   damage + "; there is no model description " +
+                       (text.Empty() ? std::string("beside it") : text.Describe()) + " to rebuild it from");
+  }
+  FILETIME libraryTime{};
+  if (!library.Empty() && !ModelFileTime(library, libraryTime)) libraryTime = FILETIME{};
+  CModelData md;
+  if (!md.CompileModelData(text, mdx, textTime, libraryTime)) {
+    return Refused(data, why, damage + "; rebuilding it from " + text.Display() + " failed: " + md.LastErrorText());
+  }
+  if (!ReadModelFile(mdx, data, maxSize) || !CheckModelImage(data).errors.empty()) {
+    return Refused(data, why, damage + "; the file rebuilt from " + text.Display() + " cannot be read back");
+  }
+  std::fprintf(stderr, "model data: %s; rebuilt from %s\n", damage.c_str(), text.Display().c_str());
+  return ModelFileRead::Sound;
+}
+
+}  // namespace qv::umcore

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BlockArray.h"
+#include "ModelFileIo.h"
 #include "ModelRecords.h"
 #include "platform/types.h"
 
@@ -32,19 +33,24 @@ class CModelData {
   CModelData(const CModelData&) = delete;
   CModelData& operator=(const CModelData&) = delete;
 
-  // True when the MDX is current or was compiled. Paths are Windows paths (or host paths).
+  // True when the MDX is current or was compiled. A current MDX that fails the check (cut short,
+  // changed) is compiled again. Paths are Windows paths (or host paths).
   bool UpdateModelData(const char* driverPath, const char* textPath, const char* mdxPath);
   // Compiles the text into a temporary file beside the MDX and renames it into place only after
   // a complete write; on failure an existing MDX is left as it was.
   bool CompileModelData(const char* textPath, const char* mdxPath, const FILETIME& textTime,
                         const FILETIME& libraryTime);
+  bool CompileModelData(const qv::umcore::ModelPath& textPath, const qv::umcore::ModelPath& mdxPath,
+                        const FILETIME& textTime, const FILETIME& libraryTime);
   bool LoadText(const char* textPath);
+  bool LoadText(const qv::umcore::ModelPath& textPath);
   // The text from a file image: the byte-order mark FF FE, then UTF-16LE code units.
   bool LoadTextImage(std::span<const BYTE> file);
   void SetText(std::u16string text);
 
   bool CompileSections();
-  // The compiled file: the 16-byte header, then every compiled record in order.
+  // The compiled file: the 16-byte header, every compiled record in order, then the FILE_CHECK
+  // record that seals it (record count and checksum).
   std::vector<BYTE> BuildImage(const FILETIME& textTime, const FILETIME& libraryTime) const;
   const CBlockArray<BYTE>& Records() const { return m_records; }
 
@@ -113,3 +119,17 @@ class CModelData {
 
 // The MDX name of a model text: its last letter (s or S) replaced by x.
 std::string ModelDataFileName(const std::string& textPath);
+
+namespace qv::umcore {
+
+// Reads a compiled model file whole for the driver and checks it as "mdxtool check" does. A file
+// the check refuses (cut short, changed, damaged) is compiled again from the model text beside
+// it (ModelTextPathOf) when there is one, with the times of that text and of the driver library
+// (zero when library is empty or unreadable), and read again. The repair and a refusal are
+// reported on the standard error, naming the file. Unreadable (missing, too large) or Damaged
+// (refused, not repaired): why then names the file and the cause, and data is empty.
+enum class ModelFileRead { Sound, Unreadable, Damaged };
+ModelFileRead ReadCheckedModelFile(const ModelPath& mdx, const ModelPath& library, size_t maxSize,
+                                   std::vector<BYTE>& data, std::string& why);
+
+}  // namespace qv::umcore

@@ -3,19 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ModelFileCheck.h"
 #include "ModelFileIo.h"
 #include "platform/errors.h"
-
-namespace {
-
-template <typename T>
-T Get(const BYTE* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-}  // namespace
 
 void CModelDataFile::SetEntryCode(DWORD combination) {
   m_entryCodeSet = true;
@@ -70,8 +60,7 @@ bool CModelDataFile::Load(std::span<const BYTE> file) {
   m_binMask = 0xFFFFFFFFu;
   m_maxWidth = m_maxLength = 0xFFFF;
   if (file.size() < 5) return Refuse("Invalid PPD Header", "the file is shorter than its header");
-  const size_t headerStart = std::memcmp(file.data(), "*Lang", 5) == 0 ? MDX_LANGUAGE_LEVEL_SIZE : 0;
-  const size_t recordStart = headerStart + MDX_HEADER_SIZE;
+  const size_t recordStart = ModelRecordStart(file);
   if (file.size() < recordStart) return Refuse("Invalid PPD Header", "the file is shorter than its header");
   if (file.size() > kMaxFileSize) return Refuse("Invalid PPD Header", "the file is too large");
   m_image.assign(file.begin() + static_cast<std::ptrdiff_t>(recordStart), file.end());
@@ -80,24 +69,25 @@ bool CModelDataFile::Load(std::span<const BYTE> file) {
   const size_t size = m_image.size();
   size_t off = 0;
   while (off < size) {
-    const std::string where = "record at offset " + std::to_string(recordStart + off);
-    if (size - off < sizeof(MODEL_RECORD_HEADER)) return Refuse("Invalid MD_SIGNATURE", where + " is cut off");
+    // Built only for a refusal: the walk runs at every load.
+    auto where = [&] { return "record at offset " + std::to_string(recordStart + off); };
+    if (size - off < sizeof(MODEL_RECORD_HEADER)) return Refuse("Invalid MD_SIGNATURE", where() + " is cut off");
     const auto* hdr = reinterpret_cast<const MODEL_RECORD_HEADER*>(image + off);
     if (hdr->dwSize == 0 || hdr->dwTag != MODEL_RECORD_TAG) {
-      return Refuse("Invalid MD_SIGNATURE", where + " has no record tag or size");
+      return Refuse("Invalid MD_SIGNATURE", where() + " has no record tag or size");
     }
     if (hdr->dwSize < sizeof(MODEL_RECORD_HEADER) || hdr->dwSize > size - off) {
-      return Refuse("Invalid MD record size", where + " runs past the end of the file");
+      return Refuse("Invalid MD record size", where() + " runs past the end of the file");
     }
     if (hdr->dwSize < ModelRecordMinSize(hdr->wType)) {
-      return Refuse("Invalid MD record size", where + " is shorter than its type's layout");
+      return Refuse("Invalid MD record size", where() + " is shorter than its type's layout");
     }
     const BYTE* rec = image + off;
     switch (hdr->wType) {
       case MDT_BASE_FEATURES: {
         const auto* base = reinterpret_cast<const MD_BASE*>(rec);
         if (MD_BASE_FIXED_SIZE + 2u * base->wPdlCount > hdr->dwSize) {
-          return Refuse("Invalid MD record size", where + " lists more output languages than it holds");
+          return Refuse("Invalid MD record size", where() + " lists more output languages than it holds");
         }
         m_base = base;
         break;
@@ -136,6 +126,8 @@ bool CModelDataFile::Load(std::span<const BYTE> file) {
     }
     off += hdr->dwSize;
   }
+  const std::string seal = CheckModelFileSeal(file);
+  if (!seal.empty()) return Refuse("Invalid MD checksum", seal);
   return true;
 }
 

@@ -1,19 +1,14 @@
 #include "ModelDump.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "ModelFields.h"
+#include "ModelFileCheck.h"
 #include "ModelRecords.h"
 
 namespace {
-
-template <typename T>
-T Get(const BYTE* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
 
 // Compiled files hold the types in this order; converted ones add PDL_MEDIA_SIZE.
 constexpr SHORT kTypeOrder[] = {1, 2, 8, 3, 18, 4, 5, 6, 7, 19, 15, 22, 16, 17, 10, 11, 20, 12, 13, 14};
@@ -52,7 +47,7 @@ std::string Quoted(const std::u16string& text) {
 std::u16string WideAt(const BYTE* rec, DWORD offset, DWORD end) {
   std::u16string s;
   for (DWORD p = offset; p + 2 <= end; p += 2) {
-    const char16_t c = Get<char16_t>(rec + p);
+    const char16_t c = MdGet<char16_t>(rec + p);
     if (c == 0) break;
     s += c;
   }
@@ -61,26 +56,26 @@ std::u16string WideAt(const BYTE* rec, DWORD offset, DWORD end) {
 
 bool WideTerminated(const BYTE* rec, DWORD offset, DWORD end) {
   for (DWORD p = offset; p + 2 <= end; p += 2) {
-    if (Get<char16_t>(rec + p) == 0) return true;
+    if (MdGet<char16_t>(rec + p) == 0) return true;
   }
   return false;
 }
 
 DWORD TextEntryCount(const BYTE* rec, DWORD headerSize) {
-  const DWORD size = Get<DWORD>(rec + 4);
+  const DWORD size = MdGet<DWORD>(rec + 4);
   if (size < headerSize + sizeof(MD_TEXT_ENTRY)) return 0;
-  const DWORD first = Get<DWORD>(rec + headerSize + 2);
+  const DWORD first = MdGet<DWORD>(rec + headerSize + 2);
   if (first < headerSize) return 0;
   return (first - headerSize) / sizeof(MD_TEXT_ENTRY);
 }
 
 // Why a record's variable part does not fit it, or empty.
 std::string CheckVariable(const BYTE* rec) {
-  const auto type = Get<SHORT>(rec);
-  const DWORD size = Get<DWORD>(rec + 4);
+  const auto type = MdGet<SHORT>(rec);
+  const DWORD size = MdGet<DWORD>(rec + 4);
   switch (type) {
     case MDT_BASE_FEATURES: {
-      const WORD count = Get<WORD>(rec + 174);
+      const WORD count = MdGet<WORD>(rec + 174);
       if (MD_BASE_FIXED_SIZE + 2u * count > size) return "lists more output languages than it holds";
       return {};
     }
@@ -88,7 +83,7 @@ std::string CheckVariable(const BYTE* rec) {
     case MDT_DEVICE_FONTS: {
       const DWORD header = type == MDT_STRING_TABLE ? sizeof(MD_STRING_TABLE) : sizeof(MD_DEVICE_FONTS);
       if (size >= header + sizeof(MD_TEXT_ENTRY)) {
-        const DWORD first = Get<DWORD>(rec + header + 2);
+        const DWORD first = MdGet<DWORD>(rec + header + 2);
         if (first < header + sizeof(MD_TEXT_ENTRY) || (first - header) % sizeof(MD_TEXT_ENTRY) != 0 || first > size) {
           return "its first text offset does not follow its entries";
         }
@@ -96,7 +91,7 @@ std::string CheckVariable(const BYTE* rec) {
       const DWORD count = TextEntryCount(rec, header);
       const DWORD textStart = header + count * static_cast<DWORD>(sizeof(MD_TEXT_ENTRY));
       for (DWORD i = 0; i < count; ++i) {
-        const DWORD offset = Get<DWORD>(rec + header + 6 * i + 2);
+        const DWORD offset = MdGet<DWORD>(rec + header + 6 * i + 2);
         if (offset < textStart || offset >= size || (offset - textStart) % 2 != 0) {
           return "text " + std::to_string(i) + " lies outside the record";
         }
@@ -105,20 +100,20 @@ std::string CheckVariable(const BYTE* rec) {
       return {};
     }
     case MDT_BINARY_TABLE: {
-      const unsigned long long x = Get<DWORD>(rec + 12);
-      const unsigned long long y = Get<DWORD>(rec + 16);
-      const unsigned long long bytes = x * y * Get<WORD>(rec + 20);
-      if (bytes != Get<DWORD>(rec + 26)) return "its data size is not ByteSize x X x Y";
+      const unsigned long long x = MdGet<DWORD>(rec + 12);
+      const unsigned long long y = MdGet<DWORD>(rec + 16);
+      const unsigned long long bytes = x * y * MdGet<WORD>(rec + 20);
+      if (bytes != MdGet<DWORD>(rec + 26)) return "its data size is not ByteSize x X x Y";
       if (sizeof(MD_BINARY_TABLE) + ((bytes + 3) & ~3ull) > size) return "its data runs past the record";
-      if (Get<DWORD>(rec + 22) > x * y) return "UsedEntries is above X x Y";
+      if (MdGet<DWORD>(rec + 22) > x * y) return "UsedEntries is above X x Y";
       return {};
     }
     case MDT_PDL_COMMAND: {
-      const DWORD count = Get<WORD>(rec + 16);
+      const DWORD count = MdGet<WORD>(rec + 16);
       const DWORD textStart = sizeof(MD_PDL_COMMAND) + 8 * count;
       if (textStart > size) return "its entries run past the record";
       for (DWORD i = 0; i < count; ++i) {
-        const DWORD value = Get<DWORD>(rec + sizeof(MD_PDL_COMMAND) + 8 * i + 4);
+        const DWORD value = MdGet<DWORD>(rec + sizeof(MD_PDL_COMMAND) + 8 * i + 4);
         if (!(value & MD_PDL_COMMAND_TEXT)) continue;
         const DWORD offset = value & ~MD_PDL_COMMAND_TEXT;
         if (offset < textStart || offset >= size || !std::memchr(rec + offset, 0, size - offset)) {
@@ -130,7 +125,7 @@ std::string CheckVariable(const BYTE* rec) {
     case MDT_COMMAND_ORDER:
     case MDT_MEM_SIZE:
     case MDT_MAX_RAM_SIZE:
-      if (sizeof(MD_WORD_LIST) + 2u * Get<WORD>(rec + 12) > size) return "its count runs past the record";
+      if (sizeof(MD_WORD_LIST) + 2u * MdGet<WORD>(rec + 12) > size) return "its count runs past the record";
       return {};
     default:
       return {};
@@ -147,7 +142,7 @@ ModelCheckResult CheckModelImage(std::span<const BYTE> file) {
     r.errors.push_back("the file is shorter than its header");
     return r;
   }
-  const size_t start = (std::memcmp(file.data(), "*Lang", 5) == 0 ? MDX_LANGUAGE_LEVEL_SIZE : 0) + MDX_HEADER_SIZE;
+  const size_t start = ModelRecordStart(file);
   if (file.size() < start) {
     r.errors.push_back("the file is shorter than its header");
     return r;
@@ -166,10 +161,10 @@ ModelCheckResult CheckModelImage(std::span<const BYTE> file) {
       return r;
     }
     const BYTE* rec = file.data() + off;
-    const auto type = Get<SHORT>(rec);
-    const auto index = Get<SHORT>(rec + 2);
-    const DWORD size = Get<DWORD>(rec + 4);
-    if (Get<DWORD>(rec + 8) != MODEL_RECORD_TAG) {
+    const auto type = MdGet<SHORT>(rec);
+    const auto index = MdGet<SHORT>(rec + 2);
+    const DWORD size = MdGet<DWORD>(rec + 4);
+    if (MdGet<DWORD>(rec + 8) != MODEL_RECORD_TAG) {
       r.errors.push_back(Where(off) + ": no record tag 'JwMd'");
       return r;
     }
@@ -193,7 +188,7 @@ ModelCheckResult CheckModelImage(std::span<const BYTE> file) {
       r.errors.push_back(Where(off) + ": " + name + " " + bad);
       return r;
     }
-    ++r.records;
+    if (type != MDT_FILE_CHECK) ++r.records;
     const int rank = TypeRank(type);
     if (type == lastType) {
       if (type != MDT_BASE_FEATURES && index <= lastIndex) {
@@ -208,12 +203,26 @@ ModelCheckResult CheckModelImage(std::span<const BYTE> file) {
       haveBase = true;
     }
     if (type == MDT_FINISHER) ++finishers;
-    if (type == MDT_OUTPUT_BIN) binFinishers.push_back(Get<WORD>(rec + 16));
+    if (type == MDT_OUTPUT_BIN) binFinishers.push_back(MdGet<WORD>(rec + 16));
     lastType = type;
     lastIndex = index;
     off += size;
   }
-  if (!haveBase) r.warnings.push_back("no BASE_FEATURES record");
+  // Every compiled or converted file has one: without it the file is cut short or damaged.
+  if (!haveBase) {
+    r.errors.push_back("no BASE_FEATURES record");
+    return r;
+  }
+  WORD format = 0;
+  const std::string seal = CheckModelFileSeal(file, &format);
+  if (!seal.empty()) {
+    r.errors.push_back(seal);
+    return r;
+  }
+  if (format == 0) {
+    r.warnings.push_back("older file format without record count and checksum: a cut or a change inside a record "
+                         "cannot be found");
+  }
   for (size_t i = 0; i < binFinishers.size(); ++i) {
     if (binFinishers[i] != 0 && binFinishers[i] >= finishers) {
       r.warnings.push_back("OUTPUT_BIN record " + std::to_string(i) + " names FINISHER position " +
@@ -224,11 +233,11 @@ ModelCheckResult CheckModelImage(std::span<const BYTE> file) {
 }
 
 std::string DescribeModelRecord(const BYTE* rec) {
-  const auto type = Get<SHORT>(rec);
-  const DWORD size = Get<DWORD>(rec + 4);
+  const auto type = MdGet<SHORT>(rec);
+  const DWORD size = MdGet<DWORD>(rec + 4);
   const char* name = ModelRecordTypeName(type);
   std::string line = std::string(name ? name : "UNKNOWN") + "(" + std::to_string(type) +
-                     ") index=" + std::to_string(Get<SHORT>(rec + 2)) + " size=" + std::to_string(size);
+                     ") index=" + std::to_string(MdGet<SHORT>(rec + 2)) + " size=" + std::to_string(size);
   std::vector<MdField> fields = ModelRecordFields(type);
   std::stable_sort(fields.begin(), fields.end(), [](const MdField& a, const MdField& b) {
     return a.offset != b.offset ? a.offset < b.offset : a.shift < b.shift;
@@ -244,47 +253,55 @@ std::string DescribeModelRecord(const BYTE* rec) {
   }
   switch (type) {
     case MDT_BASE_FEATURES: {
-      const WORD count = Get<WORD>(rec + 174);
+      const WORD count = MdGet<WORD>(rec + 174);
+      const WORD format = MdGet<WORD>(rec + MODEL_BASE_FILE_FORMAT_OFFSET);
+      if (format != 0) line += " FileFormat=" + std::to_string(format);
       line += " Pdl=[";
       for (WORD i = 0; i < count; ++i) {
-        line += (i ? "," : "") + std::to_string(Get<WORD>(rec + MD_BASE_FIXED_SIZE + 2 * i));
+        line += (i ? "," : "") + std::to_string(MdGet<WORD>(rec + MD_BASE_FIXED_SIZE + 2 * i));
       }
       line += "]";
       break;
     }
     case MDT_DEFAULT_RESOLUTION: {
       line += " RangeRes=[";
-      const WORD count = std::min<WORD>(Get<WORD>(rec + 14), 8);
-      for (WORD i = 0; i < count; ++i) line += (i ? "," : "") + std::to_string(Get<WORD>(rec + 16 + 2 * i));
+      const WORD count = std::min<WORD>(MdGet<WORD>(rec + 14), 8);
+      for (WORD i = 0; i < count; ++i) line += (i ? "," : "") + std::to_string(MdGet<WORD>(rec + 16 + 2 * i));
       line += "]";
       break;
     }
     case MDT_HELP_FILE:
       line += " FileName=" + Quoted(WideAt(rec, 12, 12 + 64));
       break;
+    case MDT_FILE_CHECK: {
+      char crc[16];
+      std::snprintf(crc, sizeof crc, "0x%08X", static_cast<unsigned>(MdGet<DWORD>(rec + 16)));
+      line += " RecordCount=" + std::to_string(MdGet<DWORD>(rec + 12)) + " Checksum=" + crc;
+      break;
+    }
     case MDT_STRING_TABLE:
     case MDT_DEVICE_FONTS: {
       const DWORD header = type == MDT_STRING_TABLE ? sizeof(MD_STRING_TABLE) : sizeof(MD_DEVICE_FONTS);
-      if (type == MDT_STRING_TABLE) line += " LangID=" + std::to_string(Get<WORD>(rec + 12));
+      if (type == MDT_STRING_TABLE) line += " LangID=" + std::to_string(MdGet<WORD>(rec + 12));
       const DWORD count = TextEntryCount(rec, header);
       line += " count=" + std::to_string(count);
       for (DWORD i = 0; i < count; ++i) {
-        line += " " + std::to_string(Get<WORD>(rec + header + 6 * i)) + ":" +
-                Quoted(WideAt(rec, Get<DWORD>(rec + header + 6 * i + 2), size));
+        line += " " + std::to_string(MdGet<WORD>(rec + header + 6 * i)) + ":" +
+                Quoted(WideAt(rec, MdGet<DWORD>(rec + header + 6 * i + 2), size));
       }
       break;
     }
     case MDT_BINARY_TABLE: {
-      const WORD byteSize = Get<WORD>(rec + 20);
-      const DWORD used = Get<DWORD>(rec + 22);
-      line += " SizeXY=" + std::to_string(Get<DWORD>(rec + 12)) + "," + std::to_string(Get<DWORD>(rec + 16)) +
+      const WORD byteSize = MdGet<WORD>(rec + 20);
+      const DWORD used = MdGet<DWORD>(rec + 22);
+      line += " SizeXY=" + std::to_string(MdGet<DWORD>(rec + 12)) + "," + std::to_string(MdGet<DWORD>(rec + 16)) +
               " ByteSize=" + std::to_string(byteSize) + " UsedEntries=" + std::to_string(used) +
-              " DataSize=" + std::to_string(Get<DWORD>(rec + 26));
+              " DataSize=" + std::to_string(MdGet<DWORD>(rec + 26));
       if (byteSize == 1 || byteSize == 2 || byteSize == 4) {
         line += " values=[";
         for (DWORD i = 0; i < used; ++i) {
           const BYTE* p = rec + sizeof(MD_BINARY_TABLE) + static_cast<size_t>(i) * byteSize;
-          const DWORD v = byteSize == 1 ? *p : byteSize == 2 ? Get<WORD>(p) : Get<DWORD>(p);
+          const DWORD v = byteSize == 1 ? *p : byteSize == 2 ? MdGet<WORD>(p) : MdGet<DWORD>(p);
           line += (i ? "," : "") + std::to_string(v);
         }
         line += "]";
@@ -292,13 +309,13 @@ std::string DescribeModelRecord(const BYTE* rec) {
       break;
     }
     case MDT_PDL_COMMAND: {
-      const WORD count = Get<WORD>(rec + 16);
-      line += " PdlID=" + std::to_string(Get<WORD>(rec + 12)) + " TypeID=" + std::to_string(Get<WORD>(rec + 14)) +
+      const WORD count = MdGet<WORD>(rec + 16);
+      line += " PdlID=" + std::to_string(MdGet<WORD>(rec + 12)) + " TypeID=" + std::to_string(MdGet<WORD>(rec + 14)) +
               " count=" + std::to_string(count);
       for (WORD i = 0; i < count; ++i) {
         const BYTE* e = rec + sizeof(MD_PDL_COMMAND) + 8 * i;
-        const DWORD value = Get<DWORD>(e + 4);
-        line += " " + std::to_string(Get<DWORD>(e)) + ":";
+        const DWORD value = MdGet<DWORD>(e + 4);
+        line += " " + std::to_string(MdGet<DWORD>(e)) + ":";
         if (value & MD_PDL_COMMAND_TEXT) {
           const char* text = reinterpret_cast<const char*>(rec + (value & ~MD_PDL_COMMAND_TEXT));
           std::u16string wide;
@@ -313,10 +330,10 @@ std::string DescribeModelRecord(const BYTE* rec) {
     case MDT_COMMAND_ORDER:
     case MDT_MEM_SIZE:
     case MDT_MAX_RAM_SIZE: {
-      const WORD count = Get<WORD>(rec + 12);
+      const WORD count = MdGet<WORD>(rec + 12);
       line += " count=" + std::to_string(count) + " [";
       for (WORD i = 0; i < count; ++i) {
-        const WORD v = Get<WORD>(rec + 14 + 2 * i);
+        const WORD v = MdGet<WORD>(rec + 14 + 2 * i);
         line += (i ? "," : "");
         if (type == MDT_COMMAND_ORDER) {
           line += std::to_string(v & 0x7FFF) + ((v & 0x8000) ? "+" : "");
@@ -339,8 +356,8 @@ bool DumpModelImage(std::span<const BYTE> file, std::string& out, std::string& e
     error = check.errors.front();
     return false;
   }
-  const size_t start = (std::memcmp(file.data(), "*Lang", 5) == 0 ? MDX_LANGUAGE_LEVEL_SIZE : 0) + MDX_HEADER_SIZE;
-  for (size_t off = start; off < file.size(); off += Get<DWORD>(file.data() + off + 4)) {
+  const size_t start = ModelRecordStart(file);
+  for (size_t off = start; off < file.size(); off += MdGet<DWORD>(file.data() + off + 4)) {
     out += DescribeModelRecord(file.data() + off);
     out += '\n';
   }

@@ -243,21 +243,10 @@ std::vector<MdField> Table(SHORT type) {
     case MDT_COMMAND_ORDER:
     case MDT_MEM_SIZE:
     case MDT_MAX_RAM_SIZE:
+    case MDT_FILE_CHECK:
       return {};
   }
   return {};
-}
-
-template <typename T>
-void Put(BYTE* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
-template <typename T>
-T Get(const BYTE* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
 }
 
 }  // namespace
@@ -305,18 +294,18 @@ void MdStoreNumber(BYTE* record, const MdField& field, LONG value) {
     case K::U16:
     case K::I16:
     case K::Mm10:
-      Put<WORD>(p, static_cast<WORD>(value & 0xFFFF));
+      MdPut<WORD>(p, static_cast<WORD>(value & 0xFFFF));
       break;
     case K::U32:
     case K::Fixed4:
-      Put<DWORD>(p, static_cast<DWORD>(value));
+      MdPut<DWORD>(p, static_cast<DWORD>(value));
       break;
     case K::Bits: {
       const DWORD mask = field.width >= 32 ? 0xFFFFFFFFu : ((1u << field.width) - 1u);
       DWORD bits = field.width == 1 ? (value != 0 ? 1u : 0u) : (static_cast<DWORD>(value) & mask);
-      DWORD word = Get<DWORD>(p);
+      DWORD word = MdGet<DWORD>(p);
       word = (word & ~(mask << field.shift)) | (bits << field.shift);
-      Put<DWORD>(p, word);
+      MdPut<DWORD>(p, word);
       break;
     }
   }
@@ -335,15 +324,15 @@ LONG MdLoadField(const BYTE* record, const MdField& field) {
       return *p;
     case K::U16:
     case K::Mm10:
-      return Get<WORD>(p);
+      return MdGet<WORD>(p);
     case K::I16:
-      return Get<SHORT>(p);
+      return MdGet<SHORT>(p);
     case K::U32:
     case K::Fixed4:
-      return Get<LONG>(p);
+      return MdGet<LONG>(p);
     case K::Bits: {
       const DWORD mask = field.width >= 32 ? 0xFFFFFFFFu : ((1u << field.width) - 1u);
-      return static_cast<LONG>((Get<DWORD>(p) >> field.shift) & mask);
+      return static_cast<LONG>((MdGet<DWORD>(p) >> field.shift) & mask);
     }
   }
   return 0;

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/file.h"
 #include "platform/handle.h"
+#include "platform/paths.h"
 
 namespace qv::umcore {
 
@@ -190,6 +191,30 @@ bool ReplaceWindows(const std::u16string& path, std::span<const BYTE> data) {
 }  // namespace
 
 std::string ModelPath::Display() const { return windows.empty() ? host : Narrow(windows); }
+
+std::string ModelPath::Describe() const {
+  if (windows.empty()) return host;
+  const std::string mapped = qv::platform::MapPath(windows);
+  return mapped.empty() ? Narrow(windows) : Narrow(windows) + " (" + mapped + ")";
+}
+
+ModelPath ModelTextPathOf(const ModelPath& mdx) {
+  ModelPath text = mdx;
+  auto swap = [](auto& name) {
+    if (name.empty()) return false;
+    auto& last = name.back();
+    if (last == 'x') {
+      last = 's';
+    } else if (last == 'X') {
+      last = 'S';
+    } else {
+      return false;
+    }
+    return true;
+  };
+  const bool ok = text.windows.empty() ? swap(text.host) : swap(text.windows);
+  return ok ? text : ModelPath{};
+}
 
 ModelPath ModelPathOf(const char* path) {
   ModelPath p;

@@ -16,10 +16,16 @@ struct ModelPath {
   std::u16string windows;  // set for Windows paths
   std::string host;        // set for absolute host paths
   std::string Display() const;
+  // For messages: the path, and for a Windows path the host file it maps to.
+  std::string Describe() const;
+  bool Empty() const { return windows.empty() && host.empty(); }
 };
 
 ModelPath ModelPathOf(const char* path);
 ModelPath ModelPathOf(const WCHAR* path);
+// The model text beside a compiled model file: the name's last letter x or X made s or S;
+// empty for a name that ends otherwise.
+ModelPath ModelTextPathOf(const ModelPath& mdx);
 
 // Reads the whole file, at most maxSize bytes; false (with the last error set) otherwise.
 bool ReadModelFile(const ModelPath& path, std::vector<BYTE>& data, size_t maxSize);

@@ -42,6 +42,8 @@ DWORD ModelRecordMinSize(SHORT type) {
       return sizeof(MD_HELP_FILE);
     case MDT_PDL_MEDIA_SIZE:
       return sizeof(MD_PDL_MEDIA_SIZE);
+    case MDT_FILE_CHECK:
+      return sizeof(MODEL_FILE_CHECK);
   }
   return 0;
 }
@@ -90,6 +92,8 @@ const char* ModelRecordTypeName(SHORT type) {
       return "PDL_MEDIA_SIZE";
     case MDT_MAX_RAM_SIZE:
       return "MAX_RAM_SIZE";
+    case MDT_FILE_CHECK:
+      return "FILE_CHECK";
   }
   return nullptr;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "platform/types.h"
 
@@ -12,6 +13,19 @@
 // Size of the file header (two FILETIMEs) and of the optional language-level line before it.
 inline constexpr DWORD MDX_HEADER_SIZE = MODEL_FILE_HEADER_SIZE;
 inline constexpr DWORD MDX_LANGUAGE_LEVEL_SIZE = MODEL_LANGUAGE_LINE_SIZE;
+
+// Record fields lie unaligned in the file image: they are read and written by copy.
+template <typename T>
+T MdGet(const BYTE* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <typename T>
+void MdPut(BYTE* p, T v) {
+  std::memcpy(p, &v, sizeof v);
+}
 
 #pragma pack(push, 1)
 
@@ -55,7 +69,8 @@ struct MD_BASE {
   WORD MinCustomDuplexMmY;
   WORD MaxCustomDuplexMmX;
   WORD MaxCustomDuplexMmY;
-  WORD wUnused238[4];
+  WORD FileFormat;  // no key; 0 in the older format, MODEL_FILE_FORMAT_CHECKED when sealed
+  WORD wUnused240[3];
   WORD RDHDDefault;
   WORD NumJobAccount;
   WORD ExtGroupIDValue;
@@ -97,6 +112,7 @@ static_assert(offsetof(MD_BASE, SizeConstraint) == 180);
 static_assert(offsetof(MD_BASE, MaxRamSizeDeduct) == 188);
 static_assert(offsetof(MD_BASE, dwFlags) == 190);
 static_assert(offsetof(MD_BASE, MaxSheetBooklet) == 226);
+static_assert(offsetof(MD_BASE, FileFormat) == MODEL_BASE_FILE_FORMAT_OFFSET);
 static_assert(offsetof(MD_BASE, RDHDDefault) == 246);
 static_assert(offsetof(MD_BASE, ExtGroupIDValue) == 250);
 static_assert(offsetof(MD_BASE, MaxSheetFold) == 300);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ inline std::u16string Text(std::initializer_list<const char16_t*> lines) {
   return t;
 }
 
-// The compiled records (no file header) of a text; empty when the compilation fails.
+// The compiled records of a text as the compiler made them (no file header, not sealed); empty
+// when the compilation fails.
 inline std::vector<BYTE> Compile(const std::u16string& text, std::string* error = nullptr) {
   CModelData md;
   md.SetText(text);
@@ -30,8 +33,14 @@ inline std::vector<BYTE> Compile(const std::u16string& text, std::string* error 
     if (error) *error = md.LastErrorText();
     return {};
   }
-  std::vector<BYTE> image = md.BuildImage(FILETIME{}, FILETIME{});
-  return std::vector<BYTE>(image.begin() + MDX_HEADER_SIZE, image.end());
+  std::vector<BYTE> records;
+  for (LONG i = 0; i < md.Records().GetCount(); ++i) {
+    const BYTE* rec = md.Records().GetAt(i);
+    MODEL_RECORD_HEADER h;
+    std::memcpy(&h, rec, sizeof h);
+    records.insert(records.end(), rec, rec + h.dwSize);
+  }
+  return records;
 }
 
 // The first record of a type in a record run, or empty.
@@ -101,6 +110,24 @@ inline DWORD U32At(const std::vector<BYTE>& r, size_t off) {
   DWORD v;
   std::memcpy(&v, &r.at(off + 3) - 3, 4);
   return v;
+}
+
+// A sealed compiled file as the older compiler wrote it: format 0 and no FILE_CHECK record.
+inline std::vector<BYTE> OlderFormat(const std::vector<BYTE>& sealed) {
+  std::vector<BYTE> f(sealed.begin(), sealed.end() - static_cast<std::ptrdiff_t>(sizeof(MODEL_FILE_CHECK)));
+  f[MDX_HEADER_SIZE + MODEL_BASE_FILE_FORMAT_OFFSET] = 0;
+  f[MDX_HEADER_SIZE + MODEL_BASE_FILE_FORMAT_OFFSET + 1] = 0;
+  return f;
+}
+
+inline std::vector<BYTE> ReadFileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFileBytes(const std::string& path, const std::vector<BYTE>& data) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
 }
 
 // A UTF-16LE file image with the byte-order mark.

@@ -1,5 +1,6 @@
-// The compiled-file cache: when the MDX is rebuilt, and that a failed or refused compilation
-// never replaces a good file. Paths are Windows paths mapped under a private QV_ROOT.
+// The compiled-file cache and the driver's checked read: when the MDX is rebuilt, and that a
+// failed or refused compilation never replaces a good file. Paths are Windows paths mapped under
+// a private QV_ROOT.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -19,6 +20,7 @@
 #include "ModelDump.h"
 #include "ModelTestUtil.h"
 #include "platform/config.h"
+#include "platform/errors.h"
 
 namespace {
 
@@ -67,12 +69,19 @@ class ModelUpdate : public testing::Test {
     return ok;
   }
 
+  // The driver's read of the MDX: sound files as they are, a damaged one rebuilt from the text.
+  qv::umcore::ModelFileRead CheckedRead(std::vector<BYTE>& data) {
+    return qv::umcore::ReadCheckedModelFile(qv::umcore::ModelPathOf(kMdx), qv::umcore::ModelPathOf(kLibrary), 1u << 20,
+                                            data, why_);
+  }
+
   static constexpr const char* kLibrary = "C:\\models\\QWUC31RT.DLL";
   static constexpr const char* kText = "C:\\models\\QW7655C.MDS";
   static constexpr const char* kMdx = "C:\\models\\QW7655C.MDX";
   std::string root_;
   std::string dir_;
   std::string error_;
+  std::string why_;
   const std::u16string good_ = Text({u"[BASE_FEATURES]", u"ModelNameID=5", u"[MEDIA_SIZE 0]", u"ValueID=9"});
 };
 
@@ -91,24 +100,45 @@ TEST_F(ModelUpdate, MissingMdxIsCompiled) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"QW7655C.MDS", "QW7655C.MDX", "QWUC31RT.so"})) << "no temp file left";
 }
 
-TEST_F(ModelUpdate, CurrentHeaderIsTrustedAndOtherTimesRebuild) {
+// A current header is not enough: a file cut short or changed since its compilation is compiled
+// again, as is one with other times; a sound file of the older format is left as it is.
+TEST_F(ModelUpdate, DamagedOrOutOfDateFilesAreRebuilt) {
   Write(dir_ + "/QW7655C.MDS", FileImage(good_));
   ASSERT_TRUE(Update());
-  auto mdx = Read(dir_ + "/QW7655C.MDX");
-  std::vector<BYTE> damaged(mdx.begin(), mdx.begin() + 16);
-  damaged.insert(damaged.end(), {9, 9, 9});
-  Write(dir_ + "/QW7655C.MDX", damaged);
-  ASSERT_TRUE(Update());
-  EXPECT_EQ(Read(dir_ + "/QW7655C.MDX"), damaged) << "a current header is not checked further";
+  const auto mdx = Read(dir_ + "/QW7655C.MDX");
+  auto cut = [&](size_t n) { return std::vector<BYTE>(mdx.begin(), mdx.begin() + static_cast<std::ptrdiff_t>(n)); };
+  auto flipped = [&](size_t at) {
+    auto f = mdx;
+    f[at] ^= 0x10;
+    return f;
+  };
+  auto withTail = [&](std::vector<BYTE> tail) {
+    auto f = cut(16);
+    f.insert(f.end(), tail.begin(), tail.end());
+    return f;
+  };
+  struct Case {
+    std::vector<BYTE> file;
+    const char* why;
+  } cases[] = {
+      {cut(16), "the header only"},
+      {cut(mdx.size() - sizeof(MODEL_FILE_CHECK)), "cut at its last record boundary"},
+      {flipped(16 + 12), "a field of BASE_FEATURES changed"},
+      {flipped(mdx.size() - 1), "the checksum changed"},
+      {withTail({9, 9, 9}), "garbage after the header"},
+      {flipped(0), "other times"},
+      {std::vector<BYTE>(7, 0), "shorter than its header"},
+  };
+  for (const auto& c : cases) {
+    Write(dir_ + "/QW7655C.MDX", c.file);
+    ASSERT_TRUE(Update()) << c.why;
+    EXPECT_EQ(Read(dir_ + "/QW7655C.MDX"), mdx) << c.why << ": rewritten whole";
+  }
 
-  damaged[0] ^= 1;
-  Write(dir_ + "/QW7655C.MDX", damaged);
+  const std::vector<BYTE> older = modeltest::OlderFormat(mdx);
+  Write(dir_ + "/QW7655C.MDX", older);
   ASSERT_TRUE(Update());
-  EXPECT_EQ(Read(dir_ + "/QW7655C.MDX"), mdx) << "other times: rewritten whole";
-
-  Write(dir_ + "/QW7655C.MDX", std::vector<BYTE>(7, 0));
-  ASSERT_TRUE(Update());
-  EXPECT_EQ(Read(dir_ + "/QW7655C.MDX"), mdx) << "a file shorter than its header is rebuilt";
+  EXPECT_EQ(Read(dir_ + "/QW7655C.MDX"), older) << "a sound older file with current times is kept";
 }
 
 TEST_F(ModelUpdate, FailedCompilationKeepsTheGoodFile) {
@@ -144,6 +174,77 @@ TEST_F(ModelUpdate, MissingTextOrLibrary) {
   EXPECT_EQ(Files().size(), 2u) << "nothing written";
   CModelDataFile f;
   EXPECT_FALSE(f.Open("C:\\models\\NONE.MDX"));
+}
+
+TEST_F(ModelUpdate, CheckedReadRebuildsADamagedFileFromItsText) {
+  using qv::umcore::ModelFileRead;
+  const std::vector<BYTE> text = FileImage(
+      Text({u"[BASE_FEATURES]", u"ModelNameID=5", u"[RESOLUTION 0]", u"ColorFormat=2"}));
+  Write(dir_ + "/QW7655C.MDS", text);
+  std::vector<BYTE> data;
+  EXPECT_EQ(CheckedRead(data), ModelFileRead::Unreadable) << "no MDX yet";
+  EXPECT_NE(why_.find("QW7655C.MDX"), std::string::npos) << why_;
+
+  CModelData md;
+  ASSERT_TRUE(md.LoadTextImage(text) && md.CompileSections());
+  const std::vector<BYTE> good = md.BuildImage(FILETIME{}, FILETIME{});
+  struct Case {
+    std::vector<BYTE> file;
+    const char* why;
+  } cases[] = {
+      {std::vector<BYTE>(good.begin(), good.begin() + 16), "the header only"},
+      {std::vector<BYTE>(good.begin(), good.end() - 20), "without its FILE_CHECK record"},
+      {[&] {
+         auto f = good;
+         f[40] ^= 4;
+         return f;
+       }(),
+       "a changed byte"},
+  };
+  for (const Case& c : cases) {
+    Write(dir_ + "/QW7655C.MDX", c.file);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CheckedRead(data), ModelFileRead::Sound) << c.why << ": " << why_;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("QW7655C.MDX"), std::string::npos) << said;
+    EXPECT_NE(said.find("rebuilt from"), std::string::npos) << said;
+    EXPECT_TRUE(CheckModelImage(data).errors.empty()) << c.why;
+    EXPECT_EQ(Read(dir_ + "/QW7655C.MDX"), data) << c.why << ": the file on disk is the rebuilt one";
+    // The same records; the checksum differs with the header's times.
+    EXPECT_EQ(std::vector<BYTE>(data.begin() + 16, data.end() - 4), std::vector<BYTE>(good.begin() + 16, good.end() - 4));
+  }
+  // A sound file of the older format is read as it is, not rebuilt.
+  const std::vector<BYTE> older = modeltest::OlderFormat(good);
+  Write(dir_ + "/QW7655C.MDX", older);
+  EXPECT_EQ(CheckedRead(data), ModelFileRead::Sound);
+  EXPECT_EQ(data, older);
+  EXPECT_EQ(Read(dir_ + "/QW7655C.MDX"), older);
+}
+
+TEST_F(ModelUpdate, CheckedReadWithoutTheTextNamesTheFile) {
+  using qv::umcore::ModelFileRead;
+  std::vector<BYTE> data;
+  const std::vector<BYTE> headerOnly(16, 0);
+  Write(dir_ + "/QW7655C.MDX", headerOnly);
+  testing::internal::CaptureStderr();
+  SetLastError(0);
+  EXPECT_EQ(CheckedRead(data), ModelFileRead::Damaged);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_TRUE(data.empty());
+  for (const std::string& text : {said, why_}) {
+    EXPECT_NE(text.find("C:\\models\\QW7655C.MDX (" + dir_ + "/QW7655C.MDX) is damaged"), std::string::npos) << text;
+    EXPECT_NE(text.find("no model description C:\\models\\QW7655C.MDS"), std::string::npos) << text;
+  }
+  EXPECT_EQ(Read(dir_ + "/QW7655C.MDX"), headerOnly) << "left for whoever repairs it";
+
+  // A text that does not compile: refused, naming both, and the damaged file left in place.
+  Write(dir_ + "/QW7655C.MDS", FileImage(Text({u"[MEDIA_SIZE 0]"})));
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CheckedRead(data), ModelFileRead::Damaged);
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(why_.find("rebuilding it from C:\\models\\QW7655C.MDS failed"), std::string::npos) << why_;
+  EXPECT_EQ(Read(dir_ + "/QW7655C.MDX"), headerOnly);
 }
 
 // The demo models compile, pass the check, and every section of their text shows in the dump.
