@@ -82,21 +82,33 @@ TEST_F(ModelRecordsTest, MissingModelAnswersNothing) {
   EXPECT_EQ(pd_.GetPdlCommand(0, 1, 1, nullptr, nullptr), 0);
 }
 
-TEST_F(ModelRecordsTest, DamagedModelFileIsRefused) {
+// A compiled file cut or changed after its compilation (its header still current) is compiled
+// again from the model text, not read.
+TEST_F(ModelRecordsTest, DamagedModelFileIsRebuilt) {
   ASSERT_TRUE(Bind());
   ASSERT_NE(pd_.GetBaseFeatures(), nullptr);
-  // Cut the compiled file in the middle of a record and keep it newer than its sources.
   std::string mdxPath = driverDir_ + "/QW7655C.MDx";
   if (!std::filesystem::exists(mdxPath)) mdxPath = driverDir_ + "/QW7655C.MDX";
-  std::string bytes = ReadFile(mdxPath);
-  ASSERT_GT(bytes.size(), 100u);
-  std::string cut = bytes.substr(0, bytes.size() - 5);
-  WriteFile(mdxPath, cut);
-  CPrinterData other;
-  ASSERT_TRUE(other.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
-  // Either recompiled (the header no longer matches) or refused: never read past the end.
-  if (other.LoadModelData()) {
-    EXPECT_EQ(other.GetModelRecordCount(MDT_MEDIA_SIZE), 9);
+  const std::string good = ReadFile(mdxPath);
+  ASSERT_GT(good.size(), 100u);
+  std::string flipped = good;
+  flipped[16 + 438 + 40] ^= 0x20;  // inside the first record after BASE_FEATURES
+  struct Case {
+    std::string file;
+    const char* why;
+  } cases[] = {
+      {good.substr(0, good.size() - 5), "cut inside the last record"},
+      {good.substr(0, good.size() - sizeof(MODEL_FILE_CHECK)), "cut at its last record boundary"},
+      {good.substr(0, 16), "the header only"},
+      {flipped, "a changed byte"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(mdxPath, c.file);
+    CPrinterData other;
+    ASSERT_TRUE(other.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+    ASSERT_TRUE(other.LoadModelData()) << c.why;
+    EXPECT_EQ(other.GetModelRecordCount(MDT_MEDIA_SIZE), 9) << c.why;
+    EXPECT_EQ(ReadFile(mdxPath), good) << c.why << ": compiled again";
   }
 }
 

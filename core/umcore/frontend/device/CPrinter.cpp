@@ -7,6 +7,8 @@
 #include "controller/CUserDriver.h"
 #include "device/DeviceBytes.h"
 #include "device/DeviceFontChoice.h"
+#include "ModelData.h"
+#include "ModelFileCheck.h"
 #include "main_private_data.h"
 #include "model_record.h"
 #include "platform/errors.h"
@@ -45,13 +47,6 @@ std::u16string Wide(const WCHAR* p, size_t max) {
   while (s.size() < max && p[s.size()]) s.push_back(p[s.size()]);
   return s;
 }
-
-struct FileCloser {
-  HANDLE h;
-  ~FileCloser() {
-    if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-  }
-};
 
 int CountFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lParam) {
   ++*reinterpret_cast<int*>(lParam);
@@ -177,13 +172,14 @@ bool CPrinter::IsRemotePrinter() {
   return pi->pServerName && pi->pServerName[0];
 }
 
-std::u16string CPrinter::ModelFileName() {
+std::u16string CPrinter::ModelFileName(std::u16string* driverPath) {
   DWORD needed = 0;
   GetPrinterDriverW(m_hPrinter, nullptr, 2, nullptr, 0, &needed);
   if (needed == 0) return {};
   std::vector<BYTE> info(needed);
   if (!GetPrinterDriverW(m_hPrinter, nullptr, 2, info.data(), needed, &needed)) return {};
   std::u16string file = Wide(reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pDataFile, kMaxPathChars + 1);
+  if (driverPath) *driverPath = Wide(reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pDriverPath, kMaxPathChars + 1);
 
   std::u16string universal;
   {
@@ -227,25 +223,19 @@ bool CPrinter::LoadModelData() {
   if (m_modelLoaded) return true;
   if (!m_pMain) return false;
 
-  const std::u16string file = ModelFileName();
+  std::u16string driverPath;
+  const std::u16string file = ModelFileName(&driverPath);
   if (file.empty()) return false;
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (!h || h == INVALID_HANDLE_VALUE) return false;
-  FileCloser closer{h};
-  BYTE head[5] = {};
-  DWORD got = 0;
-  if (!ReadFile(h, head, sizeof head, &got, nullptr) || got == 0) return false;
-  const DWORD header = (got == 5 && std::memcmp(head, "*Lang", 5) == 0) ? MODEL_LANGUAGE_LINE_SIZE + MODEL_FILE_HEADER_SIZE
-                                                                         : MODEL_FILE_HEADER_SIZE;
-  DWORD high = 0;
-  const DWORD size = GetFileSize(h, &high);
-  if (high != 0 || size == INVALID_FILE_SIZE || size > kMaxModelFile || size <= header) return false;
-  if (SetFilePointer(h, static_cast<LONG>(header), nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return false;
-  std::vector<BYTE> records(size - header);
-  if (!ReadFile(h, records.data(), static_cast<DWORD>(records.size()), &got, nullptr) || got != records.size()) {
+  // A damaged file is rebuilt from the model text beside it, or refused with its name reported.
+  std::vector<BYTE> bytes;
+  std::string why;
+  if (qv::umcore::ReadCheckedModelFile(qv::umcore::ModelPathOf(file.c_str()), qv::umcore::ModelPathOf(driverPath.c_str()),
+                                       kMaxModelFile, bytes, why) != qv::umcore::ModelFileRead::Sound) {
     return false;
   }
-  m_modelData.swap(records);
+  const size_t header = ModelRecordStart(bytes);
+  if (bytes.size() <= header) return false;
+  m_modelData.assign(bytes.begin() + static_cast<std::ptrdiff_t>(header), bytes.end());
 
   m_pBaseFeatures = FindModelRecord(MDT_BASE_FEATURES, 0);
   m_pResolution = FindModelRecord(MDT_RESOLUTION, m_pMain->resolutionIndex);

@@ -224,8 +224,8 @@ class CPrinter {
 
  private:
   // The model file: the driver's data file or the "UniversalMDXFile" value, ".MDS" read as
-  // ".MDX"; empty when it cannot be named.
-  std::u16string ModelFileName();
+  // ".MDX"; empty when it cannot be named. driverPath receives the driver library's path.
+  std::u16string ModelFileName(std::u16string* driverPath = nullptr);
 
   HANDLE m_hPrinter = nullptr;
   HDEV m_hdevEnable = nullptr;

@@ -7,6 +7,7 @@
 
 #include "CPrinterData.h"
 #include "ModelData.h"
+#include "ModelFileCheck.h"
 #include "ModelFileIo.h"
 #include "ModelRecords.h"
 #include "module_registry.h"
@@ -63,15 +64,21 @@ bool CPrinterData::LoadModelData() {
     // A failed compile leaves any older MDX in place; the open below decides.
     CModelData().UpdateModelData(NarrowBytes(di->pDriverPath).c_str(), dataFile.c_str(), file.c_str());
   }
+  // A damaged file is rebuilt from the model text beside it, or refused with its name reported;
+  // only a file that cannot be read sends the load on to the ".MDF" name.
   std::vector<BYTE> bytes;
-  if (!qv::umcore::ReadModelFile(qv::umcore::ModelPathOf(file.c_str()), bytes, kMaxModelFile)) {
-    if (file.back() != 'x' && file.back() != 'X') return false;
+  std::string why;
+  const qv::umcore::ModelPath library = qv::umcore::ModelPathOf(NarrowBytes(di->pDriverPath).c_str());
+  using qv::umcore::ModelFileRead;
+  ModelFileRead read = qv::umcore::ReadCheckedModelFile(qv::umcore::ModelPathOf(file.c_str()), library, kMaxModelFile,
+                                                        bytes, why);
+  if (read == ModelFileRead::Unreadable && (file.back() == 'x' || file.back() == 'X')) {
     file.back() = 'f';
-    if (!qv::umcore::ReadModelFile(qv::umcore::ModelPathOf(file.c_str()), bytes, kMaxModelFile)) return false;
+    read = qv::umcore::ReadCheckedModelFile(qv::umcore::ModelPathOf(file.c_str()), library, kMaxModelFile, bytes, why);
   }
+  if (read != ModelFileRead::Sound) return false;
   m_modelDataFile.assign(file.begin(), file.end());
-  const size_t prefix = (bytes.size() >= 5 && std::memcmp(bytes.data(), "*Lang", 5) == 0) ? MDX_LANGUAGE_LEVEL_SIZE : 0;
-  const size_t start = prefix + MDX_HEADER_SIZE;
+  const size_t start = ModelRecordStart(bytes);
   if (bytes.size() < start) return false;
   m_modelImage.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
 

@@ -146,7 +146,14 @@ BOOL CDriverControl::Initialize(HANDLE printer, DEVMODEW* devMode, CApiPrinterDa
                                  Narrow(mdx.c_str()).c_str());
     dataFile = mdx;
   }
-  if (dataFile.empty() || !m_model->Open(dataFile.c_str())) {
+  // A damaged file is rebuilt from the model text beside it, or refused with its name reported.
+  std::vector<BYTE> image;
+  std::string why;
+  if (dataFile.empty() ||
+      qv::umcore::ReadCheckedModelFile(qv::umcore::ModelPathOf(dataFile.c_str()),
+                                       qv::umcore::ModelPathOf(di->pDriverPath), CModelDataFile::kMaxFileSize, image,
+                                       why) != qv::umcore::ModelFileRead::Sound ||
+      !m_model->Load(image)) {
     m_model.reset();
     return FALSE;
   }
