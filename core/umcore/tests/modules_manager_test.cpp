@@ -259,4 +259,17 @@ TEST_F(ModuleMgrTest, LibraryCacheLoadsOnceAndForgetsAfterRelease) {
   EXPECT_EQ(ModuleLibraryCache::Load("QWTF31RT.dll"), nullptr);
 }
 
+// DrvDisableDriver drops the list but keeps the libraries loaded; the library's unload frees
+// what was dropped as well (LeakSanitizer watches the entries).
+TEST_F(ModuleMgrTest, LibraryCacheFreesDroppedEntriesOnRelease) {
+  ModuleLibraryCache::InitLock();
+  HMODULE a = ModuleLibraryCache::Load("QWTF31RT.dll");
+  ASSERT_NE(a, nullptr);
+  ModuleLibraryCache::ForgetEntries();
+  EXPECT_NE(GetModuleHandleW(u"QWTF31RT.dll"), nullptr) << "still loaded after the list is dropped";
+  EXPECT_EQ(ModuleLibraryCache::Load("QWTF31RT.dll"), a) << "loaded again: the same library";
+  ModuleLibraryCache::Release();
+  EXPECT_EQ(GetModuleHandleW(u"QWTF31RT.dll"), nullptr) << "both loads released";
+}
+
 }  // namespace

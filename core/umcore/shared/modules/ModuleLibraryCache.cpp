@@ -8,6 +8,7 @@
 #include "platform/text.h"
 
 std::atomic<ModuleLibraryCache::Node*> ModuleLibraryCache::s_head{nullptr};
+std::atomic<ModuleLibraryCache::Node*> ModuleLibraryCache::s_dropped{nullptr};
 CRITICAL_SECTION ModuleLibraryCache::s_lock{};
 std::atomic<bool> ModuleLibraryCache::m_bReady{false};
 
@@ -17,9 +18,7 @@ void ModuleLibraryCache::InitLock() {
   m_bReady.store(true);
 }
 
-void ModuleLibraryCache::Release() {
-  if (!m_bReady.exchange(false)) return;
-  Node* node = s_head.exchange(nullptr);
+void ModuleLibraryCache::FreeList(Node* node) {
   while (node != nullptr) {
     Node* next = node->pNext.load();
     FreeLibrary(node->pEntry->hModule);
@@ -27,17 +26,25 @@ void ModuleLibraryCache::Release() {
     delete node;
     node = next;
   }
+}
+
+void ModuleLibraryCache::Release() {
+  if (!m_bReady.exchange(false)) return;
+  FreeList(s_head.exchange(nullptr));
+  FreeList(s_dropped.exchange(nullptr));
   DeleteCriticalSection(&s_lock);
 }
 
 void ModuleLibraryCache::ForgetEntries() {
   if (!m_bReady.load()) return;
   EnterCriticalSection(&s_lock);
+  // The entries (and their libraries) stay loaded: only the lookup forgets them, as
+  // DrvDisableDriver does. They wait for Release on the dropped list.
   Node* node = s_head.exchange(nullptr);
-  // The entries (and their libraries) stay: only the list goes, as DrvDisableDriver does.
   while (node != nullptr) {
     Node* next = node->pNext.load();
-    delete node;
+    node->pNext.store(s_dropped.load());
+    s_dropped.store(node);
     node = next;
   }
   LeaveCriticalSection(&s_lock);

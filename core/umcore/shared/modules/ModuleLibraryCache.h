@@ -13,7 +13,8 @@ class ModuleLibraryCache {
   static void InitLock();
   static void Release();
   // Drops the list without unloading its libraries (the graphics library's DrvDisableDriver);
-  // the cache stays ready.
+  // the cache stays ready. The dropped entries are no longer found, but Release still frees
+  // them and their libraries.
   static void ForgetEntries();
   // NULL when not ready, the name is empty or 260 characters or longer, or neither load works.
   static HMODULE Load(const char* pszName);
@@ -29,7 +30,10 @@ class ModuleLibraryCache {
   };
   static HMODULE Find(const char* pszName);
 
+  static void FreeList(Node* node);
+
   static std::atomic<Node*> s_head;
+  static std::atomic<Node*> s_dropped;
   static CRITICAL_SECTION s_lock;
   static std::atomic<bool> m_bReady;
 };
