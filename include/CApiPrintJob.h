@@ -45,6 +45,12 @@ inline constexpr DWORD JOB_OPTION_WHOLE_PAGE = 0x1;
 inline constexpr DWORD JOB_OPTION_NEW_SHEET = 0x2;
 inline constexpr DWORD JOB_OPTION_END_PAGE_FIRST = 0x4;
 inline constexpr DWORD JOB_OPTION_ORIENTATION_MASK = 0xF0;  // orientation value, 1 at creation
+// The same bits as the main feature set's imposition keeps them for N-up sheets: the current
+// cell completes its sheet, starts a sheet (the page bitmap is cleared before it), or leaves
+// the sheet pending.
+inline constexpr DWORD JOB_OPTION_SHEET_COMPLETE = JOB_OPTION_WHOLE_PAGE;
+inline constexpr DWORD JOB_OPTION_SHEET_START = JOB_OPTION_NEW_SHEET;
+inline constexpr DWORD JOB_OPTION_SHEET_PENDING = JOB_OPTION_END_PAGE_FIRST;
 
 class CApiPrintJob {
  public:
