@@ -8,11 +8,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
 mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$api" "$QV_DRIVER_DIR/" || exit 1
 fail=0
 p="QW 7655C MFP"
 
+# The printer is set up before the library joins the driver directory: set up with it, the main
+# feature set registers itself, and the DEVMODE then keeps only the sections of the registered
+# modules (no prologue/epilogue section, which the settings object needs).
 "$qvprint" --install || { echo "FAIL: qvprint --install"; exit 1; }
+cp "$api" "$QV_DRIVER_DIR/" || exit 1
 
 "$jwpdctl" --help | grep -q "3 *JWPD_ID_COPIES *get GetCopies" || { echo "FAIL: --help lists no ids"; fail=1; }
 # Usage errors are found before the printer is touched.

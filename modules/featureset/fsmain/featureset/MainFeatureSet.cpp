@@ -1,0 +1,252 @@
+// The main feature set's object, its binding to the job, the settings it reads before each
+// document and the start of a document.
+#include "MainFeatureSet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CApiPDL.h"
+#include "CApiPoster.h"
+#include "CApiPrintJob.h"
+#include "CApiPrinterData.h"
+#include "CApiRender.h"
+#include "CApiSecurePrintSet.h"
+#include "ModelAccess.h"
+#include "PrintWindow.h"
+#include "SettingsLocks.h"
+#include "main_private_data.h"
+#include "platform/gdi.h"
+#include "platform/memory.h"
+#include "platform/protect.h"
+#include "platform/text.h"
+#include "printer_setup.h"
+
+using namespace qv::fsmain;
+
+namespace {
+
+constexpr char16_t kHandOverKey[] = u"Software\\Zezuzir Adur\\";
+// Room for the protected form of any box password the prompt leaves.
+constexpr DWORD kProtectedMax = 4096;
+constexpr DWORD kScaleSameAsPaper = 0x80000000u;
+
+void SetRow(FEATURESET_CALL_PRIORITIES& t, int hook, LONG p0, LONG p1, LONG p2) {
+  t.priority[hook][FEATURESET_PHASE_BEFORE] = p0;
+  t.priority[hook][FEATURESET_PHASE_OUTPUT] = p1;
+  t.priority[hook][FEATURESET_PHASE_AFTER] = p2;
+}
+
+// The wide text of a value, cut at its first zero.
+std::u16string WideText(const BYTE* bytes, DWORD size) {
+  std::u16string text;
+  for (DWORD i = 0; i + 1 < size; i += 2) {
+    const char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return text;
+}
+
+// The text of a protected value; false when it does not unprotect for this user.
+bool UnprotectText(BYTE* blob, DWORD size, std::u16string* text) {
+  DATA_BLOB in{size, blob};
+  DATA_BLOB out{};
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
+  *text = WideText(out.pbData, out.cbData);
+  std::memset(out.pbData, 0, out.cbData);
+  LocalFree(out.pbData);
+  return true;
+}
+
+// Narrows text into the field with the code page, whole characters only: at most the field
+// less its terminator, the rest of the field zero.
+void StoreNarrow(char* field, std::size_t fieldSize, const std::u16string& text, UINT codePage) {
+  std::memset(field, 0, fieldSize);
+  std::vector<char> narrow(fieldSize * 4 + 8, 0);
+  for (std::size_t n = text.size(); n > 0; --n) {
+    const int got = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(n), narrow.data(),
+                                        static_cast<int>(narrow.size()), nullptr, nullptr);
+    if (got > 0 && static_cast<std::size_t>(got) < fieldSize) {
+      std::memcpy(field, narrow.data(), static_cast<std::size_t>(got));
+      break;
+    }
+  }
+  std::fill(narrow.begin(), narrow.end(), '\0');
+}
+
+}  // namespace
+
+CMainFeatureSet::CMainFeatureSet() {
+  SetRow(priorities_, FEATURESET_HOOK_STARTDOC, 0, 1000, 0);
+  for (int h : {FEATURESET_HOOK_STARTPAGE, FEATURESET_HOOK_ENDPAGE, FEATURESET_HOOK_ENDDOC}) {
+    SetRow(priorities_, h, 5000, 1000, 0);
+  }
+  for (int h = FEATURESET_HOOK_TEXTOUT; h < FEATURESET_HOOK_COUNT; ++h) SetRow(priorities_, h, 0, 1000, 0);
+}
+
+CMainFeatureSet::~CMainFeatureSet() {
+  if (memoryDC_ != nullptr) DeleteDC(memoryDC_);
+}
+
+void CMainFeatureSet::SetPrintJob(CApiPrintJob* pJob) {
+  job_ = pJob;
+  pdl_ = pJob != nullptr ? pJob->GetPDL() : nullptr;
+  render_ = pJob != nullptr ? pJob->GetRender() : nullptr;
+}
+
+CApiPrinterData* CMainFeatureSet::PrinterData() const {
+  return job_ != nullptr ? job_->GetPrinterData() : nullptr;
+}
+
+PRINTER_SETUP_BLOCK* CMainFeatureSet::Setup() const {
+  CApiPrinterData* pd = PrinterData();
+  return pd != nullptr ? pd->GetPrinterSetup() : nullptr;
+}
+
+DWORD* CMainFeatureSet::JobOptions() const {
+  thread_local DWORD none = 0;
+  DWORD* options = job_ != nullptr ? job_->GetJobOptions() : nullptr;
+  return options != nullptr ? options : &none;
+}
+
+int CMainFeatureSet::PagesPerSheet() const {
+  // A count of 0 from a broken DEVMODE is one page per sheet.
+  return main_ != nullptr && main_->pagesPerSheet > 1 ? main_->pagesPerSheet : 1;
+}
+
+bool CMainFeatureSet::IsPosterOn() const {
+  return main_ != nullptr && (main_->flags & MAIN_FLAG_POSTER) && posterSet_ != nullptr && posterSet_->IsPosterOn();
+}
+
+// The zoom factor of the settings. A DEVMODE made without the Layout tab holds 0 there (the
+// default of the main section); that zoom would shrink every page to a dot, so it stands for
+// the scaling percent instead.
+float CMainFeatureSet::Zoom() const {
+  if (main_ == nullptr) return 1.0f;
+  const float zoom = main_->scaleFactor;
+  if (std::isfinite(zoom) && zoom > 0) return zoom;
+  const WORD percent = main_->layoutScaling;
+  return percent >= 20 && percent <= 500 ? percent / 100.0f : 1.0f;
+}
+
+void CMainFeatureSet::ResetJob() {
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr) return;
+  if (pdl_ != nullptr && pdl_ != job_->GetPDL()) pdl_ = job_->GetPDL();
+  devMode_ = pd->GetDevModeW();
+  previewFileNumber_ = 1;
+
+  LONG cw = 0, ch = 0, pw = 0, ph = 0, ox = 0, oy = 0;
+  pd->GetPrintableAreaSize(&cw, &ch, 0);
+  pd->GetPaperSize(&pw, &ph, 0);
+  pd->GetPrintableOffset(&ox, &oy, 0);
+  pageArea_ = RECT{ox, oy, ox + cw + 1, oy + ch + 1};
+  paperSize_[0] = pw;
+  paperSize_[1] = ph;
+
+  PRINTER_SETUP_BLOCK* setup = pd->GetPrinterSetup();
+  rasterMask_ = setup != nullptr && (setup->pdlFlags & SETUP_PDL_GDI_MODE) ? RASTER_MASK_GDI_MODE : 0;
+  main_ = pd->GetMainPrivateData();
+  if (main_ != nullptr && devMode_ != nullptr) ReduceA3ToA4(pd->GetBaseFeatures());
+  sameSizeAsPaper_ = main_ != nullptr && (main_->scaleInfo & kScaleSameAsPaper) != 0;
+  zoom_ = Zoom();
+
+  if (devMode_ != nullptr && (devMode_->dmOrientation != lastOrientation_ || pw != lastPaperWidth_ ||
+                              ph != lastPaperHeight_)) {
+    DWORD* options = JobOptions();
+    if (job_->GetJobValue1() % PagesPerSheet() == 0 && (*options & JOB_OPTION_SHEET_COMPLETE)) {
+      lastPaperWidth_ = pw;
+      lastPaperHeight_ = ph;
+      lastOrientation_ = devMode_->dmOrientation;
+      *options = (*options | JOB_OPTION_SHEET_START) & ~(JOB_OPTION_SHEET_PENDING | 0x8u);
+    }
+  }
+
+  savePageBitmaps_ = false;
+  const bool rasterOutput = setup == nullptr || setup->pdlCode == PDL_KIND_PCLXL || setup->pdlCode == PDL_KIND_PCL5C ||
+                            setup->pdlCode == PDL_KIND_PCL5E || setup->pdlCode == PDL_KIND_BRAXOL;
+  if (rasterMask_ != 0 || rasterOutput) {
+    if (rasterMask_ != 0 && setup != nullptr) TakePageBitmapFolder(setup);
+    if (memoryDC_ == nullptr) memoryDC_ = CreateCompatibleDC(nullptr);
+    pageBitmap_ = job_->GetPageBitmap();
+  } else {
+    pageBitmap_ = nullptr;
+  }
+  if (setup != nullptr && (setup->lockFlags & SETUP_LOCK_SECURITY)) ApplySecurityLock(pd, main_, devMode_, setup);
+}
+
+// Models without A3 print an A3 or B4 page at paper size on A4.
+void CMainFeatureSet::ReduceA3ToA4(const BYTE* base) {
+  if (BaseKey(base, "A3Machine") != 0 || !(main_->scaleInfo & kScaleSameAsPaper)) return;
+  const SHORT paper = devMode_->dmPaperSize;
+  // The model's own size 266 goes to A4 with A3 and B4.
+  if (paper != 266 && paper != DMPAPER_A3 && paper != DMPAPER_B4) return;
+  CApiPrinterData* pd = PrinterData();
+  const LONG count = pd->GetModelRecordCount(MDT_MEDIA_SIZE);
+  for (LONG i = 0; i < count; ++i) {
+    const MD_MEDIA_SIZE* r = AsMediaSize(pd->GetModelRecord(MDT_MEDIA_SIZE, static_cast<WORD>(i)));
+    if (r != nullptr && r->ValueID == DMPAPER_A4) {
+      main_->printSizeIndex = static_cast<WORD>(i);
+      main_->scaleInfo &= ~kScaleSameAsPaper;
+      return;
+    }
+  }
+}
+
+int CMainFeatureSet::StartDoc(int phase) {
+  if (job_ == nullptr) return 0;
+  pdl_ = job_->GetPDL();
+  render_ = job_->GetRender();
+  CApiPrinterData* pd = PrinterData();
+  main_ = pd != nullptr ? pd->GetMainPrivateData() : nullptr;
+  if (main_ != nullptr && (main_->flags & MAIN_FLAG_POSTER)) {
+    // GetPosterFeatureSet answers only a set of the poster kind, which implements CApiPoster.
+    posterSet_ = static_cast<CApiPoster*>(job_->GetPosterFeatureSet());
+    if (posterSet_ != nullptr) posterSet_->GetTileLayout();
+  }
+  securitySet_ = static_cast<CApiSecurePrintSet*>(job_->GetSecurityFeatureSet());
+  TakeHandOverValues();
+  PRINTER_SETUP_BLOCK* setup = Setup();
+  // The lock follows the printer's set-up alone: the DEVMODE's "unlocked" byte is the job's
+  // own data, which any application can set.
+  if (setup != nullptr && (setup->lockFlags & SETUP_LOCK_MONOCHROME)) {
+    ApplyBlackAndWhiteLock(main_, pd->GetBaseFeatures());
+  }
+  if (setup != nullptr && (setup->lockFlags & SETUP_LOCK_SECURITY)) {
+    ApplySecurityLock(pd, main_, pd->GetDevModeW(), setup);
+  }
+  if (pdl_ == nullptr || render_ == nullptr) return 0;
+  if (savePageBitmaps_) DeleteOldPageFiles();
+  if (phase == FEATURESET_PHASE_OUTPUT) {
+    if (!job_->IsDryRun()) pdl_->SecurityWatermarkStartDoc();
+    pdl_->EmitStartDoc(phase);
+  }
+  return 0;
+}
+
+// The box number and password that the print-time box prompt leaves for the job: read once
+// and deleted, the password unprotected for this user.
+void CMainFeatureSet::TakeHandOverValues() {
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr || main_ == nullptr) return;
+  const WCHAR* printer = pd->GetFullPrinterName();
+  const std::string key = qv::Utf8FromU16(std::u16string(kHandOverKey) + (printer != nullptr ? printer : u""));
+  std::vector<BYTE> buffer(kProtectedMax, 0);
+  DWORD size = kProtectedMax;
+  if (job_->TakeUserValue2(key.c_str(), "QvBoxPassword", buffer.data(), &size)) {
+    std::u16string password;
+    if (UnprotectText(buffer.data(), std::min(size, kProtectedMax), &password)) {
+      StoreNarrow(main_->text854, sizeof main_->text854, password, pd->GetCodePage());
+    }
+    std::fill(password.begin(), password.end(), u'\0');
+  }
+  std::fill(buffer.begin(), buffer.end(), 0);
+  DWORD box = 0;
+  size = sizeof box;
+  if (job_->TakeUserValue(key.c_str(), "QvBoxNumber", &box, &size) && size >= sizeof(WORD)) {
+    main_->word852 = static_cast<WORD>(box & 0xFFFF);
+  }
+}
