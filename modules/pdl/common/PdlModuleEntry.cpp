@@ -1,7 +1,5 @@
 #include "PdlModuleEntry.h"
 
-#include <string>
-
 #include "modules/ModuleEntry.h"
 #include "platform/sysinfo.h"
 
@@ -10,6 +8,11 @@ namespace {
 // The model lists the module's output language (the install and query test of the PCL modules).
 bool ModelHasLanguage(const PDL_MODULE_INFO& info, CApiModuleMgr* manager) {
   return !info.checksModel || manager->IsPdlListed(info.languageCode);
+}
+
+qv::modules::MODULE_ENTRY_VALUES ValuesOf(const PDL_MODULE_INFO& info) {
+  return qv::modules::MODULE_ENTRY_VALUES{MODULE_KIND_PDL, info.fileName, info.engineClass, info.collectionClass,
+                                          info.moduleId, info.registryFlags, 0, info.autoInstall, 0, info.traceText};
 }
 
 }  // namespace
@@ -43,12 +46,7 @@ int PdlInstallModule(const PDL_MODULE_INFO& info, HMODULE module, CApiModuleMgr*
     if (manager == nullptr) return MODULE_RESULT_INVALID;
     if (info.checksModel && !manager->IsPlugInSupported()) return MODULE_RESULT_NOT_ENABLED;
     if (!ModelHasLanguage(info, manager)) return MODULE_RESULT_NOT_SUPPORTED;
-    const std::u16string path = qv::modules::OwnModulePath(module, manager);
-    const MODULE_REGISTRY_ENTRY record =
-        qv::modules::MakeModuleRecord(info.fileName, info.engineClass, info.fileName, info.collectionClass,
-                                      info.moduleId, info.registryFlags, 0,
-                                      path.empty() ? 0 : manager->GetFileVersion(path.c_str()));
-    return qv::modules::WriteModuleRecord(manager, MODULE_KIND_PDL, record);
+    return qv::modules::WriteOwnRecord(ValuesOf(info), module, manager);
   } catch (...) {
     return MODULE_RESULT_INVALID;
   }
@@ -57,22 +55,13 @@ int PdlInstallModule(const PDL_MODULE_INFO& info, HMODULE module, CApiModuleMgr*
 int PdlRunQVModuleCmd(const PDL_MODULE_INFO& info, HMODULE module, DWORD command, CApiModuleMgr* manager,
                       int argument, va_list args) {
   try {
-    switch (command) {
-      case MODULE_CMD_INSTALL:
-        return PdlInstallModule(info, module, manager, argument);
-      case MODULE_CMD_UNINSTALL:
-        if (manager == nullptr) return MODULE_RESULT_INVALID;
-        return qv::modules::RemoveModuleRecord(manager, MODULE_KIND_PDL, info.moduleId);
-      case MODULE_CMD_QUERY: {
-        auto* output = static_cast<MODULE_STATE_INFO*>(va_arg(args, void*));
-        if (manager == nullptr) return MODULE_RESULT_INVALID;
-        if (!ModelHasLanguage(info, manager)) return MODULE_RESULT_NOT_SUPPORTED;
-        return qv::modules::QueryModuleRecord(manager, MODULE_KIND_PDL, info.moduleId, module, info.autoInstall,
-                                              output);
-      }
-      default:
-        return MODULE_RESULT_UNKNOWN_COMMAND;
+    // The model-language test comes before the state report.
+    if (command == MODULE_CMD_QUERY && manager != nullptr && !ModelHasLanguage(info, manager)) {
+      return MODULE_RESULT_NOT_SUPPORTED;
     }
+    return qv::modules::RunModuleCommand(
+        ValuesOf(info), module, [&](CApiModuleMgr* m, int a) { return PdlInstallModule(info, module, m, a); }, command,
+        manager, argument, args);
   } catch (...) {
     return MODULE_RESULT_INVALID;
   }

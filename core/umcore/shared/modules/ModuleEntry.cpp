@@ -8,6 +8,7 @@
 #include "modules/ModuleRegistry.h"
 #include "platform/loader.h"
 #include "platform/msgbox.h"
+#include "platform/sysinfo.h"
 
 namespace qv::modules {
 
@@ -132,6 +133,71 @@ int QueryModuleRecord(CApiModuleMgr* manager, const char* kind, DWORD moduleId, 
     pInfo->qwRegisteredVersion = entry.qwFileVersion;
   }
   return MODULE_RESULT_OK;
+}
+
+void* GetModuleClass(const MODULE_ENTRY_VALUES& values, const char* className, int version, void* (*make)()) {
+  try {
+    if (version != MODULE_INTERFACE_VERSION) {
+      ShowVersionMismatch(version);
+      return nullptr;
+    }
+    return IsClassName(className, values.engineClass) ? make() : nullptr;
+  } catch (...) {
+    OutputDebugStringA(values.traceText);
+    return nullptr;
+  }
+}
+
+int InstallOwnRecord(const MODULE_ENTRY_VALUES& values, HMODULE module, CApiModuleMgr* manager) {
+  try {
+    if (manager == nullptr) return MODULE_RESULT_INVALID;
+    if (!manager->IsPlugInSupported()) return MODULE_RESULT_NOT_ENABLED;
+    return WriteOwnRecord(values, module, manager);
+  } catch (...) {
+    return MODULE_RESULT_INVALID;
+  }
+}
+
+int WriteOwnRecord(const MODULE_ENTRY_VALUES& values, HMODULE module, CApiModuleMgr* manager) {
+  try {
+    if (manager == nullptr) return MODULE_RESULT_INVALID;
+    const std::u16string path = OwnModulePath(module, manager);
+    const MODULE_REGISTRY_ENTRY record =
+        MakeModuleRecord(values.file, values.engineClass, values.file, values.uiClass, values.moduleId, values.flags,
+                         values.blockId, path.empty() ? 0 : manager->GetFileVersion(path.c_str()));
+    return WriteModuleRecord(manager, values.kind, record);
+  } catch (...) {
+    return MODULE_RESULT_INVALID;
+  }
+}
+
+int RunModuleCommand(const MODULE_ENTRY_VALUES& values, HMODULE module,
+                     const std::function<int(CApiModuleMgr*, int)>& install, DWORD command, CApiModuleMgr* manager,
+                     int argument, va_list args) {
+  try {
+    switch (command) {
+      case MODULE_CMD_INSTALL:
+        return install(manager, argument);
+      case MODULE_CMD_UNINSTALL:
+        if (manager == nullptr) return MODULE_RESULT_INVALID;
+        return RemoveModuleRecord(manager, values.kind, values.moduleId);
+      case MODULE_CMD_QUERY: {
+        auto* output = static_cast<MODULE_STATE_INFO*>(va_arg(args, void*));
+        if (manager == nullptr) return MODULE_RESULT_INVALID;
+        return QueryModuleRecord(manager, values.kind, values.moduleId, module, values.autoInstall, output);
+      }
+      case MODULE_CMD_GET_DATA_SIZE: {
+        if (values.dataSize == 0) return MODULE_RESULT_UNKNOWN_COMMAND;
+        auto* output = static_cast<DWORD*>(va_arg(args, void*));
+        if (output != nullptr) *output = values.dataSize;
+        return MODULE_RESULT_OK;
+      }
+      default:
+        return MODULE_RESULT_UNKNOWN_COMMAND;
+    }
+  } catch (...) {
+    return MODULE_RESULT_INVALID;
+  }
 }
 
 }  // namespace qv::modules

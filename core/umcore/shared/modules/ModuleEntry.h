@@ -4,6 +4,8 @@
 // a wrong interface version shows. Each module adds its own record and rules around these.
 #pragma once
 
+#include <cstdarg>
+#include <functional>
 #include <string>
 
 #include "CApiModuleMgr.h"
@@ -53,5 +55,32 @@ int RemoveModuleRecord(CApiModuleMgr* manager, const char* kind, DWORD moduleId)
 // MODULE_RESULT_INVALID when pInfo is null, else MODULE_RESULT_OK.
 int QueryModuleRecord(CApiModuleMgr* manager, const char* kind, DWORD moduleId, HMODULE module,
                       BYTE autoInstall, MODULE_STATE_INFO* pInfo);
+
+// What a module with one record of its own (a feature set, the render module) says of itself.
+struct MODULE_ENTRY_VALUES {
+  const char* kind;  // MODULE_KIND_*
+  const char* file;  // its file name in the record
+  const char* engineClass;
+  const char* uiClass;
+  DWORD moduleId;
+  DWORD flags;
+  WORD blockId;
+  BYTE autoInstall;      // byte of the state report
+  DWORD dataSize;        // the answer to command 605; 0: the module does not know the command
+  const char* traceText;  // debug text of an exception in GetClass
+};
+
+// GetClass of such a module: the version test (the mismatch box, null), then its engine class
+// by name without regard to case. Exceptions give the trace text and null.
+void* GetModuleClass(const MODULE_ENTRY_VALUES& values, const char* className, int version, void* (*make)());
+// The module's record written into its slot: 0, or 5 when not written.
+int WriteOwnRecord(const MODULE_ENTRY_VALUES& values, HMODULE module, CApiModuleMgr* manager);
+// InstallModule of such a module: plug-in support needed (1), then WriteOwnRecord.
+int InstallOwnRecord(const MODULE_ENTRY_VALUES& values, HMODULE module, CApiModuleMgr* manager);
+// RunQVModuleCmd of such a module; install is its own InstallModule, args what follows the
+// argument (the output pointer of commands 604 and 605).
+int RunModuleCommand(const MODULE_ENTRY_VALUES& values, HMODULE module,
+                     const std::function<int(CApiModuleMgr*, int)>& install, DWORD command, CApiModuleMgr* manager,
+                     int argument, va_list args);
 
 }  // namespace qv::modules

@@ -129,140 +129,99 @@ void CMainFeatureSet::ClipRegionToPosterArea(CApiObjRegion* pClip) {
   }
 }
 
-int CMainFeatureSet::TextOut(int phase, DRAW_TEXTOUT* p) {
+// One drawing call in phase 1: clipped to the poster area when poster printing is on, then to
+// the render module when its bit is set in the routing mask, else to the output module.
+template <typename Record, typename ToRender, typename ToOutput>
+int CMainFeatureSet::Draw(int phase, Record* p, DWORD bit, std::type_identity_t<RECT Record::*> rect,
+           std::type_identity_t<CApiObjRegion* Record::*> clip,
+                          ToRender toRender, ToOutput toOutput) {
   if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip clip(this, &p->rcBounds, &p->pClip);
-    if (rasterMask_ & DRAW_KIND_TEXTOUT) {
-      if (render_ != nullptr) {
-        BrushState text(p->pForeBrush), opaque(p->pOpaqueBrush);
-        render_->RenderTextOut(p);
-      }
+    PosterClip poster(this, rect != nullptr ? &(p->*rect) : nullptr, clip != nullptr ? &(p->*clip) : nullptr);
+    if (rasterMask_ & bit) {
+      if (render_ != nullptr) toRender(p);
     } else if (pdl_ != nullptr) {
-      pdl_->EmitTextOut(FEATURESET_PHASE_OUTPUT, p);
+      toOutput(p);
     }
   }
   pageHasMarks_ = true;
   return 0;
+}
+
+int CMainFeatureSet::TextOut(int phase, DRAW_TEXTOUT* p) {
+  return Draw(
+      phase, p, DRAW_KIND_TEXTOUT, &DRAW_TEXTOUT::rcBounds, &DRAW_TEXTOUT::pClip,
+      [this](DRAW_TEXTOUT* r) {
+        BrushState text(r->pForeBrush), opaque(r->pOpaqueBrush);
+        render_->RenderTextOut(r);
+      },
+      [this](DRAW_TEXTOUT* r) { pdl_->EmitTextOut(FEATURESET_PHASE_OUTPUT, r); });
 }
 
 int CMainFeatureSet::StretchBlt(int phase, DRAW_STRETCHBLT* p) {
-  if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip clip(this, nullptr, &p->pClip);
-    if (rasterMask_ & DRAW_KIND_STRETCHBLT) {
-      if (render_ != nullptr) render_->RenderStretchBlt(p, FALSE);
-    } else if (pdl_ != nullptr) {
-      pdl_->EmitStretchBlt(FEATURESET_PHASE_OUTPUT, p);
-    }
-  }
-  pageHasMarks_ = true;
-  return 0;
+  return Draw(
+      phase, p, DRAW_KIND_STRETCHBLT, nullptr, &DRAW_STRETCHBLT::pClip,
+      [this](DRAW_STRETCHBLT* r) { render_->RenderStretchBlt(r, FALSE); },
+      [this](DRAW_STRETCHBLT* r) { pdl_->EmitStretchBlt(FEATURESET_PHASE_OUTPUT, r); });
 }
 
 int CMainFeatureSet::BitBlt(int phase, DRAW_BITBLT* p) {
-  if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip clip(this, nullptr, &p->pClip);
-    if (rasterMask_ & DRAW_KIND_BITBLT) {
-      if (render_ != nullptr) render_->RenderBitBlt(p, FALSE);
-    } else if (pdl_ != nullptr) {
-      pdl_->EmitBitBlt(FEATURESET_PHASE_OUTPUT, p);
-    }
-  }
-  pageHasMarks_ = true;
-  return 0;
+  return Draw(
+      phase, p, DRAW_KIND_BITBLT, nullptr, &DRAW_BITBLT::pClip, [this](DRAW_BITBLT* r) { render_->RenderBitBlt(r, FALSE); },
+      [this](DRAW_BITBLT* r) { pdl_->EmitBitBlt(FEATURESET_PHASE_OUTPUT, r); });
 }
 
 int CMainFeatureSet::PatBlt(int phase, DRAW_PATBLT* p) {
-  if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip clip(this, &p->rcBounds, nullptr);
-    if (rasterMask_ & DRAW_KIND_PATBLT) {
-      if (render_ != nullptr) render_->RenderPatBlt(p);
-    } else if (pdl_ != nullptr) {
-      pdl_->EmitPatBlt(FEATURESET_PHASE_OUTPUT, p);
-    }
-  }
-  pageHasMarks_ = true;
-  return 0;
+  return Draw(
+      phase, p, DRAW_KIND_PATBLT, &DRAW_PATBLT::rcBounds, nullptr, [this](DRAW_PATBLT* r) { render_->RenderPatBlt(r); },
+      [this](DRAW_PATBLT* r) { pdl_->EmitPatBlt(FEATURESET_PHASE_OUTPUT, r); });
 }
 
 int CMainFeatureSet::LineTo(int phase, DRAW_LINETO* p) {
-  if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip clip(this, &p->rcBounds, &p->pClip);
-    if (rasterMask_ & DRAW_KIND_LINETO) {
-      if (render_ != nullptr) render_->RenderLineTo(p);
-    } else if (pdl_ != nullptr) {
-      pdl_->EmitLineTo(FEATURESET_PHASE_OUTPUT, p);
-    }
-  }
-  pageHasMarks_ = true;
-  return 0;
+  return Draw(
+      phase, p, DRAW_KIND_LINETO, &DRAW_LINETO::rcBounds, &DRAW_LINETO::pClip,
+      [this](DRAW_LINETO* r) { render_->RenderLineTo(r); },
+      [this](DRAW_LINETO* r) { pdl_->EmitLineTo(FEATURESET_PHASE_OUTPUT, r); });
 }
 
 int CMainFeatureSet::FillRect(int phase, DRAW_FILLRECT* p) {
-  if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip clip(this, &p->rcBounds, nullptr);
-    if (rasterMask_ & DRAW_KIND_FILLRECT) {
-      if (render_ != nullptr) render_->RenderFillRect(p);
-    } else if (pdl_ != nullptr) {
-      pdl_->EmitFillRect(FEATURESET_PHASE_OUTPUT, p);
-    }
-  }
-  pageHasMarks_ = true;
-  return 0;
+  return Draw(
+      phase, p, DRAW_KIND_FILLRECT, &DRAW_FILLRECT::rcBounds, nullptr,
+      [this](DRAW_FILLRECT* r) { render_->RenderFillRect(r); },
+      [this](DRAW_FILLRECT* r) { pdl_->EmitFillRect(FEATURESET_PHASE_OUTPUT, r); });
 }
 
 int CMainFeatureSet::FillPath(int phase, DRAW_FILLPATH* p) {
-  if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip clip(this, nullptr, &p->pClip);
-    if (rasterMask_ & DRAW_KIND_FILLPATH) {
-      if (render_ != nullptr) {
-        BrushState fill(p->pBrush);
-        render_->RenderFillPath(p);
-      }
-    } else if (pdl_ != nullptr) {
-      pdl_->EmitFillPath(FEATURESET_PHASE_OUTPUT, p);
-    }
-  }
-  pageHasMarks_ = true;
-  return 0;
+  return Draw(
+      phase, p, DRAW_KIND_FILLPATH, nullptr, &DRAW_FILLPATH::pClip,
+      [this](DRAW_FILLPATH* r) {
+        BrushState fill(r->pBrush);
+        render_->RenderFillPath(r);
+      },
+      [this](DRAW_FILLPATH* r) { pdl_->EmitFillPath(FEATURESET_PHASE_OUTPUT, r); });
 }
 
 int CMainFeatureSet::StrokePath(int phase, DRAW_STROKEPATH* p) {
-  if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip clip(this, nullptr, &p->pClip);
-    if (rasterMask_ & DRAW_KIND_STROKEPATH) {
-      if (render_ != nullptr) render_->RenderStrokePath(p);
-    } else if (pdl_ != nullptr) {
-      pdl_->EmitStrokePath(FEATURESET_PHASE_OUTPUT, p);
-    }
-  }
-  pageHasMarks_ = true;
-  return 0;
+  return Draw(
+      phase, p, DRAW_KIND_STROKEPATH, nullptr, &DRAW_STROKEPATH::pClip,
+      [this](DRAW_STROKEPATH* r) { render_->RenderStrokePath(r); },
+      [this](DRAW_STROKEPATH* r) { pdl_->EmitStrokePath(FEATURESET_PHASE_OUTPUT, r); });
 }
 
 int CMainFeatureSet::StrokeAndFillPath(int phase, DRAW_STROKEANDFILLPATH* p) {
-  if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip clip(this, nullptr, &p->pClip);
-    if (rasterMask_ & DRAW_KIND_STROKEANDFILLPATH) {
-      if (render_ != nullptr) render_->RenderStrokeAndFillPath(p);
-    } else if (pdl_ != nullptr) {
-      pdl_->EmitStrokeAndFillPath(FEATURESET_PHASE_OUTPUT, p);
-    }
-  }
-  pageHasMarks_ = true;
-  return 0;
+  return Draw(
+      phase, p, DRAW_KIND_STROKEANDFILLPATH, nullptr, &DRAW_STROKEANDFILLPATH::pClip,
+      [this](DRAW_STROKEANDFILLPATH* r) { render_->RenderStrokeAndFillPath(r); },
+      [this](DRAW_STROKEANDFILLPATH* r) { pdl_->EmitStrokeAndFillPath(FEATURESET_PHASE_OUTPUT, r); });
 }
 
+// Scan lines reach the output module only while no preview window is open.
 int CMainFeatureSet::ScanLines(int phase, DRAW_SCANLINES* p) {
-  if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip clip(this, &p->rcBounds, nullptr);
-    if (rasterMask_ & DRAW_KIND_SCANLINES) {
-      if (render_ != nullptr) render_->RenderScanLines(p);
-    } else if (pdl_ != nullptr && !IsPreviewOpen()) {
-      pdl_->EmitScanLines(FEATURESET_PHASE_OUTPUT, p);
-    }
-  }
-  pageHasMarks_ = true;
-  return 0;
+  return Draw(
+      phase, p, DRAW_KIND_SCANLINES, &DRAW_SCANLINES::rcBounds, nullptr,
+      [this](DRAW_SCANLINES* r) { render_->RenderScanLines(r); },
+      [this](DRAW_SCANLINES* r) {
+        if (!IsPreviewOpen()) pdl_->EmitScanLines(FEATURESET_PHASE_OUTPUT, r);
+      });
 }
 
 // Printer-language data and font downloads have no place in a page bitmap: in GDI mode they

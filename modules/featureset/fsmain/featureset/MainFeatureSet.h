@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "CApiFeatureSet.h"
 #include "gdi_fwd.h"
@@ -121,6 +122,10 @@ class CMainFeatureSet : public CApiMainFeatureSet {
 
   // ---- drawing (DrawHooks.cpp) ----
   class PosterClip;
+  template <typename Record, typename ToRender, typename ToOutput>
+  int Draw(int phase, Record* p, DWORD bit, std::type_identity_t<RECT Record::*> rect,
+           std::type_identity_t<CApiObjRegion* Record::*> clip, ToRender toRender,
+           ToOutput toOutput);
   void ClearPageBitmap();
   void SendPageBitmap();
   void DrawBlankPageMark();
