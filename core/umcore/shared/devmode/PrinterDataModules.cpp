@@ -333,6 +333,8 @@ bool CPrinterData::JwClearModuleReg(const char* pszKind) {
 }
 
 bool CPrinterData::UpgradePrinter() {
+  // Other jobs read the records meanwhile: they wait until the list is whole again.
+  qv::modules::ModuleRegistryLock lock;
   // The records are kept aside before any is cleared: when a write fails half way, what was
   // stored before is written back, so the printer never stays without its modules.
   StoredRecords old;

@@ -379,6 +379,8 @@ int CModuleMgr::RunOnModule(const WCHAR* path, DWORD command) {
   }
   int result = MODULE_RESULT_NO_PRINTER;
   if (OpenQVPrinter(false)) {
+    // An install or uninstall command moves records about; no upgrade runs in between.
+    qv::modules::ModuleRegistryLock lock;
     result = entry(command, this, 1);
     CloseQVPrinter();
   }

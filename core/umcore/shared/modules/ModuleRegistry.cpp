@@ -4,8 +4,24 @@
 #include <cstring>
 
 #include "model_record.h"
+#include "platform/handle.h"
+#include "platform/sync.h"
 
 namespace qv::modules {
+
+ModuleRegistryLock::ModuleRegistryLock() {
+  mutex_ = CreateMutexW(nullptr, FALSE, u"QvModuleRegistry");
+  if (mutex_ == nullptr) return;
+  const DWORD r = WaitForSingleObject(mutex_, kWaitMs);
+  // An abandoned lock is taken over: its holder died, and what it left is read as it stands.
+  owned_ = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
+}
+
+ModuleRegistryLock::~ModuleRegistryLock() {
+  if (mutex_ == nullptr) return;
+  if (owned_) ReleaseMutex(mutex_);
+  CloseHandle(mutex_);
+}
 
 std::string ModuleValueName(const char* kind, DWORD index) {
   return std::string(kind != nullptr ? kind : "") + std::to_string(index);
@@ -37,6 +53,7 @@ bool ReadModuleRecord(const PrinterValueReader& read, const char* name, MODULE_R
   if (name == nullptr || out == nullptr) return false;
   *out = MODULE_REGISTRY_ENTRY{};
   if (pcbStored != nullptr) *pcbStored = 0;
+  ModuleRegistryLock lock;  // never a record an upgrade has cleared meanwhile
   DWORD size = 0;
   read(name, nullptr, &size);
   if (size == 0) return false;

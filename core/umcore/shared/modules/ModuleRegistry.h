@@ -12,6 +12,26 @@
 
 namespace qv::modules {
 
+// Held while module registry records are read, rebuilt or installed. An upgrade clears every
+// record before the modules write theirs again: without the lock, a job starting meanwhile
+// finds no feature set or output module and prints nothing. One lock for all printers of the
+// store (a printer is not named the same way everywhere it is opened); across processes, and
+// recursive within a thread, so an upgrade may read records under its own lock. When the lock
+// cannot be had (no run folder, or a holder stuck for kWaitMs) the caller goes on without it.
+class ModuleRegistryLock {
+ public:
+  static constexpr DWORD kWaitMs = 30000;
+  ModuleRegistryLock();
+  ~ModuleRegistryLock();
+  ModuleRegistryLock(const ModuleRegistryLock&) = delete;
+  ModuleRegistryLock& operator=(const ModuleRegistryLock&) = delete;
+  bool Held() const { return owned_; }
+
+ private:
+  HANDLE mutex_ = nullptr;
+  bool owned_ = false;
+};
+
 // "FeatureSet3", "PDL1", ...
 std::string ModuleValueName(const char* kind, DWORD index);
 

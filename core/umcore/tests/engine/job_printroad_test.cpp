@@ -19,9 +19,13 @@ class PrintRoadTest : public ::testing::Test {
     dir_ = tmpl;
     // A private driver directory: the demo install writes its model files there.
     std::filesystem::create_directories(dir_ + "/driver");
-    for (const char* lib : {"QWUC31RT.so", "QWRP31RT.so"}) {
-      std::filesystem::copy_file(std::string(QV_RECPDL_DIR) + "/" + lib, dir_ + "/driver/" + lib);
-    }
+    for (const char* lib : {"QWUC31RT.so", "QWRP31RT.so"}) CopyLibrary(lib);
+  }
+  void CopyLibrary(const char* lib) {
+    std::filesystem::copy_file(std::string(QV_RECPDL_DIR) + "/" + lib, dir_ + "/driver/" + lib);
+  }
+  std::string Env() const {
+    return "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver' ";
   }
   void TearDown() override {
     std::error_code ec;
@@ -29,8 +33,7 @@ class PrintRoadTest : public ::testing::Test {
   }
   int Print(const std::string& document, const std::string& extra = "") {
     std::ofstream(dir_ + "/doc.qvd") << document;
-    const std::string cmd = "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver" +
-                            "' '" + QV_QVPRINT + "' --module QWRP31RT.DLL " + extra + " -o '" + dir_ +
+    const std::string cmd = Env() + "'" + QV_QVPRINT + "' --module QWRP31RT.DLL " + extra + " -o '" + dir_ +
                             "/out.prn' '" + dir_ + "/doc.qvd' >'" + dir_ + "/log.txt' 2>&1";
     return std::system(cmd.c_str());
   }
@@ -68,9 +71,38 @@ TEST_F(PrintRoadTest, OutputFileHoldsWhatTheOutputModuleWrote) {
   EXPECT_EQ(out.substr(out.size() - 11), "</REC doc>\n") << out;
 }
 
+// Jobs on one printer at once are independent: each output is the one a job alone writes.
+// With the main feature set's library in the driver directory every job start rebuilds the
+// printer's module records (the recording set is not the main one), so the jobs overlap with
+// one another's rebuilds, as they do whenever a printer is upgraded while it prints.
+TEST_F(PrintRoadTest, JobsAtOnceOnOnePrinterEachWriteTheWholeDocument) {
+  CopyLibrary("QWFS31RT.so");
+  const std::string qvprint = Env() + "'" + QV_QVPRINT + "'";
+  ASSERT_EQ(std::system((qvprint + " --install --module QWRP31RT.DLL >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system((qvprint + " -o '" + dir_ + "/alone.prn' 2>'" + dir_ + "/alone.txt'").c_str()), 0)
+      << Read("alone.txt");
+  const std::string alone = Read("alone.prn");
+  ASSERT_EQ(alone.rfind("<REC doc>\n", 0), 0u) << alone;
+
+  constexpr int kJobs = 8;
+  std::string together = "fail=0; ";
+  for (int i = 0; i < kJobs; ++i) {
+    together += "( " + qvprint + " -o '" + dir_ + "/job" + std::to_string(i) + ".prn' 2>'" + dir_ + "/job" +
+                std::to_string(i) + ".txt' || echo " + std::to_string(i) + " >>'" + dir_ + "/failed.txt' ) & ";
+  }
+  together += "wait";
+  ASSERT_EQ(std::system(together.c_str()), 0);
+  EXPECT_EQ(Read("failed.txt"), "") << "jobs that exited with an error";
+  for (int i = 0; i < kJobs; ++i) {
+    const std::string name = "job" + std::to_string(i);
+    const std::string out = Read(name + ".prn");
+    EXPECT_TRUE(out == alone) << name << " wrote " << out.size() << " bytes, not " << alone.size() << ", starting \""
+                              << out.substr(0, 40) << "\"; " << Read(name + ".txt");
+  }
+}
+
 TEST_F(PrintRoadTest, ModuleNamesArePlainFileNames) {
-  const std::string cmd = "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver" +
-                          "' '" + QV_QVPRINT + "' --install --module ../QWRP31RT.DLL >/dev/null 2>&1";
+  const std::string cmd = Env() + "'" + QV_QVPRINT + "' --install --module ../QWRP31RT.DLL >/dev/null 2>&1";
   EXPECT_NE(std::system(cmd.c_str()), 0);
 }
 
