@@ -1,6 +1,7 @@
 #include "Install.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "ModelData.h"
 #include "modules/CModuleMgr.h"
@@ -9,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "platform/temp_file.h"
 #include "platform/text.h"
 #include "printerdata/CPrinterData.h"
 
@@ -37,14 +39,9 @@ bool InstallOne(const DemoPrinter& p, const std::string& modelsDir, std::string&
   std::filesystem::create_directories(qv::platform::MapPath(driverDir), ec);
   // The model text comes from outside the machine's root: copied whole under a temporary name,
   // then renamed, so a failed copy never leaves a partial text behind.
-  const std::string target = qv::platform::MapPath(textPath);
-  const std::string temp = target + ".tmp";
-  std::filesystem::copy_file(source, temp, std::filesystem::copy_options::overwrite_existing, ec);
-  if (!ec) std::filesystem::rename(temp, target, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    error = "cannot copy " + source + " into the driver directory: " + ec.message();
+  qv::platform::StagedFile copy(qv::platform::MapPath(textPath));
+  if (!copy.Open() || !copy.CopyFrom(source) || !copy.Commit()) {
+    error = "cannot copy " + source + " into the driver directory: " + std::generic_category().message(copy.error());
     return false;
   }
   FILETIME textTime{};

@@ -26,11 +26,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "fonts/CDevFonts.h"
 #include "fonts/CDeviceFontsFile.h"
 #include "platform/ddi.h"
+#include "platform/temp_file.h"
 
 using namespace qv::fonts;
 
@@ -379,21 +381,9 @@ bool Build(const Description& d, std::vector<BYTE>* out, const std::string& path
 }
 
 bool WriteFileAtomically(const std::string& path, const std::vector<BYTE>& bytes) {
-  const std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return Fail(path, "cannot write");
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return Fail(path, "cannot rename into place");
+  qv::platform::StagedFile file(path);
+  if (!file.Open() || !file.Write(bytes.data(), bytes.size()) || !file.UseUmaskMode() || !file.Commit()) {
+    return Fail(path, "cannot write: " + std::generic_category().message(file.error()));
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/handle.h"
 #include "platform/paths.h"
+#include "platform/temp_file.h"
 
 namespace qv::umcore {
 
@@ -107,9 +108,11 @@ bool ReadHost(const std::string& path, std::vector<BYTE>& data, size_t maxSize) 
 }
 
 bool ReplaceHost(const std::string& path, std::span<const BYTE> data) {
-  std::string temp = path + ".XXXXXX";
+  const size_t slash = path.rfind('/');
+  std::string temp;
   Fd f;
-  f.fd = ::mkstemp(temp.data());
+  f.fd = qv::platform::CreateTempFileIn(slash == std::string::npos ? "." : path.substr(0, slash),
+                                        path.substr(slash == std::string::npos ? 0 : slash + 1) + ".", "", &temp);
   if (f.fd < 0) {
     SetLastError(ErrnoToError(errno));
     return false;
@@ -162,11 +165,11 @@ bool ReplaceWindows(const std::u16string& path, std::span<const BYTE> data) {
   const size_t slash = path.find_last_of(u"\\/");
   const std::u16string folder = slash == std::u16string::npos ? u"." : path.substr(0, slash);
   WCHAR temp[MAX_PATH + 1] = {};
-  if (GetTempFileNameW(folder.c_str(), u"mdx", 0, temp) == 0) return false;
   bool ok = false;
   {
     Handle f;
-    f.h = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Created and opened in one step: the name is never opened a second time.
+    f.h = qv::platform::CreateTempFileHandle(folder.c_str(), u"mdx", GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL, temp);
     if (f.h != INVALID_HANDLE_VALUE) {
       ok = true;
       size_t done = 0;

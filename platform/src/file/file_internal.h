@@ -48,6 +48,18 @@ bool ClaimShare(int fd, unsigned access, DWORD share);
 // True when any open of the file lacks FILE_SHARE_DELETE (a delete or rename must fail).
 bool DeleteDenied(const std::string& linuxPath);
 
+// Names of GetTempFileNameW's form: "<folder><first three of prefix><hex number>.TMP".
+struct TempNaming {
+  std::u16string folder;  // ends in a separator
+  std::u16string prefix;
+};
+// The naming for a folder that exists; false with ERROR_DIRECTORY otherwise.
+bool TempNamingFor(LPCWSTR lpPathName, LPCWSTR lpPrefixString, TempNaming* naming);
+std::u16string TempName(const TempNaming& naming, UINT number);
+// Creates such a file at a random free number, exclusively and without following links: the
+// descriptor, the Windows name and the number; -1 with the last error set.
+int CreateNumberedTempFile(const TempNaming& naming, std::u16string* name, UINT* number);
+
 // Windows attributes of a stat result and the extended attribute of linuxPath.
 DWORD AttributesOf(const std::string& linuxPath, const struct stat& st);
 void StoreAttributes(const std::string& linuxPath, DWORD attributes);

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "file/file_internal.h"
 #include "file/wide.h"
+#include "platform/temp_file.h"
 
 using qv::platform::detail::AnsiToUtf16;
 using qv::platform::detail::ErrorFromErrno;
@@ -39,15 +39,9 @@ std::string CopyToTemp(const std::string& src, const std::string& dst) {
     return {};
   }
   std::string tmp;
-  int out = -1;
-  std::random_device rd;
-  for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".~qv%08x.tmp", static_cast<unsigned>(rd()));
-    tmp = dst + suffix;
-    out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (out < 0 && errno != EEXIST) break;
-  }
+  const std::size_t slash = dst.find_last_of('/');
+  int out = qv::platform::CreateTempFileIn(FolderOf(dst), dst.substr(slash == std::string::npos ? 0 : slash + 1) + ".~qv",
+                                           ".tmp", &tmp);
   if (out < 0) {
     SetLastError(ErrorFromErrno(errno, dst));
     ::close(in);

@@ -1,10 +1,7 @@
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
 
 #include "file/current_dir.h"
 #include "file/file_internal.h"
@@ -58,22 +55,10 @@ UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, 
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
-    std::u16string folder(lpPathName);
-    if (!folder.empty() && folder.back() != u'\\' && folder.back() != u'/') folder += u'\\';
-    std::u16string prefix = lpPrefixString ? std::u16string(lpPrefixString).substr(0, 3) : std::u16string();
-    auto nameFor = [&](UINT number) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "%X", number & 0xFFFF);
-      return folder + prefix + AnsiToUtf16(hex) + u".TMP";
-    };
-    std::string dir = MapPath(folder);
-    struct stat st;
-    if (dir.empty() || ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-      SetLastError(ERROR_DIRECTORY);
-      return 0;
-    }
+    TempNaming naming;
+    if (!TempNamingFor(lpPathName, lpPrefixString, &naming)) return 0;
     if (uUnique != 0) {
-      std::u16string name = nameFor(uUnique);
+      std::u16string name = TempName(naming, uUnique);
       if (name.size() >= MAX_PATH) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;
@@ -81,31 +66,13 @@ UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, 
       CopyOut(name, lpTempFileName, MAX_PATH);
       return uUnique & 0xFFFF;
     }
-    // A random start makes the name unpredictable; O_EXCL never opens what someone else made,
-    // including a planted symbolic link.
-    std::random_device rd;
-    UINT start = (rd() % 0xFFFF) + 1;
-    for (UINT i = 0; i < 0xFFFF; ++i) {
-      UINT number = ((start + i - 1) % 0xFFFF) + 1;
-      std::u16string name = nameFor(number);
-      if (name.size() >= MAX_PATH) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        return 0;
-      }
-      std::string path = MapPath(name);
-      int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (fd >= 0) {
-        ::close(fd);
-        CopyOut(name, lpTempFileName, MAX_PATH);
-        return number;
-      }
-      if (errno != EEXIST) {
-        SetLastError(ErrorFromErrno(errno, path));
-        return 0;
-      }
-    }
-    SetLastError(ERROR_FILE_EXISTS);
-    return 0;
+    std::u16string name;
+    UINT number = 0;
+    int fd = CreateNumberedTempFile(naming, &name, &number);
+    if (fd < 0) return 0;
+    ::close(fd);
+    CopyOut(name, lpTempFileName, MAX_PATH);
+    return number;
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;

@@ -14,6 +14,7 @@
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "platform/spooler.h"
+#include "platform/temp_file.h"
 
 using namespace qv::controller;
 using namespace qv::pagefile;
@@ -99,10 +100,9 @@ bool CUserDriver::NeedsPageBuffering(CApiPrintJob* pJob, bool* pbOrderChange) {
 HANDLE CUserDriver::CreateBufferingFile() {
   WCHAR folder[260] = {};
   if (GetTempPathW(260, folder) == 0) return INVALID_HANDLE_VALUE;
-  WCHAR name[260] = {};
-  if (GetTempFileNameW(folder, u"buf", 0, name) == 0) return INVALID_HANDLE_VALUE;
-  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                     FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, nullptr);
+  // Created and opened in one step: the name is never opened a second time.
+  return qv::platform::CreateTempFileHandle(folder, u"buf", GENERIC_READ | GENERIC_WRITE,
+                                            FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, nullptr);
 }
 
 bool CUserDriver::WriteLeadingIndexRecord(JOB_PLAY_STATE* pState) {

@@ -10,6 +10,7 @@
 #include "platform/file.h"
 #include "platform/handle.h"
 #include "platform/rc4.h"
+#include "platform/temp_file.h"
 #include "printer_setup.h"
 
 namespace {
@@ -50,17 +51,12 @@ void CPrintJob::BeginTempOutput() {
   FlushPrinterData();
   state_ |= PRINTJOB_STATE_TEMP_OUTPUT;
   tempFile_ = INVALID_HANDLE_VALUE;
-  if (platform_ == 3) {
-    char dir[260] = {}, name[260] = {};
-    if (GetTempPathA(260, dir) == 0 || GetTempFileNameA(dir, "tmp", 0, name) == 0) return;
-    tempFile_ = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, nullptr);
-  } else {
-    WCHAR dir[260] = {}, name[260] = {};
-    if (GetTempPathW(260, dir) == 0 || GetTempFileNameW(dir, u"tmp", 0, name) == 0) return;
-    tempFile_ = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, nullptr);
-  }
+  // The same file for either platform's calls; created and opened in one step, so the name is
+  // never opened a second time.
+  WCHAR dir[260] = {};
+  if (GetTempPathW(260, dir) == 0) return;
+  tempFile_ = qv::platform::CreateTempFileHandle(dir, u"tmp", GENERIC_READ | GENERIC_WRITE,
+                                                 FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, nullptr);
 }
 
 void CPrintJob::EndTempOutput() {

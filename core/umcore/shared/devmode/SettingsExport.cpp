@@ -1,15 +1,13 @@
 #include "devmode/SettingsExport.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 #include "platform/errors.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/random.h"
+#include "platform/temp_file.h"
 #include "platform/text.h"
 
 namespace qv::devmode {
@@ -95,25 +93,15 @@ bool ExportSettingsToFile(HKEY hive, std::u16string_view registryPrinterName,
 
     const std::string target = qv::platform::MapPath(fileName);
     if (target.empty()) return CannotOpen(ERROR_PATH_NOT_FOUND);
-    const std::string temp = target + ".tmp" + std::to_string(::getpid());
-    {
-      std::ofstream f(temp, std::ios::binary | std::ios::trunc);
-      if (!f) return CannotOpen(ERROR_PATH_NOT_FOUND);
-      f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      f.flush();
-      if (!f) {
-        f.close();
-        std::remove(temp.c_str());
-        SetLastError(ERROR_WRITE_FAULT);
-        return false;
-      }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec) {
-      std::remove(temp.c_str());
-      return CannotOpen(ERROR_ACCESS_DENIED);
-    }
+    qv::platform::StagedFile file(target);
+    if (!file.Open()) return CannotOpen(ERROR_PATH_NOT_FOUND);
+    auto writeFailed = [&] {
+      SetLastError(file.error() == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+      return false;
+    };
+    if (!file.Write(bytes.data(), bytes.size()) || !file.UseUmaskMode()) return writeFailed();
+    // A failed flush is a failed write; a failed rename, a file that cannot be put in place.
+    if (!file.Commit()) return file.error() == ENOSPC || file.error() == EIO ? writeFailed() : CannotOpen(ERROR_ACCESS_DENIED);
     return true;
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -1,0 +1,259 @@
+#include "platform/temp_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "base/handle_table.h"
+#include "file/file_internal.h"
+#include "file/wide.h"
+#include "platform/errors.h"
+#include "platform/paths.h"
+#include "platform/random.h"
+
+namespace qv::platform {
+namespace {
+
+constexpr int kCreateFlags = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kDraws = 100;
+
+std::uint64_t Draw() {
+  std::uint64_t n = 0;
+  if (!RandomBytes(&n, sizeof n)) n = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+  return n;
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, const void* data, size_t size, int* error) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  while (size > 0) {
+    const ssize_t w = ::write(fd, p, size);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      *error = w < 0 ? errno : EIO;
+      return false;
+    }
+    p += w;
+    size -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+int CreateTempFileIn(const std::string& folder, std::string_view prefix, std::string_view suffix,
+                     std::string* path) {
+  for (int i = 0; i < kDraws; ++i) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Draw()));
+    std::string candidate = folder + "/";
+    candidate.append(prefix).append(hex).append(suffix);
+    const int fd = ::open(candidate.c_str(), kCreateFlags, 0600);
+    if (fd >= 0) {
+      *path = std::move(candidate);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+namespace detail {
+
+bool TempNamingFor(LPCWSTR lpPathName, LPCWSTR lpPrefixString, TempNaming* naming) {
+  naming->folder = lpPathName;
+  if (!naming->folder.empty() && naming->folder.back() != u'\\' && naming->folder.back() != u'/') {
+    naming->folder += u'\\';
+  }
+  naming->prefix = lpPrefixString ? std::u16string(lpPrefixString).substr(0, 3) : std::u16string();
+  const std::string dir = MapPath(naming->folder);
+  struct stat st {};
+  if (dir.empty() || ::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_DIRECTORY);
+    return false;
+  }
+  return true;
+}
+
+std::u16string TempName(const TempNaming& naming, UINT number) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%X", number & 0xFFFF);
+  return naming.folder + naming.prefix + AnsiToUtf16(hex) + u".TMP";
+}
+
+int CreateNumberedTempFile(const TempNaming& naming, std::u16string* name, UINT* number) {
+  // A random start makes the name unpredictable; the exclusive create does the rest.
+  const UINT start = static_cast<UINT>(Draw() % 0xFFFF) + 1;
+  for (UINT i = 0; i < 0xFFFF; ++i) {
+    const UINT n = ((start + i - 1) % 0xFFFF) + 1;
+    std::u16string candidate = TempName(naming, n);
+    if (candidate.size() >= MAX_PATH) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return -1;
+    }
+    const std::string path = MapPath(candidate);
+    if (path.empty()) {
+      SetLastError(ERROR_INVALID_NAME);
+      return -1;
+    }
+    const int fd = ::open(path.c_str(), kCreateFlags, 0600);
+    if (fd >= 0) {
+      *name = std::move(candidate);
+      *number = n;
+      return fd;
+    }
+    if (errno != EEXIST) {
+      SetLastError(ErrorFromErrno(errno, path));
+      return -1;
+    }
+  }
+  SetLastError(ERROR_FILE_EXISTS);
+  return -1;
+}
+
+}  // namespace detail
+
+HANDLE CreateTempFileHandle(LPCWSTR lpPathName, LPCWSTR lpPrefixString, DWORD dwDesiredAccess,
+                            DWORD dwFlagsAndAttributes, LPWSTR lpTempFileName) {
+  try {
+    if (!lpPathName) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return INVALID_HANDLE_VALUE;
+    }
+    detail::TempNaming naming;
+    if (!detail::TempNamingFor(lpPathName, lpPrefixString, &naming)) return INVALID_HANDLE_VALUE;
+    std::u16string name;
+    UINT number = 0;
+    const int fd = detail::CreateNumberedTempFile(naming, &name, &number);
+    if (fd < 0) return INVALID_HANDLE_VALUE;
+    const std::string path = MapPath(name);
+    const bool read = dwDesiredAccess & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA);
+    const bool write = dwDesiredAccess & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA);
+    // Nobody else has the file open yet: the exclusive share claim cannot conflict.
+    detail::ClaimShare(fd, (read ? detail::kShareRead : 0u) | (write ? detail::kShareWrite : 0u) | detail::kShareDelete,
+                       0);
+    detail::StoreAttributes(path, dwFlagsAndAttributes & 0xFFFF);
+    const bool deleteOnClose = dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE;
+    HANDLE h = RegisterHandle(std::make_shared<detail::FileObject>(fd, path, read, write, deleteOnClose, false));
+    if (lpTempFileName) detail::CopyOut(name, lpTempFileName, MAX_PATH);
+    SetLastError(ERROR_SUCCESS);
+    return h;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return INVALID_HANDLE_VALUE;
+  }
+}
+
+StagedFile::StagedFile(std::string target, std::string prefix)
+    : target_(std::move(target)), prefix_(std::move(prefix)) {
+  if (prefix_.empty()) prefix_ = "." + NameOf(target_) + ".";
+}
+
+StagedFile::~StagedFile() { Discard(); }
+
+bool StagedFile::Fail(int error) {
+  if (error_ == 0) error_ = error != 0 ? error : EIO;
+  Discard();
+  return false;
+}
+
+bool StagedFile::Open() {
+  if (fd_ >= 0 || error_ != 0) return Fail(EINVAL);
+  fd_ = CreateTempFileIn(FolderOf(target_), prefix_, "", &tempPath_);
+  if (fd_ < 0) {
+    tempPath_.clear();
+    return Fail(errno);
+  }
+  return true;
+}
+
+bool StagedFile::Write(const void* data, size_t size) {
+  if (fd_ < 0) return Fail(error_ != 0 ? error_ : EBADF);
+  int error = 0;
+  return WriteAll(fd_, data, size, &error) || Fail(error);
+}
+
+bool StagedFile::CopyFrom(const std::string& source) {
+  if (fd_ < 0) return Fail(error_ != 0 ? error_ : EBADF);
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Fail(errno);
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return Fail(EINVAL);
+  }
+  unsigned char buffer[65536];
+  int error = 0;
+  for (;;) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    if (!WriteAll(fd_, buffer, static_cast<size_t>(n), &error)) break;
+  }
+  ::close(in);
+  if (error != 0) return Fail(error);
+  return ::fchmod(fd_, st.st_mode & 0777) == 0 || Fail(errno);
+}
+
+bool StagedFile::UseUmaskMode() {
+  if (fd_ < 0) return Fail(error_ != 0 ? error_ : EBADF);
+  // Read where it is shown: setting it to learn it would change it for other threads.
+  mode_t mask = 022;
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned value = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  return ::fchmod(fd_, 0666 & ~mask) == 0 || Fail(errno);
+}
+
+bool StagedFile::Commit() {
+  if (fd_ < 0) return Fail(error_ != 0 ? error_ : EBADF);
+  if (::fsync(fd_) != 0) return Fail(errno);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) return Fail(errno);
+  if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return Fail(errno);
+  tempPath_.clear();
+  const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+void StagedFile::Discard() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!tempPath_.empty()) {
+    ::unlink(tempPath_.c_str());
+    tempPath_.clear();
+  }
+}
+
+}  // namespace qv::platform

@@ -1,0 +1,108 @@
+#include "platform/temp_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/file.h"
+#include "platform/handle.h"
+#include "test_root.h"
+
+namespace qv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFileTest : public testing::TempRootTest {
+ protected:
+  std::string C(const std::string& rel) { return root_ + "/c/" + rel; }
+  static size_t Entries(const std::string& dir) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+  }
+};
+
+// The handle is the file the call made, owner-only, under GetTempFileNameW's name form, and
+// it goes when the handle does.
+TEST_F(TempFileTest, HandleFormOpensTheFileItCreated) {
+  fs::create_directories(C("t"));
+  WCHAR name[MAX_PATH] = {};
+  HANDLE h = CreateTempFileHandle(u"C:\\t", u"bufxyz", GENERIC_READ | GENERIC_WRITE,
+                                  FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, name);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+  const std::u16string wide(name);
+  ASSERT_EQ(wide.rfind(u"C:\\t\\buf", 0), 0u) << "the prefix is cut to three characters";
+  ASSERT_EQ(wide.substr(wide.size() - 4), u".TMP");
+  const std::string path = C("t/") + std::string(wide.begin() + 5, wide.end());
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(h, "page", 4, &written, nullptr));
+  EXPECT_EQ(Slurp(path), "page");
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(GetFileAttributesW(name) & FILE_ATTRIBUTE_HIDDEN, static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_TRUE(CloseHandle(h));
+  EXPECT_FALSE(fs::exists(path)) << "deleted on close";
+  EXPECT_EQ(CreateTempFileHandle(u"C:\\missing", u"buf", GENERIC_WRITE, 0, nullptr), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+}
+
+// The target changes only when a whole staged file is committed; the temporary file never
+// outlives the object.
+TEST_F(TempFileTest, StagedFileReplacesTheTargetOnlyWhenCommitted) {
+  struct Case {
+    const char* target;   // under the drive folder
+    bool commit;
+    bool opens;
+    std::string after;    // the target's content afterwards
+    const char* why;
+  } cases[] = {
+      {"out/a.prn", true, true, "new", "committed: replaced"},
+      {"out/a.prn", false, true, "old", "dropped before the commit: kept"},
+      {"missing/a.prn", true, false, "-", "no folder: nothing made"},
+  };
+  fs::create_directories(C("out"));
+  for (const Case& c : cases) {
+    Touch(C("out/a.prn"), "old");
+    {
+      StagedFile f(C(c.target));
+      EXPECT_EQ(f.Open(), c.opens) << c.why;
+      if (c.opens) {
+        EXPECT_TRUE(f.Write("new", 3)) << c.why;
+        EXPECT_EQ(Entries(C("out")), 2u) << c.why << ": the temporary file beside the target";
+        if (c.commit) EXPECT_TRUE(f.Commit()) << c.why;
+      } else {
+        EXPECT_EQ(f.error(), ENOENT) << c.why;
+        EXPECT_FALSE(f.Write("new", 3)) << c.why << ": nothing is written after a failure";
+        EXPECT_FALSE(f.Commit()) << c.why;
+      }
+    }
+    const bool present = fs::exists(C(c.target));
+    EXPECT_EQ(present ? Slurp(C(c.target)) : std::string("-"), c.after) << c.why;
+    EXPECT_EQ(Entries(C("out")), 1u) << c.why << ": no temporary file left";
+  }
+}
+
+// A copy takes the source's bytes and permissions.
+TEST_F(TempFileTest, StagedFileCopiesAFileWithItsPermissions) {
+  Touch(base_ + "/lib.so", std::string(100000, 'L'));
+  ASSERT_EQ(::chmod((base_ + "/lib.so").c_str(), 0750), 0);
+  StagedFile f(C("lib.so"));
+  ASSERT_TRUE(f.Open());
+  ASSERT_TRUE(f.CopyFrom(base_ + "/lib.so"));
+  ASSERT_TRUE(f.Commit());
+  EXPECT_EQ(Slurp(C("lib.so")), std::string(100000, 'L'));
+  struct stat st {};
+  ASSERT_EQ(::stat(C("lib.so").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0750u);
+  StagedFile g(C("other.so"));
+  ASSERT_TRUE(g.Open());
+  EXPECT_FALSE(g.CopyFrom(base_ + "/missing.so"));
+  EXPECT_EQ(g.error(), ENOENT);
+  EXPECT_EQ(Entries(C("")), 1u) << "only the first copy: the failed one's temporary file is gone";
+}
+
+}  // namespace
+}  // namespace qv::platform
