@@ -1,11 +1,13 @@
 #include "Print.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 #include "GdiObjects.h"
@@ -21,6 +23,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
+#include "platform/temp_file.h"
 #include "platform/text.h"
 #include "printerdata/CPrinterData.h"
 
@@ -40,6 +43,20 @@ F Fn(HDEV dev, ULONG index) {
 struct Failure {
   std::string what;
 };
+
+std::string ErrnoText(int error) { return std::generic_category().message(error); }
+
+// The spooler's answers that a print can end with, as a person reads them.
+std::string SpoolerErrorText(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL: return "no space left on the device";
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_PATH_NOT_FOUND: return "the folder does not exist";
+    case ERROR_PRINT_CANCELLED: return "the job was cancelled";
+    case ERROR_BAD_NETPATH: return "the printer's port does not answer";
+    default: return "error " + std::to_string(error);
+  }
+}
 
 class Player {
  public:
@@ -554,10 +571,9 @@ bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (std::filesystem::absolute(from, ec) != std::filesystem::absolute(target, ec)) {
-      std::filesystem::copy_file(from, target + ".tmp", std::filesystem::copy_options::overwrite_existing, ec);
-      if (!ec) std::filesystem::rename(target + ".tmp", target, ec);
-      if (ec) {
-        error = "cannot copy " + opt.driver + " into the driver directory: " + ec.message();
+      qv::platform::StagedFile copy(target);
+      if (!copy.Open() || !copy.CopyFrom(opt.driver) || !copy.Commit()) {
+        error = "cannot copy " + opt.driver + " into the driver directory: " + ErrnoText(copy.error());
         return false;
       }
     }
@@ -641,7 +657,14 @@ bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
   } unlock{surf};
 
   Player player(dev.h, surf, opt);
-  std::string spool;  // Linux path of the spooled job when it is moved to the target afterwards
+  // The spooled job when it is moved to the target afterwards: removed unless it was moved.
+  struct SpoolFile {
+    std::string path;  // Linux path
+    ~SpoolFile() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove(path, ignored);
+    }
+  } spool;
   try {
     // Escapes an application sends between CreateDC and StartDoc.
     for (const auto& c : doc.prologue) player.Play(c);
@@ -652,9 +675,9 @@ bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
     std::u16string output = qv::platform::UnmapPath(opt.output);
     if (output.empty()) {
       output = u"C:\\qvprint-" + qv::U16FromUtf8(std::to_string(::getpid())) + u".spl";
-      spool = qv::platform::MapPath(output);
+      spool.path = qv::platform::MapPath(output);
       std::error_code ec;
-      std::filesystem::create_directories(std::filesystem::path(spool).parent_path(), ec);
+      std::filesystem::create_directories(std::filesystem::path(spool.path).parent_path(), ec);
     }
     std::u16string raw = u"RAW";
     DOC_INFO_1W di{docName.data(), output.data(), raw.data()};
@@ -684,22 +707,21 @@ bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
   }
   printer.docStarted = false;
   if (!EndDocPrinter(printer.h)) {
-    error = "EndDocPrinter failed: the job's bytes could not be written to " + opt.output;
+    error = "EndDocPrinter failed: the job's bytes could not be written to " + opt.output + ": " +
+            SpoolerErrorText(GetLastError());
     return false;
   }
-  if (!spool.empty()) {
-    std::error_code ec;
-    std::filesystem::rename(spool, opt.output, ec);
-    if (ec) {
-      // Another file system: copy beside the target, then rename into place.
-      ec.clear();
-      std::filesystem::copy_file(spool, opt.output + ".tmp", std::filesystem::copy_options::overwrite_existing, ec);
-      if (!ec) std::filesystem::rename(opt.output + ".tmp", opt.output, ec);
-      std::error_code ignored;
-      std::filesystem::remove(spool, ignored);
-      if (ec) {
-        std::filesystem::remove(opt.output + ".tmp", ignored);
-        error = "cannot write " + opt.output + ": " + ec.message();
+  if (!spool.path.empty()) {
+    if (::rename(spool.path.c_str(), opt.output.c_str()) == 0) {
+      spool.path.clear();
+    } else if (errno != EXDEV) {
+      error = "cannot write " + opt.output + ": " + ErrnoText(errno);
+      return false;
+    } else {
+      // Another file system: a copy beside the target, renamed into place when it is whole.
+      qv::platform::StagedFile copy(opt.output);
+      if (!copy.Open() || !copy.CopyFrom(spool.path) || !copy.Commit()) {
+        error = "cannot write " + opt.output + ": " + ErrnoText(copy.error());
         return false;
       }
     }

@@ -39,8 +39,14 @@ CASES
 list=$("$qvprint" --list | sort | tr '\n' ';')
 [ "$list" = "QW 7655C MFP;RX2065;" ] || { echo "FAIL: --list gave '$list'"; fail=1; }
 
+# The library is copied into the driver directory whole, never through a link planted where a
+# temporary copy could go.
+echo victim >"$work/victim"
+ln -s "$work/victim" "$QV_DRIVER_DIR/$(basename "$recorder").tmp"
 QV_RECORDING_LOG="$work/calls.log" "$qvprint" --printer RX2065 --driver "$recorder" -o "$work/job.bin" "$sample" \
   || { echo "FAIL: printing the sample"; fail=1; }
+[ "$(cat "$work/victim")" = victim ] || { echo "FAIL: the library copy wrote through a planted link"; fail=1; }
+cmp -s "$recorder" "$QV_DRIVER_DIR/$(basename "$recorder")" || { echo "FAIL: the library copy differs"; fail=1; }
 order=$(cut -d' ' -f1 "$work/calls.log" |
   grep -E '^Drv(EnableDriver|EnablePDEV|CompletePDEV|EnableSurface|StartDoc|StartPage|SendPage|EndDoc|DisableSurface|DisablePDEV|DisableDriver)$' |
   tr '\n' ' ')

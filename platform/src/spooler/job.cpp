@@ -1,6 +1,7 @@
 #include "spooler/job.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -9,9 +10,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/random.h"
+#include "platform/spooler.h"
+#include "store/store_db.h"
 
 namespace qv::platform::spooler {
 namespace {
@@ -23,23 +28,11 @@ DWORD ErrorFromErrno(int e) {
     case EACCES:
     case EPERM:
     case EROFS: return ERROR_ACCESS_DENIED;
-    case ENOSPC: return ERROR_DISK_FULL;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
     case EISDIR: return ERROR_ACCESS_DENIED;
     default: return ERROR_WRITE_FAULT;
   }
-}
-
-bool WriteAll(int fd, const BYTE* p, size_t n) {
-  while (n) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
 }
 
 std::string Folder(const std::string& path) {
@@ -47,31 +40,55 @@ std::string Folder(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
 }
 
-// The mode a file made by open(..., 0666) would get: the temporary file is made 0600, the
-// output it becomes follows the user's umask. Read without changing it (umask() would race
-// with other threads making files).
-mode_t OutputMode() {
-  mode_t mask = 022;
-  if (std::FILE* f = std::fopen("/proc/self/status", "re")) {
-    char line[128];
-    while (std::fgets(line, sizeof line, f) != nullptr) {
-      unsigned value = 0;
-      if (std::sscanf(line, "Umask: %o", &value) == 1) {
-        mask = static_cast<mode_t>(value);
-        break;
-      }
-    }
-    std::fclose(f);
-  }
-  return 0666 & ~mask;
+bool LockWhole(int fd) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
-void SyncFolder(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
+std::string RandomHex() {
+  std::uint32_t n = 0;
+  qv::platform::RandomBytes(&n, sizeof n);
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", n);
+  return hex;
+}
+
+// Removes the regular files of ours in folder whose names start with prefix.
+void RemoveTemporaryFiles(const std::string& folder, const std::string& prefix) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const int dfd = ::dirfd(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    struct stat st {};
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+      ::unlinkat(dfd, e->d_name, 0);
+    }
   }
+  ::closedir(dir);
+}
+
+// A dead job's debris. The mark names the folder and name start of its temporary file; what it
+// says is checked, so that a damaged mark removes nothing but job files.
+void RemoveDeadJob(qv::platform::store::Db& db, std::int64_t id, const std::string& markPath, int markFd) {
+  if (markFd >= 0) {
+    char text[8192];
+    ssize_t n = ::pread(markFd, text, sizeof text - 1, 0);
+    std::string mark(text, n > 0 ? static_cast<size_t>(n) : 0);
+    const auto newline = mark.find('\n');
+    const std::string folder = mark.substr(0, newline);
+    std::string prefix = newline == std::string::npos ? std::string() : mark.substr(newline + 1);
+    if (!prefix.empty() && prefix.back() == '\n') prefix.pop_back();
+    const std::string expected = ".qvjob-" + std::to_string(id) + "-";
+    if (!folder.empty() && folder[0] == '/' && prefix.size() > expected.size() && prefix.starts_with(expected) &&
+        prefix.find('/') == std::string::npos) {
+      RemoveTemporaryFiles(folder, prefix);
+    }
+    ::unlink(markPath.c_str());
+  }
+  qv::platform::store::Stmt(db, "DELETE FROM job WHERE id=?1").Bind(1, id).Run();
 }
 
 }  // namespace
@@ -79,36 +96,58 @@ void SyncFolder(const std::string& dir) {
 Job::Job(DWORD id, Target target, std::string finalPath, int socketPort)
     : id_(id), target_(target), finalPath_(std::move(finalPath)), socketPort_(socketPort) {}
 
-Job::~Job() { Discard(); }
+Job::~Job() {
+  Discard();
+  if (markFd_ >= 0) {
+    ::unlink(markPath_.c_str());
+    ::close(markFd_);
+  }
+}
+
+bool Job::Mark(const std::string& spoolDir, DWORD* error) {
+  markPath_ = spoolDir + "/" + std::to_string(id_) + ".job";
+  markFd_ = ::open(markPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (markFd_ < 0 || !LockWhole(markFd_)) {
+    *error = ErrorFromErrno(errno);
+    return false;
+  }
+  tempPrefix_ = ".qvjob-" + std::to_string(id_) + "-" + RandomHex() + "-";
+  const std::string dir = target_ == Target::File ? Folder(finalPath_) : spoolDir;
+  const std::string text = dir + "\n" + tempPrefix_ + "\n";
+  if (::pwrite(markFd_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+    *error = ErrorFromErrno(errno);
+    return false;
+  }
+  return true;
+}
 
 bool Job::Open(const std::string& spoolDir, DWORD* error) {
-  // The temporary file sits beside its target so that the final rename cannot cross devices;
-  // mkostemp makes a fresh, unpredictable name and never follows a planted link.
+  // The temporary file sits beside its target so that the final rename cannot cross devices.
   std::string dir = target_ == Target::File ? Folder(finalPath_) : spoolDir;
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     *error = ERROR_PATH_NOT_FOUND;
     return false;
   }
-  std::string tmpl = dir + "/.qvjob-" + std::to_string(id_) + "-XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    *error = ErrorFromErrno(errno);
+  if (tempPrefix_.empty()) tempPrefix_ = ".qvjob-" + std::to_string(id_) + "-";
+  // A socket job's file is never put in place: it is read back and sent.
+  file_ = std::make_unique<qv::platform::StagedFile>(target_ == Target::File ? finalPath_ : dir + "/" + tempPrefix_,
+                                                     tempPrefix_);
+  if (!file_->Open()) {
+    *error = ErrorFromErrno(file_->error());
+    file_.reset();
     return false;
   }
-  tempPath_ = name.data();
   return true;
 }
 
 bool Job::Write(const void* data, DWORD size, DWORD* error) {
-  if (fd_ < 0) {
+  if (!file_) {
     *error = ERROR_INVALID_HANDLE;
     return false;
   }
-  if (!WriteAll(fd_, static_cast<const BYTE*>(data), size)) {
-    *error = ErrorFromErrno(errno);
+  if (!file_->Write(data, size)) {
+    *error = ErrorFromErrno(file_->error());
     return false;
   }
   this->size += size;
@@ -116,28 +155,26 @@ bool Job::Write(const void* data, DWORD size, DWORD* error) {
 }
 
 bool Job::Finish(DWORD* error) {
-  if (fd_ < 0) {
+  if (!file_) {
     *error = ERROR_INVALID_HANDLE;
     return false;
   }
-  if (::fsync(fd_) != 0) {
-    *error = ErrorFromErrno(errno);
+  if (file_->error() != 0) {
+    *error = ErrorFromErrno(file_->error());
     Discard();
     return false;
   }
   if (target_ == Target::File) {
-    ::fchmod(fd_, OutputMode());
-    ::close(fd_);
-    fd_ = -1;
-    if (::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {
-      *error = ErrorFromErrno(errno);
+    // The output follows the user's umask; the temporary file was made owner-only.
+    if (!file_->UseUmaskMode() || !file_->Commit()) {
+      *error = ErrorFromErrno(file_->error());
       Discard();
       return false;
     }
-    tempPath_.clear();
-    SyncFolder(Folder(finalPath_));
+    file_.reset();
     return true;
   }
+  const int fd = file_->fd();
   // Loopback TCP only: the address is fixed here, whatever the port's name said.
   bool ok = false;
   int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -148,11 +185,11 @@ bool Job::Finish(DWORD* error) {
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
       *error = ERROR_BAD_NETPATH;
-    } else if (::lseek(fd_, 0, SEEK_SET) == 0) {
+    } else if (::lseek(fd, 0, SEEK_SET) == 0) {
       ok = true;
       BYTE buf[65536];
       for (;;) {
-        ssize_t r = ::read(fd_, buf, sizeof buf);
+        ssize_t r = ::read(fd, buf, sizeof buf);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) {
           ok = r == 0;
@@ -185,14 +222,24 @@ bool Job::Finish(DWORD* error) {
   return ok;
 }
 
-void Job::Discard() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
+void Job::Discard() { file_.reset(); }
+
+void SweepDeadJobs(qv::platform::store::Db& db, const std::string& spoolDir) {
+  std::vector<std::int64_t> unfinished;
+  {
+    qv::platform::store::Stmt s(db, "SELECT id, status FROM job");
+    while (s.Step()) {
+      if (!(static_cast<DWORD>(s.Int(1)) & JOB_STATUS_PRINTED)) unfinished.push_back(s.Int(0));
+    }
   }
-  if (!tempPath_.empty()) {
-    ::unlink(tempPath_.c_str());
-    tempPath_.clear();
+  for (std::int64_t id : unfinished) {
+    const std::string markPath = spoolDir + "/" + std::to_string(id) + ".job";
+    const int fd = ::open(markPath.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT) continue;  // cannot tell: left alone
+    // A live job holds the lock on its mark from before its row was committed until the row
+    // is gone; a dead one's lock went with its process, whatever became of its pid.
+    if (fd < 0 || LockWhole(fd)) RemoveDeadJob(db, id, markPath, fd);
+    if (fd >= 0) ::close(fd);
   }
 }
 

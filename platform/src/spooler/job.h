@@ -1,12 +1,23 @@
 // A print job being spooled through one printer handle: its bytes go to a temporary file that
 // EndDocPrinter renames into place (file targets) or sends over loopback TCP (socket targets).
-// A job that is dropped without finishing removes its temporary file.
+// A job that lost bytes (a write failed) is never delivered; a job that is dropped without
+// finishing removes its temporary file.
+//
+// While it lives, a job holds a lock on its mark file "<spool>/<id>.job", which names where its
+// temporary file is. A process that dies leaves mark, temporary file and job row behind;
+// SweepDeadJobs removes them when the next job starts, taking only what no live job holds.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "platform/temp_file.h"
 #include "platform/types.h"
+
+namespace qv::platform::store {
+class Db;
+}
 
 namespace qv::platform::spooler {
 
@@ -19,8 +30,12 @@ class Job {
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
 
+  // Creates and locks the job's mark file in spoolDir; false with the error in *error. Made
+  // before the job's row is committed, so that a row always has its mark while its job lives.
+  bool Mark(const std::string& spoolDir, DWORD* error);
   // Creates the temporary file; false with the error in *error.
   bool Open(const std::string& spoolDir, DWORD* error);
+  // After a failed write the job takes no more bytes and cannot be delivered.
   bool Write(const void* data, DWORD size, DWORD* error);
   // Delivers the bytes: rename into place or send. The temporary file is gone afterwards.
   bool Finish(DWORD* error);
@@ -36,8 +51,15 @@ class Job {
   Target target_;
   std::string finalPath_;
   int socketPort_;
-  std::string tempPath_;
-  int fd_ = -1;
+  std::unique_ptr<qv::platform::StagedFile> file_;
+  std::string markPath_;
+  std::string tempPrefix_;  // ".qvjob-<id>-<random>-", the start of the temporary file's name
+  int markFd_ = -1;
 };
+
+// Removes the rows of unfinished jobs whose process is gone (their mark is missing or no
+// longer locked), with their temporary files and marks. Runs inside a write transaction of db,
+// so no job row is committed meanwhile. Jobs kept after printing are left alone.
+void SweepDeadJobs(qv::platform::store::Db& db, const std::string& spoolDir);
 
 }  // namespace qv::platform::spooler

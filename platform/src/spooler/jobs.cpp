@@ -151,7 +151,11 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
       Destination d = Route(db, *p, View(doc.pOutputFile));
       if (d.error) return Fail(d.error);
       std::u16string datatype = doc.pDatatype && *doc.pDatatype ? View(doc.pDatatype) : p->datatype;
+      std::string spool = qv::platform::Config().root + "/spool";
+      ::mkdir(spool.c_str(), 0700);
+      std::unique_ptr<Job> job;
       DWORD id = db.Write([&] {
+        SweepDeadJobs(db, spool);
         store::Stmt ins(db,
                         "INSERT INTO job(printer, printer_name, machine, user, document, datatype, status, priority, "
                         "submitted, devmode) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
@@ -171,11 +175,12 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
           ins.BindBlob(10, devmode);
         }
         ins.Run();
-        return static_cast<DWORD>(db.LastInsertId());
+        const auto newId = static_cast<DWORD>(db.LastInsertId());
+        job = std::make_unique<Job>(newId, d.target, d.path, d.port);
+        DWORD markError = 0;
+        if (!job->Mark(spool, &markError)) throw store::StoreError{markError};
+        return newId;
       });
-      auto job = std::make_unique<Job>(id, d.target, d.path, d.port);
-      std::string spool = qv::platform::Config().root + "/spool";
-      ::mkdir(spool.c_str(), 0700);
       DWORD error = 0;
       if (!job->Open(spool, &error)) {
         RemoveJobRow(db, id);
@@ -256,7 +261,9 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
     // Delivery (a rename, or sending over a socket) runs outside the store lock.
     DWORD error = 0;
     bool delivered = job->Finish(&error);
-    return Guarded([&](Db& db) -> BOOL {
+    // Once the bytes are in place the job has printed: a store that fails to record it leaves
+    // a row without its job, which the next job start removes.
+    Guarded([&](Db& db) -> BOOL {
       auto p = LoadPrinter(db, h->name);
       if (delivered && p && (p->attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS)) {
         db.Write([&] {
@@ -270,8 +277,9 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
       } else {
         RemoveJobRow(db, id);
       }
-      return delivered ? TRUE : Fail(error);
+      return TRUE;
     });
+    return delivered ? TRUE : Fail(error);
   } catch (...) {
     return Fail(store::ErrorFromException());
   }

@@ -1,10 +1,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -471,6 +473,82 @@ TEST_F(SpoolerTest, AbortedAndCancelledJobsLeaveNoFile) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_FALSE(WritePrinter(h, buf, 1, &needed));
   EXPECT_EQ(GetLastError(), ERROR_SPL_NO_STARTDOC);
+}
+
+// A job that loses bytes on the way to its file is never delivered: the previous output stays
+// and no partial file is left. The file-size limit cuts the write here as a full disk does.
+TEST_F(SpoolerTest, JobThatLostBytesLeavesThePreviousOutput) {
+  std::string dir = Folder(u"C:\\out");
+  { std::ofstream(dir + "/keep.prn") << "old"; }
+  HANDLE h = Open(kPrinter);
+  ASSERT_NE(h, nullptr);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    int step = 0;
+    if (StartDoc(h, u"C:\\out\\keep.prn") == 0) step = 1;
+    else if (Write(h, std::string(2 << 20, 'x'))) step = 2;
+    else if (Write(h, "more")) step = 3;  // nothing more after a loss
+    else if (EndDocPrinter(h)) step = 4;
+    ::_exit(step);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st));
+  EXPECT_EQ(WEXITSTATUS(st), 0) << "1 StartDoc failed, 2 the cut write succeeded, 3 a later write succeeded, "
+                                   "4 the job was delivered";
+  const std::string kept = ReadFile(dir + "/keep.prn");
+  EXPECT_TRUE(kept == "old") << "replaced by " << kept.size() << " bytes";
+  EXPECT_EQ(FileCount(dir), 1u) << "no partial file left";
+}
+
+// A process that dies in the middle of a job leaves its temporary file and its row until the
+// next job starts; live jobs keep theirs, whichever process they belong to.
+TEST_F(SpoolerTest, JobsOfProcessesThatAreGoneAreRemovedWhenTheNextJobStarts) {
+  std::string dir = Folder(u"C:\\out");
+  HANDLE h = Open(kPrinter);
+  ASSERT_NE(h, nullptr);
+  const DWORD live = StartDoc(h, u"C:\\out\\live.prn");
+  ASSERT_NE(live, 0u);
+  ASSERT_TRUE(Write(h, "live "));
+  int ids[2];
+  ASSERT_EQ(::pipe(ids), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    HANDLE c = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
+    DWORD id = OpenPrinterW(name(kPrinter), &c, &def) ? StartDoc(c, u"C:\\out\\dead.prn") : 0;
+    if (id != 0 && !Write(c, "partial")) id = 0;
+    (void)!::write(ids[1], &id, sizeof id);
+    ::raise(SIGKILL);
+  }
+  DWORD dead = 0;
+  ASSERT_EQ(::read(ids[0], &dead, sizeof dead), static_cast<ssize_t>(sizeof dead));
+  ::close(ids[0]);
+  ::close(ids[1]);
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_NE(dead, 0u);
+  BYTE buf[1024];
+  DWORD needed = 0;
+  ASSERT_TRUE(GetJobW(h, dead, 1, buf, sizeof buf, &needed)) << "the killed job's row is left";
+  ASSERT_EQ(FileCount(dir), 2u) << "both jobs' temporary files";
+
+  HANDLE next = Open(kPrinter);
+  ASSERT_NE(StartDoc(next, u"C:\\out\\next.prn"), 0u);
+  EXPECT_FALSE(GetJobW(h, dead, 1, buf, sizeof buf, &needed)) << "the killed job's row is removed";
+  EXPECT_TRUE(GetJobW(h, live, 1, buf, sizeof buf, &needed)) << "the live job's row stays";
+  EXPECT_EQ(FileCount(dir), 2u) << "the live jobs' temporary files only";
+  ASSERT_TRUE(Write(h, "job"));
+  ASSERT_TRUE(EndDocPrinter(h));
+  EXPECT_EQ(ReadFile(dir + "/live.prn"), "live job");
+  ASSERT_TRUE(EndDocPrinter(next));
+  EXPECT_EQ(FileCount(dir), 2u) << "the two outputs";
+  EXPECT_EQ(FileCount(root_ + "/spool"), 0u) << "no job marks once the jobs are done";
 }
 
 TEST_F(SpoolerTest, ClosingTheHandleEndsAnOpenJobWithoutOutput) {

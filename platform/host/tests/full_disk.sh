@@ -1,0 +1,60 @@
+#!/bin/sh
+# qvprint on full file systems and beside planted links. A job that cannot be written whole
+# fails, names the cause, leaves the previous output as it was and no partial file anywhere;
+# the copy of a job onto another file system never writes through a link planted where its
+# temporary file once went. Small file systems are tmpfs mounts in a private mount namespace:
+# the test is skipped (exit 77) where none can be made.
+# usage: full_disk.sh QVPRINT QWUC31RT_SO QWRP31RT_SO
+set -u
+if [ -z "${QV_PRIVATE_MOUNTS:-}" ]; then
+  for how in -m -rm; do
+    if unshare $how true 2>/dev/null; then
+      QV_PRIVATE_MOUNTS=1 exec unshare $how sh "$0" "$@"
+    fi
+  done
+  echo "SKIP: no right to mount a file system here (unshare -m and unshare -rm refused)"
+  exit 77
+fi
+qvprint=$1
+work=$(mktemp -d)
+trap 'for m in "$work/root/c" "$work/small"; do umount "$m" 2>/dev/null; done; rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT/c" "$QV_DRIVER_DIR" "$work/small" "$work/other"
+cp "$2" "$3" "$QV_DRIVER_DIR/" || exit 1
+"$qvprint" --module QWRP31RT.DLL -o "$work/alone.prn" 2>"$work/err.txt" ||
+  { echo "FAIL: the sample on a disk with room"; cat "$work/err.txt"; exit 1; }
+fail=0
+
+# Leftovers of a job in a folder: temporary and spooled files.
+debris() { ls -A "$1" | grep -E '^\.qvjob-|^\..*\.prn\.|^qvprint-.*\.spl$|\.tmp$' ; }
+
+# full file system (under $work) | output (under $work) | what the case is
+while IFS='|' read -r full out what; do
+  mount -t tmpfs -o size=256k tmpfs "$work/$full" || { echo "FAIL: $what: cannot mount"; fail=1; continue; }
+  cp "$work/alone.prn" "$work/$out"  # the good output of an earlier print
+  dd if=/dev/zero of="$work/$full/filler" bs=4096 2>/dev/null
+  "$qvprint" -o "$work/$out" 2>"$work/err.txt"
+  rc=$?
+  [ $rc -eq 1 ] || { echo "FAIL: $what: printing onto a full disk gave exit $rc"; fail=1; }
+  grep -qi "no space" "$work/err.txt" || { echo "FAIL: $what: the message does not name the cause:"; cat "$work/err.txt"; fail=1; }
+  cmp -s "$work/alone.prn" "$work/$out" || { echo "FAIL: $what: the previous output was not kept"; fail=1; }
+  for dir in "$work/$full" "$(dirname "$work/$out")" "$QV_ROOT/c"; do
+    left=$(debris "$dir")
+    [ -z "$left" ] || { echo "FAIL: $what: left in $dir: $left"; fail=1; }
+  done
+  rm -f "$work/$out"
+  umount "$work/$full"
+done <<'CASES'
+root/c|root/c/out.prn|the output beside the spooled job on the full drive
+root/c|other/out.prn|the spool drive full, the output on another file system
+small|small/out.prn|the output on a full file system of its own, the job copied there
+CASES
+
+# A link planted where the copy onto another file system once put its temporary file.
+mount -t tmpfs -o size=1m tmpfs "$work/small" || { echo "FAIL: cannot mount"; exit 1; }
+echo victim >"$work/victim"
+ln -s "$work/victim" "$work/small/out.prn.tmp"
+"$qvprint" -o "$work/small/out.prn" 2>"$work/err.txt" || { echo "FAIL: printing beside a link"; cat "$work/err.txt"; fail=1; }
+[ "$(cat "$work/victim")" = victim ] || { echo "FAIL: the planted link was written through"; fail=1; }
+cmp -s "$work/alone.prn" "$work/small/out.prn" || { echo "FAIL: the output beside the link is wrong"; fail=1; }
+exit $fail
