@@ -72,7 +72,9 @@ TEST_F(TempFileTest, StagedFileReplacesTheTargetOnlyWhenCommitted) {
       if (c.opens) {
         EXPECT_TRUE(f.Write("new", 3)) << c.why;
         EXPECT_EQ(Entries(C("out")), 2u) << c.why << ": the temporary file beside the target";
-        if (c.commit) EXPECT_TRUE(f.Commit()) << c.why;
+        if (c.commit) {
+          EXPECT_TRUE(f.Commit()) << c.why;
+        }
       } else {
         EXPECT_EQ(f.error(), ENOENT) << c.why;
         EXPECT_FALSE(f.Write("new", 3)) << c.why << ": nothing is written after a failure";
