@@ -2,7 +2,6 @@
 
 #include <png.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -12,9 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <random>
 
 #include "ImageFile.h"
+#include "platform/temp_file.h"
 
 namespace qv::host {
 namespace {
@@ -146,15 +145,18 @@ bool Encode(std::FILE* f, png_structp png, png_infop info, std::uint32_t width, 
 // A new file beside `path` under a random name, created exclusively (never through a link
 // planted there); its permissions follow the umask.
 int CreateBeside(const std::string& path, std::string& tmp) {
-  std::random_device rd;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%08x%08x.tmp", rd(), rd());
-    tmp = path + suffix;
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = qv::platform::CreateTempFileIn(folder, path.substr(slash == std::string::npos ? 0 : slash + 1) + ".",
+                                                ".tmp", &tmp);
+  if (fd >= 0 && ::fchmod(fd, qv::platform::NewFileMode()) != 0) {
+    const int e = errno;
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    errno = e;
+    return -1;
   }
-  return -1;
+  return fd;
 }
 
 }  // namespace

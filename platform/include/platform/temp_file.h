@@ -19,6 +19,10 @@ namespace qv::platform {
 int CreateTempFileIn(const std::string& folder, std::string_view prefix, std::string_view suffix,
                      std::string* path);
 
+// The permissions a file created with mode 0666 gets under the process's umask, read without
+// changing the umask (setting it to learn it would race with other threads making files).
+mode_t NewFileMode();
+
 // The Windows-shaped form for the driver's temporary files: creates a file named as
 // GetTempFileNameW names them ("<folder>\<first three of prefix><hex number>.TMP", at a random
 // free number) and opens it in the same step, never reopening the name. dwDesiredAccess and

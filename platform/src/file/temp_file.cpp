@@ -73,6 +73,22 @@ int CreateTempFileIn(const std::string& folder, std::string_view prefix, std::st
   return -1;
 }
 
+mode_t NewFileMode() {
+  mode_t mask = 022;
+  if (FILE* f = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned value = 0;
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value);
+        break;
+      }
+    }
+    std::fclose(f);
+  }
+  return 0666 & ~mask;
+}
+
 namespace detail {
 
 bool TempNamingFor(LPCWSTR lpPathName, LPCWSTR lpPrefixString, TempNaming* naming) {
@@ -213,20 +229,7 @@ bool StagedFile::CopyFrom(const std::string& source) {
 
 bool StagedFile::UseUmaskMode() {
   if (fd_ < 0) return Fail(error_ != 0 ? error_ : EBADF);
-  // Read where it is shown: setting it to learn it would change it for other threads.
-  mode_t mask = 022;
-  if (FILE* f = std::fopen("/proc/self/status", "re")) {
-    char line[256];
-    unsigned value = 0;
-    while (std::fgets(line, sizeof line, f)) {
-      if (std::sscanf(line, "Umask: %o", &value) == 1) {
-        mask = static_cast<mode_t>(value);
-        break;
-      }
-    }
-    std::fclose(f);
-  }
-  return ::fchmod(fd_, 0666 & ~mask) == 0 || Fail(errno);
+  return ::fchmod(fd_, NewFileMode()) == 0 || Fail(errno);
 }
 
 bool StagedFile::Commit() {

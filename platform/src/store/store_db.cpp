@@ -16,6 +16,7 @@
 #include "platform/config.h"
 #include "platform/errors.h"
 #include "platform/store.h"
+#include "platform/temp_file.h"
 #include "platform/text.h"
 
 namespace qv::platform::store {
@@ -223,8 +224,11 @@ Db::Db(const std::string& path) : path_(path) {
     if (errno != ENOENT) Refuse(path, std::string("cannot be read: ") + std::strerror(errno), ERROR_ACCESS_DENIED, false);
     // First use: the store is made whole under a temporary name and linked into place, so that
     // no process ever finds a half-made store (an empty file would read as a damaged one).
-    std::string temp = path + ".new-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+    const std::size_t slash = path.rfind('/');
+    std::string temp;
+    const int fd = CreateTempFileIn(slash == std::string::npos ? "." : path.substr(0, slash),
+                                    path.substr(slash == std::string::npos ? 0 : slash + 1) + ".new-", "",
+                                    &temp);  // mode 0600
     if (fd < 0) Refuse(path, std::string("cannot be created: ") + std::strerror(errno), ERROR_ACCESS_DENIED, false);
     ::close(fd);
     try {
