@@ -101,7 +101,9 @@ bool ExportSettingsToFile(HKEY hive, std::u16string_view registryPrinterName,
     };
     if (!file.Write(bytes.data(), bytes.size()) || !file.UseUmaskMode()) return writeFailed();
     // A failed flush is a failed write; a failed rename, a file that cannot be put in place.
-    if (!file.Commit()) return file.error() == ENOSPC || file.error() == EIO ? writeFailed() : CannotOpen(ERROR_ACCESS_DENIED);
+    if (!file.Commit()) {
+      return file.error() == ENOSPC || file.error() == EIO ? writeFailed() : CannotOpen(ERROR_ACCESS_DENIED);
+    }
     return true;
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
