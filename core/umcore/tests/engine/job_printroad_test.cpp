@@ -71,18 +71,16 @@ TEST_F(PrintRoadTest, OutputFileHoldsWhatTheOutputModuleWrote) {
   EXPECT_EQ(out.substr(out.size() - 11), "</REC doc>\n") << out;
 }
 
-// Jobs on one printer at once are independent: each output is the one a job alone writes.
-// With the main feature set's library in the driver directory every job start rebuilds the
-// printer's module records (the recording set is not the main one), so the jobs overlap with
-// one another's rebuilds, as they do whenever a printer is upgraded while it prints.
+// Jobs on one printer at once are independent: each output is the one a job alone writes. The
+// jobs go through the main feature set into the minimal output module, which logs every call.
 TEST_F(PrintRoadTest, JobsAtOnceOnOnePrinterEachWriteTheWholeDocument) {
-  CopyLibrary("QWFS31RT.so");
+  for (const char* lib : {"QWFS31RT.so", "QWRG31RT.so", "QWMP31RT.so"}) CopyLibrary(lib);
   const std::string qvprint = Env() + "'" + QV_QVPRINT + "'";
-  ASSERT_EQ(std::system((qvprint + " --install --module QWRP31RT.DLL >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system((qvprint + " --install --module QWMP31RT.DLL >/dev/null 2>&1").c_str()), 0);
   ASSERT_EQ(std::system((qvprint + " -o '" + dir_ + "/alone.prn' 2>'" + dir_ + "/alone.txt'").c_str()), 0)
       << Read("alone.txt");
   const std::string alone = Read("alone.prn");
-  ASSERT_EQ(alone.rfind("<REC doc>\n", 0), 0u) << alone;
+  ASSERT_EQ(alone.rfind("StartDoc ", 0), 0u) << alone;
 
   constexpr int kJobs = 8;
   std::string together = "fail=0; ";
