@@ -1,15 +1,12 @@
 #include "platform/version.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "file/wide.h"
+#include "loader/elf_section.h"
 #include "loader/module_files.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -31,91 +28,26 @@ struct VersionBlock {
 };
 static_assert(sizeof(VersionBlock) == 64 + QV_VERSION_STRING_COUNT * QV_VERSION_STRING_CHARS * 3);
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-bool ReadAt(int fd, std::uint64_t size, std::uint64_t offset, void* out, std::size_t n) {
-  if (offset > size || n > size - offset) return false;
-  auto* p = static_cast<unsigned char*>(out);
-  while (n) {
-    ssize_t r = ::pread(fd, p, n, static_cast<off_t>(offset));
-    if (r <= 0) return false;
-    p += r;
-    offset += static_cast<std::uint64_t>(r);
-    n -= static_cast<std::size_t>(r);
-  }
-  return true;
-}
-
-std::uint64_t Le(const unsigned char* p, int bytes) {
-  std::uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
 // Finds and checks the version record in an ELF file. Returns the Windows error, 0 on success.
 DWORD ReadRecord(const std::string& path, QV_VERSION_RECORD& record) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return ERROR_BAD_FORMAT;
-  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-
-  unsigned char eh[64];
-  if (!ReadAt(fd.get(), size, 0, eh, 52) || std::memcmp(eh, "\x7F" "ELF", 4) != 0 || eh[5] != 1)
-    return ERROR_BAD_FORMAT;
-  const bool is64 = eh[4] == 2;
-  if (!is64 && eh[4] != 1) return ERROR_BAD_FORMAT;
-  if (is64 && !ReadAt(fd.get(), size, 0, eh, 64)) return ERROR_BAD_FORMAT;
-  std::uint64_t shoff = is64 ? Le(eh + 0x28, 8) : Le(eh + 0x20, 4);
-  std::uint64_t shentsize = is64 ? Le(eh + 0x3A, 2) : Le(eh + 0x2E, 2);
-  std::uint64_t shnum = is64 ? Le(eh + 0x3C, 2) : Le(eh + 0x30, 2);
-  std::uint64_t shstrndx = is64 ? Le(eh + 0x3E, 2) : Le(eh + 0x32, 2);
-  const std::uint64_t minEntry = is64 ? 64 : 40;
-  if (shnum == 0 || shentsize < minEntry || shstrndx >= shnum) return ERROR_BAD_FORMAT;
-  if (shoff > size || shnum * shentsize > size - shoff) return ERROR_BAD_FORMAT;
-
-  struct Section {
-    std::uint64_t name, type, offset, size;
-  };
-  auto section = [&](std::uint64_t i, Section& s) {
-    unsigned char sh[64];
-    if (!ReadAt(fd.get(), size, shoff + i * shentsize, sh, minEntry)) return false;
-    s.name = Le(sh, 4);
-    s.type = Le(sh + 4, 4);
-    s.offset = is64 ? Le(sh + 0x18, 8) : Le(sh + 0x10, 4);
-    s.size = is64 ? Le(sh + 0x20, 8) : Le(sh + 0x14, 4);
-    return true;
-  };
-  Section names;
-  if (!section(shstrndx, names) || names.offset > size || names.size > size - names.offset) return ERROR_BAD_FORMAT;
-  static constexpr char kName[] = ".qv_version";
-  for (std::uint64_t i = 0; i < shnum; ++i) {
-    Section s;
-    if (!section(i, s)) return ERROR_BAD_FORMAT;
-    if (s.type == 8 /* SHT_NOBITS */ || s.name >= names.size || names.size - s.name < sizeof kName) continue;
-    char name[sizeof kName];
-    if (!ReadAt(fd.get(), size, names.offset + s.name, name, sizeof kName)) return ERROR_BAD_FORMAT;
-    if (std::memcmp(name, kName, sizeof kName) != 0) continue;
-    if (s.size < sizeof record || !ReadAt(fd.get(), size, s.offset, &record, sizeof record)) return ERROR_BAD_FORMAT;
-    if (record.dwMagic != QV_VERSION_RECORD_MAGIC || record.cbSize != sizeof record ||
-        record.fixed.dwSignature != VS_FFI_SIGNATURE)
+  using qv::platform::detail::ElfLookup;
+  qv::platform::detail::InspectedFile file;
+  if (DWORD e = file.Open(path)) return e;
+  qv::platform::detail::ElfRange range;
+  switch (qv::platform::detail::FindElfSection(file.Reader(), file.Size(), ".qv_version", range)) {
+    case ElfLookup::kNotElf:
       return ERROR_BAD_FORMAT;
-    for (auto& s16 : record.strings) s16[QV_VERSION_STRING_CHARS - 1] = 0;
-    return 0;
+    case ElfLookup::kNoSection:
+      return ERROR_RESOURCE_TYPE_NOT_FOUND;
+    case ElfLookup::kFound:
+      break;
   }
-  return ERROR_RESOURCE_TYPE_NOT_FOUND;
+  if (range.size < sizeof record || !file.Read(range.offset, &record, sizeof record)) return ERROR_BAD_FORMAT;
+  if (record.dwMagic != QV_VERSION_RECORD_MAGIC || record.cbSize != sizeof record ||
+      record.fixed.dwSignature != VS_FFI_SIGNATURE)
+    return ERROR_BAD_FORMAT;
+  for (auto& s16 : record.strings) s16[QV_VERSION_STRING_CHARS - 1] = 0;
+  return 0;
 }
 
 // The file for a version query: the path itself, or for "X.DLL" the built "X.so".
