@@ -12,6 +12,7 @@
 #include "loader/module_files.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "resources/module_resources.h"
 
 namespace {
 
@@ -167,16 +168,33 @@ BOOL FreeLibrary(HMODULE hLibModule) {
     return FALSE;
   }
   if (IsDataHandle(hLibModule)) {
-    std::lock_guard lock(DataLock());
-    if (DataModules().erase(reinterpret_cast<std::uintptr_t>(hLibModule)) == 0) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return FALSE;
+    {
+      std::lock_guard lock(DataLock());
+      if (DataModules().erase(reinterpret_cast<std::uintptr_t>(hLibModule)) == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+      }
     }
+    qv::platform::detail::ForgetModuleResources(hLibModule);
     return TRUE;
+  }
+  // The resources read for a module live as long as the module: gone when its last free unloads it.
+  std::string path;
+  try {
+    if (qv::platform::detail::HasModuleResources(hLibModule)) path = LinuxPathOf(hLibModule);
+  } catch (...) {
+    path.clear();  // kept until the process ends: no worse than a module that stays loaded
   }
   if (::dlclose(hLibModule) != 0) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
+  }
+  if (!path.empty()) {
+    if (void* still = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+      ::dlclose(still);
+    } else {
+      qv::platform::detail::ForgetModuleResources(hLibModule);
+    }
   }
   return TRUE;
 }

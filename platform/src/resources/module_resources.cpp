@@ -1,0 +1,233 @@
+#include "resources/module_resources.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/basics.h"
+#include "platform/errors.h"
+#include "platform/loader.h"
+#include "platform/locale.h"
+#include "platform/text.h"
+
+namespace qv::platform::detail {
+namespace {
+
+constexpr WORD kEnglishUs = 0x0409;
+
+std::mutex& CacheLock() {
+  static std::mutex m;
+  return m;
+}
+std::map<HMODULE, std::shared_ptr<const ModuleResources>>& Cache() {
+  static std::map<HMODULE, std::shared_ptr<const ModuleResources>> m;
+  return m;
+}
+
+std::shared_ptr<const ModuleResources> Read(const std::string& path) {
+  auto r = std::make_shared<ModuleResources>();
+  if (ReadResourceSection(path, r->section) == 0 && ParseResourceSection(r->section, r->entries, nullptr)) {
+    r->sound = true;
+  } else {
+    r->section.clear();
+    r->entries.clear();
+  }
+  return r;
+}
+
+const ResourceEntry* Pick(const std::vector<const ResourceEntry*>& candidates, WORD language) {
+  for (const ResourceEntry* e : candidates)
+    if (e->language == language) return e;
+  for (const ResourceEntry* e : candidates)
+    if (PRIMARYLANGID(e->language) == PRIMARYLANGID(language)) return e;
+  for (const ResourceEntry* e : candidates)
+    if (PRIMARYLANGID(e->language) == LANG_NEUTRAL) return e;
+  for (const ResourceEntry* e : candidates)
+    if (e->language == kEnglishUs) return e;
+  return candidates.front();
+}
+
+const ResourceEntry* EntryOf(const ModuleResources& r, HRSRC h) {
+  if (!h || r.entries.empty()) return nullptr;
+  const auto at = reinterpret_cast<std::uintptr_t>(h);
+  const auto first = reinterpret_cast<std::uintptr_t>(r.entries.data());
+  const auto end = reinterpret_cast<std::uintptr_t>(r.entries.data() + r.entries.size());
+  if (at < first || at >= end || (at - first) % sizeof(ResourceEntry) != 0) return nullptr;
+  return reinterpret_cast<const ResourceEntry*>(h);
+}
+
+HRSRC Find(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
+  std::shared_ptr<const ModuleResources> r = ResourcesOf(module);
+  if (!r || !r->sound) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  ResourceId t, n;
+  if (!ResourceIdFromArgument(type, t)) {
+    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
+  }
+  if (!ResourceIdFromArgument(name, n)) {
+    SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+    return nullptr;
+  }
+  // The module's entries stay where they are until the module goes, as its HRSRCs must.
+  return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(FindEntry(*r, t, n, language)));
+}
+
+}  // namespace
+
+std::shared_ptr<const ModuleResources> ResourcesOf(HMODULE module) {
+  {
+    std::lock_guard lock(CacheLock());
+    auto it = Cache().find(module);
+    if (it != Cache().end()) return it->second;
+  }
+  const std::string path = ModuleLinuxPath(module);
+  if (path.empty()) return nullptr;
+  std::shared_ptr<const ModuleResources> read = Read(path);
+  std::lock_guard lock(CacheLock());
+  // Another thread may have read it meanwhile: the first one stays, its pointers handed out.
+  return Cache().emplace(module, std::move(read)).first->second;
+}
+
+void ForgetModuleResources(HMODULE module) {
+  {
+    std::lock_guard lock(CacheLock());
+    Cache().erase(module);
+  }
+  DropSharedIcons(module);
+}
+
+bool HasModuleResources(HMODULE module) {
+  std::lock_guard lock(CacheLock());
+  return Cache().count(module) != 0;
+}
+
+bool ResourceIdFromArgument(LPCWSTR arg, ResourceId& out) {
+  if (IS_INTRESOURCE(arg)) {
+    const auto n = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(arg));
+    if (n == 0) return false;
+    out = ResourceId::Number(n);
+    return true;
+  }
+  std::u16string_view text(arg);
+  if (text.empty()) return false;
+  if (text[0] == u'#') {
+    DWORD n = 0;
+    if (text.size() < 2 || text.size() > 6) return false;
+    for (char16_t c : text.substr(1)) {
+      if (c < u'0' || c > u'9') return false;
+      n = n * 10 + static_cast<DWORD>(c - u'0');
+    }
+    if (n == 0 || n > 0xFFFF) return false;
+    out = ResourceId::Number(static_cast<WORD>(n));
+    return true;
+  }
+  out = ResourceId::Name(text);
+  return true;
+}
+
+const ResourceEntry* FindEntry(const ModuleResources& r, const ResourceId& type, const ResourceId& name,
+                               WORD language) {
+  if (!r.sound) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return nullptr;
+  }
+  bool typeSeen = false;
+  std::vector<const ResourceEntry*> candidates;
+  for (const ResourceEntry& e : r.entries) {
+    if (e.type != type) continue;
+    typeSeen = true;
+    if (e.name == name) candidates.push_back(&e);
+  }
+  if (candidates.empty()) {
+    SetLastError(typeSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return nullptr;
+  }
+  return Pick(candidates, language == 0 ? GetUserDefaultUILanguage() : language);
+}
+
+bool FindResourceBytes(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language, FoundResource& out) {
+  out = FoundResource{};
+  HRSRC h = Find(module, type, name, language);
+  if (!h) return false;
+  out.module = ResourcesOf(module);
+  out.entry = EntryOf(*out.module, h);
+  if (!out.entry) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return false;
+  }
+  out.bytes = std::span<const BYTE>(out.module->section).subspan(out.entry->offset, out.entry->size);
+  return true;
+}
+
+}  // namespace qv::platform::detail
+
+using qv::platform::detail::EntryOf;
+using qv::platform::detail::Find;
+using qv::platform::detail::ResourcesOf;
+
+HRSRC FindResourceExW(HMODULE hModule, LPCWSTR lpType, LPCWSTR lpName, WORD wLanguage) {
+  try {
+    return Find(hModule, lpType, lpName, wLanguage);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+HRSRC FindResourceW(HMODULE hModule, LPCWSTR lpName, LPCWSTR lpType) {
+  return FindResourceExW(hModule, lpType, lpName, 0);
+}
+
+HRSRC FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType) {
+  try {
+    auto wide = [](LPCSTR s, std::u16string& keep) -> LPCWSTR {
+      if (IS_INTRESOURCE(s)) return reinterpret_cast<LPCWSTR>(s);
+      keep = qv::U16FromCodePage(CP_ACP, s);
+      return keep.c_str();
+    };
+    std::u16string name, type;
+    LPCWSTR n = wide(lpName, name);
+    LPCWSTR t = wide(lpType, type);
+    return Find(hModule, t, n, 0);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo) {
+  try {
+    std::shared_ptr<const qv::platform::detail::ModuleResources> r = ResourcesOf(hModule);
+    const qv::platform::ResourceEntry* e = r ? EntryOf(*r, hResInfo) : nullptr;
+    if (!e) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return nullptr;
+    }
+    // Read-only by contract, as a module's resources are on Windows.
+    return const_cast<BYTE*>(r->section.data() + e->offset);
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+LPVOID LockResource(HGLOBAL hResData) { return hResData; }
+
+DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo) {
+  try {
+    std::shared_ptr<const qv::platform::detail::ModuleResources> r = ResourcesOf(hModule);
+    const qv::platform::ResourceEntry* e = r ? EntryOf(*r, hResInfo) : nullptr;
+    if (!e) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return 0;
+    }
+    return e->size;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return 0;
+  }
+}
+
+BOOL FreeResource(HGLOBAL) { return FALSE; }
