@@ -41,6 +41,28 @@ function(qv_embed_version target)
   target_compile_definitions(${target} PRIVATE ${defs})
 endfunction()
 
+# qv_embed_resources(TARGET DIR): compiles the resource sources in DIR (dialogs/, strings/,
+# pngs/, bitmaps/, icons/, xml/; tools/rctool) into TARGET's ELF section ".qv_rsrc", which
+# FindResource and its kin read from the file without loading the library. rctool build checks
+# what it writes; CTest checks the built library again.
+function(qv_embed_resources target dir)
+  get_filename_component(dir ${dir} ABSOLUTE)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
+  add_custom_command(
+    OUTPUT ${out}.qvrs ${out}.cpp
+    COMMAND rctool build ${dir} ${out}.qvrs --embed ${out}.cpp
+    DEPENDS rctool ${sources}
+    COMMENT "Compiling the resources of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out}.cpp)
+  # The generated source names the section file in an .incbin, which the compiler cannot see.
+  set_source_files_properties(${out}.cpp PROPERTIES OBJECT_DEPENDS ${out}.qvrs)
+  if(QV_BUILD_TESTS)
+    add_test(NAME rctool.check.${target} COMMAND rctool check $<TARGET_FILE:${target}>)
+  endif()
+endfunction()
+
 # qv_add_test_program(NAME SOURCES... LIBS libs...): one GoogleTest program per component.
 function(qv_add_test_program name)
   if(NOT QV_BUILD_TESTS)
