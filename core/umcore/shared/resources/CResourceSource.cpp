@@ -2,12 +2,24 @@
 
 #include "platform/file.h"
 #include "platform/handle.h"
+#include "platform/resources.h"
 
 namespace {
 
 constexpr DWORD kMaxResource = 8u << 20;
 
 }  // namespace
+
+bool CResourceModule::FindResourceData(WORD id, const char* pszType, const BYTE** ppData, DWORD* pcb) {
+  if (pszType == nullptr || ppData == nullptr || pcb == nullptr) return false;
+  HRSRC info = FindResourceA(m_module, MAKEINTRESOURCEA(id), pszType);
+  HGLOBAL loaded = info ? LoadResource(m_module, info) : nullptr;
+  const void* data = loaded ? LockResource(loaded) : nullptr;
+  if (data == nullptr) return false;
+  *ppData = static_cast<const BYTE*>(data);
+  *pcb = SizeofResource(m_module, info);
+  return true;
+}
 
 std::unique_ptr<CResourceFolder> CResourceFolder::Open(const std::u16string& libraryPath) {
   const size_t slash = libraryPath.find_last_of(u"\\/");
