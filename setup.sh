@@ -10,7 +10,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg-dev libsqlite3-dev libxml2-dev libssl-dev
   libfreetype-dev libfontconfig-dev libcairo2-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
-  libjpeg-turbo-progs openssl libxml2-utils pngcheck python3-pil
+  libjpeg-turbo-progs openssl libxml2-utils pngcheck python3-pil imagemagick
 )
 
 missing=()
