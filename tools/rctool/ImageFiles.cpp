@@ -8,13 +8,10 @@
 namespace rctool {
 namespace {
 
+// An ICO file starts with the header of a group directory (ICONDIR), then one entry per image
+// with the image's offset in the file.
+using ICONDIR = GRPICONDIR;
 #pragma pack(push, 2)
-// The header of an ICO file and one entry per image, with the image's offset in the file.
-struct ICONDIR {
-  WORD idReserved;
-  WORD idType;
-  WORD idCount;
-};
 struct ICONDIRENTRY {
   BYTE bWidth;
   BYTE bHeight;
@@ -26,7 +23,6 @@ struct ICONDIRENTRY {
   DWORD dwImageOffset;
 };
 #pragma pack(pop)
-static_assert(sizeof(ICONDIR) == 6);
 static_assert(sizeof(ICONDIRENTRY) == 16);
 
 bool Fail(std::string* why, std::string reason) {

@@ -98,7 +98,8 @@ struct DialogField {
   friend bool operator==(const DialogField&, const DialogField&) = default;
 };
 
-struct DialogItem {
+// What the fixed heads of a dialog and of an item share.
+struct DialogHead {
   DWORD helpId = 0;  // extended layout only
   DWORD exStyle = 0;
   DWORD style = 0;
@@ -106,6 +107,10 @@ struct DialogItem {
   SHORT y = 0;
   SHORT cx = 0;
   SHORT cy = 0;
+  friend bool operator==(const DialogHead&, const DialogHead&) = default;
+};
+
+struct DialogItem : DialogHead {
   DWORD id = 0;  // the plain layout's WORD id, widened (0xFFFF stays 0xFFFF)
   DialogField windowClass;
   DialogField text;
@@ -114,15 +119,8 @@ struct DialogItem {
   friend bool operator==(const DialogItem&, const DialogItem&) = default;
 };
 
-struct DialogTemplate {
+struct DialogTemplate : DialogHead {
   bool extended = true;
-  DWORD helpId = 0;  // extended layout only
-  DWORD exStyle = 0;
-  DWORD style = 0;
-  SHORT x = 0;
-  SHORT y = 0;
-  SHORT cx = 0;
-  SHORT cy = 0;
   DialogField menu;
   DialogField windowClass;
   std::u16string title;

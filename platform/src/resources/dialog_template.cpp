@@ -94,6 +94,15 @@ bool Fail(std::string* why, std::string reason) {
   return false;
 }
 
+// Position and size, which every fixed head holds under the same names.
+template <typename Head>
+void Place(const Head& h, DialogHead& to) {
+  to.x = h.x;
+  to.y = h.y;
+  to.cx = h.cx;
+  to.cy = h.cy;
+}
+
 std::string ItemName(std::size_t index, DWORD id) {
   return "item " + std::to_string(index) + " (id " + std::to_string(static_cast<LONG>(id)) + ")";
 }
@@ -115,20 +124,14 @@ bool ParseDialogTemplate(const void* data, std::size_t size, DialogTemplate& out
     out.exStyle = t.exStyle;
     out.style = t.style;
     count = t.cDlgItems;
-    out.x = t.x;
-    out.y = t.y;
-    out.cx = t.cx;
-    out.cy = t.cy;
+    Place(t, out);
   } else {
     DLGTEMPLATE t;
     if (!c.Bytes(&t, sizeof t)) return Fail(why, "the template is shorter than its header");
     out.style = t.style;
     out.exStyle = t.dwExtendedStyle;
     count = t.cdit;
-    out.x = t.x;
-    out.y = t.y;
-    out.cx = t.cx;
-    out.cy = t.cy;
+    Place(t, out);
   }
   if (out.cx < 0 || out.cy < 0) return Fail(why, "the dialog's width or height is negative");
   if (!c.Field(out.menu)) return Fail(why, "the menu runs past the template");
@@ -154,21 +157,15 @@ bool ParseDialogTemplate(const void* data, std::size_t size, DialogTemplate& out
       item.helpId = t.helpID;
       item.exStyle = t.exStyle;
       item.style = t.style;
-      item.x = t.x;
-      item.y = t.y;
-      item.cx = t.cx;
-      item.cy = t.cy;
       item.id = t.id;
+      Place(t, item);
     } else {
       DLGITEMTEMPLATE t;
       if (!c.Bytes(&t, sizeof t)) return Fail(why, "item " + std::to_string(i) + " runs past the template");
       item.exStyle = t.dwExtendedStyle;
       item.style = t.style;
-      item.x = t.x;
-      item.y = t.y;
-      item.cx = t.cx;
-      item.cy = t.cy;
       item.id = t.id;
+      Place(t, item);
     }
     const std::string name = ItemName(i, out.extended || item.id != 0xFFFF ? item.id : 0xFFFFFFFFu);
     if (item.cx < 0 || item.cy < 0) return Fail(why, name + ": the width or height is negative");

@@ -59,6 +59,14 @@ HICON Register(Icon icon) {
   return reinterpret_cast<HICON>(h);
 }
 
+// The icon behind a handle, the table's lock held; null with ERROR_INVALID_HANDLE.
+Icon* FindIcon(IconTable& t, HICON h) {
+  auto it = t.icons.find(reinterpret_cast<std::uintptr_t>(h));
+  if (it != t.icons.end()) return &it->second;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+
 int EntrySide(BYTE b) { return b == 0 ? 256 : b; }
 
 }  // namespace
@@ -210,12 +218,9 @@ BOOL GetIconInfo(HICON hIcon, PICONINFO piconinfo) {
     {
       auto& t = qv::platform::detail::Table();
       std::lock_guard lock(t.lock);
-      auto it = t.icons.find(reinterpret_cast<std::uintptr_t>(hIcon));
-      if (it == t.icons.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-      }
-      icon = it->second;
+      const qv::platform::detail::Icon* found = qv::platform::detail::FindIcon(t, hIcon);
+      if (!found) return FALSE;
+      icon = *found;
     }
     HBITMAP color = qv::platform::detail::DibSectionCopy(DibInfo(icon.width, icon.height, 32, {}), icon.color.data());
     HBITMAP mask = qv::platform::detail::DibSectionCopy(
@@ -237,11 +242,8 @@ BOOL GetIconInfo(HICON hIcon, PICONINFO piconinfo) {
 BOOL DestroyIcon(HICON hIcon) {
   auto& t = qv::platform::detail::Table();
   std::lock_guard lock(t.lock);
-  auto it = t.icons.find(reinterpret_cast<std::uintptr_t>(hIcon));
-  if (it == t.icons.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  if (!it->second.shared) t.icons.erase(it);
+  const qv::platform::detail::Icon* icon = qv::platform::detail::FindIcon(t, hIcon);
+  if (!icon) return FALSE;
+  if (!icon->shared) t.icons.erase(reinterpret_cast<std::uintptr_t>(hIcon));
   return TRUE;
 }

@@ -55,6 +55,15 @@ const ResourceEntry* EntryOf(const ModuleResources& r, HRSRC h) {
   return reinterpret_cast<const ResourceEntry*>(h);
 }
 
+// The entry an HRSRC of the module stands for, the module's resources kept in keep; null with
+// ERROR_INVALID_HANDLE.
+const ResourceEntry* EntryOfModule(HMODULE module, HRSRC h, std::shared_ptr<const ModuleResources>& keep) {
+  keep = ResourcesOf(module);
+  const ResourceEntry* e = keep ? EntryOf(*keep, h) : nullptr;
+  if (!e) SetLastError(ERROR_INVALID_HANDLE);
+  return e;
+}
+
 HRSRC Find(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
   std::shared_ptr<const ModuleResources> r = ResourcesOf(module);
   if (!r || !r->sound) {
@@ -163,7 +172,7 @@ bool FindResourceBytes(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language
 
 }  // namespace qv::platform::detail
 
-using qv::platform::detail::EntryOf;
+using qv::platform::detail::EntryOfModule;
 using qv::platform::detail::Find;
 using qv::platform::detail::ResourcesOf;
 
@@ -199,12 +208,9 @@ HRSRC FindResourceA(HMODULE hModule, LPCSTR lpName, LPCSTR lpType) {
 
 HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo) {
   try {
-    std::shared_ptr<const qv::platform::detail::ModuleResources> r = ResourcesOf(hModule);
-    const qv::platform::ResourceEntry* e = r ? EntryOf(*r, hResInfo) : nullptr;
-    if (!e) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return nullptr;
-    }
+    std::shared_ptr<const qv::platform::detail::ModuleResources> r;
+    const qv::platform::ResourceEntry* e = EntryOfModule(hModule, hResInfo, r);
+    if (!e) return nullptr;
     // Read-only by contract, as a module's resources are on Windows.
     return const_cast<BYTE*>(r->section.data() + e->offset);
   } catch (...) {
@@ -217,13 +223,9 @@ LPVOID LockResource(HGLOBAL hResData) { return hResData; }
 
 DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo) {
   try {
-    std::shared_ptr<const qv::platform::detail::ModuleResources> r = ResourcesOf(hModule);
-    const qv::platform::ResourceEntry* e = r ? EntryOf(*r, hResInfo) : nullptr;
-    if (!e) {
-      SetLastError(ERROR_INVALID_HANDLE);
-      return 0;
-    }
-    return e->size;
+    std::shared_ptr<const qv::platform::detail::ModuleResources> r;
+    const qv::platform::ResourceEntry* e = EntryOfModule(hModule, hResInfo, r);
+    return e ? e->size : 0;
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return 0;
