@@ -79,7 +79,8 @@ void LoadThroughTheReader(const std::uint8_t* data, std::size_t size, std::span<
         DestroyIcon(icon);
       }
       LoadIconW(h, name);
-    } else if (HRSRC r = FindResourceExW(h, MAKEINTRESOURCEW(e.type.number ? e.type.number : 1), name, e.language)) {
+    } else if (HRSRC r = FindResourceExW(h, e.type.IsNumber() ? MAKEINTRESOURCEW(e.type.number) : e.type.name.c_str(),
+                                         name, e.language)) {
       const auto* p = static_cast<const volatile BYTE*>(LockResource(LoadResource(h, r)));
       const DWORD n = SizeofResource(h, r);
       if (p && n) (void)p[n - 1];

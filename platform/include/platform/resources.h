@@ -87,7 +87,8 @@ inline constexpr int kDefaultIconSize = 32;
 HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
 // IMAGE_BITMAP: with LR_CREATEDIBSECTION a DIB section in the resource's own format, else a
 // device-dependent bitmap; cx and cy other than 0 stretch it. IMAGE_ICON: the group's image
-// nearest to cx by cy (0 and 0: its own size, with LR_DEFAULTSIZE 32 by 32), at that size.
+// nearest to cx by cy, at that size; for 0 the image nearest to 32, at its own size (at 32
+// with LR_DEFAULTSIZE).
 // LR_LOADFROMFILE and IMAGE_CURSOR are not supported (ERROR_NOT_SUPPORTED); other flags change
 // nothing. With LR_SHARED an icon is loaded once per module, name and size and DestroyIcon
 // leaves it.

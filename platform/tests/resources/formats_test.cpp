@@ -139,7 +139,9 @@ TEST(PackedDibTest, HeadersTablesAndPixelsAreChecked) {
     PackedDibLayout layout;
     std::string why;
     EXPECT_EQ(CheckPackedDib(c.dib, layout, &why), c.reason == nullptr) << c.why << ": " << why;
-    if (c.reason) EXPECT_NE(why.find(c.reason), std::string::npos) << c.why << ": " << why;
+    if (c.reason) {
+      EXPECT_NE(why.find(c.reason), std::string::npos) << c.why << ": " << why;
+    }
   }
   PackedDibLayout l;
   ASSERT_TRUE(CheckPackedDib(Dib(24, 16, 8, BI_RGB, 8), l, nullptr));
