@@ -27,8 +27,8 @@ using FARPROC = void (*)();
 // ERROR_MOD_NOT_FOUND when no file matches, ERROR_BAD_EXE_FORMAT when dlopen refuses it.
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
 HMODULE LoadLibraryA(LPCSTR lpLibFileName);
-// The data-file flags map nothing and run nothing: the handle serves GetModuleFileNameW and
-// FreeLibrary only (GetProcAddress fails). DONT_RESOLVE_DLL_REFERENCES cannot keep dlopen
+// The data-file flags map nothing and run nothing: the handle serves GetModuleFileNameW, the
+// resource calls (resources.h) and FreeLibrary (GetProcAddress fails). DONT_RESOLVE_DLL_REFERENCES cannot keep dlopen
 // from running constructors; it loads as LoadLibraryW does.
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
