@@ -10,13 +10,7 @@ class CApiPrintJob;
 class CApiObjBitmap;
 class CApiObjRegion;
 class CApiObjPath;
-
-// One span of a clip region's scan-line list.
-struct RENDER_SPAN {
-  LONG y;
-  LONG xLeft;
-  LONG xRight;
-};
+struct PATH_RECORD;
 
 class CApiRender {
  public:
@@ -47,7 +41,9 @@ class CApiRender {
   virtual int GetHalftoneMethod() = 0;
   virtual bool CheckHugePathWithOneRectClip(CApiObjRegion* pClip, CApiObjPath* pPath) = 0;
   virtual bool SetupRegionScanLines(CApiObjRegion* pClip, CApiObjBitmap* pBitmap) = 0;
-  virtual RENDER_SPAN* GetRegionScanLines() = 0;
+  // Spans of a path clip, one RECT each: right exclusive, bottom = top + 1. Owned by the render
+  // object until FreeRegionScanLines or the next SetupRegionScanLines.
+  virtual RECT* GetRegionScanLines() = 0;
   virtual void FreeRegionScanLines() = 0;
   virtual int GetRegionScanLineCount() = 0;
   // Number of rectangles, -1 for an empty rectangle clip.
@@ -73,21 +69,28 @@ class CApiRender {
                                    bool bToneCurve) = 0;
   virtual LONG EncodeRunLength(const BYTE* pData, LONG length, BYTE* pOut) = 0;
   virtual LONG EncodePackBits(const BYTE* pData, LONG length, BYTE* pOut) = 0;
-  virtual LONG EncodeDeltaRow(const BYTE* pRow, const BYTE* pSeed, LONG length, BYTE* pOut) = 0;
+  // The caller's out buffer holds 2n (run length), 4n/3 + 2 (PackBits), n + n/8 + 1 (delta row).
+  virtual LONG EncodeDeltaRow(const BYTE* pRow, const BYTE* pSeed, DWORD length, BYTE* pOut) = 0;
   virtual CApiObjBitmap* WidenPatternBitmap(CApiObjBitmap* pPattern, LONG width,
                                             LONG height) = 0;
   virtual CApiObjBitmap* ReleaseWidenedPattern(CApiObjBitmap* pBitmap) = 0;
-  virtual void FillBitmapRows(CApiObjBitmap* pBitmap, BYTE value, LONG width, LONG rows) = 0;
-  virtual void OffsetScanLines(RENDER_SPAN* pSpans, LONG dx, LONG dy) = 0;
+  virtual bool FillBitmapRows(CApiObjBitmap* pBitmap, BYTE value, LONG width, LONG rows) = 0;
+  // Moves every point of the path records up to the one flagged last.
+  virtual void OffsetScanLines(PATH_RECORD* pRecords, LONG dx, LONG dy) = 0;
   virtual DWORD MakeMaskRop(DWORD ropIndex) = 0;
   virtual int ExtractScanBits(int bitsPerPixel, LONG firstPixel, LONG lastPixel,
                               const BYTE* pSrcRow, BYTE* pOut, LONG cbOut) = 0;
-  virtual void RotateBitmap90(const BYTE* pBits, LONG* pWidth, LONG* pHeight,
-                              int bitsPerPixel, BYTE* pOut, int direction) = 0;
+  // 1 done (width and height swapped), 0 without an out buffer.
+  virtual int RotateBitmap90(const BYTE* pBits, LONG* pWidth, LONG* pHeight, int bitsPerPixel,
+                             BYTE* pOut, int direction) = 0;
   virtual void InitDCTEncoder(LONG columns, LONG rows, int components, const BYTE* pHSamples,
                               const BYTE* pVSamples, const BYTE* const* ppQuantTables,
                               FLOAT qFactor, LONG reserved1, LONG reserved2,
                               BYTE colorTransform) = 0;
-  // Encodes the whole image into pOut (which must hold the stream); bytes written.
-  virtual LONG DCTEncode(const BYTE* pSamples, LONG length, BYTE* pOut) = 0;
+  // Encodes the image set up by InitDCTEncoder into pOut, never past cbOut bytes, and answers
+  // the bytes written. When the stream does not fit it answers 0 and writes nothing usable;
+  // *pcbNeeded (may be null) receives the whole stream's size either way, and the encoder is
+  // ready to encode the same image again into a larger buffer.
+  virtual LONG DCTEncode(const BYTE* pSamples, LONG length, BYTE* pOut, LONG cbOut,
+                         LONG* pcbNeeded) = 0;
 };

@@ -478,7 +478,7 @@ class RenderStubs : public CApiRender {
   int GetHalftoneMethod() override { return {}; }
   bool CheckHugePathWithOneRectClip(CApiObjRegion* /*pClip*/, CApiObjPath* /*pPath*/) override { return false; }
   bool SetupRegionScanLines(CApiObjRegion* /*pClip*/, CApiObjBitmap* /*pBitmap*/) override { return false; }
-  RENDER_SPAN* GetRegionScanLines() override { return nullptr; }
+  RECT* GetRegionScanLines() override { return nullptr; }
   void FreeRegionScanLines() override {}
   int GetRegionScanLineCount() override { return {}; }
   int GetClipRects(CApiObjRegion* /*pClip*/, RECT** /*ppRects*/) override { return {}; }
@@ -492,16 +492,16 @@ class RenderStubs : public CApiRender {
   int ScaleAndDitherBitmap(CApiObjBitmap* /*pSrc*/, LONG /*xSrc*/, LONG /*ySrc*/, LONG /*cxSrc*/, LONG /*cySrc*/, LONG /*xDst*/, LONG /*yDst*/, LONG /*cxDst*/, LONG /*cyDst*/, const RECT* /*pClip*/, BYTE* /*pOut*/, LONG /*outStride*/, bool /*bToneCurve*/) override { return {}; }
   LONG EncodeRunLength(const BYTE* /*pData*/, LONG /*length*/, BYTE* /*pOut*/) override { return {}; }
   LONG EncodePackBits(const BYTE* /*pData*/, LONG /*length*/, BYTE* /*pOut*/) override { return {}; }
-  LONG EncodeDeltaRow(const BYTE* /*pRow*/, const BYTE* /*pSeed*/, LONG /*length*/, BYTE* /*pOut*/) override { return {}; }
+  LONG EncodeDeltaRow(const BYTE* /*pRow*/, const BYTE* /*pSeed*/, DWORD /*length*/, BYTE* /*pOut*/) override { return {}; }
   CApiObjBitmap* WidenPatternBitmap(CApiObjBitmap* /*pPattern*/, LONG /*width*/, LONG /*height*/) override { return nullptr; }
   CApiObjBitmap* ReleaseWidenedPattern(CApiObjBitmap* /*pBitmap*/) override { return nullptr; }
-  void FillBitmapRows(CApiObjBitmap* /*pBitmap*/, BYTE /*value*/, LONG /*width*/, LONG /*rows*/) override {}
-  void OffsetScanLines(RENDER_SPAN* /*pSpans*/, LONG /*dx*/, LONG /*dy*/) override {}
+  bool FillBitmapRows(CApiObjBitmap* /*pBitmap*/, BYTE /*value*/, LONG /*width*/, LONG /*rows*/) override { return false; }
+  void OffsetScanLines(PATH_RECORD* /*pRecords*/, LONG /*dx*/, LONG /*dy*/) override {}
   DWORD MakeMaskRop(DWORD /*ropIndex*/) override { return {}; }
   int ExtractScanBits(int /*bitsPerPixel*/, LONG /*firstPixel*/, LONG /*lastPixel*/, const BYTE* /*pSrcRow*/, BYTE* /*pOut*/, LONG /*cbOut*/) override { return {}; }
-  void RotateBitmap90(const BYTE* /*pBits*/, LONG* /*pWidth*/, LONG* /*pHeight*/, int /*bitsPerPixel*/, BYTE* /*pOut*/, int /*direction*/) override {}
+  int RotateBitmap90(const BYTE* /*pBits*/, LONG* /*pWidth*/, LONG* /*pHeight*/, int /*bitsPerPixel*/, BYTE* /*pOut*/, int /*direction*/) override { return {}; }
   void InitDCTEncoder(LONG /*columns*/, LONG /*rows*/, int /*components*/, const BYTE* /*pHSamples*/, const BYTE* /*pVSamples*/, const BYTE* const* /*ppQuantTables*/, FLOAT /*qFactor*/, LONG /*reserved1*/, LONG /*reserved2*/, BYTE /*colorTransform*/) override {}
-  LONG DCTEncode(const BYTE* /*pSamples*/, LONG /*length*/, BYTE* /*pOut*/) override { return {}; }
+  LONG DCTEncode(const BYTE* /*pSamples*/, LONG /*length*/, BYTE* /*pOut*/, LONG /*cbOut*/, LONG* /*pcbNeeded*/) override { return {}; }
 };
 
 class FeatureSetStubs : public CApiFeatureSet {

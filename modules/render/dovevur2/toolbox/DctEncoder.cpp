@@ -1,0 +1,501 @@
+#include "DctEncoder.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <numeric>
+
+namespace qv::render {
+
+namespace {
+
+// Base quantisation steps in zigzag order: slot 0 serves the first (and a fourth) component,
+// slots 1 to 3 the others.
+constexpr uint8_t kBaseQuant0[64] = {
+    18,  12,  13,  13,  14,  12,  17,  17,  17,  18,  27,  19,  20,  21,  27,  34,
+    29,  27,  27,  25,  36,  52,  51,  41,  32,  41,  48,  50,  63,  64,  60,  61,
+    61,  60,  67,  69,  80,  81,  73,  71,  73,  74,  65,  78,  86,  87,  87,  89,
+    93,  103, 103, 103, 101, 91,  103, 103, 103, 103, 103, 103, 103, 103, 103, 103};
+constexpr uint8_t kBaseQuant1[64] = {
+    19,  20,  20,  26,  23,  26,  50,  29,  29,  50,  69,  69,  59,  69,  69,  103,
+    103, 87,  87,  103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103,
+    103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103,
+    103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103, 103};
+
+// Natural (row-major) position of each zigzag position (ITU T.81 figure A.6).
+constexpr uint8_t kZigzag[64] = {
+    0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+
+// Huffman specifications: counts of codes of length 1 to 16, then the symbols in code order.
+struct HuffSpec {
+  uint8_t counts[16];
+  uint8_t symbols[162];
+  int symbolCount;
+};
+
+constexpr HuffSpec kDcSpec[2] = {
+    {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+     {0x03, 0x00, 0x01, 0x02, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B},
+     12},
+    {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
+     {0x01, 0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B},
+     12},
+};
+
+constexpr HuffSpec kAcSpec[2] = {
+    {{0, 1, 4, 1, 3, 2, 4, 2, 5, 6, 6, 8, 7, 3, 13, 97},
+     {0x01, 0x00, 0x02, 0x11, 0x03, 0x04, 0x21, 0x12, 0x31, 0x05, 0x41, 0x51, 0x61, 0x13, 0x22, 0x71,
+      0x81, 0x32, 0x06, 0x14, 0x91, 0xA1, 0xB1, 0x42, 0x23, 0x24, 0x15, 0x52, 0x62, 0x33, 0x34, 0xC1,
+      0x72, 0x82, 0x43, 0x07, 0x25, 0x92, 0x08, 0x53, 0xD1, 0xF0, 0x63, 0x73, 0x35, 0x16, 0xE1, 0xA2,
+      0xF1, 0xB2, 0x83, 0x26, 0x44, 0x93, 0x54, 0x64, 0x45, 0xC2, 0xA3, 0x74, 0x36, 0x17, 0x18, 0xD2,
+      0x55, 0xE2, 0x65, 0xF2, 0xB3, 0x84, 0xC3, 0xD3, 0x75, 0xE3, 0xF3, 0x46, 0x27, 0x94, 0xA4, 0x85,
+      0xB4, 0x95, 0xC4, 0xD4, 0xE4, 0xF4, 0xA5, 0xB5, 0xC5, 0xD5, 0xE5, 0xF5, 0x56, 0x66, 0x76, 0x86,
+      0x96, 0xA6, 0xB6, 0xC6, 0xD6, 0xE6, 0xF6, 0x37, 0x47, 0x57, 0x67, 0x77, 0x87, 0x97, 0xA7, 0xB7,
+      0xC7, 0xD7, 0xE7, 0xF7, 0x28, 0x38, 0x48, 0x58, 0x68, 0x78, 0x88, 0x98, 0xA8, 0xB8, 0xC8, 0xD8,
+      0xE8, 0xF8, 0x09, 0x19, 0x29, 0x39, 0x49, 0x59, 0x69, 0x79, 0x89, 0x99, 0xA9, 0xB9, 0xC9, 0xD9,
+      0xE9, 0xF9, 0x0A, 0x1A, 0x2A, 0x3A, 0x4A, 0x5A, 0x6A, 0x7A, 0x8A, 0x9A, 0xAA, 0xBA, 0xCA, 0xDA,
+      0xEA, 0xFA},
+     162},
+    {{0, 2, 2, 1, 2, 4, 4, 3, 4, 4, 6, 8, 6, 7, 6, 103},
+     {0x01, 0x00, 0x02, 0x11, 0x03, 0x21, 0x31, 0x12, 0x04, 0x41, 0x51, 0x61, 0x71, 0x22, 0x13, 0x05,
+      0x32, 0x81, 0x91, 0x14, 0xA1, 0xB1, 0x42, 0x23, 0xC1, 0x52, 0x33, 0xD1, 0x24, 0xF0, 0x62, 0xE1,
+      0x72, 0x82, 0x92, 0x43, 0x53, 0x15, 0x63, 0x73, 0x34, 0x25, 0x06, 0x16, 0xF1, 0xA2, 0xB2, 0x83,
+      0x07, 0x26, 0x35, 0x08, 0xC2, 0x44, 0xD2, 0x93, 0x54, 0xA3, 0x17, 0x64, 0x45, 0x55, 0x36, 0x74,
+      0x65, 0xE2, 0xF2, 0xB3, 0x84, 0xC3, 0xD3, 0x75, 0xE3, 0xF3, 0x46, 0x94, 0xA4, 0x85, 0xB4, 0x95,
+      0xC4, 0xD4, 0xE4, 0xF4, 0xA5, 0xB5, 0xC5, 0xD5, 0xE5, 0xF5, 0x56, 0x66, 0x76, 0x86, 0x96, 0xA6,
+      0xB6, 0xC6, 0xD6, 0xE6, 0xF6, 0x27, 0x37, 0x47, 0x57, 0x67, 0x77, 0x87, 0x97, 0xA7, 0xB7, 0xC7,
+      0xD7, 0xE7, 0xF7, 0x18, 0x28, 0x38, 0x48, 0x58, 0x68, 0x78, 0x88, 0x98, 0xA8, 0xB8, 0xC8, 0xD8,
+      0xE8, 0xF8, 0x09, 0x19, 0x29, 0x39, 0x49, 0x59, 0x69, 0x79, 0x89, 0x99, 0xA9, 0xB9, 0xC9, 0xD9,
+      0xE9, 0xF9, 0x0A, 0x1A, 0x2A, 0x3A, 0x4A, 0x5A, 0x6A, 0x7A, 0x8A, 0x9A, 0xAA, 0xBA, 0xCA, 0xDA,
+      0xEA, 0xFA},
+     162},
+};
+
+// Code and length per symbol; length 0 marks a symbol without a code.
+struct HuffCodes {
+  uint16_t code[256];
+  uint8_t length[256];
+};
+
+// Canonical codes (ITU T.81 annex C): each length's first code follows the previous length's
+// last code plus one, shifted left by one.
+constexpr HuffCodes BuildCodes(const HuffSpec& spec) {
+  HuffCodes t{};
+  uint32_t code = 0;
+  int k = 0;
+  for (int len = 1; len <= 16; ++len) {
+    for (int i = 0; i < spec.counts[len - 1]; ++i) {
+      t.code[spec.symbols[k]] = static_cast<uint16_t>(code);
+      t.length[spec.symbols[k]] = static_cast<uint8_t>(len);
+      ++code;
+      ++k;
+    }
+    code <<= 1;
+  }
+  return t;
+}
+
+constexpr HuffCodes kDcCodes[2] = {BuildCodes(kDcSpec[0]), BuildCodes(kDcSpec[1])};
+constexpr HuffCodes kAcCodes[2] = {BuildCodes(kAcSpec[0]), BuildCodes(kAcSpec[1])};
+
+// Slots per component: quantisation and both Huffman tables.
+constexpr int kSlotOf[4] = {0, 1, 1, 0};
+
+inline int BitCount(int magnitude) { return magnitude ? 32 - std::countl_zero(static_cast<uint32_t>(magnitude)) : 0; }
+
+}  // namespace
+
+// The byte sink and the bit accumulator. Bytes beyond the caller's capacity are counted, not
+// written, so a stream that does not fit still reports its size.
+class CDctEncoder::Writer {
+ public:
+  Writer(BYTE* out, int64_t capacity) : out_(out), capacity_(out ? capacity : 0) {}
+
+  void Raw(const BYTE* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) Byte(p[i]);
+  }
+
+  // Entropy codes one block of natural-order coefficients. False for a symbol without a code.
+  bool Block(const int16_t coef[64], int& lastDc, const HuffCodes& dc, const HuffCodes& ac) {
+    int16_t zz[64];
+    uint64_t nonzero = 0;
+    for (int k = 1; k < 64; ++k) {
+      const int16_t v = coef[kZigzag[k]];
+      zz[k] = v;
+      nonzero |= static_cast<uint64_t>(v != 0) << k;
+    }
+    uint64_t acc = acc_;
+    int bits = bits_;
+    auto put = [&](uint32_t code, int len) {
+      acc = (acc << len) | code;
+      bits += len;
+      if (bits >= 32) {
+        bits -= 32;
+        Word(static_cast<uint32_t>(acc >> bits));
+      }
+    };
+
+    const int diff = coef[0] - lastDc;
+    lastDc = coef[0];
+    int magnitude = diff < 0 ? -diff : diff;
+    int size = BitCount(magnitude);
+    if (dc.length[size] == 0) return false;
+    uint32_t extra = static_cast<uint32_t>(diff < 0 ? diff - 1 : diff) & ((1u << size) - 1);
+    put((static_cast<uint32_t>(dc.code[size]) << size) | extra, dc.length[size] + size);
+
+    int previous = 0;
+    while (nonzero) {
+      const int k = std::countr_zero(nonzero);
+      nonzero &= nonzero - 1;
+      int run = k - previous - 1;
+      for (; run >= 16; run -= 16) put(ac.code[0xF0], ac.length[0xF0]);
+      const int v = zz[k];
+      magnitude = v < 0 ? -v : v;
+      size = BitCount(magnitude);
+      const int symbol = (run << 4) | size;
+      if (size > 10 || ac.length[symbol] == 0) return false;
+      extra = static_cast<uint32_t>(v < 0 ? v - 1 : v) & ((1u << size) - 1);
+      put((static_cast<uint32_t>(ac.code[symbol]) << size) | extra, ac.length[symbol] + size);
+      previous = k;
+    }
+    if (previous != 63) put(ac.code[0x00], ac.length[0x00]);
+    acc_ = acc;
+    bits_ = bits;
+    return true;
+  }
+
+  // Pads the last byte with 1-bits and hands out every pending byte.
+  void Pad() {
+    const int n = bits_ % 8;
+    if (n) {
+      acc_ = (acc_ << (8 - n)) | ((1u << (8 - n)) - 1);
+      bits_ += 8 - n;
+    }
+    while (bits_ >= 8) {
+      bits_ -= 8;
+      Data(static_cast<BYTE>(acc_ >> bits_));
+    }
+  }
+
+  int64_t count() const { return pos_; }
+  bool overflow() const { return pos_ > capacity_; }
+
+ private:
+  void Byte(BYTE b) {
+    if (pos_ < capacity_) out_[pos_] = b;
+    ++pos_;
+  }
+  void Data(BYTE b) {
+    Byte(b);
+    if (b == 0xFF) Byte(0);
+  }
+  void Word(uint32_t w) {
+    // No byte FF (no zero byte in ~w) and room: the four bytes go out as they are.
+    if ((((~w) - 0x01010101u) & w & 0x80808080u) == 0 && pos_ + 4 <= capacity_) {
+      const uint32_t be = std::endian::native == std::endian::little ? __builtin_bswap32(w) : w;
+      std::memcpy(out_ + pos_, &be, 4);
+      pos_ += 4;
+      return;
+    }
+    Data(static_cast<BYTE>(w >> 24));
+    Data(static_cast<BYTE>(w >> 16));
+    Data(static_cast<BYTE>(w >> 8));
+    Data(static_cast<BYTE>(w));
+  }
+
+  BYTE* out_;
+  int64_t capacity_;
+  int64_t pos_ = 0;
+  uint64_t acc_ = 0;  // the low bits_ bits are pending
+  int bits_ = 0;
+};
+
+void CDctEncoder::Init(LONG columns, LONG rows, int components, const BYTE* hSamples,
+                       const BYTE* vSamples, const BYTE* const* quantTables, FLOAT qFactor,
+                       BYTE colorTransform) {
+  valid_ = false;
+  status_ = kNotSetUp;
+  std::memset(quant_, 0, sizeof quant_);
+  for (auto& p : planes_) p.clear();
+  if (columns < 1 || columns > 65535 || rows < 1 || rows > 65535 || components < 1 ||
+      components > 4) {
+    return;
+  }
+  columns_ = columns;
+  rows_ = rows;
+  components_ = components;
+  colorTransform_ = colorTransform;
+  hmax_ = vmax_ = 1;
+  for (int c = 0; c < 4; ++c) {
+    Component& k = comp_[c];
+    k = Component{};
+    if (c < components) {
+      k.h = hSamples ? hSamples[c] : 1;
+      k.v = vSamples ? vSamples[c] : 1;
+    }
+    if (components == 1) k.h = k.v = 1;
+    // The 32 x 32 sample planes hold four blocks each way at most.
+    if (k.h < 1 || k.h > 4 || k.v < 1 || k.v > 4) return;
+    k.quantSlot = k.huffSlot = kSlotOf[c];
+    if (c < components) {
+      hmax_ = std::max(hmax_, k.h);
+      vmax_ = std::max(vmax_, k.v);
+    }
+  }
+  for (int c = 0; c < components; ++c) {
+    Component& k = comp_[c];
+    auto keep = [](int max, int own, std::vector<int>& list) {
+      list.clear();
+      if (own == max) return;
+      const int g = std::gcd(max, own);
+      const int a = max / g, b = own / g;
+      for (int p = 0; p < 8 * max; ++p) {
+        if (p % a < b) list.push_back(p);
+      }
+    };
+    keep(hmax_, k.h, k.keepX);
+    keep(vmax_, k.v, k.keepY);
+  }
+
+  // Steps above 255 would not fit the 8-bit DQT entries the stream carries, and a step of 0
+  // cannot divide: both are kept within 1 to 255 so that the decoder's steps are the encoder's.
+  for (int slot = 0; slot < components; ++slot) {
+    const uint8_t* base = slot == 0 ? kBaseQuant0 : kBaseQuant1;
+    for (int k = 0; k < 64; ++k) {
+      const BYTE* given = quantTables ? quantTables[slot * 64 + k] : nullptr;
+      const FLOAT product = qFactor * static_cast<FLOAT>(given ? *given : base[k]);
+      uint16_t step = 1;
+      if (product >= 255.0f) {
+        step = 255;
+      } else if (product >= 1.0f) {
+        step = static_cast<uint16_t>(product);
+      }
+      quant_[slot][k] = step;
+    }
+  }
+  for (int slot = 0; slot < 4; ++slot) {
+    uint16_t natural[64];
+    for (int k = 0; k < 64; ++k) natural[kZigzag[k]] = quant_[slot][k] ? quant_[slot][k] : 1;
+    MakeDctDivisors(natural, divisors_[slot]);
+  }
+  mcusPerRow_ = (columns + 8 * hmax_ - 1) / (8 * hmax_);
+  planeWidth_ = mcusPerRow_ * 8 * hmax_;
+  planeHeight_ = 8 * vmax_;
+  valid_ = true;
+  status_ = kRunning;
+}
+
+void CDctEncoder::WriteHeader(Writer& w) const {
+  bool quantUsed[2] = {}, huffUsed[2] = {};
+  for (int c = 0; c < components_; ++c) {
+    quantUsed[comp_[c].quantSlot] = true;
+    huffUsed[comp_[c].huffSlot] = true;
+  }
+  std::vector<BYTE> h;
+  auto put16 = [&](int v) {
+    h.push_back(static_cast<BYTE>(v >> 8));
+    h.push_back(static_cast<BYTE>(v));
+  };
+  h.insert(h.end(), {0xFF, 0xD8});
+  h.insert(h.end(), {0xFF, 0xEE, 0x00, 0x0E, 'A', 'd', 'o', 'b', 'e', 0x00, 0x64, 0, 0, 0, 0,
+                     colorTransform_});
+
+  h.insert(h.end(), {0xFF, 0xDB});
+  put16(2 + 65 * (quantUsed[0] + quantUsed[1]));
+  for (int t = 0; t < 2; ++t) {
+    if (!quantUsed[t]) continue;
+    h.push_back(static_cast<BYTE>(t));
+    for (int k = 0; k < 64; ++k) h.push_back(static_cast<BYTE>(quant_[t][k]));
+  }
+
+  h.insert(h.end(), {0xFF, 0xC0});
+  put16(8 + 3 * components_);
+  h.push_back(8);
+  put16(rows_);
+  put16(columns_);
+  h.push_back(static_cast<BYTE>(components_));
+  for (int c = 0; c < components_; ++c) {
+    h.push_back(static_cast<BYTE>(c + 1));
+    h.push_back(static_cast<BYTE>((comp_[c].h << 4) | comp_[c].v));
+    h.push_back(static_cast<BYTE>(comp_[c].quantSlot));
+  }
+
+  h.insert(h.end(), {0xFF, 0xC4});
+  const size_t dhtLength = h.size();
+  put16(0);
+  for (int cls = 0; cls < 2; ++cls) {
+    for (int t = 0; t < 2; ++t) {
+      if (!huffUsed[t]) continue;
+      const HuffSpec& s = cls == 0 ? kDcSpec[t] : kAcSpec[t];
+      h.push_back(static_cast<BYTE>((cls << 4) | t));
+      h.insert(h.end(), s.counts, s.counts + 16);
+      h.insert(h.end(), s.symbols, s.symbols + s.symbolCount);
+    }
+  }
+  const size_t dht = h.size() - dhtLength;
+  h[dhtLength] = static_cast<BYTE>(dht >> 8);
+  h[dhtLength + 1] = static_cast<BYTE>(dht);
+
+  h.insert(h.end(), {0xFF, 0xDA});
+  put16(6 + 2 * components_);
+  h.push_back(static_cast<BYTE>(components_));
+  for (int c = 0; c < components_; ++c) {
+    h.push_back(static_cast<BYTE>(c + 1));
+    h.push_back(static_cast<BYTE>((comp_[c].huffSlot << 4) | comp_[c].huffSlot));
+  }
+  h.insert(h.end(), {0x00, 0x3F, 0x00});
+  w.Raw(h.data(), h.size());
+}
+
+// Level shift or colour transform of rowCount input rows into the component planes; the
+// missing columns and rows repeat the last present ones.
+void CDctEncoder::ConvertMcuRow(const BYTE* rows, int rowCount) {
+  const int n = components_;
+  const size_t stride = static_cast<size_t>(columns_) * n;
+  const bool ycc = colorTransform_ != 0 && (n == 3 || n == 4);
+  for (int r = 0; r < planeHeight_; ++r) {
+    const size_t at = static_cast<size_t>(r) * planeWidth_;
+    if (r >= rowCount) {
+      for (int c = 0; c < n; ++c) {
+        std::memcpy(planes_[c].data() + at, planes_[c].data() + at - planeWidth_,
+                    planeWidth_ * sizeof(int16_t));
+      }
+      continue;
+    }
+    const BYTE* s = rows + r * stride;
+    if (ycc) {
+      int16_t* y = planes_[0].data() + at;
+      int16_t* cb = planes_[1].data() + at;
+      int16_t* cr = planes_[2].data() + at;
+      const int inv = n == 4 ? 255 : 0;
+      for (int x = 0; x < columns_; ++x, s += n) {
+        const int R = s[0] ^ inv, G = s[1] ^ inv, B = s[2] ^ inv;  // 255 - v for inverted inks
+        y[x] = static_cast<int16_t>(((77 * R + 150 * G + 29 * B + 128) >> 8) - 128);
+        cb[x] = static_cast<int16_t>((-43 * R - 85 * G + 128 * B + 128) >> 8);
+        cr[x] = static_cast<int16_t>((128 * R - 107 * G - 21 * B + 128) >> 8);
+      }
+      if (n == 4) {
+        int16_t* k = planes_[3].data() + at;
+        s = rows + r * stride;
+        for (int x = 0; x < columns_; ++x) k[x] = static_cast<int16_t>(s[x * 4 + 3] - 128);
+      }
+    } else {
+      for (int c = 0; c < n; ++c) {
+        int16_t* p = planes_[c].data() + at;
+        for (int x = 0; x < columns_; ++x) p[x] = static_cast<int16_t>(s[x * n + c] - 128);
+      }
+    }
+    for (int c = 0; c < n; ++c) {
+      int16_t* p = planes_[c].data() + at;
+      std::fill(p + columns_, p + planeWidth_, p[columns_ - 1]);
+    }
+  }
+}
+
+void CDctEncoder::EncodeMcuRow(Writer& w) {
+  alignas(16) int16_t block[64];
+  alignas(16) int16_t coef[64];
+  for (int mx = 0; mx < mcusPerRow_; ++mx) {
+    const int x0 = mx * 8 * hmax_;
+    for (int c = 0; c < components_; ++c) {
+      const Component& k = comp_[c];
+      const int16_t* plane = planes_[c].data();
+      for (int j = 0; j < k.h * k.v; ++j) {
+        const int br = j / k.h, bc = j % k.h;
+        const int16_t* src;
+        ptrdiff_t stride;
+        if (k.keepX.empty() && k.keepY.empty()) {
+          src = plane + static_cast<size_t>(br * 8) * planeWidth_ + x0 + bc * 8;
+          stride = planeWidth_;
+        } else {
+          // Decimation keeps listed positions only, without averaging.
+          for (int y = 0; y < 8; ++y) {
+            const int py = k.keepY.empty() ? br * 8 + y : k.keepY[br * 8 + y];
+            for (int x = 0; x < 8; ++x) {
+              const int px = k.keepX.empty() ? bc * 8 + x : k.keepX[bc * 8 + x];
+              block[y * 8 + x] = plane[static_cast<size_t>(py) * planeWidth_ + x0 + px];
+            }
+          }
+          src = block;
+          stride = 8;
+        }
+        kernel_(src, stride, divisors_[k.quantSlot], coef);
+        if (!w.Block(coef, lastDc_[c], kDcCodes[k.huffSlot], kAcCodes[k.huffSlot])) {
+          status_ = kNoCode;
+          return;
+        }
+      }
+    }
+  }
+}
+
+LONG CDctEncoder::Encode(const BYTE* samples, LONG length, BYTE* out, LONG cbOut, LONG* needed) {
+  if (needed) *needed = 0;
+  if (!valid_) {
+    status_ = kNotSetUp;
+    return 0;
+  }
+  status_ = kRunning;
+  std::fill(std::begin(lastDc_), std::end(lastDc_), 0);
+  try {
+    for (int c = 0; c < components_; ++c) {
+      planes_[c].resize(static_cast<size_t>(planeWidth_) * planeHeight_);
+    }
+  } catch (const std::bad_alloc&) {
+    status_ = kNoMemory;
+    return 0;
+  }
+  Writer w(out, cbOut > 0 ? cbOut : 0);
+  WriteHeader(w);
+
+  if (!samples || length < 0) length = 0;
+  const int64_t rowBytes = static_cast<int64_t>(columns_) * components_;
+  int64_t consumed = 0;
+  int rowsLeft = rows_;
+  // Input beyond the image is not part of it and is left alone.
+  while (rowsLeft > 0 && consumed < length && status_ == kRunning) {
+    const int rowCount = std::min(planeHeight_, rowsLeft);
+    const int64_t want = rowCount * rowBytes;
+    const BYTE* src = samples + consumed;
+    if (length - consumed < want) {
+      // A short last MCU row: the bytes present, zeros for the rest.
+      try {
+        chunk_.assign(static_cast<size_t>(want), 0);
+      } catch (const std::bad_alloc&) {
+        status_ = kNoMemory;
+        break;
+      }
+      std::memcpy(chunk_.data(), src, static_cast<size_t>(length - consumed));
+      src = chunk_.data();
+      consumed = length;
+    } else {
+      consumed += want;
+    }
+    ConvertMcuRow(src, rowCount);
+    EncodeMcuRow(w);
+    rowsLeft -= rowCount;
+  }
+  chunk_.clear();
+  chunk_.shrink_to_fit();
+  if (rowsLeft == 0 && status_ == kRunning) {
+    w.Pad();
+    static constexpr BYTE kEoi[2] = {0xFF, 0xD9};
+    w.Raw(kEoi, 2);
+    status_ = kFinished;
+  }
+  const int64_t total = w.count();
+  if (needed) *needed = static_cast<LONG>(std::min<int64_t>(total, LONG_MAX));
+  if (w.overflow() || total > LONG_MAX) {
+    status_ = kOutputTooSmall;
+    return 0;
+  }
+  return static_cast<LONG>(total);
+}
+
+}  // namespace qv::render

@@ -1,0 +1,179 @@
+#include "DctKernels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qv::render {
+
+namespace {
+
+// 4096 * sqrt(2) * cos(k * pi / 16), rounded.
+constexpr int32_t kC1 = 5681, kC2 = 5352, kC3 = 4816, kC5 = 3218, kC6 = 2217, kC7 = 1130;
+
+// One pass of the one-dimensional transform over eight values; shift 12 with rounding 2048 for
+// the row pass, 15 with 16384 for the column pass.
+inline void Fdct8(const int32_t x[8], int32_t out[8], int shift, int32_t round) {
+  const int32_t s07 = x[0] + x[7], s16 = x[1] + x[6], s25 = x[2] + x[5], s34 = x[3] + x[4];
+  const int32_t d07 = x[0] - x[7], d16 = x[1] - x[6], d25 = x[2] - x[5], d34 = x[3] - x[4];
+  const int32_t a = s07 + s34, b = s16 + s25, c = s07 - s34, d = s16 - s25;
+  const int32_t v[8] = {
+      (a + b) * 4096,
+      kC1 * d07 + kC3 * d16 + kC5 * d25 + kC7 * d34,
+      kC2 * c + kC6 * d,
+      kC3 * d07 - kC7 * d16 - kC1 * d25 - kC5 * d34,
+      (a - b) * 4096,
+      kC5 * d07 - kC1 * d16 + kC7 * d25 + kC3 * d34,
+      kC6 * c - kC2 * d,
+      kC7 * d07 - kC5 * d16 + kC3 * d25 - kC1 * d34,
+  };
+  for (int k = 0; k < 8; ++k) out[k] = static_cast<int16_t>((v[k] + round) >> shift);
+}
+
+}  // namespace
+
+void MakeDctDivisors(const uint16_t steps[64], DctDivisors& out) {
+  for (int i = 0; i < 64; ++i) {
+    uint32_t q = steps[i] < 1 ? 1 : (steps[i] > 255 ? 255 : steps[i]);
+    int l = 1;
+    while ((1u << l) < q) ++l;
+    out.step[i] = static_cast<uint16_t>(q);
+    out.half[i] = static_cast<uint16_t>(q / 2);
+    out.multiplier[i] = static_cast<uint16_t>(((1u << (12 + l)) + q - 1) / q);
+    out.shift[i] = static_cast<uint16_t>(1u << (16 - l));
+  }
+}
+
+void ForwardDctQuantPortable(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors,
+                             int16_t out[64]) {
+  int32_t rows[64];
+  for (int r = 0; r < 8; ++r) {
+    int32_t x[8];
+    for (int c = 0; c < 8; ++c) x[c] = in[r * stride + c];
+    Fdct8(x, rows + r * 8, 12, 2048);
+  }
+  for (int c = 0; c < 8; ++c) {
+    int32_t x[8], y[8];
+    for (int r = 0; r < 8; ++r) x[r] = rows[r * 8 + c];
+    Fdct8(x, y, 15, 16384);
+    for (int r = 0; r < 8; ++r) {
+      const int32_t v = y[r];
+      const int32_t q = divisors.step[r * 8 + c];
+      const int32_t h = q / 2;
+      out[r * 8 + c] = static_cast<int16_t>(v >= 0 ? (v + h) / q : (v - h) / q);
+    }
+  }
+}
+
+#if defined(__SSE2__)
+
+namespace {
+
+inline void Transpose8(__m128i& r0, __m128i& r1, __m128i& r2, __m128i& r3, __m128i& r4,
+                       __m128i& r5, __m128i& r6, __m128i& r7) {
+  const __m128i a0 = _mm_unpacklo_epi16(r0, r1), a1 = _mm_unpackhi_epi16(r0, r1);
+  const __m128i a2 = _mm_unpacklo_epi16(r2, r3), a3 = _mm_unpackhi_epi16(r2, r3);
+  const __m128i a4 = _mm_unpacklo_epi16(r4, r5), a5 = _mm_unpackhi_epi16(r4, r5);
+  const __m128i a6 = _mm_unpacklo_epi16(r6, r7), a7 = _mm_unpackhi_epi16(r6, r7);
+  const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+  const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+  const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+  const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+  r0 = _mm_unpacklo_epi64(b0, b4);
+  r1 = _mm_unpackhi_epi64(b0, b4);
+  r2 = _mm_unpacklo_epi64(b1, b5);
+  r3 = _mm_unpackhi_epi64(b1, b5);
+  r4 = _mm_unpacklo_epi64(b2, b6);
+  r5 = _mm_unpackhi_epi64(b2, b6);
+  r6 = _mm_unpacklo_epi64(b3, b7);
+  r7 = _mm_unpackhi_epi64(b3, b7);
+}
+
+inline __m128i Pair(int16_t a, int16_t b) {
+  return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) |
+                                             static_cast<uint16_t>(a)));
+}
+
+// a * p + b * q in 32 bits per lane, rounded and shifted, packed back to 16 bits.
+template <int Shift>
+inline __m128i Mix2(__m128i a, __m128i b, __m128i pq, __m128i round) {
+  const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(a, b), pq);
+  const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(a, b), pq);
+  return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(lo, round), Shift),
+                         _mm_srai_epi32(_mm_add_epi32(hi, round), Shift));
+}
+
+template <int Shift>
+inline __m128i Mix4(__m128i a, __m128i b, __m128i c, __m128i d, __m128i pq, __m128i rs,
+                    __m128i round) {
+  const __m128i ab_lo = _mm_unpacklo_epi16(a, b), ab_hi = _mm_unpackhi_epi16(a, b);
+  const __m128i cd_lo = _mm_unpacklo_epi16(c, d), cd_hi = _mm_unpackhi_epi16(c, d);
+  const __m128i lo = _mm_add_epi32(_mm_madd_epi16(ab_lo, pq), _mm_madd_epi16(cd_lo, rs));
+  const __m128i hi = _mm_add_epi32(_mm_madd_epi16(ab_hi, pq), _mm_madd_epi16(cd_hi, rs));
+  return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(lo, round), Shift),
+                         _mm_srai_epi32(_mm_add_epi32(hi, round), Shift));
+}
+
+// The one-dimensional transform across eight registers (lane i of each is one line).
+template <bool ColumnPass>
+inline void Fdct8Lanes(__m128i x[8]) {
+  constexpr int kShift = ColumnPass ? 15 : 12;
+  const __m128i round = _mm_set1_epi32(ColumnPass ? 16384 : 2048);
+  const __m128i s07 = _mm_add_epi16(x[0], x[7]), s16 = _mm_add_epi16(x[1], x[6]);
+  const __m128i s25 = _mm_add_epi16(x[2], x[5]), s34 = _mm_add_epi16(x[3], x[4]);
+  const __m128i d07 = _mm_sub_epi16(x[0], x[7]), d16 = _mm_sub_epi16(x[1], x[6]);
+  const __m128i d25 = _mm_sub_epi16(x[2], x[5]), d34 = _mm_sub_epi16(x[3], x[4]);
+  const __m128i a = _mm_add_epi16(s07, s34), b = _mm_add_epi16(s16, s25);
+  const __m128i c = _mm_sub_epi16(s07, s34), d = _mm_sub_epi16(s16, s25);
+  if (ColumnPass) {
+    // (v * 4096 + 16384) >> 15 is (v + 4) >> 3 exactly.
+    const __m128i four = _mm_set1_epi16(4);
+    x[0] = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(a, b), four), 3);
+    x[4] = _mm_srai_epi16(_mm_add_epi16(_mm_sub_epi16(a, b), four), 3);
+  } else {
+    // (v * 4096 + 2048) >> 12 is v exactly.
+    x[0] = _mm_add_epi16(a, b);
+    x[4] = _mm_sub_epi16(a, b);
+  }
+  x[2] = Mix2<kShift>(c, d, Pair(kC2, kC6), round);
+  x[6] = Mix2<kShift>(c, d, Pair(kC6, -kC2), round);
+  x[1] = Mix4<kShift>(d07, d16, d25, d34, Pair(kC1, kC3), Pair(kC5, kC7), round);
+  x[3] = Mix4<kShift>(d07, d16, d25, d34, Pair(kC3, -kC7), Pair(-kC1, -kC5), round);
+  x[5] = Mix4<kShift>(d07, d16, d25, d34, Pair(kC5, -kC1), Pair(kC7, kC3), round);
+  x[7] = Mix4<kShift>(d07, d16, d25, d34, Pair(kC7, -kC5), Pair(kC3, -kC1), round);
+}
+
+void ForwardDctQuantSse2(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors,
+                         int16_t out[64]) {
+  __m128i x[8];
+  for (int r = 0; r < 8; ++r) x[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + r * stride));
+  // Registers hold columns after the transpose: the row pass runs on all rows at once.
+  Transpose8(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]);
+  Fdct8Lanes<false>(x);
+  Transpose8(x[0], x[1], x[2], x[3], x[4], x[5], x[6], x[7]);
+  Fdct8Lanes<true>(x);
+  const __m128i limit = _mm_set1_epi16(3967);  // keeps |v| + q/2 below 4096
+  for (int r = 0; r < 8; ++r) {
+    const __m128i v = x[r];
+    const __m128i sign = _mm_srai_epi16(v, 15);
+    __m128i a = _mm_sub_epi16(_mm_xor_si128(v, sign), sign);
+    a = _mm_min_epi16(a, limit);
+    a = _mm_add_epi16(a, _mm_load_si128(reinterpret_cast<const __m128i*>(divisors.half + r * 8)));
+    a = _mm_slli_epi16(a, 4);
+    a = _mm_mulhi_epu16(a, _mm_load_si128(reinterpret_cast<const __m128i*>(divisors.multiplier + r * 8)));
+    a = _mm_mulhi_epu16(a, _mm_load_si128(reinterpret_cast<const __m128i*>(divisors.shift + r * 8)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + r * 8), _mm_sub_epi16(_mm_xor_si128(a, sign), sign));
+  }
+}
+
+}  // namespace
+
+DctQuantFn ForwardDctQuantFast() { return ForwardDctQuantSse2; }
+
+#else
+
+DctQuantFn ForwardDctQuantFast() { return ForwardDctQuantPortable; }
+
+#endif
+
+}  // namespace qv::render
