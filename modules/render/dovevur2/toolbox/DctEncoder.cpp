@@ -248,6 +248,10 @@ void CDctEncoder::Init(LONG columns, LONG rows, int components, const BYTE* hSam
       vmax_ = std::max(vmax_, k.v);
     }
   }
+  // An interleaved MCU holds at most ten blocks (ITU T.81 B.2.3).
+  int blocks = 0;
+  for (int c = 0; c < components; ++c) blocks += comp_[c].h * comp_[c].v;
+  if (blocks > 10) return;
   for (int c = 0; c < components; ++c) {
     Component& k = comp_[c];
     auto keep = [](int max, int own, std::vector<int>& list) {

@@ -28,7 +28,7 @@ class CDctEncoder {
   };
 
   // columns, rows: 1 to 65535; components: 1 to 4; hSamples, vSamples: one factor (1 to 4) per
-  // component, or null for 1; quantTables: per slot c and zigzag position k, at c * 64 + k, a
+  // component, or null for 1, at most ten blocks per MCU; quantTables: per slot c and zigzag position k, at c * 64 + k, a
   // pointer to the base value, or null for the built-in tables; each step is qFactor times its
   // base, truncated and kept within 1 to 255. colorTransform: RGB (or inverted CMYK) to YCbCr,
   // with 3 or 4 components; also the APP14 transform byte.
