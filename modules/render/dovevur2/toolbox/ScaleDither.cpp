@@ -174,13 +174,8 @@ void DitherRow(const DitherSettings& st, const BYTE* gray, int64_t first, int64_
     int v = gray[j];
     if (adjust) v = AdjustBrightnessContrast(v, st.brightness, st.contrast);
     const int64_t x = xOrigin + j;
-    bool on;
-    if (fine) {
-      on = kScreen24[Mod(x + xPhase, 24)][py] < v;
-    } else {
-      if (toneCurve) v = kToneCurve[v];
-      on = kScreen16[Mod(x + xPhase, 16)][py] < v;
-    }
+    if (!fine && toneCurve) v = kToneCurve[v];
+    const bool on = (fine ? kScreen24[Mod(x + xPhase, 24)][py] : kScreen16[Mod(x + xPhase, 16)][py]) < v;
     const int64_t bit = bitBase + j;
     const BYTE m = static_cast<BYTE>(0x80 >> (bit & 7));
     if (on) out[bit >> 3] |= m;
@@ -189,6 +184,10 @@ void DitherRow(const DitherSettings& st, const BYTE* gray, int64_t first, int64_
 }
 
 }  // namespace
+
+BYTE ScreenThreshold(bool fine, int64_t x, int64_t y) {
+  return fine ? kScreen24[Mod(x, 24)][Mod(y, 16)] : kScreen16[Mod(x, 16)][Mod(y, 16)];
+}
 
 int AdjustBrightnessContrast(int v, int brightness, int contrast) {
   if (contrast != 0) {

@@ -4,6 +4,8 @@
 // images and patterns; independent of the halftoner.
 #pragma once
 
+#include <cstdint>
+
 #include "CApiObjects.h"
 #include "platform/gdi.h"
 
@@ -18,6 +20,9 @@ struct DitherSettings {
 };
 
 int AdjustBrightnessContrast(int v, int brightness, int contrast);
+
+// The screen's threshold at (x, y): the 24 x 16 one at 1200 dots per inch, else the 16 x 16 one.
+BYTE ScreenThreshold(bool fine, int64_t x, int64_t y);
 
 // Buffers are bottom-up with the given row counts; coordinates are image coordinates (row 0
 // at the top). A negative destination extent mirrors. Pixels outside either buffer are neither

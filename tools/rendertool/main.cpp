@@ -1,0 +1,335 @@
+// rendertool: the render module's image algorithms on PNM files: the JPEG encoder, the
+// halftoner and scaled dither, and the three PCL raster compressions.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "DctEncoder.h"
+#include "HalfTone.h"
+#include "RasterCompression.h"
+#include "ScaleDither.h"
+#include "objects/ObjBitmap.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: rendertool COMMAND ARGS\n"
+    "\n"
+    "Commands:\n"
+    "  jpeg IN.ppm OUT.jpg [--quality FACTOR]\n"
+    "      Encode a binary PPM (P6, RGB, colour transform on) or PGM (P5, grey) with the\n"
+    "      render module's baseline JPEG encoder. FACTOR scales the built-in quantisation\n"
+    "      tables (default 0.2, as the output modules use; each step is held within 1 to 255).\n"
+    "  dither IN.pgm OUT.pbm --method METHOD [--dpi N]\n"
+    "      Halftone a binary PGM (P5) to a PBM (P4) of the same size. METHOD is one of\n"
+    "        cluster    ordered dither with the 16 x 16 clustered screen\n"
+    "        dispersed  ordered dither with a 16 x 16 dispersed (Bayer) pattern\n"
+    "        diffusion  error diffusion\n"
+    "      (these three through the halftoner, as for a one-bit page), or\n"
+    "        scaled     the output modules' scaled dither: the 16 x 16 screen, the 24 x 16\n"
+    "                   one with --dpi 1200\n"
+    "  compress --mode 1|2|3 IN.pbm OUT\n"
+    "      Compress the rows of a binary PBM (P4) with PCL raster compression method 1\n"
+    "      (run-length), 2 (TIFF PackBits) or 3 (delta row, seeded with a blank row) and\n"
+    "      write them as PCL raster data: ESC*b<mode>M, then ESC*b<n>W and the n bytes of\n"
+    "      each row.\n"
+    "  --help\n"
+    "      Show this text.\n"
+    "\n"
+    "Output files are replaced only after a complete write.\n"
+    "Exit status: 0 success, 1 failure, 2 usage error.\n";
+
+int Usage() {
+  std::fputs(kHelp, stderr);
+  return 2;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "rendertool: %s\n", message.c_str());
+  return 1;
+}
+
+bool ReadAll(const char* path, std::vector<BYTE>& data) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  BYTE buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
+  const bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+// Writes beside the target and renames, so that a failed write leaves no partial file.
+bool WriteAll(const std::string& path, const std::vector<BYTE>& data) {
+  const std::string temp = path + ".tmp" + std::to_string(getpid());
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
+}
+
+// A binary PNM: P4 (1 bit, rows padded to bytes), P5 (grey) or P6 (RGB), maxval 255.
+struct Pnm {
+  char kind = 0;
+  long width = 0, height = 0;
+  size_t rowBytes = 0;
+  const BYTE* samples = nullptr;
+};
+
+bool ParsePnm(const std::vector<BYTE>& d, Pnm& p, std::string& error) {
+  size_t pos = 0;
+  auto skip = [&] {
+    while (pos < d.size()) {
+      if (d[pos] == '#') {
+        while (pos < d.size() && d[pos] != '\n') ++pos;
+      } else if (d[pos] == ' ' || d[pos] == '\t' || d[pos] == '\r' || d[pos] == '\n') {
+        ++pos;
+      } else {
+        break;
+      }
+    }
+  };
+  auto number = [&](long& v) {
+    skip();
+    v = 0;
+    size_t digits = 0;
+    while (pos < d.size() && d[pos] >= '0' && d[pos] <= '9' && digits < 9) {
+      v = v * 10 + (d[pos++] - '0');
+      ++digits;
+    }
+    return digits > 0;
+  };
+  if (d.size() < 2 || d[0] != 'P' || (d[1] != '4' && d[1] != '5' && d[1] != '6')) {
+    error = "not a binary PBM, PGM or PPM file";
+    return false;
+  }
+  p.kind = static_cast<char>(d[1]);
+  pos = 2;
+  long maxval = 255;
+  if (!number(p.width) || !number(p.height) || (p.kind != '4' && !number(maxval)) || p.width <= 0 ||
+      p.height <= 0) {
+    error = "damaged PNM header";
+    return false;
+  }
+  if (maxval != 255) {
+    error = "only 8-bit samples (maxval 255) are read";
+    return false;
+  }
+  ++pos;  // the single white-space character before the samples
+  p.rowBytes = p.kind == '4' ? static_cast<size_t>((p.width + 7) / 8)
+                             : static_cast<size_t>(p.width) * (p.kind == '6' ? 3 : 1);
+  if (pos > d.size() || (d.size() - pos) / p.rowBytes < static_cast<size_t>(p.height)) {
+    error = "the file is shorter than its header says";
+    return false;
+  }
+  p.samples = d.data() + pos;
+  return true;
+}
+
+std::vector<BYTE> PnmHeader(char kind, long w, long h) {
+  std::string s = std::string("P") + kind + "\n" + std::to_string(w) + " " + std::to_string(h) + "\n";
+  if (kind != '4') s += "255\n";
+  return {s.begin(), s.end()};
+}
+
+// ---- jpeg ----
+
+int Jpeg(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  float quality = 0.2f;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quality") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      quality = std::strtof(argv[++i], &end);
+      if (!end || *end || !(quality > 0)) return Usage();
+    } else {
+      return Usage();
+    }
+  }
+  std::vector<BYTE> file;
+  if (!ReadAll(argv[0], file)) return Fail(std::string("cannot read ") + argv[0]);
+  Pnm p;
+  std::string error;
+  if (!ParsePnm(file, p, error)) return Fail(std::string(argv[0]) + ": " + error);
+  if (p.kind == '4') return Fail("jpeg takes a PPM or PGM file");
+  if (p.width > 65535 || p.height > 65535) return Fail("a JPEG frame holds at most 65535 x 65535 pixels");
+  const int components = p.kind == '6' ? 3 : 1;
+  const size_t length = p.rowBytes * static_cast<size_t>(p.height);
+  if (length > 0x7FFFFFFF) return Fail("the image is larger than 2 GiB");
+  qv::render::CDctEncoder encoder;
+  encoder.Init(p.width, p.height, components, nullptr, nullptr, nullptr, quality, components == 3 ? 1 : 0);
+  // A first buffer of twice the input: noise can need more, which the encoder then reports.
+  std::vector<BYTE> out(std::min<size_t>(length * 2 + 1280, 0x7FFFFFFF));
+  LONG needed = 0;
+  LONG n = encoder.Encode(p.samples, static_cast<LONG>(length), out.data(), static_cast<LONG>(out.size()), &needed);
+  if (n == 0 && encoder.status() == qv::render::CDctEncoder::kOutputTooSmall) {
+    out.resize(static_cast<size_t>(needed));
+    n = encoder.Encode(p.samples, static_cast<LONG>(length), out.data(), needed, &needed);
+  }
+  if (encoder.status() != qv::render::CDctEncoder::kFinished) return Fail("encoding failed");
+  out.resize(static_cast<size_t>(n));
+  if (!WriteAll(argv[1], out)) return Fail(std::string("cannot write ") + argv[1]);
+  return 0;
+}
+
+// ---- dither ----
+
+// The 16 x 16 Bayer matrix: bit-reversed interleaving of y and x XOR y.
+void Bayer16(BYTE* pattern) {
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const int a = x ^ y;
+      int v = 0;
+      for (int bit = 0; bit < 4; ++bit) {
+        v |= ((a >> bit) & 1) << (7 - 2 * bit);
+        v |= ((y >> bit) & 1) << (6 - 2 * bit);
+      }
+      pattern[y * 16 + x] = static_cast<BYTE>(v);
+    }
+  }
+}
+
+std::unique_ptr<CObjBitmap> Bitmap(long w, long h, WORD bpp) {
+  auto b = std::make_unique<CObjBitmap>();
+  b->SetFormat(w, h, bpp, 1);
+  const int n = 1 << bpp;
+  for (int i = 0; i < n; ++i) {
+    const BYTE v = static_cast<BYTE>(i * 255 / (n - 1));
+    b->GetColorTable()[i] = RGBQUAD{v, v, v, 0};
+  }
+  return b->GetHandle() && b->GetBits() ? std::move(b) : nullptr;
+}
+
+int Dither(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  std::string method;
+  int dpi = 600;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--method") == 0 && i + 1 < argc) {
+      method = argv[++i];
+    } else if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
+      dpi = std::atoi(argv[++i]);
+    } else {
+      return Usage();
+    }
+  }
+  if (method != "cluster" && method != "dispersed" && method != "diffusion" && method != "scaled") return Usage();
+  std::vector<BYTE> file;
+  if (!ReadAll(argv[0], file)) return Fail(std::string("cannot read ") + argv[0]);
+  Pnm p;
+  std::string error;
+  if (!ParsePnm(file, p, error)) return Fail(std::string(argv[0]) + ": " + error);
+  if (p.kind != '5') return Fail("dither takes a PGM file");
+  const long w = p.width, h = p.height;
+  const size_t outRow = static_cast<size_t>((w + 7) / 8);
+  std::vector<BYTE> out = PnmHeader('4', w, h);
+  const size_t header = out.size();
+  out.resize(header + outRow * static_cast<size_t>(h));
+  // Bit 1 is white in the bitmaps here and black in PBM.
+  auto emit = [&](const BYTE* bottomUpBits, size_t stride) {
+    for (long y = 0; y < h; ++y) {
+      const BYTE* row = bottomUpBits + static_cast<size_t>(h - 1 - y) * stride;
+      BYTE* o = out.data() + header + static_cast<size_t>(y) * outRow;
+      for (size_t i = 0; i < outRow; ++i) o[i] = static_cast<BYTE>(~row[i]);
+      if (w % 8) o[outRow - 1] &= static_cast<BYTE>(0xFF << (8 - w % 8));
+    }
+  };
+  auto source = Bitmap(w, h, 8);
+  if (!source) return Fail("not enough memory for the image");
+  const size_t stride = static_cast<size_t>(source->GetStride());
+  for (long y = 0; y < h; ++y) {
+    std::memcpy(static_cast<BYTE*>(source->GetBits()) + static_cast<size_t>(h - 1 - y) * stride,
+                p.samples + static_cast<size_t>(y) * p.rowBytes, p.rowBytes);
+  }
+  if (method == "scaled") {
+    const LONG dstStride = static_cast<LONG>((w + 31) / 32 * 4);
+    std::vector<BYTE> bits(static_cast<size_t>(dstStride) * static_cast<size_t>(h));
+    qv::render::ScaleAndDitherImage({dpi, 0, 0}, static_cast<const BYTE*>(source->GetBits()), bits.data(), 0, 0, 0, 0, w, h,
+                                    w, h, static_cast<LONG>(stride), dstStride, source->GetColorTable(), 8, 0, 0, h, h,
+                                    BI_RGB, false);
+    emit(bits.data(), static_cast<size_t>(dstStride));
+  } else {
+    auto target = Bitmap(w, h, 1);
+    if (!target) return Fail("not enough memory for the page");
+    CHalfTone halftone(std::make_unique<CObjBitmap>());
+    BYTE pattern[256];
+    if (method == "cluster") {
+      for (int y = 0; y < 16; ++y) for (int x = 0; x < 16; ++x) pattern[y * 16 + x] = qv::render::ScreenThreshold(false, x, y);
+      halftone.SetMethod(CHalfTone::kClusterDither);
+    } else if (method == "dispersed") {
+      Bayer16(pattern);
+      halftone.SetMethod(CHalfTone::kDispersedDither);
+    } else {
+      halftone.SetMethod(CHalfTone::kErrorDiffusion);
+    }
+    halftone.SetDitherPattern(pattern, 16, 16);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const bool ok = halftone.HalfToneBlt(target.get(), source.get(), nullptr, dc, 0, 0, w, h, 0, 0, w, h, 0, 0,
+                                         SRCCOPY, SRCCOPY);
+    DeleteDC(dc);
+    if (!ok) return Fail("halftoning failed");
+    emit(static_cast<const BYTE*>(target->GetBits()), static_cast<size_t>(target->GetStride()));
+  }
+  if (!WriteAll(argv[1], out)) return Fail(std::string("cannot write ") + argv[1]);
+  return 0;
+}
+
+// ---- compress ----
+
+int Compress(int argc, char** argv) {
+  if (argc != 4 || std::strcmp(argv[0], "--mode") != 0) return Usage();
+  const int mode = std::atoi(argv[1]);
+  if (mode < 1 || mode > 3 || argv[1][1] != 0) return Usage();
+  std::vector<BYTE> file;
+  if (!ReadAll(argv[2], file)) return Fail(std::string("cannot read ") + argv[2]);
+  Pnm p;
+  std::string error;
+  if (!ParsePnm(file, p, error)) return Fail(std::string(argv[2]) + ": " + error);
+  if (p.kind != '4') return Fail("compress takes a PBM file");
+  const LONG n = static_cast<LONG>(p.rowBytes);
+  std::vector<BYTE> seed(p.rowBytes, 0), row(static_cast<size_t>(qv::render::RunLengthBound(n)) + 16);
+  const std::string start = "\x1B*b" + std::to_string(mode) + "M";
+  std::vector<BYTE> out(start.begin(), start.end());
+  for (long y = 0; y < p.height; ++y) {
+    const BYTE* data = p.samples + static_cast<size_t>(y) * p.rowBytes;
+    LONG size = 0;
+    switch (mode) {
+      case 1: size = qv::render::EncodeRunLength(data, n, row.data()); break;
+      case 2: size = qv::render::EncodePackBits(data, n, row.data()); break;
+      default:
+        size = qv::render::EncodeDeltaRow(data, seed.data(), static_cast<DWORD>(n), row.data());
+        std::memcpy(seed.data(), data, p.rowBytes);
+        break;
+    }
+    const std::string command = "\x1B*b" + std::to_string(size) + "W";
+    out.insert(out.end(), command.begin(), command.end());
+    out.insert(out.end(), row.begin(), row.begin() + size);
+  }
+  if (!WriteAll(argv[3], out)) return Fail(std::string("cannot write ") + argv[3]);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string command = argv[1];
+  if (command == "--help" || command == "-h") {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (command == "jpeg") return Jpeg(argc - 2, argv + 2);
+  if (command == "dither") return Dither(argc - 2, argv + 2);
+  if (command == "compress") return Compress(argc - 2, argv + 2);
+  return Usage();
+}

@@ -1,0 +1,49 @@
+#!/bin/sh
+# rendertool end to end: help, the three commands on generated images, the outside decoders
+# where installed, and refusals that leave no output behind.
+set -eu
+tool="$1"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$tool" --help | grep -q "compress --mode 1|2|3 IN.pbm OUT" || fail "help text"
+"$tool" >/dev/null 2>&1 && fail "no command must be a usage error"
+set +e; "$tool" dither a b --method none 2>/dev/null; rc=$?; set -e
+[ "$rc" = 2 ] || fail "unknown method: exit $rc, not 2"
+
+# A 97 x 61 RGB gradient and its grey version.
+awk 'BEGIN { printf "P6\n97 61\n255\n"; for (y = 0; y < 61; y++) for (x = 0; x < 97; x++)
+       printf "%c%c%c", (x * 2) % 256, (y * 4) % 256, ((x + y) * 3) % 256 }' > "$dir/in.ppm"
+awk 'BEGIN { printf "P5\n97 61\n255\n"; for (y = 0; y < 61; y++) for (x = 0; x < 97; x++)
+       printf "%c", (x * 2 + y) % 256 }' > "$dir/in.pgm"
+LC_ALL=C
+export LC_ALL
+
+"$tool" jpeg "$dir/in.ppm" "$dir/out.jpg" || fail "jpeg"
+[ "$(head -c 2 "$dir/out.jpg" | od -An -tx1 | tr -d ' ')" = "ffd8" ] || fail "jpeg: no SOI"
+if command -v djpeg >/dev/null; then
+  djpeg -pnm "$dir/out.jpg" > "$dir/back.ppm" || fail "djpeg refused the stream"
+  head -c 2 "$dir/back.ppm" | grep -q P6 || fail "djpeg output"
+fi
+if command -v jpeginfo >/dev/null; then jpeginfo -c "$dir/out.jpg" | grep -q OK || fail "jpeginfo -c"; fi
+"$tool" jpeg "$dir/in.pgm" "$dir/grey.jpg" --quality 1.5 || fail "jpeg of a PGM"
+
+for method in cluster dispersed diffusion scaled; do
+  "$tool" dither "$dir/in.pgm" "$dir/$method.pbm" --method "$method" || fail "dither $method"
+  # P4 header and 61 rows of 13 bytes.
+  size=$(wc -c < "$dir/$method.pbm")
+  [ "$size" = $((9 + 61 * 13)) ] || fail "dither $method: $size bytes"
+done
+
+for mode in 1 2 3; do
+  "$tool" compress --mode "$mode" "$dir/diffusion.pbm" "$dir/rows.$mode" || fail "compress $mode"
+  [ "$(head -c 5 "$dir/rows.$mode" | od -An -c | tr -d ' ')" = "033*b${mode}M" ] || fail "compress $mode: mode command"
+done
+
+printf 'P6\n50 50\n255\nshort' > "$dir/damaged.ppm"
+"$tool" jpeg "$dir/damaged.ppm" "$dir/damaged.jpg" 2>/dev/null && fail "a short file must be refused"
+[ ! -e "$dir/damaged.jpg" ] || fail "a refused input left an output file"
+"$tool" compress --mode 2 "$dir/in.ppm" "$dir/wrong" 2>/dev/null && fail "compress takes PBM only"
+[ ! -e "$dir/wrong" ] || fail "a refused input left an output file"
+echo "rendertool end to end: ok"
