@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "DctEncoder.h"
@@ -42,7 +43,8 @@ constexpr const char* kHelp =
     "  --help\n"
     "      Show this text.\n"
     "\n"
-    "Output files are replaced only after a complete write.\n"
+    "Output files are replaced only after a complete write; devices and pipes are written\n"
+    "directly.\n"
     "Exit status: 0 success, 1 failure, 2 usage error.\n";
 
 int Usage() {
@@ -66,8 +68,18 @@ bool ReadAll(const char* path, std::vector<BYTE>& data) {
   return ok;
 }
 
-// Writes beside the target and renames, so that a failed write leaves no partial file.
+bool WriteTo(const std::string& path, const std::vector<BYTE>& data) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// A file is written beside the target and renamed over it, so that a failed write leaves no
+// partial file; a device or pipe (/dev/stdout, /dev/null) is written as it is, never replaced.
 bool WriteAll(const std::string& path, const std::vector<BYTE>& data) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return WriteTo(path, data);
   const std::string temp = path + ".tmp" + std::to_string(getpid());
   FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) return false;

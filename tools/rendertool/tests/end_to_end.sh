@@ -46,4 +46,11 @@ printf 'P6\n50 50\n255\nshort' > "$dir/damaged.ppm"
 [ ! -e "$dir/damaged.jpg" ] || fail "a refused input left an output file"
 "$tool" compress --mode 2 "$dir/in.ppm" "$dir/wrong" 2>/dev/null && fail "compress takes PBM only"
 [ ! -e "$dir/wrong" ] || fail "a refused input left an output file"
+# A device output is written, not replaced by a file.
+mkfifo "$dir/pipe"
+cat "$dir/pipe" > "$dir/from-pipe" &
+"$tool" jpeg "$dir/in.ppm" "$dir/pipe" || fail "jpeg into a pipe"
+wait
+[ -p "$dir/pipe" ] || fail "the pipe was replaced"
+cmp -s "$dir/from-pipe" "$dir/out.jpg" || fail "the pipe did not receive the stream"
 echo "rendertool end to end: ok"

@@ -32,6 +32,25 @@ constexpr uint8_t kZigzag[64] = {
     35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
     58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
+// Per natural row r and its eight non-zero flags: the same coefficients as zigzag bits.
+struct ZigzagMasks {
+  uint64_t m[8][256];
+  constexpr ZigzagMasks() : m{} {
+    int zigzagOf[64] = {};
+    for (int k = 0; k < 64; ++k) zigzagOf[kZigzag[k]] = k;
+    for (int r = 0; r < 8; ++r) {
+      for (int b = 0; b < 256; ++b) {
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) {
+          if (b & (1 << i)) v |= uint64_t{1} << zigzagOf[8 * r + i];
+        }
+        m[r][b] = v;
+      }
+    }
+  }
+};
+constexpr ZigzagMasks kZigzagMasks{};
+
 // Huffman specifications: counts of codes of length 1 to 16, then the symbols in code order.
 struct HuffSpec {
   uint8_t counts[16];
@@ -121,15 +140,13 @@ class CDctEncoder::Writer {
     for (size_t i = 0; i < n; ++i) Byte(p[i]);
   }
 
-  // Entropy codes one block of natural-order coefficients. False for a symbol without a code.
-  bool Block(const int16_t coef[64], int& lastDc, const HuffCodes& dc, const HuffCodes& ac) {
-    int16_t zz[64];
+  // Entropy codes one block of natural-order coefficients whose non-zero ones are the bits of
+  // natural. False for a symbol without a code.
+  bool Block(const int16_t coef[64], uint64_t natural, int& lastDc, const HuffCodes& dc,
+             const HuffCodes& ac) {
     uint64_t nonzero = 0;
-    for (int k = 1; k < 64; ++k) {
-      const int16_t v = coef[kZigzag[k]];
-      zz[k] = v;
-      nonzero |= static_cast<uint64_t>(v != 0) << k;
-    }
+    for (int r = 0; r < 8; ++r) nonzero |= kZigzagMasks.m[r][(natural >> (8 * r)) & 0xFF];
+    nonzero &= ~uint64_t{1};
     uint64_t acc = acc_;
     int bits = bits_;
     auto put = [&](uint32_t code, int len) {
@@ -155,7 +172,7 @@ class CDctEncoder::Writer {
       nonzero &= nonzero - 1;
       int run = k - previous - 1;
       for (; run >= 16; run -= 16) put(ac.code[0xF0], ac.length[0xF0]);
-      const int v = zz[k];
+      const int v = coef[kZigzag[k]];
       magnitude = v < 0 ? -v : v;
       size = BitCount(magnitude);
       const int symbol = (run << 4) | size;
@@ -373,11 +390,13 @@ void CDctEncoder::ConvertMcuRow(const BYTE* rows, int rowCount) {
       continue;
     }
     const BYTE* s = rows + r * stride;
-    if (ycc) {
+    if (ycc && n == 3) {
+      toYcc_(s, columns_, planes_[0].data() + at, planes_[1].data() + at, planes_[2].data() + at);
+    } else if (ycc) {
       int16_t* y = planes_[0].data() + at;
       int16_t* cb = planes_[1].data() + at;
       int16_t* cr = planes_[2].data() + at;
-      const int inv = n == 4 ? 255 : 0;
+      const int inv = 255;
       for (int x = 0; x < columns_; ++x, s += n) {
         const int R = s[0] ^ inv, G = s[1] ^ inv, B = s[2] ^ inv;  // 255 - v for inverted inks
         y[x] = static_cast<int16_t>(((77 * R + 150 * G + 29 * B + 128) >> 8) - 128);
@@ -429,8 +448,8 @@ void CDctEncoder::EncodeMcuRow(Writer& w) {
           src = block;
           stride = 8;
         }
-        kernel_(src, stride, divisors_[k.quantSlot], coef);
-        if (!w.Block(coef, lastDc_[c], kDcCodes[k.huffSlot], kAcCodes[k.huffSlot])) {
+        const uint64_t nonzero = kernel_(src, stride, divisors_[k.quantSlot], coef);
+        if (!w.Block(coef, nonzero, lastDc_[c], kDcCodes[k.huffSlot], kAcCodes[k.huffSlot])) {
           status_ = kNoCode;
           return;
         }

@@ -42,8 +42,11 @@ class CDctEncoder {
   Status status() const { return status_; }
   // Scaled steps of quantisation slot 0 to 3, zigzag order.
   const uint16_t* QuantTable(int slot) const { return quant_[slot]; }
-  // Test seam: the block arithmetic to use (the fastest one by default).
-  void SetKernel(DctQuantFn kernel) { kernel_ = kernel; }
+  // Test seam: the block arithmetic and colour conversion to use (the fastest by default).
+  void SetKernels(DctQuantFn dct, RgbToYccFn toYcc) {
+    kernel_ = dct;
+    toYcc_ = toYcc;
+  }
 
  private:
   struct Component {
@@ -66,6 +69,7 @@ class CDctEncoder {
   uint16_t quant_[4][64] = {};
   DctDivisors divisors_[4] = {};
   DctQuantFn kernel_ = ForwardDctQuantFast();
+  RgbToYccFn toYcc_ = RgbToYccFast();
   Status status_ = kNotSetUp;
 
   // Per Encode.

@@ -2,6 +2,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace qv::render {
@@ -44,8 +45,8 @@ void MakeDctDivisors(const uint16_t steps[64], DctDivisors& out) {
   }
 }
 
-void ForwardDctQuantPortable(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors,
-                             int16_t out[64]) {
+uint64_t ForwardDctQuantPortable(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors,
+                                 int16_t out[64]) {
   int32_t rows[64];
   for (int r = 0; r < 8; ++r) {
     int32_t x[8];
@@ -62,6 +63,18 @@ void ForwardDctQuantPortable(const int16_t* in, ptrdiff_t stride, const DctDivis
       const int32_t h = q / 2;
       out[r * 8 + c] = static_cast<int16_t>(v >= 0 ? (v + h) / q : (v - h) / q);
     }
+  }
+  uint64_t nonzero = 0;
+  for (int i = 0; i < 64; ++i) nonzero |= static_cast<uint64_t>(out[i] != 0) << i;
+  return nonzero;
+}
+
+void RgbToYccPortable(const uint8_t* rgb, int n, int16_t* y, int16_t* cb, int16_t* cr) {
+  for (int x = 0; x < n; ++x, rgb += 3) {
+    const int R = rgb[0], G = rgb[1], B = rgb[2];
+    y[x] = static_cast<int16_t>(((77 * R + 150 * G + 29 * B + 128) >> 8) - 128);
+    cb[x] = static_cast<int16_t>((-43 * R - 85 * G + 128 * B + 128) >> 8);
+    cr[x] = static_cast<int16_t>((128 * R - 107 * G - 21 * B + 128) >> 8);
   }
 }
 
@@ -143,8 +156,8 @@ inline void Fdct8Lanes(__m128i x[8]) {
   x[7] = Mix4<kShift>(d07, d16, d25, d34, Pair(kC7, -kC5), Pair(kC3, -kC1), round);
 }
 
-void ForwardDctQuantSse2(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors,
-                         int16_t out[64]) {
+uint64_t ForwardDctQuantSse2(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors,
+                             int16_t out[64]) {
   __m128i x[8];
   for (int r = 0; r < 8; ++r) x[r] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + r * stride));
   // Registers hold columns after the transpose: the row pass runs on all rows at once.
@@ -162,17 +175,76 @@ void ForwardDctQuantSse2(const int16_t* in, ptrdiff_t stride, const DctDivisors&
     a = _mm_slli_epi16(a, 4);
     a = _mm_mulhi_epu16(a, _mm_load_si128(reinterpret_cast<const __m128i*>(divisors.multiplier + r * 8)));
     a = _mm_mulhi_epu16(a, _mm_load_si128(reinterpret_cast<const __m128i*>(divisors.shift + r * 8)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + r * 8), _mm_sub_epi16(_mm_xor_si128(a, sign), sign));
+    x[r] = _mm_sub_epi16(_mm_xor_si128(a, sign), sign);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + r * 8), x[r]);
   }
+  // Saturating packs keep non-zero values non-zero.
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t zeros = 0;
+  for (int r = 0; r < 8; r += 2) {
+    const __m128i packed = _mm_packs_epi16(x[r], x[r + 1]);
+    zeros |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(packed, zero)))) << (r * 8);
+  }
+  return ~zeros;
+}
+
+// Sixteen pixels at a time: the three channels picked out of 48 bytes, the sums in 32 bits.
+__attribute__((target("ssse3"))) void RgbToYccSsse3(const uint8_t* rgb, int n, int16_t* y,
+                                                     int16_t* cb, int16_t* cr) {
+  const __m128i rA = _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i rB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1);
+  const __m128i rC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13);
+  const __m128i gA = _mm_setr_epi8(1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i gB = _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1);
+  const __m128i gC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14);
+  const __m128i bA = _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i bB = _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1);
+  const __m128i bC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15);
+  const __m128i yRG = Pair(77, 150), yB1 = Pair(29, 128);
+  const __m128i cbRG = Pair(-43, -85), cbB1 = Pair(128, 128);
+  const __m128i crRG = Pair(128, -107), crB1 = Pair(-21, 128);
+  const __m128i ones = _mm_set1_epi16(1), zero = _mm_setzero_si128(), bias = _mm_set1_epi16(128);
+  auto mix = [](__m128i rg_lo, __m128i rg_hi, __m128i b1_lo, __m128i b1_hi, __m128i pRG, __m128i pB1) {
+    const __m128i lo = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(rg_lo, pRG), _mm_madd_epi16(b1_lo, pB1)), 8);
+    const __m128i hi = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(rg_hi, pRG), _mm_madd_epi16(b1_hi, pB1)), 8);
+    return _mm_packs_epi32(lo, hi);
+  };
+  int x = 0;
+  for (; x + 16 <= n; x += 16, rgb += 48) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgb + 32));
+    const __m128i R = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, rA), _mm_shuffle_epi8(b, rB)), _mm_shuffle_epi8(c, rC));
+    const __m128i G = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, gA), _mm_shuffle_epi8(b, gB)), _mm_shuffle_epi8(c, gC));
+    const __m128i B = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, bA), _mm_shuffle_epi8(b, bB)), _mm_shuffle_epi8(c, bC));
+    for (int half = 0; half < 2; ++half) {
+      const __m128i r16 = half ? _mm_unpackhi_epi8(R, zero) : _mm_unpacklo_epi8(R, zero);
+      const __m128i g16 = half ? _mm_unpackhi_epi8(G, zero) : _mm_unpacklo_epi8(G, zero);
+      const __m128i b16 = half ? _mm_unpackhi_epi8(B, zero) : _mm_unpacklo_epi8(B, zero);
+      const __m128i rgLo = _mm_unpacklo_epi16(r16, g16), rgHi = _mm_unpackhi_epi16(r16, g16);
+      const __m128i b1Lo = _mm_unpacklo_epi16(b16, ones), b1Hi = _mm_unpackhi_epi16(b16, ones);
+      const int at = x + 8 * half;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(y + at), _mm_sub_epi16(mix(rgLo, rgHi, b1Lo, b1Hi, yRG, yB1), bias));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + at), mix(rgLo, rgHi, b1Lo, b1Hi, cbRG, cbB1));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + at), mix(rgLo, rgHi, b1Lo, b1Hi, crRG, crB1));
+    }
+  }
+  RgbToYccPortable(rgb, n - x, y + x, cb + x, cr + x);
 }
 
 }  // namespace
 
 DctQuantFn ForwardDctQuantFast() { return ForwardDctQuantSse2; }
 
+RgbToYccFn RgbToYccFast() {
+  static const RgbToYccFn fn = __builtin_cpu_supports("ssse3") ? RgbToYccSsse3 : RgbToYccPortable;
+  return fn;
+}
+
 #else
 
 DctQuantFn ForwardDctQuantFast() { return ForwardDctQuantPortable; }
+RgbToYccFn RgbToYccFast() { return RgbToYccPortable; }
 
 #endif
 

@@ -21,13 +21,23 @@ struct alignas(16) DctDivisors {
 void MakeDctDivisors(const uint16_t steps[64], DctDivisors& out);
 
 // Transforms the 8 x 8 block at in (rows stride samples apart, level-shifted samples from
-// -128 to 128) and quantises it into out, natural order.
-using DctQuantFn = void (*)(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors,
-                            int16_t out[64]);
+// -128 to 128) and quantises it into out, natural order. Answers the non-zero coefficients
+// as bits of natural positions.
+using DctQuantFn = uint64_t (*)(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors,
+                                int16_t out[64]);
 
-void ForwardDctQuantPortable(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors,
-                             int16_t out[64]);
+uint64_t ForwardDctQuantPortable(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors,
+                                 int16_t out[64]);
 // The fastest form this machine runs (the SSE2 one on x86-64, else the portable one).
 DctQuantFn ForwardDctQuantFast();
+
+// RGB samples (n pixels, interleaved) to level-shifted Y, Cb and Cr:
+// Y = ((77 R + 150 G + 29 B + 128) >> 8) - 128, Cb = (-43 R - 85 G + 128 B + 128) >> 8,
+// Cr = (128 R - 107 G - 21 B + 128) >> 8.
+using RgbToYccFn = void (*)(const uint8_t* rgb, int n, int16_t* y, int16_t* cb, int16_t* cr);
+
+void RgbToYccPortable(const uint8_t* rgb, int n, int16_t* y, int16_t* cb, int16_t* cr);
+// The fastest form this machine runs (SSSE3 where the processor has it).
+RgbToYccFn RgbToYccFast();
 
 }  // namespace qv::render

@@ -511,9 +511,22 @@ TEST(DctKernels, FastAndPortableGiveTheSameCoefficients) {
       if (kind == 3) v = (i % 8) * 30 - 110 + rnd.Below(5);
       block[i] = static_cast<int16_t>(v);
     }
-    qv::render::ForwardDctQuantPortable(block, 8, d, a);
-    qv::render::ForwardDctQuantFast()(block, 8, d, b);
+    const uint64_t maskA = qv::render::ForwardDctQuantPortable(block, 8, d, a);
+    const uint64_t maskB = qv::render::ForwardDctQuantFast()(block, 8, d, b);
     ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << "round " << round;
+    ASSERT_EQ(maskA, maskB) << "round " << round;
+  }
+}
+
+TEST(DctKernels, FastAndPortableColourConversionAgree) {
+  Random rnd(12);
+  for (int n : {1, 15, 16, 17, 47, 48, 200}) {
+    std::vector<uint8_t> rgb(static_cast<size_t>(n) * 3);
+    for (auto& v : rgb) v = rnd.Below(4) == 0 ? static_cast<uint8_t>(rnd.Below(2) * 255) : rnd.Byte();
+    std::vector<int16_t> a(3 * n + 3, 7), b(3 * n + 3, 7);
+    qv::render::RgbToYccPortable(rgb.data(), n, a.data(), a.data() + n + 1, a.data() + 2 * n + 2);
+    qv::render::RgbToYccFast()(rgb.data(), n, b.data(), b.data() + n + 1, b.data() + 2 * n + 2);
+    EXPECT_EQ(a, b) << n << " pixels";
   }
 }
 
@@ -548,7 +561,7 @@ TEST(DctEncoder, FastAndPortableKernelsWriteTheSameStream) {
   CDctEncoder fast, portable;
   fast.Init(150, 90, 3, nullptr, nullptr, nullptr, 0.2f, 1);
   portable.Init(150, 90, 3, nullptr, nullptr, nullptr, 0.2f, 1);
-  portable.SetKernel(qv::render::ForwardDctQuantPortable);
+  portable.SetKernels(qv::render::ForwardDctQuantPortable, qv::render::RgbToYccPortable);
   EXPECT_EQ(Encode(fast, pic), Encode(portable, pic));
 }
 
