@@ -20,13 +20,6 @@ CHalfTone::CHalfTone(CApiPrintJob* job)
 
 CHalfTone::CHalfTone(std::unique_ptr<CApiObjBitmap> work) : work_(std::move(work)) {
   memDc_ = CreateCompatibleDC(nullptr);
-  for (int s = 0; s < 32; ++s) {
-    for (int n = 0; n <= 32; ++n) {
-      uint32_t m = 0;
-      for (int k = s; k < s + n && k < 32; ++k) m |= PixelBit(k);
-      runMask_[s][n] = m;
-    }
-  }
 }
 
 CHalfTone::~CHalfTone() {

@@ -89,7 +89,6 @@ class CHalfTone {
   // Fast ordered dither tables.
   uint16_t weighted_[3][256] = {};
   std::vector<uint32_t> words_;  // [phase 16][pattern row 16][level 256]
-  uint32_t runMask_[32][33] = {};
 
   // Objects of the current blit (not owned) and the owned work objects.
   CApiObjBitmap* target_ = nullptr;

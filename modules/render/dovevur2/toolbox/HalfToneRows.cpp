@@ -1,6 +1,7 @@
 // The row work of the halftoner: reading source rows as grey or colour, ordered dither (the
 // general per-pixel form and the word-wide form), and the two error diffusions.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -23,6 +24,12 @@ template <typename Pixel, typename Same>
 void Sample(double start, double step, int n, int width, Pixel pixel, Same same) {
   uint64_t pos = static_cast<uint64_t>(Fixed(start));
   const uint64_t inc = static_cast<uint64_t>(Fixed(step));
+  // One to one: consecutive columns, none repeated.
+  const int64_t first = static_cast<int64_t>(pos) >> 32;
+  if (inc == (uint64_t{1} << 32) && first >= 0 && first + n <= width) {
+    for (int i = 0; i < n; ++i) pixel(static_cast<int>(first) + i, i);
+    return;
+  }
   int previous = -1;
   for (int i = 0; i < n; ++i, pos += inc) {
     int64_t column = static_cast<int64_t>(pos) >> 32;
@@ -37,6 +44,14 @@ void Sample(double start, double step, int n, int width, Pixel pixel, Same same)
 }
 
 inline DWORD Read16(const BYTE* row, int x) { return row[2 * x] | (row[2 * x + 1] << 8); }
+
+// True when the 32 bytes at p are all equal.
+inline bool AllEqual32(const BYTE* p) {
+  uint64_t v[4];
+  std::memcpy(v, p, sizeof v);
+  const uint64_t first = 0x0101010101010101ull * p[0];
+  return ((v[0] ^ first) | (v[1] ^ first) | (v[2] ^ first) | (v[3] ^ first)) == 0;
+}
 
 }  // namespace
 
@@ -188,39 +203,28 @@ void CHalfTone::BuildPatternWords() {
   }
 }
 
-// The same bits 32 pixels at a time: runs of equal grey take the level's threshold word,
-// masked to the run's pixels within the group.
+// The same bits 32 pixels at a time: a group of equal grey takes its level's threshold word
+// whole, any other group the pixel bits of each pixel's level word.
 void CHalfTone::DitherOrderedFast(BYTE* out, LONG y) {
+  static constexpr auto kBits = [] {
+    std::array<uint32_t, 32> b{};
+    for (int k = 0; k < 32; ++k) b[k] = PixelBit(k);
+    return b;
+  }();
   const BYTE* g = gray_.data.data();
   const uint32_t* words = words_.data() + ((DX_ % 16) * 16 + y % 16) * 256;
-  uint32_t group = 0;
-  LONG pos = 0;
-  auto store = [out](LONG index, uint32_t w) { std::memcpy(out + 4 * index, &w, 4); };
-  LONG i = 0;
-  while (i < DW_) {
-    const BYTE v = g[i];
-    LONG end = i + 1;
-    while (end < DW_ && g[end] == v) ++end;
-    LONG length = end - i;
-    const uint32_t word = words[v];
-    while (length > 0) {
-      const int s = static_cast<int>(pos & 31);
-      const int n = static_cast<int>(std::min<LONG>(length, 32 - s));
-      if (n == 32) {
-        store(pos >> 5, word);
-      } else {
-        group |= word & runMask_[s][n];
-        if (s + n == 32) {
-          store(pos >> 5, group);
-          group = 0;
-        }
-      }
-      pos += n;
-      length -= n;
+  for (LONG g0 = 0; g0 < DW_; g0 += 32) {
+    const LONG n = std::min<LONG>(32, DW_ - g0);
+    const BYTE* p = g + g0;
+    uint32_t word;
+    if (n == 32 && AllEqual32(p)) {
+      word = words[p[0]];
+    } else {
+      word = 0;
+      for (LONG k = 0; k < n; ++k) word |= words[p[k]] & kBits[k];
     }
-    i = end;
+    std::memcpy(out + 4 * (g0 >> 5), &word, 4);
   }
-  if (pos & 31) store(pos >> 5, group);
 }
 
 void CHalfTone::DiffuseGray(BYTE* out, bool firstRow) {

@@ -143,10 +143,9 @@ struct Source {
 
 // Grey values [first, last) of one source memory row: column = high half of start + j * step,
 // held at the limit on the side the step moves to and inside the source on both.
-void ReadGrayRowScaled(const Source& s, int64_t memoryRow, int64_t start, int64_t step,
-                       int64_t limit, int64_t first, int64_t last, BYTE* gray) {
-  if (!s.Readable()) return;
-  const BYTE* row = s.bits + memoryRow * s.stride;
+template <typename Pixel>
+void SampleRow(const Source& s, int64_t start, int64_t step, int64_t limit, int64_t first,
+               int64_t last, BYTE* gray, Pixel pixel) {
   int64_t previous = -1;
   uint64_t pos = static_cast<uint64_t>(start) + static_cast<uint64_t>(first) * static_cast<uint64_t>(step);
   for (int64_t j = first; j < last; ++j, pos += static_cast<uint64_t>(step)) {
@@ -156,26 +155,49 @@ void ReadGrayRowScaled(const Source& s, int64_t memoryRow, int64_t start, int64_
     if (column == previous && j > first) {
       gray[j] = gray[j - 1];
     } else {
-      gray[j] = static_cast<BYTE>(s.Gray(row, column));
+      gray[j] = static_cast<BYTE>(pixel(column));
       previous = column;
     }
   }
 }
 
+void ReadGrayRowScaled(const Source& s, int64_t memoryRow, int64_t start, int64_t step,
+                       int64_t limit, int64_t first, int64_t last, BYTE* gray) {
+  if (!s.Readable()) return;
+  const BYTE* row = s.bits + memoryRow * s.stride;
+  auto run = [&](auto pixel) { SampleRow(s, start, step, limit, first, last, gray, pixel); };
+  switch (s.bitsPerPixel) {
+    case 8: {
+      // Palette greys once per call instead of once per pixel.
+      BYTE pg[256];
+      for (int i = 0; i < 256; ++i) pg[i] = static_cast<BYTE>((5 * s.colors[i].rgbRed + 9 * s.colors[i].rgbGreen + 2 * s.colors[i].rgbBlue) >> 4);
+      run([&](int64_t x) { return pg[row[x]]; });
+      break;
+    }
+    case 24: run([&](int64_t x) { return (5 * row[3 * x + 2] + 9 * row[3 * x + 1] + 2 * row[3 * x]) >> 4; }); break;
+    default: run([&](int64_t x) { return s.Gray(row, x); }); break;
+  }
+}
+
+// The grey levels after the adjustments and the tone curve, as a table per call.
+struct Levels {
+  BYTE map[256];
+  bool fine;
+  Levels(const DitherSettings& st, bool toneCurve);
+};
+
 // One destination row of the screen: bits x = bitBase + j for j in [first, last), pattern
 // coordinates x + xPhase and y + yPhase.
-void DitherRow(const DitherSettings& st, const BYTE* gray, int64_t first, int64_t last,
-               int64_t xOrigin, int64_t bitBase, int64_t y, int xPhase, int yPhase,
-               bool toneCurve, BYTE* out) {
-  const bool fine = st.resolution == 1200;
-  const bool adjust = st.brightness != 0 || st.contrast != 0;
+void DitherRow(const Levels& levels, const BYTE* gray, int64_t first, int64_t last, int64_t xOrigin,
+               int64_t bitBase, int64_t y, int xPhase, int yPhase, BYTE* out) {
+  const int period = levels.fine ? 24 : 16;
   const int py = Mod(y + yPhase, 16);
+  BYTE row[24];
+  for (int i = 0; i < period; ++i) row[i] = levels.fine ? kScreen24[i][py] : kScreen16[i][py];
+  int column = Mod(xOrigin + first + xPhase, period);
   for (int64_t j = first; j < last; ++j) {
-    int v = gray[j];
-    if (adjust) v = AdjustBrightnessContrast(v, st.brightness, st.contrast);
-    const int64_t x = xOrigin + j;
-    if (!fine && toneCurve) v = kToneCurve[v];
-    const bool on = (fine ? kScreen24[Mod(x + xPhase, 24)][py] : kScreen16[Mod(x + xPhase, 16)][py]) < v;
+    const bool on = row[column] < levels.map[gray[j]];
+    if (++column == period) column = 0;
     const int64_t bit = bitBase + j;
     const BYTE m = static_cast<BYTE>(0x80 >> (bit & 7));
     if (on) out[bit >> 3] |= m;
@@ -187,6 +209,15 @@ void DitherRow(const DitherSettings& st, const BYTE* gray, int64_t first, int64_
 
 BYTE ScreenThreshold(bool fine, int64_t x, int64_t y) {
   return fine ? kScreen24[Mod(x, 24)][Mod(y, 16)] : kScreen16[Mod(x, 16)][Mod(y, 16)];
+}
+
+Levels::Levels(const DitherSettings& st, bool toneCurve) : fine(st.resolution == 1200) {
+  const bool adjust = st.brightness != 0 || st.contrast != 0;
+  for (int v = 0; v < 256; ++v) {
+    int level = adjust ? AdjustBrightnessContrast(v, st.brightness, st.contrast) : v;
+    if (!fine && toneCurve) level = kToneCurve[level];
+    map[v] = static_cast<BYTE>(level);
+  }
 }
 
 int AdjustBrightnessContrast(int v, int brightness, int contrast) {
@@ -254,6 +285,7 @@ int ScaleAndDitherImage(const DitherSettings& settings, const BYTE* src, BYTE* d
     return 1;
   }
 
+  const Levels levels(settings, toneCurve);
   const int64_t start = Fixed(colStart), step = Fixed(colStep);
   uint64_t rowPos = static_cast<uint64_t>(Fixed(rowStart));
   const uint64_t rowInc = static_cast<uint64_t>(Fixed(rowStep));
@@ -270,8 +302,7 @@ int ScaleAndDitherImage(const DitherSettings& settings, const BYTE* src, BYTE* d
     const int64_t memoryRow = firstMemoryRow + i;
     if (memoryRow < 0 || memoryRow >= dstRows) continue;
     const int64_t y = static_cast<int64_t>(dy) + rowsOut - 1 - i;
-    DitherRow(settings, gray.data(), first, last, dx, dx, y, xPhase, yPhase, toneCurve,
-              dst + memoryRow * dstStride);
+    DitherRow(levels, gray.data(), first, last, dx, dx, y, xPhase, yPhase, dst + memoryRow * dstStride);
   }
   return 1;
 }
@@ -320,6 +351,7 @@ int ScaleAndDitherBitmap(const DitherSettings& settings, CApiObjBitmap* src, LON
       static_cast<double>(static_cast<int64_t>(dy) + dh - clip->bottom) * rowStep +
       static_cast<double>(top - sh + 1);
 
+  const Levels levels(settings, toneCurve);
   const int64_t start = Fixed(colStart), step = Fixed(colStep);
   uint64_t rowPos = static_cast<uint64_t>(Fixed(rowStart));
   const uint64_t rowInc = static_cast<uint64_t>(Fixed(rowStep));
@@ -333,8 +365,7 @@ int ScaleAndDitherBitmap(const DitherSettings& settings, CApiObjBitmap* src, LON
       lastRow = row;
     }
     const int64_t y = static_cast<int64_t>(clip->bottom) - 1 - i;
-    DitherRow(settings, gray.data(), 0, last, clip->left, 0, y, 0, 0, toneCurve,
-              out + i * outStride);
+    DitherRow(levels, gray.data(), 0, last, clip->left, 0, y, 0, 0, out + i * outStride);
   }
   return 1;
 }

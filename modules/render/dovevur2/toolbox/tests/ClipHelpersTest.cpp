@@ -94,7 +94,9 @@ TEST(ClipHelpers, ClipRectIfCutComparesTheLastColumnAndRow) {
   for (const auto& c : cases) {
     RECT* r = qv::render::GetClipRectIfCut(c.x, c.y, c.w, c.h, region.get());
     EXPECT_EQ(r != nullptr, c.cut) << c.reason;
-    if (r) EXPECT_EQ(r->right, 20);
+    if (r) {
+      EXPECT_EQ(r->right, 20);
+    }
   }
   EXPECT_EQ(qv::render::GetClipRectIfCut(0, 0, 50, 50, nullptr), nullptr);
 }
@@ -165,7 +167,9 @@ TEST(ClipHelpers, RingShapedPathClipGivesTwoSpansAcrossTheHole) {
     ASSERT_EQ(list.size(), acrossHole ? 2u : 1u) << "row " << y;
     EXPECT_EQ(list.front().first, bounds.left);
     EXPECT_EQ(list.back().second, bounds.right) << "right edges are exclusive";
-    if (acrossHole) EXPECT_LT(list[0].second, list[1].first);
+    if (acrossHole) {
+      EXPECT_LT(list[0].second, list[1].first);
+    }
   }
   // The records are back where they were.
   const PATH_RECORD* first = ring.GetPathData();

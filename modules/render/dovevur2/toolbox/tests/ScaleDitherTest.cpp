@@ -70,8 +70,11 @@ TEST(ScaleDither, ToneCurveOnlyBelow1200Dpi) {
     Mono plain(32, 32), curved(32, 32);
     Dither({dpi, 0, 0}, mid, plain, 0, 0, 16, 16, 0, 0, 32, 32, false);
     Dither({dpi, 0, 0}, mid, curved, 0, 0, 16, 16, 0, 0, 32, 32, true);
-    if (dpi == 1200) EXPECT_EQ(plain.bits, curved.bits) << "not applied at 1200 dpi";
-    else EXPECT_NE(plain.bits, curved.bits) << "the curve lifts the mid greys";
+    if (dpi == 1200) {
+      EXPECT_EQ(plain.bits, curved.bits) << "not applied at 1200 dpi";
+    } else {
+      EXPECT_NE(plain.bits, curved.bits) << "the curve lifts the mid greys";
+    }
   }
 }
 
