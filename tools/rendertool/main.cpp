@@ -60,6 +60,12 @@ int Fail(const std::string& message) {
 bool ReadAll(const char* path, std::vector<BYTE>& data) {
   FILE* f = std::fopen(path, "rb");
   if (!f) return false;
+  // One read into a buffer of the file's size where it has one (pipes grow as they come).
+  struct stat st {};
+  if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    data.resize(static_cast<size_t>(st.st_size));
+    data.resize(std::fread(data.data(), 1, data.size(), f));
+  }
   BYTE buffer[65536];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
