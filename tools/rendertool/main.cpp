@@ -154,6 +154,25 @@ bool ParsePnm(const std::vector<BYTE>& d, Pnm& p, std::string& error) {
   return true;
 }
 
+// Reads and parses path into file and p; kinds lists the PNM kinds the command takes. False
+// after the error message.
+bool LoadPnm(const char* path, const char* kinds, const char* wanted, std::vector<BYTE>& file, Pnm& p) {
+  std::string error;
+  if (!ReadAll(path, file)) {
+    Fail(std::string("cannot read ") + path);
+    return false;
+  }
+  if (!ParsePnm(file, p, error)) {
+    Fail(std::string(path) + ": " + error);
+    return false;
+  }
+  if (!std::strchr(kinds, p.kind)) {
+    Fail(std::string("this command takes ") + wanted);
+    return false;
+  }
+  return true;
+}
+
 std::vector<BYTE> PnmHeader(char kind, long w, long h) {
   std::string s = std::string("P") + kind + "\n" + std::to_string(w) + " " + std::to_string(h) + "\n";
   if (kind != '4') s += "255\n";
@@ -175,11 +194,8 @@ int Jpeg(int argc, char** argv) {
     }
   }
   std::vector<BYTE> file;
-  if (!ReadAll(argv[0], file)) return Fail(std::string("cannot read ") + argv[0]);
   Pnm p;
-  std::string error;
-  if (!ParsePnm(file, p, error)) return Fail(std::string(argv[0]) + ": " + error);
-  if (p.kind == '4') return Fail("jpeg takes a PPM or PGM file");
+  if (!LoadPnm(argv[0], "56", "a PPM or PGM file", file, p)) return 1;
   if (p.width > 65535 || p.height > 65535) return Fail("a JPEG frame holds at most 65535 x 65535 pixels");
   const int components = p.kind == '6' ? 3 : 1;
   const size_t length = p.rowBytes * static_cast<size_t>(p.height);
@@ -243,11 +259,8 @@ int Dither(int argc, char** argv) {
   }
   if (method != "cluster" && method != "dispersed" && method != "diffusion" && method != "scaled") return Usage();
   std::vector<BYTE> file;
-  if (!ReadAll(argv[0], file)) return Fail(std::string("cannot read ") + argv[0]);
   Pnm p;
-  std::string error;
-  if (!ParsePnm(file, p, error)) return Fail(std::string(argv[0]) + ": " + error);
-  if (p.kind != '5') return Fail("dither takes a PGM file");
+  if (!LoadPnm(argv[0], "5", "a PGM file", file, p)) return 1;
   const long w = p.width, h = p.height;
   const size_t outRow = static_cast<size_t>((w + 7) / 8);
   std::vector<BYTE> out = PnmHeader('4', w, h);
@@ -309,11 +322,8 @@ int Compress(int argc, char** argv) {
   const int mode = std::atoi(argv[1]);
   if (mode < 1 || mode > 3 || argv[1][1] != 0) return Usage();
   std::vector<BYTE> file;
-  if (!ReadAll(argv[2], file)) return Fail(std::string("cannot read ") + argv[2]);
   Pnm p;
-  std::string error;
-  if (!ParsePnm(file, p, error)) return Fail(std::string(argv[2]) + ": " + error);
-  if (p.kind != '4') return Fail("compress takes a PBM file");
+  if (!LoadPnm(argv[2], "4", "a PBM file", file, p)) return 1;
   const LONG n = static_cast<LONG>(p.rowBytes);
   std::vector<BYTE> seed(p.rowBytes, 0), row(static_cast<size_t>(qv::render::RunLengthBound(n)) + 16);
   const std::string start = "\x1B*b" + std::to_string(mode) + "M";

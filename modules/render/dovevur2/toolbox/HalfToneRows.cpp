@@ -245,28 +245,26 @@ inline void SetBit(BYTE* out, LONG i, bool on) {
 }
 }  // namespace
 
-void CHalfTone::DiffuseFirstRowLeft(BYTE* out) {
-  const BYTE* g = gray_.data.data();
-  int16_t* e = grayErrors_.data.data();
+namespace {
+// The first row carries the error along the row only: E[i] keeps the error that reached i.
+void DiffuseFirstRow(const BYTE* g, int16_t* e, LONG n, bool fromLeft, BYTE* out) {
   int carry = 0;
-  for (LONG i = 0; i < DW_; ++i) {
+  for (LONG k = 0; k < n; ++k) {
+    const LONG i = fromLeft ? k : n - 1 - k;
     const int v = g[i] + carry;
     SetBit(out, i, v >= 128);
     e[i] = static_cast<int16_t>(carry);
     carry = v < 128 ? v : v - 255;
   }
 }
+}  // namespace
+
+void CHalfTone::DiffuseFirstRowLeft(BYTE* out) {
+  DiffuseFirstRow(gray_.data.data(), grayErrors_.data.data(), DW_, true, out);
+}
 
 void CHalfTone::DiffuseFirstRowRight(BYTE* out) {
-  const BYTE* g = gray_.data.data();
-  int16_t* e = grayErrors_.data.data();
-  int carry = 0;
-  for (LONG i = DW_ - 1; i >= 0; --i) {
-    const int v = g[i] + carry;
-    SetBit(out, i, v >= 128);
-    e[i] = static_cast<int16_t>(carry);
-    carry = v < 128 ? v : v - 255;
-  }
+  DiffuseFirstRow(gray_.data.data(), grayErrors_.data.data(), DW_, false, out);
 }
 
 // Error weights 1, 5, 3 from the row above (left, same, right) and 7 from the left neighbour;
