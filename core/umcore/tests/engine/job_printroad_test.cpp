@@ -9,6 +9,11 @@
 #include <iterator>
 #include <string>
 
+#include "module_registry.h"
+#include "platform/config.h"
+#include "platform/errors.h"
+#include "platform/spooler.h"
+
 namespace {
 
 class PrintRoadTest : public ::testing::Test {
@@ -40,6 +45,25 @@ class PrintRoadTest : public ::testing::Test {
   std::string Read(const std::string& name) {
     std::ifstream f(dir_ + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  // Sets the file version of "FeatureSet1" of the demo printer to 0, through the store.
+  void MakeMainFeatureSetRecordOlder() {
+    qv::platform::ResetConfig();
+    qv::platform::Config().root = dir_ + "/root";
+    std::u16string name = u"QW 7655C MFP";
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+    std::u16string value = u"FeatureSet1";
+    MODULE_REGISTRY_ENTRY entry{};
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(printer, value.data(), &type, reinterpret_cast<BYTE*>(&entry), sizeof entry, &needed),
+              DWORD{ERROR_SUCCESS});
+    ASSERT_NE(entry.qwFileVersion, 0u);
+    entry.qwFileVersion = 0;
+    ASSERT_EQ(SetPrinterDataW(printer, value.data(), type, reinterpret_cast<BYTE*>(&entry), sizeof entry),
+              DWORD{ERROR_SUCCESS});
+    ClosePrinter(printer);
+    qv::platform::ResetConfig();
   }
   std::string dir_;
 };
@@ -73,6 +97,9 @@ TEST_F(PrintRoadTest, OutputFileHoldsWhatTheOutputModuleWrote) {
 
 // Jobs on one printer at once are independent: each output is the one a job alone writes. The
 // jobs go through the main feature set into the minimal output module, which logs every call.
+// The main feature set's record is made older than its file before they start, so every job
+// finds the printer in need of an upgrade and they rebuild the module records over one
+// another's reads, as they do whenever a driver is updated while it prints.
 TEST_F(PrintRoadTest, JobsAtOnceOnOnePrinterEachWriteTheWholeDocument) {
   for (const char* lib : {"QWFS31RT.so", "QWRG31RT.so", "QWMP31RT.so"}) CopyLibrary(lib);
   const std::string qvprint = Env() + "'" + QV_QVPRINT + "'";
@@ -81,6 +108,8 @@ TEST_F(PrintRoadTest, JobsAtOnceOnOnePrinterEachWriteTheWholeDocument) {
       << Read("alone.txt");
   const std::string alone = Read("alone.prn");
   ASSERT_EQ(alone.rfind("StartDoc ", 0), 0u) << alone;
+
+  MakeMainFeatureSetRecordOlder();
 
   constexpr int kJobs = 8;
   std::string together = "fail=0; ";
