@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/dialog_template.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 
 using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);

@@ -443,14 +443,13 @@ BOOL DeleteDC(HDC hdc) {
   return GdiDestroy(hdc) ? TRUE : FALSE;
 }
 
-HDC GetDC(HWND hwnd) {
-  // Windows are not drawn through a DC here: every DC from GetDC is a screen DC.
-  (void)hwnd;
+// The screen DC that GetDC gives for the desktop (the window system's GetDC serves windows).
+HDC qv::platform::gdi::NewScreenDc() {
   return Guard([&]() -> HDC { return static_cast<HDC>(GdiRegister(NewDc(OBJ_DC, ScreenCaps(), true))); },
                nullptr);
 }
 
-int ReleaseDC(HWND, HDC hdc) {
+int qv::platform::gdi::ReleaseScreenDc(HDC hdc) {
   Dc* dc = DcFromHandle(hdc);
   if (!dc || dc->type != OBJ_DC) return 0;
   return GdiDestroy(hdc) ? 1 : 0;

@@ -111,6 +111,9 @@ struct Dc : GdiObject {
 
 // The DC behind a handle, or null.
 Dc* DcFromHandle(HDC h);
+// A DC that answers for the screen, and its release (GetDC and ReleaseDC of the desktop).
+HDC NewScreenDc();
+int ReleaseScreenDc(HDC hdc);
 
 // ---- Coordinate transforms (logical -> device) ----
 struct Affine {

@@ -107,6 +107,11 @@ int DrawTextW(HDC hdc, LPCWSTR text, int count, LPRECT rect, UINT format) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
+    // Right-to-left reading mirrors the horizontal alignment (DT_RTLREADING, 0x20000).
+    if (format & 0x00020000u) {
+      if (format & DT_RIGHT) format &= ~DT_RIGHT;
+      else if (!(format & DT_CENTER)) format |= DT_RIGHT;
+    }
     std::u16string src;
     if (count < 0) {
       for (size_t i = 0; text[i] && i < (1u << 20); ++i) src.push_back(text[i]);

@@ -1,0 +1,186 @@
+// The in-memory window system shared by the window, message, painting, dialog and control
+// sources.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/basics.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/errors.h"
+#include "platform/input.h"
+#include "platform/sysparams.h"
+#include "platform/window.h"
+
+namespace qv::platform::ui {
+
+struct WndClass {
+  std::u16string name;
+  HINSTANCE instance = nullptr;
+  UINT style = 0;
+  WNDPROC proc = nullptr;
+  int clsExtra = 0;
+  int wndExtra = 0;
+  HICON icon = nullptr;
+  HICON iconSm = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  bool ansi = false;
+  bool system = false;
+  ATOM atom = 0;
+  int windows = 0;
+};
+
+// What a control or a dialog keeps beside the window (destroyed with it).
+struct WindowData {
+  virtual ~WindowData() = default;
+};
+
+struct Window {
+  HWND hwnd = nullptr;
+  std::shared_ptr<WndClass> cls;
+  WNDPROC proc = nullptr;
+  bool ansiProc = false;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HWND parent = nullptr;  // children only
+  HWND owner = nullptr;   // top-level windows only
+  std::vector<HWND> children;  // z-order, top first (creation order for dialog controls)
+  RECT rect{};  // window rectangle: parent's client coordinates, or the screen
+  std::u16string text;
+  LONG_PTR id = 0;
+  LONG_PTR userData = 0;
+  HINSTANCE instance = nullptr;
+  std::vector<BYTE> extra;
+  std::vector<std::pair<std::u16string, HANDLE>> props;
+  DWORD thread = 0;
+  bool destroying = false;
+  bool redraw = true;
+  bool needPaint = false;
+  bool needErase = false;
+  RECT update{};  // client coordinates
+  DWORD helpId = 0;
+  HFONT font = nullptr;  // WM_SETFONT for windows that keep none of their own
+  // Top-level windows: the surface the window and its children draw into.
+  HDC surface = nullptr;
+  HBITMAP surfaceBitmap = nullptr;
+  HGDIOBJ surfaceOld = nullptr;
+  std::unique_ptr<WindowData> data;
+};
+
+// The lock of the window table; never held while a procedure runs.
+std::recursive_mutex& TableLock();
+// NULL (and ERROR_INVALID_WINDOW_HANDLE when report) for what is not a live window.
+Window* Find(HWND hwnd, bool report = true);
+std::vector<HWND> TopLevelWindows();  // z-order, top first
+void SetTopOrder(std::vector<HWND> order);
+bool IsAnsiProc(WNDPROC proc);
+
+// Frame thickness around the client area, as the styles give it.
+RECT FrameInsets(DWORD style, DWORD exStyle, bool child);
+// The client rectangle of w in its own window coordinates.
+RECT ClientInWindow(const Window& w);
+// The screen position of the window's top-left corner and of its client origin.
+POINT WindowOrigin(const Window& w);
+POINT ClientOrigin(const Window& w);
+HWND RootOf(HWND hwnd);
+
+// Runs the window's procedure with the character set conversions the procedure needs.
+LRESULT CallProc(Window* w, UINT msg, WPARAM wParam, LPARAM lParam);
+// The same for a given procedure.
+LRESULT CallProcAs(WNDPROC proc, bool ansi, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Per-thread message queues.
+struct SentMessage {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result = 0;
+  bool done = false;
+  struct ThreadQueue* from = nullptr;
+};
+
+struct Timer {
+  HWND hwnd;
+  UINT_PTR id;
+  UINT elapse;
+  TIMERPROC proc;
+  std::chrono::system_clock::time_point due;
+};
+
+struct ThreadQueue {
+  DWORD thread = 0;
+  std::mutex m;
+  std::condition_variable cv;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  std::deque<MSG> posted;
+  bool quit = false;
+  int quitCode = 0;
+  std::vector<Timer> timers;
+  // Input state of the thread.
+  HWND focus = nullptr;
+  HWND active = nullptr;
+  HWND capture = nullptr;
+  HWND helpMode = nullptr;  // the window whose context-help button was pressed
+  BYTE keys[256]{};
+  MSG last{};
+  int inSend = 0;
+};
+
+ThreadQueue& CurrentQueue();
+ThreadQueue* QueueOf(DWORD thread);
+void Wake(ThreadQueue& q);
+// Handles the messages other threads have sent to this one. True when there was one.
+bool ProcessSent(ThreadQueue& q);
+void DropWindowMessages(HWND hwnd);
+void KillWindowTimers(HWND hwnd);
+
+// Painting.
+void EnsureSurface(Window& top);
+void FreeSurface(Window& top);
+// Marks the client area (client coordinates; NULL: all) of hwnd and, unless it clips
+// children, of the children under it.
+void Invalidate(HWND hwnd, const RECT* rc, bool erase, bool children);
+HWND NextWindowToPaint(DWORD thread);
+// A DC on the top-level surface for hwnd's client (or whole window), clipped to what shows.
+HDC AcquireDc(HWND hwnd, bool wholeWindow, const RECT* clip);
+void ReleaseWindowDc(HDC hdc);
+bool IsWindowDc(HDC hdc);
+void PaintNonClient(HWND hwnd, HDC dc);
+
+// Notifications a control sends its parent.
+void NotifyParent(HWND control, WORD code);
+HFONT ControlFont(HWND hwnd);
+// The parent's WM_CTLCOLOR answer, with the text and back colours set on dc.
+HBRUSH ControlColor(HWND control, HDC dc, UINT msg);
+
+// Standard controls and the dialog class.
+void RegisterSystemClasses();
+LRESULT StaticProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ButtonProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT EditProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboBoxProc(HWND, UINT, WPARAM, LPARAM);
+
+// Case-insensitive comparison of UI texts (ASCII and Latin-1 letters folded).
+int CompareNoCase(std::u16string_view a, std::u16string_view b);
+// The mnemonic ('&x') of a text, lower-cased; 0 for none.
+char16_t Mnemonic(std::u16string_view text);
+std::u16string FromPtr(LPCWSTR s);
+
+// The modal loop's idle hook (the test driver's).
+using IdleHook = std::function<void(HWND dialog)>;
+void SetIdleHook(IdleHook hook);
+void RunIdleHook(HWND dialog);
+bool HasIdleHook();
+
+}  // namespace qv::platform::ui
