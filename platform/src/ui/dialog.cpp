@@ -657,6 +657,7 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
   const UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_CHAR && m != WM_SYSCHAR) {
+    if (m == WM_SYSKEYDOWN) TranslateMessage(msg);
     DispatchMessageW(msg);
     return TRUE;
   }
@@ -708,6 +709,7 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
       }
       default: break;
     }
+    TranslateMessage(msg);
     DispatchMessageW(msg);
     return TRUE;
   }

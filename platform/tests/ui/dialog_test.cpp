@@ -1,0 +1,301 @@
+// Dialogs built from templates, driven by synthetic keys through the dialog manager.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/input.h"
+#include "platform/thread.h"
+
+namespace {
+
+using qv::platform::DialogField;
+using qv::platform::DialogItem;
+using qv::platform::DialogTemplate;
+
+DialogItem Item(WORD cls, std::u16string text, DWORD id, DWORD style, SHORT x, SHORT y, SHORT cx, SHORT cy) {
+  DialogItem i;
+  i.windowClass = DialogField::Ordinal(cls);
+  i.text = DialogField::Text(std::move(text));
+  i.id = id;
+  i.style = style | WS_CHILD | WS_VISIBLE;
+  i.x = x;
+  i.y = y;
+  i.cx = cx;
+  i.cy = cy;
+  return i;
+}
+
+std::vector<BYTE> Bytes(DialogTemplate t) {
+  t.style |= DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  t.pointSize = 8;
+  t.typeface = u"MS Sans Serif";
+  t.cx = 200;
+  t.cy = 120;
+  t.title = u"Test";
+  return qv::platform::WriteDialogTemplate(t);
+}
+
+std::vector<std::pair<WORD, WORD>> g_commands;
+
+INT_PTR CALLBACK_Proc(HWND, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_COMMAND) g_commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+  return FALSE;
+}
+
+void Pump(HWND dialog) {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (!IsDialogMessageW(dialog, &m)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  }
+}
+
+void Key(BYTE vk, bool shift = false, bool alt = false) {
+  if (shift) keybd_event(VK_SHIFT, 0, 0, 0);
+  if (alt) keybd_event(VK_MENU, 0, 0, 0);
+  keybd_event(vk, 0, 0, 0);
+  keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+  if (alt) keybd_event(VK_MENU, 0, KEYEVENTF_KEYUP, 0);
+  if (shift) keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+}
+
+constexpr LONG kSansSerif8Width = 588;
+constexpr LONG kSansSerif8Height = 385;
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void Open(const DialogTemplate& t) {
+    bytes_ = Bytes(t);
+    g_commands.clear();
+    dialog_ = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()), nullptr,
+                                         CALLBACK_Proc, 0);
+    ASSERT_NE(dialog_, nullptr);
+    ShowWindow(dialog_, SW_SHOW);
+    SetForegroundWindow(dialog_);
+    Pump(dialog_);
+  }
+  void TearDown() override {
+    if (dialog_) DestroyWindow(dialog_);
+    Pump(nullptr);
+  }
+  int FocusId() { return GetDlgCtrlID(GetFocus()); }
+  std::vector<BYTE> bytes_;
+  HWND dialog_ = nullptr;
+};
+
+TEST_F(DialogTest, TabVisitsTabStopsIncludingAControlParentsChildren) {
+  DialogTemplate t;
+  t.items.push_back(Item(kDialogClassEdit, u"", 10, WS_TABSTOP | WS_BORDER, 5, 5, 50, 12));
+  t.items.push_back(Item(kDialogClassStatic, u"label", 11, 0, 5, 20, 50, 10));
+  t.items.push_back(Item(kDialogClassButton, u"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 5, 90, 50, 14));
+  Open(t);
+  // A container with WS_EX_CONTROLPARENT whose children join the dialog's tab order.
+  HWND box = CreateWindowExW(WS_EX_CONTROLPARENT, u"Static", u"", WS_CHILD | WS_VISIBLE, 80, 5, 100, 60, dialog_,
+                             reinterpret_cast<HMENU>(20), nullptr, nullptr);
+  ASSERT_NE(box, nullptr);
+  SetWindowPos(box, GetDlgItem(dialog_, 11), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  CreateWindowExW(0, u"Button", u"inner", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 0, 80, 14, box,
+                  reinterpret_cast<HMENU>(21), nullptr, nullptr);
+  SetFocus(GetDlgItem(dialog_, 10));
+  struct {
+    BYTE vk;
+    bool shift;
+    int expected;
+  } const steps[] = {{VK_TAB, false, 21}, {VK_TAB, false, IDOK}, {VK_TAB, false, 10}, {VK_TAB, true, IDOK},
+                     {VK_TAB, true, 21}};
+  for (const auto& s : steps) {
+    Key(s.vk, s.shift);
+    Pump(dialog_);
+    EXPECT_EQ(FocusId(), s.expected);
+  }
+}
+
+TEST_F(DialogTest, ArrowsMoveAndCheckWithinARadioGroup) {
+  DialogTemplate t;
+  t.items.push_back(Item(kDialogClassButton, u"A", 30, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 5, 5, 60, 10));
+  t.items.push_back(Item(kDialogClassButton, u"B", 31, BS_AUTORADIOBUTTON, 5, 17, 60, 10));
+  t.items.push_back(Item(kDialogClassButton, u"C", 32, BS_AUTORADIOBUTTON, 5, 29, 60, 10));
+  t.items.push_back(Item(kDialogClassButton, u"OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 5, 90, 50, 14));
+  Open(t);
+  CheckRadioButton(dialog_, 30, 32, 30);
+  SetFocus(GetDlgItem(dialog_, 30));
+  struct {
+    BYTE vk;
+    int focus;
+    int checked;
+  } const steps[] = {{VK_DOWN, 31, 31}, {VK_DOWN, 32, 32}, {VK_DOWN, 30, 30}, {VK_UP, 32, 32}};
+  for (const auto& s : steps) {
+    Key(s.vk);
+    Pump(dialog_);
+    EXPECT_EQ(FocusId(), s.focus);
+    for (int id = 30; id <= 32; ++id)
+      EXPECT_EQ(IsDlgButtonChecked(dialog_, id), id == s.checked ? BST_CHECKED : BST_UNCHECKED) << id;
+  }
+}
+
+TEST_F(DialogTest, EnterEscapeAndMnemonics) {
+  DialogTemplate t;
+  t.items.push_back(Item(kDialogClassStatic, u"&Name:", 40, 0, 5, 5, 40, 10));
+  t.items.push_back(Item(kDialogClassEdit, u"", 41, WS_TABSTOP | WS_BORDER, 50, 5, 60, 12));
+  t.items.push_back(Item(kDialogClassButton, u"&Apply", 42, BS_PUSHBUTTON | WS_TABSTOP, 5, 70, 50, 14));
+  t.items.push_back(Item(kDialogClassButton, u"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 60, 90, 50, 14));
+  t.items.push_back(Item(kDialogClassButton, u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 120, 90, 50, 14));
+  Open(t);
+  struct {
+    int focus;  // before the key
+    BYTE vk;
+    bool alt;
+    int command;  // the WM_COMMAND id it gives, 0 for none
+    int focusAfter;
+    const char* why;
+  } const cases[] = {
+      {41, VK_RETURN, false, IDOK, 41, "Enter in an edit presses the default button"},
+      {42, VK_RETURN, false, 42, 42, "Enter on a push button presses that one"},
+      {41, VK_ESCAPE, false, IDCANCEL, 41, "Escape is IDCANCEL"},
+      {IDOK, 'N', true, 0, 41, "a label's mnemonic reaches the edit after it"},
+      {41, 'A', true, 42, 42, "Alt and a button's mnemonic press it"},
+  };
+  for (const auto& c : cases) {
+    SetFocus(GetDlgItem(dialog_, c.focus));
+    Pump(dialog_);
+    g_commands.clear();
+    Key(c.vk, false, c.alt);
+    Pump(dialog_);
+    if (c.command) {
+      ASSERT_FALSE(g_commands.empty()) << c.why;
+      EXPECT_EQ(g_commands.back().first, c.command) << c.why;
+      EXPECT_EQ(g_commands.back().second, BN_CLICKED) << c.why;
+    } else {
+      for (const auto& cmd : g_commands) EXPECT_NE(cmd.second, BN_CLICKED) << c.why;
+    }
+    EXPECT_EQ(FocusId(), c.focusAfter) << c.why;
+  }
+}
+
+TEST_F(DialogTest, EditLimitPasswordAndNumber) {
+  DialogTemplate t;
+  t.items.push_back(Item(kDialogClassEdit, u"", 50, WS_TABSTOP | ES_PASSWORD, 5, 5, 80, 12));
+  t.items.push_back(Item(kDialogClassEdit, u"", 51, WS_TABSTOP | ES_NUMBER, 5, 20, 80, 12));
+  Open(t);
+  HWND edit = GetDlgItem(dialog_, 50);
+  SendMessageW(edit, EM_LIMITTEXT, 16, 0);
+  SetFocus(edit);
+  qv::platform::ui::ClearBeeps();
+  for (char c : std::string("abcdefghijklmnopqrst")) Key(static_cast<BYTE>(VkKeyScanW(static_cast<WCHAR>(c)) & 0xFF));
+  Pump(dialog_);
+  WCHAR buf[64];
+  GetDlgItemTextW(dialog_, 50, buf, 64);
+  EXPECT_EQ(std::u16string(buf), u"abcdefghijklmnop");
+  EXPECT_EQ(qv::platform::ui::Beeps().size(), 4u);  // one per refused character
+  EXPECT_EQ(SendMessageW(edit, EM_GETPASSWORDCHAR, 0, 0), u'*');
+
+  SetFocus(GetDlgItem(dialog_, 51));
+  Key('1');
+  Key('X');
+  Key('2');
+  Pump(dialog_);
+  BOOL ok = FALSE;
+  EXPECT_EQ(GetDlgItemInt(dialog_, 51, &ok, FALSE), 12u);
+  EXPECT_TRUE(ok);
+}
+
+TEST_F(DialogTest, ListSelectionAndDropListCleared) {
+  DialogTemplate t;
+  t.items.push_back(Item(kDialogClassListBox, u"", 60, WS_TABSTOP | LBS_EXTENDEDSEL | LBS_NOTIFY, 5, 5, 80, 60));
+  t.items.push_back(Item(kDialogClassComboBox, u"", 61, WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT, 90, 5, 80, 60));
+  Open(t);
+  HWND list = GetDlgItem(dialog_, 60);
+  for (const char16_t* s : {u"one", u"two", u"three", u"four"}) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SetFocus(list);
+  Key(VK_DOWN);         // the first item
+  Key(VK_DOWN, true);   // and the second
+  Key(VK_DOWN, true);   // and the third
+  Pump(dialog_);
+  EXPECT_EQ(SendMessageW(list, LB_GETSELCOUNT, 0, 0), 3);
+  INT sel[4] = {};
+  ASSERT_EQ(SendMessageW(list, LB_GETSELITEMS, 4, reinterpret_cast<LPARAM>(sel)), 3);
+  EXPECT_EQ(sel[0], 0);
+  EXPECT_EQ(sel[2], 2);
+
+  HWND combo = GetDlgItem(dialog_, 61);
+  for (const char16_t* s : {u"b", u"c", u"a"}) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  WCHAR buf[8];
+  SendMessageW(combo, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(buf));
+  EXPECT_EQ(std::u16string(buf), u"a");  // sorted
+  EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 1, 0), 1);
+  GetWindowTextW(combo, buf, 8);
+  EXPECT_EQ(std::u16string(buf), u"b");
+  EXPECT_EQ(SendMessageW(combo, CB_SETCURSEL, 7, 0), CB_ERR);
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_EQ(GetWindowTextLengthW(combo), 0);
+  EXPECT_EQ(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"C")), 2);
+}
+
+TEST_F(DialogTest, MapDialogRectFollowsTheDialogFont) {
+  DialogTemplate t;
+  Open(t);
+  RECT r{0, 0, 336, 237};
+  ASSERT_TRUE(MapDialogRect(dialog_, &r));
+  // Pixels of the face GDI picks for "MS Sans Serif" 8 (FreeType metrics of the stand-in face).
+  EXPECT_EQ(r.right, kSansSerif8Width);
+  EXPECT_EQ(r.bottom, kSansSerif8Height);
+}
+
+// ---- windows -------------------------------------------------------------------------------
+
+std::vector<std::string> g_log;
+
+LRESULT LogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_DESTROY) g_log.push_back("destroy " + std::to_string(GetDlgCtrlID(hwnd)));
+  if (msg == WM_NCDESTROY) g_log.push_back("ncdestroy " + std::to_string(GetDlgCtrlID(hwnd)));
+  if (msg == WM_USER) return 100 + static_cast<LRESULT>(wParam);
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+WNDPROC g_inner = nullptr;
+LRESULT Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_USER) return CallWindowProcW(g_inner, hwnd, msg, wParam + 1, lParam) * 2;
+  return CallWindowProcW(g_inner, hwnd, msg, wParam, lParam);
+}
+
+TEST(Windows, ClassesDestroyOrderSubclassingAndCrossThreadSend) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = LogProc;
+  wc.lpszClassName = u"QvLogWindow";
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  EXPECT_EQ(RegisterClassW(&wc), 0);
+  EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+
+  HWND top = CreateWindowExW(0, u"QvLogWindow", u"top", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND a = CreateWindowExW(0, u"QvLogWindow", u"", WS_CHILD, 0, 0, 10, 10, top, reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  CreateWindowExW(0, u"QvLogWindow", u"", WS_CHILD, 0, 0, 5, 5, a, reinterpret_cast<HMENU>(2), nullptr, nullptr);
+  ASSERT_NE(a, nullptr);
+
+  g_inner = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(a, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Subclass)));
+  EXPECT_EQ(g_inner, LogProc);
+  EXPECT_EQ(SendMessageW(a, WM_USER, 1, 0), 2 * (100 + 2));
+
+  // Another thread's SendMessage waits until this thread takes it.
+  LRESULT fromThread = 0;
+  std::thread other([&] { fromThread = SendMessageW(top, WM_USER, 5, 0); });
+  MSG m;
+  for (int i = 0; i < 1000 && fromThread == 0; ++i) PeekMessageW(&m, nullptr, 0, 0, PM_NOREMOVE), Sleep(1);
+  other.join();
+  EXPECT_EQ(fromThread, 105);
+
+  g_log.clear();
+  ASSERT_TRUE(DestroyWindow(top));
+  const std::vector<std::string> expected = {"destroy 0", "destroy 1", "destroy 2",
+                                             "ncdestroy 2", "ncdestroy 1", "ncdestroy 0"};
+  EXPECT_EQ(g_log, expected);
+  EXPECT_FALSE(IsWindow(a));
+  EXPECT_TRUE(UnregisterClassW(u"QvLogWindow", nullptr));
+}
+
+}  // namespace
