@@ -18,6 +18,7 @@
 #include "platform/handle.h"
 #include "platform/thread.h"
 #include "platform/types.h"
+#include "platform/window_styles.h"
 
 inline constexpr DWORD DEBUG_PROCESS = 0x00000001;
 inline constexpr DWORD DETACHED_PROCESS = 0x00000008;
@@ -29,12 +30,6 @@ inline constexpr DWORD CREATE_NO_WINDOW = 0x08000000;
 inline constexpr DWORD STARTF_USESHOWWINDOW = 0x00000001;
 inline constexpr DWORD STARTF_USESTDHANDLES = 0x00000100;
 
-inline constexpr int SW_HIDE = 0;
-inline constexpr int SW_SHOWNORMAL = 1;
-inline constexpr int SW_NORMAL = 1;
-inline constexpr int SW_SHOWMINIMIZED = 2;
-inline constexpr int SW_SHOWMAXIMIZED = 3;
-inline constexpr int SW_SHOW = 5;
 
 // ShellExecute's results at or below 32 are these errors.
 inline constexpr int SE_ERR_FNF = 2;

@@ -284,3 +284,19 @@ inline constexpr DWORD TCS_FOCUSNEVER = 0x00008000;
 inline constexpr DWORD PBS_SMOOTH = 0x00000001;
 inline constexpr DWORD PBS_VERTICAL = 0x00000004;
 inline constexpr DWORD PBS_MARQUEE = 0x00000008;
+
+// Show commands of ShowWindow and of a process's first window.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_NORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
+inline constexpr int SW_SHOWMAXIMIZED = 3;
+inline constexpr int SW_MAXIMIZE = 3;
+inline constexpr int SW_SHOWNOACTIVATE = 4;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_MINIMIZE = 6;
+inline constexpr int SW_SHOWMINNOACTIVE = 7;
+inline constexpr int SW_SHOWNA = 8;
+inline constexpr int SW_RESTORE = 9;
+inline constexpr int SW_SHOWDEFAULT = 10;
+inline constexpr int SW_FORCEMINIMIZE = 11;
