@@ -361,7 +361,9 @@ TEST(RenderGdi2Blit, ColourSourcesOnOneBitPagesGoThroughTheHalftonerUnlessAsked)
     const bool hasBlack = pic.find('#') != std::string::npos;
     const bool hasWhite = pic.find('.') != std::string::npos;
     EXPECT_EQ(hasBlack && hasWhite, c.mixed) << pic;
-    if (c.depth == 24) EXPECT_EQ(PixelAt(page.get(), 5, 5), 0x808080);
+    if (c.depth == 24) {
+      EXPECT_EQ(PixelAt(page.get(), 5, 5), 0x808080);
+    }
   }
 }
 
@@ -500,7 +502,11 @@ TEST(RenderGdi2Line, PenWidthFollowsTheResolution) {
   } cases[] = {{1200, 4}, {600, 2}, {300, 1}, {0, 2}};
   for (const Case& c : cases) {
     RenderFixture f;
-    if (c.dpi) f.data.SetResolution(c.dpi); else f.data.ClearResolution();
+    if (c.dpi) {
+      f.data.SetResolution(c.dpi);
+    } else {
+      f.data.ClearResolution();
+    }
     f.Bind();
     auto page = WhitePage(16, 12, 1);
     TestBrush brush(RGB(0, 0, 0));
