@@ -245,6 +245,11 @@ void CRenderGdi2::PrepareBrush(CApiObjBrush* brush, BrushUse use) {
   }
 }
 
+void CRenderGdi2::SetBrushOrigin(CApiObjBrush* brush) {
+  const POINT* o = brush->GetOrigin();
+  if (o) SetBrushOrgEx(drawDc_, o->x, o->y, nullptr);
+}
+
 void CRenderGdi2::SelectClip(CApiObjRegion* clip) {
   SelectClipRgn(drawDc_, clip ? clip->GetHandle() : nullptr);
 }
@@ -287,8 +292,7 @@ bool CRenderGdi2::RenderBitBlt(DRAW_BITBLT* p, BOOL bNoHalftone) {
   if (p->pBrush) {
     PrepareBrush(p->pBrush, BrushUse::kBitBlt);
     if (HBRUSH hb = p->pBrush->GetHandle()) {
-      const POINT* o = p->pBrush->GetOrigin();
-      SetBrushOrgEx(drawDc_, o->x, o->y, nullptr);
+      SetBrushOrigin(p->pBrush);
       brush.Select(drawDc_, hb);
     }
   }
@@ -403,8 +407,7 @@ bool CRenderGdi2::RenderPatBlt(DRAW_PATBLT* p) {
     Selection brush;
     if (p->pBrush) {
       if (HBRUSH hb = p->pBrush->GetHandle()) {
-        const POINT* o = p->pBrush->GetOrigin();
-        SetBrushOrgEx(drawDc_, o->x, o->y, nullptr);
+        SetBrushOrigin(p->pBrush);
         brush.Select(drawDc_, hb);
       }
     }
@@ -425,8 +428,7 @@ bool CRenderGdi2::RenderFillRect(DRAW_FILLRECT* p) {
     SelectClip(p->pClip);
     HBRUSH hb = p->pBrush->GetHandle();
     if (hb) {
-      const POINT* o = p->pBrush->GetOrigin();
-      SetBrushOrgEx(drawDc_, o->x, o->y, nullptr);
+      SetBrushOrigin(p->pBrush);
     }
     if (!hb) drawn = false;
     for (LONG i = 0; hb && p->pRects && i < p->cRects; ++i) {
@@ -445,8 +447,7 @@ bool CRenderGdi2::RenderScanLines(DRAW_SCANLINES* p) {
   Selection brush;
   HBRUSH hb = p->pBrush->GetHandle();
   if (hb) {
-    const POINT* o = p->pBrush->GetOrigin();
-    SetBrushOrgEx(drawDc_, o->x, o->y, nullptr);
+    SetBrushOrigin(p->pBrush);
     brush.Select(drawDc_, hb);
   }
   // The mix stays set after the call.
@@ -486,8 +487,7 @@ bool CRenderGdi2::RenderFillPath(DRAW_FILLPATH* p) {
   if (black) {
     brush.Select(drawDc_, GetStockObject(BLACK_BRUSH));
   } else if (HBRUSH hb = p->pBrush->GetHandle()) {
-    const POINT* o = p->pBrush->GetOrigin();
-    SetBrushOrgEx(drawDc_, o->x, o->y, nullptr);
+    SetBrushOrigin(p->pBrush);
     brush.Select(drawDc_, hb);
   }
   SelectClip(p->pClip);
@@ -518,8 +518,7 @@ bool CRenderGdi2::RenderLineTo(DRAW_LINETO* p) {
       pen = CreatePen(PS_SOLID, width, p->pBrush->GetLogBrush()->lbColor);
       penSelection.Select(drawDc_, pen);
     } else {
-      const POINT* o = p->pBrush->GetOrigin();
-      SetBrushOrgEx(drawDc_, o->x, o->y, nullptr);
+      SetBrushOrigin(p->pBrush);
       PrepareBrush(p->pBrush, BrushUse::kPlain);
       HBRUSH hb = p->pBrush->GetHandle();
       void* dib = p->pBrush->CreatePatternDib(8, 8, 1, 1, 0);
@@ -578,8 +577,7 @@ bool CRenderGdi2::Stroke(CApiObjPen* pen, CApiObjPath* path) {
     if (!patternBrush) return false;
     PrepareBrush(patternBrush, BrushUse::kPlain);
     Selection penSelection(drawDc_, hp);
-    const POINT* o = patternBrush->GetOrigin();
-    SetBrushOrgEx(drawDc_, o->x, o->y, nullptr);
+    SetBrushOrigin(patternBrush);
     Selection brush(drawDc_, patternBrush->GetHandle());
     return path && path->SelectIntoDC(drawDc_) && WidenPath(drawDc_) && FillPath(drawDc_);
   }
@@ -629,8 +627,7 @@ bool CRenderGdi2::RenderStrokeAndFillPath(DRAW_STROKEANDFILLPATH* p) {
   const BOOL limitSet = SetMiterLimit(drawDc_, p->eMiterLimit, &oldLimit);
   if (p->pPath) p->pPath->FixedToDevice();
   if (fill) {
-    const POINT* o = p->pFillBrush->GetOrigin();
-    SetBrushOrgEx(drawDc_, o->x, o->y, nullptr);
+    SetBrushOrigin(p->pFillBrush);
     Selection brush(drawDc_, fill);
     if (!p->pPath || !p->pPath->SelectIntoDC(drawDc_) || !FillPath(drawDc_)) ok = false;
   }
@@ -767,8 +764,7 @@ bool CRenderGdi2::RenderTextOut(DRAW_TEXTOUT* p) {
     SetROP2(drawDc_, static_cast<int>(p->uBackMix & 0xFF));
     PrepareBrush(p->pOpaqueBrush, BrushUse::kPlain);
     if (HBRUSH hb = p->pOpaqueBrush->GetHandle()) {
-      const POINT* o = p->pOpaqueBrush->GetOrigin();
-      SetBrushOrgEx(drawDc_, o->x, o->y, nullptr);
+      SetBrushOrigin(p->pOpaqueBrush);
       SelectObject(drawDc_, hb);
       if (!FillRect(drawDc_, p->prcOpaque, hb)) ok = false;
     }
@@ -813,8 +809,7 @@ bool CRenderGdi2::RenderTextOut(DRAW_TEXTOUT* p) {
 
   if (pathMode) {
     EndPath(drawDc_);
-    const POINT* o = p->pForeBrush->GetOrigin();
-    SetBrushOrgEx(drawDc_, o->x, o->y, nullptr);
+    SetBrushOrigin(p->pForeBrush);
     SelectObject(drawDc_, pathBrush);
     SetPolyFillMode(drawDc_, WINDING);
     if (glyphCount > 0 && !FillPath(drawDc_)) ok = false;

@@ -64,6 +64,7 @@ class CRenderGdi2 final : public CRenderToolbox {
   void PrepareBrush(CApiObjBrush* brush, BrushUse use);
   void ThinPen(CApiObjPen* pen, bool strokeOnly);
   bool Stroke(CApiObjPen* pen, CApiObjPath* path);
+  void SetBrushOrigin(CApiObjBrush* brush);
   void SelectClip(CApiObjRegion* clip);
   void ReleaseClip(CApiObjRegion* clip);
   // At least n bytes of scratch memory, or null when they cannot be had.
