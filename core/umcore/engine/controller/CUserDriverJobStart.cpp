@@ -198,11 +198,10 @@ int CUserDriver::OnPDFSaveToFile(CApiPrintJob* pJob) {
   }
   std::memset(setup->text1396, 0, sizeof setup->text1396);
   size = sizeof setup->text1396;
-  if (!pJob->TakeUserValue(key.c_str(), "QvPDFFile", setup->text1396, &size)) {
+  // An empty name is no name: a fixed path every user shares would be written in its place.
+  if (!pJob->TakeUserValue(key.c_str(), "QvPDFFile", setup->text1396, &size) || size < sizeof(WCHAR) ||
+      setup->text1396[0] == 0) {
     setup->pdfOption416 &= static_cast<WORD>(~1);
-  } else if (size == 0) {
-    const std::u16string fallback = u"C:\\tmp.pdf";
-    std::memcpy(setup->text1396, fallback.c_str(), (fallback.size() + 1) * sizeof(WCHAR));
   }
   // A name that fills the field without its terminating zero is not a name.
   setup->text1396[259] = 0;

@@ -134,7 +134,7 @@ TEST_F(HandOverTest, PdfFileName) {
     bool saveStays;
     const char* why;
   } cases[] = {
-      {true, u"", u"C:\\tmp.pdf", true, "an empty value gives the fixed name"},
+      {true, u"", u"", false, "an empty value counts as missing: saving off, no shared fixed path"},
       {false, u"", u"", false, "a missing value switches saving to a file off"},
       {true, std::u16string(200, u'p'), std::u16string(200, u'p'), true, "200 characters taken whole"},
       {true, std::u16string(300, u'p'), u"", false, "too long: deleted, saving off"},
