@@ -16,6 +16,8 @@ constexpr DWORD kPerLegacyValue = 100;
 // Older names, read as fall-backs and removed by Save.
 constexpr char kOldCountValue[] = "ManageUserIDListCount";
 constexpr char kOldListValue[] = "ManageUserIDList";
+// Passwords are kept sealed, not in the record's 65 bytes: the settings API's 128 fit.
+constexpr size_t kMaxPassword = 128;
 
 std::string Text(const char* text, size_t limit) {
   return text != nullptr ? CutNarrow(std::string_view(text, strnlen(text, limit + 1)), limit, CP_ACP) : std::string();
@@ -33,7 +35,7 @@ const CUserIdList::Entry* CUserIdList::Current() const {
 
 bool CUserIdList::Add(Entry entry) {
   entry.userId = CutNarrow(entry.userId, 64, CP_ACP);
-  entry.password = CutNarrow(entry.password, 64, CP_ACP);
+  entry.password = CutNarrow(entry.password, kMaxPassword, CP_ACP);
   entry.userName = CutNarrow(entry.userName, 128, CP_ACP);
   entries_.push_back(std::move(entry));
   current_ = entries_.size() - 1;
@@ -57,7 +59,7 @@ bool CUserIdList::SetCurrent(const char* userId, const char* password, const cha
   Entry& e = entries_[current_];
   e.userId = Text(userId, 64);
   WipeText(e.password);
-  e.password = Text(password, 64);
+  e.password = Text(password, kMaxPassword);
   e.userName = Text(userName, 128);
   return true;
 }
@@ -66,7 +68,7 @@ bool CUserIdList::SetCurrentDetails(const char* password, const char* userName) 
   if (entries_.empty() || current_ >= entries_.size()) return false;
   Entry& e = entries_[current_];
   WipeText(e.password);
-  e.password = Text(password, 64);
+  e.password = Text(password, kMaxPassword);
   e.userName = Text(userName, 128);
   return true;
 }
@@ -183,7 +185,7 @@ bool CUserIdList::Load(ListValueStore& store) {
       if (!entries_[i].password.empty()) continue;
       const std::string key = SecretKey(i, entries_[i].userId);
       for (const KeyedSecret& s : secrets) {
-        if (s.key == key) entries_[i].password = CutNarrow(s.secret, 64, CP_ACP);
+        if (s.key == key) entries_[i].password = CutNarrow(s.secret, kMaxPassword, CP_ACP);
       }
     }
     for (KeyedSecret& s : secrets) WipeText(s.secret);

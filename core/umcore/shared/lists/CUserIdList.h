@@ -17,7 +17,7 @@ namespace qv::lists {
 #pragma pack(push, 1)
 struct USER_ID_ENTRY {
   CHAR szUserId[65];     // at most 64 bytes
-  CHAR szPassword[65];   // at most 64 bytes; blank in printer data
+  CHAR szPassword[65];   // blank in printer data (kept sealed, up to 128 bytes)
   CHAR szUserName[129];  // at most 128 bytes
   BYTE pad;
   DWORD pNext;           // zero in a stored record

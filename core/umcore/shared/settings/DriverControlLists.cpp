@@ -1,16 +1,26 @@
-// The job-accounting, user-ID and user-box lists (ids 3006-3008, 3115-3120): each a count value
-// and one value holding every entry, read whole, edited in memory and written back at once.
+// The job-accounting, user-ID and user-box lists (ids 3006-3008, 3115-3120): read whole through
+// the lists' stores (the same readers and writers as the prompts and dialogs, every stored
+// layout included), edited in memory in the settings API's entry layout and written back at
+// once.
 #include <cstring>
 #include <vector>
 
 #include "CDriverControl.h"
 #include "SettingsBlock.h"
+#include "lists/CUserIdList.h"
+#include "lists/ListText.h"
+#include "lists/ManageCodeList.h"
+#include "lists/UserBoxList.h"
 
 using namespace qv::settings;
 
+enum class DriverControlListKind { kAccounting, kUsers, kBoxes };
+
 struct DriverControlList {
+  DriverControlListKind kind;
   const char* countValue;
   const char* dataValue;
+  const char* secretsValue;  // the sealed passwords beside the list, or null
   size_t entrySize;
   size_t keyOffset;
   size_t keySize;
@@ -41,11 +51,11 @@ bool PlainBox(const BYTE* e) {
          PlainText(At(e, offsetof(USER_BOX_ENTRY, szPassword)), sizeof(USER_BOX_ENTRY::szPassword));
 }
 
-const DriverControlList kAccounting{"JwManageListCount", "JwManageList2A", sizeof(JOB_ACCOUNT_ENTRY), 0, 9,
+const DriverControlList kAccounting{DriverControlListKind::kAccounting, "JwManageListCount", "JwManageList2A", nullptr, sizeof(JOB_ACCOUNT_ENTRY), 0, 9,
                                     JWPD_ERROR_ACCOUNT_LIST_UNREADABLE, JWPD_ERROR_ACCOUNT_NOT_FOUND, true, PlainAccount};
-const DriverControlList kUsers{"JwManageUserIDListCount", "JwManageUserIDListA", sizeof(USER_ID_ENTRY), 0, 65,
+const DriverControlList kUsers{DriverControlListKind::kUsers, "JwManageUserIDListCount", "JwManageUserIDListA", qv::lists::kUserIdSecretsValue, sizeof(USER_ID_ENTRY), 0, 65,
                                JWPD_ERROR_USER_LIST_UNREADABLE, JWPD_ERROR_USER_NOT_FOUND, true, PlainUser};
-const DriverControlList kBoxes{"JwUBOXCount", "JwUBOXData", sizeof(USER_BOX_ENTRY), offsetof(USER_BOX_ENTRY, szBoxNumber),
+const DriverControlList kBoxes{DriverControlListKind::kBoxes, "JwUBOXCount", "JwUBOXData", qv::lists::kUserBoxSecretsValue, sizeof(USER_BOX_ENTRY), offsetof(USER_BOX_ENTRY, szBoxNumber),
                                5, JWPD_ERROR_BOX_LIST_UNREADABLE, JWPD_ERROR_BOX_NOT_FOUND, false, PlainBox};
 
 // Lists longer than this are refused as bad input rather than read from the caller's block.
@@ -63,22 +73,58 @@ struct StoredList {
 
 namespace {
 
+using qv::lists::CUserIdList;
+
+// The settings API's user entry holds the user name at 65 and the password at 130; the stored
+// record the other way round (its password kept sealed beside it).
+std::vector<BYTE> UserEntries(const CUserIdList& users) {
+  std::vector<BYTE> out(users.Entries().size() * sizeof(USER_ID_ENTRY), 0);
+  for (size_t i = 0; i < users.Entries().size(); ++i) {
+    auto* e = reinterpret_cast<USER_ID_ENTRY*>(out.data() + i * sizeof(USER_ID_ENTRY));
+    const CUserIdList::Entry& u = users.Entries()[i];
+    qv::lists::PutNarrow(e->szUserId, sizeof e->szUserId, u.userId, CP_ACP);
+    qv::lists::PutNarrow(e->szUserName, sizeof e->szUserName, u.userName, CP_ACP);
+    qv::lists::PutNarrow(e->szPassword, sizeof e->szPassword, u.password, CP_ACP);
+  }
+  return out;
+}
+
 StoredList ReadList(CDriverControl& dc, const DriverControlList& l) {
   StoredList out;
-  DWORD type = 0;
-  std::vector<BYTE> count;
-  dc.LoadRegDataMem(dc.Printer(), l.countValue, &type, count);
-  if (count.empty()) return out;
+  qv::lists::SpoolerListValues store(dc.Printer());
+  if (!qv::lists::ReadCountValue(store, l.countValue, &out.count)) return out;
   out.present = true;
-  std::memcpy(&out.count, count.data(), std::min<size_t>(4, count.size()));
   if (out.count == 0) return out;
-  dc.LoadRegDataMem(dc.Printer(), l.dataValue, &type, out.entries);
-  if (out.count > kMaxEntries || out.entries.size() < out.count * l.entrySize) {
+  switch (l.kind) {
+    case DriverControlListKind::kAccounting: {
+      qv::lists::ManageCodeList codes;
+      out.readable = qv::lists::LoadManageCodeList(store, qv::lists::ManageCodeFamily::kNew, codes);
+      out.entries.assign(codes.size() * sizeof(JOB_ACCOUNT_ENTRY), 0);
+      for (size_t i = 0; i < codes.size(); ++i) {
+        auto* e = reinterpret_cast<JOB_ACCOUNT_ENTRY*>(out.entries.data() + i * sizeof(JOB_ACCOUNT_ENTRY));
+        qv::lists::PutNarrow(e->szCode, sizeof e->szCode, codes[i].code, CP_ACP);
+        qv::lists::PutNarrow(e->szName, sizeof e->szName, codes[i].description, CP_ACP);
+      }
+      break;
+    }
+    case DriverControlListKind::kUsers: {
+      CUserIdList users;
+      out.readable = users.Load(store);
+      out.entries = UserEntries(users);
+      break;
+    }
+    case DriverControlListKind::kBoxes: {
+      std::vector<qv::lists::USER_BOX_RECORD> records;
+      out.readable = qv::lists::ReadUserBoxRecords(store, records) == qv::lists::StoredListState::kLoaded;
+      out.entries.assign(reinterpret_cast<const BYTE*>(records.data()),
+                         reinterpret_cast<const BYTE*>(records.data() + records.size()));
+      break;
+    }
+  }
+  if (!out.readable || out.entries.size() != out.count * l.entrySize) {
     out.readable = false;
     out.entries.clear();
-    return out;
   }
-  out.entries.resize(out.count * l.entrySize);
   return out;
 }
 
@@ -106,12 +152,42 @@ LONG FindEntry(const DriverControlList& l, const StoredList& list, const BYTE* i
 
 namespace qv::settings {
 
-// Writes the count and the entries; the list operations report a failed write as failure.
+// Writes the count and the entries through the list's store; the list operations report a
+// failed write as failure.
 BOOL WriteList(CDriverControl& dc, const DriverControlList& l, DWORD count, const std::vector<BYTE>& entries) {
-  const BYTE none = 0;
-  if (!dc.SaveRegData(dc.Printer(), l.countValue, REG_DWORD, &count, 4)) return FALSE;
-  return dc.SaveRegData(dc.Printer(), l.dataValue, REG_BINARY, entries.empty() ? &none : entries.data(),
-                        static_cast<DWORD>(entries.size()));
+  qv::lists::SpoolerListValues store(dc.Printer());
+  bool ok = false;
+  switch (l.kind) {
+    case DriverControlListKind::kAccounting: {
+      qv::lists::ManageCodeList codes;
+      for (DWORD i = 0; i < count; ++i) {
+        const auto* e = reinterpret_cast<const JOB_ACCOUNT_ENTRY*>(entries.data() + i * sizeof(JOB_ACCOUNT_ENTRY));
+        codes.push_back({qv::lists::FieldNarrow(e->szCode, sizeof e->szCode, CP_ACP),
+                         qv::lists::FieldNarrow(e->szName, sizeof e->szName, CP_ACP)});
+      }
+      ok = qv::lists::SaveManageCodeList(store, qv::lists::ManageCodeFamily::kNew, codes);
+      break;
+    }
+    case DriverControlListKind::kUsers: {
+      CUserIdList users;
+      for (DWORD i = 0; i < count; ++i) {
+        const auto* e = reinterpret_cast<const USER_ID_ENTRY*>(entries.data() + i * sizeof(USER_ID_ENTRY));
+        users.Add(CUserIdList::Entry{qv::lists::FieldNarrow(e->szUserId, sizeof e->szUserId, CP_ACP),
+                                     qv::lists::FieldNarrow(e->szPassword, sizeof e->szPassword, CP_ACP),
+                                     qv::lists::FieldNarrow(e->szUserName, sizeof e->szUserName, CP_ACP)});
+      }
+      ok = users.Save(store);
+      break;
+    }
+    case DriverControlListKind::kBoxes: {
+      std::vector<qv::lists::USER_BOX_RECORD> records(count);
+      if (count > 0) std::memcpy(records.data(), entries.data(), count * sizeof(qv::lists::USER_BOX_RECORD));
+      ok = qv::lists::WriteUserBoxRecords(store, records, false);
+      break;
+    }
+  }
+  if (!ok) dc.SetLastError("WriteList", JWPD_ERROR_WRITE_PRINTER_DATA);
+  return ok ? TRUE : FALSE;
 }
 
 }  // namespace qv::settings
@@ -153,6 +229,7 @@ bool ListDuplicates(const DriverControlList& l, const BYTE* entries, DWORD count
     if (count == 0) {                                                                                 \
       RemoveRegData(m_printer, list.countValue);                                                      \
       RemoveRegData(m_printer, list.dataValue);                                                       \
+      if (list.secretsValue != nullptr) RemoveRegData(m_printer, list.secretsValue);                  \
       return TRUE;                                                                                    \
     }                                                                                                 \
     if (count > kMaxEntries) return Fail(#op, JWPD_ERROR_INVALID_ARGUMENT);                           \
