@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "lists/ListValues.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 #include "printerdata_fixture.h"
 
 namespace liststest {
@@ -48,6 +50,13 @@ class ListsTest : public printerdatatest::PrinterDataTest {
   }
   void PutCount(const char* name, DWORD n) { ASSERT_TRUE(qv::lists::WriteDwordValue(*store_, name, n)); }
   std::string Path(const std::string& file) { return root_ + "/" + file; }
+  // A file on the C: drive of the root: its Windows name, its Linux path in *linux.
+  std::u16string DrivePath(const std::string& file, std::string* linux) {
+    const std::u16string windows = u"C:\\" + qv::U16FromUtf8(file);
+    *linux = qv::platform::MapPath(windows);
+    std::filesystem::create_directories(std::filesystem::path(*linux).parent_path());
+    return windows;
+  }
 
   HANDLE printer_ = nullptr;
   std::unique_ptr<qv::lists::SpoolerListValues> store_;
