@@ -36,6 +36,9 @@ constexpr const char* kUsage =
     "  set ID VALUE...               change setting ID; the VALUEs make up its data block\n"
     "  save                          store the settings as the printer's defaults\n"
     "\n"
+    "A list id (3006 boxes, 3115 account codes, 3116 user IDs) read without VALUEs is listed one\n"
+    "entry a line, in whichever layout the printer data holds it; passwords are not shown.\n"
+    "\n"
     "VALUEs are laid out one after the other from the start of the block:\n"
     "  123, -4, 0x1F   a 32-bit integer        f:0.5      a 32-bit float\n"
     "  s:TEXT          the text (UTF-8, given to the driver in its ANSI code page) and its NUL\n"
@@ -214,7 +217,20 @@ struct Command {
   std::vector<BYTE> block;
   size_t show = 4;
   bool text = false;
+  // A whole list read with room for its longest form, printed one entry a line.
+  size_t listEntry = 0;
 };
+
+// The list ids and the size of their entries in the settings API.
+size_t ListEntrySize(DWORD id) {
+  switch (id) {
+    case JWPD_ID_CUSTOM_BOX_LIST: return 414;
+    case JWPD_ID_USER_LOGIN_LIST: return 264;
+    case JWPD_ID_JOB_ACCOUNTING_LIST: return 48;
+    default: return 0;
+  }
+}
+constexpr DWORD kListCapacity = 1000;
 
 bool Prepare(Command& c, std::string& error) {
   if (c.verb == "save") {
@@ -245,10 +261,53 @@ bool Prepare(Command& c, std::string& error) {
       return false;
     }
   }
+  if (c.verb == "get" && at == 0 && !c.text && ListEntrySize(c.id) != 0) {
+    c.listEntry = ListEntrySize(c.id);
+    c.block.assign(4 + kListCapacity * c.listEntry, 0);
+    std::memcpy(c.block.data(), &kListCapacity, 4);
+  }
   return true;
 }
 
+// A narrow text field of a list entry, shown with its controls escaped.
+std::string NarrowField(const BYTE* p, size_t width) {
+  const std::string ansi(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), width));
+  return Shown(qv::Utf8FromU16(qv::U16FromCodePage(CP_ACP, ansi)));
+}
+std::string WideField(const BYTE* p, size_t chars) {
+  std::u16string text;
+  for (size_t i = 0; i < chars; ++i) {
+    const char16_t c = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return Shown(qv::Utf8FromU16(text));
+}
+
+// One line an entry; passwords are never shown.
+void PrintList(const Command& c, const std::vector<BYTE>& block) {
+  DWORD count = 0;
+  std::memcpy(&count, block.data(), 4);
+  std::printf(" %u entries", static_cast<unsigned>(count));
+  for (DWORD i = 0; i < count && i < kListCapacity; ++i) {
+    const BYTE* e = block.data() + 4 + i * c.listEntry;
+    if (c.id == JWPD_ID_CUSTOM_BOX_LIST) {
+      std::printf("\n  box %s \"%s\" owner \"%s\" shared %u password %s", NarrowField(e + 388, 5).c_str(),
+                  WideField(e, 65).c_str(), WideField(e + 130, 129).c_str(), e[411],
+                  e[410] ? "required" : "not required");
+    } else if (c.id == JWPD_ID_USER_LOGIN_LIST) {
+      std::printf("\n  user \"%s\" name \"%s\"", NarrowField(e, 65).c_str(), NarrowField(e + 65, 65).c_str());
+    } else {
+      std::printf("\n  account %s \"%s\"", NarrowField(e, 9).c_str(), NarrowField(e + 9, 33).c_str());
+    }
+  }
+}
+
 void PrintResult(const Command& c, std::vector<BYTE>& block) {
+  if (c.listEntry != 0) {
+    PrintList(c, block);
+    return;
+  }
   const std::vector<SecretRange> secrets = SecretRanges(c.id, block);
   block.back() = 0;
   if (c.text) {

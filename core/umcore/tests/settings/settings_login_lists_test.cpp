@@ -1,6 +1,8 @@
 // Job accounting, user login, Quick Print tab and the three lists.
 #include <cstring>
 
+#include "lists/ListValues.h"
+#include "lists/UserBoxList.h"
 #include "settings_fixture.h"
 
 namespace settingstest {
@@ -280,6 +282,38 @@ TEST_F(SettingsTest, CustomBoxList) {
   EXPECT_FALSE(DriverControlSetData(Dc(), JWPD_ID_CUSTOM_BOX_ITEM_DEL, missing.data()));
   EXPECT_EQ(Code(), 121u);
   EXPECT_TRUE(DriverControlSetData(Dc(), JWPD_ID_CUSTOM_BOX_ITEM_DEL, b.data()));
+}
+
+TEST_F(SettingsTest, CustomBoxListStoredInGroupsOf25AndItsPasswordsSealed) {
+  ASSERT_NE(Dc(), nullptr);
+  // 50 boxes in the layout the hard-disk dialog falls back to: "JwUBOXData" 25, group 01 25.
+  std::vector<qv::lists::USER_BOX_RECORD> records(50);
+  for (int i = 0; i < 50; ++i) {
+    qv::lists::UserBox b;
+    char number[8];
+    std::snprintf(number, sizeof number, "%04d", i + 1);
+    b.number = number;
+    b.name = u"box";
+    b.password = i == 49 ? "last" : "";
+    records[i] = qv::lists::RecordFromBox(b);
+  }
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  qv::lists::SpoolerListValues store(h);
+  ASSERT_TRUE(qv::lists::WriteUserBoxRecords(store, records, true));
+  std::vector<BYTE> whole;
+  ASSERT_TRUE(store.Get("JwUBOXData", whole));
+  ASSERT_EQ(whole.size(), 25u * 414);
+  auto list = ReadList<USER_BOX_ENTRY>(Dc(), JWPD_ID_CUSTOM_BOX_LIST, 60);
+  ASSERT_EQ(list.size(), 50u);
+  EXPECT_STREQ(list[49].szBoxNumber, "0050");
+  EXPECT_STREQ(list[49].szPassword, "last") << "the sealed password comes back to the same user";
+  // Written back through the settings API: the whole layout, no stale group left behind.
+  auto block = ListBlock<USER_BOX_ENTRY>(std::vector<USER_BOX_ENTRY>(list.begin(), list.begin() + 30), 30);
+  ASSERT_TRUE(DriverControlSetData(Dc(), JWPD_ID_CUSTOM_BOX_LIST, block.data()));
+  EXPECT_FALSE(store.Get("JwUBOXData01", whole));
+  ASSERT_TRUE(store.Get("JwUBOXData", whole));
+  EXPECT_EQ(std::string(whole.begin(), whole.end()).find("last"), std::string::npos) << "no password in clear";
 }
 
 }  // namespace
