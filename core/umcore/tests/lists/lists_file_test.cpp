@@ -84,7 +84,9 @@ TEST(UserBoxFiles, CsvRefusals) {
     UserBoxList list{UserBox{"0099", u"kept", u"", "", false, false, false}};
     const UserBoxList before = list;
     EXPECT_EQ(ParseUserBoxCsvFile(c.file, 1252, list), c.accepted) << c.why;
-    if (!c.accepted) EXPECT_EQ(list, before) << c.why << ": a refused file changes nothing";
+    if (!c.accepted) {
+      EXPECT_EQ(list, before) << c.why << ": a refused file changes nothing";
+    }
   }
 }
 

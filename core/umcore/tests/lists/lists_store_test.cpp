@@ -164,7 +164,9 @@ TEST(TrayList, EveryRowOfTheSyntaxTable) {
   for (const Case& c : cases) {
     std::string t = c.input;
     EXPECT_EQ(CheckTrayList(t), c.valid) << '"' << c.input << '"';
-    if (c.valid) EXPECT_EQ(t, c.stored) << '"' << c.input << '"';
+    if (c.valid) {
+      EXPECT_EQ(t, c.stored) << '"' << c.input << '"';
+    }
   }
 }
 
