@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "platform/types.h"
 
@@ -21,6 +23,12 @@ namespace qv::platform {
 
 // Fills buffer with size random bytes; false only when the system cannot supply them.
 bool RandomBytes(void* buffer, std::size_t size);
+
+// Test seam: with a seed set, RandomBytes and every call built on it (BCryptGenRandom,
+// CryptGenRandom, the crypto calls' keys and IVs) give one fixed sequence that starts again
+// with each call of this function; std::nullopt goes back to the system's source. Tests only:
+// the bytes are then predictable. Not synchronised with callers on other threads.
+void SetFixedRandomSeed(std::optional<std::uint64_t> seed);
 
 }  // namespace qv::platform
 
