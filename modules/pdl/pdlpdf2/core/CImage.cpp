@@ -1,0 +1,166 @@
+#include "CImage.h"
+
+#include <cstring>
+
+#include "PdfResources.h"
+
+const char* PdfColorSpaceName(DWORD index) {
+  static const char* const kNames[] = {"Unknown", "DeviceGray", "DeviceRGB", "DeviceCMYK", "CalGray", "CalRGB",
+                                       "Lab",     "ICCBased",   "Indexed",   "Pattern",    "Separation", "DeviceN"};
+  return index < 12 ? kNames[index] : kNames[0];
+}
+
+void CImage::SetImageParams(const IMAGE_PARAMS& params) {
+  params_ = params;
+  imageMask_ = (params.flags & IMAGE_STENCIL) != 0;
+  std::memcpy(decode_, params.decode, sizeof decode_);
+}
+
+void CImage::SetHash(const BYTE hash[16]) { std::memcpy(hash_, hash, 16); }
+
+DWORD CImage::SetImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
+                       const RGBQUAD* palette) {
+  if (header == nullptr) return 0;
+  const WORD bpp = header->biBitCount;
+  if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return 0;
+  if (header->biWidth <= 0 || header->biHeight == 0 || header->biHeight == LONG(0x80000000)) return 0;
+  const unsigned long long w = static_cast<unsigned long long>(header->biWidth);
+  const unsigned long long h = static_cast<unsigned long long>(header->biHeight < 0 ? -header->biHeight : header->biHeight);
+  if (w * h > kMaxPixels) return 0;
+  width_ = static_cast<DWORD>(w);
+  height_ = static_cast<DWORD>(h);
+  bitsPerComponent_ = bpp > 8 ? 8 : bpp;
+  // Samples above 8 bits are converted to RGB, so those images are RGB whatever the header's
+  // compression says (an indexed space cannot hold more than 256 entries).
+  if (bpp == 1) colorSpace_ = header->biClrUsed == 0 ? PDF_CS_DEVICEGRAY : PDF_CS_INDEXED;
+  else if (bpp <= 8) colorSpace_ = PDF_CS_INDEXED;
+  else colorSpace_ = PDF_CS_DEVICERGB;
+  if (bits != nullptr && !ConvertImageData(*header, bits, bitsSize)) return 0;
+  if (palette != nullptr && bpp <= 8) {
+    paletteCount_ = 1u << bpp;
+    palette_.assign(palette, palette + paletteCount_);
+    for (const RGBQUAD& q : palette_) CheckColor(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  }
+  if (bpp <= 8) {
+    SetFilter(PDF_FILTER_RUNLENGTH);
+    SetFilter(PDF_FILTER_FLATE);
+  } else if (bpp == 16 || palette != nullptr) {
+    SetFilter(PDF_FILTER_FLATE);
+  } else {
+    SetFilter(PDF_FILTER_DCT);
+  }
+  switch (colorSpace_) {
+    case PDF_CS_DEVICEGRAY: return PDF_PROCSET_IMAGEB;
+    case PDF_CS_INDEXED: return PDF_PROCSET_IMAGEI;
+    default: return PDF_PROCSET_IMAGEC;
+  }
+}
+
+bool CImage::ConvertImageData(const BITMAPINFOHEADER& header, const BYTE* bits, std::size_t bitsSize) {
+  const WORD bpp = header.biBitCount;
+  const std::size_t stride = (static_cast<std::size_t>(bpp) * width_ + 31) / 32 * 4;
+  if (bitsSize / stride < height_) return false;
+  std::vector<BYTE> out;
+  if (bpp <= 8) {
+    const std::size_t row = (static_cast<std::size_t>(bpp) * width_ + 7) / 8;
+    out.resize(row * height_);
+    for (DWORD y = 0; y < height_; ++y) std::memcpy(out.data() + y * row, bits + y * stride, row);
+  } else {
+    out.resize(static_cast<std::size_t>(width_) * height_ * 3);
+    BYTE* o = out.data();
+    const BYTE orR = GetRValue(params_.orColor), orG = GetGValue(params_.orColor), orB = GetBValue(params_.orColor);
+    if (bpp == 24 && params_.orColor != 0) CheckColor(orR, orG, orB);
+    for (DWORD y = 0; y < height_; ++y) {
+      const BYTE* s = bits + y * stride;
+      for (DWORD x = 0; x < width_; ++x) {
+        BYTE r, g, b;
+        if (bpp == 16) {
+          const WORD v = static_cast<WORD>(s[2 * x] | s[2 * x + 1] << 8);
+          r = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
+          g = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
+          b = static_cast<BYTE>((v & 31) * 255 / 31);
+          if (v != 0) CheckColor(r, g, b);
+        } else {
+          const BYTE* p = s + x * (bpp / 8);
+          b = p[0];
+          g = p[1];
+          r = p[2];
+          if (bpp == 24 && params_.orColor != 0) {
+            r |= orR;
+            g |= orG;
+            b |= orB;
+          } else {
+            CheckColor(r, g, b);
+          }
+        }
+        *o++ = r;
+        *o++ = g;
+        *o++ = b;
+      }
+    }
+  }
+  if (out.empty()) return false;
+  return WriteStream(out.data(), static_cast<DWORD>(out.size())) == out.size();
+}
+
+void CImage::CreateColorTable(DWORD objectNumber) { colorTable_ = std::make_unique<CPdfStream>(writer_, objectNumber); }
+
+DWORD CImage::WriteColorTable() {
+  if (!colorTable_) return 0;
+  for (const RGBQUAD& q : palette_) {
+    const BYTE rgb[3] = {q.rgbRed, q.rgbGreen, q.rgbBlue};
+    colorTable_->WriteStream(rgb, 3);
+  }
+  return colorTable_->WriteObjectInfo();
+}
+
+DWORD CImage::WriteObjectInfo() {
+  if (writer_ == nullptr) return 0;
+  const PDF_STREAM_PARAMS size{width_, height_};
+  if (FinalizeStream(&size) == 0) return 0;
+  const DWORD at = WriteObjectHeader();
+  WriteNameEntry("Subtype", subtype_);
+  WriteStreamEntries();
+  if (imageMask_) {
+    writer_->WriteFormat("/%s %s", "ImageMask", "true");
+  } else {
+    writer_->WriteFormat("/%s %d", "BitsPerComponent", static_cast<int>(bitsPerComponent_));
+    writer_->WriteFormat("/%s", "ColorSpace");
+    if (colorSpace_ == PDF_CS_INDEXED) {
+      writer_->WriteText("[");
+      const int high = paletteCount_ > 0 ? static_cast<int>(paletteCount_) - 1 : (1 << bitsPerComponent_) - 1;
+      writer_->WriteFormat("/%s/%s %d ", "Indexed", "DeviceRGB", high);
+      if (colorTable_) writer_->WriteFormat("%d %s", static_cast<int>(colorTable_->GetObjectNumber()), "0 R");
+      else {
+        // No palette stream: a grey ramp keeps the space readable.
+        writer_->WriteText("<");
+        for (int k = 0; k <= high; ++k) {
+          const int v = high > 0 ? k * 255 / high : 0;
+          writer_->WriteFormat("%02X%02X%02X", v, v, v);
+        }
+        writer_->WriteText(">");
+      }
+      writer_->WriteText("]");
+    } else {
+      writer_->WriteFormat("/%s", PdfColorSpaceName(colorSpace_));
+    }
+    if (params_.flags & IMAGE_COLOR_KEY_LAST) {
+      if (bitsPerComponent_ == 1) writer_->WriteFormat("/%s[%s]", "Mask", "1 1");
+      else if (bitsPerComponent_ == 8) writer_->WriteFormat("/%s[%s]", "Mask", "255 255");
+    }
+    if ((params_.flags & IMAGE_EXPLICIT_MASK) && maskNumber_ != 0)
+      writer_->WriteFormat("/%s %d %s", "Mask", static_cast<int>(maskNumber_), "0 R");
+  }
+  if (params_.flags & IMAGE_DECODE) {
+    // Two values per colour component (one for a mask, an index or grey, three for RGB).
+    const int n = colorSpace_ == PDF_CS_DEVICERGB && !imageMask_ ? 6 : 2;
+    writer_->WriteText("/Decode[");
+    for (int k = 0; k < n; ++k) writer_->WriteFormat(k + 1 < n ? "%d " : "%d", static_cast<int>(decode_[k]));
+    writer_->WriteText("]");
+  }
+  writer_->WriteFormat("/%s %d", "Width", static_cast<int>(width_));
+  writer_->WriteFormat("/%s %d", "Height", static_cast<int>(height_));
+  WriteNameEntry("Type", type_);
+  WriteStreamBody(false);
+  return at;
+}
