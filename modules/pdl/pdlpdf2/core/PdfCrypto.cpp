@@ -111,12 +111,18 @@ DWORD BCryptAes(CPdfCrypto* crypto, const BYTE* key, DWORD keyLength, Mode mode,
 DWORD Aes(CPdfCrypto* crypto, const BYTE* key, DWORD keyLength, Mode mode, const BYTE* iv, const BYTE* data,
           DWORD length, BYTE* out) {
   if (key == nullptr || out == nullptr || (length > 0 && data == nullptr) || length > 0xFFFFFFFFu - 32) return 0;
+  // The padded result goes to a work buffer: callers of the unpadded forms size out for the
+  // data alone.
+  std::vector<BYTE> work(static_cast<std::size_t>(length) + 16);
+  DWORD n = 0;
   switch (ChooseApi()) {
-    case Api::kCryptoApi: return CryptoApiAes(key, keyLength, mode, iv, data, length, out);
-    case Api::kBCrypt: return BCryptAes(crypto, key, keyLength, mode, iv, data, length, out);
-    case Api::kNone: return 0;
+    case Api::kCryptoApi: n = CryptoApiAes(key, keyLength, mode, iv, data, length, work.data()); break;
+    case Api::kBCrypt: n = BCryptAes(crypto, key, keyLength, mode, iv, data, length, work.data()); break;
+    case Api::kNone: break;
   }
-  return 0;
+  const DWORD keep = n != 0 && mode != Mode::kCbcRandomIv && length % 16 == 0 ? length : n;
+  if (keep > 0) std::memcpy(out, work.data(), keep);
+  return keep;
 }
 
 bool RandomIv(CPdfCrypto* crypto, BYTE iv[16]) {
@@ -212,14 +218,12 @@ DWORD AES_CBC_Cipher(CPdfCrypto* crypto, const BYTE* key, DWORD keyLength, const
 DWORD AES_CBC_Cipher2(CPdfCrypto* crypto, const BYTE* key, DWORD keyLength, const BYTE* data, DWORD length,
                       BYTE* out) {
   const BYTE zero[16] = {};
-  const DWORD n = Aes(crypto, key, keyLength, Mode::kCbcZeroIv, zero, data, length, out);
-  return n != 0 && length % 16 == 0 ? length : n;
+  return Aes(crypto, key, keyLength, Mode::kCbcZeroIv, zero, data, length, out);
 }
 
 DWORD AES_ECB_Cipher(CPdfCrypto* crypto, const BYTE* key, DWORD keyLength, const BYTE* data, DWORD length,
                      BYTE* out) {
-  const DWORD n = Aes(crypto, key, keyLength, Mode::kEcb, nullptr, data, length, out);
-  return n != 0 && length % 16 == 0 ? length : n;
+  return Aes(crypto, key, keyLength, Mode::kEcb, nullptr, data, length, out);
 }
 
 bool SHA(CPdfCrypto* crypto, ALG_ID algorithm, const BYTE* data, DWORD length, BYTE* out) {

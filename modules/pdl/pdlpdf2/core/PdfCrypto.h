@@ -53,7 +53,8 @@ class CPdfCrypto {
 DWORD AES_CBC_Cipher(CPdfCrypto* crypto, const BYTE* key, DWORD keyLength, const BYTE* data, DWORD length,
                      BYTE* out);
 // AES-CBC with an all-zero IV and AES-ECB: padded, except that whole-block data keeps its own
-// length. out holds length + 16 bytes. Returns the bytes written, 0 on failure.
+// length. out holds the padded length (length + 16 bytes for partial blocks). Returns the
+// bytes written, 0 on failure.
 DWORD AES_CBC_Cipher2(CPdfCrypto* crypto, const BYTE* key, DWORD keyLength, const BYTE* data, DWORD length,
                       BYTE* out);
 DWORD AES_ECB_Cipher(CPdfCrypto* crypto, const BYTE* key, DWORD keyLength, const BYTE* data, DWORD length,
