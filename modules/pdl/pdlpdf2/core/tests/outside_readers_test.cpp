@@ -88,8 +88,9 @@ TEST(PdfOutsideReaders, QpdfChecksAndDecryptsEveryFile) {
                                                                                 : 5)),
                 std::string::npos)
           << c.name << "\n" << out;
-      if (!c.options.user.empty())
+      if (!c.options.user.empty()) {
         EXPECT_NE(pdftest::Run("qpdf --check --password=wrong " + path, &out), 0) << c.name << ": a wrong password opens it";
+      }
       std::remove(plain.c_str());
     }
     pdftest::Run("qpdf --show-npages" + password + " " + path, &out);

@@ -170,12 +170,16 @@ TEST(PdfWriter, EncodersAgainstIndependentDecoders) {
     DWORD n = static_cast<DWORD>(c.input.size());
     PdfBytes a = writer.Ascii85Encode(c.input.data(), &n);
     std::vector<BYTE> a85(a.get(), a.get() + n);
-    if (!c.a85.empty()) EXPECT_EQ(a85, c.a85) << c.why;
+    if (!c.a85.empty()) {
+      EXPECT_EQ(a85, c.a85) << c.why;
+    }
     EXPECT_EQ(Ascii85Decode(a85), c.input) << c.why;
     n = static_cast<DWORD>(c.input.size());
     PdfBytes r = writer.RunLengthEncode(c.input.data(), &n);
     std::vector<BYTE> rle(r.get(), r.get() + n);
-    if (!c.rle.empty()) EXPECT_EQ(rle, c.rle) << c.why;
+    if (!c.rle.empty()) {
+      EXPECT_EQ(rle, c.rle) << c.why;
+    }
     bool sawEnd = false;
     EXPECT_EQ(RunLengthDecode(rle, &sawEnd), c.input) << c.why;
     EXPECT_TRUE(sawEnd) << c.why;
