@@ -51,15 +51,5 @@ struct PdfSettings {
   static bool StorePassword(CHAR field[kPasswordField], const std::string& text);
 };
 
-static_assert(offsetof(PRINTER_SETUP_BLOCK, pdfOptions) == 412);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, pdfOption414) == 414);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, pdfOption416) == 416);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, pdfSecurityKind) == 418);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, pdfPasswordFlags) == 420);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, pdfPassword1) == 422);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, pdfPassword2) == 454);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, dword488) == 488);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, pdfOptions2) == 492);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, pdfOptionText) == 498 && sizeof(PRINTER_SETUP_BLOCK::pdfOptionText) == 520);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, text1396) == 1396);
-static_assert(offsetof(PRINTER_SETUP_BLOCK, pdfFileState) == 1916);
+// The offsets are pinned beside the block; the folder field must hold 260 UTF-16 units.
+static_assert(sizeof(PRINTER_SETUP_BLOCK::pdfOptionText) == 260 * sizeof(WCHAR));
