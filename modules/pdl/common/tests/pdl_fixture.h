@@ -1,0 +1,128 @@
+// A job for the job-control commands: printer data with a model image, a setup block, the
+// main settings of the default DEVMODE, machine-wide switches and the selected output bin; the
+// output collected as text.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "CPDLInit.h"
+#include "ModelFields.h"
+#include "ModelRecords.h"
+#include "main_private_data.h"
+#include "model_record.h"
+#include "printer_setup.h"
+#include "testing/fake_print_job.h"
+#include "testing/fake_printer_data.h"
+
+namespace qv::pdl::test {
+
+// Model images record by record.
+class ModelImage {
+ public:
+  template <typename T>
+  T& Add(SHORT type, SHORT index, std::size_t size = sizeof(T)) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + size, 0);
+    MODEL_RECORD_HEADER h{type, index, static_cast<DWORD>(size), MODEL_RECORD_TAG};
+    std::memcpy(bytes_.data() + at, &h, sizeof h);
+    return *reinterpret_cast<T*>(bytes_.data() + at);
+  }
+  // BASE_FEATURES with the given keys set by their text key.
+  void AddBase(std::initializer_list<std::pair<std::string_view, LONG>> keys) {
+    BYTE* rec = reinterpret_cast<BYTE*>(&Add<MD_BASE>(MDT_BASE_FEATURES, 0));
+    for (const auto& [key, value] : keys) {
+      bool found = false;
+      for (const MdField& f : ModelRecordFields(MDT_BASE_FEATURES)) {
+        if (f.key == key) {
+          MdStoreNumber(rec, f, value);
+          found = true;
+        }
+      }
+      EXPECT_TRUE(found) << key;
+    }
+  }
+  const std::vector<BYTE>& bytes() const { return bytes_; }
+
+ private:
+  std::vector<BYTE> bytes_;
+};
+
+class PdlPrinterData : public qv::testing::FakePrinterData {
+ public:
+  SHORT orientation = 1;  // what GetOrientation answers
+  MD_OUTPUT_BIN bin{};    // the current output bin when its ValueID is set
+
+  SHORT GetOrientation(SHORT) override { return orientation; }
+  BYTE* GetCurrentOutputBin() override {
+    bin.hdr.dwSize = sizeof bin;
+    return bin.ValueID != 0 ? reinterpret_cast<BYTE*>(&bin) : nullptr;
+  }
+  WORD GetReassignedBin(WORD) override { return 0xFFFF; }
+};
+
+class PdlJob : public qv::testing::FakePrintJob {
+ public:
+  using FakePrintJob::FakePrintJob;
+  std::map<std::string, DWORD> machineSwitches;  // "IsBraxol", "IsUnicodeModel"
+
+  bool ReadRegistryA(HKEY, const char*, const char* value, void* buffer, DWORD* size) override {
+    const auto it = machineSwitches.find(value);
+    if (it == machineSwitches.end() || size == nullptr || *size < sizeof(DWORD)) return false;
+    std::memcpy(buffer, &it->second, sizeof(DWORD));
+    *size = sizeof(DWORD);
+    return true;
+  }
+};
+
+class PdlFixture : public ::testing::Test {
+ protected:
+  PdlFixture() {
+    PRINTER_SETUP_BLOCK s{};
+    s.dwSize = PRINTER_SETUP_SIZE;
+    s.dwVersion = PRINTER_SETUP_VERSION;
+    pd.SetSetupBlock(s);
+    Model({});
+  }
+
+  // A model image of the BASE_FEATURES keys given, with extra records added by `more`.
+  template <typename F>
+  void Model(std::initializer_list<std::pair<std::string_view, LONG>> keys, F&& more) {
+    ModelImage m;
+    m.AddBase(keys);
+    more(m);
+    pd.SetModelImage(m.bytes());
+  }
+  void Model(std::initializer_list<std::pair<std::string_view, LONG>> keys) {
+    Model(keys, [](ModelImage&) {});
+  }
+
+  MAIN_PRIVATE_DATA& Main() { return *pd.GetMainPrivateData(); }
+  PRINTER_SETUP_BLOCK& Block() { return *pd.GetPrinterSetup(); }
+  DEVMODEW& Dm() { return *pd.GetDevModeW(); }
+
+  std::string Out() const { return std::string(job.output().begin(), job.output().end()); }
+  // What `send` writes, the output cleared first.
+  template <typename F>
+  std::string Run(F&& send) {
+    before_ = job.output().size();
+    send();
+    return Out().substr(before_);
+  }
+
+  PdlPrinterData pd;
+  PdlJob job{&pd};
+  CPDLInit init;
+
+ private:
+  std::size_t before_ = 0;
+};
+
+}  // namespace qv::pdl::test
