@@ -72,6 +72,11 @@ class PdlJob : public qv::testing::FakePrintJob {
  public:
   using FakePrintJob::FakePrintJob;
   std::map<std::string, DWORD> machineSwitches;  // "IsBraxol", "IsUnicodeModel"
+  std::u16string documentName = u"Report";
+  FEATURESET_LIST* featureSets = nullptr;
+
+  const WCHAR* GetDocumentName() override { return documentName.c_str(); }
+  FEATURESET_LIST* GetFeatureSets() override { return featureSets; }
 
   bool ReadRegistryA(HKEY, const char*, const char* value, void* buffer, DWORD* size) override {
     const auto it = machineSwitches.find(value);
