@@ -1,5 +1,6 @@
 #include "CBasePrinter.h"
 
+#include <algorithm>
 #include <bitset>
 #include <cstring>
 #include <new>
@@ -168,14 +169,21 @@ int CBasePrinter::CountUnsentGlyphs(CApiObjFont* font, WORD count, const WORD* c
   FONT_CACHE_ENTRY* e = FindOrAddFont(font);
   if (e == nullptr || e->IsDevice() || codes == nullptr) return 0;
   const bool indices = (e->flags & FONT_CACHE_GLYPH_INDICES) != 0;
-  // A run repeats codes; each distinct code is counted once.
-  std::bitset<65536> seen;
+  // A run repeats codes; each distinct code is counted once. Short runs (most text) look back
+  // over the run instead of clearing a set of every code.
+  constexpr WORD kShortRun = 32;
+  std::unique_ptr<std::bitset<65536>> seen;
+  if (count > kShortRun) seen = std::make_unique<std::bitset<65536>>();
   int unsent = 0;
   for (WORD i = 0; i < count; ++i) {
     const WORD code = codes[i];
     if (code == 0 && !indices) continue;
-    if (seen.test(code)) continue;
-    seen.set(code);
+    if (seen) {
+      if (seen->test(code)) continue;
+      seen->set(code);
+    } else if (std::find(codes, codes + i, code) != codes + i) {
+      continue;
+    }
     if (!IsGlyphSent(e, code)) ++unsent;
   }
   return unsent;

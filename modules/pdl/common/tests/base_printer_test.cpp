@@ -213,8 +213,12 @@ TEST(BasePrinterGlyphs, CodesRunThroughLowBytesOneTo255AndStopBeforeTheyWouldCol
   for (DWORD glyph = 0; glyph < 65536; ++glyph) {
     if (p.AssignGlyphCode(e, static_cast<WORD>(glyph), 1, &high, &low) == 0) break;
     ++assigned;
-    if (glyph == 254) EXPECT_EQ(std::make_pair(high, low), std::make_pair(BYTE{0}, BYTE{255}));
-    if (glyph == 255) EXPECT_EQ(std::make_pair(high, low), std::make_pair(BYTE{1}, BYTE{1})) << "low 0 is skipped";
+    if (glyph == 254) {
+      EXPECT_EQ(std::make_pair(high, low), std::make_pair(BYTE{0}, BYTE{255}));
+    }
+    if (glyph == 255) {
+      EXPECT_EQ(std::make_pair(high, low), std::make_pair(BYTE{1}, BYTE{1})) << "low 0 is skipped";
+    }
     BYTE out[2];
     ASSERT_EQ(p.EncodeTwoByteCode(e, static_cast<WORD>(glyph), out), 2);
     EXPECT_TRUE(forms.insert({out[0], out[1]}).second) << "glyph " << glyph << " shares a form";
@@ -265,7 +269,9 @@ TEST(BasePrinterGlyphs, TwoByteFormsOfGlyphIndicesAndDeviceText) {
     SCOPED_TRACE(c.code);
     BYTE out[2] = {};
     ASSERT_EQ(p.EncodeTwoByteCode(e, c.code, out), c.n);
-    if (c.n == 2) EXPECT_EQ(std::make_pair(out[0], out[1]), std::make_pair(c.b0, c.b1));
+    if (c.n == 2) {
+      EXPECT_EQ(std::make_pair(out[0], out[1]), std::make_pair(c.b0, c.b1));
+    }
   }
   BYTE out[2] = {};
   EXPECT_EQ(p.EncodeTwoByteCode(nullptr, u'\u00e9', out), 1) << "no entry: code page 1252";
