@@ -17,6 +17,17 @@ bool IsBitsPage(const CBlockArray<BYTE>& pages, LONG i) {
 DWORD Subtract(DWORD from, DWORD amount) { return from >= amount ? from - amount : 0; }
 
 // The next code AssignGlyphCode would hand out after high, low: low bytes run 1 to 255.
+// The glyph takes the code handed out last: stored in its page slot (low byte first) and
+// answered; the entry is charged for the glyph.
+void StoreLastCode(FONT_CACHE_ENTRY* entry, BYTE* page, WORD code, DWORD bytes, BYTE* high, BYTE* low) {
+  BYTE* slot = page + 2 * (code & 0xFF);
+  slot[0] = entry->codeLow;
+  slot[1] = entry->codeHigh;
+  if (high != nullptr) *high = entry->codeHigh;
+  if (low != nullptr) *low = entry->codeLow;
+  entry->bytes += bytes;
+}
+
 DWORD NextCode(BYTE high, BYTE low) {
   return low == 255 ? (static_cast<DWORD>(high) + 1) * 256 + 1 : static_cast<DWORD>(high) * 256 + low + 1;
 }
@@ -248,12 +259,7 @@ int CBasePrinter::AssignGlyphCode(FONT_CACHE_ENTRY* entry, WORD code, DWORD byte
   if (page == nullptr) return 0;
   entry->codeHigh = static_cast<BYTE>(next >> 8);
   entry->codeLow = static_cast<BYTE>(next & 0xFF);
-  BYTE* slot = page + 2 * (code & 0xFF);
-  slot[0] = entry->codeLow;
-  slot[1] = entry->codeHigh;
-  if (high != nullptr) *high = entry->codeHigh;
-  if (low != nullptr) *low = entry->codeLow;
-  entry->bytes += bytes;
+  StoreLastCode(entry, page, code, bytes, high, low);
   return 1;
 }
 
@@ -262,12 +268,7 @@ int CBasePrinter::RecordCharCode(FONT_CACHE_ENTRY* entry, WORD code, DWORD bytes
   if (entry->IsDevice()) return 1;
   BYTE* page = Page(entry, code, GLYPH_PAGE_CODES_SIZE);
   if (page == nullptr) return 0;
-  BYTE* slot = page + 2 * (code & 0xFF);
-  slot[0] = entry->codeLow;
-  slot[1] = entry->codeHigh;
-  if (high != nullptr) *high = entry->codeHigh;
-  if (low != nullptr) *low = entry->codeLow;
-  entry->bytes += bytes;
+  StoreLastCode(entry, page, code, bytes, high, low);
   return 1;
 }
 

@@ -36,7 +36,8 @@ class ModelImage {
     return *reinterpret_cast<T*>(bytes_.data() + at);
   }
   // BASE_FEATURES with the given keys set by their text key.
-  void AddBase(std::initializer_list<std::pair<std::string_view, LONG>> keys) {
+  template <typename Keys>
+  void AddBase(const Keys& keys) {
     BYTE* rec = reinterpret_cast<BYTE*>(&Add<MD_BASE>(MDT_BASE_FEATURES, 0));
     for (const auto& [key, value] : keys) {
       bool found = false;
@@ -48,6 +49,9 @@ class ModelImage {
       }
       EXPECT_TRUE(found) << key;
     }
+  }
+  void AddBase(std::initializer_list<std::pair<std::string_view, LONG>> keys) {
+    AddBase<decltype(keys)>(keys);
   }
   const std::vector<BYTE>& bytes() const { return bytes_; }
 

@@ -123,12 +123,7 @@ class FinishingCommands : public PdlFixture {
   // A model with one stapling A4 size and the selected bin as OUTPUT_BIN record 0.
   void ModelWith(const std::vector<std::pair<std::string_view, LONG>>& keys) {
     ModelImage m;
-    BYTE* rec = reinterpret_cast<BYTE*>(&m.Add<MD_BASE>(MDT_BASE_FEATURES, 0));
-    for (const auto& [key, value] : keys) {
-      for (const MdField& f : ModelRecordFields(MDT_BASE_FEATURES)) {
-        if (f.key == key) MdStoreNumber(rec, f, value);
-      }
-    }
+    m.AddBase(keys);
     auto& a4 = m.Add<MD_MEDIA_SIZE>(MDT_MEDIA_SIZE, 0);
     a4.ValueID = 9;
     a4.Staple = 1;
