@@ -349,7 +349,7 @@ bool CUdmkConverter::ConvertFixed(DWORD section, SHORT type, DWORD size, std::sp
   for (size_t i = 0; i < item->refs.size(); ++i) {
     std::vector<BYTE> source(FixedSectionRecordSize(section), 0);
     const std::span<const BYTE> rec = ReadSectionRecord(section, item->refs[i]);
-    std::memcpy(source.data(), rec.data(), rec.size() < source.size() ? rec.size() : source.size());
+    if (!rec.empty()) std::memcpy(source.data(), rec.data(), rec.size() < source.size() ? rec.size() : source.size());
     BYTE* out = AddRecord(type, static_cast<DWORD>(i), size);
     if (!out) return false;
     for (const FieldCopy& f : fields) std::memcpy(out + f.to, source.data() + f.from, f.width);

@@ -152,7 +152,9 @@ struct Pair {
     }
     for (const Bytes& m : media) add(3, m);
     add(4, Bytes(8, 0));
-    add(5, Bytes(32, 0));
+    Bytes source(32, 0);
+    Put<WORD>(source, 0, 1400);
+    add(5, source);
     for (const auto& [section, rec] : extra) add(section, rec);
     udmktest::Entry e{entry, {}};
     for (DWORD s : order) {
@@ -389,15 +391,18 @@ TEST(UdmkConverter, TheMaskCountsDirectoryEntries) {
     Bytes mdx;
     EXPECT_EQ(conv.ConvertImages(data, model, "ZQ100", mdx), UDMK_OK) << mask;
     EXPECT_EQ(conv.SectionCount(), 5u);
+    EXPECT_EQ(F<WORD>(OfType(mdx, MDT_MEDIA_SOURCE).at(0), 12), 1400);
   }
-  // Four set bits: the fifth entry (section 5, media sources) is not seen, whatever the ids.
+  // Four set bits: the fifth entry (section 5, media sources) is not seen, whatever the bits;
+  // the model's media source then refers to no record and is converted as zeros.
   for (DWORD mask : {0xFu, 0xF0u, 0x80000007u}) {
     Bytes data = p.Write().DataFile();
     Put<DWORD>(data, 4, mask);
     CUdmkConverter conv("", "");
     Bytes mdx;
-    EXPECT_EQ(conv.ConvertImages(data, model, "ZQ100", mdx), UDMK_CONVERTER_FAILED) << mask;
+    EXPECT_EQ(conv.ConvertImages(data, model, "ZQ100", mdx), UDMK_OK) << mask;
     EXPECT_EQ(conv.SectionCount(), 4u);
+    EXPECT_EQ(F<WORD>(OfType(mdx, MDT_MEDIA_SOURCE).at(0), 12), 0);
   }
 }
 
