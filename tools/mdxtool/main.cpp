@@ -1,5 +1,6 @@
 // mdxtool: compiles model description texts into MDX files, dumps and checks MDX files.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "ModelDataFile.h"
 #include "ModelDump.h"
 #include "ModelFileIo.h"
+#include "UdmkConverter.h"
+#include "UniversalModels.h"
 
 namespace {
 
@@ -34,6 +37,17 @@ constexpr const char* kHelp =
     "      1 for a damaged file (the driver then compiles it again from its model text, when\n"
     "      there is one beside it). Files of the older format, without FILE_CHECK record, pass\n"
     "      with a warning: a cut or a change inside a record cannot be found in them.\n"
+    "  udmk MDU BIN ENTRY MDX\n"
+    "      Convert the model ENTRY (the entry name without extension) of the universal\n"
+    "      container pair MDU (records) and BIN (models) into the record file MDX, sealed as\n"
+    "      compile seals it. MDX is replaced only after a complete write. Exit status 1 names\n"
+    "      the converter's code: 1 a section failed, 2 no such entry, 5 MDX not writable,\n"
+    "      6 damaged MDU, 7 damaged BIN.\n"
+    "  universal LIST MODEL [--colour] [--language ID]\n"
+    "      Look MODEL up in the universal model list LIST (its folder is the driver\n"
+    "      directory): the list line, the colour kind (0 not listed, 1 Color, 2 Mono,\n"
+    "      3 other), the maker prefix and the model file the driver would use for that\n"
+    "      UI language (default 0x0409) and colour mode. Nothing is converted.\n"
     "  --help\n"
     "      Show this text.\n"
     "\n"
@@ -114,6 +128,53 @@ int Check(const char* mdx) {
   return 0;
 }
 
+int Udmk(const char* data, const char* model, const char* entry, const char* mdx) {
+  CUdmkConverter converter(data, model);
+  const int rc = converter.Convert(entry, mdx);
+  if (rc != UDMK_OK) {
+    std::fprintf(stderr, "mdxtool: udmk %s: code %d: %s\n", entry, rc, converter.LastErrorText().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int Universal(const std::string& list, const char* model, bool colour, WORD language) {
+  const size_t slash = list.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string("./") : list.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? list : list.substr(slash + 1);
+  qv::umcore::UniversalFamily family = qv::umcore::UniversalFamily::Standard;
+  bool known = false;
+  for (auto f : {qv::umcore::UniversalFamily::Standard, qv::umcore::UniversalFamily::Oem1,
+                 qv::umcore::UniversalFamily::Oem2}) {
+    if (name == qv::umcore::UniversalFiles(f).list) family = f, known = true;
+  }
+  if (!known) {
+    std::fprintf(stderr, "mdxtool: %s is not a universal model list (VUZAD31UD.DAT, VORAV5031AV.DAT, DOVUR3031AV.DAT)\n",
+                 list.c_str());
+    return 2;
+  }
+  qv::umcore::CUniversalModelFiles files(dir, family);
+  std::vector<std::string> lines;
+  if (!files.ReadList(lines)) {
+    std::fprintf(stderr, "mdxtool: cannot read %s\n", list.c_str());
+    return 1;
+  }
+  files.LoadModelList();
+  std::string line = files.FindModelLine(model);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  std::string entry;
+  std::string file;
+  const auto& defaults = qv::umcore::UniversalFiles(family);
+  if (!files.ChooseModelFiles(model, language, entry, file) || entry.find('.') == std::string::npos) {
+    file = colour ? defaults.colour : defaults.mono;
+  }
+  std::printf("line: %s\n", line.c_str());
+  std::printf("colour: %u\n", static_cast<unsigned>(files.ModelColourKind(model)));
+  std::printf("prefix: \"%s\"\n", files.FindUniversalModel(model).c_str());
+  std::printf("mdx: %s\n", file.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,6 +191,27 @@ int main(int argc, char** argv) {
     }
     if (command == "dump" && argc == 3) return Dump(Arg(argv[2]).c_str());
     if (command == "check" && argc == 3) return Check(Arg(argv[2]).c_str());
+    if (command == "udmk" && argc == 6) {
+      return Udmk(Arg(argv[2]).c_str(), Arg(argv[3]).c_str(), argv[4], Arg(argv[5]).c_str());
+    }
+    if (command == "universal" && argc >= 4) {
+      bool colour = false;
+      WORD language = 0x0409;
+      for (int i = 4; i < argc; ++i) {
+        const std::string opt = argv[i];
+        if (opt == "--colour") {
+          colour = true;
+        } else if (opt == "--language" && i + 1 < argc) {
+          char* end = nullptr;
+          const unsigned long v = std::strtoul(argv[++i], &end, 0);
+          if (!end || *end || v > 0xFFFF) return Usage();
+          language = static_cast<WORD>(v);
+        } else {
+          return Usage();
+        }
+      }
+      return Universal(Arg(argv[2]), argv[3], colour, language);
+    }
     return Usage();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mdxtool: %s\n", e.what());
