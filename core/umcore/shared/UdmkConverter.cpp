@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "ModelDump.h"
 #include "ModelFileCheck.h"
 #include "ModelFileIo.h"
 #include "ModelRecords.h"
@@ -126,6 +127,7 @@ int CUdmkConverter::Convert(const char* name, const char* mdxPath) {
   if (loaded != UDMK_OK) return loaded;
   const std::vector<BYTE> image = WriteMdx();
   m_records.Free();
+  if (!SoundImage(image)) return UDMK_BAD_DATA_FILE;
   if (!qv::umcore::ReplaceModelFile(qv::umcore::ModelPathOf(mdxPath), image)) {
     return Fail(std::string("cannot write ") + mdxPath), UDMK_CANNOT_CREATE;
   }
@@ -147,7 +149,19 @@ int CUdmkConverter::ConvertImages(std::span<const BYTE> data, std::span<const BY
   if (loaded != UDMK_OK) return loaded;
   mdx = WriteMdx();
   m_records.Free();
+  if (!SoundImage(mdx)) {
+    mdx.clear();
+    return UDMK_BAD_DATA_FILE;
+  }
   return UDMK_OK;
+}
+
+// Fields the containers carry unchecked (table sizes, counts, texts) are checked as the driver
+// checks an MDX: records it would refuse come from a damaged data file and are never written.
+bool CUdmkConverter::SoundImage(std::span<const BYTE> image) {
+  const ModelCheckResult check = CheckModelImage(image);
+  if (check.errors.empty()) return true;
+  return Fail("the data file is damaged: the converted " + check.errors.front());
 }
 
 bool CUdmkConverter::ReadUdmk() {

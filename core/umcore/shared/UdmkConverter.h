@@ -126,6 +126,7 @@ class CUdmkConverter {
   bool ConvertFixed(DWORD section, SHORT type, DWORD size, std::span<const FieldCopy> fields, bool required);
 
   std::vector<BYTE> WriteMdx() const;
+  bool SoundImage(std::span<const BYTE> image);
 
   std::string m_dataPath;
   std::string m_modelPath;

@@ -349,6 +349,16 @@ TEST(UdmkConverter, Cases) {
          p.extra = {{13, c}};
        },
        nullptr, "ZQ100", UDMK_BAD_DATA_FILE, nullptr},
+      {"a binary table whose data size disagrees with its dimensions: never written",
+       [](Pair& p) {
+         Bytes t(24, 0);
+         Put<DWORD>(t, 0, 2);
+         Put<DWORD>(t, 4, 2);
+         Put<WORD>(t, 8, 1);
+         Put<DWORD>(t, 16, 4 - 1);
+         p.extra = {{12, t}};
+       },
+       nullptr, "ZQ100", UDMK_BAD_DATA_FILE, nullptr},
       {"a string table whose text lies outside its record",
        [](Pair& p) {
          Bytes t(20, 0);
