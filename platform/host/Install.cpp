@@ -28,6 +28,39 @@ std::u16string Upper(std::string_view s) {
   return out;
 }
 
+// A file of data/models/ copied whole into the driver directory under a temporary name, then
+// renamed, so a failed copy never leaves a partial file behind.
+bool CopyModelFile(const std::string& modelsDir, const std::string& file, const std::u16string& target,
+                   std::string& error) {
+  const std::string source = modelsDir + "/" + file;
+  qv::platform::StagedFile copy(qv::platform::MapPath(target));
+  if (!copy.Open() || !copy.CopyFrom(source) || !copy.Commit()) {
+    error = "cannot copy " + source + " into the driver directory: " + std::generic_category().message(copy.error());
+    return false;
+  }
+  return true;
+}
+
+// The universal family: its model list, its container pair and the mono default model (the
+// colour default is the printer's own model file).
+bool InstallUniversalFiles(const std::string& modelsDir, std::string& error) {
+  const std::u16string driverDir = qv::platform::GetDriverDirectoryW();
+  for (const char* f : {"VUZAD31UD.DAT", "VUZAD31UD.MDU", "VUZAD31UD.BIN"}) {
+    if (!CopyModelFile(modelsDir, f, driverDir + qv::U16FromUtf8(f), error)) return false;
+  }
+  if (!CopyModelFile(modelsDir, "zuvor10.mds", driverDir + u"ZUVOR10.MDS", error)) return false;
+  CModelData md;
+  const std::string text = qv::platform::MapPath(driverDir + u"ZUVOR10.MDS");
+  const std::string mdx = qv::platform::MapPath(driverDir + u"ZUVOR10.MDX");
+  FILETIME textTime{};
+  if (!qv::umcore::ModelFileTime(qv::umcore::ModelPathOf(text.c_str()), textTime) ||
+      !md.CompileModelData(text.c_str(), mdx.c_str(), textTime, FILETIME{})) {
+    error = "zuvor10.mds: " + md.LastErrorText();
+    return false;
+  }
+  return true;
+}
+
 bool InstallOne(const DemoPrinter& p, const std::string& modelsDir, std::string& error) {
   const std::u16string driverDir = qv::platform::GetDriverDirectoryW();  // ends in a backslash
   const std::u16string stem = Upper(p.stem);
@@ -56,6 +89,7 @@ bool InstallOne(const DemoPrinter& p, const std::string& modelsDir, std::string&
     error = source + ": " + md.LastErrorText();
     return false;
   }
+  if (p.universal && !InstallUniversalFiles(modelsDir, error)) return false;
 
   std::u16string name = p.name;
   std::u16string env = qv::platform::kEnvironmentX86;
@@ -119,6 +153,8 @@ const std::vector<DemoPrinter>& DemoPrinters() {
   static const std::vector<DemoPrinter> printers = {
       {"qw7655c", u"QW 7655C MFP"},
       {"rx2065", u"RX2065"},
+      // One queue for every model of the universal family; unlisted devices get its colour default.
+      {"zuvor20", u"QW Universal Driver", true},
   };
   return printers;
 }

@@ -10,6 +10,7 @@ namespace qv::host {
 struct DemoPrinter {
   const char* stem;          // model description file name without extension, in data/models/
   const char16_t* name;      // printer and driver name
+  bool universal = false;    // also carries the universal family's model files (data/models/)
 };
 
 // The demo printers of data/models/.

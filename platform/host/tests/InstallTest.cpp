@@ -6,6 +6,7 @@
 #include "Install.h"
 #include "platform/spooler.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace qv::host {
 namespace {
@@ -18,10 +19,10 @@ TEST_F(InstallTest, InstallsEveryDemoPrinterOnce) {
   ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
   auto names = InstalledPrinters();
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"QW 7655C MFP", u"RX2065"}));
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"QW 7655C MFP", u"QW Universal Driver", u"RX2065"}));
   // A second install finds them there and adds nothing.
   ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
-  EXPECT_EQ(InstalledPrinters().size(), 2u);
+  EXPECT_EQ(InstalledPrinters().size(), 3u);
 }
 
 TEST_F(InstallTest, PrinterHasDriverDataFilePortAndSetup) {
@@ -49,6 +50,24 @@ TEST_F(InstallTest, PrinterHasDriverDataFilePortAndSetup) {
   DWORD type = 0;
   EXPECT_EQ(GetPrinterDataW(h, setup.data(), &type, nullptr, 0, &needed), ERROR_MORE_DATA);
   EXPECT_EQ(needed, 2188u);
+  ClosePrinter(h);
+}
+
+TEST_F(InstallTest, UniversalPrinterCarriesTheFamilyFiles) {
+  std::string error;
+  ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
+  const std::u16string dir = qv::platform::GetDriverDirectoryW();
+  for (const char16_t* f : {u"VUZAD31UD.DAT", u"VUZAD31UD.MDU", u"VUZAD31UD.BIN", u"ZUVOR10.MDX", u"ZUVOR20.MDX"}) {
+    EXPECT_TRUE(std::filesystem::exists(qv::platform::MapPath(dir + f))) << qv::Utf8FromU16(f);
+  }
+  std::u16string name = u"QW Universal Driver";
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+  DWORD needed = 0;
+  GetPrinterDriverW(h, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterDriverW(h, nullptr, 3, buf.data(), needed, &needed));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const DRIVER_INFO_3W*>(buf.data())->pDataFile), dir + u"ZUVOR20.MDX");
   ClosePrinter(h);
 }
 
