@@ -37,7 +37,7 @@ CASES
 
 "$qvprint" --install || { echo "FAIL: --install"; fail=1; }
 list=$("$qvprint" --list | sort | tr '\n' ';')
-[ "$list" = "QW 7655C MFP;RX2065;" ] || { echo "FAIL: --list gave '$list'"; fail=1; }
+[ "$list" = "QW 7655C MFP;QW Universal Driver;RX2065;" ] || { echo "FAIL: --list gave '$list'"; fail=1; }
 
 # The library is copied into the driver directory whole, never through a link planted where a
 # temporary copy could go.
