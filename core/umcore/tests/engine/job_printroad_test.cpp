@@ -104,6 +104,11 @@ TEST_F(PrintRoadTest, JobsAtOnceOnOnePrinterEachWriteTheWholeDocument) {
   for (const char* lib : {"QWFS31RT.so", "QWRG31RT.so", "QWMP31RT.so"}) CopyLibrary(lib);
   const std::string qvprint = Env() + "'" + QV_QVPRINT + "'";
   ASSERT_EQ(std::system((qvprint + " --install --module QWMP31RT.DLL >/dev/null 2>&1").c_str()), 0);
+  // A first upgrade settles what an upgrade changes in the printer's settings, so that every later
+  // job, upgrading or not, writes what the job alone writes.
+  MakeMainFeatureSetRecordOlder();
+  ASSERT_EQ(std::system((qvprint + " -o '" + dir_ + "/first.prn' 2>'" + dir_ + "/first.txt'").c_str()), 0)
+      << Read("first.txt");
   ASSERT_EQ(std::system((qvprint + " -o '" + dir_ + "/alone.prn' 2>'" + dir_ + "/alone.txt'").c_str()), 0)
       << Read("alone.txt");
   const std::string alone = Read("alone.prn");
@@ -123,8 +128,12 @@ TEST_F(PrintRoadTest, JobsAtOnceOnOnePrinterEachWriteTheWholeDocument) {
   for (int i = 0; i < kJobs; ++i) {
     const std::string name = "job" + std::to_string(i);
     const std::string out = Read(name + ".prn");
-    EXPECT_TRUE(out == alone) << name << " wrote " << out.size() << " bytes, not " << alone.size() << ", starting \""
-                              << out.substr(0, 40) << "\"; " << Read(name + ".txt");
+    std::size_t at = 0;
+    while (at < out.size() && at < alone.size() && out[at] == alone[at]) ++at;
+    const std::size_t from = at > 60 ? at - 60 : 0;
+    EXPECT_TRUE(out == alone) << name << " wrote " << out.size() << " bytes, not " << alone.size()
+                              << "; they part at byte " << at << ": \"" << out.substr(from, 120) << "\" against \""
+                              << alone.substr(from, 120) << "\"; " << Read(name + ".txt");
   }
 }
 
