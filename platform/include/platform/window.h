@@ -93,6 +93,8 @@ inline constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr UINT WM_NCLBUTTONUP = 0x00A2;
 inline constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+inline constexpr UINT WM_NCRBUTTONUP = 0x00A5;
 inline constexpr UINT WM_KEYFIRST = 0x0100;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
@@ -662,6 +664,8 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format);
 // Width in the low word and height in the high word. Tab stops are pixel positions; none
 // gives every eight average characters, one gives that spacing.
 DWORD GetTabbedTextExtentW(HDC hdc, LPCWSTR text, int count, int tabCount, const INT* tabStops);
+// Draws the text at (x, y) with tabs expanded; stops count from origin. Returns the extent.
+LONG TabbedTextOutW(HDC hdc, int x, int y, LPCWSTR text, int count, int tabCount, const INT* tabStops, int origin);
 // A dotted frame drawn by inverting every other pixel: drawn twice, it goes.
 BOOL DrawFocusRect(HDC hdc, const RECT* rc);
 

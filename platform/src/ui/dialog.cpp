@@ -37,23 +37,6 @@ DLGPROC ProcOf(HWND dialog) {
   return reinterpret_cast<DLGPROC>(GetWindowLongPtrW(dialog, DWLP_DLGPROC));
 }
 
-// Average width of the alphabet, rounded as Windows rounds it, and the font's height.
-void BaseUnits(HFONT font, int& cx, int& cy) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
-  static const char16_t alphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  SIZE sz{0, 0};
-  GetTextExtentPoint32W(dc, alphabet, 52, &sz);
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  cx = (sz.cx / 26 + 1) / 2;
-  cy = tm.tmHeight;
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  if (cx <= 0) cx = 8;
-  if (cy <= 0) cy = 16;
-}
-
 // The controls the keyboard reaches from the dialog: children in z-order, with the children
 // of WS_EX_CONTROLPARENT windows in place of their container.
 void Flatten(HWND parent, std::vector<HWND>& out) {
@@ -733,3 +716,24 @@ BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
 }
 
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg) { return IsDialogMessageW(dialog, msg); }
+
+namespace qv::platform::ui {
+
+// Average width of the alphabet, rounded as Windows rounds it, and the font's height.
+void BaseUnits(HFONT font, int& cx, int& cy) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+  static const char16_t alphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  SIZE sz{0, 0};
+  GetTextExtentPoint32W(dc, alphabet, 52, &sz);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  cx = (sz.cx / 26 + 1) / 2;
+  cy = tm.tmHeight;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  if (cx <= 0) cx = 8;
+  if (cy <= 0) cy = 16;
+}
+
+}  // namespace qv::platform::ui

@@ -191,9 +191,19 @@ void DrawItem(HWND hwnd, HDC dc, ListData& d, int i, RECT r, bool combo, bool se
     const std::u16string& t = d.items[static_cast<size_t>(i)].text;
     RECT tr = r;
     tr.left += 2;
-    UINT fmt = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-    if (!combo && (StyleOf(hwnd) & LBS_USETABSTOPS)) fmt |= DT_EXPANDTABS;
-    DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &tr, fmt);
+    if (!combo && (StyleOf(hwnd) & LBS_USETABSTOPS)) {
+      // Stops are in quarters of the list font's average character width.
+      int baseX = 0, baseY = 0;
+      BaseUnits(ControlFont(hwnd), baseX, baseY);
+      std::vector<INT> stops;
+      for (int u : d.tabs.empty() ? std::vector<int>{32} : d.tabs) stops.push_back(std::max(1, u * baseX / 4));
+      TEXTMETRICW tm{};
+      GetTextMetricsW(dc, &tm);
+      TabbedTextOutW(dc, tr.left, tr.top + ((tr.bottom - tr.top) - tm.tmHeight) / 2, t.c_str(),
+                     static_cast<int>(t.size()), static_cast<int>(stops.size()), stops.data(), tr.left);
+    } else {
+      DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
   }
   if (focus) DrawFocusRect(dc, &r);
 }

@@ -389,6 +389,29 @@ void WaitForAnything() {
   q.cv.wait_for(lock, std::chrono::milliseconds(q.timers.empty() ? 200 : 5));
 }
 
+// After the context-help button, the next click inside that window asks for help on the
+// control under it (WM_HELP, which climbs to the dialog) instead of acting; the button
+// release goes too. A click elsewhere leaves help mode.
+bool HelpModeClick(const MSG& m) {
+  ThreadQueue& q = CurrentQueue();
+  if (q.helpSwallowUp && (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP)) {
+    q.helpSwallowUp = false;
+    return true;
+  }
+  if (!q.helpMode || (m.message != WM_LBUTTONDOWN && m.message != WM_NCLBUTTONDOWN && m.message != WM_RBUTTONDOWN))
+    return false;
+  HWND mode = q.helpMode;
+  q.helpMode = nullptr;
+  if (m.message != WM_LBUTTONDOWN || RootOf(m.hwnd) != mode) return false;
+  q.helpSwallowUp = true;
+  Window* w = Find(m.hwnd, false);
+  POINT pt{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)};
+  ClientToScreen(m.hwnd, &pt);
+  HELPINFO hi{sizeof(HELPINFO), HELPINFO_WINDOW, static_cast<int>(w ? w->id : 0), m.hwnd, w ? w->helpId : 0, pt};
+  SendMessageW(m.hwnd, WM_HELP, 0, reinterpret_cast<LPARAM>(&hi));
+  return true;
+}
+
 }  // namespace
 
 BOOL PeekMessageW(LPMSG msg, HWND hwnd, UINT lo, UINT hi, UINT flags) {
@@ -414,13 +437,16 @@ BOOL WaitMessage() {
 }
 
 LRESULT DispatchMessageW(const MSG* msg) {
-  if (!msg || !msg->hwnd) return 0;
+  if (!msg) return 0;
+  // A thread timer (no window) has only its procedure.
   if (msg->message == WM_TIMER && msg->lParam) {
     reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, GetTickCount());
     return 0;
   }
+  if (!msg->hwnd) return 0;
   Window* w = Find(msg->hwnd);
   if (!w) return 0;
+  if (HelpModeClick(*msg)) return 0;
   const LRESULT r = CallProc(w, msg->message, msg->wParam, msg->lParam);
   if (msg->message == WM_PAINT && (w = Find(msg->hwnd, false)) && w->needPaint) {
     // A procedure that did not validate is not asked again and again.

@@ -203,6 +203,47 @@ bool IsWindowDc(HDC hdc) {
   return false;
 }
 
+RECT CaptionBar(const Window& w) {
+  if ((w.style & WS_CAPTION) != WS_CAPTION) return RECT{0, 0, 0, 0};
+  const RECT r{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+  const RECT c = ClientInWindow(w);
+  const RECT f = FrameInsets(w.style & ~WS_CAPTION, w.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE), false);
+  return RECT{f.left, f.top, r.right - f.right, c.top - ((w.exStyle & WS_EX_CLIENTEDGE) ? 2 : 0)};
+}
+
+RECT CaptionButton(const Window& w, LRESULT which) {
+  const RECT bar = CaptionBar(w);
+  int slot = 0;
+  if (w.style & WS_SYSMENU) {
+    ++slot;
+    if (which == HTCLOSE) which = 0;
+  }
+  if (which == HTHELP && (w.exStyle & WS_EX_CONTEXTHELP)) {
+    ++slot;
+    which = 0;
+  }
+  if (which != 0 || IsRectEmpty(&bar)) return RECT{0, 0, 0, 0};
+  const int bw = bar.bottom - bar.top - 4;
+  const int left = bar.right - 2 - slot * (bw + 2);
+  return RECT{left, bar.top + 2, left + bw, bar.bottom - 2};
+}
+
+LRESULT HitTest(const Window& w, POINT screen) {
+  const POINT o = WindowOrigin(w);
+  const POINT p{screen.x - o.x, screen.y - o.y};
+  const RECT whole{0, 0, w.rect.right - w.rect.left, w.rect.bottom - w.rect.top};
+  if (!PtInRect(&whole, p)) return HTNOWHERE;
+  const RECT c = ClientInWindow(w);
+  if (PtInRect(&c, p)) return HTCLIENT;
+  for (LRESULT b : {HTCLOSE, HTHELP}) {
+    const RECT br = CaptionButton(w, b);
+    if (PtInRect(&br, p)) return b;
+  }
+  const RECT bar = CaptionBar(w);
+  if (PtInRect(&bar, p)) return HTCAPTION;
+  return HTBORDER;
+}
+
 void PaintNonClient(HWND hwnd, HDC dc) {
   Window* w = Find(hwnd, false);
   if (!w) return;
@@ -231,11 +272,8 @@ void PaintNonClient(HWND hwnd, HDC dc) {
     SetTextColor(dc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
     RECT t = bar;
     t.left += 4;
-    int buttons = 0;
-    const int bw = bar.bottom - bar.top - 4;
     auto box = [&](const char16_t* glyph) {
-      ++buttons;
-      RECT b{bar.right - 2 - buttons * (bw + 2), bar.top + 2, bar.right - 2 - buttons * (bw + 2) + bw, bar.bottom - 2};
+      RECT b = CaptionButton(*w, glyph[0] == u'x' ? HTCLOSE : HTHELP);
       FillRect(dc, &b, GetSysColorBrush(COLOR_BTNFACE));
       RECT be = b;
       DrawEdge(dc, &be, EDGE_RAISED, BF_RECT);
@@ -464,6 +502,11 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         PostMessageW(RootOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
       }
+      // F10 is a system key: Shift+F10 comes this way.
+      if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) {
+        SendMessageW(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), -1);
+        return 0;
+      }
       return 0;
     case WM_KEYDOWN:
       if (wParam == VK_F1 && GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0) {
@@ -514,7 +557,12 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE:
       if ((w->style & WS_CAPTION) == WS_CAPTION) Invalidate(hwnd, nullptr, false, false);
       return TRUE;
-    case WM_NCHITTEST: return HTCLIENT;
+    case WM_NCHITTEST: return HitTest(*w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_NCLBUTTONUP:
+      // The caption buttons act when released over them.
+      if (wParam == HTCLOSE) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+      else if (wParam == HTHELP) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CONTEXTHELP, lParam);
+      return 0;
     case WM_MOUSEACTIVATE: return MA_ACTIVATE;
     case WM_NOTIFYFORMAT: return NFR_UNICODE;
     case WM_GETDLGCODE: return 0;

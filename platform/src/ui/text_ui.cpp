@@ -12,33 +12,54 @@ int DrawTextA(HDC hdc, LPCSTR text, int count, LPRECT rect, UINT format) {
   return DrawTextW(hdc, w.c_str(), static_cast<int>(w.size()), rect, format);
 }
 
+namespace {
+
+// Walks a tabbed text: run(from, to, x) for each run between tabs at its x offset from the
+// start; returns the whole width. Stops: none gives every 8 average characters, one gives
+// every that many pixels, more are the stops themselves, then 8 characters apart again.
+template <typename Run>
+int WalkTabs(HDC hdc, LPCWSTR text, int count, int tabCount, const INT* tabStops, int origin, Run run) {
+  TEXTMETRICW tm;
+  if (!GetTextMetricsW(hdc, &tm)) return -1;
+  const int every = (tabCount == 1 && tabStops && tabStops[0] > 0) ? tabStops[0] : 8 * tm.tmAveCharWidth;
+  int x = 0, tab = 0, start = 0;
+  for (int i = 0; i <= count; ++i) {
+    if (i < count && text[i] != u'\t') continue;
+    SIZE sz{0, 0};
+    if (i > start) GetTextExtentPoint32W(hdc, text + start, i - start, &sz);
+    if (i > start) run(start, i, x);
+    x += sz.cx;
+    start = i + 1;
+    if (i == count) break;
+    // Stops count from origin; the next one past x from the list, then every `every` pixels.
+    int next = -1;
+    if (tabCount > 1 && tabStops) {
+      while (tab < tabCount && tabStops[tab] - origin <= x) ++tab;
+      if (tab < tabCount) next = tabStops[tab] - origin;
+    }
+    if (next < 0) next = every > 0 ? ((x + origin) / every + 1) * every - origin : x;
+    x = next;
+  }
+  return x;
+}
+
+}  // namespace
+
 DWORD GetTabbedTextExtentW(HDC hdc, LPCWSTR text, int count, int tabCount, const INT* tabStops) {
   if (!text || count < 0) return 0;
   TEXTMETRICW tm;
   if (!GetTextMetricsW(hdc, &tm)) return 0;
-  const int every = (tabCount == 1 && tabStops && tabStops[0] > 0) ? tabStops[0] : 8 * tm.tmAveCharWidth;
-  int x = 0, tab = 0;
-  int start = 0;
-  auto run = [&](int from, int to) {
-    SIZE sz{0, 0};
-    if (to > from) GetTextExtentPoint32W(hdc, text + from, to - from, &sz);
-    x += sz.cx;
-  };
-  for (int i = 0; i <= count; ++i) {
-    if (i < count && text[i] != u'\t') continue;
-    run(start, i);
-    start = i + 1;
-    if (i == count) break;
-    // The next stop past x: from the list, then every `every` pixels.
-    int next = -1;
-    if (tabCount > 1 && tabStops) {
-      while (tab < tabCount && tabStops[tab] <= x) ++tab;
-      if (tab < tabCount) next = tabStops[tab];
-    }
-    if (next < 0) next = every > 0 ? (x / every + 1) * every : x;
-    x = next;
-  }
-  return MAKELONG(static_cast<WORD>(x), static_cast<WORD>(tm.tmHeight));
+  const int x = WalkTabs(hdc, text, count, tabCount, tabStops, 0, [](int, int, int) {});
+  return MAKELONG(static_cast<WORD>(std::max(0, x)), static_cast<WORD>(tm.tmHeight));
+}
+
+LONG TabbedTextOutW(HDC hdc, int x, int y, LPCWSTR text, int count, int tabCount, const INT* tabStops, int origin) {
+  if (!text || count < 0) return 0;
+  TEXTMETRICW tm;
+  if (!GetTextMetricsW(hdc, &tm)) return 0;
+  const int width = WalkTabs(hdc, text, count, tabCount, tabStops, x - origin,
+                             [&](int from, int to, int at) { TextOutW(hdc, x + at, y, text + from, to - from); });
+  return MAKELONG(static_cast<WORD>(std::max(0, width)), static_cast<WORD>(tm.tmHeight));
 }
 
 BOOL DrawFocusRect(HDC hdc, const RECT* rc) {

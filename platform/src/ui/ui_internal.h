@@ -131,6 +131,7 @@ struct ThreadQueue {
   HWND active = nullptr;
   HWND capture = nullptr;
   HWND helpMode = nullptr;  // the window whose context-help button was pressed
+  bool helpSwallowUp = false;  // the release of the click that asked for help
   BYTE keys[256]{};
   MSG last{};
   int inSend = 0;
@@ -156,10 +157,19 @@ HDC AcquireDc(HWND hwnd, bool wholeWindow, const RECT* clip);
 void ReleaseWindowDc(HDC hdc);
 bool IsWindowDc(HDC hdc);
 void PaintNonClient(HWND hwnd, HDC dc);
+// The caption bar and a caption button (HTCLOSE, HTHELP) in window coordinates; empty when
+// the window has none.
+RECT CaptionBar(const Window& w);
+RECT CaptionButton(const Window& w, LRESULT which);
+// WM_NCHITTEST's answer for a screen point.
+LRESULT HitTest(const Window& w, POINT screen);
 
 // Notifications a control sends its parent.
 void NotifyParent(HWND control, WORD code);
 HFONT ControlFont(HWND hwnd);
+// Dialog base units of a font (NULL: the system font): the alphabet's average width,
+// rounded as Windows rounds it, and the font's height.
+void BaseUnits(HFONT font, int& cx, int& cy);
 // The parent's WM_CTLCOLOR answer, with the text and back colours set on dc.
 HBRUSH ControlColor(HWND control, HDC dc, UINT msg);
 
