@@ -737,3 +737,20 @@ void BaseUnits(HFONT font, int& cx, int& cy) {
 }
 
 }  // namespace qv::platform::ui
+
+namespace qv::platform::ui {
+
+HWND CreateDialogFrom(HINSTANCE instance, const qv::platform::DialogTemplate& t, HWND parent, DLGPROC proc,
+                      LPARAM init) {
+  return CreateFromTemplate(instance, t, parent, proc, init, false, false);
+}
+
+bool LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, qv::platform::DialogTemplate& t) {
+  return LoadTemplate(instance, name, t);
+}
+
+bool ReadDialogTemplate(const DLGTEMPLATE* p, qv::platform::DialogTemplate& t) { return ReadIndirect(p, t); }
+
+INT_PTR RunModalLoop(HWND dialog, HWND owner) { return RunModal(dialog, owner); }
+
+}  // namespace qv::platform::ui

@@ -15,6 +15,7 @@
 #include "platform/basics.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/dialog_template.h"
 #include "platform/errors.h"
 #include "platform/input.h"
 #include "platform/sysparams.h"
@@ -186,6 +187,19 @@ int CompareNoCase(std::u16string_view a, std::u16string_view b);
 // The mnemonic ('&x') of a text, lower-cased; 0 for none.
 char16_t Mnemonic(std::u16string_view text);
 std::u16string FromPtr(LPCWSTR s);
+
+// The dialog manager's pieces for property sheets: a modeless dialog (a child with WS_CHILD
+// in the template's style), a template from a module or from memory, and the modal loop
+// (runs until EndDialog, then destroys the dialog and gives EndDialog's result).
+HWND CreateDialogFrom(HINSTANCE instance, const qv::platform::DialogTemplate& t, HWND parent, DLGPROC proc,
+                      LPARAM init);
+bool LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, qv::platform::DialogTemplate& t);
+bool ReadDialogTemplate(const DLGTEMPLATE* p, qv::platform::DialogTemplate& t);
+INT_PTR RunModalLoop(HWND dialog, HWND owner);
+LRESULT TabControlProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
 
 // The modal loop's idle hook (the test driver's).
 using IdleHook = std::function<void(HWND dialog)>;

@@ -267,6 +267,8 @@ void RegisterSystemClasses() {
         {u"Button", ButtonProc, 0xC001, 0},     {u"Edit", EditProc, 0xC002, 0},
         {u"Static", StaticProc, 0xC003, 0},     {u"ListBox", ListBoxProc, 0xC004, 0},
         {u"ComboBox", ComboBoxProc, 0xC005, 0}, {u"#32770", DefDlgProcW, 0x8002, DLGWINDOWEXTRA},
+        {u"SysTabControl32", TabControlProc, 0xC010, 0}, {u"msctls_trackbar32", TrackbarProc, 0xC011, 0},
+        {u"msctls_updown32", UpDownProc, 0xC012, 0},      {u"msctls_progress32", ProgressProc, 0xC013, 0},
     };
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     for (const auto& k : classes) {
