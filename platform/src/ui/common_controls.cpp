@@ -157,11 +157,12 @@ struct UpDownData : WindowData {
 constexpr UINT_PTR kRepeatTimer = 1;
 
 std::u16string Number(int v, bool thousands) {
-  std::string s = std::to_string(v < 0 ? -static_cast<long long>(v) : v);
-  if (thousands)
-    for (int i = static_cast<int>(s.size()) - 3; i > 0; i -= 3) s.insert(static_cast<size_t>(i), ",");
+  const std::string digits = std::to_string(v < 0 ? -static_cast<long long>(v) : v);
   std::u16string out = v < 0 ? u"-" : u"";
-  for (char c : s) out.push_back(static_cast<char16_t>(c));
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (thousands && i > 0 && (digits.size() - i) % 3 == 0) out.push_back(u',');
+    out.push_back(static_cast<char16_t>(digits[i]));
+  }
   return out;
 }
 
