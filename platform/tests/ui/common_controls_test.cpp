@@ -344,6 +344,7 @@ TEST_F(ControlsTest, SnapshotsAreStableAndTheMarqueeMovesOnlyWithTheClock) {
   HWND ud = Child(UPDOWN_CLASSW, 0, 220, 10, 16, 24, 6);
   HWND bar = Child(PROGRESS_CLASSW, 0, 10, 140, 200, 16, 7);
   SendMessageW(bar, PBM_SETPOS, 40, 0);
+  ui::AdvanceClock(0);  // the test clock from here on, so the marquee's timer starts on it
   HWND marquee = Child(PROGRESS_CLASSW, PBS_MARQUEE, 10, 170, 200, 16, 8);
   SendMessageW(marquee, PBM_SETMARQUEE, TRUE, 50);
   for (HWND h : {tab, tb, ud, bar, marquee}) {
