@@ -24,6 +24,15 @@ inline constexpr DWORD GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS = 0x4;
 
 using FARPROC = void (*)();
 
+// Export ordinals: ELF has none, so a library that Windows callers bind by ordinal exports a
+// table under the name QV_EXPORT_ORDINALS_SYMBOL, ordinal to export name, ended by an entry
+// whose name is null. GetProcAddress(module, MAKEINTRESOURCEA(n)) resolves n through it.
+struct QV_EXPORT_ORDINAL {
+  WORD ordinal;
+  const char* name;
+};
+inline constexpr char QV_EXPORT_ORDINALS_SYMBOL[] = "QvExportOrdinals";
+
 // ERROR_MOD_NOT_FOUND when no file matches, ERROR_BAD_EXE_FORMAT when dlopen refuses it.
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
 HMODULE LoadLibraryA(LPCSTR lpLibFileName);
@@ -31,6 +40,8 @@ HMODULE LoadLibraryA(LPCSTR lpLibFileName);
 // resource calls (resources.h) and FreeLibrary (GetProcAddress fails). DONT_RESOLVE_DLL_REFERENCES cannot keep dlopen
 // from running constructors; it loads as LoadLibraryW does.
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
+// A name, or an ordinal (a value below 0x10000) looked up in the module's ordinal table;
+// ERROR_PROC_NOT_FOUND without one.
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 BOOL FreeLibrary(HMODULE hLibModule);
 // NULL names the program itself. A loaded library is found by the same name rules.

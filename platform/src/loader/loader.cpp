@@ -143,8 +143,8 @@ std::string ModuleLinuxPath(HMODULE module) {
 }
 
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
-  if (!lpProcName || reinterpret_cast<std::uintptr_t>(lpProcName) < 0x10000) {
-    // Export ordinals do not exist here.
+  const std::uintptr_t value = reinterpret_cast<std::uintptr_t>(lpProcName);
+  if (value == 0) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
   }
@@ -154,6 +154,22 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   }
   void* handle = hModule ? static_cast<void*>(hModule) : ::dlopen(nullptr, RTLD_NOW);
   ::dlerror();
+  if (value < 0x10000) {
+    // An ordinal: the module's own table names the export. Tables are short; the bound only
+    // guards against one that lost its end marker.
+    const auto* table = static_cast<const QV_EXPORT_ORDINAL*>(::dlsym(handle, QV_EXPORT_ORDINALS_SYMBOL));
+    lpProcName = nullptr;
+    for (int i = 0; table != nullptr && i < 4096 && table[i].name != nullptr; ++i) {
+      if (table[i].ordinal == value) {
+        lpProcName = table[i].name;
+        break;
+      }
+    }
+    if (lpProcName == nullptr) {
+      SetLastError(ERROR_PROC_NOT_FOUND);
+      return nullptr;
+    }
+  }
   void* sym = ::dlsym(handle, lpProcName);
   if (!sym) {
     SetLastError(ERROR_PROC_NOT_FOUND);

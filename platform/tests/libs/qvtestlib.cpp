@@ -17,3 +17,13 @@ int g_attached = 0;
 
 extern "C" [[gnu::visibility("default")]] int QvTestAdd(int a, int b) { return a + b; }
 extern "C" [[gnu::visibility("default")]] int QvTestAttachCount() { return g_attached; }
+
+// The loader's ordinal table, spelled out so that the library needs no platform header.
+struct QV_EXPORT_ORDINAL {
+  unsigned short ordinal;
+  const char* name;
+};
+
+// Ordinal 7 names QvTestAdd; ordinal 8 names an export the library lacks.
+extern "C" [[gnu::visibility("default")]] const QV_EXPORT_ORDINAL QvExportOrdinals[] = {
+    {7, "QvTestAdd"}, {8, "QvTestMissing"}, {0, nullptr}};

@@ -6,6 +6,7 @@
 #include "file/test_root.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/resources.h"
 #include "platform/version.h"
 
 namespace qv::platform {
@@ -40,6 +41,19 @@ TEST_F(LoaderTest, DllNameFindsTheSharedObjectIgnoringCase) {
   EXPECT_EQ(attached(), 1) << "the constructor plays DllMain's process attach";
   EXPECT_EQ(GetProcAddress(h, "Missing"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+
+  // Ordinals resolve through the library's ordinal table.
+  EXPECT_EQ(reinterpret_cast<AddFn>(GetProcAddress(h, MAKEINTRESOURCEA(7))), add);
+  struct Refused {
+    WORD ordinal;
+    const char* why;
+  };
+  for (const Refused& r : {Refused{8, "the table names an export the library lacks"},
+                           Refused{9, "not in the table"}, Refused{0, "a null name"}}) {
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(h, MAKEINTRESOURCEA(r.ordinal)), nullptr) << r.why;
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND) << r.why;
+  }
 
   WCHAR name[MAX_PATH];
   DWORD n = GetModuleFileNameW(h, name, MAX_PATH);
