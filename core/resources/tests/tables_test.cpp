@@ -1,1 +1,166 @@
+// The built library's text tables, read as the printer data reads them: the reader's edge cases
+// over the shipped tables, each table decodable in its encoding, the layouts well formed.
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/config.h"
+#include "platform/loader.h"
+#include "platform/resources.h"
+#include "resources/CResourceManager.h"
+#include "resources/CResourceSource.h"
+
+namespace {
+
+struct Table {
+  WORD id;
+  WORD language;  // a language the table serves
+  bool wide;
+};
+// Tables with their sections and encodings.
+const Table kTables[] = {
+    {151, 0x0419, true}, {152, 0x0401, true}, {153, 0x040E, true}, {154, 0x041D, false}, {156, 0x0415, true},
+    {170, 0x0409, false}, {171, 0x040C, false}, {172, 0x0807, false}, {173, 0x0C0A, false}, {174, 0x0416, false},
+    {175, 0x0410, false}, {176, 0x0413, false}, {177, 0x0C0C, false}, {178, 0x040A, false}, {179, 0x040D, true},
+    {180, 0x0406, false}, {181, 0x040B, false}, {182, 0x0414, false}, {183, 0x0405, true}, {184, 0x0411, true},
+    {185, 0x0412, true}, {186, 192, true}, {187, 193, true}, {188, 0x041F, true}, {189, 0x041E, true},
+    {190, 0x0408, true}, {191, 0x0429, true}, {192, 0x0427, true}, {194, 0x0816, false}, {195, 0x0418, true},
+    {196, 0x0402, true},
+};
+
+class TablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::platform::ResetConfig();
+    module_ = LoadLibraryExW(u"QWRC31RT.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  }
+  void TearDown() override {
+    if (module_) FreeLibrary(module_);
+    qv::platform::ResetConfig();
+  }
+  std::string Bytes(WORD id, const char* type) {
+    HRSRC info = FindResourceA(module_, MAKEINTRESOURCEA(id), type);
+    if (info == nullptr) return {};
+    const char* p = static_cast<const char*>(LockResource(LoadResource(module_, info)));
+    return std::string(p, SizeofResource(module_, info));
+  }
+  HMODULE module_ = nullptr;
+};
+
+std::u16string Text(CResourceManager& m, WORD id) {
+  std::vector<WCHAR> buf(401, u'#');
+  return m.GetText(id, buf.data(), 401, nullptr) < 0 ? u"(none)" : std::u16string(buf.data());
+}
+
+TEST_F(TablesTest, EveryTableHasItsSectionAndEncoding) {
+  ASSERT_NE(module_, nullptr);
+  CResourceModule source(module_);
+  for (const Table& t : kTables) {
+    CResourceManager m;
+    ASSERT_TRUE(m.LoadStrings(&source, t.id, "Strings")) << t.id;
+    EXPECT_TRUE(m.SelectLanguage(t.language)) << t.id << " serves " << std::hex << t.language;
+    EXPECT_EQ(m.GetActiveKind(), t.wide ? 1 : 0) << t.id;
+    // Decodable in its encoding: UTF-16LE after the mark, or the language's ANSI code page
+    // (the Western European tables: 1252).
+    std::string bytes = Bytes(t.id, "Strings");
+    if (t.wide) {
+      ASSERT_GE(bytes.size(), 2u);
+      EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE") << t.id;
+      bytes = bytes.substr(2);
+    }
+    iconv_t cd = iconv_open("UTF-8", t.wide ? "UTF-16LE" : "CP1252");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::vector<char> out(bytes.size() * 4 + 4);
+    char* in = bytes.data();
+    size_t inLeft = bytes.size();
+    char* o = out.data();
+    size_t outLeft = out.size();
+    EXPECT_NE(iconv(cd, &in, &inLeft, &o, &outLeft), static_cast<size_t>(-1)) << t.id;
+    EXPECT_EQ(inLeft, 0u) << t.id;
+    iconv_close(cd);
+  }
+}
+
+TEST_F(TablesTest, ReaderEdgeCasesOverTheShippedTables) {
+  ASSERT_NE(module_, nullptr);
+  CResourceModule source(module_);
+  CResourceManager m;
+  ASSERT_TRUE(m.LoadStrings(&source, 170, "Strings"));
+  ASSERT_TRUE(m.SelectLanguage(0x0409));
+  struct Case {
+    WORD id;
+    std::u16string text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {20, u"(none)", "2000 is no 20"},
+      {908, u"Units", "written 0908 after a tab"},
+      {1121, u"The page count exceeds the maximum allowed for stapling with cover mode enabled.", "two pieces"},
+      {2002, u"Copyright (C) Zezuzir Adur.\r\nAll rights reserved.", "CR LF inside the quotes"},
+      {169, u"Cancel", "a comment after the text"},
+      {6000, u"Basic", "a tab title"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Text(m, c.id), c.text) << c.why;
+
+  CResourceManager danish;
+  ASSERT_TRUE(danish.LoadStrings(&source, 180, "Strings"));
+  EXPECT_TRUE(danish.SelectLanguage(0x0406));
+  EXPECT_EQ(danish.GetSelectedLanguage(), 0x0406) << "the full value first";
+  CResourceManager german;
+  ASSERT_TRUE(german.LoadStrings(&source, 172, "Strings"));
+  EXPECT_TRUE(german.SelectLanguage(0x0807));
+  EXPECT_EQ(german.GetSelectedLanguage(), 7) << "[0007] after [0807] failed";
+
+  ASSERT_TRUE(m.LoadStringsAlt(&source, 273, "Strings"));
+  std::vector<WCHAR> notice(4000);
+  ASSERT_GT(m.GetNoticeText(notice.data(), 4000), 0);
+  const std::u16string text(notice.data());
+  EXPECT_EQ(text.substr(0, 11), u"Copyright \u00A9");
+  EXPECT_NE(text.find(u"zlib"), std::u16string::npos);
+  EXPECT_NE(text.find(u"libpng"), std::u16string::npos);
+}
+
+// An odd quote in a comment and a duplicated id: the build refuses the first and the shipped
+// tables hold neither, so they are read from bytes of their own.
+class BytesSource : public CResourceSource {
+ public:
+  explicit BytesSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  bool FindResourceData(WORD, const char*, const BYTE** data, DWORD* size) override {
+    *data = reinterpret_cast<const BYTE*>(bytes_.data());
+    *size = static_cast<DWORD>(bytes_.size());
+    return true;
+  }
+
+ private:
+  std::string bytes_;
+};
+
+TEST_F(TablesTest, OddQuoteCommentAndDuplicateId) {
+  BytesSource source(
+      "// head\r\n[0009]\r\n5 \"first\"\r\n5 \"second\"\r\n// a \" lone quote\r\n6 \"hidden\"\r\n[0007]\r\n");
+  CResourceManager m;
+  ASSERT_TRUE(m.LoadStrings(&source, 170, "Strings"));
+  ASSERT_TRUE(m.SelectLanguage(9));
+  EXPECT_EQ(Text(m, 5), u"first") << "the first line wins";
+  EXPECT_EQ(Text(m, 6), u"(none)") << "the odd quote hides what follows";
+}
+
+TEST_F(TablesTest, LayoutsAreWellFormed) {
+  ASSERT_NE(module_, nullptr);
+  if (std::system("command -v xmllint > /dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
+  for (WORD id : {2528, 2529, 2530}) {
+    const std::string bytes = Bytes(id, "XML");
+    ASSERT_FALSE(bytes.empty()) << id;
+    const std::string file = ::testing::TempDir() + "/layout-" + std::to_string(id) + ".xml";
+    std::ofstream(file, std::ios::binary) << bytes;
+    EXPECT_EQ(std::system(("xmllint --noout '" + file + "'").c_str()), 0) << id;
+    EXPECT_NE(bytes.find("<ShowUI type=\"string\">False</ShowUI>"), std::string::npos) << "staple and punch start hidden";
+  }
+}
+
+}  // namespace
