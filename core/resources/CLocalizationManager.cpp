@@ -12,21 +12,31 @@ void CLocalizationManager::ScreenRectToClient(HWND hWnd, RECT& rect) {
   rect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
-BOOL CLocalizationManager::ResizeControlBy(HWND hDlg, int controlId, int dw, int dh) {
+namespace {
+
+// A control of the dialog and its rectangle in the dialog's client coordinates; null when the
+// dialog has no such control.
+HWND ControlRect(HWND hDlg, int controlId, RECT& r) {
   HWND control = GetDlgItem(hDlg, controlId);
-  if (control == nullptr) return FALSE;
-  RECT r{};
+  if (control == nullptr) return nullptr;
   GetWindowRect(control, &r);
-  ScreenRectToClient(hDlg, r);
+  CLocalizationManager::ScreenRectToClient(hDlg, r);
+  return control;
+}
+
+}  // namespace
+
+BOOL CLocalizationManager::ResizeControlBy(HWND hDlg, int controlId, int dw, int dh) {
+  RECT r{};
+  HWND control = ControlRect(hDlg, controlId, r);
+  if (control == nullptr) return FALSE;
   return MoveWindow(control, r.left, r.top, (r.right + dw) - r.left, (r.bottom + dh) - r.top, TRUE);
 }
 
 BOOL CLocalizationManager::MoveControlBy(HWND hDlg, int controlId, int dx, int dy) {
-  HWND control = GetDlgItem(hDlg, controlId);
-  if (control == nullptr) return FALSE;
   RECT r{};
-  GetWindowRect(control, &r);
-  ScreenRectToClient(hDlg, r);
+  HWND control = ControlRect(hDlg, controlId, r);
+  if (control == nullptr) return FALSE;
   return MoveWindow(control, r.left + dx, r.top + dy, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
