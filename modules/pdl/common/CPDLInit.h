@@ -8,6 +8,7 @@
 // a command only through CommandText.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@
 #include "platform/types.h"
 
 struct DRAW_TEXTOUT;
+struct MAIN_PRIVATE_DATA;
 struct SYSTEMTIME;
 
 class CPDLInit {
@@ -62,6 +64,129 @@ class CPDLInit {
   bool IsJobNameCached() const { return jobNameCached_; }
   void SendMediaTypeName(CApiPrintJob* job);
   void SendInputTray(CApiPrintJob* job);
+
+  // ---- job header and trailer ----
+  // The whole PJL job header of a document's first page, in its fixed order.
+  void SendJobHeader(CApiPrintJob* job);
+  // EOJ and the cleared ready message.
+  void SendJobTrailer(CApiPrintJob* job);
+  // The end of a printer-language document: UEL, trailer, status off, UEL, BRAXOL reset, the
+  // job-end plug-in point, the accounting module and the output-control switch back on.
+  // `beforeFOn` runs just before that last step (the colour modules' page-count log).
+  void SendDocumentEnd(CApiPrintJob* job, void (*beforeFOn)(CPDLInit*, CApiPrintJob*, void*) = nullptr,
+                       void* context = nullptr);
+  void SendUEL(CApiPrintJob* job);
+  void SendJobName(CApiPrintJob* job);
+  void SendDuplex(CApiPrintJob* job);
+  void SendTimeout(CApiPrintJob* job);
+  void SendReadyMessage(CApiPrintJob* job);
+  void SendResolution(CApiPrintJob* job);
+  void SendBitsPerPixel(CApiPrintJob* job);
+  void SendLeanLevel(CApiPrintJob* job);
+  void SendEconomode(CApiPrintJob* job);
+  void SendColorProduct(CApiPrintJob* job);
+  void SendEnterLanguage(CApiPrintJob* job);
+  // The short header of data-copier models, and their BRAXOL block.
+  void SendJobHeaderB(CApiPrintJob* job);
+  void SendJog(CApiPrintJob* job);
+  // The BRAXOL block that follows the header and the printer reset.
+  void SendBraxolJobSetup(CApiPrintJob* job);
+
+  // ---- device status and notification ----
+  void SendOperatorMessage(CApiPrintJob* job);
+  void SendStatusOn(CApiPrintJob* job);
+  void SendStatusOff(CApiPrintJob* job);
+  void SendStatusAddress(CApiPrintJob* job);
+  void SendStatusPort(CApiPrintJob* job);
+  void SendLockKey(CApiPrintJob* job);
+  void SendStatusJobName(CApiPrintJob* job);
+  bool IsStatusNotificationOn() const { return statusNotificationOn_ != 0; }
+
+  // ---- job storage and hold ----
+  void SendMailboxAndQuantity(CApiPrintJob* job);
+  void SendHoldQuickCopy(CApiPrintJob* job);
+  void SendHoldProof(CApiPrintJob* job);
+  void SendHoldStore(CApiPrintJob* job, const char* code);
+  void SendHoldPrivate(CApiPrintJob* job, const char* code);
+  void SendHoldTemporary(CApiPrintJob* job);
+  void SendHoldPermanent(CApiPrintJob* job);
+  void SendHoldVirtualMailbox(CApiPrintJob* job);
+  void SendUserName(CApiPrintJob* job);
+  void SendJobNameVariable(CApiPrintJob* job);
+
+  // ---- job information and the print-job reference ----
+  void SendInfoComment(CApiPrintJob* job);
+  void SendIspmComment(CApiPrintJob* job);
+  void SendPrintJobReference(CApiPrintJob* job);
+  // The 15-character reference of an IPv4 address table (values as stored) at a local time;
+  // `random` gives the values that stand in for a missing address.
+  static std::string MakePrintJobReference(const DWORD* addresses, std::size_t count, const SYSTEMTIME& now,
+                                           unsigned (*random)(void*), void* context);
+
+  // ---- job-setting variables ----
+  void SendPageProtect(CApiPrintJob* job);
+  void SendCopierStapler(CApiPrintJob* job);
+  void SendCopierFinish(CApiPrintJob* job);
+  void SendHolePunch(CApiPrintJob* job);
+  void SendCopierOutputBin(CApiPrintJob* job);
+  void SendCopierOutbin(CApiPrintJob* job);
+  void SendCover(CApiPrintJob* job);
+  void SendInsertTray(CApiPrintJob* job);
+  void SendInterleave(CApiPrintJob* job);
+  void SendSort(CApiPrintJob* job);
+  void SendCopierQuantity(CApiPrintJob* job);
+  void SendCopierBooklet(CApiPrintJob* job);
+  void SendJobProcess(CApiPrintJob* job);
+  void SendJobReserve(CApiPrintJob* job);
+  void SendRet(CApiPrintJob* job);
+  void SendFeedEdge(CApiPrintJob* job);
+  void SendJobSpoolPrint(CApiPrintJob* job);
+  void SendTandem(CApiPrintJob* job);
+  void SendTrapping(CApiPrintJob* job);
+  void SendPagesPerSheet(CApiPrintJob* job);
+  void SendSecurityWatermark(CApiPrintJob* job);
+  void SendHalfSpeedMode(CApiPrintJob* job);
+  void SendQuantity(CApiPrintJob* job);
+  int GetQtyCopies(CApiPrintJob* job) const;
+
+  // ---- accounting, login and user box ----
+  void SendCopierJobManagerCode(CApiPrintJob* job);
+  void SendJobManagerCode(CApiPrintJob* job);
+  void SendUserLogin(CApiPrintJob* job);
+  void SendUserBox(CApiPrintJob* job);
+  bool UsesJobAccountClient(CApiPrintJob* job);
+  bool UsesUserLoginClient(CApiPrintJob* job);
+  // A value under the current user's hand-over key of this printer. Without a buffer only the
+  // size is stored.
+  bool ReadUserClientValue(const char* name, void* buffer, DWORD* size, CApiPrintJob* job) const;
+  bool TakeUserClientValue(const char* name, CApiPrintJob* job) const;
+  static std::string EscapePjlString(std::string_view text);
+  bool LoadVmbList(CApiPrintJob* job);
+  static bool IsVmbSelected(int n, const MAIN_PRIVATE_DATA* main);
+  // ORs the bins of one list text into the bin mask; an invalid text adds nothing.
+  void AddBinRanges(const char* text);
+  const DWORD* GetBinMask() const { return binMask_; }
+
+  // ---- BRAXOL job separation ----
+  void SendJobMark(CApiPrintJob* job);
+  void SendJobSeparation(CApiPrintJob* job);
+  void SendMailboxDelivery(CApiPrintJob* job);
+
+  // ---- system information and application comment ----
+  void SendSystemInformation(CApiPrintJob* job);
+  void SendAppComment(CApiPrintJob* job);
+
+  // ---- colour page-count log ----
+  int CreateColorCountLog(CApiPrintJob* job, int colorPages, int monoPages);
+  bool IsColorCountLogEnabled(CApiPrintJob* job) const;
+  static int DayOfYear(int year, int month, int day);
+  // The log text without its aged lines, as of the local date `today`; false when nothing aged.
+  static bool TrimColorCountLog(std::string& text, const SYSTEMTIME& today);
+  // Where the log lives; tests point it elsewhere.
+  static std::u16string ColorCountLogPath(CApiPrintJob* job);
+
+  // ---- plug-in hook and page helpers ----
+  void CallPlugInHook(CApiPrintJob* job, int point, int page);
 
   // ---- colour and quality ----
   void SendBraxolCres(CApiPrintJob* job);
@@ -141,17 +266,23 @@ class CPDLInit {
 
   // Members the job header, storage and accounting commands share.
   HMODULE ipHelperLibrary_ = nullptr;  // "iphlpapi", loaded by the job header when it needs it
-  int statusNotificationOn_ = 1;       // cleared for the object's life by a bad notify address
+  int statusNotificationOn_ = 1;       // cleared by a bad notification address until the next header
   BYTE manualDuplexToggle_ = 0;
   BYTE* mailboxList_ = nullptr;        // the virtual-mailbox list, owned (new[])
   int mailboxCount_ = 0;
   DWORD chosenMailboxes_[8] = {};      // bit j of word i: mailbox 32 i + j + 1
+  DWORD binMask_[8] = {};              // bit n - 1: output bin n
+  bool colorLogWritten_ = false;
 
  private:
   void LoadClusterApi();
   std::string BuildJobName(CApiPrintJob* job) const;
   std::string NumberedJobName(std::string name, CApiPrintJob* job) const;
   std::string DateStamp(CApiPrintJob* job, const SYSTEMTIME& now) const;
+  std::string OutputName(CApiPrintJob* job, const std::string& text);
+  std::string ReadyUserName(CApiPrintJob* job, std::size_t limit) const;
+  std::string ClientAccountingCode(CApiPrintJob* job);
+  void SendCopierUserAndJobName(CApiPrintJob* job);
 
   int codePage_ = 0;
   int languageCode_ = 0;

@@ -15,14 +15,9 @@
 #include "platform/time.h"
 
 using qv::pdl::PdlJobView;
+using qv::pdl::FieldText;
 
 namespace {
-
-// A text field of a settings block: up to its first NUL, never past the field.
-std::string Field(const char* field, std::size_t size) {
-  const void* end = std::memchr(field, 0, size);
-  return std::string(field, end != nullptr ? static_cast<const char*>(end) - field : size);
-}
 
 const char* MediaTypeWord(DWORD type, bool unspecifiedAsNone) {
   if (type >= 266 && type <= 273) {
@@ -139,7 +134,7 @@ std::string CPDLInit::BuildJobName(CApiPrintJob* job) const {
   const MAIN_PRIVATE_DATA* m = v.main;
   std::string name;
   if (m != nullptr && (m->jobNameFlags & 1u) != 0) {
-    name = Field(m->customJobName, sizeof m->customJobName);
+    name = FieldText(m->customJobName, sizeof m->customJobName);
   } else if (job != nullptr && job->GetDocumentName() != nullptr) {
     const WCHAR* doc = job->GetDocumentName();
     std::size_t length = 0;
@@ -163,7 +158,7 @@ std::string CPDLInit::BuildJobName(CApiPrintJob* job) const {
   }
   if (!qv::pdl::IsPrintableText(name.c_str())) name.clear();
   if (m != nullptr) {
-    const std::string notify = Field(m->text737, kMaxName);
+    const std::string notify = FieldText(m->text737, kMaxName);
     if (!notify.empty()) name = notify;
   }
   if (name.size() > kMaxName) name.resize(kMaxName);

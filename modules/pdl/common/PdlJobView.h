@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "CApiPrintJob.h"
@@ -96,6 +97,12 @@ BRAXOL_SIZE BraxolPaperSize(LONG paper, bool a3Machine);
 
 // The BRAXOL source code (PSRC numbering) of a DEVMODE source.
 int BraxolSourceCode(LONG source, LONG customUi);
+
+// A text field of a settings block: up to its first NUL, never past the field.
+inline std::string FieldText(const char* field, std::size_t size) {
+  const void* end = std::memchr(field, 0, size);
+  return std::string(field, end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - field) : size);
+}
 
 // Floats and signed values of the main section that are declared as plain words.
 inline float MainFloat(const DWORD& word) {
