@@ -160,6 +160,7 @@ class CPDLInit {
   // size is stored.
   bool ReadUserClientValue(const char* name, void* buffer, DWORD* size, CApiPrintJob* job) const;
   bool TakeUserClientValue(const char* name, CApiPrintJob* job) const;
+  // A backslash before every double quote and backslash; control bytes are dropped.
   static std::string EscapePjlString(std::string_view text);
   bool LoadVmbList(CApiPrintJob* job);
   static bool IsVmbSelected(int n, const MAIN_PRIVATE_DATA* main);

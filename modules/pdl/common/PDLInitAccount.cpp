@@ -130,6 +130,8 @@ bool CPDLInit::TakeUserClientValue(const char* name, CApiPrintJob* job) const {
 std::string CPDLInit::EscapePjlString(std::string_view text) {
   std::string out;
   for (char c : text) {
+    // A control byte (CR, LF, ESC) could end the line or the PJL itself: it has no escape.
+    if (static_cast<unsigned char>(c) < 0x20 && c != '\t') continue;
     if (c == '"' || c == '\\') out.push_back('\\');
     out.push_back(c);
   }
@@ -211,13 +213,13 @@ void CPDLInit::SendUserLogin(CApiPrintJob* job) {
                     : FieldText(s->userLoginName, sizeof s->userLoginName);
   }
   Put(job, "@PJL SET VLOGINID=");
-  Put(job, "\"" + CommandText(OutputName(job, EscapePjlString(name)), COMMAND_TEXT::PjlQuoted) + "\"\r\n");
+  Put(job, "\"" + OutputName(job, EscapePjlString(name)) + "\"\r\n");
   std::string password = client ? ClientPassword(*this, job) : std::string();
   if (password.empty()) {
     password = extended ? FieldText(s->promptLoginPassword, sizeof s->promptLoginPassword)
                         : FieldText(s->userLoginPassword, sizeof s->userLoginPassword);
   }
-  std::string line = "\"" + CommandText(OutputName(job, EscapePjlString(password)), COMMAND_TEXT::PjlQuoted) + "\"\r\n";
+  std::string line = "\"" + OutputName(job, EscapePjlString(password)) + "\"\r\n";
   Put(job, "@PJL SET VLOGINPWD=");
   Put(job, line);
   qv::lists::WipeText(password);
@@ -232,7 +234,7 @@ void CPDLInit::SendUserBox(CApiPrintJob* job) {
   Put(job, "@PJL SET HOLD=VUSERBOX\r\n");
   PutF(job, "@PJL SET VUSERBOXID=\"%04u\"\r\n", static_cast<unsigned>(v.main->word852));
   std::string password = FieldText(v.main->text854, 31);
-  std::string line = "@PJL SET VUSERBOXPASSWORD=\"" + CommandText(EscapePjlString(password), COMMAND_TEXT::PjlQuoted) +
+  std::string line = "@PJL SET VUSERBOXPASSWORD=\"" + EscapePjlString(password) +
                      "\"\r\n";
   Put(job, line);
   qv::lists::WipeText(password);
