@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CPDLInit.h"
+#include "platform/time.h"
 #include "ModelRecords.h"
 #include "main_private_data.h"
 #include "model_record.h"
@@ -128,8 +129,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       &CPDLInit::SendPunchOption,     &CPDLInit::SendRotatedCollation, &CPDLInit::SendCustomPaperSize,
       &CPDLInit::SendPaperSize,       &CPDLInit::SendMediaType,        &CPDLInit::SendPaperSource,
       &CPDLInit::SendPclXlStreamHeader, &CPDLInit::SendImageRefinement, &CPDLInit::SendManualDuplex,
+      &CPDLInit::SendJobHeader,       &CPDLInit::SendJobHeaderB,       &CPDLInit::SendJog,
+      &CPDLInit::SendBraxolJobSetup,  &CPDLInit::SendJobTrailer,       &CPDLInit::SendQuantity,
   };
   for (auto send : sends) (init.*send)(&job);
+  init.SendDocumentEnd(&job);
+  // The outside texts of the job-control layer: a mailbox's bin list and the page-count log.
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  init.AddBinRanges(text.c_str());
+  std::string log = text;
+  SYSTEMTIME today{};
+  today.wYear = 2009, today.wMonth = 1, today.wDay = 2;
+  CPDLInit::TrimColorCountLog(log, today);
   volatile int sink = init.GetFinishingRotation(&job) + init.GetDuplexMode(&job) + init.GetDuplexBindingSide(&job) +
                       init.GetPrinterCopyCount(&job) + init.GetPclXlMediaSize(&job) + init.GetPaperSourceCode(&job) +
                       init.GetCoverSourceCode(&job, true) + init.GetCoverSourceCode(&job, false);
