@@ -82,21 +82,22 @@ void SendBarcode(CApiPrintJob* job, const PdlJobView& v) {
 
 }  // namespace
 
-void CPDLInit::SendHoldTemporary(CApiPrintJob* job) {
+namespace {
+
+// The x-JRT stores: the hold line of the store, then type, barcode and date.
+void SendXjrtHold(CApiPrintJob* job, const char* hold) {
   const PdlJobView v(job);
-  Put(job, "@PJL SET HOLD=VTEMPORARY\r\n");
-  Put(job, "@PJL SET HOLDTYPE=PUBLIC \r\n");
+  Write(job, hold);
+  Write(job, "@PJL SET HOLDTYPE=PUBLIC \r\n");
   if (v.main != nullptr) SendBarcode(job, v);
   SendDate(job);
 }
 
-void CPDLInit::SendHoldPermanent(CApiPrintJob* job) {
-  const PdlJobView v(job);
-  Put(job, "@PJL SET HOLD=VPERMANENT\r\n");
-  Put(job, "@PJL SET HOLDTYPE=PUBLIC \r\n");
-  if (v.main != nullptr) SendBarcode(job, v);
-  SendDate(job);
-}
+}  // namespace
+
+void CPDLInit::SendHoldTemporary(CApiPrintJob* job) { SendXjrtHold(job, "@PJL SET HOLD=VTEMPORARY\r\n"); }
+
+void CPDLInit::SendHoldPermanent(CApiPrintJob* job) { SendXjrtHold(job, "@PJL SET HOLD=VPERMANENT\r\n"); }
 
 void CPDLInit::SendHoldVirtualMailbox(CApiPrintJob* job) {
   const PdlJobView v(job);

@@ -2,7 +2,9 @@
 // page-count log of the job-control layer, case by case.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +28,12 @@ namespace {
 
 using qv::platform::Config;
 
-void Text(char* field, std::size_t size, const char* text) { std::snprintf(field, size, "%s", text); }
+// A settings text, cut to its field with the terminator.
+void Text(char* field, std::size_t size, const char* text) {
+  const std::size_t n = std::min(std::strlen(text), size - 1);
+  std::memcpy(field, text, n);
+  field[n] = 0;
+}
 
 class JobCommands : public PdlFixture {
  protected:
