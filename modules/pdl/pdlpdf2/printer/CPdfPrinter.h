@@ -1,0 +1,208 @@
+// CPdfPrinter: the PDF module's page writer. It turns the settings into output decisions,
+// numbers and writes the document's objects in order, writes each page's content stream
+// operator by operator with a small graphics-state cache (unchanged values are not repeated),
+// keeps the fonts of the whole document and writes them after the pages, one program per face
+// holding only the glyphs used.
+//
+// Coordinates are device pixels of the page; the page base matrix turns them into points.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CBasePrinter.h"
+#include "CFont.h"
+#include "CInfo.h"
+#include "CPage.h"
+#include "CStdEncrypt.h"
+#include "PdfFile.h"
+#include "PdfResources.h"
+#include "PdfWriter.h"
+#include "printer_setup.h"
+
+// PDF_OPTION bits.
+inline constexpr DWORD PDF_OPTION_PORT_FILE = 0x1;
+inline constexpr DWORD PDF_OPTION_FILE_FIXED = 0x2;
+inline constexpr DWORD PDF_OPTION_SAVE_TO_FILE = 0x4;
+inline constexpr DWORD PDF_OPTION_FILE_OUTPUT = 0x100;
+inline constexpr DWORD PDF_OPTION_PRINTER_OUTPUT = 0x200;
+inline constexpr DWORD PDF_OPTION_AUTO_NAME = 0x1000;
+inline constexpr DWORD PDF_OPTION_NAME_DATE = 0x2000;
+inline constexpr DWORD PDF_OPTION_STRENGTH_LOW = 0x10000;
+inline constexpr DWORD PDF_OPTION_STRENGTH_128 = 0x20000;
+inline constexpr DWORD PDF_OPTION_STRENGTH_256 = 0x80000;
+inline constexpr DWORD PDF_OPTION_COMPRESS = 0x1000000;
+inline constexpr DWORD PDF_OPTION_EMBED_FONTS = 0x2000000;
+inline constexpr DWORD PDF_OPTION_ENCRYPT = 0x4000000;
+inline constexpr DWORD PDF_OPTION_COLOR_COUNT = 0x8000000;
+inline constexpr DWORD PDF_OPTION_GRAY = 0x10000000;
+
+// What the output decisions are made from.
+struct PDF_PRINTER_SETTINGS {
+  std::string portName;
+  bool colorModel = false;       // the model is a colour printer
+  bool colorResolution = true;   // the current resolution is a colour one
+  bool blackAndWhite = false;    // the job selects black and white
+  bool countColorPages = false;  // the setup and the model ask for colour page counts
+  WORD xdpi = 600, ydpi = 600;
+  WORD pdfVersion = PDF_VERSION_14;
+};
+
+struct PDF_OPTIONS_RESULT {
+  DWORD options = 0;
+  DWORD encryptionKind = 0;  // 1 RC4, 2 AES
+};
+PDF_OPTIONS_RESULT ComputePdfOptions(const PRINTER_SETUP_BLOCK& setup, const PDF_PRINTER_SETTINGS& settings);
+
+// The automatic file name: "QvPdf" and, with the date, "_" and three date fields in the order
+// of the language, "_hhmmss"; then ".pdf". folder may be empty.
+std::u16string MakeAutoFileName(const std::u16string& folder, bool withDate, WORD primaryLanguage,
+                                const SYSTEMTIME& now);
+
+// A page in device pixels: the physical sheet and where the printable area starts on it.
+struct PDF_PAGE_GEOMETRY {
+  LONG physicalWidth = 5100, physicalHeight = 6600;
+  LONG offsetX = 0, offsetY = 0;
+};
+
+struct PDF_GSTATE {
+  DWORD flags = 0;  // bit 0 text object open, bit 1 clip set
+  float textMatrix[6] = {};
+  LONG renderMode = 0;
+  LONG font = -1;
+  float matrix[6] = {};
+  LONG fillColor = -1, strokeColor = -1;
+  LONG lineCap = -1, lineJoin = -1;
+  std::string dash;
+  WORD dashPhase = 0;
+  WORD lineWidth = 0;
+  WORD miterLimit = 0;
+};
+
+class CPdfPrinter : public CBasePrinter {
+ public:
+  CPdfPrinter();
+  ~CPdfPrinter() override;
+
+  int ComparePattern(const PATTERN_CACHE_ENTRY*, const PATTERN_CACHE_ENTRY*) override { return 0; }
+  int CompareFont(const FONT_CACHE_ENTRY* entry, DWORD hash, CApiObjFont* font) override;
+  int DeleteFont(FONT_CACHE_ENTRY*) override { return 1; }
+  DWORD HashFont(CApiObjFont* font) override;
+  DWORD HashPattern(const PATTERN_CACHE_ENTRY*) override { return 0; }
+  int DownloadPattern(PATTERN_CACHE_ENTRY*) override { return 0; }
+
+  // ---- document ----
+  void LoadSettings(const PRINTER_SETUP_BLOCK& setup, const PDF_PRINTER_SETTINGS& settings);
+  // Output goes to file (not owned) when given, else straight to the print job.
+  DWORD BeginDocument(HANDLE file = nullptr);
+  DWORD StartPage(const PDF_PAGE_GEOMETRY& geometry);
+  void SetPageCTM();
+  void OpenContent(bool keepText);
+  void CloseContent();
+  DWORD EndPage();
+  DWORD EndDocument();
+
+  // ---- queries ----
+  DWORD GetOptions() const { return options_; }
+  bool IsFileOutput() const { return (options_ & PDF_OPTION_FILE_OUTPUT) != 0; }
+  bool IsPrinterOutput() const { return (options_ & PDF_OPTION_PRINTER_OUTPUT) != 0; }
+  bool IsPrinterOnly() const { return (options_ & 0xF00) == PDF_OPTION_PRINTER_OUTPUT; }
+  bool IsSaveToFile() const { return (options_ & 0xFF) == PDF_OPTION_SAVE_TO_FILE; }
+  bool IsFontEmbeddingForced() const { return (options_ & PDF_OPTION_EMBED_FONTS) != 0; }
+  bool IsGrayscale() const { return (options_ & PDF_OPTION_GRAY) != 0; }
+  bool IsColorCounting() const { return (options_ & PDF_OPTION_COLOR_COUNT) != 0; }
+  bool IsEncrypting() const { return (options_ & PDF_OPTION_ENCRYPT) != 0; }
+  bool IsClipSet() const { return (State().flags & 2) != 0; }
+  WORD GetPdfVersion() const { return version_; }
+  DWORD GetEncryptionMethod() const;
+  DWORD GetBytesWritten() const { return writer_ ? writer_->GetBytesWritten() : 0; }
+  DWORD GetPageColorFlags(std::vector<BYTE>* out) const;
+  const char* GetCurrentFontData() const;
+  CPdfWriter* GetWriter() const { return writer_.get(); }
+  DWORD GetObjectCounter() const { return counter_; }
+  LONG GetPdfFontCount() const { return static_cast<LONG>(fonts_.size()); }
+  CFont* GetPdfFont(LONG i) const { return fonts_.at(static_cast<size_t>(i)).get(); }
+  CPage* GetCurrentPage() const { return page_; }
+  bool IsSameDash(const void*, DWORD) const { return false; }
+  // True when every unit is a character of the code page between 32 and 255 that maps back
+  // to itself: such text may be a simple font's one-byte run, other text must be Type0.
+  static bool IsSingleByteText(const WCHAR* text, DWORD length, UINT codePage);
+  void SetCodePage(UINT codePage) { codePage_ = codePage; }
+
+  // ---- content ----
+  int BeginText();
+  void EndText();
+  void SaveState();
+  void RestoreState();
+  void Clip(bool nonzero);
+  void SetTextMatrix(const float m[6]);
+  void ConcatMatrix(const float m[6]);
+  void SetTextRenderMode(DWORD n);
+  void SetLineCap(LONG n);
+  void SetLineJoin(LONG n);
+  void SetDash(const char* text, WORD phase);
+  void SetLineWidth(WORD n);
+  void SetMiterLimit(WORD n);
+  void SetStrokeColor(COLORREF c);
+  void SetFillColor(COLORREF c);
+  void MoveTo(SHORT x, SHORT y);
+  void LineTo(SHORT x, SHORT y);
+  void CurveTo(SHORT x1, SHORT y1, SHORT x2, SHORT y2, SHORT x3, SHORT y3);
+  void Rectangle(SHORT x, SHORT y, SHORT w, SHORT h);
+  void PolyLineTo(const POINT* points, DWORD n);
+  void Rectangles(const RECTL* rects, DWORD n);
+  void Stroke();
+  void Fill(int rule);
+  void CloseFillStroke(int rule);
+  void ClosePath();
+
+  // ---- text ----
+  CFont* SetFont(CApiObjFont* font);
+  DWORD MapCharacterCodes(const WORD* codes, LONG count);
+  void ShowText(const WORD* codes, const POINT* positions, DWORD count);
+  void ShowText(const WCHAR* text, DWORD length);
+
+  // Tests fix the subset tags.
+  void SetTagSeed(unsigned seed) { tagSeed_ = seed; fixedSeed_ = true; }
+
+ private:
+  DWORD Next() { return ++counter_; }
+  PDF_GSTATE& State() { return stack_.back(); }
+  const PDF_GSTATE& State() const { return stack_.back(); }
+  void ResetPage();
+  void ResetGraphicsState(PDF_GSTATE& s) const;
+  void SetDefaultMatrix(float m[6]) const;
+  void Record(CPdfObject& object, DWORD offset);
+  void Write(const char* text);
+  void WriteColor(COLORREF c, bool stroke);
+  DWORD SendFontResourceData(CPage* page);
+  void WritePageTree();
+  bool HasContent() const { return (pageState_ & 1) != 0; }
+
+  std::unique_ptr<CPdfWriter> writer_;
+  std::unique_ptr<CFile_Header> header_;
+  std::unique_ptr<CFile_XRefTable> xref_;
+  std::unique_ptr<CFile_Trailer> trailer_;
+  std::unique_ptr<CCatalog> catalog_;
+  std::unique_ptr<CInfo> info_;
+  std::unique_ptr<CStdEncrypt> encrypt_;
+  std::vector<std::unique_ptr<CPageTree>> leaves_;
+  std::vector<std::unique_ptr<CPage>> pages_;
+  std::vector<std::unique_ptr<CFont>> fonts_;
+  PRINTER_SETUP_BLOCK setup_{};
+  DWORD options_ = 0;
+  DWORD encryptionKind_ = 0;
+  bool colorModel_ = false;
+  DWORD docWidth_ = 0, docHeight_ = 0;
+  WORD xdpi_ = 600, ydpi_ = 600;
+  WORD version_ = PDF_VERSION_14;
+  DWORD counter_ = 0;
+  CPage* page_ = nullptr;
+  PDF_PAGE_GEOMETRY geometry_;
+  DWORD pageState_ = 0;
+  std::vector<PDF_GSTATE> stack_;
+  UINT codePage_ = 1252;
+  unsigned tagSeed_ = 0;
+  bool fixedSeed_ = false;
+};

@@ -1,0 +1,250 @@
+// Font programs and face reading over the DejaVu faces read from disk (the sfnt file in memory
+// stands in for GetFontData), and over damaged copies of them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "CFont.h"
+#include "PdfFontProgram.h"
+#include "platform/gdi.h"
+#include "testing/stubs.h"
+
+namespace {
+
+using qv::fonts::CSfntFile;
+
+const char* const kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kOblique = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";
+
+std::vector<BYTE> Load(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+DWORD Be32(const std::vector<BYTE>& b, size_t at) {
+  return (DWORD{b[at]} << 24) | (DWORD{b[at + 1]} << 16) | (DWORD{b[at + 2]} << 8) | b[at + 3];
+}
+WORD Be16(const std::vector<BYTE>& b, size_t at) { return static_cast<WORD>(b[at] << 8 | b[at + 1]); }
+
+// Glyph extents from loca, read independently of the builder.
+std::vector<std::pair<DWORD, DWORD>> Extents(CSfntFile& f) {
+  const std::vector<BYTE> head = ReadFontTable(f, qv::fonts::kTagHead);
+  const std::vector<BYTE> loca = ReadFontTable(f, qv::fonts::kTagLoca);
+  const bool longForm = Be16(head, 50) != 0;
+  std::vector<std::pair<DWORD, DWORD>> out;
+  const size_t n = loca.size() / (longForm ? 4 : 2);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const DWORD a = longForm ? Be32(loca, i * 4) : Be16(loca, i * 2) * 2u;
+    const DWORD b = longForm ? Be32(loca, i * 4 + 4) : Be16(loca, i * 2 + 2) * 2u;
+    out.emplace_back(a, b);
+  }
+  return out;
+}
+
+class FontProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sans_ = Load(kSans);
+    if (sans_.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  }
+  std::vector<BYTE> sans_;
+};
+
+TEST_F(FontProgramTest, SubsetKeepsGlyphZeroUsedGlyphsAndComponentsOnly) {
+  CSfntFile face(sans_);
+  ASSERT_TRUE(face.IsValid());
+  qv::fonts::CTrueTypeTables tables(face);
+  // Find a composite glyph to use (accented letters are composites in DejaVu).
+  WORD composite = 0;
+  std::vector<WORD> parts;
+  for (WORD g = 1; g < 3000 && composite == 0; ++g) {
+    if (tables.CompositeComponents(g, parts) && !parts.empty()) composite = g;
+  }
+  ASSERT_NE(composite, 0);
+  const std::vector<WORD> used = {36, 68, composite};  // 'A', 'a' and the composite
+  PDF_FONT_PROGRAM_STATS stats;
+  const std::vector<BYTE> subset = BuildTrueTypeSubset(face, used, &stats);
+  ASSERT_FALSE(subset.empty());
+  CSfntFile sub(subset);
+  ASSERT_TRUE(sub.IsValid());
+
+  std::set<WORD> keep = {0, 36, 68, composite};
+  keep.insert(parts.begin(), parts.end());
+  EXPECT_EQ(stats.keptGlyphs, keep.size());
+  const auto before = Extents(face), after = Extents(sub);
+  ASSERT_EQ(before.size(), after.size());
+  const std::vector<BYTE> glyf = ReadFontTable(face, qv::fonts::kTagGlyf);
+  const std::vector<BYTE> newGlyf = ReadFontTable(sub, qv::fonts::kTagGlyf);
+  DWORD last = 0;
+  for (size_t g = 0; g < after.size(); ++g) {
+    EXPECT_GE(after[g].first, last) << "loca must not go down at glyph " << g;
+    last = after[g].second;
+    if (keep.count(static_cast<WORD>(g)) == 0) {
+      EXPECT_EQ(after[g].first, after[g].second) << "dropped glyph " << g << " keeps data";
+      continue;
+    }
+    const DWORD length = before[g].second - before[g].first;
+    ASSERT_GE(after[g].second - after[g].first, length) << g;
+    EXPECT_TRUE(std::equal(glyf.begin() + before[g].first, glyf.begin() + before[g].second,
+                           newGlyf.begin() + after[g].first))
+        << "glyph " << g;
+  }
+}
+
+TEST_F(FontProgramTest, DirectoryIsSortedWithRightChecksumsAndNoEmptyRecords) {
+  CSfntFile face(sans_);
+  struct Case {
+    const char* name;
+    std::vector<BYTE> program;
+  } cases[] = {{"whole", BuildTrueTypeProgram(face)}, {"subset", BuildTrueTypeSubset(face, {36, 37})}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_GE(c.program.size(), 12u);
+    const std::vector<BYTE>& p = c.program;
+    const WORD n = Be16(p, 4);
+    EXPECT_GE(n, 9);
+    WORD selector = 0;
+    while ((2u << selector) <= n) ++selector;
+    EXPECT_EQ(Be16(p, 6), 16u << selector);
+    EXPECT_EQ(Be16(p, 8), selector);
+    EXPECT_EQ(Be16(p, 10), n * 16 - (16u << selector));
+    DWORD previous = 0;
+    for (WORD i = 0; i < n; ++i) {
+      const size_t rec = 12 + 16 * size_t{i};
+      const DWORD tag = Be32(p, rec), offset = Be32(p, rec + 8), length = Be32(p, rec + 12);
+      EXPECT_GT(tag, previous);
+      previous = tag;
+      EXPECT_NE(length, 0u);
+      EXPECT_EQ(offset % 4, 0u);
+      ASSERT_LE(size_t{offset} + length, p.size());
+      if (tag == 0x68656164) {  // head: checked with checkSumAdjustment as zero
+        std::vector<BYTE> head(p.begin() + offset, p.begin() + offset + length);
+        std::fill(head.begin() + 8, head.begin() + 12, 0);
+        EXPECT_EQ(Be32(p, rec + 4), TableChecksum(head.data(), head.size()));
+      } else {
+        EXPECT_EQ(Be32(p, rec + 4), TableChecksum(p.data() + offset, length));
+      }
+    }
+    EXPECT_EQ(TableChecksum(p.data(), p.size()), 0xB1B0AFBAu) << "whole-file checksum";
+  }
+}
+
+TEST_F(FontProgramTest, SubsetRebuildsNameCmapAndPost) {
+  CSfntFile face(sans_);
+  const std::vector<BYTE> subset = BuildTrueTypeSubset(face, {36});
+  CSfntFile sub(subset);
+  const std::vector<BYTE> post = ReadFontTable(sub, kTagPost);
+  ASSERT_EQ(post.size(), 32u);
+  EXPECT_EQ(Be32(post, 0), 0x00030000u) << "no glyph names follow";
+  const std::vector<BYTE> name = ReadFontTable(sub, kTagName);
+  ASSERT_GE(name.size(), 6u);
+  for (WORD i = 0; i < Be16(name, 2); ++i) {
+    const size_t rec = 6 + 12 * size_t{i};
+    EXPECT_EQ(Be16(name, rec), 3);
+    EXPECT_EQ(Be16(name, rec + 4), 0x0409);
+    EXPECT_GE(Be16(name, rec + 6), 1);
+    EXPECT_LE(Be16(name, rec + 6), 6);
+  }
+  const std::vector<BYTE> cmap = ReadFontTable(sub, kTagCmap);
+  ASSERT_GE(cmap.size(), 4u);
+  ASSERT_GE(Be16(cmap, 2), 1);
+  for (WORD i = 0; i < Be16(cmap, 2); ++i) EXPECT_EQ(Be16(cmap, 4 + 8 * size_t{i}), 3);
+}
+
+TEST_F(FontProgramTest, FaceMetricsOfDejaVu) {
+  CSfntFile face(sans_);
+  PDF_FACE_INFO info;
+  ReadFaceInfo(face, true, false, info);
+  EXPECT_STREQ(info.desc.fontName, "DejaVuSans");
+  EXPECT_STREQ(info.desc.fontFamily, "DejaVu Sans");
+  EXPECT_STREQ(info.metrics.styleName, "Book");
+  EXPECT_EQ(info.metrics.unitsPerEm, 2048);
+  EXPECT_EQ(info.desc.fontWeight, 400);
+  EXPECT_EQ(info.desc.stemV, 88);
+  EXPECT_EQ(info.desc.flags & 4, 4) << "Symbolic for Type0 text";
+  EXPECT_EQ(info.kind, PDF_FONT_KIND_TRUETYPE);
+  EXPECT_EQ(info.hmtx.size(), info.metrics.numberOfHMetrics * 4u);
+  // 'A' (glyph 36) advances 1401 units: 684 thousandths.
+  EXPECT_EQ(GlyphWidth(info.hmtx, info.metrics.unitsPerEm, 36), 684);
+
+  const std::vector<BYTE> oblique = Load(kOblique);
+  if (oblique.empty()) return;
+  CSfntFile of(oblique);
+  ReadFaceInfo(of, true, true, info);
+  EXPECT_LT(info.desc.italicAngle, 0);
+  EXPECT_EQ(info.desc.flags & 0x40, 0x40);
+  EXPECT_EQ(info.desc.flags & 32, 32) << "Nonsymbolic for single-byte text";
+}
+
+TEST(FontScaleTest, RoundsHalfAwayFromZero) {
+  const struct {
+    long value;
+    WORD upem;
+    int expected;
+  } cases[] = {{1, 2000, 1}, {-1, 2000, -1}, {3, 2000, 2}, {1401, 2048, 684}, {5, 0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(ScaleToThousandths(c.value, c.upem), c.expected) << c.value;
+}
+
+// Damaged faces: every prefix length and a few byte flips give some answer and never a read
+// outside the data (the sanitizers watch).
+TEST_F(FontProgramTest, DamagedFacesAreReadSafely) {
+  const size_t cuts[] = {0, 11, 12, 100, 300, 1000, 5000, sans_.size() / 2, sans_.size() - 1};
+  for (size_t cut : cuts) {
+    std::vector<BYTE> part(sans_.begin(), sans_.begin() + static_cast<std::ptrdiff_t>(cut));
+    CSfntFile f(part);
+    PDF_FACE_INFO info;
+    ReadFaceInfo(f, true, false, info);
+    BuildTrueTypeSubset(f, {36, 37, 0xFFFF});
+    BuildTrueTypeProgram(f);
+    BuildOpenTypeProgram(f);
+  }
+  std::vector<BYTE> flipped = sans_;
+  for (size_t at = 12; at < 12 + 16 * 20; at += 7) flipped[at] ^= 0xFF;
+  CSfntFile f(flipped);
+  PDF_FACE_INFO info;
+  ReadFaceInfo(f, true, false, info);
+  BuildTrueTypeSubset(f, {36, 37});
+}
+
+// ToUnicode blocks: at most 100 entries each, none empty.
+TEST(ToUnicodeTest, BlocksOfAHundred) {
+  const struct {
+    int entries;
+    std::vector<int> blocks;
+  } cases[] = {{1, {1}}, {100, {100}}, {101, {100, 1}}, {200, {100, 100}}};
+  for (const auto& c : cases) {
+    CFont font;
+    FONT_CACHE_ENTRY entry;
+    font.SetFontInPrinter(&entry);
+    for (int k = 0; k < c.entries; ++k) font.AddCharCode(static_cast<WORD>(0x100 + k));
+    font.BuildCodeMap();  // no face: every code has glyph 0 but one pair survives per glyph
+    EXPECT_EQ(font.GetCodeMap().size(), 1u);
+  }
+  // With glyph ids as codes each code is its own glyph.
+  for (const auto& c : cases) {
+    CFont font;
+    FONT_CACHE_ENTRY entry;
+    font.SetFontInPrinter(&entry);
+    class Manager : public qv::testing::FontManagerStubs {
+     public:
+      WORD GetGlyphIndex(WCHAR ch) override { return static_cast<WORD>(ch - 0x40); }
+    } manager;
+    font.SetFontManager(&manager);
+    for (int k = 0; k < c.entries; ++k) font.AddCharCode(static_cast<WORD>(0x100 + k));
+    font.MakeSubsetTag(1);
+    font.BuildCodeMap();
+    const std::string text = font.ToUnicodeText();
+    std::vector<int> blocks;
+    for (size_t at = 0; (at = text.find(" beginbfchar", at)) != std::string::npos; ++at) {
+      size_t start = text.rfind('\n', at);
+      blocks.push_back(std::stoi(text.substr(start + 1, at - start - 1)));
+    }
+    EXPECT_EQ(blocks, c.blocks) << c.entries;
+    EXPECT_NE(text.find("1 begincodespacerange <0000> <FFFF> endcodespacerange"), std::string::npos);
+    EXPECT_NE(text.find("<00C0> <0100>\n"), std::string::npos) << "glyph, then character";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+// The page writer: exact operator text and the state cache, output decisions, file names, and
+// whole documents with DejaVu text checked by qpdf, pdffonts and pdftotext.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "CPdfPrinter.h"
+#include "PdfSettings.h"
+#include "pdf_test_support.h"
+#include "platform/gdi.h"
+#include "platform/gdi_text.h"
+#include "testing/stubs.h"
+
+namespace {
+
+using pdftest::RecordingJob;
+
+std::string ContentText(CPage* page) {
+  const ReAllocBuffer& b = page->GetContent()->GetContent();
+  return std::string(reinterpret_cast<const char*>(b.Data()), b.Used());
+}
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  void Begin(bool gray = false) {
+    PRINTER_SETUP_BLOCK setup{};
+    PDF_PRINTER_SETTINGS s;
+    s.colorModel = !gray;
+    printer.LoadSettings(setup, s);
+    printer.SetPrintJob(&job);
+    printer.BeginDocument();
+    printer.StartPage(PDF_PAGE_GEOMETRY{});
+    printer.SetPageCTM();
+    printer.OpenContent(false);
+    start = ContentText(printer.GetCurrentPage()).size();
+  }
+  std::string Written() { return ContentText(printer.GetCurrentPage()).substr(start); }
+
+  RecordingJob job;
+  CPdfPrinter printer;
+  size_t start = 0;
+};
+
+TEST_F(PrinterTest, BaseMatrixKeepsFullPrecision) {
+  Begin();
+  EXPECT_EQ(ContentText(printer.GetCurrentPage()), "0.12 0 0 -0.12 0 792 cm\n");
+}
+
+TEST_F(PrinterTest, OperatorsAndTheirCache) {
+  Begin();
+  const struct {
+    const char* what;
+    std::function<void(CPdfPrinter&)> draw;
+    const char* expected;
+  } cases[] = {
+      {"width then miter", [](CPdfPrinter& p) { p.SetLineWidth(10); p.SetMiterLimit(10); }, "10 w \n10 M \n"},
+      {"same width twice", [](CPdfPrinter& p) { p.SetLineWidth(10); p.SetLineWidth(10); }, ""},
+      {"stroke colour plain form", [](CPdfPrinter& p) { p.SetStrokeColor(RGB(255, 128, 0)); }, "1 0.50 0 RG\n"},
+      {"fill colour fixed form", [](CPdfPrinter& p) { p.SetFillColor(RGB(255, 128, 0)); }, "1 0.501 0 rg\n"},
+      {"same fill again", [](CPdfPrinter& p) { p.SetFillColor(RGB(255, 128, 0)); }, ""},
+      {"curve ending on its control point", [](CPdfPrinter& p) { p.CurveTo(1, 2, 5, 6, 5, 6); }, "1 2 5 6 y\n"},
+      {"curve", [](CPdfPrinter& p) { p.CurveTo(1, 2, 3, 4, 5, 6); }, "1 2 3 4 5 6 c\n"},
+      {"path", [](CPdfPrinter& p) { p.MoveTo(1, 2); p.LineTo(3, 4); p.ClosePath(); p.Fill(2); },
+       "1 2 m 3 4 l h\nf*\n"},
+      {"fill rule 3 writes nothing", [](CPdfPrinter& p) { p.Fill(3); p.CloseFillStroke(0); }, ""},
+      {"cap, join, dash", [](CPdfPrinter& p) { p.SetLineCap(1); p.SetLineJoin(2); p.SetDash("[3 1]", 0); p.SetDash("[3 1]", 0); },
+       "1 J \n2 j \n[3 1] 0 d \n"},
+      {"render mode", [](CPdfPrinter& p) { p.SetTextRenderMode(2); p.SetTextRenderMode(2); }, "2 Tr\n"},
+      {"clip", [](CPdfPrinter& p) { p.Clip(false); }, "W* n\n"},
+      {"save resets the cache", [](CPdfPrinter& p) { p.SaveState(); p.SetLineWidth(10); p.RestoreState(); p.SetLineWidth(10); },
+       "q\n10 w \nQ\n"},
+      {"restore at depth 0", [](CPdfPrinter& p) { p.RestoreState(); }, ""},
+      {"text object once", [](CPdfPrinter& p) { p.BeginText(); p.BeginText(); p.EndText(); p.EndText(); }, "BT\nET\n"},
+  };
+  for (const auto& c : cases) {
+    const size_t before = ContentText(printer.GetCurrentPage()).size();
+    c.draw(printer);
+    EXPECT_EQ(ContentText(printer.GetCurrentPage()).substr(before), c.expected) << c.what;
+  }
+}
+
+TEST_F(PrinterTest, RectangleListEdges) {
+  Begin();
+  const RECTL rects[] = {{10, 20, 30, 40}, {10, 20, 30, 20}, {10, 20, 5, 40}, {0, 40000, 10, 40010}};
+  printer.Rectangles(rects, 4);
+  EXPECT_EQ(Written(), "10 20 20 20 re 10 20 20 1 re 10 20 1 20 re 0 32767 10 0 re ");
+}
+
+TEST_F(PrinterTest, GreyOutput) {
+  Begin(true);
+  printer.SetStrokeColor(RGB(255, 128, 0));
+  printer.SetFillColor(RGB(255, 128, 0));
+  printer.SaveState();
+  printer.SetFillColor(RGB(255, 255, 255));
+  EXPECT_EQ(Written(), "0.596 G\n0.596 g\nq\n1 g\n");
+}
+
+TEST(PdfOptionsTest, OutputDecisions) {
+  const struct {
+    const char* what;
+    const char* port;
+    WORD output, fixed, pdf, level;
+    DWORD save;
+    DWORD expected;
+    DWORD kind;
+  } cases[] = {
+      {"printer only never encrypts", "LPT1:", 0, 0, 7, 3, 0, 0x200 | 0x20000 | 0x1000000 | 0x2000000, 2},
+      {"port FILE", "FILE:", 0, 0, 2, 5, 0, 0x1 | 0x100 | 0x4000000 | 0x80000, 2},
+      {"save with print, auto name and date", "LPT1:", 1, 0, 0, 0, 0x10102, 0x4 | 0x100 | 0x200 | 0x1000 | 0x2000, 0},
+      {"fixed file", "LPT1:", 0, 1, 2, 2, 0, 0x2 | 0x100 | 0x4000000 | 0x20000, 1},
+      {"other level is RC4 40", "X", 1, 0, 2, 9, 0, 0x4 | 0x100 | 0x4000000 | 0x10000, 1},
+  };
+  for (const auto& c : cases) {
+    PRINTER_SETUP_BLOCK setup{};
+    PdfSettings::PdfOutputFlags(setup) = c.output;
+    PdfSettings::PdfFileFixed(setup) = c.fixed;
+    PdfSettings::PdfOptionFlags(setup) = c.pdf;
+    PdfSettings::PdfEncryptionLevel(setup) = c.level;
+    PdfSettings::PdfSaveOptions(setup) = c.save;
+    PDF_PRINTER_SETTINGS s;
+    s.portName = c.port;
+    s.colorModel = true;
+    const PDF_OPTIONS_RESULT r = ComputePdfOptions(setup, s);
+    EXPECT_EQ(r.options, c.expected) << c.what;
+    if ((r.options & PDF_OPTION_ENCRYPT) != 0) EXPECT_EQ(r.encryptionKind, c.kind) << c.what;
+  }
+}
+
+TEST(PdfFileNameTest, DateOrderFollowsTheLanguage) {
+  SYSTEMTIME t{};
+  t.wYear = 2011;
+  t.wMonth = 1;
+  t.wDay = 26;
+  t.wHour = 14;
+  t.wMinute = 30;
+  t.wSecond = 5;
+  const struct {
+    WORD language;
+    bool date;
+    const char16_t* expected;
+  } cases[] = {
+      {9, true, u"C:\\Out\\QvPdf_012611_143005.pdf"},   // English: month, day, year
+      {7, true, u"C:\\Out\\QvPdf_260111_143005.pdf"},   // German: day, month, year
+      {17, true, u"C:\\Out\\QvPdf_110126_143005.pdf"},  // Japanese: year, month, day
+      {9, false, u"C:\\Out\\QvPdf.pdf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MakeAutoFileName(u"C:\\Out", c.date, c.language, t), c.expected) << c.language;
+}
+
+// ---- whole documents with real faces ----
+
+// A font object over a DejaVu face through the platform GDI.
+class DejaVuFont : public qv::testing::ObjFontStubs {
+ public:
+  class Manager : public qv::testing::FontManagerStubs {
+   public:
+    explicit Manager(const char16_t* family) {
+      dc_ = CreateCompatibleDC(nullptr);
+      LOGFONTW lf{};
+      lf.lfHeight = -12;
+      std::u16string f = family;
+      std::copy(f.begin(), f.end(), lf.lfFaceName);
+      font_ = CreateFontIndirectW(&lf);
+      SelectObject(dc_, font_);
+    }
+    ~Manager() override {
+      DeleteDC(dc_);
+      DeleteObject(font_);
+    }
+    WORD GetGlyphIndex(WCHAR ch) override {
+      WORD g = 0;
+      GetGlyphIndicesW(dc_, &ch, 1, &g, 0);
+      return g;
+    }
+
+   private:
+    HDC dc_;
+    HFONT font_;
+  };
+
+  DejaVuFont(const char16_t* family, const char16_t* style, bool singleByte) : family_(family), style_(style), manager_(family) {
+    record_.pszFaceName = family_.data();
+    record_.pszFamilyName = family_.data();
+    record_.pszStyleName = style_.data();
+    record_.pszUniqueName = family_.data();
+    record_.flFlags = FONT_RECORD_TRUETYPE | (singleByte ? FONT_RECORD_WRITER_FLAG : 0);
+    record_.ePointSize = 12;
+  }
+  FONT_RECORD* GetFontRecord() override { return &record_; }
+  CApiFontManager* GetFontManager() override { return &manager_; }
+
+ private:
+  std::u16string family_, style_;
+  FONT_RECORD record_{};
+  Manager manager_;
+};
+
+std::vector<WORD> Codes(const char16_t* text) { return std::vector<WORD>(text, text + std::char_traits<char16_t>::length(text)); }
+
+// Draws text of a font as glyph codes (Type0) or as a one-byte literal (simple).
+void DrawText(CPdfPrinter& p, DejaVuFont& font, const char16_t* text, SHORT y, bool simple) {
+  p.OpenContent(false);
+  p.BeginText();
+  CFont* f = p.SetFont(&font);
+  ASSERT_NE(f, nullptr);
+  // 100 pixels: 12 points at 600 dpi.
+  const float m[6] = {100, 0, 0, -100, 100, static_cast<float>(y)};
+  p.SetTextMatrix(m);
+  std::vector<WORD> codes = Codes(text);
+  p.MapCharacterCodes(codes.data(), static_cast<LONG>(codes.size()));
+  if (simple) {
+    p.ShowText(reinterpret_cast<const WCHAR*>(text), static_cast<DWORD>(codes.size()));
+    return;
+  }
+  std::vector<WORD> glyphs;
+  std::vector<POINT> at;
+  LONG x = 100;
+  for (size_t k = 0; k < codes.size(); ++k) {
+    glyphs.push_back(f->GetCodeEntry(codes[k])->glyph);
+    at.push_back({x, y});
+    x += f->GetCodeEntry(codes[k])->width / 10;
+  }
+  p.ShowText(glyphs.data(), at.data(), static_cast<DWORD>(glyphs.size()));
+}
+
+std::vector<BYTE> WriteTextDocument(WORD version, WORD pdfFlags, int pages) {
+  RecordingJob job;
+  CPdfPrinter p;
+  PRINTER_SETUP_BLOCK setup{};
+  PdfSettings::PdfOptionFlags(setup) = pdfFlags;
+  PDF_PRINTER_SETTINGS s;
+  s.colorModel = true;
+  s.pdfVersion = version;
+  p.LoadSettings(setup, s);
+  p.SetPrintJob(&job);
+  p.SetTagSeed(7);
+  p.BeginDocument();
+  DejaVuFont sans(u"DejaVu Sans", u"Book", false);
+  DejaVuFont serif(u"DejaVu Serif", u"Book", false);
+  DejaVuFont simple(u"DejaVu Sans", u"Book", true);
+  for (int k = 0; k < pages; ++k) {
+    p.StartPage(PDF_PAGE_GEOMETRY{});
+    p.SetPageCTM();
+    DrawText(p, sans, u"Hello \u00e9t\u00e9 \u0416\u0438\u0437\u043d\u044c", 600, false);
+    DrawText(p, serif, u"Serif text", 900, false);
+    if ((pdfFlags & PdfSettings::kEmbedFonts) == 0) DrawText(p, simple, u"Plain caf\u00e9", 1200, true);
+    p.SetFillColor(RGB(200, 0, 0));
+    p.Rectangle(100, 1500, 600, 100);
+    p.Fill(1);
+    p.CloseContent();
+    p.EndPage();
+  }
+  p.EndDocument();
+  return job.bytes;
+}
+
+bool FontsInstalled() { return std::ifstream("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf").good(); }
+
+TEST(PdfPrinterDocumentTest, TextDocumentsPassOutsideReaders) {
+  if (!FontsInstalled()) GTEST_SKIP() << "DejaVu fonts are not installed";
+  const struct {
+    const char* name;
+    WORD version, flags;
+    int pages;
+    bool simpleFont;
+  } cases[] = {
+      {"embedded, compressed, 1.4", PDF_VERSION_14, PdfSettings::kEmbedFonts | PdfSettings::kCompress, 1, false},
+      {"embedded, xref stream 1.7", PDF_VERSION_17, PdfSettings::kEmbedFonts | PdfSettings::kCompress, 12, false},
+      {"not embedded, with a simple font", PDF_VERSION_14, 0, 2, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BYTE> pdf = WriteTextDocument(c.version, c.flags, c.pages);
+    const std::string path = pdftest::TempPath("text.pdf");
+    pdftest::WriteFileBytes(path, pdf);
+    std::string out;
+    if (pdftest::HaveTool("qpdf")) EXPECT_EQ(pdftest::Run("qpdf --check " + path, &out), 0) << out;
+    if (pdftest::HaveTool("pdftotext")) {
+      ASSERT_EQ(pdftest::Run("pdftotext -f 1 -l 1 " + path + " -", &out), 0) << out;
+      EXPECT_NE(out.find("Hello \xc3\xa9t\xc3\xa9 \xd0\x96\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c"), std::string::npos) << out;
+      EXPECT_NE(out.find("Serif text"), std::string::npos) << out;
+      if (c.simpleFont) EXPECT_NE(out.find("Plain caf\xc3\xa9"), std::string::npos) << out;
+    }
+    if (pdftest::HaveTool("pdffonts")) {
+      ASSERT_EQ(pdftest::Run("pdffonts " + path, &out), 0) << out;
+      out.erase(std::unique(out.begin(), out.end(), [](char a, char b) { return a == ' ' && b == ' '; }), out.end());
+      EXPECT_NE(out.find("DejaVuSans"), std::string::npos) << out;
+      EXPECT_NE(out.find("CID TrueType"), std::string::npos) << out;
+      // Type0 faces are always embedded subsets: "emb sub" both yes.
+      EXPECT_NE(out.find("Identity-H yes yes yes"), std::string::npos) << out;
+      if (c.simpleFont) EXPECT_NE(out.find("WinAnsi no no no"), std::string::npos) << out;
+    }
+    if (pdftest::HaveTool("pdftoppm")) EXPECT_EQ(pdftest::Run("pdftoppm -r 20 -f 1 -l 1 " + path + " " + path, &out), 0) << out;
+    std::remove(path.c_str());
+  }
+}
+
+// More than 256 faces in one document: the cache trims its list, every face still gets its
+// own font objects.
+TEST(PdfPrinterDocumentTest, ThreeHundredFonts) {
+  if (!FontsInstalled()) GTEST_SKIP() << "DejaVu fonts are not installed";
+  RecordingJob job;
+  CPdfPrinter p;
+  PRINTER_SETUP_BLOCK setup{};
+  PDF_PRINTER_SETTINGS s;
+  p.LoadSettings(setup, s);
+  p.SetPrintJob(&job);
+  p.BeginDocument();
+  p.StartPage(PDF_PAGE_GEOMETRY{});
+  p.SetPageCTM();
+  std::vector<std::unique_ptr<DejaVuFont>> fonts;
+  // The same face at different translations: distinct cache entries for the PDF writer.
+  for (int k = 0; k < 300; ++k) {
+    fonts.push_back(std::make_unique<DejaVuFont>(u"DejaVu Sans", u"Book", false));
+    fonts.back()->GetFontRecord()->eDx = static_cast<FLOAT>(k);
+    DrawText(p, *fonts.back(), u"ab", static_cast<SHORT>(100 + k), false);
+  }
+  EXPECT_GE(p.GetPdfFontCount(), 300);
+  p.CloseContent();
+  p.EndPage();
+  p.EndDocument();
+  const std::string path = pdftest::TempPath("many.pdf");
+  pdftest::WriteFileBytes(path, job.bytes);
+  std::string out;
+  if (pdftest::HaveTool("qpdf")) EXPECT_EQ(pdftest::Run("qpdf --check " + path, &out), 0) << out.substr(0, 2000);
+  std::remove(path.c_str());
+}
+
+}  // namespace
