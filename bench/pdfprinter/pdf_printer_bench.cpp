@@ -1,0 +1,131 @@
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "CPdfPrinter.h"
+#include "PdfFontProgram.h"
+#include "PdfSettings.h"
+#include "platform/gdi.h"
+#include "platform/gdi_text.h"
+#include "testing/stubs.h"
+
+namespace {
+
+class CountingJob : public qv::testing::PrintJobStubs {
+ public:
+  BOOL WritePrinterData(const void*, DWORD cb) override {
+    bytes += cb;
+    return TRUE;
+  }
+  std::size_t bytes = 0;
+};
+
+class Font : public qv::testing::ObjFontStubs {
+ public:
+  class Manager : public qv::testing::FontManagerStubs {
+   public:
+    explicit Manager(const std::u16string& family) {
+      dc_ = CreateCompatibleDC(nullptr);
+      LOGFONTW lf{};
+      std::copy(family.begin(), family.end(), lf.lfFaceName);
+      font_ = CreateFontIndirectW(&lf);
+      SelectObject(dc_, font_);
+    }
+    ~Manager() override {
+      DeleteDC(dc_);
+      DeleteObject(font_);
+    }
+    WORD GetGlyphIndex(WCHAR ch) override {
+      WORD g = 0;
+      GetGlyphIndicesW(dc_, &ch, 1, &g, 0);
+      return g;
+    }
+
+   private:
+    HDC dc_;
+    HFONT font_;
+  };
+  explicit Font(std::u16string family) : family_(std::move(family)), manager_(family_) {
+    record_.pszFaceName = record_.pszFamilyName = family_.data();
+    record_.pszStyleName = style_.data();
+    record_.flFlags = FONT_RECORD_TRUETYPE;
+    record_.ePointSize = 12;
+  }
+  FONT_RECORD* GetFontRecord() override { return &record_; }
+  CApiFontManager* GetFontManager() override { return &manager_; }
+
+ private:
+  std::u16string family_, style_ = u"Book";
+  FONT_RECORD record_{};
+  Manager manager_;
+};
+
+// args: Flate on content.
+void BM_HundredTextPages(benchmark::State& state) {
+  Font sans(u"DejaVu Sans"), serif(u"DejaVu Serif");
+  const std::u16string line = u"The quick brown fox jumps over the lazy dog 0123456789";
+  std::size_t size = 0;
+  for (auto _ : state) {
+    CountingJob job;
+    CPdfPrinter p;
+    PRINTER_SETUP_BLOCK setup{};
+    PdfSettings::PdfOptionFlags(setup) = PdfSettings::kEmbedFonts | (state.range(0) != 0 ? PdfSettings::kCompress : 0);
+    PDF_PRINTER_SETTINGS s;
+    s.colorModel = true;
+    p.LoadSettings(setup, s);
+    p.SetPrintJob(&job);
+    p.BeginDocument();
+    for (int page = 0; page < 100; ++page) {
+      p.StartPage(PDF_PAGE_GEOMETRY{});
+      p.SetPageCTM();
+      for (int row = 0; row < 50; ++row) {
+        p.OpenContent(false);
+        p.BeginText();
+        CFont* f = p.SetFont(row % 2 == 0 ? static_cast<CApiObjFont*>(&sans) : &serif);
+        const float m[6] = {100, 0, 0, -100, 100, static_cast<float>(200 + row * 120)};
+        p.SetTextMatrix(m);
+        std::vector<WORD> codes(line.begin(), line.end());
+        p.MapCharacterCodes(codes.data(), static_cast<LONG>(codes.size()));
+        std::vector<WORD> glyphs;
+        std::vector<POINT> at;
+        LONG x = 100;
+        for (WORD c : codes) {
+          glyphs.push_back(f->GetCodeEntry(c)->glyph);
+          at.push_back({x, 200 + row * 120});
+          x += f->GetCodeEntry(c)->width / 10;
+        }
+        p.ShowText(glyphs.data(), at.data(), static_cast<DWORD>(glyphs.size()));
+        p.OpenContent(false);
+        p.SetFillColor(RGB(row, 0, 0));
+        p.Rectangle(100, static_cast<SHORT>(210 + row * 120), 4000, 4);
+        p.Fill(1);
+      }
+      p.CloseContent();
+      p.EndPage();
+    }
+    p.EndDocument();
+    size = job.bytes;
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+  state.counters["pages/s"] = benchmark::Counter(100.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HundredTextPages)->ArgNames({"flate"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_SubsetDejaVu(benchmark::State& state) {
+  std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (bytes.empty()) {
+    state.SkipWithError("DejaVu Sans is not installed");
+    return;
+  }
+  qv::fonts::CSfntFile face(bytes);
+  std::vector<WORD> glyphs;
+  for (WORD g = 3; g < 3 + state.range(0); ++g) glyphs.push_back(g);
+  std::size_t size = 0;
+  for (auto _ : state) size = BuildTrueTypeSubset(face, glyphs).size();
+  state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_SubsetDejaVu)->Arg(60)->Arg(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
