@@ -80,7 +80,7 @@ std::u16string MakeAutoFileName(const std::u16string& folder, bool withDate, WOR
       case 17: a = y; b = m; c = d; break;
       default: break;
     }
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "_%02d%02d%02d_%02d%02d%02d", a, b, c, now.wHour, now.wMinute, now.wSecond);
     name += text;
   }

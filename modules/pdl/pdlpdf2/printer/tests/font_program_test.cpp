@@ -9,6 +9,7 @@
 #include "CFont.h"
 #include "PdfFontProgram.h"
 #include "platform/gdi.h"
+#include "pdf_test_support.h"
 #include "testing/stubs.h"
 
 namespace {
@@ -245,6 +246,52 @@ TEST(ToUnicodeTest, BlocksOfAHundred) {
     EXPECT_NE(text.find("1 begincodespacerange <0000> <FFFF> endcodespacerange"), std::string::npos);
     EXPECT_NE(text.find("<00C0> <0100>\n"), std::string::npos) << "glyph, then character";
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string WriteFontDictionary(CFont& font) {
+  pdftest::RecordingJob job;
+  CPdfWriter writer(nullptr, &job);
+  font.SetWriterAll(&writer);
+  font.WriteObjectInfo();
+  writer.FlushBuffer();
+  return job.Text();
+}
+
+// A simple font's widths run from its first to its last code; unused codes inside are 0.
+TEST(SimpleFontTest, WidthsCoverFirstToLastCode) {
+  const std::vector<BYTE> sans = Load(kSans);
+  if (sans.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  CSfntFile face(sans);
+  CFont font;
+  FONT_CACHE_ENTRY entry;
+  entry.flags = FONT_CACHE_WRITER_FLAG;
+  font.SetFontInPrinter(&entry);
+  FONT_RECORD record{};
+  record.flFlags = FONT_RECORD_TRUETYPE | FONT_RECORD_WRITER_FLAG;
+  font.SetFontFromTables(face, record);
+  font.SetObjectNumber(5);
+  font.SetDescriptorNumber(6);
+  EXPECT_NE(WriteFontDictionary(font).find("/FirstChar 65535/LastChar 4294967295/BaseFont"), std::string::npos)
+      << "no codes: no Widths";
+  class Manager : public qv::testing::FontManagerStubs {
+   public:
+    WORD GetGlyphIndex(WCHAR ch) override { return ch == 32 ? 3 : 92; }  // DejaVu: space, 'y'
+  } manager;
+  font.SetFontManager(&manager);
+  font.AddCharCode(121);
+  font.AddCharCode(32);
+  const std::string text = WriteFontDictionary(font);
+  EXPECT_NE(text.find("/Subtype/TrueType/FontDescriptor 6 0 R/FirstChar 32/LastChar 121/Widths[318 0 "),
+            std::string::npos)
+      << text;
+  const size_t open = text.find("/Widths["), close = text.find(']', open);
+  const std::string widths = text.substr(open + 8, close - open - 8);
+  EXPECT_EQ(std::count(widths.begin(), widths.end(), ' ') + 1, 90);
+  EXPECT_NE(text.find(" 592]/BaseFont/DejaVuSans/Encoding/WinAnsiEncoding/Type/Font"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST(PdfOptionsTest, OutputDecisions) {
     s.colorModel = true;
     const PDF_OPTIONS_RESULT r = ComputePdfOptions(setup, s);
     EXPECT_EQ(r.options, c.expected) << c.what;
-    if ((r.options & PDF_OPTION_ENCRYPT) != 0) EXPECT_EQ(r.encryptionKind, c.kind) << c.what;
+    if ((r.options & PDF_OPTION_ENCRYPT) != 0) { EXPECT_EQ(r.encryptionKind, c.kind) << c.what; }
   }
 }
 
@@ -276,12 +276,12 @@ TEST(PdfPrinterDocumentTest, TextDocumentsPassOutsideReaders) {
     const std::string path = pdftest::TempPath("text.pdf");
     pdftest::WriteFileBytes(path, pdf);
     std::string out;
-    if (pdftest::HaveTool("qpdf")) EXPECT_EQ(pdftest::Run("qpdf --check " + path, &out), 0) << out;
+    if (pdftest::HaveTool("qpdf")) { EXPECT_EQ(pdftest::Run("qpdf --check " + path, &out), 0) << out; }
     if (pdftest::HaveTool("pdftotext")) {
       ASSERT_EQ(pdftest::Run("pdftotext -f 1 -l 1 " + path + " -", &out), 0) << out;
       EXPECT_NE(out.find("Hello \xc3\xa9t\xc3\xa9 \xd0\x96\xd0\xb8\xd0\xb7\xd0\xbd\xd1\x8c"), std::string::npos) << out;
       EXPECT_NE(out.find("Serif text"), std::string::npos) << out;
-      if (c.simpleFont) EXPECT_NE(out.find("Plain caf\xc3\xa9"), std::string::npos) << out;
+      if (c.simpleFont) { EXPECT_NE(out.find("Plain caf\xc3\xa9"), std::string::npos) << out; }
     }
     if (pdftest::HaveTool("pdffonts")) {
       ASSERT_EQ(pdftest::Run("pdffonts " + path, &out), 0) << out;
@@ -290,9 +290,9 @@ TEST(PdfPrinterDocumentTest, TextDocumentsPassOutsideReaders) {
       EXPECT_NE(out.find("CID TrueType"), std::string::npos) << out;
       // Type0 faces are always embedded subsets: "emb sub" both yes.
       EXPECT_NE(out.find("Identity-H yes yes yes"), std::string::npos) << out;
-      if (c.simpleFont) EXPECT_NE(out.find("WinAnsi no no no"), std::string::npos) << out;
+      if (c.simpleFont) { EXPECT_NE(out.find("WinAnsi no no no"), std::string::npos) << out; }
     }
-    if (pdftest::HaveTool("pdftoppm")) EXPECT_EQ(pdftest::Run("pdftoppm -r 20 -f 1 -l 1 " + path + " " + path, &out), 0) << out;
+    if (pdftest::HaveTool("pdftoppm")) { EXPECT_EQ(pdftest::Run("pdftoppm -r 20 -f 1 -l 1 " + path + " " + path, &out), 0) << out; }
     std::remove(path.c_str());
   }
 }
@@ -324,7 +324,7 @@ TEST(PdfPrinterDocumentTest, ThreeHundredFonts) {
   const std::string path = pdftest::TempPath("many.pdf");
   pdftest::WriteFileBytes(path, job.bytes);
   std::string out;
-  if (pdftest::HaveTool("qpdf")) EXPECT_EQ(pdftest::Run("qpdf --check " + path, &out), 0) << out.substr(0, 2000);
+  if (pdftest::HaveTool("qpdf")) { EXPECT_EQ(pdftest::Run("qpdf --check " + path, &out), 0) << out.substr(0, 2000); }
   std::remove(path.c_str());
 }
 
