@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "CPdfPrinter.h"
+#include "gdi_font.h"
 #include "PdfFontProgram.h"
 #include "PdfSettings.h"
 #include "platform/gdi.h"
@@ -21,49 +22,9 @@ class CountingJob : public qv::testing::PrintJobStubs {
   std::size_t bytes = 0;
 };
 
-class Font : public qv::testing::ObjFontStubs {
- public:
-  class Manager : public qv::testing::FontManagerStubs {
-   public:
-    explicit Manager(const std::u16string& family) {
-      dc_ = CreateCompatibleDC(nullptr);
-      LOGFONTW lf{};
-      std::copy(family.begin(), family.end(), lf.lfFaceName);
-      font_ = CreateFontIndirectW(&lf);
-      SelectObject(dc_, font_);
-    }
-    ~Manager() override {
-      DeleteDC(dc_);
-      DeleteObject(font_);
-    }
-    WORD GetGlyphIndex(WCHAR ch) override {
-      WORD g = 0;
-      GetGlyphIndicesW(dc_, &ch, 1, &g, 0);
-      return g;
-    }
-
-   private:
-    HDC dc_;
-    HFONT font_;
-  };
-  explicit Font(std::u16string family) : family_(std::move(family)), manager_(family_) {
-    record_.pszFaceName = record_.pszFamilyName = family_.data();
-    record_.pszStyleName = style_.data();
-    record_.flFlags = FONT_RECORD_TRUETYPE;
-    record_.ePointSize = 12;
-  }
-  FONT_RECORD* GetFontRecord() override { return &record_; }
-  CApiFontManager* GetFontManager() override { return &manager_; }
-
- private:
-  std::u16string family_, style_ = u"Book";
-  FONT_RECORD record_{};
-  Manager manager_;
-};
-
 // args: Flate on content.
 void BM_HundredTextPages(benchmark::State& state) {
-  Font sans(u"DejaVu Sans"), serif(u"DejaVu Serif");
+  pdftest::GdiFont sans(u"DejaVu Sans", u"Book", false), serif(u"DejaVu Serif", u"Book", false);
   const std::u16string line = u"The quick brown fox jumps over the lazy dog 0123456789";
   std::size_t size = 0;
   for (auto _ : state) {

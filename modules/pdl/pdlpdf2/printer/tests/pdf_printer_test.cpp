@@ -8,6 +8,7 @@
 
 #include "CPdfPrinter.h"
 #include "PdfSettings.h"
+#include "gdi_font.h"
 #include "pdf_test_support.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
@@ -151,51 +152,7 @@ TEST(PdfFileNameTest, DateOrderFollowsTheLanguage) {
 
 // ---- whole documents with real faces ----
 
-// A font object over a DejaVu face through the platform GDI.
-class DejaVuFont : public qv::testing::ObjFontStubs {
- public:
-  class Manager : public qv::testing::FontManagerStubs {
-   public:
-    explicit Manager(const char16_t* family) {
-      dc_ = CreateCompatibleDC(nullptr);
-      LOGFONTW lf{};
-      lf.lfHeight = -12;
-      std::u16string f = family;
-      std::copy(f.begin(), f.end(), lf.lfFaceName);
-      font_ = CreateFontIndirectW(&lf);
-      SelectObject(dc_, font_);
-    }
-    ~Manager() override {
-      DeleteDC(dc_);
-      DeleteObject(font_);
-    }
-    WORD GetGlyphIndex(WCHAR ch) override {
-      WORD g = 0;
-      GetGlyphIndicesW(dc_, &ch, 1, &g, 0);
-      return g;
-    }
-
-   private:
-    HDC dc_;
-    HFONT font_;
-  };
-
-  DejaVuFont(const char16_t* family, const char16_t* style, bool singleByte) : family_(family), style_(style), manager_(family) {
-    record_.pszFaceName = family_.data();
-    record_.pszFamilyName = family_.data();
-    record_.pszStyleName = style_.data();
-    record_.pszUniqueName = family_.data();
-    record_.flFlags = FONT_RECORD_TRUETYPE | (singleByte ? FONT_RECORD_WRITER_FLAG : 0);
-    record_.ePointSize = 12;
-  }
-  FONT_RECORD* GetFontRecord() override { return &record_; }
-  CApiFontManager* GetFontManager() override { return &manager_; }
-
- private:
-  std::u16string family_, style_;
-  FONT_RECORD record_{};
-  Manager manager_;
-};
+using DejaVuFont = pdftest::GdiFont;
 
 std::vector<WORD> Codes(const char16_t* text) { return std::vector<WORD>(text, text + std::char_traits<char16_t>::length(text)); }
 
