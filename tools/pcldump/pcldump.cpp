@@ -1,24 +1,55 @@
-// pcldump FILE: prints a PCL XL stream (from its header line, or bare) one operator a line.
+// pcldump [--xl | --pcl5] FILE: prints a printer stream one operator, command or instruction a
+// line. A PCL XL stream is found by its header line (after any PJL); anything else is read as
+// PCL5 with HP-GL/2. Exit status 1 when the stream is malformed, 2 for a usage error.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "Pcl5Reader.h"
 #include "PclXlReader.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: pcldump FILE\n");
+  int kind = 0;  // 0 guess, 1 PCL XL, 2 PCL5
+  const char* path = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--xl") == 0) {
+      kind = 1;
+    } else if (std::strcmp(argv[i], "--pcl5") == 0) {
+      kind = 2;
+    } else if (path == nullptr) {
+      path = argv[i];
+    } else {
+      path = nullptr;
+      break;
+    }
+  }
+  if (path == nullptr) {
+    std::fprintf(stderr, "usage: pcldump [--xl | --pcl5] FILE\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "pcldump: cannot open %s\n", argv[1]);
+    std::fprintf(stderr, "pcldump: cannot open %s\n", path);
     return 1;
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string out = pcl::DumpXl(bytes);
+  static const char kHeader[] = ") HP-PCL XL";
+  const std::string text(bytes.begin(), bytes.end());
+  const size_t header = text.find(kHeader);
+  if (kind == 0) kind = header != std::string::npos ? 1 : 2;
+  std::string out;
+  if (kind == 1) {
+    const size_t from = header != std::string::npos ? header : 0;
+    if (from > 0) out += "prefix " + std::to_string(from) + " bytes\n";
+    out += pcl::DumpXl(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end()));
+  } else {
+    out = pcl::DumpPcl5(bytes);
+  }
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return out.find("\nerror: ") != std::string::npos || out.rfind("error: ", 0) == 0 ? 1 : 0;
+  const bool bad = out.rfind("error: ", 0) == 0 || out.find("\nerror: ") != std::string::npos;
+  if (bad) std::fprintf(stderr, "pcldump: %s is malformed\n", path);
+  return bad ? 1 : 0;
 }

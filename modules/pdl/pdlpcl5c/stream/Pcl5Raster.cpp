@@ -1,0 +1,142 @@
+#include "Pcl5Raster.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Room for any PackBits or delta-row output of n bytes.
+DWORD EncodedBound(DWORD n) { return 2 * n + 16; }
+
+}  // namespace
+
+void CPcl5RasterRows::Reserve(DWORD rowLength) {
+  if (m_scratch.size() < EncodedBound(rowLength)) m_scratch.resize(EncodedBound(rowLength));
+  if (m_entryData.size() < EncodedBound(rowLength)) m_entryData.resize(EncodedBound(rowLength));
+}
+
+bool CPcl5RasterRows::BeginImage(DWORD rowLength) {
+  Reserve(rowLength);
+  m_block.assign(std::max<DWORD>(BLOCK_SIZE, rowLength + 6), 0);
+  m_blockLength = 0;
+  return rowLength <= MAX_ADAPTIVE_ROW;
+}
+
+int CPcl5RasterRows::SendRasterRow(WORD length, const BYTE* pRow) {
+  Reserve(length);
+  const LONG p = m_pRender->EncodePackBits(pRow, length, m_scratch.data());
+  if (p < length) {
+    m_pPrinter->SetCompressionMode(2);
+    m_pPrinter->TransferRasterRow(static_cast<WORD>(p), m_scratch.data());
+  } else {
+    m_pPrinter->SetCompressionMode(0);
+    m_pPrinter->TransferRasterRow(length, pRow);
+  }
+  return 0;
+}
+
+int CPcl5RasterRows::SendRasterRowAt(LONG x, LONG y, LONG widthPixels, WORD length, const BYTE* pRow) {
+  Reserve(length);
+  m_pPrinter->SetCursorPosition(x, y);
+  m_pPrinter->SetRasterWidth(widthPixels);
+  m_pPrinter->SetRasterHeight(1);
+  m_pPrinter->StartRaster(1);
+  const LONG p = m_pRender->EncodePackBits(pRow, length, m_scratch.data());
+  if (length < p) {
+    m_pPrinter->SetCompressionMode(0);
+    m_pPrinter->TransferRasterRow(length, pRow);
+  } else {
+    m_pPrinter->SetCompressionMode(2);
+    m_pPrinter->TransferRasterRow(static_cast<WORD>(p), m_scratch.data());
+  }
+  m_pPrinter->EndRaster();
+  return 0;
+}
+
+void CPcl5RasterRows::ChooseRowEncoding(ADAPTIVE_ENTRY& e, WORD n, const BYTE* pRow, const BYTE* pSeed) {
+  Reserve(n);
+  const LONG d = m_pRender->EncodeDeltaRow(pRow, pSeed, n, m_entryData.data());
+  e.data = m_entryData.data();
+  if (d > n / 4) {
+    const LONG p = m_pRender->EncodePackBits(pRow, n, m_scratch.data());
+    LONG chosen;
+    if (p < d) {
+      std::memcpy(m_entryData.data(), m_scratch.data(), static_cast<size_t>(p));
+      e.method = 2;
+      chosen = p;
+    } else {
+      e.method = 3;
+      chosen = d;
+    }
+    if (chosen >= n) {
+      e.method = 0;
+      e.data = pRow;
+      chosen = n;
+    }
+    e.length = static_cast<WORD>(chosen);
+  } else if (d == 0) {
+    e.method = 5;
+    e.length = 0;
+    ++e.pending;
+  } else {
+    e.method = 3;
+    e.length = static_cast<WORD>(d);
+  }
+}
+
+void CPcl5RasterRows::PutAdaptiveHeader(BYTE* p, WORD count, BYTE method) {
+  p[0] = method;
+  p[1] = static_cast<BYTE>(count >> 8);
+  p[2] = static_cast<BYTE>(count);
+}
+
+void CPcl5RasterRows::SendBlock() {
+  m_pPrinter->TransferRasterRow(static_cast<WORD>(m_blockLength), m_block.data());
+}
+
+LONG CPcl5RasterRows::AddAdaptiveRow(WORD n, const BYTE* pRow, BYTE* pSeed, LONG pending, LONG rowsRemaining,
+                                     DWORD stride, bool newBlock) {
+  if (m_block.size() < static_cast<size_t>(n) + 6) m_block.resize(static_cast<size_t>(n) + 6, 0);
+  // A row that would not fit opens a new block even when the caller did not ask for one.
+  const DWORD need = std::max<DWORD>(n, stride) + 6;
+  if (m_blockLength + need > std::max<DWORD>(BLOCK_SIZE, need)) newBlock = true;
+  if (newBlock) {
+    m_pPrinter->SetCompressionMode(5);
+    if (m_blockLength > 0) {
+      SendBlock();
+      std::memset(pSeed, 0, stride);
+    }
+    m_blockLength = 0;
+    std::fill(m_block.begin(), m_block.end(), BYTE{0});
+  }
+  ADAPTIVE_ENTRY e;
+  e.pending = pending;
+  ChooseRowEncoding(e, n, pRow, pSeed);
+  const bool last = rowsRemaining == 1;
+  if (e.pending > 0 && (e.length > 0 || e.pending >= 65535 || last)) {
+    PutAdaptiveHeader(m_block.data() + m_blockLength, static_cast<WORD>(e.pending), 5);
+    m_blockLength += 3;
+    e.pending = 0;
+  }
+  if (e.length > 0) {
+    PutAdaptiveHeader(m_block.data() + m_blockLength, e.length, e.method);
+    std::memcpy(m_block.data() + m_blockLength + 3, e.data, e.length);
+    m_blockLength += 3u + e.length;
+  }
+  if (last) SendBlock();
+  return e.pending;
+}
+
+LONG CPcl5RasterRows::AddDeltaRow(WORD n, const BYTE* pRow, const BYTE* pSeed, LONG, LONG, DWORD) {
+  Reserve(n);
+  const LONG d = m_pRender->EncodeDeltaRow(pRow, pSeed, n, m_entryData.data());
+  if (d > n / 4) {
+    const LONG p = m_pRender->EncodePackBits(pRow, n, m_scratch.data());
+    m_pPrinter->SetCompressionMode(2);
+    m_pPrinter->TransferRasterRow(static_cast<WORD>(p), m_scratch.data());
+  } else {
+    m_pPrinter->SetCompressionMode(3);
+    m_pPrinter->TransferRasterRow(static_cast<WORD>(d), m_entryData.data());
+  }
+  return 0;
+}

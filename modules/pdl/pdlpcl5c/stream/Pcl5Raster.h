@@ -1,0 +1,66 @@
+// The raster row encoders of the PCL5 outputs: single rows in PackBits or unencoded, adaptive
+// blocks (method 5) that hold rows in methods 0, 2 and 3 and counts of rows repeating the seed
+// row, and delta-row rows for printers without adaptive compression. The byte encoders are the
+// render interface's; the commands go through the PCL5 encoder.
+//
+// One CPcl5RasterRows serves one image at a time: BeginImage sizes its block and scratch
+// buffers from the row length (a block holds 32767 bytes, or one row and its headers when the
+// row is longer), so no row can overrun them. The caller keeps the seed row and swaps it with
+// the row after each call, as the image senders do.
+#pragma once
+
+#include <vector>
+
+#include "CApiRender.h"
+#include "CPcl5cPrinter.h"
+
+struct ADAPTIVE_ENTRY {
+  BYTE method = 0;         // 0, 2, 3 or 5
+  WORD length = 0;         // encoded bytes; 0 for a duplicate row
+  LONG pending = 0;        // duplicate rows not yet written
+  const BYTE* data = nullptr;
+};
+
+class CPcl5RasterRows {
+ public:
+  static constexpr DWORD BLOCK_SIZE = 0x7FFF;
+  // The longest row an adaptive entry and its block's byte count can carry.
+  static constexpr DWORD MAX_ADAPTIVE_ROW = 0xFFFF - 6;
+
+  CPcl5RasterRows(CPcl5cPrinter* pPrinter, CApiRender* pRender) : m_pPrinter(pPrinter), m_pRender(pRender) {}
+
+  // Starts an image whose rows (and seed rows) are rowLength bytes; false for a row too long
+  // for adaptive blocks (the single-row and delta-row senders still take it).
+  bool BeginImage(DWORD rowLength);
+
+  // One row inside an open raster bracket: PackBits when shorter, else unencoded.
+  int SendRasterRow(WORD length, const BYTE* pRow);
+  // A complete one-row raster at (x, y); a tie between PackBits and raw sends PackBits.
+  int SendRasterRowAt(LONG x, LONG y, LONG widthPixels, WORD length, const BYTE* pRow);
+
+  // Fills the entry with the row's encoding against the seed (entry.data points into this
+  // object or at the row itself).
+  void ChooseRowEncoding(ADAPTIVE_ENTRY& entry, WORD length, const BYTE* pRow, const BYTE* pSeed);
+  static void PutAdaptiveHeader(BYTE* pDest, WORD count, BYTE method);
+
+  // Adds a row to the adaptive block; sends the block on the last row (rowsRemaining 1) or
+  // when the next row would not fit. The seed is cleared (stride bytes) at a block boundary.
+  // Answers the duplicate rows still pending.
+  LONG AddAdaptiveRow(WORD length, const BYTE* pRow, BYTE* pSeed, LONG pending, LONG rowsRemaining, DWORD stride,
+                      bool newBlock);
+  // Delta row, or PackBits when the delta is long; always 0.
+  LONG AddDeltaRow(WORD length, const BYTE* pRow, const BYTE* pSeed, LONG pending, LONG rowsRemaining, DWORD stride);
+
+  DWORD BlockLength() const { return m_blockLength; }
+
+ private:
+  void Reserve(DWORD rowLength);
+  void SendBlock();
+
+  CPcl5cPrinter* m_pPrinter;
+  CApiRender* m_pRender;
+  std::vector<BYTE> m_block;
+  DWORD m_blockLength = 0;
+  std::vector<BYTE> m_scratch;
+  std::vector<BYTE> m_entryData;
+};
