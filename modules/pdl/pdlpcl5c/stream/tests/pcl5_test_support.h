@@ -40,6 +40,7 @@ struct Pcl5RigOf {
     return s;
   }
   std::vector<pcl::Pcl5Token> Tokens(std::string* error) {
+    pcl.EndEscape();
     pcl.FlushOutput();
     auto t = pcl::ReadAllPcl5(sink.Bytes(), error);
     sink.Clear();
@@ -49,3 +50,24 @@ struct Pcl5RigOf {
 
 using Pcl5Rig = Pcl5RigOf<CPcl5cPrinter>;
 using Pcl5eRig = Pcl5RigOf<CPcl5ePrinter>;
+
+#include "RenderToolbox.h"
+#include "testing/stubs.h"
+
+// A font object around a record the test fills in.
+class TestFont : public qv::testing::ObjFontStubs {
+ public:
+  TestFont(const char16_t* family, const char16_t* style, DWORD flags = 0) : m_family(family), m_style(style) {
+    m_rec.pszFamilyName = m_family.data();
+    m_rec.pszStyleName = m_style.data();
+    m_rec.flFlags = flags;
+    m_rec.ePointSize = 12;
+    m_rec.eM11 = m_rec.eM22 = 1;
+  }
+  FONT_RECORD* GetFontRecord() override { return &m_rec; }
+  FONT_RECORD& Rec() { return m_rec; }
+
+ private:
+  std::u16string m_family, m_style;
+  FONT_RECORD m_rec{};
+};
