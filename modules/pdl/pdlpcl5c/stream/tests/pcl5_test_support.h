@@ -51,7 +51,7 @@ struct Pcl5RigOf {
 using Pcl5Rig = Pcl5RigOf<CPcl5cPrinter>;
 using Pcl5eRig = Pcl5RigOf<CPcl5ePrinter>;
 
-#include "RenderToolbox.h"
+#include "RasterCompression.h"
 #include "testing/stubs.h"
 
 // A font object around a record the test fills in.
@@ -70,4 +70,13 @@ class TestFont : public qv::testing::ObjFontStubs {
  private:
   std::u16string m_family, m_style;
   FONT_RECORD m_rec{};
+};
+
+// The render interface's two row encoders, from the render toolbox.
+class TestRender : public qv::testing::RenderStubs {
+ public:
+  LONG EncodePackBits(const BYTE* p, LONG n, BYTE* out) override { return qv::render::EncodePackBits(p, n, out); }
+  LONG EncodeDeltaRow(const BYTE* row, const BYTE* seed, DWORD n, BYTE* out) override {
+    return qv::render::EncodeDeltaRow(row, seed, n, out);
+  }
 };
