@@ -1,6 +1,8 @@
 // Exact bytes of single commands and of the state cache right after a page start.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "xl_test_support.h"
 
 namespace {
@@ -18,6 +20,145 @@ TEST(XlBytes, CompleteCommands) {
   EXPECT_EQ(r.Take(), "C1 01 00 F8 31 44");
   r.xl.EndPage(-1);
   EXPECT_EQ(r.Take(), "44");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XlBytes, EmbeddedDataAndArrays) {
+  const struct {
+    DWORD length;
+    const char* head;
+  } cases[] = {{255, "FB FF"}, {256, "FA 00 01 00 00"}, {0, "FB 00"}};
+  for (const auto& c : cases) {
+    XlRig r;
+    std::vector<BYTE> data(c.length, 0x11);
+    r.xl.PutEmbeddedData(c.length, data.data());
+    const std::string hex = r.Take();
+    EXPECT_EQ(hex.substr(0, std::strlen(c.head)), c.head) << c.length;
+    EXPECT_EQ(hex.size(), std::strlen(c.head) + 3 * c.length) << c.length;
+  }
+}
+
+TEST(XlBytes, StateCacheAfterPageStart) {
+  XlRig r;
+  r.NewPage();
+  r.xl.SetROP(252);
+  r.xl.SetPenWidth(1);
+  r.xl.SetMiterLimit(10);
+  r.xl.SetFillMode(0);
+  r.xl.SetCharScale(1.0f, 1.0f);
+  EXPECT_EQ(r.Take(), "");
+  r.xl.SetBrushGray(0);
+  r.xl.SetPenGray(0);
+  r.xl.SetColorSpace(1);
+  EXPECT_EQ(r.Take(), "C0 00 F8 09 63 C0 00 F8 09 79 C0 01 F8 03 6A");
+
+  // The forget value writes nothing but makes the old value write again.
+  r.xl.SetLineCap(1);
+  r.xl.SetLineCap(4);
+  r.xl.SetLineCap(1);
+  EXPECT_EQ(r.Take(), "C0 01 F8 47 71 C0 01 F8 47 71");
+  // Angle and shear forget each other.
+  r.xl.SetCharAngle(30);
+  r.xl.SetCharShear(0, 0);
+  r.xl.SetCharAngle(30);
+  auto ops = r.Ops();
+  ASSERT_EQ(ops.size(), 3u);
+  EXPECT_EQ(ops[0].op, 0x64);
+  EXPECT_EQ(ops[1].op, 0x66);
+  EXPECT_EQ(ops[2].op, 0x64);
+  r.xl.SetClipToPage();
+  EXPECT_EQ(r.Take(), "");
+  r.xl.SetClipRectangle(0, 0, 0, 10, 10);
+  r.xl.SetClipToPage();
+  r.xl.SetClipToPage();
+  EXPECT_EQ(r.Ops().size(), 2u);
+  EXPECT_EQ(r.xl.IsClipPathCurrent(-1), 1);
+}
+
+TEST(XlBytes, LinePathForms) {
+  const struct {
+    int points;
+    int step;
+    uint8_t op;
+    size_t data;
+  } cases[] = {{95, 1, 0x9D, 190}, {96, 1, 0x9D - 2, 384}, {10, 128, 0x9B, 40}, {10, -128, 0x9D, 20}};
+  for (const auto& c : cases) {
+    XlRig r;
+    r.NewPage();
+    r.xl.SetCursor(0, 0);
+    r.Take();
+    std::vector<SHORT> pts;
+    for (int i = 1; i <= c.points; ++i) pts.push_back(static_cast<SHORT>(i * c.step)), pts.push_back(0);
+    r.xl.LinePath(static_cast<WORD>(c.points), pts.data());
+    auto ops = r.Ops();
+    ASSERT_EQ(ops.size(), 1u) << c.points;
+    EXPECT_EQ(ops[0].op, c.op) << c.points << "/" << c.step;
+    EXPECT_EQ(ops[0].data.size(), c.data) << c.points << "/" << c.step;
+    EXPECT_EQ(r.xl.CurrentX(), c.points * c.step);
+  }
+}
+
+TEST(XlBytes, TextRuns) {
+  const struct {
+    int count;
+    bool wide;
+    std::vector<size_t> pieces;
+  } cases[] = {{20, true, {15, 5}}, {31, true, {15, 15, 1}}, {32, true, {32}}, {16, false, {16}}};
+  for (const auto& c : cases) {
+    XlRig r;
+    r.NewPage();
+    std::vector<WORD> codes(c.count, 65);
+    if (c.wide) codes[3] = 300;
+    std::vector<SHORT> dx(c.count, 0);
+    r.xl.Text(static_cast<WORD>(c.count), codes.data(), dx.data(), nullptr);
+    auto ops = r.Ops();
+    ASSERT_EQ(ops.size(), c.pieces.size()) << c.count;
+    for (size_t i = 0; i < ops.size(); ++i) {
+      const auto* text = ops[i].Find(0xAB);
+      ASSERT_NE(text, nullptr);
+      EXPECT_EQ(text->value.Count(), c.pieces[i]);
+      EXPECT_EQ(text->value.type, c.wide && i == 0 ? 0xC9 : 0xC8) << c.count << "/" << i;
+      EXPECT_EQ(ops[i].Find(0xAF), nullptr);  // all-zero spacings are left out
+    }
+  }
+  // One negative spacing makes the whole array sint16; a known point advances by the sum.
+  XlRig r;
+  r.NewPage();
+  r.xl.SetCursor(100, 100);
+  r.Take();
+  const WORD codes[3] = {65, 66, 67};
+  const SHORT dx[3] = {10, -1, 20};
+  r.xl.Text(3, codes, dx, nullptr);
+  auto ops = r.Ops();
+  ASSERT_EQ(ops.size(), 1u);
+  ASSERT_NE(ops[0].Find(0xAF), nullptr);
+  EXPECT_EQ(ops[0].Find(0xAF)->value.type, 0xCB);
+  EXPECT_EQ(r.xl.CurrentX(), 129);
+}
+
+TEST(XlBytes, NamesAndSizes) {
+  XlRig r;
+  FONT_CACHE_ENTRY e;
+  e.downloadNumber = 26;
+  char name[84];
+  r.xl.GetFontName(name, e);
+  EXPECT_STREQ(name, "1A");
+  EXPECT_STREQ(CPclXLPrinter::MediaSizeName(119), "LETTER");
+  EXPECT_STREQ(CPclXLPrinter::MediaSizeName(108), "A4");
+  const BYTE gray[3] = {0, 128, 255};
+  EXPECT_EQ(r.xl.SetPaletteColorSpace(1, 3, gray), 0);
+  EXPECT_EQ(r.Take(), "");
+  r.NewPage();
+  r.xl.BeginImage(1, 0, 8, 8, 0, 0);
+  auto ops = r.Ops();
+  ASSERT_EQ(ops.size(), 1u);
+  const auto* size = ops[0].Find(0x67);
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->value.At(0), 1);
+  EXPECT_EQ(size->value.At(1), 1);
 }
 
 }  // namespace
