@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 namespace pcl {
@@ -22,6 +23,13 @@ std::string At(size_t pos) { return " at offset " + std::to_string(pos); }
 }  // namespace
 
 double Pcl5Token::Number() const { return value.empty() ? 0.0 : std::strtod(value.c_str(), nullptr); }
+
+int32_t Pcl5Token::Int() const {
+  const double v = Number();
+  if (!(v > -2147483648.0)) return INT32_MIN;
+  if (v > 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(v);
+}
 
 Pcl5Reader::Pcl5Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 

@@ -36,6 +36,8 @@ struct Pcl5Token {
   bool closed = false;
 
   double Number() const;  // the value as a number (0 when empty)
+  // The value's whole part, limited to the 32-bit range.
+  int32_t Int() const;
   bool Is(const char* g, char l) const { return kind == Command && group == g && letter == l; }
 };
 

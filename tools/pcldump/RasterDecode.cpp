@@ -121,7 +121,7 @@ bool DecodeRasterRows(const std::vector<Pcl5Token>& tokens, size_t rowBytes,
   int mode = 0;
   std::vector<uint8_t> seed(rowBytes, 0);
   for (const Pcl5Token& t : tokens) {
-    if (t.Is("*b", 'M')) mode = static_cast<int>(t.Number());
+    if (t.Is("*b", 'M')) mode = t.Int();
     if (t.Is("*r", 'A')) std::fill(seed.begin(), seed.end(), 0);
     if (!t.Is("*b", 'W')) continue;
     const uint8_t* d = t.data.data();
