@@ -105,8 +105,7 @@ TEST(Pcl5Raster, RoundTripAcrossBlocks) {
   for (int y = 0; y < 60; ++y) {
     if (y % 7 != 3) {
       for (size_t x = 0; x < n; ++x) {
-        if (y % 3 == 0) row[x] = static_cast<BYTE>(rng());
-        else if (rng() % 50 == 0) row[x] = static_cast<BYTE>(rng());
+        if (y % 3 == 0 || rng() % 50 == 0) row[x] = static_cast<BYTE>(rng());
       }
     }
     image.push_back(row);
@@ -167,8 +166,12 @@ TEST(Pcl5Raster, ChooseRowEncoding) {
     rows.ChooseRowEncoding(e, 16, c.row.data(), zero.data());
     EXPECT_EQ(e.method, c.method) << c.name;
     EXPECT_EQ(e.length, c.length) << c.name;
-    if (c.method == 0) EXPECT_EQ(e.data, c.row.data()) << c.name;
-    if (c.method == 5) EXPECT_EQ(e.pending, 1) << c.name;
+    if (c.method == 0) {
+      EXPECT_EQ(e.data, c.row.data()) << c.name;
+    }
+    if (c.method == 5) {
+      EXPECT_EQ(e.pending, 1) << c.name;
+    }
   }
 }
 
