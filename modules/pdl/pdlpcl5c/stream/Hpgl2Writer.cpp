@@ -200,13 +200,8 @@ int CPcl5cPrinter::PlotAbsolute(WORD count, const LONG* p) {
     }
     return 1;
   }
-  CapturePolygonStart(count, p, false);
   m_s.plotMode = 0;
-  BeginHpgl2Command(PE);
-  PutEncodedPolyline(count, p, m_s.penState == 0);
-  m_s.cursorX = p[2 * (count - 1)];
-  m_s.cursorY = p[2 * (count - 1) + 1];
-  return 1;
+  return PenPlot(count, p, m_s.penState == 0);
 }
 
 int CPcl5cPrinter::PlotRelative(WORD count, const LONG* p) {
@@ -217,17 +212,11 @@ int CPcl5cPrinter::PlotRelative(WORD count, const LONG* p) {
     }
     return 1;
   }
-  CapturePolygonStart(count, p, true);
   m_s.plotMode = 1;
-  BeginHpgl2Command(PE);
-  PutEncodedOffsets(count, p, m_s.penState == 0);
-  for (WORD i = 0; i < count; ++i) {
-    Advance(m_s.cursorX, p[2 * i]);
-    Advance(m_s.cursorY, p[2 * i + 1]);
-  }
-  return 1;
+  return PenPlot(count, p, m_s.penState == 0);
 }
 
+// Plots in the current plot mode with the pen up or down; the pen state follows.
 int CPcl5cPrinter::PenPlot(WORD count, const LONG* p, bool penUp) {
   CapturePolygonStart(count, p, m_s.plotMode == 1);
   BeginHpgl2Command(PE);

@@ -439,6 +439,14 @@ bool Changes(T& slot, T value, T forget) {
 
 }  // namespace
 
+int CPclXLPrinter::CachedUByte(BYTE& slot, BYTE value, BYTE forget, XlAttr id, XlOp op) {
+  if (Changes(slot, value, forget)) {
+    PutUByteAttr(id, value);
+    PutOperator(op);
+  }
+  return 1;
+}
+
 int CPclXLPrinter::SetROP(BYTE rop3) {
   if (Changes(m_rop, rop3)) {
     PutUByteAttr(XlAttr::ROP3, rop3);
@@ -558,53 +566,17 @@ int CPclXLPrinter::SetPenPattern(WORD patternId, SHORT originX, SHORT originY, W
   return SetPaint(m_pen, p, XlOp::SetPenSource);
 }
 
-int CPclXLPrinter::SetPaintTxMode(BYTE mode) {
-  if (Changes(m_paintTx, mode, BYTE{2})) {
-    PutUByteAttr(XlAttr::TxMode, mode);
-    PutOperator(XlOp::SetPaintTxMode);
-  }
-  return 1;
-}
+int CPclXLPrinter::SetPaintTxMode(BYTE mode) { return CachedUByte(m_paintTx, mode, 2, XlAttr::TxMode, XlOp::SetPaintTxMode); }
 
-int CPclXLPrinter::SetSourceTxMode(BYTE mode) {
-  if (Changes(m_sourceTx, mode, BYTE{2})) {
-    PutUByteAttr(XlAttr::TxMode, mode);
-    PutOperator(XlOp::SetSourceTxMode);
-  }
-  return 1;
-}
+int CPclXLPrinter::SetSourceTxMode(BYTE mode) { return CachedUByte(m_sourceTx, mode, 2, XlAttr::TxMode, XlOp::SetSourceTxMode); }
 
-int CPclXLPrinter::SetFillMode(BYTE mode) {
-  if (Changes(m_fillMode, mode, BYTE{2})) {
-    PutUByteAttr(XlAttr::FillMode, mode);
-    PutOperator(XlOp::SetFillMode);
-  }
-  return 1;
-}
+int CPclXLPrinter::SetFillMode(BYTE mode) { return CachedUByte(m_fillMode, mode, 2, XlAttr::FillMode, XlOp::SetFillMode); }
 
-int CPclXLPrinter::SetClipMode(BYTE mode) {
-  if (Changes(m_clipMode, mode, BYTE{2})) {
-    PutUByteAttr(XlAttr::ClipMode, mode);
-    PutOperator(XlOp::SetClipMode);
-  }
-  return 1;
-}
+int CPclXLPrinter::SetClipMode(BYTE mode) { return CachedUByte(m_clipMode, mode, 2, XlAttr::ClipMode, XlOp::SetClipMode); }
 
-int CPclXLPrinter::SetLineCap(BYTE style) {
-  if (Changes(m_lineCap, style, BYTE{4})) {
-    PutUByteAttr(XlAttr::LineCapStyle, style);
-    PutOperator(XlOp::SetLineCap);
-  }
-  return 1;
-}
+int CPclXLPrinter::SetLineCap(BYTE style) { return CachedUByte(m_lineCap, style, 4, XlAttr::LineCapStyle, XlOp::SetLineCap); }
 
-int CPclXLPrinter::SetLineJoin(BYTE style) {
-  if (Changes(m_lineJoin, style, BYTE{4})) {
-    PutUByteAttr(XlAttr::LineJoinStyle, style);
-    PutOperator(XlOp::SetLineJoin);
-  }
-  return 1;
-}
+int CPclXLPrinter::SetLineJoin(BYTE style) { return CachedUByte(m_lineJoin, style, 4, XlAttr::LineJoinStyle, XlOp::SetLineJoin); }
 
 int CPclXLPrinter::SetMiterLimit(WORD length) {
   if (Changes(m_miter, length)) {

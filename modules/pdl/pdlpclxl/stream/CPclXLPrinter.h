@@ -191,6 +191,8 @@ class CPclXLPrinter : public CDownloadCacheClient {
   void PutNameArray(XlAttr id, const char* pName);
   void PutPageSides(int duplexMode, bool frontSide);
   int SetPaint(Paint& slot, const Paint& value, XlOp op);
+  // A cached one-byte setter whose forget value writes nothing.
+  int CachedUByte(BYTE& slot, BYTE value, BYTE forget, XlAttr id, XlOp op);
   int BoxOperator(XlOp op, SHORT x1, SHORT y1, SHORT x2, SHORT y2);
   int ArcLike(XlOp op, SHORT x1, SHORT y1, SHORT x2, SHORT y2, SHORT sx, SHORT sy, SHORT ex, SHORT ey);
   int SetClipPath(XlOp op, LONG pathId, BYTE clipRegion);
