@@ -162,3 +162,69 @@ TEST(XlBytes, NamesAndSizes) {
 }
 
 }  // namespace
+
+#include "testing/stubs.h"
+
+namespace {
+
+class XlFont : public qv::testing::ObjFontStubs {
+ public:
+  XlFont() {
+    m_rec.pszFamilyName = m_family.data();
+    m_rec.pszStyleName = m_style.data();
+    m_rec.ePointSize = 10;
+  }
+  FONT_RECORD* GetFontRecord() override { return &m_rec; }
+
+ private:
+  std::u16string m_family = u"Courier", m_style = u"Bold";
+  FONT_RECORD m_rec{};
+};
+
+TEST(XlDownloads, FontHeaderPieces) {
+  XlRig r;
+  XlFont font;
+  r.xl.SetFontKind(&font, false);
+  EXPECT_EQ(r.xl.BeginFontHeader(&font), 1);
+  std::vector<BYTE> header(65533, 0x5A);
+  r.xl.ReadFontHeader(static_cast<DWORD>(header.size()), header.data());
+  r.xl.EndFontHeader();
+  auto ops = r.Ops();
+  ASSERT_EQ(ops.size(), 4u);
+  EXPECT_EQ(ops[0].op, 0x4F);
+  ASSERT_NE(ops[0].Find(0xA8), nullptr);
+  EXPECT_EQ(ops[0].Find(0xA8)->value.Count(), 1u);  // download number 0: the name "0"
+  EXPECT_EQ(ops[1].Int(0xA7), 65532);
+  EXPECT_EQ(ops[1].data.size(), 65532u);
+  EXPECT_EQ(ops[2].Int(0xA7), 1);
+  EXPECT_EQ(ops[2].data.size(), 1u);
+  EXPECT_EQ(ops[3].op, 0x51);
+  EXPECT_EQ(r.xl.BeginFontHeader(&font), 2);
+  EXPECT_EQ(r.Take(), "");
+}
+
+TEST(XlDownloads, PatternsCompareOnPalettes) {
+  XlRig r;
+  r.NewPage();
+  const BYTE pixels[8] = {0, 1, 1, 0, 1, 0, 0, 1};
+  const BYTE grayA[2] = {0, 255}, grayB[2] = {255, 0};
+  auto define = [&](const BYTE* palette, WORD id) {
+    r.xl.SetPaletteColorSpace(1, 2, palette);
+    r.xl.BeginRasterPattern(1, 1, 8, 8, 8, 8, id);
+    r.xl.AddRasterPatternBlock(0, 0, 8, 8, pixels);
+    r.xl.EndRasterPattern();
+  };
+  define(grayA, 1);
+  r.Take();
+  define(grayA, 2);  // the same pixels and palette: reused, nothing sent but the palette state
+  auto reused = r.Ops();
+  for (const auto& op : reused) EXPECT_NE(op.op, 0xB3);
+  define(grayB, 3);  // another palette: a pattern of its own
+  auto fresh = r.Ops();
+  bool downloaded = false;
+  for (const auto& op : fresh) downloaded = downloaded || op.op == 0xB3;
+  EXPECT_TRUE(downloaded);
+  EXPECT_EQ(r.cache.PatternCount(), 2u);
+}
+
+}  // namespace
