@@ -69,7 +69,9 @@ void CPclXLPrinter::SetPrintJob(CApiPrintJob* pJob) {
   else if (m <= 32) f = bit2 ? 100 : 170;
   else if (m <= 64) f = bit2 ? 100 : 180;
   else f = bit2 ? 200 : 190;
-  m_pCache->SetMemoryBudget(m * f * 512);
+  // The budget is a signed 32-bit figure: an absurd memory setting must not wrap it round.
+  const unsigned long long budget = static_cast<unsigned long long>(m) * f * 512;
+  m_pCache->SetMemoryBudget(static_cast<DWORD>(std::min<unsigned long long>(budget, 0x7FFFFFFF)));
 }
 
 void CPclXLPrinter::ResetState() {

@@ -228,3 +228,42 @@ TEST(XlDownloads, PatternsCompareOnPalettes) {
 }
 
 }  // namespace
+
+#include "testing/fake_printer_data.h"
+
+namespace {
+
+class JobWithData : public qv::testing::PrintJobStubs {
+ public:
+  explicit JobWithData(CApiPrinterData* pd) : m_pd(pd) {}
+  CApiPrinterData* GetPrinterData() override { return m_pd; }
+
+ private:
+  CApiPrinterData* m_pd;
+};
+
+TEST(XlDownloads, MemoryBudgetFromInstalledMemory) {
+  const struct {
+    DWORD mb;
+    bool ramDisk;
+    DWORD budget;
+  } cases[] = {
+      {4, false, 4u * 180 * 512},   {8, true, 8u * 200 * 512},    {16, false, 16u * 150 * 512},
+      {16, true, 16u * 100 * 512},  {20, false, 20u * 160 * 512}, {32, false, 32u * 170 * 512},
+      {64, false, 64u * 180 * 512}, {128, false, 128u * 190 * 512}, {128, true, 128u * 200 * 512},
+      {100000, false, 0x7FFFFFFF},  // beyond what the signed budget holds: kept at its limit
+  };
+  for (const auto& c : cases) {
+    qv::testing::FakePrinterData pd;
+    PRINTER_SETUP_BLOCK setup{};
+    setup.installedMemory = c.mb;
+    setup.installedOptions = c.ramDisk ? 0x4 : 0;
+    pd.SetSetupBlock(setup);
+    JobWithData job(&pd);
+    XlRig r;
+    r.xl.SetPrintJob(&job);
+    EXPECT_EQ(r.cache.GetMemoryBudget(), c.budget) << c.mb << (c.ramDisk ? " with RAM disk" : "");
+  }
+}
+
+}  // namespace
