@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint8_t ESC = 27;
 // Numbers longer than this are not a sane PCL value.
-constexpr size_t kMaxValue = 32;
+constexpr size_t kMaxValue = 64;
 // Data counts beyond this are refused rather than trusted.
 constexpr int64_t kMaxData = 1 << 24;
 

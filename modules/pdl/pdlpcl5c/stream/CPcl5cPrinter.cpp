@@ -57,6 +57,9 @@ CPcl5cPrinter::~CPcl5cPrinter() { m_pCache->SetClient(nullptr); }
 // Core
 
 void CPcl5cPrinter::Append(const void* p, DWORD cb) {
+  // The flush limit leaves room for any one command; parameters that are not (several huge
+  // reals) hand the buffer over early rather than run past it.
+  if (m_pos + cb > sizeof m_buffer) FlushOutput();
   std::memcpy(m_buffer + m_pos, p, cb);
   m_pos += cb;
 }

@@ -291,7 +291,10 @@ class CPcl5cPrinter : public CDownloadCacheClient {
   };
 
   void Append(const void* p, DWORD cb);
-  void AppendChar(char c) { m_buffer[m_pos++] = static_cast<BYTE>(c); }
+  void AppendChar(char c) {
+    if (m_pos == sizeof m_buffer) FlushOutput();
+    m_buffer[m_pos++] = static_cast<BYTE>(c);
+  }
   void AppendText(const char* s);
   void FlushIfFull() {
     if (m_pos > 64) FlushOutput();

@@ -159,3 +159,22 @@ TEST(Hpgl2, LongListsFlushInPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Hpgl2, HugeRealsStayWhole) {
+  // Three reals of 40 digits each: more than the buffer holds at once, read back intact.
+  Pcl5Rig r;
+  r.pcl.SelectPen(1);
+  r.pcl.PutHpgl2ThreeReals(Hpgl2("SC"), 1e39, -1e39, 2.5e38);
+  r.pcl.LeaveHpgl2();
+  std::string error;
+  auto t = r.Tokens(&error);
+  ASSERT_EQ(error, "");
+  ASSERT_EQ(t.size(), 4u);
+  ASSERT_EQ(t[2].params.size(), 3u);
+  EXPECT_DOUBLE_EQ(std::stod(t[2].params[0]), 1e39);
+  EXPECT_DOUBLE_EQ(std::stod(t[2].params[1]), -1e39);
+}
+
+}  // namespace
