@@ -1,6 +1,8 @@
 // User-defined patterns, font and character downloads, font selection and text.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "pcl5_test_support.h"
 
 namespace {
@@ -132,6 +134,39 @@ TEST(Pcl5Fonts, LabelTerminatorAvoidsTheText) {
     EXPECT_EQ(r.Take(), c.bytes);
     r.pcl.LeaveHpgl2();
     r.Take();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Pcl5Fonts, RotatedDeviceFontDefinesTheLabelFont) {
+  // A fixed-pitch device font at 45 degrees: PCL selection, then SD and DI for the labels. The
+  // colour encoder gives the pitch form, the monochrome one always the height form.
+  const char* colour = "E.(s0p14h0s0BE.&t0PE.(8UE.(s0TE.%1BSD1,277,2,0,3,14,5,0,6,0,7,0DI1,0;E.%1A";
+  const char* mono = "E.(s0p14h0s0BE.&t0PE.(8UE.(s0TE.%1BSD1,277,2,1,4,10,5,1,6,3,7,0DI1,0;E.%1A";
+  auto font = [] {
+    auto f = std::make_unique<TestFont>(u"", u"", FONT_RECORD_DEVICE | FONT_RECORD_ITALIC);
+    f->Rec().dwDeviceFace = 5;
+    f->Rec().lEscapement = 450;
+    f->Rec().bPitchAndFamily = 1;  // fixed pitch
+    f->Rec().lWeight = 700;
+    return f;
+  };
+  {
+    Pcl5Rig r;
+    auto f = font();
+    r.pcl.SelectFontByAttributes(f.get(), 10, 277, 0, 0);
+    r.pcl.LeaveHpgl2();
+    EXPECT_EQ(r.Take(), colour);
+  }
+  {
+    Pcl5eRig r;
+    auto f = font();
+    r.pcl.SelectFontByAttributes(f.get(), 10, 277, 0, 0);
+    r.pcl.LeaveHpgl2();
+    EXPECT_EQ(r.Take(), mono);
   }
 }
 
