@@ -8,7 +8,6 @@
 #include "Pcl5Raster.h"
 #include "RasterCompression.h"
 #include "testing/stubs.h"
-#include "StandInCache.h"
 
 namespace {
 
@@ -27,8 +26,7 @@ std::vector<SHORT> Steps(int n) {
 
 void BM_XlRectangles(benchmark::State& state) {
   CCountingSink sink;
-  CStandInCache cache;
-  CPclXLPrinter xl(&sink, &cache);
+  CPclXLPrinter xl(&sink);
   xl.BeginPage(0, 1, 2, nullptr, -1, false);
   SHORT i = 0;
   for (auto _ : state) {
@@ -40,14 +38,13 @@ void BM_XlRectangles(benchmark::State& state) {
     ++i;
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["bytes/op"] = benchmark::Counter(static_cast<double>(sink.Bytes()) / state.iterations());
+  state.counters["bytes/op"] = benchmark::Counter(static_cast<double>(sink.bytes()) / state.iterations());
 }
 BENCHMARK(BM_XlRectangles);
 
 void BM_XlLinePath(benchmark::State& state) {
   CCountingSink sink;
-  CStandInCache cache;
-  CPclXLPrinter xl(&sink, &cache);
+  CPclXLPrinter xl(&sink);
   xl.BeginPage(0, 1, 2, nullptr, -1, false);
   const std::vector<SHORT> pts = Steps(static_cast<int>(state.range(0)));
   for (auto _ : state) {
@@ -60,8 +57,7 @@ BENCHMARK(BM_XlLinePath)->Arg(64)->Arg(1000);
 
 void BM_Pcl5Commands(benchmark::State& state) {
   CCountingSink sink;
-  CStandInCache cache;
-  CPcl5cPrinter pcl(&sink, &cache);
+  CPcl5cPrinter pcl(&sink);
   pcl.WriteReset();
   LONG i = 0;
   for (auto _ : state) {
@@ -77,8 +73,7 @@ BENCHMARK(BM_Pcl5Commands);
 
 void BM_Pcl5PenDown(benchmark::State& state) {
   CCountingSink sink;
-  CStandInCache cache;
-  CPcl5cPrinter pcl(&sink, &cache);
+  CPcl5cPrinter pcl(&sink);
   pcl.WriteReset();
   const std::vector<SHORT> s = Steps(static_cast<int>(state.range(0)));
   const std::vector<LONG> pts(s.begin(), s.end());
@@ -102,8 +97,7 @@ class ToolboxRender : public qv::testing::RenderStubs {
 // A 600 dpi A4 24-bit page: text-like rows with repeats.
 void BM_AdaptiveRows(benchmark::State& state) {
   CCountingSink sink;
-  CStandInCache cache;
-  CPcl5cPrinter pcl(&sink, &cache);
+  CPcl5cPrinter pcl(&sink);
   pcl.WriteReset();
   ToolboxRender render;
   CPcl5RasterRows rows(&pcl, &render);

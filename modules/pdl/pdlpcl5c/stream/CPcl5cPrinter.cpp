@@ -44,14 +44,13 @@ void Set16(BYTE* p, WORD v) {
 
 }  // namespace
 
-CPcl5cPrinter::CPcl5cPrinter(CByteSink* pSink, CDownloadCache* pCache) : CPcl5cPrinter(pSink, pCache, false) {}
+CPcl5cPrinter::CPcl5cPrinter(CByteSink* pSink) : CPcl5cPrinter(pSink, false) {}
 
-CPcl5cPrinter::CPcl5cPrinter(CByteSink* pSink, CDownloadCache* pCache, bool monochrome)
-    : m_mono(monochrome), m_pSink(pSink), m_pCache(pCache) {
-  m_pCache->SetClient(this);
+CPcl5cPrinter::CPcl5cPrinter(CByteSink* pSink, bool monochrome) : m_mono(monochrome) {
+  if (pSink != nullptr) SetSink(pSink);
 }
 
-CPcl5cPrinter::~CPcl5cPrinter() { m_pCache->SetClient(nullptr); }
+CPcl5cPrinter::~CPcl5cPrinter() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Core
@@ -68,15 +67,15 @@ void CPcl5cPrinter::AppendText(const char* s) { Append(s, static_cast<DWORD>(std
 
 BOOL CPcl5cPrinter::FlushOutput() {
   if (m_pos == 0) return TRUE;
-  const BOOL ok = m_pSink != nullptr ? m_pSink->Write(m_buffer, m_pos) : FALSE;
+  const BOOL ok = Sink().Write(m_buffer, m_pos) ? TRUE : FALSE;
   m_pos = 0;
   return ok;
 }
 
 BOOL CPcl5cPrinter::Direct(const void* p, DWORD cb) {
   FlushOutput();
-  if (cb == 0 || m_pSink == nullptr) return TRUE;
-  return m_pSink->Write(p, cb);
+  if (cb == 0) return TRUE;
+  return Sink().Write(p, cb) ? TRUE : FALSE;
 }
 
 void CPcl5cPrinter::BeginEscape(WORD group) {
@@ -276,7 +275,8 @@ void CPcl5cPrinter::InitPageState() {
   s.colorIndex = INVALID;
   for (LONG& v : s.memo) v = INVALID;
   m_patternNumber = 0;
-  m_pCache->ForgetFontReferences();
+  CBasePrinter::SelectFont(nullptr);
+  SetFontBeingSent(nullptr);
 }
 
 int CPcl5cPrinter::ClosePendingCommands(const BYTE* pMainPrivate, DWORD cbMainPrivate) {
@@ -296,7 +296,7 @@ int CPcl5cPrinter::ClosePendingCommands(const BYTE* pMainPrivate, DWORD cbMainPr
 
 WORD CPcl5cPrinter::ResolvePatternId(WORD patternNumber) {
   if (patternNumber <= 100) return patternNumber;
-  return m_pCache->GetPatternCodeById(patternNumber);
+  return GetPatternCodeById(patternNumber);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -649,8 +649,8 @@ int CPcl5cPrinter::EndPageCommon(bool comment, LONG first, LONG second, const ch
     AppendText("\033*rC");
   }
   bool paperComment = comment;
-  if (!m_mono && !paperComment && m_pJob != nullptr) {
-    CApiPrinterData* pd = m_pJob->GetPrinterData();
+  if (!m_mono && !paperComment && GetPrintJob() != nullptr) {
+    CApiPrinterData* pd = GetPrintJob()->GetPrinterData();
     MODEL_RECORD_HEADER* rec = pd != nullptr ? pd->GetModelRecord(1, 0) : nullptr;
     if (rec != nullptr && rec->dwSize >= 218) {
       const BYTE* p = reinterpret_cast<const BYTE*>(rec);

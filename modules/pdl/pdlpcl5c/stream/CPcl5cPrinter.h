@@ -14,9 +14,8 @@
 
 #include <climits>
 
-#include "ByteSink.h"
 #include "CApiPrintJob.h"
-#include "DownloadCache.h"
+#include "CBasePrinter.h"
 
 // Group characters of a PCL command: first in the low byte, second (or 0) in the high byte.
 constexpr WORD Pcl5Group(char a, char b = 0) {
@@ -27,19 +26,15 @@ constexpr WORD Hpgl2(const char (&m)[3]) {
   return static_cast<WORD>(static_cast<BYTE>(m[0]) | (static_cast<BYTE>(m[1]) << 8));
 }
 
-class CPcl5cPrinter : public CDownloadCacheClient {
+class CPcl5cPrinter : public CBasePrinter {
  public:
   static constexpr LONG INVALID = INT_MIN;
   static constexpr FLOAT REAL_INVALID = -3.4e38f;
 
-  CPcl5cPrinter(CByteSink* pSink, CDownloadCache* pCache);
+  // The sink (not owned) may be given here or later with SetSink. The job (SetPrintJob) gives
+  // the model record, the DEVMODE and the device-font table, and becomes the output.
+  explicit CPcl5cPrinter(CByteSink* pSink = nullptr);
   ~CPcl5cPrinter() override;
-  CPcl5cPrinter(const CPcl5cPrinter&) = delete;
-  CPcl5cPrinter& operator=(const CPcl5cPrinter&) = delete;
-
-  // The job gives the model record, the DEVMODE and the device-font table; may be null.
-  void SetPrintJob(CApiPrintJob* pJob) { m_pJob = pJob; }
-  void SetSink(CByteSink* pSink) { m_pSink = pSink; }
   bool IsMonochrome() const { return m_mono; }
 
   // ---- core ----
@@ -232,13 +227,13 @@ class CPcl5cPrinter : public CDownloadCacheClient {
   int WriteTextAt(WORD count, const WCHAR* pChars, const LONG* pPositions);
   int WriteOemText(WORD count, const WCHAR* pChars);
 
-  // ---- the cache's client operations ----
-  bool ComparePattern(const PATTERN_CACHE_ENTRY& cached, const PATTERN_CACHE_ENTRY& added) override;
-  bool CompareFont(const FONT_CACHE_ENTRY& entry, DWORD hash, CApiObjFont* pFont) override;
-  void DeleteFont(FONT_CACHE_ENTRY& entry) override;
+  // ---- the writer base's operations ----
+  int ComparePattern(const PATTERN_CACHE_ENTRY* cached, const PATTERN_CACHE_ENTRY* fresh) override;
+  int CompareFont(const FONT_CACHE_ENTRY* entry, DWORD hash, CApiObjFont* pFont) override;
+  int DeleteFont(FONT_CACHE_ENTRY* entry) override;
   DWORD HashFont(CApiObjFont* pFont) override;
-  DWORD HashPattern(const PATTERN_CACHE_ENTRY& pattern) override;
-  void DownloadPattern(PATTERN_CACHE_ENTRY& pattern) override;
+  DWORD HashPattern(const PATTERN_CACHE_ENTRY* pattern) override;
+  int DownloadPattern(PATTERN_CACHE_ENTRY* pattern) override;
 
   // What the encoder believes the printer holds.
   LONG CursorX() const { return m_s.cursorX; }
@@ -249,7 +244,7 @@ class CPcl5cPrinter : public CDownloadCacheClient {
   LONG* PageSetupMemo() { return m_s.memo; }
 
  protected:
-  CPcl5cPrinter(CByteSink* pSink, CDownloadCache* pCache, bool monochrome);
+  CPcl5cPrinter(CByteSink* pSink, bool monochrome);
 
   // The monochrome variant's own commands.
   int SetCharacterFill(SHORT mode, SHORT edgePen);
@@ -324,10 +319,6 @@ class CPcl5cPrinter : public CDownloadCacheClient {
   const bool m_mono;
 
  private:
-  CByteSink* m_pSink;
-  CDownloadCache* m_pCache;
-  CApiPrintJob* m_pJob = nullptr;
-
   BYTE m_buffer[128];
   DWORD m_pos = 0;
   char m_pendingLetter = 0;
@@ -345,7 +336,7 @@ class CPcl5cPrinter : public CDownloadCacheClient {
 
 class CPcl5ePrinter : public CPcl5cPrinter {
  public:
-  CPcl5ePrinter(CByteSink* pSink, CDownloadCache* pCache) : CPcl5cPrinter(pSink, pCache, true) {}
+  explicit CPcl5ePrinter(CByteSink* pSink = nullptr) : CPcl5cPrinter(pSink, true) {}
 
   using CPcl5cPrinter::SelectLabelFill;
   using CPcl5cPrinter::SetCharacterFill;

@@ -18,7 +18,24 @@ constexpr WORD G_FONT = Pcl5Group('(', 's');
 constexpr WORD G_FONT_ID = Pcl5Group('(');
 constexpr WORD G_FONT_HEADER = Pcl5Group(')', 's');
 
-enum { kNumber = 0, kWidth = 2, kHeight = 4, kBits = 6, kFormat = 7, kXRes = 8, kYRes = 10, kHeaderSize = 12 };
+// A pattern's description in the writer bytes of its cache header (the key is the pattern
+// number).
+enum { kWidth = 0, kHeight = 2, kBits = 4, kFormat = 5, kXRes = 6, kYRes = 8 };
+static_assert(kYRes + 2 <= static_cast<int>(sizeof(PATTERN_HEADER::writer)));
+// The size of the pattern header a download sends, with the resolutions.
+constexpr DWORD kHeaderSize = 12;
+
+// A cached pattern's data block: the bytes behind its row header.
+struct PatternData {
+  const BYTE* data;
+  DWORD length;
+};
+PatternData BlockData(const PATTERN_CACHE_ENTRY* p, LONG i) {
+  PATTERN_ROW_HEADER row;
+  const BYTE* raw = p->blocks.GetAt(i);
+  std::memcpy(&row, raw, sizeof row);
+  return {raw + sizeof row, row.length};
+}
 
 WORD Get16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 void Set16(BYTE* p, WORD v) {
@@ -54,27 +71,28 @@ class CodeBuffer {
 // ---------------------------------------------------------------------------------------------
 // Patterns
 
-int CPcl5cPrinter::SelectCachedPattern(WORD patternNumber) { return m_pCache->SelectPatternById(patternNumber); }
+int CPcl5cPrinter::SelectCachedPattern(WORD patternNumber) { return SelectPatternById(patternNumber); }
 
 int CPcl5cPrinter::DefinePattern(BYTE format, BYTE bitsPerPixel, WORD width, WORD height, WORD xRes, WORD yRes,
                                  WORD size, const BYTE* pData) {
-  BYTE h[kHeaderSize] = {};
-  Set16(h + kNumber, m_patternNumber);
+  PATTERN_HEADER header{};
+  header.key = m_patternNumber;
+  BYTE* h = header.writer;
   Set16(h + kWidth, width);
   Set16(h + kHeight, height);
   h[kBits] = bitsPerPixel;
   h[kFormat] = format;
   Set16(h + kXRes, xRes);
   Set16(h + kYRes, yRes);
-  m_pCache->BeginPattern(h, kHeaderSize);
-  const PATTERN_ROW_HEADER block{0, 0, size};
-  m_pCache->AppendPatternData(block, pData);
-  m_pCache->CommitPattern();
+  BeginPattern(&header);
+  const PATTERN_ROW_HEADER block{{0, 0}, size};
+  AppendPatternData(&block, pData);
+  CommitPattern();
   return 1;
 }
 
-DWORD CPcl5cPrinter::HashPattern(const PATTERN_CACHE_ENTRY& p) {
-  const BYTE* h = p.header;
+DWORD CPcl5cPrinter::HashPattern(const PATTERN_CACHE_ENTRY* p) {
+  const BYTE* h = p->header.writer;
   const DWORD w = Get16(h + kWidth), ht = Get16(h + kHeight), xr = Get16(h + kXRes), yr = Get16(h + kYRes);
   DWORD x;
   if (m_mono) {
@@ -83,9 +101,11 @@ DWORD CPcl5cPrinter::HashPattern(const PATTERN_CACHE_ENTRY& p) {
     x = w ^ (static_cast<DWORD>(h[kFormat]) << 8) ^ (ht << 16) ^ (static_cast<DWORD>(h[kBits]) << 24);
     if (h[kFormat] >= 20) x ^= (xr << 4) ^ (yr << 20);
   }
-  for (const PATTERN_BLOCK& b : p.blocks) {
+  for (LONG i = 0; i < p->blocks.GetCount(); ++i) {
+    const PatternData b = BlockData(p, i);
     DWORD s = 0;
-    for (BYTE v : b.data) {
+    for (DWORD k = 0; k < b.length; ++k) {
+      const BYTE v = b.data[k];
       x ^= static_cast<DWORD>(v) << (s % 32);
       x += v;
       s += 7;
@@ -94,28 +114,30 @@ DWORD CPcl5cPrinter::HashPattern(const PATTERN_CACHE_ENTRY& p) {
   return x;
 }
 
-bool CPcl5cPrinter::ComparePattern(const PATTERN_CACHE_ENTRY& a, const PATTERN_CACHE_ENTRY& b) {
-  if (a.hash != b.hash) return false;
-  const BYTE* x = a.header;
-  const BYTE* y = b.header;
+int CPcl5cPrinter::ComparePattern(const PATTERN_CACHE_ENTRY* a, const PATTERN_CACHE_ENTRY* b) {
+  if (a->hash != b->hash) return 0;
+  const BYTE* x = a->header.writer;
+  const BYTE* y = b->header.writer;
   auto same16 = [&](int at) { return Get16(x + at) == Get16(y + at); };
-  if (!same16(kWidth) || !same16(kHeight)) return false;
+  if (!same16(kWidth) || !same16(kHeight)) return 0;
   if (m_mono) {
-    if (!same16(kXRes) || !same16(kYRes)) return false;
+    if (!same16(kXRes) || !same16(kYRes)) return 0;
   } else {
-    if (x[kFormat] != y[kFormat] || x[kBits] != y[kBits]) return false;
-    if (x[kFormat] >= 20 && (!same16(kXRes) || !same16(kYRes))) return false;
+    if (x[kFormat] != y[kFormat] || x[kBits] != y[kBits]) return 0;
+    if (x[kFormat] >= 20 && (!same16(kXRes) || !same16(kYRes))) return 0;
   }
-  if (a.blocks.size() != b.blocks.size()) return false;
-  for (size_t i = 0; i < a.blocks.size(); ++i) {
-    if (a.blocks[i].data != b.blocks[i].data) return false;
+  if (a->blocks.GetCount() != b->blocks.GetCount()) return 0;
+  for (LONG i = 0; i < a->blocks.GetCount(); ++i) {
+    const PatternData da = BlockData(a, i);
+    const PatternData db = BlockData(b, i);
+    if (da.length != db.length || std::memcmp(da.data, db.data, da.length) != 0) return 0;
   }
-  return true;
+  return 1;
 }
 
-void CPcl5cPrinter::DownloadPattern(PATTERN_CACHE_ENTRY& p) {
-  const BYTE* h = p.header;
-  const LONG code = p.printerCode;
+int CPcl5cPrinter::DownloadPattern(PATTERN_CACHE_ENTRY* p) {
+  const BYTE* h = p->header.writer;
+  const LONG code = p->printerCode;
   const bool mono = m_mono;
   const bool resolution = mono || h[kFormat] >= 20;
   BYTE out[kHeaderSize] = {};
@@ -128,28 +150,30 @@ void CPcl5cPrinter::DownloadPattern(PATTERN_CACHE_ENTRY& p) {
   SetBig16(out + 8, Get16(h + kXRes));
   SetBig16(out + 10, Get16(h + kYRes));
   const DWORD cbHeader = resolution ? 12 : 8;
-  const PATTERN_BLOCK* first = p.blocks.empty() ? nullptr : &p.blocks.front();
-  const DWORD cbData = first != nullptr ? static_cast<DWORD>(first->data.size()) : 0;
+  const PatternData first = p->blocks.GetCount() != 0 ? BlockData(p, 0) : PatternData{nullptr, 0};
   if (m_s.patternId != code) {
     m_s.patternId = code;
     Command(G_STAR_C, code, 'G');
   }
-  Command(G_STAR_C, static_cast<LONG>(cbHeader + cbData), 'W');
+  Command(G_STAR_C, static_cast<LONG>(cbHeader + first.length), 'W');
   EndEscape();
   Direct(out, cbHeader);
-  if (cbData != 0) Direct(first->data.data(), cbData);
+  if (first.length != 0) Direct(first.data, first.length);
   Command(G_STAR_C, code, 'G');
   m_s.patternType = 4;
   Command(G_STAR_V, 4, 'T');
   if (mono) m_s.currentPatternId = code;
-  p.size = cbHeader + cbData;
+  p->size = cbHeader + first.length;
+  return 1;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Fonts
 
 DWORD CPcl5cPrinter::HashFont(CApiObjFont* pFont) {
-  const FONT_RECORD& r = *pFont->GetFontRecord();
+  const FONT_RECORD* rec = pFont != nullptr ? pFont->GetFontRecord() : nullptr;
+  if (rec == nullptr) return 0;
+  const FONT_RECORD& r = *rec;
   if (r.flFlags & FONT_RECORD_DEVICE) return r.dwDeviceFace;
   const size_t l2 = Length16(r.pszFamilyName), l3 = Length16(r.pszStyleName);
   DWORD h = 0;
@@ -157,7 +181,7 @@ DWORD CPcl5cPrinter::HashFont(CApiObjFont* pFont) {
   if (l3 > 2) h ^= TwoChars(r.pszStyleName) << 8;
   if (r.flFlags & FONT_RECORD_GLYPH_INDICES) h += 1;
   DWORD extra = 0;
-  if (r.flFlags & FONT_RECORD_DOWNLOADED_BITMAP) {
+  if (r.flFlags & FONT_RECORD_DOWNLOAD_KIND1) {
     h ^= static_cast<DWORD>(static_cast<long long>(static_cast<double>(r.ePointSize) * 600.0));
     if (r.flFlags & FONT_RECORD_SIM_BOLD) extra += 64;
     if (r.flFlags & FONT_RECORD_SIM_ITALIC) extra += 128;
@@ -166,24 +190,28 @@ DWORD CPcl5cPrinter::HashFont(CApiObjFont* pFont) {
   return h ^ ((static_cast<DWORD>(l2) + extra) * 1365u + 286327841u);
 }
 
-bool CPcl5cPrinter::CompareFont(const FONT_CACHE_ENTRY& e, DWORD hash, CApiObjFont* pFont) {
-  const FONT_RECORD& r = *pFont->GetFontRecord();
-  if (e.hash != hash) return false;
+int CPcl5cPrinter::CompareFont(const FONT_CACHE_ENTRY* entry, DWORD hash, CApiObjFont* pFont) {
+  const FONT_RECORD* rec = pFont != nullptr ? pFont->GetFontRecord() : nullptr;
+  if (entry == nullptr || rec == nullptr || entry->hash != hash) return 0;
+  const FONT_CACHE_ENTRY& e = *entry;
+  const FONT_RECORD& r = *rec;
   const bool device = (r.flFlags & FONT_RECORD_DEVICE) != 0;
-  if (((e.flags & FONT_ENTRY_DEVICE) != 0) != device) return false;
-  if (device) return e.deviceFontNumber == r.dwDeviceFace && e.escapement == r.lEscapement;
-  if (((e.flags & FONT_ENTRY_BITMAP) != 0) != ((r.flFlags & FONT_RECORD_DOWNLOADED_BITMAP) != 0)) return false;
-  if (!SameText(e.familyName, r.pszFamilyName) || !SameText(e.styleName, r.pszStyleName)) return false;
-  if (((e.flags & FONT_ENTRY_GLYPH_INDEX) != 0) != ((r.flFlags & FONT_RECORD_GLYPH_INDICES) != 0)) return false;
-  if (r.flFlags & FONT_RECORD_DOWNLOADED_OUTLINE) return true;
+  if (e.IsDevice() != device) return 0;
+  if (device) return e.deviceFontNumber == r.dwDeviceFace && e.escapement == r.lEscapement ? 1 : 0;
+  if (((e.flags & FONT_CACHE_KIND1) != 0) != ((r.flFlags & FONT_RECORD_DOWNLOAD_KIND1) != 0)) return 0;
+  if (!SameText(e.familyName, r.pszFamilyName) || !SameText(e.styleName, r.pszStyleName)) return 0;
+  if (((e.flags & FONT_CACHE_GLYPH_INDICES) != 0) != ((r.flFlags & FONT_RECORD_GLYPH_INDICES) != 0)) return 0;
+  if (r.flFlags & FONT_RECORD_DOWNLOAD_KIND2) return 1;
   const FLOAT t[6] = {r.eM11, r.eM12, r.eM21, r.eM22, r.eDx, r.eDy};
   return e.pointSize == r.ePointSize &&
-         ((e.flags & FONT_ENTRY_SIM_BOLD) != 0) == ((r.flFlags & FONT_RECORD_SIM_BOLD) != 0) &&
-         ((e.flags & FONT_ENTRY_SIM_ITALIC) != 0) == ((r.flFlags & FONT_RECORD_SIM_ITALIC) != 0) &&
-         std::memcmp(e.transform, t, sizeof t) == 0;
+                 ((e.flags & FONT_CACHE_SIM_BOLD) != 0) == ((r.flFlags & FONT_RECORD_SIM_BOLD) != 0) &&
+                 ((e.flags & FONT_CACHE_SIM_ITALIC) != 0) == ((r.flFlags & FONT_RECORD_SIM_ITALIC) != 0) &&
+                 std::memcmp(e.transform, t, sizeof t) == 0
+             ? 1
+             : 0;
 }
 
-void CPcl5cPrinter::DeleteFont(FONT_CACHE_ENTRY& entry) { WriteDeleteFont(entry); }
+int CPcl5cPrinter::DeleteFont(FONT_CACHE_ENTRY* entry) { return entry != nullptr ? WriteDeleteFont(*entry) : 0; }
 
 int CPcl5cPrinter::WriteDeleteFont(const FONT_CACHE_ENTRY& entry) {
   Command(G_STAR_C, static_cast<LONG>(GetFontId(entry)), 'D');
@@ -194,23 +222,25 @@ int CPcl5cPrinter::WriteDeleteFont(const FONT_CACHE_ENTRY& entry) {
 int CPcl5cPrinter::SetFontKind(CApiObjFont* pFont, bool bitmap) {
   FONT_RECORD& r = *pFont->GetFontRecord();
   if (bitmap) {
-    r.flFlags = (r.flFlags | FONT_RECORD_DOWNLOADED_BITMAP) & ~FONT_RECORD_DOWNLOADED_OUTLINE;
+    r.flFlags = (r.flFlags | FONT_RECORD_DOWNLOAD_KIND1) & ~FONT_RECORD_DOWNLOAD_KIND2;
   } else {
-    r.flFlags = (r.flFlags | FONT_RECORD_DOWNLOADED_OUTLINE) & ~FONT_RECORD_DOWNLOADED_BITMAP;
+    r.flFlags = (r.flFlags | FONT_RECORD_DOWNLOAD_KIND2) & ~FONT_RECORD_DOWNLOAD_KIND1;
   }
   return 1;
 }
 
 int CPcl5cPrinter::IsFontDownloaded(CApiObjFont* pFont) {
-  return m_pCache->FindOrAddFont(pFont)->downloadState != FONT_STATE_NOT_SENT ? 2 : 0;
+  const FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
+  return e != nullptr && e->downloadState != FONT_STATE_NOT_SENT ? 2 : 0;
 }
 
-int CPcl5cPrinter::ReserveMemory(DWORD bytes) { return m_pCache->ReservePrinterMemory(bytes); }
+int CPcl5cPrinter::ReserveMemory(DWORD bytes) { return ReservePrinterMemory(bytes); }
 
 int CPcl5cPrinter::BeginFontHeader(CApiObjFont* pFont, DWORD headerSize) {
-  FONT_CACHE_ENTRY* e = m_pCache->FindOrAddFont(pFont);
+  FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
+  if (e == nullptr) return 0;
   if (e->downloadState != FONT_STATE_NOT_SENT) return 2;
-  m_pCache->SetFontBeingSent(e);
+  SetFontBeingSent(e);
   Command(G_STAR_C, static_cast<LONG>(GetFontId(*e)), 'D');
   Command(G_FONT_HEADER, static_cast<LONG>(headerSize), 'W');
   EndEscape();
@@ -218,20 +248,21 @@ int CPcl5cPrinter::BeginFontHeader(CApiObjFont* pFont, DWORD headerSize) {
 }
 
 int CPcl5cPrinter::WriteFontData(DWORD length, const BYTE* pBytes) {
-  m_pCache->AddFontMemory(length);
+  AddFontMemory(length);
   Direct(pBytes, length);
   return 1;
 }
 
 int CPcl5cPrinter::EndFontDownload() {
-  if (FONT_CACHE_ENTRY* e = m_pCache->GetFontBeingSent()) e->downloadState = FONT_STATE_COMPLETE;
-  m_pCache->SetFontBeingSent(nullptr);
+  if (FONT_CACHE_ENTRY* e = GetFontBeingSent()) e->downloadState = FONT_STATE_SENT;
+  SetFontBeingSent(nullptr);
   return 1;
 }
 
 int CPcl5cPrinter::SelectFont(CApiObjFont* pFont) {
-  FONT_CACHE_ENTRY* e = m_pCache->FindOrAddFont(pFont);
-  m_pCache->SetFontBeingSent(e);
+  FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
+  if (e == nullptr) return 0;
+  SetFontBeingSent(e);
   const LONG id = static_cast<LONG>(GetFontId(*e));
   Command(G_STAR_C, id, 'D');
   Command(G_FONT_ID, id, 'X');
@@ -239,18 +270,18 @@ int CPcl5cPrinter::SelectFont(CApiObjFont* pFont) {
 }
 
 int CPcl5cPrinter::CollectUnsentChars(CApiObjFont* pFont, WCHAR* pChars) {
-  FONT_CACHE_ENTRY* e = m_pCache->FindOrAddFont(pFont);
-  if (e->flags & FONT_ENTRY_DEVICE) {
+  FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
+  if (e == nullptr || e->IsDevice()) {
     pChars[0] = 0;
     return 0;
   }
   size_t count = std::char_traits<char16_t>::length(pChars);
-  if (count == 0 && (e->flags & FONT_ENTRY_GLYPH_INDEX)) count = 1;
+  if (count == 0 && (e->flags & FONT_CACHE_GLYPH_INDICES)) count = 1;
   size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
     const WCHAR c = pChars[i];
     BYTE hi, lo;
-    if (m_pCache->GetGlyphCode(e, c, &hi, &lo)) continue;
+    if (GetGlyphCode(e, c, &hi, &lo)) continue;
     bool seen = false;
     for (size_t k = 0; k < kept && !seen; ++k) seen = pChars[k] == c;
     if (!seen) pChars[kept++] = c;
@@ -260,22 +291,22 @@ int CPcl5cPrinter::CollectUnsentChars(CApiObjFont* pFont, WCHAR* pChars) {
 }
 
 WORD CPcl5cPrinter::GetCurrentCharCode(WCHAR ch) {
-  FONT_CACHE_ENTRY* e = m_pCache->GetFontBeingSent();
+  FONT_CACHE_ENTRY* e = GetFontBeingSent();
   BYTE hi = 0, lo = 0;
-  if (e == nullptr || !m_pCache->GetGlyphCode(e, ch, &hi, &lo)) return 0;
+  if (e == nullptr || !GetGlyphCode(e, ch, &hi, &lo)) return 0;
   return static_cast<WORD>((hi << 8) | lo);
 }
 
 int CPcl5cPrinter::DownloadChar(WCHAR ch, WORD size, const BYTE* pData, bool continuation) {
-  FONT_CACHE_ENTRY* e = m_pCache->GetFontBeingSent();
+  FONT_CACHE_ENTRY* e = GetFontBeingSent();
   LONG code = ch;
   if (ch != 0xFFFF && e != nullptr) {
     BYTE hi, lo;
-    const int ok = continuation ? m_pCache->RecordCharCode(e, ch, size, &hi, &lo)
-                                : m_pCache->AssignGlyphCode(e, ch, size, &hi, &lo);
-    if (ok) m_pCache->AddUsedBytes(size);
+    const int ok = continuation ? RecordCharCode(e, ch, size, &hi, &lo)
+                                : AssignGlyphCode(e, ch, size, &hi, &lo);
+    if (ok) AddUsedBytes(size);
     BYTE out[2];
-    const int n = m_pCache->EncodeTwoByteCode(e, ch, out);
+    const int n = EncodeTwoByteCode(e, ch, out);
     if (n == 1) code = out[0];
     if (n == 2) code = (out[0] << 8) | out[1];
   }
@@ -287,9 +318,10 @@ int CPcl5cPrinter::DownloadChar(WCHAR ch, WORD size, const BYTE* pData, bool con
 }
 
 int CPcl5cPrinter::SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD symbolSet, WORD style, WORD weight) {
-  FONT_CACHE_ENTRY* e = m_pCache->FindOrAddFont(pFont);
+  FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
+  if (e == nullptr) return 0;
   const FONT_RECORD& r = *pFont->GetFontRecord();
-  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  CApiPrinterData* pd = GetPrintJob() != nullptr ? GetPrintJob()->GetPrinterData() : nullptr;
   const DEVMODEW* dm = pd != nullptr ? pd->GetDevModeW() : nullptr;
   const bool substitute = dm != nullptr && dm->dmTTOption == 3;
 
@@ -299,13 +331,13 @@ int CPcl5cPrinter::SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD 
   if (m_s.fontEscapement != r.lEscapement) m_s.fontEscapement = r.lEscapement, changed = changed || r.lEscapement != INVALID;
   if (m_s.fontStyle != style) m_s.fontStyle = style, changed = true;
   if (m_s.fontWeight != weight) m_s.fontWeight = weight, changed = true;
-  if (m_pCache->SelectFont(e) == 2 && !changed) return 2;
+  if (CBasePrinter::SelectFont(e) == 2 && !changed) return 2;
 
   const bool device = (r.flFlags & FONT_RECORD_DEVICE) != 0;
   const bool fixed = (r.bPitchAndFamily & 3) == 1;
   const double pitch = m_mono ? (height < 2 ? 140.0 : 140.0 / height)
                               : std::max(1.0, height > 1 ? 140.0 / height : 140.0);
-  if ((r.flFlags & FONT_RECORD_DOWNLOADED_BITMAP) == 0 || (substitute && r.bCharSet == 128)) {
+  if ((r.flFlags & FONT_RECORD_DOWNLOAD_KIND1) == 0 || (substitute && r.bCharSet == 128)) {
     if (r.bCharSet == 128 && (device || substitute)) {
       Command(G_FONT, 0, 'P');
       Command(G_FONT, height, 'V');
@@ -360,11 +392,11 @@ int CPcl5cPrinter::SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD 
 // Text
 
 DWORD CPcl5cPrinter::EncodeChars(WORD count, const WCHAR* pChars, BYTE* pOut) {
-  FONT_CACHE_ENTRY* e = m_pCache->GetSelectedFont();
+  FONT_CACHE_ENTRY* e = GetSelectedFont();
   DWORD n = 0;
   for (WORD i = 0; i < count; ++i) {
     BYTE code[2];
-    const int k = e != nullptr ? m_pCache->EncodeTwoByteCode(e, pChars[i], code) : 0;
+    const int k = e != nullptr ? EncodeTwoByteCode(e, pChars[i], code) : 0;
     if (k == 1) {
       pOut[n++] = code[0];
     } else if (k == 2) {
@@ -379,7 +411,7 @@ DWORD CPcl5cPrinter::EncodeChars(WORD count, const WCHAR* pChars, BYTE* pOut) {
 }
 
 bool CPcl5cPrinter::LabelFont(const FONT_CACHE_ENTRY* e) const {
-  return e != nullptr && (e->flags & FONT_ENTRY_DEVICE) && e->deviceFontNumber != 0 && e->deviceFontNumber != 81 &&
+  return e != nullptr && (e->flags & FONT_CACHE_DEVICE) && e->deviceFontNumber != 0 && e->deviceFontNumber != 81 &&
          e->escapement != 0;
 }
 
@@ -387,7 +419,7 @@ int CPcl5cPrinter::WriteText(WORD count, const WCHAR* pChars) {
   CodeBuffer buffer(count);
   BYTE* codes = buffer.Data();
   const DWORD n = EncodeChars(count, pChars, codes);
-  if (LabelFont(m_pCache->GetSelectedFont())) {
+  if (LabelFont(GetSelectedFont())) {
     BYTE t = 3;
     while (std::memchr(codes, t, n) != nullptr) {
       t = static_cast<BYTE>(t + 1);
@@ -412,12 +444,12 @@ int CPcl5cPrinter::WriteText(WORD count, const WCHAR* pChars) {
 }
 
 int CPcl5cPrinter::WriteTextAt(WORD count, const WCHAR* pChars, const LONG* pPositions) {
-  FONT_CACHE_ENTRY* e = m_pCache->GetSelectedFont();
+  FONT_CACHE_ENTRY* e = GetSelectedFont();
   bool label = LabelFont(e);
-  const bool far = e != nullptr && (e->flags & FONT_ENTRY_DEVICE) && e->charSet == 128;
+  const bool far = e != nullptr && (e->flags & FONT_CACHE_DEVICE) && e->charSet == 128;
   bool vertical = false;
   if (far && e->deviceFontNumber != 0) {
-    CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+    CApiPrinterData* pd = GetPrintJob() != nullptr ? GetPrintJob()->GetPrinterData() : nullptr;
     CApiDeviceFonts* fonts = pd != nullptr ? pd->GetDeviceFonts() : nullptr;
     const BYTE* name = fonts != nullptr ? fonts->GetFontBlock28(e->deviceFontNumber - 1) : nullptr;
     vertical = name != nullptr && name[0] == '@';
@@ -431,7 +463,7 @@ int CPcl5cPrinter::WriteTextAt(WORD count, const WCHAR* pChars, const LONG* pPos
     BYTE t = 3;
     for (WORD i = 0; i < count; ++i) {
       BYTE code[2];
-      int k = m_pCache->EncodeTwoByteCode(e, pChars[i], code);
+      int k = EncodeTwoByteCode(e, pChars[i], code);
       const WORD value = k == 2 ? static_cast<WORD>((code[0] << 8) | code[1]) : k == 1 ? code[0] : 0;
       if (k > 0 && value == t) {
         BeginHpgl2Command(Hpgl2("DT"));
@@ -468,8 +500,8 @@ int CPcl5cPrinter::WriteTextAt(WORD count, const WCHAR* pChars, const LONG* pPos
   }
   for (WORD i = 0; i < count; ++i) {
     BYTE code[2];
-    int k = e != nullptr ? m_pCache->EncodeTwoByteCode(e, pChars[i], code) : 0;
-    if (m_mono && k == 1 && code[0] == 12 && e != nullptr && (e->flags & FONT_ENTRY_GLYPH_INDEX) == 0) code[0] = 32;
+    int k = e != nullptr ? EncodeTwoByteCode(e, pChars[i], code) : 0;
+    if (m_mono && k == 1 && code[0] == 12 && e != nullptr && (e->flags & FONT_CACHE_GLYPH_INDICES) == 0) code[0] = 32;
     EndEscape();
     if (k > 0) Direct(code, static_cast<DWORD>(k));
     m_s.cursorX = m_s.cursorY = INVALID;

@@ -18,11 +18,26 @@ constexpr FLOAT kShearAngleForgotten = 2147483648.0f;
 constexpr DWORD kTagName = 'n' | ('a' << 8) | ('m' << 16) | (static_cast<DWORD>('e') << 24);
 constexpr DWORD kHeaderPieceMax = 65532;
 
-// Header of a raster pattern as the cache keeps it.
+// A raster pattern's description in the writer bytes of its cache header (the key is the
+// pattern id).
 enum : DWORD {
-  kPatId = 0, kPatWidth = 2, kPatHeight = 4, kPatDepth = 6, kPatMapping = 7, kPatDestWidth = 8,
-  kPatDestHeight = 10, kPatPersistence = 12, kPatHeaderSize = 13
+  kPatWidth = 0, kPatHeight = 2, kPatDepth = 4, kPatMapping = 5, kPatDestWidth = 6, kPatDestHeight = 8,
+  kPatPersistence = 10
 };
+static_assert(kPatPersistence < sizeof(PATTERN_HEADER::writer));
+
+// One data block of a cached pattern: its row header and the bytes behind it.
+struct PatternBlock {
+  PATTERN_ROW_HEADER row;
+  const BYTE* data;
+};
+PatternBlock BlockAt(const PATTERN_CACHE_ENTRY* p, LONG i) {
+  PatternBlock b{};
+  const BYTE* raw = p->blocks.GetAt(i);
+  std::memcpy(&b.row, raw, sizeof b.row);
+  b.data = raw + sizeof b.row;
+  return b;
+}
 
 WORD Get16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
 void Set16(BYTE* p, WORD v) {
@@ -48,17 +63,17 @@ bool SameText(const std::u16string& a, const WCHAR* b) { return a == (b != nullp
 
 }  // namespace
 
-CPclXLPrinter::CPclXLPrinter(CByteSink* pSink, CDownloadCache* pCache) : m_pSink(pSink), m_pCache(pCache) {
-  m_pCache->SetClient(this);
+CPclXLPrinter::CPclXLPrinter(CByteSink* pSink) {
+  if (pSink != nullptr) SetSink(pSink);
 }
 
 CPclXLPrinter::~CPclXLPrinter() = default;
 
-void CPclXLPrinter::SetPrintJob(CApiPrintJob* pJob) {
-  m_pJob = pJob;
-  CApiPrinterData* pd = pJob != nullptr ? pJob->GetPrinterData() : nullptr;
+DWORD CPclXLPrinter::PrinterMemoryBudget() {
+  CApiPrintJob* job = GetPrintJob();
+  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
   const PRINTER_SETUP_BLOCK* setup = pd != nullptr ? pd->GetPrinterSetup() : nullptr;
-  if (setup == nullptr) return;
+  if (setup == nullptr) return GetMemoryBudget();
   const DWORD m = setup->installedMemory;
   const bool bit2 = (setup->installedOptions & 0x4) != 0;
   DWORD f;
@@ -71,7 +86,7 @@ void CPclXLPrinter::SetPrintJob(CApiPrintJob* pJob) {
   else f = bit2 ? 200 : 190;
   // The budget is a signed 32-bit figure: an absurd memory setting must not wrap it round.
   const unsigned long long budget = static_cast<unsigned long long>(m) * f * 512;
-  m_pCache->SetMemoryBudget(static_cast<DWORD>(std::min<unsigned long long>(budget, 0x7FFFFFFF)));
+  return static_cast<DWORD>(std::min<unsigned long long>(budget, 0x7FFFFFFF));
 }
 
 void CPclXLPrinter::ResetState() {
@@ -92,11 +107,12 @@ void CPclXLPrinter::ResetState() {
   m_fontSize = kForgetReal;
   m_symbolSet = 0x80000000;
   m_clipState = ClipNone;
-  m_pCache->ForgetFontReferences();
+  SelectFont(nullptr);
+  SetFontBeingSent(nullptr);
 }
 
 void CPclXLPrinter::Flush() {
-  if (m_pos != 0 && m_pSink != nullptr) m_pSink->Write(m_buffer, m_pos);
+  if (m_pos != 0) Sink().Write(m_buffer, m_pos);
   m_pos = 0;
 }
 
@@ -130,7 +146,7 @@ void CPclXLPrinter::F32(FLOAT v) {
 
 void CPclXLPrinter::Write(const void* p, DWORD cb) {
   Flush();
-  if (cb != 0 && m_pSink != nullptr) m_pSink->Write(p, cb);
+  if (cb != 0) Sink().Write(p, cb);
 }
 
 // ---- value writers ----
@@ -346,7 +362,8 @@ int CPclXLPrinter::CloseDataSource() {
 }
 
 bool CPclXLPrinter::MediaSizeByName() {
-  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  CApiPrintJob* job = GetPrintJob();
+  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
   return pd != nullptr && pd->IsUniversalDriver() && !pd->GetUniversalVovarizDevice();
 }
 
@@ -555,7 +572,7 @@ int CPclXLPrinter::SetPenNull() {
 int CPclXLPrinter::SetBrushPattern(WORD patternId, SHORT originX, SHORT originY, WORD width, WORD height) {
   Paint p;
   p.kind = PaintPattern;
-  p.code = static_cast<SHORT>(m_pCache->GetPatternCodeById(patternId));
+  p.code = static_cast<SHORT>(GetPatternCodeById(patternId));
   p.originX = originX, p.originY = originY, p.width = width, p.height = height;
   return SetPaint(m_brush, p, XlOp::SetBrushSource);
 }
@@ -563,7 +580,7 @@ int CPclXLPrinter::SetBrushPattern(WORD patternId, SHORT originX, SHORT originY,
 int CPclXLPrinter::SetPenPattern(WORD patternId, SHORT originX, SHORT originY, WORD width, WORD height) {
   Paint p;
   p.kind = PaintPattern;
-  p.code = static_cast<SHORT>(m_pCache->GetPatternCodeById(patternId));
+  p.code = static_cast<SHORT>(GetPatternCodeById(patternId));
   p.originX = originX, p.originY = originY, p.width = width, p.height = height;
   return SetPaint(m_pen, p, XlOp::SetPenSource);
 }
@@ -833,8 +850,9 @@ int CPclXLPrinter::EndImage() {
 
 int CPclXLPrinter::BeginRasterPattern(BYTE colorDepth, BYTE colorMapping, WORD width, WORD height,
                                       WORD destWidth, WORD destHeight, WORD patternId) {
-  BYTE h[kPatHeaderSize] = {};
-  Set16(h + kPatId, patternId);
+  PATTERN_HEADER header{};
+  header.key = patternId;
+  BYTE* h = header.writer;
   Set16(h + kPatWidth, width);
   Set16(h + kPatHeight, height);
   h[kPatDepth] = colorDepth;
@@ -843,32 +861,41 @@ int CPclXLPrinter::BeginRasterPattern(BYTE colorDepth, BYTE colorMapping, WORD w
   Set16(h + kPatDestHeight, destHeight);
   h[kPatPersistence] = 2;
   if (colorMapping == 1) {
-    m_pCache->AddCacheEntry(h, sizeof h, m_paletteLength, m_palette);
+    AddCacheEntry(&header, m_paletteLength, m_palette);
   } else {
-    m_pCache->BeginPattern(h, sizeof h);
+    BeginPattern(&header);
   }
   return 1;
 }
 
 int CPclXLPrinter::AddRasterPatternBlock(BYTE compressMode, WORD startLine, WORD blockHeight, DWORD length,
                                          const BYTE* pData) {
-  PATTERN_ROW_HEADER rh{compressMode, static_cast<DWORD>(startLine) | (static_cast<DWORD>(blockHeight) << 16),
-                        length};
-  return m_pCache->AppendPatternData(rh, pData);
+  const PATTERN_ROW_HEADER rh{
+      {compressMode, static_cast<DWORD>(startLine) | (static_cast<DWORD>(blockHeight) << 16)}, length};
+  return AppendPatternData(&rh, pData);
 }
 
 int CPclXLPrinter::EndRasterPattern() {
-  m_pCache->CommitPattern();
+  CommitPattern();
   return 1;
 }
 
 // ---- fonts and text ----
 
-int CPclXLPrinter::ReserveMemory(DWORD bytes) { return m_pCache->ReservePrinterMemory(bytes); }
+int CPclXLPrinter::ReserveMemory(DWORD bytes) {
+  // The base reserves against its default budget; this printer's budget follows its memory.
+  const DWORD budget = PrinterMemoryBudget();
+  const unsigned long long request = static_cast<unsigned long long>(bytes) + PRINTER_MEMORY_SLACK;
+  while (GetUsedBytes() + request > budget) {
+    if (EvictFont() == 0) break;
+  }
+  return 1;
+}
 
 void CPclXLPrinter::GetFontName(char out[84], const FONT_CACHE_ENTRY& entry) {
-  if ((entry.flags & FONT_ENTRY_DEVICE) && entry.deviceFontNumber != 0) {
-    CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  if (entry.IsDevice() && entry.deviceFontNumber != 0) {
+    CApiPrintJob* job = GetPrintJob();
+    CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
     CApiDeviceFonts* fonts = pd != nullptr ? pd->GetDeviceFonts() : nullptr;
     const char* name = fonts != nullptr ? fonts->GetFontText48(entry.deviceFontNumber - 1) : nullptr;
     if (name != nullptr) {
@@ -890,9 +917,10 @@ void CPclXLPrinter::PutFontName(const FONT_CACHE_ENTRY& entry) {
 }
 
 int CPclXLPrinter::BeginFontHeader(CApiObjFont* pFont) {
-  FONT_CACHE_ENTRY* e = m_pCache->FindOrAddFont(pFont);
-  if (e->downloadState == FONT_STATE_COMPLETE) return 2;
-  m_pCache->SetFontBeingSent(e);
+  FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
+  if (e == nullptr) return 0;
+  if (e->downloadState == FONT_STATE_SENT) return 2;
+  SetFontBeingSent(e);
   PutFontName(*e);
   PutUByteAttr(XlAttr::FontFormat, 0);
   PutOperator(XlOp::BeginFontHeader);
@@ -900,7 +928,7 @@ int CPclXLPrinter::BeginFontHeader(CApiObjFont* pFont) {
 }
 
 int CPclXLPrinter::ReadFontHeader(DWORD length, const BYTE* pBytes) {
-  m_pCache->AddFontMemory(length);
+  AddFontMemory(length);
   DWORD done = 0;
   do {
     const DWORD piece = std::min(length - done, kHeaderPieceMax);
@@ -913,9 +941,9 @@ int CPclXLPrinter::ReadFontHeader(DWORD length, const BYTE* pBytes) {
 }
 
 int CPclXLPrinter::EndDownload(XlOp op) {
-  if (FONT_CACHE_ENTRY* e = m_pCache->GetFontBeingSent()) {
-    e->downloadState = FONT_STATE_COMPLETE;
-    m_pCache->SetFontBeingSent(nullptr);
+  if (FONT_CACHE_ENTRY* e = GetFontBeingSent()) {
+    e->downloadState = FONT_STATE_SENT;
+    SetFontBeingSent(nullptr);
   }
   PutOperator(op);
   return 1;
@@ -924,16 +952,17 @@ int CPclXLPrinter::EndDownload(XlOp op) {
 int CPclXLPrinter::EndFontHeader() { return EndDownload(XlOp::EndFontHeader); }
 
 int CPclXLPrinter::BeginChar(CApiObjFont* pFont) {
-  FONT_CACHE_ENTRY* e = m_pCache->FindOrAddFont(pFont);
-  m_pCache->SetFontBeingSent(e);
+  FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
+  if (e == nullptr) return 0;
+  SetFontBeingSent(e);
   PutFontName(*e);
   PutOperator(XlOp::BeginChar);
   return 1;
 }
 
 int CPclXLPrinter::ReadChar(WORD code, WORD dataSize, const BYTE* pData) {
-  if (FONT_CACHE_ENTRY* e = m_pCache->GetFontBeingSent()) {
-    if (m_pCache->MarkGlyphSent(e, code, dataSize)) m_pCache->AddUsedBytes(dataSize);
+  if (FONT_CACHE_ENTRY* e = GetFontBeingSent()) {
+    if (MarkGlyphSent(e, code, dataSize)) AddUsedBytes(dataSize);
   }
   PutUInt16Attr(XlAttr::CharCode, code);
   PutUInt16Attr(XlAttr::CharDataSize, dataSize);
@@ -945,9 +974,10 @@ int CPclXLPrinter::ReadChar(WORD code, WORD dataSize, const BYTE* pData) {
 int CPclXLPrinter::EndChar() { return EndDownload(XlOp::EndChar); }
 
 int CPclXLPrinter::SetFont(CApiObjFont* pFont, WORD size, WORD symbolSet) {
-  FONT_CACHE_ENTRY* e = m_pCache->FindOrAddFont(pFont);
+  FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
+  if (e == nullptr) return 0;
   const FLOAT realSize = static_cast<FLOAT>(size);
-  if (m_pCache->SelectFont(e) == 2 && m_fontSize == realSize && m_symbolSet == symbolSet) return 1;
+  if (SelectFont(e) == 2 && m_fontSize == realSize && m_symbolSet == symbolSet) return 1;
   m_fontSize = realSize;
   m_symbolSet = symbolSet;
   PutFontName(*e);
@@ -1026,20 +1056,20 @@ int CPclXLPrinter::Text(WORD count, const WORD* pCodes, const SHORT* pXSpacings,
 }
 
 int CPclXLPrinter::CollectUnsentGlyphs(CApiObjFont* pFont, WORD* pCodes) {
-  FONT_CACHE_ENTRY* e = m_pCache->FindOrAddFont(pFont);
-  if (e->flags & FONT_ENTRY_DEVICE) {
+  FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
+  if (e == nullptr || e->IsDevice()) {
     pCodes[0] = 0;
     return 0;
   }
   if (pCodes[0] == 0) {
     // An empty run of a glyph-index font stands for glyph 0. The list has room for its
     // terminator only, which already reads as that code.
-    return (e->flags & FONT_ENTRY_GLYPH_INDEX) && !m_pCache->IsGlyphSent(e, 0) ? 1 : 0;
+    return (e->flags & FONT_CACHE_GLYPH_INDICES) && !IsGlyphSent(e, 0) ? 1 : 0;
   }
   int kept = 0;
   for (int i = 0; pCodes[i] != 0; ++i) {
     const WORD c = pCodes[i];
-    if (m_pCache->IsGlyphSent(e, c)) continue;
+    if (IsGlyphSent(e, c)) continue;
     bool seen = false;
     for (int k = 0; k < kept && !seen; ++k) seen = pCodes[k] == c;
     if (!seen) pCodes[kept++] = c;
@@ -1049,8 +1079,8 @@ int CPclXLPrinter::CollectUnsentGlyphs(CApiObjFont* pFont, WORD* pCodes) {
 }
 
 bool CPclXLPrinter::IsGlyphSentInDownload(WORD code) {
-  FONT_CACHE_ENTRY* e = m_pCache->GetFontBeingSent();
-  return e != nullptr && m_pCache->IsGlyphSent(e, code);
+  FONT_CACHE_ENTRY* e = GetFontBeingSent();
+  return e != nullptr && IsGlyphSent(e, code);
 }
 
 WORD CPclXLPrinter::SymbolSetForCharset(BYTE charSet) {
@@ -1096,21 +1126,24 @@ const char* CPclXLPrinter::MediaSizeName(BYTE code) {
 int CPclXLPrinter::SetFontKind(CApiObjFont* pFont, bool bitmap) {
   FONT_RECORD* r = pFont->GetFontRecord();
   if (bitmap) {
-    r->flFlags = (r->flFlags | FONT_RECORD_DOWNLOADED_BITMAP) & ~FONT_RECORD_DOWNLOADED_OUTLINE;
+    r->flFlags = (r->flFlags | FONT_RECORD_DOWNLOAD_KIND1) & ~FONT_RECORD_DOWNLOAD_KIND2;
   } else {
-    r->flFlags = (r->flFlags | FONT_RECORD_DOWNLOADED_OUTLINE) & ~FONT_RECORD_DOWNLOADED_BITMAP;
+    r->flFlags = (r->flFlags | FONT_RECORD_DOWNLOAD_KIND2) & ~FONT_RECORD_DOWNLOAD_KIND1;
   }
   return 1;
 }
 
 int CPclXLPrinter::IsFontDownloaded(CApiObjFont* pFont) {
-  return m_pCache->FindOrAddFont(pFont)->downloadState == FONT_STATE_COMPLETE ? 2 : 0;
+  const FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
+  return e != nullptr && e->downloadState == FONT_STATE_SENT ? 2 : 0;
 }
 
-// ---- the cache's client operations ----
+// ---- the writer base's operations ----
 
 DWORD CPclXLPrinter::HashFont(CApiObjFont* pFont) {
-  const FONT_RECORD& r = *pFont->GetFontRecord();
+  const FONT_RECORD* rec = pFont != nullptr ? pFont->GetFontRecord() : nullptr;
+  if (rec == nullptr) return 0;
+  const FONT_RECORD& r = *rec;
   if (r.flFlags & FONT_RECORD_DEVICE) return r.dwDeviceFace;
   const size_t F = Length(r.pszFamilyName), S = Length(r.pszStyleName);
   DWORD h = 0, w = 0;
@@ -1122,7 +1155,7 @@ DWORD CPclXLPrinter::HashFont(CApiObjFont* pFont) {
   if (S > 2) h ^= pair(r.pszStyleName) << 8;
   h ^= r.bCharSet;
   if (r.flFlags & FONT_RECORD_GLYPH_INDICES) h += 1;
-  if (r.flFlags & FONT_RECORD_DOWNLOADED_BITMAP) {
+  if (r.flFlags & FONT_RECORD_DOWNLOAD_KIND1) {
     h ^= TruncLow32(static_cast<double>(r.ePointSize * 600.0f));
     if (r.flFlags & FONT_RECORD_SIM_BOLD) w += 64;
     if (r.flFlags & FONT_RECORD_SIM_ITALIC) w += 128;
@@ -1135,96 +1168,108 @@ DWORD CPclXLPrinter::HashFont(CApiObjFont* pFont) {
   return h;
 }
 
-bool CPclXLPrinter::CompareFont(const FONT_CACHE_ENTRY& e, DWORD hash, CApiObjFont* pFont) {
-  const FONT_RECORD& r = *pFont->GetFontRecord();
-  if (e.hash != hash) return false;
+int CPclXLPrinter::CompareFont(const FONT_CACHE_ENTRY* entry, DWORD hash, CApiObjFont* pFont) {
+  const FONT_RECORD* rec = pFont != nullptr ? pFont->GetFontRecord() : nullptr;
+  if (entry == nullptr || rec == nullptr || entry->hash != hash) return 0;
+  const FONT_CACHE_ENTRY& e = *entry;
+  const FONT_RECORD& r = *rec;
   const bool device = (r.flFlags & FONT_RECORD_DEVICE) != 0;
-  if (((e.flags & FONT_ENTRY_DEVICE) != 0) != device) return false;
-  if (device) return e.deviceFontNumber == r.dwDeviceFace;
-  const bool bitmap = (r.flFlags & FONT_RECORD_DOWNLOADED_BITMAP) != 0;
-  if (((e.flags & FONT_ENTRY_BITMAP) != 0) != bitmap) return false;
-  if (!SameText(e.familyName, r.pszFamilyName) || !SameText(e.styleName, r.pszStyleName)) return false;
-  if (e.charSet != r.bCharSet) return false;
-  if (((e.flags & FONT_ENTRY_GLYPH_INDEX) != 0) != ((r.flFlags & FONT_RECORD_GLYPH_INDICES) != 0)) return false;
-  if (!bitmap) return true;
+  if (e.IsDevice() != device) return 0;
+  if (device) return e.deviceFontNumber == r.dwDeviceFace ? 1 : 0;
+  const bool bitmap = (r.flFlags & FONT_RECORD_DOWNLOAD_KIND1) != 0;
+  if (((e.flags & FONT_CACHE_KIND1) != 0) != bitmap) return 0;
+  if (!SameText(e.familyName, r.pszFamilyName) || !SameText(e.styleName, r.pszStyleName)) return 0;
+  if (e.charSet != r.bCharSet) return 0;
+  if (((e.flags & FONT_CACHE_GLYPH_INDICES) != 0) != ((r.flFlags & FONT_RECORD_GLYPH_INDICES) != 0)) return 0;
+  if (!bitmap) return 1;
   const FLOAT t[6] = {r.eM11, r.eM12, r.eM21, r.eM22, r.eDx, r.eDy};
   for (int i = 0; i < 6; ++i) {
-    if (e.transform[i] != t[i]) return false;
+    if (e.transform[i] != t[i]) return 0;
   }
   return e.pointSize == r.ePointSize &&
-         ((e.flags & FONT_ENTRY_SIM_BOLD) != 0) == ((r.flFlags & FONT_RECORD_SIM_BOLD) != 0) &&
-         ((e.flags & FONT_ENTRY_SIM_ITALIC) != 0) == ((r.flFlags & FONT_RECORD_SIM_ITALIC) != 0);
+                 ((e.flags & FONT_CACHE_SIM_BOLD) != 0) == ((r.flFlags & FONT_RECORD_SIM_BOLD) != 0) &&
+                 ((e.flags & FONT_CACHE_SIM_ITALIC) != 0) == ((r.flFlags & FONT_RECORD_SIM_ITALIC) != 0)
+             ? 1
+             : 0;
 }
 
-void CPclXLPrinter::DeleteFont(FONT_CACHE_ENTRY& entry) {
-  if (entry.flags & FONT_ENTRY_DEVICE) return;
-  PutFontName(entry);
+int CPclXLPrinter::DeleteFont(FONT_CACHE_ENTRY* entry) {
+  if (entry == nullptr || entry->IsDevice()) return 0;
+  PutFontName(*entry);
   PutOperator(XlOp::RemoveFont);
+  return 1;
 }
 
-DWORD CPclXLPrinter::HashPattern(const PATTERN_CACHE_ENTRY& p) {
-  const BYTE* h = p.header;
+DWORD CPclXLPrinter::HashPattern(const PATTERN_CACHE_ENTRY* p) {
+  const BYTE* h = p->header.writer;
   DWORD v = Get16(h + kPatWidth) ^ (static_cast<DWORD>(h[kPatDepth]) << 8) ^
             (static_cast<DWORD>(Get16(h + kPatHeight)) << 16) ^ (static_cast<DWORD>(h[kPatMapping]) << 24);
-  for (const PATTERN_BLOCK& b : p.blocks) {
+  for (LONG i = 0; i < p->blocks.GetCount(); ++i) {
+    const PatternBlock b = BlockAt(p, i);
     DWORD shift = 0;
-    for (BYTE byte : b.data) {
+    for (DWORD k = 0; k < b.row.length; ++k) {
+      const BYTE byte = b.data[k];
       v ^= static_cast<DWORD>(byte) << shift;
       v += byte;
       shift = (shift + 7) & 31;
     }
   }
-  if (p.hasPalette) {
-    const size_t n = p.palette.size();
-    v ^= static_cast<DWORD>(n);
-    if (n >= 1 && n <= 3) {
-      DWORD x = 0;
-      for (size_t i = 0; i < n; ++i) x |= static_cast<DWORD>(p.palette[i]) << (8 * i);
-      v ^= x;
-    } else {
-      for (size_t i = 0; i + 4 <= n; i += 4) {
-        v ^= p.palette[i] | (p.palette[i + 1] << 8) | (p.palette[i + 2] << 16) |
-             (static_cast<DWORD>(p.palette[i + 3]) << 24);
-      }
+  // The palette of an indexed pattern (AddCacheEntry's block).
+  const BYTE* pal = p->block.get();
+  const size_t n = pal != nullptr ? p->blockLength : 0;
+  v ^= static_cast<DWORD>(n);
+  if (n >= 1 && n <= 3) {
+    DWORD x = 0;
+    for (size_t i = 0; i < n; ++i) x |= static_cast<DWORD>(pal[i]) << (8 * i);
+    v ^= x;
+  } else {
+    for (size_t i = 0; i + 4 <= n; i += 4) {
+      v ^= pal[i] | (pal[i + 1] << 8) | (pal[i + 2] << 16) | (static_cast<DWORD>(pal[i + 3]) << 24);
     }
   }
   return v;
 }
 
-bool CPclXLPrinter::ComparePattern(const PATTERN_CACHE_ENTRY& a, const PATTERN_CACHE_ENTRY& b) {
-  if (a.hash != b.hash) return false;
+int CPclXLPrinter::ComparePattern(const PATTERN_CACHE_ENTRY* a, const PATTERN_CACHE_ENTRY* b) {
+  if (a->hash != b->hash) return 0;
+  const BYTE* ha = a->header.writer;
+  const BYTE* hb = b->header.writer;
   for (DWORD off : {DWORD{kPatWidth}, DWORD{kPatHeight}}) {
-    if (Get16(a.header + off) != Get16(b.header + off)) return false;
+    if (Get16(ha + off) != Get16(hb + off)) return 0;
   }
-  if (a.header[kPatDepth] != b.header[kPatDepth] || a.header[kPatMapping] != b.header[kPatMapping]) return false;
-  if (a.blocks.size() != b.blocks.size()) return false;
-  for (size_t i = 0; i < a.blocks.size(); ++i) {
-    const PATTERN_BLOCK& x = a.blocks[i];
-    const PATTERN_BLOCK& y = b.blocks[i];
-    if (x.header.cbData != y.header.cbData || x.header.dwWord0 != y.header.dwWord0 ||
-        x.header.dwWord1 != y.header.dwWord1 || x.data != y.data) {
-      return false;
+  if (ha[kPatDepth] != hb[kPatDepth] || ha[kPatMapping] != hb[kPatMapping]) return 0;
+  if (a->blocks.GetCount() != b->blocks.GetCount()) return 0;
+  for (LONG i = 0; i < a->blocks.GetCount(); ++i) {
+    const PatternBlock x = BlockAt(a, i);
+    const PatternBlock y = BlockAt(b, i);
+    if (x.row.length != y.row.length || x.row.writer[0] != y.row.writer[0] || x.row.writer[1] != y.row.writer[1] ||
+        std::memcmp(x.data, y.data, x.row.length) != 0) {
+      return 0;
     }
   }
-  return !a.hasPalette || a.palette == b.palette;
+  // Same mapping on both sides: both indexed or neither, and only indexed ones carry a palette.
+  if (a->blockLength != b->blockLength) return 0;
+  return a->blockLength == 0 || std::memcmp(a->block.get(), b->block.get(), a->blockLength) == 0 ? 1 : 0;
 }
 
-void CPclXLPrinter::DownloadPattern(PATTERN_CACHE_ENTRY& p) {
-  const BYTE* h = p.header;
+int CPclXLPrinter::DownloadPattern(PATTERN_CACHE_ENTRY* p) {
+  const BYTE* h = p->header.writer;
   PutUByteAttr(XlAttr::ColorDepth, h[kPatDepth]);
   PutUByteAttr(XlAttr::ColorMapping, h[kPatMapping]);
   PutUInt16Attr(XlAttr::SourceWidth, Get16(h + kPatWidth));
   PutUInt16Attr(XlAttr::SourceHeight, Get16(h + kPatHeight));
   PutUInt16XYAttr(XlAttr::DestinationSize, Get16(h + kPatDestWidth), Get16(h + kPatDestHeight));
-  PutSInt16Attr(XlAttr::PatternDefineID, static_cast<SHORT>(p.printerCode));
+  PutSInt16Attr(XlAttr::PatternDefineID, static_cast<SHORT>(p->printerCode));
   PutUByteAttr(XlAttr::PatternPersistence, h[kPatPersistence]);
   PutOperator(XlOp::BeginRastPattern);
-  for (const PATTERN_BLOCK& b : p.blocks) {
-    PutUByteAttr(XlAttr::CompressMode, static_cast<BYTE>(b.header.dwWord0));
-    PutUInt16Attr(XlAttr::StartLine, static_cast<WORD>(b.header.dwWord1));
-    PutUInt16Attr(XlAttr::BlockHeight, static_cast<WORD>(b.header.dwWord1 >> 16));
+  for (LONG i = 0; i < p->blocks.GetCount(); ++i) {
+    const PatternBlock b = BlockAt(p, i);
+    PutUByteAttr(XlAttr::CompressMode, static_cast<BYTE>(b.row.writer[0]));
+    PutUInt16Attr(XlAttr::StartLine, static_cast<WORD>(b.row.writer[1]));
+    PutUInt16Attr(XlAttr::BlockHeight, static_cast<WORD>(b.row.writer[1] >> 16));
     Byte(static_cast<BYTE>(XlOp::ReadRastPattern));
-    PutEmbeddedData(static_cast<DWORD>(b.data.size()), b.data.data());
+    PutEmbeddedData(b.row.length, b.data);
   }
   PutOperator(XlOp::EndRastPattern);
+  return 1;
 }

@@ -1,31 +1,29 @@
 // CPclXLPrinter: the PCL XL stream encoder. It writes data types, attributes, operators and
 // embedded data in the binary little-endian form, remembers the graphics state it has sent so
 // that a setter writes nothing when the printer already holds the value, and fills in the
-// download cache's hash, compare, delete and download operations for fonts and raster
-// patterns. Bytes go to a CByteSink (not owned); every operator is handed over as soon as it is
-// complete, and array and embedded data go out in one write of their own. The encoder does not
+// writer base's hash, compare, delete and download operations for fonts and raster patterns.
+// Bytes go to the base's sink (the job's output, or a sink given with SetSink); every operator
+// is handed over as soon as it is complete, and array and embedded data go out in one write of
+// their own. The encoder does not
 // check the order of operators nor the range of values: values are narrowed to their data type.
 #pragma once
 
 #include <climits>
 
-#include "ByteSink.h"
 #include "CApiPrintJob.h"
-#include "DownloadCache.h"
+#include "CBasePrinter.h"
 #include "PclXlTable.h"
 
-class CPclXLPrinter : public CDownloadCacheClient {
+class CPclXLPrinter : public CBasePrinter {
  public:
-  // The cache (not owned) learns this encoder as its client.
-  CPclXLPrinter(CByteSink* pSink, CDownloadCache* pCache);
+  // The sink (not owned) may be given here or later with SetSink; SetPrintJob points the
+  // output at the job.
+  explicit CPclXLPrinter(CByteSink* pSink = nullptr);
   ~CPclXLPrinter() override;
-  CPclXLPrinter(const CPclXLPrinter&) = delete;
-  CPclXLPrinter& operator=(const CPclXLPrinter&) = delete;
 
-  // Keeps the job for its printer data and sets the cache's memory budget from the installed
-  // printer memory.
-  void SetPrintJob(CApiPrintJob* pJob);
-  void SetSink(CByteSink* pSink) { m_pSink = pSink; }
+  // The printer memory downloads may take, from the job's installed memory (the base's default
+  // without a job or setup block).
+  DWORD PrinterMemoryBudget();
   void ResetState();
   void Flush();
 
@@ -153,13 +151,13 @@ class CPclXLPrinter : public CDownloadCacheClient {
   int SetFontKind(CApiObjFont* pFont, bool bitmap);
   int IsFontDownloaded(CApiObjFont* pFont);
 
-  // ---- the cache's client operations ----
-  bool ComparePattern(const PATTERN_CACHE_ENTRY& cached, const PATTERN_CACHE_ENTRY& added) override;
-  bool CompareFont(const FONT_CACHE_ENTRY& entry, DWORD hash, CApiObjFont* pFont) override;
-  void DeleteFont(FONT_CACHE_ENTRY& entry) override;
+  // ---- the writer base's operations ----
+  int ComparePattern(const PATTERN_CACHE_ENTRY* cached, const PATTERN_CACHE_ENTRY* fresh) override;
+  int CompareFont(const FONT_CACHE_ENTRY* entry, DWORD hash, CApiObjFont* pFont) override;
+  int DeleteFont(FONT_CACHE_ENTRY* entry) override;
   DWORD HashFont(CApiObjFont* pFont) override;
-  DWORD HashPattern(const PATTERN_CACHE_ENTRY& pattern) override;
-  void DownloadPattern(PATTERN_CACHE_ENTRY& pattern) override;
+  DWORD HashPattern(const PATTERN_CACHE_ENTRY* pattern) override;
+  int DownloadPattern(PATTERN_CACHE_ENTRY* pattern) override;
 
   // What the encoder believes the printer holds; INT_MIN is unknown.
   static constexpr LONG UNKNOWN = INT_MIN;
@@ -199,10 +197,6 @@ class CPclXLPrinter : public CDownloadCacheClient {
   int TextPiece(WORD count, const WORD* pCodes, const SHORT* pX, const SHORT* pY);
   int EndDownload(XlOp op);
   bool MediaSizeByName();
-
-  CByteSink* m_pSink;
-  CDownloadCache* m_pCache;
-  CApiPrintJob* m_pJob = nullptr;
 
   BYTE m_buffer[256];
   DWORD m_pos = 0;

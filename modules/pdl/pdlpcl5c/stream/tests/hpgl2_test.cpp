@@ -32,7 +32,7 @@ TEST(Hpgl2, EncodedNumbers) {
     Pcl5Rig r;
     r.pcl.PutEncodedNumber(c.v);
     r.pcl.FlushOutput();
-    EXPECT_EQ(r.sink.Bytes(), c.bytes) << c.v;
+    EXPECT_EQ(r.sink.bytes(), c.bytes) << c.v;
   }
 }
 

@@ -104,15 +104,27 @@ TEST(Pcl5Commands, Numbers) {
 TEST(Pcl5Commands, LongRunsFlushBetweenCommands) {
   // Many combined commands: the buffer is handed over before a command once 64 bytes wait,
   // never in the middle of a number.
-  Pcl5Rig r;
-  for (LONG i = 0; i < 60; ++i) r.pcl.SetRectangleWidth(100000 + i), r.pcl.SetRectangleHeight(200000 + i);
-  r.pcl.EndEscape();
+  // Every write is kept and counted.
+  class CountedSink final : public CByteSink {
+   public:
+    using CByteSink::Write;
+    bool Write(const void* data, std::size_t size) override {
+      ++writes;
+      return bytes.Write(data, size);
+    }
+    bool Finish() override { return bytes.Finish(); }
+    CMemorySink bytes;
+    int writes = 0;
+  } sink;
+  CPcl5cPrinter pcl(&sink);
+  for (LONG i = 0; i < 60; ++i) pcl.SetRectangleWidth(100000 + i), pcl.SetRectangleHeight(200000 + i);
+  pcl.EndEscape();
   std::string error;
-  auto tokens = pcl::ReadAllPcl5(r.sink.Bytes(), &error);
+  auto tokens = pcl::ReadAllPcl5(sink.bytes.bytes(), &error);
   ASSERT_EQ(error, "");
   ASSERT_EQ(tokens.size(), 120u);
   EXPECT_EQ(tokens[119].value, "200059");
-  EXPECT_GT(r.sink.Writes(), 3u);
+  EXPECT_GT(sink.writes, 3);
   EXPECT_TRUE(tokens[1].combined);
 }
 

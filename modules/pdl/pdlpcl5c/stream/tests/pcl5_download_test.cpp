@@ -80,7 +80,7 @@ TEST(Pcl5Fonts, DownloadAndSelect) {
   EXPECT_NE(r.pcl.HashFont(&bmp1), r.pcl.HashFont(&bmp2));
   r.pcl.IsFontDownloaded(&bmp1);
   r.pcl.IsFontDownloaded(&bmp2);
-  EXPECT_EQ(r.cache.FontCount(), 3u);
+  EXPECT_EQ(r.pcl.GetFontCount(), 3);
 
   WCHAR chars[] = {u'A', u'B', u'A', u'C', 0};
   EXPECT_EQ(r.pcl.CollectUnsentChars(&font, chars), 2);

@@ -1,5 +1,4 @@
-// Shared pieces of the PCL5 encoder tests: an encoder on a memory sink and the stand-in cache,
-// the bytes as readable text (ESC shown as "E."), and the stream read back by the test reader.
+// Shared pieces of the PCL5 encoder tests: an encoder on a memory sink, the bytes as readable text (ESC shown as "E."), and the stream read back by the test reader.
 #pragma once
 
 #include <string>
@@ -7,13 +6,12 @@
 
 #include "CPcl5cPrinter.h"
 #include "Pcl5Reader.h"
-#include "StandInCache.h"
+#include "byte_sink.h"
 
 template <class Printer>
 struct Pcl5RigOf {
   CMemorySink sink;
-  CStandInCache cache;
-  Printer pcl{&sink, &cache};
+  Printer pcl{&sink};
 
   Pcl5RigOf() {
     pcl.WriteReset();
@@ -26,7 +24,7 @@ struct Pcl5RigOf {
     pcl.FlushOutput();
     std::string s;
     char b[8];
-    for (BYTE v : sink.Bytes()) {
+    for (BYTE v : sink.bytes()) {
       if (v == 27) {
         s += "E.";
       } else if (v < 0x20 || v >= 0x7F) {
@@ -42,7 +40,7 @@ struct Pcl5RigOf {
   std::vector<pcl::Pcl5Token> Tokens(std::string* error) {
     pcl.EndEscape();
     pcl.FlushOutput();
-    auto t = pcl::ReadAllPcl5(sink.Bytes(), error);
+    auto t = pcl::ReadAllPcl5(sink.bytes(), error);
     sink.Clear();
     return t;
   }

@@ -30,7 +30,7 @@ TEST(Pcl5e, PatternDownload) {
   r.pcl.DefinePattern(0, 1, 16, 16, 300, 300, 32, rows.data());
   auto t2 = r.Tokens(&error);
   EXPECT_EQ(t2.size(), 4u);
-  EXPECT_EQ(r.cache.PatternCount(), 2u);
+  EXPECT_EQ(r.pcl.GetPatternCount(), 2);
 }
 
 struct Case {

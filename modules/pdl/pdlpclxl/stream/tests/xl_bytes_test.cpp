@@ -224,7 +224,7 @@ TEST(XlDownloads, PatternsCompareOnPalettes) {
   bool downloaded = false;
   for (const auto& op : fresh) downloaded = downloaded || op.op == 0xB3;
   EXPECT_TRUE(downloaded);
-  EXPECT_EQ(r.cache.PatternCount(), 2u);
+  EXPECT_EQ(r.xl.GetPatternCount(), 2);
 }
 
 }  // namespace
@@ -262,7 +262,7 @@ TEST(XlDownloads, MemoryBudgetFromInstalledMemory) {
     JobWithData job(&pd);
     XlRig r;
     r.xl.SetPrintJob(&job);
-    EXPECT_EQ(r.cache.GetMemoryBudget(), c.budget) << c.mb << (c.ramDisk ? " with RAM disk" : "");
+    EXPECT_EQ(r.xl.PrinterMemoryBudget(), c.budget) << c.mb << (c.ramDisk ? " with RAM disk" : "");
   }
 }
 

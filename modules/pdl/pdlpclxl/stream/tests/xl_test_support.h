@@ -1,5 +1,5 @@
-// Shared pieces of the PCL XL encoder tests: an encoder on a memory sink and the stand-in
-// cache, bytes as hex text, and the stream read back through the test decoder.
+// Shared pieces of the PCL XL encoder tests: an encoder on a memory sink, bytes as hex text, and
+// the stream read back through the test decoder.
 #pragma once
 
 #include <cstdio>
@@ -8,18 +8,17 @@
 
 #include "CPclXLPrinter.h"
 #include "PclXlReader.h"
-#include "StandInCache.h"
+#include "byte_sink.h"
 
 struct XlRig {
   CMemorySink sink;
-  CStandInCache cache;
-  CPclXLPrinter xl{&sink, &cache};
+  CPclXLPrinter xl{&sink};
 
   // Hex of what was written since the last call.
   std::string Take() {
     std::string s;
     char b[4];
-    for (BYTE v : sink.Bytes()) {
+    for (BYTE v : sink.bytes()) {
       std::snprintf(b, sizeof b, s.empty() ? "%02X" : " %02X", v);
       s += b;
     }
@@ -28,13 +27,13 @@ struct XlRig {
   }
   // The decoder's dump of what was written since the last call.
   std::string Dump() {
-    std::string s = pcl::DumpXl(sink.Bytes());
+    std::string s = pcl::DumpXl(sink.bytes());
     sink.Clear();
     return s;
   }
   std::vector<pcl::XlOperator> Ops() {
     std::string err;
-    auto ops = pcl::ReadAllXl(sink.Bytes(), &err);
+    auto ops = pcl::ReadAllXl(sink.bytes(), &err);
     sink.Clear();
     return err.empty() ? ops : std::vector<pcl::XlOperator>{};
   }
