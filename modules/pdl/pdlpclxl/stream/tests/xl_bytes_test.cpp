@@ -169,7 +169,7 @@ namespace {
 
 class XlFont : public qv::testing::ObjFontStubs {
  public:
-  XlFont() {
+  explicit XlFont(std::u16string family = u"Courier") : m_family(std::move(family)) {
     m_rec.pszFamilyName = m_family.data();
     m_rec.pszStyleName = m_style.data();
     m_rec.ePointSize = 10;
@@ -177,7 +177,7 @@ class XlFont : public qv::testing::ObjFontStubs {
   FONT_RECORD* GetFontRecord() override { return &m_rec; }
 
  private:
-  std::u16string m_family = u"Courier", m_style = u"Bold";
+  std::u16string m_family, m_style = u"Bold";
   FONT_RECORD m_rec{};
 };
 
@@ -263,6 +263,49 @@ TEST(XlDownloads, MemoryBudgetFromInstalledMemory) {
     XlRig r;
     r.xl.SetPrintJob(&job);
     EXPECT_EQ(r.xl.PrinterMemoryBudget(), c.budget) << c.mb << (c.ramDisk ? " with RAM disk" : "");
+  }
+}
+
+TEST(XlDownloads, ReserveEvictsAgainstThePrintersBudget) {
+  // Two downloaded fonts take 300000 bytes; the second is in use. A 4 MB printer (a budget of
+  // 368640) must drop the first to make room for 60000 more, the default budget need not.
+  const struct {
+    DWORD mb;
+    bool evicts;
+  } cases[] = {{4, true}, {0, false}};
+  for (const auto& c : cases) {
+    qv::testing::FakePrinterData pd;
+    PRINTER_SETUP_BLOCK setup{};
+    setup.installedMemory = c.mb;
+    pd.SetSetupBlock(setup);
+    JobWithData job(&pd);
+    XlRig r;
+    if (c.mb != 0) r.xl.SetPrintJob(&job);
+    r.xl.SetSink(&r.sink);
+    XlFont first(u"Courier"), second(u"Garamond");
+    const DWORD sizes[2] = {200000, 100000};
+    XlFont* fonts[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+      r.xl.SetFontKind(fonts[i], false);
+      ASSERT_EQ(r.xl.BeginFontHeader(fonts[i]), 1);
+      std::vector<BYTE> header(sizes[i], 0x11);
+      r.xl.ReadFontHeader(sizes[i], header.data());
+      r.xl.EndFontHeader();
+    }
+    r.xl.SetFont(&second, 12, 629);
+    r.Take();
+    EXPECT_EQ(r.xl.GetUsedBytes(), 300000u);
+    r.xl.ReserveMemory(60000);
+    const auto ops = r.Ops();
+    if (c.evicts) {
+      ASSERT_EQ(ops.size(), 1u) << c.mb;
+      EXPECT_EQ(ops[0].op, 0x55);
+      EXPECT_EQ(r.xl.GetUsedBytes(), 100000u);
+      EXPECT_EQ(r.xl.IsFontDownloaded(&first), 0);  // a new entry: it would be sent again
+    } else {
+      EXPECT_TRUE(ops.empty()) << c.mb;
+      EXPECT_EQ(r.xl.GetFontCount(), 2);
+    }
   }
 }
 
