@@ -1,0 +1,349 @@
+#include "CPdlPclXL.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "CApiPrinterData.h"
+#include "CApiSecurePrintSet.h"
+#include "main_private_data.h"
+#include "page_order.h"
+#include "printer_setup.h"
+
+namespace {
+
+constexpr WORD kCustomSize = 266;
+
+MAIN_PRIVATE_DATA* MainPrivate(CApiPrintJob* job) {
+  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
+  return pd != nullptr ? pd->GetMainPrivateData() : nullptr;
+}
+
+PRINTER_SETUP_BLOCK* Setup(CApiPrintJob* job) {
+  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
+  return pd != nullptr ? pd->GetPrinterSetup() : nullptr;
+}
+
+DEVMODEW* DevMode(CApiPrintJob* job) {
+  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
+  return pd != nullptr ? pd->GetDevModeW() : nullptr;
+}
+
+}  // namespace
+
+CPdlPclXL::CPdlPclXL() : m_pPrinter(std::make_unique<CPclXLPrinter>()) { SetLanguageCode(0); }
+
+CPdlPclXL::~CPdlPclXL() = default;
+
+void CPdlPclXL::SetPrintJob(CApiPrintJob* pJob) {
+  m_pJob = pJob;
+  m_pPrinter->SetPrintJob(pJob);
+  m_pRender = pJob != nullptr ? pJob->GetRender() : nullptr;
+}
+
+// ---- settings ----
+
+const BYTE* CPdlPclXL::BaseFeatures() const {
+  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  return pd != nullptr ? pd->GetBaseFeatures() : nullptr;
+}
+
+DWORD CPdlPclXL::Base32(DWORD offset) const {
+  const BYTE* b = BaseFeatures();
+  if (b == nullptr) return 0;
+  DWORD v;
+  std::memcpy(&v, b + offset, 4);
+  return v;
+}
+
+WORD CPdlPclXL::Base16(DWORD offset) const {
+  const BYTE* b = BaseFeatures();
+  if (b == nullptr) return 0;
+  WORD v;
+  std::memcpy(&v, b + offset, 2);
+  return v;
+}
+
+DWORD CPdlPclXL::JobOptions() const {
+  const DWORD* o = m_pJob != nullptr ? m_pJob->GetJobOptions() : nullptr;
+  return o != nullptr ? *o : 0;
+}
+
+int CPdlPclXL::CopyCount() { return GetPrinterCopyCount(m_pJob); }
+
+bool CPdlPclXL::SkipBlankPage() const {
+  const PRINTER_SETUP_BLOCK* s = Setup(m_pJob);
+  return m_bPageBlank != 0 && s != nullptr && (s->installedOptions & (1u << 18)) != 0;
+}
+
+void CPdlPclXL::Comment(const char* text) {
+  m_pPrinter->Comment(static_cast<WORD>(std::strlen(text)), text);
+}
+
+// ---- document ----
+
+int CPdlPclXL::EmitStartDoc(int) {
+  m_dwPageState |= PS_PREAMBLE_PENDING;
+  const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob);
+  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  const BYTE* res = pd != nullptr ? pd->GetCurrentResolution() : nullptr;
+  const bool colourModel = (Base32(190) & 1u) != 0;
+  const bool colourResolution = res != nullptr && res[28] == 2;
+  const bool mono = m != nullptr && (m->colorMode & 7u) == 2;
+  m_nColorMode = colourModel && colourResolution && !mono ? 2 : 1;
+  const PRINTER_SETUP_BLOCK* s = Setup(m_pJob);
+  m_bCountColor = ((s != nullptr && (s->lockFlags & (1u << 6)) != 0) || (Base32(206) & (1u << 22)) != 0) ? 1 : 0;
+  if ((Base32(214) & (1u << 6)) != 0) m_bCountColor = 0;
+  m_pPrinter->SetPrintJob(m_pJob);
+  m_pSecurityFeatureSet = m_pJob != nullptr ? m_pJob->GetSecurityFeatureSet() : nullptr;
+  if (m_nPageListCursor == 0) m_nPageListCursor = 1;
+  m_nTransparencyListIndex = 0;
+  return 0;
+}
+
+void CPdlPclXL::BeginSessionAndSource() {
+  const DEVMODEW* dm = DevMode(m_pJob);
+  const WORD dpi = dm != nullptr && dm->dmPrintQuality > 0 ? static_cast<WORD>(dm->dmPrintQuality) : 600;
+  m_pPrinter->BeginSession(0, dpi, dpi, 3);
+}
+
+void CPdlPclXL::SendJobPreamble(int, UINT) {
+  m_nPageNumber = 1;
+  m_dwPageState &= ~PS_SHEET_OPEN;
+  if (const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob)) {
+    m_nBrightness = m->grayscaleAdjust1;
+    m_nContrast = m->grayscaleAdjust2;
+  }
+  m_pRender = m_pJob != nullptr ? m_pJob->GetRender() : nullptr;
+  m_pPrinter->SetPrintJob(m_pJob);
+  // The PJL job header (with its ENTER LANGUAGE line) and the BRAXOL job set-up come from the
+  // framework's job-header commands; until they exist the stream starts at its header line.
+  SendPclXlStreamHeader(m_pJob);
+  BeginSessionAndSource();
+  m_wDibPatternId = 0;
+  m_pPrinter->OpenDataSource(0, 1);
+}
+
+bool CPdlPclXL::SnapPageOrigin(LONG* pXY, int dpi) {
+  if (pXY == nullptr) return false;
+  const LONG sixth = dpi == 300 ? 50 : dpi == 1200 ? 200 : 100;
+  for (int i = 0; i < 2; ++i) {
+    if (pXY[i] < sixth && pXY[i] >= sixth - 2) pXY[i] = sixth;
+  }
+  return true;
+}
+
+void CPdlPclXL::SetPageOrigin() {
+  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  LONG xy[2] = {0, 0};
+  if (pd != nullptr) pd->GetPrintableOffset(&xy[0], &xy[1], static_cast<SHORT>((JobOptions() >> 4) & 0xF));
+  const DEVMODEW* dm = DevMode(m_pJob);
+  SnapPageOrigin(xy, dm != nullptr ? dm->dmPrintQuality : 600);
+  m_pPrinter->SetPageOrigin(static_cast<SHORT>(xy[0]), static_cast<SHORT>(xy[1]));
+}
+
+void CPdlPclXL::ComputeCustomSize() {
+  const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob);
+  if (m == nullptr) return;
+  const DWORD scale = m->scaleInfo;
+  const bool unscaled = (scale & 0x80000000u) != 0 || (((scale >> 7) & 0xFFF) == 100 && ((scale >> 19) & 0xFFF) == 100);
+  LONG w = unscaled ? static_cast<LONG>(m->paperCustomWidth) : static_cast<LONG>(m->customWidth);
+  LONG h = unscaled ? static_cast<LONG>(m->paperCustomLength) : static_cast<LONG>(m->customLength);
+  const DWORD unit = (unscaled ? m->paperFlags : m->customUnit) & 0xF;
+  if (unit == 0) {
+    const double k = static_cast<double>(0.254f);
+    w = static_cast<LONG>(std::trunc(w * k + 0.5));
+    h = static_cast<LONG>(std::trunc(h * k + 0.5));
+  }
+  m_nCustomWidth = w;
+  m_nCustomHeight = h;
+}
+
+const char* CPdlPclXL::GetMediaTypeName(int code, const BYTE* base) {
+  auto bit = [&](DWORD offset, int n) {
+    if (base == nullptr) return false;
+    DWORD v;
+    std::memcpy(&v, base + offset, 4);
+    return (v & (1u << n)) != 0;
+  };
+  static const char* const kCustom[] = {"Custom1", "Custom2", "Custom3", "Custom4",
+                                        "Custom5", "Custom6", "Custom7", "Custom8"};
+  switch (code) {
+    case 1: return "Plain";
+    case 2: return "Transparency";
+    case 257: return "Bond";
+    case 258: return "Recycled";
+    case 259: return "Vellum";
+    case 260: return "Rough";
+    case 261: return "LetterHead";
+    case 262: return "Color";
+    case 263: return "Prepunched";
+    case 264: return bit(202, 6) ? "Envelope" : "Emvelope";
+    case 265: return "Card Stock";
+    case 276: return "Labels";
+    case 277: return "Preprinted";
+    case 284:
+    case 285: return "Auto";
+    case 286: return "Coated";
+    case 287: return "2nd Side";
+    case 288: return "Thick";
+    case 289: return "Fine";
+    case 290: return "None";
+    default:
+      if (code >= 266 && code <= 273) return kCustom[code - 266];
+      return bit(210, 27) ? "None" : "Auto";
+  }
+}
+
+// ---- pages ----
+
+int CPdlPclXL::EmitStartPage(int, int value, UINT flags) {
+  if (m_pJob == nullptr) return 0;
+  if (m_dwPageState & PS_PREAMBLE_PENDING) {
+    m_dwPageState &= ~PS_PREAMBLE_PENDING;
+    SendJobPreamble(value, flags);
+  } else if (const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob)) {
+    m_nBrightness = m->grayscaleAdjust1;
+    m_nContrast = m->grayscaleAdjust2;
+  }
+  if (m_dwPageState & PS_SHEET_OPEN) return 0;
+  const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob);
+  if (m != nullptr && (m->duplexFlags & 2) && (flags & PAGE_FLAG_SECOND_PASS) && (Base32(206) & (1u << 17))) {
+    // The second pass of a manual-duplex job is a printer job of its own.
+    SendManualDuplex(m_pJob);
+    SendPclXlStreamHeader(m_pJob);
+    BeginSessionAndSource();
+    m_pPrinter->OpenDataSource(0, 1);
+  }
+  const int orientation = GetFinishingRotation(m_pJob);
+  const BYTE source = GetPaperSourceCode(m_pJob);
+  const int size = GetPclXlMediaSize(m_pJob);
+  if ((flags & PAGE_FLAG_NOT_COUNTED) == 0) ++m_nCountedPages;
+  int duplex = static_cast<SHORT>(GetDuplexBindingSide(m_pJob));
+  if (duplex == 0xFFFF) duplex = -1;
+  if (duplex >= 0 && (Base32(198) & (1u << 28)) && (orientation == 1 || orientation == 3)) duplex ^= 1;
+  if ((JobOptions() & 2) && size == kCustomSize) ComputeCustomSize();
+
+  const char* mediaType = nullptr;
+  if (Base16(178) != 11) {
+    const DEVMODEW* dm = DevMode(m_pJob);
+    mediaType = GetMediaTypeName(dm != nullptr ? dm->dmMediaType : 0, BaseFeatures());
+    const PRINTER_SETUP_BLOCK* s = Setup(m_pJob);
+    const bool noAuto = s != nullptr && (s->installedOptions & (1u << 19)) != 0;
+    if (noAuto && std::strcmp(mediaType, "Auto") == 0) mediaType = nullptr;
+    if (JobOptions() & 0x100) ++m_nTransparencyListIndex;
+  }
+  m_bPageBlank = m != nullptr && m->pagesPerSheet == 1 && (m->duplexFlags & 1) == 0 && (m->coverFlags & 1) == 0;
+  if (size == kCustomSize) {
+    m_pPrinter->BeginCustomPageTyped(static_cast<BYTE>(orientation), source, static_cast<WORD>(m_nCustomWidth),
+                                     static_cast<WORD>(m_nCustomHeight), 2, mediaType, duplex, false);
+  } else {
+    m_pPrinter->BeginPage(static_cast<BYTE>(orientation), source, static_cast<BYTE>(size), mediaType, duplex, false);
+  }
+  m_pPrinter->SetPageDefaultCTM();
+  SetPageOrigin();
+  m_pPrinter->SetClipToPage();
+  if (m_nColorMode == 1) {
+    m_pPrinter->SetColorSpace(1);
+    m_pPrinter->SetBrushGray(0);
+    m_pPrinter->SetPenGray(0);
+  } else {
+    m_pPrinter->SetColorSpace(2);
+    m_pPrinter->SetBrushRGB(0, 0, 0);
+    m_pPrinter->SetPenRGB(0, 0, 0);
+  }
+  m_pPrinter->SetClipMode(1);
+  m_nClipCacheCount = 0;
+  return 0;
+}
+
+void CPdlPclXL::PageComments(bool skipBlank) {
+  if (!m_bCountColor) return;
+  char text[96];
+  const DEVMODEW* dm = DevMode(m_pJob);
+  const std::string paper = dm != nullptr ? ToNarrow(dm->dmFormName, false).substr(0, 31) : std::string();
+  std::snprintf(text, sizeof text, "!R! CMNT PaperSize=%s; EXIT;", paper.c_str());
+  Comment(text);
+  if (skipBlank) return;
+  if (m_bPageUsedColor) {
+    std::snprintf(text, sizeof text, "!R! CMNT Page=%d,%d; EXIT;", 1, CopyCount());
+    ++m_nColorPages;
+    m_bPageUsedColor = 0;
+  } else {
+    std::snprintf(text, sizeof text, "!R! CMNT Page=%d,%d; EXIT;", 0, CopyCount());
+    ++m_nMonoPages;
+  }
+  Comment(text);
+}
+
+int CPdlPclXL::EmitEndPage(int phase, BYTE) {
+  if (phase == 0 || m_pJob == nullptr) return 0;
+  if ((JobOptions() & 1) == 0) {
+    m_dwPageState |= PS_SHEET_OPEN;
+  } else {
+    const bool skip = SkipBlankPage();
+    PageComments(skip);
+    auto* secure = dynamic_cast<CApiSecurePrintSet*>(m_pSecurityFeatureSet);
+    const bool withheld = secure != nullptr && secure->IsSheetWithheld();
+    m_pPrinter->EndPage(withheld || skip || m_bBlankZeroCopies ? 0 : CopyCount());
+    m_dwPageState &= ~PS_SHEET_OPEN;
+  }
+  PAGE_INFO_PAIR* list = m_pJob->GetPageList();
+  if (list != nullptr && m_nPageListCursor >= 1 && (list[m_nPageListCursor - 1].flags & PAGE_FLAG_LAST_SHEET) == 0 &&
+      (list[m_nPageListCursor - 1].flags & PAGE_FLAG_LAST_PAGE) == 0) {
+    const PAGE_INFO_PAIR next = list[m_nPageListCursor];
+    ++m_nPageListCursor;
+    const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob);
+    if (m != nullptr && (m->duplexFlags & 2) && (next.flags & PAGE_FLAG_SECOND_PASS) && (Base32(206) & (1u << 17))) {
+      m_pPrinter->ClearFontCache(false);
+      m_pPrinter->ClearPatternCache();
+      m_pPrinter->ResetState();
+      m_pPrinter->CloseDataSource();
+      m_pPrinter->EndSession();
+    }
+  }
+  ++m_nPageNumber;
+  return 0;
+}
+
+int CPdlPclXL::EmitEndDoc(int) {
+  if (m_pJob == nullptr) return 0;
+  if (m_dwPageState & PS_SHEET_OPEN) {
+    const bool skip = SkipBlankPage();
+    PageComments(skip);
+    m_pPrinter->EndPage(skip ? 0 : CopyCount());
+  }
+  if (m_bCountColor && m_nColorPages + m_nMonoPages > 0) {
+    const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob);
+    const int copies = m != nullptr ? m->copies : 1;
+    char text[96];
+    std::snprintf(text, sizeof text, "!R! CMNT Color=%d, Mono=%d; EXIT;", m_nColorPages * copies,
+                  m_nMonoPages * copies);
+    Comment(text);
+  }
+  if (m_dwPageState & PS_PREAMBLE_PENDING) {
+    m_dwPageState &= ~PS_PREAMBLE_PENDING;
+    return 0;
+  }
+  m_pPrinter->CloseDataSource();
+  m_pPrinter->EndSession();
+  // The PJL trailer joins here with the framework's job-trailer commands.
+  SendBraxolReset(m_pJob);
+  if (FindFeatureModule(m_pJob, "JwAcnt.dll")) AskAccountingFeatureSet(m_pJob);
+  if (Base32(206) & (1u << 28)) SendBraxolSem6(m_pJob);
+  m_nTransparencyListIndex = 0;
+  m_pJob->FlushPrinterData();
+  return 0;
+}
+
+int CPdlPclXL::EmitPassThrough(int, DRAW_PASSTHROUGH* p) {
+  if (p == nullptr) return 0;
+  const BYTE* data = reinterpret_cast<const BYTE*>(p + 1);
+  if (p->dwFlags & ESCAPE_FLAG_FIRST) {
+    if (p->cbChunk >= 2) m_pPrinter->PassThrough(p->cbChunk - 2, data + 2);
+  } else if (p->cbChunk != 0) {
+    m_pPrinter->PassThrough(p->cbChunk, data);
+  }
+  return 0;
+}
