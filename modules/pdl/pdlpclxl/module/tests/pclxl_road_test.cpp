@@ -1,0 +1,66 @@
+// The print road into the PCL XL module: qvprint prints the built-in sample through the graphics
+// library, the main feature set and QWXL31RT (installed with its own command), and pcldump
+// reads the job's stream back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+class PclXlRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-xlroad-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    std::filesystem::create_directories(dir_ + "/driver");
+    for (const char* lib : {"QWUC31RT.so", "QWFS31RT.so", "QWRG31RT.so", "QWXL31RT.so"}) {
+      std::filesystem::copy_file(std::string(QV_DRIVER_DIR) + "/" + lib, dir_ + "/driver/" + lib);
+    }
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  int Run(const std::string& program, const std::string& args, const std::string& out) {
+    const std::string cmd = "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver' '" + program + "' " +
+                            args + " >'" + dir_ + "/" + out + "' 2>&1";
+    return std::system(cmd.c_str());
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream f(dir_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  static int Count(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+      if (at == 0 || text[at - 1] == '\n') ++n;
+    }
+    return n;
+  }
+  std::string dir_;
+};
+
+TEST_F(PclXlRoad, SamplePrintsAsPclXl) {
+  ASSERT_EQ(Run(QV_QVPRINT, "--install --module QWXL31RT.DLL", "install.txt"), 0) << Read("install.txt");
+  ASSERT_EQ(Run(QV_QVPRINT, "-o '" + dir_ + "/out.pxl'", "print.txt"), 0) << Read("print.txt");
+  ASSERT_EQ(Run(QV_PCLDUMP, "--xl '" + dir_ + "/out.pxl'", "dump.txt"), 0) << Read("dump.txt");
+  const std::string dump = Read("dump.txt");
+  EXPECT_EQ(dump.rfind("header ) HP-PCL XL;", 0), 0u) << dump;
+  EXPECT_EQ(Count(dump, "BeginSession "), 1) << dump;
+  EXPECT_EQ(Count(dump, "OpenDataSource "), 1) << dump;
+  const int pages = Count(dump, "BeginPage ");
+  EXPECT_GE(pages, 1) << dump;
+  EXPECT_EQ(Count(dump, "EndPage "), pages) << dump;
+  EXPECT_EQ(Count(dump, "CloseDataSource"), 1) << dump;
+  EXPECT_EQ(Count(dump, "EndSession"), 1) << dump;
+  // The session closes the stream: nothing of PCL XL follows it.
+  EXPECT_LT(dump.find("BeginSession"), dump.find("EndSession"));
+}
+
+}  // namespace
