@@ -329,18 +329,24 @@ BOOL OpenPrinterA(LPSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSA* pDef
 BOOL ClosePrinter(HANDLE hPrinter);
 // Level 2 installs a local printer (driver and port must exist; a port named by a path or by
 // "socket://127.0.0.1:PORT" is added as a local port) and returns a handle with all access.
+// The driver's configuration file (printer_interface.h) then gets DrvPrinterEvent
+// (PRINTER_EVENT_INITIALIZE), and a DEVMODE given in another size than the driver's default is
+// converted with DrvConvertDevMode. A driver without configuration file is not called.
 HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter);
+// DrvPrinterEvent(PRINTER_EVENT_DELETE) of the driver runs before the printer is removed.
 BOOL DeletePrinter(HANDLE hPrinter);
 // Levels 2, 4 and 5.
 BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
-// Level 2 (the printer's fields and its stored DEVMODE; renaming is not supported) and level 0
-// with a PRINTER_CONTROL_* command.
+// Level 2 (the printer's fields and its stored DEVMODE, converted by the driver as AddPrinterW
+// does; renaming is not supported) and level 0 with a PRINTER_CONTROL_* command.
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
 // Levels 2 and 4 (and 1, 5) of the local printers; Flags PRINTER_ENUM_LOCAL/CONNECTIONS/NAME.
 BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, LPDWORD pcbNeeded,
                    LPDWORD pcReturned);
 
-// Drivers: only the environment "Windows NT x86" (NULL means it); levels 1, 2 and 3.
+// Drivers: only the environment "Windows NT x86" (NULL means it); levels 1, 2 and 3. Adding a
+// driver of a name already installed replaces it, and each printer of it gets the new
+// configuration file's DrvUpgradePrinter (level 1).
 BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo);
 BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
                        LPDWORD pcbNeeded);
@@ -395,6 +401,53 @@ BOOL AbortPrinter(HANDLE hPrinter);
 // and/or a JOB_CONTROL_* command.
 BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD cbBuf, LPDWORD pcbNeeded);
 BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command);
+
+// Device capabilities (DeviceCapabilitiesW indexes).
+inline constexpr WORD DC_FIELDS = 1;
+inline constexpr WORD DC_PAPERS = 2;
+inline constexpr WORD DC_PAPERSIZE = 3;
+inline constexpr WORD DC_MINEXTENT = 4;
+inline constexpr WORD DC_MAXEXTENT = 5;
+inline constexpr WORD DC_BINS = 6;
+inline constexpr WORD DC_DUPLEX = 7;
+inline constexpr WORD DC_SIZE = 8;
+inline constexpr WORD DC_EXTRA = 9;
+inline constexpr WORD DC_VERSION = 10;
+inline constexpr WORD DC_DRIVER = 11;
+inline constexpr WORD DC_BINNAMES = 12;
+inline constexpr WORD DC_ENUMRESOLUTIONS = 13;
+inline constexpr WORD DC_FILEDEPENDENCIES = 14;
+inline constexpr WORD DC_TRUETYPE = 15;
+inline constexpr WORD DC_PAPERNAMES = 16;
+inline constexpr WORD DC_ORIENTATION = 17;
+inline constexpr WORD DC_COPIES = 18;
+inline constexpr WORD DC_BINADJUST = 19;
+inline constexpr WORD DC_EMF_COMPLIANT = 20;
+inline constexpr WORD DC_DATATYPE_PRODUCED = 21;
+inline constexpr WORD DC_COLLATE = 22;
+inline constexpr WORD DC_MANUFACTURER = 23;
+inline constexpr WORD DC_MODEL = 24;
+inline constexpr WORD DC_PERSONALITY = 25;
+inline constexpr WORD DC_PRINTRATE = 26;
+inline constexpr WORD DC_PRINTRATEUNIT = 27;
+inline constexpr WORD DC_PRINTERMEM = 28;
+inline constexpr WORD DC_MEDIAREADY = 29;
+inline constexpr WORD DC_STAPLE = 30;
+inline constexpr WORD DC_PRINTRATEPPM = 31;
+inline constexpr WORD DC_COLORDEVICE = 32;
+inline constexpr WORD DC_NUP = 33;
+inline constexpr WORD DC_MEDIATYPENAMES = 34;
+inline constexpr WORD DC_MEDIATYPES = 35;
+inline constexpr DWORD DCTT_BITMAP = 0x00000001;
+inline constexpr DWORD DCTT_DOWNLOAD = 0x00000002;
+inline constexpr DWORD DCTT_SUBDEV = 0x00000004;
+inline constexpr DWORD DCTT_DOWNLOAD_OUTLINE = 0x00000008;
+inline constexpr DWORD PRINTRATEUNIT_PPM = 1;
+
+// The printer's driver answers (its configuration file's DrvDeviceCapabilities, loaded for the
+// call). pPort is not used. -1 with the last error when the printer or its configuration file
+// cannot be had.
+int DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput, const DEVMODEW* pDevMode);
 
 // Port monitor requests on a handle from OpenPrinterW(",XcvPort <port>") or
 // (",XcvMonitor Standard TCP/IP Port"). Port queries: "IPAddress", "HostAddress",

@@ -2,6 +2,7 @@
 #include "platform/config.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
+#include "spooler/driver_calls.h"
 #include "spooler/spooler_core.h"
 #include "store/access.h"
 
@@ -248,7 +249,9 @@ BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) try {
     for (const char16_t* p = in.pDependentFiles; *p; p += std::char_traits<char16_t>::length(p) + 1)
       deps.push_back(InDriverDirectory(p));
   }
-  return Guarded([&](Db& db) -> BOOL {
+  bool replaced = false;
+  BOOL ok = Guarded([&](Db& db) -> BOOL {
+    replaced = LoadDriver(db, name).has_value();
     db.Write([&] {
       store::DeleteKeyTree(db, DriverKey(name));
       std::int64_t id = store::EnsureKey(db, DriverKey(name));
@@ -266,6 +269,9 @@ BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) try {
     });
     return TRUE;
   });
+  // A replaced driver upgrades the printers that use it; the files stay in one directory here.
+  if (ok && replaced) UpgradePrintersOfDriver(name, qv::platform::GetDriverDirectoryW());
+  return ok;
 } catch (...) {
   return Fail(store::ErrorFromException());
 }

@@ -3,6 +3,7 @@
 
 #include "platform/config.h"
 #include "platform/spooler.h"
+#include "spooler/driver_calls.h"
 #include "spooler/job.h"
 #include "spooler/spooler_core.h"
 #include "store/access.h"
@@ -108,6 +109,17 @@ std::vector<BYTE> CopyDevMode(const DEVMODEW* dm, DWORD* error) {
   }
   const auto* p = reinterpret_cast<const BYTE*>(dm);
   return std::vector<BYTE>(p, p + *size);
+}
+
+// Replaces the printer's stored DEVMODE (the driver's conversion of the one it was given).
+void StoreDevMode(const std::u16string& name, std::vector<BYTE> devmode) {
+  Guarded([&](Db& db) -> BOOL {
+    auto p = LoadPrinter(db, name);
+    if (!p) return FALSE;
+    p->devmode = std::move(devmode);
+    db.Write([&] { SavePrinter(db, *p); });
+    return TRUE;
+  });
 }
 
 BOOL OpenByName(std::u16string name, HANDLE* phPrinter, DWORD access, const DEVMODEW* devmode) {
@@ -235,6 +247,9 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
       return TRUE;
     });
     if (!ok) return nullptr;
+    // The driver sets the new printer up; a DEVMODE given in another form is then converted.
+    SendPrinterEvent(p.name, PRINTER_EVENT_INITIALIZE, 0);
+    if (auto converted = ConvertForDriver(p.name, p.devmode)) StoreDevMode(p.name, std::move(*converted));
     HANDLE h = nullptr;
     PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
     std::u16string name = p.name;
@@ -248,9 +263,16 @@ HANDLE AddPrinterW(LPWSTR pName, DWORD Level, LPBYTE pPrinter) {
 BOOL DeletePrinter(HANDLE hPrinter) {
   auto h = Lookup(hPrinter);
   if (!h || h->kind != PrinterHandle::Kind::Printer) return Fail(ERROR_INVALID_HANDLE);
-  return Guarded([&](Db& db) -> BOOL {
+  auto deletable = [&](Db& db) -> BOOL {
     if (!LoadPrinter(db, h->name)) return Fail(ERROR_INVALID_PRINTER_NAME);
     if (store::PrinterWriteDenied(db, h->name)) return Fail(ERROR_ACCESS_DENIED);
+    return TRUE;
+  };
+  if (!Guarded(deletable)) return FALSE;
+  // The driver clears up after the printer while it still exists.
+  SendPrinterEvent(h->name, PRINTER_EVENT_DELETE, 0);
+  return Guarded([&](Db& db) -> BOOL {
+    if (!deletable(db)) return FALSE;
     db.Write([&] {
       store::DeleteKeyTree(db, PrinterKey(h->name));
       store::Stmt(db, "DELETE FROM job WHERE printer=?1").Bind(1, store::Fold(h->name)).Run();
@@ -280,6 +302,14 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
   if (Level != 0 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
   if (Level == 2 && !pPrinter) return Fail(ERROR_INVALID_PARAMETER);
   if (Level == 0 && Command > PRINTER_CONTROL_SET_STATUS) return Fail(ERROR_INVALID_PARAMETER);
+  // A DEVMODE in another form than the driver's is converted by the driver before it is stored.
+  std::vector<BYTE> devmode;
+  if (Level == 2 && reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter)->pDevMode) {
+    DWORD error = 0;
+    devmode = CopyDevMode(reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter)->pDevMode, &error);
+    if (error) return Fail(error);
+    if (auto converted = ConvertForDriver(h->name, devmode)) devmode = std::move(*converted);
+  }
   return Guarded([&](Db& db) -> BOOL {
     auto p = LoadPrinter(db, h->name);
     if (!p) return Fail(ERROR_INVALID_PRINTER_NAME);
@@ -295,11 +325,7 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
         if (!EnsureLocalPort(db, View(in.pPortName))) return Fail(ERROR_UNKNOWN_PORT);
         p->port = View(in.pPortName);
       }
-      DWORD error = 0;
-      if (in.pDevMode) {
-        p->devmode = CopyDevMode(in.pDevMode, &error);
-        if (error) return Fail(error);
-      }
+      if (in.pDevMode) p->devmode = devmode;
       if (in.pShareName) p->share = View(in.pShareName);
       if (in.pComment) p->comment = View(in.pComment);
       if (in.pLocation) p->location = View(in.pLocation);
