@@ -5,6 +5,8 @@
 #pragma once
 
 #include "platform/devmode.h"
+#include "platform/gdi.h"
+#include "platform/spooler.h"
 #include "platform/types.h"
 
 using LPARAM = LONG_PTR;
@@ -96,8 +98,7 @@ struct PrintPropertiesCollection {
   PrintNamedProperty* propertiesCollection;
 };
 
-// DrvDeviceCapabilities answers GDI_ERROR for an index it does not know or on failure.
-inline constexpr DWORD GDI_ERROR = 0xFFFFFFFFu;
+// DrvDeviceCapabilities answers GDI_ERROR (gdi.h) for an index it does not know or on failure.
 
 using PFN_DrvPrinterEvent = BOOL (*)(LPWSTR pPrinterName, INT DriverEvent, DWORD Flags, LPARAM lParam);
 using PFN_DrvConvertDevMode = BOOL (*)(LPWSTR pPrinterName, DEVMODEW* pdmIn, DEVMODEW* pdmOut, LONG* pcbNeeded,

@@ -39,6 +39,8 @@ class CPrinterData : public CApiPrinterData {
   bool SetCurrentDevModeW(const DEVMODEW* pDevMode);
   // Private sections may be appended or removed only while this is set (the DEVMODE check).
   void SetVerifying(bool bVerifying) { m_bVerifying = bVerifying; }
+  // The allow-save flag of Setup, changed when a cached object is handed to another caller.
+  void SetAllowSave(bool bAllowSave) { m_bAllowSave = bAllowSave; }
 
   // The user key name of the printer: "SOFTWARE\Zezuzir Adur\" + this name holds per-user values.
   std::string UserKeyName();

@@ -1,0 +1,21 @@
+// The per-thread cache of printer-data objects through which the property sheets and the
+// document events reach a printer: entry 0 is the most recently used, at most 12 are kept.
+#pragma once
+
+#include "BlockArray.h"
+#include "UiPrinterData.h"
+
+using PRINTER_CACHE = CBlockArray<CPrinterData>;
+
+inline constexpr LONG kPrinterCacheLimit = 12;
+
+// The calling thread's cache, made on first use; NULL when it cannot be made. The cache is
+// freed when the thread ends, or when the library is unloaded.
+PRINTER_CACHE* GetThreadPrinterCache();
+// The object of that printer in the thread's cache, moved to the front, or a new one bound to
+// it; NULL when none can be made. A NULL handle never matches a cached object.
+CPrinterData* GetPrinterClass(HANDLE hPrinter, const WCHAR* pszPrinterName, bool bOpenWithDefaults, DWORD allowSave);
+// Deletes the objects of the calling thread's cache; the cache stays.
+void ClearThreadPrinterCache();
+// Frees every thread's cache (library unload).
+void FreeAllPrinterCaches();
