@@ -120,5 +120,6 @@ void FreeAllPrinterCaches() {
     std::unique_ptr<PRINTER_CACHE> owned(c);
     owned->FreeObjects();
   }
-  t_cache.cache = nullptr;
+  // The threads' own pointers are left alone (touching one during unload would register its
+  // destructor in a library that is going away): the unloaded flag makes them unused.
 }

@@ -17,5 +17,5 @@ PRINTER_CACHE* GetThreadPrinterCache();
 CPrinterData* GetPrinterClass(HANDLE hPrinter, const WCHAR* pszPrinterName, bool bOpenWithDefaults, DWORD allowSave);
 // Deletes the objects of the calling thread's cache; the cache stays.
 void ClearThreadPrinterCache();
-// Frees every thread's cache (library unload).
+// Frees every thread's cache at library unload; no cache is made or used afterwards.
 void FreeAllPrinterCaches();
