@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ModelRecords.h"
+#include "PrinterCache.h"
 #include "UiExports.h"
 #include "UiPrinterData.h"
 #include "main_private_data.h"
@@ -24,16 +25,6 @@ LONG MulDivRound(LONG a, LONG b, LONG c) {
   const long long magnitude = (n < 0 ? -n : n) + half;
   const long long q = magnitude / (c > 0 ? c : -static_cast<long long>(c));
   return static_cast<LONG>(negative ? -q : q);
-}
-
-std::u16string PrinterNameOf(HANDLE h) {
-  DWORD needed = 0;
-  GetPrinterW(h, 2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2W)) return {};
-  std::vector<BYTE> buf(needed);
-  if (!GetPrinterW(h, 2, buf.data(), needed, &needed)) return {};
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
-  return info->pPrinterName ? std::u16string(info->pPrinterName) : std::u16string();
 }
 
 // Left, top, right and bottom of the printable area in micrometres.
@@ -95,7 +86,7 @@ HRESULT MxdcGetPDEVAdjustment(HANDLE hPrinter, ULONG cbDevMode, const DEVMODEW* 
       return E_FAIL;
     }
     CUiPrinterData pd;
-    const std::u16string name = PrinterNameOf(hPrinter);
+    const std::u16string name = PrinterNameOfHandle(hPrinter, 2);
     if (!name.empty()) pd.Setup(hPrinter, name.c_str(), 2, true, true, 0, false);
     std::vector<BYTE> copy(reinterpret_cast<const BYTE*>(pDevMode),
                            reinterpret_cast<const BYTE*>(pDevMode) + pDevMode->dmSize + pDevMode->dmDriverExtra);

@@ -47,17 +47,19 @@ bool SameNameAscii(const std::u16string& a, const std::u16string& b) {
   return true;
 }
 
-std::u16string NameOfHandle(HANDLE h) {
-  DWORD needed = 0;
-  GetPrinterW(h, 4, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_4W)) return {};
-  std::vector<BYTE> buf(needed);
-  if (!GetPrinterW(h, 4, buf.data(), needed, &needed)) return {};
-  const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buf.data());
-  return info->pPrinterName ? std::u16string(info->pPrinterName) : std::u16string();
-}
-
 }  // namespace
+
+std::u16string PrinterNameOfHandle(HANDLE h, DWORD level) {
+  if (level != 2 && level != 4) return {};
+  DWORD needed = 0;
+  GetPrinterW(h, level, nullptr, 0, &needed);
+  if (needed < (level == 2 ? sizeof(PRINTER_INFO_2W) : sizeof(PRINTER_INFO_4W))) return {};
+  std::vector<BYTE> buf(needed);
+  if (!GetPrinterW(h, level, buf.data(), needed, &needed)) return {};
+  const WCHAR* name = level == 2 ? reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())->pPrinterName
+                                 : reinterpret_cast<const PRINTER_INFO_4W*>(buf.data())->pPrinterName;
+  return name ? std::u16string(name) : std::u16string();
+}
 
 PRINTER_CACHE* GetThreadPrinterCache() {
   try {
@@ -79,7 +81,7 @@ CPrinterData* GetPrinterClass(HANDLE hPrinter, const WCHAR* pszPrinterName, bool
     PRINTER_CACHE* cache = GetThreadPrinterCache();
     if (cache == nullptr) return nullptr;
     std::u16string name = pszPrinterName ? std::u16string(pszPrinterName) : std::u16string();
-    if (name.empty() && hPrinter != nullptr) name = NameOfHandle(hPrinter);
+    if (name.empty() && hPrinter != nullptr) name = PrinterNameOfHandle(hPrinter, 4);
     if (hPrinter != nullptr && !name.empty()) {
       for (LONG i = cache->GetCount() - 1; i >= 0; --i) {
         CPrinterData* pd = cache->GetAt(i);

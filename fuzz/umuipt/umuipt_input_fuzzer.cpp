@@ -1,34 +1,33 @@
 // Arbitrary bytes as the printer-interface library's outside input: a job DEVMODE of the XPS
-// converter's page question (within the size it names), a port's address text and a port
+// converter's page question to the demo printer (within the size it names), a port's address text and a port
 // description.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "PortProbes.h"
 #include "UiExports.h"
-#include "platform/config.h"
+#include "demo_printer.h"
 #include "platform/net.h"
 
 namespace {
 
-// A private, empty root: no printer exists, so the page question reads the DEVMODE alone.
-void UsePrivateRoot() {
-  static const bool done = [] {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-fuzz-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) qv::platform::Config().root = tmpl;
-    return true;
+// The demo printer answers the page question from its model, with the given DEVMODE.
+HANDLE Printer() {
+  static HANDLE h = [] {
+    HANDLE opened = nullptr;
+    std::u16string name = u"QV Fuzz Printer";
+    if (!qv::fuzz::InstallDemoPrinter(name.c_str())) return opened;
+    OpenPrinterW(name.data(), &opened, nullptr);
+    return opened;
   }();
-  (void)done;
+  return h;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  UsePrivateRoot();
   std::vector<BYTE> dm(data, data + size);
   LONG area[4] = {};
   WCHAR areaName[] = u"MxdcImageableArea";
@@ -38,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   props[0].propertyValue.value.propertyBlob = {16, area};
   props[1].propertyName = dpiName;
   PrintPropertiesCollection c{2, props};
-  MxdcGetPDEVAdjustment(reinterpret_cast<HANDLE>(static_cast<uintptr_t>(1)), static_cast<ULONG>(dm.size()),
+  MxdcGetPDEVAdjustment(Printer(), static_cast<ULONG>(dm.size()),
                         dm.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(dm.data()), 0, nullptr, 1, &c);
 
   std::u16string text(reinterpret_cast<const char16_t*>(data), size / 2);
