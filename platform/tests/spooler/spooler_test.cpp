@@ -35,6 +35,11 @@ class SpoolerTest : public ::testing::Test {
     savedRoot_ = Config().root;
     Config().root = root_;
     Config().userName = u"tester";
+    // A driver directory of its own: the built configuration file would otherwise get the
+    // printer events and write its own printer data.
+    savedDriverDir_ = Config().driverDir;
+    Config().driverDir = root_ + "/driver";
+    fs::create_directories(Config().driverDir);
 
     DRIVER_INFO_3W d{};
     d.cVersion = 3;
@@ -53,6 +58,7 @@ class SpoolerTest : public ::testing::Test {
   void TearDown() override {
     for (HANDLE h : handles_) ClosePrinter(h);
     Config().root = savedRoot_;
+    Config().driverDir = savedDriverDir_;
     Config().userName.clear();
     fs::remove_all(root_);
   }
@@ -111,7 +117,7 @@ class SpoolerTest : public ::testing::Test {
            written == bytes.size();
   }
 
-  std::string root_, savedRoot_;
+  std::string root_, savedRoot_, savedDriverDir_;
   std::vector<std::unique_ptr<std::u16string>> strings_;
   std::vector<HANDLE> handles_;
 };
