@@ -53,7 +53,9 @@ TEST_F(ConvertTest, DriverDefaultTakesAStoredDefaultOnlyOfTheRightSize) {
     const auto* dm = reinterpret_cast<const DEVMODEW*>(out.data());
     EXPECT_EQ(dm->dmSize + dm->dmDriverExtra, 2268);
     EXPECT_EQ(dm->dmCopies == 77, c.taken);
-    if (c.taken) EXPECT_EQ(dm->dmTTOption, DMTT_DOWNLOAD);
+    if (c.taken) {
+      EXPECT_EQ(dm->dmTTOption, DMTT_DOWNLOAD);
+    }
   }
 }
 
