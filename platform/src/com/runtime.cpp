@@ -1,4 +1,6 @@
 // Apartment bookkeeping per thread and the table of classes the platform serves in process.
+#include <cstdlib>
+
 #include "platform/com.h"
 #include "platform/xml.h"
 #include "xml/classes.h"
@@ -54,3 +56,9 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
   }
   return REGDB_E_CLASSNOTREG;
 }
+
+LPVOID CoTaskMemAlloc(SIZE_T cb) { return std::malloc(cb ? cb : 1); }
+
+LPVOID CoTaskMemRealloc(LPVOID pv, SIZE_T cb) { return std::realloc(pv, cb ? cb : 1); }
+
+void CoTaskMemFree(LPVOID pv) { std::free(pv); }
