@@ -1,0 +1,115 @@
+// IQvPrintCapabilities: the builder of a printer's PrintCapabilities document. This part holds
+// what its feature writers and constraint passes share: node writers, the constraint marks
+// (a level is raised, never lowered) and the model's lists, loaded once per object.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "CApiPrinterData.h"
+#include "ModelRecords.h"
+#include "QvPTXMLHandler.h"
+#include "devmode/CPrinterCommonData.h"
+
+// Levels of the `constrained` attribute.
+inline constexpr WORD PT_CONSTRAINT_NONE = 0;
+inline constexpr WORD PT_CONSTRAINT_TICKET = 1;
+inline constexpr WORD PT_CONSTRAINT_ADMIN = 2;
+inline constexpr WORD PT_CONSTRAINT_DEVICE = 3;
+
+class IQvPrintCapabilities {
+ public:
+  IQvPrintCapabilities() = default;
+  virtual ~IQvPrintCapabilities();
+  IQvPrintCapabilities(const IQvPrintCapabilities&) = delete;
+  IQvPrintCapabilities& operator=(const IQvPrintCapabilities&) = delete;
+
+  // --- node writers ---
+  HRESULT AddSelectionType(QvPTXMLHandler* pDoc, IXMLDOMElement* pFeature, const WCHAR* keyword);
+  HRESULT AddDisplayName(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData, IXMLDOMElement* pElement,
+                         WORD textId, bool bStrip);
+  static void StripHotKeyMarker(WCHAR* pText);
+  HRESULT AddOnOffOptions(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData, IXMLDOMElement* pFeature);
+  HRESULT MarkCollateDeviceSupport(QvPTXMLHandler* pDoc);
+  HRESULT AddManualDuplexInstruction(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  static void GetOutputBinFaceText(DWORD direction, WCHAR* pBuffer, size_t capacity);
+
+  // --- constraint marks ---
+  HRESULT RaiseConstraint(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, WORD level);
+  HRESULT ConstrainOptionsExcept(QvPTXMLHandler* pDoc, IXMLDOMElement* pFeature, WORD level, const WCHAR* ns,
+                                 const WCHAR* name);
+  HRESULT ConstrainDuplex(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainStaple(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainPunch(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainBooklet(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainFeedingEdge(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainScaling(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainCollate(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainMirrorImage(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainNegativeImage(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainCovers(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainPageInsert(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainPageInsertPrinting(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainInterleaving(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainJobStorage(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainJobStorageOption(QvPTXMLHandler* pDoc, WORD level, const WCHAR* ns, const WCHAR* name);
+  HRESULT ConstrainSeparationOffset(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainSeparationRotate(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainJobNameOptions(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainReverseOrientations(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainEdgeSmoothingOff(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainColorCorrection(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainColor(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainAccounting(QvPTXMLHandler* pDoc, WORD level, const WCHAR* ns, const WCHAR* name);
+  HRESULT ConstrainUserLogin(QvPTXMLHandler* pDoc, WORD level, const WCHAR* ns, const WCHAR* name);
+  HRESULT ConstrainColorPageCount(QvPTXMLHandler* pDoc, WORD level, bool bFlag);
+  HRESULT ConstrainPosterTiles(QvPTXMLHandler* pDoc, WORD level);
+  HRESULT ConstrainNUp(QvPTXMLHandler* pDoc, WORD level, WORD pagesPerSheet);
+  HRESULT ConstrainResolutions(QvPTXMLHandler* pDoc, WORD level, CApiPrinterData* pPrinterData);
+
+  // --- model lists (0 success, 1 failure, E_OUTOFMEMORY) ---
+  CPrinterCommonData* GetModelLists(CApiPrinterData* pPrinterData);
+  HRESULT LoadMediaSourceList(CApiPrinterData* pPrinterData);
+  HRESULT LoadMediaSizeList(CApiPrinterData* pPrinterData);
+  HRESULT LoadMediaTypeList(CApiPrinterData* pPrinterData);
+  HRESULT LoadOutputBinList(CApiPrinterData* pPrinterData);
+  HRESULT LoadDefaultResolutions(CApiPrinterData* pPrinterData);
+  // The loaders in their order; 1 at the first that fails.
+  HRESULT LoadModelLists(CApiPrinterData* pPrinterData);
+  DWORD MediaTypeToOptionIndex(DWORD mediaType, BYTE* pPrivate, CApiPrinterData* pPrinterData);
+  HRESULT RemovePosterFeature(QvPTXMLHandler* pDoc);
+  HRESULT RemoveStapleFeature(QvPTXMLHandler* pDoc);
+  HRESULT RemovePunchFeature(QvPTXMLHandler* pDoc);
+  HRESULT RemoveFeedingEdgeFeature(QvPTXMLHandler* pDoc);
+
+  // What the lists hold (for the writers and the tests).
+  COMMON_ITEM* MediaSources(int* pCount) const { return *pCount = m_sourceCount, m_sources; }
+  COMMON_ITEM* MediaSizes(int* pCount) const { return *pCount = m_sizeCount, m_sizes; }
+  MD_MEDIA_TYPE* MediaTypes(int* pCount) const { return *pCount = m_typeCount, m_types; }
+  COMMON_ITEM* OutputBins(int* pCount) const { return *pCount = m_binCount, m_bins; }
+  const std::vector<MD_DEFAULT_RESOLUTION>& DefaultResolutions() const { return m_resolutions; }
+  size_t CurrentResolutionIndex() const { return m_currentResolution; }
+  WORD CurrentResolutionCount() const { return m_currentResolutionCount; }
+
+ private:
+  HRESULT ConstrainFirstFeature(QvPTXMLHandler* pDoc, WORD level, const WCHAR* ns1, const WCHAR* feature1,
+                                const WCHAR* ns2, const WCHAR* feature2, const WCHAR* exceptNs,
+                                const WCHAR* exceptName);
+  HRESULT ConstrainNamedOptions(QvPTXMLHandler* pDoc, WORD level, const WCHAR* featureNs, const WCHAR* feature,
+                                std::initializer_list<std::pair<const WCHAR*, const WCHAR*>> options);
+  HRESULT RemoveRootElement(QvPTXMLHandler* pDoc, bool bFeature, const WCHAR* ns, const WCHAR* name);
+
+  std::unique_ptr<CPrinterCommonData> m_modelLists;
+  COMMON_ITEM* m_sources = nullptr;
+  int m_sourceCount = 0;
+  COMMON_ITEM* m_sizes = nullptr;
+  int m_sizeCount = 0;
+  MD_MEDIA_TYPE* m_types = nullptr;
+  int m_typeCount = 0;
+  bool m_typesLoaded = false;
+  COMMON_ITEM* m_bins = nullptr;
+  int m_binCount = 0;
+  std::vector<MD_DEFAULT_RESOLUTION> m_resolutions;
+  size_t m_currentResolution = 0;
+  WORD m_currentResolutionCount = 0;
+};

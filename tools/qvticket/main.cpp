@@ -1,0 +1,130 @@
+// qvticket: asks a printer's print-ticket provider what the print system would ask. It loads
+// DEVO31VE.DLL from the driver directory, gets the provider through DllGetClassObject and binds
+// the printer by name, as the print system does.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "PTKeywords.h"
+#include "platform/com_ptr.h"
+#include "platform/loader.h"
+#include "platform/paths.h"
+#include "platform/print_ticket.h"
+#include "platform/spooler.h"
+#include "platform/text.h"
+
+namespace {
+
+// {46AC151B-8490-4531-96CC-55BF2BF19E11}
+constexpr CLSID kProviderClass = {0x46AC151B, 0x8490, 0x4531, {0x96, 0xCC, 0x55, 0xBF, 0x2B, 0xF1, 0x9E, 0x11}};
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: qvticket PRINTER COMMAND\n"
+               "  namespace   print the driver's private PrintSchema namespace\n"
+               "  versions    print the provider interface versions served, one a line\n"
+               "  empty       write an empty print ticket\n");
+  return 2;
+}
+
+// The document's markup without the platform's CR LF line ends, in UTF-8.
+std::string Markup(IXMLDOMDocument2* doc) {
+  BSTR xml = nullptr;
+  if (FAILED(doc->get_xml(&xml))) return {};
+  std::string text = qv::Utf8FromU16(std::u16string(xml ? xml : u""));
+  SysFreeString(xml);
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  const std::string command = argv[2];
+  if (command != "namespace" && command != "versions" && command != "empty") return Usage();
+  const std::u16string printer = qv::U16FromUtf8(argv[1]);
+
+  if (FAILED(CoInitialize(nullptr))) {
+    std::fprintf(stderr, "qvticket: COM did not start\n");
+    return 1;
+  }
+  int status = 1;
+  HMODULE lib = nullptr;
+  do {
+    const std::u16string path = qv::platform::GetDriverDirectoryW() + u"DEVO31VE.DLL";
+    lib = LoadLibraryW(path.c_str());
+    if (!lib) {
+      std::fprintf(stderr, "qvticket: cannot load %s\n", qv::Utf8FromU16(path).c_str());
+      break;
+    }
+    auto getClass = reinterpret_cast<LPFNGETCLASSOBJECT>(GetProcAddress(lib, "DllGetClassObject"));
+    if (!getClass) {
+      std::fprintf(stderr, "qvticket: DEVO31VE.DLL does not export DllGetClassObject\n");
+      break;
+    }
+    ComPtr<IClassFactory> factory;
+    HRESULT hr = getClass(kProviderClass, IID_IClassFactory, reinterpret_cast<void**>(factory.Put()));
+    ComPtr<IPrintTicketProvider> provider;
+    if (SUCCEEDED(hr)) hr = factory->CreateInstance(nullptr, IID_IPrintTicketProvider, reinterpret_cast<void**>(provider.Put()));
+    if (FAILED(hr)) {
+      std::fprintf(stderr, "qvticket: no print-ticket provider (0x%08X)\n", static_cast<unsigned>(hr));
+      break;
+    }
+    std::u16string name = printer;
+    HANDLE handle = nullptr;
+    if (!OpenPrinterW(name.data(), &handle, nullptr)) {
+      std::fprintf(stderr, "qvticket: no printer \"%s\" (qvprint --install sets up the demo printers)\n", argv[1]);
+      break;
+    }
+    SHIMOPTS options = 0;
+    DWORD fields = 0;
+    INT namespaceCount = 0;
+    BSTR* namespaces = nullptr;
+    hr = provider->BindPrinter(handle, 1, &options, &fields, &namespaceCount, &namespaces);
+    if (FAILED(hr)) {
+      std::fprintf(stderr, "qvticket: the provider did not bind \"%s\" (0x%08X)\n", argv[1], static_cast<unsigned>(hr));
+    } else if (command == "namespace") {
+      BSTR uri = nullptr;
+      hr = provider->QueryDeviceNamespace(&uri);
+      if (SUCCEEDED(hr)) {
+        std::printf("%s\n", qv::Utf8FromU16(std::u16string(uri ? uri : u"")).c_str());
+        status = 0;
+      }
+      SysFreeString(uri);
+    } else if (command == "versions") {
+      INT* versions = nullptr;
+      INT count = 0;
+      hr = provider->GetSupportedVersions(handle, &versions, &count);
+      if (SUCCEEDED(hr)) {
+        for (INT i = 0; i < count; ++i) std::printf("%d\n", versions[i]);
+        status = 0;
+      }
+      CoTaskMemFree(versions);
+    } else {
+      ComPtr<IXMLDOMDocument2> doc;
+      hr = CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+                            reinterpret_cast<void**>(doc.Put()));
+      VARIANT_BOOL ok = VARIANT_FALSE;
+      if (SUCCEEDED(hr)) {
+        BSTR text = SysAllocString(PT_EMPTY_TICKET);
+        hr = doc->loadXML(text, &ok);
+        SysFreeString(text);
+      }
+      if (SUCCEEDED(hr) && ok == VARIANT_TRUE) {
+        std::fputs(Markup(doc.Get()).c_str(), stdout);
+        status = 0;
+      }
+    }
+    if (status != 0 && SUCCEEDED(hr)) hr = E_FAIL;
+    if (status != 0 && command != "namespace") std::fprintf(stderr, "qvticket: %s failed (0x%08X)\n", command.c_str(), static_cast<unsigned>(hr));
+    provider.Reset();
+    factory.Reset();
+    ClosePrinter(handle);
+  } while (false);
+  if (lib) FreeLibrary(lib);
+  CoUninitialize();
+  return status;
+}
