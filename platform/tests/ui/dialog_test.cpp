@@ -5,38 +5,17 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "dialog_builders.h"
 #include "platform/dialog.h"
 #include "platform/input.h"
 #include "platform/thread.h"
 
 namespace {
 
-using qv::platform::DialogField;
-using qv::platform::DialogItem;
 using qv::platform::DialogTemplate;
 
-DialogItem Item(WORD cls, std::u16string text, DWORD id, DWORD style, SHORT x, SHORT y, SHORT cx, SHORT cy) {
-  DialogItem i;
-  i.windowClass = DialogField::Ordinal(cls);
-  i.text = DialogField::Text(std::move(text));
-  i.id = id;
-  i.style = style | WS_CHILD | WS_VISIBLE;
-  i.x = x;
-  i.y = y;
-  i.cx = cx;
-  i.cy = cy;
-  return i;
-}
-
-std::vector<BYTE> Bytes(DialogTemplate t) {
-  t.style |= DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  t.pointSize = 8;
-  t.typeface = u"MS Sans Serif";
-  t.cx = 200;
-  t.cy = 120;
-  t.title = u"Test";
-  return qv::platform::WriteDialogTemplate(t);
-}
+using qv::platform::uitest::Bytes;
+using qv::platform::uitest::Item;
 
 std::vector<std::pair<WORD, WORD>> g_commands;
 

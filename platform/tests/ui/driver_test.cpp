@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/controls.h"
+#include "dialog_builders.h"
 #include "platform/dialog.h"
 #include "platform/errors.h"
 #include "platform/input.h"
@@ -22,32 +23,10 @@
 namespace {
 
 namespace ui = qv::platform::ui;
-using qv::platform::DialogField;
-using qv::platform::DialogItem;
 using qv::platform::DialogTemplate;
 
-DialogItem Item(WORD cls, std::u16string text, DWORD id, DWORD style, SHORT x, SHORT y, SHORT cx, SHORT cy) {
-  DialogItem i;
-  i.windowClass = DialogField::Ordinal(cls);
-  i.text = DialogField::Text(std::move(text));
-  i.id = id;
-  i.style = style | WS_CHILD | WS_VISIBLE;
-  i.x = x;
-  i.y = y;
-  i.cx = cx;
-  i.cy = cy;
-  return i;
-}
-
-std::vector<BYTE> Bytes(DialogTemplate t, const std::u16string& face = u"MS Sans Serif", WORD points = 8) {
-  t.style |= DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-  t.pointSize = points;
-  t.typeface = face;
-  if (!t.cx) t.cx = 200;
-  if (!t.cy) t.cy = 120;
-  t.title = u"Driver";
-  return qv::platform::WriteDialogTemplate(t);
-}
+using qv::platform::uitest::Bytes;
+using qv::platform::uitest::Item;
 
 struct Seen {
   UINT msg;

@@ -223,7 +223,15 @@ void CPclXLPrinter::PutUByteArray(WORD count, const BYTE* pBytes) {
 }
 
 void CPclXLPrinter::PutUInt16Array(WORD count, const WORD* pValues) {
-  Byte(static_cast<BYTE>(XlType::UInt16Array));
+  PutWordArray(XlType::UInt16Array, count, pValues);
+}
+
+void CPclXLPrinter::PutSInt16Array(WORD count, const SHORT* pValues) {
+  PutWordArray(XlType::SInt16Array, count, reinterpret_cast<const WORD*>(pValues));
+}
+
+void CPclXLPrinter::PutWordArray(XlType type, WORD count, const WORD* pValues) {
+  Byte(static_cast<BYTE>(type));
   Byte(static_cast<BYTE>(XlType::UInt16));
   U16(count);
   Flush();
@@ -233,20 +241,6 @@ void CPclXLPrinter::PutUInt16Array(WORD count, const WORD* pValues) {
   for (DWORD done = 0; done < count;) {
     const DWORD n = std::min<DWORD>(count - done, sizeof stage / 2);
     for (DWORD i = 0; i < n; ++i) Set16(stage + 2 * i, pValues[done + i]);
-    Write(stage, 2 * n);
-    done += n;
-  }
-}
-
-void CPclXLPrinter::PutSInt16Array(WORD count, const SHORT* pValues) {
-  Byte(static_cast<BYTE>(XlType::SInt16Array));
-  Byte(static_cast<BYTE>(XlType::UInt16));
-  U16(count);
-  Flush();
-  BYTE stage[512];
-  for (DWORD done = 0; done < count;) {
-    const DWORD n = std::min<DWORD>(count - done, sizeof stage / 2);
-    for (DWORD i = 0; i < n; ++i) Set16(stage + 2 * i, static_cast<WORD>(pValues[done + i]));
     Write(stage, 2 * n);
     done += n;
   }

@@ -179,6 +179,8 @@ class CPclXLPrinter : public CBasePrinter {
 
   void Byte(BYTE b);
   void U16(WORD v);
+  // A 16-bit array attribute value: its type, the count and the values little-endian.
+  void PutWordArray(XlType type, WORD count, const WORD* pValues);
   void U32(DWORD v);
   void F32(FLOAT v);
   void Ensure(DWORD n);

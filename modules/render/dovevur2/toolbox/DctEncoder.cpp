@@ -51,14 +51,14 @@ struct ZigzagMasks {
 };
 constexpr ZigzagMasks kZigzagMasks{};
 
-// Huffman specifications: counts of codes of length 1 to 16, then the symbols in code order.
-struct HuffSpec {
+// Huffman tables: counts of codes of length 1 to 16, then the symbols in code order.
+struct HuffTable {
   uint8_t counts[16];
   uint8_t symbols[162];
   int symbolCount;
 };
 
-constexpr HuffSpec kDcSpec[2] = {
+constexpr HuffTable kDcTable[2] = {
     {{0, 1, 5, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
      {0x03, 0x00, 0x01, 0x02, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B},
      12},
@@ -67,7 +67,7 @@ constexpr HuffSpec kDcSpec[2] = {
      12},
 };
 
-constexpr HuffSpec kAcSpec[2] = {
+constexpr HuffTable kAcTable[2] = {
     {{0, 1, 4, 1, 3, 2, 4, 2, 5, 6, 6, 8, 7, 3, 13, 97},
      {0x01, 0x00, 0x02, 0x11, 0x03, 0x04, 0x21, 0x12, 0x31, 0x05, 0x41, 0x51, 0x61, 0x13, 0x22, 0x71,
       0x81, 0x32, 0x06, 0x14, 0x91, 0xA1, 0xB1, 0x42, 0x23, 0x24, 0x15, 0x52, 0x62, 0x33, 0x34, 0xC1,
@@ -104,14 +104,14 @@ struct HuffCodes {
 
 // Canonical codes (ITU T.81 annex C): each length's first code follows the previous length's
 // last code plus one, shifted left by one.
-constexpr HuffCodes BuildCodes(const HuffSpec& spec) {
+constexpr HuffCodes BuildCodes(const HuffTable& table) {
   HuffCodes t{};
   uint32_t code = 0;
   int k = 0;
   for (int len = 1; len <= 16; ++len) {
-    for (int i = 0; i < spec.counts[len - 1]; ++i) {
-      t.code[spec.symbols[k]] = static_cast<uint16_t>(code);
-      t.length[spec.symbols[k]] = static_cast<uint8_t>(len);
+    for (int i = 0; i < table.counts[len - 1]; ++i) {
+      t.code[table.symbols[k]] = static_cast<uint16_t>(code);
+      t.length[table.symbols[k]] = static_cast<uint8_t>(len);
       ++code;
       ++k;
     }
@@ -120,8 +120,8 @@ constexpr HuffCodes BuildCodes(const HuffSpec& spec) {
   return t;
 }
 
-constexpr HuffCodes kDcCodes[2] = {BuildCodes(kDcSpec[0]), BuildCodes(kDcSpec[1])};
-constexpr HuffCodes kAcCodes[2] = {BuildCodes(kAcSpec[0]), BuildCodes(kAcSpec[1])};
+constexpr HuffCodes kDcCodes[2] = {BuildCodes(kDcTable[0]), BuildCodes(kDcTable[1])};
+constexpr HuffCodes kAcCodes[2] = {BuildCodes(kAcTable[0]), BuildCodes(kAcTable[1])};
 
 // Slots per component: quantisation and both Huffman tables.
 constexpr int kSlotOf[4] = {0, 1, 1, 0};
@@ -353,7 +353,7 @@ void CDctEncoder::WriteHeader(Writer& w) const {
   for (int cls = 0; cls < 2; ++cls) {
     for (int t = 0; t < 2; ++t) {
       if (!huffUsed[t]) continue;
-      const HuffSpec& s = cls == 0 ? kDcSpec[t] : kAcSpec[t];
+      const HuffTable& s = cls == 0 ? kDcTable[t] : kAcTable[t];
       h.push_back(static_cast<BYTE>((cls << 4) | t));
       h.insert(h.end(), s.counts, s.counts + 16);
       h.insert(h.end(), s.symbols, s.symbols + s.symbolCount);
