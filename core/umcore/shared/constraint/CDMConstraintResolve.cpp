@@ -423,17 +423,23 @@ void CDMConstraint::ResolveFinishing(DEVMODEW* dm) {
   } else {
     ClearJobBuffered(dm);
   }
-  if (IsBufferingReq(Base(), m, WorkingSetup()) || !DuplexOn(m)) {
-    dm->dmDuplex = 1;
-  } else {
-    dm->dmDuplex = static_cast<SHORT>(Get<WORD>(m, field::DuplexMode) & 0x3FFFu);
-  }
+  auto setDevModeDuplex = [&] {
+    if (IsBufferingReq(Base(), m, WorkingSetup()) || !DuplexOn(m)) {
+      dm->dmDuplex = 1;
+    } else {
+      dm->dmDuplex = static_cast<SHORT>(Get<WORD>(m, field::DuplexMode) & 0x3FFFu);
+    }
+  };
+  setDevModeDuplex();
 
   ResolveBookletStaple(dm);
   ResolveInserts(dm);
   ResolveFeedingEdge(dm);
   if (!CanUseFeedingEdge(dm, false)) SetBits<WORD>(m, field::EdgeFlags, 1u << 9, false);
   ResolveGutter(dm);
+  // Dropping the inserts may end the need for host buffering: the device then duplexes itself,
+  // or the job would print one-sided with duplex asked.
+  setDevModeDuplex();
 
   bool faceDown = false;
   if (manual) {

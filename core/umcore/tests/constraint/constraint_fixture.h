@@ -35,7 +35,7 @@ class Model {
     return *reinterpret_cast<T*>(bytes_.data() + at);
   }
   // BASE_FEATURES with the given keys (switches and numbers by their model-description key).
-  void Base(std::initializer_list<std::pair<std::string_view, LONG>> keys) {
+  void Base(const std::vector<std::pair<std::string_view, LONG>>& keys) {
     auto& b = Add<MD_BASE>(MDT_BASE_FEATURES);
     BYTE* rec = reinterpret_cast<BYTE*>(&b);
     for (const auto& [key, value] : keys) {
@@ -68,7 +68,7 @@ class Model {
 //  finishers 0 unused, 1 staple, punch 1, offset, booklet stitch; 2 nothing
 //  entry codes: choice 0 enables bin 0 only, choice 1 enables bins 0-2
 //  printable areas (type 21) for output language 0: Letter 2000 x 2600, A4 1900 x 2800
-inline Model StandardModel(std::initializer_list<std::pair<std::string_view, LONG>> keys) {
+inline Model StandardModel(const std::vector<std::pair<std::string_view, LONG>>& keys) {
   Model m;
   m.Base(keys);
   struct SizeRow {
