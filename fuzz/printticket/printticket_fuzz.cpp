@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ComText.h"
+#include "xml/ComText.h"
 #include "PTKeywords.h"
 #include "QvPTXMLHandler.h"
 #include "platform/com_ptr.h"

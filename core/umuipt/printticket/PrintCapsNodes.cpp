@@ -3,7 +3,7 @@
 #include <string>
 
 #include "CPTPCSupport.h"
-#include "ComText.h"
+#include "xml/ComText.h"
 #include "IQvPrintCapabilities.h"
 #include "PTKeywords.h"
 #include "printer_setup.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ComText.h"
+#include "xml/ComText.h"
 #include "PTKeywords.h"
 
 namespace {
@@ -573,4 +573,19 @@ HRESULT QvPTXMLHandler::CopyTreeAt(QvPTXMLHandler* pTarget, IXMLDOMElement* pSou
   }
   if (ppCopy) *ppCopy = copy.Detach();
   return S_OK;
+}
+
+HRESULT QvPTXMLHandler::RemoveAttribute(IXMLDOMElement* pElement, const WCHAR* attributeName) {
+  if (!pElement || !attributeName) return E_INVALIDARG;
+  ComPtr<IXMLDOMNamedNodeMap> attributes;
+  HRESULT hr = pElement->get_attributes(attributes.Put());
+  if (FAILED(hr) || !attributes) return FAILED(hr) ? hr : S_FALSE;
+  OwnedBstr name(attributeName);
+  OwnedBstr none(u"");
+  OwnedBstr framework(PT_NS_PSF);
+  HRESULT plain = attributes->removeQualifiedItem(name.Get(), none.Get(), nullptr);
+  HRESULT prefixed = attributes->removeQualifiedItem(name.Get(), framework.Get(), nullptr);
+  if (FAILED(plain)) return plain;
+  if (FAILED(prefixed)) return prefixed;
+  return (plain == S_OK || prefixed == S_OK) ? S_OK : S_FALSE;
 }

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "QvXMLHandler.h"
+#include "xml/QvXMLHandler.h"
 
 enum PT_ELEMENT_KIND : int {
   PT_KIND_OTHER = 0,
@@ -34,6 +34,9 @@ class QvPTXMLHandler : public QvXMLHandler {
  public:
   QvPTXMLHandler() = default;
   ~QvPTXMLHandler() override = default;
+
+  // Removes the unprefixed attribute of that name and the one in the framework namespace.
+  HRESULT RemoveAttribute(IXMLDOMElement* pElement, const WCHAR* attributeName);
 
   static int GetElementKind(const WCHAR* localName);
   // S_OK when PrintSchema allows the child kind under the parent kind, S_FALSE otherwise.

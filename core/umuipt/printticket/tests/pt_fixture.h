@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "ComText.h"
+#include "xml/ComText.h"
 #include "PTKeywords.h"
 #include "QvPTXMLHandler.h"
 #include "platform/com_ptr.h"
