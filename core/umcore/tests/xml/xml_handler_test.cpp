@@ -77,7 +77,9 @@ std::string XmllintComplaint(const std::string& xml) {
 #define EXPECT_XMLLINT_ACCEPTS(node)                                        \
   do {                                                                      \
     const std::string complaint_ = XmllintComplaint(Markup(node));          \
-    if (complaint_ != "skip") EXPECT_EQ(complaint_, "") << "xmllint refuses"; \
+    if (complaint_ != "skip") {                                             \
+      EXPECT_EQ(complaint_, "") << "xmllint refuses";                       \
+    }                                                                       \
   } while (0)
 
 class Handler : public QvXMLHandler {
@@ -219,8 +221,12 @@ TEST_F(XmlHandler, PrefixedValuesReadBack) {
     OwnedBstr uri, local;
     EXPECT_EQ(h_.GetAttributeQName(feature.Get(), u"name", uri.Put(), local.Put(), nullptr), k.hr) << k.why;
     EXPECT_EQ(uri.Get() == nullptr, k.uri == nullptr) << k.why;
-    if (k.uri) EXPECT_EQ(uri.Str(), k.uri) << k.why;
-    if (k.local) EXPECT_EQ(local.Str(), k.local) << k.why;
+    if (k.uri) {
+      EXPECT_EQ(uri.Str(), k.uri) << k.why;
+    }
+    if (k.local) {
+      EXPECT_EQ(local.Str(), k.local) << k.why;
+    }
   }
   // The stored value is left as it was.
   ComPtr<IXMLDOMElement> unknown = Child(u"Feature", 2);
