@@ -23,6 +23,13 @@ std::optional<T> CopyRecord(CApiPrinterData* pd, WORD type, WORD index) {
   return copy;
 }
 
+// The record whose index the main section's u16 at `indexField` names.
+template <typename T>
+std::optional<T> CopyIndexed(CApiPrinterData* pd, const BYTE* main, WORD type, size_t indexField) {
+  if (main == nullptr) return std::nullopt;
+  return CopyRecord<T>(pd, type, Get<WORD>(main, indexField));
+}
+
 LONG RecordCount(CApiPrinterData* pd, WORD type) {
   const LONG n = pd ? pd->GetModelRecordCount(type) : 0;
   return n > 0 ? n : 0;
@@ -104,18 +111,12 @@ bool CDMConstraint::LoadMediaSize(DEVMODEW* pDevMode) {
 }
 
 bool CDMConstraint::LoadMediaSource(DEVMODEW* pDevMode) {
-  m_mediaSource.reset();
-  const BYTE* m = Main(pDevMode);
-  if (m == nullptr) return false;
-  m_mediaSource = CopyRecord<MD_MEDIA_SOURCE>(m_pPrinterData, MDT_MEDIA_SOURCE, Get<WORD>(m, field::MediaSourceIndex));
+  m_mediaSource = CopyIndexed<MD_MEDIA_SOURCE>(m_pPrinterData, Main(pDevMode), MDT_MEDIA_SOURCE, field::MediaSourceIndex);
   return m_mediaSource.has_value();
 }
 
 bool CDMConstraint::LoadMediaType(DEVMODEW* pDevMode) {
-  m_mediaType.reset();
-  const BYTE* m = Main(pDevMode);
-  if (m == nullptr) return false;
-  m_mediaType = CopyRecord<MD_MEDIA_TYPE>(m_pPrinterData, MDT_MEDIA_TYPE, Get<WORD>(m, field::MediaTypeIndex));
+  m_mediaType = CopyIndexed<MD_MEDIA_TYPE>(m_pPrinterData, Main(pDevMode), MDT_MEDIA_TYPE, field::MediaTypeIndex);
   return m_mediaType.has_value();
 }
 
