@@ -6,6 +6,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CApiPDL.h"
 #include "CApiPrintJob.h"
@@ -13,6 +15,7 @@
 #include "CPDLInit.h"
 #include "CPclXLPrinter.h"
 #include "page_order.h"
+#include "XlDrawState.h"
 
 // Bits of the page state word.
 inline constexpr DWORD PS_SHEET_OPEN = 1u << 0;
@@ -37,19 +40,19 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   int EmitStartPage(int phase, int value, UINT flags) override;
   int EmitEndPage(int phase, BYTE flag) override;
   int EmitEndDoc(int phase) override;
-  // Drawing reaches this object through these slots; each marks the page as drawn on.
-  int EmitTextOut(int, DRAW_TEXTOUT*) override { return Drawn(); }
-  int EmitStretchBlt(int, DRAW_STRETCHBLT*) override { return Drawn(); }
-  int EmitBitBlt(int, DRAW_BITBLT*) override { return Drawn(); }
-  int EmitPatBlt(int, DRAW_PATBLT*) override { return Drawn(); }
-  int EmitLineTo(int, DRAW_LINETO*) override { return Drawn(); }
-  int EmitFillRect(int, DRAW_FILLRECT*) override { return Drawn(); }
-  int EmitFillPath(int, DRAW_FILLPATH*) override { return Drawn(); }
-  int EmitStrokePath(int, DRAW_STROKEPATH*) override { return Drawn(); }
-  int EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH*) override { return Drawn(); }
+  // Drawing: vector in XlDraw.cpp, raster in XlImage.cpp, text in XlText*.cpp.
+  int EmitTextOut(int phase, DRAW_TEXTOUT* p) override;
+  int EmitStretchBlt(int phase, DRAW_STRETCHBLT* p) override;
+  int EmitBitBlt(int phase, DRAW_BITBLT* p) override;
+  int EmitPatBlt(int phase, DRAW_PATBLT* p) override;
+  int EmitLineTo(int phase, DRAW_LINETO* p) override;
+  int EmitFillRect(int phase, DRAW_FILLRECT* p) override;
+  int EmitFillPath(int phase, DRAW_FILLPATH* p) override;
+  int EmitStrokePath(int phase, DRAW_STROKEPATH* p) override;
+  int EmitStrokeAndFillPath(int phase, DRAW_STROKEANDFILLPATH* p) override;
   int EmitPassThrough(int phase, DRAW_PASSTHROUGH* p) override;
   int DownloadVpdlFont(int, DRAW_FONTDOWNLOAD*) override { return 0; }
-  int EmitScanLines(int, DRAW_SCANLINES*) override { return Drawn(); }
+  int EmitScanLines(int phase, DRAW_SCANLINES* p) override;
   bool WatermarkPageEvent(int, LONG, LONG, LONG, LONG, FLOAT, LONG, const PAGE_INFO_PAIR*) override { return false; }
   bool Capability22() override { return true; }
   bool Capability23() override { return false; }
@@ -81,7 +84,87 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   LONG CustomWidth() const { return m_nCustomWidth; }
   LONG CustomHeight() const { return m_nCustomHeight; }
 
+  // ---- drawing state shared by the vector, raster and text entries (XlDraw.cpp) ----
+  int SetRop(DWORD rop);
+  bool SetRopFromMix(UINT mix);
+  void SetColorSpace(BYTE space);
+  void SetSolidColor(bool forPen, COLORREF color);
+  void SelectBrush(CApiObjBrush* pBrush) { SendBrushSource(false, pBrush); }
+  void SelectBrushAsPen(CApiObjBrush* pBrush) { SendBrushSource(true, pBrush); }
+  void SelectPen(CApiObjPen* pPen);
+  void SetLineCapFromStyle(DWORD style);
+  void SetLineJoinFromStyle(DWORD style);
+  void SetMiterLimit(FLOAT limit);
+  void SetPenWidth(DWORD width);
+  void SetLineDashFromPen(CApiObjPen* pPen);
+  void SetClip(CApiObjRegion* pClip, BYTE clipRegion);
+  void SetClipForArea(CApiObjRegion* pClip, BYTE clipRegion, LONG x, LONG y, LONG width, LONG height);
+  // False for a malformed record; what was written before it stays.
+  bool WritePath(const PATH_RECORD* pRecords);
+  bool SendPath(CApiObjPath* pPath);
+  void WritePolyline(const POINT* pPoints, LONG count);
+  void PaintRectangles(const RECT* pRects, LONG count);
+  BYTE AdjustGrey(int grey) const;
+  bool ClampRectToPrintableArea(RECT* pRect);
+  void FillPathByRender(DRAW_FILLPATH* p);
+  void SendImageScanLine(CApiObjBitmap* pBitmap, LONG x, LONG y, LONG width, LONG height,
+                         CApiObjRegion* pClip, DWORD rop, bool setBitsPaint);
+  void FillTextBackground(DRAW_TEXTOUT* p);
+  void ClipToTextBox(DRAW_TEXTOUT* p, BYTE clipRegion, bool vertical);
+  // The printer's start and end points of an arc whose ray points the application gave.
+  static void ArcEndPoints(const POINT box[2], const POINT rays[2], SHORT out[4]);
+
+  // ---- images and patterns (XlImage.cpp) ----
+  void SendImage(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG srcWidth, LONG srcHeight,
+                 LONG dstX, LONG dstY, LONG dstWidth, LONG dstHeight);
+  int EmitJPEGBlt(DRAW_STRETCHBLT* p);
+  int EmitJPEGBlt(DRAW_BITBLT* p);
+  void SetColorSpaceWithPalette(BYTE space, const void* pTable, DWORD colorsUsed, int bpp, bool tableIsColorRef);
+  void SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, const void* pPackedDib);
+  void SelectPattern(bool forPen, WORD key, LONG originX, LONG originY, LONG width, LONG height, bool scale);
+  void SendLargeBitmapFont(const BYTE* pBits, LONG x, LONG baselineY, LONG width, LONG height);
+  bool JpegAllowed() const;
+
+  // ---- text (XlText.cpp, XlTextDownload.cpp, XlSoftFont.cpp) ----
+  int ClassifyTextOutput(DRAW_TEXTOUT* p);
+  void GetFontNames(const FONT_RECORD* pFont, std::u16string& face);
+  int ApplyFontSubstitution(DRAW_TEXTOUT* p, int kind);
+  void TextOutKind1(DRAW_TEXTOUT* p);
+  void TextOutKind2(DRAW_TEXTOUT* p);
+  void TextOutKind3(DRAW_TEXTOUT* p);
+  void TextOutKind5(DRAW_TEXTOUT* p);
+  void TextOutKind7(DRAW_TEXTOUT* p);
+  void TextOutByWidth(DRAW_TEXTOUT* p, bool deviceFont);
+  bool IsMixedWidthVerticalRun(DRAW_TEXTOUT* p);
+  WORD GetFontPixelHeight(const FONT_RECORD* pFont) const;
+  XlCharTransform GetCharTransform(DRAW_TEXTOUT* p, bool vertical) const;
+  DWORD GetGlyphBufferSize(DRAW_TEXTOUT* p, CApiFontManager* pManager) const;
+  // Soft-font segments, built from the font's own tables read with bounds checks.
+  DWORD GetGlobalTrueTypeSegmentSize(CApiFontManager* pManager, int charClass);
+  DWORD GetFontHeaderSize(CApiFontManager* pManager, int charClass) {
+    return GetGlobalTrueTypeSegmentSize(pManager, charClass) + 38;
+  }
+  void WriteGlobalTrueTypeSegment(CApiFontManager* pManager, int charClass);
+  static void MakeGalleySegment(BYTE out[18]);
+  void DownloadCompositeGlyph(CApiFontManager* pManager, const BYTE* pGlyph, DWORD glyphSize,
+                              BYTE charData[10], WORD flags, bool topLevel, int depth);
+  void DownloadComponentGlyph(CApiFontManager* pManager, WORD glyph);
+  void DownloadComponentGlyphWithMetrics(CApiFontManager* pManager, WORD glyph, WORD advance, WORD bearing);
+  // Text settings read once per job (font substitution, the outline switch).
+  XlTextJobState& TextJob();
+
  private:
+  void SendBrushSource(bool forPen, CApiObjBrush* pBrush);
+  void SetClipPathOf(CApiObjRegion* pClip, BYTE clipRegion);
+  static bool IsHatchedFill(CApiObjBrush* pBrush, UINT foreMix, UINT backMix, DWORD options);
+  void FillPathWithHatch(DRAW_FILLPATH* p);
+  void SendImageSource(XlImageSource& source, LONG dstX, LONG dstY, LONG dstWidth, LONG dstHeight);
+  void SendImageClip(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG srcWidth, LONG srcHeight, LONG dstX,
+                     LONG dstY, LONG dstWidth, LONG dstHeight, const RECT& cut);
+  std::vector<WORD> TextCommonStart(DRAW_TEXTOUT* p);
+  void TextColourAndRop(DRAW_TEXTOUT* p, BYTE rop);
+  void TextOverlayReset(DRAW_TEXTOUT* p, BYTE rop);
+  void TextWithSpacing(DRAW_TEXTOUT* p, const std::vector<WORD>& codes, const POINT* positions);
   int Drawn() {
     m_bPageBlank = 0;
     return 0;
@@ -122,6 +205,10 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   LONG m_nColorPages = 0, m_nMonoPages = 0;
   BYTE m_bPageBlank = 0;
   DWORD m_nClipCacheCount = 0;
+  std::vector<XlClipRecord> m_clipCache;  // m_nClipCacheCount valid entries
+  XlTextJobState m_textJob;
+  UINT m_dwPageFlags = 0;  // of the page being drawn
+  XlHmtx m_hmtx;  // of the run being downloaded (class 1)
   LONG m_nTransparencyListIndex = 0;
   CApiCommonFeatureSet* m_pSecurityFeatureSet = nullptr;
 };

@@ -1,0 +1,72 @@
+// Small records the PCL XL output object keeps for its drawing and text entries.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+#include "platform/gdi.h"
+
+// One sub-path record of the clip path last sent, kept to leave an equal clip path out.
+struct XlClipRecord {
+  DWORD flags = 0;
+  std::vector<POINT> points;
+};
+
+// At most this many records of at most this many points are remembered.
+inline constexpr DWORD XL_CLIP_CACHE_RECORDS = 128;
+inline constexpr DWORD XL_CLIP_CACHE_POINTS = 512;
+
+// The character transform of a text run, as PCL XL takes it.
+struct XlCharTransform {
+  FLOAT scaleX = 1, scaleY = 1;
+  FLOAT shearX = 0, shearY = 0;
+  FLOAT angle = 0;
+  FLOAT bold = 0;
+  LONG startX = 0, startY = 0;
+};
+
+// One entry of the font-substitution list: a face and the device font printed in its place.
+struct XlFontSubstitute {
+  std::u16string face;
+  WORD deviceFont = 0;
+};
+
+// What the text entries read once per job rather than per run.
+struct XlTextJobState {
+  bool loaded = false;
+  bool disableOutline = false;
+  std::vector<XlFontSubstitute> substitutes;
+};
+
+// The "hhea" and "hmtx" tables of the font being downloaded, for class-1 characters.
+struct XlHmtx {
+  std::vector<BYTE> hmtx;
+  WORD numberOfHMetrics = 0;
+  // Advance and bearing of a glyph, big-endian as stored; zeros past the tables.
+  void Metrics(WORD glyph, BYTE advance[2], BYTE bearing[2]) const;
+};
+
+// "Names" of the font-substitution value: entries of a 32-character face and a device-font
+// number. False (and nothing taken) for a value that is not a whole number of entries.
+bool ParseFontSubstitutes(const BYTE* pData, DWORD cb, std::vector<XlFontSubstitute>& out);
+
+
+// A source bitmap seen as the rows of its source rectangle, top row first.
+struct XlImageSource {
+  const BYTE* bits = nullptr;
+  DWORD stride = 0;
+  LONG rows = 0;  // stored rows
+  bool bottomUp = true;
+  int bpp = 0;
+  const RGBQUAD* colors = nullptr;
+  DWORD colorCount = 0;
+  DWORD compression = 0;
+  const DWORD* masks = nullptr;
+  LONG x = 0, y = 0, width = 0, height = 0;
+  const BYTE* Row(LONG i) const {
+    const LONG imageRow = y + i;
+    const LONG stored = bottomUp ? rows - 1 - imageRow : imageRow;
+    return bits + static_cast<size_t>(stored) * stride;
+  }
+};
