@@ -1,5 +1,5 @@
 // pcldump [--xl | --pcl5] FILE: prints a printer stream one operator, command or instruction a
-// line. A PCL XL stream is found by its header line (after any PJL); anything else is read as
+// line. pcldump --render DIR FILE draws each page of a PCL XL stream into DIR/page-N.png. A PCL XL stream is found by its header line (after any PJL); anything else is read as
 // PCL5 with HP-GL/2. Exit status 1 when the stream is malformed, 2 for a usage error.
 #include <cstdio>
 #include <cstring>
@@ -10,12 +10,16 @@
 
 #include "Pcl5Reader.h"
 #include "PclXlReader.h"
+#include "XlPageRender.h"
 
 int main(int argc, char** argv) {
   int kind = 0;  // 0 guess, 1 PCL XL, 2 PCL5
   const char* path = nullptr;
+  const char* renderDir = nullptr;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--xl") == 0) {
+    if (std::strcmp(argv[i], "--render") == 0 && i + 1 < argc) {
+      renderDir = argv[++i];
+    } else if (std::strcmp(argv[i], "--xl") == 0) {
       kind = 1;
     } else if (std::strcmp(argv[i], "--pcl5") == 0) {
       kind = 2;
@@ -27,7 +31,7 @@ int main(int argc, char** argv) {
     }
   }
   if (path == nullptr) {
-    std::fprintf(stderr, "usage: pcldump [--xl | --pcl5] FILE\n");
+    std::fprintf(stderr, "usage: pcldump [--xl | --pcl5] FILE\n       pcldump --render DIR FILE\n");
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -36,6 +40,24 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (renderDir != nullptr) {
+    const pcl::XlRenderResult r = pcl::RenderXl(bytes);
+    for (size_t i = 0; i < r.pages.size(); ++i) {
+      std::string error;
+      const std::string out = std::string(renderDir) + "/page-" + std::to_string(i + 1) + ".png";
+      if (!pcl::WritePagePng(out, r.pages[i], error)) {
+        std::fprintf(stderr, "pcldump: %s\n", error.c_str());
+        return 1;
+      }
+      std::printf("%s %ux%u\n", out.c_str(), r.pages[i].width, r.pages[i].height);
+    }
+    for (const std::string& note : r.notes) std::printf("note: %s\n", note.c_str());
+    if (!r.error.empty()) {
+      std::fprintf(stderr, "pcldump: %s: %s\n", path, r.error.c_str());
+      return 1;
+    }
+    return 0;
+  }
   static const char kHeader[] = ") HP-PCL XL";
   const std::string text(bytes.begin(), bytes.end());
   const size_t header = text.find(kHeader);

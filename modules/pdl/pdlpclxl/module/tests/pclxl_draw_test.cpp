@@ -1,0 +1,268 @@
+// The PCL XL output object's vector drawing and clipping, read back with the tests' stream
+// reader and page renderer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pclxl_test_support.h"
+#include "testing/fake_objects.h"
+
+namespace {
+
+using namespace xltest;
+using qv::testing::FakeObjBrush;
+using qv::testing::FakeObjPath;
+using qv::testing::FakeObjPen;
+using qv::testing::FakeObjRegion;
+
+std::vector<DWORD> Record(DWORD flags, std::vector<POINT> pts) {
+  std::vector<DWORD> r{flags, static_cast<DWORD>(pts.size())};
+  for (const POINT& p : pts) r.push_back(static_cast<DWORD>(p.x)), r.push_back(static_cast<DWORD>(p.y));
+  return r;
+}
+
+void SetPath(FakeObjPath& path, const std::vector<std::vector<DWORD>>& records) {
+  std::vector<DWORD> all;
+  for (const auto& r : records) all.insert(all.end(), r.begin(), r.end());
+  path.SetData(static_cast<DWORD>(all.size() * 4), 0, 0, all.data(), true);
+}
+
+// A region whose clip is a path.
+class PathRegion : public FakeObjRegion {
+ public:
+  explicit PathRegion(std::vector<DWORD> records) : records_(std::move(records)) {}
+  bool IsPath() override { return true; }
+  bool IsRectangle() override { return false; }
+  PATH_RECORD* GetPathData() override { return reinterpret_cast<PATH_RECORD*>(records_.data()); }
+  std::vector<DWORD> records_;
+};
+
+// An 8 x 8 one-bit hatch: a vertical line in column 0 (index 0 draws the line).
+class HatchBrush : public FakeObjBrush {
+ public:
+  HatchBrush() {
+    GetLogBrush()->lbStyle = BS_HATCHED;
+    GetLogBrush()->lbHatch = 1;
+    header_.biSize = sizeof header_, header_.biWidth = 8, header_.biHeight = 8, header_.biBitCount = 1, header_.biPlanes = 1;
+    for (BYTE& b : bits_) b = 0x7F;
+  }
+  bool IsHatched() override { return true; }
+  bool HatchToPattern(LONG, LONG, bool, LONG, LONG) override { return true; }
+  void* CreatePatternDib(LONG, LONG, WORD, WORD, UINT) override { return &header_; }
+  void* GetPatternColors() override { return colors_; }
+  void* GetPatternBits() override { return bits_; }
+  DWORD colors_[2] = {0x0000FF, 0xFFFFFF};  // red lines on white
+
+ private:
+  BITMAPINFOHEADER header_{};
+  BYTE bits_[32] = {};
+};
+
+int64_t AttrOf(const pcl::XlOperator* op, uint8_t id) { return op != nullptr ? op->Int(id) : -999; }
+
+TEST(PclXlDraw, PolylinePointsAreLimitedAndOnePointIsOnlyACursor) {
+  const struct {
+    std::vector<POINT> points;
+    int64_t cursorX;
+    int lines;
+    const char* why;
+  } cases[] = {
+      {{{40, 50}}, 40, 0, "one point: SetCursor and nothing more"},
+      {{{40000, 50}, {60, 70}}, 32767, 1, "x 40000 goes as 32767"},
+      {{{-40000, 50}, {60, 70}, {80, 90}}, -32768, 1, "below the range: -32768"},
+  };
+  for (const auto& c : cases) {
+    Page page;
+    page.Begin();
+    FakeObjBrush brush;
+    DRAW_LINETO rec{};
+    rec.pBrush = &brush;
+    rec.uMix = 13;
+    rec.pPoints = const_cast<POINT*>(c.points.data());
+    rec.cPoints = static_cast<LONG>(c.points.size());
+    page.xl.EmitLineTo(1, &rec);
+    const auto ops = page.Drawn();
+    EXPECT_EQ(AttrOf(FindOp(ops, kSetCursor), 0x4C), c.cursorX) << c.why;
+    EXPECT_EQ(CountOps(ops, kLinePath) + CountOps(ops, kLineRelPath), c.lines) << c.why;
+    EXPECT_EQ(CountOps(ops, kPaintPath), 1) << c.why;
+  }
+}
+
+TEST(PclXlDraw, FillOptionsChooseTheFillRule) {
+  const struct {
+    DWORD options;
+    int64_t mode;
+  } cases[] = {{0x202, 1}, {0x201, 0}, {0x2, 1}, {0x1, 0}};
+  for (const auto& c : cases) {
+    Page page;
+    page.Begin();
+    FakeObjBrush brush;
+    FakeObjPath path;
+    SetPath(path, {Record(0x10 | 0x80 | 0x100, {{10, 10}, {100, 10}, {50, 90}})});
+    DRAW_FILLPATH rec{};
+    rec.pBrush = &brush, rec.pPath = &path, rec.uForeMix = 13, rec.uBackMix = 13, rec.flOptions = c.options;
+    page.xl.EmitFillPath(1, &rec);
+    const auto ops = page.Drawn();
+    const pcl::XlOperator* mode = FindOp(ops, kSetFillMode);
+    // The writer leaves out a fill rule the printer already has (non-zero at page start).
+    EXPECT_EQ(mode != nullptr ? mode->Int(0x46) : 0, c.mode) << "options " << c.options;
+  }
+}
+
+TEST(PclXlDraw, DashesFollowThePenStyleAndTheResolution) {
+  const struct {
+    DWORD style;
+    int dpi;
+    std::vector<int64_t> dashes;
+  } cases[] = {
+      {3, 600, {60, 30, 15, 30}},        // dash-dot: 4u, 2u, 1u, 2u with u = dpi / 40
+      {1, 600, {60, 30}},                // dash
+      {2, 300, {7, 15}},                 // dot: 7.5 truncated
+      {4, 600, {60, 30, 15, 30, 15, 30}},  // dash-dot-dot
+  };
+  for (const auto& c : cases) {
+    Page page(false, c.dpi);
+    page.Begin();
+    FakeObjPen pen;
+    pen.SetStyle(c.style | 0x10000, 0);  // geometric, so the thin-pen correction stays out
+    pen.SetWidthExact(20);
+    pen.SetColor(0, nullptr);
+    FakeObjPath path;
+    SetPath(path, {Record(0x10 | 0x100, {{10, 10}, {500, 10}})});
+    DRAW_STROKEPATH rec{};
+    rec.pPen = &pen, rec.pPath = &path, rec.uForeMix = 13, rec.eMiterLimit = 10;
+    page.xl.EmitStrokePath(1, &rec);
+    const auto ops = page.Drawn();
+    const pcl::XlOperator* dash = FindOp(ops, kSetLineDash);
+    ASSERT_NE(dash, nullptr) << "style " << c.style;
+    const pcl::XlAttribute* a = dash->Find(0x4A);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->value.ints, c.dashes) << "style " << c.style << " at " << c.dpi;
+  }
+}
+
+TEST(PclXlDraw, GreyLevelsFollowBrightnessAndContrast) {
+  const struct {
+    LONG brightness, contrast;
+    COLORREF colour;
+    int64_t grey;
+    const char* why;
+  } cases[] = {
+      {0, 0, RGB(255, 0, 0), 79, "red: (5 x 255) >> 4"},
+      {0, 100, RGB(200, 200, 200), 255, "contrast 100 drives 200 past white"},
+      {0, -100, RGB(200, 200, 200), 164, "contrast -100 halves the distance from 128"},
+      {100, 0, RGB(0, 0, 0), 127, "brightness 100 lifts black by half"},
+      {-100, 0, RGB(255, 255, 255), 127, "brightness -100 darkens white by half"},
+      {0, 300, RGB(160, 160, 160), 255, "contrast 300: 304 limited at white"},
+  };
+  for (const auto& c : cases) {
+    Page page;
+    page.pd.GetMainPrivateData()->grayscaleAdjust1 = c.brightness;
+    page.pd.GetMainPrivateData()->grayscaleAdjust2 = c.contrast;
+    page.Begin();
+    FakeObjBrush brush;
+    brush.GetLogBrush()->lbColor = c.colour;
+    RECT r{10, 10, 50, 50};
+    DRAW_FILLRECT rec{};
+    rec.pBrush = &brush, rec.pRects = &r, rec.cRects = 1;
+    page.xl.EmitFillRect(1, &rec);
+    const auto ops = page.Drawn();
+    EXPECT_EQ(AttrOf(FindOp(ops, kSetBrushSource), 0x09), c.grey) << c.why;
+  }
+}
+
+TEST(PclXlDraw, EmptyRectanglesArePaintedOnePixelWide) {
+  Page page;
+  page.Begin();
+  FakeObjBrush brush;
+  RECT rects[] = {{10, 10, 10, 20}, {30, 40, 60, 40}, {-5, 70, 40000, 80}};
+  DRAW_FILLRECT rec{};
+  rec.pBrush = &brush, rec.pRects = rects, rec.cRects = 3;
+  page.xl.EmitFillRect(1, &rec);
+  const auto ops = page.Drawn();
+  const std::vector<std::vector<int64_t>> boxes = {{10, 10, 11, 20}, {30, 40, 60, 41}, {0, 70, 32767, 80}};
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const pcl::XlOperator* op = FindOp(ops, kRectangle, static_cast<int>(i));
+    ASSERT_NE(op, nullptr);
+    EXPECT_EQ(op->Find(0x42)->value.ints, boxes[i]) << "rectangle " << i;
+  }
+}
+
+TEST(PclXlDraw, AnEqualClipPathIsNotSentAgain) {
+  const std::vector<DWORD> square = Record(0x10 | 0x80 | 0x100, {{100, 100}, {300, 100}, {300, 300}, {100, 300}});
+  std::vector<DWORD> moved = square;
+  moved[2] += 1;  // first point one pixel to the right
+  const struct {
+    std::vector<DWORD> second;
+    int replaces;
+    const char* why;
+  } cases[] = {{square, 1, "point for point equal: one clip"}, {moved, 2, "one point moved: sent again"}};
+  for (const auto& c : cases) {
+    Page page;
+    page.Begin();
+    PathRegion first(square), second(c.second);
+    FakeObjBrush brush;
+    RECT r{0, 0, 400, 400};
+    DRAW_FILLRECT rec{};
+    rec.pBrush = &brush, rec.pRects = &r, rec.cRects = 1, rec.pClip = &first;
+    page.xl.EmitFillRect(1, &rec);
+    rec.pClip = &second;
+    page.xl.EmitFillRect(1, &rec);
+    EXPECT_EQ(CountOps(page.Drawn(), kSetClipReplace), c.replaces) << c.why;
+  }
+}
+
+TEST(PclXlDraw, AMalformedPathRecordEndsThePath) {
+  Page page;
+  page.Begin();
+  FakeObjBrush brush;
+  FakeObjPath path;
+  // The second record is a lone start point: the path is written up to it, the rest not.
+  SetPath(path, {Record(0x10, {{10, 10}, {50, 10}}), Record(0x10, {{60, 60}}), Record(0x100, {{70, 70}, {80, 80}})});
+  DRAW_FILLPATH rec{};
+  rec.pBrush = &brush, rec.pPath = &path, rec.uForeMix = 13, rec.uBackMix = 13;
+  page.xl.EmitFillPath(1, &rec);
+  const auto ops = page.Drawn();
+  EXPECT_EQ(CountOps(ops, kSetCursor), 2);
+  EXPECT_EQ(CountOps(ops, kLinePath) + CountOps(ops, kLineRelPath), 1);
+}
+
+TEST(PclXlDraw, HatchesPaintInTwoPassesAndLeaveTheBackground) {
+  Page page(true);
+  page.Begin();
+  // A blue background, then a red vertical hatch over it with R2_COPYPEN over R2_NOP.
+  FakeObjBrush blue;
+  blue.GetLogBrush()->lbColor = RGB(0, 0, 255);
+  RECT area{100, 100, 300, 300};
+  DRAW_FILLRECT back{};
+  back.pBrush = &blue, back.pRects = &area, back.cRects = 1;
+  page.xl.EmitFillRect(1, &back);
+  HatchBrush hatch;
+  FakeObjPath path;
+  SetPath(path, {Record(0x10 | 0x80 | 0x100, {{100, 100}, {300, 100}, {300, 300}, {100, 300}})});
+  DRAW_FILLPATH rec{};
+  rec.pBrush = &hatch, rec.pPath = &path, rec.uForeMix = 13, rec.uBackMix = 11, rec.flOptions = 2;
+  page.xl.EmitFillPath(1, &rec);
+  const auto ops = page.Drawn();
+  std::vector<int64_t> rops;
+  for (const auto& o : ops) {
+    if (o.op == kSetROP) rops.push_back(o.Int(0x2C));
+  }
+  // The background fill's ROP 0xFC is the printer's own at page start and is left out.
+  EXPECT_EQ(rops, (std::vector<int64_t>{0xA0, 0xFA}));
+  const pcl::XlRenderResult r = page.End();
+  ASSERT_EQ(r.pages.size(), 1u) << r.error;
+  // At 100 dpi the pattern multiplier (100 x 4 / 600) rounds to 0 and is taken as 1: 8-pixel
+  // cells, a line where each starts, blue between them.
+  int red = 0, blueLeft = 0;
+  for (uint32_t x = 110; x < 290; ++x) {
+    const uint8_t* p = r.pages[0].At(x, 200);
+    if (p[0] == 255 && p[1] == 0 && p[2] == 0) ++red;
+    if (p[0] == 0 && p[1] == 0 && p[2] == 255) ++blueLeft;
+  }
+  EXPECT_GT(red, 15);
+  EXPECT_GT(blueLeft, 100);
+  EXPECT_EQ(red + blueLeft, 180) << "every pixel is a line or the background";
+}
+
+}  // namespace
