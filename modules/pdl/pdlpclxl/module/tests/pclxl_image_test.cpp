@@ -1,0 +1,332 @@
+// The PCL XL output object's images, JPEG sources and glyph images, read back with the tests'
+// stream reader and page renderer: the printed pixels are the source's.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "JpegFrame.h"
+#include "pclxl_test_support.h"
+#include "testing/fake_objects.h"
+
+namespace {
+
+using namespace xltest;
+using qv::testing::FakeObjBitmap;
+using qv::testing::FakeObjRegion;
+
+struct Rgb {
+  BYTE r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+// A source bitmap whose pixel (x, y) (y from the top) has a colour that tells x and y apart.
+struct Source {
+  FakeObjBitmap bitmap;
+  int bpp;
+  LONG w, h;
+  Source(int bitsPerPixel, LONG width, LONG height) : bpp(bitsPerPixel), w(width), h(height) {
+    bitmap.SetFormat(w, h, static_cast<WORD>(bpp), 1);
+    RGBQUAD* table = bitmap.GetColorTable();
+    if (bpp <= 8) {
+      const int n = 1 << bpp;
+      for (int i = 0; i < n; ++i) {
+        // Distinct, not grey, colours; index 0 black and the last white for one bit.
+        table[i] = bpp == 1 ? RGBQUAD{BYTE(i * 255), BYTE(i * 255), BYTE(i * 255), 0}
+                            : RGBQUAD{BYTE((i * 37) & 0xFF), BYTE((i * 91 + 40) & 0xFF), BYTE((255 - i * 13) & 0xFF), 0};
+      }
+      bitmap.GetBitmapInfo()->bmiHeader.biClrUsed = static_cast<DWORD>(n);
+    }
+    const int stride = bitmap.GetStride();
+    for (LONG y = 0; y < h; ++y) {
+      BYTE* row = bitmap.bits().data() + static_cast<size_t>(h - 1 - y) * stride;
+      for (LONG x = 0; x < w; ++x) {
+        const unsigned v = static_cast<unsigned>(x * 7 + y * 13);
+        switch (bpp) {
+          case 1:
+            if ((x + y / 3) % 2) row[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+            break;
+          case 4: row[x / 2] |= static_cast<BYTE>((v % 16) << ((x % 2) ? 0 : 4)); break;
+          case 8: row[x] = static_cast<BYTE>(v % 256); break;
+          case 24:
+            row[3 * x] = static_cast<BYTE>(x * 9), row[3 * x + 1] = static_cast<BYTE>(y * 5), row[3 * x + 2] = static_cast<BYTE>(v);
+            break;
+        }
+      }
+    }
+  }
+  Rgb At(LONG x, LONG y) const {
+    auto& b = const_cast<FakeObjBitmap&>(bitmap);
+    const BYTE* row = b.bits().data() + static_cast<size_t>(h - 1 - y) * b.GetStride();
+    const RGBQUAD* t = b.GetColorTable();
+    unsigned i = 0;
+    switch (bpp) {
+      case 1: i = (row[x / 8] >> (7 - x % 8)) & 1; break;
+      case 4: i = (row[x / 2] >> ((x % 2) ? 0 : 4)) & 15; break;
+      case 8: i = row[x]; break;
+      default: return Rgb{row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+    }
+    return Rgb{t[i].rgbRed, t[i].rgbGreen, t[i].rgbBlue};
+  }
+};
+
+Rgb Grey(Rgb c) {
+  const BYTE g = static_cast<BYTE>((5 * c.r + 9 * c.g + 2 * c.b) >> 4);
+  return Rgb{g, g, g};
+}
+
+Rgb PageAt(const pcl::XlPage& p, LONG x, LONG y) {
+  const uint8_t* q = p.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+  return Rgb{q[0], q[1], q[2]};
+}
+
+// Counts the destination pixels that are not the source pixel the mapping names.
+template <typename Map>
+int Mismatches(const pcl::XlPage& page, const Source& s, bool colour, RECT dst, Map map) {
+  int bad = 0;
+  for (LONG y = dst.top; y < dst.bottom; ++y) {
+    for (LONG x = dst.left; x < dst.right; ++x) {
+      LONG sx, sy;
+      map(x - dst.left, y - dst.top, sx, sy);
+      const Rgb want = colour ? s.At(sx, sy) : Grey(s.At(sx, sy));
+      bad += PageAt(page, x, y) == want ? 0 : 1;
+    }
+  }
+  return bad;
+}
+
+TEST(PclXlImage, PixelsEqualTheSourceAtEveryDepthPlainMirroredAndClipped) {
+  enum Kind { Plain, MirrorX, MirrorY, MirrorXY, ClipDoubled, ClipCut };
+  const struct {
+    int bpp;
+    bool colour;
+    Kind kind;
+  } cases[] = {
+      {1, false, Plain},   {4, false, Plain},    {8, false, Plain},       {24, false, Plain},
+      {1, true, Plain},    {4, true, Plain},     {8, true, Plain},        {24, true, Plain},
+      {8, false, MirrorX}, {24, true, MirrorY},  {4, true, MirrorXY},     {1, false, MirrorX},
+      {8, false, ClipDoubled}, {24, true, ClipDoubled}, {24, true, ClipCut}, {8, true, ClipCut},
+  };
+  const LONG w = 37, h = 23, x0 = 100, y0 = 150;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bpp << " bpp, " << (c.colour ? "colour" : "mono") << ", kind " << c.kind);
+    Page page(c.colour);
+    page.Begin();
+    Source s(c.bpp, w, h);
+    FakeObjRegion clip;
+    DRAW_STRETCHBLT rec{};
+    rec.pSource = &s.bitmap;
+    rec.xSrc = 0, rec.ySrc = 0, rec.cxSrc = w, rec.cySrc = h;
+    rec.xDst = x0, rec.yDst = y0, rec.cxDst = w, rec.cyDst = h;
+    rec.dwRop = 0xCC0020;
+    RECT check{x0, y0, x0 + w, y0 + h};
+    auto map = [&](LONG x, LONG y, LONG& sx, LONG& sy) {
+      sx = c.kind == MirrorX || c.kind == MirrorXY ? w - 1 - x : x;
+      sy = c.kind == MirrorY || c.kind == MirrorXY ? h - 1 - y : y;
+      if (c.kind == ClipDoubled) sx = x / 2, sy = y / 2;
+      if (c.kind == ClipCut) sx = x * w / (w * 5 / 2), sy = y * h / (h * 5 / 2);
+    };
+    if (c.kind == MirrorX || c.kind == MirrorXY) rec.xDst = x0 + w, rec.cxDst = -w;
+    if (c.kind == MirrorY || c.kind == MirrorXY) rec.yDst = y0 + h, rec.cyDst = -h;
+    if (c.kind == ClipDoubled || c.kind == ClipCut) {
+      // Twice (or two and a half times) the size, cut by a clip rectangle.
+      rec.cxDst = c.kind == ClipDoubled ? 2 * w : w * 5 / 2;
+      rec.cyDst = c.kind == ClipDoubled ? 2 * h : h * 5 / 2;
+      RECT r{x0 + 10, y0 + 5, x0 + 60, y0 + 40};
+      clip.SetRects(&r, 0, nullptr);
+      rec.pClip = &clip;
+    }
+    page.xl.EmitStretchBlt(1, &rec);
+    const pcl::XlRenderResult r = page.End();
+    ASSERT_EQ(r.pages.size(), 1u) << r.error;
+    if (c.kind == ClipDoubled || c.kind == ClipCut) {
+      const RECT inside{x0 + 10, y0 + 5, x0 + 60, y0 + 40};
+      auto shifted = [&](LONG x, LONG y, LONG& sx, LONG& sy) { map(x + 10, y + 5, sx, sy); };
+      // Nearest-neighbour sampling at a fractional scale may land a pixel on its neighbour's
+      // source; at most one column and row of such pixels in the cut.
+      const int bad = Mismatches(r.pages[0], s, c.colour, inside, shifted);
+      EXPECT_LE(bad, c.kind == ClipCut ? (50 + 35) * 2 : 0);
+      EXPECT_EQ(PageAt(r.pages[0], x0 + 5, y0 + 20), (Rgb{255, 255, 255})) << "outside the clip";
+      EXPECT_EQ(PageAt(r.pages[0], x0 + 65, y0 + 20), (Rgb{255, 255, 255})) << "outside the clip";
+    } else {
+      EXPECT_EQ(Mismatches(r.pages[0], s, c.colour, check, map), 0);
+      EXPECT_EQ(PageAt(r.pages[0], x0 - 1, y0), (Rgb{255, 255, 255})) << "nothing left of the image";
+      EXPECT_EQ(PageAt(r.pages[0], x0 + w, y0 + h), (Rgb{255, 255, 255})) << "nothing past its corner";
+    }
+  }
+}
+
+TEST(PclXlImage, BandsCompressionAndTheJpegRule) {
+  const struct {
+    int bpp;
+    bool colour, jpegModel;
+    LONG w, h;
+    std::vector<std::pair<int64_t, int64_t>> blocks;  // StartLine, BlockHeight
+    int64_t mode;
+    const char* why;
+  } cases[] = {
+      {8, false, false, 40, 250, {{0, 200}, {200, 50}}, 1, "250 rows: two bands, run-length, grey"},
+      {24, true, true, 100, 100, {{0, 100}}, 2, "24 bits on a JPEG model: one JPEG block"},
+      {24, true, true, 1, 100, {{0, 100}}, 3, "one pixel wide: delta row instead"},
+      {24, true, false, 100, 100, {{0, 100}}, 3, "no JPEG bit: delta row"},
+      {4, true, false, 30, 10, {{0, 10}}, 1, "indexed: run-length"},
+  };
+  for (const auto& c : cases) {
+    Page page(c.colour);
+    page.pd.SetJpeg(c.jpegModel);
+    page.Begin();
+    Source s(c.bpp, c.w, c.h);
+    DRAW_BITBLT rec{};
+    rec.pSource = &s.bitmap;
+    rec.xDst = 50, rec.yDst = 60, rec.cxDst = c.w, rec.cyDst = c.h;
+    rec.dwRop = 0xCC0020;
+    page.xl.EmitBitBlt(1, &rec);
+    const auto ops = page.Drawn();
+    std::vector<std::pair<int64_t, int64_t>> blocks;
+    for (const auto& o : ops) {
+      if (o.op != kReadImage) continue;
+      blocks.emplace_back(o.Int(0x6D), o.Int(0x63));
+      EXPECT_EQ(o.Int(0x65), c.mode) << c.why;
+    }
+    EXPECT_EQ(blocks, c.blocks) << c.why;
+    if (c.mode == 2) {
+      // The JPEG payload is a whole stream that an independent decoder reads.
+      const pcl::XlOperator* read = FindOp(ops, kReadImage);
+      ASSERT_NE(read, nullptr);
+      const char* why = nullptr;
+      EXPECT_TRUE(CheckJpegStream(read->data.data(), static_cast<DWORD>(read->data.size()), &why)) << why;
+      if (std::system("command -v djpeg >/dev/null 2>&1") != 0) continue;
+      const std::string path = (std::filesystem::temp_directory_path() / "qv-xl-image.jpg").string();
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(read->data.data()), static_cast<std::streamsize>(read->data.size()));
+      EXPECT_EQ(std::system(("djpeg -pnm '" + path + "' >/dev/null").c_str()), 0) << c.why;
+      std::filesystem::remove(path);
+    }
+  }
+}
+
+std::vector<BYTE> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(PclXlImage, JpegSourcesPassThroughTrimmedAndChecked) {
+  const std::vector<BYTE> photo = ReadFile(std::string(QV_SAMPLES_DIR) + "/photo.jpg");
+  ASSERT_GT(photo.size(), 100u);
+  JpegFrameInfo frame;
+  GetBitsPerComponent(photo.data(), static_cast<DWORD>(photo.size()), &frame);
+  ASSERT_TRUE(frame.found);
+  std::vector<BYTE> trailing = photo;
+  trailing.insert(trailing.end(), {0x01, 0x02, 0x03});
+  std::vector<BYTE> cut(photo.begin(), photo.begin() + static_cast<long>(photo.size() / 2));
+  std::vector<BYTE> noFrame = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0x00, 0xFF, 0xD9};
+  const struct {
+    std::vector<BYTE> data;
+    size_t sent;  // bytes of the ReadImage payload; 0 for no image
+    const char* why;
+  } cases[] = {
+      {photo, photo.size(), "a whole stream goes unchanged"},
+      {trailing, photo.size(), "3 bytes after the end-of-image marker are dropped"},
+      {cut, 0, "a stream cut in half is refused"},
+      {noFrame, 0, "a scan without a frame header is refused"},
+  };
+  for (const auto& c : cases) {
+    Page page(true);
+    page.Begin();
+    FakeObjBitmap jpeg;
+    jpeg.SetFormat(frame.width, frame.height, 24, 1);
+    jpeg.bits().assign(c.data.begin(), c.data.end());
+    jpeg.GetBitmapInfo()->bmiHeader.biCompression = 4;  // BI_JPEG
+    jpeg.GetBitmapInfo()->bmiHeader.biSizeImage = static_cast<DWORD>(c.data.size());
+    DRAW_STRETCHBLT rec{};
+    rec.pSource = &jpeg;
+    rec.cxSrc = frame.width, rec.cySrc = frame.height;
+    rec.xDst = 20, rec.yDst = 30, rec.cxDst = frame.width, rec.cyDst = frame.height;
+    rec.dwRop = 0xCC0020;
+    page.xl.EmitStretchBlt(1, &rec);
+    const auto ops = page.Drawn();
+    const pcl::XlOperator* read = FindOp(ops, kReadImage);
+    if (c.sent == 0) {
+      EXPECT_EQ(read, nullptr) << c.why;
+      EXPECT_EQ(CountOps(ops, kBeginImage), 0) << c.why;
+      continue;
+    }
+    ASSERT_NE(read, nullptr) << c.why;
+    EXPECT_EQ(read->data.size(), c.sent) << c.why;
+    EXPECT_TRUE(std::equal(read->data.begin(), read->data.end(), photo.begin())) << c.why;
+    const pcl::XlOperator* begin = FindOp(ops, kBeginImage);
+    ASSERT_NE(begin, nullptr);
+    EXPECT_EQ(begin->Find(0x67)->value.ints, (std::vector<int64_t>{frame.width, frame.height})) << "1:1, no extra clip";
+    EXPECT_EQ(CountOps(ops, kSetClipRectangle), 0);
+  }
+}
+
+TEST(PclXlImage, JpegStreamChecks) {
+  const std::vector<BYTE> sof = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x10, 0x00, 0x20, 0x01, 0x01, 0x11, 0x00};
+  auto stream = [&](std::vector<BYTE> middle) {
+    std::vector<BYTE> s = {0xFF, 0xD8};
+    s.insert(s.end(), middle.begin(), middle.end());
+    s.insert(s.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x12, 0x34, 0xFF, 0xD9});
+    return s;
+  };
+  std::vector<BYTE> zeroSize = sof;
+  zeroSize[5] = zeroSize[6] = 0;
+  std::vector<BYTE> twoComponents = sof;
+  twoComponents[9] = 2;
+  std::vector<BYTE> longSegment = sof;
+  longSegment[3] = 0xFF;
+  const struct {
+    std::vector<BYTE> data;
+    bool ok;
+    int bits;
+    const char* why;
+  } cases[] = {
+      {stream(sof), true, 8, "one component: 8 bits, still sent as RGB"},
+      {stream(zeroSize), false, 8, "a frame of no height"},
+      {stream(twoComponents), false, 24, "two components"},
+      {stream(longSegment), false, 8, "a frame segment longer than the data: refused, though its header reads"},
+      {{0xFF, 0xD8}, false, 24, "SOI alone"},
+      {{0x00, 0x01, 0x02}, false, 24, "not JPEG at all"},
+  };
+  for (const auto& c : cases) {
+    const char* why = nullptr;
+    EXPECT_EQ(CheckJpegStream(c.data.data(), static_cast<DWORD>(c.data.size()), &why), c.ok) << c.why;
+    if (!c.ok) EXPECT_NE(why, nullptr) << c.why;
+    EXPECT_EQ(GetBitsPerComponent(c.data.data(), static_cast<DWORD>(c.data.size()), nullptr), c.bits) << c.why;
+  }
+}
+
+TEST(PclXlImage, BlackAndWhiteBlitsPaintWithoutAnImage) {
+  const struct {
+    DWORD rop;
+    Rgb colour;
+  } cases[] = {{0x000042, {0, 0, 0}}, {0xFF0062, {255, 255, 255}}};
+  for (const auto& c : cases) {
+    Page page(true);
+    page.Begin();
+    // A grey ground, so that white shows.
+    qv::testing::FakeObjBrush grey;
+    grey.GetLogBrush()->lbColor = RGB(128, 128, 128);
+    RECT ground{0, 0, 300, 300};
+    DRAW_FILLRECT fill{};
+    fill.pBrush = &grey, fill.pRects = &ground, fill.cRects = 1;
+    page.xl.EmitFillRect(1, &fill);
+    Source s(8, 10, 10);
+    DRAW_BITBLT rec{};
+    rec.pSource = &s.bitmap;
+    rec.xDst = 50, rec.yDst = 60, rec.cxDst = 40, rec.cyDst = 30, rec.dwRop = c.rop;
+    page.xl.EmitBitBlt(1, &rec);
+    const auto ops = page.Drawn();
+    EXPECT_EQ(CountOps(ops, kBeginImage), 0);
+    const pcl::XlRenderResult r = page.End();
+    ASSERT_EQ(r.pages.size(), 1u);
+    EXPECT_EQ(PageAt(r.pages[0], 70, 70), c.colour);
+    EXPECT_EQ(PageAt(r.pages[0], 95, 70), (Rgb{128, 128, 128}));
+  }
+}
+
+}  // namespace
