@@ -151,6 +151,9 @@ XlCharTransform CPdlPclXL::GetCharTransform(DRAW_TEXTOUT* p, bool v) const {
   return t;
 }
 
+// The pixel height is truncated, so an unstretched font's ratio misses 1 by a hair.
+static bool Stretched(double ratio) { return std::fabs(ratio - 1) > 0.01; }
+
 static double WidthRatio(const FONT_RECORD* f, double ph) {
   const LONG e = f->lEscapement / 10;
   const double cosE = std::cos(e * kPi / 180.0);
@@ -264,7 +267,7 @@ int CPdlPclXL::ClassifyTextOutput(DRAW_TEXTOUT* p) {
   bool large = dm != nullptr && dm->dmYResolution == 1200 ? (size >= 40 || (simBold && size >= 32))
                                                          : (size >= 72 || (simBold && size >= 40));
   const double ratio = WidthRatio(f, ph);
-  if (std::fabs(ratio - 1) > 1e-6 && size >= 36) large = true;
+  if (Stretched(ratio) && size >= 36) large = true;
   const int bitmapKind = large ? TEXT_KIND_IMAGE : DMTT_BITMAP;
   int kind = dm != nullptr ? dm->dmTTOption : DMTT_BITMAP;
   if (kind == 0) kind = DMTT_BITMAP;
@@ -305,7 +308,7 @@ int CPdlPclXL::ClassifyTextOutput(DRAW_TEXTOUT* p) {
       }
     }
     if (!device && f->dwDeviceFace == 0) {
-      if (IsVerticalFace(Text16(f->pszFaceName)) || f->lEscapement % 900 != 0 || std::fabs(ratio - 1) > 1e-6) {
+      if (IsVerticalFace(Text16(f->pszFaceName)) || f->lEscapement % 900 != 0 || Stretched(ratio)) {
         return bitmapKind;
       }
     }
