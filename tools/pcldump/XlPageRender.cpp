@@ -130,7 +130,7 @@ double MediaInches(const std::string& name, double* h) {
 
 class Renderer {
  public:
-  explicit Renderer(XlRenderResult& out) : out_(out) {}
+  Renderer(XlRenderResult& out, uint64_t maxPixels) : out_(out), maxPixels_(maxPixels) {}
 
   void Run(const std::vector<XlOperator>& ops) {
     for (const XlOperator& op : ops) Do(op);
@@ -138,6 +138,7 @@ class Renderer {
 
  private:
   XlRenderResult& out_;
+  uint64_t maxPixels_;
   XlPage page_;
   bool inPage_ = false;
   double units_ = 600;
@@ -384,7 +385,9 @@ class Renderer {
       for (size_t i = 0; i + 1 < pts.size(); ++i) {
         const Pt a = pts[i], b = pts[i + 1];
         const double len = std::hypot(b.x - a.x, b.y - a.y);
-        if (gs_.dash.empty() || total <= 0) {
+        const bool solid = gs_.dash.empty() || total < 0.5 ||
+                           std::any_of(gs_.dash.begin(), gs_.dash.end(), [](double d) { return d <= 0; });
+        if (solid) {
           segment(a, b);
         } else {
           double t = 0;
@@ -479,7 +482,7 @@ class Renderer {
     r.space = gs_.space;
     r.palette = gs_.palette;
     r.x = cursor_.x, r.y = cursor_.y;
-    if (r.sw > kMaxSide || r.sh > kMaxSide) r.sw = r.sh = 0;
+    if (r.sw > kMaxSide || r.sh > kMaxSide || static_cast<uint64_t>(r.sw) * r.sh > maxPixels_) r.sw = r.sh = 0;
     r.px.assign(static_cast<size_t>(r.sw) * r.sh, Color{255, 255, 255});
   }
 
@@ -577,9 +580,15 @@ class Renderer {
   void DrawImage(const Raster& r) {
     if (r.sw == 0 || r.sh == 0) return;
     const uint32_t dw = r.dw ? r.dw : r.sw, dh = r.dh ? r.dh : r.sh;
-    for (uint32_t y = 0; y < dh; ++y) {
+    // Only the rows and columns that land on the page.
+    const long top = std::lround(r.y), left = std::lround(r.x);
+    const uint32_t y0 = top < 0 ? static_cast<uint32_t>(std::min<long>(-top, dh)) : 0;
+    const uint32_t y1 = static_cast<uint32_t>(std::clamp<long>(static_cast<long>(page_.height) - top, 0, dh));
+    const uint32_t x0 = left < 0 ? static_cast<uint32_t>(std::min<long>(-left, dw)) : 0;
+    const uint32_t x1 = static_cast<uint32_t>(std::clamp<long>(static_cast<long>(page_.width) - left, 0, dw));
+    for (uint32_t y = y0; y < y1; ++y) {
       const uint32_t sy = std::min<uint32_t>(static_cast<uint32_t>(static_cast<uint64_t>(y) * r.sh / dh), r.sh - 1);
-      for (uint32_t x = 0; x < dw; ++x) {
+      for (uint32_t x = x0; x < x1; ++x) {
         const uint32_t sx = std::min<uint32_t>(static_cast<uint32_t>(static_cast<uint64_t>(x) * r.sw / dw), r.sw - 1);
         Put(static_cast<int>(std::lround(r.x + x)), static_cast<int>(std::lround(r.y + y)), gs_.brush, r.px[static_cast<size_t>(sy) * r.sw + sx]);
       }
@@ -615,9 +624,10 @@ class Renderer {
   }
 
   // Contours of a glyph in font units, following components.
-  void GlyphContours(const Font& f, uint16_t id, double dx, double dy, int depth, std::vector<std::vector<Pt>>& out) const {
+  void GlyphContours(const Font& f, uint16_t id, double dx, double dy, int depth, std::vector<std::vector<Pt>>& out,
+                     int& budget) const {
     auto it = f.glyphs.find(id);
-    if (it == f.glyphs.end() || depth > 8) return;
+    if (it == f.glyphs.end() || depth > 8 || --budget < 0) return;
     const std::vector<uint8_t>& g = it->second;
     if (g.size() < 10) return;
     const int16_t contours = static_cast<int16_t>(Be16(&g[0]));
@@ -637,7 +647,7 @@ class Renderer {
           at += 2;
         }
         at += (flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0;
-        GlyphContours(f, comp, dx + ((flags & 2) ? ax : 0), dy + ((flags & 2) ? ay : 0), depth + 1, out);
+        GlyphContours(f, comp, dx + ((flags & 2) ? ax : 0), dy + ((flags & 2) ? ay : 0), depth + 1, out, budget);
         if (!(flags & 0x20)) break;
       }
       return;
@@ -746,7 +756,8 @@ class Renderer {
         } else if (f.trueType && d.size() >= 6 && d[0] == 1) {
           const uint16_t id = Be16(&d[d[1] == 1 ? 8 : 4]);
           std::vector<std::vector<Pt>> contours;
-          GlyphContours(f, id, 0, 0, 0, contours);
+          int budget = 256;  // glyphs a character may pull in through its components
+          GlyphContours(f, id, 0, 0, 0, contours, budget);
           const double s = gs_.charSize / (f.unitsPerEm > 0 ? f.unitsPerEm : 2048);
           const double a = -gs_.angle * M_PI / 180.0;
           for (auto& poly : contours) {
@@ -785,7 +796,7 @@ class Renderer {
     if (orientation == 1 || orientation == 3) std::swap(wi, hi);
     const double w = std::round(wi * units_), h = std::round(hi * units_);
     page_ = XlPage{};
-    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > static_cast<double>(maxPixels_)) {
       out_.error = "a page of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is refused";
       inPage_ = false;
       return;
@@ -953,7 +964,7 @@ class Renderer {
 
 }  // namespace
 
-XlRenderResult RenderXl(const std::vector<uint8_t>& stream) {
+XlRenderResult RenderXl(const std::vector<uint8_t>& stream, uint64_t maxPixels) {
   XlRenderResult result;
   static const char kHeader[] = ") HP-PCL XL";
   const std::string text(stream.begin(), stream.end());
@@ -961,7 +972,7 @@ XlRenderResult RenderXl(const std::vector<uint8_t>& stream) {
   std::vector<uint8_t> body(stream.begin() + static_cast<std::ptrdiff_t>(at == std::string::npos ? 0 : at), stream.end());
   std::string error;
   const std::vector<XlOperator> ops = ReadAllXl(body, &error);
-  Renderer(result).Run(ops);
+  Renderer(result, maxPixels).Run(ops);
   if (result.error.empty()) result.error = error;
   return result;
 }

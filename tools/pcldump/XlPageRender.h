@@ -25,8 +25,8 @@ struct XlRenderResult {
 };
 
 // Renders every page of a PCL XL stream (which may start with its header line). Pages larger
-// than 20000 pixels a side are refused.
-XlRenderResult RenderXl(const std::vector<uint8_t>& stream);
+// than 20000 pixels a side or than maxPixels in all are refused.
+XlRenderResult RenderXl(const std::vector<uint8_t>& stream, uint64_t maxPixels = 160000000);
 
 // Writes an RGB PNG; false with a message.
 bool WritePagePng(const std::string& path, const XlPage& page, std::string& error);
