@@ -141,12 +141,10 @@ void CPdlPclXL::SendBrushSource(bool forPen, CApiObjBrush* pBrush) {
 
 void CPdlPclXL::SelectPen(CApiObjPen* pPen) {
   if (pPen == nullptr) return;
-  CApiObjBrush* pattern = pPen->CreatePatternBrush();
-  if (pattern != nullptr || !pPen->IsColorInPalette()) {
-    if (pattern != nullptr) {
-      SendBrushSource(true, pattern);
-      return;
-    }
+  // A pen with a pattern brush (one whose colour is not in the palette has one) paints with it.
+  if (CApiObjBrush* pattern = pPen->CreatePatternBrush()) {
+    SendBrushSource(true, pattern);
+    return;
   }
   SetSolidColor(true, pPen->GetColor());
 }

@@ -387,3 +387,39 @@ TEST(PclXlText, GlyphImagesAndBitmapFontsDrawTheGlyphs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PclXlText, AnOverlayRunOutsideItsBoxWritesNothing) {
+  FileFontManager manager(ReadFile(kFontPath));
+  const struct {
+    UINT mix;
+    LONG x;
+    bool written;
+    const char* why;
+  } cases[] = {
+      {XL_OVERLAY_MIX, 10, false, "overlay run left of its box: culled, background and all"},
+      {13, 10, true, "the same run in a normal record prints"},
+      {XL_OVERLAY_MIX, 150, true, "an overlay run inside its box prints"},
+  };
+  for (const auto& c : cases) {
+    TextPage page(DMTT_BITMAP);
+    FileFont font(&manager);
+    font.GetFontRecord()->flFlags &= ~FONT_RECORD_TRUETYPE;
+    page.Begin();
+    const WCHAR text[] = {36, 37};
+    POINT at[] = {{c.x, 200}, {c.x + 20, 200}};
+    qv::testing::FakeObjBrush black, white;
+    white.GetLogBrush()->lbColor = RGB(255, 255, 255);
+    RECT opaque{100, 180, 400, 210};
+    DRAW_TEXTOUT rec{};
+    rec.pFont = &font, rec.pForeBrush = &black, rec.pOpaqueBrush = &white, rec.prcOpaque = &opaque;
+    rec.rcBounds = opaque;
+    rec.pText = text, rec.cChars = 2, rec.pPositions = at, rec.cPositions = 2;
+    rec.uForeMix = c.mix, rec.uBackMix = 13;
+    page.xl.EmitTextOut(1, &rec);
+    EXPECT_EQ(page.job.bytes.size() > page.mark, c.written) << c.why;
+  }
+}
+
+}  // namespace
