@@ -36,6 +36,7 @@ void BM_HundredPagesToPclXl(benchmark::State& state) {
   }
   qv::host::PrintOptions options;
   options.printer = qv::host::DemoPrinters().front().name;
+  options.driver = "QWUC31RT.DLL";
   options.documentDir = QV_SAMPLES_DIR;
   options.output = (root / "out.pxl").string();
   options.source = "bench100.qvd";
