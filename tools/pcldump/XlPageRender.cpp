@@ -130,7 +130,8 @@ double MediaInches(const std::string& name, double* h) {
 
 class Renderer {
  public:
-  Renderer(XlRenderResult& out, uint64_t maxPixels) : out_(out), maxPixels_(maxPixels) {}
+  Renderer(XlRenderResult& out, uint64_t maxPixels, uint32_t canvasWidth = 0, uint32_t canvasHeight = 0)
+      : out_(out), maxPixels_(maxPixels), canvasWidth_(canvasWidth), canvasHeight_(canvasHeight) {}
 
   void Run(const std::vector<XlOperator>& ops) {
     for (const XlOperator& op : ops) Do(op);
@@ -139,6 +140,7 @@ class Renderer {
  private:
   XlRenderResult& out_;
   uint64_t maxPixels_;
+  uint32_t canvasWidth_, canvasHeight_;
   XlPage page_;
   bool inPage_ = false;
   double units_ = 600;
@@ -794,7 +796,8 @@ class Renderer {
     }
     const int64_t orientation = op.Int(aOrientation, 0);
     if (orientation == 1 || orientation == 3) std::swap(wi, hi);
-    const double w = std::round(wi * units_), h = std::round(hi * units_);
+    double w = std::round(wi * units_), h = std::round(hi * units_);
+    if (canvasWidth_ != 0 && canvasHeight_ != 0) w = canvasWidth_, h = canvasHeight_;
     page_ = XlPage{};
     if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide || w * h > static_cast<double>(maxPixels_)) {
       out_.error = "a page of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is refused";
@@ -977,6 +980,19 @@ XlRenderResult RenderXl(const std::vector<uint8_t>& stream, uint64_t maxPixels) 
   return result;
 }
 
+XlRenderResult RenderXlOnCanvas(const std::vector<uint8_t>& stream, uint32_t width, uint32_t height) {
+  XlRenderResult result;
+  static const char kHeader[] = ") HP-PCL XL";
+  const std::string text(stream.begin(), stream.end());
+  const size_t at = text.find(kHeader);
+  std::vector<uint8_t> body(stream.begin() + static_cast<std::ptrdiff_t>(at == std::string::npos ? 0 : at), stream.end());
+  std::string error;
+  const std::vector<XlOperator> ops = ReadAllXl(body, &error);
+  Renderer(result, 160000000, width, height).Run(ops);
+  if (result.error.empty()) result.error = error;
+  return result;
+}
+
 bool WritePagePng(const std::string& path, const XlPage& page, std::string& error) {
   const std::string temp = path + ".part";
   FILE* f = std::fopen(temp.c_str(), "wb");
@@ -986,7 +1002,7 @@ bool WritePagePng(const std::string& path, const XlPage& page, std::string& erro
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool ok = png != nullptr && info != nullptr;
+  volatile bool ok = png != nullptr && info != nullptr;  // kept across the error jump
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
     png_init_io(png, f);
     png_set_IHDR(png, info, page.width, page.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,

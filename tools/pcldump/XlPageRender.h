@@ -28,6 +28,10 @@ struct XlRenderResult {
 // than 20000 pixels a side or than maxPixels in all are refused.
 XlRenderResult RenderXl(const std::vector<uint8_t>& stream, uint64_t maxPixels = 160000000);
 
+// The same on pages of the given size in pixels whatever media the stream names (for setting
+// a page beside a reference drawn on other paper); 0 x 0 follows the stream.
+XlRenderResult RenderXlOnCanvas(const std::vector<uint8_t>& stream, uint32_t width, uint32_t height);
+
 // Writes an RGB PNG; false with a message.
 bool WritePagePng(const std::string& path, const XlPage& page, std::string& error);
 

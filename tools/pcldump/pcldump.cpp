@@ -1,5 +1,6 @@
 // pcldump [--xl | --pcl5] FILE: prints a printer stream one operator, command or instruction a
-// line. pcldump --render DIR FILE draws each page of a PCL XL stream into DIR/page-N.png. A PCL XL stream is found by its header line (after any PJL); anything else is read as
+// line. pcldump --render DIR [--canvas WxH] FILE draws each page of a PCL XL stream into
+// DIR/page-N.png (on pages of W x H pixels with --canvas, whatever media the stream names). A PCL XL stream is found by its header line (after any PJL); anything else is read as
 // PCL5 with HP-GL/2. Exit status 1 when the stream is malformed, 2 for a usage error.
 #include <cstdio>
 #include <cstring>
@@ -16,9 +17,16 @@ int main(int argc, char** argv) {
   int kind = 0;  // 0 guess, 1 PCL XL, 2 PCL5
   const char* path = nullptr;
   const char* renderDir = nullptr;
+  unsigned canvasW = 0, canvasH = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--render") == 0 && i + 1 < argc) {
       renderDir = argv[++i];
+    } else if (std::strcmp(argv[i], "--canvas") == 0 && i + 1 < argc) {
+      if (std::sscanf(argv[++i], "%ux%u", &canvasW, &canvasH) != 2 || canvasW == 0 || canvasH == 0 ||
+          canvasW > 20000 || canvasH > 20000) {
+        std::fprintf(stderr, "pcldump: --canvas wants WxH, 1 to 20000 pixels a side\n");
+        return 2;
+      }
     } else if (std::strcmp(argv[i], "--xl") == 0) {
       kind = 1;
     } else if (std::strcmp(argv[i], "--pcl5") == 0) {
@@ -31,7 +39,7 @@ int main(int argc, char** argv) {
     }
   }
   if (path == nullptr) {
-    std::fprintf(stderr, "usage: pcldump [--xl | --pcl5] FILE\n       pcldump --render DIR FILE\n");
+    std::fprintf(stderr, "usage: pcldump [--xl | --pcl5] FILE\n       pcldump --render DIR [--canvas WxH] FILE\n");
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -41,7 +49,7 @@ int main(int argc, char** argv) {
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (renderDir != nullptr) {
-    const pcl::XlRenderResult r = pcl::RenderXl(bytes);
+    const pcl::XlRenderResult r = canvasW != 0 ? pcl::RenderXlOnCanvas(bytes, canvasW, canvasH) : pcl::RenderXl(bytes);
     for (size_t i = 0; i < r.pages.size(); ++i) {
       std::string error;
       const std::string out = std::string(renderDir) + "/page-" + std::to_string(i + 1) + ".png";
