@@ -269,13 +269,13 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
 
 // ---- JPEG sources ----
 
-static bool PrepareJpeg(CApiObjBitmap* bitmap, const BYTE** data, DWORD* length, JpegFrameInfo* frame) {
+static bool PrepareJpeg(CApiObjBitmap* bitmap, const BYTE** data, DWORD* length, JpegFrameInfo* frame, int* depth) {
   BITMAPINFO* bi = bitmap != nullptr ? bitmap->GetBitmapInfo() : nullptr;
   const BYTE* bits = bitmap != nullptr ? static_cast<const BYTE*>(bitmap->GetBits()) : nullptr;
   if (bi == nullptr || bits == nullptr) return false;
   const DWORD n = TrimAfterEndOfImage(bits, bi->bmiHeader.biSizeImage);
   if (!CheckJpegStream(bits, n, nullptr)) return false;
-  GetBitsPerComponent(bits, n, frame);
+  *depth = GetBitsPerComponent(bits, n, frame);
   // A frame size equal to the header's is taken as the header's own.
   if (frame->found && frame->width == static_cast<DWORD>(bi->bmiHeader.biWidth) &&
       frame->height == static_cast<DWORD>(std::labs(bi->bmiHeader.biHeight))) {
@@ -286,10 +286,10 @@ static bool PrepareJpeg(CApiObjBitmap* bitmap, const BYTE** data, DWORD* length,
 }
 
 static void SendJpegImage(CPclXLPrinter* printer, LONG x, LONG y, WORD w, WORD h, LONG dw, LONG dh, const BYTE* data,
-                          DWORD length) {
+                          DWORD length, int bits) {
   printer->SetCursor(Clamp16(x), Clamp16(y));
-  // Every JPEG source goes as RGB; the printer expands a one-component stream.
-  printer->SetColorSpace(kRgb);
+  // A one-component stream is declared grey: the printer would not take it as RGB.
+  printer->SetColorSpace(bits == 8 ? kGray : kRgb);
   printer->BeginImage(kE8Bit, kDirect, w, h, ClampU16(dw), ClampU16(dh));
   printer->ReadImage(kJpeg, 0, h, length, data);
   printer->EndImage();
@@ -299,7 +299,8 @@ int CPdlPclXL::EmitJPEGBlt(DRAW_STRETCHBLT* p) {
   const BYTE* data = nullptr;
   DWORD length = 0;
   JpegFrameInfo frame;
-  if (!PrepareJpeg(p->pSource, &data, &length, &frame)) return 0;
+  int bits = 24;
+  if (!PrepareJpeg(p->pSource, &data, &length, &frame, &bits)) return 0;
   const BITMAPINFOHEADER& h = p->pSource->GetBitmapInfo()->bmiHeader;
   const LONG W = frame.found ? frame.width : h.biWidth, H = frame.found ? frame.height : std::labs(h.biHeight);
   if (W <= 0 || H <= 0) return 0;
@@ -314,7 +315,7 @@ int CPdlPclXL::EmitJPEGBlt(DRAW_STRETCHBLT* p) {
     m_pPrinter->SetClipRectangle(0, Clamp16(p->xDst), Clamp16(p->yDst), Clamp16(p->xDst + p->cxDst),
                                  Clamp16(p->yDst + p->cyDst));
   }
-  SendJpegImage(m_pPrinter.get(), x, y, static_cast<WORD>(W), static_cast<WORD>(H), dw, dh, data, length);
+  SendJpegImage(m_pPrinter.get(), x, y, static_cast<WORD>(W), static_cast<WORD>(H), dw, dh, data, length, bits);
   return 0;
 }
 
@@ -322,7 +323,8 @@ int CPdlPclXL::EmitJPEGBlt(DRAW_BITBLT* p) {
   const BYTE* data = nullptr;
   DWORD length = 0;
   JpegFrameInfo frame;
-  if (!PrepareJpeg(p->pSource, &data, &length, &frame)) return 0;
+  int bits = 24;
+  if (!PrepareJpeg(p->pSource, &data, &length, &frame, &bits)) return 0;
   const BITMAPINFOHEADER& h = p->pSource->GetBitmapInfo()->bmiHeader;
   const LONG W = frame.found ? frame.width : h.biWidth, H = frame.found ? frame.height : std::labs(h.biHeight);
   if (W <= 0 || H <= 0) return 0;
@@ -331,7 +333,7 @@ int CPdlPclXL::EmitJPEGBlt(DRAW_BITBLT* p) {
   const LONG x = p->xSrc != 0 ? static_cast<LONG>(p->xDst - p->xSrc * xs) : p->xDst;
   const LONG y = p->ySrc != 0 ? static_cast<LONG>(p->yDst - p->ySrc * ys) : p->yDst;
   SetClip(p->pClip, 0);
-  SendJpegImage(m_pPrinter.get(), x, y, static_cast<WORD>(W), static_cast<WORD>(H), p->cxDst, p->cyDst, data, length);
+  SendJpegImage(m_pPrinter.get(), x, y, static_cast<WORD>(W), static_cast<WORD>(H), p->cxDst, p->cyDst, data, length, bits);
   return 0;
 }
 

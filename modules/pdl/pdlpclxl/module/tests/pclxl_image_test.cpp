@@ -265,6 +265,39 @@ TEST(PclXlImage, JpegSourcesPassThroughTrimmedAndChecked) {
   }
 }
 
+TEST(PclXlImage, AGreyJpegIsDeclaredGrey) {
+  // data/grey.jpg: data/samples/photo.jpg through "djpeg -grayscale | cjpeg" (one component).
+  const struct {
+    std::string file;
+    int64_t space;
+  } cases[] = {{std::string(QV_XL_TEST_DATA) + "/grey.jpg", 1}, {std::string(QV_SAMPLES_DIR) + "/photo.jpg", 2}};
+  for (const auto& c : cases) {
+    const std::vector<BYTE> data = ReadFile(c.file);
+    ASSERT_FALSE(data.empty()) << c.file;
+    JpegFrameInfo frame;
+    GetBitsPerComponent(data.data(), static_cast<DWORD>(data.size()), &frame);
+    Page page(true);
+    page.Begin();
+    FakeObjBitmap jpeg;
+    jpeg.SetFormat(frame.width, frame.height, 24, 1);
+    jpeg.bits().assign(data.begin(), data.end());
+    jpeg.GetBitmapInfo()->bmiHeader.biCompression = 4;
+    jpeg.GetBitmapInfo()->bmiHeader.biSizeImage = static_cast<DWORD>(data.size());
+    DRAW_BITBLT rec{};
+    rec.pSource = &jpeg;
+    rec.xDst = 10, rec.yDst = 10, rec.cxDst = frame.width, rec.cyDst = frame.height, rec.dwRop = 0xCC0020;
+    page.xl.EmitBitBlt(1, &rec);
+    const auto ops = page.Drawn();
+    int64_t space = 2;  // a colour page starts in RGB; the writer leaves a repeat out
+    for (const auto& o : ops) {
+      if (o.op == 0x6A) space = o.Int(0x03);  // the last SetColorSpace before the image
+      if (o.op == kBeginImage) break;
+    }
+    EXPECT_EQ(space, c.space) << c.file;
+    EXPECT_EQ(CountOps(ops, kReadImage), 1) << c.file;
+  }
+}
+
 TEST(PclXlImage, JpegStreamChecks) {
   const std::vector<BYTE> sof = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x10, 0x00, 0x20, 0x01, 0x01, 0x11, 0x00};
   auto stream = [&](std::vector<BYTE> middle) {
