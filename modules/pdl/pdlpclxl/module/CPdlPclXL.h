@@ -155,6 +155,7 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
 
  private:
   void SendBrushSource(bool forPen, CApiObjBrush* pBrush);
+  static const void* HatchPattern(CApiObjBrush* pBrush);
   void SetClipPathOf(CApiObjRegion* pClip, BYTE clipRegion);
   static bool IsHatchedFill(CApiObjBrush* pBrush, UINT foreMix, UINT backMix, DWORD options);
   void FillPathWithHatch(DRAW_FILLPATH* p);

@@ -114,6 +114,14 @@ void CPdlPclXL::SetSolidColor(bool forPen, COLORREF color) {
   }
 }
 
+// The brush's hatch as an 8 x 8 one-bit pattern (lines index 0). A brush made into its pattern
+// before keeps it: it is not made again, and is used as it is.
+const void* CPdlPclXL::HatchPattern(CApiObjBrush* pBrush) {
+  const bool made = pBrush->HatchToPattern(8, 8, false, 1, 1);
+  const void* dib = pBrush->GetPatternDib();
+  return made || dib != nullptr ? dib : nullptr;
+}
+
 void CPdlPclXL::SendBrushSource(bool forPen, CApiObjBrush* pBrush) {
   if (pBrush == nullptr) return;
   LOGBRUSH* lb = pBrush->GetLogBrush();
@@ -123,9 +131,8 @@ void CPdlPclXL::SendBrushSource(bool forPen, CApiObjBrush* pBrush) {
       SetSolidColor(forPen, lb->lbColor);
       break;
     case BS_HATCHED:
-      if (pBrush->HatchToPattern(8, 8, false, 1, 1)) {
-        SendDIBPattern(forPen, static_cast<WORD>(0xC000 + (lb->lbHatch & 0xFFFF)), pBrush,
-                       pBrush->CreatePatternDib(1, 1, 8, 8, 0));
+      if (const void* dib = HatchPattern(pBrush)) {
+        SendDIBPattern(forPen, static_cast<WORD>(0xC000 + (lb->lbHatch & 0xFFFF)), pBrush, dib);
       }
       break;
     case BS_DIBPATTERNPT: {
@@ -503,8 +510,8 @@ bool CPdlPclXL::IsHatchedFill(CApiObjBrush* pBrush, UINT foreMix, UINT backMix, 
 void CPdlPclXL::FillPathWithHatch(DRAW_FILLPATH* p) {
   m_pPrinter->SetPenNull();
   LOGBRUSH* lb = p->pBrush->GetLogBrush();
-  if (lb == nullptr || !p->pBrush->HatchToPattern(8, 8, false, 1, 1)) return;
-  const void* dib = p->pBrush->CreatePatternDib(1, 1, 8, 8, 0);
+  const void* dib = lb != nullptr ? HatchPattern(p->pBrush) : nullptr;
+  if (dib == nullptr) return;
   SetClip(p->pClip, 0);
   m_pPrinter->SetFillMode(FillModeOf(p->flOptions));
   auto* colors = static_cast<DWORD*>(p->pBrush->GetPatternColors());

@@ -48,7 +48,7 @@ class HatchBrush : public FakeObjBrush {
   }
   bool IsHatched() override { return true; }
   bool HatchToPattern(LONG, LONG, bool, LONG, LONG) override { return true; }
-  void* CreatePatternDib(LONG, LONG, WORD, WORD, UINT) override { return &header_; }
+  void* GetPatternDib() override { return &header_; }
   void* GetPatternColors() override { return colors_; }
   void* GetPatternBits() override { return bits_; }
   DWORD colors_[2] = {0x0000FF, 0xFFFFFF};  // red lines on white
