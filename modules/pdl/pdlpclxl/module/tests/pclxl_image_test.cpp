@@ -300,10 +300,13 @@ TEST(PclXlImage, AGreyJpegIsDeclaredGrey) {
 
 TEST(PclXlImage, JpegStreamChecks) {
   const std::vector<BYTE> sof = {0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00, 0x10, 0x00, 0x20, 0x01, 0x01, 0x11, 0x00};
-  auto stream = [&](std::vector<BYTE> middle) {
-    std::vector<BYTE> s = {0xFF, 0xD8};
-    s.insert(s.end(), middle.begin(), middle.end());
-    s.insert(s.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x12, 0x34, 0xFF, 0xD9});
+  auto stream = [&](const std::vector<BYTE>& middle) {
+    static const BYTE kScan[] = {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3F, 0x00, 0x12, 0x34, 0xFF, 0xD9};
+    std::vector<BYTE> s;
+    s.reserve(2 + middle.size() + sizeof kScan);
+    s.push_back(0xFF), s.push_back(0xD8);
+    for (BYTE b : middle) s.push_back(b);
+    for (BYTE b : kScan) s.push_back(b);
     return s;
   };
   std::vector<BYTE> zeroSize = sof;
@@ -328,7 +331,9 @@ TEST(PclXlImage, JpegStreamChecks) {
   for (const auto& c : cases) {
     const char* why = nullptr;
     EXPECT_EQ(CheckJpegStream(c.data.data(), static_cast<DWORD>(c.data.size()), &why), c.ok) << c.why;
-    if (!c.ok) EXPECT_NE(why, nullptr) << c.why;
+    if (!c.ok) {
+      EXPECT_NE(why, nullptr) << c.why;
+    }
     EXPECT_EQ(GetBitsPerComponent(c.data.data(), static_cast<DWORD>(c.data.size()), nullptr), c.bits) << c.why;
   }
 }
