@@ -6,6 +6,10 @@
 // Reference counts are those of Windows: each successful LoadLibrary needs one FreeLibrary.
 // DllMain's process attach and detach are the library's own constructors and destructors
 // (static objects, [[gnu::constructor]]); there is no per-thread notification.
+//
+// Some system libraries are built into the platform, never files: LoadLibrary and
+// GetModuleHandle give their handle at once, GetProcAddress answers their exports by name
+// (and the ordinals callers bind by), FreeLibrary keeps them. "comctl32.dll" is one.
 #pragma once
 
 #include <string>

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "file/wide.h"
+#include "loader/builtin_modules.h"
 #include "loader/module_files.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -47,6 +48,7 @@ HMODULE Load(LPCWSTR name, DWORD flags, const void* caller) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (const auto* builtin = qv::platform::detail::FindBuiltinModule(name)) return qv::platform::detail::BuiltinHandle(*builtin);
   std::string path = ResolveLibraryFile(name, FolderOfAddress(caller));
   if (path.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -78,6 +80,7 @@ std::string LinuxPathOf(HMODULE h) {
     return n > 0 ? std::string(buf, n) : std::string();
   }
   if (IsDataHandle(h)) return DataPath(h);
+  if (qv::platform::detail::BuiltinOf(h)) return {};
   link_map* map = nullptr;
   if (::dlinfo(h, RTLD_DI_LINKMAP, &map) != 0 || !map) return {};
   if (!map->l_name || !*map->l_name) return LinuxPathOf(nullptr);
@@ -85,6 +88,7 @@ std::string LinuxPathOf(HMODULE h) {
 }
 
 std::u16string WindowsPathOf(HMODULE h) {
+  if (const auto* builtin = qv::platform::detail::BuiltinOf(h)) return builtin->fileName;
   std::string path = LinuxPathOf(h);
   if (path.empty()) return {};
   std::u16string w = qv::platform::UnmapPath(path);
@@ -152,6 +156,12 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
+  if (const auto* builtin = qv::platform::detail::BuiltinOf(hModule)) {
+    FARPROC proc = value < 0x10000 ? qv::platform::detail::BuiltinExportOf(*builtin, nullptr, static_cast<WORD>(value))
+                                   : qv::platform::detail::BuiltinExportOf(*builtin, lpProcName, 0);
+    if (!proc) SetLastError(ERROR_PROC_NOT_FOUND);
+    return proc;
+  }
   void* handle = hModule ? static_cast<void*>(hModule) : ::dlopen(nullptr, RTLD_NOW);
   ::dlerror();
   if (value < 0x10000) {
@@ -183,6 +193,7 @@ BOOL FreeLibrary(HMODULE hLibModule) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  if (qv::platform::detail::BuiltinOf(hLibModule)) return TRUE;  // never unloaded
   if (IsDataHandle(hLibModule)) {
     {
       std::lock_guard lock(DataLock());
@@ -218,6 +229,8 @@ BOOL FreeLibrary(HMODULE hLibModule) {
 [[gnu::noinline]] HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   try {
     if (!lpModuleName) return static_cast<HMODULE>(::dlopen(nullptr, RTLD_NOW));
+    if (const auto* builtin = qv::platform::detail::FindBuiltinModule(lpModuleName))
+      return qv::platform::detail::BuiltinHandle(*builtin);
     std::string path = ResolveLibraryFile(lpModuleName, FolderOfAddress(__builtin_return_address(0)));
     void* dl = path.empty() ? nullptr : ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (!dl) {

@@ -7,42 +7,12 @@
 #include "platform/commctrl.h"
 #include "platform/config.h"
 #include "platform/time.h"
+#include "ui/common_internal.h"
 #include "ui/ui_internal.h"
 
 using namespace qv::platform::ui;
 
 namespace {
-
-template <typename T>
-T* DataAs(HWND hwnd) {
-  Window* w = Find(hwnd, false);
-  if (!w) return nullptr;
-  if (!w->data) w->data = std::make_unique<T>();
-  return dynamic_cast<T*>(w->data.get());
-}
-
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)); }
-
-LRESULT Notify(HWND control, UINT code, NMHDR* hdr) {
-  hdr->hwndFrom = control;
-  hdr->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
-  hdr->code = code;
-  HWND parent = GetParent(control);
-  return parent ? SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr)) : 0;
-}
-
-void Paint(HWND hwnd, void (*draw)(HWND, HDC, const RECT&)) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd, &ps);
-  if (dc) {
-    RECT c;
-    GetClientRect(hwnd, &c);
-    HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
-    draw(hwnd, dc, c);
-    SelectObject(dc, old);
-  }
-  EndPaint(hwnd, &ps);
-}
 
 // ---- tab control ---------------------------------------------------------------------------
 

@@ -164,6 +164,7 @@ LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   DialogData* d = DataOf(dialog);
   switch (msg) {
     case WM_INITDIALOG: return 0;
+    case WM_NOTIFYFORMAT: return d && d->ansi ? NFR_ANSI : NFR_UNICODE;
     case WM_ERASEBKGND: {
       HDC dc = reinterpret_cast<HDC>(wParam);
       HBRUSH b = reinterpret_cast<HBRUSH>(SendMessageW(dialog, WM_CTLCOLORDLG, wParam, reinterpret_cast<LPARAM>(dialog)));

@@ -564,7 +564,7 @@ LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       else if (wParam == HTHELP) SendMessageW(hwnd, WM_SYSCOMMAND, SC_CONTEXTHELP, lParam);
       return 0;
     case WM_MOUSEACTIVATE: return MA_ACTIVATE;
-    case WM_NOTIFYFORMAT: return NFR_UNICODE;
+    case WM_NOTIFYFORMAT: return w->ansiProc ? NFR_ANSI : NFR_UNICODE;
     case WM_GETDLGCODE: return 0;
     case WM_QUERYUISTATE: return 0;
     default: return 0;

@@ -28,6 +28,9 @@ struct Sheet {
   std::vector<HWND> changed;
   int cur = -1;
   HWND tab = nullptr;
+  bool modeless = false;
+  bool closed = false;  // a modeless sheet after OK or Cancel
+  bool ownedByWindow = false;  // a modeless sheet once made: freed with its window
 };
 
 Sheet* SheetOf(HWND sheet) { return reinterpret_cast<Sheet*>(GetWindowLongPtrW(sheet, DWLP_USER)); }
@@ -119,9 +122,15 @@ bool ApplyAll(HWND sheet, Sheet& s, bool ok) {
   return true;
 }
 
+// A modal sheet ends; a modeless one stays for its owner to destroy.
+void Close(HWND sheet, Sheet& s, INT_PTR result) {
+  if (s.modeless) s.closed = true;
+  else EndDialog(sheet, result);
+}
+
 void Cancel(HWND sheet, Sheet& s) {
   for (auto& p : s.pages) Tell(*p, sheet, PSN_RESET, 0);
-  EndDialog(sheet, 0);
+  Close(sheet, s, 0);
 }
 
 void SetTitle(HWND sheet, DWORD flags, LPCWSTR text) {
@@ -156,7 +165,7 @@ INT_PTR SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
       } else if (s->header.nStartPage < s->pages.size()) {
         start = static_cast<int>(s->header.nStartPage);
       }
-      if (!Activate(sheet, *s, start)) EndDialog(sheet, -1);
+      if (!Activate(sheet, *s, start)) Close(sheet, *s, -1);
       return FALSE;
     }
     case WM_NOTIFY: {
@@ -173,7 +182,7 @@ INT_PTR SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!s) return FALSE;
       switch (LOWORD(wParam)) {
         case IDOK:
-          if (ApplyAll(sheet, *s, true)) EndDialog(sheet, 1);
+          if (ApplyAll(sheet, *s, true)) Close(sheet, *s, 1);
           return TRUE;
         case IDCANCEL: Cancel(sheet, *s); return TRUE;
         case IDAPPLY: ApplyAll(sheet, *s, false); return TRUE;
@@ -209,8 +218,20 @@ INT_PTR SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case PSM_GETCURRENTPAGEHWND:
       SetWindowLongPtrW(sheet, DWLP_MSGRESULT,
-                        reinterpret_cast<LONG_PTR>(s && s->cur >= 0 ? s->pages[static_cast<size_t>(s->cur)]->hwnd : nullptr));
+                        reinterpret_cast<LONG_PTR>(s && !s->closed && s->cur >= 0 ? s->pages[static_cast<size_t>(s->cur)]->hwnd
+                                                                                : nullptr));
       return TRUE;
+    case PSM_ISDIALOGMESSAGE: {
+      auto* m = reinterpret_cast<MSG*>(lParam);
+      SetWindowLongPtrW(sheet, DWLP_MSGRESULT, m && IsDialogMessageW(sheet, m) ? TRUE : FALSE);
+      return TRUE;
+    }
+    case WM_DESTROY:
+      if (s && s->ownedByWindow) {
+        SetWindowLongPtrW(sheet, DWLP_USER, 0);
+        delete s;
+      }
+      return FALSE;
     case PSM_GETTABCONTROL:
       SetWindowLongPtrW(sheet, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(s ? s->tab : nullptr));
       return TRUE;
@@ -252,13 +273,12 @@ BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page) {
 }
 
 INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
-  // Modeless sheets are not made here.
   if (!header || header->dwSize < sizeof(PROPSHEETHEADERW) || header->nPages == 0 || header->nPages > 100 ||
-      (header->dwFlags & PSH_MODELESS) ||
       (!(header->dwFlags & PSH_PROPSHEETPAGE) ? !header->phpage : !header->ppsp))
     return SetLastError(ERROR_INVALID_PARAMETER), -1;
   auto sheet = std::make_unique<Sheet>();
   sheet->header = *header;
+  sheet->modeless = (header->dwFlags & PSH_MODELESS) != 0;
   const auto* recordBytes = reinterpret_cast<const BYTE*>(header->ppsp);
   SHORT cx = 0, cy = 0;
   for (UINT i = 0; i < header->nPages; ++i) {
@@ -311,5 +331,15 @@ INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
   t.style |= WS_VISIBLE;
   HWND dialog = CreateDialogFrom(header->hInstance, t, owner, SheetProc, reinterpret_cast<LPARAM>(sheet.get()));
   if (!dialog) return -1;
+  if (sheet->modeless) {
+    Sheet* s = sheet.release();
+    s->ownedByWindow = true;
+    if (s->closed) {
+      // The start page could not be made.
+      DestroyWindow(dialog);
+      return -1;
+    }
+    return reinterpret_cast<INT_PTR>(dialog);
+  }
   return RunModalLoop(dialog, owner);
 }

@@ -200,6 +200,11 @@ LRESULT TabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT HeaderProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TreeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TooltipProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT ComboBoxExProc(HWND, UINT, WPARAM, LPARAM);
 
 // The modal loop's idle hook (the test driver's).
 using IdleHook = std::function<void(HWND dialog)>;

@@ -269,6 +269,9 @@ void RegisterSystemClasses() {
         {u"ComboBox", ComboBoxProc, 0xC005, 0}, {u"#32770", DefDlgProcW, 0x8002, DLGWINDOWEXTRA},
         {u"SysTabControl32", TabControlProc, 0xC010, 0}, {u"msctls_trackbar32", TrackbarProc, 0xC011, 0},
         {u"msctls_updown32", UpDownProc, 0xC012, 0},      {u"msctls_progress32", ProgressProc, 0xC013, 0},
+        {u"SysHeader32", HeaderProc, 0xC014, 0},          {u"SysListView32", ListViewProc, 0xC015, 0},
+        {u"SysTreeView32", TreeViewProc, 0xC016, 0},      {u"tooltips_class32", TooltipProc, 0xC017, 0},
+        {u"ComboBoxEx32", ComboBoxExProc, 0xC018, 0},
     };
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     for (const auto& k : classes) {

@@ -1,0 +1,96 @@
+#include "loader/builtin_modules.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "platform/commctrl.h"
+
+namespace qv::platform::detail {
+namespace {
+
+template <typename F>
+FARPROC P(F f) {
+  return reinterpret_cast<FARPROC>(f);
+}
+
+const BuiltinExport kComctl32[] = {
+    {"InitCommonControls", P(InitCommonControls), 17},
+    {"InitCommonControlsEx", P(InitCommonControlsEx), 0},
+    {"DllGetVersion", P(DllGetVersion), 0},
+    {"PropertySheetW", P(PropertySheetW), 0},
+    {"CreatePropertySheetPageW", P(CreatePropertySheetPageW), 0},
+    {"DestroyPropertySheetPage", P(DestroyPropertySheetPage), 0},
+    {"ImageList_Create", P(ImageList_Create), 0},
+    {"ImageList_Destroy", P(ImageList_Destroy), 0},
+    {"ImageList_GetImageCount", P(ImageList_GetImageCount), 0},
+    {"ImageList_GetIconSize", P(ImageList_GetIconSize), 0},
+    {"ImageList_Add", P(ImageList_Add), 0},
+    {"ImageList_AddMasked", P(ImageList_AddMasked), 0},
+    {"ImageList_Remove", P(ImageList_Remove), 0},
+    {"ImageList_SetBkColor", P(ImageList_SetBkColor), 0},
+    {"ImageList_GetBkColor", P(ImageList_GetBkColor), 0},
+    {"ImageList_Draw", P(ImageList_Draw), 0},
+    {"ImageList_Merge", P(ImageList_Merge), 0},
+    {"ImageList_Duplicate", P(ImageList_Duplicate), 0},
+    {"ImageList_BeginDrag", P(ImageList_BeginDrag), 0},
+    {"ImageList_DragEnter", P(ImageList_DragEnter), 0},
+    {"ImageList_DragMove", P(ImageList_DragMove), 0},
+    {"ImageList_DragLeave", P(ImageList_DragLeave), 0},
+    {"ImageList_DragShowNolock", P(ImageList_DragShowNolock), 0},
+    {"ImageList_EndDrag", P(ImageList_EndDrag), 0},
+    {"ImageList_GetDragImage", P(ImageList_GetDragImage), 0},
+};
+
+const BuiltinModule kModules[] = {
+    {u"C:\\Windows\\System32\\comctl32.dll", kComctl32, std::size(kComctl32)},
+};
+
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool SameNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+std::u16string_view BaseName(std::u16string_view path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  return slash == std::u16string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+const BuiltinModule* FindBuiltinModule(std::u16string_view name) {
+  const std::u16string_view base = BaseName(name);
+  for (const auto& m : kModules) {
+    const std::u16string_view file = BaseName(m.fileName);
+    const std::u16string_view stem = file.substr(0, file.find_last_of(u'.'));
+    if (SameNoCase(base, file) || SameNoCase(base, stem)) return &m;
+  }
+  return nullptr;
+}
+
+const BuiltinModule* BuiltinOf(HMODULE handle) {
+  const auto value = reinterpret_cast<std::uintptr_t>(handle);
+  if (!(value & 2)) return nullptr;
+  for (const auto& m : kModules)
+    if ((reinterpret_cast<std::uintptr_t>(&m) | 2) == value) return &m;
+  return nullptr;
+}
+
+HMODULE BuiltinHandle(const BuiltinModule& module) {
+  // Records are aligned, so the marked address never equals a dlopen handle or a data-file one.
+  return reinterpret_cast<HMODULE>(reinterpret_cast<std::uintptr_t>(&module) | 2);
+}
+
+FARPROC BuiltinExportOf(const BuiltinModule& module, const char* name, WORD ordinal) {
+  for (size_t i = 0; i < module.count; ++i) {
+    const BuiltinExport& e = module.exports[i];
+    if (name ? std::strcmp(e.name, name) == 0 : (e.ordinal != 0 && e.ordinal == ordinal)) return e.proc;
+  }
+  return nullptr;
+}
+
+}  // namespace qv::platform::detail
