@@ -102,6 +102,12 @@ void WhenModal(ModalAction action);
 int UnscriptedModalWaits();
 // Drops the queued actions and the count.
 void ResetModalScript();
+// The actions queued and not yet run.
+int PendingModalActions();
+// A person is at the screen (a live presenter shows the windows): message boxes and common
+// dialogs wait for them instead of answering at once.
+void SetUserPresent(bool present);
+bool UserPresent();
 
 // ---- pictures ------------------------------------------------------------------------------
 

@@ -1,3 +1,4 @@
+#include <atomic>
 // The test driver: finding windows, synthetic mouse and keyboard input, modal scripts and
 // pictures of windows.
 #include "platform/ui_driver.h"
@@ -5,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -134,6 +136,8 @@ std::deque<ModalAction> g_script;
 int g_unscripted = 0;
 bool g_hooked = false;
 
+std::atomic<bool> g_userPresent{false};
+
 void OnModalIdle(HWND dialog) {
   ModalAction next;
   {
@@ -141,7 +145,7 @@ void OnModalIdle(HWND dialog) {
     if (!g_script.empty()) {
       next = std::move(g_script.front());
       g_script.pop_front();
-    } else {
+    } else if (!g_userPresent) {
       ++g_unscripted;
     }
   }
@@ -149,6 +153,8 @@ void OnModalIdle(HWND dialog) {
     next(dialog);
     return;
   }
+  // A person at the screen answers instead.
+  if (UserPresent()) return;
   EndDialog(dialog, IDCANCEL);
 }
 
@@ -420,6 +426,14 @@ void ResetModalScript() {
   }
   SetIdleHook(nullptr);
 }
+
+int PendingModalActions() {
+  std::lock_guard<std::mutex> lock(g_scriptLock);
+  return static_cast<int>(g_script.size());
+}
+
+void SetUserPresent(bool present) { g_userPresent = present; }
+bool UserPresent() { return g_userPresent; }
 
 // ---- pictures ------------------------------------------------------------------------------
 
