@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/commctrl.h"
+#include "platform/commdlg.h"
+#include "platform/shlobj.h"
 
 namespace qv::platform::detail {
 namespace {
@@ -42,8 +44,30 @@ const BuiltinExport kComctl32[] = {
     {"ImageList_GetDragImage", P(ImageList_GetDragImage), 0},
 };
 
+const BuiltinExport kComdlg32[] = {
+    {"GetOpenFileNameW", P(GetOpenFileNameW), 0}, {"GetOpenFileNameA", P(GetOpenFileNameA), 0},
+    {"GetSaveFileNameW", P(GetSaveFileNameW), 0}, {"GetSaveFileNameA", P(GetSaveFileNameA), 0},
+    {"ChooseColorW", P(ChooseColorW), 0},         {"ChooseColorA", P(ChooseColorA), 0},
+    {"CommDlgExtendedError", P(CommDlgExtendedError), 0},
+};
+
+// The folder maker is also bound by ordinal 165, item lists freed by 155.
+const BuiltinExport kShell32[] = {
+    {"SHGetMalloc", P(SHGetMalloc), 0},
+    {"SHGetSpecialFolderLocation", P(SHGetSpecialFolderLocation), 0},
+    {"SHGetPathFromIDListW", P(SHGetPathFromIDListW), 0},
+    {"SHGetPathFromIDListA", P(SHGetPathFromIDListA), 0},
+    {"SHBrowseForFolderW", P(SHBrowseForFolderW), 0},
+    {"SHBrowseForFolderA", P(SHBrowseForFolderA), 0},
+    {"SHCreateDirectoryExW", P(SHCreateDirectoryExW), 0},
+    {"SHCreateDirectory", P(SHCreateDirectory), 165},
+    {"ILFree", P(ILFree), 155},
+};
+
 const BuiltinModule kModules[] = {
     {u"C:\\Windows\\System32\\comctl32.dll", kComctl32, std::size(kComctl32)},
+    {u"C:\\Windows\\System32\\comdlg32.dll", kComdlg32, std::size(kComdlg32)},
+    {u"C:\\Windows\\System32\\shell32.dll", kShell32, std::size(kShell32)},
 };
 
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
