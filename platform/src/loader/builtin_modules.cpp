@@ -6,6 +6,7 @@
 
 #include "platform/commctrl.h"
 #include "platform/commdlg.h"
+#include "platform/help.h"
 #include "platform/shlobj.h"
 
 namespace qv::platform::detail {
@@ -64,10 +65,16 @@ const BuiltinExport kShell32[] = {
     {"ILFree", P(ILFree), 155},
 };
 
+const BuiltinExport kHhctrl[] = {
+    {"HtmlHelpA", P(HtmlHelpA), 14},
+    {"HtmlHelpW", P(HtmlHelpW), 15},
+};
+
 const BuiltinModule kModules[] = {
     {u"C:\\Windows\\System32\\comctl32.dll", kComctl32, std::size(kComctl32)},
     {u"C:\\Windows\\System32\\comdlg32.dll", kComdlg32, std::size(kComdlg32)},
     {u"C:\\Windows\\System32\\shell32.dll", kShell32, std::size(kShell32)},
+    {u"C:\\Windows\\System32\\hhctrl.ocx", kHhctrl, std::size(kHhctrl)},
 };
 
 char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
