@@ -1,0 +1,60 @@
+// Scripts that drive the window system, one command a line ('#' starts a comment):
+//
+//   click ID                 a mouse click on the control
+//   type TEXT                the text typed into the focus window
+//   key NAME                 a key: Enter, Escape, Tab, Space, Up, Down, Left, Right, Home,
+//                            End, PageUp, PageDown, Delete, Backspace, F1..F12, a letter or
+//                            digit; with Shift+, Ctrl+, Alt+ in front
+//   select ID ITEM           a list or combo box item, by index or by text
+//   press ID|LABEL           a button by id or caption (message boxes too)
+//   page N                   the property sheet's page N (counted from 1)
+//   file PATH                a file dialog's name field filled and accepted
+//   wait "CAPTION"           the window waiting must have this caption
+//   expect ID checked|text|enabled VALUE
+//   sleep MS                 the platform clock moves on
+//
+// IDs are decimal or 0x hexadecimal; texts may be in double quotes (\" and \\ inside). Each
+// step runs when a modal loop (a dialog, a sheet, a message box) waits, in the window that
+// waits. A failing step stops the run, naming its line; the loops still open then end as
+// cancelled.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace qv::platform::ui {
+
+struct ScriptStep {
+  int line = 0;
+  std::string command;
+  std::vector<std::string> args;
+};
+
+// False with "line N: why" for a command or argument that does not parse.
+bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, std::string& error);
+
+class ScriptRun {
+ public:
+  explicit ScriptRun(std::vector<ScriptStep> steps);
+  ~ScriptRun();
+  ScriptRun(const ScriptRun&) = delete;
+  ScriptRun& operator=(const ScriptRun&) = delete;
+  // Called after every step that ran, with the window it ran in.
+  void OnStep(std::function<void(const ScriptStep&, HWND)> after);
+  // Queues the steps for the modal loops to come (WhenModal).
+  void Start();
+  // After the program under the script returned: true when every step ran and passed;
+  // otherwise the error names the line. Drops what is left of the script.
+  bool Finish(std::string& error);
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace qv::platform::ui
