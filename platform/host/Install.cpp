@@ -203,4 +203,28 @@ bool InstallDemoPrinters(const std::string& modelsDir, std::string& error) {
   return true;
 }
 
+bool StageLibrary(const std::string& given, std::u16string& windowsName, std::string& error) {
+  // A Windows path is taken as it is.
+  if (given.find('\\') != std::string::npos || given.find(':') != std::string::npos) {
+    windowsName = qv::U16FromUtf8(given);
+    return true;
+  }
+  windowsName = qv::platform::GetDriverDirectoryW() + qv::U16FromUtf8(given);
+  if (given.find('/') == std::string::npos) return true;
+  const std::filesystem::path from(given);
+  const std::string dir = qv::platform::MapPath(qv::platform::GetDriverDirectoryW());
+  const std::string target = dir + "/" + from.filename().string();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (std::filesystem::absolute(from, ec) != std::filesystem::absolute(target, ec)) {
+    qv::platform::StagedFile copy(target);
+    if (!copy.Open() || !copy.CopyFrom(given) || !copy.Commit()) {
+      error = "cannot copy " + given + " into the driver directory: " + std::generic_category().message(copy.error());
+      return false;
+    }
+  }
+  windowsName = qv::platform::GetDriverDirectoryW() + qv::U16FromUtf8(from.stem().string()) + u".DLL";
+  return true;
+}
+
 }  // namespace qv::host

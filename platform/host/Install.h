@@ -29,6 +29,11 @@ bool PrinterInstalled(const std::u16string& name);
 // "QWRP31RT.DLL") into the printer's module registry with the module's own install command.
 bool InstallModule(const std::u16string& printer, const std::string& module, std::string& error);
 
+// The Windows name to load a library by: a DLL name as given (in the driver directory), or a
+// Linux path to a built library copied into the driver directory first, as the spooler copies
+// a driver's files. False with a message when the copy fails.
+bool StageLibrary(const std::string& given, std::u16string& windowsName, std::string& error);
+
 // Names of the installed printers, in the spooler's order.
 std::vector<std::u16string> InstalledPrinters();
 

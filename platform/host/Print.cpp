@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GdiObjects.h"
+#include "Install.h"
 #include "ImageFile.h"
 #include "Jpeg.h"
 #include "Png.h"
@@ -561,24 +562,8 @@ bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
     return false;
   }
   Library lib;
-  std::u16string libName = qv::platform::GetDriverDirectoryW() + qv::U16FromUtf8(opt.driver);
-  if (opt.driver.find('/') != std::string::npos) {
-    // A library outside the driver directory is copied in first, as the spooler copies a
-    // driver's files, and then loaded by its file name as GDI loads a driver.
-    const std::filesystem::path from(opt.driver);
-    const std::string dir = qv::platform::MapPath(qv::platform::GetDriverDirectoryW());
-    const std::string target = dir + "/" + from.filename().string();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (std::filesystem::absolute(from, ec) != std::filesystem::absolute(target, ec)) {
-      qv::platform::StagedFile copy(target);
-      if (!copy.Open() || !copy.CopyFrom(opt.driver) || !copy.Commit()) {
-        error = "cannot copy " + opt.driver + " into the driver directory: " + ErrnoText(copy.error());
-        return false;
-      }
-    }
-    libName = qv::platform::GetDriverDirectoryW() + qv::U16FromUtf8(from.stem().string()) + u".DLL";
-  }
+  std::u16string libName;
+  if (!StageLibrary(opt.driver, libName, error)) return false;
   lib.h = LoadLibraryW(libName.c_str());
   if (!lib.h) {
     error = "cannot load the graphics library " + opt.driver;

@@ -78,7 +78,8 @@ bool CreatePage(HWND sheet, Sheet& s, SheetPage& p) {
   p.hwnd = CreateDialogFrom(p.record.hInstance, t, sheet, p.record.pfnDlgProc, reinterpret_cast<LPARAM>(&p.record));
   if (!p.hwnd) return false;
   const RECT a = PageArea(sheet, s);
-  SetWindowPos(p.hwnd, s.tab, a.left, a.top, a.right - a.left, a.bottom - a.top, SWP_NOACTIVATE);
+  // Above the tab strip, which clips itself to what the page leaves: clicks reach the page.
+  SetWindowPos(p.hwnd, HWND_TOP, a.left, a.top, a.right - a.left, a.bottom - a.top, SWP_NOACTIVATE);
   return true;
 }
 

@@ -153,8 +153,11 @@ void OnModalIdle(HWND dialog) {
     next(dialog);
     return;
   }
-  // A person at the screen answers instead.
-  if (UserPresent()) return;
+  // A person at the screen answers instead: wait for their input.
+  if (UserPresent()) {
+    WaitMessage();
+    return;
+  }
   EndDialog(dialog, IDCANCEL);
 }
 

@@ -1,0 +1,244 @@
+// qvsheet: opens a printer's property sheets through its configuration library as the
+// system's property-sheet host does, optionally driven by a script, and prints the DEVMODE
+// the document sheet gives back.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Install.h"
+#include "Sheet.h"
+#include "platform/dialog.h"
+#include "platform/loader.h"
+#include "platform/presenter.h"
+#include "platform/store.h"
+#include "platform/text.h"
+#include "platform/ui_driver.h"
+#include "platform/ui_script.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qvsheet --printer NAME (--document [--user-default] | --device) [OPTIONS]\n"
+    "       qvsheet --template LIBRARY:ID [OPTIONS]\n"
+    "\n"
+    "Opens the printer's document sheet (DrvDocumentPropertySheets: the document's or, with\n"
+    "--user-default, the printing preferences) or its device sheet (DrvDevicePropertySheets)\n"
+    "from the printer driver's configuration library, as the system's property-sheet host\n"
+    "does, and prints the DEVMODE the document sheet gives back on OK: one \"field value\"\n"
+    "line each, then the private part in hexadecimal. --template shows dialog template ID of\n"
+    "LIBRARY (a DLL name or a path) with a plain dialog procedure instead.\n"
+    "\n"
+    "Options:\n"
+    "  --printer NAME    the printer; the demo printers are installed when it is missing\n"
+    "  --ui LIBRARY      the configuration library to call (default: the driver's)\n"
+    "  --models DIR      where the demo model descriptions are (default: data/models)\n"
+    "  --script FILE     drive the windows with FILE's commands (below); without a script and\n"
+    "                    without a display the sheet is cancelled at once\n"
+    "  --snapshot DIR    write DIR/step-00.png when the first window waits and a PNG after\n"
+    "                    each step (the top-level window, frame and caption included)\n"
+    "  --print-geometry  print each waiting window's id and its controls' screen rectangles\n"
+    "                    (\"window 0xID TITLE\", \"control ID CLASS X Y WIDTH HEIGHT\")\n"
+    "  --headless        show no X11 windows even when DISPLAY is set\n"
+    "  --help            show this text\n"
+    "\n"
+    "With DISPLAY set (and no --headless) every top-level window is an X11 window: mouse and\n"
+    "keys act on it and the sheet waits for the person at the screen once the script ends.\n"
+    "\n"
+    "Script commands, one a line ('#' starts a comment):\n"
+    "  click ID | type TEXT | key NAME | select ID ITEM | press ID|LABEL | page N (from 1)\n"
+    "  file PATH | wait \"CAPTION\" | expect ID checked|text|enabled VALUE | sleep MS\n"
+    "Keys: Enter, Escape, Tab, Space, Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
+    "Delete, Backspace, F1..F12, letters and digits, with Shift+, Ctrl+ or Alt+ in front.\n"
+    "A failing step stops the run and names its line.\n"
+    "\n"
+    "The store and the Windows drives live under QV_ROOT; the driver directory is\n"
+    "QV_DRIVER_DIR. Exit status: 0 done (OK or Cancel), 1 failure (printer, library, script),\n"
+    "2 usage error.\n";
+
+int Usage(const std::string& what) {
+  std::fprintf(stderr, "qvsheet: %s\n(qvsheet --help lists the options)\n", what.c_str());
+  return 2;
+}
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "qvsheet: %s\n", qv::EscapeControls(what).c_str());
+  return 1;
+}
+
+// Each window once, when it first waits.
+void PrintGeometry(HWND window) {
+  static HWND last = nullptr;
+  HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+  if (!root || root == last) return;
+  last = root;
+  qv::platform::PresentWindows();
+  const std::string title = qv::EscapeControls(qv::Utf8FromU16(qv::platform::ui::TextOf(root)));
+  std::printf("window 0x%llX %s\n", static_cast<unsigned long long>(qv::platform::ShownWindowId(root)), title.c_str());
+  for (HWND c : qv::platform::ui::FindWindows(root, qv::platform::ui::WindowQuery{u"", std::nullopt, std::nullopt, true})) {
+    const RECT r = qv::platform::ui::ScreenRectOf(c);
+    std::printf("control %d %s %ld %ld %ld %ld\n", GetDlgCtrlID(c), qv::Utf8FromU16(qv::platform::ui::ClassOf(c)).c_str(),
+                static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right - r.left),
+                static_cast<long>(r.bottom - r.top));
+  }
+  std::fflush(stdout);
+}
+
+INT_PTR PlainProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) return TRUE;
+  if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+int Run(int argc, char** argv) {
+  qv::host::SheetRequest request;
+  std::string models = QV_MODELS_DIR, script, snapshots, templ;
+  bool document = false, device = false, geometry = false, headless = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (a == "--printer") {
+      if (!value(v) || v.empty()) return Usage("--printer needs a name");
+      request.printer = qv::U16FromUtf8(v);
+    } else if (a == "--document") {
+      document = true;
+    } else if (a == "--device") {
+      device = true;
+    } else if (a == "--user-default") {
+      request.userDefault = true;
+    } else if (a == "--ui") {
+      if (!value(request.library) || request.library.empty()) return Usage("--ui needs a library");
+    } else if (a == "--models") {
+      if (!value(models)) return Usage("--models needs a folder");
+    } else if (a == "--script") {
+      if (!value(script) || script.empty()) return Usage("--script needs a file");
+    } else if (a == "--snapshot") {
+      if (!value(snapshots) || snapshots.empty()) return Usage("--snapshot needs a folder");
+    } else if (a == "--template") {
+      if (!value(templ) || templ.find(':') == std::string::npos) return Usage("--template needs LIBRARY:ID");
+    } else if (a == "--print-geometry") {
+      geometry = true;
+    } else if (a == "--headless") {
+      headless = true;
+    } else {
+      return Usage("unknown option " + a);
+    }
+  }
+  if (templ.empty()) {
+    if (request.printer.empty()) return Usage("--printer is needed");
+    if (document == device) return Usage("choose one of --document and --device");
+    if (request.userDefault && !document) return Usage("--user-default goes with --document");
+  } else if (document || device) {
+    return Usage("--template shows a template, not a sheet");
+  }
+
+  // The script is read whole before anything is shown.
+  std::vector<qv::platform::ui::ScriptStep> steps;
+  if (!script.empty()) {
+    std::ifstream in(script, std::ios::binary);
+    if (!in) return Fail("cannot read " + script);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!qv::platform::ui::ParseScript(text.str(), steps, error)) return Fail(script + ": " + error);
+  }
+  if (!snapshots.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(snapshots, ec);
+    if (!std::filesystem::is_directory(snapshots)) return Fail("cannot make the folder " + snapshots);
+  }
+
+  std::unique_ptr<qv::platform::LivePresenter> live;
+  if (!headless && std::getenv("DISPLAY") && *std::getenv("DISPLAY")) {
+    std::string error;
+    live = qv::platform::LivePresenter::Open(error);
+    if (!live) return Fail("cannot show windows: " + error);
+  }
+
+  int shot = 0;
+  auto snap = [&](HWND window) {
+    if (snapshots.empty() || !window) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "/step-%02d.png", shot++);
+    std::string error;
+    if (!qv::platform::ui::WriteSnapshotPng(GetAncestor(window, GA_ROOT), snapshots + name, &error))
+      std::fprintf(stderr, "qvsheet: %s\n", error.c_str());
+  };
+  // The first wait: the window as it comes up.
+  if (geometry || !snapshots.empty()) {
+    qv::platform::ui::WhenModal([&](HWND w) {
+      if (geometry) PrintGeometry(w);
+      snap(w);
+    });
+  }
+  qv::platform::ui::ScriptRun run(steps);
+  run.OnStep([&](const qv::platform::ui::ScriptStep&, HWND w) {
+    snap(w);
+    if (geometry && w) PrintGeometry(w);
+  });
+  run.Start();
+  // After the script a person at the screen answers; without one the sheet is cancelled.
+  if (live) qv::platform::ui::SetUserPresent(true);
+
+  int status = 0;
+  if (!templ.empty()) {
+    const size_t colon = templ.rfind(':');
+    const std::string lib = templ.substr(0, colon);
+    char* end = nullptr;
+    const long id = std::strtol(templ.c_str() + colon + 1, &end, 0);
+    if (*end || id <= 0 || id > 0xFFFF) return Usage("--template needs a numeric ID");
+    std::u16string libName;
+    std::string error;
+    if (!qv::host::StageLibrary(lib, libName, error)) return Fail(error);
+    HMODULE module = LoadLibraryW(libName.c_str());
+    if (!module) return Fail("cannot load " + lib);
+    const INT_PTR r = DialogBoxParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, PlainProc, 0);
+    FreeLibrary(module);
+    if (r < 0) return Fail(lib + " has no usable dialog template " + std::to_string(id));
+    std::printf("result %s\n", r == IDOK ? "OK" : "Cancel");
+  } else {
+    if (!qv::platform::CheckStore()) return Fail(qv::platform::StoreProblem());
+    if (!qv::host::PrinterInstalled(request.printer)) {
+      std::string error;
+      if (!qv::host::InstallDemoPrinters(models, error)) return Fail(error);
+    }
+    request.document = document;
+    qv::host::SheetOutcome outcome;
+    std::string error;
+    if (!qv::host::ShowPrinterSheets(request, outcome, error)) status = Fail(error);
+    else {
+      std::string pages;
+      for (const auto& p : outcome.pages) pages += (pages.empty() ? "" : ", ") + qv::Utf8FromU16(p);
+      std::printf("pages %s\nresult %s\n", qv::EscapeControls(pages).c_str(), outcome.result ? "OK" : "Cancel");
+      if (document && outcome.result) std::fputs(qv::host::FormatDevMode(outcome.devmode.data(), outcome.devmode.size()).c_str(), stdout);
+    }
+  }
+  std::string error;
+  if (!run.Finish(error)) return Fail(script + ": " + error);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+}

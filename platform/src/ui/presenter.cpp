@@ -1,0 +1,274 @@
+// The live presenter over XCB, and its stand-in when the platform is built without X11.
+#include "platform/presenter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/text.h"
+#include "platform/ui_driver.h"
+#include "ui/ui_internal.h"
+
+#ifdef QV_HAVE_XCB
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#endif
+
+namespace qv::platform {
+
+#ifdef QV_HAVE_XCB
+namespace {
+
+struct Shown {
+  xcb_window_t id = 0;
+  RECT rect{};
+  std::u16string title;
+  ui::Snapshot last;
+};
+
+struct Display {
+  xcb_connection_t* conn = nullptr;
+  xcb_screen_t* screen = nullptr;
+  xcb_key_symbols_t* keys = nullptr;
+  xcb_atom_t protocols = 0, deleteWindow = 0;
+  std::map<HWND, Shown> windows;
+  UINT_PTR timer = 0;
+  POINT pressAt{};
+  bool pressed = false;
+};
+
+Display* g_display = nullptr;
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+  const xcb_atom_t a = r ? r->atom : 0;
+  free(r);
+  return a;
+}
+
+HWND WindowOf(Display& d, xcb_window_t id) {
+  for (const auto& [hwnd, s] : d.windows)
+    if (s.id == id) return hwnd;
+  return nullptr;
+}
+
+void Put(Display& d, Shown& s, const ui::Snapshot& snap) {
+  // BGRX rows, in pieces that fit a request.
+  const int rowsPer = std::max(1, static_cast<int>(200000 / (static_cast<size_t>(snap.width) * 4 + 1)));
+  std::vector<uint8_t> data;
+  xcb_gcontext_t gc = xcb_generate_id(d.conn);
+  xcb_create_gc(d.conn, gc, s.id, 0, nullptr);
+  for (int y = 0; y < snap.height; y += rowsPer) {
+    const int rows = std::min(rowsPer, snap.height - y);
+    data.assign(static_cast<size_t>(snap.width) * rows * 4, 0);
+    for (int j = 0; j < rows; ++j)
+      for (int i = 0; i < snap.width; ++i) {
+        const uint32_t p = snap.pixels[static_cast<size_t>(y + j) * snap.width + i];
+        uint8_t* o = &data[(static_cast<size_t>(j) * snap.width + i) * 4];
+        o[0] = p & 0xFF;
+        o[1] = (p >> 8) & 0xFF;
+        o[2] = (p >> 16) & 0xFF;
+      }
+    xcb_put_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, s.id, gc, static_cast<uint16_t>(snap.width), static_cast<uint16_t>(rows), 0,
+                  static_cast<int16_t>(y), 0, 24, static_cast<uint32_t>(data.size()), data.data());
+  }
+  xcb_free_gc(d.conn, gc);
+}
+
+void Sync(Display& d, bool force) {
+  std::vector<HWND> alive;
+  for (HWND h : ui::TopLevelWindows())
+    if (IsWindowVisible(h)) alive.push_back(h);
+  for (auto it = d.windows.begin(); it != d.windows.end();) {
+    if (std::find(alive.begin(), alive.end(), it->first) == alive.end()) {
+      xcb_destroy_window(d.conn, it->second.id);
+      it = d.windows.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (HWND h : alive) {
+    RECT r;
+    GetWindowRect(h, &r);
+    const int w = std::max<int>(1, r.right - r.left), hgt = std::max<int>(1, r.bottom - r.top);
+    auto found = d.windows.find(h);
+    if (found == d.windows.end()) {
+      Shown s;
+      s.id = xcb_generate_id(d.conn);
+      const uint32_t values[] = {d.screen->black_pixel, 1,
+                                 XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                     XCB_EVENT_MASK_KEY_PRESS};
+      // Override-redirect: the window stays where the window system put it, as xdotool expects.
+      xcb_create_window(d.conn, 24, s.id, d.screen->root, static_cast<int16_t>(r.left), static_cast<int16_t>(r.top),
+                        static_cast<uint16_t>(w), static_cast<uint16_t>(hgt), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, d.screen->root_visual,
+                        XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+      xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, s.id, d.protocols, XCB_ATOM_ATOM, 32, 1, &d.deleteWindow);
+      xcb_map_window(d.conn, s.id);
+      found = d.windows.emplace(h, std::move(s)).first;
+      force = true;
+    }
+    Shown& s = found->second;
+    if (s.rect.left != r.left || s.rect.top != r.top || s.rect.right != r.right || s.rect.bottom != r.bottom) {
+      const uint32_t geo[] = {static_cast<uint32_t>(r.left), static_cast<uint32_t>(r.top), static_cast<uint32_t>(w), static_cast<uint32_t>(hgt)};
+      xcb_configure_window(d.conn, s.id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, geo);
+      s.rect = r;
+      force = true;
+    }
+    const std::u16string title = ui::TextOf(h);
+    if (title != s.title) {
+      const std::string utf8 = qv::Utf8FromU16(title);
+      xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, s.id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                          static_cast<uint32_t>(utf8.size()), utf8.data());
+      s.title = title;
+    }
+    ui::Snapshot snap = ui::TakeSnapshot(h);
+    if (force || !(snap == s.last)) {
+      Put(d, s, snap);
+      s.last = std::move(snap);
+    }
+  }
+  xcb_flush(d.conn);
+}
+
+BYTE KeyOf(xcb_keysym_t sym, bool& text) {
+  text = false;
+  switch (sym) {
+    case 0xff0d: return VK_RETURN;
+    case 0xff1b: return VK_ESCAPE;
+    case 0xff09: return VK_TAB;
+    case 0xff08: return VK_BACK;
+    case 0xffff: return VK_DELETE;
+    case 0xff50: return VK_HOME;
+    case 0xff51: return VK_LEFT;
+    case 0xff52: return VK_UP;
+    case 0xff53: return VK_RIGHT;
+    case 0xff54: return VK_DOWN;
+    case 0xff55: return VK_PRIOR;
+    case 0xff56: return VK_NEXT;
+    case 0xff57: return VK_END;
+    case 0x20: return VK_SPACE;
+    default: break;
+  }
+  if (sym >= 0xffbe && sym <= 0xffc9) return static_cast<BYTE>(VK_F1 + (sym - 0xffbe));
+  if (sym > 0x20 && sym < 0x100) text = true;
+  return 0;
+}
+
+void Events(Display& d) {
+  while (xcb_generic_event_t* e = xcb_poll_for_event(d.conn)) {
+    switch (e->response_type & 0x7F) {
+      case XCB_EXPOSE:
+        if (HWND h = WindowOf(d, reinterpret_cast<xcb_expose_event_t*>(e)->window)) d.windows[h].last = ui::Snapshot{};
+        break;
+      case XCB_BUTTON_PRESS: {
+        auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+        d.pressed = true;
+        d.pressAt = POINT{b->root_x, b->root_y};
+        break;
+      }
+      case XCB_BUTTON_RELEASE: {
+        auto* b = reinterpret_cast<xcb_button_release_event_t*>(e);
+        if (d.pressed && (b->detail == 1 || b->detail == 3))
+          ui::ClickScreen(d.pressAt, b->detail == 1 ? ui::MouseButton::kLeft : ui::MouseButton::kRight);
+        d.pressed = false;
+        break;
+      }
+      case XCB_KEY_PRESS: {
+        auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+        const bool shift = k->state & XCB_MOD_MASK_SHIFT;
+        const xcb_keysym_t sym = xcb_key_symbols_get_keysym(d.keys, k->detail, shift ? 1 : 0);
+        bool text = false;
+        const BYTE vk = KeyOf(sym, text);
+        UINT mods = (shift ? ui::kShift : 0) | ((k->state & XCB_MOD_MASK_CONTROL) ? ui::kControl : 0) |
+                    ((k->state & XCB_MOD_MASK_1) ? ui::kAlt : 0);
+        if (vk) ui::PressKey(vk, mods);
+        else if (text && !(mods & (ui::kControl | ui::kAlt))) ui::TypeText(nullptr, std::u16string(1, static_cast<char16_t>(sym)));
+        else if (text) ui::PressKey(static_cast<BYTE>(std::toupper(static_cast<int>(sym))), mods);
+        break;
+      }
+      case XCB_CLIENT_MESSAGE: {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+        if (m->data.data32[0] == d.deleteWindow)
+          if (HWND h = WindowOf(d, m->window)) PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+      }
+      default: break;
+    }
+    free(e);
+  }
+}
+
+void Tick(HWND, UINT, UINT_PTR, DWORD) {
+  if (!g_display) return;
+  Events(*g_display);
+  if (g_display) Sync(*g_display, false);
+}
+
+}  // namespace
+
+std::unique_ptr<LivePresenter> LivePresenter::Open(std::string& error) {
+  if (g_display) return error = "a live presenter is already open", nullptr;
+  int screenNumber = 0;
+  xcb_connection_t* conn = xcb_connect(nullptr, &screenNumber);
+  if (!conn || xcb_connection_has_error(conn)) {
+    if (conn) xcb_disconnect(conn);
+    return error = "the X11 display cannot be opened", nullptr;
+  }
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+  for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+  if (!it.rem || it.data->root_depth != 24) {
+    xcb_disconnect(conn);
+    return error = "the X11 screen is not 24 bits deep", nullptr;
+  }
+  auto* d = new Display;
+  d->conn = conn;
+  d->screen = it.data;
+  d->keys = xcb_key_symbols_alloc(conn);
+  d->protocols = Atom(conn, "WM_PROTOCOLS");
+  d->deleteWindow = Atom(conn, "WM_DELETE_WINDOW");
+  g_display = d;
+  d->timer = SetTimer(nullptr, 0, 50, Tick);
+  ui::SetUserPresent(true);
+  return std::unique_ptr<LivePresenter>(new LivePresenter());
+}
+
+LivePresenter::~LivePresenter() {
+  if (!g_display) return;
+  KillTimer(nullptr, g_display->timer);
+  for (const auto& [h, s] : g_display->windows) xcb_destroy_window(g_display->conn, s.id);
+  xcb_flush(g_display->conn);
+  if (g_display->keys) xcb_key_symbols_free(g_display->keys);
+  xcb_disconnect(g_display->conn);
+  delete g_display;
+  g_display = nullptr;
+  ui::SetUserPresent(false);
+}
+
+void PresentWindows() {
+  if (g_display) Sync(*g_display, false);
+}
+
+unsigned long long ShownWindowId(HWND top) {
+  if (!g_display) return 0;
+  auto it = g_display->windows.find(top);
+  return it == g_display->windows.end() ? 0 : it->second.id;
+}
+
+#else
+
+std::unique_ptr<LivePresenter> LivePresenter::Open(std::string& error) {
+  error = "the platform was built without X11";
+  return nullptr;
+}
+LivePresenter::~LivePresenter() = default;
+void PresentWindows() {}
+unsigned long long ShownWindowId(HWND) { return 0; }
+
+#endif
+
+}  // namespace qv::platform
