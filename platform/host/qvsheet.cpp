@@ -13,6 +13,8 @@
 #include "Install.h"
 #include "Sheet.h"
 #include "platform/dialog.h"
+#include "platform/dialog_template.h"
+#include "platform/resources.h"
 #include "platform/loader.h"
 #include "platform/presenter.h"
 #include "platform/store.h"
@@ -182,8 +184,8 @@ int Run(int argc, char** argv) {
   // The first wait: the window as it comes up.
   if (geometry || !snapshots.empty()) {
     qv::platform::ui::WhenModal([&](HWND w) {
-      if (geometry) PrintGeometry(w);
       snap(w);
+      if (geometry) PrintGeometry(w);
     });
   }
   qv::platform::ui::ScriptRun run(steps);
@@ -207,8 +209,24 @@ int Run(int argc, char** argv) {
     if (!qv::host::StageLibrary(lib, libName, error)) return Fail(error);
     HMODULE module = LoadLibraryW(libName.c_str());
     if (!module) return Fail("cannot load " + lib);
-    const INT_PTR r = DialogBoxParamW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(id), nullptr, PlainProc, 0);
+    // A page template (a child) is shown as a dialog of its own.
+    INT_PTR r = -1;
+    qv::platform::DialogTemplate t;
+    HRSRC res = FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG);
+    HGLOBAL data = res ? LoadResource(module, res) : nullptr;
+    const void* bytes = data ? LockResource(data) : nullptr;
+    std::string why;
+    if (bytes && qv::platform::ParseDialogTemplate(bytes, SizeofResource(module, res), t, &why)) {
+      if (t.style & WS_CHILD) {
+        t.style = (t.style & ~(WS_CHILD | DS_CONTROL)) | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+        if (t.title.empty()) t.title = u"Template " + qv::U16FromUtf8(std::to_string(id));
+      }
+      const std::vector<BYTE> popup = qv::platform::WriteDialogTemplate(t);
+      r = DialogBoxIndirectParamW(reinterpret_cast<HINSTANCE>(module), reinterpret_cast<LPCDLGTEMPLATEW>(popup.data()), nullptr,
+                                  PlainProc, 0);
+    }
     FreeLibrary(module);
+    if (!why.empty()) return Fail(lib + ": dialog template " + std::to_string(id) + ": " + why);
     if (r < 0) return Fail(lib + " has no usable dialog template " + std::to_string(id));
     std::printf("result %s\n", r == IDOK ? "OK" : "Cancel");
   } else {

@@ -95,6 +95,12 @@ void Sync(Display& d, bool force) {
   for (HWND h : alive) {
     RECT r;
     GetWindowRect(h, &r);
+    // A window placed partly above or left of the screen comes fully onto it: X11 shows (and
+    // xwd reads) only what is on the screen.
+    if (r.left < 0 || r.top < 0) {
+      SetWindowPos(h, nullptr, std::max<LONG>(0, r.left), std::max<LONG>(0, r.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      GetWindowRect(h, &r);
+    }
     const int w = std::max<int>(1, r.right - r.left), hgt = std::max<int>(1, r.bottom - r.top);
     auto found = d.windows.find(h);
     if (found == d.windows.end()) {
@@ -203,10 +209,22 @@ void Events(Display& d) {
   }
 }
 
+void Tick(HWND, UINT, UINT_PTR, DWORD);
+
+// The next look comes 50 ms after this one ended, so that a slow repaint never keeps the
+// queue full and the loops waiting for idle time still get it.
+void Rearm() {
+  if (!g_display) return;
+  KillTimer(nullptr, g_display->timer);
+  g_display->timer = SetTimer(nullptr, 0, 50, Tick);
+}
+
 void Tick(HWND, UINT, UINT_PTR, DWORD) {
   if (!g_display) return;
+  KillTimer(nullptr, g_display->timer);
   Events(*g_display);
   if (g_display) Sync(*g_display, false);
+  Rearm();
 }
 
 }  // namespace

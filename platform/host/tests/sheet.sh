@@ -1,0 +1,86 @@
+#!/bin/sh
+# qvsheet over the test configuration library: a scripted document sheet visits its two pages
+# in order and prints the DEVMODE the pages made; every snapshot is a valid PNG; a failing
+# step names its line; bad options are refused.
+# usage: sheet.sh QVSHEET LIBRARY
+set -u
+qvsheet=$1 lib=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+fail=0
+printer="QW 7655C MFP"
+
+cat > "$work/ok.txt" <<'SCRIPT'
+wait "QW 7655C MFP Properties"
+# the first page: duplex on
+expect 1101 checked false
+click 1101
+expect 1101 checked true
+page 2
+expect 1201 checked false
+click 1201
+press OK
+SCRIPT
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --ui "$lib" --script "$work/ok.txt" \
+      --snapshot "$work/shots" 2>&1)
+rc=$?
+[ $rc -eq 0 ] || { echo "FAIL: scripted run exit $rc: $out"; fail=1; }
+for want in "pages Basic, Layout" "result OK" 'dmDeviceName "QW 7655C MFP"' "dmDuplex 2" "dmOrientation 2" \
+            "private 8 bytes" "0000: 51 56 53 54 01 00 00 00"; do
+  case "$out" in
+    *"$want"*) ;;
+    *) echo "FAIL: output lacks '$want': $out"; fail=1 ;;
+  esac
+done
+n=$(ls "$work/shots" | wc -l)
+[ "$n" -eq 9 ] || { echo "FAIL: $n snapshots, wanted 9"; fail=1; }
+if command -v pngcheck >/dev/null 2>&1; then
+  pngcheck -q "$work"/shots/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+fi
+
+# Cancel: no DEVMODE.
+printf 'press Cancel\n' > "$work/cancel.txt"
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --ui "$lib" --script "$work/cancel.txt" 2>&1)
+case "$out" in *"result Cancel"*) ;; *) echo "FAIL: cancel gave '$out'"; fail=1 ;; esac
+case "$out" in *dmDuplex*) echo "FAIL: a cancelled sheet printed a DEVMODE"; fail=1 ;; esac
+
+# The device sheet and a template alone.
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --device --ui "$lib" --script "$work/cancel.txt" 2>&1)
+case "$out" in *"pages Basic, Layout"*) ;; *) echo "FAIL: device sheet gave '$out'"; fail=1 ;; esac
+printf 'expect 1301 enabled true\nkey Escape\n' > "$work/templ.txt"
+out=$(timeout 60 "$qvsheet" --headless --template "$lib:203" --script "$work/templ.txt" 2>&1)
+case "$out" in *"result Cancel"*) ;; *) echo "FAIL: template gave '$out'"; fail=1 ;; esac
+
+# script | exit | part of the message
+while IFS='|' read -r text code want; do
+  printf "$text" > "$work/bad.txt"
+  out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --ui "$lib" --script "$work/bad.txt" 2>&1)
+  rc=$?
+  [ $rc -eq "$code" ] || { echo "FAIL: '$text' exit $rc, wanted $code"; fail=1; }
+  case "$out" in *"$want"*) ;; *) echo "FAIL: '$text' gave '$out', wanted '$want'"; fail=1 ;; esac
+done <<'CASES'
+click 1101\nexpect 1101 checked false\n|1|bad.txt: line 2: expect: control 1101 is checked
+jump 3\n|1|bad.txt: line 1: unknown command "jump"
+press OK\nclick 1101\n|1|line 2: click: no window was waiting for this step
+CASES
+
+# options | exit | part of the message
+while IFS='|' read -r opts code want; do
+  # shellcheck disable=SC2086
+  out=$(timeout 60 "$qvsheet" --headless $opts 2>&1)
+  rc=$?
+  [ $rc -eq "$code" ] || { echo "FAIL: '$opts' exit $rc, wanted $code"; fail=1; }
+  case "$out" in *"$want"*) ;; *) echo "FAIL: '$opts' gave '$out'"; fail=1 ;; esac
+done <<'CASES'
+--document|2|--printer is needed
+--printer P --document --device|2|choose one of --document and --device
+--printer P --device --user-default|2|--user-default goes with --document
+--bogus|2|unknown option --bogus
+--template nolib|2|--template needs LIBRARY:ID
+--help|0|DrvDocumentPropertySheets
+CASES
+out=$(timeout 60 "$qvsheet" --headless --printer "No Such" --document --ui "$lib" 2>&1)
+case "$out" in *'no printer "No Such"'*) ;; *) echo "FAIL: a missing printer gave '$out'"; fail=1 ;; esac
+exit $fail
