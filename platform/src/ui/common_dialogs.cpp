@@ -13,6 +13,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "ui/common_internal.h"
 #include "ui/ui_internal.h"
 
 using namespace qv::platform::ui;
@@ -22,27 +23,7 @@ namespace {
 thread_local DWORD t_error = 0;
 
 qv::platform::DialogItem Item(WORD cls, std::u16string text, int id, DWORD style, SHORT x, SHORT y, SHORT cx, SHORT cy) {
-  qv::platform::DialogItem i;
-  i.windowClass = qv::platform::DialogField::Ordinal(cls);
-  i.text = qv::platform::DialogField::Text(std::move(text));
-  i.id = static_cast<DWORD>(id);
-  i.style = style | WS_CHILD | WS_VISIBLE;
-  i.x = x;
-  i.y = y;
-  i.cx = cx;
-  i.cy = cy;
-  return i;
-}
-
-qv::platform::DialogTemplate Frame(std::u16string title, SHORT cx, SHORT cy) {
-  qv::platform::DialogTemplate t;
-  t.style = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-  t.pointSize = 8;
-  t.typeface = u"MS Shell Dlg";
-  t.cx = cx;
-  t.cy = cy;
-  t.title = std::move(title);
-  return t;
+  return TemplateItem(qv::platform::DialogField::Ordinal(cls), std::move(text), id, style, x, y, cx, cy);
 }
 
 std::u16string TextOfControl(HWND control) {
@@ -356,7 +337,7 @@ BOOL RunFileDialog(OPENFILENAMEW* ofn, bool save) {
   }
   const bool multi = (ofn->Flags & OFN_ALLOWMULTISELECT) && !save;
   std::u16string title = ofn->lpstrTitle ? qv::platform::ui::FromPtr(ofn->lpstrTitle) : (save ? u"Save As" : u"Open");
-  auto t = Frame(title, 280, 176);
+  auto t = TemplateFrame(title, 280, 176);
   t.items.push_back(Item(kDialogClassStatic, save ? u"Save &in:" : u"Look &in:", -1, SS_LEFT, 7, 8, 40, 8));
   t.items.push_back(Item(kDialogClassStatic, u"", kFileFolderId, SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 50, 8, 223, 8));
   t.items.push_back(Item(kDialogClassListBox, u"", kFileListId,
@@ -550,7 +531,7 @@ BOOL RunColorDialog(HWND owner, COLORREF& result, COLORREF* custom, DWORD flags)
   ColorDialog c;
   c.current = (flags & CC_RGBINIT) ? result & 0xFFFFFF : 0;
   if (custom) std::copy(custom, custom + 16, c.custom);
-  auto t = Frame(u"Color", 160, 130);
+  auto t = TemplateFrame(u"Color", 160, 130);
   t.items.push_back(Item(kDialogClassStatic, u"&Custom colors:", -1, SS_LEFT, 7, 7, 100, 8));
   for (int i = 0; i < 16; ++i)
     t.items.push_back(Item(kDialogClassButton, u"", kCustomColorId + i, BS_OWNERDRAW | WS_TABSTOP, static_cast<SHORT>(7 + (i % 8) * 18),

@@ -3,7 +3,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 
+#include "platform/commctrl.h"
+#include "platform/dialog_template.h"
 #include "ui/ui_internal.h"
 
 namespace qv::platform::ui {
@@ -45,6 +50,49 @@ inline void Paint(HWND hwnd, void (*draw)(HWND, HDC, const RECT&)) {
 inline bool ParentWantsAnsi(HWND control) {
   HWND parent = GetParent(control);
   return parent && SendMessageW(parent, WM_NOTIFYFORMAT, reinterpret_cast<WPARAM>(control), NF_QUERY) == NFR_ANSI;
+}
+
+// The width of a text in the control's font.
+inline int TextWidth(HWND hwnd, std::u16string_view text) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
+  SIZE sz{0, 0};
+  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &sz);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return sz.cx;
+}
+
+// A drag image of one picture: an item's icon (when a list is given) and its label at labelX,
+// on the window colour, which becomes transparent.
+HIMAGELIST ItemDragImage(HWND control, HIMAGELIST icons, int image, const std::u16string& text, int labelX, int width,
+                         int height);
+
+// Items and frames of the dialogs the platform builds itself (dialog units).
+inline qv::platform::DialogItem TemplateItem(qv::platform::DialogField cls, std::u16string text, int id, DWORD style, SHORT x,
+                                             SHORT y, SHORT cx, SHORT cy) {
+  qv::platform::DialogItem i;
+  i.windowClass = std::move(cls);
+  i.text = qv::platform::DialogField::Text(std::move(text));
+  i.id = static_cast<DWORD>(id);
+  i.style = style | WS_CHILD | WS_VISIBLE;
+  i.x = x;
+  i.y = y;
+  i.cx = cx;
+  i.cy = cy;
+  return i;
+}
+
+// A visible modal frame with a caption, in the shell dialog font.
+inline qv::platform::DialogTemplate TemplateFrame(std::u16string title, SHORT cx, SHORT cy) {
+  qv::platform::DialogTemplate t;
+  t.style = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+  t.pointSize = 8;
+  t.typeface = u"MS Shell Dlg";
+  t.cx = cx;
+  t.cy = cy;
+  t.title = std::move(title);
+  return t;
 }
 
 }  // namespace qv::platform::ui

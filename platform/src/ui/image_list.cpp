@@ -9,6 +9,7 @@
 
 #include "platform/commctrl.h"
 #include "platform/gdi.h"
+#include "ui/common_internal.h"
 #include "ui/ui_internal.h"
 
 struct ImageListData {
@@ -314,3 +315,32 @@ HIMAGELIST ImageList_GetDragImage(POINT* position, POINT* hotspot) {
   if (hotspot) *hotspot = Drag().hotspot;
   return Drag().list;
 }
+
+namespace qv::platform::ui {
+
+HIMAGELIST ItemDragImage(HWND control, HIMAGELIST icons, int image, const std::u16string& text, int labelX, int width,
+                         int height) {
+  const int w = std::max(1, width), h = std::max(1, height);
+  HDC screen = GetDC(control);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+  ReleaseDC(control, screen);
+  HGDIOBJ oldBmp = SelectObject(mem, bmp);
+  HGDIOBJ oldFont = SelectObject(mem, ControlFont(control));
+  RECT all{0, 0, w, h};
+  FillRect(mem, &all, GetSysColorBrush(COLOR_WINDOW));
+  if (icons && image >= 0) ImageList_Draw(icons, image, mem, 0, 0, ILD_NORMAL);
+  RECT t{labelX, 0, w, h};
+  SetBkMode(mem, TRANSPARENT);
+  SetTextColor(mem, GetSysColor(COLOR_WINDOWTEXT));
+  DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(mem, oldFont);
+  SelectObject(mem, oldBmp);
+  DeleteDC(mem);
+  HIMAGELIST list = ImageList_Create(w, h, ILC_COLOR24 | ILC_MASK, 1, 0);
+  ImageList_AddMasked(list, bmp, GetSysColor(COLOR_WINDOW));
+  DeleteObject(bmp);
+  return list;
+}
+
+}  // namespace qv::platform::ui

@@ -254,15 +254,6 @@ std::u16string CellText(HWND hwnd, ListData& d, int i, int sub) {
   return text;
 }
 
-int TextWidth(HWND hwnd, std::u16string_view text) {
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
-  SIZE sz{0, 0};
-  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &sz);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  return sz.cx;
-}
 
 void InvalidateRow(HWND hwnd, ListData& d, int i) {
   if (i < 0 || i >= static_cast<int>(d.rows.size())) return;
@@ -364,10 +355,8 @@ int HitTest(HWND hwnd, ListData& d, LVHITTESTINFO& hit) {
     else if (PtInRect(&p.label, hit.pt)) hit.flags = LVHT_ONITEMLABEL;
     else if (IsReport(hwnd) && PtInRect(&r, hit.pt) && (d.exStyle & LVS_EX_FULLROWSELECT)) hit.flags = LVHT_ONITEMLABEL;
     else if (IsReport(hwnd) && hit.pt.y >= r.top && hit.pt.y < r.bottom) {
-      // Beside the label in a row that does not select as a whole.
-      hit.iItem = i;
-      hit.flags = LVHT_NOWHERE;
-      break;
+      // Beside the label in a row that does not select as a whole: no item.
+      return -1;
     } else continue;
     hit.iItem = i;
     if (IsReport(hwnd))
@@ -380,7 +369,6 @@ int HitTest(HWND hwnd, ListData& d, LVHITTESTINFO& hit) {
       }
     return i;
   }
-  if (hit.iItem >= 0) return -1;  // beside a label: no item
   return -1;
 }
 
@@ -732,29 +720,10 @@ HIMAGELIST DragImage(HWND hwnd, ListData& d, int i, POINT* origin) {
   if (i < 0 || i >= static_cast<int>(d.rows.size())) return nullptr;
   const RowParts p = PartsOf(hwnd, d, i);
   const RECT r{p.icon.left, p.label.top, p.label.right, p.label.bottom};
-  const int w = std::max<int>(1, r.right - r.left), h = std::max<int>(1, r.bottom - r.top);
-  HDC screen = GetDC(hwnd);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-  ReleaseDC(hwnd, screen);
-  HGDIOBJ oldBmp = SelectObject(mem, bmp);
-  HGDIOBJ oldFont = SelectObject(mem, ControlFont(hwnd));
-  RECT all{0, 0, w, h};
-  FillRect(mem, &all, GetSysColorBrush(COLOR_WINDOW));
   HIMAGELIST icons = IsIconView(hwnd) ? d.normal : d.small;
-  const Row& row = d.rows[static_cast<size_t>(i)];
-  if (icons && row.image >= 0) ImageList_Draw(icons, row.image, mem, 0, 0, ILD_NORMAL);
-  const std::u16string text = CellText(hwnd, d, i, 0);
-  RECT t{p.label.left - r.left + 2, 0, w, h};
-  SetBkMode(mem, TRANSPARENT);
-  SetTextColor(mem, GetSysColor(COLOR_WINDOWTEXT));
-  DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(mem, oldFont);
-  SelectObject(mem, oldBmp);
-  DeleteDC(mem);
-  HIMAGELIST list = ImageList_Create(w, h, ILC_COLOR24 | ILC_MASK, 1, 0);
-  ImageList_AddMasked(list, bmp, GetSysColor(COLOR_WINDOW));
-  DeleteObject(bmp);
+  const int image = d.rows[static_cast<size_t>(i)].image;
+  HIMAGELIST list = ItemDragImage(hwnd, icons, image, CellText(hwnd, d, i, 0), p.label.left - r.left + 2, r.right - r.left,
+                                  r.bottom - r.top);
   if (origin) {
     POINT o{r.left, r.top};
     ClientToScreen(hwnd, &o);

@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/shlobj.h"
 #include "platform/text.h"
+#include "ui/common_internal.h"
 #include "ui/ui_internal.h"
 
 using namespace qv::platform::ui;
@@ -274,16 +275,8 @@ INT_PTR BrowseProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 qv::platform::DialogItem Item(WORD cls, const char16_t* clsName, std::u16string text, int id, DWORD style, SHORT x, SHORT y,
                               SHORT cx, SHORT cy) {
-  qv::platform::DialogItem i;
-  i.windowClass = clsName ? qv::platform::DialogField::Text(clsName) : qv::platform::DialogField::Ordinal(cls);
-  i.text = qv::platform::DialogField::Text(std::move(text));
-  i.id = static_cast<DWORD>(id);
-  i.style = style | WS_CHILD | WS_VISIBLE;
-  i.x = x;
-  i.y = y;
-  i.cx = cx;
-  i.cy = cy;
-  return i;
+  return TemplateItem(clsName ? qv::platform::DialogField::Text(clsName) : qv::platform::DialogField::Ordinal(cls), std::move(text),
+                      id, style, x, y, cx, cy);
 }
 
 LPITEMIDLIST Browse(BROWSEINFOW* info) {
@@ -291,13 +284,7 @@ LPITEMIDLIST Browse(BROWSEINFOW* info) {
   InitCommonControls();
   Browser b;
   b.info = info;
-  qv::platform::DialogTemplate t;
-  t.style = DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
-  t.pointSize = 8;
-  t.typeface = u"MS Shell Dlg";
-  t.cx = 200;
-  t.cy = 200;
-  t.title = u"Browse For Folder";
+  auto t = TemplateFrame(u"Browse For Folder", 200, 200);
   const std::u16string title = info->lpszTitle ? FromPtr(info->lpszTitle) : u"";
   t.items.push_back(Item(kDialogClassStatic, nullptr, title, -1, SS_LEFT | SS_NOPREFIX, 7, 7, 186, 18));
   t.items.push_back(Item(0, WC_TREEVIEWW, u"", kBrowseTreeId,

@@ -141,15 +141,6 @@ std::u16string TextOfItem(HWND hwnd, TreeData& d, TreeItem* t) {
   return text;
 }
 
-int TextWidth(HWND hwnd, std::u16string_view text) {
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
-  SIZE sz{0, 0};
-  GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &sz);
-  SelectObject(dc, old);
-  ReleaseDC(hwnd, dc);
-  return sz.cx;
-}
 
 struct Parts {
   RECT row{}, button{}, stateIcon{}, icon{}, label{};
@@ -606,28 +597,8 @@ HIMAGELIST DragImage(HWND hwnd, TreeData& d, TreeItem* t) {
   if (i < 0) return nullptr;
   const Parts p = PartsOf(hwnd, d, t, i);
   const LONG left = p.icon.right > p.icon.left ? p.icon.left : p.label.left;
-  const int w = std::max<int>(1, p.label.right - left), h = std::max<int>(1, p.row.bottom - p.row.top);
-  HDC screen = GetDC(hwnd);
-  HDC mem = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
-  ReleaseDC(hwnd, screen);
-  HGDIOBJ oldBmp = SelectObject(mem, bmp);
-  HGDIOBJ oldFont = SelectObject(mem, ControlFont(hwnd));
-  RECT all{0, 0, w, h};
-  FillRect(mem, &all, GetSysColorBrush(COLOR_WINDOW));
-  if (d.normal) ImageList_Draw(d.normal, t->image, mem, 0, 0, ILD_NORMAL);
-  const std::u16string text = TextOfItem(hwnd, d, t);
-  RECT tr{p.label.left - left + 2, 0, w, h};
-  SetBkMode(mem, TRANSPARENT);
-  SetTextColor(mem, GetSysColor(COLOR_WINDOWTEXT));
-  DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &tr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(mem, oldFont);
-  SelectObject(mem, oldBmp);
-  DeleteDC(mem);
-  HIMAGELIST list = ImageList_Create(w, h, ILC_COLOR24 | ILC_MASK, 1, 0);
-  ImageList_AddMasked(list, bmp, GetSysColor(COLOR_WINDOW));
-  DeleteObject(bmp);
-  return list;
+  return ItemDragImage(hwnd, d.normal, t->image, TextOfItem(hwnd, d, t), p.label.left - left + 2, p.label.right - left,
+                       p.row.bottom - p.row.top);
 }
 
 void ToggleCheck(HWND hwnd, TreeItem* t) {
