@@ -111,7 +111,7 @@ TEST_F(CommonDialogs, FoldersTypesCancelAndSmallBuffers) {
     SCOPED_TRACE(c.name);
     std::fill(file_.begin(), file_.end(), u'\0');
     ui::WhenModal(c.act);
-    if (std::string(c.name) == "a missing folder") ui::WhenModal([](HWND box) { ui::PressKey(VK_RETURN); });
+    if (std::string(c.name) == "a missing folder") ui::WhenModal([](HWND) { ui::PressKey(VK_RETURN); });
     EXPECT_EQ(GetOpenFileNameW(&ofn_), c.result);
     if (c.result) EXPECT_EQ(std::u16string(ofn_.lpstrFile), c.path);
     EXPECT_EQ(CommDlgExtendedError(), c.error);
@@ -184,7 +184,7 @@ TEST_F(CommonDialogs, ChooseColorStartsFromTheGivenColourAndKeepsCustomOnes) {
   EXPECT_EQ(cc.rgbResult, RGB(255, 2, 3)) << "out of range clamps";
   EXPECT_EQ(custom[0], RGB(255, 2, 3));
   EXPECT_EQ(custom[3], RGB(1, 2, 3));
-  ui::WhenModal([](HWND d) { ui::PressKey(VK_ESCAPE); });
+  ui::WhenModal([](HWND) { ui::PressKey(VK_ESCAPE); });
   cc.rgbResult = 5;
   EXPECT_FALSE(ChooseColorW(&cc));
   EXPECT_EQ(cc.rgbResult, 5u);
