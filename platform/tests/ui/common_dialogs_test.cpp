@@ -113,7 +113,9 @@ TEST_F(CommonDialogs, FoldersTypesCancelAndSmallBuffers) {
     ui::WhenModal(c.act);
     if (std::string(c.name) == "a missing folder") ui::WhenModal([](HWND) { ui::PressKey(VK_RETURN); });
     EXPECT_EQ(GetOpenFileNameW(&ofn_), c.result);
-    if (c.result) EXPECT_EQ(std::u16string(ofn_.lpstrFile), c.path);
+    if (c.result) {
+      EXPECT_EQ(std::u16string(ofn_.lpstrFile), c.path);
+    }
     EXPECT_EQ(CommDlgExtendedError(), c.error);
   }
   // A buffer too small for the answer: refused, the size wanted in the first character.

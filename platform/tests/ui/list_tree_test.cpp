@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -430,7 +431,7 @@ std::u16string TreeText(HWND tv, HTREEITEM h) {
 
 RECT TreeRect(HWND tv, HTREEITEM h, bool label) {
   RECT r{};
-  *reinterpret_cast<HTREEITEM*>(&r) = h;
+  std::memcpy(&r, &h, sizeof h);  // the item goes in where the rectangle comes out
   SendMessageW(tv, TVM_GETITEMRECT, label, reinterpret_cast<LPARAM>(&r));
   return r;
 }
@@ -712,7 +713,9 @@ TEST_F(CommonControls, SnapshotsAreStableAndValidPng) {
     EXPECT_TRUE(a == b) << ui::ClassOf(h).size();
     const std::string path = dir + "/c" + std::to_string(n++) + ".png";
     ASSERT_TRUE(ui::WriteSnapshotPng(h, path));
-    if (havePngcheck) EXPECT_EQ(std::system(("pngcheck -q " + path + " >/dev/null").c_str()), 0) << path;
+    if (havePngcheck) {
+      EXPECT_EQ(std::system(("pngcheck -q " + path + " >/dev/null").c_str()), 0) << path;
+    }
   }
   std::filesystem::remove_all(dir);
   if (!havePngcheck) GTEST_SKIP() << "pngcheck is not installed";
