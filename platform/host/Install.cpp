@@ -12,6 +12,7 @@
 #include "platform/spooler.h"
 #include "platform/temp_file.h"
 #include "platform/text.h"
+#include "printer_setup.h"
 #include "printerdata/CPrinterData.h"
 
 namespace qv::host {
@@ -180,6 +181,42 @@ bool InstallModule(const std::u16string& printer, const std::string& module, std
     return false;
   }
   return true;
+}
+
+bool SelectOutputLanguage(const std::u16string& printer, const std::string& language, std::string& error) {
+  static const struct {
+    const char* name;
+    BYTE code;
+    const char* module;
+  } kLanguages[] = {{"pclxl", 0, "QWXL31RT.DLL"}, {"pcl5c", 1, "QW5C31RT.DLL"}, {"pcl5e", 2, "QW5E31RT.DLL"},
+                    {"pdf", 7, "QWPD31RT.DLL"}};
+  for (const auto& l : kLanguages) {
+    if (qv::CompareIgnoreCase(qv::U16FromUtf8(language), qv::U16FromUtf8(l.name)) != 0) continue;
+    CPrinterData pd;
+    if (!pd.Setup(nullptr, printer.c_str(), PLATFORM_NT5, true, true, 0, false)) {
+      error = "cannot open the printer data of " + qv::Utf8FromU16(printer);
+      return false;
+    }
+    PRINTER_SETUP_BLOCK* setup = pd.GetPrinterSetup();
+    const DWORD number = pd.FindPdlRecordIndex(l.code);
+    if (setup == nullptr) {
+      error = "the printer " + qv::Utf8FromU16(printer) + " has no setup block";
+      return false;
+    }
+    if (number == 0) {
+      error = std::string("the printer has no ") + l.name + " module installed (--module " + l.module + ")";
+      return false;
+    }
+    setup->pdlCode = l.code;
+    setup->pdlModuleNumber = static_cast<BYTE>(number);
+    if (!pd.SavePrinterSetup()) {
+      error = "cannot store the setup block of " + qv::Utf8FromU16(printer);
+      return false;
+    }
+    return true;
+  }
+  error = "unknown output language " + language + " (pclxl, pcl5c, pcl5e or pdf)";
+  return false;
 }
 
 std::vector<std::u16string> InstalledPrinters() {

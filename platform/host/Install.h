@@ -34,6 +34,11 @@ bool InstallModule(const std::u16string& printer, const std::string& module, std
 // a driver's files. False with a message when the copy fails.
 bool StageLibrary(const std::string& given, std::u16string& windowsName, std::string& error);
 
+// Makes the printer print in an output language ("pclxl", "pcl5c", "pcl5e" or "pdf"): the
+// setup block's language and module number, as the printer's output-language setting stores
+// them. The language's module must be installed in the printer's module registry.
+bool SelectOutputLanguage(const std::u16string& printer, const std::string& language, std::string& error);
+
 // Names of the installed printers, in the spooler's order.
 std::vector<std::u16string> InstalledPrinters();
 

@@ -46,6 +46,9 @@ constexpr const char* kUsage =
     "  --module NAME    install the module library NAME (a file of the driver directory, such\n"
     "                   as QWRP31RT.DLL) into the printer's module registry with its own\n"
     "                   install command before printing (or with --install); repeatable\n"
+    "  --pdl LANGUAGE   print in LANGUAGE (pclxl, pcl5c, pcl5e or pdf): stored as the printer's\n"
+    "                   output-language setting, so later jobs keep it; its module must be\n"
+    "                   installed (the demo colour printer has PCL XL)\n"
     "  --models DIR     where the demo model descriptions are (default: the source tree's\n"
     "                   data/models)\n"
     "  --list           print the installed printers, one name a line, and exit\n"
@@ -76,6 +79,7 @@ int Run(int argc, char** argv) {
   std::string reference;
   int dpi = 0;
   std::vector<std::string> modules;
+  std::string pdl;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -115,6 +119,8 @@ int Run(int argc, char** argv) {
       std::string m;
       if (!value(m)) return Usage("--module needs a library name");
       modules.push_back(m);
+    } else if (a == "--pdl") {
+      if (!value(pdl) || pdl.empty()) return Usage("--pdl needs a language (pclxl, pcl5c, pcl5e or pdf)");
     } else if (a == "--list") {
       list = true;
     } else if (a == "--sample") {
@@ -147,6 +153,11 @@ int Run(int argc, char** argv) {
           return 1;
         }
       }
+    }
+    std::string error;
+    if (install && !pdl.empty() && !qv::host::SelectOutputLanguage(options.printer, pdl, error)) {
+      std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+      return 1;
     }
     if (list) {
       for (const auto& name : qv::host::InstalledPrinters()) std::printf("%s\n", qv::Utf8FromU16(name).c_str());
@@ -233,6 +244,10 @@ int Run(int argc, char** argv) {
       std::fprintf(stderr, "qvprint: %s\n", error.c_str());
       return 1;
     }
+  }
+  if (!pdl.empty() && !qv::host::SelectOutputLanguage(options.printer, pdl, error)) {
+    std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+    return 1;
   }
   if (!qv::host::PrintDocument(doc, options, error)) {
     if (!qv::platform::StoreProblem().empty()) return StoreFailed();

@@ -366,6 +366,14 @@ bool XlReader::Next(XlOperator& out) {
       ++m_pos;
       continue;
     }
+    // The universal exit ends the language: what follows is the job's trailer.
+    static constexpr char kUel[] = "\x1B%-12345X";
+    if (b == 0x1B && !havePending && m_size - m_pos >= sizeof kUel - 1 &&
+        std::memcmp(m_data + m_pos, kUel, sizeof kUel - 1) == 0) {
+      m_trailer = m_size - m_pos;
+      m_pos = m_size;
+      return false;
+    }
     if (b >= 0xC0 && b <= 0xEF) {
       if (havePending) return Fail("value without attribute id");
       if (!ReadValue(pending)) return false;
@@ -480,6 +488,7 @@ std::string DumpXl(const std::vector<uint8_t>& bytes) {
   XlOperator op;
   while (r.Next(op)) out += DumpXlOperator(op) + "\n";
   if (!r.Error().empty()) out += "error: " + r.Error() + "\n";
+  if (r.TrailerSize() != 0) out += "trailer " + std::to_string(r.TrailerSize()) + " bytes\n";
   return out;
 }
 

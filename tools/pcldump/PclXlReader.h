@@ -51,6 +51,8 @@ class XlReader {
   bool Next(XlOperator& out);
   const std::string& Error() const { return m_error; }
   const std::string& Header() const { return m_header; }
+  // The bytes from the universal exit on (the job trailer), 0 when the stream has none.
+  size_t TrailerSize() const { return m_trailer; }
 
  private:
   bool Fail(const std::string& what);
@@ -62,6 +64,7 @@ class XlReader {
   size_t m_pos = 0;
   std::string m_error;
   std::string m_header;
+  size_t m_trailer = 0;
 };
 
 // Every operator of the stream, or an error message.

@@ -13,9 +13,11 @@
 #include <string_view>
 
 #include "CApiPrintJob.h"
+#include "platform/gdi.h"
 #include "platform/loader.h"
 #include "platform/types.h"
 
+class CApiObjBitmap;
 struct DRAW_TEXTOUT;
 struct MAIN_PRIVATE_DATA;
 struct SYSTEMTIME;
@@ -188,6 +190,17 @@ class CPDLInit {
 
   // ---- plug-in hook and page helpers ----
   void CallPlugInHook(CApiPrintJob* job, int point, int page);
+  // The printable width and length in 1/720 inch at a resolution in dots per inch.
+  WORD GetPaperWidthDecipoints(CApiPrintJob* job, WORD resolution) const;
+  WORD GetPaperLengthDecipoints(CApiPrintJob* job, WORD resolution) const;
+  // Draws the manual-duplex instruction sheet into a new bitmap of the job, laid out on the paper
+  // size; false when the bitmap cannot be made.
+  bool DrawStartPageImage(CApiPrintJob* job, CApiObjBitmap* bitmap);
+  // One arrow of the sheet at (x, y) in pixels, filled with the selected brush: up for the short
+  // edge, down for the long edge.
+  static void DrawInstructionArrow(HDC dc, LONG x, LONG y, float ux, float uy, bool shortEdge);
+  // The same sheet in BRAXOL drawing commands, as one write.
+  bool SendBraxolInstructionSheet(CApiPrintJob* job);
 
   // ---- colour and quality ----
   void SendBraxolCres(CApiPrintJob* job);

@@ -7,6 +7,7 @@
 
 #include "CApiPrinterData.h"
 #include "CApiSecurePrintSet.h"
+#include "ModelRecords.h"
 #include "main_private_data.h"
 #include "page_order.h"
 #include "printer_setup.h"
@@ -102,13 +103,58 @@ int CPdlPclXL::EmitStartDoc(int) {
   return 0;
 }
 
+void CPdlPclXL::SendSecondPassHeader() {
+  // The second pass of a manual-duplex job is a printer job of its own; the first was closed
+  // at the page end before.
+  CApiPrintJob* job = m_pJob;
+  const MAIN_PRIVATE_DATA* m = MainPrivate(job);
+  SendUEL(job);
+  SendJobName(job);
+  SendTimeout(job);
+  SendReadyMessage(job);
+  SendResolution(job);
+  SendBitsPerPixel(job);
+  SendEconomode(job);
+  SendOutputBin(job);
+  SendFold(job);
+  SendStapleOption(job);
+  SendPunchOption(job);
+  SendRotatedCollation(job);
+  if (Base32(190) & (1u << 12)) SendJobManagerCode(job);
+  SendMailboxAndQuantity(job);
+  if (Base32(190) & (1u << 26)) SendTandem(job);
+  if ((Base32(190) & 1u) && ((Base32(194) >> 26) & 0xF) > 3) {
+    SendColorMode(job);
+    SendGloss(job);
+    if (m != nullptr && m->colorAdjustSelection != 0) {
+      switch (m->colorAdjustment & 3) {
+        case 3:
+          SendHue(job);
+          SendSaturation(job);
+          SendLightness(job);
+          SendContrast(job);
+          break;
+        case 1: SendRgbLevels(job); break;
+        default: break;
+      }
+    }
+  }
+  if (m != nullptr && (m->flags & (1u << 24))) SendSystemInformation(job);
+  SendManualDuplex(job);
+  SendEnterLanguage(job);
+  SendBraxolJobSetup(job);
+  SendPclXlStreamHeader(job);
+  BeginSessionAndSource();
+  m_pPrinter->OpenDataSource(0, 1);
+}
+
 void CPdlPclXL::BeginSessionAndSource() {
   const DEVMODEW* dm = DevMode(m_pJob);
   const WORD dpi = dm != nullptr && dm->dmPrintQuality > 0 ? static_cast<WORD>(dm->dmPrintQuality) : 600;
   m_pPrinter->BeginSession(0, dpi, dpi, 3);
 }
 
-void CPdlPclXL::SendJobPreamble(int, UINT) {
+void CPdlPclXL::SendJobPreamble(int value, UINT flags) {
   m_nPageNumber = 1;
   m_dwPageState &= ~PS_SHEET_OPEN;
   if (const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob)) {
@@ -117,12 +163,62 @@ void CPdlPclXL::SendJobPreamble(int, UINT) {
   }
   m_pRender = m_pJob != nullptr ? m_pJob->GetRender() : nullptr;
   m_pPrinter->SetPrintJob(m_pJob);
-  // The PJL job header (with its ENTER LANGUAGE line) and the BRAXOL job set-up come from the
-  // framework's job-header commands; until they exist the stream starts at its header line.
+  // Both headers end with the ENTER LANGUAGE line of this module's language.
+  if (Base32(190) & (1u << 14)) {
+    SendJobHeaderB(m_pJob);
+    SendJog(m_pJob);
+  } else {
+    SendJobHeader(m_pJob);
+    SendBraxolJobSetup(m_pJob);
+  }
   SendPclXlStreamHeader(m_pJob);
   BeginSessionAndSource();
   m_wDibPatternId = 0;
   m_pPrinter->OpenDataSource(0, 1);
+  const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob);
+  const bool instructions = m != nullptr && (m->duplexFlags & 2) != 0 && (m->duplexFlags & 4) != 0;
+  const bool allOnOneSheet = (flags & PAGE_FLAG_LAST_GROUP) != 0 && value == 1;
+  if (instructions && manualDuplexToggle_ == 0 && !allOnOneSheet) SendInstructionPage();
+}
+
+void CPdlPclXL::BeginSheet(BYTE orientation, BYTE source, int size, const char* mediaType, int duplex,
+                           bool frontSide) {
+  if (size == kCustomSize) {
+    m_pPrinter->BeginCustomPageTyped(orientation, source, static_cast<WORD>(m_nCustomWidth),
+                                     static_cast<WORD>(m_nCustomHeight), 2, mediaType, duplex, frontSide);
+  } else {
+    m_pPrinter->BeginPage(orientation, source, static_cast<BYTE>(size), mediaType, duplex, frontSide);
+  }
+}
+
+void CPdlPclXL::SendInstructionPage() {
+  std::unique_ptr<CApiObjBitmap> bitmap(m_pJob->NewBitmap(false));
+  if (bitmap == nullptr) return;
+  // A sheet that could not be drawn is still a sheet: the printer feeds it blank, so that the
+  // returned stack stays in step with the second pass.
+  DrawStartPageImage(m_pJob, bitmap.get());
+  const BYTE source = GetPaperSourceCode(m_pJob);
+  const int size = GetPclXlMediaSize(m_pJob);
+  if (size == kCustomSize) {
+    ComputeCustomSize();
+    m_pPrinter->BeginCustomPage(0, source, static_cast<WORD>(m_nCustomWidth), static_cast<WORD>(m_nCustomHeight), 2,
+                                -1, false);
+  } else {
+    m_pPrinter->BeginPage(0, source, static_cast<BYTE>(size), nullptr, -1, false);
+  }
+  SetPageOrigin();
+  m_pPrinter->SetClipToPage();
+  m_pPrinter->SetClipMode(1);
+  DRAW_BITBLT blt{};
+  blt.pSource = bitmap.get();
+  if (const BITMAPINFO* info = bitmap->GetBitmapInfo()) {
+    blt.cxDst = info->bmiHeader.biWidth;
+    blt.cyDst = info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight;
+  }
+  blt.dwRop = 0xCC0020;
+  blt.dwRopBack = 0xCC0020;
+  EmitBitBlt(0, &blt);
+  m_pPrinter->EndPage(1);
 }
 
 bool CPdlPclXL::SnapPageOrigin(LONG* pXY, int dpi) {
@@ -208,39 +304,32 @@ int CPdlPclXL::EmitStartPage(int, int value, UINT flags) {
     m_nBrightness = m->grayscaleAdjust1;
     m_nContrast = m->grayscaleAdjust2;
   }
+  if (SmartDuplexSkipsStart(flags)) return 0;
   if (m_dwPageState & PS_SHEET_OPEN) return 0;
   const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob);
   if (m != nullptr && (m->duplexFlags & 2) && (flags & PAGE_FLAG_SECOND_PASS) && (Base32(206) & (1u << 17))) {
-    // The second pass of a manual-duplex job is a printer job of its own.
-    SendManualDuplex(m_pJob);
-    SendPclXlStreamHeader(m_pJob);
-    BeginSessionAndSource();
-    m_pPrinter->OpenDataSource(0, 1);
+    SendSecondPassHeader();
   }
-  const int orientation = GetFinishingRotation(m_pJob);
+  const BYTE orientation = static_cast<BYTE>(GetFinishingRotation(m_pJob));
   const BYTE source = GetPaperSourceCode(m_pJob);
   const int size = GetPclXlMediaSize(m_pJob);
   if ((flags & PAGE_FLAG_NOT_COUNTED) == 0) ++m_nCountedPages;
   int duplex = static_cast<SHORT>(GetDuplexBindingSide(m_pJob));
-  if (duplex == 0xFFFF) duplex = -1;
   if (duplex >= 0 && (Base32(198) & (1u << 28)) && (orientation == 1 || orientation == 3)) duplex ^= 1;
   if ((JobOptions() & 2) && size == kCustomSize) ComputeCustomSize();
 
-  const char* mediaType = nullptr;
-  if (Base16(178) != 11) {
-    const DEVMODEW* dm = DevMode(m_pJob);
-    mediaType = GetMediaTypeName(dm != nullptr ? dm->dmMediaType : 0, BaseFeatures());
-    const PRINTER_SETUP_BLOCK* s = Setup(m_pJob);
-    const bool noAuto = s != nullptr && (s->installedOptions & (1u << 19)) != 0;
-    if (noAuto && std::strcmp(mediaType, "Auto") == 0) mediaType = nullptr;
-    if (JobOptions() & 0x100) ++m_nTransparencyListIndex;
-  }
-  m_bPageBlank = m != nullptr && m->pagesPerSheet == 1 && (m->duplexFlags & 1) == 0 && (m->coverFlags & 1) == 0;
-  if (size == kCustomSize) {
-    m_pPrinter->BeginCustomPageTyped(static_cast<BYTE>(orientation), source, static_cast<WORD>(m_nCustomWidth),
-                                     static_cast<WORD>(m_nCustomHeight), 2, mediaType, duplex, false);
-  } else {
-    m_pPrinter->BeginPage(static_cast<BYTE>(orientation), source, static_cast<BYTE>(size), mediaType, duplex, false);
+  ActivateSmartDuplex(flags);
+  DecideCover(flags);
+  if (!BeginSpecialSheet(orientation, source, size, duplex)) {
+    const char* mediaType = nullptr;
+    if (!Level11()) {
+      const DEVMODEW* dm = DevMode(m_pJob);
+      mediaType = AutoRule(GetMediaTypeName(dm != nullptr ? dm->dmMediaType : 0, BaseFeatures()));
+      if (JobOptions() & 0x100) ++m_nTransparencyListIndex;
+    }
+    m_bPageBlank = m != nullptr && m->pagesPerSheet == 1 && (m->duplexFlags & 1) == 0 && (m->coverFlags & 1) == 0;
+    if (m_bSmartDuplex && m != nullptr && (m->duplexFlags & 1) && (m->duplexFlags & 8)) duplex = -1;
+    BeginSheet(orientation, source, size, mediaType, duplex, false);
   }
   m_pPrinter->SetPageDefaultCTM();
   SetPageOrigin();
@@ -259,12 +348,19 @@ int CPdlPclXL::EmitStartPage(int, int value, UINT flags) {
   return 0;
 }
 
+std::string CPdlPclXL::PaperSizeName() {
+  CApiPrinterData* pd = m_pJob->GetPrinterData();
+  const auto* size = pd != nullptr ? reinterpret_cast<const MD_MEDIA_SIZE*>(pd->GetDestMediaSize()) : nullptr;
+  if (size == nullptr) return {};
+  WCHAR text[260] = {};
+  if (pd->GetString(size->StringID, text, 260, nullptr, false, 0) <= 0) return {};
+  return ToNarrow(text, false).substr(0, 31);
+}
+
 void CPdlPclXL::PageComments(bool skipBlank) {
   if (!m_bCountColor) return;
   char text[96];
-  const DEVMODEW* dm = DevMode(m_pJob);
-  const std::string paper = dm != nullptr ? ToNarrow(dm->dmFormName, false).substr(0, 31) : std::string();
-  std::snprintf(text, sizeof text, "!R! CMNT PaperSize=%s; EXIT;", paper.c_str());
+  std::snprintf(text, sizeof text, "!R! CMNT PaperSize=%s; EXIT;", PaperSizeName().c_str());
   Comment(text);
   if (skipBlank) return;
   if (m_bPageUsedColor) {
@@ -278,8 +374,9 @@ void CPdlPclXL::PageComments(bool skipBlank) {
   Comment(text);
 }
 
-int CPdlPclXL::EmitEndPage(int phase, BYTE) {
+int CPdlPclXL::EmitEndPage(int phase, BYTE endFlag) {
   if (phase == 0 || m_pJob == nullptr) return 0;
+  if (SmartDuplexSkipsEnd(endFlag)) return 0;
   if ((JobOptions() & 1) == 0) {
     m_dwPageState |= PS_SHEET_OPEN;
   } else {
@@ -289,6 +386,11 @@ int CPdlPclXL::EmitEndPage(int phase, BYTE) {
     const bool withheld = secure != nullptr && secure->IsSheetWithheld();
     m_pPrinter->EndPage(withheld || skip || m_bBlankZeroCopies ? 0 : CopyCount());
     m_dwPageState &= ~PS_SHEET_OPEN;
+    const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob);
+    if (m != nullptr && (m->transparencyFlags & 1) && (m->flags & (1u << 12)) == 0 && (m->transparencyFlags & 2) == 0) {
+      SendBackingSheet();
+    }
+    CoverBookkeeping();
   }
   PAGE_INFO_PAIR* list = m_pJob->GetPageList();
   if (list != nullptr && m_nPageListCursor >= 1 && (list[m_nPageListCursor - 1].flags & PAGE_FLAG_LAST_SHEET) == 0 &&
@@ -297,6 +399,7 @@ int CPdlPclXL::EmitEndPage(int phase, BYTE) {
     ++m_nPageListCursor;
     const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob);
     if (m != nullptr && (m->duplexFlags & 2) && (next.flags & PAGE_FLAG_SECOND_PASS) && (Base32(206) & (1u << 17))) {
+      // No end of job between the passes: the next page start writes the new job header.
       m_pPrinter->ClearFontCache(false);
       m_pPrinter->ClearPatternCache();
       m_pPrinter->ResetState();
@@ -329,9 +432,14 @@ int CPdlPclXL::EmitEndDoc(int) {
   }
   m_pPrinter->CloseDataSource();
   m_pPrinter->EndSession();
-  // The PJL trailer joins here with the framework's job-trailer commands.
+  SendUEL(m_pJob);
+  SendJobTrailer(m_pJob);
+  SendStatusOff(m_pJob);
+  if (((Base32(202) >> 7) & 0xFF) != 15) SendUEL(m_pJob);
   SendBraxolReset(m_pJob);
+  CallPlugInHook(m_pJob, 2, -1);
   if (FindFeatureModule(m_pJob, "JwAcnt.dll")) AskAccountingFeatureSet(m_pJob);
+  if (m_bCountColor) CreateColorCountLog(m_pJob, m_nColorPages, m_nMonoPages);
   if (Base32(206) & (1u << 28)) SendBraxolSem6(m_pJob);
   m_nTransparencyListIndex = 0;
   m_pJob->FlushPrinterData();

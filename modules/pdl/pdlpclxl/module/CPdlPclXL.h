@@ -53,17 +53,17 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   int EmitPassThrough(int phase, DRAW_PASSTHROUGH* p) override;
   int DownloadVpdlFont(int, DRAW_FONTDOWNLOAD*) override { return 0; }
   int EmitScanLines(int phase, DRAW_SCANLINES* p) override;
-  bool WatermarkPageEvent(int, LONG, LONG, LONG, LONG, FLOAT, LONG, const PAGE_INFO_PAIR*) override { return false; }
+  bool WatermarkPageEvent(int event, LONG left, LONG top, LONG right, LONG bottom, FLOAT scale, LONG pageNumber,
+                          const PAGE_INFO_PAIR* pPageInfo) override;
   bool Capability22() override { return true; }
   bool Capability23() override { return false; }
   bool CanDrawPageFrame() override { return true; }
   void EndPageFrame() override {}
   bool CanDrawWatermark() override { return true; }
   void EndWatermark() override {}
-  void SecurityWatermarkStartDoc() override {}
-  bool SecurityWatermarkPageEvent(int, LONG, LONG, LONG, LONG, FLOAT, LONG, const PAGE_INFO_PAIR*) override {
-    return false;
-  }
+  void SecurityWatermarkStartDoc() override;
+  bool SecurityWatermarkPageEvent(int event, LONG left, LONG top, LONG right, LONG bottom, FLOAT scale,
+                                  LONG pageNumber, const PAGE_INFO_PAIR* pPageInfo) override;
   bool CanDrawSecurityWatermark() override { return true; }
   void EndSecurityWatermark() override {}
   bool IsColorPage() override { return m_bPageUsedColor != 0; }
@@ -171,13 +171,37 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
     return 0;
   }
   void SendJobPreamble(int value, UINT flags);
+  // The extra page with the manual-duplex instructions, drawn as a bitmap.
+  void SendInstructionPage();
   void SendSecondPassHeader();
+  // One page begin: the custom-size form for size 266, else the media-size form.
+  void BeginSheet(BYTE orientation, BYTE source, int size, const char* mediaType, int duplex, bool frontSide);
+  // The media-type name as sent: none for "Auto" when automatic media-type switching is off.
+  const char* AutoRule(const char* name) const;
+  const char* DefaultMediaTypeName() const;
+  const char* BackingMediaTypeName() const;
+  // Cover decision and the special page begins; false when the page is an ordinary one.
+  void DecideCover(UINT flags);
+  bool BeginSpecialSheet(BYTE orientation, BYTE source, int size, int duplex);
+  void BeginTransparencyPage(BYTE orientation, BYTE source, int size, int duplex);
+  // A plain sheet before or after a transparency: begun, counted and ended here.
+  void SendBackingSheet();
+  void CoverBookkeeping();
+  // The inserted-blank-page decisions of smart duplex; true when the call ends there.
+  bool SmartDuplexSkipsStart(UINT flags);
+  bool SmartDuplexSkipsEnd(BYTE endFlag);
+  void ActivateSmartDuplex(UINT flags);
+  void CheckSecurityBlock(WORD id);
+  FEATURESET_LIST* FeatureSets() const;
+  bool SkipsBlankPageMarks() const;
   void BeginSessionAndSource();
   void SetPageOrigin();
   void PageComments(bool skipBlank);
   bool SkipBlankPage() const;
   int CopyCount();
   void Comment(const char* text);
+  std::string PaperSizeName();
+  bool Level11() const { return Base16(178) == 11; }
 
   CApiPrintJob* Job() const { return m_pJob; }
   const BYTE* BaseFeatures() const;
@@ -212,4 +236,8 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   XlHmtx m_hmtx;  // of the run being downloaded (class 1)
   LONG m_nTransparencyListIndex = 0;
   CApiCommonFeatureSet* m_pSecurityFeatureSet = nullptr;
+  // The cover decision of the page being started.
+  bool m_bCoverPage = false;
+  const char* m_pCoverMediaType = nullptr;
+  BYTE m_nCoverSource = 0;
 };

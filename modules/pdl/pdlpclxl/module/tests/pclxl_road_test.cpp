@@ -51,7 +51,20 @@ TEST_F(PclXlRoad, SamplePrintsAsPclXl) {
   ASSERT_EQ(Run(QV_QVPRINT, "-o '" + dir_ + "/out.pxl'", "print.txt"), 0) << Read("print.txt");
   ASSERT_EQ(Run(QV_PCLDUMP, "--xl '" + dir_ + "/out.pxl'", "dump.txt"), 0) << Read("dump.txt");
   const std::string dump = Read("dump.txt");
-  EXPECT_EQ(dump.rfind("header ) HP-PCL XL;", 0), 0u) << dump;
+  EXPECT_EQ(dump.rfind("prefix ", 0), 0u) << dump;
+  EXPECT_NE(dump.find("\nheader ) HP-PCL XL;"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\ntrailer "), std::string::npos) << dump;
+  // The stream sits in its PJL frame: the job header ends by entering PCL XL, the trailer
+  // closes the job with the same name.
+  const std::string job = Read("out.pxl");
+  EXPECT_EQ(job.rfind("\x1B%-12345X", 0), 0u);
+  EXPECT_NE(job.find("@PJL ENTER LANGUAGE=PCLXL \r\n) HP-PCL XL;"), std::string::npos);
+  const size_t name = job.find("@PJL JOB NAME=\"");
+  const size_t eoj = job.find("@PJL EOJ NAME=\"");
+  ASSERT_NE(name, std::string::npos);
+  ASSERT_NE(eoj, std::string::npos);
+  EXPECT_GT(eoj, job.find(") HP-PCL XL;"));
+  EXPECT_EQ(job.substr(name + 15, job.find('"', name + 15) - name - 15), job.substr(eoj + 15, job.find('"', eoj + 15) - eoj - 15));
   EXPECT_EQ(Count(dump, "BeginSession "), 1) << dump;
   EXPECT_EQ(Count(dump, "OpenDataSource "), 1) << dump;
   const int pages = Count(dump, "BeginPage ");
