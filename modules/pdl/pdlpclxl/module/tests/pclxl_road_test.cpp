@@ -57,8 +57,12 @@ TEST_F(PclXlRoad, SamplePrintsAsPclXl) {
   // The stream sits in its PJL frame: the job header ends by entering PCL XL, the trailer
   // closes the job with the same name.
   const std::string job = Read("out.pxl");
-  EXPECT_EQ(job.rfind("\x1B%-12345X", 0), 0u);
-  EXPECT_NE(job.find("@PJL ENTER LANGUAGE=PCLXL \r\n) HP-PCL XL;"), std::string::npos);
+  EXPECT_NE(job.find("\x1B%-12345X@PJL JOB NAME=\""), std::string::npos);
+  // Between entering the language and the stream header only the BRAXOL job set-up.
+  const size_t enter = job.find("@PJL ENTER LANGUAGE=PCLXL \r\n");
+  ASSERT_NE(enter, std::string::npos);
+  const std::string between = job.substr(enter + 28, job.find(") HP-PCL XL;") - enter - 28);
+  EXPECT_TRUE(between.empty() || (between.rfind("!R!", 0) == 0 && between.ends_with("EXIT;"))) << between;
   const size_t name = job.find("@PJL JOB NAME=\"");
   const size_t eoj = job.find("@PJL EOJ NAME=\"");
   ASSERT_NE(name, std::string::npos);
