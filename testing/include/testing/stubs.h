@@ -504,7 +504,10 @@ class RenderStubs : public CApiRender {
   LONG DCTEncode(const BYTE* /*pSamples*/, LONG /*length*/, BYTE* /*pOut*/, LONG /*cbOut*/, LONG* /*pcbNeeded*/) override { return {}; }
 };
 
-class FeatureSetStubs : public CApiFeatureSet {
+// Over any interface derived from CApiFeatureSet (a watermark, a secure-print set ...), so that
+// a double of it stubs the common operations here and adds only its own.
+template <class Base = CApiFeatureSet>
+class FeatureSetStubsOf : public Base {
  public:
   void SetPrintJob(CApiPrintJob* /*pJob*/) override {}
   void ResetJob() override {}
@@ -529,6 +532,7 @@ class FeatureSetStubs : public CApiFeatureSet {
   int DownloadVpdlFont(int /*phase*/, DRAW_FONTDOWNLOAD* /*p*/) override { return {}; }
   int ScanLines(int /*phase*/, DRAW_SCANLINES* /*p*/) override { return {}; }
 };
+using FeatureSetStubs = FeatureSetStubsOf<>;
 
 class UIManagerStubs : public CApiUIManager {
  public:

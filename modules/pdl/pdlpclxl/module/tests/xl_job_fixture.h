@@ -15,6 +15,7 @@
 #include "PclXlReader.h"
 #include "main_private_data.h"
 #include "printer_setup.h"
+#include "private_section.h"
 #include "testing/fake_print_job.h"
 #include "testing/fake_printer_data.h"
 
@@ -47,6 +48,14 @@ class XlPrinterData : public qv::testing::FakePrinterData {
     return true;
   }
   SHORT GetOrientation(SHORT) override { return orientation; }
+  // The security sections come from `security` alone, so a test says which exist.
+  PRIVATE_SECTION_HEADER* FindPrivateDataW(DEVMODEW* dm, WORD id, WORD subId) override {
+    if (id == PRIVATE_DATA_ID_SECURITYWMARK || id == PRIVATE_DATA_ID_SECURITYPKG) {
+      const auto it = security.find(id);
+      return it != security.end() ? reinterpret_cast<PRIVATE_SECTION_HEADER*>(it->second.data()) : nullptr;
+    }
+    return FakePrinterData::FindPrivateDataW(dm, id, subId);
+  }
   int GetString(WORD id, WCHAR* buffer, DWORD cch, BYTE* kind, bool, DWORD) override {
     if (kind != nullptr) *kind = 1;
     const auto it = texts.find(id);
@@ -75,6 +84,7 @@ class XlPrinterData : public qv::testing::FakePrinterData {
   LONG offsetX = 100, offsetY = 100, printableX = 4960, printableY = 6600;
   SHORT orientation = 1;
   std::map<WORD, std::u16string> texts{{700, u"A4"}};
+  std::map<WORD, std::vector<BYTE>> security;
   MD_MEDIA_SIZE destSize{};
 };
 
