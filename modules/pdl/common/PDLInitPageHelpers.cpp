@@ -192,7 +192,10 @@ bool CPDLInit::DrawStartPageImage(CApiPrintJob* job, CApiObjBitmap* bitmap) {
     info->bmiHeader.biHeight = from->bmiHeader.biWidth;
   }
   if (bitmap->GetHandle() == nullptr) return false;
-  if (void* bits = bitmap->GetBits()) std::memset(bits, 0xFF, info->bmiHeader.biSizeImage);
+  // White over the pixels the header describes; a stored image size is not trusted for it.
+  const BITMAPINFOHEADER& hdr = info->bmiHeader;
+  const std::size_t stride = ((static_cast<std::size_t>(std::labs(hdr.biWidth)) * hdr.biBitCount + 31) / 32) * 4;
+  if (void* bits = bitmap->GetBits()) std::memset(bits, 0xFF, stride * static_cast<std::size_t>(std::labs(hdr.biHeight)));
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   ReleaseDC(nullptr, screen);
