@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
 
 namespace {
 
@@ -78,6 +79,26 @@ TEST_F(PclXlRoad, SamplePrintsAsPclXl) {
   EXPECT_EQ(Count(dump, "EndSession"), 1) << dump;
   // The session closes the stream: nothing of PCL XL follows it.
   EXPECT_LT(dump.find("BeginSession"), dump.find("EndSession"));
+}
+
+TEST_F(PclXlRoad, OutputLanguageSetting) {
+  const struct {
+    const char* why;
+    const char* language;
+    int status;
+    const char* says;
+  } cases[] = {
+      {"PCL XL is installed: it prints", "pclxl", 0, ""},
+      {"a language whose module is not installed is refused before the job", "pcl5c", 1, "no pcl5c module installed"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(dir_ + "/out.pxl");
+    const int rc = Run(QV_QVPRINT, std::string("--pdl ") + c.language + " -o '" + dir_ + "/out.pxl'", "print.txt");
+    EXPECT_EQ(WEXITSTATUS(rc), c.status) << c.why << ": " << Read("print.txt");
+    EXPECT_NE(Read("print.txt").find(c.says), std::string::npos) << c.why << ": " << Read("print.txt");
+    EXPECT_EQ(std::filesystem::exists(dir_ + "/out.pxl"), c.status == 0) << c.why;
+    if (c.status == 0) EXPECT_NE(Read("out.pxl").find(") HP-PCL XL;"), std::string::npos) << c.why;
+  }
 }
 
 }  // namespace
