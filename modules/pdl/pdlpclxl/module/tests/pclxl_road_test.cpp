@@ -49,7 +49,8 @@ class PclXlRoad : public ::testing::Test {
 
 TEST_F(PclXlRoad, SamplePrintsAsPclXl) {
   ASSERT_EQ(Run(QV_QVPRINT, "--install --module QWXL31RT.DLL", "install.txt"), 0) << Read("install.txt");
-  ASSERT_EQ(Run(QV_QVPRINT, "-o '" + dir_ + "/out.pxl'", "print.txt"), 0) << Read("print.txt");
+  // The printer's output-language setting, stored before the job.
+  ASSERT_EQ(Run(QV_QVPRINT, "--pdl pclxl -o '" + dir_ + "/out.pxl'", "print.txt"), 0) << Read("print.txt");
   ASSERT_EQ(Run(QV_PCLDUMP, "--xl '" + dir_ + "/out.pxl'", "dump.txt"), 0) << Read("dump.txt");
   const std::string dump = Read("dump.txt");
   EXPECT_EQ(dump.rfind("prefix ", 0), 0u) << dump;
@@ -81,24 +82,11 @@ TEST_F(PclXlRoad, SamplePrintsAsPclXl) {
   EXPECT_LT(dump.find("BeginSession"), dump.find("EndSession"));
 }
 
-TEST_F(PclXlRoad, OutputLanguageSetting) {
-  const struct {
-    const char* why;
-    const char* language;
-    int status;
-    const char* says;
-  } cases[] = {
-      {"PCL XL is installed: it prints", "pclxl", 0, ""},
-      {"a language whose module is not installed is refused before the job", "pcl5c", 1, "no pcl5c module installed"},
-  };
-  for (const auto& c : cases) {
-    std::filesystem::remove(dir_ + "/out.pxl");
-    const int rc = Run(QV_QVPRINT, std::string("--pdl ") + c.language + " -o '" + dir_ + "/out.pxl'", "print.txt");
-    EXPECT_EQ(WEXITSTATUS(rc), c.status) << c.why << ": " << Read("print.txt");
-    EXPECT_NE(Read("print.txt").find(c.says), std::string::npos) << c.why << ": " << Read("print.txt");
-    EXPECT_EQ(std::filesystem::exists(dir_ + "/out.pxl"), c.status == 0) << c.why;
-    if (c.status == 0) EXPECT_NE(Read("out.pxl").find(") HP-PCL XL;"), std::string::npos) << c.why;
-  }
+TEST_F(PclXlRoad, ALanguageWithoutItsModuleIsRefusedBeforeTheJob) {
+  const int rc = Run(QV_QVPRINT, "--pdl pcl5c -o '" + dir_ + "/out.prn'", "print.txt");
+  EXPECT_EQ(WEXITSTATUS(rc), 1) << Read("print.txt");
+  EXPECT_NE(Read("print.txt").find("no pcl5c module installed"), std::string::npos) << Read("print.txt");
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/out.prn"));
 }
 
 }  // namespace
