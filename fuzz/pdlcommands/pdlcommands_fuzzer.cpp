@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CPDLInit.h"
+#include "input_reader.h"
 #include "platform/time.h"
 #include "ModelRecords.h"
 #include "main_private_data.h"
@@ -20,28 +21,7 @@
 
 namespace {
 
-class Reader {
- public:
-  Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  // Copies up to n bytes into `to`, zero past the end of the input.
-  void Fill(void* to, std::size_t n) {
-    const std::size_t take = n < size_ ? n : size_;
-    std::memset(to, 0, n);
-    if (take != 0) std::memcpy(to, data_, take);
-    data_ += take;
-    size_ -= take;
-  }
-  template <typename T>
-  T Take() {
-    T v{};
-    Fill(&v, sizeof v);
-    return v;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-};
+using Reader = qv::fuzz::InputReader;
 
 class Data : public qv::testing::FakePrinterData {
  public:

@@ -218,6 +218,9 @@ class CPDLInit {
   void SendSaturation(CApiPrintJob* job);
   void SendHue(CApiPrintJob* job);
   void SendRgbLevels(CApiPrintJob* job);
+  // The adjustment lines of the chosen kind: hue, saturation, lightness and contrast (kind 3) or
+  // the RGB levels (kind 1); nothing for another kind.
+  void SendColorAdjustLines(CApiPrintJob* job);
   void SendColorModeCommand(CApiPrintJob* job);
   void SendColorMode(CApiPrintJob* job);
   void SendColorMatchingOff(CApiPrintJob* job);

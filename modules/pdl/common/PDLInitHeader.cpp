@@ -245,16 +245,7 @@ void CPDLInit::SendJobHeader(CApiPrintJob* job) {
     const bool monoLock = (setupOptions & SETUP_LOCK_MONOCHROME) != 0;
     if (v.main != nullptr && v.main->colorAdjustSelection != 0 && (v.main->colorMode & 7) != 2 &&
         (!monoLock || v.main->unlocked != 0)) {
-      switch (v.main->colorAdjustment & 3) {
-        case 3:
-          SendHue(job);
-          SendSaturation(job);
-          SendLightness(job);
-          SendContrast(job);
-          break;
-        case 1: SendRgbLevels(job); break;
-        default: break;
-      }
+      SendColorAdjustLines(job);
     }
   }
   if (v.Has("SupportTrapping")) SendTrapping(job);                           // 32
@@ -273,6 +264,21 @@ void CPDLInit::SendJobHeader(CApiPrintJob* job) {
     }
   }
   SendEnterLanguage(job);                                                    // 39
+}
+
+void CPDLInit::SendColorAdjustLines(CApiPrintJob* job) {
+  const PdlJobView v(job);
+  if (v.main == nullptr) return;
+  switch (v.main->colorAdjustment & 3) {
+    case 3:
+      SendHue(job);
+      SendSaturation(job);
+      SendLightness(job);
+      SendContrast(job);
+      break;
+    case 1: SendRgbLevels(job); break;
+    default: break;
+  }
 }
 
 void CPDLInit::SendDocumentEnd(CApiPrintJob* job, void (*beforeFOn)(CPDLInit*, CApiPrintJob*, void*), void* context) {

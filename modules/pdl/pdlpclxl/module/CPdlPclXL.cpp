@@ -16,15 +16,9 @@ namespace {
 
 constexpr WORD kCustomSize = 266;
 
-MAIN_PRIVATE_DATA* MainPrivate(CApiPrintJob* job) {
-  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
-  return pd != nullptr ? pd->GetMainPrivateData() : nullptr;
-}
+MAIN_PRIVATE_DATA* MainPrivate(CApiPrintJob* job) { return CPdlPclXL::MainOf(job); }
 
-PRINTER_SETUP_BLOCK* Setup(CApiPrintJob* job) {
-  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
-  return pd != nullptr ? pd->GetPrinterSetup() : nullptr;
-}
+PRINTER_SETUP_BLOCK* Setup(CApiPrintJob* job) { return CPdlPclXL::SetupOf(job); }
 
 DEVMODEW* DevMode(CApiPrintJob* job) {
   CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
@@ -32,6 +26,16 @@ DEVMODEW* DevMode(CApiPrintJob* job) {
 }
 
 }  // namespace
+
+MAIN_PRIVATE_DATA* CPdlPclXL::MainOf(CApiPrintJob* job) {
+  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
+  return pd != nullptr ? pd->GetMainPrivateData() : nullptr;
+}
+
+PRINTER_SETUP_BLOCK* CPdlPclXL::SetupOf(CApiPrintJob* job) {
+  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
+  return pd != nullptr ? pd->GetPrinterSetup() : nullptr;
+}
 
 CPdlPclXL::CPdlPclXL() : m_pPrinter(std::make_unique<CPclXLPrinter>()) { SetLanguageCode(0); }
 
@@ -126,18 +130,7 @@ void CPdlPclXL::SendSecondPassHeader() {
   if ((Base32(190) & 1u) && ((Base32(194) >> 26) & 0xF) > 3) {
     SendColorMode(job);
     SendGloss(job);
-    if (m != nullptr && m->colorAdjustSelection != 0) {
-      switch (m->colorAdjustment & 3) {
-        case 3:
-          SendHue(job);
-          SendSaturation(job);
-          SendLightness(job);
-          SendContrast(job);
-          break;
-        case 1: SendRgbLevels(job); break;
-        default: break;
-      }
-    }
+    if (m != nullptr && m->colorAdjustSelection != 0) SendColorAdjustLines(job);
   }
   if (m != nullptr && (m->flags & (1u << 24))) SendSystemInformation(job);
   SendManualDuplex(job);

@@ -17,6 +17,9 @@
 #include "page_order.h"
 #include "XlDrawState.h"
 
+struct MAIN_PRIVATE_DATA;
+struct PRINTER_SETUP_BLOCK;
+
 // Bits of the page state word.
 inline constexpr DWORD PS_SHEET_OPEN = 1u << 0;
 inline constexpr DWORD PS_PRINT_ON_COVER = 1u << 1;
@@ -68,6 +71,9 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   void EndSecurityWatermark() override {}
   bool IsColorPage() override { return m_bPageUsedColor != 0; }
 
+  // The job's main settings and setup block, null without them.
+  static MAIN_PRIVATE_DATA* MainOf(CApiPrintJob* job);
+  static PRINTER_SETUP_BLOCK* SetupOf(CApiPrintJob* job);
   // Raises a coordinate two units or less short of 1/6 inch to 1/6 inch; false without a pair.
   static bool SnapPageOrigin(LONG* pXY, int dpi);
   // The MediaType name of a DEVMODE media-type code.

@@ -12,16 +12,6 @@
 
 namespace {
 
-MAIN_PRIVATE_DATA* MainOf(CApiPrintJob* job) {
-  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
-  return pd != nullptr ? pd->GetMainPrivateData() : nullptr;
-}
-
-PRINTER_SETUP_BLOCK* SetupOf(CApiPrintJob* job) {
-  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
-  return pd != nullptr ? pd->GetPrinterSetup() : nullptr;
-}
-
 constexpr DWORD kMainReverseOrder = 1u << 12;
 constexpr DWORD kSetupSmartDuplex = 1u << 19;
 constexpr DWORD kSetupRasterMode = 1u << 0;
