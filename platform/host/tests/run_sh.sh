@@ -12,9 +12,9 @@ build=$(realpath --relative-to="$src" "$bin")
 out=$(QV_BUILD_DIR="$build" QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver" "$src/run.sh" -o "$work/sample.prn" 2>&1) ||
   { echo "FAIL: run.sh: $out"; exit 1; }
 case "$out" in *"printed into $work/sample.prn"*) ;; *) echo "FAIL: run.sh says '$out'"; exit 1 ;; esac
-# With the PCL XL module built the demo printer prints its own language; otherwise the minimal
-# output module logs the calls it got.
-if head -c 11 "$work/sample.prn" | grep -q '^) HP-PCL XL'; then
+# With the PCL XL module built the demo printer prints its own language, its stream inside the
+# PJL job header; otherwise the minimal output module logs the calls it got.
+if grep -aq ') HP-PCL XL' "$work/sample.prn"; then
   "$bin/bin/pcldump" "$work/sample.prn" >/dev/null || { echo "FAIL: the PCL XL stream does not read back"; exit 1; }
   exit 0
 fi
