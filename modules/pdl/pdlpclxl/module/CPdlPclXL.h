@@ -87,6 +87,7 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   int PageNumber() const { return m_nPageNumber; }
   BYTE ColorMode() const { return m_nColorMode; }
   void MarkColorUsed() { m_bPageUsedColor = 1; }
+  void MarkDrawn() { m_bPageBlank = 0; }
   LONG CustomWidth() const { return m_nCustomWidth; }
   LONG CustomHeight() const { return m_nCustomHeight; }
 

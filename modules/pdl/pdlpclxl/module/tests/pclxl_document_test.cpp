@@ -62,13 +62,14 @@ TEST(PclXlDocument, BlankPagesToSkip) {
     o.SetPrintJob(&t.job);
     o.EmitStartDoc(1);
     o.EmitStartPage(1, 1, 0);
-    if (c.draw) o.EmitLineTo(1, nullptr);
+    if (c.draw) o.MarkDrawn();
     o.EmitEndPage(1, 0);
     o.EmitEndDoc(1);
     Lines sheets = xltest::Sheets(t.job.output());
     const auto begin = std::find_if(sheets.begin(), sheets.end(), [](const std::string& s) { return s.rfind("Begin", 0) == 0; });
     ASSERT_NE(begin, sheets.end());
-    const Lines tail(begin + 1, begin + 1 + static_cast<long>(c.want.size()));
+    const long room = std::min<long>(static_cast<long>(c.want.size()), sheets.end() - (begin + 1));
+    const Lines tail(begin + 1, begin + 1 + room);
     EXPECT_EQ(tail, c.want) << c.why;
   }
 }

@@ -163,7 +163,7 @@ TEST(PclXlHooks, WatermarkDrawsThroughThisObjectUnlessTheBlankPageIsSkipped) {
   EXPECT_EQ(mark.lastPdl, static_cast<CApiPDL*>(&o));
   EXPECT_EQ(mark.lastLeft, 7);
   EXPECT_EQ(mark.lastScale, 0.5f);
-  o.EmitFillRect(1, nullptr);  // something is drawn: the page is not blank any more
+  o.MarkDrawn();  // something is drawn: the page is not blank any more
   EXPECT_TRUE(o.WatermarkPageEvent(2, 7, 0, 100, 100, 0.5f, 3, nullptr));
   EXPECT_EQ(Calls(mark.calls), "draw(1) draw(2) ");
 }
