@@ -1,12 +1,12 @@
-// Texts and help file names through the printer-data object, over the text-table fixtures in
-// fixtures/texts (hand-written tables in the resource library's format) installed as the
-// stand-in resource library folder of the driver directory.
+// Texts and help file names through the printer-data object, over a small resource library
+// (fixtures/libs/texts/printerdata) installed in the driver directory as QWRC31RT.
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "module_registry.h"
+#include "platform/resources.h"
 #include "printer_setup.h"
 #include "printerdata/CPrinterData.h"
 #include "printerdata_fixture.h"
@@ -17,25 +17,19 @@ using printerdatatest::PrinterDataTest;
 
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(QV_UMCORE_TESTS_DIR) / "fixtures" / "texts";
-
 class TextsTest : public PrinterDataTest {
  protected:
   void SetUp() override {
     PrinterDataTest::SetUp();
-    InstallTables({170, 172, 184, 273});
+    InstallLibrary("qvtexts_printerdata.so", "QWRC31RT.so");
   }
   void TearDown() override {
     CResourceManager::SetFontProbe(nullptr);
     PrinterDataTest::TearDown();
   }
-  void InstallTables(std::initializer_list<int> ids) {
-    const std::filesystem::path dir = std::filesystem::path(driverDir_) / "QWRC31RT" / "Strings";
-    std::filesystem::create_directories(dir);
-    for (int id : ids) {
-      std::filesystem::copy_file(kFixtures / (std::to_string(id) + ".tbl"), dir / (std::to_string(id) + ".tbl"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
+  void InstallLibrary(const char* built, const char* as) {
+    std::filesystem::copy_file(std::filesystem::path(QV_TEXTS_LIB_DIR) / built, std::filesystem::path(driverDir_) / as,
+                               std::filesystem::copy_options::overwrite_existing);
   }
   void Bind(CPrinterData& pd) { ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false)); }
   static std::u16string Text(CPrinterData& pd, WORD id, int* answer = nullptr, bool english = false, DWORD cch = 400) {
@@ -134,13 +128,13 @@ TEST_F(TextsTest, NoticeText) {
 }
 
 TEST_F(TextsTest, MissingLibraryFailsOnceAndForAll) {
-  std::filesystem::remove_all(std::filesystem::path(driverDir_) / "QWRC31RT");
+  std::filesystem::remove(std::filesystem::path(driverDir_) / "QWRC31RT.so");
   CPrinterData pd;
   Bind(pd);
   int n = 5;
   EXPECT_EQ(Text(pd, 1100, &n), u"");
   EXPECT_EQ(n, 0);
-  InstallTables({170});
+  InstallLibrary("qvtexts_printerdata.so", "QWRC31RT.so");
   EXPECT_EQ(Text(pd, 1100, &n), u"");
   EXPECT_EQ(n, -1) << "no further attempt";
 }
@@ -158,15 +152,12 @@ class BrandTextsTest : public TextsTest {
     std::memcpy(out.data(), wide.data(), out.size());
     return out;
   }
-  void Brand(const std::string& table) {
-    const std::filesystem::path dir = std::filesystem::path(driverDir_) / "QWEM31RT" / "Strings";
-    std::filesystem::create_directories(dir);
-    WriteFile((dir / "101.tbl").string(), table);
-  }
+  // fixtures/libs/texts/brand: 1100 "Brand tray", 50 "Brand economy"; brand_without50 lacks 50.
+  void Brand(const char* built) { InstallLibrary(built, "QWEM31RT.so"); }
 };
 
 TEST_F(BrandTextsTest, BrandTablesComeFirst) {
-  Brand("// brand\r\n[0009]\r\n1100 \"Brand tray\"\r\n50 \"Brand economy\"\r\n");
+  Brand("qvtexts_brand.so");
   CPrinterData pd;
   Bind(pd);
   EXPECT_EQ(Text(pd, 1100), u"Brand tray");
@@ -176,7 +167,7 @@ TEST_F(BrandTextsTest, BrandTablesComeFirst) {
 }
 
 TEST_F(BrandTextsTest, TonerSaveAsksTheMainTablesForText50) {
-  Brand("// brand\r\n[0009]\r\n1100 \"Brand tray\"\r\n");
+  Brand("qvtexts_brand_without50.so");
   CPrinterData pd;
   Bind(pd);
   EXPECT_EQ(Text(pd, 21), u"Economy Mode") << "text 50 of the main tables, not 21";
@@ -232,6 +223,31 @@ TEST_F(HelpFileTest, WithoutModelOrHelpSupport) {
   Bind(pd);
   EXPECT_FALSE(pd.MakeHelpFileName(0x0409));
   EXPECT_EQ(std::u16string(pd.GetHelpFileName()), u"QWJWGEN.HLP");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TextsTest, ResourceModuleLoadedOnFirstUseAndKept) {
+  CPrinterData pd;
+  Bind(pd);
+  HMODULE module = pd.GetResourceModule();
+  ASSERT_NE(module, nullptr) << "loaded by the first request, before any text";
+  EXPECT_EQ(pd.GetResourceModule(), module) << "kept";
+  EXPECT_NE(FindResourceA(module, MAKEINTRESOURCEA(170), "Strings"), nullptr) << "the library's own tables";
+  EXPECT_EQ(Text(pd, 1100), u"Tray 3") << "the texts come from the same library";
+  EXPECT_EQ(pd.GetResourceModule(), module);
+}
+
+TEST_F(TextsTest, ResourceModuleMissing) {
+  std::filesystem::remove(std::filesystem::path(driverDir_) / "QWRC31RT.so");
+  CPrinterData pd;
+  Bind(pd);
+  EXPECT_EQ(pd.GetResourceModule(), nullptr);
+  int n = 5;
+  EXPECT_EQ(Text(pd, 1100, &n), u"");
+  EXPECT_EQ(n, -1) << "the failed load is not tried again";
 }
 
 }  // namespace

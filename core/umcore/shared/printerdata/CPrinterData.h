@@ -366,15 +366,16 @@ class CPrinterData : public CApiPrinterData {
   bool m_bApplicationDevMode = false;
   DWORD m_dwResourceLanguage = 9;
 
-  // Texts and help names: the text tables, the resource libraries they point into (stand-ins
-  // until the resource library is built), the language of the loaded table.
+  // Texts and help names: the text tables, the resource libraries they point into (loaded on
+  // first use and kept for the object's life), the language of the loaded table.
   std::u16string ResourceLibraryPath(const char16_t* pszFile);
   WORD RequestLanguage(bool bForceEnglish);
+  bool LoadResourceLibrary();
   bool LoadTextTables(WORD language);
   void LoadOEMResource();
   void SetHelpFileName(const std::u16string& name);
-  std::unique_ptr<CResourceSource> m_resourceSource;
-  std::unique_ptr<CResourceSource> m_brandSource;
+  std::unique_ptr<CResourceModule> m_resourceSource;
+  std::unique_ptr<CResourceModule> m_brandSource;
   CResourceManager m_texts;
   WORD m_wStringsLanguage = 9;
   bool m_bResourceLoadFailed = false;

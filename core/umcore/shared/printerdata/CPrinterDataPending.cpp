@@ -22,7 +22,6 @@ bool CPrinterData::GetProfileDevModeA(void* /*pBuffer*/) { return false; }
 bool CPrinterData::GetProfileDevModeW(void* /*pBuffer*/) { return false; }
 bool CPrinterData::SetProfileDevModeA(const DEVMODEA* /*pDevMode*/) { return false; }
 bool CPrinterData::SetProfileDevModeW(const DEVMODEW* /*pDevMode*/) { return false; }
-HMODULE CPrinterData::GetResourceModule() { return nullptr; }
 bool CPrinterData::IsLocalPort() { return false; }
 bool CPrinterData::UpdateUniversalModelDataFile(const char* /*pszModel*/) { return false; }
 bool CPrinterData::GetUniversalDriverInstalled() { return false; }

@@ -103,23 +103,39 @@ WORD CPrinterData::RequestLanguage(bool bForceEnglish) {
 void CPrinterData::LoadOEMResource() {
   const std::u16string path = ResourceLibraryPath(u"QWEM31RT.dll");
   if (path.empty()) return;
-  m_brandSource = CResourceFolder::Open(path);
+  m_brandSource = CResourceModule::Load(path, true);
   if (m_brandSource == nullptr) return;
   m_texts.LoadStringsEx(m_brandSource.get(), 101, kStringsType);
   m_texts.LoadStringsEx(m_brandSource.get(), 102, kStringsType);
   if (!m_texts.FindLanguageSection(m_texts.GetUserLanguage())) m_texts.FindLanguageSection(9);
 }
 
-bool CPrinterData::LoadTextTables(WORD language) {
-  const BYTE* base = GetBaseFeatures();
-  if (BaseFeature(base, "OEMID") != 0) LoadOEMResource();
-  const std::u16string path = ResourceLibraryPath(u"QWRc31RT.dll");
+bool CPrinterData::LoadResourceLibrary() {
+  if (m_resourceSource != nullptr) return true;
+  if (m_bResourceLoadFailed) return false;
+  const std::u16string path = ResourceLibraryPath(u"QWRC31RT.dll");
   if (path.empty()) return false;
-  m_resourceSource = CResourceFolder::Open(path);
+  // A full load: the dialogs bind the library's help and layout exports through this handle.
+  m_resourceSource = CResourceModule::Load(path, false);
   if (m_resourceSource == nullptr) {
     m_bResourceLoadFailed = true;
     return false;
   }
+  return true;
+}
+
+HMODULE CPrinterData::GetResourceModule() {
+  try {
+    return LoadResourceLibrary() ? m_resourceSource->Module() : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+bool CPrinterData::LoadTextTables(WORD language) {
+  const BYTE* base = GetBaseFeatures();
+  if (BaseFeature(base, "OEMID") != 0) LoadOEMResource();
+  if (!LoadResourceLibrary()) return false;
   m_texts.LoadStringsAlt(m_resourceSource.get(), kTableNotice, kStringsType);
   m_texts.LoadStrings(m_resourceSource.get(), kTableEnglish, kStringsType);
   m_texts.SaveSelection();

@@ -1,17 +1,11 @@
 // Where the text tables come from: the resources of a loaded resource library.
 //
-// CResourceModule reads them from a module handle (FindResource, LoadResource). Until printer
-// data and the settings object load the resource library, CResourceFolder stands in for it: a
-// library path "...\NAME.dll" names the folder "...\NAME\" beside it, and the resource (id,
-// type) is the file "<type>\<id>.tbl" in that folder, holding the resource's bytes as the
-// library would.
+// CResourceModule reads them from a module handle (FindResource, LoadResource); Load opens the
+// library by its path and owns it, so the tables read from it stay valid while the source lives.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "platform/types.h"
 
@@ -27,6 +21,14 @@ class CResourceModule : public CResourceSource {
   // The module stays the caller's: it must stay loaded while the source and the bytes it
   // handed out are in use.
   explicit CResourceModule(HMODULE module) : m_module(module) {}
+  ~CResourceModule() override;
+  CResourceModule(const CResourceModule&) = delete;
+  CResourceModule& operator=(const CResourceModule&) = delete;
+
+  // Loads the library at a Windows path and owns it (freed with the source); null when it
+  // cannot be loaded (GetLastError tells why). A data-file load maps the resources without
+  // running the library's code; a full load also lets callers bind its exports.
+  static std::unique_ptr<CResourceModule> Load(const std::u16string& path, bool bDataFile);
 
   // The resource of that number and type in the user interface language (FindResourceA).
   bool FindResourceData(WORD id, const char* pszType, const BYTE** ppData, DWORD* pcb) override;
@@ -35,20 +37,5 @@ class CResourceModule : public CResourceSource {
 
  private:
   HMODULE m_module;
-};
-
-class CResourceFolder : public CResourceSource {
- public:
-  // Null when the folder that stands for the library is missing or the path is not valid.
-  static std::unique_ptr<CResourceFolder> Open(const std::u16string& libraryPath);
-
-  // Reads a resource file once and keeps its bytes; files above 8 MB are refused.
-  bool FindResourceData(WORD id, const char* pszType, const BYTE** ppData, DWORD* pcb) override;
-
-  const std::u16string& Folder() const { return m_folder; }
-
- private:
-  explicit CResourceFolder(std::u16string folder) : m_folder(std::move(folder)) {}
-  std::u16string m_folder;  // Windows path, ending in a backslash
-  std::map<std::pair<WORD, std::string>, std::vector<BYTE>> m_loaded;
+  bool m_bOwned = false;
 };

@@ -436,7 +436,7 @@ BOOL CDriverControl::LoadResourceDlls() {
   const size_t slash = dir.rfind(u'\\');
   dir = slash == std::u16string::npos ? std::u16string() : dir.substr(0, slash + 1);
   if (!m_resourceLibrary) {
-    m_resourceLibrary = CResourceFolder::Open(dir + u"QWRC31RT.dll");
+    m_resourceLibrary = CResourceModule::Load(dir + u"QWRC31RT.dll", true);
     if (!m_resourceLibrary) return Fail("LoadResourceDlls", JWPD_ERROR_LOAD_RESOURCES_FAILED);
   }
   m_texts.LoadStringsAlt(m_resourceLibrary.get(), 273, "Strings");
@@ -447,7 +447,7 @@ BOOL CDriverControl::LoadResourceDlls() {
   m_selectedLanguage = 9;
   if (BaseKey("OEMID") == 0) return TRUE;
   if (!m_oemResourceLibrary) {
-    m_oemResourceLibrary = CResourceFolder::Open(dir + u"QWEM31RT.dll");
+    m_oemResourceLibrary = CResourceModule::Load(dir + u"QWEM31RT.dll", true);
     if (!m_oemResourceLibrary) return Fail("LoadResourceDlls", JWPD_ERROR_LOAD_RESOURCES_FAILED);
   }
   m_texts.LoadStringsEx(m_oemResourceLibrary.get(), 101, "Strings");

@@ -416,9 +416,10 @@ class CDriverControl {
   PRINTER_SETUP_BLOCK* m_setup = nullptr;
   // A setup block read by the settings object itself; at least a whole block long.
   std::vector<BYTE> m_ownSetup;
-  // The resource library and, for OEM models, the second one: their text tables.
-  std::unique_ptr<CResourceSource> m_resourceLibrary;
-  std::unique_ptr<CResourceSource> m_oemResourceLibrary;
+  // The resource library and, for OEM models, the second one (data-file loads, owned): their
+  // text tables.
+  std::unique_ptr<CResourceModule> m_resourceLibrary;
+  std::unique_ptr<CResourceModule> m_oemResourceLibrary;
   CResourceManager m_texts;
   WORD m_selectedLanguage = 0;
   bool m_textsLoaded = false;

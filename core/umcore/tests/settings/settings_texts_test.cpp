@@ -1,5 +1,5 @@
-// Localised texts (id 1008) from the resource library's text tables. The tables here stand in
-// for the library's "Strings" resources (a folder beside the library name, one file each).
+// Localised texts (id 1008) from the resource library's text tables, over a small resource
+// library (fixtures/libs/texts/settings) installed in the driver directory as QWRC31RT.
 #include <filesystem>
 
 #include "settings_fixture.h"
@@ -12,11 +12,7 @@ class TextsSettingsTest : public SettingsTest {
   void SetUp() override {
     SettingsTest::SetUp();
     if (HasFatalFailure()) return;
-    const std::string dir = driverDir_ + "/QWRC31RT/Strings";
-    std::filesystem::create_directories(dir);
-    WriteFile(dir + "/170.tbl", "// English\r\n[0009]\r\n2001 \"Version \" \"1.0\"\r\n711 \"English\"\r\n");
-    WriteFile(dir + "/172.tbl", "// German\r\n[0007]\r\n2001 \"Fassung 1.0\"\r\n");
-    WriteFile(dir + "/273.tbl", "Notice line\r\n");
+    std::filesystem::copy_file(QV_TEXTS_LIBRARY, driverDir_ + "/QWRC31RT.so");
   }
 
   // The block of id 1008: language, text id, capacity, then the text.
