@@ -1,5 +1,6 @@
 // jwpdctl: reads and changes a printer's driver settings by id through the settings API that
 // QWFS31RT exports, loaded as any other program would load it.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -38,6 +39,8 @@ constexpr const char* kUsage =
     "\n"
     "A list id (3006 boxes, 3115 account codes, 3116 user IDs) read without VALUEs is listed one\n"
     "entry a line, in whichever layout the printer data holds it; passwords are not shown.\n"
+    "The localised text of the resource library: 'get 1008 LANGUAGE TEXTID [CAPACITY]' prints\n"
+    "the text (CAPACITY in characters, the terminator included; default the whole block).\n"
     "\n"
     "VALUEs are laid out one after the other from the start of the block:\n"
     "  123, -4, 0x1F   a 32-bit integer        f:0.5      a 32-bit float\n"
@@ -219,7 +222,29 @@ struct Command {
   bool text = false;
   // A whole list read with room for its longest form, printed one entry a line.
   size_t listEntry = 0;
+  // A localised text: UTF-16 after the language, the text id and the capacity.
+  bool localisedText = false;
 };
+
+// The block of a localised text: three 32-bit fields, then the text, which the driver writes
+// for the whole capacity the block states: it must fit the block.
+constexpr size_t kTextOffset = 12;
+constexpr DWORD kMaxTextCapacity = (kBlockSize - kTextOffset) / 2;
+bool PrepareLocalisedText(Command& c, size_t at, std::string& error) {
+  if (at != 8 && at != 12) {
+    error = "get 1008 takes LANGUAGE TEXTID [CAPACITY]";
+    return false;
+  }
+  DWORD capacity = kMaxTextCapacity;
+  if (at == 12) std::memcpy(&capacity, c.block.data() + 8, 4);
+  if (capacity == 0 || capacity > kMaxTextCapacity) {
+    error = "the capacity of a text is 1 to " + std::to_string(kMaxTextCapacity) + " characters";
+    return false;
+  }
+  std::memcpy(c.block.data() + 8, &capacity, 4);
+  c.localisedText = true;
+  return true;
+}
 
 // The list ids and the size of their entries in the settings API.
 size_t ListEntrySize(DWORD id) {
@@ -261,6 +286,7 @@ bool Prepare(Command& c, std::string& error) {
       return false;
     }
   }
+  if (c.verb == "get" && c.id == JWPD_ID_LOCALIZED_STRING) return PrepareLocalisedText(c, at, error);
   if (c.verb == "get" && at == 0 && !c.text && ListEntrySize(c.id) != 0) {
     c.listEntry = ListEntrySize(c.id);
     c.block.assign(4 + kListCapacity * c.listEntry, 0);
@@ -306,6 +332,12 @@ void PrintList(const Command& c, const std::vector<BYTE>& block) {
 void PrintResult(const Command& c, std::vector<BYTE>& block) {
   if (c.listEntry != 0) {
     PrintList(c, block);
+    return;
+  }
+  if (c.localisedText) {
+    DWORD capacity = 0;
+    std::memcpy(&capacity, block.data() + 8, 4);
+    std::printf(" \"%s\"", WideField(block.data() + kTextOffset, std::min<DWORD>(capacity, kMaxTextCapacity)).c_str());
     return;
   }
   const std::vector<SecretRange> secrets = SecretRanges(c.id, block);

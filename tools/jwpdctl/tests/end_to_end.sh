@@ -1,9 +1,9 @@
 #!/bin/sh
 # jwpdctl over the demo printer that qvprint installs: the API library is loaded by file name
 # from the driver directory; what is saved is read back by a new process.
-# usage: end_to_end.sh JWPDCTL QVPRINT QWFS31RT_SO
+# usage: end_to_end.sh JWPDCTL QVPRINT QWFS31RT_SO QWRC31RT_SO
 set -u
-jwpdctl=$1 qvprint=$2 api=$3
+jwpdctl=$1 qvprint=$2 api=$3 resources=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
@@ -15,11 +15,11 @@ p="QW 7655C MFP"
 # feature set registers itself, and the DEVMODE then keeps only the sections of the registered
 # modules (no prologue/epilogue section, which the settings object needs).
 "$qvprint" --install || { echo "FAIL: qvprint --install"; exit 1; }
-cp "$api" "$QV_DRIVER_DIR/" || exit 1
+cp "$api" "$resources" "$QV_DRIVER_DIR/" || exit 1
 
 "$jwpdctl" --help | grep -q "3 *JWPD_ID_COPIES *get GetCopies" || { echo "FAIL: --help lists no ids"; fail=1; }
 # Usage errors are found before the printer is touched.
-for args in "bogus 1" "get 3 /x" "get -1" "set 3 s:$(printf '\377')"; do
+for args in "bogus 1" "get 3 /x" "get -1" "set 3 s:$(printf '\377')" "get 1008 9" "get 1008 9 2000 4095" "get 1008 9 2000 0"; do
   "$jwpdctl" "$p" $args >/dev/null 2>&1
   [ $? -eq 2 ] || { echo "FAIL: '$args' is a usage error"; fail=1; }
 done
@@ -56,6 +56,10 @@ set 3129 s:loginpw get 3129 /s|0|(7 characters, not shown)
 set 3129 s:loginpw get 3129 /4 save|0|get 3129 JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD: 1 * * * *
 set 3200 s:Bob save set 3200 "$(printf 's:x\r\n@PJL')"|1|error 8 JWPD_ERROR_OUT_OF_RANGE
 get 3200 /s|0|"Bob"
+get 1008 9 2000|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "Version"
+get 1008 0x0409 2001 5|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "File"
+get 1008 9 2050 14|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "Copyright © Z"
+get 1008 9 4242|1|error
 CASES
 
 # Passwords are kept protected: their text appears nowhere in the store, and the store is the
