@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,56 @@ TEST_F(TablesTest, ReaderEdgeCasesOverTheShippedTables) {
   EXPECT_EQ(text.substr(0, 11), u"Copyright \u00A9");
   EXPECT_NE(text.find(u"zlib"), std::u16string::npos);
   EXPECT_NE(text.find(u"libpng"), std::u16string::npos);
+}
+
+// Every number written in a table (leading zeros dropped), its neighbours, 0 and 65535: a text
+// id either reader can find is a number written at the start of a line, so any other id is
+// found by neither.
+std::set<DWORD> IdsToTry(const std::string& bytes, bool wide) {
+  std::set<DWORD> ids = {0, 0xFFFF};
+  DWORD value = 0;
+  bool digits = false;
+  for (size_t i = wide ? 2 : 0; i < bytes.size(); i += wide ? 2 : 1) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    const bool digit = c >= '0' && c <= '9' && (!wide || (i + 1 < bytes.size() && bytes[i + 1] == 0));
+    if (digit) {
+      value = std::min<DWORD>(value * 10 + (c - '0'), 0x10000);
+      digits = true;
+      continue;
+    }
+    if (digits && value <= 0xFFFF) {
+      for (DWORD v : {value - 1, value, value + 1}) {
+        if (v <= 0xFFFF) ids.insert(v);
+      }
+    }
+    value = 0;
+    digits = false;
+  }
+  return ids;
+}
+
+// The index answers what the scan of the section answers, text and count, for every id of
+// every shipped table.
+TEST_F(TablesTest, IndexAgreesWithTheScanOnEveryId) {
+  ASSERT_NE(module_, nullptr);
+  CResourceModule source(module_);
+  for (const Table& t : kTables) {
+    CResourceManager m;
+    ASSERT_TRUE(m.LoadStrings(&source, t.id, "Strings")) << t.id;
+    ASSERT_TRUE(m.SelectLanguage(t.language)) << t.id;
+    int found = 0;
+    std::vector<WCHAR> indexed(401), scanned(401);
+    for (DWORD id : IdsToTry(Bytes(t.id, "Strings"), t.wide)) {
+      m.UseIndex(true);
+      const int a = m.GetText(static_cast<WORD>(id), indexed.data(), 401, nullptr);
+      m.UseIndex(false);
+      const int b = m.GetText(static_cast<WORD>(id), scanned.data(), 401, nullptr);
+      ASSERT_EQ(a, b) << "table " << t.id << " id " << id;
+      ASSERT_EQ(std::u16string(indexed.data()), std::u16string(scanned.data())) << "table " << t.id << " id " << id;
+      found += a >= 0;
+    }
+    if (t.id == 170) EXPECT_GT(found, 50) << "the English table holds every text";
+  }
 }
 
 // An odd quote in a comment and a duplicated id: the build refuses the first and the shipped

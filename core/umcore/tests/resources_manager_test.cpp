@@ -229,4 +229,72 @@ TEST_F(ResourceManagerTest, ChineseCodesAndFontCheck) {
   EXPECT_EQ(CResourceManager::GetSystemLanguage(), 0x040C);
 }
 
+// The index of a section answers what the scan answers, for every id, over tables built to
+// trip one of them up.
+TEST_F(ResourceManagerTest, IndexAgreesWithTheScan) {
+  struct Case {
+    std::string table;
+    WORD language;
+    const char* why;
+  } cases[] = {
+      {kEnglish, 9, "the entries and edges above"},
+      {kEnglish, 7, "the last section"},
+      {"//\r\n[0009]\r\n0 5 \"both\"\r\n00\t7 \"zeros and a tab\"\r\n0 \"zero again\"\r\n", 9, "id 0 and another on one line"},
+      {"//\r\n[0009]\r\n1 \"a\r\n[0007]\r\n2 \"b\"\r\n3 \"c\"\r\n", 9, "a bracket inside a text ends the section"},
+      {"//\r\n[0009]\r\n65536 \"too big\"\r\n65535 \"largest\"\r\n99999999999 \"x\"\r\n", 9, "ids past 16 bits"},
+      {"//\r\n[0009]\r\n4 \"x\"\r\n5", 9, "an id at the very end"},
+      {"//\r\n[0009]\n8 \"LF\"\r9 \"CR\"\r\n\"10 inside\"\r\n11 \"x\" 12 \"y\"\r\n", 9, "lone LF and CR, ids after a text"},
+      {"//\r\n[0009]\"\r\n13 \"after an opening quote\"\r\n14 \"x\"\r\n", 9, "a quote right after the header"},
+      {"//\r\n[0009]\r\n15 \"a\"\r\n15 \"b\"\r\n016 \"c\"\r\n16 \"d\"\r\n", 9, "the first of duplicates"},
+  };
+  for (const Case& c : cases) {
+    MemorySource src;
+    src.Narrow(170, c.table);
+    CResourceManager m;
+    ASSERT_TRUE(m.LoadStrings(&src, 170, "Strings")) << c.why;
+    ASSERT_TRUE(m.SelectLanguage(c.language)) << c.why;
+    // Every number the tables hold is below 100 or near 65535.
+    std::vector<WORD> ids;
+    for (WORD id = 0; id < 100; ++id) ids.push_back(id);
+    for (WORD id = 65530; id != 0; ++id) ids.push_back(id);
+    for (WORD id : ids) {
+      m.UseIndex(true);
+      int a = 0;
+      const std::u16string indexed = Text(m, id, &a, 64);
+      m.UseIndex(false);
+      int b = 0;
+      const std::u16string scanned = Text(m, id, &b, 64);
+      ASSERT_EQ(a, b) << c.why << ": id " << id;
+      ASSERT_EQ(indexed, scanned) << c.why << ": id " << id;
+    }
+  }
+  // The UTF-16 table of the same entries.
+  MemorySource src;
+  src.Wide(184, u"//\r\n[0011]\r\n0 5 \"\u30c8\"\r\n21 \"\u30ca\"\r\n\"22 inside\"\r\n");
+  CResourceManager m;
+  ASSERT_TRUE(m.LoadStrings(&src, 184, "Strings"));
+  ASSERT_TRUE(m.SelectLanguage(0x11));
+  for (WORD id : {0, 5, 21, 22, 23}) {
+    m.UseIndex(true);
+    const std::u16string indexed = Text(m, id);
+    m.UseIndex(false);
+    EXPECT_EQ(indexed, Text(m, id)) << id;
+  }
+}
+
+// A table loaded where another one was: the index is made again from the new bytes.
+TEST_F(ResourceManagerTest, IndexFollowsTheBytesLoaded) {
+  MemorySource src;
+  src.Narrow(170, "//\r\n[0009]\r\n1 \"one\"\r\n");
+  CResourceManager m;
+  ASSERT_TRUE(m.LoadStrings(&src, 170, "Strings"));
+  ASSERT_TRUE(m.SelectLanguage(9));
+  EXPECT_EQ(Text(m, 1), u"one");
+  src.Narrow(170, "//\r\n[0009]\r\n2 \"two\"\r\n");  // same length, may reuse the storage
+  ASSERT_TRUE(m.LoadStrings(&src, 170, "Strings"));
+  ASSERT_TRUE(m.SelectLanguage(9));
+  EXPECT_EQ(Text(m, 2), u"two");
+  EXPECT_EQ(Text(m, 1), u"");
+}
+
 }  // namespace

@@ -92,6 +92,8 @@ bool CResourceManager::Load(CResourceSource* pSource, WORD id, const char* pszTy
   } else {
     *pTable = {data, static_cast<int32_t>(size), false};
   }
+  // A table now at the address of an earlier one: that one's indexes describe other bytes.
+  std::erase_if(m_indexes, [data](const SectionIndex& x) { return x.data == data; });
   return true;
 }
 
@@ -172,38 +174,90 @@ bool CResourceManager::FindLanguageSection(WORD language) {
   return SelectIn(m_brandNarrow, m_brandWide, language, &wide, &matched);
 }
 
-int CResourceManager::Lookup(const Table& t, int32_t position, WORD id, WCHAR* pBuffer, DWORD cch, int limit) {
-  auto fail = [&] {
-    if (pBuffer != nullptr && cch > 0) pBuffer[0] = 0;
-    return -1;
-  };
+// The scan: the first entry of the id after the section header, before the next line that
+// starts with "[". Quotes are counted from the header on; an id inside a text is no entry.
+int32_t CResourceManager::ScanFor(const Table& t, int32_t position, WORD id) {
   char key[8];
   std::snprintf(key, sizeof(key), "%u", static_cast<unsigned>(id));
   const int32_t keyLength = static_cast<int32_t>(std::strlen(key));
   const int32_t length = t.length;
   int32_t p = position;
-  if (p < 0 || p >= length) return fail();
+  if (p < 0 || p >= length) return -1;
   bool inside = t.At(p) == kQuote;
-  int32_t match = -1;
   while (p < length - keyLength) {
     const WCHAR c = t.At(p);
-    if (c == u'[' && p > 0 && IsLineBreak(t.At(p - 1))) return fail();
+    if (c == u'[' && p > 0 && IsLineBreak(t.At(p - 1))) return -1;
     if (!inside) {
       int32_t k = 0;
       while (k < keyLength && t.At(p + k) == static_cast<unsigned char>(key[k])) ++k;
       if (k == keyLength && !IsDigit(t.At(p + keyLength))) {
         int32_t b = p - 1;
         while (b >= 0 && (t.At(b) == u'0' || t.At(b) == u' ' || t.At(b) == u'\t')) --b;
-        if (b >= 0 && IsLineBreak(t.At(b))) {
-          match = p;
-          break;
-        }
+        if (b >= 0 && IsLineBreak(t.At(b))) return p;
       }
     }
     ++p;
     if (t.At(p) == kQuote) inside = !inside;
   }
-  if (match < 0) return fail();
+  return -1;
+}
+
+// One pass that finds what ScanFor finds for every id at once. After a line break outside a
+// text come zeros, blanks and tabs: id 0 starts at the first of them that is a "0" followed by
+// no digit, and the digits after them (at most 65535, a character after them) start their id;
+// one line can hold both ("0 5").
+void CResourceManager::BuildIndex(const Table& t, int32_t position, SectionIndex* pIndex) {
+  std::vector<std::pair<WORD, int32_t>>& out = pIndex->entries;
+  out.clear();
+  const int32_t length = t.length;
+  if (position < 0 || position >= length) return;
+  bool inside = t.At(position) == kQuote;
+  for (int32_t p = position + 1; p < length; ++p) {
+    const WCHAR c = t.At(p);
+    if (c == kQuote) inside = !inside;
+    if (!IsLineBreak(t.At(p - 1))) continue;
+    if (c == u'[') break;
+    if (inside) continue;
+    int32_t q = p;
+    bool zero = false;
+    while (q < length && (t.At(q) == u'0' || t.At(q) == u' ' || t.At(q) == u'\t')) {
+      if (!zero && t.At(q) == u'0' && q + 1 < length && !IsDigit(t.At(q + 1))) {
+        out.emplace_back(0, q);
+        zero = true;
+      }
+      ++q;
+    }
+    if (q >= length || !IsDigit(t.At(q))) continue;
+    uint32_t value = 0;
+    int32_t r = q;
+    while (r < length && IsDigit(t.At(r)) && value <= 0xFFFF) value = value * 10 + (t.At(r++) - u'0');
+    if (r < length && !IsDigit(t.At(r)) && value <= 0xFFFF) out.emplace_back(static_cast<WORD>(value), q);
+  }
+  // Stable: the first entry of an id stays in front of its later ones.
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.erase(std::unique(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+            out.end());
+}
+
+const CResourceManager::SectionIndex& CResourceManager::IndexOf(const Table& t, int32_t position) {
+  for (const SectionIndex& x : m_indexes) {
+    if (x.data == t.data && x.length == t.length && x.position == position) return x;
+  }
+  SectionIndex x;
+  x.data = t.data;
+  x.length = t.length;
+  x.position = position;
+  BuildIndex(t, position, &x);
+  m_indexes.push_back(std::move(x));
+  return m_indexes.back();
+}
+
+int CResourceManager::CopyText(const Table& t, int32_t match, WCHAR* pBuffer, DWORD cch, int limit) {
+  auto fail = [&] {
+    if (pBuffer != nullptr && cch > 0) pBuffer[0] = 0;
+    return -1;
+  };
+  const int32_t length = t.length;
   int32_t q = match;
   while (q < length - 2 && t.At(q) != kQuote) ++q;
   if (q >= length - 2) return fail();
@@ -231,6 +285,23 @@ int CResourceManager::Lookup(const Table& t, int32_t position, WORD id, WCHAR* p
   }
   if (pBuffer != nullptr && cch > 0) pBuffer[count] = 0;
   return count;
+}
+
+int CResourceManager::Lookup(const Table& t, int32_t position, WORD id, WCHAR* pBuffer, DWORD cch, int limit) {
+  int32_t match = -1;
+  if (m_bIndexed) {
+    const auto& entries = IndexOf(t, position).entries;
+    const auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                                     [](const std::pair<WORD, int32_t>& e, WORD v) { return e.first < v; });
+    if (it != entries.end() && it->first == id) match = it->second;
+  } else {
+    match = ScanFor(t, position, id);
+  }
+  if (match < 0) {
+    if (pBuffer != nullptr && cch > 0) pBuffer[0] = 0;
+    return -1;
+  }
+  return CopyText(t, match, pBuffer, cch, limit);
 }
 
 int CResourceManager::GetText(WORD id, WCHAR* pBuffer, DWORD cch, BYTE* pKind) {

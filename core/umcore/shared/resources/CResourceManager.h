@@ -7,11 +7,15 @@
 // tabs may stand before it), then one or more double-quoted pieces joined across blanks and
 // line breaks. There is no escape; every double quote opens or closes a piece, in comments too.
 //
-// The manager owns no memory: every table points into its source's bytes, which must outlive
-// it (or be loaded again). One thread at a time.
+// Look-ups go through an index of each section, made on its first look-up: the position the
+// scan of the section would stop at for every id it holds, so both answer alike. The manager
+// owns only the indexes: every table points into its source's bytes, which must outlive it (or
+// be loaded again). One thread at a time.
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -73,6 +77,10 @@ class CResourceManager {
   // The system locale's language, as GetUserUILanguage without the font check; 1033 when none.
   static WORD GetSystemLanguage();
 
+  // False: every look-up scans its section as the tables were first read, without the index
+  // (for tests and measurements that compare the two).
+  void UseIndex(bool bIndexed) { m_bIndexed = bIndexed; }
+
   // Test seam for CheckLanguageFont: answers whether a font of the character set (with the
   // face, or any face when it is empty) is installed. Null restores the font enumeration.
   using FontProbe = bool (*)(BYTE charSet, const WCHAR* pszFace);
@@ -90,9 +98,22 @@ class CResourceManager {
     int32_t position = -1;  // just after the selected header's "]"
   };
 
-  static bool Load(CResourceSource* pSource, WORD id, const char* pszType, Table* pTable);
+  // The ids of one section and where each entry's id starts, sorted by id, the first entry of
+  // an id only.
+  struct SectionIndex {
+    const BYTE* data = nullptr;
+    int32_t length = 0;
+    int32_t position = -1;
+    std::vector<std::pair<WORD, int32_t>> entries;
+  };
+
+  bool Load(CResourceSource* pSource, WORD id, const char* pszType, Table* pTable);
   static int32_t FindHeader(const Table& t, WORD language);
-  static int Lookup(const Table& t, int32_t position, WORD id, WCHAR* pBuffer, DWORD cch, int limit);
+  static int32_t ScanFor(const Table& t, int32_t position, WORD id);
+  static void BuildIndex(const Table& t, int32_t position, SectionIndex* pIndex);
+  static int CopyText(const Table& t, int32_t match, WCHAR* pBuffer, DWORD cch, int limit);
+  int Lookup(const Table& t, int32_t position, WORD id, WCHAR* pBuffer, DWORD cch, int limit);
+  const SectionIndex& IndexOf(const Table& t, int32_t position);
   static bool SelectIn(Section& narrow, Section& wide, WORD language, bool* pWide, WORD* pMatched);
 
   WORD m_wSelectedLanguage = 9;
@@ -107,4 +128,6 @@ class CResourceManager {
   Table m_noticeNarrow;
   Section m_brandWide;
   Section m_brandNarrow;
+  bool m_bIndexed = true;
+  std::vector<SectionIndex> m_indexes;
 };
