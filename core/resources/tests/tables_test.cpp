@@ -127,6 +127,35 @@ TEST_F(TablesTest, ReaderEdgeCasesOverTheShippedTables) {
   EXPECT_NE(text.find(u"libpng"), std::u16string::npos);
 }
 
+// The legal notice: the maker's line, then each library the driver ships on with its licence
+// whole (the texts of the Debian copyright files and of the Apache License 2.0).
+TEST_F(TablesTest, NoticeCarriesEveryLicenceWhole) {
+  ASSERT_NE(module_, nullptr);
+  CResourceModule source(module_);
+  CResourceManager m;
+  ASSERT_TRUE(m.LoadStringsAlt(&source, 273, "Strings"));
+  std::vector<WCHAR> buffer(65536);
+  ASSERT_GT(m.GetNoticeText(buffer.data(), 65536), 20000);
+  const std::u16string notice(buffer.data());
+  struct Case {
+    std::u16string text;
+    const char* why;
+  } cases[] = {
+      {u"Copyright \u00A9 Zezuzir Adur. All rights reserved.\r\n", "the maker's notice first"},
+      {u"3. This notice may not be removed or altered from any source distribution.", "zlib, its last condition"},
+      {u"The PNG Reference Library is supplied \"AS IS\".", "libpng's disclaimer"},
+      {u"supporting the PNG file format in commercial products.", "libpng's closing permission"},
+      {u"Permission is hereby granted, free of charge, to any person obtaining a copy", "libxml2"},
+      {u"ings in this Software without prior written authorization from him.", "libxml2, its last line"},
+      {u"Licensed under the Apache License 2.0", "OpenSSL"},
+      {u"TERMS AND CONDITIONS FOR USE, REPRODUCTION, AND DISTRIBUTION", "the Apache License itself"},
+      {u"END OF TERMS AND CONDITIONS", "the Apache License to its end"},
+      {u"put on the public domain by the sqlite3", "SQLite"},
+  };
+  for (const Case& c : cases) EXPECT_NE(notice.find(c.text), std::u16string::npos) << c.why;
+  EXPECT_EQ(notice.find(u"Debian systems"), std::u16string::npos) << "the licences, not pointers to them";
+}
+
 // Every number written in a table (leading zeros dropped), its neighbours, 0 and 65535: a text
 // id either reader can find is a number written at the start of a line, so any other id is
 // found by neither.
