@@ -83,8 +83,16 @@ bool CFdfImage::ReadText8(DWORD offset, std::string* text) const {
 
 namespace {
 
-// A NUL-terminated UTF-16 text of the model record at a byte offset; empty when it runs past
-// the record.
+// A name from the model file stays a plain file name inside the model's folder.
+bool IsPlainName(const std::u16string& name) {
+  if (name.empty() || name == u"." || name == u"..") return false;
+  return name.find_first_of(u"\\/:") == std::u16string::npos;
+}
+
+bool IsAgfaOrJapanese(const std::u16string& name) { return name == u"QwAgfa1.fdf" || name == u"QwJpns.fdf"; }
+
+}  // namespace
+
 std::u16string RecordText(const BYTE* pRecord, DWORD cbRecord, DWORD offset) {
   std::u16string text;
   for (DWORD at = offset; static_cast<uint64_t>(at) + 2 <= cbRecord; at += 2) {
@@ -101,16 +109,6 @@ bool HasFdfExtension(const std::u16string& name) {
   const std::u16string ext = name.substr(dot);
   return ext == u".fdf" || ext == u".FDF";
 }
-
-// A name from the model file stays a plain file name inside the model's folder.
-bool IsPlainName(const std::u16string& name) {
-  if (name.empty() || name == u"." || name == u"..") return false;
-  return name.find_first_of(u"\\/:") == std::u16string::npos;
-}
-
-bool IsAgfaOrJapanese(const std::u16string& name) { return name == u"QwAgfa1.fdf" || name == u"QwJpns.fdf"; }
-
-}  // namespace
 
 std::u16string ChooseDeviceFontFile(const BYTE* pRecord, DWORD cbRecord, const DEVICE_FONT_CHOICE& choice) {
   constexpr DWORD kCount = 12, kFirstEntry = 14, kEntrySize = 6, kSingleText = 20;

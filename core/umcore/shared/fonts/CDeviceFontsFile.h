@@ -178,6 +178,11 @@ struct DEVICE_FONT_CHOICE {
 // bytes) names under these settings; empty without a record, a readable name, or for a name
 // that is not a plain file name (with a separator or a drive).
 std::u16string ChooseDeviceFontFile(const BYTE* pRecord, DWORD cbRecord, const DEVICE_FONT_CHOICE& choice);
+// The zero-terminated UTF-16 text at a byte offset of a model record; empty when it does not
+// end inside the record.
+std::u16string RecordText(const BYTE* pRecord, DWORD cbRecord, DWORD offset);
+// The name's last "." starts ".fdf" or ".FDF".
+bool HasFdfExtension(const std::u16string& name);
 
 // Reads an open file whole into out and closes it; false (out emptied) on a short read, a
 // failed allocation or an empty file.
