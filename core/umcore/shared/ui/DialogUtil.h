@@ -1,0 +1,80 @@
+// DialogUtil: the small operations every dialog of the driver stands on, written once and bound
+// to the dialog's printer data, its user-interface code page (0: none) and its cached
+// user-interface language: global memory, texts in the dialog's code page, the dialog font of
+// the language, moving and sizing controls, text lines from files, machine registry values.
+//
+// Conversions take the destination's size and never write past it.
+#pragma once
+
+#include <cstddef>
+
+#include "CApiPrinterData.h"
+#include "platform/com.h"
+#include "platform/types.h"
+#include "platform/window.h"
+
+// The dialog font of a user-interface language.
+struct DIALOG_FONT {
+  WCHAR szFace[260];        // the face of the dialog's texts
+  WCHAR szDialogFace[260];  // the face of the dialog itself
+  int charSet;
+  int pointSize;
+};
+
+class DialogUtil {
+ public:
+  static constexpr size_t kMaxWideText = 400;     // characters, the terminator included
+  static constexpr size_t kMaxAnsiText = 16384;   // bytes, the terminator included
+
+  DialogUtil(CApiPrinterData* pPrinterData, UINT codePage) : m_pPrinterData(pPrinterData), m_codePage(codePage) {}
+
+  // Memory: movable, zero-filled, locked; false for 0 bytes or when it cannot be had.
+  static bool AllocGlobal(SIZE_T bytes, void** ppData, HGLOBAL* phMemory);
+  static void FreeGlobal(HGLOBAL hMemory);
+
+  // With a code page set (or bForce) the text is converted in it, else each byte is widened (or
+  // each character's low byte kept). At most cchOut - 1 characters (and 399) or cbOut - 1
+  // bytes (and 16383) and a terminator are written; the destination is answered.
+  WCHAR* ToWide(WCHAR* pOut, size_t cchOut, const char* pIn, bool bForce) const;
+  char* ToAnsi(char* pOut, size_t cbOut, const WCHAR* pIn, bool bForce) const;
+  static WCHAR* CopyWide(WCHAR* pOut, size_t cchOut, const WCHAR* pIn);
+  static char* CopyAnsi(char* pOut, size_t cbOut, const char* pIn);
+  // A system string of the text in the thread's code page; null for no text, a length of 0 or
+  // a conversion that does not give the characters expected. length -1: up to the terminator.
+  static BSTR AnsiToBstr(const char* pText, int length);
+
+  // Controls, in the dialog's client coordinates.
+  static void EnableControl(HWND hDlg, int id);
+  static void DisableControl(HWND hDlg, int id);
+  static bool GetControlRect(HWND hDlg, int id, RECT* pRect);
+  static void ScreenToDialogRect(HWND hDlg, RECT* pRect);
+  static void GrowWindow(HWND hWnd, int dx, int dy);
+  static void ResizeControl(HWND hDlg, int id, int dx, int dy);
+  static void MoveControl(HWND hDlg, int id, int dx, int dy);
+  // The point: x in the low, y in the high 16 bits (signed), screen coordinates. The id when it
+  // lies in the control, edges included; else 0.
+  static int IsPointInControl(HWND hDlg, int id, DWORD point);
+  static int CloseDialog(HWND hDlg);
+  static int PostDestroy(HWND hDlg);
+
+  // The platform's major version is above 5.
+  static bool IsVistaOrLater();
+  // The languages whose dialogs use "Segoe UI" on Vista and later.
+  bool IsSegoeUILanguage();
+  void PickDialogFont(DIALOG_FONT* pFont);
+  WORD GetUILanguage();
+  // The model help-id groups with help files of their own answer false.
+  static bool IsUnlistedHelpGroup(int group);
+
+  // One line ending in CR LF, both kept, and a terminator: the bytes read. 0 at the end of the
+  // file, on a read error, for a last line without CR LF, or when the line does not fit.
+  static DWORD ReadLine(HANDLE hFile, char* pBuffer, DWORD cbBuffer);
+  static bool ReadMachineReg(const char* pszKey, const char* pszValue, void* pData, DWORD* pcb);
+  static void DeleteMachineRegValue(const char* pszKey, const char* pszValue);
+
+ private:
+  CApiPrinterData* m_pPrinterData;
+  UINT m_codePage;
+  WORD m_uiLanguage = 0;
+  bool m_bLanguageRead = false;
+};
