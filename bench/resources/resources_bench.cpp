@@ -59,27 +59,23 @@ void Localise(CResourceManager& m, const std::vector<WORD>& ids, benchmark::Stat
   }
 }
 
-void BM_LocaliseDialog_Scan(benchmark::State& state) {
+// One manager over the table, its index made before the timing starts.
+void LocaliseWith(benchmark::State& state, bool indexed) {
   TableSource source;
   CResourceManager m;
   m.LoadStrings(&source, 170, "Strings");
   m.SelectLanguage(9);
-  m.UseIndex(false);
+  m.UseIndex(indexed);
   const std::vector<WORD> ids = DialogIds();
+  Localise(m, ids, state);
   for (auto _ : state) Localise(m, ids, state);
   state.SetItemsProcessed(state.iterations() * kControls);
 }
+
+void BM_LocaliseDialog_Scan(benchmark::State& state) { LocaliseWith(state, false); }
 BENCHMARK(BM_LocaliseDialog_Scan);
 
-void BM_LocaliseDialog_Index(benchmark::State& state) {
-  TableSource source;
-  CResourceManager m;
-  m.LoadStrings(&source, 170, "Strings");
-  m.SelectLanguage(9);
-  const std::vector<WORD> ids = DialogIds();
-  for (auto _ : state) Localise(m, ids, state);
-  state.SetItemsProcessed(state.iterations() * kControls);
-}
+void BM_LocaliseDialog_Index(benchmark::State& state) { LocaliseWith(state, true); }
 BENCHMARK(BM_LocaliseDialog_Index);
 
 // The first dialog of a process pays for the index: a new manager each time.

@@ -75,14 +75,17 @@ bool CBitmapHelper::BuildPair(HBITMAP hSource, int width, int height, HBITMAP* p
   return true;
 }
 
-bool CBitmapHelper::SetBitmap(HBITMAP hBitmap) {
-  Delete(m_image);
-  Delete(m_mask);
+bool CBitmapHelper::SetPair(HBITMAP hBitmap, bool bGrey) {
+  HBITMAP& image = bGrey ? m_greyImage : m_image;
+  HBITMAP& mask = bGrey ? m_greyMask : m_mask;
+  Delete(image);
+  Delete(mask);
   BITMAP b{};
   if (hBitmap == nullptr || GetObjectW(hBitmap, sizeof(b), &b) == 0) return false;
+  if (bGrey) GreyPixels(hBitmap);
   m_width = b.bmWidth;
   m_height = std::abs(b.bmHeight);
-  BuildPair(hBitmap, m_width, m_height, &m_image, &m_mask);
+  BuildPair(hBitmap, m_width, m_height, &image, &mask);
   return true;
 }
 
@@ -103,18 +106,6 @@ bool CBitmapHelper::GreyPixels(HBITMAP hBitmap) {
       p[0] = p[1] = p[2] = static_cast<BYTE>(grey);
     }
   }
-  return true;
-}
-
-bool CBitmapHelper::SetGreyBitmap(HBITMAP hBitmap) {
-  Delete(m_greyImage);
-  Delete(m_greyMask);
-  BITMAP b{};
-  if (hBitmap == nullptr || GetObjectW(hBitmap, sizeof(b), &b) == 0) return false;
-  GreyPixels(hBitmap);
-  m_width = b.bmWidth;
-  m_height = std::abs(b.bmHeight);
-  BuildPair(hBitmap, m_width, m_height, &m_greyImage, &m_greyMask);
   return true;
 }
 

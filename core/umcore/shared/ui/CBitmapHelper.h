@@ -16,10 +16,10 @@ class CBitmapHelper {
   CBitmapHelper& operator=(const CBitmapHelper&) = delete;
 
   // The caller keeps the bitmap (SetBitmapAndDelete deletes it; false for none).
-  bool SetBitmap(HBITMAP hBitmap);
+  bool SetBitmap(HBITMAP hBitmap) { return SetPair(hBitmap, false); }
   // Turns the bitmap's own pixels grey first (24-bit DIB sections only), then builds the grey
   // pair.
-  bool SetGreyBitmap(HBITMAP hBitmap);
+  bool SetGreyBitmap(HBITMAP hBitmap) { return SetPair(hBitmap, true); }
   bool SetBitmapAndDelete(HBITMAP hBitmap);
   bool LoadBitmapResource(HINSTANCE hModule, WORD id);
 
@@ -41,6 +41,7 @@ class CBitmapHelper {
   HBITMAP GreyMask() const { return m_greyMask; }
 
  private:
+  bool SetPair(HBITMAP hBitmap, bool bGrey);
   static bool BuildPair(HBITMAP hSource, int width, int height, HBITMAP* pImage, HBITMAP* pMask);
   static void DrawPair(HDC hdc, HBITMAP image, HBITMAP mask, int x, int y, int left, int top, int right, int bottom);
 
