@@ -8,6 +8,7 @@
 #include "CApiObjects.h"
 #include "PdfSettings.h"
 #include "platform/basics.h"
+#include "platform/handle.h"
 #include "platform/text.h"
 
 namespace {
@@ -92,7 +93,11 @@ std::u16string MakeAutoFileName(const std::u16string& folder, bool withDate, WOR
 }
 
 CPdfPrinter::CPdfPrinter() = default;
-CPdfPrinter::~CPdfPrinter() = default;
+
+CPdfPrinter::~CPdfPrinter() {
+  // Closing the temporary file deletes it.
+  if (temp_ != nullptr) CloseHandle(temp_);
+}
 
 void CPdfPrinter::LoadSettings(const PRINTER_SETUP_BLOCK& setup, const PDF_PRINTER_SETTINGS& settings) {
   setup_ = setup;
@@ -159,6 +164,11 @@ void CPdfPrinter::ResetPage() {
   page_ = nullptr;
   pageState_ = 0;
   stack_.clear();
+  images_.clear();
+  patterns_.clear();
+  extGStates_.clear();
+  colorSpace_.reset();
+  maskImage_ = 0;
 }
 
 DWORD CPdfPrinter::StartPage(const PDF_PAGE_GEOMETRY& geometry) {
@@ -232,6 +242,7 @@ DWORD CPdfPrinter::EndPage() {
   CloseContent();
   Record(*page_, page_->WriteObjectInfo());
   if (page_->GetResources() != nullptr) Record(*page_->GetResources(), page_->WriteResources());
+  SendPageResources();
   ResetPage();
   return 0;
 }

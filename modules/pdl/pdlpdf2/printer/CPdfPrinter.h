@@ -13,8 +13,10 @@
 
 #include "CBasePrinter.h"
 #include "CFont.h"
+#include "CImage.h"
 #include "CInfo.h"
 #include "CPage.h"
+#include "CPattern.h"
 #include "CStdEncrypt.h"
 #include "PdfFile.h"
 #include "PdfResources.h"
@@ -94,8 +96,33 @@ class CPdfPrinter : public CBasePrinter {
 
   // ---- document ----
   void LoadSettings(const PRINTER_SETUP_BLOCK& setup, const PDF_PRINTER_SETTINGS& settings);
+  // The same from the print job's printer data (setup block, model, resolution, port, job
+  // settings); without a job or setup block the defaults of an empty block.
+  void LoadSettings();
+  static PDF_PRINTER_SETTINGS ReadPrinterSettings(CApiPrintJob* job);
   // Output goes to file (not owned) when given, else straight to the print job.
   DWORD BeginDocument(HANDLE file = nullptr);
+  // InitPdfHandle, then BeginDocument on the temporary file (on the job without one).
+  DWORD StartDocument();
+  // Resolves the target name in save-to-file mode and opens the temporary file: 0 with a
+  // temporary file, 1 without (the PDF then goes straight to the job).
+  DWORD InitPdfHandle();
+  // The temporary file's whole content into the job: 0, or 1 without a temporary file.
+  DWORD DumpToSpooler();
+  // The temporary file into the target file: 0 (also when there is nothing to save), 1 when
+  // there is no temporary file or the target cannot be written. A named target is replaced
+  // whole or not at all; an automatic name never replaces a file (a free numbered variant of
+  // the name is taken).
+  DWORD DumpToLocal();
+  const std::u16string& GetTargetName() const { return targetName_; }
+  bool HasTempFile() const { return temp_ != nullptr; }
+  // The user password for the printer as hex digits: the digit count, 0 when the password is
+  // empty or unreadable.
+  DWORD GetPasswordHex(std::string& out);
+  // The page geometry of the job's paper and orientation, in device pixels.
+  static PDF_PAGE_GEOMETRY PageGeometryOf(CApiPrintJob* job);
+  // The clock of the automatic names; tests fix it.
+  void SetClock(void (*clock)(SYSTEMTIME*)) { clock_ = clock; }
   DWORD StartPage(const PDF_PAGE_GEOMETRY& geometry);
   void SetPageCTM();
   void OpenContent(bool keepText);
@@ -157,6 +184,26 @@ class CPdfPrinter : public CBasePrinter {
   void CloseFillStroke(int rule);
   void ClosePath();
 
+  // ---- images, patterns, graphics states ----
+  // The image of a bitmap object (reused within the page when its hash matches), or of raw
+  // DIB data; null when its data cannot be set.
+  CImage* GetImageInPrinter(CApiObjBitmap* bitmap, const IMAGE_PARAMS* params);
+  CImage* GetImageInPrinter(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
+                            const RGBQUAD* palette, const IMAGE_PARAMS* params, const BYTE* hash);
+  // Draws the image through matrix (device pixels; null: none). IMAGE_IS_MASK keeps it as the
+  // mask of the following images instead; IMAGE_PRINTER_ONLY leaves out the "q".
+  void DrawBitmap(CApiObjBitmap* bitmap, const float* matrix, const IMAGE_PARAMS& params);
+  void DrawImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize, const RGBQUAD* palette,
+                 const float* matrix, const IMAGE_PARAMS& params);
+  // The brush's pattern as the fill; bit 0 of flags: the cell is a stencil mask.
+  void SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags);
+  // A graphics state with these alphas (thousandths), reused within the page.
+  void SetExtGState(DWORD fillAlpha, DWORD strokeAlpha);
+  void MarkColorIfChromatic(COLORREF c);
+  void MarkColorImage(const CImage& image);
+  DWORD GetMaskImage() const { return maskImage_; }
+  size_t GetImageCount() const { return images_.size(); }
+
   // ---- text ----
   CFont* SetFont(CApiObjFont* font);
   DWORD MapCharacterCodes(const WORD* codes, LONG count);
@@ -178,6 +225,9 @@ class CPdfPrinter : public CBasePrinter {
   void WriteColor(COLORREF c, bool stroke);
   DWORD SendFontResourceData(CPage* page);
   void WritePageTree();
+  void SendPageResources();
+  CPattern* GetPatternInPrinter(CApiObjBrush* brush, bool coloured, DWORD flags);
+  void PlaceImage(CImage* image, const float* matrix, const IMAGE_PARAMS& params, bool stateSaved);
   bool HasContent() const { return (pageState_ & 1) != 0; }
 
   std::unique_ptr<CPdfWriter> writer_;
@@ -203,6 +253,16 @@ class CPdfPrinter : public CBasePrinter {
   DWORD pageState_ = 0;
   std::vector<PDF_GSTATE> stack_;
   UINT codePage_ = 1252;
+  std::vector<std::unique_ptr<CImage>> images_;
+  std::vector<std::unique_ptr<CPattern>> patterns_;
+  std::vector<std::unique_ptr<CExtGState>> extGStates_;
+  std::unique_ptr<CColorSpace> colorSpace_;
+  DWORD maskImage_ = 0;
+  HANDLE temp_ = nullptr;
+  std::u16string targetName_;
+  bool autoNamed_ = false;
+  WORD nameLanguage_ = 9;
+  void (*clock_)(SYSTEMTIME*) = nullptr;
   unsigned tagSeed_ = 0;
   bool fixedSeed_ = false;
 };

@@ -1,0 +1,141 @@
+// CPdlPdf: the PDF output object. Unlike the printer languages it writes no commands while the
+// pages arrive: its page writer CPdfPrinter builds the whole PDF in a temporary file, and at
+// the end of the document the file is sent to the printer in a PJL frame (once per copy to
+// send), copied to the target file of the settings, or both. The drawing operations turn the
+// job's drawing records into page content, including the multi-call raster-operation
+// sequences applications use for transparency.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "CApiPDL.h"
+#include "CApiPrintJob.h"
+#include "CApiRender.h"
+#include "CPDLInit.h"
+#include "CPdfPrinter.h"
+
+// Bits of the raster-operation state.
+inline constexpr DWORD PDF_ROP_PATH_CLIP = 0x10;
+inline constexpr DWORD PDF_ROP_MASK_PENDING = 0x20;
+inline constexpr DWORD PDF_ROP_XOR_SKIPPED = 0x40;
+inline constexpr DWORD PDF_ROP_PATTERN_AND = 0x80;
+inline constexpr DWORD PDF_ROP_XOR_FILL_ONE = 0x10000;  // unit of the skipped XOR fills count
+
+// Raster operations the drawing recognises.
+inline constexpr DWORD PDF_SRCCOPY = 0xCC0020;
+inline constexpr DWORD PDF_SRCINVERT = 0x660046;
+inline constexpr DWORD PDF_SRCAND = 0x8800C6;
+inline constexpr DWORD PDF_SRCPAINT = 0xEE0086;
+inline constexpr DWORD PDF_PATCOPY = 0xF00021;
+inline constexpr DWORD PDF_PATINVERT = 0x5A0049;
+inline constexpr DWORD PDF_BLACKNESS = 0x42;
+inline constexpr DWORD PDF_WHITENESS = 0xFF0062;
+inline constexpr DWORD PDF_NOTSRCCOPY = 0x330008;
+inline constexpr DWORD PDF_MERGECOPY = 0xC000CA;
+inline constexpr DWORD PDF_PATAND = 0xA000C9;
+inline constexpr DWORD PDF_TRANSPARENT_PATTERN = 0xB8074A;
+inline constexpr DWORD PDF_TRANSPARENT_STENCIL = 0xE20746;
+inline constexpr DWORD PDF_WATERMARK_TEXT_MIX = 0xA803A9;
+
+class CPdlPdf : public CApiPDL, public CPDLInit {
+ public:
+  CPdlPdf();
+  ~CPdlPdf() override;
+
+  void SetPrintJob(CApiPrintJob* pJob) override;
+  void ResetJob() override {}
+  void SetIndex(int n) override { m_nIndex = n; }
+  int GetIndex() override { return m_nIndex; }
+  int EmitStartDoc(int phase) override;
+  int EmitStartPage(int phase, int value, UINT flags) override;
+  int EmitEndPage(int phase, BYTE flag) override;
+  int EmitEndDoc(int phase) override;
+  int EmitTextOut(int phase, DRAW_TEXTOUT* p) override;
+  int EmitStretchBlt(int phase, DRAW_STRETCHBLT* p) override;
+  int EmitBitBlt(int phase, DRAW_BITBLT* p) override;
+  int EmitPatBlt(int, DRAW_PATBLT*) override { return 0; }
+  int EmitLineTo(int phase, DRAW_LINETO* p) override;
+  int EmitFillRect(int phase, DRAW_FILLRECT* p) override;
+  int EmitFillPath(int phase, DRAW_FILLPATH* p) override;
+  int EmitStrokePath(int phase, DRAW_STROKEPATH* p) override;
+  int EmitStrokeAndFillPath(int phase, DRAW_STROKEANDFILLPATH* p) override;
+  // Printer data passed through has no place in a PDF.
+  int EmitPassThrough(int, DRAW_PASSTHROUGH*) override { return 0; }
+  int DownloadVpdlFont(int, DRAW_FONTDOWNLOAD*) override { return 0; }
+  int EmitScanLines(int, DRAW_SCANLINES*) override { return 0; }
+  bool WatermarkPageEvent(int, LONG, LONG, LONG, LONG, FLOAT, LONG, const PAGE_INFO_PAIR*) override { return true; }
+  bool Capability22() override { return true; }
+  bool Capability23() override { return false; }
+  bool CanDrawPageFrame() override { return true; }
+  void EndPageFrame() override {}
+  bool CanDrawWatermark() override { return true; }
+  void EndWatermark() override {}
+  void SecurityWatermarkStartDoc() override {}
+  bool SecurityWatermarkPageEvent(int, LONG, LONG, LONG, LONG, FLOAT, LONG, const PAGE_INFO_PAIR*) override {
+    return true;
+  }
+  bool CanDrawSecurityWatermark() override { return true; }
+  void EndSecurityWatermark() override {}
+  bool IsColorPage() override { return false; }
+
+  // The PJL paper name of a Windows paper code ("LETTER" for every code without one).
+  static const char* PaperName(int code);
+  // The raster operation EmitBitBlt acts on for a record's operation.
+  static DWORD MapRop(DWORD rop);
+
+  // For tests.
+  CPdfPrinter* Printer() { return m_pPrinter.get(); }
+  DWORD RopState() const { return m_dwRopState; }
+  LONG PatternColor() const { return m_nPatternColor; }
+  WORD PaperCode() const { return m_wPaper; }
+  WORD DuplexMode() const { return m_wDuplex; }
+  int CopiesToSend() const { return m_nCopies; }
+  bool PagePending() const { return m_bPagePending != 0; }
+
+ private:
+  // ---- job (CPdlPdf.cpp) ----
+  void GetJobSettings();
+  void SendPdfJobHeader();
+  void SendPdfJobTrailer();
+  void SendFileSize();
+  void SendPassword();
+  void SendPaperName();
+  void SendDuplex();
+  void SendColorPageCount();
+  void ResetRopState() { m_dwRopState = 0; }
+  void EndPdfPage();
+
+  // ---- drawing (CPdlPdfDraw.cpp) ----
+  void Open(bool keepText) { m_pPrinter->OpenContent(keepText); }
+  void SetClip(CApiObjRegion* clip);
+  void SendRectangles(const RECT* rects, LONG count);
+  void SendPath(const PATH_RECORD* records);
+  void SendPath(CApiObjPath* path);
+  void SendTextMatrix(const FONT_RECORD& font, const POINT& origin);
+  void SendTextRenderMode(const FONT_RECORD& font, COLORREF color);
+  void SendLineCap(DWORD style);
+  void SendLineJoin(DWORD style);
+  void SendLineWidth(DWORD width);
+  void SendLineDash(CApiObjPen* pen);
+  void SendPolyline(const POINT* points, LONG count);
+  void SetStrokeFromPen(CApiObjPen* pen);
+  // 0 with the fill set (or nothing to set), 1 when the brush's pattern cannot be made.
+  int SetFillFromBrush(CApiObjBrush* brush);
+  void RememberPatternColor(CApiObjBrush* brush);
+  CApiObjBitmap* RenderToBitmap(DRAW_BITBLT* p, CApiObjBitmap* image);
+  void DrawImage(CApiObjBitmap* image, LONG x, LONG y, LONG cx, LONG cy, const IMAGE_PARAMS& params);
+
+  CApiPrintJob* m_pJob = nullptr;
+  CApiRender* m_pRender = nullptr;
+  std::unique_ptr<CPdfPrinter> m_pPrinter;
+  int m_nIndex = 0;
+  DWORD m_dwSettingsRead = 0;
+  WORD m_wPaper = 0;
+  WORD m_wDuplex = 0;
+  int m_nCopies = 0;
+  LONG m_nPatternColor = -1;
+  DWORD m_dwRopState = 0;
+  BYTE m_bPagePending = 0;
+  bool m_bPageOpen = false;
+};

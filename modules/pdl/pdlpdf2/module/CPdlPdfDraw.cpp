@@ -1,0 +1,655 @@
+// CPdlPdf's drawing: clips, colours and patterns, line attributes, paths and rectangles, text,
+// images, and the raster-operation sequences (XOR, AND mask, XOR) that a PDF page cannot replay
+// literally and that are recognised here across calls. Coordinates stay device pixels.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CApiFontManager.h"
+#include "CApiObjects.h"
+#include "CApiPrinterData.h"
+#include "CPdlPdf.h"
+#include "platform/gdi.h"
+
+namespace {
+
+constexpr UINT kSolid = 0, kNull = 1, kHatched = 2, kDibPattern = 6;
+constexpr UINT kMixNop = 11, kMixXor = 7, kMixAnd = 9;
+constexpr COLORREF kWhite = 0xFFFFFF;
+// Records of a path walked at most; a path of our own players never comes near it.
+constexpr int kMaxPathRecords = 1 << 20;
+constexpr DWORD kMaxPathPoints = 1u << 24;
+
+SHORT Clamp16(LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)); }
+
+const LOGBRUSH* Log(CApiObjBrush* brush) { return brush != nullptr ? brush->GetLogBrush() : nullptr; }
+
+UINT StyleOf(CApiObjBrush* brush) {
+  const LOGBRUSH* log = Log(brush);
+  return log != nullptr ? log->lbStyle : kNull;
+}
+
+// The packed 8 x 8 one-bit pattern DIB of a brush, or null.
+BITMAPINFOHEADER* PatternDib(CApiObjBrush* brush) {
+  return brush != nullptr ? static_cast<BITMAPINFOHEADER*>(brush->CreatePatternDib(8, 8, 1, 1, 0)) : nullptr;
+}
+
+RGBQUAD* PatternColors(BITMAPINFOHEADER* dib) {
+  return reinterpret_cast<RGBQUAD*>(reinterpret_cast<BYTE*>(dib) + dib->biSize);
+}
+
+// Stores a colour in a colour-table entry (blue, green, red).
+void SetEntry(RGBQUAD& q, COLORREF c) {
+  q.rgbRed = GetRValue(c);
+  q.rgbGreen = GetGValue(c);
+  q.rgbBlue = GetBValue(c);
+  q.rgbReserved = 0;
+}
+
+COLORREF EntryColor(const RGBQUAD& q) { return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue); }
+
+bool HasPixels(CApiObjBitmap* b) { return b != nullptr && b->GetBits() != nullptr && b->GetBitmapInfo() != nullptr; }
+
+WORD BitsOf(CApiObjBitmap* b) { return b->GetBitmapInfo()->bmiHeader.biBitCount; }
+
+bool IsTwoColourMono(CApiObjBitmap* b) {
+  const BITMAPINFOHEADER& h = b->GetBitmapInfo()->bmiHeader;
+  return h.biBitCount == 1 && (h.biClrUsed == 0 || h.biClrUsed == 2);
+}
+
+RGBQUAD* Palette(CApiObjBitmap* b) {
+  RGBQUAD* t = b->GetColorTable();
+  return t != nullptr ? t : b->GetBitmapInfo()->bmiColors;
+}
+
+IMAGE_PARAMS Decode(DWORD flags, LONG d0, LONG d1) {
+  IMAGE_PARAMS p{};
+  p.flags = flags | IMAGE_DECODE;
+  p.decode[0] = d0;
+  p.decode[1] = d1;
+  return p;
+}
+
+const std::u16string kCode39 = u"Code 39";
+
+bool StyleIs(const char* style, std::initializer_list<const char*> names) {
+  if (style == nullptr) return false;
+  for (const char* n : names) {
+    if (std::strcmp(style, n) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- clip, rectangles, paths ----
+
+void CPdlPdf::SetClip(CApiObjRegion* clip) {
+  if ((m_dwRopState & PDF_ROP_PATH_CLIP) != 0) return;
+  CPdfPrinter& p = *m_pPrinter;
+  if (p.IsClipSet()) p.RestoreState();
+  if (clip == nullptr) return;
+  p.SaveState();
+  bool written = false;
+  if (clip->IsPath() && clip->GetPathData() != nullptr) {
+    clip->PathFixedToDevice();
+    SendPath(clip->GetPathData());
+    written = true;
+  } else if (clip->IsRectangle() && clip->GetRectangle() != nullptr) {
+    SendRectangles(clip->GetRectangle(), 1);
+    written = true;
+  } else if (const RGNDATA* list = clip->GetRectList()) {
+    if (list->rdh.iType == RDH_RECTANGLES && list->rdh.nCount > 0) {
+      SendRectangles(reinterpret_cast<const RECT*>(list->Buffer), static_cast<LONG>(list->rdh.nCount));
+      written = true;
+    }
+  }
+  if (written) p.Clip(false);
+}
+
+void CPdlPdf::SendRectangles(const RECT* rects, LONG count) {
+  if (rects == nullptr || count < 1) return;
+  std::vector<RECTL> list(static_cast<size_t>(count));
+  for (LONG k = 0; k < count; ++k) list[static_cast<size_t>(k)] = {rects[k].left, rects[k].top, rects[k].right, rects[k].bottom};
+  m_pPrinter->Rectangles(list.data(), static_cast<DWORD>(count));
+}
+
+void CPdlPdf::SendPath(CApiObjPath* path) {
+  if (path == nullptr) return;
+  path->FixedToDevice();
+  SendPath(path->GetData());
+}
+
+void CPdlPdf::SendPath(const PATH_RECORD* record) {
+  CPdfPrinter& p = *m_pPrinter;
+  for (int n = 0; record != nullptr && n < kMaxPathRecords; ++n) {
+    const DWORD flags = record->flags;
+    const DWORD count = std::min(record->cPoints, kMaxPathPoints);
+    const auto* pt = reinterpret_cast<const POINT*>(record + 1);
+    DWORD at = 0;
+    if ((flags & PATH_RECORD_BEGIN_FIGURE) != 0 && count > 0) {
+      p.MoveTo(Clamp16(pt[0].x), Clamp16(pt[0].y));
+      at = 1;
+    }
+    const DWORD rest = count - at;
+    if ((flags & PATH_RECORD_BEZIER) != 0) {
+      if (rest % 3 == 0) {
+        for (DWORD k = at; k + 2 < count; k += 3) {
+          p.CurveTo(Clamp16(pt[k].x), Clamp16(pt[k].y), Clamp16(pt[k + 1].x), Clamp16(pt[k + 1].y),
+                    Clamp16(pt[k + 2].x), Clamp16(pt[k + 2].y));
+        }
+      }
+    } else if ((flags & (0x8u | 0x2000u | 0x4000u | 0x8000u)) == 0) {
+      for (DWORD k = at; k < count; ++k) p.LineTo(Clamp16(pt[k].x), Clamp16(pt[k].y));
+    }
+    if ((flags & PATH_RECORD_CLOSE_FIGURE) != 0) p.ClosePath();
+    if ((flags & PATH_RECORD_LAST) != 0) break;
+    record = reinterpret_cast<const PATH_RECORD*>(pt + record->cPoints);
+  }
+}
+
+// ---- line attributes ----
+
+void CPdlPdf::SendLineCap(DWORD style) {
+  const DWORD cap = style & 0x0F00;
+  m_pPrinter->SetLineCap(cap == 0 ? 1 : cap == 0x100 ? 2 : 0);
+}
+
+void CPdlPdf::SendLineJoin(DWORD style) {
+  const DWORD join = style & 0xF000;
+  m_pPrinter->SetLineJoin(join == 0 ? 1 : join == 0x1000 ? 2 : 0);
+}
+
+void CPdlPdf::SendLineWidth(DWORD width) {
+  if (width > 65530 || width == 0) width = 1;
+  m_pPrinter->SetLineWidth(static_cast<WORD>(width));
+}
+
+void CPdlPdf::SendLineDash(CApiObjPen* pen) {
+  const DWORD style = pen->GetStyle();
+  LONG xdpi = 600;
+  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  if (const BYTE* res = pd != nullptr ? pd->GetCurrentResolution() : nullptr) {
+    WORD x;
+    std::memcpy(&x, res + 14, sizeof x);
+    if (x != 0) xdpi = x;
+  }
+  const LONG k = xdpi / 24;
+  const int dash = static_cast<int>(3 * k), gap = static_cast<int>(2 * k), dot = static_cast<int>(static_cast<float>(k) * 0.4f);
+  char text[256];
+  switch (style & 0xF) {
+    case 1: std::snprintf(text, sizeof text, "[%d %d]", dash, gap); break;
+    case 2: std::snprintf(text, sizeof text, "[%d %d]", dot, gap); break;
+    case 3: std::snprintf(text, sizeof text, "[%d %d %d %d]", dash, gap, dot, gap); break;
+    case 4: std::snprintf(text, sizeof text, "[%d %d %d %d %d %d]", dash, gap, dot, gap, dot, gap); break;
+    case 7: {
+      const DWORD count = pen->GetDashCount();
+      const DWORD* dashes = pen->GetDashes();
+      const LONG scale = (style & 0x10000) != 0 ? 1 : static_cast<LONG>(static_cast<float>(xdpi) * 0.04f);
+      std::string s = "[";
+      // An odd count repeats its lengths once more, as the dash pattern of a pen does.
+      const DWORD n = dashes == nullptr ? 0 : std::min<DWORD>(count % 2 != 0 ? count * 2 : count, 16);
+      for (DWORD i = 0; i < n; ++i) s += std::to_string(static_cast<long long>(dashes[i % count]) * scale) + " ";
+      if (s.size() > 1) s.pop_back();
+      s += "]";
+      std::snprintf(text, sizeof text, "%s", s.c_str());
+      break;
+    }
+    default: std::snprintf(text, sizeof text, "[]"); break;
+  }
+  m_pPrinter->SetDash(text, 0);
+}
+
+void CPdlPdf::SendPolyline(const POINT* points, LONG count) {
+  if (points == nullptr || count < 1) return;
+  m_pPrinter->MoveTo(Clamp16(points[0].x), Clamp16(points[0].y));
+  if (count == 1) return;
+  for (LONG k = 1; k < count; ++k) m_pPrinter->LineTo(Clamp16(points[k].x), Clamp16(points[k].y));
+  m_pPrinter->Stroke();
+}
+
+void CPdlPdf::SetStrokeFromPen(CApiObjPen* pen) {
+  CApiObjBrush* pattern = pen->CreatePatternBrush();
+  if (pattern != nullptr) {
+    if (StyleOf(pattern) == kSolid) m_pPrinter->SetStrokeColor(Log(pattern)->lbColor);
+  } else if (const LOGBRUSH* log = pen->GetLogBrush()) {
+    m_pPrinter->SetStrokeColor(log->lbColor);
+  }
+  SendLineDash(pen);
+  SendLineCap(pen->GetStyle());
+  SendLineJoin(pen->GetStyle());
+  SendLineWidth(pen->GetWidth());
+}
+
+int CPdlPdf::SetFillFromBrush(CApiObjBrush* brush) {
+  switch (StyleOf(brush)) {
+    case kSolid: m_pPrinter->SetFillColor(Log(brush)->lbColor); return 0;
+    case kHatched:
+      if (!brush->HatchToPattern(8, 8, false, 1, 1) && StyleOf(brush) != kDibPattern) return 1;
+      [[fallthrough]];
+    case kDibPattern:
+      if (PatternDib(brush) == nullptr) return 1;
+      m_pPrinter->SetPatternFill(brush, true, 0);
+      return 0;
+    default: return 0;
+  }
+}
+
+// ---- lines, rectangles, paths ----
+
+int CPdlPdf::EmitLineTo(int, DRAW_LINETO* p) {
+  if (p == nullptr || p->pBrush == nullptr || Log(p->pBrush) == nullptr) return 0;
+  Open(false);
+  SetClip(p->pClip);
+  m_pPrinter->SetStrokeColor(Log(p->pBrush)->lbColor);
+  SendLineCap(0x200);
+  SendLineJoin(0x2000);
+  SendLineWidth(1);
+  SendPolyline(p->pPoints != nullptr ? p->pPoints : p->aPoints, std::min<LONG>(p->cPoints, 2));
+  return 0;
+}
+
+int CPdlPdf::EmitFillRect(int, DRAW_FILLRECT* p) {
+  if (p == nullptr || p->pBrush == nullptr || Log(p->pBrush) == nullptr) return 0;
+  const UINT style = StyleOf(p->pBrush);
+  if (style == kNull) return 0;
+  Open(false);
+  SetClip(p->pClip);
+  if (style == kSolid) {
+    m_pPrinter->SetFillColor(Log(p->pBrush)->lbColor);
+  } else if (style == kHatched && p->pBrush->GetBackColor() != kWhite) {
+    m_pPrinter->SetFillColor(p->pBrush->GetBackColor());
+  }
+  SendRectangles(p->pRects, p->cRects);
+  m_pPrinter->Fill(1);
+  return 0;
+}
+
+int CPdlPdf::EmitFillPath(int, DRAW_FILLPATH* p) {
+  if (p == nullptr || p->uForeMix == kMixNop || p->pBrush == nullptr || Log(p->pBrush) == nullptr) return 0;
+  if (m_pRender != nullptr && m_pRender->ClassifyRectInClip(p->pClip, &p->rcBounds) < 0) return 0;
+  const bool pathClip = (m_dwRopState & PDF_ROP_PATH_CLIP) != 0;
+  if (p->uForeMix == kMixXor && !pathClip) {
+    m_dwRopState += PDF_ROP_XOR_FILL_ONE;
+    return 0;
+  }
+  const UINT style = StyleOf(p->pBrush);
+  if (style == kNull) return 0;
+  Open(false);
+  SetClip(p->pClip);
+  CApiObjBrush* brush = p->pBrush;
+  bool stencilAnd = false;
+  if (style == kSolid) {
+    m_pPrinter->SetFillColor(Log(brush)->lbColor);
+  } else if (style == kHatched || style == kDibPattern) {
+    if (style == kHatched && !brush->HatchToPattern(8, 8, false, 1, 1) && StyleOf(brush) != kDibPattern) return 1;
+    BITMAPINFOHEADER* dib = PatternDib(brush);
+    if (dib == nullptr) return 1;
+    if (p->uForeMix != kMixAnd) {
+      m_pPrinter->SetPatternFill(brush, true, 0);
+    } else if (!(p->pPath != nullptr && (m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0)) {
+      const COLORREF c = m_nPatternColor != -1 ? static_cast<COLORREF>(m_nPatternColor) : Log(brush)->lbColor;
+      SetEntry(PatternColors(dib)[0], c);
+      m_pPrinter->SetPatternFill(brush, true, 1);
+    } else {
+      stencilAnd = true;
+    }
+  }
+  const bool clipSolid = p->uForeMix == kMixAnd && style == kSolid;
+  const bool clipPattern = p->uForeMix == kMixAnd && stencilAnd;
+  if (clipSolid || clipPattern) m_pPrinter->SaveState();
+  SendPath(p->pPath);
+  if (p->uForeMix == kMixXor) {
+    m_pPrinter->Fill((p->flOptions & 1) != 0 ? 1 : 2);
+    m_dwRopState -= PDF_ROP_XOR_FILL_ONE;
+    if ((m_dwRopState >> 16) < 1) m_dwRopState &= ~PDF_ROP_PATH_CLIP;
+    return 0;
+  }
+  if (clipSolid || clipPattern) {
+    m_pPrinter->Clip(true);
+    m_dwRopState |= PDF_ROP_PATH_CLIP;
+    if (clipPattern && m_pPrinter->GetPdfVersion() != PDF_VERSION_14) m_pPrinter->SetExtGState(650, 650);
+    return 0;
+  }
+  // An AND fill with another brush writes its path and paints nothing.
+  if (p->uForeMix == kMixAnd && style != kDibPattern && style != kHatched) return 0;
+  m_pPrinter->Fill((p->flOptions & 1) != 0 ? 1 : 2);
+  return 0;
+}
+
+int CPdlPdf::EmitStrokePath(int, DRAW_STROKEPATH* p) {
+  if (p == nullptr || p->uForeMix == kMixNop || p->pPen == nullptr) return 0;
+  CApiObjPen* pen = p->pPen;
+  if ((pen->GetStyle() & 0xF) == 5) return 0;
+  const LOGBRUSH* log = pen->GetLogBrush();
+  if (log != nullptr && log->lbColor == kWhite && pen->GetWidth() == 0) return 0;
+  Open(false);
+  SetClip(p->pClip);
+  SetStrokeFromPen(pen);
+  SendPath(p->pPath);
+  m_pPrinter->Stroke();
+  return 0;
+}
+
+int CPdlPdf::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
+  if (p == nullptr || p->uForeMix == kMixNop) return 0;
+  Open(false);
+  SetClip(p->pClip);
+  if (p->pPen != nullptr) SetStrokeFromPen(p->pPen);
+  if (p->pFillBrush != nullptr && SetFillFromBrush(p->pFillBrush) != 0) return 1;
+  SendPath(p->pPath);
+  m_pPrinter->CloseFillStroke((p->flOptions & 1) != 0 ? 1 : 2);
+  return 0;
+}
+
+// ---- text ----
+
+void CPdlPdf::SendTextMatrix(const FONT_RECORD& f, const POINT& origin) {
+  const float h = static_cast<float>(f.lHeight < 0 ? -f.lHeight : f.lHeight);
+  float m[6] = {h * f.eM11, h * f.eM12, -(f.eM21 * h), -(f.eM22 * h), static_cast<float>(origin.x),
+                static_cast<float>(origin.y)};
+  const char* style = m_pPrinter->GetCurrentFontData();
+  const bool italic = StyleIs(style, {"Italic", "Bold Italic", "Light Italic", "Demi Italic", "Kursiv", "Kursiv Halbfett"});
+  if ((f.flFlags & FONT_RECORD_SIM_ITALIC) != 0 && !italic) {
+    const float s = f.ePointSize / 13.0f * 31.6f;
+    switch (f.lEscapement) {
+      case 0: m[2] = s; break;
+      case 900: m[3] = -s; break;
+      case 1800: m[2] = -s; break;
+      default: m[3] = s; break;
+    }
+  }
+  m_pPrinter->SetTextMatrix(m);
+}
+
+void CPdlPdf::SendTextRenderMode(const FONT_RECORD& f, COLORREF color) {
+  const char* style = m_pPrinter->GetCurrentFontData();
+  const bool bold = StyleIs(style, {"Bold", "Bold Italic", "Demi", "Demi Italic", "Halbfett", "Kursiv Halbfett"});
+  m_pPrinter->SetFillColor(color);
+  if ((f.flFlags & FONT_RECORD_SIM_BOLD) != 0 && !bold) {
+    m_pPrinter->SetStrokeColor(color);
+    if (f.pszFaceName == nullptr || kCode39 != f.pszFaceName) {
+      m_pPrinter->SetLineWidth(static_cast<WORD>(std::max(1.0f, f.ePointSize / 4.0f)));
+    }
+    m_pPrinter->SetTextRenderMode(2);
+  } else {
+    m_pPrinter->SetTextRenderMode(0);
+  }
+}
+
+int CPdlPdf::EmitTextOut(int, DRAW_TEXTOUT* p) {
+  if (p == nullptr || p->pFont == nullptr || p->pFont->GetFontRecord() == nullptr) return 0;
+  const LONG count = p->pText != nullptr ? std::max<LONG>(p->cChars, 0) : 0;
+  bool blank = true;
+  for (LONG k = 0; k < count; ++k) blank = blank && p->pText[k] == 32;
+  if (blank) {
+    if (p->prcOpaque != nullptr && p->pOpaqueBrush != nullptr) {
+      DRAW_FILLRECT r{p->pBitmap, p->pOpaqueBrush, p->pClip, *p->prcOpaque, p->prcOpaque, 1};
+      EmitFillRect(1, &r);
+    }
+    return 0;
+  }
+  if (p->pPositions == nullptr || p->cPositions < count) return 0;
+  FONT_RECORD& f = *p->pFont->GetFontRecord();
+  if (p->uForeMix == PDF_WATERMARK_TEXT_MIX) return 0;  // drawn as outlines by the watermark's own path
+  if (p->prcOpaque != nullptr && p->pOpaqueBrush != nullptr) {
+    DRAW_FILLRECT r{p->pBitmap, p->pOpaqueBrush, p->pClip, *p->prcOpaque, p->prcOpaque, 1};
+    EmitFillRect(1, &r);
+  }
+  Open(true);
+  SetClip(p->pClip);
+  m_pPrinter->BeginText();
+  bool glyphForm = (f.flFlags & FONT_RECORD_GLYPH_INDICES) != 0 || m_pPrinter->IsFontEmbeddingForced();
+  for (LONG k = 0; k < count && !glyphForm; ++k) glyphForm = p->pText[k] > 255 || (p->pText[k] & 0xFF) < 32;
+  // A simple font's one-byte run must be text of the code page, else it goes as glyphs.
+  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  if (!glyphForm && !CPdfPrinter::IsSingleByteText(p->pText, static_cast<DWORD>(count), pd != nullptr ? pd->GetCodePage() : 1252))
+    glyphForm = true;
+  if (glyphForm) f.flFlags &= ~FONT_RECORD_WRITER_FLAG;
+  else f.flFlags |= FONT_RECORD_WRITER_FLAG;
+  CFont* font = m_pPrinter->SetFont(p->pFont);
+  if (font == nullptr) return 0;
+  std::vector<WORD> codes(p->pText, p->pText + count);
+  m_pPrinter->MapCharacterCodes(codes.data(), count);
+  SendTextMatrix(f, p->pPositions[0]);
+  const LOGBRUSH* fore = Log(p->pForeBrush);
+  SendTextRenderMode(f, fore != nullptr ? fore->lbColor : 0);
+  if (!glyphForm) {
+    m_pPrinter->ShowText(p->pText, static_cast<DWORD>(count));
+    return 0;
+  }
+  std::vector<WORD> glyphs(codes.size());
+  for (size_t k = 0; k < codes.size(); ++k) {
+    const PDF_CODE_ENTRY* e = font->GetCodeEntry(codes[k]);
+    glyphs[k] = e != nullptr ? e->glyph : 0;
+  }
+  m_pPrinter->ShowText(glyphs.data(), p->pPositions, static_cast<DWORD>(count));
+  return 0;
+}
+
+// ---- images ----
+
+void CPdlPdf::DrawImage(CApiObjBitmap* image, LONG x, LONG y, LONG cx, LONG cy, const IMAGE_PARAMS& params) {
+  const float m[6] = {static_cast<float>(cx), 0, 0, static_cast<float>(cy), static_cast<float>(x), static_cast<float>(y)};
+  m_pPrinter->DrawBitmap(image, m, params);
+}
+
+int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
+  if (p == nullptr || p->cxDst == 0 || p->cyDst == 0) return 0;
+  CApiObjBitmap* image = p->pSource != nullptr ? p->pSource : p->pBitmap;
+  if (!HasPixels(image)) return 0;
+  const DWORD rop = p->dwRop;
+  if (rop == PDF_SRCINVERT && (m_dwRopState & (PDF_ROP_PATH_CLIP | PDF_ROP_MASK_PENDING | PDF_ROP_PATTERN_AND)) == 0) {
+    m_dwRopState |= PDF_ROP_XOR_SKIPPED;
+    return 0;
+  }
+  Open(false);
+  SetClip(p->pClip);
+  IMAGE_PARAMS params{};
+  const LOGBRUSH* brush = Log(p->pBrush);
+  if (rop == PDF_SRCINVERT) {
+    if ((m_dwRopState & PDF_ROP_PATH_CLIP) != 0) {
+      params.flags |= IMAGE_PRINTER_ONLY;
+      m_dwRopState &= ~PDF_ROP_PATH_CLIP;
+    } else if ((m_dwRopState & PDF_ROP_MASK_PENDING) != 0) {
+      params.flags |= IMAGE_EXPLICIT_MASK;
+      m_dwRopState &= ~PDF_ROP_MASK_PENDING;
+    } else if ((m_dwRopState & PDF_ROP_PATTERN_AND) != 0) {
+      m_dwRopState &= ~PDF_ROP_PATTERN_AND;
+      if (m_pPrinter->GetPdfVersion() != PDF_VERSION_14) m_pPrinter->SetExtGState(200, 200);
+    }
+    m_dwRopState &= ~PDF_ROP_XOR_SKIPPED;
+  } else if (rop == PDF_SRCAND && BitsOf(image) == 1) {
+    const RGBQUAD* pal = Palette(image);
+    const bool whiteFirst = pal != nullptr && EntryColor(pal[0]) == kWhite;
+    if ((m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0 || p->iMode == 1 || whiteFirst) {
+      params = Decode(IMAGE_STENCIL | IMAGE_IS_MASK, whiteFirst ? 1 : 0, whiteFirst ? 0 : 1);
+      m_dwRopState = (m_dwRopState | PDF_ROP_MASK_PENDING) & ~PDF_ROP_XOR_SKIPPED;
+    }
+  } else if (rop == PDF_TRANSPARENT_PATTERN && brush != nullptr) {
+    if (BitsOf(image) == 8) {
+      SetEntry(Palette(image)[0], brush->lbColor);
+      params.flags |= IMAGE_COLOR_KEY_LAST;
+    } else if (BitsOf(image) == 24) {
+      params.orColor = brush->lbColor;
+    }
+  } else if (rop == PDF_TRANSPARENT_STENCIL && IsTwoColourMono(image)) {
+    if (brush != nullptr) {
+      SetEntry(Palette(image)[0], brush->lbColor);
+      m_pPrinter->SetFillColor(brush->lbColor);
+    }
+    params = Decode(IMAGE_STENCIL, 1, 0);
+  } else if (rop == PDF_SRCPAINT && (m_dwRopState & PDF_ROP_MASK_PENDING) != 0) {
+    params.flags |= IMAGE_EXPLICIT_MASK;
+    m_dwRopState &= ~PDF_ROP_MASK_PENDING;
+  }
+  DrawImage(image, p->xDst, p->yDst, p->cxDst, p->cyDst, params);
+  return 0;
+}
+
+DWORD CPdlPdf::MapRop(DWORD rop) {
+  switch (rop) {
+    case 0x1100A6: case 0x440328: case 0x550009: return PDF_BLACKNESS;
+    case 0x30032A: case PDF_TRANSPARENT_PATTERN: case 0xFC008A: return 0xFC008A;
+    case PDF_PATINVERT: case PDF_PATAND: return PDF_PATCOPY;
+    case PDF_SRCAND: case PDF_SRCPAINT: case PDF_SRCINVERT: return PDF_SRCCOPY;
+    case PDF_TRANSPARENT_STENCIL: case 0xBB0226: return PDF_NOTSRCCOPY;
+    case 0xFB0A09: return 0xF3022A;
+    default: return rop;
+  }
+}
+
+void CPdlPdf::RememberPatternColor(CApiObjBrush* brush) {
+  if (m_nPatternColor != -1) {
+    m_nPatternColor = -1;
+    return;
+  }
+  if (brush == nullptr || Log(brush) == nullptr) return;
+  switch (StyleOf(brush)) {
+    case kSolid: m_nPatternColor = static_cast<LONG>(Log(brush)->lbColor); break;
+    case kHatched:
+      if (brush->GetBackColor() != kWhite) m_nPatternColor = static_cast<LONG>(brush->GetBackColor());
+      break;
+    case kDibPattern:
+      if (BITMAPINFOHEADER* dib = PatternDib(brush); dib != nullptr && dib->biBitCount == 1) {
+        m_nPatternColor = static_cast<LONG>(EntryColor(PatternColors(dib)[0]));
+      }
+      break;
+    default: break;
+  }
+}
+
+CApiObjBitmap* CPdlPdf::RenderToBitmap(DRAW_BITBLT* p, CApiObjBitmap* image) {
+  if (m_pJob == nullptr || m_pRender == nullptr) return nullptr;
+  CApiObjBitmap* b = m_pJob->NewBitmap(false);
+  if (b == nullptr) return nullptr;
+  b->CopyFormat(image);
+  const BITMAPINFOHEADER& h = image->GetBitmapInfo()->bmiHeader;
+  if (!b->SetFormat(p->cxDst, p->cyDst, h.biBitCount, h.biPlanes)) {
+    delete b;
+    return nullptr;
+  }
+  DRAW_BITBLT r{b, image, p->pMask, p->pBrush, nullptr, 0, 0, p->cxDst, p->cyDst, p->xSrc, p->ySrc,
+                p->xMask, p->yMask, PDF_SRCCOPY, p->dwRopBack};
+  if (!m_pRender->RenderBitBlt(&r, TRUE) || !HasPixels(b)) {
+    delete b;
+    return nullptr;
+  }
+  return b;
+}
+
+int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
+  if (p == nullptr || p->xSrc < 0 || p->ySrc < 0) return 0;
+  if (p->pSource != nullptr && !HasPixels(p->pSource)) return 0;
+  const DWORD rop = p->dwRop;
+  const bool pathClip = (m_dwRopState & PDF_ROP_PATH_CLIP) != 0;
+  if (rop == PDF_PATINVERT && !pathClip) {
+    RememberPatternColor(p->pBrush);
+    return 0;
+  }
+  if (rop == PDF_SRCINVERT && !pathClip && (m_dwRopState & PDF_ROP_MASK_PENDING) == 0) return 0;
+  const DWORD mapped = MapRop(rop);
+  RECT dst{p->xDst, p->yDst, p->xDst + p->cxDst, p->yDst + p->cyDst};
+  Open(false);
+  SetClip(p->pClip);
+  CPdfPrinter& pr = *m_pPrinter;
+  if (mapped == PDF_BLACKNESS || mapped == PDF_WHITENESS) {
+    pr.SetFillColor(mapped == PDF_BLACKNESS ? 0 : kWhite);
+    SendRectangles(&dst, 1);
+    pr.Fill(1);
+    return 0;
+  }
+  if (mapped == PDF_PATCOPY) {
+    const UINT style = StyleOf(p->pBrush);
+    if (p->pBrush == nullptr || Log(p->pBrush) == nullptr) return 0;
+    if (style == kSolid) {
+      pr.SetFillColor(Log(p->pBrush)->lbColor);
+      if (dst.right > 1) dst.right -= 1;
+      if (dst.bottom > 1) dst.bottom -= 1;
+    } else if (style == kDibPattern) {
+      BITMAPINFOHEADER* dib = PatternDib(p->pBrush);
+      if (dib == nullptr) return 1;
+      if (m_nPatternColor == -1) {
+        if ((m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0) {
+          if (rop == PDF_PATAND) m_dwRopState |= PDF_ROP_PATTERN_AND;
+          return 0;
+        }
+        if (dib->biBitCount != 1) return 0;
+        // The colour table holds red and blue the other way round for the pattern cell.
+        for (int k = 0; k < 2; ++k) std::swap(PatternColors(dib)[k].rgbRed, PatternColors(dib)[k].rgbBlue);
+        pr.SetPatternFill(p->pBrush, true, 0);
+      } else {
+        SetEntry(PatternColors(dib)[0], static_cast<COLORREF>(m_nPatternColor));
+        pr.SetPatternFill(p->pBrush, true, 1);
+      }
+    } else {
+      return 0;
+    }
+    SendRectangles(&dst, 1);
+    pr.Fill(1);
+    return 0;
+  }
+  CApiObjBitmap* image = p->pSource != nullptr ? p->pSource : p->pBitmap;
+  if (!HasPixels(image)) return 0;
+  IMAGE_PARAMS params{};
+  LONG x = p->xDst, y = p->yDst, cx = p->cxDst, cy = p->cyDst;
+  const LOGBRUSH* brush = Log(p->pBrush);
+  CApiObjBitmap* rendered = nullptr;
+  bool restoreAfter = false;
+  if (rop == PDF_TRANSPARENT_STENCIL && IsTwoColourMono(image)) {
+    if (brush != nullptr) {
+      SetEntry(Palette(image)[0], brush->lbColor);
+      pr.SetFillColor(brush->lbColor);
+    }
+    params = Decode(IMAGE_STENCIL, 1, 0);
+  } else if (rop == PDF_TRANSPARENT_PATTERN && IsTwoColourMono(image)) {
+    if (brush != nullptr) SetEntry(Palette(image)[0], brush->lbColor);
+    params.flags |= IMAGE_COLOR_KEY_LAST;
+  } else if (rop == PDF_TRANSPARENT_PATTERN && brush != nullptr) {
+    pr.SaveState();
+    SendRectangles(&dst, 1);
+    pr.Clip(true);
+    const BITMAPINFOHEADER& h = image->GetBitmapInfo()->bmiHeader;
+    cx = h.biWidth;
+    cy = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    params.orColor = brush->lbColor;
+    restoreAfter = true;
+  } else if (rop == PDF_SRCINVERT) {
+    if (pathClip) {
+      params.flags |= IMAGE_PRINTER_ONLY;
+      m_dwRopState &= ~PDF_ROP_PATH_CLIP;
+    } else if ((m_dwRopState & PDF_ROP_MASK_PENDING) != 0) {
+      params.flags |= IMAGE_EXPLICIT_MASK;
+      m_dwRopState &= ~PDF_ROP_MASK_PENDING;
+    }
+  } else if (rop == PDF_SRCAND && BitsOf(image) == 1) {
+    if (m_nPatternColor != -1) {
+      pr.SetFillColor(static_cast<COLORREF>(m_nPatternColor));
+      params = Decode(IMAGE_STENCIL, 1, 0);
+      const BITMAPINFOHEADER& h = image->GetBitmapInfo()->bmiHeader;
+      x = std::abs(p->xDst - p->xSrc);
+      y = std::abs(p->yDst - p->ySrc);
+      cx = h.biWidth;
+      cy = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    } else {
+      rendered = RenderToBitmap(p, image);
+      if (rendered != nullptr) image = rendered;
+      params = Decode(IMAGE_STENCIL | IMAGE_IS_MASK, rendered != nullptr ? 0 : 1, rendered != nullptr ? 1 : 0);
+      m_dwRopState |= PDF_ROP_MASK_PENDING;
+    }
+  } else if (rop == PDF_SRCPAINT && (m_dwRopState & PDF_ROP_MASK_PENDING) != 0) {
+    params.flags |= IMAGE_EXPLICIT_MASK;
+    m_dwRopState &= ~PDF_ROP_MASK_PENDING;
+  }
+  if (rendered == nullptr && image == p->pSource && (p->xSrc != 0 || p->ySrc != 0)) {
+    // Only the source area is drawn: it becomes an image of its own.
+    rendered = RenderToBitmap(p, image);
+    if (rendered != nullptr) image = rendered;
+  }
+  DrawImage(image, x, y, cx, cy, params);
+  if (restoreAfter) pr.RestoreState();
+  delete rendered;
+  return 0;
+}

@@ -1,0 +1,29 @@
+// QWPD31RT's entry points: GetClass, InstallModule and RunQVModuleCmd through the framework's
+// module entry, with this module's names and numbers. Install needs no model or plug-in test.
+#include "CPdlPdf.h"
+#include "CPdlPdfControlSet.h"
+#include "PdlModuleEntry.h"
+#include "module_registry.h"
+
+namespace {
+
+void* NewPdlPdf() { return static_cast<CApiPDL*>(new CPdlPdf()); }
+void* NewPdfControlSet() { return static_cast<CApiCtrlSetCollection*>(new CPdlPdfControlSet()); }
+
+constexpr PDL_MODULE_INFO kPdfModule{"QWPD31RT.dll",
+                                     "CPdlPdf",
+                                     "CPdlPdfControlSet",
+                                     "PDLDLG",
+                                     "PdlPDF.dll Caught any exception!",
+                                     MODULE_ID_PDF,
+                                     7,
+                                     MODULE_FLAG_LOAD | 7,
+                                     false,
+                                     0,
+                                     &NewPdlPdf,
+                                     &NewPdfControlSet,
+                                     nullptr};
+
+}  // namespace
+
+QV_PDL_MODULE_EXPORTS(kPdfModule)

@@ -1,0 +1,253 @@
+// CPdfPrinter's per-page resources: images (kept once per page by their hash), the tiling
+// patterns of brushes with the page's pattern colour space, and graphics states with alpha.
+#include <cstring>
+
+#include "CApiObjects.h"
+#include "CApiPrintJob.h"
+#include "CPdfPrinter.h"
+#include "PdfHash.h"
+
+namespace {
+
+constexpr UINT kDibPatternPt = 6;
+
+// Bytes of the rows of a DIB, 0 when the header is unusable or the size passes the limits.
+std::size_t DibBitsSize(const BITMAPINFOHEADER& h) {
+  const WORD bpp = h.biBitCount;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000) || bpp == 0 || bpp > 32) return 0;
+  const unsigned long long w = static_cast<unsigned long long>(h.biWidth);
+  const unsigned long long rows = static_cast<unsigned long long>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+  if (w * rows > CImage::kMaxPixels) return 0;
+  return static_cast<std::size_t>((bpp * w + 31) / 32 * 4 * rows);
+}
+
+void HashWord(PDF_MD5_CONTEXT& c, DWORD v) {
+  BYTE b[4];
+  std::memcpy(b, &v, 4);
+  PdfMd5Update(&c, b, 4);
+}
+
+}  // namespace
+
+void CPdfPrinter::MarkColorIfChromatic(COLORREF c) {
+  if (!IsColorCounting() || page_ == nullptr || page_->HasColor() || c == 0) return;
+  if ((c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF)) return;
+  page_->MarkColor();
+}
+
+void CPdfPrinter::MarkColorImage(const CImage& image) {
+  if (IsColorCounting() && page_ != nullptr && !page_->HasColor() && image.IsColor()) page_->MarkColor();
+}
+
+CImage* CPdfPrinter::GetImageInPrinter(CApiObjBitmap* bitmap, const IMAGE_PARAMS* params) {
+  if (bitmap == nullptr || page_ == nullptr) return nullptr;
+  const BITMAPINFO* info = bitmap->GetBitmapInfo();
+  const auto* bits = static_cast<const BYTE*>(bitmap->GetBits());
+  if (info == nullptr || bits == nullptr) return nullptr;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  const std::size_t size = DibBitsSize(h);
+  if (size == 0 || size > 0xFFFFFFFFu) return nullptr;
+  const RGBQUAD* palette = nullptr;
+  if (h.biBitCount <= 8) {
+    palette = bitmap->GetColorTable();
+    if (palette == nullptr) palette = info->bmiColors;
+  }
+  PDF_MD5_CONTEXT c;
+  PdfMd5Init(&c);
+  HashWord(c, static_cast<DWORD>(h.biWidth));
+  HashWord(c, static_cast<DWORD>(h.biHeight));
+  HashWord(c, h.biBitCount);
+  HashWord(c, static_cast<DWORD>(size));
+  PdfMd5Update(&c, bits, static_cast<DWORD>(size));
+  if (palette != nullptr) {
+    const DWORD n = h.biBitCount >= 8 ? 256u : 1u << h.biBitCount;
+    PdfMd5Update(&c, reinterpret_cast<const BYTE*>(palette), n * 4);
+  }
+  if (params != nullptr) {
+    WORD setBits = 0;
+    for (int k = 0; k < 6; ++k) setBits = static_cast<WORD>(setBits + ((params->flags >> k) & 1));
+    PdfMd5Update(&c, reinterpret_cast<const BYTE*>(&setBits), 2);
+    HashWord(c, params->orColor);
+    // The decode values and the mask change the object too.
+    PdfMd5Update(&c, reinterpret_cast<const BYTE*>(params->decode), sizeof params->decode);
+  }
+  HashWord(c, maskImage_);
+  BYTE hash[16];
+  PdfMd5Final(&c, hash);
+  for (auto& image : images_) {
+    if (std::memcmp(image->GetHash(), hash, 16) == 0) return image.get();
+  }
+  return GetImageInPrinter(&h, bits, size, palette, params, hash);
+}
+
+CImage* CPdfPrinter::GetImageInPrinter(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
+                                       const RGBQUAD* palette, const IMAGE_PARAMS* params, const BYTE* hash) {
+  if (page_ == nullptr || page_->GetResources() == nullptr || !writer_) return nullptr;
+  auto image = std::make_unique<CImage>(writer_.get(), 0);
+  image->SetImageNumber(static_cast<LONG>(images_.size()));
+  if (hash != nullptr) image->SetHash(hash);
+  image->SetMaskNumber(maskImage_);
+  if (params != nullptr) image->SetImageParams(*params);
+  const DWORD procSet = image->SetImage(header, bits, bitsSize, palette);
+  if (procSet == 0) return nullptr;
+  // Without the job's render module there is no JPEG encoder: Flate keeps the data compressed.
+  CApiPrintJob* job = GetPrintJob();
+  if (job == nullptr || job->GetRender() == nullptr) {
+    image->RemoveFilter(PDF_FILTER_DCT);
+    image->SetFilter(PDF_FILTER_FLATE);
+  }
+  // Numbers are given only to objects that will be written: the table has no holes.
+  image->SetObjectNumber(Next());
+  MarkColorImage(*image);
+  if (image->NeedsColorTable()) image->CreateColorTable(Next());
+  page_->AddResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber(), PDF_RES_IMAGE, procSet);
+  images_.push_back(std::move(image));
+  return images_.back().get();
+}
+
+void CPdfPrinter::PlaceImage(CImage* image, const float* matrix, const IMAGE_PARAMS& params, bool stateSaved) {
+  if (image == nullptr) return;
+  if ((params.flags & IMAGE_IS_MASK) != 0) {
+    maskImage_ = image->GetObjectNumber();
+    return;
+  }
+  if (!stateSaved) SaveState();
+  if (matrix != nullptr) ConcatMatrix(matrix);
+  page_->WriteFormat("/%s%d %s%s", "Im", static_cast<int>(image->GetImageNumber()), "Do", "\n");
+  RestoreState();
+}
+
+void CPdfPrinter::DrawBitmap(CApiObjBitmap* bitmap, const float* matrix, const IMAGE_PARAMS& params) {
+  if (!HasContent() || bitmap == nullptr) return;
+  CImage* image = GetImageInPrinter(bitmap, &params);
+  if (image == nullptr) return;
+  // A top-down DIB stores its first row at the top: the image space is turned over.
+  float m[6];
+  const BITMAPINFO* info = bitmap->GetBitmapInfo();
+  if (matrix != nullptr && info != nullptr && info->bmiHeader.biHeight < 0) {
+    std::memcpy(m, matrix, sizeof m);
+    m[4] += m[2];
+    m[5] += m[3];
+    m[2] = -m[2];
+    m[3] = -m[3];
+    matrix = m;
+  }
+  PlaceImage(image, matrix, params, (params.flags & IMAGE_PRINTER_ONLY) != 0);
+}
+
+void CPdfPrinter::DrawImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
+                            const RGBQUAD* palette, const float* matrix, const IMAGE_PARAMS& params) {
+  if (!HasContent() || header == nullptr) return;
+  CImage* image = GetImageInPrinter(header, bits, bitsSize, palette, &params, nullptr);
+  float m[6];
+  if (matrix != nullptr && header->biHeight < 0) {
+    std::memcpy(m, matrix, sizeof m);
+    m[4] += m[2];
+    m[5] += m[3];
+    m[2] = -m[2];
+    m[3] = -m[3];
+    matrix = m;
+  }
+  PlaceImage(image, matrix, params, false);
+}
+
+CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, DWORD flags) {
+  if (brush == nullptr || page_ == nullptr || page_->GetResources() == nullptr || !writer_) return nullptr;
+  LOGBRUSH* log = brush->GetLogBrush();
+  if (log == nullptr || log->lbStyle != kDibPatternPt) return nullptr;
+  // The cell: the brush's 8 x 8 one-bit pattern as an image of the pattern's own resources.
+  const auto* dib = static_cast<const BITMAPINFOHEADER*>(brush->CreatePatternDib(8, 8, 1, 1, 0));
+  if (dib == nullptr || dib->biBitCount != 1 || dib->biSize != 40) return nullptr;
+  const auto* colors = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(dib) + 40);
+  const BYTE* bits = reinterpret_cast<const BYTE*>(colors + 2);
+  const std::size_t size = DibBitsSize(*dib);
+  if (size == 0) return nullptr;
+  IMAGE_PARAMS params{};
+  // As a stencil the cell paints its 0 bits, the pixels of the first colour-table entry.
+  params.flags = (flags & 1) != 0 ? IMAGE_STENCIL : 0;
+  auto image = std::make_unique<CImage>(writer_.get(), 0);
+  image->SetImageNumber(static_cast<LONG>(images_.size()));
+  image->SetImageParams(params);
+  const DWORD procSet = image->SetImage(dib, bits, size, (flags & 1) != 0 ? nullptr : colors);
+  if (procSet == 0) return nullptr;
+  image->SetObjectNumber(Next());
+  if (image->NeedsColorTable()) image->CreateColorTable(Next());
+  MarkColorImage(*image);
+
+  auto pattern = std::make_unique<CPattern>(writer_.get(), Next());
+  pattern->SetPatternNumber(static_cast<LONG>(patterns_.size()));
+  pattern->CreateResources(Next());
+  const float m[6] = {3.0f * 72.0f / xdpi_, 0, 0, 3.0f * 72.0f / ydpi_, 0, 0};
+  pattern->SetMatrix(m);
+  pattern->SetPattern(brush, image.get(), coloured, (flags & 1) != 0);
+  pattern->AddImageResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber());
+  page_->AddResource(static_cast<DWORD>(pattern->GetPatternNumber()), pattern->GetObjectNumber(), PDF_RES_PATTERN, 0);
+  // The cell image is written with the page's images but is named only by the pattern.
+  images_.push_back(std::move(image));
+  if (!coloured && !colorSpace_) {
+    colorSpace_ = std::make_unique<CColorSpace>(writer_.get(), Next());
+    page_->AddResource(colorSpace_->GetNumber(), colorSpace_->GetObjectNumber(), PDF_RES_COLORSPACE, 0);
+  }
+  patterns_.push_back(std::move(pattern));
+  return patterns_.back().get();
+}
+
+void CPdfPrinter::SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags) {
+  if (stack_.empty() || !HasContent()) return;
+  CPattern* pattern = GetPatternInPrinter(brush, coloured, flags);
+  if (pattern == nullptr) return;
+  EndText();
+  if (coloured) {
+    page_->WriteFormat("/%s %s%s", "Pattern", "cs", "\n");
+  } else {
+    COLORREF c = 0;
+    if (const auto* colors = static_cast<const RGBQUAD*>(brush->GetPatternColors())) {
+      c = RGB(colors->rgbRed, colors->rgbGreen, colors->rgbBlue);
+    } else if (const LOGBRUSH* log = brush->GetLogBrush()) {
+      c = log->lbColor;
+    }
+    MarkColorIfChromatic(c);
+    page_->WriteFormat("/%s%u %s%s", "Cs", colorSpace_->GetNumber(), "cs", "\n");
+    page_->WriteNumber(static_cast<float>(GetRValue(c)) / 255.0f, true, false);
+    page_->WriteNumber(static_cast<float>(GetGValue(c)) / 255.0f, true, false);
+    page_->WriteNumber(static_cast<float>(GetBValue(c)) / 255.0f, true, false);
+  }
+  page_->WriteFormat("/%s%d %s%s", "P", static_cast<int>(pattern->GetPatternNumber()), "scn", "\n");
+  State().fillColor = -1;
+}
+
+void CPdfPrinter::SetExtGState(DWORD fillAlpha, DWORD strokeAlpha) {
+  if (stack_.empty() || !HasContent() || page_->GetResources() == nullptr || !writer_) return;
+  const DWORD values[2] = {fillAlpha, strokeAlpha};
+  BYTE hash[16];
+  PdfMd5(reinterpret_cast<const BYTE*>(values), sizeof values, hash);
+  CExtGState* state = nullptr;
+  for (auto& g : extGStates_) {
+    if (std::memcmp(g->GetHash(), hash, 16) == 0) state = g.get();
+  }
+  if (state == nullptr) {
+    auto g = std::make_unique<CExtGState>(writer_.get(), Next());
+    g->SetNumber(static_cast<LONG>(extGStates_.size()));
+    g->SetHash(hash);
+    g->SetAlpha(fillAlpha, strokeAlpha);
+    page_->AddResource(static_cast<DWORD>(g->GetNumber()), g->GetObjectNumber(), PDF_RES_EXTGSTATE, 0);
+    extGStates_.push_back(std::move(g));
+    state = extGStates_.back().get();
+  }
+  page_->WriteFormat("/%s%d %s%s", "GS", static_cast<int>(state->GetNumber()), "gs", "\n");
+}
+
+void CPdfPrinter::SendPageResources() {
+  if (colorSpace_) Record(*colorSpace_, colorSpace_->WriteObjectInfo());
+  for (auto& p : patterns_) {
+    Record(*p, p->WriteObjectInfo());
+    const DWORD at = p->WritePatternResInfo();
+    if (at != 0 && xref_) xref_->SetXRef(p->GetResourcesNumber(), at);
+  }
+  for (auto& image : images_) {
+    Record(*image, image->WriteObjectInfo());
+    const DWORD at = image->WriteColorTable();
+    if (at != 0 && xref_) xref_->SetXRef(image->GetColorTableNumber(), at);
+  }
+  for (auto& g : extGStates_) Record(*g, g->WriteObjectInfo());
+}
