@@ -37,7 +37,8 @@ void Components(COLORREF c, float& r, float& g, float& b) {
 // ---- settings ----
 
 PDF_OPTIONS_RESULT ComputePdfOptions(const PRINTER_SETUP_BLOCK& setupIn, const PDF_PRINTER_SETTINGS& settings) {
-  auto& setup = const_cast<PRINTER_SETUP_BLOCK&>(setupIn);  // the accessors name fields only
+  // The block is packed and may lie anywhere: its fields are read from an aligned copy.
+  alignas(8) PRINTER_SETUP_BLOCK setup = setupIn;
   PDF_OPTIONS_RESULT r;
   DWORD& o = r.options;
   if (settings.portName.find("FILE") != std::string::npos) o |= PDF_OPTION_PORT_FILE;

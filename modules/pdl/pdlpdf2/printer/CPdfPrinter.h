@@ -240,7 +240,7 @@ class CPdfPrinter : public CBasePrinter {
   std::vector<std::unique_ptr<CPageTree>> leaves_;
   std::vector<std::unique_ptr<CPage>> pages_;
   std::vector<std::unique_ptr<CFont>> fonts_;
-  PRINTER_SETUP_BLOCK setup_{};
+  alignas(8) PRINTER_SETUP_BLOCK setup_{};
   DWORD options_ = 0;
   DWORD encryptionKind_ = 0;
   bool colorModel_ = false;

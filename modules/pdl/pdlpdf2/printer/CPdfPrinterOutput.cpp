@@ -107,7 +107,7 @@ void CPdfPrinter::LoadSettings() {
   PRINTER_SETUP_BLOCK empty{};
   LoadSettings(setup != nullptr ? *setup : empty, ReadPrinterSettings(job));
   if (pd != nullptr) {
-    codePage_ = pd->GetCodePage();
+    if (pd->GetCodePage() != 0) codePage_ = pd->GetCodePage();
     nameLanguage_ = setup != nullptr && setup->uiLanguageFixed != 0 ? static_cast<WORD>(setup->uiLanguage & 0xFF)
                                                                    : static_cast<WORD>(pd->GetUserLanguage() & 0xFF);
   }
@@ -119,16 +119,13 @@ PDF_PAGE_GEOMETRY CPdfPrinter::PageGeometryOf(CApiPrintJob* job) {
   if (pd == nullptr) return g;
   const DWORD* options = job->GetJobOptions();
   const auto orientation = static_cast<SHORT>(options != nullptr ? (*options >> 4) & 0xF : 0);
-  LONG cx = 0, cy = 0, x = 0, y = 0;
-  const bool okp = pd->GetPaperSize(&cx, &cy, orientation);
-  if (okp && cx > 0 && cy > 0) {
+  LONG cx = 0, cy = 0;
+  if (pd->GetPaperSize(&cx, &cy, orientation) && cx > 0 && cy > 0) {
     g.physicalWidth = cx;
     g.physicalHeight = cy;
   }
-  if (pd->GetPrintableOffset(&x, &y, orientation)) {
-    g.offsetX = x;
-    g.offsetY = y;
-  }
+  // The job's device pixels count from the sheet's top-left corner (the drawing surface is the
+  // whole sheet here), so the content is placed without the printable offset.
   return g;
 }
 

@@ -1,6 +1,7 @@
 // CPdfPrinter's per-page resources: images (kept once per page by their hash), the tiling
 // patterns of brushes with the page's pattern colour space, and graphics states with alpha.
 #include <cstring>
+#include <vector>
 
 #include "CApiObjects.h"
 #include "CApiPrintJob.h"
@@ -156,20 +157,34 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   LOGBRUSH* log = brush->GetLogBrush();
   if (log == nullptr || log->lbStyle != kDibPatternPt) return nullptr;
   // The cell: the brush's 8 x 8 one-bit pattern as an image of the pattern's own resources.
+  // A brush made from an image keeps that image (any depth and size) as its pattern DIB.
   const auto* dib = static_cast<const BITMAPINFOHEADER*>(brush->CreatePatternDib(8, 8, 1, 1, 0));
-  if (dib == nullptr || dib->biBitCount != 1 || dib->biSize != 40) return nullptr;
-  const auto* colors = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(dib) + 40);
-  const BYTE* bits = reinterpret_cast<const BYTE*>(colors + 2);
+  if (dib == nullptr || dib->biSize < 40 || dib->biSize > 124) return nullptr;
   const std::size_t size = DibBitsSize(*dib);
-  if (size == 0) return nullptr;
+  if (size == 0 || dib->biCompression != 0) return nullptr;
+  DWORD entries = 0;
+  if (dib->biBitCount <= 8) {
+    const DWORD full = 1u << dib->biBitCount;
+    entries = dib->biClrUsed != 0 && dib->biClrUsed < full ? dib->biClrUsed : full;
+  }
+  const auto* colors = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(dib) + dib->biSize);
+  const BYTE* bits = reinterpret_cast<const BYTE*>(colors + entries);
+  // A palette shorter than the depth's is completed with black for the image.
+  std::vector<RGBQUAD> palette(colors, colors + entries);
+  if (dib->biBitCount <= 8) palette.resize(1u << dib->biBitCount, RGBQUAD{0, 0, 0, 0});
   IMAGE_PARAMS params{};
   // As a stencil the cell paints its 0 bits, the pixels of the first colour-table entry.
   params.flags = (flags & 1) != 0 ? IMAGE_STENCIL : 0;
   auto image = std::make_unique<CImage>(writer_.get(), 0);
   image->SetImageNumber(static_cast<LONG>(images_.size()));
+  const bool stencil = (flags & 1) != 0 && dib->biBitCount == 1;
+  if (!stencil) params.flags &= ~IMAGE_STENCIL;
   image->SetImageParams(params);
-  const DWORD procSet = image->SetImage(dib, bits, size, (flags & 1) != 0 ? nullptr : colors);
+  const DWORD procSet = image->SetImage(dib, bits, size, stencil || palette.empty() ? nullptr : palette.data());
   if (procSet == 0) return nullptr;
+  // A pattern cell is small: lossless, whatever its depth.
+  image->RemoveFilter(PDF_FILTER_DCT);
+  image->SetFilter(PDF_FILTER_FLATE);
   image->SetObjectNumber(Next());
   if (image->NeedsColorTable()) image->CreateColorTable(Next());
   MarkColorImage(*image);
@@ -179,7 +194,7 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   pattern->CreateResources(Next());
   const float m[6] = {3.0f * 72.0f / xdpi_, 0, 0, 3.0f * 72.0f / ydpi_, 0, 0};
   pattern->SetMatrix(m);
-  pattern->SetPattern(brush, image.get(), coloured, (flags & 1) != 0);
+  pattern->SetPattern(brush, image.get(), coloured, stencil);
   pattern->AddImageResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber());
   page_->AddResource(static_cast<DWORD>(pattern->GetPatternNumber()), pattern->GetObjectNumber(), PDF_RES_PATTERN, 0);
   // The cell image is written with the page's images but is named only by the pattern.
