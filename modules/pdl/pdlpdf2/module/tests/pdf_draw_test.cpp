@@ -1,0 +1,266 @@
+// The PDF module's drawing: the exact content it writes for paths, pens, fills and text, and
+// the raster-operation sequences that become one image drawn through a mask.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "pdf_test_job.h"
+
+namespace {
+
+using pdftest::CountOf;
+using pdftest::PdfJob;
+using qv::testing::FakeObjBitmap;
+using qv::testing::FakeObjBrush;
+using qv::testing::FakeObjPath;
+using qv::testing::FakeObjPen;
+
+// The first drawing of a page opens its content with the page base matrix (600 dpi, letter).
+const std::string kBase = "0.12 0 0 -0.12 0 792 cm\n";
+
+std::string Content(CPdlPdf& pdl) {
+  CPage* page = pdl.Printer()->GetCurrentPage();
+  if (page == nullptr || page->GetContent() == nullptr) return {};
+  const ReAllocBuffer& b = page->GetContent()->GetContent();
+  return std::string(reinterpret_cast<const char*>(b.Data()), b.Used());
+}
+
+// A document on a file port (the bare PDF reaches the job) with one open page.
+struct DrawJob : PdfJob {
+  DrawJob() {
+    pd.port = u"FILE:";
+    Start();
+    pdl.EmitStartPage(1, 0, 0);
+  }
+  // The content written by draw on the open page.
+  std::string Draw(const std::function<void()>& draw) {
+    const size_t before = Content(pdl).size();
+    draw();
+    return Content(pdl).substr(before);
+  }
+  std::string Finish() {
+    *job.GetJobOptions() = JOB_OPTION_WHOLE_PAGE;
+    pdl.EmitEndPage(1, 0);
+    pdl.EmitEndDoc(1);
+    return Output();
+  }
+};
+
+std::vector<BYTE> PathRecords(std::initializer_list<std::pair<DWORD, std::vector<POINT>>> records) {
+  std::vector<BYTE> out;
+  for (const auto& [flags, points] : records) {
+    const DWORD head[2] = {flags, static_cast<DWORD>(points.size())};
+    out.insert(out.end(), reinterpret_cast<const BYTE*>(head), reinterpret_cast<const BYTE*>(head + 2));
+    out.insert(out.end(), reinterpret_cast<const BYTE*>(points.data()),
+               reinterpret_cast<const BYTE*>(points.data() + points.size()));
+  }
+  return out;
+}
+
+void SetPath(FakeObjPath& path, const std::vector<BYTE>& records) {
+  path.SetData(static_cast<DWORD>(records.size()), 1, 0, records.data(), true);
+}
+
+TEST(PdfDraw, PathsAreClampedAndWrittenWithTheirOperators) {
+  const struct {
+    const char* what;
+    std::vector<BYTE> records;
+    const char* expected;
+  } cases[] = {
+      {"lines, closed", PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
+                                      {{10, 20}, {40000, 30}, {50, -40000}}}}),
+       "10 20 m 32767 30 l 50 -32768 l h\n"},
+      {"a curve, then a curve whose second control point is its end",
+       PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_BEZIER | PATH_RECORD_LAST,
+                     {{0, 0}, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 9}, {9, 9}}}}),
+       "0 0 m 1 2 3 4 5 6 c\n7 8 9 9 y\n"},
+      {"a curve record without whole groups draws no curve",
+       PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_BEZIER | PATH_RECORD_LAST, {{0, 0}, {1, 2}, {3, 4}}}}),
+       "0 0 m "},
+      {"the walk stops at the last record",
+       PathRecords({{PATH_RECORD_BEGIN_FIGURE, {{1, 1}, {2, 2}}}, {PATH_RECORD_LAST, {{3, 3}}}, {0, {{4, 4}}}}),
+       "1 1 m 2 2 l 3 3 l "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawJob j;
+    FakeObjPath path;
+    SetPath(path, c.records);
+    FakeObjBrush brush;
+    brush.GetLogBrush()->lbStyle = 0;
+    DRAW_FILLPATH fill{nullptr, &brush, nullptr, &path, {0, 0, 100, 100}, 13, 13, 0};
+    const std::string out = j.Draw([&] { j.pdl.EmitFillPath(1, &fill); });
+    EXPECT_NE(out.find(std::string(c.expected) + "f*\n"), std::string::npos) << out;
+  }
+}
+
+TEST(PdfDraw, FillsThatPaintNothingWriteNothing) {
+  DrawJob j;
+  FakeObjPath path;
+  SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_LAST, {{1, 1}, {5, 5}}}}));
+  FakeObjBrush solid, null;
+  null.GetLogBrush()->lbStyle = 1;
+  qv::testing::FakeObjRegion clip;
+  RECT box{0, 0, 50, 50};
+  clip.SetRects(&box, 0, nullptr);
+  const struct {
+    const char* what;
+    CApiObjBrush* brush;
+    UINT mix;
+  } cases[] = {{"mix 11 (no operation)", &solid, 11}, {"null brush", &null, 13}, {"no brush", nullptr, 13}};
+  for (const auto& c : cases) {
+    DRAW_FILLPATH fill{nullptr, c.brush, &clip, &path, {0, 0, 10, 10}, c.mix, c.mix, 0};
+    EXPECT_EQ(j.Draw([&] { j.pdl.EmitFillPath(1, &fill); }), "") << c.what;
+  }
+}
+
+TEST(PdfDraw, PenDashesFollowTheResolution) {
+  const struct {
+    WORD dpi;
+    DWORD style;
+    const char* dash;
+  } cases[] = {
+      {600, 1, "[75 50] 0 d"}, {600, 2, "[10 50] 0 d"}, {300, 4, "[36 24 4 24 4 24] 0 d"},
+      {600, 3, "[75 50 10 50] 0 d"}, {600, 0, "[] 0 d"},
+  };
+  for (const auto& c : cases) {
+    DrawJob j;
+    std::memcpy(j.pd.resolution + 14, &c.dpi, 2);
+    FakeObjPath path;
+    SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_LAST, {{1, 1}, {5, 5}}}}));
+    FakeObjPen pen;
+    pen.SetStyle(c.style | 0x200 | 0x2000, 0);
+    pen.SetWidthExact(3);
+    pen.GetLogBrush()->lbColor = RGB(0, 0, 0);
+    DRAW_STROKEPATH stroke{nullptr, nullptr, &path, &pen, {0, 0, 10, 10}, 10, 13, 13, 0};
+    const std::string out = j.Draw([&] { j.pdl.EmitStrokePath(1, &stroke); });
+    EXPECT_NE(out.find(c.dash), std::string::npos) << c.dpi << " " << c.style << ": " << out;
+    EXPECT_NE(out.find("0 J \n0 j \n3 w \n"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 1 m 5 5 l S\n"), std::string::npos) << out;
+  }
+}
+
+TEST(PdfDraw, BlankTextFillsOnlyItsOpaqueRectangle) {
+  DrawJob j;
+  qv::testing::FakeObjFont font;
+  FakeObjBrush fore, opaque;
+  opaque.GetLogBrush()->lbColor = RGB(255, 255, 255);
+  RECT box{10, 20, 110, 60};
+  const WCHAR text[] = u"   ";
+  POINT at[3] = {{10, 50}, {20, 50}, {30, 50}};
+  DRAW_TEXTOUT t{};
+  t.pFont = &font;
+  t.pForeBrush = &fore;
+  t.pOpaqueBrush = &opaque;
+  t.pText = text;
+  t.cChars = 3;
+  t.pPositions = at;
+  t.cPositions = 3;
+  t.prcOpaque = &box;
+  const std::string out = j.Draw([&] { j.pdl.EmitTextOut(1, &t); });
+  EXPECT_EQ(out, kBase + "1 g\n10 20 100 40 re f\n");
+  EXPECT_EQ(out.find("BT"), std::string::npos);
+}
+
+// 16 x 16 images: a 24-bit picture and a 1-bit mask with a black and a white entry.
+void MakeImage(FakeObjBitmap& b, WORD bits) {
+  b.SetFormat(16, 16, bits, 1);
+  if (bits == 1) {
+    b.GetColorTable()[0] = RGBQUAD{0, 0, 0, 0};
+    b.GetColorTable()[1] = RGBQUAD{255, 255, 255, 0};
+    b.GetBitmapInfo()->bmiHeader.biClrUsed = 2;
+  }
+  for (size_t k = 0; k < b.bits().size(); ++k) b.bits()[k] = static_cast<BYTE>(k * 7);
+}
+
+TEST(PdfDraw, XorAndXorBecomesOneImageThroughAMask) {
+  const struct {
+    const char* what;
+    bool stretch;
+    DWORD last;
+  } cases[] = {
+      {"bit blits", false, PDF_SRCINVERT},
+      {"stretch blits", true, PDF_SRCINVERT},
+      {"stretch blits ending with OR", true, PDF_SRCPAINT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawJob j;
+    FakeObjBitmap picture, mask;
+    MakeImage(picture, 24);
+    MakeImage(mask, 1);
+    auto blit = [&](CApiObjBitmap* image, DWORD rop) {
+      if (c.stretch) {
+        DRAW_STRETCHBLT s{};
+        s.pSource = image;
+        s.xDst = 100, s.yDst = 100, s.cxDst = 160, s.cyDst = 160;
+        s.cxSrc = 16, s.cySrc = 16, s.iMode = 3, s.dwRop = rop;
+        j.pdl.EmitStretchBlt(1, &s);
+      } else {
+        DRAW_BITBLT b{};
+        b.pSource = image;
+        b.xDst = 100, b.yDst = 100, b.cxDst = 16, b.cyDst = 16, b.dwRop = rop;
+        j.pdl.EmitBitBlt(1, &b);
+      }
+    };
+    const std::string out = j.Draw([&] {
+      blit(&picture, PDF_SRCINVERT);
+      blit(&mask, PDF_SRCAND);
+      blit(&picture, c.last);
+    });
+    EXPECT_EQ(CountOf(out, " Do\n"), 1) << out;
+    EXPECT_EQ(j.pdl.RopState() & (PDF_ROP_MASK_PENDING | PDF_ROP_XOR_SKIPPED), 0u);
+    const std::string pdf = j.Finish();
+    EXPECT_EQ(CountOf(pdf, "/ImageMask true"), 1) << "the mask is an object of its own";
+    EXPECT_EQ(CountOf(pdf, "/Mask "), 1) << "the image names it";
+  }
+}
+
+TEST(PdfDraw, AloneAnXorImageIsNotDrawn) {
+  DrawJob j;
+  FakeObjBitmap picture;
+  MakeImage(picture, 24);
+  DRAW_STRETCHBLT s{};
+  s.pSource = &picture;
+  s.cxDst = 16, s.cyDst = 16, s.cxSrc = 16, s.cySrc = 16, s.dwRop = PDF_SRCINVERT;
+  EXPECT_EQ(j.Draw([&] { j.pdl.EmitStretchBlt(1, &s); }), "");
+  DRAW_BITBLT b{};
+  b.pSource = &picture;
+  b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_SRCINVERT;
+  EXPECT_EQ(j.Draw([&] { j.pdl.EmitBitBlt(1, &b); }), "");
+}
+
+TEST(PdfDraw, ImagesAreWrittenOncePerPage) {
+  DrawJob j;
+  FakeObjBitmap picture;
+  MakeImage(picture, 24);
+  const std::string out = j.Draw([&] {
+    for (int k = 0; k < 3; ++k) {
+      DRAW_BITBLT b{};
+      b.pSource = &picture;
+      b.xDst = 100 * k, b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_SRCCOPY;
+      j.pdl.EmitBitBlt(1, &b);
+    }
+  });
+  EXPECT_EQ(CountOf(out, "/Im0 Do\n"), 3) << out;
+  EXPECT_NE(out.find("q\n16 0 0 16 200 0 cm\n/Im0 Do\nQ\n"), std::string::npos) << out;
+  const std::string pdf = j.Finish();
+  EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 1);
+}
+
+TEST(PdfDraw, BlacknessAndWhitenessFillTheRectangle) {
+  const struct {
+    DWORD rop;
+    const char* expected;
+  } cases[] = {{PDF_BLACKNESS, "0 g\n5 6 10 20 re f\n"}, {0x550009, "0 g\n5 6 10 20 re f\n"}, {PDF_WHITENESS, "1 g\n5 6 10 20 re f\n"}};
+  for (const auto& c : cases) {
+    DrawJob j;
+    DRAW_BITBLT b{};
+    b.xDst = 5, b.yDst = 6, b.cxDst = 10, b.cyDst = 20, b.dwRop = c.rop;
+    EXPECT_EQ(j.Draw([&] { j.pdl.EmitBitBlt(1, &b); }), kBase + c.expected) << std::hex << c.rop;
+  }
+}
+
+}  // namespace
