@@ -13,6 +13,7 @@ packages=(
   libjpeg-turbo-progs openssl libxml2-utils pngcheck python3-pil imagemagick
   jpeginfo libtiff-tools netpbm libtiff-dev python3-fonttools gettext
   libxcb1-dev libxcb-keysyms1-dev xvfb xdotool x11-apps x11-utils
+  qpdf poppler-utils mupdf-tools
 )
 
 missing=()
