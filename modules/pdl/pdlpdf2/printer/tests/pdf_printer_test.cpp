@@ -286,3 +286,112 @@ TEST(PdfPrinterDocumentTest, ThreeHundredFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every embedded font program of a text document loads in fontTools (an independent reader of
+// TrueType and OpenType): its tables decompile, and each glyph of the subset has its outline.
+TEST(PdfPrinterDocumentTest, EmbeddedProgramsLoadInFontTools) {
+  if (!FontsInstalled()) GTEST_SKIP() << "DejaVu fonts are not installed";
+  if (!pdftest::HaveTool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  if (pdftest::Run("/usr/bin/python3 -c 'import fontTools.ttLib'") != 0) GTEST_SKIP() << "fontTools is not installed";
+  const std::vector<BYTE> pdf = WriteTextDocument(PDF_VERSION_14, PdfSettings::kEmbedFonts | PdfSettings::kCompress, 2);
+  const std::string path = pdftest::TempPath("fonttools.pdf");
+  const std::string plain = path + ".qdf";
+  const std::string script = path + ".py";
+  pdftest::WriteFileBytes(path, pdf);
+  std::string out;
+  ASSERT_EQ(pdftest::Run("qpdf --qdf --object-streams=disable " + path + " " + plain, &out), 0) << out;
+  std::ofstream(script) << "import io, re, sys\n"
+                           "from fontTools.ttLib import TTFont\n"
+                           "d = open(sys.argv[1], 'rb').read()\n"
+                           "n = 0\n"
+                           "for r in sorted(set(re.findall(rb'/FontFile[23]? (\\d+) 0 R', d))):\n"
+                           "    m = re.search(rb'\\n' + r + rb' 0 obj\\n<<.*?>>\\nstream\\n', d, re.S)\n"
+                           "    end = d.index(b'endstream', m.end())\n"
+                           "    f = TTFont(io.BytesIO(d[m.end():end].rstrip(b'\\n')))\n"
+                           "    for tag in f.keys():\n"
+                           "        f[tag]\n"
+                           "    assert f['maxp'].numGlyphs > 1\n"
+                           "    if 'glyf' in f:\n"
+                           "        g = f['glyf']\n"
+                           "        drawn = [name for name in f.getGlyphOrder() if g[name].numberOfContours != 0]\n"
+                           "        assert len(drawn) > 5, drawn\n"
+                           "    n += 1\n"
+                           "print(n)\n";
+  ASSERT_EQ(pdftest::Run("/usr/bin/python3 " + script + " " + plain, &out), 0) << out;
+  EXPECT_EQ(out, "2\n") << "one program for each of the two faces";
+  std::remove(path.c_str());
+  std::remove(plain.c_str());
+  std::remove(script.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A DIB pattern brush: an 8 x 8 one-bit cell of alternating rows, red ink on white.
+class PatternBrush : public qv::testing::ObjBrushStubs {
+ public:
+  PatternBrush() {
+    dib_.header.biSize = 40;
+    dib_.header.biWidth = 8;
+    dib_.header.biHeight = 8;
+    dib_.header.biPlanes = 1;
+    dib_.header.biBitCount = 1;
+    dib_.header.biClrUsed = 2;
+    dib_.colors[0] = RGBQUAD{0, 0, 255, 0};
+    dib_.colors[1] = RGBQUAD{255, 255, 255, 0};
+    for (int k = 0; k < 8; ++k) dib_.rows[k * 4] = k % 2 != 0 ? 0xFF : 0x00;
+    log_.lbStyle = 6;
+  }
+  LOGBRUSH* GetLogBrush() override { return &log_; }
+  void* GetPatternColors() override { return dib_.colors; }
+  void* CreatePatternDib(LONG, LONG, WORD, WORD, UINT) override { return &dib_; }
+
+ private:
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+    BYTE rows[32];
+  } dib_{};
+  LOGBRUSH log_{};
+};
+
+TEST_F(PrinterTest, PatternsAndGraphicsStatesAsPageResources) {
+  Begin(false);
+  PatternBrush brush;
+  printer.SetPatternFill(&brush, true, 0);
+  EXPECT_EQ(Written(), "/Pattern cs\n/P0 scn\n");
+  start = ContentText(printer.GetCurrentPage()).size();
+  printer.SetPatternFill(&brush, false, 1);
+  EXPECT_EQ(Written(), "/Cs1 cs\n1 0 0 /P1 scn\n") << "an uncoloured pattern takes the brush's colour";
+  start = ContentText(printer.GetCurrentPage()).size();
+  printer.SetExtGState(650, 650);
+  printer.SetExtGState(200, 200);
+  printer.SetExtGState(650, 650);
+  EXPECT_EQ(Written(), "/GS0 gs\n/GS1 gs\n/GS0 gs\n") << "the same alphas reuse their object";
+  // After a pattern the fill colour is unknown: a colour is written again.
+  start = ContentText(printer.GetCurrentPage()).size();
+  printer.SetFillColor(RGB(0, 0, 0));
+  EXPECT_EQ(Written(), "0 0 0 rg\n");
+  printer.CloseContent();
+  printer.EndPage();
+  printer.EndDocument();
+  const std::string text = job.Text();
+  EXPECT_NE(text.find("/PatternType 1"), std::string::npos);
+  EXPECT_NE(text.find("/Pattern/DeviceRGB"), std::string::npos);
+  size_t states = 0;
+  for (size_t at = text.find("/ExtGState"); at != std::string::npos; at = text.find("/ExtGState", at + 1)) ++states;
+  EXPECT_GE(states, 2u) << "two graphics-state objects (and their resource entry)";
+  if (pdftest::HaveTool("qpdf")) {
+    const std::string path = pdftest::TempPath("pattern.pdf");
+    pdftest::WriteFileBytes(path, job.bytes);
+    std::string out;
+    EXPECT_EQ(pdftest::Run("qpdf --check " + path, &out), 0) << out;
+    if (pdftest::HaveTool("pdftoppm")) { EXPECT_EQ(pdftest::Run("pdftoppm -r 20 " + path + " " + path, &out), 0) << out; }
+    std::remove(path.c_str());
+  }
+}
+
+}  // namespace
