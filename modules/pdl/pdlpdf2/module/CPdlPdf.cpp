@@ -140,15 +140,12 @@ void CPdlPdf::SendPaperName() {
   Put(m_pJob, "\r\n");
 }
 
-void CPdlPdf::SendDuplex() {
-  if (m_wDuplex != 1 && m_wDuplex != 2) {
-    Put(m_pJob, "@PJL SET DUPLEX=OFF \r\n");
-    return;
-  }
-  Put(m_pJob, "@PJL SET DUPLEX=ON \r\n");
-  Put(m_pJob, "@PJL SET BINDING=");
-  Put(m_pJob, m_wDuplex == 1 ? "LONGEDGE \r\n" : "SHORTEDGE \r\n");
+std::string CPdlPdf::DuplexCommands(int mode) {
+  if (mode != 1 && mode != 2) return "@PJL SET DUPLEX=OFF \r\n";
+  return std::string("@PJL SET DUPLEX=ON \r\n") + "@PJL SET BINDING=" + (mode == 1 ? "LONGEDGE \r\n" : "SHORTEDGE \r\n");
 }
+
+void CPdlPdf::SendDuplex() { Put(m_pJob, DuplexCommands(m_wDuplex)); }
 
 void CPdlPdf::SendPdfJobHeader() {
   SendUEL(m_pJob);

@@ -81,6 +81,8 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
 
   // The PJL paper name of a Windows paper code ("LETTER" for every code without one).
   static const char* PaperName(int code);
+  // The PJL duplex lines of a duplex mode (0 simplex, 1 long edge, 2 short edge).
+  static std::string DuplexCommands(int mode);
   // The raster operation EmitBitBlt acts on for a record's operation.
   static DWORD MapRop(DWORD rop);
 

@@ -218,6 +218,32 @@ TEST(PdfDraw, XorAndXorBecomesOneImageThroughAMask) {
   }
 }
 
+// XOR fill, AND fill, XOR fill: the path becomes the clip of what is drawn between them.
+TEST(PdfDraw, XorAndXorFillsMakeThePathAClip) {
+  DrawJob j;
+  FakeObjPath path;
+  SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
+                              {{0, 0}, {50, 0}, {50, 50}}}}));
+  FakeObjBrush brush;
+  brush.GetLogBrush()->lbColor = RGB(0, 0, 0);
+  auto fill = [&](UINT mix) {
+    DRAW_FILLPATH p{nullptr, &brush, nullptr, &path, {0, 0, 50, 50}, mix, mix, 1};
+    return j.Draw([&] { j.pdl.EmitFillPath(1, &p); });
+  };
+  EXPECT_EQ(fill(7), "") << "the first XOR fill is counted, not drawn";
+  EXPECT_EQ(j.pdl.RopState() >> 16, 1u);
+  EXPECT_EQ(fill(9), kBase + "0 g\nq\n0 0 m 50 0 l 50 50 l h\nW n\n");
+  EXPECT_NE(j.pdl.RopState() & PDF_ROP_PATH_CLIP, 0u);
+  FakeObjBitmap picture;
+  MakeImage(picture, 24);
+  DRAW_BITBLT b{};
+  b.pSource = &picture;
+  b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_SRCINVERT;
+  const std::string image = j.Draw([&] { j.pdl.EmitBitBlt(1, &b); });
+  EXPECT_EQ(image, "16 0 0 16 0 0 cm\n/Im0 Do\nQ\n") << "drawn in the clip's saved state, which it closes";
+  EXPECT_EQ(j.pdl.RopState() & PDF_ROP_PATH_CLIP, 0u);
+}
+
 TEST(PdfDraw, AloneAnXorImageIsNotDrawn) {
   DrawJob j;
   FakeObjBitmap picture;

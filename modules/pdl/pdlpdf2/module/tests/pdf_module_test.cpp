@@ -246,6 +246,19 @@ TEST(PdfModuleTables, PaperNames) {
   for (const auto& c : cases) EXPECT_STREQ(CPdlPdf::PaperName(c.code), c.name) << c.code;
 }
 
+TEST(PdfModuleTables, DuplexCommands) {
+  const struct {
+    int mode;
+    const char* text;
+  } cases[] = {
+      {0, "@PJL SET DUPLEX=OFF \r\n"},
+      {1, "@PJL SET DUPLEX=ON \r\n@PJL SET BINDING=LONGEDGE \r\n"},
+      {2, "@PJL SET DUPLEX=ON \r\n@PJL SET BINDING=SHORTEDGE \r\n"},
+      {7, "@PJL SET DUPLEX=OFF \r\n"},  // no such mode: simplex
+  };
+  for (const auto& c : cases) EXPECT_EQ(CPdlPdf::DuplexCommands(c.mode), c.text) << c.mode;
+}
+
 TEST(PdfModuleTables, RasterOperationMap) {
   const struct {
     DWORD rop, mapped;
