@@ -63,6 +63,8 @@ class CPcl5cPrinter : public CBasePrinter {
   // ---- PCL commands ----
   int SetCopies(WORD n);
   int SetDuplex(BYTE n);
+  // The printer already holds this duplex mode (the job header set it): cached, not written.
+  void CacheDuplex(BYTE n) { m_duplex = n; }
   int SetLeftOffsetRegistration(LONG n);
   int SetTopOffsetRegistration(LONG n);
   int SelectDuplexPageSide(BYTE n);

@@ -1,0 +1,407 @@
+#include "CPdlPcl5C.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "CApiObjects.h"
+#include "CApiPoster.h"
+#include "CApiPrinterData.h"
+#include "ModelRecords.h"
+#include "PdlJobView.h"
+#include "main_private_data.h"
+#include "page_order.h"
+#include "printer_setup.h"
+
+using qv::pdl::PdlJobView;
+
+namespace {
+
+constexpr DWORD kManualDuplex = 0x2;
+constexpr DWORD kInstructionPage = 0x4;
+constexpr DWORD kMainRotated = 1u << 2;
+constexpr DWORD kMainPoster = 1u << 28;
+
+}  // namespace
+
+CPdlPcl5C::CPdlPcl5C() : m_pPrinter(std::make_unique<CPcl5cPrinter>()), m_rows(nullptr, nullptr), m_bPcl5e(false) {
+  SetLanguageCode(1);
+  m_rows = CPcl5RasterRows(m_pPrinter.get(), nullptr);
+}
+
+CPdlPcl5C::CPdlPcl5C(Monochrome)
+    : m_pPrinter(std::make_unique<CPcl5ePrinter>()), m_rows(nullptr, nullptr), m_bPcl5e(true) {
+  SetLanguageCode(2);
+  m_dwState = 1u << PCL5_STATE_COLOR_MODE_SHIFT;
+  m_rows = CPcl5RasterRows(m_pPrinter.get(), nullptr);
+}
+
+CPdlPcl5C::~CPdlPcl5C() = default;
+
+void CPdlPcl5C::SetPrintJob(CApiPrintJob* pJob) {
+  m_pJob = pJob;
+  m_pPrinter->SetPrintJob(pJob);
+  if (pJob != nullptr) m_pRender = pJob->GetRender();
+  m_rows = CPcl5RasterRows(m_pPrinter.get(), m_pRender);
+}
+
+// ---- settings ----
+
+const MAIN_PRIVATE_DATA* CPdlPcl5C::Main() const {
+  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  return pd != nullptr ? pd->GetMainPrivateData() : nullptr;
+}
+
+DWORD CPdlPcl5C::Base32(DWORD offset) const {
+  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  const MODEL_RECORD_HEADER* rec = pd != nullptr ? pd->GetModelRecord(MDT_BASE_FEATURES, 0) : nullptr;
+  if (rec == nullptr || rec->dwSize < offset + 4) return 0;
+  DWORD v;
+  std::memcpy(&v, reinterpret_cast<const BYTE*>(rec) + offset, 4);
+  return v;
+}
+
+DWORD CPdlPcl5C::JobOptions() const {
+  const DWORD* o = m_pJob != nullptr ? m_pJob->GetJobOptions() : nullptr;
+  return o != nullptr ? *o : 0;
+}
+
+WORD CPdlPcl5C::PrintQuality() const {
+  const PdlJobView v(m_pJob);
+  return v.dm != nullptr && v.dm->dmPrintQuality > 0 ? static_cast<WORD>(v.dm->dmPrintQuality) : 600;
+}
+
+WORD CPdlPcl5C::SetupResolution() const {
+  const WORD r = PrintQuality();
+  return r == 300 || r == 1200 ? r : 600;
+}
+
+void CPdlPcl5C::ClosePending() {
+  if (m_pPrinter->InHpgl2()) {
+    m_pPrinter->EndHpgl2Command();
+  } else {
+    m_pPrinter->EndEscape();
+  }
+}
+
+// ---- document ----
+
+int CPdlPcl5C::EmitStartDoc(int) {
+  m_dwState |= PCL5_STATE_PREAMBLE_PENDING;
+  const PdlJobView v(m_pJob);
+  if (!m_bPcl5e) {
+    const bool monoSetting = v.main != nullptr && ((v.main->colorMode & 7u) == 2 ||
+                                                   ((v.main->colorMode & 7u) == 3 && (v.main->colorModeFlags & (1u << 6))));
+    const bool monoSetup = v.setup != nullptr && (v.setup->installedOptions & (1u << 10)) != 0;
+    if (monoSetting || monoSetup) {
+      m_dwState = (m_dwState & ~PCL5_STATE_COLOR_MODE) | (1u << PCL5_STATE_COLOR_MODE_SHIFT);
+    }
+  } else if (m_nPageListIndex == 0) {
+    m_nPageListIndex = 1;
+  }
+  if ((v.setup != nullptr && (v.setup->lockFlags & (1u << 6)) != 0) || (Base32(206) & (1u << 22)) != 0) {
+    m_bCountColor = 1;
+  }
+  if (Base32(214) & (1u << 6)) m_bCountColor = 0;
+  m_wNextPatternId = 101;
+  m_wPaletteId = 0;
+  return 0;
+}
+
+void CPdlPcl5C::SendJobPreamble(int pageIndex, UINT pageFlags) {
+  m_nPageNumber = 1;
+  m_bSheetOpen = 0;
+  m_pRender = m_pJob->GetRender();
+  m_rows = CPcl5RasterRows(m_pPrinter.get(), m_pRender);
+  m_pPrinter->SetPrintJob(m_pJob);
+  const MAIN_PRIVATE_DATA* m = Main();
+  if (m_bPcl5e && m == nullptr) return;
+  if (m != nullptr) {
+    m_nBrightness = m->grayscaleAdjust1;
+    m_nContrast = m->grayscaleAdjust2;
+  }
+  if (m_bPcl5e && (Base32(190) & (1u << 14))) {
+    SendJobHeaderB(m_pJob);
+    m_pPrinter->WriteReset();
+    ClosePending();
+    SendJog(m_pJob);
+  } else {
+    SendJobHeader(m_pJob);
+    m_pPrinter->WriteReset();
+    ClosePending();
+    SendBraxolJobSetup(m_pJob);
+  }
+  // The PJL header gave the printer the duplex mode: ESC&l#S only when a page changes it.
+  m_pPrinter->CacheDuplex(static_cast<BYTE>(GetDuplexMode(m_pJob)));
+  const bool asked = m != nullptr && (m->duplexFlags & kManualDuplex) && (m->duplexFlags & kInstructionPage);
+  const bool alone = (pageFlags & PAGE_FLAG_LAST_GROUP) != 0 && pageIndex == 1;
+  if (asked && !alone && (!m_bPcl5e || m_bInstructionPagePending)) {
+    if (m_bPcl5e) m_bInstructionPagePending = false;
+    SendInstructionPage();
+  }
+}
+
+bool CPdlPcl5C::DrawInstructionImage(CApiObjBitmap*) { return false; }
+
+void CPdlPcl5C::SendPaperBlock() {
+  BeginBraxol(m_pJob);
+  if (Base32(198) & (1u << 19)) SendCustomPaperSize(m_pJob);
+  SendPaperSource(m_pJob);
+  SendPaperSize(m_pJob);
+  EndBraxol(m_pJob);
+}
+
+void CPdlPcl5C::SendInstructionPage() {
+  std::unique_ptr<CApiObjBitmap> bitmap(m_pJob->NewBitmap(false));
+  const bool drawn = bitmap != nullptr && DrawInstructionImage(bitmap.get());
+  SendPaperBlock();
+  if (m_bPcl5e && !drawn) {
+    // The printer draws the sheet itself from BRAXOL commands.
+    SendBraxolInstructionSheet(m_pJob);
+    return;
+  }
+  const WORD r = SetupResolution();
+  m_pPrinter->SetRasterResolution(r);
+  m_pPrinter->SetUnitOfMeasure(r);
+  m_pPrinter->SetRasterPresentation(0);
+  m_pPrinter->SetCopies(1);
+  if (!drawn) return;
+  const BITMAPINFO* info = bitmap->GetBitmapInfo();
+  DRAW_BITBLT blt{};
+  blt.pBitmap = m_pJob->GetCurrentBitmap();
+  blt.pSource = bitmap.get();
+  blt.cxDst = info != nullptr ? info->bmiHeader.biWidth : 0;
+  blt.cyDst = info != nullptr ? std::abs(info->bmiHeader.biHeight) : 0;
+  blt.dwRop = 0xCC0020;
+  EmitBitBlt(0, &blt);
+}
+
+// ---- pages ----
+
+int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
+  if (m_pJob == nullptr) return 0;
+  m_nLastPageFlags = pageFlags;
+  const PdlJobView v(m_pJob);
+  if (m_bPcl5e && v.main != nullptr && (v.main->duplexFlags & kManualDuplex) && (pageFlags & PAGE_FLAG_SECOND_PASS) &&
+      (Base32(206) & (1u << 17))) {
+    // The second pass of a manual-duplex job is a PJL job of its own.
+    EmitStartDoc(phase);
+    m_dwState |= PCL5_STATE_PREAMBLE_PENDING;
+  }
+  if (m_dwState & PCL5_STATE_PREAMBLE_PENDING) {
+    m_dwState &= ~PCL5_STATE_PREAMBLE_PENDING;
+    SendJobPreamble(pageIndex, pageFlags);
+  } else if (v.main != nullptr) {
+    m_nBrightness = v.main->grayscaleAdjust1;
+    m_nContrast = v.main->grayscaleAdjust2;
+  }
+  if (m_bSheetOpen) return 0;
+
+  const WORD r = PrintQuality();
+  const LONG media = v.dm != nullptr ? (v.dm->dmMediaType & 0xFFFF) : 0;
+  const LONG rotated = (v.MainFlags() & kMainRotated) != 0 ? 1 : 0;
+  const LONG orientation = v.main != nullptr && v.main->pagesPerSheet > 1 ? GetFinishingRotation(m_pJob)
+                           : v.dm != nullptr                             ? v.dm->dmOrientation
+                                                                         : 1;
+  const LONG source = v.dm != nullptr ? v.dm->dmDefaultSource : 0;
+  if (!m_bPcl5e) m_pPrinter->SetDuplex(static_cast<BYTE>(GetDuplexMode(m_pJob)));
+  const LONG paper = v.OutputPaperCode();
+
+  LONG* memo = m_pPrinter->PageSetupMemo();  // paper, orientation, source, media, rotated
+  const bool formatChanged = memo[1] != orientation || memo[0] != paper || memo[2] != source;
+  const bool mediaChanged = memo[3] != media;
+  const bool flagChanged = memo[4] != rotated;
+
+  if (formatChanged || mediaChanged || flagChanged) {
+    const WORD rr = SetupResolution();
+    m_pPrinter->SetRasterResolution(rr);
+    m_pPrinter->SetUnitOfMeasure(rr);
+    m_pPrinter->SetRasterPresentation(0);
+    m_pPrinter->SetCopies(static_cast<WORD>(GetPrinterCopyCount(m_pJob)));
+    if (m_bPcl5e && v.pd != nullptr) {
+      DWORD value = 0;
+      if (v.pd->GetPdlCommand(2, 1, static_cast<DWORD>(source), &value, nullptr) == 1) {
+        m_pPrinter->SetPaperSource(static_cast<BYTE>(value));
+      }
+    }
+    m_pPrinter->SetOrientation(static_cast<BYTE>(GetFinishingRotation(m_pJob)));
+    if (memo[0] != paper || memo[3] != media || memo[2] != source) {
+      BeginBraxol(m_pJob);
+      if (Base32(198) & (1u << 19)) SendCustomPaperSize(m_pJob);
+      SendMediaType(m_pJob);
+      SendPaperSource(m_pJob);
+      SendPaperSize(m_pJob);
+      EndBraxol(m_pJob);
+    }
+    m_pPrinter->SetPrintDirection(0);
+    BeginBraxol(m_pJob);
+    SendStapleMode0(m_pJob);
+    EndBraxol(m_pJob);
+  }
+  if (JobOptions() & JOB_OPTION_NEW_SHEET) CallPlugInHook(m_pJob, 3, static_cast<int>(m_nPageNumber));
+  if (formatChanged) {
+    m_pPrinter->SetCursorPosition(0, 0);
+    m_pPrinter->SetPatternReferencePoint(0);
+    m_pPrinter->SetPictureFrameAnchor();
+    m_pPrinter->SetPictureFrameWidth(GetPaperWidthDecipoints(m_pJob, r));
+    m_pPrinter->SetPictureFrameHeight(GetPaperLengthDecipoints(m_pJob, r));
+    m_pPrinter->InitializeHpgl2();
+    m_pPrinter->SelectPen(1);
+    memo = m_pPrinter->PageSetupMemo();
+    memo[4] = rotated;
+    // One user unit is one device dot, x to the right and y down from the frame's top left.
+    const float f = 1016.0f / static_cast<float>(r);
+    m_pPrinter->SetScale(0, f, 0, -f, 2);
+    m_pPrinter->SetRelativeScalingPoints(0, 100, 0, 100);
+    if (m_bPcl5e || ColorMode() == 1) m_pPrinter->SetAnchorCorner(0, 0);
+    if (!m_bPcl5e) ClosePending();
+    memo[1] = orientation;
+    memo[0] = paper;
+    memo[2] = source;
+    memo[3] = media;
+  }
+  if (flagChanged) memo[4] = rotated;
+  m_nRememberedPaths = 0;
+  m_nRememberedPoints = 0;
+  return 0;
+}
+
+bool CPdlPcl5C::PosterEndsWithRaster() const {
+  if ((PdlJobView(m_pJob).MainFlags() & kMainPoster) == 0) return false;
+  auto* poster = dynamic_cast<CApiPoster*>(m_pJob->GetPosterFeatureSet());
+  return poster != nullptr && poster->IsPosterOn() && poster->GetCropMarks() == 0 && poster->GetAssemblyMarks() == 0;
+}
+
+void CPdlPcl5C::EndSheet(bool counting) {
+  bool comment = false;
+  bool counted = false;
+  bool colour = false;
+  LONG copies = 1;
+  std::string paper;
+  if (counting && (m_bCountColor || (Base32(214) & 1u))) {
+    copies = GetPrinterCopyCount(m_pJob);
+    colour = !m_bPcl5e && m_bPageUsedColor != 0;
+    if (colour) {
+      ++m_nColorPages;
+      m_bPageUsedColor = 0;
+    } else {
+      ++m_nMonoPages;
+    }
+    CApiPrinterData* pd = m_pJob->GetPrinterData();
+    const BYTE* size = pd != nullptr ? pd->GetDestMediaSize() : nullptr;
+    if (size != nullptr) {
+      WORD id;
+      std::memcpy(&id, size + 12, 2);
+      WCHAR name[31] = {};
+      pd->GetString(id, name, 31, nullptr, false, 0);
+      name[30] = 0;
+      paper = ToNarrow(name, false);
+    }
+    comment = m_bCountColor != 0;
+    counted = true;
+  }
+  const char* name = counted ? paper.c_str() : nullptr;
+  if (PosterEndsWithRaster()) {
+    m_pPrinter->EndPageWithRaster(comment, colour ? 1 : 0, copies, name);
+  } else {
+    m_pPrinter->EndPage(comment, colour ? 1 : 0, copies, name);
+  }
+}
+
+int CPdlPcl5C::EmitEndPage(int phase, BYTE replayed) {
+  if (phase == 0 || m_pJob == nullptr) return 0;
+  const PdlJobView v(m_pJob);
+  if (replayed && (v.setup == nullptr || (v.setup->pdlFlags & 1u) == 0)) {
+    m_pPrinter->ClosePendingCommands(reinterpret_cast<const BYTE*>(v.main), v.main != nullptr ? sizeof *v.main : 0);
+  }
+  if (JobOptions() & JOB_OPTION_WHOLE_PAGE) {
+    EndSheet(true);
+    m_bSheetOpen = 0;
+    CallPlugInHook(m_pJob, 4, static_cast<int>(m_nPageNumber));
+    ++m_nPageNumber;
+  } else {
+    m_bSheetOpen = 1;
+  }
+  if (m_bPcl5e) SplitJobAfterPage();
+  return 0;
+}
+
+void CPdlPcl5C::SplitJobAfterPage() {
+  const PAGE_INFO_PAIR* list = m_pJob->GetPageList();
+  if (list == nullptr || m_nPageListIndex < 1) return;
+  if (list[m_nPageListIndex - 1].flags & PAGE_FLAG_LAST_SHEET) return;
+  const DWORD next = list[m_nPageListIndex].flags;
+  ++m_nPageListIndex;
+  const MAIN_PRIVATE_DATA* m = Main();
+  if ((next & PAGE_FLAG_SECOND_PASS) && m != nullptr && (m->duplexFlags & kManualDuplex) &&
+      (Base32(206) & (1u << 17))) {
+    m_pPrinter->ClearFontCache(false);
+    m_pPrinter->ClearPatternCache();
+    m_pPrinter->ResetState();
+    EmitEndDoc(1);
+  }
+}
+
+namespace {
+
+void WriteColorCountLog(CPDLInit* init, CApiPrintJob* job, void* context) {
+  const auto* counts = static_cast<const DWORD*>(context);
+  init->CreateColorCountLog(job, static_cast<int>(counts[0]), static_cast<int>(counts[1]));
+}
+
+}  // namespace
+
+int CPdlPcl5C::EmitEndDoc(int) {
+  if (m_pJob == nullptr) return 0;
+  if (m_bSheetOpen) {
+    EndSheet(!m_bPcl5e);
+    m_bSheetOpen = 0;
+  }
+  if (m_bCountColor && (m_bPcl5e || m_nColorPages + m_nMonoPages > 0)) {
+    const MAIN_PRIVATE_DATA* m = Main();
+    const LONG copies = m != nullptr ? m->copies : 1;
+    char text[96];
+    const int n = std::snprintf(text, sizeof text, "!R! CMNT Color=%ld, Mono=%ld; EXIT;",
+                                static_cast<long>(m_nColorPages * copies), static_cast<long>(m_nMonoPages * copies));
+    m_pJob->WritePrinterData(text, static_cast<DWORD>(n));
+  }
+  if (m_dwState & PCL5_STATE_PREAMBLE_PENDING) {
+    m_dwState &= ~PCL5_STATE_PREAMBLE_PENDING;
+    return 0;
+  }
+  if (!m_bPcl5e && ((Base32(194) >> 26) & 0xF) < 4) {
+    BeginBraxol(m_pJob);
+    SendResetPage(m_pJob);
+    EndBraxol(m_pJob);
+  }
+  DWORD counts[2] = {m_nColorPages, m_nMonoPages};
+  const bool log = !m_bPcl5e && m_bCountColor;
+  SendDocumentEnd(m_pJob, log ? &WriteColorCountLog : nullptr, counts);
+  m_pJob->FlushPrinterData();
+  return 0;
+}
+
+int CPdlPcl5C::EmitPassThrough(int, DRAW_PASSTHROUGH* p) {
+  if (p == nullptr || m_pJob == nullptr) return 0;
+  const BYTE* data = PassThroughChunk(p);
+  const DWORD n = p->cbChunk;
+  // NUL bytes would end the search early: look in a copy with them replaced.
+  std::string copy(reinterpret_cast<const char*>(data), n);
+  for (char& c : copy) {
+    if (c == '\0') c = '#';
+  }
+  if (copy.find("!R!") == std::string::npos) return 0;
+  if (m_bPcl5e) m_pPrinter->EndHpgl2Command();
+  if (p->dwFlags & ESCAPE_FLAG_FIRST) {
+    if (n >= 2) m_pJob->WritePrinterData(data + 2, n - 2);
+  } else if (n != 0) {
+    m_pJob->WritePrinterData(data, n);
+  }
+  return 0;
+}
+
+bool CPdlPcl5C::WatermarkPageEvent(int, LONG, LONG, LONG, LONG, FLOAT, LONG, const PAGE_INFO_PAIR*) {
+  // The watermark module draws through its own interface; none is loaded with this job.
+  return true;
+}

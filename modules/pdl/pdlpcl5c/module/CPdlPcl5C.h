@@ -1,0 +1,191 @@
+// CPdlPcl5C: the colour PCL5 output object. The print job drives it through CApiPDL; it frames
+// the job in the PJL and BRAXOL commands of its CPDLInit part and writes PCL5 and HP-GL/2
+// through its encoder. This object keeps the document and page flow: the job preamble on the
+// first page start, the page set-up (sent only when paper, orientation, source, media or the
+// rotated flag change), sheets that span several page starts, colour page counting and the
+// job end.
+//
+// CPdlPcl5e is the same object for monochrome printers: a CPcl5ePrinter encoder, no colour
+// mode, the instruction page once per object, and a manual-duplex job split into two PJL jobs.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "CApiPDL.h"
+#include "CApiPrintJob.h"
+#include "CApiRender.h"
+#include "CPDLInit.h"
+#include "CPcl5cPrinter.h"
+#include "Pcl5Raster.h"
+#include "draw_records.h"
+
+struct MAIN_PRIVATE_DATA;
+
+// Bits of the state word.
+inline constexpr DWORD PCL5_STATE_PREAMBLE_PENDING = 1u << 0;
+inline constexpr DWORD PCL5_STATE_COLOR_MODE_SHIFT = 1;
+inline constexpr DWORD PCL5_STATE_COLOR_MODE = 0xFFu << PCL5_STATE_COLOR_MODE_SHIFT;
+
+// What a colour or grey image sender keeps for CompressImageRow.
+struct RASTER_ROW_STATE {
+  LONG firstPixel = 0;          // first source pixel of the row to convert
+  LONG lastPixel = 0;           // last source pixel
+  LONG sourceLength = 0;        // source row length in bytes
+  const BYTE* pSource = nullptr;
+  BYTE* pOutput = nullptr;      // the converted row, outputLength bytes
+  BYTE* pSeed = nullptr;        // the previous row as sent, outputLength bytes
+  WORD outputLength = 0;
+  BYTE bitsPerIndex = 8;        // indexed images: 1, 4 or 8
+  BYTE encoding = 3;            // 1 indexed, 3 direct
+  const RGBQUAD* pPalette = nullptr;
+  LONG rowsRemaining = 0;       // 1 on the last row
+  BOOL newBlock = TRUE;         // raised for the first row of an image; blocks split by themselves
+  DWORD pending = 0;            // duplicate rows not yet written
+  BYTE sourceBitsPerPixel = 24; // direct images: 24 (blue, green, red) or 32 (blue, green, red, x)
+};
+
+class CPdlPcl5C : public CApiPDL, public CPDLInit {
+ public:
+  CPdlPcl5C();
+  ~CPdlPcl5C() override;
+
+  void SetPrintJob(CApiPrintJob* pJob) override;
+  void ResetJob() override {}
+  void SetIndex(int n) override { m_nPdlIndex = n; }
+  int GetIndex() override { return m_nPdlIndex; }
+  int EmitStartDoc(int phase) override;
+  int EmitStartPage(int phase, int pageIndex, UINT pageFlags) override;
+  int EmitEndPage(int phase, BYTE replayed) override;
+  int EmitEndDoc(int phase) override;
+  int EmitTextOut(int, DRAW_TEXTOUT*) override { return 0; }
+  int EmitStretchBlt(int, DRAW_STRETCHBLT*) override { return 0; }
+  int EmitBitBlt(int, DRAW_BITBLT*) override { return 0; }
+  int EmitPatBlt(int, DRAW_PATBLT*) override { return 0; }
+  int EmitLineTo(int, DRAW_LINETO*) override { return 0; }
+  int EmitFillRect(int, DRAW_FILLRECT*) override { return 0; }
+  int EmitFillPath(int, DRAW_FILLPATH*) override { return 0; }
+  int EmitStrokePath(int, DRAW_STROKEPATH*) override { return 0; }
+  int EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH*) override { return 0; }
+  int EmitPassThrough(int phase, DRAW_PASSTHROUGH* p) override;
+  int DownloadVpdlFont(int, DRAW_FONTDOWNLOAD*) override { return 0; }
+  int EmitScanLines(int, DRAW_SCANLINES*) override { return 0; }
+  bool WatermarkPageEvent(int event, LONG left, LONG top, LONG right, LONG bottom, FLOAT scale, LONG pageNumber,
+                          const PAGE_INFO_PAIR* pPageInfo) override;
+  bool Capability22() override { return false; }
+  bool Capability23() override { return false; }
+  bool CanDrawPageFrame() override { return true; }
+  void EndPageFrame() override {}
+  bool CanDrawWatermark() override { return true; }
+  void EndWatermark() override {}
+  void SecurityWatermarkStartDoc() override {}
+  bool SecurityWatermarkPageEvent(int, LONG, LONG, LONG, LONG, FLOAT, LONG, const PAGE_INFO_PAIR*) override {
+    return true;
+  }
+  bool CanDrawSecurityWatermark() override { return true; }
+  void EndSecurityWatermark() override {}
+  bool IsColorPage() override { return !m_bPcl5e && m_bPageUsedColor != 0; }
+
+  // ---- raster rows ----
+  // Clamps the rectangle to the printable area of the page; 0 (rectangle unchanged) without
+  // printer data, DEVMODE or output media record.
+  int ClipToPrintableArea(RECT* pRect);
+  // One source row through the current pixel reader, sent as SendRasterRow does.
+  int SendConvertedRow(LONG pixelCount, int bitsPerPixel, const BYTE* pSource, const RGBQUAD* pPalette);
+  // Converts the state's source row into its output row and adds it to the adaptive block;
+  // the block goes out on the last row or when the next row would not fit. Answers 0.
+  int CompressImageRow(RASTER_ROW_STATE* pState);
+  // The pixel reader SendConvertedRow uses: 1 indexed, 3 direct; bits of indexed pixels.
+  void SetPixelReader(BYTE encoding, BYTE bitsPerIndex) {
+    m_nImageEncoding = encoding;
+    m_nImageBitsPerIndex = bitsPerIndex;
+  }
+  // Converts pixels first..last of a source row into the output form: direct colour as RGB
+  // bytes (sources of 24 bits are stored blue first), indexed pixels as they stand.
+  static void ConvertRow(const BYTE* pSource, LONG first, LONG last, int bitsPerPixel, BYTE encoding,
+                         BYTE* pOutput, DWORD outputLength);
+
+  // For the tests and the drawing code.
+  CPcl5cPrinter* Printer() { return m_pPrinter.get(); }
+  CPcl5RasterRows* Rows() { return &m_rows; }
+  DWORD StateWord() const { return m_dwState; }
+  BYTE ColorMode() const { return static_cast<BYTE>((m_dwState & PCL5_STATE_COLOR_MODE) >> PCL5_STATE_COLOR_MODE_SHIFT); }
+  DWORD PageNumber() const { return m_nPageNumber; }
+  bool SheetOpen() const { return m_bSheetOpen != 0; }
+  bool CountsColor() const { return m_bCountColor != 0; }
+  DWORD ColorPages() const { return m_nColorPages; }
+  DWORD MonoPages() const { return m_nMonoPages; }
+  WORD NextPatternId() const { return m_wNextPatternId; }
+  LONG Brightness() const { return m_nBrightness; }
+  LONG Contrast() const { return m_nContrast; }
+  void MarkColorUsed(BYTE r, BYTE g, BYTE b) {
+    if (m_bCountColor && !(r == g && g == b)) m_bPageUsedColor = 1;
+  }
+
+ protected:
+  // The monochrome object: a CPcl5ePrinter and the PCL5e flow.
+  struct Monochrome {};
+  explicit CPdlPcl5C(Monochrome);
+
+  void SendJobPreamble(int pageIndex, UINT pageFlags);
+  void SendInstructionPage();
+  // Draws the manual-duplex instruction page into the bitmap; false when it could not be
+  // drawn. The drawing of the framework is not available here yet: false.
+  virtual bool DrawInstructionImage(CApiObjBitmap* pBitmap);
+  // The sheet's page end: counting, comments, form feed; `counting` false gives (0, 0, 1).
+  void EndSheet(bool counting);
+
+  CApiPrintJob* m_pJob = nullptr;
+  CApiRender* m_pRender = nullptr;
+  std::unique_ptr<CPcl5cPrinter> m_pPrinter;
+  CPcl5RasterRows m_rows;
+  const bool m_bPcl5e;
+  DWORD m_nPageNumber = 0;
+  int m_nPdlIndex = 0;
+  WORD m_wNextPatternId = 101;
+  WORD m_wPaletteId = 0;
+  BYTE m_nFillKind = 0;
+  DWORD m_nFillValue = 0;
+  BYTE m_nLineType = 0;
+  BYTE m_bPatternCurrent = 0;
+  BYTE m_bSheetOpen = 0;
+  DWORD m_dwState = 2u << PCL5_STATE_COLOR_MODE_SHIFT;
+  LONG m_nBrightness = 0;
+  LONG m_nContrast = 0;
+  BYTE m_bPageUsedColor = 0;
+  BYTE m_bCountColor = 0;
+  DWORD m_nColorPages = 0;
+  DWORD m_nMonoPages = 0;
+  // Pixel reader of SendConvertedRow.
+  BYTE m_nImageEncoding = 3;
+  BYTE m_nImageBitsPerIndex = 8;
+  // The remembered path of the vector drawing: one record of at most 256 points.
+  DWORD m_dwRememberedFlags = 0;
+  DWORD m_nRememberedPoints = 0;
+  POINTL m_aRememberedPath[256] = {};
+  LONG m_nRememberedPaths = 0;
+  // Page flags of the last page start (bit 2: the page is replayed rotated).
+  UINT m_nLastPageFlags = 0;
+  // Monochrome object only.
+  bool m_bInstructionPagePending = true;
+  DWORD m_nPageListIndex = 0;
+
+ private:
+  const MAIN_PRIVATE_DATA* Main() const;
+  DWORD Base32(DWORD offset) const;
+  DWORD JobOptions() const;
+  WORD PrintQuality() const;
+  // Raster resolution and unit: 300 and 1200 kept, anything else 600.
+  WORD SetupResolution() const;
+  void SendPaperBlock();
+  void ClosePending();
+  bool PosterEndsWithRaster() const;
+  void SplitJobAfterPage();
+};
+
+class CPdlPcl5e : public CPdlPcl5C {
+ public:
+  CPdlPcl5e() : CPdlPcl5C(Monochrome{}) {}
+  bool InstructionPagePending() const { return m_bInstructionPagePending; }
+  DWORD PageListIndex() const { return m_nPageListIndex; }
+};

@@ -1,0 +1,320 @@
+// The colour PCL5 output object's document and page flow, read back with the test reader.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "pcl5_module_fixture.h"
+
+namespace {
+
+using qv::pdl::test::Pcl5ObjectFixture;
+using Pcl5cFlow = Pcl5ObjectFixture<CPdlPcl5C>;
+
+// The first page of a job at 600 dpi on A4 (printable 4960 x 7014 dots): the set-up in the
+// order of the worked example (raster resolution, unit and presentation first, the BRAXOL page
+// block before the held ESC&l group, the staple fragment, print direction, frame and the
+// HP-GL/2 context), then the form feed and the BRAXOL page reset of an older model.
+const char* const kFirstPage =
+    "E\n"
+    "text \"!R!SIR0;EXIT;\"\n"
+    "*t 600 R\n"
+    "&u 600 D\n"
+    "*r 0 F\n"
+    "text \"!R!PSRC100;SPSZ19;EXIT;\"\n"
+    "&l 1 X\n"
+    "&l 0 O\n"
+    "text \"!R!STM0;EXIT;\"\n"
+    "&a 0 P\n"
+    "*p 0 X\n"
+    "*p 0 Y\n"
+    "*p 0 R\n"
+    "*c 0 T\n"
+    "*c 5952 X\n"   // 4960 dots x 720 / 600
+    "*c 8416 Y\n"   // 7014 x 1.2, truncated
+    "% 1 B\n"
+    "HPGL IN;\n"
+    "HPGL SP 1\n"
+    "HPGL SC 0,1.693333,0,-1.693333,2\n"  // 1016 / 600
+    "HPGL IR 0,100,0,100;\n"
+    "% 1 A\n"
+    "FF\n"
+    "text \"!R!RPG;EXIT;\"\n";
+
+TEST_F(Pcl5cFlow, DocumentWithoutPagesWritesNothing) {
+  Print(0);
+  EXPECT_EQ(Out(), "");
+}
+
+TEST_F(Pcl5cFlow, BlankPageGivesTheSetUpSequence) {
+  Print(1);
+  EXPECT_EQ(Dump(), kFirstPage);
+  const std::string out = Out();
+  // The PJL header before the reset, the trailer after the page, framed by two UELs.
+  EXPECT_LT(out.find("@PJL ENTER LANGUAGE=PCL"), out.find("\033E"));
+  EXPECT_LT(out.find("\f"), out.find("@PJL EOJ"));
+  EXPECT_EQ(Count(out, "\033%-12345X"), 3);
+  EXPECT_EQ(pdl.PageNumber(), 2u);
+  EXPECT_EQ(pdl.StateWord() & PCL5_STATE_PREAMBLE_PENDING, 0u);
+}
+
+TEST_F(Pcl5cFlow, UnchangedPageGetsNoSetUp) {
+  Print(2);
+  const std::string dump = Dump();
+  // The second page is nothing but its form feed.
+  const size_t first = dump.find("FF\n");
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(dump.substr(first), "FF\nFF\ntext \"!R!RPG;EXIT;\"\n");
+}
+
+TEST_F(Pcl5cFlow, MediaChangeAloneResendsThePageCommandsUntilTheFormatChanges) {
+  Main().scaleInfo = 0x80000000u;  // the paper is the DEVMODE's
+  pdl.SetPrintJob(&job);
+  pdl.EmitStartDoc(1);
+  const struct {
+    short media;
+    short paper;
+    bool frame;       // picture frame and HP-GL/2 context
+    bool commands;    // page block and staple fragment
+  } pages[] = {{1, 9, true, true},    // first page
+               {2, 9, false, true},   // media changed: commands, no frame
+               {2, 9, false, true},   // the memo kept the old media: again
+               {2, 11, true, true},   // the paper changed too: frame, memo up to date
+               {2, 11, false, false}};
+  for (const auto& p : pages) {
+    Dm().dmMediaType = p.media;
+    Dm().dmPaperSize = p.paper;
+    const size_t before = job.output().size();
+    pdl.EmitStartPage(1, 1, 0);
+    pdl.EmitEndPage(1, 0);
+    const std::string page = Out().substr(before);
+    SCOPED_TRACE(std::to_string(p.media) + "/" + std::to_string(p.paper) + "\n" + DumpOf("\033E" + page));
+    EXPECT_EQ(page.find("\033*c0t") != std::string::npos, p.frame);
+    // The PCL commands of the set-up are cached and repeat only after the IN of a frame; the
+    // BRAXOL blocks go out every time.
+    EXPECT_EQ(page.find("PSRC") != std::string::npos, p.commands);
+    EXPECT_EQ(page.find("STM0;") != std::string::npos, p.commands);
+  }
+  pdl.EmitEndDoc(1);
+}
+
+TEST_F(Pcl5cFlow, ResolutionsAndScale) {
+  const struct {
+    short quality;
+    const char* raster;
+    const char* scale;
+    const char* frameWidth;
+  } cases[] = {{600, "*t 600 R", "HPGL SC 0,1.693333,0,-1.693333,2", "*c 5952 X"},
+               {300, "*t 300 R", "HPGL SC 0,3.386667,0,-3.386667,2", "*c 11904 X"},
+               {1200, "*t 1200 R", "HPGL SC 0,0.846667,0,-0.846667,2", "*c 2976 X"},
+               // Resolution and unit fall back to 600; scale and frame keep 400.
+               {400, "*t 600 R", "HPGL SC 0,2.540000,0,-2.540000,2", "*c 8928 X"}};
+  for (const auto& c : cases) {
+    qv::pdl::test::PdlJob j(&pd);
+    Dm().dmPrintQuality = c.quality;
+    CPdlPcl5C object;
+    object.SetPrintJob(&j);
+    object.EmitStartDoc(1);
+    object.EmitStartPage(1, 1, 0);
+    object.EmitEndPage(1, 0);
+    object.EmitEndDoc(1);
+    const std::string dump = DumpOf(std::string(j.output().begin(), j.output().end()));
+    EXPECT_NE(dump.find(std::string(c.raster) + "\n"), std::string::npos) << c.quality << dump;
+    EXPECT_NE(dump.find(std::string(c.scale) + "\n"), std::string::npos) << c.quality << dump;
+    EXPECT_NE(dump.find(std::string(c.frameWidth) + "\n"), std::string::npos) << c.quality << dump;
+  }
+}
+
+TEST_F(Pcl5cFlow, OutputSizeBeyondTheModelsSizesIsTheCustomCode) {
+  Main().scaleInfo = (50u << 7) | (50u << 19);  // scaled to 50 %, not unscaled
+  Main().printSizeIndex = 40;                   // the model has no such size
+  pdl.SetPrintJob(&job);
+  pdl.EmitStartDoc(1);
+  pdl.EmitStartPage(1, 1, 0);
+  EXPECT_EQ(pdl.Printer()->PageSetupMemo()[0], 296);
+  Main().scaleInfo = 0x80000000u;  // unscaled: the DEVMODE's paper
+  Dm().dmPaperSize = 9;
+  pdl.EmitEndPage(1, 0);
+  pdl.EmitStartPage(1, 2, 0);
+  EXPECT_EQ(pdl.Printer()->PageSetupMemo()[0], 9);
+}
+
+TEST_F(Pcl5cFlow, ColourPagesCountedPerCopy) {
+  const struct {
+    short copies;
+    BYTE r, g, b;  // the second page's colour
+    const char* total;
+  } cases[] = {{1, 255, 0, 0, "!R! CMNT Color=1, Mono=1; EXIT;"},
+               {2, 255, 0, 0, "!R! CMNT Color=2, Mono=2; EXIT;"},
+               // A grey is not a colour.
+               {1, 128, 128, 128, "!R! CMNT Color=0, Mono=2; EXIT;"}};
+  for (const auto& c : cases) {
+    Model({{"COLOR_PAGE_COUNTER", 1}});
+    Main().copies = c.copies;
+    qv::pdl::test::PdlJob j(&pd);
+    j.SetRender(&render);
+    CPdlPcl5C object;
+    object.SetPrintJob(&j);
+    object.EmitStartDoc(1);
+    ASSERT_TRUE(object.CountsColor());
+    object.EmitStartPage(1, 1, 0);
+    object.EmitEndPage(1, 0);
+    object.EmitStartPage(1, 2, 0);
+    object.MarkColorUsed(c.r, c.g, c.b);
+    object.EmitEndPage(1, 0);
+    object.EmitEndDoc(1);
+    const std::string out(j.output().begin(), j.output().end());
+    EXPECT_NE(out.find(c.total), std::string::npos) << out;
+    EXPECT_NE(out.find("!R! CMNT PaperSize=A4; EXIT;"), std::string::npos);
+    const bool colour = c.r != c.g;
+    EXPECT_EQ(out.find("!R! CMNT Page=1,") != std::string::npos, colour) << out;
+    // The total follows the last form feed, before the job end.
+    EXPECT_LT(out.rfind('\f'), out.find("Color="));
+    EXPECT_LT(out.find("Color="), out.find("@PJL EOJ"));
+  }
+}
+
+TEST_F(Pcl5cFlow, CountingForbiddenByTheModel) {
+  Model({{"COLOR_PAGE_COUNTER", 1}, {"RemoveBraxol", 1}});
+  Block().lockFlags |= 1u << 6;
+  Print(1);
+  EXPECT_FALSE(pdl.CountsColor());
+  EXPECT_EQ(Out().find("CMNT"), std::string::npos);
+}
+
+TEST_F(Pcl5cFlow, OpenSheetEndsAtTheDocumentEnd) {
+  // Three N-up cells, none completing its sheet: one set-up, one form feed at the end.
+  pdl.SetPrintJob(&job);
+  pdl.EmitStartDoc(1);
+  *job.GetJobOptions() = 0x10;
+  for (int i = 0; i < 3; ++i) {
+    pdl.EmitStartPage(1, i + 1, 0);
+    pdl.EmitEndPage(1, 0);
+    EXPECT_TRUE(pdl.SheetOpen());
+  }
+  pdl.EmitEndDoc(1);
+  const std::string out = Out();
+  EXPECT_EQ(Count(out, "\f"), 1);
+  EXPECT_EQ(Count(out, "\033*c0t"), 1);
+  EXPECT_LT(out.find('\f'), out.find("@PJL EOJ"));
+  EXPECT_EQ(pdl.PageNumber(), 1u);  // the document end does not count the sheet
+}
+
+TEST_F(Pcl5cFlow, EndPageInPhaseZeroDoesNothing) {
+  pdl.SetPrintJob(&job);
+  pdl.EmitStartDoc(1);
+  pdl.EmitStartPage(1, 1, 0);
+  const size_t before = job.output().size();
+  pdl.EmitEndPage(0, 0);
+  EXPECT_EQ(job.output().size(), before);
+  EXPECT_FALSE(pdl.SheetOpen());
+}
+
+TEST_F(Pcl5cFlow, ReplayedPageClosesHpgl2BeforeItsFormFeed) {
+  const struct {
+    DWORD keepOpen;
+    bool closed;
+  } cases[] = {{0, true}, {1, false}};
+  for (const auto& c : cases) {
+    Block().pdlFlags = c.keepOpen;
+    qv::pdl::test::PdlJob j(&pd);
+    CPdlPcl5C object;
+    object.SetPrintJob(&j);
+    object.EmitStartDoc(1);
+    object.EmitStartPage(1, 1, 0);
+    ASSERT_TRUE(object.Printer()->InHpgl2());
+    *j.GetJobOptions() = 0x10;  // the sheet stays open: only the replay handling runs
+    object.EmitEndPage(1, 1);
+    EXPECT_EQ(object.Printer()->InHpgl2(), !c.closed) << c.keepOpen;
+  }
+}
+
+TEST_F(Pcl5cFlow, MonochromeSettingsGiveTheAnchorCorner) {
+  const struct {
+    WORD colorMode, colorModeFlags;
+    DWORD setupOptions;
+    BYTE mode;
+  } cases[] = {{1, 0, 0, 2}, {2, 0, 0, 1}, {3, 1u << 6, 0, 1}, {3, 0, 0, 2}, {1, 0, 1u << 10, 1}};
+  for (const auto& c : cases) {
+    Main().colorMode = c.colorMode;
+    Main().colorModeFlags = c.colorModeFlags;
+    Block().installedOptions = c.setupOptions;
+    qv::pdl::test::PdlJob j(&pd);
+    CPdlPcl5C object;
+    object.SetPrintJob(&j);
+    object.EmitStartDoc(1);
+    EXPECT_EQ(object.ColorMode(), c.mode) << c.colorMode;
+    object.EmitStartPage(1, 1, 0);
+    object.EmitEndPage(1, 0);
+    const std::string out(j.output().begin(), j.output().end());
+    EXPECT_EQ(out.find("AC0,0") != std::string::npos, c.mode == 1) << c.colorMode;
+  }
+}
+
+TEST_F(Pcl5cFlow, PassThroughOnlyForBraxolCommands) {
+  const struct {
+    DWORD flags;
+    std::string data;
+    std::string written;
+  } cases[] = {{ESCAPE_FLAG_FIRST, std::string("\x0d\x00", 2) + "!R!RES;EXIT;", "!R!RES;EXIT;"},
+               {0, "!R!RES;EXIT;", "!R!RES;EXIT;"},
+               {0, std::string("ab\0!R!", 6), std::string("ab\0!R!", 6)},
+               {0, "\033*p100X", ""},
+               {ESCAPE_FLAG_FIRST, std::string("\x02\x00", 2) + "!R", ""}};
+  for (const auto& c : cases) {
+    qv::pdl::test::PdlJob j(&pd);
+    CPdlPcl5C object;
+    object.SetPrintJob(&j);
+    std::vector<BYTE> record(sizeof(DRAW_PASSTHROUGH) + c.data.size());
+    auto* p = reinterpret_cast<DRAW_PASSTHROUGH*>(record.data());
+    p->dwFlags = c.flags;
+    p->cbChunk = static_cast<DWORD>(c.data.size());
+    std::memcpy(record.data() + sizeof(DRAW_PASSTHROUGH), c.data.data(), c.data.size());
+    EXPECT_EQ(object.EmitPassThrough(1, p), 0);
+    EXPECT_EQ(std::string(j.output().begin(), j.output().end()), c.written);
+  }
+}
+
+TEST_F(Pcl5cFlow, FreshObject) {
+  CPdlPcl5C object;
+  EXPECT_FALSE(object.IsColorPage());
+  EXPECT_EQ(object.GetLanguageCode(), 1);
+  EXPECT_EQ(object.ColorMode(), 2);
+  EXPECT_FALSE(object.Capability22());
+  EXPECT_TRUE(object.CanDrawPageFrame());
+  EXPECT_TRUE(object.SecurityWatermarkPageEvent(0, 0, 0, 0, 0, 1, 1, nullptr));
+  EXPECT_TRUE(object.WatermarkPageEvent(0, 0, 0, 0, 0, 1, 1, nullptr));
+  object.SetIndex(3);
+  EXPECT_EQ(object.GetIndex(), 3);
+  object.EmitStartDoc(1);
+  EXPECT_EQ(object.NextPatternId(), 101);
+}
+
+TEST_F(Pcl5cFlow, BrightnessAndContrastReadAtEveryPageStart) {
+  Main().grayscaleAdjust1 = 10;
+  Main().grayscaleAdjust2 = -5;
+  pdl.SetPrintJob(&job);
+  pdl.EmitStartDoc(1);
+  pdl.EmitStartPage(1, 1, 0);
+  EXPECT_EQ(pdl.Brightness(), 10);
+  EXPECT_EQ(pdl.Contrast(), -5);
+  pdl.EmitEndPage(1, 0);
+  Main().grayscaleAdjust1 = -20;
+  pdl.EmitStartPage(1, 2, 0);
+  EXPECT_EQ(pdl.Brightness(), -20);
+}
+
+TEST_F(Pcl5cFlow, PrintableSizeInDecipoints) {
+  const struct {
+    LONG pixels;
+    WORD dpi;
+    WORD decipoints;
+  } cases[] = {{4960, 600, 5952}, {4963, 600, 5955}, {2480, 300, 5952}, {0, 600, 0}, {4960, 0, 0}};
+  for (const auto& c : cases) {
+    pd.printableX = c.pixels;
+    EXPECT_EQ(pdl.GetPaperWidthDecipoints(&job, c.dpi), c.decipoints) << c.pixels << " at " << c.dpi;
+  }
+  EXPECT_EQ(pdl.GetPaperWidthDecipoints(nullptr, 600), 0);
+}
+
+}  // namespace
