@@ -330,7 +330,8 @@ int CPdlPcl5C::EmitEndPage(int phase, BYTE replayed) {
 void CPdlPcl5C::SplitJobAfterPage() {
   const PAGE_INFO_PAIR* list = m_pJob->GetPageList();
   if (list == nullptr || m_nPageListIndex < 1) return;
-  if (list[m_nPageListIndex - 1].flags & PAGE_FLAG_LAST_SHEET) return;
+  // The last entry ends the walk too: nothing may be read past the list.
+  if (list[m_nPageListIndex - 1].flags & (PAGE_FLAG_LAST_SHEET | PAGE_FLAG_LAST_PAGE)) return;
   const DWORD next = list[m_nPageListIndex].flags;
   ++m_nPageListIndex;
   const MAIN_PRIVATE_DATA* m = Main();
