@@ -1,0 +1,80 @@
+// The print road into the PCL5 modules: qvprint prints the built-in sample through the graphics
+// library, the main feature set and QW5C31RT or QW5E31RT (installed with its own command, the
+// only output module of the driver directory), and pcldump reads the job's stream back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct RoadCase {
+  const char* module;
+  bool colourModule;
+};
+
+class Pcl5Road : public ::testing::TestWithParam<RoadCase> {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-pcl5road-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    std::filesystem::create_directories(dir_ + "/driver");
+    for (std::string lib : {"QWUC31RT", "QWFS31RT", "QWRG31RT", GetParam().module}) {
+      std::filesystem::copy_file(std::string(QV_DRIVER_DIR) + "/" + lib + ".so", dir_ + "/driver/" + lib + ".so");
+    }
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  int Run(const std::string& program, const std::string& args, const std::string& out) {
+    const std::string cmd = "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver' '" + program + "' " +
+                            args + " >'" + dir_ + "/" + out + "' 2>&1";
+    return std::system(cmd.c_str());
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream f(dir_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  static int CountLines(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+      if ((at == 0 || text[at - 1] == '\n') && (at + line.size() == text.size() || text[at + line.size()] == '\n')) ++n;
+    }
+    return n;
+  }
+  std::string dir_;
+};
+
+TEST_P(Pcl5Road, SamplePrints) {
+  const RoadCase c = GetParam();
+  ASSERT_EQ(Run(QV_QVPRINT, std::string("--install --module ") + c.module + ".DLL", "install.txt"), 0)
+      << Read("install.txt");
+  ASSERT_EQ(Run(QV_QVPRINT, "-o '" + dir_ + "/out.pcl'", "print.txt"), 0) << Read("print.txt");
+  ASSERT_EQ(Run(QV_PCLDUMP, "--pcl5 '" + dir_ + "/out.pcl'", "dump.txt"), 0) << Read("dump.txt");
+  const std::string dump = Read("dump.txt");
+  const std::string raw = Read("out.pcl");
+  // One PJL job: header, one printer reset, the pages, the trailer.
+  EXPECT_EQ(CountLines(dump, "E"), 1) << dump;
+  EXPECT_NE(raw.find("@PJL ENTER LANGUAGE=PCL"), std::string::npos);
+  EXPECT_NE(raw.find("@PJL EOJ"), std::string::npos);
+  const int pages = CountLines(dump, "FF");
+  EXPECT_GE(pages, 1) << dump;
+  // The picture frame and HP-GL/2 context of the first page.
+  EXPECT_EQ(CountLines(dump, "*c 0 T"), 1) << dump;
+  EXPECT_GE(CountLines(dump, "HPGL IN;"), 1) << dump;
+  // The colour module's page reset of an older model; the monochrome module has none.
+  EXPECT_EQ(raw.find("RPG;") != std::string::npos, c.colourModule);
+  if (!c.colourModule) EXPECT_NE(raw.find("AC0,0"), std::string::npos);
+  EXPECT_EQ(raw.rfind("\033%-12345X"), raw.size() - 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Pcl5Road, ::testing::Values(RoadCase{"QW5C31RT", true}, RoadCase{"QW5E31RT", false}),
+                         [](const auto& info) { return std::string(info.param.module); });
+
+}  // namespace
