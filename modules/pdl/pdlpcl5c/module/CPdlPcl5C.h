@@ -18,6 +18,7 @@
 #include "CPDLInit.h"
 #include "CPcl5cPrinter.h"
 #include "Pcl5Raster.h"
+#include "CApiObjects.h"
 #include "draw_records.h"
 
 struct MAIN_PRIVATE_DATA;
@@ -62,11 +63,11 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   int EmitStretchBlt(int, DRAW_STRETCHBLT*) override { return 0; }
   int EmitBitBlt(int, DRAW_BITBLT*) override { return 0; }
   int EmitPatBlt(int, DRAW_PATBLT*) override { return 0; }
-  int EmitLineTo(int, DRAW_LINETO*) override { return 0; }
-  int EmitFillRect(int, DRAW_FILLRECT*) override { return 0; }
-  int EmitFillPath(int, DRAW_FILLPATH*) override { return 0; }
-  int EmitStrokePath(int, DRAW_STROKEPATH*) override { return 0; }
-  int EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH*) override { return 0; }
+  int EmitLineTo(int phase, DRAW_LINETO* p) override;
+  int EmitFillRect(int phase, DRAW_FILLRECT* p) override;
+  int EmitFillPath(int phase, DRAW_FILLPATH* p) override;
+  int EmitStrokePath(int phase, DRAW_STROKEPATH* p) override;
+  int EmitStrokeAndFillPath(int phase, DRAW_STROKEANDFILLPATH* p) override;
   int EmitPassThrough(int phase, DRAW_PASSTHROUGH* p) override;
   int DownloadVpdlFont(int, DRAW_FONTDOWNLOAD*) override { return 0; }
   int EmitScanLines(int, DRAW_SCANLINES*) override { return 0; }
@@ -85,6 +86,30 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   bool CanDrawSecurityWatermark() override { return true; }
   void EndSecurityWatermark() override {}
   bool IsColorPage() override { return !m_bPcl5e && m_bPageUsedColor != 0; }
+
+  // ---- vector drawing ----
+  // Source and pattern opaque, then the logical operation of a ternary code (ROP3 in bits
+  // 16-23), of a ROP2, or of a ternary code applied only where the source is set or clear.
+  void SetRop(DWORD rop);
+  void SetRopFromMix(UINT mix);
+  void SetRopWhereSourceSet(DWORD rop);
+  void SetRopWhereSourceClear(DWORD rop);
+  // HP-GL/2 transparency off and the merge control of a ROP2.
+  void SetMixMode(UINT mix);
+  // PCL rectangular area fill, edges inclusive.
+  void FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE fillType);
+  // The rectangle (inclusive edges) filled with the current fill, cut against the clip.
+  void FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion* pClip);
+  // The brush becomes the current fill (colour mode: solid colours as an all-ink pattern in
+  // the foreground colour, hatches on white as cross-hatch); other brushes keep the fill.
+  void UseBrush(CApiObjBrush* pBrush);
+  void UsePenColor(CApiObjPen* pPen);
+  void ApplyPatternNumber();
+  // GDI hatch style to the PCL and HP-GL/2 cross-hatch number.
+  static WORD HatchPatternNumber(DWORD style);
+  BYTE FillKind() const { return m_nFillKind; }
+  DWORD FillValue() const { return m_nFillValue; }
+  BYTE LineTypeNumber() const { return m_nLineType; }
 
   // ---- raster rows ----
   // Clamps the rectangle to the printable area of the page; 0 (rectangle unchanged) without
@@ -181,6 +206,28 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void ClosePending();
   bool PosterEndsWithRaster() const;
   void SplitJobAfterPage();
+  void UseSolidColor(COLORREF color);
+  void SetForegroundFromColor(COLORREF color);
+  void SetPenWidth(DWORD width);
+  void SetLineAttributes(DWORD endStyle, DWORD joinStyle, FLOAT miterLimit);
+  void SetScreenFromBrush();
+  void SetFillTypeFromBrush(DWORD fillMode);
+  void SetLineStyle(CApiObjPen* pPen);
+  void SetInputWindowFromClip(CApiObjRegion* pClip);
+  void DrawPolyline(const POINT* pPoints, LONG count);
+  void DrawPolylineClipped(const POINT* pPoints, LONG count, CApiObjRegion* pClip);
+  void RememberPath(const PATH_RECORD* pRecord);
+  bool IsRememberedPath(const PATH_RECORD* pRecord) const;
+  // SC with the page's factor 1016 / dpi, the y (or x) axis stretched by the factor given.
+  void SendScale(double yFactor, double xFactor);
+  void DefineEllipse(const PATH_RECORD* pRecord);
+  void DrawPieWedge(const PATH_RECORD* pRecord, bool edge, bool fill);
+  void DrawArcOrChord(const PATH_RECORD* pRecord);
+  void DefinePolygon(const PATH_RECORD* pRecord);
+  void FillPath(CApiObjPath* pPath, bool edge, bool fill);
+  void StrokePath(CApiObjPath* pPath, bool edge, bool fill);
+  // -1 when the path is not drawn here (invisible, or left to the render module's spans).
+  int ClipTest(CApiObjRegion* pClip, const RECT& bounds, CApiObjPath* pPath, CApiObjBitmap* pBitmap);
 };
 
 class CPdlPcl5e : public CPdlPcl5C {

@@ -36,7 +36,7 @@ std::vector<Entry> Entries(const std::vector<uint8_t>& block) {
 class ImageRun {
  public:
   // Rows of `bytesPerRow` source bytes, all taken from `row`, converted as direct colour.
-  ImageRun(CPdlPcl5C& pdl, LONG pixels, int bitsPerPixel) : pdl_(pdl), pixels_(pixels) {
+  ImageRun(CPdlPcl5C& pdl, LONG pixels, int bitsPerPixel) : pdl_(pdl) {
     state_.firstPixel = 0;
     state_.lastPixel = pixels - 1;
     state_.outputLength = static_cast<WORD>(3 * pixels);
@@ -59,7 +59,6 @@ class ImageRun {
 
  private:
   CPdlPcl5C& pdl_;
-  LONG pixels_;
   RASTER_ROW_STATE state_;
   std::vector<BYTE> out_, seed_;
 };

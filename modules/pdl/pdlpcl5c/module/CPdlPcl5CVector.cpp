@@ -1,0 +1,625 @@
+// The output object's vector drawing: lines, rectangle fills and paths in HP-GL/2 (one user
+// unit per device dot, clipped by the printer's input window one rectangle at a time) and
+// PCL rectangular area fills cut against the clip rectangles on the host.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "CApiObjects.h"
+#include "CApiPrinterData.h"
+#include "CPdlPcl5C.h"
+#include "DrawHelpers.h"
+#include "PdlJobView.h"
+
+using qv::pdl::PdlJobView;
+
+namespace {
+
+constexpr DWORD PR_FIGURE_START = 0x10;
+constexpr DWORD PR_BEZIER = 0x04;
+constexpr DWORD PR_CLOSE = 0x80;
+constexpr DWORD PR_LAST = 0x100;
+constexpr DWORD PR_ELLIPSE = 0x08;
+constexpr DWORD PR_PIE = 0x8000;
+constexpr DWORD PR_ARC = 0x2000;
+constexpr DWORD PR_CHORD = 0x4000;
+
+constexpr BYTE kRop2ToRop3[17] = {0x00, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A, 0x5F,
+                                  0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA, 0xFF};
+
+BYTE Rop3OfMix(UINT mix) {
+  const UINT m = mix & 0xFF;
+  return m <= 16 ? kRop2ToRop3[m] : 0;
+}
+
+const POINT* Points(const PATH_RECORD* r) { return reinterpret_cast<const POINT*>(r + 1); }
+const PATH_RECORD* NextRecord(const PATH_RECORD* r) {
+  return reinterpret_cast<const PATH_RECORD*>(Points(r) + r->cPoints);
+}
+const LONG* Coords(const POINT* p) { return reinterpret_cast<const LONG*>(p); }
+
+LONG RoundHalfAway(double v) { return static_cast<LONG>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+
+// A path's records end at the one flagged last; a path never holds more than this many.
+constexpr int kMaxRecords = 1 << 20;
+
+}  // namespace
+
+WORD CPdlPcl5C::HatchPatternNumber(DWORD style) {
+  static const WORD kHatch[6] = {1, 2, 4, 3, 5, 6};
+  return style < 6 ? kHatch[style] : static_cast<WORD>(style);
+}
+
+// ---- raster operations ----
+
+void CPdlPcl5C::SetRop(DWORD rop) {
+  m_pPrinter->SetSourceTransparency(1);
+  m_pPrinter->SetPatternTransparency(1);
+  m_pPrinter->SetLogicalOperation(static_cast<BYTE>(rop >> 16));
+}
+
+void CPdlPcl5C::SetRopFromMix(UINT mix) {
+  m_pPrinter->SetSourceTransparency(1);
+  m_pPrinter->SetPatternTransparency(1);
+  m_pPrinter->SetLogicalOperation(Rop3OfMix(mix));
+}
+
+void CPdlPcl5C::SetRopWhereSourceSet(DWORD rop) {
+  SetRop(((((rop >> 16) & 0xCC) | 0x22) << 16) | (rop & 0xFFFF));
+}
+
+void CPdlPcl5C::SetRopWhereSourceClear(DWORD rop) {
+  SetRop(((((rop >> 16) & 0x33) | 0x88) << 16) | (rop & 0xFFFF));
+}
+
+void CPdlPcl5C::SetMixMode(UINT mix) {
+  m_pPrinter->SetTransparencyMode(0);
+  m_pPrinter->SetMergeControl(Rop3OfMix(mix));
+}
+
+// ---- brushes (the colour-mode solid and hatch fills) ----
+
+void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
+  if (pBrush == nullptr) return;
+  const LOGBRUSH* lb = pBrush->GetLogBrush();
+  if (lb == nullptr) return;
+  if (lb->lbStyle == BS_SOLID) {
+    UseSolidColor(lb->lbColor);
+  } else if (lb->lbStyle == BS_HATCHED && pBrush->GetBackColor() == 0xFFFFFF) {
+    m_nFillKind = 3;
+    m_nFillValue = static_cast<DWORD>(lb->lbHatch);
+    SetForegroundFromColor(lb->lbColor);
+    m_bPatternCurrent = 1;
+  }
+  // Other brushes keep the current fill.
+}
+
+void CPdlPcl5C::UsePenColor(CApiObjPen* pPen) {
+  if (pPen == nullptr) return;
+  UseSolidColor(pPen->GetColor());
+}
+
+void CPdlPcl5C::UseSolidColor(COLORREF color) {
+  if (m_bPcl5e || ColorMode() == 1) {
+    // Black-and-white output prints a colour as its grey shading.
+    const DWORD r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+    const DWORD grey = (5 * r + 9 * g + 2 * b) >> 4;
+    m_nFillKind = 1;
+    m_nFillValue = 100 - grey * 100 / 255;
+    m_bPatternCurrent = 0;
+    return;
+  }
+  // An all-ink 8 x 8 pattern printed in the foreground colour.
+  m_wNextPatternId = static_cast<WORD>(m_wNextPatternId + 1);
+  if (m_wNextPatternId > 65279) m_wNextPatternId = 101;
+  static const BYTE kInk[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  m_pPrinter->SetPatternNumber(m_wNextPatternId);
+  m_pPrinter->DefinePattern(0, 1, 8, 8, 600, 600, 8, kInk);
+  SetForegroundFromColor(color);
+  m_nFillKind = 2;
+  m_nFillValue = m_wNextPatternId;
+  m_bPatternCurrent = 1;
+}
+
+void CPdlPcl5C::SetForegroundFromColor(COLORREF color) {
+  const BYTE r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+  if (!m_bPcl5e) {
+    m_pPrinter->AssignColorIndex(1, r, g, b);
+    m_pPrinter->SetForegroundColor(1);
+  }
+  MarkColorUsed(r, g, b);
+}
+
+void CPdlPcl5C::ApplyPatternNumber() {
+  switch (m_nFillKind) {
+    case 1:
+    case 2:
+    case 4: m_pPrinter->SetPatternNumber(static_cast<WORD>(m_nFillValue)); break;
+    case 3: m_pPrinter->SetPatternNumber(HatchPatternNumber(m_nFillValue)); break;
+    default: break;
+  }
+}
+
+// ---- HP-GL/2 state ----
+
+void CPdlPcl5C::SetPenWidth(DWORD width) {
+  if (width > 65530) width = 0;
+  m_pPrinter->SetPenWidthUnit(0);
+  const FLOAT w = static_cast<FLOAT>(width) * 25.4f / static_cast<FLOAT>(PrintQuality());
+  m_pPrinter->SetPenWidthParam(w, 1);
+}
+
+void CPdlPcl5C::SetLineAttributes(DWORD endStyle, DWORD joinStyle, FLOAT miterLimit) {
+  const DWORD e = endStyle & 0xF00;
+  const DWORD j = joinStyle & 0xF000;
+  const BYTE ends = e == 0 ? 4 : e == 0x100 ? 2 : 1;
+  const BYTE joins = j == 0 ? 4 : j == 0x1000 ? 5 : 1;
+  m_pPrinter->SetLineAttributes(ends, joins, static_cast<WORD>(miterLimit));
+}
+
+void CPdlPcl5C::SetScreenFromBrush() {
+  switch (m_nFillKind) {
+    case 1: m_pPrinter->SetScreenedVectors(1, static_cast<WORD>(m_nFillValue)); break;
+    case 2: m_pPrinter->SetScreenedVectors(22, static_cast<WORD>(m_nFillValue)); break;
+    case 3: m_pPrinter->SetScreenedVectors(21, HatchPatternNumber(m_nFillValue)); break;
+    default: m_pPrinter->SetScreenedVectors(0, 0); break;
+  }
+}
+
+void CPdlPcl5C::SetFillTypeFromBrush(DWORD fillMode) {
+  switch (m_nFillKind) {
+    case 1: m_pPrinter->SetFillType(10, static_cast<WORD>(m_nFillValue), 0); break;
+    case 2:
+      if (!m_bPcl5e && ColorMode() != 1) {
+        m_pPrinter->SetPatternNumber(static_cast<WORD>(m_nFillValue));
+        m_pPrinter->SelectCurrentPattern(4);
+      }
+      m_pPrinter->SetFillType(22, static_cast<WORD>(m_nFillValue), 0);
+      break;
+    case 3:
+      m_pPrinter->SetTransparencyMode((fillMode & 0x800) ? 0 : 1);
+      m_pPrinter->SetFillType(21, HatchPatternNumber(m_nFillValue), 0);
+      break;
+    default: m_pPrinter->SetFillType(0, 0, 0); break;
+  }
+}
+
+void CPdlPcl5C::SetLineStyle(CApiObjPen* pPen) {
+  const DWORD style = pPen->GetStyle();
+  const FLOAT u = static_cast<FLOAT>(PrintQuality()) / 40.0f;
+  std::vector<double> lengths;
+  switch (style & 0xF) {
+    case 1: lengths = {4 * u, 2 * u}; break;
+    case 2:
+    case 8: lengths = {u, 2 * u}; break;
+    case 3: lengths = {4 * u, 2 * u, u, 2 * u}; break;
+    case 4: lengths = {4 * u, 2 * u, u, 2 * u, u, 2 * u}; break;
+    case 7: {
+      CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+      const BYTE* res = pd != nullptr ? pd->GetCurrentResolution() : nullptr;
+      if (res != nullptr && !pPen->HasHandle()) {
+        WORD value;
+        std::memcpy(&value, res + 14, 2);
+        if (value > 299u * pPen->GetWidth()) {
+          if (style & 0x10000) {
+            const DWORD* d = pPen->GetDashes();
+            bool small = false;
+            for (DWORD i = 0; d != nullptr && i < pPen->GetDashCount(); ++i) small = small || (d[i] >= 1 && d[i] <= 5);
+            if (small) pPen->ScaleDashes(2.4f);
+          } else {
+            pPen->ScaleWidth(2.4f);
+            pPen->ScaleDashes(4.0f);
+          }
+        }
+      }
+      const DWORD* d = pPen->GetDashes();
+      for (DWORD i = 0; d != nullptr && i < pPen->GetDashCount() && i < 16; ++i) {
+        double v = static_cast<double>(d[i]);
+        if (v == 0 && pPen->GetWidth() <= 8) v = 4;
+        lengths.push_back(v);
+      }
+      break;
+    }
+    default: break;
+  }
+  if (lengths.empty()) {
+    m_pPrinter->SetLineType(9, 0, 0);
+    return;
+  }
+  m_nLineType = static_cast<BYTE>((m_nLineType + 1) % 8);
+  if (m_nLineType == 0) m_nLineType = 1;
+  m_pPrinter->PutUserLineType(m_nLineType, static_cast<BYTE>(lengths.size()), lengths.data());
+  double total = 0;
+  for (double v : lengths) total += v;
+  const FLOAT mm = static_cast<FLOAT>(total) * 25.4f / static_cast<FLOAT>(PrintQuality());
+  m_pPrinter->SetLineType(m_nLineType, mm, 1);
+}
+
+void CPdlPcl5C::SetInputWindowFromClip(CApiObjRegion* pClip) {
+  if (pClip == nullptr) {
+    m_pPrinter->ResetInputWindow();
+    return;
+  }
+  if (pClip->IsRectangle()) {
+    RECT* r = pClip->GetRectangle();
+    if (r == nullptr) return;
+    ClipToPrintableArea(r);
+    m_pPrinter->SetInputWindow(static_cast<SHORT>(r->left), static_cast<SHORT>(r->top), static_cast<SHORT>(r->right),
+                               static_cast<SHORT>(r->bottom));
+    return;
+  }
+  m_pPrinter->SetInputWindow(0, 0, 32767, 32767);
+}
+
+// ---- lines ----
+
+void CPdlPcl5C::DrawPolyline(const POINT* pPoints, LONG count) {
+  if (count < 2) return;
+  m_pPrinter->PlotAbsolute(1, Coords(pPoints));
+  m_pPrinter->PenDown(static_cast<WORD>(count - 1), Coords(pPoints + 1));
+  m_pPrinter->PenUp(0, nullptr);
+}
+
+void CPdlPcl5C::DrawPolylineClipped(const POINT* pPoints, LONG count, CApiObjRegion* pClip) {
+  RECT* rects = nullptr;
+  const int n = m_pRender != nullptr ? m_pRender->GetClipRects(pClip, &rects) : 0;
+  if (n < 0) return;
+  if (n == 0 || rects == nullptr) {
+    m_pPrinter->ResetInputWindow();
+    DrawPolyline(pPoints, count);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const RECT& r = rects[i];
+    m_pPrinter->SetInputWindow(static_cast<SHORT>(r.left) - 1, static_cast<SHORT>(r.top) - 1,
+                               static_cast<SHORT>(r.right), static_cast<SHORT>(r.bottom));
+    DrawPolyline(pPoints, count);
+  }
+}
+
+int CPdlPcl5C::EmitLineTo(int, DRAW_LINETO* p) {
+  if (p == nullptr || p->pPoints == nullptr) return 0;
+  m_pPrinter->SetPixelPlacement(1);
+  SetMixMode(p->uMix);
+  UseBrush(p->pBrush);
+  SetScreenFromBrush();
+  SetPenWidth(1);
+  const LOGBRUSH* lb = p->pBrush != nullptr ? p->pBrush->GetLogBrush() : nullptr;
+  if (lb != nullptr && lb->lbStyle == BS_SOLID && lb->lbColor == 0) m_pPrinter->SetLineType(9, 0, 0);
+  SetLineAttributes(0x200, 0x2000, 5.0f);
+  SetInputWindowFromClip(p->pClip);
+  if (m_pRender != nullptr) m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);
+  DrawPolylineClipped(p->pPoints, p->cPoints, p->pClip);
+  if (m_pRender != nullptr) m_pRender->FreeRegionScanLines();
+  return 0;
+}
+
+// ---- rectangles ----
+
+void CPdlPcl5C::FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE fillType) {
+  if (left < 0) left = 0;
+  if (top < 0) top = 0;
+  m_pPrinter->SetCursorPosition(left, top);
+  m_pPrinter->SetRectangleWidth(std::max<LONG>(right - left + 1, 0));
+  m_pPrinter->SetRectangleHeight(std::max<LONG>(bottom - top + 1, 0));
+  m_pPrinter->FillRectangleArea(fillType);
+}
+
+void CPdlPcl5C::FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion* pClip) {
+  if (pRect == nullptr || count != 1) return;
+  BYTE type = 0;
+  switch (m_nFillKind) {
+    case 1: type = 2; break;
+    case 2:
+      if (m_bPatternCurrent) {
+        m_pPrinter->SelectCurrentPattern(4);
+        type = 0;
+      } else {
+        type = 4;
+      }
+      break;
+    case 3: type = 3; break;
+    default: type = 0; break;
+  }
+  RECT* rects = nullptr;
+  const int n = m_pRender != nullptr ? m_pRender->GetClipRects(pClip, &rects) : 0;
+  if (n < 0) return;
+  if (n == 0 || rects == nullptr) {
+    FillRectangle(pRect->left, pRect->top, pRect->right, pRect->bottom, type);
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    const RECT c{rects[i].left, rects[i].top, rects[i].right - 1, rects[i].bottom - 1};
+    if (c.top > pRect->bottom || c.left > pRect->right || c.bottom < pRect->top || c.right < pRect->left) continue;
+    FillRectangle(std::max(c.left, pRect->left), std::max(c.top, pRect->top), std::min(c.right, pRect->right),
+                  std::min(c.bottom, pRect->bottom), type);
+  }
+}
+
+int CPdlPcl5C::EmitFillRect(int, DRAW_FILLRECT* p) {
+  if (p == nullptr) return 0;
+  m_pPrinter->SetPixelPlacement(0);
+  UseBrush(p->pBrush);
+  m_pPrinter->SetSourceTransparency(1);
+  m_pPrinter->SetPatternTransparency(1);
+  m_pPrinter->SetLogicalOperation(0xFC);
+  ApplyPatternNumber();
+  if (m_pRender != nullptr) m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);
+  for (LONG i = 0; p->pRects != nullptr && i < p->cRects; ++i) FillRectangleClipped(&p->pRects[i], 1, p->pClip);
+  if (m_pRender != nullptr) m_pRender->FreeRegionScanLines();
+  return 0;
+}
+
+// ---- paths ----
+
+void CPdlPcl5C::RememberPath(const PATH_RECORD* r) {
+  m_nRememberedPaths = 0;
+  if ((r->flags & PR_LAST) == 0 || r->cPoints > 256) return;
+  m_dwRememberedFlags = r->flags;
+  m_nRememberedPoints = r->cPoints;
+  std::memcpy(m_aRememberedPath, Points(r), sizeof(POINT) * r->cPoints);
+  m_nRememberedPaths = 1;
+}
+
+bool CPdlPcl5C::IsRememberedPath(const PATH_RECORD* r) const {
+  return m_nRememberedPaths == 1 && (r->flags & PR_LAST) && r->flags == m_dwRememberedFlags &&
+         r->cPoints == m_nRememberedPoints &&
+         std::memcmp(m_aRememberedPath, Points(r), sizeof(POINT) * r->cPoints) == 0;
+}
+
+void CPdlPcl5C::SendScale(double yFactor, double xFactor) {
+  const FLOAT f = 1016.0f / static_cast<FLOAT>(PrintQuality());
+  m_pPrinter->SetScale(0, f * xFactor, 0, -f * yFactor, 2);
+}
+
+void CPdlPcl5C::DefineEllipse(const PATH_RECORD* r) {
+  if ((r->flags & PR_LAST) == 0 || r->cPoints != 2) return;
+  const POINT* p = Points(r);
+  const LONG w = p[1].x - p[0].x, h = p[1].y - p[0].y;
+  if (w <= 0) return;
+  const LONG centre[2] = {(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2};
+  m_pPrinter->PlotAbsolute(1, centre);
+  if (w != h) SendScale(static_cast<double>(h) / w, 1);
+  m_pPrinter->PolygonMode(0);
+  m_pPrinter->Circle(static_cast<WORD>(static_cast<WORD>(w) / 2));
+  m_pPrinter->PolygonMode(1);
+  m_pPrinter->PolygonMode(2);
+  if (w != h) SendScale(1, 1);
+  m_pPrinter->PenUp(0, nullptr);
+}
+
+void CPdlPcl5C::DrawPieWedge(const PATH_RECORD* r, bool edge, bool fill) {
+  if ((r->flags & PR_LAST) == 0 || r->cPoints != 5) return;
+  const POINT* p = Points(r);
+  const LONG cx = (p[0].x + p[1].x) / 2, cy = (p[0].y + p[1].y) / 2;
+  const LONG centre[2] = {cx, cy};
+  m_pPrinter->PlotAbsolute(1, centre);
+  const LONG w = p[1].x - p[0].x, h = p[1].y - p[0].y;
+  double sx = 1, sy = 1;
+  if (w != h && w != 0 && h != 0) {
+    if (w < h) {
+      SendScale(static_cast<double>(h) / w, 1);
+      sy = static_cast<double>(w) / h;
+    } else {
+      SendScale(1, static_cast<double>(w) / h);
+      sx = static_cast<double>(h) / w;
+    }
+  }
+  const LONG radius = static_cast<LONG>(std::fabs(sx * w / 2));
+  const double ccx = RoundHalfAway(sx * cx), ccy = RoundHalfAway(sy * cy);
+  FLOAT a = VectorAngle(sx * p[3].x - ccx, sy * p[3].y - ccy);
+  FLOAT b = VectorAngle(sx * p[2].x - ccx, sy * p[2].y - ccy);
+  if (w != 0 && static_cast<double>(h) / w < 0) std::swap(a, b);
+  const FLOAT sweep = a > b ? a - b : a + 360 - b;
+  if (fill) m_pPrinter->FillWedge(static_cast<WORD>(radius), -a, sweep);
+  if (edge) m_pPrinter->EdgeWedge(static_cast<WORD>(radius), -a, sweep);
+  if (w != h) SendScale(1, 1);
+  m_pPrinter->PenUp(0, nullptr);
+}
+
+void CPdlPcl5C::DrawArcOrChord(const PATH_RECORD* r) {
+  if ((r->flags & PR_LAST) == 0 || r->cPoints != 5) return;
+  const POINT* p = Points(r);
+  const LONG w = p[1].x - p[0].x, h = p[1].y - p[0].y;
+  double sx = 1, sy = 1;
+  if (w != h && w != 0 && h != 0) {
+    if (w < h) {
+      SendScale(static_cast<double>(h) / w, 1);
+      sy = static_cast<double>(w) / h;
+    } else {
+      SendScale(1, static_cast<double>(w) / h);
+      sx = static_cast<double>(h) / w;
+    }
+  }
+  const LONG radius = static_cast<LONG>(w * sx / 2);
+  const LONG ccx = RoundHalfAway(sx * ((p[0].x + p[1].x) / 2)), ccy = RoundHalfAway(sy * ((p[0].y + p[1].y) / 2));
+  const FLOAT a = VectorAngle(sx * p[2].x - ccx, sy * p[2].y - ccy);
+  const double rad = a * 0.017453;
+  const LONG start[2] = {RoundHalfAway(ccx + radius * std::cos(rad)),
+                         sy * p[2].y - ccy < 0 ? RoundHalfAway(ccy - radius * std::sin(rad))
+                                               : RoundHalfAway(ccy + std::fabs(radius * std::sin(rad)))};
+  m_pPrinter->PlotAbsolute(1, start);
+  const bool chord = (r->flags & PR_CHORD) != 0;
+  if (chord) m_pPrinter->PolygonMode(0);
+  const FLOAT b = VectorAngle(sx * p[3].x - ccx, sy * p[3].y - ccy);
+  const FLOAT sweep = a < b ? -(b - a) : -(b + 360 - a);
+  m_pPrinter->PenDown(0, nullptr);
+  m_pPrinter->ArcAbsolute(ccx, ccy, sweep);
+  if (chord) m_pPrinter->PolygonMode(2);
+  m_pPrinter->PenUp(0, nullptr);
+  if (w != h) SendScale(1, 1);
+}
+
+void CPdlPcl5C::DefinePolygon(const PATH_RECORD* r) {
+  bool first = true;
+  for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
+    const POINT* pts = Points(r);
+    DWORD n = r->cPoints;
+    if ((r->flags & PR_FIGURE_START) && n > 0) {
+      if (first) {
+        m_pPrinter->PlotAbsolute(1, Coords(pts));
+        m_pPrinter->PolygonMode(0);
+        first = false;
+      } else {
+        m_pPrinter->PenUp(1, Coords(pts));
+      }
+      ++pts;
+      --n;
+    }
+    if (r->flags & PR_BEZIER) {
+      m_pPrinter->PenDown(0, nullptr);
+      if (n % 3 == 0) {
+        for (DWORD i = 0; i < n; i += 3) m_pPrinter->BezierAbsolute(3, Coords(pts + i));
+      }
+    } else if (n > 0) {
+      m_pPrinter->PenDown(static_cast<WORD>(std::min<DWORD>(n, 0xFFFF)), Coords(pts));
+    }
+    if (r->flags & PR_CLOSE) m_pPrinter->PolygonMode(1);
+    if (r->flags & PR_LAST) break;
+  }
+  m_pPrinter->PolygonMode(2);
+  m_pPrinter->PenUp(0, nullptr);
+}
+
+void CPdlPcl5C::FillPath(CApiObjPath* pPath, bool edge, bool fill) {
+  if (pPath == nullptr) return;
+  pPath->FixedToDevice();
+  const PATH_RECORD* r = pPath->GetData();
+  if (r == nullptr) return;
+  if (IsRememberedPath(r)) return;
+  RememberPath(r);
+  if (r->flags & PR_ELLIPSE) {
+    DefineEllipse(r);
+  } else if (r->flags & PR_PIE) {
+    DrawPieWedge(r, edge, fill);
+  } else if (r->flags & (PR_ARC | PR_CHORD)) {
+    DrawArcOrChord(r);
+  } else {
+    DefinePolygon(r);
+  }
+}
+
+void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill) {
+  if (pPath == nullptr) return;
+  pPath->FixedToDevice();
+  const PATH_RECORD* r = pPath->GetData();
+  if (r == nullptr) return;
+  if (r->flags & (PR_ELLIPSE | PR_CHORD | PR_PIE)) {
+    if (IsRememberedPath(r)) {
+      m_pPrinter->EdgePolygon();
+      return;
+    }
+    RememberPath(r);
+  }
+  if (r->flags & PR_ELLIPSE) {
+    DefineEllipse(r);
+    m_pPrinter->EdgePolygon();
+    return;
+  }
+  if (r->flags & PR_PIE) {
+    DrawPieWedge(r, edge, fill);
+    return;
+  }
+  if (r->flags & (PR_ARC | PR_CHORD)) {
+    DrawArcOrChord(r);
+    if (r->flags & PR_CHORD) m_pPrinter->EdgePolygon();
+    return;
+  }
+  bool first = true;
+  POINT start{0, 0};
+  for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
+    const POINT* pts = Points(r);
+    DWORD n = r->cPoints;
+    if ((r->flags & PR_FIGURE_START) && n > 0) {
+      start = pts[0];
+      if (first) {
+        m_pPrinter->PlotAbsolute(1, Coords(pts));
+        first = false;
+      } else {
+        m_pPrinter->PenUp(1, Coords(pts));
+      }
+      ++pts;
+      --n;
+    }
+    if (r->flags & PR_BEZIER) {
+      m_pPrinter->PenDown(0, nullptr);
+      if (n % 3 == 0) {
+        for (DWORD i = 0; i < n; i += 3) m_pPrinter->BezierAbsolute(3, Coords(pts + i));
+      }
+    } else if (n > 0) {
+      m_pPrinter->PenDown(static_cast<WORD>(std::min<DWORD>(n, 0xFFFF)), Coords(pts));
+    }
+    if (r->flags & PR_CLOSE) {
+      m_pPrinter->PenDown(1, Coords(&start));
+      m_pPrinter->PenUp(0, nullptr);
+    }
+    if (r->flags & PR_LAST) {
+      m_pPrinter->PenUp(0, nullptr);
+      break;
+    }
+  }
+}
+
+int CPdlPcl5C::ClipTest(CApiObjRegion* pClip, const RECT& bounds, CApiObjPath* pPath, CApiObjBitmap* pBitmap) {
+  if (m_pRender == nullptr) return 0;
+  const int c = m_pRender->ClassifyRectInClip(pClip, &bounds);
+  if (c < 0) return -1;
+  if (c > 1 || m_pRender->CheckHugePathWithOneRectClip(pClip, pPath)) {
+    // Drawn by the render module from the clip's spans; not available to this module yet.
+    m_pRender->SetupRegionScanLines(pClip, pBitmap);
+    m_pPrinter->SetPixelPlacement(0);
+    m_pRender->FreeRegionScanLines();
+    return -1;
+  }
+  return 0;
+}
+
+int CPdlPcl5C::EmitFillPath(int, DRAW_FILLPATH* p) {
+  if (p == nullptr) return 0;
+  if (ClipTest(p->pClip, p->rcBounds, p->pPath, p->pBitmap) < 0) return 0;
+  m_pPrinter->SetPixelPlacement(1);
+  SetMixMode(p->uForeMix);
+  UseBrush(p->pBrush);
+  SetInputWindowFromClip(p->pClip);
+  FillPath(p->pPath, false, p->pBrush != nullptr);
+  SetFillTypeFromBrush(p->flOptions);
+  m_pPrinter->FillPolygon((p->flOptions & 1) ? 1 : 0);
+  return 0;
+}
+
+int CPdlPcl5C::EmitStrokePath(int, DRAW_STROKEPATH* p) {
+  if (p == nullptr || p->pPen == nullptr) return 0;
+  if ((p->pPen->GetStyle() & 0xFFFF) == 5) return 0;
+  if (p->pPen->GetColor() == 0xFFFFFF && p->pPen->GetWidth() == 0) return 0;
+  if (ClipTest(p->pClip, p->rcBounds, p->pPath, p->pBitmap) < 0) return 0;
+  m_pPrinter->SetPixelPlacement(1);
+  SetMixMode(p->uForeMix);
+  UsePenColor(p->pPen);
+  SetScreenFromBrush();
+  SetLineAttributes(p->pPen->GetStyle(), p->pPen->GetStyle(), p->eMiterLimit);
+  SetPenWidth(p->pPen->GetWidth());
+  SetInputWindowFromClip(p->pClip);
+  SetLineStyle(p->pPen);
+  StrokePath(p->pPath, true, false);
+  return 0;
+}
+
+int CPdlPcl5C::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
+  if (p == nullptr) return 0;
+  if (ClipTest(p->pClip, p->rcBounds, p->pPath, p->pBitmap) < 0) return 0;
+  m_pPrinter->SetPixelPlacement(1);
+  SetMixMode(p->uForeMix);
+  SetInputWindowFromClip(p->pClip);
+  UseBrush(p->pFillBrush);
+  FillPath(p->pPath, false, p->pFillBrush != nullptr);
+  SetFillTypeFromBrush(p->flOptions);
+  m_pPrinter->FillPolygon((p->flOptions & 1) ? 1 : 0);
+  if (p->pPen == nullptr) return 0;
+  UsePenColor(p->pPen);
+  SetPenWidth(p->pPen->GetWidth());
+  SetLineAttributes(p->pPen->GetStyle(), p->pPen->GetStyle(), p->eMiterLimit);
+  SetLineStyle(p->pPen);
+  SetScreenFromBrush();
+  StrokePath(p->pPath, true, false);
+  return 0;
+}

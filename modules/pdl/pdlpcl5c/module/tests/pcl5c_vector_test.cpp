@@ -1,0 +1,327 @@
+// The colour PCL5 output object's vector drawing after a page set-up, read back with the test
+// reader. Worked cases: the line of the reference description, circles, ellipses, wedges,
+// dashed pens, rectangle fills under clips and the remembered path.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "pcl5_module_fixture.h"
+
+namespace {
+
+using qv::pdl::test::Pcl5ObjectFixture;
+
+// A path of records given as flag, points.
+class TestPath : public qv::testing::ObjPathStubs {
+ public:
+  TestPath& Record(DWORD flags, std::initializer_list<POINT> points) {
+    data_.push_back(flags);
+    data_.push_back(static_cast<DWORD>(points.size()));
+    for (const POINT& p : points) {
+      data_.push_back(static_cast<DWORD>(p.x));
+      data_.push_back(static_cast<DWORD>(p.y));
+    }
+    return *this;
+  }
+  PATH_RECORD* GetData() override { return data_.empty() ? nullptr : reinterpret_cast<PATH_RECORD*>(data_.data()); }
+  void FixedToDevice() override {}
+
+ private:
+  std::vector<DWORD> data_;
+};
+
+// Row encoders plus a clip answer the test chooses.
+class ClipRender : public TestRender {
+ public:
+  std::vector<RECT> rects;
+  int classify = 0;
+  int GetClipRects(CApiObjRegion* clip, RECT** out) override {
+    if (clip == nullptr || rects.empty()) return 0;
+    *out = rects.data();
+    return static_cast<int>(rects.size());
+  }
+  int ClassifyRectInClip(CApiObjRegion*, const RECT*) override { return classify; }
+};
+
+class Pcl5cVector : public Pcl5ObjectFixture<CPdlPcl5C> {
+ protected:
+  void SetUp() override {
+    job.SetRender(&clipRender);
+    pdl.SetPrintJob(&job);
+    pdl.EmitStartDoc(1);
+    pdl.EmitStartPage(1, 1, 0);
+    pdl.Printer()->FlushOutput();
+    mark_ = job.output().size();
+  }
+  // What the drawing wrote since the page set-up, one token a line; ESC*v/ESC*c pattern and
+  // colour commands included.
+  std::string Drawn() {
+    pdl.Printer()->EndHpgl2Command();
+    pdl.Printer()->EndEscape();
+    pdl.Printer()->FlushOutput();
+    const std::string out = Out();
+    std::vector<uint8_t> body(out.begin() + static_cast<long>(mark_), out.end());
+    mark_ = out.size();
+    // Continue in the mode the page set-up left: HP-GL/2.
+    std::vector<uint8_t> framed = {0x1B, '%', '1', 'B'};
+    framed.insert(framed.end(), body.begin(), body.end());
+    std::string error, text;
+    for (const auto& t : pcl::ReadAllPcl5(framed, &error)) text += pcl::DumpPcl5Token(t) + "\n";
+    if (!error.empty()) text += "error " + error + "\n";
+    return text.substr(text.find('\n') + 1);
+  }
+  static bool Has(const std::string& dump, const std::string& line) {
+    return dump.find(line + "\n") != std::string::npos;
+  }
+  ClipRender clipRender;
+  size_t mark_ = 0;
+};
+
+TEST_F(Pcl5cVector, LineOfTheReference) {
+  qv::testing::FakeObjBrush brush;
+  brush.GetLogBrush()->lbColor = 0;
+  DRAW_LINETO line{};
+  line.pBrush = &brush;
+  line.aPoints[0] = {100, 200};
+  line.aPoints[1] = {300, 200};
+  line.pPoints = line.aPoints;
+  line.cPoints = 2;
+  line.uMix = 13;  // R2_COPYPEN
+  EXPECT_EQ(pdl.EmitLineTo(1, &line), 0);
+  const std::string dump = Drawn();
+  // Out of HP-GL/2 for the pixel placement, back for transparency off and merge control 240
+  // (the ROP3 of R2_COPYPEN).
+  EXPECT_EQ(dump.rfind("% 1 A\n*l 1 R\n% 1 B\nHPGL TR 0\nHPGL MC 1,240;\n", 0), 0u) << dump;
+  // The all-ink pattern under id 102 (printer code from the cache) and black as foreground.
+  EXPECT_TRUE(Has(dump, "*v 1 S")) << dump;
+  EXPECT_TRUE(Has(dump, "*v 0 A") && Has(dump, "*v 0 B") && Has(dump, "*v 0 C") && Has(dump, "*v 1 I")) << dump;
+  EXPECT_EQ(pdl.FillKind(), 2);
+  EXPECT_EQ(pdl.FillValue(), 102u);
+  // PW in millimetres for one dot at 600 dpi, IW, one PE with the move, segment and lift.
+  const size_t sv = dump.find("HPGL SV 22,");
+  ASSERT_NE(sv, std::string::npos) << dump;
+  EXPECT_NE(dump.find("HPGL PW 0.042333,1\nHPGL IW;\nHPGL PE <=(100,200) (200,0) <(0,0)", sv), std::string::npos)
+      << dump;
+  // Cached by the page start's IN: not written.
+  EXPECT_FALSE(Has(dump, "HPGL WU 0"));
+  EXPECT_EQ(dump.find("HPGL LA"), std::string::npos);
+  EXPECT_EQ(dump.find("HPGL LT"), std::string::npos);
+  // A second line: the cached state is not repeated (PW is, on every call, in this module).
+  line.aPoints[0] = {10, 20};
+  pdl.EmitLineTo(1, &line);
+  const std::string second = Drawn();
+  EXPECT_EQ(second.find("HPGL TR"), std::string::npos) << second;
+  EXPECT_EQ(second.find("HPGL IW"), std::string::npos) << second;
+  EXPECT_NE(second.find("HPGL PW 0.042333,1"), std::string::npos) << second;
+  EXPECT_NE(second.find("HPGL PE <=(10,20) (290,180) <(0,0)"), std::string::npos) << second;
+}
+
+TEST_F(Pcl5cVector, LineUnderTwoClipRectangles) {
+  qv::testing::FakeObjBrush brush;
+  qv::testing::FakeObjRegion clip;
+  const RECT bounds{0, 0, 500, 500};
+  const RECT list[2] = {{0, 0, 200, 500}, {250, 0, 500, 500}};
+  clip.SetRects(&bounds, 2, list);
+  clipRender.rects.assign(list, list + 2);
+  DRAW_LINETO line{};
+  line.pBrush = &brush;
+  line.pClip = &clip;
+  line.aPoints[0] = {100, 200};
+  line.aPoints[1] = {300, 200};
+  line.pPoints = line.aPoints;
+  line.cPoints = 2;
+  line.uMix = 13;
+  pdl.EmitLineTo(1, &line);
+  const std::string dump = Drawn();
+  const size_t all = dump.find("HPGL IW 0,0,32767,32767\n");
+  ASSERT_NE(all, std::string::npos) << dump;
+  const size_t one = dump.find("HPGL IW -1,-1,200,500\nHPGL PE <=(100,200) (200,0) <(0,0)", all);
+  ASSERT_NE(one, std::string::npos) << dump;
+  EXPECT_NE(dump.find("HPGL IW 249,-1,500,500\nHPGL PE <=(100,200) (200,0) <(0,0)", one), std::string::npos) << dump;
+}
+
+TEST_F(Pcl5cVector, ShapesOfOneRecord) {
+  const struct {
+    const char* why;
+    DWORD flags;
+    std::vector<POINT> points;
+    std::vector<const char*> lines;  // in this order
+  } cases[] = {
+      // PM0 is written without its parameter.
+      {"circle", 0x108, {{0, 0}, {100, 100}}, {"HPGL PE <=(50,50)", "HPGL PM", "HPGL CI 50", "HPGL PM 1", "HPGL PM 2", "HPGL FP 0"}},
+      {"ellipse",
+       0x108,
+       {{0, 0}, {100, 50}},
+       {"HPGL PE <=(50,25)", "HPGL SC 0,1.693333,0,-0.846667,2", "HPGL PM", "HPGL CI 50", "HPGL PM 2",
+        "HPGL SC 0,1.693333,0,-1.693333,2", "HPGL FP 0"}},
+      // Start at angle 0, end at 90 (y grows downwards: up is 90).
+      {"pie 0 to 90", 0x8100, {{0, 0}, {100, 100}, {100, 50}, {50, 0}, {0, 0}}, {"HPGL WG 50,-90,90", "HPGL FP 0"}},
+      {"pie 90 to 0", 0x8100, {{0, 0}, {100, 100}, {50, 0}, {100, 50}, {0, 0}}, {"HPGL WG 50,0,270", "HPGL FP 0"}},
+      // Without the last-record flag the shape is skipped; the fill is still written.
+      {"open ellipse", 0x008, {{0, 0}, {100, 100}}, {"HPGL FP 0"}},
+  };
+  for (const auto& c : cases) {
+    // One record built from the case's points.
+    std::vector<DWORD> raw = {c.flags, static_cast<DWORD>(c.points.size())};
+    for (const POINT& p : c.points) {
+      raw.push_back(static_cast<DWORD>(p.x));
+      raw.push_back(static_cast<DWORD>(p.y));
+    }
+    class RawPath : public qv::testing::ObjPathStubs {
+     public:
+      explicit RawPath(std::vector<DWORD> d) : d_(std::move(d)) {}
+      PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d_.data()); }
+      void FixedToDevice() override {}
+      std::vector<DWORD> d_;
+    } shape(raw);
+    qv::testing::FakeObjBrush brush;
+    DRAW_FILLPATH fill{};
+    fill.pBrush = &brush;
+    fill.pPath = &shape;
+    fill.uForeMix = 13;
+    pdl.EmitFillPath(1, &fill);
+    const std::string dump = Drawn();
+    size_t at = 0;
+    for (const char* line : c.lines) {
+      const size_t next = dump.find(line, at);
+      ASSERT_NE(next, std::string::npos) << c.why << ": " << line << "\n" << dump;
+      at = next;
+    }
+  }
+}
+
+TEST_F(Pcl5cVector, FilledAndOutlinedCircleDefinedOnce) {
+  class Circle : public qv::testing::ObjPathStubs {
+   public:
+    DWORD d[6] = {0x108, 2, 0, 0, 100, 100};
+    PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
+    void FixedToDevice() override {}
+  } circle;
+  qv::testing::FakeObjBrush brush;
+  qv::testing::FakeObjPen pen;
+  pen.SetColor(0, nullptr);
+  DRAW_STROKEANDFILLPATH both{};
+  both.pFillBrush = &brush;
+  both.pPen = &pen;
+  both.pPath = &circle;
+  both.uForeMix = 13;
+  both.eMiterLimit = 10;
+  pdl.EmitStrokeAndFillPath(1, &both);
+  const std::string dump = Drawn();
+  EXPECT_EQ(Count(dump, "HPGL CI 50"), 1) << dump;
+  EXPECT_EQ(Count(dump, "HPGL PM;"), 1) << dump;
+  EXPECT_EQ(Count(dump, "HPGL FP 0"), 1);
+  EXPECT_EQ(Count(dump, "HPGL EP"), 1);
+  EXPECT_LT(dump.find("HPGL FP 0"), dump.find("HPGL EP"));
+  // The same circle again: no definition, only the fill and the edge.
+  pdl.EmitStrokeAndFillPath(1, &both);
+  const std::string again = Drawn();
+  EXPECT_EQ(Count(again, "HPGL CI"), 0) << again;
+  EXPECT_EQ(Count(again, "HPGL EP"), 1) << again;
+}
+
+TEST_F(Pcl5cVector, DashedPensCycleTheirLineTypes) {
+  class Line : public qv::testing::ObjPathStubs {
+   public:
+    DWORD d[6] = {0x110, 2, 0, 0, 100, 0};
+    PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
+    void FixedToDevice() override {}
+  } path;
+  qv::testing::FakeObjPen pen;
+  pen.SetColor(0, nullptr);
+  pen.SetStyle(1, 0);  // PS_DASH
+  DRAW_STROKEPATH stroke{};
+  stroke.pPen = &pen;
+  stroke.pPath = &path;
+  stroke.uForeMix = 13;
+  stroke.eMiterLimit = 10;
+  std::vector<int> numbers;
+  for (int i = 0; i < 8; ++i) {
+    pdl.EmitStrokePath(1, &stroke);
+    const std::string dump = Drawn();
+    numbers.push_back(pdl.LineTypeNumber());
+    const std::string n = std::to_string(pdl.LineTypeNumber());
+    EXPECT_TRUE(Has(dump, "HPGL UL " + n + ",60,30")) << dump;
+    // The mode and the pattern length are cached after the first stroke.
+    EXPECT_TRUE(Has(dump, i == 0 ? "HPGL LT " + n + ",3.810000,1" : "HPGL LT " + n)) << dump;
+  }
+  EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 1}));
+}
+
+TEST_F(Pcl5cVector, InvisibleStrokesWriteNothing) {
+  qv::testing::FakeObjPen nullPen, whiteHairline;
+  nullPen.SetStyle(5, 0);
+  whiteHairline.SetColor(0xFFFFFF, nullptr);
+  whiteHairline.SetWidthExact(0);
+  class Line : public qv::testing::ObjPathStubs {
+   public:
+    DWORD d[6] = {0x110, 2, 0, 0, 100, 0};
+    PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
+  } path;
+  for (CApiObjPen* pen : {static_cast<CApiObjPen*>(nullptr), static_cast<CApiObjPen*>(&nullPen),
+                          static_cast<CApiObjPen*>(&whiteHairline)}) {
+    DRAW_STROKEPATH stroke{};
+    stroke.pPen = pen;
+    stroke.pPath = &path;
+    EXPECT_EQ(pdl.EmitStrokePath(1, &stroke), 0);
+    EXPECT_EQ(Drawn(), "");
+  }
+  // A path wholly outside its clip.
+  qv::testing::FakeObjPen pen;
+  clipRender.classify = -1;
+  DRAW_STROKEPATH stroke{};
+  stroke.pPen = &pen;
+  stroke.pPath = &path;
+  pdl.EmitStrokePath(1, &stroke);
+  EXPECT_EQ(Drawn(), "");
+}
+
+TEST_F(Pcl5cVector, RectangleFillsCutByTheClip) {
+  const struct {
+    std::vector<RECT> clip;
+    std::vector<const char*> lines;
+  } cases[] = {{{}, {"*p 10 X", "*p 10 Y", "*c 11 A", "*c 11 B"}},
+               {{{15, 0, 30, 30}}, {"*p 15 X", "*p 10 Y", "*c 6 A", "*c 11 B"}},
+               {{{40, 40, 50, 50}}, {}}};
+  for (const auto& c : cases) {
+    pdl.Printer()->InitPageState();  // every case from an unknown printer state
+    qv::testing::FakeObjBrush brush;
+    qv::testing::FakeObjRegion region;
+    clipRender.rects = c.clip;
+    if (!c.clip.empty()) region.SetRects(&c.clip[0], 0, nullptr);
+    RECT r{10, 10, 20, 20};
+    DRAW_FILLRECT fill{};
+    fill.pBrush = &brush;
+    fill.pClip = c.clip.empty() ? nullptr : &region;
+    fill.pRects = &r;
+    fill.cRects = 1;
+    pdl.EmitFillRect(1, &fill);
+    const std::string dump = Drawn();
+    for (const char* line : c.lines) EXPECT_TRUE(Has(dump, line)) << line << "\n" << dump;
+    EXPECT_EQ(dump.find("*c 0 P") != std::string::npos, !c.lines.empty()) << dump;
+  }
+}
+
+TEST_F(Pcl5cVector, MixesAndHatchNumbers) {
+  const struct {
+    UINT mix;
+    const char* mc;
+    const char* pcl;
+  } mixes[] = {{7, "HPGL MC 1,90", "*l 90 O"}, {13, "HPGL MC 1,240", "*l 240 O"}, {16, "HPGL MC 1,255", "*l 255 O"}};
+  for (const auto& m : mixes) {
+    pdl.SetMixMode(m.mix);
+    const std::string hpgl = Drawn();
+    EXPECT_NE(hpgl.find(m.mc), std::string::npos) << m.mix << hpgl;
+    pdl.Printer()->LeaveHpgl2();
+    pdl.Printer()->SetLogicalOperation(0);
+    pdl.SetRopFromMix(m.mix);
+    std::string dump = Drawn();
+    EXPECT_NE(dump.find(m.pcl), std::string::npos) << m.mix << dump;
+  }
+  EXPECT_EQ(CPdlPcl5C::HatchPatternNumber(2), 4);
+  EXPECT_EQ(CPdlPcl5C::HatchPatternNumber(3), 3);
+  EXPECT_EQ(CPdlPcl5C::HatchPatternNumber(9), 9);
+}
+
+}  // namespace
