@@ -60,8 +60,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   int EmitEndPage(int phase, BYTE replayed) override;
   int EmitEndDoc(int phase) override;
   int EmitTextOut(int, DRAW_TEXTOUT*) override { return 0; }
-  int EmitStretchBlt(int, DRAW_STRETCHBLT*) override { return 0; }
-  int EmitBitBlt(int, DRAW_BITBLT*) override { return 0; }
+  int EmitStretchBlt(int phase, DRAW_STRETCHBLT* p) override;
+  int EmitBitBlt(int phase, DRAW_BITBLT* p) override;
   int EmitPatBlt(int, DRAW_PATBLT*) override { return 0; }
   int EmitLineTo(int phase, DRAW_LINETO* p) override;
   int EmitFillRect(int phase, DRAW_FILLRECT* p) override;
@@ -110,6 +110,15 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   BYTE FillKind() const { return m_nFillKind; }
   DWORD FillValue() const { return m_nFillValue; }
   BYTE LineTypeNumber() const { return m_nLineType; }
+
+  // ---- images ----
+  // Configure Image Data for the encoding, the driver configuration and the render algorithm.
+  bool ConfigureImageFormat(BYTE colorSpace, BYTE encoding, BYTE bitsPerIndex);
+  // The palette of an indexed image under the object's palette id.
+  void SendPalette(const RGBQUAD* pTable, DWORD count);
+  // A whole source rectangle at the destination; the printer scales it when the sizes differ.
+  int SendImageUnclipped(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
+                         LONG dh, DWORD rop);
 
   // ---- raster rows ----
   // Clamps the rectangle to the printable area of the page; 0 (rectangle unchanged) without

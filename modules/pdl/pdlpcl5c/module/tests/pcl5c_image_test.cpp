@@ -1,0 +1,151 @@
+// Colour images of the PCL5 output object, read back with the test reader and its raster
+// decoders: the commands that frame a whole image and the rows decoded from its blocks.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "RasterDecode.h"
+#include "pcl5_module_fixture.h"
+#include "testing/fake_objects.h"
+
+namespace {
+
+using Pcl5cImage = qv::pdl::test::Pcl5ObjectFixture<CPdlPcl5C>;
+
+// A bottom-up DIB whose pixel (x, y) (y from the top) has a colour made from x and y.
+void FillSource(qv::testing::FakeObjBitmap& bitmap, LONG w, LONG h, WORD bpp) {
+  bitmap.SetFormat(w, h, bpp, 1);
+  const int stride = bitmap.GetStride();
+  for (LONG y = 0; y < h; ++y) {
+    BYTE* row = bitmap.bits().data() + static_cast<size_t>(h - 1 - y) * stride;
+    for (LONG x = 0; x < w; ++x) {
+      if (bpp == 24) {
+        row[3 * x] = static_cast<BYTE>(x * 2);       // blue
+        row[3 * x + 1] = static_cast<BYTE>(y * 5);   // green
+        row[3 * x + 2] = static_cast<BYTE>(x ^ y);   // red
+      } else if (bpp == 8) {
+        row[x] = static_cast<BYTE>((x + y) % 4);
+      }
+    }
+  }
+}
+
+std::vector<std::string> Framing(const std::vector<pcl::Pcl5Token>& tokens) {
+  std::vector<std::string> out;
+  for (const auto& t : tokens) {
+    if (t.Is("*r", 'S') || t.Is("*r", 'T') || t.Is("*t", 'H') || t.Is("*t", 'V') || t.Is("*r", 'A') ||
+        t.Is("*p", 'X') || t.Is("*p", 'Y') || t.Is("*r", 'C')) {
+      out.push_back(t.group + t.value + t.letter);
+    }
+  }
+  return out;
+}
+
+TEST_F(Pcl5cImage, StretchedImageIsScaledByThePrinter) {
+  qv::testing::FakeObjBitmap source;
+  FillSource(source, 100, 50, 24);
+  pdl.SetPrintJob(&job);
+  pdl.EmitStartDoc(1);
+  pdl.EmitStartPage(1, 1, 0);
+  const size_t mark = job.output().size();
+  DRAW_STRETCHBLT blt{};
+  blt.pSource = &source;
+  blt.cxSrc = 100;
+  blt.cySrc = 50;
+  blt.xDst = 30;
+  blt.yDst = 40;
+  blt.cxDst = 200;
+  blt.cyDst = 100;
+  blt.dwRop = 0xCC0020;
+  pdl.EmitStretchBlt(1, &blt);
+  pdl.Printer()->EndEscape();
+  pdl.Printer()->FlushOutput();
+  const std::vector<BYTE> body(job.output().begin() + static_cast<long>(mark), job.output().end());
+  std::string error;
+  const auto tokens = pcl::ReadAllPcl5(body, &error);
+  ASSERT_EQ(error, "");
+  // 200 x 100 dots at 600 dpi are 240 x 120 decipoints.
+  EXPECT_EQ(Framing(tokens), (std::vector<std::string>{"*p30X", "*p40Y", "*r100S", "*r50T", "*t240H", "*t120V",
+                                                       "*r3A", "*rC"}));
+  std::vector<std::vector<uint8_t>> rows;
+  ASSERT_TRUE(pcl::DecodeRasterRows(tokens, 300, rows, &error)) << error;
+  ASSERT_EQ(rows.size(), 50u);
+  for (LONG y = 0; y < 50; ++y) {
+    for (LONG x = 0; x < 100; ++x) {
+      ASSERT_EQ(rows[y][3 * x], static_cast<uint8_t>(x ^ y)) << x << "," << y;
+      ASSERT_EQ(rows[y][3 * x + 1], static_cast<uint8_t>(y * 5));
+      ASSERT_EQ(rows[y][3 * x + 2], static_cast<uint8_t>(x * 2));
+    }
+  }
+  // Configure Image Data: device RGB, direct by pixel, 8 bits per primary.
+  bool configured = false;
+  for (const auto& t : tokens) {
+    if (t.Is("*v", 'W')) configured = t.data == std::vector<uint8_t>{0, 3, 0, 8, 8, 8};
+  }
+  EXPECT_TRUE(configured);
+}
+
+TEST_F(Pcl5cImage, IndexedImageWithItsPalette) {
+  qv::testing::FakeObjBitmap source;
+  FillSource(source, 8, 4, 8);
+  RGBQUAD* table = source.GetColorTable();
+  for (int i = 0; i < 4; ++i) table[i] = {static_cast<BYTE>(10 * i), static_cast<BYTE>(20 * i), static_cast<BYTE>(30 * i), 0};
+  source.GetBitmapInfo()->bmiHeader.biClrUsed = 4;
+  pdl.SetPrintJob(&job);
+  pdl.EmitStartDoc(1);
+  pdl.EmitStartPage(1, 1, 0);
+  const size_t mark = job.output().size();
+  DRAW_BITBLT blt{};
+  blt.pSource = &source;
+  blt.cxDst = 8;
+  blt.cyDst = 4;
+  blt.dwRop = 0xCC0020;
+  pdl.EmitBitBlt(1, &blt);
+  pdl.Printer()->EndEscape();
+  pdl.Printer()->FlushOutput();
+  const std::vector<BYTE> body(job.output().begin() + static_cast<long>(mark), job.output().end());
+  std::string error;
+  const auto tokens = pcl::ReadAllPcl5(body, &error);
+  ASSERT_EQ(error, "");
+  int assigned = 0;
+  for (const auto& t : tokens) assigned += t.Is("*v", 'I') ? 1 : 0;
+  EXPECT_EQ(assigned, 4);
+  // Same size: start raster mode 1, no destination size.
+  EXPECT_EQ(Framing(tokens), (std::vector<std::string>{"*p0X", "*p0Y", "*r8S", "*r4T", "*r1A", "*rC"}));
+  std::vector<std::vector<uint8_t>> rows;
+  ASSERT_TRUE(pcl::DecodeRasterRows(tokens, 8, rows, &error)) << error;
+  ASSERT_EQ(rows.size(), 4u);
+  for (LONG y = 0; y < 4; ++y) {
+    for (LONG x = 0; x < 8; ++x) EXPECT_EQ(rows[y][x], (x + y) % 4) << x << "," << y;
+  }
+}
+
+TEST_F(Pcl5cImage, NothingForEmptyOrBadBlits) {
+  qv::testing::FakeObjBitmap source;
+  FillSource(source, 4, 4, 24);
+  qv::testing::FakeObjBitmap empty;
+  const struct {
+    CApiObjBitmap* source;
+    LONG xSrc, cxDst;
+  } cases[] = {{&source, 0, 0}, {&source, -1, 4}, {&empty, 0, 4}, {&source, 3, 4}};
+  for (const auto& c : cases) {
+    qv::pdl::test::PdlJob j(&pd);
+    CPdlPcl5C object;
+    object.SetPrintJob(&j);
+    DRAW_STRETCHBLT blt{};
+    blt.pSource = c.source;
+    blt.xSrc = c.xSrc;
+    blt.cxSrc = 4;
+    blt.cySrc = 4;
+    blt.cxDst = c.cxDst;
+    blt.cyDst = 4;
+    blt.dwRop = 0xCC0020;
+    EXPECT_EQ(object.EmitStretchBlt(1, &blt), 0);
+    object.Printer()->EndEscape();
+    object.Printer()->FlushOutput();
+    const std::string out(j.output().begin(), j.output().end());
+    EXPECT_EQ(out.find("\033*r"), std::string::npos) << c.xSrc << " " << c.cxDst;
+  }
+}
+
+}  // namespace
