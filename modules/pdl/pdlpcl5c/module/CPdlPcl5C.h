@@ -105,6 +105,11 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void UseBrush(CApiObjBrush* pBrush);
   void UsePenColor(CApiObjPen* pPen);
   void ApplyPatternNumber();
+  // Black-and-white output: the grey level of a colour, the job's brightness and contrast
+  // applied to a level, and the 16 x 16 dither cell of a level (32 bytes, 1 = ink).
+  static int GreyLevel(COLORREF color);
+  int AdjustGrey(int level) const;
+  static void MakeGreyCell(int level, BYTE cell[32]);
   // GDI hatch style to the PCL and HP-GL/2 cross-hatch number.
   static WORD HatchPatternNumber(DWORD style);
   BYTE FillKind() const { return m_nFillKind; }
@@ -152,6 +157,10 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   WORD NextPatternId() const { return m_wNextPatternId; }
   LONG Brightness() const { return m_nBrightness; }
   LONG Contrast() const { return m_nContrast; }
+  void SetGreyAdjustment(LONG brightness, LONG contrast) {
+    m_nBrightness = brightness;
+    m_nContrast = contrast;
+  }
   void MarkColorUsed(BYTE r, BYTE g, BYTE b) {
     if (m_bCountColor && !(r == g && g == b)) m_bPageUsedColor = 1;
   }
@@ -216,6 +225,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   bool PosterEndsWithRaster() const;
   void SplitJobAfterPage();
   void UseSolidColor(COLORREF color);
+  // A grey level as the current fill: 100 % shading for black, else a grey pattern.
+  void UseGrey(int grey);
   void SetForegroundFromColor(COLORREF color);
   void SetPenWidth(DWORD width);
   void SetLineAttributes(DWORD endStyle, DWORD joinStyle, FLOAT miterLimit);

@@ -1,6 +1,7 @@
 // The output object's vector drawing: lines, rectangle fills and paths in HP-GL/2 (one user
 // unit per device dot, clipped by the printer's input window one rectangle at a time) and
 // PCL rectangular area fills cut against the clip rectangles on the host.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -88,8 +89,12 @@ void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
   } else if (lb->lbStyle == BS_HATCHED && pBrush->GetBackColor() == 0xFFFFFF) {
     m_nFillKind = 3;
     m_nFillValue = static_cast<DWORD>(lb->lbHatch);
-    SetForegroundFromColor(lb->lbColor);
-    m_bPatternCurrent = 1;
+    if (!m_bPcl5e && ColorMode() != 1) {
+      SetForegroundFromColor(lb->lbColor);
+      m_bPatternCurrent = 1;
+    } else {
+      m_bPatternCurrent = 0;
+    }
   }
   // Other brushes keep the current fill.
 }
@@ -101,12 +106,7 @@ void CPdlPcl5C::UsePenColor(CApiObjPen* pPen) {
 
 void CPdlPcl5C::UseSolidColor(COLORREF color) {
   if (m_bPcl5e || ColorMode() == 1) {
-    // Black-and-white output prints a colour as its grey shading.
-    const DWORD r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
-    const DWORD grey = (5 * r + 9 * g + 2 * b) >> 4;
-    m_nFillKind = 1;
-    m_nFillValue = 100 - grey * 100 / 255;
-    m_bPatternCurrent = 0;
+    UseGrey(GreyLevel(color));
     return;
   }
   // An all-ink 8 x 8 pattern printed in the foreground colour.
@@ -119,6 +119,71 @@ void CPdlPcl5C::UseSolidColor(COLORREF color) {
   m_nFillKind = 2;
   m_nFillValue = m_wNextPatternId;
   m_bPatternCurrent = 1;
+}
+
+int CPdlPcl5C::GreyLevel(COLORREF color) {
+  const int r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+  return (5 * r + 9 * g + 2 * b) >> 4;
+}
+
+int CPdlPcl5C::AdjustGrey(int v) const {
+  if (m_nContrast != 0) {
+    const double c = m_nContrast;
+    const FLOAT factor = static_cast<FLOAT>(static_cast<double>(2.4999999368e-05f) * c * c + 0.0075 * c + 1);
+    double a = (v - 128) * static_cast<double>(factor) + 128;
+    if (a < 0) a = 0;
+    if (a >= 255) a = 255;
+    v = static_cast<int>(a);
+  }
+  if (m_nBrightness != 0) {
+    const FLOAT step = static_cast<FLOAT>(m_nBrightness * static_cast<double>(4.9999998882e-03f));
+    double a = v + static_cast<double>(step) * 255;
+    if (a < 0) a = 0;
+    if (a >= 255) a = 255;
+    v = static_cast<int>(a);
+  }
+  return v;
+}
+
+void CPdlPcl5C::MakeGreyCell(int level, BYTE cell[32]) {
+  // An 8 x 8 clustered dot, four times with offsets, as a 16 x 16 threshold matrix.
+  static const BYTE kDot[8][8] = {{36, 46, 44, 34, 26, 16, 18, 28}, {48, 60, 58, 40, 14, 2, 4, 22},
+                                  {50, 62, 56, 42, 12, 0, 6, 20},   {38, 54, 52, 32, 24, 8, 10, 30},
+                                  {27, 17, 19, 29, 37, 47, 45, 35}, {15, 3, 5, 23, 49, 61, 59, 41},
+                                  {13, 1, 7, 21, 51, 63, 57, 43},   {25, 9, 11, 31, 39, 55, 53, 33}};
+  static const BYTE kOffset[4][4] = {{1, 3, 3, 1}, {0, 0, 2, 2}, {2, 0, 0, 2}, {3, 3, 1, 1}};
+  std::memset(cell, 0, 32);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const int c = (x - 2 + 16) % 16;
+      const int m = (c == 14 && y == 5) ? 254 : 4 * kDot[c % 8][y % 8] + kOffset[c / 4][y / 4];
+      if (level >= m) cell[2 * y + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    }
+  }
+  // Ink where the level is below the threshold.
+  for (int i = 0; i < 32; ++i) cell[i] = static_cast<BYTE>(~cell[i]);
+}
+
+void CPdlPcl5C::UseGrey(int grey) {
+  m_bPatternCurrent = 0;
+  if (grey == 0 && AdjustGrey(0) < 1) {
+    m_nFillKind = 1;
+    m_nFillValue = 100;
+    return;
+  }
+  const WORD id = static_cast<WORD>(0xFEFF + grey);
+  const WORD r = std::min<WORD>(PrintQuality(), 600);
+  m_pPrinter->SetPatternNumber(id);
+  if (grey == 255 && AdjustGrey(255) == 255) {
+    static const BYTE kNoInk[8] = {};
+    m_pPrinter->DefinePattern(20, 1, 8, 8, r, r, 8, kNoInk);
+  } else {
+    BYTE cell[32];
+    MakeGreyCell(AdjustGrey(grey), cell);
+    m_pPrinter->DefinePattern(20, 1, 16, 16, r, r, 32, cell);
+  }
+  m_nFillKind = 2;
+  m_nFillValue = id;
 }
 
 void CPdlPcl5C::SetForegroundFromColor(COLORREF color) {

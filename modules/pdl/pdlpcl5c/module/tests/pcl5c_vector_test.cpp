@@ -325,3 +325,56 @@ TEST_F(Pcl5cVector, MixesAndHatchNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Pcl5Grey, AdjustGrey) {
+  const struct {
+    LONG brightness, contrast;
+    int in, out;
+  } cases[] = {{0, 0, 200, 200}, {0, 50, 200, 231}, {0, 100, 200, 255}, {100, 0, 100, 227},
+               {1, 0, 0, 1},     {-1, 0, 255, 253}, {0, -100, 0, 64}, {-100, 0, 10, 0}};
+  for (const auto& c : cases) {
+    CPdlPcl5C object;
+    object.SetGreyAdjustment(c.brightness, c.contrast);
+    EXPECT_EQ(object.AdjustGrey(c.in), c.out) << c.brightness << "/" << c.contrast << " " << c.in;
+  }
+}
+
+TEST(Pcl5Grey, DitherCellInkCount) {
+  // A level below 254 leaves 255 - level ink positions; 254 and 255 none.
+  for (int level : {0, 1, 64, 128, 200, 253, 254, 255}) {
+    BYTE cell[32];
+    CPdlPcl5C::MakeGreyCell(level, cell);
+    int ink = 0;
+    for (BYTE b : cell) ink += __builtin_popcount(b);
+    EXPECT_EQ(ink, level >= 254 ? 0 : 255 - level) << level;
+  }
+}
+
+class Pcl5eBrushes : public qv::pdl::test::Pcl5ObjectFixture<CPdlPcl5e> {};
+
+TEST_F(Pcl5eBrushes, SolidBrushesBecomeShadingOrGreyPatterns) {
+  const struct {
+    COLORREF color;
+    LONG brightness;
+    BYTE kind;
+    DWORD value;
+  } cases[] = {{0x000000, 0, 1, 100},       // black: 100 % shading
+               {0x000000, 10, 2, 0xFEFF},   // brightness lifts black: a grey pattern
+               {0xFFFFFF, 0, 2, 0xFEFF + 255},
+               {0x808080, 0, 2, 0xFEFF + 128}};
+  for (const auto& c : cases) {
+    qv::pdl::test::PdlJob j(&pd);
+    CPdlPcl5e object;
+    object.SetPrintJob(&j);
+    object.SetGreyAdjustment(c.brightness, 0);
+    qv::testing::FakeObjBrush brush;
+    brush.GetLogBrush()->lbColor = c.color;
+    object.UseBrush(&brush);
+    EXPECT_EQ(object.FillKind(), c.kind) << std::hex << c.color;
+    EXPECT_EQ(object.FillValue(), c.value) << std::hex << c.color;
+  }
+}
+
+}  // namespace
