@@ -515,30 +515,36 @@ void CPdlPcl5C::DrawArcOrChord(const PATH_RECORD* r) {
   if (w != h) SendScale(1, 1);
 }
 
+void CPdlPcl5C::PenThroughRecord(const PATH_RECORD* r, bool& first, bool polygon) {
+  const POINT* pts = Points(r);
+  DWORD n = r->cPoints;
+  if ((r->flags & PR_FIGURE_START) && n > 0) {
+    // The first figure starts with a move in the lifted pen; later ones with a pen-up move.
+    if (first) {
+      m_pPrinter->PlotAbsolute(1, Coords(pts));
+      if (polygon) m_pPrinter->PolygonMode(0);
+      first = false;
+    } else {
+      m_pPrinter->PenUp(1, Coords(pts));
+    }
+    ++pts;
+    --n;
+  }
+  if (r->flags & PR_BEZIER) {
+    m_pPrinter->PenDown(0, nullptr);
+    // Curves come three points each; a record that breaks the rule draws nothing.
+    if (n % 3 == 0) {
+      for (DWORD i = 0; i < n; i += 3) m_pPrinter->BezierAbsolute(3, Coords(pts + i));
+    }
+  } else if (n > 0) {
+    m_pPrinter->PenDown(static_cast<WORD>(std::min<DWORD>(n, 0xFFFF)), Coords(pts));
+  }
+}
+
 void CPdlPcl5C::DefinePolygon(const PATH_RECORD* r) {
   bool first = true;
   for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
-    const POINT* pts = Points(r);
-    DWORD n = r->cPoints;
-    if ((r->flags & PR_FIGURE_START) && n > 0) {
-      if (first) {
-        m_pPrinter->PlotAbsolute(1, Coords(pts));
-        m_pPrinter->PolygonMode(0);
-        first = false;
-      } else {
-        m_pPrinter->PenUp(1, Coords(pts));
-      }
-      ++pts;
-      --n;
-    }
-    if (r->flags & PR_BEZIER) {
-      m_pPrinter->PenDown(0, nullptr);
-      if (n % 3 == 0) {
-        for (DWORD i = 0; i < n; i += 3) m_pPrinter->BezierAbsolute(3, Coords(pts + i));
-      }
-    } else if (n > 0) {
-      m_pPrinter->PenDown(static_cast<WORD>(std::min<DWORD>(n, 0xFFFF)), Coords(pts));
-    }
+    PenThroughRecord(r, first, true);
     if (r->flags & PR_CLOSE) m_pPrinter->PolygonMode(1);
     if (r->flags & PR_LAST) break;
   }
@@ -593,27 +599,8 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill) {
   bool first = true;
   POINT start{0, 0};
   for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
-    const POINT* pts = Points(r);
-    DWORD n = r->cPoints;
-    if ((r->flags & PR_FIGURE_START) && n > 0) {
-      start = pts[0];
-      if (first) {
-        m_pPrinter->PlotAbsolute(1, Coords(pts));
-        first = false;
-      } else {
-        m_pPrinter->PenUp(1, Coords(pts));
-      }
-      ++pts;
-      --n;
-    }
-    if (r->flags & PR_BEZIER) {
-      m_pPrinter->PenDown(0, nullptr);
-      if (n % 3 == 0) {
-        for (DWORD i = 0; i < n; i += 3) m_pPrinter->BezierAbsolute(3, Coords(pts + i));
-      }
-    } else if (n > 0) {
-      m_pPrinter->PenDown(static_cast<WORD>(std::min<DWORD>(n, 0xFFFF)), Coords(pts));
-    }
+    if ((r->flags & PR_FIGURE_START) && r->cPoints > 0) start = Points(r)[0];
+    PenThroughRecord(r, first, false);
     if (r->flags & PR_CLOSE) {
       m_pPrinter->PenDown(1, Coords(&start));
       m_pPrinter->PenUp(0, nullptr);

@@ -10,7 +10,25 @@
 
 namespace {
 
-using Pcl5cImage = qv::pdl::test::Pcl5ObjectFixture<CPdlPcl5C>;
+class Pcl5cImage : public qv::pdl::test::Pcl5ObjectFixture<CPdlPcl5C> {
+ protected:
+  // A page set up; `draw` runs on it and answers what it wrote, read back.
+  template <typename F>
+  std::vector<pcl::Pcl5Token> OnPage(F&& draw) {
+    pdl.SetPrintJob(&job);
+    pdl.EmitStartDoc(1);
+    pdl.EmitStartPage(1, 1, 0);
+    const size_t mark = job.output().size();
+    draw();
+    pdl.Printer()->EndEscape();
+    pdl.Printer()->FlushOutput();
+    const std::vector<BYTE> body(job.output().begin() + static_cast<long>(mark), job.output().end());
+    std::string error;
+    auto tokens = pcl::ReadAllPcl5(body, &error);
+    EXPECT_EQ(error, "");
+    return tokens;
+  }
+};
 
 // A bottom-up DIB whose pixel (x, y) (y from the top) has a colour made from x and y.
 void FillSource(qv::testing::FakeObjBitmap& bitmap, LONG w, LONG h, WORD bpp) {
@@ -44,10 +62,6 @@ std::vector<std::string> Framing(const std::vector<pcl::Pcl5Token>& tokens) {
 TEST_F(Pcl5cImage, StretchedImageIsScaledByThePrinter) {
   qv::testing::FakeObjBitmap source;
   FillSource(source, 100, 50, 24);
-  pdl.SetPrintJob(&job);
-  pdl.EmitStartDoc(1);
-  pdl.EmitStartPage(1, 1, 0);
-  const size_t mark = job.output().size();
   DRAW_STRETCHBLT blt{};
   blt.pSource = &source;
   blt.cxSrc = 100;
@@ -57,13 +71,8 @@ TEST_F(Pcl5cImage, StretchedImageIsScaledByThePrinter) {
   blt.cxDst = 200;
   blt.cyDst = 100;
   blt.dwRop = 0xCC0020;
-  pdl.EmitStretchBlt(1, &blt);
-  pdl.Printer()->EndEscape();
-  pdl.Printer()->FlushOutput();
-  const std::vector<BYTE> body(job.output().begin() + static_cast<long>(mark), job.output().end());
+  const auto tokens = OnPage([&] { pdl.EmitStretchBlt(1, &blt); });
   std::string error;
-  const auto tokens = pcl::ReadAllPcl5(body, &error);
-  ASSERT_EQ(error, "");
   // 200 x 100 dots at 600 dpi are 240 x 120 decipoints.
   EXPECT_EQ(Framing(tokens), (std::vector<std::string>{"*p30X", "*p40Y", "*r100S", "*r50T", "*t240H", "*t120V",
                                                        "*r3A", "*rC"}));
@@ -91,22 +100,13 @@ TEST_F(Pcl5cImage, IndexedImageWithItsPalette) {
   RGBQUAD* table = source.GetColorTable();
   for (int i = 0; i < 4; ++i) table[i] = {static_cast<BYTE>(10 * i), static_cast<BYTE>(20 * i), static_cast<BYTE>(30 * i), 0};
   source.GetBitmapInfo()->bmiHeader.biClrUsed = 4;
-  pdl.SetPrintJob(&job);
-  pdl.EmitStartDoc(1);
-  pdl.EmitStartPage(1, 1, 0);
-  const size_t mark = job.output().size();
   DRAW_BITBLT blt{};
   blt.pSource = &source;
   blt.cxDst = 8;
   blt.cyDst = 4;
   blt.dwRop = 0xCC0020;
-  pdl.EmitBitBlt(1, &blt);
-  pdl.Printer()->EndEscape();
-  pdl.Printer()->FlushOutput();
-  const std::vector<BYTE> body(job.output().begin() + static_cast<long>(mark), job.output().end());
+  const auto tokens = OnPage([&] { pdl.EmitBitBlt(1, &blt); });
   std::string error;
-  const auto tokens = pcl::ReadAllPcl5(body, &error);
-  ASSERT_EQ(error, "");
   int assigned = 0;
   for (const auto& t : tokens) assigned += t.Is("*v", 'I') ? 1 : 0;
   EXPECT_EQ(assigned, 4);

@@ -153,7 +153,9 @@ TEST_F(Pcl5eFlow, ReplayedManualDuplexPageKeepsItsDot) {
     const std::string out(j.output().begin(), j.output().end());
     const size_t dot = out.find(std::string("\033*p500x500Y\033*r1s1T\033*r1A\033*b1W") + '\0' + "\033*rC");
     EXPECT_EQ(dot != std::string::npos, c.dot);
-    if (c.dot) EXPECT_LT(dot, out.find('\f'));
+    if (c.dot) {
+      EXPECT_LT(dot, out.find('\f'));
+    }
   }
 }
 
