@@ -62,7 +62,7 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   int EmitTextOut(int, DRAW_TEXTOUT*) override { return 0; }
   int EmitStretchBlt(int phase, DRAW_STRETCHBLT* p) override;
   int EmitBitBlt(int phase, DRAW_BITBLT* p) override;
-  int EmitPatBlt(int, DRAW_PATBLT*) override { return 0; }
+  int EmitPatBlt(int phase, DRAW_PATBLT* p) override;
   int EmitLineTo(int phase, DRAW_LINETO* p) override;
   int EmitFillRect(int phase, DRAW_FILLRECT* p) override;
   int EmitFillPath(int phase, DRAW_FILLPATH* p) override;
@@ -70,7 +70,7 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   int EmitStrokeAndFillPath(int phase, DRAW_STROKEANDFILLPATH* p) override;
   int EmitPassThrough(int phase, DRAW_PASSTHROUGH* p) override;
   int DownloadVpdlFont(int, DRAW_FONTDOWNLOAD*) override { return 0; }
-  int EmitScanLines(int, DRAW_SCANLINES*) override { return 0; }
+  int EmitScanLines(int phase, DRAW_SCANLINES* p) override;
   bool WatermarkPageEvent(int event, LONG left, LONG top, LONG right, LONG bottom, FLOAT scale, LONG pageNumber,
                           const PAGE_INFO_PAIR* pPageInfo) override;
   bool Capability22() override { return false; }
@@ -100,6 +100,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE fillType);
   // The rectangle (inclusive edges) filled with the current fill, cut against the clip.
   void FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion* pClip);
+  // Every four-point figure of the path (a span rectangle) filled; 0 without path data.
+  int FillRectanglePath(CApiObjPath* pPath, CApiObjRegion* pClip);
   // The brush becomes the current fill (colour mode: solid colours as an all-ink pattern in
   // the foreground colour, hatches on white as cross-hatch); other brushes keep the fill.
   void UseBrush(CApiObjBrush* pBrush);

@@ -675,3 +675,47 @@ int CPdlPcl5C::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
   StrokePath(p->pPath, true, false);
   return 0;
 }
+
+// ---- rectangles filled with a brush ----
+
+int CPdlPcl5C::FillRectanglePath(CApiObjPath* pPath, CApiObjRegion* pClip) {
+  if (pPath == nullptr) return 0;
+  pPath->FixedToDevice();
+  const PATH_RECORD* r = pPath->GetData();
+  if (r == nullptr) return 0;
+  for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
+    if ((r->flags & PR_FIGURE_START) && r->cPoints == 4) {
+      const POINT* p = Points(r);
+      const RECT rect{p[0].x, p[0].y, p[1].x, p[2].y};
+      FillRectangleClipped(&rect, 1, pClip);
+    }
+    if (r->flags & PR_LAST) break;
+  }
+  return 1;
+}
+
+int CPdlPcl5C::EmitPatBlt(int, DRAW_PATBLT* p) {
+  if (p == nullptr || p->pBitmap == nullptr || m_pRender == nullptr) return 0;
+  m_pPrinter->SetPixelPlacement(0);
+  RECT rect = p->rcBounds;
+  if (p->pClip != nullptr && p->pClip->GetBounds(&rect) == 0) return 0;
+  m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);
+  UseBrush(p->pBrush);
+  ApplyPatternNumber();
+  SetRopFromMix(p->uForeMix);
+  FillRectangleClipped(&rect, 1, p->pClip);
+  m_pRender->FreeRegionScanLines();
+  return 0;
+}
+
+int CPdlPcl5C::EmitScanLines(int, DRAW_SCANLINES* p) {
+  if (p == nullptr) return 0;
+  if (m_pRender != nullptr) m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);
+  m_pPrinter->SetPixelPlacement(1);
+  SetRopFromMix(p->uMix);
+  UseBrush(p->pBrush);
+  ApplyPatternNumber();
+  FillRectanglePath(p->pPath, p->pClip);
+  if (m_pRender != nullptr) m_pRender->FreeRegionScanLines();
+  return 0;
+}

@@ -12,7 +12,7 @@ using qv::pdl::test::Pcl5ObjectFixture;
 using Pcl5cFlow = Pcl5ObjectFixture<CPdlPcl5C>;
 
 // The first page of a job at 600 dpi on A4 (printable 4960 x 7014 dots): the set-up in the
-// order of the worked example (raster resolution, unit and presentation first, the BRAXOL page
+// order the printer must see them (raster resolution, unit and presentation first, the BRAXOL page
 // block before the held ESC&l group, the staple fragment, print direction, frame and the
 // HP-GL/2 context), then the form feed and the BRAXOL page reset of an older model.
 const char* const kFirstPage =

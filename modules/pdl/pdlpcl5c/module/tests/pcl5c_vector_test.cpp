@@ -1,5 +1,5 @@
 // The colour PCL5 output object's vector drawing after a page set-up, read back with the test
-// reader. Worked cases: the line of the reference description, circles, ellipses, wedges,
+// reader: the first line after a page set-up, circles, ellipses, wedges,
 // dashed pens, rectangle fills under clips and the remembered path.
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ class Pcl5cVector : public Pcl5ObjectFixture<CPdlPcl5C> {
   size_t mark_ = 0;
 };
 
-TEST_F(Pcl5cVector, LineOfTheReference) {
+TEST_F(Pcl5cVector, FirstLineAfterThePageSetUp) {
   qv::testing::FakeObjBrush brush;
   brush.GetLogBrush()->lbColor = 0;
   DRAW_LINETO line{};
@@ -375,6 +375,47 @@ TEST_F(Pcl5eBrushes, SolidBrushesBecomeShadingOrGreyPatterns) {
     EXPECT_EQ(object.FillKind(), c.kind) << std::hex << c.color;
     EXPECT_EQ(object.FillValue(), c.value) << std::hex << c.color;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pcl5cVector, SpansAndPatternBlits) {
+  // Two span rectangles, the second cut by the clip (inclusive right edge 29).
+  class Spans : public qv::testing::ObjPathStubs {
+   public:
+    DWORD d[2 * (2 + 8)] = {0x10, 4, 10, 10, 20, 10, 20, 12, 10, 12,
+                            0x110, 4, 25, 30, 40, 30, 40, 31, 25, 31};
+    PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
+  } spans;
+  qv::testing::FakeObjBrush brush;
+  qv::testing::FakeObjRegion region;
+  const RECT clip{0, 0, 30, 100};
+  region.SetRects(&clip, 0, nullptr);
+  clipRender.rects = {clip};
+  DRAW_SCANLINES lines{};
+  lines.pBrush = &brush;
+  lines.pClip = &region;
+  lines.pPath = &spans;
+  lines.uMix = 7;  // R2_XORPEN
+  EXPECT_EQ(pdl.EmitScanLines(1, &lines), 0);
+  const std::string dump = Drawn();
+  EXPECT_TRUE(Has(dump, "*l 90 O")) << dump;
+  EXPECT_NE(dump.find("*p 10 X\n*p 10 Y\n*c 11 A\n*c 3 B\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("*p 25 X\n*p 30 Y\n*c 5 A\n*c 2 B\n"), std::string::npos) << dump;
+  // A pattern blit of the clip's bounds.
+  qv::testing::FakeObjBitmap target;
+  DRAW_PATBLT pat{};
+  pat.pBitmap = &target;
+  pat.pBrush = &brush;
+  pat.rcBounds = {50, 60, 70, 80};
+  pat.uForeMix = 13;
+  clipRender.rects.clear();
+  EXPECT_EQ(pdl.EmitPatBlt(1, &pat), 0);
+  const std::string blit = Drawn();
+  EXPECT_NE(blit.find("*p 50 X\n*p 60 Y\n*c 21 A\n*c 21 B\n"), std::string::npos) << blit;
+  EXPECT_TRUE(Has(blit, "*l 240 O")) << blit;
 }
 
 }  // namespace
