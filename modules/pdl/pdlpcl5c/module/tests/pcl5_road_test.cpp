@@ -70,7 +70,9 @@ TEST_P(Pcl5Road, SamplePrints) {
   EXPECT_GE(CountLines(dump, "HPGL IN;"), 1) << dump;
   // The colour module's page reset of an older model; the monochrome module has none.
   EXPECT_EQ(raw.find("RPG;") != std::string::npos, c.colourModule);
-  if (!c.colourModule) EXPECT_NE(raw.find("AC0,0"), std::string::npos);
+  if (!c.colourModule) {
+    EXPECT_NE(raw.find("AC0,0"), std::string::npos);
+  }
   EXPECT_EQ(raw.rfind("\033%-12345X"), raw.size() - 9);
 }
 

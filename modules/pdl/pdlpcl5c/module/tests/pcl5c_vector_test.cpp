@@ -61,15 +61,14 @@ class Pcl5cVector : public Pcl5ObjectFixture<CPdlPcl5C> {
     pdl.Printer()->EndEscape();
     pdl.Printer()->FlushOutput();
     const std::string out = Out();
-    std::vector<uint8_t> body(out.begin() + static_cast<long>(mark_), out.end());
-    mark_ = out.size();
     // Continue in the mode the page set-up left: HP-GL/2.
-    std::vector<uint8_t> framed = {0x1B, '%', '1', 'B'};
-    framed.insert(framed.end(), body.begin(), body.end());
-    std::string error, text;
-    for (const auto& t : pcl::ReadAllPcl5(framed, &error)) text += pcl::DumpPcl5Token(t) + "\n";
-    if (!error.empty()) text += "error " + error + "\n";
-    return text.substr(text.find('\n') + 1);
+    const std::string text = "\033%1B" + out.substr(mark_);
+    const std::vector<uint8_t> framed(text.begin(), text.end());
+    mark_ = out.size();
+    std::string error, dump;
+    for (const auto& t : pcl::ReadAllPcl5(framed, &error)) dump += pcl::DumpPcl5Token(t) + "\n";
+    if (!error.empty()) dump += "error " + error + "\n";
+    return dump.substr(dump.find('\n') + 1);
   }
   static bool Has(const std::string& dump, const std::string& line) {
     return dump.find(line + "\n") != std::string::npos;
