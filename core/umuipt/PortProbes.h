@@ -15,11 +15,14 @@ bool IsStatusMonitorPort(CApiPrinterData* pd);
 bool DriverFileExists(const char* pszFile, CApiPrinterData* pd);
 bool IsStatusMonitorInstalled(CApiPrinterData* pd);
 
-// The echo library is ready (the platform's echo needs no set-up).
+// Loads ICMP.DLL (IPHLPAPI.DLL) and its entry points and starts Winsock; the next echo
+// uses them and ends both, so each PingDevice needs a LoadIcmpEcho just before.
 bool LoadIcmpEcho();
 bool LoadIcmp6Echo();
-// Sets the IPv6 mark for an IPv6 literal; true for IPv4 and IPv6 literals.
+// Sets the IPv6 mark for an IPv6 literal; true for IPv4 and IPv6 literals that are the whole
+// text (NtDll's parsers).
 bool IsIpAddressText(CApiPrinterData* pd, const WCHAR* pszText);
+// False without a LoadIcmpEcho just before.
 bool PingDevice(CApiPrinterData* pd, const char* pszHost, DWORD timeoutMs);
 bool PingDeviceV6(const char* pszHost, DWORD timeoutMs);
 

@@ -64,12 +64,14 @@ TEST_F(ProbeTest, EchoGoesToTheFamilyOfTheAddress) {
     asked.push_back((ipv6 ? "6 " : "4 ") + address);
     return address == "127.0.0.1" || address == "::1";
   });
-  EXPECT_TRUE(PingDevice(&pd, "127.0.0.1", 2000));
-  EXPECT_TRUE(PingDevice(&pd, "::1", 2000));
-  EXPECT_FALSE(PingDevice(&pd, "127.0.0.2", 2000));
+  // Each echo ends what its loader started, so each needs its own load.
+  auto ping = [&](const char* host, DWORD timeout) { return LoadIcmpEcho() && PingDevice(&pd, host, timeout); };
+  EXPECT_TRUE(ping("127.0.0.1", 2000));
+  EXPECT_TRUE(ping("::1", 2000));
+  EXPECT_FALSE(ping("127.0.0.2", 2000));
   // A name resolves through IPv4 only.
-  EXPECT_TRUE(PingDevice(&pd, "localhost", 2000));
-  EXPECT_FALSE(PingDevice(&pd, "no-such-host.invalid", 100));
+  EXPECT_TRUE(ping("localhost", 2000));
+  EXPECT_FALSE(ping("no-such-host.invalid", 100));
   EXPECT_EQ(asked, (std::vector<std::string>{"4 127.0.0.1", "6 ::1", "4 127.0.0.2", "4 127.0.0.1"}));
 }
 

@@ -3,6 +3,8 @@
 // "NAME.DLL" (any case, with or without a folder, or without extension) is the built library
 // "NAME.so", found ignoring case in the mapped folder (see paths.h). A bare name is looked for
 // in the driver directory, then in the folder of the module that calls LoadLibrary.
+// The system libraries "WS2_32.dll", "ICMP.DLL", "IPHLPAPI.DLL" and "NtDll.Dll" are built in
+// (net.h): their names, in any folder and any case, load no file; FreeLibrary leaves them loaded.
 // Reference counts are those of Windows: each successful LoadLibrary needs one FreeLibrary.
 // DllMain's process attach and detach are the library's own constructors and destructors
 // (static objects, [[gnu::constructor]]); there is no per-thread notification.

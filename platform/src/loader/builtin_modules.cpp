@@ -7,6 +7,7 @@
 #include "platform/commctrl.h"
 #include "platform/commdlg.h"
 #include "platform/help.h"
+#include "platform/net.h"
 #include "platform/shlobj.h"
 
 namespace qv::platform::detail {
@@ -70,7 +71,37 @@ const BuiltinExport kHhctrl[] = {
     {"HtmlHelpW", P(HtmlHelpW), 15},
 };
 
+const BuiltinExport kWinsock[] = {
+    {"WSAStartup", P(&WSAStartup), 0},          {"WSACleanup", P(&WSACleanup), 0},
+    {"WSAGetLastError", P(&WSAGetLastError), 0}, {"WSASetLastError", P(&WSASetLastError), 0},
+    {"inet_addr", P(&ws2::inet_addr), 0},       {"inet_ntoa", P(&ws2::inet_ntoa), 0},
+    {"gethostbyname", P(&ws2::gethostbyname), 0}, {"getaddrinfo", P(&ws2::getaddrinfo), 0},
+    {"freeaddrinfo", P(&ws2::freeaddrinfo), 0},
+};
+
+const BuiltinExport kIcmp[] = {
+    {"IcmpCreateFile", P(&IcmpCreateFile), 0},
+    {"IcmpCloseHandle", P(&IcmpCloseHandle), 0},
+    {"IcmpSendEcho", P(&IcmpSendEcho), 0},
+};
+
+const BuiltinExport kIpHelper[] = {
+    {"IcmpCreateFile", P(&IcmpCreateFile), 0},   {"Icmp6CreateFile", P(&Icmp6CreateFile), 0},
+    {"IcmpCloseHandle", P(&IcmpCloseHandle), 0}, {"IcmpSendEcho", P(&IcmpSendEcho), 0},
+    {"Icmp6SendEcho2", P(&Icmp6SendEcho2), 0},   {"GetIfTable", P(&GetIfTable), 0},
+    {"GetIpAddrTable", P(&GetIpAddrTable), 0},   {"GetAdaptersInfo", P(&GetAdaptersInfo), 0},
+};
+
+const BuiltinExport kNtDll[] = {
+    {"RtlIpv4StringToAddressW", P(&RtlIpv4StringToAddressW), 0},
+    {"RtlIpv6StringToAddressW", P(&RtlIpv6StringToAddressW), 0},
+};
+
 const BuiltinModule kModules[] = {
+    {u"C:\\Windows\\System32\\WS2_32.dll", kWinsock, std::size(kWinsock)},
+    {u"C:\\Windows\\System32\\ICMP.DLL", kIcmp, std::size(kIcmp)},
+    {u"C:\\Windows\\System32\\IPHLPAPI.DLL", kIpHelper, std::size(kIpHelper)},
+    {u"C:\\Windows\\System32\\ntdll.dll", kNtDll, std::size(kNtDll)},
     {u"C:\\Windows\\System32\\comctl32.dll", kComctl32, std::size(kComctl32)},
     {u"C:\\Windows\\System32\\comdlg32.dll", kComdlg32, std::size(kComdlg32)},
     {u"C:\\Windows\\System32\\shell32.dll", kShell32, std::size(kShell32)},

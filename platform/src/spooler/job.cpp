@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/net.h"
 #include "platform/random.h"
 #include "platform/spooler.h"
 #include "store/store_db.h"
 
 namespace qv::platform::spooler {
 namespace {
+
+// A printer that does not take the connection within this long is reported unreachable.
+constexpr DWORD kConnectTimeoutMs = 10000;
 
 DWORD ErrorFromErrno(int e) {
   switch (e) {
@@ -93,8 +97,12 @@ void RemoveDeadJob(qv::platform::store::Db& db, std::int64_t id, const std::stri
 
 }  // namespace
 
-Job::Job(DWORD id, Target target, std::string finalPath, int socketPort)
-    : id_(id), target_(target), finalPath_(std::move(finalPath)), socketPort_(socketPort) {}
+Job::Job(DWORD id, Target target, std::string finalPath, std::string socketHost, int socketPort)
+    : id_(id),
+      target_(target),
+      finalPath_(std::move(finalPath)),
+      socketHost_(std::move(socketHost)),
+      socketPort_(socketPort) {}
 
 Job::~Job() {
   Discard();
@@ -175,49 +183,40 @@ bool Job::Finish(DWORD* error) {
     return true;
   }
   const int fd = file_->fd();
-  // Loopback TCP only: the address is fixed here, whatever the port's name said.
   bool ok = false;
-  int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s >= 0) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(socketPort_));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-      *error = ERROR_BAD_NETPATH;
-    } else if (::lseek(fd, 0, SEEK_SET) == 0) {
-      ok = true;
-      BYTE buf[65536];
-      for (;;) {
-        ssize_t r = ::read(fd, buf, sizeof buf);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) {
-          ok = r == 0;
+  const int s = qv::platform::ConnectTcp(socketHost_, socketPort_, kConnectTimeoutMs);
+  if (s < 0) {
+    *error = ERROR_BAD_NETPATH;
+  } else if (::lseek(fd, 0, SEEK_SET) == 0) {
+    ok = true;
+    BYTE buf[65536];
+    for (;;) {
+      ssize_t r = ::read(fd, buf, sizeof buf);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) {
+        ok = r == 0;
+        break;
+      }
+      const BYTE* p = buf;
+      size_t n = static_cast<size_t>(r);
+      while (n) {
+        ssize_t w = ::send(s, p, n, MSG_NOSIGNAL);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+          ok = false;
           break;
         }
-        const BYTE* p = buf;
-        size_t n = static_cast<size_t>(r);
-        while (n) {
-          ssize_t w = ::send(s, p, n, MSG_NOSIGNAL);
-          if (w < 0 && errno == EINTR) continue;
-          if (w <= 0) {
-            ok = false;
-            break;
-          }
-          p += w;
-          n -= static_cast<size_t>(w);
-        }
-        if (!ok) break;
+        p += w;
+        n -= static_cast<size_t>(w);
       }
-      if (!ok) *error = ERROR_WRITE_FAULT;
-      ::shutdown(s, SHUT_WR);
-    } else {
-      *error = ERROR_READ_FAULT;
+      if (!ok) break;
     }
-    ::close(s);
+    if (!ok) *error = ERROR_WRITE_FAULT;
+    ::shutdown(s, SHUT_WR);
   } else {
-    *error = ERROR_NOT_ENOUGH_MEMORY;
+    *error = ERROR_READ_FAULT;
   }
+  if (s >= 0) ::close(s);
   Discard();
   return ok;
 }

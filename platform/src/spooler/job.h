@@ -25,7 +25,8 @@ class Job {
  public:
   enum class Target { File, Socket };
 
-  Job(DWORD id, Target target, std::string finalPath, int socketPort);
+  // A socket target sends to socketHost:socketPort (a name or a literal).
+  Job(DWORD id, Target target, std::string finalPath, std::string socketHost, int socketPort);
   ~Job();
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
@@ -50,6 +51,7 @@ class Job {
   DWORD id_;
   Target target_;
   std::string finalPath_;
+  std::string socketHost_;
   int socketPort_;
   std::unique_ptr<qv::platform::StagedFile> file_;
   std::string markPath_;

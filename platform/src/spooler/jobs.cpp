@@ -15,22 +15,32 @@ namespace store = qv::platform::store;
 
 namespace {
 
-// "127.0.0.1:PORT" or "localhost:PORT" -> PORT; 0 for anything else (other hosts are refused).
-int LoopbackPort(std::u16string_view hostPort) {
+// "HOST:PORT" or "[IPV6]:PORT" -> host and port; no port for anything else. The host is the
+// one the printer's port names: a name or a literal, never a text with blanks or controls.
+struct HostPort {
+  std::string host;
+  int port = 0;
+};
+HostPort ParseHostPort(std::u16string_view hostPort) {
   auto colon = hostPort.rfind(u':');
-  if (colon == std::u16string_view::npos) return 0;
+  if (colon == std::u16string_view::npos) return {};
   std::u16string_view host = hostPort.substr(0, colon);
-  if (host != u"127.0.0.1" && !SameName(host, u"localhost")) return 0;
+  if (host.size() >= 2 && host.front() == u'[' && host.back() == u']') host = host.substr(1, host.size() - 2);
+  if (host.empty() || host.size() > 255) return {};
+  for (char16_t c : host) {
+    if (c <= u' ' || c >= 0x7F || c == u'/' || c == u'\\' || c == u'[' || c == u']') return {};
+  }
   std::string digits = store::ToUtf8(hostPort.substr(colon + 1));
   int port = 0;
   auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-  if (ec != std::errc() || end != digits.data() + digits.size() || port <= 0 || port > 65535) return 0;
-  return port;
+  if (ec != std::errc() || end != digits.data() + digits.size() || port <= 0 || port > 65535) return {};
+  return {store::ToUtf8(host), port};
 }
 
 struct Destination {
   Job::Target target = Job::Target::File;
   std::string path;
+  std::string host;
   int port = 0;
   DWORD error = 0;
 };
@@ -50,7 +60,9 @@ Destination Route(Db& db, const PrinterRecord& p, std::u16string_view outputFile
     d.error = ERROR_INVALID_PARAMETER;  // FILE: needs an output file name
   } else if (port.starts_with(u"socket://")) {
     d.target = Job::Target::Socket;
-    d.port = LoopbackPort(port.substr(9));
+    HostPort to = ParseHostPort(port.substr(9));
+    d.host = std::move(to.host);
+    d.port = to.port;
     if (!d.port) d.error = ERROR_NOT_SUPPORTED;
   } else if (port.size() >= 3 && port[1] == u':' && port[2] == u'\\') {
     toFile(port);
@@ -59,9 +71,11 @@ Destination Route(Db& db, const PrinterRecord& p, std::u16string_view outputFile
     if (host.empty()) host = store::ReadString(db, *id, u"HostName");
     DWORD number = store::ReadDword(db, *id, u"PortNumber", 9100);
     d.target = Job::Target::Socket;
-    d.port = store::ReadDword(db, *id, u"Protocol", PROTOCOL_RAWTCP_TYPE) == PROTOCOL_RAWTCP_TYPE
-                 ? LoopbackPort(host + u":" + store::FromUtf8(std::to_string(number)))
-                 : 0;
+    if (store::ReadDword(db, *id, u"Protocol", PROTOCOL_RAWTCP_TYPE) == PROTOCOL_RAWTCP_TYPE) {
+      HostPort to = ParseHostPort(host + u":" + store::FromUtf8(std::to_string(number)));
+      d.host = std::move(to.host);
+      d.port = to.port;
+    }
     if (!d.port) d.error = ERROR_NOT_SUPPORTED;
   } else {
     d.error = ERROR_NOT_SUPPORTED;  // LPT1:, COM1: and other devices are not here
@@ -176,7 +190,7 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
         }
         ins.Run();
         const auto newId = static_cast<DWORD>(db.LastInsertId());
-        job = std::make_unique<Job>(newId, d.target, d.path, d.port);
+        job = std::make_unique<Job>(newId, d.target, d.path, d.host, d.port);
         DWORD markError = 0;
         if (!job->Mark(spool, &markError)) throw store::StoreError{markError};
         return newId;

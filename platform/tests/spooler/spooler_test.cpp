@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/config.h"
+#include "platform/net.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
@@ -651,11 +652,54 @@ TEST_F(SpoolerTest, SocketPortJobReachesLoopbackListener) {
   ::close(listener);
   EXPECT_EQ(received, "PCL XL bytes " + std::string(70000, 'z'));
 
-  // Only loopback is reached.
+  // A port without a usable host and port number is refused at the start of the document.
+  const char16_t* bad[] = {u"socket://10.1.2.3", u"socket://:9100", u"socket://bad host:9100",
+                           u"socket://10.1.2.3:0", u"socket://10.1.2.3:65536"};
+  for (std::size_t i = 0; i < std::size(bad); ++i) {
+    const char16_t* port = bad[i];
+    const std::u16string text(port);
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    const std::u16string printer = u"Bad Socket " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    AddPrinter(printer.c_str(), port);
+    HANDLE b = Open(printer.c_str());
+    EXPECT_EQ(StartDoc(b, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  }
+}
+
+TEST_F(SpoolerTest, SocketPortNamingAnotherHostIsConnectedToThatHost) {
+  // The connection seam stands in for the network: nothing leaves the machine.
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  std::vector<std::string> asked;
+  qv::platform::SetTcpConnector([&](const std::string& host, int port) {
+    asked.push_back(host + " " + std::to_string(port));
+    return asked.size() == 1 ? pair[0] : -1;
+  });
   AddPrinter(u"Remote Socket", u"socket://10.1.2.3:9100");
-  HANDLE remote = Open(u"Remote Socket");
-  EXPECT_EQ(StartDoc(remote, nullptr), 0u);
-  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+  ASSERT_TRUE(qv::platform::AddTcpIpPort(u"IP_printer01", [] {
+    qv::platform::TcpIpPortSettings s;
+    s.hostAddress = u"printer01.example";
+    s.portNumber = 9101;
+    return s;
+  }()));
+  AddPrinter(u"Remote Port", u"IP_printer01");
+  HANDLE h = Open(u"Remote Socket");
+  ASSERT_NE(StartDoc(h, nullptr), 0u) << GetLastError();
+  ASSERT_TRUE(Write(h, "to the device"));
+  ASSERT_TRUE(EndDocPrinter(h));
+  char buf[64] = {};
+  EXPECT_EQ(::read(pair[1], buf, sizeof buf), 13);
+  EXPECT_STREQ(buf, "to the device");
+  ::close(pair[1]);
+  // A refused connection fails the job at its end.
+  HANDLE r = Open(u"Remote Port");
+  ASSERT_NE(StartDoc(r, nullptr), 0u) << GetLastError();
+  ASSERT_TRUE(Write(r, "bytes"));
+  EXPECT_FALSE(EndDocPrinter(r));
+  EXPECT_EQ(GetLastError(), ERROR_BAD_NETPATH);
+  qv::platform::SetTcpConnector({});
+  EXPECT_EQ(asked, (std::vector<std::string>{"10.1.2.3 9100", "printer01.example 9101"}));
 }
 
 TEST_F(SpoolerTest, XcvDataAnswersFromPortSettings) {
