@@ -14,6 +14,7 @@ packages=(
   jpeginfo libtiff-tools netpbm libtiff-dev python3-fonttools gettext
   libxcb1-dev libxcb-keysyms1-dev xvfb xdotool x11-apps x11-utils
   qpdf poppler-utils mupdf-tools
+  snmp snmpd libsnmp-dev
 )
 
 missing=()
@@ -31,6 +32,10 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+# The tests run their own snmpd on a loopback port; the packaged service is not wanted.
+if [ -x /etc/init.d/snmpd ] && pgrep -x snmpd >/dev/null 2>&1; then
+  ${sudo:-} /etc/init.d/snmpd stop >/dev/null 2>&1 || true
 fi
 
 [ "${1:-}" = "--deps-only" ] && exit 0

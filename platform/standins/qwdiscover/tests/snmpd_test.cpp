@@ -1,0 +1,139 @@
+// Interoperation with net-snmp: its snmpget reads our test agent, and our stand-in reads what
+// Debian's snmpd serves.
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "discover_fixture.h"
+#include "testing/snmp_agent.h"
+
+namespace qwdiscover_test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool HaveProgram(const char* name) {
+  for (const char* dir : {"/usr/bin/", "/usr/sbin/", "/bin/", "/sbin/"}) {
+    if (::access((std::string(dir) + name).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+std::string ProgramPath(const char* name) {
+  for (const char* dir : {"/usr/bin/", "/usr/sbin/", "/bin/", "/sbin/"}) {
+    const std::string p = std::string(dir) + name;
+    if (::access(p.c_str(), X_OK) == 0) return p;
+  }
+  return name;
+}
+
+// Runs the program with the arguments (no shell) and returns what it wrote to stdout.
+std::string RunProgram(std::vector<std::string> args) {
+  int out[2];
+  if (::pipe(out) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::close(out[1]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return text;
+}
+
+// An unused UDP port on loopback, for a server that must be told its port.
+int FreeUdpPort() {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+TEST_F(DiscoverTest, NetSnmpGetReadsTheTestAgent) {
+  if (!HaveProgram("snmpget")) GTEST_SKIP() << "snmpget (Debian package snmp) is not installed";
+  qv::testing::SnmpAgent agent;
+  agent.Set(".1.3.6.1.2.1.25.3.5.1.1.1", qwdiscover::Value::Int(3));
+  agent.Set(".1.3.6.1.4.1.2781.43.5.1.1.1.1", qwdiscover::Value::Text("QV 7655C"));
+  const std::string target = "udp:127.0.0.1:" + std::to_string(agent.port());
+  struct Case {
+    const char* oid;
+    const char* value;  // as snmpget -Oqv prints it
+  } cases[] = {
+      {".1.3.6.1.2.1.25.3.5.1.1.1", "3"},
+      {".1.3.6.1.4.1.2781.43.5.1.1.1.1", "\"QV 7655C\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.oid);
+    EXPECT_EQ(RunProgram({ProgramPath("snmpget"), "-v2c", "-c", "public", "-r", "0", "-t", "2", "-Oqv", "-On", target, c.oid}),
+              c.value);
+  }
+  EXPECT_GE(agent.answered(), 2);
+}
+
+TEST_F(DiscoverTest, TheStandInReadsWhatSnmpdServes) {
+  if (!HaveProgram("snmpd")) GTEST_SKIP() << "snmpd (Debian package snmpd) is not installed";
+  const int port = FreeUdpPort();
+  const std::string conf = (dir_ / "snmpd.conf").string();
+  {
+    std::ofstream f(conf);
+    f << "agentaddress udp:127.0.0.1:" << port << "\n"
+      << "rocommunity public 127.0.0.1\n"
+      << "override .1.3.6.1.2.1.25.3.5.1.1.1 integer 3\n"
+      << "override .1.3.6.1.4.1.2781.43.5.1.1.1.1 octet_str \"QV 7655C\"\n";
+  }
+  const std::string log = (dir_ / "snmpd.log").string();
+  const std::string persistent = (dir_ / "persist").string();
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("SNMP_PERSISTENT_DIR", persistent.c_str(), 1);
+    std::vector<std::string> args = {ProgramPath("snmpd"), "-f", "-C", "-c", conf, "-Lf", log, "-p", (dir_ / "pid").string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  UsePort(port);
+  // snmpd takes a moment to bind; each try of the stand-in waits for its answer.
+  std::string status;
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (status.empty() && Clock::now() < deadline) {
+    int wstatus = 0;
+    if (::waitpid(pid, &wstatus, WNOHANG) == pid) break;  // it ended: no server
+    status = Get("127.0.0.1", ".1.3.6.1.2.1.25.3.5.1.1.1", 2);
+  }
+  const std::string model = Get("127.0.0.1", ".1.3.6.1.4.1.2781.43.5.1.1.1.1", 4);
+  ::kill(pid, SIGTERM);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  EXPECT_EQ(status, "3");
+  EXPECT_EQ(model, "QV 7655C");
+}
+
+}  // namespace
+}  // namespace qwdiscover_test
