@@ -20,12 +20,10 @@ class CVSACT {
   // The whole silent run; the caller saves the option mask only on true.
   virtual bool SilentAutoConfig(DWORD /*mode*/) { return false; }
   virtual bool SaveOptionMask(DWORD /*mode*/) { return false; }
-  // The address of the device behind a Web Services for Devices port (up to 260 characters);
-  // empty when none is found.
-  virtual bool GetIPAddressFromWSDPort(WCHAR* pszOut, const char* /*pszPort*/) {
-    if (pszOut != nullptr) pszOut[0] = 0;
-    return false;
-  }
+  // The address of the device behind a Web Services for Devices port into pszOut (260
+  // characters), left as it was when none is found. True once the search ran; false when COM
+  // cannot be started on this thread.
+  virtual bool GetIPAddressFromWSDPort(WCHAR* pszOut, const char* pszPort);
 
  protected:
   CApiPrinterData* m_pPrinterData;

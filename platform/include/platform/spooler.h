@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/devmode.h"
 #include "platform/errors.h"
@@ -463,6 +464,7 @@ namespace qv::platform {
 inline constexpr char16_t kEnvironmentX86[] = u"Windows NT x86";
 inline constexpr char16_t kTcpIpMonitor[] = u"Standard TCP/IP Port";
 inline constexpr char16_t kLocalMonitor[] = u"Local Port";
+inline constexpr char16_t kWsdMonitor[] = u"WSD Port";
 
 // Test and host seam: marks a printer read-only for the current user (as a user without the
 // printer's administer right sees it). Spooler writes (SetPrinterData[Ex], DeletePrinterData,
@@ -484,6 +486,14 @@ struct TcpIpPortSettings {
 
 // Adds (or replaces) a Standard TCP/IP port; the name is usually "IP_<address>".
 bool AddTcpIpPort(std::u16string_view portName, const TcpIpPortSettings& settings);
+// Adds (or replaces) a port of the WSD port monitor for the device whose WS-Discovery endpoint
+// address is endpoint ("urn:uuid:..."). Jobs are not sent to WSD ports here.
+bool AddWsdPort(std::u16string_view portName, std::u16string_view endpoint);
+struct WsdPortRecord {
+  std::u16string name;
+  std::u16string endpoint;
+};
+std::vector<WsdPortRecord> ListWsdPorts();
 // Adds a port of the local port monitor: "FILE:", a Windows path, "socket://127.0.0.1:PORT".
 bool AddLocalPort(std::u16string_view portName);
 

@@ -1,7 +1,9 @@
 // Apartment bookkeeping per thread and the table of classes the platform serves in process.
 #include <cstdlib>
 
+#include "com/function_discovery.h"
 #include "platform/com.h"
+#include "platform/fundisc.h"
 #include "platform/xml.h"
 #include "xml/classes.h"
 
@@ -18,10 +20,12 @@ struct BuiltInClass {
   HRESULT (*create)(REFIID riid, void** ppv);
 };
 
-// Only the current parser classes: code that falls back to older versions finds them missing.
+// Only the current parser classes (code that falls back to older versions finds them missing)
+// and Function Discovery.
 constexpr BuiltInClass kClasses[] = {
     {&CLSID_DOMDocument60, qv::platform::xml::CreateDocument},
     {&CLSID_MXNamespaceManager60, qv::platform::xml::CreateNamespaceManager},
+    {&CLSID_FunctionDiscovery, qv::platform::com::CreateFunctionDiscovery},
 };
 
 }  // namespace

@@ -376,6 +376,41 @@ bool AddLocalPort(std::u16string_view portName) {
   }
 }
 
+bool AddWsdPort(std::u16string_view portName, std::u16string_view endpoint) {
+  if (portName.empty() || portName.size() >= 64 || endpoint.empty()) return false;
+  try {
+    return store::WithDb([&](Db& db) {
+      db.Write([&] {
+        const std::int64_t id = store::EnsureKey(
+            db, store::KeyPath{store::Hive::LocalMachine, spooler::kWsdPortsKey}.Child(std::u16string(portName)));
+        store::WriteString(db, id, u"EndpointAddress", endpoint);
+      });
+      return true;
+    });
+  } catch (...) {
+    return false;
+  }
+}
+
+std::vector<WsdPortRecord> ListWsdPorts() {
+  try {
+    return store::WithDb([&](Db& db) {
+      std::vector<WsdPortRecord> out;
+      const store::KeyPath root{store::Hive::LocalMachine, spooler::kWsdPortsKey};
+      if (auto id = store::FindKey(db, root)) {
+        for (const auto& name : store::SubKeys(db, *id)) {
+          if (auto port = store::FindKey(db, root.Child(name))) {
+            out.push_back({name, store::ReadString(db, *port, u"EndpointAddress")});
+          }
+        }
+      }
+      return out;
+    });
+  } catch (...) {
+    return {};
+  }
+}
+
 bool AddTcpIpPort(std::u16string_view portName, const TcpIpPortSettings& s) {
   if (portName.empty() || portName.size() >= 64) return false;
   try {

@@ -191,6 +191,9 @@ std::vector<PortRecord> Ports(Db& db) {
   if (auto id = store::FindKey(db, KeyPath{store::Hive::LocalMachine, kTcpPortsKey})) {
     for (const auto& name : store::SubKeys(db, *id)) out.push_back({name, kTcpIpMonitor, kTcpIpMonitor});
   }
+  if (auto id = store::FindKey(db, KeyPath{store::Hive::LocalMachine, kWsdPortsKey})) {
+    for (const auto& name : store::SubKeys(db, *id)) out.push_back({name, kWsdMonitor, kWsdMonitor});
+  }
   return out;
 }
 

@@ -47,6 +47,8 @@ inline constexpr char16_t kFormsKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Pr
 inline constexpr char16_t kLocalPortsKey[] = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Ports";
 inline constexpr char16_t kTcpPortsKey[] =
     u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports";
+inline constexpr char16_t kWsdPortsKey[] =
+    u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\WSD Port\\Ports";
 inline constexpr char16_t kDriverDataKey[] = u"PrinterDriverData";
 
 // A printer's key name: its name with '\' turned into ',' as the spooler keys connections.
