@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/loader.h"
+#include "platform/net.h"
 #include "platform/sysinfo.h"
 #include "platform/time.h"
 
@@ -43,7 +44,7 @@ std::string CopiesItem(const CPDLInit& init, CApiPrintJob* job, const PdlJobView
   return word + std::to_string(n) + ";";
 }
 
-using GetIpAddrTableFn = DWORD (*)(void* table, ULONG* size, BOOL order);
+using GetIpAddrTableFn = DWORD (*)(PMIB_IPADDRTABLE table, PULONG size, BOOL order);
 
 unsigned RandomValue(void*) { return static_cast<unsigned>(std::rand()); }
 
@@ -150,7 +151,7 @@ void CPDLInit::SendPrintJobReference(CApiPrintJob* job) {
   getTable(nullptr, &size, FALSE);
   if (size >= 4 && size < (1u << 20)) {
     std::vector<BYTE> table(size, 0);
-    if (getTable(table.data(), &size, FALSE) == 0) {
+    if (getTable(reinterpret_cast<PMIB_IPADDRTABLE>(table.data()), &size, FALSE) == 0) {
       DWORD rows = 0;
       std::memcpy(&rows, table.data(), 4);
       for (DWORD i = 0; i < rows && 4 + 24 * (i + 1) <= table.size(); ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/com.h"
+#include "platform/stream.h"  // STG_E_ACCESSDENIED
 
 struct PROPERTYKEY {
   GUID fmtid;
@@ -60,7 +61,6 @@ struct IPropertyStore : IUnknown {
   ~IPropertyStore() = default;
 };
 
-inline constexpr HRESULT STG_E_ACCESSDENIED = static_cast<HRESULT>(0x80030005u);
 inline constexpr HRESULT DISP_E_BADVARTYPE = static_cast<HRESULT>(0x80020008u);
 inline constexpr DWORD STGM_READ = 0x00000000;
 inline constexpr DWORD STGM_WRITE = 0x00000001;

@@ -27,7 +27,9 @@ TEST(Ipv4Text, StrictParseAgreesWithInetPtonOnWholeTexts) {
     in_addr theirs{};
     const bool expected = inet_pton(AF_INET, c, &theirs) == 1;
     EXPECT_EQ(parsed, expected);
-    if (parsed && expected) EXPECT_EQ(ours.s_addr, theirs.s_addr);
+    if (parsed && expected) {
+      EXPECT_EQ(ours.s_addr, theirs.s_addr);
+    }
   }
 }
 
@@ -81,7 +83,9 @@ TEST(Ipv6Text, ParseAgreesWithInetPtonAndStopsAfterTheAddress) {
     in6_addr theirs{};
     const bool expected = inet_pton(AF_INET6, c, &theirs) == 1;
     EXPECT_EQ(parsed, expected);
-    if (parsed && expected) EXPECT_EQ(std::memcmp(&ours, &theirs, sizeof ours), 0);
+    if (parsed && expected) {
+      EXPECT_EQ(std::memcmp(&ours, &theirs, sizeof ours), 0);
+    }
   }
   in6_addr a{};
   PCWSTR end = nullptr;
