@@ -3,15 +3,14 @@
 // "NAME.DLL" (any case, with or without a folder, or without extension) is the built library
 // "NAME.so", found ignoring case in the mapped folder (see paths.h). A bare name is looked for
 // in the driver directory, then in the folder of the module that calls LoadLibrary.
-// The system libraries "WS2_32.dll", "ICMP.DLL", "IPHLPAPI.DLL" and "NtDll.Dll" are built in
-// (net.h): their names, in any folder and any case, load no file; FreeLibrary leaves them loaded.
 // Reference counts are those of Windows: each successful LoadLibrary needs one FreeLibrary.
 // DllMain's process attach and detach are the library's own constructors and destructors
 // (static objects, [[gnu::constructor]]); there is no per-thread notification.
 //
 // Some system libraries are built into the platform, never files: LoadLibrary and
 // GetModuleHandle give their handle at once, GetProcAddress answers their exports by name
-// (and the ordinals callers bind by), FreeLibrary keeps them. "comctl32.dll" is one.
+// (and the ordinals callers bind by), FreeLibrary keeps them. "comctl32.dll" is one; so are
+// "WS2_32.dll", "ICMP.DLL", "IPHLPAPI.DLL" and "NtDll.Dll" (net.h).
 #pragma once
 
 #include <string>
