@@ -91,8 +91,11 @@ Ptr<FONTOBJ> MakeDeviceFont(ULONG iFace, ULONG_PTR iFile, LONG height, LONG widt
 Ptr<FONTOBJ> MakeDeviceFont(ULONG iFace, ULONG_PTR iFile, const XFORML& notionalToDevice);
 // A text run at origin (the first character's origin on the baseline). Glyph handles are glyph
 // indices for a realised font and the characters for a device font. advances (pixels, one per
-// character) replace the font's own advances when given; they are along the escapement. The run
+// character) replace the font's own advances when given; they are along the escapement. text
+// holds characters unless glyphIndices says it holds the font's glyph indices already (what
+// ExtTextOut's ETO_GLYPH_INDEX passes); only then is the run marked SO_GLYPHINDEX_TEXTOUT. The run
 // refers to font: keep the font alive while the run is used.
-Ptr<STROBJ> MakeStr(std::u16string_view text, FONTOBJ* font, POINTL origin, std::span<const LONG> advances = {});
+Ptr<STROBJ> MakeStr(std::u16string_view text, FONTOBJ* font, POINTL origin, std::span<const LONG> advances = {},
+                    bool glyphIndices = false);
 
 }  // namespace qv::ddi

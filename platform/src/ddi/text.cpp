@@ -154,7 +154,8 @@ Ptr<FONTOBJ> MakeDeviceFont(ULONG iFace, ULONG_PTR iFile, const XFORML& notional
   return font;
 }
 
-Ptr<STROBJ> MakeStr(std::u16string_view text, FONTOBJ* font, POINTL origin, std::span<const LONG> advances) {
+Ptr<STROBJ> MakeStr(std::u16string_view text, FONTOBJ* font, POINTL origin, std::span<const LONG> advances,
+                    bool glyphIndices) {
   if (!font || (!advances.empty() && advances.size() != text.size())) return nullptr;
   auto* f = static_cast<detail::FontImpl*>(font);
   auto s = std::make_unique<detail::StrImpl>();
@@ -172,7 +173,7 @@ Ptr<STROBJ> MakeStr(std::u16string_view text, FONTOBJ* font, POINTL origin, std:
     double adv = 0;
     if (f->face) {
       std::lock_guard g(f->face->Mutex());
-      gp.hg = f->face->GlyphIndex(text[i]);
+      gp.hg = glyphIndices ? static_cast<HGLYPH>(text[i]) : f->face->GlyphIndex(text[i]);
       adv = f->face->Advance(gp.hg);
       const auto& mask = f->face->RenderedGlyph(gp.hg);
       if (mask.width > 0 && mask.height > 0) {
@@ -196,7 +197,7 @@ Ptr<STROBJ> MakeStr(std::u16string_view text, FONTOBJ* font, POINTL origin, std:
   box.right = std::max(box.right, static_cast<LONG>(std::lround(x)));
   s->defs.resize(s->positions.size());
   s->cGlyphs = static_cast<ULONG>(s->positions.size());
-  s->flAccel = (angle == 0 ? SO_HORIZONTAL : 0) | (f->face ? SO_GLYPHINDEX_TEXTOUT : 0) |
+  s->flAccel = (angle == 0 ? SO_HORIZONTAL : 0) | (glyphIndices ? SO_GLYPHINDEX_TEXTOUT : 0) |
                (advances.empty() ? SO_FLAG_DEFAULT_PLACEMENT : 0);
   s->ulCharInc = (equal && angle == 0 && !f->face && !text.empty()) ? static_cast<ULONG>(firstAdvance) : 0;
   s->rclBkGround = box;

@@ -204,6 +204,31 @@ TEST(DdiXlate, OneBitImagePalette) {
   EXPECT_EQ(XLATEOBJ_iXlate(trivial.get(), 0x123456), 0x123456u);
 }
 
+// A run of characters maps them to glyphs and is not marked as glyph-index text; a run given
+// glyph indices keeps them as its glyph handles and is marked, so readers of pwszOrg know which.
+TEST(DdiText, GlyphIndexMarkFollowsWhatTheStringHolds) {
+  LOGFONTW lf{};
+  lf.lfHeight = -40;
+  std::u16string face = u"DejaVu Sans";
+  std::copy(face.begin(), face.end(), lf.lfFaceName);
+  auto font = qv::ddi::MakeFont(lf);
+  ASSERT_NE(font, nullptr);
+  auto chars = qv::ddi::MakeStr(u"Ab", font.get(), POINTL{0, 100});
+  ASSERT_NE(chars, nullptr);
+  EXPECT_EQ(chars->flAccel & SO_GLYPHINDEX_TEXTOUT, 0u);
+  EXPECT_EQ(std::u16string(chars->pwszOrg, 2), u"Ab");
+  const HGLYPH a = chars->pgp[0].hg, b = chars->pgp[1].hg;
+  ASSERT_NE(a, HGLYPH{u'A'}) << "the font's glyph of 'A' is not its character code";
+
+  const std::u16string indices{static_cast<char16_t>(a), static_cast<char16_t>(b)};
+  auto glyphs = qv::ddi::MakeStr(indices, font.get(), POINTL{0, 100}, {}, true);
+  ASSERT_NE(glyphs, nullptr);
+  EXPECT_NE(glyphs->flAccel & SO_GLYPHINDEX_TEXTOUT, 0u);
+  EXPECT_EQ(glyphs->pgp[0].hg, a);
+  EXPECT_EQ(glyphs->pgp[1].hg, b);
+  EXPECT_EQ(glyphs->pgp[1].ptl.x, chars->pgp[1].ptl.x) << "the same glyphs advance alike";
+}
+
 TEST(DdiText, GlyphsAndPositionsOfARun) {
   LOGFONTW lf{};
   lf.lfHeight = -40;
