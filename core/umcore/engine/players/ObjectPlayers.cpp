@@ -252,6 +252,8 @@ DWORD CUserDriver::DataSetupFont(CApiPrintJob* pJob, const BYTE* pData, DWORD cb
   cjob->RemoveJournalFont(r.dwFontId);
   CApiObjFont* font = cjob->AddJournalFont();
   if (!font) return consumed;
+  // Text records name their font by the journal's id: the store looks fonts up by it.
+  font->SetId(r.dwFontId);
   FONT_RECORD* f = font->GetFontRecord();
   if (!f) return consumed;
   f->dwFontId = r.dwFontId;

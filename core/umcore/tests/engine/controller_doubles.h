@@ -365,15 +365,16 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     fonts_.back()->SetId(static_cast<DWORD>(fonts_.size() - 1));
     return fonts_.back().get();
   }
+  // Looked up by the font object's id, as the job's object store does.
   CApiObjFont* FindJournalFont(DWORD id) override {
     for (auto& f : fonts_) {
-      if (f->GetFontRecord()->dwFontId == id) return f.get();
+      if (f->GetId() == id) return f.get();
     }
     return nullptr;
   }
   bool RemoveJournalFont(DWORD id) override {
     for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
-      if ((*it)->GetFontRecord()->dwFontId == id) {
+      if ((*it)->GetId() == id) {
         fonts_.erase(it);
         return true;
       }

@@ -137,6 +137,23 @@ TEST_F(PrintRoadTest, JobsAtOnceOnOnePrinterEachWriteTheWholeDocument) {
   }
 }
 
+// A font and its text go through the journal and the real job's object store: the text record
+// finds the font the journal named and reaches the output module's text call, in its page.
+TEST_F(PrintRoadTest, TextWithItsFontReachesTheOutputModule) {
+  ASSERT_EQ(Print("document \"Text\"\n"
+                  "page A4\nfont \"DejaVu Sans\" 60 #000000\ntext 300 300 \"Hello\"\n"
+                  "font \"DejaVu Serif\" 40 #000000\ntext 300 500 \"Road\"\n"),
+            0)
+      << Read("log.txt");
+  const std::string out = Read("out.prn");
+  const size_t page = out.find("<REC page 1 "), end = out.find("</REC page 1>");
+  ASSERT_NE(end, std::string::npos) << out;
+  const size_t first = out.find("text 5 chars\n", page), second = out.find("text 4 chars\n", page);
+  EXPECT_LT(first, end) << out;
+  EXPECT_LT(second, end) << out;
+  EXPECT_LT(first, second) << out;
+}
+
 TEST_F(PrintRoadTest, ModuleNamesArePlainFileNames) {
   const std::string cmd = Env() + "'" + QV_QVPRINT + "' --install --module ../QWRP31RT.DLL >/dev/null 2>&1";
   EXPECT_NE(std::system(cmd.c_str()), 0);
