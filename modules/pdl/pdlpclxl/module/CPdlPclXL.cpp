@@ -224,12 +224,11 @@ bool CPdlPclXL::SnapPageOrigin(LONG* pXY, int dpi) {
 }
 
 void CPdlPclXL::SetPageOrigin() {
-  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
-  LONG xy[2] = {0, 0};
-  if (pd != nullptr) pd->GetPrintableOffset(&xy[0], &xy[1], static_cast<SHORT>((JobOptions() >> 4) & 0xF));
-  const DEVMODEW* dm = DevMode(m_pJob);
-  SnapPageOrigin(xy, dm != nullptr ? dm->dmPrintQuality : 600);
-  m_pPrinter->SetPageOrigin(static_cast<SHORT>(xy[0]), static_cast<SHORT>(xy[1]));
+  // The job's device pixels count from the sheet's top-left corner (the drawing surface is the
+  // whole sheet here, as for the PDF module), which is where the printer's page coordinates start
+  // too: the page keeps its origin there. Moving it to the printable offset would shift every
+  // page by the unprintable margin.
+  m_pPrinter->SetPageOrigin(0, 0);
 }
 
 void CPdlPclXL::ComputeCustomSize() {

@@ -11,32 +11,14 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "xl_road_fixture.h"
+
 namespace {
 
-class PclXlRoad : public ::testing::Test {
+class PclXlRoad : public ::testing::Test, protected XlRoadFixture {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-xlroad-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    std::filesystem::create_directories(dir_ + "/driver");
-    for (const char* lib : {"QWUC31RT.so", "QWFS31RT.so", "QWRG31RT.so", "QWXL31RT.so"}) {
-      std::filesystem::copy_file(std::string(QV_DRIVER_DIR) + "/" + lib, dir_ + "/driver/" + lib);
-    }
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  int Run(const std::string& program, const std::string& args, const std::string& out) {
-    const std::string cmd = "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver' '" + program + "' " +
-                            args + " >'" + dir_ + "/" + out + "' 2>&1";
-    return std::system(cmd.c_str());
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream f(dir_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
+  void SetUp() override { MakeRoad(); }
+  void TearDown() override { RemoveRoad(); }
   static int Count(const std::string& text, const std::string& line) {
     int n = 0;
     for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
@@ -44,14 +26,13 @@ class PclXlRoad : public ::testing::Test {
     }
     return n;
   }
-  std::string dir_;
 };
 
 TEST_F(PclXlRoad, SamplePrintsAsPclXl) {
-  ASSERT_EQ(Run(QV_QVPRINT, "--install --module QWXL31RT.DLL", "install.txt"), 0) << Read("install.txt");
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--install --module QWXL31RT.DLL", "install.txt"), 0) << Read("install.txt");
   // The printer's output-language setting, stored before the job.
-  ASSERT_EQ(Run(QV_QVPRINT, "--pdl pclxl -o '" + dir_ + "/out.pxl'", "print.txt"), 0) << Read("print.txt");
-  ASSERT_EQ(Run(QV_PCLDUMP, "--xl '" + dir_ + "/out.pxl'", "dump.txt"), 0) << Read("dump.txt");
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--pdl pclxl -o '" + dir_ + "/out.pxl'", "print.txt"), 0) << Read("print.txt");
+  ASSERT_EQ(RunTool(QV_PCLDUMP, "--xl '" + dir_ + "/out.pxl'", "dump.txt"), 0) << Read("dump.txt");
   const std::string dump = Read("dump.txt");
   EXPECT_EQ(dump.rfind("prefix ", 0), 0u) << dump;
   EXPECT_NE(dump.find("\nheader ) HP-PCL XL;"), std::string::npos) << dump;
@@ -83,7 +64,7 @@ TEST_F(PclXlRoad, SamplePrintsAsPclXl) {
 }
 
 TEST_F(PclXlRoad, ALanguageWithoutItsModuleIsRefusedBeforeTheJob) {
-  const int rc = Run(QV_QVPRINT, "--pdl pcl5c -o '" + dir_ + "/out.prn'", "print.txt");
+  const int rc = RunTool(QV_QVPRINT, "--pdl pcl5c -o '" + dir_ + "/out.prn'", "print.txt");
   EXPECT_EQ(WEXITSTATUS(rc), 1) << Read("print.txt");
   EXPECT_NE(Read("print.txt").find("no pcl5c module installed"), std::string::npos) << Read("print.txt");
   EXPECT_FALSE(std::filesystem::exists(dir_ + "/out.prn"));
