@@ -10,8 +10,21 @@
 
 #include "CApiPrinterData.h"
 #include "platform/com.h"
+#include "platform/gdi.h"
 #include "platform/types.h"
 #include "platform/window.h"
+
+// A picture to draw into a control: the resource, where and how large.
+struct PICTURE_DRAW {
+  WORD id;          // bitmap or "PNGS" resource
+  bool highlight;   // a bitmap gets the rounded highlight behind it
+  RECT target;      // the control, in the dialog's client coordinates
+  POINT offset;     // from the control's top-left corner
+  SIZE size;        // drawn size
+};
+
+// The dialogs with layout corrections for languages whose texts are longer.
+enum class LayoutDialog { kEnvelopePrompt };
 
 // The dialog font of a user-interface language.
 struct DIALOG_FONT {
@@ -69,6 +82,32 @@ class DialogUtil {
   // One line ending in CR LF, both kept, and a terminator: the bytes read. 0 at the end of the
   // file, on a read error, for a last line without CR LF, or when the line does not fit.
   static DWORD ReadLine(HANDLE hFile, char* pBuffer, DWORD cbBuffer);
+  // Pictures, from the dialog window's module. Bitmaps are centred in the control (each offset
+  // (control - bitmap) / 2, at least 1; near the top: vertically at most 7) and drawn with their
+  // top-left pixel's colour transparent. PNG pictures are drawn at the control's corner with
+  // RGB 0, 128, 128 and palette index 0 transparent.
+  static bool LoadControlBitmap(HWND hDlg, HDC hdc, WORD bitmapId, int controlId, bool highlight, bool nearTop);
+  static bool DrawTransparentBitmap(HWND hWnd, HDC hdc, const PICTURE_DRAW* pDraw, DWORD rop);
+  static bool LoadPngResource(HWND hDlg, HDC hdc, WORD pngId, int controlId);
+  static bool DrawPngResource(HWND hWnd, HDC hdc, const PICTURE_DRAW* pDraw);
+  // PNG 150 in control 1942, unless the dialog turned it off.
+  void LoadDefaultBitmap(HWND hDlg, HDC hdc) const;
+  void SetNoDefaultBitmap(bool bOff) { m_bNoDefaultBitmap = bOff; }
+  // A screen bitmap of the PNG resource of the module set with SetModule; null when it is
+  // missing or damaged. The caller deletes it.
+  HBITMAP LoadPngBitmap(WORD pngId) const;
+  void SetModule(HINSTANCE hModule) { m_hModule = hModule; }
+  // A new monochrome mask of the bitmap's size, 1 where the bitmap has the key colour, then
+  // copied over the bitmap (bKeep) or XORed into it. The caller owns the mask.
+  static HBITMAP CreateMaskBitmap(HDC hdc, HBITMAP hBitmap, COLORREF key, bool bKeep);
+  static constexpr COLORREF kPngKeyColour = RGB(0, 128, 128);
+  static constexpr int kDefaultPicture = 150;
+  static constexpr int kDefaultPictureControl = 1942;
+
+  // Taller or wider dialogs for languages whose texts are longer. The envelope prompt follows
+  // the setup's language when the user changed it there, else the printer data's.
+  void AdjustLayoutForLanguage(HWND hDlg, LayoutDialog dialog, bool bSetupLanguageChanged, WORD setupLanguage);
+
   static bool ReadMachineReg(const char* pszKey, const char* pszValue, void* pData, DWORD* pcb);
   static void DeleteMachineRegValue(const char* pszKey, const char* pszValue);
 
@@ -77,4 +116,6 @@ class DialogUtil {
   UINT m_codePage;
   WORD m_uiLanguage = 0;
   bool m_bLanguageRead = false;
+  bool m_bNoDefaultBitmap = false;
+  HINSTANCE m_hModule = nullptr;
 };
