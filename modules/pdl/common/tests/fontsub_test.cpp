@@ -3,11 +3,16 @@
 // as the demo printers' font files list them (families with their styled variants, BRAXOL).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CFontSubList.h"
+#include "fonts/CDeviceFonts.h"
 #include "pdl_fixture.h"
 #include "platform/ddi.h"
 #include "testing/stubs.h"
@@ -387,6 +392,64 @@ TEST_F(FontSubTest, TooManyOrTooLongNames) {
     EXPECT_EQ(Name(list.GetTrueTypeNames()[0]), c.first) << c.why;
   }
   g_longNames = false;
+}
+
+}  // namespace
+
+namespace {
+
+// The device-font files the build puts beside the demo models (data/fonts).
+class FileFontsPrinterData : public FontSubPrinterData {
+ public:
+  explicit FileFontsPrinterData(std::vector<BYTE> file) : FontSubPrinterData({}), fonts_(this, std::move(file)) {}
+  CApiDeviceFonts* GetDeviceFonts() override { return &fonts_; }
+
+ private:
+  CDeviceFonts fonts_;
+};
+
+std::vector<BYTE> DriverFile(const std::string& name) {
+  const char* dir = std::getenv("QV_DRIVER_DIR");
+  if (dir == nullptr) return {};
+  std::ifstream in(std::string(dir) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(FontSubTest, DemoPrintersDeviceFontFiles) {
+  struct Case {
+    std::string file;
+    std::vector<std::pair<std::u16string, int>> listed;  // name and font number
+  } cases[] = {
+      {"QWPCLFNT.QFM", {{u"Courier", 1}, {u"Line Printer", 5}, {u"QV Sans", 3}, {u"QV Symbol", 4}}},
+      {"QwPre2.fdf", {{u"Courier", 1}, {u"Line Printer", 2}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> bytes = DriverFile(c.file);
+    if (bytes.empty()) GTEST_SKIP() << c.file << " is not built in QV_DRIVER_DIR";
+    FileFontsPrinterData pd(std::move(bytes));
+    Language(pd, 3);
+    CFontSubList list;
+    list.Attach(TestDC(), &pd);
+    ASSERT_EQ(list.EnsureLoaded(), 0);
+    ASSERT_EQ(list.GetDeviceFontCount(), c.listed.size()) << c.file << ": the bold Courier is Courier again";
+    for (size_t p = 0; p < c.listed.size(); ++p) {
+      EXPECT_EQ(Name(list.GetDeviceFontNames()[p]), c.listed[p].first) << c.file;
+      EXPECT_EQ(list.GetDeviceFontNumbers()[p + 1], c.listed[p].second) << c.file;
+    }
+    EXPECT_EQ(list.Initialize(false), 0) << c.file;
+    const std::vector<BYTE>& stored = Stored(pd);
+    ASSERT_EQ(stored.size() % sizeof(FONT_SUB_RECORD), 0u) << c.file;
+    std::vector<std::pair<std::u16string, std::u16string>> entries;
+    for (size_t at = 0; at < stored.size(); at += sizeof(FONT_SUB_RECORD)) {
+      FONT_SUB_RECORD r;
+      std::memcpy(&r, stored.data() + at, sizeof r);
+      entries.emplace_back(Name(r.szTrueType), Name(r.szDeviceFont));
+    }
+    for (const char16_t* face : {u"Courier", u"Courier New"})
+      EXPECT_NE(std::find(entries.begin(), entries.end(), std::make_pair(std::u16string(face), std::u16string(u"Courier"))),
+                entries.end())
+          << c.file << ": " << (face[7] == 0 ? "Courier" : "Courier New");
+  }
 }
 
 }  // namespace
