@@ -23,7 +23,8 @@ int Usage() {
                "usage: qvticket PRINTER COMMAND\n"
                "  namespace   print the driver's private PrintSchema namespace\n"
                "  versions    print the provider interface versions served, one a line\n"
-               "  empty       write an empty print ticket\n");
+               "  empty       write an empty print ticket\n"
+               "  caps        write the printer's PrintCapabilities document\n");
   return 2;
 }
 
@@ -44,7 +45,7 @@ std::string Markup(IXMLDOMDocument2* doc) {
 int main(int argc, char** argv) {
   if (argc != 3) return Usage();
   const std::string command = argv[2];
-  if (command != "namespace" && command != "versions" && command != "empty") return Usage();
+  if (command != "namespace" && command != "versions" && command != "empty" && command != "caps") return Usage();
   const std::u16string printer = qv::U16FromUtf8(argv[1]);
 
   if (FAILED(CoInitialize(nullptr))) {
@@ -103,6 +104,13 @@ int main(int argc, char** argv) {
         status = 0;
       }
       CoTaskMemFree(versions);
+    } else if (command == "caps") {
+      ComPtr<IXMLDOMDocument2> caps;
+      hr = provider->GetPrintCapabilities(nullptr, caps.Put());
+      if (hr == S_OK && caps) {
+        std::fputs(Markup(caps.Get()).c_str(), stdout);
+        status = 0;
+      }
     } else {
       ComPtr<IXMLDOMDocument2> doc;
       hr = CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,

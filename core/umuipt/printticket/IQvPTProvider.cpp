@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "PTComScope.h"
 #include "PTKeywords.h"
 #include "devmode/BaseFeatures.h"
 #include "platform/spooler.h"
@@ -14,19 +15,6 @@ std::atomic<LONG> gLiveProviders{0};
 
 constexpr DWORD kPrinterNameMax = 259;
 
-// Brackets a method's work with COM, undoing only what succeeded.
-class ComScope {
- public:
-  ComScope() : hr_(CoInitialize(nullptr)) {}
-  ~ComScope() {
-    if (SUCCEEDED(hr_)) CoUninitialize();
-  }
-  ComScope(const ComScope&) = delete;
-  ComScope& operator=(const ComScope&) = delete;
-
- private:
-  HRESULT hr_;
-};
 
 }  // namespace
 
@@ -115,9 +103,8 @@ bool IQvPTProvider::EnsureCapabilities() {
   return m_capabilities != nullptr;
 }
 
-// The conversions and the capabilities document are built by the converters and the
-// capabilities builder; until they exist these methods check their arguments and answer
-// E_NOTIMPL, never a success without a document.
+// The conversions and the validation are built by the converters; until they exist these
+// methods check their arguments and answer E_NOTIMPL, never a success without a document.
 STDMETHODIMP IQvPTProvider::ConvertPrintTicketToDevMode(IXMLDOMDocument2* pPrintTicket, ULONG cbDevmodeIn,
                                                         DEVMODEW* pDevmodeIn, ULONG* pcbDevmodeOut,
                                                         DEVMODEW** ppDevmodeOut) {
@@ -142,8 +129,8 @@ STDMETHODIMP IQvPTProvider::GetPrintCapabilities(IXMLDOMDocument2*, IXMLDOMDocum
   ComScope com;
   if (!EnsureCapabilities()) return E_OUTOFMEMORY;
   BindPrinterData();
-  if (!m_printer) return E_INVALIDARG;
-  return E_NOTIMPL;
+  if (!m_printer || !m_printerData) return E_INVALIDARG;
+  return m_capabilities->BuildPrintCapabilities(m_printer, m_printerData.get(), ppCapabilities);
 }
 
 STDMETHODIMP IQvPTProvider::ValidatePrintTicket(IXMLDOMDocument2* pBaseTicket) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "CApiPrinterData.h"
@@ -23,6 +25,20 @@ class IQvPrintCapabilities {
   virtual ~IQvPrintCapabilities();
   IQvPrintCapabilities(const IQvPrintCapabilities&) = delete;
   IQvPrintCapabilities& operator=(const IQvPrintCapabilities&) = delete;
+
+  // --- the document (0 success, 1 failure, or a failure HRESULT) ---
+  // Where the base file of a driver lies: beside its data file, "QVBASE.xml" when the file
+  // name of its configuration file begins with "QV", else "QWBASE.xml".
+  static std::u16string BaseDocumentPath(std::u16string_view dataFile, std::u16string_view configFile);
+  // 0 and the path when the printer's base file exists, 1 otherwise.
+  HRESULT GetPrintCapabilitiesFileName(HANDLE hPrinter, std::u16string* pPath);
+  // A new document read from the base file: E_NOTIMPL without one, 1 when it does not parse.
+  HRESULT LoadBaseDocument(HANDLE hPrinter, IXMLDOMDocument2** ppDocument);
+  // A copy of the printer's capabilities document, built on the first call and kept while the
+  // printer's setup (and with it its installed options) stays as it was. Only a document that
+  // was prepared in full is kept: a failure is answered and the next call tries again.
+  HRESULT BuildPrintCapabilities(HANDLE hPrinter, CApiPrinterData* pPrinterData, IXMLDOMDocument2** ppCapabilities);
+  bool HasCachedDocument() const { return m_baseDocument.Get() != nullptr; }
 
   // --- node writers ---
   HRESULT AddSelectionType(QvPTXMLHandler* pDoc, IXMLDOMElement* pFeature, const WCHAR* keyword);
@@ -99,6 +115,13 @@ class IQvPrintCapabilities {
                                 std::initializer_list<std::pair<const WCHAR*, const WCHAR*>> options);
   HRESULT RemoveRootElement(QvPTXMLHandler* pDoc, bool bFeature, const WCHAR* ns, const WCHAR* name);
 
+  // The printer's features added to the base document; 0 or 1 when the lists cannot be had.
+  HRESULT AddModelFeatures(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  // Staple and punch features go when the printer's current setting cannot use them.
+  void RemoveUnavailableFinishing(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+
+  ComPtr<IXMLDOMDocument2> m_baseDocument;
+  std::vector<BYTE> m_cachedSetup;  // the setup block the cached document was built for
   std::unique_ptr<CPrinterCommonData> m_modelLists;
   COMMON_ITEM* m_sources = nullptr;
   int m_sourceCount = 0;

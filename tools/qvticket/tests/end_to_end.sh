@@ -1,10 +1,12 @@
 #!/bin/sh
 # qvticket against the demo printer in a store of its own: the private namespace, the served
-# versions, and an empty ticket that xmllint accepts against the PrintSchema XML Schema.
+# versions, an empty ticket and both demo printers' capabilities documents, which xmllint
+# accepts against the PrintSchema XML Schema, and a driver directory without a base document.
 set -eu
 qvticket=$1
 qvprint=$2
 xsd=$3
+driver=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QV_ROOT="$work/root"
@@ -21,3 +23,25 @@ if command -v xmllint >/dev/null 2>&1; then
 fi
 if "$qvticket" "No Such Printer" namespace 2>"$work/err"; then echo "unknown printer accepted"; exit 1; fi
 grep -q "no printer" "$work/err"
+
+# The capabilities of the colour and of the monochrome demo printer.
+for printer in "QW 7655C MFP" RX2065; do
+  "$qvticket" "$printer" caps >"$work/caps.xml" || { echo "caps of $printer failed"; exit 1; }
+  grep -q "<psf:PrintCapabilities" "$work/caps.xml" || { echo "caps of $printer: no document"; exit 1; }
+  if command -v xmllint >/dev/null 2>&1; then
+    xmllint --noout --schema "$xsd" "$work/caps.xml"
+  fi
+done
+
+# Without the base document the provider answers E_NOTIMPL, and keeps answering it.
+mkdir "$work/driver"
+for f in "$driver"/*; do
+  case "$(basename "$f")" in
+    QWBASE.xml|QVBASE.xml) ;;
+    *) ln -s "$f" "$work/driver/" ;;
+  esac
+done
+export QV_DRIVER_DIR="$work/driver" QV_ROOT="$work/root2"
+"$qvprint" --install >/dev/null
+if "$qvticket" "QW 7655C MFP" caps >/dev/null 2>"$work/err"; then echo "caps without a base document"; exit 1; fi
+grep -q "0x80004001" "$work/err" || { cat "$work/err"; exit 1; }
