@@ -1,5 +1,6 @@
 #include "Print.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
@@ -512,9 +513,32 @@ struct EngineDevice {
   }
 };
 
+// The page's paper as an application asks for it: a known size by its number, any other as a
+// user size in tenths of a millimetre (portrait: the shorter side across).
+void SetPaper(DEVMODEW& dm, const Page& page) {
+  struct Known {
+    std::int32_t width, height;
+    SHORT number;
+  };
+  static constexpr Known kKnown[] = {{2100, 2970, DMPAPER_A4}, {1480, 2100, DMPAPER_A5}, {2970, 4200, DMPAPER_A3},
+                                     {2159, 2794, DMPAPER_LETTER}, {2159, 3556, DMPAPER_LEGAL}};
+  const std::int32_t w = std::min(page.width, page.height), h = std::max(page.width, page.height);
+  for (const Known& k : kKnown) {
+    if (k.width == w && k.height == h) {
+      dm.dmPaperSize = k.number;
+      dm.dmFields = (dm.dmFields | DM_PAPERSIZE) & ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+      return;
+    }
+  }
+  dm.dmPaperSize = DMPAPER_USER;
+  dm.dmPaperWidth = static_cast<SHORT>(std::min<std::int32_t>(w, 0x7FFF));
+  dm.dmPaperLength = static_cast<SHORT>(std::min<std::int32_t>(h, 0x7FFF));
+  dm.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+}
+
 // The application's DEVMODE: the printer's own when it has one with the driver's private part,
 // else the driver's default for the printer (as the printer-interface library hands it to the
-// spooler), else a public DEVMODE; then the orientation of the first page.
+// spooler), else a public DEVMODE; then the paper and orientation of the first page.
 std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first) {
   std::vector<BYTE> out;
   DWORD needed = 0;
@@ -551,6 +575,7 @@ std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first) {
   auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
   dm->dmOrientation = first.orientation == Orientation::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   dm->dmFields |= DM_ORIENTATION;
+  SetPaper(*dm, first);
   return out;
 }
 
