@@ -47,6 +47,19 @@ TEST_F(ModelRecordsTest, CompilesOnDemandAndServesRecords) {
   EXPECT_NE(pd_.GetMemSizeRecord(), nullptr);
 }
 
+// The demo model is a colour printer: every resolution it offers draws in 24-bit colour, so its
+// fills and pens are not turned to grey.
+TEST_F(ModelRecordsTest, ColourModelResolutionsAreColour) {
+  ASSERT_TRUE(Bind());
+  const int count = pd_.GetModelRecordCount(MDT_RESOLUTION);
+  ASSERT_GT(count, 0);
+  for (int i = 0; i < count; ++i) {
+    const auto* r = reinterpret_cast<const MD_RESOLUTION*>(pd_.GetModelRecord(MDT_RESOLUTION, i));
+    ASSERT_NE(r, nullptr) << i;
+    EXPECT_EQ(r->ColorFormat, 2) << "resolution " << i << " (" << r->Resolution[0] << " dpi)";
+  }
+}
+
 TEST_F(ModelRecordsTest, PdlCommandNumbersAndTexts) {
   ASSERT_TRUE(Bind());
   struct Case {
