@@ -1,4 +1,4 @@
-// Bounds-checked readers of the TrueType data the PCL XL soft-font download copies from a
+// Bounds-checked readers of the TrueType data the soft-font downloads (PCL XL and PCL5) copy from a
 // font: the offset table with its table directory, and the component records of a composite
 // glyph. Font data comes from outside (any font an application uses), so every length and
 // offset is checked against the bytes at hand.
