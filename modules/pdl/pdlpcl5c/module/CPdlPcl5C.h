@@ -18,6 +18,7 @@
 #include "CPDLInit.h"
 #include "CPcl5cPrinter.h"
 #include "Pcl5Raster.h"
+#include "Pcl5SoftFont.h"
 #include "CApiObjects.h"
 #include "draw_records.h"
 
@@ -117,6 +118,12 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   BYTE FillKind() const { return m_nFillKind; }
   DWORD FillValue() const { return m_nFillValue; }
   BYTE LineTypeNumber() const { return m_nLineType; }
+
+  // ---- soft-font characters (Pcl5SoftFont.cpp builds the bytes) ----
+  // A host-rendered glyph under `ch`, in pieces when long; false when the glyph is unusable.
+  bool DownloadBitmapChar(WCHAR ch, const Pcl5BitmapGlyph& glyph);
+  // A TrueType glyph as a class-15 character under `ch`; false when it does not fit.
+  bool DownloadTrueTypeChar(WCHAR ch, WORD glyph, const BYTE* glyf, DWORD size);
 
   // ---- images ----
   // Configure Image Data for the encoding, the driver configuration and the render algorithm.
