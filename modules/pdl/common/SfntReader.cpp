@@ -1,5 +1,7 @@
 #include "SfntReader.h"
 
+#include "CApiFontManager.h"
+
 namespace {
 
 DWORD Be32(const BYTE* p) {
@@ -51,4 +53,15 @@ std::vector<GlyfComponent> ReadGlyfComponents(const BYTE* glyph, DWORD size, siz
     at = next;
   }
   return out;
+}
+
+bool ReadFontDirectory(CApiFontManager* m, SfntDirectory& out) {
+  if (m == nullptr) return false;
+  const DWORD fontSize = m->GetFontData(0, 0, nullptr, 0);
+  BYTE head[12];
+  if (m->GetFontData(0, 0, head, 12) != 12) return false;
+  const DWORD n = static_cast<DWORD>((head[4] << 8) | head[5]);
+  std::vector<BYTE> table(12 + 16 * static_cast<size_t>(n));
+  if (m->GetFontData(0, 0, table.data(), static_cast<DWORD>(table.size())) != table.size()) return false;
+  return ReadSfntDirectory(table.data(), static_cast<DWORD>(table.size()), fontSize, out);
 }

@@ -8,6 +8,8 @@
 
 #include "platform/types.h"
 
+class CApiFontManager;
+
 struct SfntTableEntry {
   DWORD tag = 0;
   DWORD offset = 0;
@@ -23,6 +25,13 @@ struct SfntDirectory {
 // itself must lie within the data (fontSize, when not 0, bounds every table's extent); false
 // for anything else, with nothing taken.
 bool ReadSfntDirectory(const BYTE* data, DWORD size, DWORD fontSize, SfntDirectory& out);
+
+// The directory of the font a font manager holds, read through GetFontData and checked against
+// the whole font's size; false when it cannot be read or does not hold.
+bool ReadFontDirectory(CApiFontManager* manager, SfntDirectory& out);
+
+// GetFontData names a table by its four bytes in file order read as a little-endian word.
+inline DWORD FontDataTag(DWORD tag) { return __builtin_bswap32(tag); }
 
 struct GlyfComponent {
   WORD flags = 0;

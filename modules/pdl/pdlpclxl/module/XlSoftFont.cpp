@@ -22,9 +22,6 @@ bool IsDownloadTable(DWORD tag, int charClass) {
   return std::find(kClass0Tables, kClass0Tables + n, tag) != kClass0Tables + n;
 }
 
-// GetFontData names a table by its four bytes in file order read as a little-endian word.
-DWORD FontDataTag(DWORD tag) { return __builtin_bswap32(tag); }
-
 void PutBe16(BYTE* p, DWORD v) { p[0] = static_cast<BYTE>(v >> 8), p[1] = static_cast<BYTE>(v); }
 void PutBe32(BYTE* p, DWORD v) {
   p[0] = static_cast<BYTE>(v >> 24), p[1] = static_cast<BYTE>(v >> 16), p[2] = static_cast<BYTE>(v >> 8), p[3] = static_cast<BYTE>(v);
@@ -32,14 +29,7 @@ void PutBe32(BYTE* p, DWORD v) {
 
 // The listed tables of the font, in its own directory order (the fixed "gdir" entry apart).
 bool ListedTables(CApiFontManager* m, int charClass, SfntDirectory& dir, std::vector<SfntTableEntry>& listed) {
-  if (m == nullptr) return false;
-  const DWORD fontSize = m->GetFontData(0, 0, nullptr, 0);
-  BYTE head[12];
-  if (m->GetFontData(0, 0, head, 12) != 12) return false;
-  const DWORD n = static_cast<DWORD>((head[4] << 8) | head[5]);
-  std::vector<BYTE> table(12 + 16 * static_cast<size_t>(n));
-  if (m->GetFontData(0, 0, table.data(), static_cast<DWORD>(table.size())) != table.size()) return false;
-  if (!ReadSfntDirectory(table.data(), static_cast<DWORD>(table.size()), fontSize, dir)) return false;
+  if (!ReadFontDirectory(m, dir)) return false;
   for (const SfntTableEntry& t : dir.tables) {
     if (t.tag != kGdir && IsDownloadTable(t.tag, charClass) && listed.size() + 1 < ListSize(charClass)) listed.push_back(t);
   }
