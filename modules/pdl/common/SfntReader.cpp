@@ -19,7 +19,7 @@ bool ReadSfntDirectory(const BYTE* data, DWORD size, DWORD fontSize, SfntDirecto
   dir.version = Be32(data);
   for (DWORD i = 0; i < n; ++i) {
     const BYTE* e = data + 12 + 16 * i;
-    SfntTableEntry t{Be32(e), Be32(e + 8), Be32(e + 12)};
+    SfntTableEntry t{Be32(e), Be32(e + 8), Be32(e + 12), Be32(e + 4)};
     if (fontSize != 0 && static_cast<unsigned long long>(t.offset) + t.length > fontSize) return false;
     dir.tables.push_back(t);
   }

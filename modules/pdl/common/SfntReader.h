@@ -14,6 +14,7 @@ struct SfntTableEntry {
   DWORD tag = 0;
   DWORD offset = 0;
   DWORD length = 0;
+  DWORD checksum = 0;
 };
 
 struct SfntDirectory {

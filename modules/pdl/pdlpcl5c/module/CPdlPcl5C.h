@@ -125,6 +125,21 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // A TrueType glyph as a class-15 character under `ch`; false when it does not fit.
   bool DownloadTrueTypeChar(WCHAR ch, WORD glyph, const BYTE* glyf, DWORD size);
 
+  // TrueType font headers from the font manager's font.
+  static bool IsDownloadTable(DWORD tag);
+  static bool HasDownloadTables(CApiFontManager* pManager);
+  static DWORD GetGlobalTrueTypeSegmentSize(CApiFontManager* pManager);
+  static DWORD GetDownloadHeaderSize(CApiFontManager* pManager);
+  static void GetFontBBoxSize(CApiFontManager* pManager, WORD& width, WORD& height);
+  void WriteGalleySegment();
+  void WritePanoseSegment(CApiFontManager* pManager);
+  void WriteGlobalTrueTypeSegment(CApiFontManager* pManager);
+  void WriteNullSegment();
+  // The component glyphs of a composite glyph, each a class-15 character under 0xFFFF.
+  void DownloadCompositeGlyph(CApiFontManager* pManager, const BYTE* pGlyph, DWORD size, WORD glyph, bool topLevel,
+                              int depth = 0);
+  void DownloadComponentGlyph(CApiFontManager* pManager, WORD glyph);
+
   // ---- images ----
   // Configure Image Data for the encoding, the driver configuration and the render algorithm.
   bool ConfigureImageFormat(BYTE colorSpace, BYTE encoding, BYTE bitsPerIndex);
