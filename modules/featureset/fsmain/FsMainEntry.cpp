@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CApiModuleMgr.h"
+#include "MainControlSets.h"
 #include "MainFeatureSet.h"
 #include "module_registry.h"
 #include "modules/ModuleEntry.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-// The tab collection and the About dialog join when the property sheets are built.
+// The About dialog joins when the property sheets are built.
 constexpr qv::modules::MODULE_ENTRY_VALUES kValues{
     MODULE_KIND_FEATURESET, "QWFs31RT.dll", "CMainFeatureSet", "CMainControlSets", MODULE_ID_MAIN,
     MODULE_FLAG_LOAD | MODULE_FLAG_REQUIRED, PRIVATE_DATA_ID_MAIN, 1, PRIVATE_DATA_SIZE_MAIN,
@@ -26,6 +27,7 @@ HMODULE g_instance = nullptr;
 [[gnu::constructor]] void Attach() { g_instance = qv::modules::ModuleOfAddress(reinterpret_cast<const void*>(&Attach)); }
 
 void* NewMainFeatureSet() { return static_cast<CApiFeatureSet*>(new CMainFeatureSet()); }
+void* NewMainControlSets() { return static_cast<CApiCtrlSetCollection*>(new qv::fsmain::CMainControlSets(g_instance)); }
 
 // Where the driver was installed for: the printer's name, narrowed by its low bytes.
 void WriteInstallPath(CApiModuleMgr* manager) {
@@ -45,6 +47,11 @@ void WriteInstallPath(CApiModuleMgr* manager) {
 }  // namespace
 
 QV_EXPORT void* GetClass(const char* className, int version) {
+  if (className != nullptr && qv::modules::IsClassName(className, kValues.uiClass)) {
+    qv::modules::MODULE_ENTRY_VALUES collection = kValues;
+    collection.engineClass = kValues.uiClass;
+    return qv::modules::GetModuleClass(collection, className, version, &NewMainControlSets);
+  }
   return qv::modules::GetModuleClass(kValues, className, version, &NewMainFeatureSet);
 }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CApiPrinterData.h"
+#include "ModelRecords.h"
+#include "devmode/BaseFeatures.h"
+#include "devmode/PrinterDataHelpers.h"
 #include "private_section.h"
 
 namespace qv::devmode {
@@ -333,6 +337,66 @@ std::vector<BYTE> BuildDefaultDevMode(const PublicPartInputs& pub, const MainSec
     append(bytes.data(), bytes.size());
   }
   return out;
+}
+
+bool GatherMainSectionInputs(CApiPrinterData& pd, const PRINTER_SETUP_BLOCK& setup, SHORT paperSize,
+                             MainSectionModel& model, MainSectionContext& ctx) {
+  BYTE* base = pd.GetBaseFeatures();
+  if (base == nullptr) return false;
+  const auto* b = reinterpret_cast<const MD_BASE*>(base);
+  const auto* res = reinterpret_cast<const MD_RESOLUTION*>(pd.GetModelRecord(MDT_RESOLUTION, WORD(b->DefResolution)));
+  if (res == nullptr) return false;
+  model.defResolution = WORD(b->DefResolution);
+  model.defaultDpi = res->Resolution[0];
+  model.res600Model = HasBaseFeature(base, "Res600Model");
+  model.legacyModel = HasBaseFeature(base, "LegacyModel");
+  model.defaultPTB = HasBaseFeature(base, "DefaultPTB");
+  model.defaultPGB = HasBaseFeature(base, "DefaultPGB");
+  model.unspecifiedMTSupport = HasBaseFeature(base, "UnspecifiedMTSupport");
+  model.defContinuousToneOn = HasBaseFeature(base, "DefContinuousToneOn");
+  model.colorUIType = DWORD(BaseFeature(base, "ColorUIType"));
+  model.qwStapleType = b->QWStapleType;
+  model.hardDiskStandard = HasBaseFeature(base, "HardDiskStandard");
+  model.newXJRT = HasBaseFeature(base, "NewXJRT");
+  model.customUI = DWORD(BaseFeature(base, "CustomUI"));
+  model.supportTrapping = HasBaseFeature(base, "SupportTrapping");
+  model.defaultTrappingValue = b->DefaultTrappingValue;
+  for (WORD i = 0; i < detail::kMaxRecords; ++i) {
+    const auto* ms = reinterpret_cast<const MD_MEDIA_SIZE*>(pd.GetModelRecord(MDT_MEDIA_SIZE, i));
+    if (ms == nullptr) break;
+    if (ms->ValueID == WORD(paperSize)) {
+      model.paperIndex = i;
+      std::array<WORD, 10> g{};
+      std::memcpy(g.data(), reinterpret_cast<const BYTE*>(ms) + 24, sizeof g);
+      model.paperGeometry = g;
+      break;
+    }
+  }
+  for (WORD i = 0; i < detail::kMaxRecords; ++i) {
+    const auto* dr = reinterpret_cast<const MD_DEFAULT_RESOLUTION*>(pd.GetModelRecord(MDT_DEFAULT_RESOLUTION, i));
+    if (dr == nullptr) break;
+    if (dr->PDLID == setup.pdlCode) {
+      model.defaultResolutionSelector = dr->DefPrintQua;
+      model.defaultResolutionField44 = dr->DefResCustom == 1;
+      break;
+    }
+  }
+  ctx.userLanguage = pd.GetUserLanguage();
+  DWORD needed = 0;
+  pd.GetPrinterDriverInfo(3, nullptr, 0, &needed);
+  if (needed != 0) {
+    std::vector<BYTE> info(needed);
+    if (pd.GetPrinterDriverInfo(3, info.data(), needed, &needed) && needed >= sizeof(DWORD)) {
+      DWORD version = 0;
+      std::memcpy(&version, info.data(), sizeof version);
+      ctx.driverVersion3 = version == 3;
+    }
+  }
+  DWORD monitor = 0;
+  DWORD cb = sizeof monitor;
+  if (pd.GetPrinterRegData("StatusMonitor", &monitor, &cb) && cb == sizeof monitor) ctx.statusMonitor = monitor;
+  ctx.ttVendorGroupTest = TrueTypeVendorGroupTest(base);
+  return true;
 }
 
 }  // namespace qv::devmode

@@ -14,6 +14,8 @@
 #include "platform/types.h"
 #include "printer_setup.h"
 
+class CApiPrinterData;
+
 namespace qv::devmode {
 
 // What the new main section takes from the model description.
@@ -55,6 +57,13 @@ struct MainSectionContext {
   BYTE ttMarker = 0;                     // the DEVMODE's last byte
   SHORT dmTTOption = 0;
 };
+
+// Reads what a new main section takes from the printer data: the model's base features, the
+// MEDIA_SIZE record of `paperSize`, the DEFAULT_RESOLUTION record of the setup's output
+// language, the driver version, the user's language and the "StatusMonitor" value. False
+// without base features or their RESOLUTION record.
+bool GatherMainSectionInputs(CApiPrinterData& printerData, const PRINTER_SETUP_BLOCK& setup,
+                             SHORT paperSize, MainSectionModel& model, MainSectionContext& context);
 
 // The media-type value of the cover, insert and interleave sources of a new section.
 WORD DefaultSourceMediaType(const MainSectionModel& model, const PRINTER_SETUP_BLOCK& setup);

@@ -147,58 +147,10 @@ std::vector<BYTE> CPrinterData::BuildDefaultDevModeBytes() {
   pub.oemPaper = HasBaseFeature(base, "OEMID") && BaseFeature(base, "OEMResID") == 3;
   pub.ttVendorGroupTest = qv::devmode::TrueTypeVendorGroupTest(base);
 
-  qv::devmode::MainSectionModel model;
-  model.defResolution = WORD(b->DefResolution);
-  model.defaultDpi = res->Resolution[0];
-  model.res600Model = HasBaseFeature(base, "Res600Model");
-  model.legacyModel = HasBaseFeature(base, "LegacyModel");
-  model.defaultPTB = HasBaseFeature(base, "DefaultPTB");
-  model.defaultPGB = HasBaseFeature(base, "DefaultPGB");
-  model.unspecifiedMTSupport = unspecifiedMT;
-  model.defContinuousToneOn = HasBaseFeature(base, "DefContinuousToneOn");
-  model.colorUIType = DWORD(BaseFeature(base, "ColorUIType"));
-  model.qwStapleType = b->QWStapleType;
-  model.hardDiskStandard = HasBaseFeature(base, "HardDiskStandard");
-  model.newXJRT = HasBaseFeature(base, "NewXJRT");
-  model.customUI = pub.customUI;
-  model.supportTrapping = HasBaseFeature(base, "SupportTrapping");
-  model.defaultTrappingValue = b->DefaultTrappingValue;
   const SHORT paper = IsLetterLanguage(pub.systemDefaultLanguage) ? DMPAPER_LETTER : DMPAPER_A4;
-  for (WORD i = 0; i < kMaxRecords; ++i) {
-    const auto* ms = reinterpret_cast<const MD_MEDIA_SIZE*>(GetModelRecord(MDT_MEDIA_SIZE, i));
-    if (ms == nullptr) break;
-    if (ms->ValueID == WORD(paper)) {
-      model.paperIndex = i;
-      std::array<WORD, 10> g{};
-      std::memcpy(g.data(), reinterpret_cast<const BYTE*>(ms) + 24, sizeof g);
-      model.paperGeometry = g;
-      break;
-    }
-  }
-  for (WORD i = 0; i < kMaxRecords; ++i) {
-    const auto* dr = reinterpret_cast<const MD_DEFAULT_RESOLUTION*>(GetModelRecord(MDT_DEFAULT_RESOLUTION, i));
-    if (dr == nullptr) break;
-    if (dr->PDLID == setup.pdlCode) {
-      model.defaultResolutionSelector = dr->DefPrintQua;
-      model.defaultResolutionField44 = dr->DefResCustom == 1;
-      break;
-    }
-  }
-
+  qv::devmode::MainSectionModel model;
   qv::devmode::MainSectionContext ctx;
-  ctx.userLanguage = pub.userLanguage;
-  DWORD needed = 0;
-  GetPrinterDriverInfo(3, nullptr, 0, &needed);
-  if (needed != 0) {
-    std::vector<BYTE> info(needed);
-    if (GetPrinterDriverInfo(3, info.data(), needed, &needed)) {
-      ctx.driverVersion3 = reinterpret_cast<const DRIVER_INFO_3W*>(info.data())->cVersion == 3;
-    }
-  }
-  DWORD monitor = 0;
-  DWORD cb = sizeof monitor;
-  if (GetPrinterRegData("StatusMonitor", &monitor, &cb) && cb == sizeof monitor) ctx.statusMonitor = monitor;
-  ctx.ttVendorGroupTest = pub.ttVendorGroupTest;
+  if (!qv::devmode::GatherMainSectionInputs(*this, setup, paper, model, ctx)) return {};
 
   return qv::devmode::BuildDefaultDevMode(pub, model, setup, ctx, qv::devmode::DefaultModuleSections());
 }

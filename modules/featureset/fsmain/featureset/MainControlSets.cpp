@@ -1,0 +1,179 @@
+#include "MainControlSets.h"
+
+#include "CApiPrinterData.h"
+#include "ModelRecords.h"
+#include "devmode/BaseFeatures.h"
+#include "devmode/PrinterDataHelpers.h"
+#include "printer_setup.h"
+#include "private_section.h"
+
+namespace qv::fsmain {
+
+SIZE* CStandInControlSet::GetPageSize(SIZE* pSize) {
+  if (pSize != nullptr) *pSize = SIZE{336, 236};
+  return pSize;
+}
+
+SIZE* CStandInControlSet::GetNominalSize(SIZE* pSize) {
+  if (pSize != nullptr) *pSize = SIZE{240, 150};
+  return pSize;
+}
+
+HICON CStandInControlSet::GetIcon(BYTE* pFlag) {
+  if (pFlag != nullptr) *pFlag = 0;
+  return nullptr;
+}
+
+CMainControlSets::CMainControlSets(HMODULE instance) {
+  // Nothing here opens a window, loads a resource or reads a file: the collection is made at
+  // every DEVMODE adoption.
+  try {
+    m_pages[kDevice] = std::make_unique<CControlSetDevice>();
+    m_pages[kRender] = std::make_unique<CControlSetRender>();
+    m_pages[kBasic] = std::make_unique<CControlSetBasic>();
+    m_pages[kLayout] = std::make_unique<CControlSetLayout2>();
+    m_pages[kFinishing] = std::make_unique<CControlSetFinishing>();
+    m_pages[kImaging] = std::make_unique<CControlSetImagingv2>();
+    m_pages[kPublishing] = std::make_unique<CControlSetPublishing>();
+    m_pages[kJob] = std::make_unique<CControlSetJob2>();
+    m_pages[kAdvanced] = std::make_unique<CControlSetPlugins>();
+    m_pages[kQuickPrint] = std::make_unique<CControlSetQuickPrint>();
+    for (auto& page : m_pages) {
+      if (page == nullptr) continue;
+      page->SetInstance(instance);
+      page->SetCollection(this);
+    }
+  } catch (...) {
+  }
+  m_tabOptions = 1;
+}
+
+CMainControlSets::~CMainControlSets() {
+  for (auto& page : m_pages) page.reset();  // in member order
+}
+
+namespace {
+
+bool ReadDword(CApiPrinterData& pd, const char* name, DWORD& value) {
+  DWORD v = 0;
+  DWORD cb = sizeof v;
+  if (!pd.GetPrinterRegData(name, &v, &cb)) return false;
+  value = v;
+  return true;
+}
+
+}  // namespace
+
+void CMainControlSets::ReadTabOptions() {
+  if (m_printerData == nullptr) return;
+  DWORD value = 0;
+  if (!ReadDword(*m_printerData, "QvTabOptions", value)) {
+    const PRINTER_SETUP_BLOCK* setup = m_printerData->GetPrinterSetup();
+    if (setup == nullptr) return;
+    value = (setup->lockFlags >> 8) & 3u;
+  }
+  m_tabOptions = value <= 2 ? int(value) : 0;
+}
+
+bool CMainControlSets::DebugIsOne() {
+  DWORD value = 0;
+  return m_printerData != nullptr && ReadDword(*m_printerData, "Debug", value) && value == 1;
+}
+
+bool CMainControlSets::ShowsFinishing() {
+  const BYTE* base = m_printerData->GetBaseFeatures();
+  if (devmode::HasBaseFeature(base, "RotateCollate")) return true;
+  const LONG finishers = m_printerData->GetModelRecordCount(MDT_FINISHER);
+  const LONG bins = m_printerData->GetModelRecordCount(MDT_OUTPUT_BIN);
+  for (LONG i = 0; i < bins && i < LONG(devmode::detail::kMaxRecords); ++i) {
+    const auto* bin = reinterpret_cast<const MD_OUTPUT_BIN*>(m_printerData->GetModelRecord(MDT_OUTPUT_BIN, WORD(i)));
+    if (bin == nullptr) break;
+    if (LONG(bin->Finisher) >= finishers) continue;  // names no record of the model
+    const auto* f = reinterpret_cast<const MD_FINISHER*>(m_printerData->GetModelRecord(MDT_FINISHER, bin->Finisher));
+    if (f != nullptr && (f->Staple != 0 || f->Punch != 0 || f->Offset != 0)) return true;
+  }
+  return false;
+}
+
+int CMainControlSets::ShownPages(std::array<CStandInControlSet*, kPageCount>& out, bool withDevice) {
+  ReadTabOptions();
+  int n = 0;
+  auto add = [&](Page p, bool shown) {
+    if (shown) out[size_t(n++)] = m_pages[p].get();
+  };
+  const bool docTabs = m_tabOptions != 2;
+  const BYTE* base = m_printerData != nullptr ? m_printerData->GetBaseFeatures() : nullptr;
+  auto has = [&](const char* key) { return devmode::HasBaseFeature(base, key); };
+  add(kQuickPrint, m_tabOptions == 1 || m_tabOptions == 2);
+  add(kBasic, docTabs);
+  add(kLayout, docTabs);
+  add(kFinishing, docTabs && m_printerData != nullptr && ShowsFinishing());
+  add(kImaging, docTabs);
+  add(kPublishing, docTabs && !has("HidePublishing") && (!has("DisableAdvMedia") || has("QWPageInsertSupport")));
+  add(kJob, docTabs && (has("HardDiskSupport") || (has("RamDiskSupport") && has("NewXJRT"))));
+  add(kAdvanced, docTabs);
+  if (withDevice) add(kDevice, true);
+  return n;
+}
+
+int CMainControlSets::GetControlSetCount(int sheetFlags) {
+  std::array<CStandInControlSet*, kPageCount> shown{};
+  switch (sheetFlags) {
+    case CONTROLSET_SHEET_ALL:
+      DebugIsOne();  // read, but the Render page is not among these
+      return ShownPages(shown, true);
+    case CONTROLSET_SHEET_DEVICE:
+      ReadTabOptions();
+      return DebugIsOne() ? 2 : 1;
+    case CONTROLSET_SHEET_DOCUMENT:
+      return ShownPages(shown, false);
+    default:
+      return -1;
+  }
+}
+
+CApiControlSet* CMainControlSets::GetControlSet(int index, int sheetFlags) {
+  std::array<CStandInControlSet*, kPageCount> shown{};
+  switch (sheetFlags) {
+    case CONTROLSET_SHEET_ALL:
+    case CONTROLSET_SHEET_DOCUMENT: {
+      const int n = ShownPages(shown, sheetFlags == CONTROLSET_SHEET_ALL);
+      return index >= 0 && index < n ? shown[size_t(index)] : nullptr;
+    }
+    case CONTROLSET_SHEET_DEVICE:
+      ReadTabOptions();
+      if (index == 0) return m_pages[kDevice].get();
+      if (index == 1) return m_pages[kRender].get();
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+void CMainControlSets::DevModeChanged(CApiPrinterData* pPrinterData) {
+  if (pPrinterData == nullptr) return;
+  m_section = pPrinterData->GetMainPrivateData();
+  if (m_section == nullptr) return;
+  if ((m_section->flags & (1u << 25)) != 0) return;  // the lite sheet binds its own pages
+  const int n = GetControlSetCount(CONTROLSET_SHEET_ALL);
+  for (int i = 0; i < n; ++i) {
+    if (CApiControlSet* page = GetControlSet(i, CONTROLSET_SHEET_ALL)) page->BindPrinterData(pPrinterData);
+  }
+}
+
+void CMainControlSets::InvalidateDevMode() {
+  if (m_removing != 0 || m_printerData == nullptr) {
+    m_section = nullptr;
+    return;
+  }
+  m_section = reinterpret_cast<MAIN_PRIVATE_DATA*>(m_printerData->GetPrivateData(PRIVATE_DATA_ID_MAIN, 0));
+}
+
+void CMainControlSets::NotifyControlSets(int value) {
+  const int n = GetControlSetCount(CONTROLSET_SHEET_ALL);
+  for (int i = 0; i < n; ++i) {
+    if (CApiControlSet* page = GetControlSet(i, CONTROLSET_SHEET_ALL)) page->OnNotify(value);
+  }
+}
+
+}  // namespace qv::fsmain
