@@ -13,6 +13,7 @@ namespace {
 void BM_CheckDefaultDevMode(benchmark::State& state) {
   qv::testing::FakePrinterData pd;
   pd.SetSetupBlock(PRINTER_SETUP_BLOCK{});
+  pd.SetVerifying(true);
   {
     qv::fsmain::CMainControlSets first;
     first.CheckPrivateData(&pd);  // the poster section joins once

@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PRINTER_SETUP_BLOCK setup{};
   setup.pdlCode = pdl;
   pd.SetSetupBlock(setup);
+  pd.SetVerifying(true);
   qv::testing::DevModeBuffer source;
   source.AppendSection(PRIVATE_DATA_ID_MAIN, 0, sectionSize, version, reinterpret_cast<BYTE*>(&body) + 16,
                        sectionSize - 16);

@@ -341,6 +341,21 @@ std::vector<BYTE> BuildDefaultDevMode(const PublicPartInputs& pub, const MainSec
 
 bool GatherMainSectionInputs(CApiPrinterData& pd, const PRINTER_SETUP_BLOCK& setup, SHORT paperSize,
                              MainSectionModel& model, MainSectionContext& ctx) {
+  // The printer's facts first: a caller without a usable model still has them.
+  ctx.userLanguage = pd.GetUserLanguage();
+  DWORD needed = 0;
+  pd.GetPrinterDriverInfo(3, nullptr, 0, &needed);
+  if (needed != 0) {
+    std::vector<BYTE> info(needed);
+    if (pd.GetPrinterDriverInfo(3, info.data(), needed, &needed) && needed >= sizeof(DWORD)) {
+      DWORD version = 0;
+      std::memcpy(&version, info.data(), sizeof version);
+      ctx.driverVersion3 = version == 3;
+    }
+  }
+  DWORD monitor = 0;
+  DWORD cb = sizeof monitor;
+  if (pd.GetPrinterRegData("StatusMonitor", &monitor, &cb) && cb == sizeof monitor) ctx.statusMonitor = monitor;
   BYTE* base = pd.GetBaseFeatures();
   if (base == nullptr) return false;
   const auto* b = reinterpret_cast<const MD_BASE*>(base);
@@ -381,20 +396,6 @@ bool GatherMainSectionInputs(CApiPrinterData& pd, const PRINTER_SETUP_BLOCK& set
       break;
     }
   }
-  ctx.userLanguage = pd.GetUserLanguage();
-  DWORD needed = 0;
-  pd.GetPrinterDriverInfo(3, nullptr, 0, &needed);
-  if (needed != 0) {
-    std::vector<BYTE> info(needed);
-    if (pd.GetPrinterDriverInfo(3, info.data(), needed, &needed) && needed >= sizeof(DWORD)) {
-      DWORD version = 0;
-      std::memcpy(&version, info.data(), sizeof version);
-      ctx.driverVersion3 = version == 3;
-    }
-  }
-  DWORD monitor = 0;
-  DWORD cb = sizeof monitor;
-  if (pd.GetPrinterRegData("StatusMonitor", &monitor, &cb) && cb == sizeof monitor) ctx.statusMonitor = monitor;
   ctx.ttVendorGroupTest = TrueTypeVendorGroupTest(base);
   return true;
 }

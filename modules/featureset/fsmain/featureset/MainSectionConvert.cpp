@@ -8,6 +8,7 @@
 #include "MainControlSets.h"
 #include "ModelRecords.h"
 #include "devmode/BaseFeatures.h"
+#include "printer_setup.h"
 #include "private_section.h"
 
 namespace qv::fsmain {
