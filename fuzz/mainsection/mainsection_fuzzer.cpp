@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   const BYTE pdl = data[0] % 12;
   const WORD version = WORD(280 + data[1] % 45);
-  const DWORD sectionSize = data[2] & 1 ? 1008 : 16 + DWORD(data[3]) * 4;
+  const DWORD sectionSize = data[2] & 1 ? 1008 : 16 + DWORD(data[3]) * 3;  // at most the whole layout
   data += 4;
   size -= 4;
 
