@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CApiPrinterData.h"
+#include "CApiWatermark.h"
 #include "PdlJobView.h"
 #include "main_private_data.h"
 #include "printer_setup.h"
@@ -202,4 +203,21 @@ void CPdlPdf::SendColorPageCount() {
   PutF(m_pJob, " CMNT Color=%d,Mono=%d; ", color * multiplier, mono * multiplier);
   Put(m_pJob, "EXIT;");
   Put(m_pJob, "\n");
+}
+
+bool CPdlPdf::WatermarkPageEvent(int event, LONG left, LONG top, LONG right, LONG bottom, FLOAT scale,
+                                 LONG pageNumber, const PAGE_INFO_PAIR* pPageInfo) {
+  FEATURESET_LIST* sets = m_pJob != nullptr ? m_pJob->GetFeatureSets() : nullptr;
+  // The main feature set alone never draws a mark.
+  if (sets == nullptr || sets->ppSets == nullptr || sets->count < 2) return true;
+  for (DWORD i = 0; i < sets->count; ++i) {
+    CApiCommonFeatureSet* set = sets->ppSets[i];
+    if (set == nullptr || !set->IsKind(FEATURESET_KIND_WATERMARK)) continue;
+    if (auto* mark = dynamic_cast<CApiWatermark*>(set)) {
+      mark->DrawOnPage(PDF_WATERMARK_LANGUAGE, this, m_pJob, event, left, top, right, bottom, scale, pageNumber,
+                       pPageInfo);
+    }
+    return true;
+  }
+  return true;
 }

@@ -37,6 +37,8 @@ inline constexpr DWORD PDF_PATAND = 0xA000C9;
 inline constexpr DWORD PDF_TRANSPARENT_PATTERN = 0xB8074A;
 inline constexpr DWORD PDF_TRANSPARENT_STENCIL = 0xE20746;
 inline constexpr DWORD PDF_WATERMARK_TEXT_MIX = 0xA803A9;
+// The output-language number the watermark module knows this output by.
+inline constexpr int PDF_WATERMARK_LANGUAGE = 7;
 
 class CPdlPdf : public CApiPDL, public CPDLInit {
  public:
@@ -64,7 +66,9 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   int EmitPassThrough(int, DRAW_PASSTHROUGH*) override { return 0; }
   int DownloadVpdlFont(int, DRAW_FONTDOWNLOAD*) override { return 0; }
   int EmitScanLines(int, DRAW_SCANLINES*) override { return 0; }
-  bool WatermarkPageEvent(int, LONG, LONG, LONG, LONG, FLOAT, LONG, const PAGE_INFO_PAIR*) override { return true; }
+  // Hands the page event to the job's watermark feature set, which draws through this object.
+  bool WatermarkPageEvent(int event, LONG left, LONG top, LONG right, LONG bottom, FLOAT scale, LONG pageNumber,
+                          const PAGE_INFO_PAIR* pPageInfo) override;
   bool Capability22() override { return true; }
   bool Capability23() override { return false; }
   bool CanDrawPageFrame() override { return true; }

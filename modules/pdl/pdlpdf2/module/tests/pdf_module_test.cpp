@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "CApiWatermark.h"
 #include "CPdlPdfControlSet.h"
 #include "pdf_test_job.h"
 #include "platform/file.h"
@@ -299,3 +300,80 @@ TEST(PdfModuleTables, ControlSetResetsTheOptionWordOnlyForItsOwnRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+class MarkJob : public qv::testing::FakePrintJob {
+ public:
+  FEATURESET_LIST* sets = nullptr;
+  FEATURESET_LIST* GetFeatureSets() override { return sets; }
+};
+
+class KindSet : public qv::testing::FeatureSetStubs {
+ public:
+  explicit KindSet(int kind) : kind_(kind) {}
+  bool IsKind(int kind) override { return kind == kind_; }
+
+ private:
+  int kind_;
+};
+
+class FakeWatermark : public qv::testing::FeatureSetStubsOf<CApiWatermark> {
+ public:
+  bool IsKind(int kind) override { return kind == FEATURESET_KIND_WATERMARK; }
+  bool DrawOnPage(int language, CApiPDL* pdl, CApiPrintJob* job, int event, LONG left, LONG top, LONG right,
+                  LONG bottom, FLOAT scale, LONG page, const PAGE_INFO_PAIR* info) override {
+    calls += "draw(" + std::to_string(language) + "," + std::to_string(event) + "," + std::to_string(left) + "," +
+             std::to_string(top) + "," + std::to_string(right) + "," + std::to_string(bottom) + "," +
+             std::to_string(page) + ") ";
+    lastPdl = pdl;
+    lastJob = job;
+    lastScale = scale;
+    lastInfo = info;
+    return true;
+  }
+  std::string calls;
+  CApiPDL* lastPdl = nullptr;
+  CApiPrintJob* lastJob = nullptr;
+  FLOAT lastScale = 0;
+  const PAGE_INFO_PAIR* lastInfo = nullptr;
+};
+
+}  // namespace
+
+TEST(PdfModuleHooks, PageEventsReachTheFirstWatermarkSet) {
+  KindSet main(FEATURESET_KIND_MAIN), other(5);
+  FakeWatermark first, second;
+  const struct {
+    const char* why;
+    std::vector<CApiCommonFeatureSet*> sets;
+    bool firstDraws;
+  } cases[] = {
+      {"no feature sets", {}, false},
+      {"the watermark set alone is not looked at", {&first}, false},
+      {"main and watermark", {&main, &first}, true},
+      {"gaps and other kinds are passed over; the first watermark set draws", {&main, nullptr, &other, &first, &second},
+       true},
+      {"main and another kind", {&main, &other}, false},
+  };
+  for (const auto& c : cases) {
+    first.calls.clear();
+    second.calls.clear();
+    std::vector<CApiCommonFeatureSet*> sets = c.sets;
+    FEATURESET_LIST list{sets.data(), static_cast<DWORD>(sets.size())};
+    MarkJob job;
+    job.sets = sets.empty() ? nullptr : &list;
+    CPdlPdf pdl;
+    pdl.SetPrintJob(&job);
+    PAGE_INFO_PAIR info{};
+    EXPECT_TRUE(pdl.WatermarkPageEvent(1, 7, 8, 900, 1000, 0.5f, 3, &info)) << c.why;
+    EXPECT_TRUE(pdl.WatermarkPageEvent(2, 7, 8, 900, 1000, 0.5f, 3, nullptr)) << c.why;
+    EXPECT_EQ(first.calls, c.firstDraws ? "draw(7,1,7,8,900,1000,3) draw(7,2,7,8,900,1000,3) " : "") << c.why;
+    EXPECT_EQ(second.calls, "") << c.why;
+    if (c.firstDraws) {
+      EXPECT_EQ(first.lastPdl, static_cast<CApiPDL*>(&pdl)) << c.why;
+      EXPECT_EQ(first.lastJob, &job) << c.why;
+      EXPECT_EQ(first.lastScale, 0.5f) << c.why;
+    }
+  }
+}
