@@ -90,6 +90,11 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   // The raster operation EmitBitBlt acts on for a record's operation.
   static DWORD MapRop(DWORD rop);
 
+  // Writes a glyph outline in the native outline format (contours of line, quadratic and cubic
+  // records in 16.16 fixed point, y up) as path operators placed at origin. The buffer comes
+  // from the font layer: a record that does not fit in size bytes ends the outline.
+  void SendGlyphOutline(const BYTE* outline, DWORD size, const POINT& origin);
+
   // For tests.
   CPdfPrinter* Printer() { return m_pPrinter.get(); }
   DWORD RopState() const { return m_dwRopState; }

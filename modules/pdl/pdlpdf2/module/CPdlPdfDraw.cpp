@@ -150,6 +150,85 @@ void CPdlPdf::SendPath(const PATH_RECORD* record) {
   }
 }
 
+// ---- glyph outlines ----
+
+void CPdlPdf::SendGlyphOutline(const BYTE* outline, DWORD size, const POINT& origin) {
+  if (outline == nullptr) return;
+  CPdfPrinter& p = *m_pPrinter;
+  // Only the integer part of a 16.16 value counts; the glyph's y axis points up.
+  auto at = [&](const POINTFX& fx, SHORT& x, SHORT& y) {
+    x = Clamp16(static_cast<LONG>(origin.x) + fx.x.value);
+    y = Clamp16(static_cast<LONG>(origin.y) - fx.y.value);
+  };
+  auto point = [&](const BYTE* q, SHORT& x, SHORT& y) {
+    POINTFX fx;
+    std::memcpy(&fx, q, sizeof fx);
+    at(fx, x, y);
+  };
+  DWORD pos = 0;
+  while (size - pos >= sizeof(TTPOLYGONHEADER)) {
+    TTPOLYGONHEADER h;
+    std::memcpy(&h, outline + pos, sizeof h);
+    if (h.cb < sizeof h || h.cb > size - pos) return;
+    const BYTE* end = outline + pos + h.cb;
+    SHORT cx, cy;
+    at(h.pfxStart, cx, cy);
+    p.MoveTo(cx, cy);
+    const BYTE* q = outline + pos + sizeof h;
+    while (end - q >= 4) {
+      WORD type, n;
+      std::memcpy(&type, q, 2);
+      std::memcpy(&n, q + 2, 2);
+      q += 4;
+      if (static_cast<size_t>(end - q) < static_cast<size_t>(n) * sizeof(POINTFX)) return;
+      const BYTE* pts = q;
+      q += static_cast<size_t>(n) * sizeof(POINTFX);
+      auto pt = [&](DWORD k, SHORT& x, SHORT& y) { point(pts + k * sizeof(POINTFX), x, y); };
+      SHORT x1, y1, x2, y2, x3, y3;
+      switch (type) {
+        case TT_PRIM_LINE:
+          for (DWORD k = 0; k < n; ++k) {
+            pt(k, cx, cy);
+            p.LineTo(cx, cy);
+          }
+          break;
+        case TT_PRIM_QSPLINE: {
+          if (n < 2) return;
+          // Each off-curve point but the last pair ends at the midpoint to its successor.
+          for (DWORD k = 0; k + 2 < n; ++k) {
+            pt(k, x1, y1);
+            pt(k + 1, x2, y2);
+            const SHORT mx = static_cast<SHORT>((x1 + x2) / 2), my = static_cast<SHORT>((y1 + y2) / 2);
+            p.CurveTo(cx, cy, x1, y1, mx, my);
+            cx = mx;
+            cy = my;
+          }
+          pt(n - 2, x1, y1);
+          pt(n - 1, x2, y2);
+          p.CurveTo(cx, cy, x1, y1, x2, y2);
+          cx = x2;
+          cy = y2;
+          break;
+        }
+        case TT_PRIM_CSPLINE:
+          if (n % 3 != 0) return;
+          for (DWORD k = 0; k < n; k += 3) {
+            pt(k, x1, y1);
+            pt(k + 1, x2, y2);
+            pt(k + 2, x3, y3);
+            p.CurveTo(x1, y1, x2, y2, x3, y3);
+            cx = x3;
+            cy = y3;
+          }
+          break;
+        default: return;
+      }
+    }
+    p.ClosePath();
+    pos += h.cb;
+  }
+}
+
 // ---- line attributes ----
 
 void CPdlPdf::SendLineCap(DWORD style) {

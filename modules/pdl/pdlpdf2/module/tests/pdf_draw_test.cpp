@@ -290,3 +290,73 @@ TEST(PdfDraw, BlacknessAndWhitenessFillTheRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A glyph outline buffer: contours of (type, points) records, points in whole units.
+struct Contour {
+  POINT start;
+  std::vector<std::pair<WORD, std::vector<POINT>>> curves;
+};
+
+std::vector<BYTE> Outline(const std::vector<Contour>& contours) {
+  std::vector<BYTE> out;
+  auto fx = [](LONG v) { return FIXED{0x8000, static_cast<SHORT>(v)}; };  // the fraction is dropped
+  for (const Contour& c : contours) {
+    const size_t head = out.size();
+    out.resize(head + sizeof(TTPOLYGONHEADER));
+    for (const auto& [type, points] : c.curves) {
+      const WORD rec[2] = {type, static_cast<WORD>(points.size())};
+      out.insert(out.end(), reinterpret_cast<const BYTE*>(rec), reinterpret_cast<const BYTE*>(rec + 2));
+      for (const POINT& p : points) {
+        const POINTFX q{fx(p.x), fx(p.y)};
+        out.insert(out.end(), reinterpret_cast<const BYTE*>(&q), reinterpret_cast<const BYTE*>(&q + 1));
+      }
+    }
+    TTPOLYGONHEADER h{static_cast<DWORD>(out.size() - head), TT_POLYGON_TYPE, {fx(c.start.x), fx(c.start.y)}};
+    std::memcpy(out.data() + head, &h, sizeof h);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(PdfDraw, GlyphOutlinesBecomePathsAtTheOrigin) {
+  const POINT origin{100, 200};
+  const std::vector<BYTE> square =
+      Outline({{{0, 0}, {{TT_PRIM_LINE, {{10, 0}, {10, 10}, {0, 10}}}}}});
+  const std::vector<BYTE> truncated(square.begin(), square.end() - 4);
+  const struct {
+    const char* why;
+    std::vector<BYTE> outline;
+    std::string content;
+  } cases[] = {
+      {"lines, y turned down from the origin", square, "100 200 m 110 200 l 110 190 l 100 190 l h\n"},
+      {"one quadratic record of two points is one curve",
+       Outline({{{0, 0}, {{TT_PRIM_QSPLINE, {{10, 10}, {20, 0}}}}}}), "100 200 m 100 200 110 190 120 200 c\nh\n"},
+      {"longer quadratic records end each inner point at the midpoint to the next",
+       Outline({{{0, 0}, {{TT_PRIM_QSPLINE, {{10, 10}, {30, 10}, {40, 0}}}}}}),
+       "100 200 m 100 200 110 190 120 190 c\n120 190 130 190 140 200 c\nh\n"},
+      {"cubic records in groups of three", Outline({{{0, 0}, {{TT_PRIM_CSPLINE, {{0, 10}, {10, 10}, {10, 0}}}}}}),
+       "100 200 m 100 190 110 190 110 200 c\nh\n"},
+      {"two contours are closed each", Outline({{{0, 0}, {{TT_PRIM_LINE, {{5, 0}}}}}, {{1, 1}, {{TT_PRIM_LINE, {{2, 2}}}}}}),
+       "100 200 m 105 200 l h\n101 199 m 102 198 l h\n"},
+      {"a quadratic record of one point ends the outline",
+       Outline({{{0, 0}, {{TT_PRIM_QSPLINE, {{1, 1}}}}}}), "100 200 m "},
+      {"a cubic count that is not a multiple of three ends the outline",
+       Outline({{{0, 0}, {{TT_PRIM_CSPLINE, {{1, 1}, {2, 2}}}}}}), "100 200 m "},
+      {"a contour longer than the buffer is not read", truncated, ""},
+      {"an empty buffer", {}, ""},
+  };
+  for (const auto& c : cases) {
+    DrawJob j;
+    // A fill first opens the page's content for the path.
+    RECT r{0, 0, 1, 1};
+    DRAW_FILLRECT fill{nullptr, &j.brush, nullptr, r, &r, 1};
+    j.pdl.EmitFillRect(1, &fill);
+    const std::string out = j.Draw([&] {
+      j.pdl.SendGlyphOutline(c.outline.data(), static_cast<DWORD>(c.outline.size()), origin);
+    });
+    EXPECT_EQ(out, c.content) << c.why;
+  }
+}
