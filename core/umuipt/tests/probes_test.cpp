@@ -1,10 +1,13 @@
 // Port kind, address texts, echo routing and version probes of document start.
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "PortProbes.h"
 #include "UiPrinterData.h"
 #include "platform/net.h"
+#include "printer_setup.h"
+#include "testing/stubs.h"
 #include "ui_fixture.h"
 
 namespace uitest {
@@ -97,6 +100,70 @@ TEST_F(ProbeTest, HostVersionIsZeroForAProgramWithoutVersionRecord) {
   qv::platform::Config().version.major = 5;
   EXPECT_FALSE(IsVistaOrLater());
   EXPECT_EQ(GetOsPlatformCode(), 2u);
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// A printer data with a setup block of its own and a switchable read-only state, recording the
+// per-user values written.
+class ClientFlagPrinterData : public qv::testing::PrinterDataStubs {
+ public:
+  PRINTER_SETUP_BLOCK* GetPrinterSetup() override { return reinterpret_cast<PRINTER_SETUP_BLOCK*>(setup.data()); }
+  bool IsPrinterDataReadOnly() override { return readOnly; }
+  bool SetUserReg(const char* name, const void* /*pData*/, DWORD /*dwType*/, DWORD /*cb*/) override {
+    written.emplace_back(name);
+    return true;
+  }
+  std::vector<BYTE> setup = std::vector<BYTE>(sizeof(PRINTER_SETUP_BLOCK), 0);
+  bool readOnly = false;
+  std::vector<std::string> written;
+};
+
+// The client flags of job accounting and user login follow the setup block and whether this user
+// may write the printer's data: a user who cannot keeps the choice in the per-user values.
+TEST(ClientFlags, FollowTheSetupBlockAndTheReadOnlyState) {
+  constexpr DWORD kAccounting = 1u << 2, kAccountingOther = 1u << 4;
+  struct Case {
+    const char* what;
+    DWORD flags16;
+    BYTE client20, byte21;
+    BYTE login1020, login1021, login1022;
+    bool readOnly;
+    bool accountFlag, loginFlag;
+  } cases[] = {
+      {"accounting from the client, read-only", kAccounting, 1, 0, 0, 0, 0, true, true, false},
+      {"accounting from the client, writable", kAccounting, 1, 0, 0, 0, 0, false, false, false},
+      {"accounting code not from the client", kAccounting, 0, 0, 0, 0, 0, true, false, false},
+      {"accounting with byte 21 set", kAccounting, 1, 1, 0, 0, 0, true, false, false},
+      {"accounting with bit 4", kAccounting | kAccountingOther, 1, 0, 0, 0, 0, true, false, false},
+      {"accounting off", 0, 1, 0, 0, 0, 0, true, false, false},
+      {"login, read-only", 0, 0, 0, 1, 0, 0, true, false, true},
+      {"login, writable", 0, 0, 0, 1, 0, 0, false, false, false},
+      {"login with 1021", 0, 0, 0, 1, 1, 0, true, false, false},
+      {"login with 1022", 0, 0, 0, 1, 0, 1, true, false, false},
+      {"login beside accounting", kAccounting, 0, 0, 1, 0, 0, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClientFlagPrinterData pd;
+    std::memcpy(pd.setup.data() + 16, &c.flags16, sizeof c.flags16);
+    pd.setup[20] = c.client20;
+    pd.setup[21] = c.byte21;
+    pd.setup[1020] = c.login1020;
+    pd.setup[1021] = c.login1021;
+    pd.setup[1022] = c.login1022;
+    pd.readOnly = c.readOnly;
+    EXPECT_EQ(SetJobAccountClientFlag(&pd), c.accountFlag);
+    EXPECT_EQ(SetUserLoginClientFlag(&pd), c.loginFlag);
+    std::vector<std::string> expected;
+    if (c.accountFlag) expected.emplace_back("QvUseJobAccountClient");
+    if (c.loginFlag) expected.emplace_back("QvUseUserLoginClient");
+    EXPECT_EQ(pd.written, expected);
+  }
 }
 
 }  // namespace

@@ -341,6 +341,23 @@ TEST_F(JobCommands, PrintJobReference) {
   EXPECT_EQ(ref.find('"'), std::string::npos);
 }
 
+// The reference line goes out through the machine's address table (the built-in IP helper),
+// followed by the ISPM comment; a stored job on a printer with a disk gets none.
+TEST_F(JobCommands, PrintJobReferenceLineThroughTheIpHelper) {
+  Model({{"Vovirozivi", 1}});
+  const std::string out = Run([&] { init.SendPrintJobReference(&job); });
+  const std::string head = "@PJL SET VPJRI=\"";
+  ASSERT_EQ(out.compare(0, head.size(), head), 0) << out;
+  const std::size_t end = out.find("\"\r\n", head.size());
+  ASSERT_NE(end, std::string::npos) << out;
+  EXPECT_EQ(end - head.size(), 15u) << out;
+  EXPECT_NE(out.find("@PJL COMMENT=\"ISPM:", end), std::string::npos) << out;
+
+  Block().installedOptions = SETUP_OPTION_HARDDISK;
+  Main().jobStorage = 1u << 20;
+  EXPECT_EQ(Run([&] { init.SendPrintJobReference(&job); }), "");
+}
+
 TEST_F(JobCommands, InfoAndIspmComments) {
   Model({{"ColorUIType", 2}});
   Block().installedOptions = SETUP_OPTION_HARDDISK;
