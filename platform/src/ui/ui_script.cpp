@@ -129,13 +129,13 @@ bool ParseKey(const std::string& text, BYTE& vk, UINT& modifiers) {
   return false;
 }
 
-struct Spec {
+struct CommandShape {
   const char* name;
   size_t minArgs;
   size_t maxArgs;  // counted in words; the free texts are taken whole
 };
-constexpr Spec kSpecs[] = {{"click", 1, 1}, {"type", 1, 1},  {"key", 1, 1},  {"select", 2, 2},  {"press", 1, 1},
-                           {"page", 1, 1},  {"file", 1, 1},  {"wait", 1, 1}, {"expect", 3, 3}, {"sleep", 1, 1}};
+constexpr CommandShape kShapes[] = {{"click", 1, 1}, {"type", 1, 1},  {"key", 1, 1},  {"select", 2, 2},  {"press", 1, 1},
+                                    {"page", 1, 1},  {"file", 1, 1},  {"wait", 1, 1}, {"expect", 3, 3}, {"sleep", 1, 1}};
 
 }  // namespace
 
@@ -168,10 +168,10 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, std::str
     ScriptStep step;
     step.line = lineNo;
     step.command = Lower(words[0]);
-    const Spec* spec = nullptr;
-    for (const auto& s : kSpecs)
-      if (step.command == s.name) spec = &s;
-    if (!spec) return fail("unknown command \"" + words[0] + "\"");
+    const CommandShape* shape = nullptr;
+    for (const auto& s : kShapes)
+      if (step.command == s.name) shape = &s;
+    if (!shape) return fail("unknown command \"" + words[0] + "\"");
     bool ok = true;
     // Commands whose last argument is a free text take the rest of the line.
     if (step.command == "type" || step.command == "file" || step.command == "wait" || step.command == "press") {
@@ -193,8 +193,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, std::str
         step.args.push_back(t);
       }
     } else {
-      if (words.size() - 1 < spec->minArgs || words.size() - 1 > spec->maxArgs)
-        return fail(step.command + " takes " + std::to_string(spec->minArgs) + " argument" + (spec->minArgs == 1 ? "" : "s"));
+      if (words.size() - 1 < shape->minArgs || words.size() - 1 > shape->maxArgs)
+        return fail(step.command + " takes " + std::to_string(shape->minArgs) + " argument" + (shape->minArgs == 1 ? "" : "s"));
       step.args.assign(words.begin() + 1, words.end());
     }
     long long n = 0;
