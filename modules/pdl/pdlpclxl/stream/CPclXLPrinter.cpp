@@ -274,21 +274,26 @@ ValueClass Classify(WORD count, const T* p) {
 
 }  // namespace
 
+template <typename T>
+void CPclXLPrinter::PutNarrowedArray(WORD count, const T* pValues) {
+  Byte(static_cast<BYTE>(XlType::UByteArray));
+  Byte(static_cast<BYTE>(XlType::UInt16));
+  U16(count);
+  Flush();
+  BYTE stage[256];
+  for (DWORD done = 0; done < count;) {
+    const DWORD n = std::min<DWORD>(count - done, sizeof stage);
+    for (DWORD i = 0; i < n; ++i) stage[i] = static_cast<BYTE>(pValues[done + i]);
+    Write(stage, n);
+    done += n;
+  }
+}
+
 void CPclXLPrinter::PutCodeArray(XlAttr id, WORD count, const WORD* pValues) {
   if (Classify(count, pValues) == ValueClass::Wide) {
     PutUInt16Array(count, pValues);
   } else {
-    Byte(static_cast<BYTE>(XlType::UByteArray));
-    Byte(static_cast<BYTE>(XlType::UInt16));
-    U16(count);
-    Flush();
-    BYTE stage[256];
-    for (DWORD done = 0; done < count;) {
-      const DWORD n = std::min<DWORD>(count - done, sizeof stage);
-      for (DWORD i = 0; i < n; ++i) stage[i] = static_cast<BYTE>(pValues[done + i]);
-      Write(stage, n);
-      done += n;
-    }
+    PutNarrowedArray(count, pValues);
   }
   PutAttrId(id);
 }
@@ -297,20 +302,9 @@ void CPclXLPrinter::PutSpacingArray(XlAttr id, WORD count, const SHORT* pValues)
   switch (Classify(count, pValues)) {
     case ValueClass::Zero:
       return;
-    case ValueClass::Byte: {
-      Byte(static_cast<BYTE>(XlType::UByteArray));
-      Byte(static_cast<BYTE>(XlType::UInt16));
-      U16(count);
-      Flush();
-      BYTE stage[256];
-      for (DWORD done = 0; done < count;) {
-        const DWORD n = std::min<DWORD>(count - done, sizeof stage);
-        for (DWORD i = 0; i < n; ++i) stage[i] = static_cast<BYTE>(pValues[done + i]);
-        Write(stage, n);
-        done += n;
-      }
+    case ValueClass::Byte:
+      PutNarrowedArray(count, pValues);
       break;
-    }
     case ValueClass::Wide:
       PutSInt16Array(count, pValues);
       break;

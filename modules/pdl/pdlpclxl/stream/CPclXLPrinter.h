@@ -165,6 +165,10 @@ class CPclXLPrinter : public CBasePrinter {
   LONG CurrentY() const { return m_curY; }
 
  private:
+  // A ubyte array of values that all fit a byte, narrowed in a small staging buffer.
+  template <typename T>
+  void PutNarrowedArray(WORD count, const T* pValues);
+
   enum ClipState { ClipNone, ClipRect, ClipPath };
   enum PaintKind { PaintUnknown, PaintGray, PaintRgb, PaintNull, PaintPattern };
   struct Paint {
