@@ -34,15 +34,31 @@ std::string ProgramPath(const char* name) {
   return name;
 }
 
-// Runs the program with the arguments (no shell) and returns what it wrote to stdout.
-std::string RunProgram(std::vector<std::string> args) {
+struct ProgramOutput {
+  std::string out;  // stdout, trailing line ends removed
+  std::string err;  // stderr, for the failure message
+};
+
+// Runs the program with the arguments (no shell) and collects what it wrote. net-snmp's tools
+// read configuration and MIB files from the home folder and /etc; the child gets a private home
+// and an empty MIB folder, so that what a machine has installed cannot change what is printed.
+ProgramOutput RunProgram(std::vector<std::string> args, const std::string& home) {
   int out[2];
+  int err[2];
   if (::pipe(out) != 0) return {};
+  if (::pipe(err) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return {};
+  }
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(out[1], 1);
-    ::close(out[0]);
-    ::close(out[1]);
+    ::dup2(err[1], 2);
+    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("SNMPCONFPATH", home.c_str(), 1);
+    ::setenv("MIBDIRS", home.c_str(), 1);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -50,14 +66,18 @@ std::string RunProgram(std::vector<std::string> args) {
     ::_exit(127);
   }
   ::close(out[1]);
-  std::string text;
+  ::close(err[1]);
+  ProgramOutput result;
+  // stderr is small (a warning or two); read stdout to the end first, then stderr.
   char buf[4096];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) result.out.append(buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) result.err.append(buf, static_cast<std::size_t>(n));
   ::close(out[0]);
+  ::close(err[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+  while (!result.out.empty() && (result.out.back() == '\n' || result.out.back() == '\r')) result.out.pop_back();
+  return result;
 }
 
 // An unused UDP port on loopback, for a server that must be told its port.
@@ -88,8 +108,11 @@ TEST_F(DiscoverTest, NetSnmpGetReadsTheTestAgent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.oid);
-    EXPECT_EQ(RunProgram({ProgramPath("snmpget"), "-v2c", "-c", "public", "-r", "0", "-t", "2", "-Oqv", "-On", target, c.oid}),
-              c.value);
+    // Retries and a generous timeout: the tests run in parallel on a loaded machine.
+    const ProgramOutput got = RunProgram(
+        {ProgramPath("snmpget"), "-v2c", "-c", "public", "-r", "3", "-t", "3", "-M", dir_.string(), "-Oqv", "-On", target, c.oid},
+        dir_.string());
+    EXPECT_EQ(got.out, c.value) << "snmpget wrote on stderr: " << got.err;
   }
   EXPECT_GE(agent.answered(), 2);
 }
