@@ -1,10 +1,14 @@
 // Interoperation with net-snmp: its snmpget reads our test agent, and our stand-in reads what
 // Debian's snmpd serves.
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 #include <chrono>
 #include <fstream>
@@ -34,37 +38,53 @@ std::string ProgramPath(const char* name) {
   return name;
 }
 
+// Starts the program with the arguments (no shell) and the environment changed by `env`
+// ("NAME=value" entries replace or add). posix_spawn, not fork: the test agent's thread may hold
+// an allocator lock at the moment of a fork, and a child that then allocates never reaches exec.
+pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int out = -1, int err = -1) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    bool replaced = false;
+    for (const std::string& change : env) replaced = replaced || change.compare(0, name.size() + 1, name + "=") == 0;
+    if (!replaced) environment.push_back(entry);
+  }
+  environment.insert(environment.end(), env.begin(), env.end());
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (out >= 0) ::posix_spawn_file_actions_adddup2(&actions, out, 1);
+  if (err >= 0) ::posix_spawn_file_actions_adddup2(&actions, err, 2);
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  ::posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 struct ProgramOutput {
   std::string out;  // stdout, trailing line ends removed
   std::string err;  // stderr, for the failure message
 };
 
-// Runs the program with the arguments (no shell) and collects what it wrote. net-snmp's tools
-// read configuration and MIB files from the home folder and /etc; the child gets a private home
-// and an empty MIB folder, so that what a machine has installed cannot change what is printed.
-ProgramOutput RunProgram(std::vector<std::string> args, const std::string& home) {
+// Runs the program and collects what it wrote. net-snmp's tools read configuration and MIB files
+// from the home folder and /etc; the child gets a private home and an empty MIB folder, so that
+// what a machine has installed cannot change what is printed.
+ProgramOutput RunProgram(const std::vector<std::string>& args, const std::string& home) {
   int out[2];
   int err[2];
-  if (::pipe(out) != 0) return {};
-  if (::pipe(err) != 0) {
+  if (::pipe2(out, O_CLOEXEC) != 0) return {};
+  if (::pipe2(err, O_CLOEXEC) != 0) {
     ::close(out[0]);
     ::close(out[1]);
     return {};
   }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("SNMPCONFPATH", home.c_str(), 1);
-    ::setenv("MIBDIRS", home.c_str(), 1);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
+  const pid_t pid = Spawn(args, {"HOME=" + home, "SNMPCONFPATH=" + home, "MIBDIRS=" + home}, out[1], err[1]);
   ::close(out[1]);
   ::close(err[1]);
   ProgramOutput result;
@@ -74,6 +94,7 @@ ProgramOutput RunProgram(std::vector<std::string> args, const std::string& home)
   for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) result.err.append(buf, static_cast<std::size_t>(n));
   ::close(out[0]);
   ::close(err[0]);
+  if (pid < 0) return {"", "the program could not be started"};
   int status = 0;
   ::waitpid(pid, &status, 0);
   while (!result.out.empty() && (result.out.back() == '\n' || result.out.back() == '\r')) result.out.pop_back();
@@ -130,17 +151,9 @@ TEST_F(DiscoverTest, TheStandInReadsWhatSnmpdServes) {
   }
   const std::string log = (dir_ / "snmpd.log").string();
   const std::string persistent = (dir_ / "persist").string();
-  const pid_t pid = ::fork();
+  const pid_t pid = Spawn({ProgramPath("snmpd"), "-f", "-C", "-c", conf, "-Lf", log, "-p", (dir_ / "pid").string()},
+                         {"SNMP_PERSISTENT_DIR=" + persistent});
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::setenv("SNMP_PERSISTENT_DIR", persistent.c_str(), 1);
-    std::vector<std::string> args = {ProgramPath("snmpd"), "-f", "-C", "-c", conf, "-Lf", log, "-p", (dir_ / "pid").string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
   UsePort(port);
   // snmpd takes a moment to bind; each try of the stand-in waits for its answer.
   std::string status;
