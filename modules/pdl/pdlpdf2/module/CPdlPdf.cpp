@@ -148,6 +148,14 @@ std::string CPdlPdf::DuplexCommands(int mode) {
 
 void CPdlPdf::SendDuplex() { Put(m_pJob, DuplexCommands(m_wDuplex)); }
 
+// The finishing lines of the job header, in the order the printer languages' headers give them.
+void CPdlPdf::SendFinish() {
+  SendFold(m_pJob);
+  SendStapleOption(m_pJob);
+  SendPunchOption(m_pJob);
+  SendRotatedCollation(m_pJob);
+}
+
 void CPdlPdf::SendPdfJobHeader() {
   SendUEL(m_pJob);
   SendJobName(m_pJob);
@@ -162,6 +170,7 @@ void CPdlPdf::SendPdfJobHeader() {
   SendMediaTypeName(m_pJob);
   SendInputTray(m_pJob);
   SendOutputBin(m_pJob);
+  SendFinish();
   SendJobManagerCode(m_pJob);
   SendPaperName();
   SendDuplex();

@@ -113,6 +113,7 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   void SendPassword();
   void SendPaperName();
   void SendDuplex();
+  void SendFinish();
   void SendColorPageCount();
   void ResetRopState() { m_dwRopState = 0; }
   void EndPdfPage();

@@ -11,6 +11,7 @@
 #include "CApiWatermark.h"
 #include "CPdlPdfControlSet.h"
 #include "pdf_test_job.h"
+#include "pdl_fixture.h"
 #include "platform/file.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -217,6 +218,39 @@ TEST(PdfModuleJob, EncryptedDocumentsSendThePasswordForThePrinter) {
       EXPECT_EQ(end - (at + 29), 2 * std::strlen(c.password)) << "two hex digits per byte";
       EXPECT_EQ(out.find(c.password), std::string::npos) << "never the password itself";
     }
+  }
+}
+
+TEST(PdfModuleJob, FinishingLinesFollowTheOutputBinInEachHeader) {
+  const struct {
+    const char* what;
+    LONG generation;
+    bool rotate;
+    bool line;
+  } cases[] = {
+      {"separation by rotation on a newer model", 1, true, true},
+      {"no separation by rotation", 1, false, false},
+      {"an older model", 0, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PdfJob j;
+    qv::pdl::test::ModelImage model;
+    model.AddBase({{"ModelGeneration", c.generation}});
+    j.pd.SetModelImage(model.bytes());
+    j.Main().flags = c.rotate ? MAIN_FLAG_SEPARATION_ROTATE : 0;
+    j.Setup().installedOptions |= SETUP_OPTION_IGNORE_APP_COLLATE;
+    j.Main().flags |= MAIN_FLAG_COLLATE;
+    j.pd.GetDevModeW()->dmCopies = 2;
+    j.Document(1);
+    const std::string out = j.Output();
+    const std::string line = "@PJL SET VROTATEDCOLLATION=ON \r\n";
+    EXPECT_EQ(CountOf(out, line), c.line ? 2 : 0) << "once in each copy's header";
+    if (!c.line) continue;
+    const size_t at = out.find(line);
+    EXPECT_LT(out.find("@PJL SET LPARM:PDF VFILESIZE="), at);
+    EXPECT_LT(at, out.find("@PJL SET PAPER=")) << "before the paper and duplex lines";
+    EXPECT_LT(at, out.find("%PDF-1.4"));
   }
 }
 
