@@ -169,11 +169,14 @@ void CPdlPdf::SendGlyphOutline(const BYTE* outline, DWORD size, const POINT& ori
   while (size - pos >= sizeof(TTPOLYGONHEADER)) {
     TTPOLYGONHEADER h;
     std::memcpy(&h, outline + pos, sizeof h);
-    if (h.cb < sizeof h || h.cb > size - pos) return;
+    // A buffer that is not an outline (a glyph bitmap, say) is not read.
+    if (h.cb < sizeof h || h.cb > size - pos || h.dwType != TT_POLYGON_TYPE) return;
     const BYTE* end = outline + pos + h.cb;
     SHORT cx, cy;
     at(h.pfxStart, cx, cy);
     p.MoveTo(cx, cy);
+    // The current point; a quadratic record can leave it on a half pixel.
+    double curX = cx, curY = cy;
     const BYTE* q = outline + pos + sizeof h;
     while (end - q >= 4) {
       WORD type, n;
@@ -190,22 +193,30 @@ void CPdlPdf::SendGlyphOutline(const BYTE* outline, DWORD size, const POINT& ori
           for (DWORD k = 0; k < n; ++k) {
             pt(k, cx, cy);
             p.LineTo(cx, cy);
+            curX = cx;
+            curY = cy;
           }
           break;
         case TT_PRIM_QSPLINE: {
           if (n < 2) return;
-          // Each off-curve point but the last pair ends at the midpoint to its successor.
+          // Each off-curve point but the last ends at the midpoint to its successor; the last
+          // ends at the final point. A quadratic piece (p0, q, p2) is the cubic with control
+          // points p0 + 2/3 (q - p0) and p2 + 2/3 (q - p2), written with its fractions.
+          auto piece = [&](double qx, double qy, double ex, double ey) {
+            const double c[6] = {curX + 2.0 * (qx - curX) / 3.0, curY + 2.0 * (qy - curY) / 3.0,
+                                 ex + 2.0 * (qx - ex) / 3.0, ey + 2.0 * (qy - ey) / 3.0, ex, ey};
+            p.CurveTo(c);
+            curX = ex;
+            curY = ey;
+          };
           for (DWORD k = 0; k + 2 < n; ++k) {
             pt(k, x1, y1);
             pt(k + 1, x2, y2);
-            const SHORT mx = static_cast<SHORT>((x1 + x2) / 2), my = static_cast<SHORT>((y1 + y2) / 2);
-            p.CurveTo(cx, cy, x1, y1, mx, my);
-            cx = mx;
-            cy = my;
+            piece(x1, y1, (x1 + x2) / 2.0, (y1 + y2) / 2.0);
           }
           pt(n - 2, x1, y1);
           pt(n - 1, x2, y2);
-          p.CurveTo(cx, cy, x1, y1, x2, y2);
+          piece(x1, y1, x2, y2);
           cx = x2;
           cy = y2;
           break;
@@ -219,6 +230,8 @@ void CPdlPdf::SendGlyphOutline(const BYTE* outline, DWORD size, const POINT& ori
             p.CurveTo(x1, y1, x2, y2, x3, y3);
             cx = x3;
             cy = y3;
+            curX = cx;
+            curY = cy;
           }
           break;
         default: return;

@@ -1,9 +1,11 @@
 #include "CPdfPrinter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "CApiObjects.h"
 #include "PdfSettings.h"
@@ -497,6 +499,27 @@ void CPdfPrinter::CurveTo(SHORT x1, SHORT y1, SHORT x2, SHORT y2, SHORT x3, SHOR
   if (page_ == nullptr || !HasContent()) return;
   if (x2 == x3 && y2 == y3) page_->WriteFormat("%d %d %d %d %s\n", x1, y1, x3, y3, "y");
   else page_->WriteFormat("%d %d %d %d %d %d %s\n", x1, y1, x2, y2, x3, y3, "c");
+}
+
+void CPdfPrinter::CurveTo(const double (&points)[6]) {
+  if (page_ == nullptr || !HasContent()) return;
+  auto number = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", std::clamp(v, -32768.0, 32767.0));
+    std::string t = text;
+    while (t.back() == '0') t.pop_back();
+    if (t.back() == '.') t.pop_back();
+    return t == "-0" ? std::string("0") : t;
+  };
+  const bool shortForm = number(points[2]) == number(points[4]) && number(points[3]) == number(points[5]);
+  std::string line;
+  for (int k = 0; k < 6; ++k) {
+    if (shortForm && (k == 2 || k == 3)) continue;
+    line += number(points[k]);
+    line += ' ';
+  }
+  line += shortForm ? "y\n" : "c\n";
+  page_->WriteFormat("%s", line.c_str());
 }
 
 void CPdfPrinter::Rectangle(SHORT x, SHORT y, SHORT w, SHORT h) {

@@ -176,6 +176,9 @@ class CPdfPrinter : public CBasePrinter {
   void MoveTo(SHORT x, SHORT y);
   void LineTo(SHORT x, SHORT y);
   void CurveTo(SHORT x1, SHORT y1, SHORT x2, SHORT y2, SHORT x3, SHORT y3);
+  // The same with fractional device coordinates (x1, y1, x2, y2, x3, y3), written to the
+  // nearest thousandth.
+  void CurveTo(const double (&points)[6]);
   void Rectangle(SHORT x, SHORT y, SHORT w, SHORT h);
   void PolyLineTo(const POINT* points, DWORD n);
   void Rectangles(const RECTL* rects, DWORD n);

@@ -2,6 +2,7 @@
 // the raster-operation sequences that become one image drawn through a mask.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -326,17 +327,23 @@ TEST(PdfDraw, GlyphOutlinesBecomePathsAtTheOrigin) {
   const std::vector<BYTE> square =
       Outline({{{0, 0}, {{TT_PRIM_LINE, {{10, 0}, {10, 10}, {0, 10}}}}}});
   const std::vector<BYTE> truncated(square.begin(), square.end() - 4);
+  std::vector<BYTE> notOutline = square;
+  notOutline[4] = 0xFF;  // the contour header's type
   const struct {
     const char* why;
     std::vector<BYTE> outline;
     std::string content;
   } cases[] = {
       {"lines, y turned down from the origin", square, "100 200 m 110 200 l 110 190 l 100 190 l h\n"},
-      {"one quadratic record of two points is one curve",
-       Outline({{{0, 0}, {{TT_PRIM_QSPLINE, {{10, 10}, {20, 0}}}}}}), "100 200 m 100 200 110 190 120 200 c\nh\n"},
+      {"one quadratic record of two points is one curve, its control points at two thirds",
+       Outline({{{0, 0}, {{TT_PRIM_QSPLINE, {{10, 10}, {20, 0}}}}}}),
+       "100 200 m 106.667 193.333 113.333 193.333 120 200 c\nh\n"},
       {"longer quadratic records end each inner point at the midpoint to the next",
        Outline({{{0, 0}, {{TT_PRIM_QSPLINE, {{10, 10}, {30, 10}, {40, 0}}}}}}),
-       "100 200 m 100 200 110 190 120 190 c\n120 190 130 190 140 200 c\nh\n"},
+       "100 200 m 106.667 193.333 113.333 190 120 190 c\n126.667 190 133.333 193.333 140 200 c\nh\n"},
+      {"a midpoint on a half pixel starts the next piece there",
+       Outline({{{0, 0}, {{TT_PRIM_QSPLINE, {{10, 10}, {15, 10}, {20, 0}}}, {TT_PRIM_LINE, {{0, 0}}}}}}),
+       "100 200 m 106.667 193.333 110.833 190 112.5 190 c\n114.167 190 116.667 193.333 120 200 c\n100 200 l h\n"},
       {"cubic records in groups of three", Outline({{{0, 0}, {{TT_PRIM_CSPLINE, {{0, 10}, {10, 10}, {10, 0}}}}}}),
        "100 200 m 100 190 110 190 110 200 c\nh\n"},
       {"two contours are closed each", Outline({{{0, 0}, {{TT_PRIM_LINE, {{5, 0}}}}}, {{1, 1}, {{TT_PRIM_LINE, {{2, 2}}}}}}),
@@ -346,6 +353,7 @@ TEST(PdfDraw, GlyphOutlinesBecomePathsAtTheOrigin) {
       {"a cubic count that is not a multiple of three ends the outline",
        Outline({{{0, 0}, {{TT_PRIM_CSPLINE, {{1, 1}, {2, 2}}}}}}), "100 200 m "},
       {"a contour longer than the buffer is not read", truncated, ""},
+      {"a buffer that is no outline (a glyph bitmap) is not read", notOutline, ""},
       {"an empty buffer", {}, ""},
   };
   for (const auto& c : cases) {
@@ -358,5 +366,39 @@ TEST(PdfDraw, GlyphOutlinesBecomePathsAtTheOrigin) {
       j.pdl.SendGlyphOutline(c.outline.data(), static_cast<DWORD>(c.outline.size()), origin);
     });
     EXPECT_EQ(out, c.content) << c.why;
+  }
+}
+
+// The cubic written for a quadratic piece traces the same curve: sampled along both, they meet.
+TEST(PdfDraw, QuadraticOutlinePiecesAreTheSameCurveAsCubics) {
+  const POINT origin{0, 0};
+  const struct {
+    POINT p0, q, p2;
+  } cases[] = {{{0, 0}, {50, 80}, {100, 0}}, {{-30, 7}, {3, -41}, {12, 90}}, {{5, 5}, {5, 5}, {60, -3}}};
+  for (const auto& c : cases) {
+    DrawJob j;
+    RECT r{0, 0, 1, 1};
+    DRAW_FILLRECT fill{nullptr, &j.brush, nullptr, r, &r, 1};
+    j.pdl.EmitFillRect(1, &fill);
+    const std::vector<BYTE> outline = Outline({{c.p0, {{TT_PRIM_QSPLINE, {c.q, c.p2}}}}});
+    const std::string out =
+        j.Draw([&] { j.pdl.SendGlyphOutline(outline.data(), static_cast<DWORD>(outline.size()), origin); });
+    double m[2], k[6];
+    char op = 0;
+    ASSERT_EQ(std::sscanf(out.c_str(), "%lf %lf m %lf %lf %lf %lf %lf %lf %c", &m[0], &m[1], &k[0], &k[1], &k[2], &k[3],
+                          &k[4], &k[5], &op),
+              9)
+        << out;
+    EXPECT_EQ(op, 'c');
+    for (double t : {0.1, 0.25, 0.5, 0.75, 0.9}) {
+      const double u = 1 - t;
+      // The glyph's y axis points up, the page's down.
+      const double qx = u * u * c.p0.x + 2 * u * t * c.q.x + t * t * c.p2.x;
+      const double qy = -(u * u * c.p0.y + 2 * u * t * c.q.y + t * t * c.p2.y);
+      const double bx = u * u * u * m[0] + 3 * u * u * t * k[0] + 3 * u * t * t * k[2] + t * t * t * k[4];
+      const double by = u * u * u * m[1] + 3 * u * u * t * k[1] + 3 * u * t * t * k[3] + t * t * t * k[5];
+      EXPECT_NEAR(bx, qx, 0.001) << "t " << t << ": " << out;
+      EXPECT_NEAR(by, qy, 0.001) << "t " << t << ": " << out;
+    }
   }
 }
