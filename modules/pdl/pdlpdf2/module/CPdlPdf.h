@@ -94,6 +94,9 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   // records in 16.16 fixed point, y up) as path operators placed at origin. The buffer comes
   // from the font layer: a record that does not fit in size bytes ends the outline.
   void SendGlyphOutline(const BYTE* outline, DWORD size, const POINT& origin);
+  // The faces whose text goes out as glyph outlines: Japanese character set, an outline font
+  // with character codes, and a face name of the full-width letters D F ending in W3 or W5.
+  static bool IsOutlineFont(const FONT_RECORD& font);
 
   // For tests.
   CPdfPrinter* Printer() { return m_pPrinter.get(); }
@@ -131,6 +134,14 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   void SendLineWidth(DWORD width);
   void SendLineDash(CApiObjPen* pen);
   void SendPolyline(const POINT* points, LONG count);
+  // Text as filled glyph outlines (false, and nothing written, for a font without outlines);
+  // a simulated bold is stroked as well.
+  bool DrawTextAsOutlines(DRAW_TEXTOUT* p);
+  // Watermark text: the glyph outlines filled with a 50 % checkerboard of the text colour.
+  void DrawPatternText(DRAW_TEXTOUT* p);
+  // Each character's native outline from the font's manager at its origin; the font's
+  // simulated bold is cleared meanwhile, so that the manager gives outlines, not bitmaps.
+  void SendTextOutlines(DRAW_TEXTOUT* p);
   void SetStrokeFromPen(CApiObjPen* pen);
   // 0 with the fill set (or nothing to set), 1 when the brush's pattern cannot be made.
   int SetFillFromBrush(CApiObjBrush* brush);

@@ -485,11 +485,21 @@ int CPdlPdf::EmitTextOut(int, DRAW_TEXTOUT* p) {
   }
   if (p->pPositions == nullptr || p->cPositions < count) return 0;
   FONT_RECORD& f = *p->pFont->GetFontRecord();
-  if (p->uForeMix == PDF_WATERMARK_TEXT_MIX) return 0;  // drawn as outlines by the watermark's own path
+  if (p->uForeMix == PDF_WATERMARK_TEXT_MIX) {
+    // A run whose first and last glyphs lie beyond one side of its box is not drawn.
+    const POINT& a = p->pPositions[0];
+    const POINT& b = p->pPositions[count - 1];
+    const RECT& r = p->rcBounds;
+    const bool outside = (a.x < r.left && b.x < r.left) || (a.x > r.right && b.x > r.right) ||
+                         (a.y < r.top && b.y < r.top) || (a.y > r.bottom && b.y > r.bottom);
+    if (!outside) DrawPatternText(p);
+    return 0;
+  }
   if (p->prcOpaque != nullptr && p->pOpaqueBrush != nullptr) {
     DRAW_FILLRECT r{p->pBitmap, p->pOpaqueBrush, p->pClip, *p->prcOpaque, p->prcOpaque, 1};
     EmitFillRect(1, &r);
   }
+  if (IsOutlineFont(f) && DrawTextAsOutlines(p)) return 0;
   Open(true);
   SetClip(p->pClip);
   m_pPrinter->BeginText();
@@ -519,6 +529,85 @@ int CPdlPdf::EmitTextOut(int, DRAW_TEXTOUT* p) {
   }
   m_pPrinter->ShowText(glyphs.data(), p->pPositions, static_cast<DWORD>(count));
   return 0;
+}
+
+bool CPdlPdf::IsOutlineFont(const FONT_RECORD& f) {
+  if (f.bCharSet != 128 || (f.flFlags & FONT_RECORD_TRUETYPE) == 0 || (f.flFlags & FONT_RECORD_GLYPH_INDICES) != 0)
+    return false;
+  if (f.pszFaceName == nullptr) return false;
+  const std::u16string face(reinterpret_cast<const char16_t*>(f.pszFaceName));
+  if (face.size() < 4 || face[0] != u'\uFF24' || face[1] != u'\uFF26') return false;
+  const std::u16string_view end = std::u16string_view(face).substr(face.size() - 2);
+  return end == u"W3" || end == u"W5";
+}
+
+void CPdlPdf::SendTextOutlines(DRAW_TEXTOUT* p) {
+  CApiFontManager* manager = p->pFont->GetFontManager();
+  FONT_RECORD& f = *p->pFont->GetFontRecord();
+  const LONG count = std::min(p->cChars, p->cPositions);
+  if (manager == nullptr || p->pText == nullptr || p->pPositions == nullptr || count < 1) return;
+  const DWORD bold = f.flFlags & FONT_RECORD_SIM_BOLD;
+  f.flFlags &= ~FONT_RECORD_SIM_BOLD;
+  const DWORD size = manager->GetGlyphOutlines(p->pText, static_cast<DWORD>(count), GGO_NATIVE);
+  // The size covers the largest glyph of the run; a font layer that answers more than a
+  // glyph can hold is not believed.
+  if (size != 0 && size != GDI_ERROR && size <= (1u << 24)) {
+    std::vector<BYTE> buffer(size);
+    for (LONG k = 0; k < count; ++k) {
+      GLYPHMETRICS gm{};
+      const DWORD n = manager->GetGlyphData(p->pText[k], buffer.data(), size, &gm, GGO_NATIVE);
+      if (n == 0 || n == GDI_ERROR || n > size) continue;
+      SendGlyphOutline(buffer.data(), n, p->pPositions[k]);
+    }
+  }
+  f.flFlags |= bold;
+}
+
+bool CPdlPdf::DrawTextAsOutlines(DRAW_TEXTOUT* p) {
+  FONT_RECORD& f = *p->pFont->GetFontRecord();
+  if ((f.flFlags & FONT_RECORD_TRUETYPE) == 0) return false;
+  Open(false);
+  SetClip(p->pClip);
+  const LOGBRUSH* fore = Log(p->pForeBrush);
+  const COLORREF colour = fore != nullptr ? fore->lbColor : 0;
+  m_pPrinter->SetFillColor(colour);
+  const bool bold = (f.flFlags & FONT_RECORD_SIM_BOLD) != 0;
+  if (bold) {
+    m_pPrinter->SetStrokeColor(colour);
+    SendLineWidth(static_cast<DWORD>(std::max(0.0f, f.ePointSize / 4.0f)));
+  }
+  SendTextOutlines(p);
+  if (bold) m_pPrinter->CloseFillStroke(1);
+  else m_pPrinter->Fill(1);
+  return true;
+}
+
+void CPdlPdf::DrawPatternText(DRAW_TEXTOUT* p) {
+  FONT_RECORD& f = *p->pFont->GetFontRecord();
+  if ((f.flFlags & FONT_RECORD_TRUETYPE) == 0 || m_pJob == nullptr) return;
+  CApiObjBrush* brush = m_pJob->NewBrush(false);
+  if (brush == nullptr) return;
+  const LOGBRUSH* fore = Log(p->pForeBrush);
+  const COLORREF colour = fore != nullptr ? fore->lbColor : 0;
+  if (LOGBRUSH* log = brush->GetLogBrush()) {
+    log->lbStyle = kSolid;
+    log->lbColor = colour;
+  }
+  // An 8 x 8 checkerboard whose 0 bits, the first colour-table entry, are painted.
+  BITMAPINFOHEADER* dib = PatternDib(brush);
+  if (dib != nullptr && dib->biBitCount == 1 && dib->biWidth == 8 && (dib->biHeight == 8 || dib->biHeight == -8)) {
+    const DWORD entries = dib->biClrUsed == 0 ? 2 : std::min<DWORD>(dib->biClrUsed, 2);
+    BYTE* bits = reinterpret_cast<BYTE*>(PatternColors(dib) + entries);
+    for (int row = 0; row < 8; ++row) bits[row * 4] = (row % 2) == 0 ? 0xAA : 0x55;
+    SetEntry(PatternColors(dib)[0], colour);
+    Open(false);
+    SetClip(p->pClip);
+    m_pPrinter->SetPatternFill(brush, true, 1);
+    SendTextOutlines(p);
+    m_pPrinter->Fill(1);
+    SetClip(nullptr);
+  }
+  delete brush;
 }
 
 // ---- images ----

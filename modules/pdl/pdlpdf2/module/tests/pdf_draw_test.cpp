@@ -402,3 +402,195 @@ TEST(PdfDraw, QuadraticOutlinePiecesAreTheSameCurveAsCubics) {
     }
   }
 }
+
+namespace {
+
+const WCHAR kMincho[] = u"\uFF24\uFF26\u5E73\u6210\u660E\u671D\u4F53W3";
+
+// A font layer with one native outline per character: a square of the character's size in
+// pixels (its code less 0x40). It notes whether the font asked for a simulated bold while it
+// was asked for outlines.
+class OutlineManager : public qv::testing::FontManagerStubs {
+ public:
+  explicit OutlineManager(FONT_RECORD* record) : record_(record) {}
+  static std::vector<BYTE> Square(WCHAR ch) {
+    const LONG s = ch - 0x40;
+    return Outline({{{0, 0}, {{TT_PRIM_LINE, {{s, 0}, {s, s}, {0, s}}}}}});
+  }
+  DWORD GetGlyphOutlines(const WCHAR* chars, DWORD count, UINT format) override {
+    Note();
+    sizeFormat = format;
+    DWORD largest = 0;
+    for (DWORD k = 0; k < count; ++k) largest = std::max<DWORD>(largest, static_cast<DWORD>(Square(chars[k]).size()));
+    return largest + 100;
+  }
+  DWORD GetGlyphData(WCHAR ch, void* buffer, DWORD cb, GLYPHMETRICS*, UINT format) override {
+    Note();
+    dataFormats.push_back(format);
+    const std::vector<BYTE> o = Square(ch);
+    if (o.size() > cb) return GDI_ERROR;
+    std::memcpy(buffer, o.data(), o.size());
+    return static_cast<DWORD>(o.size());
+  }
+  bool boldSeen = false;
+  UINT sizeFormat = 0;
+  std::vector<UINT> dataFormats;
+
+ private:
+  void Note() { boldSeen = boldSeen || (record_->flFlags & FONT_RECORD_SIM_BOLD) != 0; }
+  FONT_RECORD* record_;
+};
+
+class OutlineFont : public qv::testing::FakeObjFont {
+ public:
+  OutlineFont() : manager(GetFontRecord()) {
+    FONT_RECORD& r = *GetFontRecord();
+    r.bCharSet = 128;
+    r.flFlags = FONT_RECORD_TRUETYPE;
+    r.lHeight = 50;
+    r.eM11 = r.eM22 = 1;
+    r.ePointSize = 14;
+    face.assign(kMincho, kMincho + std::char_traits<char16_t>::length(kMincho) + 1);
+    r.pszFaceName = face.data();
+  }
+  CApiFontManager* GetFontManager() override { return &manager; }
+  OutlineManager manager;
+  std::vector<WCHAR> face;
+};
+
+struct TextCall {
+  explicit TextCall(CApiObjFont* font, UINT mix = 13) {
+    fore.GetLogBrush()->lbColor = RGB(255, 0, 0);
+    t.pFont = font;
+    t.pForeBrush = &fore;
+    t.rcBounds = RECT{0, 0, 1000, 1000};
+    t.pText = text;
+    t.cChars = 2;
+    t.pPositions = at;
+    t.cPositions = 2;
+    t.uForeMix = mix;
+  }
+  FakeObjBrush fore;
+  const WCHAR text[3] = u"JL";  // squares of 10 and 12 pixels
+  POINT at[2] = {{100, 200}, {150, 200}};
+  DRAW_TEXTOUT t{};
+};
+
+}  // namespace
+
+TEST(PdfDraw, OutlineFacesAreTheFullWidthDfFacesOfTheJapaneseSet) {
+  const struct {
+    const char16_t* face;
+    BYTE charset;
+    DWORD flags;
+    bool outline;
+  } cases[] = {
+      {kMincho, 128, FONT_RECORD_TRUETYPE, true},
+      {u"\uFF24\uFF26\u30B4\u30B7\u30C3\u30AF\u4F53W5", 128, FONT_RECORD_TRUETYPE, true},
+      {u"\uFF24\uFF26\u30B4\u30B7\u30C3\u30AF\u4F53W7", 128, FONT_RECORD_TRUETYPE, false},
+      {u"DF\u660E\u671D\u4F53W3", 128, FONT_RECORD_TRUETYPE, false},
+      {kMincho, 0, FONT_RECORD_TRUETYPE, false},
+      {kMincho, 128, 0, false},
+      {kMincho, 128, FONT_RECORD_TRUETYPE | FONT_RECORD_GLYPH_INDICES, false},
+      {u"\uFF24\uFF26W3", 128, FONT_RECORD_TRUETYPE, true},
+      {u"\uFF24\uFF263", 128, FONT_RECORD_TRUETYPE, false},
+      {nullptr, 128, FONT_RECORD_TRUETYPE, false},
+  };
+  for (const auto& c : cases) {
+    FONT_RECORD r{};
+    std::u16string face = c.face != nullptr ? c.face : u"";
+    r.pszFaceName = c.face != nullptr ? face.data() : nullptr;
+    r.bCharSet = c.charset;
+    r.flFlags = c.flags;
+    EXPECT_EQ(CPdlPdf::IsOutlineFont(r), c.outline) << std::string(face.begin(), face.end()) << " " << int{c.charset}
+                                                    << " " << c.flags;
+  }
+}
+
+TEST(PdfDraw, OutlineFacesAreDrawnAsFilledGlyphOutlines) {
+  const struct {
+    const char* what;
+    DWORD flags;
+    std::string content;
+  } cases[] = {
+      // Red in the grey of a monochrome model.
+      {"plain: filled", FONT_RECORD_TRUETYPE,
+       "0.3 g\n100 200 m 110 200 l 110 190 l 100 190 l h\n150 200 m 162 200 l 162 188 l 150 188 l h\nf\n"},
+      {"simulated bold: stroked too, a quarter of the size wide", FONT_RECORD_TRUETYPE | FONT_RECORD_SIM_BOLD,
+       "0.3 g\n0.3 G\n3 w \n100 200 m 110 200 l 110 190 l 100 190 l h\n150 200 m 162 200 l 162 188 l 150 188 l h\nb\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawJob j;
+    OutlineFont font;
+    font.GetFontRecord()->flFlags = c.flags;
+    TextCall call(&font);
+    const std::string out = j.Draw([&] { EXPECT_EQ(j.pdl.EmitTextOut(1, &call.t), 0); });
+    EXPECT_EQ(out, kBase + c.content);
+    EXPECT_FALSE(font.manager.boldSeen) << "the font layer gives outlines only without the simulated bold";
+    EXPECT_EQ(font.GetFontRecord()->flFlags, c.flags) << "the bold flag is back";
+    EXPECT_EQ(font.manager.sizeFormat, GGO_NATIVE);
+    EXPECT_EQ(font.manager.dataFormats, (std::vector<UINT>{GGO_NATIVE, GGO_NATIVE}));
+  }
+}
+
+TEST(PdfDraw, OtherFacesAreShownAsText) {
+  DrawJob j;
+  OutlineFont font;
+  font.face.assign({u'A', u'r', u'i', u'a', u'l', 0});
+  font.GetFontRecord()->pszFaceName = font.face.data();
+  TextCall call(&font);
+  const std::string out = j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); });
+  EXPECT_NE(out.find("BT\n"), std::string::npos) << out;
+  EXPECT_EQ(font.manager.dataFormats.size(), 0u);
+}
+
+TEST(PdfDraw, WatermarkTextIsFilledWithACheckerboardOfItsColour) {
+  DrawJob j;
+  OutlineFont font;
+  font.face.assign({u'A', u'r', u'i', u'a', u'l', 0});
+  font.GetFontRecord()->pszFaceName = font.face.data();
+  font.GetFontRecord()->flFlags |= FONT_RECORD_SIM_BOLD;
+  TextCall call(&font, PDF_WATERMARK_TEXT_MIX);
+  qv::testing::FakeObjRegion clip;
+  RECT whole{0, 0, 5000, 6000};
+  clip.SetRects(&whole, 0, nullptr);
+  call.t.pClip = &clip;
+  const std::string out = j.Draw([&] { EXPECT_EQ(j.pdl.EmitTextOut(1, &call.t), 0); });
+  EXPECT_EQ(out, kBase +
+                     "q\n0 0 5000 6000 re W* n\n/Pattern cs\n/P0 scn\n"
+                     "100 200 m 110 200 l 110 190 l 100 190 l h\n150 200 m 162 200 l 162 188 l 150 188 l h\nf\nQ\n");
+  EXPECT_FALSE(font.manager.boldSeen);
+  EXPECT_NE(font.GetFontRecord()->flFlags & FONT_RECORD_SIM_BOLD, 0u);
+  EXPECT_EQ(j.job.ownBrushes, 1) << "one brush of its own, deleted after";
+}
+
+TEST(PdfDraw, WatermarkTextBeyondOneSideOfItsBoxIsNotDrawn) {
+  const struct {
+    const char* what;
+    POINT first, last;
+    bool drawn;
+  } cases[] = {
+      {"inside", {100, 200}, {150, 200}, true},
+      {"left", {-50, 200}, {-10, 200}, false},
+      {"right", {1001, 200}, {1200, 200}, false},
+      {"above", {100, -5}, {150, -1}, false},
+      {"below", {100, 1001}, {150, 1001}, false},
+      {"across the left edge", {-50, 200}, {10, 200}, true},
+      {"left and below, not both of one side", {-50, 200}, {150, 1200}, true},
+  };
+  for (const auto& c : cases) {
+    DrawJob j;
+    OutlineFont font;
+    TextCall call(&font, PDF_WATERMARK_TEXT_MIX);
+    call.at[0] = c.first;
+    call.at[1] = c.last;
+    const std::string out = j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); });
+    EXPECT_EQ(out.find("/Pattern cs") != std::string::npos, c.drawn) << c.what << ": " << out;
+  }
+  DrawJob j;
+  OutlineFont font;
+  font.GetFontRecord()->flFlags = 0;
+  TextCall call(&font, PDF_WATERMARK_TEXT_MIX);
+  EXPECT_EQ(j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); }), "") << "a font without outlines";
+}

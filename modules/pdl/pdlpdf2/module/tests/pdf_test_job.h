@@ -8,6 +8,7 @@
 #include "CPdlPdf.h"
 #include "PdfSettings.h"
 #include "main_private_data.h"
+#include "objects/ObjBrush.h"
 #include "platform/spooler.h"
 #include "testing/fake_objects.h"
 #include "testing/fake_print_job.h"
@@ -36,6 +37,18 @@ class PortPrinterData : public qv::testing::FakePrinterData {
   std::u16string port = u"LPT1:";
   // A RESOLUTION record: 600 x 600 dots per inch, not a colour one.
   BYTE resolution[30] = {30, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x58, 0x02, 0x58, 0x02};
+};
+
+// Brushes a caller owns are real ones, with the pattern DIBs the drawing builds in them.
+class PdfPrintJob : public qv::testing::FakePrintJob {
+ public:
+  using FakePrintJob::FakePrintJob;
+  CApiObjBrush* NewBrush(bool keep) override {
+    if (keep) return FakePrintJob::NewBrush(keep);
+    ++ownBrushes;
+    return new CObjBrush(this);
+  }
+  int ownBrushes = 0;
 };
 
 struct PdfJob {
@@ -74,7 +87,7 @@ struct PdfJob {
 
   alignas(8) PRINTER_SETUP_BLOCK setup{};
   PortPrinterData pd;
-  qv::testing::FakePrintJob job{&pd};
+  PdfPrintJob job{&pd};
   qv::testing::FakeObjBrush brush;
   CPdlPdf pdl;
 };
