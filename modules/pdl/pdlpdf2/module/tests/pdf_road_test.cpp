@@ -4,12 +4,16 @@
 // pages must match `qvprint --reference` (pagecmp) within a share per document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "pdf_test_support.h"
 
@@ -100,6 +104,82 @@ TEST_F(PdfRoad, SamplesPrintAsPdf) {
       EXPECT_EQ(rc, 0) << out;
       std::fprintf(stderr, "%s page %d: %s", c.name, page, out.c_str());
     }
+  }
+}
+
+// A binary PPM (P6, maxval 255) as its width, height and pixel bytes; empty when it is not one.
+struct Ppm {
+  int width = 0, height = 0;
+  std::string pixels;
+};
+
+Ppm ReadPpm(const std::string& bytes) {
+  Ppm p;
+  std::istringstream in(bytes);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> p.width >> p.height >> maxval;
+  if (magic != "P6" || maxval != 255 || p.width <= 0 || p.height <= 0) return {};
+  in.get();
+  p.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (p.pixels.size() != static_cast<size_t>(p.width) * p.height * 3) return {};
+  return p;
+}
+
+// The JPEG data of a document leaves as DCTDecode streams that an independent decoder reads
+// back as the picture: stored bottom-up, the order in which the page's image matrix draws it.
+TEST_F(PdfRoad, JpegDataLeavesAsDctDecode) {
+  for (const char* tool : {"qpdf", "pdfimages", "djpeg"}) {
+    if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  ASSERT_EQ(Run(QV_QVPRINT, "--install --module QWPD31RT.DLL", "install.txt"), 0) << Read("install.txt");
+  const std::string pdf = dir_ + "/jpeg.pdf";
+  ASSERT_EQ(Run(QV_QVPRINT, "-o '" + pdf + "' '" QV_SAMPLES_DIR "/jpeg.qvd'", "print.txt"), 0) << Read("print.txt");
+  std::string list;
+  ASSERT_EQ(pdftest::Run("pdfimages -list '" + pdf + "'", &list), 0) << list;
+  // Columns: page num type width height color comp bpc enc interp object generation ...
+  std::set<std::string> objects;
+  int placements = 0;
+  std::istringstream rows(list);
+  for (std::string row; std::getline(rows, row);) {
+    std::istringstream words(row);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+    if (w.size() < 11 || w[2] != "image") continue;
+    ++placements;
+    EXPECT_EQ(w[8], "jpeg") << row;
+    EXPECT_EQ(w[3] + "x" + w[4], "32x16") << row;
+    objects.insert(w[10]);
+  }
+  EXPECT_EQ(placements, 4) << list;
+  ASSERT_FALSE(objects.empty()) << list;
+  std::string out;
+  ASSERT_EQ(pdftest::Run("djpeg -pnm '" QV_SAMPLES_DIR "/photo.jpg' >'" + dir_ + "/photo.ppm'", &out), 0) << out;
+  const Ppm photo = ReadPpm(Read("photo.ppm"));
+  ASSERT_EQ(photo.width, 32);
+  for (const std::string& id : objects) {
+    SCOPED_TRACE("object " + id);
+    ASSERT_EQ(pdftest::Run("qpdf --show-object=" + id + " '" + pdf + "'", &out), 0) << out;
+    EXPECT_NE(out.find("/Filter /DCTDecode"), std::string::npos) << out;
+    ASSERT_EQ(pdftest::Run("qpdf --show-object=" + id + " --raw-stream-data '" + pdf + "' >'" + dir_ + "/x.jpg'", &out), 0)
+        << out;
+    ASSERT_EQ(pdftest::Run("djpeg -pnm '" + dir_ + "/x.jpg' >'" + dir_ + "/x.ppm'", &out), 0) << out;
+    const Ppm got = ReadPpm(Read("x.ppm"));
+    ASSERT_EQ(got.width, photo.width);
+    ASSERT_EQ(got.height, photo.height);
+    // Encoded again by the driver: close to the original, row for row from the bottom.
+    const size_t stride = static_cast<size_t>(photo.width) * 3;
+    long total = 0;
+    int largest = 0;
+    for (int y = 0; y < photo.height; ++y) {
+      for (size_t k = 0; k < stride; ++k) {
+        const int a = static_cast<unsigned char>(got.pixels[static_cast<size_t>(y) * stride + k]);
+        const int b = static_cast<unsigned char>(photo.pixels[static_cast<size_t>(photo.height - 1 - y) * stride + k]);
+        total += std::abs(a - b);
+        largest = std::max(largest, std::abs(a - b));
+      }
+    }
+    EXPECT_LT(static_cast<double>(total) / static_cast<double>(photo.pixels.size()), 3.0);
+    EXPECT_LT(largest, 24);
   }
 }
 
