@@ -58,7 +58,8 @@ struct SampleCase {
   int pages;
   double share;  // percent
 };
-constexpr SampleCase kSamples[] = {{"sample", 2, 7.0}};
+// Measured: 4.96 and 4.33 percent.
+constexpr SampleCase kSamples[] = {{"sample", 2, 6.0}};
 
 TEST_F(PdfRoad, SamplesPrintAsPdf) {
   for (const char* tool : {"qpdf", "pdftoppm", "mutool"}) {
@@ -106,6 +107,67 @@ TEST_F(PdfRoad, SamplesPrintAsPdf) {
     }
   }
 }
+
+// The sample documents of data/samples, each printed as PDF and rendered at 100 dpi, against
+// its reference drawn at the printer's 600 dpi (the documents are in 600-dpi device pixels) and
+// reduced to 100 dpi by averaging six by six pixels. The shares (percent of differing pixels)
+// are the measured ones with a small margin; what remains is anti-aliasing at edges and text,
+// hatches and image brushes (see the notes by each document).
+struct DocumentCase {
+  const char* name;
+  int pages;
+  double share;
+};
+// Measured (100 dpi; at 600 dpi by hand in brackets): text 0.059 (0.059), lines 1.28 (1.48:
+// pen ends and dashes), fills 9.33 (8.18: hatches print in other colours on a dark ground, and
+// image brushes of 4 and 24 bits in rectangle fills print nothing), clips 2.32 (0.58), images
+// 0.042, rops 6.58 (the inversions left out by design), jpeg 0.0019 (0.0008). The four-page
+// document pages.qvd (0.39 at most) takes too long for each run and is compared by hand.
+constexpr DocumentCase kDocuments[] = {
+    {"text", 1, 0.1},   {"lines", 1, 1.6},   {"fills", 1, 11.0}, {"clips", 1, 2.9},
+    {"images", 1, 0.1}, {"rops", 1, 8.0},    {"jpeg", 1, 0.05},
+};
+
+class PdfDocument : public PdfRoad, public ::testing::WithParamInterface<DocumentCase> {};
+
+TEST_P(PdfDocument, PrintsLikeItsReference) {
+  for (const char* tool : {"qpdf", "pdftoppm"}) {
+    if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  if (std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-pil is not installed";
+  const DocumentCase& c = GetParam();
+  ASSERT_EQ(Run(QV_QVPRINT, "--install --module QWPD31RT.DLL", "install.txt"), 0) << Read("install.txt");
+  const std::string doc = "'" QV_SAMPLES_DIR "/" + std::string(c.name) + ".qvd'";
+  const std::string pdf = dir_ + "/doc.pdf";
+  ASSERT_EQ(Run(QV_QVPRINT, "-o '" + pdf + "' " + doc, "print.txt"), 0) << Read("print.txt");
+  std::string out;
+  EXPECT_EQ(pdftest::Run("qpdf --check '" + pdf + "'", &out), 0) << out;
+  ASSERT_EQ(pdftest::Run("pdftoppm -r 100 -png '" + pdf + "' '" + dir_ + "/out'", &out), 0) << out;
+  ASSERT_EQ(Run(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi 600 " + doc, "ref.txt"), 0) << Read("ref.txt");
+  for (int page = 1; page <= c.pages; ++page) {
+    SCOPED_TRACE(page);
+    std::string printed = dir_ + "/out-" + std::to_string(page) + ".png";
+    if (!std::filesystem::exists(printed)) printed = dir_ + "/out-0" + std::to_string(page) + ".png";
+    const std::string reference = dir_ + "/ref-" + std::to_string(page) + ".png";
+    ASSERT_TRUE(std::filesystem::exists(printed)) << printed;
+    ASSERT_TRUE(std::filesystem::exists(reference)) << reference;
+    const std::string script = "from PIL import Image\n"
+                               "a=Image.open('" + printed + "').convert('RGB');b=Image.open('" + reference + "').convert('RGB')\n"
+                               "b=b.resize((round(b.size[0]/6),round(b.size[1]/6)),Image.BOX)\n"
+                               "w=min(a.size[0],b.size[0]);h=min(a.size[1],b.size[1])\n"
+                               "a.crop((0,0,w,h)).save('" + dir_ + "/a.png');b.crop((0,0,w,h)).save('" + dir_ + "/b.png')\n";
+    std::ofstream(dir_ + "/reduce.py") << script;
+    ASSERT_EQ(pdftest::Run("/usr/bin/python3 '" + dir_ + "/reduce.py'", &out), 0) << out;
+    const int rc = pdftest::Run("'" QV_PAGECMP "' '" + dir_ + "/a.png' '" + dir_ + "/b.png' --max " +
+                                    std::to_string(c.share / 100.0),
+                                &out);
+    EXPECT_EQ(rc, 0) << out;
+    std::fprintf(stderr, "%s page %d: %s", c.name, page, out.c_str());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, PdfDocument, ::testing::ValuesIn(kDocuments),
+                         [](const ::testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.name); });
 
 // A binary PPM (P6, maxval 255) as its width, height and pixel bytes; empty when it is not one.
 struct Ppm {
