@@ -44,6 +44,27 @@ class PdfRoad : public ::testing::Test {
     std::ifstream f(dir_ + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   }
+  // Prints doc (quoted, or empty for the built-in sample) into pdf, checks the file with qpdf
+  // and mutool, renders it at 100 dpi (out-N.png) and draws the reference at referenceDpi
+  // (ref-N.png).
+  void PrintAndRender(const std::string& doc, const std::string& pdf, int referenceDpi) {
+    ASSERT_EQ(Run(QV_QVPRINT, "-o '" + pdf + "' " + doc, "print.txt"), 0) << Read("print.txt");
+    ASSERT_EQ(Read(pdf.substr(dir_.size() + 1)).rfind("%PDF-1.", 0), 0u) << "a bare PDF on the file port";
+    std::string out;
+    EXPECT_EQ(pdftest::Run("qpdf --check '" + pdf + "'", &out), 0) << out;
+    EXPECT_EQ(pdftest::Run("mutool draw -q -o /dev/null '" + pdf + "' 2>&1 | grep -v 'ICC support'", &out), 1)
+        << "mutool reports: " << out;
+    ASSERT_EQ(pdftest::Run("pdftoppm -r 100 -png '" + pdf + "' '" + dir_ + "/out'", &out), 0) << out;
+    ASSERT_EQ(Run(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(referenceDpi) + " " + doc,
+                  "ref.txt"),
+              0)
+        << Read("ref.txt");
+  }
+  // The rendered page (pdftoppm numbers pages with a leading zero from ten pages on).
+  std::string Rendered(int page) const {
+    const std::string plain = dir_ + "/out-" + std::to_string(page) + ".png";
+    return std::filesystem::exists(plain) ? plain : dir_ + "/out-0" + std::to_string(page) + ".png";
+  }
   std::string dir_;
 };
 
@@ -71,18 +92,12 @@ TEST_F(PdfRoad, SamplesPrintAsPdf) {
     SCOPED_TRACE(c.name);
     const std::string doc = std::string(c.name) == "sample" ? "" : "'" QV_SAMPLES_DIR "/" + std::string(c.name) + ".qvd'";
     const std::string pdf = dir_ + "/" + c.name + ".pdf";
-    ASSERT_EQ(Run(QV_QVPRINT, "-o '" + pdf + "' " + doc, "print.txt"), 0) << Read("print.txt");
-    ASSERT_EQ(Read(std::string(c.name) + ".pdf").rfind("%PDF-1.", 0), 0u) << "a bare PDF on the file port";
+    PrintAndRender(doc, pdf, 100);
+    if (HasFatalFailure()) return;
     std::string out;
-    EXPECT_EQ(pdftest::Run("qpdf --check '" + pdf + "'", &out), 0) << out;
-    EXPECT_EQ(pdftest::Run("mutool draw -q -o /dev/null '" + pdf + "' 2>&1 | grep -v 'ICC support'", &out), 1)
-        << "mutool reports: " << out;
-    ASSERT_EQ(pdftest::Run("pdftoppm -r 100 -png '" + pdf + "' '" + dir_ + "/out'", &out), 0) << out;
-    ASSERT_EQ(Run(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi 100 " + doc, "ref.txt"), 0) << Read("ref.txt");
     for (int page = 1; page <= c.pages; ++page) {
       SCOPED_TRACE(page);
-      std::string printed = dir_ + "/out-" + std::to_string(page) + ".png";
-      if (!std::filesystem::exists(printed)) printed = dir_ + "/out-0" + std::to_string(page) + ".png";
+      std::string printed = Rendered(page);
       std::string reference = dir_ + "/ref-" + std::to_string(page) + ".png";
       ASSERT_TRUE(std::filesystem::exists(printed)) << printed;
       // The print host gives the driver the printer's own paper for every page: the pages are
@@ -131,7 +146,7 @@ constexpr DocumentCase kDocuments[] = {
 class PdfDocument : public PdfRoad, public ::testing::WithParamInterface<DocumentCase> {};
 
 TEST_P(PdfDocument, PrintsLikeItsReference) {
-  for (const char* tool : {"qpdf", "pdftoppm"}) {
+  for (const char* tool : {"qpdf", "pdftoppm", "mutool"}) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   if (std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-pil is not installed";
@@ -139,15 +154,12 @@ TEST_P(PdfDocument, PrintsLikeItsReference) {
   ASSERT_EQ(Run(QV_QVPRINT, "--install --module QWPD31RT.DLL", "install.txt"), 0) << Read("install.txt");
   const std::string doc = "'" QV_SAMPLES_DIR "/" + std::string(c.name) + ".qvd'";
   const std::string pdf = dir_ + "/doc.pdf";
-  ASSERT_EQ(Run(QV_QVPRINT, "-o '" + pdf + "' " + doc, "print.txt"), 0) << Read("print.txt");
+  PrintAndRender(doc, pdf, 600);
+  if (HasFatalFailure()) return;
   std::string out;
-  EXPECT_EQ(pdftest::Run("qpdf --check '" + pdf + "'", &out), 0) << out;
-  ASSERT_EQ(pdftest::Run("pdftoppm -r 100 -png '" + pdf + "' '" + dir_ + "/out'", &out), 0) << out;
-  ASSERT_EQ(Run(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi 600 " + doc, "ref.txt"), 0) << Read("ref.txt");
   for (int page = 1; page <= c.pages; ++page) {
     SCOPED_TRACE(page);
-    std::string printed = dir_ + "/out-" + std::to_string(page) + ".png";
-    if (!std::filesystem::exists(printed)) printed = dir_ + "/out-0" + std::to_string(page) + ".png";
+    const std::string printed = Rendered(page);
     const std::string reference = dir_ + "/ref-" + std::to_string(page) + ".png";
     ASSERT_TRUE(std::filesystem::exists(printed)) << printed;
     ASSERT_TRUE(std::filesystem::exists(reference)) << reference;
