@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pdf_test_job.h"
+#include "pdf_test_support.h"
 
 namespace {
 
@@ -593,4 +594,54 @@ TEST(PdfDraw, WatermarkTextBeyondOneSideOfItsBoxIsNotDrawn) {
   font.GetFontRecord()->flFlags = 0;
   TextCall call(&font, PDF_WATERMARK_TEXT_MIX);
   EXPECT_EQ(j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); }), "") << "a font without outlines";
+}
+
+// Rendered, the watermark's outline is half covered, in alternate pixels of the pattern's
+// 200-dpi cells.
+TEST(PdfDraw, WatermarkTextRendersAsAHalfCoveredCheckerboard) {
+  if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  DrawJob j;
+  OutlineFont font;
+  TextCall call(&font, PDF_WATERMARK_TEXT_MIX);
+  call.fore.GetLogBrush()->lbColor = 0;
+  const WCHAR big[2] = {0x240, 0};  // a square of 512 pixels
+  call.t.pText = big;
+  call.t.cChars = 1;
+  call.t.cPositions = 1;
+  call.at[0] = POINT{1200, 2400};
+  call.t.rcBounds = RECT{0, 0, 4000, 4000};
+  j.pdl.EmitTextOut(1, &call.t);
+  const std::string file = j.Finish();
+  const std::string pdf = pdftest::TempPath("watermark.pdf");
+  pdftest::WriteFileBytes(pdf, std::vector<BYTE>(file.begin(), file.end()));
+  std::string out;
+  ASSERT_EQ(pdftest::Run("pdftoppm -gray -r 200 -aa no -aaVector no '" + pdf + "' '" + pdf + "'", &out), 0) << out;
+  std::string png = pdf + "-1.pgm";
+  FILE* f = std::fopen(png.c_str(), "rb");
+  ASSERT_NE(f, nullptr) << png;
+  int w = 0, h = 0, maxval = 0;
+  ASSERT_EQ(std::fscanf(f, "P5 %d %d %d", &w, &h, &maxval), 3);
+  std::fgetc(f);
+  std::vector<unsigned char> grey(static_cast<size_t>(w) * h);
+  ASSERT_EQ(std::fread(grey.data(), 1, grey.size(), f), grey.size());
+  std::fclose(f);
+  std::remove(png.c_str());
+  std::remove(pdf.c_str());
+  // The square spans 400..570 x 630..800 at 200 dpi; its inside, away from the edges:
+  int dark = 0, total = 0, alternating = 0;
+  for (int y = 640; y < 790; ++y) {
+    for (int x = 410; x < 560; ++x) {
+      const bool ink = grey[static_cast<size_t>(y) * w + x] < 128;
+      const bool right = grey[static_cast<size_t>(y) * w + x + 1] < 128;
+      dark += ink ? 1 : 0;
+      alternating += ink != right ? 1 : 0;
+      ++total;
+    }
+  }
+  EXPECT_NEAR(static_cast<double>(dark) / total, 0.5, 0.05) << dark << " of " << total;
+  // Mostly: the cells do not fall exactly on the rendered pixels.
+  EXPECT_GT(static_cast<double>(alternating) / total, 0.6) << "neighbours differ";
+  int outside = 0;
+  for (int x = 100; x < 300; ++x) outside += grey[static_cast<size_t>(700) * w + x] < 128 ? 1 : 0;
+  EXPECT_EQ(outside, 0) << "nothing beside the glyph";
 }
