@@ -34,13 +34,11 @@ constexpr size_t kWatermarkTextMax = 400;
 // Fields without a name are reached by their offset; the section is packed, so by copy.
 template <typename T>
 T At(const MAIN_PRIVATE_DATA& s, size_t offset) {
-  T v;
-  std::memcpy(&v, reinterpret_cast<const BYTE*>(&s) + offset, sizeof v);
-  return v;
+  return MdGet<T>(reinterpret_cast<const BYTE*>(&s) + offset);
 }
 template <typename T>
 void Put(MAIN_PRIVATE_DATA& s, size_t offset, T v) {
-  std::memcpy(reinterpret_cast<BYTE*>(&s) + offset, &v, sizeof v);
+  MdPut(reinterpret_cast<BYTE*>(&s) + offset, v);
 }
 void Zero(MAIN_PRIVATE_DATA& s, size_t offset) { reinterpret_cast<BYTE*>(&s)[offset] = 0; }
 

@@ -465,15 +465,23 @@ struct Pair {
   }
 };
 
+// Fields without a name, by offset.
 template <typename T>
 T At(const MAIN_PRIVATE_DATA* s, size_t offset) {
-  T v;
-  std::memcpy(&v, reinterpret_cast<const BYTE*>(s) + offset, sizeof v);
-  return v;
+  return MdGet<T>(reinterpret_cast<const BYTE*>(s) + offset);
 }
 template <typename T>
 void Put(MAIN_PRIVATE_DATA* s, size_t offset, T v) {
-  std::memcpy(reinterpret_cast<BYTE*>(s) + offset, &v, sizeof v);
+  MdPut(reinterpret_cast<BYTE*>(s) + offset, v);
+}
+
+// Carries p's source into its target and checks the target; the caller's source stays as it was.
+void ConvertAndCheck(ModelData& pd, Pair& p, bool (*check)(const MAIN_PRIVATE_DATA&), const char* name) {
+  const std::vector<BYTE> src = p.source.bytes();
+  CMainControlSets sets;
+  sets.ConvertPrivateData(&pd, p.source.get(), p.target.get());
+  EXPECT_TRUE(check(*p.Dst())) << name;
+  EXPECT_EQ(p.source.bytes(), src) << name;
 }
 
 TEST(MainSectionConvertTest, RefusedSourceLeavesBothUntouched) {
@@ -511,11 +519,7 @@ TEST(MainSectionConvertTest, RepairsAreCarriedAndTheSourceKeptAsItWas) {
     p.Src()->finishingEdge = WORD(1u << 10);
     p.Src()->pdlCode = c.pdl;
     c.set(*p.Src());
-    const std::vector<BYTE> src = p.source.bytes();
-    CMainControlSets sets;
-    sets.ConvertPrivateData(&pd, p.source.get(), p.target.get());
-    EXPECT_TRUE(c.check(*p.Dst())) << c.name;
-    EXPECT_EQ(p.source.bytes(), src) << c.name;
+    ConvertAndCheck(pd, p, c.check, c.name);
   }
 }
 
@@ -679,11 +683,7 @@ TEST(MainSectionConvertTest, CheckRepairsWhatHasAnObviousMend) {
     c.model(pd);
     Pair p;
     c.set(*p.Src());
-    const std::vector<BYTE> src = p.source.bytes();
-    CMainControlSets sets;
-    sets.ConvertPrivateData(&pd, p.source.get(), p.target.get());
-    EXPECT_TRUE(c.check(*p.Dst())) << c.name;
-    EXPECT_EQ(p.source.bytes(), src) << c.name;
+    ConvertAndCheck(pd, p, c.check, c.name);
   }
 }
 
@@ -753,9 +753,7 @@ TEST(MainSectionConvertTest, ModelRecordsBoundTheIndexes) {
     if (c.customSizes != 0) pd.SetDword("JwCPSCount", c.customSizes);
     Pair p;
     c.set(*p.Src());
-    CMainControlSets sets;
-    sets.ConvertPrivateData(&pd, p.source.get(), p.target.get());
-    EXPECT_TRUE(c.check(*p.Dst())) << c.name;
+    ConvertAndCheck(pd, p, c.check, c.name);
   }
   EXPECT_EQ(qv::fsmain::WatermarkBound(2540), 9600) << "25.4 cm at 96 dpi, ten times";
 }
