@@ -141,7 +141,9 @@ std::vector<int> Titles(CMainControlSets& c, int sheet) {
     CApiControlSet* page = c.GetControlSet(i, sheet);
     titles.push_back(page != nullptr ? page->GetTitleId() : -1);
   }
-  if (sheet != CONTROLSET_SHEET_DEVICE) EXPECT_EQ(c.GetControlSet(n, sheet), nullptr) << "past the count";
+  if (sheet != CONTROLSET_SHEET_DEVICE) {
+    EXPECT_EQ(c.GetControlSet(n, sheet), nullptr) << "past the count";
+  }
   return titles;
 }
 
