@@ -138,6 +138,17 @@ TEST(DevModeDefault, MainSectionFixedDefaults) {
   EXPECT_EQ(m.finishingEdge, 0x400);
 }
 
+TEST(DevModeDefault, AccessCodeIsASettingWithTheDeliveredDefault) {
+  EXPECT_EQ(qv::devmode::DefaultAccessCode(), qv::devmode::kDefaultAccessCode);
+  const std::string saved = qv::devmode::DefaultAccessCode();
+  qv::devmode::DefaultAccessCode() = "2468";
+  const MAIN_PRIVATE_DATA m = Build(ColorModel(), ColorSetup());
+  qv::devmode::DefaultAccessCode() = saved;
+  EXPECT_STREQ(m.accessCode, "2468");
+  EXPECT_EQ(std::string(m.accessCode2, 4), "2468");
+  EXPECT_STREQ(Build(ColorModel(), ColorSetup()).accessCode, "7193");
+}
+
 TEST(DevModeDefault, ScreensFollowUserLanguage) {
   struct Case {
     WORD lang;

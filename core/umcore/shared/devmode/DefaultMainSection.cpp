@@ -72,6 +72,11 @@ void CopyText(CHAR (&dst)[N], const char* text) {
 
 }  // namespace
 
+std::string& DefaultAccessCode() {
+  static std::string code = kDefaultAccessCode;
+  return code;
+}
+
 WORD DefaultSourceMediaType(const MainSectionModel& model, const PRINTER_SETUP_BLOCK& setup) {
   if (!model.unspecifiedMTSupport) {
     return 1;
@@ -122,10 +127,10 @@ void BuildDefaultMainSection(const MainSectionModel& model, const PRINTER_SETUP_
   const DWORD storageMode = DefaultJobStorageMode(model);
   m.jobStorage = storageMode;
   if (storageMode != 2 && storageMode != 3) {
-    CopyText(m.accessCode, "7193");
+    CopyText(m.accessCode, DefaultAccessCode().c_str());
   }
   m.jobOptions = 5;
-  CopyText(m.accessCode2, "7193");
+  CopyText(m.accessCode2, DefaultAccessCode().c_str());
 
   const DWORD units = setup.measurementUnits & 0xFu;
   const DWORD width = units == 2 ? 8268 : 8500;

@@ -18,6 +18,11 @@ class CApiPrinterData;
 
 namespace qv::devmode {
 
+// The access code of a new section's job storage, four digits: a setting that starts from the
+// code the printers are delivered with.
+inline constexpr char kDefaultAccessCode[] = "7193";
+std::string& DefaultAccessCode();
+
 // What the new main section takes from the model description.
 struct MainSectionModel {
   bool hasBaseFeatures = true;

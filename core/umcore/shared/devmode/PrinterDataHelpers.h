@@ -2,6 +2,8 @@
 // byte-wise text, fixed text fields, DEVMODE sizes, the checked copy of a caller's DEVMODE.
 #pragma once
 
+#include <initializer_list>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -90,15 +92,20 @@ inline ULONGLONG FileVersionW(const std::u16string& path) {
   return (ULONGLONG(fixed->dwFileVersionMS) << 32) | fixed->dwFileVersionLS;
 }
 
-// The caller is a program that shows thumbnails or previews: its free sizes are not used.
-inline bool CallerIgnoresFreeSize() {
+// Whether the lower-cased path of the running program contains one of `names` (lower case).
+inline bool RunningProgramIsOneOf(std::initializer_list<const char16_t*> names) {
   WCHAR path[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   const std::u16string lower = qv::ToLower(std::u16string(path));
-  for (const char16_t* name : {u"windowsphotogallery.exe", u"explorer.exe", u"dllhost.exe", u"ois.exe"}) {
+  for (const char16_t* name : names) {
     if (lower.find(name) != std::u16string::npos) return true;
   }
   return false;
+}
+
+// The caller is a program that shows thumbnails or previews: its free sizes are not used.
+inline bool CallerIgnoresFreeSize() {
+  return RunningProgramIsOneOf({u"windowsphotogallery.exe", u"explorer.exe", u"dllhost.exe", u"ois.exe"});
 }
 
 

@@ -9,6 +9,8 @@
 #include "CApiCtrlSetCollection.h"
 #include "main_private_data.h"
 
+struct MD_DEFAULT_RESOLUTION;
+
 namespace qv::fsmain {
 
 // A page with its title, its place among the sheet's pages and a blank face.
@@ -164,5 +166,13 @@ class CMainControlSets : public CApiCtrlSetCollection {
 // without its mailbox support job-storage kind 7 taken back to 5. `dm` receives the copies and
 // duplex changes (the current DEVMODE when null).
 void ApplyOutputLanguageRules(MAIN_PRIVATE_DATA* section, CApiPrinterData* pd, DEVMODEW* dm);
+
+// The model's DEFAULT_RESOLUTION record for output language `pdl`: the last one naming it, else
+// the first record; null without records.
+const MD_DEFAULT_RESOLUTION* DefaultResolutionOf(CApiPrinterData& pd, BYTE pdl);
+
+// The largest measured watermark extent a page side of `tenthsOfMillimetre` allows: display
+// pixels at ten times the size.
+LONG WatermarkBound(WORD tenthsOfMillimetre);
 
 }  // namespace qv::fsmain

@@ -31,19 +31,6 @@ void SetMaskedBits(T& field, unsigned mask, unsigned value) {
   field = T((field & ~mask) | (value & mask));
 }
 
-// The DEFAULT_RESOLUTION record of `pdl`: the last one naming it, else the first record.
-const MD_DEFAULT_RESOLUTION* DefaultResolutionOf(CApiPrinterData& pd, BYTE pdl) {
-  const MD_DEFAULT_RESOLUTION* first = nullptr;
-  const MD_DEFAULT_RESOLUTION* match = nullptr;
-  for (WORD i = 0; i < devmode::detail::kMaxRecords; ++i) {
-    const auto* r = reinterpret_cast<const MD_DEFAULT_RESOLUTION*>(pd.GetModelRecord(MDT_DEFAULT_RESOLUTION, i));
-    if (r == nullptr) break;
-    if (first == nullptr) first = r;
-    if (r->PDLID == pdl) match = r;
-  }
-  return match != nullptr ? match : first;
-}
-
 void ResolutionRules(MAIN_PRIVATE_DATA& s, CApiPrinterData& pd, BYTE pdl) {
   const MD_DEFAULT_RESOLUTION* r = DefaultResolutionOf(pd, pdl);
   LONG choice = -1;
@@ -137,6 +124,20 @@ void ColourOff(MAIN_PRIVATE_DATA& s) {
 }
 
 }  // namespace
+
+const MD_DEFAULT_RESOLUTION* DefaultResolutionOf(CApiPrinterData& pd, BYTE pdl) {
+  const MD_DEFAULT_RESOLUTION* first = nullptr;
+  const MD_DEFAULT_RESOLUTION* match = nullptr;
+  for (WORD i = 0; i < devmode::detail::kMaxRecords; ++i) {
+    const MODEL_RECORD_HEADER* h = pd.GetModelRecord(MDT_DEFAULT_RESOLUTION, i);
+    if (h == nullptr) break;
+    if (h->dwSize < sizeof(MD_DEFAULT_RESOLUTION)) continue;  // too short to read
+    const auto* r = reinterpret_cast<const MD_DEFAULT_RESOLUTION*>(h);
+    if (first == nullptr) first = r;
+    if (r->PDLID == pdl) match = r;
+  }
+  return match != nullptr ? match : first;
+}
 
 void ApplyOutputLanguageRules(MAIN_PRIVATE_DATA* section, CApiPrinterData* pd, DEVMODEW* dm) {
   if (section == nullptr || pd == nullptr) return;
