@@ -141,7 +141,9 @@ void CAPIMainControlSet::RestoreStoredQuality() {
   CApiPrinterData* pd = PrinterData();
   MAIN_PRIVATE_DATA* m = Section();
   if (pd == nullptr || m == nullptr) return;
-  if (m_pSpoolerDevMode == nullptr && !LoadSpoolerDevMode()) return;
+  // Asked afresh each time: the printer data may have replaced the stored DEVMODE since the
+  // last look, and a kept pointer would then lead into freed memory.
+  if (!LoadSpoolerDevMode()) return;
   const auto* storedHeader = pd->FindPrivateDataW(m_pSpoolerDevMode, PRIVATE_DATA_ID_MAIN, 0);
   DEVMODEW* dm = pd->GetDevModeW();
   if (storedHeader == nullptr || storedHeader->dwSize < sizeof(MAIN_PRIVATE_DATA) || dm == nullptr) return;

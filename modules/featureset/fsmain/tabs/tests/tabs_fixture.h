@@ -124,6 +124,8 @@ class TabTest : public qv::umcore_test::DriverRootTest {
     Use(StandardModel({}), SetupBlock());
   }
 
+ public:  // the tables' rows reach the fixture too
+
   // A new printer (model and setup) behind the tab; the DEVMODE is the default one.
   void Use(const Model& model, const PRINTER_SETUP_BLOCK& setup) {
     pd.SetModelImage(model.bytes());
