@@ -12,17 +12,6 @@ namespace {
 using Keys = std::vector<std::pair<std::string_view, LONG>>;
 constexpr size_t kOnOff = 20;
 
-void AddDefaultResolution(Model& model, WORD pdl, WORD defaultMode, WORD high, WORD proof, WORD draft, WORD custom,
-                          WORD numRes = 2) {
-  auto& r = model.Add<MD_DEFAULT_RESOLUTION>(MDT_DEFAULT_RESOLUTION);
-  r.PDLID = pdl;
-  r.NumRes = numRes;
-  r.DefPrintQua = defaultMode;
-  r.DefResHighQua = high;
-  r.DefResProof = proof;
-  r.DefResDraft = draft;
-  r.DefResCustom = custom;
-}
 
 class SecurityRulesTest : public TabTest {
  public:

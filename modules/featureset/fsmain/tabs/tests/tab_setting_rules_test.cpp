@@ -11,19 +11,6 @@ namespace {
 
 using Keys = std::vector<std::pair<std::string_view, LONG>>;
 
-// A default-resolution record of an output language.
-void AddDefaultResolution(Model& model, WORD pdl, WORD defaultMode, WORD high, WORD proof, WORD draft, WORD custom,
-                          WORD maskRes = 0, WORD numRes = 2) {
-  auto& r = model.Add<MD_DEFAULT_RESOLUTION>(MDT_DEFAULT_RESOLUTION);
-  r.PDLID = pdl;
-  r.NumRes = numRes;
-  r.DefPrintQua = defaultMode;
-  r.DefResHighQua = high;
-  r.DefResProof = proof;
-  r.DefResDraft = draft;
-  r.DefResCustom = custom;
-  r.MaskRes = maskRes;
-}
 
 class SettingRulesTest : public TabTest {
  protected:
@@ -260,7 +247,7 @@ TEST_F(SettingRulesTest, QualityMatchingTheNewLanguageIsKept) {
   const Case cases[] = {{0, 0, false}, {0, 2, true}, {1, 1, false}, {1, 0, true},
                         {2, 2, false}, {2, 1, true}, {3, 3, false}, {3, 1, true}};
   for (const Case& c : cases) {
-    Printer({}, SetupBlock(0, 3), [](Model& model) { AddDefaultResolution(model, 3, 2, 0, 1, 2, 3, 0xC); });
+    Printer({}, SetupBlock(0, 3), [](Model& model) { AddDefaultResolution(model, 3, 2, 0, 1, 2, 3, 2, 0xC); });
     m()->pdlCode = 0;
     m()->defaultResolutionSelector = static_cast<DWORD>(c.mode);
     m()->qualityIndex = c.quality;

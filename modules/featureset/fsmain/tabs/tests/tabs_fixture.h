@@ -27,6 +27,21 @@ using constrainttest::Model;
 using constrainttest::SetupBlock;
 using constrainttest::StandardModel;
 
+// A default-resolution record of an output language: its default mode and the resolution codes
+// of the high-quality, proof, draft and custom modes.
+inline void AddDefaultResolution(Model& model, WORD pdl, WORD defaultMode, WORD high, WORD proof, WORD draft,
+                                 WORD custom, WORD numRes = 2, WORD maskRes = 0) {
+  auto& r = model.Add<MD_DEFAULT_RESOLUTION>(MDT_DEFAULT_RESOLUTION);
+  r.PDLID = pdl;
+  r.NumRes = numRes;
+  r.DefPrintQua = defaultMode;
+  r.DefResHighQua = high;
+  r.DefResProof = proof;
+  r.DefResDraft = draft;
+  r.DefResCustom = custom;
+  r.MaskRes = maskRes;
+}
+
 class TabPrinter : public qv::testing::FakePrinterData {
  public:
   WORD userLanguage = 0x0409;
