@@ -152,6 +152,10 @@ class CAPIMainControlSet : public CApiControlSet {
   bool RulePrivateFlag40();
   int RulePrivateFlag08();
   bool RulePrivateFlag80(const BYTE* pBase, const MAIN_PRIVATE_DATA* pSection, const PRINTER_SETUP_BLOCK* pSetup);
+  // The same rule for callers without a tab (the dialogs), with the printer data that tells
+  // the current output bin.
+  static bool RulePrivateFlag80Of(CApiPrinterData* pPrinterData, const BYTE* pBase, const MAIN_PRIVATE_DATA* pSection,
+                                  const PRINTER_SETUP_BLOCK* pSetup);
   bool FeedEdgeAvailable();
   void ApplyStapleRules();
   void ApplyCoverRules();

@@ -252,12 +252,16 @@ int CAPIMainControlSet::RulePrivateFlag08() {
 
 bool CAPIMainControlSet::RulePrivateFlag80(const BYTE* pBase, const MAIN_PRIVATE_DATA* pSection,
                                            const PRINTER_SETUP_BLOCK* pSetup) {
+  return RulePrivateFlag80Of(PrinterData(), pBase, pSection, pSetup);
+}
+
+bool CAPIMainControlSet::RulePrivateFlag80Of(CApiPrinterData* pPrinterData, const BYTE* pBase,
+                                             const MAIN_PRIVATE_DATA* pSection, const PRINTER_SETUP_BLOCK* pSetup) {
   if (pBase == nullptr || pSection == nullptr || pSetup == nullptr) return false;
   if (Bit(pSection->flags, 7) && !Bit(pSetup->installedOptions, 1) && !Bit(pSetup->installedOptions, 2) &&
       !CDMConstraint::ModelHasStorage(pBase)) {
     if (Bit(pSection->mailbox, 12)) return true;
-    CApiPrinterData* pd = PrinterData();
-    const BYTE* bin = pd != nullptr ? pd->GetCurrentOutputBin() : nullptr;
+    const BYTE* bin = pPrinterData != nullptr ? pPrinterData->GetCurrentOutputBin() : nullptr;
     MD_OUTPUT_BIN record{};
     if (bin != nullptr) std::memcpy(&record, bin, sizeof record);
     if (bin == nullptr || record.ValueID != 18) return true;
