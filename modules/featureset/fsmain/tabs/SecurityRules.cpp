@@ -4,6 +4,7 @@
 // when the job stops being plain; the secure-print defaults write such a job; and the Imaging
 // tab's job-storage kind follows the print quality and the printer's disks.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -27,7 +28,7 @@ DWORD PrintMode(const MAIN_PRIVATE_DATA* m) { return (m->flags >> 20) & 0xFu; }
 
 float AdjustValue(const MAIN_PRIVATE_DATA* m, int i) {
   float v;
-  std::memcpy(&v, &m->colorAdjustParams[1 + i], sizeof v);
+  std::memcpy(&v, reinterpret_cast<const BYTE*>(m) + offsetof(MAIN_PRIVATE_DATA, colorAdjustParams) + 4 * (1 + i), sizeof v);
   return v;
 }
 
@@ -252,7 +253,7 @@ void CAPIMainControlSet::ApplySecurePrintDefaults() {
   m->dword556 = 2;
   m->colorAdjustSelection = 0;
   m->word616 = static_cast<WORD>((m->word616 & ~0xF0u) | 0x30u);
-  std::copy(std::begin(kPlainScreens), std::end(kPlainScreens), m->dword620);
+  for (int i = 0; i < 7; ++i) m->dword620[i] = kPlainScreens[i];
   m->colorCorrection = (m->colorCorrection | 1u) & ~0xEu;
   dm->dmICMMethod = 1;  // no colour management
   m->colorAdjustOptions &= ~1u;

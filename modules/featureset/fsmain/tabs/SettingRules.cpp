@@ -24,7 +24,16 @@ bool OneOf(LONG value, std::initializer_list<LONG> values) {
 
 bool BookletOn(const MAIN_PRIVATE_DATA* m) { return Bit(m->bookletFlags, 0); }
 
-void SetChoice(WORD& word, WORD choice) { word = static_cast<WORD>((word & ~0xFFu) | choice); }
+// The staple choice (bits 0-7); the section is packed, so its fields are not bound to references.
+void SetChoice(MAIN_PRIVATE_DATA* m, WORD choice) { m->staple = static_cast<WORD>((m->staple & ~0xFFu) | choice); }
+
+void ClearGutter(MAIN_PRIVATE_DATA* m, bool first) {
+  if (first) {
+    m->leftGutter = 0.0;
+  } else {
+    m->topGutter = 0.0;
+  }
+}
 
 }  // namespace
 
@@ -323,7 +332,7 @@ void CAPIMainControlSet::ApplyStapleRules() {
   int count = 0;
   const bool lists = common != nullptr && s != nullptr && common->GetMediaSourceList(&sources, &count);
   if (!(m_pPaper && m_pFinisher && m_pOutputBin && lists)) {
-    if (booklet && (m->staple & 0xFFu) == 1) SetChoice(m->staple, 2);
+    if (booklet && (m->staple & 0xFFu) == 1) SetChoice(m, 2);
     return;
   }
   common->SetMediaSourceInstallFlag(sources, count, s->installedOptionMask);
@@ -341,15 +350,15 @@ void CAPIMainControlSet::ApplyStapleRules() {
     // Some bins staple every job they take: the choice follows the bin.
     if ((type >= 3 && type <= 5 && binKind == 34 && fold) || (OneOf(binKind, {69, 25, 24}) && fold)) {
       m->staple |= 1u << 9;
-      SetChoice(m->staple, 1);
+      SetChoice(m, 1);
     } else if (Bit(m->staple, 9) && (m->staple & 0xFFu) == 1 && binKind != 34 && binKind != 69 && (!booklet || kind28) &&
                (!booklet || !fold)) {
-      SetChoice(m->staple, 3);
+      SetChoice(m, 3);
     }
   } else if (!kind28 && !booklet && (m->staple & 0xFFu) == 1) {
-    SetChoice(m->staple, 2);
+    SetChoice(m, 2);
   }
-  if (booklet && fold && StaplePaperRefused(m_pPaper->ValueID) && (m->staple & 0xFFu) == 1) SetChoice(m->staple, 2);
+  if (booklet && fold && StaplePaperRefused(m_pPaper->ValueID) && (m->staple & 0xFFu) == 1) SetChoice(m, 2);
 }
 
 void CAPIMainControlSet::ApplyCoverRules() {
@@ -410,10 +419,10 @@ void CAPIMainControlSet::ApplyPunchOrientationRules() {
       first = false;
     }
     if (side == 2) first = !first;
-    (first ? m->leftGutter : m->topGutter) = 0.0;
+    ClearGutter(m, first);
   } else if ((m->duplexFlags & 0x3u) != 0) {
     const bool modeTwo = (m->duplexBinding & 0x3FFFu) == 2;
-    ((side == 2) == modeTwo ? m->leftGutter : m->topGutter) = 0.0;
+    ClearGutter(m, (side == 2) == modeTwo);
   }
 }
 

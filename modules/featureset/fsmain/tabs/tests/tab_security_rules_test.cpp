@@ -1,6 +1,7 @@
 // The secure features' rules: a plain job keeps the security watermark and the secure-print
 // package on, anything else switches them off and gives the stored quality back; the
 // secure-print defaults write a plain job; and the job-storage kind follows quality and disks.
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -87,7 +88,7 @@ TEST_F(SecurityRulesTest, WhatMakesAJobNotPlainForEachFeature) {
       {"a colour adjustment value",
        [](auto*, auto* m, auto*) {
          const float half = 0.5f;
-         std::memcpy(&m->colorAdjustParams[7], &half, sizeof half);
+         std::memcpy(reinterpret_cast<BYTE*>(m) + offsetof(MAIN_PRIVATE_DATA, colorAdjustParams) + 28, &half, sizeof half);
        },
        false, false},
       {"a screen value", [](auto*, auto* m, auto*) { m->dword620[3] = 601; }, false, false},
