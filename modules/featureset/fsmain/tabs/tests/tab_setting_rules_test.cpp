@@ -189,6 +189,53 @@ TEST_F(SettingRulesTest, ApplySettingRulesStepByStep) {
   }
 }
 
+TEST_F(SettingRulesTest, StapleAndPunchAvailability) {
+  struct Case {
+    const char* why;
+    Keys keys;
+    WORD bin, paper;
+    DWORD optionMask;
+    std::function<void(MAIN_PRIVATE_DATA*, DEVMODEW*)> before;
+    bool staple, punch;
+  };
+  const Keys punching = {{"PunchSupport", 1}};
+  const Case cases[] = {
+      {"the stapling finisher of bin 1", {}, 1, 0, 1, nullptr, true, false},
+      {"the main tray has no finisher", {}, 0, 0, 1, nullptr, false, false},
+      {"bin 1 is not installed: the bin falls back to the main tray", {}, 1, 0, 0, nullptr, false, false},
+      {"A5 cannot be stapled", {}, 1, 2, 1, nullptr, false, false},
+      {"the manual feed cannot staple", {}, 1, 0, 1, [](auto*, auto* dm) { dm->dmDefaultSource = 4; }, false, false},
+      {"rotation separation excludes it", {}, 1, 0, 1, [](auto* m, auto*) { m->flags |= 1u << 6; }, false, false},
+      {"offset and bin offsets together exclude it", {}, 1, 0, 1,
+       [](auto* m, auto*) { m->flags |= (1u << 10) | (1u << 11); }, false, false},
+      {"a folding finisher refuses staples in a booklet", {{"SoftBookletSupport", 1}, {"DuplexStandard", 1}}, 1, 0, 1,
+       [](auto* m, auto*) { m->bookletFlags = 1; }, false, false},
+      {"staple type 6 refuses kind 13 whenever the finisher folds", {{"QWStapleType", 6}}, 1, 3, 1, nullptr, false,
+       false},
+      {"punching by model", punching, 0, 0, 1, nullptr, false, true},
+      {"punching refused on transparencies", {{"PunchSupport", 1}, {"MediaTypeSupport", 1}}, 0, 0, 1,
+       [](auto* m, auto*) { m->mediaTypeIndex = 1; }, false, false},
+      {"punching on plain paper", {{"PunchSupport", 1}, {"MediaTypeSupport", 1}}, 0, 0, 1, nullptr, false, true},
+      {"the finishing edge needs a punchable paper", {{"PunchSupport", 1}, {"FeedingEdgeSupport", 1}}, 0, 2, 1,
+       nullptr, false, false},
+      {"finishing off in the section", punching, 1, 0, 1, [](auto* m, auto*) { m->dword108 = 1; }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    PRINTER_SETUP_BLOCK s = SetupBlock(0, 0, c.optionMask);
+    Printer(c.keys, s);
+    m()->outputBinIndex = c.bin;
+    m()->printSizeIndex = c.paper;
+    m()->staple = 0x0201;
+    m()->punch = 0x8001;
+    if (c.before) c.before(m(), dm());
+    tab.ApplySettingRules();
+    EXPECT_EQ((m()->staple & (1u << 8)) != 0, c.staple);
+    EXPECT_EQ((m()->punch & (1u << 14)) != 0, c.punch);
+    if (!c.punch) EXPECT_EQ(m()->punch & 0xC000u, 0u);
+  }
+}
+
 TEST_F(SettingRulesTest, PdfForcesTrueTypeToBitmapsForEastAsianInterfaces) {
   struct Case {
     WORD user;
