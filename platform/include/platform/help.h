@@ -17,6 +17,7 @@ inline constexpr UINT HH_HELP_FINDER = 0x0000;
 inline constexpr UINT HH_DISPLAY_TOC = 0x0001;
 inline constexpr UINT HH_DISPLAY_INDEX = 0x0002;
 inline constexpr UINT HH_DISPLAY_SEARCH = 0x0003;
+inline constexpr UINT HH_DISPLAY_TEXT_POPUP = 0x000E;    // data: an HH_POPUP
 inline constexpr UINT HH_HELP_CONTEXT = 0x000F;          // data: a context number
 inline constexpr UINT HH_TP_HELP_CONTEXTMENU = 0x0010;  // caller: the control; data: id pairs ended by 0, 0
 inline constexpr UINT HH_TP_HELP_WM_HELP = 0x0011;
@@ -33,6 +34,20 @@ inline constexpr UINT HELP_FINDER = 0x000B;
 inline constexpr UINT HELP_WM_HELP = 0x000C;
 inline constexpr UINT HELP_KEY = 0x0101;  // data: a keyword
 
+// A text shown in a small window at pt (screen coordinates). pszText is narrow for HtmlHelpA
+// and wide for HtmlHelpW; pszFont is "face,points,charset,format".
+struct HH_POPUP {
+  int cbStruct;
+  HINSTANCE hinst;
+  UINT idString;
+  const void* pszText;
+  POINT pt;
+  COLORREF clrForeground;
+  COLORREF clrBackground;
+  RECT rcMargins;
+  const void* pszFont;
+};
+
 HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data);
 // Texts converted with the ANSI code page.
 HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data);
@@ -48,6 +63,9 @@ struct HelpRequest {
   UINT command = 0;
   std::u16string topic;  // a topic or keyword given as text, or a context number written out
   std::vector<std::pair<DWORD, DWORD>> contextIds;  // control id, help id
+  // HH_DISPLAY_TEXT_POPUP: the text (in topic), where it shows and its font.
+  POINT popupAt{};
+  std::u16string popupFont;
 };
 
 std::vector<HelpRequest> HelpRequests();

@@ -494,6 +494,9 @@ struct WsdPortRecord {
   std::u16string endpoint;
 };
 std::vector<WsdPortRecord> ListWsdPorts();
+// Adds (or replaces) a port of another port monitor (a USB monitor, a vendor's monitor) that
+// EnumPorts lists with that description. Jobs are not sent to such ports here.
+bool AddMonitorPort(std::u16string_view portName, std::u16string_view monitor, std::u16string_view description);
 // Adds a port of the local port monitor: "FILE:", a Windows path, "socket://127.0.0.1:PORT".
 bool AddLocalPort(std::u16string_view portName);
 

@@ -392,6 +392,23 @@ bool AddWsdPort(std::u16string_view portName, std::u16string_view endpoint) {
   }
 }
 
+bool AddMonitorPort(std::u16string_view portName, std::u16string_view monitor, std::u16string_view description) {
+  if (portName.empty() || portName.size() >= 64 || monitor.empty()) return false;
+  try {
+    return store::WithDb([&](Db& db) {
+      db.Write([&] {
+        const std::int64_t id = store::EnsureKey(
+            db, store::KeyPath{store::Hive::LocalMachine, spooler::kOtherPortsKey}.Child(std::u16string(portName)));
+        store::WriteString(db, id, u"Monitor", monitor);
+        store::WriteString(db, id, u"Description", description);
+      });
+      return true;
+    });
+  } catch (...) {
+    return false;
+  }
+}
+
 std::vector<WsdPortRecord> ListWsdPorts() {
   try {
     return store::WithDb([&](Db& db) {

@@ -194,6 +194,14 @@ std::vector<PortRecord> Ports(Db& db) {
   if (auto id = store::FindKey(db, KeyPath{store::Hive::LocalMachine, kWsdPortsKey})) {
     for (const auto& name : store::SubKeys(db, *id)) out.push_back({name, kWsdMonitor, kWsdMonitor});
   }
+  const KeyPath others{store::Hive::LocalMachine, kOtherPortsKey};
+  if (auto id = store::FindKey(db, others)) {
+    for (const auto& name : store::SubKeys(db, *id)) {
+      if (auto port = store::FindKey(db, others.Child(name))) {
+        out.push_back({name, store::ReadString(db, *port, u"Monitor"), store::ReadString(db, *port, u"Description")});
+      }
+    }
+  }
   return out;
 }
 

@@ -49,6 +49,9 @@ inline constexpr char16_t kTcpPortsKey[] =
     u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports";
 inline constexpr char16_t kWsdPortsKey[] =
     u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\WSD Port\\Ports";
+// Ports of the other port monitors (USB, vendor monitors): one key a port, with its monitor's
+// name ("Monitor") and the description it lists ("Description").
+inline constexpr char16_t kOtherPortsKey[] = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Other Monitor Ports";
 inline constexpr char16_t kDriverDataKey[] = u"PrinterDriverData";
 
 // A printer's key name: its name with '\' turned into ',' as the spooler keys connections.

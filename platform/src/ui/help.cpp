@@ -96,6 +96,12 @@ HWND HtmlHelpW(HWND caller, LPCWSTR file, UINT command, DWORD_PTR data) {
   if (command == HH_DISPLAY_TOPIC && data) r.topic = qv::platform::ui::FromPtr(reinterpret_cast<LPCWSTR>(data));
   if (command == HH_HELP_CONTEXT) r.topic = qv::U16FromCodePage(CP_UTF8, std::to_string(static_cast<DWORD>(data)));
   if (TakesPairs(true, command)) r.contextIds = Pairs(data);
+  if (command == HH_DISPLAY_TEXT_POPUP && data) {
+    const auto* popup = reinterpret_cast<const HH_POPUP*>(data);
+    if (popup->pszText) r.topic = qv::platform::ui::FromPtr(static_cast<LPCWSTR>(popup->pszText));
+    if (popup->pszFont) r.popupFont = qv::platform::ui::FromPtr(static_cast<LPCWSTR>(popup->pszFont));
+    r.popupAt = popup->pt;
+  }
   const std::u16string f = r.file, topic = r.topic;
   Record(std::move(r));
   if (!Displays(command) || f.empty() || !StartViewer(f, topic)) return nullptr;
@@ -108,6 +114,16 @@ HWND HtmlHelpA(HWND caller, LPCSTR file, UINT command, DWORD_PTR data) {
   if (command == HH_DISPLAY_TOPIC && data) {
     topic = qv::U16FromCodePage(CP_ACP, reinterpret_cast<const char*>(data));
     data = reinterpret_cast<DWORD_PTR>(topic.c_str());
+  }
+  HH_POPUP popup{};
+  std::u16string font;
+  if (command == HH_DISPLAY_TEXT_POPUP && data) {
+    popup = *reinterpret_cast<const HH_POPUP*>(data);
+    if (popup.pszText) topic = qv::U16FromCodePage(CP_ACP, static_cast<const char*>(popup.pszText));
+    if (popup.pszFont) font = qv::U16FromCodePage(CP_ACP, static_cast<const char*>(popup.pszFont));
+    popup.pszText = popup.pszText ? topic.c_str() : nullptr;
+    popup.pszFont = popup.pszFont ? font.c_str() : nullptr;
+    data = reinterpret_cast<DWORD_PTR>(&popup);
   }
   return HtmlHelpW(caller, file ? f.c_str() : nullptr, command, data);
 }

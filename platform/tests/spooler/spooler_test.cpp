@@ -807,6 +807,22 @@ TEST_F(SpoolerTest, AddPortThroughTheMonitorAndEnumPorts) {
   EXPECT_STREQ(reinterpret_cast<PORT_INFO_2A*>(narrow)[1].pDescription, "Standard TCP/IP Port");
 }
 
+TEST_F(SpoolerTest, PortsOfOtherMonitorsAreListedWithTheirDescriptions) {
+  ASSERT_TRUE(qv::platform::AddMonitorPort(u"USB001", u"USB Monitor", u"Virtual printer port for USB"));
+  ASSERT_TRUE(qv::platform::AddMonitorPort(u"USB001", u"USB Monitor", u"USB port, renamed"));
+  EXPECT_FALSE(qv::platform::AddMonitorPort(u"", u"USB Monitor", u"x")) << "a port needs a name";
+  EXPECT_FALSE(qv::platform::AddMonitorPort(u"P", u"", u"x")) << "and a monitor";
+  DWORD needed = 0, count = 0;
+  EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(EnumPortsW(nullptr, 2, buf.data(), needed, &needed, &count));
+  auto* ports = reinterpret_cast<PORT_INFO_2W*>(buf.data());
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(std::u16string(ports[1].pPortName), u"USB001");
+  EXPECT_EQ(std::u16string(ports[1].pMonitorName), u"USB Monitor");
+  EXPECT_EQ(std::u16string(ports[1].pDescription), u"USB port, renamed") << "added again: replaced";
+}
+
 TEST_F(SpoolerTest, PrinterDataWrittenByOneProcessIsReadByAnother) {
   HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
   ASSERT_NE(h, nullptr);

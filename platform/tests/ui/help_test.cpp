@@ -59,6 +59,28 @@ TEST_F(HelpTest, RequestsAreLoggedWithTheirData) {
   EXPECT_EQ(log[0].contextIds[1], (std::pair<DWORD, DWORD>{1049, 879}));
 }
 
+TEST_F(HelpTest, TextPopupsAreLoggedWithTextPlaceAndFont) {
+  HH_POPUP narrow{};
+  narrow.cbStruct = 52;
+  narrow.pszText = "caf\xE9";
+  narrow.pt = {120, 80};
+  narrow.pszFont = ",8,EASTEUROPE_CHARSET,,";
+  EXPECT_EQ(HtmlHelpA(nullptr, nullptr, HH_DISPLAY_TEXT_POPUP, reinterpret_cast<DWORD_PTR>(&narrow)), nullptr);
+  HH_POPUP wide{};
+  wide.pszText = u"\u0416";
+  EXPECT_EQ(HtmlHelpW(nullptr, nullptr, HH_DISPLAY_TEXT_POPUP, reinterpret_cast<DWORD_PTR>(&wide)), nullptr);
+  HtmlHelpW(nullptr, nullptr, HH_DISPLAY_TEXT_POPUP, 0);
+  const auto log = qv::platform::HelpRequests();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].topic, u"caf\u00E9") << "narrow text in the ANSI code page";
+  EXPECT_EQ(log[0].popupFont, u",8,EASTEUROPE_CHARSET,,");
+  EXPECT_EQ(log[0].popupAt.x, 120);
+  EXPECT_EQ(log[0].popupAt.y, 80);
+  EXPECT_EQ(log[1].topic, u"\u0416");
+  EXPECT_EQ(log[1].popupFont, u"");
+  EXPECT_EQ(log[2].topic, u"") << "no popup record";
+}
+
 TEST_F(HelpTest, TheViewerGetsFileAndTopicAsSeparateArguments) {
   const std::string script = dir_ + "/viewer.sh", out = dir_ + "/args.txt";
   std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << out << "'; done\n";

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CPrinterData.h"
+#include "UiCodePage.h"
 #include "module_registry.h"
 #include "platform/errors.h"
 #include "printer_setup.h"
@@ -307,28 +308,14 @@ UINT CPrinterData::GetCodePage() {
   // The setup block may fix the UI language; languages whose scripts need their own code page
   // clear that choice.
   if (PRINTER_SETUP_BLOCK* setup = GetPrinterSetup()) {
-    if (lang == 13 || lang == 17 || lang == 18 || lang == 192 || lang == 193) {
+    if (UiLanguageKeepsOwnScript(lang)) {
       setup->uiLanguageFixed = 0;
     } else if (setup->uiLanguageFixed != 0) {
       lang = static_cast<BYTE>(setup->uiLanguage & 0xFF);
     }
   }
-  switch (lang) {
-    case 1: case 41: return 1256;
-    case 2: case 25: return 1251;
-    case 5: case 14: case 21: case 24: return 1250;
-    case 6: case 7: case 9: case 10: case 11: case 12: case 16: case 19: case 20: case 22: case 29: return 1252;
-    case 8: return 1253;
-    case 13: return 1255;
-    case 17: return 932;
-    case 18: return 949;
-    case 30: return 874;
-    case 31: return 1254;
-    case 39: return 1257;
-    case 192: return 936;
-    case 193: return 950;
-    default: return GetACP();
-  }
+  const UINT codePage = UiLanguageCodePage(lang);
+  return codePage != 0 ? codePage : GetACP();
 }
 
 bool CPrinterData::IsGuiLockSet() {
