@@ -65,6 +65,8 @@ class CPrinterData : public CApiPrinterData {
   void LoadSnmpCommunities(std::string& read, std::string& write);
   void RemoveBitmap_31();
   std::string PrinterPortName(std::string* server);
+  // Whether the model is listed as supported; records "UniversalSupportedDevice".
+  bool FindSupportedUniversalModel(const WCHAR* pszModel);
 
   // The setup block beyond the interface: a new default from the model (NULL without one),
   // reset (read or create again, then save), the check of an older block, the raw stored value,
@@ -311,6 +313,9 @@ class CPrinterData : public CApiPrinterData {
   std::u16string ReadUniversalTextLong(const char* pszValue);
   bool WriteUniversalText(const char* pszValue, const std::u16string& text);
   char* CopyUniversalText(const char* pszValue, char* pszOut);
+  // The family's model list of this driver directory; false when the driver information
+  // cannot be read.
+  bool UniversalListReadable();
   bool ProbeSnmp(char* pszAddress, const char* pszValue, const std::array<const char*, 3>& objects,
                  const std::function<bool(const std::array<BYTE, 3>&)>& detected);
   void ForgetDevMode();
@@ -385,6 +390,8 @@ class CPrinterData : public CApiPrinterData {
   // The universal model file to load instead of the driver's own, when one was chosen.
   std::u16string m_universalModelFile;
   std::string m_universalMdxResult;
+  std::string m_universalPrefix;
+  std::string m_universalFileName;
   BYTE m_optionFlagA = 0;
   BYTE m_optionFlagB = 0;
   bool m_bWindows2003OrLater = false;

@@ -1,5 +1,5 @@
 // Operations whose behaviour belongs to components not built yet (DEVMODE life cycle, setup
-// block, model records, texts, profiles, paper geometry, universal model lists): they answer
+// block, model records, texts, profiles, paper geometry): they answer
 // "nothing there" so that callers take their failure paths.
 #include "CPrinterData.h"
 #include "platform/errors.h"
@@ -22,10 +22,6 @@ bool CPrinterData::GetProfileDevModeA(void* /*pBuffer*/) { return false; }
 bool CPrinterData::GetProfileDevModeW(void* /*pBuffer*/) { return false; }
 bool CPrinterData::SetProfileDevModeA(const DEVMODEA* /*pDevMode*/) { return false; }
 bool CPrinterData::SetProfileDevModeW(const DEVMODEW* /*pDevMode*/) { return false; }
-const char* CPrinterData::FindUniversalModel(const char* /*pszModel*/) { return nullptr; }
-const char* CPrinterData::FindUniversalModelFile(const char* /*pszName*/) { return nullptr; }
-const WCHAR* CPrinterData::GetDefaultUniversalMDXFile() { return u""; }
-bool CPrinterData::GetUniversalSupportedDevice() { return false; }
 // clang-format on
 
 bool CPrinterData::GetModuleRegistryEntry(const char* pszValue, MODULE_REGISTRY_ENTRY* pEntry) {

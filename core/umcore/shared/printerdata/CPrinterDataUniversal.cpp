@@ -328,3 +328,55 @@ void CPrinterData::RemoveBitmap_31() {
   }
   for (const auto& path : doomed) std::filesystem::remove(path, ec);
 }
+
+bool CPrinterData::UniversalListReadable() {
+  DWORD needed = 0;
+  GetPrinterDriverInfo(2, nullptr, 0, &needed);
+  if (needed == 0) return false;
+  std::vector<BYTE> info(needed);
+  return GetPrinterDriverInfo(2, info.data(), needed, &needed);
+}
+
+const char* CPrinterData::FindUniversalModel(const char* pszModel) {
+  m_universalPrefix.clear();
+  if (pszModel == nullptr || *pszModel == 0 || !UniversalListReadable()) return m_universalPrefix.c_str();
+  const auto family = qv::umcore::UniversalFamilyOf(reinterpret_cast<const MD_BASE*>(GetBaseFeatures()));
+  m_universalPrefix = qv::umcore::CUniversalModelFiles(NarrowBytes(m_driverDirectory), family).FindUniversalModel(pszModel);
+  return m_universalPrefix.c_str();
+}
+
+const char* CPrinterData::FindUniversalModelFile(const char* pszName) {
+  m_universalFileName = NarrowBytes(m_driverName);
+  if (pszName == nullptr || *pszName == 0 || !UniversalListReadable()) return m_universalFileName.c_str();
+  const auto family = qv::umcore::UniversalFamilyOf(reinterpret_cast<const MD_BASE*>(GetBaseFeatures()));
+  m_universalFileName = qv::umcore::CUniversalModelFiles(NarrowBytes(m_driverDirectory), family)
+                            .FindUniversalModelFile(pszName, m_universalFileName);
+  return m_universalFileName.c_str();
+}
+
+const WCHAR* CPrinterData::GetDefaultUniversalMDXFile() {
+  const std::string name =
+      qv::umcore::DefaultUniversalMDXFile(m_driverName, GetUniversalOEMID(), GetUniversalDriverColorMode());
+  m_universalModelFile = m_driverDirectory + WidenBytes(name.c_str());
+  return m_universalModelFile.c_str();
+}
+
+bool CPrinterData::GetUniversalSupportedDevice() {
+  DWORD value = 0;
+  DWORD cb = sizeof value;
+  if (GetPrinterRegData("UniversalSupportedDevice", &value, &cb) && cb == sizeof value) return value != 0;
+  return FindSupportedUniversalModel(ReadUniversalText("UniversalModelName").c_str());
+}
+
+bool CPrinterData::FindSupportedUniversalModel(const WCHAR* pszModel) {
+  if (!UniversalListReadable()) {
+    SetUniversalVovarizDevice(0);
+    return false;
+  }
+  const auto family = qv::umcore::UniversalFamilyOf(reinterpret_cast<const MD_BASE*>(GetBaseFeatures()));
+  const qv::umcore::CUniversalModelFiles files(NarrowBytes(m_driverDirectory), family);
+  std::vector<std::string> lines;
+  const bool listed = files.ReadList(lines) && files.IsListedModel(NarrowBytes(pszModel != nullptr ? pszModel : u""));
+  SetUniversalSupportedDevice(listed ? 1 : 0);
+  return listed;
+}
