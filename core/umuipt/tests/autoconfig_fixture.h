@@ -22,18 +22,30 @@ namespace uitest {
 
 inline constexpr char16_t kNetPrinter[] = u"QV Net Demo";
 
+struct OptionLine {
+  const char* kind;
+  const char* textId;
+  const char* path;
+  const char* conflicts = "0";
+  const char* needs = "0";
+};
+
 // Options 0 to 5: cassette-2 feeder, two optional feeders, a bulk stacker, a RAM disk and a
-// duplexer; memory sizes 32, 64 and 128 MB; the RAM disk needs 64 MB.
-inline std::string OptionModel(std::string text) {
+// duplexer, unless others are given; memory sizes 32, 64 and 128 MB; the RAM disk needs 64 MB.
+inline std::string OptionModel(std::string text, std::vector<OptionLine> options = {}) {
   const size_t a = text.find("[PRINTER_SET_UP 0]");
   const size_t b = text.find("// Paper sources per tray combination");
   if (a == std::string::npos || b == std::string::npos) return text;
-  const char* options[6][3] = {{"1", "1032", "1"}, {"1", "1088", "1"}, {"1", "1088", "1"},
-                               {"2", "1102", "2"}, {"4", "1104", "3"}, {"5", "1105", "2"}};
+  if (options.empty()) {
+    options = {{"1", "1032", "1"}, {"1", "1088", "1"}, {"1", "1088", "1"},
+               {"2", "1102", "2"}, {"4", "1104", "3"}, {"5", "1105", "2"}};
+  }
   std::string block;
-  for (int i = 0; i < 6; ++i) {
-    block += "[PRINTER_SET_UP " + std::to_string(i) + "]\r\nDescription=" + options[i][0] + "\r\nStringID=" +
-             options[i][1] + "\r\nPath=" + options[i][2] + "\r\nConfliction=0\r\nRequirement=0\r\nDeviceAttr=0\r\n";
+  for (size_t i = 0; i < options.size(); ++i) {
+    const OptionLine& o = options[i];
+    block += "[PRINTER_SET_UP " + std::to_string(i) + "]\r\nDescription=" + o.kind + "\r\nStringID=" + o.textId +
+             "\r\nPath=" + o.path + "\r\nConfliction=" + o.conflicts + "\r\nRequirement=" + o.needs +
+             "\r\nDeviceAttr=0\r\n";
   }
   text.replace(a, b - a, block + "\r\n");
   const size_t m = text.find("[MEM_SIZE]");
