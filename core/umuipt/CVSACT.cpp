@@ -10,6 +10,7 @@
 #include "PortProbes.h"
 #include "printerdata/BaseFeatureKeys.h"
 #include "platform/registry.h"
+#include "platform/text.h"
 #include "platform/sysinfo.h"
 #include "platform/thread.h"
 
@@ -22,12 +23,7 @@ constexpr size_t kModelNameBytes = 255;
 bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 bool SameTrayName(const std::string& a, const char* b) { return ::strncasecmp(a.c_str(), b, kTrayNameChars) == 0; }
 
-std::string NarrowW(const WCHAR* s) {
-  std::string out;
-  if (s == nullptr) return out;
-  for (; *s != 0; ++s) out.push_back(static_cast<char>(*s & 0xFF));
-  return out;
-}
+std::string NarrowW(const WCHAR* s) { return qv::LowBytesFromU16(s != nullptr ? s : u""); }
 
 // One value of an open key, whatever its type; false when it cannot be read.
 bool ReadValue(HKEY key, const char* name, std::vector<BYTE>& out) {

@@ -24,12 +24,7 @@ constexpr DWORD kPollMs = 200;
 constexpr DWORD kKeyRetryMs = 500;
 constexpr int kKeyRetries = 5;
 
-std::string NarrowW(const WCHAR* s) {
-  std::string out;
-  if (s == nullptr) return out;
-  for (; *s != 0; ++s) out.push_back(static_cast<char>(*s & 0xFF));
-  return out;
-}
+std::string NarrowW(const WCHAR* s) { return qv::LowBytesFromU16(s != nullptr ? s : u""); }
 
 // The C run-time's quoting of one argument: backslashes before a quote or the closing quote
 // are doubled, quotes are escaped.

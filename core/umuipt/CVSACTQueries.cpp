@@ -27,12 +27,7 @@ using Ipv6ParseFn = NTSTATUS (*)(PCWSTR, PCWSTR*, in6_addr*);
 
 constexpr size_t kCommunityChars = 259;
 
-std::string NarrowW(const WCHAR* s) {
-  std::string out;
-  if (s == nullptr) return out;
-  for (; *s != 0; ++s) out.push_back(static_cast<char>(*s & 0xFF));
-  return out;
-}
+std::string NarrowW(const WCHAR* s) { return qv::LowBytesFromU16(s != nullptr ? s : u""); }
 
 OSVERSIONINFOA Version() {
   OSVERSIONINFOA v{};

@@ -15,6 +15,7 @@
 #include "platform/loader.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -22,19 +23,8 @@ constexpr DWORD kTextChars = 260;
 
 using GetSnmpRequestFn = BOOL (*)(const char*, const char*, char*, int, int, int, int, const char*, const char*);
 
-std::u16string WidenBytes(const char* s) {
-  std::u16string out;
-  if (s == nullptr) return out;
-  for (; *s != 0; ++s) out.push_back(static_cast<unsigned char>(*s));
-  return out;
-}
-
-std::string NarrowBytes(std::u16string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char16_t c : s) out.push_back(static_cast<char>(c & 0xFF));
-  return out;
-}
+std::u16string WidenBytes(const char* s) { return qv::U16FromAscii(s != nullptr ? s : ""); }
+std::string NarrowBytes(std::u16string_view s) { return qv::LowBytesFromU16(s); }
 
 char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -4,17 +4,13 @@
 
 #include "platform/net.h"
 #include "platform/spooler.h"
+#include "platform/text.h"
 
 namespace qv::printerdata {
 
 namespace {
 
-std::string NarrowW(const WCHAR* s) {
-  std::string out;
-  if (s == nullptr) return out;
-  for (; *s != 0; ++s) out.push_back(static_cast<char>(*s & 0xFF));
-  return out;
-}
+std::string NarrowW(const WCHAR* s) { return qv::LowBytesFromU16(s != nullptr ? s : u""); }
 
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
