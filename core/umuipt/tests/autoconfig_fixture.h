@@ -58,6 +58,33 @@ inline std::string OptionModel(std::string text, std::vector<OptionLine> options
   return text;
 }
 
+// Answers as the tool would, without starting it: the case's values go straight into the
+// printer's answer key. For the tests of what the run makes of the answers.
+class AnsweringVsact : public CVSACT {
+ public:
+  using CVSACT::CVSACT;
+  bool RunVACT() override {
+    const std::u16string key = u"Software\\Zezuzir Adur\\BIDI Support\\" +
+                               std::u16string(m_pPrinterData->GetPrinterName()) + u"\\";
+    HKEY from = nullptr, to = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\QV Test\\VactCase", 0, KEY_READ, &from) != ERROR_SUCCESS) {
+      return false;
+    }
+    RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &to,
+                    nullptr);
+    for (const char16_t* name : {u"ModelName", u"ReturnVal", u"IntrayVal", u"OuttrayVal", u"Status"}) {
+      DWORD type = 0, cb = 0;
+      if (RegQueryValueExW(from, name, nullptr, &type, nullptr, &cb) != ERROR_SUCCESS) continue;
+      std::vector<BYTE> data(cb + 1);
+      RegQueryValueExW(from, name, nullptr, &type, data.data(), &cb);
+      RegSetValueExW(to, name, 0, type, data.data(), cb);
+    }
+    RegCloseKey(from);
+    RegCloseKey(to);
+    return true;
+  }
+};
+
 class AutoConfigFixture : public UiTest {
  protected:
   std::string EditModel(std::string text) override { return OptionModel(std::move(text)); }

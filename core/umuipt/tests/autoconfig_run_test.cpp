@@ -11,7 +11,8 @@ namespace {
 
 class AutoConfigRunTest : public AutoConfigFixture {
  protected:
-  // One forced run as the Device Settings tab makes it; the saved block read back.
+  // One forced run as the Device Settings tab makes it, the tool's answers put in place at
+  // once; the saved block read back.
   struct Outcome {
     bool ran = false;
     std::string error;
@@ -30,7 +31,7 @@ class AutoConfigRunTest : public AutoConfigFixture {
       setup->installedOptionMask = initialMask;
       setup->installedMemory = initialMemory;
       EXPECT_TRUE(pd.SavePrinterSetup());
-      CVSACT act(&pd);
+      AnsweringVsact act(&pd);
       FakeClock(act);
       EXPECT_TRUE(act.Init()) << act.LastError();
       o.ran = act.SilentAutoConfig(true);
@@ -165,12 +166,14 @@ TEST_F(AutoConfigRunTest, StatusStillBusyAfterTheLimitIsAFailureAndStaleAnswersA
   WriteCase("QV Colour", Result(128), {"Cassette 1"}, {}, 0xFF);
   CPrinterData& pd = Data();
   CVSACT act(&pd);
-  FakeClock(act);
+  // Each poll's sleep moves the clock ten times as far, so that the limit comes in fewer reads.
+  act.SetClock([this] { return clockMs_; }, [this](DWORD ms) { clockMs_ += ms == 200 ? 2000 : ms; },
+               [](HANDLE h, DWORD) { WaitForSingleObject(h, 20000); });
   ASSERT_TRUE(act.Init()) << act.LastError();
   const ULONGLONG start = clockMs_;
   EXPECT_FALSE(act.RunVACT());
   EXPECT_GE(clockMs_ - start, 240000u);
-  EXPECT_LT(clockMs_ - start, 250000u);
+  EXPECT_LE(clockMs_ - start, 243000u);
 
   // A tool that reports done at once ends the wait at the first read.
   WriteCase("QV Colour", Result(128), {"Cassette 1"}, {}, 0);
