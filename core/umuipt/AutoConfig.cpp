@@ -15,11 +15,6 @@ constexpr char kBidiKey[] = "Software\\Zezuzir Adur\\BIDI Support\\";
 constexpr ULONGLONG kDefaultInterval = 200000000;  // 20 seconds in 100-nanosecond units
 constexpr DWORD kSilentAutoConfigFlag = 1u << 17;
 
-AutoConfigFactory& Factory() {
-  static AutoConfigFactory factory;
-  return factory;
-}
-
 bool ReadDword(HKEY key, const char* name, DWORD& out) {
   DWORD type = 0, cb = sizeof out;
   return RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&out), &cb) == ERROR_SUCCESS &&
@@ -79,13 +74,6 @@ bool IntervalPassed(const std::string& printerKey) {
 
 }  // namespace
 
-void SetAutoConfigFactory(AutoConfigFactory factory) { Factory() = std::move(factory); }
-
-std::unique_ptr<CVSACT> CreateAutoConfig(CApiPrinterData* pPrinterData) {
-  if (Factory()) return Factory()(pPrinterData);
-  return std::make_unique<CVSACT>(pPrinterData);
-}
-
 bool RunSilentAutoConfig(CPrinterData* pd) {
   if (pd->IsPrinterDataReadOnly()) return false;
   const PRINTER_SETUP_BLOCK* setup = pd->GetPrinterSetup();
@@ -95,6 +83,6 @@ bool RunSilentAutoConfig(CPrinterData* pd) {
   if (qv::printerdata::BaseFeature(pd->GetBaseFeatures(), "SupportVACT2") != 0) timed = BidiModelNameStored(printerKey);
   if (timed && !IntervalPassed(printerKey)) return false;
   std::unique_ptr<CVSACT> vsact = CreateAutoConfig(pd);
-  if (vsact && vsact->Init() && vsact->SilentAutoConfig(0)) vsact->SaveOptionMask(1);
+  if (vsact && vsact->Init() && vsact->SilentAutoConfig(false)) vsact->SaveData(true);
   return true;
 }

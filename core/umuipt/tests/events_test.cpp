@@ -114,11 +114,11 @@ class CountingAutoConfig : public CVSACT {
  public:
   CountingAutoConfig(CApiPrinterData* pd, RunCounter* counter) : CVSACT(pd), m_counter(counter) {}
   bool Init() override { return true; }
-  bool SilentAutoConfig(DWORD) override {
+  bool SilentAutoConfig(bool) override {
     ++m_counter->runs;
     return true;
   }
-  bool SaveOptionMask(DWORD) override {
+  bool SaveData(bool) override {
     ++m_counter->saves;
     return true;
   }

@@ -3,6 +3,8 @@
 // chain of private sections. Bound once by Setup (or JwSetup); used by one thread at a time.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +56,17 @@ class CPrinterData : public CApiPrinterData {
   // False without a model; false for a Japanese-only model when the user language is another.
   bool IsSupportedLanguageModel();
   bool IsJobRetentionModel();
+
+  // Universal mode beyond the interface: picks and stores the model file for a model (the
+  // path also kept in the object, replaced by the next call), the communities of the stored
+  // SNMP settings ("public" where none), the clean-up of left-over preview bitmaps at an
+  // upgrade, and the port (and server) of the printer information.
+  std::string GetUniversalModelDataFile(const char* pszModel);
+  void LoadSnmpCommunities(std::string& read, std::string& write);
+  void RemoveBitmap_31();
+  std::string PrinterPortName(std::string* server);
+  // Whether the model is listed as supported; records "UniversalSupportedDevice".
+  bool FindSupportedUniversalModel(const WCHAR* pszModel);
 
   // The setup block beyond the interface: a new default from the model (NULL without one),
   // reset (read or create again, then save), the check of an older block, the raw stored value,
@@ -293,6 +306,18 @@ class CPrinterData : public CApiPrinterData {
   LSTATUS OpenUserKey(REGSAM sam, bool create, HKEY* phKey);
   std::string UserPrinterDataPath();
   bool ReadPrinterInfo2(std::vector<BYTE>& buffer);
+  // Universal values: an absent, short or unreadable DWORD reads 0, an absent text empty.
+  DWORD ReadUniversalDword(const char* pszValue);
+  bool WriteUniversalDword(const char* pszValue, DWORD value);
+  std::u16string ReadUniversalText(const char* pszValue);
+  std::u16string ReadUniversalTextLong(const char* pszValue);
+  bool WriteUniversalText(const char* pszValue, const std::u16string& text);
+  char* CopyUniversalText(const char* pszValue, char* pszOut);
+  // The family's model list of this driver directory; false when the driver information
+  // cannot be read.
+  bool UniversalListReadable();
+  bool ProbeSnmp(char* pszAddress, const char* pszValue, const std::array<const char*, 3>& objects,
+                 const std::function<bool(const std::array<BYTE, 3>&)>& detected);
   void ForgetDevMode();
   // After a change of the wide DEVMODE's private part: an ANSI copy, when one exists, is made
   // again from it, in its own storage when the size is kept, so a copy handed out earlier shows
@@ -360,6 +385,13 @@ class CPrinterData : public CApiPrinterData {
   bool m_bFlag = false;
   bool m_bSecondFlag = false;
   bool m_bUniversal = false;
+  bool m_bUniversalInstalled = false;
+  std::u16string m_universalModelName;
+  // The universal model file to load instead of the driver's own, when one was chosen.
+  std::u16string m_universalModelFile;
+  std::string m_universalMdxResult;
+  std::string m_universalPrefix;
+  std::string m_universalFileName;
   BYTE m_optionFlagA = 0;
   BYTE m_optionFlagB = 0;
   bool m_bWindows2003OrLater = false;

@@ -57,7 +57,7 @@ bool CPrinterData::LoadModelData() {
   if (!GetPrinterDriverInfo(2, info.data(), needed, &needed)) return false;
   const auto* di = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
   const std::string dataFile = NarrowBytes(di->pDataFile);
-  std::string file = dataFile;
+  std::string file = m_universalModelFile.empty() ? dataFile : NarrowBytes(m_universalModelFile.c_str());
   if (file.empty()) return false;
   if (file.back() == 's' || file.back() == 'S') {
     file.back() = 'x';

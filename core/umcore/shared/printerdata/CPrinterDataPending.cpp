@@ -1,5 +1,5 @@
 // Operations whose behaviour belongs to components not built yet (DEVMODE life cycle, setup
-// block, model records, texts, profiles, paper geometry, universal driver): they answer
+// block, model records, texts, profiles, paper geometry): they answer
 // "nothing there" so that callers take their failure paths.
 #include "CPrinterData.h"
 #include "platform/errors.h"
@@ -22,47 +22,6 @@ bool CPrinterData::GetProfileDevModeA(void* /*pBuffer*/) { return false; }
 bool CPrinterData::GetProfileDevModeW(void* /*pBuffer*/) { return false; }
 bool CPrinterData::SetProfileDevModeA(const DEVMODEA* /*pDevMode*/) { return false; }
 bool CPrinterData::SetProfileDevModeW(const DEVMODEW* /*pDevMode*/) { return false; }
-bool CPrinterData::IsLocalPort() { return false; }
-bool CPrinterData::UpdateUniversalModelDataFile(const char* /*pszModel*/) { return false; }
-bool CPrinterData::GetUniversalDriverInstalled() { return false; }
-bool CPrinterData::SetUniversalDriverInstalled(bool /*bInstalled*/) { return false; }
-bool CPrinterData::IsNotLocalPort() { return false; }
-bool CPrinterData::IsRemotePrinter() { return false; }
-bool CPrinterData::SetUniversalLastKnownPrinterName(const char* /*pszName*/) { return false; }
-bool CPrinterData::SetUniversalLastKnownPrinterPort(const char* /*pszPort*/) { return false; }
-char* CPrinterData::GetUniversalLastKnownPrinterName(char* /*pszOut*/) { return nullptr; }
-char* CPrinterData::GetUniversalLastKnownPrinterPort(char* /*pszOut*/) { return nullptr; }
-bool CPrinterData::GetUniversalCalledOnceByApp() { return false; }
-bool CPrinterData::SetUniversalCalledOnceByApp(DWORD /*value*/) { return false; }
-bool CPrinterData::GetUniversalCalledOnceByPrintProp() { return false; }
-bool CPrinterData::SetUniversalCalledOnceByPrintProp(DWORD /*value*/) { return false; }
-bool CPrinterData::SetUniversalDeviceConfigOnce(DWORD /*value*/) { return false; }
-bool CPrinterData::GetUniversalDeviceConfigOnce() { return false; }
-bool CPrinterData::IsUpdOptionsPromptOn() { return false; }
-bool CPrinterData::SetUniversalDriverColorMode(DWORD /*value*/) { return false; }
-bool CPrinterData::GetUniversalDriverColorMode() { return false; }
-bool CPrinterData::SetUniversalVovarizDevice(DWORD /*value*/) { return false; }
-bool CPrinterData::GetUniversalVovarizDevice() { return false; }
-bool CPrinterData::DetectDuplexer(char* /*pszAddress*/) { return false; }
-bool CPrinterData::DetectHardDisk(char* /*pszAddress*/) { return false; }
-bool CPrinterData::DetectRAMDisk(char* /*pszAddress*/) { return false; }
-bool CPrinterData::SetUniversalDuplexerDetected(DWORD /*value*/) { return false; }
-bool CPrinterData::GetUniversalDuplexerDetected() { return false; }
-bool CPrinterData::SetUniversalHardDiskDetected(DWORD /*value*/) { return false; }
-bool CPrinterData::GetUniversalHardDiskDetected() { return false; }
-bool CPrinterData::SetUniversalRAMDiskDetected(DWORD /*value*/) { return false; }
-bool CPrinterData::GetUniversalRAMDiskDetected() { return false; }
-bool CPrinterData::CheckUniversalMDXFile() { return false; }
-bool CPrinterData::GetUniversalDriverOFF() { return false; }
-bool CPrinterData::IsValidIPAddress(const char* /*pszAddress*/) { return false; }
-char* CPrinterData::GetUniversalModelName(char* /*pszOut*/) { return nullptr; }
-const char* CPrinterData::FindUniversalModel(const char* /*pszModel*/) { return nullptr; }
-const char* CPrinterData::FindUniversalModelFile(const char* /*pszName*/) { return nullptr; }
-bool CPrinterData::SetUniversalOEMID(DWORD /*value*/) { return false; }
-DWORD CPrinterData::GetUniversalOEMID() { return 0; }
-const WCHAR* CPrinterData::GetDefaultUniversalMDXFile() { return u""; }
-bool CPrinterData::SetUniversalSupportedDevice(DWORD /*value*/) { return false; }
-bool CPrinterData::GetUniversalSupportedDevice() { return false; }
 // clang-format on
 
 bool CPrinterData::GetModuleRegistryEntry(const char* pszValue, MODULE_REGISTRY_ENTRY* pEntry) {
