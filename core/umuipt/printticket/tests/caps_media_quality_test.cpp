@@ -135,6 +135,33 @@ TEST_F(MediaCaps, MediaTypesOrientationsAndTheirProperties) {
     EXPECT_EQ(text.find('&'), std::string::npos) << text;
 }
 
+TEST_F(MediaCaps, EntryCodeBitsMarkTheirSources) {
+  // Bits 0 and 2: the first and the third source.
+  Install(ModelText("qw7655c.mds").Set("INPUT_ENTRY_CODE 0", "MediaSource", "0x5"));
+  IQvPrintCapabilities caps;
+  ASSERT_EQ(caps.LoadModelLists(Data()), S_OK);
+  int count = 0;
+  const COMMON_ITEM* sources = caps.MediaSources(&count);
+  ASSERT_EQ(count, 6);
+  std::vector<int> flags;
+  for (int i = 0; i < count; ++i) flags.push_back(sources[i].bFlag);
+  EXPECT_EQ(flags, (std::vector<int>{1, 0, 1, 0, 0, 0}));
+  ASSERT_EQ(Build(), S_OK);
+  EXPECT_EQ(Texts(Feature("psk:PageInputBin") + "/psf:Option/@constrained"),
+            (Names{"psk:None", "psk:DeviceSettings", "psk:None", "psk:DeviceSettings", "psk:DeviceSettings",
+                   "psk:DeviceSettings"}));
+}
+
+TEST_F(MediaCaps, AModelWithoutDefaultResolutionsFailsTheBuild) {
+  Install(ModelText("qw7655c.mds").RemoveAll("DEFAULT_RESOLUTION"));
+  IQvPrintCapabilities caps;
+  EXPECT_EQ(caps.LoadModelLists(Data()), 1);
+  ComPtr<IXMLDOMDocument2> doc;
+  EXPECT_EQ(caps.BuildPrintCapabilities(printer_, Data(), doc.Put()), 1);
+  EXPECT_FALSE(doc);
+  EXPECT_FALSE(caps.HasCachedDocument()) << "a failed preparation is tried again";
+}
+
 class QualityCaps : public CapsFixture {};
 
 TEST_F(QualityCaps, ResolutionQualityFollowsTheOutputLanguage) {
