@@ -308,3 +308,59 @@ TEST_F(AccountingCaps, UserNameAndDeviceProperties) {
 }
 
 }  // namespace
+
+namespace {
+
+class SettingsMarks : public CapsFixture {};
+
+TEST_F(SettingsMarks, TheOutputLanguageRulesOutImageAndOrientationOptions) {
+  Install(ModelText("qw7655c.mds"));
+  struct Case {
+    BYTE language;
+    const char* mirror;       // constrained value of MirrorImageWidth
+    const char* reverse;      // of ReverseLandscape
+    size_t openCorrections;   // JobColorCorrection options left unconstrained
+  };
+  const Case cases[] = {
+      {11, "", "psk:None", 0},
+      {3, "", "psk:None", 0},
+      {1, "psk:DeviceSettings", "psk:None", 0},
+      {7, "psk:DeviceSettings", "psk:DeviceSettings", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.language));
+    SetupBlock()->pdlCode = c.language;
+    caps_.reset();
+    ASSERT_EQ(Build(), S_OK);
+    EXPECT_EQ(Text(Feature("psk:PageMirrorImage") + "/psf:Option[@name='psk:MirrorImageWidth']/@constrained"),
+              c.mirror[0] ? c.mirror : "<none>");
+    EXPECT_EQ(Text(Feature("psk:PageNegativeImage") + "/psf:Option[@name='psk:None']/@constrained"), "<none>");
+    EXPECT_EQ(Text(Feature("psk:PageOrientation") + "/psf:Option[@name='psk:ReverseLandscape']/@constrained"),
+              c.reverse);
+    const long open = Count(Feature("qv:JobColorCorrection") + "/psf:Option[@constrained='psk:None']");
+    if (c.openCorrections) {
+      EXPECT_EQ(open, static_cast<long>(c.openCorrections));
+    } else {
+      EXPECT_GT(open, 1);
+    }
+  }
+}
+
+TEST_F(SettingsMarks, ARequestWithATicketGetsTheSameMarkedDocument) {
+  Install(ModelText("qw7655c.mds"));
+  ComPtr<IXMLDOMDocument2> ticket = pttest::Load(PT_EMPTY_TICKET);
+  ASSERT_TRUE(ticket);
+  ComPtr<IXMLDOMDocument2> plain, ticketed;
+  ASSERT_EQ(provider_->GetPrintCapabilities(nullptr, plain.Put()), S_OK);
+  ASSERT_EQ(provider_->GetPrintCapabilities(ticket.Get(), ticketed.Put()), S_OK);
+  ASSERT_TRUE(plain && ticketed);
+  EXPECT_EQ(pttest::Markup(plain.Get()), pttest::Markup(ticketed.Get()));
+  EXPECT_NE(pttest::Markup(plain.Get()).find("psk:DeviceSettings"), std::string::npos);
+
+  IQvPrintCapabilities caps;
+  EXPECT_EQ(caps.GetPrintCapabilitiesForTicket(Data(), nullptr, plain.Get()), S_OK);
+  EXPECT_EQ(caps.GetPrintCapabilitiesForTicket(nullptr, ticket.Get(), plain.Get()), E_INVALIDARG);
+  EXPECT_EQ(caps.GetPrintCapabilitiesForTicket(Data(), ticket.Get(), nullptr), E_INVALIDARG);
+}
+
+}  // namespace
