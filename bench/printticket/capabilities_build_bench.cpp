@@ -5,16 +5,12 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "IQvPTProvider.h"
+#include "demo_printer.h"
 #include "IQvPrintCapabilities.h"
-#include "platform/config.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
 #include "xml/ComText.h"
@@ -22,15 +18,12 @@
 namespace {
 
 struct Bench {
-  std::string root;
   HANDLE printer = nullptr;
   IQvPTProvider* provider = nullptr;
   bool ok = false;
   ~Bench() {
     if (provider) provider->Release();
     if (printer) ClosePrinter(printer);
-    std::error_code ec;
-    if (!root.empty()) std::filesystem::remove_all(root, ec);
   }
 };
 
@@ -43,33 +36,8 @@ Bench& Printer() {
   g_bench = new Bench();
   Bench& bench = *g_bench;
   CoInitialize(nullptr);
-  std::string folder = (std::filesystem::temp_directory_path() / "qv-bench-XXXXXX").string();
-  if (!mkdtemp(folder.data())) return bench;
-  bench.root = folder;
-  qv::platform::Config().root = folder;
-  const std::string driver = folder + "/driver";
-  std::filesystem::create_directories(driver);
-  qv::platform::Config().driverDir = driver;
-  std::filesystem::copy_file(std::string(QV_MODELS_DIR) + "/qw7655c.mds", driver + "/QW7655C.MDS");
-  std::filesystem::copy_file(QV_PRINTSCHEMA_BASE, driver + "/QWBASE.xml");
-  std::ofstream(driver + "/QWUC31RT.DLL", std::ios::binary) << "library";
-  std::u16string name = u"QV Bench Driver", env = u"Windows NT x86", path = u"QWUC31RT.DLL", data = u"QW7655C.MDS",
-                 config = u"DEVO31VE.DLL", printer = u"QV Bench Printer", port = u"FILE:";
-  DRIVER_INFO_3W d{};
-  d.cVersion = 3;
-  d.pName = name.data();
-  d.pEnvironment = env.data();
-  d.pDriverPath = path.data();
-  d.pDataFile = data.data();
-  d.pConfigFile = config.data();
-  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) return bench;
-  PRINTER_INFO_2W p{};
-  p.pPrinterName = printer.data();
-  p.pPortName = port.data();
-  p.pDriverName = name.data();
-  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-  if (!added) return bench;
-  ClosePrinter(added);
+  std::u16string printer = u"QV Bench Printer";
+  if (!qv::fuzz::InstallDemoPrinter(printer.c_str(), QV_PRINTSCHEMA_BASE)) return bench;
   if (!OpenPrinterW(printer.data(), &bench.printer, nullptr)) return bench;
   bench.provider = new IQvPTProvider();
   SHIMOPTS options = 0;

@@ -4,29 +4,16 @@
 // must then serialise.
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "PTKeywords.h"
+#include "list_values.h"
 #include "PrintCapsLists.h"
 #include "platform/com_ptr.h"
 #include "xml/ComText.h"
 
 namespace {
-
-class MemoryValues : public qv::lists::ListValueStore {
- public:
-  bool Get(const char* name, std::vector<BYTE>& data) override {
-    const auto it = values.find(name);
-    if (it == values.end()) return false;
-    data = it->second;
-    return true;
-  }
-  bool Set(const char*, DWORD, const void*, DWORD) override { return false; }
-  bool Remove(const char*) override { return false; }
-  std::map<std::string, std::vector<BYTE>> values;
-};
 
 const char16_t kDocument[] =
     u"<psf:PrintCapabilities xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
@@ -39,19 +26,7 @@ const char16_t kDocument[] =
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool initialised = CoInitialize(nullptr) == S_OK;
   if (!initialised) return 0;
-  MemoryValues store;
-  size_t at = 0;
-  while (at < size) {
-    size_t end = at;
-    while (end < size && data[end] != 0) ++end;
-    if (end + 3 > size) break;
-    const std::string name(reinterpret_cast<const char*>(data + at), end - at);
-    const size_t n = data[end + 1] | (data[end + 2] << 8);
-    const size_t start = end + 3;
-    const size_t take = std::min(n, size - start);
-    store.values[name].assign(data + start, data + start + take);
-    at = start + take;
-  }
+  qv::fuzz::MemoryListValues store(data, size);
 
   ComPtr<IXMLDOMDocument2> doc;
   if (FAILED(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
