@@ -111,13 +111,14 @@ class ModelText {
 class CapsFixture : public qv::umcore_test::DriverRootTest {
  protected:
   // Installs the printer with the model text; the base document is the installed one unless
-  // `base` names another text.
-  void Install(const ModelText& model, const std::u16string& base = {}) {
+  // `base` names another text, and none at all without `withBase`.
+  void Install(const ModelText& model, const std::u16string& base = {}, bool withBase = true) {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     com_ = true;
     std::ofstream(driverDir_ + "/QWTEST.MDS", std::ios::binary) << model.Bytes();
     std::ofstream(driverDir_ + "/QWUC31RT.DLL", std::ios::binary) << "library";
-    if (base.empty()) {
+    if (!withBase) {
+    } else if (base.empty()) {
       std::filesystem::copy_file(QV_PRINTSCHEMA_BASE, driverDir_ + "/QWBASE.xml");
     } else {
       std::ofstream(driverDir_ + "/QWBASE.xml", std::ios::binary) << qv::Utf8FromU16(base);
@@ -142,8 +143,7 @@ class CapsFixture : public qv::umcore_test::DriverRootTest {
     SHIMOPTS options = 0;
     INT count = 0;
     BSTR* namespaces = nullptr;
-    DWORD fields = 0;
-    ASSERT_EQ(provider_->BindPrinter(printer_, 1, &options, &fields, &count, &namespaces), S_OK);
+    ASSERT_EQ(provider_->BindPrinter(printer_, 1, &options, &fields_, &count, &namespaces), S_OK);
     for (INT i = 0; i < count; ++i) SysFreeString(namespaces[i]);
     CoTaskMemFree(namespaces);
     ASSERT_NE(Data(), nullptr);
@@ -155,6 +155,9 @@ class CapsFixture : public qv::umcore_test::DriverRootTest {
     if (provider_) provider_->Release();
     if (printer_) ClosePrinter(printer_);
     if (com_) CoUninitialize();
+    provider_ = nullptr;
+    printer_ = nullptr;
+    com_ = false;
     DriverRootTest::TearDown();
   }
 
@@ -223,6 +226,7 @@ class CapsFixture : public qv::umcore_test::DriverRootTest {
 
   HANDLE printer_ = nullptr;
   IQvPTProvider* provider_ = nullptr;
+  DWORD fields_ = 0;
   std::unique_ptr<IQvPrintCapabilities> caps_;
   ComPtr<IXMLDOMDocument2> doc_;
 
