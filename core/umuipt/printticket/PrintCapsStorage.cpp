@@ -12,10 +12,27 @@ namespace {
 
 const WCHAR* K(int id) { return PT_KEYWORD_TABLE[id]; }
 
+// The printer-data value holding the default access code of stored jobs.
+constexpr char kAccessCodeSetting[] = "JwDefaultAccessCode";
+
 // The storage feature at the root and, when asked, its user-box sub-feature.
 bool FindStorage(QvPTXMLHandler* doc, ComPtr<IXMLDOMElement>* storage, ComPtr<IXMLDOMElement>* userBox) {
   if (doc->FindFeature(nullptr, PT_NS_PRIVATE, K(PTK_JOBSTORAGE), storage->Put()) != S_OK) return false;
   return !userBox || doc->FindFeature(storage->Get(), PT_NS_PRIVATE, u"JobUserBox", userBox->Put()) == S_OK;
+}
+
+// The access code offered as the default of stored jobs: the printer's setting, four digits,
+// else the code the printer has always offered.
+std::u16string DefaultAccessCode(CApiPrinterData* pPrinterData) {
+  char code[8] = {};
+  DWORD size = sizeof code;
+  if (pPrinterData->GetPrinterRegData(kAccessCodeSetting, code, &size) && size >= 4 && size <= 5 &&
+      (size == 4 || code[4] == 0)) {
+    bool digits = true;
+    for (int i = 0; i < 4; ++i) digits = digits && code[i] >= '0' && code[i] <= '9';
+    if (digits) return std::u16string(code, code + 4);
+  }
+  return u"7193";
 }
 
 }  // namespace
@@ -84,10 +101,11 @@ HRESULT IQvPrintCapabilities::WriteJobStorage(QvPTXMLHandler* pDoc, CApiPrinterD
   }
   const HRESULT hr = w.End();
   if (hr != S_OK) return hr;
-  // The access code's default is the setting the printer has always used; it is a default, not
-  // a secret of any user.
   HRESULT p = S_OK;
-  if (accessCode) p = StringParameter(pDoc, Own(), u"JobStorageAccessCode", u"7193", u"4", u"4", u"number");
+  if (accessCode) {
+    const std::u16string code = DefaultAccessCode(pPrinterData);
+    p = StringParameter(pDoc, Own(), u"JobStorageAccessCode", code.c_str(), u"4", u"4", u"number");
+  }
   if (p == S_OK && useAccessCode)
     p = StringParameter(pDoc, Own(), u"JobStorageUseAccessCode", K(PTK_OFF), u"3", u"2", u"characters");
   if (p == S_OK && tpb) p = StringParameter(pDoc, Own(), u"JobStorageTPBSelection", u"001", u"3", u"3", u"number");

@@ -154,6 +154,29 @@ TEST_F(StorageCaps, UserBoxModelsOfferBoxesAndNoMailboxes) {
   EXPECT_EQ(Text(Def("qv:JobUserBoxPassword") + "/psf:Property[@name='psf:DefaultValue']/psf:Value"), "");
 }
 
+TEST_F(StorageCaps, TheAccessCodesDefaultIsThePrintersSetting) {
+  Install(ModelText("qw7655c.mds"));
+  struct Case {
+    const char* setting;  // null: none stored
+    const char* offered;
+  };
+  const Case cases[] = {{nullptr, "7193"}, {"2468", "2468"}, {"24a8", "7193"}, {"24680", "7193"}, {"", "7193"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(none)");
+    if (c.setting) SetValue("JwDefaultAccessCode", c.setting, static_cast<DWORD>(std::strlen(c.setting) + 1));
+    // The storage writer alone, on an empty document.
+    doc_ = pttest::Capabilities();
+    ASSERT_TRUE(doc_);
+    IQvPrintCapabilities caps;
+    {
+      pttest::Attached wrapper(doc_.Get());
+      ASSERT_EQ(wrapper.Result(), S_OK);
+      ASSERT_EQ(caps.WriteJobStorage(&wrapper.Get(), Data()), S_OK);
+    }
+    EXPECT_EQ(Text(Def("qv:JobStorageAccessCode") + "/psf:Property[@name='psf:DefaultValue']/psf:Value"), c.offered);
+  }
+}
+
 TEST_F(StorageCaps, WithoutARegisteredBoxTheListOptionsAreConstrained) {
   Install(ModelText("qw7655c.mds"));
   StoreBoxes({false, false});
@@ -295,13 +318,11 @@ TEST_F(AccountingCaps, UserNameAndDeviceProperties) {
     // A name filling the field runs on into the next one, as a long stored name does.
     std::memset(SetupBlock()->userName, 0, 64);
     std::memcpy(SetupBlock()->userName, c.name, std::strlen(c.name));
-    caps_.reset();
-    ASSERT_EQ(Build(), S_OK);
-    EXPECT_EQ(Text("/psf:PrintCapabilities/psf:Property[@name='qv:JobUserName']/psf:Value"), c.written);
+    EXPECT_EQ(IQvPrintCapabilities::JobUserNameText(Data()), c.written);
   }
   SetupBlock()->installedOptions = (SetupBlock()->installedOptions & ~0x6u) | 0x2u;
-  caps_.reset();
   ASSERT_EQ(Build(), S_OK);
+  EXPECT_EQ(Text("/psf:PrintCapabilities/psf:Property[@name='qv:JobUserName']/psf:Value"), "Jane");
   EXPECT_EQ(Text("/psf:PrintCapabilities/psf:Property[@name='qv:JobHardDiskSupport']/psf:Value"), "On");
   EXPECT_EQ(Text("/psf:PrintCapabilities/psf:Property[@name='qv:JobRamSupport']/psf:Value"), "Off");
   EXPECT_EQ(Text("/psf:PrintCapabilities/psf:Property[@name='qv:JobNameSize']/psf:Value"), "31");
@@ -327,11 +348,20 @@ TEST_F(SettingsMarks, TheOutputLanguageRulesOutImageAndOrientationOptions) {
       {1, "psk:DeviceSettings", "psk:None", 0},
       {7, "psk:DeviceSettings", "psk:DeviceSettings", 1},
   };
+  // One document built; each language's marks on a fresh copy of it.
+  ASSERT_EQ(Build(), S_OK);
+  const std::u16string built = qv::U16FromUtf8(pttest::Markup(doc_.Get()));
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.language));
     SetupBlock()->pdlCode = c.language;
-    caps_.reset();
-    ASSERT_EQ(Build(), S_OK);
+    doc_ = pttest::Load(built);
+    ASSERT_TRUE(doc_);
+    IQvPrintCapabilities caps;
+    {
+      pttest::Attached wrapper(doc_.Get());
+      ASSERT_EQ(wrapper.Result(), S_OK);
+      ASSERT_EQ(caps.AddPrinterFeatures(&wrapper.Get(), Data(), nullptr), S_OK);
+    }
     EXPECT_EQ(Text(Feature("psk:PageMirrorImage") + "/psf:Option[@name='psk:MirrorImageWidth']/@constrained"),
               c.mirror[0] ? c.mirror : "<none>");
     EXPECT_EQ(Text(Feature("psk:PageNegativeImage") + "/psf:Option[@name='psk:None']/@constrained"), "<none>");
