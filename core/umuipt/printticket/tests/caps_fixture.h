@@ -179,7 +179,9 @@ class CapsFixture : public qv::umcore_test::DriverRootTest {
     if (wrapper.Result() != S_OK) return wrapper.Result();
     hr = caps_->AddPrinterFeatures(&wrapper.Get(), Data(), nullptr);
     const std::string complaint = pttest::SchemaComplaint(doc_.Get());
-    if (complaint != "skip") EXPECT_EQ(complaint, "") << "xmllint --schema refuses the document";
+    if (complaint != "skip") {
+      EXPECT_EQ(complaint, "") << "xmllint --schema refuses the document";
+    }
     return hr;
   }
 

@@ -112,7 +112,8 @@ class StorageCaps : public CapsFixture {
       const std::u16string name = u"Box " + std::u16string(1, static_cast<char16_t>(u'A' + i));
       std::memcpy(r.szBoxName, name.c_str(), (name.size() + 1) * 2);
       std::memcpy(r.szUserName, u"owner", 12);
-      std::snprintf(r.szBoxNumber, sizeof r.szBoxNumber, "%04zu", i + 1);
+      const std::string number = "000" + std::to_string(i + 1);
+      std::memcpy(r.szBoxNumber, number.c_str() + number.size() - 4, 4);
       std::strcpy(r.szPassword, "secret1");
       r.bPasswordRequired = 1;
       r.bShared = registered[i] ? 1 : 0;
