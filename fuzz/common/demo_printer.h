@@ -22,8 +22,10 @@ struct PrivateRoot {
   }
 };
 
-// False when the root or the printer cannot be made. QV_MODELS_DIR names the demo models.
-inline bool InstallDemoPrinter(const char16_t* printerName) {
+// False when the root or the printer cannot be made. QV_MODELS_DIR names the demo models. With
+// a base capabilities document the driver also names its configuration library, beside which
+// the document is installed.
+inline bool InstallDemoPrinter(const char16_t* printerName, const char* baseDocument = nullptr) {
   static PrivateRoot root;
   std::string folder = (std::filesystem::temp_directory_path() / "qv-fuzz-XXXXXX").string();
   if (mkdtemp(folder.data()) == nullptr) return false;
@@ -37,13 +39,19 @@ inline bool InstallDemoPrinter(const char16_t* printerName) {
   std::ofstream(driver + "/QW7655C.MDS", std::ios::binary) << model;
   std::ofstream(driver + "/QWUC31RT.DLL", std::ios::binary) << "library";
   std::u16string name = u"QV Fuzz Driver", env = u"Windows NT x86", path = u"QWUC31RT.DLL",
-                 data = u"QW7655C.MDS", printer = printerName, port = u"FILE:";
+                 data = u"QW7655C.MDS", config = u"DEVO31VE.DLL", printer = printerName, port = u"FILE:";
+  if (baseDocument) {
+    std::error_code ec;
+    std::filesystem::copy_file(baseDocument, driver + "/QWBASE.xml", ec);
+    if (ec) return false;
+  }
   DRIVER_INFO_3W d{};
   d.cVersion = 3;
   d.pName = name.data();
   d.pEnvironment = env.data();
   d.pDriverPath = path.data();
   d.pDataFile = data.data();
+  if (baseDocument) d.pConfigFile = config.data();
   if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) return false;
   PRINTER_INFO_2W p{};
   p.pPrinterName = printer.data();

@@ -123,14 +123,32 @@ STDMETHODIMP IQvPTProvider::ConvertDevModeToPrintTicket(ULONG cbDevmode, DEVMODE
   return E_NOTIMPL;
 }
 
-STDMETHODIMP IQvPTProvider::GetPrintCapabilities(IXMLDOMDocument2*, IXMLDOMDocument2** ppCapabilities) {
+STDMETHODIMP IQvPTProvider::GetPrintCapabilities(IXMLDOMDocument2* pPrintTicket, IXMLDOMDocument2** ppCapabilities) {
   if (!ppCapabilities) return E_INVALIDARG;
   *ppCapabilities = nullptr;
   ComScope com;
   if (!EnsureCapabilities()) return E_OUTOFMEMORY;
   BindPrinterData();
   if (!m_printer || !m_printerData) return E_INVALIDARG;
-  return m_capabilities->BuildPrintCapabilities(m_printer, m_printerData.get(), ppCapabilities);
+  ComPtr<IXMLDOMDocument2> doc;
+  HRESULT hr = m_capabilities->BuildPrintCapabilities(m_printer, m_printerData.get(), doc.Put());
+  if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+  QvPTXMLHandler wrapper;
+  hr = wrapper.AttachDocument2(doc.Get());
+  if (hr == S_OK) {
+    hr = m_capabilities->AddPrinterFeatures(&wrapper, m_printerData.get(), nullptr);
+    wrapper.ReleaseRoot();
+    doc->Release();  // the attach's reference
+  }
+  if (hr == S_OK && pPrintTicket) {
+    ComPtr<IXMLDOMParseError> error;
+    hr = pPrintTicket->get_parseError(error.Put());
+    if (hr == S_OK) hr = m_capabilities->GetPrintCapabilitiesForTicket(m_printerData.get(), pPrintTicket, doc.Get());
+  }
+  // A document is handed out only with success: a half-marked one is no answer.
+  if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+  *ppCapabilities = doc.Detach();
+  return S_OK;
 }
 
 STDMETHODIMP IQvPTProvider::ValidatePrintTicket(IXMLDOMDocument2* pBaseTicket) {

@@ -40,6 +40,61 @@ class IQvPrintCapabilities {
   HRESULT BuildPrintCapabilities(HANDLE hPrinter, CApiPrinterData* pPrinterData, IXMLDOMDocument2** ppCapabilities);
   bool HasCachedDocument() const { return m_baseDocument.Get() != nullptr; }
 
+  // Adds to a copy handed out what depends on the current settings: the stored custom sizes
+  // and lists, then the marks of what the installed options and settings rule out. 0, or 1
+  // when the DEVMODE (null: the printer data's current one) has no main private section.
+  HRESULT AddPrinterFeatures(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData, DEVMODEW* pDevMode);
+  // The constraints a ticket adds to a capabilities document. Without a ticket nothing changes.
+  HRESULT GetPrintCapabilitiesForTicket(CApiPrinterData* pPrinterData, IXMLDOMDocument2* pTicket,
+                                        IXMLDOMDocument2* pCapabilities);
+
+  // --- feature writers (0, or the status of the step that failed last) ---
+  HRESULT WritePageInputBin(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WritePageMediaSize(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WritePageMediaType(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WritePageOrientation(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT AddCustomPaperSizes(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WritePageResolution(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WritePageOutputColor(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WritePageTrueTypeFontMode(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobLeanTone(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobGlossMode(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobOptimalDestinationColorProfile(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobBlackText(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobBlackGraphics(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobEdgeSmoothing(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WritePagePatternScaling(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobColorCorrection(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobColorAdjustment(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WritePageColorTrapping(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobColorPageCount(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobOutputOptimization(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WritePageOutputBin(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT AdjustJobBindAllDocuments(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobPageInsert(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobTransparencyInterleaving(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobSeparation(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobPagesPerSheet(QvPTXMLHandler* pDoc);
+  HRESULT AddStapleOptions(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT AddHolePunchOptions(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobDisableFaceupReverse(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobStorage(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobBarcode(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData, IXMLDOMElement* pStorage);
+  HRESULT WriteJobUserBox(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData, IXMLDOMElement* pStorage);
+  HRESULT WriteJobJobName(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT AddVirtualMailboxList(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT AddUserBoxList(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobAccounting(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT AddAccountIDList(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobUserLogin(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT AddUserIDList(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobHardDiskSupport(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobRamSupport(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobUserName(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  HRESULT WriteJobNameSize(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
+  // The user name sent with jobs, as the JobUserName property carries it.
+  static std::string JobUserNameText(CApiPrinterData* pPrinterData);
+
   // --- node writers ---
   HRESULT AddSelectionType(QvPTXMLHandler* pDoc, IXMLDOMElement* pFeature, const WCHAR* keyword);
   HRESULT AddDisplayName(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData, IXMLDOMElement* pElement,
@@ -113,6 +168,9 @@ class IQvPrintCapabilities {
                                 const WCHAR* exceptName);
   HRESULT ConstrainNamedOptions(QvPTXMLHandler* pDoc, WORD level, const WCHAR* featureNs, const WCHAR* feature,
                                 std::initializer_list<std::pair<const WCHAR*, const WCHAR*>> options);
+  // Raises the named private options of the feature.
+  HRESULT ConstrainNamedOptionsIn(QvPTXMLHandler* pDoc, IXMLDOMElement* pFeature, WORD level,
+                                  std::initializer_list<const WCHAR*> privateOptions);
   HRESULT RemoveRootElement(QvPTXMLHandler* pDoc, bool bFeature, const WCHAR* ns, const WCHAR* name);
 
   // The printer's features added to the base document; 0 or 1 when the lists cannot be had.

@@ -1,6 +1,7 @@
 // The capabilities document: the base file installed with the driver, the printer's features
 // added once and kept, and a copy of it for every request.
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "CPTPCSupport.h"
@@ -90,6 +91,43 @@ HRESULT IQvPrintCapabilities::LoadBaseDocument(HANDLE hPrinter, IXMLDOMDocument2
 HRESULT IQvPrintCapabilities::AddModelFeatures(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData) {
   if (LoadModelLists(pPrinterData) != S_OK) return 1;
   const BYTE* base = pPrinterData->GetBaseFeatures();
+  // The writers in their fixed order; one that fails leaves its feature out and the others go on.
+  WritePageInputBin(pDoc, pPrinterData);
+  WritePageMediaSize(pDoc, pPrinterData);
+  WritePageMediaType(pDoc, pPrinterData);
+  WritePageOutputBin(pDoc, pPrinterData);
+  WritePageResolution(pDoc, pPrinterData);
+  WritePageOrientation(pDoc, pPrinterData);
+  WritePageOutputColor(pDoc, pPrinterData);
+  AdjustJobBindAllDocuments(pDoc, pPrinterData);
+  WritePageTrueTypeFontMode(pDoc, pPrinterData);
+  WriteJobLeanTone(pDoc, pPrinterData);
+  WriteJobPageInsert(pDoc, pPrinterData);
+  WriteJobTransparencyInterleaving(pDoc, pPrinterData);
+  WriteJobStorage(pDoc, pPrinterData);
+  WriteJobJobName(pDoc, pPrinterData);
+  WriteJobGlossMode(pDoc, pPrinterData);
+  WriteJobOptimalDestinationColorProfile(pDoc, pPrinterData);
+  WriteJobSeparation(pDoc, pPrinterData);
+  WriteJobBlackText(pDoc, pPrinterData);
+  WriteJobBlackGraphics(pDoc, pPrinterData);
+  WriteJobEdgeSmoothing(pDoc, pPrinterData);
+  WritePagePatternScaling(pDoc, pPrinterData);
+  WriteJobColorCorrection(pDoc, pPrinterData);
+  WriteJobColorAdjustment(pDoc, pPrinterData);
+  WritePageColorTrapping(pDoc, pPrinterData);
+  WriteJobAccounting(pDoc, pPrinterData);
+  WriteJobUserLogin(pDoc, pPrinterData);
+  WriteJobColorPageCount(pDoc, pPrinterData);
+  WriteJobPagesPerSheet(pDoc);
+  WriteJobOutputOptimization(pDoc, pPrinterData);
+  WriteJobHardDiskSupport(pDoc, pPrinterData);
+  WriteJobRamSupport(pDoc, pPrinterData);
+  WriteJobUserName(pDoc, pPrinterData);
+  WriteJobNameSize(pDoc, pPrinterData);
+  AddStapleOptions(pDoc, pPrinterData);
+  AddHolePunchOptions(pDoc, pPrinterData);
+  WriteJobDisableFaceupReverse(pDoc, pPrinterData);
   AddManualDuplexInstruction(pDoc, pPrinterData);
   if (qv::devmode::HasBaseFeature(base, "HidePoster")) RemovePosterFeature(pDoc);
   if (!qv::devmode::HasBaseFeature(base, "FeedingEdgeSupport")) RemoveFeedingEdgeFeature(pDoc);
@@ -165,5 +203,121 @@ HRESULT IQvPrintCapabilities::BuildPrintCapabilities(HANDLE hPrinter, CApiPrinte
   hr = wrapper->CopyDocument(ppCapabilities);
   wrapper->ReleaseRoot();
   m_baseDocument->Release();
+  return hr;
+}
+
+HRESULT IQvPrintCapabilities::AddPrinterFeatures(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData,
+                                                 DEVMODEW* pDevMode) {
+  if (!pDoc || !pPrinterData) return E_INVALIDARG;
+  std::unique_ptr<CDMConstraint> resolver(new (std::nothrow) CDMConstraint(pPrinterData));
+  if (!resolver) return E_OUTOFMEMORY;
+  AddCustomPaperSizes(pDoc, pPrinterData);
+  AddVirtualMailboxList(pDoc, pPrinterData);
+  AddAccountIDList(pDoc, pPrinterData);
+  AddUserIDList(pDoc, pPrinterData);
+  AddUserBoxList(pDoc, pPrinterData);
+
+  constexpr WORD device = PT_CONSTRAINT_DEVICE;
+  if (!resolver->CanDuplex(nullptr, true)) ConstrainDuplex(pDoc, device);
+  if (!resolver->CanBooklet(nullptr, true)) ConstrainBooklet(pDoc, device);
+  ConstrainResolutions(pDoc, device, pPrinterData);
+  const PRINTER_SETUP_BLOCK* setup = pPrinterData->GetPrinterSetup();
+  const BYTE language = setup ? setup->pdlCode : 0;
+  if (setup && language != 3 && language != 11) {
+    ConstrainMirrorImage(pDoc, device);
+    ConstrainNegativeImage(pDoc, device);
+  }
+  const BYTE* base = pPrinterData->GetBaseFeatures();
+  if (!base || !setup) return S_OK;
+  if ((setup->installedOptions & 0x6u) || qv::devmode::HasBaseFeature(base, "EngineCollate"))
+    MarkCollateDeviceSupport(pDoc);
+  if (language == 7) ConstrainReverseOrientations(pDoc, device);
+
+  const BYTE* main = pDevMode ? reinterpret_cast<const BYTE*>(CPTPCSupport().FindPrivateBlock(pDevMode, 1, 0))
+                              : reinterpret_cast<const BYTE*>(pPrinterData->GetPrivateData(1, 0));
+  if (!main) return 1;
+  const DWORD mainSize = reinterpret_cast<const PRIVATE_SECTION_HEADER*>(main)->dwSize;
+  // The colour permission of the job; a section too short to hold it grants none.
+  const bool colourDenied = mainSize > 1000 ? main[1000] == 0 : true;
+  const bool monochrome = (qv::devmode::HasBaseFeature(base, "MonochromeOnly") && ((setup->installedOptions >> 10) & 1u)) ||
+                          (((setup->lockFlags >> 7) & 1u) && colourDenied);
+  if (monochrome || language == 4 || language == 7) ConstrainColorCorrection(pDoc, device);
+  if (monochrome) ConstrainColor(pDoc, device);
+
+  if (!resolver->IsJobStorageAvailable()) {
+    ConstrainJobStorage(pDoc, device);
+  } else {
+    const struct {
+      bool available;
+      const WCHAR* option;
+    } storage[] = {
+        {resolver->IsVirtualMailboxAvailable(), u"VirtualMailBox"},
+        {resolver->IsUserBoxAvailable(), u"UserBox"},
+        {resolver->IsRetentionAvailable(), u"Temporary"},
+        {resolver->IsRetentionAvailable(), u"Permanent"},
+        {resolver->IsHardDiskInstalled(), u"QuickCopy"},
+        {resolver->IsHardDiskInstalled2(), u"JobStorage"},
+        {resolver->IsBoxStorageAvailable(), u"ProofHold"},
+        {resolver->IsBoxStorageAvailable2(), u"PrivatePrint"},
+    };
+    for (const auto& s : storage) {
+      if (!s.available) ConstrainJobStorageOption(pDoc, device, PT_NS_PRIVATE, s.option);
+    }
+  }
+  if (!resolver->HasActiveSeparationOption()) ConstrainSeparationOffset(pDoc, device);
+  if (!resolver->CanRotateSeparation()) ConstrainSeparationRotate(pDoc, device);
+
+  const BYTE* setupBytes = reinterpret_cast<const BYTE*>(setup);
+  if ((setup->lockFlags >> 2) & 1u) {
+    ConstrainUserLogin(pDoc, device, PT_NS_PSK, PT_KEYWORD_TABLE[PTK_OFF]);
+    const WCHAR* mode = u"Off";
+    if (qv::devmode::HasBaseFeature(base, "ManageCodeSupport")) {
+      const bool prompt = (setup->lockFlags >> 4) & 1u;
+      const BYTE list = setupBytes[21];
+      if (setupBytes[20] != 0) mode = u"UseSpecificID";
+      else if (list == 0 && prompt) mode = u"PromptOnly";
+      else if (list != 0 && prompt) mode = u"PromptAndValidate";
+      else if (list != 0) mode = u"DisplayList";
+    }
+    ConstrainAccounting(pDoc, device, std::u16string_view(mode) == u"Off" ? PT_NS_PSK : PT_NS_PRIVATE, mode);
+  }
+  if (setupBytes[1020] != 0) {
+    ConstrainAccounting(pDoc, device, PT_NS_PSK, PT_KEYWORD_TABLE[PTK_OFF]);
+    const WCHAR* mode = u"Off";
+    if (qv::devmode::HasBaseFeature(base, "UserLoginSupport")) {
+      const BYTE list = setupBytes[1021], prompt = setupBytes[1022];
+      if (list == 0 && prompt == 0) mode = u"UseSpecificUserID";
+      else if (list == 0) mode = u"PromptOnly";
+      else if (prompt != 0) mode = u"PromptAndValidate";
+      else mode = u"VerifyUsername";
+    }
+    ConstrainUserLogin(pDoc, device, std::u16string_view(mode) == u"Off" ? PT_NS_PSK : PT_NS_PRIVATE, mode);
+  }
+  if ((setup->lockFlags >> 5) & 1u) ConstrainColorPageCount(pDoc, device, (setup->lockFlags >> 6) & 1u);
+  return S_OK;
+}
+
+HRESULT IQvPrintCapabilities::GetPrintCapabilitiesForTicket(CApiPrinterData* pPrinterData, IXMLDOMDocument2* pTicket,
+                                                            IXMLDOMDocument2* pCapabilities) {
+  if (!pTicket) return S_OK;
+  if (!pPrinterData || !pCapabilities) return E_INVALIDARG;
+  ComScope com;
+  QvPTXMLHandler ticket;
+  HRESULT hr = ticket.AttachDocument2(pTicket);
+  if (hr != S_OK) return hr;
+  QvPTXMLHandler capabilities;
+  hr = capabilities.AttachDocument2(pCapabilities);
+  if (hr == S_OK) {
+    // The lists the ticket's rules read; the rules themselves follow the ticket's conversion
+    // into a DEVMODE, which this build does not have yet: the document keeps the marks of the
+    // current settings.
+    hr = LoadModelLists(pPrinterData) == S_OK ? S_OK : 1;
+    capabilities.ReleaseRoot();
+    pCapabilities->Release();
+  } else {
+    hr = 1;
+  }
+  ticket.ReleaseRoot();
+  pTicket->Release();
   return hr;
 }

@@ -209,6 +209,18 @@ HRESULT IQvPrintCapabilities::ConstrainNamedOptions(
   return hr;
 }
 
+HRESULT IQvPrintCapabilities::ConstrainNamedOptionsIn(QvPTXMLHandler* pDoc, IXMLDOMElement* pFeature, WORD level,
+                                                      std::initializer_list<const WCHAR*> privateOptions) {
+  if (!pDoc || !pFeature) return E_INVALIDARG;
+  HRESULT hr = S_OK;
+  for (const WCHAR* name : privateOptions) {
+    ComPtr<IXMLDOMElement> option;
+    hr = pDoc->FindNamedElement(pFeature, PT_NS_PSF, K(PTK_OPTION), PT_NS_PRIVATE, name, option.Put());
+    if (hr == S_OK) hr = RaiseConstraint(pDoc, option.Get(), level);
+  }
+  return hr;
+}
+
 HRESULT IQvPrintCapabilities::ConstrainDuplex(QvPTXMLHandler* pDoc, WORD level) {
   return ConstrainFirstFeature(pDoc, level, PT_NS_PSK, K(PTK_DOCUMENTDUPLEX), PT_NS_PSK,
                                K(PTK_JOBDUPLEXALLDOCUMENTSCONTIGUOUSLY), PT_NS_PSK, K(PTK_ONESIDED));

@@ -33,6 +33,16 @@ for printer in "QW 7655C MFP" RX2065; do
   fi
 done
 
+# The monochrome printer offers black and white only: no colour mode and no colour correction.
+if command -v xmllint >/dev/null 2>&1; then
+  "$qvticket" RX2065 caps >"$work/mono.xml"
+  colour="//*[local-name()='Feature'][@name='psk:PageOutputColor']/*[local-name()='Option']"
+  [ "$(xmllint --xpath "count($colour)" "$work/mono.xml")" = 1 ] || { echo "RX2065: colour options"; exit 1; }
+  [ "$(xmllint --xpath "string($colour/@name)" "$work/mono.xml")" = psk:Monochrome ] || { echo "RX2065: no Monochrome"; exit 1; }
+  [ "$(xmllint --xpath "count(//*[@name='qv:JobColorCorrection' or @name='qv:PageOutputColorMode'])" "$work/mono.xml")" = 0 ] ||
+    { echo "RX2065: colour correction or colour mode offered"; exit 1; }
+fi
+
 # Without the base document the provider answers E_NOTIMPL, and keeps answering it.
 mkdir "$work/driver"
 for f in "$driver"/*; do

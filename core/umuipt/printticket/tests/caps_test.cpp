@@ -6,10 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "IQvPTProvider.h"
-#include "pt_fixture.h"
-#include "platform/spooler.h"
-#include "root_fixture.h"
+#include "caps_fixture.h"
 
 namespace {
 
@@ -36,58 +33,15 @@ TEST(BaseDocumentPath, NameFollowsTheConfigurationFile) {
   }
 }
 
-class CapsTest : public qv::umcore_test::DriverRootTest {
+// The colour demo model, with the base document unless a test says otherwise.
+class CapsTest : public capstest::CapsFixture {
  protected:
   void SetUp() override {
-    DriverRootTest::SetUp();
+    CapsFixture::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
-    // The model as the installer leaves it: its text and the compiled data beside it.
-    std::filesystem::copy_file(std::string(QV_MODELS_DIR) + "/qw7655c.mds", driverDir_ + "/QW7655C.MDS");
-    std::filesystem::copy_file(std::string(QV_MODELS_MDX_DIR) + "/qw7655c.mdx", driverDir_ + "/QW7655C.MDX");
-    if (WithBaseDocument())
-      std::filesystem::copy_file(QV_PRINTSCHEMA_BASE, driverDir_ + "/QWBASE.xml");
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = Keep(u"QV Capabilities Driver");
-    d.pEnvironment = Keep(u"Windows NT x86");
-    d.pDriverPath = Keep(u"QWUC31RT.DLL");
-    d.pDataFile = Keep(u"QW7655C.MDX");
-    d.pConfigFile = Keep(u"DEVO31VE.DLL");
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = Keep(u"QV Capabilities Demo");
-    p.pPortName = Keep(u"FILE:");
-    p.pDriverName = Keep(u"QV Capabilities Driver");
-    HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(added, nullptr);
-    ClosePrinter(added);
-    ASSERT_TRUE(OpenPrinterW(Keep(u"QV Capabilities Demo"), &printer_, nullptr));
-    provider_ = new IQvPTProvider();
-    SHIMOPTS options = 0;
-    INT count = 0;
-    BSTR* namespaces = nullptr;
-    ASSERT_EQ(provider_->BindPrinter(printer_, 1, &options, &fields_, &count, &namespaces), S_OK);
-    for (INT i = 0; i < count; ++i) SysFreeString(namespaces[i]);
-    CoTaskMemFree(namespaces);
-  }
-  void TearDown() override {
-    if (provider_) provider_->Release();
-    if (printer_) ClosePrinter(printer_);
-    CoUninitialize();
-    DriverRootTest::TearDown();
+    Install(capstest::ModelText("qw7655c.mds"), {}, WithBaseDocument());
   }
   virtual bool WithBaseDocument() { return true; }
-
-  LPWSTR Keep(std::u16string s) {
-    strings_.push_back(std::make_unique<std::u16string>(std::move(s)));
-    return strings_.back()->data();
-  }
-
-  HANDLE printer_ = nullptr;
-  IQvPTProvider* provider_ = nullptr;
-  DWORD fields_ = 0;
-  std::vector<std::unique_ptr<std::u16string>> strings_;
 };
 
 TEST_F(CapsTest, BindingReportsTheBaseFieldsAndTheModelsExtras) {
@@ -122,7 +76,7 @@ TEST_F(CapsTest, ArgumentsAreChecked) {
   EXPECT_EQ(provider_->GetPrintCapabilities(nullptr, nullptr), E_INVALIDARG);
   IQvPrintCapabilities caps;
   IXMLDOMDocument2* doc = reinterpret_cast<IXMLDOMDocument2*>(&caps);
-  EXPECT_EQ(caps.BuildPrintCapabilities(nullptr, provider_->PrinterData(), &doc), E_INVALIDARG);
+  EXPECT_EQ(caps.BuildPrintCapabilities(nullptr, Data(), &doc), E_INVALIDARG);
   EXPECT_EQ(doc, nullptr);
   EXPECT_FALSE(caps.HasCachedDocument());
 }

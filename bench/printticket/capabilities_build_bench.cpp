@@ -1,0 +1,124 @@
+// Building a printer's capabilities document: the first build of a provider (base document,
+// model lists and every feature writer), a request answered from the kept document, and, in
+// the same run for scale, libxml2 alone parsing and serialising a document of the same size.
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <memory>
+#include <string>
+
+#include "IQvPTProvider.h"
+#include "demo_printer.h"
+#include "IQvPrintCapabilities.h"
+#include "platform/spooler.h"
+#include "platform/text.h"
+#include "xml/ComText.h"
+
+namespace {
+
+struct Bench {
+  HANDLE printer = nullptr;
+  IQvPTProvider* provider = nullptr;
+  bool ok = false;
+  ~Bench() {
+    if (provider) provider->Release();
+    if (printer) ClosePrinter(printer);
+  }
+};
+
+Bench* g_bench = nullptr;
+
+// The colour demo printer with the driver's base document, bound to a provider once; taken
+// down by main before the platform's own state goes.
+Bench& Printer() {
+  if (g_bench) return *g_bench;
+  g_bench = new Bench();
+  Bench& bench = *g_bench;
+  CoInitialize(nullptr);
+  std::u16string printer = u"QV Bench Printer";
+  if (!qv::fuzz::InstallDemoPrinter(printer.c_str(), QV_PRINTSCHEMA_BASE)) return bench;
+  if (!OpenPrinterW(printer.data(), &bench.printer, nullptr)) return bench;
+  bench.provider = new IQvPTProvider();
+  SHIMOPTS options = 0;
+  INT count = 0;
+  BSTR* namespaces = nullptr;
+  DWORD fields = 0;
+  if (bench.provider->BindPrinter(bench.printer, 1, &options, &fields, &count, &namespaces) != S_OK) return bench;
+  for (INT i = 0; i < count; ++i) SysFreeString(namespaces[i]);
+  CoTaskMemFree(namespaces);
+  bench.ok = bench.provider->PrinterData() != nullptr;
+  return bench;
+}
+
+// One request: a copy of the kept document with the marks of the current settings.
+bool Request(IQvPrintCapabilities& caps, Bench& bench, std::string* markup = nullptr) {
+  ComPtr<IXMLDOMDocument2> doc;
+  if (caps.BuildPrintCapabilities(bench.printer, bench.provider->PrinterData(), doc.Put()) != S_OK) return false;
+  QvPTXMLHandler wrapper;
+  if (wrapper.AttachDocument2(doc.Get()) != S_OK) return false;
+  const HRESULT hr = caps.AddPrinterFeatures(&wrapper, bench.provider->PrinterData(), nullptr);
+  wrapper.ReleaseRoot();
+  doc->Release();
+  if (markup) {
+    OwnedBstr xml;
+    doc->get_xml(xml.Put());
+    *markup = qv::Utf8FromU16(xml.Str());
+  }
+  return hr == S_OK;
+}
+
+void BM_FirstCapabilities(benchmark::State& state) {
+  Bench& bench = Printer();
+  if (!bench.ok) return state.SkipWithError("cannot install the bench printer");
+  for (auto _ : state) {
+    IQvPrintCapabilities caps;
+    if (!Request(caps, bench)) return state.SkipWithError("the build failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_CachedCapabilities(benchmark::State& state) {
+  Bench& bench = Printer();
+  if (!bench.ok) return state.SkipWithError("cannot install the bench printer");
+  IQvPrintCapabilities caps;
+  if (!Request(caps, bench)) return state.SkipWithError("the build failed");
+  for (auto _ : state) {
+    if (!Request(caps, bench)) return state.SkipWithError("the request failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Libxml2ParseAndSerialise(benchmark::State& state) {
+  Bench& bench = Printer();
+  if (!bench.ok) return state.SkipWithError("cannot install the bench printer");
+  IQvPrintCapabilities caps;
+  std::string markup;
+  if (!Request(caps, bench, &markup) || markup.empty()) return state.SkipWithError("no document");
+  for (auto _ : state) {
+    xmlDocPtr doc = xmlReadMemory(markup.data(), static_cast<int>(markup.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!doc) return state.SkipWithError("libxml2 refused the document");
+    xmlChar* out = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(doc, &out, &size);
+    benchmark::DoNotOptimize(size);
+    xmlFree(out);
+    xmlFreeDoc(doc);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(markup.size()));
+}
+
+BENCHMARK(BM_FirstCapabilities)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CachedCapabilities)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Libxml2ParseAndSerialise)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete g_bench;
+  return 0;
+}
