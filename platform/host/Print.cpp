@@ -15,6 +15,7 @@
 #include "Install.h"
 #include "ImageFile.h"
 #include "Jpeg.h"
+#include "Layout.h"
 #include "Png.h"
 #include "platform/ddi.h"
 #include "platform/ddi_build.h"
@@ -549,11 +550,10 @@ class Device {
       error = "the engine cannot make a device";
       return false;
     }
-    GDIINFO gdi{};
     DEVINFO devinfo{};
     std::u16string port = u"FILE:";
-    pdev_ = calls_.enablePdev(reinterpret_cast<DEVMODEW*>(devmode.data()), port.data(), 0, nullptr, sizeof gdi,
-                              reinterpret_cast<ULONG*>(&gdi), sizeof devinfo, &devinfo, dev_, name.data(), printer);
+    pdev_ = calls_.enablePdev(reinterpret_cast<DEVMODEW*>(devmode.data()), port.data(), 0, nullptr, sizeof gdi_,
+                              reinterpret_cast<ULONG*>(&gdi_), sizeof devinfo, &devinfo, dev_, name.data(), printer);
     if (!pdev_) {
       error = "DrvEnablePDEV refused the printer \"" + qv::Utf8FromU16(name) + "\"";
       return false;
@@ -579,9 +579,11 @@ class Device {
   HDEV hdev() const { return dev_; }
   DHPDEV pdev() const { return pdev_; }
   SURFOBJ* surface() const { return surf_; }
+  const GDIINFO& caps() const { return gdi_; }
 
  private:
   const DeviceCalls& calls_;
+  GDIINFO gdi_{};
   HDEV dev_ = nullptr;
   DHPDEV pdev_ = nullptr;
   HSURF hsurf_ = nullptr;
@@ -674,7 +676,7 @@ std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first) {
   return out;
 }
 
-bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
+bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   Printer printer;
   std::u16string name = opt.printer;
   if (!OpenPrinterW(name.data(), &printer.h, nullptr)) {
@@ -725,10 +727,15 @@ bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
     return false;
   }
 
-  std::vector<BYTE> devmode = JobDevMode(printer.h, doc.pages.front());
+  std::vector<BYTE> devmode = JobDevMode(printer.h, given.pages.front());
   auto device = std::make_unique<Device>(ded, calls, name);
   if (!device->Enable(devmode, name, printer.h, error) || !device->EnableSurface(error)) return false;
   SURFOBJ* surf = device->surface();
+  // An application laying out in its own units draws at the resolution the device reports.
+  const int deviceDpi = static_cast<int>(device->caps().ulLogPixelsX);
+  const bool scaled = opt.layoutDpi > 0 && deviceDpi > 0 && deviceDpi != opt.layoutDpi;
+  const Document laidOut = scaled ? LayOut(given, opt.layoutDpi, deviceDpi, opt.documentDir) : Document{};
+  const Document& doc = scaled ? laidOut : given;
 
   Player player(device->hdev(), surf, opt);
   // The spooled job when it is moved to the target afterwards: removed unless it was moved.
