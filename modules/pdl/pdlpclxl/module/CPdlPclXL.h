@@ -127,7 +127,12 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   int EmitJPEGBlt(DRAW_STRETCHBLT* p);
   int EmitJPEGBlt(DRAW_BITBLT* p);
   void SetColorSpaceWithPalette(BYTE space, const void* pTable, DWORD colorsUsed, int bpp, bool tableIsColorRef);
-  void SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, const void* pPackedDib);
+  // tableIsColorRef: the pattern's colour table holds COLORREF values (hatches the module made
+  // into patterns), not the RGBQUAD table an application's pattern came with.
+  void SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, const void* pPackedDib, bool tableIsColorRef);
+  // A hatch made into its pattern before, and used again: its table is the brush's foreground
+  // and background as COLORREF values.
+  static bool PatternTableIsColorRef(CApiObjBrush* pBrush, const void* pPackedDib);
   void SelectPattern(bool forPen, WORD key, LONG originX, LONG originY, LONG width, LONG height, bool scale);
   void SendLargeBitmapFont(const BYTE* pBits, LONG x, LONG baselineY, LONG width, LONG height);
   bool JpegAllowed() const;
