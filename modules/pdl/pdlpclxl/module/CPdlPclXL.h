@@ -74,8 +74,6 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   // The job's main settings and setup block, null without them.
   static MAIN_PRIVATE_DATA* MainOf(CApiPrintJob* job);
   static PRINTER_SETUP_BLOCK* SetupOf(CApiPrintJob* job);
-  // Raises a coordinate two units or less short of 1/6 inch to 1/6 inch; false without a pair.
-  static bool SnapPageOrigin(LONG* pXY, int dpi);
   // The MediaType name of a DEVMODE media-type code.
   static const char* GetMediaTypeName(int code, const BYTE* pBaseFeatures);
   // The custom page size in tenths of a millimetre.
