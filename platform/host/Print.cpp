@@ -15,6 +15,7 @@
 #include "Install.h"
 #include "ImageFile.h"
 #include "Jpeg.h"
+#include "Layout.h"
 #include "Png.h"
 #include "platform/ddi.h"
 #include "platform/ddi_build.h"
@@ -63,6 +64,14 @@ std::string SpoolerErrorText(DWORD error) {
 class Player {
  public:
   Player(HDEV dev, SURFOBJ* surf, const PrintOptions& opt) : dev_(dev), surf_(surf), opt_(opt) {}
+
+  // Draws on another device from now on (after a device reset): its page may differ in size.
+  void Rebind(HDEV dev, SURFOBJ* surf) {
+    dev_ = dev;
+    surf_ = surf;
+    clipOf_.reset();
+    region_.reset();
+  }
 
   void Escape(const Command& c) {
     auto esc = Fn<PFN_DrvEscape>(dev_, INDEX_DrvEscape);
@@ -506,11 +515,79 @@ struct Library {
   }
 };
 
-struct EngineDevice {
-  HDEV h = nullptr;
-  ~EngineDevice() {
-    if (h) qv::ddi::DeleteEngineDevice(h);
+// The driver's device functions GDI calls for a job; one table serves every device of it.
+struct DeviceCalls {
+  PFN_DrvEnablePDEV enablePdev = nullptr;
+  PFN_DrvCompletePDEV completePdev = nullptr;
+  PFN_DrvDisablePDEV disablePdev = nullptr;
+  PFN_DrvResetPDEV resetPdev = nullptr;
+  PFN_DrvEnableSurface enableSurface = nullptr;
+  PFN_DrvDisableSurface disableSurface = nullptr;
+  PFN_DrvStartDoc startDoc = nullptr;
+  PFN_DrvStartPage startPage = nullptr;
+  PFN_DrvSendPage sendPage = nullptr;
+  PFN_DrvEndDoc endDoc = nullptr;
+};
+
+// One device GDI makes for a DEVMODE: the engine's device, the driver's device object and its
+// surface, locked for drawing. Given back in the reverse order.
+class Device {
+ public:
+  Device(const DRVENABLEDATA& ded, const DeviceCalls& calls, const std::u16string& name)
+      : calls_(calls), dev_(qv::ddi::CreateEngineDevice(ded, {}, name)) {}
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+  ~Device() {
+    if (surf_) EngUnlockSurface(surf_);
+    if (hsurf_) calls_.disableSurface(pdev_);
+    if (pdev_) calls_.disablePdev(pdev_);
+    if (dev_) qv::ddi::DeleteEngineDevice(dev_);
   }
+
+  // DrvEnablePDEV with the DEVMODE, DrvCompletePDEV; with `surface`, DrvEnableSurface too.
+  bool Enable(std::vector<BYTE>& devmode, std::u16string& name, HANDLE printer, std::string& error) {
+    if (!dev_) {
+      error = "the engine cannot make a device";
+      return false;
+    }
+    DEVINFO devinfo{};
+    std::u16string port = u"FILE:";
+    pdev_ = calls_.enablePdev(reinterpret_cast<DEVMODEW*>(devmode.data()), port.data(), 0, nullptr, sizeof gdi_,
+                              reinterpret_cast<ULONG*>(&gdi_), sizeof devinfo, &devinfo, dev_, name.data(), printer);
+    if (!pdev_) {
+      error = "DrvEnablePDEV refused the printer \"" + qv::Utf8FromU16(name) + "\"";
+      return false;
+    }
+    qv::ddi::SetEngineDevicePdev(dev_, pdev_);
+    calls_.completePdev(pdev_, dev_);
+    return true;
+  }
+  bool EnableSurface(std::string& error) {
+    hsurf_ = calls_.enableSurface(pdev_);
+    if (!hsurf_) {
+      error = "DrvEnableSurface failed";
+      return false;
+    }
+    surf_ = EngLockSurface(hsurf_);
+    if (!surf_) {
+      error = "the device surface cannot be locked";
+      return false;
+    }
+    return true;
+  }
+
+  HDEV hdev() const { return dev_; }
+  DHPDEV pdev() const { return pdev_; }
+  SURFOBJ* surface() const { return surf_; }
+  const GDIINFO& caps() const { return gdi_; }
+
+ private:
+  const DeviceCalls& calls_;
+  GDIINFO gdi_{};
+  HDEV dev_ = nullptr;
+  DHPDEV pdev_ = nullptr;
+  HSURF hsurf_ = nullptr;
+  SURFOBJ* surf_ = nullptr;
 };
 
 // The page's paper as an application asks for it: a known size by its number, any other as a
@@ -534,6 +611,29 @@ void SetPaper(DEVMODEW& dm, const Page& page) {
   dm.dmPaperWidth = static_cast<SHORT>(std::min<std::int32_t>(w, 0x7FFF));
   dm.dmPaperLength = static_cast<SHORT>(std::min<std::int32_t>(h, 0x7FFF));
   dm.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+}
+
+// The page's paper and orientation in the DEVMODE.
+void SetPage(std::vector<BYTE>& devmode, const Page& page) {
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  dm->dmOrientation = page.orientation == Orientation::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  dm->dmFields |= DM_ORIENTATION;
+  SetPaper(*dm, page);
+}
+
+// The DEVMODE a page asks for, made from the one in use: null when they ask for the same
+// paper and orientation. The spooler resets the device only for a page whose DEVMODE differs.
+std::unique_ptr<std::vector<BYTE>> PageDevMode(const std::vector<BYTE>& current, const Page& page) {
+  auto next = std::make_unique<std::vector<BYTE>>(current);
+  SetPage(*next, page);
+  const auto* a = reinterpret_cast<const DEVMODEW*>(current.data());
+  const auto* b = reinterpret_cast<const DEVMODEW*>(next->data());
+  const bool user = b->dmPaperSize == DMPAPER_USER;
+  if (a->dmOrientation == b->dmOrientation && a->dmPaperSize == b->dmPaperSize &&
+      (!user || (a->dmPaperWidth == b->dmPaperWidth && a->dmPaperLength == b->dmPaperLength))) {
+    return nullptr;
+  }
+  return next;
 }
 
 // The application's DEVMODE: the printer's own when it has one with the driver's private part,
@@ -572,14 +672,11 @@ std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first) {
     dm->dmPrintQuality = 600;
     dm->dmYResolution = 600;
   }
-  auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
-  dm->dmOrientation = first.orientation == Orientation::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
-  dm->dmFields |= DM_ORIENTATION;
-  SetPaper(*dm, first);
+  SetPage(out, first);
   return out;
 }
 
-bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
+bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   Printer printer;
   std::u16string name = opt.printer;
   if (!OpenPrinterW(name.data(), &printer.h, nullptr)) {
@@ -601,72 +698,46 @@ bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
     error = opt.driver + ": DrvEnableDriver missing or failed";
     return false;
   }
-  EngineDevice dev;
-  dev.h = qv::ddi::CreateEngineDevice(ded, {}, name);
   struct DriverOff {
     PFN_DrvDisableDriver f;
     ~DriverOff() {
       if (f) f();
     }
   } driverOff{disableDriver};
-  if (!dev.h) {
+  HDEV table = qv::ddi::CreateEngineDevice(ded, {}, name);
+  if (!table) {
     error = opt.driver + ": the driver's function table is empty";
     return false;
   }
-  auto enablePdev = Fn<PFN_DrvEnablePDEV>(dev.h, INDEX_DrvEnablePDEV);
-  auto completePdev = Fn<PFN_DrvCompletePDEV>(dev.h, INDEX_DrvCompletePDEV);
-  auto disablePdev = Fn<PFN_DrvDisablePDEV>(dev.h, INDEX_DrvDisablePDEV);
-  auto enableSurface = Fn<PFN_DrvEnableSurface>(dev.h, INDEX_DrvEnableSurface);
-  auto disableSurface = Fn<PFN_DrvDisableSurface>(dev.h, INDEX_DrvDisableSurface);
-  auto startDoc = Fn<PFN_DrvStartDoc>(dev.h, INDEX_DrvStartDoc);
-  auto startPage = Fn<PFN_DrvStartPage>(dev.h, INDEX_DrvStartPage);
-  auto sendPage = Fn<PFN_DrvSendPage>(dev.h, INDEX_DrvSendPage);
-  auto endDoc = Fn<PFN_DrvEndDoc>(dev.h, INDEX_DrvEndDoc);
-  if (!enablePdev || !completePdev || !disablePdev || !enableSurface || !disableSurface || !startDoc || !startPage ||
-      !sendPage || !endDoc) {
+  DeviceCalls calls;
+  calls.enablePdev = Fn<PFN_DrvEnablePDEV>(table, INDEX_DrvEnablePDEV);
+  calls.completePdev = Fn<PFN_DrvCompletePDEV>(table, INDEX_DrvCompletePDEV);
+  calls.disablePdev = Fn<PFN_DrvDisablePDEV>(table, INDEX_DrvDisablePDEV);
+  calls.resetPdev = Fn<PFN_DrvResetPDEV>(table, INDEX_DrvResetPDEV);
+  calls.enableSurface = Fn<PFN_DrvEnableSurface>(table, INDEX_DrvEnableSurface);
+  calls.disableSurface = Fn<PFN_DrvDisableSurface>(table, INDEX_DrvDisableSurface);
+  calls.startDoc = Fn<PFN_DrvStartDoc>(table, INDEX_DrvStartDoc);
+  calls.startPage = Fn<PFN_DrvStartPage>(table, INDEX_DrvStartPage);
+  calls.sendPage = Fn<PFN_DrvSendPage>(table, INDEX_DrvSendPage);
+  calls.endDoc = Fn<PFN_DrvEndDoc>(table, INDEX_DrvEndDoc);
+  qv::ddi::DeleteEngineDevice(table);
+  if (!calls.enablePdev || !calls.completePdev || !calls.disablePdev || !calls.enableSurface || !calls.disableSurface ||
+      !calls.startDoc || !calls.startPage || !calls.sendPage || !calls.endDoc) {
     error = opt.driver + ": the driver lacks a required DDI function";
     return false;
   }
 
-  std::vector<BYTE> devmode = JobDevMode(printer.h, doc.pages.front());
-  GDIINFO gdi{};
-  DEVINFO devinfo{};
-  std::u16string port = u"FILE:";
-  DHPDEV pdev = enablePdev(reinterpret_cast<DEVMODEW*>(devmode.data()), port.data(), 0, nullptr, sizeof gdi,
-                           reinterpret_cast<ULONG*>(&gdi), sizeof devinfo, &devinfo, dev.h, name.data(), printer.h);
-  if (!pdev) {
-    error = "DrvEnablePDEV refused the printer \"" + qv::Utf8FromU16(name) + "\"";
-    return false;
-  }
-  qv::ddi::SetEngineDevicePdev(dev.h, pdev);
-  completePdev(pdev, dev.h);
-  struct PdevOff {
-    PFN_DrvDisablePDEV f;
-    DHPDEV p;
-    ~PdevOff() { f(p); }
-  } pdevOff{disablePdev, pdev};
+  std::vector<BYTE> devmode = JobDevMode(printer.h, given.pages.front());
+  auto device = std::make_unique<Device>(ded, calls, name);
+  if (!device->Enable(devmode, name, printer.h, error) || !device->EnableSurface(error)) return false;
+  SURFOBJ* surf = device->surface();
+  // An application laying out in its own units draws at the resolution the device reports.
+  const int deviceDpi = static_cast<int>(device->caps().ulLogPixelsX);
+  const bool scaled = opt.layoutDpi > 0 && deviceDpi > 0 && deviceDpi != opt.layoutDpi;
+  const Document laidOut = scaled ? LayOut(given, opt.layoutDpi, deviceDpi, opt.documentDir) : Document{};
+  const Document& doc = scaled ? laidOut : given;
 
-  HSURF hsurf = enableSurface(pdev);
-  if (!hsurf) {
-    error = "DrvEnableSurface failed";
-    return false;
-  }
-  struct SurfaceOff {
-    PFN_DrvDisableSurface f;
-    DHPDEV p;
-    ~SurfaceOff() { f(p); }
-  } surfaceOff{disableSurface, pdev};
-  SURFOBJ* surf = EngLockSurface(hsurf);
-  if (!surf) {
-    error = "the device surface cannot be locked";
-    return false;
-  }
-  struct Unlock {
-    SURFOBJ* s;
-    ~Unlock() { EngUnlockSurface(s); }
-  } unlock{surf};
-
-  Player player(dev.h, surf, opt);
+  Player player(device->hdev(), surf, opt);
   // The spooled job when it is moved to the target afterwards: removed unless it was moved.
   struct SpoolFile {
     std::string path;  // Linux path
@@ -698,20 +769,39 @@ bool Run(const Document& doc, const PrintOptions& opt, std::string& error) {
     }
     printer.docStarted = true;
     if (opt.trace) std::fprintf(stderr, "qvprint: DrvStartDoc\n");
-    if (!startDoc(surf, docName.data(), job)) {
+    if (!calls.startDoc(surf, docName.data(), job)) {
       error = "DrvStartDoc failed";
       return false;
     }
-    for (const auto& page : doc.pages) {
+    for (std::size_t i = 0; i < doc.pages.size(); ++i) {
+      const Page& page = doc.pages[i];
+      // A page on other paper or turned the other way: the spooler resets the device with the
+      // page's DEVMODE (ResetDC), and GDI starts the document again on the new device, which
+      // carries on the running job.
+      if (auto next = i > 0 ? PageDevMode(devmode, page) : nullptr) {
+        const std::string where = "page " + std::to_string(i + 1) + ": ";
+        auto fresh = std::make_unique<Device>(ded, calls, name);
+        std::string why;
+        if (!fresh->Enable(*next, name, printer.h, why)) throw Failure{where + why};
+        if (opt.trace) std::fprintf(stderr, "qvprint: DrvResetPDEV\n");
+        if (calls.resetPdev && !calls.resetPdev(device->pdev(), fresh->pdev())) throw Failure{where + "DrvResetPDEV failed"};
+        if (!fresh->EnableSurface(why)) throw Failure{where + why};
+        device = std::move(fresh);
+        devmode = std::move(*next);
+        surf = device->surface();
+        player.Rebind(device->hdev(), surf);
+        if (opt.trace) std::fprintf(stderr, "qvprint: DrvStartDoc\n");
+        if (!calls.startDoc(surf, docName.data(), job)) throw Failure{where + "DrvStartDoc failed after the device reset"};
+      }
       if (opt.trace) std::fprintf(stderr, "qvprint: DrvStartPage\n");
-      if (!startPage(surf)) throw Failure{"DrvStartPage failed"};
+      if (!calls.startPage(surf)) throw Failure{"DrvStartPage failed"};
       for (const auto& c : page.commands) player.Play(c);
       if (opt.trace) std::fprintf(stderr, "qvprint: DrvSendPage\n");
-      if (!sendPage(surf)) throw Failure{"DrvSendPage failed"};
+      if (!calls.sendPage(surf)) throw Failure{"DrvSendPage failed"};
     }
-    if (!endDoc(surf, 0)) throw Failure{"DrvEndDoc failed"};
+    if (!calls.endDoc(surf, 0)) throw Failure{"DrvEndDoc failed"};
   } catch (const Failure& f) {
-    endDoc(surf, 1);  // ED_ABORTDOC
+    calls.endDoc(surf, 1);  // ED_ABORTDOC
     error = f.what;
     return false;
   }

@@ -15,6 +15,7 @@ struct PrintOptions {
   std::string documentDir;       // Linux folder that image names are relative to
   std::string source = "built-in sample";  // the description in messages (its file name)
   bool trace = false;            // say each DDI call on stderr
+  int layoutDpi = 0;             // the document is laid out for this resolution (0: device pixels)
 };
 
 // Prints the document. On failure returns false with a message, and the output file is not

@@ -8,6 +8,7 @@
 #include "GdiObjects.h"
 #include "ImageFile.h"
 #include "Jpeg.h"
+#include "Layout.h"
 #include "Png.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
@@ -271,7 +272,10 @@ void ReferencePageSize(const Page& page, int dpi, std::uint32_t& width, std::uin
   if (page.orientation == Orientation::Landscape) std::swap(width, height);
 }
 
-bool RenderReference(const Document& doc, const ReferenceOptions& options, const PageDone& done, std::string& error) {
+bool RenderReference(const Document& given, const ReferenceOptions& options, const PageDone& done, std::string& error) {
+  Document scaled;
+  if (options.layoutDpi > 0 && options.layoutDpi != options.dpi) scaled = LayOut(given, options.layoutDpi, options.dpi, options.documentDir);
+  const Document& doc = options.layoutDpi > 0 && options.layoutDpi != options.dpi ? scaled : given;
   struct Dc {
     HDC h = CreateCompatibleDC(nullptr);
     ~Dc() {

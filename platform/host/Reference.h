@@ -14,6 +14,7 @@ struct ReferenceOptions {
   int dpi = 600;                           // device pixels per inch, both ways
   std::string documentDir;                 // Linux folder that image names are relative to
   std::string source = "built-in sample";  // the description in messages
+  int layoutDpi = 0;                       // the document is laid out for this resolution (0: dpi)
 };
 
 // One drawn page: 24-bpp rows (blue, green, red), top row first. Valid during the callback.

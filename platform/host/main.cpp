@@ -11,6 +11,7 @@
 
 #include "Document.h"
 #include "Install.h"
+#include "Layout.h"
 #include "Print.h"
 #include "Reference.h"
 #include "platform/store.h"
@@ -37,6 +38,9 @@ constexpr const char* kUsage =
     "                   paper, one picture per page: what a printed page should look like;\n"
     "                   device pixel 0,0 is the sheet's top-left corner)\n"
     "  --dpi N          the reference pages' resolution (10 to 2400; default: the printer's)\n"
+    "  --layout N       the document is laid out for an N-dpi page (10 to 2400): its pixels are\n"
+    "                   scaled to the printer's resolution (or --dpi's) as an application drawing\n"
+    "                   through GDI's mapping mode scales them; default: device pixels\n"
     "  --printer NAME   the printer (default: the first demo printer, \"QW 7655C MFP\")\n"
     "  --driver LIB     the graphics library: a path to a .so, or a DLL name in the driver\n"
     "                   directory (default: QWUC31RT)\n"
@@ -105,6 +109,16 @@ int Run(int argc, char** argv) {
                      std::to_string(qv::host::kMaxReferenceDpi));
       }
       dpi = static_cast<int>(v);
+    } else if (a == "--layout") {
+      std::string d;
+      if (!value(d)) return Usage("--layout needs a number");
+      char* end = nullptr;
+      const long v = std::strtol(d.c_str(), &end, 10);
+      if (d.empty() || *end || v < qv::host::kMinLayoutDpi || v > qv::host::kMaxLayoutDpi) {
+        return Usage("--layout takes " + std::to_string(qv::host::kMinLayoutDpi) + " to " +
+                     std::to_string(qv::host::kMaxLayoutDpi));
+      }
+      options.layoutDpi = static_cast<int>(v);
     } else if (a == "--printer") {
       std::string p;
       if (!value(p)) return Usage("--printer needs a name");
@@ -204,7 +218,7 @@ int Run(int argc, char** argv) {
 
   // The reference needs no printer when its resolution is given.
   if (!reference.empty() && dpi) {
-    qv::host::ReferenceOptions ref{dpi, options.documentDir, label};
+    qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
     std::string error;
     if (!qv::host::WriteReference(doc, ref, target, error)) {
       std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), error.c_str());
@@ -229,7 +243,7 @@ int Run(int argc, char** argv) {
 
   if (!reference.empty()) {
     std::string error;
-    qv::host::ReferenceOptions ref{0, options.documentDir, label};
+    qv::host::ReferenceOptions ref{0, options.documentDir, label, options.layoutDpi};
     if (!qv::host::PrinterResolution(options.printer, ref.dpi, error) ||
         !qv::host::WriteReference(doc, ref, target, error)) {
       std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), error.c_str());

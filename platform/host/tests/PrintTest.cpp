@@ -79,12 +79,15 @@ TEST_F(PrintTest, SampleCallsComeInGdiOrder) {
     const std::string n = Name(c);
     if (n == "DrvEnableDriver" || n == "DrvEnablePDEV" || n == "DrvCompletePDEV" || n == "DrvEnableSurface" ||
         n == "DrvStartDoc" || n == "DrvStartPage" || n == "DrvSendPage" || n == "DrvEndDoc" || n == "DrvDisableSurface" ||
-        n == "DrvDisablePDEV" || n == "DrvDisableDriver")
+        n == "DrvDisablePDEV" || n == "DrvDisableDriver" || n == "DrvResetPDEV")
       frame.push_back(n);
   }
+  // The second page is letter landscape after A4 portrait: the device is reset between them.
   const std::vector<std::string> expected = {
       "DrvEnableDriver", "DrvEnablePDEV", "DrvCompletePDEV", "DrvEnableSurface", "DrvStartDoc",
-      "DrvStartPage", "DrvSendPage", "DrvStartPage", "DrvSendPage", "DrvEndDoc",
+      "DrvStartPage", "DrvSendPage",
+      "DrvEnablePDEV", "DrvCompletePDEV", "DrvResetPDEV", "DrvEnableSurface", "DrvDisableSurface", "DrvDisablePDEV",
+      "DrvStartDoc", "DrvStartPage", "DrvSendPage", "DrvEndDoc",
       "DrvDisableSurface", "DrvDisablePDEV", "DrvDisableDriver"};
   EXPECT_EQ(frame, expected);
   // The prologue's escapes come before DrvStartDoc; every drawing call lies inside a page.
@@ -184,6 +187,47 @@ TEST_F(PrintTest, DrawingFamiliesReachTheDriver) {
   ASSERT_EQ(drawing.size(), std::size(expected));
   for (std::size_t i = 0; i < drawing.size(); ++i)
     EXPECT_TRUE(HasInOrder(drawing[i], expected[i].parts)) << expected[i].why << "\n" << drawing[i];
+}
+
+// A page whose paper or orientation differs from the page before resets the device with a
+// DEVMODE of its own (DrvEnablePDEV, DrvResetPDEV from the old device to the new, the old one
+// given back) and starts the document again on the new device; a page like the one before
+// keeps the device.
+TEST_F(PrintTest, PagesOnOtherPaperResetTheDevice) {
+  struct Case {
+    const char* pages;
+    std::vector<std::string> expected;  // EnablePDEV paper:orientation, R for a reset, D for a DrvStartDoc
+    const char* why;
+  };
+  const Case cases[] = {
+      {"page A4\npage A4\n", {"9:1", "D"}, "same paper: one device"},
+      {"page A4\npage A4 landscape\n", {"9:1", "D", "9:2", "R", "D"}, "turned"},
+      {"page A4\npage letter\npage letter\npage A4\n", {"9:1", "D", "1:1", "R", "D", "9:1", "R", "D"},
+       "each change of paper, and back"},
+      {"page 1000 1500\npage 1000 1600\n", {"256:1", "D", "256:1", "R", "D"}, "user sizes told apart by their sides"},
+      {"page 1000 1500\npage 1500 1000 landscape\n", {"256:1", "D", "256:2", "R", "D"},
+       "a user size given landscape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove(log_);
+    const auto calls = PrintAndKeep(c.pages, {"DrvEnablePDEV", "DrvResetPDEV", "DrvStartDoc"});
+    std::vector<std::string> seen;
+    for (const auto& line : calls) {
+      const std::string n = Name(line);
+      if (n == "DrvResetPDEV") {
+        seen.push_back("R");
+      } else if (n == "DrvStartDoc") {
+        seen.push_back("D");
+      } else {
+        const auto paper = line.find(" paper="), orientation = line.find(" orientation=");
+        ASSERT_NE(paper, std::string::npos) << line;
+        ASSERT_NE(orientation, std::string::npos) << line;
+        seen.push_back(line.substr(paper + 7, line.find(' ', paper + 1) - paper - 7) + ":" + line.substr(orientation + 13));
+      }
+    }
+    EXPECT_EQ(seen, c.expected);
+  }
 }
 
 TEST_F(PrintTest, UndecodableJpegIsLeftOutAndSaidSo) {

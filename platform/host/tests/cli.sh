@@ -48,9 +48,12 @@ QV_RECORDING_LOG="$work/calls.log" "$qvprint" --printer RX2065 --driver "$record
 [ "$(cat "$work/victim")" = victim ] || { echo "FAIL: the library copy wrote through a planted link"; fail=1; }
 cmp -s "$recorder" "$QV_DRIVER_DIR/$(basename "$recorder")" || { echo "FAIL: the library copy differs"; fail=1; }
 order=$(cut -d' ' -f1 "$work/calls.log" |
-  grep -E '^Drv(EnableDriver|EnablePDEV|CompletePDEV|EnableSurface|StartDoc|StartPage|SendPage|EndDoc|DisableSurface|DisablePDEV|DisableDriver)$' |
+  grep -E '^Drv(EnableDriver|EnablePDEV|CompletePDEV|ResetPDEV|EnableSurface|StartDoc|StartPage|SendPage|EndDoc|DisableSurface|DisablePDEV|DisableDriver)$' |
   tr '\n' ' ')
-want="DrvEnableDriver DrvEnablePDEV DrvCompletePDEV DrvEnableSurface DrvStartDoc DrvStartPage DrvSendPage DrvStartPage DrvSendPage DrvEndDoc DrvDisableSurface DrvDisablePDEV DrvDisableDriver "
+# The sample's second page is letter landscape after A4 portrait: the device is reset between.
+want="DrvEnableDriver DrvEnablePDEV DrvCompletePDEV DrvEnableSurface DrvStartDoc DrvStartPage DrvSendPage \
+DrvEnablePDEV DrvCompletePDEV DrvResetPDEV DrvEnableSurface DrvDisableSurface DrvDisablePDEV DrvStartDoc \
+DrvStartPage DrvSendPage DrvEndDoc DrvDisableSurface DrvDisablePDEV DrvDisableDriver "
 [ "$order" = "$want" ] || { echo "FAIL: call order '$order'"; fail=1; }
 [ -e "$work/job.bin" ] || { echo "FAIL: no job file"; fail=1; }
 "$qvprint" --help | grep -q "clip rect" || { echo "FAIL: --help lacks the format"; fail=1; }

@@ -37,4 +37,17 @@ if command -v pngcheck >/dev/null; then
 fi
 "$qvprint" --reference "$work/ref.png" --dpi 5 "$sample" 2>/dev/null; [ $? -eq 2 ] || { echo "FAIL: --dpi 5 not a usage error"; fail=1; }
 "$qvprint" --dpi 300 "$sample" 2>/dev/null; [ $? -eq 2 ] || { echo "FAIL: --dpi without --reference"; fail=1; }
+for bad in 5 2401 600x ""; do
+  "$qvprint" --reference "$work/ref.png" --dpi 100 --layout "$bad" "$sample" 2>/dev/null
+  [ $? -eq 2 ] || { echo "FAIL: --layout '$bad' not a usage error"; fail=1; }
+done
+
+# A document laid out for 600 dpi drawn at 150: the page is the 150-dpi sheet, its drawing a
+# quarter of the size it has at 600 dpi.
+printf 'page A4\nbrush solid #000000\nfillrect 400 400 800 800\n' > "$work/box.qvd"
+"$qvprint" --reference "$work/box.png" --dpi 150 --layout 600 "$work/box.qvd" || { echo "FAIL: --layout"; fail=1; }
+if command -v /usr/bin/python3 >/dev/null && /usr/bin/python3 -c 'import PIL' 2>/dev/null; then
+  got=$(/usr/bin/python3 -c 'import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert("L"); ink = Image.eval(im, lambda v: 255 - v); print(im.size, ink.getbbox())' "$work/box-1.png")
+  [ "$got" = "(1240, 1754) (100, 100, 200, 200)" ] || { echo "FAIL: --layout drew '$got'"; fail=1; }
+fi
 exit $fail

@@ -11,14 +11,15 @@ BrushImpl::~BrushImpl() {
 }  // namespace detail
 
 namespace {
-// Hatch rows, top row first, bit 0 (the hatch lines) where the line runs.
+// Hatch rows, top row first, bit 1 where the line runs: GDI's hatch patterns show the hatch
+// colour at index 1 of their translation and the background at index 0.
 constexpr BYTE kHatch[6][8] = {
-    {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF},  // HS_HORIZONTAL
-    {0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7, 0xF7},  // HS_VERTICAL
-    {0x7F, 0xBF, 0xDF, 0xEF, 0xF7, 0xFB, 0xFD, 0xFE},  // HS_FDIAGONAL
-    {0xFE, 0xFD, 0xFB, 0xF7, 0xEF, 0xDF, 0xBF, 0x7F},  // HS_BDIAGONAL
-    {0xF7, 0xF7, 0xF7, 0xF7, 0x00, 0xF7, 0xF7, 0xF7},  // HS_CROSS
-    {0x7E, 0xBD, 0xDB, 0xE7, 0xE7, 0xDB, 0xBD, 0x7E},  // HS_DIAGCROSS
+    {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},  // HS_HORIZONTAL
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL
+    {0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08},  // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
 };
 }  // namespace
 
@@ -37,8 +38,8 @@ Ptr<BRUSHOBJ> MakeHatchBrush(SURFOBJ* target, ULONG hatchStyle, COLORREF hatchCo
   if (!bm) return nullptr;
   SURFOBJ* so = EngLockSurface(reinterpret_cast<HSURF>(bm));
   for (int y = 0; y < 8; ++y) static_cast<BYTE*>(so->pvScan0)[y * so->lDelta] = kHatch[hatchStyle][y];
-  const RGBQUAD pal[2] = {{GetBValue(hatchColor), GetGValue(hatchColor), GetRValue(hatchColor), 0},
-                          {GetBValue(background), GetGValue(background), GetRValue(background), 0}};
+  const RGBQUAD pal[2] = {{GetBValue(background), GetGValue(background), GetRValue(background), 0},
+                          {GetBValue(hatchColor), GetGValue(hatchColor), GetRValue(hatchColor), 0}};
   auto b = std::make_unique<detail::BrushImpl>();
   b->iSolidColor = BRUSHOBJ_NOTSOLID;
   b->pvRbrush = nullptr;

@@ -152,8 +152,9 @@ BOOL TestRealizeBrush(BRUSHOBJ* pbo, SURFOBJ*, SURFOBJ* pattern, SURFOBJ*, XLATE
   ++g_realized.calls;
   g_realized.hatch = iHatch;
   ULONG* v = XLATEOBJ_piVector(xlo);
-  g_realized.fore = v ? v[0] : 0xDEAD;
-  g_realized.back = v ? v[1] : 0xDEAD;
+  // A hatch shows its colour at index 1, the background at index 0.
+  g_realized.fore = v ? v[1] : 0xDEAD;
+  g_realized.back = v ? v[0] : 0xDEAD;
   auto* r = static_cast<ULONG*>(BRUSHOBJ_pvAllocRbrush(pbo, 12));
   r[0] = pattern ? static_cast<ULONG>(pattern->sizlBitmap.cx) : 0;
   return TRUE;

@@ -93,7 +93,7 @@ TEST_F(RecordingDriverTest, LogsCallsWithTheirArguments) {
       "DrvEnablePDEV devmode=yes port=\"FILE:\"",
       "DrvCompletePDEV",
       "DrvEnableSurface",
-      "DrvRealizeBrush target=type1:fmt5:5100x6600 pattern=type0:fmt1:8x8 mask=null xlate=0x2[0xFF,0xFFFFFF] hatch=0",
+      "DrvRealizeBrush target=type1:fmt5:5100x6600 pattern=type0:fmt1:8x8 mask=null xlate=0x2[0xFFFFFF,0xFF] hatch=0",
       "DrvPaint pso=type1:fmt5:5100x6600 clip=3:(0,0,30,10)[(0,0,10,10)(20,0,30,10)] brush=realized:0x1000000",
       "DrvStrokePath pso=type1:fmt5:5100x6600 path=1[{0x7 16,32 48,64}]",
       "brush=solid:0xFF0000",

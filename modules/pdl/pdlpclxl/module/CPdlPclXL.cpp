@@ -214,15 +214,6 @@ void CPdlPclXL::SendInstructionPage() {
   m_pPrinter->EndPage(1);
 }
 
-bool CPdlPclXL::SnapPageOrigin(LONG* pXY, int dpi) {
-  if (pXY == nullptr) return false;
-  const LONG sixth = dpi == 300 ? 50 : dpi == 1200 ? 200 : 100;
-  for (int i = 0; i < 2; ++i) {
-    if (pXY[i] < sixth && pXY[i] >= sixth - 2) pXY[i] = sixth;
-  }
-  return true;
-}
-
 void CPdlPclXL::SetPageOrigin() {
   // The job's device pixels count from the sheet's top-left corner (the drawing surface is the
   // whole sheet here, as for the PDF module), which is where the printer's page coordinates start

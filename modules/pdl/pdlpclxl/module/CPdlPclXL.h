@@ -74,8 +74,6 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   // The job's main settings and setup block, null without them.
   static MAIN_PRIVATE_DATA* MainOf(CApiPrintJob* job);
   static PRINTER_SETUP_BLOCK* SetupOf(CApiPrintJob* job);
-  // Raises a coordinate two units or less short of 1/6 inch to 1/6 inch; false without a pair.
-  static bool SnapPageOrigin(LONG* pXY, int dpi);
   // The MediaType name of a DEVMODE media-type code.
   static const char* GetMediaTypeName(int code, const BYTE* pBaseFeatures);
   // The custom page size in tenths of a millimetre.
@@ -127,7 +125,12 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   int EmitJPEGBlt(DRAW_STRETCHBLT* p);
   int EmitJPEGBlt(DRAW_BITBLT* p);
   void SetColorSpaceWithPalette(BYTE space, const void* pTable, DWORD colorsUsed, int bpp, bool tableIsColorRef);
-  void SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, const void* pPackedDib);
+  // tableIsColorRef: the pattern's colour table holds COLORREF values (hatches the module made
+  // into patterns), not the RGBQUAD table an application's pattern came with.
+  void SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, const void* pPackedDib, bool tableIsColorRef);
+  // A hatch made into its pattern before, and used again: its table is the brush's foreground
+  // and background as COLORREF values.
+  static bool PatternTableIsColorRef(CApiObjBrush* pBrush, const void* pPackedDib);
   void SelectPattern(bool forPen, WORD key, LONG originX, LONG originY, LONG width, LONG height, bool scale);
   void SendLargeBitmapFont(const BYTE* pBits, LONG x, LONG baselineY, LONG width, LONG height);
   bool JpegAllowed() const;

@@ -132,13 +132,14 @@ void CPdlPclXL::SendBrushSource(bool forPen, CApiObjBrush* pBrush) {
       break;
     case BS_HATCHED:
       if (const void* dib = HatchPattern(pBrush)) {
-        SendDIBPattern(forPen, static_cast<WORD>(0xC000 + (lb->lbHatch & 0xFFFF)), pBrush, dib);
+        SendDIBPattern(forPen, static_cast<WORD>(0xC000 + (lb->lbHatch & 0xFFFF)), pBrush, dib, true);
       }
       break;
     case BS_DIBPATTERNPT: {
       const WORD key = m_wDibPatternId;
       m_wDibPatternId = m_wDibPatternId >= 0xFEF9 ? 0 : static_cast<WORD>(m_wDibPatternId + 1);
-      SendDIBPattern(forPen, key, pBrush, reinterpret_cast<const void*>(lb->lbHatch));
+      const void* dib = reinterpret_cast<const void*>(lb->lbHatch);
+      SendDIBPattern(forPen, key, pBrush, dib, PatternTableIsColorRef(pBrush, dib));
       break;
     }
     default:
@@ -522,13 +523,13 @@ void CPdlPclXL::FillPathWithHatch(DRAW_FILLPATH* p) {
   // background stays as it was.
   colors[0] = 0x000000, colors[1] = 0xFFFFFF;
   m_pPrinter->SetROP(0xA0);
-  SendDIBPattern(false, key, p->pBrush, dib);
+  SendDIBPattern(false, key, p->pBrush, dib, true);
   m_pPrinter->NewPath();
   SendPath(p->pPath);
   m_pPrinter->PaintPath();
   colors[0] = saved[0], colors[1] = 0x000000;
   m_pPrinter->SetROP(0xFA);
-  SendDIBPattern(false, key, p->pBrush, dib);
+  SendDIBPattern(false, key, p->pBrush, dib, true);
   m_pPrinter->NewPath();
   SendPath(p->pPath);
   m_pPrinter->PaintPath();

@@ -36,6 +36,7 @@ struct XlFontSubstitute {
 struct XlTextJobState {
   bool loaded = false;
   bool disableOutline = false;
+  bool bitmapFontFile = false;  // the model's first device-font file is the bitmap-font one
   std::vector<XlFontSubstitute> substitutes;
 };
 

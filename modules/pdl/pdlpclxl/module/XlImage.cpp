@@ -93,7 +93,7 @@ void CPdlPclXL::SetColorSpaceWithPalette(BYTE space, const void* pTable, DWORD c
     const BYTE* e = t + 4 * i;
     const BYTE r = tableIsColorRef ? e[0] : e[2], g = e[1], b = tableIsColorRef ? e[2] : e[0];
     if (space == kGray) {
-      palette[i] = AdjustGrey((5 * e[2] + 9 * e[1] + 2 * e[0]) >> 4);
+      palette[i] = AdjustGrey((5 * r + 9 * g + 2 * b) >> 4);
     } else {
       palette[3 * i] = r, palette[3 * i + 1] = g, palette[3 * i + 2] = b;
     }
@@ -509,7 +509,15 @@ int CPdlPclXL::EmitBitBlt(int, DRAW_BITBLT* p) {
 
 // ---- pattern brushes ----
 
-void CPdlPclXL::SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, const void* pPackedDib) {
+bool CPdlPclXL::PatternTableIsColorRef(CApiObjBrush* pBrush, const void* pPackedDib) {
+  const auto* h = static_cast<const BITMAPINFOHEADER*>(pPackedDib);
+  const auto* t = static_cast<const DWORD*>(pBrush->GetPatternColors());
+  return h != nullptr && t != nullptr && h->biBitCount == 1 && t[0] == pBrush->GetForeColor() &&
+         t[1] == pBrush->GetBackColor();
+}
+
+void CPdlPclXL::SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, const void* pPackedDib,
+                               bool tableIsColorRef) {
   if (pBrush == nullptr || pPackedDib == nullptr) return;
   const auto* h = static_cast<const BITMAPINFOHEADER*>(pPackedDib);
   const BYTE* bits = static_cast<const BYTE*>(pBrush->GetPatternBits());
@@ -525,7 +533,7 @@ void CPdlPclXL::SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, cons
   std::vector<BYTE> data;
   BYTE depth = kE8Bit, mapping = kDirect, compression = kNoCompression;
   if (bpp <= 8) {
-    SetColorSpaceWithPalette(space, colors, h->biClrUsed, bpp, true);
+    SetColorSpaceWithPalette(space, colors, h->biClrUsed, bpp, tableIsColorRef);
     depth = bpp == 1 ? kE1Bit : bpp == 4 ? kE4Bit : kE8Bit;
     mapping = kIndexed;
     const DWORD rowBytes = Pad4((static_cast<DWORD>(W) * bpp + 7) / 8);

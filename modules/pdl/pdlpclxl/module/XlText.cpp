@@ -14,6 +14,7 @@
 #include "CPdlPclXL.h"
 #include "XlTextRun.h"
 #include "main_private_data.h"
+#include "model_record.h"
 #include "platform/registry.h"
 #include "platform/sysinfo.h"
 #include "platform/text.h"
@@ -70,6 +71,28 @@ bool ParseFontSubstitutes(const BYTE* data, DWORD cb, std::vector<XlFontSubstitu
   return true;
 }
 
+namespace {
+
+// The model's first device-font file name (the DEVICE_FONTS record's first text, at the offset
+// its first entry holds), taking the low byte of each character, is exactly `name`.
+bool FirstDeviceFontFileIs(CApiPrinterData* pd, const char* name) {
+  const MODEL_RECORD_HEADER* rec = pd != nullptr ? pd->GetModelRecord(MDT_DEVICE_FONTS, 0) : nullptr;
+  if (rec == nullptr || rec->dwSize < 20) return false;
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(rec);
+  DWORD at = 0;
+  std::memcpy(&at, bytes + 16, 4);
+  const size_t n = std::strlen(name);
+  if (at < 20 || at > rec->dwSize || (rec->dwSize - at) / 2 < n + 1) return false;
+  for (size_t i = 0; i <= n; ++i) {
+    WCHAR c;
+    std::memcpy(&c, bytes + at + 2 * i, 2);
+    if (static_cast<char>(c & 0xFF) != name[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 XlTextJobState& CPdlPclXL::TextJob() {
   if (m_textJob.loaded) return m_textJob;
   m_textJob.loaded = true;
@@ -81,6 +104,7 @@ XlTextJobState& CPdlPclXL::TextJob() {
     m_textJob.disableOutline = value != 0;
   }
   if (CApiPrinterData* pd = m_pJob->GetPrinterData()) {
+    m_textJob.bitmapFontFile = FirstDeviceFontFileIs(pd, "QwBitPCL.fdf");
     DWORD size = 0;
     pd->GetPrinterRegData("JwFontSubW", nullptr, &size);
     if (size > 0 && size < (1u << 20)) {
@@ -334,6 +358,9 @@ int CPdlPclXL::ClassifyTextOutput(DRAW_TEXTOUT* p) {
   }
   const bool deviceNow = (f->flFlags & FONT_RECORD_DEVICE) != 0;
   if (kind == DMTT_SUBDEV && glyphIndex && !deviceNow && f->dwDeviceFace == 0) kind = DMTT_DOWNLOAD;
+  // A model whose device fonts are the bitmap-font file prints text as bitmaps or images; the
+  // rules below still decide for device fonts and large text.
+  if (platform != 3 && TextJob().bitmapFontFile) kind = bitmapKind;
   const UINT acp = GetACP();
   if (platform != 3 && acp == 932 && !deviceNow && f->dwDeviceFace == 0) {
     OSVERSIONINFOA version{};

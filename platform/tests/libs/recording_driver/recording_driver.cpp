@@ -119,7 +119,9 @@ DHPDEV EnablePDEV(DEVMODEW* pdm, LPWSTR logAddress, ULONG cPat, HSURF* patterns,
                   ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev, LPWSTR deviceName, HANDLE) {
   try {
     Log("DrvEnablePDEV devmode=" + std::string(pdm ? "yes" : "null") + " port=" + Wide(logAddress) +
-        " device=" + Wide(deviceName) + " patterns=" + Num(cPat));
+        " device=" + Wide(deviceName) + " patterns=" + Num(cPat) +
+        (pdm ? " paper=" + Num(pdm->dmPaperSize) + " orientation=" + Num(pdm->dmOrientation)
+             : std::string()));
     auto pdev = std::make_unique<Pdev>();
     pdev->hdev = hdev;
     for (ULONG i = 0; i < cPat && patterns; ++i) patterns[i] = nullptr;

@@ -2,6 +2,7 @@
 // reader and page renderer.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "pclxl_test_support.h"
@@ -58,7 +59,70 @@ class HatchBrush : public FakeObjBrush {
   BYTE bits_[32] = {};
 };
 
+// An 8 x 8 one-bit pattern brush: its left half index 0, its right half index 1, with the
+// colour table it is given (four bytes an entry).
+class DibPatternBrush : public FakeObjBrush {
+ public:
+  explicit DibPatternBrush(const DWORD (&table)[2]) {
+    header_.biSize = sizeof header_, header_.biWidth = 8, header_.biHeight = -8, header_.biBitCount = 1, header_.biPlanes = 1;
+    header_.biClrUsed = 2;
+    GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+    GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(&header_);
+    for (int row = 0; row < 8; ++row) bits_[row * 4] = 0x0F;
+    colors_[0] = table[0], colors_[1] = table[1];
+  }
+  void* GetPatternDib() override { return &header_; }
+  void* GetPatternColors() override { return colors_; }
+  void* GetPatternBits() override { return bits_; }
+
+ private:
+  BITMAPINFOHEADER header_{};
+  DWORD colors_[2] = {};
+  BYTE bits_[32] = {};
+};
+
 int64_t AttrOf(const pcl::XlOperator* op, uint8_t id) { return op != nullptr ? op->Int(id) : -999; }
+
+// A pattern's colour table is read in the form it holds: an application's pattern the RGBQUADs
+// it came with, a hatch made into its pattern before (used again) the brush's foreground and
+// background as COLORREF values. Index 0 is red and index 1 blue in every case, in colour and
+// in grey (read in the other form, red and blue change places).
+TEST(PclXlDraw, PatternBrushesKeepTheirColours) {
+  struct Case {
+    const char* what;
+    DWORD table[2];
+    bool hatch;  // the brush's own colours are the table's
+  };
+  const Case cases[] = {
+      {"an application's pattern (RGBQUAD)", {0x00FF0000, 0x000000FF}, false},
+      {"a hatch used again (COLORREF)", {RGB(255, 0, 0), RGB(0, 0, 255)}, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool colour : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (colour ? ", colour" : ", grey"));
+      Page page(colour);
+      page.Begin();
+      DibPatternBrush pattern(c.table);
+      if (c.hatch) pattern.SetForeColor(c.table[0]), pattern.SetBackColor(c.table[1]);
+      RECT area{100, 100, 300, 300};
+      DRAW_FILLRECT rec{};
+      rec.pBrush = &pattern, rec.pRects = &area, rec.cRects = 1;
+      page.xl.EmitFillRect(1, &rec);
+      const pcl::XlRenderResult r = page.End();
+      ASSERT_EQ(r.pages.size(), 1u) << r.error;
+      // The pattern repeats every 8 pixels from the page origin.
+      int wrong = 0;
+      for (uint32_t x = 100; x < 300; ++x) {
+        const uint8_t* p = r.pages[0].At(x, 200);
+        // Grey levels of red and blue: (5 x 255) / 16 = 79 and (2 x 255) / 16 = 31.
+        const bool isRed = colour ? p[0] == 255 && p[1] == 0 && p[2] == 0 : p[0] == 79 && p[1] == 79 && p[2] == 79;
+        const bool isBlue = colour ? p[0] == 0 && p[1] == 0 && p[2] == 255 : p[0] == 31 && p[1] == 31 && p[2] == 31;
+        if (x % 8 < 4 ? !isRed : !isBlue) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
 
 TEST(PclXlDraw, PolylinePointsAreLimitedAndOnePointIsOnlyACursor) {
   const struct {

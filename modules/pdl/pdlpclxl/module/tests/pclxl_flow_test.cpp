@@ -102,21 +102,6 @@ TEST(PclXlFlow, EndPageInPhaseZeroDoesNothing) {
   EXPECT_EQ(job.bytes.size(), before);
 }
 
-TEST(PclXlFlow, PageOriginSnapsToASixthOfAnInch) {
-  const struct {
-    LONG x, y;
-    int dpi;
-    LONG ex, ey;
-  } cases[] = {{99, 97, 600, 100, 97}, {49, 50, 300, 50, 50}, {197, 198, 1200, 197, 200}, {48, 47, 300, 50, 47}};
-  for (const auto& c : cases) {
-    LONG xy[2] = {c.x, c.y};
-    EXPECT_TRUE(CPdlPclXL::SnapPageOrigin(xy, c.dpi));
-    EXPECT_EQ(xy[0], c.ex) << c.x << " at " << c.dpi;
-    EXPECT_EQ(xy[1], c.ey) << c.y << " at " << c.dpi;
-  }
-  EXPECT_FALSE(CPdlPclXL::SnapPageOrigin(nullptr, 600));
-}
-
 TEST(PclXlFlow, MediaTypeNames) {
   BYTE base[256] = {};
   const struct {

@@ -63,6 +63,37 @@ TEST_F(PclXlRoad, SamplePrintsAsPclXl) {
   EXPECT_LT(dump.find("BeginSession"), dump.find("EndSession"));
 }
 
+// Each page is declared on its own paper and turned its own way: the print host resets the
+// device for a page whose DEVMODE differs, and the module reads each page's settings. The
+// demo model speaks PCL XL 3, whose media sizes are A4 2 and letter 0.
+TEST_F(PclXlRoad, EachPageIsDeclaredOnItsOwnPaper) {
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--install --module QWXL31RT.DLL", "install.txt"), 0) << Read("install.txt");
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--pdl pclxl -o '" + dir_ + "/out.pxl' '" + QV_SAMPLES_DIR + "/pages.qvd'", "print.txt"), 0)
+      << Read("print.txt");
+  ASSERT_EQ(RunTool(QV_PCLDUMP, "--xl '" + dir_ + "/out.pxl'", "dump.txt"), 0) << Read("dump.txt");
+  const std::string dump = Read("dump.txt");
+  struct Sheet {
+    const char* orientation;
+    const char* size;
+  };
+  const Sheet expected[] = {{"Orientation:ubyte=0", "MediaSize:ubyte=2"},   // A4 portrait
+                            {"Orientation:ubyte=1", "MediaSize:ubyte=2"},   // A4 landscape
+                            {"Orientation:ubyte=0", "MediaSize:ubyte=0"},   // letter portrait
+                            {"Orientation:ubyte=1", "MediaSize:ubyte=0"}};  // letter landscape
+  size_t at = 0;
+  for (const Sheet& sheet : expected) {
+    SCOPED_TRACE(std::string(sheet.orientation) + " " + sheet.size);
+    at = dump.find("\nBeginPage ", at);
+    ASSERT_NE(at, std::string::npos) << dump;
+    const std::string line = dump.substr(at + 1, dump.find('\n', at + 1) - at - 1);
+    EXPECT_NE(line.find(std::string(" ") + sheet.orientation + " "), std::string::npos) << line;
+    EXPECT_NE(line.find(std::string(" ") + sheet.size + " "), std::string::npos) << line;
+    ++at;
+  }
+  EXPECT_EQ(dump.find("\nBeginPage ", at), std::string::npos) << "four pages, four sheets";
+  EXPECT_EQ(Count(dump, "BeginSession "), 1) << "the reset carries on the one job: " << dump;
+}
+
 TEST_F(PclXlRoad, ALanguageWithoutItsModuleIsRefusedBeforeTheJob) {
   const int rc = RunTool(QV_QVPRINT, "--pdl pcl5c -o '" + dir_ + "/out.prn'", "print.txt");
   EXPECT_EQ(WEXITSTATUS(rc), 1) << Read("print.txt");

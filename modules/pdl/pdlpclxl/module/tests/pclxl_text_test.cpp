@@ -15,6 +15,8 @@
 #include "SfntReader.h"
 #include "fonts/TrueTypeTables.h"
 #include "XlTextRun.h"
+#include "model_record.h"
+#include "platform/text.h"
 #include "pclxl_test_support.h"
 #include "testing/fake_objects.h"
 
@@ -360,6 +362,55 @@ TEST(PclXlText, TheOutputKindFollowsOptionSizeAndSwitch) {
     DRAW_TEXTOUT rec{};
     rec.pFont = &font, rec.pText = text, rec.cChars = 2, rec.pPositions = at, rec.cPositions = 2, rec.uForeMix = 13;
     EXPECT_EQ(page.xl.ClassifyTextOutput(&rec), c.kind) << c.why;
+  }
+}
+
+// A DEVICE_FONTS model record whose first file is `file` (entry 0 pointing at its text).
+std::vector<BYTE> DeviceFontsRecord(const std::u16string& file) {
+  std::vector<BYTE> r(20 + 2 * (file.size() + 1), 0);
+  r.resize((r.size() + 3) & ~size_t(3), 0);
+  const MODEL_RECORD_HEADER h{MDT_DEVICE_FONTS, 0, static_cast<DWORD>(r.size()), MODEL_RECORD_TAG};
+  std::memcpy(r.data(), &h, sizeof h);
+  const DWORD at = 20;
+  std::memcpy(r.data() + 16, &at, 4);
+  std::memcpy(r.data() + 20, file.data(), 2 * file.size());
+  return r;
+}
+
+// A model whose first device-font file is the bitmap-font file prints the text that reaches
+// that rule (device fonts asked for, a TrueType glyph-index run) as a bitmap font; any other
+// file, or none, leaves it TrueType. Outlines asked for are decided before the rule.
+TEST(PclXlText, TheBitmapFontFileTurnsTextIntoBitmaps) {
+  const struct {
+    const char16_t* file;  // null: no DEVICE_FONTS record
+    int ttOption;
+    int kind;
+  } cases[] = {
+      {u"QwBitPCL.fdf", DMTT_SUBDEV, DMTT_BITMAP},
+      {u"QwBitPS.fdf", DMTT_SUBDEV, DMTT_DOWNLOAD},
+      {u"qwbitpcl.fdf", DMTT_SUBDEV, DMTT_DOWNLOAD},
+      {u"QwBitPCL.fdf2", DMTT_SUBDEV, DMTT_DOWNLOAD},
+      {nullptr, DMTT_SUBDEV, DMTT_DOWNLOAD},
+      {u"QwBitPCL.fdf", DMTT_DOWNLOAD, DMTT_DOWNLOAD},
+  };
+  if (!std::filesystem::exists(kFontPath)) GTEST_SKIP() << "no DejaVu Sans";
+  FileFontManager manager(ReadFile(kFontPath));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file ? "file " + qv::Utf8FromU16(c.file) : "no record") + ", option " +
+                 std::to_string(c.ttOption));
+    Page page(false, 600);
+    if (c.file != nullptr) page.pd.SetModelImage(DeviceFontsRecord(c.file));
+    page.pd.devMode()->dmTTOption = static_cast<SHORT>(c.ttOption);
+    FileFont font(&manager);
+    font.GetFontRecord()->ePointSize = 12;
+    font.GetFontRecord()->eM11 = font.GetFontRecord()->eM22 = 600.0f * 12 / 72 / 2048;
+    page.xl.SetPrintJob(&page.job);
+    page.xl.EmitStartDoc(1);
+    const WCHAR text[] = {36, 37};
+    POINT at[] = {{100, 200}, {120, 200}};
+    DRAW_TEXTOUT rec{};
+    rec.pFont = &font, rec.pText = text, rec.cChars = 2, rec.pPositions = at, rec.cPositions = 2, rec.uForeMix = 13;
+    EXPECT_EQ(page.xl.ClassifyTextOutput(&rec), c.kind);
   }
 }
 

@@ -1,0 +1,21 @@
+// A document laid out for one resolution drawn at another, as an application that lays out in
+// its own units draws through GDI's mapping mode: logical coordinates, extents, geometric pen
+// widths and their dashes, font heights and glyph advances are scaled to the device's pixels;
+// cosmetic pens, hatches and pattern bitmaps stay device pixels, as GDI leaves them.
+#pragma once
+
+#include <string>
+
+#include "Document.h"
+
+namespace qv::host {
+
+inline constexpr int kMinLayoutDpi = 10;
+inline constexpr int kMaxLayoutDpi = 2400;
+
+// The document drawn at `toDpi` whose coordinates are pixels of a `fromDpi` page. An image at
+// its own size becomes a stretched one of its scaled size (its PNG is read for its size; one
+// that cannot be read is left as it is, for the drawing to report).
+Document LayOut(const Document& doc, int fromDpi, int toDpi, const std::string& documentDir);
+
+}  // namespace qv::host
