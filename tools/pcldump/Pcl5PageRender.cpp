@@ -15,6 +15,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kMaxSide = 20000;
+// Values past this are no sane coordinate: they are held here so that products stay finite.
+constexpr double kMaxValue = 1e7;
+
+double Sane(double v) { return std::isfinite(v) ? std::clamp(v, -kMaxValue, kMaxValue) : 0.0; }
 
 struct Rgb {
   uint8_t r = 0, g = 0, b = 0;
@@ -66,7 +70,11 @@ struct Glyph {
 struct SoftFont {
   bool bitmap = false;
   uint32_t dpi = 300;
+  uint32_t unitsPerEm = 2048;  // TrueType fonts: the descriptor's scale factor
   std::map<uint32_t, Glyph> glyphs;
+  // TrueType fonts: the glyph id of each character code, and the glyph data of each glyph id.
+  std::map<uint32_t, uint32_t> glyphIds;
+  std::map<uint32_t, std::vector<uint8_t>> outlines;
   std::vector<uint8_t> pending;  // a character whose continuation may follow
   uint32_t pendingCode = 0;
 };
@@ -329,7 +337,7 @@ class Renderer {
 
   static void AddCircle(std::vector<Edge>& edges, Point c, double r) {
     std::vector<Point> pts;
-    const int n = std::clamp(static_cast<int>(r * 2), 8, 180);
+    const int n = static_cast<int>(std::clamp(r * 2, 8.0, 180.0));
     for (int i = 0; i < n; ++i) pts.push_back({c.x + r * std::cos(2 * kPi * i / n), c.y + r * std::sin(2 * kPi * i / n)});
     AddPolygon(edges, pts);
   }
@@ -362,8 +370,8 @@ class Renderer {
   void Command(const Pcl5Token& t) {
     const std::string& g = t.group;
     const char l = t.letter;
-    const double v = t.Number();
-    const int n = t.Int();
+    const double v = Sane(t.Number());
+    const int n = static_cast<int>(v);
     const bool relative = !t.value.empty() && (t.value[0] == '+' || t.value[0] == '-');
     if (g == "E") {
       EndPage(false);
@@ -386,13 +394,13 @@ class Renderer {
       return;
     }
     if (g == "*p") {
-      if (l == 'X') m_cursorX = relative ? m_cursorX + v : v;
-      if (l == 'Y') m_cursorY = relative ? m_cursorY + v : v;
+      if (l == 'X') m_cursorX = Sane(relative ? m_cursorX + v : v);
+      if (l == 'Y') m_cursorY = Sane(relative ? m_cursorY + v : v);
       return;
     }
     if (g == "&a") {
-      if (l == 'H') m_cursorX = relative ? m_cursorX + Decipoints(v) : Decipoints(v);
-      if (l == 'V') m_cursorY = relative ? m_cursorY + Decipoints(v) : Decipoints(v);
+      if (l == 'H') m_cursorX = Sane(relative ? m_cursorX + Decipoints(v) : Decipoints(v));
+      if (l == 'V') m_cursorY = Sane(relative ? m_cursorY + Decipoints(v) : Decipoints(v));
       return;
     }
     if (g == "*v") {
@@ -422,6 +430,10 @@ class Renderer {
     }
     if (g == "(s" && l == 'W') {
       CharacterData(t);
+      return;
+    }
+    if (g == "(s" && l == 'V') {
+      m_fontPoints = v;
       return;
     }
     if (g == "(s" && l == 'T') {
@@ -533,7 +545,7 @@ class Renderer {
       p.dpi = static_cast<uint32_t>((d[8] << 8) | d[9]);
       at = 12;
     }
-    if (p.width == 0 || p.height == 0 || p.width > 4096 || p.height > 4096 || (bits != 1 && bits != 8)) {
+    if (p.width == 0 || p.height == 0 || p.width > 2048 || p.height > 2048 || (bits != 1 && bits != 8)) {
       Note("a pattern of a form not drawn");
       return;
     }
@@ -683,9 +695,11 @@ class Renderer {
     const Fill pattern = CurrentPattern();
     for (uint32_t x = 0; x < pixels; ++x) {
       const Rgb s = RasterPixel(r, x);
-      const int64_t x0 = static_cast<int64_t>(std::floor(left + x * sx + 0.5));
-      const int64_t x1 = std::max<int64_t>(x0 + 1, static_cast<int64_t>(std::floor(left + (x + 1) * sx + 0.5)));
-      for (int64_t y = y0; y < y1; ++y) {
+      int64_t x0 = static_cast<int64_t>(std::floor(left + x * sx + 0.5));
+      int64_t x1 = std::max<int64_t>(x0 + 1, static_cast<int64_t>(std::floor(left + (x + 1) * sx + 0.5)));
+      if (x0 >= static_cast<int64_t>(m_page.width)) break;
+      x0 = std::max<int64_t>(x0, 0), x1 = std::min<int64_t>(x1, m_page.width);
+      for (int64_t y = std::max<int64_t>(y0, 0); y < std::min<int64_t>(y1, m_page.height); ++y) {
         for (int64_t px = x0; px < x1; ++px) Put(px, y, s, pattern, m_rop, m_sourceOpaque, m_patternOpaque);
       }
     }
@@ -713,7 +727,8 @@ class Renderer {
       f.dpi = static_cast<uint32_t>((d[64] << 8) | d[65]);
     }
     if (f.dpi == 0) f.dpi = 300;
-    if (!f.bitmap) Note("TrueType soft-font text is not drawn");
+    if (!f.bitmap && d.size() >= 66) f.unitsPerEm = static_cast<uint32_t>((d[64] << 8) | d[65]);
+    if (f.unitsPerEm == 0) f.unitsPerEm = 2048;
     m_fonts[m_fontId] = std::move(f);
   }
 
@@ -723,7 +738,19 @@ class Renderer {
     SoftFont& f = it->second;
     const std::vector<uint8_t>& d = t.data;
     if (d.size() < 2) return Fail("character data shorter than its header");
-    if (!f.bitmap) return;
+    if (!f.bitmap) {
+      // Class 15: data size, glyph id, the glyph's outline, a reserved byte and a checksum.
+      if (d.size() < 10 || d[0] != 15 || d[3] != 15) {
+        Note("TrueType characters of another form are not drawn");
+        return;
+      }
+      const size_t size = static_cast<size_t>((d[4] << 8) | d[5]);
+      if (size < 4 || 4 + size + 2 > d.size() + 2 || 4 + size > d.size()) return Fail("TrueType character shorter than its size");
+      const uint32_t glyph = static_cast<uint32_t>((d[6] << 8) | d[7]);
+      f.outlines[glyph].assign(d.begin() + 8, d.begin() + static_cast<std::ptrdiff_t>(4 + size));
+      if (m_charCode != 0xFFFF) f.glyphIds[m_charCode] = glyph;
+      return;
+    }
     if (d[1] != 0) {
       // A continuation of the character before.
       if (f.pending.empty()) return;
@@ -788,7 +815,7 @@ class Renderer {
       return;
     }
     const auto it = m_fonts.find(static_cast<uint32_t>(m_selected));
-    if (it == m_fonts.end() || !it->second.bitmap) return;
+    if (it == m_fonts.end()) return;
     const SoftFont& f = it->second;
     const std::vector<uint8_t>& d = t.data;
     for (size_t i = 0; i < d.size(); ++i) {
@@ -801,6 +828,11 @@ class Renderer {
         continue;
       }
       if (code == '\n') continue;
+      if (!f.bitmap) {
+        const auto id = f.glyphIds.find(code);
+        if (id != f.glyphIds.end()) DrawOutline(f, id->second);
+        continue;
+      }
       const auto g = f.glyphs.find(code);
       if (g == f.glyphs.end()) continue;
       DrawGlyph(g->second, f.dpi);
@@ -814,18 +846,159 @@ class Renderer {
     const Fill pattern = CurrentPattern();
     const size_t row = (g.width + 7) / 8;
     const int64_t w = static_cast<int64_t>(std::ceil(g.width * scale)), h = static_cast<int64_t>(std::ceil(g.height * scale));
-    for (int64_t y = 0; y < h; ++y) {
+    const int64_t left = std::llround(ox), top = std::llround(oy);
+    // Only the part of the cell on the page is walked.
+    const int64_t yFrom = std::max<int64_t>(0, -top), yTo = std::min<int64_t>(h, static_cast<int64_t>(m_page.height) - top);
+    const int64_t xFrom = std::max<int64_t>(0, -left), xTo = std::min<int64_t>(w, static_cast<int64_t>(m_page.width) - left);
+    for (int64_t y = yFrom; y < yTo; ++y) {
       const uint32_t gy = static_cast<uint32_t>(y / scale);
       if (gy >= g.height) break;
-      for (int64_t x = 0; x < w; ++x) {
+      for (int64_t x = xFrom; x < xTo; ++x) {
         const uint32_t gx = static_cast<uint32_t>(x / scale);
         if (gx >= g.width) break;
         const bool ink = (g.rows[row * gy + gx / 8] >> (7 - gx % 8)) & 1;
         // Glyph cells are sources whose paper is transparent.
-        if (ink) Put(static_cast<int64_t>(std::llround(ox)) + x, static_cast<int64_t>(std::llround(oy)) + y, kBlack, pattern, m_rop, true, m_patternOpaque);
+        if (ink) Put(left + x, top + y, kBlack, pattern, m_rop, true, m_patternOpaque);
       }
     }
     m_cursorX += g.advance * m_unit / fontDpi;
+  }
+
+  // TrueType outlines (the 'glyf' format): contours of on- and off-curve points, quadratic
+  // curves between them, composites as components moved and scaled.
+  static int16_t Be16(const uint8_t* p) { return static_cast<int16_t>((p[0] << 8) | p[1]); }
+
+  void OutlineContours(const SoftFont& f, uint32_t glyph, double a, double b, double c, double d, double dx,
+                       double dy, int depth, std::vector<std::vector<Point>>& out) const {
+    const auto it = f.outlines.find(glyph);
+    if (it == f.outlines.end() || depth > 8) return;
+    const std::vector<uint8_t>& g = it->second;
+    if (g.size() < 10) return;
+    const int contours = Be16(g.data());
+    size_t at = 10;
+    if (contours < 0) {
+      for (;;) {
+        if (at + 4 > g.size()) return;
+        const uint16_t flags = static_cast<uint16_t>((g[at] << 8) | g[at + 1]);
+        const uint32_t component = static_cast<uint32_t>((g[at + 2] << 8) | g[at + 3]);
+        at += 4;
+        double ox = 0, oy = 0;
+        if (flags & 1) {
+          if (at + 4 > g.size()) return;
+          ox = Be16(&g[at]), oy = Be16(&g[at + 2]);
+          at += 4;
+        } else {
+          if (at + 2 > g.size()) return;
+          ox = static_cast<int8_t>(g[at]), oy = static_cast<int8_t>(g[at + 1]);
+          at += 2;
+        }
+        if ((flags & 2) == 0) ox = oy = 0;  // point matching is not followed
+        double sa = 1, sb = 0, sc = 0, sd = 1;
+        if (flags & 8) {
+          if (at + 2 > g.size()) return;
+          sa = sd = Be16(&g[at]) / 16384.0;
+          at += 2;
+        } else if (flags & 0x40) {
+          if (at + 4 > g.size()) return;
+          sa = Be16(&g[at]) / 16384.0, sd = Be16(&g[at + 2]) / 16384.0;
+          at += 4;
+        } else if (flags & 0x80) {
+          if (at + 8 > g.size()) return;
+          sa = Be16(&g[at]) / 16384.0, sb = Be16(&g[at + 2]) / 16384.0;
+          sc = Be16(&g[at + 4]) / 16384.0, sd = Be16(&g[at + 6]) / 16384.0;
+          at += 8;
+        }
+        // The component's transform, then the composite's.
+        OutlineContours(f, component, a * sa + c * sb, b * sa + d * sb, a * sc + c * sd, b * sc + d * sd,
+                        a * ox + c * oy + dx, b * ox + d * oy + dy, depth + 1, out);
+        if ((flags & 0x20) == 0) return;
+      }
+    }
+    if (at + 2 * static_cast<size_t>(contours) + 2 > g.size()) return;
+    std::vector<uint16_t> ends;
+    for (int i = 0; i < contours; ++i) ends.push_back(static_cast<uint16_t>((g[at + 2 * i] << 8) | g[at + 2 * i + 1]));
+    at += 2 * static_cast<size_t>(contours);
+    if (ends.empty()) return;
+    const size_t points = static_cast<size_t>(ends.back()) + 1;
+    const size_t instructions = static_cast<size_t>((g[at] << 8) | g[at + 1]);
+    at += 2 + instructions;
+    std::vector<uint8_t> flags;
+    while (flags.size() < points) {
+      if (at >= g.size()) return;
+      const uint8_t fl = g[at++];
+      flags.push_back(fl);
+      if (fl & 8) {
+        if (at >= g.size()) return;
+        for (int r = g[at++]; r > 0 && flags.size() < points; --r) flags.push_back(fl);
+      }
+    }
+    std::vector<double> xs(points), ys(points);
+    for (int axis = 0; axis < 2; ++axis) {
+      const uint8_t shortBit = axis == 0 ? 2 : 4, sameBit = axis == 0 ? 16 : 32;
+      double v = 0;
+      for (size_t i = 0; i < points; ++i) {
+        if (flags[i] & shortBit) {
+          if (at >= g.size()) return;
+          v += (flags[i] & sameBit) ? g[at] : -static_cast<double>(g[at]);
+          ++at;
+        } else if ((flags[i] & sameBit) == 0) {
+          if (at + 2 > g.size()) return;
+          v += Be16(&g[at]);
+          at += 2;
+        }
+        (axis == 0 ? xs : ys)[i] = v;
+      }
+    }
+    size_t start = 0;
+    for (uint16_t end : ends) {
+      if (end < start || end >= points) return;
+      std::vector<Point> poly;
+      const size_t n = end - start + 1;
+      auto P = [&](size_t k) {
+        const size_t i = start + k % n;
+        return Point{a * xs[i] + c * ys[i] + dx, b * xs[i] + d * ys[i] + dy};
+      };
+      auto on = [&](size_t k) { return (flags[start + k % n] & 1) != 0; };
+      // Start on an on-curve point, or midway between two off-curve points.
+      size_t first = 0;
+      while (first < n && !on(first)) ++first;
+      Point begin = first < n ? P(first) : Point{(P(0).x + P(1).x) / 2, (P(0).y + P(1).y) / 2};
+      if (first == n) first = 0;
+      poly.push_back(begin);
+      Point last = begin;
+      for (size_t k = 1; k <= n; ++k) {
+        const size_t i = first + k;
+        const Point p = P(i);
+        if (on(i)) {
+          poly.push_back(p);
+          last = p;
+          continue;
+        }
+        const Point next = on(i + 1) ? P(i + 1) : Point{(p.x + P(i + 1).x) / 2, (p.y + P(i + 1).y) / 2};
+        for (int s = 1; s <= 6; ++s) {
+          const double t = s / 6.0, u = 1 - t;
+          poly.push_back({u * u * last.x + 2 * u * t * p.x + t * t * next.x, u * u * last.y + 2 * u * t * p.y + t * t * next.y});
+        }
+        last = next;
+        if (on(i + 1)) ++k;
+      }
+      out.push_back(std::move(poly));
+      start = static_cast<size_t>(end) + 1;
+    }
+  }
+
+  void DrawOutline(const SoftFont& f, uint32_t glyph) {
+    if (!EnsurePage()) return;
+    const double em = m_fontPoints * Dpi() / 72.0 / f.unitsPerEm;
+    std::vector<std::vector<Point>> contours;
+    OutlineContours(f, glyph, 1, 0, 0, 1, 0, 0, 0, contours);
+    const double ox = (LogicalLeft() + m_cursorX) * Scale(), oy = m_cursorY * Scale();
+    std::vector<Edge> edges;
+    for (std::vector<Point>& c : contours) {
+      for (Point& p : c) p = {ox + p.x * em, oy - p.y * em};
+      AddPolygon(edges, c);
+    }
+    FillEdges(edges, true, CurrentPattern(), m_rop, m_patternOpaque);
   }
 
   // ---- HP-GL/2 ----
@@ -848,6 +1021,10 @@ class Renderer {
     m_hpglTransparent = true;
     m_hpglRop = 252;
     m_clip.clear();
+    m_lineType = 0;
+    m_linePattern = 4;
+    m_lineAbsolute = false;
+    m_userLines.clear();
     m_colourRange = {0, 255, 0, 255, 0, 255};
     HpglFrameDefaults();
   }
@@ -940,11 +1117,53 @@ class Renderer {
     return f;
   }
 
+  // The dashes of the current line type along a device polyline: the on pieces.
+  std::vector<std::vector<Point>> Dashes(const std::vector<Point>& pts) const {
+    if (m_lineType == 0 || pts.size() < 2) return {pts};
+    const auto it = m_userLines.find(m_lineType);
+    std::vector<double> parts = it != m_userLines.end() ? it->second : std::vector<double>{50, 50};
+    double sum = 0;
+    for (double v : parts) sum += std::max(v, 0.0);
+    if (sum <= 0) return {pts};
+    const double diag = std::hypot(m_p2.x - m_p1.x, m_p2.y - m_p1.y) * Dpi() / 1016.0;
+    const double length = m_lineAbsolute ? m_linePattern * Dpi() / 25.4 : m_linePattern / 100.0 * diag;
+    if (length < 1) return {pts};
+    std::vector<std::vector<Point>> out;
+    size_t part = 0;
+    double left = std::max(parts[0], 0.0) / sum * length;
+    bool on = true;
+    std::vector<Point> piece{pts[0]};
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+      Point a = pts[i];
+      const Point b = pts[i + 1];
+      double seg = std::hypot(b.x - a.x, b.y - a.y);
+      int guard = 0;
+      while (seg > left && ++guard < 100000) {
+        const double t = left / seg;
+        a = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+        seg -= left;
+        if (on) {
+          piece.push_back(a);
+          out.push_back(piece);
+        }
+        piece = {a};
+        on = !on;
+        part = (part + 1) % parts.size();
+        left = std::max(parts[part], 0.0) / sum * length;
+        if (left <= 0) left = 1e-3;
+      }
+      left -= seg;
+      if (on) piece.push_back(b);
+    }
+    if (on && piece.size() > 1) out.push_back(piece);
+    return out;
+  }
+
   void StrokeUser(const std::vector<Point>& user) {
     std::vector<Point> pts;
     for (const Point& u : user) pts.push_back(Device(u));
     std::vector<Edge> edges;
-    AddStroke(edges, pts, PenWidthPixels());
+    for (const std::vector<Point>& dash : Dashes(pts)) AddStroke(edges, dash, PenWidthPixels());
     FillEdges(edges, true, HpglStrokeFill(), m_hpglRop, !m_hpglTransparent);
   }
 
@@ -961,12 +1180,12 @@ class Renderer {
     } else if (m_penDown) {
       StrokeUser({m_pos, to});
     }
-    m_pos = to;
+    m_pos = {Sane(to.x), Sane(to.y)};
   }
 
   static std::vector<double> Params(const Pcl5Token& t) {
     std::vector<double> out;
-    for (const std::string& s : t.params) out.push_back(std::strtod(s.c_str(), nullptr));
+    for (const std::string& s : t.params) out.push_back(Sane(std::strtod(s.c_str(), nullptr)));
     return out;
   }
 
@@ -975,7 +1194,7 @@ class Renderer {
     const double r = std::hypot(from.x - centre.x, from.y - centre.y);
     const double a0 = std::atan2(from.y - centre.y, from.x - centre.x);
     const double sweep = sweepDegrees * kPi / 180.0;
-    const int n = std::clamp(static_cast<int>(std::fabs(sweep) * std::max(DeviceLength(r), 1.0) / 4), 2, 720);
+    const int n = static_cast<int>(std::clamp(std::fabs(sweep) * std::max(DeviceLength(r), 1.0) / 4, 2.0, 720.0));
     for (int i = 1; i <= n; ++i) {
       const double a = a0 + sweep * i / n;
       pts.push_back({centre.x + r * std::cos(a), centre.y + r * std::sin(a)});
@@ -1212,6 +1431,23 @@ class Renderer {
       }
       return;
     }
+    if (m == "LT") {
+      m_lineType = p.empty() ? 0 : static_cast<int>(p[0]);
+      if (p.size() >= 2) m_linePattern = p[1];
+      m_lineAbsolute = p.size() >= 3 && p[2] == 1;
+      return;
+    }
+    if (m == "UL") {
+      if (!p.empty()) {
+        std::vector<double> parts(p.begin() + 1, p.end());
+        if (parts.empty()) {
+          m_userLines.erase(static_cast<int>(p[0]));
+        } else if (parts.size() <= 20) {
+          m_userLines[static_cast<int>(p[0])] = parts;
+        }
+      }
+      return;
+    }
     if (m == "LB") {
       Note("HP-GL/2 labels are not drawn");
       return;
@@ -1262,6 +1498,7 @@ class Renderer {
   uint32_t m_fontId = 0, m_charCode = 0;
   int64_t m_selected = -1;  // -1 none, -2 a font that is not drawn
   int m_parsing = 0;
+  double m_fontPoints = 12;
 
   // HP-GL/2.
   bool m_inHpgl = false;
@@ -1282,6 +1519,10 @@ class Renderer {
   bool m_hpglTransparent = true;
   uint8_t m_hpglRop = 252;
   std::vector<int64_t> m_clip;
+  int m_lineType = 0;  // 0 solid; positive types dash by the user line type of that number
+  double m_linePattern = 4;
+  bool m_lineAbsolute = false;
+  std::map<int, std::vector<double>> m_userLines;
   std::array<double, 6> m_colourRange{};
 };
 

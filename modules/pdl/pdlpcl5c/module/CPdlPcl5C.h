@@ -173,6 +173,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   static DWORD GetGlobalTrueTypeSegmentSize(CApiFontManager* pManager);
   static DWORD GetDownloadHeaderSize(CApiFontManager* pManager);
   static void GetFontBBoxSize(CApiFontManager* pManager, WORD& width, WORD& height);
+  // Units per em of the font's "head" table; 0 without one.
+  static WORD GetFontUnitsPerEm(CApiFontManager* pManager);
   void WriteGalleySegment();
   void WritePanoseSegment(CApiFontManager* pManager);
   void WriteGlobalTrueTypeSegment(CApiFontManager* pManager);

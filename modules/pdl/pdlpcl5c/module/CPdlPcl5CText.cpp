@@ -624,7 +624,10 @@ void CPdlPcl5C::TextOutKind2(DRAW_TEXTOUT* p) {
     info.pitch = static_cast<WORD>(std::clamp<LONG>(f->lWeight, 0, 65535));
     info.charSet = f->bCharSet;
     info.faceName = f->pszFaceName;
-    info.unitsPerEm = static_cast<WORD>(std::clamp<LONG>(f->lUnitsPerEm, 0, 65535));
+    // The outlines are in the units of the font's own em: the font record may carry the em of
+    // the logical font instead.
+    info.unitsPerEm = GetFontUnitsPerEm(m);
+    if (info.unitsPerEm == 0) info.unitsPerEm = static_cast<WORD>(std::clamp<LONG>(f->lUnitsPerEm, 0, 65535));
     BYTE descriptor[72];
     MakePcl5TrueTypeDescriptor(info, descriptor);
     if (m_bPcl5e) descriptor[14] = 0, descriptor[15] = f->bCharSet;
