@@ -10,6 +10,7 @@
 
 #include "CApiDeviceFonts.h"
 #include "ModelRecords.h"
+#include "SfntReader.h"
 #include "pcl5_module_fixture.h"
 #include "testing/fake_objects.h"
 #include "testing/stubs.h"
@@ -381,6 +382,39 @@ TEST_F(Pcl5cText, RunWithoutSurfaceWritesNothing) {
   run.prcOpaque = &opaque;
   run.pOpaqueBrush = &black_;
   EXPECT_EQ(Print(run), "");
+}
+
+// Glyph outlines are in the units of the font's own em; the record may carry the logical font's.
+class HeadFontManager : public BoxFontManager {
+ public:
+  DWORD GetFontData(DWORD table, DWORD, void* buffer, DWORD cb) override {
+    if (table != FontDataTag(SfntTag('h', 'e', 'a', 'd'))) return GDI_ERROR;
+    BYTE head[54] = {};
+    head[18] = 0x08, head[19] = 0x00;  // 2048 units per em
+    if (buffer != nullptr) std::memcpy(buffer, head, std::min<DWORD>(cb, sizeof head));
+    return sizeof head;
+  }
+};
+
+TEST_F(Pcl5cText, TrueTypeHeaderTakesTheFontsUnitsPerEm) {
+  struct HeadFont : BoxFont {
+    CApiFontManager* GetFontManager() override { return &head; }
+    HeadFontManager head;
+  } font;
+  font.GetFontRecord()->lUnitsPerEm = 48;
+  DRAW_TEXTOUT run = Run(font, u"a");
+  this->pdl.SetPrintJob(&this->job);
+  this->pdl.EmitStartDoc(1);
+  this->pdl.EmitStartPage(1, 1, 0);
+  const size_t mark = this->job.output().size();
+  this->pdl.TextOutKind2(&run);
+  const std::string out = this->Out().substr(mark);
+  const size_t at = out.find(")s");
+  ASSERT_NE(at, std::string::npos);
+  const size_t data = out.find('W', at) + 1;
+  ASSERT_GT(out.size(), data + 66);
+  EXPECT_EQ(static_cast<BYTE>(out[data + 64]), 0x08);
+  EXPECT_EQ(static_cast<BYTE>(out[data + 65]), 0x00);
 }
 
 TEST_F(Pcl5eText, HeaderSentByARunWithoutNewCharactersAndPixelHeightSelection) {
