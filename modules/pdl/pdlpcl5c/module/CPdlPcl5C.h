@@ -53,7 +53,8 @@ struct RASTER_ROW_STATE {
   LONG rowsRemaining = 0;       // 1 on the last row
   BOOL newBlock = TRUE;         // raised for the first row of an image; blocks split by themselves
   DWORD pending = 0;            // duplicate rows not yet written
-  BYTE sourceBitsPerPixel = 24; // direct images: 24 (blue, green, red) or 32 (blue, green, red, x)
+  BYTE sourceBitsPerPixel = 24; // direct images: 16, 24 (blue, green, red) or 32
+  BYTE rgbLayout = 0;           // 16 bits: 1 = 5-5-5, 2 = 5-6-5; 32 bits: 3 = B, G, R, x, 4 = R, G, B, x
 };
 
 class CPdlPcl5C : public CApiPDL, public CPDLInit {
@@ -189,7 +190,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   bool ConfigureImageFormat(BYTE colorSpace, BYTE encoding, BYTE bitsPerIndex);
   // The palette of an indexed image under the object's palette id.
   void SendPalette(const RGBQUAD* pTable, DWORD count);
-  // A whole source rectangle at the destination; the printer scales it when the sizes differ.
+  // A whole source rectangle at the destination; the printer scales it when the sizes differ. A
+  // negative destination width or height mirrors the image.
   int SendImageUnclipped(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
                          LONG dh, DWORD rop);
 
@@ -208,9 +210,10 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
     m_nImageBitsPerIndex = bitsPerIndex;
   }
   // Converts pixels first..last of a source row into the output form: direct colour as RGB
-  // bytes (sources of 24 bits are stored blue first), indexed pixels as they stand.
+  // bytes (16-bit pixels by the layout, 24 bits stored blue first, 32 bits by the layout),
+  // indexed pixels as they stand.
   static void ConvertRow(const BYTE* pSource, LONG first, LONG last, int bitsPerPixel, BYTE encoding,
-                         BYTE* pOutput, DWORD outputLength);
+                         BYTE* pOutput, DWORD outputLength, BYTE rgbLayout = 0);
 
   // For the tests and the drawing code.
   CPcl5cPrinter* Printer() { return m_pPrinter.get(); }
@@ -323,6 +326,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void TextColour(DRAW_TEXTOUT* p);
   void TextOverlayReset(DRAW_TEXTOUT* p);
   void WriteKept(const std::vector<WCHAR>& chars, const std::vector<POINT>& at);
+  // The image sender over a bitmap's header, bits (rows padded to 32 bits) and colour table.
+  int SendImageBits(const BITMAPINFOHEADER& h, const BYTE* bits, const RGBQUAD* pTable, LONG sx, LONG sy, LONG sw,
+                    LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, DWORD rop);
   int ClipTest(CApiObjRegion* pClip, const RECT& bounds, CApiObjPath* pPath, CApiObjBitmap* pBitmap);
 };
 
