@@ -22,12 +22,21 @@
 #include "CApiObjects.h"
 #include "draw_records.h"
 
+#include <string>
+
 struct MAIN_PRIVATE_DATA;
 
 // Bits of the state word.
 inline constexpr DWORD PCL5_STATE_PREAMBLE_PENDING = 1u << 0;
 inline constexpr DWORD PCL5_STATE_COLOR_MODE_SHIFT = 1;
 inline constexpr DWORD PCL5_STATE_COLOR_MODE = 0xFFu << PCL5_STATE_COLOR_MODE_SHIFT;
+
+// Text output kinds beyond the DEVMODE's TrueType options 1 to 4.
+inline constexpr int PCL5_TEXT_IMAGE = 5;     // every glyph a one-bit image
+inline constexpr int PCL5_TEXT_RENDERED = 7;  // the whole run one image drawn by the font manager
+inline constexpr int PCL5_TEXT_NONE = 255;    // nothing visible
+// The foreground mix that marks text a watermark module or a wrapped plug-in drew.
+inline constexpr UINT PCL5_OVERLAY_MIX = 0x00A803A9;
 
 // What a colour or grey image sender keeps for CompressImageRow.
 struct RASTER_ROW_STATE {
@@ -44,7 +53,8 @@ struct RASTER_ROW_STATE {
   LONG rowsRemaining = 0;       // 1 on the last row
   BOOL newBlock = TRUE;         // raised for the first row of an image; blocks split by themselves
   DWORD pending = 0;            // duplicate rows not yet written
-  BYTE sourceBitsPerPixel = 24; // direct images: 24 (blue, green, red) or 32 (blue, green, red, x)
+  BYTE sourceBitsPerPixel = 24; // direct images: 16, 24 (blue, green, red) or 32
+  BYTE rgbLayout = 0;           // 16 bits: 1 = 5-5-5, 2 = 5-6-5; 32 bits: 3 = B, G, R, x, 4 = R, G, B, x
 };
 
 class CPdlPcl5C : public CApiPDL, public CPDLInit {
@@ -60,7 +70,7 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   int EmitStartPage(int phase, int pageIndex, UINT pageFlags) override;
   int EmitEndPage(int phase, BYTE replayed) override;
   int EmitEndDoc(int phase) override;
-  int EmitTextOut(int, DRAW_TEXTOUT*) override { return 0; }
+  int EmitTextOut(int phase, DRAW_TEXTOUT* p) override;
   int EmitStretchBlt(int phase, DRAW_STRETCHBLT* p) override;
   int EmitBitBlt(int phase, DRAW_BITBLT* p) override;
   int EmitPatBlt(int phase, DRAW_PATBLT* p) override;
@@ -119,6 +129,39 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   DWORD FillValue() const { return m_nFillValue; }
   BYTE LineTypeNumber() const { return m_nLineType; }
 
+  // ---- text ----
+  // The run's output kind: a DEVMODE TrueType option (1 bitmap soft font, 2 or 4 TrueType soft
+  // font, 3 device font) or one of PCL5_TEXT_*. May clear the font's device-font mark.
+  int ClassifyTextOutput(DRAW_TEXTOUT* p);
+  // True when the clip decides the kind (PCL5_TEXT_IMAGE for a cut run, PCL5_TEXT_NONE for one
+  // wholly outside).
+  bool ClipTestRun(DRAW_TEXTOUT* p, int& kind);
+  // The ESC(s#B and ESC(s#S values of a font, after the model's first device-font file.
+  SHORT GetStrokeWeight(const FONT_RECORD* f) const;
+  SHORT GetStyleValue(const FONT_RECORD* f) const;
+  // The font record's pixel height, else the point size at the job's vertical resolution.
+  WORD GetFontPixelHeight(const FONT_RECORD* f) const;
+  // Horizontal stretch of the font transform; 1 for a uniform transform.
+  double GetWidthRatio(const FONT_RECORD* f) const;
+  DWORD GetGlyphBufferSize(DRAW_TEXTOUT* p, CApiFontManager* m) const;
+  // The run's single clip rectangle or its box, clamped to the printable area; 0 when neither.
+  int GetTextClipRect(DRAW_TEXTOUT* p, RECT* pOut);
+  void FillTextOpaqueRectangle(DRAW_TEXTOUT* p);
+  // ESC*c#G / ESC*v#T for the current fill.
+  void SelectFillPattern();
+  void TextOutKind1(DRAW_TEXTOUT* p);
+  void TextOutKind2(DRAW_TEXTOUT* p);
+  void TextOutKind3(DRAW_TEXTOUT* p);
+  void TextOutKind5(DRAW_TEXTOUT* p);
+  void TextOutKind7(DRAW_TEXTOUT* p);
+  // The characters inside the clip rectangle, each at its own position.
+  void OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars);
+  void OutputDeviceTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars);
+  // A 1-bit bitmap (rows top-down, padded to 4 bytes, 1 = ink) with its top-left corner at
+  // (x, y), cut to the clip region's rectangle or else to the text's clip rectangle.
+  void SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,
+                      const RECT* pTextClip);
+
   // ---- soft-font characters (Pcl5SoftFont.cpp builds the bytes) ----
   // A host-rendered glyph under `ch`, in pieces when long; false when the glyph is unusable.
   bool DownloadBitmapChar(WCHAR ch, const Pcl5BitmapGlyph& glyph);
@@ -131,6 +174,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   static DWORD GetGlobalTrueTypeSegmentSize(CApiFontManager* pManager);
   static DWORD GetDownloadHeaderSize(CApiFontManager* pManager);
   static void GetFontBBoxSize(CApiFontManager* pManager, WORD& width, WORD& height);
+  // Units per em of the font's "head" table; 0 without one.
+  static WORD GetFontUnitsPerEm(CApiFontManager* pManager);
   void WriteGalleySegment();
   void WritePanoseSegment(CApiFontManager* pManager);
   void WriteGlobalTrueTypeSegment(CApiFontManager* pManager);
@@ -145,7 +190,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   bool ConfigureImageFormat(BYTE colorSpace, BYTE encoding, BYTE bitsPerIndex);
   // The palette of an indexed image under the object's palette id.
   void SendPalette(const RGBQUAD* pTable, DWORD count);
-  // A whole source rectangle at the destination; the printer scales it when the sizes differ.
+  // A whole source rectangle at the destination; the printer scales it when the sizes differ. A
+  // negative destination width or height mirrors the image.
   int SendImageUnclipped(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
                          LONG dh, DWORD rop);
 
@@ -164,9 +210,10 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
     m_nImageBitsPerIndex = bitsPerIndex;
   }
   // Converts pixels first..last of a source row into the output form: direct colour as RGB
-  // bytes (sources of 24 bits are stored blue first), indexed pixels as they stand.
+  // bytes (16-bit pixels by the layout, 24 bits stored blue first, 32 bits by the layout),
+  // indexed pixels as they stand.
   static void ConvertRow(const BYTE* pSource, LONG first, LONG last, int bitsPerPixel, BYTE encoding,
-                         BYTE* pOutput, DWORD outputLength);
+                         BYTE* pOutput, DWORD outputLength, BYTE rgbLayout = 0);
 
   // For the tests and the drawing code.
   CPcl5cPrinter* Printer() { return m_pPrinter.get(); }
@@ -273,6 +320,15 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void FillPath(CApiObjPath* pPath, bool edge, bool fill);
   void StrokePath(CApiObjPath* pPath, bool edge, bool fill);
   // -1 when the path is not drawn here (invisible, or left to the render module's spans).
+  std::u16string DeviceFontFileName() const;
+  bool IsCommandLanguageRun(const FONT_RECORD* f) const;
+  std::vector<WCHAR> TextCommonStart(DRAW_TEXTOUT* p);
+  void TextColour(DRAW_TEXTOUT* p);
+  void TextOverlayReset(DRAW_TEXTOUT* p);
+  void WriteKept(const std::vector<WCHAR>& chars, const std::vector<POINT>& at);
+  // The image sender over a bitmap's header, bits (rows padded to 32 bits) and colour table.
+  int SendImageBits(const BITMAPINFOHEADER& h, const BYTE* bits, const RGBQUAD* pTable, LONG sx, LONG sy, LONG sw,
+                    LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, DWORD rop);
   int ClipTest(CApiObjRegion* pClip, const RECT& bounds, CApiObjPath* pPath, CApiObjBitmap* pBitmap);
 };
 

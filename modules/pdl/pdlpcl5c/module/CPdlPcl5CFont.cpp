@@ -81,6 +81,12 @@ void CPdlPcl5C::GetFontBBoxSize(CApiFontManager* pManager, WORD& width, WORD& he
   ReadHeadCellSize(head.data(), static_cast<DWORD>(head.size()), width, height);
 }
 
+WORD CPdlPcl5C::GetFontUnitsPerEm(CApiFontManager* pManager) {
+  if (pManager == nullptr) return 0;
+  const std::vector<BYTE> head = Table(pManager, SfntTag('h', 'e', 'a', 'd'));
+  return ReadHeadUnitsPerEm(head.data(), static_cast<DWORD>(head.size()));
+}
+
 void CPdlPcl5C::WriteGalleySegment() {
   BYTE s[18];
   MakePcl5GalleySegment(s);

@@ -44,18 +44,47 @@ int CPdlPcl5C::SendImageUnclipped(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG
                                   LONG dw, LONG dh, DWORD rop) {
   const BITMAPINFO* info = pSource->GetBitmapInfo();
   const BYTE* bits = static_cast<const BYTE*>(pSource->GetBits());
-  if (info == nullptr || bits == nullptr || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return 0;
+  if (info == nullptr || bits == nullptr || sw <= 0 || sh <= 0 || dw == 0 || dh == 0) return 0;
+  if (dw > 0 && dh > 0) return SendImageBits(info->bmiHeader, bits, pSource->GetColorTable(), sx, sy, sw, sh, dx, dy, dw, dh, rop);
+  // Mirrored: the source rectangle read in the directions of the signs into a bitmap of its own.
+  if (m_pRender == nullptr) return 0;
   const BITMAPINFOHEADER& h = info->bmiHeader;
+  const size_t stride = (static_cast<size_t>(h.biBitCount) * static_cast<size_t>(sw) + 31) / 32 * 4;
+  if (stride * static_cast<size_t>(sh) > (256u << 20)) return 0;
+  std::vector<BYTE> mirrored(stride * static_cast<size_t>(sh) + 100, 0);
+  if (!m_pRender->ReadBitmapPixels(sx, sy, sw, sh, dw < 0 ? -1 : 1, dh < 0 ? -1 : 1, pSource, mirrored.data())) return 0;
+  BITMAPINFOHEADER m = h;
+  m.biWidth = sw;
+  m.biHeight = sh;
+  if (dw < 0) dx += dw, dw = -dw;
+  if (dh < 0) dy += dh, dh = -dh;
+  return SendImageBits(m, mirrored.data(), pSource->GetColorTable(), 0, 0, sw, sh, dx, dy, dw, dh, rop);
+}
+
+int CPdlPcl5C::SendImageBits(const BITMAPINFOHEADER& h, const BYTE* bits, const RGBQUAD* pTable, LONG sx, LONG sy,
+                             LONG sw, LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, DWORD rop) {
+  if (bits == nullptr || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return 0;
   const int bpp = h.biBitCount;
-  BYTE encoding, bitsPerIndex, outBits;
+  BYTE encoding, bitsPerIndex, outBits, layout = 0;
+  // Channel masks of 16- and 32-bit bitmaps sit where the colour table would.
+  const DWORD* masks = reinterpret_cast<const DWORD*>(pTable);
   switch (bpp) {
     case 1:
     case 4:
     case 8: encoding = 1, bitsPerIndex = static_cast<BYTE>(bpp), outBits = static_cast<BYTE>(bpp); break;
-    case 24:
-    case 32: encoding = 3, bitsPerIndex = 8, outBits = 24; break;
+    case 16:
+      encoding = 3, bitsPerIndex = 8, outBits = 24;
+      layout = static_cast<BYTE>(m_pRender != nullptr ? m_pRender->GetRgb16Layout(h.biCompression, masks) : 1);
+      break;
+    case 24: encoding = 3, bitsPerIndex = 8, outBits = 24; break;
+    case 32:
+      encoding = 3, bitsPerIndex = 8, outBits = 24;
+      layout = static_cast<BYTE>(m_pRender != nullptr ? m_pRender->GetRgb32Layout(h.biCompression, masks) : 3);
+      break;
     default: return 0;  // formats this path does not read are not sent
   }
+  // Channel masks that match neither known layout: no converter, nothing sent.
+  if ((bpp == 16 || bpp == 32) && layout == 0) return 0;
   const LONG width = h.biWidth;
   const LONG height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
   if (sx < 0 || sy < 0 || sx + sw > width || sh > height) return 0;
@@ -63,7 +92,7 @@ int CPdlPcl5C::SendImageUnclipped(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG
   ConfigureImageFormat(0, encoding, bitsPerIndex);
   if (encoding == 1) {
     const DWORD colours = h.biClrUsed != 0 ? h.biClrUsed : (1u << bpp);
-    SendPalette(pSource->GetColorTable(), colours);
+    SendPalette(pTable, colours);
   }
   SetRop(rop);
   const WORD dpi = PrintQuality();
@@ -93,7 +122,8 @@ int CPdlPcl5C::SendImageUnclipped(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG
   s.bitsPerIndex = bitsPerIndex;
   s.encoding = encoding;
   s.sourceBitsPerPixel = static_cast<BYTE>(bpp);
-  s.pPalette = pSource->GetColorTable();
+  s.rgbLayout = layout;
+  s.pPalette = pTable;
   // A source rectangle that runs past the last row is taken from the first row on.
   const LONG top = sy + sh > height ? 0 : sy;
   for (LONG i = 0; i < sh; ++i) {
@@ -122,9 +152,9 @@ int CPdlPcl5C::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
   const RECT* cut = m_pRender != nullptr ? m_pRender->GetClipRectIfCut(p->xDst, p->yDst, p->cxDst, p->cyDst, p->pClip)
                                          : nullptr;
   int result = 0;
-  // Only whole images are sent so far: those the clip cuts, mirrored ones and masked blits wait
-  // for the scaling paths.
-  if (cut == nullptr && p->cxDst > 0 && p->cyDst > 0 && p->pMask == nullptr) {
+  // Only whole images are sent so far: those the clip cuts and masked blits wait for the
+  // scaling paths.
+  if (cut == nullptr && p->pMask == nullptr) {
     result = SendImageUnclipped(p->pSource, p->xSrc, p->ySrc, p->cxSrc, p->cySrc, p->xDst, p->yDst, p->cxDst,
                                 p->cyDst, p->dwRop);
   }

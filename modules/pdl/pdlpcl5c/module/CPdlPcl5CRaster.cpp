@@ -44,19 +44,32 @@ int CPdlPcl5C::ClipToPrintableArea(RECT* pRect) {
 }
 
 void CPdlPcl5C::ConvertRow(const BYTE* pSource, LONG first, LONG last, int bitsPerPixel, BYTE encoding,
-                           BYTE* pOutput, DWORD outputLength) {
+                           BYTE* pOutput, DWORD outputLength, BYTE rgbLayout) {
   std::memset(pOutput, 0, outputLength);
   if (last < first) return;
   const DWORD count = static_cast<DWORD>(last - first + 1);
   if (encoding == 3) {
     // Device-independent bitmaps keep blue first; the printer takes red, green, blue.
-    const DWORD step = bitsPerPixel == 32 ? 4 : 3;
+    const DWORD step = bitsPerPixel == 32 ? 4 : bitsPerPixel == 16 ? 2 : 3;
     const DWORD n = std::min(count, outputLength / 3);
     for (DWORD i = 0; i < n; ++i) {
       const BYTE* p = pSource + (static_cast<DWORD>(first) + i) * step;
-      pOutput[3 * i] = p[2];
-      pOutput[3 * i + 1] = p[1];
-      pOutput[3 * i + 2] = p[0];
+      BYTE* o = pOutput + 3 * i;
+      if (bitsPerPixel == 16) {
+        const unsigned v = p[0] | (p[1] << 8);
+        if (rgbLayout == 2) {
+          o[0] = static_cast<BYTE>(((v >> 11) & 31) * 255 / 31);
+          o[1] = static_cast<BYTE>(((v >> 5) & 63) * 255 / 63);
+        } else {
+          o[0] = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
+          o[1] = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
+        }
+        o[2] = static_cast<BYTE>((v & 31) * 255 / 31);
+      } else if (bitsPerPixel == 32 && rgbLayout == 4) {
+        o[0] = p[0], o[1] = p[1], o[2] = p[2];
+      } else {
+        o[0] = p[2], o[1] = p[1], o[2] = p[0];
+      }
     }
     return;
   }
@@ -132,7 +145,7 @@ int CPdlPcl5C::CompressImageRow(RASTER_ROW_STATE* s) {
   const WORD n = s->outputLength;
   if (s->newBlock) m_rows.BeginImage(n);
   const int bits = s->encoding == 3 ? s->sourceBitsPerPixel : s->bitsPerIndex;
-  ConvertRow(s->pSource, s->firstPixel, s->lastPixel, bits, s->encoding, s->pOutput, n);
+  ConvertRow(s->pSource, s->firstPixel, s->lastPixel, bits, s->encoding, s->pOutput, n, s->rgbLayout);
   if (m_bCountColor && !m_bPageUsedColor &&
       RowHasColor(s->pOutput, static_cast<DWORD>(s->lastPixel - s->firstPixel + 1), s->encoding, s->bitsPerIndex,
                   s->pPalette)) {

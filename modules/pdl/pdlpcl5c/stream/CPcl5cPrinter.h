@@ -223,7 +223,7 @@ class CPcl5cPrinter : public CBasePrinter {
   int DownloadChar(WCHAR ch, WORD size, const BYTE* pData, bool continuation);
   int EndFontUse(CApiObjFont*) { return 1; }
   int WriteDeleteFont(const FONT_CACHE_ENTRY& entry);
-  int SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD symbolSet, WORD style, WORD weight);
+  int SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD symbolSet, SHORT style, SHORT weight);
   int WriteText(WORD count, const WCHAR* pChars);
   // One position (x, y) per character; the first character goes at the current position.
   int WriteTextAt(WORD count, const WCHAR* pChars, const LONG* pPositions);

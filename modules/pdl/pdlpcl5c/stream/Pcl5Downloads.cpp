@@ -317,7 +317,7 @@ int CPcl5cPrinter::DownloadChar(WCHAR ch, WORD size, const BYTE* pData, bool con
   return 1;
 }
 
-int CPcl5cPrinter::SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD symbolSet, WORD style, WORD weight) {
+int CPcl5cPrinter::SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD symbolSet, SHORT style, SHORT weight) {
   FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
   if (e == nullptr) return 0;
   const FONT_RECORD& r = *pFont->GetFontRecord();

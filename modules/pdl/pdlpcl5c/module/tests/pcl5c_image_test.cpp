@@ -120,6 +120,61 @@ TEST_F(Pcl5cImage, IndexedImageWithItsPalette) {
   }
 }
 
+TEST_F(Pcl5cImage, MirroredImageSentAtItsLeftEdge) {
+  // 3 x 2 pixels drawn 6 x -4 wide and high at (100, 50): the image turned both ways, from
+  // (94, 46), scaled by the printer.
+  qv::testing::FakeObjBitmap source;
+  FillSource(source, 3, 2, 24);
+  DRAW_STRETCHBLT blt{};
+  blt.pSource = &source;
+  blt.cxSrc = 3;
+  blt.cySrc = 2;
+  blt.xDst = 100;
+  blt.yDst = 50;
+  blt.cxDst = -6;
+  blt.cyDst = -4;
+  blt.dwRop = 0xCC0020;
+  const auto tokens = OnPage([&] { pdl.EmitStretchBlt(1, &blt); });
+  EXPECT_EQ(Framing(tokens), (std::vector<std::string>{"*p94X", "*p46Y", "*r3S", "*r2T", "*t7H", "*t5V", "*r3A", "*rC"}));
+  std::vector<std::vector<uint8_t>> rows;
+  std::string error;
+  ASSERT_TRUE(pcl::DecodeRasterRows(tokens, 9, rows, &error)) << error;
+  ASSERT_EQ(rows.size(), 2u);
+  for (LONG y = 0; y < 2; ++y) {
+    for (LONG x = 0; x < 3; ++x) {
+      const LONG sx = 2 - x, sy = 1 - y;
+      EXPECT_EQ(rows[y][3 * x], static_cast<uint8_t>(sx ^ sy)) << x << "," << y;
+      EXPECT_EQ(rows[y][3 * x + 1], static_cast<uint8_t>(sy * 5)) << x << "," << y;
+      EXPECT_EQ(rows[y][3 * x + 2], static_cast<uint8_t>(sx * 2)) << x << "," << y;
+    }
+  }
+}
+
+TEST(Pcl5cImageRows, SixteenAndThirtyTwoBitPixels) {
+  struct Case {
+    int bits;
+    BYTE layout;
+    std::vector<BYTE> pixel;
+    std::vector<BYTE> rgb;
+    const char* why;
+  };
+  const Case cases[] = {
+      {16, 1, {0xFF, 0x7F}, {255, 255, 255}, "5-5-5 white"},
+      {16, 1, {0x21, 0x04}, {8, 8, 8}, "5-5-5 one step of each: 255 / 31 truncated"},
+      {16, 1, {0x00, 0x7C}, {255, 0, 0}, "5-5-5 red in bits 10-14"},
+      {16, 2, {0xE0, 0x07}, {0, 255, 0}, "5-6-5 green in bits 5-10"},
+      {16, 2, {0x00, 0xF8}, {255, 0, 0}, "5-6-5 red in bits 11-15"},
+      {32, 3, {10, 20, 30, 0}, {30, 20, 10}, "blue, green, red, x"},
+      {32, 4, {10, 20, 30, 0}, {10, 20, 30}, "red, green, blue, x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<BYTE> out(3);
+    CPdlPcl5C::ConvertRow(c.pixel.data(), 0, 0, c.bits, 3, out.data(), 3, c.layout);
+    EXPECT_EQ(out, c.rgb);
+  }
+}
+
 TEST_F(Pcl5cImage, NothingForEmptyOrBadBlits) {
   qv::testing::FakeObjBitmap source;
   FillSource(source, 4, 4, 24);

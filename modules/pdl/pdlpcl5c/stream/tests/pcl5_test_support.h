@@ -49,6 +49,7 @@ struct Pcl5RigOf {
 using Pcl5Rig = Pcl5RigOf<CPcl5cPrinter>;
 using Pcl5eRig = Pcl5RigOf<CPcl5ePrinter>;
 
+#include "BitmapHelpers.h"
 #include "RasterCompression.h"
 #include "testing/stubs.h"
 
@@ -76,5 +77,15 @@ class TestRender : public qv::testing::RenderStubs {
   LONG EncodePackBits(const BYTE* p, LONG n, BYTE* out) override { return qv::render::EncodePackBits(p, n, out); }
   LONG EncodeDeltaRow(const BYTE* row, const BYTE* seed, DWORD n, BYTE* out) override {
     return qv::render::EncodeDeltaRow(row, seed, n, out);
+  }
+  bool ReadBitmapPixels(LONG x, LONG y, LONG width, LONG height, LONG xDirection, LONG yDirection,
+                        CApiObjBitmap* pBitmap, BYTE* pOut) override {
+    return qv::render::ReadBitmapPixels(x, y, width, height, xDirection, yDirection, pBitmap, pOut);
+  }
+  int GetRgb16Layout(DWORD compression, const DWORD* pMasks) override {
+    return qv::render::GetRgb16Layout(compression, pMasks);
+  }
+  int GetRgb32Layout(DWORD compression, const DWORD* pMasks) override {
+    return qv::render::GetRgb32Layout(compression, pMasks);
   }
 };

@@ -1,0 +1,108 @@
+// The tests' PCL5 renderer, on small streams written by hand from the PCL5 and HP-GL/2
+// references: where a command puts its pixels and in which colour. The page comparisons of the
+// printed samples stand on it, so a renderer fault would pass for a driver fault or hide one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Pcl5PageRender.h"
+
+namespace {
+
+struct Probe {
+  uint32_t x, y;
+  uint8_t r, g, b;
+};
+
+struct RenderCase {
+  const char* why;
+  std::string stream;  // after ESC E ESC&u300D, at 300 dpi on a small sheet, the origin at its corner
+  std::vector<Probe> probes;
+};
+
+std::string Esc(const std::string& s) { return "\033" + s; }
+
+TEST(Pcl5Render, CommandsPutTheirPixels) {
+  const std::string raster1 = Esc("*r8S") + Esc("*r1A") + Esc("*b0M") + Esc("*b1W") + std::string(1, '\xF0') + Esc("*rC");
+  const std::string cid24 = Esc("*v6W") + std::string("\x00\x03\x08\x08\x08\x08", 6);
+  const std::string scaled = cid24 + Esc("*p40x40Y") + Esc("*r2s1T") + Esc("*t9.6h4.8V") + Esc("*r3A") + Esc("*b6W") +
+                             std::string("\xFF\x00\x00\x00\xFF\x00", 6) + Esc("*rC");
+  const std::string polygon = Esc("%1B") + "IN;SP1;SC0,3.386667,0,-3.386667,2;IR0,100,0,100;PU100,100;PM0;PD200,100,200,200,100,200;PM2;FP;" +
+                              Esc("%1A");
+  // A 4 x 2 character, all ink, of a bitmap font at 300 dpi, placed 2 dots right of the cursor
+  // and its top 2 dots above the baseline.
+  std::string header(90, '\0');
+  header[0] = 0, header[1] = 72, header[2] = 16, header[70] = static_cast<char>(254);
+  header.replace(72, 10, std::string("BR\x00\x00\x00\x04\x01\x2C\x01\x2C", 10));
+  header[82] = static_cast<char>(0xFF), header[83] = static_cast<char>(0xFF);
+  const std::string glyph = std::string("\x04\x00\x0E\x01\x00\x00\x00\x02\x00\x02\x00\x04\x00\x02\x00\x20", 16) + "\xF0\xF0";
+  const std::string font = Esc("*c5D") + Esc(")s90W") + header + Esc("*c65E") + Esc("(s18W") + glyph + Esc("(5X") +
+                           Esc("*p300x300Y") + "A";
+  const RenderCase cases[] = {
+      {"a rectangle of black at the cursor, its far edges outside", Esc("*p100x200Y") + Esc("*c50a20b0P"),
+       {{100, 200, 0, 0, 0}, {149, 219, 0, 0, 0}, {150, 210, 255, 255, 255}, {120, 220, 255, 255, 255}}},
+      {"a white rectangle erases", Esc("*p10x10Y") + Esc("*c40a40b0P") + Esc("*p20x20Y") + Esc("*c10a10b1P"),
+       {{15, 15, 0, 0, 0}, {25, 25, 255, 255, 255}}},
+      {"1-bit raster at the cursor: set bits black, clear bits left white", Esc("*p0x0Y") + raster1,
+       {{0, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, {4, 0, 255, 255, 255}, {0, 1, 255, 255, 255}}},
+      {"direct colour scaled by the printer to twice its size", scaled,
+       {{40, 40, 255, 0, 0}, {41, 41, 255, 0, 0}, {42, 40, 0, 255, 0}, {43, 41, 0, 255, 0}, {44, 40, 255, 255, 255}}},
+      {"an HP-GL/2 polygon in device pixels, y down", polygon,
+       {{150, 150, 0, 0, 0}, {101, 101, 0, 0, 0}, {250, 150, 255, 255, 255}, {150, 250, 255, 255, 255}}},
+      {"exclusive or twice restores the paper", Esc("*l102O") + Esc("*p10x10Y") + Esc("*c10a10b0P") + Esc("*c10a10b0P"),
+       {{15, 15, 255, 255, 255}}},
+      {"a downloaded character at the cursor", font,
+       {{302, 298, 0, 0, 0}, {305, 299, 0, 0, 0}, {306, 299, 255, 255, 255}, {302, 300, 255, 255, 255}}},
+  };
+  for (const RenderCase& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string s = Esc("E") + Esc("&u300D") + c.stream + "\f";
+    pcl::Pcl5RenderOptions options;
+    options.sheetOrigin = true;
+    options.canvas.emplace_back(400, 400);
+    const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(s.begin(), s.end()), options);
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.pages.size(), 1u);
+    const pcl::XlPage& page = r.pages[0];
+    for (const Probe& p : c.probes) {
+      const uint8_t* px = page.At(p.x, p.y);
+      EXPECT_EQ((std::vector<int>{px[0], px[1], px[2]}), (std::vector<int>{p.r, p.g, p.b})) << "at " << p.x << "," << p.y;
+    }
+  }
+}
+
+TEST(Pcl5Render, LogicalPageOffsetAndCanvas) {
+  // Without the sheet origin, PCL x 0 is the logical page's edge: 75 dots in on Letter portrait.
+  const std::string s = Esc("E") + Esc("&u300D") + Esc("*p0x0Y") + Esc("*c10a10b0P") + "\f";
+  const std::vector<uint8_t> bytes(s.begin(), s.end());
+  const pcl::Pcl5RenderResult letter = pcl::RenderPcl5(bytes);
+  ASSERT_EQ(letter.pages.size(), 1u);
+  EXPECT_EQ(letter.pages[0].At(74, 5)[0], 255);
+  EXPECT_EQ(letter.pages[0].At(75, 5)[0], 0);
+  // On an A4-sized canvas the metric offset, 71 dots, holds.
+  pcl::Pcl5RenderOptions a4;
+  a4.canvas.emplace_back(2480, 3508);
+  const pcl::Pcl5RenderResult metric = pcl::RenderPcl5(bytes, a4);
+  ASSERT_EQ(metric.pages.size(), 1u);
+  EXPECT_EQ(metric.pages[0].width, 2480u);
+  EXPECT_EQ(metric.pages[0].At(70, 5)[0], 255);
+  EXPECT_EQ(metric.pages[0].At(71, 5)[0], 0);
+}
+
+TEST(Pcl5Render, MalformedStreamsEndWithAMessage) {
+  const struct {
+    std::string stream;
+    const char* expect;
+  } cases[] = {
+      {Esc("E") + Esc("*b3W") + "\x01", "runs past the end"},
+      {Esc("E") + Esc("*c4W") + "abcd", "pattern shorter than its header"},
+      {Esc("E") + Esc("&u300D") + Esc("*r8S") + Esc("*r1A") + Esc("*b2M") + Esc("*b2W") + "\x05\x01", "PackBits"},
+  };
+  for (const auto& c : cases) {
+    const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(c.stream.begin(), c.stream.end()));
+    EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
+  }
+}
+
+}  // namespace
