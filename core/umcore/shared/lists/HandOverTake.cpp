@@ -32,13 +32,16 @@ bool TakeJobText(CApiPrintJob* job, const std::string& key, const char* name, st
   return true;
 }
 
-bool TakeJobPassword(CApiPrintJob* job, const std::string& key, const char* name, std::u16string* password) {
+bool TakeJobPassword(CApiPrintJob* job, const std::string& key, const char* name, std::u16string* password,
+                     bool* opened) {
   const HandOverValue* v = name != nullptr ? FindHandOverValue(name) : nullptr;
   if (v == nullptr || v->kind != HandOverKind::kProtected || password == nullptr) return false;
   std::vector<BYTE> buffer(v->maxBytes, 0);
   DWORD size = v->maxBytes;
   if (!TakeJobValue(job, key, name, buffer.data(), &size)) return false;
-  if (!UnsealHandOverPassword(buffer.data(), size, password)) password->clear();
+  const bool open = UnsealHandOverPassword(buffer.data(), size, password);
+  if (!open) password->clear();
+  if (opened != nullptr) *opened = open;
   std::fill(buffer.begin(), buffer.end(), BYTE{0});
   return true;
 }
@@ -52,7 +55,8 @@ void StoreTakenText(char* field, size_t width, std::u16string_view text, UINT co
 void TakeBoxHandOver(CApiPrintJob* job, const std::string& key, MAIN_PRIVATE_DATA* main, UINT codePage) {
   if (job == nullptr || main == nullptr) return;
   std::u16string password;
-  if (TakeJobPassword(job, key, "QvBoxPassword", &password)) {
+  bool opened = false;
+  if (TakeJobPassword(job, key, "QvBoxPassword", &password, &opened) && opened) {
     StoreTakenText(main->text854, sizeof main->text854, password, codePage);
     std::fill(password.begin(), password.end(), u'\0');
   }

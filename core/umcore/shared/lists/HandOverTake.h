@@ -24,16 +24,18 @@ std::string HandOverJobKey(const WCHAR* printer);
 bool TakeJobValue(CApiPrintJob* job, const std::string& key, const char* name, void* buffer, DWORD* size);
 bool TakeJobText(CApiPrintJob* job, const std::string& key, const char* name, std::u16string* text);
 // True when the value was taken; the password is then empty when the sealed value does not
-// open (another user's, damaged), as the destination must not keep a stale one.
-bool TakeJobPassword(CApiPrintJob* job, const std::string& key, const char* name, std::u16string* password);
+// open (another user's, damaged), and *opened (when given) says which.
+bool TakeJobPassword(CApiPrintJob* job, const std::string& key, const char* name, std::u16string* password,
+                     bool* opened = nullptr);
 
 // A taken text into a narrow field of `width` bytes in the code page (0: the low bytes),
 // whole characters only, the rest of the field zero.
 void StoreTakenText(char* field, size_t width, std::u16string_view text, UINT codePage);
 
-// The box pair into the main section: "QvBoxPassword" into the box password, "QvBoxNumber"
-// (a zeroed 32-bit number, two bytes accepted) into the box number's low 16 bits. Whichever
-// taker comes second finds nothing and leaves both fields as the first one set them.
+// The box pair into the main section: "QvBoxPassword" into the box password (a sealed value
+// that does not open leaves the document's own password), "QvBoxNumber" (a zeroed 32-bit
+// number, two bytes accepted) into the box number's low 16 bits. Whichever taker comes second
+// finds nothing and leaves both fields as the first one set them.
 void TakeBoxHandOver(CApiPrintJob* job, const std::string& key, MAIN_PRIVATE_DATA* main, UINT codePage);
 
 // The mailbox pair read into the main section without deleting it (gone at the end of the

@@ -102,14 +102,15 @@ TEST_F(HandOverTakeTest, ValuesBeyondTheirDestinationOrDamagedAreNotCopied) {
   MAIN_PRIVATE_DATA main{};
   std::strcpy(main.text854, "old");
   main.word852 = 3;
-  // A password sealed for nobody: taken, and the field emptied rather than left stale.
+  // A password sealed for nobody: taken, and the document's own box password kept.
   const BYTE junk[24] = {1, 2, 3};
   PutRaw(u"QvBoxPassword", REG_BINARY, junk, sizeof junk);
   // Eight bytes where four are the most: refused whole, deleted all the same.
   const BYTE wide[8] = {5, 0, 0, 0, 1, 0, 0, 0};
   PutRaw(u"QvBoxNumber", REG_DWORD, wide, sizeof wide);
   TakeBoxHandOver(&job_, key_, &main, 1252);
-  EXPECT_STREQ(main.text854, "");
+  EXPECT_STREQ(main.text854, "old");
+  EXPECT_FALSE(Exists("QvBoxPassword"));
   EXPECT_EQ(main.word852, 3);
   EXPECT_FALSE(Exists("QvBoxNumber"));
   // Two bytes of an older prompt still give the number.
@@ -139,7 +140,12 @@ TEST_F(HandOverTakeTest, ValuesBeyondTheirDestinationOrDamagedAreNotCopied) {
     EXPECT_EQ(text, c.taken ? c.text : u"before") << c.why;
     EXPECT_FALSE(Exists(c.name)) << c.why << ": gone either way";
   }
-  std::u16string text;
+  std::u16string text = u"stale";
+  bool opened = true;
+  PutRaw(u"QvULPassword", REG_BINARY, junk, sizeof junk);
+  EXPECT_TRUE(TakeJobPassword(&job_, key_, "QvULPassword", &text, &opened));
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(text, u"") << "a login password that does not open is no password";
   EXPECT_FALSE(TakeJobText(&job_, key_, "QvOther", &text)) << "names outside the table";
   EXPECT_FALSE(TakeJobText(&job_, key_, "QvBoxPassword", &text)) << "a sealed value is no text";
 }
