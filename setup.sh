@@ -14,7 +14,7 @@ packages=(
   jpeginfo libtiff-tools netpbm libtiff-dev python3-fonttools gettext
   libxcb1-dev libxcb-keysyms1-dev xvfb xdotool x11-apps x11-utils
   qpdf poppler-utils mupdf-tools
-  snmp snmpd libsnmp-dev
+  snmp snmpd libsnmp-dev sqlite3
 )
 
 missing=()

@@ -62,6 +62,51 @@ get 1008 9 2050 14|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "Copyright © Z"
 get 1008 9 4242|1|error
 CASES
 
+# A box list in the layout an older hard-disk dialog leaves: "JwUBOXData" with the first 25
+# records and group 01 with the next 25. The values go into the store by hand (sqlite3), as no
+# writer of ours picks that layout any more; the list comes back whole and in order.
+if command -v sqlite3 >/dev/null 2>&1; then
+  record() {  # one 414-byte box record named "box": its four-digit number, no password
+    printf 'b\000o\000x\000'; head -c 382 /dev/zero; printf '%s\000' "$1"; head -c 21 /dev/zero
+  }
+  put() {  # put NAME TYPE FILE: a value of the printer's data; fails unless one row was written
+    [ "$(sqlite3 "$QV_ROOT/store.db" "INSERT OR REPLACE INTO reg_value(key, fold, name, type, data)
+      SELECT id, upper('$1'), '$1', $2, readfile('$3') FROM reg_key
+      WHERE hive = 'HKLM' AND path = upper('SYSTEM\CurrentControlSet\Control\Print\Printers\\$p\PrinterDriverData');
+      SELECT changes();")" = 1 ]
+  }
+  : > "$work/group0"; : > "$work/group1"
+  i=1
+  while [ $i -le 50 ]; do
+    if [ $i -le 25 ]; then record "$(printf %04d $i)" >> "$work/group0"; else record "$(printf %04d $i)" >> "$work/group1"; fi
+    i=$((i + 1))
+  done
+  printf '2\000\000\000' > "$work/count50"  # 50 as a little-endian DWORD
+  printf '<\000\000\000' > "$work/count60"
+  put JwUBOXCount 4 "$work/count50" && put JwUBOXData 3 "$work/group0" && put JwUBOXData01 3 "$work/group1" ||
+    { echo "FAIL: the grouped box list could not be stored"; fail=1; }
+  out=$("$jwpdctl" "$p" get 3006 2>&1)
+  rc=$?
+  [ $rc -eq 0 ] || { echo "FAIL: get 3006 on the grouped list: exit $rc: $out"; fail=1; }
+  [ "$(printf '%s\n' "$out" | grep -c '^  box ')" -eq 50 ] || { echo "FAIL: get 3006 did not list 50 boxes: $out"; fail=1; }
+  case "$out" in
+    *"1 50 entries"*'box 0025 "box"'*'box 0026 "box"'*'box 0050 "box"'*) ;;
+    *) echo "FAIL: the grouped list is not whole and in order: $out"; fail=1 ;;
+  esac
+  # A count the groups do not add up to: the list is refused, not padded with empty boxes.
+  put JwUBOXCount 4 "$work/count60"
+  out=$("$jwpdctl" "$p" get 3006 2>&1)
+  rc=$?
+  [ $rc -eq 1 ] || { echo "FAIL: get 3006 on a short grouped list: exit $rc: $out"; fail=1; }
+  case "$out" in
+    *"JWPD_ERROR_BOX_LIST_UNREADABLE"*) ;;
+    *) echo "FAIL: a short grouped list is not refused: $out"; fail=1 ;;
+  esac
+  put JwUBOXCount 4 "$work/count50"
+else
+  echo "jwpdctl end to end: sqlite3 is not installed, the grouped box list is not checked"
+fi
+
 # Passwords are kept protected: their text appears nowhere in the store, and the store is the
 # user's alone.
 for pw in secret loginpw; do

@@ -36,16 +36,6 @@ std::vector<BYTE> TextBytes(std::u16string_view text) {
   return bytes;
 }
 
-std::u16string BytesText(const BYTE* bytes, DWORD size) {
-  std::u16string text;
-  for (DWORD i = 0; i + 1 < size; i += 2) {
-    const char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    if (c == 0) break;
-    text.push_back(c);
-  }
-  return text;
-}
-
 HKEY OpenKey(const WCHAR* printer, bool create) {
   if (printer == nullptr || *printer == 0) return nullptr;
   const std::u16string key = HandOverKey(printer);
@@ -59,6 +49,28 @@ HKEY OpenKey(const WCHAR* printer, bool create) {
 }
 
 }  // namespace
+
+std::u16string HandOverText(const void* data, DWORD size) {
+  const BYTE* bytes = static_cast<const BYTE*>(data);
+  std::u16string text;
+  for (DWORD i = 0; i + 1 < size; i += 2) {
+    const char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return text;
+}
+
+bool UnsealHandOverPassword(const void* sealed, DWORD size, std::u16string* password) {
+  if (password == nullptr) return false;
+  DATA_BLOB in{size, const_cast<BYTE*>(static_cast<const BYTE*>(sealed))};
+  DATA_BLOB out{};
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
+  *password = HandOverText(out.pbData, out.cbData);
+  std::memset(out.pbData, 0, out.cbData);
+  LocalFree(out.pbData);
+  return true;
+}
 
 const HandOverValue* FindHandOverValue(std::string_view name) {
   for (const HandOverValue& v : kHandOverValues) {
@@ -133,7 +145,7 @@ bool TakeHandOverText(const WCHAR* printer, const char* name, std::u16string* te
   std::vector<BYTE> buffer(v->maxBytes, 0);
   DWORD size = v->maxBytes;
   if (!TakeHandOver(printer, name, buffer.data(), &size)) return false;
-  *text = BytesText(buffer.data(), size);
+  *text = HandOverText(buffer.data(), size);
   return true;
 }
 
@@ -142,13 +154,9 @@ bool TakeHandOverPassword(const WCHAR* printer, const char* name, std::u16string
   std::vector<BYTE> buffer(kHandOverSealedMax, 0);
   DWORD size = kHandOverSealedMax;
   if (!TakeHandOver(printer, name, buffer.data(), &size)) return false;
-  DATA_BLOB in{size, buffer.data()};
-  DATA_BLOB out{};
-  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
-  *password = BytesText(out.pbData, out.cbData);
-  std::memset(out.pbData, 0, out.cbData);
-  LocalFree(out.pbData);
-  return true;
+  const bool opened = UnsealHandOverPassword(buffer.data(), size, password);
+  std::fill(buffer.begin(), buffer.end(), BYTE{0});
+  return opened;
 }
 
 bool ReadHandOver(const WCHAR* printer, const char* name, void* buffer, DWORD* size) {

@@ -33,6 +33,10 @@ extern const HandOverValue kHandOverValues[kHandOverValueCount];
 inline constexpr DWORD kHandOverSealedMax = 4096;
 
 const HandOverValue* FindHandOverValue(std::string_view name);
+// The UTF-16LE text of a value's bytes, up to a zero character or the last whole one.
+std::u16string HandOverText(const void* data, DWORD size);
+// Opens a sealed password for the current user; false when it does not open.
+bool UnsealHandOverPassword(const void* sealed, DWORD size, std::u16string* password);
 std::u16string HandOverKey(const WCHAR* printer);
 
 // Put: creates the key when needed and sets the value; false for a name outside the table, a

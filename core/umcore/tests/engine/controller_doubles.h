@@ -355,7 +355,10 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   void SetCaptureFile(HANDLE h) override { capture_ = h; }
   void SetDocumentName(const WCHAR* name) override { documentName = name ? name : u""; }
   DWORD GetRopCode(BYTE rop3) override { return RopCodeOf(rop3); }
-  bool DeleteUserValue(const char*, const char*) override { return true; }
+  bool DeleteUserValue(const char*, const char* value) override {
+    deletedUserValues.push_back(value ? value : "");
+    return true;
+  }
   void SetRerunFlag(bool rerun) override { rerun_ = rerun; }
   LONG GetSheetCount() override { return sheets_; }
   bool IsDrawingApplication() override { return drawingApp; }
@@ -456,6 +459,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   }
 
   std::u16string documentName;
+  std::vector<std::string> deletedUserValues;  // hand-over values deleted through the job
   bool drawingApp = false;
   bool rerun() const { return rerun_; }
   DRAW_TEXTOUT lastText{};

@@ -47,6 +47,24 @@ TEST_F(LifecycleTest, ResetPdevMovesTheJob) {
   EXPECT_EQ(escapes, (std::vector<std::string>{"before reset", "after reset"}));
 }
 
+// The mailbox pair the mailbox dialog leaves goes once a page is printed at once; a page
+// recorded for later keeps it for the page that prints.
+TEST_F(LifecycleTest, MailboxPairIsDeletedAfterAPagePrintedAtOnce) {
+  for (const bool recorded : {false, true}) {
+    Main()->printPreview = recorded ? 1 : 0;
+    CApiPrintJob* job = StartDocument();
+    ASSERT_NE(job, nullptr);
+    auto* fake = dynamic_cast<ControllerJob*>(job);
+    ASSERT_NE(fake, nullptr);
+    fake->deletedUserValues.clear();
+    Page(job, {W::Escape(ESCAPE_FLAG_PASSTHROUGH, "page")});
+    const std::vector<std::string> expected =
+        recorded ? std::vector<std::string>{} : std::vector<std::string>{"QvVMBisSelected", "QvVMBEntry"};
+    EXPECT_EQ(fake->deletedUserValues, expected) << (recorded ? "recorded" : "printed at once");
+    driver_->DrvSplAbort(job);
+  }
+}
+
 // Without the model's base features the job is made but not registered: every later call
 // fails, and the end of the document deletes it.
 TEST_F(LifecycleTest, JobWithoutBaseFeaturesIsNotRegistered) {

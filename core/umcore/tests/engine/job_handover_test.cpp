@@ -137,6 +137,8 @@ TEST_F(HandOverTest, PdfFileName) {
       {true, u"", u"", false, "an empty value counts as missing: saving off, no shared fixed path"},
       {false, u"", u"", false, "a missing value switches saving to a file off"},
       {true, std::u16string(200, u'p'), std::u16string(200, u'p'), true, "200 characters taken whole"},
+      {true, std::u16string(259, u'p'), std::u16string(259, u'p'), true, "259 characters fill the field"},
+      {true, std::u16string(260, u'p'), u"", false, "one more is refused whole, never cut to another file"},
       {true, std::u16string(300, u'p'), u"", false, "too long: deleted, saving off"},
   };
   for (const auto& c : cases) {
@@ -147,7 +149,8 @@ TEST_F(HandOverTest, PdfFileName) {
       if (c.value.empty()) {
         Put(u"QvPDFFile", REG_BINARY, u"", 0);
       } else {
-        PutText(u"QvPDFFile", c.value);
+        // As the writers put it: no terminator.
+        Put(u"QvPDFFile", REG_BINARY, c.value.data(), static_cast<DWORD>(c.value.size() * 2));
       }
     }
     EXPECT_EQ(driver_.OnPDFSaveToFile(job_.get()), 1);
