@@ -232,7 +232,9 @@ TEST_F(SettingRulesTest, StapleAndPunchAvailability) {
     tab.ApplySettingRules();
     EXPECT_EQ((m()->staple & (1u << 8)) != 0, c.staple);
     EXPECT_EQ((m()->punch & (1u << 14)) != 0, c.punch);
-    if (!c.punch) EXPECT_EQ(m()->punch & 0xC000u, 0u);
+    if (!c.punch) {
+      EXPECT_EQ(m()->punch & 0xC000u, 0u);
+    }
   }
 }
 
