@@ -15,7 +15,16 @@ namespace {
 
 class Dialog : public BaseDlg {};
 
-class BaseDlgTest : public TabTest {};
+class KindHost : public Host {
+ public:
+  int kind = 2;
+  int GetSheetKind() override { return kind; }
+};
+
+class BaseDlgTest : public TabTest {
+ public:
+  KindHost kindHost;
+};
 
 struct FontCase {
   WORD user;
@@ -31,12 +40,6 @@ struct FontCase {
   DWORD languageAfter;
   BYTE fixedAfter;
   const char* why;
-};
-
-class KindHost : public Host {
- public:
-  int kind = 2;
-  int GetSheetKind() override { return kind; }
 };
 
 TEST_F(BaseDlgTest, CodePageFontAndDirectionByLanguage) {
@@ -63,7 +66,6 @@ TEST_F(BaseDlgTest, CodePageFontAndDirectionByLanguage) {
       {0x0407, 0, 0, 6, 2, 1252, DEFAULT_CHARSET, 8, u"Segoe UI", false, false, 0x0407, 0, "German on Vista"},
       {0x0402, 0, 0, 6, 2, 1251, DEFAULT_CHARSET, 8, u"Microsoft Sans Serif", false, false, 0x0402, 0, "Bulgarian"},
   };
-  KindHost kindHost;
   collection.host = &kindHost;
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.why);
