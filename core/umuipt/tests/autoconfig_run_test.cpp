@@ -260,10 +260,11 @@ TEST_F(FirstGenerationTest, StartsThroughWinExecAndAnswersInTheSharedKey) {
   WriteCase("QV Colour", Result(96), {"MP Tray", "Cassette 1", "Cassette 2"}, {});
   CPrinterData& pd = Data();
   CVSACT act(&pd);
-  // Real waits for the key to appear: WinExec leaves no handle to wait on.
+  // Real waits for the key to appear, as WinExec leaves no handle to wait on; longer than the
+  // run's own, so that a loaded machine starts the tool in time.
   act.SetClock([this] { return clockMs_; }, [this](DWORD ms) {
     clockMs_ += ms;
-    if (ms >= 500) Sleep(ms);
+    if (ms >= 500) Sleep(4 * ms);
   });
   ASSERT_TRUE(act.Init()) << act.LastError();
   ASSERT_TRUE(act.SilentAutoConfig(true)) << act.LastError();
