@@ -93,6 +93,7 @@ bool CVSACT::ToolSupported() {
 
 bool CVSACT::Init() {
   auto* pd = m_pPrinterData;
+  m_options.clear();
   m_platform = GetPlatform();
   m_optionCount = std::max<LONG>(0, pd->GetModelRecordCount(MDT_PRINTER_SET_UP));
   m_pSetup = pd->GetPrinterSetup();
@@ -122,7 +123,7 @@ bool CVSACT::Init() {
   }
   LoadMemorySizes();
   SyncOptionStates();
-  for (int i = 0; i < m_optionCount; ++i) {
+  for (int i = 0; i < Count(); ++i) {
     ApplyOptionRules(m_options[i].pRecord->Requirement, i);
     if (IsInstalled(i)) DisableOptions(m_options[i].pRecord->Confliction);
   }
@@ -166,7 +167,7 @@ bool CVSACT::LoadOptions() {
 }
 
 void CVSACT::SyncOptionStates() {
-  for (int i = 0; i < m_optionCount && i < static_cast<int>(m_states.size()); ++i) m_states[i] = m_options[i].state;
+  for (int i = 0; i < Count() && i < static_cast<int>(m_states.size()); ++i) m_states[i] = m_options[i].state;
   if (Key("GrayCheckCass1") != 0) m_states[0] = OPTION_FIXED;
 }
 
@@ -204,7 +205,7 @@ DWORD CVSACT::GetInstalledOptionMask() {
     return 1;
   }
   DWORD mask = 0;
-  for (int i = 0; i < m_optionCount && i < 32; ++i) {
+  for (int i = 0; i < Count() && i < 32; ++i) {
     if (IsInstalled(i)) mask |= 1u << i;
   }
   return mask;
@@ -275,7 +276,7 @@ void CVSACT::SetOptionState(int index, int operation) {
   }
   if (index < static_cast<int>(m_states.size())) m_states[index] = m_options[index].state;
   if (!toggled) return;
-  for (int i = 0; i < m_optionCount; ++i) {
+  for (int i = 0; i < Count(); ++i) {
     ApplyOptionRules(m_options[i].pRecord->Requirement, i);
     if (IsInstalled(i)) DisableOptions(m_options[i].pRecord->Confliction);
   }
@@ -285,17 +286,17 @@ void CVSACT::SetOptionState(int index, int operation) {
 }
 
 void CVSACT::DisableOptions(DWORD conflicts) {
-  for (int i = 0; i < 32 && i < m_optionCount; ++i) {
+  for (int i = 0; i < 32 && i < Count(); ++i) {
     if ((conflicts & (1u << i)) != 0) SetOptionState(i, OPTION_OP_CONFLICT);
   }
 }
 
 void CVSACT::ResolveOptionConflicts(DWORD conflicts, int /*index*/) {
   const bool constraint = Key("QW7145DeviceConstraint") != 0;
-  for (int i = 0; i < 32 && i < m_optionCount; ++i) {
+  for (int i = 0; i < 32 && i < Count(); ++i) {
     if ((conflicts & (1u << i)) == 0) continue;
     bool free = true;
-    for (int j = 0; j < m_optionCount && free; ++j) {
+    for (int j = 0; j < Count() && free; ++j) {
       if (j == i || !IsInstalled(j) || (m_options[j].pRecord->Confliction & (1u << i)) == 0) continue;
       if (constraint && Kind(j) == 28 && conflicts == 2) continue;
       free = false;
@@ -311,7 +312,7 @@ void CVSACT::ResolveOptionConflicts(DWORD conflicts, int /*index*/) {
 
 // A requirement mask of exactly 3 is the special case; a wider mask is judged bit by bit.
 void CVSACT::ApplyOptionRules(DWORD requirement, int index) {
-  if (index < 0 || index >= m_optionCount) return;
+  if (index < 0 || index >= Count()) return;
   const bool group18or16 = (m_vendor == 1 && m_group == 18) || (m_vendor == 2 && m_group == 16);
   if (index == 0 && group18or16 && (m_pSetup->installedOptions & SETUP_OPTION_DUPLEX) == 0) {
     SetOptionState(0, OPTION_OP_FIX);
@@ -321,7 +322,7 @@ void CVSACT::ApplyOptionRules(DWORD requirement, int index) {
   if (Key("QW7145DeviceConstraint") != 0 && requirement == 3) {
     met = IsInstalled(0) || IsInstalled(1);
   } else {
-    for (int i = 0; i < 32 && i < m_optionCount; ++i) {
+    for (int i = 0; i < 32 && i < Count(); ++i) {
       if ((requirement & (1u << i)) != 0 && !IsInstalled(i)) met = false;
     }
   }
@@ -338,7 +339,7 @@ void CVSACT::ApplyOptionRules(DWORD requirement, int index) {
 }
 
 void CVSACT::UpdateRamDiskAvailability() {
-  for (int i = 0; i < m_optionCount; ++i) {
+  for (int i = 0; i < Count(); ++i) {
     if (Kind(i) != 4) continue;
     if ((m_pSetup->installedOptions & SETUP_OPTION_HARDDISK) != 0) {
       SetOptionState(i, OPTION_OP_CONFLICT);
@@ -349,7 +350,7 @@ void CVSACT::UpdateRamDiskAvailability() {
 }
 
 void CVSACT::DisableRamDisk() {
-  for (int i = 0; i < m_optionCount; ++i) {
+  for (int i = 0; i < Count(); ++i) {
     if (Kind(i) != 4) continue;
     if (m_options[i].state == OPTION_AVAILABLE) {
       SetOptionState(i, OPTION_OP_UNAVAILABLE);
@@ -711,7 +712,7 @@ bool CVSACT::SilentAutoConfig(bool force) {
   }
   for (int pass = 0; pass < 2; ++pass) {
     int counter = optionalTrays;
-    for (int i = 0; i < m_optionCount; ++i) {
+    for (int i = 0; i < Count(); ++i) {
       switch (m_options[i].pRecord->Path) {
         case 1: MapInputOption(i, answers, s, counter); break;
         case 2: MapOutputOption(i, answers); break;

@@ -106,7 +106,8 @@ class CVSACT {
   const std::string& LastError() const { return m_error; }
 
   // What the run sees, for the tool and the tests.
-  int OptionCount() const { return m_optionCount; }
+  // The options loaded by the last Init (none when it failed).
+  int OptionCount() const { return Count(); }
   SHORT OptionState(int index) const;
   const OPTION_ENTRY* Option(int index) const;
   const char* ModelName() const { return m_modelName; }
@@ -119,6 +120,7 @@ class CVSACT {
   CApiPrinterData* m_pPrinterData;
 
  private:
+  int Count() const { return static_cast<int>(m_options.size()); }
   LONG Key(const char* name) const;
   bool HasVact2() const { return Key("SupportVACT2") != 0; }
   bool Vact2Platform();

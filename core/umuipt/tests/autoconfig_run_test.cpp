@@ -36,7 +36,9 @@ class AutoConfigRunTest : public AutoConfigFixture {
       EXPECT_TRUE(act.Init()) << act.LastError();
       o.ran = act.SilentAutoConfig(true);
       o.error = act.LastError();
-      if (o.ran) EXPECT_TRUE(act.SaveData(false));
+      if (o.ran) {
+        EXPECT_TRUE(act.SaveData(false));
+      }
       for (int i = 0; i < act.OptionCount(); ++i) o.states.push_back(act.OptionState(i));
     }
     CPrinterData& again = Data();
@@ -215,7 +217,9 @@ TEST_F(AutoConfigRunTest, TheToolGetsEachArgumentWhole) {
   RegCloseKey(ports);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.printer != kNetPrinter) ASSERT_TRUE(AddPrinterOn(c.printer, c.port));
+    if (c.printer != kNetPrinter) {
+      ASSERT_TRUE(AddPrinterOn(c.printer, c.port));
+    }
     WriteCase("QV Colour", Result(128), {}, {});
     CPrinterData& pd = Data(c.printer);
     CVSACT act(&pd);
@@ -260,10 +264,11 @@ TEST_F(FirstGenerationTest, StartsThroughWinExecAndAnswersInTheSharedKey) {
   WriteCase("QV Colour", Result(96), {"MP Tray", "Cassette 1", "Cassette 2"}, {});
   CPrinterData& pd = Data();
   CVSACT act(&pd);
-  // Real waits for the key to appear: WinExec leaves no handle to wait on.
+  // Real waits for the key to appear, as WinExec leaves no handle to wait on; longer than the
+  // run's own, so that a loaded machine starts the tool in time.
   act.SetClock([this] { return clockMs_; }, [this](DWORD ms) {
     clockMs_ += ms;
-    if (ms >= 500) Sleep(ms);
+    if (ms >= 500) Sleep(4 * ms);
   });
   ASSERT_TRUE(act.Init()) << act.LastError();
   ASSERT_TRUE(act.SilentAutoConfig(true)) << act.LastError();

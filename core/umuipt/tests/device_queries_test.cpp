@@ -242,7 +242,9 @@ TEST_F(DeviceQueryTest, PortKindsOfThePrinter) {
   ASSERT_TRUE(qv::platform::AddWsdPort(u"WSD-1", u"urn:uuid:1"));
   for (const Case& c : cases) {
     SCOPED_TRACE(qv::Utf8FromU16(c.printer));
-    if (c.port != nullptr) ASSERT_TRUE(AddPrinterOn(c.printer, c.port));
+    if (c.port != nullptr) {
+      ASSERT_TRUE(AddPrinterOn(c.printer, c.port));
+    }
     CPrinterData& pd = Data(c.printer);
     CVSACT act(&pd);
     EXPECT_EQ(act.IsLocalPort(), c.local);

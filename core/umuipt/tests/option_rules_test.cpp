@@ -125,3 +125,28 @@ TEST_F(OptionRulesTest, MemoryRoundsToTheNearestListedSize) {
 
 }  // namespace
 }  // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(OptionRulesTest, WithoutTheToolNothingLoadsAndTheRulesTouchNothing) {
+  // The printer on FILE: is no network port: the tool cannot reach its device.
+  CPrinterData& pd = Data(kPrinter);
+  const DWORD mask = pd.GetPrinterSetup()->installedOptionMask;
+  CVSACT act(&pd);
+  EXPECT_FALSE(act.Init());
+  EXPECT_FALSE(act.LastError().empty());
+  EXPECT_EQ(act.OptionCount(), 0);
+  act.ApplyOptionRules(0x3, 0);
+  act.ResolveOptionConflicts(0x3, 0);
+  act.DisableOptions(0x3);
+  act.SetOptionState(0, OPTION_OP_TOGGLE);
+  act.UpdateRamDiskAvailability();
+  act.DisableRamDisk();
+  EXPECT_EQ(act.OptionState(0), 0);
+  EXPECT_FALSE(act.SilentAutoConfig(false));
+  EXPECT_EQ(pd.GetPrinterSetup()->installedOptionMask, mask);
+}
+
+}  // namespace
+}  // namespace uitest
