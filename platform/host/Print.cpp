@@ -38,9 +38,10 @@ constexpr ROP4 kPatCopy = 0xF0F0;
 constexpr ROP4 kSrcCopy = 0xCCCC;
 constexpr ULONG kColorOnColor = 3;  // COLORONCOLOR stretch mode
 
+// Through void*: the table holds every entry point as one generic function type.
 template <class F>
 F Fn(HDEV dev, ULONG index) {
-  return reinterpret_cast<F>(qv::ddi::DriverFunction(dev, index));
+  return reinterpret_cast<F>(reinterpret_cast<void*>(qv::ddi::DriverFunction(dev, index)));
 }
 
 struct Failure {

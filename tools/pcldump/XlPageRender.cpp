@@ -897,8 +897,16 @@ class Renderer {
           ClipTo({{a, Pt{c.x, a.y}, c, Pt{a.x, c.y}}}, false, false);
         }
         break;
-      case kSetClipReplace: ClipTo(Polygons(), gs_.fillMode == 1, false); break;
-      case kSetClipIntersect: ClipTo(Polygons(), gs_.fillMode == 1, true); break;
+      // The clip takes the current path: the path is gone after it (the current point is
+      // unknown, as after NewPath), and the next drawing starts a path of its own.
+      case kSetClipReplace:
+        ClipTo(Polygons(), gs_.fillMode == 1, false);
+        path_.clear();
+        break;
+      case kSetClipIntersect:
+        ClipTo(Polygons(), gs_.fillMode == 1, true);
+        path_.clear();
+        break;
       case kNewPath: path_.clear(); break;
       case kSetCursor:
         if (const XlAttribute* p = op.Find(aPoint)) MoveTo(Dev(p->value.At(0), p->value.At(1)));

@@ -1,6 +1,22 @@
 #include "journal/JournalCapture.h"
 
-CJournalFileCapture::CJournalFileCapture(const std::string& path) : m_file(std::fopen(path.c_str(), "wb")) {}
+#include <mutex>
+#include <set>
+
+namespace {
+
+// The first journal of the process to capture into a file starts it; later ones (the devices
+// a page's reset makes for the same job) go on after what is there.
+const char* OpenMode(const std::string& path) {
+  static std::mutex lock;
+  static std::set<std::string> started;
+  std::lock_guard guard(lock);
+  return started.insert(path).second ? "wb" : "ab";
+}
+
+}  // namespace
+
+CJournalFileCapture::CJournalFileCapture(const std::string& path) : m_file(std::fopen(path.c_str(), OpenMode(path))) {}
 
 CJournalFileCapture::~CJournalFileCapture() {
   if (m_file) std::fclose(m_file);

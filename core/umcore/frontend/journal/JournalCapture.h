@@ -11,7 +11,8 @@
 
 class CJournalFileCapture final : public CJournalSink {
  public:
-  // Opens (truncates) the file; Ok() tells whether it could be.
+  // Opens the file, truncated by the first capture of the process into it and appended to by
+  // later ones; Ok() tells whether it could be.
   explicit CJournalFileCapture(const std::string& path);
   ~CJournalFileCapture() override;
   CJournalFileCapture(const CJournalFileCapture&) = delete;

@@ -194,12 +194,12 @@ TEST_F(PclXlRasterPages, RasterModeSampleDecodesToTheRasterRender) {
 }
 
 // The limits: about twice what each document gives at 150 dpi (sample 0.00008, text 0.00004,
-// lines 0.0005, fills 0.00008, clips 0.0082, images 0.00001, rops 0.0022, jpeg 0.000002,
+// lines 0.0005, fills 0.00008, clips 0.00009, images 0.00001, rops 0.0022, jpeg 0.000002,
 // pages 0), with a floor of 0.001 for a few pixels of text or an edge.
 INSTANTIATE_TEST_SUITE_P(Samples, PclXlPages,
                          ::testing::Values(DocumentCase{"sample.qvd", 2, 0.001, "Text"}, DocumentCase{"text.qvd", 1, 0.001, "Text"},
                                            DocumentCase{"lines.qvd", 1, 0.002}, DocumentCase{"fills.qvd", 1, 0.001, "Text"},
-                                           DocumentCase{"clips.qvd", 1, 0.015}, DocumentCase{"images.qvd", 1, 0.001, "BeginImage"},
+                                           DocumentCase{"clips.qvd", 1, 0.001}, DocumentCase{"images.qvd", 1, 0.001, "BeginImage"},
                                            DocumentCase{"rops.qvd", 1, 0.005}, DocumentCase{"jpeg.qvd", 1, 0.001, "BeginImage"},
                                            DocumentCase{"pages.qvd", 4, 0.001}),
                          [](const ::testing::TestParamInfo<DocumentCase>& info) {
