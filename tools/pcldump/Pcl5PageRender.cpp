@@ -1094,27 +1094,29 @@ class Renderer {
     }
     return std::max(1.0, mm * Dpi() / 25.4);
   }
-  Fill HpglFill() const {
+  // The pen's colour under a fill type (FT) or screen (SV): `shading` is the type's shading
+  // number (10 for fills, 1 for screens); 21 cross-hatch, 22 user pattern.
+  Fill PenFill(int type, int value, int shading) const {
     Fill f;
     f.colour = PenColour();
-    switch (m_fillType) {
-      case 10: f.kind = 2, f.value = m_fillValue; break;
-      case 21: f.kind = 3, f.value = m_fillValue; break;
-      case 22: f.kind = 4, f.value = m_fillValue; break;
-      default: f.kind = 0; break;
-    }
+    f.value = value;
+    f.kind = type == shading ? 2 : type == 21 ? 3 : type == 22 ? 4 : 0;
     return f;
   }
-  Fill HpglStrokeFill() const {
-    Fill f;
-    f.colour = PenColour();
-    switch (m_screenType) {
-      case 1: f.kind = 2, f.value = m_screenValue; break;
-      case 21: f.kind = 3, f.value = m_screenValue; break;
-      case 22: f.kind = 4, f.value = m_screenValue; break;
-      default: f.kind = 0; break;
+  Fill HpglFill() const { return PenFill(m_fillType, m_fillValue, 10); }
+  Fill HpglStrokeFill() const { return PenFill(m_screenType, m_screenValue, 1); }
+
+  // A closed device figure filled with the fill type, or its edge stroked with the pen.
+  void FillOrEdge(std::vector<Point> pts, bool fill) {
+    std::vector<Edge> edges;
+    if (fill) {
+      AddPolygon(edges, pts);
+      FillEdges(edges, true, HpglFill(), m_hpglRop, !m_hpglTransparent);
+      return;
     }
-    return f;
+    pts.push_back(pts.front());
+    AddStroke(edges, pts, PenWidthPixels());
+    FillEdges(edges, true, HpglStrokeFill(), m_hpglRop, !m_hpglTransparent);
   }
 
   // The dashes of the current line type along a device polyline: the on pieces.
@@ -1366,15 +1368,7 @@ class Renderer {
       const std::vector<Point> box = {m_pos, {c.x, m_pos.y}, c, {m_pos.x, c.y}};
       std::vector<Point> pts;
       for (const Point& u : box) pts.push_back(Device(u));
-      std::vector<Edge> edges;
-      if (m[0] == 'R') {
-        AddPolygon(edges, pts);
-        FillEdges(edges, true, HpglFill(), m_hpglRop, !m_hpglTransparent);
-      } else {
-        pts.push_back(pts.front());
-        AddStroke(edges, pts, PenWidthPixels());
-        FillEdges(edges, true, HpglStrokeFill(), m_hpglRop, !m_hpglTransparent);
-      }
+      FillOrEdge(pts, m[0] == 'R');
       return;
     }
     if (m == "CI") {
@@ -1420,15 +1414,7 @@ class Renderer {
       for (const Point& q : ArcPoints(m_pos, start, p[2])) wedge.push_back(q);
       std::vector<Point> pts;
       for (const Point& u : wedge) pts.push_back(Device(u));
-      std::vector<Edge> edges;
-      if (m == "WG") {
-        AddPolygon(edges, pts);
-        FillEdges(edges, true, HpglFill(), m_hpglRop, !m_hpglTransparent);
-      } else {
-        pts.push_back(pts.front());
-        AddStroke(edges, pts, PenWidthPixels());
-        FillEdges(edges, true, HpglStrokeFill(), m_hpglRop, !m_hpglTransparent);
-      }
+      FillOrEdge(pts, m == "WG");
       return;
     }
     if (m == "LT") {

@@ -326,6 +326,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void TextColour(DRAW_TEXTOUT* p);
   void TextOverlayReset(DRAW_TEXTOUT* p);
   void WriteKept(const std::vector<WCHAR>& chars, const std::vector<POINT>& at);
+  // The characters to test against the clip rectangle (in `clip`); 0 when there are none, or
+  // when there is no rectangle and every character has been written.
+  LONG TextClipOrWriteAll(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars, RECT& clip);
   // The image sender over a bitmap's header, bits (rows padded to 32 bits) and colour table.
   int SendImageBits(const BITMAPINFOHEADER& h, const BYTE* bits, const RGBQUAD* pTable, LONG sx, LONG sy, LONG sw,
                     LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, DWORD rop);

@@ -422,18 +422,20 @@ void CPdlPcl5C::WriteKept(const std::vector<WCHAR>& chars, const std::vector<POI
   }
 }
 
-void CPdlPcl5C::OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) {
+LONG CPdlPcl5C::TextClipOrWriteAll(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars, RECT& clip) {
   const LONG n = std::min<LONG>(static_cast<LONG>(chars.size()), p->pPositions != nullptr ? p->cPositions : 0);
-  if (n <= 0) return;
+  if (n <= 0) return 0;
+  if (GetTextClipRect(p, &clip) != 0) return n;
+  WriteKept(std::vector<WCHAR>(chars.begin(), chars.begin() + n), std::vector<POINT>(p->pPositions, p->pPositions + n));
+  return 0;
+}
+
+void CPdlPcl5C::OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) {
+  RECT clip;
+  const LONG n = TextClipOrWriteAll(p, chars, clip);
+  if (n == 0) return;
   std::vector<WCHAR> kept;
   std::vector<POINT> at;
-  RECT clip;
-  if (GetTextClipRect(p, &clip) == 0) {
-    kept.assign(chars.begin(), chars.begin() + n);
-    at.assign(p->pPositions, p->pPositions + n);
-    WriteKept(kept, at);
-    return;
-  }
   const FONT_RECORD* f = p->pFont->GetFontRecord();
   CApiFontManager* m = p->pFont->GetFontManager();
   const DWORD bufferSize = GetGlyphBufferSize(p, m);
@@ -462,17 +464,11 @@ void CPdlPcl5C::OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) 
 }
 
 void CPdlPcl5C::OutputDeviceTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) {
-  const LONG n = std::min<LONG>(static_cast<LONG>(chars.size()), p->pPositions != nullptr ? p->cPositions : 0);
-  if (n <= 0) return;
+  RECT clip;
+  const LONG n = TextClipOrWriteAll(p, chars, clip);
+  if (n == 0) return;
   std::vector<WCHAR> kept;
   std::vector<POINT> at;
-  RECT clip;
-  if (GetTextClipRect(p, &clip) == 0) {
-    kept.assign(chars.begin(), chars.begin() + n);
-    at.assign(p->pPositions, p->pPositions + n);
-    WriteKept(kept, at);
-    return;
-  }
   const FONT_RECORD* f = p->pFont->GetFontRecord();
   const PdlJobView v(m_pJob);
   const double res = v.dm != nullptr ? v.dm->dmYResolution : 600;
