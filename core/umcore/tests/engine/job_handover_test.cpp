@@ -156,7 +156,9 @@ TEST_F(HandOverTest, PdfFileName) {
     EXPECT_EQ(driver_.OnPDFSaveToFile(job_.get()), 1);
     char16_t name[260];
     std::memcpy(name, Block()->text1396, sizeof name);  // the packed block may be unaligned
-    if (c.saveStays) EXPECT_EQ(std::u16string(name), c.expected) << c.why;
+    if (c.saveStays) {
+      EXPECT_EQ(std::u16string(name), c.expected) << c.why;
+    }
     EXPECT_EQ((Block()->pdfOption416 & 1) != 0, c.saveStays) << c.why;
     EXPECT_FALSE(Exists(u"QvPDFFile")) << c.why;
   }
