@@ -28,53 +28,12 @@ using namespace qv::fsmain;
 
 namespace {
 
-constexpr char16_t kHandOverKey[] = u"Software\\Zezuzir Adur\\";
-// Room for the protected form of any box password the prompt leaves.
-constexpr DWORD kProtectedMax = 4096;
 constexpr DWORD kScaleSameAsPaper = 0x80000000u;
 
 void SetRow(FEATURESET_CALL_PRIORITIES& t, int hook, LONG p0, LONG p1, LONG p2) {
   t.priority[hook][FEATURESET_PHASE_BEFORE] = p0;
   t.priority[hook][FEATURESET_PHASE_OUTPUT] = p1;
   t.priority[hook][FEATURESET_PHASE_AFTER] = p2;
-}
-
-// The wide text of a value, cut at its first zero.
-std::u16string WideText(const BYTE* bytes, DWORD size) {
-  std::u16string text;
-  for (DWORD i = 0; i + 1 < size; i += 2) {
-    const char16_t c = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-    if (c == 0) break;
-    text.push_back(c);
-  }
-  return text;
-}
-
-// The text of a protected value; false when it does not unprotect for this user.
-bool UnprotectText(BYTE* blob, DWORD size, std::u16string* text) {
-  DATA_BLOB in{size, blob};
-  DATA_BLOB out{};
-  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return false;
-  *text = WideText(out.pbData, out.cbData);
-  std::memset(out.pbData, 0, out.cbData);
-  LocalFree(out.pbData);
-  return true;
-}
-
-// Narrows text into the field with the code page, whole characters only: at most the field
-// less its terminator, the rest of the field zero.
-void StoreNarrow(char* field, std::size_t fieldSize, const std::u16string& text, UINT codePage) {
-  std::memset(field, 0, fieldSize);
-  std::vector<char> narrow(fieldSize * 4 + 8, 0);
-  for (std::size_t n = text.size(); n > 0; --n) {
-    const int got = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(n), narrow.data(),
-                                        static_cast<int>(narrow.size()), nullptr, nullptr);
-    if (got > 0 && static_cast<std::size_t>(got) < fieldSize) {
-      std::memcpy(field, narrow.data(), static_cast<std::size_t>(got));
-      break;
-    }
-  }
-  std::fill(narrow.begin(), narrow.end(), '\0');
 }
 
 }  // namespace
@@ -225,28 +184,4 @@ int CMainFeatureSet::StartDoc(int phase) {
     pdl_->EmitStartDoc(phase);
   }
   return 0;
-}
-
-// The box number and password that the print-time box prompt leaves for the job: read once
-// and deleted, the password unprotected for this user.
-void CMainFeatureSet::TakeHandOverValues() {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr || main_ == nullptr) return;
-  const WCHAR* printer = pd->GetFullPrinterName();
-  const std::string key = qv::Utf8FromU16(std::u16string(kHandOverKey) + (printer != nullptr ? printer : u""));
-  std::vector<BYTE> buffer(kProtectedMax, 0);
-  DWORD size = kProtectedMax;
-  if (job_->TakeUserValue2(key.c_str(), "QvBoxPassword", buffer.data(), &size)) {
-    std::u16string password;
-    if (UnprotectText(buffer.data(), std::min(size, kProtectedMax), &password)) {
-      StoreNarrow(main_->text854, sizeof main_->text854, password, pd->GetCodePage());
-    }
-    std::fill(password.begin(), password.end(), u'\0');
-  }
-  std::fill(buffer.begin(), buffer.end(), 0);
-  DWORD box = 0;
-  size = sizeof box;
-  if (job_->TakeUserValue(key.c_str(), "QvBoxNumber", &box, &size) && size >= sizeof(WORD)) {
-    main_->word852 = static_cast<WORD>(box & 0xFFFF);
-  }
 }
