@@ -65,8 +65,11 @@ TEST_P(Pcl5Road, SamplePrints) {
   EXPECT_NE(raw.find("@PJL EOJ"), std::string::npos);
   const int pages = CountLines(dump, "FF");
   EXPECT_GE(pages, 1) << dump;
-  // The picture frame and HP-GL/2 context of the first page.
-  EXPECT_EQ(CountLines(dump, "*c 0 T"), 1) << dump;
+  // A picture frame for each page setup: the sample's second page is on other paper, so the
+  // device is reset and declares its paper and frame again.
+  EXPECT_EQ(CountLines(dump, "*c 0 T"), 2) << dump;
+  EXPECT_EQ(CountLines(dump, "text \"!R!MTYP0;PSRC100;SPSZ8;EXIT;\""), 1) << dump;
+  EXPECT_EQ(CountLines(dump, "text \"!R!MTYP0;PSRC100;SPSZ6;EXIT;\""), 1) << dump;
   EXPECT_GE(CountLines(dump, "HPGL IN;"), 1) << dump;
   // The colour module's page reset of an older model; the monochrome module has none.
   EXPECT_EQ(raw.find("RPG;") != std::string::npos, c.colourModule);
