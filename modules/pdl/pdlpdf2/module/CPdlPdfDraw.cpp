@@ -50,6 +50,14 @@ void SetEntry(RGBQUAD& q, COLORREF c) {
 
 COLORREF EntryColor(const RGBQUAD& q) { return RGB(q.rgbRed, q.rgbGreen, q.rgbBlue); }
 
+// Turns a hatch brush into its 8 x 8 cell. The cell's colour table is read as blue-green-red
+// entries like every other pattern DIB here, so the brush writes its hatch and background
+// colours in that order (made in colour-value order, red and blue swapped on the page).
+bool MakeHatchCell(CApiObjBrush* brush) {
+  brush->SetBgrOrder(true);
+  return brush->HatchToPattern(8, 8, false, 1, 1);
+}
+
 bool HasPixels(CApiObjBitmap* b) { return b != nullptr && b->GetBits() != nullptr && b->GetBitmapInfo() != nullptr; }
 
 WORD BitsOf(CApiObjBitmap* b) { return b->GetBitmapInfo()->bmiHeader.biBitCount; }
@@ -319,7 +327,7 @@ int CPdlPdf::SetFillFromBrush(CApiObjBrush* brush) {
   switch (StyleOf(brush)) {
     case kSolid: m_pPrinter->SetFillColor(Log(brush)->lbColor); return 0;
     case kHatched:
-      if (!brush->HatchToPattern(8, 8, false, 1, 1) && StyleOf(brush) != kDibPattern) return 1;
+      if (!MakeHatchCell(brush) && StyleOf(brush) != kDibPattern) return 1;
       [[fallthrough]];
     case kDibPattern:
       if (PatternDib(brush) == nullptr) return 1;
@@ -376,7 +384,7 @@ int CPdlPdf::EmitFillPath(int, DRAW_FILLPATH* p) {
   if (style == kSolid) {
     m_pPrinter->SetFillColor(Log(brush)->lbColor);
   } else if (style == kHatched || style == kDibPattern) {
-    if (style == kHatched && !brush->HatchToPattern(8, 8, false, 1, 1) && StyleOf(brush) != kDibPattern) return 1;
+    if (style == kHatched && !MakeHatchCell(brush) && StyleOf(brush) != kDibPattern) return 1;
     BITMAPINFOHEADER* dib = PatternDib(brush);
     if (dib == nullptr) return 1;
     if (p->uForeMix != kMixAnd) {

@@ -98,6 +98,28 @@ TEST(PdfDraw, PathsAreClampedAndWrittenWithTheirOperators) {
   }
 }
 
+// A hatch becomes an 8 x 8 cell whose colour table the pattern image reads as blue-green-red
+// entries: the hatch colour and the background must come out as themselves, not with red and
+// blue swapped.
+TEST(PdfDraw, HatchCellsKeepTheirColours) {
+  DrawJob j;
+  FakeObjPath path;
+  SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
+                              {{0, 0}, {80, 0}, {80, 80}}}}));
+  CObjBrush brush(&j.job);
+  *brush.GetLogBrush() = LOGBRUSH{BS_HATCHED, RGB(0xC0, 0x10, 0x20), HS_VERTICAL};
+  brush.SetBackColor(RGB(0x10, 0xF0, 0x30));
+  DRAW_FILLPATH fill{nullptr, &brush, nullptr, &path, {0, 0, 80, 80}, 13, 13, 0};
+  const std::string out = j.Draw([&] { j.pdl.EmitFillPath(1, &fill); });
+  EXPECT_NE(out.find("/Pattern cs"), std::string::npos) << out;
+  const auto* colours = static_cast<const RGBQUAD*>(brush.GetPatternColors());
+  ASSERT_NE(colours, nullptr);
+  EXPECT_EQ((std::vector<int>{colours[0].rgbRed, colours[0].rgbGreen, colours[0].rgbBlue}),
+            (std::vector<int>{0xC0, 0x10, 0x20}));
+  EXPECT_EQ((std::vector<int>{colours[1].rgbRed, colours[1].rgbGreen, colours[1].rgbBlue}),
+            (std::vector<int>{0x10, 0xF0, 0x30}));
+}
+
 TEST(PdfDraw, FillsThatPaintNothingWriteNothing) {
   DrawJob j;
   FakeObjPath path;

@@ -134,12 +134,12 @@ struct DocumentCase {
   double share;
 };
 // Measured (100 dpi; at 600 dpi by hand in brackets): text 0.059 (0.059), lines 1.28 (1.48:
-// pen ends and dashes), fills 9.33 (8.18: hatches print in other colours on a dark ground, and
-// image brushes of 4 and 24 bits in rectangle fills print nothing), clips 2.32 (0.58), images
+// pen ends and dashes), fills 5.66 (the hatch cell is drawn three times larger than the
+// reference's, and image brushes of 4 and 24 bits in rectangle fills print nothing), clips 2.32 (0.58), images
 // 0.042, rops 6.58 (the inversions left out by design), jpeg 0.0019 (0.0008). The four-page
 // document pages.qvd (0.39 at most) takes too long for each run and is compared by hand.
 constexpr DocumentCase kDocuments[] = {
-    {"text", 1, 0.1},   {"lines", 1, 1.6},   {"fills", 1, 11.0}, {"clips", 1, 2.9},
+    {"text", 1, 0.1},   {"lines", 1, 1.6},   {"fills", 1, 7.0}, {"clips", 1, 2.9},
     {"images", 1, 0.1}, {"rops", 1, 8.0},    {"jpeg", 1, 0.05},
 };
 
