@@ -149,6 +149,11 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void FillTextOpaqueRectangle(DRAW_TEXTOUT* p);
   // ESC*c#G / ESC*v#T for the current fill.
   void SelectFillPattern();
+  // The start of a run in a soft font: its characters, false when there is nothing to print;
+  // the font is marked as a bitmap or a TrueType one.
+  bool SoftFontTextStart(DRAW_TEXTOUT* p, bool bitmap, std::vector<WCHAR>& chars);
+  // How many of the run's characters the printer does not hold yet in the run's font.
+  int CountUnsentGlyphs(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars);
   void TextOutKind1(DRAW_TEXTOUT* p);
   void TextOutKind2(DRAW_TEXTOUT* p);
   void TextOutKind3(DRAW_TEXTOUT* p);

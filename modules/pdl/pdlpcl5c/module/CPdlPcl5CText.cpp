@@ -512,19 +512,30 @@ void CPdlPcl5C::TextOutKind3(DRAW_TEXTOUT* p) {
   TextOverlayReset(p);
 }
 
+// ---- soft fonts ----
+
+bool CPdlPcl5C::SoftFontTextStart(DRAW_TEXTOUT* p, bool bitmap, std::vector<WCHAR>& chars) {
+  const bool glyphIndex = (p->pFont->GetFontRecord()->flFlags & FONT_RECORD_GLYPH_INDICES) != 0;
+  chars = TextCommonStart(p);
+  if (chars.empty() && !glyphIndex) return false;
+  m_pPrinter->SetFontKind(p->pFont, bitmap);
+  return true;
+}
+
+int CPdlPcl5C::CountUnsentGlyphs(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) {
+  std::vector<WORD> codes(chars.begin(), chars.end());
+  return m_pPrinter->CountUnsentGlyphs(p->pFont, static_cast<WORD>(std::min<size_t>(codes.size(), 65535)), codes.data());
+}
+
 // ---- kind 1: bitmap soft font ----
 
 void CPdlPcl5C::TextOutKind1(DRAW_TEXTOUT* p) {
   FONT_RECORD* f = p->pFont->GetFontRecord();
-  const bool glyphIndex = (f->flFlags & FONT_RECORD_GLYPH_INDICES) != 0;
-  const std::vector<WCHAR> chars = TextCommonStart(p);
-  if (chars.empty() && !glyphIndex) return;
-  m_pPrinter->SetFontKind(p->pFont, true);
+  std::vector<WCHAR> chars;
+  if (!SoftFontTextStart(p, true, chars)) return;
   CApiFontManager* m = p->pFont->GetFontManager();
   const DWORD bufferSize = GetGlyphBufferSize(p, m);
-  std::vector<WORD> codes(chars.begin(), chars.end());
-  const int unsent = m_pPrinter->CountUnsentGlyphs(p->pFont, static_cast<WORD>(std::min<size_t>(codes.size(), 65535)),
-                                                   codes.data());
+  const int unsent = CountUnsentGlyphs(p, chars);
   if (unsent > 0) {
     const DWORD each = (f->flFlags & FONT_RECORD_SIM_BOLD) != 0 ? bufferSize / 4 : bufferSize / 2;
     const DWORD header = m_pPrinter->IsFontDownloaded(p->pFont) != 2 ? 90 : 0;
@@ -595,18 +606,14 @@ void CPdlPcl5C::TextOutKind1(DRAW_TEXTOUT* p) {
 
 void CPdlPcl5C::TextOutKind2(DRAW_TEXTOUT* p) {
   FONT_RECORD* f = p->pFont->GetFontRecord();
-  const bool glyphIndex = (f->flFlags & FONT_RECORD_GLYPH_INDICES) != 0;
-  const std::vector<WCHAR> chars = TextCommonStart(p);
-  if (chars.empty() && !glyphIndex) return;
-  m_pPrinter->SetFontKind(p->pFont, false);
+  std::vector<WCHAR> chars;
+  if (!SoftFontTextStart(p, false, chars)) return;
   const bool v = IsVerticalFace(f->pszFaceName);
   CApiFontManager* m = p->pFont->GetFontManager();
   if (m == nullptr) return;
-  std::vector<WORD> codes(chars.begin(), chars.end());
   std::vector<WCHAR> list(chars);
   list.push_back(0);
-  const int unsent = m_pPrinter->CountUnsentGlyphs(p->pFont, static_cast<WORD>(std::min<size_t>(codes.size(), 65535)),
-                                                   codes.data());
+  const int unsent = CountUnsentGlyphs(p, chars);
   if (unsent > 0) {
     const DWORD g = m->GetGlyphDataSize(list.data(), static_cast<DWORD>(std::max<size_t>(chars.size(), 1)), v);
     const DWORD header = m_pPrinter->IsFontDownloaded(p->pFont) != 2 ? GetDownloadHeaderSize(m) : 0;

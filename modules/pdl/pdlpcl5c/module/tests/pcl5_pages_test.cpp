@@ -5,16 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "PageCompare.h"
 #include "PageImage.h"
 #include "Pcl5PageRender.h"
+#include "pdl_page_image.h"
+#include "pdl_road.h"
 
 namespace {
 
@@ -30,48 +28,12 @@ struct DocumentCase {
 
 void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.file; }
 
-qv::pagecmp::PageImage ToImage(const pcl::XlPage& page) {
-  qv::pagecmp::PageImage image;
-  image.width = page.width;
-  image.height = page.height;
-  image.bgr.resize(page.rgb.size());
-  for (size_t i = 0; i + 2 < page.rgb.size(); i += 3) {
-    image.bgr[i] = page.rgb[i + 2];
-    image.bgr[i + 1] = page.rgb[i + 1];
-    image.bgr[i + 2] = page.rgb[i];
-  }
-  return image;
-}
-
-class Pcl5Pages : public ::testing::TestWithParam<DocumentCase> {
+class Pcl5Pages : public ::testing::TestWithParam<DocumentCase>, protected PdlRoad {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-pcl5pages-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    std::filesystem::create_directories(dir_ + "/driver");
-    for (const char* lib : {"QWUC31RT.so", "QWFS31RT.so", "QWRG31RT.so", "QW5C31RT.so"}) {
-      std::filesystem::copy_file(std::string(QV_DRIVER_DIR) + "/" + lib, dir_ + "/driver/" + lib);
-    }
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  int Run(const std::string& program, const std::string& args, const std::string& out) {
-    const std::string cmd = "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver' '" + program + "' " +
-                            args + " >'" + dir_ + "/" + out + "' 2>&1";
-    return std::system(cmd.c_str());
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream f(dir_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
+  void SetUp() override { MakeRoad("qv-pcl5pages", QV_DRIVER_DIR, {"QW5C31RT.so"}); }
+  void TearDown() override { RemoveRoad(); }
   // Installs the demo printer with the colour PCL5 module as its only output module.
-  void InstallPrinter() {
-    ASSERT_EQ(Run(QV_QVPRINT, "--install --module QW5C31RT.DLL", "install.txt"), 0) << Read("install.txt");
-  }
-  std::string dir_;
+  void InstallPrinter() { ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QW5C31RT.DLL")); }
 };
 
 // The paper of the job goes in the maker's command language, which the renderer does not read:
@@ -81,8 +43,8 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
   const DocumentCase& c = GetParam();
   InstallPrinter();
   const std::string doc = std::string(QV_SAMPLES_DIR) + "/" + c.file;
-  ASSERT_EQ(Run(QV_QVPRINT, "-o '" + dir_ + "/out.pcl' '" + doc + "'", "print.txt"), 0) << Read("print.txt");
-  ASSERT_EQ(Run(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(kCompareDpi) + " '" + doc + "'",
+  ASSERT_EQ(RunTool(QV_QVPRINT, "-o '" + dir_ + "/out.pcl' '" + doc + "'", "print.txt"), 0) << Read("print.txt");
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(kCompareDpi) + " '" + doc + "'",
                 "ref.txt"),
             0)
       << Read("ref.txt");

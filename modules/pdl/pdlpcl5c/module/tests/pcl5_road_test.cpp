@@ -3,12 +3,9 @@
 // only output module of the driver directory), and pcldump reads the job's stream back.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "pdl_road.h"
 
 namespace {
 
@@ -17,30 +14,10 @@ struct RoadCase {
   bool colourModule;
 };
 
-class Pcl5Road : public ::testing::TestWithParam<RoadCase> {
+class Pcl5Road : public ::testing::TestWithParam<RoadCase>, protected PdlRoad {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-pcl5road-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    std::filesystem::create_directories(dir_ + "/driver");
-    for (std::string lib : {"QWUC31RT", "QWFS31RT", "QWRG31RT", GetParam().module}) {
-      std::filesystem::copy_file(std::string(QV_DRIVER_DIR) + "/" + lib + ".so", dir_ + "/driver/" + lib + ".so");
-    }
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  int Run(const std::string& program, const std::string& args, const std::string& out) {
-    const std::string cmd = "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver' '" + program + "' " +
-                            args + " >'" + dir_ + "/" + out + "' 2>&1";
-    return std::system(cmd.c_str());
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream f(dir_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
+  void SetUp() override { MakeRoad("qv-pcl5road", QV_DRIVER_DIR, {std::string(GetParam().module) + ".so"}); }
+  void TearDown() override { RemoveRoad(); }
   static int CountLines(const std::string& text, const std::string& line) {
     int n = 0;
     for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
@@ -48,15 +25,13 @@ class Pcl5Road : public ::testing::TestWithParam<RoadCase> {
     }
     return n;
   }
-  std::string dir_;
 };
 
 TEST_P(Pcl5Road, SamplePrints) {
   const RoadCase c = GetParam();
-  ASSERT_EQ(Run(QV_QVPRINT, std::string("--install --module ") + c.module + ".DLL", "install.txt"), 0)
-      << Read("install.txt");
-  ASSERT_EQ(Run(QV_QVPRINT, "-o '" + dir_ + "/out.pcl'", "print.txt"), 0) << Read("print.txt");
-  ASSERT_EQ(Run(QV_PCLDUMP, "--pcl5 '" + dir_ + "/out.pcl'", "dump.txt"), 0) << Read("dump.txt");
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, std::string("--module ") + c.module + ".DLL"));
+  ASSERT_EQ(RunTool(QV_QVPRINT, "-o '" + dir_ + "/out.pcl'", "print.txt"), 0) << Read("print.txt");
+  ASSERT_EQ(RunTool(QV_PCLDUMP, "--pcl5 '" + dir_ + "/out.pcl'", "dump.txt"), 0) << Read("dump.txt");
   const std::string dump = Read("dump.txt");
   const std::string raw = Read("out.pcl");
   // One PJL job: header, one printer reset, the pages, the trailer.

@@ -18,6 +18,7 @@
 #include "PageCompare.h"
 #include "PageImage.h"
 #include "XlPageRender.h"
+#include "pdl_page_image.h"
 #include "platform/config.h"
 #include "platform/spooler.h"
 #include "printer_setup.h"
@@ -38,19 +39,6 @@ struct DocumentCase {
 };
 
 void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.file; }
-
-qv::pagecmp::PageImage ToImage(const pcl::XlPage& page) {
-  qv::pagecmp::PageImage image;
-  image.width = page.width;
-  image.height = page.height;
-  image.bgr.resize(page.rgb.size());
-  for (size_t i = 0; i + 2 < page.rgb.size(); i += 3) {
-    image.bgr[i] = page.rgb[i + 2];
-    image.bgr[i + 1] = page.rgb[i + 1];
-    image.bgr[i + 2] = page.rgb[i];
-  }
-  return image;
-}
 
 class XlPageCompare : protected XlRoadFixture {
  protected:
@@ -86,8 +74,7 @@ class XlPageCompare : protected XlRoadFixture {
   // pages small, and raster mode when asked.
   void InstallPrinter(bool gdiMode) {
     MakeModels();
-    ASSERT_EQ(RunTool(QV_QVPRINT, "--install --models '" + dir_ + "/models' --module QWXL31RT.DLL", "install.txt"), 0)
-        << Read("install.txt");
+    ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--models '" + dir_ + "/models' --module QWXL31RT.DLL"));
     qv::platform::ResetConfig();
     qv::platform::Config().root = dir_ + "/root";
     qv::platform::Config().driverDir = dir_ + "/driver";

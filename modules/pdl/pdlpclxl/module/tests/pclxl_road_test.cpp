@@ -29,7 +29,7 @@ class PclXlRoad : public ::testing::Test, protected XlRoadFixture {
 };
 
 TEST_F(PclXlRoad, SamplePrintsAsPclXl) {
-  ASSERT_EQ(RunTool(QV_QVPRINT, "--install --module QWXL31RT.DLL", "install.txt"), 0) << Read("install.txt");
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
   // The printer's output-language setting, stored before the job.
   ASSERT_EQ(RunTool(QV_QVPRINT, "--pdl pclxl -o '" + dir_ + "/out.pxl'", "print.txt"), 0) << Read("print.txt");
   ASSERT_EQ(RunTool(QV_PCLDUMP, "--xl '" + dir_ + "/out.pxl'", "dump.txt"), 0) << Read("dump.txt");
@@ -67,7 +67,7 @@ TEST_F(PclXlRoad, SamplePrintsAsPclXl) {
 // device for a page whose DEVMODE differs, and the module reads each page's settings. The
 // demo model speaks PCL XL 3, whose media sizes are A4 2 and letter 0.
 TEST_F(PclXlRoad, EachPageIsDeclaredOnItsOwnPaper) {
-  ASSERT_EQ(RunTool(QV_QVPRINT, "--install --module QWXL31RT.DLL", "install.txt"), 0) << Read("install.txt");
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
   ASSERT_EQ(RunTool(QV_QVPRINT, "--pdl pclxl -o '" + dir_ + "/out.pxl' '" + QV_SAMPLES_DIR + "/pages.qvd'", "print.txt"), 0)
       << Read("print.txt");
   ASSERT_EQ(RunTool(QV_PCLDUMP, "--xl '" + dir_ + "/out.pxl'", "dump.txt"), 0) << Read("dump.txt");

@@ -16,46 +16,27 @@
 #include <vector>
 
 #include "pdf_test_support.h"
+#include "pdl_road.h"
 
 namespace {
 
-class PdfRoad : public ::testing::Test {
+class PdfRoad : public ::testing::Test, protected PdlRoad {
  protected:
-  void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-pdfroad-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    std::filesystem::create_directories(dir_ + "/driver");
-    // Only the PDF module of the output modules: it is the printer's language.
-    for (const char* lib : {"QWUC31RT.so", "QWFS31RT.so", "QWRG31RT.so", "QWPD31RT.so"}) {
-      std::filesystem::copy_file(std::string(QV_DRIVER_DIR) + "/" + lib, dir_ + "/driver/" + lib);
-    }
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  int Run(const std::string& program, const std::string& args, const std::string& out) {
-    const std::string cmd = "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver' '" + program + "' " +
-                            args + " >'" + dir_ + "/" + out + "' 2>&1";
-    return std::system(cmd.c_str());
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream f(dir_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
+  // Only the PDF module of the output modules: it is the printer's language.
+  void SetUp() override { MakeRoad("qv-pdfroad", QV_DRIVER_DIR, {"QWPD31RT.so"}); }
+  void TearDown() override { RemoveRoad(); }
   // Prints doc (quoted, or empty for the built-in sample) into pdf, checks the file with qpdf
   // and mutool, renders it at 100 dpi (out-N.png) and draws the reference at referenceDpi
   // (ref-N.png).
   void PrintAndRender(const std::string& doc, const std::string& pdf, int referenceDpi) {
-    ASSERT_EQ(Run(QV_QVPRINT, "-o '" + pdf + "' " + doc, "print.txt"), 0) << Read("print.txt");
+    ASSERT_EQ(RunTool(QV_QVPRINT, "-o '" + pdf + "' " + doc, "print.txt"), 0) << Read("print.txt");
     ASSERT_EQ(Read(pdf.substr(dir_.size() + 1)).rfind("%PDF-1.", 0), 0u) << "a bare PDF on the file port";
     std::string out;
     EXPECT_EQ(pdftest::Run("qpdf --check '" + pdf + "'", &out), 0) << out;
     EXPECT_EQ(pdftest::Run("mutool draw -q -o /dev/null '" + pdf + "' 2>&1 | grep -v 'ICC support'", &out), 1)
         << "mutool reports: " << out;
     ASSERT_EQ(pdftest::Run("pdftoppm -r 100 -png '" + pdf + "' '" + dir_ + "/out'", &out), 0) << out;
-    ASSERT_EQ(Run(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(referenceDpi) + " " + doc,
+    ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(referenceDpi) + " " + doc,
                   "ref.txt"),
               0)
         << Read("ref.txt");
@@ -65,7 +46,6 @@ class PdfRoad : public ::testing::Test {
     const std::string plain = dir_ + "/out-" + std::to_string(page) + ".png";
     return std::filesystem::exists(plain) ? plain : dir_ + "/out-0" + std::to_string(page) + ".png";
   }
-  std::string dir_;
 };
 
 // The share of differing pixels each document stays under. The demo model's resolutions are
@@ -87,7 +67,7 @@ TEST_F(PdfRoad, SamplesPrintAsPdf) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   const bool crop = std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0;
-  ASSERT_EQ(Run(QV_QVPRINT, "--install --module QWPD31RT.DLL", "install.txt"), 0) << Read("install.txt");
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
   for (const SampleCase& c : kSamples) {
     SCOPED_TRACE(c.name);
     const std::string doc = std::string(c.name) == "sample" ? "" : "'" QV_SAMPLES_DIR "/" + std::string(c.name) + ".qvd'";
@@ -151,7 +131,7 @@ TEST_P(PdfDocument, PrintsLikeItsReference) {
   }
   if (std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-pil is not installed";
   const DocumentCase& c = GetParam();
-  ASSERT_EQ(Run(QV_QVPRINT, "--install --module QWPD31RT.DLL", "install.txt"), 0) << Read("install.txt");
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
   const std::string doc = "'" QV_SAMPLES_DIR "/" + std::string(c.name) + ".qvd'";
   const std::string pdf = dir_ + "/doc.pdf";
   PrintAndRender(doc, pdf, 600);
@@ -206,9 +186,9 @@ TEST_F(PdfRoad, JpegDataLeavesAsDctDecode) {
   for (const char* tool : {"qpdf", "pdfimages", "djpeg"}) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  ASSERT_EQ(Run(QV_QVPRINT, "--install --module QWPD31RT.DLL", "install.txt"), 0) << Read("install.txt");
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
   const std::string pdf = dir_ + "/jpeg.pdf";
-  ASSERT_EQ(Run(QV_QVPRINT, "-o '" + pdf + "' '" QV_SAMPLES_DIR "/jpeg.qvd'", "print.txt"), 0) << Read("print.txt");
+  ASSERT_EQ(RunTool(QV_QVPRINT, "-o '" + pdf + "' '" QV_SAMPLES_DIR "/jpeg.qvd'", "print.txt"), 0) << Read("print.txt");
   std::string list;
   ASSERT_EQ(pdftest::Run("pdfimages -list '" + pdf + "'", &list), 0) << list;
   // Columns: page num type width height color comp bpc enc interp object generation ...
