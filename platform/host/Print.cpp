@@ -278,7 +278,7 @@ class Player {
     Check(c, fn(surf_, clip.get(), brush.get(), a.x, a.y, b.x, b.y, &bounds, kCopyPen), "DrvLineTo");
   }
 
-  void Stroke(const Command& c, qv::ddi::Ptr<PATHOBJ> path) {
+  void Stroke(const Command& c, const qv::ddi::Ptr<PATHOBJ>& path) {
     const Pen& pen = c.state->pen;
     if (pen.style == PenStyle::Null) return;
     if (!path) Fail(c, "the path cannot be made");
@@ -293,7 +293,7 @@ class Player {
     Check(c, fn(surf_, path.get(), clip.get(), xform.get(), brush.get(), &org, &l.la, kCopyPen), "DrvStrokePath");
   }
 
-  void Fill(const Command& c, qv::ddi::Ptr<PATHOBJ> path) {
+  void Fill(const Command& c, const qv::ddi::Ptr<PATHOBJ>& path) {
     if (c.state->brush.kind == BrushKind::Null) return;
     if (!path) Fail(c, "the path cannot be made");
     auto fn = Fn<PFN_DrvFillPath>(dev_, INDEX_DrvFillPath);
@@ -305,10 +305,12 @@ class Player {
     Check(c, fn(surf_, path.get(), clip.get(), brush.get(), &org, kCopyPen, FillOptions(c)), "DrvFillPath");
   }
 
-  void StrokeFill(const Command& c, qv::ddi::Ptr<PATHOBJ> path) {
+  // A driver may decline the combined call (it answers FALSE); GDI then fills the path and
+  // strokes it in two calls.
+  void StrokeFill(const Command& c, const qv::ddi::Ptr<PATHOBJ>& path) {
     const Pen& pen = c.state->pen;
-    if (pen.style == PenStyle::Null) return Fill(c, std::move(path));
-    if (c.state->brush.kind == BrushKind::Null) return Stroke(c, std::move(path));
+    if (pen.style == PenStyle::Null) return Fill(c, path);
+    if (c.state->brush.kind == BrushKind::Null) return Stroke(c, path);
     if (!path) Fail(c, "the path cannot be made");
     auto fn = Fn<PFN_DrvStrokeAndFillPath>(dev_, INDEX_DrvStrokeAndFillPath);
     if (!fn) return;
@@ -319,8 +321,11 @@ class Player {
     auto l = LineAttrs(pen);
     POINTL org{0, 0};
     Trace("DrvStrokeAndFillPath");
-    Check(c, fn(surf_, path.get(), clip.get(), xform.get(), penBrush.get(), &l.la, brush.get(), &org, kCopyPen, FillOptions(c)),
-          "DrvStrokeAndFillPath");
+    if (fn(surf_, path.get(), clip.get(), xform.get(), penBrush.get(), &l.la, brush.get(), &org, kCopyPen, FillOptions(c))) {
+      return;
+    }
+    Fill(c, path);
+    Stroke(c, path);
   }
 
   static bool RopReadsPattern(ROP4 rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }

@@ -189,6 +189,24 @@ TEST_F(PrintTest, DrawingFamiliesReachTheDriver) {
     EXPECT_TRUE(HasInOrder(drawing[i], expected[i].parts)) << expected[i].why << "\n" << drawing[i];
 }
 
+// A driver that declines the combined stroke and fill gets the fill and then the stroke of the
+// same path, as GDI falls back; a driver that takes it gets one call.
+TEST_F(PrintTest, DeclinedStrokeAndFillIsFilledThenStroked) {
+  const std::string doc = "page A4\nbrush solid #00FF00\npen 3 #0000FF\nrectangle 10 10 90 60\n";
+  const std::set<std::string> names = {"DrvStrokeAndFillPath", "DrvFillPath", "DrvStrokePath"};
+  auto kept = PrintAndKeep(doc, names);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(Name(kept[0]), "DrvStrokeAndFillPath");
+  ::setenv("QV_RECORDING_DECLINE", "DrvStrokeAndFillPath", 1);
+  std::filesystem::remove(log_);
+  kept = PrintAndKeep(doc, names);
+  ::unsetenv("QV_RECORDING_DECLINE");
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(Name(kept[0]), "DrvStrokeAndFillPath");
+  EXPECT_TRUE(HasInOrder(kept[1], {"DrvFillPath ", " brush=solid:"})) << kept[1];
+  EXPECT_TRUE(HasInOrder(kept[2], {"DrvStrokePath ", " brush=solid:", ":w3"})) << kept[2];
+}
+
 // A page whose paper or orientation differs from the page before resets the device with a
 // DEVMODE of its own (DrvEnablePDEV, DrvResetPDEV from the old device to the new, the old one
 // given back) and starts the document again on the new device; a page like the one before

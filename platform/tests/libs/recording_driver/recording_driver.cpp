@@ -294,11 +294,17 @@ BOOL FillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* o
       " mix=" + Hex(mix) + " options=" + Hex(fl));
   return TRUE;
 }
+// QV_RECORDING_DECLINE names calls the driver answers FALSE to, as a driver that leaves them
+// to GDI does ("DrvStrokeAndFillPath,DrvFillPath").
+bool Declines(const char* call) {
+  const char* list = std::getenv("QV_RECORDING_DECLINE");
+  return list != nullptr && std::strstr(list, call) != nullptr;
+}
 BOOL StrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pboStroke, LINEATTRS* la,
                        BRUSHOBJ* pboFill, POINTL* org, MIX mix, FLONG fl) {
   Log("DrvStrokeAndFillPath" + Surf("pso", pso) + Path(ppo) + Clip(pco) + Brush("stroke", pboStroke) + Line(la) +
       Brush("fill", pboFill) + " brushorg=" + Point(org) + " mix=" + Hex(mix) + " options=" + Hex(fl));
-  return TRUE;
+  return Declines("DrvStrokeAndFillPath") ? FALSE : TRUE;
 }
 BOOL LineTo(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL* bounds, MIX mix) {
   Log("DrvLineTo" + Surf("pso", pso) + Clip(pco) + Brush("brush", pbo) + " from=(" + Num(x1) + "," + Num(y1) +

@@ -87,14 +87,14 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
 // 0.337 (hatched brushes of the vector paths go solid), images 0.222, rops 0.322, jpeg 0.197,
 // pages 0.061. The same pages drawn and compared at 600 dpi differ far less (sample 0.013, text
 // 0.0018, images 0.000017): at 60 dpi the reference's own small text, thin lines and scaled
-// images count, whatever resolution the stream is drawn at. clips.qvd is left
-// out: the print host takes the refused combined stroke and fill under a complex clip as a
-// failure instead of drawing the fill and the stroke apart.
+// images count, whatever resolution the stream is drawn at. clips 0.083: under a complex clip
+// the module declines the combined stroke and fill, which then come as a fill and a stroke.
 INSTANTIATE_TEST_SUITE_P(Samples, Pcl5Pages,
                          ::testing::Values(DocumentCase{"sample.qvd", 2, 0.067}, DocumentCase{"text.qvd", 1, 0.067},
                                            DocumentCase{"lines.qvd", 1, 0.063}, DocumentCase{"fills.qvd", 1, 0.42},
                                            DocumentCase{"images.qvd", 1, 0.28}, DocumentCase{"rops.qvd", 1, 0.4},
-                                           DocumentCase{"jpeg.qvd", 1, 0.245}, DocumentCase{"pages.qvd", 4, 0.076}),
+                                           DocumentCase{"jpeg.qvd", 1, 0.245}, DocumentCase{"pages.qvd", 4, 0.076},
+                                           DocumentCase{"clips.qvd", 1, 0.105}),
                          [](const ::testing::TestParamInfo<DocumentCase>& info) {
                            std::string name = info.param.file;
                            return name.substr(0, name.find('.'));
