@@ -130,11 +130,12 @@ void CPdlPclXL::SendBrushSource(bool forPen, CApiObjBrush* pBrush) {
     case BS_SOLID:
       SetSolidColor(forPen, lb->lbColor);
       break;
-    case BS_HATCHED:
-      if (const void* dib = HatchPattern(pBrush)) {
-        SendDIBPattern(forPen, static_cast<WORD>(0xC000 + (lb->lbHatch & 0xFFFF)), pBrush, dib, true);
-      }
+    case BS_HATCHED: {
+      // Making the pattern turns the log brush into a pattern brush: the style is read first.
+      const WORD key = static_cast<WORD>(0xC000 + (lb->lbHatch & 0xFFFF));
+      if (const void* dib = HatchPattern(pBrush)) SendDIBPattern(forPen, key, pBrush, dib, true);
       break;
+    }
     case BS_DIBPATTERNPT: {
       const WORD key = m_wDibPatternId;
       m_wDibPatternId = m_wDibPatternId >= 0xFEF9 ? 0 : static_cast<WORD>(m_wDibPatternId + 1);

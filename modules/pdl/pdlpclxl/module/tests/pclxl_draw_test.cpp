@@ -48,7 +48,11 @@ class HatchBrush : public FakeObjBrush {
     for (BYTE& b : bits_) b = 0x7F;
   }
   bool IsHatched() override { return true; }
-  bool HatchToPattern(LONG, LONG, bool, LONG, LONG) override { return true; }
+  // As the real brush does, making the pattern turns the log brush into a pattern brush.
+  bool HatchToPattern(LONG, LONG, bool, LONG, LONG) override {
+    *GetLogBrush() = LOGBRUSH{BS_DIBPATTERNPT, 0, reinterpret_cast<ULONG_PTR>(&header_)};
+    return true;
+  }
   void* GetPatternDib() override { return &header_; }
   void* GetPatternColors() override { return colors_; }
   void* GetPatternBits() override { return bits_; }
