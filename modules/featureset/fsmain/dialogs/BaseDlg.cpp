@@ -86,19 +86,11 @@ void BaseDlg::LoadResourceModule() {
 UINT BaseDlg::SelectCodePage() {
   if (CApiPrinterData* pd = PrinterData()) {
     m_pSetup = pd->GetPrinterSetup();
-    m_wUILang = pd->GetUserLanguage();
-    if (m_pSetup != nullptr) {
-      if (UiLanguageKeepsOwnScript(m_wUILang)) {
-        m_pSetup->uiLanguageFixed = 0;
-      } else if (m_pSetup->uiLanguageFixed != 0) {
-        m_wUILang = m_pSetup->uiLanguage;
-      }
-    }
+    m_wUILang = UiLanguageFromSetup(pd->GetUserLanguage(), m_pSetup);
   }
   const BYTE p = Primary(m_wUILang);
   if (p == 17 || p == 18 || p == 192 || p == 193) m_bFarEast = 1;
-  const UINT codePage = UiLanguageCodePage(m_wUILang);
-  return codePage != 0 ? codePage : GetACP();
+  return UiLanguageCodePageOrAnsi(m_wUILang);
 }
 
 void BaseDlg::SelectDialogFont() {
@@ -136,18 +128,10 @@ void BaseDlg::SelectDialogFont() {
 
 bool BaseDlg::IsWesternLanguage() {
   if (CApiPrinterData* pd = PrinterData()) m_wUILang = pd->GetUserLanguage();
-  switch (Primary(m_wUILang)) {
-    case 7: case 9: case 10: case 16: case 19: return true;
-    case 12: return (m_wUILang & 0xFFFFu) != 3084;
-    case 22: return (m_wUILang & 0xFFFFu) != 2070;
-    default: return false;
-  }
+  return UiLanguageIsWestern(m_wUILang);
 }
 
-bool BaseDlg::IsRightToLeft() const {
-  const BYTE p = Primary(m_wUILang);
-  return p == 1 || p == 13 || p == 41;
-}
+bool BaseDlg::IsRightToLeft() const { return UiLanguageIsRightToLeft(m_wUILang); }
 
 void BaseDlg::CreateDialogFont(HWND hDlg) {
   if (m_hFont != nullptr) return;

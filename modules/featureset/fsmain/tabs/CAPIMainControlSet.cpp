@@ -164,35 +164,18 @@ void CAPIMainControlSet::LoadResourceModule() {
 UINT CAPIMainControlSet::SelectCodePage() {
   if (CApiPrinterData* pd = PrinterData()) {
     m_pSetup = pd->GetPrinterSetup();
-    m_wUILang = pd->GetUserLanguage();
-    if (m_pSetup != nullptr) {
-      if (UiLanguageKeepsOwnScript(m_wUILang)) {
-        // The printer's own language is switched off for users of these scripts (in memory).
-        m_pSetup->uiLanguageFixed = 0;
-      } else if (m_pSetup->uiLanguageFixed != 0) {
-        m_wUILang = m_pSetup->uiLanguage;
-      }
-    }
+    m_wUILang = UiLanguageFromSetup(pd->GetUserLanguage(), m_pSetup);
   }
-  const UINT codePage = UiLanguageCodePage(m_wUILang);
-  m_nCodePage = codePage != 0 ? codePage : GetACP();
+  m_nCodePage = UiLanguageCodePageOrAnsi(m_wUILang);
   return m_nCodePage;
 }
 
 bool CAPIMainControlSet::GetUILanguageType() {
   if (CApiPrinterData* pd = PrinterData()) m_wUILang = pd->GetUserLanguage();
-  switch (Primary(m_wUILang)) {
-    case 7: case 9: case 10: case 16: case 19: return true;
-    case 12: return (m_wUILang & 0xFFFFu) != 0x0C0C;  // French of Canada has its own template
-    case 22: return (m_wUILang & 0xFFFFu) != 0x0816;  // so has Portuguese of Portugal
-    default: return false;
-  }
+  return UiLanguageIsWestern(m_wUILang);
 }
 
-bool CAPIMainControlSet::IsRightToLeft() const {
-  const BYTE p = Primary(m_wUILang);
-  return p == 1 || p == 13 || p == 41;
-}
+bool CAPIMainControlSet::IsRightToLeft() const { return UiLanguageIsRightToLeft(m_wUILang); }
 
 PageTemplate CAPIMainControlSet::SelectPageTemplate() {
   SelectCodePage();
