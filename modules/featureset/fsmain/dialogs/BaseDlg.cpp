@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CApiUIManager.h"
+#include "ResourceLibraryCalls.h"
 #include "platform/basics.h"
 #include "platform/controls.h"
 #include "platform/gdi_text.h"
@@ -28,15 +29,6 @@ DWORD MajorVersion() {
 
 HMODULE WindowModule(HWND hWnd) {
   return hWnd != nullptr ? reinterpret_cast<HMODULE>(GetWindowLongPtrW(hWnd, GWLP_HINSTANCE)) : nullptr;
-}
-
-using PFN_CALLBIGHELP = int (*)(HWND, int, int, CApiCtrlSetCollection*);
-using PFN_CALLSMALLHELP = int (*)(HWND, int, CApiCtrlSetCollection*);
-using PFN_RELAYOUT = int (*)(HWND, int, CApiCtrlSetCollection*);
-
-template <typename F>
-F Export(HMODULE module, const char* name) {
-  return module != nullptr ? reinterpret_cast<F>(GetProcAddress(module, name)) : nullptr;
 }
 
 LONG CentreOffset(LONG control, int picture) {
@@ -247,18 +239,18 @@ bool BaseDlg::DrawPngControl(HWND hDlg, const PAINTSTRUCT* pPaint, WORD imageId,
 
 bool BaseDlg::CallBigHelp(const HELPINFO* pInfo, int helpId) {
   if (pInfo == nullptr) return true;
-  if (auto call = Export<PFN_CALLBIGHELP>(m_hResModule, "CallBigHelp"))
-    call(static_cast<HWND>(pInfo->hItemHandle), helpId, pInfo->iCtrlId, m_pCollection);
+  fsmain::CallResourceBigHelp(m_hResModule, static_cast<HWND>(pInfo->hItemHandle), helpId, pInfo->iCtrlId,
+                              m_pCollection);
   return true;
 }
 
 bool BaseDlg::CallSmallHelp(HWND hWnd, int helpId) {
-  if (auto call = Export<PFN_CALLSMALLHELP>(m_hResModule, "CallSmallHelp")) call(hWnd, helpId, m_pCollection);
+  fsmain::CallResourceSmallHelp(m_hResModule, hWnd, helpId, m_pCollection);
   return true;
 }
 
 bool BaseDlg::ReLayOutDlgControls(HWND hDlg, int layoutId) {
-  if (auto call = Export<PFN_RELAYOUT>(m_hResModule, "ReLayOutDlg_Controls")) call(hDlg, layoutId, m_pCollection);
+  fsmain::CallResourceRelayout(m_hResModule, hDlg, layoutId, m_pCollection);
   return true;
 }
 

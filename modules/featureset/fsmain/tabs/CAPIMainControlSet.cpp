@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CApiUIManager.h"
+#include "ResourceLibraryCalls.h"
 #include "devmode/BaseFeatures.h"
 #include "platform/dialog.h"
 #include "platform/gdi_text.h"
@@ -35,16 +36,6 @@ Version OsVersion() {
 }
 
 BYTE Primary(DWORD language) { return static_cast<BYTE>(language & 0xFFu); }
-
-// The resource library's exports the tabs call.
-using PFN_CALLBIGHELP = int (*)(HWND, int, int, CApiCtrlSetCollection*);
-using PFN_CALLSMALLHELP = int (*)(HWND, int, CApiCtrlSetCollection*);
-using PFN_RELAYOUT = int (*)(HWND, int, CApiCtrlSetCollection*);
-
-template <typename F>
-F Export(HMODULE module, const char* name) {
-  return module != nullptr ? reinterpret_cast<F>(GetProcAddress(module, name)) : nullptr;
-}
 
 // The position of a control in its window's client coordinates, and its size.
 bool ControlPlace(HWND hWnd, HWND hControl, RECT* place) {
@@ -330,17 +321,17 @@ bool CAPIMainControlSet::CallBigHelp(const HELPINFO* pInfo, int pageHelpId) {
   if (pInfo == nullptr) return false;
   const int helpId = BigHelpId(pInfo->iCtrlId, pageHelpId);
   if (helpId == 0) return false;
-  if (auto call = Export<PFN_CALLBIGHELP>(m_hResModule, "CallBigHelp")) call(m_hPage, helpId, pInfo->iCtrlId, m_pCollection);
+  fsmain::CallResourceBigHelp(m_hResModule, m_hPage, helpId, pInfo->iCtrlId, m_pCollection);
   return true;
 }
 
 bool CAPIMainControlSet::CallSmallHelp(HWND hWnd, int id) {
-  if (auto call = Export<PFN_CALLSMALLHELP>(m_hResModule, "CallSmallHelp")) call(hWnd, id, m_pCollection);
+  fsmain::CallResourceSmallHelp(m_hResModule, hWnd, id, m_pCollection);
   return true;
 }
 
 bool CAPIMainControlSet::ReLayOutDlgControls(HWND hWnd, int dialogId) {
-  if (auto call = Export<PFN_RELAYOUT>(m_hResModule, "ReLayOutDlg_Controls")) call(hWnd, dialogId, m_pCollection);
+  fsmain::CallResourceRelayout(m_hResModule, hWnd, dialogId, m_pCollection);
   return true;
 }
 
