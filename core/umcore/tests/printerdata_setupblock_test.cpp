@@ -1,8 +1,10 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/text.h"
 #include "printer_setup.h"
 #include "printerdata/CPrinterData.h"
+#include "printerdata/UiCodePage.h"
 #include "printerdata_fixture.h"
 #include "resources/CResourceManager.h"
 
@@ -133,6 +135,35 @@ TEST_F(SetupBlockTest, FixedUiLanguageChoosesTheCodePage) {
   EXPECT_EQ(codePageFor(0x0411, &fixed), 932u);
   EXPECT_EQ(fixed, 0);
   CResourceManager::SetFontProbe(nullptr);
+}
+
+TEST(UiLanguageTest, FixedLanguageOfTheSetupBlock) {
+  EXPECT_EQ(UiLanguageFromSetup(0x0409, nullptr), 0x0409u);  // no block: the user's
+  PRINTER_SETUP_BLOCK setup{};
+  setup.uiLanguage = 0x0419;
+  EXPECT_EQ(UiLanguageFromSetup(0x0409, &setup), 0x0409u);  // not fixed
+  setup.uiLanguageFixed = 1;
+  EXPECT_EQ(UiLanguageFromSetup(0x0409, &setup), 0x0419u);
+  EXPECT_EQ(setup.uiLanguageFixed, 1);
+  // A user of a script with its own code page keeps the language; the choice is switched off.
+  EXPECT_EQ(UiLanguageFromSetup(0x0412, &setup), 0x0412u);
+  EXPECT_EQ(setup.uiLanguageFixed, 0);
+  EXPECT_EQ(UiLanguageFromSetup(0x0409, &setup), 0x0409u);
+}
+
+TEST(UiLanguageTest, CodePageDirectionAndWesternPages) {
+  EXPECT_EQ(UiLanguageCodePageOrAnsi(0x0401), 1256u);
+  EXPECT_EQ(UiLanguageCodePageOrAnsi(0x0436), GetACP());  // Afrikaans has none of its own
+  EXPECT_TRUE(UiLanguageIsRightToLeft(0x0401));
+  EXPECT_TRUE(UiLanguageIsRightToLeft(0x040D));
+  EXPECT_TRUE(UiLanguageIsRightToLeft(0x0429));
+  EXPECT_FALSE(UiLanguageIsRightToLeft(0x0409));
+  EXPECT_TRUE(UiLanguageIsWestern(0x0409));
+  EXPECT_TRUE(UiLanguageIsWestern(0x040C));
+  EXPECT_FALSE(UiLanguageIsWestern(0x0C0C));  // French of Canada
+  EXPECT_TRUE(UiLanguageIsWestern(0x0416));
+  EXPECT_FALSE(UiLanguageIsWestern(0x0816));  // Portuguese of Portugal
+  EXPECT_FALSE(UiLanguageIsWestern(0x0411));
 }
 
 }  // namespace

@@ -304,18 +304,9 @@ char* CPrinterData::CopyStringA(char* pDst, const WCHAR* pSrc, bool bConvert) {
 }
 
 UINT CPrinterData::GetCodePage() {
-  BYTE lang = static_cast<BYTE>(GetUserLanguage() & 0xFF);
   // The setup block may fix the UI language; languages whose scripts need their own code page
   // clear that choice.
-  if (PRINTER_SETUP_BLOCK* setup = GetPrinterSetup()) {
-    if (UiLanguageKeepsOwnScript(lang)) {
-      setup->uiLanguageFixed = 0;
-    } else if (setup->uiLanguageFixed != 0) {
-      lang = static_cast<BYTE>(setup->uiLanguage & 0xFF);
-    }
-  }
-  const UINT codePage = UiLanguageCodePage(lang);
-  return codePage != 0 ? codePage : GetACP();
+  return UiLanguageCodePageOrAnsi(UiLanguageFromSetup(GetUserLanguage(), GetPrinterSetup()));
 }
 
 bool CPrinterData::IsGuiLockSet() {

@@ -1,5 +1,8 @@
 #include "printerdata/UiCodePage.h"
 
+#include "platform/text.h"
+#include "printer_setup.h"
+
 UINT UiLanguageCodePage(DWORD uiLanguage) {
   switch (uiLanguage & 0xFFu) {
     case 1: case 41: return 1256;
@@ -22,6 +25,36 @@ UINT UiLanguageCodePage(DWORD uiLanguage) {
 bool UiLanguageKeepsOwnScript(DWORD uiLanguage) {
   switch (uiLanguage & 0xFFu) {
     case 13: case 17: case 18: case 192: case 193: return true;
+    default: return false;
+  }
+}
+
+DWORD UiLanguageFromSetup(DWORD userLanguage, PRINTER_SETUP_BLOCK* setup) {
+  if (setup == nullptr) return userLanguage;
+  if (UiLanguageKeepsOwnScript(userLanguage)) {
+    setup->uiLanguageFixed = 0;
+    return userLanguage;
+  }
+  return setup->uiLanguageFixed != 0 ? setup->uiLanguage : userLanguage;
+}
+
+UINT UiLanguageCodePageOrAnsi(DWORD uiLanguage) {
+  const UINT codePage = UiLanguageCodePage(uiLanguage);
+  return codePage != 0 ? codePage : GetACP();
+}
+
+bool UiLanguageIsRightToLeft(DWORD uiLanguage) {
+  switch (uiLanguage & 0xFFu) {
+    case 1: case 13: case 41: return true;
+    default: return false;
+  }
+}
+
+bool UiLanguageIsWestern(DWORD uiLanguage) {
+  switch (uiLanguage & 0xFFu) {
+    case 7: case 9: case 10: case 16: case 19: return true;
+    case 12: return (uiLanguage & 0xFFFFu) != 0x0C0C;  // French of Canada has its own
+    case 22: return (uiLanguage & 0xFFFFu) != 0x0816;  // so has Portuguese of Portugal
     default: return false;
   }
 }

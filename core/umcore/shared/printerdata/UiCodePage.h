@@ -12,3 +12,20 @@ UINT UiLanguageCodePage(DWORD uiLanguage);
 // The languages whose scripts need their own code page: the printer's fixed user-interface
 // language is switched off for their users.
 bool UiLanguageKeepsOwnScript(DWORD uiLanguage);
+
+struct PRINTER_SETUP_BLOCK;
+
+// The language the user interface shows: the user's, or the printer's fixed user-interface
+// language where the setup block holds one. For the users of the scripts that keep their own
+// code page the fixed language is switched off in the block (in memory only).
+DWORD UiLanguageFromSetup(DWORD userLanguage, PRINTER_SETUP_BLOCK* setup);
+
+// The code page of the language, or the system's ANSI code page for a language without one.
+UINT UiLanguageCodePageOrAnsi(DWORD uiLanguage);
+
+// The languages read from right to left (Arabic, Hebrew, Persian).
+bool UiLanguageIsRightToLeft(DWORD uiLanguage);
+
+// The western languages that have the pages laid out for them (German, English, Spanish,
+// French but that of Canada, Italian, Dutch, Portuguese but that of Portugal).
+bool UiLanguageIsWestern(DWORD uiLanguage);

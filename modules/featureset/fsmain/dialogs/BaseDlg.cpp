@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CApiUIManager.h"
+#include "ResourceLibraryCalls.h"
 #include "platform/basics.h"
 #include "platform/controls.h"
 #include "platform/gdi_text.h"
@@ -28,15 +29,6 @@ DWORD MajorVersion() {
 
 HMODULE WindowModule(HWND hWnd) {
   return hWnd != nullptr ? reinterpret_cast<HMODULE>(GetWindowLongPtrW(hWnd, GWLP_HINSTANCE)) : nullptr;
-}
-
-using PFN_CALLBIGHELP = int (*)(HWND, int, int, CApiCtrlSetCollection*);
-using PFN_CALLSMALLHELP = int (*)(HWND, int, CApiCtrlSetCollection*);
-using PFN_RELAYOUT = int (*)(HWND, int, CApiCtrlSetCollection*);
-
-template <typename F>
-F Export(HMODULE module, const char* name) {
-  return module != nullptr ? reinterpret_cast<F>(GetProcAddress(module, name)) : nullptr;
 }
 
 LONG CentreOffset(LONG control, int picture) {
@@ -86,19 +78,11 @@ void BaseDlg::LoadResourceModule() {
 UINT BaseDlg::SelectCodePage() {
   if (CApiPrinterData* pd = PrinterData()) {
     m_pSetup = pd->GetPrinterSetup();
-    m_wUILang = pd->GetUserLanguage();
-    if (m_pSetup != nullptr) {
-      if (UiLanguageKeepsOwnScript(m_wUILang)) {
-        m_pSetup->uiLanguageFixed = 0;
-      } else if (m_pSetup->uiLanguageFixed != 0) {
-        m_wUILang = m_pSetup->uiLanguage;
-      }
-    }
+    m_wUILang = UiLanguageFromSetup(pd->GetUserLanguage(), m_pSetup);
   }
   const BYTE p = Primary(m_wUILang);
   if (p == 17 || p == 18 || p == 192 || p == 193) m_bFarEast = 1;
-  const UINT codePage = UiLanguageCodePage(m_wUILang);
-  return codePage != 0 ? codePage : GetACP();
+  return UiLanguageCodePageOrAnsi(m_wUILang);
 }
 
 void BaseDlg::SelectDialogFont() {
@@ -136,18 +120,10 @@ void BaseDlg::SelectDialogFont() {
 
 bool BaseDlg::IsWesternLanguage() {
   if (CApiPrinterData* pd = PrinterData()) m_wUILang = pd->GetUserLanguage();
-  switch (Primary(m_wUILang)) {
-    case 7: case 9: case 10: case 16: case 19: return true;
-    case 12: return (m_wUILang & 0xFFFFu) != 3084;
-    case 22: return (m_wUILang & 0xFFFFu) != 2070;
-    default: return false;
-  }
+  return UiLanguageIsWestern(m_wUILang);
 }
 
-bool BaseDlg::IsRightToLeft() const {
-  const BYTE p = Primary(m_wUILang);
-  return p == 1 || p == 13 || p == 41;
-}
+bool BaseDlg::IsRightToLeft() const { return UiLanguageIsRightToLeft(m_wUILang); }
 
 void BaseDlg::CreateDialogFont(HWND hDlg) {
   if (m_hFont != nullptr) return;
@@ -263,18 +239,18 @@ bool BaseDlg::DrawPngControl(HWND hDlg, const PAINTSTRUCT* pPaint, WORD imageId,
 
 bool BaseDlg::CallBigHelp(const HELPINFO* pInfo, int helpId) {
   if (pInfo == nullptr) return true;
-  if (auto call = Export<PFN_CALLBIGHELP>(m_hResModule, "CallBigHelp"))
-    call(static_cast<HWND>(pInfo->hItemHandle), helpId, pInfo->iCtrlId, m_pCollection);
+  fsmain::CallResourceBigHelp(m_hResModule, static_cast<HWND>(pInfo->hItemHandle), helpId, pInfo->iCtrlId,
+                              m_pCollection);
   return true;
 }
 
 bool BaseDlg::CallSmallHelp(HWND hWnd, int helpId) {
-  if (auto call = Export<PFN_CALLSMALLHELP>(m_hResModule, "CallSmallHelp")) call(hWnd, helpId, m_pCollection);
+  fsmain::CallResourceSmallHelp(m_hResModule, hWnd, helpId, m_pCollection);
   return true;
 }
 
 bool BaseDlg::ReLayOutDlgControls(HWND hDlg, int layoutId) {
-  if (auto call = Export<PFN_RELAYOUT>(m_hResModule, "ReLayOutDlg_Controls")) call(hDlg, layoutId, m_pCollection);
+  fsmain::CallResourceRelayout(m_hResModule, hDlg, layoutId, m_pCollection);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CApiUIManager.h"
+#include "ResourceLibraryCalls.h"
 #include "devmode/BaseFeatures.h"
 #include "platform/dialog.h"
 #include "platform/gdi_text.h"
@@ -35,16 +36,6 @@ Version OsVersion() {
 }
 
 BYTE Primary(DWORD language) { return static_cast<BYTE>(language & 0xFFu); }
-
-// The resource library's exports the tabs call.
-using PFN_CALLBIGHELP = int (*)(HWND, int, int, CApiCtrlSetCollection*);
-using PFN_CALLSMALLHELP = int (*)(HWND, int, CApiCtrlSetCollection*);
-using PFN_RELAYOUT = int (*)(HWND, int, CApiCtrlSetCollection*);
-
-template <typename F>
-F Export(HMODULE module, const char* name) {
-  return module != nullptr ? reinterpret_cast<F>(GetProcAddress(module, name)) : nullptr;
-}
 
 // The position of a control in its window's client coordinates, and its size.
 bool ControlPlace(HWND hWnd, HWND hControl, RECT* place) {
@@ -164,35 +155,18 @@ void CAPIMainControlSet::LoadResourceModule() {
 UINT CAPIMainControlSet::SelectCodePage() {
   if (CApiPrinterData* pd = PrinterData()) {
     m_pSetup = pd->GetPrinterSetup();
-    m_wUILang = pd->GetUserLanguage();
-    if (m_pSetup != nullptr) {
-      if (UiLanguageKeepsOwnScript(m_wUILang)) {
-        // The printer's own language is switched off for users of these scripts (in memory).
-        m_pSetup->uiLanguageFixed = 0;
-      } else if (m_pSetup->uiLanguageFixed != 0) {
-        m_wUILang = m_pSetup->uiLanguage;
-      }
-    }
+    m_wUILang = UiLanguageFromSetup(pd->GetUserLanguage(), m_pSetup);
   }
-  const UINT codePage = UiLanguageCodePage(m_wUILang);
-  m_nCodePage = codePage != 0 ? codePage : GetACP();
+  m_nCodePage = UiLanguageCodePageOrAnsi(m_wUILang);
   return m_nCodePage;
 }
 
 bool CAPIMainControlSet::GetUILanguageType() {
   if (CApiPrinterData* pd = PrinterData()) m_wUILang = pd->GetUserLanguage();
-  switch (Primary(m_wUILang)) {
-    case 7: case 9: case 10: case 16: case 19: return true;
-    case 12: return (m_wUILang & 0xFFFFu) != 0x0C0C;  // French of Canada has its own template
-    case 22: return (m_wUILang & 0xFFFFu) != 0x0816;  // so has Portuguese of Portugal
-    default: return false;
-  }
+  return UiLanguageIsWestern(m_wUILang);
 }
 
-bool CAPIMainControlSet::IsRightToLeft() const {
-  const BYTE p = Primary(m_wUILang);
-  return p == 1 || p == 13 || p == 41;
-}
+bool CAPIMainControlSet::IsRightToLeft() const { return UiLanguageIsRightToLeft(m_wUILang); }
 
 PageTemplate CAPIMainControlSet::SelectPageTemplate() {
   SelectCodePage();
@@ -347,17 +321,17 @@ bool CAPIMainControlSet::CallBigHelp(const HELPINFO* pInfo, int pageHelpId) {
   if (pInfo == nullptr) return false;
   const int helpId = BigHelpId(pInfo->iCtrlId, pageHelpId);
   if (helpId == 0) return false;
-  if (auto call = Export<PFN_CALLBIGHELP>(m_hResModule, "CallBigHelp")) call(m_hPage, helpId, pInfo->iCtrlId, m_pCollection);
+  fsmain::CallResourceBigHelp(m_hResModule, m_hPage, helpId, pInfo->iCtrlId, m_pCollection);
   return true;
 }
 
 bool CAPIMainControlSet::CallSmallHelp(HWND hWnd, int id) {
-  if (auto call = Export<PFN_CALLSMALLHELP>(m_hResModule, "CallSmallHelp")) call(hWnd, id, m_pCollection);
+  fsmain::CallResourceSmallHelp(m_hResModule, hWnd, id, m_pCollection);
   return true;
 }
 
 bool CAPIMainControlSet::ReLayOutDlgControls(HWND hWnd, int dialogId) {
-  if (auto call = Export<PFN_RELAYOUT>(m_hResModule, "ReLayOutDlg_Controls")) call(hWnd, dialogId, m_pCollection);
+  fsmain::CallResourceRelayout(m_hResModule, hWnd, dialogId, m_pCollection);
   return true;
 }
 

@@ -9,42 +9,18 @@
 #include "CPDLDlgBase.h"
 #include "platform/config.h"
 #include "platform/window.h"
+#include "pdldlg_fixture.h"
 #include "printer_setup.h"
-#include "testing/fake_printer_data.h"
-#include "testing/stubs.h"
 
 namespace {
 
-class TextPrinterData : public qv::testing::FakePrinterData {
+class TextPrinterData : public qv::pdl::test::DialogPrinterData {
  public:
-  WORD GetUserLanguage() override { return userLanguage; }
-  int GetString(WORD id, WCHAR* buffer, DWORD cch, BYTE*, bool, DWORD) override {
-    const auto it = texts.find(id);
-    const std::u16string text = it != texts.end() ? it->second : u"";
-    const size_t n = std::min<size_t>(text.size(), cch - 1);
-    text.copy(buffer, n);
-    buffer[n] = 0;
-    return it != texts.end() ? static_cast<int>(n) : -1;
-  }
-  WORD userLanguage = 0x0409;
-  std::map<WORD, std::u16string> texts = {{1100, u"Tray 3"}, {1200, u"Settings"}, {1885, u"MS PGothic"}};
+  TextPrinterData()
+      : DialogPrinterData({{1100, u"Tray 3"}, {1200, u"Settings"}, {1885, u"MS PGothic"}}) {}
 };
 
-class SheetKind : public qv::testing::UIManagerStubs {
- public:
-  int GetSheetKind() override { return 2; }
-};
-
-class Collection : public qv::testing::CtrlSetCollectionStubs {
- public:
-  explicit Collection(CApiPrinterData* pd) : pd_(pd) {}
-  CApiPrinterData* GetPrinterData() override { return pd_; }
-  CApiUIManager* GetUIManager() override { return &ui_; }
-
- private:
-  CApiPrinterData* pd_;
-  SheetKind ui_;
-};
+using Collection = qv::pdl::test::DialogCollection;
 
 class TestDialog : public CPDLDlgBase {
  public:
