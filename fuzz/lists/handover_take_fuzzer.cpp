@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "list_values.h"
 #include "lists/HandOverTake.h"
 #include "main_private_data.h"
 #include "platform/registry.h"
@@ -43,18 +44,7 @@ class ValuesJob : public qv::testing::PrintJobStubs {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ValuesJob job;
-  size_t at = 0;
-  while (at < size) {
-    size_t end = at;
-    while (end < size && data[end] != 0) ++end;
-    if (end + 3 > size) break;
-    const std::string name(reinterpret_cast<const char*>(data + at), end - at);
-    const size_t n = data[end + 1] | (data[end + 2] << 8);
-    const size_t start = end + 3;
-    const size_t take = std::min(n, size - start);
-    job.values[name].assign(data + start, data + start + take);
-    at = start + take;
-  }
+  job.values = qv::fuzz::ReadNamedValues(data, size);
   const std::string key = qv::lists::HandOverJobKey(u"Fuzz Printer");
   MAIN_PRIVATE_DATA main{};
   qv::lists::ReadMailboxHandOver(&job, key, &main);
