@@ -196,6 +196,10 @@ TEST_F(SearchTest, StopEndsARunningSearchWithinASecond) {
   EXPECT_GE(end, stoppedAt.load());
   EXPECT_LT(std::chrono::nanoseconds(end - stoppedAt.load()), std::chrono::milliseconds(1000));
   EXPECT_TRUE(g_found.empty());
+  // The agent counts the drop on its own thread after the callback that stopped the search.
+  for (const auto until = Clock::now() + std::chrono::seconds(2); agent.dropped() == 0 && Clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   EXPECT_EQ(agent.dropped(), 1);
 }
 

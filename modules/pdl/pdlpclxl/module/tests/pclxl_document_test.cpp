@@ -171,6 +171,12 @@ TEST(PclXlDocument, AlternativeHeaderOnModelsThatAskForIt) {
     EXPECT_EQ(heads[shortHeader].back(), "@PJL ENTER LANGUAGE=PCLXL ");
   }
   EXPECT_LT(heads[1].size(), heads[0].size());
+  // The job names carry the time of each print, which may fall in different seconds.
+  for (Lines& head : heads) {
+    for (auto& line : head) {
+      if (line.rfind("@PJL JOB NAME=", 0) == 0) line = "@PJL JOB NAME=";
+    }
+  }
   size_t at = 0;
   for (const auto& line : heads[1]) {
     while (at < heads[0].size() && heads[0][at] != line) ++at;
