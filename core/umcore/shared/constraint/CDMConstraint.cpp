@@ -6,6 +6,8 @@
 #include "constraint/MainSectionFields.h"
 #include "devmode/BaseFeatures.h"
 #include "platform/spooler.h"
+#include "platform/text.h"
+#include "printerdata/PortClassify.h"
 #include "private_section.h"
 
 using namespace qv::constraint;
@@ -586,18 +588,11 @@ bool CDMConstraint::IsPaperSizeInRange(WORD sourceIndex, DWORD width, DWORD leng
 // ---- connection ----
 
 bool CDMConstraint::IsLocalPortOf(std::u16string_view port, const std::vector<PortDescription>& ports) {
-  static constexpr std::u16string_view kLocal[] = {u"LPT1:", u"LPT2:", u"LPT3:", u"COM1:",
-                                                   u"COM2:", u"COM3:", u"COM4:", u"FILE:"};
-  for (auto name : kLocal) {
-    if (port == name) return true;
-  }
+  std::vector<qv::printerdata::PortEntry> entries;
   for (const PortDescription& p : ports) {
-    if (p.name.empty() || p.description.empty() || p.name != port) continue;
-    const std::u16string_view d = p.description;
-    if (d.find(u"USB") != d.npos || d == u"Local Port") return true;
-    if (d.find(u"TCP/IP") != d.npos || d.find(u"VPrint") != d.npos || d.find(u"Port Set Up") != d.npos) return false;
+    entries.push_back({qv::LowBytesFromU16(p.name), qv::LowBytesFromU16(p.description)});
   }
-  return false;
+  return qv::printerdata::IsLocalPortName(qv::LowBytesFromU16(port), entries);
 }
 
 bool CDMConstraint::IsLocalConnection() {
@@ -609,21 +604,9 @@ bool CDMConstraint::IsLocalConnection() {
   if (!m_pPrinterData->GetPrinterInfo(2, info.data(), needed, &needed)) return false;
   const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
   if (pi->pPortName == nullptr) return false;
-  const std::u16string port(pi->pPortName);
-  std::vector<PortDescription> ports;
-  DWORD cb = 0, count = 0;
-  EnumPortsW(nullptr, 2, nullptr, 0, &cb, &count);
-  if (cb > 0) {
-    std::vector<BYTE> buf(cb);
-    if (EnumPortsW(nullptr, 2, buf.data(), cb, &cb, &count)) {
-      const auto* list = reinterpret_cast<const PORT_INFO_2W*>(buf.data());
-      for (DWORD i = 0; i < count; ++i) {
-        ports.push_back({list[i].pPortName ? list[i].pPortName : u"",
-                         list[i].pDescription ? list[i].pDescription : u""});
-      }
-    }
-  }
-  return IsLocalPortOf(port, ports);
+  std::vector<qv::printerdata::PortEntry> ports;
+  qv::printerdata::ListPorts(nullptr, ports);
+  return qv::printerdata::IsLocalPortName(qv::LowBytesFromU16(pi->pPortName), ports);
 }
 
 // ---- job storage ----

@@ -43,7 +43,7 @@ bool IsLocalPortName(const std::string& port, const std::vector<PortEntry>& port
     if (port == f) return true;
   }
   for (const PortEntry& e : ports) {
-    if (e.name != port || e.description.empty()) continue;
+    if (e.name.empty() || e.name != port || e.description.empty()) continue;
     if (Has(e.description, "USB") || e.description == "Local Port") return true;
     if (Has(e.description, "TCP/IP") || Has(e.description, "VPrint") || Has(e.description, "Port Set Up")) return false;
   }
