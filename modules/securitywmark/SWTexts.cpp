@@ -1,0 +1,76 @@
+#include "SWTexts.h"
+
+#include <vector>
+
+#include "constraint/UiLanguage.h"
+#include "platform/sysinfo.h"
+
+namespace qv::swm {
+
+namespace {
+
+// Until the module's tables are bound, an owner without a factory has no texts.
+class CNoTexts final : public CSWTextSource {
+ public:
+  int LoadString(WORD, WCHAR* pBuffer, DWORD size, BYTE* pKind, bool) override {
+    if (pKind != nullptr) *pKind = 0;
+    if (pBuffer != nullptr && size != 0) pBuffer[0] = 0;
+    return -1;
+  }
+};
+
+TextSourceFactory& Factory() {
+  static TextSourceFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void SetTextSourceFactory(TextSourceFactory factory) { Factory() = std::move(factory); }
+
+std::unique_ptr<CSWTextSource> CreateTextSource(CApiPrinterData* pPrinterData, bool narrow) {
+  if (Factory()) {
+    if (std::unique_ptr<CSWTextSource> texts = Factory()(pPrinterData, narrow)) return texts;
+  }
+  return std::make_unique<CNoTexts>();
+}
+
+WORD UiLanguage(CApiPrinterData* pPrinterData) {
+  const WORD language = qv::constraint::EffectiveUiLanguage(pPrinterData);
+  if (language == 192 || language == 193) return language;
+  return static_cast<WORD>(language & 0xFFu);
+}
+
+DWORD WindowsMajorVersion() {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
+}
+
+int LoadText(CSWTextSource* pTexts, WORD id, WCHAR* pField, size_t capacity) {
+  if (pField == nullptr || capacity == 0) return -1;
+  pField[0] = 0;
+  if (pTexts == nullptr) return -1;
+  // Read into a full-size buffer first: the tables cut at the buffer, the field may be shorter.
+  std::vector<WCHAR> text(401, 0);
+  const int n = pTexts->LoadString(id, text.data(), static_cast<DWORD>(text.size()), nullptr, false);
+  text.back() = 0;
+  CopyField(pField, capacity, text.data());
+  return n;
+}
+
+void CopyField(WCHAR* pField, size_t capacity, const WCHAR* pText) {
+  if (pField == nullptr || capacity == 0) return;
+  size_t i = 0;
+  for (; pText != nullptr && pText[i] != 0 && i + 1 < capacity; ++i) pField[i] = pText[i];
+  for (; i < capacity; ++i) pField[i] = 0;
+}
+
+void CopyField(char* pField, size_t capacity, const char* pText) {
+  if (pField == nullptr || capacity == 0) return;
+  size_t i = 0;
+  for (; pText != nullptr && pText[i] != 0 && i + 1 < capacity; ++i) pField[i] = pText[i];
+  for (; i < capacity; ++i) pField[i] = 0;
+}
+
+}  // namespace qv::swm
