@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -17,9 +16,9 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "fm_test_module.h"
 #include "testing/fake_module_mgr.h"
 
-namespace fs = std::filesystem;
 using qv::fm::FEATURE_MODULE_VALUES;
 
 namespace {
@@ -278,35 +277,13 @@ TEST(FeatureModuleEntry, OtherCommands) {
   EXPECT_TRUE(m.values.empty());
 }
 
-// QWFT31RT copied into the driver directory of a private root, loaded by its Windows name.
-class LoadedTestModule : public ::testing::Test {
+class LoadedTestModule : public qv::fm::testing::TestModuleRoot {
  protected:
-  void SetUp() override {
-    qv::platform::ResetConfig();
-    std::string tmpl = (fs::temp_directory_path() / "qv-fm-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    qv::platform::Config().root = root_;
-    qv::platform::Config().driverDir = root_ + "/driver";
-    fs::create_directories(qv::platform::Config().driverDir);
-    fs::copy_file(std::string(QV_FM_TEST_MODULE_DIR) + "/QWFT31RT.so",
-                  qv::platform::Config().driverDir + "/QWFT31RT.so");
-    module_ = LoadLibraryW(u"QWFT31RT.dll");
-    ASSERT_NE(module_, nullptr);
-  }
-  void TearDown() override {
-    if (module_ != nullptr) FreeLibrary(module_);
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void SetUp() override { Load(); }
   template <class F>
   F Export(const char* name) {
     return reinterpret_cast<F>(GetProcAddress(module_, name));
   }
-
-  std::string root_;
-  HMODULE module_ = nullptr;
 };
 
 TEST_F(LoadedTestModule, AnswersTheProtocolThroughItsExports) {

@@ -2,16 +2,15 @@
 // string loader, and the picture and bitmap of the module whose handle the host gives it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "fm/CPlugInModuleV3.h"
 #include "platform/config.h"
 #include "platform/gdi.h"
 #include "platform/loader.h"
+#include "fm_test_module.h"
 #include "testing/fake_printer_data.h"
 
-namespace fs = std::filesystem;
 using qv::fm::CPlugInModuleV3;
 
 namespace {
@@ -63,27 +62,9 @@ TEST(PlugInModuleV3, InfoComesFromTheModuleAndTheHostsTexts) {
 
 // QWFT31RT carries "PNGS" 2507 (62 by 62: columns 0-30 red, 31-61 blue, written with PIL) and
 // bitmap 2507 (32 by 32, green).
-class PictureModule : public ::testing::Test {
+class PictureModule : public qv::fm::testing::TestModuleRoot {
  protected:
-  void SetUp() override {
-    qv::platform::ResetConfig();
-    std::string tmpl = (fs::temp_directory_path() / "qv-fmpic-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    qv::platform::Config().root = root_;
-    qv::platform::Config().driverDir = root_ + "/driver";
-    fs::create_directories(qv::platform::Config().driverDir);
-    fs::copy_file(std::string(QV_FM_TEST_MODULE_DIR) + "/QWFT31RT.so",
-                  qv::platform::Config().driverDir + "/QWFT31RT.so");
-    module_ = LoadLibraryExW(u"QWFT31RT.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(module_, nullptr);
-  }
-  void TearDown() override {
-    if (module_ != nullptr) FreeLibrary(module_);
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
+  void SetUp() override { Load(LOAD_LIBRARY_AS_DATAFILE); }
   // Blue, green, red of a pixel of a 32-bit top-down DIB section.
   static COLORREF Pixel(HBITMAP bitmap, int x, int y) {
     DIBSECTION ds{};
@@ -97,9 +78,6 @@ class PictureModule : public ::testing::Test {
     GetObjectW(bitmap, sizeof bm, &bm);
     return {bm.bmWidth, bm.bmHeight};
   }
-
-  std::string root_;
-  HMODULE module_ = nullptr;
 };
 
 TEST_F(PictureModule, GetPictureShrinksByAveragingAndNeverEnlarges) {

@@ -2,6 +2,7 @@
 // module protocol, so that the tests load a module built as every feature module is.
 #include "CApiCtrlSetCollection.h"
 #include "CApiFeatureSet.h"
+#include "fm/CResourceHandler.h"
 #include "fm/FeatureModuleEntry.h"
 
 namespace {
@@ -50,7 +51,7 @@ CApiCtrlSetCollection* NewCollection(HMODULE) { return new TestCollection(); }
 constexpr qv::fm::FEATURE_MODULE_VALUES kValues{
     "QWFT31RT.dll", "CTestFeature", "CControlSetTestFeature", "TestFeature",
     5238, 61000, 196, MODULE_FLAG_LOAD, 0, 8000, 8032, 2507, "JwTestFeatureData",
-    "FmTest.dll Caught any exception!", nullptr, &NewFeatureSet, &NewCollection};
+    "FmTest.dll Caught any exception!", &qv::fm::kSecurityWmarkTextTables, &NewFeatureSet, &NewCollection};
 
 }  // namespace
 
