@@ -3,20 +3,26 @@
 #include <vector>
 
 #include "constraint/UiLanguage.h"
+#include "fm/CResourceHandler.h"
+#include "printer_setup.h"
 #include "platform/sysinfo.h"
 
 namespace qv::swm {
 
 namespace {
 
-// Until the module's tables are bound, an owner without a factory has no texts.
-class CNoTexts final : public CSWTextSource {
+// The module's own tables, found by the module's file name among the loaded modules.
+class CModuleTexts final : public CSWTextSource {
  public:
-  int LoadString(WORD, WCHAR* pBuffer, DWORD size, BYTE* pKind, bool) override {
-    if (pKind != nullptr) *pKind = 0;
-    if (pBuffer != nullptr && size != 0) pBuffer[0] = 0;
-    return -1;
+  CModuleTexts(BYTE fixed, WORD language, BYTE narrow)
+      : m_handler(fixed, language, narrow, kModuleFile, &qv::fm::kSecurityWmarkTextTables) {}
+  int LoadString(WORD id, WCHAR* pBuffer, DWORD size, BYTE* pKind, bool forceEnglish) override {
+    return m_handler.LoadString(id, pBuffer, size, pKind, forceEnglish);
   }
+
+ private:
+  static constexpr char kModuleFile[] = "QWSW31RT.dll";
+  qv::fm::CResourceHandler m_handler;
 };
 
 TextSourceFactory& Factory() {
@@ -32,7 +38,15 @@ std::unique_ptr<CSWTextSource> CreateTextSource(CApiPrinterData* pPrinterData, b
   if (Factory()) {
     if (std::unique_ptr<CSWTextSource> texts = Factory()(pPrinterData, narrow)) return texts;
   }
-  return std::make_unique<CNoTexts>();
+  BYTE fixed = 0;
+  WORD language = 0;
+  if (pPrinterData != nullptr) {
+    if (const PRINTER_SETUP_BLOCK* setup = pPrinterData->GetPrinterSetup()) {
+      fixed = setup->uiLanguageFixed;
+      language = static_cast<WORD>(setup->uiLanguage & 0xFFFFu);
+    }
+  }
+  return std::make_unique<CModuleTexts>(fixed, language, narrow ? 1 : 0);
 }
 
 WORD UiLanguage(CApiPrinterData* pPrinterData) {
