@@ -35,12 +35,13 @@ CSWTextSource* CControlSetSecurityWmark::Texts(CApiPrinterData* pPrinterData) {
 void CControlSetSecurityWmark::RemoveSection(CApiPrinterData* pPrinterData) {
   m_removing = true;
   m_pSection = nullptr;
-  pPrinterData->RemovePrivateData(PRIVATE_DATA_ID_SECURITYWMARK, 0);
   // The printer data does not answer a section too short for the layout, so it cannot remove
   // one either: such a section is taken out of the chain here, before a good one is appended
   // behind it (where every look-up would stop at the short one first).
-  if (DEVMODEW* dm = pPrinterData->GetDevModeW()) {
-    if (PRIVATE_SECTION_HEADER* left = qv::swm::FindSelectionSection(dm)) qv::privdata::RemoveSection(dm, left);
+  if (!pPrinterData->RemovePrivateData(PRIVATE_DATA_ID_SECURITYWMARK, 0)) {
+    if (DEVMODEW* dm = pPrinterData->GetDevModeW()) {
+      if (PRIVATE_SECTION_HEADER* left = qv::swm::FindSelectionSection(dm)) qv::privdata::RemoveSection(dm, left);
+    }
   }
   m_removing = false;
 }
@@ -62,17 +63,23 @@ void CControlSetSecurityWmark::CheckPrivateData(CApiPrinterData* pPrinterData) {
       pPrinterData->AppendPrivateData(converted);
     }
   }
-  dm = pPrinterData->GetDevModeW();
-  h = qv::swm::FindSelectionSection(dm);
-  if (h != nullptr && !qv::swm::IsValidSelection(h)) {
-    RemoveSection(pPrinterData);
+  // Until the first section 60000 of the chain is a valid one: an invalid one goes (a damaged
+  // chain may hold several), a missing one is made. Appending may grow the private area, which
+  // can bring a section that ran past its old end into the chain, so the chain is looked at again.
+  bool appended = false;
+  for (int guard = 0; guard < static_cast<int>(PRIVATE_DATA_SIZE / sizeof(PRIVATE_SECTION_HEADER)); ++guard) {
     dm = pPrinterData->GetDevModeW();
     h = qv::swm::FindSelectionSection(dm);
-  }
-  if (h == nullptr) {
+    if (h != nullptr && qv::swm::IsValidSelection(h)) break;
+    if (h != nullptr) {
+      RemoveSection(pPrinterData);
+      continue;
+    }
+    if (appended) break;  // no room for it
     WMARK_SELECTION def;
     qv::swm::BuildDefaultSelection(&def, Texts(pPrinterData), qv::swm::UiLanguage(pPrinterData));
     pPrinterData->AppendPrivateData(&def.header);
+    appended = true;
   }
   if (m_pPrinterData != nullptr) InvalidateDevMode();
 }

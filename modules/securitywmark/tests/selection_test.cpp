@@ -255,3 +255,21 @@ TEST(SecurityWmarkCollection, RefreshDuringRemovalCachesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SecurityWmarkSection, ASectionBroughtInsideByTheGrownAreaIsReplacedToo) {
+  // A short private area whose last section runs past its end: appending the default grows the
+  // area to the current layout, which makes that section whole (and invalid) in front of it.
+  DevModeBuffer dm(1204);
+  dm.AppendSection(PRIVATE_DATA_ID_MAIN, 0, PRIVATE_DATA_SIZE_MAIN);
+  const PRIVATE_SECTION_HEADER past = qv::privdata::MakeHeader(PRIVATE_DATA_ID_SECURITYWMARK, 0, 321, 0);
+  dm.WritePrivate(PRIVATE_DATA_SIZE_MAIN, &past, sizeof past);
+  Fixture f(std::move(dm));
+  const WMARK_SELECTION* s = f.Validate();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(qv::swm::FindSelectionSection(f.pd.GetDevModeW()), &s->header) << "the valid section comes first";
+  EXPECT_EQ(std::u16string(s->szName), u"Confidential 1");
+}
+
+}  // namespace
