@@ -9,11 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "CApiPlugIn.h"
 #include "CSecurityWmarkLinkFromToReg.h"
 #include "SWTexts.h"
 #include "modules/CModuleMgr.h"
 #include "module_registry.h"
 #include "platform/config.h"
+#include "platform/gdi.h"
 #include "platform/loader.h"
 #include "sw_test_support.h"
 
@@ -176,6 +178,40 @@ TEST_F(SecurityWmarkModule, DefaultEntriesInTheInterfaceLanguage) {
   EXPECT_EQ(std::u16string(store.GetAt(0)->szName), u"Vertraulich 1");
   EXPECT_EQ(std::u16string(store.GetAt(2)->szName), u"Muster");
   EXPECT_EQ(std::u16string(store.GetAt(0)->szColorName), u"Schwarz");
+}
+
+TEST_F(SecurityWmarkModule, ClassesByNameAndTheDescriptionsBitmap) {
+  ASSERT_NE(Command(), nullptr);
+  using PFN_GetClass = void* (*)(const char*, int);
+  auto getClass = reinterpret_cast<PFN_GetClass>(GetProcAddress(module_, "GetClass"));
+  ASSERT_NE(getClass, nullptr);
+  auto* collection = static_cast<CApiCtrlSetCollection*>(getClass("ccontrolsetsecuritywmark", 14));
+  ASSERT_NE(collection, nullptr);
+  EXPECT_EQ(collection->GetControlSetCount(CONTROLSET_SHEET_DEVICE), 0);
+  delete collection;
+  auto* set = static_cast<CApiCommonFeatureSet*>(getClass("CSecurityWmark", 14));
+  ASSERT_NE(set, nullptr);
+  EXPECT_TRUE(set->IsKind(FEATURESET_KIND_SECURITYWMARK));
+  EXPECT_EQ(set->GetCallPriorities(), nullptr) << "the job calls none of its drawing hooks";
+  delete set;
+  EXPECT_EQ(getClass("CSecurityWmark", 13), nullptr);
+
+  auto* description = static_cast<CApiPlugInModule_110*>(getClass("CPlugInModuleV3(SecurityWmark)", 14));
+  ASSERT_NE(description, nullptr);
+  char name[64] = {};
+  EXPECT_EQ(description->GetInfo(PLUGIN_INFO_MODULE_NAME, reinterpret_cast<WCHAR*>(name)), 14);
+  EXPECT_STREQ(name, "SecurityWmark");
+  description->SetContext(PLUGIN_CONTEXT_INSTANCE, module_);
+  HBITMAP bitmap = description->LoadBitmap();
+  ASSERT_NE(bitmap, nullptr);
+  BITMAP bm{};
+  GetObjectW(bitmap, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 32);
+  EXPECT_EQ(bm.bmHeight, 32);
+  EXPECT_EQ(bm.bmBitsPixel, 24);
+  DeleteObject(bitmap);
+  EXPECT_EQ(description->GetPicture(31, 31), nullptr) << "the module ships no PNG picture";
+  description->GetFreeRoutine()(description);
 }
 
 }  // namespace
