@@ -178,11 +178,7 @@ void CSWSettings::SetField(int id, const void* pValue) {
 bool CSWSettings::GetText(WORD id, WCHAR* pWide260, char* pNarrow260) {
   if (pWide260 == nullptr) return false;
   qv::swm::LoadText(Texts(), id, pWide260, 260);
-  if (pNarrow260 != nullptr) {
-    std::memset(pNarrow260, 0, 260);
-    WideCharToMultiByte(CP_ACP, 0, pWide260, -1, pNarrow260, 259, nullptr, nullptr);
-    pNarrow260[259] = 0;
-  }
+  if (pNarrow260 != nullptr) qv::swm::ToAnsi260(pNarrow260, pWide260);
   return true;
 }
 
@@ -195,23 +191,7 @@ void CSWSettings::SetDefaults(CApiPrinterData* pPrinterData) {
   std::memcpy(r.szLine1Text, r.szName, sizeof r.szName);
   r.dwLine1Item = SWM_TEXT_USER_DEFINED;
   const WORD language = qv::swm::UiLanguage(pd);
-  const char* face = "ARIAL";
-  WORD faceText = 0;
-  switch (language) {
-    case 0x11: face = "MS PGothic"; faceText = 1885; break;
-    case 0x12: face = "Gulim"; faceText = 1888; break;
-    case 0x1E: face = "Microsoft Sans Serif"; break;
-    case 192: face = "SimSun"; faceText = 1886; break;
-    case 193: face = "MingLiU"; faceText = 1887; break;
-    default: break;
-  }
-  qv::swm::CopyField(r.szFaceName, 40, face);
-  if (faceText != 0 && qv::swm::WindowsMajorVersion() < 5) {
-    WCHAR wide[260];
-    char narrow[260];
-    GetText(faceText, wide, narrow);
-    if (narrow[0] != 0) qv::swm::CopyField(r.szFaceName, 40, narrow);
-  }
+  qv::swm::LoadDefaultFace(Texts(), language, "ARIAL", r.szFaceName);
   r.crColor = SWM_COLOR_BLACK;
   qv::swm::LoadText(Texts(), static_cast<WORD>(SWM_COLOR_NAME_BLACK), r.szColorName, 38);
   r.dwColorNameId = SWM_COLOR_NAME_BLACK;
@@ -317,22 +297,27 @@ bool CSWSettings::ReadIpAddress(WCHAR* pBuffer, DWORD size) {
   return true;
 }
 
-void CSWSettings::GetShortDateFormat(WCHAR* pWide, char* pNarrow, bool ansi, DWORD size) {
+namespace {
+
+void LocalePicture(LCTYPE type, WCHAR* pWide, char* pNarrow, bool ansi, DWORD size) {
   if (size == 0) return;
   if (ansi) {
-    if (pNarrow && GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, pNarrow, static_cast<int>(size)) <= 0) pNarrow[0] = 0;
-  } else if (pWide && GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SSHORTDATE, pWide, static_cast<int>(size)) <= 0) {
+    if (pNarrow != nullptr && GetLocaleInfoA(LOCALE_USER_DEFAULT, type, pNarrow, static_cast<int>(size)) <= 0) {
+      pNarrow[0] = 0;
+    }
+  } else if (pWide != nullptr && GetLocaleInfoW(LOCALE_USER_DEFAULT, type, pWide, static_cast<int>(size)) <= 0) {
     pWide[0] = 0;
   }
 }
 
+}  // namespace
+
+void CSWSettings::GetShortDateFormat(WCHAR* pWide, char* pNarrow, bool ansi, DWORD size) {
+  LocalePicture(LOCALE_SSHORTDATE, pWide, pNarrow, ansi, size);
+}
+
 void CSWSettings::GetTimeFormatText(WCHAR* pWide, char* pNarrow, bool ansi, DWORD size) {
-  if (size == 0) return;
-  if (ansi) {
-    if (pNarrow && GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, pNarrow, static_cast<int>(size)) <= 0) pNarrow[0] = 0;
-  } else if (pWide && GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STIMEFORMAT, pWide, static_cast<int>(size)) <= 0) {
-    pWide[0] = 0;
-  }
+  LocalePicture(LOCALE_STIMEFORMAT, pWide, pNarrow, ansi, size);
 }
 
 void CSWSettings::GetDateTimeFormat(WCHAR* pWide, char* pNarrow, bool ansi, DWORD size) {

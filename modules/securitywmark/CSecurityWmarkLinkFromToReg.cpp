@@ -142,33 +142,13 @@ void CSecurityWmarkLinkFromToReg::Clear() {
 bool CSecurityWmarkLinkFromToReg::LoadStringNarrow(WORD id, WCHAR* pWide260, char* pNarrow260) {
   if (pWide260 == nullptr || pNarrow260 == nullptr) return false;
   qv::swm::LoadText(m_texts.get(), id, pWide260, 260);
-  std::memset(pNarrow260, 0, 260);
-  WideCharToMultiByte(CP_ACP, 0, pWide260, -1, pNarrow260, 259, nullptr, nullptr);
-  pNarrow260[259] = 0;
+  qv::swm::ToAnsi260(pNarrow260, pWide260);
   return true;
 }
 
 void CSecurityWmarkLinkFromToReg::DefaultFace(char* pFace40, BYTE* pCharSet) {
-  const char* face = "Arial";
-  BYTE set = 1;
-  WORD textId = 0;
-  switch (Language()) {
-    case 0x11: face = "MS PGothic"; set = 128; textId = 1885; break;
-    case 0x12: face = "Gulim"; set = 129; textId = 1888; break;
-    case 0x1E: face = "Microsoft Sans Serif"; set = 222; break;
-    case 192: face = "SimSun"; set = 134; textId = 1886; break;
-    case 193: face = "MingLiU"; set = 136; textId = 1887; break;
-    default: break;
-  }
-  qv::swm::CopyField(pFace40, 40, face);
-  if (textId != 0 && qv::swm::WindowsMajorVersion() <= 4) {
-    // Older systems name the Far East faces in their own code page.
-    WCHAR wide[260];
-    char narrow[260];
-    LoadStringNarrow(textId, wide, narrow);
-    if (narrow[0] != 0) qv::swm::CopyField(pFace40, 40, narrow);
-  }
-  if (pCharSet != nullptr) *pCharSet = set;
+  qv::swm::LoadDefaultFace(m_texts.get(), Language(), "Arial", pFace40);
+  if (pCharSet != nullptr) *pCharSet = qv::swm::DefaultFaceOf(Language(), "Arial").charSet;
 }
 
 // ---- the default entries ----

@@ -1,11 +1,13 @@
 #include "SWTexts.h"
 
+#include <cstring>
 #include <vector>
 
 #include "constraint/UiLanguage.h"
 #include "fm/CResourceHandler.h"
 #include "printer_setup.h"
 #include "platform/sysinfo.h"
+#include "platform/text.h"
 
 namespace qv::swm {
 
@@ -59,6 +61,35 @@ DWORD WindowsMajorVersion() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof info;
   return GetVersionExW(&info) ? info.dwMajorVersion : 0;
+}
+
+DefaultFace DefaultFaceOf(WORD uiLanguage, const char* otherFace) {
+  switch (uiLanguage) {
+    case 0x11: return {"MS PGothic", 128, 1885};
+    case 0x12: return {"Gulim", 129, 1888};
+    case 0x1E: return {"Microsoft Sans Serif", 222, 0};
+    case 192: return {"SimSun", 134, 1886};
+    case 193: return {"MingLiU", 136, 1887};
+    default: return {otherFace, 1, 0};
+  }
+}
+
+void LoadDefaultFace(CSWTextSource* pTexts, WORD uiLanguage, const char* otherFace, char* pFace40) {
+  const DefaultFace face = DefaultFaceOf(uiLanguage, otherFace);
+  CopyField(pFace40, 40, face.face);
+  if (face.textId == 0 || WindowsMajorVersion() >= 5) return;
+  WCHAR wide[260];
+  char narrow[260];
+  LoadText(pTexts, face.textId, wide, 260);
+  ToAnsi260(narrow, wide);
+  if (narrow[0] != 0) CopyField(pFace40, 40, narrow);
+}
+
+void ToAnsi260(char* pNarrow260, const WCHAR* pWide) {
+  if (pNarrow260 == nullptr) return;
+  std::memset(pNarrow260, 0, 260);
+  if (pWide != nullptr) WideCharToMultiByte(CP_ACP, 0, pWide, -1, pNarrow260, 259, nullptr, nullptr);
+  pNarrow260[259] = 0;
 }
 
 int LoadText(CSWTextSource* pTexts, WORD id, WCHAR* pField, size_t capacity) {

@@ -38,6 +38,23 @@ DWORD WindowsMajorVersion();
 // the source has none. Answers the source's result.
 int LoadText(CSWTextSource* pTexts, WORD id, WCHAR* pField, size_t capacity);
 
+// The face a new text gets in a user-interface language (as UiLanguage gives it), the character
+// set the font check enumerates, and the text that names the face in the language's own code
+// page on older systems (0: none). Other languages get `otherFace`.
+struct DefaultFace {
+  const char* face;
+  BYTE charSet;
+  WORD textId;
+};
+DefaultFace DefaultFaceOf(WORD uiLanguage, const char* otherFace);
+
+// The face of DefaultFaceOf into a 40-byte field, taken from the module's table on Windows
+// below major version 5 when the language names it there.
+void LoadDefaultFace(CSWTextSource* pTexts, WORD uiLanguage, const char* otherFace, char* pFace40);
+
+// Wide text to the ANSI code page into 260 bytes (emptied first).
+void ToAnsi260(char* pNarrow260, const WCHAR* pWide);
+
 // Bounded wide copy into a field, the rest of the field zeroed.
 void CopyField(WCHAR* pField, size_t capacity, const WCHAR* pText);
 void CopyField(char* pField, size_t capacity, const char* pText);

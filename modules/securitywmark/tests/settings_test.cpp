@@ -208,3 +208,21 @@ TEST(SecurityWmarkSettings, AnsiToWideWidensBytesOrConvertsByCodePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SecurityWmarkSettings, DateAndTimePicturesOfTheUser) {
+  CSWSettings s;
+  WCHAR wide[64] = {};
+  char narrow[64] = {};
+  s.GetShortDateFormat(wide, nullptr, false, 64);
+  EXPECT_EQ(std::u16string(wide), u"M/d/yyyy");
+  s.GetTimeFormatText(nullptr, narrow, true, 64);
+  EXPECT_STREQ(narrow, "h:mm:ss tt");
+  s.GetDateTimeFormat(wide, nullptr, false, 64);
+  EXPECT_EQ(std::u16string(wide), u"M/d/yyyy h:mm:ss tt");
+  s.GetDateTimeFormat(nullptr, narrow, true, 12);
+  EXPECT_STREQ(narrow, "M/d/yyyy h:") << "cut to the caller's size";
+}
+
+}  // namespace
