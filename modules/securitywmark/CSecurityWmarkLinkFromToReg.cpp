@@ -262,9 +262,10 @@ bool CSecurityWmarkLinkFromToReg::LoadList() {
   StoredList stored;
   const char* dataName = kDataName;
   bool counted = false;
-  if (temp != 0 && ReadCount(kTempCountName, false, &stored.count) && stored.count != 0) {
+  if (temp != 0 && ReadCount(kTempCountName, false, &stored.count)) {
+    // A temporary count that was read chooses the temporary data, even a count of 0.
     dataName = kTempDataName;
-    counted = true;
+    counted = stored.count != 0;
   } else {
     counted = ReadCount(kCountName, false, &stored.count) && stored.count != 0;
   }
@@ -304,7 +305,9 @@ bool CSecurityWmarkLinkFromToReg::LoadList() {
       if (Append(&r, true) == nullptr) return false;
     }
   }
-  if (nothingStored && !m_writeBackDisabled) SaveList();
+  // The default list replaces only a missing shared list: an empty temporary list does not
+  // overwrite the shared one.
+  if (nothingStored && dataName == kDataName && !m_writeBackDisabled) SaveList();
   CheckFonts();
   FixColors();
   FixColorIds();

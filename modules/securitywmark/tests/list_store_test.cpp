@@ -175,6 +175,14 @@ TEST(SecurityWmarkList, TemporaryListIsReadWhileTheSectionAsksForIt) {
   auto fallback = g.Load();
   ASSERT_EQ(fallback->GetCount(), 1u);
   EXPECT_EQ(Name(fallback->GetAt(0)), u"Shared") << "without a temporary count the shared list is read";
+
+  Fixture h;
+  h.StoreShared(Pack({Entry(u"Shared")}), 1);
+  h.StoreShared(Pack({Entry(u"Temp1")}), 0, "Temp");
+  h.selection.dwUseTempList = 1;
+  auto zero = h.Load(true);
+  ASSERT_EQ(zero->GetCount(), 4u) << "a temporary count of 0 gives the default list";
+  EXPECT_EQ(swtest::DwordOf(h.pd.values()["JwSecurityWmarkCount"]), 1u) << "the shared list is not overwritten";
 }
 
 TEST(SecurityWmarkList, UserEntriesFollowTheSharedOnesAndSaveToTheUsersValues) {
