@@ -124,9 +124,9 @@ int FmInstallModule(const FEATURE_MODULE_VALUES& values, HMODULE instance, CApiM
 int FmUninstallModule(const FEATURE_MODULE_VALUES& values, CApiModuleMgr* manager) {
   try {
     if (manager == nullptr) return MODULE_RESULT_INVALID;
-    // From 2, as install and the state report look: a printer whose record 1 is missing still
-    // gets the module removed that the report calls installed.
-    const DWORD n = FindRecord(manager, values.moduleId, FEATURE_MODULE_FIRST_INDEX, nullptr);
+    // From record 1: the walk stops at the first missing record, so a printer without the main
+    // set's record has nothing to remove.
+    const DWORD n = FindRecord(manager, values.moduleId, 1, nullptr);
     if (n == 0) return MODULE_RESULT_NOT_FOUND;
     manager->RemoveModuleRegistryEntry(MODULE_KIND_FEATURESET, n);
     // The module's list goes with it; the store falls back to its defaults on an empty value.

@@ -235,11 +235,12 @@ TEST(FeatureModuleEntry, UninstallClosesTheGapAndEmptiesTheList) {
   EXPECT_EQ(m.values.size(), 1u) << "nothing written for a module that is not registered";
   EXPECT_EQ(m.ListLength("FeatureSet"), 4);
 
-  // Without a record 1 the module that install wrote at 2 is still found and removed.
+  // The walk starts at record 1 and stops at the first missing record.
   Manager bare;
   ASSERT_EQ(Command(kSecurity, MODULE_CMD_INSTALL, &bare), MODULE_RESULT_OK);
-  EXPECT_EQ(Command(kSecurity, MODULE_CMD_UNINSTALL, &bare), MODULE_RESULT_OK);
-  EXPECT_FALSE(bare.HasRecord("FeatureSet2") && !bare.IsEmptied("FeatureSet2"));
+  EXPECT_EQ(Command(kSecurity, MODULE_CMD_UNINSTALL, &bare), MODULE_RESULT_NOT_FOUND);
+  EXPECT_EQ(bare.Record(2).dwModuleId, 1238u) << "nothing touched";
+  EXPECT_TRUE(bare.values.empty());
 }
 
 TEST(FeatureModuleEntry, QueryReportsTheStateOfTheRecord) {

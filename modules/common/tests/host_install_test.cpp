@@ -60,6 +60,11 @@ class HostInstall : public qv::fm::testing::TestModuleRoot {
 TEST_F(HostInstall, TheManagerInstallsDescribesAndRemovesTheModule) {
   const std::u16string path = std::u16string(qv::platform::kDriverDirectory) + u"QWFT31RT.dll";
   CModuleMgr mgr(kPrinter);
+  MODULE_REGISTRY_ENTRY main{};
+  main.cbSize = MODULE_REGISTRY_ENTRY_SIZE;
+  main.dwModuleId = MODULE_ID_MAIN;
+  main.dwFlags = MODULE_FLAG_LOAD | MODULE_FLAG_REQUIRED;
+  ASSERT_TRUE(mgr.SetModuleRegistryEntry("FeatureSet1", &main)) << "the main set, as every printer has it";
   ASSERT_EQ(mgr.AddModule(path.c_str(), 1), MODULE_RESULT_OK);
   MODULE_REGISTRY_ENTRY record{};
   ASSERT_TRUE(mgr.GetModuleRegistryEntry("FeatureSet2", &record)) << "the first record from 2";

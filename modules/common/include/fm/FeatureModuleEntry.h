@@ -71,7 +71,7 @@ std::string VersionMismatchText(int version);
 // The record goes into the first "FeatureSet%d" from 2 that is missing or already the module's.
 int FmInstallModule(const FEATURE_MODULE_VALUES& values, HMODULE instance, CApiModuleMgr* manager);
 // 0 removed (the later records move down; the cleared value is emptied); 11 not registered
-// (no record of the module from 2 up to the first missing one).
+// (no record of the module from 1 up to the first missing one).
 int FmUninstallModule(const FEATURE_MODULE_VALUES& values, CApiModuleMgr* manager);
 // Command 604 into the caller's record: 0, or 0xFFFF without one.
 int FmQueryModuleState(const FEATURE_MODULE_VALUES& values, HMODULE instance, CApiModuleMgr* manager,
