@@ -141,6 +141,36 @@ TEST(FeatureModuleEntry, GetClassAnswersEachNameWithoutRegardToCase) {
   }
 }
 
+void* MakeStore(HMODULE) {
+  static int store;
+  return &store;
+}
+
+TEST(FeatureModuleEntry, AModuleOfItsOwnNamesOnlyAnswersThemAndItsExtraClasses) {
+  const qv::fm::FEATURE_MODULE_CLASS extras[] = {{"CProfilLinkFromToReg", &MakeStore}, {"JWPROFQVP", nullptr}};
+  FEATURE_MODULE_VALUES own = kSecurity;
+  own.extraClasses = extras;
+  own.extraClassCount = std::size(extras);
+  own.ownNamesOnly = true;
+  own.dataSize = 0;
+  const struct {
+    const char* name;
+    bool answered;
+  } cases[] = {{"CSecurityWmark", true},         {"CControlSetSecurityWmark", true}, {"cprofillinkfromtoreg", true},
+               {"JWPROFQVP", false},             {"CApiCommonFeatureSet", false},    {"CApiCtrlSetCollection", false},
+               {"CApiPlugInModule", false},      {"CPlugInModuleV3(SecurityWmark)", false}};
+  for (const auto& c : cases) {
+    g_made = Made::kNone;
+    void* object = qv::fm::FmGetClass(own, nullptr, c.name, 14);
+    EXPECT_EQ(object != nullptr, c.answered) << c.name;
+    if (g_made == Made::kFeatureSet) delete static_cast<CApiCommonFeatureSet*>(object);
+  }
+  Manager m;
+  DWORD size = 7;
+  EXPECT_EQ(Command(own, MODULE_CMD_GET_DATA_SIZE, &m, &size), MODULE_RESULT_UNKNOWN_COMMAND);
+  EXPECT_EQ(size, 7u) << "a module without a data size writes none";
+}
+
 TEST(FeatureModuleEntry, AnotherVersionWritesTheMismatchToTheDebugOutputAndShowsNoBox) {
   qv::platform::ClearShownMessageBoxes();
   g_made = Made::kNone;
