@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     collection.DevModeChanged(&pd);
     if (WMARK_SELECTION* cached = collection.GetCachedSection()) {
       if (!qv::swm::IsValidSelection(&cached->header)) __builtin_trap();
+      for (DWORD page : {0u, 1u, 2u, 65535u, 65536u, 0xFFFFFFFFu}) qv::swm::IsPageSelected(*cached, page);
     }
     return 0;
   }

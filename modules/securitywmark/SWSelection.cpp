@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fm/PageList.h"
 #include "private_section.h"
 
 namespace qv::swm {
@@ -75,6 +76,24 @@ bool ConvertSelection(DEVMODEW* pSource, DEVMODEW* pTarget, CSWTextSource* pText
     std::memcpy(dst, &s, sizeof s);
   }
   return true;
+}
+
+bool IsPageSelected(const WMARK_SELECTION& selection, DWORD page) {
+  if (selection.dwEnabled == 0) return false;
+  if (page == 0) return selection.dwPrintOnCover != 0;
+  switch (selection.dwPageMode) {
+    case WMARK_PAGES_FIRST:
+      return page == 1;
+    case WMARK_PAGES_ALL_BUT_FIRST:
+      return page != 1;
+    case WMARK_PAGES_LISTED: {
+      char list[sizeof selection.szPageList + 1] = {};
+      std::memcpy(list, selection.szPageList, sizeof selection.szPageList);
+      return page <= 0x7FFFFFFF && qv::fm::IsPageListed(static_cast<int>(page), list);
+    }
+    default:
+      return true;
+  }
 }
 
 }  // namespace qv::swm

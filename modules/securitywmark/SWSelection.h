@@ -27,4 +27,9 @@ void BuildDefaultSelection(WMARK_SELECTION* pSelection, CSWTextSource* pTexts, W
 // True when the target was changed.
 bool ConvertSelection(DEVMODEW* pSource, DEVMODEW* pTarget, CSWTextSource* pTexts);
 
+// Whether a page takes the security watermark at print time: page number N from 1, or 0 for a
+// cover sheet (marked only with dwPrintOnCover). Nothing is marked unless dwEnabled is set. The
+// page list is read within its field, terminated or not.
+bool IsPageSelected(const WMARK_SELECTION& selection, DWORD page);
+
 }  // namespace qv::swm

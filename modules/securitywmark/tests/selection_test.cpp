@@ -273,3 +273,44 @@ TEST(SecurityWmarkSection, ASectionBroughtInsideByTheGrownAreaIsReplacedToo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SecurityWmarkSection, PagesThatTakeTheWatermark) {
+  struct Case {
+    DWORD mode;
+    const char* list;
+    DWORD enabled, cover;
+    DWORD page;
+    bool marked;
+    const char* why;
+  } cases[] = {
+      {WMARK_PAGES_LISTED, "1,3,5-12", 1, 0, 4, false, "4 is not listed"},
+      {WMARK_PAGES_LISTED, "1,3,5-12", 1, 0, 5, true, "5 is in 5-12"},
+      {WMARK_PAGES_LISTED, "1,3,5-12", 1, 0, 12, true, "the end of the range"},
+      {WMARK_PAGES_LISTED, "", 1, 0, 7, true, "an empty list lists every page"},
+      {WMARK_PAGES_ALL, "", 1, 0, 9, true, "all pages"},
+      {WMARK_PAGES_FIRST, "", 1, 0, 1, true, "the first page"},
+      {WMARK_PAGES_FIRST, "", 1, 0, 2, false, "only the first"},
+      {WMARK_PAGES_ALL_BUT_FIRST, "", 1, 0, 1, false, "not the first"},
+      {WMARK_PAGES_ALL_BUT_FIRST, "", 1, 0, 2, true, "the others"},
+      {WMARK_PAGES_ALL, "", 0, 1, 3, false, "[None]: nothing"},
+      {WMARK_PAGES_ALL, "", 1, 1, 0, true, "a cover with print on cover"},
+      {WMARK_PAGES_FIRST, "", 1, 0, 0, false, "a cover without it"},
+  };
+  for (const Case& c : cases) {
+    WMARK_SELECTION s{};
+    s.dwPageMode = c.mode;
+    std::strcpy(s.szPageList, c.list);
+    s.dwEnabled = c.enabled;
+    s.dwPrintOnCover = c.cover;
+    EXPECT_EQ(qv::swm::IsPageSelected(s, c.page), c.marked) << c.why;
+  }
+  WMARK_SELECTION unterminated{};
+  unterminated.dwEnabled = 1;
+  unterminated.dwPageMode = WMARK_PAGES_LISTED;
+  std::memset(unterminated.szPageList, '7', sizeof unterminated.szPageList);
+  EXPECT_FALSE(qv::swm::IsPageSelected(unterminated, 7)) << "a list filling its field is read within it";
+}
+
+}  // namespace
