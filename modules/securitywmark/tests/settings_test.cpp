@@ -226,3 +226,26 @@ TEST(SecurityWmarkSettings, DateAndTimePicturesOfTheUser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SecurityWmarkSettings, NewerSystemsAskTheAdapterListFirst) {
+  // eth0 has no IPv4 address, so only the interface table lists it.
+  Machine m({Adapter("eth0", "Onboard", MIB_IF_TYPE_ETHERNET, {0xA0, 0, 0, 0, 0, 1}, {}),
+             Adapter("eth1", "Card", MIB_IF_TYPE_ETHERNET, {0xB0, 0, 0, 0, 0, 2}, {"10.1.1.1"})});
+  struct Case {
+    DWORD major, minor;
+    const char16_t* mac;
+  } cases[] = {{6, 1, u"B0-00-00-00-00-02"}, {5, 1, u"A0-00-00-00-00-01"}};
+  for (const Case& c : cases) {
+    qv::platform::Config().version.major = c.major;
+    qv::platform::Config().version.minor = c.minor;
+    CSWSettings s;
+    WCHAR text[260] = {};
+    EXPECT_TRUE(s.ReadMacAddress(text));
+    EXPECT_EQ(std::u16string(text), c.mac) << c.major;
+  }
+  qv::platform::ResetConfig();
+}
+
+}  // namespace
