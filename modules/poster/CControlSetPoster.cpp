@@ -38,14 +38,20 @@ POSTER_SETTINGS CControlSetPoster::DefaultSettings() {
 void CControlSetPoster::CheckPrivateData(CApiPrinterData* pPrinterData) {
   if (pPrinterData == nullptr) return;
   DEVMODEW* dm = pPrinterData->GetDevModeW();
-  // A section too short for the layout is not found by the plain lookup; it goes as well.
   PRIVATE_SECTION_HEADER* h = qv::privdata::FindAnySize(dm, PRIVATE_DATA_ID_POSTER, 0);
   if (h != nullptr && (h->dwSignature != PRIVATE_SECTION_TAG || h->wVersion != POSTER_SETTINGS_VERSION ||
                        h->dwSize != PRIVATE_DATA_SIZE_POSTER)) {
     busy_ = true;
-    if (!pPrinterData->RemovePrivateData(PRIVATE_DATA_ID_POSTER, 0)) qv::privdata::RemoveSection(dm, h);
+    bool removed = pPrinterData->RemovePrivateData(PRIVATE_DATA_ID_POSTER, 0);
+    // One too short for the layout is not found by the printer data's lookup: it is taken out
+    // of the chain here. One the printer data found and refused to remove stays.
+    if (!removed && pPrinterData->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0) == nullptr) {
+      qv::privdata::RemoveSection(dm, h);
+      removed = true;
+    }
     busy_ = false;
     bound_ = nullptr;
+    if (!removed) return;
   }
   if (pPrinterData->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0) == nullptr) {
     const POSTER_SETTINGS fresh = DefaultSettings();
