@@ -8,7 +8,8 @@
 #include "CApiPrinterData.h"
 #include "CPosterFont.h"
 #include "DisplayMapping.h"
-#include "TileRange.h"
+#include "fm/DrawHelpers.h"
+#include "fm/PageList.h"
 #include "draw_records.h"
 #include "main_private_data.h"
 
@@ -99,9 +100,12 @@ void CPoster::BuildTileLists() {
     for (DWORD column = 0; column < g.columns; ++column) allTiles_.push_back({column, row});
   }
   const DWORD count = g.columns * g.rows;
-  if (s->wTileRangeMode == POSTER_RANGE_LIST && strnlen(s->szTileRange, sizeof s->szTileRange) != 0) {
+  // The stored text is read only as far as its field goes, terminated or not.
+  char range[POSTER_RANGE_TEXT_SIZE + 1] = {};
+  std::memcpy(range, s->szTileRange, POSTER_RANGE_TEXT_SIZE);
+  if (s->wTileRangeMode == POSTER_RANGE_LIST && range[0] != 0) {
     for (DWORD n = 1; n <= count; ++n) {
-      if (qv::poster::IsTileListed(n, s->szTileRange, sizeof s->szTileRange)) {
+      if (qv::fm::IsPageListed(static_cast<int>(n), range)) {
         selectedTiles_.push_back({(n - 1) % g.columns, (n - 1) / g.columns});
       }
     }
@@ -165,8 +169,7 @@ bool CPoster::SetProofSheetMode(bool bProof) {
 
 bool CPoster::MeasureGlyph(HDC hdc, WCHAR ch, GLYPHMETRICS* pMetrics) {
   MAT2 identity{};
-  identity.eM11.value = 1;
-  identity.eM22.value = 1;
+  qv::fm::MakeRotationMatrix(&identity, 0.0);
   return GetGlyphOutlineW(hdc, ch, GGO_BITMAP, pMetrics, 0, nullptr, &identity) != 0xFFFFFFFFu;
 }
 

@@ -1,35 +1,25 @@
-// The screen device context mapped so that one logical unit is one pixel of the memory device
-// context given (window extents the screen's pixels per inch, viewport extents the memory
-// context's); the mapping mode is put back and the context released at the end of the scope.
-// Stands for the feature-module framework's display mapping until that serves here.
+// The framework's display mapping held for a scope: the screen device context mapped so that
+// one logical unit is one pixel of the given memory device context, put back at the end.
 #pragma once
 
+#include "fm/DrawHelpers.h"
 #include "platform/gdi.h"
-#include "platform/types.h"
 
 namespace qv::poster {
 
 class DisplayMapping {
  public:
-  explicit DisplayMapping(HDC memoryDc) : dc_(GetDC(nullptr)) {
-    if (dc_ == nullptr) return;
-    previousMode_ = SetMapMode(dc_, MM_ANISOTROPIC);
-    SetWindowExtEx(dc_, GetDeviceCaps(dc_, LOGPIXELSX), GetDeviceCaps(dc_, LOGPIXELSY), nullptr);
-    HDC own = memoryDc != nullptr ? memoryDc : dc_;
-    SetViewportExtEx(dc_, GetDeviceCaps(own, LOGPIXELSX), GetDeviceCaps(own, LOGPIXELSY), nullptr);
-  }
+  explicit DisplayMapping(HDC memoryDc) { mode_ = qv::fm::BeginDisplayMapping(memoryDc, &dc_); }
   ~DisplayMapping() {
-    if (dc_ == nullptr) return;
-    if (previousMode_ != 0) SetMapMode(dc_, previousMode_);
-    ReleaseDC(nullptr, dc_);
+    if (dc_ != nullptr) qv::fm::EndDisplayMapping(&dc_, mode_);
   }
   DisplayMapping(const DisplayMapping&) = delete;
   DisplayMapping& operator=(const DisplayMapping&) = delete;
   HDC get() const { return dc_; }
 
  private:
-  HDC dc_;
-  int previousMode_ = 0;
+  HDC dc_ = nullptr;
+  int mode_ = 0;
 };
 
 }  // namespace qv::poster

@@ -1,10 +1,12 @@
 #include "CPrologEpilog.h"
 
 #include <array>
+#include <climits>
 
 #include "CApiPrintJob.h"
 #include "CApiPrinterData.h"
 #include "CommandFile.h"
+#include "fm/PageList.h"
 
 namespace {
 
@@ -32,9 +34,7 @@ void CPrologEpilog::SetPrintJob(CApiPrintJob* pJob) {
 }
 
 bool CPrologEpilog::IsInRange(unsigned page, unsigned second, unsigned first) {
-  if (second > first) return first <= page && page <= second;
-  if (second == 0) return page >= first;
-  return second <= page && page <= first;  // a reversed range such as 12-5
+  return qv::fm::IsInListRange(page, second, first);
 }
 
 bool CPrologEpilog::IsPageSelected(unsigned page, int choice, const char* pszPages) {
@@ -44,40 +44,11 @@ bool CPrologEpilog::IsPageSelected(unsigned page, int choice, const char* pszPag
     case PAGE_CHOICE_EVEN:
       return (page & 1u) == 0;
     case PAGE_CHOICE_LIST:
-      break;
+      // Page numbers beyond int stay beyond every closed range.
+      return qv::fm::IsPageListed(page > static_cast<unsigned>(INT_MAX) ? INT_MAX : static_cast<int>(page), pszPages);
     default:
       return false;
   }
-  if (page == 0) return false;
-  if (pszPages == nullptr || *pszPages == 0) return true;
-  unsigned first = 0;
-  unsigned second = 0;
-  bool range = false;
-  // An item without any number ("-" or an empty one) names no page.
-  auto matches = [&]() {
-    if (first == 0 && second == 0) return false;
-    return range ? IsInRange(page, second, first) : page == first;
-  };
-  for (const char* p = pszPages; *p != 0; ++p) {
-    const char c = *p;
-    if (c >= '0' && c <= '9') {
-      unsigned& n = range ? second : first;
-      n = n * 10 + static_cast<unsigned>(c - '0');
-    } else if (c == ',') {
-      if (matches()) return true;
-      first = second = 0;
-      range = false;
-    } else if (c == '-') {
-      if (range) {
-        if (matches()) return true;
-        first = second;
-        second = 0;
-      } else {
-        range = true;
-      }
-    }
-  }
-  return matches();
 }
 
 bool CPrologEpilog::CopyFile(const char* pszPath) {

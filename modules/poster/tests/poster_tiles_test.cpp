@@ -2,9 +2,9 @@
 // numbers are worked by hand from the layout rules: a 2 x 2 poster of an A4 page at 600 dpi
 // (4960 x 7016 pixels) with a band of 100 pixels.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
-#include "TileRange.h"
 #include "poster_fixture.h"
 
 namespace postertest {
@@ -65,12 +65,15 @@ TEST_F(PosterTest, SelectedTilesAreColumnRowPairs) {
   EXPECT_EQ(got, expected);
 }
 
-TEST(TileRange, UnterminatedTextStopsAtTheFieldEnd) {
-  char text[4] = {'1', '-', '3', '7'};  // no NUL: "1-37" must not read past the field
-  EXPECT_TRUE(qv::poster::IsTileListed(20, text, 4));
-  EXPECT_FALSE(qv::poster::IsTileListed(38, text, 4));
-  EXPECT_FALSE(qv::poster::IsTileListed(3, text, 1));  // the field holds "1" only
-  EXPECT_TRUE(qv::poster::IsTileListed(1, text, 1));
+TEST_F(PosterTest, AnUnterminatedRangeTextIsReadToItsFieldEnd) {
+  SetLayout(5, 5);
+  POSTER_SETTINGS* s = Settings();
+  s->wTileRangeMode = POSTER_RANGE_LIST;
+  std::memset(s->szTileRange, ',', sizeof s->szTileRange);
+  std::memcpy(s->szTileRange + sizeof s->szTileRange - 2, "12", 2);
+  s->dwOverlapWidth = '7';  // the next field: "127" if the walk ran on into it
+  poster_.BeginPage(job_.get());
+  EXPECT_EQ(Numbers(poster_.SelectedTiles(), 5), (std::vector<unsigned>{12}));
 }
 
 TEST_F(PosterTest, OnAndOffFollowTheLayout) {
