@@ -174,9 +174,11 @@ bool CPoster::MeasureGlyph(HDC hdc, WCHAR ch, GLYPHMETRICS* pMetrics) {
 }
 
 CPosterFont* CPoster::LabelFont() {
-  if (!labelFont_) {
-    const double zoom = main_ != nullptr ? main_->scalePercent : 100;
-    labelFont_ = std::make_unique<CPosterFont>(devMode_, zoom * 0.01);
+  const int resolution = devMode_ != nullptr ? devMode_->dmPrintQuality : 0;
+  const double factor = (main_ != nullptr ? main_->scalePercent : 100) * 0.01;
+  // Made once per job; again only when the job's DEVMODE brings another resolution or zoom.
+  if (!labelFont_ || labelFont_->resolution() != resolution || labelFont_->sizeFactor() != factor) {
+    labelFont_ = std::make_unique<CPosterFont>(resolution, factor);
   }
   return labelFont_.get();
 }

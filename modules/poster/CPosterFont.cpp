@@ -5,8 +5,7 @@
 
 #include "platform/basics.h"
 
-CPosterFont::CPosterFont(const DEVMODEW* pDevMode, double sizeFactor)
-    : devMode_(pDevMode), sizeFactor_(sizeFactor) {}
+CPosterFont::CPosterFont(int resolution, double sizeFactor) : resolution_(resolution), sizeFactor_(sizeFactor) {}
 
 CPosterFont::~CPosterFont() {
   if (font_ != nullptr) DeleteObject(font_);
@@ -14,9 +13,8 @@ CPosterFont::~CPosterFont() {
 
 void CPosterFont::GetLogFont(LOGFONTA* pLogFont) const {
   std::memset(pLogFont, 0, sizeof *pLogFont);
-  const int dpi = devMode_ != nullptr ? devMode_->dmPrintQuality : 0;
   const int points = static_cast<int>(std::trunc(11.0 * sizeFactor_));
-  pLogFont->lfHeight = -MulDiv(points, dpi, 72);
+  pLogFont->lfHeight = -MulDiv(points, resolution_, 72);
   pLogFont->lfWeight = 400;
   pLogFont->lfOutPrecision = OUT_TT_ONLY_PRECIS;
   pLogFont->lfCharSet = DEFAULT_CHARSET;

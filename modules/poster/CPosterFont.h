@@ -3,15 +3,15 @@
 // face is made at the first Select and kept until the object goes (one per job).
 #pragma once
 
-#include "platform/devmode.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
 #include "platform/types.h"
 
 class CPosterFont {
  public:
-  // sizeFactor: the main section's zoom percentage x 0.01.
-  CPosterFont(const DEVMODEW* pDevMode, double sizeFactor);
+  // resolution: the DEVMODE's dmPrintQuality; sizeFactor: the main section's zoom percentage
+  // x 0.01. Both are kept as values: the job's DEVMODE may be replaced while the font lives.
+  CPosterFont(int resolution, double sizeFactor);
   ~CPosterFont();
   CPosterFont(const CPosterFont&) = delete;
   CPosterFont& operator=(const CPosterFont&) = delete;
@@ -21,9 +21,11 @@ class CPosterFont {
   bool Select(HDC hdc);
   // Selects the previous font back; the face stays for the next Select.
   void Deselect();
+  int resolution() const { return resolution_; }
+  double sizeFactor() const { return sizeFactor_; }
 
  private:
-  const DEVMODEW* devMode_;
+  int resolution_;
   double sizeFactor_;
   HDC dc_ = nullptr;
   HGDIOBJ previous_ = nullptr;

@@ -2,6 +2,7 @@
 // apply): crop marks outline the tile's printable area, assembly marks number each seam beside
 // the tile's edges that have a neighbour. They take the drawing path of the document itself:
 // the render module in raster mode, else the output module.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,7 +140,13 @@ bool CPoster::DrawAssemblyMarks() {
   LONG cy = 0;
   if (printerData_ != nullptr) printerData_->GetPrintableAreaSize(&cx, &cy, 0);
   printable_ = SIZE{cx, cy};
-  const RECT whole{0, 0, cx, cy};
+  // The labels lie in the band around the tile area, which reaches the paper's edges (the
+  // area is placed on the whole paper): the clip is the sheet, so that the labels beside the
+  // right and bottom edges are not cut away by the smaller printable size.
+  LONG paperX = 0;
+  LONG paperY = 0;
+  if (printerData_ != nullptr) printerData_->GetPaperSize(&paperX, &paperY, 0);
+  const RECT whole{0, 0, std::max(cx, paperX), std::max(cy, paperY)};
   Owned<CApiObjRegion> region(job_->NewRegion(false));
   if (region) region->SetRects(&whole, 0, nullptr);
   CApiObjBitmap* target = job_->GetCurrentBitmap();
