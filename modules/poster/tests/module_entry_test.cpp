@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CApiCtrlSetCollection.h"
+#include "CApiPlugIn.h"
 #include "CApiFeatureSet.h"
 #include "module_registry.h"
 #include "platform/config.h"
@@ -17,6 +18,7 @@ namespace {
 
 struct ModuleCase {
   const char16_t* file;
+  bool interfaceNames;  // answers "CApiCommonFeatureSet" and "CApiPlugInModule" too
   const char* recordFile;
   const char* engineClass;
   const char* uiClass;
@@ -27,8 +29,8 @@ struct ModuleCase {
 };
 
 const ModuleCase kModules[] = {
-    {u"QWPO31RT.dll", "QWPO31RT.dll", "CPoster", "CControlSetPoster", 1237, 50000, 304, FEATURESET_KIND_POSTER},
-    {u"QWPE31RT.dll", "QWPE31RT.dll", "CPrologEpilog", "CControlSetPrologEpilog", 1230, 10000, 24,
+    {u"QWPO31RT.dll", false, "QWPO31RT.dll", "CPoster", "CControlSetPoster", 1237, 50000, 304, FEATURESET_KIND_POSTER},
+    {u"QWPE31RT.dll", true, "QWPE31RT.dll", "CPrologEpilog", "CControlSetPrologEpilog", 1230, 10000, 24,
      FEATURESET_KIND_PROLOGEPILOG},
 };
 
@@ -79,6 +81,19 @@ TEST_P(ModuleEntryTest, ClassesByNameWithoutCaseAndOnlyForVersion14) {
   EXPECT_EQ(collection->GetControlSetCount(CONTROLSET_SHEET_DOCUMENT), 1);
   EXPECT_EQ(getClass_(m.engineClass, 13), nullptr);
   EXPECT_EQ(getClass_("CSomethingElse", 14), nullptr);
+  std::unique_ptr<CApiCommonFeatureSet> byInterface(
+      static_cast<CApiCommonFeatureSet*>(getClass_("CApiCommonFeatureSet", 14)));
+  EXPECT_EQ(byInterface != nullptr, m.interfaceNames);
+  if (void* description = getClass_("CApiPlugInModule", 14)) {
+    EXPECT_TRUE(m.interfaceNames);
+    auto* module = static_cast<CApiPlugInModule_110*>(description);
+    WCHAR name[260] = {};
+    EXPECT_EQ(module->GetInfo(PLUGIN_INFO_MODULE_NAME, name), 7);  // "Braxol" and its terminator
+    EXPECT_STREQ(reinterpret_cast<const char*>(name), "Braxol");
+    module->GetFreeRoutine()(module);
+  } else {
+    EXPECT_FALSE(m.interfaceNames);
+  }
 }
 
 TEST_P(ModuleEntryTest, CommandsAnswerTheSectionSizeAndRefuseTheOthers) {
