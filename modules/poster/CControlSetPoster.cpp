@@ -5,27 +5,6 @@
 
 #include "CApiControlSet.h"
 #include "CApiPrinterData.h"
-#include "printerdata/PrivateChain.h"
-
-CControlSetPoster::CControlSetPoster(HMODULE instance) : instance_(instance) {}
-
-CControlSetPoster::~CControlSetPoster() = default;
-
-int CControlSetPoster::GetControlSetCount(int sheetFlags) {
-  switch (sheetFlags & CONTROLSET_SHEET_ALL) {
-    case CONTROLSET_SHEET_ALL:
-    case CONTROLSET_SHEET_DOCUMENT:
-      return 1;
-    case CONTROLSET_SHEET_DEVICE:
-      return 0;
-    default:
-      return -1;
-  }
-}
-
-CApiControlSet* CControlSetPoster::GetControlSet(int index, int sheetFlags) {
-  return index == 0 && (sheetFlags & CONTROLSET_SHEET_ALL) != 0 ? panel_ : nullptr;
-}
 
 POSTER_SETTINGS CControlSetPoster::DefaultSettings() {
   POSTER_SETTINGS s{};
@@ -41,15 +20,7 @@ void CControlSetPoster::CheckPrivateData(CApiPrinterData* pPrinterData) {
   PRIVATE_SECTION_HEADER* h = qv::privdata::FindAnySize(dm, PRIVATE_DATA_ID_POSTER, 0);
   if (h != nullptr && (h->dwSignature != PRIVATE_SECTION_TAG || h->wVersion != POSTER_SETTINGS_VERSION ||
                        h->dwSize != PRIVATE_DATA_SIZE_POSTER)) {
-    busy_ = true;
-    bool removed = pPrinterData->RemovePrivateData(PRIVATE_DATA_ID_POSTER, 0);
-    // One too short for the layout is not found by the printer data's lookup: it is taken out
-    // of the chain here. One the printer data found and refused to remove stays.
-    if (!removed && pPrinterData->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0) == nullptr) {
-      qv::privdata::RemoveSection(dm, h);
-      removed = true;
-    }
-    busy_ = false;
+    const bool removed = RemoveSection(pPrinterData, PRIVATE_DATA_ID_POSTER, h);
     bound_ = nullptr;
     if (!removed) return;
   }
@@ -77,7 +48,7 @@ void CControlSetPoster::DevModeChanged(CApiPrinterData* pPrinterData) {
 }
 
 void CControlSetPoster::InvalidateDevMode() {
-  if (!busy_ && printerData_ != nullptr) {
+  if (!removing_ && printerData_ != nullptr) {
     bound_ = reinterpret_cast<POSTER_SETTINGS*>(printerData_->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0));
   } else {
     bound_ = nullptr;

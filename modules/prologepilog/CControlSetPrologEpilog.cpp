@@ -5,27 +5,6 @@
 
 #include "CApiControlSet.h"
 #include "CApiPrinterData.h"
-#include "printerdata/PrivateChain.h"
-
-CControlSetPrologEpilog::CControlSetPrologEpilog(HMODULE instance) : instance_(instance) {}
-
-CControlSetPrologEpilog::~CControlSetPrologEpilog() = default;
-
-int CControlSetPrologEpilog::GetControlSetCount(int sheetFlags) {
-  switch (sheetFlags & CONTROLSET_SHEET_ALL) {
-    case CONTROLSET_SHEET_ALL:
-    case CONTROLSET_SHEET_DOCUMENT:
-      return 1;
-    case CONTROLSET_SHEET_DEVICE:
-      return 0;
-    default:
-      return -1;
-  }
-}
-
-CApiControlSet* CControlSetPrologEpilog::GetControlSet(int index, int sheetFlags) {
-  return index == 0 && (sheetFlags & CONTROLSET_SHEET_ALL) != 0 ? page_ : nullptr;
-}
 
 PROLOG_EPILOG_SETTINGS CControlSetPrologEpilog::DefaultSettings() {
   PROLOG_EPILOG_SETTINGS s{};
@@ -43,20 +22,6 @@ bool CControlSetPrologEpilog::CheckSection(PROLOG_EPILOG_SETTINGS* s) {
   }
   if (s->nTempList < 0) s->nEnabled = 0;
   return valid;
-}
-
-bool CControlSetPrologEpilog::Remove(CApiPrinterData* pPrinterData, PRIVATE_SECTION_HEADER* h) {
-  removing_ = true;
-  bool removed = pPrinterData->RemovePrivateData(PRIVATE_DATA_ID_PROLOGEPILOG, 0);
-  // A section too short for the layout is not found by the printer data's lookup: it is taken
-  // out of the chain here. One the printer data found and refused to remove stays.
-  if (!removed && pPrinterData->GetPrivateData(PRIVATE_DATA_ID_PROLOGEPILOG, 0) == nullptr) {
-    qv::privdata::RemoveSection(pPrinterData->GetDevModeW(), h);
-    removed = true;
-  }
-  removing_ = false;
-  bound_ = nullptr;
-  return removed;
 }
 
 void CControlSetPrologEpilog::CheckPrivateData(CApiPrinterData* pPrinterData) {
