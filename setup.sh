@@ -11,7 +11,8 @@ packages=(
   libfreetype-dev libfontconfig-dev libcairo2-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   libjpeg-turbo-progs openssl libxml2-utils pngcheck python3-pil imagemagick
-  jpeginfo libtiff-tools netpbm libtiff-dev python3-fonttools gettext
+  jpeginfo libtiff-tools netpbm libtiff-dev python3-fonttools fonttools gettext
+  fonts-ipafont-gothic
   libxcb1-dev libxcb-keysyms1-dev xvfb xdotool x11-apps x11-utils
   qpdf poppler-utils mupdf-tools
   snmp snmpd libsnmp-dev sqlite3

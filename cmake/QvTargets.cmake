@@ -110,3 +110,23 @@ function(qv_add_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# qv_add_feature_module(NAME SOURCES... [RESOURCES dir] [OUTPUT_DIRECTORY dir]): a feature module
+# on the framework fm_common (modules/common): a driver library NAME.so whose source expands
+# QV_FEATURE_MODULE_EXPORTS. Its resources (text tables, pictures, dialogs) come from RESOURCES,
+# by default data/resources/NAME/ when that folder exists. OUTPUT_DIRECTORY puts a test module
+# outside the driver directory.
+function(qv_add_feature_module name)
+  cmake_parse_arguments(M "" "RESOURCES;OUTPUT_DIRECTORY" "" ${ARGN})
+  qv_add_deliverable(${name} ${M_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE fm_common)
+  if(M_OUTPUT_DIRECTORY)
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${M_OUTPUT_DIRECTORY})
+  endif()
+  if(NOT M_RESOURCES AND EXISTS ${CMAKE_SOURCE_DIR}/data/resources/${name})
+    set(M_RESOURCES ${CMAKE_SOURCE_DIR}/data/resources/${name})
+  endif()
+  if(M_RESOURCES)
+    qv_embed_resources(${name} ${M_RESOURCES})
+  endif()
+endfunction()

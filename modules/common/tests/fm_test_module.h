@@ -1,0 +1,45 @@
+// The test feature module QWFT31RT copied into the driver directory of a private root and
+// loaded by its Windows name, as the core loads a module.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/config.h"
+#include "platform/loader.h"
+
+namespace qv::fm::testing {
+
+class TestModuleRoot : public ::testing::Test {
+ protected:
+  // flags: LoadLibraryExW's; 0 loads the module with its code.
+  void Load(DWORD flags = 0) {
+    namespace fs = std::filesystem;
+    qv::platform::ResetConfig();
+    std::string tmpl = (fs::temp_directory_path() / "qv-fm-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    qv::platform::Config().root = root_;
+    qv::platform::Config().driverDir = root_ + "/driver";
+    fs::create_directories(qv::platform::Config().driverDir);
+    fs::copy_file(std::string(QV_FM_TEST_MODULE_DIR) + "/QWFT31RT.so",
+                  qv::platform::Config().driverDir + "/QWFT31RT.so");
+    module_ = LoadLibraryExW(u"QWFT31RT.dll", nullptr, flags);
+    ASSERT_NE(module_, nullptr);
+  }
+  void TearDown() override {
+    if (module_ != nullptr) FreeLibrary(module_);
+    module_ = nullptr;
+    qv::platform::ResetConfig();
+    std::error_code ec;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+  }
+
+  std::string root_;
+  HMODULE module_ = nullptr;
+};
+
+}  // namespace qv::fm::testing
