@@ -65,6 +65,10 @@ class JWPROFQVP : public CApiJWPROFQVP {
   bool OpenQvpFile(const WCHAR* pszFile, DWORD flags);
   // False when the file opened for writing could not be put in place whole.
   bool CloseQvpFile();
+  // The same on bytes in memory: a file to read, or (bytes null) a new file whose bytes
+  // TakeQvpBytes hands out at the end.
+  bool OpenQvpBytes(const BYTE* pBytes, size_t cb);
+  std::vector<BYTE> TakeQvpBytes();
   int ExportProfilesToQVP(const WCHAR* pszFile, const char (*pNames)[32], DWORD count);
   int SaveProfileToQVP(const char* pszProfile);
   // -1 without an open file, else the number of profiles.
@@ -89,6 +93,7 @@ class JWPROFQVP : public CApiJWPROFQVP {
   HANDLE OpenForOperation(bool write, bool* pOpened);
   void CloseAfter(HANDLE h, bool opened);
   void DropPrinter();
+  void StartNewFile();
 
   HWND m_hOwner = nullptr;
   BYTE m_languageCode = 0;

@@ -62,21 +62,55 @@ bool JWPROFQVP::OpenQvpFile(const WCHAR* pszFile, DWORD flags) {
       }
     }
     // A new file (none there, or the old one to be replaced when the file is closed).
-    QVP_FILE_HEADER& h = m_file.header;
-    std::memcpy(h.magic, "QVP\0", 4);
-    h.wDriverVersion = m_defaultDevMode.size() >= sizeof(DEVMODEW)
-                           ? reinterpret_cast<const DEVMODEW*>(m_defaultDevMode.data())->dmDriverVersion
-                           : 0;
-    h.wLanguage = m_languageCode;
-    h.nProfCount = 0;
-    SetFieldText(h.szModel, sizeof h.szModel, ModelName(true));
-    Append(m_fileBytes, &h, sizeof h);
-    m_bFileOpen = true;
+    StartNewFile();
     return true;
   } catch (...) {
     m_fileError = "out of memory";
     return false;
   }
+}
+
+void JWPROFQVP::StartNewFile() {
+  QVP_FILE_HEADER& h = m_file.header;
+  std::memcpy(h.magic, "QVP\0", 4);
+  h.wDriverVersion = m_defaultDevMode.size() >= sizeof(DEVMODEW)
+                         ? reinterpret_cast<const DEVMODEW*>(m_defaultDevMode.data())->dmDriverVersion
+                         : 0;
+  h.wLanguage = m_languageCode;
+  h.nProfCount = 0;
+  SetFieldText(h.szModel, sizeof h.szModel, ModelName(true));
+  Append(m_fileBytes, &h, sizeof h);
+  m_bFileOpen = true;
+}
+
+bool JWPROFQVP::OpenQvpBytes(const BYTE* pBytes, size_t cb) {
+  try {
+    m_bFileOpen = false;
+    m_fileError.clear();
+    m_fileBytes.clear();
+    m_file = qv::profile::QvpFile{};
+    m_readPos = 0;
+    m_fileName.clear();
+    if (pBytes != nullptr) {
+      m_openFlags = QVP_OPEN_READ;
+      if (!qv::profile::ParseQvpFile(std::span<const BYTE>(pBytes, cb), m_file, &m_fileError)) return false;
+      m_fileBytes.assign(pBytes, pBytes + cb);
+      m_bFileOpen = true;
+      return true;
+    }
+    m_openFlags = QVP_OPEN_WRITE | QVP_OPEN_REPLACE;
+    StartNewFile();
+    return true;
+  } catch (...) {
+    m_fileError = "out of memory";
+    return false;
+  }
+}
+
+std::vector<BYTE> JWPROFQVP::TakeQvpBytes() {
+  if (m_fileBytes.size() >= sizeof m_file.header) std::memcpy(m_fileBytes.data(), &m_file.header, sizeof m_file.header);
+  m_bFileOpen = false;
+  return std::move(m_fileBytes);
 }
 
 bool JWPROFQVP::CloseQvpFile() {

@@ -7,6 +7,7 @@
 #include "CProfilLinkFromToReg.h"
 #include "ManageProfile.h"
 #include "ProfileValueRules.h"
+#include "lists/ListFile.h"
 #include "platform/registry.h"
 
 namespace qv::profile {
@@ -29,10 +30,21 @@ std::string FreeName(CProfilLinkFromToReg& list, const std::string& wanted) {
 
 bool ImportProfileFile(CApiPrinterData& pd, const WCHAR* pszPrinter, const WCHAR* pszFile,
                        const std::function<bool()>& confirmOtherModel, ImportResult& result) {
+  std::string bytes;
+  if (pszFile == nullptr || !qv::lists::ReadListFile(pszFile, &bytes)) {
+    result = ImportResult{};
+    result.error = "Please enter a valid file. (the file cannot be read)";
+    return false;
+  }
+  return ImportProfileBytes(pd, pszPrinter, std::vector<BYTE>(bytes.begin(), bytes.end()), confirmOtherModel, result);
+}
+
+bool ImportProfileBytes(CApiPrinterData& pd, const WCHAR* pszPrinter, const std::vector<BYTE>& bytes,
+                        const std::function<bool()>& confirmOtherModel, ImportResult& result) {
   result = ImportResult{};
   try {
     ManageProfile mp(&pd, pszPrinter, nullptr, nullptr);
-    if (mp.OpenProfile(pszFile, 2) != 0) {
+    if (!mp.Store().OpenQvpBytes(bytes.data(), bytes.size())) {
       result.error = "Please enter a valid file. (" + mp.FileError() + ")";
       return false;
     }
@@ -111,33 +123,60 @@ bool ImportProfileFile(CApiPrinterData& pd, const WCHAR* pszPrinter, const WCHAR
   }
 }
 
+namespace {
+
+// The profiles to export in 32-byte slots: the named ones, or every user profile of the list.
+bool ChooseProfiles(JWPROFQVP& store, const std::vector<std::string>& names, std::vector<char[32]>& slots,
+                    std::string& error) {
+  const DWORD count = store.GetProfileDataFromModel(nullptr, nullptr);
+  std::vector<std::string> chosen = names;
+  if (chosen.empty()) {
+    std::vector<char[32]> all(count);
+    store.GetProfileDataFromModel(all.data(), nullptr);
+    for (DWORD i = 0; i < count; ++i) {
+      const PROFILE_ENTRY* e = store.GetProfileDataModel(all[i]);
+      if (e != nullptr && e->dwProfileId != 0) chosen.emplace_back(FieldText(all[i], 32));
+    }
+  }
+  slots = std::vector<char[32]>(chosen.size());
+  for (size_t i = 0; i < chosen.size(); ++i) {
+    if (store.GetProfileDataModel(chosen[i].c_str()) == nullptr) {
+      error = "no profile named \"" + chosen[i] + "\"";
+      return false;
+    }
+    SetFieldText(slots[i], 32, chosen[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ExportProfileFile(CApiPrinterData& pd, const WCHAR* pszPrinter, const WCHAR* pszFile,
                        const std::vector<std::string>& names, std::string& error) {
   try {
     ManageProfile mp(&pd, pszPrinter, nullptr, nullptr);
-    JWPROFQVP& store = mp.Store();
-    const DWORD count = store.GetProfileDataFromModel(nullptr, nullptr);
-    std::vector<std::string> chosen = names;
-    if (chosen.empty()) {
-      std::vector<char[32]> all(count);
-      store.GetProfileDataFromModel(all.data(), nullptr);
-      for (DWORD i = 0; i < count; ++i) {
-        const PROFILE_ENTRY* e = store.GetProfileDataModel(all[i]);
-        if (e != nullptr && e->dwProfileId != 0) chosen.emplace_back(FieldText(all[i], 32));
-      }
-    }
-    std::vector<char[32]> slots(chosen.size());
-    for (size_t i = 0; i < chosen.size(); ++i) {
-      if (store.GetProfileDataModel(chosen[i].c_str()) == nullptr) {
-        error = "no profile named \"" + chosen[i] + "\"";
-        return false;
-      }
-      SetFieldText(slots[i], 32, chosen[i]);
-    }
+    std::vector<char[32]> slots;
+    if (!ChooseProfiles(mp.Store(), names, slots, error)) return false;
     if (mp.ExportProfiles(slots.data(), static_cast<DWORD>(slots.size()), pszFile) != 0) {
       error = "the file could not be written";
       return false;
     }
+    return true;
+  } catch (...) {
+    error = "out of memory";
+    return false;
+  }
+}
+
+bool ExportProfileBytes(CApiPrinterData& pd, const WCHAR* pszPrinter, const std::vector<std::string>& names,
+                        std::vector<BYTE>& bytes, std::string& error) {
+  try {
+    JWPROFQVP store(&pd, pszPrinter, nullptr, nullptr);
+    std::vector<char[32]> slots;
+    if (!ChooseProfiles(store, names, slots, error)) return false;
+    store.OpenQvpBytes(nullptr, 0);
+    store.ExportProfilesToQVP(nullptr, slots.data(), static_cast<DWORD>(slots.size()));
+    bytes = store.TakeQvpBytes();
     return true;
   } catch (...) {
     error = "out of memory";

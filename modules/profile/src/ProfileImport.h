@@ -24,9 +24,17 @@ struct ImportResult {
 bool ImportProfileFile(CApiPrinterData& printerData, const WCHAR* pszPrinter, const WCHAR* pszFile,
                        const std::function<bool()>& confirmOtherModel, ImportResult& result);
 
+// The same on the bytes of a file.
+bool ImportProfileBytes(CApiPrinterData& printerData, const WCHAR* pszPrinter, const std::vector<BYTE>& bytes,
+                        const std::function<bool()>& confirmOtherModel, ImportResult& result);
+
 // Exports the named profiles (all of the list when none are named) into a new file; false with
 // the reason when a name is not a profile of the printer or the file cannot be written.
 bool ExportProfileFile(CApiPrinterData& printerData, const WCHAR* pszPrinter, const WCHAR* pszFile,
                        const std::vector<std::string>& names, std::string& error);
+
+// The same into the bytes of a new file.
+bool ExportProfileBytes(CApiPrinterData& printerData, const WCHAR* pszPrinter, const std::vector<std::string>& names,
+                        std::vector<BYTE>& bytes, std::string& error);
 
 }  // namespace qv::profile
