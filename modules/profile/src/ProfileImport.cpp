@@ -1,5 +1,6 @@
 #include "ProfileImport.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -125,26 +126,30 @@ bool ImportProfileBytes(CApiPrinterData& pd, const WCHAR* pszPrinter, const std:
 
 namespace {
 
+// A name in the 32-byte slot the store's list operations take.
+using Slot = std::array<char, 32>;
+char (*Slots(std::vector<Slot>& v))[32] { return reinterpret_cast<char (*)[32]>(v.data()); }
+
 // The profiles to export in 32-byte slots: the named ones, or every user profile of the list.
-bool ChooseProfiles(JWPROFQVP& store, const std::vector<std::string>& names, std::vector<char[32]>& slots,
+bool ChooseProfiles(JWPROFQVP& store, const std::vector<std::string>& names, std::vector<Slot>& slots,
                     std::string& error) {
   const DWORD count = store.GetProfileDataFromModel(nullptr, nullptr);
   std::vector<std::string> chosen = names;
   if (chosen.empty()) {
-    std::vector<char[32]> all(count);
-    store.GetProfileDataFromModel(all.data(), nullptr);
+    std::vector<Slot> all(count);
+    store.GetProfileDataFromModel(Slots(all), nullptr);
     for (DWORD i = 0; i < count; ++i) {
-      const PROFILE_ENTRY* e = store.GetProfileDataModel(all[i]);
-      if (e != nullptr && e->dwProfileId != 0) chosen.emplace_back(FieldText(all[i], 32));
+      const PROFILE_ENTRY* e = store.GetProfileDataModel(all[i].data());
+      if (e != nullptr && e->dwProfileId != 0) chosen.emplace_back(FieldText(all[i].data(), 32));
     }
   }
-  slots = std::vector<char[32]>(chosen.size());
+  slots.assign(chosen.size(), Slot{});
   for (size_t i = 0; i < chosen.size(); ++i) {
     if (store.GetProfileDataModel(chosen[i].c_str()) == nullptr) {
       error = "no profile named \"" + chosen[i] + "\"";
       return false;
     }
-    SetFieldText(slots[i], 32, chosen[i]);
+    SetFieldText(slots[i].data(), 32, chosen[i]);
   }
   return true;
 }
@@ -155,9 +160,9 @@ bool ExportProfileFile(CApiPrinterData& pd, const WCHAR* pszPrinter, const WCHAR
                        const std::vector<std::string>& names, std::string& error) {
   try {
     ManageProfile mp(&pd, pszPrinter, nullptr, nullptr);
-    std::vector<char[32]> slots;
+    std::vector<Slot> slots;
     if (!ChooseProfiles(mp.Store(), names, slots, error)) return false;
-    if (mp.ExportProfiles(slots.data(), static_cast<DWORD>(slots.size()), pszFile) != 0) {
+    if (mp.ExportProfiles(Slots(slots), static_cast<DWORD>(slots.size()), pszFile) != 0) {
       error = "the file could not be written";
       return false;
     }
@@ -172,10 +177,10 @@ bool ExportProfileBytes(CApiPrinterData& pd, const WCHAR* pszPrinter, const std:
                         std::vector<BYTE>& bytes, std::string& error) {
   try {
     JWPROFQVP store(&pd, pszPrinter, nullptr, nullptr);
-    std::vector<char[32]> slots;
+    std::vector<Slot> slots;
     if (!ChooseProfiles(store, names, slots, error)) return false;
     store.OpenQvpBytes(nullptr, 0);
-    store.ExportProfilesToQVP(nullptr, slots.data(), static_cast<DWORD>(slots.size()));
+    store.ExportProfilesToQVP(nullptr, Slots(slots), static_cast<DWORD>(slots.size()));
     bytes = store.TakeQvpBytes();
     return true;
   } catch (...) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CApiCtrlSetCollection.h"
+#include "CControlSetProfil.h"
 #include "CProfilLinkFromToReg.h"
 #include "JWPROFQVP.h"
 #include "platform/registry.h"
@@ -19,31 +19,10 @@
 
 namespace profiletest {
 
-// A collection that only gives out its printer data.
-class Collection : public CApiCtrlSetCollection {
+// The module's own collection gives out the printer data it is given.
+class Collection : public CControlSetProfil {
  public:
-  explicit Collection(CApiPrinterData* pd) : pd_(pd) {}
-  void SetModuleIndex(int) override {}
-  int GetModuleIndex() override { return 0; }
-  int GetControlSetCount(int) override { return 0; }
-  void SetUIManager(CApiUIManager*) override {}
-  CApiControlSet* GetControlSet(int, int) override { return nullptr; }
-  CApiUIManager* GetUIManager() override { return nullptr; }
-  void SetPrinterData(CApiPrinterData* pd) override { pd_ = pd; }
-  CApiPrinterData* GetPrinterData() override { return pd_; }
-  void CheckPrivateData(CApiPrinterData*) override {}
-  void VerifyPrivateData(CApiPrinterData*) override {}
-  void AdjustPrinterSetup(CApiPrinterData*) override {}
-  void DevModeChanged(CApiPrinterData*) override {}
-  void PrivateDataChanged(int) override {}
-  void InvalidateDevMode() override {}
-  void Reserved15() override {}
-  void NotifyControlSets(int) override {}
-  void ConvertPrivateData(CApiPrinterData*, DEVMODEW*, DEVMODEW*) override {}
-  void Reserved18() override {}
-
- private:
-  CApiPrinterData* pd_;
+  explicit Collection(CApiPrinterData* pd) : CControlSetProfil(nullptr) { SetPrinterData(pd); }
 };
 
 inline std::u16string W(const std::string& s) { return std::u16string(s.begin(), s.end()); }

@@ -151,3 +151,33 @@ TEST_F(StoreTest, DefaultDevModeIsTheFactoryProfilesOrThePrinters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoreTest, NetworkPortsAreToldByTheirNameWhateverTheCase) {
+  struct Case {
+    const char16_t* printer;
+    const char16_t* port;
+    bool network;
+  };
+  const Case cases[] = {
+      {u"QV Ipp", u"IPP://printer.example/ipp", true},
+      {u"QV Http", u"Http://printer.example/", true},
+      {u"QV Share", u"\\\\server\\share", true},
+      {u"QV File", u"FILE:", false},
+  };
+  for (const Case& c : cases) {
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = Keep(c.printer);
+    p.pPortName = Keep(c.port);
+    p.pDriverName = Keep(printerdatatest::kDriver);
+    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    ASSERT_NE(h, nullptr);
+    ClosePrinter(h);
+    JWPROFQVP store(nullptr, c.printer, INVALID_HANDLE_VALUE, nullptr);
+    EXPECT_EQ(store.IsNetworkPort(), c.network);
+    EXPECT_EQ(profiletest::W(store.RegistryName()), std::u16string(c.printer));
+  }
+}
+
+}  // namespace
