@@ -38,6 +38,8 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --printer NAME    the printer; the demo printers are installed when it is missing\n"
     "  --ui LIBRARY      the configuration library to call (default: the driver's)\n"
+    "  --as PROGRAM      play the program PROGRAM (explorer.exe, notepad.exe or a Windows path):\n"
+    "                    the path the libraries see as their host's\n"
     "  --models DIR      where the demo model descriptions are (default: data/models)\n"
     "  --script FILE     drive the windows with FILE's commands (below); without a script and\n"
     "                    without a display the sheet is cancelled at once\n"
@@ -125,6 +127,11 @@ int Run(int argc, char** argv) {
       request.userDefault = true;
     } else if (a == "--ui") {
       if (!value(request.library) || request.library.empty()) return Usage("--ui needs a library");
+    } else if (a == "--as") {
+      if (!value(v) || v.empty()) return Usage("--as needs a program");
+      std::u16string path = qv::U16FromUtf8(v);
+      if (path.find(u'\\') == std::u16string::npos) path = u"C:\\Windows\\" + path;
+      qv::platform::SetProgramPath(path);
     } else if (a == "--models") {
       if (!value(models)) return Usage("--models needs a folder");
     } else if (a == "--script") {
