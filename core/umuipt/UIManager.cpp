@@ -64,6 +64,11 @@ CUIManager::CUIManager(HINSTANCE hInstance, int sheetKind) : m_hInstance(hInstan
 }
 
 CUIManager::~CUIManager() {
+  ReleaseAll();
+  UnregisterOverlayClass(m_hInstance);
+}
+
+void CUIManager::ReleaseAll() {
   if (m_bOwnsPrinterData) delete m_pPrinterData;
   m_pPrinterData = nullptr;
   for (PROPERTY_PAGE_ENTRY& entry : m_pages) {
@@ -80,7 +85,6 @@ CUIManager::~CUIManager() {
   m_collections.clear();
   for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it) FreeModuleFile(*it);
   m_modules.clear();
-  UnregisterOverlayClass(m_hInstance);
 }
 
 void CUIManager::SetPrinterData(CApiPrinterData* pPrinterData) {

@@ -168,6 +168,9 @@ class CUIManager : public CApiUIManager {
   virtual bool UpgradePrinterRecords();
   // The host program's lower-cased path contains explorer.exe.
   virtual bool HostIsExplorer();
+  // What the destructor releases, in its order; a manager that replaces the seams calls it from
+  // its own destructor, while they are still its own.
+  void ReleaseAll();
 
  private:
   // Control sets of a page, in tab order.
