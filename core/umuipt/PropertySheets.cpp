@@ -1,6 +1,7 @@
 #include "PropertySheets.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -433,7 +434,10 @@ LONG ProcessDocumentProperties(DOCUMENTPROPERTYHEADER* pHeader) {
     CloseHandle(mutex);
     if (!released) return 0;
     constexpr DWORD kFieldsWithoutDuplex = 0x2F03;
-    if (pHeader->pdmIn != nullptr && pHeader->pdmOut != nullptr && pHeader->pdmIn->dmFields == kFieldsWithoutDuplex)
+    // Both DEVMODEs must hold the fields read here (a short one of an old layout does not).
+    constexpr size_t kFieldsEnd = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+    if (pHeader->pdmIn != nullptr && pHeader->pdmOut != nullptr && pHeader->pdmIn->dmSize >= kFieldsEnd &&
+        room >= offsetof(DEVMODEW, dmDuplex) + sizeof(SHORT) && pHeader->pdmIn->dmFields == kFieldsWithoutDuplex)
       pHeader->pdmOut->dmDuplex = pHeader->pdmIn->dmDuplex;
     return 1;
   } catch (...) {
