@@ -303,7 +303,8 @@ CUIManager* ManagerOf(PageState* state) {
 void HideApply(HWND page) {
   HWND sheet = GetParent(page);
   HWND apply = sheet != nullptr ? GetDlgItem(sheet, IDAPPLY) : nullptr;
-  if (apply == nullptr || !IsWindowVisible(apply)) return;
+  // Its own visibility: the sheet itself may not be shown yet while its first page is made.
+  if (apply == nullptr || (GetWindowLongPtrW(apply, GWL_STYLE) & WS_VISIBLE) == 0) return;
   ShowWindow(apply, SW_HIDE);
   HWND ok = GetDlgItem(sheet, IDOK), cancel = GetDlgItem(sheet, IDCANCEL);
   if (ok == nullptr || cancel == nullptr) return;
