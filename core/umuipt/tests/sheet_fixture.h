@@ -188,7 +188,7 @@ class SheetPrinterData : public qv::testing::FakePrinterData {
 // The manager over the test's module table instead of the loader.
 class TestManager : public CUIManager {
  public:
-  TestManager() : CUIManager(nullptr, 2) {}
+  explicit TestManager(HINSTANCE instance = nullptr) : CUIManager(instance, 2) {}
   ~TestManager() override { ReleaseAll(); }
 
   // A module file of the driver directory (name as the record gives it, any case).

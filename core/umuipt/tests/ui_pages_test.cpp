@@ -1,0 +1,216 @@
+// The window side of a tab: the buttons beside OK and Cancel by model and language, the buttons
+// of the Device Settings and Render tabs, and the sub-page navigation. The page templates and
+// the logo come from the built library, read as a data file.
+#include <gtest/gtest.h>
+
+#include "PropertySheets.h"
+#include "platform/dialog.h"
+#include "model_record.h"
+#include "platform/loader.h"
+#include "platform/text.h"
+#include "printer_setup.h"
+#include "sheet_fixture.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using namespace sheettest;
+
+class SheetPagesWindows : public uitest::UiTest {
+ protected:
+  bool WithLibrary() override { return true; }
+  void SetUp() override {
+    UiTest::SetUp();
+    if (HasFatalFailure()) return;
+    library_ = LoadLibraryExW(u"DEVO31VE.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(library_, nullptr);
+    sheet_ = CreateWindowExW(0, u"STATIC", u"Sheet", WS_POPUP, 0, 0, 600, 500, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(sheet_, nullptr);
+    // OK and Cancel as the common sheet places them: 80 x 23, 6 pixels apart.
+    ok_ = CreateWindowExW(0, u"BUTTON", u"OK", WS_CHILD | WS_VISIBLE, 300, 450, 80, 23, sheet_,
+                          reinterpret_cast<HMENU>(IDOK), nullptr, nullptr);
+    cancel_ = CreateWindowExW(0, u"BUTTON", u"Cancel", WS_CHILD | WS_VISIBLE, 386, 450, 80, 23, sheet_,
+                              reinterpret_cast<HMENU>(IDCANCEL), nullptr, nullptr);
+  }
+  void TearDown() override {
+    if (sheet_ != nullptr) DestroyWindow(sheet_);
+    if (library_ != nullptr) FreeLibrary(library_);
+    UiTest::TearDown();
+  }
+  HWND NewPage() {
+    return CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 10, 30, 560, 400, sheet_, nullptr, nullptr, nullptr);
+  }
+  static RECT RectIn(HWND parent, HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+  static bool Shown(HWND w) { return w != nullptr && (GetWindowLongPtrW(w, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+  HMODULE library_ = nullptr;
+  HWND sheet_ = nullptr, ok_ = nullptr, cancel_ = nullptr;
+};
+
+// A BASE_FEATURES record of the given OEMID flag (bit 27 of the word at 190).
+std::vector<BYTE> BaseFeatures(bool oem) {
+  std::vector<BYTE> r(300, 0);
+  auto* h = reinterpret_cast<MODEL_RECORD_HEADER*>(r.data());
+  h->wType = 1;
+  h->dwSize = static_cast<DWORD>(r.size());
+  h->dwTag = MODEL_RECORD_TAG;
+  if (oem) r[190 + 3] |= 0x08;
+  return r;
+}
+
+struct Pages {
+  std::vector<std::string> journal;
+  FakeModule main;
+  SheetPrinterData pd;
+  TestManager manager;
+  FakeCollection* collection = nullptr;
+  SHEET_RECORD record{};
+
+  Pages(HINSTANCE instance, const std::vector<SetSpec>& specs) : manager(instance) {
+    PRINTER_SETUP_BLOCK s{};
+    s.dwSize = PRINTER_SETUP_SIZE;
+    s.byte200 = 1;
+    pd.SetSetupBlock(s);
+    pd.strings[19] = u"About";
+    pd.strings[1938] = u"Profiles";
+    main.classes["CMainControlSets"] = [this, specs] {
+      auto* c = new FakeCollection("CMainControlSets", &journal);
+      for (const SetSpec& spec : specs) c->sets.push_back(std::make_unique<FakeControlSet>(spec));
+      return collection = c;
+    };
+    PutRecord(pd, "FeatureSet1", Record("QWFS31RT.dll", "CMainControlSets"));
+    manager.AddModule("QWFS31RT.dll", &main);
+    manager.SetPrinterData(&pd);
+  }
+  bool Build() { return manager.CreateUI(&record, SHEET_KIND_DOCUMENT); }
+};
+
+TEST_F(SheetPagesWindows, ButtonsBesideOkAndCancelByModelAndLanguage) {
+  const LONG gap = 6, pitch = 86, width = 80;
+  struct Case {
+    const char* why;
+    bool baseFeatures, oem;
+    WORD uiLanguage, helpOverride;  // helpOverride 0: none
+    bool picture;
+    LONG aboutWidth, profileX, profileWidth;
+    std::u16string profileText;
+  } cases[] = {
+      {"English OEM model: two buttons of Cancel's size", true, true, 0x0409, 0, false, width, gap + pitch, width,
+       u"Profiles..."},
+      {"French help language: both 10 pixels wider", true, true, 0x0409, 0x040C, false, width + 10, gap + pitch + 10,
+       width + 10, u"Profiles..."},
+      {"Thai: only the Profile button is wider and moved", true, true, 0x041E, 0, false, width, gap + pitch + 10,
+       width + 10, u"Profiles..."},
+      {"Hebrew puts the ellipsis first", true, true, 0x040D, 0, false, width, gap + pitch, width, u"...Profiles"},
+      {"the maker's own model: the logo", true, false, 0x0409, 0, true, 40, 2 * gap + 40 + 4, width, u"Profiles..."},
+      {"the logo in a wide language", true, false, 0x0409, 0x0411, true, 40, gap + 40 + 10, width + 10, u"Profiles..."},
+      {"no model data: the About button", false, false, 0x0409, 0, false, width, gap + pitch, width, u"Profiles..."},
+  };
+  for (const Case& c : cases) {
+    Pages p(library_, {{6000, 1}, {6001, 1}});
+    p.pd.userLanguage = c.uiLanguage;
+    if (c.helpOverride != 0) {
+      p.pd.GetPrinterSetup()->uiLanguageFixed = 1;
+      p.pd.GetPrinterSetup()->uiLanguage = c.helpOverride;
+    }
+    if (c.baseFeatures) p.pd.SetModelImage(BaseFeatures(c.oem));
+    ASSERT_TRUE(p.Build()) << c.why;
+    HWND page = NewPage();
+    p.manager.InitPropertyPage(page, 0, true);
+    PROPERTY_PAGE_ENTRY* e = p.manager.GetPageEntry(0);
+    ASSERT_NE(e->hAbout, nullptr) << c.why;
+    ASSERT_NE(e->hProfile, nullptr) << c.why;
+    const RECT about = RectIn(sheet_, e->hAbout), profile = RectIn(sheet_, e->hProfile);
+    WCHAR cls[32] = {};
+    GetClassNameW(e->hAbout, cls, 32);
+    EXPECT_EQ(qv::ToLower(std::u16string(cls)), c.picture ? u"static" : u"button") << c.why;
+    EXPECT_EQ(about.left, gap) << c.why;
+    EXPECT_EQ(about.top, 450) << c.why;
+    EXPECT_EQ(about.right - about.left, c.aboutWidth) << c.why;
+    EXPECT_EQ(profile.left, c.profileX) << c.why;
+    EXPECT_EQ(profile.right - profile.left, c.profileWidth) << c.why;
+    WCHAR text[64] = {};
+    GetWindowTextW(e->hProfile, text, 64);
+    EXPECT_EQ(std::u16string(text), c.profileText) << c.why;
+    EXPECT_EQ(GetDlgCtrlID(e->hAbout), 30000);
+    EXPECT_EQ(GetDlgCtrlID(e->hProfile), 30001);
+    EXPECT_EQ(p.manager.GetProfileButton(), e->hProfile);
+    EXPECT_EQ(p.manager.GetSheetWindow(), sheet_);
+    DestroyWindow(page);
+  }
+}
+
+TEST_F(SheetPagesWindows, DeviceSettingsAndRenderTabsHideProfileAndPanel) {
+  Pages p(library_, {{15, 1}, {20, 1}, {6000, 1}});
+  ASSERT_TRUE(p.Build());
+  for (int i = 0; i < 3; ++i) p.manager.InitPropertyPage(NewPage(), i, true);
+  for (int i = 0; i < 3; ++i) {
+    p.manager.OnSetActive(sheet_, nullptr, i);
+    const PROPERTY_PAGE_ENTRY* e = p.manager.GetPageEntry(i);
+    EXPECT_EQ(Shown(e->hProfile), e->titleId == 6000) << "title " << e->titleId;
+    EXPECT_TRUE(Shown(e->hAbout)) << "title " << e->titleId;
+    ASSERT_NE(p.manager.GetPanelButton(), nullptr);
+    EXPECT_FALSE(Shown(p.manager.GetPanelButton())) << "title " << e->titleId;
+    ASSERT_TRUE(p.manager.OnKillActive(i));
+    EXPECT_FALSE(Shown(e->hAbout)) << "title " << e->titleId;
+  }
+  EXPECT_EQ(GetDlgCtrlID(p.manager.GetPanelButton()), 30002);
+}
+
+TEST_F(SheetPagesWindows, SubPageNavigation) {
+  const LONG units = GetDialogBaseUnits();
+  // Each set fills more than half the page's width and its whole height: one a sub-page.
+  const LONG wide = 336 * LOWORD(units) / 4 / 2 + 1, tall = 237 * HIWORD(units) / 8 - 40 * HIWORD(units) / 8;
+  Pages p(library_, {{6000, 1, 0, {wide, tall}}, {6000, 2, 0, {wide, tall}}, {6000, 3, 0, {wide, tall}}, {6001, 1}});
+  ASSERT_TRUE(p.Build());
+  HWND first = NewPage(), second = NewPage();
+  p.manager.InitPropertyPage(first, 0, true);
+  p.manager.InitPropertyPage(second, 1, true);
+  const PROPERTY_PAGE_ENTRY* e = p.manager.GetPageEntry(0);
+  ASSERT_EQ(e->subPageCount, 3);
+  ASSERT_NE(e->hNavigation, nullptr);
+  EXPECT_EQ(p.manager.GetPageEntry(1)->hNavigation, nullptr) << "one sub-page: no navigation";
+  HWND back = GetDlgItem(e->hNavigation, 1001), next = GetDlgItem(e->hNavigation, 1002);
+  auto number = [&] {
+    WCHAR t[8] = {};
+    GetDlgItemTextW(e->hNavigation, 1004, t, 8);
+    return std::u16string(t);
+  };
+  EXPECT_FALSE(Shown(back));
+  EXPECT_TRUE(Shown(next));
+  EXPECT_EQ(number(), u"1");
+  EXPECT_EQ(p.collection->sets[0]->events.back(), "show");
+  EXPECT_EQ(p.collection->sets[1]->events.back(), "hide");
+
+  p.manager.OnSetActive(sheet_, first, 0);
+  SendMessageW(e->hNavigation, WM_COMMAND, 1002, 0);
+  EXPECT_EQ(number(), u"2");
+  EXPECT_TRUE(Shown(back));
+  EXPECT_TRUE(Shown(next));
+  EXPECT_EQ(p.collection->sets[1]->events.back(), "show");
+  EXPECT_EQ(p.collection->sets[0]->events.back(), "hide");
+  SendMessageW(e->hNavigation, WM_COMMAND, 1002, 0);
+  EXPECT_EQ(number(), u"3");
+  EXPECT_FALSE(Shown(next)) << "the last sub-page hides \"->\"";
+  SendMessageW(e->hNavigation, WM_COMMAND, 1002, 0);
+  EXPECT_EQ(number(), u"3") << "no sub-page past the last";
+  SendMessageW(e->hNavigation, WM_COMMAND, 1001, 0);
+  SendMessageW(e->hNavigation, WM_COMMAND, 1001, 0);
+  EXPECT_EQ(number(), u"1");
+  EXPECT_FALSE(Shown(back));
+  EXPECT_TRUE(Shown(next));
+  EXPECT_EQ(p.collection->sets[0]->events.back(), "show");
+}
+
+TEST_F(SheetPagesWindows, GroupDialogRefusesAGroupWithoutControlSets) {
+  Pages p(library_, {{6000, 1}, {200, 1, 4}});
+  ASSERT_TRUE(p.Build());
+  EXPECT_FALSE(p.manager.ShowGroupDialog(sheet_, 9)) << "no control set of group 9";
+}
+
+}  // namespace
