@@ -5,6 +5,8 @@
 
 #include "PropertySheets.h"
 #include "platform/dialog.h"
+#include "platform/help.h"
+#include "platform/ui_driver.h"
 #include "model_record.h"
 #include "platform/loader.h"
 #include "platform/text.h"
@@ -211,6 +213,76 @@ TEST_F(SheetPagesWindows, GroupDialogRefusesAGroupWithoutControlSets) {
   Pages p(library_, {{6000, 1}, {200, 1, 4}});
   ASSERT_TRUE(p.Build());
   EXPECT_FALSE(p.manager.ShowGroupDialog(sheet_, 9)) << "no control set of group 9";
+}
+
+TEST_F(SheetPagesWindows, GroupDialogStacksItsGroupAndTellsHowItEnded) {
+  const LONG units = GetDialogBaseUnits();
+  const LONG by = HIWORD(units);
+  // Two sets of group 4, one of group 5; the nominal sizes (half the pixel sizes here) set the
+  // dialog's size in dialog units.
+  Pages p(library_, {{6000, 1}, {200, 2, 4, {400, 300}}, {200, 1, 4, {400, 100}}, {200, 1, 5}});
+  ASSERT_TRUE(p.Build());
+  for (int button : {IDOK, IDCANCEL}) {
+    RECT client{}, wanted{0, 0, 200, 150 + 50 + 3 + 50};
+    qv::platform::ui::ResetModalScript();
+    qv::platform::ui::WhenModal([&](HWND dialog) {
+      GetClientRect(dialog, &client);
+      MapDialogRect(dialog, &wanted);
+      EXPECT_EQ(p.manager.GetNotifyWindow(), dialog) << "the dialog is the tabs' owner while it runs";
+      PostMessageW(dialog, WM_COMMAND, static_cast<WPARAM>(button), 0);
+    });
+    ASSERT_TRUE(p.manager.ShowGroupDialog(sheet_, 4));
+    FakeControlSet* upper = p.collection->sets[2].get();  // sort order 1 comes first
+    FakeControlSet* lower = p.collection->sets[1].get();
+    EXPECT_EQ(upper->pos.y, 0);
+    EXPECT_EQ(lower->pos.y, 100 + 3 * by / 8) << "below the first, one vertical gap apart";
+    EXPECT_EQ(upper->events.back(), button == IDOK ? "group-ok" : "group-cancel");
+    EXPECT_EQ(lower->events.back(), button == IDOK ? "group-ok" : "group-cancel");
+    EXPECT_TRUE(p.collection->sets[3]->events.empty()) << "another group is left alone";
+    // Width 200 DLU (the widest nominal width), height 150 + 50 + 3 + 50 DLU (the nominal
+    // heights, the gap between them and the buttons' band): both above the template's 186 x 95.
+    EXPECT_EQ(client.right, wanted.right);
+    EXPECT_EQ(client.bottom, wanted.bottom);
+  }
+}
+
+TEST_F(SheetPagesWindows, HelpOfATabByTitle) {
+  struct Case {
+    int title;
+    const char16_t* helpFile;
+    bool html;
+    std::u16string file;
+    DWORD context;
+  } cases[] = {
+      {1, u"QWFHEN28.CHM", true, u"QWFHEN28.CHM", 2},
+      {4, u"QWFHEN28.CHM", true, u"QWFHEN28.CHM", 300},
+      {9, u"QWFHEN28.CHM", true, u"QWFHEN28.CHM", 343},
+      {14, u"QWFHEN28.CHM", true, u"QWFHEN28.CHM", 39},
+      {14, u"QWFHENEn.CHM", true, u"QWFHENEn.CHM", 576},
+      {15, u"qwfhen28.chm", true, u"qwfhen28.chm", 40},
+      {6000, u"QWFHEN28.HLP", false, u"QWFHEN28.HLP", 1},
+  };
+  for (const Case& c : cases) {
+    struct HelpData : SheetPrinterData {
+      std::u16string help;
+      const WCHAR* GetHelpFileName() override { return help.c_str(); }
+    };
+    Pages p(library_, {{c.title, 1}});
+    HelpData pd;
+    pd.help = c.helpFile;
+    pd.SetSetupBlock(*p.pd.GetPrinterSetup());
+    pd.values() = p.pd.values();
+    p.manager.SetPrinterData(&pd);
+    ASSERT_TRUE(p.Build());
+    qv::platform::ClearHelpRequests();
+    EXPECT_EQ(p.manager.OnHelp(0), 0);
+    const auto log = qv::platform::HelpRequests();
+    ASSERT_EQ(log.size(), 1u) << "title " << c.title;
+    EXPECT_EQ(log[0].html, c.html) << "title " << c.title;
+    const std::u16string expected = c.html ? std::u16string(pd.GetDriverDirectory()) + c.file : c.file;
+    EXPECT_EQ(log[0].file, expected) << "title " << c.title;
+    EXPECT_EQ(log[0].topic, qv::U16FromUtf8(std::to_string(c.context))) << "title " << c.title;
+  }
 }
 
 }  // namespace
