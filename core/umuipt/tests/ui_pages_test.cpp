@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PropertySheets.h"
+#include "platform/config.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/ui_driver.h"
@@ -283,6 +284,46 @@ TEST_F(SheetPagesWindows, HelpOfATabByTitle) {
     EXPECT_EQ(log[0].file, expected) << "title " << c.title;
     EXPECT_EQ(log[0].topic, qv::U16FromUtf8(std::to_string(c.context))) << "title " << c.title;
   }
+}
+
+TEST_F(SheetPagesWindows, UniversalDriverTitle) {
+  struct Universal : SheetPrinterData {
+    bool suits = true;
+    const WCHAR* GetModelDataFile() override { return u"QW 7655C"; }
+    bool CheckUniversalMDXFile() override { return suits; }
+  };
+  struct Case {
+    const char* why;
+    std::u16string title;
+    LANGID system;
+    bool suits;
+    std::u16string expected;
+  } cases[] = {
+      {"the printer name gives way to the model", u"Test Printer Properties", 0x0409, true, u"QW 7655C Properties"},
+      {"a title that begins with the model stays", u"QW 7655C Properties", 0x0409, true, u"QW 7655C Properties"},
+      {"a model file that does not suit is marked", u"Test Printer Properties", 0x0409, false,
+       u"QW 7655C QV Properties"},
+      {"Romanian without the printer name first", u"Preferences", 0x0418, true, u"Preferinte QW 7655C"},
+      {"Romanian with the printer name first", u"Test Printer Preferences", 0x0418, true, u"QW 7655C Preferences"},
+  };
+  for (const Case& c : cases) {
+    Pages p(library_, {{6000, 1}});
+    Universal pd;
+    pd.suits = c.suits;
+    pd.strings[8440] = u"Preferinte";
+    pd.SetSetupBlock(*p.pd.GetPrinterSetup());
+    pd.values() = p.pd.values();
+    pd.SetUniversalDriver(true);
+    p.manager.SetPrinterData(&pd);
+    ASSERT_TRUE(p.Build()) << c.why;
+    qv::platform::Config().systemDefaultLanguage = c.system;
+    SetWindowTextW(sheet_, c.title.c_str());
+    p.manager.InitPropertyPage(NewPage(), 0, true);
+    WCHAR title[128] = {};
+    GetWindowTextW(sheet_, title, 128);
+    EXPECT_EQ(std::u16string(title), c.expected) << c.why;
+  }
+  qv::platform::Config().systemDefaultLanguage = 0x0409;
 }
 
 }  // namespace
