@@ -68,7 +68,7 @@ bool IsUniversalName(const WCHAR* name) {
   return name != nullptr && std::u16string(name).find(u"Universal") != std::u16string::npos;
 }
 
-SHEET_RECORD* NewRecord(const WCHAR* printer) {
+SHEET_RECORD* NewRecordIn(const WCHAR* printer) {
   auto record = std::make_unique<SHEET_RECORD>();
   std::memset(record.get(), 0, sizeof(SHEET_RECORD));
   for (int i = 0; printer != nullptr && i < 63 && printer[i] != 0; ++i) record->printerName[i] = printer[i];
@@ -77,7 +77,7 @@ SHEET_RECORD* NewRecord(const WCHAR* printer) {
   return record.release();
 }
 
-void FreeRecord(SHEET_RECORD* record) {
+void FreeRecordIn(SHEET_RECORD* record) {
   if (record == nullptr) return;
   {
     std::lock_guard guard(RecordLock());
@@ -93,7 +93,7 @@ void FreeRecord(SHEET_RECORD* record) {
 void Abandon(PROPSHEETUI_INFO* info, CUIManager* manager, CPrinterData* pd, SHEET_RECORD* record) {
   delete manager;
   delete pd;
-  FreeRecord(record);
+  FreeSheetRecord(record);
   info->UserData = 0;
 }
 
@@ -191,7 +191,7 @@ LONG InitDocumentSheet(PROPSHEETUI_INFO* info, DOCUMENTPROPERTYHEADER* header) {
     pd->ProcessDevMode(header->pdmIn, DevModeSize(header->pdmIn), header->pdmOut,
                        header->pdmOut != nullptr ? OutputSize(header, pd) : 0, fMode, keep);
   }
-  SHEET_RECORD* record = NewRecord(header->pszPrinterName);
+  SHEET_RECORD* record = NewSheetRecord(header->pszPrinterName);
   record->pManager = manager;
   info->UserData = reinterpret_cast<ULONG_PTR>(record);
   if (!manager->CreateUI(record, SHEET_KIND_DOCUMENT)) {
@@ -211,7 +211,7 @@ LONG InitDeviceSheet(PROPSHEETUI_INFO* info, DEVICEPROPERTYHEADER* header) {
   pd->Setup(header->hPrinter, header->pszPrinterName, 2, allow, allow, 0, false);
   manager->SetPrinterData(pd);
   pd->SetFontManager(manager);
-  SHEET_RECORD* record = NewRecord(header->pszPrinterName);
+  SHEET_RECORD* record = NewSheetRecord(header->pszPrinterName);
   record->pManager = manager;
   info->UserData = reinterpret_cast<ULONG_PTR>(record);
   manager->SetDeviceSheetFlag(1);
@@ -267,7 +267,7 @@ void Destroy(PROPSHEETUI_INFO* info) {
     CApiPrinterData* pd = manager != nullptr ? manager->GetPrinterData() : nullptr;
     delete manager;
     delete pd;
-    FreeRecord(record);
+    FreeSheetRecord(record);
     info->UserData = 0;
   }
   ClearThreadPrinterCache();
@@ -318,6 +318,10 @@ void HideApply(HWND page) {
 }
 
 }  // namespace
+
+SHEET_RECORD* NewSheetRecord(const WCHAR* pPrinterName) { return NewRecordIn(pPrinterName); }
+
+void FreeSheetRecord(SHEET_RECORD* pRecord) { FreeRecordIn(pRecord); }
 
 bool IsLiveSheetRecord(const void* pRecord) {
   if (pRecord == nullptr) return false;

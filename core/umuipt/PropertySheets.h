@@ -45,5 +45,9 @@ WORD PageTemplateOf(WORD pageKind, const PRINTER_SETUP_BLOCK* pSetup);
 int StartPageOf(CApiPrinterData* pPrinterData);
 // Whether a UserData of the host is a sheet record this process made and has not freed.
 bool IsLiveSheetRecord(const void* pRecord);
+// A zeroed sheet record for the printer, known as live until FreeSheetRecord, which also frees
+// its host structures (not its manager).
+SHEET_RECORD* NewSheetRecord(const WCHAR* pPrinterName);
+void FreeSheetRecord(SHEET_RECORD* pRecord);
 // The kind of the last sheet export called: 1 document, 0 device.
 BYTE LastSheetExport();

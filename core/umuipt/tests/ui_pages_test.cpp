@@ -326,4 +326,72 @@ TEST_F(SheetPagesWindows, UniversalDriverTitle) {
   qv::platform::Config().systemDefaultLanguage = 0x0409;
 }
 
+// A page made as the sheet makes it, from the page template and with the record as its lParam.
+struct PageDialog {
+  PROPSHEETPAGEW psp{};
+  HWND hwnd = nullptr;
+  PageDialog(HMODULE library, HWND sheet, SHEET_RECORD* record, int index) {
+    psp.dwSize = sizeof psp;
+    psp.dwFlags = PSP_USETITLE;
+    psp.hInstance = library;
+    psp.pszTemplate = MAKEINTRESOURCEW(110);
+    psp.pszTitle = record->tabNames[index];
+    psp.pfnDlgProc = &PropertyPageDlgProc;
+    psp.lParam = reinterpret_cast<LPARAM>(record);
+    hwnd = CreateDialogParamW(library, MAKEINTRESOURCEW(110), sheet, &PropertyPageDlgProc, reinterpret_cast<LPARAM>(&psp));
+  }
+  ~PageDialog() { DestroyWindow(hwnd); }
+  LONG_PTR Notify(UINT code, LPARAM param = 0) {
+    PSHNOTIFY n{};
+    n.hdr.code = code;
+    n.lParam = param;
+    SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, 77);
+    SendMessageW(hwnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+    return GetWindowLongPtrW(hwnd, DWLP_MSGRESULT);
+  }
+};
+
+TEST_F(SheetPagesWindows, PageProcedureRoutesTheSheetsNotifications) {
+  HWND apply = CreateWindowExW(0, u"BUTTON", u"&Apply", WS_CHILD | WS_VISIBLE, 472, 450, 80, 23, sheet_,
+                               reinterpret_cast<HMENU>(IDAPPLY), nullptr, nullptr);
+  for (BYTE caller : {1, 0}) {
+    Pages p(library_, {{6000, 1}, {6000, 2}, {6001, 1}});
+    p.pd.strings[6000] = u"Basic";
+    p.pd.strings[6001] = u"Layout";
+    SHEET_RECORD* record = NewSheetRecord(u"Test Printer");
+    record->pManager = &p.manager;
+    ASSERT_TRUE(p.manager.CreateUI(record, SHEET_KIND_DOCUMENT));
+    record->callerFlag = caller;
+    DEVMODEW unused{};
+    DOCUMENTPROPERTYHEADER size{sizeof size, 0, nullptr, nullptr, nullptr, &unused, 0, 0};
+    DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&size));  // the document sheet's export last
+    {
+      PageDialog second(library_, sheet_, record, 1);
+      ASSERT_NE(second.hwnd, nullptr);
+      EXPECT_NE(p.manager.GetPageEntry(1)->hOverlay, nullptr) << "the page was fitted out as tab 2";
+      EXPECT_EQ(p.manager.GetPageFlag(), caller);
+      EXPECT_EQ(second.Notify(PSN_SETACTIVE), 0);
+      EXPECT_EQ(p.manager.GetActivePageIndex(), 1);
+      FakeControlSet* set = p.collection->sets[2].get();
+      EXPECT_EQ(set->events.back(), "active");
+      set->allowKill = false;
+      EXPECT_EQ(second.Notify(PSN_KILLACTIVE), TRUE) << "a refused kill-active keeps the page";
+      set->allowKill = true;
+      EXPECT_EQ(second.Notify(PSN_KILLACTIVE), FALSE);
+      set->allowApply = false;
+      EXPECT_EQ(second.Notify(PSN_APPLY, FALSE), PSNRET_NOERROR) << "Apply Now: whatever the pages answer";
+      EXPECT_EQ(set->events.back(), "apply");
+      EXPECT_EQ(second.Notify(PSN_APPLY, TRUE), PSNRET_NOERROR) << "OK";
+      EXPECT_EQ(second.Notify(PSN_RESET), 0);
+      EXPECT_EQ(set->events.back(), "reset");
+    }
+    // The caller may not apply: Apply goes, Cancel takes its place and OK Cancel's.
+    EXPECT_EQ((GetWindowLongPtrW(apply, GWL_STYLE) & WS_VISIBLE) != 0, caller == 1);
+    EXPECT_EQ(RectIn(sheet_, cancel_).left, caller == 1 ? 386 : 472);
+    EXPECT_EQ(RectIn(sheet_, ok_).left, caller == 1 ? 300 : 386);
+    record->pManager = nullptr;
+    FreeSheetRecord(record);
+  }
+}
+
 }  // namespace
