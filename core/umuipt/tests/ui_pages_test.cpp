@@ -13,18 +13,21 @@
 #include "platform/text.h"
 #include "printer_setup.h"
 #include "sheet_fixture.h"
-#include "ui_fixture.h"
+#include "root_fixture.h"
+
+#include <filesystem>
 
 namespace {
 
 using namespace sheettest;
 
-class SheetPagesWindows : public uitest::UiTest {
+// A driver directory holding the built library and nothing else: no printer is needed.
+class SheetPagesWindows : public qv::umcore_test::DriverRootTest {
  protected:
-  bool WithLibrary() override { return true; }
   void SetUp() override {
-    UiTest::SetUp();
+    DriverRootTest::SetUp();
     if (HasFatalFailure()) return;
+    std::filesystem::create_symlink(QV_DEVO_LIBRARY, driverDir_ + "/DEVO31VE.so");
     library_ = LoadLibraryExW(u"DEVO31VE.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(library_, nullptr);
     sheet_ = CreateWindowExW(0, u"STATIC", u"Sheet", WS_POPUP, 0, 0, 600, 500, nullptr, nullptr, nullptr, nullptr);
@@ -38,7 +41,7 @@ class SheetPagesWindows : public uitest::UiTest {
   void TearDown() override {
     if (sheet_ != nullptr) DestroyWindow(sheet_);
     if (library_ != nullptr) FreeLibrary(library_);
-    UiTest::TearDown();
+    DriverRootTest::TearDown();
   }
   HWND NewPage() {
     return CreateWindowExW(0, u"STATIC", u"", WS_CHILD | WS_VISIBLE, 10, 30, 560, 400, sheet_, nullptr, nullptr, nullptr);
