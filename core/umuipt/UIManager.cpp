@@ -161,6 +161,17 @@ bool CUIManager::CreateUI(SHEET_RECORD* pRecord, int flags) {
   return true;
 }
 
+PFN_GETCLASS CUIManager::LoadUiModule(const std::string& path) {
+  HMODULE module = LoadModuleFile(path);
+  PFN_GETCLASS getClass = module != nullptr ? GetClassExport(module) : nullptr;
+  if (getClass == nullptr) {
+    FreeModuleFile(module);
+    return nullptr;
+  }
+  m_modules.push_back(module);
+  return getClass;
+}
+
 void CUIManager::AddCollection(CApiCtrlSetCollection* collection, int moduleIndex, int flags, const char* className,
                                bool checkLite) {
   collection->SetUIManager(this);
@@ -219,13 +230,8 @@ bool CUIManager::LoadFeatureSets(int flags, const std::string& dir, DWORD& pdlNu
           continue;
         }
       }
-      HMODULE module = LoadModuleFile(dir + uiFile);
-      PFN_GETCLASS getClass = module != nullptr ? GetClassExport(module) : nullptr;
-      if (getClass == nullptr) {
-        FreeModuleFile(module);
-        break;
-      }
-      m_modules.push_back(module);
+      PFN_GETCLASS getClass = LoadUiModule(dir + uiFile);
+      if (getClass == nullptr) break;
       if (void* plugIn = getClass(PLUGIN_UI_CLASS, kInterfaceVersion)) {
         // Feature modules that describe themselves are presented by the main Advanced tab.
         auto* description = static_cast<CApiPlugInModule_110*>(plugIn);
@@ -258,13 +264,8 @@ void CUIManager::LoadModuleUi(const std::string& dir, const char* recordName, in
     if (uiFile.size() >= 4) uiFile[3] = 'G';
     uiClass = kRenderClass;
   }
-  HMODULE module = LoadModuleFile(dir + uiFile);
-  PFN_GETCLASS getClass = module != nullptr ? GetClassExport(module) : nullptr;
-  if (getClass == nullptr) {
-    FreeModuleFile(module);
-    return;
-  }
-  m_modules.push_back(module);
+  PFN_GETCLASS getClass = LoadUiModule(dir + uiFile);
+  if (getClass == nullptr) return;
   if (CApiCtrlSetCollection* collection = m_pPrinterData->LoadPlugInControlSet(getClass, uiClass.c_str()))
     AddCollection(collection, moduleIndex, flags, uiClass.c_str(), false);
 }

@@ -177,6 +177,9 @@ class CUIManager : public CApiUIManager {
   template <typename F>
   void ForPage(int pageIndex, F f);
   bool LoadFeatureSets(int flags, const std::string& dir, DWORD& pdlNumber);
+  // GetClass of the module at path, kept loaded for the sheet's life; null (nothing kept) when
+  // the file does not load or exports none.
+  PFN_GETCLASS LoadUiModule(const std::string& path);
   void AddCollection(CApiCtrlSetCollection* collection, int moduleIndex, int flags, const char* className,
                      bool checkLite);
   void LoadModuleUi(const std::string& dir, const char* recordName, int moduleIndex, int flags, bool render);

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "CApiPlugIn.h"
+#include "PropertySheets.h"
 #include "UIManager.h"
 #include "module_registry.h"
+#include "printer_setup.h"
 #include "testing/fake_printer_data.h"
 
 namespace sheettest {
@@ -252,5 +254,42 @@ inline MODULE_REGISTRY_ENTRY Record(const char* uiFile, const char* uiClass, DWO
 inline void PutRecord(qv::testing::FakePrinterData& pd, const std::string& name, const MODULE_REGISTRY_ENTRY& e) {
   pd.SetModuleRegistryEntry(name.c_str(), &e);
 }
+
+// A sheet over one main collection of the given control sets, loaded as the main feature set's
+// record names it.
+struct MainSheet {
+  // The manager goes first: its collections write into the journal as they are deleted.
+  std::vector<std::string> journal;
+  FakeModule main;
+  SheetPrinterData pd;
+  TestManager manager;
+  FakeCollection* collection = nullptr;
+  SHEET_RECORD record{};
+
+  explicit MainSheet(const std::vector<SetSpec>& specs, HINSTANCE instance = nullptr) : manager(instance) {
+    PRINTER_SETUP_BLOCK s{};
+    s.dwSize = PRINTER_SETUP_SIZE;
+    s.pdlModuleNumber = 1;
+    s.byte200 = 1;
+    pd.SetSetupBlock(s);
+    pd.strings[19] = u"About";
+    pd.strings[1938] = u"Profiles";
+    main.classes["CMainControlSets"] = [this, specs] {
+      auto* c = new FakeCollection("CMainControlSets", &journal);
+      for (const SetSpec& spec : specs) c->sets.push_back(std::make_unique<FakeControlSet>(spec));
+      return collection = c;
+    };
+    PutRecord(pd, "FeatureSet1", Record("QWFS31RT.dll", "CMainControlSets"));
+    manager.AddModule("QWFS31RT.dll", &main);
+    manager.SetPrinterData(&pd);
+  }
+  // Builds the tabs into the record as the document sheet does.
+  bool Build() {
+    std::memset(&record, 0, sizeof record);
+    return manager.CreateUI(&record, 2);
+  }
+  int Tabs() const { return static_cast<int>(record.pageCount); }
+  FakeControlSet* Set(size_t i) { return collection->sets[i].get(); }
+};
 
 }  // namespace sheettest

@@ -5,51 +5,11 @@
 #include "PropertySheets.h"
 #include "platform/dialog.h"
 #include "platform/registry.h"
-#include "printer_setup.h"
 #include "sheet_fixture.h"
 
 namespace {
 
 using namespace sheettest;
-
-PRINTER_SETUP_BLOCK Setup(BYTE pdl = 0, BYTE render = 1) {
-  PRINTER_SETUP_BLOCK s{};
-  s.dwSize = PRINTER_SETUP_SIZE;
-  s.pdlCode = pdl;
-  s.pdlModuleNumber = 1;
-  s.byte200 = render;
-  return s;
-}
-
-// A manager whose control sets are given directly, as the collections would hand them out.
-struct Loaded {
-  // The manager goes first: its collections write into the journal as they are deleted.
-  std::vector<std::string> journal;
-  FakeModule main;
-  SheetPrinterData pd;
-  TestManager manager;
-  FakeCollection* collection = nullptr;
-
-  explicit Loaded(const std::vector<SetSpec>& specs) {
-    pd.SetSetupBlock(Setup());
-    main.classes["CMainControlSets"] = [this, specs] {
-      auto* c = new FakeCollection("CMainControlSets", &journal);
-      for (const SetSpec& s : specs) c->sets.push_back(std::make_unique<FakeControlSet>(s));
-      collection = c;
-      return c;
-    };
-    PutRecord(pd, "FeatureSet1", Record("QWFS31RT.dll", "CMainControlSets"));
-    manager.AddModule("QWFS31RT.dll", &main);
-    manager.SetPrinterData(&pd);
-  }
-  FakeControlSet* Set(size_t i) { return collection->sets[i].get(); }
-  // Builds the tabs as CreateUI does.
-  int Build(SHEET_RECORD& record) {
-    std::memset(&record, 0, sizeof record);
-    EXPECT_TRUE(manager.CreateUI(&record, SHEET_KIND_DOCUMENT));
-    return static_cast<int>(record.pageCount);
-  }
-};
 
 struct Order {
   std::vector<SetSpec> sets;
@@ -66,9 +26,9 @@ TEST(SheetManager, SortsByTitleThenSortOrderWithTheGroupLast) {
       {{{6006, 1}, {5999, 1}, {20, 4}, {20, 3}}, {3, 2, 1, 0}, 3, "unsigned titles, Render before the sheet titles"},
   };
   for (const Order& c : cases) {
-    Loaded l(c.sets);
-    SHEET_RECORD record;
-    EXPECT_EQ(l.Build(record), c.tabs) << c.why;
+    MainSheet l(c.sets);
+    ASSERT_TRUE(l.Build()) << c.why;
+    EXPECT_EQ(l.Tabs(), c.tabs) << c.why;
     ASSERT_EQ(l.manager.ControlSets().size(), c.sets.size()) << c.why;
     for (size_t k = 0; k < c.expected.size(); ++k)
       EXPECT_EQ(l.manager.ControlSets()[k], l.Set(size_t(c.expected[k]))) << c.why << " at " << k;
@@ -81,10 +41,10 @@ TEST(SheetManager, LaysOutSubPagesWhenATabIsTooFull) {
   const LONG W = 336 * bx / 4, H = 237 * by / 8, band = 40 * by / 8, gx = 4 * bx / 4, gy = 3 * by / 8;
   // Two sets side by side, a third wraps below, a fourth no longer fits the page above the band.
   const LONG w = (W - gx) / 2 - 1, h = (H - band - gy) / 2;
-  Loaded l({{6000, 1, 0, {w, h}}, {6000, 2, 0, {w, h}}, {6000, 3, 0, {w, h}}, {6000, 4, 0, {w, h}},
+  MainSheet l({{6000, 1, 0, {w, h}}, {6000, 2, 0, {w, h}}, {6000, 3, 0, {w, h}}, {6000, 4, 0, {w, h}},
             {6001, 1, 0, {w, h}}, {200, 1, 1, {w, h}}});
-  SHEET_RECORD record;
-  ASSERT_EQ(l.Build(record), 2);
+  ASSERT_TRUE(l.Build());
+  ASSERT_EQ(l.Tabs(), 2);
   struct Place {
     size_t set;
     int page, sub;
@@ -100,9 +60,10 @@ TEST(SheetManager, LaysOutSubPagesWhenATabIsTooFull) {
   EXPECT_EQ(l.Set(5)->pageIndex, -1) << "the group is never placed on a tab";
 
   // One more set on the first tab opens its second sub-page.
-  Loaded full({{6000, 1, 0, {w, h}}, {6000, 2, 0, {w, h}}, {6000, 3, 0, {w, h}}, {6000, 4, 0, {w, h}},
+  MainSheet full({{6000, 1, 0, {w, h}}, {6000, 2, 0, {w, h}}, {6000, 3, 0, {w, h}}, {6000, 4, 0, {w, h}},
                {6000, 5, 0, {w, h}}, {6000, 6, 0, {w, h}}});
-  ASSERT_EQ(full.Build(record), 1);
+  ASSERT_TRUE(full.Build());
+  ASSERT_EQ(full.Tabs(), 1);
   EXPECT_EQ(full.manager.GetPageEntry(0)->subPageCount, 2);
   EXPECT_EQ(full.Set(4)->subPage, 1);
   EXPECT_EQ(full.Set(4)->pos.x, 0);
@@ -114,14 +75,14 @@ TEST(SheetManager, NamesTabsFromTheTextsOrTheControlSets) {
   const std::u16string longName(80, u'x');
   // Title 77 (the first tab) has no text: the last control set of the title names it, cut to
   // the slot.
-  Loaded l({{6000, 1, 0, {100, 50}, false, u"unused"}, {77, 1, 0, {100, 50}, false, u"first"},
+  MainSheet l({{6000, 1, 0, {100, 50}, false, u"unused"}, {77, 1, 0, {100, 50}, false, u"first"},
             {77, 2, 0, {100, 50}, false, longName.c_str()}});
   l.pd.strings[6000] = u"Basic";
-  SHEET_RECORD record;
-  ASSERT_EQ(l.Build(record), 2);
-  EXPECT_EQ(std::u16string(record.tabNames[0]), std::u16string(63, u'x'));
-  EXPECT_EQ(std::u16string(record.tabNames[1]), u"Basic");
-  EXPECT_EQ(record.pageKind, 2);
+  ASSERT_TRUE(l.Build());
+  ASSERT_EQ(l.Tabs(), 2);
+  EXPECT_EQ(std::u16string(l.record.tabNames[0]), std::u16string(63, u'x'));
+  EXPECT_EQ(std::u16string(l.record.tabNames[1]), u"Basic");
+  EXPECT_EQ(l.record.pageKind, 2);
 }
 
 TEST(SheetManager, ActiveTabIdsByTitle) {
@@ -138,9 +99,8 @@ TEST(SheetManager, ActiveTabIdsByTitle) {
       {{{8, 1}, {9, 1}}, 1, 6001, 9999, "a module's tab"},
   };
   for (const Case& c : cases) {
-    Loaded l(c.tabs);
-    SHEET_RECORD record;
-    l.Build(record);
+    MainSheet l(c.tabs);
+    ASSERT_TRUE(l.Build());
     l.manager.OnSetActive(nullptr, nullptr, c.active);
     EXPECT_EQ(l.manager.GetActiveTabId(), c.tab) << c.why;
     EXPECT_EQ(l.manager.GetActiveMainTabId(), c.mainTab) << c.why;
@@ -148,9 +108,8 @@ TEST(SheetManager, ActiveTabIdsByTitle) {
 }
 
 TEST(SheetManager, QueriesAskEveryControlSetUntilOneAnswers) {
-  Loaded l({{6000, 1}, {6001, 1}, {6001, 2}});
-  SHEET_RECORD record;
-  l.Build(record);
+  MainSheet l({{6000, 1}, {6001, 1}, {6001, 2}});
+  ASSERT_TRUE(l.Build());
   EXPECT_EQ(l.manager.QueryControlSets(500, nullptr, 0), -1) << "nobody knows the id";
   EXPECT_EQ(l.manager.SetControlSets(500, nullptr, 0), -1);
   l.Set(1)->answersId = 500, l.Set(1)->answer = 7;
@@ -168,9 +127,8 @@ TEST(SheetManager, QueriesAskEveryControlSetUntilOneAnswers) {
 }
 
 TEST(SheetManager, RefusedKillActiveKeepsThePageAndApplyStopsAtARefusal) {
-  Loaded l({{6000, 1}, {6000, 2}, {6000, 3}, {6001, 1}});
-  SHEET_RECORD record;
-  l.Build(record);
+  MainSheet l({{6000, 1}, {6000, 2}, {6000, 3}, {6001, 1}});
+  ASSERT_TRUE(l.Build());
   l.manager.OnSetActive(nullptr, nullptr, 0);
   EXPECT_EQ(l.Set(0)->events, (std::vector<std::string>{"active"}));
   l.Set(1)->allowKill = false;
@@ -217,9 +175,8 @@ struct SheetWindow {
 };
 
 TEST(SheetManager, PageChangedReachesTheSheetOnlyWhileAPageIsActive) {
-  Loaded l({{6000, 1}, {6001, 1}});
-  SHEET_RECORD record;
-  l.Build(record);
+  MainSheet l({{6000, 1}, {6001, 1}});
+  ASSERT_TRUE(l.Build());
   SheetWindow sheet;
   ASSERT_NE(sheet.hwnd, nullptr);
   l.manager.PostPageChanged();
@@ -236,14 +193,13 @@ TEST(SheetManager, PageChangedReachesTheSheetOnlyWhileAPageIsActive) {
 }
 
 TEST(SheetManager, CollectionCallsSkipTheSender) {
-  Loaded l({{6000, 1}});
+  MainSheet l({{6000, 1}});
   FakeModule pdl;
   FakeCollection* pdlCollection = nullptr;
   pdl.classes["CPdlControlSets"] = [&] { return pdlCollection = new FakeCollection("CPdlControlSets", &l.journal); };
   PutRecord(l.pd, "PDL1", Record("QWXL31RT.dll", "CPdlControlSets", MODULE_FLAG_LOAD));
   l.manager.AddModule("QWXL31RT.dll", &pdl);
-  SHEET_RECORD record;
-  l.Build(record);
+  ASSERT_TRUE(l.Build());
   ASSERT_NE(pdlCollection, nullptr);
   l.journal.clear();
   EXPECT_EQ(l.manager.NotifyOtherModules(5, l.collection), 2);
@@ -258,15 +214,14 @@ TEST(SheetManager, CollectionCallsSkipTheSender) {
 TEST(SheetManager, ApplyOnOkCopiesTheProfileNameOutsideExplorer) {
   for (bool readOnly : {false, true}) {
     for (bool explorer : {false, true}) {
-      Loaded l({{6000, 1}});
+      MainSheet l({{6000, 1}});
       l.pd.readOnlyProbe = readOnly;
       l.manager.explorer = explorer;
       const char16_t name[] = u"Draft";
       auto& from = readOnly ? l.pd.userValues() : l.pd.values();
       from["Qv_CurrProfileName"] = {REG_SZ, std::vector<BYTE>(reinterpret_cast<const BYTE*>(name),
                                                                reinterpret_cast<const BYTE*>(name) + sizeof name)};
-      SHEET_RECORD record;
-      l.Build(record);
+        ASSERT_TRUE(l.Build());
       l.manager.OnApply(0, 1);
       const auto it = from.find("Qv_SaveProfileName");
       if (explorer) {

@@ -69,33 +69,6 @@ std::vector<BYTE> BaseFeatures(bool oem) {
   return r;
 }
 
-struct Pages {
-  std::vector<std::string> journal;
-  FakeModule main;
-  SheetPrinterData pd;
-  TestManager manager;
-  FakeCollection* collection = nullptr;
-  SHEET_RECORD record{};
-
-  Pages(HINSTANCE instance, const std::vector<SetSpec>& specs) : manager(instance) {
-    PRINTER_SETUP_BLOCK s{};
-    s.dwSize = PRINTER_SETUP_SIZE;
-    s.byte200 = 1;
-    pd.SetSetupBlock(s);
-    pd.strings[19] = u"About";
-    pd.strings[1938] = u"Profiles";
-    main.classes["CMainControlSets"] = [this, specs] {
-      auto* c = new FakeCollection("CMainControlSets", &journal);
-      for (const SetSpec& spec : specs) c->sets.push_back(std::make_unique<FakeControlSet>(spec));
-      return collection = c;
-    };
-    PutRecord(pd, "FeatureSet1", Record("QWFS31RT.dll", "CMainControlSets"));
-    manager.AddModule("QWFS31RT.dll", &main);
-    manager.SetPrinterData(&pd);
-  }
-  bool Build() { return manager.CreateUI(&record, SHEET_KIND_DOCUMENT); }
-};
-
 TEST_F(SheetPagesWindows, ButtonsBesideOkAndCancelByModelAndLanguage) {
   const LONG gap = 6, pitch = 86, width = 80;
   struct Case {
@@ -118,7 +91,7 @@ TEST_F(SheetPagesWindows, ButtonsBesideOkAndCancelByModelAndLanguage) {
       {"no model data: the About button", false, false, 0x0409, 0, false, width, gap + pitch, width, u"Profiles..."},
   };
   for (const Case& c : cases) {
-    Pages p(library_, {{6000, 1}, {6001, 1}});
+    MainSheet p({{6000, 1}, {6001, 1}}, library_);
     p.pd.userLanguage = c.uiLanguage;
     if (c.helpOverride != 0) {
       p.pd.GetPrinterSetup()->uiLanguageFixed = 1;
@@ -152,7 +125,7 @@ TEST_F(SheetPagesWindows, ButtonsBesideOkAndCancelByModelAndLanguage) {
 }
 
 TEST_F(SheetPagesWindows, DeviceSettingsAndRenderTabsHideProfileAndPanel) {
-  Pages p(library_, {{15, 1}, {20, 1}, {6000, 1}});
+  MainSheet p({{15, 1}, {20, 1}, {6000, 1}}, library_);
   ASSERT_TRUE(p.Build());
   for (int i = 0; i < 3; ++i) p.manager.InitPropertyPage(NewPage(), i, true);
   for (int i = 0; i < 3; ++i) {
@@ -172,7 +145,7 @@ TEST_F(SheetPagesWindows, SubPageNavigation) {
   const LONG units = GetDialogBaseUnits();
   // Each set fills more than half the page's width and its whole height: one a sub-page.
   const LONG wide = 336 * LOWORD(units) / 4 / 2 + 1, tall = 237 * HIWORD(units) / 8 - 40 * HIWORD(units) / 8;
-  Pages p(library_, {{6000, 1, 0, {wide, tall}}, {6000, 2, 0, {wide, tall}}, {6000, 3, 0, {wide, tall}}, {6001, 1}});
+  MainSheet p({{6000, 1, 0, {wide, tall}}, {6000, 2, 0, {wide, tall}}, {6000, 3, 0, {wide, tall}}, {6001, 1}}, library_);
   ASSERT_TRUE(p.Build());
   HWND first = NewPage(), second = NewPage();
   p.manager.InitPropertyPage(first, 0, true);
@@ -214,7 +187,7 @@ TEST_F(SheetPagesWindows, SubPageNavigation) {
 }
 
 TEST_F(SheetPagesWindows, GroupDialogRefusesAGroupWithoutControlSets) {
-  Pages p(library_, {{6000, 1}, {200, 1, 4}});
+  MainSheet p({{6000, 1}, {200, 1, 4}}, library_);
   ASSERT_TRUE(p.Build());
   EXPECT_FALSE(p.manager.ShowGroupDialog(sheet_, 9)) << "no control set of group 9";
 }
@@ -224,7 +197,7 @@ TEST_F(SheetPagesWindows, GroupDialogStacksItsGroupAndTellsHowItEnded) {
   const LONG by = HIWORD(units);
   // Two sets of group 4, one of group 5; the nominal sizes (half the pixel sizes here) set the
   // dialog's size in dialog units.
-  Pages p(library_, {{6000, 1}, {200, 2, 4, {400, 300}}, {200, 1, 4, {400, 100}}, {200, 1, 5}});
+  MainSheet p({{6000, 1}, {200, 2, 4, {400, 300}}, {200, 1, 4, {400, 100}}, {200, 1, 5}}, library_);
   ASSERT_TRUE(p.Build());
   for (int button : {IDOK, IDCANCEL}) {
     RECT client{}, wanted{0, 0, 200, 150 + 50 + 3 + 50};
@@ -271,7 +244,7 @@ TEST_F(SheetPagesWindows, HelpOfATabByTitle) {
       std::u16string help;
       const WCHAR* GetHelpFileName() override { return help.c_str(); }
     };
-    Pages p(library_, {{c.title, 1}});
+    MainSheet p({{c.title, 1}}, library_);
     HelpData pd;
     pd.help = c.helpFile;
     pd.SetSetupBlock(*p.pd.GetPrinterSetup());
@@ -310,7 +283,7 @@ TEST_F(SheetPagesWindows, UniversalDriverTitle) {
       {"Romanian with the printer name first", u"Test Printer Preferences", 0x0418, true, u"QW 7655C Preferences"},
   };
   for (const Case& c : cases) {
-    Pages p(library_, {{6000, 1}});
+    MainSheet p({{6000, 1}}, library_);
     Universal pd;
     pd.suits = c.suits;
     pd.strings[8440] = u"Preferinte";
@@ -358,7 +331,7 @@ TEST_F(SheetPagesWindows, PageProcedureRoutesTheSheetsNotifications) {
   HWND apply = CreateWindowExW(0, u"BUTTON", u"&Apply", WS_CHILD | WS_VISIBLE, 472, 450, 80, 23, sheet_,
                                reinterpret_cast<HMENU>(IDAPPLY), nullptr, nullptr);
   for (BYTE caller : {1, 0}) {
-    Pages p(library_, {{6000, 1}, {6000, 2}, {6001, 1}});
+    MainSheet p({{6000, 1}, {6000, 2}, {6001, 1}}, library_);
     p.pd.strings[6000] = u"Basic";
     p.pd.strings[6001] = u"Layout";
     SHEET_RECORD* record = NewSheetRecord(u"Test Printer");
