@@ -228,8 +228,9 @@ HRESULT IQvDM2PT::Convert(ULONG cbDevMode, DEVMODEW* pDevMode, IXMLDOMDocument2*
     return FAILED(hc) ? hc : E_INVALIDARG;
   }
 
-  // The ticket takes the capabilities' prefixes for psk and the private namespace.
-  for (const WCHAR* uri : {PT_NS_PSK, PT_NS_PRIVATE}) {
+  // The ticket takes the capabilities' prefixes for psk and the private namespace, and for the
+  // two schema namespaces its typed values use, so that it reads like the capabilities.
+  for (const WCHAR* uri : {PT_NS_PSK, PT_NS_PRIVATE, PT_NS_XSD, PT_NS_XSI}) {
     std::u16string prefix;
     if (T.FindRootNamespacePrefix(uri, &prefix) == S_OK) continue;
     if (C.FindRootNamespacePrefix(uri, &prefix) == S_OK && !prefix.empty()) T.DeclareRootNamespace(uri, prefix.c_str());
