@@ -57,6 +57,11 @@ void IQvDM2PT::LoadSelectedWatermark(DEVMODEW* pDevMode) {
   if (found) m_pSelectedWatermark.reset(new (std::nothrow) WATERMARK_RECORD(*found));
 }
 
+void IQvDM2PT::SetSelectedWatermark(const WATERMARK_RECORD& record) {
+  m_pSelectedWatermark.reset(new (std::nothrow) WATERMARK_RECORD(record));
+  m_watermarkLoaded = true;
+}
+
 namespace {
 
 bool WatermarkOn(const BYTE* section) { return section && U32(section, kOnOff) == 1; }

@@ -75,6 +75,8 @@ class IQvDM2PT {
   // --- converter services ---
   void LoadSelectedWatermark(DEVMODEW* pDevMode);
   const WATERMARK_RECORD* SelectedWatermark() const { return m_pSelectedWatermark.get(); }
+  // Takes this record as the selected one, in place of the list's (whose repairs it skips).
+  void SetSelectedWatermark(const WATERMARK_RECORD& record);
   bool IsUniversalDriver();
   void ClearState();
   DWORD MediaTypeToOptionIndex(DWORD mediaType, BYTE* pPrivate);
