@@ -84,7 +84,9 @@ class Dm2ptFixture : public capstest::CapsFixture {
 
   void CheckSchema() {
     const std::string complaint = pttest::SchemaComplaint(doc_.Get());
-    if (complaint != "skip") EXPECT_EQ(complaint, "") << "xmllint --schema refuses the ticket";
+    if (complaint != "skip") {
+      EXPECT_EQ(complaint, "") << "xmllint --schema refuses the ticket";
+    }
   }
 
   static std::string TFeature(const std::string& qname) {

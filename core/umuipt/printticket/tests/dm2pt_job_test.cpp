@@ -135,7 +135,9 @@ TEST_F(Dm2ptJob, NoWatermarkWritesNoWatermarkValues) {
     ASSERT_EQ(TicketFor(WatermarkCaps(), d), S_OK);
     EXPECT_EQ(Chosen("psk:PageWatermark"), "psk:None");
     EXPECT_EQ(Count("/psf:PrintTicket/psf:ParameterInit"), 0);
-    if (c.on == 0) EXPECT_EQ(Count(TFeature("psk:Layering")), 0);
+    if (c.on == 0) {
+      EXPECT_EQ(Count(TFeature("psk:Layering")), 0);
+    }
   }
 }
 

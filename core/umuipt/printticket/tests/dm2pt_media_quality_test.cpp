@@ -187,7 +187,9 @@ TEST(Dm2ptImageable, LandscapeImageableSizeTakesTheMarginRecordsLandscapePair) {
       EXPECT_NE(xml.find(want), std::string::npos) << c.name << "\n" << xml;
     }
     const std::string complaint = pttest::SchemaComplaint(doc.Get());
-    if (complaint != "skip") EXPECT_EQ(complaint, "");
+    if (complaint != "skip") {
+      EXPECT_EQ(complaint, "");
+    }
   }
   CoUninitialize();
 }
