@@ -200,6 +200,38 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   int SendImageUnclipped(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
                          LONG dh, DWORD rop);
 
+  // ---- black-and-white images and rendered paths ----
+  // The image slots of black-and-white output: 1-bit black-and-white sources at their own size
+  // as they are, everything else scaled and dithered by the render module.
+  int StretchBltMono(DRAW_STRETCHBLT* p);
+  int BitBltMono(DRAW_BITBLT* p);
+  // 0 for a colour table (black, white) or none, 1 for (white, black), 2 otherwise.
+  static int ClassifyTwoColours(const RGBQUAD* pTable);
+  // The source rectangle of a 1-bit bitmap at (dx, dy), its rows inverted to ink, cut to the
+  // clip's rectangles.
+  int SendOneBitImage(CApiObjBitmap* pBitmap, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy,
+                      CApiObjRegion* pClip, DWORD rop);
+  // The part of a scaled source inside one clip rectangle, dithered there; answers 1.
+  int SendDitheredInClipRect(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
+                             LONG dh, const RECT* pClip);
+  // The source scaled to the destination size and dithered into a 1-bit work bitmap, then sent.
+  int DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
+                     LONG dy, LONG dw, LONG dh, CApiObjRegion* pClip, DWORD rop);
+  // Pixels first..last of a 1-bit row into the two masks of a several-rectangle clip: the
+  // first gathers the row's set bits, the second keeps only them.
+  static void MergeRowIntoMasks(LONG first, LONG last, const BYTE* pRow, BYTE* pInk, BYTE* pPaper);
+  // Paths rendered into a 1-bit work bitmap, every run of ink a one-row rectangle filled with
+  // the current pattern; 1 when the render module drew.
+  int FillPathByRender(DRAW_FILLPATH* p);
+  int StrokePathByRender(DRAW_STROKEPATH* p);
+  int StrokeAndFillPathByRender(DRAW_STROKEANDFILLPATH* p);
+  // Polarity 0 sends the black pixels of the area, polarity 1 the white ones.
+  void SendBitmapAsRectangles(CApiObjBitmap* pBitmap, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,
+                              DWORD rop, int polarity);
+  void FillRowRuns(LONG x, LONG y, LONG count, const BYTE* pRow, LONG firstBit, int polarity);
+  // Adaptive blocks for 1-bit rows, else delta row and PackBits.
+  bool UsesAdaptiveCompression() const;
+
   // ---- raster rows ----
   // Clamps the rectangle to the printable area of the page; 0 (rectangle unchanged) without
   // printer data, DEVMODE or output media record.
@@ -324,7 +356,6 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void DefinePolygon(const PATH_RECORD* pRecord);
   void FillPath(CApiObjPath* pPath, bool edge, bool fill);
   void StrokePath(CApiObjPath* pPath, bool edge, bool fill);
-  // -1 when the path is not drawn here (invisible, or left to the render module's spans).
   std::u16string DeviceFontFileName() const;
   bool IsCommandLanguageRun(const FONT_RECORD* f) const;
   std::vector<WCHAR> TextCommonStart(DRAW_TEXTOUT* p);
@@ -337,7 +368,25 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The image sender over a bitmap's header, bits (rows padded to 32 bits) and colour table.
   int SendImageBits(const BITMAPINFOHEADER& h, const BYTE* bits, const RGBQUAD* pTable, LONG sx, LONG sy, LONG sw,
                     LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, DWORD rop);
+  // -1 when nothing is visible, 1 when the path is left to the render fall-back, else 0.
   int ClipTest(CApiObjRegion* pClip, const RECT& bounds, CApiObjPath* pPath, CApiObjBitmap* pBitmap);
+  // The fall-back between the clip's span set-up and release, pixels placed on the grid.
+  template <typename Record, typename Fallback>
+  int DrawByRender(Record* p, Fallback fallback);
+  bool PosterPrinting() const;
+  bool LayoutShift() const;
+  // Rows of `length` bytes, top first and already in ink form, as one raster at (x, y).
+  void SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD length, const BYTE* pRows);
+  // `pixels` pixels of a 1-bit row from `firstPixel` on, inverted to ink, padding clear.
+  static void CopyInkRow(const BYTE* pSource, LONG firstPixel, LONG pixels, BYTE* pOut);
+  void SendClippedRows(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
+                       LONG dy, const RECT* rects, int count);
+  void SendClippedImage(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
+                        LONG dy, const RECT* rects, int count, DWORD rop);
+  // A 1-bit bitmap of at least width x height to render into: the render module's widened one
+  // (owned) or the target itself; null when neither serves.
+  CApiObjBitmap* OneBitWorkBitmap(CApiObjBitmap* pTarget, LONG width, LONG height, bool& owned);
+  void ReleaseWorkBitmap(CApiObjBitmap* pWork, bool owned);
 };
 
 class CPdlPcl5e : public CPdlPcl5C {

@@ -140,7 +140,7 @@ int CPdlPcl5C::SendImageBits(const BITMAPINFOHEADER& h, const BYTE* bits, const 
 
 int CPdlPcl5C::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
   if (p == nullptr || p->cxDst == 0 || p->cyDst == 0) return 0;
-  if (m_bPcl5e || ColorMode() == 1) return 0;  // black-and-white images: not sent by this module yet
+  if (m_bPcl5e || ColorMode() == 1) return StretchBltMono(p);
   if (p->xSrc < 0 || p->ySrc < 0 || p->cxSrc < 0 || p->cySrc < 0 || p->pSource == nullptr ||
       p->pSource->GetBits() == nullptr) {
     return 0;
@@ -164,7 +164,7 @@ int CPdlPcl5C::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
 
 int CPdlPcl5C::EmitBitBlt(int, DRAW_BITBLT* p) {
   if (p == nullptr) return 0;
-  if (m_bPcl5e || ColorMode() == 1) return 0;
+  if (m_bPcl5e || ColorMode() == 1) return BitBltMono(p);
   const BYTE rop3 = static_cast<BYTE>(p->dwRop >> 16);
   if (rop3 == 0xAA || p->xSrc < 0 || p->ySrc < 0) return 0;
   if (p->pSource != nullptr && p->pSource->GetBits() == nullptr) return 0;
