@@ -383,10 +383,11 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
                        LONG dy, const RECT* rects, int count);
   void SendClippedImage(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
                         LONG dy, const RECT* rects, int count, DWORD rop);
-  // A 1-bit bitmap of at least width x height to render into: the render module's widened one
-  // (owned) or the target itself; null when neither serves.
-  CApiObjBitmap* OneBitWorkBitmap(CApiObjBitmap* pTarget, LONG width, LONG height, bool& owned);
-  void ReleaseWorkBitmap(CApiObjBitmap* pWork, bool owned);
+  // A 1-bit bitmap of at least width x height to render into: the render module's widened one,
+  // the target itself, or one of this object's own (`kind` says which, for the release).
+  enum { kWorkTarget, kWorkWidened, kWorkOwn };
+  CApiObjBitmap* OneBitWorkBitmap(CApiObjBitmap* pTarget, LONG width, LONG height, int& kind);
+  void ReleaseWorkBitmap(CApiObjBitmap* pWork, int kind);
 };
 
 class CPdlPcl5e : public CPdlPcl5C {

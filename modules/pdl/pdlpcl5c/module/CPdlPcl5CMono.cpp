@@ -243,26 +243,33 @@ int CPdlPcl5C::SendDitheredInClipRect(CApiObjBitmap* pSource, LONG sx, LONG sy, 
   return 1;
 }
 
-CApiObjBitmap* CPdlPcl5C::OneBitWorkBitmap(CApiObjBitmap* pTarget, LONG width, LONG height, bool& owned) {
-  owned = false;
-  if (m_pRender == nullptr) return nullptr;
+CApiObjBitmap* CPdlPcl5C::OneBitWorkBitmap(CApiObjBitmap* pTarget, LONG width, LONG height, int& kind) {
+  kind = kWorkTarget;
+  if (m_pRender == nullptr || width < 1 || height < 1) return nullptr;
   CApiObjBitmap* widened = m_pRender->WidenPatternBitmap(pTarget, width, height);
   if (widened != nullptr) {
-    owned = true;
+    kind = kWorkWidened;
     if (OneBit(widened)) return widened;
     m_pRender->ReleaseWidenedPattern(widened);
-    owned = false;
-    return nullptr;
-  }
-  if (OneBit(pTarget)) {
+  } else if (OneBit(pTarget)) {
     const BITMAPINFOHEADER& h = pTarget->GetBitmapInfo()->bmiHeader;
     if (h.biWidth >= width && RowsOf(h) >= height) return pTarget;
   }
+  // No target to stand on: a bitmap of this object's own, black then white.
+  CApiObjBitmap* made = m_pJob != nullptr ? m_pJob->NewBitmap(false) : nullptr;
+  kind = kWorkOwn;
+  if (made == nullptr) return nullptr;
+  made->SetFormat((width + 31) / 32 * 32, height, 1, 1);
+  if (RGBQUAD* t = made->GetColorTable()) t[0] = RGBQUAD{0, 0, 0, 0}, t[1] = RGBQUAD{255, 255, 255, 0};
+  made->GetHandle();
+  if (OneBit(made)) return made;
+  delete made;
   return nullptr;
 }
 
-void CPdlPcl5C::ReleaseWorkBitmap(CApiObjBitmap* pWork, bool owned) {
-  if (owned && m_pRender != nullptr) m_pRender->ReleaseWidenedPattern(pWork);
+void CPdlPcl5C::ReleaseWorkBitmap(CApiObjBitmap* pWork, int kind) {
+  if (kind == kWorkWidened && m_pRender != nullptr) m_pRender->ReleaseWidenedPattern(pWork);
+  if (kind == kWorkOwn) delete pWork;
 }
 
 int CPdlPcl5C::DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LONG sx, LONG sy, LONG sw, LONG sh,
@@ -271,7 +278,7 @@ int CPdlPcl5C::DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LO
   const BYTE* bits = pSource != nullptr ? static_cast<const BYTE*>(pSource->GetBits()) : nullptr;
   if (info == nullptr || bits == nullptr || dw == 0 || dh == 0 || sw <= 0 || sh <= 0) return 0;
   const LONG width = std::labs(dw), height = std::labs(dh);
-  bool owned = false;
+  int owned = kWorkTarget;
   CApiObjBitmap* work = OneBitWorkBitmap(pTarget, width, height, owned);
   if (work == nullptr) return 0;
   const BITMAPINFOHEADER& sh0 = info->bmiHeader;
@@ -447,7 +454,7 @@ int CPdlPcl5C::FillPathByRender(DRAW_FILLPATH* p) {
   const LONG left = p->rcBounds.left, top = p->rcBounds.top;
   const LONG width = p->rcBounds.right - left + 1, height = p->rcBounds.bottom - top + 1;
   if (width < 1 || height < 1) return 0;
-  bool owned = false;
+  int owned = kWorkTarget;
   CApiObjBitmap* own = p->pBitmap;
   CApiObjBitmap* work = OneBitWorkBitmap(own, width, height, owned);
   if (work == nullptr) return 0;
@@ -482,7 +489,7 @@ int CPdlPcl5C::StrokePathByRender(DRAW_STROKEPATH* p) {
   const LONG left = p->rcBounds.left, top = p->rcBounds.top;
   const LONG width = p->rcBounds.right - left, height = p->rcBounds.bottom - top;
   if (width < 1 || height < 1) return 0;
-  bool owned = false;
+  int owned = kWorkTarget;
   CApiObjBitmap* own = p->pBitmap;
   CApiObjBitmap* work = OneBitWorkBitmap(own, width, height, owned);
   if (work == nullptr) return 0;
@@ -522,7 +529,7 @@ int CPdlPcl5C::StrokeAndFillPathByRender(DRAW_STROKEANDFILLPATH* p) {
   const LONG left = p->rcBounds.left, top = p->rcBounds.top;
   const LONG width = p->rcBounds.right - left, height = p->rcBounds.bottom - top;
   if (width < 1 || height < 1) return 0;
-  bool owned = false;
+  int owned = kWorkTarget;
   CApiObjBitmap* own = p->pBitmap;
   CApiObjBitmap* work = OneBitWorkBitmap(own, width, height, owned);
   if (work == nullptr) return 0;

@@ -44,7 +44,10 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
   InstallPrinter();
   const std::string doc = std::string(QV_SAMPLES_DIR) + "/" + c.file;
   ASSERT_EQ(RunTool(QV_QVPRINT, "-o '" + dir_ + "/out.pcl' '" + doc + "'", "print.txt"), 0) << Read("print.txt");
-  ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(kCompareDpi) + " '" + doc + "'",
+  // The samples are laid out in 600-dpi device pixels: the reference draws them so at its own
+  // resolution, as the printer does at 600 dpi.
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(kCompareDpi) +
+                                    " --layout 600 '" + doc + "'",
                 "ref.txt"),
             0)
       << Read("ref.txt");
