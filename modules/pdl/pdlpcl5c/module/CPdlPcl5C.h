@@ -199,6 +199,18 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // negative destination width or height mirrors the image.
   int SendImageUnclipped(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
                          LONG dh, DWORD rop);
+  // By the clip: nothing when it hides the destination, the pieces inside its rectangles when it
+  // cuts it, else the whole image (not under poster printing without GDI mode).
+  int SendImage(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw, LONG dh,
+                CApiObjRegion* pClip, DWORD rop);
+  // The image in each clip rectangle; with a 1-bit mask (1 = the source shows) only there.
+  int SendImageClipped(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG mx, LONG my, LONG sx, LONG sy, LONG sw,
+                       LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, CApiObjRegion* pClip, DWORD rop);
+  // The destination's pixels inside one clip rectangle, scaled here (nearest neighbour) and sent
+  // as direct colour at their own size; 1 when the rectangle was met or missed, 0 when the source
+  // cannot be read.
+  int SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG mx, LONG my, LONG sx, LONG sy, LONG sw,
+                     LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, const RECT& clip, DWORD rop);
 
   // ---- black-and-white images and rendered paths ----
   // The image slots of black-and-white output: 1-bit black-and-white sources at their own size

@@ -1,7 +1,7 @@
-// Black-and-white output of the PCL5 objects: which images go out as they are and which are
-// dithered, the rows as the printer reads them back, images under one and several clip
-// rectangles drawn by the tests' renderer, paths rendered into a work bitmap and sent as runs,
-// and the watermark hook.
+// Image paths of the PCL5 objects. Black and white: which images go out as they are and which
+// are dithered, the rows as the printer reads them back, images under one and several clip
+// rectangles drawn by the tests' renderer, paths rendered into a work bitmap and sent as runs.
+// Colour: images cut by clips and masked blits, drawn. And the watermark hook.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -168,7 +168,7 @@ void GreyImage(FakeObjBitmap& b, LONG w, LONG h, BYTE grey, WORD bpp = 24) {
   std::fill(b.bits().begin(), b.bits().end(), grey);
 }
 
-template <class Object>
+template <class Object, bool kMono = true>
 class MonoFixture : public qv::pdl::test::Pcl5ObjectFixture<Object> {
  protected:
   // A job and an object of their own for each case.
@@ -178,7 +178,7 @@ class MonoFixture : public qv::pdl::test::Pcl5ObjectFixture<Object> {
     Object pdl;
   };
   MonoFixture() {
-    this->Main().colorMode = 2;  // black and white
+    if (kMono) this->Main().colorMode = 2;  // black and white
     Fresh();
   }
   void Fresh() { s = std::make_unique<Session>(&this->pd, &mono); }
@@ -235,6 +235,7 @@ class MonoFixture : public qv::pdl::test::Pcl5ObjectFixture<Object> {
 
 using Pcl5cMono = MonoFixture<CPdlPcl5C>;
 using Pcl5eMono = MonoFixture<CPdlPcl5e>;
+using Pcl5cColourClip = MonoFixture<CPdlPcl5C, false>;
 
 const std::vector<std::string> kLetterL = {"#.......", "#.......", "#.......", "#######."};
 
@@ -559,6 +560,90 @@ TEST_F(Pcl5eMono, StrokeAndFillRendersTheFillThenTheOutlineOfTheHalfWidthWhitePe
   EXPECT_EQ(fills, 10);
   // The hatch is selected as the current pattern before the runs.
   EXPECT_NE(Values(tokens, "*v", 'T').find('3'), std::string::npos);
+}
+
+// ---- colour images under clips, and masked blits ----
+
+// A 24-bit image whose left half is red and right half blue.
+void RedBlue(FakeObjBitmap& b, LONG w, LONG h) {
+  b.SetFormat(w, h, 24, 1);
+  const int stride = b.GetStride();
+  for (LONG y = 0; y < h; ++y) {
+    for (LONG x = 0; x < w; ++x) {
+      BYTE* p = b.bits().data() + static_cast<size_t>(y) * stride + 3 * x;
+      p[0] = x < w / 2 ? 0 : 255, p[1] = 0, p[2] = x < w / 2 ? 255 : 0;
+    }
+  }
+}
+
+TEST_F(Pcl5cColourClip, ImagesCutByClipsAreSentInsideThemAtTheDestinationScale) {
+  // A 20 x 10 image stretched to 80 x 40 at (100, 100): red on x < 140, blue beyond.
+  const struct {
+    const char* why;
+    std::vector<RECT> rects;
+    bool mirror;
+  } cases[] = {{"one rectangle across the colour edge", {{120, 110, 160, 130}}, false},
+               {"two rectangles", {{100, 100, 110, 110}, {150, 120, 200, 160}}, false},
+               {"mirrored: blue on the left", {{120, 110, 160, 130}}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    FakeObjBitmap source;
+    RedBlue(source, 20, 10);
+    qv::testing::FakeObjRegion one;
+    one.SetRects(&c.rects[0], 0, nullptr);
+    RectList several(c.rects);
+    CApiObjRegion& clip = c.rects.size() > 1 ? static_cast<CApiObjRegion&>(several) : one;
+    DRAW_STRETCHBLT blt{};
+    blt.pSource = &source;
+    blt.pClip = &clip;
+    blt.cxSrc = 20, blt.cySrc = 10;
+    blt.xDst = c.mirror ? 180 : 100, blt.yDst = 100, blt.cxDst = c.mirror ? -80 : 80, blt.cyDst = 40;
+    blt.dwRop = 0xCC0020;
+    const pcl::XlPage page = Drawn([&] { s->pdl.EmitStretchBlt(1, &blt); });
+    ASSERT_GT(page.width, 0u);
+    for (uint32_t y = 95; y < 145; ++y) {
+      for (uint32_t x = 95; x < 185; ++x) {
+        bool in = x >= 100 && x < 180 && y >= 100 && y < 140;
+        bool clipped = false;
+        for (const RECT& r : c.rects) clipped = clipped || (LONG(x) >= r.left && LONG(x) < r.right && LONG(y) >= r.top && LONG(y) < r.bottom);
+        const uint8_t* px = page.At(x, y);
+        const bool red = (x < 140) != c.mirror;
+        if (in && clipped) {
+          ASSERT_EQ(px[0], red ? 255 : 0) << x << "," << y;
+          ASSERT_EQ(px[2], red ? 0 : 255) << x << "," << y;
+        } else {
+          ASSERT_EQ(px[0] + px[1] + px[2], 3 * 255) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Pcl5cColourClip, MaskedBlitShowsTheSourceOnlyWhereTheMaskIsSet) {
+  FakeObjBitmap source, mask;
+  RedBlue(source, 16, 8);
+  // The mask's left 4 columns clear: there the page (black ink) stays.
+  OneBitImage(mask, std::vector<std::string>(8, "####............"));
+  DRAW_BITBLT blt{};
+  blt.pSource = &source;
+  blt.pMask = &mask;
+  blt.xDst = 200, blt.yDst = 100, blt.cxDst = 16, blt.cyDst = 8;
+  blt.dwRop = 0xCC0020, blt.dwRopBack = 0xAA0029;
+  const pcl::XlPage page = Drawn([&] {
+    s->pdl.FillRectangle(200, 100, 215, 107, 0);
+    s->pdl.EmitBitBlt(1, &blt);
+  });
+  ASSERT_GT(page.width, 0u);
+  for (uint32_t x = 200; x < 216; ++x) {
+    const uint8_t* px = page.At(x, 104);
+    if (x < 204) {
+      EXPECT_EQ(px[0] + px[1] + px[2], 0) << x;
+    } else {
+      EXPECT_EQ(px[0], x < 208 ? 255 : 0) << x;
+      EXPECT_EQ(px[2], x < 208 ? 0 : 255) << x;
+    }
+  }
 }
 
 // ---- the watermark hook ----
