@@ -90,6 +90,7 @@ void CPdlPcl5C::ClosePending() {
 
 int CPdlPcl5C::EmitStartDoc(int) {
   m_dwState |= PCL5_STATE_PREAMBLE_PENDING;
+  m_bSubstitutesLoaded = false;
   const PdlJobView v(m_pJob);
   if (!m_bPcl5e) {
     const bool monoSetting = v.main != nullptr && ((v.main->colorMode & 7u) == 2 ||

@@ -15,6 +15,7 @@
 #include "CApiPDL.h"
 #include "CApiPrintJob.h"
 #include "CApiRender.h"
+#include "CFontSubList.h"
 #include "CPDLInit.h"
 #include "CPcl5cPrinter.h"
 #include "Pcl5Raster.h"
@@ -130,6 +131,12 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   BYTE LineTypeNumber() const { return m_nLineType; }
 
   // ---- text ----
+  // Font substitution: the face a font asks for (a device font's own name; the style cut
+  // off), names that agree but for their last character, and the first table entry that maps
+  // the face to a device font, applied to the font record (device-font kind 3 only).
+  std::u16string GetFontNames(const FONT_RECORD* f) const;
+  static bool TextsMatch(const std::u16string& a, const std::u16string& b);
+  int ApplyFontSubstitution(DRAW_TEXTOUT* p, int kind);
   // The run's output kind: a DEVMODE TrueType option (1 bitmap soft font, 2 or 4 TrueType soft
   // font, 3 device font) or one of PCL5_TEXT_*. May clear the font's device-font mark.
   int ClassifyTextOutput(DRAW_TEXTOUT* p);
@@ -329,6 +336,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   LONG m_nRememberedPaths = 0;
   // Page flags of the last page start (bit 2: the page is replayed rotated).
   UINT m_nLastPageFlags = 0;
+  // The substitution table, read once a document.
+  bool m_bSubstitutesLoaded = false;
+  std::vector<FONT_SUB_ENTRY> m_substitutes;
   // Monochrome object only.
   bool m_bInstructionPagePending = true;
   DWORD m_nPageListIndex = 0;
@@ -369,6 +379,7 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void FillPath(CApiObjPath* pPath, bool edge, bool fill);
   void StrokePath(CApiObjPath* pPath, bool edge, bool fill);
   std::u16string DeviceFontFileName() const;
+  const std::vector<FONT_SUB_ENTRY>& SubstitutionTable();
   bool IsCommandLanguageRun(const FONT_RECORD* f) const;
   std::vector<WCHAR> TextCommonStart(DRAW_TEXTOUT* p);
   void TextColour(DRAW_TEXTOUT* p);

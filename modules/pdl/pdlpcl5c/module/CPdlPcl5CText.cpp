@@ -295,6 +295,7 @@ int CPdlPcl5C::ClassifyTextOutput(DRAW_TEXTOUT* p) {
     }
     if (NoDeviceFont(f) && (IsVerticalFace(f->pszFaceName) || f->lEscapement % 900 != 0 || ratio != 1)) return small;
   }
+  if (kind == DMTT_SUBDEV && !glyphIndex) kind = ApplyFontSubstitution(p, kind);
   if (kind == DMTT_SUBDEV && glyphIndex && NoDeviceFont(f)) kind = DMTT_DOWNLOAD;
   if (DeviceNumbered(f)) {
     if (f->bCharSet == 128 || f->pszFaceName == nullptr || f->pszFaceName[0] == 0) return DMTT_SUBDEV;
