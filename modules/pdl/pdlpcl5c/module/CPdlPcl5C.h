@@ -118,6 +118,14 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // the foreground colour, hatches on white as cross-hatch); other brushes keep the fill.
   void UseBrush(CApiObjBrush* pBrush);
   void UsePenColor(CApiObjPen* pPen);
+  // A packed DIB as the current fill under `id` (0: a new pattern id); false, the fill kept,
+  // for a DIB that cannot be read.
+  bool UsePatternDib(const void* pDib, WORD id);
+  bool SendColourPattern(const void* pDib, WORD id);
+  bool SendMonoPattern(const void* pDib, WORD id);
+  // Device pixels per pattern pixel, from the pattern-scaling setting and the resolution.
+  WORD PatternMultiplier() const;
+  WORD NewPatternId();
   void ApplyPatternNumber();
   // Black-and-white output: the grey level of a colour, the job's brightness and contrast
   // applied to a level, and the 16 x 16 dither cell of a level (32 bytes, 1 = ink).

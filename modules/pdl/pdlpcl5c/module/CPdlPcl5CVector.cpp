@@ -95,8 +95,15 @@ void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
     } else {
       m_bPatternCurrent = 0;
     }
+  } else if (lb->lbStyle == BS_HATCHED) {
+    // Making the pattern turns the brush into a pattern brush: its hatch is read first.
+    const WORD id = static_cast<WORD>(0xC000 + (lb->lbHatch & 0xFFFF));
+    const bool made = pBrush->HatchToPattern(8, 8, false, 1, 1);
+    if (made || pBrush->GetPatternDib() != nullptr) UsePatternDib(pBrush->GetPatternDib(), id);
+  } else if (lb->lbStyle == BS_DIBPATTERNPT) {
+    UsePatternDib(reinterpret_cast<const void*>(lb->lbHatch), 0);
   }
-  // Other brushes keep the current fill.
+  // Other brushes, and patterns that cannot be read, keep the current fill.
 }
 
 void CPdlPcl5C::UsePenColor(CApiObjPen* pPen) {
@@ -110,10 +117,8 @@ void CPdlPcl5C::UseSolidColor(COLORREF color) {
     return;
   }
   // An all-ink 8 x 8 pattern printed in the foreground colour.
-  m_wNextPatternId = static_cast<WORD>(m_wNextPatternId + 1);
-  if (m_wNextPatternId > 65279) m_wNextPatternId = 101;
   static const BYTE kInk[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  m_pPrinter->SetPatternNumber(m_wNextPatternId);
+  m_pPrinter->SetPatternNumber(NewPatternId());
   m_pPrinter->DefinePattern(0, 1, 8, 8, 600, 600, 8, kInk);
   SetForegroundFromColor(color);
   m_nFillKind = 2;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -643,6 +644,152 @@ TEST_F(Pcl5cColourClip, MaskedBlitShowsTheSourceOnlyWhereTheMaskIsSet) {
       EXPECT_EQ(px[0], x < 208 ? 255 : 0) << x;
       EXPECT_EQ(px[2], x < 208 ? 0 : 255) << x;
     }
+  }
+}
+
+// ---- bitmap brushes ----
+
+// A packed DIB of w x h pixels at `bpp`, its pixels from `pixel` (x, y from the top), with a
+// colour table of `colours` entries.
+std::vector<BYTE> PackedDib(LONG w, LONG h, WORD bpp, std::vector<RGBQUAD> colours,
+                            const std::function<DWORD(LONG, LONG)>& pixel) {
+  BITMAPINFOHEADER hd{};
+  hd.biSize = sizeof hd, hd.biWidth = w, hd.biHeight = h, hd.biPlanes = 1, hd.biBitCount = bpp;
+  hd.biClrUsed = static_cast<DWORD>(colours.size());
+  const size_t stride = (static_cast<size_t>(bpp) * w + 31) / 32 * 4;
+  std::vector<BYTE> dib(sizeof hd + colours.size() * sizeof(RGBQUAD) + stride * h, 0);
+  std::memcpy(dib.data(), &hd, sizeof hd);
+  if (!colours.empty()) std::memcpy(dib.data() + sizeof hd, colours.data(), colours.size() * sizeof(RGBQUAD));
+  BYTE* bits = dib.data() + sizeof hd + colours.size() * sizeof(RGBQUAD);
+  for (LONG y = 0; y < h; ++y) {
+    BYTE* row = bits + static_cast<size_t>(h - 1 - y) * stride;
+    for (LONG x = 0; x < w; ++x) {
+      const DWORD v = pixel(x, y);
+      if (bpp == 1) row[x / 8] |= static_cast<BYTE>((v & 1) << (7 - x % 8));
+      if (bpp == 4) row[x / 2] |= static_cast<BYTE>(x % 2 == 0 ? (v & 15) << 4 : v & 15);
+      if (bpp == 8) row[x] = static_cast<BYTE>(v);
+      if (bpp == 24) row[3 * x] = static_cast<BYTE>(v), row[3 * x + 1] = static_cast<BYTE>(v >> 8), row[3 * x + 2] = static_cast<BYTE>(v >> 16);
+    }
+  }
+  return dib;
+}
+
+// The header bytes of the pattern downloads of a stream: format, bits, height, width.
+std::vector<std::string> PatternHeaders(const std::vector<pcl::Pcl5Token>& tokens) {
+  std::vector<std::string> out;
+  for (const auto& t : tokens) {
+    if (!t.Is("*c", 'W') || t.data.size() < 8) continue;
+    out.push_back(std::to_string(t.data[0]) + " " + std::to_string(t.data[2]) + " " +
+                  std::to_string((t.data[4] << 8) | t.data[5]) + "x" + std::to_string((t.data[6] << 8) | t.data[7]));
+  }
+  return out;
+}
+
+template <class F>
+std::vector<pcl::Pcl5Token> PatternBlit(F& fixture, std::vector<BYTE>& dib) {
+  qv::testing::FakeObjBrush brush;
+  brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+  brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
+  FakeObjBitmap target;
+  target.SetFormat(64, 64, 1, 1);
+  DRAW_PATBLT blt{};
+  blt.pBitmap = &target;
+  blt.pBrush = &brush;
+  blt.rcBounds = RECT{10, 10, 50, 50};
+  blt.uForeMix = 13;
+  return fixture.OnPage([&] { fixture.s->pdl.EmitPatBlt(1, &blt); });
+}
+
+class Pcl5cPatternBrush : public MonoFixture<CPdlPcl5C, false> {
+ public:
+  using MonoFixture::OnPage;
+  using MonoFixture::s;
+};
+
+TEST_F(Pcl5cPatternBrush, ColourPatternsGoAsPaletteIndicesOrDirectColour) {
+  const auto stripes = [](LONG x, LONG) -> DWORD { return static_cast<DWORD>(x % 3); };
+  const RGBQUAD bw[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  const struct {
+    const char* why;
+    std::vector<BYTE> dib;
+    std::string header;  // format, bits, height x width of the cell (8 x 8 patterns, 4 times)
+    int paletteEntries;
+  } cases[] = {
+      {"1 bit: indices with its two colours", PackedDib(8, 8, 1, {bw[0], bw[1]}, stripes), "21 1 32x32", 2},
+      {"8 bits: its own indices", PackedDib(8, 8, 8, std::vector<RGBQUAD>(256, RGBQUAD{9, 9, 9, 0}), stripes), "21 8 32x32", 3},
+      {"small 24-bit: three colours become a palette",
+       PackedDib(8, 8, 24, {}, [](LONG x, LONG) -> DWORD { return x % 3 == 0 ? 0xFF0000u : x % 3 == 1 ? 0x00FF00u : 0x0000FFu; }),
+       "21 8 32x32", 3},
+      {"4 bits: direct colour", PackedDib(8, 8, 4, std::vector<RGBQUAD>(16, RGBQUAD{0, 0, 200, 0}), stripes), "20 8 32x32", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    std::vector<BYTE> dib = c.dib;
+    const auto tokens = PatternBlit(*this, dib);
+    EXPECT_EQ(PatternHeaders(tokens), (std::vector<std::string>{c.header}));
+    int entries = 0;
+    for (const auto& t : tokens) entries += t.Is("*v", 'I') ? 1 : 0;
+    EXPECT_EQ(entries, c.paletteEntries);
+    EXPECT_EQ(s->pdl.FillKind(), 2);
+    EXPECT_EQ(s->pdl.FillValue(), 102u) << "a new pattern id";
+  }
+}
+
+TEST_F(Pcl5eMono, PatternCellsFollowThePatternScalingAndTheModel) {
+  const auto checker = [](LONG x, LONG y) -> DWORD { return static_cast<DWORD>((x + y) % 2); };
+  const struct {
+    const char* why;
+    WORD scaling;  // bits 11-13 of the image options
+    LONG dpi;
+    LONG oemResId;
+    std::string header;
+  } cases[] = {{"auto at 600 dpi: 4 times", 0, 600, 0, "20 1 32x32"},
+               {"fine: its own size", 3 << 11, 600, 0, "20 1 8x8"},
+               {"medium: twice", 2 << 11, 600, 0, "20 1 16x16"},
+               {"auto at 300 dpi: twice", 0, 300, 0, "20 1 16x16"},
+               {"a model that takes patterns at their size", 0, 600, 3, "20 1 8x8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Model({{"OEMResID", c.oemResId}});
+    Main().imageOptions = c.scaling;
+    Dm().dmPrintQuality = static_cast<SHORT>(c.dpi);
+    Fresh();
+    std::vector<BYTE> dib = PackedDib(8, 8, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, checker);
+    qv::testing::FakeObjBrush brush;
+    brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+    brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
+    FakeObjBitmap target;
+    target.SetFormat(64, 64, 1, 1);
+    DRAW_PATBLT blt{};
+    blt.pBitmap = &target;
+    blt.pBrush = &brush;
+    blt.rcBounds = RECT{10, 10, 50, 50};
+    blt.uForeMix = 13;
+    const auto tokens = OnPage([&] { s->pdl.EmitPatBlt(1, &blt); });
+    EXPECT_EQ(PatternHeaders(tokens), (std::vector<std::string>{c.header}));
+    // A checkerboard keeps half its cell inked.
+    for (const auto& t : tokens) {
+      if (!t.Is("*c", 'W')) continue;
+      int ink = 0;
+      for (size_t i = 12; i < t.data.size(); ++i) ink += __builtin_popcount(t.data[i]);
+      const int cell = ((t.data[4] << 8) | t.data[5]) * ((t.data[6] << 8) | t.data[7]);
+      EXPECT_EQ(ink * 2, cell);
+    }
+  }
+}
+
+TEST_F(Pcl5cPatternBrush, UnreadablePatternKeepsTheFill) {
+  std::vector<BYTE> dib = PackedDib(8, 8, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, [](LONG, LONG) -> DWORD { return 0; });
+  for (const int field : {0, 1, 2}) {
+    std::vector<BYTE> bad = dib;
+    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(bad.data());
+    if (field == 0) h->biSize = 12;       // an old core header
+    if (field == 1) h->biBitCount = 2;    // a depth no printer takes
+    if (field == 2) h->biWidth = 100000;  // larger than a pattern can be
+    Fresh();
+    const auto tokens = PatternBlit(*this, bad);
+    EXPECT_TRUE(PatternHeaders(tokens).empty()) << field;
   }
 }
 
