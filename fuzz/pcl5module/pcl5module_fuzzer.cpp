@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CPdlPcl5C.h"
-#include "RenderToolbox.h"
+#include "pcl5_toolbox_render.h"
 #include "testing/fake_objects.h"
 #include "testing/fake_print_job.h"
 #include "testing/fake_printer_data.h"
@@ -55,25 +55,11 @@ class FuzzPath : public qv::testing::ObjPathStubs {
 
 // The render toolbox (clips, dithering, work bitmaps, encoders); its path drawing reports success
 // and leaves the work bitmap as it was, so that every run of it is sent.
-class FuzzRender : public CRenderToolbox {
+class FuzzRender : public qv::pdl::test::ToolboxRender {
  public:
-  const BYTE* SetPrintJob(CApiPrintJob* job) override {
-    BindJob(job);
-    return nullptr;
-  }
-  void ResetJob() override {}
-  CApiRender* SetIndex(int) override { return this; }
-  int GetIndex() override { return 0; }
-  bool RenderBitBlt(DRAW_BITBLT*, BOOL) override { return false; }
-  bool RenderPatBlt(DRAW_PATBLT*) override { return false; }
-  bool RenderStretchBlt(DRAW_STRETCHBLT*, BOOL) override { return false; }
-  bool RenderLineTo(DRAW_LINETO*) override { return false; }
-  bool RenderTextOut(DRAW_TEXTOUT*) override { return false; }
-  bool RenderFillRect(DRAW_FILLRECT*) override { return false; }
   bool RenderFillPath(DRAW_FILLPATH*) override { return true; }
   bool RenderStrokePath(DRAW_STROKEPATH*) override { return true; }
   bool RenderStrokeAndFillPath(DRAW_STROKEANDFILLPATH*) override { return true; }
-  bool RenderScanLines(DRAW_SCANLINES*) override { return false; }
 };
 
 // A small bitmap of one of the readable depths (or another), its pixels from the input.

@@ -419,6 +419,11 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   enum { kWorkTarget, kWorkWidened, kWorkOwn };
   CApiObjBitmap* OneBitWorkBitmap(CApiObjBitmap* pTarget, LONG width, LONG height, int& kind);
   void ReleaseWorkBitmap(CApiObjBitmap* pWork, int kind);
+  // The path fall-backs' frame: a work bitmap of width x height at the record's bounds, the path
+  // moved onto it; `draw` renders (through the render wrapper it is given) and sends the runs.
+  template <typename Record, typename Draw>
+  int RenderPathRuns(Record* p, LONG width, LONG height, Draw draw);
+  void SelectRunFill();
 };
 
 class CPdlPcl5e : public CPdlPcl5C {

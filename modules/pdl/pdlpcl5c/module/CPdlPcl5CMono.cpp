@@ -449,128 +449,118 @@ CApiObjPen* PenLike(CApiPrintJob* job, CApiObjPen* pen, DWORD width, COLORREF co
 
 }  // namespace
 
-int CPdlPcl5C::FillPathByRender(DRAW_FILLPATH* p) {
-  if (p == nullptr || p->pPath == nullptr || m_pRender == nullptr) return 0;
+template <typename Record, typename Draw>
+int CPdlPcl5C::RenderPathRuns(Record* p, LONG width, LONG height, Draw draw) {
+  if (p == nullptr || p->pPath == nullptr || m_pRender == nullptr || width < 1 || height < 1) return 0;
   const LONG left = p->rcBounds.left, top = p->rcBounds.top;
-  const LONG width = p->rcBounds.right - left + 1, height = p->rcBounds.bottom - top + 1;
-  if (width < 1 || height < 1) return 0;
-  int owned = kWorkTarget;
+  int kind = kWorkTarget;
   CApiObjBitmap* own = p->pBitmap;
-  CApiObjBitmap* work = OneBitWorkBitmap(own, width, height, owned);
+  CApiObjBitmap* work = OneBitWorkBitmap(own, width, height, kind);
   if (work == nullptr) return 0;
+  // The path moves to the work bitmap's origin, which stands in for the target meanwhile.
   p->pPath->FixedToDevice();
   m_pRender->OffsetScanLines(p->pPath->GetData(), -left, -top);
   p->pBitmap = work;
   m_pRender->FillBitmapRows(work, 0xFF, width, height);
   CApiObjRegion* clip = p->pClip;
   const UINT mix = p->uForeMix;
-  bool rendered;
-  {
-    SolidBlack black(p->pBrush);
+  // Drawn solid black on white without the clip, the record's own values restored after.
+  const auto render = [&](auto call) {
     p->pClip = nullptr;
     p->uForeMix = 13;
-    rendered = m_pRender->RenderFillPath(p);
-  }
-  p->uForeMix = mix;
-  p->pClip = clip;
+    const bool ok = call();
+    p->uForeMix = mix;
+    p->pClip = clip;
+    return ok;
+  };
+  const int result = draw(work, render, [&](int polarity) {
+    SendBitmapAsRectangles(work, left, top, width, height, clip, m_pRender->MakeMaskRop(mix & 0xFF), polarity);
+  });
   m_pRender->OffsetScanLines(p->pPath->GetData(), left, top);
-  UseBrush(p->pBrush);
-  const DWORD rop = m_pRender->MakeMaskRop(mix & 0xFF);
-  ApplyPatternNumber();
-  if (m_bPcl5e) SelectFillPattern();
-  if (rendered) SendBitmapAsRectangles(work, left, top, width, height, clip, rop, 0);
-  ReleaseWorkBitmap(work, owned);
+  ReleaseWorkBitmap(work, kind);
   p->pBitmap = own;
-  return rendered ? 1 : 0;
+  return result;
+}
+
+void CPdlPcl5C::SelectRunFill() {
+  ApplyPatternNumber();
+  // The monochrome printers take the pattern for the runs' rectangles as the current one.
+  if (m_bPcl5e) SelectFillPattern();
+}
+
+int CPdlPcl5C::FillPathByRender(DRAW_FILLPATH* p) {
+  if (p == nullptr) return 0;
+  const LONG width = p->rcBounds.right - p->rcBounds.left + 1, height = p->rcBounds.bottom - p->rcBounds.top + 1;
+  return RenderPathRuns(p, width, height, [&](CApiObjBitmap*, auto render, auto send) {
+    bool rendered;
+    {
+      SolidBlack black(p->pBrush);
+      rendered = render([&] { return m_pRender->RenderFillPath(p); });
+    }
+    UseBrush(p->pBrush);
+    SelectRunFill();
+    if (rendered) send(0);
+    return rendered ? 1 : 0;
+  });
 }
 
 int CPdlPcl5C::StrokePathByRender(DRAW_STROKEPATH* p) {
-  if (p == nullptr || p->pPath == nullptr || p->pPen == nullptr || m_pRender == nullptr) return 0;
-  const LONG left = p->rcBounds.left, top = p->rcBounds.top;
-  const LONG width = p->rcBounds.right - left, height = p->rcBounds.bottom - top;
-  if (width < 1 || height < 1) return 0;
-  int owned = kWorkTarget;
-  CApiObjBitmap* own = p->pBitmap;
-  CApiObjBitmap* work = OneBitWorkBitmap(own, width, height, owned);
-  if (work == nullptr) return 0;
-  p->pPath->FixedToDevice();
-  m_pRender->OffsetScanLines(p->pPath->GetData(), -left, -top);
-  p->pBitmap = work;
-  m_pRender->FillBitmapRows(work, 0xFF, width, height);
-  CApiObjRegion* clip = p->pClip;
-  CApiObjPen* pen = p->pPen;
-  const UINT mix = p->uForeMix;
-  // Drawn in black whatever the pen's colour, so that every pixel it covers is a run.
-  CApiObjPen* black = PenLike(m_pJob, pen, pen->GetWidth(), 0, work);
-  bool rendered = false;
-  if (black != nullptr) {
-    p->pPen = black;
-    p->pClip = nullptr;
-    p->uForeMix = 13;
-    rendered = m_pRender->RenderStrokePath(p);
-    p->pPen = pen;
-    delete black;
-  }
-  p->uForeMix = mix;
-  p->pClip = clip;
-  m_pRender->OffsetScanLines(p->pPath->GetData(), left, top);
-  UsePenColor(pen);
-  const DWORD rop = m_pRender->MakeMaskRop(mix & 0xFF);
-  ApplyPatternNumber();
-  if (m_bPcl5e) SelectFillPattern();
-  if (rendered) SendBitmapAsRectangles(work, left, top, width, height, clip, rop, 0);
-  ReleaseWorkBitmap(work, owned);
-  p->pBitmap = own;
-  return rendered ? 1 : 0;
+  if (p == nullptr || p->pPen == nullptr) return 0;
+  const LONG width = p->rcBounds.right - p->rcBounds.left, height = p->rcBounds.bottom - p->rcBounds.top;
+  return RenderPathRuns(p, width, height, [&](CApiObjBitmap* work, auto render, auto send) {
+    CApiObjPen* pen = p->pPen;
+    // Drawn in black whatever the pen's colour, so that every pixel it covers is a run.
+    CApiObjPen* black = PenLike(m_pJob, pen, pen->GetWidth(), 0, work);
+    bool rendered = false;
+    if (black != nullptr) {
+      p->pPen = black;
+      rendered = render([&] { return m_pRender->RenderStrokePath(p); });
+      p->pPen = pen;
+      delete black;
+    }
+    UsePenColor(pen);
+    SelectRunFill();
+    if (rendered) send(0);
+    return rendered ? 1 : 0;
+  });
 }
 
 int CPdlPcl5C::StrokeAndFillPathByRender(DRAW_STROKEANDFILLPATH* p) {
-  if (p == nullptr || p->pPath == nullptr || m_pRender == nullptr) return 0;
-  const LONG left = p->rcBounds.left, top = p->rcBounds.top;
-  const LONG width = p->rcBounds.right - left, height = p->rcBounds.bottom - top;
-  if (width < 1 || height < 1) return 0;
-  int owned = kWorkTarget;
-  CApiObjBitmap* own = p->pBitmap;
-  CApiObjBitmap* work = OneBitWorkBitmap(own, width, height, owned);
-  if (work == nullptr) return 0;
-  p->pPath->FixedToDevice();
-  m_pRender->OffsetScanLines(p->pPath->GetData(), -left, -top);
-  p->pBitmap = work;
-  m_pRender->FillBitmapRows(work, 0xFF, width, height);
-  CApiObjRegion* clip = p->pClip;
-  CApiObjPen* pen = p->pPen;
-  const UINT foreMix = p->uForeMix, backMix = p->uBackMix;
-  // The fill's inside: the path filled black, its outline's inner half drawn white.
-  CApiObjPen* inner = pen != nullptr ? PenLike(m_pJob, pen, (pen->GetWidth() + 1) / 2, 0xFFFFFF, work) : nullptr;
-  const auto render = [&](CApiObjRegion* c) {
-    SolidBlack black(p->pFillBrush);
-    p->uForeMix = (foreMix & ~0xFu) | 13;
-    p->uBackMix = (backMix & ~0xFu) | 13;
-    p->pClip = c;
-    p->pPen = inner;
-    const bool ok = m_pRender->RenderStrokeAndFillPath(p);
-    p->uForeMix = foreMix, p->uBackMix = backMix, p->pClip = clip, p->pPen = pen;
-    return ok;
-  };
-  const bool filled = render(nullptr);
-  UseBrush(p->pFillBrush);
-  const DWORD rop = m_pRender->MakeMaskRop(foreMix & 0xFF);
-  ApplyPatternNumber();
-  if (m_bPcl5e) SelectFillPattern();
-  if (filled) SendBitmapAsRectangles(work, left, top, width, height, clip, rop, 0);
-  bool stroked = false;
-  if (pen != nullptr) {
-    // The outline: what the white half-width pen drew on a clear bitmap.
-    m_pRender->FillBitmapRows(work, 0x00, width, height);
-    stroked = render(clip);
-    UsePenColor(pen);
-    ApplyPatternNumber();
-    if (m_bPcl5e) SelectFillPattern();
-    if (filled && stroked) SendBitmapAsRectangles(work, left, top, width, height, clip, rop, 1);
-  }
-  delete inner;
-  m_pRender->OffsetScanLines(p->pPath->GetData(), left, top);
-  ReleaseWorkBitmap(work, owned);
-  p->pBitmap = own;
-  return filled ? 1 : 0;
+  if (p == nullptr) return 0;
+  const LONG width = p->rcBounds.right - p->rcBounds.left, height = p->rcBounds.bottom - p->rcBounds.top;
+  return RenderPathRuns(p, width, height, [&](CApiObjBitmap* work, auto render, auto send) {
+    CApiObjPen* pen = p->pPen;
+    CApiObjRegion* clip = p->pClip;
+    const UINT backMix = p->uBackMix;
+    // The fill's inside: the path filled black, its outline's inner half drawn white.
+    CApiObjPen* inner = pen != nullptr ? PenLike(m_pJob, pen, (pen->GetWidth() + 1) / 2, 0xFFFFFF, work) : nullptr;
+    const auto both = [&](bool clipped) {
+      SolidBlack black(p->pFillBrush);
+      p->pPen = inner;
+      p->uBackMix = (backMix & ~0xFu) | 13;
+      const UINT foreMix = p->uForeMix;
+      const bool ok = render([&] {
+        p->uForeMix = (foreMix & ~0xFu) | 13;
+        if (clipped) p->pClip = clip;
+        return m_pRender->RenderStrokeAndFillPath(p);
+      });
+      p->uBackMix = backMix;
+      p->pPen = pen;
+      return ok;
+    };
+    const bool filled = both(false);
+    UseBrush(p->pFillBrush);
+    SelectRunFill();
+    if (filled) send(0);
+    if (pen != nullptr) {
+      // The outline: what the white half-width pen drew on a clear bitmap.
+      m_pRender->FillBitmapRows(work, 0x00, width, height);
+      const bool stroked = both(true);
+      UsePenColor(pen);
+      SelectRunFill();
+      if (filled && stroked) send(1);
+    }
+    delete inner;
+    return filled ? 1 : 0;
+  });
 }

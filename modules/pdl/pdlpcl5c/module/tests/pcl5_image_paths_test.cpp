@@ -13,8 +13,8 @@
 #include "CApiWatermark.h"
 #include "Pcl5PageRender.h"
 #include "RasterDecode.h"
-#include "RenderToolbox.h"
 #include "pcl5_module_fixture.h"
+#include "pcl5_toolbox_render.h"
 #include "testing/fake_objects.h"
 #include "testing/stubs.h"
 
@@ -22,25 +22,11 @@ namespace {
 
 using qv::testing::FakeObjBitmap;
 
-// The render toolbox (clips, dithering, work bitmaps, row encoders) with drawing of its own:
+// The render toolbox with drawing of its own:
 // a path fill blackens the box around the path's points, a stroke its top row, and a stroke
 // and fill does both, its pen drawing in the pen's colour.
-class MonoRender : public CRenderToolbox {
+class MonoRender : public qv::pdl::test::ToolboxRender {
  public:
-  const BYTE* SetPrintJob(CApiPrintJob* job) override {
-    BindJob(job);
-    return nullptr;
-  }
-  void ResetJob() override {}
-  CApiRender* SetIndex(int) override { return this; }
-  int GetIndex() override { return 0; }
-  bool RenderBitBlt(DRAW_BITBLT*, BOOL) override { return false; }
-  bool RenderPatBlt(DRAW_PATBLT*) override { return false; }
-  bool RenderStretchBlt(DRAW_STRETCHBLT*, BOOL) override { return false; }
-  bool RenderLineTo(DRAW_LINETO*) override { return false; }
-  bool RenderTextOut(DRAW_TEXTOUT*) override { return false; }
-  bool RenderFillRect(DRAW_FILLRECT*) override { return false; }
-  bool RenderScanLines(DRAW_SCANLINES*) override { return false; }
   bool RenderFillPath(DRAW_FILLPATH* p) override {
     Note(p->pClip, p->uForeMix, p->pBrush);
     if (!draws) return false;
