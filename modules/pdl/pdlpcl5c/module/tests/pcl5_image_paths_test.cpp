@@ -203,6 +203,13 @@ class MonoFixture : public qv::pdl::test::Pcl5ObjectFixture<Object> {
     EXPECT_EQ(r.error, "");
     return r.pages.empty() ? pcl::XlPage{} : r.pages[0];
   }
+  // The rows of the stream's rasters, `bytes` a row.
+  static std::vector<std::vector<uint8_t>> Rows(const std::vector<pcl::Pcl5Token>& tokens, size_t bytes) {
+    std::vector<std::vector<uint8_t>> rows;
+    std::string error;
+    EXPECT_TRUE(pcl::DecodeRasterRows(tokens, bytes, rows, &error)) << error;
+    return rows;
+  }
   static int Rasters(const std::vector<pcl::Pcl5Token>& tokens) {
     int n = 0;
     for (const auto& t : tokens) n += t.Is("*r", 'A') ? 1 : 0;
@@ -266,9 +273,7 @@ TEST_F(Pcl5cMono, BlackAndWhiteImageAtItsSizeGoesOutInvertedAndTheRestIsDithered
     EXPECT_EQ(Values(tokens, "*r", 'A'), "1");
     EXPECT_EQ(Values(tokens, "*v", 'W'), "") << "no image configuration in black and white";
     if (c.direct) {
-      std::vector<std::vector<uint8_t>> rows;
-      std::string error;
-      ASSERT_TRUE(pcl::DecodeRasterRows(tokens, 1, rows, &error)) << error;
+      const auto rows = Rows(tokens, 1);
       EXPECT_EQ(rows, (std::vector<std::vector<uint8_t>>{{0x80}, {0x80}, {0x80}, {0xFE}}));
     }
   }
@@ -371,9 +376,7 @@ TEST_F(Pcl5cMono, OffPagePartIsDroppedWhenTheLayoutIsShifted) {
     EXPECT_EQ(Values(tokens, "*p", 'X') + " " + Values(tokens, "*p", 'Y'), c.at) << c.x << "," << c.y;
     EXPECT_EQ(Values(tokens, "*r", 'S'), c.width) << c.x << "," << c.y;
     if (c.shift && c.x < 0) {
-      std::vector<std::vector<uint8_t>> rows;
-      std::string error;
-      ASSERT_TRUE(pcl::DecodeRasterRows(tokens, 1, rows, &error)) << error;
+      const auto rows = Rows(tokens, 1);
       // Columns 3 to 7 of the L: only its foot is left.
       EXPECT_EQ(rows, (std::vector<std::vector<uint8_t>>{{0x00}, {0x00}, {0x00}, {0xF0}}));
     }
@@ -407,9 +410,7 @@ TEST_F(Pcl5eMono, DirectPathNeedsBrightnessAndContrastAtZeroAndModelRulesPickThe
     const auto tokens = OnPage([&] { s->pdl.EmitStretchBlt(1, &blt); });
     ASSERT_EQ(Rasters(tokens), 1);
     EXPECT_EQ(Values(tokens, "*b", 'M').find('5') != std::string::npos, c.adaptive);
-    std::vector<std::vector<uint8_t>> rows;
-    std::string error;
-    ASSERT_TRUE(pcl::DecodeRasterRows(tokens, 1, rows, &error)) << error;
+    const auto rows = Rows(tokens, 1);
     ASSERT_EQ(rows.size(), 8u);
     if (c.direct) EXPECT_EQ(rows[7], (std::vector<uint8_t>{0xA0}));
   }
@@ -430,9 +431,7 @@ TEST_F(Pcl5eMono, ColourImageCutByOneRectangleIsDitheredInsideTheBoxOnly) {
   ASSERT_EQ(Rasters(tokens), 1);
   EXPECT_EQ(Values(tokens, "*p", 'X') + " " + Values(tokens, "*p", 'Y'), "110 105");
   EXPECT_EQ(Values(tokens, "*r", 'S') + " " + Values(tokens, "*r", 'T'), "20 10");
-  std::vector<std::vector<uint8_t>> rows;
-  std::string error;
-  ASSERT_TRUE(pcl::DecodeRasterRows(tokens, 3, rows, &error)) << error;
+  const auto rows = Rows(tokens, 3);
   ASSERT_EQ(rows.size(), 10u);
   for (const auto& r : rows) EXPECT_EQ(r, (std::vector<uint8_t>{0xFF, 0xFF, 0xF0}));
 }
