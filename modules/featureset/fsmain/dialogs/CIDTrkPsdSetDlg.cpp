@@ -132,7 +132,7 @@ void CIDTrkPsdSetDlg::OnOk(HWND hDlg) {
   }
   if (IsPasswordStored()) {
     if (MessageBoxById(hDlg, kClearQuestion, kMessageCaption, MB_OKCANCEL | warning) == IDOK) {
-      // The protected form of the empty text is stored: the lock is cleared.
+      // The empty password is stored: the lock is cleared.
       m_dwResult = 1;
       EndDialog(hDlg, IDOK);
     } else {
@@ -176,9 +176,13 @@ bool CIDTrkPsdSetDlg::StorePassword() {
   CApiPrinterData* pd = PrinterData();
   if (pd == nullptr) return false;
   if (m_pSetup != nullptr) std::memset(m_pSetup->szLockPassword, 0, sizeof m_pSetup->szLockPassword);
+  // Clearing stores zeros, not the protected empty text: every other reader of the value (the
+  // settings API, the printer data's lock test) takes any non-zero value for a set lock.
   BYTE protectedForm[fsmain::kStoredPasswordBytes] = {};
   PasswordCipher cipher;
-  if (cipher.Protect(protectedForm, m_szConfirm, fsmain::kStoredPasswordBytes) < 0) return false;
+  if (m_szConfirm[0] != 0 && cipher.Protect(protectedForm, m_szConfirm, fsmain::kStoredPasswordBytes) < 0) {
+    return false;
+  }
   return pd->SetPrinterRegData(fsmain::kLockPasswordValue, REG_SZ, protectedForm, fsmain::kStoredPasswordBytes);
 }
 

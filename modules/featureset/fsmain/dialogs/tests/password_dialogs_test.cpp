@@ -223,7 +223,11 @@ TEST_F(PasswordDialogsTest, SetPasswordByScript) {
     }
     if (c.storedAfter) {
       ASSERT_TRUE(Stored()) << c.why;
-      EXPECT_EQ(*Stored(), Protected(c.storedAfter->c_str())) << c.why;
+      // A cleared lock is 32 zero bytes, which every reader of the value takes for no lock.
+      EXPECT_EQ(*Stored(), c.storedAfter->empty() ? std::vector<BYTE>(32, 0) : Protected(c.storedAfter->c_str()))
+          << c.why;
+      // The settings API's and the printer data's test for a set lock.
+      EXPECT_EQ(PasswordCipher::IsSet(Stored()->data(), 32), !c.storedAfter->empty()) << c.why;
       EXPECT_EQ(pd.values()["IDTPassword"].type, REG_SZ) << c.why;
       EXPECT_EQ(pd.GetPrinterSetup()->szLockPassword[0], 0) << c.why << ": the set-aside field is emptied";
       if (!c.storedAfter->empty()) EXPECT_FALSE(SetupHolds(*c.storedAfter)) << c.why << ": no clear copy";
