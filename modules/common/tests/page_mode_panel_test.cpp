@@ -74,7 +74,9 @@ TEST_F(PageModePanel, EachModeTicksItsButtonAndSetsTheList) {
     EXPECT_EQ(Enabled(c.listLabel), k.listEnabled) << k.mode;
     EXPECT_EQ(Text(c.listBox), k.box) << k.mode;
     EXPECT_STREQ(list, k.list) << k.mode;
-    if (k.mode == PAGE_MODE_LIST) EXPECT_EQ(GetFocus(), GetDlgItem(panel_, c.listBox));
+    if (k.mode == PAGE_MODE_LIST) {
+      EXPECT_EQ(GetFocus(), GetDlgItem(panel_, c.listBox));
+    }
   }
   char list[81] = "7";
   EXPECT_FALSE(ShowPageMode(panel_, c, 4, list));
