@@ -48,6 +48,12 @@ bool NamesRepeat(CSecurityWmarkLinkFromToReg& list) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The screen's fonts do not change between runs; asking the font system each time is slow.
+  static const bool faces = [] {
+    CSecurityWmarkLinkFromToReg::SetFaceSource([](BYTE) { return std::vector<std::string>{"Arial", "MS PGothic"}; });
+    return true;
+  }();
+  (void)faces;
   qv::fuzz::InputReader in(data, size);
   const auto flags = in.Take<std::uint8_t>();
   const std::size_t rest = in.Left();

@@ -59,6 +59,11 @@ int CollectTrueType(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM l
 
 WORD Id(DWORD id) { return static_cast<WORD>(id); }
 
+CSecurityWmarkLinkFromToReg::FaceSource& Faces() {
+  static CSecurityWmarkLinkFromToReg::FaceSource source;
+  return source;
+}
+
 }  // namespace
 
 CSecurityWmarkLinkFromToReg::CSecurityWmarkLinkFromToReg(BYTE* pMainSection, WMARK_SELECTION* pSelection,
@@ -347,12 +352,21 @@ bool CSecurityWmarkLinkFromToReg::SaveList() {
 
 // ---- repairs ----
 
+void CSecurityWmarkLinkFromToReg::SetFaceSource(FaceSource source) { Faces() = std::move(source); }
+
 void CSecurityWmarkLinkFromToReg::CheckFonts() {
   char face[40];
   BYTE set = 1;
   DefaultFace(face, &set);
   m_faces.clear();
-  if (HDC dc = GetDC(nullptr)) {
+  if (Faces()) {
+    for (BYTE charSet : {set, BYTE{0}}) {
+      for (std::string& name : Faces()(charSet)) {
+        if (m_faces.size() >= kMaxFaces) break;
+        m_faces.push_back(name.substr(0, 31));
+      }
+    }
+  } else if (HDC dc = GetDC(nullptr)) {
     for (BYTE charSet : {set, BYTE{0}}) {
       LOGFONTW lf{};
       lf.lfCharSet = charSet;

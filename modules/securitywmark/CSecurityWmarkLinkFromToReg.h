@@ -8,6 +8,7 @@
 // One thread at a time; two stores of one printer do not see each other's unsaved changes.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -64,6 +65,11 @@ class CSecurityWmarkLinkFromToReg {
   void FixColorIds();
   // A text of the module's tables, and its ANSI form (260 bytes).
   bool LoadStringNarrow(WORD id, WCHAR* pWide260, char* pNarrow260);
+
+  // Test seam: the installed TrueType faces of a character set (0 any), in place of the screen's
+  // font enumeration; an empty function restores it.
+  using FaceSource = std::function<std::vector<std::string>(BYTE charSet)>;
+  static void SetFaceSource(FaceSource source);
 
   // Whether the job prints in colour: a colour model, not locked to black and white, a colour
   // mode that prints colour.

@@ -229,6 +229,22 @@ TEST(SecurityWmarkList, MissingFaceBecomesTheLanguagesDefault) {
   EXPECT_STREQ(store->GetAt(1)->szFaceName, "No Such Face At All") << "user entries are not checked";
 }
 
+TEST(SecurityWmarkList, FaceCheckAsksTheLanguagesCharacterSetThenAny) {
+  std::vector<int> asked;
+  CSecurityWmarkLinkFromToReg::SetFaceSource([&asked](BYTE charSet) {
+    asked.push_back(charSet);
+    return charSet == 128 ? std::vector<std::string>{"MS PGothic"} : std::vector<std::string>{"Courier New"};
+  });
+  Fixture f;
+  f.pd.SetSetupBlock(swtest::Setup(0x11));
+  f.StoreShared(Pack({Entry(u"Kept", 0, 1870, "Courier New"), Entry(u"Lost", 0, 1870, "Arial")}), 2);
+  auto store = f.Load();
+  CSecurityWmarkLinkFromToReg::SetFaceSource(nullptr);
+  EXPECT_EQ(asked, (std::vector<int>{128, 0}));
+  EXPECT_STREQ(store->GetAt(0)->szFaceName, "Courier New");
+  EXPECT_STREQ(store->GetAt(1)->szFaceName, "MS PGothic") << "the Japanese default face";
+}
+
 struct ColorCase {
   const char* why;
   bool colorModel;
