@@ -103,6 +103,28 @@ class CPrinterData : public CApiPrinterData {
   bool IsModuleWriteFailed();
   size_t ControlSetCount();
 
+  // Profiles kept in the printer's driver data (CPrinterDataProfiles.cpp): the application
+  // links, stored DEVMODEs fitted onto the current layout, stored output bins.
+  bool FindApplicationProfile(const char* pszModulePath);
+  DWORD GetApplicationProfileNumber() const { return m_appProfileNumber; }
+  const std::string& GetApplicationProfileName() const { return m_appProfileName; }
+  bool LoadDevModeFromValue(const char* pszValue);
+  // Rebuilds a stored DEVMODE of cbStored readable bytes on the default layout; empty when there
+  // is no default DEVMODE.
+  std::vector<BYTE> FitStoredDevMode(const BYTE* pStored, size_t cbStored);
+  bool SaveAppDefaultDevMode(std::vector<BYTE>& stored, DWORD number);
+  void ResolveStoredOutputBin(DEVMODEW* pDevMode);
+  bool BuildOutputBinTable();
+  void MarkEnabledOutputBins();
+  BYTE* GetCurrentEntryCodeRecord();
+  int FindEnabledOutputBin(int kind, WORD* pValue, int code);
+  // The first section of that id within cb readable bytes of a DEVMODE; null when none.
+  static PRIVATE_SECTION_HEADER* FindSectionById(DEVMODEW* pDevMode, size_t cb, WORD id);
+  // Where a numbered copy finds a section it lacks (the user-interface manager's answer: size
+  // with no buffer, then the data); unset, such a section keeps the current content.
+  using SectionQuery = std::function<int(int id, void* pData, int cb)>;
+  void SetSectionQuery(SectionQuery query) { m_sectionQuery = std::move(query); }
+
   // DEVMODE life cycle (CPrinterDataDevMode.cpp).
   bool LoadDevMode();
   bool FixDevMode();
@@ -411,6 +433,23 @@ class CPrinterData : public CApiPrinterData {
   CResourceManager m_texts;
   WORD m_wStringsLanguage = 9;
   bool m_bResourceLoadFailed = false;
+
+  // Profiles: the linked application profile and the model's output bins with their
+  // enabled flags.
+  std::string ProfileDriverDataKey();
+  std::string ProfileSubKey(const char* pszProfile);
+  bool ProfilePerUser();
+  bool ReadProfileValue(const char* pszValue, std::vector<BYTE>& out, bool perUser, HANDLE hPrinter);
+  bool WriteProfileValue(const char* pszValue, const void* pData, DWORD cb, bool perUser, HANDLE hPrinter);
+  DWORD m_appProfileNumber = 0;
+  std::string m_appProfileName;
+  DWORD m_appProfileCount = 0;
+  struct OutputBinEntry {
+    const BYTE* record;
+    bool enabled;
+  };
+  std::vector<OutputBinEntry> m_outputBins;
+  SectionQuery m_sectionQuery;
 
   // Made on first request, owned; deleted first by the destructor.
   std::unique_ptr<CApiDeviceFonts> m_pDeviceFonts;

@@ -1,6 +1,4 @@
-// Operations whose behaviour belongs to components not built yet (DEVMODE life cycle, setup
-// block, model records, texts, profiles, paper geometry): they answer
-// "nothing there" so that callers take their failure paths.
+// Module records of the printer data and the output-language record lookup.
 #include "CPrinterData.h"
 #include "platform/errors.h"
 #include "platform/locale.h"
@@ -8,21 +6,6 @@
 #include "modules/ModuleRegistry.h"
 
 #include <cstdio>
-
-// clang-format off
-bool CPrinterData::SetProfileRegData(HKEY /*hHive*/, const char* /*pszProfile*/, const char* /*pszValue*/, DWORD /*dwType*/, const void* /*pData*/, DWORD /*cb*/, bool /*bCreate*/, bool /*bUnused*/) { return false; }
-bool CPrinterData::GetProfileRegData(HKEY /*hHive*/, const char* /*pszProfile*/, const char* /*pszValue*/, DWORD /*dwType*/, void* /*pBuffer*/, DWORD* /*pcb*/, bool /*bUnused*/) { return false; }
-bool CPrinterData::RemoveProfileRegData(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
-bool CPrinterData::CopyRegToProfileData(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
-bool CPrinterData::CopyProfileDataToReg(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
-bool CPrinterData::CopyDevModeToProfileData(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bUnused*/) { return false; }
-bool CPrinterData::CopyProfileDataToDevMode(HKEY /*hHive*/, const char* /*pszProfile*/, bool /*bPrefix*/) { return false; }
-bool CPrinterData::ProfileSaveDefaultDevMode(DWORD /*mode*/) { return false; }
-bool CPrinterData::GetProfileDevModeA(void* /*pBuffer*/) { return false; }
-bool CPrinterData::GetProfileDevModeW(void* /*pBuffer*/) { return false; }
-bool CPrinterData::SetProfileDevModeA(const DEVMODEA* /*pDevMode*/) { return false; }
-bool CPrinterData::SetProfileDevModeW(const DEVMODEW* /*pDevMode*/) { return false; }
-// clang-format on
 
 bool CPrinterData::GetModuleRegistryEntry(const char* pszValue, MODULE_REGISTRY_ENTRY* pEntry) {
   if (pszValue == nullptr || pEntry == nullptr) return false;
