@@ -27,6 +27,8 @@ const PROLOG_EPILOG_SETTINGS* SectionOf(CApiPrinterData* pd) {
 
 void CPrologEpilog::SetPrintJob(CApiPrintJob* pJob) {
   job_ = pJob;
+  // A store of an earlier job would read through that job's printer data.
+  list_.reset();
   CApiPrinterData* pd = pJob != nullptr ? pJob->GetPrinterData() : nullptr;
   if (const PROLOG_EPILOG_SETTINGS* section = SectionOf(pd)) {
     list_ = std::make_unique<CPrologEpilogLinkFromToReg>(pd, section);

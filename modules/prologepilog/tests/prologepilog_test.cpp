@@ -137,6 +137,18 @@ TEST_F(PrologEpilogTest, TheListIsReadAfreshAtEveryCall) {
   EXPECT_EQ(set_.List()->GetCount(), 1);
 }
 
+TEST_F(PrologEpilogTest, ANewJobWithoutTheSectionDropsTheOldList) {
+  StoreList({Entry(CommandFile("a.txt", "A").c_str(), PROLOG_POINT_JOB_START)});
+  ASSERT_NE(set_.List(), nullptr);
+  qv::testing::FakePrinterData other;
+  other.devMode() = qv::testing::DevModeBuffer();  // no section 10000
+  qv::testing::FakePrintJob job(&other);
+  set_.SetPrintJob(&job);
+  EXPECT_EQ(set_.List(), nullptr);
+  EXPECT_FALSE(set_.InsertFiles(kPcl5c, nullptr, PROLOG_POINT_JOB_START, static_cast<unsigned>(-1)));
+  EXPECT_TRUE(job.output().empty());
+}
+
 TEST_F(PrologEpilogTest, KindAndHooksAreThoseOfThePrologEpilogSet) {
   EXPECT_TRUE(set_.IsKind(FEATURESET_KIND_PROLOGEPILOG));
   EXPECT_FALSE(set_.IsKind(FEATURESET_KIND_POSTER));
