@@ -1,9 +1,8 @@
 #include "fm/CWatermarkFont.h"
 
-#include <algorithm>
 #include <limits>
-#include <vector>
 
+#include "modules/PlugInFont.h"
 #include "platform/basics.h"
 #include "platform/sysinfo.h"
 #include "platform/text.h"
@@ -11,14 +10,6 @@
 namespace qv::fm {
 
 namespace {
-
-constexpr DWORD kCmapTag = 0x70616D63;  // 'cmap' as GetFontData takes it
-constexpr DWORD kMaxCmapSize = 16u << 20;
-
-WORD BigEndian16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); }
-DWORD BigEndian32(const BYTE* p) {
-  return (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) | (static_cast<DWORD>(p[2]) << 8) | p[3];
-}
 
 bool IsFarEastCharset(BYTE charset) {
   return charset == SHIFTJIS_CHARSET || charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET ||
@@ -43,49 +34,11 @@ int ScaledSize(DWORD size, double scale) {
 }  // namespace
 
 BYTE CharsetFromCodePage(UINT codePage) {
-  switch (codePage) {
-    case 1: return 255;     // OEM_CHARSET
-    case 42: return 2;      // SYMBOL_CHARSET
-    case 866: return 204;   // RUSSIAN_CHARSET
-    case 874: return 222;   // THAI_CHARSET
-    case 932: return 128;   // SHIFTJIS_CHARSET
-    case 936: return 134;   // GB2312_CHARSET
-    case 949: return 129;   // HANGEUL_CHARSET
-    case 950: return 136;   // CHINESEBIG5_CHARSET
-    case 1250: return 238;  // EASTEUROPE_CHARSET
-    case 1252: return 0;    // ANSI_CHARSET
-    case 1253: return 161;  // GREEK_CHARSET
-    case 1254: return 162;  // TURKISH_CHARSET
-    case 1255: return 177;  // HEBREW_CHARSET
-    case 1256: return 178;  // ARABIC_CHARSET
-    case 1257: return 186;  // BALTIC_CHARSET
-    case 1361: return 130;  // JOHAB_CHARSET
-    default: return 1;      // DEFAULT_CHARSET
-  }
+  // The plug-in kit's table, but for the Western code page, which is ANSI_CHARSET here.
+  return codePage == 1252 ? ANSI_CHARSET : CodePageToCharset(codePage);
 }
 
-UINT CodePageFromCmap(const BYTE* table, size_t size) {
-  if (table == nullptr || size < 4) return 0;
-  const WORD count = BigEndian16(table + 2);
-  for (size_t i = 0; i < count; ++i) {
-    const size_t record = 4 + 8 * i;
-    if (record + 8 > size) return 0;
-    if (BigEndian16(table + record) != 3) continue;
-    const WORD encoding = BigEndian16(table + record + 2);
-    const DWORD offset = BigEndian32(table + record + 4);
-    if (offset > size || size - offset < 2) return 0;
-    if (BigEndian16(table + offset) != 4) return 0;
-    switch (encoding) {
-      case 2: return 932;
-      case 3: return 936;
-      case 4: return 950;
-      case 5: return 949;
-      case 6: return 1361;
-      default: return 0;
-    }
-  }
-  return 0;
-}
+UINT CodePageFromCmap(const BYTE* table, size_t size) { return CodePageFromCmapTable(table, size); }
 
 CWatermarkFont::CWatermarkFont(const DEVMODEW* pDevMode, double scale, const WATERMARK_FONT_ENTRY& entry)
     : m_entry(entry), m_pDevMode(pDevMode), m_scale(scale) {
@@ -112,15 +65,6 @@ bool CWatermarkFont::BuildLogFont(LOGFONTA* pLogFont) const {
   return true;
 }
 
-UINT CWatermarkFont::CmapCodePage() const {
-  const DWORD size = GetFontData(m_hdc, kCmapTag, 0, nullptr, 0);
-  if (size == GDI_ERROR || size == 0 || size > kMaxCmapSize) return 0;
-  std::vector<BYTE> table(size);
-  const DWORD read = GetFontData(m_hdc, kCmapTag, 0, table.data(), size);
-  if (read == GDI_ERROR) return 0;
-  return CodePageFromCmap(table.data(), std::min<size_t>(read, size));
-}
-
 void CWatermarkFont::CreateFont(HDC hdc) {
   m_hdc = hdc;
   BuildLogFont(&m_logFont);
@@ -133,7 +77,7 @@ void CWatermarkFont::CreateFont(HDC hdc) {
   HFONT probe = CreateFontIndirectA(&m_logFont);
   HGDIOBJ previous = probe != nullptr ? SelectObject(hdc, probe) : nullptr;
   if (OnNtPlatform()) {
-    m_logFont.lfCharSet = CharsetFromCodePage(CmapCodePage());
+    m_logFont.lfCharSet = CharsetFromCodePage(CodePageFromFontCmap(m_hdc));
     if (lowered) m_logFont.lfWeight = FW_BOLD;
   } else {
     TEXTMETRICA tm{};

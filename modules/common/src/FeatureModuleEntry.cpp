@@ -82,19 +82,26 @@ void* FmGetClass(const FEATURE_MODULE_VALUES& values, HMODULE instance, const ch
     }
     if (className == nullptr) return nullptr;
     // A factory that fails (null) leaves the later names to compare, which cannot match.
+    const bool aliases = !values.ownNamesOnly;
     if (qv::modules::IsClassName(className, values.engineClass) ||
-        qv::modules::IsClassName(className, kFeatureSetAlias)) {
+        (aliases && qv::modules::IsClassName(className, kFeatureSetAlias))) {
       if (values.newFeatureSet != nullptr) {
         if (CApiCommonFeatureSet* set = values.newFeatureSet(instance)) return set;
       }
     }
     if (qv::modules::IsClassName(className, values.uiClass) ||
-        qv::modules::IsClassName(className, kCollectionAlias)) {
+        (aliases && qv::modules::IsClassName(className, kCollectionAlias))) {
       if (values.newCollection != nullptr) {
         if (CApiCtrlSetCollection* collection = values.newCollection(instance)) return collection;
       }
     }
-    if (IsDescriptionName(values, className)) {
+    for (size_t i = 0; i < values.extraClassCount && values.extraClasses != nullptr; ++i) {
+      const FEATURE_MODULE_CLASS& extra = values.extraClasses[i];
+      if (extra.make != nullptr && qv::modules::IsClassName(className, extra.name)) {
+        if (void* object = extra.make(instance)) return object;
+      }
+    }
+    if (aliases && IsDescriptionName(values, className)) {
       return static_cast<CApiPlugInModule_110*>(new CPlugInModuleV3(
           instance, values.moduleName, values.nameTextId, values.descriptionTextId, values.pictureId));
     }
@@ -124,6 +131,8 @@ int FmInstallModule(const FEATURE_MODULE_VALUES& values, HMODULE instance, CApiM
 int FmUninstallModule(const FEATURE_MODULE_VALUES& values, CApiModuleMgr* manager) {
   try {
     if (manager == nullptr) return MODULE_RESULT_INVALID;
+    // From record 1: the walk stops at the first missing record, so a printer without the main
+    // set's record has nothing to remove.
     const DWORD n = FindRecord(manager, values.moduleId, 1, nullptr);
     if (n == 0) return MODULE_RESULT_NOT_FOUND;
     manager->RemoveModuleRegistryEntry(MODULE_KIND_FEATURESET, n);
@@ -168,6 +177,7 @@ int FmRunQVModuleCmd(const FEATURE_MODULE_VALUES& values, HMODULE instance, DWOR
     case MODULE_CMD_QUERY:
       return FmQueryModuleState(values, instance, manager, static_cast<MODULE_STATE_INFO*>(va_arg(args, void*)));
     case MODULE_CMD_GET_DATA_SIZE: {
+      if (values.dataSize == 0) return MODULE_RESULT_UNKNOWN_COMMAND;
       auto* output = static_cast<DWORD*>(va_arg(args, void*));
       if (output != nullptr) *output = values.dataSize;
       return MODULE_RESULT_OK;

@@ -141,6 +141,36 @@ TEST(FeatureModuleEntry, GetClassAnswersEachNameWithoutRegardToCase) {
   }
 }
 
+void* MakeStore(HMODULE) {
+  static int store;
+  return &store;
+}
+
+TEST(FeatureModuleEntry, AModuleOfItsOwnNamesOnlyAnswersThemAndItsExtraClasses) {
+  const qv::fm::FEATURE_MODULE_CLASS extras[] = {{"CProfilLinkFromToReg", &MakeStore}, {"JWPROFQVP", nullptr}};
+  FEATURE_MODULE_VALUES own = kSecurity;
+  own.extraClasses = extras;
+  own.extraClassCount = std::size(extras);
+  own.ownNamesOnly = true;
+  own.dataSize = 0;
+  const struct {
+    const char* name;
+    bool answered;
+  } cases[] = {{"CSecurityWmark", true},         {"CControlSetSecurityWmark", true}, {"cprofillinkfromtoreg", true},
+               {"JWPROFQVP", false},             {"CApiCommonFeatureSet", false},    {"CApiCtrlSetCollection", false},
+               {"CApiPlugInModule", false},      {"CPlugInModuleV3(SecurityWmark)", false}};
+  for (const auto& c : cases) {
+    g_made = Made::kNone;
+    void* object = qv::fm::FmGetClass(own, nullptr, c.name, 14);
+    EXPECT_EQ(object != nullptr, c.answered) << c.name;
+    if (g_made == Made::kFeatureSet) delete static_cast<CApiCommonFeatureSet*>(object);
+  }
+  Manager m;
+  DWORD size = 7;
+  EXPECT_EQ(Command(own, MODULE_CMD_GET_DATA_SIZE, &m, &size), MODULE_RESULT_UNKNOWN_COMMAND);
+  EXPECT_EQ(size, 7u) << "a module without a data size writes none";
+}
+
 TEST(FeatureModuleEntry, AnotherVersionWritesTheMismatchToTheDebugOutputAndShowsNoBox) {
   qv::platform::ClearShownMessageBoxes();
   g_made = Made::kNone;
@@ -234,6 +264,13 @@ TEST(FeatureModuleEntry, UninstallClosesTheGapAndEmptiesTheList) {
   ASSERT_EQ(Command(kSecurity, MODULE_CMD_UNINSTALL, &m), MODULE_RESULT_NOT_FOUND);
   EXPECT_EQ(m.values.size(), 1u) << "nothing written for a module that is not registered";
   EXPECT_EQ(m.ListLength("FeatureSet"), 4);
+
+  // The walk starts at record 1 and stops at the first missing record.
+  Manager bare;
+  ASSERT_EQ(Command(kSecurity, MODULE_CMD_INSTALL, &bare), MODULE_RESULT_OK);
+  EXPECT_EQ(Command(kSecurity, MODULE_CMD_UNINSTALL, &bare), MODULE_RESULT_NOT_FOUND);
+  EXPECT_EQ(bare.Record(2).dwModuleId, 1238u) << "nothing touched";
+  EXPECT_TRUE(bare.values.empty());
 }
 
 TEST(FeatureModuleEntry, QueryReportsTheStateOfTheRecord) {

@@ -111,6 +111,9 @@ TEST(PageList, ListRanges) {
   EXPECT_FALSE(IsInListRange(2, 12, 3));
   EXPECT_TRUE(IsInListRange(900, 0, 7)) << "end 0: open";
   EXPECT_FALSE(IsInListRange(6, 0, 7));
+  EXPECT_TRUE(IsInPageRange(5, 5, 5));
+  EXPECT_TRUE(IsInPageRange(4, 7, 3)) << "7-3 counts as 3-7";
+  EXPECT_TRUE(IsInPageRange(70, 5, 0));
 }
 
 TEST(PageList, TheFrontCoverFollowsThePageChoice) {

@@ -51,21 +51,18 @@ DWORD BigEndian32(const BYTE* p) {
   return (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) | (static_cast<DWORD>(p[2]) << 8) | p[3];
 }
 
-// The code page the font's first Microsoft character map stands for (0: none or Unicode).
-UINT CodePageFromCmap(HDC hdc) {
-  const DWORD tag = qv::fonts::MakeTableTag('c', 'm', 'a', 'p');
-  const DWORD size = ::GetFontData(hdc, tag, 0, nullptr, 0);
-  if (size == 0xFFFFFFFFu || size < 4) return 0;
-  std::vector<BYTE> table(size);
-  if (::GetFontData(hdc, tag, 0, table.data(), size) != size) return 0;
+}  // namespace
+
+UINT CodePageFromCmapTable(const BYTE* table, std::size_t size) {
+  if (table == nullptr || size < 4) return 0;
   const WORD count = BigEndian16(&table[2]);
   for (DWORD i = 0; i < count; ++i) {
     const std::size_t rec = 4 + static_cast<std::size_t>(i) * 8;
-    if (rec + 8 > table.size()) return 0;
+    if (rec + 8 > size) return 0;
     if (BigEndian16(&table[rec]) != 3) continue;
     const WORD encoding = BigEndian16(&table[rec + 2]);
     const DWORD offset = BigEndian32(&table[rec + 4]);
-    if (offset > table.size() || table.size() - offset < 2) return 0;
+    if (offset > size || size - offset < 2) return 0;
     if (BigEndian16(&table[offset]) != 4) return 0;
     switch (encoding) {
       case 2: return 932;
@@ -79,7 +76,14 @@ UINT CodePageFromCmap(HDC hdc) {
   return 0;
 }
 
-}  // namespace
+UINT CodePageFromFontCmap(HDC hdc) {
+  const DWORD tag = qv::fonts::MakeTableTag('c', 'm', 'a', 'p');
+  const DWORD size = ::GetFontData(hdc, tag, 0, nullptr, 0);
+  if (size == 0xFFFFFFFFu || size < 4) return 0;
+  std::vector<BYTE> table(size);
+  if (::GetFontData(hdc, tag, 0, table.data(), size) != size) return 0;
+  return CodePageFromCmapTable(table.data(), table.size());
+}
 
 CPlugInFont::CPlugInFont(const DEVMODEW* pDevMode, const char* pszFace, double dPointSize, LONG nStyle)
     : m_pDevMode(pDevMode), m_dPointSize(dPointSize), m_nStyle(nStyle) {
@@ -125,7 +129,7 @@ void CPlugInFont::Select(HDC hdc, bool bWin9x) {
   }
   if (!CreateAndSelect(lf)) return;
   if (!bWin9x) {
-    lf.lfCharSet = CodePageToCharset(CodePageFromCmap(hdc));
+    lf.lfCharSet = CodePageToCharset(CodePageFromFontCmap(hdc));
     if (lowered) lf.lfWeight = 700;
   } else {
     TEXTMETRICA tm{};

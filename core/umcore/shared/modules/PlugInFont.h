@@ -3,6 +3,8 @@
 // font's own character map so that far-east faces keep their encoding.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/devmode.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
@@ -13,6 +15,12 @@ BYTE CodePageToCharset(UINT codePage);
 // The ANSI code page when it is one that needs its own character set, 0 otherwise.
 UINT SystemCodePage();
 bool IsFarEastCodePage();
+// The code page that the first Windows-platform (3) record of a 'cmap' table stands for when
+// it leads to a format-4 subtable (encoding 2 932, 3 936, 4 950, 5 949, 6 1361); 0 for any
+// other encoding or format, no such record, or a table too short for what it says.
+UINT CodePageFromCmapTable(const BYTE* table, std::size_t size);
+// The same for the font selected into hdc (its 'cmap' read through GetFontData).
+UINT CodePageFromFontCmap(HDC hdc);
 
 class CPlugInFont {
  public:

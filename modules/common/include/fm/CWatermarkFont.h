@@ -71,7 +71,6 @@ class CWatermarkFont {
     }
     return e;
   }
-  UINT CmapCodePage() const;
 
   HDC m_hdc = nullptr;
   HGDIOBJ m_hPreviousFont = nullptr;

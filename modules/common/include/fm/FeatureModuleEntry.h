@@ -21,6 +21,12 @@ namespace qv::fm {
 
 struct MODULE_TEXT_TABLES;
 
+// A further class a module's GetClass answers by name (compared without regard to case).
+struct FEATURE_MODULE_CLASS {
+  const char* name;
+  void* (*make)(HMODULE instance);  // the object as the caller takes it; null: out of memory
+};
+
 // What a feature module is: the values of its registry record, of its commands and of its
 // description object, and the factories of its two objects.
 struct FEATURE_MODULE_VALUES {
@@ -30,7 +36,8 @@ struct FEATURE_MODULE_VALUES {
   const char* moduleName;    // of the description object, "SecurityWmark"
   DWORD moduleId;            // MODULE_ID_*
   WORD blockId;              // its private section id
-  DWORD dataSize;            // the answer to command 605, the 16-byte section header included
+  DWORD dataSize;            // the answer to command 605, the 16-byte section header included;
+                             // 0: the module answers 605 with 10
   DWORD registryFlags;       // dwFlags of the record: MODULE_FLAG_LOAD, MODULE_FLAG_REQUIRED
   BYTE standard;             // standard-module byte of the state report (1: part of the driver)
   DWORD nameTextId;          // texts of the resource library for the list of plug-ins
@@ -42,6 +49,12 @@ struct FEATURE_MODULE_VALUES {
   // Factories; null answers null for that class. They may throw.
   CApiCommonFeatureSet* (*newFeatureSet)(HMODULE instance);
   CApiCtrlSetCollection* (*newCollection)(HMODULE instance);
+  // Further classes, tried after the collection's names and before the description object's.
+  const FEATURE_MODULE_CLASS* extraClasses = nullptr;
+  size_t extraClassCount = 0;
+  // True: GetClass answers only the module's own class names, neither the interface names
+  // "CApiCommonFeatureSet" and "CApiCtrlSetCollection" nor a description object.
+  bool ownNamesOnly = false;
 };
 
 // Feature modules install into "FeatureSet%d" from this index on; record 1 is the main set.
@@ -60,8 +73,9 @@ const FEATURE_MODULE_VALUES* ModuleValues();
 // then "Driver Version:\t%.2f\nModule Version:\t%.2f") to the debug output and answers null:
 // a message box would stop the print thread that asked. Then the names, compared without
 // regard to case: the engine class or "CApiCommonFeatureSet", the user-interface class or
-// "CApiCtrlSetCollection", "CApiPlugInModule" or "CPlugInModuleV3(<module name>)". Exceptions
-// write the trace text and answer null. The caller owns the object.
+// "CApiCtrlSetCollection", the extra classes, "CApiPlugInModule" or "CPlugInModuleV3(<module
+// name>)" (not with ownNamesOnly). Exceptions write the trace text and answer null. The caller
+// owns the object.
 void* FmGetClass(const FEATURE_MODULE_VALUES& values, HMODULE instance, const char* className, int version);
 
 // The text GetClass writes for a version mismatch.
@@ -70,14 +84,15 @@ std::string VersionMismatchText(int version);
 // 0 written; 1 the printer does not allow plug-ins (nothing written); 5 the write failed.
 // The record goes into the first "FeatureSet%d" from 2 that is missing or already the module's.
 int FmInstallModule(const FEATURE_MODULE_VALUES& values, HMODULE instance, CApiModuleMgr* manager);
-// 0 removed (the later records move down; the cleared value is emptied); 11 not registered.
+// 0 removed (the later records move down; the cleared value is emptied); 11 not registered
+// (no record of the module from 1 up to the first missing one).
 int FmUninstallModule(const FEATURE_MODULE_VALUES& values, CApiModuleMgr* manager);
 // Command 604 into the caller's record: 0, or 0xFFFF without one.
 int FmQueryModuleState(const FEATURE_MODULE_VALUES& values, HMODULE instance, CApiModuleMgr* manager,
                        MODULE_STATE_INFO* pInfo);
 // RunQVModuleCmd: 601 install, 602 uninstall, 604 query (first variable argument the record),
-// 605 the data size (first variable argument a DWORD out-pointer, may be null; answers 0),
-// 603 and any other command 10. Without a manager 601, 602 and 604 answer 0xFFFF.
+// 605 the data size (first variable argument a DWORD out-pointer, may be null; answers 0; 10
+// for a module without a data size), 603 and any other command 10. Without a manager 601, 602 and 604 answer 0xFFFF.
 int FmRunQVModuleCmd(const FEATURE_MODULE_VALUES& values, HMODULE instance, DWORD command,
                      CApiModuleMgr* manager, int argument, va_list args);
 

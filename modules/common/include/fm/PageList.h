@@ -30,6 +30,8 @@ bool IsPageListed(int page, const char* text);
 inline bool IsPageInRangeText(int page, const char* text) { return IsPageListed(page, text); }
 // Whether the page lies in start..end (either order); end 0 stands for an open end.
 bool IsInListRange(DWORD page, DWORD end, DWORD start);
+// The same range test under the panels' name and argument order (last 0: an open range).
+inline bool IsInPageRange(DWORD page, DWORD first, DWORD last) { return IsInListRange(page, last, first); }
 
 // The typing check, run on every change of a page-list box: only digits, "-" and ",", not
 // starting with "0", no "0" right after a separator from the third character on. Separators
