@@ -24,7 +24,7 @@ item() {
 
 "$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
 "$qvprofile" --help | grep -q "qvprofile export PRINTER FILE" || { echo "FAIL: --help"; fail=1; }
-for args in "" "bogus" "list" "export $colour" "dump a b"; do
+for args in "" "bogus" "list" "export x" "import x" "dump a b"; do
   "$qvprofile" $args >/dev/null 2>&1
   [ $? -eq 2 ] || { echo "FAIL: '$args' is a usage error"; fail=1; }
 done
@@ -73,7 +73,13 @@ before=$("$qvprofile" list "$colour")
 # The sample prints the same with the profiles module installed.
 "$qvprint" -o "$work/without.prn" >/dev/null 2>&1 || { echo "FAIL: print without the module"; fail=1; }
 "$qvprint" --module QWPF31RT.DLL -o "$work/with.prn" >/dev/null 2>&1 || { echo "FAIL: print with the module"; fail=1; }
-cmp -s "$work/without.prn" "$work/with.prn" || { echo "FAIL: the module changed the output"; fail=1; }
+# The job names carry the time of printing: that is all the two may differ in.
+strip_times() {
+  "$py" -c 'import re, sys; sys.stdout.buffer.write(re.sub(rb"( [0-9]{6}) [0-9]{6}\"", rb"\1\"", open(sys.argv[1], "rb").read()))' "$1"
+}
+strip_times "$work/without.prn" > "$work/without.cmp"
+strip_times "$work/with.prn" > "$work/with.cmp"
+[ -s "$work/with.cmp" ] && cmp -s "$work/without.cmp" "$work/with.cmp" || { echo "FAIL: the module changed the output"; fail=1; }
 
 [ $fail -eq 0 ] && echo "PASS"
 exit $fail
