@@ -89,7 +89,14 @@ struct PRINTER_SETUP_BLOCK {
   CHAR longUserLoginName[65];
   CHAR longUserLoginPassword[65];
   DWORD dword1316;
-  BYTE reserved1320[76];
+  BYTE reserved1320[4];
+  // Set aside for the settings-lock password and kept empty: its only stored form is the
+  // protected printer-data value "IDTPassword".
+  CHAR szLockPassword[32];
+  // The settings-lock password just entered, handed in memory from the Enter Password dialog
+  // to its tab, which empties it after comparing. Never stored.
+  CHAR szLockPasswordEntered[32];
+  BYTE reserved1388[8];
   WCHAR text1396[260];
   WORD pdfFileState;  // bit 0
   WORD word1918;
@@ -166,6 +173,8 @@ static_assert(offsetof(PRINTER_SETUP_BLOCK, longUserLoginName) == 1186);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, longUserLoginPassword) == 1251);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, dword1316) == 1316);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, reserved1320) == 1320);
+static_assert(offsetof(PRINTER_SETUP_BLOCK, szLockPassword) == 1324);
+static_assert(offsetof(PRINTER_SETUP_BLOCK, szLockPasswordEntered) == 1356);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, text1396) == 1396);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, pdfFileState) == 1916);
 static_assert(offsetof(PRINTER_SETUP_BLOCK, word1918) == 1918);

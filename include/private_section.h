@@ -147,6 +147,28 @@ inline PRIVATE_SECTION_HEADER* Find(DevMode* dm, WORD id, WORD subId, bool anySu
   return nullptr;
 }
 
+// The first section with that id and sub-id whatever its size, or null: what a module's
+// guardian removes when the section is too short for the module's layout (Find answers null
+// for it). Its header lies inside the area; its size may claim more than the area holds.
+template <typename DevMode>
+inline PRIVATE_SECTION_HEADER* FindAnySize(DevMode* dm, WORD id, WORD subId) {
+  if (dm == nullptr) {
+    return nullptr;
+  }
+  const DWORD extra = dm->dmDriverExtra;
+  DWORD offset = 0;
+  while (const PRIVATE_SECTION_HEADER* h = SectionAt(dm, offset)) {
+    if (h->wId == id && h->wSubId == subId) {
+      return const_cast<PRIVATE_SECTION_HEADER*>(h);
+    }
+    if (h->dwSize > extra - offset) {
+      return nullptr;
+    }
+    offset += h->dwSize;
+  }
+  return nullptr;
+}
+
 // Offset within the private area of the first broken section (wrong tag or zero size) met before
 // the running sum reaches dmDriverExtra, or dmDriverExtra when the chain ends normally. The
 // repairing lookups shorten dmDriverExtra to this value.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CPdlPcl5C.h"
+#include "pcl5_toolbox_render.h"
 #include "testing/fake_objects.h"
 #include "testing/fake_print_job.h"
 #include "testing/fake_printer_data.h"
@@ -52,16 +53,77 @@ class FuzzPath : public qv::testing::ObjPathStubs {
   std::vector<DWORD> data_;
 };
 
+// The render toolbox (clips, dithering, work bitmaps, encoders); its path drawing reports success
+// and leaves the work bitmap as it was, so that every run of it is sent.
+class FuzzRender : public qv::pdl::test::ToolboxRender {
+ public:
+  bool RenderFillPath(DRAW_FILLPATH*) override { return true; }
+  bool RenderStrokePath(DRAW_STROKEPATH*) override { return true; }
+  bool RenderStrokeAndFillPath(DRAW_STROKEANDFILLPATH*) override { return true; }
+};
+
+// A small bitmap of one of the readable depths (or another), its pixels from the input.
+void FuzzBitmap(Input& in, qv::testing::FakeObjBitmap& b) {
+  static const WORD kDepths[] = {1, 4, 8, 16, 24, 32, 2};
+  const WORD bpp = kDepths[in.Byte() % 7];
+  b.SetFormat(1 + in.Byte() % 40, (in.Byte() & 1 ? -1 : 1) * (1 + in.Byte() % 40), bpp, 1);
+  for (BYTE& v : b.bits()) v = in.Byte();
+  for (int i = 0; i < 4; ++i) reinterpret_cast<BYTE*>(b.GetColorTable())[in.Byte() % 64] = in.Byte();
+  b.GetBitmapInfo()->bmiHeader.biCompression = in.Byte() % 4 == 0 ? 3 : 0;
+}
+
+// An image record: a stretch or a bit blit, maybe masked, under no clip, one rectangle or a
+// rectangle list.
+void FuzzImage(Input& in, CPdlPcl5C& pdl) {
+  qv::testing::FakeObjBitmap source, mask;
+  FuzzBitmap(in, source);
+  const bool masked = in.Byte() % 4 == 0;
+  if (masked) mask.SetFormat(1 + in.Byte() % 40, 1 + in.Byte() % 40, 1, 1);
+  qv::testing::FakeObjRegion one;
+  const RECT r{in.Coord() % 300, in.Coord() % 300, in.Coord() % 300, in.Coord() % 300};
+  RECT list[3];
+  for (RECT& l : list) l = RECT{in.Coord() % 300, in.Coord() % 300, in.Coord() % 300, in.Coord() % 300};
+  const BYTE clipKind = in.Byte() % 3;
+  if (clipKind == 1) one.SetRects(&r, 0, nullptr);
+  if (clipKind == 2) one.SetRects(&r, 3, list);
+  CApiObjRegion* clip = clipKind == 0 ? nullptr : &one;
+  const auto small = [&] { return static_cast<LONG>(in.Byte() % 90) - 20; };
+  if (in.Byte() & 1) {
+    DRAW_STRETCHBLT blt{};
+    blt.pSource = &source;
+    blt.pMask = masked ? &mask : nullptr;
+    blt.pClip = clip;
+    blt.xSrc = small(), blt.ySrc = small(), blt.cxSrc = small(), blt.cySrc = small();
+    blt.xDst = small(), blt.yDst = small(), blt.cxDst = small() * 2, blt.cyDst = small() * 2;
+    blt.xMask = small(), blt.yMask = small();
+    blt.dwRop = static_cast<DWORD>(in.Byte()) << 16;
+    pdl.EmitStretchBlt(1, &blt);
+  } else {
+    DRAW_BITBLT blt{};
+    blt.pSource = &source;
+    blt.pMask = masked ? &mask : nullptr;
+    blt.pClip = clip;
+    blt.xSrc = small(), blt.ySrc = small();
+    blt.xDst = small(), blt.yDst = small(), blt.cxDst = small(), blt.cyDst = small();
+    blt.xMask = small(), blt.yMask = small();
+    blt.dwRop = static_cast<DWORD>(in.Byte()) << 16;
+    pdl.EmitBitBlt(1, &blt);
+  }
+}
+
 template <class Object>
 void Run(Input& in) {
   qv::testing::FakePrinterData pd;
   qv::testing::FakePrintJob job(&pd);
+  FuzzRender render;
+  job.SetRender(&render);
+  render.SetPrintJob(&job);
   Object pdl;
   pdl.SetPrintJob(&job);
   pdl.EmitStartDoc(1);
   pdl.EmitStartPage(1, 1, in.Byte());
   while (in.Left() > 0) {
-    switch (in.Byte() % 5) {
+    switch (in.Byte() % 6) {
       case 0: {
         const size_t n = in.Byte() % 64;
         std::vector<BYTE> record(sizeof(DRAW_PASSTHROUGH) + n);
@@ -117,6 +179,7 @@ void Run(Input& in) {
         pdl.EmitStrokeAndFillPath(1, &both);
         break;
       }
+      case 4: FuzzImage(in, pdl); break;
       default:
         *job.GetJobOptions() = in.Byte();
         pdl.EmitEndPage(1, in.Byte() & 1);

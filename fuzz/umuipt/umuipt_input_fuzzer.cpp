@@ -1,5 +1,6 @@
 // Arbitrary bytes as the printer-interface library's outside input: a job DEVMODE of the XPS
-// converter's page question to the demo printer (within the size it names), a port's address text and a port
+// converter's page question to the demo printer (within the size it names), an application's
+// DEVMODE merged without a sheet (within the size it names), a port's address text and a port
 // description.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "PortProbes.h"
+#include "PropertySheets.h"
 #include "UiExports.h"
 #include "demo_printer.h"
 #include "platform/net.h"
@@ -39,6 +41,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PrintPropertiesCollection c{2, props};
   MxdcGetPDEVAdjustment(Printer(), static_cast<ULONG>(dm.size()),
                         dm.empty() ? nullptr : reinterpret_cast<const DEVMODEW*>(dm.data()), 0, nullptr, 1, &c);
+
+  // An application names its DEVMODE's size in its header; the bytes hold at least that much.
+  if (size >= offsetof(DEVMODEW, dmFields)) {
+    const auto* in = reinterpret_cast<const DEVMODEW*>(dm.data());
+    if (static_cast<size_t>(in->dmSize) + in->dmDriverExtra <= size) {
+      std::vector<BYTE> out(2268);
+      std::u16string name = u"QV Fuzz Printer";
+      Printer();
+      DOCUMENTPROPERTYHEADER h{};
+      h.cbSize = sizeof h;
+      h.pszPrinterName = name.data();
+      h.pdmIn = reinterpret_cast<DEVMODEW*>(dm.data());
+      h.pdmOut = reinterpret_cast<DEVMODEW*>(out.data());
+      h.cbOut = static_cast<DWORD>(out.size() - (size & 0xFF));
+      h.fMode = DM_IN_BUFFER | DM_OUT_BUFFER;
+      DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&h));
+    }
+  }
 
   std::u16string text(reinterpret_cast<const char16_t*>(data), size / 2);
   qv::platform::ParseAddressLiteral(text);

@@ -221,8 +221,9 @@ bool ShowPrinterSheets(const SheetRequest& request, SheetOutcome& outcome, std::
   }
   PROPSHEETHEADERW sheet{};
   sheet.dwSize = sizeof sheet;
-  sheet.dwFlags = PSH_PROPSHEETPAGE | ((header.Flags & PSUIHDRF_NOAPPLYNOW) ? PSH_NOAPPLYNOW : 0) |
-                  ((header.Flags & PSUIHDRF_PROPTITLE) ? PSH_PROPTITLE : 0);
+  // The common sheet keeps its Apply button for a library's pages, whatever PSUIHDRF_NOAPPLYNOW
+  // says: the printer-interface libraries hide it themselves where their caller may not apply.
+  sheet.dwFlags = PSH_PROPSHEETPAGE | ((header.Flags & PSUIHDRF_PROPTITLE) ? PSH_PROPTITLE : 0);
   sheet.hwndParent = header.hWndParent;
   sheet.hInstance = header.hInst;
   sheet.pszCaption = header.pTitle ? header.pTitle : name.c_str();

@@ -17,6 +17,8 @@
 #include "platform/resources.h"
 #include "platform/loader.h"
 #include "platform/presenter.h"
+#include "platform/registry.h"
+#include "platform/spooler.h"
 #include "platform/store.h"
 #include "platform/text.h"
 #include "platform/ui_driver.h"
@@ -38,7 +40,11 @@ constexpr const char* kUsage =
     "Options:\n"
     "  --printer NAME    the printer; the demo printers are installed when it is missing\n"
     "  --ui LIBRARY      the configuration library to call (default: the driver's)\n"
+    "  --as PROGRAM      play the program PROGRAM (explorer.exe, notepad.exe or a Windows path):\n"
+    "                    the path the libraries see as their host's\n"
     "  --models DIR      where the demo model descriptions are (default: data/models)\n"
+    "  --set NAME=NUMBER store the printer-data value NAME as a DWORD before the sheet opens\n"
+    "                    (for example Debug=1); may be repeated\n"
     "  --script FILE     drive the windows with FILE's commands (below); without a script and\n"
     "                    without a display the sheet is cancelled at once\n"
     "  --snapshot DIR    write DIR/step-00.png when the first window waits and a PNG after\n"
@@ -103,6 +109,7 @@ int Run(int argc, char** argv) {
   qv::host::SheetRequest request;
   std::string models = QV_MODELS_DIR, script, snapshots, templ;
   bool document = false, device = false, geometry = false, headless = false;
+  std::vector<std::pair<std::u16string, DWORD>> values;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -125,6 +132,20 @@ int Run(int argc, char** argv) {
       request.userDefault = true;
     } else if (a == "--ui") {
       if (!value(request.library) || request.library.empty()) return Usage("--ui needs a library");
+    } else if (a == "--as") {
+      if (!value(v) || v.empty()) return Usage("--as needs a program");
+      std::u16string path = qv::U16FromUtf8(v);
+      if (path.find(u'\\') == std::u16string::npos) path = u"C:\\Windows\\" + path;
+      qv::platform::SetProgramPath(path);
+    } else if (a == "--set") {
+      if (!value(v)) return Usage("--set needs NAME=NUMBER");
+      const size_t eq = v.find('=');
+      char* end = nullptr;
+      const std::string number = eq == std::string::npos ? std::string() : v.substr(eq + 1);
+      const unsigned long n = std::strtoul(number.c_str(), &end, 0);
+      if (eq == 0 || eq == std::string::npos || number.empty() || *end != 0 || n > 0xFFFFFFFFul)
+        return Usage("--set needs NAME=NUMBER, not " + v);
+      values.emplace_back(qv::U16FromUtf8(v.substr(0, eq)), static_cast<DWORD>(n));
     } else if (a == "--models") {
       if (!value(models)) return Usage("--models needs a folder");
     } else if (a == "--script") {
@@ -234,6 +255,21 @@ int Run(int argc, char** argv) {
     if (!qv::host::PrinterInstalled(request.printer)) {
       std::string error;
       if (!qv::host::InstallDemoPrinters(models, error)) return Fail(error);
+    }
+    if (!values.empty()) {
+      std::u16string name = request.printer;
+      HANDLE printer = nullptr;
+      PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+      if (!OpenPrinterW(name.data(), &printer, &all)) return Fail("no printer \"" + qv::Utf8FromU16(name) + "\"");
+      for (auto& [key, number] : values) {
+        DWORD data = number;
+        const DWORD rc = SetPrinterDataW(printer, key.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&data), sizeof data);
+        if (rc != ERROR_SUCCESS) {
+          ClosePrinter(printer);
+          return Fail("cannot store " + qv::Utf8FromU16(key) + " (error " + std::to_string(rc) + ")");
+        }
+      }
+      ClosePrinter(printer);
     }
     request.document = document;
     qv::host::SheetOutcome outcome;

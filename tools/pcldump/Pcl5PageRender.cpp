@@ -540,7 +540,8 @@ class Renderer {
     p.height = static_cast<uint32_t>((d[4] << 8) | d[5]);
     p.width = static_cast<uint32_t>((d[6] << 8) | d[7]);
     size_t at = 8;
-    if (format == 20) {
+    // Formats 20 and above carry the resolution the pattern was made at.
+    if (format >= 20) {
       if (d.size() < 12) return Fail("pattern shorter than its header");
       p.dpi = static_cast<uint32_t>((d[8] << 8) | d[9]);
       at = 12;
@@ -549,12 +550,18 @@ class Renderer {
       Note("a pattern of a form not drawn");
       return;
     }
-    const size_t row = (static_cast<size_t>(p.width) * bits + 7) / 8;
+    // Under direct-by-pixel image data an 8-bit pattern holds red, green and blue per pixel.
+    const bool direct = bits == 8 && m_encoding == 3;
+    const size_t row = direct ? static_cast<size_t>(p.width) * 3 : (static_cast<size_t>(p.width) * bits + 7) / 8;
     if (d.size() < at + row * p.height) return Fail("pattern data shorter than its size");
-    p.colour = format == 1 || bits == 8;
+    p.colour = format == 1 || format == 21 || bits == 8;
     for (uint32_t y = 0; y < p.height; ++y) {
       for (uint32_t x = 0; x < p.width; ++x) {
         const uint8_t* r = d.data() + at + row * y;
+        if (direct) {
+          p.pixels.push_back(Rgb{r[3 * x], r[3 * x + 1], r[3 * x + 2]});
+          continue;
+        }
         const uint32_t index = bits == 1 ? (r[x / 8] >> (7 - x % 8)) & 1 : r[x];
         if (p.colour) {
           p.pixels.push_back(index < m_palette.size() ? m_palette[index] : kBlack);

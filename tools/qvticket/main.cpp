@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "PTKeywords.h"
 #include "platform/com_ptr.h"
 #include "platform/loader.h"
 #include "platform/paths.h"
 #include "platform/print_ticket.h"
+#include "platform/printer_interface.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
 
@@ -24,7 +26,9 @@ int Usage() {
                "  namespace   print the driver's private PrintSchema namespace\n"
                "  versions    print the provider interface versions served, one a line\n"
                "  empty       write an empty print ticket\n"
-               "  caps        write the printer's PrintCapabilities document\n");
+               "  caps        write the printer's PrintCapabilities document\n"
+               "  dm2pt [FILE]  write the print ticket of the printer's default DEVMODE, or of the\n"
+               "              DEVMODE (public part and private sections) stored in FILE\n");
   return 2;
 }
 
@@ -40,12 +44,74 @@ std::string Markup(IXMLDOMDocument2* doc) {
   return out;
 }
 
+// The DEVMODE a file holds, byte for byte; refused when it is shorter than the sizes it states.
+bool ReadDevModeFile(const char* path, std::vector<BYTE>* bytes) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    std::fprintf(stderr, "qvticket: cannot read %s\n", path);
+    return false;
+  }
+  constexpr size_t kMaxDevMode = 0x10000 + sizeof(DEVMODEW);
+  bytes->resize(kMaxDevMode + 1);
+  const size_t got = std::fread(bytes->data(), 1, bytes->size(), f);
+  std::fclose(f);
+  bytes->resize(got);
+  if (got > kMaxDevMode) {
+    std::fprintf(stderr, "qvticket: %s is larger than any DEVMODE\n", path);
+    return false;
+  }
+  if (got < sizeof(DEVMODEW)) {
+    std::fprintf(stderr, "qvticket: %s is shorter than a DEVMODE's public part\n", path);
+    return false;
+  }
+  DEVMODEW head;
+  std::memcpy(&head, bytes->data(), sizeof head);
+  if (static_cast<size_t>(head.dmSize) + head.dmDriverExtra > got) {
+    std::fprintf(stderr, "qvticket: %s holds %zu bytes, less than its dmSize %u and dmDriverExtra %u\n", path, got,
+                 static_cast<unsigned>(head.dmSize), static_cast<unsigned>(head.dmDriverExtra));
+    return false;
+  }
+  return true;
+}
+
+// The printer's default DEVMODE: the one stored with the printer (the settings saved as its
+// defaults), else the driver's own default, as the print system asks the driver for it.
+bool DefaultDevMode(HMODULE lib, HANDLE printer, std::u16string name, std::vector<BYTE>* bytes) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed != 0) {
+    std::vector<BYTE> info(needed);
+    if (GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+      const auto* pi2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+      if (pi2->pDevMode) {
+        const BYTE* dm = reinterpret_cast<const BYTE*>(pi2->pDevMode);
+        bytes->assign(dm, dm + pi2->pDevMode->dmSize + pi2->pDevMode->dmDriverExtra);
+        return true;
+      }
+    }
+  }
+  auto convert = reinterpret_cast<PFN_DrvConvertDevMode>(GetProcAddress(lib, "DrvConvertDevMode"));
+  if (!convert) return false;
+  LONG size = 0;
+  convert(name.data(), nullptr, nullptr, &size, CDM_DRIVER_DEFAULT);
+  if (size <= 0) return false;
+  bytes->assign(static_cast<size_t>(size), 0);
+  if (!convert(name.data(), nullptr, reinterpret_cast<DEVMODEW*>(bytes->data()), &size, CDM_DRIVER_DEFAULT))
+    return false;
+  bytes->resize(static_cast<size_t>(size));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Usage();
+  if (argc < 3) return Usage();
   const std::string command = argv[2];
-  if (command != "namespace" && command != "versions" && command != "empty" && command != "caps") return Usage();
+  if (command != "namespace" && command != "versions" && command != "empty" && command != "caps" && command != "dm2pt")
+    return Usage();
+  if (argc != 3 && !(command == "dm2pt" && argc == 4)) return Usage();
+  std::vector<BYTE> devmodeFile;
+  if (command == "dm2pt" && argc == 4 && !ReadDevModeFile(argv[3], &devmodeFile)) return 1;
   const std::u16string printer = qv::U16FromUtf8(argv[1]);
 
   if (FAILED(CoInitialize(nullptr))) {
@@ -110,6 +176,28 @@ int main(int argc, char** argv) {
       if (hr == S_OK && caps) {
         std::fputs(Markup(caps.Get()).c_str(), stdout);
         status = 0;
+      }
+    } else if (command == "dm2pt") {
+      std::vector<BYTE> devmode = devmodeFile;
+      if (devmode.empty() && !DefaultDevMode(lib, handle, printer, &devmode)) {
+        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", argv[1]);
+      } else {
+        ComPtr<IXMLDOMDocument2> doc;
+        hr = CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+                              reinterpret_cast<void**>(doc.Put()));
+        VARIANT_BOOL ok = VARIANT_FALSE;
+        if (SUCCEEDED(hr)) {
+          BSTR text = SysAllocString(PT_EMPTY_TICKET);
+          hr = doc->loadXML(text, &ok);
+          SysFreeString(text);
+        }
+        if (SUCCEEDED(hr) && ok == VARIANT_TRUE)
+          hr = provider->ConvertDevModeToPrintTicket(static_cast<ULONG>(devmode.size()),
+                                                     reinterpret_cast<DEVMODEW*>(devmode.data()), doc.Get());
+        if (hr == S_OK && ok == VARIANT_TRUE) {
+          std::fputs(Markup(doc.Get()).c_str(), stdout);
+          status = 0;
+        }
       }
     } else {
       ComPtr<IXMLDOMDocument2> doc;

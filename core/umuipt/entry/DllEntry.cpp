@@ -10,7 +10,7 @@ struct LibraryLifetime {
   // The cached printer-data objects may hold objects of module libraries: they go first.
   ~LibraryLifetime() {
     FreeAllPrinterCaches();
-    ModuleLibraryCache::Release();
+    ModuleLibraryCache::ReleaseAtUnload();
   }
 };
 LibraryLifetime g_lifetime;

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "IQvDM2PT.h"
 #include "PTComScope.h"
 #include "PTKeywords.h"
 #include "devmode/BaseFeatures.h"
@@ -117,10 +118,36 @@ STDMETHODIMP IQvPTProvider::ConvertPrintTicketToDevMode(IXMLDOMDocument2* pPrint
 STDMETHODIMP IQvPTProvider::ConvertDevModeToPrintTicket(ULONG cbDevmode, DEVMODEW* pDevmode,
                                                         IXMLDOMDocument2* pPrintTicket) {
   if (cbDevmode == 0 || !pDevmode || !pPrintTicket) return E_INVALIDARG;
+  // The DEVMODE comes from the application: checked before any field is read, and converted
+  // as a copy so that the caller's bytes stay as they were.
+  HRESULT hr = CheckOutsideDevMode(cbDevmode, pDevmode);
+  if (hr != S_OK) return hr;
+  const size_t extent = static_cast<size_t>(pDevmode->dmSize) + pDevmode->dmDriverExtra;
+  std::vector<BYTE> copy;
+  try {
+    copy.assign(reinterpret_cast<const BYTE*>(pDevmode), reinterpret_cast<const BYTE*>(pDevmode) + extent);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  auto* devmode = reinterpret_cast<DEVMODEW*>(copy.data());
   BindPrinterData();
   if (!EnsureCapabilities()) return E_OUTOFMEMORY;
+  if (!m_printer || !m_printerData) return E_INVALIDARG;
   ComScope com;
-  return E_NOTIMPL;
+  ComPtr<IXMLDOMDocument2> caps;
+  hr = m_capabilities->BuildPrintCapabilities(m_printer, m_printerData.get(), caps.Put());
+  if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+  QvPTXMLHandler wrapper;
+  hr = wrapper.AttachDocument2(caps.Get());
+  if (hr == S_OK) {
+    hr = m_capabilities->AddPrinterFeatures(&wrapper, m_printerData.get(), devmode);
+    wrapper.ReleaseRoot();
+    caps->Release();  // the attach's reference
+  }
+  if (FAILED(hr)) return hr;
+  IQvDM2PT converter(m_printerData.get());
+  hr = converter.Convert(static_cast<ULONG>(extent), devmode, pPrintTicket, caps.Get());
+  return FAILED(hr) ? hr : S_OK;
 }
 
 STDMETHODIMP IQvPTProvider::GetPrintCapabilities(IXMLDOMDocument2* pPrintTicket, IXMLDOMDocument2** ppCapabilities) {

@@ -92,8 +92,9 @@ class IQvPrintCapabilities {
   HRESULT WriteJobRamSupport(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
   HRESULT WriteJobUserName(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
   HRESULT WriteJobNameSize(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);
-  // The user name sent with jobs, as the JobUserName property carries it.
-  static std::string JobUserNameText(CApiPrinterData* pPrinterData);
+  // The user name sent with jobs, as the JobUserName property carries it; a cut other than 0
+  // keeps that many bytes of the name found before it is checked and encoded.
+  static std::string JobUserNameText(CApiPrinterData* pPrinterData, size_t cut = 0);
 
   // --- node writers ---
   HRESULT AddSelectionType(QvPTXMLHandler* pDoc, IXMLDOMElement* pFeature, const WCHAR* keyword);

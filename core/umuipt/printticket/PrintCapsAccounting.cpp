@@ -136,7 +136,7 @@ HRESULT IQvPrintCapabilities::WriteJobNameSize(QvPTXMLHandler* pDoc, CApiPrinter
   return RootProperty(pDoc, Own(), u"JobNameSize", PTK_INTEGER, Number(Value(base, "JobNameSize")).c_str());
 }
 
-std::string IQvPrintCapabilities::JobUserNameText(CApiPrinterData* pPrinterData) {
+std::string IQvPrintCapabilities::JobUserNameText(CApiPrinterData* pPrinterData, size_t cut) {
   const BYTE* base = pPrinterData->GetBaseFeatures();
   const PRINTER_SETUP_BLOCK* setup = pPrinterData->GetPrinterSetup();
   std::string name;
@@ -156,6 +156,7 @@ std::string IQvPrintCapabilities::JobUserNameText(CApiPrinterData* pPrinterData)
   } else {
     name = "No UserName";
   }
+  if (cut != 0 && name.size() > cut) name.resize(cut);
   CPTPCSupport support;
   if (!support.IsPrintableText(name.c_str())) name.clear();
   if (Has(base, "UnicodeOutput") && support.IsUnicodeModel() && !name.empty()) {

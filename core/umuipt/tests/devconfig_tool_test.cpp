@@ -24,8 +24,9 @@ class DevconfigToolTest : public AutoConfigFixture {
     AutoConfigFixture::TearDown();
   }
   // The tool's exit status and what it printed.
-  static std::pair<int, std::string> Devconfig(const std::string& args) {
-    const std::string command = std::string(QV_DEVCONFIG) + " " + args + " 2>&1";
+  static std::pair<int, std::string> Devconfig(const std::string& args) { return Run(QV_DEVCONFIG, args); }
+  static std::pair<int, std::string> Run(const std::string& program, const std::string& args) {
+    const std::string command = program + " " + args + " 2>&1";
     FILE* p = ::popen(command.c_str(), "r");
     if (p == nullptr) return {-1, {}};
     std::string out;
@@ -57,6 +58,45 @@ TEST_F(DevconfigToolTest, AutoconfigSavesTheOptionsAndMemoryTheToolReports) {
   CPrinterData& again = Data();
   EXPECT_EQ(again.GetPrinterSetup()->installedMemory, 128u);
   EXPECT_EQ(again.GetPrinterSetup()->installedOptionMask, 0x17u);
+}
+
+// What autoconfig saved is what the settings API reads back, in another process.
+TEST_F(DevconfigToolTest, JwpdctlReadsTheOptionsAutoconfigSaved) {
+  AUTOCONFIG_RESULT r{};
+  r.memoryMB = 200;
+  WriteCase("QV Colour", r, {"MP Tray", "Cassette 1", "Cassette 2"}, {});
+  {
+    CPrinterData& pd = Data();
+    pd.GetPrinterSetup()->installedOptionMask = 1u << 3;
+    pd.GetPrinterSetup()->installedMemory = 32;
+    ASSERT_TRUE(pd.SavePrinterSetup());
+    pd_.reset();
+  }
+  ASSERT_EQ(Devconfig("'QV Net Demo' autoconfig").first, 0);
+  CPrinterData& saved = Data();
+  const DWORD mask = saved.GetPrinterSetup()->installedOptionMask;
+  const DWORD memory = saved.GetPrinterSetup()->installedMemory;
+  pd_.reset();
+  ASSERT_NE(mask, 1u << 3) << "the run changed the options";
+  ASSERT_EQ(memory, 128u) << "200 MB held at the largest size the model lists";
+  std::filesystem::copy_file(QV_FSMAIN_LIBRARY, driverDir_ + "/QWFS31RT.so");
+  struct {
+    std::string args;
+    std::string want;
+    const char* why;
+  } const cases[] = {
+      {"get 3005 /1", "get 3005 JWPD_ID_DEVICE_ENABLE_LIST: 1 " + std::to_string(mask), "the saved option states"},
+      {"get 3004 0 6 /1", "get 3004 JWPD_ID_DEVICE_INFO_TABLE: 1 " + std::to_string(mask),
+       "the table comes with the same states"},
+      {"get 3000 /1", "get 3000 JWPD_ID_MEMORY: 1 128", "the saved memory"},
+      {"get 3003 0 /6", "get 3003 JWPD_ID_DEVICE_INFO: 1 0 1 1032 1 0", "the first option's entry"},
+      {"get 3003 5 /6", "get 3003 JWPD_ID_DEVICE_INFO: 1 5 5 1105 2 0", "the duplexer's entry"},
+  };
+  for (const auto& c : cases) {
+    const auto [status, out] = Run(QV_JWPDCTL, "'QV Net Demo' " + c.args);
+    EXPECT_EQ(status, 0) << c.why << "\n" << out;
+    EXPECT_NE(out.find(c.want), std::string::npos) << c.why << "\n" << out;
+  }
 }
 
 TEST_F(DevconfigToolTest, ProbePrintsTheDeviceAndItsDetections) {

@@ -65,7 +65,30 @@ inline constexpr UINT CPSFUNC_SET_RESULT = 9;
 
 struct CPSUICBPARAM;
 using PFNCPSUICALLBACK = LONG (*)(CPSUICBPARAM* param);
-struct OPTITEM;
+
+// One item of the host's option tree; a library whose pages are all its own dialogs gives one
+// placeholder item per page.
+inline constexpr DWORD OPTIF_CHANGED = 0x00000008;
+struct OPTITEM {
+  WORD cbSize;
+  BYTE Level;
+  BYTE DlgPageIdx;
+  DWORD Flags;
+  ULONG_PTR UserData;
+  LPWSTR pName;
+  union {
+    LONG Sel;
+    LPWSTR pSel;
+  };
+  void* pExtChkBox;
+  void* pOptType;
+  DWORD HelpIndex;
+  BYTE DMPubID;
+  BYTE UserItemID;
+  WORD wReserved;
+  void* pOIExt;
+  ULONG_PTR dwReserved[3];
+};
 
 inline constexpr WORD DPF_ICONID_AS_HICON = 0x0001;
 inline constexpr WORD DPF_USE_HDLGTEMPLATE = 0x0002;

@@ -62,4 +62,7 @@ DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 namespace qv::platform {
 // The Linux file behind a module handle (resource readers use it); empty when unknown.
 std::string ModuleLinuxPath(HMODULE module);
+// The Windows path GetModuleFileName(NULL) answers from now on, for a host that plays another
+// program (explorer.exe, an application) and for tests; empty gives back the real one.
+void SetProgramPath(const std::u16string& windowsPath);
 }  // namespace qv::platform

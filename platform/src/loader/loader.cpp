@@ -87,7 +87,20 @@ std::string LinuxPathOf(HMODULE h) {
   return map->l_name;
 }
 
+std::mutex& ProgramPathLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::u16string& ProgramPath() {
+  static std::u16string path;
+  return path;
+}
+
 std::u16string WindowsPathOf(HMODULE h) {
+  if (h == nullptr) {
+    std::lock_guard guard(ProgramPathLock());
+    if (!ProgramPath().empty()) return ProgramPath();
+  }
   if (const auto* builtin = qv::platform::detail::BuiltinOf(h)) return builtin->fileName;
   std::string path = LinuxPathOf(h);
   if (path.empty()) return {};
@@ -106,6 +119,11 @@ std::u16string WindowsPathOf(HMODULE h) {
 }  // namespace
 
 namespace qv::platform {
+void SetProgramPath(const std::u16string& windowsPath) {
+  std::lock_guard guard(ProgramPathLock());
+  ProgramPath() = windowsPath;
+}
+
 std::string ModuleLinuxPath(HMODULE module) {
   try {
     return LinuxPathOf(module);

@@ -14,13 +14,14 @@ namespace {
 
 constexpr WORD kEnglishUs = 0x0409;
 
+// Never destroyed: a library's own exit handler may still free other libraries, which asks here.
 std::mutex& CacheLock() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::map<HMODULE, std::shared_ptr<const ModuleResources>>& Cache() {
-  static std::map<HMODULE, std::shared_ptr<const ModuleResources>> m;
-  return m;
+  static auto* m = new std::map<HMODULE, std::shared_ptr<const ModuleResources>>;
+  return *m;
 }
 
 std::shared_ptr<const ModuleResources> Read(const std::string& path) {

@@ -190,7 +190,13 @@ INT_PTR SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
         case IDHELP_SHEET:
           if (s->cur >= 0) Tell(*s->pages[static_cast<size_t>(s->cur)], sheet, PSN_HELP, 0);
           return TRUE;
-        default: return FALSE;
+        default:
+          // Buttons a page put on the sheet itself: their commands go to the current page.
+          if (s->cur >= 0 && lParam != 0 && s->pages[static_cast<size_t>(s->cur)]->hwnd) {
+            SendMessageW(s->pages[static_cast<size_t>(s->cur)]->hwnd, WM_COMMAND, wParam, lParam);
+            return TRUE;
+          }
+          return FALSE;
       }
     case WM_SYSCOMMAND:
       if (s && (wParam & 0xFFF0) == SC_CLOSE) return Cancel(sheet, *s), TRUE;

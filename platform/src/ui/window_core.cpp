@@ -520,6 +520,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     std::lock_guard<std::recursive_mutex> lock(T().lock);
     auto win = std::make_unique<Window>();
     w = win.get();
+    // The desktop's handle lies among the ones handed out: no window may take it.
+    if (reinterpret_cast<HWND>(T().nextHandle) == GetDesktopWindow()) T().nextHandle += 4;
     hwnd = reinterpret_cast<HWND>(T().nextHandle);
     T().nextHandle += 4;
     w->hwnd = hwnd;

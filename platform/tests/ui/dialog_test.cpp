@@ -243,6 +243,29 @@ LRESULT Subclass(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcW(g_inner, hwnd, msg, wParam, lParam);
 }
 
+// Run alone (as CTest runs each test) this dialog and its controls are the first windows of the
+// process, so one of them would get the desktop's handle if windows could take it.
+TEST(Windows, NoWindowTakesTheDesktopsHandle) {
+  DialogTemplate t;
+  for (int i = 0; i < 8; ++i) t.items.push_back(Item(kDialogClassEdit, u"", 100 + i, WS_BORDER, 7, 7 + 14 * i, 60, 12));
+  const std::vector<BYTE> bytes = Bytes(t);
+  HWND d = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr,
+                                      CALLBACK_Proc, 0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_NE(d, GetDesktopWindow());
+  RECT dialog{};
+  GetWindowRect(d, &dialog);
+  for (int i = 0; i < 8; ++i) {
+    HWND c = GetDlgItem(d, 100 + i);
+    ASSERT_NE(c, nullptr) << i;
+    EXPECT_NE(c, GetDesktopWindow()) << i;
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(c, &r));
+    EXPECT_LT(r.right - r.left, dialog.right - dialog.left) << i << ": a control, not the screen";
+  }
+  DestroyWindow(d);
+}
+
 TEST(Windows, ClassesDestroyOrderSubclassingAndCrossThreadSend) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = LogProc;

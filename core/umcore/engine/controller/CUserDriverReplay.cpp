@@ -355,6 +355,8 @@ bool CUserDriver::PlayPosterDocument(CApiPrintJob* pJob) {
     }
     PlayInterPageRecords(pJob, e.page, 0);
     if (!IsJobKnown(pJob)) return false;
+    // The records may have brought a new DEVMODE: the main section is looked up again.
+    if ((priv = pd->GetMainPrivateData()) == nullptr) return false;
     poster->BeginPage(pJob);
     const bool faceUp = (MainFlags(priv) & kMainFlagFaceUp) != 0;
     auto pass = [&](bool proof) -> bool {

@@ -18,10 +18,10 @@ void ModuleLibraryCache::InitLock() {
   m_bReady.store(true);
 }
 
-void ModuleLibraryCache::FreeList(Node* node) {
+void ModuleLibraryCache::FreeList(Node* node, bool unload) {
   while (node != nullptr) {
     Node* next = node->pNext.load();
-    FreeLibrary(node->pEntry->hModule);
+    if (unload) FreeLibrary(node->pEntry->hModule);
     delete node->pEntry;
     delete node;
     node = next;
@@ -32,6 +32,13 @@ void ModuleLibraryCache::Release() {
   if (!m_bReady.exchange(false)) return;
   FreeList(s_head.exchange(nullptr));
   FreeList(s_dropped.exchange(nullptr));
+  DeleteCriticalSection(&s_lock);
+}
+
+void ModuleLibraryCache::ReleaseAtUnload() {
+  if (!m_bReady.exchange(false)) return;
+  FreeList(s_head.exchange(nullptr), false);
+  FreeList(s_dropped.exchange(nullptr), false);
   DeleteCriticalSection(&s_lock);
 }
 

@@ -12,6 +12,10 @@ class ModuleLibraryCache {
  public:
   static void InitLock();
   static void Release();
+  // Release for an entry library that is being unloaded itself: the cached libraries stay
+  // loaded, since unloading one from inside the entry library's own unload can unmap the
+  // entry library under its running destructor.
+  static void ReleaseAtUnload();
   // Drops the list without unloading its libraries (the graphics library's DrvDisableDriver);
   // the cache stays ready. The dropped entries are no longer found, but Release still frees
   // them and their libraries.
@@ -30,7 +34,7 @@ class ModuleLibraryCache {
   };
   static HMODULE Find(const char* pszName);
 
-  static void FreeList(Node* node);
+  static void FreeList(Node* node, bool unload = true);
 
   static std::atomic<Node*> s_head;
   static std::atomic<Node*> s_dropped;

@@ -24,6 +24,13 @@ constexpr SecretField kSecrets[] = {
     {offsetof(PRINTER_SETUP_BLOCK, pdfPassword2), sizeof(PRINTER_SETUP_BLOCK::pdfPassword2)},
 };
 
+// Fields that hold a settings-lock password in memory only: stored empty and not sealed either,
+// since the password's one stored form is its protected printer-data value.
+constexpr SecretField kNeverStored[] = {
+    {offsetof(PRINTER_SETUP_BLOCK, szLockPassword), sizeof(PRINTER_SETUP_BLOCK::szLockPassword)},
+    {offsetof(PRINTER_SETUP_BLOCK, szLockPasswordEntered), sizeof(PRINTER_SETUP_BLOCK::szLockPasswordEntered)},
+};
+
 constexpr size_t SealedSize() {
   size_t n = 0;
   for (const SecretField& f : kSecrets) n += f.size;
@@ -44,12 +51,18 @@ bool IsSetupSecret(size_t offset, size_t size) {
   for (const SecretField& f : kSecrets) {
     if (offset < f.offset + f.size && f.offset < offset + size) return true;
   }
+  for (const SecretField& f : kNeverStored) {
+    if (offset < f.offset + f.size && f.offset < offset + size) return true;
+  }
   return false;
 }
 
 bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, std::vector<BYTE>& sealed) {
   stored.assign(block.begin(), block.end());
   sealed.clear();
+  for (const SecretField& f : kNeverStored) {
+    if (f.offset + f.size <= stored.size()) std::memset(stored.data() + f.offset, 0, f.size);
+  }
   std::vector<BYTE> plain(SealedSize(), 0);
   bool any = false;
   size_t at = 0;

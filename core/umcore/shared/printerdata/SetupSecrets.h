@@ -3,7 +3,8 @@
 // carries those fields zeroed, and the value "SetupSecrets" beside it holds them sealed for the
 // current user with the platform's data protection. Every reader that keeps the block and may
 // save it back takes them out of the sealed value; a stored block written before keeps a
-// password it carries in clear until its next save seals it.
+// password it carries in clear until its next save seals it. The settings-lock password fields
+// are stored empty and sealed nowhere: that password is kept only in its protected form.
 #pragma once
 
 #include <span>

@@ -596,6 +596,9 @@ BOOL CDriverControl::SetPoster(const BYTE* b) {
   Put32(s, kPosterOverlapOn, overlap != 0 ? 1 : 0);
   std::memcpy(s + kPosterRange, &zero, 2);
   s[kPosterRangeText] = 0;
+  // The main section's request flag goes with the layout, as the Layout tab sets it: without
+  // it the job would replay the page per tile without enlarging it.
+  if (m_main != nullptr) SetBits(m_main->flags, MAIN_FLAG_POSTER, columns > 1);
   return TRUE;
 }
 

@@ -103,6 +103,20 @@ TEST_F(SettingsTest, NupOfSixRotatesTheSheet) {
   EXPECT_EQ(Dc()->Main()->layoutFlags & 8u, 0u);
 }
 
+TEST_F(SettingsTest, PosterLayoutRequestsPosterPrinting) {
+  ASSERT_NE(Dc(), nullptr);
+  // Without the request flag the job would replay the page per tile without enlarging it.
+  DWORD b[4] = {0x20002, 0, 0, 0};
+  ASSERT_TRUE(DriverControlSetData(Dc(), JWPD_ID_POSTER, b));
+  EXPECT_EQ(Dc()->Main()->flags & MAIN_FLAG_POSTER, MAIN_FLAG_POSTER);
+  b[0] = 0x10001;
+  ASSERT_TRUE(DriverControlSetData(Dc(), JWPD_ID_POSTER, b));
+  EXPECT_EQ(Dc()->Main()->flags & MAIN_FLAG_POSTER, 0u);
+  b[0] = 0x30002;  // refused: the flag stays as it was
+  EXPECT_FALSE(DriverControlSetData(Dc(), JWPD_ID_POSTER, b));
+  EXPECT_EQ(Dc()->Main()->flags & MAIN_FLAG_POSTER, 0u);
+}
+
 TEST_F(SettingsTest, OutputBinAndFinishingTable) {
   Run({
       {'S', 60, {kMinusOne}, FALSE, R, {}, "a negative bin number is refused before the setter"},

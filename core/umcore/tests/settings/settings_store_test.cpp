@@ -126,6 +126,40 @@ TEST_F(SettingsStoreTest, PasswordsOfAnOlderStoredBlockAreReadAndSealedOnSave) {
   EXPECT_EQ(text, "");
 }
 
+TEST_F(SettingsStoreTest, LockPasswordFieldsNeverReachTheStore) {
+  // A block read from an older store may still carry text there; a tab holds the entered text
+  // in memory. Neither the printer data's save nor the settings' save writes them anywhere.
+  std::vector<BYTE> old = StoredSetup();
+  std::strcpy(reinterpret_cast<PRINTER_SETUP_BLOCK*>(old.data())->szLockPassword, "oldlock9");
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  std::u16string name = u"Setup";
+  ASSERT_EQ(SetPrinterDataW(h, name.data(), REG_BINARY, old.data(), static_cast<DWORD>(old.size())), ERROR_SUCCESS);
+
+  CPrinterData pd;
+  ASSERT_TRUE(pd.Setup(nullptr, printerdatatest::kPrinter, PLATFORM_NT5, true, true, 0, false));
+  ASSERT_NE(pd.GetPrinterSetup(), nullptr);
+  std::strcpy(pd.GetPrinterSetup()->szLockPasswordEntered, "typed123");
+  ASSERT_TRUE(pd.SavePrinterSetup());
+  EXPECT_STREQ(pd.GetPrinterSetup()->szLockPasswordEntered, "typed123") << "the block in memory keeps it";
+  ASSERT_NE(Dc(), nullptr);
+  ASSERT_EQ(SaveSettingsAsDefaultOrFail(Dc()), 1u);
+  Reopen();
+  qv::platform::CloseStore();
+
+  const std::vector<BYTE> stored = StoredSetup();
+  ASSERT_EQ(stored.size(), sizeof(PRINTER_SETUP_BLOCK));
+  const auto* s = reinterpret_cast<const PRINTER_SETUP_BLOCK*>(stored.data());
+  EXPECT_EQ(s->szLockPassword[0], 0);
+  EXPECT_EQ(s->szLockPasswordEntered[0], 0);
+  EXPECT_FALSE(Holds(StoreBytes(), "oldlock9"));
+  EXPECT_FALSE(Holds(StoreBytes(), "typed123"));
+  CPrinterData again;
+  ASSERT_TRUE(again.Setup(nullptr, printerdatatest::kPrinter, PLATFORM_NT5, true, true, 0, false));
+  ASSERT_NE(again.GetPrinterSetup(), nullptr);
+  EXPECT_EQ(again.GetPrinterSetup()->szLockPasswordEntered[0], 0) << "not sealed beside the block either";
+  EXPECT_EQ(again.GetPrinterSetup()->szLockPassword[0], 0);
+}
+
 TEST_F(SettingsStoreTest, TwoHandlesSavingDifferentSettingsKeepBoth) {
   // Both open before either saves: each save applies its own changes onto what is stored.
   JWPD_HANDLE a = OpenHandle();

@@ -78,11 +78,8 @@ class CMainFeatureSet::PosterClip {
     }
     created_.reset(set->job_->NewRegion(false));
     if (!created_) return;
-    RECT bounds{};
-    created_->GetBounds(&bounds);
-    RECT out{};
-    set->posterSet_->IntersectClip(&out, &bounds, &area);
-    created_->SetRects(&out, 0, nullptr);
+    // A call without a clip is clipped to the whole area (a new region has no bounds to cut).
+    created_->SetRects(&area, 0, nullptr);
     created_->GetHandle();
     *clip = created_.get();
   }

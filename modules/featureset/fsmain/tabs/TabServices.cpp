@@ -12,7 +12,7 @@
 #include "CPanelDlg.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
-#include "printerdata/PasswordCipher.h"
+#include "StoredPassword.h"
 
 namespace {
 
@@ -56,9 +56,6 @@ bool Contains(std::u16string_view text, std::u16string_view part) { return text.
 constexpr std::u16string_view kFixedLocalPorts[] = {u"LPT1:", u"LPT2:", u"LPT3:", u"COM1:",
                                                     u"COM2:", u"COM3:", u"COM4:", u"FILE:"};
 
-// The protected form of the settings-lock password, as every component stores it.
-constexpr DWORD kStoredPasswordBytes = 32;
-
 }  // namespace
 
 bool CAPIMainControlSet::IsLocalPortKind() {
@@ -101,19 +98,10 @@ bool CAPIMainControlSet::IsNetworkPort() {
 
 bool CAPIMainControlSet::HasStoredPassword(const char* pszValueName) {
   m_bHasStoredPassword = 0;
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr || pszValueName == nullptr) return false;
+  fsmain::PasswordText text;
   DWORD size = 0;
-  pd->GetPrinterRegData(pszValueName, nullptr, &size);
-  // Only the whole protected form counts; a value of another size is treated as no password.
-  if (size != kStoredPasswordBytes) return false;
-  BYTE stored[kStoredPasswordBytes] = {};
-  if (!pd->GetPrinterRegData(pszValueName, stored, &size) || size != kStoredPasswordBytes) return false;
-  if (!PasswordCipher::IsSet(stored, kStoredPasswordBytes)) return false;
-  char text[kStoredPasswordBytes + 1] = {};
-  PasswordCipher cipher;
-  const bool found = cipher.Unprotect(text, stored, kStoredPasswordBytes) > 0;
-  std::fill(std::begin(text), std::end(text), '\0');
+  if (!fsmain::ReadStoredPassword(PrinterData(), pszValueName, &text, &size)) return false;
+  const bool found = text.text[0] != 0;
   m_bHasStoredPassword = found ? 1 : 0;
   return found;
 }

@@ -8,6 +8,7 @@
 #include "CApiObjects.h"
 #include "CApiPoster.h"
 #include "CApiPrinterData.h"
+#include "CApiWatermark.h"
 #include "ModelRecords.h"
 #include "PdlJobView.h"
 #include "main_private_data.h"
@@ -89,6 +90,7 @@ void CPdlPcl5C::ClosePending() {
 
 int CPdlPcl5C::EmitStartDoc(int) {
   m_dwState |= PCL5_STATE_PREAMBLE_PENDING;
+  m_bSubstitutesLoaded = false;
   const PdlJobView v(m_pJob);
   if (!m_bPcl5e) {
     const bool monoSetting = v.main != nullptr && ((v.main->colorMode & 7u) == 2 ||
@@ -402,7 +404,19 @@ int CPdlPcl5C::EmitPassThrough(int, DRAW_PASSTHROUGH* p) {
   return 0;
 }
 
-bool CPdlPcl5C::WatermarkPageEvent(int, LONG, LONG, LONG, LONG, FLOAT, LONG, const PAGE_INFO_PAIR*) {
-  // The watermark module draws through its own interface; none is loaded with this job.
+bool CPdlPcl5C::WatermarkPageEvent(int event, LONG left, LONG top, LONG right, LONG bottom, FLOAT scale,
+                                   LONG pageNumber, const PAGE_INFO_PAIR* pPageInfo) {
+  FEATURESET_LIST* sets = m_pJob != nullptr ? m_pJob->GetFeatureSets() : nullptr;
+  // The main feature set alone draws no mark.
+  if (sets == nullptr || sets->ppSets == nullptr || sets->count < 2) return true;
+  for (DWORD i = 0; i < sets->count; ++i) {
+    CApiCommonFeatureSet* set = sets->ppSets[i];
+    if (set == nullptr || !set->IsKind(FEATURESET_KIND_WATERMARK)) continue;
+    // The mark draws back through this object, told which language it speaks.
+    if (auto* mark = dynamic_cast<CApiWatermark*>(set)) {
+      mark->DrawOnPage(m_bPcl5e ? 2 : 1, this, m_pJob, event, left, top, right, bottom, scale, pageNumber, pPageInfo);
+    }
+    return true;
+  }
   return true;
 }

@@ -15,6 +15,7 @@
 #include "CApiPDL.h"
 #include "CApiPrintJob.h"
 #include "CApiRender.h"
+#include "CFontSubList.h"
 #include "CPDLInit.h"
 #include "CPcl5cPrinter.h"
 #include "Pcl5Raster.h"
@@ -117,6 +118,14 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // the foreground colour, hatches on white as cross-hatch); other brushes keep the fill.
   void UseBrush(CApiObjBrush* pBrush);
   void UsePenColor(CApiObjPen* pPen);
+  // A packed DIB as the current fill under `id` (0: a new pattern id); false, the fill kept,
+  // for a DIB that cannot be read.
+  bool UsePatternDib(const void* pDib, WORD id);
+  bool SendColourPattern(const void* pDib, WORD id);
+  bool SendMonoPattern(const void* pDib, WORD id);
+  // Device pixels per pattern pixel, from the pattern-scaling setting and the resolution.
+  WORD PatternMultiplier() const;
+  WORD NewPatternId();
   void ApplyPatternNumber();
   // Black-and-white output: the grey level of a colour, the job's brightness and contrast
   // applied to a level, and the 16 x 16 dither cell of a level (32 bytes, 1 = ink).
@@ -130,6 +139,12 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   BYTE LineTypeNumber() const { return m_nLineType; }
 
   // ---- text ----
+  // Font substitution: the face a font asks for (a device font's own name; the style cut
+  // off), names that agree but for their last character, and the first table entry that maps
+  // the face to a device font, applied to the font record (device-font kind 3 only).
+  std::u16string GetFontNames(const FONT_RECORD* f) const;
+  static bool TextsMatch(const std::u16string& a, const std::u16string& b);
+  int ApplyFontSubstitution(DRAW_TEXTOUT* p, int kind);
   // The run's output kind: a DEVMODE TrueType option (1 bitmap soft font, 2 or 4 TrueType soft
   // font, 3 device font) or one of PCL5_TEXT_*. May clear the font's device-font mark.
   int ClassifyTextOutput(DRAW_TEXTOUT* p);
@@ -199,6 +214,50 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // negative destination width or height mirrors the image.
   int SendImageUnclipped(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
                          LONG dh, DWORD rop);
+  // By the clip: nothing when it hides the destination, the pieces inside its rectangles when it
+  // cuts it, else the whole image (not under poster printing without GDI mode).
+  int SendImage(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw, LONG dh,
+                CApiObjRegion* pClip, DWORD rop);
+  // The image in each clip rectangle; with a 1-bit mask (1 = the source shows) only there.
+  int SendImageClipped(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG mx, LONG my, LONG sx, LONG sy, LONG sw,
+                       LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, CApiObjRegion* pClip, DWORD rop);
+  // The destination's pixels inside one clip rectangle, scaled here (nearest neighbour) and sent
+  // as direct colour at their own size; 1 when the rectangle was met or missed, 0 when the source
+  // cannot be read.
+  int SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG mx, LONG my, LONG sx, LONG sy, LONG sw,
+                     LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, const RECT& clip, DWORD rop);
+
+  // ---- black-and-white images and rendered paths ----
+  // The image slots of black-and-white output: 1-bit black-and-white sources at their own size
+  // as they are, everything else scaled and dithered by the render module.
+  int StretchBltMono(DRAW_STRETCHBLT* p);
+  int BitBltMono(DRAW_BITBLT* p);
+  // 0 for a colour table (black, white) or none, 1 for (white, black), 2 otherwise.
+  static int ClassifyTwoColours(const RGBQUAD* pTable);
+  // The source rectangle of a 1-bit bitmap at (dx, dy), its rows inverted to ink, cut to the
+  // clip's rectangles.
+  int SendOneBitImage(CApiObjBitmap* pBitmap, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy,
+                      CApiObjRegion* pClip, DWORD rop);
+  // The part of a scaled source inside one clip rectangle, dithered there; answers 1.
+  int SendDitheredInClipRect(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
+                             LONG dh, const RECT* pClip);
+  // The source scaled to the destination size and dithered into a 1-bit work bitmap, then sent.
+  int DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
+                     LONG dy, LONG dw, LONG dh, CApiObjRegion* pClip, DWORD rop);
+  // Pixels first..last of a 1-bit row into the two masks of a several-rectangle clip: the
+  // first gathers the row's set bits, the second keeps only them.
+  static void MergeRowIntoMasks(LONG first, LONG last, const BYTE* pRow, BYTE* pInk, BYTE* pPaper);
+  // Paths rendered into a 1-bit work bitmap, every run of ink a one-row rectangle filled with
+  // the current pattern; 1 when the render module drew.
+  int FillPathByRender(DRAW_FILLPATH* p);
+  int StrokePathByRender(DRAW_STROKEPATH* p);
+  int StrokeAndFillPathByRender(DRAW_STROKEANDFILLPATH* p);
+  // Polarity 0 sends the black pixels of the area, polarity 1 the white ones.
+  void SendBitmapAsRectangles(CApiObjBitmap* pBitmap, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,
+                              DWORD rop, int polarity);
+  void FillRowRuns(LONG x, LONG y, LONG count, const BYTE* pRow, LONG firstBit, int polarity);
+  // Adaptive blocks for 1-bit rows, else delta row and PackBits.
+  bool UsesAdaptiveCompression() const;
 
   // ---- raster rows ----
   // Clamps the rectangle to the printable area of the page; 0 (rectangle unchanged) without
@@ -285,6 +344,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   LONG m_nRememberedPaths = 0;
   // Page flags of the last page start (bit 2: the page is replayed rotated).
   UINT m_nLastPageFlags = 0;
+  // The substitution table, read once a document.
+  bool m_bSubstitutesLoaded = false;
+  std::vector<FONT_SUB_ENTRY> m_substitutes;
   // Monochrome object only.
   bool m_bInstructionPagePending = true;
   DWORD m_nPageListIndex = 0;
@@ -324,8 +386,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void DefinePolygon(const PATH_RECORD* pRecord);
   void FillPath(CApiObjPath* pPath, bool edge, bool fill);
   void StrokePath(CApiObjPath* pPath, bool edge, bool fill);
-  // -1 when the path is not drawn here (invisible, or left to the render module's spans).
   std::u16string DeviceFontFileName() const;
+  const std::vector<FONT_SUB_ENTRY>& SubstitutionTable();
   bool IsCommandLanguageRun(const FONT_RECORD* f) const;
   std::vector<WCHAR> TextCommonStart(DRAW_TEXTOUT* p);
   void TextColour(DRAW_TEXTOUT* p);
@@ -337,7 +399,31 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The image sender over a bitmap's header, bits (rows padded to 32 bits) and colour table.
   int SendImageBits(const BITMAPINFOHEADER& h, const BYTE* bits, const RGBQUAD* pTable, LONG sx, LONG sy, LONG sw,
                     LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, DWORD rop);
+  // -1 when nothing is visible, 1 when the path is left to the render fall-back, else 0.
   int ClipTest(CApiObjRegion* pClip, const RECT& bounds, CApiObjPath* pPath, CApiObjBitmap* pBitmap);
+  // The fall-back between the clip's span set-up and release, pixels placed on the grid.
+  template <typename Record, typename Fallback>
+  int DrawByRender(Record* p, Fallback fallback);
+  bool PosterPrinting() const;
+  bool LayoutShift() const;
+  // Rows of `length` bytes, top first and already in ink form, as one raster at (x, y).
+  void SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD length, const BYTE* pRows);
+  // `pixels` pixels of a 1-bit row from `firstPixel` on, inverted to ink, padding clear.
+  static void CopyInkRow(const BYTE* pSource, LONG firstPixel, LONG pixels, BYTE* pOut);
+  void SendClippedRows(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
+                       LONG dy, const RECT* rects, int count);
+  void SendClippedImage(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
+                        LONG dy, const RECT* rects, int count, DWORD rop);
+  // A 1-bit bitmap of at least width x height to render into: the render module's widened one,
+  // the target itself, or one of this object's own (`kind` says which, for the release).
+  enum { kWorkTarget, kWorkWidened, kWorkOwn };
+  CApiObjBitmap* OneBitWorkBitmap(CApiObjBitmap* pTarget, LONG width, LONG height, int& kind);
+  void ReleaseWorkBitmap(CApiObjBitmap* pWork, int kind);
+  // The path fall-backs' frame: a work bitmap of width x height at the record's bounds, the path
+  // moved onto it; `draw` renders (through the render wrapper it is given) and sends the runs.
+  template <typename Record, typename Draw>
+  int RenderPathRuns(Record* p, LONG width, LONG height, Draw draw);
+  void SelectRunFill();
 };
 
 class CPdlPcl5e : public CPdlPcl5C {

@@ -1,7 +1,10 @@
 // The output object's colour images: the source bitmap described with Configure Image Data,
 // indexed images with their palette, rows converted to the printer's pixel form and sent in
 // adaptive blocks; the printer scales a whole image (start raster mode 3).
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "CPdlPcl5C.h"
 #include "PdlJobView.h"
 #include "main_private_data.h"
+#include "printer_setup.h"
 
 using qv::pdl::PdlJobView;
 
@@ -138,9 +142,154 @@ int CPdlPcl5C::SendImageBits(const BITMAPINFOHEADER& h, const BYTE* bits, const 
   return 0;
 }
 
+// ---- images a clip cuts, and masked blits ----
+
+namespace {
+
+// Pixel x of a source row as red, green, blue.
+void ReadRgb(const BYTE* row, LONG x, int bpp, const RGBQUAD* table, BYTE layout, BYTE* out) {
+  if (bpp <= 8) {
+    BYTE index;
+    if (bpp == 1) {
+      index = (row[x / 8] >> (7 - x % 8)) & 1;
+    } else if (bpp == 4) {
+      index = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF;
+    } else {
+      index = row[x];
+    }
+    const RGBQUAD q = table != nullptr ? table[index] : RGBQUAD{index, index, index, 0};
+    out[0] = q.rgbRed, out[1] = q.rgbGreen, out[2] = q.rgbBlue;
+    return;
+  }
+  CPdlPcl5C::ConvertRow(row, x, x, bpp, 3, out, 3, layout);
+}
+
+}  // namespace
+
+int CPdlPcl5C::SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG mx, LONG my, LONG sx, LONG sy,
+                              LONG sw, LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, const RECT& clip, DWORD rop) {
+  const BITMAPINFO* info = pSource != nullptr ? pSource->GetBitmapInfo() : nullptr;
+  const BYTE* bits = pSource != nullptr ? static_cast<const BYTE*>(pSource->GetBits()) : nullptr;
+  if (info == nullptr || bits == nullptr || sw <= 0 || sh <= 0 || dw == 0 || dh == 0) return 0;
+  const BITMAPINFOHEADER& h = info->bmiHeader;
+  const int bpp = h.biBitCount;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return 0;
+  const LONG rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  if (sx < 0 || sy < 0 || sx + sw > h.biWidth || sy + sh > rows) return 0;
+  const bool mirrorX = dw < 0, mirrorY = dh < 0;
+  if (mirrorX) dx += dw, dw = -dw;
+  if (mirrorY) dy += dh, dh = -dh;
+  const LONG left = std::max(clip.left, dx), top = std::max(clip.top, dy);
+  const LONG right = std::min(clip.right, dx + dw), bottom = std::min(clip.bottom, dy + dh);
+  if (right <= left || bottom <= top) return 1;
+  const LONG width = right - left;
+  const DWORD length = static_cast<DWORD>(width) * 3;
+  if (length > CPcl5RasterRows::MAX_ADAPTIVE_ROW) return 1;
+  const auto* masks = reinterpret_cast<const DWORD*>(pSource->GetColorTable());
+  BYTE layout = 0;
+  if (bpp == 16) layout = static_cast<BYTE>(m_pRender != nullptr ? m_pRender->GetRgb16Layout(h.biCompression, masks) : 1);
+  if (bpp == 32) layout = static_cast<BYTE>(m_pRender != nullptr ? m_pRender->GetRgb32Layout(h.biCompression, masks) : 3);
+  if ((bpp == 16 || bpp == 32) && layout == 0) return 0;
+  const DWORD stride = (static_cast<DWORD>(bpp) * static_cast<DWORD>(h.biWidth) + 31) / 32 * 4;
+  // The mask (1-bit, 1 = the source shows) reads the same source coordinates from its origin.
+  const BITMAPINFO* maskInfo = pMask != nullptr ? pMask->GetBitmapInfo() : nullptr;
+  const BYTE* maskBits = pMask != nullptr ? static_cast<const BYTE*>(pMask->GetBits()) : nullptr;
+  const bool masked = maskInfo != nullptr && maskBits != nullptr && maskInfo->bmiHeader.biBitCount == 1;
+  const LONG maskRows = masked ? std::labs(maskInfo->bmiHeader.biHeight) : 0;
+  const DWORD maskStride = masked ? (static_cast<DWORD>(maskInfo->bmiHeader.biWidth) + 31) / 32 * 4 : 0;
+  // Source columns of the box's pixels, nearest neighbour.
+  std::vector<LONG> columns(static_cast<size_t>(width));
+  for (LONG i = 0; i < width; ++i) {
+    const LONG c = static_cast<LONG>(static_cast<int64_t>(left + i - dx) * sw / dw);
+    columns[static_cast<size_t>(i)] = mirrorX ? sw - 1 - c : c;
+  }
+  ConfigureImageFormat(0, 3, 8);
+  SetRop(rop);
+  // Masked-out pixels go as white through a transparent source, so the page shows there.
+  if (masked) m_pPrinter->SetSourceTransparency(0);
+  m_pPrinter->SetCursorPosition(left, top);
+  m_pPrinter->SetRasterWidth(width);
+  m_pPrinter->SetRasterHeight(bottom - top);
+  m_pPrinter->StartRaster(1);
+  std::vector<BYTE> out(length), seed(length, 0), source(length);
+  RASTER_ROW_STATE s;
+  s.firstPixel = 0;
+  s.lastPixel = width - 1;
+  s.sourceLength = static_cast<LONG>(length);
+  s.pOutput = out.data();
+  s.pSeed = seed.data();
+  s.outputLength = static_cast<WORD>(length);
+  s.encoding = 3;
+  s.sourceBitsPerPixel = 24;
+  s.rgbLayout = 0;
+  for (LONG y = top; y < bottom; ++y) {
+    LONG r = static_cast<LONG>(static_cast<int64_t>(y - dy) * sh / dh);
+    if (mirrorY) r = sh - 1 - r;
+    const LONG storage = h.biHeight < 0 ? sy + r : rows - 1 - (sy + r);
+    const BYTE* row = bits + static_cast<size_t>(storage) * stride;
+    const LONG maskY = my + r;
+    const BYTE* maskRow = masked && maskY >= 0 && maskY < maskRows
+                              ? maskBits + static_cast<size_t>(maskRows - 1 - maskY) * maskStride
+                              : nullptr;
+    for (LONG i = 0; i < width; ++i) {
+      // The converter takes blue, green, red, as 24-bit bitmaps hold them.
+      BYTE rgb[3];
+      const LONG c = columns[static_cast<size_t>(i)];
+      const LONG maskX = mx + c;
+      const bool shows = !masked || (maskRow != nullptr && maskX >= 0 && maskX < maskInfo->bmiHeader.biWidth &&
+                                     ((maskRow[maskX / 8] >> (7 - maskX % 8)) & 1) != 0);
+      if (shows) {
+        ReadRgb(row, sx + c, bpp, pSource->GetColorTable(), layout, rgb);
+      } else {
+        rgb[0] = rgb[1] = rgb[2] = 255;
+      }
+      source[3 * static_cast<size_t>(i)] = rgb[2];
+      source[3 * static_cast<size_t>(i) + 1] = rgb[1];
+      source[3 * static_cast<size_t>(i) + 2] = rgb[0];
+    }
+    s.pSource = source.data();
+    s.rowsRemaining = bottom - y;
+    CompressImageRow(&s);
+    std::swap(s.pOutput, s.pSeed);
+  }
+  m_pPrinter->EndRaster();
+  if (masked) m_pPrinter->SetSourceTransparency(1);
+  return 1;
+}
+
+int CPdlPcl5C::SendImageClipped(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG mx, LONG my, LONG sx, LONG sy,
+                                LONG sw, LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, CApiObjRegion* pClip,
+                                DWORD rop) {
+  RECT* rects = nullptr;
+  const int n = m_pRender != nullptr ? m_pRender->GetClipRects(pClip, &rects) : 0;
+  if (n < 0) return 0;
+  if (n == 0) {
+    const RECT all{std::min(dx, dx + dw), std::min(dy, dy + dh), std::max(dx, dx + dw), std::max(dy, dy + dh)};
+    return SendImageInBox(pSource, pMask, mx, my, sx, sy, sw, sh, dx, dy, dw, dh, all, rop);
+  }
+  int result = 0;
+  for (int i = 0; i < n; ++i) {
+    result = std::max(result, SendImageInBox(pSource, pMask, mx, my, sx, sy, sw, sh, dx, dy, dw, dh, rects[i], rop));
+  }
+  return result;
+}
+
+int CPdlPcl5C::SendImage(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
+                         LONG dh, CApiObjRegion* pClip, DWORD rop) {
+  const RECT dest{std::min(dx, dx + dw), std::min(dy, dy + dh), std::max(dx, dx + dw) - 1, std::max(dy, dy + dh) - 1};
+  const int n = m_pRender != nullptr ? m_pRender->ClassifyRectInClip(pClip, &dest) : 0;
+  if (n < 0) return 0;
+  if (n > 0) return SendImageClipped(pSource, nullptr, 0, 0, sx, sy, sw, sh, dx, dy, dw, dh, pClip, rop);
+  if (PosterPrinting() && pClip == nullptr) {
+    const PdlJobView v(m_pJob);
+    if (v.setup == nullptr || (v.setup->pdlFlags & SETUP_PDL_GDI_MODE) == 0) return 0;
+  }
+  return SendImageUnclipped(pSource, sx, sy, sw, sh, dx, dy, dw, dh, rop);
+}
+
 int CPdlPcl5C::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
   if (p == nullptr || p->cxDst == 0 || p->cyDst == 0) return 0;
-  if (m_bPcl5e || ColorMode() == 1) return 0;  // black-and-white images: not sent by this module yet
+  if (m_bPcl5e || ColorMode() == 1) return StretchBltMono(p);
   if (p->xSrc < 0 || p->ySrc < 0 || p->cxSrc < 0 || p->cySrc < 0 || p->pSource == nullptr ||
       p->pSource->GetBits() == nullptr) {
     return 0;
@@ -149,14 +298,22 @@ int CPdlPcl5C::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
   if (m_pRender != nullptr) m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);
   UseBrush(p->pBrush);
   ApplyPatternNumber();
-  const RECT* cut = m_pRender != nullptr ? m_pRender->GetClipRectIfCut(p->xDst, p->yDst, p->cxDst, p->cyDst, p->pClip)
-                                         : nullptr;
+  SelectFillPattern();
   int result = 0;
-  // Only whole images are sent so far: those the clip cuts and masked blits wait for the
-  // scaling paths.
-  if (cut == nullptr && p->pMask == nullptr) {
-    result = SendImageUnclipped(p->pSource, p->xSrc, p->ySrc, p->cxSrc, p->cySrc, p->xDst, p->yDst, p->cxDst,
-                                p->cyDst, p->dwRop);
+  if (p->pMask != nullptr) {
+    // Drawn where the mask shows the source, the rest of the page kept.
+    result = SendImageClipped(p->pSource, p->pMask, p->xMask, p->yMask, p->xSrc, p->ySrc, p->cxSrc, p->cySrc,
+                              p->xDst, p->yDst, p->cxDst, p->cyDst, p->pClip, p->dwRop);
+  } else {
+    const RECT* cut = m_pRender != nullptr ? m_pRender->GetClipRectIfCut(p->xDst, p->yDst, p->cxDst, p->cyDst, p->pClip)
+                                           : nullptr;
+    if (cut != nullptr) {
+      result = SendImageInBox(p->pSource, nullptr, 0, 0, p->xSrc, p->ySrc, p->cxSrc, p->cySrc, p->xDst, p->yDst,
+                              p->cxDst, p->cyDst, *cut, p->dwRop);
+    } else {
+      result = SendImage(p->pSource, p->xSrc, p->ySrc, p->cxSrc, p->cySrc, p->xDst, p->yDst, p->cxDst, p->cyDst,
+                         p->pClip, p->dwRop);
+    }
   }
   if (m_pRender != nullptr) m_pRender->FreeRegionScanLines();
   return result;
@@ -164,7 +321,7 @@ int CPdlPcl5C::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
 
 int CPdlPcl5C::EmitBitBlt(int, DRAW_BITBLT* p) {
   if (p == nullptr) return 0;
-  if (m_bPcl5e || ColorMode() == 1) return 0;
+  if (m_bPcl5e || ColorMode() == 1) return BitBltMono(p);
   const BYTE rop3 = static_cast<BYTE>(p->dwRop >> 16);
   if (rop3 == 0xAA || p->xSrc < 0 || p->ySrc < 0) return 0;
   if (p->pSource != nullptr && p->pSource->GetBits() == nullptr) return 0;
@@ -175,12 +332,21 @@ int CPdlPcl5C::EmitBitBlt(int, DRAW_BITBLT* p) {
   int result = 0;
   if (p->pSource != nullptr) {
     ApplyPatternNumber();
-    const RECT* cut = m_pRender != nullptr
-                          ? m_pRender->GetClipRectIfCut(p->xDst, p->yDst, p->cxDst, p->cyDst, p->pClip)
-                          : nullptr;
-    if (cut == nullptr && p->pMask == nullptr) {
-      result = SendImageUnclipped(p->pSource, p->xSrc, p->ySrc, p->cxDst, p->cyDst, p->xDst, p->yDst, p->cxDst,
-                                  p->cyDst, p->dwRop);
+    SelectFillPattern();
+    if (p->pMask != nullptr) {
+      result = SendImageClipped(p->pSource, p->pMask, p->xMask, p->yMask, p->xSrc, p->ySrc, p->cxDst, p->cyDst,
+                                p->xDst, p->yDst, p->cxDst, p->cyDst, p->pClip, p->dwRop);
+    } else {
+      const RECT* cut = m_pRender != nullptr
+                            ? m_pRender->GetClipRectIfCut(p->xDst, p->yDst, p->cxDst, p->cyDst, p->pClip)
+                            : nullptr;
+      if (cut != nullptr) {
+        result = SendImageInBox(p->pSource, nullptr, 0, 0, p->xSrc, p->ySrc, p->cxDst, p->cyDst, p->xDst, p->yDst,
+                                p->cxDst, p->cyDst, *cut, p->dwRop);
+      } else {
+        result = SendImage(p->pSource, p->xSrc, p->ySrc, p->cxDst, p->cyDst, p->xDst, p->yDst, p->cxDst, p->cyDst,
+                           p->pClip, p->dwRop);
+      }
     }
   } else {
     const RECT r{p->xDst, p->yDst, p->xDst + p->cxDst - 1, p->yDst + p->cyDst - 1};

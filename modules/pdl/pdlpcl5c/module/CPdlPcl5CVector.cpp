@@ -95,8 +95,15 @@ void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
     } else {
       m_bPatternCurrent = 0;
     }
+  } else if (lb->lbStyle == BS_HATCHED) {
+    // Making the pattern turns the brush into a pattern brush: its hatch is read first.
+    const WORD id = static_cast<WORD>(0xC000 + (lb->lbHatch & 0xFFFF));
+    const bool made = pBrush->HatchToPattern(8, 8, false, 1, 1);
+    if (made || pBrush->GetPatternDib() != nullptr) UsePatternDib(pBrush->GetPatternDib(), id);
+  } else if (lb->lbStyle == BS_DIBPATTERNPT) {
+    UsePatternDib(reinterpret_cast<const void*>(lb->lbHatch), 0);
   }
-  // Other brushes keep the current fill.
+  // Other brushes, and patterns that cannot be read, keep the current fill.
 }
 
 void CPdlPcl5C::UsePenColor(CApiObjPen* pPen) {
@@ -110,10 +117,8 @@ void CPdlPcl5C::UseSolidColor(COLORREF color) {
     return;
   }
   // An all-ink 8 x 8 pattern printed in the foreground colour.
-  m_wNextPatternId = static_cast<WORD>(m_wNextPatternId + 1);
-  if (m_wNextPatternId > 65279) m_wNextPatternId = 101;
   static const BYTE kInk[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  m_pPrinter->SetPatternNumber(m_wNextPatternId);
+  m_pPrinter->SetPatternNumber(NewPatternId());
   m_pPrinter->DefinePattern(0, 1, 8, 8, 600, 600, 8, kInk);
   SetForegroundFromColor(color);
   m_nFillKind = 2;
@@ -612,23 +617,29 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill) {
   }
 }
 
-int CPdlPcl5C::ClipTest(CApiObjRegion* pClip, const RECT& bounds, CApiObjPath* pPath, CApiObjBitmap* pBitmap) {
+int CPdlPcl5C::ClipTest(CApiObjRegion* pClip, const RECT& bounds, CApiObjPath* pPath, CApiObjBitmap*) {
   if (m_pRender == nullptr) return 0;
   const int c = m_pRender->ClassifyRectInClip(pClip, &bounds);
   if (c < 0) return -1;
-  if (c > 1 || m_pRender->CheckHugePathWithOneRectClip(pClip, pPath)) {
-    // Drawn by the render module from the clip's spans; not available to this module yet.
-    m_pRender->SetupRegionScanLines(pClip, pBitmap);
-    m_pPrinter->SetPixelPlacement(0);
-    m_pRender->FreeRegionScanLines();
-    return -1;
-  }
+  // Several clip rectangles, a complex region, or a long path in a sliver of a clip: rendered.
+  if (c > 1 || m_pRender->CheckHugePathWithOneRectClip(pClip, pPath)) return 1;
   return 0;
+}
+
+template <typename Record, typename Fallback>
+int CPdlPcl5C::DrawByRender(Record* p, Fallback fallback) {
+  m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);
+  m_pPrinter->SetPixelPlacement(0);
+  const int result = (this->*fallback)(p);
+  m_pRender->FreeRegionScanLines();
+  return result;
 }
 
 int CPdlPcl5C::EmitFillPath(int, DRAW_FILLPATH* p) {
   if (p == nullptr) return 0;
-  if (ClipTest(p->pClip, p->rcBounds, p->pPath, p->pBitmap) < 0) return 0;
+  const int test = ClipTest(p->pClip, p->rcBounds, p->pPath, p->pBitmap);
+  if (test < 0) return 0;
+  if (test > 0) return DrawByRender(p, &CPdlPcl5C::FillPathByRender);
   m_pPrinter->SetPixelPlacement(1);
   SetMixMode(p->uForeMix);
   UseBrush(p->pBrush);
@@ -643,7 +654,9 @@ int CPdlPcl5C::EmitStrokePath(int, DRAW_STROKEPATH* p) {
   if (p == nullptr || p->pPen == nullptr) return 0;
   if ((p->pPen->GetStyle() & 0xFFFF) == 5) return 0;
   if (p->pPen->GetColor() == 0xFFFFFF && p->pPen->GetWidth() == 0) return 0;
-  if (ClipTest(p->pClip, p->rcBounds, p->pPath, p->pBitmap) < 0) return 0;
+  const int test = ClipTest(p->pClip, p->rcBounds, p->pPath, p->pBitmap);
+  if (test < 0) return 0;
+  if (test > 0) return DrawByRender(p, &CPdlPcl5C::StrokePathByRender);
   m_pPrinter->SetPixelPlacement(1);
   SetMixMode(p->uForeMix);
   UsePenColor(p->pPen);
@@ -658,7 +671,9 @@ int CPdlPcl5C::EmitStrokePath(int, DRAW_STROKEPATH* p) {
 
 int CPdlPcl5C::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
   if (p == nullptr) return 0;
-  if (ClipTest(p->pClip, p->rcBounds, p->pPath, p->pBitmap) < 0) return 0;
+  const int test = ClipTest(p->pClip, p->rcBounds, p->pPath, p->pBitmap);
+  if (test < 0) return 0;
+  if (test > 0) return DrawByRender(p, &CPdlPcl5C::StrokeAndFillPathByRender);
   m_pPrinter->SetPixelPlacement(1);
   SetMixMode(p->uForeMix);
   SetInputWindowFromClip(p->pClip);

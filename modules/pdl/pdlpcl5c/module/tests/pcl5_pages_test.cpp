@@ -1,7 +1,8 @@
-// Each sample document printed as PCL5c through the whole road, its pages drawn by the tests'
-// PCL5 renderer and set beside the pages the platform's GDI draws straight from the document:
-// the share of differing pixels stays under what each document is known to reach. The stream
-// is drawn at 120 dpi and compared at 60 dpi (averaged down) to keep the test fast.
+// Each sample document printed as PCL5c and as PCL5e through the whole road, its pages drawn by
+// the tests' PCL5 renderer and set beside the pages the platform's GDI draws straight from the
+// document: the share of differing pixels stays under what each document is known to reach. The
+// stream is drawn at 120 dpi and compared at 60 dpi (averaged down) to keep the test fast; the
+// monochrome printer's pages are set beside the reference in grey.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,19 +22,32 @@ constexpr int kRenderDpi = 120;
 constexpr int kCompareDpi = 60;
 
 struct DocumentCase {
+  const char* module;  // QW5C31RT (colour) or QW5E31RT (monochrome)
   const char* file;
   int pages;
   double maxShare;  // of differing pixels, over the document's pages together
 };
 
-void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.module << " " << c.file; }
+
+bool Monochrome(const DocumentCase& c) { return std::string(c.module) == "QW5E31RT"; }
+
+// The picture in grey, by the rule the monochrome driver turns colours into grey with.
+void ToGrey(qv::pagecmp::PageImage& image) {
+  for (size_t i = 0; i + 2 < image.bgr.size(); i += 3) {
+    const int grey = (5 * image.bgr[i + 2] + 9 * image.bgr[i + 1] + 2 * image.bgr[i]) >> 4;
+    image.bgr[i] = image.bgr[i + 1] = image.bgr[i + 2] = static_cast<uint8_t>(grey);
+  }
+}
 
 class Pcl5Pages : public ::testing::TestWithParam<DocumentCase>, protected PdlRoad {
  protected:
-  void SetUp() override { MakeRoad("qv-pcl5pages", QV_DRIVER_DIR, {"QW5C31RT.so"}); }
+  void SetUp() override { MakeRoad("qv-pcl5pages", QV_DRIVER_DIR, {std::string(GetParam().module) + ".so"}); }
   void TearDown() override { RemoveRoad(); }
-  // Installs the demo printer with the colour PCL5 module as its only output module.
-  void InstallPrinter() { ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QW5C31RT.DLL")); }
+  // Installs the demo printer with the case's PCL5 module as its only output module.
+  void InstallPrinter() {
+    ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, std::string("--module ") + GetParam().module + ".DLL"));
+  }
 };
 
 // The paper of the job goes in the maker's command language, which the renderer does not read:
@@ -44,7 +58,10 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
   InstallPrinter();
   const std::string doc = std::string(QV_SAMPLES_DIR) + "/" + c.file;
   ASSERT_EQ(RunTool(QV_QVPRINT, "-o '" + dir_ + "/out.pcl' '" + doc + "'", "print.txt"), 0) << Read("print.txt");
-  ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(kCompareDpi) + " '" + doc + "'",
+  // The samples are laid out in 600-dpi device pixels: the reference draws them so at its own
+  // resolution, as the printer does at 600 dpi.
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(kCompareDpi) +
+                                    " --layout 600 '" + doc + "'",
                 "ref.txt"),
             0)
       << Read("ref.txt");
@@ -68,36 +85,42 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
   uint64_t differing = 0, total = 0;
   for (int i = 0; i < c.pages; ++i) {
     SCOPED_TRACE("page " + std::to_string(i + 1));
-    const qv::pagecmp::PageImage& reference = references[static_cast<size_t>(i)];
+    qv::pagecmp::PageImage reference = references[static_cast<size_t>(i)];
     const qv::pagecmp::PageImage page = ToImage(printed.pages[static_cast<size_t>(i)]);
-    const qv::pagecmp::PageImage small = qv::pagecmp::ScaleBox(page, reference.width, reference.height);
+    qv::pagecmp::PageImage small = qv::pagecmp::ScaleBox(page, reference.width, reference.height);
+    if (Monochrome(c)) {
+      ToGrey(reference);
+      ToGrey(small);
+    }
     qv::pagecmp::Comparison cmp;
     std::string error;
     ASSERT_TRUE(qv::pagecmp::Compare(small, reference, {}, cmp, nullptr, error)) << error;
-    std::printf("%s page %d: share %.4f\n", c.file, i + 1, cmp.Share());
+    std::printf("%s %s page %d: share %.4f\n", c.module, c.file, i + 1, cmp.Share());
     differing += cmp.differing;
     total += cmp.total;
   }
   const double share = total ? static_cast<double>(differing) / static_cast<double>(total) : 0.0;
-  std::printf("%s: share %.4f\n", c.file, share);
+  std::printf("%s %s: share %.4f\n", c.module, c.file, share);
   EXPECT_LE(share, c.maxShare);
 }
 
-// Shares measured, with a quarter more as margin: sample 0.053, text 0.053, lines 0.050, fills
-// 0.337 (hatched brushes of the vector paths go solid), images 0.222, rops 0.322, jpeg 0.197,
-// pages 0.061. The same pages drawn and compared at 600 dpi differ far less (sample 0.013, text
-// 0.0018, images 0.000017): at 60 dpi the reference's own small text, thin lines and scaled
-// images count, whatever resolution the stream is drawn at. clips 0.083: under a complex clip
-// the module declines the combined stroke and fill, which then come as a fill and a stroke.
-INSTANTIATE_TEST_SUITE_P(Samples, Pcl5Pages,
-                         ::testing::Values(DocumentCase{"sample.qvd", 2, 0.067}, DocumentCase{"text.qvd", 1, 0.067},
-                                           DocumentCase{"lines.qvd", 1, 0.063}, DocumentCase{"fills.qvd", 1, 0.42},
-                                           DocumentCase{"images.qvd", 1, 0.28}, DocumentCase{"rops.qvd", 1, 0.4},
-                                           DocumentCase{"jpeg.qvd", 1, 0.245}, DocumentCase{"pages.qvd", 4, 0.076},
-                                           DocumentCase{"clips.qvd", 1, 0.105}),
+// Shares measured (PCL5c / PCL5e), the limits a quarter more: sample 0.012 / 0.012, text 0.011 /
+// 0.011, lines 0.015 / 0.017, fills 0.055 / 0.042 (the reference draws brush patterns and thin
+// outlines at its own 60 dpi), images 0.0014 / 0.021 (dithered), rops 0.008 / 0.043, jpeg
+// 0.0001 / 0.022, pages 0.013 / 0.013, clips 0.011 / 0.013.
+constexpr DocumentCase kCases[] = {
+    {"QW5C31RT", "sample.qvd", 2, 0.016}, {"QW5C31RT", "text.qvd", 1, 0.014},   {"QW5C31RT", "lines.qvd", 1, 0.019},
+    {"QW5C31RT", "fills.qvd", 1, 0.069},   {"QW5C31RT", "images.qvd", 1, 0.002},  {"QW5C31RT", "rops.qvd", 1, 0.01},
+    {"QW5C31RT", "jpeg.qvd", 1, 0.001},   {"QW5C31RT", "pages.qvd", 4, 0.016},  {"QW5C31RT", "clips.qvd", 1, 0.014},
+    {"QW5E31RT", "sample.qvd", 2, 0.015},   {"QW5E31RT", "text.qvd", 1, 0.014},     {"QW5E31RT", "lines.qvd", 1, 0.021},
+    {"QW5E31RT", "fills.qvd", 1, 0.053},    {"QW5E31RT", "images.qvd", 1, 0.026},   {"QW5E31RT", "rops.qvd", 1, 0.054},
+    {"QW5E31RT", "jpeg.qvd", 1, 0.028},     {"QW5E31RT", "pages.qvd", 4, 0.016},    {"QW5E31RT", "clips.qvd", 1, 0.017},
+};
+
+INSTANTIATE_TEST_SUITE_P(Samples, Pcl5Pages, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<DocumentCase>& info) {
                            std::string name = info.param.file;
-                           return name.substr(0, name.find('.'));
+                           return std::string(Monochrome(info.param) ? "mono_" : "colour_") + name.substr(0, name.find('.'));
                          });
 
 }  // namespace

@@ -441,3 +441,69 @@ TEST_F(Pcl5eText, GlyphImagesAreBlackAndWhiteRasters) {
 }
 
 }  // namespace
+
+// ---- font substitution ----
+
+namespace {
+
+// The substitution table as the printer data keeps older values: 66-byte entries of a face
+// and a device-font number. `count` entries, the first ones as given, then fillers.
+std::vector<BYTE> SubstitutionValue(const std::vector<std::pair<std::u16string, WORD>>& first, size_t count) {
+  std::vector<BYTE> v;
+  for (size_t i = 0; i < count; ++i) {
+    FONT_SUB_ENTRY e{};
+    const std::u16string face = i < first.size() ? first[i].first : u"Filler" + std::u16string(1, char16_t(u'A' + i % 26));
+    face.copy(reinterpret_cast<char16_t*>(e.szTrueType), 31);
+    e.wDeviceFont = i < first.size() ? first[i].second : 9;
+    const BYTE* b = reinterpret_cast<const BYTE*>(&e);
+    v.insert(v.end(), b, b + sizeof e);
+  }
+  return v;
+}
+
+}  // namespace
+
+TEST_F(Pcl5cText, SubstitutionTableTurnsTrueTypeFacesIntoDeviceFonts) {
+  const struct {
+    const char* why;
+    bool mono;
+    DWORD deviceFonts;
+    std::vector<std::pair<std::u16string, WORD>> entries;
+    size_t count;
+    LONG weight;
+    DWORD ttOption;
+    DWORD deviceFace;  // 0: not substituted
+  } cases[] = {
+      {"a matching entry", false, 20, {{u"Arial", 3}}, 21, 400, DMTT_SUBDEV, 3},
+      {"names agree but for their last character", false, 20, {{u"Ariaz", 3}}, 1, 400, DMTT_SUBDEV, 3},
+      {"an entry without a number is passed over", false, 20, {{u"Arial", 0}, {u"Arial", 5}}, 2, 400, DMTT_SUBDEV, 5},
+      {"bold takes the next font", false, 20, {{u"Arial", 3}}, 1, 700, DMTT_SUBDEV, 4},
+      {"no entry for the face", false, 20, {{u"Times", 3}}, 1, 400, DMTT_SUBDEV, 0},
+      {"the table serves device-font output only", false, 20, {{u"Arial", 3}}, 1, 400, DMTT_BITMAP, 0},
+      {"monochrome: a table longer than the font list is not used", true, 20, {{u"Arial", 3}}, 21, 400, DMTT_SUBDEV, 0},
+      {"monochrome: as long as the font list", true, 21, {{u"Arial", 3}}, 21, 400, DMTT_SUBDEV, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    CountedDeviceFonts fonts(c.deviceFonts);
+    TextPrinterData data;
+    data.deviceFonts = &fonts;
+    data.values()["JwFontSubW"] = qv::testing::StoredValue{3, SubstitutionValue(c.entries, c.count)};
+    data.GetDevModeW()->dmTTOption = static_cast<SHORT>(c.ttOption);
+    data.GetDevModeW()->dmYResolution = 600;
+    data.GetDevModeW()->dmPrintQuality = 600;
+    qv::pdl::test::PdlJob textJob{&data};
+    BoxFont font;
+    font.GetFontRecord()->flFlags = FONT_RECORD_TRUETYPE;
+    font.GetFontRecord()->lWeight = c.weight;
+    DRAW_TEXTOUT run = Run(font, u"Hello");
+    CPdlPcl5C colour;
+    CPdlPcl5e mono;
+    CPdlPcl5C& object = c.mono ? static_cast<CPdlPcl5C&>(mono) : colour;
+    object.SetPrintJob(&textJob);
+    const int kind = object.ClassifyTextOutput(&run);
+    EXPECT_EQ(font.GetFontRecord()->dwDeviceFace, c.deviceFace);
+    EXPECT_EQ((font.GetFontRecord()->flFlags & FONT_RECORD_DEVICE) != 0, c.deviceFace != 0);
+    if (c.deviceFace != 0) EXPECT_EQ(kind, DMTT_SUBDEV);
+  }
+}

@@ -1,0 +1,208 @@
+// Bitmap brushes of the PCL5 output objects: a brush's packed DIB (or its hatch drawn on a
+// coloured background) downloaded as a user pattern. In colour a cell of palette indices or of
+// direct colour; in black and white the pattern dithered to a 1-bit cell.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "CApiObjects.h"
+#include "CPdlPcl5C.h"
+#include "PdlJobView.h"
+#include "main_private_data.h"
+
+using qv::pdl::PdlJobView;
+
+namespace {
+
+// What the pattern code reads of a packed DIB; false for one it cannot take.
+struct PackedDib {
+  const BITMAPINFOHEADER* header = nullptr;
+  const RGBQUAD* colours = nullptr;  // the colour table, or the channel masks of 16 and 32 bits
+  const BYTE* bits = nullptr;
+  LONG width = 0, height = 0;        // height as a row count
+  bool topDown = false;
+  DWORD stride = 0;
+};
+
+bool ReadPackedDib(const void* dib, PackedDib& out) {
+  if (dib == nullptr) return false;
+  const auto* h = static_cast<const BITMAPINFOHEADER*>(dib);
+  const int bpp = h->biBitCount;
+  if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biSize > 1024 || h->biWidth <= 0 || h->biHeight == 0 ||
+      h->biWidth > 4096 || h->biHeight > 4096 || h->biHeight < -4096) {
+    return false;
+  }
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
+  DWORD entries = 0;
+  if (bpp <= 8) entries = h->biClrUsed != 0 && h->biClrUsed < (1u << bpp) ? h->biClrUsed : (1u << bpp);
+  if ((bpp == 16 || bpp == 32) && h->biCompression == 3) entries = 3;
+  out.header = h;
+  out.colours = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(dib) + h->biSize);
+  out.bits = reinterpret_cast<const BYTE*>(out.colours) + entries * sizeof(RGBQUAD);
+  out.width = h->biWidth;
+  out.topDown = h->biHeight < 0;
+  out.height = out.topDown ? -h->biHeight : h->biHeight;
+  out.stride = (static_cast<DWORD>(bpp) * static_cast<DWORD>(out.width) + 31) / 32 * 4;
+  return true;
+}
+
+// Image row y (0 at the top).
+const BYTE* RowOf(const PackedDib& d, LONG y) {
+  return d.bits + static_cast<size_t>(d.topDown ? y : d.height - 1 - y) * d.stride;
+}
+
+BYTE IndexAt(const BYTE* row, LONG x, int bpp) {
+  if (bpp == 1) return (row[x / 8] >> (7 - x % 8)) & 1;
+  if (bpp == 4) return x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF;
+  return row[x];
+}
+
+}  // namespace
+
+WORD CPdlPcl5C::PatternMultiplier() const {
+  const PdlJobView v(m_pJob);
+  // The monochrome printers of one family take patterns at their own size.
+  if (m_bPcl5e && (Base32(194) & 0x1F) == 3) return 1;
+  const int scaling = v.main != nullptr ? (v.main->imageOptions >> 11) & 7 : 0;
+  const int factor = scaling == 2 ? 2 : scaling == 3 ? 1 : 4;
+  const int m = std::min<int>(PrintQuality(), 600) * factor / 600;
+  return static_cast<WORD>(std::max(m, 1));
+}
+
+WORD CPdlPcl5C::NewPatternId() {
+  m_wNextPatternId = static_cast<WORD>(m_wNextPatternId + 1);
+  if (m_wNextPatternId > 65279) m_wNextPatternId = 101;
+  return m_wNextPatternId;
+}
+
+bool CPdlPcl5C::UsePatternDib(const void* pDib, WORD id) {
+  PackedDib d;
+  if (!ReadPackedDib(pDib, d)) return false;
+  if (id == 0) id = NewPatternId();
+  return m_bPcl5e || ColorMode() == 1 ? SendMonoPattern(pDib, id) : SendColourPattern(pDib, id);
+}
+
+bool CPdlPcl5C::SendMonoPattern(const void* pDib, WORD id) {
+  PackedDib d;
+  if (!ReadPackedDib(pDib, d) || m_pRender == nullptr) return false;
+  const WORD r = std::min<WORD>(PrintQuality(), 600);
+  WORD m = PatternMultiplier();
+  // A cell the pattern command cannot carry is taken at the pattern's own size.
+  if (static_cast<DWORD>((d.width * m + 7) / 8) * static_cast<DWORD>(d.height * m) > 0xFFFF) m = 1;
+  const LONG w = d.width * m, h = d.height * m;
+  const DWORD row = static_cast<DWORD>(w + 7) / 8;
+  if (row * static_cast<DWORD>(h) > 0xFFFF) return false;
+  std::vector<BYTE> cell(row * static_cast<size_t>(h), 0xFF);
+  // Dithered straight into the cell, top row first (a negative height), then inverted to ink.
+  m_pRender->ScaleAndDitherImage(d.bits, cell.data(), 0, 0, 0, 0, d.width, d.height, w, d.topDown ? h : -h,
+                                 static_cast<LONG>(d.stride), static_cast<LONG>(row), d.colours, d.header->biBitCount,
+                                 0, 0, d.height, h, d.header->biCompression, false);
+  for (BYTE& b : cell) b = static_cast<BYTE>(~b);
+  m_pPrinter->SetPatternNumber(id);
+  m_pPrinter->DefinePattern(20, 1, static_cast<WORD>(w), static_cast<WORD>(h), r, r, static_cast<WORD>(cell.size()),
+                            cell.data());
+  m_nFillKind = 2;
+  m_nFillValue = id;
+  m_bPatternCurrent = 0;
+  return true;
+}
+
+bool CPdlPcl5C::SendColourPattern(const void* pDib, WORD id) {
+  PackedDib d;
+  if (!ReadPackedDib(pDib, d)) return false;
+  const int bpp = d.header->biBitCount;
+  const WORD dpi = PrintQuality();
+  const WORD m = PatternMultiplier();
+  const LONG w = d.width * m, h = d.height * m;
+  BYTE layout = 0;
+  const auto* masks = reinterpret_cast<const DWORD*>(d.colours);
+  if (bpp == 16) layout = static_cast<BYTE>(m_pRender != nullptr ? m_pRender->GetRgb16Layout(d.header->biCompression, masks) : 1);
+  if (bpp == 32) layout = static_cast<BYTE>(m_pRender != nullptr ? m_pRender->GetRgb32Layout(d.header->biCompression, masks) : 3);
+  if ((bpp == 16 || bpp == 32) && layout == 0) return false;
+  // Every pixel of the pattern as red, green, blue (for the direct and the palette forms).
+  const auto rgbAt = [&](LONG x, LONG y, BYTE* out) {
+    const BYTE* row = RowOf(d, y);
+    if (bpp <= 8) {
+      const RGBQUAD q = d.colours[IndexAt(row, x, bpp)];
+      out[0] = q.rgbRed, out[1] = q.rgbGreen, out[2] = q.rgbBlue;
+    } else {
+      ConvertRow(row, x, x, bpp, 3, out, 3, layout);
+    }
+  };
+  // Large direct patterns and small 24-bit ones go as palette indices when they hold at most
+  // 256 colours.
+  const DWORD k = dpi / 150;
+  const DWORD estimate = bpp > 8 ? static_cast<DWORD>(bpp / 8) * static_cast<DWORD>(d.width * d.height) * k * k : 0;
+  std::vector<RGBQUAD> palette;
+  std::vector<BYTE> indices;
+  if (bpp == 24 && (estimate > 32755 || (d.width <= 16 && d.height <= 16))) {
+    indices.resize(static_cast<size_t>(d.width) * d.height);
+    for (LONG y = 0; y < d.height && !indices.empty(); ++y) {
+      for (LONG x = 0; x < d.width; ++x) {
+        BYTE c[3];
+        rgbAt(x, y, c);
+        size_t i = 0;
+        while (i < palette.size() && !(palette[i].rgbRed == c[0] && palette[i].rgbGreen == c[1] && palette[i].rgbBlue == c[2])) ++i;
+        if (i == palette.size()) {
+          if (palette.size() == 256) {
+            indices.clear();
+            break;
+          }
+          RGBQUAD q{};
+          q.rgbRed = c[0], q.rgbGreen = c[1], q.rgbBlue = c[2];
+          palette.push_back(q);
+        }
+        indices[static_cast<size_t>(y) * d.width + x] = static_cast<BYTE>(i);
+      }
+    }
+    if (indices.empty()) palette.clear();
+  }
+  const bool indexed = bpp == 1 || bpp == 8 || !indices.empty();
+  const BYTE bits = bpp == 1 ? 1 : 8;
+  const DWORD row = bpp == 1 ? static_cast<DWORD>(w + 7) / 8 : indexed ? static_cast<DWORD>(w) : static_cast<DWORD>(w) * 3;
+  if (row * static_cast<DWORD>(h) > 0xFFFF) return false;
+  std::vector<BYTE> cell(row * static_cast<size_t>(h), 0);
+  int maxIndex = 0;
+  for (LONG y = 0; y < h; ++y) {
+    BYTE* out = cell.data() + static_cast<size_t>(y) * row;
+    const LONG sy = y / m;
+    for (LONG x = 0; x < w; ++x) {
+      const LONG sx = x / m;
+      if (indexed) {
+        const int i = !indices.empty() ? indices[static_cast<size_t>(sy) * d.width + sx] : IndexAt(RowOf(d, sy), sx, bpp);
+        maxIndex = std::max(maxIndex, i);
+        if (bits == 1) {
+          if (i != 0) out[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+        } else {
+          out[x] = static_cast<BYTE>(i);
+        }
+      } else {
+        rgbAt(sx, sy, out + 3 * x);
+        MarkColorUsed(out[3 * x], out[3 * x + 1], out[3 * x + 2]);
+      }
+    }
+  }
+  ConfigureImageFormat(0, indexed ? 1 : 3, bits);
+  if (indexed) {
+    const RGBQUAD* table = !palette.empty() ? palette.data() : d.colours;
+    m_pPrinter->PaletteControl(6, m_wPaletteId);
+    m_pPrinter->SelectPalette(m_wPaletteId);
+    for (int i = 0; i <= maxIndex; ++i) {
+      const RGBQUAD& q = table[i];
+      // Trailing black entries after a black one are left out.
+      if (i > 0 && (q.rgbRed | q.rgbGreen | q.rgbBlue) == 0 &&
+          (table[i - 1].rgbRed | table[i - 1].rgbGreen | table[i - 1].rgbBlue) == 0) {
+        break;
+      }
+      m_pPrinter->AssignColorIndex(i, q.rgbRed, q.rgbGreen, q.rgbBlue);
+      MarkColorUsed(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    }
+  }
+  m_pPrinter->SetPatternNumber(id);
+  m_pPrinter->DefinePattern(indexed ? 21 : 20, bits, static_cast<WORD>(w), static_cast<WORD>(h), dpi, dpi,
+                            static_cast<WORD>(cell.size()), cell.data());
+  m_nFillKind = 2;
+  m_nFillValue = id;
+  m_bPatternCurrent = 0;
+  return true;
+}

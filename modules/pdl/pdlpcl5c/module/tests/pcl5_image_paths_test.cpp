@@ -1,0 +1,829 @@
+// Image paths of the PCL5 objects. Black and white: which images go out as they are and which
+// are dithered, the rows as the printer reads them back, images under one and several clip
+// rectangles drawn by the tests' renderer, paths rendered into a work bitmap and sent as runs.
+// Colour: images cut by clips and masked blits, drawn. And the watermark hook.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CApiWatermark.h"
+#include "Pcl5PageRender.h"
+#include "RasterDecode.h"
+#include "pcl5_module_fixture.h"
+#include "pcl5_toolbox_render.h"
+#include "testing/fake_objects.h"
+#include "testing/stubs.h"
+
+namespace {
+
+using qv::testing::FakeObjBitmap;
+
+// The render toolbox with drawing of its own:
+// a path fill blackens the box around the path's points, a stroke its top row, and a stroke
+// and fill does both, its pen drawing in the pen's colour.
+class MonoRender : public qv::pdl::test::ToolboxRender {
+ public:
+  bool RenderFillPath(DRAW_FILLPATH* p) override {
+    Note(p->pClip, p->uForeMix, p->pBrush);
+    if (!draws) return false;
+    Paint(p->pBitmap, Box(p->pPath), false, 0);
+    return true;
+  }
+  bool RenderStrokePath(DRAW_STROKEPATH* p) override {
+    Note(p->pClip, p->uForeMix, nullptr);
+    penColours.push_back(p->pPen->GetColor());
+    if (!draws) return false;
+    RECT top = Box(p->pPath);
+    top.bottom = top.top + 1;
+    Paint(p->pBitmap, top, false, 0);
+    return true;
+  }
+  bool RenderStrokeAndFillPath(DRAW_STROKEANDFILLPATH* p) override {
+    Note(p->pClip, p->uForeMix, p->pFillBrush);
+    penColours.push_back(p->pPen != nullptr ? p->pPen->GetColor() : 0x123456);
+    if (!draws) return false;
+    RECT box = Box(p->pPath);
+    Paint(p->pBitmap, box, false, 0);
+    box.bottom = box.top + 1;
+    Paint(p->pBitmap, box, (p->pPen->GetColor() & 0xFFFFFF) == 0xFFFFFF, 0);
+    return true;
+  }
+
+  bool draws = true;
+  std::vector<std::string> calls;
+  std::vector<COLORREF> penColours;
+
+ private:
+  void Note(CApiObjRegion* clip, UINT mix, CApiObjBrush* brush) {
+    const LOGBRUSH* lb = brush != nullptr ? brush->GetLogBrush() : nullptr;
+    calls.push_back(std::string(clip != nullptr ? "clip" : "no clip") + " mix " + std::to_string(mix & 0xF) +
+                    (lb != nullptr ? " brush " + std::to_string(lb->lbStyle) + "/" + std::to_string(lb->lbColor) : ""));
+  }
+  static RECT Box(CApiObjPath* path) {
+    const PATH_RECORD* r = path->GetData();
+    RECT b{0x7FFFFFFF, 0x7FFFFFFF, -0x7FFFFFFF, -0x7FFFFFFF};
+    const auto* p = reinterpret_cast<const POINT*>(r + 1);
+    for (DWORD i = 0; i < r->cPoints; ++i) {
+      b.left = std::min(b.left, p[i].x), b.top = std::min(b.top, p[i].y);
+      b.right = std::max(b.right, p[i].x + 1), b.bottom = std::max(b.bottom, p[i].y + 1);
+    }
+    return b;
+  }
+  // Sets (white) or clears (black) the bits of the box, image rows counted from the top.
+  static void Paint(CApiObjBitmap* bitmap, const RECT& box, bool white, int) {
+    const BITMAPINFOHEADER& h = bitmap->GetBitmapInfo()->bmiHeader;
+    const LONG stride = (h.biWidth + 31) / 32 * 4;
+    BYTE* bits = static_cast<BYTE*>(bitmap->GetBits());
+    for (LONG y = box.top; y < box.bottom; ++y) {
+      for (LONG x = box.left; x < box.right; ++x) {
+        BYTE& b = bits[static_cast<size_t>(h.biHeight - 1 - y) * stride + x / 8];
+        b = static_cast<BYTE>(white ? b | (0x80 >> (x % 8)) : b & ~(0x80 >> (x % 8)));
+      }
+    }
+  }
+};
+
+// A clip of several rectangles, as a region's rectangle list.
+class RectList : public qv::testing::ObjRegionStubs {
+ public:
+  explicit RectList(std::vector<RECT> rects) : rects_(std::move(rects)) {
+    data_.resize(sizeof(RGNDATAHEADER) + rects_.size() * sizeof(RECT));
+    RGNDATAHEADER h{};
+    h.dwSize = sizeof h, h.iType = 1, h.nCount = static_cast<DWORD>(rects_.size());
+    h.rcBound = rects_[0];
+    for (const RECT& r : rects_) {
+      h.rcBound.left = std::min(h.rcBound.left, r.left), h.rcBound.top = std::min(h.rcBound.top, r.top);
+      h.rcBound.right = std::max(h.rcBound.right, r.right), h.rcBound.bottom = std::max(h.rcBound.bottom, r.bottom);
+    }
+    std::memcpy(data_.data(), &h, sizeof h);
+    std::memcpy(data_.data() + sizeof h, rects_.data(), rects_.size() * sizeof(RECT));
+  }
+  RGNDATA* GetRectList() override { return reinterpret_cast<RGNDATA*>(data_.data()); }
+  int GetBounds(RECT* b) override {
+    *b = reinterpret_cast<RGNDATAHEADER*>(data_.data())->rcBound;
+    return 1;
+  }
+  int GetRectCount() override { return static_cast<int>(rects_.size()); }
+
+ private:
+  std::vector<RECT> rects_;
+  std::vector<BYTE> data_;
+};
+
+constexpr DWORD kFigureStart = 0x10, kClose = 0x80, kLast = 0x100;
+
+// One figure of four corners, as the path object holds it.
+class BoxPath : public qv::testing::ObjPathStubs {
+ public:
+  BoxPath(LONG l, LONG t, LONG r, LONG b) : d_{kFigureStart | kClose | kLast, 4}, points_{{l, t}, {r, t}, {r, b}, {l, b}} {
+    std::memcpy(data_, d_, sizeof d_);
+    std::memcpy(data_ + 2, points_, sizeof points_);
+  }
+  PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(data_); }
+  void FixedToDevice() override {}
+
+ private:
+  DWORD d_[2];
+  POINT points_[4];
+  DWORD data_[2 + 8];
+};
+
+// A 1-bit bottom-up bitmap from rows given top first ('#' black, '.' white), its colour table
+// black then white unless swapped.
+void OneBitImage(FakeObjBitmap& b, const std::vector<std::string>& rows, bool whiteFirst = false) {
+  const LONG w = static_cast<LONG>(rows[0].size()), h = static_cast<LONG>(rows.size());
+  b.SetFormat(w, h, 1, 1);
+  RGBQUAD* t = b.GetColorTable();
+  t[0] = whiteFirst ? RGBQUAD{255, 255, 255, 0} : RGBQUAD{0, 0, 0, 0};
+  t[1] = whiteFirst ? RGBQUAD{0, 0, 0, 0} : RGBQUAD{255, 255, 255, 0};
+  const int stride = b.GetStride();
+  for (LONG y = 0; y < h; ++y) {
+    for (LONG x = 0; x < w; ++x) {
+      const bool black = rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#';
+      if (black == whiteFirst) b.bits()[static_cast<size_t>(h - 1 - y) * stride + x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    }
+  }
+}
+
+// A 24-bit bitmap of one grey.
+void GreyImage(FakeObjBitmap& b, LONG w, LONG h, BYTE grey, WORD bpp = 24) {
+  b.SetFormat(w, h, bpp, 1);
+  std::fill(b.bits().begin(), b.bits().end(), grey);
+}
+
+template <class Object, bool kMono = true>
+class MonoFixture : public qv::pdl::test::Pcl5ObjectFixture<Object> {
+ protected:
+  // A job and an object of their own for each case.
+  struct Session {
+    Session(qv::pdl::test::Pcl5PrinterData* pd, CApiRender* render) : job(pd) { job.SetRender(render); }
+    qv::pdl::test::PdlJob job;
+    Object pdl;
+  };
+  MonoFixture() {
+    if (kMono) this->Main().colorMode = 2;  // black and white
+    Fresh();
+  }
+  void Fresh() { s = std::make_unique<Session>(&this->pd, &mono); }
+  void Start() {
+    s->pdl.SetPrintJob(&s->job);
+    mono.SetPrintJob(&s->job);
+    s->pdl.EmitStartDoc(1);
+    s->pdl.EmitStartPage(1, 1, 0);
+  }
+  // What `draw` wrote on a page, read back.
+  template <typename F>
+  std::vector<pcl::Pcl5Token> OnPage(F&& draw) {
+    Start();
+    const size_t mark = s->job.output().size();
+    draw();
+    s->pdl.Printer()->EndEscape();
+    s->pdl.Printer()->FlushOutput();
+    const std::vector<BYTE> body(s->job.output().begin() + static_cast<long>(mark), s->job.output().end());
+    std::string error;
+    auto tokens = pcl::ReadAllPcl5(body, &error);
+    EXPECT_EQ(error, "");
+    return tokens;
+  }
+  // The page `draw` drew, at 600 dpi with the origin at the sheet's corner.
+  template <typename F>
+  pcl::XlPage Drawn(F&& draw) {
+    Start();
+    draw();
+    s->pdl.EmitEndPage(1, 0);
+    s->pdl.EmitEndDoc(1);
+    pcl::Pcl5RenderOptions options;
+    options.sheetOrigin = true;
+    options.canvas.emplace_back(400, 300);
+    const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(s->job.output().begin(), s->job.output().end()), options);
+    EXPECT_EQ(r.error, "");
+    return r.pages.empty() ? pcl::XlPage{} : r.pages[0];
+  }
+  // The rows of the stream's rasters, `bytes` a row.
+  static std::vector<std::vector<uint8_t>> Rows(const std::vector<pcl::Pcl5Token>& tokens, size_t bytes) {
+    std::vector<std::vector<uint8_t>> rows;
+    std::string error;
+    EXPECT_TRUE(pcl::DecodeRasterRows(tokens, bytes, rows, &error)) << error;
+    return rows;
+  }
+  static int Rasters(const std::vector<pcl::Pcl5Token>& tokens) {
+    int n = 0;
+    for (const auto& t : tokens) n += t.Is("*r", 'A') ? 1 : 0;
+    return n;
+  }
+  static std::string Values(const std::vector<pcl::Pcl5Token>& tokens, const char* group, char letter) {
+    std::string out;
+    for (const auto& t : tokens) {
+      if (t.Is(group, letter)) out += (out.empty() ? "" : " ") + t.value;
+    }
+    return out;
+  }
+
+  MonoRender mono;
+  std::unique_ptr<Session> s;
+};
+
+using Pcl5cMono = MonoFixture<CPdlPcl5C>;
+using Pcl5eMono = MonoFixture<CPdlPcl5e>;
+using Pcl5cColourClip = MonoFixture<CPdlPcl5C, false>;
+
+const std::vector<std::string> kLetterL = {"#.......", "#.......", "#.......", "#######."};
+
+TEST_F(Pcl5cMono, ClassifyTwoColours) {
+  const struct {
+    RGBQUAD a, b;
+    int kind;
+  } cases[] = {{{0, 0, 0, 0}, {255, 255, 255, 0}, 0},
+               {{255, 255, 255, 0}, {0, 0, 0, 0}, 1},
+               {{0, 0, 0, 0}, {0, 0, 0, 0}, 2},
+               {{0, 0, 255, 0}, {255, 255, 255, 0}, 2},  // red is not black
+               {{0, 0, 0, 7}, {255, 255, 255, 9}, 0}};   // the reserved byte is not read
+  for (const auto& c : cases) {
+    const RGBQUAD table[2] = {c.a, c.b};
+    EXPECT_EQ(CPdlPcl5C::ClassifyTwoColours(table), c.kind);
+  }
+  EXPECT_EQ(CPdlPcl5C::ClassifyTwoColours(nullptr), 0);
+}
+
+TEST_F(Pcl5cMono, BlackAndWhiteImageAtItsSizeGoesOutInvertedAndTheRestIsDithered) {
+  const struct {
+    const char* why;
+    bool whiteFirst;
+    LONG cx, cy;  // destination size
+    bool direct;
+  } cases[] = {{"black and white at its own size", false, 8, 4, true},
+               {"white and black: dithered", true, 8, 4, false},
+               {"stretched: dithered", false, 16, 8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    FakeObjBitmap source;
+    OneBitImage(source, kLetterL, c.whiteFirst);
+    DRAW_STRETCHBLT blt{};
+    blt.pSource = &source;
+    blt.cxSrc = 8, blt.cySrc = 4, blt.xDst = 40, blt.yDst = 16, blt.cxDst = c.cx, blt.cyDst = c.cy;
+    blt.dwRop = 0xCC0020;
+    const auto tokens = OnPage([&] { s->pdl.EmitStretchBlt(1, &blt); });
+    ASSERT_EQ(Rasters(tokens), 1);
+    EXPECT_EQ(Values(tokens, "*r", 'S'), std::to_string(c.cx));
+    EXPECT_EQ(Values(tokens, "*r", 'A'), "1");
+    EXPECT_EQ(Values(tokens, "*v", 'W'), "") << "no image configuration in black and white";
+    if (c.direct) {
+      const auto rows = Rows(tokens, 1);
+      EXPECT_EQ(rows, (std::vector<std::vector<uint8_t>>{{0x80}, {0x80}, {0x80}, {0xFE}}));
+    }
+  }
+}
+
+TEST_F(Pcl5cMono, DitheredImagesKeepTheirGreysAndPlace) {
+  // A mid grey dithered to about half ink; white to none, black to all, where it was drawn.
+  const struct {
+    BYTE grey;
+    WORD bpp;
+    double minInk, maxInk;
+  } cases[] = {{0, 24, 1.0, 1.0}, {255, 24, 0.0, 0.0}, {128, 24, 0.35, 0.65}, {0, 32, 1.0, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.grey) + " at " + std::to_string(c.bpp));
+    Fresh();
+    FakeObjBitmap source;
+    GreyImage(source, 16, 16, c.grey, c.bpp);
+    DRAW_STRETCHBLT blt{};
+    blt.pSource = &source;
+    blt.cxSrc = 16, blt.cySrc = 16, blt.xDst = 100, blt.yDst = 50, blt.cxDst = 64, blt.cyDst = 64;
+    blt.dwRop = 0xCC0020;
+    const pcl::XlPage page = Drawn([&] { s->pdl.EmitStretchBlt(1, &blt); });
+    ASSERT_GT(page.width, 0u);
+    int ink = 0, outside = 0;
+    for (uint32_t y = 40; y < 124; ++y) {
+      for (uint32_t x = 90; x < 174; ++x) {
+        const bool black = page.At(x, y)[0] == 0;
+        const bool in = x >= 100 && x < 164 && y >= 50 && y < 114;
+        (in ? ink : outside) += black ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GE(ink, static_cast<int>(c.minInk * 64 * 64));
+    EXPECT_LE(ink, static_cast<int>(c.maxInk * 64 * 64));
+  }
+}
+
+TEST_F(Pcl5cMono, ImagesUnderClipsPaintOnlyInsideThem) {
+  // A black 40 x 20 image at (100, 100) on a page first filled grey-free white; the clip's
+  // rectangles keep GDI's outside right and bottom edges.
+  const struct {
+    const char* why;
+    std::vector<RECT> rects;
+    int rasters;
+  } cases[] = {{"one rectangle", {{110, 105, 130, 115}}, 1},
+               {"two rectangles: masks of the white and the black pixels", {{100, 100, 110, 110}, {120, 110, 140, 125}}, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    FakeObjBitmap source;
+    std::vector<std::string> rows(20, std::string(20, '#') + std::string(20, '.'));
+    OneBitImage(source, rows);
+    qv::testing::FakeObjRegion one;
+    one.SetRects(&c.rects[0], 0, nullptr);
+    RectList several(c.rects);
+    CApiObjRegion& clip = c.rects.size() > 1 ? static_cast<CApiObjRegion&>(several) : one;
+    DRAW_BITBLT blt{};
+    blt.pSource = &source;
+    blt.pClip = &clip;
+    blt.xDst = 100, blt.yDst = 100, blt.cxDst = 40, blt.cyDst = 20;
+    blt.dwRop = 0xCC0020;
+    const auto tokens = OnPage([&] { s->pdl.EmitBitBlt(1, &blt); });
+    EXPECT_EQ(Rasters(tokens), c.rasters);
+    Fresh();
+    const pcl::XlPage page = Drawn([&] {
+      // Ink under the image's white half, to see that its white pixels paint white inside the clip.
+      const RECT under{100, 100, 139, 119};
+      s->pdl.FillRectangle(under.left, under.top, under.right, under.bottom, 0);
+      s->pdl.EmitBitBlt(1, &blt);
+    });
+    ASSERT_GT(page.width, 0u);
+    for (uint32_t y = 100; y < 120; ++y) {
+      for (uint32_t x = 100; x < 140; ++x) {
+        bool in = false;
+        for (const RECT& r : c.rects) in = in || (LONG(x) >= r.left && LONG(x) < r.right && LONG(y) >= r.top && LONG(y) < r.bottom);
+        // Inside: the image (black left half, white right half); outside: the ink beneath.
+        const bool black = in ? x < 120 : true;
+        ASSERT_EQ(page.At(x, y)[0] == 0, black) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(Pcl5cMono, OffPagePartIsDroppedWhenTheLayoutIsShifted) {
+  const struct {
+    bool shift;
+    LONG x, y;
+    std::string at, width;
+  } cases[] = {{true, -3, 20, "0 20", "5"}, {false, -3, 20, "-3 20", "8"}, {true, 4, -2, "4 0", "8"}};
+  for (const auto& c : cases) {
+    Fresh();
+    Main().finishingEdge = c.shift ? 0x200 : 0;
+    FakeObjBitmap source;
+    OneBitImage(source, kLetterL);
+    DRAW_BITBLT blt{};
+    blt.pSource = &source;
+    blt.xDst = c.x, blt.yDst = c.y, blt.cxDst = 8, blt.cyDst = 4;
+    blt.dwRop = 0xCC0020;
+    const auto tokens = OnPage([&] { s->pdl.EmitBitBlt(1, &blt); });
+    EXPECT_EQ(Values(tokens, "*p", 'X') + " " + Values(tokens, "*p", 'Y'), c.at) << c.x << "," << c.y;
+    EXPECT_EQ(Values(tokens, "*r", 'S'), c.width) << c.x << "," << c.y;
+    if (c.shift && c.x < 0) {
+      const auto rows = Rows(tokens, 1);
+      // Columns 3 to 7 of the L: only its foot is left.
+      EXPECT_EQ(rows, (std::vector<std::vector<uint8_t>>{{0x00}, {0x00}, {0x00}, {0xF0}}));
+    }
+  }
+}
+
+TEST_F(Pcl5eMono, DirectPathNeedsBrightnessAndContrastAtZeroAndModelRulesPickTheCompression) {
+  const struct {
+    const char* why;
+    LONG contrast;
+    DWORD generation, customUi, disable;
+    bool direct, adaptive;
+  } cases[] = {{"adaptive", 0, 1, 0, 0, true, true},
+               {"no adaptive compression on the model", 0, 0, 0, 0, true, false},
+               {"model code 16 with adaptive switched off", 0, 1, 16, 1, true, false},
+               {"model code 16 alone keeps it", 0, 1, 16, 0, true, true},
+               {"another model code with adaptive switched off keeps it", 0, 1, 15, 1, true, true},
+               {"a contrast sends the image through the dither", 10, 1, 0, 0, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Model({{"ModelGeneration", static_cast<LONG>(c.generation)}, {"CustomUI", static_cast<LONG>(c.customUi)},
+           {"DisableADPTVComp", static_cast<LONG>(c.disable)}});
+    Main().grayscaleAdjust2 = static_cast<SHORT>(c.contrast);
+    Fresh();
+    FakeObjBitmap source;
+    OneBitImage(source, std::vector<std::string>(8, "#.#....."));
+    DRAW_STRETCHBLT blt{};
+    blt.pSource = &source;
+    blt.cxSrc = 8, blt.cySrc = 8, blt.xDst = 40, blt.yDst = 16, blt.cxDst = 8, blt.cyDst = 8;
+    blt.dwRop = 0xCC0020;
+    const auto tokens = OnPage([&] { s->pdl.EmitStretchBlt(1, &blt); });
+    ASSERT_EQ(Rasters(tokens), 1);
+    EXPECT_EQ(Values(tokens, "*b", 'M').find('5') != std::string::npos, c.adaptive);
+    const auto rows = Rows(tokens, 1);
+    ASSERT_EQ(rows.size(), 8u);
+    if (c.direct) EXPECT_EQ(rows[7], (std::vector<uint8_t>{0xA0}));
+  }
+}
+
+TEST_F(Pcl5eMono, ColourImageCutByOneRectangleIsDitheredInsideTheBoxOnly) {
+  FakeObjBitmap source;
+  GreyImage(source, 20, 20, 0);
+  qv::testing::FakeObjRegion clip;
+  const RECT box{110, 105, 130, 115};
+  clip.SetRects(&box, 0, nullptr);
+  DRAW_STRETCHBLT blt{};
+  blt.pSource = &source;
+  blt.pClip = &clip;
+  blt.cxSrc = 20, blt.cySrc = 20, blt.xDst = 100, blt.yDst = 100, blt.cxDst = 40, blt.cyDst = 40;
+  blt.dwRop = 0xCC0020;
+  const auto tokens = OnPage([&] { s->pdl.EmitStretchBlt(1, &blt); });
+  ASSERT_EQ(Rasters(tokens), 1);
+  EXPECT_EQ(Values(tokens, "*p", 'X') + " " + Values(tokens, "*p", 'Y'), "110 105");
+  EXPECT_EQ(Values(tokens, "*r", 'S') + " " + Values(tokens, "*r", 'T'), "20 10");
+  const auto rows = Rows(tokens, 3);
+  ASSERT_EQ(rows.size(), 10u);
+  for (const auto& r : rows) EXPECT_EQ(r, (std::vector<uint8_t>{0xFF, 0xFF, 0xF0}));
+}
+
+TEST_F(Pcl5cMono, ZeroSizedOrNoOpBlitsWriteNothing) {
+  FakeObjBitmap source;
+  OneBitImage(source, kLetterL);
+  DRAW_BITBLT noop{};
+  noop.pSource = &source;
+  noop.cxDst = 8, noop.cyDst = 4, noop.dwRop = 0xAA0029;
+  DRAW_BITBLT patternWithoutBrush{};
+  patternWithoutBrush.cxDst = 8, patternWithoutBrush.cyDst = 4, patternWithoutBrush.dwRop = 0xF00021;
+  DRAW_STRETCHBLT flat{};
+  flat.pSource = &source;
+  flat.cxSrc = 8, flat.cySrc = 4, flat.cxDst = 8, flat.cyDst = 0, flat.dwRop = 0xCC0020;
+  const auto tokens = OnPage([&] {
+    s->pdl.EmitBitBlt(1, &noop);
+    s->pdl.EmitBitBlt(1, &patternWithoutBrush);
+    s->pdl.EmitStretchBlt(1, &flat);
+  });
+  EXPECT_EQ(Rasters(tokens), 0);
+  EXPECT_EQ(Values(tokens, "*c", 'P'), "");
+}
+
+// ---- paths rendered into a work bitmap ----
+
+// Under three clip rectangles a 30 x 20 path box at (50, 40) is rendered; each row of ink is
+// one rectangle fill, cut to the clip.
+TEST_F(Pcl5cMono, PathUnderSeveralClipRectanglesIsSentAsRunsOfItsRenderedInk) {
+  RectList clip({{40, 40, 60, 45}, {70, 40, 90, 45}, {40, 55, 90, 70}});
+  const struct {
+    const char* why;
+    bool draws;
+    int fills;
+  } cases[] = {{"drawn: two runs in each of 5 rows, one run in each of 5", true, 15},
+               {"the render module fails: nothing", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    mono.draws = c.draws;
+    mono.calls.clear();
+    BoxPath path(50, 40, 79, 59);
+    qv::testing::FakeObjBrush brush;
+    brush.GetLogBrush()->lbStyle = BS_HATCHED;
+    brush.GetLogBrush()->lbColor = 0x0000FF;
+    DRAW_FILLPATH fill{};
+    fill.pPath = &path;
+    fill.pBrush = &brush;
+    fill.pClip = &clip;
+    fill.rcBounds = RECT{50, 40, 79, 59};
+    fill.uForeMix = 13;
+    const auto tokens = OnPage([&] { s->pdl.EmitFillPath(1, &fill); });
+    int fills = 0;
+    for (const auto& t : tokens) fills += t.Is("*c", 'P') ? 1 : 0;
+    EXPECT_EQ(fills, c.fills);
+    EXPECT_EQ(Values(tokens, "*l", 'R'), "0") << "pixels on the grid";
+    ASSERT_EQ(mono.calls.size(), 1u);
+    EXPECT_EQ(mono.calls[0], "no clip mix 13 brush 0/0") << "drawn solid black without the clip";
+    EXPECT_EQ(brush.GetLogBrush()->lbStyle, static_cast<UINT>(BS_HATCHED)) << "the brush is given back";
+    EXPECT_EQ(path.GetData()->cPoints, 4u);
+    EXPECT_EQ(reinterpret_cast<POINT*>(path.GetData() + 1)[0].x, 50) << "the path is moved back";
+  }
+  // Where the runs land.
+  Fresh();
+  mono.draws = true;
+  BoxPath path(50, 40, 79, 59);
+  qv::testing::FakeObjBrush brush;
+  brush.GetLogBrush()->lbStyle = BS_SOLID;
+  DRAW_FILLPATH fill{};
+  fill.pPath = &path;
+  fill.pBrush = &brush;
+  fill.pClip = &clip;
+  fill.rcBounds = RECT{50, 40, 79, 59};
+  fill.uForeMix = 13;
+  const pcl::XlPage page = Drawn([&] { s->pdl.EmitFillPath(1, &fill); });
+  ASSERT_GT(page.width, 0u);
+  for (uint32_t y = 35; y < 75; ++y) {
+    for (uint32_t x = 35; x < 95; ++x) {
+      bool in = x >= 50 && x < 80 && y >= 40 && y < 60 &&
+                ((y < 45 && ((x >= 40 && x < 60) || (x >= 70 && x < 90))) || y >= 55);
+      ASSERT_EQ(page.At(x, y)[0] == 0, in) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(Pcl5eMono, StrokeAndFillRendersTheFillThenTheOutlineOfTheHalfWidthWhitePen) {
+  RectList clip({{0, 0, 200, 100}, {0, 100, 200, 200}});
+  BoxPath path(10, 10, 29, 19);
+  qv::testing::FakeObjBrush brush;
+  brush.GetLogBrush()->lbStyle = BS_HATCHED;
+  brush.GetLogBrush()->lbHatch = HS_CROSS;
+  brush.SetBackColor(0xFFFFFF);
+  qv::testing::FakeObjPen pen;
+  pen.SetWidth(5);
+  pen.SetColor(0x000000, nullptr);
+  DRAW_STROKEANDFILLPATH both{};
+  both.pPath = &path;
+  both.pFillBrush = &brush;
+  both.pPen = &pen;
+  both.pClip = &clip;
+  both.rcBounds = RECT{10, 10, 30, 20};
+  both.uForeMix = 13, both.uBackMix = 13;
+  const auto tokens = OnPage([&] { s->pdl.EmitStrokeAndFillPath(1, &both); });
+  ASSERT_EQ(mono.calls.size(), 2u);
+  EXPECT_EQ(mono.calls[0].substr(0, 7), "no clip");
+  EXPECT_EQ(mono.calls[1].substr(0, 4), "clip");
+  EXPECT_EQ(mono.penColours, (std::vector<COLORREF>{0xFFFFFF, 0xFFFFFF}));
+  EXPECT_EQ(pen.GetWidth(), 5u) << "the record's pen is given back";
+  // The fill's 9 rows below the outline, then the white pen's row, each one run.
+  int fills = 0;
+  for (const auto& t : tokens) fills += t.Is("*c", 'P') ? 1 : 0;
+  EXPECT_EQ(fills, 10);
+  // The hatch is selected as the current pattern before the runs.
+  EXPECT_NE(Values(tokens, "*v", 'T').find('3'), std::string::npos);
+}
+
+// ---- colour images under clips, and masked blits ----
+
+// A 24-bit image whose left half is red and right half blue.
+void RedBlue(FakeObjBitmap& b, LONG w, LONG h) {
+  b.SetFormat(w, h, 24, 1);
+  const int stride = b.GetStride();
+  for (LONG y = 0; y < h; ++y) {
+    for (LONG x = 0; x < w; ++x) {
+      BYTE* p = b.bits().data() + static_cast<size_t>(y) * stride + 3 * x;
+      p[0] = x < w / 2 ? 0 : 255, p[1] = 0, p[2] = x < w / 2 ? 255 : 0;
+    }
+  }
+}
+
+TEST_F(Pcl5cColourClip, ImagesCutByClipsAreSentInsideThemAtTheDestinationScale) {
+  // A 20 x 10 image stretched to 80 x 40 at (100, 100): red on x < 140, blue beyond.
+  const struct {
+    const char* why;
+    std::vector<RECT> rects;
+    bool mirror;
+  } cases[] = {{"one rectangle across the colour edge", {{120, 110, 160, 130}}, false},
+               {"two rectangles", {{100, 100, 110, 110}, {150, 120, 200, 160}}, false},
+               {"mirrored: blue on the left", {{120, 110, 160, 130}}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    FakeObjBitmap source;
+    RedBlue(source, 20, 10);
+    qv::testing::FakeObjRegion one;
+    one.SetRects(&c.rects[0], 0, nullptr);
+    RectList several(c.rects);
+    CApiObjRegion& clip = c.rects.size() > 1 ? static_cast<CApiObjRegion&>(several) : one;
+    DRAW_STRETCHBLT blt{};
+    blt.pSource = &source;
+    blt.pClip = &clip;
+    blt.cxSrc = 20, blt.cySrc = 10;
+    blt.xDst = c.mirror ? 180 : 100, blt.yDst = 100, blt.cxDst = c.mirror ? -80 : 80, blt.cyDst = 40;
+    blt.dwRop = 0xCC0020;
+    const pcl::XlPage page = Drawn([&] { s->pdl.EmitStretchBlt(1, &blt); });
+    ASSERT_GT(page.width, 0u);
+    for (uint32_t y = 95; y < 145; ++y) {
+      for (uint32_t x = 95; x < 185; ++x) {
+        bool in = x >= 100 && x < 180 && y >= 100 && y < 140;
+        bool clipped = false;
+        for (const RECT& r : c.rects) clipped = clipped || (LONG(x) >= r.left && LONG(x) < r.right && LONG(y) >= r.top && LONG(y) < r.bottom);
+        const uint8_t* px = page.At(x, y);
+        const bool red = (x < 140) != c.mirror;
+        if (in && clipped) {
+          ASSERT_EQ(px[0], red ? 255 : 0) << x << "," << y;
+          ASSERT_EQ(px[2], red ? 0 : 255) << x << "," << y;
+        } else {
+          ASSERT_EQ(px[0] + px[1] + px[2], 3 * 255) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Pcl5cColourClip, MaskedBlitShowsTheSourceOnlyWhereTheMaskIsSet) {
+  FakeObjBitmap source, mask;
+  RedBlue(source, 16, 8);
+  // The mask's left 4 columns clear: there the page (black ink) stays.
+  OneBitImage(mask, std::vector<std::string>(8, "####............"));
+  DRAW_BITBLT blt{};
+  blt.pSource = &source;
+  blt.pMask = &mask;
+  blt.xDst = 200, blt.yDst = 100, blt.cxDst = 16, blt.cyDst = 8;
+  blt.dwRop = 0xCC0020, blt.dwRopBack = 0xAA0029;
+  const pcl::XlPage page = Drawn([&] {
+    s->pdl.FillRectangle(200, 100, 215, 107, 0);
+    s->pdl.EmitBitBlt(1, &blt);
+  });
+  ASSERT_GT(page.width, 0u);
+  for (uint32_t x = 200; x < 216; ++x) {
+    const uint8_t* px = page.At(x, 104);
+    if (x < 204) {
+      EXPECT_EQ(px[0] + px[1] + px[2], 0) << x;
+    } else {
+      EXPECT_EQ(px[0], x < 208 ? 255 : 0) << x;
+      EXPECT_EQ(px[2], x < 208 ? 0 : 255) << x;
+    }
+  }
+}
+
+// ---- bitmap brushes ----
+
+// A packed DIB of w x h pixels at `bpp`, its pixels from `pixel` (x, y from the top), with a
+// colour table of `colours` entries.
+std::vector<BYTE> PackedDib(LONG w, LONG h, WORD bpp, std::vector<RGBQUAD> colours,
+                            const std::function<DWORD(LONG, LONG)>& pixel) {
+  BITMAPINFOHEADER hd{};
+  hd.biSize = sizeof hd, hd.biWidth = w, hd.biHeight = h, hd.biPlanes = 1, hd.biBitCount = bpp;
+  hd.biClrUsed = static_cast<DWORD>(colours.size());
+  const size_t stride = (static_cast<size_t>(bpp) * w + 31) / 32 * 4;
+  std::vector<BYTE> dib(sizeof hd + colours.size() * sizeof(RGBQUAD) + stride * h, 0);
+  std::memcpy(dib.data(), &hd, sizeof hd);
+  if (!colours.empty()) std::memcpy(dib.data() + sizeof hd, colours.data(), colours.size() * sizeof(RGBQUAD));
+  BYTE* bits = dib.data() + sizeof hd + colours.size() * sizeof(RGBQUAD);
+  for (LONG y = 0; y < h; ++y) {
+    BYTE* row = bits + static_cast<size_t>(h - 1 - y) * stride;
+    for (LONG x = 0; x < w; ++x) {
+      const DWORD v = pixel(x, y);
+      if (bpp == 1) row[x / 8] |= static_cast<BYTE>((v & 1) << (7 - x % 8));
+      if (bpp == 4) row[x / 2] |= static_cast<BYTE>(x % 2 == 0 ? (v & 15) << 4 : v & 15);
+      if (bpp == 8) row[x] = static_cast<BYTE>(v);
+      if (bpp == 24) row[3 * x] = static_cast<BYTE>(v), row[3 * x + 1] = static_cast<BYTE>(v >> 8), row[3 * x + 2] = static_cast<BYTE>(v >> 16);
+    }
+  }
+  return dib;
+}
+
+// The header bytes of the pattern downloads of a stream: format, bits, height, width.
+std::vector<std::string> PatternHeaders(const std::vector<pcl::Pcl5Token>& tokens) {
+  std::vector<std::string> out;
+  for (const auto& t : tokens) {
+    if (!t.Is("*c", 'W') || t.data.size() < 8) continue;
+    out.push_back(std::to_string(t.data[0]) + " " + std::to_string(t.data[2]) + " " +
+                  std::to_string((t.data[4] << 8) | t.data[5]) + "x" + std::to_string((t.data[6] << 8) | t.data[7]));
+  }
+  return out;
+}
+
+template <class F>
+std::vector<pcl::Pcl5Token> PatternBlit(F& fixture, std::vector<BYTE>& dib) {
+  qv::testing::FakeObjBrush brush;
+  brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+  brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
+  FakeObjBitmap target;
+  target.SetFormat(64, 64, 1, 1);
+  DRAW_PATBLT blt{};
+  blt.pBitmap = &target;
+  blt.pBrush = &brush;
+  blt.rcBounds = RECT{10, 10, 50, 50};
+  blt.uForeMix = 13;
+  return fixture.OnPage([&] { fixture.s->pdl.EmitPatBlt(1, &blt); });
+}
+
+class Pcl5cPatternBrush : public MonoFixture<CPdlPcl5C, false> {
+ public:
+  using MonoFixture::OnPage;
+  using MonoFixture::s;
+};
+
+TEST_F(Pcl5cPatternBrush, ColourPatternsGoAsPaletteIndicesOrDirectColour) {
+  const auto stripes = [](LONG x, LONG) -> DWORD { return static_cast<DWORD>(x % 3); };
+  const RGBQUAD bw[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  const struct {
+    const char* why;
+    std::vector<BYTE> dib;
+    std::string header;  // format, bits, height x width of the cell (8 x 8 patterns, 4 times)
+    int paletteEntries;
+  } cases[] = {
+      {"1 bit: indices with its two colours", PackedDib(8, 8, 1, {bw[0], bw[1]}, stripes), "21 1 32x32", 2},
+      {"8 bits: its own indices", PackedDib(8, 8, 8, std::vector<RGBQUAD>(256, RGBQUAD{9, 9, 9, 0}), stripes), "21 8 32x32", 3},
+      {"small 24-bit: three colours become a palette",
+       PackedDib(8, 8, 24, {}, [](LONG x, LONG) -> DWORD { return x % 3 == 0 ? 0xFF0000u : x % 3 == 1 ? 0x00FF00u : 0x0000FFu; }),
+       "21 8 32x32", 3},
+      {"4 bits: direct colour", PackedDib(8, 8, 4, std::vector<RGBQUAD>(16, RGBQUAD{0, 0, 200, 0}), stripes), "20 8 32x32", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    std::vector<BYTE> dib = c.dib;
+    const auto tokens = PatternBlit(*this, dib);
+    EXPECT_EQ(PatternHeaders(tokens), (std::vector<std::string>{c.header}));
+    int entries = 0;
+    for (const auto& t : tokens) entries += t.Is("*v", 'I') ? 1 : 0;
+    EXPECT_EQ(entries, c.paletteEntries);
+    EXPECT_EQ(s->pdl.FillKind(), 2);
+    EXPECT_EQ(s->pdl.FillValue(), 102u) << "a new pattern id";
+  }
+}
+
+TEST_F(Pcl5eMono, PatternCellsFollowThePatternScalingAndTheModel) {
+  const auto checker = [](LONG x, LONG y) -> DWORD { return static_cast<DWORD>((x + y) % 2); };
+  const struct {
+    const char* why;
+    WORD scaling;  // bits 11-13 of the image options
+    LONG dpi;
+    LONG oemResId;
+    std::string header;
+  } cases[] = {{"auto at 600 dpi: 4 times", 0, 600, 0, "20 1 32x32"},
+               {"fine: its own size", 3 << 11, 600, 0, "20 1 8x8"},
+               {"medium: twice", 2 << 11, 600, 0, "20 1 16x16"},
+               {"auto at 300 dpi: twice", 0, 300, 0, "20 1 16x16"},
+               {"a model that takes patterns at their size", 0, 600, 3, "20 1 8x8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Model({{"OEMResID", c.oemResId}});
+    Main().imageOptions = c.scaling;
+    Dm().dmPrintQuality = static_cast<SHORT>(c.dpi);
+    Fresh();
+    std::vector<BYTE> dib = PackedDib(8, 8, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, checker);
+    qv::testing::FakeObjBrush brush;
+    brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+    brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
+    FakeObjBitmap target;
+    target.SetFormat(64, 64, 1, 1);
+    DRAW_PATBLT blt{};
+    blt.pBitmap = &target;
+    blt.pBrush = &brush;
+    blt.rcBounds = RECT{10, 10, 50, 50};
+    blt.uForeMix = 13;
+    const auto tokens = OnPage([&] { s->pdl.EmitPatBlt(1, &blt); });
+    EXPECT_EQ(PatternHeaders(tokens), (std::vector<std::string>{c.header}));
+    // A checkerboard keeps half its cell inked.
+    for (const auto& t : tokens) {
+      if (!t.Is("*c", 'W')) continue;
+      int ink = 0;
+      for (size_t i = 12; i < t.data.size(); ++i) ink += __builtin_popcount(t.data[i]);
+      const int cell = ((t.data[4] << 8) | t.data[5]) * ((t.data[6] << 8) | t.data[7]);
+      EXPECT_EQ(ink * 2, cell);
+    }
+  }
+}
+
+TEST_F(Pcl5cPatternBrush, UnreadablePatternKeepsTheFill) {
+  std::vector<BYTE> dib = PackedDib(8, 8, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}}, [](LONG, LONG) -> DWORD { return 0; });
+  for (const int field : {0, 1, 2}) {
+    std::vector<BYTE> bad = dib;
+    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(bad.data());
+    if (field == 0) h->biSize = 12;       // an old core header
+    if (field == 1) h->biBitCount = 2;    // a depth no printer takes
+    if (field == 2) h->biWidth = 100000;  // larger than a pattern can be
+    Fresh();
+    const auto tokens = PatternBlit(*this, bad);
+    EXPECT_TRUE(PatternHeaders(tokens).empty()) << field;
+  }
+}
+
+// ---- the watermark hook ----
+
+class FakeWatermark : public qv::testing::FeatureSetStubsOf<CApiWatermark> {
+ public:
+  bool IsKind(int kind) override { return kind == FEATURESET_KIND_WATERMARK; }
+  bool DrawOnPage(int language, CApiPDL* pdl, CApiPrintJob*, int event, LONG, LONG, LONG, LONG, FLOAT, LONG page,
+                  const PAGE_INFO_PAIR*) override {
+    calls += std::to_string(language) + "/" + std::to_string(event) + "/" + std::to_string(page) + " ";
+    last = pdl;
+    return true;
+  }
+  std::string calls;
+  CApiPDL* last = nullptr;
+};
+
+class MainSet : public qv::testing::FeatureSetStubsOf<CApiFeatureSet> {
+ public:
+  bool IsKind(int kind) override { return kind == FEATURESET_KIND_MAIN; }
+};
+
+TEST_F(Pcl5cMono, WatermarkSetDrawsThroughTheObjectInItsLanguage) {
+  MainSet main;
+  FakeWatermark mark, second;
+  const struct {
+    std::vector<CApiCommonFeatureSet*> sets;
+    bool draws;
+  } cases[] = {{{}, false}, {{&mark}, false}, {{&main, nullptr, &mark, &second}, true}};
+  for (const auto& c : cases) {
+    for (bool mono : {false, true}) {
+      mark.calls.clear();
+      std::vector<CApiCommonFeatureSet*> sets = c.sets;
+      FEATURESET_LIST list{sets.data(), static_cast<DWORD>(sets.size())};
+      s->job.featureSets = sets.empty() ? nullptr : &list;
+      CPdlPcl5C colour;
+      CPdlPcl5e monochrome;
+      CPdlPcl5C& object = mono ? static_cast<CPdlPcl5C&>(monochrome) : colour;
+      object.SetPrintJob(&s->job);
+      EXPECT_TRUE(object.WatermarkPageEvent(1, 0, 0, 100, 100, 1, 3, nullptr));
+      EXPECT_TRUE(object.WatermarkPageEvent(2, 0, 0, 100, 100, 1, 3, nullptr));
+      const std::string l = mono ? "2" : "1";
+      EXPECT_EQ(mark.calls, c.draws ? l + "/1/3 " + l + "/2/3 " : "");
+      if (c.draws) EXPECT_EQ(mark.last, static_cast<CApiPDL*>(&object));
+      EXPECT_EQ(second.calls, "");
+    }
+  }
+  s->job.featureSets = nullptr;
+}
+
+}  // namespace
