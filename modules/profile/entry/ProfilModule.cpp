@@ -1,8 +1,8 @@
-// QWPF31RT: the profiles module's entry. The framework answers the module protocol; this
-// module adds its profile stores to GetClass, answers no data size, and exports the profile
-// functions the printer-interface library and the Quick Print tab bind by name.
-#include <cstdarg>
+// QWPF31RT: the profiles module's entry. The framework answers the module protocol, with the
+// module's profile stores among its classes; the module adds the profile functions the
+// printer-interface library and the Quick Print tab bind by name.
 #include <cstring>
+#include <iterator>
 
 #include "CApiPrintJob.h"
 #include "CApiPrinterData.h"
@@ -12,10 +12,6 @@
 #include "ProfileRestore.h"
 #include "fm/FeatureModuleEntry.h"
 #include "main_private_data.h"
-#include "modules/ModuleEntry.h"
-#include "modules/ModuleRegistry.h"
-#include "platform/loader.h"
-#include "platform/sysinfo.h"
 
 namespace {
 
@@ -23,7 +19,15 @@ constexpr DWORD kModuleIdProfil = 1232;
 
 CApiCommonFeatureSet* NewFeatureSet(HMODULE) { return new CProfil(); }
 CApiCtrlSetCollection* NewCollection(HMODULE instance) { return new CControlSetProfil(instance); }
+void* NewListStore(HMODULE) { return static_cast<CApiProfilLinkFromToReg*>(new CProfilLinkFromToReg()); }
+void* NewStore(HMODULE) { return static_cast<CApiJWPROFQVP*>(new JWPROFQVP()); }
 
+// The stores other libraries ask for by name; both are unbound until their Init.
+constexpr qv::fm::FEATURE_MODULE_CLASS kStores[] = {{"CProfilLinkFromToReg", &NewListStore},
+                                                    {"JWPROFQVP", &NewStore}};
+
+// No data size: the module keeps no private section of its own at print time (605 answers
+// 10). GetClass answers the module's own names only.
 constexpr qv::fm::FEATURE_MODULE_VALUES kValues{"QWPF31RT.dll",
                                                 "CProfil",
                                                 "CControlSetProfil",
@@ -40,14 +44,10 @@ constexpr qv::fm::FEATURE_MODULE_VALUES kValues{"QWPF31RT.dll",
                                                 "JwProfil.dll Caught any exception!",
                                                 nullptr,
                                                 &NewFeatureSet,
-                                                &NewCollection};
-
-[[gnu::constructor]] void AttachProfil() {
-  HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&AttachProfil), &self);
-  qv::fm::AttachModule(self, &kValues);
-}
+                                                &NewCollection,
+                                                kStores,
+                                                std::size(kStores),
+                                                true};
 
 }  // namespace
 
@@ -60,39 +60,7 @@ void CProfil::SetPrintJob(CApiPrintJob* pJob) {
   m_list = std::make_unique<CProfilLinkFromToReg>(pd->GetMainPrivateData(), pd->GetDevModeW(), pd, nullptr, 0);
 }
 
-QV_FM_EXPORT BOOL DllMain(HMODULE instance, DWORD reason, LPVOID) {
-  if (reason == 1 /* DLL_PROCESS_ATTACH */) qv::fm::AttachModule(instance, &kValues);
-  return TRUE;
-}
-
-QV_FM_EXPORT void* GetClass(const char* className, int version) {
-  try {
-    if (version == qv::fm::FEATURE_MODULE_VERSION && className != nullptr) {
-      if (qv::modules::IsClassName(className, "CProfilLinkFromToReg")) {
-        return static_cast<CApiProfilLinkFromToReg*>(new CProfilLinkFromToReg());
-      }
-      if (qv::modules::IsClassName(className, "JWPROFQVP")) return static_cast<CApiJWPROFQVP*>(new JWPROFQVP());
-    }
-    return qv::fm::FmGetClass(kValues, qv::fm::ModuleInstance(), className, version);
-  } catch (...) {
-    OutputDebugStringA(kValues.traceText);
-    return nullptr;
-  }
-}
-
-QV_FM_EXPORT int InstallModule(CApiModuleMgr* manager, int /*argument*/) {
-  return qv::fm::FmInstallModule(kValues, qv::fm::ModuleInstance(), manager);
-}
-
-// The module keeps no private section of its own at print time, so it answers no data size.
-QV_FM_EXPORT int RunQVModuleCmd(DWORD command, CApiModuleMgr* manager, int argument, ...) {
-  if (command != 601 && command != 602 && command != 604) return MODULE_RESULT_UNKNOWN_COMMAND;
-  va_list args;
-  va_start(args, argument);
-  const int result = qv::fm::FmRunQVModuleCmd(kValues, qv::fm::ModuleInstance(), command, manager, argument, args);
-  va_end(args);
-  return result;
-}
+QV_FEATURE_MODULE_EXPORTS(kValues)
 
 // The profile manager dialog belongs to the Profile page, which this module does not carry
 // yet: nothing is shown and nothing changes.

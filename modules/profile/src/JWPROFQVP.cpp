@@ -180,18 +180,9 @@ void JWPROFQVP::Bind(HWND hOwner, const WCHAR* pszPrinter, HANDLE hPrinter, CApi
   m_bNetworkPort = false;
   if (!info.empty()) {
     const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    const std::u16string port = pi->pPortName != nullptr ? pi->pPortName : u"";
-    m_bNetworkPort = port.starts_with(u"\\\\") || StartsWithNoCase(port, u"http") || StartsWithNoCase(port, u"ipp");
+    m_bNetworkPort = IsNetworkPortName(pi->pPortName != nullptr ? pi->pPortName : u"");
   }
-  // The printer's key name: one component in either form.
-  std::u16string reg = m_printerName;
-  if (m_bNetworkPort) {
-    std::replace(reg.begin(), reg.end(), u'\\', u',');
-  } else if (reg.starts_with(u"\\\\")) {
-    reg = reg.substr(reg.find_last_of(u'\\') + 1);
-  }
-  std::replace(reg.begin(), reg.end(), u'\\', u',');
-  m_registryName = Narrow(reg);
+  m_registryName = RegistryNameOf(m_printerName, m_bNetworkPort);
   m_defaultSize = 0;
   m_defaultLoads = 0;
   m_defaultDevMode.assign(GetDefaultDevModeSize(), 0);
@@ -199,6 +190,17 @@ void JWPROFQVP::Bind(HWND hOwner, const WCHAR* pszPrinter, HANDLE hPrinter, CApi
   m_listCache.clear();
   m_bListLoaded = false;
   m_bFileOpen = false;
+}
+
+bool JWPROFQVP::IsNetworkPortName(std::u16string_view port) {
+  return port.starts_with(u"\\\\") || StartsWithNoCase(port, u"http") || StartsWithNoCase(port, u"ipp");
+}
+
+std::string JWPROFQVP::RegistryNameOf(std::u16string_view printer, bool networkPort) {
+  std::u16string reg(printer);
+  if (!networkPort && reg.starts_with(u"\\\\")) reg = reg.substr(reg.find_last_of(u'\\') + 1);
+  std::replace(reg.begin(), reg.end(), u'\\', u',');
+  return Narrow(reg);
 }
 
 HANDLE JWPROFQVP::OpenForOperation(bool write, bool* pOpened) {

@@ -82,6 +82,12 @@ class JWPROFQVP : public CApiJWPROFQVP {
   const std::string& FileError() const { return m_fileError; }
   const qv::profile::QvpFile& OpenFile() const { return m_file; }
 
+  // A port the printer reaches over the network (beginning with two backslashes, "http" or
+  // "ipp", whatever the case), and the key name of a printer: with such a port every backslash
+  // becomes ',', else a server name in front is cut off; either way one key name.
+  static bool IsNetworkPortName(std::u16string_view port);
+  static std::string RegistryNameOf(std::u16string_view printer, bool networkPort);
+
   // Waits between tries (the default DEVMODE, per-user writes); tests make them instant.
   static void SetSleep(std::function<void(DWORD)> sleep);
 

@@ -81,7 +81,9 @@ TEST_F(ModuleTest, ClassesByNameWhateverTheCase) {
   auto* store = static_cast<CApiJWPROFQVP*>(getClass_("jwprofqvp", 14));
   ASSERT_NE(store, nullptr);
   delete store;
-  EXPECT_EQ(getClass_("CPoster", 14), nullptr);
+  for (const char* other : {"CPoster", "CApiCommonFeatureSet", "CApiPlugInModule", "CApiCtrlSetCollection"}) {
+    EXPECT_EQ(getClass_(other, 14), nullptr) << other;
+  }
   EXPECT_EQ(getClass_("CProfil", 13), nullptr);
   EXPECT_NE(qv::fm::VersionMismatchText(13).find("Driver Version:\t0.13\nModule Version:\t0.14"), std::string::npos);
 }

@@ -234,7 +234,9 @@ TEST_F(QvpFileTest, ItemsOfAProfileAgainstTheDefault) {
       if (item.tag != QVP_TAG_SECTION) tags.push_back(item.tag);
     }
     EXPECT_EQ(tags, c.dataTags) << c.why;
-    if (!items.empty() && items[0].tag == 19) EXPECT_EQ(items[0].data.size(), 2 * 8 + 2u) << c.why;
+    if (!items.empty() && items[0].tag == 19) {
+      EXPECT_EQ(items[0].data.size(), 2 * 8 + 2u) << c.why;
+    }
     // Applying the items to the default gives the profile back.
     std::vector<BYTE> back = def;
     qv::profile::ApplyProfileItems(back, s1, s2);

@@ -154,30 +154,28 @@ TEST_F(StoreTest, DefaultDevModeIsTheFactoryProfilesOrThePrinters) {
 
 namespace {
 
-TEST_F(StoreTest, NetworkPortsAreToldByTheirNameWhateverTheCase) {
+TEST(StoreNames, NetworkPortsAndKeyNames) {
   struct Case {
-    const char16_t* printer;
     const char16_t* port;
     bool network;
   };
-  const Case cases[] = {
-      {u"QV Ipp", u"IPP://printer.example/ipp", true},
-      {u"QV Http", u"Http://printer.example/", true},
-      {u"QV Share", u"\\\\server\\share", true},
-      {u"QV File", u"FILE:", false},
+  const Case ports[] = {
+      {u"IPP://printer.example/ipp", true}, {u"ipp_1", true},  {u"Http://printer.example/", true},
+      {u"\\\\server\\share", true},       {u"FILE:", false}, {u"LPT1:", false},
   };
-  for (const Case& c : cases) {
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = Keep(c.printer);
-    p.pPortName = Keep(c.port);
-    p.pDriverName = Keep(printerdatatest::kDriver);
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
-    JWPROFQVP store(nullptr, c.printer, INVALID_HANDLE_VALUE, nullptr);
-    EXPECT_EQ(store.IsNetworkPort(), c.network);
-    EXPECT_EQ(profiletest::W(store.RegistryName()), std::u16string(c.printer));
-  }
+  for (const Case& c : ports) EXPECT_EQ(JWPROFQVP::IsNetworkPortName(c.port), c.network) << c.network;
+  struct Name {
+    const char16_t* printer;
+    bool network;
+    const char* key;
+  };
+  const Name names[] = {
+      {u"\\\\server\\share", true, ",,server,share"},
+      {u"\\\\server\\share", false, "share"},
+      {u"Office", false, "Office"},
+      {u"a\\b", false, "a,b"},
+  };
+  for (const Name& n : names) EXPECT_EQ(JWPROFQVP::RegistryNameOf(n.printer, n.network), n.key) << n.key;
 }
 
 }  // namespace

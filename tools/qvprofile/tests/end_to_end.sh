@@ -16,9 +16,15 @@ colour="QW 7655C MFP" mono="RX2065"
 py=/usr/bin/python3
 [ -x "$py" ] || { echo "SKIP: /usr/bin/python3 is not installed"; exit 0; }
 
+# The value of a profile's DWORD item in the reader's output: item FIELDS PROFILE TAG.
+item() {
+  n=$(echo "$1" | sed -n "s/^profiles\.$2\.dword_items\.\([0-9]*\)\.0=$3\$/\1/p" | head -1)
+  [ -n "$n" ] && echo "$1" | sed -n "s/^profiles\.$2\.dword_items\.$n\.1=//p"
+}
+
 "$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
 "$qvprofile" --help | grep -q "qvprofile export PRINTER FILE" || { echo "FAIL: --help"; fail=1; }
-for args in "" "bogus" "list" "export $colour" "dump a b"; do
+for args in "" "bogus" "list" "export x" "import x" "dump a b"; do
   "$qvprofile" $args >/dev/null 2>&1
   [ $? -eq 2 ] || { echo "FAIL: '$args' is a usage error"; fail=1; }
 done
@@ -38,8 +44,9 @@ for want in "count=2" "model=QW 7655C MFP" "profiles.0.name=Big" "profiles.0.des
     "profiles.1.setup.0.name=_Setup"; do
   echo "$fields" | grep -qx "$want" || { echo "FAIL: the export lacks '$want'"; fail=1; }
 done
-# The DWORD items of "Big": paper 8 and 1200 dpi, among the fields that differ.
-echo "$fields" | grep -q "^profiles.0.dword_items.[0-9]*.1=1200$" || { echo "FAIL: Big lost 1200 dpi"; fail=1; }
+# The DWORD items of "Big": paper 8 (A3) and 1200 dpi, among the fields that differ.
+[ "$(item "$fields" 0 7)" = 8 ] || { echo "FAIL: Big lost A3"; fail=1; }
+[ "$(item "$fields" 0 13)" = 1200 ] || { echo "FAIL: Big lost 1200 dpi"; fail=1; }
 dump=$("$qvprofile" dump "$work/two.qvp") || { echo "FAIL: dump"; fail=1; }
 case "$dump" in *'profile "Big"'*"item 7 PFDM_PAPERSIZE = 8"*'profile "Cards"'*) ;; *) echo "FAIL: dump '$dump'"; fail=1 ;; esac
 
@@ -50,9 +57,9 @@ case "$dump" in *'profile "Big"'*"item 7 PFDM_PAPERSIZE = 8"*'profile "Cards"'*)
 "$qvprofile" import --yes "$mono" "$work/two.qvp" >/dev/null || { echo "FAIL: import into $mono"; fail=1; }
 "$qvprofile" export "$mono" "$work/mono.qvp" Big >/dev/null || { echo "FAIL: export from $mono"; fail=1; }
 mono_fields=$("$py" "$reader" "$work/mono.qvp")
-echo "$mono_fields" | grep -q "^profiles.0.dword_items.[0-9]*.1=1200$" && { echo "FAIL: 1200 dpi kept on $mono"; fail=1; }
-echo "$mono_fields" | grep -q "^profiles.0.dword_items.[0-9]*.0=7$" && \
-  ! echo "$mono_fields" | grep -q "^profiles.0.dword_items.0.1=[19]$" && { echo "FAIL: A3 kept on $mono"; fail=1; }
+# A3 became Letter or A4 (or the printer's default paper: no item); 1200 dpi became 600.
+case "$(item "$mono_fields" 0 7)" in ""|1|9) ;; *) echo "FAIL: A3 kept on $mono"; fail=1 ;; esac
+case "$(item "$mono_fields" 0 13)" in 1200) echo "FAIL: 1200 dpi kept on $mono"; fail=1 ;; esac
 
 # A damaged file: refused whole, the list as it was.
 head -c 900 "$work/two.qvp" > "$work/cut.qvp"
@@ -66,7 +73,13 @@ before=$("$qvprofile" list "$colour")
 # The sample prints the same with the profiles module installed.
 "$qvprint" -o "$work/without.prn" >/dev/null 2>&1 || { echo "FAIL: print without the module"; fail=1; }
 "$qvprint" --module QWPF31RT.DLL -o "$work/with.prn" >/dev/null 2>&1 || { echo "FAIL: print with the module"; fail=1; }
-cmp -s "$work/without.prn" "$work/with.prn" || { echo "FAIL: the module changed the output"; fail=1; }
+# The job names carry the time of printing: that is all the two may differ in.
+strip_times() {
+  "$py" -c 'import re, sys; sys.stdout.buffer.write(re.sub(rb"( [0-9]{6}) [0-9]{6}\"", rb"\1\"", open(sys.argv[1], "rb").read()))' "$1"
+}
+strip_times "$work/without.prn" > "$work/without.cmp"
+strip_times "$work/with.prn" > "$work/with.cmp"
+[ -s "$work/with.cmp" ] && cmp -s "$work/without.cmp" "$work/with.cmp" || { echo "FAIL: the module changed the output"; fail=1; }
 
 [ $fail -eq 0 ] && echo "PASS"
 exit $fail
