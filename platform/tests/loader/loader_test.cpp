@@ -244,3 +244,19 @@ TEST_F(LoaderTest, TruncatedOrCorruptElfGivesAnErrorWithoutACrash) {
 
 }  // namespace
 }  // namespace qv::platform
+
+TEST(ProgramPath, AHostPlaysAnotherProgramUntilItGivesThePathBack) {
+  WCHAR real[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(nullptr, real, MAX_PATH), 0u);
+  qv::platform::SetProgramPath(u"C:\\Windows\\explorer.exe");
+  WCHAR played[MAX_PATH] = {};
+  EXPECT_EQ(GetModuleFileNameW(nullptr, played, MAX_PATH), 23u);
+  EXPECT_EQ(std::u16string(played), u"C:\\Windows\\explorer.exe");
+  char narrow[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, narrow, MAX_PATH);
+  EXPECT_STREQ(narrow, "C:\\Windows\\explorer.exe");
+  qv::platform::SetProgramPath(u"");
+  WCHAR back[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, back, MAX_PATH);
+  EXPECT_EQ(std::u16string(back), std::u16string(real));
+}

@@ -49,7 +49,12 @@ LONG_PTR g_refuseKill[3] = {};
 LONG_PTR g_applyResult[3] = {};
 LPARAM g_initParam[3] = {};
 
-INT_PTR PageProc(HWND page, UINT msg, WPARAM, LPARAM lParam) {
+INT_PTR PageProc(HWND page, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COMMAND) {
+    // Recorded under the notification code 0 with the control's id.
+    g_events.push_back({static_cast<int>(GetWindowLongPtrW(page, DWLP_USER)), 0, LOWORD(wParam)});
+    return FALSE;
+  }
   if (msg == WM_INITDIALOG) {
     const auto* rec = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
     SetWindowLongPtrW(page, DWLP_USER, rec->lParam);
@@ -182,6 +187,24 @@ TEST_F(SheetTest, ApplyKeepsTheSheetInvalidKeepsItOpenAndCancelResets) {
   const auto resets = Of(PSN_RESET);
   ASSERT_EQ(resets.size(), 2u);
   EXPECT_TRUE(Of(PSN_APPLY).empty());
+}
+
+TEST_F(SheetTest, ButtonsAPagePutsOnTheSheetReachTheCurrentPage) {
+  ui::WhenModal([&](HWND sheet) {
+    HWND extra = CreateWindowExW(0, u"BUTTON", u"About...", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, sheet,
+                                 reinterpret_cast<HMENU>(30000), nullptr, nullptr);
+    ClickTab(sheet, 1);
+    g_events.clear();
+    EXPECT_TRUE(ui::PressButton(extra));
+    std::vector<Event> commands;
+    for (const Event& e : Of(0))
+      if (e.lParam == 30000) commands.push_back(e);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].page, 1) << "the page in front";
+    EXPECT_EQ(commands[0].lParam, 30000);
+    ui::PressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(PropertySheetW(&header_), 0);
 }
 
 TEST_F(SheetTest, BadSheetsAreRefused) {
