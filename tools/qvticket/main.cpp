@@ -44,6 +44,19 @@ std::string Markup(IXMLDOMDocument2* doc) {
   return out;
 }
 
+// A new document holding the empty print ticket.
+HRESULT EmptyTicket(ComPtr<IXMLDOMDocument2>* doc) {
+  HRESULT hr = CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+                                reinterpret_cast<void**>(doc->Put()));
+  if (FAILED(hr)) return hr;
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  BSTR text = SysAllocString(PT_EMPTY_TICKET);
+  hr = (*doc)->loadXML(text, &ok);
+  SysFreeString(text);
+  if (SUCCEEDED(hr) && ok != VARIANT_TRUE) hr = E_FAIL;
+  return FAILED(hr) ? hr : S_OK;
+}
+
 // The DEVMODE a file holds, byte for byte; refused when it is shorter than the sizes it states.
 bool ReadDevModeFile(const char* path, std::vector<BYTE>* bytes) {
   FILE* f = std::fopen(path, "rb");
@@ -183,33 +196,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", argv[1]);
       } else {
         ComPtr<IXMLDOMDocument2> doc;
-        hr = CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
-                              reinterpret_cast<void**>(doc.Put()));
-        VARIANT_BOOL ok = VARIANT_FALSE;
-        if (SUCCEEDED(hr)) {
-          BSTR text = SysAllocString(PT_EMPTY_TICKET);
-          hr = doc->loadXML(text, &ok);
-          SysFreeString(text);
-        }
-        if (SUCCEEDED(hr) && ok == VARIANT_TRUE)
+        hr = EmptyTicket(&doc);
+        if (hr == S_OK)
           hr = provider->ConvertDevModeToPrintTicket(static_cast<ULONG>(devmode.size()),
                                                      reinterpret_cast<DEVMODEW*>(devmode.data()), doc.Get());
-        if (hr == S_OK && ok == VARIANT_TRUE) {
+        if (hr == S_OK) {
           std::fputs(Markup(doc.Get()).c_str(), stdout);
           status = 0;
         }
       }
     } else {
       ComPtr<IXMLDOMDocument2> doc;
-      hr = CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
-                            reinterpret_cast<void**>(doc.Put()));
-      VARIANT_BOOL ok = VARIANT_FALSE;
-      if (SUCCEEDED(hr)) {
-        BSTR text = SysAllocString(PT_EMPTY_TICKET);
-        hr = doc->loadXML(text, &ok);
-        SysFreeString(text);
-      }
-      if (SUCCEEDED(hr) && ok == VARIANT_TRUE) {
+      hr = EmptyTicket(&doc);
+      if (hr == S_OK) {
         std::fputs(Markup(doc.Get()).c_str(), stdout);
         status = 0;
       }

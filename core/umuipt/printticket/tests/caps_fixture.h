@@ -112,7 +112,8 @@ class CapsFixture : public qv::umcore_test::DriverRootTest {
  protected:
   // Installs the printer with the model text; the base document is the installed one unless
   // `base` names another text, and none at all without `withBase`.
-  void Install(const ModelText& model, const std::u16string& base = {}, bool withBase = true) {
+  void Install(const ModelText& model, const std::u16string& base = {}, bool withBase = true,
+               const std::u16string& driverName = u"QV Caps Driver") {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     com_ = true;
     std::ofstream(driverDir_ + "/QWTEST.MDS", std::ios::binary) << model.Bytes();
@@ -125,7 +126,7 @@ class CapsFixture : public qv::umcore_test::DriverRootTest {
     }
     DRIVER_INFO_3W d{};
     d.cVersion = 3;
-    d.pName = Keep(u"QV Caps Driver");
+    d.pName = Keep(driverName);
     d.pEnvironment = Keep(u"Windows NT x86");
     d.pDriverPath = Keep(u"QWUC31RT.DLL");
     d.pDataFile = Keep(u"QWTEST.MDS");
@@ -134,7 +135,7 @@ class CapsFixture : public qv::umcore_test::DriverRootTest {
     PRINTER_INFO_2W p{};
     p.pPrinterName = Keep(u"QV Caps Printer");
     p.pPortName = Keep(u"FILE:");
-    p.pDriverName = Keep(u"QV Caps Driver");
+    p.pDriverName = Keep(driverName);
     HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
     ASSERT_NE(added, nullptr);
     ClosePrinter(added);

@@ -79,6 +79,36 @@ TEST_F(Dm2ptMedia, A3KeptAtItsSizePrintsOnA4WithoutAnA3Engine) {
   }
 }
 
+TEST_F(Dm2ptMedia, UniversalDriverChoosesItsFirstPaperByLanguageInTheCopy) {
+  struct Case {
+    const char16_t* driver;
+    LANGID lang;
+    std::string option;
+    const char* why;
+  };
+  const Case cases[] = {
+      {u"QV Universal Driver", 0x1009, "psk:ISOA5", "Canadian English: the paper of text 380"},
+      {u"QV Universal Driver", 0x0407, "psk:ISOA4", "no paper of text 385: the first paper"},
+      {u"QV universal driver", 0x1009, "psk:JISB5", "not the universal driver: the DEVMODE's paper"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TearDown();
+    SetUp();
+    Install(ModelText("qw7655c.mds").Set("MEDIA_SIZE 4", "StringID", "380"), {}, true, c.driver);
+    qv::platform::Config().userDefaultLanguage = c.lang;
+    DevMode d = Default();
+    d.main()->universalPaperId = 999;
+    d.main()->printSizeIndex = ModelPaperIndex(13);
+    d.dm()->dmPaperSize = 13;
+    const std::vector<BYTE> before = d.bytes;
+    doc_ = pttest::Load(PT_EMPTY_TICKET);
+    ASSERT_EQ(provider_->ConvertDevModeToPrintTicket(d.size(), d.dm(), doc_.Get()), S_OK);
+    EXPECT_EQ(Chosen("psk:PageMediaSize"), c.option);
+    EXPECT_EQ(d.bytes, before) << "resolved in the converter's copy";
+  }
+}
+
 TEST_F(Dm2ptMedia, UnofferedPaperFallsBackByLanguage) {
   Start();
   DevMode d = Default();
