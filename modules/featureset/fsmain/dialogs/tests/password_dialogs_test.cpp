@@ -16,6 +16,7 @@
 
 #include "CIDTrkPsdConfDlg.h"
 #include "CIDTrkPsdSetDlg.h"
+#include "built_library.h"
 #include "platform/config.h"
 #include "platform/controls.h"
 #include "platform/help.h"
@@ -71,10 +72,7 @@ class PasswordDialogsTest : public qv::umcore_test::DriverRootTest {
   void SetUp() override {
     DriverRootTest::SetUp();
     if (HasFatalFailure()) return;
-    const std::string ours = qv::platform::Config().driverDir;
-    qv::platform::Config().driverDir = QV_BUILT_DRIVER_DIR;
-    resources_ = LoadLibraryW(u"QWRC31RT.dll");
-    qv::platform::Config().driverDir = ours;
+    resources_ = LoadBuiltLibrary(u"QWRC31RT.dll");
     ASSERT_NE(resources_, nullptr) << "QWRC31RT is built with the tests";
     CResourceModule source(resources_);
     CResourceManager table;
