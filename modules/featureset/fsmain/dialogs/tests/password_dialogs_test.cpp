@@ -228,7 +228,9 @@ TEST_F(PasswordDialogsTest, SetPasswordByScript) {
       EXPECT_EQ(PasswordCipher::IsSet(Stored()->data(), 32), !c.storedAfter->empty()) << c.why;
       EXPECT_EQ(pd.values()["IDTPassword"].type, REG_SZ) << c.why;
       EXPECT_EQ(pd.GetPrinterSetup()->szLockPassword[0], 0) << c.why << ": the set-aside field is emptied";
-      if (!c.storedAfter->empty()) EXPECT_FALSE(SetupHolds(*c.storedAfter)) << c.why << ": no clear copy";
+      if (!c.storedAfter->empty()) {
+        EXPECT_FALSE(SetupHolds(*c.storedAfter)) << c.why << ": no clear copy";
+      }
       CIDTrkPsdSetDlg probe;
       probe.Init(nullptr, pd.GetMainPrivateData(), &collection);
       EXPECT_EQ(probe.IsPasswordStored(), !c.storedAfter->empty()) << c.why;
