@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CApiFeatureSet.h"
@@ -37,6 +38,7 @@
 #include "testing/fake_module_mgr.h"
 #include "testing/fake_print_job.h"
 #include "testing/fake_printer_data.h"
+#include "testing/test_printer.h"
 #include "root_fixture.h"
 
 namespace ctltest {
@@ -45,22 +47,7 @@ namespace ctltest {
 // on FILE:; the spooler's handle, null on failure.
 inline HANDLE AddTestPrinter(const std::string& driverDir, std::u16string driverName,
                              std::u16string printerName) {
-  std::u16string env = u"Windows NT x86", path = u"QWUC31RT.DLL", data = u"QW7655C.MDS",
-                 config = u"DEVO31VE.DLL", port = u"FILE:";
-  std::ofstream(driverDir + "/QWUC31RT.DLL") << "library";
-  DRIVER_INFO_3W d{};
-  d.cVersion = 3;
-  d.pName = driverName.data();
-  d.pEnvironment = env.data();
-  d.pDriverPath = path.data();
-  d.pDataFile = data.data();
-  d.pConfigFile = config.data();
-  EXPECT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-  PRINTER_INFO_2W p{};
-  p.pPrinterName = printerName.data();
-  p.pPortName = port.data();
-  p.pDriverName = driverName.data();
-  HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+  HANDLE printer = qv::testing::AddTestPrinter(driverDir, std::move(driverName), std::move(printerName));
   EXPECT_NE(printer, nullptr);
   return printer;
 }

@@ -30,6 +30,13 @@ class SettingsStoreTest : public SettingsTest {
     EXPECT_EQ(GetPrinterDataW(h, name.data(), &type, b.data(), needed, &needed), ERROR_SUCCESS);
     return b;
   }
+  // Writes a block as the "Setup" value, as an older writer would have left it.
+  bool StoreSetup(const std::vector<BYTE>& block) {
+    HANDLE h = Open(PRINTER_ALL_ACCESS);
+    std::u16string name = u"Setup";
+    return SetPrinterDataW(h, name.data(), REG_BINARY, const_cast<BYTE*>(block.data()),
+                           static_cast<DWORD>(block.size())) == ERROR_SUCCESS;
+  }
   // The store's files as they lie on disk, log included.
   static std::string StoreBytes() {
     const std::string db = qv::platform::StoreFile();
@@ -96,9 +103,7 @@ TEST_F(SettingsStoreTest, PasswordsOfAnOlderStoredBlockAreReadAndSealedOnSave) {
   auto* s = reinterpret_cast<PRINTER_SETUP_BLOCK*>(old.data());
   std::strcpy(s->userLoginPassword, "oldpw");
   std::strcpy(s->pdfPassword1, "pdfpw");
-  HANDLE h = Open(PRINTER_ALL_ACCESS);
-  std::u16string name = u"Setup";
-  ASSERT_EQ(SetPrinterDataW(h, name.data(), REG_BINARY, old.data(), static_cast<DWORD>(old.size())), ERROR_SUCCESS);
+  ASSERT_TRUE(StoreSetup(old));
 
   CPrinterData pd;
   ASSERT_TRUE(pd.Setup(nullptr, printerdatatest::kPrinter, PLATFORM_NT5, true, true, 0, false));
@@ -131,9 +136,7 @@ TEST_F(SettingsStoreTest, LockPasswordFieldsNeverReachTheStore) {
   // in memory. Neither the printer data's save nor the settings' save writes them anywhere.
   std::vector<BYTE> old = StoredSetup();
   std::strcpy(reinterpret_cast<PRINTER_SETUP_BLOCK*>(old.data())->szLockPassword, "oldlock9");
-  HANDLE h = Open(PRINTER_ALL_ACCESS);
-  std::u16string name = u"Setup";
-  ASSERT_EQ(SetPrinterDataW(h, name.data(), REG_BINARY, old.data(), static_cast<DWORD>(old.size())), ERROR_SUCCESS);
+  ASSERT_TRUE(StoreSetup(old));
 
   CPrinterData pd;
   ASSERT_TRUE(pd.Setup(nullptr, printerdatatest::kPrinter, PLATFORM_NT5, true, true, 0, false));

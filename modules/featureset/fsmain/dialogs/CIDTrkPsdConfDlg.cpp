@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kPasswordBox = 1061;
 constexpr int kLabel = 1251;
-constexpr int kHelpId = 256;
 constexpr int kLayoutId = 254;
 constexpr int kOutsideTheTabs = 9999;
 
@@ -35,41 +34,10 @@ CIDTrkPsdConfDlg::~CIDTrkPsdConfDlg() {
 }
 
 INT_PTR CIDTrkPsdConfDlg::DoModal(HWND hOwner, MAIN_PRIVATE_DATA* pPrivate, CApiCtrlSetCollection* pCollection) {
-  Init(hOwner, pPrivate, pCollection);
-  s_pCurrent = this;
   m_dwResult = 0;
   m_nAnswer = 0;
-  const INT_PTR r = DialogBoxParamW(reinterpret_cast<HINSTANCE>(m_hResModule), MAKEINTRESOURCEW(ChooseTemplate()),
-                                    hOwner, &CIDTrkPsdConfDlg::DialogProc, 0);
+  const INT_PTR r = fsmain::ModalDialog<CIDTrkPsdConfDlg>::Run(this, hOwner, pPrivate, pCollection);
   return r < 0 ? r : m_nAnswer;
-}
-
-INT_PTR CIDTrkPsdConfDlg::DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CIDTrkPsdConfDlg*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-  if (self == nullptr) {
-    self = s_pCurrent;
-    if (self == nullptr) return FALSE;
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  switch (msg) {
-    case WM_INITDIALOG:
-      self->OnInitDialog(hDlg);
-      return TRUE;
-    case WM_COMMAND:
-      self->OnCommand(hDlg, LOWORD(wParam), HIWORD(wParam));
-      return TRUE;
-    case WM_HELP:
-      self->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kHelpId);
-      return TRUE;
-    case WM_CONTEXTMENU:
-      self->OnContextMenu(reinterpret_cast<HWND>(wParam));
-      return TRUE;
-    case WM_DESTROY:
-      self->OnDestroy(hDlg);
-      return TRUE;
-    default:
-      return FALSE;
-  }
 }
 
 void CIDTrkPsdConfDlg::OnInitDialog(HWND hDlg) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BaseDlg.h"
+#include "ModalDialog.h"
 #include "PasswordDlgHelp.h"
 
 class CIDTrkPsdConfDlg : public BaseDlg {
@@ -19,7 +20,9 @@ class CIDTrkPsdConfDlg : public BaseDlg {
   WORD ChooseTemplate() const { return m_bRightToLeft ? 653 : 254; }
 
  private:
-  static INT_PTR DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+  friend struct fsmain::ModalDialog<CIDTrkPsdConfDlg>;
+  static constexpr int kHelpId = 256;
+
   void OnInitDialog(HWND hDlg);
   void OnCommand(HWND hDlg, WORD id, WORD code);
   void OnDestroy(HWND hDlg);

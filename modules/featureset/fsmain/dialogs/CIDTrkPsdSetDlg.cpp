@@ -18,7 +18,6 @@ constexpr int kNewBox = 1250;
 constexpr int kConfirmBox = 1061;
 constexpr int kNewLabel = 1246;
 constexpr int kConfirmLabel = 1249;
-constexpr int kHelpId = 255;
 constexpr int kLayoutId = 253;
 constexpr WORD kMessageCaption = 1102;
 constexpr WORD kWrongLength = 995;
@@ -52,40 +51,9 @@ CIDTrkPsdSetDlg::~CIDTrkPsdSetDlg() {
 }
 
 INT_PTR CIDTrkPsdSetDlg::DoModal(HWND hOwner, MAIN_PRIVATE_DATA* pPrivate, CApiCtrlSetCollection* pCollection) {
-  Init(hOwner, pPrivate, pCollection);
-  s_pCurrent = this;
   m_dwResult = 0;
-  const INT_PTR r = DialogBoxParamW(reinterpret_cast<HINSTANCE>(m_hResModule), MAKEINTRESOURCEW(ChooseTemplate()),
-                                    hOwner, &CIDTrkPsdSetDlg::DialogProc, 0);
+  const INT_PTR r = fsmain::ModalDialog<CIDTrkPsdSetDlg>::Run(this, hOwner, pPrivate, pCollection);
   return r < 0 ? r : m_dwResult;
-}
-
-INT_PTR CIDTrkPsdSetDlg::DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CIDTrkPsdSetDlg*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-  if (self == nullptr) {
-    self = s_pCurrent;
-    if (self == nullptr) return FALSE;
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  switch (msg) {
-    case WM_INITDIALOG:
-      self->OnInitDialog(hDlg);
-      return TRUE;
-    case WM_COMMAND:
-      self->OnCommand(hDlg, LOWORD(wParam), HIWORD(wParam));
-      return TRUE;
-    case WM_HELP:
-      self->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kHelpId);
-      return TRUE;
-    case WM_CONTEXTMENU:
-      self->OnContextMenu(reinterpret_cast<HWND>(wParam));
-      return TRUE;
-    case WM_DESTROY:
-      self->OnDestroy(hDlg);
-      return TRUE;
-    default:
-      return FALSE;
-  }
 }
 
 void CIDTrkPsdSetDlg::OnInitDialog(HWND hDlg) {

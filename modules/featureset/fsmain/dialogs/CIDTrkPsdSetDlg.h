@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BaseDlg.h"
+#include "ModalDialog.h"
 #include "PasswordDlgHelp.h"
 
 class CIDTrkPsdSetDlg : public BaseDlg {
@@ -17,7 +18,9 @@ class CIDTrkPsdSetDlg : public BaseDlg {
   bool IsPasswordStored();
 
  private:
-  static INT_PTR DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+  friend struct fsmain::ModalDialog<CIDTrkPsdSetDlg>;
+  static constexpr int kHelpId = 255;
+
   void OnInitDialog(HWND hDlg);
   void OnCommand(HWND hDlg, WORD id, WORD code);
   void OnOk(HWND hDlg);

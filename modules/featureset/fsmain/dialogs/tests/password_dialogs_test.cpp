@@ -16,6 +16,7 @@
 
 #include "CIDTrkPsdConfDlg.h"
 #include "CIDTrkPsdSetDlg.h"
+#include "built_library.h"
 #include "platform/config.h"
 #include "platform/controls.h"
 #include "platform/help.h"
@@ -71,10 +72,7 @@ class PasswordDialogsTest : public qv::umcore_test::DriverRootTest {
   void SetUp() override {
     DriverRootTest::SetUp();
     if (HasFatalFailure()) return;
-    const std::string ours = qv::platform::Config().driverDir;
-    qv::platform::Config().driverDir = QV_BUILT_DRIVER_DIR;
-    resources_ = LoadLibraryW(u"QWRC31RT.dll");
-    qv::platform::Config().driverDir = ours;
+    resources_ = LoadBuiltLibrary(u"QWRC31RT.dll");
     ASSERT_NE(resources_, nullptr) << "QWRC31RT is built with the tests";
     CResourceModule source(resources_);
     CResourceManager table;
@@ -230,7 +228,9 @@ TEST_F(PasswordDialogsTest, SetPasswordByScript) {
       EXPECT_EQ(PasswordCipher::IsSet(Stored()->data(), 32), !c.storedAfter->empty()) << c.why;
       EXPECT_EQ(pd.values()["IDTPassword"].type, REG_SZ) << c.why;
       EXPECT_EQ(pd.GetPrinterSetup()->szLockPassword[0], 0) << c.why << ": the set-aside field is emptied";
-      if (!c.storedAfter->empty()) EXPECT_FALSE(SetupHolds(*c.storedAfter)) << c.why << ": no clear copy";
+      if (!c.storedAfter->empty()) {
+        EXPECT_FALSE(SetupHolds(*c.storedAfter)) << c.why << ": no clear copy";
+      }
       CIDTrkPsdSetDlg probe;
       probe.Init(nullptr, pd.GetMainPrivateData(), &collection);
       EXPECT_EQ(probe.IsPasswordStored(), !c.storedAfter->empty()) << c.why;

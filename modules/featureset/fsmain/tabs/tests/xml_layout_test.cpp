@@ -8,12 +8,14 @@
 #include <thread>
 
 #include "CXMLGUIHandler.h"
+#include "built_library.h"
 #include "platform/config.h"
 #include "platform/loader.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/spooler.h"
 #include "root_fixture.h"
+#include "testing/test_printer.h"
 #include "xml/ComText.h"
 
 namespace {
@@ -23,11 +25,7 @@ class XmlLayoutTest : public qv::umcore_test::DriverRootTest {
   void SetUp() override {
     DriverRootTest::SetUp();
     if (HasFatalFailure()) return;
-    // The built resource library, read as data from the build's driver directory.
-    const std::string ours = qv::platform::Config().driverDir;
-    qv::platform::Config().driverDir = QV_BUILT_DRIVER_DIR;
-    resources_ = LoadLibraryExW(u"QWRC31RT.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    qv::platform::Config().driverDir = ours;
+    resources_ = tabstest::LoadBuiltLibrary(u"QWRC31RT.dll", LOAD_LIBRARY_AS_DATAFILE);
   }
   void TearDown() override {
     if (resources_ != nullptr) FreeLibrary(resources_);
@@ -38,26 +36,6 @@ class XmlLayoutTest : public qv::umcore_test::DriverRootTest {
   std::u16string WriteLayout(const std::string& name, const std::string& text) {
     std::ofstream(driverDir_ + "/" + name, std::ios::binary) << text;
     return qv::platform::GetDriverDirectoryW() + std::u16string(name.begin(), name.end());
-  }
-
-  // A printer whose driver's configuration library is the given file of the driver directory.
-  HANDLE AddPrinter(const std::u16string& configFile) {
-    std::u16string name = u"Layout Driver", env = u"Windows NT x86", path = u"QWUC31RT.DLL", data = u"QW.MDS",
-                   config = configFile, port = u"FILE:", printer = u"Layout Printer";
-    std::ofstream(driverDir_ + "/QWUC31RT.DLL") << "library";
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = name.data();
-    d.pEnvironment = env.data();
-    d.pDriverPath = path.data();
-    d.pDataFile = data.data();
-    d.pConfigFile = config.data();
-    EXPECT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = printer.data();
-    p.pPortName = port.data();
-    p.pDriverName = name.data();
-    return AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
   }
 
   HMODULE resources_ = nullptr;
@@ -224,7 +202,7 @@ TEST_F(XmlLayoutTest, StyleTokens) {
 }
 
 TEST_F(XmlLayoutTest, LayoutByLanguageAndTheFileBesideTheDriver) {
-  HANDLE printer = AddPrinter(u"DEVO31VE.DLL");
+  HANDLE printer = qv::testing::AddTestPrinter(driverDir_, u"Layout Driver", u"Layout Printer");
   ASSERT_NE(printer, nullptr);
   const std::u16string dir = qv::platform::GetDriverDirectoryW();
   struct {
