@@ -224,8 +224,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The destination's pixels inside one clip rectangle, scaled here (nearest neighbour) and sent
   // as direct colour at their own size; 1 when the rectangle was met or missed, 0 when the source
   // cannot be read.
+  // `configured`: the image format and the raster operation are already set.
   int SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG mx, LONG my, LONG sx, LONG sy, LONG sw,
-                     LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, const RECT& clip, DWORD rop);
+                     LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, const RECT& clip, DWORD rop, bool configured = false);
 
   // ---- black-and-white images and rendered paths ----
   // The image slots of black-and-white output: 1-bit black-and-white sources at their own size

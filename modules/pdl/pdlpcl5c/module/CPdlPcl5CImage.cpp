@@ -167,7 +167,8 @@ void ReadRgb(const BYTE* row, LONG x, int bpp, const RGBQUAD* table, BYTE layout
 }  // namespace
 
 int CPdlPcl5C::SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG mx, LONG my, LONG sx, LONG sy,
-                              LONG sw, LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, const RECT& clip, DWORD rop) {
+                              LONG sw, LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, const RECT& clip, DWORD rop,
+                              bool configured) {
   const BITMAPINFO* info = pSource != nullptr ? pSource->GetBitmapInfo() : nullptr;
   const BYTE* bits = pSource != nullptr ? static_cast<const BYTE*>(pSource->GetBits()) : nullptr;
   if (info == nullptr || bits == nullptr || sw <= 0 || sh <= 0 || dw == 0 || dh == 0) return 0;
@@ -203,8 +204,11 @@ int CPdlPcl5C::SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG
     const LONG c = static_cast<LONG>(static_cast<int64_t>(left + i - dx) * sw / dw);
     columns[static_cast<size_t>(i)] = mirrorX ? sw - 1 - c : c;
   }
-  ConfigureImageFormat(0, 3, 8);
-  SetRop(rop);
+  // The rectangles of one clip share the image set-up.
+  if (!configured) {
+    ConfigureImageFormat(0, 3, 8);
+    SetRop(rop);
+  }
   // Masked-out pixels go as white through a transparent source, so the page shows there.
   if (masked) m_pPrinter->SetSourceTransparency(0);
   m_pPrinter->SetCursorPosition(left, top);
@@ -267,9 +271,12 @@ int CPdlPcl5C::SendImageClipped(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LO
     const RECT all{std::min(dx, dx + dw), std::min(dy, dy + dh), std::max(dx, dx + dw), std::max(dy, dy + dh)};
     return SendImageInBox(pSource, pMask, mx, my, sx, sy, sw, sh, dx, dy, dw, dh, all, rop);
   }
+  ConfigureImageFormat(0, 3, 8);
+  SetRop(rop);
   int result = 0;
   for (int i = 0; i < n; ++i) {
-    result = std::max(result, SendImageInBox(pSource, pMask, mx, my, sx, sy, sw, sh, dx, dy, dw, dh, rects[i], rop));
+    result = std::max(result,
+                      SendImageInBox(pSource, pMask, mx, my, sx, sy, sw, sh, dx, dy, dw, dh, rects[i], rop, true));
   }
   return result;
 }
