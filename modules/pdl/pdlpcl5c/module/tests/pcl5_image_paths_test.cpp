@@ -412,7 +412,9 @@ TEST_F(Pcl5eMono, DirectPathNeedsBrightnessAndContrastAtZeroAndModelRulesPickThe
     EXPECT_EQ(Values(tokens, "*b", 'M').find('5') != std::string::npos, c.adaptive);
     const auto rows = Rows(tokens, 1);
     ASSERT_EQ(rows.size(), 8u);
-    if (c.direct) EXPECT_EQ(rows[7], (std::vector<uint8_t>{0xA0}));
+    if (c.direct) {
+      EXPECT_EQ(rows[7], (std::vector<uint8_t>{0xA0}));
+    }
   }
 }
 
@@ -819,7 +821,9 @@ TEST_F(Pcl5cMono, WatermarkSetDrawsThroughTheObjectInItsLanguage) {
       EXPECT_TRUE(object.WatermarkPageEvent(2, 0, 0, 100, 100, 1, 3, nullptr));
       const std::string l = mono ? "2" : "1";
       EXPECT_EQ(mark.calls, c.draws ? l + "/1/3 " + l + "/2/3 " : "");
-      if (c.draws) EXPECT_EQ(mark.last, static_cast<CApiPDL*>(&object));
+      if (c.draws) {
+        EXPECT_EQ(mark.last, static_cast<CApiPDL*>(&object));
+      }
       EXPECT_EQ(second.calls, "");
     }
   }

@@ -504,6 +504,8 @@ TEST_F(Pcl5cText, SubstitutionTableTurnsTrueTypeFacesIntoDeviceFonts) {
     const int kind = object.ClassifyTextOutput(&run);
     EXPECT_EQ(font.GetFontRecord()->dwDeviceFace, c.deviceFace);
     EXPECT_EQ((font.GetFontRecord()->flFlags & FONT_RECORD_DEVICE) != 0, c.deviceFace != 0);
-    if (c.deviceFace != 0) EXPECT_EQ(kind, DMTT_SUBDEV);
+    if (c.deviceFace != 0) {
+      EXPECT_EQ(kind, DMTT_SUBDEV);
+    }
   }
 }
