@@ -100,7 +100,7 @@ TEST_F(TablesTest, ReaderEdgeCasesOverTheShippedTables) {
     const char* why;
   };
   const Case cases[] = {
-      {20, u"(none)", "2000 is no 20"},
+      {60, u"(none)", "6000 is no 60"},
       {908, u"Units", "written 0908 after a tab"},
       {1121, u"The page count exceeds the maximum allowed for stapling with cover mode enabled.", "two pieces"},
       {2002, u"Copyright (C) Zezuzir Adur.\r\nAll rights reserved.", "CR LF inside the quotes"},

@@ -11,16 +11,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
 mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-# The printer is set up before the settings library joins the driver directory, as jwpdctl's
-# own test does, so that its DEVMODE keeps the sections the settings object needs.
-for f in "$driver"/*; do
-  case "$(basename "$f")" in
-    QWFS31RT.so|QWRC31RT.so) ;;
-    *) ln -s "$f" "$QV_DRIVER_DIR/" ;;
-  esac
-done
+for f in "$driver"/*; do ln -s "$f" "$QV_DRIVER_DIR/"; done
 "$qvprint" --install >/dev/null
-ln -s "$driver/QWFS31RT.so" "$driver/QWRC31RT.so" "$QV_DRIVER_DIR/"
 p="QW 7655C MFP"
 option() { xmllint --xpath "string(//*[local-name()='Feature'][@name='$2']/*[local-name()='Option']/@name)" "$1"; }
 snapshot() { xmllint --xpath "string(//*[local-name()='ParameterInit'][@name='qv:PageDevmodeSnapshot'])" "$1"; }
