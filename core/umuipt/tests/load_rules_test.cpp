@@ -34,7 +34,7 @@ struct Rig {
     for (const std::string& cls : classes) {
       m->classes[cls] = [this, cls] {
         auto* c = new FakeCollection(cls, &journal);
-        c->sets.push_back(std::make_unique<FakeControlSet>(SetSpec{6000, static_cast<int>(journal.size())}));
+        c->sets.push_back(std::make_unique<FakeControlSet>(SetShape{6000, static_cast<int>(journal.size())}));
         journal.push_back("made " + cls);
         return c;
       };

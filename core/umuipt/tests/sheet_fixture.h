@@ -21,7 +21,7 @@
 
 namespace sheettest {
 
-struct SetSpec {
+struct SetShape {
   int title;
   int sort = 0;
   int sub = 0;
@@ -32,15 +32,15 @@ struct SetSpec {
 
 class FakeControlSet : public CApiControlSet {
  public:
-  explicit FakeControlSet(SetSpec spec) : spec_(spec), ownName(spec.name) {}
+  explicit FakeControlSet(SetShape shape) : shape_(shape), ownName(shape.name) {}
 
   int GetInterfaceLevel() override { return 2; }
-  int GetSortOrder() override { return spec_.sort; }
-  int GetTitleId() override { return spec_.title; }
-  int GetSubId() override { return spec_.sub; }
+  int GetSortOrder() override { return shape_.sort; }
+  int GetTitleId() override { return shape_.title; }
+  int GetSubId() override { return shape_.sub; }
   const WCHAR* GetName() override { return ownName.c_str(); }
-  SIZE* GetPageSize(SIZE* p) override { return *p = spec_.size, p; }
-  SIZE* GetNominalSize(SIZE* p) override { return *p = SIZE{spec_.size.cx / 2, spec_.size.cy / 2}, p; }
+  SIZE* GetPageSize(SIZE* p) override { return *p = shape_.size, p; }
+  SIZE* GetNominalSize(SIZE* p) override { return *p = SIZE{shape_.size.cx / 2, shape_.size.cy / 2}, p; }
   void SetPosition(LONG x, LONG y) override { pos = POINT{x, y}; }
   void SetPageIndex(int page, int screen) override { pageIndex = page, subPage = screen; }
   int GetPageIndex() override { return pageIndex; }
@@ -60,7 +60,7 @@ class FakeControlSet : public CApiControlSet {
   CApiCtrlSetCollection* GetCollection() override { return nullptr; }
   void BindPrinterData(CApiPrinterData*) override {}
   void OnNotify(int) override {}
-  bool IsPlugIn() override { return spec_.plugIn; }
+  bool IsPlugIn() override { return shape_.plugIn; }
   void SetStateFlag(BYTE f) override { state = f; }
   BYTE GetStateFlag() override { return state; }
   int GetDataById(int id, void*, int) override { return id == answersId ? answer : -1; }
@@ -72,7 +72,7 @@ class FakeControlSet : public CApiControlSet {
 
   void log(const std::string& what) { events.push_back(what); }
 
-  SetSpec spec_;
+  SetShape shape_;
   std::u16string ownName;
   POINT pos{-1, -1};
   int pageIndex = -1, subPage = -1;
@@ -266,7 +266,7 @@ struct MainSheet {
   FakeCollection* collection = nullptr;
   SHEET_RECORD record{};
 
-  explicit MainSheet(const std::vector<SetSpec>& specs, HINSTANCE instance = nullptr) : manager(instance) {
+  explicit MainSheet(const std::vector<SetShape>& shapes, HINSTANCE instance = nullptr) : manager(instance) {
     PRINTER_SETUP_BLOCK s{};
     s.dwSize = PRINTER_SETUP_SIZE;
     s.pdlModuleNumber = 1;
@@ -274,9 +274,9 @@ struct MainSheet {
     pd.SetSetupBlock(s);
     pd.strings[19] = u"About";
     pd.strings[1938] = u"Profiles";
-    main.classes["CMainControlSets"] = [this, specs] {
+    main.classes["CMainControlSets"] = [this, shapes] {
       auto* c = new FakeCollection("CMainControlSets", &journal);
-      for (const SetSpec& spec : specs) c->sets.push_back(std::make_unique<FakeControlSet>(spec));
+      for (const SetShape& shape : shapes) c->sets.push_back(std::make_unique<FakeControlSet>(shape));
       return collection = c;
     };
     PutRecord(pd, "FeatureSet1", Record("QWFS31RT.dll", "CMainControlSets"));

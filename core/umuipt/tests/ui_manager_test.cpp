@@ -12,7 +12,7 @@ namespace {
 using namespace sheettest;
 
 struct Order {
-  std::vector<SetSpec> sets;
+  std::vector<SetShape> sets;
   std::vector<int> expected;  // input indexes in the order the manager keeps them
   int tabs;
   const char* why;
@@ -87,7 +87,7 @@ TEST(SheetManager, NamesTabsFromTheTextsOrTheControlSets) {
 
 TEST(SheetManager, ActiveTabIdsByTitle) {
   struct Case {
-    std::vector<SetSpec> tabs;
+    std::vector<SetShape> tabs;
     int active;
     int tab, mainTab;
     const char* why;
