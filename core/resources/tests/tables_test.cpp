@@ -106,6 +106,7 @@ TEST_F(TablesTest, ReaderEdgeCasesOverTheShippedTables) {
       {2002, u"Copyright (C) Zezuzir Adur.\r\nAll rights reserved.", "CR LF inside the quotes"},
       {169, u"Cancel", "a comment after the text"},
       {6000, u"Basic", "a tab title"},
+      {1906, u"70% Gray", "the watermark list keeps its colour names"},
   };
   for (const Case& c : cases) EXPECT_EQ(Text(m, c.id), c.text) << c.why;
 
