@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "CPdlPcl5C.h"
-#include "pcl5_toolbox_render.h"
+#include "ToolboxRender.h"
 #include "testing/fake_objects.h"
 #include "testing/fake_print_job.h"
 #include "testing/fake_printer_data.h"
@@ -55,7 +55,7 @@ class FuzzPath : public qv::testing::ObjPathStubs {
 
 // The render toolbox (clips, dithering, work bitmaps, encoders); its path drawing reports success
 // and leaves the work bitmap as it was, so that every run of it is sent.
-class FuzzRender : public qv::pdl::test::ToolboxRender {
+class FuzzRender : public qv::render::ToolboxRender {
  public:
   bool RenderFillPath(DRAW_FILLPATH*) override { return true; }
   bool RenderStrokePath(DRAW_STROKEPATH*) override { return true; }

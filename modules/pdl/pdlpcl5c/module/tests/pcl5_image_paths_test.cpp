@@ -14,7 +14,7 @@
 #include "Pcl5PageRender.h"
 #include "RasterDecode.h"
 #include "pcl5_module_fixture.h"
-#include "pcl5_toolbox_render.h"
+#include "ToolboxRender.h"
 #include "testing/fake_objects.h"
 #include "testing/stubs.h"
 
@@ -25,7 +25,7 @@ using qv::testing::FakeObjBitmap;
 // The render toolbox with drawing of its own:
 // a path fill blackens the box around the path's points, a stroke its top row, and a stroke
 // and fill does both, its pen drawing in the pen's colour.
-class MonoRender : public qv::pdl::test::ToolboxRender {
+class MonoRender : public qv::render::ToolboxRender {
  public:
   bool RenderFillPath(DRAW_FILLPATH* p) override {
     Note(p->pClip, p->uForeMix, p->pBrush);

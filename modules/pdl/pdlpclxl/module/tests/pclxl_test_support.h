@@ -9,7 +9,7 @@
 #include "CPdlPclXL.h"
 #include "ModelRecords.h"
 #include "PclXlReader.h"
-#include "RenderToolbox.h"
+#include "ToolboxRender.h"
 #include "XlPageRender.h"
 #include "testing/fake_printer_data.h"
 #include "testing/stubs.h"
@@ -42,26 +42,7 @@ class DrawPrinterData : public qv::testing::FakePrinterData {
 };
 
 // The toolbox of the render module (encoders, clip queries, pixel helpers), drawing nothing.
-class ToolboxRender : public CRenderToolbox {
- public:
-  const BYTE* SetPrintJob(CApiPrintJob* pJob) override {
-    BindJob(pJob);
-    return nullptr;
-  }
-  void ResetJob() override {}
-  CApiRender* SetIndex(int) override { return this; }
-  int GetIndex() override { return 0; }
-  bool RenderBitBlt(DRAW_BITBLT*, BOOL) override { return false; }
-  bool RenderPatBlt(DRAW_PATBLT*) override { return false; }
-  bool RenderStretchBlt(DRAW_STRETCHBLT*, BOOL) override { return false; }
-  bool RenderLineTo(DRAW_LINETO*) override { return false; }
-  bool RenderTextOut(DRAW_TEXTOUT*) override { return false; }
-  bool RenderFillRect(DRAW_FILLRECT*) override { return false; }
-  bool RenderFillPath(DRAW_FILLPATH*) override { return false; }
-  bool RenderStrokePath(DRAW_STROKEPATH*) override { return false; }
-  bool RenderStrokeAndFillPath(DRAW_STROKEANDFILLPATH*) override { return false; }
-  bool RenderScanLines(DRAW_SCANLINES*) override { return false; }
-};
+using ToolboxRender = qv::render::ToolboxRender;
 
 class DrawJob : public qv::testing::PrintJobStubs {
  public:

@@ -15,7 +15,7 @@
 #include "CStdEncrypt.h"
 #include "PdfFile.h"
 #include "PdfWriter.h"
-#include "RenderToolbox.h"
+#include "ToolboxRender.h"
 #include "testing/stubs.h"
 
 namespace pdftest {
@@ -38,23 +38,7 @@ class RecordingJob : public qv::testing::PrintJobStubs {
   bool fails = false;
 };
 
-class JpegRender : public CRenderToolbox {
- public:
-  const BYTE* SetPrintJob(CApiPrintJob*) override { return nullptr; }
-  void ResetJob() override {}
-  CApiRender* SetIndex(int) override { return this; }
-  int GetIndex() override { return 0; }
-  bool RenderBitBlt(DRAW_BITBLT*, BOOL) override { return false; }
-  bool RenderPatBlt(DRAW_PATBLT*) override { return false; }
-  bool RenderStretchBlt(DRAW_STRETCHBLT*, BOOL) override { return false; }
-  bool RenderLineTo(DRAW_LINETO*) override { return false; }
-  bool RenderTextOut(DRAW_TEXTOUT*) override { return false; }
-  bool RenderFillRect(DRAW_FILLRECT*) override { return false; }
-  bool RenderFillPath(DRAW_FILLPATH*) override { return false; }
-  bool RenderStrokePath(DRAW_STROKEPATH*) override { return false; }
-  bool RenderStrokeAndFillPath(DRAW_STROKEANDFILLPATH*) override { return false; }
-  bool RenderScanLines(DRAW_SCANLINES*) override { return false; }
-};
+using JpegRender = qv::render::ToolboxRender;
 
 bool HaveTool(const char* name);
 // Runs a shell command line built by the test from fixed words and temporary paths; the exit

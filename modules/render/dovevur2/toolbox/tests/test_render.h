@@ -2,25 +2,12 @@
 // GDI (as the render object fills paths) and no other drawing.
 #pragma once
 
-#include "RenderToolbox.h"
+#include "ToolboxRender.h"
 
 namespace rendertest {
 
-class TestRender : public CRenderToolbox {
+class TestRender : public qv::render::ToolboxRender {
  public:
-  const BYTE* SetPrintJob(CApiPrintJob* pJob) override {
-    BindJob(pJob);
-    return nullptr;
-  }
-  void ResetJob() override {}
-  CApiRender* SetIndex(int) override { return this; }
-  int GetIndex() override { return 0; }
-  bool RenderBitBlt(DRAW_BITBLT*, BOOL) override { return false; }
-  bool RenderPatBlt(DRAW_PATBLT*) override { return false; }
-  bool RenderStretchBlt(DRAW_STRETCHBLT*, BOOL) override { return false; }
-  bool RenderLineTo(DRAW_LINETO*) override { return false; }
-  bool RenderTextOut(DRAW_TEXTOUT*) override { return false; }
-  bool RenderFillRect(DRAW_FILLRECT*) override { return false; }
   bool RenderFillPath(DRAW_FILLPATH* p) override {
     ++fills;
     HDC dc = CreateCompatibleDC(nullptr);
@@ -34,9 +21,6 @@ class TestRender : public CRenderToolbox {
     DeleteDC(dc);
     return true;
   }
-  bool RenderStrokePath(DRAW_STROKEPATH*) override { return false; }
-  bool RenderStrokeAndFillPath(DRAW_STROKEANDFILLPATH*) override { return false; }
-  bool RenderScanLines(DRAW_SCANLINES*) override { return false; }
 
   int fills = 0;
 };

@@ -1,11 +1,11 @@
-// A render object for the PCL5 module's tests and fuzzing: the render toolbox (clips,
-// dithering, work bitmaps, encoders) with drawing that a derived class may give; by default
-// every drawing call declines.
+// A render object of the toolbox alone (clips, dithering, work bitmaps, encoders) whose drawing
+// calls all decline, for the output modules' tests, fuzzers and benchmarks; a derived class
+// gives the drawing it needs.
 #pragma once
 
 #include "RenderToolbox.h"
 
-namespace qv::pdl::test {
+namespace qv::render {
 
 class ToolboxRender : public CRenderToolbox {
  public:
@@ -28,4 +28,4 @@ class ToolboxRender : public CRenderToolbox {
   bool RenderScanLines(DRAW_SCANLINES*) override { return false; }
 };
 
-}  // namespace qv::pdl::test
+}  // namespace qv::render
