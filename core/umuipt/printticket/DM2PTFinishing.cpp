@@ -114,14 +114,16 @@ HRESULT IQvDM2PT::WriteBorderStyle(const DM2PT_ARGS& a) {
   return (m->layoutFlags & 1u) ? SelectOwn(a, u"Line") : SelectPsk(a, K(PTK_NONE));
 }
 
-int IQvDM2PT::FinisherClass() {
-  const PRINTER_SETUP_BLOCK* setup = m_pPrinterData->GetPrinterSetup();
+int IQvDM2PT::FinisherClass() { return FinisherClassOf(m_pPrinterData); }
+
+int FinisherClassOf(CApiPrinterData* pPrinterData) {
+  const PRINTER_SETUP_BLOCK* setup = pPrinterData->GetPrinterSetup();
   const DWORD mask = setup ? setup->installedOptionMask : 0;
   int result = 0;
-  const LONG n = m_pPrinterData->GetModelRecordCount(MDT_PRINTER_SET_UP);
+  const LONG n = pPrinterData->GetModelRecordCount(MDT_PRINTER_SET_UP);
   for (LONG i = 0; i < n && i < 32; ++i) {
     const auto* r = reinterpret_cast<const MD_PRINTER_SET_UP*>(
-        m_pPrinterData->GetModelRecord(MDT_PRINTER_SET_UP, static_cast<WORD>(i)));
+        pPrinterData->GetModelRecord(MDT_PRINTER_SET_UP, static_cast<WORD>(i)));
     if (!r) break;
     if (!((mask >> i) & 1u)) continue;
     switch (r->Description) {

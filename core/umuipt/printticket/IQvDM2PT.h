@@ -201,6 +201,10 @@ class IQvDM2PT {
   bool m_cachedExtentOnly = false;
 };
 
+// The finisher class of the printer's installed options: 3, 2, 1 or 0 (the last installed
+// match decides).
+int FinisherClassOf(CApiPrinterData* pPrinterData);
+
 // Checks a DEVMODE handed in from outside: the count must cover dmSize + dmDriverExtra, the
 // public part must be whole, and the private chain must lie inside dmDriverExtra. S_OK or
 // E_INVALIDARG.

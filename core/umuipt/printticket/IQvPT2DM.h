@@ -1,0 +1,189 @@
+// IQvPT2DM: turns a PrintSchema print ticket into the DEVMODE it means. It copies the caller's
+// DEVMODE, walks the children of the ticket's root (Features, ParameterInits, Properties) and
+// overwrites what each says, then reconciles the result with the model and the installed
+// options (CDMConstraint::ResolveDevMode).
+//
+// A ticket is outside input: names are compared exactly, a value that cannot be read or lies
+// out of range leaves its field as the input had it, and no failure of one setting stops the
+// walk. A setting given twice is applied once (the first occurrence); where a setting may be
+// given at several scopes, the more specific scope wins whatever the order (job 1 < document 2
+// < page 4).
+//
+// One object serves one conversion: the scope record, the snapshot flag and the cached main
+// section live as long as the object. Readers answer 0, 1 (an argument or the section they
+// need is missing) or the status of the document lookup that failed.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "CApiPrinterData.h"
+#include "CPTPCSupport.h"
+#include "QvPTXMLHandler.h"
+#include "constraint/CDMConstraint.h"
+#include "main_private_data.h"
+#include "platform/devmode.h"
+#include "watermark_record.h"
+
+// Scope levels of a keyword, by its first letter.
+inline constexpr BYTE PRINT_SCOPE_JOB = 1;
+inline constexpr BYTE PRINT_SCOPE_DOCUMENT = 2;
+inline constexpr BYTE PRINT_SCOPE_PAGE = 4;
+// A one-shot setting that was read.
+inline constexpr BYTE SCOPE_DONE = 8;
+
+// Slots of the scope record.
+enum PT2DM_SCOPE_SLOT : int {
+  SLOT_COLLATE = 0,
+  SLOT_DUPLEX = 1,
+  SLOT_INPUT_BIN = 2,
+  SLOT_OUTPUT_BIN = 3,
+  SLOT_NUP = 4,
+  SLOT_STAPLE = 5,
+  SLOT_PUNCH = 6,
+  SLOT_BINDING = 7,
+  SLOT_COPIES = 8,
+  SLOT_COVER_BACK = 9,
+  SLOT_COVER_FRONT = 10,
+  SLOT_PATTERN_SCALING = 11,
+  SLOT_COVER_BACK_SOURCE = 12,
+  SLOT_COVER_FRONT_SOURCE = 13,
+  PT2DM_SCOPE_SLOTS = 14,
+};
+
+inline constexpr int PT2DM_MARK_WORDS = 15;
+
+class IQvPT2DM;
+using PT2DM_READER = HRESULT (IQvPT2DM::*)(QvPTXMLHandler*, IXMLDOMElement*, DEVMODEW*);
+using PT2DM_PARAM_READER = HRESULT (IQvPT2DM::*)(QvPTXMLHandler*, IXMLDOMElement*, DEVMODEW*, int);
+
+class IQvPT2DM {
+ public:
+  explicit IQvPT2DM(CApiPrinterData* pPrinterData);
+  virtual ~IQvPT2DM();
+  IQvPT2DM(const IQvPT2DM&) = delete;
+  IQvPT2DM& operator=(const IQvPT2DM&) = delete;
+
+  // cbIn must cover the input's dmSize + dmDriverExtra and the input must be a whole DEVMODE
+  // with its private chain inside dmDriverExtra, else E_INVALIDARG and nothing is written.
+  // *ppOut non-null: the caller's buffer of *pcbOut bytes, used only when it holds the result
+  // (E_INVALIDARG otherwise); null: a GlobalAlloc buffer of exactly the result's size is
+  // returned (the caller frees it with GlobalFree). The input may be the output buffer; the
+  // caller's input is never changed. S_OK once the walk is done, or the failure of the attach.
+  HRESULT Convert(IXMLDOMDocument2* pTicket, ULONG cbIn, DEVMODEW* pIn, ULONG* pcbOut, DEVMODEW** ppOut);
+
+  HRESULT ReadProperty(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadFeature(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadParameterInit(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+
+  // --- services ---
+  void ClearReadMarks();
+  HRESULT ApplyConstraints(DEVMODEW* pDevMode);
+  static BYTE GetScopeLevel(const WCHAR* keyword);
+  bool IsSourceEnabledByEntryCode(WORD source);
+  WORD FindMediaTypeIndex(WORD mediaType);
+  WORD FindMediaSourceIndex(WORD source);
+  // Reads the ticket's PageMediaSize first when it was not read yet; true when that read failed.
+  bool ReadMediaSizeFirst(QvPTXMLHandler* pDoc, DEVMODEW* pDevMode);
+  HRESULT ReadMediaSizeDimensions(QvPTXMLHandler* pDoc, IXMLDOMElement* pOption, LONG* pWidth, LONG* pHeight);
+  void SetMonochromeDefaults();
+  // Colour is impossible for the job: no colour model, a monochrome-only printer, or the
+  // black-and-white lock without the DEVMODE's permission.
+  bool ColorImpossible(const MAIN_PRIVATE_DATA* pMain);
+  // The media type a ticket falls back to: 290 on models with UnspecifiedMTSupport whose output
+  // language is 0-4, 7 or 11, else 284.
+  WORD DefaultMediaType();
+  bool SnapshotApplied() const { return m_bSnapshotApplied; }
+  const BYTE* ScopeRecord() const { return m_pScopeRecord.data(); }
+
+  // --- media (psk PageMediaSize, PageMediaType, the input bins, PageOrientation, PageScaling) ---
+  HRESULT ReadMediaSize(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadMediaType(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadInputBin(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadOrientation(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadScaling(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadOutputBin(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+
+  // --- finishing and layout ---
+  HRESULT ReadStaple(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadHolePunch(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadHoleCount(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadCollate(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadDuplex(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadNUp(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadPresentationDirection(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadBorderStyle(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadPageOrder(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadPoster(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadPosterPrintFormat(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadPosterOverlapEdges(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadPosterCropMarks(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadPosterAssemblyMarks(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  // The finisher class of the installed options: 3, 2, 1 or 0 (the last installed match).
+  int FinisherClass();
+
+  // --- colour and quality ---
+  HRESULT ReadOutputColor(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadICMIntent(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadICMMethod(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadResolution(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadTrueTypeMode(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadMirrorImage(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadNegativeImage(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+
+  // --- the job, imaging and colour features read elsewhere: accepted, nothing changes yet ---
+  HRESULT ReadNotYetRead(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadBinding(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+
+  // --- parameters (arg tells twins apart) ---
+  HRESULT ReadCopies(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadDevmodeSnapshot(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadMediaSizeExtent(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadNoEffect(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadGutter(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadCoverSource(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadStapleCount(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadPosterOverlap(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadBookletBinding(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadScalingValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadScaleToFit(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadJobNameValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadInsertMedia(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadPageInsertPages(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadJobStorageValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadColorValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadTrappingLevel(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+
+  // The page list of a page-insert description: up to ten distinct pages from 2 (3 with both
+  // covers) to 511, as numbers and ranges separated by commas, tabs or new lines. false when
+  // the list is rejected as a whole.
+  static bool ParsePageList(const char* text, bool bothCovers, std::vector<WORD>* pPages);
+
+ private:
+  MAIN_PRIVATE_DATA* Main(DEVMODEW* pDevMode);
+  bool Marked(int bit) const { return bit >= 0 && (m_dwReadMarks[bit / 32] >> (bit % 32)) & 1u; }
+  void Mark(int bit) {
+    if (bit >= 0) m_dwReadMarks[bit / 32] |= 1u << (bit % 32);
+  }
+  // The first Option of the element and its name; S_OK only when both were read.
+  HRESULT OptionName(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, ComPtr<IXMLDOMElement>* pOption,
+                     std::u16string* pNs, std::u16string* pName);
+  // The Value text of a scored property of the option; S_OK only when read.
+  HRESULT ScoredText(QvPTXMLHandler* pDoc, IXMLDOMElement* pOption, const WCHAR* ns, const WCHAR* name,
+                     WCHAR* pBuffer, size_t capacity, bool* pFound = nullptr);
+  CDMConstraint* Constraint();
+  HRESULT ReadOutputBinFirst(QvPTXMLHandler* pDoc, DEVMODEW* pDevMode);
+  HRESULT ReadBindingFirst(QvPTXMLHandler* pDoc, DEVMODEW* pDevMode, HRESULT running);
+  void ApplyMediaValue(const WCHAR* text, WORD* pTypeWord, WORD* pSourceWord, bool allowManual, bool typeShifted);
+
+  std::unique_ptr<CPTPCSupport> m_pSupport;
+  CApiPrinterData* m_pPrinterData;
+  std::unique_ptr<CDMConstraint> m_pConstraint;
+  MAIN_PRIVATE_DATA* m_pMainPrivate = nullptr;
+  const BYTE* m_pBaseFeatures = nullptr;
+  std::array<BYTE, PT2DM_SCOPE_SLOTS> m_pScopeRecord{};
+  bool m_bSnapshotApplied = false;
+  std::unique_ptr<WATERMARK_RECORD> m_pWatermark;
+  DWORD m_dwReadMarks[PT2DM_MARK_WORDS] = {};
+};
