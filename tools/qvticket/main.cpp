@@ -26,9 +26,13 @@ int Usage() {
                "  namespace   print the driver's private PrintSchema namespace\n"
                "  versions    print the provider interface versions served, one a line\n"
                "  empty       write an empty print ticket\n"
-               "  caps        write the printer's PrintCapabilities document\n"
+               "  caps [--ticket TICKET]  write the printer's PrintCapabilities document, with the\n"
+               "              options the print ticket in the file TICKET rules out marked\n"
                "  dm2pt [FILE]  write the print ticket of the printer's default DEVMODE, or of the\n"
-               "              DEVMODE (public part and private sections) stored in FILE\n");
+               "              DEVMODE (public part and private sections) stored in FILE\n"
+               "  pt2dm TICKET [--set-default]  convert the print ticket in the file TICKET onto the\n"
+               "              printer's default DEVMODE and write the result as dm2pt writes a\n"
+               "              DEVMODE; --set-default stores it as the printer's default\n");
   return 2;
 }
 
@@ -87,6 +91,57 @@ bool ReadDevModeFile(const char* path, std::vector<BYTE>* bytes) {
   return true;
 }
 
+// A print ticket read from a file into a new document; refused, with the parser's reason, when
+// it is not well-formed XML or carries a document type declaration.
+bool ReadTicketFile(const char* path, ComPtr<IXMLDOMDocument2>* doc) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    std::fprintf(stderr, "qvticket: cannot read %s\n", path);
+    return false;
+  }
+  constexpr size_t kMaxTicket = 16 * 1024 * 1024;
+  std::string bytes(kMaxTicket + 1, '\0');
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  if (got > kMaxTicket) {
+    std::fprintf(stderr, "qvticket: %s is larger than any print ticket\n", path);
+    return false;
+  }
+  bytes.resize(got);
+  if (FAILED(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
+                              reinterpret_cast<void**>(doc->Put())))) {
+    std::fprintf(stderr, "qvticket: no XML document\n");
+    return false;
+  }
+  BSTR text = SysAllocString(qv::U16FromUtf8(bytes).c_str());
+  VARIANT_BOOL ok = VARIANT_FALSE;
+  const HRESULT hr = (*doc)->loadXML(text, &ok);
+  SysFreeString(text);
+  if (SUCCEEDED(hr) && ok == VARIANT_TRUE) return true;
+  std::string reason = "not a well-formed XML document";
+  ComPtr<IXMLDOMParseError> error;
+  BSTR why = nullptr;
+  if ((*doc)->get_parseError(error.Put()) == S_OK && error && error->get_reason(&why) == S_OK && why && *why)
+    reason = qv::Utf8FromU16(std::u16string(why));
+  SysFreeString(why);
+  std::fprintf(stderr, "qvticket: %s is refused: %s\n", path, reason.c_str());
+  doc->Reset();
+  return false;
+}
+
+// Stores the DEVMODE as the printer's default, as a saved property sheet does.
+bool StoreDefault(HANDLE printer, const std::vector<BYTE>& devmode) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed == 0) return false;
+  std::vector<BYTE> info(needed);
+  if (!GetPrinterW(printer, 2, info.data(), needed, &needed)) return false;
+  auto* pi2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+  std::vector<BYTE> copy = devmode;
+  pi2->pDevMode = reinterpret_cast<DEVMODEW*>(copy.data());
+  return SetPrinterW(printer, 2, info.data(), 0) != FALSE;
+}
+
 // The printer's default DEVMODE: the one stored with the printer (the settings saved as its
 // defaults), else the driver's own default, as the print system asks the driver for it.
 bool DefaultDevMode(HMODULE lib, HANDLE printer, std::u16string name, std::vector<BYTE>* bytes) {
@@ -120,15 +175,35 @@ bool DefaultDevMode(HMODULE lib, HANDLE printer, std::u16string name, std::vecto
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   const std::string command = argv[2];
-  if (command != "namespace" && command != "versions" && command != "empty" && command != "caps" && command != "dm2pt")
+  if (command != "namespace" && command != "versions" && command != "empty" && command != "caps" &&
+      command != "dm2pt" && command != "pt2dm")
     return Usage();
-  if (argc != 3 && !(command == "dm2pt" && argc == 4)) return Usage();
+  const char* ticketPath = nullptr;
+  bool setDefault = false;
+  if (command == "pt2dm") {
+    if (argc < 4 || argc > 5) return Usage();
+    ticketPath = argv[3];
+    if (argc == 5) {
+      if (std::strcmp(argv[4], "--set-default") != 0) return Usage();
+      setDefault = true;
+    }
+  } else if (command == "caps") {
+    if (argc != 3 && !(argc == 5 && std::strcmp(argv[3], "--ticket") == 0)) return Usage();
+    if (argc == 5) ticketPath = argv[4];
+  } else if (argc != 3 && !(command == "dm2pt" && argc == 4)) {
+    return Usage();
+  }
   std::vector<BYTE> devmodeFile;
   if (command == "dm2pt" && argc == 4 && !ReadDevModeFile(argv[3], &devmodeFile)) return 1;
   const std::u16string printer = qv::U16FromUtf8(argv[1]);
 
   if (FAILED(CoInitialize(nullptr))) {
     std::fprintf(stderr, "qvticket: COM did not start\n");
+    return 1;
+  }
+  ComPtr<IXMLDOMDocument2> ticket;
+  if (ticketPath && !ReadTicketFile(ticketPath, &ticket)) {
+    CoUninitialize();
     return 1;
   }
   int status = 1;
@@ -185,7 +260,7 @@ int main(int argc, char** argv) {
       CoTaskMemFree(versions);
     } else if (command == "caps") {
       ComPtr<IXMLDOMDocument2> caps;
-      hr = provider->GetPrintCapabilities(nullptr, caps.Put());
+      hr = provider->GetPrintCapabilities(ticket.Get(), caps.Put());
       if (hr == S_OK && caps) {
         std::fputs(Markup(caps.Get()).c_str(), stdout);
         status = 0;
@@ -205,6 +280,33 @@ int main(int argc, char** argv) {
           status = 0;
         }
       }
+    } else if (command == "pt2dm") {
+      std::vector<BYTE> devmode;
+      if (!DefaultDevMode(lib, handle, printer, &devmode)) {
+        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", argv[1]);
+      } else {
+        ULONG size = 0;
+        DEVMODEW* converted = nullptr;
+        hr = provider->ConvertPrintTicketToDevMode(ticket.Get(), static_cast<ULONG>(devmode.size()),
+                                                   reinterpret_cast<DEVMODEW*>(devmode.data()), &size, &converted);
+        std::vector<BYTE> result;
+        if (hr == S_OK && converted)
+          result.assign(reinterpret_cast<const BYTE*>(converted), reinterpret_cast<const BYTE*>(converted) + size);
+        CoTaskMemFree(converted);
+        ComPtr<IXMLDOMDocument2> doc;
+        if (hr == S_OK) hr = result.empty() ? E_FAIL : EmptyTicket(&doc);
+        if (hr == S_OK)
+          hr = provider->ConvertDevModeToPrintTicket(static_cast<ULONG>(result.size()),
+                                                     reinterpret_cast<DEVMODEW*>(result.data()), doc.Get());
+        if (hr == S_OK && setDefault && !StoreDefault(handle, result)) {
+          std::fprintf(stderr, "qvticket: the DEVMODE could not be stored as the default of \"%s\"\n", argv[1]);
+          hr = E_FAIL;
+        }
+        if (hr == S_OK) {
+          std::fputs(Markup(doc.Get()).c_str(), stdout);
+          status = 0;
+        }
+      }
     } else {
       ComPtr<IXMLDOMDocument2> doc;
       hr = EmptyTicket(&doc);
@@ -217,8 +319,10 @@ int main(int argc, char** argv) {
     if (status != 0 && command != "namespace") std::fprintf(stderr, "qvticket: %s failed (0x%08X)\n", command.c_str(), static_cast<unsigned>(hr));
     provider.Reset();
     factory.Reset();
+    ticket.Reset();
     ClosePrinter(handle);
   } while (false);
+  ticket.Reset();
   if (lib) FreeLibrary(lib);
   CoUninitialize();
   return status;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "IQvDM2PT.h"
+#include "IQvPT2DM.h"
 #include "PTComScope.h"
 #include "PTKeywords.h"
 #include "devmode/BaseFeatures.h"
@@ -104,15 +105,31 @@ bool IQvPTProvider::EnsureCapabilities() {
   return m_capabilities != nullptr;
 }
 
-// The conversions and the validation are built by the converters; until they exist these
-// methods check their arguments and answer E_NOTIMPL, never a success without a document.
+// The ticket is outside input: the DEVMODE is checked before use and built in a buffer of the
+// provider's own, handed out (CoTaskMemAlloc) only when the conversion succeeded.
 STDMETHODIMP IQvPTProvider::ConvertPrintTicketToDevMode(IXMLDOMDocument2* pPrintTicket, ULONG cbDevmodeIn,
                                                         DEVMODEW* pDevmodeIn, ULONG* pcbDevmodeOut,
                                                         DEVMODEW** ppDevmodeOut) {
   if (!pPrintTicket || !pDevmodeIn || !pcbDevmodeOut || !ppDevmodeOut || cbDevmodeIn == 0) return E_INVALIDARG;
+  *ppDevmodeOut = nullptr;
+  *pcbDevmodeOut = 0;
+  if (CheckOutsideDevMode(cbDevmodeIn, pDevmodeIn) != S_OK) return E_INVALIDARG;
   BindPrinterData();
+  if (!m_printer || !m_printerData) return E_INVALIDARG;
   ComScope com;
-  return E_NOTIMPL;
+  const ULONG size = static_cast<ULONG>(pDevmodeIn->dmSize) + pDevmodeIn->dmDriverExtra;
+  auto* out = static_cast<DEVMODEW*>(CoTaskMemAlloc(size));
+  if (!out) return E_OUTOFMEMORY;
+  ULONG cbOut = size;
+  IQvPT2DM converter(m_printerData.get());
+  const HRESULT hr = converter.Convert(pPrintTicket, cbDevmodeIn, pDevmodeIn, &cbOut, &out);
+  if (FAILED(hr)) {
+    CoTaskMemFree(out);
+    return hr;
+  }
+  *ppDevmodeOut = out;
+  *pcbDevmodeOut = cbOut;
+  return S_OK;
 }
 
 STDMETHODIMP IQvPTProvider::ConvertDevModeToPrintTicket(ULONG cbDevmode, DEVMODEW* pDevmode,
@@ -178,6 +195,8 @@ STDMETHODIMP IQvPTProvider::GetPrintCapabilities(IXMLDOMDocument2* pPrintTicket,
   return S_OK;
 }
 
+// The validation is built with its round trip; until then it answers E_NOTIMPL, never a
+// success it did not check.
 STDMETHODIMP IQvPTProvider::ValidatePrintTicket(IXMLDOMDocument2* pBaseTicket) {
   if (!pBaseTicket) return E_INVALIDARG;
   ComScope com;

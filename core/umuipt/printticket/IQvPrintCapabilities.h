@@ -13,6 +13,8 @@
 #include "QvPTXMLHandler.h"
 #include "devmode/CPrinterCommonData.h"
 
+class IQvDM2PT;
+
 // Levels of the `constrained` attribute.
 inline constexpr WORD PT_CONSTRAINT_NONE = 0;
 inline constexpr WORD PT_CONSTRAINT_TICKET = 1;
@@ -44,9 +46,36 @@ class IQvPrintCapabilities {
   // and lists, then the marks of what the installed options and settings rule out. 0, or 1
   // when the DEVMODE (null: the printer data's current one) has no main private section.
   HRESULT AddPrinterFeatures(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData, DEVMODEW* pDevMode);
-  // The constraints a ticket adds to a capabilities document. Without a ticket nothing changes.
+  // The constraints a ticket adds to a capabilities document: the ticket is converted onto the
+  // printer's current DEVMODE and the rules below mark what the result rules out. Without a
+  // ticket nothing changes; a ticket that does not convert is refused with the conversion's
+  // failure and the document is left as it was.
   HRESULT GetPrintCapabilitiesForTicket(CApiPrinterData* pPrinterData, IXMLDOMDocument2* pTicket,
                                         IXMLDOMDocument2* pCapabilities);
+
+  // --- the constraints a ticket adds: each rule reads the DEVMODE the ticket converts to and
+  // marks, at PrintTicketSettings, the options those settings rule out. Each answers the status
+  // of its last document call (0 when it did nothing); the DEVMODE is the converted one. ---
+  HRESULT ApplyTicketInputBin(QvPTXMLHandler* C, QvPTXMLHandler* T, CApiPrinterData* pPrinterData, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketMediaSize(QvPTXMLHandler* C, QvPTXMLHandler* T, CApiPrinterData* pPrinterData, DEVMODEW* pDevMode,
+                               IQvDM2PT* pConverter);
+  HRESULT ApplyTicketMediaType(QvPTXMLHandler* C, QvPTXMLHandler* T, CApiPrinterData* pPrinterData, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketOrientation(QvPTXMLHandler* C, QvPTXMLHandler* T, DEVMODEW* pDevMode, IQvDM2PT* pConverter);
+  HRESULT ApplyTicketNUp(QvPTXMLHandler* C, QvPTXMLHandler* T, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketStaple(QvPTXMLHandler* C, QvPTXMLHandler* T, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketPoster(QvPTXMLHandler* C, QvPTXMLHandler* T, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketResolution(QvPTXMLHandler* C, QvPTXMLHandler* T, CApiPrinterData* pPrinterData, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketWatermark(QvPTXMLHandler* C, QvPTXMLHandler* T, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketBinding(QvPTXMLHandler* C, QvPTXMLHandler* T, CApiPrinterData* pPrinterData, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketDuplex(QvPTXMLHandler* C, QvPTXMLHandler* T, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketCovers(QvPTXMLHandler* C, QvPTXMLHandler* T, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketPageInsert(QvPTXMLHandler* C, QvPTXMLHandler* T, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketInterleaving(QvPTXMLHandler* C, QvPTXMLHandler* T, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketJobStorage(QvPTXMLHandler* C, QvPTXMLHandler* T, CApiPrinterData* pPrinterData, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketFeedingEdge(QvPTXMLHandler* C, QvPTXMLHandler* T, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketSeparation(QvPTXMLHandler* C, QvPTXMLHandler* T, DEVMODEW* pDevMode);
+  HRESULT ApplyTicketOutputColor(QvPTXMLHandler* C, QvPTXMLHandler* T, CApiPrinterData* pPrinterData,
+                                 DEVMODEW* pDevMode);
 
   // --- feature writers (0, or the status of the step that failed last) ---
   HRESULT WritePageInputBin(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData);

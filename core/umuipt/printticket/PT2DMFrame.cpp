@@ -133,7 +133,7 @@ HRESULT IQvPT2DM::Convert(IXMLDOMDocument2* pTicket, ULONG cbIn, DEVMODEW* pIn, 
   }
   auto* dm = reinterpret_cast<DEVMODEW*>(work.data());
 
-  if (m_pSupport->FindPrivateBlock(dm, PRIVATE_DATA_ID_SECURITYPKG, 0)) {
+  if (qv::privdata::Find(dm, PRIVATE_DATA_ID_SECURITYPKG, 0)) {
     if (!Constraint()) return E_OUTOFMEMORY;
     const PRINTER_SETUP_BLOCK* setup = m_pPrinterData->GetPrinterSetup();
     if (setup && (setup->lockFlags & 0x40000u)) m_pConstraint->PreResolve(dm);

@@ -297,27 +297,3 @@ HRESULT IQvPrintCapabilities::AddPrinterFeatures(QvPTXMLHandler* pDoc, CApiPrint
   return S_OK;
 }
 
-HRESULT IQvPrintCapabilities::GetPrintCapabilitiesForTicket(CApiPrinterData* pPrinterData, IXMLDOMDocument2* pTicket,
-                                                            IXMLDOMDocument2* pCapabilities) {
-  if (!pTicket) return S_OK;
-  if (!pPrinterData || !pCapabilities) return E_INVALIDARG;
-  ComScope com;
-  QvPTXMLHandler ticket;
-  HRESULT hr = ticket.AttachDocument2(pTicket);
-  if (hr != S_OK) return hr;
-  QvPTXMLHandler capabilities;
-  hr = capabilities.AttachDocument2(pCapabilities);
-  if (hr == S_OK) {
-    // The lists the ticket's rules read; the rules themselves follow the ticket's conversion
-    // into a DEVMODE, which this build does not have yet: the document keeps the marks of the
-    // current settings.
-    hr = LoadModelLists(pPrinterData) == S_OK ? S_OK : 1;
-    capabilities.ReleaseRoot();
-    pCapabilities->Release();
-  } else {
-    hr = 1;
-  }
-  ticket.ReleaseRoot();
-  pTicket->Release();
-  return hr;
-}
