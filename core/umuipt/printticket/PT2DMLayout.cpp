@@ -323,8 +323,11 @@ HRESULT IQvPT2DM::ReadPoster(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEV
     bool found = false;
     const HRESULT hs = ScoredText(pDoc, option.Get(), PT_NS_PSK, u"SheetsPerPage", text, std::size(text), &found);
     if (found) hr = hs;
-    if (found && hs == S_OK) {
-      const WORD sheets = static_cast<WORD>(TextToTrunc(text));
+    const LONG value = hs == S_OK ? TextToTrunc(text) : 0;
+    // A count no 16-bit field holds is refused; poster printing stays off.
+    if (found && hs == S_OK && (value < 0 || value > 0xFFFF)) hr = E_INVALIDARG;
+    if (found && hs == S_OK && hr == S_OK) {
+      const WORD sheets = static_cast<WORD>(value);
       const WORD side = static_cast<WORD>(std::sqrt(static_cast<double>(sheets)));
       // The tile count is the number of tiles the layout holds (a count of 8 gives 2 by 2).
       poster->dwTileCount = static_cast<DWORD>(side) * side;
