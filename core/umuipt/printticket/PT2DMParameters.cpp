@@ -234,7 +234,8 @@ HRESULT IQvPT2DM::ReadDevmodeSnapshot(QvPTXMLHandler* pDoc, IXMLDOMElement* pEle
   auto* snapshot = reinterpret_cast<DEVMODEW*>(bytes.data());
   // Only a whole DEVMODE of this very size, with its private chain inside it, replaces the one
   // being built: the readers after it work on its sections.
-  if (static_cast<DWORD>(snapshot->dmSize) + snapshot->dmDriverExtra != size) return E_INVALIDARG;
+  if (static_cast<DWORD>(snapshot->dmSize) + snapshot->dmDriverExtra != size || snapshot->dmSize != pDevMode->dmSize)
+    return E_INVALIDARG;
   if (CheckOutsideDevMode(size, snapshot) != S_OK) return E_INVALIDARG;
   std::memcpy(pDevMode, bytes.data(), size);
   m_bSnapshotApplied = true;

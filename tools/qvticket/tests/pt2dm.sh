@@ -1,0 +1,79 @@
+#!/bin/sh
+# qvticket pt2dm and caps --ticket against the demo printer: a ticket with short-edge duplex
+# from tray 1 and four pages per sheet, stored as the default, shows in the settings jwpdctl
+# reads; the DEVMODE written back is a ticket xmllint accepts; a ticket with a DTD, or one that
+# is not XML, is refused and the default stays as it was; the capabilities for a four-up ticket
+# mark the posters, the scaling and the uncollated sets.
+# usage: pt2dm.sh QVTICKET QVPRINT JWPDCTL XSD DRIVER_DIR
+set -eu
+qvticket=$1 qvprint=$2 jwpdctl=$3 xsd=$4 driver=$5
+command -v xmllint >/dev/null 2>&1 || { echo "xmllint is not installed: skipped"; exit 0; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+for f in "$driver"/*; do ln -s "$f" "$QV_DRIVER_DIR/"; done
+"$qvprint" --install >/dev/null
+p="QW 7655C MFP"
+option() { xmllint --xpath "string(//*[local-name()='Feature'][@name='$2']/*[local-name()='Option']/@name)" "$1"; }
+count() { xmllint --xpath "count($2)" "$1"; }
+
+head='<psf:PrintTicket xmlns:psf="http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework"
+ xmlns:psk="http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords"
+ xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema"
+ xmlns:qv="http://schemas.zezuziradur.com/printers/QvDriver/v_1_0_" version="1">'
+nup='<psf:Feature name="psk:JobNUpAllDocumentsContiguously"><psf:Option><psf:ScoredProperty name="psk:PagesPerSheet"><psf:Value xsi:type="xsd:integer">4</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>'
+cat >"$work/t.xml" <<EOF
+$head
+<psf:Feature name="psk:PageInputBin"><psf:Option name="qv:Cassette4"/></psf:Feature>
+<psf:Feature name="psk:JobDuplexAllDocumentsContiguously"><psf:Option name="psk:TwoSidedShortEdge"/></psf:Feature>
+$nup
+</psf:PrintTicket>
+EOF
+
+"$qvticket" "$p" pt2dm "$work/t.xml" --set-default >"$work/out.xml"
+xmllint --noout --schema "$xsd" "$work/out.xml"
+[ "$(option "$work/out.xml" psk:JobDuplexAllDocumentsContiguously)" = psk:TwoSidedShortEdge ] ||
+  { echo "written back: $(option "$work/out.xml" psk:JobDuplexAllDocumentsContiguously)"; exit 1; }
+duplex=$("$jwpdctl" "$p" get 22)
+nupget=$("$jwpdctl" "$p" get 20)
+case "$duplex" in *" 3"*) ;; *) echo "stored duplex: $duplex"; exit 1 ;; esac
+case "$nupget" in *" 4"*) ;; *) echo "stored pages per sheet: $nupget"; exit 1 ;; esac
+"$qvticket" "$p" dm2pt >"$work/default.xml"
+
+# A DTD, and text that is not XML: refused with the reason, nothing stored.
+cat >"$work/dtd.xml" <<EOF
+<?xml version="1.0"?>
+<!DOCTYPE psf:PrintTicket [<!ENTITY e SYSTEM "file:///etc/passwd">]>
+$head<psf:Feature name="psk:JobDuplexAllDocumentsContiguously"><psf:Option name="psk:OneSided"/></psf:Feature>
+</psf:PrintTicket>
+EOF
+printf 'not a ticket' >"$work/text.xml"
+for bad in dtd text; do
+  if "$qvticket" "$p" pt2dm "$work/$bad.xml" --set-default >"$work/bad.out" 2>"$work/err"; then
+    echo "$bad ticket accepted"; exit 1
+  fi
+  grep -q "is refused" "$work/err" || { cat "$work/err"; exit 1; }
+  [ "$bad" != dtd ] || grep -q "DTD is prohibited" "$work/err" || { cat "$work/err"; exit 1; }
+  [ ! -s "$work/bad.out" ] || { echo "$bad ticket: output written"; exit 1; }
+done
+"$qvticket" "$p" dm2pt >"$work/after.xml"
+cmp -s "$work/default.xml" "$work/after.xml" || { echo "a refused ticket changed the default"; exit 1; }
+
+# The capabilities for four pages per sheet.
+printf '%s%s</psf:PrintTicket>' "$head" "$nup" >"$work/nup.xml"
+"$qvticket" "$p" caps --ticket "$work/nup.xml" >"$work/caps.xml"
+xmllint --noout --schema "$xsd" "$work/caps.xml"
+f="//*[local-name()='Feature']"
+o="*[local-name()='Option']"
+poster="$f[@name='psk:PagePoster']/$o[*[@name='psk:SheetsPerPage']/*[local-name()='Value'] > 1]"
+[ "$(count "$work/caps.xml" "$poster")" -gt 0 ] || { echo "no poster options"; exit 1; }
+[ "$(count "$work/caps.xml" "$poster[not(@constrained='psk:PrintTicketSettings')]")" = 0 ] ||
+  { echo "a poster option is not ruled out"; exit 1; }
+[ "$(count "$work/caps.xml" "$f[@name='psk:PageScaling']/$o[@name!='psk:None'][not(@constrained)]")" = 0 ] ||
+  { echo "a scaling option is not ruled out"; exit 1; }
+[ "$(count "$work/caps.xml" "$f[@name='psk:PageScaling']/$o[@name='psk:None'][@constrained]")" = 0 ] ||
+  { echo "no scaling is ruled out"; exit 1; }
+[ "$(count "$work/caps.xml" "$f[@name='psk:JobCollateAllDocuments']/$o[@name!='psk:Collated'][not(@constrained)]")" = 0 ] ||
+  { echo "an uncollated option is not ruled out"; exit 1; }
+echo ok
