@@ -23,6 +23,7 @@
 #include "QvPTXMLHandler.h"
 #include "constraint/CDMConstraint.h"
 #include "main_private_data.h"
+#include "poster_settings.h"
 #include "platform/devmode.h"
 #include "watermark_record.h"
 
@@ -169,9 +170,22 @@ class IQvPT2DM {
   // The first Option of the element and its name; S_OK only when both were read.
   HRESULT OptionName(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, ComPtr<IXMLDOMElement>* pOption,
                      std::u16string* pNs, std::u16string* pName);
+  // The main section and the first Option's name: 1 without the section, else OptionName's.
+  HRESULT MainOption(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, MAIN_PRIVATE_DATA** ppMain,
+                     ComPtr<IXMLDOMElement>* pOption, std::u16string* pNs, std::u16string* pName);
   // The Value text of a scored property of the option; S_OK only when read.
   HRESULT ScoredText(QvPTXMLHandler* pDoc, IXMLDOMElement* pOption, const WCHAR* ns, const WCHAR* name,
                      WCHAR* pBuffer, size_t capacity, bool* pFound = nullptr);
+  // The main section and the element's Value text: 1 without them, else the read's status.
+  HRESULT MainValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, MAIN_PRIVATE_DATA** ppMain,
+                    WCHAR* pText, size_t capacity);
+  // The checks, the main section, the watermark record and the element's name that both
+  // dispatches begin with; S_OK when the name was read.
+  HRESULT BeginElement(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, std::u16string* pNs,
+                       std::u16string* pName);
+  // One of the poster's on/off sub-features (psk On) into the flag of the poster section.
+  HRESULT ReadPosterFlag(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode,
+                         LONG POSTER_SETTINGS::*flag);
   CDMConstraint* Constraint();
   HRESULT ReadOutputBinFirst(QvPTXMLHandler* pDoc, DEVMODEW* pDevMode);
   HRESULT ReadBindingFirst(QvPTXMLHandler* pDoc, DEVMODEW* pDevMode, HRESULT running);

@@ -198,15 +198,20 @@ HRESULT IQvPT2DM::ReadProperty(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, D
   return pDoc->GetNameAttribute(pElement, &ns, &name);
 }
 
-HRESULT IQvPT2DM::ReadFeature(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode) {
+HRESULT IQvPT2DM::BeginElement(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode,
+                               std::u16string* pNs, std::u16string* pName) {
   if (!pDoc || !pElement || !pDevMode || !m_pPrinterData || !m_pSupport) return 1;
   if (!m_pMainPrivate) m_pMainPrivate = Main(pDevMode);
   if (!m_pWatermark) {
     m_pWatermark.reset(new (std::nothrow) WATERMARK_RECORD());
     if (!m_pWatermark) return E_OUTOFMEMORY;
   }
+  return pDoc->GetNameAttribute(pElement, pNs, pName);
+}
+
+HRESULT IQvPT2DM::ReadFeature(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode) {
   std::u16string ns, name;
-  HRESULT result = pDoc->GetNameAttribute(pElement, &ns, &name);
+  HRESULT result = BeginElement(pDoc, pElement, pDevMode, &ns, &name);
   if (result != S_OK) return result;
   const FeatureRow* rows = nullptr;
   size_t count = 0;
@@ -315,6 +320,16 @@ HRESULT IQvPT2DM::OptionName(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, Com
   if (hr != S_OK) return hr;
   if (!*pOption) return S_FALSE;
   return pDoc->GetNameAttribute(pOption->Get(), pNs, pName);
+}
+
+HRESULT IQvPT2DM::MainOption(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode,
+                             MAIN_PRIVATE_DATA** ppMain, ComPtr<IXMLDOMElement>* pOption, std::u16string* pNs,
+                             std::u16string* pName) {
+  if (!pDoc || !pElement || !pDevMode) return 1;
+  if (!m_pMainPrivate) m_pMainPrivate = Main(pDevMode);
+  if (!m_pMainPrivate) return 1;
+  *ppMain = m_pMainPrivate;
+  return OptionName(pDoc, pElement, pOption, pNs, pName);
 }
 
 HRESULT IQvPT2DM::ScoredText(QvPTXMLHandler* pDoc, IXMLDOMElement* pOption, const WCHAR* ns, const WCHAR* name,

@@ -390,22 +390,21 @@ HRESULT IQvPT2DM::ReadPosterOverlapEdges(QvPTXMLHandler* pDoc, IXMLDOMElement* p
   return hr;
 }
 
-HRESULT IQvPT2DM::ReadPosterCropMarks(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode) {
+HRESULT IQvPT2DM::ReadPosterFlag(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode,
+                                 LONG POSTER_SETTINGS::*flag) {
   POSTER_SETTINGS* poster = pDevMode ? Poster(pDevMode) : nullptr;
   if (!pDoc || !pElement || !poster) return 1;
   ComPtr<IXMLDOMElement> option;
   std::u16string ns, name;
   const HRESULT hr = OptionName(pDoc, pElement, &option, &ns, &name);
-  if (hr == S_OK && IsPsk(ns)) poster->bCropMarks = name == u"On" ? 1 : 0;
+  if (hr == S_OK && IsPsk(ns)) poster->*flag = name == u"On" ? 1 : 0;
   return hr;
 }
 
+HRESULT IQvPT2DM::ReadPosterCropMarks(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode) {
+  return ReadPosterFlag(pDoc, pElement, pDevMode, &POSTER_SETTINGS::bCropMarks);
+}
+
 HRESULT IQvPT2DM::ReadPosterAssemblyMarks(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode) {
-  POSTER_SETTINGS* poster = pDevMode ? Poster(pDevMode) : nullptr;
-  if (!pDoc || !pElement || !poster) return 1;
-  ComPtr<IXMLDOMElement> option;
-  std::u16string ns, name;
-  const HRESULT hr = OptionName(pDoc, pElement, &option, &ns, &name);
-  if (hr == S_OK && IsPsk(ns)) poster->bAssemblyMarks = name == u"On" ? 1 : 0;
-  return hr;
+  return ReadPosterFlag(pDoc, pElement, pDevMode, &POSTER_SETTINGS::bAssemblyMarks);
 }

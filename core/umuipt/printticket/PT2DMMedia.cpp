@@ -254,13 +254,10 @@ HRESULT IQvPT2DM::ReadMediaType(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, 
 }
 
 HRESULT IQvPT2DM::ReadInputBin(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode) {
-  if (!pDoc || !pElement || !pDevMode) return 1;
-  if (!m_pMainPrivate) m_pMainPrivate = Main(pDevMode);
-  MAIN_PRIVATE_DATA* m = m_pMainPrivate;
-  if (!m) return 1;
+  MAIN_PRIVATE_DATA* m = nullptr;
   ComPtr<IXMLDOMElement> option;
   std::u16string ns, name;
-  const HRESULT hr = OptionName(pDoc, pElement, &option, &ns, &name);
+  const HRESULT hr = MainOption(pDoc, pElement, pDevMode, &m, &option, &ns, &name);
   if (hr != S_OK) return hr;
   WORD source = 7;
   if (IsPsk(ns)) {
@@ -285,13 +282,10 @@ HRESULT IQvPT2DM::ReadInputBin(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, D
 }
 
 HRESULT IQvPT2DM::ReadScaling(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode) {
-  if (!pDoc || !pElement || !pDevMode) return 1;
-  if (!m_pMainPrivate) m_pMainPrivate = Main(pDevMode);
-  MAIN_PRIVATE_DATA* m = m_pMainPrivate;
-  if (!m) return 1;
+  MAIN_PRIVATE_DATA* m = nullptr;
   ComPtr<IXMLDOMElement> option;
   std::u16string ns, name;
-  const HRESULT hr = OptionName(pDoc, pElement, &option, &ns, &name);
+  const HRESULT hr = MainOption(pDoc, pElement, pDevMode, &m, &option, &ns, &name);
   if (hr != S_OK || !IsPsk(ns)) return hr;
   if (name == u"None") {
     pDevMode->dmScale = 100;

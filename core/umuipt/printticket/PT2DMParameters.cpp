@@ -136,14 +136,8 @@ void PutFloat(DWORD* pSlot, float v) { std::memcpy(pSlot, &v, sizeof v); }
 }  // namespace
 
 HRESULT IQvPT2DM::ReadParameterInit(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode) {
-  if (!pDoc || !pElement || !pDevMode || !m_pPrinterData || !m_pSupport) return 1;
-  if (!m_pMainPrivate) m_pMainPrivate = Main(pDevMode);
-  if (!m_pWatermark) {
-    m_pWatermark.reset(new (std::nothrow) WATERMARK_RECORD());
-    if (!m_pWatermark) return E_OUTOFMEMORY;
-  }
   std::u16string ns, name;
-  HRESULT result = pDoc->GetNameAttribute(pElement, &ns, &name);
+  HRESULT result = BeginElement(pDoc, pElement, pDevMode, &ns, &name);
   if (result != S_OK) return result;
   const ParamRow* rows = nullptr;
   size_t count = 0;
@@ -191,6 +185,13 @@ HRESULT IQvPT2DM::ReadParameterInit(QvPTXMLHandler* pDoc, IXMLDOMElement* pEleme
     }
   }
   return result;
+}
+
+HRESULT IQvPT2DM::MainValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode,
+                            MAIN_PRIVATE_DATA** ppMain, WCHAR* pText, size_t capacity) {
+  if (!pDoc || !pElement || !pDevMode || !m_pMainPrivate) return 1;
+  *ppMain = m_pMainPrivate;
+  return ValueText(pDoc, pElement, pText, capacity);
 }
 
 HRESULT IQvPT2DM::ReadCopies(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int) {
@@ -271,11 +272,9 @@ HRESULT IQvPT2DM::ReadNoEffect(QvPTXMLHandler*, IXMLDOMElement* pElement, DEVMOD
 }
 
 HRESULT IQvPT2DM::ReadGutter(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg) {
-  if (!pDoc || !pElement || !pDevMode) return 1;
-  MAIN_PRIVATE_DATA* m = m_pMainPrivate;
-  if (!m) return 1;
+  MAIN_PRIVATE_DATA* m = nullptr;
   WCHAR text[kValueText];
-  const HRESULT hr = ValueText(pDoc, pElement, text, std::size(text));
+  const HRESULT hr = MainValue(pDoc, pElement, pDevMode, &m, text, std::size(text));
   if (hr != S_OK) return hr;
   const double v = PTTextToDouble(text);
   if (!std::isfinite(v)) return E_INVALIDARG;
@@ -359,11 +358,9 @@ HRESULT IQvPT2DM::ReadInsertMedia(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement
 }
 
 HRESULT IQvPT2DM::ReadStapleCount(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int) {
-  if (!pDoc || !pElement || !pDevMode) return 1;
-  MAIN_PRIVATE_DATA* m = m_pMainPrivate;
-  if (!m) return 1;
+  MAIN_PRIVATE_DATA* m = nullptr;
   WCHAR text[kValueText];
-  const HRESULT hr = ValueText(pDoc, pElement, text, std::size(text));
+  const HRESULT hr = MainValue(pDoc, pElement, pDevMode, &m, text, std::size(text));
   if (hr != S_OK) return hr;
   const DWORD count = static_cast<DWORD>(TextToTrunc(text)) & 0x3Fu;
   m->staple = static_cast<WORD>((m->staple & 0x3FFu) | (count << 10));
@@ -385,22 +382,18 @@ HRESULT IQvPT2DM::ReadPosterOverlap(QvPTXMLHandler* pDoc, IXMLDOMElement* pEleme
 }
 
 HRESULT IQvPT2DM::ReadBookletBinding(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int) {
-  if (!pDoc || !pElement || !pDevMode) return 1;
-  MAIN_PRIVATE_DATA* m = m_pMainPrivate;
-  if (!m) return 1;
+  MAIN_PRIVATE_DATA* m = nullptr;
   WCHAR text[kValueText];
-  const HRESULT hr = ValueText(pDoc, pElement, text, std::size(text));
+  const HRESULT hr = MainValue(pDoc, pElement, pDevMode, &m, text, std::size(text));
   if (hr != S_OK) return hr;
   m->bookletFlags = static_cast<WORD>((m->bookletFlags & ~0xCu) | (Equals(text, u"BindLeft") ? 0u : 4u));
   return S_OK;
 }
 
 HRESULT IQvPT2DM::ReadScalingValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int) {
-  if (!pDoc || !pElement || !pDevMode) return 1;
-  MAIN_PRIVATE_DATA* m = m_pMainPrivate;
-  if (!m) return 1;
+  MAIN_PRIVATE_DATA* m = nullptr;
   WCHAR text[kIntegerText];
-  const HRESULT hr = ValueText(pDoc, pElement, text, std::size(text));
+  const HRESULT hr = MainValue(pDoc, pElement, pDevMode, &m, text, std::size(text));
   if (hr != S_OK) return hr;
   const LONG v = TextToLong(text);
   if (v < 20 || v > 500) return E_INVALIDARG;
@@ -409,11 +402,9 @@ HRESULT IQvPT2DM::ReadScalingValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElemen
 }
 
 HRESULT IQvPT2DM::ReadScaleToFit(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int) {
-  if (!pDoc || !pElement || !pDevMode) return 1;
-  MAIN_PRIVATE_DATA* m = m_pMainPrivate;
-  if (!m) return 1;
+  MAIN_PRIVATE_DATA* m = nullptr;
   WCHAR text[kValueText];
-  const HRESULT hr = ValueText(pDoc, pElement, text, std::size(text));
+  const HRESULT hr = MainValue(pDoc, pElement, pDevMode, &m, text, std::size(text));
   if (hr != S_OK) return hr;
   m->flags = Equals(text, u"True") ? (m->flags & ~0x20000u) : (m->flags | 0x20000u);
   return S_OK;
@@ -503,11 +494,9 @@ bool IQvPT2DM::ParsePageList(const char* text, bool bothCovers, std::vector<WORD
 }
 
 HRESULT IQvPT2DM::ReadPageInsertPages(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int) {
-  if (!pDoc || !pElement || !pDevMode) return 1;
-  MAIN_PRIVATE_DATA* m = m_pMainPrivate;
-  if (!m) return 1;
+  MAIN_PRIVATE_DATA* m = nullptr;
   WCHAR text[256];
-  const HRESULT hr = ValueText(pDoc, pElement, text, std::size(text));
+  const HRESULT hr = MainValue(pDoc, pElement, pDevMode, &m, text, std::size(text));
   if (hr != S_OK) return hr;
   char narrow[256];
   size_t i = 0;
