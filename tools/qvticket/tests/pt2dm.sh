@@ -35,10 +35,10 @@ EOF
 xmllint --noout --schema "$xsd" "$work/out.xml"
 [ "$(option "$work/out.xml" psk:JobDuplexAllDocumentsContiguously)" = psk:TwoSidedShortEdge ] ||
   { echo "written back: $(option "$work/out.xml" psk:JobDuplexAllDocumentsContiguously)"; exit 1; }
-duplex=$("$jwpdctl" "$p" get 22)
-nupget=$("$jwpdctl" "$p" get 20)
-case "$duplex" in *" 3"*) ;; *) echo "stored duplex: $duplex"; exit 1 ;; esac
-case "$nupget" in *" 4"*) ;; *) echo "stored pages per sheet: $nupget"; exit 1 ;; esac
+# The second value of each block: the duplex value (3 short edge) and the pages per sheet.
+second() { "$jwpdctl" "$p" get "$1" | sed 's/.*: //' | awk '{print $2}'; }
+[ "$(second 22)" = 3 ] || { echo "stored duplex: $("$jwpdctl" "$p" get 22)"; exit 1; }
+[ "$(second 20)" = 4 ] || { echo "stored pages per sheet: $("$jwpdctl" "$p" get 20)"; exit 1; }
 "$qvticket" "$p" dm2pt >"$work/default.xml"
 
 # A DTD, and text that is not XML: refused with the reason, nothing stored.
