@@ -278,7 +278,9 @@ TEST_F(Pt2dmFrame, PageListsAreTakenWholeOrNotAtAll) {
     std::vector<WORD> pages;
     const bool ok = IQvPT2DM::ParsePageList(c.text, c.bothCovers, &pages);
     EXPECT_EQ(ok, !c.pages.empty()) << c.text;
-    if (ok) EXPECT_EQ(pages, c.pages) << c.text;
+    if (ok) {
+      EXPECT_EQ(pages, c.pages) << c.text;
+    }
   }
   // Stored in the 9-bit slots: pages 1-3 above bit 3 of the insert word, then three a word.
   Use(Plain());
@@ -398,8 +400,12 @@ TEST_F(Pt2dmFrame, TheMostSpecificScopeWinsWhateverTheOrder) {
     Use(Plain());
     dm_->dmDefaultSource = 7;
     Read(b.body);
-    if (b.source > 0) EXPECT_EQ(dm_->dmDefaultSource, b.source) << b.body;
-    if (b.source < 0) EXPECT_EQ(Main()->printSizeIndex, 1) << "the second PageMediaSize is not read";
+    if (b.source > 0) {
+      EXPECT_EQ(dm_->dmDefaultSource, b.source) << b.body;
+    }
+    if (b.source < 0) {
+      EXPECT_EQ(Main()->printSizeIndex, 1) << "the second PageMediaSize is not read";
+    }
   }
 }
 

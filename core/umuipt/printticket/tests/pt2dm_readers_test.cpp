@@ -325,7 +325,9 @@ TEST_F(Pt2dmReaders, TwoSidedPrintingAndTheDuplexLock) {
     Read(c.body);
     EXPECT_EQ(dm_->dmDuplex, c.dmDuplex) << c.why;
     EXPECT_EQ(Main()->duplexFlags, c.after) << c.why;
-    if (!c.locked) EXPECT_EQ(Main()->duplexBinding, 0xC003) << c.why;
+    if (!c.locked) {
+      EXPECT_EQ(Main()->duplexBinding, 0xC003) << c.why;
+    }
   }
 }
 
@@ -354,7 +356,9 @@ TEST_F(Pt2dmReaders, PagesPerSheetTheirOrderAndTheirBorder) {
     EXPECT_EQ(Read(body), S_OK) << c.pages << " " << c.direction;
     EXPECT_EQ(Main()->pagesPerSheet, c.after) << c.pages << " " << c.direction;
     EXPECT_EQ(Main()->layoutOrder, c.order) << c.pages << " " << c.direction;
-    if (c.after > 1 && c.before == 1) EXPECT_EQ(Main()->layoutFlags & 1u, 1u) << "a line around each page";
+    if (c.after > 1 && c.before == 1) {
+      EXPECT_EQ(Main()->layoutFlags & 1u, 1u) << "a line around each page";
+    }
   }
 }
 
