@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/registry.h"
+#include "printerdata/PortClassify.h"
 
 std::u16string FieldText(std::u16string_view text) {
   const size_t end = text.find(u'\0');
@@ -139,12 +140,9 @@ std::u16string FormatPrinterRecord(std::u16string_view nickName, const DeviceDet
 }
 
 std::u16string ReadPrinterRecordField(std::u16string_view record, std::u16string_view tag) {
-  const std::u16string open = u"<" + std::u16string(tag) + u">";
-  const std::u16string close = u"</" + std::u16string(tag) + u">";
-  const size_t a = record.find(open);
-  if (a == std::u16string_view::npos) return {};
-  const size_t from = a + open.size();
-  const size_t b = record.find(close, from);
-  if (b == std::u16string_view::npos) return {};
-  return std::u16string(record.substr(from, std::min(b - from, kDeviceFieldChars)));
+  std::u16string field;
+  if (!qv::printerdata::SettingElement(std::u16string(record), std::u16string(tag).c_str(), kDeviceFieldChars, field)) {
+    return {};
+  }
+  return field;
 }

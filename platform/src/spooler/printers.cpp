@@ -1,5 +1,6 @@
 // Printers: handles, installation, information records.
 #include <algorithm>
+#include <atomic>
 
 #include "platform/config.h"
 #include "platform/spooler.h"
@@ -122,6 +123,8 @@ void StoreDevMode(const std::u16string& name, std::vector<BYTE> devmode) {
   });
 }
 
+std::atomic<bool> g_serverAdministerDenied{false};
+
 BOOL OpenByName(std::u16string name, HANDLE* phPrinter, DWORD access, const DEVMODEW* devmode) {
   if (!phPrinter) return Fail(ERROR_INVALID_PARAMETER);
   *phPrinter = nullptr;
@@ -150,6 +153,8 @@ BOOL OpenByName(std::u16string name, HANDLE* phPrinter, DWORD access, const DEVM
       h->name = name.substr(kXcvMonitor.size());
       if (!SameName(h->name, qv::platform::kTcpIpMonitor) && !SameName(h->name, qv::platform::kLocalMonitor))
         return Fail(ERROR_INVALID_PRINTER_NAME);
+      if ((h->access & SERVER_ACCESS_ADMINISTER) != 0 && g_serverAdministerDenied.load())
+        return Fail(ERROR_ACCESS_DENIED);
     } else {
       auto p = LoadPrinter(db, name);
       if (!p) return Fail(ERROR_INVALID_PRINTER_NAME);
@@ -162,6 +167,8 @@ BOOL OpenByName(std::u16string name, HANDLE* phPrinter, DWORD access, const DEVM
 }
 
 }  // namespace
+
+void qv::platform::SetServerAdministerDenied(bool denied) { g_serverAdministerDenied.store(denied); }
 
 BOOL OpenPrinterW(LPWSTR pPrinterName, HANDLE* phPrinter, PRINTER_DEFAULTSW* pDefault) {
   try {

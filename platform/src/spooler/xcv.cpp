@@ -1,6 +1,8 @@
 // The Standard TCP/IP port monitor's requests (XcvDataW), answered from the ports' settings.
 #include <arpa/inet.h>
 
+#include <mutex>
+
 #include "platform/spooler.h"
 #include "spooler/spooler_core.h"
 
@@ -59,6 +61,9 @@ TcpIpPortSettings FromPortData(const PORT_DATA_1& d) {
   s.doubleSpool = d.dwDoubleSpool != 0;
   return s;
 }
+
+std::mutex g_observerLock;
+qv::platform::XcvObserver g_observer;
 
 struct Answer {
   std::vector<BYTE> bytes;
@@ -171,6 +176,12 @@ BOOL XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE pInputData, DWORD cbInputD
     bool monitorRequest =
         what == u"AddPort" || what == u"ConfigPort" || what == u"DeletePort" || what == u"MonitorUI";
     if (monitorRequest) {
+      qv::platform::XcvObserver observer;
+      {
+        std::lock_guard g(g_observerLock);
+        observer = g_observer;
+      }
+      if (observer) observer(what, pInputData, cbInputData);
       a = MonitorRequest(db, what, pInputData, cbInputData);
     } else if (h->kind == PrinterHandle::Kind::XcvPort) {
       auto s = LoadTcpIpPort(db, h->name);
@@ -189,4 +200,9 @@ BOOL XcvDataW(HANDLE hXcv, LPCWSTR pszDataName, PBYTE pInputData, DWORD cbInputD
     *pdwStatus = a.status;
     return TRUE;
   });
+}
+
+void qv::platform::SetXcvObserver(XcvObserver observer) {
+  std::lock_guard g(g_observerLock);
+  g_observer = std::move(observer);
 }
