@@ -47,6 +47,11 @@ SelectorSnmpQuery::SelectorSnmpQuery(CApiPrinterData* pd, std::string readCommun
 
 std::string SelectorSnmpQuery::Get(const std::string& address, const char* oid, int kind) {
   char answer[260] = {};
+  if (m_getter) {
+    const std::string text = m_getter(address, oid, kind);
+    std::memcpy(answer, text.data(), std::min(text.size(), sizeof answer - 1));
+    return answer;
+  }
   const WCHAR* dir = m_pPrinterData != nullptr ? m_pPrinterData->GetDriverDirectory() : nullptr;
   if (dir == nullptr) return {};
   HMODULE library = LoadLibraryW((std::u16string(dir) + u"qwDiscover2.dll").c_str());

@@ -7,6 +7,7 @@
 // DeviceInfoPanel shows the details in a page's Information group.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "CApiPrinterData.h"
@@ -42,6 +43,9 @@ class SelectorSnmpQuery {
 
   // One GET as the selector makes it (260-byte answer, value kind 2 or 4, 5 and 1).
   std::string Get(const std::string& address, const char* oid, int kind);
+  // For the fuzzer and tests: answers in place of the library's (at most 259 bytes are kept).
+  using Getter = std::function<std::string(const std::string& address, const char* oid, int kind)>;
+  void SetGetter(Getter getter) { m_getter = std::move(getter); }
 
  private:
   std::u16string Text(WORD id);
@@ -50,6 +54,7 @@ class SelectorSnmpQuery {
   CApiPrinterData* m_pPrinterData;
   std::string m_readCommunity;
   SnmpQueryUse m_use;
+  Getter m_getter;
 };
 
 class DeviceInfoPanel {
