@@ -5,6 +5,7 @@
 #include "check_fixture.h"
 #include "platform/config.h"
 #include "platform/dialog.h"
+#include "platform/input.h"
 #include "platform/loader.h"
 #include "platform/ui_driver.h"
 #include "platform/window.h"
@@ -262,15 +263,23 @@ TEST_F(WaitWindowTest, EscClosesOnlyTheWindow) {
   ASSERT_NE(devo, nullptr);
   pd_->GetPrinterSetup()->dword1316 = 0;
   script_.holdQuery = true;
-  std::u16string caption, message, label, port;
+  std::u16string caption, message, label, port, blinkOff, blinkOn;
   std::atomic<bool> closed{false};
+  qv::platform::ui::ResetModalScript();
   qv::platform::ui::WhenModal([&](HWND dialog) {
     caption = qv::platform::ui::TextOf(dialog);
     message = qv::platform::ui::TextOf(GetDlgItem(dialog, CDeviceWaitDlg::kMessageControl));
     label = qv::platform::ui::TextOf(GetDlgItem(dialog, CDeviceWaitDlg::kLabelControl));
     port = qv::platform::ui::TextOf(GetDlgItem(dialog, CDeviceWaitDlg::kPortControl));
     EXPECT_EQ(GetWindowLongW(dialog, GWL_STYLE) & static_cast<LONG>(WS_SYSMENU), 0);
-    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    // The blink: the message goes for a moment, then comes back.
+    SendMessageW(dialog, WM_TIMER, CDeviceWaitDlg::kBlinkTimer, 0);
+    blinkOff = qv::platform::ui::TextOf(GetDlgItem(dialog, CDeviceWaitDlg::kMessageControl));
+    SendMessageW(dialog, WM_TIMER, CDeviceWaitDlg::kBlinkTimer, 0);
+    blinkOn = qv::platform::ui::TextOf(GetDlgItem(dialog, CDeviceWaitDlg::kMessageControl));
+    // Esc, as a person presses it: the dialog manager turns it into IDCANCEL.
+    SetFocus(dialog);
+    qv::platform::ui::PressKey(VK_ESCAPE);
     closed = true;
     {
       std::lock_guard g(script_.lock);
@@ -280,10 +289,13 @@ TEST_F(WaitWindowTest, EscClosesOnlyTheWindow) {
   });
   EXPECT_EQ(RunCheck(kCheckDocumentSheet), kCheckGoOn);
   EXPECT_TRUE(closed.load());
+  EXPECT_EQ(qv::platform::ui::UnscriptedModalWaits(), 0) << "Esc ended the window, not a loop left waiting";
   EXPECT_EQ(caption, kUniversalDriver);
   EXPECT_EQ(message, u"#8412");
   EXPECT_EQ(label, u"#8414");
   EXPECT_EQ(port, u"127.0.0.5");
+  EXPECT_EQ(blinkOff, u"");
+  EXPECT_EQ(blinkOn, u"#8412");
   EXPECT_EQ(script_.asked, 1);
   EXPECT_EQ(script_.saved, 1) << "the query went on and its answer was used";
   EXPECT_EQ(Dword("UniversalDeviceConfigOnce"), 1u);
