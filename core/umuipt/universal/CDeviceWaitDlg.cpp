@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Reachability.h"
 #include "ui/DialogUtil.h"
 #include "platform/basics.h"
 #include "platform/dialog.h"
@@ -159,16 +160,10 @@ void CDeviceWaitDlg::OnInitDialog(HWND hDlg) {
   m_bNoLogo = base != nullptr && qv::printerdata::BaseFeature(base, "OEMID") != 0;
   const WCHAR* driver = m_pPrinterData != nullptr ? m_pPrinterData->GetDriverName() : nullptr;
   SetWindowTextW(hDlg, driver != nullptr ? driver : u"");
-  if (m_pPrinterData != nullptr) {
-    DWORD needed = 0;
-    m_pPrinterData->GetPrinterInfo(2, nullptr, 0, &needed);
-    if (needed >= sizeof(PRINTER_INFO_2W)) {
-      std::vector<BYTE> buffer(needed);
-      if (m_pPrinterData->GetPrinterInfo(2, buffer.data(), needed, &needed)) {
-        const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-        if (info->pPortName != nullptr) SetDlgItemTextW(hDlg, kPortControl, info->pPortName);
-      }
-    }
+  const std::vector<BYTE> info = ReadPrinterInfo2(m_pPrinterData);
+  if (!info.empty()) {
+    const auto* record = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+    if (record->pPortName != nullptr) SetDlgItemTextW(hDlg, kPortControl, record->pPortName);
   }
   ShowWindow(hDlg, SW_SHOW);
   UpdateWindow(hDlg);

@@ -104,9 +104,7 @@ int CUniversalCheck::RunFixedDevice() {
   const std::string address = LastKnownAddress();
   if (!address.empty() && m_reach.Ping(address.c_str(), kPingMs)) {
     QueryDevice(true);
-    DWORD needed = 0;
-    pd->GetPrinterInfo(2, nullptr, 0, &needed);
-    if (ReadDword(pd, "UniversalDriverOFF") == 1 && needed >= sizeof(PRINTER_INFO_2W) && ApplyPrinterInfoAgain()) {
+    if (ReadDword(pd, "UniversalDriverOFF") == 1 && ApplyPrinterInfoAgain()) {
       const DWORD two = 2;
       pd->SetPrinterRegData("UniversalDriverOFF", REG_DWORD, &two, sizeof two);
     }
@@ -170,11 +168,8 @@ int CUniversalCheck::RunUniversal(int callType) {
 
 bool CUniversalCheck::ApplyPrinterInfoAgain() {
   auto* pd = m_pPrinterData;
-  DWORD needed = 0;
-  pd->GetPrinterInfo(2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2W)) return false;
-  std::vector<BYTE> buffer(needed);
-  if (!pd->GetPrinterInfo(2, buffer.data(), needed, &needed)) return false;
+  std::vector<BYTE> buffer = ReadPrinterInfo2(pd);
+  if (buffer.empty()) return false;
   if (SetPrinterW(pd->GetPrinterHandle(), 2, buffer.data(), 0)) return true;
   auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
   if (info->pPrinterName == nullptr) return false;

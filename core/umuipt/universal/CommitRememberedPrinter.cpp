@@ -45,14 +45,11 @@ int CommitRememberedPrinter(CApiPrinterData* pd, CReachability& reach, const Dev
     reach.SetCommunity(ReadCommunityOf(pd));
     portThere = reach.AddStandardTcpIpPort(nullptr, port.portName.c_str(), port.address.c_str());
   }
-  DWORD needed = 0;
-  pd->GetPrinterInfo(2, nullptr, 0, &needed);
   // A port that could not be made is not put on the queue: it would print nowhere.
-  if (portThere && needed >= sizeof(PRINTER_INFO_2W)) {
-    std::vector<BYTE> buffer(needed);
+  std::vector<BYTE> buffer = portThere ? ReadPrinterInfo2(pd) : std::vector<BYTE>();
+  if (!buffer.empty()) {
     auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
-    if (pd->GetPrinterInfo(2, buffer.data(), needed, &needed) &&
-        (info->pPortName == nullptr || port.portName != info->pPortName)) {
+    if (info->pPortName == nullptr || port.portName != info->pPortName) {
       WCHAR text[400] = {};
       pd->GetString(kTextConfigured, text, 400, nullptr, false, 0);
       MessageBoxW(GetTopWindow(nullptr), text, caption.c_str(), MB_ICONWARNING);

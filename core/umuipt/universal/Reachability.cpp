@@ -13,13 +13,13 @@
 
 namespace {
 
-using IcmpCreateFileFn = HANDLE (*)();
-using IcmpCloseHandleFn = BOOL (*)(HANDLE);
-using IcmpSendEchoFn = DWORD (*)(HANDLE, IPAddr, LPVOID, WORD, PIP_OPTION_INFORMATION, LPVOID, DWORD, DWORD);
-using Icmp6SendEcho2Fn = DWORD (*)(HANDLE, HANDLE, PVOID, PVOID, sockaddr_in6*, sockaddr_in6*, LPVOID, WORD,
-                                   PIP_OPTION_INFORMATION, LPVOID, DWORD, DWORD);
-using Ipv4ParseFn = NTSTATUS (*)(PCWSTR, BOOLEAN, PCWSTR*, in_addr*);
-using Ipv6ParseFn = NTSTATUS (*)(PCWSTR, PCWSTR*, in6_addr*);
+// The entry points have the platform's own signatures.
+using IcmpCreateFileFn = decltype(&IcmpCreateFile);
+using IcmpCloseHandleFn = decltype(&IcmpCloseHandle);
+using IcmpSendEchoFn = decltype(&IcmpSendEcho);
+using Icmp6SendEcho2Fn = decltype(&Icmp6SendEcho2);
+using Ipv4ParseFn = decltype(&RtlIpv4StringToAddressW);
+using Ipv6ParseFn = decltype(&RtlIpv6StringToAddressW);
 
 template <typename F>
 F As(void* p) {
@@ -208,11 +208,8 @@ bool CReachability::PortExists(const WCHAR* pszPort) {
   if (pszPort == nullptr) return false;
   std::u16string server;
   if (m_pPrinterData != nullptr && m_pPrinterData->IsClusterServer()) {
-    DWORD needed = 0;
-    m_pPrinterData->GetPrinterInfo(2, nullptr, 0, &needed);
-    if (needed < sizeof(PRINTER_INFO_2W)) return false;
-    std::vector<BYTE> buffer(needed);
-    if (!m_pPrinterData->GetPrinterInfo(2, buffer.data(), needed, &needed)) return false;
+    const std::vector<BYTE> buffer = ReadPrinterInfo2(m_pPrinterData);
+    if (buffer.empty()) return false;
     m_clusterServer.clear();
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
     if (info->pServerName != nullptr && *info->pServerName != 0) {
@@ -294,4 +291,14 @@ std::u16string ReadCommunityOf(CApiPrinterData* pd) {
     return u"public";
   }
   return value;
+}
+
+std::vector<BYTE> ReadPrinterInfo2(CApiPrinterData* pd) {
+  if (pd == nullptr) return {};
+  DWORD needed = 0;
+  pd->GetPrinterInfo(2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) return {};
+  std::vector<BYTE> buffer(needed);
+  if (!pd->GetPrinterInfo(2, buffer.data(), needed, &needed)) return {};
+  return buffer;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CApiPrinterData.h"
 #include "platform/types.h"
@@ -69,6 +70,10 @@ class CReachability {
   std::u16string m_clusterServer;
   std::u16string m_community = u"public";
 };
+
+// The queue's PRINTER_INFO_2 in a buffer of its own (the record at its start); empty when it
+// cannot be read.
+std::vector<BYTE> ReadPrinterInfo2(CApiPrinterData* pd);
 
 // The community new ports carry: the read community of the queue's SNMP settings
 // ("SNMPSetting", element "ReadCommunity"), else "public".

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -472,14 +471,6 @@ inline constexpr char16_t kWsdMonitor[] = u"WSD Port";
 // SetPrinter) fail with ERROR_ACCESS_DENIED; with machineKeyToo the printer's machine registry
 // key (HKLM\SYSTEM\CurrentControlSet\Control\Print\Printers\<name>) refuses writes as well.
 bool SetPrinterReadOnlyForCurrentUser(std::u16string_view printerName, bool readOnly, bool machineKeyToo = true);
-
-// Test and host seam: the current user lacks the print server's administer right, so opening a
-// port monitor (",XcvMonitor ...") with SERVER_ACCESS_ADMINISTER fails with ERROR_ACCESS_DENIED.
-void SetServerAdministerDenied(bool denied);
-// Test seam: sees every port-monitor request XcvDataW takes (its name and input bytes) before
-// the monitor answers. An empty function removes it.
-using XcvObserver = std::function<void(std::u16string_view request, const BYTE* data, DWORD size)>;
-void SetXcvObserver(XcvObserver observer);
 
 // Settings of a Standard TCP/IP port, as its port monitor keeps them.
 struct TcpIpPortSettings {

@@ -4,6 +4,7 @@
 
 #include "platform/config.h"
 #include "platform/spooler.h"
+#include "platform/spooler_seams.h"
 #include "spooler/driver_calls.h"
 #include "spooler/job.h"
 #include "spooler/spooler_core.h"

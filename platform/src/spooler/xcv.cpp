@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/spooler.h"
+#include "platform/spooler_seams.h"
 #include "spooler/spooler_core.h"
 
 using namespace qv::platform::spooler;

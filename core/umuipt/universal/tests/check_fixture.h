@@ -15,6 +15,7 @@
 #include "platform/net.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "platform/spooler_seams.h"
 #include "platform/text.h"
 #include "platform/ui_driver.h"
 #include "printerdata/CPrinterData.h"

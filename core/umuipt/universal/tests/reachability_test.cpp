@@ -10,6 +10,7 @@
 #include "Reachability.h"
 #include "platform/net.h"
 #include "platform/spooler.h"
+#include "platform/spooler_seams.h"
 #include "platform/text.h"
 #include "printerdata/CPrinterData.h"
 #include "testing/fake_printer_data.h"
