@@ -50,7 +50,13 @@ CWatermark::~CWatermark() {
   }
 }
 
-void CWatermark::SetPrintJob(CApiPrintJob* pJob) { m_pJob = pJob; }
+void CWatermark::SetPrintJob(CApiPrintJob* pJob) {
+  m_pJob = pJob;
+  // A job binding starts a new job: its list is read anew.
+  m_list.reset();
+  m_listJob = nullptr;
+  m_advances.clear();
+}
 
 bool CWatermark::IsDbcsCodePage() const {
   return m_codePage == 932 || m_codePage == 936 || m_codePage == 950 || m_codePage == 949;

@@ -205,7 +205,9 @@ LONG CWatermark::GlyphAdvance(HDC hdc, WCHAR ch) {
   qv::fm::MakeRotationMatrix(&m, 90);
   GLYPHMETRICS gm{};
   if (GetGlyphOutlineW(hdc, ch, GGO_BITMAP, &gm, 0, nullptr, &m) == GDI_ERROR) return 0;
-  return gm.gmCellIncX;
+  // The turned-back cell increment lies along x; taken as a length, it does not depend on
+  // whether the font layer applies the escapement before the matrix.
+  return static_cast<LONG>(std::lround(std::hypot(gm.gmCellIncX, gm.gmCellIncY)));
 }
 
 int CWatermark::WMarkTextOut2(LONG x, LONG y) {
