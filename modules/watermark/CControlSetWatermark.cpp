@@ -49,9 +49,11 @@ void CControlSetWatermark::CheckPrivateData(CApiPrinterData* pPrinterData) {
     std::vector<BYTE> copy(reinterpret_cast<const BYTE*>(dm), reinterpret_cast<const BYTE*>(dm) + total);
     auto* copyDm = reinterpret_cast<DEVMODEW*>(copy.data());
     ConvertPrivateData(pPrinterData, dm, copyDm);
-    PRIVATE_SECTION_HEADER* converted = qv::wmk::FindSection(copyDm, true);
+    DWORD whole = 0;
+    PRIVATE_SECTION_HEADER* converted = qv::wmk::FindSection(copyDm, true, &whole);
     RemoveSection(pPrinterData);
-    if (converted != nullptr) {
+    // A section cut by the end of its area is not carried over: a default one replaces it.
+    if (converted != nullptr && whole == converted->dwSize) {
       converted->wVersion = WMARK_SELECTION_VERSION;
       pPrinterData->AppendPrivateData(converted);
     }
