@@ -120,7 +120,9 @@ TEST_F(FeatureSetTest, LayerTwoGoesBehindThePageTheOthersOverIt) {
     mark_.SetPrintJob(nullptr);
     mark_.DrawOnPage(0, &pdl_, job_.get(), c.event, 0, 0, 4800, 6800, 1.0f, 1, nullptr);
     ASSERT_EQ(pdl_.texts.size(), c.drawn ? 1u : 0u);
-    if (c.drawn) EXPECT_EQ(pdl_.texts[0].foreMix, c.rop);
+    if (c.drawn) {
+      EXPECT_EQ(pdl_.texts[0].foreMix, c.rop);
+    }
   }
 }
 
