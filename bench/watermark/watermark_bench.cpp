@@ -98,6 +98,7 @@ Road& TheRoad() {
 
 template <typename F>
 void Timed(benchmark::State& state, F&& step) {
+  double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     if (!step()) {
@@ -106,9 +107,9 @@ void Timed(benchmark::State& state, F&& step) {
     }
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(took.count());
+    total += took.count();
   }
-  state.counters["ms_per_page"] = benchmark::Counter(kPages * 1e-3, benchmark::Counter::kIsIterationInvariantRate |
-                                                                         benchmark::Counter::kInvert);
+  state.counters["ms_per_page"] = total * 1000 / kPages / static_cast<double>(state.iterations());
 }
 
 void BM_PdfJobWithoutWatermark(benchmark::State& state) {
