@@ -23,11 +23,11 @@ struct WATERMARK_RECORD {
   LONG nPosY;
   BYTE bDiagonal;
   BYTE pad313[3];
-  DWORD dwAngle;             // degrees
+  DWORD dwAngle;             // degrees, counter-clockwise
   BYTE bRotateCenter;
   BYTE pad321[3];
   DWORD dwCount;             // repetitions
-  DWORD dwSpacing;           // tenths of an inch
+  DWORD dwSpacing;           // between copies, millimetres
   WORD wLayer;               // 0 blended, non-zero opaque; 2 drawn before the page contents
   BYTE bFlag334;
   BYTE bPredefined;          // cannot be deleted; name and text cannot be edited

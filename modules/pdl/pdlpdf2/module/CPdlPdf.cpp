@@ -57,8 +57,10 @@ void CPdlPdf::EndPdfPage() {
   ResetRopState();
 }
 
-int CPdlPdf::EmitEndPage(int, BYTE) {
-  if (m_pJob == nullptr) return 0;
+int CPdlPdf::EmitEndPage(int phase, BYTE) {
+  // The main feature set announces the end of a cell with phase 0 before the page's last
+  // drawing (the watermark over the page, the page bitmap); only phase 1 ends the page.
+  if (phase == 0 || m_pJob == nullptr) return 0;
   const DWORD* options = m_pJob->GetJobOptions();
   if (options == nullptr || (*options & JOB_OPTION_WHOLE_PAGE) == 0) {
     m_bPagePending = 1;
