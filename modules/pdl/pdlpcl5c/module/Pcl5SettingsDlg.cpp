@@ -27,12 +27,23 @@ constexpr DWORD kMaxHelpName = 31;
 
 bool Win2000() { return PdlIsWindows2000OrLater(); }
 
+// The block is packed: its words are read and written byte-wise.
+WORD ReadWord(const PRINTER_SETUP_BLOCK* block, size_t offset) {
+  WORD w = 0;
+  std::memcpy(&w, reinterpret_cast<const BYTE*>(block) + offset, sizeof w);
+  return w;
+}
+
+void WriteWord(PRINTER_SETUP_BLOCK* block, size_t offset, WORD w) {
+  std::memcpy(reinterpret_cast<BYTE*>(block) + offset, &w, sizeof w);
+}
+
 }  // namespace
 
 INT_PTR CPcl5SettingsDlg::OnInitDialog(HWND hDlg, UINT_PTR, LONG_PTR) {
   const CONTROL_TEXT_ENTRY texts[] = {{IDOK, 915}, {IDCANCEL, 916}, {kTextAsBlack, 129}};
   LoadTexts(hDlg, texts, static_cast<DWORD>(std::size(texts)), m_titleId);
-  m_textAsBlack = m_pSetup != nullptr && ((m_pSetup->*m_stateWord) & kStateBit) != 0;
+  m_textAsBlack = m_pSetup != nullptr && (ReadWord(m_pSetup, m_stateWord) & kStateBit) != 0;
   CheckDlgButton(hDlg, kTextAsBlack, m_textAsBlack ? BST_CHECKED : BST_UNCHECKED);
   CApiPrinterData* pd = PrinterData();
   m_pBaseFeatures = pd != nullptr ? pd->GetBaseFeatures() : nullptr;
@@ -51,8 +62,8 @@ INT_PTR CPcl5SettingsDlg::OnCommand(HWND hDlg, UINT_PTR command, LONG_PTR) {
 
 INT_PTR CPcl5SettingsDlg::SaveSettings(HWND, UINT_PTR, LONG_PTR) {
   if (m_result != 1 || m_pSetup == nullptr) return 0;
-  WORD& word = m_pSetup->*m_stateWord;
-  word = static_cast<WORD>(m_textAsBlack ? (word | kStateBit) : (word & ~kStateBit));
+  const WORD word = ReadWord(m_pSetup, m_stateWord);
+  WriteWord(m_pSetup, m_stateWord, static_cast<WORD>(m_textAsBlack ? (word | kStateBit) : (word & ~kStateBit)));
   m_pSetup->dword196 = m_textAsBlack ? (m_pSetup->dword196 | kSharedBit) : (m_pSetup->dword196 & ~kSharedBit);
   return 0;
 }

@@ -4,6 +4,7 @@
 // templates, their title and their context help.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "CPdlSettingsDlg.h"
@@ -22,14 +23,15 @@ class CPcl5SettingsDlg : public CPdlSettingsDlg {
   BOOL TextAsBlack() const { return m_textAsBlack; }
 
  protected:
-  CPcl5SettingsDlg(WORD PRINTER_SETUP_BLOCK::*stateWord, WORD titleId) : m_stateWord(stateWord), m_titleId(titleId) {}
+  // stateWord: the offset of the module's 16-bit word in the setup block.
+  CPcl5SettingsDlg(size_t stateWord, WORD titleId) : m_stateWord(stateWord), m_titleId(titleId) {}
   // Called with the base features at hand, before the window is shown.
   virtual void OnBaseFeatures() {}
 
   BOOL m_textAsBlack = FALSE;
 
  private:
-  WORD PRINTER_SETUP_BLOCK::*m_stateWord;
+  size_t m_stateWord;
   WORD m_titleId;
 };
 
@@ -37,7 +39,7 @@ class CPcl5SettingsDlg : public CPdlSettingsDlg {
 // platform.
 class PCL5CDLG : public CPcl5SettingsDlg {
  public:
-  PCL5CDLG() : CPcl5SettingsDlg(&PRINTER_SETUP_BLOCK::word216, 66) {}
+  PCL5CDLG() : CPcl5SettingsDlg(offsetof(PRINTER_SETUP_BLOCK, word216), 66) {}
   WORD ChooseTemplate() override;
 
  protected:
@@ -49,7 +51,7 @@ class PCL5CDLG : public CPcl5SettingsDlg {
 // Help file. Help needs the model's context-help switch.
 class PCL5EDLG : public CPcl5SettingsDlg {
  public:
-  PCL5EDLG() : CPcl5SettingsDlg(&PRINTER_SETUP_BLOCK::word224, 67) {}
+  PCL5EDLG() : CPcl5SettingsDlg(offsetof(PRINTER_SETUP_BLOCK, word224), 67) {}
   WORD ChooseTemplate() override;
 
   const char* HelpFile() const { return m_helpFile; }
