@@ -25,6 +25,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
+#include "platform/input.h"
 #include "platform/loader.h"
 #include "platform/ui_driver.h"
 #include "platform/window.h"
@@ -142,6 +143,20 @@ class SettingsDialogFixture : public ::testing::Test {
 };
 
 inline LONG Width(const RECT& r) { return r.right - r.left; }
+
+// Asks for help as a user would: F1 with the focus on OK, then the context menu of a control.
+// The two windows that asked come back.
+struct HelpAsked {
+  HWND ok = nullptr;
+  HWND menu = nullptr;
+};
+inline HelpAsked AskForHelp(HWND dialog, int menuControl) {
+  HelpAsked asked{GetDlgItem(dialog, IDOK), GetDlgItem(dialog, menuControl)};
+  qv::platform::ui::Focus(asked.ok);
+  qv::platform::ui::PressKey(VK_F1);
+  SendMessageW(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(asked.menu), -1);
+  return asked;
+}
 // Registers the output modules' records PDL1 to PDL3: PCL XL (code 0), PCL5c (1), PCL5e (2).
 inline void RegisterPdlRecords(qv::testing::FakePrinterData& pd) {
   for (BYTE code = 0; code < 3; ++code) {

@@ -11,7 +11,6 @@
 #include "CApiCtrlSetCollection.h"
 #include "Pcl5SettingsDlg.h"
 #include "pdl_settings_fixture.h"
-#include "platform/input.h"
 
 namespace {
 
@@ -167,18 +166,9 @@ TEST_F(Pcl5cDialogTest, HelpFromTheLanguagesWinHelpFile) {
     pd.userLanguage = c.language;
     pd.platform = c.platform;
     qv::platform::ClearHelpRequests();
-    HWND ok = nullptr, box = nullptr;
+    qv::pdl::test::HelpAsked asked;
     std::unique_ptr<CApiPDLDlg> dlg(static_cast<CApiPDLDlg*>(GetClass("PDLDLG")));
-    Open(
-        *dlg,
-        [&](HWND w) {
-          ok = GetDlgItem(w, IDOK);
-          box = GetDlgItem(w, 1523);
-          qv::platform::ui::Focus(ok);
-          qv::platform::ui::PressKey(VK_F1);
-          SendMessageW(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), -1);
-        },
-        IDCANCEL);
+    Open(*dlg, [&](HWND w) { asked = qv::pdl::test::AskForHelp(w, 1523); }, IDCANCEL);
     const auto requests = qv::platform::HelpRequests();
     const size_t want = c.file == nullptr ? 0 : (c.f1 ? 2 : 1);
     ASSERT_EQ(requests.size(), want) << c.why;
@@ -188,7 +178,7 @@ TEST_F(Pcl5cDialogTest, HelpFromTheLanguagesWinHelpFile) {
       EXPECT_FALSE(requests[i].html) << c.why;
       EXPECT_EQ(requests[i].file, c.file) << c.why;
       EXPECT_EQ(requests[i].command, f1 ? HELP_WM_HELP : HELP_CONTEXTMENU) << c.why;
-      EXPECT_EQ(requests[i].caller, f1 ? ok : box) << c.why << ": F1 on OK, the menu on the box";
+      EXPECT_EQ(requests[i].caller, f1 ? asked.ok : asked.menu) << c.why << ": F1 on OK, the menu on the box";
       EXPECT_EQ(requests[i].contextIds, map) << c.why << ": OK is context 124";
     }
   }
@@ -247,18 +237,9 @@ TEST_F(Pcl5eDialogTest, HelpFileChosenWhenTheDialogOpens) {
       Model({{"DuplexSupport", 1}});
     }
     qv::platform::ClearHelpRequests();
-    HWND ok = nullptr, box = nullptr;
+    qv::pdl::test::HelpAsked asked;
     PCL5EDLG dlg;
-    Open(
-        dlg,
-        [&](HWND w) {
-          ok = GetDlgItem(w, IDOK);
-          box = GetDlgItem(w, 1523);
-          qv::platform::ui::Focus(ok);
-          qv::platform::ui::PressKey(VK_F1);
-          SendMessageW(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), -1);
-        },
-        IDCANCEL);
+    Open(dlg, [&](HWND w) { asked = qv::pdl::test::AskForHelp(w, 1523); }, IDCANCEL);
     const auto requests = qv::platform::HelpRequests();
     ASSERT_EQ(requests.size(), c.file != nullptr ? 2u : 0u) << c.why;
     const std::vector<std::pair<DWORD, DWORD>> map = {{1523, 166}, {1277, static_cast<DWORD>(-1)}};
@@ -266,7 +247,7 @@ TEST_F(Pcl5eDialogTest, HelpFileChosenWhenTheDialogOpens) {
       EXPECT_EQ(requests[i].html, c.html) << c.why;
       EXPECT_EQ(requests[i].file, c.file) << c.why;
       EXPECT_EQ(requests[i].command, c.html ? HH_TP_HELP_CONTEXTMENU : HELP_CONTEXTMENU) << c.why << ": both asks";
-      EXPECT_EQ(requests[i].caller, i == 0 ? ok : box) << c.why;
+      EXPECT_EQ(requests[i].caller, i == 0 ? asked.ok : asked.menu) << c.why;
       EXPECT_EQ(requests[i].contextIds, map) << c.why;
     }
   }

@@ -9,7 +9,6 @@
 #include "CApiCtrlSetCollection.h"
 #include "PCLXLDLG.h"
 #include "pdl_settings_fixture.h"
-#include "platform/input.h"
 
 namespace {
 
@@ -282,13 +281,8 @@ TEST_F(PclXlDialogTest, HelpFilesAndContextMap) {
     }
     pd.userLanguage = c.language;
     qv::platform::ClearHelpRequests();
-    Run(
-        [](HWND w) {
-          qv::platform::ui::Focus(GetDlgItem(w, IDOK));
-          qv::platform::ui::PressKey(VK_F1);
-          SendMessageW(w, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(GetDlgItem(w, 1524)), -1);
-        },
-        IDCANCEL);
+    qv::pdl::test::HelpAsked asked;
+    Run([&](HWND w) { asked = qv::pdl::test::AskForHelp(w, 1524); }, IDCANCEL);
     const auto requests = qv::platform::HelpRequests();
     ASSERT_EQ(requests.size(), c.winHelp != nullptr ? 2u : 1u) << c.why;
     EXPECT_TRUE(requests[0].html) << c.why;
@@ -300,6 +294,7 @@ TEST_F(PclXlDialogTest, HelpFilesAndContextMap) {
     EXPECT_FALSE(requests[1].html) << c.why;
     EXPECT_EQ(requests[1].file, c.winHelp) << c.why;
     EXPECT_EQ(requests[1].command, HELP_CONTEXTMENU) << c.why;
+    EXPECT_EQ(requests[1].caller, asked.menu) << c.why << ": the control the menu was asked for";
     const std::vector<std::pair<DWORD, DWORD>> map = {
         {1524, 826}, {1000, 827}, {1277, static_cast<DWORD>(-1)}, {1, 124}, {2, 125}};
     EXPECT_EQ(requests[1].contextIds, map) << c.why;
