@@ -83,12 +83,12 @@ bool CPdlSettingsDlg::EndOnButton(HWND hDlg, UINT_PTR command) {
   }
 }
 
-std::string CPdlSettingsDlg::ContextHelpPath() {
+std::string CPdlSettingsDlg::ContextHelpPath(WORD language) {
   CApiPrinterData* pd = PrinterData();
   const WCHAR* dir = pd != nullptr ? pd->GetDriverDirectory() : nullptr;
   const std::u16string directory = dir != nullptr ? std::u16string(dir) : std::u16string();
   std::u16string chosen;
-  const std::u16string own = qv::help::ContextHelpFile(Language());
+  const std::u16string own = qv::help::ContextHelpFile(language);
   if (!own.empty() && qv::help::HelpFileExists(directory + own)) {
     chosen = directory + own;
   } else if (qv::help::HelpFileExists(directory + qv::help::kContextHelpEnglish)) {

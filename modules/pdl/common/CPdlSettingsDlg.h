@@ -37,7 +37,7 @@ class CPdlSettingsDlg : public CPDLDlgBase {
   WORD Language() const { return static_cast<WORD>(UILanguage() & 0xFFFF); }
   // The context-menu help file in the driver directory: the language's, else the English one;
   // empty when neither can be opened.
-  std::string ContextHelpPath();
+  std::string ContextHelpPath(WORD language);
 
   HWND m_hDlg = nullptr;
   INT_PTR m_result = 0;

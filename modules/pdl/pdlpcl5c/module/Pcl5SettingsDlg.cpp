@@ -82,7 +82,7 @@ WORD PCL5CDLG::ChooseTemplate() {
 void PCL5CDLG::OnHelp(HWND, UINT msg, WPARAM wParam, LPARAM lParam) {
   CApiPrinterData* pd = PrinterData();
   if (msg == WM_HELP && pd != nullptr && pd->GetPlatform() == PLATFORM_WIN9X) return;
-  const std::string file = ContextHelpPath();
+  const std::string file = ContextHelpPath(Language());
   if (file.empty()) return;
   if (msg == WM_HELP) {
     const auto* info = reinterpret_cast<const HELPINFO*>(lParam);

@@ -180,7 +180,7 @@ void PCLXLDLG::OnHelp(HWND, UINT msg, WPARAM wParam, LPARAM) {
     PdlHtmlHelpA(nullptr, path, HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(kHelpTopic));
     return;
   }
-  const std::string file = ContextHelpPath();
+  const std::string file = ContextHelpPath(m_language);
   if (file.empty()) return;
   WinHelpA(reinterpret_cast<HWND>(wParam), file.c_str(), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(kContextHelp));
 }

@@ -72,7 +72,9 @@ TEST_P(Pcl5DialogTest, TextAsBlackInBothBits) {
     Block().dword196 = 0x100 | (c.shared ? kShared : 0);
     const DialogRun run = Run(
         [&](HWND w) {
-          if (c.click) ASSERT_TRUE(qv::platform::ui::Click(GetDlgItem(w, 1523)));
+          if (c.click) {
+            ASSERT_TRUE(qv::platform::ui::Click(GetDlgItem(w, 1523)));
+          }
         },
         c.finish);
     EXPECT_EQ(run.result, c.finish == IDOK ? 1 : 0) << m << ": " << c.why;

@@ -181,7 +181,9 @@ TEST_F(PclXlDialogTest, LongerLanguagesWidenTheDialog) {
           DialogUtil::GetControlRect(w, IDOK, &okRect);
           EXPECT_EQ(client.right, width.right + c.extra) << c.why;
           EXPECT_EQ(Width(skip), box.right + c.extra) << c.why << ": the boxes grow";
-          if (c.language != 0x0401) EXPECT_EQ(okRect.left, ok.right + c.extra) << c.why << ": OK moves right";
+          if (c.language != 0x0401) {
+            EXPECT_EQ(okRect.left, ok.right + c.extra) << c.why << ": OK moves right";
+          }
         },
         IDCANCEL);
   }
