@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Install.h"
+#include "PdlDialog.h"
 #include "Sheet.h"
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
@@ -27,14 +28,16 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qvsheet --printer NAME (--document [--user-default] | --device) [OPTIONS]\n"
+    "usage: qvsheet --printer NAME (--document [--user-default] | --device | --dialog pdl) [OPTIONS]\n"
     "       qvsheet --template LIBRARY:ID [OPTIONS]\n"
     "\n"
     "Opens the printer's document sheet (DrvDocumentPropertySheets: the document's or, with\n"
     "--user-default, the printing preferences) or its device sheet (DrvDevicePropertySheets)\n"
     "from the printer driver's configuration library, as the system's property-sheet host\n"
     "does, and prints the DEVMODE the document sheet gives back on OK: one \"field value\"\n"
-    "line each, then the private part in hexadecimal. --template shows dialog template ID of\n"
+    "line each, then the private part in hexadecimal. --dialog pdl opens the settings dialog of\n"
+    "the printer's output module for its output language, as the printer properties do, and\n"
+    "saves the printer's setup block on OK. --template shows dialog template ID of\n"
     "LIBRARY (a DLL name or a path) with a plain dialog procedure instead.\n"
     "\n"
     "Options:\n"
@@ -109,6 +112,7 @@ int Run(int argc, char** argv) {
   qv::host::SheetRequest request;
   std::string models = QV_MODELS_DIR, script, snapshots, templ;
   bool document = false, device = false, geometry = false, headless = false;
+  std::string dialog;
   std::vector<std::pair<std::u16string, DWORD>> values;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -128,6 +132,8 @@ int Run(int argc, char** argv) {
       document = true;
     } else if (a == "--device") {
       device = true;
+    } else if (a == "--dialog") {
+      if (!value(dialog) || dialog != "pdl") return Usage("--dialog needs pdl");
     } else if (a == "--user-default") {
       request.userDefault = true;
     } else if (a == "--ui") {
@@ -164,9 +170,10 @@ int Run(int argc, char** argv) {
   }
   if (templ.empty()) {
     if (request.printer.empty()) return Usage("--printer is needed");
-    if (document == device) return Usage("choose one of --document and --device");
+    if (int(document) + int(device) + int(!dialog.empty()) != 1)
+      return Usage("choose one of --document, --device and --dialog");
     if (request.userDefault && !document) return Usage("--user-default goes with --document");
-  } else if (document || device) {
+  } else if (document || device || !dialog.empty()) {
     return Usage("--template shows a template, not a sheet");
   }
 
@@ -274,8 +281,13 @@ int Run(int argc, char** argv) {
     request.document = document;
     qv::host::SheetOutcome outcome;
     std::string error;
-    if (!qv::host::ShowPrinterSheets(request, outcome, error)) status = Fail(error);
-    else {
+    if (!dialog.empty()) {
+      qv::host::PdlDialogOutcome pdl;
+      if (!qv::host::ShowPdlDialog(request.printer, pdl, error)) status = Fail(error);
+      else std::printf("module %s\nresult %s\n", qv::EscapeControls(pdl.module).c_str(), pdl.ok ? "OK" : "Cancel");
+    } else if (!qv::host::ShowPrinterSheets(request, outcome, error)) {
+      status = Fail(error);
+    } else {
       std::string pages;
       for (const auto& p : outcome.pages) pages += (pages.empty() ? "" : ", ") + qv::Utf8FromU16(p);
       std::printf("pages %s\nresult %s\n", qv::EscapeControls(pages).c_str(), outcome.result ? "OK" : "Cancel");

@@ -2,7 +2,8 @@
 # qvsheet over the demo printer with this library as its configuration file: the printing
 # preferences show the main collection's tabs in tab-option order, the buttons beside OK and
 # Cancel, and give back a DEVMODE on OK; from the printers folder (explorer.exe) Apply is hidden
-# and Cancel and OK move into its place; the device sheet shows Render with "Debug" 1. Every
+# and Cancel and OK move into its place; the device sheet shows Render, with the render module's
+# halftoning page, when "Debug" is 1. Every
 # snapshot is a valid PNG.
 # usage: sheet_run.sh QVSHEET DRIVER_LIBRARY...
 set -u
@@ -66,10 +67,24 @@ out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --user-de
 lacks "$out" "control 12321" "the user-default preferences"
 
 # The device sheet: Device Settings, and Render with "Debug" 1; no Profile button on either.
-printf 'wait "QW 7655C MFP Properties"\npage 2\npress Cancel\n' > "$work/device.txt"
+# The Render page holds the render module's halftoning page: its texts, one method checked, and
+# a click that moves the check.
+cat > "$work/device.txt" <<'SCRIPT'
+wait "QW 7655C MFP Properties"
+page 2
+expect 1000 text Screening method
+expect 1001 text Classical halftone (cluster ordered dither)
+expect 1003 text Stochastic (error diffusion)
+expect 1001 checked true
+click 1003
+expect 1003 checked true
+expect 1001 checked false
+press Cancel
+SCRIPT
 out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --device --set Debug=1 --script "$work/device.txt" \
       --snapshot "$work/shots-device" --print-geometry 2>&1)
 has "$out" "pages Device Settings, Render" "the device sheet"
+has "$out" "control 1002 Button" "the device sheet's Render page"
 has "$out" "result Cancel" "the device sheet"
 lacks "$out" "control 30001" "the device sheet"
 out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --device --set Debug=0 --script "$work/ok.txt" 2>&1)

@@ -1,12 +1,14 @@
 // The module protocol of the render module QWRG31RT: GetClass hands out the print-time render
 // object, InstallModule and RunQVModuleCmd register, unregister and describe the module in a
-// printer's module registry ("Render%d").
+// printer's module registry ("Render%d"); the sheets get the render tab's collection from it.
 #include <cstdarg>
 
 #include "CApiModuleMgr.h"
+#include "CRenderControlSets.h"
 #include "CRenderGdi2.h"
 #include "module_registry.h"
 #include "modules/ModuleEntry.h"
+#include "platform/sysinfo.h"
 #include "private_section.h"
 
 #define QV_EXPORT extern "C" [[gnu::visibility("default")]]
@@ -29,6 +31,13 @@ void* NewRenderObject() { return static_cast<CApiRender*>(new CRenderGdi2()); }
 }  // namespace
 
 QV_EXPORT void* GetClass(const char* className, int version) {
+  try {
+    if (version == MODULE_INTERFACE_VERSION && qv::modules::IsClassName(className, kValues.uiClass))
+      return static_cast<CApiCtrlSetCollection*>(new CRenderControlSets(g_instance));
+  } catch (...) {
+    OutputDebugStringA(kValues.traceText);
+    return nullptr;
+  }
   return qv::modules::GetModuleClass(kValues, className, version, &NewRenderObject);
 }
 

@@ -75,7 +75,10 @@ while IFS='|' read -r opts code want; do
   case "$out" in *"$want"*) ;; *) echo "FAIL: '$opts' gave '$out'"; fail=1 ;; esac
 done <<'CASES'
 --document|2|--printer is needed
---printer P --document --device|2|choose one of --document and --device
+--printer P --document --device|2|choose one of --document, --device and --dialog
+--printer P --device --dialog pdl|2|choose one of --document, --device and --dialog
+--printer P --dialog tabs|2|--dialog needs pdl
+--template lib:1 --dialog pdl|2|--template shows a template, not a sheet
 --printer P --device --user-default|2|--user-default goes with --document
 --bogus|2|unknown option --bogus
 --template nolib|2|--template needs LIBRARY:ID

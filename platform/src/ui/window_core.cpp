@@ -499,6 +499,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     cls = FindClassLocked(className, instance, false);
   }
   if (!cls) return SetLastError(ERROR_CANNOT_FIND_WND_CLASS), nullptr;
+  // A child of the desktop window is a top-level window of its own (pages are measured so).
+  if (parent == GetDesktopWindow()) {
+    parent = nullptr;
+    if ((style & WS_CHILD) != 0) style = (style & ~WS_CHILD) | WS_POPUP;
+  }
   const bool child = (style & WS_CHILD) != 0;
   if (parent == HWND_MESSAGE) parent = nullptr;
   if (parent && !Find(parent)) return nullptr;

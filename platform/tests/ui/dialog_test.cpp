@@ -266,6 +266,31 @@ TEST(Windows, NoWindowTakesTheDesktopsHandle) {
   DestroyWindow(d);
 }
 
+// A child dialog made with the desktop as its parent (how a page measures its template) is a
+// window of its own, as large as the template, and can be destroyed again.
+TEST(Windows, ChildOfTheDesktopIsATopLevelWindow) {
+  DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL;
+  t.cx = 120;
+  t.cy = 40;
+  t.items.push_back(Item(kDialogClassEdit, u"", 100, WS_BORDER, 7, 7, 60, 12));
+  const std::vector<BYTE> bytes = Bytes(t);
+  HWND d = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), GetDesktopWindow(),
+                                      CALLBACK_Proc, 0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(GetParent(d), nullptr);
+  EXPECT_EQ(GetAncestor(d, GA_ROOT), d);
+  RECT r{};
+  ASSERT_TRUE(GetWindowRect(d, &r));
+  EXPECT_GT(r.right - r.left, 120) << "dialog units become pixels";
+  EXPECT_GT(r.bottom - r.top, 40);
+  EXPECT_NE(GetDlgItem(d, 100), nullptr);
+  EXPECT_TRUE(DestroyWindow(d));
+  EXPECT_FALSE(IsWindow(d));
+  EXPECT_EQ(CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr), nullptr)
+      << "a child without any parent is still refused";
+}
+
 TEST(Windows, ClassesDestroyOrderSubclassingAndCrossThreadSend) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = LogProc;

@@ -1,12 +1,16 @@
 // QWXL31RT's entry points: GetClass, InstallModule and RunQVModuleCmd through the framework's
 // module entry, with this module's names and numbers.
+#include "CMainControlSet.h"
 #include "CPdlPclXL.h"
+#include "PCLXLDLG.h"
 #include "PdlModuleEntry.h"
 #include "module_registry.h"
 
 namespace {
 
 void* NewPdlPclXL() { return static_cast<CApiPDL*>(new CPdlPclXL()); }
+void* NewCollection() { return static_cast<CApiCtrlSetCollection*>(new CMainControlSet()); }
+void* NewDialog() { return static_cast<CApiPDLDlg*>(new PCLXLDLG()); }
 
 constexpr PDL_MODULE_INFO kPclXlModule{"QWXL31RT.dll",
                                        "CPdlPclXL",
@@ -19,8 +23,8 @@ constexpr PDL_MODULE_INFO kPclXlModule{"QWXL31RT.dll",
                                        true,
                                        1,
                                        &NewPdlPclXL,
-                                       nullptr,
-                                       nullptr};
+                                       &NewCollection,
+                                       &NewDialog};
 
 }  // namespace
 
