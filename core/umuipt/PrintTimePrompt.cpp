@@ -374,6 +374,8 @@ std::u16string CPrintTimePrompt::ProposedPdfName(std::u16string_view doc) {
   const size_t dot = name.rfind(u'.');
   if (dot != std::u16string::npos) name.resize(dot);
   if (name.size() > 255) name.resize(255);
+  // Nothing left of the name: the field starts empty rather than with a bare extension.
+  if (name.empty()) return name;
   return name + u".pdf";
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -48,6 +50,27 @@ struct FakeEscapePeer {
   }
 };
 
+// The prompt dialogs as the tests want them: a module always found, each run recorded and
+// answered by its kind, with the dialog's effect on the printer data.
+struct FakeDialogHost : CPromptDialogHost {
+  std::vector<PromptDialogKind> runs;
+  std::map<PromptDialogKind, int> answers;  // 1 (OK) when missing
+  std::function<void(PromptDialogKind, CApiPrinterData*)> effect;
+  bool haveModule = true;
+
+  HMODULE Acquire(CApiPrinterData*, bool, bool* loaded) override {
+    *loaded = false;
+    return haveModule ? reinterpret_cast<HMODULE>(static_cast<intptr_t>(0x7700)) : nullptr;
+  }
+  void Release(HMODULE, bool) override {}
+  int Run(PromptDialogKind kind, HWND, HMODULE, CApiPrinterData* pd) override {
+    runs.push_back(kind);
+    if (effect) effect(kind, pd);
+    auto it = answers.find(kind);
+    return it == answers.end() ? 1 : it->second;
+  }
+};
+
 template <class T>
 std::vector<BYTE> Bytes(const T& value) {
   const BYTE* p = reinterpret_cast<const BYTE*>(&value);
@@ -60,6 +83,7 @@ class DocEventTest : public UiTest {
     UiTest::SetUp();
     if (HasFatalFailure()) return;
     ResetDocumentEventState();
+    std::filesystem::create_symlink(QV_RESOURCE_LIBRARY, driverDir_ + "/QWRC31RT.so");
     printer_ = Open();
     ASSERT_NE(printer_, nullptr);
     qv::platform::SetEscapePeer(dc_, [this](int id, int cbIn, const void* in, int cbOut, void* out) {
