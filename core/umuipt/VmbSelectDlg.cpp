@@ -179,8 +179,8 @@ bool CVmbSelectDlg::LoadList() {
   const size_t whole = static_cast<size_t>(count) * sizeof(VMB_RECORD);
   DWORD second = 0;
   if (whole != first) m_pPrinterData->GetPrinterRegData("JwVMBData2", nullptr, &second);
-  // A value larger than the list it belongs to is not the list's.
-  if (first > whole || second > whole - std::min<size_t>(first, whole)) return false;
+  // The values must hold the count's records exactly: a short list is no list.
+  if (first > whole || static_cast<size_t>(first) + second != whole) return false;
   std::vector<VMB_RECORD> list(count);
   auto* bytes = reinterpret_cast<BYTE*>(list.data());
   DWORD got = first;
