@@ -169,29 +169,36 @@ void CVmbSelectDlg::SetText(HWND hDlg, int id, WORD textId) {
   }
 }
 
+bool CVmbSelectDlg::AssembleList(DWORD count, const std::vector<BYTE>& first, const std::vector<BYTE>& second,
+                                 std::vector<VMB_RECORD>& list) {
+  list.clear();
+  const size_t whole = static_cast<size_t>(count) * sizeof(VMB_RECORD);
+  // The values must hold the count's records exactly: a short or long list is no list.
+  if (count == 0 || first.empty() || first.size() + second.size() != whole) return false;
+  list.resize(count);
+  auto* bytes = reinterpret_cast<BYTE*>(list.data());
+  std::memcpy(bytes, first.data(), first.size());
+  if (!second.empty()) std::memcpy(bytes + first.size(), second.data(), second.size());
+  for (VMB_RECORD& r : list) r.Marker = 0;
+  return true;
+}
+
 bool CVmbSelectDlg::LoadList() {
   m_list.clear();
   DWORD count = 0, size = sizeof count;
   if (!m_pPrinterData->GetPrinterRegData("JwVMBCount", &count, &size) || size != sizeof count || count == 0) return false;
-  DWORD first = 0;
-  m_pPrinterData->GetPrinterRegData("JwVMBData", nullptr, &first);
-  if (first == 0) return false;
-  const size_t whole = static_cast<size_t>(count) * sizeof(VMB_RECORD);
-  DWORD second = 0;
-  if (whole != first) m_pPrinterData->GetPrinterRegData("JwVMBData2", nullptr, &second);
-  // The values must hold the count's records exactly: a short list is no list.
-  if (first > whole || static_cast<size_t>(first) + second != whole) return false;
-  std::vector<VMB_RECORD> list(count);
-  auto* bytes = reinterpret_cast<BYTE*>(list.data());
-  DWORD got = first;
-  if (!m_pPrinterData->GetPrinterRegData("JwVMBData", bytes, &got) || got != first) return false;
-  if (second != 0) {
-    got = second;
-    if (!m_pPrinterData->GetPrinterRegData("JwVMBData2", bytes + first, &got) || got != second) return false;
-  }
-  for (VMB_RECORD& r : list) r.Marker = 0;
-  m_list = std::move(list);
-  return true;
+  auto read = [this](const char* name, std::vector<BYTE>& out) {
+    DWORD cb = 0;
+    m_pPrinterData->GetPrinterRegData(name, nullptr, &cb);
+    out.assign(cb, 0);
+    if (cb == 0) return true;
+    DWORD got = cb;
+    return m_pPrinterData->GetPrinterRegData(name, out.data(), &got) && got == cb;
+  };
+  std::vector<BYTE> first, second;
+  if (!read("JwVMBData", first) || first.empty()) return false;
+  if (first.size() != static_cast<size_t>(count) * sizeof(VMB_RECORD) && !read("JwVMBData2", second)) return false;
+  return AssembleList(count, first, second, m_list);
 }
 
 void CVmbSelectDlg::OnInitDialog(HWND hDlg) {

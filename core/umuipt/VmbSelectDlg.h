@@ -29,6 +29,11 @@ class CVmbSelectDlg {
   static WORD ChooseTemplate(WORD language, bool ansiPlatform, bool vista, WORD userLanguage, UINT* codePage,
                              bool* rightToLeft);
 
+  // The stored list from its count and its one or two values: false (empty) unless the values
+  // hold the count's records exactly. The selection bytes start clear.
+  static bool AssembleList(DWORD count, const std::vector<BYTE>& first, const std::vector<BYTE>& second,
+                           std::vector<qv::lists::VMB_RECORD>& list);
+
   // What the dialog chose at its last showing (for the hosts that look at it).
   WORD TemplateId() const { return m_wTemplate; }
   WORD Language() const { return m_wLanguage; }
