@@ -31,14 +31,14 @@ HANDLE Printer() {
 std::u16string Text(qv::fuzz::InputReader& in, size_t limit) {
   const size_t n = in.Take<std::uint8_t>() % (limit + 1);
   std::u16string s(n, u'\0');
-  in.Fill(s.data(), n * sizeof(char16_t));
+  if (n != 0) in.Fill(s.data(), n * sizeof(char16_t));
   return s;
 }
 
 std::vector<BYTE> Blob(qv::fuzz::InputReader& in, size_t limit) {
   const size_t n = in.Take<std::uint16_t>() % (limit + 1);
   std::vector<BYTE> b(n);
-  in.Fill(b.data(), n);
+  if (n != 0) in.Fill(b.data(), n);
   return b;
 }
 
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::platform::SetEscapePeer(dc, [&replies](int id, int, const void*, int cbOut, void* out) {
     const int k = id - QV_CUSTOMBOXINFO_ESC;
     if (k < 0 || k >= 7 || !replies[k].answers) return 0;
-    if (out != nullptr) {
+    if (out != nullptr && !replies[k].bytes.empty()) {
       std::memcpy(out, replies[k].bytes.data(), std::min<size_t>(replies[k].bytes.size(), cbOut));
     }
     return 1;
