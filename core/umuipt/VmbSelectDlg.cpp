@@ -12,6 +12,7 @@
 #include "platform/sysinfo.h"
 #include "platform/text.h"
 #include "printer_setup.h"
+#include "printerdata/UiCodePage.h"
 #include "ui/DialogUtil.h"
 #include "ui/HelpFileNames.h"
 
@@ -24,44 +25,6 @@ thread_local CVmbSelectDlg* t_opening = nullptr;
 
 constexpr DWORD kHelpPairs[] = {CVmbSelectDlg::kLabelId, 628, CVmbSelectDlg::kListId, 628, IDOK, 124, IDCANCEL, 125,
                                 0, 0};
-
-bool IsWesternUserLanguage(WORD language) {
-  switch (language & 0xFF) {
-    case 7:
-    case 9:
-    case 10:
-    case 16:
-    case 19: return true;
-    case 12: return language != 0x0C0C;
-    case 22: return language != 0x0816;
-    default: return false;
-  }
-}
-
-UINT WesternCodePage(WORD low) {
-  switch (low) {
-    case 5:
-    case 14:
-    case 21: return 1250;
-    case 6:
-    case 7:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 16:
-    case 19:
-    case 20:
-    case 22:
-    case 29: return 1252;
-    case 8: return 1253;
-    case 25: return 1251;
-    case 30: return 874;
-    case 31: return 1254;
-    case 39: return 1257;
-    default: return GetACP();
-  }
-}
 
 bool IsVista() {
   OSVERSIONINFOA v{};
@@ -105,9 +68,9 @@ WORD CVmbSelectDlg::ChooseTemplate(WORD language, bool ansiPlatform, bool vista,
     case 193: *codePage = 950; return 126;
     default: break;
   }
-  *codePage = WesternCodePage(low);
+  *codePage = UiLanguageCodePageOrAnsi(low);
   if (ansiPlatform) return 131;
-  return vista && IsWesternUserLanguage(userLanguage) ? 132 : 125;
+  return vista && UiLanguageIsWestern(userLanguage) ? 132 : 125;
 }
 
 INT_PTR CVmbSelectDlg::DoModal(HWND owner, HMODULE resourceModule, CApiPrinterData* pd) {

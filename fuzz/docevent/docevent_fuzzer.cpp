@@ -17,16 +17,7 @@
 
 namespace {
 
-HANDLE Printer() {
-  static HANDLE h = [] {
-    HANDLE opened = nullptr;
-    std::u16string name = u"QV Fuzz Printer";
-    if (!qv::fuzz::InstallDemoPrinter(name.c_str())) return opened;
-    OpenPrinterW(name.data(), &opened, nullptr);
-    return opened;
-  }();
-  return h;
-}
+HANDLE Printer() { return qv::fuzz::OpenFuzzPrinter(); }
 
 std::u16string Text(qv::fuzz::InputReader& in, size_t limit) {
   const size_t n = in.Take<std::uint8_t>() % (limit + 1);

@@ -123,21 +123,8 @@ class UniversalDocStartTest : public DocStartTest {
   void SetUp() override {
     DocStartTest::SetUp();
     if (HasFatalFailure()) return;
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = Keep(u"QV Universal Driver");
-    d.pEnvironment = Keep(u"Windows NT x86");
-    d.pDriverPath = Keep(u"QWUC31RT.DLL");
-    d.pDataFile = Keep(u"QW7655C.MDS");
-    d.pConfigFile = Keep(u"DEVO31VE.DLL");
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = Keep(u"QV Universal");
-    p.pPortName = Keep(u"FILE:");
-    p.pDriverName = Keep(u"QV Universal Driver");
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
+    ASSERT_TRUE(AddDriver(u"QV Universal Driver"));
+    ASSERT_TRUE(AddPrinter(u"QV Universal", u"FILE:", u"QV Universal Driver"));
     printer_ = Open(u"QV Universal");
     ASSERT_NE(printer_, nullptr);
   }
@@ -172,13 +159,7 @@ class CompanionTest : public DocStartTest {
     qv::platform::TcpIpPortSettings settings;
     settings.hostAddress = u"127.0.0.1";
     ASSERT_TRUE(qv::platform::AddTcpIpPort(u"IP_127.0.0.1", settings));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = Keep(kName);
-    p.pPortName = Keep(u"IP_127.0.0.1");
-    p.pDriverName = Keep(kDriver);
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
+    ASSERT_TRUE(AddPrinter(kName, u"IP_127.0.0.1"));
     printer_ = Open(kName);
     ASSERT_NE(printer_, nullptr);
   }

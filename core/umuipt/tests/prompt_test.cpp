@@ -338,14 +338,7 @@ class PdfPromptTest : public PromptTest {
       settings.hostAddress = u"127.0.0.1";
       ASSERT_TRUE(qv::platform::AddTcpIpPort(port, settings));
     }
-    HANDLE h = Open();
-    DWORD needed = 0;
-    GetPrinterW(h, 2, nullptr, 0, &needed);
-    std::vector<BYTE> buf(needed);
-    ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
-    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
-    info->pPortName = Keep(port);
-    ASSERT_TRUE(SetPrinterW(h, 2, buf.data(), 0));
+    ASSERT_NO_FATAL_FAILURE(ChangePrinter([this, port](PRINTER_INFO_2W& info) { info.pPortName = Keep(port); }));
     ClearThreadPrinterCache();
     SetupBlock()->pdlCode = 7;
     SetupBlock()->pdfOption416 |= 1;

@@ -53,14 +53,8 @@ class QvprintPromptTest : public UiTest {
     auto* main = reinterpret_cast<MAIN_PRIVATE_DATA*>(devmode.data() + dm->dmSize);
     main->flags |= 1u << 26;
     main->jobStorage = (main->jobStorage & ~0xFFFFFu) | (1u << 20) | 7;
-    HANDLE h = Open();
-    DWORD needed = 0;
-    GetPrinterW(h, 2, nullptr, 0, &needed);
-    std::vector<BYTE> buf(needed);
-    ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
-    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
-    info->pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data());
-    ASSERT_TRUE(SetPrinterW(h, 2, buf.data(), 0));
+    ASSERT_NO_FATAL_FAILURE(
+        ChangePrinter([&devmode](PRINTER_INFO_2W& info) { info.pDevMode = reinterpret_cast<DEVMODEW*>(devmode.data()); }));
   }
 
   int Qvprint(const std::string& script, const std::string& snapshots, const std::string& output) {
