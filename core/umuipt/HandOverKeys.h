@@ -1,6 +1,6 @@
 // The printer name under which the prompts write a hand-over value: the name its reader in the
-// print job forms for that value, so that a printer shared from another machine ("\\server\
-// name") reaches the reader too.
+// print job forms for that value, so that a printer shared from another machine (a name
+// beginning with two backslashes) reaches the reader too.
 #pragma once
 
 #include <string>
