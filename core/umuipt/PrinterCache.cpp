@@ -107,6 +107,15 @@ CPrinterData* GetPrinterClass(HANDLE hPrinter, const WCHAR* pszPrinterName, bool
   }
 }
 
+bool RemoveFromThreadPrinterCache(const CPrinterData* pd) {
+  PRINTER_CACHE* cache = t_cache.cache;
+  if (cache == nullptr || pd == nullptr || g_unloaded.load()) return false;
+  for (LONG i = 0; i < cache->GetCount(); ++i) {
+    if (cache->GetAt(i) == pd) return cache->RemoveAt(i, 1) >= 0;
+  }
+  return false;
+}
+
 void ClearThreadPrinterCache() {
   if (t_cache.cache != nullptr) t_cache.cache->FreeObjects();
 }

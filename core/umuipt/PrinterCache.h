@@ -19,6 +19,8 @@ PRINTER_CACHE* GetThreadPrinterCache();
 CPrinterData* GetPrinterClass(HANDLE hPrinter, const WCHAR* pszPrinterName, bool bOpenWithDefaults, DWORD allowSave);
 // pPrinterName of GetPrinterW level 2 or 4 for the handle; empty when it cannot be read.
 std::u16string PrinterNameOfHandle(HANDLE hPrinter, DWORD level);
+// Removes the object from the calling thread's cache and deletes it; false when it is not there.
+bool RemoveFromThreadPrinterCache(const CPrinterData* pd);
 // Deletes the objects of the calling thread's cache; the cache stays.
 void ClearThreadPrinterCache();
 // Frees every thread's cache at library unload; no cache is made or used afterwards.

@@ -63,4 +63,16 @@ inline bool InstallDemoPrinter(const char16_t* printerName, const char* baseDocu
   return true;
 }
 
+// The demo printer "QV Fuzz Printer", installed and opened on first use; NULL when it cannot be.
+inline HANDLE OpenFuzzPrinter() {
+  static HANDLE h = [] {
+    HANDLE opened = nullptr;
+    std::u16string name = u"QV Fuzz Printer";
+    if (!InstallDemoPrinter(name.c_str())) return opened;
+    OpenPrinterW(name.data(), &opened, nullptr);
+    return opened;
+  }();
+  return h;
+}
+
 }  // namespace qv::fuzz

@@ -16,16 +16,7 @@
 namespace {
 
 // The demo printer answers the page question from its model, with the given DEVMODE.
-HANDLE Printer() {
-  static HANDLE h = [] {
-    HANDLE opened = nullptr;
-    std::u16string name = u"QV Fuzz Printer";
-    if (!qv::fuzz::InstallDemoPrinter(name.c_str())) return opened;
-    OpenPrinterW(name.data(), &opened, nullptr);
-    return opened;
-  }();
-  return h;
-}
+HANDLE Printer() { return qv::fuzz::OpenFuzzPrinter(); }
 
 }  // namespace
 

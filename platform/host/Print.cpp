@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "DocumentEvents.h"
 #include "GdiObjects.h"
 #include "Install.h"
 #include "ImageFile.h"
@@ -66,6 +67,12 @@ class Player {
  public:
   Player(HDEV dev, SURFOBJ* surf, const PrintOptions& opt) : dev_(dev), surf_(surf), opt_(opt) {}
 
+  // The application's escapes go to the configuration library's ESCAPE event first.
+  void SetDocumentEvents(DocumentEvents* events, HDC hdc) {
+    events_ = events;
+    hdc_ = hdc;
+  }
+
   // Draws on another device from now on (after a device reset): its page may differ in size.
   void Rebind(HDEV dev, SURFOBJ* surf) {
     dev_ = dev;
@@ -82,6 +89,10 @@ class Player {
     ULONG esc_no = c.op == Op::QueryEscape ? QUERYESCSUPPORT : c.More().escape;
     PVOID pin = c.op == Op::QueryEscape ? static_cast<PVOID>(&query) : (in.empty() ? nullptr : in.data());
     ULONG cin = c.op == Op::QueryEscape ? sizeof query : static_cast<ULONG>(in.size());
+    if (events_ != nullptr) {
+      DOCEVENT_ESCAPE record{static_cast<int>(esc_no), static_cast<int>(cin), pin};
+      events_->Send(hdc_, DOCUMENTEVENT_ESCAPE, sizeof record, &record, 0, nullptr);
+    }
     Trace("DrvEscape");
     esc(surf_, esc_no, cin, pin, 0, nullptr);
   }
@@ -500,6 +511,8 @@ class Player {
   HDEV dev_;
   SURFOBJ* surf_;
   const PrintOptions& opt_;
+  DocumentEvents* events_ = nullptr;
+  HDC hdc_ = nullptr;
   std::vector<std::unique_ptr<qv::host::Image>> patterns_;  // bits of the current command's pattern brushes
   std::shared_ptr<const qv::host::Clip> clipOf_;             // the clip region_ was made of
   RegionPtr region_;
@@ -533,6 +546,7 @@ struct DeviceCalls {
   PFN_DrvStartPage startPage = nullptr;
   PFN_DrvSendPage sendPage = nullptr;
   PFN_DrvEndDoc endDoc = nullptr;
+  PFN_DrvEscape escape = nullptr;
 };
 
 // One device GDI makes for a DEVMODE: the engine's device, the driver's device object and its
@@ -726,6 +740,7 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   calls.startPage = Fn<PFN_DrvStartPage>(table, INDEX_DrvStartPage);
   calls.sendPage = Fn<PFN_DrvSendPage>(table, INDEX_DrvSendPage);
   calls.endDoc = Fn<PFN_DrvEndDoc>(table, INDEX_DrvEndDoc);
+  calls.escape = Fn<PFN_DrvEscape>(table, INDEX_DrvEscape);
   qv::ddi::DeleteEngineDevice(table);
   if (!calls.enablePdev || !calls.completePdev || !calls.disablePdev || !calls.enableSurface || !calls.disableSurface ||
       !calls.startDoc || !calls.startPage || !calls.sendPage || !calls.endDoc) {
@@ -733,10 +748,47 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
     return false;
   }
 
+  // The application's device context: the configuration library hears of it at each document
+  // event, and its escapes reach the graphics library's escape entry on the device in use.
+  DocumentEvents events;
+  if (!events.Load(printer.h, opt.trace, error)) return false;
+  SURFOBJ* surf = nullptr;
+  struct Context {
+    DocumentEvents& events;
+    HDC hdc = CreateCompatibleDC(nullptr);
+    ~Context() {
+      events.Send(hdc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+      qv::platform::SetEscapePeer(hdc, {});
+      if (hdc) DeleteDC(hdc);
+    }
+  } context{events};
+  if (!context.hdc) {
+    error = "the device context cannot be made";
+    return false;
+  }
+  qv::platform::SetEscapePeer(context.hdc, [&surf, &calls, &opt](int id, int cbIn, const void* in, int cbOut, void* out) {
+    if (!calls.escape || !surf) return 0;
+    const int answer = static_cast<int>(calls.escape(surf, static_cast<ULONG>(id), static_cast<ULONG>(cbIn),
+                                                     const_cast<void*>(in), static_cast<ULONG>(cbOut), out));
+    if (opt.trace) {
+      std::string reply;
+      for (int i = 0; out != nullptr && i < cbOut && i < 16; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", static_cast<const BYTE*>(out)[i]);
+        reply += hex;
+      }
+      std::fprintf(stderr, "qvprint: DrvEscape 0x%X -> %d%s\n", static_cast<unsigned>(id), answer, reply.c_str());
+    }
+    return answer;
+  });
+
   std::vector<BYTE> devmode = JobDevMode(printer.h, given.pages.front());
+  if (!events.AdaptDevMode(context.hdc, devmode, false, error)) return false;
   auto device = std::make_unique<Device>(ded, calls, name);
-  if (!device->Enable(devmode, name, printer.h, error) || !device->EnableSurface(error)) return false;
-  SURFOBJ* surf = device->surface();
+  const bool enabled = device->Enable(devmode, name, printer.h, error) && device->EnableSurface(error);
+  events.ReleaseDevMode(context.hdc, false);
+  if (!enabled) return false;
+  surf = device->surface();
   // An application laying out in its own units draws at the resolution the device reports.
   const int deviceDpi = static_cast<int>(device->caps().ulLogPixelsX);
   const bool scaled = opt.layoutDpi > 0 && deviceDpi > 0 && deviceDpi != opt.layoutDpi;
@@ -744,6 +796,7 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   const Document& doc = scaled ? laidOut : given;
 
   Player player(device->hdev(), surf, opt);
+  player.SetDocumentEvents(&events, context.hdc);
   // The spooled job when it is moved to the target afterwards: removed unless it was moved.
   struct SpoolFile {
     std::string path;  // Linux path
@@ -766,6 +819,15 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
       std::error_code ec;
       std::filesystem::create_directories(std::filesystem::path(spool.path).parent_path(), ec);
     }
+    // The document start in the application's process: a prompt the user cancels fails StartDoc
+    // before the spooler has a job.
+    DOCINFOW app{sizeof(DOCINFOW), docName.c_str(), nullptr, nullptr, 0};
+    DOCINFOW* appInfo = &app;
+    if (events.Send(context.hdc, DOCUMENTEVENT_STARTDOC, sizeof appInfo, &appInfo, 0, nullptr) == DOCUMENTEVENT_FAILURE) {
+      const DWORD why = GetLastError();
+      error = "StartDoc failed: " + SpoolerErrorText(why == 0 ? ERROR_PRINT_CANCELLED : why);
+      return false;
+    }
     std::u16string raw = u"RAW";
     DOC_INFO_1W di{docName.data(), output.data(), raw.data()};
     const DWORD job = StartDocPrinterW(printer.h, 1, reinterpret_cast<LPBYTE>(&di));
@@ -779,6 +841,8 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
       error = "DrvStartDoc failed";
       return false;
     }
+    DWORD jobId = job;
+    events.Send(context.hdc, DOCUMENTEVENT_STARTDOCPOST, sizeof jobId, &jobId, 0, nullptr);
     for (std::size_t i = 0; i < doc.pages.size(); ++i) {
       const Page& page = doc.pages[i];
       // A page on other paper or turned the other way: the spooler resets the device with the
@@ -786,9 +850,12 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
       // carries on the running job.
       if (auto next = i > 0 ? PageDevMode(devmode, page) : nullptr) {
         const std::string where = "page " + std::to_string(i + 1) + ": ";
-        auto fresh = std::make_unique<Device>(ded, calls, name);
         std::string why;
-        if (!fresh->Enable(*next, name, printer.h, why)) throw Failure{where + why};
+        if (!events.AdaptDevMode(context.hdc, *next, true, why)) throw Failure{where + why};
+        auto fresh = std::make_unique<Device>(ded, calls, name);
+        const bool made = fresh->Enable(*next, name, printer.h, why);
+        events.ReleaseDevMode(context.hdc, true);
+        if (!made) throw Failure{where + why};
         if (opt.trace) std::fprintf(stderr, "qvprint: DrvResetPDEV\n");
         if (calls.resetPdev && !calls.resetPdev(device->pdev(), fresh->pdev())) throw Failure{where + "DrvResetPDEV failed"};
         if (!fresh->EnableSurface(why)) throw Failure{where + why};
@@ -799,14 +866,21 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
         if (opt.trace) std::fprintf(stderr, "qvprint: DrvStartDoc\n");
         if (!calls.startDoc(surf, docName.data(), job)) throw Failure{where + "DrvStartDoc failed after the device reset"};
       }
+      events.Send(context.hdc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr);
       if (opt.trace) std::fprintf(stderr, "qvprint: DrvStartPage\n");
       if (!calls.startPage(surf)) throw Failure{"DrvStartPage failed"};
       for (const auto& c : page.commands) player.Play(c);
+      DWORD pageAnswer = 0;
+      events.Send(context.hdc, DOCUMENTEVENT_ENDPAGE, 0, nullptr, sizeof pageAnswer, &pageAnswer);
       if (opt.trace) std::fprintf(stderr, "qvprint: DrvSendPage\n");
       if (!calls.sendPage(surf)) throw Failure{"DrvSendPage failed"};
     }
+    DWORD docAnswer = 0;
+    events.Send(context.hdc, DOCUMENTEVENT_ENDDOC, 0, nullptr, sizeof docAnswer, &docAnswer);
     if (!calls.endDoc(surf, 0)) throw Failure{"DrvEndDoc failed"};
   } catch (const Failure& f) {
+    DWORD abortAnswer = 0;
+    events.Send(context.hdc, DOCUMENTEVENT_ABORTDOC, 0, nullptr, sizeof abortAnswer, &abortAnswer);
     calls.endDoc(surf, 1);  // ED_ABORTDOC
     error = f.what;
     return false;
@@ -817,6 +891,7 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
             SpoolerErrorText(GetLastError());
     return false;
   }
+  events.Send(context.hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr);
   if (!spool.path.empty()) {
     if (::rename(spool.path.c_str(), opt.output.c_str()) == 0) {
       spool.path.clear();

@@ -1,5 +1,6 @@
 #include "Sheet.h"
 
+#include "DocumentEvents.h"
 #include "Install.h"
 
 #include <algorithm>
@@ -106,19 +107,6 @@ LONG_PTR HostFunction(HANDLE handle, UINT function, LPARAM lParam1, LPARAM lPara
     case CPSFUNC_SET_RESULT: return 1;
     default: return 0;
   }
-}
-
-// The configuration library of the printer's driver.
-bool ConfigLibrary(HANDLE printer, std::string& library, std::string& error) {
-  DWORD need = 0;
-  GetPrinterDriverW(printer, nullptr, 2, nullptr, 0, &need);
-  if (need == 0) return error = "the printer has no driver", false;
-  std::vector<BYTE> buf(need);
-  if (!GetPrinterDriverW(printer, nullptr, 2, buf.data(), need, &need)) return error = "the printer's driver cannot be read", false;
-  const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
-  if (!info->pConfigFile || !*info->pConfigFile) return error = "the driver names no configuration library", false;
-  library = qv::Utf8FromU16(Wide(info->pConfigFile));
-  return true;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "Layout.h"
 #include "Print.h"
 #include "Reference.h"
+#include "ScriptSession.h"
 #include "platform/store.h"
 #include "platform/text.h"
 
@@ -57,11 +58,20 @@ constexpr const char* kUsage =
     "                   data/models)\n"
     "  --list           print the installed printers, one name a line, and exit\n"
     "  --sample         print the built-in sample description to standard output and exit\n"
-    "  --trace          name each DDI call on standard error\n"
+    "  --trace          name each DDI call and each document event on standard error\n"
+    "  --script FILE    drive the windows the driver opens while printing (its print-time\n"
+    "                   prompts) with FILE's commands, as qvsheet --script does; without a\n"
+    "                   script and without a display each prompt is cancelled at once\n"
+    "  --snapshot DIR   write DIR/step-00.png when the first window waits and a PNG after\n"
+    "                   each step\n"
+    "  --headless       show no X11 windows even when DISPLAY is set\n"
     "  --help           show this text\n"
     "\n"
     "The store and the Windows drives live under QV_ROOT; the driver directory is\n"
     "QV_DRIVER_DIR.\n"
+    "The printer's configuration library hears of the device context and the document through\n"
+    "its document events (DrvDocumentEvent), in GDI's order; a prompt cancelled there fails\n"
+    "the job and writes no file.\n"
     "Exit status: 0 printed, 1 failure (bad document, printer or driver), 2 usage error.\n"
     "Warnings (JPEG data that can be drawn by no one, left out) go to standard error.\n"
     "\n";
@@ -84,6 +94,8 @@ int Run(int argc, char** argv) {
   int dpi = 0;
   std::vector<std::string> modules;
   std::string pdl;
+  qv::host::ScriptOptions scripted;
+  scripted.program = "qvprint";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -142,6 +154,12 @@ int Run(int argc, char** argv) {
       return 0;
     } else if (a == "--trace") {
       options.trace = true;
+    } else if (a == "--script") {
+      if (!value(scripted.script) || scripted.script.empty()) return Usage("--script needs a file");
+    } else if (a == "--snapshot") {
+      if (!value(scripted.snapshots) || scripted.snapshots.empty()) return Usage("--snapshot needs a folder");
+    } else if (a == "--headless") {
+      scripted.headless = true;
     } else if (!a.empty() && a[0] == '-') {
       return Usage("unknown option " + a);
     } else if (document.empty()) {
@@ -263,9 +281,22 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "qvprint: %s\n", error.c_str());
     return 1;
   }
-  if (!qv::host::PrintDocument(doc, options, error)) {
+  qv::host::ScriptSession session;
+  if (!session.Start(scripted, error)) {
+    std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+    return 1;
+  }
+  const bool printed = qv::host::PrintDocument(doc, options, error);
+  std::string scriptError;
+  const bool scriptPassed = session.Finish(scriptError);
+  if (!printed) {
     if (!qv::platform::StoreProblem().empty()) return StoreFailed();
     std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), error.c_str());
+    if (!scriptPassed) std::fprintf(stderr, "qvprint: %s\n", scriptError.c_str());
+    return 1;
+  }
+  if (!scriptPassed) {
+    std::fprintf(stderr, "qvprint: %s\n", scriptError.c_str());
     return 1;
   }
   // The driver answers some failed reads with defaults: a job that met a failing store failed.

@@ -12,6 +12,7 @@
 
 #include "Install.h"
 #include "PdlDialog.h"
+#include "ScriptSession.h"
 #include "Sheet.h"
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
@@ -177,53 +178,13 @@ int Run(int argc, char** argv) {
     return Usage("--template shows a template, not a sheet");
   }
 
-  // The script is read whole before anything is shown.
-  std::vector<qv::platform::ui::ScriptStep> steps;
-  if (!script.empty()) {
-    std::ifstream in(script, std::ios::binary);
-    if (!in) return Fail("cannot read " + script);
-    std::stringstream text;
-    text << in.rdbuf();
+  qv::host::ScriptSession session;
+  {
+    qv::host::ScriptOptions so{"qvsheet", script, snapshots, headless, nullptr};
+    if (geometry) so.onWindow = PrintGeometry;
     std::string error;
-    if (!qv::platform::ui::ParseScript(text.str(), steps, error)) return Fail(script + ": " + error);
+    if (!session.Start(so, error)) return Fail(error);
   }
-  if (!snapshots.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(snapshots, ec);
-    if (!std::filesystem::is_directory(snapshots)) return Fail("cannot make the folder " + snapshots);
-  }
-
-  std::unique_ptr<qv::platform::LivePresenter> live;
-  if (!headless && std::getenv("DISPLAY") && *std::getenv("DISPLAY")) {
-    std::string error;
-    live = qv::platform::LivePresenter::Open(error);
-    if (!live) return Fail("cannot show windows: " + error);
-  }
-
-  int shot = 0;
-  auto snap = [&](HWND window) {
-    if (snapshots.empty() || !window) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "/step-%02d.png", shot++);
-    std::string error;
-    if (!qv::platform::ui::WriteSnapshotPng(GetAncestor(window, GA_ROOT), snapshots + name, &error))
-      std::fprintf(stderr, "qvsheet: %s\n", error.c_str());
-  };
-  // The first wait: the window as it comes up.
-  if (geometry || !snapshots.empty()) {
-    qv::platform::ui::WhenModal([&](HWND w) {
-      snap(w);
-      if (geometry) PrintGeometry(w);
-    });
-  }
-  qv::platform::ui::ScriptRun run(steps);
-  run.OnStep([&](const qv::platform::ui::ScriptStep&, HWND w) {
-    snap(w);
-    if (geometry && w) PrintGeometry(w);
-  });
-  run.Start();
-  // After the script a person at the screen answers; without one the sheet is cancelled.
-  if (live) qv::platform::ui::SetUserPresent(true);
 
   int status = 0;
   if (!templ.empty()) {
@@ -295,7 +256,7 @@ int Run(int argc, char** argv) {
     }
   }
   std::string error;
-  if (!run.Finish(error)) return Fail(script + ": " + error);
+  if (!session.Finish(error)) return Fail(error);
   return status;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -69,11 +70,25 @@ class UiTest : public qv::umcore_test::DriverRootTest {
     return text;
   }
 
-  bool AddPrinter(const std::u16string& name) {
+  // A driver of the demo model under another name (a name with "Universal" makes it the
+  // universal driver).
+  bool AddDriver(const std::u16string& name) {
+    DRIVER_INFO_3W d{};
+    d.cVersion = 3;
+    d.pName = Keep(name);
+    d.pEnvironment = Keep(u"Windows NT x86");
+    d.pDriverPath = Keep(u"QWUC31RT.DLL");
+    d.pDataFile = Keep(u"QW7655C.MDS");
+    d.pConfigFile = Keep(u"DEVO31VE.DLL");
+    return AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)) != FALSE;
+  }
+
+  bool AddPrinter(const std::u16string& name, const std::u16string& port = u"FILE:",
+                  const std::u16string& driver = kDriver) {
     PRINTER_INFO_2W p{};
     p.pPrinterName = Keep(name);
-    p.pPortName = Keep(u"FILE:");
-    p.pDriverName = Keep(kDriver);
+    p.pPortName = Keep(port);
+    p.pDriverName = Keep(driver);
     HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
     if (h == nullptr) return false;
     ClosePrinter(h);
@@ -91,6 +106,18 @@ class UiTest : public qv::umcore_test::DriverRootTest {
     if (!OpenPrinterW(Keep(name), &h, &def)) return nullptr;
     handles_.push_back(h);
     return h;
+  }
+
+  // Changes the printer's PRINTER_INFO_2 through the spooler.
+  void ChangePrinter(const std::function<void(PRINTER_INFO_2W&)>& change, const std::u16string& name = kPrinter) {
+    HANDLE h = Open(name);
+    ASSERT_NE(h, nullptr);
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+    change(*reinterpret_cast<PRINTER_INFO_2W*>(buf.data()));
+    ASSERT_TRUE(SetPrinterW(h, 2, buf.data(), 0));
   }
 
   // A printer-data value, empty when missing.

@@ -1,0 +1,42 @@
+// A scripted run of the windows a host program opens: the script read and parsed before
+// anything shows, a PNG of the waiting window when it first waits and after each step, and a
+// live X11 presenter when DISPLAY is set. Shared by qvsheet and qvprint.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/presenter.h"
+#include "platform/ui_script.h"
+#include "platform/window.h"
+
+namespace qv::host {
+
+struct ScriptOptions {
+  std::string program;    // the host's name in messages
+  std::string script;     // empty: no script
+  std::string snapshots;  // empty: no pictures
+  bool headless = false;  // no X11 windows even with DISPLAY set
+  // Called when a window first waits and after each step (the geometry printer of qvsheet).
+  std::function<void(HWND)> onWindow;
+};
+
+class ScriptSession {
+ public:
+  // False with a message for a script that cannot be read or parsed, a snapshot folder that
+  // cannot be made, or a display that cannot be opened.
+  bool Start(const ScriptOptions& options, std::string& error);
+  // True when every step ran and passed; the message names the failing line otherwise.
+  bool Finish(std::string& error);
+
+ private:
+  void Snap(HWND window);
+
+  ScriptOptions options_;
+  int shot_ = 0;
+  std::unique_ptr<qv::platform::LivePresenter> live_;
+  std::unique_ptr<qv::platform::ui::ScriptRun> run_;
+};
+
+}  // namespace qv::host
