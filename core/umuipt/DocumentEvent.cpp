@@ -182,44 +182,6 @@ std::string PortNameA(CApiPrinterData* pd) {
   return narrow;
 }
 
-// The device of the universal driver need not be looked at when its last known port answers.
-bool LastKnownPortAnswers(CApiPrinterData* pd) {
-  if (!LoadIcmpEcho()) return false;
-  if (pd->IsLocalPort()) return false;
-  // The stored text is at most 260 characters; the echo takes 259 of them.
-  char port[264] = {};
-  pd->GetUniversalLastKnownPrinterPort(port);
-  port[259] = 0;
-  std::string text = port;
-  if (!IsVistaOrLater()) {
-    // An "IP_<address>" port is pinged at the address: the first run between 'I', 'P' and '_'.
-    const size_t first = text.find_first_not_of("IP_");
-    if (first == std::string::npos) {
-      text.clear();
-    } else {
-      const size_t end = text.find_first_of("IP_", first);
-      text = text.substr(first, end == std::string::npos ? std::string::npos : end - first);
-    }
-  }
-  return PingDevice(pd, text.c_str(), 2000) && !text.empty();
-}
-
-// 1 when the check ran and the user cancelled the printer selection.
-int RunUniversalCheck(CPrinterData* pd) {
-  UniversalCheckFactory factory;
-  {
-    EventState& s = State();
-    std::lock_guard g(s.lock);
-    factory = s.checkFactory;
-  }
-  std::unique_ptr<CUniversalCheck> check = factory ? factory(pd) : std::make_unique<CUniversalCheck>(pd);
-  if (check == nullptr) return 0;
-  check->InitOptions();
-  const int answer = check->Run(3);
-  pd->ProfileSaveDefaultDevMode(2);
-  return answer;
-}
-
 bool StartProgram(std::u16string commandLine) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -282,10 +244,13 @@ int StartDoc(HANDLE hPrinter, HDC hdc, PVOID pvIn) {
   if (base == nullptr) return DOCUMENTEVENT_UNSUPPORTED;
   const DOCINFOW* di = pvIn != nullptr ? *static_cast<DOCINFOW* const*>(pvIn) : nullptr;
 
-  if (IsUniversalDriverName(pd) && !pd->IsRemotePrinter()) {
-    pd->SetUniversalDriver(true);
-    if (!LastKnownPortAnswers(pd) && RunUniversalCheck(pd) == 1) return Cancelled();
+  UniversalCheckFactory makeCheck;
+  {
+    EventState& s = State();
+    std::lock_guard g(s.lock);
+    makeCheck = s.checkFactory;
   }
+  if (RunUniversalCheckAtDocumentStart(pd, makeCheck) == kCheckCancelled) return Cancelled();
 
   WCHAR host[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, host, MAX_PATH);

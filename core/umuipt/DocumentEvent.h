@@ -70,5 +70,4 @@ std::u16string QuoteCommandArgument(std::u16string_view argument);
 
 // The device check of the universal driver at document start; the default makes a
 // CUniversalCheck for the printer data. An empty factory puts the default back.
-using UniversalCheckFactory = std::function<std::unique_ptr<CUniversalCheck>(CApiPrinterData*)>;
 void SetUniversalCheckFactory(UniversalCheckFactory factory);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devmode/PrinterDataHelpers.h"
+#include "PortProbes.h"
 #include "modules/ModuleEntry.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
@@ -226,13 +227,8 @@ void CUniversalCheck::ReportQueryFailure() {
   MessageBoxW(nullptr, text, caption != nullptr ? caption : u"", MB_ICONWARNING | MB_SETFOREGROUND);
 }
 
-int RunUniversalCheckAtDocumentStart(CApiPrinterData* pd) {
-  if (pd == nullptr) return kCheckGoOn;
-  const WCHAR* driver = pd->GetDriverName();
-  if (driver == nullptr || std::u16string_view(driver).find(u"Universal") == std::u16string_view::npos ||
-      pd->IsRemotePrinter()) {
-    return kCheckGoOn;
-  }
+int RunUniversalCheckAtDocumentStart(CApiPrinterData* pd, const UniversalCheckFactory& makeCheck) {
+  if (pd == nullptr || !IsUniversalDriverName(pd) || pd->IsRemotePrinter()) return kCheckGoOn;
   pd->SetUniversalDriver(true);
   bool inDoubt = pd->IsLocalPort();
   if (!inDoubt) {
@@ -244,7 +240,10 @@ int RunUniversalCheckAtDocumentStart(CApiPrinterData* pd) {
     inDoubt = !reach.LoadIcmp4() || address.empty() || !reach.Ping(address.c_str(), kPingMs);
   }
   if (!inDoubt) return kCheckGoOn;
-  CUniversalCheck check(pd);
-  check.InitOptions();
-  return check.Run(kCheckDocumentStart);
+  std::unique_ptr<CUniversalCheck> check = makeCheck ? makeCheck(pd) : std::make_unique<CUniversalCheck>(pd);
+  if (check == nullptr) return kCheckGoOn;
+  check->InitOptions();
+  const int answer = check->Run(kCheckDocumentStart);
+  pd->ProfileSaveDefaultDevMode(2);
+  return answer == kCheckCancelled ? kCheckCancelled : kCheckGoOn;
 }

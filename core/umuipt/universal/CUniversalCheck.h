@@ -80,5 +80,8 @@ class CUniversalCheck {
 
 // Document start: for a universal driver's queue that is no connection to another server, the
 // check runs when the device is in doubt (no echo, a local port, or a last known address that
-// is empty or does not answer). kCheckCancelled means the job must not print.
-int RunUniversalCheckAtDocumentStart(CApiPrinterData* pd);
+// is empty or does not answer); the stored default DEVMODEs are refreshed after it whatever it
+// answered. kCheckCancelled means the job must not print. `makeCheck` replaces the check
+// (tests); empty, a CUniversalCheck over the printer data runs.
+using UniversalCheckFactory = std::function<std::unique_ptr<CUniversalCheck>(CApiPrinterData*)>;
+int RunUniversalCheckAtDocumentStart(CApiPrinterData* pd, const UniversalCheckFactory& makeCheck = {});
