@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,8 +16,10 @@
 #include "built_library.h"
 #include "platform/loader.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/window.h"
 #include "resources/CResourceManager.h"
+#include "profile/profile_records.h"
 #include "resources/CResourceSource.h"
 #include "tabs_fixture.h"
 
@@ -116,20 +119,9 @@ class PanelTest : public qv::umcore_test::DriverRootTest {
     pd.texts[kFaceDown] = u"Face down";
     pd.texts[kFinisher] = u"Finisher";
     pd.resources = resources_;
-    pd.SetModelImage(SmallModel().bytes());
-    pd.SetSetupBlock(constrainttest::SetupBlock());
     collection.printerData = &pd;
     collection.host = &host;
-    DEVMODEW* d = pd.GetDevModeW();
-    d->dmDefaultSource = 15;
-    d->dmOrientation = 1;
-    d->dmCopies = 1;
-    d->dmPaperSize = 9;
-    MAIN_PRIVATE_DATA* s = pd.GetMainPrivateData();
-    s->paperIndex = kA4Index;
-    s->printSizeIndex = kA4Index;
-    s->pagesPerSheet = 1;
-    s->layoutScaling = 100;
+    ResetPrinter();
     PlaceSheet(400, 100);
   }
   void TearDown() override {
@@ -140,6 +132,24 @@ class PanelTest : public qv::umcore_test::DriverRootTest {
   }
 
  public:
+  // The printer as the fixture makes it: the small model, a plain set-up, an English user and
+  // the default DEVMODE on A4 from tray 1.
+  void ResetPrinter() {
+    pd.SetModelImage(SmallModel().bytes());
+    pd.SetSetupBlock(constrainttest::SetupBlock());
+    pd.SetDevMode(qv::testing::MakeDefaultDevMode());
+    pd.userLanguage = 0x0409;
+    DEVMODEW* d = pd.GetDevModeW();
+    d->dmDefaultSource = 15;
+    d->dmOrientation = 1;
+    d->dmCopies = 1;
+    d->dmPaperSize = 9;
+    MAIN_PRIVATE_DATA* s = pd.GetMainPrivateData();
+    s->paperIndex = kA4Index;
+    s->printSizeIndex = kA4Index;
+    s->pagesPerSheet = 1;
+    s->layoutScaling = 100;
+  }
   // A sheet stand-in: a top-level window at (x, y), 500 x 400 pixels.
   void PlaceSheet(int x, int y) {
     if (host.sheet == nullptr) {
@@ -167,11 +177,25 @@ class PanelTest : public qv::umcore_test::DriverRootTest {
   }
   std::u16string Value(WORD labelId) { return panel_->RowText(panel_->FindRow(labelId), 1); }
   int Hot() { return static_cast<int>(SendDlgItemMessageW(panel_->Window(), PANEL_ID_LIST, LVM_GETHOTITEM, 0, 0)); }
-  // The profiles module of the build, in the test's driver directory.
-  void InstallProfilesModule() {
+  // The profiles module of the build, in the test's driver directory, and the printer's list
+  // of profiles: the factory one (number 0), then the named ones.
+  void InstallProfilesModule(const std::vector<std::string>& names) {
     std::error_code ec;
     std::filesystem::create_symlink(std::string(QV_BUILT_DRIVER_DIR) + "/QWPF31RT.so", driverDir_ + "/QWPF31RT.so", ec);
     ASSERT_FALSE(ec) << ec.message();
+    std::vector<PROFILE_ENTRY> list(names.size() + 1);
+    std::memset(list.data(), 0, list.size() * sizeof(PROFILE_ENTRY));
+    std::strcpy(list[0].szName, "Factory Default");
+    for (size_t i = 0; i < names.size(); ++i) {
+      std::strncpy(list[i + 1].szName, names[i].c_str(), sizeof list[i + 1].szName - 1);
+      list[i + 1].dwProfileId = static_cast<DWORD>(i + 1);
+    }
+    const DWORD count = static_cast<DWORD>(list.size());
+    pd.SetPrinterRegData("QvProfileCount", REG_DWORD, &count, 4);
+    pd.SetPrinterRegData("QvProfileData", REG_BINARY, list.data(), DWORD(list.size() * sizeof(PROFILE_ENTRY)));
+  }
+  void StoreText(const char* name, const std::u16string& text) {
+    pd.SetPrinterRegData(name, REG_SZ, text.c_str(), DWORD((text.size() + 1) * 2));
   }
 
   PanelPrinter pd;

@@ -175,8 +175,7 @@ TEST_F(PanelTest, UpdateDocumentViewPicksUpAProfileAppliedElsewhere) {
     pd.GetPrinterRegData("Qv_UpdateProfile", &v, &cb);
     return v;
   };
-  const std::u16string name = u"Office";
-  pd.SetPrinterRegData("Qv_CurrProfileName", REG_SZ, name.c_str(), DWORD((name.size() + 1) * 2));
+  StoreText("Qv_CurrProfileName", u"Office");
 
   panel.ShowPosterLayout();
   storeUpdate();
