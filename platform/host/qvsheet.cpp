@@ -1,6 +1,7 @@
 // qvsheet: opens a printer's property sheets through its configuration library as the
 // system's property-sheet host does, optionally driven by a script, and prints the DEVMODE
 // the document sheet gives back.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -13,6 +14,7 @@
 #include "Install.h"
 #include "PdlDialog.h"
 #include "Sheet.h"
+#include "platform/commctrl.h"
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
 #include "platform/resources.h"
@@ -22,8 +24,10 @@
 #include "platform/spooler.h"
 #include "platform/store.h"
 #include "platform/text.h"
+#include "platform/thread.h"
 #include "platform/ui_driver.h"
 #include "platform/ui_script.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -82,19 +86,121 @@ int Fail(const std::string& what) {
 }
 
 // Each window once, when it first waits.
-void PrintGeometry(HWND window) {
-  static HWND last = nullptr;
-  HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
-  if (!root || root == last) return;
-  last = root;
-  qv::platform::PresentWindows();
+// The window, then the visible windows it owns.
+std::vector<HWND> WithOwnedWindows(HWND root) {
+  std::vector<HWND> windows{root};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM list) -> BOOL {
+        auto* all = reinterpret_cast<std::vector<HWND>*>(list);
+        if (w != all->front() && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == all->front()) all->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+// The window with the visible windows it owns (the side panel beside the printing preferences)
+// as they stand on the screen, on the desktop's grey; the window alone when it owns none shown.
+bool WriteScene(HWND root, const std::string& path, std::string* error) {
+  const std::vector<HWND> windows = WithOwnedWindows(root);
+  if (windows.size() == 1) return qv::platform::ui::WriteSnapshotPng(root, path, error);
+  RECT all{};
+  GetWindowRect(root, &all);
+  for (HWND w : windows) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    all.left = std::min(all.left, r.left), all.top = std::min(all.top, r.top);
+    all.right = std::max(all.right, r.right), all.bottom = std::max(all.bottom, r.bottom);
+  }
+  qv::platform::ui::Snapshot scene;
+  scene.width = all.right - all.left;
+  scene.height = all.bottom - all.top;
+  scene.pixels.assign(size_t(scene.width) * size_t(scene.height), 0x808080u);
+  for (HWND w : windows) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    const qv::platform::ui::Snapshot one = qv::platform::ui::TakeSnapshot(w);
+    for (int y = 0; y < one.height; ++y) {
+      for (int x = 0; x < one.width; ++x) {
+        const LONG sx = r.left - all.left + x, sy = r.top - all.top + y;
+        if (sx < 0 || sy < 0 || sx >= scene.width || sy >= scene.height) continue;
+        scene.pixels[size_t(sy) * size_t(scene.width) + size_t(sx)] = one.pixels[size_t(y) * size_t(one.width) + size_t(x)];
+      }
+    }
+  }
+  const std::vector<BYTE> png = qv::platform::ui::EncodePng(scene);
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (!out) {
+      if (error != nullptr) *error = "cannot write " + path;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec && error != nullptr) *error = "cannot write " + path + ": " + ec.message();
+  return !ec;
+}
+
+// The rows of a list view, one line a row: "item ID ROW TEXT" with the columns' texts joined
+// by tabs.
+void PrintListItems(HWND list) {
+  const int id = GetDlgCtrlID(list);
+  int columns = 0;
+  for (LVCOLUMNW c{}; columns < 64; ++columns) {
+    c.mask = LVCF_WIDTH;
+    if (!SendMessageW(list, LVM_GETCOLUMNW, WPARAM(columns), reinterpret_cast<LPARAM>(&c))) break;
+  }
+  const int rows = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row) {
+    std::u16string line;
+    for (int column = 0; column < std::max(columns, 1); ++column) {
+      WCHAR text[261] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = 260;
+      SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+      if (column > 0) line += u'\t';
+      line += text;
+    }
+    std::printf("item %d %d %s\n", id, row, qv::EscapeControls(qv::Utf8FromU16(line)).c_str());
+  }
+}
+
+void PrintWindowGeometry(HWND root) {
   const std::string title = qv::EscapeControls(qv::Utf8FromU16(qv::platform::ui::TextOf(root)));
   std::printf("window 0x%llX %s\n", static_cast<unsigned long long>(qv::platform::ShownWindowId(root)), title.c_str());
   for (HWND c : qv::platform::ui::FindWindows(root, qv::platform::ui::WindowQuery{u"", std::nullopt, std::nullopt, true})) {
     const RECT r = qv::platform::ui::ScreenRectOf(c);
-    std::printf("control %d %s %ld %ld %ld %ld\n", GetDlgCtrlID(c), qv::Utf8FromU16(qv::platform::ui::ClassOf(c)).c_str(),
+    const std::u16string kind = qv::platform::ui::ClassOf(c);
+    std::printf("control %d %s %ld %ld %ld %ld\n", GetDlgCtrlID(c), qv::Utf8FromU16(kind).c_str(),
                 static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right - r.left),
                 static_cast<long>(r.bottom - r.top));
+    if (qv::EqualsIgnoreCase(kind, u"SysListView32")) PrintListItems(c);
+  }
+}
+
+// Each waiting window once, and each window it owns when that first shows (a side panel).
+void PrintGeometry(HWND window) {
+  static HWND last = nullptr;
+  static std::vector<HWND> owned;
+  HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+  if (!root) return;
+  qv::platform::PresentWindows();
+  if (root != last) {
+    last = root;
+    owned.clear();
+    PrintWindowGeometry(root);
+  }
+  const std::vector<HWND> shown = WithOwnedWindows(root);
+  for (size_t i = 1; i < shown.size(); ++i) {
+    if (std::find(owned.begin(), owned.end(), shown[i]) != owned.end()) continue;
+    owned.push_back(shown[i]);
+    PrintWindowGeometry(shown[i]);
   }
   std::fflush(stdout);
 }
@@ -206,7 +312,7 @@ int Run(int argc, char** argv) {
     char name[32];
     std::snprintf(name, sizeof name, "/step-%02d.png", shot++);
     std::string error;
-    if (!qv::platform::ui::WriteSnapshotPng(GetAncestor(window, GA_ROOT), snapshots + name, &error))
+    if (!WriteScene(GetAncestor(window, GA_ROOT), snapshots + name, &error))
       std::fprintf(stderr, "qvsheet: %s\n", error.c_str());
   };
   // The first wait: the window as it comes up.
