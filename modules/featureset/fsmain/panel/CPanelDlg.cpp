@@ -58,7 +58,6 @@ CPanelDlg::~CPanelDlg() {
   if (m_hProfileModule != nullptr) FreeLibrary(m_hProfileModule);
   if (m_hPrinterBitmap != nullptr) DeleteObject(m_hPrinterBitmap);
   if (m_hPageBitmap != nullptr) DeleteObject(m_hPageBitmap);
-  if (m_hListFont != nullptr) DeleteObject(m_hListFont);
   FreeRows();
 }
 

@@ -137,8 +137,8 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   bool ProfileApplied() const { return m_bProfileApplied; }
 
   // The poster's printed width and length for n x n tiles, in the set-up's unit.
-  float GetPosterWidth(int n) const;
-  float GetPosterLength(int n) const;
+  float GetPosterWidth(int n) const { return PosterSide(n, false); }
+  float GetPosterLength(int n) const { return PosterSide(n, true); }
 
   static INT_PTR PanelDlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -184,6 +184,7 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   std::u16string OrientationText(int orientation) const;
   std::u16string DuplexText(int binding) const;
   std::u16string PosterText(DWORD layout, bool decimalComma) const;
+  float PosterSide(int n, bool length) const;
   std::u16string FeedEdgeText(int edge, int orientationBits) const;
   std::u16string StapleText(const MAIN_PRIVATE_DATA* pSection, int position) const;
   std::u16string PunchText(int code, bool withAuto) const;
@@ -226,7 +227,6 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   PANEL_PAPER_SIZE m_printSize;
   HBITMAP m_hPrinterBitmap = nullptr;
   HBITMAP m_hPageBitmap = nullptr;
-  HFONT m_hListFont = nullptr;
   std::unique_ptr<CPanelPicture> m_picture;
   HMODULE m_hProfileModule = nullptr;
   CApiProfilLinkFromToReg* m_pProfileLink = nullptr;

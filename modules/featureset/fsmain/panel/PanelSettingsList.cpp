@@ -293,38 +293,19 @@ std::u16string CPanelDlg::ColorText(int colorMode) const {
   }
 }
 
-float CPanelDlg::GetPosterWidth(int n) const {
+float CPanelDlg::PosterSide(int n, bool length) const {
   const MAIN_PRIVATE_DATA* m = m_pPrivate;
   if (m == nullptr || m_pPrinterData == nullptr) return 0;
-  const bool turned = m_pDevMode != nullptr && m_pDevMode->dmOrientation != 1;
+  // Landscape swaps the sides.
+  const bool across = (m_pDevMode != nullptr && m_pDevMode->dmOrientation != 1) != length;
   const WORD setupUnit = m_pSetup != nullptr ? m_pSetup->measurementUnits : 0;
   if (m->paperIndex < m_pPrinterData->GetModelRecordCount(MDT_MEDIA_SIZE)) {
     const auto* r = reinterpret_cast<const MD_MEDIA_SIZE*>(m_pPrinterData->GetModelRecord(MDT_MEDIA_SIZE, m->paperIndex));
     if (r == nullptr) return 0;
-    const float side = static_cast<float>(turned ? r->PageSize[1] : r->PageSize[0]);
+    const float side = static_cast<float>(across ? r->PageSize[1] : r->PageSize[0]);
     return static_cast<float>(n) * (side / (setupUnit == 0 ? 254.0f : 10.0f));
   }
-  float side = static_cast<float>(turned ? m->paperCustomLength : m->paperCustomWidth);
-  const DWORD customUnit = m->paperFlags & 0xFu;
-  if (customUnit == 0 && setupUnit == 0) side /= 1000.0f;
-  else if (customUnit == 2 && setupUnit == 2) side /= 10.0f;
-  else if (customUnit == 2 && setupUnit == 0) side /= 254.0f;
-  else if (customUnit == 0 && setupUnit == 2) side = side / 100.0f * 2.54f;
-  return static_cast<float>(n) * side;
-}
-
-float CPanelDlg::GetPosterLength(int n) const {
-  const MAIN_PRIVATE_DATA* m = m_pPrivate;
-  if (m == nullptr || m_pPrinterData == nullptr) return 0;
-  const bool turned = m_pDevMode != nullptr && m_pDevMode->dmOrientation != 1;
-  const WORD setupUnit = m_pSetup != nullptr ? m_pSetup->measurementUnits : 0;
-  if (m->paperIndex < m_pPrinterData->GetModelRecordCount(MDT_MEDIA_SIZE)) {
-    const auto* r = reinterpret_cast<const MD_MEDIA_SIZE*>(m_pPrinterData->GetModelRecord(MDT_MEDIA_SIZE, m->paperIndex));
-    if (r == nullptr) return 0;
-    const float side = static_cast<float>(turned ? r->PageSize[0] : r->PageSize[1]);
-    return static_cast<float>(n) * (side / (setupUnit == 0 ? 254.0f : 10.0f));
-  }
-  float side = static_cast<float>(turned ? m->paperCustomWidth : m->paperCustomLength);
+  float side = static_cast<float>(across ? m->paperCustomLength : m->paperCustomWidth);
   const DWORD customUnit = m->paperFlags & 0xFu;
   if (customUnit == 0 && setupUnit == 0) side /= 1000.0f;
   else if (customUnit == 2 && setupUnit == 2) side /= 10.0f;

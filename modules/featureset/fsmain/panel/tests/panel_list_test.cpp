@@ -364,7 +364,7 @@ TEST_F(PanelTest, RowOperationsAndTheirMarks) {
 TEST_F(PanelTest, RowTextsAreCutAtACharacterBoundary) {
   pd.userLanguage = 0x0411;  // Japanese: code page 932, two bytes a kana
   pd.texts[kTray1] = std::u16string(100, u'\u30A2');
-  CPanelDlg& panel = Open();
+  Open();
   const std::u16string value = Value(114);
   EXPECT_EQ(value, std::u16string(63, u'\u30A2')) << "63 characters of two bytes fit in 127";
 }
