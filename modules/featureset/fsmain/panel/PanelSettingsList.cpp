@@ -332,7 +332,7 @@ std::u16string CPanelDlg::PosterText(DWORD layout, bool decimalComma) const {
   if (m_pSetup == nullptr || m_pSetup->measurementUnits == 0) unit = Text(1377);
   else if (Primary(m_wUILang) == 30) unit = Text(1376);
   else unit = u"mm.";
-  char head[64];
+  char head[160];
   std::snprintf(head, sizeof head, "%d x %d (%s x %s ", columns, rows, width, length);
   return Ascii(head) + unit + u")";
 }

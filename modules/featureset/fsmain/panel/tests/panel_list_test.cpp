@@ -1,5 +1,6 @@
 // The side panel's settings list: the rows of the first fill, the row operations the tabs call
 // with their change marks, and the profile row with its printer-data values.
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -394,7 +395,7 @@ TEST_F(PanelTest, ProfileRowOfAStoredProfile) {
   for (const Case& c : cases) {
     pd.values().erase("Qv_CurrProfileName");
     pd.values().erase("Qv_SaveProfileName");
-    std::strncpy(m()->profileName, c.section, sizeof m()->profileName);
+    std::snprintf(m()->profileName, sizeof m()->profileName, "%s", c.section);
     if (c.saved != nullptr) {
       const std::u16string saved(c.saved);
       pd.SetPrinterRegData("Qv_SaveProfileName", REG_SZ, saved.c_str(), DWORD((saved.size() + 1) * 2));
