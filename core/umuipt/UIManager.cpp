@@ -406,6 +406,18 @@ LRESULT CUIManager::ProcessCommand(HWND hPage, UINT msg, WPARAM wParam, LPARAM l
         delete collection;
       }
       NotifyModalDialog(m_activePage, true);
+    } else if (control == entry->hPanel) {
+      // The side panel belongs to the main feature set, which toggles it on the sheet.
+      HMODULE module = GetModuleHandleW(Widen(kMainFile).c_str());
+      PFN_GETCLASS getClass = module != nullptr ? GetClassExport(module) : nullptr;
+      if (getClass == nullptr) return 0;
+      if (auto* collection = static_cast<CApiCtrlSetCollection*>(getClass(kMainClass, kInterfaceVersion))) {
+        collection->SetUIManager(this);
+        collection->SetPrinterData(m_pPrinterData);
+        using SwitchPanelFn = int (*)(HWND, void*, CApiCtrlSetCollection*, int);
+        if (auto run = reinterpret_cast<SwitchPanelFn>(ModuleExport(module, "SwitchPanel"))) run(m_hSheet, main, collection, 0);
+        delete collection;
+      }
     } else if (control == entry->hProfile) {
       const std::string dir = Narrow(m_pPrinterData != nullptr ? m_pPrinterData->GetDriverDirectory() : nullptr);
       HMODULE module = LoadModuleFile(dir + kProfileFile);

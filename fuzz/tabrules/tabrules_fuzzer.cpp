@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CAPIMainControlSet.h"
-#include "CPanelDlg.h"
+#include "recording_panel.h"
 #include "ModelFields.h"
 #include "ModelRecords.h"
 #include "main_private_data.h"
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   collection.pd = &pd;
   Tab tab;
   tab.SetCollection(&collection);
-  CPanelDlg panel;
+  tabstest::RecordingPanel panel;
   tab.SetPanel(&panel);
   for (int pass = 0; pass < 2; ++pass) {
     tab.ApplySettingRules();

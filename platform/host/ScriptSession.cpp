@@ -1,15 +1,76 @@
 #include "ScriptSession.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/thread.h"
 #include "platform/ui_driver.h"
 
 namespace qv::host {
+
+
+std::vector<HWND> WithOwnedWindows(HWND root) {
+  std::vector<HWND> windows{root};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM list) -> BOOL {
+        auto* all = reinterpret_cast<std::vector<HWND>*>(list);
+        if (w != all->front() && IsWindowVisible(w) && GetWindow(w, GW_OWNER) == all->front()) all->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+// The window with the visible windows it owns (the side panel beside the printing preferences)
+// as they stand on the screen, on the desktop's grey; the window alone when it owns none shown.
+bool WriteScene(HWND root, const std::string& path, std::string* error) {
+  const std::vector<HWND> windows = WithOwnedWindows(root);
+  if (windows.size() == 1) return qv::platform::ui::WriteSnapshotPng(root, path, error);
+  RECT all{};
+  GetWindowRect(root, &all);
+  for (HWND w : windows) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    all.left = std::min(all.left, r.left), all.top = std::min(all.top, r.top);
+    all.right = std::max(all.right, r.right), all.bottom = std::max(all.bottom, r.bottom);
+  }
+  qv::platform::ui::Snapshot scene;
+  scene.width = all.right - all.left;
+  scene.height = all.bottom - all.top;
+  scene.pixels.assign(size_t(scene.width) * size_t(scene.height), 0x808080u);
+  for (HWND w : windows) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    const qv::platform::ui::Snapshot one = qv::platform::ui::TakeSnapshot(w);
+    for (int y = 0; y < one.height; ++y) {
+      for (int x = 0; x < one.width; ++x) {
+        const LONG sx = r.left - all.left + x, sy = r.top - all.top + y;
+        if (sx < 0 || sy < 0 || sx >= scene.width || sy >= scene.height) continue;
+        scene.pixels[size_t(sy) * size_t(scene.width) + size_t(sx)] = one.pixels[size_t(y) * size_t(one.width) + size_t(x)];
+      }
+    }
+  }
+  const std::vector<BYTE> png = qv::platform::ui::EncodePng(scene);
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    if (!out) {
+      if (error != nullptr) *error = "cannot write " + path;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (ec && error != nullptr) *error = "cannot write " + path + ": " + ec.message();
+  return !ec;
+}
 
 bool ScriptSession::Start(const ScriptOptions& options, std::string& error) {
   options_ = options;
@@ -62,7 +123,7 @@ void ScriptSession::Snap(HWND window) {
   char name[32];
   std::snprintf(name, sizeof name, "/step-%02d.png", shot_++);
   std::string error;
-  if (!qv::platform::ui::WriteSnapshotPng(GetAncestor(window, GA_ROOT), options_.snapshots + name, &error))
+  if (!WriteScene(GetAncestor(window, GA_ROOT), options_.snapshots + name, &error))
     std::fprintf(stderr, "%s: %s\n", options_.program.c_str(), error.c_str());
 }
 

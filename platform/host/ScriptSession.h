@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/presenter.h"
 #include "platform/ui_script.h"
@@ -21,6 +22,12 @@ struct ScriptOptions {
   // Called when a window first waits and after each step (the geometry printer of qvsheet).
   std::function<void(HWND)> onWindow;
 };
+
+// The window and the visible windows it owns (a side panel beside its sheet), top-level first.
+std::vector<HWND> WithOwnedWindows(HWND root);
+// A PNG of the window with the visible windows it owns as they stand on the screen, on the
+// desktop's grey; of the window alone when it owns none shown. Written whole or not at all.
+bool WriteScene(HWND root, const std::string& path, std::string* error);
 
 class ScriptSession {
  public:

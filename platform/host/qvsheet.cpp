@@ -1,6 +1,7 @@
 // qvsheet: opens a printer's property sheets through its configuration library as the
 // system's property-sheet host does, optionally driven by a script, and prints the DEVMODE
 // the document sheet gives back.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +15,7 @@
 #include "PdlDialog.h"
 #include "ScriptSession.h"
 #include "Sheet.h"
+#include "platform/commctrl.h"
 #include "platform/dialog.h"
 #include "platform/dialog_template.h"
 #include "platform/resources.h"
@@ -23,8 +25,10 @@
 #include "platform/spooler.h"
 #include "platform/store.h"
 #include "platform/text.h"
+#include "platform/thread.h"
 #include "platform/ui_driver.h"
 #include "platform/ui_script.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -83,19 +87,62 @@ int Fail(const std::string& what) {
 }
 
 // Each window once, when it first waits.
-void PrintGeometry(HWND window) {
-  static HWND last = nullptr;
-  HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
-  if (!root || root == last) return;
-  last = root;
-  qv::platform::PresentWindows();
+// The rows of a list view, one line a row: "item ID ROW TEXT" with the columns' texts joined
+// by tabs.
+void PrintListItems(HWND list) {
+  const int id = GetDlgCtrlID(list);
+  int columns = 0;
+  for (LVCOLUMNW c{}; columns < 64; ++columns) {
+    c.mask = LVCF_WIDTH;
+    if (!SendMessageW(list, LVM_GETCOLUMNW, WPARAM(columns), reinterpret_cast<LPARAM>(&c))) break;
+  }
+  const int rows = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row) {
+    std::u16string line;
+    for (int column = 0; column < std::max(columns, 1); ++column) {
+      WCHAR text[261] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = 260;
+      SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+      if (column > 0) line += u'\t';
+      line += text;
+    }
+    std::printf("item %d %d %s\n", id, row, qv::EscapeControls(qv::Utf8FromU16(line)).c_str());
+  }
+}
+
+void PrintWindowGeometry(HWND root) {
   const std::string title = qv::EscapeControls(qv::Utf8FromU16(qv::platform::ui::TextOf(root)));
   std::printf("window 0x%llX %s\n", static_cast<unsigned long long>(qv::platform::ShownWindowId(root)), title.c_str());
   for (HWND c : qv::platform::ui::FindWindows(root, qv::platform::ui::WindowQuery{u"", std::nullopt, std::nullopt, true})) {
     const RECT r = qv::platform::ui::ScreenRectOf(c);
-    std::printf("control %d %s %ld %ld %ld %ld\n", GetDlgCtrlID(c), qv::Utf8FromU16(qv::platform::ui::ClassOf(c)).c_str(),
+    const std::u16string kind = qv::platform::ui::ClassOf(c);
+    std::printf("control %d %s %ld %ld %ld %ld\n", GetDlgCtrlID(c), qv::Utf8FromU16(kind).c_str(),
                 static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right - r.left),
                 static_cast<long>(r.bottom - r.top));
+    if (qv::EqualsIgnoreCase(kind, u"SysListView32")) PrintListItems(c);
+  }
+}
+
+// Each waiting window once, and each window it owns when that first shows (a side panel).
+void PrintGeometry(HWND window) {
+  static HWND last = nullptr;
+  static std::vector<HWND> owned;
+  HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+  if (!root) return;
+  qv::platform::PresentWindows();
+  if (root != last) {
+    last = root;
+    owned.clear();
+    PrintWindowGeometry(root);
+  }
+  const std::vector<HWND> shown = WithOwnedWindows(root);
+  for (size_t i = 1; i < shown.size(); ++i) {
+    if (std::find(owned.begin(), owned.end(), shown[i]) != owned.end()) continue;
+    owned.push_back(shown[i]);
+    PrintWindowGeometry(shown[i]);
   }
   std::fflush(stdout);
 }

@@ -6,6 +6,7 @@
 #include "CApiModuleMgr.h"
 #include "MainControlSets.h"
 #include "MainFeatureSet.h"
+#include "PanelBinding.h"
 #include "module_registry.h"
 #include "modules/ModuleEntry.h"
 #include "platform/registry.h"
@@ -53,6 +54,16 @@ QV_EXPORT void* GetClass(const char* className, int version) {
     return qv::modules::GetModuleClass(collection, className, version, &NewMainControlSets);
   }
   return qv::modules::GetModuleClass(kValues, className, version, &NewMainFeatureSet);
+}
+
+// The sheet's panel button: the sheet window first; the settings and the collection are the
+// host's, and the panel keeps the ones of the page that made it.
+QV_EXPORT int SwitchPanel(HWND window, void* /*privateSettings*/, CApiCtrlSetCollection* /*collection*/, int /*reserved*/) {
+  try {
+    return fsmain::SwitchSidePanel(window);
+  } catch (...) {
+    return 0;
+  }
 }
 
 QV_EXPORT int InstallModule(CApiModuleMgr* manager, int /*argument*/) {

@@ -2,6 +2,8 @@
 
 #include "CApiPrinterData.h"
 #include "ModelRecords.h"
+#include "PanelBinding.h"
+#include "platform/window.h"
 #include "devmode/BaseFeatures.h"
 #include "devmode/PrinterDataHelpers.h"
 #include "printer_setup.h"
@@ -17,6 +19,22 @@ SIZE* CStandInControlSet::GetPageSize(SIZE* pSize) {
 SIZE* CStandInControlSet::GetNominalSize(SIZE* pSize) {
   if (pSize != nullptr) *pSize = SIZE{240, 150};
   return pSize;
+}
+
+bool CStandInControlSet::ShowPage(HWND hParent) {
+  if (hParent == nullptr) return false;
+  if (!m_panelBound && m_collection != nullptr && m_titleId != CONTROLSET_TITLE_DEVICE &&
+      m_titleId != CONTROLSET_TITLE_RENDER) {
+    CApiPrinterData* pd = m_collection->GetPrinterData();
+    HWND page = GetParent(hParent);  // the host shows the page through an overlay of it
+    m_page = page != nullptr ? page : hParent;
+    m_panelBound = ::fsmain::AttachSidePanel(m_page, pd != nullptr ? pd->GetMainPrivateData() : nullptr, m_collection) != nullptr;
+  }
+  return true;
+}
+
+void CStandInControlSet::OnSetActive() {
+  if (m_panelBound) ::fsmain::ShowSidePanelButton(m_page);
 }
 
 HICON CStandInControlSet::GetIcon(BYTE* pFlag) {

@@ -32,8 +32,9 @@ class CStandInControlSet : public CApiControlSet {
   HICON GetIcon(BYTE* pFlag) override;
   bool OnGroupFlag(bool) override { return false; }
   bool IsPageEnabled(void*) override { return true; }
-  bool ShowPage(HWND hParent) override { return hParent != nullptr; }
-  void OnSetActive() override {}
+  // A document page binds the sheet's side panel the first time it shows.
+  bool ShowPage(HWND hParent) override;
+  void OnSetActive() override;
   bool OnKillActive() override { return true; }
   int OnReset() override { return 0; }
   bool OnApply() override { return true; }
@@ -66,6 +67,8 @@ class CStandInControlSet : public CApiControlSet {
   HMODULE m_instance = nullptr;
   CApiCtrlSetCollection* m_collection = nullptr;
   CApiPrinterData* m_printerData = nullptr;
+  bool m_panelBound = false;
+  HWND m_page = nullptr;
 };
 
 class CControlSetDevice : public CStandInControlSet {

@@ -27,7 +27,7 @@
 #include "ui/DialogUtil.h"
 #include "ui/PngPicture.h"
 
-class CPanelDlg;
+class CPanelRows;
 
 // A control and the text it shows.
 struct LOCALIZE_CONTROL_ENTRY {
@@ -85,7 +85,8 @@ class CAPIMainControlSet : public CApiControlSet {
   HMODULE Instance() const { return m_hInstance; }
   void SetPageWindow(HWND hPage) { m_hPage = hPage; }
   HWND PageWindow() const { return m_hPage; }
-  void SetPanel(CPanelDlg* pPanel) { m_pPanel = pPanel; }
+  void SetPanel(CPanelRows* pPanel) { m_pPanel = pPanel; }
+  CPanelRows* Panel() const { return m_pPanel; }
   HMODULE ResourceModule() const { return m_hResModule; }
   DWORD UILanguage() const { return m_wUILang; }
   UINT CodePage() const { return m_nCodePage; }
@@ -216,7 +217,7 @@ class CAPIMainControlSet : public CApiControlSet {
   PRINTER_SETUP_BLOCK* m_pSetup = nullptr;
   DWORD m_wUILang = 9;
   BYTE m_bWinHelp = 0;
-  CPanelDlg* m_pPanel = nullptr;
+  CPanelRows* m_pPanel = nullptr;
   OPTION_ENTRY* m_pOptionList = nullptr;
   int m_nOptionCount = 0;
   BYTE m_bHasStoredPassword = 0;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CAPIMainControlSet.h"
-#include "CPanelDlg.h"
+#include "PanelRows.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "StoredPassword.h"
@@ -139,23 +139,23 @@ void CAPIMainControlSet::UpdatePanel(const DEVMODEW* pDevMode, const MAIN_PRIVAT
   ToNarrow(narrow, sizeof narrow, name, false);
   m_pPanel->UpdatePaperSource(narrow);
   m_pPanel->UpdateDestination(pSection->outputBinIndex);
-  m_pPanel->UpdateOrientation(pDevMode->dmOrientation, 0);
-  m_pPanel->UpdateCopies(pSection->copies, 0);
+  m_pPanel->UpdateOrientation(pDevMode->dmOrientation, false);
+  m_pPanel->UpdateCopies(pSection->copies, false);
   m_pPanel->UpdateN_Up(pSection->pagesPerSheet);
   if (const PRIVATE_SECTION_HEADER* poster = pd->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0);
       poster != nullptr && poster->dwSize >= 32) {
     DWORD layout = 0;
     std::memcpy(&layout, reinterpret_cast<const BYTE*>(poster) + 28, sizeof layout);
-    m_pPanel->UpdatePaperSize(layout);
+    m_pPanel->UpdatePoster(layout);
   }
   char scaling[16];
   std::snprintf(scaling, sizeof scaling, "%d%%", static_cast<int>(pSection->layoutScaling));
   m_pPanel->UpdateScaling(scaling);
   const bool duplexOn = (pSection->duplexFlags & 0x3u) != 0;
-  m_pPanel->UpdateDuplex(duplexOn ? (pSection->duplexBinding & 0x3FFFu) : 0, 0);
+  m_pPanel->UpdateDuplex(duplexOn ? (pSection->duplexBinding & 0x3FFFu) : 0, false);
   m_pPanel->UpdateFeedEdge(pSection->finishingEdge & 0xFFu);
   m_pPanel->UpdateStaple(pSection->staple & 0xFFu);
   m_pPanel->UpdatePunch(pSection->punch & 0x3FFFu);
   m_pPanel->UpdateColor(pSection->colorMode & 0x7u);
-  m_pPanel->Refresh();
+  m_pPanel->UpdateDocumentView();
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "CPanelDlg.h"
+#include "recording_panel.h"
 #include "platform/gdi.h"
 #include "platform/help.h"
 #include "platform/loader.h"
@@ -328,7 +328,7 @@ TEST_F(TabLibraryTest, ShiftControlsForLanguageKeepsTheRightEdgeWhenWider) {
 // ---- the side panel ----
 
 TEST_F(TabTest, UpdatePanelPushesEveryRowThenRepaints) {
-  CPanelDlg panel;
+  RecordingPanel panel;
   tab.SetPanel(&panel);
   pd.texts = {{0, u"Tray 1"}, {2124, u"Invalid Data"}};
   dm()->dmDefaultSource = 15;

@@ -1,0 +1,45 @@
+// The printer's named custom page sizes, as the custom page sizes dialog stores them in the
+// printer data: "JwCPSCount" (a DWORD, the number of records) and "JwCPSData" (the records back
+// to back). Every reader goes through ReadCustomPageSizes, so a bad count or a short value is
+// handled in one place.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "CApiPrinterData.h"
+#include "platform/types.h"
+
+struct CUSTOM_PAGE_SIZE {
+  char name[32];  // NUL-terminated, in the user interface's code page
+  DWORD width;    // in the record's unit
+  DWORD length;
+  DWORD unit;      // 0 thousandths of an inch, 2 tenths of a millimetre
+  DWORD selected;  // 1 for the entry last chosen in the dialog
+};
+static_assert(sizeof(CUSTOM_PAGE_SIZE) == 48);
+static_assert(offsetof(CUSTOM_PAGE_SIZE, width) == 32);
+static_assert(offsetof(CUSTOM_PAGE_SIZE, length) == 36);
+static_assert(offsetof(CUSTOM_PAGE_SIZE, unit) == 40);
+static_assert(offsetof(CUSTOM_PAGE_SIZE, selected) == 44);
+
+inline constexpr DWORD CUSTOM_PAGE_SIZE_MAX = 20;
+inline constexpr DWORD CUSTOM_PAGE_SIZE_UNIT_INCH = 0;  // thousandths of an inch
+inline constexpr DWORD CUSTOM_PAGE_SIZE_UNIT_MM = 2;    // tenths of a millimetre
+// Custom size k has the public paper code 296 + k.
+inline constexpr WORD CUSTOM_PAPER_CODE_FIRST = 296;
+
+namespace fsmain {
+
+// The stored custom sizes in list order. No count, a count of 0 or an unreadable value give
+// none; at most CUSTOM_PAGE_SIZE_MAX records are taken, and only records whose 48 bytes are all
+// present in "JwCPSData" (a value shorter than the count says loses its incomplete tail, a
+// longer one its surplus). Each name comes back NUL-terminated.
+std::vector<CUSTOM_PAGE_SIZE> ReadCustomPageSizes(CApiPrinterData* pPrinterData);
+
+// The public paper code of custom size k, and the size index (as in paperIndex) of custom size
+// k on a model with `modelSizes` MEDIA_SIZE records.
+inline WORD CustomPaperCode(size_t k) { return static_cast<WORD>(CUSTOM_PAPER_CODE_FIRST + k); }
+inline WORD CustomSizeIndex(LONG modelSizes, size_t k) { return static_cast<WORD>(modelSizes + static_cast<LONG>(k)); }
+
+}  // namespace fsmain

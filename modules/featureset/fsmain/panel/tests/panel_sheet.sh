@@ -1,0 +1,53 @@
+#!/bin/sh
+# The side panel in the printing preferences of the demo printer: the panel button shows it
+# beside the sheet with the printer's default settings, and settings stored beforehand through
+# the settings API (landscape, four pages per sheet) stand in their rows; pressing the button
+# again puts it away. Every snapshot is a valid PNG.
+# usage: panel_sheet.sh QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
+set -u
+qvsheet=$1 qvprint=$2 jwpdctl=$3
+shift 3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+cp "$@" "$QV_DRIVER_DIR/" || exit 1
+fail=0
+printer="QW 7655C MFP"
+"$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+
+has() {  # text wanted what
+  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
+}
+# The width of a PNG (bytes 16-19 of its header).
+width() {
+  od -An -tu1 -j16 -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'
+}
+
+run() {  # script snapshots
+  timeout 60 "$qvsheet" --headless --printer "$printer" --document --script "$1" --snapshot "$2" --print-geometry 2>&1
+}
+
+printf 'click 30002\nclick 30002\n' > "$work/toggle.txt"
+out=$(run "$work/toggle.txt" "$work/defaults")
+has "$out" "result Cancel" "the default run"
+for row in 'Orientation\tPortrait' 'Pages per sheet\tOff' 'Copies\t1' 'Scaling\t100%' 'Profile\tOff'; do
+  has "$out" "$row" "the panel of the defaults"
+done
+sheet=$(width "$work/defaults/step-00.png")
+beside=$(width "$work/defaults/step-01.png")
+hidden=$(width "$work/defaults/step-02.png")
+[ "$beside" -gt "$sheet" ] || { echo "FAIL: the panel is not beside the sheet ($beside <= $sheet)"; fail=1; }
+[ "$hidden" -eq "$sheet" ] || { echo "FAIL: the second press left the panel up ($hidden != $sheet)"; fail=1; }
+
+"$jwpdctl" "$printer" set 4 2 set 20 4 save >/dev/null || { echo "FAIL: jwpdctl could not store the settings"; fail=1; }
+printf 'click 30002\n' > "$work/show.txt"
+out=$(run "$work/show.txt" "$work/changed")
+for row in 'Orientation\tLandscape' 'Pages per sheet\t4'; do
+  has "$out" "$row" "the panel after the settings changed"
+done
+
+if command -v pngcheck >/dev/null 2>&1; then
+  pngcheck -q "$work"/defaults/*.png "$work"/changed/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+fi
+exit $fail
