@@ -22,7 +22,8 @@ ModuleFileCheck CheckModuleFile(std::u16string_view windowsPath);
 // Copies the checked module file source over target: the bytes go to a temporary file beside
 // target that is renamed over it, so target is either what it was or the whole copy, and a link
 // at target is replaced, not written through. The source is opened without following a link and
-// must still be a module file. 0, or the Windows error (ERROR_FILE_NOT_FOUND, ERROR_BAD_EXE_FORMAT,
+// must still be a module file. A target named "X.DLL" is written as "X.so", the name the loader
+// finds it by. 0, or the Windows error (ERROR_FILE_NOT_FOUND, ERROR_BAD_EXE_FORMAT,
 // ERROR_ACCESS_DENIED, ERROR_WRITE_FAULT ...).
 DWORD CopyModuleFile(std::u16string_view source, std::u16string_view target);
 

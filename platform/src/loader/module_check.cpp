@@ -106,7 +106,13 @@ ModuleFileCheck CheckModuleFile(std::u16string_view windowsPath) {
 DWORD CopyModuleFile(std::u16string_view source, std::u16string_view target) {
   try {
     const std::string from = MapPath(source);
-    const std::string to = MapPath(target);
+    std::string to = MapPath(target);
+    // Module files live under their shared-object name, where the loader looks for "X.DLL".
+    if (to.size() > 4) {
+      std::string extension = to.substr(to.size() - 4);
+      for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      if (extension == ".dll") to = to.substr(0, to.size() - 4) + ".so";
+    }
     if (from.empty() || to.empty()) return ERROR_PATH_NOT_FOUND;
     OwnFile file;
     switch (file.Open(from)) {

@@ -88,6 +88,10 @@ TEST_F(ModuleFileTest, CopyReplacesTheTargetWholeAndNeverWritesThroughALink) {
     EXPECT_EQ(Slurp(root_ + "/c/drv/plugin.so"), Slurp(lib_)) << r.why << ": the target keeps its bytes";
   }
   EXPECT_EQ(Listing(root_ + "/c/drv").size(), 2u) << "no temporary file is left beside the target";
+
+  // A module named as the driver names it lands under the name the loader finds.
+  ASSERT_EQ(CopyModuleFile(u"C:\\plugin.so", u"C:\\drv\\NEW.DLL"), 0u);
+  EXPECT_EQ(Slurp(root_ + "/c/drv/NEW.so"), Slurp(lib_));
 }
 
 TEST_F(ModuleFileTest, RecordsOfTheFirstLayoutStillRead) {
