@@ -25,6 +25,9 @@ void CAboutLglNtcDlg::OnInitDialog(HWND hDlg) {
   m_hDlg = hDlg;
   const LOCALIZE_TEXT_ENTRY texts[] = {{2052, m_szCaption}};
   LocalizeControls(hDlg, kControls, static_cast<int>(std::size(kControls)), texts, 1);
+  // The caption is the button's text: its accelerator mark has no place in a title bar.
+  StripAccelerators(m_szCaption);
+  SetWindowTextW(hDlg, m_szCaption);
   ToNarrow(m_szCaptionA, sizeof m_szCaptionA, m_szCaption, m_nCodePage != 0);
   m_text.assign(kTextChars, 0);
   if (CApiPrinterData* pd = PrinterData()) {

@@ -103,7 +103,7 @@ TEST_F(AboutBoxTest, VersionsListTheDriversOwnFilesThenTheLegalNotices) {
   std::u16string caption;
   const Run run = Drive([&] { return OpenAbout(); },
                         "wait About\npress 2019\nwait \"Version Information\"\npress 1193\n"
-                        "wait \"&Legal Notices\"\npress 1\npress 1\npress 1",
+                        "wait \"Legal Notices\"\npress 1\npress 1\npress 1",
                         [&](const ui::ScriptStep& step, HWND window) {
                           if (step.command != "wait") return;
                           HWND root = GetAncestor(window, GA_ROOT);

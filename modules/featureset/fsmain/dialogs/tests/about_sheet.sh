@@ -3,11 +3,12 @@
 # printing preferences About, Version... and Legal Notices show the driver's own files and the
 # notices; on the printer's properties Plug-In... lists the optional modules. Every snapshot is
 # a valid PNG (pngcheck, when present); they stay in SNAPSHOTS to be looked at.
-# usage: about_sheet.sh QVSHEET SNAPSHOTS DRIVER_LIBRARY...
+# usage: about_sheet.sh QVSHEET QVPRINT SNAPSHOTS DRIVER_LIBRARY...
 set -u
 qvsheet=$1
-shots=$2
-shift 2
+qvprint=$2
+shots=$3
+shift 3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
@@ -20,23 +21,27 @@ printer="QW 7655C MFP"
 
 cat > "$work/document.txt" <<'SCRIPT'
 wait "QW 7655C MFP Properties"
-press 30000
+click 30000
 wait "About"
 press 2019
 wait "Version Information"
 press 1193
-wait "&Legal Notices"
+wait "Legal Notices"
 press 1
 press 1
 press 1
 press 2
 SCRIPT
+
+# The output module for PDF is an optional module of the printer.
+"$qvprint" --install --printer "$printer" --module QWPD31RT.DLL >/dev/null 2>&1 || { echo "FAIL: install"; fail=1; }
 cat > "$work/device.txt" <<'SCRIPT'
 wait "QW 7655C MFP Properties"
-press 30000
+click 30000
 wait "About"
 press 1191
 wait "Plug-in Information"
+select 1192 0
 press 1859
 press 1
 press 2
