@@ -242,18 +242,13 @@ bool CAboutPlugInDlg::OnMessage(HWND hDlg, UINT msg, WPARAM, LPARAM lParam, INT_
   if (header->code == LVN_GETDISPINFOA) {
     auto* info = reinterpret_cast<NMLVDISPINFOA*>(lParam);
     const size_t index = static_cast<size_t>(info->item.lParam);
-    if (!(info->item.mask & LVIF_TEXT) || index >= m_rows.size() || info->item.pszText == nullptr ||
-        info->item.cchTextMax <= 0)
-      return true;
+    if (!(info->item.mask & LVIF_TEXT) || index >= m_rows.size()) return true;
     const PLUGIN_ROW& row = m_rows[index];
     const std::string* text = info->item.iSubItem == 0   ? &row.name
                               : info->item.iSubItem == 1 ? &row.description
                               : info->item.iSubItem == 2 ? &row.version
                                                          : nullptr;
-    if (text == nullptr) return true;
-    const size_t n = std::min(text->size(), static_cast<size_t>(info->item.cchTextMax - 1));
-    std::memcpy(info->item.pszText, text->data(), n);
-    info->item.pszText[n] = 0;
+    if (text != nullptr) fsmain::AnswerCellText(*info, *text);
     return true;
   }
   if (static_cast<int>(header->idFrom) != kList) return true;

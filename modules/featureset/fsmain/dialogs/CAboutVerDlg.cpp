@@ -85,12 +85,7 @@ bool CAboutVerDlg::OnMessage(HWND hDlg, UINT msg, WPARAM, LPARAM lParam, INT_PTR
   if (info == nullptr || info->hdr.code != LVN_GETDISPINFOA || !(info->item.mask & LVIF_TEXT)) return true;
   const auto* row = reinterpret_cast<const VERSION_ROW*>(info->item.lParam);
   const int column = info->item.iSubItem;
-  if (row == nullptr || column < 0 || column >= 6 || info->item.pszText == nullptr || info->item.cchTextMax <= 0)
-    return true;
-  const std::string& text = row->texts[static_cast<size_t>(column)];
-  const size_t n = std::min(text.size(), static_cast<size_t>(info->item.cchTextMax - 1));
-  std::memcpy(info->item.pszText, text.data(), n);
-  info->item.pszText[n] = 0;
+  if (row != nullptr && column >= 0 && column < 6) fsmain::AnswerCellText(*info, row->texts[static_cast<size_t>(column)]);
   return true;
 }
 

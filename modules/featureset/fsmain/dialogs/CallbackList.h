@@ -2,6 +2,10 @@
 // asked of the dialog (LVN_GETDISPINFOA) from the row it carries.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "platform/commctrl.h"
 #include "platform/window.h"
 
@@ -24,6 +28,14 @@ inline bool InsertCallbackRow(HWND list, int index, LPARAM param, int columns) {
     SendMessageW(list, LVM_SETITEMTEXTA, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&cell));
   }
   return true;
+}
+
+// Copies a cell's text into the list's buffer of an LVN_GETDISPINFOA, cut to fit.
+inline void AnswerCellText(NMLVDISPINFOA& info, const std::string& text) {
+  if (info.item.pszText == nullptr || info.item.cchTextMax <= 0) return;
+  const size_t n = std::min(text.size(), static_cast<size_t>(info.item.cchTextMax - 1));
+  std::memcpy(info.item.pszText, text.data(), n);
+  info.item.pszText[n] = 0;
 }
 
 }  // namespace fsmain
