@@ -8,14 +8,28 @@ function(qv_add_deliverable name)
     PREFIX ""
     OUTPUT_NAME ${name}
     LIBRARY_OUTPUT_DIRECTORY ${QV_DRIVER_DIR})
-  qv_embed_version(${name})
+  # The versions and plug-in lists show a module by its display name ("Comments"); the driver's
+  # own files say so with SpecialBuild "1".
+  set(display ${name})
+  foreach(pair "QWUC31RT=Core" "DEVO31VE=User Interface" "QWFS31RT=Main Feature Set"
+               "QWRC31RT=Resources" "QWRG31RT=Render" "QWXL31RT=PCL XL" "QW5C31RT=PCL5c"
+               "QW5E31RT=PCL5e" "QWPD31RT=Output to PDF" "QWSW31RT=Security Watermark"
+               "QWWM31RT=Watermark" "QWPF31RT=Profile" "QWPO31RT=Poster" "QWPE31RT=Prologue/Epilogue")
+    string(REPLACE "=" ";" kv "${pair}")
+    list(GET kv 0 k)
+    if(k STREQUAL name)
+      list(GET kv 1 display)
+    endif()
+  endforeach()
+  qv_embed_version(${name} SPECIAL_BUILD 1 COMMENTS "${display}")
 endfunction()
 
-# qv_embed_version(TARGET [DESCRIPTION text] [FILE_TYPE VFT_DLL|VFT_DRV|...] [FILE_SUBTYPE n]):
+# qv_embed_version(TARGET [DESCRIPTION text] [FILE_TYPE VFT_DLL|VFT_DRV|...] [FILE_SUBTYPE n]
+#                  [SPECIAL_BUILD text] [COMMENTS text]):
 # gives TARGET the project's version record (platform/version), read back by
 # GetFileVersionInfoW without loading the library.
 function(qv_embed_version target)
-  cmake_parse_arguments(V "" "DESCRIPTION;FILE_TYPE;FILE_SUBTYPE" "" ${ARGN})
+  cmake_parse_arguments(V "" "DESCRIPTION;FILE_TYPE;FILE_SUBTYPE;SPECIAL_BUILD;COMMENTS" "" ${ARGN})
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/version/version_record.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/platform/include)
   set(tweak ${PROJECT_VERSION_TWEAK})
@@ -36,6 +50,12 @@ function(qv_embed_version target)
   endif()
   if(V_FILE_SUBTYPE)
     list(APPEND defs QV_FILE_SUBTYPE=${V_FILE_SUBTYPE})
+  endif()
+  if(DEFINED V_SPECIAL_BUILD)
+    list(APPEND defs "QV_SPECIAL_BUILD=\"${V_SPECIAL_BUILD}\"")
+  endif()
+  if(V_COMMENTS)
+    list(APPEND defs "QV_COMMENTS=\"${V_COMMENTS}\"")
   endif()
   # Per target (not per source file): several deliverables share the one record source.
   target_compile_definitions(${target} PRIVATE ${defs})

@@ -97,7 +97,15 @@ bool InstallOne(const DemoPrinter& p, const std::string& modelsDir, std::string&
   std::u16string driverPath = driverDir + u"QWUC31RT.DLL";
   std::u16string configFile = driverDir + u"DEVO31VE.DLL";
   std::u16string dataFile = mdxPath;
-  std::u16string dependent = stem + u".MDS";
+  // The driver's own libraries, as its installation lists them, then the model description.
+  std::u16string dependent;
+  for (const char16_t* file : {u"QWUC31RT.DLL", u"QWFS31RT.DLL", u"QWRC31RT.DLL", u"QWRG31RT.DLL", u"QWXL31RT.DLL",
+                               u"QW5C31RT.DLL", u"QW5E31RT.DLL", u"QWPD31RT.DLL", u"QWSW31RT.DLL", u"QWWM31RT.DLL",
+                               u"QWPF31RT.DLL", u"QWPO31RT.DLL", u"QWPE31RT.DLL"}) {
+    dependent += file;
+    dependent.push_back(u'\0');
+  }
+  dependent += stem + u".MDS";
   dependent.push_back(u'\0');
   std::u16string raw = u"RAW";
   DRIVER_INFO_3W di{};

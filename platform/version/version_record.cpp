@@ -17,6 +17,12 @@
 #ifndef QV_COMPANY_NAME
 #define QV_COMPANY_NAME "Zezuzir Adur"
 #endif
+#ifndef QV_SPECIAL_BUILD
+#define QV_SPECIAL_BUILD ""
+#endif
+#ifndef QV_COMMENTS
+#define QV_COMMENTS QV_MODULE_NAME
+#endif
 #ifndef QV_PRODUCT_NAME
 #define QV_PRODUCT_NAME "Zezuzir Adur printer driver"
 #endif
@@ -73,6 +79,8 @@ constexpr QV_VERSION_RECORD MakeRecord() {
   Put(r.strings[5], QV_MODULE_NAME ".DLL");
   Put(r.strings[6], QV_PRODUCT_NAME);
   PutVersion(r.strings[7]);
+  Put(r.strings[8], QV_SPECIAL_BUILD);
+  Put(r.strings[9], QV_COMMENTS);
   return r;
 }
 

@@ -1,8 +1,10 @@
-// The module protocol of QWFS31RT: GetClass hands out the main feature set, InstallModule and
+// The module protocol of QWFS31RT: GetClass hands out the main feature set, its tab collection
+// and the About box; RunAbout opens the About box for a sheet; InstallModule and
 // RunQVModuleCmd register, unregister and describe the module in a printer's module registry.
 #include <cstdarg>
 #include <string>
 
+#include "CAboutDlg.h"
 #include "CApiModuleMgr.h"
 #include "MainControlSets.h"
 #include "MainFeatureSet.h"
@@ -10,13 +12,13 @@
 #include "module_registry.h"
 #include "modules/ModuleEntry.h"
 #include "platform/registry.h"
+#include "platform/sysinfo.h"
 #include "private_section.h"
 
 #define QV_EXPORT extern "C" [[gnu::visibility("default")]]
 
 namespace {
 
-// The About dialog joins when the property sheets are built.
 constexpr qv::modules::MODULE_ENTRY_VALUES kValues{
     MODULE_KIND_FEATURESET, "QWFs31RT.dll", "CMainFeatureSet", "CMainControlSets", MODULE_ID_MAIN,
     MODULE_FLAG_LOAD | MODULE_FLAG_REQUIRED, PRIVATE_DATA_ID_MAIN, 1, PRIVATE_DATA_SIZE_MAIN,
@@ -29,6 +31,7 @@ HMODULE g_instance = nullptr;
 
 void* NewMainFeatureSet() { return static_cast<CApiFeatureSet*>(new CMainFeatureSet()); }
 void* NewMainControlSets() { return static_cast<CApiCtrlSetCollection*>(new qv::fsmain::CMainControlSets(g_instance)); }
+void* NewAboutDlg() { return new CAboutDlg(); }
 
 // Where the driver was installed for: the printer's name, narrowed by its low bytes.
 void WriteInstallPath(CApiModuleMgr* manager) {
@@ -48,6 +51,11 @@ void WriteInstallPath(CApiModuleMgr* manager) {
 }  // namespace
 
 QV_EXPORT void* GetClass(const char* className, int version) {
+  if (className != nullptr && qv::modules::IsClassName(className, "CAboutDlg")) {
+    qv::modules::MODULE_ENTRY_VALUES about = kValues;
+    about.engineClass = "CAboutDlg";
+    return qv::modules::GetModuleClass(about, className, version, &NewAboutDlg);
+  }
   if (className != nullptr && qv::modules::IsClassName(className, kValues.uiClass)) {
     qv::modules::MODULE_ENTRY_VALUES collection = kValues;
     collection.engineClass = kValues.uiClass;
@@ -64,6 +72,18 @@ QV_EXPORT int SwitchPanel(HWND window, void* /*privateSettings*/, CApiCtrlSetCol
   } catch (...) {
     return 0;
   }
+}
+
+// The About box of a sheet: opened with the owner, the private settings block and the page's
+// collection, and gone once it closed. Always 0.
+QV_EXPORT int RunAbout(HWND hOwner, void* pPrivate, CApiCtrlSetCollection* pCollection, HMODULE /*module*/) {
+  try {
+    CAboutDlg about;
+    about.RunAboutDialog(hOwner, static_cast<MAIN_PRIVATE_DATA*>(pPrivate), pCollection);
+  } catch (...) {
+    OutputDebugStringA(kValues.traceText);
+  }
+  return 0;
 }
 
 QV_EXPORT int InstallModule(CApiModuleMgr* manager, int /*argument*/) {

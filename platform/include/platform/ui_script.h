@@ -5,7 +5,7 @@
 //   key NAME                 a key: Enter, Escape, Tab, Space, Up, Down, Left, Right, Home,
 //                            End, PageUp, PageDown, Delete, Backspace, F1..F12, a letter or
 //                            digit; with Shift+, Ctrl+, Alt+ in front
-//   select ID ITEM           a list or combo box item, by index or by text
+//   select ID ITEM           a list, list view or combo box item, by index or by text
 //   press ID|LABEL           a button by id or caption (message boxes too)
 //   page N                   the property sheet's page N (counted from 1)
 //   file PATH                a file dialog's name field filled and accepted

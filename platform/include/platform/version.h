@@ -38,7 +38,10 @@ static_assert(sizeof(VS_FIXEDFILEINFO) == 52);
 // The record as stored in the section. Strings are NUL-terminated UTF-16 in fixed fields.
 inline constexpr DWORD QV_VERSION_RECORD_MAGIC = 0x52565651u;  // "QVVR"
 inline constexpr std::size_t QV_VERSION_STRING_CHARS = 96;
-inline constexpr std::size_t QV_VERSION_STRING_COUNT = 8;
+inline constexpr std::size_t QV_VERSION_STRING_COUNT = 10;
+// Records written before SpecialBuild and Comments joined hold the first eight strings; they
+// are still read, with those two empty.
+inline constexpr std::size_t QV_VERSION_STRING_COUNT_V1 = 8;
 struct QV_VERSION_RECORD {
   DWORD dwMagic;
   DWORD cbSize;
@@ -46,16 +49,18 @@ struct QV_VERSION_RECORD {
   WORD wLanguage;  // 0x0409
   WORD wCodePage;  // 0x04B0 (Unicode)
   // CompanyName, FileDescription, FileVersion, InternalName, LegalCopyright,
-  // OriginalFilename, ProductName, ProductVersion (the order of kVersionStringNames).
+  // OriginalFilename, ProductName, ProductVersion, SpecialBuild ("1" for the driver's own
+  // files), Comments (the module's display name): the order of kVersionStringNames.
   WCHAR strings[QV_VERSION_STRING_COUNT][QV_VERSION_STRING_CHARS];
 };
 static_assert(sizeof(QV_VERSION_RECORD) == 64 + QV_VERSION_STRING_COUNT * QV_VERSION_STRING_CHARS * 2);
 static_assert(offsetof(QV_VERSION_RECORD, fixed) == 8);
 static_assert(offsetof(QV_VERSION_RECORD, strings) == 64);
+inline constexpr std::size_t QV_VERSION_RECORD_V1_SIZE = 64 + QV_VERSION_STRING_COUNT_V1 * QV_VERSION_STRING_CHARS * 2;
 
 inline constexpr const char16_t* kVersionStringNames[QV_VERSION_STRING_COUNT] = {
     u"CompanyName",      u"FileDescription", u"FileVersion", u"InternalName", u"LegalCopyright",
-    u"OriginalFilename", u"ProductName",     u"ProductVersion"};
+    u"OriginalFilename", u"ProductName",     u"ProductVersion", u"SpecialBuild", u"Comments"};
 
 // Size of the block for GetFileVersionInfoW; 0 with ERROR_FILE_NOT_FOUND, ERROR_BAD_FORMAT
 // (not a readable ELF file) or ERROR_RESOURCE_TYPE_NOT_FOUND (no version record).

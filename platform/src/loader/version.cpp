@@ -42,10 +42,15 @@ DWORD ReadRecord(const std::string& path, QV_VERSION_RECORD& record) {
     case ElfLookup::kFound:
       break;
   }
-  if (range.size < sizeof record || !file.Read(range.offset, &record, sizeof record)) return ERROR_BAD_FORMAT;
-  if (record.dwMagic != QV_VERSION_RECORD_MAGIC || record.cbSize != sizeof record ||
-      record.fixed.dwSignature != VS_FFI_SIGNATURE)
+  std::memset(&record, 0, sizeof record);
+  if (range.size < QV_VERSION_RECORD_V1_SIZE || !file.Read(range.offset, &record, QV_VERSION_RECORD_V1_SIZE))
     return ERROR_BAD_FORMAT;
+  if (record.dwMagic != QV_VERSION_RECORD_MAGIC || record.fixed.dwSignature != VS_FFI_SIGNATURE) return ERROR_BAD_FORMAT;
+  if (record.cbSize == sizeof record) {
+    if (range.size < sizeof record || !file.Read(range.offset, &record, sizeof record)) return ERROR_BAD_FORMAT;
+  } else if (record.cbSize != QV_VERSION_RECORD_V1_SIZE) {
+    return ERROR_BAD_FORMAT;
+  }
   for (auto& s16 : record.strings) s16[QV_VERSION_STRING_CHARS - 1] = 0;
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/temp_file.h"
 #include "ui/ui_internal.h"
@@ -113,12 +114,13 @@ POINT ScreenPoint(HWND hwnd, std::optional<POINT> client) {
   return p;
 }
 
-enum class ListKind { kNone, kListBox, kComboBox };
+enum class ListKind { kNone, kListBox, kComboBox, kListView };
 
 ListKind KindOf(HWND hwnd) {
   const std::u16string cls = ClassOf(hwnd);
   if (CompareNoCase(cls, u"ListBox") == 0 || CompareNoCase(cls, u"ComboLBox") == 0) return ListKind::kListBox;
   if (CompareNoCase(cls, u"ComboBox") == 0) return ListKind::kComboBox;
+  if (CompareNoCase(cls, u"SysListView32") == 0) return ListKind::kListView;
   return ListKind::kNone;
 }
 
@@ -323,6 +325,17 @@ bool Select(HWND control, int index) {
       Command(control, CBN_SELCHANGE);
       Command(control, CBN_SELENDOK);
       break;
+    case ListKind::kListView: {
+      if (index < 0 || index >= SendMessageW(control, LVM_GETITEMCOUNT, 0, 0)) return false;
+      // As a click on the row: the one row selected and focused (the list tells its parent).
+      LVITEMW state{};
+      state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      state.state = 0;
+      SendMessageW(control, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+      state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageW(control, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
+      break;
+    }
     case ListKind::kNone: return false;
   }
   Pump();
@@ -379,6 +392,19 @@ RECT ScreenRectOf(HWND hwnd) {
 std::vector<std::u16string> ItemTexts(HWND control) {
   const ListKind kind = KindOf(control);
   if (kind == ListKind::kNone) return {};
+  if (kind == ListKind::kListView) {
+    std::vector<std::u16string> rows;
+    const LRESULT n = SendMessageW(control, LVM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      char16_t text[520] = {};
+      LVITEMW item{};
+      item.pszText = text;
+      item.cchTextMax = 520;
+      SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      rows.emplace_back(text);
+    }
+    return rows;
+  }
   const bool list = kind == ListKind::kListBox;
   const LRESULT n = SendMessageW(control, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
   std::vector<std::u16string> out;
@@ -397,6 +423,8 @@ int SelectionOf(HWND control) {
   switch (KindOf(control)) {
     case ListKind::kListBox: return static_cast<int>(SendMessageW(control, LB_GETCURSEL, 0, 0));
     case ListKind::kComboBox: return static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
+    case ListKind::kListView:
+      return static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
     case ListKind::kNone: return -1;
   }
   return -1;

@@ -166,6 +166,9 @@ TEST_F(LoaderTest, VersionOfALibraryNeverLoaded) {
       {u"\\StringFileInfo\\040904b0\\OriginalFilename", u"qvtestlib.DLL"},
       {u"\\StringFileInfo\\040904b0\\FileDescription", u"Loader test library"},
       {u"\\StringFileInfo\\040904b0\\CompanyName", u"Zezuzir Adur"},
+      // Only the driver's own deliverables are marked "1"; the display name defaults to the name.
+      {u"\\StringFileInfo\\040904b0\\SpecialBuild", u""},
+      {u"\\StringFileInfo\\040904b0\\Comments", u"qvtestlib"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(VerQueryValueW(moved.data(), c.query, &p, &len));

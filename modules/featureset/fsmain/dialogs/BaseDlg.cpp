@@ -118,6 +118,19 @@ void BaseDlg::SelectDialogFont() {
   CopyFace(m_szFaceName, f.face);
 }
 
+DWORD BaseDlg::TakeSetupLanguage() {
+  if (CApiPrinterData* pd = PrinterData()) {
+    m_pSetup = pd->GetPrinterSetup();
+    m_wUILang = UiLanguageFromSetup(pd->GetUserLanguage(), m_pSetup);
+  }
+  return m_wUILang;
+}
+
+bool BaseDlg::SetupLanguageIsMirrored() {
+  const BYTE p = Primary(TakeSetupLanguage());
+  return p == 1 || p == 13 || p == 41;
+}
+
 bool BaseDlg::IsWesternLanguage() {
   if (CApiPrinterData* pd = PrinterData()) m_wUILang = pd->GetUserLanguage();
   return UiLanguageIsWestern(m_wUILang);

@@ -76,6 +76,11 @@ class BaseDlg {
  protected:
   CApiPrinterData* PrinterData() const { return m_pCollection != nullptr ? m_pCollection->GetPrinterData() : nullptr; }
   void CreateDialogFont(HWND hDlg);
+  // The user-interface language of the setup block (when one was chosen there) or of the user,
+  // kept in m_wUILang: the templates with a mirrored variant choose by it.
+  DWORD TakeSetupLanguage();
+  // True for the languages read right to left (1, 13, 41) of TakeSetupLanguage.
+  bool SetupLanguageIsMirrored();
 
   CApiCtrlSetCollection* m_pCollection = nullptr;
   MAIN_PRIVATE_DATA* m_pPrivate = nullptr;

@@ -5,7 +5,9 @@
 //
 // A dialog class Dlg declares this template its friend and has: a thread_local s_pCurrent,
 // kHelpId, ChooseTemplate(), OnInitDialog(HWND), OnCommand(HWND, WORD id, WORD code),
-// OnDestroy(HWND) and OnContextMenu(HWND window under the pointer).
+// OnDestroy(HWND) and OnContextMenu(HWND window under the pointer). A class that answers more
+// messages (painting, notifications) also has OnMessage(HWND, UINT, WPARAM, LPARAM, INT_PTR*),
+// asked first: true when it took the message, with the dialog procedure's answer.
 #pragma once
 
 #include "BaseDlg.h"
@@ -31,6 +33,10 @@ struct ModalDialog {
       self = Dlg::s_pCurrent;
       if (self == nullptr) return FALSE;
       SetWindowLongPtrW(hDlg, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    if constexpr (requires(INT_PTR* answer) { self->OnMessage(hDlg, msg, wParam, lParam, answer); }) {
+      INT_PTR answer = FALSE;
+      if (self->OnMessage(hDlg, msg, wParam, lParam, &answer)) return answer;
     }
     switch (msg) {
       case WM_INITDIALOG:
