@@ -138,7 +138,7 @@ void PrintGeometry(HWND window) {
     owned.clear();
     PrintWindowGeometry(root);
   }
-  const std::vector<HWND> shown = WithOwnedWindows(root);
+  const std::vector<HWND> shown = qv::host::WithOwnedWindows(root);
   for (size_t i = 1; i < shown.size(); ++i) {
     if (std::find(owned.begin(), owned.end(), shown[i]) != owned.end()) continue;
     owned.push_back(shown[i]);
