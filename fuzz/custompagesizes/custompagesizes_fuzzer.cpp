@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "CustomPageSizes.h"
+#include "devmode/CustomPageSizes.h"
 #include "platform/registry.h"
 #include "testing/fake_printer_data.h"
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   data += take, size -= take;
   if ((mode & 0x40) == 0) pd.values()["JwCPSData"] = {REG_BINARY, std::vector<BYTE>(data, data + size)};
 
-  const std::vector<CUSTOM_PAGE_SIZE> sizes = fsmain::ReadCustomPageSizes(&pd);
+  const std::vector<CUSTOM_PAGE_SIZE> sizes = qv::devmode::ReadCustomPageSizes(&pd);
   if (sizes.size() > CUSTOM_PAGE_SIZE_MAX || sizes.size() > count) std::abort();
   if ((mode & 0x40) == 0 && sizes.size() * sizeof(CUSTOM_PAGE_SIZE) > size) std::abort();
   if ((mode & 0x40) != 0 && !sizes.empty()) std::abort();

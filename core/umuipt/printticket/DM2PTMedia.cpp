@@ -6,6 +6,7 @@
 #include "PTValueMaps.h"
 #include "PrintCapsLists.h"
 #include "constraint/CDMConstraint.h"
+#include "devmode/CustomPageSizes.h"
 
 using namespace qv::dm2pt;
 
@@ -273,20 +274,12 @@ HRESULT IQvDM2PT::WritePageImageableSize(QvPTXMLHandler* pDoc, DEVMODEW* pDevMod
       oy = U16(margin, at + 2) * 100;
     }
   } else {
-    DWORD count = 0, size = sizeof count;
-    if (m_pPrinterData->GetPrinterRegData(qv::printcaps::kCustomPaperCountValue, &count, &size) && count != 0 &&
-        count <= 0xFFFF) {
-      std::vector<BYTE> records(count * qv::printcaps::kCustomPaperRecordSize);
-      DWORD got = static_cast<DWORD>(records.size());
-      if (m_pPrinterData->GetPrinterRegData(qv::printcaps::kCustomPaperDataValue, records.data(), &got)) {
-        const DWORD k = static_cast<DWORD>(i - n);
-        if (k < count && (k + 1) * qv::printcaps::kCustomPaperRecordSize <= got) {
-          const BYTE* r = records.data() + k * qv::printcaps::kCustomPaperRecordSize;
-          const bool metric = U32(r, 40) != 0;
-          width = CustomMicrons(U32(r, 32), metric ? 2 : 0);
-          height = CustomMicrons(U32(r, 36), metric ? 2 : 0);
-        }
-      }
+    const std::vector<CUSTOM_PAGE_SIZE> custom = qv::devmode::ReadCustomPageSizes(m_pPrinterData);
+    const size_t k = static_cast<size_t>(i - n);
+    if (k < custom.size()) {
+      const bool metric = custom[k].unit != 0;
+      width = CustomMicrons(custom[k].width, metric ? 2 : 0);
+      height = CustomMicrons(custom[k].length, metric ? 2 : 0);
     }
     ox = oy = 4200;
   }

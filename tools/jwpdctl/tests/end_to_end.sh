@@ -56,8 +56,8 @@ set 3129 s:loginpw get 3129 /s|0|(7 characters, not shown)
 set 3129 s:loginpw get 3129 /4 save|0|get 3129 JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD: 1 * * * *
 set 3200 s:Bob save set 3200 "$(printf 's:x\r\n@PJL')"|1|error 8 JWPD_ERROR_OUT_OF_RANGE
 get 3200 /s|0|"Bob"
-get 1008 9 2000|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "Version"
-get 1008 0x0409 2001 5|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "File"
+get 1008 9 19|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "About"
+get 1008 0x0409 1940 8|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "Factory"
 get 1008 9 2050 14|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "Copyright © Z"
 get 1008 9 4242|1|error
 CASES

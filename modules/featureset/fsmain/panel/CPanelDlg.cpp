@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CApiUIManager.h"
-#include "CustomPageSizes.h"
+#include "devmode/CustomPageSizes.h"
 #include "ModelRecords.h"
 #include "devmode/BaseFeatures.h"
 #include "platform/basics.h"
@@ -410,7 +410,7 @@ void CPanelDlg::LoadPaperSizes() {
       paperFound = true;
     }
   }
-  const std::vector<CUSTOM_PAGE_SIZE> custom = fsmain::ReadCustomPageSizes(pd);
+  const std::vector<CUSTOM_PAGE_SIZE> custom = qv::devmode::ReadCustomPageSizes(pd);
   PickSize(sizes, paperOfDevMode, custom, m_pPrivate->paperIndex, m_paper);
   PickSize(sizes, paperOfDevMode, custom, m_pPrivate->printSizeIndex, m_printSize);
 }

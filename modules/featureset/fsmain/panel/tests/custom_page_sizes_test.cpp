@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CustomPageSizes.h"
+#include "devmode/CustomPageSizes.h"
 #include "platform/registry.h"
 #include "testing/fake_printer_data.h"
 
@@ -71,14 +71,14 @@ TEST(CustomPageSizesTest, ReadsOnlyWholeRecordsWithinCountAndLimit) {
     qv::testing::FakePrinterData pd;
     if (c.count) pd.values()["JwCPSCount"] = {REG_DWORD, *c.count};
     if (c.data) pd.values()["JwCPSData"] = {REG_BINARY, *c.data};
-    const std::vector<CUSTOM_PAGE_SIZE> got = fsmain::ReadCustomPageSizes(&pd);
+    const std::vector<CUSTOM_PAGE_SIZE> got = qv::devmode::ReadCustomPageSizes(&pd);
     ASSERT_EQ(got.size(), c.expected) << c.reason;
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_STREQ(got[i].name, all[i].name) << c.reason;
       EXPECT_EQ(got[i].width, all[i].width) << c.reason;
     }
   }
-  EXPECT_TRUE(fsmain::ReadCustomPageSizes(nullptr).empty());
+  EXPECT_TRUE(qv::devmode::ReadCustomPageSizes(nullptr).empty());
 }
 
 TEST(CustomPageSizesTest, RecordFieldsAndNumbering) {
@@ -88,15 +88,15 @@ TEST(CustomPageSizesTest, RecordFieldsAndNumbering) {
                                                 Record("Card", 1000, 1480, 2, 1)};
   pd.values()["JwCPSCount"] = {REG_DWORD, Count(3)};
   pd.values()["JwCPSData"] = {REG_BINARY, Bytes(stored)};
-  const std::vector<CUSTOM_PAGE_SIZE> got = fsmain::ReadCustomPageSizes(&pd);
+  const std::vector<CUSTOM_PAGE_SIZE> got = qv::devmode::ReadCustomPageSizes(&pd);
   ASSERT_EQ(got.size(), 3u);
   EXPECT_STREQ(got[1].name, "A4 own");
   EXPECT_EQ(got[1].width, 2100u);
   EXPECT_EQ(got[1].length, 2970u);
   EXPECT_EQ(got[1].unit, CUSTOM_PAGE_SIZE_UNIT_MM);
   EXPECT_EQ(got[2].selected, 1u);
-  EXPECT_EQ(fsmain::CustomPaperCode(2), 298) << "the third record";
-  EXPECT_EQ(fsmain::CustomSizeIndex(7, 2), 9) << "M + 2 on a model with seven sizes";
+  EXPECT_EQ(qv::devmode::CustomPaperCode(2), 298) << "the third record";
+  EXPECT_EQ(qv::devmode::CustomSizeIndex(7, 2), 9) << "M + 2 on a model with seven sizes";
 }
 
 TEST(CustomPageSizesTest, AnUnterminatedNameIsCutToItsField) {
@@ -105,7 +105,7 @@ TEST(CustomPageSizesTest, AnUnterminatedNameIsCutToItsField) {
   std::memset(r.name, 'x', sizeof r.name);
   pd.values()["JwCPSCount"] = {REG_DWORD, Count(1)};
   pd.values()["JwCPSData"] = {REG_BINARY, Bytes({r})};
-  const std::vector<CUSTOM_PAGE_SIZE> got = fsmain::ReadCustomPageSizes(&pd);
+  const std::vector<CUSTOM_PAGE_SIZE> got = qv::devmode::ReadCustomPageSizes(&pd);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(std::strlen(got[0].name), 31u);
   EXPECT_EQ(got[0].width, 100u) << "the fields behind the name are kept";

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "CustomPageSizes.h"
+#include "devmode/CustomPageSizes.h"
 #include "panel_fixture.h"
 #include "platform/registry.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace fsmain {
+namespace qv::devmode {
 
 std::vector<CUSTOM_PAGE_SIZE> ReadCustomPageSizes(CApiPrinterData* pPrinterData) {
   std::vector<CUSTOM_PAGE_SIZE> sizes;
@@ -26,4 +26,4 @@ std::vector<CUSTOM_PAGE_SIZE> ReadCustomPageSizes(CApiPrinterData* pPrinterData)
   return sizes;
 }
 
-}  // namespace fsmain
+}  // namespace qv::devmode

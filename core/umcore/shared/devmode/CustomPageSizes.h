@@ -29,7 +29,7 @@ inline constexpr DWORD CUSTOM_PAGE_SIZE_UNIT_MM = 2;    // tenths of a millimetr
 // Custom size k has the public paper code 296 + k.
 inline constexpr WORD CUSTOM_PAPER_CODE_FIRST = 296;
 
-namespace fsmain {
+namespace qv::devmode {
 
 // The stored custom sizes in list order. No count, a count of 0 or an unreadable value give
 // none; at most CUSTOM_PAGE_SIZE_MAX records are taken, and only records whose 48 bytes are all
@@ -42,4 +42,4 @@ std::vector<CUSTOM_PAGE_SIZE> ReadCustomPageSizes(CApiPrinterData* pPrinterData)
 inline WORD CustomPaperCode(size_t k) { return static_cast<WORD>(CUSTOM_PAPER_CODE_FIRST + k); }
 inline WORD CustomSizeIndex(LONG modelSizes, size_t k) { return static_cast<WORD>(modelSizes + static_cast<LONG>(k)); }
 
-}  // namespace fsmain
+}  // namespace qv::devmode
