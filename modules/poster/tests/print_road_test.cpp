@@ -19,63 +19,21 @@
 #include <vector>
 
 #include "platform/config.h"
+#include "testing/demo_print_road.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "prolog_epilog.h"
 
 namespace {
 
+using qvtest::HasTool;
+
 constexpr char kPrinter[] = "QW 7655C MFP";
 constexpr char16_t kPrinterW[] = u"QW 7655C MFP";
 
-bool HasTool(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-class PrintRoadTest : public ::testing::Test {
+class PrintRoadTest : public qvtest::DemoPrintRoad {
  protected:
-  // The demo printers are installed once; each test starts from a copy of that store.
-  static void SetUpTestSuite() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-posterroot-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) return;
-    installed_ = tmpl;
-    const std::string cmd = "QV_ROOT='" + installed_ + "/root' QV_DRIVER_DIR='" + QV_DRIVER_DIR +
-                            "' ASAN_OPTIONS=detect_leaks=0 '" + QV_QVPRINT + "' --install >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) installed_.clear();
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (!installed_.empty()) std::filesystem::remove_all(installed_, ec);
-  }
-  void SetUp() override {
-    ASSERT_FALSE(installed_.empty()) << "qvprint --install failed";
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-posterroad-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    std::filesystem::copy(installed_ + "/root", dir_ + "/root", std::filesystem::copy_options::recursive);
-  }
-  void TearDown() override {
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::string Env() const {
-    return "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + QV_DRIVER_DIR + "' ASAN_OPTIONS=detect_leaks=0 ";
-  }
-  int Run(const std::string& cmd) {
-    const int rc = std::system((cmd + " >>'" + dir_ + "/log.txt' 2>&1").c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  std::string Output(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buffer[4096];
-      size_t n;
-      while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-      pclose(p);
-    }
-    return out;
-  }
+  static void SetUpTestSuite() { InstallDemoPrinters("qv-poster", QV_QVPRINT, QV_DRIVER_DIR); }
   int Settings(const std::string& args) { return Run(Env() + "'" + QV_JWPDCTL + "' '" + kPrinter + "' " + args); }
   int Print(const std::string& doc, const std::string& args) {
     Write("doc.qvd", doc);
@@ -85,18 +43,12 @@ class PrintRoadTest : public ::testing::Test {
     std::filesystem::create_directories(std::filesystem::path(dir_ + "/" + name).parent_path());
     std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
   }
-  std::string Read(const std::string& name) {
-    std::ifstream f(dir_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
   // One row of a rendered page as grey bytes.
   std::vector<unsigned char> Row(const std::string& png, int y, int width) {
     const std::string raw = Output("convert '" + dir_ + "/" + png + "' -crop " + std::to_string(width) + "x1+0+" +
                                    std::to_string(y) + " -colorspace Gray -depth 8 gray:-");
     return std::vector<unsigned char>(raw.begin(), raw.end());
   }
-  std::string dir_;
-  static inline std::string installed_;
 };
 
 // A page of shapes without text, so that the comparison does not weigh glyph hinting.

@@ -19,6 +19,7 @@
 
 #include "module_registry.h"
 #include "platform/config.h"
+#include "testing/demo_print_road.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "watermark_record.h"
@@ -26,60 +27,14 @@
 
 namespace {
 
+using qvtest::HasTool;
+
 constexpr char kPrinter[] = "QW 7655C MFP";
 constexpr char16_t kPrinterW[] = u"QW 7655C MFP";
 
-bool HasTool(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-class WatermarkRoadTest : public ::testing::Test {
+class WatermarkRoadTest : public qvtest::DemoPrintRoad {
  protected:
-  static void SetUpTestSuite() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-wmroot-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) return;
-    installed_ = tmpl;
-    const std::string cmd = "QV_ROOT='" + installed_ + "/root' QV_DRIVER_DIR='" + QV_DRIVER_DIR +
-                            "' ASAN_OPTIONS=detect_leaks=0 '" + QV_QVPRINT + "' --install >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) installed_.clear();
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    if (!installed_.empty()) std::filesystem::remove_all(installed_, ec);
-  }
-  void SetUp() override {
-    ASSERT_FALSE(installed_.empty()) << "qvprint --install failed";
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-wmroad-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    std::filesystem::copy(installed_ + "/root", dir_ + "/root", std::filesystem::copy_options::recursive);
-  }
-  void TearDown() override {
-    qv::platform::ResetConfig();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::string Env() const {
-    return "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + QV_DRIVER_DIR + "' ASAN_OPTIONS=detect_leaks=0 ";
-  }
-  int Run(const std::string& cmd) {
-    const int rc = std::system((cmd + " >>'" + dir_ + "/log.txt' 2>&1").c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-  std::string Output(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buffer[4096];
-      size_t n;
-      while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-      pclose(p);
-    }
-    return out;
-  }
-  std::string Read(const std::string& name) {
-    std::ifstream f(dir_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  }
+  static void SetUpTestSuite() { InstallDemoPrinters("qv-wm", QV_QVPRINT, QV_DRIVER_DIR); }
   // The watermark chosen through the settings API: on, the page choice, covers, the page list.
   int Choose(DWORD pages, const std::string& list = "", bool covers = false) {
     std::string args = "set 110 " + std::to_string(covers ? 3 : 1) + " " + std::to_string(pages) + " s:x";
@@ -134,8 +89,6 @@ class WatermarkRoadTest : public ::testing::Test {
     }
     return marked;
   }
-  std::string dir_;
-  static inline std::string installed_;
 };
 
 constexpr char kThreePages[] =
