@@ -127,8 +127,9 @@ void SnmpAgent::Serve() {
       continue;
     }
     const auto reply = Respond(*request);
-    ::sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+    // Counted before it leaves: the asker may read the count as soon as the reply arrives.
     ++answered_;
+    ::sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
   }
 }
 
