@@ -187,7 +187,9 @@ TEST_F(PlugInTest, TheDeviceSheetOffersAddOnlyWhenThePrinterAllowsIt) {
     EXPECT_TRUE(close) << c.why;
     EXPECT_FALSE(deleteBefore) << c.why << ": nothing selected";
     EXPECT_TRUE(deleteAfter) << c.why << ": a row selected";
-    if (!c.addShown) EXPECT_EQ(deleteRect.left, addRect.left) << c.why << ": Delete sits where Add was";
+    if (!c.addShown) {
+      EXPECT_EQ(deleteRect.left, addRect.left) << c.why << ": Delete sits where Add was";
+    }
   }
 }
 
