@@ -13,6 +13,7 @@
 #include "IQvDM2PT.h"
 #include "ModelRecords.h"
 #include "PTKeywords.h"
+#include "load_xml.h"
 #include "platform/com_ptr.h"
 #include "testing/fake_printer_data.h"
 #include "xml/ComText.h"
@@ -128,17 +129,6 @@ std::u16string CapabilitiesText() {
   return std::u16string(xml.begin(), xml.end());
 }
 
-ComPtr<IXMLDOMDocument2> Load(const std::u16string& text) {
-  ComPtr<IXMLDOMDocument2> doc;
-  if (FAILED(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
-                              reinterpret_cast<void**>(doc.Put()))))
-    return doc;
-  OwnedBstr bstr(text);
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  if (doc->loadXML(bstr.Get(), &ok) != S_OK || ok != VARIANT_TRUE) doc.Reset();
-  return doc;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -155,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   qv::testing::FakePrinterData pd;
   pd.SetModelImage(Model());
-  ComPtr<IXMLDOMDocument2> capabilities = Load(caps);
-  ComPtr<IXMLDOMDocument2> ticket = Load(PT_EMPTY_TICKET);
+  ComPtr<IXMLDOMDocument2> capabilities = LoadXml(caps);
+  ComPtr<IXMLDOMDocument2> ticket = LoadXml(PT_EMPTY_TICKET);
   if (!capabilities || !ticket) return 0;
   {
     IQvDM2PT converter(&pd);

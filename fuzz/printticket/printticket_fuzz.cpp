@@ -7,29 +7,15 @@
 #include "xml/ComText.h"
 #include "PTKeywords.h"
 #include "QvPTXMLHandler.h"
+#include "load_xml.h"
 #include "platform/com_ptr.h"
-
-namespace {
-
-ComPtr<IXMLDOMDocument2> Load(const std::u16string& text) {
-  ComPtr<IXMLDOMDocument2> doc;
-  if (FAILED(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
-                              reinterpret_cast<void**>(doc.Put()))))
-    return doc;
-  OwnedBstr b(text);
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  if (doc->loadXML(b.Get(), &ok) != S_OK || ok != VARIANT_TRUE) doc.Reset();
-  return doc;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool initialised = CoInitialize(nullptr) == S_OK;
   if (!initialised) return 0;
   std::u16string text(data, data + size);
-  ComPtr<IXMLDOMDocument2> doc = Load(text);
-  ComPtr<IXMLDOMDocument2> ticket = Load(PT_EMPTY_TICKET);
+  ComPtr<IXMLDOMDocument2> doc = LoadXml(text);
+  ComPtr<IXMLDOMDocument2> ticket = LoadXml(PT_EMPTY_TICKET);
   if (!doc || !ticket) return 0;
   QvPTXMLHandler source, target;
   if (source.AttachDocument2(doc.Get()) != S_OK) return 0;

@@ -13,6 +13,7 @@
 #include "IQvPrintCapabilities.h"
 #include "ModelRecords.h"
 #include "PTKeywords.h"
+#include "load_xml.h"
 #include "platform/com_ptr.h"
 #include "platform/memory.h"
 #include "platform/text.h"
@@ -77,17 +78,6 @@ std::u16string CapabilitiesText() {
   return qv::U16FromUtf8(xml);
 }
 
-ComPtr<IXMLDOMDocument2> Load(const std::u16string& text) {
-  ComPtr<IXMLDOMDocument2> doc;
-  if (FAILED(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
-                              reinterpret_cast<void**>(doc.Put()))))
-    return doc;
-  OwnedBstr bstr(text);
-  VARIANT_BOOL ok = VARIANT_FALSE;
-  if (doc->loadXML(bstr.Get(), &ok) != S_OK || ok != VARIANT_TRUE) doc.Reset();
-  return doc;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -95,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<BYTE> model = Model();
   static const std::u16string caps = CapabilitiesText();
   if (!initialised || size > 64 * 1024) return 0;
-  ComPtr<IXMLDOMDocument2> ticket = Load(qv::U16FromUtf8(std::string(reinterpret_cast<const char*>(data), size)));
+  ComPtr<IXMLDOMDocument2> ticket = LoadXml(qv::U16FromUtf8(std::string(reinterpret_cast<const char*>(data), size)));
   if (!ticket) return 0;
 
   qv::testing::FakePrinterData pd;
@@ -123,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (std::memcmp(before.data(), input, inputSize) != 0) __builtin_trap();  // the input stays as it was
 
-  ComPtr<IXMLDOMDocument2> capabilities = Load(caps);
+  ComPtr<IXMLDOMDocument2> capabilities = LoadXml(caps);
   if (!capabilities) return 0;
   IQvPrintCapabilities builder;
   builder.GetPrintCapabilitiesForTicket(&pd, ticket.Get(), capabilities.Get());
