@@ -6,23 +6,13 @@
 # usage: pdl_dialogs_live.sh QVPRINT QVSHEET JWPDCTL DRIVER_DIR
 set -u
 qvprint=$1 qvsheet=$2 jwpdctl=$3
-for tool in Xvfb xdotool xwd convert compare; do
-  command -v $tool >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/../../../../testing/scripts/x11_live.sh"
+x11_require_tools
 work=$(mktemp -d)
 export QV_ROOT="$work/root" QV_DRIVER_DIR="$4" ASAN_OPTIONS=detect_leaks=0
 printer="QW 7655C MFP"
-display=":$(( ($$ % 500) + 600 ))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
 qv=
-cleanup() {
-  [ -n "$qv" ] && kill "$qv" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap x11_cleanup EXIT
 fail=0
 "$qvprint" --install >"$work/install.txt" 2>&1 || { echo "FAIL: qvprint --install: $(cat "$work/install.txt")"; exit 1; }
 # Skip blank pages off first, so that the click turns it on.
@@ -35,43 +25,20 @@ QV_ROOT="$work/reference-root" timeout 60 "$qvsheet" --headless --printer "$prin
   --script "$work/reference.txt" --snapshot "$work/reference" >"$work/reference-out.txt" 2>&1 ||
   { echo "FAIL: the scripted run: $(cat "$work/reference-out.txt")"; exit 1; }
 
-export DISPLAY="$display"
-i=0
-until xdpyinfo >/dev/null 2>&1 || xwininfo -root >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -gt 100 ] && { echo "SKIP: Xvfb did not start"; exit 77; }
-  sleep 0.1
-done
+x11_start 600
 "$qvsheet" --printer "$printer" --dialog pdl --print-geometry >"$work/out.txt" 2>&1 &
 qv=$!
-i=0
-until grep -q "^control 1 " "$work/out.txt" 2>/dev/null; do
-  i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: no window came up: $(cat "$work/out.txt")"; exit 1; }
-  sleep 0.1
-done
-id=$(sed -n 's/^window \(0x[0-9A-Fa-f]*\) .*/\1/p' "$work/out.txt" | head -1)
-[ "$id" != "0x0" ] || { echo "FAIL: the window has no X11 window"; exit 1; }
-centre() { awk -v id="$1" '$1 == "control" && $2 == id { print int($4 + $6 / 2), int($5 + $7 / 2); exit }' "$work/out.txt"; }
-set -- $(centre 1001)
-xdotool mousemove "$1" "$2" click 1
+x11_wait_window "$work/out.txt"
+x11_click "$work/out.txt" 1001
 sleep 0.5
 # The pointer leaves the dialog before the picture, as it is not in the scripted one.
 xdotool mousemove 1000 760
 sleep 0.3
-xwd -silent -id "$id" -out "$work/shown.xwd" || fail=1
-convert "$work/shown.xwd" "$work/shown.png" || fail=1
-ae=$(compare -metric AE "$work/shown.png" "$work/reference/step-01.png" null: 2>&1)
+ae=$(x11_differing_pixels "$work/reference/step-01.png")
 [ "$ae" = "0" ] || { echo "FAIL: X11 shows $ae pixels unlike the snapshot of the same state"; fail=1; }
-set -- $(centre 1)
-xdotool mousemove "$1" "$2" click 1
-i=0
-while kill -0 "$qv" 2>/dev/null; do
-  i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: OK did not close the dialog"; exit 1; }
-  sleep 0.1
-done
-wait "$qv"
-rc=$?
-qv=
-[ $rc -eq 0 ] || { echo "FAIL: exit $rc: $(cat "$work/out.txt")"; fail=1; }
+x11_click "$work/out.txt" 1
+x11_wait_exit "OK did not close the dialog"
+[ $x11_rc -eq 0 ] || { echo "FAIL: exit $x11_rc: $(cat "$work/out.txt")"; fail=1; }
 grep -q "^result OK$" "$work/out.txt" || { echo "FAIL: not ended with OK: $(cat "$work/out.txt")"; fail=1; }
 got=$("$jwpdctl" "$printer" get 3302 0 12 /5 2>&1)
 case "$got" in
