@@ -97,6 +97,13 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   // Draws the output language's label into control 1009 (hidden for a model that hides it).
   void DrawLanguageLabel(const PAINTSTRUCT* pPaint);
 
+  // What the pictures read: the settings block (the page pictures write two of its bits), the
+  // public DEVMODE, the model's BASE_FEATURES record and the resource library.
+  MAIN_PRIVATE_DATA* PrivateData() const { return m_pPrivate; }
+  const DEVMODEW* DevMode() const { return m_pDevMode; }
+  const BYTE* BaseFeatures() const { return BaseDlg::m_pBaseFeatures; }
+  HMODULE ResourceModule() const { return m_hResModule; }
+
   bool PageView() const { return m_bPageView; }
   bool PosterMode() const { return m_bPosterMode; }
   DWORD PosterLayout() const { return m_dwPosterLayout; }
