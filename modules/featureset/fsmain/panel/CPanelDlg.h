@@ -103,6 +103,9 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   const DEVMODEW* DevMode() const { return m_pDevMode; }
   const BYTE* BaseFeatures() const { return BaseDlg::m_pBaseFeatures; }
   HMODULE ResourceModule() const { return m_hResModule; }
+  // The printer keeps jobs (a hard disk fitted, or a RAM disk where the model uses one); false
+  // without the model record or the setup block.
+  bool HasJobStorage() const;
 
   bool PageView() const { return m_bPageView; }
   bool PosterMode() const { return m_bPosterMode; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "CPanelDlg.h"
 #include "devmode/BaseFeatures.h"
@@ -158,7 +159,11 @@ PANEL_PICTURE_INPUT CPanelPagePicture::InputOf(CPanelDlg& panel) {
 }
 
 void CPanelPagePicture::PaintPageView(CPanelDlg& panel, const PAINTSTRUCT& paint, const RECT& area) {
-  ShowLayoutBmp(panel, paint, area);
+  try {
+    ShowLayoutBmp(panel, paint, area);
+  } catch (const std::bad_alloc&) {
+    // Out of memory for a step's cells or points: the picture stays as far as it got.
+  }
 }
 
 void CPanelPagePicture::PaintPrinterView(CPanelDlg& panel, const PAINTSTRUCT& paint, const RECT& area) {
@@ -194,7 +199,18 @@ void CPanelPagePicture::DrawPicture(const PANEL_PICTURE_INPUT& in, HDC paintDC, 
   const int w = area.right - area.left, h = area.bottom - area.top;
   if (w <= 0 || h <= 0) return;
   m_hResources = resources;
-  HDC memDC = CreateCompatibleDC(nullptr);
+  // The memory context and the bitmap selected into it go back whichever way the drawing ends.
+  struct MemoryContext {
+    CPanelPagePicture& picture;
+    HDC dc = CreateCompatibleDC(nullptr);
+    ~MemoryContext() {
+      if (dc == nullptr) return;
+      if (picture.m_hOldBitmap != nullptr) SelectObject(dc, picture.m_hOldBitmap);
+      picture.m_hOldBitmap = nullptr;
+      DeleteDC(dc);
+    }
+  } mem{*this};
+  HDC memDC = mem.dc;
   if (memDC == nullptr) return;
   SetInput(in);
   m_hOldBitmap = nullptr;
@@ -210,12 +226,7 @@ void CPanelPagePicture::DrawPicture(const PANEL_PICTURE_INPUT& in, HDC paintDC, 
   } else {
     DrawPlainPicture(memDC, paintDC, w, h);
   }
-  if (m_hOldBitmap != nullptr) {
-    if (copy) BitBlt(paintDC, area.left, area.top, w, h, memDC, 0, 0, SRCCOPY);
-    SelectObject(memDC, m_hOldBitmap);
-    m_hOldBitmap = nullptr;
-  }
-  DeleteDC(memDC);
+  if (m_hOldBitmap != nullptr && copy) BitBlt(paintDC, area.left, area.top, w, h, memDC, 0, 0, SRCCOPY);
 }
 
 // ---- drawing steps ----

@@ -463,3 +463,28 @@ TEST_F(PanelPictureTest, PageViewDrawsThePicture) {
   UpdateWindow(panel.Window());
   EXPECT_EQ(m()->layoutFlags & 0x8, 0u);
 }
+
+TEST_F(PanelPictureTest, JobStorage) {
+  const struct {
+    std::vector<std::pair<std::string_view, LONG>> keys;
+    DWORD options;
+    bool want;
+    const char* why;
+  } rows[] = {
+      {{{"HardDiskSupport", 1}}, 0, false, "a hard disk the model may have, not fitted"},
+      {{{"HardDiskSupport", 1}}, 0x2, true, "fitted"},
+      {{{"HardDiskSupport", 1}, {"HardDiskStandard", 1}}, 0, true, "standard"},
+      {{{"HardDiskSupport", 1}, {"QWStapleType", 3}}, 0, true, "the storage-staple family"},
+      {{{"HardDiskSupport", 1}, {"QWStapleType", 2}}, 0, false, "another staple family"},
+      {{{"HardDiskStandard", 1}}, 0x2, false, "a model without hard-disk support"},
+      {{{"NewXJRT", 1}}, 0x4, true, "a RAM disk where the model keeps jobs on it"},
+      {{{"NewXJRT", 1}}, 0x2, false, "no RAM disk"},
+      {{}, 0x6, false, "neither"},
+  };
+  for (const auto& r : rows) {
+    pd.SetModelImage(paneltest::SmallModelWith(r.keys).bytes());
+    setup()->installedOptions = r.options;
+    CPanelDlg& panel = Open();
+    EXPECT_EQ(panel.HasJobStorage(), r.want) << r.why;
+  }
+}
