@@ -149,6 +149,32 @@ TEST(PagePictureDraw, DuplexPictureBandAndWrittenBits) {
   }
 }
 
+TEST(PagePictureDraw, DuplexContentByScaling) {
+  const struct {
+    WORD pages, scaling;
+    size_t numbers;
+    bool cellLines, flapLines, flapBars;
+    const char* why;
+  } rows[] = {
+      {1, 100, 0, true, true, false, "one page without a number, its lines turned onto the flap"},
+      {4, 100, 4, true, true, false, "the grid with numbers"},
+      {4, 80, 0, false, false, true, "another scaling draws one scaled page, no grid, bars on the flap"},
+      {1, 150, 0, false, false, true, "enlarged"},
+  };
+  for (const auto& r : rows) {
+    Settings s;
+    s.m.duplexFlags = 1;
+    s.m.pagesPerSheet = r.pages;
+    s.m.layoutScaling = r.scaling;
+    Canvas canvas(200, 260);
+    const auto ops = DrawWhole(s, canvas);
+    EXPECT_EQ(Texts(ops).size(), r.numbers) << r.why;
+    EXPECT_EQ(!Ops(ops, PANEL_DRAW_OP::kLine, kCellLine).empty(), r.cellLines) << r.why;
+    EXPECT_EQ(!Ops(ops, PANEL_DRAW_OP::kLine, kBinding).empty(), r.flapLines) << r.why;
+    EXPECT_EQ(!Ops(ops, PANEL_DRAW_OP::kPolygon, kBinding).empty(), r.flapBars) << r.why;
+  }
+}
+
 TEST(PagePictureDraw, PictureChoiceAndFrame) {
   struct Row {
     WORD booklet, duplex;
