@@ -84,39 +84,22 @@ class PanelPen {
 
 namespace {
 
-class BrushScope {
+// A brush or font made for one step, selected while it runs; put back and deleted at its end.
+class ObjectScope {
  public:
-  BrushScope(HDC dc, COLORREF color) : m_dc(dc), m_brush(CreateSolidBrush(color)) {
-    if (m_brush != nullptr) m_old = SelectObject(dc, m_brush);
+  ObjectScope(HDC dc, HGDIOBJ object) : m_dc(dc), m_object(object) {
+    if (m_object != nullptr) m_old = SelectObject(dc, m_object);
   }
-  ~BrushScope() {
+  ~ObjectScope() {
     if (m_old != nullptr) SelectObject(m_dc, m_old);
-    if (m_brush != nullptr) DeleteObject(m_brush);
+    if (m_object != nullptr) DeleteObject(m_object);
   }
-  BrushScope(const BrushScope&) = delete;
-  BrushScope& operator=(const BrushScope&) = delete;
+  ObjectScope(const ObjectScope&) = delete;
+  ObjectScope& operator=(const ObjectScope&) = delete;
 
  private:
   HDC m_dc;
-  HBRUSH m_brush;
-  HGDIOBJ m_old = nullptr;
-};
-
-class FontScope {
- public:
-  FontScope(HDC dc, HFONT font) : m_dc(dc), m_font(font) {
-    if (m_font != nullptr) m_old = SelectObject(dc, m_font);
-  }
-  ~FontScope() {
-    if (m_old != nullptr) SelectObject(m_dc, m_old);
-    if (m_font != nullptr) DeleteObject(m_font);
-  }
-  FontScope(const FontScope&) = delete;
-  FontScope& operator=(const FontScope&) = delete;
-
- private:
-  HDC m_dc;
-  HFONT m_font;
+  HGDIOBJ m_object;
   HGDIOBJ m_old = nullptr;
 };
 
@@ -412,7 +395,7 @@ void CPanelPagePicture::DrawPosterPicture(HDC memDC, HDC paintDC, int w, int h, 
           f.lfWeight = FW_EXTRABOLD;
           if (c < 4 || r < 4) f.lfHeight = Trunc(f.lfHeight * 1.25);
         });
-    FontScope fontScope(paintDC, font);
+    ObjectScope fontScope(paintDC, font);
     const int stretchMode = GetStretchBltMode(paintDC);
     for (const PosterTile& tile : layout.tiles) {
       if (photo != nullptr) {
@@ -478,7 +461,7 @@ void CPanelPagePicture::DrawPunchHoles(HDC dc, const RECT& sheet, int orientatio
   const std::vector<RECT> holes = PunchHoleBoxes(m_in, sheet, orientation);
   if (holes.empty()) return;
   PanelPen pen(*this, dc, PS_SOLID, 1, kPunchOutlineColor);
-  BrushScope brush(dc, PANEL_BACKGROUND_COLOR);
+  ObjectScope brush(dc, CreateSolidBrush(PANEL_BACKGROUND_COLOR));
   for (const RECT& r : holes) {
     Ellipse(dc, r.left, r.top, r.right, r.bottom);
     Record({PANEL_DRAW_OP::kEllipse, PANEL_BACKGROUND_COLOR, 1, PS_SOLID, {}, r, {}});
@@ -541,12 +524,12 @@ void CPanelPagePicture::DrawPageNumber(HDC dc, const PANEL_NUP_CELL& cell) {
         f.lfHeight = -MulDiv(8, dpi, 72);
         if (small) f.lfHeight = f.lfHeight * 2 / 3;
       });
-  FontScope fontScope(dc, font);
+  ObjectScope fontScope(dc, font);
   RECT circle{};
   POINT origin{};
   PageNumberPlace(cell, pages, &circle, &origin);
   {
-    BrushScope brush(dc, PANEL_PAGE_COLOR);
+    ObjectScope brush(dc, CreateSolidBrush(PANEL_PAGE_COLOR));
     Ellipse(dc, circle.left, circle.top, circle.right, circle.bottom);
     Record({PANEL_DRAW_OP::kEllipse, PANEL_PAGE_COLOR, m_penWidth, m_penStyle, {}, circle, {}});
   }
@@ -682,7 +665,7 @@ void CPanelPagePicture::DrawBookletPageLabels(HDC dc, const RECT& sheet, int fol
         f.lfHeight = 20;
         f.lfWeight = FW_SEMIBOLD;
       });
-  FontScope fontScope(dc, font);
+  ObjectScope fontScope(dc, font);
   for (int i = 0; i < 4; ++i) Text(dc, origins[i], std::string(1, texts[i]), kBookletLabelColor);
 }
 

@@ -64,13 +64,7 @@ TEST(PagePictureDraw, CellLinesLeaveTheirEndPoint) {
   Canvas canvas(100, 100);
   CPanelPagePicture picture;
   picture.SetInput(s.in);
-  PANEL_NUP_CELL cell{};
-  cell.linePitch = 5;
-  cell.pageLeft = 10;
-  cell.pageTop = 20;
-  cell.pageWidth = 30;
-  cell.pageHeight = 12;
-  picture.DrawCellLines(canvas.dc(), cell);
+  picture.DrawCellLines(canvas.dc(), PageCell(10, 20, 30, 12, 5));
   for (int y : {20, 25, 30}) {
     EXPECT_EQ(canvas.At(10, y), kCellLine) << y;
     EXPECT_EQ(canvas.At(39, y), kCellLine) << y;

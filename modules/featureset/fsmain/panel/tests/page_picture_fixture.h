@@ -77,6 +77,17 @@ class Canvas {
   HGDIOBJ old_ = nullptr;
 };
 
+// A page of a multiple-pages sheet at (left, top), its text lines `pitch` apart.
+inline PANEL_NUP_CELL PageCell(int left, int top, int width, int height, int pitch) {
+  PANEL_NUP_CELL cell{};
+  cell.linePitch = pitch;
+  cell.pageLeft = left;
+  cell.pageTop = top;
+  cell.pageWidth = width;
+  cell.pageHeight = height;
+  return cell;
+}
+
 inline std::string Hex(COLORREF c) {
   char text[16];
   std::snprintf(text, sizeof text, "%06X", static_cast<unsigned>(c));

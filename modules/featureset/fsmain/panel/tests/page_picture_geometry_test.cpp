@@ -447,12 +447,7 @@ TEST(PagePictureGeometry, DuplexBindingEdge) {
 TEST(PagePictureGeometry, DuplexFlapLines) {
   // Sheet (100, 200, 300, 500); one page at (110, 210), 180 x 280, pitch 6.
   const RECT sheet{100, 200, 300, 500};
-  PANEL_NUP_CELL cell{};
-  cell.linePitch = 6;
-  cell.pageWidth = 180;
-  cell.pageHeight = 280;
-  cell.pageLeft = 110;
-  cell.pageTop = 210;
+  PANEL_NUP_CELL cell = PageCell(110, 210, 180, 280, 6);
   Settings s;
   const struct {
     PanelCorner corner;
@@ -488,12 +483,7 @@ TEST(PagePictureGeometry, DuplexFlapLines) {
 
 TEST(PagePictureGeometry, DuplexUncoveredLinesStayOnTheUncoveredSide) {
   const RECT sheet{100, 200, 300, 500};
-  PANEL_NUP_CELL cell{};
-  cell.linePitch = 6;
-  cell.pageWidth = 180;
-  cell.pageHeight = 280;
-  cell.pageLeft = 110;
-  cell.pageTop = 210;
+  PANEL_NUP_CELL cell = PageCell(110, 210, 180, 280, 6);
   Settings s;
   // Top right: the uncovered side lies above the fold y = x - 60.
   const auto top = DuplexUncoveredLines(s.in, sheet, PanelCorner::kTopRight, {cell});
