@@ -240,8 +240,11 @@ TEST(PagePictureDraw, PlainPictureWritesTheTurnedSheetBit) {
       const auto band = Ops(ops, PANEL_DRAW_OP::kFill, kFinishing);
       ASSERT_EQ(band.size(), 1u);
       const RECT& b = band[0].rect;
-      if (orientation == 1) EXPECT_EQ(b.right - b.left, 9) << "a band down the left side";
-      else EXPECT_EQ(b.bottom - b.top, 9) << "a band along the top";
+      if (orientation == 1) {
+        EXPECT_EQ(b.right - b.left, 9) << "a band down the left side";
+      } else {
+        EXPECT_EQ(b.bottom - b.top, 9) << "a band along the top";
+      }
       EXPECT_EQ((s.m.finishingEdge >> 10) & 3, orientation);
     }
   }

@@ -263,7 +263,9 @@ TEST(PagePictureGeometry, ScaledPage) {
     for (const RECT& bar : p.bars) {
       EXPECT_LE(bar.right, 149) << r.scaling << "% bar cut at the clip";
       EXPECT_LE(bar.bottom, 199) << r.scaling << "%";
-      if (bar.bottom < 199) EXPECT_EQ(bar.bottom - bar.top, r.barHeight) << r.scaling << "%";
+      if (bar.bottom < 199) {
+        EXPECT_EQ(bar.bottom - bar.top, r.barHeight) << r.scaling << "%";
+      }
     }
   }
   {
