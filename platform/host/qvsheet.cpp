@@ -70,6 +70,7 @@ constexpr const char* kUsage =
     "  file PATH | wait \"CAPTION\" | expect ID checked|text|enabled VALUE | sleep MS\n"
     "Keys: Enter, Escape, Tab, Space, Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
     "Delete, Backspace, F1..F12, letters and digits, with Shift+, Ctrl+ or Alt+ in front.\n"
+    "An ID names a control of the waiting window, else of a window it owns (the side panel).\n"
     "A failing step stops the run and names its line.\n"
     "\n"
     "The store and the Windows drives live under QV_ROOT; the driver directory is\n"

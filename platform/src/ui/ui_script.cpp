@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/text.h"
 #include "platform/ui_driver.h"
+#include "ui_internal.h"
 
 namespace qv::platform::ui {
 namespace {
@@ -238,6 +239,11 @@ HWND Control(HWND window, const std::string& id, std::string& why) {
   long long n = 0;
   Number(id, n);
   HWND c = FindById(window, static_cast<int>(n));
+  // Else a control of a shown window the waiting one owns, as the panel beside a sheet.
+  for (HWND top : c ? std::vector<HWND>{} : TopLevelWindows()) {
+    if (IsWindowVisible(top) && GetWindow(top, GW_OWNER) == window && (c = FindById(top, static_cast<int>(n))) != nullptr)
+      break;
+  }
   if (!c) why = "no control " + id + " in \"" + Utf8FromU16(TextOf(window)) + "\"";
   return c;
 }

@@ -91,7 +91,7 @@ struct Outcome {
   int steps;
 };
 
-Outcome RunScript(const char* text) {
+Outcome RunScript(const char* text, DLGPROC proc = ScriptDialogProc) {
   std::vector<ui::ScriptStep> steps;
   std::string error;
   EXPECT_TRUE(ui::ParseScript(text, steps, error)) << error;
@@ -100,7 +100,7 @@ Outcome RunScript(const char* text) {
   run.OnStep([&](const ui::ScriptStep&, HWND) { ++seen; });
   run.Start();
   const std::vector<BYTE> bytes = ScriptDialog();
-  const INT_PTR r = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr, ScriptDialogProc, 0);
+  const INT_PTR r = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr, proc, 0);
   Outcome o{run.Finish(error), error, r, seen};
   return o;
 }
@@ -135,6 +135,39 @@ TEST(UiScriptRun, StepsRunInTheWaitingWindowsAndAFailureNamesItsLine) {
     EXPECT_EQ(o.error, f.error) << f.text;
   }
   EXPECT_EQ(RunScript("click 1001\nexpect 1001 checked false\npress OK").result, IDCANCEL) << "a failure cancels the dialog";
+}
+
+// The dialog with a window of its own beside it (as a sheet owns its side panel) holding check
+// box 2001, and a window nobody owns holding check box 3001.
+HWND g_owned = nullptr;
+HWND g_stranger = nullptr;
+
+HWND PopupWithCheckBox(HWND owner, int x, int id) {
+  HWND popup = CreateWindowExW(0, u"Static", u"Beside", WS_POPUP | WS_VISIBLE, x, 500, 120, 60, owner, nullptr,
+                               nullptr, nullptr);
+  CreateWindowExW(0, u"Button", u"Page", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 5, 5, 80, 16, popup,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+  return popup;
+}
+
+INT_PTR OwnerDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    g_owned = PopupWithCheckBox(dialog, 600, 2001);
+    g_stranger = PopupWithCheckBox(nullptr, 800, 3001);
+  }
+  if (msg == WM_DESTROY) {
+    DestroyWindow(g_owned);
+    DestroyWindow(g_stranger);
+  }
+  return ScriptDialogProc(dialog, msg, wParam, lParam);
+}
+
+TEST(UiScriptRun, IdsReachTheWindowsTheWaitingOneOwns) {
+  const Outcome good = RunScript("click 2001\nexpect 2001 checked true\nclick 1001\npress OK", OwnerDialogProc);
+  EXPECT_TRUE(good.ok) << good.error;
+  const Outcome stranger = RunScript("click 3001\npress OK", OwnerDialogProc);
+  EXPECT_FALSE(stranger.ok);
+  EXPECT_EQ(stranger.error, "line 1: click: no control 3001 in \"Driver\"") << "a window the dialog does not own";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CApiUIManager.h"
+#include "picture/CPanelPagePicture.h"
 #include "devmode/CustomPageSizes.h"
 #include "ModelRecords.h"
 #include "devmode/BaseFeatures.h"
@@ -50,6 +51,7 @@ CPanelDlg::CPanelDlg(HWND hOwner, MAIN_PRIVATE_DATA* pPrivate, CApiCtrlSetCollec
   m_hParent = hOwner;
   m_pPrivate = pPrivate;
   m_pCollection = pCollection;
+  m_picture = std::make_unique<CPanelPagePicture>();
 }
 
 CPanelDlg::~CPanelDlg() {

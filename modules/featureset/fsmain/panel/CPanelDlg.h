@@ -97,6 +97,16 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   // Draws the output language's label into control 1009 (hidden for a model that hides it).
   void DrawLanguageLabel(const PAINTSTRUCT* pPaint);
 
+  // What the pictures read: the settings block (the page pictures write two of its bits), the
+  // public DEVMODE, the model's BASE_FEATURES record and the resource library.
+  MAIN_PRIVATE_DATA* PrivateData() const { return m_pPrivate; }
+  const DEVMODEW* DevMode() const { return m_pDevMode; }
+  const BYTE* BaseFeatures() const { return BaseDlg::m_pBaseFeatures; }
+  HMODULE ResourceModule() const { return m_hResModule; }
+  // The printer keeps jobs (a hard disk fitted, or a RAM disk where the model uses one); false
+  // without the model record or the setup block.
+  bool HasJobStorage() const;
+
   bool PageView() const { return m_bPageView; }
   bool PosterMode() const { return m_bPosterMode; }
   DWORD PosterLayout() const { return m_dwPosterLayout; }

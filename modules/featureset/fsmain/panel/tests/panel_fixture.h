@@ -32,13 +32,17 @@ using tabstest::TabPrinter;
 constexpr WORD kTray1 = 7001, kAuto = 7002, kPlain = 7003, kThick = 7004, kFaceDown = 7005, kFinisher = 7006;
 constexpr WORD kA4Index = 1;
 
+inline constrainttest::Model SmallModelWith(const std::vector<std::pair<std::string_view, LONG>>& keys);
 inline constrainttest::Model SmallModel(bool finishing = true) {
+  if (finishing)
+    return SmallModelWith({{"ColorPrinter", 1}, {"FeedingEdgeSupport", 1}, {"PhysicalStapleSupport", 1}, {"PunchSupport", 1}});
+  return SmallModelWith({});
+}
+
+// The small model with the given BASE_FEATURES keys.
+inline constrainttest::Model SmallModelWith(const std::vector<std::pair<std::string_view, LONG>>& keys) {
   constrainttest::Model m;
-  if (finishing) {
-    m.Base({{"ColorPrinter", 1}, {"FeedingEdgeSupport", 1}, {"PhysicalStapleSupport", 1}, {"PunchSupport", 1}});
-  } else {
-    m.Base({});
-  }
+  m.Base(keys);
   const struct {
     WORD value, w, l;
   } sizes[] = {{1, 2159, 2794}, {9, 2100, 2970}, {11, 1480, 2100}};

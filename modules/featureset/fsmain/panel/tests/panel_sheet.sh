@@ -2,7 +2,8 @@
 # The side panel in the printing preferences of the demo printer: the panel button shows it
 # beside the sheet with the printer's default settings, and settings stored beforehand through
 # the settings API (landscape, four pages per sheet) stand in their rows; pressing the button
-# again puts it away. Every snapshot is a valid PNG.
+# again puts it away; the page-view button shows the picture of 4 pages per sheet, the booklet,
+# a 3 x 3 poster and duplex on the short edge. Every snapshot is a valid PNG.
 # usage: panel_sheet.sh QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
@@ -47,7 +48,35 @@ for row in 'Orientation\tLandscape' 'Pages per sheet\t4'; do
   has "$out" "$row" "the panel after the settings changed"
 done
 
+# The page view's pictures: each setting stored on a fresh printer, then the panel shown and
+# its page-view button pressed. The snapshot after the press differs from the one before it.
+# QV_PANEL_PICTURES=DIR keeps the snapshots there to be looked at.
+pictures=""
+picture() {  # name jwpdctl-arguments...
+  name=$1
+  shift
+  export QV_ROOT="$work/root-$name"
+  mkdir -p "$QV_ROOT"
+  # The poster's settings live in the poster module's section of the DEVMODE.
+  "$qvprint" --install --module QWPO31RT.DLL >/dev/null || { echo "FAIL: qvprint --install for $name"; fail=1; return; }
+  "$jwpdctl" "$printer" "$@" save >/dev/null || { echo "FAIL: jwpdctl could not store $name ($*)"; fail=1; return; }
+  printf 'click 30002\nclick 1017\n' > "$work/page.txt"
+  out=$(run "$work/page.txt" "$work/$name")
+  has "$out" "result Cancel" "the $name run"
+  if [ ! -f "$work/$name/step-02.png" ]; then
+    echo "FAIL: no snapshot after the page-view button for $name: $out"; fail=1; return
+  fi
+  cmp -s "$work/$name/step-01.png" "$work/$name/step-02.png" && { echo "FAIL: the page view of $name shows nothing new"; fail=1; }
+  pictures="$pictures $work/$name/step-02.png"
+  if [ -n "${QV_PANEL_PICTURES:-}" ]; then mkdir -p "$QV_PANEL_PICTURES" && cp "$work/$name/step-02.png" "$QV_PANEL_PICTURES/$name.png"; fi
+}
+picture nup4 set 20 4
+picture booklet set 23 1
+picture poster set 25 0x00030003
+picture duplex set 22 3
+
 if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/defaults/*.png "$work"/changed/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+  # shellcheck disable=SC2086
+  pngcheck -q "$work"/defaults/*.png "$work"/changed/*.png $pictures || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
 fi
 exit $fail
