@@ -240,9 +240,12 @@ HWND Control(HWND window, const std::string& id, std::string& why) {
   Number(id, n);
   HWND c = FindById(window, static_cast<int>(n));
   // Else a control of a shown window the waiting one owns, as the panel beside a sheet.
-  for (HWND top : c ? std::vector<HWND>{} : TopLevelWindows()) {
-    if (IsWindowVisible(top) && GetWindow(top, GW_OWNER) == window && (c = FindById(top, static_cast<int>(n))) != nullptr)
-      break;
+  if (!c) {
+    for (HWND top : TopLevelWindows()) {
+      if (IsWindowVisible(top) && GetWindow(top, GW_OWNER) == window &&
+          (c = FindById(top, static_cast<int>(n))) != nullptr)
+        break;
+    }
   }
   if (!c) why = "no control " + id + " in \"" + Utf8FromU16(TextOf(window)) + "\"";
   return c;
