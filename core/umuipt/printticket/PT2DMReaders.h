@@ -17,6 +17,10 @@
 
 namespace qv::pt2dm {
 
+// dmICMMethod values: no colour management, and the system's.
+inline constexpr DWORD kIcmMethodNone = 1;
+inline constexpr DWORD kIcmMethodSystem = 2;
+
 inline bool IsPsk(const std::u16string& ns) { return ns == PT_NS_PSK; }
 inline bool IsOwn(const std::u16string& ns) { return ns == PT_NS_PRIVATE; }
 
