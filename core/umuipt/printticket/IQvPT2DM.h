@@ -193,6 +193,22 @@ class IQvPT2DM {
   HRESULT ReadJobStorageValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
   HRESULT ReadColorValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
   HRESULT ReadTrappingLevel(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  // The watermark's text, font and placement: kept in the scratch record only.
+  HRESULT ReadWatermarkValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadWatermarkOrigin(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  // The four values that describe the watermark's text, read out of order where the ticket has
+  // them; 1 when one is missing or cannot be read.
+  HRESULT EnsureWatermarkTextRead(QvPTXMLHandler* pDoc, DEVMODEW* pDevMode);
+  const WATERMARK_RECORD* WatermarkScratch() const { return m_pWatermark.get(); }
+
+  // The snapshot text of a DEVMODE of `size` bytes decoded into *pBytes: false unless it
+  // decodes whole to a DEVMODE of exactly that dmSize and dmDriverExtra with its private chain
+  // inside. Blanks and line breaks inside the text are skipped.
+  bool DecodeSnapshot(const WCHAR* text, size_t length, WORD dmSize, WORD dmDriverExtra, std::vector<BYTE>* pBytes);
+  // Puts a decoded snapshot in place of the DEVMODE, keeping the DEVMODE's own box password,
+  // storage code and lock-release bytes; false (nothing changed) when either lacks its main
+  // section.
+  static bool RestoreSnapshot(const std::vector<BYTE>& snapshot, DEVMODEW* pDevMode);
 
   // The page list of a page-insert description: up to ten distinct pages from 2 (3 with both
   // covers) to 511, as numbers and ranges separated by commas, tabs or new lines. false when
