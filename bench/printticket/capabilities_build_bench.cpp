@@ -8,8 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "IQvPTProvider.h"
-#include "demo_printer.h"
+#include "bench_printer.h"
 #include "IQvPrintCapabilities.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
@@ -17,39 +16,8 @@
 
 namespace {
 
-struct Bench {
-  HANDLE printer = nullptr;
-  IQvPTProvider* provider = nullptr;
-  bool ok = false;
-  ~Bench() {
-    if (provider) provider->Release();
-    if (printer) ClosePrinter(printer);
-  }
-};
-
-Bench* g_bench = nullptr;
-
-// The colour demo printer with the driver's base document, bound to a provider once; taken
-// down by main before the platform's own state goes.
-Bench& Printer() {
-  if (g_bench) return *g_bench;
-  g_bench = new Bench();
-  Bench& bench = *g_bench;
-  CoInitialize(nullptr);
-  std::u16string printer = u"QV Bench Printer";
-  if (!qv::fuzz::InstallDemoPrinter(printer.c_str(), QV_PRINTSCHEMA_BASE)) return bench;
-  if (!OpenPrinterW(printer.data(), &bench.printer, nullptr)) return bench;
-  bench.provider = new IQvPTProvider();
-  SHIMOPTS options = 0;
-  INT count = 0;
-  BSTR* namespaces = nullptr;
-  DWORD fields = 0;
-  if (bench.provider->BindPrinter(bench.printer, 1, &options, &fields, &count, &namespaces) != S_OK) return bench;
-  for (INT i = 0; i < count; ++i) SysFreeString(namespaces[i]);
-  CoTaskMemFree(namespaces);
-  bench.ok = bench.provider->PrinterData() != nullptr;
-  return bench;
-}
+using ptbench::Bench;
+using ptbench::Printer;
 
 // One request: a copy of the kept document with the marks of the current settings.
 bool Request(IQvPrintCapabilities& caps, Bench& bench, std::string* markup = nullptr) {
@@ -119,6 +87,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  delete g_bench;
+  delete ptbench::g_bench;
   return 0;
 }

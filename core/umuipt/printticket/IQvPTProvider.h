@@ -24,6 +24,11 @@ inline constexpr HRESULT PT_E_UNSUPPORTED_VERSION = static_cast<HRESULT>(0x80040
 inline constexpr HRESULT S_PT_NO_CONFLICT = 0x00040001;
 inline constexpr HRESULT S_PT_CONFLICT_RESOLVED = 0x00040262;
 
+// Fits the ticket to the printer in place against its capabilities document: S_PT_NO_CONFLICT,
+// S_PT_CONFLICT_RESOLVED when elements were removed or added, E_INVALIDARG for a document
+// without a root. The printer data's DEVMODE is not changed.
+HRESULT ValidateTicketAgainst(CApiPrinterData* pPrinterData, IXMLDOMDocument2* pTicket, IXMLDOMDocument2* pCapabilities);
+
 // DEVMODE fields every binding reports, and those the model adds.
 inline constexpr DWORD PT_DM_FIELDS_BASE = 0x0184DF03;
 inline constexpr DWORD PT_DM_FIELDS_YRESOLUTION = 0x00002000;

@@ -81,7 +81,7 @@ void ValidateNode(QvPTXMLHandler* ticket, QvPTXMLHandler* caps, IXMLDOMNode* nod
 
 // A fresh ticket made of the DEVMODE the ticket gives; its top-level settings the ticket lacks
 // are copied in. The number added, or a failure.
-HRESULT Rebuild(CPrinterData* printerData, IXMLDOMDocument2* pTicket, QvPTXMLHandler* ticket,
+HRESULT Rebuild(CApiPrinterData* printerData, IXMLDOMDocument2* pTicket, QvPTXMLHandler* ticket,
                 IXMLDOMDocument2* pCaps, QvPTXMLHandler* caps, int* added) {
   const DEVMODEW* current = printerData->GetDevModeW();
   if (!current) return S_FALSE;
@@ -154,12 +154,11 @@ HRESULT Rebuild(CPrinterData* printerData, IXMLDOMDocument2* pTicket, QvPTXMLHan
 
 }  // namespace
 
-STDMETHODIMP IQvPTProvider::ValidatePrintTicket(IXMLDOMDocument2* pBaseTicket) {
-  if (!pBaseTicket) return E_INVALIDARG;
-  ComScope com;
+HRESULT ValidateTicketAgainst(CApiPrinterData* pPrinterData, IXMLDOMDocument2* pTicket, IXMLDOMDocument2* pCapabilities) {
+  if (!pPrinterData || !pTicket || !pCapabilities) return E_INVALIDARG;
   QvPTXMLHandler ticket;
   // A document without a root is no ticket; it stays as it came.
-  if (ticket.AttachDocument2(pBaseTicket) != S_OK) return E_INVALIDARG;
+  if (ticket.AttachDocument2(pTicket) != S_OK) return E_INVALIDARG;
   struct Detach {
     QvPTXMLHandler* h;
     IXMLDOMDocument2* doc;
@@ -167,21 +166,37 @@ STDMETHODIMP IQvPTProvider::ValidatePrintTicket(IXMLDOMDocument2* pBaseTicket) {
       h->ReleaseRoot();
       doc->Release();  // the attach's reference
     }
-  } detachTicket{&ticket, pBaseTicket};
+  } detachTicket{&ticket, pTicket};
+  QvPTXMLHandler caps;
+  HRESULT hr = caps.AttachDocument2(pCapabilities);
+  if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+  Detach detachCaps{&caps, pCapabilities};
+  int removed = 0, added = 0;
+  ValidateNode(&ticket, &caps, ticket.GetRoot(), 0, &removed);
+  Rebuild(pPrinterData, pTicket, &ticket, pCapabilities, &caps, &added);
+  return removed + added > 0 ? S_PT_CONFLICT_RESOLVED : S_PT_NO_CONFLICT;
+}
+
+STDMETHODIMP IQvPTProvider::ValidatePrintTicket(IXMLDOMDocument2* pBaseTicket) {
+  if (!pBaseTicket) return E_INVALIDARG;
+  ComScope com;
+  // A document without a root is refused before the capabilities are built for it.
+  ComPtr<IXMLDOMElement> root;
+  if (pBaseTicket->get_documentElement(root.Put()) != S_OK || !root) return E_INVALIDARG;
   BindPrinterData();
   if (!EnsureCapabilities()) return E_OUTOFMEMORY;
   if (!m_printer || !m_printerData) return E_INVALIDARG;
   ComPtr<IXMLDOMDocument2> capsDoc;
   HRESULT hr = m_capabilities->BuildPrintCapabilities(m_printer, m_printerData.get(), capsDoc.Put());
   if (hr != S_OK || !capsDoc) return FAILED(hr) ? hr : E_FAIL;
-  QvPTXMLHandler caps;
-  hr = caps.AttachDocument2(capsDoc.Get());
-  if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
-  Detach detachCaps{&caps, capsDoc.Get()};
-  hr = m_capabilities->AddPrinterFeatures(&caps, m_printerData.get(), nullptr);
+  {
+    QvPTXMLHandler caps;
+    hr = caps.AttachDocument2(capsDoc.Get());
+    if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+    hr = m_capabilities->AddPrinterFeatures(&caps, m_printerData.get(), nullptr);
+    caps.ReleaseRoot();
+    capsDoc->Release();  // the attach's reference
+  }
   if (FAILED(hr)) return hr;
-  int removed = 0, added = 0;
-  ValidateNode(&ticket, &caps, ticket.GetRoot(), 0, &removed);
-  Rebuild(m_printerData.get(), pBaseTicket, &ticket, capsDoc.Get(), &caps, &added);
-  return removed + added > 0 ? S_PT_CONFLICT_RESOLVED : S_PT_NO_CONFLICT;
+  return ValidateTicketAgainst(m_printerData.get(), pBaseTicket, capsDoc.Get());
 }

@@ -1,0 +1,43 @@
+// The bench printer the print-ticket benchmarks share: the colour demo printer with the
+// driver's base document, bound to a provider once and taken down by main.
+#pragma once
+
+#include "IQvPTProvider.h"
+#include "demo_printer.h"
+#include "platform/spooler.h"
+
+namespace ptbench {
+
+struct Bench {
+  HANDLE printer = nullptr;
+  IQvPTProvider* provider = nullptr;
+  bool ok = false;
+  ~Bench() {
+    if (provider) provider->Release();
+    if (printer) ClosePrinter(printer);
+  }
+};
+
+inline Bench* g_bench = nullptr;
+
+inline Bench& Printer() {
+  if (g_bench) return *g_bench;
+  g_bench = new Bench();
+  Bench& bench = *g_bench;
+  CoInitialize(nullptr);
+  std::u16string printer = u"QV Bench Printer";
+  if (!qv::fuzz::InstallDemoPrinter(printer.c_str(), QV_PRINTSCHEMA_BASE)) return bench;
+  if (!OpenPrinterW(printer.data(), &bench.printer, nullptr)) return bench;
+  bench.provider = new IQvPTProvider();
+  SHIMOPTS options = 0;
+  INT count = 0;
+  BSTR* namespaces = nullptr;
+  DWORD fields = 0;
+  if (bench.provider->BindPrinter(bench.printer, 1, &options, &fields, &count, &namespaces) != S_OK) return bench;
+  for (INT i = 0; i < count; ++i) SysFreeString(namespaces[i]);
+  CoTaskMemFree(namespaces);
+  bench.ok = bench.provider->PrinterData() != nullptr;
+  return bench;
+}
+
+}  // namespace ptbench
