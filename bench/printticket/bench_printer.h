@@ -2,6 +2,12 @@
 // driver's base document, bound to a provider once and taken down by main.
 #pragma once
 
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <string>
+
 #include "IQvPTProvider.h"
 #include "demo_printer.h"
 #include "platform/spooler.h"
@@ -38,6 +44,22 @@ inline Bench& Printer() {
   CoTaskMemFree(namespaces);
   bench.ok = bench.provider->PrinterData() != nullptr;
   return bench;
+}
+
+// libxml2 alone reading and writing the markup, the scale the driver's own documents are
+// measured against.
+inline void Libxml2ParseAndSerialise(benchmark::State& state, const std::string& markup) {
+  for (auto _ : state) {
+    xmlDocPtr doc = xmlReadMemory(markup.data(), static_cast<int>(markup.size()), nullptr, nullptr, XML_PARSE_NONET);
+    if (!doc) return state.SkipWithError("libxml2 refused the document");
+    xmlChar* out = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(doc, &out, &size);
+    benchmark::DoNotOptimize(size);
+    xmlFree(out);
+    xmlFreeDoc(doc);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(markup.size()));
 }
 
 }  // namespace ptbench

@@ -2,8 +2,6 @@
 // model lists and every feature writer), a request answered from the kept document, and, in
 // the same run for scale, libxml2 alone parsing and serialising a document of the same size.
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include <memory>
 #include <string>
@@ -63,17 +61,7 @@ void BM_Libxml2ParseAndSerialise(benchmark::State& state) {
   IQvPrintCapabilities caps;
   std::string markup;
   if (!Request(caps, bench, &markup) || markup.empty()) return state.SkipWithError("no document");
-  for (auto _ : state) {
-    xmlDocPtr doc = xmlReadMemory(markup.data(), static_cast<int>(markup.size()), nullptr, nullptr, XML_PARSE_NONET);
-    if (!doc) return state.SkipWithError("libxml2 refused the document");
-    xmlChar* out = nullptr;
-    int size = 0;
-    xmlDocDumpMemory(doc, &out, &size);
-    benchmark::DoNotOptimize(size);
-    xmlFree(out);
-    xmlFreeDoc(doc);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(markup.size()));
+  ptbench::Libxml2ParseAndSerialise(state, markup);
 }
 
 BENCHMARK(BM_FirstCapabilities)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,6 @@
 // then read onto the DEVMODE), the validation of that ticket, and, in the same run for scale,
 // libxml2 alone parsing and serialising the same ticket.
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include <string>
 #include <vector>
@@ -91,17 +89,7 @@ void BM_Libxml2TicketParseAndSerialise(benchmark::State& state) {
   ComPtr<IXMLDOMDocument2> ticket = TicketOf(bench, devmode);
   if (!ticket) return state.SkipWithError("no ticket");
   const std::string markup = qv::Utf8FromU16(Markup(ticket.Get()));
-  for (auto _ : state) {
-    xmlDocPtr doc = xmlReadMemory(markup.data(), static_cast<int>(markup.size()), nullptr, nullptr, XML_PARSE_NONET);
-    if (!doc) return state.SkipWithError("libxml2 refused the ticket");
-    xmlChar* out = nullptr;
-    int size = 0;
-    xmlDocDumpMemory(doc, &out, &size);
-    benchmark::DoNotOptimize(size);
-    xmlFree(out);
-    xmlFreeDoc(doc);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(markup.size()));
+  ptbench::Libxml2ParseAndSerialise(state, markup);
 }
 
 BENCHMARK(BM_TicketRoundTrip)->Unit(benchmark::kMillisecond);

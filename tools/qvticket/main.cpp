@@ -243,10 +243,23 @@ std::string Differences(const std::vector<BYTE>& a, const std::vector<BYTE>& b) 
 
 // The DEVMODE through its ticket and back: with the snapshot it must come back byte for byte;
 // without it, the ticket of what comes back must say what the first ticket said.
-int RoundTrip(IPrintTicketProvider* provider, std::vector<BYTE>& devmode, HRESULT* pResult) {
+int RoundTrip(IPrintTicketProvider* provider, std::vector<BYTE>& given, HRESULT* pResult) {
   std::string ticket, again;
-  std::vector<BYTE> back, plain, unused;
-  HRESULT hr = Trip(provider, devmode, true, &ticket, &back);
+  std::vector<BYTE> devmode, back, plain, unused;
+  // Every conversion ends with the model's rules: the trip starts from the DEVMODE as they
+  // settle it (an empty ticket onto the one given), so that only the trip itself shows.
+  ComPtr<IXMLDOMDocument2> empty;
+  HRESULT hr = EmptyTicket(&empty);
+  ULONG size = 0;
+  DEVMODEW* settled = nullptr;
+  if (hr == S_OK)
+    hr = provider->ConvertPrintTicketToDevMode(empty.Get(), static_cast<ULONG>(given.size()),
+                                               reinterpret_cast<DEVMODEW*>(given.data()), &size, &settled);
+  if (hr == S_OK && settled)
+    devmode.assign(reinterpret_cast<const BYTE*>(settled), reinterpret_cast<const BYTE*>(settled) + size);
+  CoTaskMemFree(settled);
+  if (hr == S_OK && devmode.empty()) hr = E_FAIL;
+  if (hr == S_OK) hr = Trip(provider, devmode, true, &ticket, &back);
   if (hr == S_OK) hr = Trip(provider, devmode, false, &ticket, &plain);
   if (hr == S_OK) hr = Trip(provider, plain, false, &again, &unused);
   *pResult = hr;
@@ -363,10 +376,7 @@ int main(int argc, char** argv) {
         status = 0;
       }
       CoTaskMemFree(versions);
-    } else if (command == "validate") {
-    if (argc != 4) return Usage();
-    ticketPath = argv[3];
-  } else if (command == "caps") {
+    } else if (command == "caps") {
       ComPtr<IXMLDOMDocument2> caps;
       hr = provider->GetPrintCapabilities(ticket.Get(), caps.Put());
       if (hr == S_OK && caps) {
