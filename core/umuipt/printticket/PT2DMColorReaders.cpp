@@ -16,6 +16,15 @@ constexpr WORD kBlackGraphics = 1u << 10;
 // Colour correction bits: driver table, off, ink simulation, system colour management.
 constexpr DWORD kTable = 1u, kOff = 2u, kInk = 4u, kIcm = 8u;
 
+// An on/off option into its bit: psk On sets it, any other option that reads clears it, and a
+// feature whose option cannot be read leaves the bit as `unreadable` says.
+template <typename T>
+void SetSwitch(T* word, unsigned mask, HRESULT read, const std::u16string& ns, const std::u16string& name,
+               bool unreadable) {
+  const bool on = read != S_OK ? unreadable : IsPsk(ns) && name == u"On";
+  *word = static_cast<T>(on ? (*word | mask) : (*word & ~mask));
+}
+
 bool ColorUIWithTables(const BYTE* base) {
   const LONG ui = Value(base, "ColorUIType");
   return ui == 4 || ui == 5 || ui == 6;
@@ -62,8 +71,7 @@ HRESULT IQvPT2DM::ReadGlossMode(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, 
   HRESULT hr = MainOption(pDoc, pElement, pDevMode, &m, &option, &ns, &name);
   if (!m_pMainPrivate) return 1;
   m = m_pMainPrivate;
-  const bool on = hr == S_OK && IsPsk(ns) && name == u"On";
-  m->colorModeFlags = static_cast<WORD>(on ? (m->colorModeFlags | kGloss) : (m->colorModeFlags & ~kGloss));
+  SetSwitch(&m->colorModeFlags, kGloss, hr, ns, name, false);
   return hr;
 }
 
@@ -75,8 +83,7 @@ HRESULT IQvPT2DM::ReadBlackText(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, 
   HRESULT hr = MainOption(pDoc, pElement, pDevMode, &m, &option, &ns, &name);
   if (!m_pMainPrivate) return 1;
   m = m_pMainPrivate;
-  const bool on = hr == S_OK && IsPsk(ns) && name == u"On";
-  m->imageOptions = static_cast<WORD>(on ? (m->imageOptions | kBlackText) : (m->imageOptions & ~kBlackText));
+  SetSwitch(&m->imageOptions, kBlackText, hr, ns, name, false);
   return hr;
 }
 
@@ -88,8 +95,7 @@ HRESULT IQvPT2DM::ReadBlackGraphics(QvPTXMLHandler* pDoc, IXMLDOMElement* pEleme
   HRESULT hr = MainOption(pDoc, pElement, pDevMode, &m, &option, &ns, &name);
   if (!m_pMainPrivate) return 1;
   m = m_pMainPrivate;
-  const bool on = hr == S_OK && IsPsk(ns) && name == u"On";
-  m->imageOptions = static_cast<WORD>(on ? (m->imageOptions | kBlackGraphics) : (m->imageOptions & ~kBlackGraphics));
+  SetSwitch(&m->imageOptions, kBlackGraphics, hr, ns, name, false);
   return hr;
 }
 
@@ -102,8 +108,7 @@ HRESULT IQvPT2DM::ReadEdgeSmoothing(QvPTXMLHandler* pDoc, IXMLDOMElement* pEleme
   if (!m_pMainPrivate) return 1;
   m = m_pMainPrivate;
   // Smoothing is the printer's own default: an option that cannot be read leaves it on.
-  const bool on = hr != S_OK || (IsPsk(ns) && name == u"On");
-  m->flags = on ? (m->flags | kEdgeSmoothing) : (m->flags & ~kEdgeSmoothing);
+  SetSwitch(&m->flags, kEdgeSmoothing, hr, ns, name, true);
   return hr;
 }
 
