@@ -48,17 +48,8 @@ bool MailboxTray(const std::u16string& name, DWORD* pTray) {
   DWORD tray = 0;
   bool any = false;
   for (size_t i = at + 3; i < name.size(); ++i) {
-    const WCHAR c = name[i];
-    DWORD digit;
-    if (c >= u'0' && c <= u'9') {
-      digit = c - u'0';
-    } else if (c >= u'A' && c <= u'F') {
-      digit = c - u'A' + 10;
-    } else if (c >= u'a' && c <= u'f') {
-      digit = c - u'a' + 10;
-    } else {
-      break;
-    }
+    DWORD digit = 0;
+    if (!HexDigit(name[i], &digit)) break;
     // Past the highest tray the number can only grow: held there.
     tray = tray > 0xFFFF ? tray : tray * 16 + digit;
     any = true;

@@ -638,15 +638,8 @@ HRESULT IQvPT2DM::ReadWatermarkValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElem
       DWORD argb = 0;
       bool hex = text[0] != 0 && text[1] != 0;
       for (size_t i = 1; hex && text[i]; ++i) {
-        const WCHAR c = text[i];
         DWORD digit = 0;
-        if (c >= u'0' && c <= u'9') {
-          digit = c - u'0';
-        } else if (c >= u'A' && c <= u'F') {
-          digit = c - u'A' + 10;
-        } else if (c >= u'a' && c <= u'f') {
-          digit = c - u'a' + 10;
-        } else {
+        if (!HexDigit(text[i], &digit)) {
           hex = false;
           break;
         }

@@ -57,6 +57,20 @@ inline LONG TextToLong(const WCHAR* text) {
   return static_cast<LONG>(v);
 }
 
+// The value of a hexadecimal digit of either case; false for any other character.
+inline bool HexDigit(WCHAR c, DWORD* pDigit) {
+  if (c >= u'0' && c <= u'9') {
+    *pDigit = c - u'0';
+  } else if (c >= u'A' && c <= u'F') {
+    *pDigit = c - u'A' + 10;
+  } else if (c >= u'a' && c <= u'f') {
+    *pDigit = c - u'a' + 10;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 inline LONG TextToTrunc(const WCHAR* text) { return Trunc(PTTextToDouble(text)); }
 
 inline bool Equals(const WCHAR* a, const WCHAR* b) { return std::u16string_view(a) == std::u16string_view(b); }
