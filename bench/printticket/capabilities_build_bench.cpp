@@ -2,14 +2,11 @@
 // model lists and every feature writer), a request answered from the kept document, and, in
 // the same run for scale, libxml2 alone parsing and serialising a document of the same size.
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include <memory>
 #include <string>
 
-#include "IQvPTProvider.h"
-#include "demo_printer.h"
+#include "bench_printer.h"
 #include "IQvPrintCapabilities.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
@@ -17,39 +14,8 @@
 
 namespace {
 
-struct Bench {
-  HANDLE printer = nullptr;
-  IQvPTProvider* provider = nullptr;
-  bool ok = false;
-  ~Bench() {
-    if (provider) provider->Release();
-    if (printer) ClosePrinter(printer);
-  }
-};
-
-Bench* g_bench = nullptr;
-
-// The colour demo printer with the driver's base document, bound to a provider once; taken
-// down by main before the platform's own state goes.
-Bench& Printer() {
-  if (g_bench) return *g_bench;
-  g_bench = new Bench();
-  Bench& bench = *g_bench;
-  CoInitialize(nullptr);
-  std::u16string printer = u"QV Bench Printer";
-  if (!qv::fuzz::InstallDemoPrinter(printer.c_str(), QV_PRINTSCHEMA_BASE)) return bench;
-  if (!OpenPrinterW(printer.data(), &bench.printer, nullptr)) return bench;
-  bench.provider = new IQvPTProvider();
-  SHIMOPTS options = 0;
-  INT count = 0;
-  BSTR* namespaces = nullptr;
-  DWORD fields = 0;
-  if (bench.provider->BindPrinter(bench.printer, 1, &options, &fields, &count, &namespaces) != S_OK) return bench;
-  for (INT i = 0; i < count; ++i) SysFreeString(namespaces[i]);
-  CoTaskMemFree(namespaces);
-  bench.ok = bench.provider->PrinterData() != nullptr;
-  return bench;
-}
+using ptbench::Bench;
+using ptbench::Printer;
 
 // One request: a copy of the kept document with the marks of the current settings.
 bool Request(IQvPrintCapabilities& caps, Bench& bench, std::string* markup = nullptr) {
@@ -95,17 +61,7 @@ void BM_Libxml2ParseAndSerialise(benchmark::State& state) {
   IQvPrintCapabilities caps;
   std::string markup;
   if (!Request(caps, bench, &markup) || markup.empty()) return state.SkipWithError("no document");
-  for (auto _ : state) {
-    xmlDocPtr doc = xmlReadMemory(markup.data(), static_cast<int>(markup.size()), nullptr, nullptr, XML_PARSE_NONET);
-    if (!doc) return state.SkipWithError("libxml2 refused the document");
-    xmlChar* out = nullptr;
-    int size = 0;
-    xmlDocDumpMemory(doc, &out, &size);
-    benchmark::DoNotOptimize(size);
-    xmlFree(out);
-    xmlFreeDoc(doc);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(markup.size()));
+  ptbench::Libxml2ParseAndSerialise(state, markup);
 }
 
 BENCHMARK(BM_FirstCapabilities)->Unit(benchmark::kMillisecond);
@@ -119,6 +75,6 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  delete g_bench;
+  delete ptbench::g_bench;
   return 0;
 }

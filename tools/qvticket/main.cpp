@@ -32,7 +32,11 @@ int Usage() {
                "              DEVMODE (public part and private sections) stored in FILE\n"
                "  pt2dm TICKET [--set-default]  convert the print ticket in the file TICKET onto the\n"
                "              printer's default DEVMODE and write the result as dm2pt writes a\n"
-               "              DEVMODE; --set-default stores it as the printer's default\n");
+               "              DEVMODE; --set-default stores it as the printer's default\n"
+               "  validate TICKET  make the print ticket in the file TICKET fit the printer: the\n"
+               "              answer goes to the standard error, the corrected ticket to the output\n"
+               "  roundtrip [FILE]  turn the printer's default DEVMODE, or the one in FILE, into a\n"
+               "              ticket and back, with and without its snapshot, and compare\n");
   return 2;
 }
 
@@ -170,13 +174,123 @@ bool DefaultDevMode(HMODULE lib, HANDLE printer, std::u16string name, std::vecto
   return true;
 }
 
+// ValidatePrintTicket's answer when it changed the ticket.
+constexpr HRESULT kConflictResolved = 0x00040262;
+
+// Removes the root's DEVMODE snapshot ParameterInit, whatever prefix names it.
+void DropSnapshot(IXMLDOMDocument2* doc) {
+  ComPtr<IXMLDOMElement> root;
+  if (doc->get_documentElement(root.Put()) != S_OK || !root) return;
+  ComPtr<IXMLDOMNode> node;
+  root->get_firstChild(node.Put());
+  while (node) {
+    ComPtr<IXMLDOMNode> next;
+    node->get_nextSibling(next.Put());
+    ComPtr<IXMLDOMElement> element;
+    node->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(element.Put()));
+    if (element) {
+      BSTR attr = SysAllocString(u"name");
+      VARIANT value;
+      VariantInit(&value);
+      if (element->getAttribute(attr, &value) == S_OK && value.vt == VT_BSTR && value.bstrVal) {
+        const std::u16string name(value.bstrVal);
+        const std::u16string tail = u":PageDevmodeSnapshot";
+        if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
+          ComPtr<IXMLDOMNode> old;
+          root->removeChild(node.Get(), old.Put());
+        }
+      }
+      VariantClear(&value);
+      SysFreeString(attr);
+    }
+    node = std::move(next);
+  }
+}
+
+// The ticket of the DEVMODE, and the DEVMODE that ticket gives on top of it.
+HRESULT Trip(IPrintTicketProvider* provider, std::vector<BYTE>& devmode, bool snapshot, std::string* ticketText,
+             std::vector<BYTE>* back) {
+  ComPtr<IXMLDOMDocument2> doc;
+  HRESULT hr = EmptyTicket(&doc);
+  if (hr == S_OK)
+    hr = provider->ConvertDevModeToPrintTicket(static_cast<ULONG>(devmode.size()),
+                                               reinterpret_cast<DEVMODEW*>(devmode.data()), doc.Get());
+  if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
+  if (!snapshot) DropSnapshot(doc.Get());
+  *ticketText = Markup(doc.Get());
+  ULONG size = 0;
+  DEVMODEW* converted = nullptr;
+  hr = provider->ConvertPrintTicketToDevMode(doc.Get(), static_cast<ULONG>(devmode.size()),
+                                             reinterpret_cast<DEVMODEW*>(devmode.data()), &size, &converted);
+  if (hr == S_OK && converted)
+    back->assign(reinterpret_cast<const BYTE*>(converted), reinterpret_cast<const BYTE*>(converted) + size);
+  CoTaskMemFree(converted);
+  return hr == S_OK && back->empty() ? E_FAIL : hr;
+}
+
+// The bytes where two DEVMODEs differ, as "+offset" list (at most ten shown).
+std::string Differences(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+  if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+  std::string out;
+  size_t count = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    if (++count <= 10) out += (out.empty() ? "+" : ", +") + std::to_string(i);
+  }
+  if (count > 10) out += ", ... (" + std::to_string(count) + " bytes)";
+  return out;
+}
+
+// The DEVMODE through its ticket and back: with the snapshot it must come back byte for byte;
+// without it, the ticket of what comes back must say what the first ticket said.
+int RoundTrip(IPrintTicketProvider* provider, std::vector<BYTE>& given, HRESULT* pResult) {
+  std::string ticket, again;
+  std::vector<BYTE> devmode, back, plain, unused;
+  // Every conversion ends with the model's rules: the trip starts from the DEVMODE as they
+  // settle it (an empty ticket onto the one given), so that only the trip itself shows.
+  ComPtr<IXMLDOMDocument2> empty;
+  HRESULT hr = EmptyTicket(&empty);
+  ULONG size = 0;
+  DEVMODEW* settled = nullptr;
+  if (hr == S_OK)
+    hr = provider->ConvertPrintTicketToDevMode(empty.Get(), static_cast<ULONG>(given.size()),
+                                               reinterpret_cast<DEVMODEW*>(given.data()), &size, &settled);
+  if (hr == S_OK && settled)
+    devmode.assign(reinterpret_cast<const BYTE*>(settled), reinterpret_cast<const BYTE*>(settled) + size);
+  CoTaskMemFree(settled);
+  if (hr == S_OK && devmode.empty()) hr = E_FAIL;
+  if (hr == S_OK) hr = Trip(provider, devmode, true, &ticket, &back);
+  if (hr == S_OK) hr = Trip(provider, devmode, false, &ticket, &plain);
+  if (hr == S_OK) hr = Trip(provider, plain, false, &again, &unused);
+  *pResult = hr;
+  if (hr != S_OK) {
+    std::fprintf(stderr, "qvticket: roundtrip failed (0x%08X)\n", static_cast<unsigned>(hr));
+    return 1;
+  }
+  int status = 0;
+  if (back == devmode) {
+    std::printf("with the snapshot: equal\n");
+  } else {
+    std::printf("with the snapshot: differs at %s\n", Differences(devmode, back).c_str());
+    status = 1;
+  }
+  if (again == ticket) {
+    std::printf("without the snapshot: equal on the ticket's settings\n");
+  } else {
+    std::printf("without the snapshot: the ticket's settings differ (DEVMODE bytes %s)\n",
+                Differences(devmode, plain).c_str());
+    status = 1;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   const std::string command = argv[2];
   if (command != "namespace" && command != "versions" && command != "empty" && command != "caps" &&
-      command != "dm2pt" && command != "pt2dm")
+      command != "dm2pt" && command != "pt2dm" && command != "validate" && command != "roundtrip")
     return Usage();
   const char* ticketPath = nullptr;
   bool setDefault = false;
@@ -187,14 +301,18 @@ int main(int argc, char** argv) {
       if (std::strcmp(argv[4], "--set-default") != 0) return Usage();
       setDefault = true;
     }
+  } else if (command == "validate") {
+    if (argc != 4) return Usage();
+    ticketPath = argv[3];
   } else if (command == "caps") {
     if (argc != 3 && !(argc == 5 && std::strcmp(argv[3], "--ticket") == 0)) return Usage();
     if (argc == 5) ticketPath = argv[4];
-  } else if (argc != 3 && !(command == "dm2pt" && argc == 4)) {
+  } else if (argc != 3 && !((command == "dm2pt" || command == "roundtrip") && argc == 4)) {
     return Usage();
   }
   std::vector<BYTE> devmodeFile;
-  if (command == "dm2pt" && argc == 4 && !ReadDevModeFile(argv[3], &devmodeFile)) return 1;
+  if ((command == "dm2pt" || command == "roundtrip") && argc == 4 && !ReadDevModeFile(argv[3], &devmodeFile))
+    return 1;
   const std::u16string printer = qv::U16FromUtf8(argv[1]);
 
   if (FAILED(CoInitialize(nullptr))) {
@@ -307,6 +425,21 @@ int main(int argc, char** argv) {
           status = 0;
         }
       }
+    } else if (command == "validate") {
+      hr = provider->ValidatePrintTicket(ticket.Get());
+      if (SUCCEEDED(hr)) {
+        std::fprintf(stderr, "%s (0x%08X)\n", hr == kConflictResolved ? "S_PT_CONFLICT_RESOLVED" : "S_PT_NO_CONFLICT",
+                     static_cast<unsigned>(hr));
+        std::fputs(Markup(ticket.Get()).c_str(), stdout);
+        status = 0;
+      }
+    } else if (command == "roundtrip") {
+      std::vector<BYTE> devmode = devmodeFile;
+      if (devmode.empty() && !DefaultDevMode(lib, handle, printer, &devmode)) {
+        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", argv[1]);
+      } else {
+        status = RoundTrip(provider.Get(), devmode, &hr);
+      }
     } else {
       ComPtr<IXMLDOMDocument2> doc;
       hr = EmptyTicket(&doc);
@@ -316,7 +449,7 @@ int main(int argc, char** argv) {
       }
     }
     if (status != 0 && SUCCEEDED(hr)) hr = E_FAIL;
-    if (status != 0 && command != "namespace") std::fprintf(stderr, "qvticket: %s failed (0x%08X)\n", command.c_str(), static_cast<unsigned>(hr));
+    if (status != 0 && command != "namespace" && command != "roundtrip") std::fprintf(stderr, "qvticket: %s failed (0x%08X)\n", command.c_str(), static_cast<unsigned>(hr));
     provider.Reset();
     factory.Reset();
     ticket.Reset();

@@ -133,9 +133,47 @@ class IQvPT2DM {
   HRESULT ReadMirrorImage(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
   HRESULT ReadNegativeImage(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
 
-  // --- the job, imaging and colour features read elsewhere: accepted, nothing changes yet ---
-  HRESULT ReadNotYetRead(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  // --- watermark (the watermark module's section 20000; without it nothing changes) ---
+  HRESULT ReadPageWatermark(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadWatermarkPageSelection(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+
+  // --- binding, covers, inserts and interleaving ---
   HRESULT ReadBinding(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadBindingFeedingEdge(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  // The base orientation ParameterInit at the ticket's root into bits 10-11 of the edge word.
+  HRESULT ReadBindingBaseOrientation(QvPTXMLHandler* pDoc, DEVMODEW* pDevMode);
+  HRESULT ReadFrontCover(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadBackCover(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadPageInsert(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadTransparencyInterleaving(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+
+  // --- job storage, job name and separation ---
+  HRESULT ReadJobStorage(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadJobBarcode(QvPTXMLHandler* pDoc, IXMLDOMElement* pStorage);
+  HRESULT ReadJobUserBox(QvPTXMLHandler* pDoc, IXMLDOMElement* pUserBox);
+  // Tray n of the virtual-mailbox list; a tray above 255 has no bit and is left out.
+  void SetMailboxBit(DWORD tray);
+  static WORD GetBarcodePlacement(bool vertical, DWORD position);
+  HRESULT ReadJobName(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadSeparation(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  // Storage is on by bit 20 of the storage word or bit 30 of the box word.
+  static bool StorageOn(const MAIN_PRIVATE_DATA* pMain);
+
+  // --- colour and quality options of the private namespace ---
+  HRESULT ReadLeanTone(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadGlossMode(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadBlackText(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadBlackGraphics(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadEdgeSmoothing(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadPatternScaling(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadColorCorrection(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadColorAdjustment(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadOutputOptimization(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+  HRESULT ReadColorTrapping(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode);
+
+  // psk On of the feature's first option into *pFlag (1 On, 0 any other psk name; another
+  // namespace leaves it); the status of the option lookup.
+  HRESULT ReadOnOffOption(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DWORD* pFlag);
 
   // --- parameters (arg tells twins apart) ---
   HRESULT ReadCopies(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
@@ -155,6 +193,22 @@ class IQvPT2DM {
   HRESULT ReadJobStorageValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
   HRESULT ReadColorValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
   HRESULT ReadTrappingLevel(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  // The watermark's text, font and placement: kept in the scratch record only.
+  HRESULT ReadWatermarkValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  HRESULT ReadWatermarkOrigin(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg);
+  // The four values that describe the watermark's text, read out of order where the ticket has
+  // them; 1 when one is missing or cannot be read.
+  HRESULT EnsureWatermarkTextRead(QvPTXMLHandler* pDoc, DEVMODEW* pDevMode);
+  const WATERMARK_RECORD* WatermarkScratch() const { return m_pWatermark.get(); }
+
+  // The snapshot text of a DEVMODE of `size` bytes decoded into *pBytes: false unless it
+  // decodes whole to a DEVMODE of exactly that dmSize and dmDriverExtra with its private chain
+  // inside. Blanks and line breaks inside the text are skipped.
+  bool DecodeSnapshot(const WCHAR* text, size_t length, WORD dmSize, WORD dmDriverExtra, std::vector<BYTE>* pBytes);
+  // Puts a decoded snapshot in place of the DEVMODE, keeping the DEVMODE's own box password,
+  // storage code and lock-release bytes; false (nothing changed) when either lacks its main
+  // section.
+  static bool RestoreSnapshot(const std::vector<BYTE>& snapshot, DEVMODEW* pDevMode);
 
   // The page list of a page-insert description: up to ten distinct pages from 2 (3 with both
   // covers) to 511, as numbers and ranges separated by commas, tabs or new lines. false when

@@ -195,15 +195,6 @@ STDMETHODIMP IQvPTProvider::GetPrintCapabilities(IXMLDOMDocument2* pPrintTicket,
   return S_OK;
 }
 
-// The validation is built with its round trip; until then it answers E_NOTIMPL, never a
-// success it did not check.
-STDMETHODIMP IQvPTProvider::ValidatePrintTicket(IXMLDOMDocument2* pBaseTicket) {
-  if (!pBaseTicket) return E_INVALIDARG;
-  ComScope com;
-  if (!EnsureCapabilities()) return E_OUTOFMEMORY;
-  return E_NOTIMPL;
-}
-
 STDMETHODIMP IQvPTCF::QueryInterface(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   if (riid == IID_IUnknown || riid == IID_IClassFactory) {

@@ -20,6 +20,15 @@ inline constexpr CLSID CLSID_PT_PROVIDER = {0x46AC151B, 0x8490, 0x4531, {0x96, 0
 inline constexpr INT PT_PROVIDER_VERSION = 1;
 inline constexpr HRESULT PT_E_UNSUPPORTED_VERSION = static_cast<HRESULT>(0x80040001u);
 
+// ValidatePrintTicket's answers: the ticket fitted as it was, or elements were removed or added.
+inline constexpr HRESULT S_PT_NO_CONFLICT = 0x00040001;
+inline constexpr HRESULT S_PT_CONFLICT_RESOLVED = 0x00040262;
+
+// Fits the ticket to the printer in place against its capabilities document: S_PT_NO_CONFLICT,
+// S_PT_CONFLICT_RESOLVED when elements were removed or added, E_INVALIDARG for a document
+// without a root. The printer data's DEVMODE is not changed.
+HRESULT ValidateTicketAgainst(CApiPrinterData* pPrinterData, IXMLDOMDocument2* pTicket, IXMLDOMDocument2* pCapabilities);
+
 // DEVMODE fields every binding reports, and those the model adds.
 inline constexpr DWORD PT_DM_FIELDS_BASE = 0x0184DF03;
 inline constexpr DWORD PT_DM_FIELDS_YRESOLUTION = 0x00002000;

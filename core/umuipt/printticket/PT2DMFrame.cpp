@@ -44,29 +44,29 @@ const FeatureRow kPskFeatures[] = {
     {{u"PageMirrorImage"}, ROW_PLAIN, 0, &D::ReadMirrorImage},
     {{u"PageNegativeImage"}, ROW_PLAIN, 0, &D::ReadNegativeImage},
     {{u"PagePoster"}, ROW_PLAIN, 0, &D::ReadPoster},
-    {{u"PageWatermark"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
+    {{u"PageWatermark"}, ROW_PLAIN, 0, &D::ReadPageWatermark},
     {{u"JobBindAllDocuments", u"DocumentBinding"}, ROW_ONE_SHOT, SLOT_BINDING, &D::ReadBinding},
-    {{u"JobPrimaryCoverBack", u"DocumentCoverBack"}, ROW_SCOPED, SLOT_COVER_BACK, &D::ReadNotYetRead},
-    {{u"JobPrimaryCoverFront", u"DocumentCoverFront"}, ROW_SCOPED, SLOT_COVER_FRONT, &D::ReadNotYetRead},
-    {{u"JobOutputOptimization"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
+    {{u"JobPrimaryCoverBack", u"DocumentCoverBack"}, ROW_SCOPED, SLOT_COVER_BACK, &D::ReadBackCover},
+    {{u"JobPrimaryCoverFront", u"DocumentCoverFront"}, ROW_SCOPED, SLOT_COVER_FRONT, &D::ReadFrontCover},
+    {{u"JobOutputOptimization"}, ROW_PLAIN, 0, &D::ReadOutputOptimization},
 };
 
 const FeatureRow kOwnFeatures[] = {
-    {{u"PageWatermarkPageSelection"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobLeanTone"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobJobName"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobPageInsert"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobTransparencyInterleaving"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobStorage"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobGlossMode"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobSeparation"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobBlackText"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobBlackGraphics"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobPatternScaling", u"PagePatternScaling"}, ROW_SCOPED, SLOT_PATTERN_SCALING, &D::ReadNotYetRead},
-    {{u"JobEdgeSmoothing"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobColorCorrection"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"JobColorAdjustment"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
-    {{u"PageColorTrapping"}, ROW_PLAIN, 0, &D::ReadNotYetRead},
+    {{u"PageWatermarkPageSelection"}, ROW_PLAIN, 0, &D::ReadWatermarkPageSelection},
+    {{u"JobLeanTone"}, ROW_PLAIN, 0, &D::ReadLeanTone},
+    {{u"JobJobName"}, ROW_PLAIN, 0, &D::ReadJobName},
+    {{u"JobPageInsert"}, ROW_PLAIN, 0, &D::ReadPageInsert},
+    {{u"JobTransparencyInterleaving"}, ROW_PLAIN, 0, &D::ReadTransparencyInterleaving},
+    {{u"JobStorage"}, ROW_PLAIN, 0, &D::ReadJobStorage},
+    {{u"JobGlossMode"}, ROW_PLAIN, 0, &D::ReadGlossMode},
+    {{u"JobSeparation"}, ROW_PLAIN, 0, &D::ReadSeparation},
+    {{u"JobBlackText"}, ROW_PLAIN, 0, &D::ReadBlackText},
+    {{u"JobBlackGraphics"}, ROW_PLAIN, 0, &D::ReadBlackGraphics},
+    {{u"JobPatternScaling", u"PagePatternScaling"}, ROW_SCOPED, SLOT_PATTERN_SCALING, &D::ReadPatternScaling},
+    {{u"JobEdgeSmoothing"}, ROW_PLAIN, 0, &D::ReadEdgeSmoothing},
+    {{u"JobColorCorrection"}, ROW_PLAIN, 0, &D::ReadColorCorrection},
+    {{u"JobColorAdjustment"}, ROW_PLAIN, 0, &D::ReadColorAdjustment},
+    {{u"PageColorTrapping"}, ROW_PLAIN, 0, &D::ReadColorTrapping},
 };
 
 // Read marks: three per row, the psk rows first.
@@ -259,14 +259,6 @@ HRESULT IQvPT2DM::ReadFeature(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DE
     }
   }
   return result;
-}
-
-HRESULT IQvPT2DM::ReadNotYetRead(QvPTXMLHandler*, IXMLDOMElement* pElement, DEVMODEW* pDevMode) {
-  return pElement && pDevMode ? S_OK : 1;
-}
-
-HRESULT IQvPT2DM::ReadBinding(QvPTXMLHandler*, IXMLDOMElement* pElement, DEVMODEW* pDevMode) {
-  return pElement && pDevMode ? S_OK : 1;
 }
 
 // The output bin read before a dual staple is decided, as the dispatch would read it.

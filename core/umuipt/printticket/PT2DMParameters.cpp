@@ -40,6 +40,9 @@ enum ColorItem : int {
   C_MONO_CONTRAST,
 };
 
+// Which of the watermark values that share ReadWatermarkValue.
+enum WatermarkItem : int { W_COLOR, W_SIZE, W_TEXT, W_ANGLE, W_FACE, W_STYLE, W_COUNT, W_COUNT_SIZE };
+
 const ParamRow kPskParams[] = {
     {u"JobCopiesAllDocuments", &D::ReadCopies, 0, P_COPIES},
     {u"DocumentCopiesAllPages", &D::ReadCopies, 1, P_COPIES},
@@ -50,12 +53,12 @@ const ParamRow kPskParams[] = {
     {u"PageScalingOffsetHeight", &D::ReadNoEffect, 1, P_PLAIN},
     {u"PageScalingScaleWidth", &D::ReadNoEffect, 1, P_PLAIN},
     {u"PageScalingScaleHeight", &D::ReadNoEffect, 1, P_PLAIN},
-    {u"PageWatermarkOriginWidth", &D::ReadNoEffect, 0, P_PLAIN},
-    {u"PageWatermarkOriginHeight", &D::ReadNoEffect, 0, P_PLAIN},
-    {u"PageWatermarkTextColor", &D::ReadNoEffect, 0, P_PLAIN},
-    {u"PageWatermarkTextFontSize", &D::ReadNoEffect, 0, P_PLAIN},
-    {u"PageWatermarkTextText", &D::ReadNoEffect, 0, P_PLAIN},
-    {u"PageWatermarkTextAngle", &D::ReadNoEffect, 0, P_PLAIN},
+    {u"PageWatermarkOriginWidth", &D::ReadWatermarkOrigin, 0, P_PLAIN},
+    {u"PageWatermarkOriginHeight", &D::ReadWatermarkOrigin, 1, P_PLAIN},
+    {u"PageWatermarkTextColor", &D::ReadWatermarkValue, W_COLOR, P_PLAIN},
+    {u"PageWatermarkTextFontSize", &D::ReadWatermarkValue, W_SIZE, P_PLAIN},
+    {u"PageWatermarkTextText", &D::ReadWatermarkValue, W_TEXT, P_PLAIN},
+    {u"PageWatermarkTextAngle", &D::ReadWatermarkValue, W_ANGLE, P_PLAIN},
     {u"JobBindAllDocumentsGutter", &D::ReadGutter, 0, P_PLAIN},
     {u"DocumentCoverFrontSource", &D::ReadCoverSource, 0, P_COVER_FRONT},
     {u"JobPrimaryCoverFrontSource", &D::ReadCoverSource, 0, P_COVER_FRONT},
@@ -67,10 +70,10 @@ const ParamRow kOwnParams[] = {
     {u"PageDevmodeSnapshot", &D::ReadDevmodeSnapshot, 0, P_PLAIN},
     {u"JobStapleCount", &D::ReadStapleCount, 0, P_PLAIN},
     {u"PagePosterOverlapEdgesSize", &D::ReadPosterOverlap, 0, P_PLAIN},
-    {u"PageWatermarkTextFontName", &D::ReadNoEffect, 0, P_PLAIN},
-    {u"PageWatermarkTextFontStyle", &D::ReadNoEffect, 0, P_PLAIN},
-    {u"PageWatermarkTextCount", &D::ReadNoEffect, 0, P_PLAIN},
-    {u"PageWatermarkTextCountSize", &D::ReadNoEffect, 0, P_PLAIN},
+    {u"PageWatermarkTextFontName", &D::ReadWatermarkValue, W_FACE, P_PLAIN},
+    {u"PageWatermarkTextFontStyle", &D::ReadWatermarkValue, W_STYLE, P_PLAIN},
+    {u"PageWatermarkTextCount", &D::ReadWatermarkValue, W_COUNT, P_PLAIN},
+    {u"PageWatermarkTextCountSize", &D::ReadWatermarkValue, W_COUNT_SIZE, P_PLAIN},
     {u"JobBindAllDocumentsBookletBinding", &D::ReadBookletBinding, 0, P_PLAIN},
     {u"JobBindAllDocumentsGutterY", &D::ReadGutter, 1, P_PLAIN},
     {u"PageScalingValue", &D::ReadScalingValue, 0, P_PLAIN},
@@ -82,7 +85,7 @@ const ParamRow kOwnParams[] = {
     {u"JobPageInsertPageDescription", &D::ReadPageInsertPages, 0, P_PLAIN},
     {u"JobTransparencyInterleavingMedia", &D::ReadInsertMedia, 1, P_PLAIN},
     {u"JobStorageAccessCode", &D::ReadJobStorageValue, 0, P_PLAIN},
-    {u"JobStorageTPBSelection", &D::ReadJobStorageValue, 0, P_PLAIN},
+    {u"JobStorageTPBSelection", &D::ReadJobStorageValue, 0, P_PLAIN},  // the same code field
     {u"JobStorageUseAccessCode", &D::ReadJobStorageValue, 1, P_PLAIN},
     {u"JobUserBoxNumber", &D::ReadJobStorageValue, 2, P_PLAIN},
     {u"JobUserBoxPassword", &D::ReadJobStorageValue, 3, P_PLAIN},
@@ -210,36 +213,75 @@ HRESULT IQvPT2DM::ReadCopies(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEV
   return S_OK;
 }
 
+bool IQvPT2DM::DecodeSnapshot(const WCHAR* text, size_t length, WORD dmSize, WORD dmDriverExtra,
+                              std::vector<BYTE>* pBytes) {
+  const DWORD size = static_cast<DWORD>(dmSize) + dmDriverExtra;
+  if (!text || !pBytes || !m_pSupport || size < sizeof(DEVMODEW)) return false;
+  std::vector<char> narrow;
+  try {
+    narrow.reserve(length + 1);
+    // Only the alphabet and the padding count; blanks and line breaks a mailer or an editor
+    // put inside are dropped before the text is measured.
+    for (size_t i = 0; i < length && text[i]; ++i) {
+      const WCHAR c = text[i];
+      if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') continue;
+      narrow.push_back(static_cast<char>(c & 0xFF));
+    }
+    narrow.push_back(0);
+    pBytes->assign(static_cast<size_t>(size) + 3, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // A whole snapshot is exactly the encoding of `size` bytes: no more, no less.
+  if (narrow.size() - 1 != m_pSupport->Base64EncodedLength(size, PT_BASE64_NOCRLF)) return false;
+  DWORD decoded = static_cast<DWORD>(pBytes->size());
+  if (!m_pSupport->Base64Decode(narrow.data(), static_cast<DWORD>(narrow.size() - 1), pBytes->data(), &decoded) ||
+      decoded != size)
+    return false;
+  pBytes->resize(size);
+  const auto* snapshot = reinterpret_cast<const DEVMODEW*>(pBytes->data());
+  if (snapshot->dmSize != dmSize || snapshot->dmDriverExtra != dmDriverExtra) return false;
+  return CheckOutsideDevMode(size, snapshot) == S_OK;
+}
+
+bool IQvPT2DM::RestoreSnapshot(const std::vector<BYTE>& snapshot, DEVMODEW* pDevMode) {
+  if (!pDevMode || snapshot.size() != static_cast<size_t>(pDevMode->dmSize) + pDevMode->dmDriverExtra) return false;
+  std::vector<BYTE> bytes(snapshot);
+  auto* taken = reinterpret_cast<DEVMODEW*>(bytes.data());
+  MAIN_PRIVATE_DATA* now = qv::dm2pt::Main(pDevMode);
+  MAIN_PRIVATE_DATA* next = qv::dm2pt::Main(taken);
+  if (!now || !next) return false;
+  // A ticket brings no secret and grants no unlock: the box password, the storage code and
+  // the lock-release bytes stay those of the DEVMODE being built.
+  constexpr size_t kPassword = 17;
+  std::memcpy(next->text854, now->text854, kPassword);
+  std::memcpy(next->accessCode, now->accessCode, sizeof next->accessCode);
+  next->lockOpened = now->lockOpened;
+  next->unlocked = now->unlocked;
+  std::memcpy(pDevMode, bytes.data(), bytes.size());
+  return true;
+}
+
 HRESULT IQvPT2DM::ReadDevmodeSnapshot(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int) {
   if (!pDoc || !pElement || !pDevMode) return 1;
   const DWORD size = static_cast<DWORD>(pDevMode->dmSize) + pDevMode->dmDriverExtra;
   const DWORD length = m_pSupport->Base64EncodedLength(size, PT_BASE64_NOCRLF);
   if (length == 0) return E_INVALIDARG;
+  // Room for the encoding and as many blanks again.
   std::vector<WCHAR> text;
-  std::vector<char> narrow;
-  std::vector<BYTE> bytes;
   try {
-    text.assign(length + 1, 0);
-    narrow.assign(length + 1, 0);
-    bytes.assign(length + 2, 0);
+    text.assign(static_cast<size_t>(length) * 2 + 1, 0);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
   const HRESULT hr = ValueText(pDoc, pElement, text.data(), text.size());
   if (hr != S_OK) return hr;
-  DWORD count = 0;
-  for (; count < length && text[count]; ++count) narrow[count] = static_cast<char>(text[count] & 0xFF);
-  DWORD decoded = static_cast<DWORD>(bytes.size());
-  m_pSupport->Base64Decode(narrow.data(), count, bytes.data(), &decoded);
-  if (decoded < size) return E_INVALIDARG;
-  auto* snapshot = reinterpret_cast<DEVMODEW*>(bytes.data());
-  // Only a whole DEVMODE of this very size, with its private chain inside it, replaces the one
-  // being built: the readers after it work on its sections.
-  if (static_cast<DWORD>(snapshot->dmSize) + snapshot->dmDriverExtra != size || snapshot->dmSize != pDevMode->dmSize)
-    return E_INVALIDARG;
-  if (CheckOutsideDevMode(size, snapshot) != S_OK) return E_INVALIDARG;
-  std::memcpy(pDevMode, bytes.data(), size);
+  std::vector<BYTE> bytes;
+  // A snapshot that is not taken is reported; the conversion goes on without it.
+  if (!DecodeSnapshot(text.data(), text.size(), pDevMode->dmSize, pDevMode->dmDriverExtra, &bytes)) return E_INVALIDARG;
+  if (!RestoreSnapshot(bytes, pDevMode)) return E_INVALIDARG;
   m_bSnapshotApplied = true;
+  // The readers after it write into the snapshot's own sections.
   m_pMainPrivate = Main(pDevMode);
   return S_OK;
 }
@@ -510,10 +552,13 @@ HRESULT IQvPT2DM::ReadPageInsertPages(QvPTXMLHandler* pDoc, IXMLDOMElement* pEle
   DWORD head = m->pageInsertFlags & ~0x3FFFFFF8u;
   for (int k = 0; k < 3; ++k) head |= static_cast<DWORD>(pages[k] & 0x1FF) << (3 + 9 * k);
   m->pageInsertFlags = head;
+  // Pages 4-6 and 7-9 fill bits 0-26 of their words, page 10 bits 0-8 of the last; the bits
+  // above belong to no page and stay.
   for (int w = 0; w < 3; ++w) {
     DWORD word = 0;
     for (int k = 0; k < 3 && 3 + w * 3 + k < 10; ++k) word |= static_cast<DWORD>(pages[3 + w * 3 + k] & 0x1FF) << (9 * k);
-    m->pageInsertPages[w] = word;
+    const DWORD mask = w < 2 ? 0x07FFFFFFu : 0x1FFu;
+    m->pageInsertPages[w] = (m->pageInsertPages[w] & ~mask) | word;
   }
   return ok ? S_OK : E_INVALIDARG;
 }
@@ -522,25 +567,141 @@ HRESULT IQvPT2DM::ReadJobStorageValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pEle
   if (!pDoc || !pElement || !pDevMode) return 1;
   MAIN_PRIVATE_DATA* m = m_pMainPrivate;
   if (!m) return 1;
-  // The access code and the box selection of a ticket are not applied.
-  if (arg == 0) return S_OK;
   const bool on = qv::dm2pt::JobStorageOn(m_pBaseFeatures, m);
   const DWORD mode = qv::dm2pt::JobStorageMode(m);
-  if (!on || mode != (arg == 1 ? 2u : 10u)) return S_OK;
+  if (!on) return S_OK;
+  if (arg == 0 && mode != 2 && mode != 3 && mode != 8) return S_OK;
+  if (arg == 1 && mode != 2) return S_OK;
+  if (arg >= 2 && mode != 10) return S_OK;
   WCHAR text[kValueText];
-  const HRESULT hr = ValueText(pDoc, pElement, text, arg == 2 ? kIntegerText : kValueText);
+  const HRESULT hr = ValueText(pDoc, pElement, text, arg == 3 ? kValueText : kIntegerText);
   if (hr != S_OK) return hr;
-  if (arg == 1) {
+  const size_t length = std::u16string_view(text).size();
+  if (arg == 0) {
+    // Four digits of an access code, three of a print box, leading zeros kept.
+    if (length != (mode == 8 ? 3u : 4u)) return E_INVALIDARG;
+    for (size_t i = 0; i < length; ++i) {
+      if (text[i] < u'0' || text[i] > u'9') return E_INVALIDARG;
+    }
+    std::memset(m->accessCode, 0, sizeof m->accessCode);
+    for (size_t i = 0; i < length; ++i) m->accessCode[i] = static_cast<CHAR>(text[i]);
+  } else if (arg == 1) {
     m->jobStorage = Equals(text, u"On") ? (m->jobStorage | (1u << 21)) : (m->jobStorage & ~(1u << 21));
   } else if (arg == 2) {
-    const LONG box = TextToLong(text);
-    if (box < 0 || box > 0xFFFF) return E_INVALIDARG;
-    m->word852 = static_cast<WORD>(box);
+    m->word852 = static_cast<WORD>(TextToLong(text));
   } else {
-    std::memset(m->text854, 0, sizeof m->text854);
-    for (size_t i = 0; i < 31 && text[i]; ++i) m->text854[i] = static_cast<CHAR>(text[i] & 0xFF);
+    // The field holds sixteen characters and its terminator; a password that would lose
+    // characters, to the cut or to narrowing, is refused rather than stored changed.
+    constexpr size_t kPassword = 17;
+    if (length > kPassword - 1) return E_INVALIDARG;
+    for (size_t i = 0; i < length; ++i) {
+      if (text[i] > 0x7F) return E_INVALIDARG;
+    }
+    std::memset(m->text854, 0, kPassword);
+    for (size_t i = 0; i < length; ++i) m->text854[i] = static_cast<CHAR>(text[i]);
   }
   return S_OK;
+}
+
+HRESULT IQvPT2DM::ReadWatermarkValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int item) {
+  if (!pDoc || !pElement || !pDevMode) return 1;
+  WATERMARK_RECORD* w = m_pWatermark.get();
+  if (!w) return 1;
+  WCHAR text[256];
+  const size_t capacity = item == W_FACE ? 256 : item == W_TEXT ? 64 : kValueText;
+  const HRESULT hr = ValueText(pDoc, pElement, text, capacity);
+  if (hr != S_OK) return hr;
+  switch (static_cast<WatermarkItem>(item)) {
+    case W_TEXT: {
+      // Cut to the field's forty characters; the record is scratch and is never read as a
+      // terminated text.
+      std::memset(w->szText, 0, sizeof w->szText);
+      for (size_t i = 0; i < std::size(w->szText) && text[i]; ++i) w->szText[i] = text[i];
+      break;
+    }
+    case W_FACE: {
+      // A face name longer than the font system's 31 characters names no font.
+      constexpr size_t kFaceName = 31;
+      std::memset(w->szFaceName, 0, sizeof w->szFaceName);
+      for (size_t i = 0; i < kFaceName && text[i]; ++i) w->szFaceName[i] = static_cast<CHAR>(text[i] & 0xFF);
+      break;
+    }
+    case W_STYLE: {
+      static const NamedValue kStyles[] = {{u"Regular", 0}, {u"Italic", 2}, {u"Bold", 4}, {u"BoldItalic", 6}};
+      WORD style = 0;
+      if (!Lookup(kStyles, text, &style)) style = 0;
+      w->dwStyle = style;
+      break;
+    }
+    case W_COLOR: {
+      // "#AARRGGBB": the first character is not looked at, the alpha is dropped.
+      DWORD argb = 0;
+      bool hex = text[0] != 0 && text[1] != 0;
+      for (size_t i = 1; hex && text[i]; ++i) {
+        DWORD digit = 0;
+        if (!HexDigit(text[i], &digit)) {
+          hex = false;
+          break;
+        }
+        argb = (argb << 4) | digit;
+      }
+      if (!hex) argb = 0;
+      w->crColor = ((argb >> 16) & 0xFFu) | (argb & 0xFF00u) | ((argb & 0xFFu) << 16);
+      break;
+    }
+    case W_SIZE:
+      w->dwSize = static_cast<DWORD>(TextToTrunc(text));
+      break;
+    case W_ANGLE:
+      w->dwAngle = static_cast<DWORD>(TextToTrunc(text));
+      break;
+    case W_COUNT:
+      w->dwCount = static_cast<DWORD>(TextToTrunc(text));
+      break;
+    case W_COUNT_SIZE:
+      w->dwSpacing = static_cast<DWORD>(TextToTrunc(text));
+      break;
+  }
+  return S_OK;
+}
+
+HRESULT IQvPT2DM::EnsureWatermarkTextRead(QvPTXMLHandler* pDoc, DEVMODEW* pDevMode) {
+  static const struct {
+    bool psk;
+    const WCHAR* name;
+  } kText[] = {{true, u"PageWatermarkTextFontSize"},
+               {true, u"PageWatermarkTextText"},
+               {false, u"PageWatermarkTextFontName"},
+               {false, u"PageWatermarkTextFontStyle"}};
+  if (!pDoc || !pDevMode) return 1;
+  for (const auto& t : kText) {
+    const ParamRow* rows = t.psk ? kPskParams : kOwnParams;
+    const size_t count = t.psk ? std::size(kPskParams) : std::size(kOwnParams);
+    int mark = -1;
+    const ParamRow* row = nullptr;
+    for (size_t r = 0; r < count; ++r) {
+      if (!Equals(rows[r].name, t.name)) continue;
+      mark = (t.psk ? kPskParamMarks : kOwnParamMarks) + static_cast<int>(r);
+      row = &rows[r];
+    }
+    if (!row || Marked(mark)) continue;
+    ComPtr<IXMLDOMElement> init;
+    if (pDoc->FindParameterInit(nullptr, t.psk ? PT_NS_PSK : PT_NS_PRIVATE, t.name, init.Put()) != S_OK || !init) return 1;
+    const HRESULT hr = (this->*row->reader)(pDoc, init.Get(), pDevMode, row->arg);
+    Mark(mark);
+    if (hr != S_OK) return 1;
+  }
+  return S_OK;
+}
+
+HRESULT IQvPT2DM::ReadWatermarkOrigin(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int) {
+  if (!pDoc || !pElement || !pDevMode) return 1;
+  // The origin is measured against the text and the paper, whatever their order in the
+  // ticket; the paper read here is the one the DEVMODE keeps.
+  if (EnsureWatermarkTextRead(pDoc, pDevMode) != S_OK) return S_OK;
+  if (ReadMediaSizeFirst(pDoc, pDevMode)) return S_OK;
+  WCHAR text[kValueText];
+  return ValueText(pDoc, pElement, text, std::size(text));
 }
 
 HRESULT IQvPT2DM::ReadColorValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int item) {

@@ -17,6 +17,10 @@
 
 namespace qv::pt2dm {
 
+// dmICMMethod values: no colour management, and the system's.
+inline constexpr DWORD kIcmMethodNone = 1;
+inline constexpr DWORD kIcmMethodSystem = 2;
+
 inline bool IsPsk(const std::u16string& ns) { return ns == PT_NS_PSK; }
 inline bool IsOwn(const std::u16string& ns) { return ns == PT_NS_PRIVATE; }
 
@@ -51,6 +55,20 @@ inline LONG TextToLong(const WCHAR* text) {
   if (negative) v = -v;
   if (v > kLongMax) v = kLongMax;
   return static_cast<LONG>(v);
+}
+
+// The value of a hexadecimal digit of either case; false for any other character.
+inline bool HexDigit(WCHAR c, DWORD* pDigit) {
+  if (c >= u'0' && c <= u'9') {
+    *pDigit = c - u'0';
+  } else if (c >= u'A' && c <= u'F') {
+    *pDigit = c - u'A' + 10;
+  } else if (c >= u'a' && c <= u'f') {
+    *pDigit = c - u'a' + 10;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 inline LONG TextToTrunc(const WCHAR* text) { return Trunc(PTTextToDouble(text)); }

@@ -1,7 +1,8 @@
 #!/bin/sh
 # qvticket pt2dm and caps --ticket against the demo printer: a ticket with short-edge duplex
 # from tray 1 and four pages per sheet, stored as the default, shows in the settings jwpdctl
-# reads; the DEVMODE written back is a ticket xmllint accepts; a ticket with a DTD, or one that
+# reads, and so do a poster, a job stored in a user box and a front cover; the DEVMODE written
+# back is a ticket xmllint accepts; a ticket with a DTD, or one that
 # is not XML, is refused and the default stays as it was; the capabilities for a four-up ticket
 # mark the posters, the scaling and the uncollated sets.
 # usage: pt2dm.sh QVTICKET QVPRINT JWPDCTL XSD DRIVER_DIR
@@ -39,6 +40,34 @@ xmllint --noout --schema "$xsd" "$work/out.xml"
 second() { "$jwpdctl" "$p" get "$1" | sed 's/.*: //' | awk '{print $2}'; }
 [ "$(second 22)" = 3 ] || { echo "stored duplex: $("$jwpdctl" "$p" get 22)"; exit 1; }
 [ "$(second 20)" = 4 ] || { echo "stored pages per sheet: $("$jwpdctl" "$p" get 20)"; exit 1; }
+
+# A 2 x 2 poster (one page per sheet again) with the job stored in a user box; then a front
+# cover printed on its front, which the model's rules do not combine with a poster. On a printer
+# of its own: the four pages per sheet stored above rule a poster out.
+export QV_ROOT="$work/root2"
+mkdir -p "$QV_ROOT"
+"$qvprint" --install >/dev/null
+one='<psf:Feature name="psk:JobNUpAllDocumentsContiguously"><psf:Option><psf:ScoredProperty name="psk:PagesPerSheet"><psf:Value xsi:type="xsd:integer">1</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>'
+cat >"$work/box.xml" <<EOF
+$head
+$one
+<psf:Feature name="psk:PagePoster"><psf:Option><psf:ScoredProperty name="psk:SheetsPerPage"><psf:Value xsi:type="xsd:integer">4</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>
+<psf:Feature name="qv:JobStorage"><psf:Option name="qv:UserBox"/><psf:Feature name="qv:JobUserBox"><psf:Option name="qv:UseSpecificBox"/></psf:Feature></psf:Feature>
+<psf:ParameterInit name="qv:JobUserBoxNumber"><psf:Value xsi:type="xsd:integer">7</psf:Value></psf:ParameterInit>
+</psf:PrintTicket>
+EOF
+"$qvticket" "$p" pt2dm "$work/box.xml" --set-default >"$work/box.out"
+xmllint --noout --schema "$xsd" "$work/box.out"
+# The poster's columns and rows share a word: 2 | 2 << 16.
+[ "$(second 25)" = 131074 ] || { echo "stored poster: $("$jwpdctl" "$p" get 25)"; exit 1; }
+[ "$(second 80)" = 10 ] || { echo "stored job storage: $("$jwpdctl" "$p" get 80)"; exit 1; }
+printf '%s%s</psf:PrintTicket>' "$head" '<psf:Feature name="psk:JobPrimaryCoverFront"><psf:Option name="psk:PrintFront"/></psf:Feature>' >"$work/cover.xml"
+"$qvticket" "$p" pt2dm "$work/cover.xml" --set-default >/dev/null
+# Covers on, the front cover printed on its front.
+[ "$(second 8)" = 5 ] || { echo "stored covers: $("$jwpdctl" "$p" get 8)"; exit 1; }
+[ "$(second 80)" = 10 ] || { echo "stored job storage after the cover: $("$jwpdctl" "$p" get 80)"; exit 1; }
+export QV_ROOT="$work/root"
+
 "$qvticket" "$p" dm2pt >"$work/default.xml"
 
 # A DTD, and text that is not XML: refused with the reason, nothing stored.

@@ -35,6 +35,8 @@ inline constexpr Switch kSwitches[] = {
     {"SysJapanese", 198, 21},       {"MonochromeOnly", 198, 22},      {"EnableStapleCount", 202, 23},
     {"DriverPriorityMode", 206, 20}, {"FeedingEdgeSupport", 210, 17}, {"SupportTrapping", 210, 22},
     {"ColorSynk", 210, 26},         {"UnspecifiedMTSupport", 210, 27},
+    {"JOBSupport", 190, 4},         {"HideBarcode", 194, 21},         {"NewLeanTone", 202, 22},
+    {"SupportUserBox", 206, 30},
 };
 
 class ModelImage {

@@ -273,6 +273,13 @@ TEST_F(Pt2dmFrame, PageListsAreTakenWholeOrNotAtAll) {
       {"5,x", false, {}},
       {"512", false, {}},
       {"2-999999999999", false, {}},
+      {"5,3-4,4", false, {5, 3, 4}},
+      {"3-1", false, {}},
+      {"2-3-4", false, {}},
+      {"0", false, {}},
+      {"-3", false, {}},
+      {"2,3,4,5,6,7,8,9,10,11", false, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"2,2,2,2,2,2,2,2,2,2,2", false, {}},
   };
   for (const Case& c : cases) {
     std::vector<WORD> pages;

@@ -3,6 +3,8 @@
 // Every capabilities document is checked against the PrintSchema schema.
 #include "dm2pt_fixture.h"
 #include "pt2dm_fixture.h"
+#include "IQvPTProvider.h"
+#include "constraint/CDMConstraint.h"
 #include "PTValueMaps.h"
 
 namespace {
@@ -130,6 +132,65 @@ TEST_F(Pt2dmProvider, ATicketThatDoesNotConvertGetsNoCapabilities) {
   doc_.Reset();
   EXPECT_TRUE(FAILED(provider_->GetPrintCapabilities(rootless.Get(), doc_.Put())));
   EXPECT_FALSE(doc_);
+}
+
+TEST_F(Pt2dmProvider, ValidationDropsWhatDoesNotFitAndAddsWhatIsMissing) {
+  Install(ModelText("qw7655c.mds"));
+  const std::vector<BYTE> before = Default().bytes;
+  const std::string foreign =
+      "<psf:Feature name=\"other:Stapling\" xmlns:other=\"urn:other\"><psf:Option name=\"other:On\"/></psf:Feature>";
+  const std::string misplaced = "<psf:Feature name=\"psk:PageOutputColor\">" +
+                                pt2dmtest::Scored("psk:DriverBitsPerPixel", "24") +
+                                "<psf:Option name=\"psk:Color\"/></psf:Feature>";
+  const std::string body = foreign + misplaced + "<psf:Value xsi:type=\"xsd:string\">stray</psf:Value>" +
+                           pt2dmtest::Init("psk:JobCopiesAllDocuments", "2") +
+                           pt2dmtest::Feature("psk:DocumentDuplex", "psk:OneSided");
+  doc_ = pttest::Load(pttest::Wide(pt2dmtest::Ticket(body)));
+  ASSERT_TRUE(doc_);
+  EXPECT_EQ(provider_->ValidatePrintTicket(doc_.Get()), S_PT_CONFLICT_RESOLVED);
+  EXPECT_EQ(Count("//psf:Feature[@name='other:Stapling']"), 0) << "a namespace the printer does not declare";
+  EXPECT_EQ(Count("//psf:Feature/psf:ScoredProperty"), 0) << "a scored property directly under a feature";
+  EXPECT_EQ(Count("/psf:PrintTicket/psf:Value"), 0) << "a value directly under the root";
+  EXPECT_EQ(Count("/psf:PrintTicket/psf:ParameterInit[@name='psk:JobCopiesAllDocuments']/psf:Value"), 1)
+      << "a value under a parameter stays";
+  EXPECT_EQ(Chosen("psk:PageOutputColor"), "psk:Color") << "the option of a cleaned feature stays";
+  EXPECT_EQ(Count(TFeature("psk:PageOrientation")), 1) << "the missing orientation is added";
+  EXPECT_EQ(Count(TFeature("psk:DocumentDuplex")), 1) << "what the ticket has is not added again";
+  CheckSchema();
+  EXPECT_EQ(Default().bytes, before) << "validation changes no setting of the printer";
+
+  // A ticket that fits as it is gets nothing.
+  DevMode d = Default();
+  ASSERT_EQ(Ticket(d), S_OK);
+  const long settings = Count("/psf:PrintTicket/*");
+  EXPECT_EQ(provider_->ValidatePrintTicket(doc_.Get()), S_PT_NO_CONFLICT);
+  EXPECT_EQ(Count("/psf:PrintTicket/*"), settings);
+
+  // No root, no ticket.
+  ComPtr<IXMLDOMDocument2> rootless = pttest::NewDocument();
+  EXPECT_EQ(provider_->ValidatePrintTicket(rootless.Get()), E_INVALIDARG);
+  EXPECT_EQ(provider_->ValidatePrintTicket(nullptr), E_INVALIDARG);
+}
+
+TEST_F(Pt2dmProvider, ADevModeSurvivesTheTripThroughItsTicket) {
+  Install(ModelText("qw7655c.mds"));
+  DevMode d = Default();
+  // The trip ends with the model's rules: a DEVMODE they leave as it is comes back whole.
+  CDMConstraint rules(Data());
+  rules.ResolveDevMode(d.dm());
+  ASSERT_EQ(Ticket(d), S_OK);
+  ASSERT_EQ(Inits("qv:PageDevmodeSnapshot"), 1);
+  ULONG size = 0;
+  DEVMODEW* out = nullptr;
+  ASSERT_EQ(provider_->ConvertPrintTicketToDevMode(doc_.Get(), d.size(), d.dm(), &size, &out), S_OK);
+  ASSERT_EQ(size, d.size());
+  const std::vector<BYTE> back(reinterpret_cast<BYTE*>(out), reinterpret_cast<BYTE*>(out) + size);
+  CoTaskMemFree(out);
+  std::string differences;
+  for (size_t i = 0; i < back.size() && i < d.bytes.size(); ++i) {
+    if (back[i] != d.bytes[i]) differences += " +" + std::to_string(i) + ":" + std::to_string(d.bytes[i]) + ">" + std::to_string(back[i]);
+  }
+  EXPECT_EQ(differences, "") << "with the snapshot the DEVMODE comes back as it was";
 }
 
 }  // namespace

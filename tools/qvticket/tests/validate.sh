@@ -1,0 +1,48 @@
+#!/bin/sh
+# qvticket validate and roundtrip against the demo printer: a ticket with a Feature of a
+# namespace the printer does not declare and a ScoredProperty directly under a Feature loses
+# both, gains the orientation it lacks, is answered S_PT_CONFLICT_RESOLVED and passes xmllint;
+# a ticket the printer wrote itself is answered S_PT_NO_CONFLICT; the default DEVMODE comes
+# back through its ticket without the snapshot equal on the ticket's settings.
+# usage: validate.sh QVTICKET QVPRINT XSD DRIVER_DIR
+set -eu
+qvticket=$1 qvprint=$2 xsd=$3 driver=$4
+command -v xmllint >/dev/null 2>&1 || { echo "xmllint is not installed: skipped"; exit 0; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+for f in "$driver"/*; do ln -s "$f" "$QV_DRIVER_DIR/"; done
+"$qvprint" --install >/dev/null
+p="QW 7655C MFP"
+count() { xmllint --xpath "count($2)" "$1"; }
+
+cat >"$work/t.xml" <<TICKET
+<psf:PrintTicket xmlns:psf="http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework"
+ xmlns:psk="http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords"
+ xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema"
+ xmlns:other="urn:other" version="1">
+<psf:Feature name="other:Stapling"><psf:Option name="other:On"/></psf:Feature>
+<psf:Feature name="psk:PageOutputColor"><psf:ScoredProperty name="psk:DriverBitsPerPixel"><psf:Value xsi:type="xsd:integer">24</psf:Value></psf:ScoredProperty><psf:Option name="psk:Color"/></psf:Feature>
+</psf:PrintTicket>
+TICKET
+"$qvticket" "$p" validate "$work/t.xml" >"$work/out.xml" 2>"$work/answer"
+grep -q '^S_PT_CONFLICT_RESOLVED' "$work/answer" || { cat "$work/answer"; exit 1; }
+xmllint --noout --schema "$xsd" "$work/out.xml"
+f="//*[local-name()='Feature']"
+[ "$(count "$work/out.xml" "$f[@name='other:Stapling']")" = 0 ] || { echo "the foreign feature stays"; exit 1; }
+[ "$(count "$work/out.xml" "$f/*[local-name()='ScoredProperty']")" = 0 ] || { echo "the misplaced property stays"; exit 1; }
+[ "$(count "$work/out.xml" "/*/*[local-name()='Feature'][@name='psk:PageOrientation']")" = 1 ] ||
+  { echo "no orientation added"; exit 1; }
+
+"$qvticket" "$p" dm2pt >"$work/own.xml"
+"$qvticket" "$p" validate "$work/own.xml" >/dev/null 2>"$work/answer"
+grep -q '^S_PT_NO_CONFLICT' "$work/answer" || { echo "the printer's own ticket: $(cat "$work/answer")"; exit 1; }
+
+# The features after the snapshot are read again on top of it, so the trip with the snapshot
+# is shown, not required; without it the ticket's settings must come back as they were.
+"$qvticket" "$p" roundtrip >"$work/trip" || true
+cat "$work/trip"
+grep -q '^with the snapshot: ' "$work/trip" || { echo "no trip with the snapshot"; exit 1; }
+grep -q '^without the snapshot: equal' "$work/trip" || exit 1
+echo ok
