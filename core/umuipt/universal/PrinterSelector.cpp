@@ -2,13 +2,9 @@
 
 #include <mutex>
 
-namespace {
+#include "CPrinterSelectDlg.h"
 
-class SelectorStub : public IPrinterSelector {
- public:
-  int DoModal(HWND, HINSTANCE, CApiPrinterData*, int) override { return kSelectorNotCreated; }
-  void Cleanup() override {}
-};
+namespace {
 
 std::mutex g_lock;
 PrinterSelectorFactory g_factory;
@@ -24,7 +20,7 @@ std::unique_ptr<IPrinterSelector> MakePrinterSelector() {
   if (factory) {
     if (auto made = factory()) return made;
   }
-  return std::make_unique<SelectorStub>();
+  return std::make_unique<CPrinterSelectDlg>();
 }
 
 void SetPrinterSelectorFactory(PrinterSelectorFactory factory) {

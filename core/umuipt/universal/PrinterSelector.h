@@ -1,6 +1,6 @@
 // How the device check reaches the printer selector: a modal dialog that returns OK, Cancel or
-// that it could not be made, cleaned up once after every DoModal. Until the selector is built
-// the stub answers that it could not be made, which the check takes like OK.
+// that it could not be made, cleaned up once after every DoModal. The printer selector window
+// (CPrinterSelectDlg) unless a test sets its own.
 #pragma once
 
 #include <functional>
@@ -23,7 +23,7 @@ class IPrinterSelector {
 };
 
 using PrinterSelectorFactory = std::function<std::unique_ptr<IPrinterSelector>()>;
-// The stub when no factory is set.
+// The selector window when no factory is set.
 std::unique_ptr<IPrinterSelector> MakePrinterSelector();
-// Test seam; an empty factory puts the stub back.
+// Test seam; an empty factory puts the selector window back.
 void SetPrinterSelectorFactory(PrinterSelectorFactory factory);

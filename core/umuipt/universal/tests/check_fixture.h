@@ -30,7 +30,9 @@ class CheckPrinterData : public CPrinterData {
  public:
   bool localPort = false;
   bool readOnly = false;
+  WORD language = 0;  // 0: the printer data's own
   std::vector<std::string> modelsChosen;
+  WORD GetUserLanguage() override { return language != 0 ? language : CPrinterData::GetUserLanguage(); }
   const WCHAR* GetDriverName() override { return kUniversalDriver; }
   bool IsLocalPort() override { return localPort; }
   bool IsNotLocalPort() override { return !localPort; }

@@ -1,0 +1,121 @@
+#include "SelectorPages.h"
+
+#include <mutex>
+
+#include "RecentPrinterList.h"
+#include "platform/dialog.h"
+
+namespace {
+
+std::mutex g_lock;
+SelectorPageFactory g_factory;
+SelectorAboutBox g_about;
+
+// Pages not made yet: an item with nothing behind it. Nothing is chosen there, so OK stays
+// off, except on Recently Used when the queue has printers there to choose from.
+void EnableOk(HWND hSelector, bool enable) {
+  if (HWND ok = GetDlgItem(hSelector, IDOK)) EnableWindow(ok, enable ? TRUE : FALSE);
+}
+
+class EmptyFavoritesPage : public ISelectorFavoritesPage {
+ public:
+  bool Create(HWND hSelector, HINSTANCE, CApiPrinterData*, int) override {
+    m_hSelector = hSelector;
+    return true;
+  }
+  void Show(const WCHAR*, const WCHAR*) override { EnableOk(m_hSelector, false); }
+  void Hide() override {}
+  void SaveFavorites() override {}
+  void Apply(int) override {}
+  void Release() override {}
+
+ private:
+  HWND m_hSelector = nullptr;
+};
+
+class EmptySearchPage : public ISelectorSearchPage {
+ public:
+  bool Create(HWND hSelector, HINSTANCE, CApiPrinterData*, int, ISelectorFavoritesPage*) override {
+    m_hSelector = hSelector;
+    return true;
+  }
+  void Show(int, const WCHAR*, const WCHAR*) override { EnableOk(m_hSelector, false); }
+  void Hide() override {}
+  void StopDiscovery() override {}
+  bool CheckEntry() override { return true; }
+  void Apply(int) override {}
+  void Release() override {}
+
+ private:
+  HWND m_hSelector = nullptr;
+};
+
+class EmptyRecentPage : public ISelectorRecentPage {
+ public:
+  bool Create(HWND hSelector, HINSTANCE, CApiPrinterData* pd, int, ISelectorFavoritesPage*) override {
+    m_hSelector = hSelector;
+    CRecentPrinterList list;
+    m_bEntries = pd != nullptr && list.Load(pd) && !list.IsEmpty();
+    return true;
+  }
+  void Show(const WCHAR*, const WCHAR*) override { EnableOk(m_hSelector, m_bEntries); }
+  void Hide() override {}
+  bool HasEntries() override { return m_bEntries; }
+  void FreeList() override {}
+  void Commit(int) override {}
+  void Release() override {}
+
+ private:
+  HWND m_hSelector = nullptr;
+  bool m_bEntries = false;
+};
+
+SelectorPageFactory Factory() {
+  std::lock_guard g(g_lock);
+  return g_factory;
+}
+
+}  // namespace
+
+void SetSelectorPageFactory(SelectorPageFactory factory) {
+  std::lock_guard g(g_lock);
+  g_factory = std::move(factory);
+}
+
+std::unique_ptr<ISelectorFavoritesPage> MakeFavoritesPage() {
+  const SelectorPageFactory f = Factory();
+  if (f.favorites) {
+    if (auto page = f.favorites()) return page;
+  }
+  return std::make_unique<EmptyFavoritesPage>();
+}
+
+std::unique_ptr<ISelectorSearchPage> MakeSearchPage() {
+  const SelectorPageFactory f = Factory();
+  if (f.search) {
+    if (auto page = f.search()) return page;
+  }
+  return std::make_unique<EmptySearchPage>();
+}
+
+std::unique_ptr<ISelectorRecentPage> MakeRecentPage() {
+  const SelectorPageFactory f = Factory();
+  if (f.recent) {
+    if (auto page = f.recent()) return page;
+  }
+  return std::make_unique<EmptyRecentPage>();
+}
+
+void SetSelectorAboutBox(SelectorAboutBox about) {
+  std::lock_guard g(g_lock);
+  g_about = std::move(about);
+}
+
+void OpenSelectorAbout(HWND owner, HINSTANCE module, CApiPrinterData* pd) {
+  SelectorAboutBox about;
+  {
+    std::lock_guard g(g_lock);
+    about = g_about;
+  }
+  if (about) about(owner, module, pd, 0);
+}
