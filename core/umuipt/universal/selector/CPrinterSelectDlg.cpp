@@ -11,6 +11,7 @@
 #include "ui/DialogUtil.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/gdi_text.h"
 #include "platform/input.h"
 #include "platform/resources.h"
 #include "platform/sysparams.h"
@@ -293,6 +294,8 @@ void CPrinterSelectDlg::OnDrawItem(const DRAWITEMSTRUCT* item) {
   } else {
     SetBkColor(item->hDC, GetSysColor(COLOR_WINDOW));
   }
+  // The row in the background colour first: the picture's key colour lets it show through.
+  ExtTextOutW(item->hDC, 0, 0, ETO_OPAQUE, &item->rcItem, nullptr, 0, nullptr);
   CBitmapHelper picture;
   if (picture.SetBitmap(m_hLastItemBitmap)) picture.Draw(item->hDC, item->rcItem.left, item->rcItem.top);
 }

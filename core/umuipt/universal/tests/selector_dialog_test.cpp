@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/config.h"
 #include "platform/input.h"
 #include "platform/window_styles.h"
+#include "ui/DialogUtil.h"
 
 namespace selectortest {
 namespace {
@@ -478,6 +480,83 @@ TEST_F(SelectorTest, TheDeviceCheckOpensTheSelector) {
   EXPECT_EQ(RunCheck(kCheckDeviceSheet), kCheckCancelled);
   EXPECT_TRUE(sawSelector);
   EXPECT_TRUE(Contains(pages_.log, "favorites.SaveFavorites"));
+}
+
+}  // namespace
+}  // namespace selectortest
+
+namespace selectortest {
+namespace {
+
+// The colour of a pixel of a window's picture, 0x00RRGGBB.
+std::uint32_t PixelOf(const ui::Snapshot& shot, int x, int y) {
+  return shot.pixels[static_cast<size_t>(y) * static_cast<size_t>(shot.width) + static_cast<size_t>(x)];
+}
+
+// Whether the picture of a rectangle of the window holds the colour anywhere.
+bool Shows(HWND hwnd, RECT inClient, std::uint32_t colour) {
+  const ui::Snapshot shot = ui::TakeSnapshot(hwnd);
+  // The picture covers the whole window, frame and caption included.
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  OffsetRect(&inClient, origin.x - window.left, origin.y - window.top);
+  for (int y = std::max(0, int(inClient.top)); y < std::min(shot.height, int(inClient.bottom)); ++y) {
+    for (int x = std::max(0, int(inClient.left)); x < std::min(shot.width, int(inClient.right)); ++x) {
+      if (PixelOf(shot, x, y) == colour) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(SelectorTest, TheSelectedItemShowsALightBlueGround) {
+  std::uint32_t selected = 0, other = 0;
+  Run(1, [&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, CPrinterSelectDlg::kList);
+    ClickItem(dialog, 3);
+    RECT r3{}, r0{};
+    SendMessageW(list, LVM_GETITEMRECT, 3, reinterpret_cast<LPARAM>(&r3));
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r0));
+    const ui::Snapshot shot = ui::TakeSnapshot(list);
+    // The pictures' corners are their key colour: the ground shows there.
+    selected = PixelOf(shot, r3.left + 1, r3.top + 1);
+    other = PixelOf(shot, r0.left + 1, r0.top + 1);
+  });
+  EXPECT_EQ(selected, 0xDDEEFFu);
+  EXPECT_EQ(other, 0xFFFFFFu);
+}
+
+// The logo's orange mark (drawn by the picture tool), somewhere in the logo's place.
+constexpr std::uint32_t kLogoMark = 0xE68C14;
+
+TEST_F(SelectorTest, TheLogoIsDrawnInItsPlace) {
+  bool shown = false;
+  Run(1, [&](HWND dialog) {
+    RECT logo{};
+    ASSERT_TRUE(DialogUtil::GetControlRect(dialog, CPrinterSelectDlg::kLogo, &logo));
+    logo.right = logo.left + 90;
+    logo.bottom = logo.top + 32;
+    shown = Shows(dialog, logo, kLogoMark);
+  });
+  EXPECT_TRUE(shown);
+}
+
+class OemLogoTest : public SelectorTest {
+ protected:
+  std::string EditModel(std::string text) override { return AddToSection(text, "[BASE_FEATURES]", "OEMID=1"); }
+};
+
+TEST_F(OemLogoTest, AnOemModelHasNoLogo) {
+  bool shown = true;
+  Run(1, [&](HWND dialog) {
+    RECT logo{};
+    ASSERT_TRUE(DialogUtil::GetControlRect(dialog, CPrinterSelectDlg::kLogo, &logo));
+    logo.right = logo.left + 90;
+    logo.bottom = logo.top + 32;
+    shown = Shows(dialog, logo, kLogoMark);
+  });
+  EXPECT_FALSE(shown);
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#!/bin/sh
+# qvsheet over the demo universal printer: its properties open the printer selector first.
+# With no recent printer it opens on Search Printer with OK off; the Options page shows the
+# stored choices (none: "only when the last printer is not available", "supported printers"),
+# turns Apply on for a change, and Cancel leaves the sheet unbuilt. Every snapshot of the
+# window and the Options page is a valid PNG.
+# usage: selector_sheet.sh QVSHEET DRIVER_LIBRARY...
+set -u
+qvsheet=$1
+shift
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+cp "$@" "$QV_DRIVER_DIR/" || exit 1
+fail=0
+printer="QW Universal Driver"
+
+has() {  # text wanted what
+  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
+}
+
+cat > "$work/selector.txt" <<'SCRIPT'
+wait "Discover Printing System"
+expect 1 text &OK
+expect 2 text &Cancel
+expect 1 enabled false
+# Down the item column to Options.
+click 1083
+key Down
+key Down
+expect 1 enabled false
+expect 1058 checked true
+expect 1059 checked true
+expect 1072 enabled false
+expect 1072 text A&pply
+click 1060
+expect 1072 enabled true
+expect 1060 checked true
+press 2
+SCRIPT
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --device --script "$work/selector.txt" \
+      --snapshot "$work/shots" --print-geometry 2>&1)
+lacks() {
+  case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; esac
+}
+# Every step held; the selector's Cancel leaves the device sheet unbuilt.
+lacks "$out" ": line " "the selector script"
+has "$out" "window 0x0 Discover Printing System" "the selector"
+has "$out" "control 1083 SysListView32" "the selector's item column"
+has "$out" "added no pages" "the cancelled selector"
+n=$(ls "$work/shots" 2>/dev/null | wc -l)
+[ "$n" -ge 2 ] || { echo "FAIL: $n snapshots"; fail=1; }
+
+if command -v pngcheck >/dev/null 2>&1; then
+  pngcheck -q "$work"/shots/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+else
+  echo "pngcheck is not installed: the snapshots are not checked"
+fi
+exit $fail
