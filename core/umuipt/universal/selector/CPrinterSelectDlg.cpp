@@ -414,7 +414,15 @@ void CPrinterSelectDlg::OnHelp(const HELPINFO* info) {
   int kind = ItemUnderPointer();
   if (kind < 0) {
     const HWND from = static_cast<HWND>(info->hItemHandle);
-    const bool aboutPart = from != nullptr && (from == GetDlgItem(m_hWnd, kLogo) || from == GetDlgItem(m_hWnd, kAbout));
+    // The logo's place shows no control of its own: a request from the window itself with the
+    // pointer there comes from the logo.
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(m_hWnd, &pt);
+    const bool onLogo = from == m_hWnd && pt.x >= m_logoRect.left && pt.x <= m_logoRect.right &&
+                        pt.y >= m_logoRect.top && pt.y <= m_logoRect.bottom;
+    const bool aboutPart =
+        from != nullptr && (onLogo || from == GetDlgItem(m_hWnd, kLogo) || from == GetDlgItem(m_hWnd, kAbout));
     kind = aboutPart ? kHelpAbout : kHelpNothing;
   }
   CSelectorHelp help(m_pPrinterData, m_bOemId, m_state.uiLanguage);

@@ -304,20 +304,30 @@ TEST_F(SelectorTest, JapaneseWidensTheButtons) {
 TEST_F(SelectorTest, NonOemLogoOpensAboutUnlessInHelpMode) {
   pages_.aboutOpened = 0;
   bool aboutShown = true;
-  int afterClick = -1, afterHelpClick = -1;
+  int afterClick = -1, afterHelpClick = -1, afterOutside = -1;
+  std::vector<qv::platform::HelpRequest> help;
   Run(1, [&](HWND dialog) {
     aboutShown = IsWindowVisible(GetDlgItem(dialog, CPrinterSelectDlg::kAbout)) != FALSE;
-    HWND logo = GetDlgItem(dialog, CPrinterSelectDlg::kLogo);
-    ui::Click(logo);
+    RECT logo{};
+    ASSERT_TRUE(DialogUtil::GetControlRect(dialog, CPrinterSelectDlg::kLogo, &logo));
+    const POINT onLogo{(logo.left + logo.right) / 2, (logo.top + logo.bottom) / 2};
+    ui::Click(dialog, onLogo);
     afterClick = pages_.aboutOpened;
+    ui::Click(dialog, POINT{logo.right + 40, onLogo.y});
+    afterOutside = pages_.aboutOpened;
     // The caption's "?" first: the click asks for help instead.
+    qv::platform::ClearHelpRequests();
     SendMessageW(dialog, WM_SYSCOMMAND, SC_CONTEXTHELP, 0);
-    ui::Click(logo);
+    ui::Click(dialog, onLogo);
     afterHelpClick = pages_.aboutOpened;
+    help = qv::platform::HelpRequests();
   });
   EXPECT_FALSE(aboutShown) << "the About button is for OEM models";
   EXPECT_EQ(afterClick, 1) << "the logo shows the hand and opens About";
+  EXPECT_EQ(afterOutside, 1) << "beside the logo the hand is gone";
   EXPECT_EQ(afterHelpClick, 1) << "a context-help click never opens About";
+  ASSERT_EQ(help.size(), 1u) << "it asks for About's help instead";
+  EXPECT_EQ(help[0].topic, u"66627.html");
 }
 
 TEST_F(SelectorTest, HelpByPointerAndControl) {
