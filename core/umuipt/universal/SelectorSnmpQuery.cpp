@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Reachability.h"
+#include "SelectorToolkit.h"
 #include "platform/basics.h"
 #include "platform/dialog.h"
 #include "platform/gdi_text.h"
@@ -147,17 +148,7 @@ void DeviceInfoPanel::Show(HWND page, const DeviceDetails& details, bool rightTo
 }
 
 void DeviceInfoPanel::Show(HWND page, const DeviceDetails& d, bool rightToLeft, int lines) {
-  if (m_hFont == nullptr) {
-    DialogUtil util(m_pPrinterData, 0);
-    DIALOG_FONT font{};
-    util.PickDialogFont(&font);
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
-    m_hFont = CreateFontW(-MulDiv(font.pointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                          static_cast<DWORD>(font.charSet), OUT_TT_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY, DEFAULT_PITCH,
-                          font.szFace);
-  }
+  if (m_hFont == nullptr) m_hFont = selector::CreateDialogFont(m_pPrinterData, 0, nullptr);
   static constexpr WORD kLabels[8] = {8420, 8415, 8421, 8422, 8423, 8424, 8443, 8432};
   const std::u16string* values[8] = {&d.ipAddress, &d.hostName, &d.model, &d.contact,
                                      &d.location,  &d.serial,   &d.type,  &d.status};

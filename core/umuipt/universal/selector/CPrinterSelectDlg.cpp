@@ -266,8 +266,7 @@ bool CPrinterSelectDlg::SetUpList() {
 }
 
 void CPrinterSelectDlg::AttachListTip() {
-  m_hListTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr, m_state.module, nullptr);
+  m_hListTip = selector::CreateToolTip(m_hWnd, m_state.module);
   if (m_hListTip == nullptr) return;
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;

@@ -60,6 +60,23 @@ bool IsMirroredLanguage(WORD language) {
   return primary == 1 || primary == 13;
 }
 
+HFONT CreateDialogFont(CApiPrinterData* pd, UINT codePage, HWND hWnd) {
+  DialogUtil util(pd, codePage);
+  DIALOG_FONT choice{};
+  util.PickDialogFont(&choice);
+  HDC screen = GetDC(hWnd);
+  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen != nullptr) ReleaseDC(hWnd, screen);
+  return CreateFontW(-MulDiv(choice.pointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                     static_cast<DWORD>(choice.charSet), OUT_TT_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY, DEFAULT_PITCH,
+                     choice.szFace);
+}
+
+HWND CreateToolTip(HWND owner, HINSTANCE module) {
+  return CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                         CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, module, nullptr);
+}
+
 int SelectorDialogState::SelectDialogTemplate(const TemplateSet& set) {
   uiLanguage = printerData != nullptr ? printerData->GetUserLanguage() : 0;
   mirrored = IsMirroredLanguage(uiLanguage);
@@ -83,17 +100,7 @@ void SelectorDialogState::FreeFont() {
 
 void SelectorDialogState::SetDialogTexts(HWND hDlg, const TextEntry* entries, size_t count, const TextLoad* loads,
                                          size_t loadCount) {
-  if (font == nullptr) {
-    DialogUtil util(printerData, codePage);
-    DIALOG_FONT choice{};
-    util.PickDialogFont(&choice);
-    HDC screen = GetDC(hDlg);
-    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen != nullptr) ReleaseDC(hDlg, screen);
-    font = CreateFontW(-MulDiv(choice.pointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                       static_cast<DWORD>(choice.charSet), OUT_TT_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY, DEFAULT_PITCH,
-                       choice.szFace);
-  }
+  if (font == nullptr) font = CreateDialogFont(printerData, codePage, hDlg);
   WCHAR text[kTextChars];
   for (size_t i = 0; i < count; ++i) {
     LoadText(entries[i].text, text, kTextChars);
@@ -173,8 +180,7 @@ LRESULT KeySubclass::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 HWND AddButtonToolTips(const SelectorDialogState& state, HWND hPage, const ButtonTip* tips, size_t count) {
-  HWND tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, CW_USEDEFAULT, hPage, nullptr, state.module, nullptr);
+  HWND tip = CreateToolTip(hPage, state.module);
   if (tip == nullptr) return nullptr;
   for (size_t i = 0; i < count; ++i) {
     HWND control = GetDlgItem(hPage, tips[i].control);

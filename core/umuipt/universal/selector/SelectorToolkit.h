@@ -33,6 +33,11 @@ inline constexpr TemplateSet kFavoritesTemplates{833, 840, 1145};
 UINT SelectorTextCodePage();
 // Arabic (1) and Hebrew (13) by the language's low byte.
 bool IsMirroredLanguage(WORD language);
+// The dialog font of the printer data's UI language at the screen's resolution (null when it
+// cannot be made). The caller owns it.
+HFONT CreateDialogFont(CApiPrinterData* pd, UINT codePage, HWND hWnd);
+// A tooltip window owned by the window, shown whether or not it is active.
+HWND CreateToolTip(HWND owner, HINSTANCE module);
 
 // The state a selector window keeps for these routines. The font is the state's own.
 class SelectorDialogState {

@@ -540,15 +540,18 @@ TEST_F(SelectorTest, TheSelectedItemShowsALightBlueGround) {
 // The logo's orange mark (drawn by the picture tool), somewhere in the logo's place.
 constexpr std::uint32_t kLogoMark = 0xE68C14;
 
+// The 90 x 32 logo at the corner of its place shows its mark.
+bool LogoShown(HWND dialog) {
+  RECT logo{};
+  if (!DialogUtil::GetControlRect(dialog, CPrinterSelectDlg::kLogo, &logo)) return false;
+  logo.right = logo.left + 90;
+  logo.bottom = logo.top + 32;
+  return Shows(dialog, logo, kLogoMark);
+}
+
 TEST_F(SelectorTest, TheLogoIsDrawnInItsPlace) {
   bool shown = false;
-  Run(1, [&](HWND dialog) {
-    RECT logo{};
-    ASSERT_TRUE(DialogUtil::GetControlRect(dialog, CPrinterSelectDlg::kLogo, &logo));
-    logo.right = logo.left + 90;
-    logo.bottom = logo.top + 32;
-    shown = Shows(dialog, logo, kLogoMark);
-  });
+  Run(1, [&](HWND dialog) { shown = LogoShown(dialog); });
   EXPECT_TRUE(shown);
 }
 
@@ -559,13 +562,7 @@ class OemLogoTest : public SelectorTest {
 
 TEST_F(OemLogoTest, AnOemModelHasNoLogo) {
   bool shown = true;
-  Run(1, [&](HWND dialog) {
-    RECT logo{};
-    ASSERT_TRUE(DialogUtil::GetControlRect(dialog, CPrinterSelectDlg::kLogo, &logo));
-    logo.right = logo.left + 90;
-    logo.bottom = logo.top + 32;
-    shown = Shows(dialog, logo, kLogoMark);
-  });
+  Run(1, [&](HWND dialog) { shown = LogoShown(dialog); });
   EXPECT_FALSE(shown);
 }
 
