@@ -444,8 +444,14 @@ CPrinterSelectDlg::SnmpCommunities CPrinterSelectDlg::ReadSnmpCommunities(CApiPr
       if (Element(text, u"SNMPVersion") == u"v1v2c") {
         const std::u16string readText = Element(text, u"ReadCommunity");
         const std::u16string writeText = Element(text, u"WriteCommunity");
-        if (!readText.empty()) util.ToAnsi(read, sizeof read, readText.c_str(), false);
-        if (!writeText.empty()) util.ToAnsi(write, sizeof write, writeText.c_str(), false);
+        // A community that converts to no character at all keeps "public" too.
+        char converted[kCommunityChars];
+        if (!readText.empty() && util.ToAnsi(converted, sizeof converted, readText.c_str(), false)[0] != 0) {
+          DialogUtil::CopyAnsi(read, sizeof read, converted);
+        }
+        if (!writeText.empty() && util.ToAnsi(converted, sizeof converted, writeText.c_str(), false)[0] != 0) {
+          DialogUtil::CopyAnsi(write, sizeof write, converted);
+        }
       }
     }
   }

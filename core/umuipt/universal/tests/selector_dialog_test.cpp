@@ -391,6 +391,8 @@ TEST_F(SelectorTest, CommunitiesFromTheSnmpSetting) {
       {u"<SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>r1", "public", "public", "a tag never closed"},
       {u"</ReadCommunity><SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>r2</ReadCommunity>", "r2", "public",
        "a close before the open is not the end"},
+      {u"<SNMPVersion>v1v2c</SNMPVersion><ReadCommunity>\x3100</ReadCommunity>", "public", "public",
+       "a community with no character left byte by byte keeps public"},
   };
   for (const Case& c : cases) {
     if (c.setting != nullptr) {
