@@ -160,7 +160,8 @@ LRESULT KeySubclass::Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
           const std::function<void()> action = self->m_action;
           action();
         }
-      } else if (wParam == VK_TAB) {
+      } else if (wParam == VK_TAB && self->m_bFocus) {
+        // Once: the Tab made here comes back to this control where no dialog manager takes it.
         keybd_event(VK_TAB, 0x45, KEYEVENTF_EXTENDEDKEY, 0);
         keybd_event(VK_TAB, 0x45, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
         self->m_bFocus = false;

@@ -433,7 +433,8 @@ class OemSelectorTest : public SelectorTest {
 };
 
 TEST_F(OemSelectorTest, AboutButtonTakesEnterAndTabMovesOn) {
-  bool shown = false, enabled = false;
+  UseLoggedPages();  // OK is on: Enter would press it if the About button did not take the key
+  bool shown = false, enabled = false, okOn = false;
   int afterEnter = -1, afterLogo = -1;
   int answer = -2;
   HWND focusAfterTab = nullptr, about = nullptr;
@@ -441,6 +442,7 @@ TEST_F(OemSelectorTest, AboutButtonTakesEnterAndTabMovesOn) {
     about = GetDlgItem(dialog, CPrinterSelectDlg::kAbout);
     shown = IsWindowVisible(about) != FALSE;
     enabled = IsWindowEnabled(about) != FALSE;
+    okOn = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
     ui::Focus(about);
     ui::PressKey(VK_RETURN);
     afterEnter = pages_.aboutOpened;
@@ -456,6 +458,7 @@ TEST_F(OemSelectorTest, AboutButtonTakesEnterAndTabMovesOn) {
   });
   EXPECT_TRUE(shown);
   EXPECT_TRUE(enabled);
+  EXPECT_TRUE(okOn);
   EXPECT_EQ(afterEnter, 1) << "Enter on About opens About";
   EXPECT_EQ(answer, kSelectorCancelled) << "Enter did not press the default OK button";
   EXPECT_NE(focusAfterTab, about) << "Tab moves on";

@@ -17,6 +17,8 @@
 #include "platform/gdi.h"
 #include "platform/paths.h"
 #include "platform/thread.h"
+#include "platform/dialog.h"
+#include "platform/input.h"
 
 namespace selectortest {
 namespace {
@@ -231,6 +233,48 @@ TEST_F(HelpTest, TheViewerGetsFileAndTopicAsOneArgument) {
     EXPECT_TRUE(args[1].starts_with("C:\\")) << "the Windows path of the driver directory: " << args[1];
   }
   unsetenv("QV_ARGV_LOG");
+}
+
+}  // namespace
+}  // namespace selectortest
+
+namespace selectortest {
+namespace {
+
+class KeySubclassTest : public SelectorTest {};
+
+TEST_F(KeySubclassTest, TheControlClaimsItsKeyOnlyWhileFocused) {
+  HWND parent = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 100, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND edit = CreateWindowExW(0, u"Edit", u"abc", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 100, 20, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(1077)), nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  const LRESULT own = SendMessageW(edit, WM_GETDLGCODE, 0, 0);
+  int actions = 0;
+  {
+    selector::KeySubclass keys;
+    ASSERT_TRUE(keys.Install(edit, VK_DELETE, [&] { ++actions; }));
+    EXPECT_FALSE(keys.Install(edit, VK_DELETE, [] {})) << "one subclass a control";
+    MSG del{edit, WM_KEYDOWN, VK_DELETE, 0, 0, {}};
+    MSG other{edit, WM_KEYDOWN, 'A', 0, 0, {}};
+    EXPECT_EQ(SendMessageW(edit, WM_GETDLGCODE, VK_DELETE, reinterpret_cast<LPARAM>(&del)), own)
+        << "not focused yet: the control's own answer";
+    ui::Focus(edit);
+    EXPECT_TRUE(keys.HasFocusFlag());
+    EXPECT_EQ(SendMessageW(edit, WM_GETDLGCODE, VK_DELETE, reinterpret_cast<LPARAM>(&del)), DLGC_WANTMESSAGE);
+    EXPECT_EQ(SendMessageW(edit, WM_GETDLGCODE, 'A', reinterpret_cast<LPARAM>(&other)), own)
+        << "another key: the control's own answer";
+    ui::PressKey(VK_DELETE);
+    EXPECT_EQ(actions, 1);
+    ui::PressKey(VK_TAB);
+    EXPECT_FALSE(keys.HasFocusFlag()) << "Tab moves on and clears the flag";
+    EXPECT_EQ(SendMessageW(edit, WM_GETDLGCODE, VK_DELETE, reinterpret_cast<LPARAM>(&del)), own);
+  }
+  // Removed with its owner: the key is the control's again.
+  SetFocus(edit);
+  ui::PressKey(VK_DELETE);
+  EXPECT_EQ(actions, 1);
+  DestroyWindow(parent);
 }
 
 }  // namespace
