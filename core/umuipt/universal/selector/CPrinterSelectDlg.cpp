@@ -268,14 +268,7 @@ bool CPrinterSelectDlg::SetUpList() {
 void CPrinterSelectDlg::AttachListTip() {
   m_hListTip = selector::CreateToolTip(m_hWnd, m_state.module);
   if (m_hListTip == nullptr) return;
-  TTTOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = m_hWnd;
-  tool.uId = reinterpret_cast<UINT_PTR>(m_hList);
-  tool.hinst = m_state.module;
-  tool.lpszText = LPSTR_TEXTCALLBACKW;
-  SendMessageW(m_hListTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  selector::AddControlTool(m_hListTip, m_hWnd, m_hList, m_state.module, LPSTR_TEXTCALLBACKW);
   SendMessageW(m_hListTip, TTM_SETDELAYTIME, TTDT_INITIAL, 1000);
 }
 

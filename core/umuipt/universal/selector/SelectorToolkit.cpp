@@ -77,6 +77,17 @@ HWND CreateToolTip(HWND owner, HINSTANCE module) {
                          CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, module, nullptr);
 }
 
+void AddControlTool(HWND tip, HWND owner, HWND control, HINSTANCE module, LPWSTR text) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = owner;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.hinst = module;
+  tool.lpszText = text;
+  SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 int SelectorDialogState::SelectDialogTemplate(const TemplateSet& set) {
   uiLanguage = printerData != nullptr ? printerData->GetUserLanguage() : 0;
   mirrored = IsMirroredLanguage(uiLanguage);
@@ -188,14 +199,7 @@ HWND AddButtonToolTips(const SelectorDialogState& state, HWND hPage, const Butto
     if (control == nullptr) continue;
     WCHAR text[260];
     state.LoadText(tips[i].text, text, 260);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = hPage;
-    tool.uId = reinterpret_cast<UINT_PTR>(control);
-    tool.hinst = state.module;
-    tool.lpszText = text;
-    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    AddControlTool(tip, hPage, control, state.module, text);
   }
   SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 1000);
   return tip;

@@ -38,6 +38,9 @@ bool IsMirroredLanguage(WORD language);
 HFONT CreateDialogFont(CApiPrinterData* pd, UINT codePage, HWND hWnd);
 // A tooltip window owned by the window, shown whether or not it is active.
 HWND CreateToolTip(HWND owner, HINSTANCE module);
+// One tool: the control, watched by the tooltip, with its text (or LPSTR_TEXTCALLBACKW: the
+// owner is asked each time).
+void AddControlTool(HWND tip, HWND owner, HWND control, HINSTANCE module, LPWSTR text);
 
 // The state a selector window keeps for these routines. The font is the state's own.
 class SelectorDialogState {
