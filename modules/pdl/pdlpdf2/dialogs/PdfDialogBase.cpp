@@ -4,7 +4,11 @@
 #include <string>
 
 #include "CApiPrinterData.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "platform/text.h"
+#include "printerdata/UiCodePage.h"
 
 BYTE g_PrintAndSaveChecked = 0;
 BYTE g_SecurityChecked = 0;
@@ -49,16 +53,28 @@ int PdfDialogBase::MessageBoxById(HWND hDlg, WORD textId, WORD captionId, UINT t
   return MessageBoxW(hDlg, text, caption, type);
 }
 
+void PdfDialogBase::CutEditToBytes(HWND hDlg, int id, std::size_t maxBytes, UINT codePage) {
+  std::u16string text(DialogUtil::kMaxWideText, u'\0');
+  text.resize(GetDlgItemTextW(hDlg, id, text.data(), static_cast<int>(text.size())));
+  const auto bytes = [codePage](const std::u16string& t) {
+    return codePage != 0 ? qv::CodePageFromU16(codePage, t).size() : t.size();
+  };
+  if (bytes(text) <= maxBytes) return;
+  // Whole characters only: a double-byte character is not split.
+  while (!text.empty() && bytes(text) > maxBytes) text.pop_back();
+  m_cutting = true;
+  SetDlgItemTextW(hDlg, id, text.c_str());
+  m_cutting = false;
+  SendMessageW(GetDlgItem(hDlg, id), EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
+}
+
 WORD PdfDialogBase::DialogLanguage() const {
   if (m_pSetup != nullptr && m_pSetup->uiLanguageFixed == 1) return static_cast<WORD>(m_pSetup->uiLanguage & 0xFFFF);
   CApiPrinterData* pd = PrinterData();
   return pd != nullptr ? pd->GetUserLanguage() : 9;
 }
 
-bool PdfDialogBase::RightToLeftLanguage(WORD language) {
-  const BYTE primary = static_cast<BYTE>(language & 0xFF);
-  return primary == 1 || primary == 13 || primary == 41;
-}
+bool PdfDialogBase::RightToLeftLanguage(WORD language) { return UiLanguageIsRightToLeft(language); }
 
 bool PdfDialogBase::SegoeUILanguage() {
   if (!DialogUtil::IsVistaOrLater()) return false;

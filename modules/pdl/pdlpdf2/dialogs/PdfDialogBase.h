@@ -28,6 +28,11 @@ class PdfDialogBase : public CPdlSettingsDlg {
   void GetDialogText(WORD textId, WCHAR* pBuffer, DWORD size) override;
   // A warning box (or other type) whose text and caption come from the module's tables.
   int MessageBoxById(HWND hDlg, WORD textId, WORD captionId, UINT type);
+  // Cuts an edit's text to whole characters whose form in the code page (0: one byte each)
+  // takes at most maxBytes, caret at the end. The change notice that the cut raises is to be
+  // ignored while CuttingEdit() holds.
+  void CutEditToBytes(HWND hDlg, int id, std::size_t maxBytes, UINT codePage);
+  bool CuttingEdit() const { return m_cutting; }
   // The language the dialog is laid out and helped in: the setup block's override when its
   // flag is set, else the printer data's user language.
   WORD DialogLanguage() const;
@@ -56,4 +61,5 @@ class PdfDialogBase : public CPdlSettingsDlg {
 
  private:
   std::unique_ptr<CResourceHandler> m_texts;
+  bool m_cutting = false;
 };

@@ -142,18 +142,6 @@ INT_PTR PdfSaveToFileDLG::OnInitDialog(HWND hDlg, UINT_PTR, LONG_PTR) {
   return 1;
 }
 
-void PdfSaveToFileDLG::CutFolderEdit(HWND hDlg) {
-  std::u16string text = EditText(hDlg, kFolder, kFolderChars);
-  const UINT cp = FolderCodePage();
-  if (qv::CodePageFromU16(cp, text).size() <= kFolderEditBytes) return;
-  // Whole characters only: a double-byte character is not split.
-  while (!text.empty() && qv::CodePageFromU16(cp, text).size() > kFolderEditBytes) text.pop_back();
-  m_guard = true;
-  SetDlgItemTextW(hDlg, kFolder, text.c_str());
-  m_guard = false;
-  SendMessageW(GetDlgItem(hDlg, kFolder), EM_SETSEL, text.size(), static_cast<LPARAM>(text.size()));
-}
-
 void PdfSaveToFileDLG::TidyFolderEdit(HWND hDlg) {
   const std::u16string text = EditText(hDlg, kFolder, kFolderChars);
   const std::u16string tidy = NormaliseFolderText(text);
@@ -230,7 +218,7 @@ INT_PTR PdfSaveToFileDLG::OnCommand(HWND hDlg, UINT_PTR command, LONG_PTR) {
       break;
     case kBrowse: if (code == BN_CLICKED) BrowseFolder(hDlg); break;
     case kFolder:
-      if (code == EN_CHANGE && !m_guard) CutFolderEdit(hDlg);
+      if (code == EN_CHANGE && !CuttingEdit()) CutEditToBytes(hDlg, kFolder, kFolderEditBytes, FolderCodePage());
       if (code == EN_KILLFOCUS) TidyFolderEdit(hDlg);
       break;
     case IDOK: {

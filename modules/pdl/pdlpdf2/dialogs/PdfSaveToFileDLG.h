@@ -47,7 +47,6 @@ class PdfSaveToFileDLG : public PdfDialogBase {
   void ShowDefaultFolder(HWND hDlg);
   void ReadDefaultFolder(HWND hDlg);
   void BrowseFolder(HWND hDlg);
-  void CutFolderEdit(HWND hDlg);
   void TidyFolderEdit(HWND hDlg);
   UINT FolderCodePage() const;
 
@@ -55,7 +54,6 @@ class PdfSaveToFileDLG : public PdfDialogBase {
   BYTE m_autoSave = 0;
   BYTE m_namingMode = 0;
   WCHAR m_folder[kFolderChars] = {};
-  bool m_guard = false;
   bool m_statesRead = false;
   UINT m_folderCodePage = 0;
 };

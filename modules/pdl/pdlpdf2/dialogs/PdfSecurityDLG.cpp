@@ -262,10 +262,17 @@ INT_PTR PdfSecurityDLG::OnCommand(HWND hDlg, UINT_PTR command, LONG_PTR) {
   switch (id) {
     case kRequireOpen: if (code == BN_CLICKED) FlipPair(hDlg, m_flags[0], kUserPassword, kUserConfirm, m_user); break;
     case kRequireChange: if (code == BN_CLICKED) FlipPair(hDlg, m_flags[1], kOwnerPassword, kOwnerConfirm, m_owner); break;
-    case kUserPassword: if (code == EN_KILLFOCUS) ReadEdit(hDlg, id, m_user.text); break;
-    case kUserConfirm: if (code == EN_KILLFOCUS) ReadEdit(hDlg, id, m_user.confirm); break;
-    case kOwnerPassword: if (code == EN_KILLFOCUS) ReadEdit(hDlg, id, m_owner.text); break;
-    case kOwnerConfirm: if (code == EN_KILLFOCUS) ReadEdit(hDlg, id, m_owner.confirm); break;
+    case kUserPassword:
+    case kUserConfirm:
+    case kOwnerPassword:
+    case kOwnerConfirm: {
+      char* buffer = id == kUserPassword ? m_user.text : id == kUserConfirm ? m_user.confirm
+                     : id == kOwnerPassword ? m_owner.text : m_owner.confirm;
+      if (code == EN_KILLFOCUS) ReadEdit(hDlg, id, buffer);
+      // The stored password holds 16 bytes: in a double-byte code page fewer characters fit.
+      if (code == EN_CHANGE && !CuttingEdit()) CutEditToBytes(hDlg, id, PdfSettings::kPasswordMax, TextCodePage());
+      break;
+    }
     case IDOK: if (CheckPasswords(hDlg)) EndOnButton(hDlg, command); break;
     case IDCANCEL: EndOnButton(hDlg, command); break;
     default: break;

@@ -50,7 +50,7 @@ TEST(PdfFolderText, RootAndCodePage) {
     WORD language;
     UINT cp;
   } pages[] = {{0x0401, 1256}, {0x0415, 1250}, {0x0407, 1252}, {0x0408, 1253}, {0x040D, 1255}, {0x0411, 932},
-               {0x0412, 949},  {0x0419, 1251}, {0x041E, 874},  {0x041F, 1254}, {0x0427, 1257}, {192, 936},
+               {0x0412, 949},  {0x0419, 1251}, {0x041E, 874},  {0x041F, 1254}, {0x0402, 0}, {0x0418, 0}, {0x0427, 1257}, {192, 936},
                {193, 950},     {0x042A, 0}};
   for (const Page& p : pages) EXPECT_EQ(FolderDialogCodePage(p.language), p.cp) << std::hex << p.language;
 }

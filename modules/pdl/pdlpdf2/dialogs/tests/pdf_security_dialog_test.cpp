@@ -8,6 +8,8 @@
 
 #include "PdfSecurityDLG.h"
 #include "pdf_dialog_fixture.h"
+#include "platform/config.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -159,6 +161,23 @@ TEST_F(PdfSecurityDialog, StoresFlagsPermissionsAndProtectedPasswords) {
           << c.why << ": protected";
     }
   }
+}
+
+TEST_F(PdfSecurityDialog, APasswordKeepsToSixteenBytesOfTheCodePage) {
+  qv::platform::Config().ansiCodePage = 932;  // read when the dialog is made
+  const std::u16string typed(10, u'\u3042');
+  PdfSecurityDLG dlg;
+  const DialogRun run = Run(
+      dlg,
+      [&](HWND w) {
+        ui::Click(GetDlgItem(w, 1052));
+        Type(w, 1053, typed.c_str());
+        Type(w, 1061, typed.c_str());
+        EXPECT_EQ(ui::TextOf(GetDlgItem(w, 1053)), typed.substr(0, 8)) << "eight double-byte characters";
+      },
+      IDOK);
+  EXPECT_EQ(run.result, IDOK);
+  EXPECT_EQ(Password(false), qv::CodePageFromU16(932, typed.substr(0, 8))) << "stored whole, not refused";
 }
 
 TEST_F(PdfSecurityDialog, CancelLeavesTheBlock) {
