@@ -115,7 +115,9 @@ TEST_F(PdfSaveDialog, OkChecksTheFolder) {
       EXPECT_EQ(run.result, 0) << c.why;
       EXPECT_EQ(FolderOf(), u"C:\\old\\") << c.why << ": Cancel keeps the stored folder";
     }
-    if (c.made != nullptr) EXPECT_TRUE(std::filesystem::is_directory(Real(c.made))) << c.why;
+    if (c.made != nullptr) {
+      EXPECT_TRUE(std::filesystem::is_directory(Real(c.made))) << c.why;
+    }
   }
   // With automatic save off the folder is not checked.
   qv::platform::ClearShownMessageBoxes();

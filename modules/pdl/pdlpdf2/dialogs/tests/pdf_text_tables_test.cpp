@@ -81,7 +81,9 @@ TEST_F(PdfTextTables, OwnTextsAndTheEnglishFallBack) {
     const int n = h->LoadString(c.id, buffer, 400, &wide, false);
     EXPECT_EQ(std::u16string(buffer), c.text) << c.why;
     EXPECT_EQ(n > 0, c.own) << c.why;
-    if (*c.text != 0) EXPECT_EQ(wide, c.wide) << c.why;
+    if (*c.text != 0) {
+      EXPECT_EQ(wide, c.wide) << c.why;
+    }
     // The same handler keeps answering from its language's section after a fall-back.
     WCHAR again[400] = {};
     h->LoadString(c.id, again, 400, nullptr, false);
