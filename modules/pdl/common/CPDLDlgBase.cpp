@@ -129,6 +129,12 @@ char* CPDLDlgBase::ToAnsi(char* pOut, size_t cbOut, const WCHAR* pIn, bool bForc
   return DialogUtil(nullptr, m_codePage).ToAnsi(pOut, cbOut, pIn, bForce);
 }
 
+void CPDLDlgBase::GetDialogText(WORD textId, WCHAR* pBuffer, DWORD size) {
+  if (pBuffer == nullptr || size == 0) return;
+  pBuffer[0] = 0;
+  if (CApiPrinterData* pd = PrinterData(); pd != nullptr) pd->GetString(textId, pBuffer, size, nullptr, false, 0);
+}
+
 bool CPDLDlgBase::EnsureFont(HWND /*hDlg*/, int height) {
   if (m_font != nullptr) return true;
   if (m_ansiMode != 0) {
@@ -143,14 +149,13 @@ bool CPDLDlgBase::EnsureFont(HWND /*hDlg*/, int height) {
 
 void CPDLDlgBase::SetControlTexts(HWND hDlg, const CONTROL_TEXT_ENTRY* pControls, DWORD controls,
                                   const CAPTION_TEXT_ENTRY* pCaptions, DWORD captions) {
-  CApiPrinterData* pd = PrinterData();
   HDC dc = GetDC(hDlg);
   const int height = MulDiv(m_pointSize, dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 96, 72);
   if (dc != nullptr) ReleaseDC(hDlg, dc);
   for (DWORD i = 0; pControls != nullptr && i < controls; ++i) {
     WCHAR wide[kTextChars] = {};
     char ansi[kTextChars] = {};
-    if (pd != nullptr) pd->GetString(pControls[i].wTextId, wide, kTextChars, nullptr, false, 0);
+    GetDialogText(pControls[i].wTextId, wide, kTextChars);
     ToAnsi(ansi, sizeof(ansi), wide, false);
     if (m_pointSize == 9) DialogUtil::ResizeControl(hDlg, pControls[i].wControlId, 0, 2);
     HWND control = GetDlgItem(hDlg, pControls[i].wControlId);
@@ -172,7 +177,7 @@ void CPDLDlgBase::SetControlTexts(HWND hDlg, const CONTROL_TEXT_ENTRY* pControls
     WCHAR* buffer = pCaptions[i].pszBuffer;
     if (buffer == nullptr) continue;
     buffer[0] = 0;
-    if (pd != nullptr) pd->GetString(pCaptions[i].wTextId, buffer, kTextChars, nullptr, false, 0);
+    GetDialogText(pCaptions[i].wTextId, buffer, kTextChars);
     EnsureFont(hDlg, height);
     if (m_ansiMode != 0) {
       char ansi[kTextChars] = {};

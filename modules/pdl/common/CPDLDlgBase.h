@@ -45,6 +45,9 @@ class CPDLDlgBase : public CApiPDLDlg {
 
  protected:
   CApiPrinterData* PrinterData() const;
+  // The text of an id for SetControlTexts: the resource library's table of the printer's
+  // language; a module with tables of its own reads those instead. size counts characters.
+  virtual void GetDialogText(WORD textId, WCHAR* pBuffer, DWORD size);
 
   CApiCtrlSetCollection* m_pCollection = nullptr;
   int m_callerValue = 0;

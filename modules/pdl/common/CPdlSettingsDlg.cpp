@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "CApiPrinterData.h"
+#include "PdlHtmlHelp.h"
 #include "platform/dialog.h"
+#include "platform/help.h"
 #include "platform/sysinfo.h"
 #include "ui/HelpFileNames.h"
 
@@ -99,4 +101,20 @@ std::string CPdlSettingsDlg::ContextHelpPath(WORD language) {
   char path[MAX_PATH] = {};
   ToAnsi(path, sizeof path, chosen.c_str(), false);
   return path;
+}
+
+void CPdlSettingsDlg::ShowHtmlHelpTopic(WORD language, const char* topic) {
+  CApiPrinterData* pd = PrinterData();
+  const WCHAR* dir = pd != nullptr ? pd->GetDriverDirectory() : nullptr;
+  const std::u16string directory = dir != nullptr ? std::u16string(dir) : std::u16string();
+  const std::u16string file = directory + qv::help::GeneralHelpFile(language, m_pBaseFeatures, directory);
+  char path[MAX_PATH] = {};
+  ToAnsi(path, sizeof path, file.c_str(), false);
+  PdlHtmlHelpA(nullptr, path, HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(topic));
+}
+
+void CPdlSettingsDlg::ShowContextHelp(WORD language, HWND control, const DWORD* pContextIds) {
+  const std::string file = ContextHelpPath(language);
+  if (file.empty()) return;
+  WinHelpA(control, file.c_str(), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(pContextIds));
 }

@@ -38,6 +38,13 @@ class CPdlSettingsDlg : public CPDLDlgBase {
   // The context-menu help file in the driver directory: the language's, else the English one;
   // empty when neither can be opened.
   std::string ContextHelpPath(WORD language);
+  // A topic of the model's general HTML Help file for the language (the English file when the
+  // language's is missing), opened without an owner window.
+  void ShowHtmlHelpTopic(WORD language, const char* topic);
+  // The WinHelp pop-up of the control window that asked (HELP_CONTEXTMENU) from the
+  // language's context-help file, with a list of control and context-id pairs ended by a zero
+  // pair; nothing without a file.
+  void ShowContextHelp(WORD language, HWND control, const DWORD* pContextIds);
 
   HWND m_hDlg = nullptr;
   INT_PTR m_result = 0;

@@ -5,10 +5,7 @@
 #include "devmode/BaseFeatures.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
-#include "platform/help.h"
-#include "PdlHtmlHelp.h"
 #include "printer_setup.h"
-#include "ui/HelpFileNames.h"
 
 namespace {
 
@@ -171,16 +168,8 @@ INT_PTR PCLXLDLG::SaveSettings(HWND, UINT_PTR, LONG_PTR) {
 
 void PCLXLDLG::OnHelp(HWND, UINT msg, WPARAM wParam, LPARAM) {
   if (msg == WM_HELP) {
-    CApiPrinterData* pd = PrinterData();
-    const WCHAR* dir = pd != nullptr ? pd->GetDriverDirectory() : nullptr;
-    const std::u16string directory = dir != nullptr ? std::u16string(dir) : std::u16string();
-    const std::u16string file = directory + qv::help::GeneralHelpFile(m_language, m_pBaseFeatures, directory);
-    char path[MAX_PATH] = {};
-    ToAnsi(path, sizeof path, file.c_str(), false);
-    PdlHtmlHelpA(nullptr, path, HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(kHelpTopic));
+    ShowHtmlHelpTopic(m_language, kHelpTopic);
     return;
   }
-  const std::string file = ContextHelpPath(m_language);
-  if (file.empty()) return;
-  WinHelpA(reinterpret_cast<HWND>(wParam), file.c_str(), HELP_CONTEXTMENU, reinterpret_cast<ULONG_PTR>(kContextHelp));
+  ShowContextHelp(m_language, reinterpret_cast<HWND>(wParam), kContextHelp);
 }

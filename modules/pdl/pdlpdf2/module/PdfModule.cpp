@@ -1,7 +1,9 @@
-// QWPD31RT's entry points: GetClass, InstallModule and RunQVModuleCmd through the framework's
-// module entry, with this module's names and numbers. Install needs no model or plug-in test.
+// QWPD31RT's entry points: GetClass (the output object, its collection and the "PDF Options"
+// dialog), InstallModule and RunQVModuleCmd through the framework's module entry, with this
+// module's names and numbers. Install needs no model or plug-in test.
 #include "CPdlPdf.h"
 #include "CPdlPdfControlSet.h"
+#include "PDLPdfDLG.h"
 #include "PdlModuleEntry.h"
 #include "module_registry.h"
 
@@ -9,6 +11,7 @@ namespace {
 
 void* NewPdlPdf() { return static_cast<CApiPDL*>(new CPdlPdf()); }
 void* NewPdfControlSet() { return static_cast<CApiCtrlSetCollection*>(new CPdlPdfControlSet()); }
+void* NewPdfDialog() { return static_cast<CApiPDLDlg*>(new PDLPdfDLG()); }
 
 constexpr PDL_MODULE_INFO kPdfModule{"QWPD31RT.dll",
                                      "CPdlPdf",
@@ -22,7 +25,7 @@ constexpr PDL_MODULE_INFO kPdfModule{"QWPD31RT.dll",
                                      0,
                                      &NewPdlPdf,
                                      &NewPdfControlSet,
-                                     nullptr};
+                                     &NewPdfDialog};
 
 }  // namespace
 

@@ -1,0 +1,81 @@
+#!/bin/sh
+# qvsheet --dialog pdl on the demo colour printer set to PDF: "PDF Options" opens from the PDF
+# module's templates with its own texts, Cancel keeps the setup block, "Compress data" turned
+# off reads back, the "Security Settings" dialog opened from it stores AES 128 with a user
+# password, and the PDF the printer then writes opens in qpdf with that password only. Every
+# snapshot must be a valid PNG.
+# usage: pdf_dialogs.sh QVPRINT QVSHEET DRIVER_DIR
+set -u
+qvprint=$1 qvsheet=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$3" ASAN_OPTIONS=detect_leaks=0
+printer="QW 7655C MFP"
+fail=0
+"$qvprint" --install --module QWPD31RT.DLL --pdl pdf >"$work/install.txt" 2>&1 ||
+  { echo "FAIL: qvprint --install: $(cat "$work/install.txt")"; exit 1; }
+
+has() {  # text wanted what
+  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
+}
+dialog() {  # name script-text
+  printf '%s\n' "$2" > "$work/$1.txt"
+  timeout 60 "$qvsheet" --headless --printer "$printer" --dialog pdl --script "$work/$1.txt" \
+    --snapshot "$work/shots-$1" --print-geometry 2>&1
+}
+
+out=$(dialog cancel 'expect 1049 checked true
+expect 1047 text &Embed fonts
+expect 1050 enabled false
+click 1049
+click 1048
+press Cancel')
+has "$out" "module QWPD31RT.dll" "the PDF module"
+has "$out" "window 0x0 PDF Settings" "the PDF Options title"
+has "$out" "result Cancel" "Cancel"
+out=$(dialog compress 'expect 1049 checked true
+click 1049
+press OK')
+has "$out" "result OK" "OK"
+out=$(dialog compress-again 'expect 1049 checked false
+expect 1048 checked false
+press Cancel')
+has "$out" "result Cancel" "compress off reads back"
+
+# Security on, then AES 128 with the user password abcd in "Security Settings".
+out=$(dialog security 'click 1048
+expect 1050 enabled true
+press 1050
+wait "Security Settings"
+select 1063 2
+click 1052
+click 1053
+type abcd
+click 1061
+type abcd
+press OK
+wait "PDF Settings"
+expect 1048 checked true
+press OK')
+has "$out" "result OK" "the security settings"
+
+if command -v qpdf >/dev/null 2>&1; then
+  "$qvprint" -o "$work/out.pdf" >"$work/print.txt" 2>&1 || { echo "FAIL: printing: $(cat "$work/print.txt")"; fail=1; }
+  qpdf --password=abcd --check "$work/out.pdf" >"$work/check.txt" 2>&1 ||
+    { echo "FAIL: qpdf refuses the password: $(cat "$work/check.txt")"; fail=1; }
+  has "$(qpdf --password=abcd --show-encryption "$work/out.pdf" 2>&1)" "AESv2" "AES 128"
+  if qpdf --check "$work/out.pdf" >"$work/nopass.txt" 2>&1; then
+    echo "FAIL: qpdf opens the PDF without the password"; fail=1
+  fi
+else
+  echo "qpdf is not installed: the printed PDF is not checked"
+fi
+
+n=$(ls "$work"/shots-*/*.png 2>/dev/null | wc -l)
+[ "$n" -ge 8 ] || { echo "FAIL: $n snapshots"; fail=1; }
+if command -v pngcheck >/dev/null 2>&1; then
+  pngcheck -q "$work"/shots-*/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+else
+  echo "pngcheck is not installed: the snapshots are not checked"
+fi
+exit $fail
