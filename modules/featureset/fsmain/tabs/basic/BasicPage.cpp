@@ -773,6 +773,9 @@ void CControlSetBasic::OnSetActive() {
   for (const RECT& r : m_rcPictures) InvalidateRect(m_hPage, &r, TRUE);
   UpdatePanel(dm, m);
   UpdateWindow(m_hPage);
+  // The host hides the panel button whenever a page is left; the page that owns the panel
+  // shows it again.
+  ::fsmain::ShowSidePanelButton(m_hPage);
 }
 
 bool CControlSetBasic::OnKillActive() {
