@@ -51,6 +51,7 @@ CControlSetBasic::CControlSetBasic() {
 CControlSetBasic::~CControlSetBasic() {
   if (m_hPage != nullptr && IsWindow(m_hPage)) DestroyWindow(m_hPage);
   m_hPage = nullptr;
+  if (m_hLockFontHandle != nullptr) DeleteObject(m_hLockFontHandle);
   FreeCustomSizes();
 }
 

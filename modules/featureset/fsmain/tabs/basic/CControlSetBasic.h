@@ -15,6 +15,7 @@
 
 #include "CAPIMainControlSet.h"
 #include "PrintSizeFit.h"
+#include "StoredPassword.h"
 #include "devmode/CustomPageSizes.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
@@ -158,6 +159,24 @@ class CControlSetBasic : public CAPIMainControlSet {
   void ForceBlackAndWhite();
   void OnColorCommand(int id, int notification);
   void DrawColorPicture(HDC* phdc);
+  void ShowColorMode();
+  void ResetColorAdjust();
+  void HideColorChoice();
+  void MoveColorGroup(int dx, int dy);
+  void PlaceColorGroupBelow(int id);
+  void ApplyLeanTone();
+  bool IsColorCapable();
+  bool CanOfferLeanTone();
+  WORD ColorPictureId();
+  struct LockButtonFont {
+    BYTE charset;
+    int points;
+    const char16_t* face;
+  };
+  LockButtonFont SelectLockButtonFont();
+  HWND LockButton() const { return m_hLockButton; }
+  POINT LockButtonPlace() const { return m_lockButtonPlace; }
+  const LockButtonFont& LockFont() const { return m_lockFont; }
   int Copies() const { return m_nCopies; }
 
   // ---- seams: the dialogs the page opens, until they come with their own pages ----
@@ -169,6 +188,9 @@ class CControlSetBasic : public CAPIMainControlSet {
   std::function<int(CControlSetBasic&, const PageSizesRequest&)> runPageSizesDialog;
   // The mailbox dialog: the bin's value and its mailbox value; answers 1 for OK.
   std::function<int(CControlSetBasic&, WORD binValue, WORD mailbox)> runMailboxDialog;
+  // The settings-lock password dialog: true when confirmed, the typed password in *typed.
+  // Unset, the Enter Password dialog runs.
+  std::function<bool(CControlSetBasic&, fsmain::PasswordText* typed)> runUnlockDialog;
 
  protected:
   DEVMODEW* DevMode() const;
@@ -280,6 +302,10 @@ class CControlSetBasic : public CAPIMainControlSet {
   };
   SubclassedButton m_buttons[4];
   HWND m_hLockButton = nullptr;
+  HFONT m_hLockFontHandle = nullptr;
+  LockButtonFont m_lockFont{0, 0, nullptr};
+  POINT m_lockButtonPlace{0, 0};
+  bool RunPasswordDialog(fsmain::PasswordText* typed);
   void Subclass(int slot, int id);
   static LRESULT ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void ButtonAction(int id);

@@ -35,6 +35,7 @@ struct ModelOptions {
   bool a3Machine = false;
   bool mediaTypes = true;
   bool customPaper = true;
+  std::vector<std::pair<std::string_view, LONG>> extra;
 };
 
 inline constrainttest::Model BasicModel(const ModelOptions& o = {}) {
@@ -44,6 +45,7 @@ inline constrainttest::Model BasicModel(const ModelOptions& o = {}) {
   if (o.a3Machine) keys.push_back({"A3Machine", 1});
   if (o.mediaTypes) keys.push_back({"MediaTypeSupport", 1});
   if (o.customPaper) keys.push_back({"CustomPaperSupport", 1});
+  keys.insert(keys.end(), o.extra.begin(), o.extra.end());
   m.Base(keys);
   const struct {
     WORD text, value, w, l;
@@ -54,6 +56,7 @@ inline constrainttest::Model BasicModel(const ModelOptions& o = {}) {
     s.ValueID = r.value;
     s.PageSize[0] = r.w;
     s.PageSize[1] = r.l;
+    s.Duplex = 1;
   }
   auto& tray = m.Add<MD_MEDIA_SOURCE>(MDT_MEDIA_SOURCE);
   tray.StringID = kTrayText;
@@ -66,12 +69,14 @@ inline constrainttest::Model BasicModel(const ModelOptions& o = {}) {
   tray.MinPageWidth = 787;
   tray.MaxPageWidth = 2159;
   tray.StdSizeSupport = 1;
+  tray.Duplex = 1;
   auto& automatic = m.Add<MD_MEDIA_SOURCE>(MDT_MEDIA_SOURCE);
   automatic.StringID = kAutoText;
   automatic.ValueID = 7;
   automatic.MediaSize = 0xF;
   automatic.MediaType = 0x3;
   automatic.StdSizeSupport = 1;
+  automatic.Duplex = 1;
   const struct {
     WORD text, value;
   } types[] = {{kPlainText, 1}, {kThickText, 5}, {kTransparencyText, 2}};
@@ -79,6 +84,7 @@ inline constrainttest::Model BasicModel(const ModelOptions& o = {}) {
     auto& r = m.Add<MD_MEDIA_TYPE>(MDT_MEDIA_TYPE);
     r.StringID = t.text;
     r.ValueID = t.value;
+    r.Duplex = t.value != 2;
   }
   m.Add<MD_OUTPUT_BIN>(MDT_OUTPUT_BIN).StringID = kFaceDownText;
   auto& finisher = m.Add<MD_OUTPUT_BIN>(MDT_OUTPUT_BIN);
@@ -187,6 +193,7 @@ class BasicTest : public qv::umcore_test::DriverRootTest {
   CControlSetBasic& Make() {
     page = std::make_unique<CControlSetBasic>();
     page->SetCollection(&collection);
+    page->SetStateFlag(host.document);  // as the host does when it makes the page
     page->BindPrinterData(&pd);
     return *page;
   }
