@@ -57,6 +57,11 @@ TEMPLATES = [
     (11135, 1028, 9, "\u65b0\u7d30\u660e\u9ad4", False, 336, "traditional Chinese"),
 ]
 
+# The drop-down lists come last, the lowest first: a list's window reaches down over its dropped
+# extent, and the controls before it in the template stay on top of that extent.
+LISTS = [c for c in CONTROLS if c[0] == "ComboBox"]
+CONTROLS = [c for c in CONTROLS if c[0] != "ComboBox"] + sorted(LISTS, key=lambda c: -c[5])
+
 for tid, language, size, face, mirrored, width, why in TEMPLATES:
     lines = ["// The Basic tab's page: " + why + ".",
              "dialogex %d language %d" % (tid, language),
