@@ -418,6 +418,8 @@ void CControlSetBasic::BindPrinterData(CApiPrinterData* pPrinterData) {
       m->paperIndex = 0;
       m->printSizeIndex = 0;
       m->scaleInfo |= 1u << 31;
+      // The paper code names the same size as the index.
+      if (const MD_MEDIA_SIZE* r = SizeRecord(0)) dm->dmPaperSize = static_cast<SHORT>(r->ValueID);
     }
   }
 
@@ -462,8 +464,13 @@ void CControlSetBasic::BindPaper() {
           return;
         }
       }
-      dm->dmPaperSize = DefaultPaperCode();
+      // An envelope mode the page does not know has no default of its own: the standard one.
+      const short fallback = DefaultPaperCode();
+      dm->dmPaperSize = fallback >= 0 ? fallback : (PrinterData()->GetUserLanguage() == 0x0409 ? 1 : 9);
     }
+    // Neither the code nor the default paper is a model size: the model's default size, so that
+    // the paper code and the paper index name one size.
+    if (const MD_MEDIA_SIZE* r = SizeRecord(m->paperIndex)) dm->dmPaperSize = static_cast<SHORT>(r->ValueID);
   };
   const SHORT code = dm->dmPaperSize;
   if (code == DMPAPER_USER) {
@@ -485,7 +492,6 @@ void CControlSetBasic::BindPaper() {
       m->paperListPosition = static_cast<WORD>(k);
     } else {
       // A code that names no stored size (or a negative one) is read as the default paper.
-      dm->dmPaperSize = DefaultPaperCode();
       byCode();
     }
   }
@@ -506,12 +512,16 @@ void CControlSetBasic::PaperExtentForXps() {
     return;
   }
   if ((m->paperFlags & 0xFu) == 2) {
-    dm->dmPaperWidth = static_cast<SHORT>(m->paperCustomWidth);
-    dm->dmPaperLength = static_cast<SHORT>(m->paperCustomLength);
+    dm->dmPaperWidth = static_cast<SHORT>(std::min<DWORD>(m->paperCustomWidth, 32767));
+    dm->dmPaperLength = static_cast<SHORT>(std::min<DWORD>(m->paperCustomLength, 32767));
     return;
   }
   // Whole tenths of an inch in tenths of a millimetre, rounded.
-  auto convert = [](DWORD v) { return static_cast<SHORT>(static_cast<double>(v / 100) * 25.4 + 0.5); };
+  // A size beyond what the DEVMODE's fields hold is cut to their largest value.
+  auto convert = [](DWORD v) {
+    const double tenths = static_cast<double>(v / 100) * 25.4 + 0.5;
+    return static_cast<SHORT>(tenths < 32767.0 ? tenths : 32767.0);
+  };
   dm->dmPaperWidth = convert(m->paperCustomWidth);
   dm->dmPaperLength = convert(m->paperCustomLength);
 }
