@@ -3,21 +3,25 @@
 controls in every template, the font and language of each, and the mirrored layout of the
 right-to-left one. Run it in this folder: /usr/bin/python3 make_basic_templates.py."""
 
-# (class, id, text, style, x, y, width, height); the texts are replaced by the page's own.
+# (class, id, text, style, x, y, width, height); the texts are replaced by the page's own. A
+# drop-down list's height is its field and its dropped list together: each ends above the next
+# control below it, so that no list covers another control. The duplex and colour groups stand
+# far enough right that the manual-duplex models' shift to the left keeps them clear of the
+# paper group.
 CONTROLS = [
     ("Static", 1921, "Paper", "SS_LEFT | WS_CHILD | WS_VISIBLE", 7, 4, 60, 8),
     ("Static", 1922, "", "SS_ETCHEDHORZ | WS_CHILD | WS_VISIBLE", 7, 14, 158, 1),
     ("Static", 1943, "", "SS_LEFT | WS_CHILD | WS_VISIBLE", 7, 20, 40, 40),
-    ("Static", 1529, "Print size:", "SS_LEFT | WS_CHILD | WS_VISIBLE", 52, 20, 110, 8),
-    ("ComboBox", 1337, "", "CBS_DROPDOWNLIST | WS_VSCROLL | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 52, 30, 113, 120),
-    ("Button", 1339, "Page Si&zes...", "BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 95, 46, 70, 14),
+    ("Static", 1529, "Print size:", "SS_LEFT | WS_CHILD | WS_VISIBLE", 52, 20, 50, 8),
+    ("ComboBox", 1337, "", "CBS_DROPDOWNLIST | WS_VSCROLL | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 52, 30, 113, 44),
+    ("Button", 1339, "Page Si&zes...", "BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 105, 16, 60, 12),
     ("Static", 1924, "Source:", "SS_LEFT | WS_CHILD | WS_VISIBLE", 7, 66, 60, 8),
-    ("ComboBox", 1923, "", "CBS_DROPDOWNLIST | WS_VSCROLL | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 7, 76, 158, 120),
+    ("ComboBox", 1923, "", "CBS_DROPDOWNLIST | WS_VSCROLL | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 7, 76, 158, 26),
     ("Static", 1073, "Media type:", "SS_LEFT | WS_CHILD | WS_VISIBLE", 7, 94, 60, 8),
-    ("ComboBox", 4124, "", "CBS_DROPDOWNLIST | WS_VSCROLL | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 7, 104, 158, 120),
+    ("ComboBox", 4124, "", "CBS_DROPDOWNLIST | WS_VSCROLL | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 7, 104, 158, 26),
     ("Static", 1926, "Destination:", "SS_LEFT | WS_CHILD | WS_VISIBLE", 7, 122, 60, 8),
-    ("ComboBox", 1925, "", "CBS_DROPDOWNLIST | WS_VSCROLL | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 7, 132, 158, 120),
-    ("Button", 11693, "&Mailbox...", "BS_PUSHBUTTON | WS_CHILD | WS_TABSTOP", 95, 148, 70, 14),
+    ("ComboBox", 1925, "", "CBS_DROPDOWNLIST | WS_VSCROLL | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 7, 132, 158, 34),
+    ("Button", 11693, "&Mailbox...", "BS_PUSHBUTTON | WS_CHILD | WS_TABSTOP", 105, 119, 60, 12),
     ("Static", 1928, "Orientation:", "SS_LEFT | WS_CHILD | WS_VISIBLE", 7, 168, 60, 8),
     ("Static", 1944, "", "SS_LEFT | WS_CHILD | WS_VISIBLE", 7, 180, 30, 30),
     ("Button", 1011, "&Portrait", "BS_AUTORADIOBUTTON | WS_GROUP | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 42, 178, 110, 10),
@@ -30,18 +34,18 @@ CONTROLS = [
     ("msctls_updown32", 1935, "", "UDS_ARROWKEYS | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS | WS_CHILD | WS_VISIBLE", 252, 16, 10, 12),
     ("Button", 1338, "&Collate", "BS_AUTOCHECKBOX | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 212, 32, 110, 10),
     ("Button", 1010, "Re&verse", "BS_AUTOCHECKBOX | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 212, 44, 110, 10),
-    ("Static", 1093, "Duplex:", "SS_LEFT | WS_CHILD | WS_VISIBLE", 175, 62, 60, 8),
-    ("Static", 1946, "", "SS_LEFT | WS_CHILD | WS_VISIBLE", 175, 74, 30, 30),
-    ("Button", 1340, "Prin&t on both sides", "BS_AUTOCHECKBOX | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 212, 72, 115, 10),
-    ("Button", 1939, "Flip on lon&g edge", "BS_AUTORADIOBUTTON | WS_GROUP | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 222, 84, 105, 10),
-    ("Button", 1940, "Flip on &short edge", "BS_AUTORADIOBUTTON | WS_CHILD | WS_VISIBLE", 222, 96, 105, 10),
-    ("Button", 2021, "Print man&ual duplex instructions", "BS_AUTOCHECKBOX | WS_GROUP | WS_CHILD | WS_TABSTOP", 212, 108, 115, 10),
-    ("Static", 1085, "Color:", "SS_LEFT | WS_CHILD | WS_VISIBLE", 175, 126, 60, 8),
-    ("Static", 1986, "", "SS_LEFT | WS_CHILD | WS_VISIBLE", 175, 138, 30, 30),
-    ("Button", 1828, "Color (CM&YK)", "BS_AUTORADIOBUTTON | WS_GROUP | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 212, 138, 110, 10),
-    ("Button", 1083, "Black && &White", "BS_AUTORADIOBUTTON | WS_CHILD | WS_VISIBLE", 212, 150, 110, 10),
-    ("Button", 1084, "LeanTo&ne", "BS_AUTOCHECKBOX | WS_GROUP | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 212, 162, 110, 10),
-    ("Button", 5126, "Pr&int preview", "BS_AUTOCHECKBOX | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 175, 184, 110, 10),
+    ("Static", 1093, "Duplex:", "SS_LEFT | WS_CHILD | WS_VISIBLE", 195, 62, 60, 8),
+    ("Static", 1946, "", "SS_LEFT | WS_CHILD | WS_VISIBLE", 195, 74, 30, 30),
+    ("Button", 1340, "Prin&t on both sides", "BS_AUTOCHECKBOX | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 232, 72, 100, 10),
+    ("Button", 1939, "Flip on lon&g edge", "BS_AUTORADIOBUTTON | WS_GROUP | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 242, 84, 90, 10),
+    ("Button", 1940, "Flip on &short edge", "BS_AUTORADIOBUTTON | WS_CHILD | WS_VISIBLE", 242, 96, 90, 10),
+    ("Button", 2021, "Print man&ual duplex instructions", "BS_AUTOCHECKBOX | WS_GROUP | WS_CHILD | WS_TABSTOP", 232, 108, 100, 10),
+    ("Static", 1085, "Color:", "SS_LEFT | WS_CHILD | WS_VISIBLE", 195, 126, 60, 8),
+    ("Static", 1986, "", "SS_LEFT | WS_CHILD | WS_VISIBLE", 195, 138, 30, 30),
+    ("Button", 1828, "Color (CM&YK)", "BS_AUTORADIOBUTTON | WS_GROUP | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 232, 138, 100, 10),
+    ("Button", 1083, "Black && &White", "BS_AUTORADIOBUTTON | WS_CHILD | WS_VISIBLE", 232, 150, 100, 10),
+    ("Button", 1084, "LeanTo&ne", "BS_AUTOCHECKBOX | WS_GROUP | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 232, 162, 100, 10),
+    ("Button", 5126, "Pr&int preview", "BS_AUTOCHECKBOX | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 175, 200, 110, 10),
     ("Button", 5124, "&Reset", "BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 270, 214, 60, 14),
 ]
 
@@ -56,11 +60,6 @@ TEMPLATES = [
     (11134, 2052, 9, "\u5b8b\u4f53", False, 336, "simplified Chinese"),
     (11135, 1028, 9, "\u65b0\u7d30\u660e\u9ad4", False, 336, "traditional Chinese"),
 ]
-
-# The drop-down lists come last, the lowest first: a list's window reaches down over its dropped
-# extent, and the controls before it in the template stay on top of that extent.
-LISTS = [c for c in CONTROLS if c[0] == "ComboBox"]
-CONTROLS = [c for c in CONTROLS if c[0] != "ComboBox"] + sorted(LISTS, key=lambda c: -c[5])
 
 for tid, language, size, face, mirrored, width, why in TEMPLATES:
     lines = ["// The Basic tab's page: " + why + ".",
