@@ -38,6 +38,13 @@ struct ModelOptions {
   std::vector<std::pair<std::string_view, LONG>> extra;
 };
 
+// The options with one switch changed.
+inline ModelOptions With(bool ModelOptions::*option, bool value) {
+  ModelOptions o;
+  o.*option = value;
+  return o;
+}
+
 inline constrainttest::Model BasicModel(const ModelOptions& o = {}) {
   constrainttest::Model m;
   std::vector<std::pair<std::string_view, LONG>> keys = {{"ColorPrinter", 1}, {"MaxCopy", 999}, {"DuplexSupport", 1},

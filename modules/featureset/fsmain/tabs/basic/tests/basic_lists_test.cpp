@@ -63,7 +63,7 @@ TEST_F(BasicTest, PrintSizeFallsBackToA4ForOtherLanguages) {
 }
 
 TEST_F(BasicTest, A3MachineListsA3AndFollowsThePaper) {
-  Use(BasicModel({.a3Machine = true}));
+  Use(BasicModel(With(&ModelOptions::a3Machine, true)));
   Open();
   EXPECT_EQ(Entries(kPrintSize).size(), 4u);
   EXPECT_EQ(SelectedText(kPrintSize), u"A4  [100%]");
@@ -100,7 +100,7 @@ TEST_F(BasicTest, CustomSizesThatFitTheSource) {
 
 TEST_F(BasicTest, NoCustomSizesWithoutSupportOrOnPdf) {
   StoreCustomSizes({Custom("Square", 2000, 2000, 2)});
-  Use(BasicModel({.customPaper = false}));
+  Use(BasicModel(With(&ModelOptions::customPaper, false)));
   Open();
   EXPECT_EQ(Entries(kPrintSize).size(), 3u);
   page.reset();

@@ -96,7 +96,7 @@ TEST_F(BasicTest, PrintPreviewForcesCollate) {
 }
 
 TEST_F(BasicTest, OrientationRebuildsTheZoom) {
-  Use(BasicModel({.a3Machine = true}));
+  Use(BasicModel(With(&ModelOptions::a3Machine, true)));
   dm()->dmPaperSize = 1;
   m()->paperIndex = kLetter;
   m()->printSizeIndex = kLetter;
