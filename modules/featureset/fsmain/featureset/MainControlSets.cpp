@@ -48,7 +48,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
   try {
     m_pages[kDevice] = std::make_unique<CControlSetDevice>();
     m_pages[kRender] = std::make_unique<CControlSetRender>();
-    m_pages[kBasic] = std::make_unique<CControlSetBasic>();
+    m_basic = std::make_unique<::CControlSetBasic>();
+    m_basic->SetInstance(instance);
+    m_basic->SetCollection(this);
     m_pages[kLayout] = std::make_unique<CControlSetLayout2>();
     m_pages[kFinishing] = std::make_unique<CControlSetFinishing>();
     m_pages[kImaging] = std::make_unique<CControlSetImagingv2>();
@@ -68,6 +70,12 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
 
 CMainControlSets::~CMainControlSets() {
   for (auto& page : m_pages) page.reset();  // in member order
+  m_basic.reset();
+}
+
+CApiControlSet* CMainControlSets::PageAt(Page p) const {
+  if (p == kBasic) return m_basic.get();
+  return m_pages[p].get();
 }
 
 namespace {
@@ -113,11 +121,11 @@ bool CMainControlSets::ShowsFinishing() {
   return false;
 }
 
-int CMainControlSets::ShownPages(std::array<CStandInControlSet*, kPageCount>& out, bool withDevice) {
+int CMainControlSets::ShownPages(std::array<CApiControlSet*, kPageCount>& out, bool withDevice) {
   ReadTabOptions();
   int n = 0;
   auto add = [&](Page p, bool shown) {
-    if (shown) out[size_t(n++)] = m_pages[p].get();
+    if (shown && PageAt(p) != nullptr) out[size_t(n++)] = PageAt(p);
   };
   const bool docTabs = m_tabOptions != 2;
   const BYTE* base = m_printerData != nullptr ? m_printerData->GetBaseFeatures() : nullptr;
@@ -135,7 +143,7 @@ int CMainControlSets::ShownPages(std::array<CStandInControlSet*, kPageCount>& ou
 }
 
 int CMainControlSets::GetControlSetCount(int sheetFlags) {
-  std::array<CStandInControlSet*, kPageCount> shown{};
+  std::array<CApiControlSet*, kPageCount> shown{};
   switch (sheetFlags) {
     case CONTROLSET_SHEET_ALL:
       DebugIsOne();  // read, but the Render page is not among these
@@ -151,7 +159,7 @@ int CMainControlSets::GetControlSetCount(int sheetFlags) {
 }
 
 CApiControlSet* CMainControlSets::GetControlSet(int index, int sheetFlags) {
-  std::array<CStandInControlSet*, kPageCount> shown{};
+  std::array<CApiControlSet*, kPageCount> shown{};
   switch (sheetFlags) {
     case CONTROLSET_SHEET_ALL:
     case CONTROLSET_SHEET_DOCUMENT: {

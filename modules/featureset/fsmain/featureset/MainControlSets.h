@@ -1,5 +1,6 @@
 // CMainControlSets: the main feature set's pages and the keeper of its private section. The
-// pages are stand-ins that carry their place on the sheets until each grows its controls.
+// Basic page is the real one; the others are stand-ins that carry their place on the sheets
+// until each grows its controls.
 #pragma once
 
 #include <array>
@@ -7,6 +8,7 @@
 
 #include "CApiControlSet.h"
 #include "CApiCtrlSetCollection.h"
+#include "CControlSetBasic.h"
 #include "main_private_data.h"
 
 struct MD_DEFAULT_RESOLUTION;
@@ -79,10 +81,6 @@ class CControlSetRender : public CStandInControlSet {
  public:
   CControlSetRender() : CStandInControlSet(CONTROLSET_TITLE_RENDER, 2000) {}
 };
-class CControlSetBasic : public CStandInControlSet {
- public:
-  CControlSetBasic() : CStandInControlSet(CONTROLSET_TITLE_BASIC, 1000) {}
-};
 class CControlSetLayout2 : public CStandInControlSet {
  public:
   CControlSetLayout2() : CStandInControlSet(CONTROLSET_TITLE_LAYOUT, 1000) {}
@@ -145,7 +143,8 @@ class CMainControlSets : public CApiCtrlSetCollection {
   enum Page { kDevice, kRender, kBasic, kLayout, kFinishing, kImaging, kPublishing, kJob, kAdvanced, kQuickPrint, kPageCount };
 
   // Quick Print, the seven document tabs, then Device Settings: the order of the sheets.
-  int ShownPages(std::array<CStandInControlSet*, kPageCount>& out, bool withDevice);
+  int ShownPages(std::array<CApiControlSet*, kPageCount>& out, bool withDevice);
+  CApiControlSet* PageAt(Page p) const;
   void ReadTabOptions();
   bool DebugIsOne();
   bool ShowsFinishing();
@@ -155,7 +154,8 @@ class CMainControlSets : public CApiCtrlSetCollection {
   // ConvertPrivateData with its verdict: false when the source section was refused.
   bool ConvertSection(CApiPrinterData* pPrinterData, DEVMODEW* pSource, DEVMODEW* pTarget);
 
-  std::array<std::unique_ptr<CStandInControlSet>, kPageCount> m_pages;
+  std::array<std::unique_ptr<CStandInControlSet>, kPageCount> m_pages;  // the stand-ins (none for Basic)
+  std::unique_ptr<::CControlSetBasic> m_basic;
   CApiUIManager* m_uiManager = nullptr;
   CApiPrinterData* m_printerData = nullptr;
   MAIN_PRIVATE_DATA* m_section = nullptr;

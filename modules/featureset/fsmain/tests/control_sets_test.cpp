@@ -261,9 +261,12 @@ TEST(MainControlSetsTest, PagesCarryTheirPlaceAndSize) {
     SIZE s{};
     EXPECT_EQ(p->GetNominalSize(&s)->cx, 240);
     EXPECT_EQ(s.cy, 150);
-    p->GetPageSize(&s);
-    EXPECT_EQ(s.cx, 336);
-    EXPECT_EQ(s.cy, 236);
+    // The Basic page measures its window from its template; the stand-ins answer the template's size.
+    if (p->GetTitleId() != CONTROLSET_TITLE_BASIC) {
+      p->GetPageSize(&s);
+      EXPECT_EQ(s.cx, 336);
+      EXPECT_EQ(s.cy, 236);
+    }
     EXPECT_EQ(p->GetCollection(), &sets);
   }
 }
@@ -276,9 +279,11 @@ TEST(MainControlSetsTest, DevModeChangedRebindsUnlessTheLiteSheetOwnsThePages) {
     sets.SetPrinterData(&pd);
     sets.DevModeChanged(&pd);
     EXPECT_EQ(sets.CachedSection(), pd.GetMainPrivateData()) << lite;
-    auto* basic = dynamic_cast<qv::fsmain::CStandInControlSet*>(sets.GetControlSet(0, CONTROLSET_SHEET_DOCUMENT));
-    ASSERT_NE(basic, nullptr);
-    EXPECT_EQ(basic->BoundPrinterData(), lite ? nullptr : &pd) << lite;
+    // The first stand-in after the Basic page: the Layout page.
+    auto* layout = dynamic_cast<qv::fsmain::CStandInControlSet*>(sets.GetControlSet(1, CONTROLSET_SHEET_DOCUMENT));
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetTitleId(), CONTROLSET_TITLE_LAYOUT);
+    EXPECT_EQ(layout->BoundPrinterData(), lite ? nullptr : &pd) << lite;
   }
 }
 

@@ -1,0 +1,358 @@
+// The Basic page's orientation, copies, duplex, print preview and Restore Default, its colour
+// group and LeanTone, and the settings-lock button with the password that opens the locks.
+#include <cstring>
+
+#include "SetupBlockSave.h"
+#include "SettingsUnlock.h"
+#include "basic_fixture.h"
+#include "platform/msgbox.h"
+#include "printerdata/PasswordCipher.h"
+#include "private_section.h"
+
+namespace basictest {
+namespace {
+
+using namespace basic_id;
+
+void Click(HWND page, int id) {
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+void Type(HWND page, const char16_t* text) {
+  SetDlgItemTextW(page, kCopies, text);
+  SendMessageW(page, WM_COMMAND, MAKEWPARAM(kCopies, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, kCopies)));
+}
+void StorePassword(BasicPrinter& pd, const char* text) {
+  BYTE sealed[32] = {};
+  PasswordCipher cipher;
+  ASSERT_GE(cipher.Protect(sealed, text, 32), 0);
+  pd.SetPrinterRegData("IDTPassword", REG_BINARY, sealed, 32);
+}
+std::vector<BYTE> StoredPasswordBytes(BasicPrinter& pd) { return pd.values()["IDTPassword"].data; }
+
+TEST_F(BasicTest, CopiesTypedIntoTheBox) {
+  const struct {
+    const char16_t* typed;
+    bool leave;
+    int copies;
+    const char16_t* shown;
+    const char* why;
+  } cases[] = {
+      {u"1a2", false, 12, u"1a2", "only the digits count"},
+      {u"99999", false, 999, u"999", "above MaxCopy: MaxCopy, shown at once"},
+      {u"0", false, 1, u"1", "0 becomes 1"},
+      {u"", true, 1, u"1", "an empty box left: one copy"},
+      {u"7", false, 7, u"7", "a plain number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Open();
+    Type(Page(), c.typed);
+    if (c.leave) {
+      SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(kCopies, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(Page(), kCopies)));
+    }
+    EXPECT_EQ(page->Copies(), c.copies);
+    EXPECT_EQ(m()->copies, c.copies);
+    EXPECT_EQ(dm()->dmCopies, c.copies);
+    WCHAR shown[16] = {};
+    GetDlgItemTextW(Page(), kCopies, shown, 16);
+    EXPECT_EQ(std::u16string(shown), c.shown);
+    EXPECT_EQ(SendDlgItemMessageW(Page(), kCopiesSpin, UDM_GETPOS32, 0, 0), c.copies) << "the spinner follows";
+    page.reset();
+  }
+}
+
+TEST_F(BasicTest, SpinnerStaysWithinItsRange) {
+  Open();
+  auto spin = [&](int delta) {
+    NMUPDOWN n{};
+    n.hdr.idFrom = kCopiesSpin;
+    n.hdr.code = UDN_DELTAPOS;
+    n.iPos = page->Copies();
+    n.iDelta = delta;
+    SendMessageW(Page(), WM_NOTIFY, kCopiesSpin, reinterpret_cast<LPARAM>(&n));
+  };
+  spin(-1);
+  EXPECT_EQ(page->Copies(), 1) << "at 1 a step down stays";
+  spin(+1);
+  EXPECT_EQ(page->Copies(), 2);
+  EXPECT_EQ(m()->copies, 2);
+  EXPECT_EQ(dm()->dmCopies, 2);
+  Type(Page(), u"999");
+  spin(+1);
+  EXPECT_EQ(page->Copies(), 999) << "at MaxCopy a step up stays";
+}
+
+TEST_F(BasicTest, PrintPreviewForcesCollate) {
+  Open();
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kCollate)));
+  Click(Page(), kPreview);
+  EXPECT_EQ(m()->printPreview, 1);
+  EXPECT_EQ(IsDlgButtonChecked(Page(), kCollate), BST_CHECKED);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kCollate)));
+  EXPECT_TRUE(m()->flags & (1u << 7));
+  Click(Page(), kPreview);
+  EXPECT_EQ(m()->printPreview, 0);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kCollate))) << "released again";
+}
+
+TEST_F(BasicTest, OrientationRebuildsTheZoom) {
+  Use(BasicModel(With(&ModelOptions::a3Machine, true)));
+  dm()->dmPaperSize = 1;
+  m()->paperIndex = kLetter;
+  m()->printSizeIndex = kLetter;
+  Open();
+  const auto portrait = Entries(kPrintSize);
+  EXPECT_EQ(portrait[2], u"A3  [137%]");
+  Click(Page(), kLandscape);
+  EXPECT_EQ(dm()->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kReset)));
+  EXPECT_EQ(Entries(kPrintSize), portrait) << "both pairs swap: the smaller ratio stays";
+  Click(Page(), kRotated);
+  EXPECT_TRUE(m()->flags & (1u << 2));
+  EXPECT_TRUE(m()->flags & (1u << 1)) << "copied into bit 1";
+}
+
+TEST_F(BasicTest, DuplexOnResetsThePosterAndChoosesAnEdge) {
+  Use(BasicModel(), constrainttest::SetupBlock(SETUP_OPTION_DUPLEX));
+  DWORD tiles = 0x00020002;
+  auto* poster = reinterpret_cast<BYTE*>(pd.GetPrivateData(PRIVATE_DATA_ID_POSTER, 0));
+  ASSERT_NE(poster, nullptr);
+  std::memcpy(poster + 28, &tiles, 4);
+  Open();
+  Click(Page(), kDuplex);
+  EXPECT_TRUE(m()->duplexFlags & 1u);
+  std::memcpy(&tiles, poster + 28, 4);
+  EXPECT_EQ(tiles, 0x00010001u) << "a poster goes back to one tile";
+  EXPECT_FALSE(m()->flags & (1u << 28));
+  Click(Page(), kShortEdge);
+  EXPECT_EQ(m()->duplexBinding & 0x3FFFu, 3u);
+  EXPECT_EQ(IsDlgButtonChecked(Page(), kShortEdge), BST_CHECKED);
+}
+
+TEST_F(BasicTest, DuplexMemoryUnderTheDuplexLock) {
+  PRINTER_SETUP_BLOCK s = constrainttest::SetupBlock(SETUP_OPTION_DUPLEX);
+  s.lockFlags = 0x4000;
+  Use(BasicModel(), s);
+  m()->duplexFlags = 0x9;
+  m()->duplexBinding = 3;
+  Make();
+  ASSERT_TRUE(page->ShowPage(host.sheet));
+  EXPECT_EQ(m()->duplexChosen, 1) << "duplex on under the lock is remembered";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kDuplex))) << "after activation the box is locked";
+  page->OnSetActive();
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kDuplex)));
+  // Duplex switched off behind the page's back comes on again with its binding.
+  m()->duplexFlags &= ~1u;
+  m()->savedDuplexBinding = 3;
+  page->OnSetActive();
+  EXPECT_TRUE(m()->duplexFlags & 1u);
+  EXPECT_EQ(m()->duplexBinding & 0x3FFFu, 3u);
+}
+
+TEST_F(BasicTest, RestoreDefaultReturnsToTheStoredSettings) {
+  pd.hasSpooler = true;
+  pd.spooler = qv::testing::MakeDefaultDevMode();
+  {
+    // The stored default is what the printer data holds now.
+    DEVMODEW* stored = pd.spooler.get();
+    std::memcpy(stored, dm(), std::min<size_t>(dm()->dmSize + dm()->dmDriverExtra, stored->dmSize + stored->dmDriverExtra));
+  }
+  Open();
+  EXPECT_TRUE(page->IsAtDefaults());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kReset)));
+  Click(Page(), kLandscape);
+  Type(Page(), u"3");
+  Choose(kDestination, u"Finisher");
+  EXPECT_FALSE(page->IsAtDefaults());
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kReset)));
+  Click(Page(), kReset);
+  EXPECT_TRUE(page->IsAtDefaults());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kReset)));
+  EXPECT_EQ(dm()->dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_EQ(page->Copies(), 1);
+  EXPECT_EQ(m()->outputBinIndex, 0);
+}
+
+// ---- colour and LeanTone ----
+
+TEST_F(BasicTest, LeanToneByModel) {
+  // Toner saving on a colour printer goes with black and white, and the newer kind with the
+  // printer classes that carry it (VPDL here).
+  const struct {
+    bool newLeanTone;
+    BYTE pdl;
+    DWORD before, on;
+    const char* why;
+  } cases[] = {
+      {false, 0, 0, 1, "LeanTone is print mode 1"},
+      {true, 3, 0, 3, "the newer LeanTone is mode 3"},
+      {false, 0, 3, 1, "a mode of the newer kind becomes 1 on an older model"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ModelOptions o;
+    if (c.newLeanTone) o.extra.push_back({"NewLeanTone", 1});
+    Use(BasicModel(o), constrainttest::SetupBlock(0, c.pdl));
+    m()->colorMode = 2;
+    m()->flags = (m()->flags & ~(0xFu << 20)) | (c.before << 20);
+    Open();
+    if (c.before != 0) Click(Page(), kLeanTone);  // on at the start: off first
+    Click(Page(), kLeanTone);
+    EXPECT_EQ((m()->flags >> 20) & 0xFu, c.on);
+    EXPECT_EQ(m()->printModeByte, c.on);
+    EXPECT_EQ(IsDlgButtonChecked(Page(), kLeanTone), BST_CHECKED);
+    Click(Page(), kLeanTone);
+    EXPECT_EQ((m()->flags >> 20) & 0xFu, 0u);
+    EXPECT_EQ(m()->printModeByte, 0);
+    page.reset();
+  }
+}
+
+TEST_F(BasicTest, ColourModeShownAndChosen) {
+  m()->colorMode = 1;
+  Open();
+  EXPECT_EQ(IsDlgButtonChecked(Page(), kColor), BST_CHECKED) << "an unknown mode on a colour printer shows Color";
+  EXPECT_EQ(m()->colorMode, 1) << "and stays";
+  EXPECT_EQ(page->ColorPictureId(), 50108);
+  Click(Page(), kBlackWhite);
+  EXPECT_EQ(m()->colorMode & 7u, 2u);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kReset)));
+}
+
+// ---- the settings lock ----
+
+struct LockFixture {
+  static PRINTER_SETUP_BLOCK BlackAndWhiteLock() {
+    PRINTER_SETUP_BLOCK s = constrainttest::SetupBlock(SETUP_OPTION_DUPLEX);
+    s.lockFlags = (1u << 7) | (1u << 14) | (1u << 20);
+    s.guiLock = 0x5;
+    return s;
+  }
+};
+
+TEST_F(BasicTest, BlackAndWhiteLockUntilTheRightPassword) {
+  Use(BasicModel(), LockFixture::BlackAndWhiteLock());
+  ASSERT_TRUE(pd.SavePrinterSetup());
+  StorePassword(pd, "admin");
+  Open();
+  EXPECT_EQ(m()->colorMode & 7u, 2u);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kColor)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kBlackWhite)));
+  EXPECT_EQ(page->ColorPictureId(), 50111);
+  ASSERT_NE(page->LockButton(), nullptr) << "a stored password and a lock on a colour printer";
+
+  int asked = 0;
+  page->runUnlockDialog = [&](CControlSetBasic&, fsmain::PasswordText* typed) {
+    ++asked;
+    std::strcpy(typed->text, "admin");
+    return true;
+  };
+  Click(Page(), kLockButton);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(page->LockButton(), nullptr) << "the button goes once the lock is open";
+  EXPECT_EQ(setup()->lockFlags & ((1u << 7) | (1u << 14) | (1u << 20)), 0u) << "open on screen";
+  EXPECT_EQ(DWORD{setup()->guiLock}, 0x5u) << "the administrator's choices stay";
+  EXPECT_EQ(m()->unlocked, 1);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kColor)));
+  Click(Page(), kColor);
+  EXPECT_EQ(page->ColorPictureId(), 50109);
+
+  // The sheet saves its setup block: the store keeps the locks.
+  ASSERT_TRUE(qv::tabs::SaveSetupFromUi(&pd));
+  PRINTER_SETUP_BLOCK stored{};
+  std::memcpy(&stored, pd.values()["Setup"].data.data(), sizeof stored);
+  EXPECT_EQ(DWORD{stored.lockFlags} & ((1u << 7) | (1u << 14) | (1u << 20)), (1u << 7) | (1u << 14) | (1u << 20));
+}
+
+TEST_F(BasicTest, WrongPasswordWarnsOnceAndCancelSaysNothing) {
+  Use(BasicModel(), LockFixture::BlackAndWhiteLock());
+  StorePassword(pd, "admin");
+  Open();
+  ASSERT_NE(page->LockButton(), nullptr);
+  qv::platform::ClearShownMessageBoxes();
+  page->runUnlockDialog = [](CControlSetBasic&, fsmain::PasswordText* typed) {
+    std::strcpy(typed->text, "guess");
+    return true;
+  };
+  EXPECT_FALSE(page->OnUnlockButton(page->LockButton()));
+  auto boxes = qv::platform::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, pd.texts[3424]);
+  EXPECT_EQ(boxes[0].caption, pd.texts[8957]);
+  EXPECT_EQ(boxes[0].type & MB_ICONMASK, MB_ICONWARNING);
+  EXPECT_EQ(setup()->lockFlags & (1u << 20), 1u << 20) << "the locks stay";
+  page->runUnlockDialog = [](CControlSetBasic&, fsmain::PasswordText* typed) {
+    std::strcpy(typed->text, "admin");
+    return false;
+  };
+  qv::platform::ClearShownMessageBoxes();
+  EXPECT_FALSE(page->OnUnlockButton(page->LockButton()));
+  EXPECT_TRUE(qv::platform::ShownMessageBoxes().empty()) << "a cancelled dialog says nothing";
+  EXPECT_FALSE(page->OnUnlockButton(GetDlgItem(Page(), kReset))) << "only the lock button unlocks";
+}
+
+TEST_F(BasicTest, LegacyPlainPasswordUnlocksOnceAndIsStoredProtected) {
+  Use(BasicModel(), LockFixture::BlackAndWhiteLock());
+  const char plain[] = "old-admin";
+  pd.SetPrinterRegData("IDTPassword", REG_BINARY, plain, sizeof plain);
+  fsmain::PasswordText typed;
+  std::strcpy(typed.text, "old-admin");
+  EXPECT_TRUE(fsmain::HasSettingsPassword(&pd));
+  EXPECT_EQ(fsmain::CheckSettingsPassword(&pd, &typed), fsmain::UnlockResult::kUnlocked);
+  EXPECT_EQ(typed.text[0], 0) << "the typed text is wiped";
+  const std::vector<BYTE> stored = StoredPasswordBytes(pd);
+  ASSERT_EQ(stored.size(), 32u) << "stored again in the protected form";
+  EXPECT_TRUE(PasswordCipher::IsSet(stored.data(), 32));
+  EXPECT_EQ(std::string(stored.begin(), stored.end()).find("old-admin"), std::string::npos);
+  std::strcpy(typed.text, "old-admin");
+  EXPECT_EQ(fsmain::CheckSettingsPassword(&pd, &typed), fsmain::UnlockResult::kUnlocked) << "and it still opens";
+  std::strcpy(typed.text, "old-admi");
+  EXPECT_EQ(fsmain::CheckSettingsPassword(&pd, &typed), fsmain::UnlockResult::kWrong);
+  pd.values().erase("IDTPassword");
+  std::strcpy(typed.text, "");
+  EXPECT_EQ(fsmain::CheckSettingsPassword(&pd, &typed), fsmain::UnlockResult::kNoPassword);
+}
+
+TEST_F(BasicTest, LockButtonFontAndPlace) {
+  const struct {
+    WORD language;
+    BYTE document;
+    BYTE charset;
+    int points;
+    const char16_t* face;
+    int fromBottom;
+    int widths;  // how many button widths (plus 10 each) from the right edge
+  } cases[] = {
+      {0x0409, 1, DEFAULT_CHARSET, 8, u"Segoe UI", 33, 2},
+      {0x0409, 0, DEFAULT_CHARSET, 8, u"Segoe UI", 33, 1},
+      {0x0411, 1, SHIFTJIS_CHARSET, 9, u"Ms UI Gothic", 29, 2},
+      {0x0412, 1, HANGUL_CHARSET, 9, u"Gulim", 33, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    PRINTER_SETUP_BLOCK s = LockFixture::BlackAndWhiteLock();
+    s.guiLock = 0x2;  // the button is offered outside document mode too
+    Use(BasicModel(), s);
+    StorePassword(pd, "admin");
+    host.document = c.document;
+    pd.userLanguage = c.language;
+    Make();
+    page->SetStateFlag(c.document);
+    ASSERT_TRUE(page->ShowPage(host.sheet));
+    ASSERT_NE(page->LockButton(), nullptr);
+    EXPECT_EQ(page->LockFont().charset, c.charset);
+    EXPECT_EQ(page->LockFont().points, c.points);
+    EXPECT_EQ(std::u16string(page->LockFont().face), c.face);
+    SIZE size{};
+    page->GetPageSize(&size);
+    RECT reset{};
+    DialogUtil::GetControlRect(Page(), kReset, &reset);
+    EXPECT_EQ(page->LockButtonPlace().y, size.cy - c.fromBottom);
+    EXPECT_EQ(page->LockButtonPlace().x, size.cx - (reset.right - reset.left + 10) * c.widths);
+    page.reset();
+  }
+  host.document = 1;
+}
+
+}  // namespace
+}  // namespace basictest

@@ -1,0 +1,57 @@
+#!/bin/sh
+# The Basic tab in the printing preferences of the demo printer. With A3 paper stored beforehand
+# through the settings API (the model is no A3 machine), the print size list offers A4 with the
+# zoom from A3, and OK gives back the A3 DEVMODE. A second run chooses tray 1, landscape, three
+# copies and duplex on the long edge: the side panel's rows follow each choice and the DEVMODE
+# given back on OK carries them. Every snapshot is a valid PNG, and the side panel stands beside
+# the sheet while it is open. (The sheet host gives the DEVMODE back and stores no user
+# default, so the settings API still reads what was stored before.)
+# usage: basic_sheet.sh QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
+set -u
+qvsheet=$1 qvprint=$2 jwpdctl=$3
+shift 3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+cp "$@" "$QV_DRIVER_DIR/" || exit 1
+fail=0
+printer="QW 7655C MFP"
+"$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+
+has() {  # text wanted what
+  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
+}
+width() {
+  od -An -tu1 -j16 -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'
+}
+
+"$jwpdctl" "$printer" set 1 8 save >/dev/null || { echo "FAIL: jwpdctl could not store A3"; fail=1; }
+# The panel first, then the print size, then OK.
+printf 'page 2\nclick 30002\nselect 1337 0\nexpect 1337 text "  [70%%]"\nclick 1\n' > "$work/a4.txt"
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --user-default --script "$work/a4.txt" \
+  --snapshot "$work/a4" --print-geometry 2>&1)
+has "$out" "result OK" "the run choosing A4"
+has "$out" "control 1337 ComboBox" "the Basic page"
+has "$out" "dmPaperSize 8" "the DEVMODE given back"
+after=$("$jwpdctl" "$printer" get 1)
+has "$after" "JWPD_ID_PAGE_SIZE: 1 8" "the stored paper"
+sheet=$(width "$work/a4/step-00.png")
+beside=$(width "$work/a4/step-02.png")
+[ "$beside" -gt "$sheet" ] || { echo "FAIL: the panel is not beside the sheet ($beside <= $sheet)"; fail=1; }
+
+printf 'select 1923 2\nclick 1518\nclick 1508\nkey End\nkey Backspace\ntype 3\nclick 1340\nclick 1939\nclick 30002\nclick 1\n' \
+  > "$work/duplex.txt"
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --user-default --script "$work/duplex.txt" \
+  --snapshot "$work/duplex" --print-geometry 2>&1)
+has "$out" "result OK" "the run choosing landscape, copies and duplex"
+for row in 'Orientation\tLandscape' 'Copies\t3' 'Print on both sides\tFlip on long edge'; do
+  has "$out" "$row" "the panel after the choices"
+done
+has "$out" "dmOrientation 2" "the DEVMODE given back"
+has "$out" "dmCopies 3" "the DEVMODE given back"
+
+if command -v pngcheck >/dev/null 2>&1; then
+  pngcheck -q "$work"/a4/*.png "$work"/duplex/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+fi
+exit $fail
