@@ -55,6 +55,9 @@ HANDLE CreateNamedPipeW(LPCWSTR lpName, DWORD dwOpenMode, DWORD dwPipeMode, DWOR
 // Waits for a client (PIPE_WAIT). FALSE with ERROR_PIPE_CONNECTED when one is already there,
 // ERROR_PIPE_LISTENING when none is (PIPE_NOWAIT). lpOverlapped must be NULL.
 BOOL ConnectNamedPipe(HANDLE hNamedPipe, LPOVERLAPPED lpOverlapped);
+// The process id of the client connected to this server end; ERROR_PIPE_NOT_CONNECTED
+// without one, ERROR_INVALID_HANDLE for a handle that is not a pipe's server end.
+BOOL GetNamedPipeClientProcessId(HANDLE Pipe, PULONG ClientProcessId);
 // Drops the client (its unread data is lost, its reads fail with ERROR_BROKEN_PIPE); the
 // instance takes no new client until ConnectNamedPipe.
 BOOL DisconnectNamedPipe(HANDLE hNamedPipe);
@@ -85,6 +88,11 @@ BOOL GetMailslotInfo(HANDLE hMailslot, LPDWORD lpMaxMessageSize, LPDWORD lpNextS
 BOOL SetMailslotInfo(HANDLE hMailslot, DWORD lReadTimeout);
 
 namespace qv::platform {
+
+// True when a client is connected to this server end and runs as this process's own user (the
+// administrator, whom every pipe admits, is not this user): for a pipe that must hear only its
+// own user's programs.
+bool IsPipeClientOfThisUser(HANDLE hServer);
 
 // True for names that OpenPipeClient serves (\\.\pipe\ and \\.\mailslot\, any case).
 bool IsPipeOrMailslotName(std::u16string_view name);

@@ -228,10 +228,11 @@ class PipeServer final : public PipeEnd {
   }
 
   // Under the listener's lock: takes a client when listening.
-  bool Offer(const std::shared_ptr<PipeChannel>& channel) {
+  bool Offer(const std::shared_ptr<PipeChannel>& channel, const ucred& peer) {
     std::lock_guard guard(lock_);
     if (state_ != State::Listening) return false;
     channel_ = channel;
+    peer_ = peer;
     state_ = State::Connected;
     changed_.notify_all();
     return true;
@@ -260,6 +261,13 @@ class PipeServer final : public PipeEnd {
     if (state_ == State::Connected) return TRUE;
     SetLastError(ERROR_NO_DATA);
     return FALSE;
+  }
+
+  // The connected client's credentials, as the kernel gave them when it connected.
+  std::optional<ucred> Peer() {
+    std::lock_guard guard(lock_);
+    if (state_ != State::Connected) return std::nullopt;
+    return peer_;
   }
 
   BOOL Disconnect() {
@@ -296,6 +304,7 @@ class PipeServer final : public PipeEnd {
   std::condition_variable changed_;
   State state_ = State::Listening;
   std::shared_ptr<PipeChannel> channel_;
+  ucred peer_{};
 };
 
 void Listener::Run() {
@@ -364,7 +373,7 @@ void Listener::Serve(Fd client) {
   // returns; writes wait until the answer is out, so it is the first thing the client reads.
   auto channel = std::make_shared<PipeChannel>(std::move(client), params_.messageType);
   auto writes = channel->LockWrites();
-  taker->Offer(channel);
+  taker->Offer(channel, cred);
   SendAll(channel->Socket(), &answer, sizeof answer);
 }
 
@@ -515,6 +524,38 @@ BOOL ConnectNamedPipe(HANDLE hNamedPipe, LPOVERLAPPED lpOverlapped) {
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return FALSE;
+  }
+}
+
+BOOL GetNamedPipeClientProcessId(HANDLE Pipe, PULONG ClientProcessId) {
+  try {
+    if (!ClientProcessId) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    auto server = PipeOf<PipeServer>(Pipe);
+    if (!server) return FALSE;
+    auto peer = server->Peer();
+    if (!peer) {
+      SetLastError(ERROR_PIPE_NOT_CONNECTED);
+      return FALSE;
+    }
+    *ClientProcessId = static_cast<ULONG>(peer->pid);
+    return TRUE;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+}
+
+bool qv::platform::IsPipeClientOfThisUser(HANDLE hServer) {
+  try {
+    auto server = LookupHandleAs<PipeServer>(hServer);
+    if (!server) return false;
+    auto peer = server->Peer();
+    return peer && peer->uid == ::geteuid();
+  } catch (...) {
+    return false;
   }
 }
 

@@ -373,3 +373,25 @@ TEST_F(NamedPipeTest, AnyNameMapsToOneSafeSocket) {
     EXPECT_TRUE(rel == "run" || rel.rfind("run/pipe-", 0) == 0) << rel;
   }
 }
+
+TEST_F(NamedPipeTest, ServerEndTellsItsClientsProcessAndUser) {
+  HANDLE server = MakeServer(kName);
+  ULONG pid = 0;
+  // Before a client comes there is nobody to name.
+  EXPECT_FALSE(GetNamedPipeClientProcessId(server, &pid));
+  EXPECT_EQ(GetLastError(), ERROR_PIPE_NOT_CONNECTED);
+  EXPECT_FALSE(qv::platform::IsPipeClientOfThisUser(server));
+  HANDLE client = Open(kName);
+  ASSERT_NE(client, INVALID_HANDLE_VALUE) << GetLastError();
+  ASSERT_TRUE(GetNamedPipeClientProcessId(server, &pid));
+  EXPECT_EQ(pid, static_cast<ULONG>(::getpid()));
+  EXPECT_TRUE(qv::platform::IsPipeClientOfThisUser(server));
+  // The client end is not a server end, and a dropped client is nobody.
+  EXPECT_FALSE(GetNamedPipeClientProcessId(client, &pid));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(qv::platform::IsPipeClientOfThisUser(client));
+  DisconnectNamedPipe(server);
+  EXPECT_FALSE(qv::platform::IsPipeClientOfThisUser(server));
+  CloseHandle(client);
+  CloseHandle(server);
+}
