@@ -46,7 +46,8 @@ HMODULE LoadLibraryA(LPCSTR lpLibFileName);
 // from running constructors; it loads as LoadLibraryW does.
 HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
 // A name, or an ordinal (a value below 0x10000) looked up in the module's ordinal table;
-// ERROR_PROC_NOT_FOUND without one.
+// ERROR_PROC_NOT_FOUND without one. A stdcall-decorated name ("_Name@12") that the module does not
+// export as it stands finds its plain export "Name" (our libraries have no decoration).
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
 BOOL FreeLibrary(HMODULE hLibModule);
 // NULL names the program itself. A loaded library is found by the same name rules.

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "file/wide.h"
 #include "loader/builtin_modules.h"
@@ -199,6 +201,16 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     }
   }
   void* sym = ::dlsym(handle, lpProcName);
+  if (!sym) {
+    // A 32-bit stdcall name ("_Name@12") is the plain export "Name" of a library built here.
+    const std::string_view name(lpProcName);
+    const size_t at = name.rfind('@');
+    if (name.size() > 3 && name[0] == '_' && at != std::string_view::npos && at > 1 && at + 1 < name.size() &&
+        name.find_first_not_of("0123456789", at + 1) == std::string_view::npos) {
+      const std::string plain(name.substr(1, at - 1));
+      sym = ::dlsym(handle, plain.c_str());
+    }
+  }
   if (!sym) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;

@@ -64,16 +64,19 @@ bool CMainFeatureSet::RunPrintPreview(CApiPrintJob* pJob, CApiUserDriver* pUserD
   // Text goes to the render module, every other drawing to the output module.
   setup->pdlFlags |= SETUP_PDL_GDI_MODE;
   rasterMask_ = RASTER_MASK_PREVIEW;
-  bool print = false;
+  // Without a preview the job prints: only the user's Cancel drops it. A window that cannot
+  // open its link says so from RunPreview.
+  bool print = true;
   previewWindow_ = CreatePrintWindow();
   if (previewWindow_ != nullptr) {
     previewWindow_->SetPrinterData(pd);
-    if (previewWindow_->Open(GetModuleHandleW(nullptr), pJob, paperSize_, &pageArea_)) {
-      pJob->SetOutputSuppressed(1);
-      print = previewWindow_->RunPreview(pUserDriver, this);
-      pJob->SetOutputSuppressed(0);
-    }
+    previewWindow_->Open(GetModuleHandleW(nullptr), pJob, paperSize_, &pageArea_);
+    pJob->SetOutputSuppressed(1);
+    print = previewWindow_->RunPreview(pUserDriver, this);
+    pJob->SetOutputSuppressed(0);
     previewWindow_.reset();
+  } else {
+    pJob->StopPreviewPipe();
   }
   if (PRINTER_SETUP_BLOCK* now = pd->GetPrinterSetup()) {
     now->pdlFlags = (now->pdlFlags & ~SETUP_PDL_GDI_MODE) | gdiMode;

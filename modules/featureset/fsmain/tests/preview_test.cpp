@@ -62,16 +62,19 @@ TEST_F(PreviewTest, CancelledPreviewPrintsNothing) {
   EXPECT_EQ(job_->IsOutputSuppressed(), 0);
 }
 
-TEST_F(PreviewTest, NoPreviewWithoutAWindow) {
+TEST_F(PreviewTest, WithoutAPreviewTheJobPrints) {
   StartDocument();
+  // A window whose link cannot open still answers: as if no program were there.
   set_->makeWindow = [] {
     auto w = std::make_unique<FakeWindow>();
     w->opens = false;
     return w;
   };
-  EXPECT_FALSE(set_->RunPrintPreview(job_.get(), nullptr));
-  set_->makeWindow = nullptr;  // the system's own window: no preview program here
-  EXPECT_FALSE(set_->RunPrintPreview(job_.get(), nullptr));
+  EXPECT_TRUE(set_->RunPrintPreview(job_.get(), nullptr));
+  set_->makeWindow = [] { return std::unique_ptr<CPrintWindow>(); };  // none could be made
+  EXPECT_TRUE(set_->RunPrintPreview(job_.get(), nullptr));
+  set_->makeWindow = nullptr;  // the system's own window without a page player
+  EXPECT_TRUE(set_->RunPrintPreview(job_.get(), nullptr));
 }
 
 class PageFileTest : public MainSetTest {
