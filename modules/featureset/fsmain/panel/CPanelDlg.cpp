@@ -154,6 +154,7 @@ bool CPanelDlg::OnInitDialog(HWND hDlg) {
   OPTION_ENTRY* options = nullptr;
   int optionCount = 0;
   m_nFinisherClass = GetPrinterSetUpList(&options, &optionCount) ? GetFinisherOptionClass(options, optionCount) : 0;
+  Build3DViews();
 
   m_hList = GetDlgItem(hDlg, PANEL_ID_LIST);
   if (m_hList != nullptr) GetClientRect(m_hList, &m_rcList);
@@ -307,18 +308,21 @@ void CPanelDlg::RedrawSettingsList() {
 }
 
 void CPanelDlg::RefreshView() {
+  Update3DMedia();
   if (m_picture != nullptr) m_picture->Rebuild(*this, false);
   InvalidatePicture(false);
 }
 
 void CPanelDlg::UpdateDestination3D(int) {
   if (m_pPrinterData != nullptr && m_pPrinterData->IsUniversalDriver()) return;
+  Show3DOutput();
   if (m_picture != nullptr) m_picture->Rebuild(*this, true);
   InvalidatePicture(true);
 }
 
 void CPanelDlg::UpdatePaperSource3D(int) {
   if (m_pPrinterData != nullptr && m_pPrinterData->IsUniversalDriver()) return;
+  Show3DMedia();
   if (m_picture != nullptr) m_picture->Rebuild(*this, false);
   InvalidatePicture(true);
 }
@@ -342,7 +346,9 @@ void CPanelDlg::OnPaint() {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(m_hPanel, &paint);
   if (dc != nullptr) {
-    if (m_picture != nullptr) {
+    if (!m_bPageView && m_pMedia3D != nullptr) {
+      PaintPrinterPicture(paint);
+    } else if (m_picture != nullptr) {
       if (m_bPageView) m_picture->PaintPageView(*this, paint, m_rcPicture);
       else m_picture->PaintPrinterView(*this, paint, m_rcPicture);
     } else {

@@ -11,11 +11,13 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BaseDlg.h"
 #include "CApiCtrlSetCollection.h"
 #include "CApiPrinterData.h"
 #include "PanelPicture.h"
+#include "Printer3DPicture.h"
 #include "PanelRows.h"
 #include "devmode/CPrinterCommonData.h"
 #include "main_private_data.h"
@@ -106,6 +108,15 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   // The printer keeps jobs (a hard disk fitted, or a RAM disk where the model uses one); false
   // without the model record or the setup block.
   bool HasJobStorage() const;
+  // ---- the printer view's 3D pictures (Panel3DView.cpp) ----
+  // Paints the printer view: the shown 3D picture or the disabled notice, the hard-disk overlay
+  // and the language label; 0 while the page view is shown.
+  int PaintPrinterPicture(const PAINTSTRUCT& paint);
+  void Draw3DDisabledNotice(HDC dc);
+  // 0 off (no library, a failure, the universal driver), 1 or 2 on.
+  int Get3DState() const;
+  const std::vector<BYTE>* Shown3DBitmap() const { return m_pShown3D; }
+  void UpdateOverlayIcon() { InvalidatePicture(false); }
 
   bool PageView() const { return m_bPageView; }
   bool PosterMode() const { return m_bPosterMode; }
@@ -165,6 +176,10 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   void OnNotify(LPARAM lParam);
   void PlaceInitially();
   void InvalidatePicture(bool erase);
+  void Build3DViews();
+  void Update3DMedia();
+  void Show3DOutput();
+  void Show3DMedia();
 
   // Settings list (PanelSettingsList.cpp).
   bool InsertColumns();
@@ -238,6 +253,9 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   HBITMAP m_hPrinterBitmap = nullptr;
   HBITMAP m_hPageBitmap = nullptr;
   std::unique_ptr<CPanelPicture> m_picture;
+  std::unique_ptr<CPrinter3DPicture> m_pMedia3D;
+  std::unique_ptr<CPrinter3DPicture> m_pOutput3D;
+  const std::vector<BYTE>* m_pShown3D = nullptr;
   HMODULE m_hProfileModule = nullptr;
   CApiProfilLinkFromToReg* m_pProfileLink = nullptr;
 };
