@@ -42,6 +42,15 @@ TEST_F(LoaderTest, DllNameFindsTheSharedObjectIgnoringCase) {
   EXPECT_EQ(GetProcAddress(h, "Missing"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
 
+  // A stdcall-decorated name finds the plain export; names only like one do not.
+  struct Decorated {
+    const char* name;
+    bool found;
+  } decorated[] = {{"_QvTestAdd@8", true}, {"_QvTestAdd@", false}, {"_QvTestAdd@8x", false},
+                   {"QvTestAdd@8", false}, {"_Missing@4", false},  {"_@4", false}};
+  for (const Decorated& d : decorated)
+    EXPECT_EQ(reinterpret_cast<AddFn>(GetProcAddress(h, d.name)), d.found ? add : nullptr) << d.name;
+
   // Ordinals resolve through the library's ordinal table.
   EXPECT_EQ(reinterpret_cast<AddFn>(GetProcAddress(h, MAKEINTRESOURCEA(7))), add);
   struct Refused {

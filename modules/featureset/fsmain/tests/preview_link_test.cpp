@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "FakePreviewProgram.h"
+#include "quick_clock.h"
 #include "PreviewLink.h"
 #include "platform/config.h"
 #include "platform/errors.h"
@@ -23,15 +24,6 @@ namespace {
 using qv::standins::FakePreviewProgram;
 using qv::standins::PreviewRecord;
 
-// Counts the waits and lets the other side run for a moment instead.
-class QuickClock : public PreviewClock {
- public:
-  void Sleep(DWORD milliseconds) override {
-    waited += milliseconds;
-    ::Sleep(1);
-  }
-  std::atomic<DWORD> waited{0};
-};
 
 std::vector<BYTE> Bytes(std::initializer_list<int> list) {
   std::vector<BYTE> out;

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "FakePreviewProgram.h"
+#include "quick_clock.h"
 #include "ModelRecords.h"
 #include "fsmain_fixture.h"
 #include "objects/ObjBitmap.h"
@@ -16,14 +17,6 @@ namespace {
 
 using qv::standins::FakePreviewProgram;
 
-class QuickClock : public PreviewClock {
- public:
-  void Sleep(DWORD milliseconds) override {
-    waited += milliseconds;
-    ::Sleep(1);
-  }
-  std::atomic<DWORD> waited{0};
-};
 
 // The job's side of the preview: its instancing-pipe handle and real bitmaps.
 class PreviewJob : public TestJob {
