@@ -190,6 +190,7 @@ TEST_F(PreviewLinkTest, SheetTravelsAsInfoTextChunksAndEnd) {
     TearDown();
     SetUp();
     StartProgram({.script = {"cancel"}});
+    clock_.pause = 10;
     CPrintWindow2 link(jobEnd_, &clock_);
     ASSERT_EQ(link.Connect(), 0u);
     std::vector<BYTE> image(c.size == 0 ? 1 : c.size, 0x5A);
@@ -260,6 +261,7 @@ TEST_F(PreviewLinkTest, ChoicesPingsAndForeignMessages) {
     TearDown();
     SetUp();
     StartProgram({.script = c.script});
+    clock_.pause = 10;
     auto link = std::make_unique<CPrintWindow2>(jobEnd_, &clock_);
     ASSERT_EQ(link->Connect(), 0u);
     EXPECT_EQ(program_->announced, link->DriverPipeName());

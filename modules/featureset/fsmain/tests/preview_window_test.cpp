@@ -109,7 +109,9 @@ class PreviewWindowTest : public MainSetTest {
     thread_ = std::thread([this] { program_->Run(); });
   }
   // Open and run one preview; the program's thread is done afterwards.
-  bool Run() {
+  // pause: 10 when the program answers (time enough on a loaded machine), 1 when it never does.
+  bool Run(DWORD pause = 10) {
+    clock_.pause = pause;
     CPrintWindow window(&clock_);
     player_.window = &window;
     EXPECT_TRUE(window.Open(nullptr, pjob_.get(), nullptr, nullptr));
@@ -192,7 +194,7 @@ TEST_F(PreviewWindowTest, WithoutAProgramOrAHelloTheJobPrintsAfterTheWait) {
   TearDown();
   SetUp();
   StartProgram({.hello = false});
-  EXPECT_TRUE(Run());
+  EXPECT_TRUE(Run(1));
   EXPECT_TRUE(player_.played.empty()) << "no sheet is played for nobody";
   Finish();
 }

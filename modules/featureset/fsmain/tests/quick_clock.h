@@ -1,5 +1,7 @@
-// The preview link's waits in tests: counted, and spent as a moment's pause that lets the other
-// side run, so five-second and thirty-second time-outs pass in a fraction of a second.
+// The preview link's waits in tests: counted, and spent as a short pause that lets the other
+// side run (pause ms per 50 ms waited), so the five- and thirty-second time-outs pass in a
+// fraction of a second. A test whose program must answer in time takes a longer pause, so a
+// loaded machine does not make the program look silent.
 #pragma once
 
 #include <atomic>
@@ -11,7 +13,8 @@ class QuickClock : public PreviewClock {
  public:
   void Sleep(DWORD milliseconds) override {
     waited += milliseconds;
-    ::Sleep(1);
+    ::Sleep(pause);
   }
   std::atomic<DWORD> waited{0};
+  DWORD pause = 1;
 };
