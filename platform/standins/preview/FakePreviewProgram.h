@@ -44,6 +44,27 @@ class FakePreviewProgram {
     bool answerPings = true;
   };
 
+  static Options Script(std::vector<std::string> steps) {
+    Options o;
+    o.script = std::move(steps);
+    return o;
+  }
+  static Options NoHello() {
+    Options o;
+    o.hello = false;
+    return o;
+  }
+  static Options HelloNaming(std::u16string name) {
+    Options o;
+    o.helloName = std::move(name);
+    return o;
+  }
+  static Options HelloOfKind(DWORD subCode) {
+    Options o;
+    o.helloSubCode = subCode;
+    return o;
+  }
+
   explicit FakePreviewProgram(Options options) : options_(std::move(options)) {}
   ~FakePreviewProgram() { Close(); }
 

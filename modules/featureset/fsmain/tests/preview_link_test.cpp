@@ -168,7 +168,9 @@ TEST(PreviewMessageTest, HelloNamesOnlyAPipeThatFitsItsRoom) {
     ASSERT_EQ(qv::preview::ParseMessage(message.data(), static_cast<DWORD>(message.size()), &m), 0u);
     std::u16string name;
     EXPECT_EQ(qv::preview::ParseHelloName(m, &name), c.expected) << c.why;
-    if (c.expected == 0) EXPECT_FALSE(name.empty()) << c.why;
+    if (c.expected == 0) {
+      EXPECT_FALSE(name.empty()) << c.why;
+    }
   }
 }
 
@@ -189,7 +191,7 @@ TEST_F(PreviewLinkTest, SheetTravelsAsInfoTextChunksAndEnd) {
     SCOPED_TRACE(c.why);
     TearDown();
     SetUp();
-    StartProgram({.script = {"cancel"}});
+    StartProgram(FakePreviewProgram::Script({"cancel"}));
     clock_.pause = 10;
     CPrintWindow2 link(jobEnd_, &clock_);
     ASSERT_EQ(link.Connect(), 0u);
@@ -260,7 +262,7 @@ TEST_F(PreviewLinkTest, ChoicesPingsAndForeignMessages) {
     SCOPED_TRACE(c.why);
     TearDown();
     SetUp();
-    StartProgram({.script = c.script});
+    StartProgram(FakePreviewProgram::Script(c.script));
     clock_.pause = 10;
     auto link = std::make_unique<CPrintWindow2>(jobEnd_, &clock_);
     ASSERT_EQ(link->Connect(), 0u);
@@ -296,10 +298,10 @@ TEST_F(PreviewLinkTest, WithoutAUsableHelloConnectReportsNoPipe) {
     FakePreviewProgram::Options options;
     const char* why;
   } cases[] = {
-      {{.hello = false}, "connected and silent: 30 seconds, then no pipe"},
-      {{.helloName = u"C:\\planted"}, "a hello naming a file: not opened"},
-      {{.helloName = u"\\\\.\\pipe\\NobodyServesThis"}, "a pipe nobody serves"},
-      {{.helloSubCode = 7}, "a hello of another kind"},
+      {FakePreviewProgram::NoHello(), "connected and silent: 30 seconds, then no pipe"},
+      {FakePreviewProgram::HelloNaming(u"C:\\planted"), "a hello naming a file: not opened"},
+      {FakePreviewProgram::HelloNaming(u"\\\\.\\pipe\\NobodyServesThis"), "a pipe nobody serves"},
+      {FakePreviewProgram::HelloOfKind(7), "a hello of another kind"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -320,7 +322,7 @@ TEST_F(PreviewLinkTest, WithoutAUsableHelloConnectReportsNoPipe) {
 
 TEST_F(PreviewLinkTest, SilenceAfterFivePingsAndABrokenPipeEndTheWait) {
   {
-    StartProgram({.script = {"mute"}});
+    StartProgram(FakePreviewProgram::Script({"mute"}));
     auto link = std::make_unique<CPrintWindow2>(jobEnd_, &clock_);
     ASSERT_EQ(link->Connect(), 0u);
     const BYTE pixel[4] = {};
@@ -338,7 +340,7 @@ TEST_F(PreviewLinkTest, SilenceAfterFivePingsAndABrokenPipeEndTheWait) {
   }
   TearDown();
   SetUp();
-  StartProgram({.script = {"quit"}});
+  StartProgram(FakePreviewProgram::Script({"quit"}));
   CPrintWindow2 link(jobEnd_, &clock_);
   ASSERT_EQ(link.Connect(), 0u);
   const BYTE pixel[4] = {};

@@ -175,7 +175,7 @@ TEST_F(PreviewWindowTest, MasksFollowTheSheetAndOnlyCancelDropsTheJob) {
     TearDown();
     SetUp();
     player_.sheets = c.sheets;
-    StartProgram({.script = c.script});
+    StartProgram(FakePreviewProgram::Script(c.script));
     EXPECT_EQ(Run(), c.print);
     Finish();
     EXPECT_EQ(Masks(), c.masks);
@@ -193,7 +193,7 @@ TEST_F(PreviewWindowTest, WithoutAProgramOrAHelloTheJobPrintsAfterTheWait) {
   }
   TearDown();
   SetUp();
-  StartProgram({.hello = false});
+  StartProgram(FakePreviewProgram::NoHello());
   EXPECT_TRUE(Run(1));
   EXPECT_TRUE(player_.played.empty()) << "no sheet is played for nobody";
   Finish();
@@ -226,7 +226,7 @@ TEST_F(PreviewWindowTest, CaptionCarriesTheSheetAndAShortenedName) {
     SetUp();
     player_.sheets = 1;
     pjob_->name = c.name;
-    StartProgram({.script = {"print"}});
+    StartProgram(FakePreviewProgram::Script({"print"}));
     EXPECT_TRUE(Run());
     Finish();
     EXPECT_EQ(Captions(), std::vector<std::u16string>{c.caption});
@@ -270,7 +270,7 @@ TEST_F(PreviewWindowTest, ColourPageIsStretchedCentredIntoTheSquare) {
   letter.GetHandle();
   player_.page = &letter;
   player_.sheets = 1;
-  StartProgram({.script = {"print"}});
+  StartProgram(FakePreviewProgram::Script({"print"}));
   EXPECT_TRUE(Run());
   Finish();
   ASSERT_EQ(render_.stretches, 1);
