@@ -28,7 +28,7 @@ HMODULE Self() {
   return self;
 }
 
-std::u16string SelfPath() {
+[[maybe_unused]] std::u16string SelfPath() {  // not every kind of test module asks for it
   WCHAR path[260] = {};
   GetModuleFileNameW(Self(), path, 260);
   return path;
