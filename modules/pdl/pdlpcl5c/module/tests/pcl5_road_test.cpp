@@ -43,8 +43,10 @@ TEST_P(Pcl5Road, SamplePrints) {
   // A picture frame for each page setup: the sample's second page is on other paper, so the
   // device is reset and declares its paper and frame again.
   EXPECT_EQ(CountLines(dump, "*c 0 T"), 2) << dump;
-  EXPECT_EQ(CountLines(dump, "text \"!R!MTYP0;PSRC100;SPSZ8;EXIT;\""), 1) << dump;
-  EXPECT_EQ(CountLines(dump, "text \"!R!MTYP0;PSRC100;SPSZ6;EXIT;\""), 1) << dump;
+  // The Basic page binds every merged DEVMODE to the model: the media type is the model's plain
+  // paper (1) on both pages.
+  EXPECT_EQ(CountLines(dump, "text \"!R!MTYP1;PSRC100;SPSZ8;EXIT;\""), 1) << dump;
+  EXPECT_EQ(CountLines(dump, "text \"!R!MTYP1;PSRC100;SPSZ6;EXIT;\""), 1) << dump;
   EXPECT_GE(CountLines(dump, "HPGL IN;"), 1) << dump;
   // The colour module's page reset of an older model; the monochrome module has none.
   EXPECT_EQ(raw.find("RPG;") != std::string::npos, c.colourModule);
