@@ -109,6 +109,30 @@ LONG_PTR HostFunction(HANDLE handle, UINT function, LPARAM lParam1, LPARAM lPara
   }
 }
 
+// What the printers folder does with the printing preferences' answer: it becomes the printer's
+// default DEVMODE (this spooler keeps one a printer, the one level 2 answers).
+bool StoreDefaultDevMode(std::u16string name, const std::vector<BYTE>& devmode, std::string& error) {
+  const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  if (devmode.size() < sizeof(DEVMODEW) || dm->dmSize + static_cast<size_t>(dm->dmDriverExtra) > devmode.size())
+    return error = "the printing preferences gave back no whole DEVMODE", false;
+  HANDLE printer = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(name.data(), &printer, &all)) return error = "cannot open \"" + qv::Utf8FromU16(name) + "\"", false;
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  bool stored = false;
+  if (needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(printer, 2, info.data(), needed, &needed)) {
+    auto* pi = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    pi->pDevMode = const_cast<DEVMODEW*>(dm);
+    stored = SetPrinterW(printer, 2, info.data(), 0) != FALSE;
+  }
+  const DWORD rc = GetLastError();
+  ClosePrinter(printer);
+  if (!stored) return error = "cannot store the default DEVMODE (error " + std::to_string(rc) + ")", false;
+  return true;
+}
+
 }  // namespace
 
 bool ShowPrinterSheets(const SheetRequest& request, SheetOutcome& outcome, std::string& error) {
@@ -229,6 +253,8 @@ bool ShowPrinterSheets(const SheetRequest& request, SheetOutcome& outcome, std::
   sheets(&info, reinterpret_cast<LPARAM>(&result));
   destroy(outcome.result == CPSUI_OK);
   outcome.devmode = std::move(out);
+  if (request.userDefault && outcome.result == CPSUI_OK && !StoreDefaultDevMode(name, outcome.devmode, error))
+    return false;
   return true;
 }
 

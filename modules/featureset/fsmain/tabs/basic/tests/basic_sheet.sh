@@ -4,8 +4,8 @@
 # zoom from A3, and OK gives back the A3 DEVMODE. A second run chooses tray 1, landscape, three
 # copies and duplex on the long edge: the side panel's rows follow each choice and the DEVMODE
 # given back on OK carries them. Every snapshot is a valid PNG, and the side panel stands beside
-# the sheet while it is open. (The sheet host gives the DEVMODE back and stores no user
-# default, so the settings API still reads what was stored before.)
+# the sheet while it is open. OK in the printing preferences stores the DEVMODE as the printer's
+# default, which the settings API then reads.
 # usage: basic_sheet.sh QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
@@ -50,6 +50,8 @@ for row in 'Orientation\tLandscape' 'Copies\t3' 'Print on both sides\tFlip on lo
 done
 has "$out" "dmOrientation 2" "the DEVMODE given back"
 has "$out" "dmCopies 3" "the DEVMODE given back"
+has "$("$jwpdctl" "$printer" get 4)" "JWPD_ID_ORIENTATION: 1 2 " "the stored orientation"
+has "$("$jwpdctl" "$printer" get 3)" "JWPD_ID_COPIES: 1 3 " "the stored copies"
 
 if command -v pngcheck >/dev/null 2>&1; then
   pngcheck -q "$work"/a4/*.png "$work"/duplex/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
