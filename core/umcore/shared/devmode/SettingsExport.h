@@ -27,8 +27,8 @@ std::string FormatSettingsExport(std::string_view subKey, LONG number, std::stri
 // opened.
 std::vector<ExportValue> ReadExportValues(HKEY hive, std::u16string_view keyPath);
 
-// Writes the export of hive\"System\CurrentControlSet\Control\Print\Printers\<printer>\
-// PrinterDriverData\<subKey>" to `fileName` (a Windows path). The file is written beside its
+// Writes the export of hive\"System\CurrentControlSet\Control\Print\Printers\<printer>
+// \PrinterDriverData\<subKey>" to `fileName` (a Windows path). The file is written beside its
 // place and renamed into it, so a failed write never replaces an existing file. True when the
 // whole file was written.
 bool ExportSettingsToFile(HKEY hive, std::u16string_view registryPrinterName,
