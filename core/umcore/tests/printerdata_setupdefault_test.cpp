@@ -104,13 +104,13 @@ TEST_F(SetupDefaultTest, ColourModelDefaults) {
   PRINTER_SETUP_BLOCK* s = pd.GetPrinterSetup();
   ASSERT_NE(s, nullptr);
   const auto* b = reinterpret_cast<const BYTE*>(s);
-  // qw7655c: RDHDDefault=1, JOBRetentionSupport, SupportVACT2, SkipBlankPage, no
-  // UncheckAppIgnore, no DuplexStandard, no RamDiskSupport, MEM_SIZE 512..., languages 0,1,2,7.
+  // qw7655c: RDHDDefault=1, JOBRetentionSupport, SupportVACT2, SkipBlankPage, DuplexStandard, no
+  // UncheckAppIgnore, no RamDiskSupport, MEM_SIZE 512..., languages 0,1,2,7.
   ExpectFields(b, {
       {0, 4, 2188, "size"},
       {4, 4, 288, "version"},
-      {8, 4, (1u << 2) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12) | (1u << 17) | (1u << 18),
-       "RAM disk (RDHDDefault 1), bit 4, job retention, no face-down reverse, ignore collate, "
+      {8, 4, (1u << 0) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12) | (1u << 17) | (1u << 18),
+       "the standard duplex unit, RAM disk (RDHDDefault 1), bit 4, job retention, no face-down reverse, ignore collate, "
        "auto configuration on Windows 7, skip blank pages"},
       {12, 2, 1, "two-hole punch unless a PGdefault key"},
       {16, 4, (1u << 5) | (1u << 6) | (1u << 8) | (1u << 21), "fixed bits, tab choice 1 without QvTabOptions"},
@@ -184,7 +184,7 @@ TEST_F(EditedModelTest, ModelKeysChooseTheDefaults) {
     const char* why;
   } cases[] = {
       {{{u"RDHDDefault", u"2"}},
-       {{8, 4, (1u << 1) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12) | (1u << 17) | (1u << 18), ""},
+       {{8, 4, (1u << 0) | (1u << 1) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12) | (1u << 17) | (1u << 18), ""},
         {36, 4, 64, ""},
         {368, 2, 0x000A, ""}},
        "RDHDDefault 2: hard disk, entry code 64"},
@@ -202,7 +202,7 @@ TEST_F(EditedModelTest, ModelKeysChooseTheDefaults) {
        "CustomDevOption replaces the entry code; DefaultDuplex gives the duplex unit"},
       {{{u"LegacyModel", u"1"}, {u"CustomUI", u"17"}, {u"UncheckAppIgnore", u"1"}},
        {{48, 4, 1, ""}, {208, 2, 0x0104, ""}, {16, 4, (1u << 2) | (1u << 5) | (1u << 6) | (1u << 8) | (1u << 21), ""},
-        {8, 4, (1u << 2) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 17) | (1u << 18), ""}},
+        {8, 4, (1u << 0) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 17) | (1u << 18), ""}},
        "LegacyModel: GDI mode and bit 8 at 208; CustomUI 17: job accounting; UncheckAppIgnore"},
   };
   for (const Case& c : cases) {

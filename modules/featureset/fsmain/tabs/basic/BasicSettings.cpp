@@ -101,17 +101,35 @@ void CControlSetBasic::UpdateCollateForced() {
   MAIN_PRIVATE_DATA* m = m_pMain;
   if (m == nullptr) return;
   const PRINTER_SETUP_BLOCK* setup = Setup();
+  const DWORD options = setup != nullptr ? setup->installedOptions : 0;
+  // A job kept on the device (stored with bit 20) in quick-copy (1) or proof-and-hold (3) mode.
+  const bool stored = Bit(m->jobStorage, 20);
+  const DWORD storageMode = m->jobStorage & 0xFFFFFu;
+  const LONG stapleType = Feature("QWStapleType");
+  const bool stapleTypeRule = stapleType == 3 || stapleType == 4 || stapleType == 5;
+  auto destinationStaplesBooklets = [&] {
+    const MD_OUTPUT_BIN* bin = BinRecord(m->outputBinIndex);
+    const MD_FINISHER* f = BinFinisher(m->outputBinIndex);
+    return f != nullptr && f->Staple != 0 && bin != nullptr && bin->ValueID == 34;
+  };
   bool forced = CDMConstraint::IsBufferingReq(m_pBase, reinterpret_cast<const BYTE*>(m), setup) || Bit(m->staple, 9) ||
                 Bit(m->flags, 10) || Bit(m->flags, 6) ||
                 (!Has("QWPageInsertSupport") && m_pDevMode->dmMediaType == DMMEDIA_TRANSPARENCY &&
                  Bit(m->transparencyFlags, 0)) ||
-                Bit(m->flags, 28) || Bit(m->bookletFlags, 0) || m->printPreview != 0;
+                (Has("NewXJRT") && Bit(options, 2) && stored && (storageMode == 1 || storageMode == 3)) ||
+                Bit(m->flags, 28) || Bit(m->bookletFlags, 0) || m->printPreview != 0 ||
+                (stapleTypeRule && destinationStaplesBooklets());
   if (!forced) {
-    const LONG stapleType = Feature("QWStapleType");
-    const MD_OUTPUT_BIN* bin = BinRecord(m->outputBinIndex);
-    const MD_FINISHER* f = BinFinisher(m->outputBinIndex);
-    forced = (stapleType == 3 || stapleType == 4 || stapleType == 5) && f != nullptr && f->Staple != 0 &&
-             bin != nullptr && bin->ValueID == 34;
+    // The device collates a job it holds on its hard disk.
+    if (!Has("HardDiskSupport") || (!Has("HardDiskStandard") && !Bit(options, 1))) {
+      forced = false;
+    } else if (stapleTypeRule) {
+      forced = stored && storageMode != 8 && storageMode != 9;
+    } else if (Has("HDQWMode")) {
+      forced = false;
+    } else {
+      forced = Bit(options, 5) ? stored : Bit(m->jobOptions, 30);
+    }
   }
   m_bCollateForced = forced;
 }

@@ -95,6 +95,47 @@ TEST_F(BasicTest, PrintPreviewForcesCollate) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kCollate))) << "released again";
 }
 
+TEST_F(BasicTest, StoredJobsAndTheHardDiskForceCollate) {
+  constexpr DWORD kStored = 1u << 20, kHardDisk = 1u << 1, kRamDisk = 1u << 2, kRetention = 1u << 5;
+  const struct {
+    std::vector<std::pair<std::string_view, LONG>> keys;
+    DWORD options;
+    DWORD storage;
+    DWORD jobOptions;
+    bool forced;
+    const char* why;
+  } cases[] = {
+      {{}, 0, kStored | 1, 0, false, "no hard disk known to the model"},
+      {{{"HardDiskSupport", 1}}, 0, kStored | 1, 1u << 30, false, "an optional disk that is not installed"},
+      {{{"NewXJRT", 1}}, kRamDisk, kStored | 1, 0, true, "quick copy kept in the RAM disk"},
+      {{{"NewXJRT", 1}}, kRamDisk, kStored | 3, 0, true, "proof and hold kept in the RAM disk"},
+      {{{"NewXJRT", 1}}, kRamDisk, kStored | 2, 0, false, "private print does not collate in the RAM disk"},
+      {{{"HardDiskSupport", 1}, {"QWStapleType", 3}}, kHardDisk, kStored | 2, 0, true, "a stored job on a staple-type disk"},
+      {{{"HardDiskSupport", 1}, {"QWStapleType", 4}}, kHardDisk, kStored | 8, 0, false, "mode 8 is not collated"},
+      {{{"HardDiskSupport", 1}, {"HardDiskStandard", 1}, {"QWStapleType", 5}}, 0, kStored | 9, 0, false,
+       "mode 9 is not collated"},
+      {{{"HardDiskSupport", 1}, {"HDQWMode", 1}}, kHardDisk, kStored | 2, 1u << 30, false, "quick-wait disks decide nothing"},
+      {{{"HardDiskSupport", 1}}, kHardDisk, 0, 1u << 30, true, "the job options ask the disk to collate"},
+      {{{"HardDiskSupport", 1}}, kHardDisk, kStored | 2, 0, false, "without retention the job options decide"},
+      {{{"HardDiskSupport", 1}}, kHardDisk | kRetention, kStored | 2, 0, true, "with retention a stored job decides"},
+      {{{"HardDiskSupport", 1}, {"HardDiskStandard", 1}}, kRetention, 2, 1u << 30, false, "with retention, not stored"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ModelOptions o;
+    o.extra = c.keys;
+    PRINTER_SETUP_BLOCK s = constrainttest::SetupBlock();
+    s.installedOptions = c.options;
+    Use(BasicModel(o), s);
+    m()->jobStorage = c.storage;
+    m()->jobOptions = c.jobOptions;
+    Open();
+    EXPECT_EQ(IsWindowEnabled(GetDlgItem(Page(), kCollate)) == FALSE, c.forced);
+    if (c.forced) EXPECT_TRUE(m()->flags & (1u << 15)) << "collation marked as forced by a rule";
+    page.reset();
+  }
+}
+
 TEST_F(BasicTest, OrientationRebuildsTheZoom) {
   Use(BasicModel(With(&ModelOptions::a3Machine, true)));
   dm()->dmPaperSize = 1;

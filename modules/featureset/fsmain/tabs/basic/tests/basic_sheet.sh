@@ -52,6 +52,8 @@ has "$out" "dmOrientation 2" "the DEVMODE given back"
 has "$out" "dmCopies 3" "the DEVMODE given back"
 has "$("$jwpdctl" "$printer" get 4)" "JWPD_ID_ORIENTATION: 1 2 " "the stored orientation"
 has "$("$jwpdctl" "$printer" get 3)" "JWPD_ID_COPIES: 1 3 " "the stored copies"
+has "$out" "dmDuplex 2" "the DEVMODE given back"
+has "$("$jwpdctl" "$printer" get 22)" "JWPD_ID_DUPLEX: 1 2 " "the stored duplex"
 
 if command -v pngcheck >/dev/null 2>&1; then
   pngcheck -q "$work"/a4/*.png "$work"/duplex/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
