@@ -66,6 +66,20 @@ bool RefuseWithoutOutputModule(CApiPrintJob* job, const JOB_IDENTITY& identity) 
   return true;
 }
 
+// Deletes the spooler's job of `job`, so what was written to it is not printed.
+void DeleteSpoolerJob(CApiPrintJob* job) {
+  JOB_IDENTITY* id = job->GetJobIdentity();
+  if (id == nullptr) return;
+  DWORD needed = 0;
+  GetJobW(id->hPrinter, id->dwJobId, 1, nullptr, 0, &needed);
+  if (needed > 0) {
+    std::vector<BYTE> buffer(needed);
+    if (GetJobW(id->hPrinter, id->dwJobId, 1, buffer.data(), needed, &needed)) {
+      SetJobW(id->hPrinter, id->dwJobId, 1, buffer.data(), JOB_CONTROL_DELETE);
+    }
+  }
+}
+
 }  // namespace
 
 CUserDriver::JobFactory CUserDriver::DefaultJobFactory() {
@@ -305,7 +319,10 @@ bool CUserDriver::DrvSplEndDoc(CApiPrintJob* pJob) {
         print = static_cast<CApiFeatureSet*>(sets->ppSets[0])->RunPrintPreview(pJob, this);
       }
       if (!print) {
+        // Closed without printing: the spooler's job is deleted too, so the bytes written
+        // before the preview (the job's header) are not printed on their own.
         CloseHandleIfOpen(captureFile);
+        DeleteSpoolerJob(pJob);
         DeleteJob(pJob);
         m_bDocActive = 0;
         return true;
@@ -425,15 +442,7 @@ bool CUserDriver::DrvSplEndDoc(CApiPrintJob* pJob) {
   // 21.
   if (OutputLanguage(setup) == kLanguagePdf && (setup->pdfOption416 & 1) && !PortIsFile(data) &&
       !(setup->pdfFileState & 1) && (setup->pdfOptions2 & 0xFF) == 0) {
-    JOB_IDENTITY* id = pJob->GetJobIdentity();
-    DWORD needed = 0;
-    GetJobW(id->hPrinter, id->dwJobId, 1, nullptr, 0, &needed);
-    if (needed > 0) {
-      std::vector<BYTE> buffer(needed);
-      if (GetJobW(id->hPrinter, id->dwJobId, 1, buffer.data(), needed, &needed)) {
-        SetJobW(id->hPrinter, id->dwJobId, 1, buffer.data(), JOB_CONTROL_DELETE);
-      }
-    }
+    DeleteSpoolerJob(pJob);
   }
   // 22.
   DeleteJob(pJob);

@@ -11,8 +11,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "FakePreviewProgram.h"
 #include "main_private_data.h"
 #include "platform/config.h"
 #include "platform/spooler.h"
@@ -75,13 +77,17 @@ class FeatureSetRoadTest : public ::testing::Test {
     EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
     ClosePrinter(h);
   }
-  std::vector<std::string> Print() {
+  // Prints `pages` pages of `paper`; the host's exit status is returned through `status` when
+  // asked for, else it must be 0.
+  std::vector<std::string> Print(int pages = 5, int* status = nullptr, const std::string& paper = "A4") {
     std::string doc = "document \"Road\"\n";
-    for (int i = 1; i <= 5; ++i) {
-      doc += "page A4\nbrush solid #FF0000\nfillrect 100 100 400 300\npen 1 solid #000000\nline 10 10 500 10\n";
+    for (int i = 1; i <= pages; ++i) {
+      doc += "page " + paper + "\nbrush solid #FF0000\nfillrect 100 100 400 300\npen 1 solid #000000\nline 10 10 500 10\n";
     }
     std::ofstream(dir_ + "/doc.qvd") << doc;
-    EXPECT_EQ(Host("-o '" + dir_ + "/out.prn' '" + dir_ + "/doc.qvd'"), 0) << Read("log.txt");
+    const int rc = Host("-o '" + dir_ + "/out.prn' '" + dir_ + "/doc.qvd'");
+    if (status != nullptr) *status = rc;
+    else EXPECT_EQ(rc, 0) << Read("log.txt");
     std::vector<std::string> lines;
     std::istringstream in(Read("out.prn"));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -161,6 +167,44 @@ TEST_F(FeatureSetRoadTest, GdiModeSendsEachSheetAsBandsOfThePageBitmap) {
   EXPECT_EQ(lines[end4 - 1].rfind("BitBlt", 0), 0u) << "the first sheet's last band before its end";
   EXPECT_EQ(lines[endDoc - 1].rfind("BitBlt", 0), 0u) << "the open sheet is flushed before the end";
   EXPECT_EQ(lines[end5 + 1].rfind("BitBlt 0,0 ", 0), 0u) << "from its first band";
+}
+
+void PrintPreviewOn(MAIN_PRIVATE_DATA* m, PRINTER_SETUP_BLOCK*) { m->printPreview = 1; }
+
+// With print preview on, the job's sheets go to the preview program (here the stand-in, serving
+// the instancing pipe of the same store) and its answer decides whether the job prints.
+TEST_F(FeatureSetRoadTest, PreviewProgramDecidesWhetherTheJobPrints) {
+  using qv::standins::FakePreviewProgram;
+  Configure(&PrintPreviewOn);
+  const struct {
+    int pages;
+    std::vector<std::string> script;
+    std::vector<DWORD> masks;
+    bool prints;
+    const char* why;
+  } cases[] = {
+      {3, {"next", "next", "print"}, {0x3C, 0x3F, 0x33}, true, "three sheets looked through, then Print"},
+      {1, {"cancel"}, {0x30}, false, "one sheet (no way forward or back), then Cancel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove(dir_ + "/out.prn");
+    FakePreviewProgram program(FakePreviewProgram::Script(c.script));
+    ASSERT_TRUE(program.Serve());
+    std::thread conversation([&] { program.Run(); });
+    int status = -1;
+    Print(c.pages, &status, "A5");  // each sheet is drawn for the preview: a small page is quicker
+    conversation.join();
+    std::vector<DWORD> masks;
+    for (const auto& r : program.records) {
+      if (r.command == PREVIEW_CMD_VALUE && r.payload.size() == 4 && FakePreviewProgram::Word(r.payload, 0) != 0)
+        masks.push_back(FakePreviewProgram::Word(r.payload, 0));
+    }
+    EXPECT_EQ(masks, c.masks) << Read("log.txt");
+    EXPECT_EQ(std::filesystem::exists(dir_ + "/out.prn"), c.prints) << Read("log.txt");
+    if (c.prints) EXPECT_EQ(status, 0) << Read("log.txt");
+    else EXPECT_NE(status, 0) << "the host reports the job it could not finish";
+  }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 # beside the sheet with the printer's default settings, and settings stored beforehand through
 # the settings API (landscape, four pages per sheet) stand in their rows; pressing the button
 # again puts it away; the page-view button shows the picture of 4 pages per sheet, the booklet,
-# a 3 x 3 poster and duplex on the short edge. Every snapshot is a valid PNG.
+# a 3 x 3 poster and duplex on the short edge. The printer view shows "3D Image" / "Disabled"
+# without the 3D library and the library's picture with it (the stand-in named by QV_TQ3D_STANDIN,
+# when set). Every snapshot is a valid PNG.
 # usage: panel_sheet.sh QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
@@ -74,6 +76,30 @@ picture nup4 set 20 4
 picture booklet set 23 1
 picture poster set 25 0x00030003
 picture duplex set 22 3
+
+# The printer view, first without the 3D library, then with the stand-in in the driver directory.
+if [ -n "${QV_TQ3D_STANDIN:-}" ]; then
+  export QV_ROOT="$work/root-3d"
+  mkdir -p "$QV_ROOT"
+  "$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install for the 3D view"; fail=1; }
+  printf 'click 30002\n' > "$work/printer-view.txt"
+  out=$(run "$work/printer-view.txt" "$work/no3d")
+  has "$out" "result Cancel" "the run without the 3D library"
+  cp "$QV_TQ3D_STANDIN" "$QV_DRIVER_DIR/" || fail=1
+  out=$(run "$work/printer-view.txt" "$work/with3d")
+  has "$out" "result Cancel" "the run with the 3D library"
+  rm -f "$QV_DRIVER_DIR/$(basename "$QV_TQ3D_STANDIN")"
+  if [ -f "$work/no3d/step-01.png" ] && [ -f "$work/with3d/step-01.png" ]; then
+    cmp -s "$work/no3d/step-01.png" "$work/with3d/step-01.png" && { echo "FAIL: the printer view ignores the 3D library"; fail=1; }
+    pictures="$pictures $work/no3d/step-01.png $work/with3d/step-01.png"
+    if [ -n "${QV_PANEL_PICTURES:-}" ]; then
+      cp "$work/no3d/step-01.png" "$QV_PANEL_PICTURES/printer-view-no3d.png"
+      cp "$work/with3d/step-01.png" "$QV_PANEL_PICTURES/printer-view-3d.png"
+    fi
+  else
+    echo "FAIL: no snapshot of the printer view: $out"; fail=1
+  fi
+fi
 
 if command -v pngcheck >/dev/null 2>&1; then
   # shellcheck disable=SC2086
