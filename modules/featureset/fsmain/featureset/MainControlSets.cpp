@@ -53,7 +53,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
     m_basic->SetCollection(this);
     m_pages[kLayout] = std::make_unique<CControlSetLayout2>();
     m_pages[kFinishing] = std::make_unique<CControlSetFinishing>();
-    m_pages[kImaging] = std::make_unique<CControlSetImagingv2>();
+    m_imaging = std::make_unique<::CControlSetImagingv2>();
+    m_imaging->SetInstance(instance);
+    m_imaging->SetCollection(this);
     m_pages[kPublishing] = std::make_unique<CControlSetPublishing>();
     m_pages[kJob] = std::make_unique<CControlSetJob2>();
     m_pages[kAdvanced] = std::make_unique<CControlSetPlugins>();
@@ -71,10 +73,12 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
 CMainControlSets::~CMainControlSets() {
   for (auto& page : m_pages) page.reset();  // in member order
   m_basic.reset();
+  m_imaging.reset();
 }
 
 CApiControlSet* CMainControlSets::PageAt(Page p) const {
   if (p == kBasic) return m_basic.get();
+  if (p == kImaging) return m_imaging.get();
   return m_pages[p].get();
 }
 

@@ -231,7 +231,7 @@ bool LoadColorAdjustList(CApiPrinterData* pd, CColorAdjustList* list) {
   return true;
 }
 
-void DeleteLegacyColorValue(CApiPrinterData* pd, const char* name) {
+void DeletePrinterDataValue(CApiPrinterData* pd, const char* name) {
   if (pd == nullptr || name == nullptr) return;
   if (pd->IsPrinterDataReadOnly()) {
     pd->DeleteUserReg(name);

@@ -102,8 +102,11 @@ bool LoadColorAdjustList(CApiPrinterData* pd, CColorAdjustList* list);
 // the older unprefixed values go. False when the list is empty or a write failed (what was
 // stored before then stays).
 bool SaveColorAdjustList(CApiPrinterData* pd, CColorAdjustList* list);
-// Removes one unprefixed value from where the list is written; failures are ignored.
-void DeleteLegacyColorValue(CApiPrinterData* pd, const char* name);
+// Removes one value of the printer data through its handle (of the per-user copy when the
+// printer data is read-only); failures are ignored.
+void DeletePrinterDataValue(CApiPrinterData* pd, const char* name);
+// Removes one unprefixed value from where the list is written.
+inline void DeleteLegacyColorValue(CApiPrinterData* pd, const char* name) { DeletePrinterDataValue(pd, name); }
 // The first stored record numbered `number` into *entry (left as it was when none has the
 // number). True once a stored list was read.
 bool ReadColorAdjustEntry(CApiPrinterData* pd, LONG number, COLOR_ADJUST_ENTRY* entry);
