@@ -172,6 +172,7 @@ class CControlSetImagingv2 : public CAPIMainControlSet {
   void Enable(int id, bool on);
   void ShowRow(int id, bool on);
   bool Checked(int id) const;
+  bool Shown(int id) const;
   void Check(int id, bool on);
   bool CreatePageWindow(HWND hParent);
   void DrawPictures(HDC hdc);

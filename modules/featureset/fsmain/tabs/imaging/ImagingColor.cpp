@@ -551,6 +551,11 @@ void CControlSetImagingv2::RefreshCheckBoxes() {
     Check(kGloss, Bit(m->colorModeFlags, 5));
   }
   Check(kHalfSpeed, m->byte952 != 0);
+  // The states follow what the boxes now show, so that leaving the page stores what is shown.
+  m_bTextBlack = Bit(m->imageOptions, 0);
+  m_bGraphicsBlack = Bit(m->imageOptions, 10);
+  m_bGloss = Bit(m->colorModeFlags, 5);
+  m_bHalfSpeed = m->byte952 != 0;
 }
 
 void CControlSetImagingv2::UpdateGraphicsBlackRow() {
@@ -561,7 +566,7 @@ void CControlSetImagingv2::UpdateGraphicsBlackRow() {
   DialogUtil::GetControlRect(m_hPage, kContinuousTone, &tone);
   const int height = black.bottom - black.top;
   const bool hide = Has("ColorPrinter") && (m->colorMode & 7u) != 2;
-  const bool hidden = !IsWindowVisible(GetDlgItem(m_hPage, kGraphicsBlack));
+  const bool hidden = !Shown(kGraphicsBlack);
   if (hide) {
     HideControl(m_hPage, kGraphicsBlack);
     Enable(kGraphicsBlack, false);

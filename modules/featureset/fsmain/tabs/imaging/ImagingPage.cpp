@@ -92,6 +92,11 @@ void CControlSetImagingv2::Enable(int id, bool on) {
 void CControlSetImagingv2::ShowRow(int id, bool on) {
   if (on) ShowControl(m_hPage, id); else HideControl(m_hPage, id);
 }
+// A control's own visibility: the page may not be shown yet when the layout is made.
+bool CControlSetImagingv2::Shown(int id) const {
+  HWND control = GetDlgItem(m_hPage, id);
+  return control != nullptr && (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
 bool CControlSetImagingv2::Checked(int id) const { return IsDlgButtonChecked(m_hPage, id) == BST_CHECKED; }
 void CControlSetImagingv2::Check(int id, bool on) { CheckDlgButton(m_hPage, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
@@ -518,7 +523,7 @@ void CControlSetImagingv2::OnSetActive() {
   {
     RECT grays{}, graphics{};
     if (DialogUtil::GetControlRect(m_hPage, kGrays, &grays) && DialogUtil::GetControlRect(m_hPage, kGraphicsBlack, &graphics) &&
-        IsWindowVisible(GetDlgItem(m_hPage, kGrays))) {
+        Shown(kGrays)) {
       HideControl(m_hPage, kGrays);
       Enable(kGrays, false);
       const int dy = graphics.top - grays.top;
@@ -710,7 +715,7 @@ void CControlSetImagingv2::OnGraphicsButton() {
 // ---- commands ----
 
 void CControlSetImagingv2::OnQualityChange(int notification) {
-  if (notification == CBN_SELCHANGE || notification == CBN_SELENDOK) {
+  if (notification == CBN_SELCHANGE || notification == CBN_EDITCHANGE) {
     const LRESULT at = SendDlgItemMessageW(m_hPage, kQuality, CB_GETCURSEL, 0, 0);
     if (at >= 0) {
       const LONG chosen = static_cast<LONG>(SendDlgItemMessageW(m_hPage, kQuality, CB_GETITEMDATA, WPARAM(at), 0));
@@ -719,7 +724,7 @@ void CControlSetImagingv2::OnQualityChange(int notification) {
         m_nQuality = chosen & 3;
         UpdateGlossAvailability();
         Enable(kLeanTone, m_nQuality == 3);
-        if (IsWindowVisible(GetDlgItem(m_hPage, kCustomQuality))) Enable(kCustomQuality, m_nQuality == 3);
+        if (Shown(kCustomQuality)) Enable(kCustomQuality, m_nQuality == 3);
       }
     }
   }
@@ -728,7 +733,7 @@ void CControlSetImagingv2::OnQualityChange(int notification) {
 }
 
 void CControlSetImagingv2::OnTrappingChange(int notification) {
-  if (notification != CBN_SELCHANGE && notification != CBN_SELENDOK) return;
+  if (notification != CBN_SELCHANGE && notification != CBN_EDITCHANGE) return;
   const LRESULT at = SendDlgItemMessageW(m_hPage, kTrapping, CB_GETCURSEL, 0, 0);
   if (at < 0) return;
   const LONG level = static_cast<LONG>(SendDlgItemMessageW(m_hPage, kTrapping, CB_GETITEMDATA, WPARAM(at), 0));
@@ -797,11 +802,11 @@ void CControlSetImagingv2::OnCommand(WPARAM wParam, LPARAM) {
     case kProfile:
       if (!m_bInitialized) break;
       if (code == CBN_DROPDOWN && DialogUtil::IsVistaOrLater()) m_bHelpPressed = m_bCorrectionShown = false;
-      if (code == CBN_SELCHANGE || code == CBN_SELENDOK) OnProfileChange(code);
+      if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) OnProfileChange(code);
       break;
     case kAdjust:
       if (!m_bInitialized) break;
-      if (code == CBN_SELCHANGE || code == CBN_SELENDOK) OnAdjustmentChange(code);
+      if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) OnAdjustmentChange(code);
       m->colorAdjustSelection = static_cast<DWORD>(m_nColorChoice);
       break;
     case kReset:

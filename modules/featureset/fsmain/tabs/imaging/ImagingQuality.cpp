@@ -230,7 +230,7 @@ void CControlSetImagingv2::LoadQualityFromDefaults() {
   if (mode == -1 && r != nullptr) mode = r->DefPrintQua;
   m_nQuality = mode >= 0 && mode <= 3 ? mode : 0;
   if (m_nQuality == 3) {
-    if (IsWindowVisible(GetDlgItem(m_hPage, kCustomQuality))) Enable(kCustomQuality, true);
+    if (Shown(kCustomQuality)) Enable(kCustomQuality, true);
     Enable(kLeanTone, !LeanToneLock());
   } else {
     Enable(kCustomQuality, false);

@@ -1,0 +1,72 @@
+#!/bin/sh
+# The Imaging tab in the printing preferences of the demo printer. The printer is installed from
+# a copy of the demo model descriptions whose PCL XL record also offers the custom quality, so
+# that its quality list is built. A first run chooses Draft and Black & White and presses OK:
+# the settings API reads both back from the stored defaults. A second run, with the
+# black-and-white lock and a settings password stored, unlocks with the right password, chooses
+# colour and presses OK, while the stored setup block keeps its lock. Every snapshot is a valid
+# PNG.
+# usage: imaging_sheet.sh MODELS_DIR QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
+set -u
+models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
+shift 4
+[ -f "$models/qw7655c.mds" ] || { echo "FAIL: no demo models in '$models'"; exit 1; }
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR" "$work/models"
+cp "$@" "$QV_DRIVER_DIR/" || exit 1
+cp "$models"/* "$work/models/" || exit 1
+iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" > "$work/qw.txt" || exit 1
+# The first MaskPrintQua is the PCL XL record's.
+awk '/^MaskPrintQua=/ && !done { sub(/0x7/, "0xF"); done = 1 } { print }' "$work/qw.txt" > "$work/qw2.txt"
+grep -q '^MaskPrintQua=0xF' "$work/qw2.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
+(printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/qw2.txt") > "$work/models/qw7655c.mds"
+fail=0
+printer="QW 7655C MFP"
+"$qvprint" --install --models "$work/models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+
+has() {  # text wanted what
+  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
+}
+lacks() {  # text unwanted what
+  case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; esac
+}
+sheet() {  # name script [--user-default]
+  printf '%s' "$2" > "$work/$1.txt"
+  timeout 60 "$qvsheet" --headless --printer "$printer" --models "$work/models" --document ${3:-} \
+    --script "$work/$1.txt" --snapshot "$work/$1" --print-geometry 2>&1
+}
+
+# Draft (data 2) and Black & White (data 2) on the Imaging page.
+out=$(sheet draft "page 5
+expect 1692 enabled true
+select 1692 Draft
+select 1128 \"Black & White\"
+click 1
+" --user-default)
+has "$out" "result OK" "the run choosing Draft and Black & White"
+# The model's Draft prints at 1200 dpi with image refinement and toner-saving level 1.
+has "$("$jwpdctl" "$printer" get 40)" "JWPD_ID_PRINT_QUALITY: 1 0 1 1 " "the stored quality"
+has "$("$jwpdctl" "$printer" get 50)" "JWPD_ID_COLOR_MODE: 1 2 " "the stored colour mode"
+
+# The black-and-white lock with a settings password: the unlock opens colour for this
+# document's sheet (an application's, where one unlock reaches the colour lock).
+"$jwpdctl" "$printer" set 3114 s:opensesame set 3121 1 save >/dev/null || { echo "FAIL: jwpdctl could not lock"; fail=1; }
+out=$(sheet unlock "page 5
+expect 1128 enabled false
+click 9999
+click 1061
+type opensesame
+click 1
+expect 1128 enabled true
+select 1128 \"Color (CMYK)\"
+click 1
+")
+has "$out" "result OK" "the run unlocking"
+has "$("$jwpdctl" "$printer" get 3121)" "JWPD_ID_LOCK_SECURITY_SETTINGS_BLACK_NWHITE: 1 1" "the stored lock"
+
+if command -v pngcheck >/dev/null 2>&1; then
+  pngcheck -q "$work"/draft/*.png "$work"/unlock/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+fi
+exit $fail
