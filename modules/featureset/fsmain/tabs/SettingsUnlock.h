@@ -7,6 +7,7 @@
 
 #include "CApiPrinterData.h"
 #include "StoredPassword.h"
+#include "platform/gdi.h"
 
 namespace fsmain {
 
@@ -21,5 +22,15 @@ bool HasSettingsPassword(CApiPrinterData* pd);
 
 // Checks `typed` (wiped on return) against the stored password.
 UnlockResult CheckSettingsPassword(CApiPrinterData* pd, PasswordText* typed);
+
+// The font of a tab's "Unlock..." button: by the user's language, the system and the platform.
+struct LockButtonFont {
+  BYTE charset;
+  int points;
+  const char16_t* face;
+};
+LockButtonFont SelectLockButtonFont(CApiPrinterData* pd);
+// That font at the page's resolution; the caller deletes it.
+HFONT CreateLockButtonFont(HWND page, const LockButtonFont& font);
 
 }  // namespace fsmain

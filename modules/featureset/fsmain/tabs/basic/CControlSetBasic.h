@@ -15,6 +15,7 @@
 
 #include "CAPIMainControlSet.h"
 #include "PrintSizeFit.h"
+#include "SettingsUnlock.h"
 #include "StoredPassword.h"
 #include "devmode/CustomPageSizes.h"
 #include "platform/commctrl.h"
@@ -168,12 +169,8 @@ class CControlSetBasic : public CAPIMainControlSet {
   bool IsColorCapable();
   bool CanOfferLeanTone();
   WORD ColorPictureId();
-  struct LockButtonFont {
-    BYTE charset;
-    int points;
-    const char16_t* face;
-  };
-  LockButtonFont SelectLockButtonFont();
+  using LockButtonFont = fsmain::LockButtonFont;
+  LockButtonFont SelectLockButtonFont() { return fsmain::SelectLockButtonFont(PrinterData()); }
   HWND LockButton() const { return m_hLockButton; }
   POINT LockButtonPlace() const { return m_lockButtonPlace; }
   const LockButtonFont& LockFont() const { return m_lockFont; }

@@ -15,6 +15,7 @@
 
 #include "CAPIMainControlSet.h"
 #include "ModelRecords.h"
+#include "SettingsUnlock.h"
 #include "StoredPassword.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
@@ -143,12 +144,7 @@ class CControlSetImagingv2 : public CAPIMainControlSet {
   void OnResetButton();
   void RefreshResetButton();
   void ResetOnActivation();
-  struct LockButtonFont {
-    BYTE charset;
-    int points;
-    const char16_t* face;
-  };
-  LockButtonFont SelectLockButtonFont();
+  fsmain::LockButtonFont SelectLockButtonFont() { return fsmain::SelectLockButtonFont(PrinterData()); }
   void CreateLockButton();
   void DestroyLockButton();
   HWND LockButton() const { return m_hLockButton; }

@@ -250,27 +250,6 @@ void CControlSetImagingv2::ResetOnActivation() {
 
 // ---- the settings-lock button ----
 
-CControlSetImagingv2::LockButtonFont CControlSetImagingv2::SelectLockButtonFont() {
-  CApiPrinterData* pd = PrinterData();
-  const WORD language = pd != nullptr ? pd->GetUserLanguage() : 0x0409;
-  const bool vista = DialogUtil::IsVistaOrLater();
-  auto plain = [&]() -> LockButtonFont {
-    if (vista) return {DEFAULT_CHARSET, 8, u"Segoe UI"};
-    return {DEFAULT_CHARSET, 8, pd != nullptr && pd->GetPlatform() == 1 ? u"MS Sans Serif" : u"Microsoft Sans Serif"};
-  };
-  switch (language & 0xFF) {
-    case 9: return plain();
-    case 17: return {SHIFTJIS_CHARSET, 9, u"Ms UI Gothic"};
-    case 18: return {HANGUL_CHARSET, 9, u"Gulim"};
-    case 192: return {GB2312_CHARSET, 9, u"Simsun"};
-    case 193: return {CHINESEBIG5_CHARSET, 9, u"PMingliu"};
-    default:
-      if (vista && UiLanguageIsWestern(language)) return {DEFAULT_CHARSET, 8, u"Segoe UI"};
-      if (pd != nullptr && pd->GetPlatform() == 1) return {DEFAULT_CHARSET, 8, u"MS Sans Serif"};
-      return {DEFAULT_CHARSET, 8, u"Microsoft Sans Serif"};
-  }
-}
-
 void CControlSetImagingv2::CreateLockButton() {
   const PRINTER_SETUP_BLOCK* setup = Setup();
   CApiPrinterData* pd = PrinterData();
@@ -295,14 +274,7 @@ void CControlSetImagingv2::CreateLockButton() {
   if (m_hLockButton == nullptr) return;
   Subclass(5, kLockButton);
   AdjustLayoutForLanguage(m_wUiLanguage, m_hPage, m_hLockButton, 1074);
-  const LockButtonFont font = SelectLockButtonFont();
-  if (m_hLockFontHandle == nullptr) {
-    HDC dc = GetDC(m_hPage);
-    const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc != nullptr) ReleaseDC(m_hPage, dc);
-    m_hLockFontHandle = CreateFontW(-MulDiv(font.points, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, font.charset, OUT_TT_PRECIS,
-                                    CLIP_EMBEDDED, PROOF_QUALITY, 0, font.face);
-  }
+  if (m_hLockFontHandle == nullptr) m_hLockFontHandle = fsmain::CreateLockButtonFont(m_hPage, SelectLockButtonFont());
   SendMessageW(m_hLockButton, WM_SETFONT, reinterpret_cast<WPARAM>(m_hLockFontHandle), TRUE);
   SendMessageW(m_hLockButton, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(caption));
 }

@@ -28,11 +28,6 @@ constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
 constexpr char16_t kButtonProperty[] = u"QvImagingButton";
 constexpr int kPageHelpId = 1074;
 
-DWORD OsMajor() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
-}
 bool IsWindows2000() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof info;
@@ -154,16 +149,15 @@ WORD CControlSetImagingv2::SelectTemplate() {
   }
   m_wUiLanguage = static_cast<WORD>(language);
   m_wUILang = language;
-  const DWORD major = OsMajor();
-  const WORD plain = major > 4 ? 11158 : 11157;
-  switch (static_cast<BYTE>(language & 0xFF)) {
-    case 1: case 13: case 41: return 11164;
-    case 17: return 11159;
-    case 18: return 11160;
-    case 192: return 11161;
-    case 193: return 11162;
-    case 9: return major > 5 ? 11149 : plain;
-    default: return major > 5 && UiLanguageIsWestern(language) ? 11149 : plain;
+  switch (SelectPageTemplate()) {
+    case PageTemplate::kRightToLeft: return 11164;
+    case PageTemplate::kJapanese: return 11159;
+    case PageTemplate::kKorean: return 11160;
+    case PageTemplate::kSimplifiedChinese: return 11161;
+    case PageTemplate::kTraditionalChinese: return 11162;
+    case PageTemplate::kVista: return 11149;
+    case PageTemplate::kWin2000: return 11158;
+    default: return 11157;
   }
 }
 
