@@ -121,6 +121,7 @@ void ShowFileMessage(CApiPrinterData* pd, HWND owner, WORD textId, WORD captionI
   MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
 }
 
+
 }  // namespace fsmain::boxes
 
 #include "platform/commctrl.h"
@@ -169,6 +170,16 @@ std::u16string ItemText(HWND list, int item, int column) {
   lv.cchTextMax = static_cast<int>(std::size(text));
   SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&lv));
   return text;
+}
+
+void SelectOnly(HWND list, int item) {
+  LVITEMW none{};
+  none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+  if (item < 0) return;
+  LVITEMW one{};
+  one.state = one.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&one));
 }
 
 }  // namespace fsmain::boxes

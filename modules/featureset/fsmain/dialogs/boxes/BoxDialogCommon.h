@@ -59,5 +59,7 @@ void AddBoxColumns(HWND list, CApiPrinterData* pd, const int (&widths)[3]);
 int InsertBoxRow(HWND list, int index, const std::u16string& number, const std::u16string& name,
                  const std::u16string& user, int image, LPARAM param);
 std::u16string ItemText(HWND list, int item, int column);
+// Makes `item` the one selected and focused item.
+void SelectOnly(HWND list, int item);
 
 }  // namespace fsmain::boxes

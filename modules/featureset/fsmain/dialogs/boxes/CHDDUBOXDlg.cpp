@@ -241,9 +241,7 @@ void CHDDUBOXDlg::OnInitDialog(HWND hDlg) {
   fsmain::boxes::AddBoxColumns(list, PrinterData(), kWidths);
   if (!m_list.empty()) {
     FillList(hDlg);
-    LVITEMW state{};
-    state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    fsmain::boxes::SelectOnly(list, 0);
     SetFocus(list);
     if (m_list.size() > 1) PostMessageW(hDlg, kRestoreSortMessage, 0, 0);
   }
@@ -343,9 +341,7 @@ bool CHDDUBOXDlg::CommitNumber(HWND hDlg) {
     SendMessageW(list, LVM_DELETEITEM, static_cast<WPARAM>(item), 0);
     const int at = InsertItem(hDlg, item, *target);
     if (select && at >= 0) {
-      LVITEMW state{};
-      state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-      SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&state));
+      fsmain::boxes::SelectOnly(list, at);
     }
   };
   if (qv::lists::UserBox* other = FindBox(wanted)) {
@@ -364,9 +360,7 @@ bool CHDDUBOXDlg::CommitNumber(HWND hDlg) {
     const int moved = otherItem >= 0 && otherItem < item ? item - 1 : item;
     SendMessageW(list, LVM_DELETEITEM, static_cast<WPARAM>(moved), 0);
     const int at = InsertItem(hDlg, moved, *target);
-    LVITEMW state{};
-    state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&state));
+    fsmain::boxes::SelectOnly(list, at);
     if (m_list.size() < kMaxBoxes) EnableWindow(GetDlgItem(hDlg, kAdd), TRUE);
     ShowSelectedBox(hDlg);
     EnableOk(hDlg);
@@ -437,9 +431,7 @@ void CHDDUBOXDlg::OnAdd(HWND hDlg) {
   SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(at), FALSE);
   auto place = std::find_if(m_list.begin(), m_list.end(), [&](const qv::lists::UserBox& b) { return b.number > box.number; });
   m_list.insert(place, box);
-  LVITEMW state{};
-  state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-  SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&state));
+  fsmain::boxes::SelectOnly(list, at);
   SetFocus(list);
   ShowSelectedBox(hDlg);
   UpdateButtons(hDlg);
@@ -458,9 +450,7 @@ void CHDDUBOXDlg::OnDelete(HWND hDlg) {
   SendMessageW(list, LVM_DELETEITEM, static_cast<WPARAM>(item), 0);
   const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   if (count > 0) {
-    LVITEMW state{};
-    state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item < count ? item : count - 1), reinterpret_cast<LPARAM>(&state));
+    fsmain::boxes::SelectOnly(list, item < count ? item : count - 1);
   }
   m_bNumberEdited = false;
   ShowSelectedBox(hDlg);
@@ -494,9 +484,7 @@ void CHDDUBOXDlg::OnImport(HWND hDlg) {
   }
   m_bNumberEdited = false;
   if (!m_list.empty()) {
-    LVITEMW state{};
-    state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    SendDlgItemMessageW(hDlg, kList, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    fsmain::boxes::SelectOnly(GetDlgItem(hDlg, kList), 0);
   }
   ShowSelectedBox(hDlg);
   UpdateButtons(hDlg);
@@ -573,9 +561,7 @@ void CHDDUBOXDlg::OnNotify(HWND hDlg, const NMHDR* header) {
       if (!ShowSelectedBox(hDlg) && m_bHaveRemembered) {
         const int item = FindItem(hDlg, m_remembered.number);
         if (item >= 0) {
-          LVITEMW state{};
-          state.state = state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-          SendDlgItemMessageW(hDlg, kList, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
+          fsmain::boxes::SelectOnly(GetDlgItem(hDlg, kList), item);
           SetFocus(GetDlgItem(hDlg, kList));
           ShowSelectedBox(hDlg);
         }

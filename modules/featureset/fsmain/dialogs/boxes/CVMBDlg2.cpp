@@ -38,6 +38,8 @@ constexpr LOCALIZE_CONTROL_ENTRY kControls[] = {
     {kGroup, 215}, {kNameLabel, 952}, {kTrayLabel, 951}, {kHint, 957}, {kListLabel, 193}, {kNew, 942},
     {kDelete, 956}, {kImport, 1780}, {kExport, 1781}, {IDOK, 915}, {IDCANCEL, 916}};
 
+constexpr char16_t kOriginalProc[] = u"Original_Proc";
+
 constexpr fsmain::boxes::ListFileKind kFileKind{1785, u"*.qvv, *.txt", u"*.qvv;*.txt"};
 
 std::u16string FieldText(HWND hDlg, int id) {
@@ -53,6 +55,19 @@ char16_t FoldAscii(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<cha
 thread_local CVMBDlg2* CVMBDlg2::s_pCurrent = nullptr;
 
 CVMBDlg2::CVMBDlg2() = default;
+
+// The list hands its Delete key to the dialog, as a list that wants its keys does.
+LRESULT CVMBDlg2::ListProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto original = reinterpret_cast<WNDPROC>(GetPropW(hWnd, kOriginalProc));
+  if (msg == WM_KEYDOWN && wParam == VK_DELETE) {
+    HWND dlg = GetParent(hWnd);
+    INT_PTR answer = 0;
+    if (auto* self = reinterpret_cast<CVMBDlg2*>(GetWindowLongPtrW(dlg, GWLP_USERDATA)))
+      self->OnMessage(dlg, WM_VKEYTOITEM, MAKEWPARAM(VK_DELETE, 0), reinterpret_cast<LPARAM>(hWnd), &answer);
+    return 0;
+  }
+  return original != nullptr ? CallWindowProcW(original, hWnd, msg, wParam, lParam) : 0;
+}
 
 CVMBDlg2::~CVMBDlg2() {
   if (s_pCurrent == this) s_pCurrent = nullptr;
@@ -151,6 +166,9 @@ void CVMBDlg2::OnInitDialog(HWND hDlg) {
   LocalizeControls(hDlg, kControls, static_cast<int>(std::size(kControls)), texts, static_cast<int>(std::size(texts)));
   for (int id : {kName, kTrays, kList}) SendDlgItemMessageW(hDlg, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
   SendDlgItemMessageW(hDlg, kName, EM_LIMITTEXT, kNameChars, 0);
+  HWND listBox = GetDlgItem(hDlg, kList);
+  SetPropW(listBox, kOriginalProc, reinterpret_cast<HANDLE>(GetWindowLongPtrW(listBox, GWLP_WNDPROC)));
+  SetWindowLongPtrW(listBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListProc));
   m_list.clear();
   qv::lists::PrinterDataListValues store(PrinterData());
   for (const auto& e : qv::lists::LoadVMBList(store)) AddSorted(m_list, e.Name, e.TrayList);
@@ -366,7 +384,12 @@ bool CVMBDlg2::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam, INT_
   return false;
 }
 
-void CVMBDlg2::OnDestroy(HWND) {
+void CVMBDlg2::OnDestroy(HWND hDlg) {
+  HWND listBox = GetDlgItem(hDlg, kList);
+  if (auto original = GetPropW(listBox, kOriginalProc)) {
+    SetWindowLongPtrW(listBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    RemovePropW(listBox, kOriginalProc);
+  }
   if (m_dwResult != 1) return;
   qv::lists::PrinterDataListValues store(PrinterData());
   // A list that could not be stored is reported as not stored.

@@ -52,6 +52,7 @@ class CVMBDlg2 : public BaseDlg {
   void OnImport(HWND hDlg);
   void OnExport(HWND hDlg);
   void Close(HWND hDlg, DWORD result);
+  static LRESULT ListProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   static thread_local CVMBDlg2* s_pCurrent;
 

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
+#include "platform/text.h"
 #include "platform/ui_driver.h"
 #include "platform/ui_script.h"
 #include "resources/CResourceManager.h"
@@ -69,6 +70,7 @@ class BoxDialogTest : public qv::umcore_test::DriverRootTest {
       if (table.GetText(static_cast<WORD>(id), text, 401, nullptr) >= 0 && text[0] != 0) pd.texts[static_cast<WORD>(id)] = text;
     }
     ASSERT_NO_FATAL_FAILURE(InstallSpoolerPrinter());
+    std::filesystem::create_directories(qv::platform::MapPath(u"C:\\"));
     UseModel(constrainttest::StandardModel({}));
     pd.resources = resources_;
     collection.printerData = &pd;
