@@ -1,9 +1,12 @@
 #include "BoxDialogCommon.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "devmode/BaseFeatures.h"
 #include "platform/commdlg.h"
+#include "platform/controls.h"
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "platform/spooler.h"
@@ -119,6 +122,62 @@ bool AskExportFile(CApiPrinterData* pd, HWND owner, WORD titleId, const ListFile
 void ShowFileMessage(CApiPrinterData* pd, HWND owner, WORD textId, WORD captionId) {
   const std::u16string text = Text(pd, textId), caption = Text(pd, captionId);
   MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+ImportResult ImportListFile(CApiPrinterData* pd, HWND owner, WORD titleId, const ListFileKind& kind, bool* fileDialogOpen,
+                            ListFileReader read, void* context) {
+  std::u16string path;
+  *fileDialogOpen = true;
+  const bool chosen = AskImportFile(pd, owner, titleId, kind, &path);
+  *fileDialogOpen = false;
+  if (!chosen) return ImportResult::kNotChosen;
+  if (!CanOpenForReading(path)) {
+    ShowFileMessage(pd, owner, kCannotOpenText, titleId);
+    return ImportResult::kCannotOpen;
+  }
+  if (read(context, path.c_str(), IsCsvName(path))) return ImportResult::kRead;
+  ShowFileMessage(pd, owner, kInvalidFileText, titleId);
+  return ImportResult::kInvalid;
+}
+
+bool ExportListFile(CApiPrinterData* pd, HWND owner, WORD titleId, const ListFileKind& kind, bool* fileDialogOpen,
+                    ListFileReader write, void* context) {
+  std::u16string path;
+  *fileDialogOpen = true;
+  const bool chosen = AskExportFile(pd, owner, titleId, kind, &path);
+  *fileDialogOpen = false;
+  if (!chosen) return false;
+  if (write(context, path.c_str(), IsCsvName(path))) return true;
+  ShowFileMessage(pd, owner, kExportFailedText, titleId);
+  return false;
+}
+
+std::u16string ControlText(HWND hDlg, int id) {
+  WCHAR text[160] = {};
+  GetDlgItemTextW(hDlg, id, text, static_cast<int>(std::size(text)));
+  return text;
+}
+
+unsigned LeadingDigits(std::u16string_view text) {
+  unsigned v = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') break;
+    v = std::min(v * 10 + static_cast<unsigned>(c - u'0'), 100000u);
+  }
+  return v;
+}
+
+std::u16string KeepAsciiPrefix(HWND hDlg, int id) {
+  std::u16string text = ControlText(hDlg, id);
+  size_t at = 0;
+  while (at < text.size() && text[at] < 0x80) ++at;
+  if (at < text.size()) {
+    text.resize(at);
+    HWND field = GetDlgItem(hDlg, id);
+    SetWindowTextW(field, text.c_str());
+    SendMessageW(field, EM_SETSEL, at, at);
+  }
+  return text;
 }
 
 

@@ -48,6 +48,25 @@ inline constexpr WORD kReplaceFileText = 1790;
 inline constexpr WORD kExportFailedText = 1791;
 void ShowFileMessage(CApiPrinterData* pd, HWND owner, WORD textId, WORD captionId);
 
+// The whole exchange of one list file. Import: the open dialog, the message when the file
+// cannot be opened or `read` (given the path and whether it is a CSV name) refuses it.
+// Export: the save dialog with its question, then `write`, and the message when it fails;
+// true when written. `fileDialogOpen` is set while a file dialog is up.
+using ListFileReader = bool (*)(void* context, const WCHAR* path, bool csv);
+enum class ImportResult { kNotChosen, kCannotOpen, kInvalid, kRead };
+ImportResult ImportListFile(CApiPrinterData* pd, HWND owner, WORD titleId, const ListFileKind& kind, bool* fileDialogOpen,
+                    ListFileReader read, void* context);
+bool ExportListFile(CApiPrinterData* pd, HWND owner, WORD titleId, const ListFileKind& kind, bool* fileDialogOpen,
+                    ListFileReader write, void* context);
+
+// A control's text (up to 159 characters).
+std::u16string ControlText(HWND hDlg, int id);
+// The value of the leading digits as the C library reads them, held at 100000 beyond.
+unsigned LeadingDigits(std::u16string_view text);
+// Cuts the field's text at its first character outside 7-bit ASCII, the caret at the cut;
+// the text that stays.
+std::u16string KeepAsciiPrefix(HWND hDlg, int id);
+
 }  // namespace fsmain::boxes
 
 namespace fsmain::boxes {

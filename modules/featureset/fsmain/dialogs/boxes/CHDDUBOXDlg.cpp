@@ -57,22 +57,11 @@ constexpr LOCALIZE_CONTROL_ENTRY kControls[] = {
 
 constexpr fsmain::boxes::ListFileKind kFileKind{7010, u"*.qvu", u"*.qvu"};
 
-std::u16string FieldText(HWND hDlg, int id) {
-  WCHAR text[160] = {};
-  GetDlgItemTextW(hDlg, id, text, static_cast<int>(std::size(text)));
-  return text;
-}
+std::u16string FieldText(HWND hDlg, int id) { return fsmain::boxes::ControlText(hDlg, id); }
 
 std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
-unsigned NumberOf(std::u16string_view text) {
-  unsigned v = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') break;
-    v = std::min(v * 10 + static_cast<unsigned>(c - u'0'), 100000u);
-  }
-  return v;
-}
+unsigned NumberOf(std::u16string_view text) { return fsmain::boxes::LeadingDigits(text); }
 
 std::string FourDigits(unsigned v) {
   char text[8];
@@ -288,15 +277,7 @@ void CHDDUBOXDlg::OnUserChange(HWND hDlg) {
 
 void CHDDUBOXDlg::OnPasswordChange(HWND hDlg) {
   qv::lists::UserBox* box = m_bHaveRemembered ? FindBox(m_remembered.number) : nullptr;
-  std::u16string text = FieldText(hDlg, kPassword);
-  size_t at = 0;
-  while (at < text.size() && text[at] < 0x80) ++at;
-  if (at < text.size()) {
-    text.resize(at);
-    HWND field = GetDlgItem(hDlg, kPassword);
-    SetWindowTextW(field, text.c_str());
-    SendMessageW(field, EM_SETSEL, at, at);
-  }
+  const std::u16string text = fsmain::boxes::KeepAsciiPrefix(hDlg, kPassword);
   if (box == nullptr) return;
   box->password.assign(text.begin(), text.end());
   if (box->password != m_remembered.password) EnableOk(hDlg);
@@ -461,31 +442,24 @@ void CHDDUBOXDlg::OnDelete(HWND hDlg) {
 }
 
 void CHDDUBOXDlg::OnImport(HWND hDlg) {
-  CApiPrinterData* pd = PrinterData();
-  std::u16string path;
-  m_bFileDialogOpen = true;
-  const bool chosen = fsmain::boxes::AskImportFile(pd, hDlg, kImportTitle, kFileKind, &path);
-  m_bFileDialogOpen = false;
-  if (!chosen) return;
-  if (!fsmain::boxes::CanOpenForReading(path)) {
-    fsmain::boxes::ShowFileMessage(pd, hDlg, fsmain::boxes::kCannotOpenText, kImportTitle);
-    return;
-  }
-  qv::lists::UserBoxList read;
-  const bool ok = fsmain::boxes::IsCsvName(path) ? qv::lists::ReadUserBoxCsvFile(path.c_str(), CodePage(), read)
-                                                 : qv::lists::ReadUserBoxListFile(path.c_str(), CodePage(), read);
-  if (ok) {
-    if (DefaultShared())
-      for (auto& b : read) b.shared = true;
-    m_list = std::move(read);
-    FillList(hDlg);
-  } else {
-    fsmain::boxes::ShowFileMessage(pd, hDlg, fsmain::boxes::kInvalidFileText, kImportTitle);
-  }
+  auto read = [](void* self, const WCHAR* path, bool csv) {
+    auto* dlg = static_cast<CHDDUBOXDlg*>(self);
+    qv::lists::UserBoxList list;
+    const bool ok = csv ? qv::lists::ReadUserBoxCsvFile(path, dlg->CodePage(), list)
+                        : qv::lists::ReadUserBoxListFile(path, dlg->CodePage(), list);
+    if (!ok) return false;
+    if (dlg->DefaultShared())
+      for (auto& b : list) b.shared = true;
+    dlg->m_list = std::move(list);
+    return true;
+  };
+  using fsmain::boxes::ImportResult;
+  const ImportResult result = fsmain::boxes::ImportListFile(PrinterData(), hDlg, kImportTitle, kFileKind, &m_bFileDialogOpen, read, this);
+  if (result == ImportResult::kNotChosen || result == ImportResult::kCannotOpen) return;
+  // A file refused keeps the list as it was.
+  if (result == ImportResult::kRead) FillList(hDlg);
   m_bNumberEdited = false;
-  if (!m_list.empty()) {
-    fsmain::boxes::SelectOnly(GetDlgItem(hDlg, kList), 0);
-  }
+  if (!m_list.empty()) fsmain::boxes::SelectOnly(GetDlgItem(hDlg, kList), 0);
   ShowSelectedBox(hDlg);
   UpdateButtons(hDlg);
   UpdateEditFields(hDlg);
@@ -493,16 +467,12 @@ void CHDDUBOXDlg::OnImport(HWND hDlg) {
 }
 
 void CHDDUBOXDlg::OnExport(HWND hDlg) {
-  CApiPrinterData* pd = PrinterData();
-  std::u16string path;
-  m_bFileDialogOpen = true;
-  const bool chosen = fsmain::boxes::AskExportFile(pd, hDlg, kExportTitle, kFileKind, &path);
-  m_bFileDialogOpen = false;
-  if (!chosen) return;
-  const bool ok = fsmain::boxes::IsCsvName(path)
-                      ? qv::lists::WriteUserBoxCsvFile(path.c_str(), m_list, fsmain::boxes::CsvHeader(pd), CodePage())
-                      : qv::lists::WriteUserBoxListFile(path.c_str(), m_list, CodePage());
-  if (!ok) fsmain::boxes::ShowFileMessage(pd, hDlg, fsmain::boxes::kExportFailedText, kExportTitle);
+  auto write = [](void* self, const WCHAR* path, bool csv) {
+    auto* dlg = static_cast<CHDDUBOXDlg*>(self);
+    return csv ? qv::lists::WriteUserBoxCsvFile(path, dlg->m_list, fsmain::boxes::CsvHeader(dlg->PrinterData()), dlg->CodePage())
+               : qv::lists::WriteUserBoxListFile(path, dlg->m_list, dlg->CodePage());
+  };
+  fsmain::boxes::ExportListFile(PrinterData(), hDlg, kExportTitle, kFileKind, &m_bFileDialogOpen, write, this);
   ShowSelectedBox(hDlg);
   UpdateButtons(hDlg);
   UpdateEditFields(hDlg);

@@ -42,21 +42,9 @@ constexpr int kModeButtons[] = {kModePrompt, kModeFixed, kModeList, kModeLogin};
 const BYTE* Section(const MAIN_PRIVATE_DATA* m) { return reinterpret_cast<const BYTE*>(m); }
 BYTE* Section(MAIN_PRIVATE_DATA* m) { return reinterpret_cast<BYTE*>(m); }
 
-std::u16string FieldText(HWND hDlg, int id) {
-  WCHAR text[64] = {};
-  GetDlgItemTextW(hDlg, id, text, static_cast<int>(std::size(text)));
-  return text;
-}
+std::u16string FieldText(HWND hDlg, int id) { return fsmain::boxes::ControlText(hDlg, id); }
 
-// The value of a digit text as the C library reads it, held at 1000 plus one beyond.
-unsigned NumberOf(std::u16string_view text) {
-  unsigned v = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') break;
-    v = std::min(v * 10 + static_cast<unsigned>(c - u'0'), 100000u);
-  }
-  return v;
-}
+unsigned NumberOf(std::u16string_view text) { return fsmain::boxes::LeadingDigits(text); }
 
 void SelectAllAndFocus(HWND hDlg, int id) {
   HWND box = GetDlgItem(hDlg, id);
@@ -187,15 +175,7 @@ void CUserBoxSelectDlg::OnNumberChange(HWND hDlg) {
 }
 
 void CUserBoxSelectDlg::OnPasswordChange(HWND hDlg) {
-  std::u16string text = FieldText(hDlg, kPassword);
-  size_t at = 0;
-  while (at < text.size() && text[at] < 0x80) ++at;
-  if (at < text.size()) {
-    text.resize(at);
-    HWND box = GetDlgItem(hDlg, kPassword);
-    SetWindowTextW(box, text.c_str());
-    SendMessageW(box, EM_SETSEL, at, at);
-  }
+  const std::u16string text = fsmain::boxes::KeepAsciiPrefix(hDlg, kPassword);
   std::memset(m_szPassword, 0, sizeof m_szPassword);
   for (size_t i = 0; i < text.size() && i < kPasswordField - 1; ++i) m_szPassword[i] = static_cast<char>(text[i]);
 }

@@ -273,25 +273,20 @@ void CVMBDlg2::CommitTrays(HWND hDlg) {
 }
 
 void CVMBDlg2::OnImport(HWND hDlg) {
-  CApiPrinterData* pd = PrinterData();
-  std::u16string path;
-  m_bFileDialogOpen = true;
-  const bool chosen = fsmain::boxes::AskImportFile(pd, hDlg, kImportTitle, kFileKind, &path);
-  m_bFileDialogOpen = false;
-  if (!chosen) return;
-  if (!fsmain::boxes::CanOpenForReading(path)) {
-    fsmain::boxes::ShowFileMessage(pd, hDlg, fsmain::boxes::kCannotOpenText, kImportTitle);
-    return;
-  }
-  qv::lists::VMBList read;
-  const bool ok = fsmain::boxes::IsCsvName(path) ? qv::lists::ReadVMBCsvFile(path.c_str(), CodePage(), read)
-                                                 : qv::lists::ReadVMBListFile(path.c_str(), CodePage(), read);
-  if (ok && read.size() <= qv::lists::kMaxMailboxes) {
-    m_list = std::move(read);
-    FillList(hDlg);
-  } else {
-    fsmain::boxes::ShowFileMessage(pd, hDlg, fsmain::boxes::kInvalidFileText, kImportTitle);
-  }
+  auto read = [](void* self, const WCHAR* path, bool csv) {
+    auto* dlg = static_cast<CVMBDlg2*>(self);
+    qv::lists::VMBList list;
+    const bool ok = csv ? qv::lists::ReadVMBCsvFile(path, dlg->CodePage(), list)
+                        : qv::lists::ReadVMBListFile(path, dlg->CodePage(), list);
+    if (!ok || list.size() > qv::lists::kMaxMailboxes) return false;
+    dlg->m_list = std::move(list);
+    return true;
+  };
+  using fsmain::boxes::ImportResult;
+  const ImportResult result = fsmain::boxes::ImportListFile(PrinterData(), hDlg, kImportTitle, kFileKind, &m_bFileDialogOpen, read, this);
+  if (result == ImportResult::kNotChosen || result == ImportResult::kCannotOpen) return;
+  // A file refused keeps the list as it was.
+  if (result == ImportResult::kRead) FillList(hDlg);
   SendDlgItemMessageW(hDlg, kList, LB_SETCURSEL, 0, 0);
   ShowSelectedEntry(hDlg);
   UpdateButtons(hDlg);
@@ -300,16 +295,12 @@ void CVMBDlg2::OnImport(HWND hDlg) {
 }
 
 void CVMBDlg2::OnExport(HWND hDlg) {
-  CApiPrinterData* pd = PrinterData();
-  std::u16string path;
-  m_bFileDialogOpen = true;
-  const bool chosen = fsmain::boxes::AskExportFile(pd, hDlg, kExportTitle, kFileKind, &path);
-  m_bFileDialogOpen = false;
-  if (!chosen) return;
-  const bool ok = fsmain::boxes::IsCsvName(path)
-                      ? qv::lists::WriteVMBCsvFile(path.c_str(), m_list, fsmain::boxes::CsvHeader(pd), CodePage())
-                      : qv::lists::WriteVMBListFile(path.c_str(), m_list, CodePage());
-  if (!ok) fsmain::boxes::ShowFileMessage(pd, hDlg, fsmain::boxes::kExportFailedText, kExportTitle);
+  auto write = [](void* self, const WCHAR* path, bool csv) {
+    auto* dlg = static_cast<CVMBDlg2*>(self);
+    return csv ? qv::lists::WriteVMBCsvFile(path, dlg->m_list, fsmain::boxes::CsvHeader(dlg->PrinterData()), dlg->CodePage())
+               : qv::lists::WriteVMBListFile(path, dlg->m_list, dlg->CodePage());
+  };
+  fsmain::boxes::ExportListFile(PrinterData(), hDlg, kExportTitle, kFileKind, &m_bFileDialogOpen, write, this);
   ShowSelectedEntry(hDlg);
   UpdateButtons(hDlg);
   UpdateEditFields(hDlg);
