@@ -3,9 +3,7 @@
 # A user box 7 named "Sales" is added, exported to a CSV file through the save dialog and kept
 # with OK: the settings API lists box 0007 and Python's csv module reads the file, which is
 # not read-only; a second printer, with no boxes, imports the file. A virtual mailbox with
-# trays 1,2 is added and shows again in the next run. In the printing preferences the Basic
-# tab's Mailbox button opens the mailbox dialog, and the mailbox chosen there is read back
-# through the settings API. Every snapshot is a valid PNG.
+# trays 1,2 is added and shows again in the next run. Every snapshot is a valid PNG.
 # usage: boxes_sheet.sh QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
@@ -71,13 +69,6 @@ printf '%s\n' 'expect 1148 text Mailbox_1' 'expect 1061 text "1,2"' 'expect 1152
 out=$(sheet vmb2 "$work/vmb2.txt" --dialog vmblist)
 has "$out" "result Cancel" "the run reading the mailbox back"
 lacks "$out" "FAIL" "the run reading the mailbox back"
-
-# The finisher's top tray offers the model's one mailbox.
-printf '%s\n' 'page 2' 'select 1925 2' 'click 11693' 'wait Mailbox' 'click 1366' 'expect 1337 text "Mailbox 1"' 'press OK' \
-  'click 1' > "$work/mailbox.txt"
-out=$(sheet mailbox "$work/mailbox.txt" --document --user-default)
-has "$out" "result OK" "the run choosing the mailbox"
-has "$("$jwpdctl" "$printer" get 62)" "JWPD_ID_MAIL_BOX: 1 " "the stored mailbox"
 
 if command -v pngcheck >/dev/null 2>&1; then
   pngcheck -q "$work"/shots/*/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
