@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "devmode/BaseFeatures.h"
+#include "ui/DialogUtil.h"
 #include "platform/commdlg.h"
 #include "platform/controls.h"
 #include "platform/file.h"
@@ -150,6 +151,15 @@ bool ExportListFile(CApiPrinterData* pd, HWND owner, WORD titleId, const ListFil
   if (write(context, path.c_str(), IsCsvName(path))) return true;
   ShowFileMessage(pd, owner, kExportFailedText, titleId);
   return false;
+}
+
+void WidenToText(BaseDlg& dlg, HWND hDlg, int id, int extra) {
+  RECT before{}, after{};
+  if (!DialogUtil::GetControlRect(hDlg, id, &before)) return;
+  dlg.FitControlToText(hDlg, id, extra);
+  if (DialogUtil::GetControlRect(hDlg, id, &after) && after.right - after.left < before.right - before.left) {
+    MoveWindow(GetDlgItem(hDlg, id), before.left, before.top, before.right - before.left, before.bottom - before.top, TRUE);
+  }
 }
 
 std::u16string ControlText(HWND hDlg, int id) {

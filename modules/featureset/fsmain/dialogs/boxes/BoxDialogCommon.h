@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "BaseDlg.h"
 #include "CApiPrinterData.h"
 #include "lists/ListText.h"
 #include "platform/types.h"
@@ -58,6 +59,10 @@ ImportResult ImportListFile(CApiPrinterData* pd, HWND owner, WORD titleId, const
                     ListFileReader read, void* context);
 bool ExportListFile(CApiPrinterData* pd, HWND owner, WORD titleId, const ListFileKind& kind, bool* fileDialogOpen,
                     ListFileReader write, void* context);
+
+// BaseDlg::FitControlToText that only ever widens: its estimate runs short for some fonts,
+// and a label cut to its first word reads wrong.
+void WidenToText(BaseDlg& dlg, HWND hDlg, int id, int extra);
 
 // A control's text (up to 159 characters).
 std::u16string ControlText(HWND hDlg, int id);

@@ -200,8 +200,8 @@ void CHDDUBOXDlg::OnInitDialog(HWND hDlg) {
   const LOCALIZE_TEXT_ENTRY texts[] = {{kCaptionText, m_szCaption}};
   LocalizeControls(hDlg, kControls, static_cast<int>(std::size(kControls)), texts, static_cast<int>(std::size(texts)));
   if (!m_bRightToLeft) {
-    FitControlToText(hDlg, kTitle, 8);
-    FitControlToText(hDlg, kShared, 28);
+    fsmain::boxes::WidenToText(*this, hDlg, kTitle, 8);
+    fsmain::boxes::WidenToText(*this, hDlg, kShared, 28);
   }
   const std::pair<int, size_t> limits[] = {{kNumber, 4}, {kName, kNameChars}, {kUser, kUserChars}, {kPassword, kPasswordChars}};
   for (const auto& [id, limit] : limits) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "BoxDialogCommon.h"
 #include "CPanelDlg.h"
 #include "platform/controls.h"
 #include "platform/window.h"
@@ -93,7 +94,7 @@ void CMailboxDlg::TellPanel() {
 void CMailboxDlg::OnInitDialog(HWND hDlg) {
   LocalizeTexts(hDlg);
   SendDlgItemMessageW(hDlg, kList, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
-  FitControlToText(hDlg, kCheck, 20);
+  fsmain::boxes::WidenToText(*this, hDlg, kCheck, 20);
   m_bOn = (Stored() & kMailboxOn) != 0;
   m_wIndex = Stored() & kIndexMask;
   LoadMailboxes();
