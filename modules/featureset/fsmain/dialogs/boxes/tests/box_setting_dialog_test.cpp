@@ -87,7 +87,9 @@ TEST_F(BoxSettingDialogTest, TheStoredListAndTheLoginDecideTheModesOffered) {
     auto store = Store();
     store.Remove(qv::lists::kUserBoxCountValue);
     store.Remove(qv::lists::kUserBoxDataValue);
-    if (!c.boxes.empty()) ASSERT_NO_FATAL_FAILURE(StoreBoxes(c.boxes));
+    if (!c.boxes.empty()) {
+      ASSERT_NO_FATAL_FAILURE(StoreBoxes(c.boxes));
+    }
     UseModel(constrainttest::StandardModel(c.loginModel ? std::vector<std::pair<std::string_view, LONG>>{{"UserLoginSupport", 1}}
                                                        : std::vector<std::pair<std::string_view, LONG>>{}));
     setup()->userLoginFlags[0] = c.loginOn ? 1 : 0;

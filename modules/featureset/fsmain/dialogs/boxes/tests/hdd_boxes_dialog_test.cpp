@@ -138,8 +138,11 @@ TEST_F(HddBoxesDialogTest, TheNumberFieldsRules) {
     EXPECT_EQ(MessagesShown(), c.messages) << c.why;
     EXPECT_EQ(StoredNumbers(), c.stored) << c.why;
     if (!c.nameOfSeven.empty()) {
-      for (const auto& b : Stored())
-        if (b.number == "0007") EXPECT_EQ(b.name, c.nameOfSeven) << c.why;
+      for (const auto& b : Stored()) {
+        if (b.number == "0007") {
+          EXPECT_EQ(b.name, c.nameOfSeven) << c.why;
+        }
+      }
     }
   }
 }

@@ -26,7 +26,9 @@ class VmbSelectDialogTest : public BoxDialogTest {
     for (const auto& n : names) list.push_back({n, "1"});
     auto store = Store();
     ASSERT_TRUE(qv::lists::SaveVMBList(store, list, nullptr));
-    if (old) ASSERT_TRUE(store.Set(qv::lists::kVmbTimeValue, REG_BINARY, &kOldListTime, sizeof kOldListTime));
+    if (old) {
+      ASSERT_TRUE(store.Set(qv::lists::kVmbTimeValue, REG_BINARY, &kOldListTime, sizeof kOldListTime));
+    }
   }
   void SetStamp(const qv::lists::LIST_TIMESTAMP& s) {
     m()->dword840 = s.date;
