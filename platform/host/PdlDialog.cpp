@@ -10,7 +10,9 @@
 #include "platform/loader.h"
 #include "platform/text.h"
 #include "printer_setup.h"
+#include "main_private_data.h"
 #include "printerdata/CPrinterData.h"
+#include "Sheet.h"
 
 namespace qv::host {
 namespace {
@@ -135,6 +137,67 @@ bool ShowPdlDialog(const std::u16string& printer, PdlDialogOutcome& outcome, std
   if (outcome.ok && !pd.SavePrinterSetup()) {
     error = "the setup block could not be saved";
     return false;
+  }
+  return true;
+}
+
+}  // namespace qv::host
+
+namespace qv::host {
+
+bool ShowMainDialog(const std::u16string& printer, unsigned dialogId, bool job, PdlDialogOutcome& outcome,
+                    std::string& error) {
+  using RunListDialogFn = INT_PTR (*)(WORD, HWND, void*, CApiCtrlSetCollection*);
+  CPrinterData pd;
+  if (!pd.Setup(nullptr, printer.c_str(), 2, true, true, 0, false)) {
+    error = "cannot open the printer \"" + Utf8FromU16(printer) + "\"";
+    return false;
+  }
+  if (pd.GetPrinterSetup() == nullptr) {
+    error = "the printer has no setup block";
+    return false;
+  }
+  DEVMODEW* dm = pd.GetDevModeW();
+  MAIN_PRIVATE_DATA* main = dm != nullptr ? pd.GetMainPrivateData() : nullptr;
+  if (job && main == nullptr) {
+    error = "the printer's DEVMODE has no main private section";
+    return false;
+  }
+  outcome.module = "QWFS31RT.dll";
+  Library library;
+  library.module = LoadLibraryW(kMainModule);
+  PFN_GetClass mainClass = library.GetClass();
+  auto run = library.module != nullptr ? reinterpret_cast<RunListDialogFn>(GetProcAddress(library.module, "RunListDialog"))
+                                       : nullptr;
+  if (mainClass == nullptr || run == nullptr) {
+    error = "cannot load QWFS31RT.dll";
+    return false;
+  }
+  std::unique_ptr<CApiCtrlSetCollection> collection(
+      static_cast<CApiCtrlSetCollection*>(mainClass(kMainCollection, MODULE_INTERFACE_VERSION)));
+  if (collection == nullptr) {
+    error = "QWFS31RT.dll gives no collection";
+    return false;
+  }
+  HostUiManager ui(&pd);
+  collection->SetUIManager(&ui);
+  collection->SetPrinterData(&pd);
+  const INT_PTR result = run(static_cast<WORD>(dialogId), nullptr, main, collection.get());
+  collection.reset();
+  if (result < 0) {
+    error = "dialog " + std::to_string(dialogId) + " could not be opened";
+    return false;
+  }
+  outcome.ok = result > 0;
+  if (!outcome.ok) return true;
+  if (!pd.SavePrinterSetup()) {
+    error = "the setup block could not be saved";
+    return false;
+  }
+  if (job) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(dm);
+    const std::vector<BYTE> devmode(bytes, bytes + dm->dmSize + dm->dmDriverExtra);
+    if (!StoreDefaultDevMode(printer, devmode, error)) return false;
   }
   return true;
 }

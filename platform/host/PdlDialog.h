@@ -1,7 +1,9 @@
-// The settings dialog of a printer's output module, as the printer-properties side opens it:
-// the module of the printer's "PDL%d" record for its output language, its "PDLDLG" object run
-// modally over the main module's collection bound to the printer's data, and the setup block
-// saved after OK.
+// The dialogs a host opens on their own. The settings dialog of a printer's output module, as
+// the printer-properties side opens it: the module of the printer's "PDL%d" record for its
+// output language, its "PDLDLG" object run modally over the main module's collection bound to
+// the printer's data, and the setup block saved after OK. The main module's list and box
+// dialogs, run the same way by their template id; the job's dialogs change the printer's
+// default DEVMODE, which is stored after OK with the setup block.
 #pragma once
 
 #include <string>
@@ -16,5 +18,10 @@ struct PdlDialogOutcome {
 // False with a message when the printer, its records, the modules or the dialog cannot be had,
 // or the block cannot be saved.
 bool ShowPdlDialog(const std::u16string& printer, PdlDialogOutcome& outcome, std::string& error);
+
+// `dialogId` is the template id of one of the main module's dialogs (RunListDialog); with
+// `job` the dialog works on the main private section of the printer's default DEVMODE.
+bool ShowMainDialog(const std::u16string& printer, unsigned dialogId, bool job, PdlDialogOutcome& outcome,
+                    std::string& error);
 
 }  // namespace qv::host

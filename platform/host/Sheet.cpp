@@ -109,8 +109,9 @@ LONG_PTR HostFunction(HANDLE handle, UINT function, LPARAM lParam1, LPARAM lPara
   }
 }
 
-// What the printers folder does with the printing preferences' answer: it becomes the printer's
-// default DEVMODE (this spooler keeps one a printer, the one level 2 answers).
+}  // namespace
+
+// This spooler keeps one DEVMODE a printer, the one level 2 answers.
 bool StoreDefaultDevMode(std::u16string name, const std::vector<BYTE>& devmode, std::string& error) {
   const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
   if (devmode.size() < sizeof(DEVMODEW) || dm->dmSize + static_cast<size_t>(dm->dmDriverExtra) > devmode.size())
@@ -132,8 +133,6 @@ bool StoreDefaultDevMode(std::u16string name, const std::vector<BYTE>& devmode, 
   if (!stored) return error = "cannot store the default DEVMODE (error " + std::to_string(rc) + ")", false;
   return true;
 }
-
-}  // namespace
 
 bool ShowPrinterSheets(const SheetRequest& request, SheetOutcome& outcome, std::string& error) {
   std::u16string name = request.printer;

@@ -28,6 +28,10 @@ struct SheetOutcome {
 // refuses to build the sheet.
 bool ShowPrinterSheets(const SheetRequest& request, SheetOutcome& outcome, std::string& error);
 
+// What the printers folder does with the printing preferences' answer: the DEVMODE becomes the
+// printer's default. False with a message when it is not whole or cannot be stored.
+bool StoreDefaultDevMode(std::u16string name, const std::vector<BYTE>& devmode, std::string& error);
+
 // The DEVMODE as text: one "field value" line each, then the private part in hexadecimal.
 std::string FormatDevMode(const BYTE* data, size_t size);
 

@@ -33,7 +33,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qvsheet --printer NAME (--document [--user-default] | --device | --dialog pdl) [OPTIONS]\n"
+    "usage: qvsheet --printer NAME (--document [--user-default] | --device | --dialog NAME) [OPTIONS]\n"
     "       qvsheet --template LIBRARY:ID [OPTIONS]\n"
     "\n"
     "Opens the printer's document sheet (DrvDocumentPropertySheets: the document's or, with\n"
@@ -42,7 +42,10 @@ constexpr const char* kUsage =
     "does, and prints the DEVMODE the document sheet gives back on OK: one \"field value\"\n"
     "line each, then the private part in hexadecimal. --dialog pdl opens the settings dialog of\n"
     "the printer's output module for its output language, as the printer properties do, and\n"
-    "saves the printer's setup block on OK. --template shows dialog template ID of\n"
+    "saves the printer's setup block on OK. --dialog userboxes, boxlist and vmblist open the\n"
+    "hard-disk user boxes, the registered boxes and the virtual-mailbox list of the printer;\n"
+    "boxsetting and vmbselect the job's box and virtual mailboxes, kept in the printer's\n"
+    "default DEVMODE on OK. --template shows dialog template ID of\n"
     "LIBRARY (a DLL name or a path) with a plain dialog procedure instead.\n"
     "\n"
     "Options:\n"
@@ -76,6 +79,34 @@ constexpr const char* kUsage =
     "The store and the Windows drives live under QV_ROOT; the driver directory is\n"
     "QV_DRIVER_DIR. Exit status: 0 done (OK or Cancel), 1 failure (printer, library, script),\n"
     "2 usage error.\n";
+
+// The dialogs --dialog opens: one line a dialog. A row with a template id runs the main
+// module's dialog of that id; `job` dialogs change the printer's default DEVMODE.
+struct DialogRow {
+  const char* name;
+  unsigned templateId;  // 0: the output module's settings dialog
+  bool job;
+};
+constexpr DialogRow kDialogs[] = {
+    {"pdl", 0, false},
+    {"userboxes", 11091, false},
+    {"boxsetting", 4332, true},
+    {"boxlist", 11092, false},
+    {"vmblist", 1034, false},
+    {"vmbselect", 260, true},
+};
+
+const DialogRow* FindDialog(const std::string& name) {
+  for (const DialogRow& row : kDialogs)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+std::string DialogNames() {
+  std::string names;
+  for (const DialogRow& row : kDialogs) names += (names.empty() ? "" : ", ") + std::string(row.name);
+  return names;
+}
 
 int Usage(const std::string& what) {
   std::fprintf(stderr, "qvsheet: %s\n(qvsheet --help lists the options)\n", what.c_str());
@@ -182,7 +213,7 @@ int Run(int argc, char** argv) {
     } else if (a == "--device") {
       device = true;
     } else if (a == "--dialog") {
-      if (!value(dialog) || dialog != "pdl") return Usage("--dialog needs pdl");
+      if (!value(dialog) || FindDialog(dialog) == nullptr) return Usage("--dialog needs one of " + DialogNames());
     } else if (a == "--user-default") {
       request.userDefault = true;
     } else if (a == "--ui") {
@@ -292,7 +323,10 @@ int Run(int argc, char** argv) {
     std::string error;
     if (!dialog.empty()) {
       qv::host::PdlDialogOutcome pdl;
-      if (!qv::host::ShowPdlDialog(request.printer, pdl, error)) status = Fail(error);
+      const DialogRow* row = FindDialog(dialog);
+      const bool shown = row->templateId == 0 ? qv::host::ShowPdlDialog(request.printer, pdl, error)
+                                              : qv::host::ShowMainDialog(request.printer, row->templateId, row->job, pdl, error);
+      if (!shown) status = Fail(error);
       else std::printf("module %s\nresult %s\n", qv::EscapeControls(pdl.module).c_str(), pdl.ok ? "OK" : "Cancel");
     } else if (!qv::host::ShowPrinterSheets(request, outcome, error)) {
       status = Fail(error);

@@ -77,7 +77,7 @@ done <<'CASES'
 --document|2|--printer is needed
 --printer P --document --device|2|choose one of --document, --device and --dialog
 --printer P --device --dialog pdl|2|choose one of --document, --device and --dialog
---printer P --dialog tabs|2|--dialog needs pdl
+--printer P --dialog tabs|2|--dialog needs one of pdl,
 --template lib:1 --dialog pdl|2|--template shows a template, not a sheet
 --printer P --device --user-default|2|--user-default goes with --document
 --bogus|2|unknown option --bogus

@@ -6,6 +6,7 @@
 
 #include "CApiUIManager.h"
 #include "CControlSetBasic.h"
+#include "CMailboxDlg.h"
 #include "CPanelDlg.h"
 #include "TabSections.h"
 #include "printer_setup.h"
@@ -899,7 +900,12 @@ void CControlSetBasic::PunchRule16() {
 
 void CControlSetBasic::RunMailboxDialog() {
   const MD_OUTPUT_BIN* bin = BinRecord(m_pMain->outputBinIndex);
-  if (bin != nullptr && runMailboxDialog) runMailboxDialog(*this, bin->ValueID, bin->Mailbox);
+  if (bin != nullptr && runMailboxDialog) {
+    runMailboxDialog(*this, bin->ValueID, bin->Mailbox);
+  } else if (bin != nullptr) {
+    CMailboxDlg dialog(bin->ValueID, bin->Mailbox);
+    dialog.DoModal(m_hPage, m_pMain, m_pCollection, m_pPanelDlg);
+  }
   if (m_bDocumentMode) EnableWindow(GetDlgItem(m_hPage, kReset), !IsAtDefaults() && m_bResetEnable);
 }
 

@@ -183,7 +183,8 @@ class CControlSetBasic : public CAPIMainControlSet {
     int width, length, unit;
   };
   std::function<int(CControlSetBasic&, const PageSizesRequest&)> runPageSizesDialog;
-  // The mailbox dialog: the bin's value and its mailbox value; answers 1 for OK.
+  // The mailbox dialog: the bin's value and its mailbox value; answers 1 for OK. Unset, the
+  // Mailbox dialog runs.
   std::function<int(CControlSetBasic&, WORD binValue, WORD mailbox)> runMailboxDialog;
   // The settings-lock password dialog: true when confirmed, the typed password in *typed.
   // Unset, the Enter Password dialog runs.
