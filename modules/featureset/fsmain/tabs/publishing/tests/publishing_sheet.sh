@@ -1,0 +1,60 @@
+#!/bin/sh
+# The Publishing tab in the printing preferences of the demo printer. A run switches the front
+# cover on, printed outside, from tray 1, and inserts before the pages "5,3-4,5", and presses
+# OK: the settings API then reads the cover mode and the pages 5, 3, 4 from the stored default.
+# A run that leaves the page list empty keeps the tab with "Please type a page range.". Every
+# snapshot is a valid PNG.
+# usage: publishing_sheet.sh QVSHEET QVPRINT JWPDCTL PAGE DRIVER_LIBRARY...
+set -u
+qvsheet=$1 qvprint=$2 jwpdctl=$3 page=$4
+shift 4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+cp "$@" "$QV_DRIVER_DIR/" || exit 1
+fail=0
+printer="QW 7655C MFP"
+"$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+
+has() {  # text wanted what
+  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
+}
+
+cat > "$work/cover.txt" <<SCRIPT
+page $page
+click 1255
+click 1797
+select 1128 "Tray 1"
+click 1338
+click 1403
+type 5,3-4,5
+expect 1403 text "5,3-4,5"
+click 1
+SCRIPT
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --user-default --script "$work/cover.txt" \
+  --snapshot "$work/cover" --print-geometry 2>&1)
+has "$out" "result OK" "the run choosing a cover and inserts"
+has "$out" "control 1403 Edit" "the Publishing page"
+# Cover on, front only, front outside (bit 2); from a tray (kind 1), tray 1 (257).
+has "$("$jwpdctl" "$printer" get 8)" "JWPD_ID_COVER_MODE: 1 5 1 257" "the stored cover mode"
+has "$("$jwpdctl" "$printer" get 9)" "JWPD_ID_PAGE_INSERT: 1 1 5 3 4 0 0 0 0 0 0 0" "the stored inserts"
+
+cat > "$work/empty.txt" <<SCRIPT
+page $page
+click 1338
+click 1
+wait "Publishing"
+expect 0xFFFF text "Please type a page range."
+press OK
+expect 1338 checked 1
+click 2
+SCRIPT
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --user-default --script "$work/empty.txt" \
+  --snapshot "$work/empty" 2>&1)
+has "$out" "result Cancel" "the run leaving the list empty"
+
+if command -v pngcheck >/dev/null 2>&1; then
+  pngcheck -q "$work"/cover/*.png "$work"/empty/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+fi
+exit $fail
