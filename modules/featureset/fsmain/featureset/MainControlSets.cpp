@@ -56,7 +56,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
     m_imaging = std::make_unique<::CControlSetImagingv2>();
     m_imaging->SetInstance(instance);
     m_imaging->SetCollection(this);
-    m_pages[kPublishing] = std::make_unique<CControlSetPublishing>();
+    m_publishing = std::make_unique<::CControlSetPublishing>();
+    m_publishing->SetInstance(instance);
+    m_publishing->SetCollection(this);
     m_pages[kJob] = std::make_unique<CControlSetJob2>();
     m_pages[kAdvanced] = std::make_unique<CControlSetPlugins>();
     m_pages[kQuickPrint] = std::make_unique<CControlSetQuickPrint>();
@@ -74,11 +76,13 @@ CMainControlSets::~CMainControlSets() {
   for (auto& page : m_pages) page.reset();  // in member order
   m_basic.reset();
   m_imaging.reset();
+  m_publishing.reset();
 }
 
 CApiControlSet* CMainControlSets::PageAt(Page p) const {
   if (p == kBasic) return m_basic.get();
   if (p == kImaging) return m_imaging.get();
+  if (p == kPublishing) return m_publishing.get();
   return m_pages[p].get();
 }
 

@@ -1,6 +1,6 @@
 // CMainControlSets: the main feature set's pages and the keeper of its private section. The
-// Basic and Imaging pages are real ones; the others are stand-ins that carry their place on the
-// sheets until each grows its controls.
+// Basic, Imaging and Publishing pages are real ones; the others are stand-ins that carry
+// their place on the sheets until each grows its controls.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 #include "CApiCtrlSetCollection.h"
 #include "CControlSetBasic.h"
 #include "CControlSetImagingv2.h"
+#include "CControlSetPublishing.h"
 #include "main_private_data.h"
 
 struct MD_DEFAULT_RESOLUTION;
@@ -90,10 +91,6 @@ class CControlSetFinishing : public CStandInControlSet {
  public:
   CControlSetFinishing() : CStandInControlSet(CONTROLSET_TITLE_FINISHING, 1000) {}
 };
-class CControlSetPublishing : public CStandInControlSet {
- public:
-  CControlSetPublishing() : CStandInControlSet(CONTROLSET_TITLE_PUBLISHING, 1000) {}
-};
 class CControlSetJob2 : public CStandInControlSet {
  public:
   CControlSetJob2() : CStandInControlSet(CONTROLSET_TITLE_JOB, 1000) {}
@@ -151,9 +148,10 @@ class CMainControlSets : public CApiCtrlSetCollection {
   // ConvertPrivateData with its verdict: false when the source section was refused.
   bool ConvertSection(CApiPrinterData* pPrinterData, DEVMODEW* pSource, DEVMODEW* pTarget);
 
-  std::array<std::unique_ptr<CStandInControlSet>, kPageCount> m_pages;  // the stand-ins (none for Basic and Imaging)
+  std::array<std::unique_ptr<CStandInControlSet>, kPageCount> m_pages;  // the stand-ins (none for Basic, Imaging, Publishing)
   std::unique_ptr<::CControlSetBasic> m_basic;
   std::unique_ptr<::CControlSetImagingv2> m_imaging;
+  std::unique_ptr<::CControlSetPublishing> m_publishing;
   CApiUIManager* m_uiManager = nullptr;
   CApiPrinterData* m_printerData = nullptr;
   MAIN_PRIVATE_DATA* m_section = nullptr;
