@@ -344,7 +344,17 @@ bool CControlSetPublishing::InitPage() {
     }
   }
   if (!IsRightToLeft()) {
-    for (int id : {kCover, kInsert, kInterleave}) FitControlToText(m_hPage, id, 28);
+    // Widened to the text, never narrowed below the template's width.
+    for (int id : {kCover, kInsert, kInterleave}) {
+      RECT before{}, after{};
+      DialogUtil::GetControlRect(m_hPage, id, &before);
+      FitControlToText(m_hPage, id, 28);
+      DialogUtil::GetControlRect(m_hPage, id, &after);
+      if (after.right - after.left < before.right - before.left) {
+        MoveWindow(GetDlgItem(m_hPage, id), before.left, before.top, before.right - before.left,
+                   before.bottom - before.top, TRUE);
+      }
+    }
   }
 
   const BYTE pdl = setup->pdlCode;
