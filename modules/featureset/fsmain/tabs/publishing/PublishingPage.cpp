@@ -24,6 +24,9 @@ using namespace publishing_id;
 namespace {
 
 constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
+// The page whose procedure stands on the sheet. "Tab_Hwnd" may name another tab's page by
+// then, which this procedure must not take for its own.
+constexpr char16_t kOwnProperty[] = u"QvPublishingPage";
 constexpr int kPageHelpId = 1075;
 
 DWORD OsMajor() {
@@ -417,6 +420,7 @@ void CControlSetPublishing::OnSetActive() {
 
   if (m_hSheet != nullptr) {
     SetPropW(m_hSheet, kTabProperty, this);
+    SetPropW(m_hSheet, kOwnProperty, this);
     const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC));
     if (current != &CControlSetPublishing::SheetWindowProc) {
       m_pfnSheetProc = current;
@@ -585,8 +589,7 @@ INT_PTR CControlSetPublishing::PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPAR
 }
 
 LRESULT CControlSetPublishing::SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* page = static_cast<CControlSetPublishing*>(GetPropW(hWnd, kTabProperty));
-  // Another tab's procedure may stand on the sheet's property while this one is still in place.
+  auto* page = static_cast<CControlSetPublishing*>(GetPropW(hWnd, kOwnProperty));
   WNDPROC previous = page != nullptr ? page->m_pfnSheetProc : nullptr;
   try {
     if (page != nullptr) {
@@ -646,6 +649,7 @@ void CControlSetPublishing::OnPageDestroy() {
     }
     m_pfnSheetProc = nullptr;
     if (GetPropW(m_hSheet, kTabProperty) == this) RemovePropW(m_hSheet, kTabProperty);
+    if (GetPropW(m_hSheet, kOwnProperty) == this) RemovePropW(m_hSheet, kOwnProperty);
     ::fsmain::ReleaseSidePanel(m_hSheet);
   }
   if (m_pfnResetProc != nullptr) {

@@ -231,5 +231,21 @@ TEST_F(PublishingTest, TheStoredListIsShownAndKeptWhenTheInsertIsOff) {
   EXPECT_EQ(publishing::StoredInsertPages(*m()), (publishing::InsertPages{7, 2}));
 }
 
+TEST_F(PublishingTest, TheSheetCarriesThePagesProcedureWhileItIsActive) {
+  const auto before = GetWindowLongPtrW(host.sheet, GWLP_WNDPROC);
+  Open();
+  EXPECT_EQ(GetWindowLongPtrW(host.sheet, GWLP_WNDPROC),
+            reinterpret_cast<LONG_PTR>(&CControlSetPublishing::SheetWindowProc));
+  // Another tab names itself in the shared property: the procedure still finds this page.
+  int other = 0;
+  SetPropW(host.sheet, u"Tab_Hwnd", &other);
+  SendMessageW(host.sheet, WM_MOVE, 0, 0);
+  EXPECT_EQ(SendMessageW(host.sheet, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(u"Sheet 2")), TRUE)
+      << "other messages reach the sheet's own procedure";
+  ASSERT_TRUE(page->OnKillActive());
+  EXPECT_EQ(GetWindowLongPtrW(host.sheet, GWLP_WNDPROC), before);
+  EXPECT_EQ(host.panelFlag, 0);
+}
+
 }  // namespace
 }  // namespace publishingtest
