@@ -12,6 +12,7 @@
 #include "CControlSetPublishing.h"
 #include "ModelFields.h"
 #include "ModelRecords.h"
+#include "input_reader.h"
 #include "testing/devmode_builder.h"
 #include "testing/fake_printer_data.h"
 #include "testing/stubs.h"
@@ -60,46 +61,38 @@ class Collection : public qv::testing::CtrlSetCollectionStubs {
   CApiPrinterData* GetPrinterData() override { return pd; }
 };
 
-template <typename T>
-T Take(const uint8_t*& data, size_t& size) {
-  T v{};
-  const size_t n = size < sizeof v ? size : sizeof v;
-  std::memcpy(&v, data, n);
-  data += n, size -= n;
-  return v;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<BYTE> model = SmallModel();
+  qv::fuzz::InputReader in(data, size);
   qv::testing::FakePrinterData pd;
   pd.SetModelImage(model);
   PRINTER_SETUP_BLOCK setup{};
   setup.dwSize = PRINTER_SETUP_SIZE;
   setup.dwVersion = PRINTER_SETUP_VERSION;
-  setup.pdlCode = Take<BYTE>(data, size) % 12;
-  setup.installedOptions = Take<DWORD>(data, size);
+  setup.pdlCode = in.Take<BYTE>() % 12;
+  setup.installedOptions = in.Take<DWORD>();
   pd.SetSetupBlock(setup);
   pd.SetDevMode(qv::testing::MakeDefaultDevMode());
   DEVMODEW* dm = pd.GetDevModeW();
   MAIN_PRIVATE_DATA* m = pd.GetMainPrivateData();
   if (dm == nullptr || m == nullptr) return 0;
-  dm->dmDefaultSource = Take<SHORT>(data, size);
-  dm->dmMediaType = Take<DWORD>(data, size);
-  m->sourceIndex = Take<WORD>(data, size);
-  m->duplexFlags = Take<WORD>(data, size);
-  m->coverFlags = Take<DWORD>(data, size);
-  m->coverSourceA = Take<WORD>(data, size);
-  m->coverSourceB = Take<WORD>(data, size);
-  m->coverOptions = Take<DWORD>(data, size);
-  m->pageInsertFlags = Take<DWORD>(data, size);
-  for (DWORD& w : m->pageInsertPages) w = Take<DWORD>(data, size);
-  m->insertSourceA = Take<WORD>(data, size);
-  m->insertSourceB = Take<WORD>(data, size);
-  m->transparencyFlags = Take<DWORD>(data, size);
-  m->interleaveSourceA = Take<WORD>(data, size);
-  m->interleaveSourceB = Take<WORD>(data, size);
+  dm->dmDefaultSource = in.Take<SHORT>();
+  dm->dmMediaType = in.Take<DWORD>();
+  m->sourceIndex = in.Take<WORD>();
+  m->duplexFlags = in.Take<WORD>();
+  m->coverFlags = in.Take<DWORD>();
+  m->coverSourceA = in.Take<WORD>();
+  m->coverSourceB = in.Take<WORD>();
+  m->coverOptions = in.Take<DWORD>();
+  m->pageInsertFlags = in.Take<DWORD>();
+  for (DWORD& w : m->pageInsertPages) w = in.Take<DWORD>();
+  m->insertSourceA = in.Take<WORD>();
+  m->insertSourceB = in.Take<WORD>();
+  m->transparencyFlags = in.Take<DWORD>();
+  m->interleaveSourceA = in.Take<WORD>();
+  m->interleaveSourceB = in.Take<WORD>();
   Collection collection;
   collection.pd = &pd;
   CControlSetPublishing page;

@@ -371,6 +371,15 @@ void CControlSetPublishing::OnCommand(WPARAM wParam, LPARAM) {
     ResetPoster();
     RefreshPanelLayout();
   };
+  // A new media: a tray or a two-sided media type gives the choices back, a one-sided media
+  // type takes the second faces away.
+  using Rule = void (CControlSetPublishing::*)();
+  auto picked = [&](int box, Rule enable, Rule oneSided) {
+    OnMediaPicked(box);
+    const MediaPick& pick = Pick(box);
+    (this->*(pick.kind == kTrayPick || IsMediaTypeTwoSided(pick.value) ? enable : oneSided))();
+    Changed();
+  };
   if (id == kPages) {
     if (code == EN_CHANGE) {
       if (m_bInitialized) Changed();
@@ -417,14 +426,8 @@ void CControlSetPublishing::OnCommand(WPARAM wParam, LPARAM) {
         break;
       }
       case kCoverMedia:
-        if (code != CBN_SELCHANGE) break;
-        OnMediaPicked(kCoverMedia);
-        if (Pick(kCoverMedia).kind == kTrayPick || IsMediaTypeTwoSided(Pick(kCoverMedia).value)) {
-          EnableCoverChoices();
-        } else {
-          OneSidedCoverRule();
-        }
-        Changed();
+        if (code == CBN_SELCHANGE) picked(kCoverMedia, &CControlSetPublishing::EnableCoverChoices,
+                                          &CControlSetPublishing::OneSidedCoverRule);
         break;
       case kInsert:
         m_insert.on = !m_insert.on;
@@ -458,14 +461,8 @@ void CControlSetPublishing::OnCommand(WPARAM wParam, LPARAM) {
         Repaint(2);
         break;
       case kInsertMedia:
-        if (code != CBN_SELCHANGE) break;
-        OnMediaPicked(kInsertMedia);
-        if (Pick(kInsertMedia).kind == kTrayPick || IsMediaTypeTwoSided(Pick(kInsertMedia).value)) {
-          EnableInsertChoices();
-        } else {
-          OneSidedInsertRule();
-        }
-        Changed();
+        if (code == CBN_SELCHANGE) picked(kInsertMedia, &CControlSetPublishing::EnableInsertChoices,
+                                          &CControlSetPublishing::OneSidedInsertRule);
         break;
       case kInterleave:
         m_interleave.on = !m_interleave.on;
