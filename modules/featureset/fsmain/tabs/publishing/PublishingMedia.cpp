@@ -265,6 +265,9 @@ int CControlSetPublishing::ParsePageList() {
 
 bool CControlSetPublishing::ValidatePageList() {
   if (!m_insert.on) return true;
+  // A list the user cannot edit (the page is read-only or unavailable) keeps its stored pages:
+  // refusing it would hold the user on a page where nothing can be mended.
+  if (m_hPage != nullptr && !IsWindowEnabled(GetDlgItem(m_hPage, kPages))) return true;
   m_pages.fill(0);
   const int code = ParsePageList();
   if (code == publishing::kPageListOk) return true;

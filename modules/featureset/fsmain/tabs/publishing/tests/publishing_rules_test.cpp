@@ -178,5 +178,14 @@ TEST_F(PublishingTest, SavingNotAllowedDisablesEveryControl) {
   for (int id : {kCover, kFront, kCoverMedia, kInsert, kPages, kInterleave, kReset}) EXPECT_FALSE(Enabled(id)) << id;
 }
 
+TEST_F(PublishingTest, AListThatCannotBeEditedDoesNotHoldTheUserOnThePage) {
+  pd.SetAllowSave(false);
+  m()->pageInsertFlags |= 1u;  // on, with no pages stored
+  Open();
+  EXPECT_TRUE(page->OnKillActive());
+  Pump();
+  EXPECT_TRUE(qv::platform::ShownMessageBoxes().empty());
+}
+
 }  // namespace
 }  // namespace publishingtest
