@@ -148,7 +148,8 @@ class CMainControlSets : public CApiCtrlSetCollection {
   // ConvertPrivateData with its verdict: false when the source section was refused.
   bool ConvertSection(CApiPrinterData* pPrinterData, DEVMODEW* pSource, DEVMODEW* pTarget);
 
-  std::array<std::unique_ptr<CStandInControlSet>, kPageCount> m_pages;  // the stand-ins (none for Basic, Imaging, Publishing)
+  // The stand-ins (none for Basic, Imaging and Publishing).
+  std::array<std::unique_ptr<CStandInControlSet>, kPageCount> m_pages;
   std::unique_ptr<::CControlSetBasic> m_basic;
   std::unique_ptr<::CControlSetImagingv2> m_imaging;
   std::unique_ptr<::CControlSetPublishing> m_publishing;
