@@ -56,6 +56,22 @@ class PanelPrinter : public CPrinterData {
     if (needed != nullptr) *needed = total;
     return true;
   }
+  // The resource library and its texts, for the dialogs.
+  HMODULE resources = nullptr;
+  std::map<WORD, std::u16string> texts;
+  WORD userLanguage = 0;
+  HMODULE GetResourceModule() override { return resources != nullptr ? resources : CPrinterData::GetResourceModule(); }
+  WORD GetUserLanguage() override { return userLanguage != 0 ? userLanguage : CPrinterData::GetUserLanguage(); }
+  int GetString(WORD id, WCHAR* buffer, DWORD cch, BYTE* kind, bool english, DWORD unused) override {
+    if (texts.empty()) return CPrinterData::GetString(id, buffer, cch, kind, english, unused);
+    if (buffer == nullptr || cch == 0) return 0;
+    auto it = texts.find(id);
+    const std::u16string text = it != texts.end() ? it->second : u"";
+    const size_t n = std::min<size_t>(text.size(), cch - 1);
+    std::memcpy(buffer, text.data(), n * sizeof(WCHAR));
+    buffer[n] = 0;
+    return it != texts.end() ? static_cast<int>(n) : -1;
+  }
   bool IsPrinterDataReadOnly() override { return forceReadOnly ? readOnly : CPrinterData::IsPrinterDataReadOnly(); }
 
   // A record of `size` bytes (header included) with 16-bit values at their offsets.
