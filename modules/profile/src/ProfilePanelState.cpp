@@ -119,25 +119,23 @@ int ApiControlSetProfil::InitProfileState(CApiProfilLinkFromToReg* pList, bool b
   m_bPrinterDataReadOnly = pd->IsPrinterDataReadOnly() ? 1 : 0;
 
   if (m_wszPrinterName.starts_with(u"\\\\")) {
-    HANDLE h = nullptr;
-    std::u16string name = m_wszPrinterName;
-    if (OpenPrinterW(name.data(), &h, nullptr) && h != nullptr) {
-      DWORD needed = 0;
-      GetPrinterW(h, 2, nullptr, 0, &needed);
-      std::vector<BYTE> info(std::max<DWORD>(needed, sizeof(PRINTER_INFO_2W)));
-      if (needed != 0 && GetPrinterW(h, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) {
+    // A connection: its port says whether the printer is reached over the network. The printer
+    // data answers for its own printer, which it has open already.
+    DWORD needed = 0;
+    pd->GetPrinterInfo(2, nullptr, 0, &needed);
+    if (needed >= sizeof(PRINTER_INFO_2W)) {
+      std::vector<BYTE> info(needed);
+      if (pd->GetPrinterInfo(2, info.data(), needed, &needed)) {
         const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
         const std::u16string port = p2->pPortName != nullptr ? std::u16string(p2->pPortName) : std::u16string();
-        // A port reached over the network: the per-user key is named with commas, as the
-        // spooler names a connection. Whether its printer data can be written stays what the
-        // write probe found.
+        // The per-user key is then named with commas, as the spooler names a connection.
+        // Whether its printer data can be written stays what the write probe found.
         if (JWPROFQVP::IsNetworkPortName(port)) {
           m_bRemotePort = 1;
           std::replace(m_szRegPrinterName.begin(), m_szRegPrinterName.end(), '\\', ',');
           std::replace(m_wszRegPrinterName.begin(), m_wszRegPrinterName.end(), u'\\', u',');
         }
       }
-      ClosePrinter(h);
     }
   }
 

@@ -51,6 +51,31 @@ TEST_F(PanelTest, FirstUseCreatesTheUsersEmptyList) {
   EXPECT_FALSE(Panel().RemotePort());
 }
 
+TEST_F(PanelTest, ConnectionOnANetworkPortGetsACommaName) {
+  struct Case {
+    const char* why;
+    const char16_t* printer;
+    const char16_t* port;
+    bool remote;
+    const char16_t* registryName;
+  } const cases[] = {
+      {"a port on a server", u"\\\\srv\\Shared A", u"\\\\srv\\lpt", true, u",,srv,Shared A"},
+      {"an http port", u"\\\\srv\\Shared B", u"http://srv/printers/b", true, u",,srv,Shared B"},
+      {"an ipp port", u"\\\\srv\\Shared C", u"ipp://srv/c", true, u",,srv,Shared C"},
+      {"a local port keeps the backslashes", u"\\\\srv\\Shared D", u"FILE:", false, u"\\\\srv\\Shared D"},
+  };
+  for (const Case& c : cases) {
+    pd_.fullName = c.printer;
+    pd_.portName = c.port;
+    profiletest::Collection collection(&pd_);
+    collection.SetUIManager(&host_);
+    ASSERT_EQ(collection.Panel().InitProfileState(nullptr, false), 1) << c.why;
+    EXPECT_EQ(collection.Panel().RemotePort(), c.remote) << c.why;
+    EXPECT_EQ(collection.Panel().RegistryPrinterNameW(), std::u16string(c.registryName)) << c.why;
+    EXPECT_EQ(collection.Panel().PrinterDataReadOnly(), pd_.IsPrinterDataReadOnly()) << c.why << ": the probe decides";
+  }
+}
+
 TEST_F(PanelTest, WithoutPrinterDataNothingLoads) {
   profiletest::Collection none(nullptr);
   EXPECT_EQ(none.Panel().InitProfileState(nullptr, true), 0);

@@ -43,18 +43,31 @@ class PanelPrinter : public CPrinterData {
   BYTE* GetBaseFeatures() override { return base.empty() ? CPrinterData::GetBaseFeatures() : base.data(); }
   // A server's name in PRINTER_INFO_2 (the printer is then one connected from a server).
   std::u16string serverName;
+  // Another port in PRINTER_INFO_2.
+  std::u16string portName;
   bool GetPrinterInfo(DWORD level, BYTE* buffer, DWORD cb, DWORD* needed) override {
-    if (level != 2 || serverName.empty()) return CPrinterData::GetPrinterInfo(level, buffer, cb, needed);
+    if (level != 2 || (serverName.empty() && portName.empty())) {
+      return CPrinterData::GetPrinterInfo(level, buffer, cb, needed);
+    }
     DWORD base = 0;
     CPrinterData::GetPrinterInfo(2, nullptr, 0, &base);
     const DWORD at = (base + 7) & ~7u;
-    const DWORD total = at + static_cast<DWORD>((serverName.size() + 1) * sizeof(WCHAR));
+    const DWORD serverBytes = static_cast<DWORD>((serverName.size() + 1) * sizeof(WCHAR));
+    const DWORD total = at + serverBytes + static_cast<DWORD>((portName.size() + 1) * sizeof(WCHAR));
     if (needed != nullptr) *needed = total;
     if (buffer == nullptr || cb < total || !CPrinterData::GetPrinterInfo(2, buffer, base, &base)) return false;
-    std::memcpy(buffer + at, serverName.c_str(), total - at);
-    reinterpret_cast<PRINTER_INFO_2W*>(buffer)->pServerName = reinterpret_cast<WCHAR*>(buffer + at);
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer);
+    std::memcpy(buffer + at, serverName.c_str(), serverBytes);
+    if (!serverName.empty()) info->pServerName = reinterpret_cast<WCHAR*>(buffer + at);
+    std::memcpy(buffer + at + serverBytes, portName.c_str(), total - at - serverBytes);
+    if (!portName.empty()) info->pPortName = reinterpret_cast<WCHAR*>(buffer + at + serverBytes);
     if (needed != nullptr) *needed = total;
     return true;
+  }
+  // Another name for the printer, as a connection has it.
+  std::u16string fullName;
+  const WCHAR* GetFullPrinterName() override {
+    return fullName.empty() ? CPrinterData::GetFullPrinterName() : fullName.c_str();
   }
   // The resource library and its texts, for the dialogs.
   HMODULE resources = nullptr;
