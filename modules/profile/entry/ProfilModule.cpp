@@ -4,12 +4,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "ApiControlSetProfil.h"
 #include "CApiPrintJob.h"
 #include "CApiPrinterData.h"
 #include "CControlSetProfil.h"
 #include "CProfil.h"
 #include "JWPROFQVP.h"
-#include "ProfileRestore.h"
 #include "fm/FeatureModuleEntry.h"
 #include "main_private_data.h"
 
@@ -74,21 +74,26 @@ QV_FM_EXPORT int EditProfileDialog(HWND /*owner*/, CApiCtrlSetCollection* /*coll
   return 0;
 }
 
-QV_FM_EXPORT int RestoreDevModeFromProfile(CApiCtrlSetCollection* collection, HKEY /*hive*/, const char* profile) {
+// Both run in a panel object of their own, bound to the caller's collection.
+QV_FM_EXPORT int RestoreDevModeFromProfile(CApiCtrlSetCollection* collection, HKEY hive, const char* profile) {
   try {
     CApiPrinterData* pd = collection != nullptr ? collection->GetPrinterData() : nullptr;
     if (pd == nullptr) return 0;
     const MAIN_PRIVATE_DATA* main = pd->GetMainPrivateData();
-    qv::profile::RestoreProfileDevMode(*pd, profile, main != nullptr ? main->lockOpened : 0);
+    ApiControlSetProfil panel;
+    panel.SetCollection(collection);
+    panel.ApplyProfile(hive, profile, 0, main != nullptr ? main->lockOpened : 0, true);
   } catch (...) {
   }
   return 0;
 }
 
-QV_FM_EXPORT int RestoreProfilePrinterReg(CApiCtrlSetCollection* collection, HKEY /*hive*/, const char* profile) {
+QV_FM_EXPORT int RestoreProfilePrinterReg(CApiCtrlSetCollection* collection, HKEY hive, const char* profile) {
   try {
-    CApiPrinterData* pd = collection != nullptr ? collection->GetPrinterData() : nullptr;
-    if (pd != nullptr) qv::profile::RestoreProfileValues(*pd, profile);
+    if (collection == nullptr || collection->GetPrinterData() == nullptr) return 0;
+    ApiControlSetProfil panel;
+    panel.SetCollection(collection);
+    panel.RestoreProfilePrinterRegData(hive, profile, 0, true);
   } catch (...) {
   }
   return 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "AppLinks.h"
 #include "CApiCtrlSetCollection.h"
 #include "CApiPrinterData.h"
 #include "ProfileItems.h"
@@ -380,14 +381,8 @@ bool JWPROFQVP::ReadProfileList(std::vector<PROFILE_ENTRY>& out) {
   if (size < sizeof(PROFILE_ENTRY)) return false;
   std::vector<BYTE> data(size);
   const DWORD read = GetRegValue(kDriverData, "QvProfileData", data.data(), size);
-  const size_t count = std::min<size_t>(read / sizeof(PROFILE_ENTRY), PROFILE_LIST_MAX);
-  out.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    std::memcpy(&out[i], data.data() + i * sizeof(PROFILE_ENTRY), sizeof(PROFILE_ENTRY));
-    out[i].szName[sizeof out[i].szName - 1] = 0;
-    out[i].szDescription[sizeof out[i].szDescription - 1] = 0;
-  }
-  return count != 0;
+  out = qv::profile::ParseProfileEntries(std::span<const BYTE>(data.data(), std::min<size_t>(read, data.size())));
+  return !out.empty();
 }
 
 DWORD JWPROFQVP::GetProfileDataFromModel(char (*pNames)[32], char (*pDescriptions)[512]) {

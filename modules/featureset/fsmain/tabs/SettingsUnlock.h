@@ -1,27 +1,16 @@
-// The one check of the settings-lock password that opens the administrator's locks for a
-// sheet (the Basic, Imaging, Job and Quick Print tabs): the typed password against the stored
-// "IDTPassword", compared in time that does not depend on where they differ, both texts wiped
-// afterwards. A password stored in plain text by an older driver is accepted once and stored
-// again in its protected 32-byte form.
+// The one check of the settings-lock password lives in the shared core (the profiles module
+// unlocks with it too); the tabs use it by these names, with the font of their Unlock button.
 #pragma once
 
-#include "CApiPrinterData.h"
 #include "StoredPassword.h"
 #include "platform/gdi.h"
+#include "printerdata/SettingsUnlock.h"
 
 namespace fsmain {
 
-enum class UnlockResult {
-  kNoPassword,  // nothing stored: there is no lock to open
-  kWrong,
-  kUnlocked,
-};
-
-// Whether a settings-lock password is stored, protected or in the older plain form.
-bool HasSettingsPassword(CApiPrinterData* pd);
-
-// Checks `typed` (wiped on return) against the stored password.
-UnlockResult CheckSettingsPassword(CApiPrinterData* pd, PasswordText* typed);
+using qv::printerdata::CheckSettingsPassword;
+using qv::printerdata::HasSettingsPassword;
+using qv::printerdata::UnlockResult;
 
 // The font of a tab's "Unlock..." button: by the user's language, the system and the platform.
 struct LockButtonFont {

@@ -66,8 +66,27 @@ static_assert(offsetof(QVP_PROFILE_HEADER, dwUnused) == 552);
 static_assert(offsetof(QVP_PROFILE_HEADER, dwSectionSize) == 556);
 static_assert(offsetof(QVP_PROFILE_HEADER, szModel) == 572);
 
+// One application link ("QvProfileAppData"): an executable tied to a profile. The executable's
+// file name, compared without case, is the link's key.
+struct APP_PROFILE_LINK {
+  CHAR szProfileName[32];
+  CHAR szDescription[512];
+  CHAR szAppName[32];
+  CHAR szExeName[32];
+  DWORD dwProfileId;
+  BYTE bLockSettings;
+  BYTE reserved[3];
+};
+static_assert(sizeof(APP_PROFILE_LINK) == 616);
+static_assert(offsetof(APP_PROFILE_LINK, szDescription) == 32);
+static_assert(offsetof(APP_PROFILE_LINK, szAppName) == 544);
+static_assert(offsetof(APP_PROFILE_LINK, szExeName) == 576);
+static_assert(offsetof(APP_PROFILE_LINK, dwProfileId) == 608);
+static_assert(offsetof(APP_PROFILE_LINK, bLockSettings) == 612);
+
 #pragma pack(pop)
 
+inline constexpr DWORD APP_LINK_MAX = 25;  // links a printer keeps
 inline constexpr DWORD PROFILE_LIST_MAX = 26;  // the factory profile and 25 user profiles
 inline constexpr DWORD PROFILE_USER_MAX = 25;
 inline constexpr DWORD PROFILE_VALUES_MAX = 100;  // values saved with one profile

@@ -1,4 +1,4 @@
-#include "StoredPassword.h"
+#include "printerdata/StoredPassword.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include "printerdata/PasswordCipher.h"
 #include "settings/SettingsBlock.h"
 
-namespace fsmain {
+namespace qv::printerdata {
 
 PasswordText::~PasswordText() { Clear(); }
 
@@ -51,4 +51,4 @@ bool SamePassword(const char* a, const char* b) {
   return fits && equal;
 }
 
-}  // namespace fsmain
+}  // namespace qv::printerdata
