@@ -202,8 +202,11 @@ TEST_F(FeatureSetRoadTest, PreviewProgramDecidesWhetherTheJobPrints) {
     }
     EXPECT_EQ(masks, c.masks) << Read("log.txt");
     EXPECT_EQ(std::filesystem::exists(dir_ + "/out.prn"), c.prints) << Read("log.txt");
-    if (c.prints) EXPECT_EQ(status, 0) << Read("log.txt");
-    else EXPECT_NE(status, 0) << "the host reports the job it could not finish";
+    if (c.prints) {
+      EXPECT_EQ(status, 0) << Read("log.txt");
+    } else {
+      EXPECT_NE(status, 0) << "the host reports the job it could not finish";
+    }
   }
 }
 

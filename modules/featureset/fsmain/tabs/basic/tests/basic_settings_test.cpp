@@ -131,7 +131,9 @@ TEST_F(BasicTest, StoredJobsAndTheHardDiskForceCollate) {
     m()->jobOptions = c.jobOptions;
     Open();
     EXPECT_EQ(IsWindowEnabled(GetDlgItem(Page(), kCollate)) == FALSE, c.forced);
-    if (c.forced) EXPECT_TRUE(m()->flags & (1u << 15)) << "collation marked as forced by a rule";
+    if (c.forced) {
+      EXPECT_TRUE(m()->flags & (1u << 15)) << "collation marked as forced by a rule";
+    }
     page.reset();
   }
 }
