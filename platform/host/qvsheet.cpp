@@ -13,6 +13,7 @@
 
 #include "Install.h"
 #include "PdlDialog.h"
+#include "PromptDialog.h"
 #include "ScriptSession.h"
 #include "Sheet.h"
 #include "platform/commctrl.h"
@@ -33,7 +34,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qvsheet --printer NAME (--document [--user-default] | --device | --dialog pdl) [OPTIONS]\n"
+    "usage: qvsheet --printer NAME (--document [--user-default] | --device | --dialog NAME) [OPTIONS]\n"
     "       qvsheet --template LIBRARY:ID [OPTIONS]\n"
     "\n"
     "Opens the printer's document sheet (DrvDocumentPropertySheets: the document's or, with\n"
@@ -42,7 +43,9 @@ constexpr const char* kUsage =
     "does, and prints the DEVMODE the document sheet gives back on OK: one \"field value\"\n"
     "line each, then the private part in hexadecimal. --dialog pdl opens the settings dialog of\n"
     "the printer's output module for its output language, as the printer properties do, and\n"
-    "saves the printer's setup block on OK. --template shows dialog template ID of\n"
+    "saves the printer's setup block on OK; --dialog managecode opens the print-time prompt for\n"
+    "the job-accounting code (codes of 4 or 7 digits) and prints the code it leaves, saving\n"
+    "nothing. --template shows dialog template ID of\n"
     "LIBRARY (a DLL name or a path) with a plain dialog procedure instead.\n"
     "\n"
     "Options:\n"
@@ -182,7 +185,7 @@ int Run(int argc, char** argv) {
     } else if (a == "--device") {
       device = true;
     } else if (a == "--dialog") {
-      if (!value(dialog) || dialog != "pdl") return Usage("--dialog needs pdl");
+      if (!value(dialog) || (dialog != "pdl" && dialog != "managecode")) return Usage("--dialog needs pdl or managecode");
     } else if (a == "--user-default") {
       request.userDefault = true;
     } else if (a == "--ui") {
@@ -290,7 +293,11 @@ int Run(int argc, char** argv) {
     request.document = document;
     qv::host::SheetOutcome outcome;
     std::string error;
-    if (!dialog.empty()) {
+    if (dialog == "managecode") {
+      qv::host::ManageCodeOutcome code;
+      if (!qv::host::ShowManageCodeDialog(request.printer, code, error)) status = Fail(error);
+      else std::printf("code %s\nresult %s\n", qv::EscapeControls(code.code).c_str(), code.ok ? "OK" : "Cancel");
+    } else if (!dialog.empty()) {
       qv::host::PdlDialogOutcome pdl;
       if (!qv::host::ShowPdlDialog(request.printer, pdl, error)) status = Fail(error);
       else std::printf("module %s\nresult %s\n", qv::EscapeControls(pdl.module).c_str(), pdl.ok ? "OK" : "Cancel");

@@ -73,7 +73,8 @@ BOX_NEW = (200, 142, [
 # library's bitmap) between the caption text and the instruction.
 ENVELOPE = (145, 265, [
     ("Static", 1028, "Device image:", LABEL, 7, 7, 131, 8),
-    ("Static", 1026, "", "SS_BLACKRECT | WS_CHILD | WS_VISIBLE", 7, 18, 131, 123),
+    # The picture area: a hidden frame whose place the prompt paints into.
+    ("Static", 1026, "", "SS_BLACKRECT | WS_CHILD", 7, 18, 131, 123),
     ("Static", 1027, "", LABEL, 7, 147, 131, 92),
     ("Button", 1, "OK", DEFBUTTON, 34, 245, 50, 14),
     ("Button", 2, "Cancel", BUTTON, 88, 245, 50, 14),
