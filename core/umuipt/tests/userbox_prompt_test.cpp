@@ -9,6 +9,7 @@
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/help.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
 #include "platform/ui_driver.h"
@@ -275,6 +276,18 @@ TEST_F(UserBoxPromptTest, CancelChangesNothing) {
   });
   EXPECT_EQ(r, IDCANCEL);
   EXPECT_EQ(Main()->word852, 4);
+}
+
+TEST_F(UserBoxPromptTest, HelpShowsTheBoxTopic) {
+  qv::platform::ClearHelpRequests();
+  Run(0, [](HWND d) {
+    SendMessageW(d, WM_HELP, 0, 0);
+    SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
+  });
+  const auto requests = qv::platform::HelpRequests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_TRUE(qv::EndsWithIgnoreCase(requests[0].file, u"QWGKEN28.CHM"));
+  EXPECT_EQ(requests[0].topic, u"59775.html");
 }
 
 TEST(UserBoxTemplateTest, TheLayoutAndLanguageChooseTheTemplate) {
