@@ -191,7 +191,9 @@ TEST_F(EnvelopePromptTest, TheMachinesSwitchesAndTheLibraryDecideWhetherThePictu
     const Shown s = Run();
     EXPECT_EQ(s.pictureOn, c.on);
     EXPECT_EQ(s.result, IDOK) << "the prompt works either way";
-    if (c.createBmp != nullptr) EXPECT_NE(s.record.find(c.createBmp), std::string::npos) << s.record;
+    if (c.createBmp != nullptr) {
+      EXPECT_NE(s.record.find(c.createBmp), std::string::npos) << s.record;
+    }
     if (!c.on) {
       EXPECT_EQ(s.pictureBytes, 0u);
       EXPECT_NE(s.centre, 0xC8C8C8u);

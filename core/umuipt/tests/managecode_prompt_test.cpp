@@ -138,7 +138,9 @@ TEST_F(ManageCodePromptTest, TypedCodesOfFourOrSevenDigitsPassAndOthersAreRefuse
     } else {
       EXPECT_TRUE(out.messages.empty());
     }
-    if (!c.typedByKeys) EXPECT_EQ(fieldAfter, u"");
+    if (!c.typedByKeys) {
+      EXPECT_EQ(fieldAfter, u"");
+    }
   }
 }
 
@@ -221,7 +223,9 @@ TEST_F(ManageCodePromptTest, PickingFromAListThatCannotBeReadAsksForATypedCode) 
   };
   for (const Case c : {Case{false, "no list at all"}, Case{true, "a stored count of 0"}}) {
     SCOPED_TRACE(c.why);
-    if (c.storeEmptyList) ASSERT_NO_FATAL_FAILURE(StoreCodes({}));
+    if (c.storeEmptyList) {
+      ASSERT_NO_FATAL_FAILURE(StoreCodes({}));
+    }
     SetupBlock()->lockFlags |= 1u << 2;
     SetupBlock()->jobAccountingList = 1;
     const Outcome out = Run([](HWND d) {

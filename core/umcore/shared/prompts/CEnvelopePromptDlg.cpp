@@ -60,10 +60,8 @@ INT_PTR CEnvelopePromptDlg::DoModal(HWND owner, HMODULE resourceModule, CApiPrin
 }
 
 INT_PTR CEnvelopePromptDlg::DlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CEnvelopePromptDlg*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-  if (msg == WM_INITDIALOG) {
-    self = reinterpret_cast<CEnvelopePromptDlg*>(lParam);
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
+  auto* self = PromptOf<CEnvelopePromptDlg>(hDlg, msg, lParam);
+  if (msg == WM_INITDIALOG && self != nullptr) {
     self->m_hDlg = hDlg;
     self->OnInitDialog();
     return TRUE;

@@ -99,10 +99,8 @@ INT_PTR CManageCodePromptDlg::DoModal(HWND parent, HMODULE resourceModule, CApiP
 }
 
 INT_PTR CManageCodePromptDlg::DlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CManageCodePromptDlg*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-  if (msg == WM_INITDIALOG) {
-    self = reinterpret_cast<CManageCodePromptDlg*>(lParam);
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
+  auto* self = PromptOf<CManageCodePromptDlg>(hDlg, msg, lParam);
+  if (msg == WM_INITDIALOG && self != nullptr) {
     self->m_hDlg = hDlg;
     self->OnInitDialog();
     return FALSE;
@@ -192,20 +190,7 @@ void CManageCodePromptDlg::LayOutCode() {
   } else {
     HWND list = GetDlgItem(d, kCodeList);
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-    const struct {
-      WORD text;
-      int width;
-    } columns[] = {{970, m_second ? 102 : 80}, {926, m_second ? 260 : 200}};
-    for (int i = 0; i < 2; ++i) {
-      std::u16string title = PromptText(m_pd, columns[i].text);
-      LVCOLUMNW c{};
-      c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-      c.fmt = LVCFMT_LEFT;
-      c.cx = columns[i].width;
-      c.pszText = title.data();
-      c.iSubItem = i;
-      SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&c));
-    }
+    InsertColumns(list, m_pd, {{970, m_second ? 102 : 80}, {926, m_second ? 260 : 200}});
     for (size_t i = 0; i < m_codes.size(); ++i) {
       LVITEMW item{};
       item.mask = LVIF_TEXT | LVIF_PARAM;

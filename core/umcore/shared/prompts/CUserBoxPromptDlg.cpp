@@ -115,10 +115,8 @@ INT_PTR CUserBoxPromptDlg::DoModal(HWND owner, HMODULE resourceModule, CApiPrint
 }
 
 INT_PTR CUserBoxPromptDlg::DlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CUserBoxPromptDlg*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-  if (msg == WM_INITDIALOG) {
-    self = reinterpret_cast<CUserBoxPromptDlg*>(lParam);
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
+  auto* self = PromptOf<CUserBoxPromptDlg>(hDlg, msg, lParam);
+  if (msg == WM_INITDIALOG && self != nullptr) {
     self->m_hDlg = hDlg;
     self->OnInitDialog();
     return FALSE;
@@ -154,22 +152,7 @@ void CUserBoxPromptDlg::OnInitDialog() {
   switch (m_layout) {
     case Layout::kList: {
       EnablePassword(false);
-      HWND list = GetDlgItem(d, kList);
-      const struct {
-        WORD text;
-        int width;
-      } columns[] = {{7018, 70}, {7019, 105}, {7020, 178}};
-      bool made = list != nullptr;
-      for (int i = 0; i < 3 && made; ++i) {
-        std::u16string title = PromptText(m_pd, columns[i].text);
-        LVCOLUMNW c{};
-        c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        c.fmt = LVCFMT_LEFT;
-        c.cx = columns[i].width;
-        c.pszText = title.data();
-        c.iSubItem = i;
-        made = SendMessageW(list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&c)) >= 0;
-      }
+      const bool made = InsertColumns(GetDlgItem(d, kList), m_pd, {{7018, 70}, {7019, 105}, {7020, 178}});
       if (made && !m_records.empty()) FillList();
       break;
     }

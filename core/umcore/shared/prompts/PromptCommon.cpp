@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
@@ -118,6 +119,23 @@ bool ShowPromptHelp(CApiPrinterData* pd, WORD language, const char16_t* topic) {
   const std::u16string file = qv::help::GeneralHelpFile(language, pd->GetBaseFeatures(), directory);
   return HtmlHelpW(nullptr, (directory + file).c_str(), HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(topic)) !=
          nullptr;
+}
+
+bool InsertColumns(HWND list, CApiPrinterData* pd, std::initializer_list<PromptColumn> columns) {
+  if (list == nullptr) return false;
+  int i = 0;
+  for (const PromptColumn& column : columns) {
+    std::u16string title = PromptText(pd, column.textId);
+    LVCOLUMNW c{};
+    c.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    c.fmt = LVCFMT_LEFT;
+    c.cx = column.width;
+    c.pszText = title.data();
+    c.iSubItem = i;
+    if (SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c)) < 0) return false;
+    ++i;
+  }
+  return true;
 }
 
 bool AllDigits(std::u16string_view text) {

@@ -3,6 +3,7 @@
 // name and the help of a prompt.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,25 @@ std::u16string ComputerUserName(DWORD limit);
 // driver directory (the English file when the language's is missing). True when a viewer
 // showed it.
 bool ShowPromptHelp(CApiPrinterData* pd, WORD language, const char16_t* topic);
+
+// The prompt object of a dialog: handed to the dialog as its init parameter and kept in the
+// window's user data from WM_INITDIALOG on; null before.
+template <class T>
+T* PromptOf(HWND dialog, UINT msg, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, GWLP_USERDATA, lParam);
+    return reinterpret_cast<T*>(lParam);
+  }
+  return reinterpret_cast<T*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+}
+
+// A report column of a list: its title's text id and its width in pixels.
+struct PromptColumn {
+  WORD textId;
+  int width;
+};
+// Inserts left-aligned columns in order; false when one could not be made.
+bool InsertColumns(HWND list, CApiPrinterData* pd, std::initializer_list<PromptColumn> columns);
 
 // Only digits 0-9.
 bool AllDigits(std::u16string_view text);
