@@ -24,6 +24,10 @@
 #include "platform/window.h"
 #include "printer_setup.h"
 #include "printerdata/BaseFeatureKeys.h"
+#include "prompts/CEnvelopePromptDlg.h"
+#include "prompts/CManageCodePromptDlg.h"
+#include "prompts/CUserBoxPromptDlg.h"
+#include "prompts/PromptCommon.h"
 
 using qv::lists::CUserIdList;
 using qv::lists::PrinterDataListValues;
@@ -41,12 +45,6 @@ bool IsNt() {
   OSVERSIONINFOA v{};
   v.dwOSVersionInfoSize = sizeof v;
   return GetVersionExA(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT;
-}
-
-DWORD WindowsMajor() {
-  OSVERSIONINFOA v{};
-  v.dwOSVersionInfoSize = sizeof v;
-  return GetVersionExA(&v) ? v.dwMajorVersion : 0;
 }
 
 std::u16string WidenBytes(const char* text, size_t limit) {
@@ -290,26 +288,25 @@ std::u16string AskPdfFile(CApiPrinterData* pd, const std::u16string& proposed) {
 
 }  // namespace
 
-HMODULE CPromptDialogHost::Acquire(CApiPrinterData* pd, bool loadedOnly, bool* loaded) {
+// The templates are resources of the resource library, which the printer data loads.
+HMODULE CPromptDialogHost::Acquire(CApiPrinterData* pd, bool, bool* loaded) {
   *loaded = false;
-  const char16_t* name = WindowsMajor() == 4 ? u"QWNC31RT.dll" : u"QWUC31RT.dll";
-  WCHAR dir[MAX_PATH] = {};
-  const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
-  const std::u16string systemPath = std::u16string(dir, n) + u"\\spool\\drivers\\w32x86\\3\\" + name;
-  SetLastError(0);
-  if (HMODULE h = GetModuleHandleW(systemPath.c_str())) return h;
-  if (loadedOnly || GetLastError() != ERROR_MOD_NOT_FOUND || pd->GetDriverDirectory() == nullptr) return nullptr;
-  HMODULE h = LoadLibraryW((std::u16string(pd->GetDriverDirectory()) + name).c_str());
-  *loaded = h != nullptr;
-  return h;
+  return pd != nullptr ? pd->GetResourceModule() : nullptr;
 }
 
 void CPromptDialogHost::Release(HMODULE module, bool loaded) {
   if (loaded && module != nullptr) FreeLibrary(module);
 }
 
-// The dialogs themselves are not part of this library yet: nothing is asked.
-int CPromptDialogHost::Run(PromptDialogKind, HWND, HMODULE, CApiPrinterData*) { return 0; }
+int CPromptDialogHost::Run(PromptDialogKind kind, HWND owner, HMODULE module, CApiPrinterData* pd) {
+  switch (kind) {
+    case PromptDialogKind::kManageCode: return static_cast<int>(CManageCodePromptDlg().DoModal(owner, module, pd));
+    case PromptDialogKind::kManageCode2: return static_cast<int>(CManageCodePromptDlg2().DoModal(owner, module, pd));
+    case PromptDialogKind::kUserBox: return static_cast<int>(CUserBoxPromptDlg().DoModal(owner, module, pd));
+    case PromptDialogKind::kEnvelope: return static_cast<int>(CEnvelopePromptDlg().DoModal(owner, module, pd));
+  }
+  return 0;
+}
 
 void SetPromptDialogHost(CPromptDialogHost* host) { g_host = host; }
 
@@ -324,13 +321,7 @@ HMODULE OwnResourceModule() {
 
 void SetOwnResourceModule(HMODULE module) { g_ownModule = module; }
 
-std::u16string PromptUserName(DWORD limit) {
-  std::vector<WCHAR> name(limit + 1, 0);
-  DWORD size = limit + 1;
-  if (!GetUserNameW(name.data(), &size)) return {};
-  name[limit] = 0;
-  return name.data();
-}
+std::u16string PromptUserName(DWORD limit) { return qv::prompts::ComputerUserName(limit); }
 
 std::u16string CPrintTimePrompt::StripHotKey(std::u16string text) {
   if (text.find(u"&&") != std::u16string::npos) return text;
@@ -391,8 +382,15 @@ int CPrintTimePrompt::PromptLoginAndCode(CApiPrinterData* pd, const DOCINFOW*) {
   const PromptDialogKind kind =
       BaseFeature(base, "SupportNewManagementCode") != 0 ? PromptDialogKind::kManageCode2 : PromptDialogKind::kManageCode;
   const int result = RunDialog(kind, PromptOwner(), pd, false);
+  const std::u16string key = HandOverPrinterName(pd, HandOverKind::kLogin);
+  if (result == IDCANCEL) {
+    // A cancelled document hands nothing over, and nothing an earlier document left behind
+    // reaches the next one.
+    for (const char* name : {"QvULUserID", "QvULPassword", "QvManageCode"}) qv::lists::RemoveHandOver(key.c_str(), name);
+    return result;
+  }
   WriteLoginValues(pd, LoginFieldsOf(setup, BaseFeature(base, "ExtUserLogin")));
-  qv::lists::PutHandOverText(HandOverPrinterName(pd, HandOverKind::kLogin).c_str(), "QvManageCode",
+  qv::lists::PutHandOverText(key.c_str(), "QvManageCode",
                              WidenBytes(setup->jobAccountingCode, sizeof setup->jobAccountingCode));
   return result;
 }
@@ -408,7 +406,7 @@ int CPrintTimePrompt::ManageCodeDialog(HANDLE, CApiPrinterData* pd, char* codeOu
   const HWND owner = GetForegroundWindow();
   if (BaseFeature(pd->GetBaseFeatures(), "SupportNewManagementCode") != 0) {
     const int result = RunDialog(PromptDialogKind::kManageCode2, owner, pd, false);
-    if (codeOut != nullptr) {
+    if (codeOut != nullptr && result != IDCANCEL) {
       const size_t n = strnlen(setup->jobAccountingCode, sizeof setup->jobAccountingCode - 1);
       std::memcpy(codeOut, setup->jobAccountingCode, n);
       codeOut[n] = 0;
@@ -479,6 +477,12 @@ int CPrintTimePrompt::PromptUserBox(CApiPrinterData* pd, const DOCINFOW*) {
   wipe();
   if (!ask && !(boxMode10 && (main->word850 == 0 || main->word850 == 2))) return 0;
   const int result = RunDialog(PromptDialogKind::kUserBox, PromptOwner(), pd, false);
+  if (result == IDCANCEL) {
+    const std::u16string key = HandOverPrinterName(pd, HandOverKind::kJob);
+    qv::lists::RemoveHandOver(key.c_str(), "QvBoxPassword");
+    qv::lists::RemoveHandOver(key.c_str(), "QvBoxNumber");
+    return result;
+  }
   WriteBoxValues(pd, main);
   return result;
 }

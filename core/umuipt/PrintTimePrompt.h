@@ -18,9 +18,9 @@ QV_UI_EXPORT int OnManageCodeDlgForCal(HANDLE hPrinter, CApiPrinterData* printer
 // The dialogs the prompts run, whose templates the graphics library carries.
 enum class PromptDialogKind { kManageCode, kManageCode2, kUserBox, kEnvelope };
 
-// Where the prompt dialogs come from. The default finds the graphics library as the module of
-// the templates and has no dialogs yet: a prompt that would ask answers 0, as for a missing
-// module. Tests put a fake in place.
+// Where the prompt dialogs come from. The default runs the shared core's dialogs with the
+// templates of the resource library the printer data loads; without that library a prompt that
+// would ask answers 0. Tests put a fake in place.
 class CPromptDialogHost {
  public:
   virtual ~CPromptDialogHost() = default;

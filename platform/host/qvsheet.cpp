@@ -13,6 +13,7 @@
 
 #include "Install.h"
 #include "PdlDialog.h"
+#include "PromptDialog.h"
 #include "ScriptSession.h"
 #include "Sheet.h"
 #include "platform/commctrl.h"
@@ -45,7 +46,9 @@ constexpr const char* kUsage =
     "saves the printer's setup block on OK. --dialog userboxes, boxlist and vmblist open the\n"
     "hard-disk user boxes, the registered boxes and the virtual-mailbox list of the printer;\n"
     "boxsetting and vmbselect the job's box and virtual mailboxes, kept in the printer's\n"
-    "default DEVMODE on OK. --template shows dialog template ID of\n"
+    "default DEVMODE on OK; --dialog managecode opens the print-time prompt for the\n"
+    "job-accounting code (codes of 4 or 7 digits) and prints the code it leaves, saving\n"
+    "nothing. --template shows dialog template ID of\n"
     "LIBRARY (a DLL name or a path) with a plain dialog procedure instead.\n"
     "\n"
     "Options:\n"
@@ -81,7 +84,8 @@ constexpr const char* kUsage =
     "2 usage error.\n";
 
 // The dialogs --dialog opens: one line a dialog. A row with a template id runs the main
-// module's dialog of that id; `job` dialogs change the printer's default DEVMODE.
+// module's dialog of that id (managecode: the print-time prompt of that form, run by the
+// configuration library's prompt code); `job` dialogs change the printer's default DEVMODE.
 struct DialogRow {
   const char* name;
   unsigned templateId;  // 0: the output module's settings dialog
@@ -94,6 +98,7 @@ constexpr DialogRow kDialogs[] = {
     {"boxlist", 11092, false},
     {"vmblist", 1034, false},
     {"vmbselect", 260, true},
+    {"managecode", 153, false},
 };
 
 const DialogRow* FindDialog(const std::string& name) {
@@ -321,7 +326,11 @@ int Run(int argc, char** argv) {
     request.document = document;
     qv::host::SheetOutcome outcome;
     std::string error;
-    if (!dialog.empty()) {
+    if (dialog == "managecode") {
+      qv::host::ManageCodeOutcome code;
+      if (!qv::host::ShowManageCodeDialog(request.printer, code, error)) status = Fail(error);
+      else std::printf("code %s\nresult %s\n", qv::EscapeControls(code.code).c_str(), code.ok ? "OK" : "Cancel");
+    } else if (!dialog.empty()) {
       qv::host::PdlDialogOutcome pdl;
       const DialogRow* row = FindDialog(dialog);
       const bool shown = row->templateId == 0 ? qv::host::ShowPdlDialog(request.printer, pdl, error)

@@ -250,6 +250,31 @@ TEST_F(PromptTest, TheAutomaticBoxChoiceTakesTheUsersOnlyBoxOrAsks) {
   }
 }
 
+TEST_F(PromptTest, ACancelledPromptHandsNothingOverAndRemovesWhatAnEarlierDocumentLeft) {
+  StoreBoxes({Box("0005", u"tester", "", 0, 1)});
+  BoxJob(2);
+  const std::u16string job = HandOverPrinterName(Data(), HandOverKind::kJob);
+  const std::u16string login = HandOverPrinterName(Data(), HandOverKind::kLogin);
+  ASSERT_TRUE(qv::lists::PutHandOverDword(job.c_str(), "QvBoxNumber", 9));
+  ASSERT_TRUE(qv::lists::PutHandOverPassword(job.c_str(), "QvBoxPassword", u"old"));
+  ASSERT_TRUE(qv::lists::PutHandOverText(login.c_str(), "QvManageCode", u"9999"));
+  ASSERT_TRUE(qv::lists::PutHandOverText(login.c_str(), "QvULUserID", u"77"));
+  host_.answers[PromptDialogKind::kUserBox] = 2;
+  host_.answers[PromptDialogKind::kManageCode2] = 2;
+  EXPECT_EQ(CPrintTimePrompt().PromptUserBox(Data(), nullptr), 2);
+  SetupBlock()->lockFlags |= (1u << 2) | (1u << 4);  // job accounting, the code typed at print time
+  SetupBlock()->byte20 = 0;
+  SetLogin(0, 0, 0);
+  EXPECT_EQ(CPrintTimePrompt().PromptLoginAndCode(Data(), nullptr), 2);
+  EXPECT_EQ(host_.runs.back(), PromptDialogKind::kManageCode2);
+  for (const char16_t* name : {u"QvBoxNumber", u"QvBoxPassword"}) {
+    EXPECT_TRUE(HandOver(name).empty()) << qv::Utf8FromU16(name);
+  }
+  for (const char16_t* name : {u"QvManageCode", u"QvULUserID", u"QvULPassword"}) {
+    EXPECT_TRUE(HandOver(name, nullptr, HandOverKind::kLogin).empty()) << qv::Utf8FromU16(name);
+  }
+}
+
 TEST_F(PromptTest, TheBoxDialogsAnswerIsHandedOverAsADword) {
   StoreBoxes({Box("0005", u"tester", "", 0, 1)});
   BoxJob(2);

@@ -1,7 +1,9 @@
 // Stand-in for the TQ3D library: every call is recorded as a line of text, read back by tests
 // through TQ3Da_TestRecord, and GetBitmapStream draws a plain 24-bit BMP: a grey printer on
 // black, the highlighted part marked in green. QV_TQ3D_DISPLAY in the environment is the
-// display check's answer (1 when unset).
+// display check's answer (1 when unset). Built also without the display check
+// (QV_TQ3D_WITHOUT_CHECK) or without GetCameraID (QV_TQ3D_WITHOUT_CAMERA_ID), as older
+// libraries are.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -40,12 +42,14 @@ void Put32(unsigned char* p, std::uint32_t v) {
 
 }  // namespace
 
+#ifndef QV_TQ3D_WITHOUT_CHECK
 TQ3D_EXPORT int TQ3Da_CheckDisplayDriver(const WCHAR*) {
   const char* answer = std::getenv("QV_TQ3D_DISPLAY");
   const int result = answer != nullptr ? std::atoi(answer) : 1;
   Note("CheckDisplayDriver -> %d", result);
   return result;
 }
+#endif
 TQ3D_EXPORT void TQ3Da_Create(void*, int, int, int, int, int, int, int) { Note("Create"); }
 TQ3D_EXPORT void TQ3Da_SetPicture(HWND view, int family, int generation, DWORD options, int scheme) {
   Note("SetPicture %s %d %d 0x%x %d", view ? "view" : "0", family, generation, options, scheme);
@@ -70,7 +74,16 @@ TQ3D_EXPORT void TQ3Da_CreateBmp(int mode) { Note("CreateBmp %d", mode); }
 TQ3D_EXPORT void TQ3Da_SetDataPath(HWND view, const char* path) {
   Note("SetDataPath %s %s", view ? "view" : "0", path ? path : "(null)");
 }
-TQ3D_EXPORT void TQ3Da_SetAlert(HWND, int code) { Note("SetAlert %d", code); }
+TQ3D_EXPORT void TQ3Da_SetAlert(HWND dialog, int code) { Note("SetAlert %s %d", dialog ? "dialog" : "0", code); }
+TQ3D_EXPORT void TQ3Da_SetMotionID(HWND view, int id) { Note("SetMotionID %s %d", view ? "view" : "0", id); }
+TQ3D_EXPORT void TQ3Da_SetMotionIDS(HWND view, int first, int second) {
+  Note("SetMotionIDS %s %d %d", view ? "view" : "0", first, second);
+}
+TQ3D_EXPORT int TQ3Da_GetMotionID(HWND) { return 0; }
+#ifndef QV_TQ3D_WITHOUT_CAMERA_ID
+TQ3D_EXPORT int TQ3Da_GetCameraID(HWND) { return 0; }
+#endif
+TQ3D_EXPORT void TQ3Da_SetCameraID(HWND view, int id) { Note("SetCameraID %s %d", view ? "view" : "0", id); }
 
 TQ3D_EXPORT void TQ3Da_GetBitmapStream(int width, int height, BYTE* buffer, DWORD* count) {
   if (count == nullptr || width <= 0 || height <= 0 || width > 4096 || height > 4096) return;

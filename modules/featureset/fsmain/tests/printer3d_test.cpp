@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "Printer3DPicture.h"
-#include "Tq3dLibrary.h"
+#include "view3d/Tq3dLibrary.h"
 #include "platform/loader.h"
 #include "platform/registry.h"
 #include "printerdata/CPrinterData.h"

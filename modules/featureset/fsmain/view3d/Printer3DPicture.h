@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Tq3dLibrary.h"
+#include "view3d/Tq3dLibrary.h"
 #include "devmode/CPrinterCommonData.h"
 #include "main_private_data.h"
 #include "platform/gdi.h"

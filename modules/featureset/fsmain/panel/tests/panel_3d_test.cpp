@@ -1,6 +1,6 @@
 // The panel's printer view over the 3D library: with the stand-in in the driver directory it
 // paints the picture the library drew; without it, the "3D Image" / "Disabled" notice.
-#include "Tq3dLibrary.h"
+#include "view3d/Tq3dLibrary.h"
 #include "panel_fixture.h"
 #include "platform/gdi.h"
 

@@ -1,7 +1,7 @@
 // The maker's outside 3D printer-picture library (TQ3D): which file, loading, the display check
 // and the on/off state, binding its exports, the calls, and the finished bitmap. One object per
-// picture (the panel's media view, its output view, later the Device Settings picture and the
-// envelope prompt); each loads the library for itself.
+// picture (the panel's media view, its output view, later the Device Settings picture, and the
+// Envelope Mode prompt); each loads the library for itself.
 //
 // The machine-wide values "TQ3D_DLL", "Show3D" and "Disable3D" are read, never written or
 // deleted: what a failed load or the display check decides is kept for this process only.
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -48,6 +49,11 @@ class CTq3dLibrary {
   int Load(const WCHAR* driverDirectory, Picture picture);
   int State() const { return state_; }
   bool HasCamera() const { return setCamera_ != nullptr; }
+  // The Envelope Mode prompt's binding: the display check is called when exported (its answer
+  // changes nothing here), "Show3D" 0, or without it "Disable3D" 1, switches the picture off,
+  // and every export the prompt names but the display check must be there. Nothing is kept
+  // for the process. The state afterwards: 0 off, else the "Show3D" mode (1 when unset).
+  int LoadForPrompt(const WCHAR* driverDirectory);
 
   // The library's calls; each does nothing when its export is not bound.
   void CreateBmp(int mode);
@@ -62,6 +68,9 @@ class CTq3dLibrary {
   void ShowLeftSide(HWND view);
   void SetDistance(HWND view, float distance);
   void SetCamera(HWND view, float a, float b, float c);
+  void SetAlert(HWND dialog, int code);
+  void SetMotionID(HWND view, int id);
+  void SetCameraID(HWND view, int id);
   // A BMP file image of width x height pixels, or empty when the library gives none that holds.
   std::vector<BYTE> GetBitmap(int width, int height);
 
@@ -87,6 +96,9 @@ class CTq3dLibrary {
   void (*setDistance_)(HWND, float) = nullptr;
   void (*setCamera_)(HWND, float, float, float) = nullptr;
   void (*getBitmapStream_)(int, int, BYTE*, DWORD*) = nullptr;
+  void (*setAlert_)(HWND, int) = nullptr;
+  void (*setMotionId_)(HWND, int) = nullptr;
+  void (*setCameraId_)(HWND, int) = nullptr;
 };
 
 // ---- the model tables ----
@@ -119,3 +131,6 @@ bool WriteCacheFile(const std::u16string& path, const std::vector<BYTE>& bitmap)
 std::vector<BYTE> ReadCacheFile(const std::u16string& path, DWORD size);
 // True when the bytes form a BMP file image the painter may use.
 bool IsUsableBitmap(const std::vector<BYTE>& bitmap);
+// Draws such an image at the area's top-left corner, clipped to the area, with only the rows
+// its bytes hold; false (nothing drawn) for an image IsUsableBitmap refuses.
+bool DrawTq3dBitmap(HDC dc, const RECT& area, const std::vector<BYTE>& bitmap);

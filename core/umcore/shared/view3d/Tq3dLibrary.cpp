@@ -1,5 +1,6 @@
 #include "Tq3dLibrary.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -83,6 +84,9 @@ void CTq3dLibrary::Free() {
   setDistance_ = nullptr;
   setCamera_ = nullptr;
   getBitmapStream_ = nullptr;
+  setAlert_ = nullptr;
+  setMotionId_ = nullptr;
+  setCameraId_ = nullptr;
 }
 
 void CTq3dLibrary::ForgetProcessState() {
@@ -108,6 +112,50 @@ int CTq3dLibrary::Load(const WCHAR* driverDirectory, Picture picture) {
   using Check = int (*)(const WCHAR*);
   auto check = reinterpret_cast<Check>(GetProcAddress(module_, "_TQ3Da_CheckDisplayDriver@4"));
   Decide(check == nullptr || check(driverDirectory) == 1 ? 2 : 1, picture);
+  return state_;
+}
+
+int CTq3dLibrary::LoadForPrompt(const WCHAR* driverDirectory) {
+  Free();
+  state_ = 0;
+  const std::string path = Narrow(driverDirectory) + GetPrinter3DLibrary();
+  module_ = LoadLibraryA(path.c_str());
+  if (module_ == nullptr) return state_;
+  using Check = int (*)(const WCHAR*);
+  if (auto check = reinterpret_cast<Check>(GetProcAddress(module_, "_TQ3Da_CheckDisplayDriver@4"))) {
+    check(driverDirectory);
+  }
+  DWORD mode = 1;
+  if (ReadMachineDword("Show3D", &mode)) {
+    if (mode == 0) return state_;
+  } else {
+    DWORD disable = 0;
+    if (ReadMachineDword("Disable3D", &disable) && disable == 1) return state_;
+    mode = 1;
+  }
+  auto find = [this](const char* name) { return GetProcAddress(module_, name); };
+  const char* const required[] = {"_TQ3Da_Create@32",     "_TQ3Da_SetPicture@20",   "_TQ3Da_SetHighlight@12",
+                                  "_TQ3Da_SetColor@12",   "_TQ3Da_SetOption@8",     "_TQ3Da_ShowLeftSide@4",
+                                  "_TQ3Da_SetDistance@8", "_TQ3Da_GetBitmapStream@16", "_TQ3Da_CreateBmp@4",
+                                  "_TQ3Da_SetDataPath@8", "_TQ3Da_SetAlert@8",      "_TQ3Da_SetMotionID@8",
+                                  "_TQ3Da_SetMotionIDS@12", "_TQ3Da_GetMotionID@4", "_TQ3Da_GetCameraID@4",
+                                  "_TQ3Da_SetCameraID@8"};
+  for (const char* name : required) {
+    if (find(name) == nullptr) return state_;
+  }
+  createBmp_ = reinterpret_cast<decltype(createBmp_)>(find("_TQ3Da_CreateBmp@4"));
+  setDataPath_ = reinterpret_cast<decltype(setDataPath_)>(find("_TQ3Da_SetDataPath@8"));
+  setPicture_ = reinterpret_cast<decltype(setPicture_)>(find("_TQ3Da_SetPicture@20"));
+  setHighlight_ = reinterpret_cast<decltype(setHighlight_)>(find("_TQ3Da_SetHighlight@12"));
+  setColor_ = reinterpret_cast<decltype(setColor_)>(find("_TQ3Da_SetColor@12"));
+  setOption_ = reinterpret_cast<decltype(setOption_)>(find("_TQ3Da_SetOption@8"));
+  showLeftSide_ = reinterpret_cast<decltype(showLeftSide_)>(find("_TQ3Da_ShowLeftSide@4"));
+  setDistance_ = reinterpret_cast<decltype(setDistance_)>(find("_TQ3Da_SetDistance@8"));
+  getBitmapStream_ = reinterpret_cast<decltype(getBitmapStream_)>(find("_TQ3Da_GetBitmapStream@16"));
+  setAlert_ = reinterpret_cast<decltype(setAlert_)>(find("_TQ3Da_SetAlert@8"));
+  setMotionId_ = reinterpret_cast<decltype(setMotionId_)>(find("_TQ3Da_SetMotionID@8"));
+  setCameraId_ = reinterpret_cast<decltype(setCameraId_)>(find("_TQ3Da_SetCameraID@8"));
+  state_ = static_cast<int>(mode);
   return state_;
 }
 
@@ -196,6 +244,16 @@ void CTq3dLibrary::SetCamera(HWND view, float a, float b, float c) {
   if (setCamera_) setCamera_(view, a, b, c);
 }
 
+void CTq3dLibrary::SetAlert(HWND dialog, int code) {
+  if (setAlert_) setAlert_(dialog, code);
+}
+void CTq3dLibrary::SetMotionID(HWND view, int id) {
+  if (setMotionId_) setMotionId_(view, id);
+}
+void CTq3dLibrary::SetCameraID(HWND view, int id) {
+  if (setCameraId_) setCameraId_(view, id);
+}
+
 std::vector<BYTE> CTq3dLibrary::GetBitmap(int width, int height) {
   std::vector<BYTE> out;
   if (getBitmapStream_ == nullptr || width <= 0 || height <= 0) return out;
@@ -218,6 +276,34 @@ bool IsUsableBitmap(const std::vector<BYTE>& b) {
   const DWORD infoSize = Read32(b.data() + 14);
   return infoSize >= kInfoHeader && kFileHeader + infoSize <= b.size() && offBits >= kFileHeader + infoSize &&
          offBits <= b.size();
+}
+
+bool DrawTq3dBitmap(HDC dc, const RECT& area, const std::vector<BYTE>& b) {
+  if (dc == nullptr || !IsUsableBitmap(b)) return false;
+  const DWORD offBits = Read32(b.data() + 10);
+  // The BITMAPINFO starts at byte 14 of the file image: copied out to be aligned.
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];
+  } aligned{};
+  std::memcpy(&aligned, b.data() + 14, std::min<size_t>(sizeof aligned, offBits - 14));
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(&aligned);
+  const LONGLONG width = info->bmiHeader.biWidth;
+  const LONGLONG height = info->bmiHeader.biHeight;
+  const LONGLONG rows = height < 0 ? -height : height;
+  if (width <= 0 || rows <= 0) return false;
+  const ULONGLONG stride = ((static_cast<ULONGLONG>(info->bmiHeader.biBitCount) * static_cast<ULONGLONG>(width) + 31) / 32) * 4;
+  const LONGLONG areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+  if (stride == 0 || areaWidth <= 0 || areaHeight <= 0) return false;
+  const UINT scans = static_cast<UINT>(std::min<ULONGLONG>(
+      {static_cast<ULONGLONG>(rows), static_cast<ULONGLONG>(areaHeight), (b.size() - offBits) / stride}));
+  if (scans == 0) return false;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(std::min(width, areaWidth)), scans, 0, 0, 0, scans,
+                    b.data() + offBits, info, DIB_RGB_COLORS);
+  RestoreDC(dc, saved);
+  return true;
 }
 
 // ---- the tables ----
