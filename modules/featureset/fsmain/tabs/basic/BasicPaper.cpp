@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CApiUIManager.h"
+#include "CAdvancedPaperDlg.h"
 #include "CControlSetBasic.h"
 #include "CMailboxDlg.h"
 #include "CPanelDlg.h"
@@ -453,7 +454,15 @@ void CControlSetBasic::OnPageSizes() {
   request.length = clampTo(length, request.minLength, request.maxLength);
   request.width = clampTo(width, request.minWidth, request.maxWidth);
   request.unit = unit;
-  const int result = runPageSizesDialog ? runPageSizesDialog(*this, request) : 0;
+  int result = 0;
+  if (runPageSizesDialog) {
+    result = runPageSizesDialog(*this, request);
+  } else {
+    CAdvancedPaperDlg dialog;
+    dialog.SetSizeLimits(request.maxWidth, request.minWidth, request.maxLength, request.minLength);
+    dialog.SetInitialSize(request.width, request.length, request.unit);
+    result = dialog.DoModal(m_hPage, m, m_pCollection, &m_customSizes) == 1 ? 1 : 0;
+  }
 
   if (!RebuildPrintSizeList(false)) {
     dm->dmPaperSize = DefaultPaperCode();
