@@ -48,7 +48,7 @@ void AdvLayoutDlg2::OnInitDialog(HWND hDlg) {
   static const LOCALIZE_CONTROL_ENTRY kTexts[] = {{1846, 6241}, {kReduce, 6246}, {IDOK, 915}, {IDCANCEL, 916}};
   LocalizeControls(hDlg, kTexts, static_cast<int>(std::size(kTexts)), nullptr, 0);
   WCHAR title[401] = {};
-  if (LoadText(6240, title, nullptr, 0)) SetWindowTextW(hDlg, title);
+  if (qv::layout::LoadWide(*this, 6240, title)) SetWindowTextW(hDlg, title);
   CApiPrinterData* pd = PrinterData();
   m_bMillimetres = qv::layout::DisplayUnit(pd, pd != nullptr ? pd->GetUserLanguage() : 0x0409) == 2;
   m_bComma = qv::layout::UsesDecimalComma(UILanguage());
@@ -80,7 +80,7 @@ void AdvLayoutDlg2::OnInitDialog(HWND hDlg) {
   const WORD range = m_bMillimetres ? 1378 : 1379;
   for (int id : {1792, 1789}) {
     WCHAR text[401] = {};
-    if (LoadText(range, text, nullptr, 0)) SetDlgItemTextW(hDlg, id, text);
+    if (qv::layout::LoadWide(*this, range, text)) SetDlgItemTextW(hDlg, id, text);
   }
   SetLabels(hDlg);
   SetFieldStates(hDlg);
@@ -112,8 +112,8 @@ void AdvLayoutDlg2::SetLabels(HWND hDlg) {
     }
   }
   WCHAR text[401] = {};
-  if (LoadText(top, text, nullptr, 0)) SetDlgItemTextW(hDlg, kTopLabel, text);
-  if (LoadText(left, text, nullptr, 0)) SetDlgItemTextW(hDlg, kLeftLabel, text);
+  if (qv::layout::LoadWide(*this, top, text)) SetDlgItemTextW(hDlg, kTopLabel, text);
+  if (qv::layout::LoadWide(*this, left, text)) SetDlgItemTextW(hDlg, kLeftLabel, text);
 }
 
 void AdvLayoutDlg2::Hold(HWND hDlg, Field& f) {

@@ -44,7 +44,7 @@ void CAdvPosterDlg::OnInitDialog(HWND hDlg) {
       {kOverlap, 3314}, {kCrop, 3315}, {kAssembly, 3316}, {kRange, 1372}, {IDOK, 915}, {IDCANCEL, 916}};
   LocalizeControls(hDlg, kTexts, static_cast<int>(std::size(kTexts)), nullptr, 0);
   WCHAR text[401] = {};
-  if (LoadText(3312, text, nullptr, 0)) SetWindowTextW(hDlg, text);
+  if (qv::layout::LoadWide(*this, 3312, text)) SetWindowTextW(hDlg, text);
   if (m_pPoster != nullptr) {
     m_bOverlap = m_pPoster->bOverlapEdges != 0;
     m_bCrop = m_pPoster->bCropMarks != 0;
@@ -84,7 +84,7 @@ void CAdvPosterDlg::OnInitDialog(HWND hDlg) {
   const int shown = m_bMillimetres ? static_cast<int>(std::min<double>(stored * 0.254 + 0.5, 1e6))
                                    : static_cast<int>(std::min<DWORD>((stored + 5) / 10, 1000000));
   m_nValue = std::clamp(shown, 0, Maximum());
-  if (m_bMillimetres && LoadText(1373, text, nullptr, 0)) SetDlgItemTextW(hDlg, kRange, text);
+  if (m_bMillimetres && qv::layout::LoadWide(*this, 1373, text)) SetDlgItemTextW(hDlg, kRange, text);
   SendDlgItemMessageW(hDlg, kWidth, EM_LIMITTEXT, 4, 0);
   Write(hDlg);
   HWND spin = GetDlgItem(hDlg, kSpin);

@@ -69,8 +69,8 @@ void CAdvancedPaperDlg::OnInitDialog(HWND hDlg) {
       {IDCANCEL, 916}};
   LocalizeControls(hDlg, kTexts, static_cast<int>(std::size(kTexts)), nullptr, 0);
   WCHAR text[401] = {};
-  if (LoadText(6160, text, nullptr, 0)) SetWindowTextW(hDlg, text);
-  if (LoadText(Millimetres() ? 1376 : 1377, text, nullptr, 0)) {
+  if (qv::layout::LoadWide(*this, 6160, text)) SetWindowTextW(hDlg, text);
+  if (qv::layout::LoadWide(*this, Millimetres() ? 1376 : 1377, text)) {
     SetDlgItemTextW(hDlg, 4105, text);
     SetDlgItemTextW(hDlg, 4106, text);
   }
@@ -337,7 +337,7 @@ void CAdvancedPaperDlg::ShowCaption(HWND hDlg) {
   const std::string size = qv::layout::CustomSizeCaption(e.record, m_bComma);
   std::u16string caption(size.begin(), size.end());
   const bool inch = e.record.unit == CUSTOM_PAGE_SIZE_UNIT_INCH;
-  LoadText(inch ? 1377 : 911, text, nullptr, 0);
+  qv::layout::LoadWide(*this, inch ? 1377 : 911, text);
   caption += u" ";
   caption += inch && RightToLeft() ? u"(" + std::u16string(text) + u")" : std::u16string(text);
   SetDlgItemTextW(hDlg, kCaption, caption.c_str());
@@ -416,7 +416,7 @@ void CAdvancedPaperDlg::OnNew(HWND hDlg) {
   WriteSize(hDlg, m_length);
   WriteSize(hDlg, m_width);
   WCHAR stemText[401] = {};
-  LoadText(2117, stemText, nullptr, 0);
+  qv::layout::LoadWide(*this, 2117, stemText);
   char stem[64] = {};
   ToNarrow(stem, sizeof stem, stemText, false);
   int added = -1;

@@ -23,6 +23,11 @@ int DisplayUnit(CApiPrinterData* pd, DWORD language) {
   return language == 0x0409 ? 0 : 2;
 }
 
+bool LoadWide(BaseDlg& dialog, WORD id, WCHAR* out) {
+  char narrow[801] = {};
+  return dialog.LoadText(id, out, narrow, sizeof narrow);
+}
+
 std::string FieldText(HWND hDlg, int id, int limit) {
   WCHAR text[64] = {};
   const int n = GetDlgItemTextW(hDlg, id, text, 64);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "BaseDlg.h"
 #include "CApiPrinterData.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -16,6 +17,10 @@ namespace qv::layout {
 int DisplayUnit(CApiPrinterData* pd, DWORD language);
 // A printer-data DWORD through the per-user copy when the printer data is read-only.
 bool ReadPrinterDword(CApiPrinterData* pd, const char* name, DWORD* value);
+
+// Text `id` of the dialog's table in `out` (400 characters and the terminator); false when
+// the table has none.
+bool LoadWide(BaseDlg& dialog, WORD id, WCHAR* out);
 
 // A field's text, at most `limit` characters, as 8-bit text (what is not ASCII becomes '?',
 // which no grammar of these fields accepts).
