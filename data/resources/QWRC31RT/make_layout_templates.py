@@ -15,21 +15,15 @@ EDIT = "ES_AUTOHSCROLL | WS_BORDER | WS_CHILD | WS_VISIBLE | WS_TABSTOP"
 SPIN = "UDS_ARROWKEYS | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS | WS_CHILD | WS_VISIBLE"
 
 # (class, id, text, style, x, y, width, height). A drop-down list's height is its field and its
-# dropped list together, ending above the control below it. The booklet and multiple-pages
-# groups stand on the left, the poster and scaling groups on the right, as on the Basic page.
+# dropped list together, ending above the control below it. The booklet and poster groups share
+# the top row (on models without booklet the poster group moves into the booklet's place), the
+# multiple-pages and scaling groups the row below.
 PAGE = [
     ("Static", 1962, "", PICTURE, 7, 6, 30, 30),
     ("Button", 1010, "&Booklet", CHECK + " | WS_GROUP", 42, 6, 110, 10),
     ("Static", 1947, "", LINE, 42, 18, 120, 1),
     ("Button", 1386, "&Left edge binding", RADIO + " | WS_GROUP | WS_TABSTOP", 52, 22, 110, 10),
     ("Button", 1387, "R&ight edge binding", RADIO, 52, 34, 110, 10),
-    ("Static", 1963, "", PICTURE, 7, 56, 30, 30),
-    ("Button", 1338, "&Multiple pages per sheet", CHECK + " | WS_GROUP", 42, 56, 120, 10),
-    ("Static", 1342, "Pages per sheet:", LABEL, 52, 70, 100, 8),
-    ("ComboBox", 1128, "", LIST, 52, 80, 60, 76),
-    ("Button", 1255, "Pri&nt borders", CHECK, 52, 160, 100, 10),
-    ("Static", 1951, "Layout:", LABEL, 52, 174, 100, 8),
-    ("ComboBox", 11337, "", LIST, 52, 184, 112, 44),
     ("Static", 1092, "", "SS_ETCHEDVERT | WS_CHILD | WS_VISIBLE", 169, 4, 1, 226),
     ("Static", 1964, "", PICTURE, 175, 6, 30, 30),
     ("Button", 21507, "&Poster", CHECK + " | WS_GROUP", 210, 6, 110, 10),
@@ -39,14 +33,21 @@ PAGE = [
     ("Static", 1956, "Print format:", LABEL, 220, 52, 100, 8),
     ("ComboBox", 1955, "", LIST, 220, 62, 110, 18),
     ("Button", 1339, "P&oster Settings...", PUSH, 250, 82, 80, 14),
-    ("Static", 1965, "", PICTURE, 175, 108, 30, 30),
-    ("Static", 1526, "Scaling", LABEL, 210, 108, 60, 8),
-    ("Static", 4101, "Scaling:", "SS_LEFT | WS_CHILD", 210, 108, 60, 8),
-    ("Edit", 1508, "100%", EDIT, 210, 120, 34, 12),
-    ("msctls_updown32", 1527, "", SPIN, 244, 120, 10, 12),
-    ("Static", 1959, "(20% - 500%)", LABEL, 258, 122, 70, 8),
-    ("Button", 1693, "G&utter...", PUSH, 175, 160, 60, 14),
-    ("Static", 1220, "", "SS_LEFT | WS_CHILD", 175, 180, 10, 8),
+    ("Static", 1963, "", PICTURE, 7, 104, 30, 30),
+    ("Button", 1338, "&Multiple pages per sheet", CHECK + " | WS_GROUP", 42, 104, 120, 10),
+    ("Static", 1342, "Pages per sheet:", LABEL, 52, 118, 100, 8),
+    ("ComboBox", 1128, "", LIST, 52, 128, 60, 44),
+    ("Button", 1255, "Pri&nt borders", CHECK, 52, 176, 100, 10),
+    ("Static", 1951, "Layout:", LABEL, 52, 190, 100, 8),
+    ("ComboBox", 11337, "", LIST, 52, 200, 112, 30),
+    ("Static", 1965, "", PICTURE, 175, 104, 30, 30),
+    ("Static", 1526, "Scaling", LABEL, 210, 104, 60, 8),
+    ("Static", 4101, "Scaling:", "SS_LEFT | WS_CHILD", 210, 104, 60, 8),
+    ("Edit", 1508, "100%", EDIT, 210, 116, 34, 12),
+    ("msctls_updown32", 1527, "", SPIN, 244, 116, 10, 12),
+    ("Static", 1959, "(20% - 500%)", LABEL, 258, 118, 70, 8),
+    ("Button", 1693, "G&utter...", PUSH, 175, 150, 60, 14),
+    ("Static", 1220, "", "SS_LEFT | WS_CHILD", 175, 170, 10, 8),
     ("Button", 5123, "&Reset", PUSH, 270, 214, 60, 14),
 ]
 

@@ -425,7 +425,9 @@ void CControlSetBasic::OnPageSizes() {
   int limits[4] = {3556, 1473, 2159, 787};  // maximum and minimum length, maximum and minimum width
   const MD_MEDIA_SOURCE* source = nullptr;
   const bool reassign = setup != nullptr && Bit(setup->installedOptions, 8);
-  const WORD wanted = reassign ? pd->GetReassignedBin(static_cast<WORD>(dm->dmDefaultSource)) : WORD{7};
+  // The limits of the document's source, which the dialog lists the sizes of.
+  const WORD source0 = static_cast<WORD>(dm->dmDefaultSource);
+  const WORD wanted = reassign ? pd->GetReassignedBin(source0) : source0;
   for (int i = 0; i < m_nSources && source == nullptr; ++i) {
     const MD_MEDIA_SOURCE* r = SourceRecord(i);
     if (r != nullptr && r->ValueID == wanted) source = r;

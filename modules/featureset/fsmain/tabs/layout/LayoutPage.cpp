@@ -321,6 +321,12 @@ int CControlSetLayout2::InitPage() {
   m_bInitialized = true;
   ReLayOutDlgControls(m_hPage, kPageHelpId);
   ::fsmain::ShowSidePanelButton(m_hPage);
+  // The panel turns to the page view of this tab; a panel already shown stays shown.
+  if (m_pPanelDlg->IsCreated()) {
+    if (m_dwTileLayout != POSTER_LAYOUT_OFF) m_pPanelDlg->UpdatePoster(m_dwTileLayout);
+    m_pPanelDlg->ShowLayoutImage(m_dwTileLayout != POSTER_LAYOUT_OFF);
+  }
+  m_bPanelShown = m_pPanelDlg->IsShown();
   UpdateRotation();
   for (const RECT& r : m_rcPictures) InvalidateRect(m_hPage, &r, TRUE);
   CreateLockButton();

@@ -133,10 +133,10 @@ void CAdvancedPaperDlg::HideFeedEdge(HWND hDlg) {
 void CAdvancedPaperDlg::FillList(HWND hDlg) {
   CApiPrinterData* pd = PrinterData();
   m_entries.clear();
-  WORD sourceValue = 7;
-  if (m_pSetup != nullptr && (m_pSetup->installedOptions & (1u << 8)) != 0) {
-    sourceValue = pd->GetReassignedBin(static_cast<WORD>(m_pDevMode->dmDefaultSource));
-  }
+  // The document's source (as the bin reassignment maps it): the sizes listed are the ones it
+  // can feed, and custom sizes only when it takes them.
+  WORD sourceValue = static_cast<WORD>(m_pDevMode->dmDefaultSource);
+  if (m_pSetup != nullptr && (m_pSetup->installedOptions & (1u << 8)) != 0) sourceValue = pd->GetReassignedBin(sourceValue);
   const MD_MEDIA_SOURCE* source = nullptr;
   const LONG sources = pd->GetModelRecordCount(MDT_MEDIA_SOURCE);
   for (LONG i = 0; i < sources; ++i) {

@@ -1,5 +1,5 @@
-// The Page Sizes dialog as the Basic tab's Page Sizes button opens it: the list of the source's
-// sizes and the custom ones, New, Apply and Delete, the size fields, and what OK, Cancel and a
+// The Page Sizes dialog as the Basic tab's Page Sizes button opens it: the list of the
+// document source's sizes and the custom ones, New, Apply and Delete, the size fields, and what OK, Cancel and a
 // failed store leave in the printer data and the DEVMODE.
 #include <cstring>
 
@@ -92,9 +92,9 @@ TEST_F(CustomSizesTest, NewGivesCustom01AndOkStoresItsRecord) {
 }
 
 TEST_F(CustomSizesTest, NewClampsToTheSourceAndTakesAFreedName) {
-  auto* automatic = reinterpret_cast<MD_MEDIA_SOURCE*>(pd.GetModelRecord(MDT_MEDIA_SOURCE, 1));
-  automatic->MaxPageWidth = 2000;   // 787 hundredths
-  automatic->MaxPageLength = 2540;  // 1000 hundredths
+  auto* tray = reinterpret_cast<MD_MEDIA_SOURCE*>(pd.GetModelRecord(MDT_MEDIA_SOURCE, 0));
+  tray->MaxPageWidth = 2000;   // 787 hundredths
+  tray->MaxPageLength = 2540;  // 1000 hundredths
   StoreCustomSizes({Custom("Custom_02", 5000, 7000, 0)});
   std::string name, length, width;
   std::vector<std::string> listed;
@@ -116,6 +116,23 @@ TEST_F(CustomSizesTest, NewClampsToTheSourceAndTakesAFreedName) {
   EXPECT_EQ(stored[0].selected, 0u);
   EXPECT_EQ(stored[1].selected, 1u);
   EXPECT_EQ(dm()->dmPaperSize, 297);
+}
+
+TEST_F(CustomSizesTest, ASourceWithoutCustomPaperListsItsSizesOnly) {
+  auto* automatic = reinterpret_cast<MD_MEDIA_SOURCE*>(pd.GetModelRecord(MDT_MEDIA_SOURCE, 1));
+  automatic->CustomPaper = 0;
+  automatic->MediaSize = 0x3;
+  dm()->dmDefaultSource = 7;
+  StoreCustomSizes({Custom("Mine", 5000, 7000, 0)});
+  std::vector<std::string> listed;
+  bool newEnabled = true;
+  RunPageSizes([&](HWND d) {
+    listed = ListOf(d);
+    newEnabled = EnabledIn(d, kNew);
+    PressIn(d, IDCANCEL);
+  });
+  EXPECT_EQ(listed, (std::vector<std::string>{"Letter", "A4"}));
+  EXPECT_FALSE(newEnabled);
 }
 
 TEST_F(CustomSizesTest, TwentySizesDisableNewUntilOneIsDeleted) {
