@@ -289,3 +289,26 @@ TEST_F(LayoutTest, UnlockButtonOnlyWithAStoredPassword) {
   EXPECT_EQ(layout->LockButton(), nullptr) << "no password stored";
   EXPECT_FALSE(Enabled(kMultiple));
 }
+
+TEST_F(LayoutTest, WithoutAPosterSectionThePosterStaysOff) {
+  // A DEVMODE with the main section only, to which the printer data appends nothing.
+  qv::testing::DevModeBuffer bare;
+  const MAIN_PRIVATE_DATA main = *m();
+  ASSERT_TRUE(bare.AppendSection(PRIVATE_DATA_ID_MAIN, 0, PRIVATE_DATA_SIZE_MAIN, PRIVATE_DATA_VERSION,
+                                 reinterpret_cast<const BYTE*>(&main) + sizeof(PRIVATE_SECTION_HEADER),
+                                 sizeof main - sizeof(PRIVATE_SECTION_HEADER)));
+  bare->dmPaperSize = 9;
+  bare->dmOrientation = DMORIENT_PORTRAIT;
+  bare->dmDefaultSource = 15;
+  pd.SetDevMode(std::move(bare));
+  OpenLayout();
+  EXPECT_EQ(layout->Poster(), nullptr);
+  EXPECT_FALSE(Enabled(kPoster));
+  EXPECT_FALSE(Checked(kPoster));
+  EXPECT_EQ(layout->TileLayout(), POSTER_LAYOUT_OFF);
+  EXPECT_TRUE(layout->OnKillActive());
+  EXPECT_EQ(m()->flags & (1u << 28), 0u);
+  // The other groups work as ever.
+  EXPECT_TRUE(Enabled(kMultiple));
+  EXPECT_TRUE(Enabled(kScale));
+}
