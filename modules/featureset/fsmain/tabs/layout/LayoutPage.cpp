@@ -8,6 +8,7 @@
 #include "CControlSetLayout2.h"
 #include "CIDTrkPsdConfDlg.h"
 #include "CPanelDlg.h"
+#include "DialogFields.h"
 #include "LayoutValues.h"
 #include "PanelBinding.h"
 #include "SettingsUnlock.h"
@@ -139,13 +140,7 @@ void CControlSetLayout2::LocalizePage() {
 }
 
 bool CControlSetLayout2::ReadDword(const char* name, DWORD* value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return false;
-  DWORD v = 0, cb = sizeof v;
-  const bool ok = pd->IsPrinterDataReadOnly() ? pd->GetUserReg(name, &v, &cb) : pd->GetPrinterRegData(name, &v, &cb);
-  if (!ok || cb != sizeof v) return false;
-  *value = v;
-  return true;
+  return qv::layout::ReadPrinterDword(PrinterData(), name, value);
 }
 
 void CControlSetLayout2::WriteDword(const char* name, DWORD value) {

@@ -160,8 +160,7 @@ void AdvLayoutDlg2::Write(HWND hDlg, Field& f) {
 }
 
 void AdvLayoutDlg2::Repaint(HWND hDlg) {
-  RECT r{};
-  if (DialogUtil::GetControlRect(hDlg, kPicture, &r)) InvalidateRect(hDlg, &r, FALSE);
+  qv::layout::RepaintControl(hDlg, kPicture);
 }
 
 void AdvLayoutDlg2::OnChange(HWND hDlg, Field& f) {
@@ -212,11 +211,7 @@ void AdvLayoutDlg2::OnCommand(HWND hDlg, WORD id, WORD code) {
 
 bool AdvLayoutDlg2::OnMessage(HWND hDlg, UINT msg, WPARAM, LPARAM lParam, INT_PTR* answer) {
   if (msg == WM_PAINT) {
-    PAINTSTRUCT paint{};
-    if (BeginPaint(hDlg, &paint) != nullptr) {
-      DrawPngControl(hDlg, &paint, kPictureId, kPicture);
-      EndPaint(hDlg, &paint);
-    }
+    qv::layout::PaintPicture(*this, hDlg, kPictureId, kPicture);
     *answer = TRUE;
     return true;
   }

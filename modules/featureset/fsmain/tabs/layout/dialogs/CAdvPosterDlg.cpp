@@ -106,8 +106,7 @@ void CAdvPosterDlg::Write(HWND hDlg) {
 
 void CAdvPosterDlg::Changed(HWND hDlg) {
   if (m_pPanel != nullptr) m_pPanel->UpdateProfile(0);
-  RECT r{};
-  if (DialogUtil::GetControlRect(hDlg, kPicture, &r)) InvalidateRect(hDlg, &r, FALSE);
+  qv::layout::RepaintControl(hDlg, kPicture);
 }
 
 void CAdvPosterDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
@@ -160,11 +159,7 @@ void CAdvPosterDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
 
 bool CAdvPosterDlg::OnMessage(HWND hDlg, UINT msg, WPARAM, LPARAM lParam, INT_PTR* answer) {
   if (msg == WM_PAINT) {
-    PAINTSTRUCT paint{};
-    if (BeginPaint(hDlg, &paint) != nullptr) {
-      DrawPngControl(hDlg, &paint, kPictureId, kPicture);
-      EndPaint(hDlg, &paint);
-    }
+    qv::layout::PaintPicture(*this, hDlg, kPictureId, kPicture);
     *answer = TRUE;
     return true;
   }

@@ -28,6 +28,18 @@ bool LoadWide(BaseDlg& dialog, WORD id, WCHAR* out) {
   return dialog.LoadText(id, out, narrow, sizeof narrow);
 }
 
+void PaintPicture(BaseDlg& dialog, HWND hDlg, WORD imageId, int controlId) {
+  PAINTSTRUCT paint{};
+  if (BeginPaint(hDlg, &paint) == nullptr) return;
+  dialog.DrawPngControl(hDlg, &paint, imageId, controlId);
+  EndPaint(hDlg, &paint);
+}
+
+void RepaintControl(HWND hDlg, int controlId) {
+  RECT r{};
+  if (DialogUtil::GetControlRect(hDlg, controlId, &r)) InvalidateRect(hDlg, &r, FALSE);
+}
+
 std::string FieldText(HWND hDlg, int id, int limit) {
   WCHAR text[64] = {};
   const int n = GetDlgItemTextW(hDlg, id, text, 64);

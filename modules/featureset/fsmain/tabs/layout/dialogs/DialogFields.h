@@ -22,6 +22,11 @@ bool ReadPrinterDword(CApiPrinterData* pd, const char* name, DWORD* value);
 // the table has none.
 bool LoadWide(BaseDlg& dialog, WORD id, WCHAR* out);
 
+// Answers WM_PAINT of a dialog whose only drawing is picture `imageId` in control `controlId`.
+void PaintPicture(BaseDlg& dialog, HWND hDlg, WORD imageId, int controlId);
+// Repaints control `controlId` of the dialog.
+void RepaintControl(HWND hDlg, int controlId);
+
 // A field's text, at most `limit` characters, as 8-bit text (what is not ASCII becomes '?',
 // which no grammar of these fields accepts).
 std::string FieldText(HWND hDlg, int id, int limit);

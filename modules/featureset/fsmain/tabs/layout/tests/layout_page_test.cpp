@@ -312,3 +312,17 @@ TEST_F(LayoutTest, WithoutAPosterSectionThePosterStaysOff) {
   EXPECT_TRUE(Enabled(kMultiple));
   EXPECT_TRUE(Enabled(kScale));
 }
+
+TEST_F(LayoutTest, ManualDuplexModelsHideTheBookletAndMoveThePosterIntoItsPlace) {
+  Model(basictest::BasicModel(Options({{"ManualDuplexSupport", 1}, {"BookletSupport", 1}})));
+  m()->bookletFlags |= 1u;
+  MakeLayout();
+  ASSERT_TRUE(layout->ShowPage(host.sheet));
+  EXPECT_FALSE(ui::IsShown(Item(kBooklet)));
+  EXPECT_FALSE(ui::IsShown(Item(kLeftBinding)));
+  EXPECT_EQ(m()->bookletFlags & 1u, 0u);
+  const RECT booklet = ui::ScreenRectOf(Item(kBooklet));
+  const RECT poster = ui::ScreenRectOf(Item(kPoster));
+  EXPECT_EQ(poster.left, booklet.left);
+  EXPECT_TRUE(Enabled(kPoster));
+}

@@ -167,7 +167,9 @@ TEST(LayoutValues, GutterGrammar) {
   for (const auto& c : cases) {
     const FieldValue v = ReadGutter(c.text, c.mm, c.typing, c.mm ? mmMin : inMin, c.mm ? mmMax : inMax);
     EXPECT_EQ(v.result, c.result) << c.text << (c.mm ? " mm" : " in");
-    if (c.result != FieldRead::kRefused || v.limited) EXPECT_EQ(v.value, c.value) << c.text << (c.mm ? " mm" : " in");
+    if (c.result != FieldRead::kRefused || v.limited) {
+      EXPECT_EQ(v.value, c.value) << c.text << (c.mm ? " mm" : " in");
+    }
   }
   const struct {
     int value;
@@ -204,7 +206,9 @@ TEST(LayoutValues, OverlapGrammar) {
   for (const auto& c : cases) {
     const FieldValue v = ReadOverlap(c.text, c.mm, c.typing, c.mm ? 304 : 120);
     EXPECT_EQ(v.result, c.result) << c.text;
-    if (c.result != FieldRead::kRefused || v.limited) EXPECT_EQ(v.value, c.value) << c.text;
+    if (c.result != FieldRead::kRefused || v.limited) {
+      EXPECT_EQ(v.value, c.value) << c.text;
+    }
   }
   EXPECT_EQ(OverlapText(50, false, false), "0.50");
   EXPECT_EQ(OverlapText(5, false, false), "0.05");
