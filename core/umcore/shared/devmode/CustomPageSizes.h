@@ -37,6 +37,13 @@ namespace qv::devmode {
 // longer one its surplus). Each name comes back NUL-terminated.
 std::vector<CUSTOM_PAGE_SIZE> ReadCustomPageSizes(CApiPrinterData* pPrinterData);
 
+// Stores `sizes` as the printer's custom sizes: "JwCPSData" (the records back to back) first,
+// then "JwCPSCount", so that a reader never finds a count that promises more records than the
+// data holds. An empty list writes only the count 0. More than CUSTOM_PAGE_SIZE_MAX sizes are
+// refused. False when a write failed; the list stored before stays as it was (the old data is
+// put back when the count could not be written).
+bool WriteCustomPageSizes(CApiPrinterData* pPrinterData, const std::vector<CUSTOM_PAGE_SIZE>& sizes);
+
 // The public paper code of custom size k, and the size index (as in paperIndex) of custom size
 // k on a model with `modelSizes` MEDIA_SIZE records.
 inline WORD CustomPaperCode(size_t k) { return static_cast<WORD>(CUSTOM_PAPER_CODE_FIRST + k); }

@@ -51,7 +51,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
     m_basic = std::make_unique<::CControlSetBasic>();
     m_basic->SetInstance(instance);
     m_basic->SetCollection(this);
-    m_pages[kLayout] = std::make_unique<CControlSetLayout2>();
+    m_layout = std::make_unique<::CControlSetLayout2>();
+    m_layout->SetInstance(instance);
+    m_layout->SetCollection(this);
     m_pages[kFinishing] = std::make_unique<CControlSetFinishing>();
     m_imaging = std::make_unique<::CControlSetImagingv2>();
     m_imaging->SetInstance(instance);
@@ -77,12 +79,14 @@ CMainControlSets::~CMainControlSets() {
   m_basic.reset();
   m_imaging.reset();
   m_publishing.reset();
+  m_layout.reset();
 }
 
 CApiControlSet* CMainControlSets::PageAt(Page p) const {
   if (p == kBasic) return m_basic.get();
   if (p == kImaging) return m_imaging.get();
   if (p == kPublishing) return m_publishing.get();
+  if (p == kLayout) return m_layout.get();
   return m_pages[p].get();
 }
 

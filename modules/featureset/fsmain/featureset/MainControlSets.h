@@ -11,6 +11,7 @@
 #include "CControlSetBasic.h"
 #include "CControlSetImagingv2.h"
 #include "CControlSetPublishing.h"
+#include "CControlSetLayout2.h"
 #include "main_private_data.h"
 
 struct MD_DEFAULT_RESOLUTION;
@@ -83,10 +84,6 @@ class CControlSetRender : public CStandInControlSet {
  public:
   CControlSetRender() : CStandInControlSet(CONTROLSET_TITLE_RENDER, 2000) {}
 };
-class CControlSetLayout2 : public CStandInControlSet {
- public:
-  CControlSetLayout2() : CStandInControlSet(CONTROLSET_TITLE_LAYOUT, 1000) {}
-};
 class CControlSetFinishing : public CStandInControlSet {
  public:
   CControlSetFinishing() : CStandInControlSet(CONTROLSET_TITLE_FINISHING, 1000) {}
@@ -153,6 +150,7 @@ class CMainControlSets : public CApiCtrlSetCollection {
   std::unique_ptr<::CControlSetBasic> m_basic;
   std::unique_ptr<::CControlSetImagingv2> m_imaging;
   std::unique_ptr<::CControlSetPublishing> m_publishing;
+  std::unique_ptr<::CControlSetLayout2> m_layout;
   CApiUIManager* m_uiManager = nullptr;
   CApiPrinterData* m_printerData = nullptr;
   MAIN_PRIVATE_DATA* m_section = nullptr;

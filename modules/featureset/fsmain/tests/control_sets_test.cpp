@@ -261,10 +261,10 @@ TEST(MainControlSetsTest, PagesCarryTheirPlaceAndSize) {
     SIZE s{};
     EXPECT_EQ(p->GetNominalSize(&s)->cx, 240);
     EXPECT_EQ(s.cy, 150);
-    // The Basic, Imaging and Publishing pages measure their windows from their templates; the
-    // stand-ins answer the template's size.
-    if (p->GetTitleId() != CONTROLSET_TITLE_BASIC && p->GetTitleId() != CONTROLSET_TITLE_IMAGING &&
-        p->GetTitleId() != CONTROLSET_TITLE_PUBLISHING) {
+    // The Basic, Layout, Imaging and Publishing pages measure their windows from their
+    // templates; the stand-ins answer the template's size.
+    if (p->GetTitleId() != CONTROLSET_TITLE_BASIC && p->GetTitleId() != CONTROLSET_TITLE_LAYOUT &&
+        p->GetTitleId() != CONTROLSET_TITLE_IMAGING && p->GetTitleId() != CONTROLSET_TITLE_PUBLISHING) {
       p->GetPageSize(&s);
       EXPECT_EQ(s.cx, 336);
       EXPECT_EQ(s.cy, 236);
@@ -281,11 +281,17 @@ TEST(MainControlSetsTest, DevModeChangedRebindsUnlessTheLiteSheetOwnsThePages) {
     sets.SetPrinterData(&pd);
     sets.DevModeChanged(&pd);
     EXPECT_EQ(sets.CachedSection(), pd.GetMainPrivateData()) << lite;
-    // The first stand-in after the Basic page: the Layout page.
-    auto* layout = dynamic_cast<qv::fsmain::CStandInControlSet*>(sets.GetControlSet(1, CONTROLSET_SHEET_DOCUMENT));
+    // The Layout page after the Basic page is the tab itself; the first stand-in after them is
+    // bound like every page.
+    auto* layout = dynamic_cast<::CControlSetLayout2*>(sets.GetControlSet(1, CONTROLSET_SHEET_DOCUMENT));
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->GetTitleId(), CONTROLSET_TITLE_LAYOUT);
-    EXPECT_EQ(layout->BoundPrinterData(), lite ? nullptr : &pd) << lite;
+    qv::fsmain::CStandInControlSet* standIn = nullptr;
+    for (int i = 2; standIn == nullptr && sets.GetControlSet(i, CONTROLSET_SHEET_DOCUMENT) != nullptr; ++i) {
+      standIn = dynamic_cast<qv::fsmain::CStandInControlSet*>(sets.GetControlSet(i, CONTROLSET_SHEET_DOCUMENT));
+    }
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->BoundPrinterData(), lite ? nullptr : &pd) << lite;
   }
 }
 

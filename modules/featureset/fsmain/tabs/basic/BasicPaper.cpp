@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CApiUIManager.h"
+#include "CAdvancedPaperDlg.h"
 #include "CControlSetBasic.h"
 #include "CMailboxDlg.h"
 #include "CPanelDlg.h"
@@ -424,7 +425,9 @@ void CControlSetBasic::OnPageSizes() {
   int limits[4] = {3556, 1473, 2159, 787};  // maximum and minimum length, maximum and minimum width
   const MD_MEDIA_SOURCE* source = nullptr;
   const bool reassign = setup != nullptr && Bit(setup->installedOptions, 8);
-  const WORD wanted = reassign ? pd->GetReassignedBin(static_cast<WORD>(dm->dmDefaultSource)) : WORD{7};
+  // The limits of the document's source, which the dialog lists the sizes of.
+  const WORD source0 = static_cast<WORD>(dm->dmDefaultSource);
+  const WORD wanted = reassign ? pd->GetReassignedBin(source0) : source0;
   for (int i = 0; i < m_nSources && source == nullptr; ++i) {
     const MD_MEDIA_SOURCE* r = SourceRecord(i);
     if (r != nullptr && r->ValueID == wanted) source = r;
@@ -453,7 +456,15 @@ void CControlSetBasic::OnPageSizes() {
   request.length = clampTo(length, request.minLength, request.maxLength);
   request.width = clampTo(width, request.minWidth, request.maxWidth);
   request.unit = unit;
-  const int result = runPageSizesDialog ? runPageSizesDialog(*this, request) : 0;
+  int result = 0;
+  if (runPageSizesDialog) {
+    result = runPageSizesDialog(*this, request);
+  } else {
+    CAdvancedPaperDlg dialog;
+    dialog.SetSizeLimits(request.maxWidth, request.minWidth, request.maxLength, request.minLength);
+    dialog.SetInitialSize(request.width, request.length, request.unit);
+    result = dialog.DoModal(m_hPage, m, m_pCollection, &m_customSizes) == 1 ? 1 : 0;
+  }
 
   if (!RebuildPrintSizeList(false)) {
     dm->dmPaperSize = DefaultPaperCode();

@@ -109,6 +109,13 @@ class BasicPrinter : public tabstest::TabPrinter {
  public:
   bool readOnly = false;
   bool IsPrinterDataReadOnly() override { return readOnly; }
+  // The custom page sizes are stored through the printer data's own handle; `failStore` makes
+  // those writes fail.
+  bool failStore = false;
+  HANDLE GetOwnHandle() override { return reinterpret_cast<HANDLE>(this); }
+  bool SetPrinterRegDataOnHandle(const char* name, DWORD type, const void* data, DWORD cb, HANDLE h) override {
+    return h == GetOwnHandle() && !failStore && SetPrinterRegData(name, type, data, cb);
+  }
   const WCHAR* GetDriverDirectory() override {
     directory = qv::platform::GetDriverDirectoryW();
     return directory.c_str();
