@@ -436,10 +436,16 @@ std::string XlCalibration(const SWM_BACKGROUND_PARAMS& p) {
                                  &c.patternName, &c.shadingLabel, &c.shadingName, &c.selectionLabel}) {
     text(*t);
   }
+  const std::string sample = Narrow(p.szLine1, 64).empty() ? "SAMPLE" : Narrow(p.szLine1, 64);
   for (const SWM_CONTRAST_SAMPLE& s : c.samples) {
     Ink(x, 0, 0);
     text(SWM_PAGE_TEXT{s.pLabel, s.labelX, s.labelY, s.labelSize, s.labelStyle, 0});
+    // The hidden text at this sample's contrast, in the middle of its box.
+    Ink(x, 0, static_cast<uint8_t>(255 - 25 * std::clamp<LONG>(s.contrast, 1, 9)));
+    TextAt(x, sample.substr(0, 126 * dpi / 72 / (6 * scale)), px(s.boxLeft) + 2 * scale, py((s.boxTop + s.boxBottom) / 2),
+           6 * scale);
   }
+  Ink(x, 0, 0);
   for (const SWM_CONTRAST_SAMPLE& s : c.samples) frame(s.boxLeft, s.boxRight, s.boxTop, s.boxBottom, dpi / 150);
   frame(c.bannerBox.left, c.bannerBox.right, c.bannerBox.top, c.bannerBox.bottom, dpi / 150);
   frame(c.selectionFrame.left, c.selectionFrame.right, c.selectionFrame.top, c.selectionFrame.bottom, dpi / 50);
