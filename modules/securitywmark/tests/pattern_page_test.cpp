@@ -3,9 +3,11 @@
 // output module, and the library's answers that are not taken as they stand.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/config.h"
 #include "sw_print_fixture.h"
 
 namespace {
@@ -214,6 +216,21 @@ TEST(PatternPage, OversizedAnswerBuildsNothing) {
 }
 
 TEST(PatternPage, MissingLibraryPrintsThePagesWithoutPattern) {
+  namespace fs = std::filesystem;
+  std::string tmpl = (fs::temp_directory_path() / "qv-swnolib-XXXXXX").string();
+  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+  qv::platform::ResetConfig();
+  qv::platform::Config().root = tmpl + "/root";
+  qv::platform::Config().driverDir = tmpl + "/driver";  // no pattern library there
+  fs::create_directories(tmpl + "/driver");
+  struct Restore {
+    std::string dir;
+    ~Restore() {
+      qv::platform::ResetConfig();
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } restore{tmpl};
   PrintBench b;
   CSecurityWmark::SetPatternSource(nullptr);
   b.wm.BeginJob();

@@ -189,9 +189,12 @@ void DefineFont(Xl& x, const char* name, const std::vector<std::pair<uint16_t, s
   x.Op(oEndChar);
 }
 
-std::vector<std::pair<uint16_t, std::string>> CellFont(int scale) {
+// The glyphs of the characters the texts use (as GlyphOf maps them), each once.
+std::vector<std::pair<uint16_t, std::string>> CellFont(int scale, const std::string& used) {
   std::vector<std::pair<uint16_t, std::string>> glyphs;
-  for (const Glyph& g : kGlyphs) glyphs.emplace_back(static_cast<uint8_t>(g.c), CellGlyph(g, scale));
+  for (const Glyph& g : kGlyphs) {
+    if (used.find(g.c) != std::string::npos) glyphs.emplace_back(static_cast<uint8_t>(g.c), CellGlyph(g, scale));
+  }
   return glyphs;
 }
 
@@ -244,7 +247,8 @@ Layout LayoutOf(const SWM_BACKGROUND_PARAMS& p) {
   l.tile = std::max(8, l.dpi / (2 + shading) * 5 / (density + 5));
   l.stroke = std::max(1, l.dpi / 300);
   const int points = static_cast<int>(std::clamp<DWORD>(p.dwSize, 8, 144));
-  l.scale = std::max(1, points * l.dpi / 72 / 9);
+  // A text dot is at most 24 pixels: the glyphs stay small enough to send with the page.
+  l.scale = std::clamp(points * l.dpi / 72 / 9 / 2, 1, 24);
   l.lineGap = 9 * l.scale;
   l.hatchGrey = static_cast<uint8_t>(200 - 30 * shading);
   l.textGrey = static_cast<uint8_t>(255 - 25 * std::clamp<DWORD>(p.dwContrast, 1, 9));
@@ -266,8 +270,8 @@ std::string XlPatternPage(const SWM_BACKGROUND_PARAMS& p) {
   const std::string footer = Narrow(p.szFooter, 128);
   if (p.bDownloadFonts == 1) {
     DefineFont(x, SWM_FONT_PATTERN, {{'*', HatchGlyph(l.tile, l.stroke)}}, static_cast<uint16_t>(l.dpi));
-    DefineFont(x, SWM_FONT_TEXT, CellFont(l.scale), static_cast<uint16_t>(l.dpi));
-    if (!footer.empty()) DefineFont(x, SWM_FONT_FOOTER, CellFont(std::max(1, l.scale / 3)), static_cast<uint16_t>(l.dpi));
+    DefineFont(x, SWM_FONT_TEXT, CellFont(l.scale, lines[0] + lines[1] + lines[2]), static_cast<uint16_t>(l.dpi));
+    if (!footer.empty()) DefineFont(x, SWM_FONT_FOOTER, CellFont(std::max(1, l.scale / 3), footer), static_cast<uint16_t>(l.dpi));
   }
   x.Op(oPushGS);
   if (p.dwPattern != 0) XlHatch(x, l, p.dwColor, 0, 0, l.width, l.height);
@@ -409,8 +413,16 @@ std::string XlCalibration(const SWM_BACKGROUND_PARAMS& p) {
   auto px = [&](LONG v) { return static_cast<int>(v * dpi / 72); };
   auto py = [&](LONG v) { return static_cast<int>((pageHeight - v) * dpi / 72); };
   const int scale = std::max(1, 11 * dpi / 72 / 9);
+  const std::string sample = Narrow(p.szLine1, 64).empty() ? "SAMPLE" : Narrow(p.szLine1, 64);
+  std::string used = sample;
+  for (const SWM_PAGE_TEXT* t : {&c.title, &c.printerName, &c.banner, &c.date, &c.version, &c.instruction1,
+                                 &c.instruction2, &c.settingsHeading, &c.colorLabel, &c.colorName, &c.patternLabel,
+                                 &c.patternName, &c.shadingLabel, &c.shadingName, &c.selectionLabel}) {
+    used += Text(t->pText);
+  }
+  for (const SWM_CONTRAST_SAMPLE& s : c.samples) used += Text(s.pLabel);
   Xl x;
-  DefineFont(x, SWM_FONT_TEXT, CellFont(scale), static_cast<uint16_t>(dpi));
+  DefineFont(x, SWM_FONT_TEXT, CellFont(scale, used), static_cast<uint16_t>(dpi));
   x.Op(oPushGS);
   Ink(x, 0, 0);
   SetFont(x, SWM_FONT_TEXT, static_cast<float>(7 * scale));
@@ -436,7 +448,6 @@ std::string XlCalibration(const SWM_BACKGROUND_PARAMS& p) {
                                  &c.patternName, &c.shadingLabel, &c.shadingName, &c.selectionLabel}) {
     text(*t);
   }
-  const std::string sample = Narrow(p.szLine1, 64).empty() ? "SAMPLE" : Narrow(p.szLine1, 64);
   for (const SWM_CONTRAST_SAMPLE& s : c.samples) {
     Ink(x, 0, 0);
     text(SWM_PAGE_TEXT{s.pLabel, s.labelX, s.labelY, s.labelSize, s.labelStyle, 0});
