@@ -404,6 +404,51 @@ TEST_F(CalibrationJob, FailuresLeaveNoJobAndSayWhy) {
   }
 }
 
+// The manager code asked at print time: into the job's PJL when it is digits, never into the
+// shared setup block; a cancelled prompt prints nothing.
+TEST_F(CalibrationJob, ManagerCodePromptAnswers) {
+  struct Case {
+    const char* answer;
+    bool printed;
+    const char* line;  // null: no code line
+    const char* why;
+  };
+  const Case cases[] = {
+      {"1:4321", true, "@PJL SET VJOBMANAGERCODE=\"4321\"\r\n", "the code the user typed"},
+      {"0", true, "@PJL SET VJOBMANAGERCODE=\"1234\"\r\n", "nothing asked: the setup's code"},
+      {"1:12\"\r\n@PJ", true, nullptr, "a code that is not digits is not sent"},
+      {"2", false, nullptr, "cancelled"},
+  };
+  ASSERT_TRUE(InstallPatternLibrary());
+  std::error_code ec;
+  std::filesystem::copy_file(std::string(QV_SWTEST_PROMPT_DIR) + "/DEVO31VE.so", driverDir_ + "/DEVO31VE.so", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  pd_.SetModelImage(CalibrationModel({{"NewPJLJobAccountCmd", 1}, {"ManageCodeSupport", 1}, {"PCLXLVersion", 21}}));
+  PRINTER_SETUP_BLOCK s = *pd_.GetPrinterSetup();
+  s.lockFlags |= (1u << 2) | (1u << 4);
+  std::strcpy(s.jobAccountingCode, "1234");
+  pd_.SetSetupBlock(s);
+  for (const Case& c : cases) {
+    std::filesystem::remove(qv::platform::MapPath(u"C:\\out\\cal.prn"), ec);
+    setenv("QV_SWTEST_PROMPT", c.answer, 1);
+    CSecurityWmark wm;
+    EXPECT_EQ(wm.PrintCalibrationSample(&pd_, &definition_, 4, 1), c.printed) << c.why;
+    unsetenv("QV_SWTEST_PROMPT");
+    EXPECT_STREQ(pd_.GetPrinterSetup()->jobAccountingCode, "1234") << c.why << ": the shared block keeps its code";
+    if (!c.printed) {
+      EXPECT_EQ(wm.LastCalibrationResult(), SWM_CALIBRATION_RESULT::Cancelled);
+      EXPECT_FALSE(OutputExists()) << c.why;
+      continue;
+    }
+    const std::string out = Output();
+    if (c.line != nullptr) {
+      EXPECT_NE(out.find(c.line), std::string::npos) << c.why;
+    } else {
+      EXPECT_EQ(out.find("VJOBMANAGERCODE"), std::string::npos) << c.why;
+    }
+  }
+}
+
 TEST_F(CalibrationJob, UnknownPrinterCannotBeOpened) {
   ASSERT_TRUE(InstallPatternLibrary());
   struct OtherName : PagePrinterData {
