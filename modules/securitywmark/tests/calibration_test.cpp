@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "platform/spooler.h"
 #include "sw_print_fixture.h"
+#include "testing/test_printer.h"
 
 namespace {
 
@@ -235,23 +236,8 @@ class CalibrationJob : public ::testing::Test {
     driverDir_ = qv::platform::MapPath(pd_.GetDriverDirectory());
     fs::create_directories(driverDir_);
     fs::create_directories(qv::platform::MapPath(u"C:\\out"));
-    std::ofstream(dir_ + "/driver/QWUC31RT.DLL") << "library";
-    std::u16string driver = u"QV Calibration Driver", env = u"Windows NT x86", path = u"QWUC31RT.DLL",
-                   data = u"QW7655C.MDS", config = u"DEVO31VE.DLL", port = u"C:\\out\\cal.prn",
-                   name = pd_.GetPrinterName();
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = driver.data();
-    d.pEnvironment = env.data();
-    d.pDriverPath = path.data();
-    d.pDataFile = data.data();
-    d.pConfigFile = config.data();
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = name.data();
-    p.pPortName = port.data();
-    p.pDriverName = driver.data();
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    HANDLE h = qv::testing::AddTestPrinter(dir_ + "/driver", u"QV Calibration Driver", pd_.GetPrinterName(),
+                                           u"DEVO31VE.DLL", u"C:\\out\\cal.prn");
     ASSERT_NE(h, nullptr);
     ClosePrinter(h);
     pd_.SetSetupBlock(swtest::Setup());
