@@ -378,7 +378,9 @@ TEST_F(CalibrationJob, FailuresLeaveNoJobAndSayWhy) {
   for (const Case& c : cases) {
     std::error_code ec;
     std::filesystem::remove(driverDir_ + "/QWPLSWOP.so", ec);
-    if (c.library) ASSERT_TRUE(InstallPatternLibrary());
+    if (c.library) {
+      ASSERT_TRUE(InstallPatternLibrary());
+    }
     PagePrinterData pd;
     pd.SetSetupBlock(swtest::Setup());
     pd.SetModelImage(CalibrationModel({}));

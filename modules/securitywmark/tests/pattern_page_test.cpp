@@ -160,7 +160,9 @@ TEST(PatternPage, NoSelectionSectionAnswersFalseAndEmitsNothing) {
   std::vector<BYTE> bytes(24, 0);
   std::memcpy(bytes.data(), &shortOne, sizeof shortOne);
   for (int withShort = 0; withShort < 2; ++withShort) {
-    if (withShort) ASSERT_TRUE(b.pd.AppendPrivateData(reinterpret_cast<PRIVATE_SECTION_HEADER*>(bytes.data())));
+    if (withShort) {
+      ASSERT_TRUE(b.pd.AppendPrivateData(reinterpret_cast<PRIVATE_SECTION_HEADER*>(bytes.data())));
+    }
     b.wm.BeginJob();
     EXPECT_FALSE(b.wm.PrepareSelected(0, &b.pdl, &b.job, 0));
     EXPECT_FALSE(b.wm.DrawOnPage(0, &b.pdl, &b.job, 0, 0, 0, 0, 0, 1.0f, 1, nullptr));
