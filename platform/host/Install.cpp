@@ -240,7 +240,34 @@ std::vector<std::u16string> InstalledPrinters() {
   return names;
 }
 
+bool InstallPatternLibrary(const std::string& standinsDir, std::string& error) {
+  std::error_code ec;
+  const std::string driverDir = qv::platform::MapPath(qv::platform::GetDriverDirectoryW());
+  std::filesystem::create_directories(driverDir, ec);
+  for (const char* name : {"QWPLSWOP.so", "QWPLSWO1.so"}) {
+    const std::filesystem::path source = std::filesystem::path(standinsDir) / name;
+    const std::filesystem::path target = std::filesystem::path(driverDir) / name;
+    if (!std::filesystem::is_regular_file(source, ec)) continue;
+    if (std::filesystem::equivalent(source, target, ec)) continue;
+    if (std::filesystem::exists(target, ec) &&
+        std::filesystem::last_write_time(target, ec) >= std::filesystem::last_write_time(source, ec) &&
+        std::filesystem::file_size(target, ec) == std::filesystem::file_size(source, ec)) {
+      continue;
+    }
+    qv::platform::StagedFile copy(target.string());
+    if (!copy.Open() || !copy.CopyFrom(source.string()) || !copy.Commit()) {
+      error = "cannot copy " + source.string() + " into the driver directory: " +
+              std::generic_category().message(copy.error());
+      return false;
+    }
+  }
+  return true;
+}
+
 bool InstallDemoPrinters(const std::string& modelsDir, std::string& error) {
+#ifdef QV_STANDINS_DIR
+  if (!InstallPatternLibrary(QV_STANDINS_DIR, error)) return false;
+#endif
   for (const auto& p : DemoPrinters()) {
     if (PrinterInstalled(p.name)) continue;
     if (!InstallOne(p, modelsDir, error)) return false;

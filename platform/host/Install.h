@@ -18,9 +18,15 @@ const std::vector<DemoPrinter>& DemoPrinters();
 
 // Installs every demo printer not yet installed: the model description and its compiled MDX
 // into the driver directory, the driver (QWUC31RT.DLL, data file = the MDX), the port FILE:,
-// the printer and its printer data. modelsDir is the Linux folder of the .mds texts.
+// the printer and its printer data; first the pattern library's stand-in. modelsDir is the
+// Linux folder of the .mds texts.
 // Returns false with a message on the first failure.
 bool InstallDemoPrinters(const std::string& modelsDir, std::string& error);
+
+// Copies the project's stand-in of the security pattern library (QWPLSWOP and QWPLSWO1, built
+// into standinsDir) into the driver directory, unless an up-to-date copy is there; a stand-in
+// that was not built is skipped. InstallDemoPrinters does it first.
+bool InstallPatternLibrary(const std::string& standinsDir, std::string& error);
 
 // True when the store has a printer of that name.
 bool PrinterInstalled(const std::u16string& name);
