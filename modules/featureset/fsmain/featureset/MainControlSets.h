@@ -1,5 +1,5 @@
 // CMainControlSets: the main feature set's pages and the keeper of its private section. The
-// Basic, Imaging and Publishing pages are real ones; the others are stand-ins that carry
+// Basic, Imaging, Publishing and Device Settings pages are real ones; the others are stand-ins that carry
 // their place on the sheets until each grows its controls.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "CControlSetBasic.h"
 #include "CControlSetImagingv2.h"
 #include "CControlSetPublishing.h"
+#include "CControlSetDevice.h"
 #include "main_private_data.h"
 
 struct MD_DEFAULT_RESOLUTION;
@@ -75,10 +76,6 @@ class CStandInControlSet : public CApiControlSet {
   HWND m_page = nullptr;
 };
 
-class CControlSetDevice : public CStandInControlSet {
- public:
-  CControlSetDevice() : CStandInControlSet(CONTROLSET_TITLE_DEVICE, 500) {}
-};
 class CControlSetRender : public CStandInControlSet {
  public:
   CControlSetRender() : CStandInControlSet(CONTROLSET_TITLE_RENDER, 2000) {}
@@ -148,11 +145,12 @@ class CMainControlSets : public CApiCtrlSetCollection {
   // ConvertPrivateData with its verdict: false when the source section was refused.
   bool ConvertSection(CApiPrinterData* pPrinterData, DEVMODEW* pSource, DEVMODEW* pTarget);
 
-  // The stand-ins (none for Basic, Imaging and Publishing).
+  // The stand-ins (none for Basic, Imaging, Publishing and Device Settings).
   std::array<std::unique_ptr<CStandInControlSet>, kPageCount> m_pages;
   std::unique_ptr<::CControlSetBasic> m_basic;
   std::unique_ptr<::CControlSetImagingv2> m_imaging;
   std::unique_ptr<::CControlSetPublishing> m_publishing;
+  std::unique_ptr<::CControlSetDevice> m_device;
   CApiUIManager* m_uiManager = nullptr;
   CApiPrinterData* m_printerData = nullptr;
   MAIN_PRIVATE_DATA* m_section = nullptr;

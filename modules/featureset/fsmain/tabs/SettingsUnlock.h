@@ -33,4 +33,8 @@ LockButtonFont SelectLockButtonFont(CApiPrinterData* pd);
 // That font at the page's resolution; the caller deletes it.
 HFONT CreateLockButtonFont(HWND page, const LockButtonFont& font);
 
+// The same check against another password value of the printer data (the administrator's
+// "Password" keeps the same protected form).
+UnlockResult CheckStoredPassword(CApiPrinterData* pd, const char* valueName, PasswordText* typed);
+
 }  // namespace fsmain
