@@ -141,6 +141,7 @@ class CControlSetDevice : public CAPIMainControlSet {
 
  private:
   CApiPrinterData* Data() const { return m_pData; }
+  void BindFromCollection();
   int Run(Dialog dialog, int kind = 0);
   int Message(WORD text, WORD caption, UINT style);
   std::u16string Text(WORD id) const;

@@ -140,6 +140,7 @@ bool CControlSetDevice::CreatePageWindow(HWND hParent) {
 }
 
 SIZE* CControlSetDevice::GetPageSize(SIZE* pSize) {
+  BindFromCollection();
   if (m_hPage == nullptr) {
     LoadResourceModule();
     CreatePageWindow(GetDesktopWindow());
@@ -150,7 +151,16 @@ SIZE* CControlSetDevice::GetPageSize(SIZE* pSize) {
   return pSize;
 }
 
+// The printer's properties may show the page before any DEVMODE was bound to it: it then takes
+// the collection's printer data.
+void CControlSetDevice::BindFromCollection() {
+  if ((m_pData == nullptr || m_pMain == nullptr) && m_pCollection != nullptr && m_pCollection->GetPrinterData() != nullptr) {
+    BindPrinterData(m_pCollection->GetPrinterData());
+  }
+}
+
 bool CControlSetDevice::ShowPage(HWND hParent) {
+  BindFromCollection();
   LoadResourceModule();
   GetOptionTable();
   if (hParent == nullptr) {

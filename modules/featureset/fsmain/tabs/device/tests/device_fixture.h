@@ -83,7 +83,11 @@ class DevicePrinter : public tabstest::TabPrinter {
   bool readOnly = false;
   std::map<std::string, std::vector<BYTE>> dsValues;  // the printer's "DsDriver" key
   std::u16string directory = u"/nonexistent/";
+  std::u16string fullName = u"QW 7655C MFP";
+  std::u16string driver = u"QW 7655C MFP";
+  const WCHAR* GetDriverName() override { return driver.c_str(); }
   bool IsPrinterDataReadOnly() override { return readOnly; }
+  const WCHAR* GetFullPrinterName() override { return fullName.c_str(); }
   const WCHAR* GetDriverDirectory() override { return directory.c_str(); }
   BYTE* GetMemSizeRecord() override { return reinterpret_cast<BYTE*>(GetModelRecord(MDT_MEM_SIZE, 0)); }
   BYTE* GetMaxRamSizeRecord() override { return reinterpret_cast<BYTE*>(GetModelRecord(MDT_MAX_RAM_SIZE, 0)); }

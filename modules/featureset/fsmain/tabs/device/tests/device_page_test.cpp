@@ -305,6 +305,48 @@ TEST_F(DeviceTest, FailedRunTellsTheReportedModel) {
   device::SetAutoConfigRun({});
 }
 
+TEST_F(DeviceTest, FailedRunFindsTheAnswerOfAServersPrinterUnderCommas) {
+  const struct {
+    const char* what;
+    const char* key;  // where the tool left its answer
+    const char* model;
+    bool shown;
+    WORD text;
+  } cases[] = {
+      {"backslashes as commas", "Software\\Zezuzir Adur\\BIDI Support\\,,srv,QW 7655C MFP\\", "9000", true, 1953},
+      {"no model reported", "Software\\Zezuzir Adur\\BIDI Support\\,,srv,QW 7655C MFP\\", "", true, 1954},
+      {"the driver's model", "Software\\Zezuzir Adur\\BIDI Support\\,,srv,QW 7655C MFP\\", "7655C", false, 0},
+      {"no answer at all", nullptr, "9000", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModelSpec spec;
+    spec.keys = {{"SupportVACT", 1}, {"SupportVACT2", 1}};
+    Use(DeviceModel(spec));
+    pd.fullName = u"\\\\srv\\QW 7655C MFP";
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zezuzir Adur\\BIDI Support");
+    if (c.key != nullptr) {
+      HKEY key = nullptr;
+      ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, c.key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                ERROR_SUCCESS);
+      RegSetValueExA(key, "ModelName", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.model), DWORD(std::strlen(c.model) + 1));
+      RegCloseKey(key);
+    }
+    Open();
+    messages.clear();
+    device::AutoConfigRun run;
+    run.offered = [](CApiPrinterData*) { return true; };
+    run.run = [](CApiPrinterData*, const device::AutoConfigRun::Clock&, const device::AutoConfigRun::Sleeper&, DWORD*,
+                 DWORD*) { return false; };
+    device::SetAutoConfigRun(run);
+    EXPECT_FALSE(page->RunAutoConfigure());
+    ASSERT_EQ(messages.size(), c.shown ? 1u : 0u);
+    if (c.shown) EXPECT_EQ(messages[0].first, c.text);
+    device::SetAutoConfigRun({});
+    page.reset();
+  }
+}
+
 // ---- the picture ----
 
 TEST_F(DeviceTest, NoLibraryShowsTheTextPictureAndWritesNothing) {
