@@ -1,6 +1,6 @@
 // CMainControlSets: the main feature set's pages and the keeper of its private section. The
-// Basic, Imaging, Publishing and Device Settings pages are real ones; the others are stand-ins that carry
-// their place on the sheets until each grows its controls.
+// Basic, Imaging, Publishing and Device Settings pages are real ones; the others are stand-ins
+// that carry their place on the sheets until each grows its controls.
 #pragma once
 
 #include <array>
