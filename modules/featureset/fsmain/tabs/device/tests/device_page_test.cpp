@@ -341,7 +341,9 @@ TEST_F(DeviceTest, FailedRunFindsTheAnswerOfAServersPrinterUnderCommas) {
     device::SetAutoConfigRun(run);
     EXPECT_FALSE(page->RunAutoConfigure());
     ASSERT_EQ(messages.size(), c.shown ? 1u : 0u);
-    if (c.shown) EXPECT_EQ(messages[0].first, c.text);
+    if (c.shown) {
+      EXPECT_EQ(messages[0].first, c.text);
+    }
     device::SetAutoConfigRun({});
     page.reset();
   }
