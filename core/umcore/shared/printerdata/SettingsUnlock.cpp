@@ -11,12 +11,12 @@ namespace qv::printerdata {
 namespace {
 
 // The stored value's bytes, at most a little more than the field so that a longer value is seen.
-std::vector<BYTE> StoredBytes(CApiPrinterData* pd) {
+std::vector<BYTE> StoredBytes(CApiPrinterData* pd, const char* valueName = kLockPasswordValue) {
   DWORD size = 0;
-  pd->GetPrinterRegData(kLockPasswordValue, nullptr, &size);
+  pd->GetPrinterRegData(valueName, nullptr, &size);
   if (size == 0 || size > 4096) return {};
   std::vector<BYTE> bytes(size);
-  if (!pd->GetPrinterRegData(kLockPasswordValue, bytes.data(), &size)) return {};
+  if (!pd->GetPrinterRegData(valueName, bytes.data(), &size)) return {};
   bytes.resize(std::min<size_t>(size, bytes.size()));
   return bytes;
 }
@@ -54,13 +54,20 @@ bool HasSettingsPassword(CApiPrinterData* pd) {
 }
 
 UnlockResult CheckSettingsPassword(CApiPrinterData* pd, PasswordText* typed) {
-  if (pd == nullptr || typed == nullptr) return UnlockResult::kNoPassword;
+  return CheckStoredPassword(pd, kLockPasswordValue, typed);
+}
+
+UnlockResult CheckStoredPassword(CApiPrinterData* pd, const char* valueName, PasswordText* typed) {
+  if (pd == nullptr || typed == nullptr || valueName == nullptr) {
+    if (typed != nullptr) typed->Clear();
+    return UnlockResult::kNoPassword;
+  }
   PasswordText stored;
   DWORD size = 0;
-  ReadStoredPassword(pd, kLockPasswordValue, &stored, &size);
+  ReadStoredPassword(pd, valueName, &stored, &size);
   bool legacy = false;
   if (stored.text[0] == 0) {
-    std::vector<BYTE> bytes = StoredBytes(pd);
+    std::vector<BYTE> bytes = StoredBytes(pd, valueName);
     legacy = PlainText(bytes, &stored);
     Wipe(bytes);
   }
@@ -74,7 +81,7 @@ UnlockResult CheckSettingsPassword(CApiPrinterData* pd, PasswordText* typed) {
     BYTE sealed[kStoredPasswordBytes] = {};
     PasswordCipher cipher;
     if (cipher.Protect(sealed, stored.text, static_cast<int>(kStoredPasswordBytes)) >= 0) {
-      pd->SetPrinterRegData(kLockPasswordValue, REG_BINARY, sealed, kStoredPasswordBytes);
+      pd->SetPrinterRegData(valueName, REG_BINARY, sealed, kStoredPasswordBytes);
     }
     volatile BYTE* p = sealed;
     for (size_t i = 0; i < sizeof sealed; ++i) p[i] = 0;

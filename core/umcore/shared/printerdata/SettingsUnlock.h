@@ -22,4 +22,8 @@ bool HasSettingsPassword(CApiPrinterData* pd);
 // Checks `typed` (wiped on return) against the stored password.
 UnlockResult CheckSettingsPassword(CApiPrinterData* pd, PasswordText* typed);
 
+// The same check against another password value of the printer data (the administrator's
+// "Password" keeps the same protected form).
+UnlockResult CheckStoredPassword(CApiPrinterData* pd, const char* valueName, PasswordText* typed);
+
 }  // namespace qv::printerdata

@@ -46,7 +46,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
   // Nothing here opens a window, loads a resource or reads a file: the collection is made at
   // every DEVMODE adoption.
   try {
-    m_pages[kDevice] = std::make_unique<CControlSetDevice>();
+    m_device = std::make_unique<::CControlSetDevice>();
+    m_device->SetInstance(instance);
+    m_device->SetCollection(this);
     m_pages[kRender] = std::make_unique<CControlSetRender>();
     m_basic = std::make_unique<::CControlSetBasic>();
     m_basic->SetInstance(instance);
@@ -80,6 +82,7 @@ CMainControlSets::~CMainControlSets() {
   m_imaging.reset();
   m_publishing.reset();
   m_layout.reset();
+  m_device.reset();
 }
 
 CApiControlSet* CMainControlSets::PageAt(Page p) const {
@@ -87,6 +90,7 @@ CApiControlSet* CMainControlSets::PageAt(Page p) const {
   if (p == kImaging) return m_imaging.get();
   if (p == kPublishing) return m_publishing.get();
   if (p == kLayout) return m_layout.get();
+  if (p == kDevice) return m_device.get();
   return m_pages[p].get();
 }
 
@@ -180,7 +184,7 @@ CApiControlSet* CMainControlSets::GetControlSet(int index, int sheetFlags) {
     }
     case CONTROLSET_SHEET_DEVICE:
       ReadTabOptions();
-      if (index == 0) return m_pages[kDevice].get();
+      if (index == 0) return PageAt(kDevice);
       if (index == 1) return m_pages[kRender].get();
       return nullptr;
     default:

@@ -9,6 +9,7 @@
 namespace fsmain {
 
 using qv::printerdata::CheckSettingsPassword;
+using qv::printerdata::CheckStoredPassword;
 using qv::printerdata::HasSettingsPassword;
 using qv::printerdata::UnlockResult;
 
