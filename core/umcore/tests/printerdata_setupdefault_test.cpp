@@ -83,7 +83,9 @@ class SetupDefaultTest : public PrinterDataTest {
     DWORD cb = 0;
     pd.GetPrinterRegData("Setup", nullptr, &cb);
     std::vector<BYTE> b(cb);
-    if (cb != 0) EXPECT_TRUE(pd.GetPrinterRegData("Setup", b.data(), &cb));
+    if (cb != 0) {
+      EXPECT_TRUE(pd.GetPrinterRegData("Setup", b.data(), &cb));
+    }
     return b;
   }
   // A stored block of the given version: size field = its length, a marker in the user name.

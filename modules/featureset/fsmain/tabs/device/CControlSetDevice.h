@@ -18,7 +18,7 @@
 #include "DeviceAutoConfigRun.h"
 #include "DeviceOptions.h"
 #include "StoredPassword.h"
-#include "Tq3dLibrary.h"
+#include "view3d/Tq3dLibrary.h"
 #include "platform/commctrl.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
