@@ -196,7 +196,9 @@ TEST_F(Pcl5TrueTypeHeader, CompositeGlyphSendsItsComponents) {
   std::string error;
   std::vector<WORD> sent;
   for (const auto& t : pcl::ReadAllPcl5(out, &error)) {
-    if (t.Is("*c", 'E')) EXPECT_EQ(t.value, "65535");
+    if (t.Is("*c", 'E')) {
+      EXPECT_EQ(t.value, "65535");
+    }
     if (t.Is("(s", 'W') && t.data.size() >= 8) sent.push_back(static_cast<WORD>((t.data[6] << 8) | t.data[7]));
   }
   EXPECT_EQ(error, "");
