@@ -598,7 +598,13 @@ TEST_F(FontTest, EnumerationListsFamiliesStylesAndCharsets) {
   };
   EXPECT_TRUE(has(all.faces, "Liberation Sans"));
   EXPECT_TRUE(has(all.faces, "DejaVu Sans"));
-  for (DWORD t : all.types) EXPECT_TRUE(t & TRUETYPE_FONTTYPE);
+  // The TrueType faces say so (the machine may hold other outlines too, such as Ghostscript's
+  // Type 1 fonts, which are listed without the TrueType mark).
+  for (size_t i = 0; i < all.faces.size(); ++i) {
+    if (all.faces[i].rfind("Liberation ", 0) == 0 || all.faces[i].rfind("DejaVu ", 0) == 0) {
+      EXPECT_TRUE(all.types[i] & TRUETYPE_FONTTYPE) << all.faces[i];
+    }
+  }
   // DejaVu Sans covers Western and Cyrillic, so it is listed once in each.
   int dejavuWestern = 0, dejavuCyrillic = 0;
   for (size_t i = 0; i < all.faces.size(); ++i)

@@ -127,6 +127,14 @@ INT_PTR CUserBoxPromptDlg::DlgProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lP
     case WM_NOTIFY: self->OnNotify(reinterpret_cast<const NMHDR*>(lParam)); return TRUE;
     case WM_HELP: ShowPromptHelp(self->m_pd, self->m_language, u"59775.html"); return TRUE;
     case WM_CONTEXTMENU: return TRUE;
+    case WM_DESTROY:
+      // The list does not own its image list: it goes with the dialog.
+      if (self->m_hImages != nullptr) {
+        SendDlgItemMessageW(hDlg, kList, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+        ImageList_Destroy(self->m_hImages);
+        self->m_hImages = nullptr;
+      }
+      return FALSE;
     default: return FALSE;
   }
 }
@@ -203,7 +211,9 @@ void CUserBoxPromptDlg::FillList() {
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   if (HMODULE res = m_pd->GetResourceModule()) {
+    if (m_hImages != nullptr) ImageList_Destroy(m_hImages);
     HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR4, 2, 0);
+    m_hImages = images;
     for (WORD id : {WORD{5101}, WORD{5100}}) {
       HBITMAP bitmap = LoadBitmapW(reinterpret_cast<HINSTANCE>(res), MAKEINTRESOURCEW(id));
       if (bitmap != nullptr) {

@@ -10,6 +10,7 @@
 
 #include "CApiPrinterData.h"
 #include "lists/UserBoxList.h"
+#include "platform/commctrl.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 
@@ -67,6 +68,7 @@ class CUserBoxPromptDlg {
   MAIN_PRIVATE_DATA* m_main = nullptr;
   PRINTER_SETUP_BLOCK* m_setup = nullptr;
   HWND m_hDlg = nullptr;
+  HIMAGELIST m_hImages = nullptr;  // the list's small icons, destroyed with the dialog
   WORD m_mode = 0;
   Layout m_layout = Layout::kNumber;
   WORD m_template = 0;

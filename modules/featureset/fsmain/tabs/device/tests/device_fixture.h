@@ -37,18 +37,18 @@ struct SizeList {
 };
 #pragma pack(pop)
 
-struct ModelSpec {
+struct ModelChoice {
   std::vector<Option> options = {{1, 7201, 1}, {1, 7202, 1}, {3, 7203, 3}, {4, 7204, 3}, {5, 7205, 2}, {2, 7206, 2}};
   std::vector<WORD> memory = {64, 128, 256};
   bool memoryRecord = true;
   std::vector<std::pair<std::string_view, LONG>> keys;
 };
 
-inline constrainttest::Model DeviceModel(const ModelSpec& spec = {}) {
+inline constrainttest::Model DeviceModel(const ModelChoice& choice = {}) {
   constrainttest::Model m;
   std::vector<std::pair<std::string_view, LONG>> keys = {{"ColorPrinter", 1}, {"RamDiskSupport", 1},
                                                          {"MinRAMMemory", 128}, {"MaxRamSizeDeduct", 999}};
-  keys.insert(keys.end(), spec.keys.begin(), spec.keys.end());
+  keys.insert(keys.end(), choice.keys.begin(), choice.keys.end());
   m.Base(keys);
   auto& paper = m.Add<MD_MEDIA_SIZE>(MDT_MEDIA_SIZE);
   paper.ValueID = 9;
@@ -57,7 +57,7 @@ inline constrainttest::Model DeviceModel(const ModelSpec& spec = {}) {
   auto& tray = m.Add<MD_MEDIA_SOURCE>(MDT_MEDIA_SOURCE);
   tray.ValueID = 15;
   tray.MediaSize = 1;
-  for (const Option& o : spec.options) {
+  for (const Option& o : choice.options) {
     auto& r = m.Add<MD_PRINTER_SET_UP>(MDT_PRINTER_SET_UP);
     r.Description = o.kind;
     r.StringID = o.label;
@@ -65,10 +65,10 @@ inline constrainttest::Model DeviceModel(const ModelSpec& spec = {}) {
     r.Confliction = o.conflicts;
     r.Requirement = o.needs;
   }
-  if (spec.memoryRecord) {
+  if (choice.memoryRecord) {
     auto& mem = m.Add<SizeList<3>>(MDT_MEM_SIZE);
-    mem.count = static_cast<WORD>(std::min<size_t>(spec.memory.size(), 3));
-    for (size_t i = 0; i < mem.count; ++i) mem.sizes[i] = spec.memory[i];
+    mem.count = static_cast<WORD>(std::min<size_t>(choice.memory.size(), 3));
+    for (size_t i = 0; i < mem.count; ++i) mem.sizes[i] = choice.memory[i];
     auto& ram = m.Add<SizeList<3>>(MDT_MAX_RAM_SIZE);
     ram.count = 3;
     ram.sizes[0] = 20;

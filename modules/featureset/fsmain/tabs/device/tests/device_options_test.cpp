@@ -27,9 +27,9 @@ TEST_F(DeviceTest, StoredOptionsLoadInstalledOrFixed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ModelSpec spec;
-    spec.keys = c.keys;
-    Use(DeviceModel(spec));
+    ModelChoice choice;
+    choice.keys = c.keys;
+    Use(DeviceModel(choice));
     Install(0x11);
     Open();
     EXPECT_EQ(States(), c.states);
@@ -42,10 +42,10 @@ TEST_F(DeviceTest, StoredOptionsLoadInstalledOrFixed) {
 }
 
 TEST_F(DeviceTest, ConflictCrossesTheOtherUntilNothingExcludesIt) {
-  ModelSpec spec;
+  ModelChoice choice;
   // Cassette 2 and the stacker both exclude cassette 3.
-  spec.options = {{1, 7201, 1, 0x2}, {1, 7202, 1}, {3, 7203, 3}, {4, 7204, 3}, {5, 7205, 2}, {2, 7206, 2, 0x2}};
-  Use(DeviceModel(spec));
+  choice.options = {{1, 7201, 1, 0x2}, {1, 7202, 1}, {3, 7203, 3}, {4, 7204, 3}, {5, 7205, 2}, {2, 7206, 2, 0x2}};
+  Use(DeviceModel(choice));
   Open();
   page->ClickOption(0);
   EXPECT_EQ(page->Options().State(1), kExcluded);
@@ -61,10 +61,10 @@ TEST_F(DeviceTest, ConflictCrossesTheOtherUntilNothingExcludesIt) {
 }
 
 TEST_F(DeviceTest, MissingRequirementGreysUntilInstalled) {
-  ModelSpec spec;
+  ModelChoice choice;
   // The stacker needs the duplexer.
-  spec.options = {{1, 7201, 1}, {1, 7202, 1}, {3, 7203, 3}, {4, 7204, 3}, {5, 7205, 2}, {2, 7206, 2, 0, 0x10}};
-  Use(DeviceModel(spec));
+  choice.options = {{1, 7201, 1}, {1, 7202, 1}, {3, 7203, 3}, {4, 7204, 3}, {5, 7205, 2}, {2, 7206, 2, 0, 0x10}};
+  Use(DeviceModel(choice));
   Open();
   EXPECT_EQ(page->Options().State(5), kGreyed);
   page->ClickOption(5);

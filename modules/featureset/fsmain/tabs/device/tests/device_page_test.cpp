@@ -13,9 +13,9 @@ namespace {
 using Dialog = CControlSetDevice::Dialog;
 
 TEST_F(DeviceTest, BuildNeedsTheMemoryRecord) {
-  ModelSpec spec;
-  spec.memoryRecord = false;
-  Use(DeviceModel(spec));
+  ModelChoice choice;
+  choice.memoryRecord = false;
+  Use(DeviceModel(choice));
   Make();
   EXPECT_FALSE(page->ShowPage(host.sheet));
   EXPECT_FALSE(page->IsInitialized());
@@ -253,9 +253,9 @@ TEST(DeviceAutoConfig, MessageFromTheReportedModel) {
 }
 
 TEST_F(DeviceTest, AutoConfigureOfferedOnlyWithARun) {
-  ModelSpec spec;
-  spec.keys = {{"SupportVACT", 1}};
-  Use(DeviceModel(spec));
+  ModelChoice choice;
+  choice.keys = {{"SupportVACT", 1}};
+  Use(DeviceModel(choice));
   Open();
   EXPECT_FALSE(page->IsAutoConfigureOffered());
   int runs = 0;
@@ -281,9 +281,9 @@ TEST_F(DeviceTest, AutoConfigureOfferedOnlyWithARun) {
 }
 
 TEST_F(DeviceTest, FailedRunTellsTheReportedModel) {
-  ModelSpec spec;
-  spec.keys = {{"SupportVACT", 1}};
-  Use(DeviceModel(spec));
+  ModelChoice choice;
+  choice.keys = {{"SupportVACT", 1}};
+  Use(DeviceModel(choice));
   Open();
   device::AutoConfigRun run;
   run.offered = [](CApiPrinterData*) { return true; };
@@ -320,9 +320,9 @@ TEST_F(DeviceTest, FailedRunFindsTheAnswerOfAServersPrinterUnderCommas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ModelSpec spec;
-    spec.keys = {{"SupportVACT", 1}, {"SupportVACT2", 1}};
-    Use(DeviceModel(spec));
+    ModelChoice choice;
+    choice.keys = {{"SupportVACT", 1}, {"SupportVACT2", 1}};
+    Use(DeviceModel(choice));
     pd.fullName = u"\\\\srv\\QW 7655C MFP";
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Zezuzir Adur\\BIDI Support");
     if (c.key != nullptr) {
