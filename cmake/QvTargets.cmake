@@ -128,6 +128,8 @@ function(qv_add_bench name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  # The benchmarks' shared helpers (bench/include).
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/include)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 

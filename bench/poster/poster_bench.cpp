@@ -1,10 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "host_road.h"
 
 namespace {
 
@@ -12,13 +11,10 @@ constexpr char kPrinter[] = "QW 7655C MFP";
 constexpr int kPages = 20;
 
 // A store with the demo printers and a 20-page document of shapes and text, made once.
-struct Road {
-  std::string dir;
+struct Road : qvbench::HostRoad {
   bool ready = false;
-  Road() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-posterbench-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) return;
-    dir = tmpl;
+  Road() : HostRoad("qv-posterbench") {
+    if (dir.empty()) return;
     std::ofstream doc(dir + "/doc.qvd");
     doc << "document \"poster bench\"\n";
     for (int p = 1; p <= kPages; ++p) {
@@ -29,15 +25,6 @@ struct Road {
     doc.close();
     ready = Run("'" + std::string(QV_QVPRINT) + "' --install") && Run("'" + std::string(QV_QVPRINT) +
                                                                            "' --module QWPD31RT.DLL --install");
-  }
-  ~Road() {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-  }
-  bool Run(const std::string& cmd) const {
-    const std::string full = "QV_ROOT='" + dir + "/root' QV_DRIVER_DIR='" + QV_DRIVER_DIR +
-                             "' ASAN_OPTIONS=detect_leaks=0 " + cmd + " >/dev/null 2>&1";
-    return std::system(full.c_str()) == 0;
   }
   bool Layout(int side) const {
     const int layout = (side << 16) | side;
@@ -53,25 +40,13 @@ Road& TheRoad() {
   return road;
 }
 
-template <typename F>
-void Timed(benchmark::State& state, F&& step, double factor = 1.0) {
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!step()) {
-      state.SkipWithError("the step failed");
-      return;
-    }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count() * factor);
-  }
-}
 
 // args: tiles on a side.
 void BM_PosterThroughTheDriver(benchmark::State& state) {
   Road& road = TheRoad();
   const int side = static_cast<int>(state.range(0));
   if (!road.ready || !road.Layout(side)) return state.SkipWithError("the demo printer could not be set up");
-  Timed(state, [&] { return road.Print("poster.pdf"); });
+  qvbench::TimedRuns(state, [&] { return road.Print("poster.pdf"); });
   state.counters["sheets"] = kPages * side * side;
 }
 BENCHMARK(BM_PosterThroughTheDriver)->ArgNames({"side"})->Arg(3)->Arg(5)->Iterations(1)->UseManualTime()
@@ -82,7 +57,7 @@ void BM_OneUpTimesTiles(benchmark::State& state) {
   Road& road = TheRoad();
   const int side = static_cast<int>(state.range(0));
   if (!road.ready || !road.Layout(1)) return state.SkipWithError("the demo printer could not be set up");
-  Timed(state, [&] { return road.Print("oneup.pdf"); }, side * side);
+  qvbench::TimedRuns(state, [&] { return road.Print("oneup.pdf"); }, side * side);
   state.counters["sheets"] = kPages * side * side;
 }
 BENCHMARK(BM_OneUpTimesTiles)->ArgNames({"side"})->Arg(3)->Arg(5)->Iterations(1)->UseManualTime()
@@ -96,7 +71,7 @@ void BM_MutoolPoster(benchmark::State& state) {
   if (!road.ready || !road.Layout(1) || !road.Print("oneup.pdf")) return state.SkipWithError("no 1-up PDF");
   const std::string cmd = "mutool poster -x " + std::to_string(side) + " -y " + std::to_string(side) + " '" + road.dir +
                           "/oneup.pdf' '" + road.dir + "/mutool.pdf'";
-  Timed(state, [&] { return road.Run(cmd); });
+  qvbench::TimedRuns(state, [&] { return road.Run(cmd); });
   state.counters["sheets"] = kPages * side * side;
 }
 BENCHMARK(BM_MutoolPoster)->ArgNames({"side"})->Arg(3)->Arg(5)->Iterations(1)->UseManualTime()

@@ -1,10 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "host_road.h"
 
 namespace {
 
@@ -13,13 +12,10 @@ constexpr int kPages = 500;
 
 // A store with the demo printer on PCL XL and the security watermark module installed, and a
 // 500-page document of shapes and text, made once.
-struct Road {
-  std::string dir;
+struct Road : qvbench::HostRoad {
   bool ready = false;
-  Road() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-swbench-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) return;
-    dir = tmpl;
+  Road() : HostRoad("qv-swbench") {
+    if (dir.empty()) return;
     std::ofstream doc(dir + "/doc.qvd");
     doc << "document \"security watermark bench\"\n";
     for (int p = 1; p <= kPages; ++p) {
@@ -29,15 +25,6 @@ struct Road {
     doc.close();
     ready = Run("'" + std::string(QV_QVPRINT) + "' --install") &&
             Run("'" + std::string(QV_QVPRINT) + "' --module QWSW31RT.DLL --pdl pclxl --install");
-  }
-  ~Road() {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-  }
-  bool Run(const std::string& cmd) const {
-    const std::string full = "QV_ROOT='" + dir + "/root' QV_DRIVER_DIR='" + QV_DRIVER_DIR +
-                             "' ASAN_OPTIONS=detect_leaks=0 " + cmd + " >/dev/null 2>&1";
-    return std::system(full.c_str()) == 0;
   }
   // On or off, every page, the first default entry.
   bool Select(bool on) const {
@@ -55,33 +42,18 @@ Road& TheRoad() {
   return road;
 }
 
-template <typename F>
-void Timed(benchmark::State& state, F&& step) {
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!step()) {
-      state.SkipWithError("the step failed");
-      return;
-    }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count());
-    total += took.count();
-  }
-  state.counters["ms_per_page"] = total * 1000 / kPages / static_cast<double>(state.iterations());
-}
 
 void BM_PclXlJobWithoutSecurityWatermark(benchmark::State& state) {
   Road& road = TheRoad();
   if (!road.ready || !road.Select(false)) return state.SkipWithError("the demo printer could not be set up");
-  Timed(state, [&] { return road.Print("plain.pxl"); });
+  qvbench::TimedPerPage(state, kPages, [&] { return road.Print("plain.pxl"); });
 }
 BENCHMARK(BM_PclXlJobWithoutSecurityWatermark)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PclXlJobWithSecurityWatermark(benchmark::State& state) {
   Road& road = TheRoad();
   if (!road.ready || !road.Select(true)) return state.SkipWithError("the demo printer could not be set up");
-  Timed(state, [&] { return road.Print("marked.pxl"); });
+  qvbench::TimedPerPage(state, kPages, [&] { return road.Print("marked.pxl"); });
   std::error_code ec;
   state.counters["job_bytes"] = static_cast<double>(std::filesystem::file_size(road.dir + "/marked.pxl", ec));
 }

@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "platform/config.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "host_road.h"
 #include "watermark_record.h"
 
 namespace {
@@ -21,21 +21,14 @@ constexpr int kPages = 1000;
 
 // A store with the demo printer set to PDF, its watermark list (the first entry three diagonal
 // copies 20 mm apart) and a 1,000-page document of shapes and text, made once.
-struct Road {
-  std::string dir;
+struct Road : qvbench::HostRoad {
   bool ready = false;
-  Road() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qv-wmbench-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) return;
-    dir = tmpl;
+  Road() : HostRoad("qv-wmbench") {
+    if (dir.empty()) return;
     Write("doc.qvd", kPages);
     Write("one.qvd", 1);
     ready = Run("'" + std::string(QV_QVPRINT) + "' --install") &&
             Run("'" + std::string(QV_QVPRINT) + "' --module QWPD31RT.DLL --pdl pdf --install") && StoreList();
-  }
-  ~Road() {
-    std::error_code ec;
-    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
   }
   void Write(const char* name, int pages) const {
     std::ofstream doc(dir + "/" + name);
@@ -78,11 +71,6 @@ struct Road {
     qv::platform::ResetConfig();
     return ok;
   }
-  bool Run(const std::string& cmd) const {
-    const std::string full = "QV_ROOT='" + dir + "/root' QV_DRIVER_DIR='" + QV_DRIVER_DIR +
-                             "' ASAN_OPTIONS=detect_leaks=0 " + cmd + " >/dev/null 2>&1";
-    return std::system(full.c_str()) == 0;
-  }
   bool Watermark(bool on) const {
     return Run("'" + std::string(QV_JWPDCTL) + "' '" + kPrinter + "' set 110 " + (on ? "1" : "0") + " 0 save");
   }
@@ -96,33 +84,18 @@ Road& TheRoad() {
   return road;
 }
 
-template <typename F>
-void Timed(benchmark::State& state, F&& step) {
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!step()) {
-      state.SkipWithError("the step failed");
-      return;
-    }
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count());
-    total += took.count();
-  }
-  state.counters["ms_per_page"] = total * 1000 / kPages / static_cast<double>(state.iterations());
-}
 
 void BM_PdfJobWithoutWatermark(benchmark::State& state) {
   Road& road = TheRoad();
   if (!road.ready || !road.Watermark(false)) return state.SkipWithError("the demo printer could not be set up");
-  Timed(state, [&] { return road.Print("doc.qvd", "plain.pdf"); });
+  qvbench::TimedPerPage(state, kPages, [&] { return road.Print("doc.qvd", "plain.pdf"); });
 }
 BENCHMARK(BM_PdfJobWithoutWatermark)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PdfJobWithThreeDiagonalCopies(benchmark::State& state) {
   Road& road = TheRoad();
   if (!road.ready || !road.Watermark(true)) return state.SkipWithError("the demo printer could not be set up");
-  Timed(state, [&] { return road.Print("doc.qvd", "marked.pdf"); });
+  qvbench::TimedPerPage(state, kPages, [&] { return road.Print("doc.qvd", "marked.pdf"); });
 }
 BENCHMARK(BM_PdfJobWithThreeDiagonalCopies)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -134,7 +107,7 @@ void BM_QpdfOverlayOfOneWatermarkPage(benchmark::State& state) {
       !road.Print("one.qvd", "mark.pdf")) {
     return state.SkipWithError("the input PDFs could not be printed");
   }
-  Timed(state, [&] {
+  qvbench::TimedPerPage(state, kPages, [&] {
     return road.Run("qpdf '" + road.dir + "/plain.pdf' --overlay '" + road.dir + "/mark.pdf' --repeat=1 -- '" +
                     road.dir + "/overlaid.pdf'");
   });
