@@ -56,7 +56,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
     m_layout = std::make_unique<::CControlSetLayout2>();
     m_layout->SetInstance(instance);
     m_layout->SetCollection(this);
-    m_pages[kFinishing] = std::make_unique<CControlSetFinishing>();
+    m_finishing = std::make_unique<::CControlSetFinishing>();
+    m_finishing->SetInstance(instance);
+    m_finishing->SetCollection(this);
     m_imaging = std::make_unique<::CControlSetImagingv2>();
     m_imaging->SetInstance(instance);
     m_imaging->SetCollection(this);
@@ -82,6 +84,7 @@ CMainControlSets::~CMainControlSets() {
   m_imaging.reset();
   m_publishing.reset();
   m_layout.reset();
+  m_finishing.reset();
   m_device.reset();
 }
 
@@ -90,6 +93,7 @@ CApiControlSet* CMainControlSets::PageAt(Page p) const {
   if (p == kImaging) return m_imaging.get();
   if (p == kPublishing) return m_publishing.get();
   if (p == kLayout) return m_layout.get();
+  if (p == kFinishing) return m_finishing.get();
   if (p == kDevice) return m_device.get();
   return m_pages[p].get();
 }

@@ -150,6 +150,9 @@ class CAPIMainControlSet : public CApiControlSet {
   bool StapleAllowedForPaper();
   bool CanUseStaple();
   bool CanUsePunch();
+  // CanUseStaple for output bin `bin` in place of the job's: it reads copies of that bin's
+  // records, and the job's bin and the copies of its records stay as they are.
+  bool CanUseStapleAt(WORD bin);
   bool RulePrivateFlag40();
   int RulePrivateFlag08();
   bool RulePrivateFlag80(const BYTE* pBase, const MAIN_PRIVATE_DATA* pSection, const PRINTER_SETUP_BLOCK* pSetup);

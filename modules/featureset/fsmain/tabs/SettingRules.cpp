@@ -204,6 +204,22 @@ bool CAPIMainControlSet::CanUseStaple() {
   return !(Bit(m->flags, 10) && Bit(m->flags, 11));
 }
 
+bool CAPIMainControlSet::CanUseStapleAt(WORD bin) {
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr || bin >= pd->GetModelRecordCount(MDT_OUTPUT_BIN)) return false;
+  std::unique_ptr<MD_OUTPUT_BIN> jobBin = std::move(m_pOutputBin);
+  std::unique_ptr<MD_FINISHER> jobFinisher = std::move(m_pFinisher);
+  bool answer = false;
+  if (CopyRecord(m_pOutputBin, reinterpret_cast<const BYTE*>(pd->GetModelRecord(MDT_OUTPUT_BIN, bin)),
+                 sizeof(MD_OUTPUT_BIN))) {
+    LoadFinisherRecord();
+    answer = CanUseStaple();
+  }
+  m_pOutputBin = std::move(jobBin);
+  m_pFinisher = std::move(jobFinisher);
+  return answer;
+}
+
 bool CAPIMainControlSet::CanUsePunch() {
   const MAIN_PRIVATE_DATA* m = Section();
   if (m == nullptr || Base() == nullptr || !Has("PunchSupport")) return false;

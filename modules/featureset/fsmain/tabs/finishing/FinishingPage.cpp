@@ -1,0 +1,530 @@
+// The Finishing page's frame: its template and window, the binding of the DEVMODE, the set-up,
+// activation and leaving, its messages, the buttons that answer Enter, and the sheet's
+// procedure while it is active.
+#include "CApiUIManager.h"
+#include "CControlSetFinishing.h"
+#include "CPanelDlg.h"
+#include "PanelBinding.h"
+#include "TabSections.h"
+#include "constraint/CDMConstraint.h"
+#include "platform/commctrl.h"
+#include "platform/input.h"
+#include "platform/registry.h"
+#include "platform/sysinfo.h"
+#include "printerdata/UiCodePage.h"
+
+using qv::tabs::Bit;
+using namespace finishing_id;
+
+namespace {
+
+constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
+// The page whose procedure stands on the sheet ("Tab_Hwnd" may name another tab by then).
+constexpr char16_t kOwnProperty[] = u"QvFinishingPage";
+// The procedure a subclassed control had before.
+constexpr char16_t kControlProcProperty[] = u"QvFinishingControlProc";
+constexpr int kPageHelpId = 11152;
+
+DWORD OsMajor() {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
+}
+
+CControlSetFinishing* PageOf(HWND hDlg) {
+  return reinterpret_cast<CControlSetFinishing*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
+}
+
+// The buttons act on Enter and pass Tab on as a Tab press; the pictures take the mouse so that
+// their tips see it.
+LRESULT ControlProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto previous = reinterpret_cast<WNDPROC>(GetPropW(hWnd, kControlProcProperty));
+  const int id = GetDlgCtrlID(hWnd);
+  if (id == kStaplePicture || id == kPunchPicture) {
+    if (msg == WM_NCHITTEST) return HTCLIENT;
+  } else if (msg == WM_GETDLGCODE && id == kRestore) {
+    return DLGC_WANTALLKEYS;
+  } else if (msg == WM_KEYDOWN && wParam == VK_RETURN) {
+    SendMessageW(GetParent(hWnd), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(hWnd));
+    return 0;
+  } else if (msg == WM_KEYDOWN && wParam == VK_TAB) {
+    HWND next = GetNextDlgTabItem(GetParent(hWnd), hWnd, GetKeyState(VK_SHIFT) < 0);
+    if (next != nullptr) SetFocus(next);
+    return 0;
+  }
+  if (msg == WM_NCDESTROY) RemovePropW(hWnd, kControlProcProperty);
+  return previous != nullptr ? CallWindowProcW(previous, hWnd, msg, wParam, lParam)
+                             : DefWindowProcW(hWnd, msg, wParam, lParam);
+}
+
+void Subclass(HWND control) {
+  if (control == nullptr || GetPropW(control, kControlProcProperty) != nullptr) return;
+  const LONG_PTR previous = SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc));
+  SetPropW(control, kControlProcProperty, reinterpret_cast<HANDLE>(previous));
+}
+
+}  // namespace
+
+CControlSetFinishing::CControlSetFinishing() {
+  SetSortOrder(1000);
+  SetNominalSize(240, 150);
+}
+
+CControlSetFinishing::~CControlSetFinishing() {
+  if (m_hPage != nullptr && IsWindow(m_hPage)) DestroyWindow(m_hPage);
+  m_hPage = nullptr;
+}
+
+// ---- small services ----
+
+std::u16string CControlSetFinishing::Text(WORD id) const {
+  CApiPrinterData* pd = PrinterData();
+  WCHAR text[401] = {};
+  if (pd != nullptr) pd->GetString(id, text, 400, nullptr, false, 0);
+  return text;
+}
+
+bool CControlSetFinishing::ReadDword(const char* name, DWORD* value) {
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr) return false;
+  DWORD v = 0, cb = sizeof v;
+  const bool ok = pd->IsPrinterDataReadOnly() ? pd->GetUserReg(name, &v, &cb) : pd->GetPrinterRegData(name, &v, &cb);
+  if (!ok || cb != sizeof v) return false;
+  *value = v;
+  return true;
+}
+
+void CControlSetFinishing::WriteDword(const char* name, DWORD value) {
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr) return;
+  if (pd->IsPrinterDataReadOnly()) {
+    pd->SetUserReg(name, &value, REG_DWORD, sizeof value);
+  } else {
+    pd->SetPrinterRegData(name, REG_DWORD, &value, sizeof value);
+  }
+}
+
+void CControlSetFinishing::Check(int id, bool checked) {
+  if (m_hPage != nullptr) CheckDlgButton(m_hPage, id, checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool CControlSetFinishing::Checked(int id) const {
+  return m_hPage != nullptr && IsDlgButtonChecked(m_hPage, id) == BST_CHECKED;
+}
+
+void CControlSetFinishing::Enable(int id, bool enabled) {
+  if (m_hPage == nullptr) return;
+  if (HWND control = GetDlgItem(m_hPage, id)) EnableWindow(control, enabled ? TRUE : FALSE);
+}
+
+void CControlSetFinishing::Show(int id, bool shown) {
+  if (m_hPage == nullptr) return;
+  if (shown) {
+    ShowControl(m_hPage, id);
+  } else {
+    HideControl(m_hPage, id);
+  }
+}
+
+void CControlSetFinishing::EnableIds(std::initializer_list<int> ids, bool enabled) {
+  for (int id : ids) Enable(id, enabled);
+}
+
+void CControlSetFinishing::ShowIds(std::initializer_list<int> ids, bool shown) {
+  for (int id : ids) Show(id, shown);
+}
+
+// ---- template and window ----
+
+WORD CControlSetFinishing::SelectTemplate() {
+  CApiPrinterData* pd = PrinterData();
+  DWORD language = pd != nullptr ? pd->GetUserLanguage() : 0x0409;
+  PRINTER_SETUP_BLOCK* setup = pd != nullptr ? pd->GetPrinterSetup() : nullptr;
+  const BYTE primary = static_cast<BYTE>(language & 0xFF);
+  if (setup != nullptr) {
+    if (primary == 13 || primary == 17 || primary == 18 || primary == 192 || primary == 193) {
+      setup->uiLanguageFixed = 0;
+    } else if (setup->uiLanguageFixed != 0) {
+      language = setup->uiLanguage;
+    }
+  }
+  m_wUILang = language;
+  return finishing::PageTemplate(static_cast<BYTE>(language & 0xFF), OsMajor(), UiLanguageIsWestern(language));
+}
+
+bool CControlSetFinishing::CreatePageWindow(HWND hParent) {
+  if (m_hPage != nullptr && IsWindow(m_hPage)) return true;
+  m_hPage = nullptr;
+  if (m_hResModule == nullptr) return false;
+  const WORD id = SelectTemplate();
+  HWND page = CreateDialogParamW(m_hResModule, MAKEINTRESOURCEW(id), hParent, &CControlSetFinishing::PageProc,
+                                 reinterpret_cast<LPARAM>(this));
+  if (page == nullptr) return false;
+  m_hPage = page;
+  SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  return true;
+}
+
+SIZE* CControlSetFinishing::GetPageSize(SIZE* pSize) {
+  if (m_hPage == nullptr) {
+    LoadResourceModule();
+    CreatePageWindow(GetDesktopWindow());
+  }
+  RECT r{};
+  if (m_hPage != nullptr && GetWindowRect(m_hPage, &r)) m_pageSize = {r.right - r.left, r.bottom - r.top};
+  if (pSize != nullptr) *pSize = m_pageSize;
+  return pSize;
+}
+
+bool CControlSetFinishing::ShowPage(HWND hParent) {
+  LoadResourceModule();
+  GetOptionTable();
+  if (hParent == nullptr) {
+    const bool ok = InitPage();
+    if (!ok || m_hPage == nullptr) return false;
+    ShowWindow(m_hPage, SW_HIDE);
+    return true;
+  }
+  if (m_hPage != nullptr && IsWindow(m_hPage)) {
+    SetParent(m_hPage, hParent);
+  } else if (!CreatePageWindow(hParent)) {
+    return false;
+  }
+  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (!InitPage()) return false;
+  SetWindowPos(m_hPage, nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
+  ShowWindow(m_hPage, SW_SHOW);
+  return true;
+}
+
+void CControlSetFinishing::LocalizeTexts() {
+  static const LOCALIZE_CONTROL_ENTRY kTexts[] = {
+      {kStaple, 6300},   {kPositionCaption, 6301}, {kCountCaption, 6302}, {kAllSheets, 6303},
+      {kAfterEvery, 6304}, {kSheets, 6305},        {kPunch, 6320},        {kNumberCaption, 6321},
+      {kPunchSettings, 6022}, {kSeparation, 6330}, {kMethodCaption, 6331}, {kRestore, 5903},
+      {kEdge, 6340},     {kEdgeCaption, 6341},     {kEdgeSettings, 6022}, {kGutter, 6232},
+  };
+  LocalizeControls(m_hPage, kTexts, static_cast<int>(std::size(kTexts)), nullptr, 0);
+}
+
+void CControlSetFinishing::SubclassControls() {
+  for (int id : {kPunchSettings, kEdgeSettings, kGutter}) Subclass(GetDlgItem(m_hPage, id));
+  if (m_bResetShown) Subclass(GetDlgItem(m_hPage, kRestore));
+  for (int id : {kStaplePicture, kPunchPicture}) Subclass(GetDlgItem(m_hPage, id));
+}
+
+// ---- binding ----
+
+void CControlSetFinishing::BindPrinterData(CApiPrinterData* pPrinterData) {
+  if (pPrinterData == nullptr) return;
+  m_pData = pPrinterData;
+  m_pMain = pPrinterData->GetMainPrivateData();
+  if (m_pMain == nullptr) return;
+  if (m_pPanelDlg != nullptr) m_pPanelDlg->UpdateFeedEdge(m_pMain->finishingEdge & 0xFF);
+  m_bBound = true;
+}
+
+// ---- set-up ----
+
+bool CControlSetFinishing::InitPage() {
+  if (m_bInitialized) return true;
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr || m_hPage == nullptr) return false;
+  m_pData = pd;
+  m_pDevMode = pd->GetDevModeW();
+  m_pMain = pd->GetMainPrivateData();
+  m_pSetupBlock = pd->GetPrinterSetup();
+  m_pBase = pd->GetBaseFeatures();
+  m_pTable = GetOptionTable();
+  if (m_pDevMode == nullptr || m_pMain == nullptr || m_pSetupBlock == nullptr || m_pBase == nullptr ||
+      m_pTable == nullptr) {
+    return false;
+  }
+  m_pTable->Bind(pd);
+  m_nStapleType = static_cast<int>(Feature("QWStapleType"));
+  m_bType345 = m_nStapleType >= 3 && m_nStapleType <= 5;
+  m_pTable->GetModelFamily(&m_nVendor, &m_nGroup);
+
+  CApiUIManager* host = m_pCollection != nullptr ? m_pCollection->GetUIManager() : nullptr;
+  m_hSheet = host != nullptr ? host->GetSheetWindow() : nullptr;
+  m_pPanelDlg = ::fsmain::AttachSidePanel(m_hPage, m_pMain, m_pCollection);
+  SetPanel(m_pPanelDlg);
+  if (m_hSheet != nullptr && GetPropW(m_hSheet, kTabProperty) == nullptr) SetPropW(m_hSheet, kTabProperty, this);
+
+  LocalizeTexts();
+  InitCommonControls();
+  m_hTip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, m_hPage, nullptr,
+                           nullptr, nullptr);
+
+  m_bResetShown = host != nullptr && host->GetPageFlag() != 0;
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  const bool windows2000 = GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
+                           version.dwMajorVersion == 5 && version.dwMinorVersion == 0;
+  m_bEditable = m_bResetShown || pd->IsSaveAllowed() || windows2000;
+  SubclassControls();
+
+  m_pMain->duplexFlags = static_cast<WORD>(CanUseDuplex() ? m_pMain->duplexFlags | 0x8u : m_pMain->duplexFlags & ~0x8u);
+  m_pMain->bookletFlags = static_cast<WORD>(CanUseBooklet() ? m_pMain->bookletFlags | 0x2u : m_pMain->bookletFlags & ~0x2u);
+  if (!IsRightToLeft()) {
+    for (int id : {kStaple, kPunch, kSeparation, kEdge}) FitControlToText(m_hPage, id, 28);
+  }
+
+  const int pictures[4] = {kSeparationPicture, kStaplePicture, kPunchPicture, kEdgePicture};
+  for (int i = 0; i < 4; ++i) DialogUtil::GetControlRect(m_hPage, pictures[i], &m_rcPictures[i]);
+  m_bins.current = m_pMain->outputBinIndex;
+  m_nStapleCount = (m_pMain->staple >> 10) & 0x3F;
+  LoadRecords();
+  SetUpBins();
+
+  for (int id : {kRestore, kSpare}) MoveControlBy(m_hPage, GetDlgItem(m_hPage, id), 0, 2);
+  HideControl(m_hPage, kSpare);
+
+  const BYTE language = static_cast<BYTE>(m_wUILang & 0xFF);
+  if (language == 8 || language == 12) {
+    const WORD bin = m_bins.stapleBin;
+    const int maximum = finishing::StapleMaximum(Has("EnableStapleCount"), FinisherOf(bin), PaperValue());
+    if (Has("EnableStapleCount") && (bin != 0 || maximum != 0)) {
+      m_nStapleMax = maximum;
+      UpdateStapleCount();
+      DialogUtil::ResizeControl(m_hPage, kEdge, 10, 0);
+      for (int id : {kAfterEvery, kCount, kCountSpin, kSheets}) DialogUtil::MoveControl(m_hPage, id, 0, 12);
+      DialogUtil::ResizeControl(m_hPage, kAllSheets, -30, 12);
+      DialogUtil::ResizeControl(m_hPage, kAfterEvery, 10, 0);
+    }
+  }
+  RefreshResetButton();
+  if (!pd->IsSaveAllowed()) DisableAllFinishing();
+  m_bInitialized = true;
+  ReLayOutDlgControls(m_hPage, kPageHelpId);
+  return true;
+}
+
+void CControlSetFinishing::RefreshResetButton() {
+  if (!m_bResetShown) {
+    m_bResetEnabled = false;
+    Show(kRestore, false);
+    Enable(kRestore, false);
+    return;
+  }
+  Show(kRestore, true);
+  m_bResetEnabled = !IsFinishingDefault() && m_bEditable;
+  Enable(kRestore, m_bResetEnabled);
+}
+
+// ---- activation ----
+
+void CControlSetFinishing::OnSetActive() {
+  if (!m_bInitialized || m_pMain == nullptr || m_pDevMode == nullptr || m_pSetupBlock == nullptr) return;
+  MAIN_PRIVATE_DATA* m = m_pMain;
+  PRINTER_SETUP_BLOCK* setup = m_pSetupBlock;
+
+  if (Bit(setup->lockFlags, 14) && m->duplexChosen != 0) {
+    const bool canDuplex = CanUseDuplex();
+    if (!canDuplex && Bit(m->duplexFlags, 0)) {
+      m->savedDuplexBinding = static_cast<WORD>(m->duplexBinding & 0x3FFF);
+    } else if (canDuplex && !Bit(m->duplexFlags, 0)) {
+      m->duplexFlags |= 1u;
+      const WORD binding = (m->savedDuplexBinding & 0x3FFF) != 0 ? (m->savedDuplexBinding & 0x3FFF) : 2;
+      m->duplexBinding = static_cast<WORD>((m->duplexBinding & 0xC000u) | binding);
+    }
+  }
+  if (m->pdlCode != setup->pdlCode) m->pdlCode = setup->pdlCode;
+
+  if (m_hSheet != nullptr) {
+    SetPropW(m_hSheet, kTabProperty, this);
+    SetPropW(m_hSheet, kOwnProperty, this);
+    const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC));
+    if (current != &CControlSetFinishing::SheetWindowProc) {
+      m_pfnSheetProc = current;
+      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetFinishing::SheetWindowProc));
+    }
+  }
+
+  ApplySettingRules();
+  m_bPainted = false;
+  m_bins.current = m->outputBinIndex;
+  m_nStapleCount = (m->staple >> 10) & 0x3F;
+  m->duplexFlags = static_cast<WORD>(CanUseDuplex() ? m->duplexFlags | 0x8u : m->duplexFlags & ~0x8u);
+  m->bookletFlags = static_cast<WORD>(CanUseBooklet() ? m->bookletFlags | 0x2u : m->bookletFlags & ~0x2u);
+  LoadRecords();
+
+  if (SetUpBins()) {
+    if (FeedingEdge()) {
+      ApplyPunchOrientationRules();
+      FillEdgeList();
+      ShowIds({kSpareFrame, kMixedPaper}, false);
+      SyncEdge();
+    } else {
+      m->finishingEdge &= static_cast<WORD>(~((1u << 9) | (1u << 8)));
+      ShowIds({kEdge, kEdgeCaption, kEdgeList, kMixedPaper, kEdgeSpare, kEdgePicture, kEdgeSettings, kGutter,
+               kSpareFrame},
+              false);
+      EnableIds({kEdgeSettings, kGutter}, false);
+    }
+    if (m->outputBinIndex != 0) {
+      if (m_bins.stapleAvailable && m_bins.stapleCapable) StapleState();
+      if (m_bins.punchAvailable && m_bins.punchCapable) PunchState();
+      if (m_bins.separationAvailable && m_bins.separationCapable) SyncSeparation();
+    }
+  }
+
+  RefreshResetButton();
+  if (setup->pdlCode == 4 || setup->pdlCode == 7 || !m_pData->IsSaveAllowed()) DisableAllFinishing();
+  m_bPanelShown = m_pPanelDlg != nullptr && m_pPanelDlg->IsShown();
+  if (m_pPanelDlg != nullptr && m_bBound) {
+    const DWORD tiles = PosterTiles();
+    if (tiles != 0 && tiles != qv::tabs::kOneTile) {
+      m_pPanelDlg->UpdatePoster(tiles);
+      m_pPanelDlg->ShowPosterLayout();
+    } else if (m->pagesPerSheet > 1) {
+      m_pPanelDlg->ShowLayoutImage(false);
+      m_pPanelDlg->UpdateDocumentView();
+    }
+  }
+  CheckProfileUpdate();
+  for (int id : {kStaple, kPunch, kEdge}) UpdatePanelRow(id);
+  UpdatePanel(m_pDevMode, m);
+  for (int slot = 0; slot < 4; ++slot) RepaintPicture(slot);
+  ::fsmain::ShowSidePanelButton(m_hPage);
+}
+
+// ---- leaving ----
+
+bool CControlSetFinishing::OnKillActive() {
+  m_bPainted = false;
+  if (!m_bInitialized) return false;
+  MAIN_PRIVATE_DATA* m = m_pMain;
+  PRINTER_SETUP_BLOCK* setup = m_pSetupBlock;
+  if (m != nullptr && setup != nullptr && m_pDevMode != nullptr) {
+    const bool buffering = CDMConstraint::IsBufferingReq(m_pBase, reinterpret_cast<const BYTE*>(m), setup);
+    if (buffering || StapleOn() || Bit(m->flags, 6) || Bit(m->flags, 10)) m->flags |= 1u << 7;
+    m_pDevMode->dmCollate = Bit(m->flags, 7) ? 1 : 0;
+    if (m_pDevMode->dmCollate == 0 && !buffering) m->flags &= ~(1u << 16);
+    if (m_pDevMode->dmCollate == 1 && !Bit(setup->installedOptions, 1) && !Bit(setup->installedOptions, 2) &&
+        !CDMConstraint::ModelHasStorage(m_pBase)) {
+      m->flags |= 1u << 16;
+    }
+    if (m->pdlCode != setup->pdlCode) m->pdlCode = setup->pdlCode;
+    m->staple = static_cast<WORD>((m->staple & 0x03FFu) | ((m_nStapleCount & 0x3F) << 10));
+    ApplySecurityWatermarkRules();
+    ApplySettingRules();
+    ResolveCoverVsNup(setup, m, false);
+  }
+  m_bins.rotateCapable = false;
+  if (m_hSheet != nullptr && m_pfnSheetProc != nullptr && IsWindow(m_hSheet)) {
+    SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
+  }
+  m_pfnSheetProc = nullptr;
+  return true;
+}
+
+// ---- messages ----
+
+INT_PTR CControlSetFinishing::PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
+    return FALSE;
+  }
+  CControlSetFinishing* page = PageOf(hDlg);
+  if (page == nullptr) return FALSE;
+  try {
+    switch (msg) {
+      case WM_DESTROY:
+        page->OnPageDestroy();
+        return FALSE;
+      case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        HDC hdc = BeginPaint(hDlg, &ps);
+        page->DrawPictures(hdc);
+        EndPaint(hDlg, &ps);
+        page->m_bPainted = true;
+        return TRUE;
+      }
+      case WM_HELP:
+        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
+        return TRUE;
+      case WM_CONTEXTMENU:
+        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
+        return TRUE;
+      case WM_COMMAND:
+        page->OnCommand(wParam, lParam);
+        return FALSE;
+      default: return FALSE;
+    }
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+LRESULT CControlSetFinishing::SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* page = static_cast<CControlSetFinishing*>(GetPropW(hWnd, kOwnProperty));
+  WNDPROC previous = page != nullptr ? page->m_pfnSheetProc : nullptr;
+  try {
+    if (page != nullptr) {
+      switch (msg) {
+        case WM_MOVE:
+          if (page->m_pPanelDlg != nullptr && page->m_pPanelDlg->IsShown()) page->m_pPanelDlg->FollowSheet();
+          break;
+        case WM_HELP:
+          page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 0);
+          return TRUE;
+        case WM_COMMAND:
+          if (page->OnSheetCommand(wParam, lParam)) return TRUE;
+          break;
+        default: break;
+      }
+    }
+  } catch (...) {
+    return 0;
+  }
+  if (previous == nullptr || previous == &CControlSetFinishing::SheetWindowProc) {
+    return DefWindowProcW(hWnd, msg, wParam, lParam);
+  }
+  return CallWindowProcW(previous, hWnd, msg, wParam, lParam);
+}
+
+bool CControlSetFinishing::OnSheetCommand(WPARAM, LPARAM lParam) {
+  CApiUIManager* host = m_pCollection != nullptr ? m_pCollection->GetUIManager() : nullptr;
+  const auto control = reinterpret_cast<HWND>(lParam);
+  if (host == nullptr || control == nullptr) return false;
+  if (control == host->GetPanelButton()) {
+    if (m_pPanelDlg == nullptr) return false;
+    if (m_pPanelDlg->IsShown()) {
+      m_pPanelDlg->Hide();
+    } else {
+      if (!m_pPanelDlg->IsCreated()) m_pPanelDlg->Create(m_hSheet);
+      m_pPanelDlg->Show();
+    }
+    m_bPanelShown = !m_bPanelShown;
+    SetFocus(control);
+    return true;
+  }
+  if (control == host->GetActiveProfileButton() && host->GetActiveTabId() == CONTROLSET_TITLE_FINISHING) {
+    OnKillActive();
+    return false;
+  }
+  if (control == host->GetActiveAboutButton2()) return !OnKillActive();
+  return false;
+}
+
+// ---- destruction ----
+
+void CControlSetFinishing::OnPageDestroy() {
+  if (m_hSheet != nullptr) {
+    if (m_pfnSheetProc != nullptr && IsWindow(m_hSheet) &&
+        reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC)) == &CControlSetFinishing::SheetWindowProc) {
+      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
+    }
+    m_pfnSheetProc = nullptr;
+    if (GetPropW(m_hSheet, kTabProperty) == this) RemovePropW(m_hSheet, kTabProperty);
+    if (GetPropW(m_hSheet, kOwnProperty) == this) RemovePropW(m_hSheet, kOwnProperty);
+    ::fsmain::ReleaseSidePanel(m_hSheet);
+  }
+  if (m_hTip != nullptr && IsWindow(m_hTip)) DestroyWindow(m_hTip);
+  m_hTip = nullptr;
+  m_pPanelDlg = nullptr;
+  SetPanel(nullptr);
+  m_bInitialized = false;
+  m_hPage = nullptr;
+}
