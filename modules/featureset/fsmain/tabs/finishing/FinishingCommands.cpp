@@ -627,7 +627,7 @@ void CControlSetFinishing::OnCommand(WPARAM wParam, LPARAM) {
       break;
     }
     case kCount:
-      if (m_bIgnoreCount) break;
+      if (m_bIgnoreCount || !ready) break;
       if (code == EN_CHANGE) {
         SendDlgItemMessageW(m_hPage, kCount, EM_LIMITTEXT, 2, 0);
         WCHAR text[16] = {};

@@ -58,3 +58,6 @@ int StapleMaximum(bool enableStapleCount, const MD_FINISHER* finisher, WORD pape
 std::pair<WORD, WORD> CornerTexts(bool edgeOn, WORD edgeWord, int finisherClass);
 
 }  // namespace finishing
+
+// A MEDIA_SIZE record read within its own size (what it lacks reads as 0); false without one.
+bool ReadMediaSize(const void* record, MD_MEDIA_SIZE* out);

@@ -264,6 +264,7 @@ bool CControlSetFinishing::InitPage() {
   m_bEditable = m_bResetShown || pd->IsSaveAllowed() || windows2000;
   SubclassControls();
 
+  LoadRecords();
   m_pMain->duplexFlags = static_cast<WORD>(CanUseDuplex() ? m_pMain->duplexFlags | 0x8u : m_pMain->duplexFlags & ~0x8u);
   m_pMain->bookletFlags = static_cast<WORD>(CanUseBooklet() ? m_pMain->bookletFlags | 0x2u : m_pMain->bookletFlags & ~0x2u);
   if (!IsRightToLeft()) {
@@ -274,7 +275,6 @@ bool CControlSetFinishing::InitPage() {
   for (int i = 0; i < 4; ++i) DialogUtil::GetControlRect(m_hPage, pictures[i], &m_rcPictures[i]);
   m_bins.current = m_pMain->outputBinIndex;
   m_nStapleCount = (m_pMain->staple >> 10) & 0x3F;
-  LoadRecords();
   SetUpBins();
 
   for (int id : {kRestore, kSpare}) MoveControlBy(m_hPage, GetDlgItem(m_hPage, id), 0, 2);

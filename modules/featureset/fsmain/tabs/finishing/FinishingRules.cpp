@@ -48,6 +48,15 @@ constexpr std::initializer_list<int> kEdgeGroup = {kEdge,       kEdgeCaption, kE
 
 }  // namespace
 
+bool ReadMediaSize(const void* record, MD_MEDIA_SIZE* out) {
+  *out = MD_MEDIA_SIZE{};
+  if (record == nullptr) return false;
+  DWORD size = 0;
+  std::memcpy(&size, static_cast<const BYTE*>(record) + offsetof(MODEL_RECORD_HEADER, dwSize), sizeof size);
+  std::memcpy(out, record, std::min<size_t>(size, sizeof *out));
+  return true;
+}
+
 // ---- what the rules read ----
 
 void CControlSetFinishing::LoadRecords() {
@@ -86,12 +95,12 @@ WORD CControlSetFinishing::PaperValue() const {
   return paper != nullptr ? paper->ValueID : WORD{0};
 }
 
+// The destination paper's record, else the print size's.
 WORD CControlSetFinishing::PaperPunch() const {
   CApiPrinterData* pd = PrinterData();
   const BYTE* record = pd != nullptr ? pd->GetDestMediaSize() : nullptr;
-  if (record == nullptr) return 0;
   MD_MEDIA_SIZE size{};
-  std::memcpy(&size, record, sizeof size);
+  if (!ReadMediaSize(record, &size)) return PaperCopy() != nullptr ? PaperCopy()->Punch : WORD{0};
   return size.Punch;
 }
 
@@ -749,6 +758,8 @@ void CControlSetFinishing::UpdateStapleCount() {
   std::u16string text = Text(665);
   for (const char* c = tail; *c != 0; ++c) text.push_back(static_cast<char16_t>(*c));
   SetDlgItemTextW(m_hPage, kAllSheets, text.c_str());
+  // The field's own changes below are no typing.
+  m_bIgnoreCount = true;
   HWND spin = GetDlgItem(m_hPage, kCountSpin);
   SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(m_hPage, kCount)), 0);
   SendDlgItemMessageW(m_hPage, kCount, EM_LIMITTEXT, 3, 0);
@@ -757,11 +768,10 @@ void CControlSetFinishing::UpdateStapleCount() {
   Check(kAllSheets, all);
   Check(kAfterEvery, !all);
   if (!all) {
-    m_bIgnoreCount = true;
     SendMessageW(spin, UDM_SETPOS32, 0, m_nStapleCount);
     SetDlgItemInt(m_hPage, kCount, static_cast<UINT>(m_nStapleCount), FALSE);
-    m_bIgnoreCount = false;
   }
+  m_bIgnoreCount = false;
   EnableIds({kCount, kCountSpin}, !all);
 }
 
@@ -1112,12 +1122,8 @@ void CControlSetFinishing::ShowPaperHint(WORD position) {
   if (pd != nullptr && m_pMain->paperIndex < pd->GetModelRecordCount(MDT_MEDIA_SIZE)) {
     record = pd->GetModelRecord(MDT_MEDIA_SIZE, m_pMain->paperIndex);
   }
-  int paper = -1;
-  if (record != nullptr) {
-    MD_MEDIA_SIZE size{};
-    std::memcpy(&size, record, sizeof size);
-    paper = size.ValueID;
-  }
+  MD_MEDIA_SIZE size{};
+  const int paper = ReadMediaSize(record, &size) ? size.ValueID : -1;
   const bool landscape = m_pDevMode != nullptr && m_pDevMode->dmOrientation == DMORIENT_LANDSCAPE;
   MessageBoxById(m_hPage, finishing::PaperHint(paper, position == 4, landscape), 976, MB_OK);
 }

@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "CControlSetFinishing.h"
 #include "basic_fixture.h"
+#include "platform/msgbox.h"
 #include "platform/ui_driver.h"
 
 namespace finishingtest {
@@ -31,9 +35,13 @@ struct ModelOptions {
   // Finisher 1 serves the finisher tray, finisher 2 the folding tray.
   FinisherRow finisher{1, 1, 0, 0, 1, 0, 0};
   FinisherRow folder{1, 0, 1, 0, 0, 0, 0};
-  // The bins the entry code allows: all three.
-  DWORD allowedBins = 0x7;
+  // The bins the entry code allows: all of them.
+  DWORD allowedBins = 0xF;
   WORD a4Punch = 2;
+  // The folding tray's name; a second folding tray (649, after it) when asked.
+  WORD foldingText = 649;
+  bool secondFolder = false;
+  WORD finisherValue = 34;
 };
 
 inline constrainttest::Model FinishingModel(const ModelOptions& o = {}) {
@@ -66,14 +74,21 @@ inline constrainttest::Model FinishingModel(const ModelOptions& o = {}) {
   faceDown.StringID = basictest::kFaceDownText;
   auto& finisherBin = m.Add<MD_OUTPUT_BIN>(MDT_OUTPUT_BIN);
   finisherBin.StringID = basictest::kFinisherText;
-  finisherBin.ValueID = 34;
+  finisherBin.ValueID = o.finisherValue;
   finisherBin.Finisher = 1;
   finisherBin.Direction = 1;
   auto& folding = m.Add<MD_OUTPUT_BIN>(MDT_OUTPUT_BIN);
-  folding.StringID = 649;
+  folding.StringID = o.foldingText;
   folding.ValueID = 20;
   folding.Finisher = 2;
   folding.Direction = 1;
+  if (o.secondFolder) {
+    auto& second = m.Add<MD_OUTPUT_BIN>(MDT_OUTPUT_BIN);
+    second.StringID = 649;
+    second.ValueID = 21;
+    second.Finisher = 2;
+    second.Direction = 1;
+  }
   m.Add<MD_FINISHER>(MDT_FINISHER);
   for (const FinisherRow& r : {o.finisher, o.folder}) {
     auto& f = m.Add<MD_FINISHER>(MDT_FINISHER);
@@ -102,6 +117,8 @@ class FinishingTest : public basictest::BasicTest {
   }
   void TearDown() override {
     ui::ResetModalScript();
+    qv::platform::ClearShownMessageBoxes();
+    finishing.reset();
     BasicTest::TearDown();
   }
 
@@ -117,6 +134,50 @@ class FinishingTest : public basictest::BasicTest {
     const std::u16string t = ui::TextOf(hwnd);
     return std::string(t.begin(), t.end());
   }
+  std::string Text(int id) const { return Text(Item(id)); }
+
+  // The page made and bound as the host does, shown on the sheet and activated.
+  CControlSetFinishing& OpenFinishing() {
+    finishing = std::make_unique<CControlSetFinishing>();
+    finishing->SetCollection(&collection);
+    finishing->SetStateFlag(host.document);
+    finishing->BindPrinterData(&pd);
+    EXPECT_TRUE(finishing->ShowPage(host.sheet));
+    EXPECT_TRUE(finishing->IsInitialized());
+    finishing->OnSetActive();
+    return *finishing;
+  }
+  HWND F() const { return finishing->PageWindow(); }
+  HWND Item(int id) const { return GetDlgItem(F(), id); }
+  bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
+  bool Visible(int id) const { return (GetWindowLongW(Item(id), GWL_STYLE) & WS_VISIBLE) != 0; }
+  bool Checked(int id) const { return IsDlgButtonChecked(F(), id) == BST_CHECKED; }
+  void Press(int id) { ASSERT_TRUE(ui::PressButton(Item(id))) << "control " << id; }
+  std::vector<std::string> Items(int id) const {
+    std::vector<std::string> out;
+    for (const auto& t : ui::ItemTexts(Item(id))) out.emplace_back(t.begin(), t.end());
+    return out;
+  }
+  // Picks the entry `text` of list `id` as the user does: the selection, then its end.
+  void Pick(int id, const std::string& text) {
+    const auto entries = Items(id);
+    auto found = std::find(entries.begin(), entries.end(), text);
+    ASSERT_NE(found, entries.end()) << "no entry " << text << " in " << id;
+    SendDlgItemMessageW(F(), id, CB_SETCURSEL, WPARAM(found - entries.begin()), 0);
+    for (WORD code : {WORD(CBN_SELCHANGE), WORD(CBN_SELENDOK)}) {
+      SendMessageW(F(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(id)));
+    }
+  }
+  // The printer's default DEVMODE as it is now: the reference of Restore Default.
+  void StoreDefaults() {
+    pd.spooler = qv::testing::DevModeBuffer::FromBytes(pd.devMode().bytes());
+    pd.hasSpooler = true;
+  }
+  MAIN_PRIVATE_DATA* Defaults() {
+    return reinterpret_cast<MAIN_PRIVATE_DATA*>(qv::privdata::Find(pd.spooler.get(), 1, 0));
+  }
+
+  std::unique_ptr<CControlSetFinishing> finishing;
 };
 
 }  // namespace finishingtest
