@@ -13,9 +13,10 @@ PUSH = "BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP"
 HIDDEN_PUSH = "BS_PUSHBUTTON | WS_CHILD | WS_TABSTOP"
 RADIO = "BS_AUTORADIOBUTTON | WS_CHILD | WS_VISIBLE"
 EDIT = "ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_CHILD | WS_VISIBLE | WS_TABSTOP"
-SPIN = "UDS_ARROWKEYS | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS | UDS_SETBUDDYINT | WS_CHILD | WS_VISIBLE"
+SPIN = "UDS_ARROWKEYS | UDS_NOTHOUSANDS | UDS_SETBUDDYINT | WS_CHILD | WS_VISIBLE"
 
-# (class, id, text, style, x, y, width, height). Separation top left, Staple top right,
+# (class, id, text, style, x, y, width, height); a drop-down list's height is its field and its
+# dropped list together, kept clear of the controls below it. Separation top left, Staple top right,
 # Finishing edge bottom left, Punch bottom right: the page moves whole groups into the places of
 # groups a model lacks, so each group keeps the same offsets from its check box.
 PAGE = [
@@ -23,13 +24,13 @@ PAGE = [
     ("Button", 2040, "Separation:", CHECK + " | WS_GROUP", 42, 6, 110, 10),
     ("Static", 2043, "", FRAME, 42, 18, 120, 1),
     ("Static", 2041, "Method", LABEL, 52, 22, 100, 8),
-    ("ComboBox", 1338, "", LIST, 52, 32, 110, 40),
+    ("ComboBox", 1338, "", LIST, 52, 32, 110, 24),
     ("Static", 1971, "", FRAME, 42, 48, 120, 1),
     ("Static", 1972, "", PICTURE, 175, 6, 30, 30),
     ("Button", 1258, "Staple:", CHECK + " | WS_GROUP", 210, 6, 110, 10),
     ("Static", 1961, "", FRAME, 210, 18, 120, 1),
     ("Static", 1965, "Position", LABEL, 220, 22, 100, 8),
-    ("ComboBox", 1128, "", LIST, 220, 32, 110, 60),
+    ("ComboBox", 1128, "", LIST, 220, 32, 110, 16),
     ("Static", 1966, "Count:", LABEL, 220, 50, 100, 8),
     ("Button", 1813, "All sheets", RADIO + " | WS_GROUP | WS_TABSTOP", 226, 60, 104, 10),
     ("Button", 1814, "After every", RADIO, 226, 73, 50, 10),
@@ -40,7 +41,7 @@ PAGE = [
     ("Static", 1973, "", PICTURE, 7, 108, 30, 30),
     ("Button", 1259, "Finishing edge:", CHECK + " | WS_GROUP", 42, 108, 110, 10),
     ("Static", 1967, "Position", LABEL, 52, 124, 100, 8),
-    ("ComboBox", 1129, "", LIST, 52, 134, 110, 60),
+    ("ComboBox", 1129, "", LIST, 52, 134, 110, 16),
     ("Button", 1809, "Settings...", HIDDEN_PUSH, 52, 152, 60, 14),
     ("Button", 11016, "Settings...", HIDDEN_PUSH, 52, 170, 60, 14),
     ("Button", 1260, "Mixed paper mode", "BS_AUTOCHECKBOX | WS_CHILD | WS_TABSTOP", 52, 188, 100, 10),
@@ -50,7 +51,7 @@ PAGE = [
     ("Button", 1262, "Punch:", CHECK + " | WS_GROUP", 210, 108, 110, 10),
     ("Static", 1969, "", FRAME, 210, 120, 120, 1),
     ("Static", 1970, "Number", LABEL, 220, 124, 100, 8),
-    ("ComboBox", 1337, "", LIST, 220, 134, 110, 48),
+    ("ComboBox", 1337, "", LIST, 220, 134, 110, 16),
     ("Button", 1808, "Settings...", HIDDEN_PUSH, 220, 152, 60, 14),
     ("Static", 2039, "", "SS_ETCHEDFRAME | WS_CHILD | WS_VISIBLE", 175, 100, 1, 1),
     ("Static", 1941, "", "SS_LEFT | WS_CHILD | WS_VISIBLE", 7, 210, 50, 18),

@@ -1,0 +1,50 @@
+#!/bin/sh
+# The Finishing tab in the printing preferences of the demo printer, with its finisher and hard
+# disk installed through the settings API and its finisher main tray taken as a plain finisher
+# tray (the demo text marks it a sorter, which no staple rule serves). With the automatic output
+# bin, switching the staple on, choosing "Upper left" (its paper hint answered) and switching
+# the punch on route the job to the finisher tray; the side panel shows the staple row while the
+# hint waits, and OK stores staple, punch and bin, which the settings API then reads. Every
+# snapshot is a valid PNG.
+# usage: finishing_sheet.sh QVSHEET QVPRINT JWPDCTL MODELS_DIR DRIVER_LIBRARY...
+set -u
+qvsheet=$1 qvprint=$2 jwpdctl=$3 models=$4
+shift 4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR" "$work/models"
+cp "$@" "$QV_DRIVER_DIR/" || exit 1
+cp "$models"/* "$work/models/" || exit 1
+fail=0
+printer="QW 7655C MFP"
+
+# The demo text is UTF-16 with CR LF lines: the bin section's Sorter line after its finisher.
+iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" |
+  awk '/^\[OUTPUT_BIN 1\]/ { bin = 1 } /^\[/ && !/^\[OUTPUT_BIN 1\]/ { bin = 0 }
+       bin && /^Sorter=/ { sub(/Sorter=1/, "Sorter=0") } { print }' |
+  iconv -f UTF-8 -t UTF-16 > "$work/models/qw7655c.mds" || { echo "FAIL: the model text"; exit 1; }
+
+"$qvprint" --install --models "$work/models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+has() {  # text wanted what
+  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2'"; fail=1 ;; esac
+}
+
+# Installed options: the finisher (option 2) and the hard disk (option 5).
+"$jwpdctl" "$printer" set 3005 36 save >/dev/null || { echo "FAIL: jwpdctl could not install the finisher"; fail=1; }
+printf 'page 4\nclick 30002\nclick 1258\nselect 1128 0\nwait "Staple"\npress OK\nclick 1262\nexpect 1258 checked 1\nclick 1\n' \
+  > "$work/staple.txt"
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$work/models" --document --user-default \
+  --script "$work/staple.txt" --snapshot "$work/staple" --print-geometry 2>&1)
+has "$out" "result OK" "the run stapling and punching"
+has "$out" "control 1972 Static" "the Finishing page"
+has "$out" 'Staple\tUpper left' "the panel's staple row"
+has "$out" "dmCollate 1" "the DEVMODE given back"
+has "$("$jwpdctl" "$printer" get 64)" "JWPD_ID_STAPLE: 1 1 2 " "the stored staple"
+has "$("$jwpdctl" "$printer" get 65)" "JWPD_ID_PUNCH: 1 1 2 " "the stored punch"
+has "$("$jwpdctl" "$printer" get 60)" "JWPD_ID_OUTPUT_BIN: 1 1 " "the bin the staple routed to"
+
+if command -v pngcheck >/dev/null 2>&1; then
+  pngcheck -q "$work"/staple/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+fi
+exit $fail
