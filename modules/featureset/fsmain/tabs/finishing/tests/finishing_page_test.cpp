@@ -305,3 +305,37 @@ TEST(FinishingTemplates, ByLanguageAndWindowsVersion) {
     EXPECT_EQ(finishing::PageTemplate(c.type, c.major, c.western), c.chosen) << int(c.type) << " on " << c.major;
   }
 }
+
+TEST_F(FinishingTest, TheButtonsOpenTheirDialogs) {
+  ModelOptions o = Keys({{"FeedingEdgeSupport", 1}, {"QWStapleType", 3}});
+  o.finisher.punch = 2;
+  Model(o);
+  m()->outputBinIndex = kFinisherBin;
+  m()->punch = 0x8005;                 // two holes on the left
+  m()->finishingEdge = 0x0200 | 4u;   // on, custom
+  StoreDefaults();
+  OpenFinishing();
+  ASSERT_TRUE(Visible(kPunchSettings));
+  ASSERT_TRUE(Enabled(kPunchSettings));
+  std::string title;
+  ui::WhenModal([&](HWND d) {
+    title = Text(d);
+    ui::PressButton(GetDlgItem(d, 1811));
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  Press(kPunchSettings);
+  EXPECT_EQ(title, "Punch Position Settings");
+  EXPECT_EQ(m()->punch & 0x3FFF, 7u) << "two holes at the upper edge";
+  EXPECT_TRUE(Bit(m()->punch, 15));
+
+  ASSERT_TRUE(Enabled(kEdgeSettings)) << "the custom edge has its settings";
+  ui::WhenModal([&](HWND d) {
+    title = Text(d);
+    ui::PressButton(GetDlgItem(d, 1013));  // small portrait: right
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  Press(kEdgeSettings);
+  EXPECT_EQ(title, "Custom Finishing Edge Settings");
+  EXPECT_EQ((m()->finishingEdge >> 12) & 0x3, 1u);
+  EXPECT_TRUE(Enabled(kRestore)) << "the dialogs' changes are differences from the defaults";
+}
