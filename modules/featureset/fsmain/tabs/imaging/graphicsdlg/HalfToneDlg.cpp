@@ -134,8 +134,10 @@ void HalfToneDlg::ApplyUnit(HWND hDlg) {
 
 void HalfToneDlg::ShowInk(HWND hDlg) {
   SelectByData(hDlg, kShape, &m_values.shape[m_ink & 3]);
-  Show(hDlg, m_frequency, false);
-  Show(hDlg, m_angle, false);
+  // The texts shown for this ink become the ones a refused entry goes back to: another ink's
+  // value must never be taken for this one's.
+  Show(hDlg, m_frequency, true);
+  Show(hDlg, m_angle, true);
 }
 
 void HalfToneDlg::OnTyped(HWND hDlg, Field& f, WORD code) {
