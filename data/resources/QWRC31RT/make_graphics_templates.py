@@ -16,6 +16,8 @@ RADIO = "BS_AUTORADIOBUTTON | WS_CHILD | WS_VISIBLE"
 PUSH = "BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP"
 DROP = "CBS_DROPDOWNLIST | WS_VSCROLL | WS_CHILD | WS_VISIBLE | WS_TABSTOP"
 GROUP = "BS_GROUPBOX | WS_CHILD"
+# The dialog draws its pictures inside these frames; a frame paints only its edge.
+FRAME = "SS_ETCHEDFRAME | WS_CHILD | WS_VISIBLE"
 EDIT = "ES_AUTOHSCROLL | WS_BORDER | WS_CHILD | WS_VISIBLE | WS_TABSTOP"
 SPIN = "UDS_ARROWKEYS | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS | WS_CHILD"
 LIST = "LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_BORDER | WS_CHILD | WS_VISIBLE | WS_TABSTOP"
@@ -23,19 +25,20 @@ OK = ("Button", 1, "OK", "BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP"
 CANCEL = ("Button", 2, "Cancel", PUSH)
 
 # Top to bottom; each band ends where the next begins, so that a removed band's controls are
-# replaced by those below it.
+# replaced by those below it. A drop-down list's height is its field and its dropped list
+# together: each ends above the next control below it.
 GRAPHICS = [
     ("Static", 1005, "Pattern scaling:", LABEL, 7, 9, 80, 8),
-    ("ComboBox", 1002, "", DROP, 90, 7, 110, 60),
+    ("ComboBox", 1002, "", DROP, 90, 7, 110, 16),
     ("Static", 1009, "", LINE, 7, 24, 193, 1),
     ("Static", 1006, "Inversion options", LABEL, 7, 28, 120, 8),
-    ("Static", 4103, "", LABEL, 160, 30, 40, 32),
+    ("Static", 4103, "", FRAME, 160, 30, 40, 32),
     ("Button", 1004, "", GROUP, 7, 38, 140, 28),
     ("Button", 1488, "&Reverse image", CHECK + " | WS_GROUP", 15, 40, 130, 10),
     ("Button", 1502, "&Mirror print", CHECK, 15, 52, 130, 10),
     ("Static", 1010, "", LINE, 7, 68, 193, 1),
     ("Static", 1007, "Optimization", LABEL, 7, 72, 120, 8),
-    ("Static", 4104, "", LABEL, 160, 74, 40, 32),
+    ("Static", 4104, "", FRAME, 160, 74, 40, 32),
     ("Button", 1003, "", GROUP, 7, 82, 140, 28),
     ("Button", 1011, "&Fast printing", RADIO + " | WS_GROUP | WS_TABSTOP", 15, 84, 130, 10),
     ("Button", 1518, "&Document portability", RADIO, 15, 96, 130, 10),
@@ -48,7 +51,7 @@ GRAPHICS = [
     ("Button", 1018, "&Smaller file size", RADIO + " | WS_GROUP | WS_TABSTOP", 15, 154, 180, 10),
     ("Button", 1519, "H&igh quality", RADIO, 15, 166, 180, 10),
     ("Static", 1019, "CMYK processing:", LABEL, 7, 182, 80, 8),
-    ("ComboBox", 1021, "", DROP, 90, 180, 110, 60),
+    ("ComboBox", 1021, "", DROP, 90, 180, 110, 16),
     ("Static", 1008, "", LINE, 7, 198, 193, 1),
     ("Button", 1016, "&Halftone Screen...", PUSH, 7, 204, 80, 14),
     OK + (96, 204, 50, 14),
@@ -60,17 +63,17 @@ HALFTONE = [
     ("Button", 1708, "Ink:", GROUP, 7, 20, 200, 92),
     ("Static", 1843, "", LABEL, 150, 30, 10, 8),
     ("Static", 1014, "Ink:", LABEL, 15, 32, 60, 8),
-    ("ComboBox", 1015, "", DROP, 80, 30, 80, 60),
+    ("ComboBox", 1015, "", DROP, 80, 30, 80, 16),
     ("Static", 1016, "Frequency:", LABEL, 15, 50, 60, 8),
     ("Edit", 1020, "", EDIT, 80, 48, 34, 12),
     ("msctls_updown32", 1874, "", SPIN, 114, 48, 10, 12),
-    ("ComboBox", 1017, "", DROP, 128, 48, 72, 40),
+    ("ComboBox", 1017, "", DROP, 128, 48, 72, 16),
     ("Static", 1018, "Angle:", LABEL, 15, 68, 60, 8),
     ("Edit", 1028, "", EDIT, 80, 66, 34, 12),
     ("msctls_updown32", 1875, "", SPIN, 114, 66, 10, 12),
     ("Static", 1021, "degrees", LABEL, 128, 68, 60, 8),
     ("Static", 1022, "Shape:", LABEL, 15, 86, 60, 8),
-    ("ComboBox", 1023, "", DROP, 80, 84, 80, 60),
+    ("ComboBox", 1023, "", DROP, 80, 84, 80, 16),
     ("Button", 1011, "&Increase accuracy of screens", CHECK, 7, 116, 200, 10),
     ("Button", 1024, "Use same shape for all inks", CHECK, 7, 130, 200, 10),
     OK + (103, 146, 50, 14),
