@@ -360,3 +360,22 @@ TEST_F(FontDialogTest, ALegacyTableOpensWithItsPairsAndIsStoredAgainInFull) {
   using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
   EXPECT_EQ(*StoredTable(), (Pairs{{u"Arial", u"Courier"}}));
 }
+
+TEST_F(FontDialogTest, StoringTheTableRemovesTheValueOfEarlierVersions) {
+  const char* key = "System\\CurrentControlSet\\Control\\Print\\Printers\\Test Printer\\PrinterDriverData";
+  HKEY h = nullptr;
+  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &h, nullptr), ERROR_SUCCESS);
+  const BYTE old[4] = {1, 2, 3, 4};
+  ASSERT_EQ(RegSetValueExA(h, "FontSub", 0, REG_BINARY, old, sizeof old), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExA(h, "Other", 0, REG_BINARY, old, sizeof old), ERROR_SUCCESS);
+  auto present = [&](const char* name) {
+    DWORD cb = 0;
+    return RegQueryValueExA(h, name, nullptr, nullptr, nullptr, &cb) == ERROR_SUCCESS;
+  };
+  RunTable([](HWND t) { ui::PressButton(GetDlgItem(t, IDCANCEL)); }, true);
+  EXPECT_TRUE(present("FontSub")) << "the table's dialog was cancelled: nothing to store";
+  RunTable([](HWND t) { ui::PressButton(GetDlgItem(t, IDOK)); }, true);
+  EXPECT_FALSE(present("FontSub"));
+  EXPECT_TRUE(present("Other"));
+  RegCloseKey(h);
+}
