@@ -45,7 +45,11 @@ void HalfToneDlg::OnInitDialog(HWND hDlg) {
       {kInkLabel, 813}};
   LocalizeControls(hDlg, kTexts, static_cast<int>(std::size(kTexts)), nullptr, 0);
   SetCaption(*this, hDlg, 811);
+  // Without the model's record nothing is loaded, and OK then stores nothing either: the
+  // section keeps the screens it has.
+  m_bLoaded = false;
   if (m_pBaseFeatures == nullptr || m_pPrivate == nullptr) return;
+  m_bLoaded = true;
   m_bComma = qv::layout::UsesDecimalComma(UILanguage());
   const BYTE* f = m_pBaseFeatures;
   const bool colourOff = qv::devmode::HasBaseFeature(f, "MonochromeOnly") && m_pSetup != nullptr &&
@@ -248,5 +252,5 @@ bool HalfToneDlg::OnMessage(HWND hDlg, UINT msg, WPARAM, LPARAM lParam, INT_PTR*
 }
 
 void HalfToneDlg::OnDestroy(HWND) {
-  if (m_bOk && m_pPrivate != nullptr) StoreHalftone(m_pPrivate, m_values);
+  if (m_bOk && m_bLoaded && m_pPrivate != nullptr) StoreHalftone(m_pPrivate, m_values);
 }

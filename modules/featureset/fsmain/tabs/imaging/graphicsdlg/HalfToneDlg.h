@@ -59,6 +59,7 @@ class HalfToneDlg : public BaseDlg {
   WORD m_ink = 0;
   Field m_frequency{1020, 1874, false, {}};
   Field m_angle{1028, 1875, true, {}};
+  bool m_bLoaded = false;
   bool m_bOk = false;
   CPanelDlg* m_pPanel = nullptr;
 };

@@ -325,3 +325,12 @@ TEST_F(HalftoneDialogTest, EachInkKeepsItsOwnValues) {
   EXPECT_EQ((m()->halftone >> 8) & 0xF, 2u);
   EXPECT_EQ((m()->halftone >> 4) & 0xF, 0u);
 }
+
+TEST_F(HalftoneDialogTest, WithoutTheModelsRecordOkKeepsTheScreens) {
+  Use(constrainttest::Model{}, constrainttest::SetupBlock(0, 3));
+  m()->halftone = 0x16;
+  m()->screens[1] = 450;
+  EXPECT_EQ(RunScreens([](HWND d) { ui::PressButton(GetDlgItem(d, IDOK)); }), 1);
+  EXPECT_EQ(m()->halftone, 0x16u);
+  EXPECT_EQ(m()->screens[1], 450);
+}
