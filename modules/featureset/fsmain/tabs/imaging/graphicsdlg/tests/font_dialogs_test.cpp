@@ -48,15 +48,12 @@ int Height(HWND d) {
   return r.bottom - r.top;
 }
 
-std::vector<BYTE> Records(const std::vector<std::pair<std::u16string, std::u16string>>& pairs) {
-  std::vector<BYTE> out(pairs.size() * sizeof(FONT_SUB_RECORD), 0);
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    FONT_SUB_RECORD r{};
-    pairs[i].first.copy(r.szTrueType, 31);
-    pairs[i].second.copy(r.szDeviceFont, 31);
-    std::memcpy(out.data() + i * sizeof r, &r, sizeof r);
-  }
-  return out;
+// A stored table of one pair.
+FONT_SUB_RECORD Pair(const std::u16string& face, const std::u16string& device) {
+  FONT_SUB_RECORD r{};
+  face.copy(r.szTrueType, 31);
+  device.copy(r.szDeviceFont, 31);
+  return r;
 }
 
 }  // namespace
@@ -289,7 +286,8 @@ TEST_F(FontDialogTest, TheTableShowsEveryFaceInSortedOrderWithItsDeviceFont) {
 
 TEST_F(FontDialogTest, ThePairsChosenAreStoredWithFontSettingsOk) {
   using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
-  ASSERT_TRUE(pd.SetPrinterRegData(kFontSubValue, REG_BINARY, Records({{u"Symbol", u"Symbol"}}).data(), 128));
+  const FONT_SUB_RECORD symbol = Pair(u"Symbol", u"Symbol");
+  ASSERT_TRUE(pd.SetPrinterRegData(kFontSubValue, REG_BINARY, &symbol, sizeof symbol));
   // "Zeta Sans" (row 4) gets Times New Roman (device list position 4); Symbol (row 3) None;
   // Arial black (row 1) a device font, the case-blind match of "Arial" none.
   auto choose = [](HWND t) {
@@ -321,7 +319,8 @@ TEST_F(FontDialogTest, ThePairsChosenAreStoredWithFontSettingsOk) {
 }
 
 TEST_F(FontDialogTest, AnAllNoneTableIsStoredEmpty) {
-  ASSERT_TRUE(pd.SetPrinterRegData(kFontSubValue, REG_BINARY, Records({{u"Symbol", u"Symbol"}}).data(), 128));
+  const FONT_SUB_RECORD symbol = Pair(u"Symbol", u"Symbol");
+  ASSERT_TRUE(pd.SetPrinterRegData(kFontSubValue, REG_BINARY, &symbol, sizeof symbol));
   RunTable(
       [](HWND t) {
         ui::Select(GetDlgItem(t, CFontTableDlg::kRows), 3);
