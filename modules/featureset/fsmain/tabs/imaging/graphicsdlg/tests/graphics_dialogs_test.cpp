@@ -113,7 +113,9 @@ TEST_F(GraphicsDialogTest, EachOutputLanguageOffersItsOwnOptions) {
     EXPECT_EQ(cmyk, c.cmykShown) << c.what;
     EXPECT_EQ(halftone, c.halftoneShown) << c.what;
     if (c.pdl == 3) fullHeight = height;
-    if (c.pdl == 11) EXPECT_LT(height, fullHeight) << "the removed rows make the dialog shorter";
+    if (c.pdl == 11) {
+      EXPECT_LT(height, fullHeight) << "the removed rows make the dialog shorter";
+    }
   }
 }
 

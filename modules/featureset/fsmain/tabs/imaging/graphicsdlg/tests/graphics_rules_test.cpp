@@ -208,7 +208,9 @@ TEST(HalftoneRules, TypedTexts) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ClassifyScreenText(c.text, c.angle), c.kind) << c.text;
-    if (c.kind == ScreenText::kValid) EXPECT_DOUBLE_EQ(ScreenTextValue(c.text), c.value) << c.text;
+    if (c.kind == ScreenText::kValid) {
+      EXPECT_DOUBLE_EQ(ScreenTextValue(c.text), c.value) << c.text;
+    }
   }
   EXPECT_EQ(ScreenValueText(12.34, false), "12.3");
   EXPECT_EQ(ScreenValueText(-45.0, true), "-45,0");
