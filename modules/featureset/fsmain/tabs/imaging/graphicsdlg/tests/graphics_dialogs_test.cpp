@@ -14,10 +14,10 @@ using imagingtest::ImagingModel;
 
 namespace {
 
-constexpr int kPattern = 1002, kReverse = 1488, kMirror = 1502, kCie = 1489, kSmaller = 1018, kHighQuality = 1519,
-              kPortable = 1518, kFast = 1011, kCmyk = 1021, kHalftone = 1016, kOptimisationHeading = 1007;
-constexpr int kPrinterScreens = 1012, kAccuracy = 1011, kInk = 1015, kFrequency = 1020, kUnit = 1017,
-              kAngle = 1028, kAngleArrows = 1875, kShape = 1023, kSameShape = 1024;
+constexpr int kPattern = 1002, kReverse = 1488, kCie = 1489, kSmaller = 1018, kPortable = 1518, kFast = 1011,
+              kCmyk = 1021, kHalftone = 1016, kOptimisationHeading = 1007;
+constexpr int kPrinterScreens = 1012, kAccuracy = 1011, kInk = 1015, kFrequency = 1020, kAngle = 1028,
+              kAngleArrows = 1875, kShape = 1023;
 
 std::string TextIn(HWND d, int id) {
   const std::u16string t = ui::TextOf(GetDlgItem(d, id));
