@@ -378,3 +378,15 @@ TEST_F(FontDialogTest, StoringTheTableRemovesTheValueOfEarlierVersions) {
   EXPECT_TRUE(present("Other"));
   RegCloseKey(h);
 }
+
+TEST_F(FontDialogTest, ThePagesFontsButtonOpensTheDialog) {
+  dm()->dmTTOption = 1;
+  Open();
+  ASSERT_TRUE(Visible(imagingtest::kFonts));
+  ui::WhenModal([](HWND d) {
+    ui::PressButton(GetDlgItem(d, kOutlines));
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  Click(imagingtest::kFonts);
+  EXPECT_EQ(dm()->dmTTOption, 2);
+}

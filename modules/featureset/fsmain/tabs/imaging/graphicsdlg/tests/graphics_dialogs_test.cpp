@@ -336,3 +336,16 @@ TEST_F(HalftoneDialogTest, WithoutTheModelsRecordOkKeepsTheScreens) {
   EXPECT_EQ(m()->halftone, 0x16u);
   EXPECT_EQ(m()->screens[1], 450);
 }
+
+TEST_F(GraphicsDialogTest, ThePagesGraphicsButtonOpensTheDialog) {
+  Printer(3);
+  Open();
+  ASSERT_TRUE(Visible(imagingtest::kGraphics));
+  ui::WhenModal([](HWND d) {
+    ui::Select(GetDlgItem(d, kPattern), 2);
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  Click(imagingtest::kGraphics);
+  EXPECT_EQ((m()->imageOptions >> 11) & 7, 2);
+  EXPECT_EQ(ui::PendingModalActions(), 0);
+}
