@@ -3,7 +3,8 @@
 (dialogs/2533.dlg, and 2536.dlg for right-to-left languages) and the advanced colour
 adjustment dialog (dialogs/2535.dlg, and 2537.dlg for right-to-left languages). The texts are
 placeholders: the dialogs set their own. The hidden frames 1815 and 1814 place the hue band and
-the first balance band; the balance fields stand one band pitch apart.
+the first balance band; the balance fields stand one band pitch apart. A drop-down list's
+height is its field and its dropped list together: each ends above the control below it.
 Run it in this folder: /usr/bin/python3 make_coloradjust_templates.py."""
 
 LABEL = "SS_LEFT | WS_CHILD | WS_VISIBLE"
@@ -31,8 +32,8 @@ ADJUSTMENT = [
 
 ROWS = [(1508, 1574, 5141, 1011), (1515, 1573, 5142, 1012), (1516, 1572, 5143, 1013)]
 ADVANCED = [
-    ("Static", 1017, "Custom color adjustment", LABEL, 7, 8, 80, 8),
-    ("ComboBox", 1690, "", DROP, 90, 6, 73, 60),
+    ("Static", 1017, "Custom color adjustment", LABEL, 7, 8, 90, 8),
+    ("ComboBox", 1690, "", DROP, 98, 6, 65, 14),
     ("Static", 1669, "", FRAME, 7, 22, 156, 166),
     ("Static", 1002, "Select preview image:", LABEL, 7, 196, 100, 8),
     ("Static", 5145, "", "SS_NOTIFY | WS_CHILD | WS_VISIBLE", 110, 192, 22, 16),
@@ -44,7 +45,7 @@ ADVANCED = [
     ("Button", 1569, "", "BS_GROUPBOX | WS_CHILD", 172, 34, 240, 136),
     ("Static", 1004, "Hue adjustment", LABEL, 172, 38, 120, 8),
     ("Static", 1009, "Modify:", LABEL, 172, 54, 40, 8),
-    ("ComboBox", 1128, "", DROP, 214, 52, 80, 100),
+    ("ComboBox", 1128, "", DROP, 214, 52, 80, 16),
     ("Static", 1010, "Hue:", LABEL, 172, 72, 40, 8),
     ("msctls_trackbar32", 1566, "", TRACK, 214, 70, 146, 14),
     ("Edit", 1658, "", EDIT, 364, 70, 36, 12),

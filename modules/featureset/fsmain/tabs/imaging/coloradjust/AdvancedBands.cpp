@@ -428,6 +428,21 @@ LRESULT CCOLORADVDLG2::PictureButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPA
     case WM_SETCURSOR:
       SetCursor(LoadCursorW(nullptr, IDC_HAND));
       return TRUE;
+    case WM_ERASEBKGND:
+      return TRUE;
+    case WM_PAINT: {
+      // The button shows its picture itself (the dialog's own drawing lies under it), drawn in
+      // the dialog's coordinates.
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hWnd, &ps);
+      RECT r{};
+      if (dc != nullptr && DialogUtil::GetControlRect(self->m_hDlg, kPicture, &r)) {
+        SetViewportOrgEx(dc, -r.left, -r.top, nullptr);
+        self->DrawPngControl(self->m_hDlg, &ps, 50270, kPicture);
+      }
+      EndPaint(hWnd, &ps);
+      return 0;
+    }
     case WM_HELP:
       self->m_bPictureClick = false;  // the button-up of a help click is not a click
       break;

@@ -201,14 +201,17 @@ Placement PlaceShifted(int frame, int picture) {
 }
 
 PreviewBitmap LoadPreviewBitmap(HMODULE module, WORD id, HDC dc) {
-  PreviewBitmap out;
   HRSRC info = module != nullptr ? FindResourceW(module, MAKEINTRESOURCEW(id), u"PNGS") : nullptr;
   HGLOBAL data = info != nullptr ? LoadResource(module, info) : nullptr;
   const void* bytes = data != nullptr ? LockResource(data) : nullptr;
-  if (bytes == nullptr) return out;
+  if (bytes == nullptr) return {};
+  return DecodePreviewBitmap(static_cast<const BYTE*>(bytes), SizeofResource(module, info), dc);
+}
+
+PreviewBitmap DecodePreviewBitmap(const BYTE* bytes, size_t size, HDC dc) {
+  PreviewBitmap out;
   PngPicture picture;
-  if (!picture.Decode(static_cast<const BYTE*>(bytes), SizeofResource(module, info), CLR_INVALID, -1, nullptr))
-    return out;
+  if (!picture.Decode(bytes, size, CLR_INVALID, -1, nullptr)) return out;
   const bool paletted = !picture.palette.empty();
   struct {
     BITMAPINFOHEADER header;

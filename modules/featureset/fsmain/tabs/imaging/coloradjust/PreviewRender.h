@@ -70,6 +70,8 @@ struct PreviewBitmap {
   int width = 0, height = 0, bits = 0;
 };
 PreviewBitmap LoadPreviewBitmap(HMODULE module, WORD id, HDC dc);
+// The same from the bytes of a PNG picture.
+PreviewBitmap DecodePreviewBitmap(const BYTE* bytes, size_t size, HDC dc);
 
 // The colours of the bitmap selected into memoryDC adjusted: its colour table at 8 bits or less,
 // its pixels row by row at 24 bits; any other depth stays as it is. False when nothing was

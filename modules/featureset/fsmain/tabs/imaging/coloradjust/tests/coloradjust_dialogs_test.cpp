@@ -399,15 +399,28 @@ TEST_F(AdvancedDialogTest, BalanceMarkerDragAndHotKeyReset) {
 
 TEST_F(AdvancedDialogTest, PreviewAndPicturesFollowThePage) {
   Use(ImagingModel({{"ColorSynk", 1}}));
-  std::set<std::uint32_t> hsl, red;
+  std::set<std::uint32_t> hsl, red, next;
+  std::vector<int> pictures;
   Run(1, [&](HWND d) {
     hsl = Colours(GetDlgItem(d, kPreview));
+    // The picture button steps through the three sample pictures; a help click does not count.
+    HWND button = GetDlgItem(d, kPicture);
+    for (int i = 0; i < 3; ++i) {
+      SendMessageW(button, WM_LBUTTONUP, 0, 0);
+      pictures.push_back(Dialog().Picture());
+      if (i == 0) next = Colours(GetDlgItem(d, kPreview));
+    }
+    SendMessageW(button, WM_HELP, 0, 0);
+    SendMessageW(button, WM_LBUTTONUP, 0, 0);
+    pictures.push_back(Dialog().Picture());
     ui::PressButton(GetDlgItem(d, kBalance));
     MoveSlider(d, kRowSlider[0], 1000);  // cyan-red: red full
     red = Colours(GetDlgItem(d, kPreview));
     ui::PressButton(GetDlgItem(d, IDCANCEL));
   });
-  EXPECT_GT(hsl.size(), 8u) << "the pie chart is drawn";
+  EXPECT_GT(hsl.size(), 8u) << "the swatches are drawn";
+  EXPECT_EQ(pictures, (std::vector<int>{0, 1, 2, 2}));
+  EXPECT_NE(hsl, next) << "the pie chart after the swatches";
   EXPECT_TRUE(red.count(0)) << "black around the picture";
   for (std::uint32_t c : red)
     if (c != 0) ASSERT_EQ((c >> 16) & 0xFF, 0xFFu) << std::hex << c << ": every colour of the picture with full red";
