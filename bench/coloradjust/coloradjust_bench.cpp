@@ -5,7 +5,7 @@
 // adjusting it and drawing it; it should stay well under a frame (16 ms).
 #include <benchmark/benchmark.h>
 
-#include <MagickWand/MagickWand.h>
+#include <wand/MagickWand.h>  // ImageMagick 6, as Debian ships it
 
 #include <fstream>
 #include <iterator>

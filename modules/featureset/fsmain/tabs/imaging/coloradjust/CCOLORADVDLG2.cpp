@@ -125,26 +125,14 @@ void CCOLORADVDLG2::RegisterResetKey() {
   if (!RegisterHotKey(m_hDlg, m_hotKeyId, MOD_ALT, letter)) m_hotKeyId = 0;
 }
 
-void CCOLORADVDLG2::FillCustomList() {
-  HWND list = GetDlgItem(m_hDlg, kCustom);
+// A list of `count` texts from `firstText` on, each with its place as item data.
+void CCOLORADVDLG2::FillTextList(int id, WORD firstText, int count) {
+  HWND list = GetDlgItem(m_hDlg, id);
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < count; ++i) {
     WCHAR wide[400] = {};
     char narrow[800] = {};
-    LoadText(static_cast<WORD>(6460 + i), wide, narrow, sizeof narrow);
-    const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
-    if (at < 0) break;
-    SendMessageW(list, CB_SETITEMDATA, WPARAM(at), i);
-  }
-}
-
-void CCOLORADVDLG2::FillChannelList() {
-  HWND list = GetDlgItem(m_hDlg, kModify);
-  SendMessageW(list, CB_RESETCONTENT, 0, 0);
-  for (int i = 0; i < 7; ++i) {
-    WCHAR wide[400] = {};
-    char narrow[800] = {};
-    LoadText(static_cast<WORD>(552 + i), wide, narrow, sizeof narrow);
+    LoadText(static_cast<WORD>(firstText + i), wide, narrow, sizeof narrow);
     const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
     if (at < 0) break;
     SendMessageW(list, CB_SETITEMDATA, WPARAM(at), i);
@@ -170,7 +158,7 @@ void CCOLORADVDLG2::OnInitDialog(HWND hDlg) {
   m_current = m_entryNumber >= 1 && m_entryNumber <= 3 ? static_cast<int>(m_entryNumber) - 1 : 0;
   if (m_bCustomList) {
     SendDlgItemMessageW(hDlg, kCustom, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), TRUE);
-    FillCustomList();
+    FillTextList(kCustom, 6460, 3);  // Custom 1-3
     SendDlgItemMessageW(hDlg, kCustom, CB_SETCURSEL, WPARAM(m_current), 0);
   } else {
     HideControl(hDlg, kCustom);
@@ -185,7 +173,7 @@ void CCOLORADVDLG2::OnInitDialog(HWND hDlg) {
     for (LONG n = 0; n < 4; ++n) m_list.InsertAfterCurrent(n, e.values, 3, 0, 2, e.bands);
   }
   LoadCurrentEntry();
-  FillChannelList();
+  FillTextList(kModify, 552, 7);  // Master, Red ... Magenta
   RefreshAllControls();
   ApplyHueText();
   ShowAdjustPage(0);
@@ -426,23 +414,30 @@ void CCOLORADVDLG2::ApplyHueText() {
   RepaintPreview();
 }
 
-void CCOLORADVDLG2::ApplyBalanceText(int row) {
-  const int index = kBalanceIndex + row, field = kRowField[row];
+bool CCOLORADVDLG2::TakeDecimalText(int field, int index, bool rewriteAtLimits) {
   const std::u16string text = FieldTextOf(m_hDlg, field);
   const TextCheck check = CheckValueText(text, false);
   if (check == TextCheck::kInvalid) {
     RestoreField(field, index);
-    return;
+    return false;
   }
-  if (check == TextCheck::kIncomplete) return;
+  if (check == TextCheck::kIncomplete) return false;
   const float v = LeadingFloat(text);
-  if (v == GetValue(m_values, index)) return;
-  if (v <= -10.0f || v >= 10.0f) {
-    SetValue(&m_values, index, v <= -10.0f ? -10.0f : 10.0f);
+  if (v == GetValue(m_values, index)) return false;
+  // The balance fields rewrite a limit typed exactly; the others only one beyond it.
+  const bool beyond = rewriteAtLimits ? (v <= -10.0f || v >= 10.0f) : (v < -10.0f || v > 10.0f);
+  if (beyond) {
+    SetValue(&m_values, index, v < 0.0f ? -10.0f : 10.0f);
     WriteField(field, index);
   } else {
     SetValue(&m_values, index, v);
   }
+  return true;
+}
+
+void CCOLORADVDLG2::ApplyBalanceText(int row) {
+  const int index = kBalanceIndex + row;
+  if (!TakeDecimalText(kRowField[row], index, true)) return;
   m_activeRow = row;
   PlaceBalanceMarker(row);
   SetSlider(kRowSlider[row], index);
@@ -453,21 +448,7 @@ void CCOLORADVDLG2::ApplyBalanceText(int row) {
 }
 
 void CCOLORADVDLG2::ApplySliderText(int index, int field, int slider) {
-  const std::u16string text = FieldTextOf(m_hDlg, field);
-  const TextCheck check = CheckValueText(text, false);
-  if (check == TextCheck::kInvalid) {
-    RestoreField(field, index);
-    return;
-  }
-  if (check == TextCheck::kIncomplete) return;
-  const float v = LeadingFloat(text);
-  if (v == GetValue(m_values, index)) return;
-  if (v > 10.0f || v < -10.0f) {
-    SetValue(&m_values, index, v > 10.0f ? 10.0f : -10.0f);
-    WriteField(field, index);
-  } else {
-    SetValue(&m_values, index, v);
-  }
+  if (!TakeDecimalText(field, index, false)) return;
   SetSlider(slider, index);
   CopyAccepted(&m_accepted, m_values, 7, 9);
   RepaintPreview();

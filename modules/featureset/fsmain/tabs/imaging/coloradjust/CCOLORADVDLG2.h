@@ -74,8 +74,7 @@ class CCOLORADVDLG2 : public BaseDlg {
   // Opening and entries.
   void LocalizeTexts();
   void RegisterResetKey();
-  void FillCustomList();
-  void FillChannelList();
+  void FillTextList(int id, WORD firstText, int count);
   void LoadCurrentEntry();
   void RefreshAllControls();
   void StoreCurrentEntry();
@@ -83,8 +82,6 @@ class CCOLORADVDLG2 : public BaseDlg {
   void ApplyLanguageCorrections();
 
   // Values, fields and trackbars.
-  bool Synk() const { return m_bSynk; }
-  int ChannelIndex() const { return m_channel; }
   void WriteField(int id, int index);
   void WriteHueField() { WriteField(coloradv_id::kHueField, m_channel); }
   void SetHueRange();
@@ -93,6 +90,7 @@ class CCOLORADVDLG2 : public BaseDlg {
   void OnHScroll(HWND slider, WORD code);
   void OnFieldChange(int id);
   void ApplyHueText();
+  bool TakeDecimalText(int field, int index, bool rewriteAtLimits);
   void ApplyBalanceText(int row);
   void ApplySliderText(int index, int field, int slider);
   void RestoreField(int id, int index);

@@ -25,7 +25,9 @@ TEST(AdjustValues, GreyFieldText) {
   for (const auto& c : cases) {
     const GreyFieldCheck r = CheckGreyFieldText(c.text);
     EXPECT_EQ(r.kind, c.kind) << Narrow(c.text);
-    if (r.kind != GreyFieldCheck::kRefused) EXPECT_EQ(r.text, c.kept) << Narrow(c.text);
+    if (r.kind != GreyFieldCheck::kRefused) {
+      EXPECT_EQ(r.text, c.kept) << Narrow(c.text);
+    }
   }
   const struct {
     const char16_t* text;

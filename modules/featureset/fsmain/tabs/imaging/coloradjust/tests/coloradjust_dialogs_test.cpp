@@ -101,7 +101,9 @@ TEST_F(AdjustmentDialogTest, TypedValues) {
     const std::u16string typed(c.typed);
     EXPECT_EQ(shown, c.shown) << std::string(typed.begin(), typed.end());
     EXPECT_EQ(slider, c.slider) << std::string(typed.begin(), typed.end());
-    if (c.caret >= 0) EXPECT_EQ(caret, c.caret) << "one position before where it was";
+    if (c.caret >= 0) {
+      EXPECT_EQ(caret, c.caret) << "one position before where it was";
+    }
   }
 }
 
@@ -423,7 +425,9 @@ TEST_F(AdvancedDialogTest, PreviewAndPicturesFollowThePage) {
   EXPECT_NE(hsl, next) << "the pie chart after the swatches";
   EXPECT_TRUE(red.count(0)) << "black around the picture";
   for (std::uint32_t c : red)
-    if (c != 0) ASSERT_EQ((c >> 16) & 0xFF, 0xFFu) << std::hex << c << ": every colour of the picture with full red";
+    if (c != 0) {
+      ASSERT_EQ((c >> 16) & 0xFF, 0xFFu) << std::hex << c << ": every colour of the picture with full red";
+    }
 }
 
 TEST_F(AdvancedDialogTest, TheImagingTabOpensBothDialogs) {
