@@ -456,3 +456,56 @@ TEST_F(AdvancedDialogTest, TheImagingTabOpensBothDialogs) {
   EXPECT_TRUE(simple);
   EXPECT_EQ(m()->grayscaleAdjust1, 100);
 }
+
+TEST_F(AdvancedDialogTest, StoredEntriesAsTheyOpen) {
+  const struct {
+    LONG mode, channel;
+    float red;
+    int openMode, openChannel;
+    float openRed;
+    bool hslShown;
+    const char* why;
+  } cases[] = {
+      {3, 0, 5, 3, 0, 0, true, "the master channel clears the colour hues"},
+      {3, 1, 5, 3, 1, 5, true, "a colour channel keeps them"},
+      {2, 0, 0, 3, 0, 0, true, "mode 2 opens the HSL page"},
+      {0, -1, 0, 3, 0, 0, true, "mode 0 and channel -1"},
+      {1, 3, 0, 1, 3, 0, false, "colour balance"},
+  };
+  for (const auto& c : cases) {
+    CColorAdjustList list;
+    COLOR_ADJUST_ENTRY e;
+    InitColorAdjustEntry(&e);
+    e.values.masterHue = 30;
+    e.values.values[0] = c.red;
+    for (LONG n = 0; n < 4; ++n) list.InsertAfterCurrent(n, e.values, c.mode, c.channel, 2, e.bands);
+    ASSERT_TRUE(SaveColorAdjustList(&pd, &list));
+    int mode = -1, channel = -1;
+    float red = -1;
+    bool hsl = false;
+    Run(1, [&](HWND d) {
+      mode = Dialog().Mode();
+      channel = Dialog().Channel();
+      red = Dialog().Values().values[0];
+      hsl = IsWindowVisible(GetDlgItem(d, kHueSlider)) != 0;
+      EXPECT_EQ(IsWindowVisible(GetDlgItem(d, kRowSlider[0])) != 0, !hsl) << "one page at a time";
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    EXPECT_EQ(mode, c.openMode) << c.why;
+    EXPECT_EQ(channel, c.openChannel) << c.why;
+    EXPECT_FLOAT_EQ(red, c.openRed) << c.why;
+    EXPECT_EQ(hsl, c.hslShown) << c.why;
+  }
+}
+
+TEST_F(AdvancedDialogTest, RightToLeftTemplate) {
+  for (WORD language : {WORD(0x0409), WORD(0x0401)}) {
+    pd.userLanguage = language;
+    LONG_PTR ex = 0;
+    Run(1, [&](HWND d) {
+      ex = GetWindowLongPtrW(d, GWL_EXSTYLE);
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    EXPECT_EQ((ex & WS_EX_LAYOUTRTL) != 0, language == 0x0401) << std::hex << language;
+  }
+}
