@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AdjustmentDlg.h"
 #include "CApiUIManager.h"
+#include "CCOLORADVDLG2.h"
 #include "CControlSetImagingv2.h"
 #include "CPanelDlg.h"
 #include "ColorAdjustList.h"
@@ -693,6 +695,15 @@ int CControlSetImagingv2::OpenDialog(ImagingDialog which) {
       FontDlg dialog;
       return dialog.DoModal(m_hPage, m_pData != nullptr ? m_pData->GetMainPrivateData() : nullptr, GetCollection(),
                             m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kAdjustment: {
+      AdjustmentDlg dialog;
+      return dialog.DoModal(m_hPage, m_pMain, m_pCollection, m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kColorAdvanced: {
+      CCOLORADVDLG2 dialog(m_pMain != nullptr ? static_cast<LONG>(m_pMain->colorAdjustSelection) : 0,
+                           m_pMain != nullptr ? static_cast<LONG>(m_pMain->dword556) : 2);
+      return dialog.DoModal(m_hPage, m_pMain, m_pCollection, m_pPanelDlg) == 1 ? 1 : 0;
     }
     default: return 0;
   }
