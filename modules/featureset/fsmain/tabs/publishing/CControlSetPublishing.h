@@ -15,6 +15,7 @@
 
 #include "CAPIMainControlSet.h"
 #include "PublishingPageList.h"
+#include "TabPageFrame.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
@@ -35,7 +36,7 @@ inline constexpr int kCover = 1255, kFront = 1011, kFrontBack = 1400, kPrintOnto
 // The warnings the page posts to itself when its page list is refused.
 inline constexpr UINT WM_PUBLISHING_WARNING = WM_USER;  // + 1 to + 8
 
-class CControlSetPublishing : public CAPIMainControlSet {
+class CControlSetPublishing : public TabPageFrame {
  public:
   CControlSetPublishing();
   ~CControlSetPublishing() override;
@@ -43,8 +44,6 @@ class CControlSetPublishing : public CAPIMainControlSet {
   // ---- the control-set slots ----
   int GetTitleId() override { return CONTROLSET_TITLE_PUBLISHING; }
   int GetSubId() override { return 0; }
-  SIZE* GetPageSize(SIZE* pSize) override;
-  bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnReset() override { return m_bInitialized ? 1 : 0; }
@@ -167,13 +166,9 @@ class CControlSetPublishing : public CAPIMainControlSet {
   bool Booklet() const;
   bool Duplex() const;
   bool PageAllowsDuplexRule() const;
-  void Check(int id, bool checked);
-  void Enable(int id, bool enabled);
   void Repaint(int pictureSlot);
-  std::u16string Text(WORD id) const;
-  bool ReadDword(const char* name, DWORD* value);
-  void WriteDword(const char* name, DWORD value);
-  bool CreatePageWindow(HWND hParent);
+  WORD PageTemplateId() override { return SelectTemplate(); }
+  bool SetUpPage() override { return InitPage(); }
   void FixMediaSources();
   int ComboSlot(int comboId) const;
   MediaPick ReadPick(int comboId);
@@ -191,7 +186,6 @@ class CControlSetPublishing : public CAPIMainControlSet {
   PRINTER_SETUP_BLOCK* m_pSetupBlock = nullptr;
   CPrinterCommonData* m_pTable = nullptr;
   CPanelDlg* m_pPanelDlg = nullptr;
-  HWND m_hSheet = nullptr;
 
   PosterFields m_savedPoster;
   WORD m_savedPagesPerSheet = 1;
@@ -199,7 +193,6 @@ class CControlSetPublishing : public CAPIMainControlSet {
   WORD m_wLanguage = 9;
   bool m_bPageFlag = false;
   bool m_bInitialized = false;
-  SIZE m_pageSize{0, 0};
 
   // The option table's lists (owned by it; valid while the page lives).
   COMMON_ITEM* m_pTrays = nullptr;
@@ -219,7 +212,6 @@ class CControlSetPublishing : public CAPIMainControlSet {
   bool m_bTransparencyType = false;
   bool m_bPainted = false;
   bool m_bBound = false;
-  WNDPROC m_pfnSheetProc = nullptr;
 
   // The Reset button's procedure and focus, and the hot-key letter: this page's own.
   WNDPROC m_pfnResetProc = nullptr;

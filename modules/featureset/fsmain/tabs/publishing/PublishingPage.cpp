@@ -23,7 +23,6 @@ using namespace publishing_id;
 
 namespace {
 
-constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
 // The page whose procedure stands on the sheet. "Tab_Hwnd" may name another tab's page by
 // then, which this procedure must not take for its own.
 constexpr char16_t kOwnProperty[] = u"QvPublishingPage";
@@ -52,53 +51,14 @@ void WriteWord(PRIVATE_SECTION_HEADER* section, size_t offset, WORD value) {
 
 }  // namespace
 
-CControlSetPublishing::CControlSetPublishing() {
+CControlSetPublishing::CControlSetPublishing() : TabPageFrame(&CControlSetPublishing::PageProc) {
   SetSortOrder(1000);
   SetNominalSize(240, 150);
 }
 
-CControlSetPublishing::~CControlSetPublishing() {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) DestroyWindow(m_hPage);
-  m_hPage = nullptr;
-}
+CControlSetPublishing::~CControlSetPublishing() { DestroyPageWindow(); }
 
 // ---- small services ----
-
-std::u16string CControlSetPublishing::Text(WORD id) const {
-  CApiPrinterData* pd = PrinterData();
-  WCHAR text[401] = {};
-  if (pd != nullptr) pd->GetString(id, text, 400, nullptr, false, 0);
-  return text;
-}
-
-bool CControlSetPublishing::ReadDword(const char* name, DWORD* value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return false;
-  DWORD v = 0, cb = sizeof v;
-  const bool ok = pd->IsPrinterDataReadOnly() ? pd->GetUserReg(name, &v, &cb) : pd->GetPrinterRegData(name, &v, &cb);
-  if (!ok || cb != sizeof v) return false;
-  *value = v;
-  return true;
-}
-
-void CControlSetPublishing::WriteDword(const char* name, DWORD value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return;
-  if (pd->IsPrinterDataReadOnly()) {
-    pd->SetUserReg(name, &value, REG_DWORD, sizeof value);
-  } else {
-    pd->SetPrinterRegData(name, REG_DWORD, &value, sizeof value);
-  }
-}
-
-void CControlSetPublishing::Check(int id, bool checked) {
-  if (m_hPage != nullptr) CheckDlgButton(m_hPage, id, checked ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void CControlSetPublishing::Enable(int id, bool enabled) {
-  if (m_hPage == nullptr) return;
-  if (HWND control = GetDlgItem(m_hPage, id)) EnableWindow(control, enabled ? TRUE : FALSE);
-}
 
 void CControlSetPublishing::Repaint(int slot) {
   if (m_hPage != nullptr && slot >= 0 && slot < 3) InvalidateRect(m_hPage, &m_rcPictures[slot], TRUE);
@@ -182,51 +142,6 @@ WORD CControlSetPublishing::SelectTemplate() {
     case 9: return major > 5 ? 11107 : plain;
     default: return major > 5 && UiLanguageIsWestern(language) ? 11107 : plain;
   }
-}
-
-bool CControlSetPublishing::CreatePageWindow(HWND hParent) {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) return true;
-  m_hPage = nullptr;
-  if (m_hResModule == nullptr) return false;
-  const WORD id = SelectTemplate();
-  HWND page = CreateDialogParamW(m_hResModule, MAKEINTRESOURCEW(id), hParent, &CControlSetPublishing::PageProc,
-                                 reinterpret_cast<LPARAM>(this));
-  if (page == nullptr) return false;
-  m_hPage = page;
-  SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
-}
-
-SIZE* CControlSetPublishing::GetPageSize(SIZE* pSize) {
-  if (m_hPage == nullptr) {
-    LoadResourceModule();
-    CreatePageWindow(GetDesktopWindow());
-  }
-  RECT r{};
-  if (m_hPage != nullptr && GetWindowRect(m_hPage, &r)) m_pageSize = {r.right - r.left, r.bottom - r.top};
-  if (pSize != nullptr) *pSize = m_pageSize;
-  return pSize;
-}
-
-bool CControlSetPublishing::ShowPage(HWND hParent) {
-  LoadResourceModule();
-  GetOptionTable();
-  if (hParent == nullptr) {
-    const bool ok = InitPage();
-    if (!ok || m_hPage == nullptr) return false;
-    ShowWindow(m_hPage, SW_HIDE);
-    return true;
-  }
-  if (m_hPage != nullptr && IsWindow(m_hPage)) {
-    SetParent(m_hPage, hParent);
-  } else if (!CreatePageWindow(hParent)) {
-    return false;
-  }
-  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  if (!InitPage()) return false;
-  SetWindowPos(m_hPage, nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-  ShowWindow(m_hPage, SW_SHOW);
-  return true;
 }
 
 void CControlSetPublishing::LocalizeTexts() {
@@ -418,15 +333,8 @@ void CControlSetPublishing::OnSetActive() {
     }
   }
 
-  if (m_hSheet != nullptr) {
-    SetPropW(m_hSheet, kTabProperty, this);
-    SetPropW(m_hSheet, kOwnProperty, this);
-    const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC));
-    if (current != &CControlSetPublishing::SheetWindowProc) {
-      m_pfnSheetProc = current;
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetPublishing::SheetWindowProc));
-    }
-  }
+  if (m_hSheet != nullptr) SetPropW(m_hSheet, kOwnProperty, this);
+  HookSheet(&CControlSetPublishing::SheetWindowProc);
 
   LoadCoverSettings();
   LoadInsertSettings();
@@ -477,10 +385,7 @@ bool CControlSetPublishing::OnKillActive() {
   ApplySettingRules();
   ResolveCoverVsNup(m_pSetupBlock, m, false);
   if (host != nullptr) host->SetPanelFlag(0);
-  if (m_hSheet != nullptr && m_pfnSheetProc != nullptr && IsWindow(m_hSheet)) {
-    SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
-  }
-  m_pfnSheetProc = nullptr;
+  UnhookSheet();
   return true;
 }
 
