@@ -14,7 +14,7 @@ constexpr char16_t kButtonProperty[] = u"QvTabButton";
 
 }  // namespace
 
-TabPageFrame::TabPageFrame(DLGPROC pageProc) : m_pfnPageProc(pageProc) {}
+TabPageFrame::TabPageFrame(int pageHelpId, DLGPROC pageProc) : m_nPageHelpId(pageHelpId), m_pfnPageProc(pageProc) {}
 
 void TabPageFrame::DestroyPageWindow() {
   if (m_hPage != nullptr && IsWindow(m_hPage)) DestroyWindow(m_hPage);
@@ -65,6 +65,53 @@ bool TabPageFrame::ShowPage(HWND hParent) {
   SetWindowPos(m_hPage, nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
   ShowWindow(m_hPage, SW_SHOW);
   return true;
+}
+
+// ---- the page's messages ----
+
+INT_PTR TabPageFrame::PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
+    return FALSE;
+  }
+  auto* page = reinterpret_cast<TabPageFrame*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
+  if (page == nullptr) return FALSE;
+  try {
+    INT_PTR result = FALSE;
+    if (page->PageMessage(msg, wParam, lParam, &result)) return result;
+    switch (msg) {
+      case WM_DESTROY:
+        page->OnPageDestroy();
+        return FALSE;
+      case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        HDC hdc = BeginPaint(hDlg, &ps);
+        page->DrawPictures(hdc);
+        EndPaint(hDlg, &ps);
+        page->m_bPainted = true;
+        return TRUE;
+      }
+      case WM_NOTIFY:
+        page->OnNotifyMessage(wParam, reinterpret_cast<const NMHDR*>(lParam));
+        return FALSE;
+      case WM_HELP:
+        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), page->m_nPageHelpId);
+        page->OnPageHelp();
+        return TRUE;
+      case WM_CONTEXTMENU:
+        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), page->m_nPageHelpId);
+        return TRUE;
+      case WM_COMMAND:
+        page->OnPageCommand(wParam, lParam);
+        if (page->m_bLockButtonCommands && lParam != 0 && page->OnUnlockButton(reinterpret_cast<HWND>(lParam))) {
+          page->OnSetActive();
+        }
+        return FALSE;
+      default: return FALSE;
+    }
+  } catch (...) {
+    return FALSE;
+  }
 }
 
 // ---- texts, stored values, controls ----

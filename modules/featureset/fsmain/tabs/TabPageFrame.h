@@ -4,10 +4,13 @@
 // for the settings-lock password, and gives the small helpers every page uses.
 //
 // A new tab derives from it and provides:
-//   - its page's dialog procedure, given to the constructor; the page is the WM_INITDIALOG
-//     lParam and the window's GWLP_USERDATA;
+//   - its page's help id, given to the constructor with the frame's page procedure (or its own;
+//     the page is the WM_INITDIALOG lParam and the window's GWLP_USERDATA);
 //   - PageTemplateId(): the template for the user's language (asked each time a window is made);
 //   - SetUpPage(): the set-up once the window exists (false: the page cannot be shown);
+//   - for the frame's page procedure: DrawPictures(), OnPageCommand(), OnPageDestroy(), and
+//     OnNotifyMessage(), OnPageHelp() or PageMessage() where it wants them; m_bLockButtonCommands
+//     when a command from its settings-lock button unlocks and reactivates the page;
 //   - ButtonAction(id), when it subclasses buttons with Subclass(); OnEnterQuery(id) only when
 //     its buttons answer the dialog manager's Enter query otherwise;
 //   - its sheet procedure, given to HookSheet() on activation; UnhookSheet() on leaving and
@@ -23,6 +26,7 @@
 #include "CAPIMainControlSet.h"
 #include "StoredPassword.h"
 #include "platform/controls.h"
+#include "platform/commctrl.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 
@@ -37,7 +41,7 @@ class TabPageFrame : public CAPIMainControlSet {
   bool ShowPage(HWND hParent) override;
 
  protected:
-  explicit TabPageFrame(DLGPROC pageProc);
+  explicit TabPageFrame(int pageHelpId, DLGPROC pageProc = &TabPageFrame::PageProc);
 
   virtual WORD PageTemplateId() = 0;
   virtual bool SetUpPage() = 0;
@@ -46,6 +50,21 @@ class TabPageFrame : public CAPIMainControlSet {
   // The answer to WM_GETDLGCODE for Enter on a focused subclassed button: by default the button
   // takes the key and acts on it at the key press.
   virtual LRESULT OnEnterQuery(int) { return DLGC_WANTALLKEYS; }
+
+  // ---- the page's messages ----
+  // The frame's page procedure: PageMessage() first, then WM_DESTROY, WM_PAINT (m_bPainted
+  // set after the first), WM_NOTIFY, WM_HELP and WM_CONTEXTMENU with the page's help id, and
+  // WM_COMMAND. Exceptions end in the procedure.
+  static INT_PTR PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+  // A message the tab answers itself, before the frame's own: true with *result set.
+  virtual bool PageMessage(UINT, WPARAM, LPARAM, INT_PTR*) { return false; }
+  virtual void OnPageDestroy() {}
+  virtual void DrawPictures(HDC) {}
+  virtual void OnNotifyMessage(WPARAM, const NMHDR*) {}
+  // After the big help of the page was called.
+  virtual void OnPageHelp() {}
+  virtual void OnPageCommand(WPARAM, LPARAM) {}
+  int PageHelpId() const { return m_nPageHelpId; }
 
   bool CreatePageWindow(HWND hParent);
   // A tab's destructor calls this first: the window's last messages still reach the whole page.
@@ -92,6 +111,8 @@ class TabPageFrame : public CAPIMainControlSet {
   HWND m_hSheet = nullptr;
   WNDPROC m_pfnSheetProc = nullptr;
   SIZE m_pageSize{0, 0};
+  bool m_bPainted = false;
+  bool m_bLockButtonCommands = false;
 
  private:
   struct SubclassedButton {
@@ -102,6 +123,7 @@ class TabPageFrame : public CAPIMainControlSet {
   static LRESULT ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   bool RunPasswordDialog(MAIN_PRIVATE_DATA* main, fsmain::PasswordText* typed);
 
+  int m_nPageHelpId;
   DLGPROC m_pfnPageProc;
   SubclassedButton m_buttons[kButtonSlots];
 };

@@ -18,53 +18,9 @@ namespace {
 
 constexpr int kPageHelpId = 1071;
 
-CControlSetBasic* PageOf(HWND hDlg) {
-  return reinterpret_cast<CControlSetBasic*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-}
-
 }  // namespace
 
-// ---- the page's dialog procedure ----
-
-INT_PTR CControlSetBasic::PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-    return FALSE;
-  }
-  CControlSetBasic* page = PageOf(hDlg);
-  if (page == nullptr) return FALSE;
-  try {
-    switch (msg) {
-      case WM_DESTROY:
-        page->OnPageDestroy();
-        return FALSE;
-      case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = BeginPaint(hDlg, &ps);
-        page->DrawPictures(hdc);
-        EndPaint(hDlg, &ps);
-        page->m_bPainted = true;
-        return TRUE;
-      }
-      case WM_NOTIFY:
-        page->OnSpinNotify(wParam, reinterpret_cast<const NMHDR*>(lParam));
-        return FALSE;
-      case WM_HELP:
-        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
-        return TRUE;
-      case WM_CONTEXTMENU:
-        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
-        return TRUE;
-      case WM_COMMAND:
-        page->OnCommand(wParam, lParam);
-        if (lParam != 0 && page->OnUnlockButton(reinterpret_cast<HWND>(lParam))) page->OnSetActive();
-        return FALSE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
-}
+// ---- the pictures ----
 
 void CControlSetBasic::DrawPictures(HDC hdc) {
   HDC dc = hdc;

@@ -38,7 +38,8 @@ bool IsWindows2000() {
 
 }  // namespace
 
-CControlSetBasic::CControlSetBasic() : TabPageFrame(&CControlSetBasic::PageDialogProc) {
+CControlSetBasic::CControlSetBasic() : TabPageFrame(kPageHelpId) {
+  m_bLockButtonCommands = true;
   SetSortOrder(1000);
   SetNominalSize(240, 150);
 }

@@ -75,10 +75,9 @@ class CControlSetBasic : public TabPageFrame {
   void OnSpinNotify(WPARAM wParam, const NMHDR* pHeader);
   void UpdatePanelFor(int id);
   void DisableAllControls();
-  void OnPageDestroy();
+  void OnPageDestroy() override;
   void UpdateRotation();
   CPanelDlg* SidePanel() const { return m_pPanelDlg; }
-  static INT_PTR PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   bool OnSheetCommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
 
@@ -201,7 +200,9 @@ class CControlSetBasic : public TabPageFrame {
   void PosterOff();
   DWORD PosterLayout();
   void ResetPictureRects();
-  void DrawPictures(HDC hdc);
+  void DrawPictures(HDC hdc) override;
+  void OnNotifyMessage(WPARAM wParam, const NMHDR* pHeader) override { OnSpinNotify(wParam, pHeader); }
+  void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
   WORD PageTemplateId() override { return ChooseTemplate(); }
   bool SetUpPage() override { return InitPage() != 0; }
   void BindPaper();
@@ -242,7 +243,6 @@ class CControlSetBasic : public TabPageFrame {
   bool m_bCustomSizes = true;
   bool m_bCustomPaper = false;
   bool m_bBound = false;
-  bool m_bPainted = false;
   bool m_bPanelShown = false;
   bool m_bFirstCopiesUpdate = true;
   WORD m_wPageLanguage = 0x0409;

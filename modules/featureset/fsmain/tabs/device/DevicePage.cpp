@@ -48,7 +48,7 @@ void WipeTyped(PRINTER_SETUP_BLOCK* setup) {
 
 }  // namespace
 
-CControlSetDevice::CControlSetDevice() : TabPageFrame(&CControlSetDevice::PageProc) {
+CControlSetDevice::CControlSetDevice() : TabPageFrame(kPageHelpId, &CControlSetDevice::PageProc) {
   SetSortOrder(500);
   SetNominalSize(240, 150);
   m_wUILang = 9;

@@ -84,7 +84,6 @@ class CControlSetImagingv2 : public TabPageFrame {
   // Selects the item of list `id` whose data is *value; else the first item, whose data *value
   // then takes (unchanged when the list is empty).
   void SelectListItemByData(int id, LONG* value);
-  static INT_PTR PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   bool OnSheetCommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
   CPanelDlg* SidePanel() const { return m_pPanelDlg; }
@@ -164,7 +163,9 @@ class CControlSetImagingv2 : public TabPageFrame {
   bool SetUpPage() override { return InitPage(); }
   void Changed();
   void ShowRow(int id, bool on);
-  void DrawPictures(HDC hdc);
+  void DrawPictures(HDC hdc) override;
+  void OnPageHelp() override;
+  void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
   WORD QualityPictureId() const;
   WORD ColorPictureId() const;
   void InvalidatePictures();
@@ -176,7 +177,7 @@ class CControlSetImagingv2 : public TabPageFrame {
   void OnGraphicsButton();
   void OnTrappingChange(int notification);
   void OnQualityChange(int notification);
-  void OnPageDestroy();
+  void OnPageDestroy() override;
   void ArrangeQualityButtons();
   void MoveControlUp(int id, int dy);
   bool BwLockActive() const;
@@ -204,7 +205,6 @@ class CControlSetImagingv2 : public TabPageFrame {
 
   bool m_bInitialized = false;
   bool m_bBound = false;
-  bool m_bPainted = false;
   bool m_bDocument = false;
   bool m_bEditable = false;
   bool m_bResetEnable = false;

@@ -33,13 +33,10 @@ bool IsWindows2000() {
          info.dwMinorVersion == 0;
 }
 
-CControlSetImagingv2* PageOf(HWND hDlg) {
-  return reinterpret_cast<CControlSetImagingv2*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-}
-
 }  // namespace
 
-CControlSetImagingv2::CControlSetImagingv2() : TabPageFrame(&CControlSetImagingv2::PageDialogProc) {
+CControlSetImagingv2::CControlSetImagingv2() : TabPageFrame(kPageHelpId) {
+  m_bLockButtonCommands = true;
   SetSortOrder(1000);
   SetNominalSize(240, 150);
 }
@@ -720,42 +717,8 @@ void CControlSetImagingv2::OnCommand(WPARAM wParam, LPARAM) {
 
 // ---- the page's dialog procedure and the sheet's ----
 
-INT_PTR CControlSetImagingv2::PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-    return FALSE;
-  }
-  CControlSetImagingv2* page = PageOf(hDlg);
-  if (page == nullptr) return FALSE;
-  try {
-    switch (msg) {
-      case WM_DESTROY:
-        page->OnPageDestroy();
-        return FALSE;
-      case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = BeginPaint(hDlg, &ps);
-        page->DrawPictures(hdc);
-        EndPaint(hDlg, &ps);
-        page->m_bPainted = true;
-        return TRUE;
-      }
-      case WM_HELP:
-        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
-        if (DialogUtil::IsVistaOrLater()) page->m_bHelpPressed = true;
-        return TRUE;
-      case WM_CONTEXTMENU:
-        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
-        return TRUE;
-      case WM_COMMAND:
-        page->OnCommand(wParam, lParam);
-        if (lParam != 0 && page->OnUnlockButton(reinterpret_cast<HWND>(lParam))) page->OnSetActive();
-        return FALSE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
+void CControlSetImagingv2::OnPageHelp() {
+  if (DialogUtil::IsVistaOrLater()) m_bHelpPressed = true;
 }
 
 LRESULT CControlSetImagingv2::SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {

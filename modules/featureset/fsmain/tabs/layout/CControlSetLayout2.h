@@ -66,7 +66,6 @@ class CControlSetLayout2 : public TabPageFrame {
   DWORD TileLayout() const { return m_dwTileLayout; }
   // The four picture states (0 normal, 1 grey): booklet, multiple pages, poster, scaling.
   int PictureState(int slot) const { return m_pictureState[slot]; }
-  static INT_PTR PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   bool OnSheetCommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
 
@@ -125,7 +124,9 @@ class CControlSetLayout2 : public TabPageFrame {
   WORD PageTemplateId() override { return ChooseTemplate(); }
   bool SetUpPage() override { return InitPage() != 0; }
   void LocalizePage();
-  void DrawPictures(HDC hdc);
+  void DrawPictures(HDC hdc) override;
+  void OnNotifyMessage(WPARAM wParam, const NMHDR* pHeader) override { OnSpinNotify(wParam, pHeader); }
+  void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
   void SetPicture(int slot, int state);
   void EnableBookletGroup(bool on);
   void EnableMultipleGroup(bool on);
@@ -138,7 +139,7 @@ class CControlSetLayout2 : public TabPageFrame {
   bool MultipleLock() const;
   bool DuplexLock() const;
   void ApplyBookletLocks();
-  void OnPageDestroy();
+  void OnPageDestroy() override;
   void CreateLockButton();
   void DestroyLockButton();
   void ButtonAction(int id) override;
@@ -154,7 +155,6 @@ class CControlSetLayout2 : public TabPageFrame {
   CPanelDlg* m_pPanelDlg = nullptr;
 
   bool m_bInitialized = false;
-  bool m_bPainted = false;
   bool m_bResetEnabled = false;
   bool m_bDocumentMode = false;
   bool m_bResetUsable = false;

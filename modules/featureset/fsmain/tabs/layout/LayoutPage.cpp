@@ -40,13 +40,10 @@ bool IsWindows2000() {
          info.dwMinorVersion == 0;
 }
 
-CControlSetLayout2* PageOf(HWND hDlg) {
-  return reinterpret_cast<CControlSetLayout2*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-}
-
 }  // namespace
 
-CControlSetLayout2::CControlSetLayout2() : TabPageFrame(&CControlSetLayout2::PageDialogProc) {
+CControlSetLayout2::CControlSetLayout2() : TabPageFrame(kPageHelpId) {
+  m_bLockButtonCommands = true;
   SetSortOrder(1000);
   SetNominalSize(240, 150);
 }
@@ -551,47 +548,7 @@ void CControlSetLayout2::RestoreDefaults() {
   EnableWindow(GetDlgItem(m_hPage, kReset), FALSE);
 }
 
-// ---- the page's dialog procedure ----
-
-INT_PTR CControlSetLayout2::PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-    return FALSE;
-  }
-  CControlSetLayout2* page = PageOf(hDlg);
-  if (page == nullptr) return FALSE;
-  try {
-    switch (msg) {
-      case WM_DESTROY:
-        page->OnPageDestroy();
-        return FALSE;
-      case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = BeginPaint(hDlg, &ps);
-        page->DrawPictures(hdc);
-        EndPaint(hDlg, &ps);
-        page->m_bPainted = true;
-        return TRUE;
-      }
-      case WM_NOTIFY:
-        page->OnSpinNotify(wParam, reinterpret_cast<const NMHDR*>(lParam));
-        return FALSE;
-      case WM_HELP:
-        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
-        return TRUE;
-      case WM_CONTEXTMENU:
-        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
-        return TRUE;
-      case WM_COMMAND:
-        page->OnCommand(wParam, lParam);
-        if (lParam != 0 && page->OnUnlockButton(reinterpret_cast<HWND>(lParam))) page->OnSetActive();
-        return FALSE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
-}
+// ---- the pictures ----
 
 void CControlSetLayout2::DrawPictures(HDC hdc) {
   HDC dc = hdc;

@@ -60,9 +60,11 @@ class CControlSetPublishing : public TabPageFrame {
   bool HasPageFlag() const { return m_bPageFlag; }
   bool CheckPageAvailable();
   void DisableAllControls();
-  void DrawPictures(HDC hdc);
-  void OnPageDestroy();
-  static INT_PTR PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+  void DrawPictures(HDC hdc) override;
+  void OnPageDestroy() override;
+  // The page list's warnings it posted to itself, and the Reset button's hot key.
+  bool PageMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
   static LRESULT SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   bool OnSheetCommand(WPARAM wParam, LPARAM lParam);
   CPanelDlg* SidePanel() const { return m_pPanelDlg; }
@@ -210,7 +212,6 @@ class CControlSetPublishing : public TabPageFrame {
   std::u16string m_lastGoodText;
   publishing::InsertPages m_pages{};
   bool m_bTransparencyType = false;
-  bool m_bPainted = false;
   bool m_bBound = false;
 
   // The Reset button's procedure and focus, and the hot-key letter: this page's own.

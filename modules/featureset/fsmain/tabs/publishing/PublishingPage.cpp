@@ -34,10 +34,6 @@ DWORD OsMajor() {
   return GetVersionExW(&info) ? info.dwMajorVersion : 0;
 }
 
-CControlSetPublishing* PageOf(HWND hDlg) {
-  return reinterpret_cast<CControlSetPublishing*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-}
-
 // A 16-bit value of a section, within its size.
 bool ReadWord(const PRIVATE_SECTION_HEADER* section, size_t offset, WORD* value) {
   if (section == nullptr || section->dwSize < offset + sizeof(WORD)) return false;
@@ -51,7 +47,7 @@ void WriteWord(PRIVATE_SECTION_HEADER* section, size_t offset, WORD value) {
 
 }  // namespace
 
-CControlSetPublishing::CControlSetPublishing() : TabPageFrame(&CControlSetPublishing::PageProc) {
+CControlSetPublishing::CControlSetPublishing() : TabPageFrame(kPageHelpId) {
   SetSortOrder(1000);
   SetNominalSize(240, 150);
 }
@@ -448,49 +444,20 @@ void CControlSetPublishing::PostWarning(int code) {
   PostMessageW(m_hPage, WM_PUBLISHING_WARNING + UINT(message), 0, 0);
 }
 
-INT_PTR CControlSetPublishing::PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-    return FALSE;
+bool CControlSetPublishing::PageMessage(UINT msg, WPARAM, LPARAM lParam, INT_PTR* result) {
+  if (msg > WM_PUBLISHING_WARNING && msg <= WM_PUBLISHING_WARNING + 8) {
+    static const WORD kTexts[8] = {520, 521, 521, 345, 524, 528, 345, 527};
+    MessageBoxById(m_hPage, kTexts[msg - WM_PUBLISHING_WARNING - 1], CONTROLSET_TITLE_PUBLISHING, MB_ICONWARNING);
+    SetFocus(GetDlgItem(m_hPage, kPages));
+    *result = FALSE;
+    return true;
   }
-  CControlSetPublishing* page = PageOf(hDlg);
-  if (page == nullptr) return FALSE;
-  try {
-    if (msg > WM_PUBLISHING_WARNING && msg <= WM_PUBLISHING_WARNING + 8) {
-      static const WORD kTexts[8] = {520, 521, 521, 345, 524, 528, 345, 527};
-      page->MessageBoxById(hDlg, kTexts[msg - WM_PUBLISHING_WARNING - 1], CONTROLSET_TITLE_PUBLISHING, MB_ICONWARNING);
-      SetFocus(GetDlgItem(hDlg, kPages));
-      return FALSE;
-    }
-    switch (msg) {
-      case WM_DESTROY:
-        page->OnPageDestroy();
-        return FALSE;
-      case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = BeginPaint(hDlg, &ps);
-        page->DrawPictures(hdc);
-        EndPaint(hDlg, &ps);
-        page->m_bPainted = true;
-        return TRUE;
-      }
-      case WM_HELP:
-        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
-        return TRUE;
-      case WM_CONTEXTMENU:
-        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
-        return TRUE;
-      case WM_COMMAND:
-        page->OnCommand(wParam, lParam);
-        return FALSE;
-      case WM_HOTKEY:
-        page->OnHotKey(lParam);
-        return FALSE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
+  if (msg == WM_HOTKEY) {
+    OnHotKey(lParam);
+    *result = FALSE;
+    return true;
   }
+  return false;
 }
 
 LRESULT CControlSetPublishing::SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
