@@ -6,6 +6,7 @@
 #include "SettingsUnlock.h"
 #include "platform/input.h"
 #include "platform/registry.h"
+#include "platform/sysinfo.h"
 #include "printer_setup.h"
 
 namespace {
@@ -157,6 +158,19 @@ bool TabPageFrame::Checked(int id) const { return IsDlgButtonChecked(m_hPage, id
 bool TabPageFrame::Shown(int id) const {
   HWND control = GetDlgItem(m_hPage, id);
   return control != nullptr && (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+DWORD TabPageFrame::OsMajor() {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
+}
+
+bool TabPageFrame::IsWindows2000() {
+  OSVERSIONINFOW info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 5 &&
+         info.dwMinorVersion == 0;
 }
 
 // ---- subclassed buttons ----

@@ -82,6 +82,10 @@ class TabPageFrame : public CAPIMainControlSet {
   // A control's own visibility: the page may not be shown yet when the layout is made.
   bool Shown(int id) const;
 
+  // The platform's major version, and whether it is Windows 2000 (5.0).
+  static DWORD OsMajor();
+  static bool IsWindows2000();
+
   // ---- subclassed buttons ----
   static constexpr int kButtonSlots = 6;
   // Subclasses button `id` of the page into `slot` (once; a missing button is skipped).

@@ -24,18 +24,6 @@ namespace {
 
 constexpr WORD kPageHelpId = 1071;
 
-DWORD OsMajor() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
-}
-bool IsWindows2000() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 5 &&
-         info.dwMinorVersion == 0;
-}
-
 }  // namespace
 
 CControlSetBasic::CControlSetBasic() : TabPageFrame(kPageHelpId) {

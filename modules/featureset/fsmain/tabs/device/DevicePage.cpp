@@ -27,18 +27,11 @@ constexpr WORD kSheetHelpId = 1071;
 constexpr char kAdminPasswordValue[] = "Password";
 constexpr char kSecurePrintEngine[] = "QWSP31RT.dll";
 
-DWORD OsMajor() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
-}
-
 bool IsNt4OrOlder() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof info;
   return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion <= 4;
 }
-
 
 void WipeTyped(PRINTER_SETUP_BLOCK* setup) {
   if (setup == nullptr) return;

@@ -26,13 +26,6 @@ namespace {
 
 constexpr int kPageHelpId = 1074;
 
-bool IsWindows2000() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 5 &&
-         info.dwMinorVersion == 0;
-}
-
 }  // namespace
 
 CControlSetImagingv2::CControlSetImagingv2() : TabPageFrame(kPageHelpId) {

@@ -28,12 +28,6 @@ namespace {
 constexpr char16_t kOwnProperty[] = u"QvPublishingPage";
 constexpr int kPageHelpId = 1075;
 
-DWORD OsMajor() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
-}
-
 // A 16-bit value of a section, within its size.
 bool ReadWord(const PRIVATE_SECTION_HEADER* section, size_t offset, WORD* value) {
   if (section == nullptr || section->dwSize < offset + sizeof(WORD)) return false;
