@@ -8,6 +8,7 @@
 //     the page is the WM_INITDIALOG lParam and the window's GWLP_USERDATA);
 //   - PageTemplateId(): the template for the user's language (asked each time a window is made);
 //   - SetUpPage(): the set-up once the window exists (false: the page cannot be shown);
+//   - a destructor that calls DestroyPageWindow() first;
 //   - for the frame's page procedure: DrawPictures(), OnPageCommand(), OnPageDestroy(), and
 //     OnNotifyMessage(), OnPageHelp() or PageMessage() where it wants them; m_bLockButtonCommands
 //     when a command from its settings-lock button unlocks and reactivates the page;
