@@ -3,7 +3,7 @@
 // copies), the finishing edge with its custom settings and the gutter, offered as the model's
 // output bins and their finishers allow; with the automatic bin a feature switched on routes the
 // job to the bin that serves it.
-// The page frame (FinishingPage.cpp), the bins, groups and their rules (FinishingRules.cpp), the
+// The page over the tabs' frame (FinishingPage.cpp), the bins, groups and their rules (FinishingRules.cpp), the
 // control commands, pictures and panel rows (FinishingCommands.cpp); the lists themselves are
 // FinishingLists.h.
 //
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "CAPIMainControlSet.h"
 #include "FinishingLists.h"
+#include "TabPageFrame.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
@@ -35,7 +35,7 @@ inline constexpr int kSeparation = 2040, kMethodCaption = 2041, kMethod = 1338, 
                      kRestore = 5123;
 }  // namespace finishing_id
 
-class CControlSetFinishing : public CAPIMainControlSet {
+class CControlSetFinishing : public TabPageFrame {
  public:
   CControlSetFinishing();
   ~CControlSetFinishing() override;
@@ -43,8 +43,6 @@ class CControlSetFinishing : public CAPIMainControlSet {
   // ---- the control-set slots ----
   int GetTitleId() override { return CONTROLSET_TITLE_FINISHING; }
   int GetSubId() override { return 0; }
-  SIZE* GetPageSize(SIZE* pSize) override;
-  bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnReset() override { return m_bInitialized ? 1 : 0; }
@@ -58,10 +56,9 @@ class CControlSetFinishing : public CAPIMainControlSet {
   bool IsInitialized() const { return m_bInitialized; }
   bool IsBound() const { return m_bBound; }
   bool IsEditable() const { return m_bEditable; }
-  static INT_PTR PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   bool OnSheetCommand(WPARAM wParam, LPARAM lParam);
-  void OnPageDestroy();
+  void OnPageDestroy() override;
   CPanelDlg* SidePanel() const { return m_pPanelDlg; }
 
   // ---- bins, groups and rules ----
@@ -105,7 +102,7 @@ class CControlSetFinishing : public CAPIMainControlSet {
   void MarkChanged();
   void UpdatePanelRow(int controlId);
   void CheckProfileUpdate();
-  void DrawPictures(HDC hdc);
+  void DrawPictures(HDC hdc) override;
   void RepaintPicture(int slot);
 
   // The working state the rules keep (public for the page's tests).
@@ -125,12 +122,13 @@ class CControlSetFinishing : public CAPIMainControlSet {
  protected:
   enum PictureSlot { kSeparationSlot = 0, kStapleSlot = 1, kPunchSlot = 2, kEdgeSlot = 3 };
 
-  bool CreatePageWindow(HWND hParent);
+  WORD PageTemplateId() override { return SelectTemplate(); }
+  bool SetUpPage() override { return InitPage(); }
+  void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
+  // Enter on the dialogs' buttons and Restore Default presses them.
+  void ButtonAction(int id) override;
   void LocalizeTexts();
   void SubclassControls();
-  void Check(int id, bool checked);
-  bool Checked(int id) const;
-  void Enable(int id, bool enabled);
   void Show(int id, bool shown);
   void EnableIds(std::initializer_list<int> ids, bool enabled);
   void ShowIds(std::initializer_list<int> ids, bool shown);
@@ -139,9 +137,6 @@ class CControlSetFinishing : public CAPIMainControlSet {
   int SelectedValue(int id) const;
   // Selects the item of `value`, or the first; answers the value of the selected item (-1 none).
   int SelectValue(int id, int value);
-  std::u16string Text(WORD id) const;
-  bool ReadDword(const char* name, DWORD* value);
-  void WriteDword(const char* name, DWORD value);
   void LoadRecords();
   const MD_OUTPUT_BIN* Bin(WORD index) const;
   const MD_FINISHER* FinisherOf(WORD bin) const;
@@ -177,20 +172,16 @@ class CControlSetFinishing : public CAPIMainControlSet {
   PRINTER_SETUP_BLOCK* m_pSetupBlock = nullptr;
   CPrinterCommonData* m_pTable = nullptr;
   CPanelDlg* m_pPanelDlg = nullptr;
-  HWND m_hSheet = nullptr;
 
   bool m_bInitialized = false;
   bool m_bBound = false;
-  bool m_bPainted = false;
   bool m_bResetShown = false;
   bool m_bEditable = false;
   bool m_bResetEnabled = false;
   bool m_bPanelShown = false;
-  SIZE m_pageSize{0, 0};
   RECT m_rcPictures[4]{};
   HWND m_hTip = nullptr;
   bool m_bStapleTip = false, m_bPunchTip = false;
-  WNDPROC m_pfnSheetProc = nullptr;
 
   // The model's bins (owned by the option table) and a copy of its finishers.
   COMMON_ITEM* m_pBinList = nullptr;

@@ -1,6 +1,6 @@
-// The Finishing page's frame: its template and window, the binding of the DEVMODE, the set-up,
-// activation and leaving, its messages, the buttons that answer Enter, and the sheet's
-// procedure while it is active.
+// The Finishing page over the tabs' frame: its template, the binding of the DEVMODE, the set-up,
+// activation and leaving, the buttons that answer Enter, the pictures that take the mouse for
+// their tips, and the sheet's procedure while it is active.
 #include "CApiUIManager.h"
 #include "CControlSetFinishing.h"
 #include "CPanelDlg.h"
@@ -8,8 +8,6 @@
 #include "TabSections.h"
 #include "constraint/CDMConstraint.h"
 #include "platform/commctrl.h"
-#include "platform/input.h"
-#include "platform/registry.h"
 #include "platform/sysinfo.h"
 #include "printerdata/UiCodePage.h"
 
@@ -18,104 +16,36 @@ using namespace finishing_id;
 
 namespace {
 
-constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
 // The page whose procedure stands on the sheet ("Tab_Hwnd" may name another tab by then).
 constexpr char16_t kOwnProperty[] = u"QvFinishingPage";
-// The procedure a subclassed control had before.
-constexpr char16_t kControlProcProperty[] = u"QvFinishingControlProc";
+// The procedure a picture had before it took the mouse.
+constexpr char16_t kPictureProcProperty[] = u"QvFinishingPictureProc";
 constexpr int kPageHelpId = 11152;
 
-DWORD OsMajor() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
-}
-
-CControlSetFinishing* PageOf(HWND hDlg) {
-  return reinterpret_cast<CControlSetFinishing*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-}
-
-// The buttons act on Enter and pass Tab on as a Tab press; the pictures take the mouse so that
-// their tips see it.
-LRESULT ControlProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto previous = reinterpret_cast<WNDPROC>(GetPropW(hWnd, kControlProcProperty));
-  const int id = GetDlgCtrlID(hWnd);
-  if (id == kStaplePicture || id == kPunchPicture) {
-    if (msg == WM_NCHITTEST) return HTCLIENT;
-  } else if (msg == WM_GETDLGCODE && id == kRestore) {
-    return DLGC_WANTALLKEYS;
-  } else if (msg == WM_KEYDOWN && wParam == VK_RETURN) {
-    SendMessageW(GetParent(hWnd), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(hWnd));
-    return 0;
-  } else if (msg == WM_KEYDOWN && wParam == VK_TAB) {
-    HWND next = GetNextDlgTabItem(GetParent(hWnd), hWnd, GetKeyState(VK_SHIFT) < 0);
-    if (next != nullptr) SetFocus(next);
-    return 0;
-  }
-  if (msg == WM_NCDESTROY) RemovePropW(hWnd, kControlProcProperty);
+LRESULT PictureProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto previous = reinterpret_cast<WNDPROC>(GetPropW(hWnd, kPictureProcProperty));
+  if (msg == WM_NCHITTEST) return HTCLIENT;
+  if (msg == WM_NCDESTROY) RemovePropW(hWnd, kPictureProcProperty);
   return previous != nullptr ? CallWindowProcW(previous, hWnd, msg, wParam, lParam)
                              : DefWindowProcW(hWnd, msg, wParam, lParam);
 }
 
-void Subclass(HWND control) {
-  if (control == nullptr || GetPropW(control, kControlProcProperty) != nullptr) return;
-  const LONG_PTR previous = SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ControlProc));
-  SetPropW(control, kControlProcProperty, reinterpret_cast<HANDLE>(previous));
+void TakeMouse(HWND picture) {
+  if (picture == nullptr || GetPropW(picture, kPictureProcProperty) != nullptr) return;
+  const LONG_PTR previous = SetWindowLongPtrW(picture, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PictureProc));
+  SetPropW(picture, kPictureProcProperty, reinterpret_cast<HANDLE>(previous));
 }
 
 }  // namespace
 
-CControlSetFinishing::CControlSetFinishing() {
+CControlSetFinishing::CControlSetFinishing() : TabPageFrame(kPageHelpId) {
   SetSortOrder(1000);
   SetNominalSize(240, 150);
 }
 
-CControlSetFinishing::~CControlSetFinishing() {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) DestroyWindow(m_hPage);
-  m_hPage = nullptr;
-}
+CControlSetFinishing::~CControlSetFinishing() { DestroyPageWindow(); }
 
 // ---- small services ----
-
-std::u16string CControlSetFinishing::Text(WORD id) const {
-  CApiPrinterData* pd = PrinterData();
-  WCHAR text[401] = {};
-  if (pd != nullptr) pd->GetString(id, text, 400, nullptr, false, 0);
-  return text;
-}
-
-bool CControlSetFinishing::ReadDword(const char* name, DWORD* value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return false;
-  DWORD v = 0, cb = sizeof v;
-  const bool ok = pd->IsPrinterDataReadOnly() ? pd->GetUserReg(name, &v, &cb) : pd->GetPrinterRegData(name, &v, &cb);
-  if (!ok || cb != sizeof v) return false;
-  *value = v;
-  return true;
-}
-
-void CControlSetFinishing::WriteDword(const char* name, DWORD value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return;
-  if (pd->IsPrinterDataReadOnly()) {
-    pd->SetUserReg(name, &value, REG_DWORD, sizeof value);
-  } else {
-    pd->SetPrinterRegData(name, REG_DWORD, &value, sizeof value);
-  }
-}
-
-void CControlSetFinishing::Check(int id, bool checked) {
-  if (m_hPage != nullptr) CheckDlgButton(m_hPage, id, checked ? BST_CHECKED : BST_UNCHECKED);
-}
-
-bool CControlSetFinishing::Checked(int id) const {
-  return m_hPage != nullptr && IsDlgButtonChecked(m_hPage, id) == BST_CHECKED;
-}
-
-void CControlSetFinishing::Enable(int id, bool enabled) {
-  if (m_hPage == nullptr) return;
-  if (HWND control = GetDlgItem(m_hPage, id)) EnableWindow(control, enabled ? TRUE : FALSE);
-}
 
 void CControlSetFinishing::Show(int id, bool shown) {
   if (m_hPage == nullptr) return;
@@ -152,49 +82,8 @@ WORD CControlSetFinishing::SelectTemplate() {
   return finishing::PageTemplate(static_cast<BYTE>(language & 0xFF), OsMajor(), UiLanguageIsWestern(language));
 }
 
-bool CControlSetFinishing::CreatePageWindow(HWND hParent) {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) return true;
-  m_hPage = nullptr;
-  if (m_hResModule == nullptr) return false;
-  const WORD id = SelectTemplate();
-  HWND page = CreateDialogParamW(m_hResModule, MAKEINTRESOURCEW(id), hParent, &CControlSetFinishing::PageProc,
-                                 reinterpret_cast<LPARAM>(this));
-  if (page == nullptr) return false;
-  m_hPage = page;
-  SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
-}
-
-SIZE* CControlSetFinishing::GetPageSize(SIZE* pSize) {
-  if (m_hPage == nullptr) {
-    LoadResourceModule();
-    CreatePageWindow(GetDesktopWindow());
-  }
-  RECT r{};
-  if (m_hPage != nullptr && GetWindowRect(m_hPage, &r)) m_pageSize = {r.right - r.left, r.bottom - r.top};
-  if (pSize != nullptr) *pSize = m_pageSize;
-  return pSize;
-}
-
-bool CControlSetFinishing::ShowPage(HWND hParent) {
-  LoadResourceModule();
-  GetOptionTable();
-  if (hParent == nullptr) {
-    const bool ok = InitPage();
-    if (!ok || m_hPage == nullptr) return false;
-    ShowWindow(m_hPage, SW_HIDE);
-    return true;
-  }
-  if (m_hPage != nullptr && IsWindow(m_hPage)) {
-    SetParent(m_hPage, hParent);
-  } else if (!CreatePageWindow(hParent)) {
-    return false;
-  }
-  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  if (!InitPage()) return false;
-  SetWindowPos(m_hPage, nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-  ShowWindow(m_hPage, SW_SHOW);
-  return true;
+void CControlSetFinishing::ButtonAction(int id) {
+  SendMessageW(m_hPage, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(m_hPage, id)));
 }
 
 void CControlSetFinishing::LocalizeTexts() {
@@ -208,9 +97,11 @@ void CControlSetFinishing::LocalizeTexts() {
 }
 
 void CControlSetFinishing::SubclassControls() {
-  for (int id : {kPunchSettings, kEdgeSettings, kGutter}) Subclass(GetDlgItem(m_hPage, id));
-  if (m_bResetShown) Subclass(GetDlgItem(m_hPage, kRestore));
-  for (int id : {kStaplePicture, kPunchPicture}) Subclass(GetDlgItem(m_hPage, id));
+  Subclass(0, kPunchSettings);
+  Subclass(1, kEdgeSettings);
+  Subclass(2, kGutter);
+  if (m_bResetShown) Subclass(3, kRestore);
+  for (int id : {kStaplePicture, kPunchPicture}) TakeMouse(GetDlgItem(m_hPage, id));
 }
 
 // ---- binding ----
@@ -257,11 +148,7 @@ bool CControlSetFinishing::InitPage() {
                            nullptr, nullptr);
 
   m_bResetShown = host != nullptr && host->GetPageFlag() != 0;
-  OSVERSIONINFOW version{};
-  version.dwOSVersionInfoSize = sizeof version;
-  const bool windows2000 = GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT &&
-                           version.dwMajorVersion == 5 && version.dwMinorVersion == 0;
-  m_bEditable = m_bResetShown || pd->IsSaveAllowed() || windows2000;
+  m_bEditable = m_bResetShown || pd->IsSaveAllowed() || IsWindows2000();
   SubclassControls();
 
   LoadRecords();
@@ -331,15 +218,8 @@ void CControlSetFinishing::OnSetActive() {
   }
   if (m->pdlCode != setup->pdlCode) m->pdlCode = setup->pdlCode;
 
-  if (m_hSheet != nullptr) {
-    SetPropW(m_hSheet, kTabProperty, this);
-    SetPropW(m_hSheet, kOwnProperty, this);
-    const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC));
-    if (current != &CControlSetFinishing::SheetWindowProc) {
-      m_pfnSheetProc = current;
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetFinishing::SheetWindowProc));
-    }
-  }
+  if (m_hSheet != nullptr) SetPropW(m_hSheet, kOwnProperty, this);
+  HookSheet(&CControlSetFinishing::SheetWindowProc);
 
   ApplySettingRules();
   m_bPainted = false;
@@ -412,50 +292,11 @@ bool CControlSetFinishing::OnKillActive() {
     ResolveCoverVsNup(setup, m, false);
   }
   m_bins.rotateCapable = false;
-  if (m_hSheet != nullptr && m_pfnSheetProc != nullptr && IsWindow(m_hSheet)) {
-    SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
-  }
-  m_pfnSheetProc = nullptr;
+  UnhookSheet();
   return true;
 }
 
-// ---- messages ----
-
-INT_PTR CControlSetFinishing::PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-    return FALSE;
-  }
-  CControlSetFinishing* page = PageOf(hDlg);
-  if (page == nullptr) return FALSE;
-  try {
-    switch (msg) {
-      case WM_DESTROY:
-        page->OnPageDestroy();
-        return FALSE;
-      case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = BeginPaint(hDlg, &ps);
-        page->DrawPictures(hdc);
-        EndPaint(hDlg, &ps);
-        page->m_bPainted = true;
-        return TRUE;
-      }
-      case WM_HELP:
-        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
-        return TRUE;
-      case WM_CONTEXTMENU:
-        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
-        return TRUE;
-      case WM_COMMAND:
-        page->OnCommand(wParam, lParam);
-        return FALSE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
-}
+// ---- the sheet's procedure ----
 
 LRESULT CControlSetFinishing::SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* page = static_cast<CControlSetFinishing*>(GetPropW(hWnd, kOwnProperty));
@@ -511,13 +352,8 @@ bool CControlSetFinishing::OnSheetCommand(WPARAM, LPARAM lParam) {
 // ---- destruction ----
 
 void CControlSetFinishing::OnPageDestroy() {
+  ReleaseSheetHook();
   if (m_hSheet != nullptr) {
-    if (m_pfnSheetProc != nullptr && IsWindow(m_hSheet) &&
-        reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC)) == &CControlSetFinishing::SheetWindowProc) {
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
-    }
-    m_pfnSheetProc = nullptr;
-    if (GetPropW(m_hSheet, kTabProperty) == this) RemovePropW(m_hSheet, kTabProperty);
     if (GetPropW(m_hSheet, kOwnProperty) == this) RemovePropW(m_hSheet, kOwnProperty);
     ::fsmain::ReleaseSidePanel(m_hSheet);
   }

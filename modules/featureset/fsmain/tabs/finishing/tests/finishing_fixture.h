@@ -1,4 +1,4 @@
-// The Finishing tab over a small printer in memory: Letter, A4 and A3 that can be stapled and
+// The Finishing page over a small printer in memory: Letter, A4 and A3 that can be stapled and
 // punched, one tray, a face-down tray without finisher, a finisher tray (staple, punch, offset,
 // staple count) and a folding tray (StringID 649) whose finisher stitches booklets; the built
 // resource library's templates and texts, a sheet window and a host that names it. Dialogs are
@@ -15,6 +15,7 @@
 
 #include "CControlSetFinishing.h"
 #include "basic_fixture.h"
+#include "page_fixture.h"
 #include "platform/msgbox.h"
 #include "platform/ui_driver.h"
 
@@ -107,51 +108,46 @@ inline constrainttest::Model FinishingModel(const ModelOptions& o = {}) {
   return m;
 }
 
-class FinishingTest : public basictest::BasicTest {
+class FinishingTest : public tabstest::PageTest<CControlSetFinishing, basictest::BasicPrinter, tabstest::SheetHost> {
  protected:
-  void SetUp() override {
-    BasicTest::SetUp();
-    if (HasFatalFailure()) return;
-    pd.texts[649] = u"Folding tray";
+  void Prepare() override {
+    const std::pair<WORD, const char16_t*> names[] = {{basictest::kA3Text, u"A3"},
+                                                      {basictest::kTrayText, u"Tray 1"},
+                                                      {basictest::kFaceDownText, u"Face down"},
+                                                      {basictest::kFinisherText, u"Finisher"},
+                                                      {649, u"Folding tray"}};
+    for (const auto& [id, text] : names) pd.texts[id] = text;
     Model();
   }
   void TearDown() override {
     ui::ResetModalScript();
     qv::platform::ClearShownMessageBoxes();
-    finishing.reset();
-    BasicTest::TearDown();
+    PageTest::TearDown();
   }
 
  public:
-  // The printer of `o` on A4 portrait from tray 1 to the automatic bin.
+  // The printer of `o` on A4 portrait from tray 1 to the automatic bin, one page per sheet.
   void Model(const ModelOptions& o = {}) {
-    Use(FinishingModel(o));
-    m()->paperIndex = kA4;
-    m()->printSizeIndex = kA4;
-    m()->outputBinIndex = 0;
+    pd.SetModelImage(FinishingModel(o).bytes());
+    pd.SetSetupBlock(constrainttest::SetupBlock());
+    pd.SetDevMode(qv::testing::MakeDefaultDevMode());
+    pd.userLanguage = 0x0409;
+    DEVMODEW* d = dm();
+    d->dmDefaultSource = 15;
+    d->dmOrientation = DMORIENT_PORTRAIT;
+    d->dmPaperSize = 9;
+    MAIN_PRIVATE_DATA* s = m();
+    s->paperIndex = kA4;
+    s->printSizeIndex = kA4;
+    s->pagesPerSheet = 1;
+    s->layoutScaling = 100;
+    s->outputBinIndex = 0;
   }
   std::string Text(HWND hwnd) const {
     const std::u16string t = ui::TextOf(hwnd);
     return std::string(t.begin(), t.end());
   }
   std::string Text(int id) const { return Text(Item(id)); }
-
-  // The page made and bound as the host does, shown on the sheet and activated.
-  CControlSetFinishing& OpenFinishing() {
-    finishing = std::make_unique<CControlSetFinishing>();
-    finishing->SetCollection(&collection);
-    finishing->SetStateFlag(host.document);
-    finishing->BindPrinterData(&pd);
-    EXPECT_TRUE(finishing->ShowPage(host.sheet));
-    EXPECT_TRUE(finishing->IsInitialized());
-    finishing->OnSetActive();
-    return *finishing;
-  }
-  HWND F() const { return finishing->PageWindow(); }
-  HWND Item(int id) const { return GetDlgItem(F(), id); }
-  bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
-  bool Visible(int id) const { return (GetWindowLongW(Item(id), GWL_STYLE) & WS_VISIBLE) != 0; }
-  bool Checked(int id) const { return IsDlgButtonChecked(F(), id) == BST_CHECKED; }
   void Press(int id) { ASSERT_TRUE(ui::PressButton(Item(id))) << "control " << id; }
   std::vector<std::string> Items(int id) const {
     std::vector<std::string> out;
@@ -163,9 +159,9 @@ class FinishingTest : public basictest::BasicTest {
     const auto entries = Items(id);
     auto found = std::find(entries.begin(), entries.end(), text);
     ASSERT_NE(found, entries.end()) << "no entry " << text << " in " << id;
-    SendDlgItemMessageW(F(), id, CB_SETCURSEL, WPARAM(found - entries.begin()), 0);
+    SendDlgItemMessageW(Page(), id, CB_SETCURSEL, WPARAM(found - entries.begin()), 0);
     for (WORD code : {WORD(CBN_SELCHANGE), WORD(CBN_SELENDOK)}) {
-      SendMessageW(F(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(id)));
+      SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(Item(id)));
     }
   }
   // The printer's default DEVMODE as it is now: the reference of Restore Default.
@@ -173,11 +169,6 @@ class FinishingTest : public basictest::BasicTest {
     pd.spooler = qv::testing::DevModeBuffer::FromBytes(pd.devMode().bytes());
     pd.hasSpooler = true;
   }
-  MAIN_PRIVATE_DATA* Defaults() {
-    return reinterpret_cast<MAIN_PRIVATE_DATA*>(qv::privdata::Find(pd.spooler.get(), 1, 0));
-  }
-
-  std::unique_ptr<CControlSetFinishing> finishing;
 };
 
 }  // namespace finishingtest

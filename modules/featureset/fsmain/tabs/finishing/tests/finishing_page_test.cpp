@@ -33,7 +33,7 @@ TEST_F(FinishingTest, StapleOnTheAutomaticBinRoutesToTheFirstAllowedStaplingBin)
     ModelOptions o;
     o.allowedBins = c.allowed;
     Model(o);
-    OpenFinishing();
+    Open();
     ASSERT_TRUE(Enabled(kStaple)) << c.allowed;
     EXPECT_EQ(m()->outputBinIndex, 0) << "nothing routed before the staple is chosen";
     Press(kStaple);
@@ -42,7 +42,7 @@ TEST_F(FinishingTest, StapleOnTheAutomaticBinRoutesToTheFirstAllowedStaplingBin)
     Press(kStaple);
     EXPECT_FALSE(Bit(m()->staple, 9));
     EXPECT_EQ(m()->outputBinIndex, c.routed) << "switching it off leaves the bin";
-    finishing.reset();
+    page.reset();
   }
 }
 
@@ -61,7 +61,7 @@ TEST_F(FinishingTest, BookletFoldPrefersTheFoldingTrayAndSetsTheBookletLayout) {
     o.finisherValue = c.finisherValue;
     Model(o);
     m()->duplexBinding = 0xC002;
-    OpenFinishing();
+    Open();
     Press(kStaple);
     Pick(kPosition, "Booklet (fold)");
     EXPECT_EQ(m()->outputBinIndex, c.bin) << "staple type " << c.stapleType;
@@ -72,14 +72,14 @@ TEST_F(FinishingTest, BookletFoldPrefersTheFoldingTrayAndSetsTheBookletLayout) {
     EXPECT_EQ(m()->pagesPerSheet, 2);
     EXPECT_EQ(m()->layoutOrder, 12);
     EXPECT_EQ(m()->layoutScaling, 100);
-    finishing.reset();
+    page.reset();
   }
 }
 
 TEST_F(FinishingTest, StaplingAndSeparationExcludeEachOther) {
   m()->outputBinIndex = kFinisherBin;
   m()->flags |= (1u << 10) | (1u << 11);  // offset jobs
-  OpenFinishing();
+  Open();
   ASSERT_TRUE(Enabled(kSeparation));
   ASSERT_TRUE(Checked(kSeparation));
   EXPECT_FALSE(Enabled(kStaple)) << "no stapling while the jobs are offset";
@@ -103,7 +103,7 @@ TEST_F(FinishingTest, TheFinishingEdgeResetsThePosterToOneTile) {
   poster->dwTileCount = 4;
   poster->bCropMarks = 1;
   m()->flags |= 1u << 28;
-  OpenFinishing();
+  Open();
   ASSERT_TRUE(Visible(kEdge));
   Press(kEdge);
   EXPECT_TRUE(Bit(m()->finishingEdge, 9));
@@ -135,9 +135,9 @@ TEST_F(FinishingTest, HoleCountsOfTheBinsFinisher) {
     m()->outputBinIndex = kFinisherBin;
     m()->punch = 0x8002;
     if (c.edge) m()->finishingEdge = 0x0202;  // on, the first short edge
-    OpenFinishing();
+    Open();
     EXPECT_EQ(Items(kNumber), c.items) << "finisher punch " << c.finisherPunch << " paper " << c.paperPunch;
-    finishing.reset();
+    page.reset();
   }
 }
 
@@ -149,11 +149,11 @@ TEST_F(FinishingTest, StapleCountUpToTheFinishersMaximum) {
   Model(o);
   m()->outputBinIndex = kFinisherBin;
   m()->staple = (1u << 9) | (1u << 8) | 2u;
-  OpenFinishing();
+  Open();
   EXPECT_EQ(Text(kAllSheets), "A&ll sheets (maximum of 50)");
   EXPECT_TRUE(Checked(kAllSheets));
   Press(kAfterEvery);
-  EXPECT_EQ(finishing->StapleCount(), 2);
+  EXPECT_EQ(page->StapleCount(), 2);
   const struct {
     const char16_t* typed;
     const char* shown;
@@ -164,9 +164,9 @@ TEST_F(FinishingTest, StapleCountUpToTheFinishersMaximum) {
     SetWindowTextW(field, u"");
     ui::TypeText(field, c.typed);
     EXPECT_EQ(Text(kCount), c.shown);
-    EXPECT_EQ(finishing->StapleCount(), c.count);
+    EXPECT_EQ(page->StapleCount(), c.count);
   }
-  EXPECT_TRUE(finishing->OnKillActive());
+  EXPECT_TRUE(page->OnKillActive());
   EXPECT_EQ(m()->staple >> 10, 50u) << "the count stored when the page is left";
 }
 
@@ -179,13 +179,13 @@ TEST_F(FinishingTest, AStoredCountAboveTheMaximumRestoresAsAllSheets) {
   m()->staple = static_cast<WORD>((60u << 10) | (1u << 9) | (1u << 8) | 2u);
   StoreDefaults();
   m()->staple = (1u << 8) | 2u;
-  OpenFinishing();
+  Open();
   ASSERT_TRUE(Enabled(kRestore));
   Press(kRestore);
   EXPECT_TRUE(Bit(m()->staple, 9));
   EXPECT_TRUE(Checked(kAllSheets));
   EXPECT_FALSE(Checked(kAfterEvery));
-  EXPECT_EQ(finishing->StapleCount(), 0);
+  EXPECT_EQ(page->StapleCount(), 0);
 }
 
 TEST_F(FinishingTest, CornerStaplingShowsThePaperHint) {
@@ -207,14 +207,14 @@ TEST_F(FinishingTest, CornerStaplingShowsThePaperHint) {
     m()->staple = (1u << 9) | (1u << 8) | 2u;
     m()->paperIndex = c.paperIndex;
     dm()->dmOrientation = c.orientation;
-    OpenFinishing();
+    Open();
     qv::platform::ClearShownMessageBoxes();
     Pick(kPosition, c.corner);
     const auto boxes = qv::platform::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u) << c.corner;
     EXPECT_EQ(boxes[0].text, c.hint) << c.corner << " paper " << c.paperIndex;
     EXPECT_EQ(boxes[0].caption, u"Staple");
-    finishing.reset();
+    page.reset();
   }
 }
 
@@ -227,23 +227,23 @@ TEST_F(FinishingTest, OutputLanguagesWithoutFinishing) {
     Model(Keys({{"FeedingEdgeSupport", 1}, {"RotateCollate", 1}}));
     setup()->pdlCode = c.pdl;
     m()->outputBinIndex = kFinisherBin;
-    OpenFinishing();
+    Open();
     EXPECT_EQ(Visible(kEdge), c.edgeShown) << int(c.pdl);
     for (int id : {kStaple, kPunch, kSeparation}) {
       EXPECT_EQ(Enabled(id), c.finishingEnabled) << "control " << id << " language " << int(c.pdl);
     }
-    finishing.reset();
+    page.reset();
   }
 }
 
 TEST_F(FinishingTest, LeavingWithTheStapleOnCollatesInTheDevice) {
   m()->outputBinIndex = kFinisherBin;
-  OpenFinishing();
+  Open();
   dm()->dmCollate = 0;
   Press(kStaple);
   ASSERT_TRUE(Bit(m()->staple, 9));
   m()->flags &= ~(1u << 7);
-  EXPECT_TRUE(finishing->OnKillActive());
+  EXPECT_TRUE(page->OnKillActive());
   EXPECT_TRUE(Bit(m()->flags, 7));
   EXPECT_EQ(dm()->dmCollate, 1);
 }
@@ -251,11 +251,11 @@ TEST_F(FinishingTest, LeavingWithTheStapleOnCollatesInTheDevice) {
 TEST_F(FinishingTest, RestoreDefaultFollowsTheFinishingSettingsOnly) {
   Model(Keys({{"FeedingEdgeSupport", 1}}));
   StoreDefaults();
-  OpenFinishing();
+  Open();
   EXPECT_FALSE(Enabled(kRestore)) << "nothing differs";
-  finishing->OnKillActive();
+  page->OnKillActive();
   m()->outputBinIndex = kFinisherBin;
-  finishing->OnSetActive();
+  page->OnSetActive();
   EXPECT_FALSE(Enabled(kRestore)) << "the bin alone is no difference";
   Press(kStaple);
   ASSERT_TRUE(Bit(m()->staple, 9));
@@ -283,9 +283,9 @@ TEST_F(FinishingTest, TheTemplateOfTheLanguage) {
     pd.userLanguage = c.userLanguage;
     setup()->uiLanguageFixed = c.fixed;
     setup()->uiLanguage = c.setupLanguage;
-    CControlSetFinishing page;
-    page.SetCollection(&collection);
-    EXPECT_EQ(page.SelectTemplate(), c.chosen) << std::hex << c.userLanguage;
+    CControlSetFinishing fresh;
+    fresh.SetCollection(&collection);
+    EXPECT_EQ(fresh.SelectTemplate(), c.chosen) << std::hex << c.userLanguage;
     EXPECT_EQ(setup()->uiLanguageFixed, c.fixedAfter);
   }
 }
@@ -314,7 +314,7 @@ TEST_F(FinishingTest, TheButtonsOpenTheirDialogs) {
   m()->punch = 0x8005;                 // two holes on the left
   m()->finishingEdge = 0x0200 | 4u;   // on, custom
   StoreDefaults();
-  OpenFinishing();
+  Open();
   ASSERT_TRUE(Visible(kPunchSettings));
   ASSERT_TRUE(Enabled(kPunchSettings));
   std::string title;
