@@ -160,6 +160,36 @@ bool TabPageFrame::Shown(int id) const {
   return control != nullptr && (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
+DWORD TabPageFrame::TakePageLanguage() {
+  CApiPrinterData* pd = PrinterData();
+  DWORD language = pd != nullptr ? pd->GetUserLanguage() : 0x0409;
+  PRINTER_SETUP_BLOCK* setup = pd != nullptr ? pd->GetPrinterSetup() : nullptr;
+  const BYTE primary = static_cast<BYTE>(language & 0xFF);
+  if (setup != nullptr) {
+    if (primary == 13 || primary == 17 || primary == 18 || primary == 192 || primary == 193) {
+      setup->uiLanguageFixed = 0;
+    } else if (setup->uiLanguageFixed != 0) {
+      language = setup->uiLanguage;
+    }
+  }
+  m_wUILang = language;
+  return language;
+}
+
+void TabPageFrame::KeepDuplexMemory(MAIN_PRIVATE_DATA* m) {
+  const PRINTER_SETUP_BLOCK* setup = Setup();
+  if (m == nullptr || setup == nullptr || (setup->lockFlags & (1u << 14)) == 0 || m->duplexChosen == 0) return;
+  const bool canDuplex = CanUseDuplex();
+  const bool on = (m->duplexFlags & 1u) != 0;
+  if (!canDuplex && on) {
+    m->savedDuplexBinding = static_cast<WORD>(m->duplexBinding & 0x3FFF);
+  } else if (canDuplex && !on) {
+    m->duplexFlags |= 1u;
+    const WORD binding = (m->savedDuplexBinding & 0x3FFF) != 0 ? (m->savedDuplexBinding & 0x3FFF) : 2;
+    m->duplexBinding = static_cast<WORD>((m->duplexBinding & 0xC000u) | binding);
+  }
+}
+
 DWORD TabPageFrame::OsMajor() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof info;

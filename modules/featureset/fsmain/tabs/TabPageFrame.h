@@ -83,6 +83,14 @@ class TabPageFrame : public CAPIMainControlSet {
   // A control's own visibility: the page may not be shown yet when the layout is made.
   bool Shown(int id) const;
 
+  // The user-interface language the page's template goes by, kept in m_wUILang: the setup
+  // block's when it fixes one, else the user's; for the languages 13, 17, 18, 192 and 193 the
+  // setup block's choice is cleared instead.
+  DWORD TakePageLanguage();
+  // The duplex memory of the setup block (its bit 14, with the section's mark): the binding is
+  // remembered while duplex cannot be used, and duplex comes back on with it (or 2) once it can.
+  void KeepDuplexMemory(MAIN_PRIVATE_DATA* main);
+
   // The platform's major version, and whether it is Windows 2000 (5.0).
   static DWORD OsMajor();
   static bool IsWindows2000();

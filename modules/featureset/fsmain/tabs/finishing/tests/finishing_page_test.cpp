@@ -339,3 +339,35 @@ TEST_F(FinishingTest, TheButtonsOpenTheirDialogs) {
   EXPECT_EQ((m()->finishingEdge >> 12) & 0x3, 1u);
   EXPECT_TRUE(Enabled(kRestore)) << "the dialogs' changes are differences from the defaults";
 }
+
+TEST_F(FinishingTest, TheStapleRuleOfAnotherBinLeavesTheJobsBin) {
+  m()->outputBinIndex = kFaceDownBin;
+  Open();
+  const MD_OUTPUT_BIN* before = page->OutputBinCopy();
+  ASSERT_NE(before, nullptr);
+  const WORD jobBin = before->StringID;
+  EXPECT_TRUE(page->CanUseStapleAt(kFinisherBin));
+  EXPECT_FALSE(page->CanUseStapleAt(kFaceDownBin)) << "no finisher";
+  EXPECT_FALSE(page->CanUseStapleAt(9)) << "no such bin";
+  EXPECT_EQ(m()->outputBinIndex, kFaceDownBin);
+  ASSERT_NE(page->OutputBinCopy(), nullptr);
+  EXPECT_EQ(page->OutputBinCopy()->StringID, jobBin) << "the job's bin record stays";
+}
+
+TEST_F(FinishingTest, DuplexComesBackWithItsRememberedBinding) {
+  const struct {
+    WORD saved, binding;
+  } cases[] = {{0, 2}, {3, 3}, {0xC001, 1}};
+  for (const auto& c : cases) {
+    Model();
+    setup()->lockFlags |= 1u << 14;
+    m()->duplexChosen = 1;
+    m()->duplexFlags = 0;
+    m()->duplexBinding = 0x4000;
+    m()->savedDuplexBinding = c.saved;
+    Open();
+    EXPECT_TRUE(Bit(m()->duplexFlags, 0)) << c.saved;
+    EXPECT_EQ(m()->duplexBinding, 0x4000 | c.binding) << "the high bits kept, saved " << c.saved;
+    page.reset();
+  }
+}
