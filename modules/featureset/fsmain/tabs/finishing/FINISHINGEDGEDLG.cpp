@@ -1,5 +1,7 @@
 #include "FINISHINGEDGEDLG.h"
 
+#include <algorithm>
+
 #include "CPanelDlg.h"
 #include "platform/controls.h"
 
@@ -174,7 +176,17 @@ void FINISHINGEDGEDLG::OnCommand(HWND hDlg, WORD id, WORD) {
   }
 }
 
-bool FINISHINGEDGEDLG::OnMessage(HWND hDlg, UINT msg, WPARAM, LPARAM, INT_PTR* answer) {
+bool FINISHINGEDGEDLG::OnMessage(HWND hDlg, UINT msg, WPARAM, LPARAM lParam, INT_PTR* answer) {
+  if (msg == WM_CTLCOLORSTATIC) {
+    // The picture controls let the pictures painted under them show.
+    const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+    if (std::find(std::begin(finishing_edge::kPictureControls), std::end(finishing_edge::kPictureControls), id) ==
+        std::end(finishing_edge::kPictureControls)) {
+      return false;
+    }
+    *answer = reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    return true;
+  }
   if (msg != WM_PAINT) return false;
   PAINTSTRUCT ps{};
   BeginPaint(hDlg, &ps);

@@ -85,6 +85,14 @@ void CControlSetFinishing::DrawPictures(HDC hdc) {
   }
 }
 
+bool CControlSetFinishing::PageMessage(UINT msg, WPARAM, LPARAM lParam, INT_PTR* result) {
+  if (msg != WM_CTLCOLORSTATIC || m_hPage == nullptr) return false;
+  const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+  if (id != kSeparationPicture && id != kStaplePicture && id != kPunchPicture && id != kEdgePicture) return false;
+  *result = reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+  return true;
+}
+
 void CControlSetFinishing::AttachTip(int pictureId, bool* attached) {
   if (m_hTip == nullptr || *attached || m_hPage == nullptr) return;
   std::u16string text = Text(kConflictTip);
