@@ -371,3 +371,22 @@ TEST_F(FinishingTest, DuplexComesBackWithItsRememberedBinding) {
     page.reset();
   }
 }
+
+TEST_F(FinishingTest, TheSheetsPanelButtonShowsAndHidesThePanel) {
+  host.button = CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE, 0, 0, 8, 80, host.sheet,
+                                reinterpret_cast<HMENU>(30002), nullptr, nullptr);
+  Open();
+  CPanelDlg* panel = page->SidePanel();
+  ASSERT_NE(panel, nullptr);
+  auto press = [&] {
+    SendMessageW(host.sheet, WM_COMMAND, MAKEWPARAM(30002, BN_CLICKED), reinterpret_cast<LPARAM>(host.button));
+  };
+  const bool before = panel->IsShown();
+  press();
+  EXPECT_NE(panel->IsShown(), before);
+  press();
+  EXPECT_EQ(panel->IsShown(), before);
+  EXPECT_TRUE(page->OnKillActive());
+  press();
+  EXPECT_EQ(panel->IsShown(), before) << "the sheet's procedure is given back when the page is left";
+}
