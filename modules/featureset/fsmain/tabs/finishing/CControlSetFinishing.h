@@ -66,8 +66,11 @@ class CControlSetFinishing : public TabPageFrame {
   bool SetUpBins();
   void ScanFinishingBins();
   void RefreshFinishingGroups();
+  void HideGroups();
+  void FindAvailability();
   void ApplyCurrentBin();
   void ApplyBinCapabilities();
+  void FillBasicStapleList();
   void FillStapleList();
   void StapleState();
   void StapleEnable();

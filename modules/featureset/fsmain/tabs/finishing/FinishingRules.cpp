@@ -203,7 +203,8 @@ void CControlSetFinishing::ScanFinishingBins() {
   MAIN_PRIVATE_DATA* m = m_pMain;
   BinState& s = m_bins;
   // Hide everything and work out what some bin offers.
-  RefreshFinishingGroups();
+  HideGroups();
+  FindAvailability();
   s = BinState{s.current, 0, 0, 0, 0, 0, s.stapleAvailable, s.punchAvailable, s.separationAvailable};
   s.stapleGroupShown = s.stapleAvailable;
   auto considered = [&](WORD bin) { return Allowed(bin) && FinisherOf(bin) != nullptr; };
@@ -298,7 +299,7 @@ void CControlSetFinishing::ScanFinishingBins() {
   }
   // Show the groups for what the remembered bins offer.
   if (s.stapleAvailable) {
-    ShowIds({kStaple, kStaplePicture, kPositionCaption, kPosition}, true);
+    FillBasicStapleList();
     if (s.stapleCapable) {
       StapleEnable();
     } else {
@@ -335,18 +336,20 @@ void CControlSetFinishing::ScanFinishingBins() {
 
 // ---- the groups for the bin ----
 
-void CControlSetFinishing::RefreshFinishingGroups() {
-  MAIN_PRIVATE_DATA* m = m_pMain;
-  BinState& s = m_bins;
+void CControlSetFinishing::HideGroups() {
   Check(kSeparation, false);
   ShowIds(kSeparationGroup, false);
   Enable(kSeparation, false);
-  s.offsetCapable = s.rotateCapable = false;
+  m_bins.offsetCapable = m_bins.rotateCapable = false;
   ShowIds(kStapleGroup, false);
   Enable(kStaple, false);
   ShowIds(kPunchGroup, false);
   EnableIds({kPunch, kPunchSettings}, false);
+}
 
+// What some bin's finisher offers, allowed or not.
+void CControlSetFinishing::FindAvailability() {
+  BinState& s = m_bins;
   s.stapleAvailable = s.punchAvailable = false;
   s.separationAvailable = Has("RotateCollate");
   for (WORD b = 0; b < m_nBinCount; ++b) {
@@ -356,6 +359,13 @@ void CControlSetFinishing::RefreshFinishingGroups() {
     s.punchAvailable = s.punchAvailable || (Has("PunchSupport") && f->Punch != 0);
     s.separationAvailable = s.separationAvailable || f->Offset != 0;
   }
+}
+
+void CControlSetFinishing::RefreshFinishingGroups() {
+  MAIN_PRIVATE_DATA* m = m_pMain;
+  BinState& s = m_bins;
+  HideGroups();
+  FindAvailability();
   const MD_FINISHER* f = FinisherOf(s.current);
   s.stapleCapable = f != nullptr && f->Staple != 0;
   s.punchCapable = f != nullptr && f->Punch != 0;
@@ -370,15 +380,7 @@ void CControlSetFinishing::RefreshFinishingGroups() {
     m->staple &= static_cast<WORD>(~((1u << 8) | (1u << 9)));
     Check(kStaple, false);
   } else {
-    ShowIds({kStaple, kStaplePicture, kPositionCaption, kPosition}, true);
-    const WORD type = EffectiveStapleType();
-    const Item fold = BookletFoldCondition() ? Item{finishing::kBookletFold, 1} : Item{finishing::kBooklet, 3};
-    std::vector<Item> items{{finishing::kUpperLeft, 2}};
-    if (m_bType345 || type == 1 || type == 2) items.push_back({finishing::kUpperRight, 4});
-    if (m_bType345 || type != 2) items.push_back(fold);
-    FillCombo(kPosition, items);
-    SelectValue(kPosition, StaplePosition());
-    CountControls(m_bType345 || Has("EnableStapleCount"), false);
+    FillBasicStapleList();
     if (s.stapleCapable) {
       StapleEnable();
     } else {
@@ -410,6 +412,19 @@ void CControlSetFinishing::RefreshFinishingGroups() {
     }
   }
   ArrangeGroups();
+}
+
+// The staple group shown with the list every staple type starts from.
+void CControlSetFinishing::FillBasicStapleList() {
+  ShowIds({kStaple, kStaplePicture, kPositionCaption, kPosition}, true);
+  const WORD type = EffectiveStapleType();
+  const Item fold = BookletFoldCondition() ? Item{finishing::kBookletFold, 1} : Item{finishing::kBooklet, 3};
+  std::vector<Item> items{{finishing::kUpperLeft, 2}};
+  if (m_bType345 || type == 1 || type == 2) items.push_back({finishing::kUpperRight, 4});
+  if (m_bType345 || type != 2) items.push_back(fold);
+  FillCombo(kPosition, items);
+  SelectValue(kPosition, StaplePosition());
+  CountControls(m_bType345 || Has("EnableStapleCount"), false);
 }
 
 void CControlSetFinishing::MoveGroup(std::initializer_list<int> ids, int fromAnchor, int toAnchor) {
