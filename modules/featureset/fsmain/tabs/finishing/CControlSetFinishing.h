@@ -11,6 +11,7 @@
 // runs on the sheet's thread.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,8 @@ class CControlSetFinishing : public TabPageFrame {
   void UpdatePanelRow(int controlId);
   void CheckProfileUpdate();
   void DrawPictures(HDC hdc) override;
+  // The pictures of separation, staple, punch and finishing edge now (0: none).
+  std::array<WORD, 4> PictureIds() const;
   void RepaintPicture(int slot);
 
   // The working state the rules keep (public for the page's tests).

@@ -66,22 +66,27 @@ void CControlSetFinishing::RepaintPicture(int slot) {
   if (m_hPage != nullptr && slot >= 0 && slot < 4) InvalidateRect(m_hPage, &m_rcPictures[slot], TRUE);
 }
 
-void CControlSetFinishing::DrawPictures(HDC hdc) {
-  HDC dc = hdc;
+std::array<WORD, 4> CControlSetFinishing::PictureIds() const {
+  std::array<WORD, 4> ids{};
   const bool pdf = m_pSetupBlock != nullptr && m_pSetupBlock->pdlCode == 7;
   const bool fold = StapleOn() && StaplePosition() == 1;
-  if (FeedingEdge()) DrawPngButton(m_hPage, &dc, m_bins.separationOn || fold ? 50129 : 50128, kEdgePicture, false, false);
-  if (m_bins.stapleGroupShown) {
-    const WORD image = pdf ? 50146 : m_bins.stapleGrey ? 50147 : fold ? 50146 : 50145;
-    DrawPngButton(m_hPage, &dc, image, kStaplePicture, false, false);
-  }
-  if (m_bins.punchAvailable) {
-    DrawPngButton(m_hPage, &dc, pdf ? 50149 : m_bins.punchGrey ? 50150 : 50148, kPunchPicture, false, false);
-  }
   if (m_bins.separationGrey) {
-    DrawPngButton(m_hPage, &dc, 50144, kSeparationPicture, false, false);
+    ids[kSeparationSlot] = 50144;
   } else if (m_bins.separationAvailable) {
-    DrawPngButton(m_hPage, &dc, 50143, kSeparationPicture, false, false);
+    ids[kSeparationSlot] = 50143;
+  }
+  if (m_bins.stapleGroupShown) ids[kStapleSlot] = pdf ? 50146 : m_bins.stapleGrey ? 50147 : fold ? 50146 : 50145;
+  if (m_bins.punchAvailable) ids[kPunchSlot] = pdf ? 50149 : m_bins.punchGrey ? 50150 : 50148;
+  if (FeedingEdge()) ids[kEdgeSlot] = m_bins.separationOn || fold ? 50129 : 50128;
+  return ids;
+}
+
+void CControlSetFinishing::DrawPictures(HDC hdc) {
+  HDC dc = hdc;
+  const std::array<WORD, 4> ids = PictureIds();
+  const int controls[4] = {kSeparationPicture, kStaplePicture, kPunchPicture, kEdgePicture};
+  for (int slot = 0; slot < 4; ++slot) {
+    if (ids[slot] != 0) DrawPngButton(m_hPage, &dc, ids[slot], controls[slot], false, false);
   }
 }
 

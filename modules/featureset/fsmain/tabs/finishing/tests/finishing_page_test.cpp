@@ -390,3 +390,35 @@ TEST_F(FinishingTest, TheSheetsPanelButtonShowsAndHidesThePanel) {
   press();
   EXPECT_EQ(panel->IsShown(), before) << "the sheet's procedure is given back when the page is left";
 }
+
+TEST_F(FinishingTest, PicturesOfTheFeaturesAndOfPdfOutput) {
+  const struct {
+    BYTE pdl;
+    bool stapleOn;
+    WORD staple, punch, edge;
+  } cases[] = {
+      {0, false, 50145, 50148, 50128},
+      {0, true, 50145, 50148, 50128},
+      {7, false, 50146, 50149, 0},  // PDF: its own pictures, no finishing edge
+  };
+  for (const auto& c : cases) {
+    Model(Keys({{"FeedingEdgeSupport", 1}}));
+    setup()->pdlCode = c.pdl;
+    m()->outputBinIndex = kFinisherBin;
+    if (c.stapleOn) m()->staple = (1u << 9) | (1u << 8) | 2u;
+    Open();
+    const auto ids = page->PictureIds();
+    EXPECT_EQ(ids[1], c.staple) << int(c.pdl);
+    EXPECT_EQ(ids[2], c.punch) << int(c.pdl);
+    EXPECT_EQ(ids[3], c.edge) << int(c.pdl);
+    page.reset();
+  }
+  // Finishers the entry code allows no bin of: the taken-away pictures.
+  ModelOptions o;
+  o.allowedBins = 0x1;
+  Model(o);
+  Open();
+  EXPECT_EQ(page->PictureIds()[1], 50147);
+  EXPECT_EQ(page->PictureIds()[2], 50150);
+  EXPECT_EQ(page->PictureIds()[0], 50144);
+}
