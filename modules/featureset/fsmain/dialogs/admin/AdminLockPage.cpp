@@ -126,7 +126,8 @@ void CAdminDlg2::OnLockPageInit(HWND hPage) {
   for (int lock : {rules::kLockBlackWhite, rules::kLockSecurity, rules::kLockLeanTone, rules::kLockDuplex, rules::kLockJobTab}) {
     if (shown[lock]) continue;
     HWND box = GetDlgItem(hPage, rules::kLocks[lock].box);
-    if (box == nullptr || !IsWindowVisible(box)) continue;
+    // The page is not shown yet: the box's own style tells whether it was hidden before.
+    if (box == nullptr || (GetWindowLongW(box, GWL_STYLE) & WS_VISIBLE) == 0) continue;
     RECT hidden{};
     DialogUtil::GetControlRect(hPage, rules::kLocks[lock].box, &hidden);
     HideControl(hPage, rules::kLocks[lock].box);
