@@ -1,8 +1,8 @@
 #include "CPsdConfDlg.h"
 
 #include <cstring>
-#include <iterator>
 
+#include "PasswordDialogSetup.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
@@ -41,13 +41,7 @@ INT_PTR CPsdConfDlg::DoModal(HWND hOwner, MAIN_PRIVATE_DATA* pPrivate, CApiCtrlS
 }
 
 void CPsdConfDlg::OnInitDialog(HWND hDlg) {
-  ShowWindow(hDlg, SW_SHOW);
-  const LOCALIZE_TEXT_ENTRY texts[] = {{983, m_szCaption}};
-  LocalizeControls(hDlg, kControls, static_cast<int>(std::size(kControls)), texts, static_cast<int>(std::size(texts)));
-  SetWindowTextW(hDlg, m_szCaption);
-  SendDlgItemMessageW(hDlg, kPasswordBox, EM_LIMITTEXT, fsmain::kPasswordBoxLimit, 0);
-  if (m_hFont != nullptr) SendDlgItemMessageW(hDlg, kPasswordBox, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
-  ReLayOutDlgControls(hDlg, kHelpId);
+  fsmain::admin::SetUpPasswordDialog(*this, hDlg, kControls, 983, m_szCaption, {kPasswordBox}, kHelpId);
 }
 
 void CPsdConfDlg::OnCommand(HWND hDlg, WORD id, WORD code) {

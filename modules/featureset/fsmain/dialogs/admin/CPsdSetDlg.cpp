@@ -1,8 +1,8 @@
 #include "CPsdSetDlg.h"
 
-#include <iterator>
 
 #include "AdminRules.h"
+#include "PasswordDialogSetup.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -46,15 +46,7 @@ INT_PTR CPsdSetDlg::DoModal(HWND hOwner, MAIN_PRIVATE_DATA* pPrivate, CApiCtrlSe
 
 void CPsdSetDlg::OnInitDialog(HWND hDlg) {
   m_hDlg = hDlg;
-  const LOCALIZE_TEXT_ENTRY texts[] = {{980, m_szCaption}};
-  LocalizeControls(hDlg, kControls, static_cast<int>(std::size(kControls)), texts, static_cast<int>(std::size(texts)));
-  SetWindowTextW(hDlg, m_szCaption);
-  ShowWindow(hDlg, SW_SHOW);
-  for (int box : {kNewBox, kConfirmBox}) {
-    SendDlgItemMessageW(hDlg, box, EM_LIMITTEXT, fsmain::kPasswordBoxLimit, 0);
-    if (m_hFont != nullptr) SendDlgItemMessageW(hDlg, box, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
-  }
-  ReLayOutDlgControls(hDlg, kHelpId);
+  fsmain::admin::SetUpPasswordDialog(*this, hDlg, kControls, 980, m_szCaption, {kNewBox, kConfirmBox}, kHelpId);
 }
 
 void CPsdSetDlg::RestartEntry(HWND hDlg, WORD message) {

@@ -235,7 +235,9 @@ TEST_F(AdminDialogTest, StoredBlackAndWhiteLockForcesBlackAndWhiteOnOk) {
       Click(frame, IDOK);
     });
     EXPECT_EQ(m()->colorMode & 7, c.mode);
-    if (c.stored) EXPECT_EQ(m()->colorCorrection, 1u) << "the colour options follow black and white";
+    if (c.stored) {
+      EXPECT_EQ(m()->colorCorrection, 1u) << "the colour options follow black and white";
+    }
     EXPECT_EQ(rules::IsLockOn(*setup(), rules::kLockBlackWhite), c.stored || c.setHere);
   }
 }
