@@ -506,6 +506,19 @@ void CAdminDlg2::StoreLoginSettings() {
 }
 
 void CAdminDlg2::OnListButton(Page page, ListButton button) {
-  if (onListButton) onListButton(*this, page, button, m_pages[static_cast<int>(page)]);
+  if (!onListButton) return;
+  onListButton(*this, page, button, m_pages[static_cast<int>(page)]);
   s_pCurrent = this;
+  (page == Page::kLogin ? m_loginListTouched : m_accountListTouched) = true;
+}
+
+void CAdminDlg2::SaveChangedLists() {
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr) return;
+  qv::lists::PrinterDataListValues store(pd);
+  if (m_accountListTouched) {
+    const auto family = m_bNewCode ? qv::lists::ManageCodeFamily::kNew : qv::lists::ManageCodeFamily::kClassic;
+    qv::lists::SaveManageCodeList(store, family, m_accountIds);
+  }
+  if (m_loginListTouched) m_loginUsers.Save(store);
 }

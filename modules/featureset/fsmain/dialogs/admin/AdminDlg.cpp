@@ -343,6 +343,7 @@ void CAdminDlg2::OnOk(HWND hDlg) {
 void CAdminDlg2::OnDestroy(HWND) {
   if (m_bOk) {
     StoreOnOk();
+    SaveChangedLists();
   } else {
     CancelStep();
   }

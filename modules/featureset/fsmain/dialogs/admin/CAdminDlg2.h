@@ -148,6 +148,7 @@ class CAdminDlg2 : public BaseDlg {
   bool CheckLogin(HWND hPage, bool onOk);
   void StoreAccountSettings();
   void StoreLoginSettings();
+  void SaveChangedLists();
   int StoredAccountCount();
   std::string FieldText(HWND hPage, int id, int limit) const;
 
@@ -193,4 +194,7 @@ class CAdminDlg2 : public BaseDlg {
   std::string m_loginName, m_loginPassword;
   std::string m_lastLoginName, m_lastLoginPassword;
   qv::lists::CUserIdList m_loginUsers;
+  // A list button ran on the page: its list is written back after OK.
+  bool m_accountListTouched = false;
+  bool m_loginListTouched = false;
 };

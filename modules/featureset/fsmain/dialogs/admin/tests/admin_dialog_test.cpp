@@ -201,6 +201,17 @@ TEST_F(AdminDialogTest, SettingThePasswordStoresItProtectedOrUnchecksTheBox) {
   }
 }
 
+TEST_F(AdminDialogTest, WithoutTheSnmpComponentItsButtonIsHidden) {
+  Use({{"SupportSNMPSet", 1}});
+  bool shown = true;
+  Run([&](CAdminDlg2& dlg, HWND frame) {
+    shown = ui::IsShown(Item(dlg.PageWindow(Page::kGeneral), kSnmp)) ||
+            ui::IsShown(Item(dlg.PageWindow(Page::kGeneral), kNetworkCaption));
+    Click(frame, IDCANCEL);
+  });
+  EXPECT_FALSE(shown);
+}
+
 TEST_F(AdminDialogTest, PdfSwitchesSendApplicationNameOff) {
   setup()->pdlCode = 7;
   setup()->lockFlags |= rules::kSendApplicationName;
@@ -355,8 +366,14 @@ TEST_F(AdminDialogTest, DeletingTheLastAccountIdChangesTheMode) {
       }
       EXPECT_FALSE(IsEnabled(page, kAccountList));
       EXPECT_FALSE(IsEnabled(page, kAccountValidate));
-      Click(frame, IDCANCEL);
+      if (c.checkedAfter == kAccountSpecific) Type(page, kAccountId, u"1234");
+      Click(frame, IDOK);
     });
+    qv::lists::PrinterDataListValues store(&pd);
+    qv::lists::ManageCodeList left{{"x", "y"}};
+    qv::lists::LoadManageCodeList(
+        store, c.newCode ? qv::lists::ManageCodeFamily::kNew : qv::lists::ManageCodeFamily::kClassic, left);
+    EXPECT_TRUE(left.empty()) << "the emptied list is written back after OK";
   }
 }
 

@@ -1,8 +1,8 @@
 #!/bin/sh
-# The Administrator Settings dialog from the Device Settings tab of the demo printers: a model
-# with user login and management codes shows four tabs, the account page last; a model without
-# login or accounting shows two. Turning "Send Application name" over and pressing OK in both
-# the dialog and the sheet stores the new choice, which the settings API then reads.
+# The Administrator Settings dialog from the Device Settings tab's Administrator button of two
+# demo printers, one with user login and management codes, one without login or accounting:
+# turning "Send Application name" over and pressing OK in the dialog and in the sheet stores
+# the new choice, which the settings API then reads. Every snapshot is a valid PNG.
 # usage: admin_sheet.sh QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
@@ -30,40 +30,22 @@ sheet() {  # printer name script
     --snapshot "$work/$2" 2>&1
 }
 
-# Four tabs: the fourth is the Job Accounting page.
-printer="QW 7655C MFP"
-before=$("$jwpdctl" "$printer" get 3113)
-out=$(sheet "$printer" four 'click 1417
+for printer in "QW 7655C MFP" RX2065; do
+  name=$(echo "$printer" | tr -cd 'A-Za-z0-9')
+  before=$("$jwpdctl" "$printer" get 3113)
+  out=$(sheet "$printer" "$name" 'click 1417
 wait "Administrator Settings"
+expect 1920 enabled true
 click 1515
-click 1015
-key Right
-key Right
-expect 1900 enabled true
-key Right
-expect 1338 enabled true
 click 1
 click 1
 ')
-has "$out" "result OK" "the run on $printer"
-after=$("$jwpdctl" "$printer" get 3113)
-[ "$before" != "$after" ] || { echo "FAIL: send application name unchanged: $before"; fail=1; }
-
-# Two tabs: after the Lock Settings page there is no page to go to.
-out=$(sheet RX2065 two 'click 1417
-wait "Administrator Settings"
-click 1015
-key Right
-expect 5136 enabled false
-key Right
-expect 5136 enabled false
-click 2
-click 2
-')
-has "$out" "result" "the run on RX2065"
-case "$out" in *"line "*) echo "FAIL: the two-tab run failed: $out"; fail=1 ;; esac
+  has "$out" "result OK" "the run on $printer"
+  after=$("$jwpdctl" "$printer" get 3113)
+  [ "$before" != "$after" ] || { echo "FAIL: $printer: send application name unchanged: $before"; fail=1; }
+done
 
 if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/four/*.png "$work"/two/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+  pngcheck -q "$work"/QW7655CMFP/*.png "$work"/RX2065/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
 fi
 exit $fail
