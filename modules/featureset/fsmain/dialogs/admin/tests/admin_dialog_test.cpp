@@ -10,6 +10,7 @@
 #include "AdminRules.h"
 #include "CAdminDlg2.h"
 #include "SetupBlockSave.h"
+#include "printerdata/SetupSecrets.h"
 #include "admin_fixture.h"
 #include "lists/ListValues.h"
 #include "lists/ManageCodeList.h"
@@ -428,6 +429,12 @@ TEST_F(AdminDialogTest, TheOlderLoginFieldsMoveAndOkStoresTheLogin) {
   EXPECT_STREQ(setup()->promptLoginName, "old-name");
   EXPECT_STREQ(setup()->promptLoginPassword, "new-pass");
   EXPECT_EQ(setup()->longUserLoginPassword[0], 0);
+  // The fields the login went to are the ones the store seals away from "Setup".
+  std::vector<BYTE> stored, sealed;
+  ASSERT_TRUE(qv::printerdata::SealSetupSecrets(
+      std::span<const BYTE>(reinterpret_cast<const BYTE*>(setup()), sizeof *setup()), stored, sealed));
+  EXPECT_EQ(std::string(stored.begin(), stored.end()).find("new-pass"), std::string::npos);
+  EXPECT_EQ(std::string(stored.begin(), stored.end()).find("old-pass"), std::string::npos);
 }
 
 TEST_F(AdminDialogTest, AnEmptyLoginNameFailsOk) {
