@@ -248,9 +248,75 @@ TEST_F(AdminDialogTest, StoredBlackAndWhiteLockForcesBlackAndWhiteOnOk) {
     });
     EXPECT_EQ(m()->colorMode & 7, c.mode);
     if (c.stored) {
-      EXPECT_EQ(m()->colorCorrection, 1u) << "the colour options follow black and white";
+      const DWORD options = m()->colorCorrection;
+      EXPECT_EQ(options, 1u) << "the colour options follow black and white";
     }
     EXPECT_EQ(rules::IsLockOn(*setup(), rules::kLockBlackWhite), c.stored || c.setHere);
+  }
+}
+
+TEST_F(AdminDialogTest, TheOperationPanelMessageByModel) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string_view, LONG>> keys;
+    bool shown;
+    bool bit3After;
+  } cases[] = {
+      {"accounting with panel", {{"JobAccountAndPanel", 1}}, true, true},
+      {"front panel", {{"FrontPanelSupport", 1}}, true, true},
+      {"management codes only", {{"ManageCodeSupport", 1}}, false, false},
+      {"login with management codes", {{"UserLoginSupport", 1}, {"ManageCodeSupport", 1}}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Use(c.keys);
+    setup()->lockFlags = rules::kPanelMessage;
+    setup()->word32 = 0;
+    bool shown = false;
+    Run([&](CAdminDlg2& dlg, HWND frame) {
+      HWND page = dlg.PageWindow(Page::kGeneral);
+      shown = ui::IsShown(Item(page, kPanelMessage));
+      if (shown) {
+        EXPECT_TRUE(IsChecked(page, kPanelMessage));
+        EXPECT_TRUE(IsEnabled(page, kPanelUserName));
+        Click(page, kPanelUserName);
+      }
+      Click(frame, IDOK);
+    });
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ((setup()->lockFlags & rules::kPanelMessage) != 0, c.bit3After);
+    if (c.shown) {
+      const WORD kind = setup()->word32;
+      EXPECT_EQ(kind, 1);
+    }
+  }
+}
+
+TEST_F(AdminDialogTest, WithoutALockOkTakesTheColourOfThePrintersDefaults) {
+  Use({{"ColorPrinter", 1}});
+  pd.hasSpooler = true;
+  auto* stored = reinterpret_cast<MAIN_PRIVATE_DATA*>(qv::privdata::Find(pd.spooler.get(), 1, 0));
+  ASSERT_NE(stored, nullptr);
+  stored->colorMode = 2;
+  stored->colorCorrection = 0x5;
+  stored->colorReproduction = 7;
+  const struct {
+    const char* what;
+    int sheetKind;
+    WORD mode;
+  } cases[] = {{"wide sheet", 2, 2}, {"sheet kind 3 keeps the current colour", 3, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.sheetKind = c.sheetKind;
+    m()->colorMode = 1;
+    m()->colorCorrection = 0;
+    m()->colorReproduction = 0;
+    Run([&](CAdminDlg2&, HWND frame) { Click(frame, IDOK); });
+    EXPECT_EQ(m()->colorMode & 7, c.mode);
+    const DWORD options = m()->colorCorrection;
+    const WORD reproduction = m()->colorReproduction;
+    EXPECT_EQ(options, c.sheetKind == 3 ? 0u : 0x5u);
+    EXPECT_EQ(reproduction, c.sheetKind == 3 ? 0 : 7);
   }
 }
 
