@@ -155,6 +155,8 @@ void CAdminDlg2::OnInitDialog(HWND hDlg) {
   LocalizeControls(hDlg, kFrameTexts, static_cast<int>(std::size(kFrameTexts)), titles, 1);
   SetWindowTextW(hDlg, m_szTitle);
   ReLayOutDlgControls(hDlg, kHelpId);
+  // The keyboard starts on the tabs, so that the arrow keys choose the pages.
+  SetFocus(m_hTab);
 }
 
 // ---- pages ----

@@ -2,7 +2,8 @@
 # The Administrator Settings dialog from the Device Settings tab's Administrator button of two
 # demo printers, one with user login and management codes, one without login or accounting:
 # turning "Send Application name" over and pressing OK in the dialog and in the sheet stores
-# the new choice, which the settings API then reads. Every snapshot is a valid PNG.
+# the new choice, which the settings API then reads. The first model has four tabs, the second
+# two. Every snapshot is a valid PNG.
 # usage: admin_sheet.sh QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
@@ -44,6 +45,30 @@ click 1
   after=$("$jwpdctl" "$printer" get 3113)
   [ "$before" != "$after" ] || { echo "FAIL: $printer: send application name unchanged: $before"; fail=1; }
 done
+
+# The arrow keys walk the tabs: four on QW 7655C MFP, the account page last; two on RX2065,
+# where no account or login page is ever made.
+out=$(sheet "QW 7655C MFP" tabs4 'click 1417
+wait "Administrator Settings"
+key Right
+expect 5136 enabled false
+key Right
+expect 1900 enabled true
+key Right
+expect 1338 enabled true
+click 2
+click 2
+')
+has "$out" "result Cancel" "the walk over four tabs"
+out=$(sheet RX2065 tabs2 'click 1417
+wait "Administrator Settings"
+key Right
+expect 5136 enabled false
+key Right
+key Right
+expect 1338 enabled true
+')
+has "$out" "no control 1338" "the walk over two tabs"
 
 if command -v pngcheck >/dev/null 2>&1; then
   pngcheck -q "$work"/QW7655CMFP/*.png "$work"/RX2065/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
