@@ -25,17 +25,17 @@ constexpr LOCALIZE_CONTROL_ENTRY kAccountTexts[] = {
     {kAccountList, 940},     {kAccountListCaption, 922}, {kAccountAdd, 1752},  {kAccountEdit, 1754},
     {kAccountDelete, 956},   {kAccountImport, 1780},  {kAccountExport, 1781},
 };
+// The User Login page's texts: the same for both kinds of login, then those of login by name
+// and of numeric login.
+constexpr LOCALIZE_CONTROL_ENTRY kLoginTexts[] = {
+    {kLogin, 3412},         {kLoginPasswordCaption, 3405}, {kLoginListCaption, 5805}, {kLoginAdd, 1752},
+    {kLoginEdit, 1754},     {kLoginDelete, 956},           {kLoginImport, 1780},      {kLoginExport, 1781},
+};
 constexpr LOCALIZE_CONTROL_ENTRY kLoginTextsByName[] = {
-    {kLogin, 3412},        {kLoginSpecific, 3441}, {kLoginNameCaption, 3442}, {kLoginPasswordCaption, 3405},
-    {kLoginPrompt, 3443},  {kLoginValidate, 3444}, {kLoginVerify, 3445},      {kLoginListCaption, 5805},
-    {kLoginAdd, 1752},     {kLoginEdit, 1754},     {kLoginDelete, 956},       {kLoginImport, 1780},
-    {kLoginExport, 1781},
+    {kLoginSpecific, 3441}, {kLoginNameCaption, 3442}, {kLoginPrompt, 3443}, {kLoginValidate, 3444}, {kLoginVerify, 3445},
 };
 constexpr LOCALIZE_CONTROL_ENTRY kLoginTextsById[] = {
-    {kLogin, 3412},        {kLoginSpecific, 3413}, {kLoginNameCaption, 3414}, {kLoginPasswordCaption, 3405},
-    {kLoginPrompt, 3415},  {kLoginValidate, 3416}, {kLoginVerify, 3417},      {kLoginListCaption, 5805},
-    {kLoginAdd, 1752},     {kLoginEdit, 1754},     {kLoginDelete, 956},       {kLoginImport, 1780},
-    {kLoginExport, 1781},
+    {kLoginSpecific, 3413}, {kLoginNameCaption, 3414}, {kLoginPrompt, 3415}, {kLoginValidate, 3416}, {kLoginVerify, 3417},
 };
 
 bool Checked(HWND hPage, int id) { return IsDlgButtonChecked(hPage, id) == BST_CHECKED; }
@@ -337,11 +337,9 @@ void CAdminDlg2::LoadLoginSettings() {
 }
 
 void CAdminDlg2::OnUserLoginPageInit(HWND hPage) {
-  if (m_nExtUserLogin == 1) {
-    LocalizeControls(hPage, kLoginTextsByName, static_cast<int>(std::size(kLoginTextsByName)), nullptr, 0);
-  } else {
-    LocalizeControls(hPage, kLoginTextsById, static_cast<int>(std::size(kLoginTextsById)), nullptr, 0);
-  }
+  LocalizeControls(hPage, kLoginTexts, static_cast<int>(std::size(kLoginTexts)), nullptr, 0);
+  const auto& kindTexts = m_nExtUserLogin == 1 ? kLoginTextsByName : kLoginTextsById;
+  LocalizeControls(hPage, kindTexts, static_cast<int>(std::size(kindTexts)), nullptr, 0);
   for (int id : {kLoginName, kLoginPassword}) {
     SendDlgItemMessageW(hPage, id, EM_LIMITTEXT, static_cast<WPARAM>(rules::LoginFieldLimit(m_nExtUserLogin)), 0);
     if (m_hFont != nullptr) SendDlgItemMessageW(hPage, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);

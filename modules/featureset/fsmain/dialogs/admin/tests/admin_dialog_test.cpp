@@ -394,6 +394,7 @@ TEST_F(AdminDialogTest, ThePageLoadedLastWins) {
   EXPECT_EQ(Run([&](CAdminDlg2& dlg, HWND frame) {
               ChooseTab(frame, 2);
               loginShown = IsChecked(dlg.PageWindow(Page::kLogin), kLogin);
+              EXPECT_EQ(ui::TextOf(Item(dlg.PageWindow(Page::kLogin), kLoginSpecific)), u"Use specific user ID");
               EXPECT_TRUE(dlg.AccountingOn());
               EXPECT_FALSE(dlg.LoginOn());
               Click(frame, IDOK);
@@ -468,6 +469,8 @@ TEST_F(AdminDialogTest, LoginByNameRefusesLongUtf8) {
   Run([&](CAdminDlg2& dlg, HWND frame) {
     ChooseTab(frame, 2);
     HWND page = dlg.PageWindow(Page::kLogin);
+    EXPECT_EQ(ui::TextOf(Item(page, kLoginSpecific)), u"U&se specific name");
+    EXPECT_EQ(ui::TextOf(Item(page, kLoginExport)), u"E&xport...");
     ui::TypeText(Item(page, kLoginName), u"Jos\u00E9\u0800");
     name = ui::TextOf(Item(page, kLoginName));
     Click(frame, IDCANCEL);
