@@ -8,6 +8,8 @@
 #include "CControlSetImagingv2.h"
 #include "CPanelDlg.h"
 #include "ColorAdjustList.h"
+#include "CorrectionDlg.h"
+#include "LeanToneDlg.h"
 #include "PanelBinding.h"
 #include "TabSections.h"
 #include "devmode/BaseFeatures.h"
@@ -18,6 +20,7 @@
 #include "printer_setup.h"
 #include "printerdata/UiCodePage.h"
 #include "private_section.h"
+#include "QUALITYCUSTOMDLG.h"
 
 using qv::tabs::Bit;
 using namespace imaging_id;
@@ -679,7 +682,27 @@ void CControlSetImagingv2::InvalidatePictures() {
 
 // ---- the dialogs ----
 
-int CControlSetImagingv2::OpenDialog(ImagingDialog which) { return runDialog ? runDialog(*this, which) : 0; }
+int CControlSetImagingv2::OpenDialog(ImagingDialog which) {
+  if (runDialog) return runDialog(*this, which);
+  CApiCtrlSetCollection* collection = GetCollection();
+  switch (which) {
+    case ImagingDialog::kCustomQuality: {
+      const MD_DEFAULT_RESOLUTION* r = Record();
+      QUALITYCUSTOMDLG dialog(m_modes[3], r != nullptr ? r->RangeRes : nullptr, r != nullptr ? r->MaskRes : WORD{0},
+                              r != nullptr ? static_cast<int>(r->NumRes) : 0);
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kLeanTone: {
+      LeanToneDlg dialog(m_modes[3]);
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kCorrection: {
+      CorrectionDlg dialog;
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    default: return 0;
+  }
+}
 
 void CControlSetImagingv2::OnCustomQualityButton(bool followUp) {
   OpenDialog(ImagingDialog::kCustomQuality);
