@@ -574,7 +574,9 @@ TEST_F(QualityDialogTest, ReproductionModes) {
     Run(dialog, [&](HWND d) {
       EXPECT_TRUE(IsChecked(d, c.button)) << c.what;
       EXPECT_EQ(Shown(d, 1523), !c.newModes) << c.what;
-      if (c.description != nullptr) EXPECT_EQ(ui::TextOf(GetDlgItem(d, 1850)), c.description) << c.what;
+      if (c.description != nullptr) {
+        EXPECT_EQ(ui::TextOf(GetDlgItem(d, 1850)), c.description) << c.what;
+      }
       if (c.click != 0) Press(d, c.click);
       Press(d, IDOK);
     });

@@ -169,7 +169,9 @@ TEST(QualityValuesTest, CoordinateTexts) {
   for (const auto& c : cases) {
     const CoordinateRead r = ReadCoordinate(c.text);
     EXPECT_EQ(r.kind, c.kind) << '"' << c.text << '"';
-    if (c.kind == TextKind::kNumber) EXPECT_EQ(r.value, c.value) << '"' << c.text << '"';
+    if (c.kind == TextKind::kNumber) {
+      EXPECT_EQ(r.value, c.value) << '"' << c.text << '"';
+    }
   }
   EXPECT_EQ(ReadDecimal("2.2", 1), 22);
   EXPECT_EQ(ReadDecimal("3", 1), 30);
