@@ -77,11 +77,13 @@ void ColorReproduceDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
 }
 
 bool ColorReproduceDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* answer) {
-  // Every message is answered FALSE, so the system chooses no default focus.
+  // Every message is answered FALSE, so the system chooses no default focus; there is no
+  // context help.
   switch (msg) {
     case WM_INITDIALOG: OnInitDialog(hDlg); break;
     case WM_COMMAND: OnCommand(hDlg, LOWORD(wParam), HIWORD(wParam)); break;
     case WM_DESTROY: OnDestroy(hDlg); break;
+    case WM_HELP: case WM_CONTEXTMENU: break;
     default: return false;
   }
   (void)lParam;

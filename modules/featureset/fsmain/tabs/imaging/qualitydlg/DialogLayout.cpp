@@ -1,5 +1,6 @@
 #include "DialogLayout.h"
 
+#include "BaseDlg.h"
 #include "CPanelDlg.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
@@ -49,6 +50,14 @@ void RepaintArea(HWND hDlg, const RECT& area) {
 
 void MarkChanged(CPanelDlg* panel) {
   if (panel != nullptr) panel->UpdateProfile(0);
+}
+
+void WidenToText(BaseDlg& dialog, HWND hDlg, int id, int extra) {
+  const RECT before = RectOf(hDlg, id);
+  dialog.FitControlToText(hDlg, id, extra);
+  const RECT after = RectOf(hDlg, id);
+  if (after.right - after.left < before.right - before.left)
+    DialogUtil::ResizeControl(hDlg, id, (before.right - before.left) - (after.right - after.left), 0);
 }
 
 int CheckedOf(HWND hDlg, std::initializer_list<int> ids) {

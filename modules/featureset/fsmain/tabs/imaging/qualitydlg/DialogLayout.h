@@ -9,6 +9,7 @@
 #include "platform/types.h"
 #include "platform/window.h"
 
+class BaseDlg;
 class CPanelDlg;
 
 namespace qv::quality {
@@ -32,6 +33,9 @@ void GrowDialog(HWND hDlg, int dy);
 void RepaintArea(HWND hDlg, const RECT& area);
 // Marks the settings changed in the side panel's profile row.
 void MarkChanged(CPanelDlg* panel);
+// Fits a label to its text plus `extra` (the dialog base's measure) without ever making it
+// narrower than the template has it.
+void WidenToText(BaseDlg& dialog, HWND hDlg, int id, int extra);
 // The button of `ids` that the user checked, 0 when none is.
 int CheckedOf(HWND hDlg, std::initializer_list<int> ids);
 

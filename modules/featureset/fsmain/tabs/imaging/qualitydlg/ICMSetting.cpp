@@ -44,7 +44,7 @@ void ICMSetting::OnInitDialog(HWND hDlg) {
   const BYTE language = static_cast<BYTE>(UILanguage() & 0xFF);
   if (language == 25 || language == 30) MakeRowTwoLines(hDlg, kContrast);
   if (language == 25) MakeRowTwoLines(hDlg, kSaturation);
-  if (!RightToLeft()) FitControlToText(hDlg, kLabel, 8);
+  if (!RightToLeft()) WidenToText(*this, hDlg, kLabel, 8);
   ReLayOutDlgControls(hDlg, kHelpId);
   ShowWindow(hDlg, SW_SHOW);
 }

@@ -62,7 +62,7 @@ void LeanToneDlg::OnInitDialog(HWND hDlg) {
   WCHAR title[401] = {};
   const LOCALIZE_TEXT_ENTRY kTitle[] = {{21, title}};
   LocalizeControls(hDlg, kTexts, static_cast<int>(std::size(kTexts)), kTitle, 1);
-  if (!RightToLeft()) FitControlToText(hDlg, kLabel, 8);
+  if (!RightToLeft()) WidenToText(*this, hDlg, kLabel, 8);
   ReadModel();
   // Monochrome models leave the choices as the template has them.
   if (m_model.colorPrinter) {

@@ -75,7 +75,7 @@ void QUALITYCUSTOMDLG::LocalizeTexts(HWND hDlg) {
 void QUALITYCUSTOMDLG::OnInitDialog(HWND hDlg) {
   LocalizeTexts(hDlg);
   if (!RightToLeft()) {
-    for (int id : {kResolutionLabel, kRefinementLabel, kTonerLabel}) FitControlToText(hDlg, id, 8);
+    for (int id : {kResolutionLabel, kRefinementLabel, kTonerLabel}) WidenToText(*this, hDlg, id, 8);
   }
   // Toner saving has its own dialog: its rows here stay hidden and the dialog closes over them.
   Show(hDlg, {kTonerLabel, kTonerPicture, kTonerLine, kTonerOn, kTonerOff, kToner75, kToner50}, false);

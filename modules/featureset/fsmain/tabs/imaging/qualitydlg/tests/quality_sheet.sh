@@ -30,7 +30,7 @@ has() {  # text wanted what
 }
 sheet() {  # name script
   printf '%s' "$2" > "$work/$1.txt"
-  timeout 60 "$qvsheet" --headless --printer "$printer" --models "$work/models" --document \
+  timeout 60 "$qvsheet" --headless --printer "$printer" --models "$work/models" --document --user-default \
     --script "$work/$1.txt" --snapshot "$work/$1" 2>&1
 }
 
@@ -61,21 +61,24 @@ has "$out" "result OK" "the run cancelling the correction"
 again=$("$jwpdctl" "$printer" get 51 get 53)
 [ "$again" = "$after" ] || { echo "FAIL: Cancel changed the correction: '$after' became '$again'"; fail=1; }
 
-# The custom quality at Fine 1200, then toner saving on.
+# A black-and-white job with the custom quality at Fine 1200, then toner saving on (the buttons are pressed: the quality
+# list dropped by the choice covers them).
 out=$(sheet quality "page 5
+select 1128 \"Black & White\"
 select 1692 Custom...
-click 1693
+press 1693
 wait \"Custom Quality Settings\"
 click 1694
 click 1
-click 1079
+press 1079
 wait \"Toner Save\"
 click 1700
 click 1
 click 1
 ")
 has "$out" "result OK" "the run setting the custom quality"
-has "$("$jwpdctl" "$printer" get 40)" "JWPD_ID_PRINT_QUALITY: 3 " "the stored quality"
+# Fine 1200 (0), the refinement the job had, toner saving on.
+has "$("$jwpdctl" "$printer" get 40)" "JWPD_ID_PRINT_QUALITY: 1 0 1 1 " "the stored quality"
 
 if command -v pngcheck >/dev/null 2>&1; then
   pngcheck -q "$work"/monitor/*.png "$work"/cancel/*.png "$work"/quality/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
