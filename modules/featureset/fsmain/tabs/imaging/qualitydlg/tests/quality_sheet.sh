@@ -3,8 +3,9 @@
 # preferences. The printer is installed from a copy of the demo model descriptions whose PCL XL
 # record also offers the custom quality. Runs, each ended with OK in the dialog and OK in the
 # sheet unless said: Color Correction with Monitor simulation "sRGB (HDTV)", read back with the
-# settings API; Color Correction changed to None and cancelled, which changes nothing; the
-# custom quality set to Fine 1200 and toner saving switched on. Every snapshot is a valid PNG.
+# settings API; Color Correction changed to None and cancelled, which changes nothing; ICM with
+# the saturation intent; the custom quality set to Fine 1200 and toner saving switched on.
+# Every snapshot is a valid PNG.
 # usage: quality_sheet.sh MODELS_DIR QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
@@ -61,6 +62,22 @@ has "$out" "result OK" "the run cancelling the correction"
 again=$("$jwpdctl" "$printer" get 51 get 53)
 [ "$again" = "$after" ] || { echo "FAIL: Cancel changed the correction: '$after' became '$again'"; fail=1; }
 
+# ICM with the saturation intent, chosen in the ICM settings opened from Color Correction.
+out=$(sheet icm "page 5
+select 1080 Advanced...
+wait \"Color Correction\"
+click 1691
+press 1826
+wait \"ICM Settings\"
+expect 1828 checked true
+click 1830
+click 1
+click 1
+click 1
+")
+has "$out" "result OK" "the run choosing ICM"
+has "$("$jwpdctl" "$printer" get 51)" "JWPD_ID_COLOR_CORRECT: 1 2 0 " "the stored ICM correction"
+
 # A black-and-white job with the custom quality at Fine 1200, then toner saving on (the buttons are pressed: the quality
 # list dropped by the choice covers them).
 out=$(sheet quality "page 5
@@ -81,6 +98,6 @@ has "$out" "result OK" "the run setting the custom quality"
 has "$("$jwpdctl" "$printer" get 40)" "JWPD_ID_PRINT_QUALITY: 1 0 1 1 " "the stored quality"
 
 if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/monitor/*.png "$work"/cancel/*.png "$work"/quality/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+  pngcheck -q "$work"/monitor/*.png "$work"/cancel/*.png "$work"/quality/*.png "$work"/icm/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
 fi
 exit $fail
