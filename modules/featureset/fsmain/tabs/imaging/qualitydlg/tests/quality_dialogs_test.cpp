@@ -436,6 +436,41 @@ TEST_F(CorrectionTest, MoreOpensTheMonitorSettings) {
   EXPECT_EQ(m()->dword620[0], 640u);
 }
 
+TEST_F(CorrectionTest, InkRowOnOutputLanguage3) {
+  const struct {
+    LONG colorUi;
+    size_t inks;
+  } cases[] = {{1, 4}, {2, 2}};
+  for (const auto& c : cases) {
+    Model(c.colorUi, 3);
+    m()->colorCorrection = 4;
+    m()->word416 = 0x10;  // no ink set in bits 0-2: the first item is stored, the rest kept
+    RunCorrection([&](HWND d) {
+      EXPECT_TRUE(IsChecked(d, 1682)) << c.colorUi;
+      EXPECT_TRUE(On(d, 1689)) << c.colorUi;
+      EXPECT_EQ(ui::ItemTexts(GetDlgItem(d, 1689)).size(), c.inks) << c.colorUi;
+      EXPECT_TRUE(ui::SelectText(GetDlgItem(d, 1689), u"SWOP Press"));
+    });
+    EXPECT_EQ(m()->word416, 0x12) << c.colorUi;
+  }
+}
+
+TEST_F(CorrectionTest, RightToLeftLanguagesGetTheMirroredTemplate) {
+  // The print-time prompt keeps templates of these ids in its own languages; a Hebrew user
+  // still gets the mirrored Color Correction.
+  Model(1);
+  pd.userLanguage = 0x040D;
+  RunCorrection([&](HWND d) {
+    EXPECT_NE(GetDlgItem(d, 1691), nullptr);
+    EXPECT_NE(GetWindowLongW(d, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+  });
+  pd.userLanguage = 0x0412;
+  RunCorrection([&](HWND d) {
+    EXPECT_NE(GetDlgItem(d, 1691), nullptr);
+    EXPECT_EQ(GetWindowLongW(d, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+  });
+}
+
 // ---- monitor simulation ----
 
 class MonitorTest : public QualityDialogTest {
