@@ -456,18 +456,20 @@ TEST_F(CorrectionTest, InkRowOnOutputLanguage3) {
 }
 
 TEST_F(CorrectionTest, RightToLeftLanguagesGetTheMirroredTemplate) {
-  // The print-time prompt keeps templates of these ids in its own languages; a Hebrew user
-  // still gets the mirrored Color Correction.
   Model(1);
   pd.userLanguage = 0x040D;
-  RunCorrection([&](HWND d) {
+  CorrectionDlg hebrew;
+  Run(hebrew, [&](HWND d) {
     EXPECT_NE(GetDlgItem(d, 1691), nullptr);
     EXPECT_NE(GetWindowLongW(d, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+    Press(d, IDCANCEL);
   });
   pd.userLanguage = 0x0412;
-  RunCorrection([&](HWND d) {
+  CorrectionDlg korean;
+  Run(korean, [&](HWND d) {
     EXPECT_NE(GetDlgItem(d, 1691), nullptr);
     EXPECT_EQ(GetWindowLongW(d, GWL_EXSTYLE) & WS_EX_LAYOUTRTL, 0);
+    Press(d, IDCANCEL);
   });
 }
 
