@@ -239,6 +239,14 @@ TEST_F(QualityDialogTest, TonerSavingFourLevels) {
     Press(d, IDOK);
   });
   EXPECT_EQ(m()->printModeByte, 2);
+  // Level 1 has no button among the four levels: none shows checked and OK keeps it.
+  Use(ImagingModel({{"NewLeanTone", 1}}), SetupFor(3));
+  LeanToneDlg on(Custom(600, 0, 0, 1));
+  Run(on, [&](HWND d) {
+    EXPECT_EQ(qv::quality::CheckedOf(d, {1699, 1706, 1705}), 0);
+    Press(d, IDOK);
+  });
+  EXPECT_EQ(m()->printModeByte, 1);
 }
 
 TEST_F(QualityDialogTest, TonerSavingPicturesAndAvailability) {
@@ -346,6 +354,9 @@ TEST_F(CorrectionTest, MonitorListByColorUiType) {
     EXPECT_FALSE(On(d, 1682));
   });
   EXPECT_EQ(m()->word424, 5);
+  // Russian drops the list wider than the field.
+  pd.userLanguage = 0x0419;
+  RunCorrection([&](HWND d) { EXPECT_EQ(SendDlgItemMessageW(d, 1685, CB_GETDROPPEDWIDTH, 0, 0), 135); });
 }
 
 TEST_F(CorrectionTest, ReproductionFollowsTheChoiceOnColorUiType5) {
