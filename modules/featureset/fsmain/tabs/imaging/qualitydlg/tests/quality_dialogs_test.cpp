@@ -703,13 +703,12 @@ TEST_F(QualityDialogTest, TheTabOpensItsDialogs) {
   Click(kCustomQuality);
   EXPECT_EQ(m()->yResolution, 1200u);
   EXPECT_EQ(page->Mode(3).resolution, 1200);
-  if (Enabled(kLeanTone)) {
-    ui::WhenModal([&](HWND d) {
-      Press(d, 1700);
-      Press(d, IDOK);
-    });
-    Click(kLeanTone);
-    EXPECT_EQ(m()->printModeByte, 1);
-    EXPECT_EQ(page->Mode(3).tonerSaving, 1);
-  }
+  ASSERT_TRUE(Enabled(kLeanTone));
+  ui::WhenModal([&](HWND d) {
+    Press(d, 1700);
+    Press(d, IDOK);
+  });
+  Click(kLeanTone);
+  EXPECT_EQ(m()->printModeByte, 1);
+  EXPECT_EQ(page->Mode(3).tonerSaving, 1);
 }
