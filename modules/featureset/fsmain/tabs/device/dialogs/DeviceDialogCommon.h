@@ -1,0 +1,19 @@
+// What the Device Settings tab's dialogs share besides the dialog base: their texts by id,
+// their title, and the tops and hiding of their controls.
+#pragma once
+
+#include <string>
+
+#include "BaseDlg.h"
+#include "platform/window.h"
+
+namespace qv::devdlg {
+
+// The dialog's text `id` in its interface language; empty when the tables have none.
+std::u16string DialogText(CApiPrinterData* pd, WORD id);
+void SetDialogTitle(CApiPrinterData* pd, HWND hDlg, WORD id);
+// A control's top in the dialog's client coordinates (0 when the control is missing).
+int ControlTop(HWND hDlg, int id);
+void HideAndDisable(HWND hDlg, int id);
+
+}  // namespace qv::devdlg
