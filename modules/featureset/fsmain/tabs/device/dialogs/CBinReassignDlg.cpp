@@ -307,7 +307,7 @@ void CBinReassignDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
 // user cannot see keeps its stored bit.
 void CBinReassignDlg::OnDestroy(HWND) {
   if (m_nResult != 1 || m_pSetup == nullptr || m_nSources < 1) return;
-  DWORD& flags = m_pSetup->installedOptions;
+  DWORD flags = m_pSetup->installedOptions;
   if (m_bReassigned) {
     if (IsReassigned(m_working, m_model)) {
       const std::vector<BYTE> bytes = BinTableBytes(m_working);
@@ -330,4 +330,5 @@ void CBinReassignDlg::OnDestroy(HWND) {
   SetBit(flags, kCollationBit, m_bCollation);
   if (m_bManualDuplexShown) SetBit(flags, kManualDuplexBit, m_bManualDuplex);
   SetBit(flags, kCombineBit, m_bCombine);
+  m_pSetup->installedOptions = flags;
 }
