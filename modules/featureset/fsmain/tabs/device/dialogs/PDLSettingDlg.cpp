@@ -211,9 +211,10 @@ bool PDLSettingDlg::LoadPdlModule(const MODULE_REGISTRY_ENTRY& entry) {
   return m_hModule != nullptr;
 }
 
+// The XPS entry stands for a printer without an output-language module: it loads none.
 bool PDLSettingDlg::CreateEngineObject() {
   MODULE_REGISTRY_ENTRY entry{};
-  if (!FindPdlRecord(&entry) || !LoadPdlModule(entry)) {
+  if (m_wKind == kPdlXps || !FindPdlRecord(&entry) || !LoadPdlModule(entry)) {
     FreeModule();
     return false;
   }
