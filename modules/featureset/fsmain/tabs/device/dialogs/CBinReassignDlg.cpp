@@ -85,7 +85,16 @@ void CBinReassignDlg::OnInitDialog(HWND hDlg) {
   SendDlgItemMessageW(hDlg, kValue, EM_LIMITTEXT, 6, 0);
   FillSourceList(hDlg);
   InitChecks(hDlg);
-  if (!RightToLeft()) FitControlToText(hDlg, kCaption, 8);
+  if (!RightToLeft()) {
+    // Widened to its text; a measure that comes out narrower keeps the template's width.
+    RECT before{}, after{};
+    DialogUtil::GetControlRect(hDlg, kCaption, &before);
+    FitControlToText(hDlg, kCaption, 8);
+    DialogUtil::GetControlRect(hDlg, kCaption, &after);
+    if (after.right - after.left < before.right - before.left) {
+      MoveWindow(GetDlgItem(hDlg, kCaption), before.left, before.top, before.right - before.left, before.bottom - before.top, TRUE);
+    }
+  }
   if ((m_wUILang & 0xFF) == 19) DialogUtil::ResizeControl(hDlg, kReset, 30, 0);
   if ((m_wUILang & 0xFF) == 39) DialogUtil::ResizeControl(hDlg, kReset, 75, 0);
   ArrangeChecks(hDlg);
