@@ -2,6 +2,7 @@
 // what Apply accepts, and what OK stores in "BinReassign" and the compatibility flags.
 #include "CBinReassignDlg.h"
 #include "device_dialogs_fixture.h"
+#include "test_bytes.h"
 
 using namespace devdlgtest;
 
@@ -23,14 +24,6 @@ class CompatibilityTest : public DialogTest {
   }
 };
 
-std::vector<BYTE> Pairs(std::initializer_list<WORD> words) {
-  std::vector<BYTE> out;
-  for (WORD w : words) {
-    out.push_back(static_cast<BYTE>(w));
-    out.push_back(static_cast<BYTE>(w >> 8));
-  }
-  return out;
-}
 
 }  // namespace
 

@@ -4,19 +4,14 @@
 #include <cstring>
 
 #include "DeviceDialogRules.h"
+#include "test_bytes.h"
 
 using namespace qv::devdlg;
+using devdlgtest::CustomSizes;
+using devdlgtest::Pairs;
 
 namespace {
 
-std::vector<BYTE> Words(std::initializer_list<WORD> words) {
-  std::vector<BYTE> out;
-  for (WORD w : words) {
-    out.push_back(static_cast<BYTE>(w & 0xFF));
-    out.push_back(static_cast<BYTE>(w >> 8));
-  }
-  return out;
-}
 
 std::vector<WORD> Values(const BinTable& t) {
   std::vector<WORD> out;
@@ -24,26 +19,14 @@ std::vector<WORD> Values(const BinTable& t) {
   return out;
 }
 
-std::vector<BYTE> CustomRecords(std::initializer_list<std::tuple<const char*, LONG, LONG, DWORD>> rows) {
-  std::vector<BYTE> out;
-  for (const auto& [name, first, second, unit] : rows) {
-    BYTE r[48] = {};
-    std::strncpy(reinterpret_cast<char*>(r), name, 31);
-    std::memcpy(r + 32, &first, 4);
-    std::memcpy(r + 36, &second, 4);
-    std::memcpy(r + 40, &unit, 4);
-    out.insert(out.end(), r, r + 48);
-  }
-  return out;
-}
 
 }  // namespace
 
 TEST(BinNumbers, TheStoredValueIsTakenOnlyWhenInEffectAndOfTheRightSize) {
   const BinTable model = ModelBinTable({7, 1, 2});
-  const std::vector<BYTE> changed = Words({0, 7, 1, 260, 2, 2});
-  const std::vector<BYTE> same = Words({0, 7, 1, 1, 2, 2});
-  const std::vector<BYTE> eight = Words({0, 7, 1, 260});
+  const std::vector<BYTE> changed = Pairs({0, 7, 1, 260, 2, 2});
+  const std::vector<BYTE> same = Pairs({0, 7, 1, 1, 2, 2});
+  const std::vector<BYTE> eight = Pairs({0, 7, 1, 260});
   const struct {
     bool flag;
     const std::vector<BYTE>* stored;
@@ -72,7 +55,7 @@ TEST(BinNumbers, ValuesAreDistinctAsSixteenBitNumbersAndWriteAsLittleEndianPairs
   EXPECT_TRUE(IsValueUsed(t, 65536 + 7)) << "compared as 16-bit numbers";
   EXPECT_FALSE(IsValueUsed(t, 260));
   t[1].wValue = 260;
-  EXPECT_EQ(BinTableBytes(t), Words({0, 7, 1, 260, 2, 2}));
+  EXPECT_EQ(BinTableBytes(t), Pairs({0, 7, 1, 260, 2, 2}));
   EXPECT_TRUE(IsReassigned(t, ModelBinTable({7, 1, 2})));
 }
 
@@ -121,9 +104,9 @@ TEST(FormToTray, StoredAssignments) {
     const char* why;
   } cases[] = {
       {{}, {0, 0, 0}, "nothing stored: no form anywhere"},
-      {Words({1, 3, 2, 1}), {3, 1, 0}, "written before the third tray was added"},
-      {Words({3, 2, 1, 5, 1, 6, 9, 4}), {5, 0, 2}, "any order; the first entry of a source; others ignored"},
-      {Words({1, 3, 2}), {3, 0, 0}, "a partial entry is ignored"},
+      {Pairs({1, 3, 2, 1}), {3, 1, 0}, "written before the third tray was added"},
+      {Pairs({3, 2, 1, 5, 1, 6, 9, 4}), {5, 0, 2}, "any order; the first entry of a source; others ignored"},
+      {Pairs({1, 3, 2}), {3, 0, 0}, "a partial entry is ignored"},
   };
   for (const auto& c : cases) {
     std::vector<Tray> trays = BuildTrays(sources, 0xF);
@@ -135,11 +118,11 @@ TEST(FormToTray, StoredAssignments) {
   }
   std::vector<SourceFacts> two(3);
   two[0].valueId = 7;
-  EXPECT_EQ(FormToTrayBytes(BuildTrays(two, 0)), Words({1, 0, 2, 0}));
+  EXPECT_EQ(FormToTrayBytes(BuildTrays(two, 0)), Pairs({1, 0, 2, 0}));
 }
 
 TEST(FormToTray, CustomSizesSortByNameButKeepTheirStoredNumber) {
-  const std::vector<BYTE> data = CustomRecords({{"b", 1000, 1000, 1}, {"A", 1000, 1000, 1}, {"c", 2000, 2000, 1}});
+  const std::vector<BYTE> data = CustomSizes({{"b", 1000, 1000, 1}, {"A", 1000, 1000, 1}, {"c", 2000, 2000, 1}});
   std::vector<CustomSize> sizes = ReadCustomSizes(data.data(), data.size(), 3);
   SortCustomSizes(sizes);
   ASSERT_EQ(sizes.size(), 3u);

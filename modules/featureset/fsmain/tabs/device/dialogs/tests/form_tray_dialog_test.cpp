@@ -2,6 +2,7 @@
 // forms, the forms a tray offers, and the "JwFormToTray" value OK writes.
 #include "CFormAssignDlg.h"
 #include "device_dialogs_fixture.h"
+#include "test_bytes.h"
 
 using namespace devdlgtest;
 
@@ -9,28 +10,7 @@ namespace {
 
 constexpr int kTree = 1503, kForms = 1192;
 
-std::vector<BYTE> Pairs(std::initializer_list<WORD> words) {
-  std::vector<BYTE> out;
-  for (WORD w : words) {
-    out.push_back(static_cast<BYTE>(w));
-    out.push_back(static_cast<BYTE>(w >> 8));
-  }
-  return out;
-}
 
-std::vector<BYTE> CustomSizes(std::initializer_list<std::tuple<const char*, LONG, LONG>> rows) {
-  std::vector<BYTE> out;
-  for (const auto& [name, first, second] : rows) {
-    BYTE r[48] = {};
-    std::strncpy(reinterpret_cast<char*>(r), name, 31);
-    std::memcpy(r + 32, &first, 4);
-    std::memcpy(r + 36, &second, 4);
-    const DWORD tenths = 1;
-    std::memcpy(r + 40, &tenths, 4);
-    out.insert(out.end(), r, r + 48);
-  }
-  return out;
-}
 
 class FormTrayTest : public DialogTest {
  protected:
@@ -111,7 +91,7 @@ TEST_F(FormTrayTest, CustomSizesThatFitAreOfferedAndARenameKeepsTheTraysForm) {
   dp.GetMainPrivateData()->paperFlags |= 0x10;
   const DWORD three = 3;
   dp.SetPrinterRegData("JwCPSCount", REG_DWORD, &three, 4);
-  std::vector<BYTE> sizes = CustomSizes({{"b", 5000, 5000}, {"A", 500, 500}, {"c", 1500, 2500}});
+  std::vector<BYTE> sizes = CustomSizes({{"b", 5000, 5000, 1}, {"A", 500, 500, 1}, {"c", 1500, 2500, 1}});
   dp.SetPrinterRegData("JwCPSData", REG_BINARY, sizes.data(), static_cast<DWORD>(sizes.size()));
   std::vector<std::string> forms;
   Run([&](HWND d) {
