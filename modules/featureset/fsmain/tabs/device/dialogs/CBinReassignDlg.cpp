@@ -10,6 +10,7 @@
 #include "ModelRecords.h"
 #include "devmode/BaseFeatures.h"
 #include "platform/controls.h"
+#include "platform/locale.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "ui/DialogUtil.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kGroup = 1744, kCaption = 1030, kList = 1192, kValueLabel = 1745, kValue = 1508, kApply = 1016,
               kReset = 1339, kFaceUp = 1803, kFaceDown = 1805, kColour = 1804, kCollation = 1806,
-              kManualDuplex = 1807, kCombine = 4104;
+              kManualDuplex = 1807, kCombine = 4104, kFrameTop = 1031, kFrameBottom = 1032;
 constexpr char kBinReassignValue[] = "BinReassign";
 constexpr DWORD kDuplexInstalled = 0x1, kReassignBit = 0x100, kFaceUpBit = 0x200, kColourBit = 0x400,
                 kCollationBit = 0x1000, kManualDuplexBit = 0x2000, kCombineBit = 0x8000;
@@ -98,7 +99,12 @@ void CBinReassignDlg::OnInitDialog(HWND hDlg) {
   if ((m_wUILang & 0xFF) == 19) DialogUtil::ResizeControl(hDlg, kReset, 30, 0);
   if ((m_wUILang & 0xFF) == 39) DialogUtil::ResizeControl(hDlg, kReset, 75, 0);
   ArrangeChecks(hDlg);
+  if ((m_wUILang & 0xFF) == 5) {
+    FitButtonToText(hDlg, kReset);
+    FitButtonToText(hDlg, kReset);
+  }
   ReLayOutDlgControls(hDlg, kHelpId);
+  CorrectForLanguage(hDlg);
   SetActiveWindow(hDlg);
   m_bReady = true;
 }
@@ -246,6 +252,44 @@ void CBinReassignDlg::ArrangeChecks(HWND hDlg) {
   HideAndDisable(hDlg, kManualDuplex);
   for (int id : {kReset, static_cast<int>(IDOK), static_cast<int>(IDCANCEL)}) DialogUtil::MoveControl(hDlg, id, 0, up);
   DialogUtil::GrowWindow(hDlg, 0, up);
+}
+
+// Widens a button by how much its text, as estimated, outgrows the OK button.
+void CBinReassignDlg::FitButtonToText(HWND hDlg, int id) {
+  RECT ok{};
+  if (!DialogUtil::GetControlRect(hDlg, IDOK, &ok)) return;
+  char text[64] = {};
+  const int length = GetWindowTextA(GetDlgItem(hDlg, id), text, static_cast<int>(sizeof text));
+  const double okWidth = ok.right - ok.left;
+  const int w = static_cast<int>(EstimateTextWidth(text, length) * (okWidth / 75) + 0.5 - 10 - okWidth);
+  DialogUtil::ResizeControl(hDlg, id, w, 0);
+}
+
+// Corrections of the caption and frames for languages whose texts run longer or shorter than
+// the template's, unless the system itself speaks the language.
+void CBinReassignDlg::CorrectForLanguage(HWND hDlg) {
+  const LANGID system = GetSystemDefaultLangID();
+  switch (m_wUILang & 0xFF) {
+    case 14:
+      if (system == 1041) break;
+      DialogUtil::ResizeControl(hDlg, kCaption, -10, 0);
+      DialogUtil::ResizeControl(hDlg, kFrameTop, 5, 0);
+      DialogUtil::ResizeControl(hDlg, kFrameBottom, 5, 0);
+      break;
+    case 17:
+      if (system != 1041) DialogUtil::ResizeControl(hDlg, kCaption, 40, 0);
+      break;
+    case 18:
+      if (system != 1042) DialogUtil::ResizeControl(hDlg, kCaption, 40, 0);
+      break;
+    case 29:
+      DialogUtil::GrowWindow(hDlg, -5, 0);
+      DialogUtil::ResizeControl(hDlg, kFrameTop, 5, 0);
+      DialogUtil::ResizeControl(hDlg, kFrameBottom, 5, 0);
+      break;
+    case 30: DialogUtil::ResizeControl(hDlg, kCaption, system == 1054 ? 10 : -25, 0); break;
+    default: break;
+  }
 }
 
 bool CBinReassignDlg::IsLocalPort() {

@@ -37,6 +37,8 @@ class CBinReassignDlg : public BaseDlg {
   void InitChecks(HWND hDlg);
   void ShowChecks(HWND hDlg);
   void ArrangeChecks(HWND hDlg);
+  void FitButtonToText(HWND hDlg, int id);
+  void CorrectForLanguage(HWND hDlg);
   bool IsLocalPort();
   bool ColourOffered() const;
   bool Has(const char* key) const;
