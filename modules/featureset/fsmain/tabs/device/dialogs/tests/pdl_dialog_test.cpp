@@ -191,6 +191,14 @@ TEST_F(PdlTest, TheVpdlRuleSetsDeviceFontsOnceAndAnotherLanguageClearsItsMarker)
   EXPECT_EQ(+dp.GetDevModeW()->dmTTOption, DMTT_SUBDEV);
   const std::vector<BYTE> lastDevModeByte(1, reinterpret_cast<BYTE*>(dp.GetDevModeW())[dp.GetDevModeSizeW() - 1]);
   EXPECT_EQ(lastDevModeByte[0], 0) << "the DEVMODE's last byte belongs to its private sections";
+  // Where the printer data is read-only the marker is the user's own.
+  dp.readOnly = true;
+  dp.values().erase("JwVPDLTrueTypeSet");
+  dp.GetDevModeW()->dmTTOption = DMTT_DOWNLOAD;
+  Run([&](HWND d) { Press(d, IDOK); });
+  EXPECT_EQ(+dp.GetDevModeW()->dmTTOption, DMTT_SUBDEV);
+  EXPECT_FALSE(HasValue("JwVPDLTrueTypeSet"));
+  EXPECT_EQ(dp.userValues().count("JwVPDLTrueTypeSet"), 1u);
 }
 
 TEST_F(PdlTest, LeavingPclXlSwitchesTheSecurityWatermarkOff) {
@@ -233,4 +241,31 @@ TEST_F(PdlTest, PclXlWithGdiCompatibleForcesTheSelectedOverprintAndGivesItBackWi
     Press(d, IDOK);
   });
   EXPECT_EQ(Value("JwSecurityWmarkData"), before);
+}
+
+TEST_F(PdlTest, TheOverprintGoesBackToTheListItCameFrom) {
+  XlAndPdf();
+  setup()->pdlFlags |= 1;
+  const DWORD one = 1, two = 2;
+  const std::vector<BYTE> records(2 * 532, 0), single(532, 0);
+  dp.SetPrinterRegData("JwSecurityWmarkCount", REG_DWORD, &one, 4);
+  dp.SetPrinterRegData("JwSecurityWmarkData", REG_BINARY, single.data(), 532);
+  dp.SetPrinterRegData("TempJwSecurityWmarkCount", REG_DWORD, &two, 4);
+  dp.SetPrinterRegData("TempJwSecurityWmarkData", REG_BINARY, records.data(), static_cast<DWORD>(records.size()));
+  // The sheet's working copy: the temporary list is changed, the stored one kept.
+  AddSecurityWatermark(1);
+  SecurityWatermark()->dwUseTempList = 1;
+  Run([&](HWND d) { Press(d, IDOK); });
+  EXPECT_EQ(Value("TempJwSecurityWmarkData")[532 + 524], 1);
+  EXPECT_EQ(Value("JwSecurityWmarkData"), single);
+  // An entry of the user's own, beyond the printer's: the per-user list.
+  SecurityWatermark()->dwUseTempList = 0;
+  dp.SetUserReg("JwSecurityWmarkCount", &one, REG_DWORD, 4);
+  dp.SetUserReg("JwSecurityWmarkData", single.data(), REG_BINARY, 532);
+  Run([&](HWND d) { Press(d, IDOK); });
+  EXPECT_EQ(Value("JwSecurityWmarkData"), single);
+  const auto user = dp.userValues().find("JwSecurityWmarkData");
+  ASSERT_NE(user, dp.userValues().end());
+  ASSERT_EQ(user->second.data.size(), 532u);
+  EXPECT_EQ(user->second.data[524], 1);
 }
