@@ -323,15 +323,8 @@ bool CBinReassignDlg::IsLocalPort() {
 }
 
 void CBinReassignDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
+  if (EndOnOkOrCancel(hDlg, id, &m_nResult)) return;
   switch (id) {
-    case IDOK:
-      m_nResult = 1;
-      EndDialog(hDlg, 1);
-      break;
-    case IDCANCEL:
-      m_nResult = 0;
-      EndDialog(hDlg, 0);
-      break;
     case kList:
       if (code == LBN_SELCHANGE) {
         const LRESULT at = SendDlgItemMessageW(hDlg, kList, LB_GETCURSEL, 0, 0);

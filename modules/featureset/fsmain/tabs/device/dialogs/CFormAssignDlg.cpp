@@ -214,15 +214,8 @@ bool CFormAssignDlg::OnMessage(HWND hDlg, UINT msg, WPARAM, LPARAM lParam, INT_P
 }
 
 void CFormAssignDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
+  if (EndOnOkOrCancel(hDlg, id, &m_nResult)) return;
   switch (id) {
-    case IDOK:
-      m_nResult = 1;
-      EndDialog(hDlg, IDOK);
-      break;
-    case IDCANCEL:
-      m_nResult = 0;
-      EndDialog(hDlg, 0);
-      break;
     case kForms: {
       if (code != LBN_SELCHANGE || m_nSelectedTray < 0) break;
       const LRESULT at = SendDlgItemMessageW(hDlg, kForms, LB_GETCURSEL, 0, 0);

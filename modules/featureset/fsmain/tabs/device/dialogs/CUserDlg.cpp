@@ -190,15 +190,8 @@ void CUserDlg::OnNameUpdate(HWND hDlg, int id, std::string* copy) {
 }
 
 void CUserDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
+  if (EndOnOkOrCancel(hDlg, id, &m_nResult)) return;
   switch (id) {
-    case IDOK:
-      m_nResult = 1;
-      EndDialog(hDlg, 1);
-      break;
-    case IDCANCEL:
-      m_nResult = 0;
-      EndDialog(hDlg, 0);
-      break;
     case kLanguages:
       if (code == CBN_SELCHANGE) {
         const LRESULT at = SendDlgItemMessageW(hDlg, kLanguages, CB_GETCURSEL, 0, 0);

@@ -1,5 +1,6 @@
 #include "DeviceDialogCommon.h"
 
+#include "platform/dialog.h"
 #include "ui/DialogUtil.h"
 
 namespace qv::devdlg {
@@ -21,6 +22,13 @@ void HideAndDisable(HWND hDlg, int id) {
   HWND control = GetDlgItem(hDlg, id);
   ShowWindow(control, SW_HIDE);
   EnableWindow(control, FALSE);
+}
+
+bool EndOnOkOrCancel(HWND hDlg, WORD id, int* result) {
+  if (id != IDOK && id != IDCANCEL) return false;
+  *result = id == IDOK ? 1 : 0;
+  EndDialog(hDlg, *result);
+  return true;
 }
 
 }  // namespace qv::devdlg

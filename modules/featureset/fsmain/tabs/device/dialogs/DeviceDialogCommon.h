@@ -1,5 +1,5 @@
 // What the Device Settings tab's dialogs share besides the dialog base: their texts by id,
-// their title, and the tops and hiding of their controls.
+// their title, the tops and hiding of their controls, and their OK and Cancel.
 #pragma once
 
 #include <string>
@@ -15,5 +15,8 @@ void SetDialogTitle(CApiPrinterData* pd, HWND hDlg, WORD id);
 // A control's top in the dialog's client coordinates (0 when the control is missing).
 int ControlTop(HWND hDlg, int id);
 void HideAndDisable(HWND hDlg, int id);
+// OK ends the dialog with 1 (IDOK) and Cancel with 0, each noting its result; false for any
+// other command.
+bool EndOnOkOrCancel(HWND hDlg, WORD id, int* result);
 
 }  // namespace qv::devdlg

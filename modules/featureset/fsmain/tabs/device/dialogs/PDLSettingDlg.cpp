@@ -343,15 +343,8 @@ void PDLSettingDlg::OnSelectionChange(HWND hDlg) {
 }
 
 void PDLSettingDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
+  if (EndOnOkOrCancel(hDlg, id, &m_nResult)) return;
   switch (id) {
-    case IDOK:
-      m_nResult = 1;
-      EndDialog(hDlg, 1);
-      break;
-    case IDCANCEL:
-      m_nResult = 0;
-      EndDialog(hDlg, 0);
-      break;
     case kGdi:
       m_bGdi = !m_bGdi;
       break;
