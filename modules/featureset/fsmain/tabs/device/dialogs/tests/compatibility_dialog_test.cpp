@@ -104,10 +104,10 @@ TEST_F(CompatibilityTest, AStoredValueOfTheWrongSizeIsIgnoredAndItsFlagCleared) 
 }
 
 TEST_F(CompatibilityTest, TheDuplexCassetteIsHiddenWhileTheDuplexUnitIsInstalled) {
-  ModelSpec spec;
-  spec.keys = {{"DuplexIsCass1", 1}};
-  spec.sources = {{9101, 7}, {9102, 14}, {9103, 2}};
-  UseModel(spec);
+  DialogModel shape;
+  shape.keys = {{"DuplexIsCass1", 1}};
+  shape.sources = {{9101, 7}, {9102, 14}, {9103, 2}};
+  UseModel(shape);
   setup()->installedOptions |= 0x1;
   std::vector<std::string> before, after;
   Run([&](HWND d) {
@@ -135,9 +135,9 @@ TEST_F(CompatibilityTest, ReverseOrderBitsFollowTheShownBoxOnly) {
       {false, false, 0xA00, "nothing clicked"},
   };
   for (const auto& c : cases) {
-    ModelSpec spec;
-    if (c.disableReverse) spec.keys = {{"DisableReverseOrder", 1}};
-    UseModel(spec);
+    DialogModel shape;
+    if (c.disableReverse) shape.keys = {{"DisableReverseOrder", 1}};
+    UseModel(shape);
     setup()->installedOptions |= 0xA00;
     bool faceUpShown = false, faceDownShown = true;
     Run([&](HWND d) {
@@ -159,9 +159,9 @@ TEST_F(CompatibilityTest, WithoutMediaTypesTheCombinedListsBitIsClearedAtOnce) {
 }
 
 TEST_F(CompatibilityTest, AModelWithoutSourcesGivesAnEmptyDialogThatStoresNothing) {
-  ModelSpec spec;
-  spec.sources.clear();
-  UseModel(spec);
+  DialogModel shape;
+  shape.sources.clear();
+  UseModel(shape);
   const DWORD before = Flags();
   size_t lines = 1;
   EXPECT_EQ(Run([&](HWND d) {

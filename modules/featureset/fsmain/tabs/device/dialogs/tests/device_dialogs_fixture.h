@@ -33,7 +33,7 @@ struct Source {
   WORD minFirst = 0, maxFirst = 0, minSecond = 0, maxSecond = 0;
 };
 
-struct ModelSpec {
+struct DialogModel {
   std::vector<std::pair<std::string_view, LONG>> keys;
   std::vector<WORD> pdlKinds = {0};
   std::vector<Source> sources = {{9101, 7}, {9102, 1}, {9103, 2}};
@@ -42,10 +42,10 @@ struct ModelSpec {
   std::vector<std::pair<WORD, WORD>> options;  // PRINTER_SET_UP kind and text
 };
 
-inline constrainttest::Model BuildModel(const ModelSpec& spec) {
+inline constrainttest::Model BuildModel(const DialogModel& shape) {
   constrainttest::Model m;
   auto& b = m.Add<BaseWithKinds>(MDT_BASE_FEATURES);
-  for (const auto& [key, value] : spec.keys) {
+  for (const auto& [key, value] : shape.keys) {
     bool found = false;
     for (const MdField& f : ModelRecordFields(MDT_BASE_FEATURES)) {
       if (f.key == key) {
@@ -55,10 +55,10 @@ inline constrainttest::Model BuildModel(const ModelSpec& spec) {
     }
     EXPECT_TRUE(found) << key;
   }
-  b.base.wPdlCount = static_cast<WORD>(std::min<size_t>(spec.pdlKinds.size(), 4));
-  for (size_t i = 0; i < b.base.wPdlCount; ++i) b.kinds[i] = spec.pdlKinds[i];
-  for (WORD text : spec.sizes) m.Add<MD_MEDIA_SIZE>(MDT_MEDIA_SIZE).StringID = text;
-  for (const Source& s : spec.sources) {
+  b.base.wPdlCount = static_cast<WORD>(std::min<size_t>(shape.pdlKinds.size(), 4));
+  for (size_t i = 0; i < b.base.wPdlCount; ++i) b.kinds[i] = shape.pdlKinds[i];
+  for (WORD text : shape.sizes) m.Add<MD_MEDIA_SIZE>(MDT_MEDIA_SIZE).StringID = text;
+  for (const Source& s : shape.sources) {
     auto& r = m.Add<MD_MEDIA_SOURCE>(MDT_MEDIA_SOURCE);
     r.StringID = s.stringId;
     r.ValueID = s.valueId;
@@ -70,8 +70,8 @@ inline constrainttest::Model BuildModel(const ModelSpec& spec) {
     r.MaxPageLength = s.maxSecond;
   }
   auto& code = m.Add<MD_ENTRY_CODE>(MDT_ENTRY_CODE);
-  code.MediaSource = spec.installedSources;
-  for (const auto& [kind, text] : spec.options) {
+  code.MediaSource = shape.installedSources;
+  for (const auto& [kind, text] : shape.options) {
     auto& o = m.Add<MD_PRINTER_SET_UP>(MDT_PRINTER_SET_UP);
     o.Description = kind;
     o.StringID = text;
@@ -116,8 +116,8 @@ class DialogTest : public devicetest::DeviceTest {
   }
 
  public:
-  void UseModel(const ModelSpec& spec, PRINTER_SETUP_BLOCK setup = constrainttest::SetupBlock()) {
-    dp.SetModelImage(BuildModel(spec).bytes());
+  void UseModel(const DialogModel& shape, PRINTER_SETUP_BLOCK setup = constrainttest::SetupBlock()) {
+    dp.SetModelImage(BuildModel(shape).bytes());
     dp.SetSetupBlock(setup);
     dp.SetDevMode(qv::testing::MakeDefaultDevMode());
     dp.userLanguage = 0x0409;

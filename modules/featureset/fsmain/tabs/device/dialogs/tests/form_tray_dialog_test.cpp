@@ -47,9 +47,9 @@ TEST_F(FormTrayTest, NothingStoredGivesNoFormOnEveryTray) {
 }
 
 TEST_F(FormTrayTest, ATrayOffersItsSizesAndTakesTheFormChosen) {
-  ModelSpec spec;
-  spec.sources = {{9101, 7}, {9102, 257, 0b101}, {9103, 4}};
-  UseModel(spec);
+  DialogModel shape;
+  shape.sources = {{9101, 7}, {9102, 257, 0b101}, {9103, 4}};
+  UseModel(shape);
   std::vector<std::string> forms;
   std::string before, after;
   Run([&](HWND d) {
@@ -68,10 +68,10 @@ TEST_F(FormTrayTest, ATrayOffersItsSizesAndTakesTheFormChosen) {
 }
 
 TEST_F(FormTrayTest, ATrayNotInstalledIsNotShownButKeepsItsEntry) {
-  ModelSpec spec;
-  spec.sources = {{9101, 7}, {9102, 257}, {9104, 258}};
-  spec.installedSources = 0b011;
-  UseModel(spec);
+  DialogModel shape;
+  shape.sources = {{9101, 7}, {9102, 257}, {9104, 258}};
+  shape.installedSources = 0b011;
+  UseModel(shape);
   const std::vector<BYTE> stored = Pairs({1, 2, 2, 3});
   dp.SetPrinterRegData("JwFormToTray", REG_BINARY, stored.data(), static_cast<DWORD>(stored.size()));
   bool second = true;
@@ -84,10 +84,10 @@ TEST_F(FormTrayTest, ATrayNotInstalledIsNotShownButKeepsItsEntry) {
 }
 
 TEST_F(FormTrayTest, CustomSizesThatFitAreOfferedAndARenameKeepsTheTraysForm) {
-  ModelSpec spec;
-  spec.keys = {{"CustomPaperSupport", 1}};
-  spec.sources = {{9101, 7}, {9102, 257, 0b1, 1, 1000, 2000, 1000, 3000}, {9103, 4}};
-  UseModel(spec);
+  DialogModel shape;
+  shape.keys = {{"CustomPaperSupport", 1}};
+  shape.sources = {{9101, 7}, {9102, 257, 0b1, 1, 1000, 2000, 1000, 3000}, {9103, 4}};
+  UseModel(shape);
   dp.GetMainPrivateData()->paperFlags |= 0x10;
   const DWORD three = 3;
   dp.SetPrinterRegData("JwCPSCount", REG_DWORD, &three, 4);
@@ -127,9 +127,9 @@ TEST_F(FormTrayTest, AFormNumberThatNamesNoSizeShowsNoForm) {
 }
 
 TEST_F(FormTrayTest, AModelWithoutSourcesWritesNothing) {
-  ModelSpec spec;
-  spec.sources.clear();
-  UseModel(spec);
+  DialogModel shape;
+  shape.sources.clear();
+  UseModel(shape);
   EXPECT_EQ(Run([&](HWND d) { Press(d, IDOK); }), IDOK);
   EXPECT_FALSE(HasValue("JwFormToTray"));
 }

@@ -30,9 +30,9 @@ class PdlTest : public DialogTest {
     return dialog.DoModal(nullptr, dp.GetMainPrivateData(), &collection);
   }
   void XlAndPdf() {
-    ModelSpec spec;
-    spec.pdlKinds = {0, 7};
-    UseModel(spec);
+    DialogModel shape;
+    shape.pdlKinds = {0, 7};
+    UseModel(shape);
     Record(1, 0, true, 1211, "QWXL31RT.dll", "CPdlPclXL");
     Record(2, 7, true, 1216, "QWPD31RT.dll", "CPdlPdf");
   }
@@ -64,9 +64,9 @@ class PdlTest : public DialogTest {
 }  // namespace
 
 TEST_F(PdlTest, OnlyEnabledRecordsOfTheModelsKindsAreListed) {
-  ModelSpec spec;
-  spec.pdlKinds = {0, 3};
-  UseModel(spec);
+  DialogModel shape;
+  shape.pdlKinds = {0, 3};
+  UseModel(shape);
   Record(1, 0, true, 1211, "QWXL31RT.dll", "CPdlPclXL");
   Record(2, 3, false, 1212, "NONE.dll", "None");
   std::vector<std::string> items;
@@ -104,9 +104,9 @@ TEST_F(PdlTest, WithoutAnEnabledRecordOnlyXpsIsListedAndNothingComplains) {
 }
 
 TEST_F(PdlTest, AModuleThatCannotBeLoadedIsReportedAndOkStillStoresTheChoice) {
-  ModelSpec spec;
-  spec.pdlKinds = {0, 1};
-  UseModel(spec);
+  DialogModel shape;
+  shape.pdlKinds = {0, 1};
+  UseModel(shape);
   Record(1, 0, true, 1211, "MISSING.dll", "CPdlPclXL");
   Record(2, 1, true, 1213, "..\\QWXL31RT.dll", "CPdlPclXL");
   bool list = true;
@@ -165,10 +165,10 @@ TEST_F(PdlTest, CancelChangesNothing) {
 }
 
 TEST_F(PdlTest, TheVpdlRuleSetsDeviceFontsOnceAndAnotherLanguageClearsItsMarker) {
-  ModelSpec spec;
-  spec.keys = {{"ColorPrinter", 1}, {"Vendor", 1}, {"ExtGroupIDFlag", 1}, {"ExtGroupIDValue", 33}};
-  spec.pdlKinds = {3, 0};
-  UseModel(spec);
+  DialogModel shape;
+  shape.keys = {{"ColorPrinter", 1}, {"Vendor", 1}, {"ExtGroupIDFlag", 1}, {"ExtGroupIDValue", 33}};
+  shape.pdlKinds = {3, 0};
+  UseModel(shape);
   Record(1, 3, true, 1212, "NOVPDL.dll", "None");
   Record(2, 0, true, 1211, "QWXL31RT.dll", "CPdlPclXL");
   setup()->pdlCode = 3;

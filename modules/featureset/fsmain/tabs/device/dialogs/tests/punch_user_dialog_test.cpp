@@ -62,9 +62,9 @@ TEST_F(PunchTest, TheLastButtonAndTheHintFollowTheFinisher) {
       {25, {}, "2 && &4 hole", 3, "'Multi Finisher...'"},
   };
   for (const auto& c : cases) {
-    ModelSpec spec;
-    spec.options = c.options;
-    UseModel(spec);
+    DialogModel shape;
+    shape.options = c.options;
+    UseModel(shape);
     std::string label, hint;
     EXPECT_EQ(Run(c.kind, [&](HWND d) {
                 label = TextOf(d, kLast);
@@ -164,9 +164,9 @@ TEST_F(UserTest, NamesLoseQuotesAsTypedAndAreStoredOnOk) {
 }
 
 TEST_F(UserTest, ACustomUiSevenModelEmptiesTheNames) {
-  ModelSpec spec;
-  spec.keys = {{"CustomUI", 7}};
-  UseModel(spec);
+  DialogModel shape;
+  shape.keys = {{"CustomUI", 7}};
+  UseModel(shape);
   std::strcpy(setup()->userName, "Someone");
   bool enabled = true;
   std::string shown = "?";
