@@ -8,6 +8,7 @@
 #include "CApiUIManager.h"
 #include "CControlSetDevice.h"
 #include "CPsdConfDlg.h"
+#include "DeviceDialogs.h"
 #include "SettingsUnlock.h"
 #include "SetupBlockSave.h"
 #include "devmode/BaseFeatures.h"
@@ -68,14 +69,21 @@ std::u16string CControlSetDevice::Text(WORD id) const {
 
 int CControlSetDevice::Run(Dialog dialog, int kind) {
   if (runDialog) return runDialog(*this, dialog, kind);
+  using qv::devdlg::DeviceDialog;
+  DeviceDialog own = DeviceDialog::kUser;
   switch (dialog) {
     case Dialog::kAdministrator: {
       CAdminDlg2 administrator;
       return administrator.DoModal(m_hPage, m_pMain, m_pCollection) == 1 ? 1 : 0;
     }
-    default:
-      return 0;
+    case Dialog::kUser: own = DeviceDialog::kUser; break;
+    case Dialog::kOutputLanguage: own = DeviceDialog::kOutputLanguage; break;
+    case Dialog::kCompatibility: own = DeviceDialog::kCompatibility; break;
+    case Dialog::kFormToTray: own = DeviceDialog::kFormToTray; break;
+    case Dialog::kPunch: own = DeviceDialog::kPunch; break;
+    default: return 0;
   }
+  return qv::devdlg::RunDeviceDialog(own, m_hPage, m_pMain, m_pCollection, kind);
 }
 
 int CControlSetDevice::Message(WORD text, WORD caption, UINT style) {
