@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the colour adjustment dialogs' templates: the grayscale Adjustment dialog
 (dialogs/2533.dlg, and 2536.dlg for right-to-left languages) and the advanced colour
-adjustment dialog (dialogs/2535.dlg, and 2537.dlg for right-to-left languages). The texts are
+adjustment dialog (dialogs/2535.dlg, and 2534.dlg for right-to-left languages). The texts are
 placeholders: the dialogs set their own. The hidden frames 1815 and 1814 place the hue band and
 the first balance band; the balance fields stand one band pitch apart. A drop-down list's
 height is its field and its dropped list together: each ends above the control below it.
@@ -88,7 +88,7 @@ TEMPLATES = [
     (2533, 1033, False, "Adjustment Settings", ADJUSTMENT, (326, 202), "Adjustment: grayscale brightness and contrast"),
     (2536, 1037, True, "Adjustment", ADJUSTMENT, (326, 202), "Adjustment: right-to-left languages"),
     (2535, 1033, False, "Color Adjustment Settings", ADVANCED, (420, 242), "Color adjustment: HSL and color balance"),
-    (2537, 1037, True, "Color Adjustment Settings", ADVANCED, (420, 242), "Color adjustment: right-to-left languages"),
+    (2534, 1037, True, "Color Adjustment Settings", ADVANCED, (420, 242), "Color adjustment: right-to-left languages"),
 ]
 
 for tid, language, mirrored, caption, controls, (width, height), why in TEMPLATES:

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CAdminDlg2.h"
 #include "CApiUIManager.h"
 #include "CControlSetDevice.h"
+#include "CPsdConfDlg.h"
+#include "DeviceDialogs.h"
 #include "SettingsUnlock.h"
 #include "SetupBlockSave.h"
 #include "devmode/BaseFeatures.h"
@@ -64,7 +67,24 @@ std::u16string CControlSetDevice::Text(WORD id) const {
   return text;
 }
 
-int CControlSetDevice::Run(Dialog dialog, int kind) { return runDialog ? runDialog(*this, dialog, kind) : 0; }
+int CControlSetDevice::Run(Dialog dialog, int kind) {
+  if (runDialog) return runDialog(*this, dialog, kind);
+  using qv::devdlg::DeviceDialog;
+  DeviceDialog own = DeviceDialog::kUser;
+  switch (dialog) {
+    case Dialog::kAdministrator: {
+      CAdminDlg2 administrator;
+      return administrator.DoModal(m_hPage, m_pMain, m_pCollection) == 1 ? 1 : 0;
+    }
+    case Dialog::kUser: own = DeviceDialog::kUser; break;
+    case Dialog::kOutputLanguage: own = DeviceDialog::kOutputLanguage; break;
+    case Dialog::kCompatibility: own = DeviceDialog::kCompatibility; break;
+    case Dialog::kFormToTray: own = DeviceDialog::kFormToTray; break;
+    case Dialog::kPunch: own = DeviceDialog::kPunch; break;
+    default: return 0;
+  }
+  return qv::devdlg::RunDeviceDialog(own, m_hPage, m_pMain, m_pCollection, kind);
+}
 
 int CControlSetDevice::Message(WORD text, WORD caption, UINT style) {
   if (showMessage) return showMessage(*this, text, caption, style);
@@ -475,7 +495,13 @@ bool CControlSetDevice::OpenAdministratorDialog() {
   if (IsClientAccountingMode() || IsClientLoginMode()) return Run(Dialog::kAdministratorClient) != 0;
   if (!HasAdminPassword()) return Run(Dialog::kAdministrator) != 0;
   fsmain::PasswordText typed;
-  const bool confirmed = runPasswordDialog && runPasswordDialog(*this, &typed);
+  bool confirmed = false;
+  if (runPasswordDialog) {
+    confirmed = runPasswordDialog(*this, &typed);
+  } else {
+    CPsdConfDlg prompt;
+    confirmed = prompt.DoModal(m_hPage, m_pMain, m_pCollection, &typed) == 1;
+  }
   if (!confirmed) {
     typed.Clear();
     WipeTyped(m_pSetup);

@@ -10,8 +10,10 @@
 #include "CControlSetImagingv2.h"
 #include "CPanelDlg.h"
 #include "ColorAdjustList.h"
+#include "CorrectionDlg.h"
 #include "FontDlg.h"
 #include "GraphicsSettingsDlg.h"
+#include "LeanToneDlg.h"
 #include "PanelBinding.h"
 #include "TabSections.h"
 #include "devmode/BaseFeatures.h"
@@ -22,6 +24,7 @@
 #include "printer_setup.h"
 #include "printerdata/UiCodePage.h"
 #include "private_section.h"
+#include "QUALITYCUSTOMDLG.h"
 
 using qv::tabs::Bit;
 using namespace imaging_id;
@@ -581,25 +584,40 @@ void CControlSetImagingv2::InvalidatePictures() {
 
 int CControlSetImagingv2::OpenDialog(ImagingDialog which) {
   if (runDialog) return runDialog(*this, which);
+  CApiCtrlSetCollection* collection = GetCollection();
   switch (which) {
     case ImagingDialog::kGraphics: {
       GraphicsSettingsDlg dialog;
-      return dialog.DoModal(m_hPage, m_pData != nullptr ? m_pData->GetMainPrivateData() : nullptr, GetCollection(),
+      return dialog.DoModal(m_hPage, m_pData != nullptr ? m_pData->GetMainPrivateData() : nullptr, collection,
                             m_pPanelDlg) == 1 ? 1 : 0;
     }
     case ImagingDialog::kFonts: {
       FontDlg dialog;
-      return dialog.DoModal(m_hPage, m_pData != nullptr ? m_pData->GetMainPrivateData() : nullptr, GetCollection(),
+      return dialog.DoModal(m_hPage, m_pData != nullptr ? m_pData->GetMainPrivateData() : nullptr, collection,
                             m_pPanelDlg) == 1 ? 1 : 0;
     }
     case ImagingDialog::kAdjustment: {
       AdjustmentDlg dialog;
-      return dialog.DoModal(m_hPage, m_pMain, m_pCollection, m_pPanelDlg) == 1 ? 1 : 0;
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
     }
     case ImagingDialog::kColorAdvanced: {
       CCOLORADVDLG2 dialog(m_pMain != nullptr ? static_cast<LONG>(m_pMain->colorAdjustSelection) : 0,
                            m_pMain != nullptr ? static_cast<LONG>(m_pMain->dword556) : 2);
-      return dialog.DoModal(m_hPage, m_pMain, m_pCollection, m_pPanelDlg) == 1 ? 1 : 0;
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kCustomQuality: {
+      const MD_DEFAULT_RESOLUTION* r = Record();
+      QUALITYCUSTOMDLG dialog(m_modes[3], r != nullptr ? r->RangeRes : nullptr, r != nullptr ? r->MaskRes : WORD{0},
+                              r != nullptr ? static_cast<int>(r->NumRes) : 0);
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kLeanTone: {
+      LeanToneDlg dialog(m_modes[3]);
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kCorrection: {
+      CorrectionDlg dialog;
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
     }
     default: return 0;
   }
