@@ -43,6 +43,8 @@ struct ModelOptions {
   WORD foldingText = 649;
   bool secondFolder = false;
   WORD finisherValue = 34;
+  // The finisher record the finisher tray names (a model may name one it lacks).
+  WORD finisherIndex = 1;
 };
 
 inline constrainttest::Model FinishingModel(const ModelOptions& o = {}) {
@@ -76,7 +78,7 @@ inline constrainttest::Model FinishingModel(const ModelOptions& o = {}) {
   auto& finisherBin = m.Add<MD_OUTPUT_BIN>(MDT_OUTPUT_BIN);
   finisherBin.StringID = basictest::kFinisherText;
   finisherBin.ValueID = o.finisherValue;
-  finisherBin.Finisher = 1;
+  finisherBin.Finisher = o.finisherIndex;
   finisherBin.Direction = 1;
   auto& folding = m.Add<MD_OUTPUT_BIN>(MDT_OUTPUT_BIN);
   folding.StringID = o.foldingText;

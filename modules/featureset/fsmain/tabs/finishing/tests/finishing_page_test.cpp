@@ -422,3 +422,19 @@ TEST_F(FinishingTest, PicturesOfTheFeaturesAndOfPdfOutput) {
   EXPECT_EQ(page->PictureIds()[2], 50150);
   EXPECT_EQ(page->PictureIds()[0], 50144);
 }
+
+TEST_F(FinishingTest, ABinNamingAMissingFinisherServesNothing) {
+  ModelOptions o;
+  o.finisherIndex = 7;
+  o.folder.staple = 0;
+  o.folder.booklet = 0;
+  Model(o);
+  m()->outputBinIndex = kFinisherBin;
+  m()->staple = (1u << 9) | 2u;
+  m()->punch = 0x8002;
+  Open();
+  EXPECT_FALSE(Bit(m()->staple, 9)) << "no finisher behind the bin";
+  EXPECT_FALSE(Bit(m()->punch, 15));
+  EXPECT_FALSE(Visible(kStaple)) << "no bin of the model staples";
+  EXPECT_TRUE(page->OnKillActive());
+}
