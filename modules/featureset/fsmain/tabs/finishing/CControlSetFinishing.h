@@ -163,6 +163,7 @@ class CControlSetFinishing : public TabPageFrame {
   void SetStaplePosition(WORD position);
   WORD StaplePosition() const;
   void CountControls(bool shown, bool enabled);
+  void SetCountField(int value, bool spinToo);
   void MoveGroup(std::initializer_list<int> ids, int fromAnchor, int toAnchor);
   void ArrangeGroups();
   void AttachTip(int pictureId, bool* attached);

@@ -60,6 +60,15 @@ int CControlSetFinishing::SelectValue(int id, int value) {
   return static_cast<int>(SendMessageW(combo, CB_GETITEMDATA, WPARAM(at), 0));
 }
 
+// The count field (and its arrows) set by the page, which is no typing.
+void CControlSetFinishing::SetCountField(int value, bool spinToo) {
+  if (m_hPage == nullptr) return;
+  m_bIgnoreCount = true;
+  if (spinToo) SendDlgItemMessageW(m_hPage, kCountSpin, UDM_SETPOS32, 0, value);
+  SetDlgItemInt(m_hPage, kCount, static_cast<UINT>(value), FALSE);
+  m_bIgnoreCount = false;
+}
+
 // ---- pictures and tips ----
 
 void CControlSetFinishing::RepaintPicture(int slot) {
@@ -314,25 +323,18 @@ void CControlSetFinishing::RestoreFinishingDefaults() {
   }
   m_nStapleCount = (m->staple >> 10) & 0x3F;
   m_nStapleMax = finishing::StapleMaximum(Has("EnableStapleCount"), FinisherOf(m_bins.current), PaperValue());
-  HWND spin = GetDlgItem(m_hPage, kCountSpin);
   if (m_nStapleCount == 0 || m_nStapleCount > m_nStapleMax) {
     Check(kAllSheets, true);
     Check(kAfterEvery, false);
     if (GetDlgItemInt(m_hPage, kCount, nullptr, FALSE) != 2) {
-      m_bIgnoreCount = true;
-      SendMessageW(spin, UDM_SETPOS32, 0, 2);
-      SetDlgItemInt(m_hPage, kCount, 2, FALSE);
-      m_bIgnoreCount = false;
+      SetCountField(2, true);
     }
     m_nStapleCount = 0;
     EnableIds({kCount, kCountSpin}, false);
   } else {
     Check(kAllSheets, false);
     Check(kAfterEvery, true);
-    m_bIgnoreCount = true;
-    SendMessageW(spin, UDM_SETPOS32, 0, m_nStapleCount);
-    SetDlgItemInt(m_hPage, kCount, static_cast<UINT>(m_nStapleCount), FALSE);
-    m_bIgnoreCount = false;
+    SetCountField(m_nStapleCount, true);
     EnableIds({kCount, kCountSpin}, true);
   }
   SyncEdge();
@@ -372,9 +374,7 @@ void CControlSetFinishing::OnCommand(WPARAM wParam, LPARAM) {
         if (s.separationAvailable && s.separationCapable) SyncSeparation();
         SetStaplePosition(2);
         if (GetDlgItemInt(m_hPage, kCount, nullptr, FALSE) != 0) {
-          m_bIgnoreCount = true;
-          SetDlgItemInt(m_hPage, kCount, 0, FALSE);
-          m_bIgnoreCount = false;
+          SetCountField(0, false);
         }
         m->staple &= 0x03FFu;
         m_nStapleCount = 0;
@@ -632,9 +632,7 @@ void CControlSetFinishing::OnCommand(WPARAM wParam, LPARAM) {
       const UINT typed = GetDlgItemInt(m_hPage, kCount, &ok, FALSE);
       m_nStapleCount = ok && typed >= 2 ? static_cast<int>(typed) : 2;
       if (!ok || typed < 2) {
-        m_bIgnoreCount = true;
-        SetDlgItemInt(m_hPage, kCount, 2, FALSE);
-        m_bIgnoreCount = false;
+        SetCountField(2, false);
       }
       MarkChanged();
       break;
@@ -674,10 +672,7 @@ void CControlSetFinishing::OnCommand(WPARAM wParam, LPARAM) {
         BOOL ok = FALSE;
         const UINT typed = GetDlgItemInt(m_hPage, kCount, &ok, FALSE);
         if (!ok || typed < 2) {
-          m_bIgnoreCount = true;
-          SendDlgItemMessageW(m_hPage, kCountSpin, UDM_SETPOS32, 0, 2);
-          SetDlgItemInt(m_hPage, kCount, 2, FALSE);
-          m_bIgnoreCount = false;
+          SetCountField(2, true);
           m_nStapleCount = 2;
         }
       }

@@ -208,6 +208,14 @@ void CControlSetFinishing::ScanFinishingBins() {
   s = BinState{s.current, 0, 0, 0, 0, 0, s.stapleAvailable, s.punchAvailable, s.separationAvailable};
   s.stapleGroupShown = s.stapleAvailable;
   auto considered = [&](WORD bin) { return Allowed(bin) && FinisherOf(bin) != nullptr; };
+  // The first considered bin whose finisher has the feature; 0 for none.
+  auto firstWith = [&](auto has) -> WORD {
+    for (WORD b = 0; b < m_nBinCount; ++b) {
+      if (considered(b) && has(*FinisherOf(b))) return b;
+    }
+    return 0;
+  };
+  const auto staples = [](const MD_FINISHER& f) { return f.Staple != 0; };
   const bool booklet = BookletOn();
 
   // The booklet-stitch bin: the folding tray first when the staple type asks for a stapling one.
@@ -227,12 +235,7 @@ void CControlSetFinishing::ScanFinishingBins() {
     if (s.bookletBin != 0) s.stapleCapable = CanUseStapleAt(s.bookletBin);
   }
   if (!booklet) {
-    for (WORD b = 0; b < m_nBinCount; ++b) {
-      if (considered(b) && FinisherOf(b)->Staple != 0) {
-        s.stapleBin = b;
-        break;
-      }
-    }
+    s.stapleBin = firstWith(staples);
     s.stapleCapable = s.stapleBin != 0 && CanUseStapleAt(s.stapleBin);
   } else {
     s.stapleBin = bookletBin();
@@ -240,35 +243,20 @@ void CControlSetFinishing::ScanFinishingBins() {
     s.stapleCapable = s.stapleBin != 0 && (!m_bType345 || CanUseStapleAt(s.stapleBin));
   }
   if (s.stapleBin == 0) {
-    for (WORD b = 0; b < m_nBinCount; ++b) {
-      if (considered(b) && FinisherOf(b)->Staple != 0) {
-        s.stapleBin = b;
-        break;
-      }
-    }
+    s.stapleBin = firstWith(staples);
     if (s.stapleBin != 0) {
       m->outputBinIndex = booklet ? s.stapleBin : 0;
       s.stapleCapable = CanUseStapleAt(s.stapleBin);
     }
   }
-  for (WORD b = 0; b < m_nBinCount; ++b) {
-    if (considered(b) && FinisherOf(b)->Punch != 0) {
-      s.punchBin = b;
-      break;
-    }
-  }
+  s.punchBin = firstWith([](const MD_FINISHER& f) { return f.Punch != 0; });
   if (s.stapleBin != 0 && FinisherOf(s.stapleBin)->Punch != 0) s.punchBin = s.stapleBin;
   s.punchCapable = s.punchBin != 0 && CanUsePunch();
   if (!s.punchCapable) {
     m->punch &= static_cast<WORD>(~(1u << 15));
     Check(kPunch, false);
   }
-  for (WORD b = 0; b < m_nBinCount; ++b) {
-    if (considered(b) && FinisherOf(b)->Offset != 0) {
-      s.offsetBin = b;
-      break;
-    }
-  }
+  s.offsetBin = firstWith([](const MD_FINISHER& f) { return f.Offset != 0; });
   s.offsetCapable = s.offsetBin != 0;
   for (WORD b = 0; b < m_nBinCount; ++b) {
     if (Allowed(b) && RotateCapableBin(b)) {
