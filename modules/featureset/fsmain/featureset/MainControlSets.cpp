@@ -63,7 +63,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
     m_publishing = std::make_unique<::CControlSetPublishing>();
     m_publishing->SetInstance(instance);
     m_publishing->SetCollection(this);
-    m_pages[kJob] = std::make_unique<CControlSetJob2>();
+    m_job = std::make_unique<::CControlSetJob2>();
+    m_job->SetInstance(instance);
+    m_job->SetCollection(this);
     m_pages[kAdvanced] = std::make_unique<CControlSetPlugins>();
     m_pages[kQuickPrint] = std::make_unique<CControlSetQuickPrint>();
     for (auto& page : m_pages) {
@@ -83,6 +85,7 @@ CMainControlSets::~CMainControlSets() {
   m_publishing.reset();
   m_layout.reset();
   m_device.reset();
+  m_job.reset();
 }
 
 CApiControlSet* CMainControlSets::PageAt(Page p) const {
@@ -91,6 +94,7 @@ CApiControlSet* CMainControlSets::PageAt(Page p) const {
   if (p == kPublishing) return m_publishing.get();
   if (p == kLayout) return m_layout.get();
   if (p == kDevice) return m_device.get();
+  if (p == kJob) return m_job.get();
   return m_pages[p].get();
 }
 

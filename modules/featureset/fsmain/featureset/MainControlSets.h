@@ -1,6 +1,6 @@
 // CMainControlSets: the main feature set's pages and the keeper of its private section. The
-// Basic, Imaging, Publishing and Device Settings pages are real ones; the others are stand-ins
-// that carry their place on the sheets until each grows its controls.
+// Basic, Imaging, Publishing, Job and Device Settings pages are real ones; the others are
+// stand-ins that carry their place on the sheets until each grows its controls.
 #pragma once
 
 #include <array>
@@ -13,6 +13,7 @@
 #include "CControlSetPublishing.h"
 #include "CControlSetLayout2.h"
 #include "CControlSetDevice.h"
+#include "CControlSetJob2.h"
 #include "main_private_data.h"
 
 struct MD_DEFAULT_RESOLUTION;
@@ -85,10 +86,6 @@ class CControlSetFinishing : public CStandInControlSet {
  public:
   CControlSetFinishing() : CStandInControlSet(CONTROLSET_TITLE_FINISHING, 1000) {}
 };
-class CControlSetJob2 : public CStandInControlSet {
- public:
-  CControlSetJob2() : CStandInControlSet(CONTROLSET_TITLE_JOB, 1000) {}
-};
 class CControlSetPlugins : public CStandInControlSet {
  public:
   CControlSetPlugins() : CStandInControlSet(CONTROLSET_TITLE_ADVANCED, 1000) {}
@@ -142,13 +139,14 @@ class CMainControlSets : public CApiCtrlSetCollection {
   // ConvertPrivateData with its verdict: false when the source section was refused.
   bool ConvertSection(CApiPrinterData* pPrinterData, DEVMODEW* pSource, DEVMODEW* pTarget);
 
-  // The stand-ins (none for Basic, Imaging, Publishing and Device Settings).
+  // The stand-ins (none for Basic, Imaging, Publishing, Job and Device Settings).
   std::array<std::unique_ptr<CStandInControlSet>, kPageCount> m_pages;
   std::unique_ptr<::CControlSetBasic> m_basic;
   std::unique_ptr<::CControlSetImagingv2> m_imaging;
   std::unique_ptr<::CControlSetPublishing> m_publishing;
   std::unique_ptr<::CControlSetLayout2> m_layout;
   std::unique_ptr<::CControlSetDevice> m_device;
+  std::unique_ptr<::CControlSetJob2> m_job;
   CApiUIManager* m_uiManager = nullptr;
   CApiPrinterData* m_printerData = nullptr;
   MAIN_PRIVATE_DATA* m_section = nullptr;
