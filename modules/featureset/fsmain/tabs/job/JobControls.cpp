@@ -9,6 +9,7 @@
 #include "CPanelDlg.h"
 #include "CUserBoxSelectDlg.h"
 #include "CVMBSelectDlg.h"
+#include "JobListValues.h"
 #include "TabSections.h"
 #include "lists/ListValues.h"
 #include "lists/VmbList.h"
@@ -101,7 +102,7 @@ void CControlSetJob2::LoadFromSection() {
 
 void CControlSetJob2::ComputeLists() {
   DWORD count = 0;
-  qv::lists::PrinterDataListValues store(m_pData);
+  qv::job::PageListValues store(m_pData);
   if (!qv::lists::ReadCountValue(store, qv::lists::kVmbCountValue, &count)) count = 0;
   m_nVmbCount = count;
   const job::JobConfig c = Config();
@@ -499,7 +500,7 @@ bool CControlSetJob2::NeedsPrinterStorage() {
 // ---- the mailbox list's marked entry ----
 
 void CControlSetJob2::EnsureVmbSelected() {
-  qv::lists::PrinterDataListValues store(m_pData);
+  qv::job::PageListValues store(m_pData);
   DWORD count = 0;
   if (!qv::lists::ReadCountValue(store, qv::lists::kVmbCountValue, &count) || count == 0 ||
       count > qv::lists::kMaxMailboxes) {

@@ -6,6 +6,7 @@
 #include "CControlSetJob2.h"
 #include "CIDTrkPsdConfDlg.h"
 #include "CPanelDlg.h"
+#include "JobListValues.h"
 #include "TabSections.h"
 #include "lists/ListValues.h"
 #include "lists/VmbList.h"
@@ -190,7 +191,7 @@ void CControlSetJob2::ReconcileDefault() {
   m_pMain->jobStorage = (m_pMain->jobStorage & ~job::kKindMask) | r.jobKind;
   const std::string& code = r.defaultKind == job::kStoredJob ? m_codeA : m_codeB;
   job::ReconcileDefaultCode(*def, *m_pMain, code, m_boxId);
-  qv::lists::PrinterDataListValues store(m_pData);
+  job::PageListValues store(m_pData);
   qv::lists::VMB_TIMESTAMP stamp{};
   const bool read = qv::lists::ReadVMBTime(store, &stamp);
   if (job::VmbSelectionVoid(m_nVmbCount, read, stamp.date, stamp.time, m_pMain->dword840, m_pMain->dword844)) {

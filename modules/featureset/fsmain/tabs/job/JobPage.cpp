@@ -210,6 +210,7 @@ bool CControlSetJob2::CreatePage() {
   CreateUnlockButton();
 
   if (m_bStorageAvailable) {
+    HideMissingKinds();
     const qv::job::ResolutionAdjust r = qv::job::AdjustKindForResolution(c, m_bRamDiskPath, m_wMode);
     if (r.storageOff) m_bStorageOn = false;
     ChooseKind(r.kind);
