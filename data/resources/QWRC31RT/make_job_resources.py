@@ -52,7 +52,7 @@ PAGE = [
     ("Edit", 1462, "", EDIT, 110, 124, 170, 12),
     ("Button", 1065, "Don't use application name", CHECK, 160, 111, 160, 10),
     ("Static", 1066, "Overwrite job name:", LABEL, 56, 144, 80, 8),
-    ("ComboBox", 1128, "", LIST, 140, 142, 140, 40),
+    ("ComboBox", 1128, "", LIST, 140, 142, 140, 24),
     ("Static", 4105, "", LINE, 7, 170, 322, 1),
     ("Static", 4106, "Job option", LABEL, 46, 176, 100, 8),
     ("Button", 1598, "Tandem print", CHECK, 56, 189, 90, 10),

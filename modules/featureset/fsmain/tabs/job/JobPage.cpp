@@ -156,6 +156,24 @@ void CControlSetJob2::LocalizePage() {
   LocalizeControls(m_hPage, kTexts, static_cast<int>(std::size(kTexts)), nullptr, 0);
 }
 
+void CControlSetJob2::WidenToText(int controlId, int extra) {
+  HWND control = GetDlgItem(m_hPage, controlId);
+  RECT r{};
+  if (control == nullptr || !DialogUtil::GetControlRect(m_hPage, controlId, &r)) return;
+  WCHAR text[261] = {};
+  const int length = GetWindowTextW(control, text, 261);
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return;
+  HGDIOBJ font = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text, length, &extent);
+  SelectObject(dc, font);
+  ReleaseDC(control, dc);
+  // Only ever wider: the template's width is the least the control keeps.
+  const int want = extent.cx + extra;
+  if (want > r.right - r.left) DialogUtil::ResizeControl(m_hPage, controlId, want - (r.right - r.left), 0);
+}
+
 void CControlSetJob2::CreatePageFont() {
   if (m_hFont == nullptr) m_hFont = fsmain::CreateLockButtonFont(m_hPage, fsmain::SelectLockButtonFont(m_pData));
   SendDlgItemMessageW(m_hPage, id::kCode, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
@@ -188,8 +206,8 @@ bool CControlSetJob2::CreatePage() {
   m_bModel35Disk = c.Model35Disk();
   const BYTE language = static_cast<BYTE>(m_wPageLanguage & 0xFF);
   if (!IsRightToLeft() && language != 17 && language != 18 && language != 192 && language != 193) {
-    FitControlToText(m_hPage, id::kStorage, 28);
-    FitControlToText(m_hPage, id::kNameGroup, 8);
+    WidenToText(id::kStorage, 28);
+    WidenToText(id::kNameGroup, 8);
   }
   if (language == 7) DialogUtil::ResizeControl(m_hPage, id::kCustomName, 10, 0);
   if (c.userBox) {
@@ -230,6 +248,7 @@ bool CControlSetJob2::CreatePage() {
   } else {
     GreyStorageGroup();
     HideMissingKinds();
+    UpdateModeControls();
     FillOverwriteCombo();
     ShowJobName();
     if (c.jobLog && c.outputManagement) EnableJobNameGroup(); else DisableJobNameGroup();

@@ -139,7 +139,8 @@ std::vector<std::pair<int, bool>> StorageKindRadios(const JobConfig& c, bool ram
     }
     return r;
   }
-  if (c.hardDisk) {
+  // A standard disk is there whether or not the options list it.
+  if (c.hardDisk || (c.hardDiskSupport && c.hardDiskStandard)) {
     if (c.jobSupport) {
       set({id::kTemporary, id::kPermanent, id::kQuickCopy}, true);
       set({id::kVirtualMailbox}, !noVmbList);
