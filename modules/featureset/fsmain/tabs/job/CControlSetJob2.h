@@ -79,6 +79,8 @@ class CControlSetJob2 : public CAPIMainControlSet {
   void ButtonAction(int id);
   static LRESULT ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void CreatePageFont();
+  // The overwrite list's dropped width for the languages whose texts need more room.
+  void SetComboDropWidth();
   // Widens a control to its text in its own font plus `extra` pixels; never narrows it.
   void WidenToText(int controlId, int extra);
 

@@ -83,9 +83,9 @@ bool CControlSetJob2::OnUnlockButton(HWND hControl) {
   // The locks open in this sheet's copy of the setup block only; its save keeps the stored ones.
   if (GetStateFlag() != 0) {
     m_pMain->lockOpened = 1;
+    m_pMain->unlocked = 1;
     m_pSetup->lockFlags &= ~(1u << 7);
   }
-  m_pMain->unlocked = 1;
   m_pSetup->lockFlags &= ~((1u << 20) | (1u << 19) | (1u << 14) | (1u << 15) | (1u << 16) | (1u << 17) | (1u << 18));
   m_pSetup->guiLock &= ~(1u << 1);
   if (m_bStorageAvailable) StorageGroupByRule();

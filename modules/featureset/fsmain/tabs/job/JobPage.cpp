@@ -174,6 +174,19 @@ void CControlSetJob2::WidenToText(int controlId, int extra) {
   if (want > r.right - r.left) DialogUtil::ResizeControl(m_hPage, controlId, want - (r.right - r.left), 0);
 }
 
+void CControlSetJob2::SetComboDropWidth() {
+  int width = 0;
+  switch (m_wPageLanguage & 0xFF) {
+    case 2: width = 260; break;   // Bulgarian
+    case 8: width = 300; break;   // Greek
+    case 11: case 14: case 20: case 21:  // Finnish, Hungarian, Norwegian, Polish
+      if (OsMajor() > 5) width = 200;
+      break;
+    default: break;
+  }
+  if (width != 0) SendDlgItemMessageW(m_hPage, id::kOverwrite, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+}
+
 void CControlSetJob2::CreatePageFont() {
   if (m_hFont == nullptr) m_hFont = fsmain::CreateLockButtonFont(m_hPage, fsmain::SelectLockButtonFont(m_pData));
   SendDlgItemMessageW(m_hPage, id::kCode, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
@@ -255,6 +268,7 @@ bool CControlSetJob2::CreatePage() {
     UpdateJobOptions();
     UpdateResetButton();
   }
+  SetComboDropWidth();
   ReLayOutDlgControls(m_hPage, kPageHelpId);
   m_bLoading = false;
   m_bCreated = true;

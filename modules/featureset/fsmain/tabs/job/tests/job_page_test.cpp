@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "job_fixture.h"
+#include "platform/input.h"
 #include "lists/ListValues.h"
 #include "lists/VmbList.h"
 
@@ -331,6 +332,20 @@ TEST_F(JobTest, TheBarcodeDialog) {
   });
   Click(id::kOptions);
   EXPECT_EQ(m()->dword480, before);
+}
+
+TEST_F(JobTest, EnterOnTheOptionsButtonOpensTheBarcodeDialog) {
+  Store(kPermanent);
+  Open();
+  bool opened = false;
+  ui::WhenModal([&](HWND dlg) {
+    opened = true;
+    ui::PressButton(GetDlgItem(dlg, IDCANCEL));
+  });
+  SendMessageW(Item(id::kOptions), WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_TRUE(opened);
+  ChooseRadio(id::kPrivatePrint);
+  EXPECT_FALSE(ui::IsShown(Item(id::kOptions))) << "the barcode belongs to Temporary and Permanent";
 }
 
 }  // namespace

@@ -174,6 +174,13 @@ TEST(JobRules, RadiosAndLists) {
   boxes.securityLocked = true;
   EXPECT_TRUE(NoUserBox(boxes, false));
   EXPECT_TRUE(NoUserBox(c, false));
+  // A standard disk offers its kinds though the options do not list it.
+  JobConfig standard = c;
+  standard.hardDisk = false;
+  standard.hardDiskStandard = true;
+  EXPECT_TRUE(Enabled(StorageKindRadios(standard, false, true, true), id::kPrivatePrint));
+  standard.hardDiskStandard = false;
+  EXPECT_FALSE(Enabled(StorageKindRadios(standard, false, true, true), id::kPrivatePrint)) << "no disk at all";
   // Other models hide the print-box radios.
   EXPECT_TRUE(HidesPrintBoxRadios(c));
   EXPECT_FALSE(HidesPrintBoxRadios(Staple3Model()));
