@@ -2,6 +2,7 @@
 // tabs of all modules reach the sheet, the printer data and each other.
 #pragma once
 
+#include "auto_config_run.h"
 #include "gdi_fwd.h"
 #include "platform/types.h"
 
@@ -43,4 +44,7 @@ class CApiUIManager {
   virtual int QueryControlSets(int id, void* pData, int size) = 0;
   virtual int SetControlSets(int id, void* pData, int size) = 0;
   virtual int NotifyModalDialog(int pageOrTitle, bool bEnded) = 0;
+  // The device-options auto-configuration of the printer-interface library; null where the
+  // host has none (the tool is then absent for the tabs).
+  virtual const qv::AutoConfigRun* GetAutoConfigRun() { return nullptr; }
 };

@@ -115,6 +115,8 @@ class CVSACT {
   const char* WriteCommunity() const { return m_writeCommunity; }
   bool DeviceAnswered() const { return m_bDeviceAnswered != 0; }
   bool ToolAvailable() const { return m_bToolAvailable != 0; }
+  // The RAM-disk size the last run found (the setup block's until a run finds another).
+  DWORD RamDiskSize() const { return m_ramDiskSize; }
 
  protected:
   CApiPrinterData* m_pPrinterData;

@@ -20,6 +20,7 @@
 #include "platform/sysinfo.h"
 #include "platform/window.h"
 #include "printer_setup.h"
+#include "printerdata/SetupFromUi.h"
 
 namespace {
 
@@ -462,7 +463,10 @@ LONG DevicePropertyCallback(CPSUICBPARAM* pParam) {
   auto* pd = dynamic_cast<CPrinterData*>(api);
   if (pd == nullptr) return CPSUICB_ACTION_NONE;
   pd->VerifyPrinterSetup();
-  pd->SavePrinterSetup();
+  // The pages stored their part already (the administrator's lock changes with it); this save
+  // takes the rest of the sheet's copy by the same rule, so an unlock for this sheet or a typed
+  // password never reaches the store.
+  qv::printerdata::SaveSetupFromUi(pd, false);
   if (PRINTER_CACHE* cache = GetThreadPrinterCache()) {
     for (LONG i = 0; i < cache->GetCount(); ++i) {
       if (CPrinterData* cached = cache->GetAt(i)) cached->ResetPrinterSetup();

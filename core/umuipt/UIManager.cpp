@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "CApiPlugIn.h"
+#include "CVSACT.h"
 #include "PropertySheets.h"
 #include "UiPrinterData.h"
 #include "devmode/BaseFeatures.h"
@@ -519,6 +521,28 @@ int CUIManager::SetControlSets(int id, void* pData, int size) {
     if (answer != -1) return answer;
   }
   return -1;
+}
+
+// The Device Settings tab's Auto Configure: the configuration object of this library on the
+// sheet's copy of the setup block. The tab takes the mask and the RAM-disk size back into that
+// copy; the sheet's save stores them.
+const qv::AutoConfigRun* CUIManager::GetAutoConfigRun() {
+  static const qv::AutoConfigRun run{
+      [](CApiPrinterData* pd) {
+        std::unique_ptr<CVSACT> vsact = CreateAutoConfig(pd);
+        return vsact != nullptr && vsact->Init();
+      },
+      [](CApiPrinterData* pd, const qv::AutoConfigRun::Clock& now, const qv::AutoConfigRun::Sleeper& sleep,
+         DWORD* installedMask, DWORD* ramDiskSize) {
+        std::unique_ptr<CVSACT> vsact = CreateAutoConfig(pd);
+        if (vsact == nullptr) return false;
+        vsact->SetClock(now, sleep);
+        if (!vsact->Init() || !vsact->SilentAutoConfig(true)) return false;
+        *installedMask = vsact->GetInstalledOptionMask();
+        *ramDiskSize = vsact->RamDiskSize();
+        return true;
+      }};
+  return &run;
 }
 
 int CUIManager::NotifyModalDialog(int pageOrTitle, bool bEnded) {

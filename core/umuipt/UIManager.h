@@ -151,6 +151,7 @@ class CUIManager : public CApiUIManager {
   int QueryControlSets(int id, void* pData, int size) override;
   int SetControlSets(int id, void* pData, int size) override;
   int NotifyModalDialog(int pageOrTitle, bool bEnded) override;
+  const qv::AutoConfigRun* GetAutoConfigRun() override;
 
   // Window procedures of the manager's windows.
   static LRESULT OverlayWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

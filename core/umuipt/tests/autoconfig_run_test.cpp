@@ -2,6 +2,7 @@
 // memory of the saved setup block follow, and the tool's command line reaches it whole.
 #include <gtest/gtest.h>
 
+#include "UIManager.h"
 #include "autoconfig_fixture.h"
 #include "platform/fundisc.h"
 #include "platform/process.h"
@@ -182,6 +183,32 @@ TEST_F(AutoConfigRunTest, StatusStillBusyAfterTheLimitIsAFailureAndStaleAnswersA
   const ULONGLONG again = clockMs_;
   EXPECT_TRUE(act.RunVACT()) << act.LastError();
   EXPECT_LT(clockMs_ - again, 5000u);
+}
+
+// The sheet's host offers the run to the Device Settings tab: offered with the tool in place,
+// and a run gives the tab the mask and RAM-disk size for its copy while nothing is stored.
+TEST_F(AutoConfigRunTest, TheSheetHostOffersTheRunAndStoresNothing) {
+  SetAutoConfigFactory([](CApiPrinterData* pd) { return std::make_unique<AnsweringVsact>(pd); });
+  CUIManager manager(nullptr, 2);
+  const qv::AutoConfigRun* run = manager.GetAutoConfigRun();
+  ASSERT_NE(run, nullptr);
+  CPrinterData& pd = Data();
+  PRINTER_SETUP_BLOCK* setup = pd.GetPrinterSetup();
+  ASSERT_NE(setup, nullptr);
+  setup->installedOptionMask = 0;
+  ASSERT_TRUE(pd.SavePrinterSetup());
+  EXPECT_TRUE(run->offered(&pd));
+
+  WriteCase("QV Colour", Result(128), {"MP Tray", "Cassette 1", "Cassette 2"}, {});
+  DWORD mask = 0, ramDisk = 0;
+  ASSERT_TRUE(run->run(&pd, [this] { return clockMs_; }, [this](DWORD ms) { clockMs_ += ms; }, &mask, &ramDisk));
+  EXPECT_EQ(mask & 0x7, 0x7u) << "cassette 2 and both feeders reported";
+  EXPECT_EQ(Data().GetPrinterSetup()->installedOptionMask, 0u) << "the sheet's save stores it, not the run";
+
+  // Without the tool there is nothing to offer.
+  std::filesystem::remove(driverDir_ + "/vact2.exe");
+  EXPECT_FALSE(run->offered(&Data()));
+  SetAutoConfigFactory({});
 }
 
 TEST_F(AutoConfigRunTest, TheToolGetsEachArgumentWhole) {

@@ -3,10 +3,13 @@
 // the font and help-name tables of the pages.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "PrinterCache.h"
 #include "PropertySheets.h"
+#include "UIManager.h"
+#include "UiPrinterData.h"
 #include "printer_setup.h"
 #include "sheet_fixture.h"
 #include "ui/HelpFileNames.h"
@@ -173,6 +176,44 @@ TEST_F(SheetEntryPrinter, MergeWithoutASheetCopiesDuplexForTheFieldsWithoutIt) {
   h.cbOut = 256;
   DrvDocumentPropertySheets(nullptr, reinterpret_cast<LPARAM>(&h));
   for (size_t i = 256; i < small.size(); ++i) ASSERT_EQ(small[i], 0xEE) << "byte " << i << " past the stated size";
+}
+
+// Apply on the printer's own sheet stores the sheet's copy of the setup block, but an unlock
+// made for this sheet and a typed password stay in the copy.
+TEST_F(SheetEntryPrinter, DeviceApplyKeepsTheStoredLocksAndNoTypedPassword) {
+  CUiPrinterData sheet;
+  CUiPrinterData* pd = &sheet;
+  ASSERT_TRUE(pd->Setup(nullptr, uitest::kPrinter, 2, true, true, 0, false));
+  PRINTER_SETUP_BLOCK* copy = pd->GetPrinterSetup();
+  ASSERT_NE(copy, nullptr);
+  copy->lockFlags |= 1u << 7;  // a stored black-and-white lock
+  ASSERT_TRUE(pd->SavePrinterSetup());
+  copy->lockFlags &= ~(1u << 7);  // unlocked for this sheet
+  copy->installedMemory = 512;
+  std::memcpy(copy->szLockPasswordEntered, "1234", 5);
+
+  CUIManager manager(nullptr, 2);
+  manager.SetPrinterData(pd);
+  SHEET_RECORD* record = NewSheetRecord(uitest::kPrinter);
+  ASSERT_NE(record, nullptr);
+  record->pManager = &manager;
+  CPSUICBPARAM p{};
+  p.cbSize = sizeof p;
+  p.Reason = CPSUICB_REASON_APPLYNOW;
+  p.UserData = reinterpret_cast<ULONG_PTR>(record);
+  EXPECT_EQ(DevicePropertyCallback(&p), CPSUICB_ACTION_ITEMS_APPLIED);
+  EXPECT_EQ(p.Result, static_cast<ULONG_PTR>(CPSUI_OK));
+  record->pManager = nullptr;
+  FreeSheetRecord(record);
+
+  EXPECT_EQ(copy->lockFlags & (1u << 7), 0u) << "the sheet goes on unlocked";
+  CUiPrinterData stored;
+  ASSERT_TRUE(stored.Setup(nullptr, uitest::kPrinter, 2, true, true, 0, false));
+  const PRINTER_SETUP_BLOCK* back = stored.GetPrinterSetup();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->installedMemory, 512u);
+  EXPECT_NE(back->lockFlags & (1u << 7), 0u) << "the stored lock stays";
+  EXPECT_EQ(back->szLockPasswordEntered[0], 0);
 }
 
 TEST(SheetPages, DialogFontByLanguage) {

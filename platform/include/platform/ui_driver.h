@@ -74,6 +74,11 @@ void Focus(HWND hwnd);
 bool Select(HWND control, int index);
 // The same by the item's text (without case); false when no item has it.
 bool SelectText(HWND control, std::u16string_view text);
+// Clicks the check box of a tree-view item (TVS_CHECKBOXES) or list-view row
+// (LVS_EX_CHECKBOXES) with the mouse, as a user would: the item is found by its text (without
+// case; tree items at any depth, the first in display order) or, for a number, by its place in
+// display order, and scrolled into view first. False when no such item or check box is shown.
+bool ClickItemCheckBox(HWND control, std::u16string_view item);
 // Clicks a button (BM_CLICK), whatever its kind; false when disabled or not a button.
 bool PressButton(HWND button);
 // Sets a check box or radio button to the wanted state by clicking it as often as needed.

@@ -6,6 +6,8 @@
 //                            End, PageUp, PageDown, Delete, Backspace, F1..F12, a letter or
 //                            digit; with Shift+, Ctrl+, Alt+ in front
 //   select ID ITEM           a list, list view or combo box item, by index or by text
+//   toggle ID ITEM           the check box of a tree-view item or list-view row clicked, the
+//                            item by its text or its place in display order
 //   press ID|LABEL           a button by id or caption (message boxes too)
 //   page N                   the property sheet's page N (counted from 1)
 //   file PATH                a file dialog's name field filled and accepted

@@ -1,4 +1,3 @@
-#include <atomic>
 // The test driver: finding windows, synthetic mouse and keyboard input, modal scripts and
 // pictures of windows.
 #include "platform/ui_driver.h"
@@ -347,6 +346,96 @@ bool SelectText(HWND control, std::u16string_view text) {
   for (size_t i = 0; i < items.size(); ++i)
     if (CompareNoCase(items[i], text) == 0) return Select(control, static_cast<int>(i));
   return false;
+}
+
+namespace {
+
+// The tree's items in display order (expanded or not), depth first.
+std::vector<HTREEITEM> TreeItems(HWND tree) {
+  std::vector<HTREEITEM> out;
+  std::vector<HTREEITEM> stack;
+  for (auto t = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); t;) {
+    out.push_back(t);
+    if (auto child = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(t)))) {
+      stack.push_back(t);
+      t = child;
+      continue;
+    }
+    auto next = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(t)));
+    while (!next && !stack.empty()) {
+      next = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(stack.back())));
+      stack.pop_back();
+    }
+    t = next;
+  }
+  return out;
+}
+
+std::u16string TreeItemText(HWND tree, HTREEITEM t) {
+  char16_t text[520] = {};
+  TVITEMW item{};
+  item.mask = TVIF_TEXT;
+  item.hItem = t;
+  item.pszText = text;
+  item.cchTextMax = 520;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+// Looks along the row for the point the control itself takes for the check box.
+template <typename HitTest>
+std::optional<POINT> StateIconPoint(const RECT& row, HitTest onStateIcon) {
+  const int y = (row.top + row.bottom) / 2;
+  for (int x = row.left; x < row.right; ++x)
+    if (onStateIcon(POINT{x, y})) return POINT{x + 2, y};
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool ClickItemCheckBox(HWND control, std::u16string_view item) {
+  const bool byIndex = !item.empty() && item.size() <= 9 &&
+                       std::all_of(item.begin(), item.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+  long long index = -1;
+  if (byIndex) {
+    index = 0;
+    for (char16_t c : item) index = index * 10 + (c - u'0');
+  }
+  std::optional<POINT> at;
+  if (CompareNoCase(ClassOf(control), u"SysTreeView32") == 0) {
+    const std::vector<HTREEITEM> items = TreeItems(control);
+    HTREEITEM found = nullptr;
+    for (size_t i = 0; i < items.size() && !found; ++i)
+      if (byIndex ? static_cast<long long>(i) == index : CompareNoCase(TreeItemText(control, items[i]), item) == 0)
+        found = items[i];
+    if (!found) return false;
+    SendMessageW(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(found));
+    RECT row{};
+    *reinterpret_cast<HTREEITEM*>(&row) = found;
+    if (!SendMessageW(control, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row))) return false;
+    at = StateIconPoint(row, [&](POINT p) {
+      TVHITTESTINFO hit{};
+      hit.pt = p;
+      return reinterpret_cast<HTREEITEM>(SendMessageW(control, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))) == found &&
+             (hit.flags & TVHT_ONITEMSTATEICON);
+    });
+  } else if (KindOf(control) == ListKind::kListView) {
+    const std::vector<std::u16string> rows = ItemTexts(control);
+    int found = -1;
+    for (size_t i = 0; i < rows.size() && found < 0; ++i)
+      if (byIndex ? static_cast<long long>(i) == index : CompareNoCase(rows[i], item) == 0) found = static_cast<int>(i);
+    if (found < 0) return false;
+    SendMessageW(control, LVM_ENSUREVISIBLE, static_cast<WPARAM>(found), FALSE);
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    if (!SendMessageW(control, LVM_GETITEMRECT, static_cast<WPARAM>(found), reinterpret_cast<LPARAM>(&row))) return false;
+    at = StateIconPoint(row, [&](POINT p) {
+      LVHITTESTINFO hit{};
+      hit.pt = p;
+      return SendMessageW(control, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == found && (hit.flags & LVHT_ONITEMSTATEICON);
+    });
+  }
+  return at && Click(control, *at);
 }
 
 bool PressButton(HWND button) {

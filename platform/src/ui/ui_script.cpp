@@ -136,7 +136,7 @@ struct CommandShape {
   size_t maxArgs;  // counted in words; the free texts are taken whole
 };
 constexpr CommandShape kShapes[] = {{"click", 1, 1}, {"type", 1, 1},  {"key", 1, 1},  {"select", 2, 2},  {"press", 1, 1},
-                                    {"page", 1, 1},  {"file", 1, 1},  {"wait", 1, 1}, {"expect", 3, 3}, {"sleep", 1, 1}};
+                                    {"page", 1, 1},  {"file", 1, 1},  {"wait", 1, 1}, {"expect", 3, 3}, {"sleep", 1, 1}, {"toggle", 2, 2}};
 
 }  // namespace
 
@@ -180,16 +180,16 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, std::str
       if (!ok) return fail(why);
       if (t.empty()) return fail(step.command + " needs a text");
       step.args = {t};
-    } else if (step.command == "select" || step.command == "expect") {
-      const size_t fixed = step.command == "select" ? 2 : 3;
+    } else if (step.command == "select" || step.command == "toggle" || step.command == "expect") {
+      const size_t fixed = step.command == "expect" ? 3 : 2;
       if (words.size() < fixed + 1) return fail(step.command + " needs more arguments");
       step.args.assign(words.begin() + 1, words.begin() + static_cast<long>(fixed));
       std::string t = Rest(line, fixed, why, ok);
       if (!ok) return fail(why);
-      if (step.command == "select") {
+      if (step.command != "expect") {
         step.args.resize(1);
         step.args.push_back(Rest(line, 2, why, ok));
-        if (step.args[1].empty()) return fail("select needs an item");
+        if (step.args[1].empty()) return fail(step.command + " needs an item");
       } else {
         step.args.push_back(t);
       }
@@ -199,7 +199,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, std::str
       step.args.assign(words.begin() + 1, words.end());
     }
     long long n = 0;
-    if ((step.command == "click" || step.command == "select" || step.command == "expect") && !Number(step.args[0], n))
+    if ((step.command == "click" || step.command == "select" || step.command == "toggle" || step.command == "expect") &&
+        !Number(step.args[0], n))
       return fail("\"" + step.args[0] + "\" is not a control id");
     if (step.command == "page" && (!Number(step.args[0], n) || n < 1 || n > 100)) return fail("page takes a number from 1");
     if (step.command == "sleep" && (!Number(step.args[0], n) || n < 0 || n > 3600000)) return fail("sleep takes milliseconds");
@@ -282,6 +283,14 @@ bool Run(const ScriptStep& s, HWND window, std::string& why) {
     const bool ok = Number(s.args[1], n) ? Select(h, static_cast<int>(n)) : SelectText(h, U16FromUtf8(s.args[1]));
     if (!ok) why = "no item " + s.args[1] + " in control " + s.args[0];
     return ok;
+  }
+  if (c == "toggle") {
+    HWND h = Control(window, s.args[0], why);
+    if (!h) return false;
+    if (!IsShown(h) || !IsWindowEnabled(h)) return why = "control " + s.args[0] + " is hidden or disabled", false;
+    if (!ClickItemCheckBox(h, U16FromUtf8(s.args[1])))
+      return why = "no check box of item " + s.args[1] + " in control " + s.args[0], false;
+    return true;
   }
   if (c == "press") {
     long long n = 0;

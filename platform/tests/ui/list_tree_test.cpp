@@ -494,6 +494,38 @@ TEST_F(CommonControls, TreeStateIconHitTogglesTheCheckImage) {
   EXPECT_FALSE(SendMessageW(tv, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&stale))) << "a deleted item is refused";
 }
 
+// The test driver's check-box click finds the item by text or place, opens its branch and
+// clicks where the control itself sees the check box.
+TEST_F(CommonControls, DriverClicksItemCheckBoxes) {
+  HWND tv = Child(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES | WS_BORDER, 10, 10, 250, 200, 200);
+  HTREEITEM paper = Insert(tv, TVI_ROOT, u"Paper", 1, INDEXTOSTATEIMAGEMASK(1));
+  HTREEITEM tray = Insert(tv, paper, u"Tray 3", 2, INDEXTOSTATEIMAGEMASK(1));
+  HTREEITEM color = Insert(tv, TVI_ROOT, u"Colour", 3, INDEXTOSTATEIMAGEMASK(1));
+  auto image = [&](HTREEITEM h) {
+    return SendMessageW(tv, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(h), TVIS_STATEIMAGEMASK) >> 12;
+  };
+  EXPECT_TRUE(ui::ClickItemCheckBox(tv, u"tray 3")) << "the collapsed branch opens";
+  EXPECT_EQ(image(tray), 2);
+  EXPECT_EQ(image(paper), 1);
+  EXPECT_TRUE(ui::ClickItemCheckBox(tv, u"2")) << "display order: Paper, Tray 3, Colour";
+  EXPECT_EQ(image(color), 2);
+  EXPECT_FALSE(ui::ClickItemCheckBox(tv, u"Tray 4"));
+  EXPECT_FALSE(ui::ClickItemCheckBox(tv, u"3"));
+  DestroyWindow(tv);  // the list takes its place
+
+  HWND lv = ReportList(0, 3);
+  HIMAGELIST states = StateImages();
+  SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(states));
+  SendMessageW(lv, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  EXPECT_TRUE(ui::ClickItemCheckBox(lv, u"1"));
+  EXPECT_EQ(SendMessageW(lv, LVM_GETITEMSTATE, 1, LVIS_STATEIMAGEMASK), static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(2)));
+  EXPECT_FALSE(ui::ClickItemCheckBox(lv, u"7"));
+  SendMessageW(lv, LVM_SETIMAGELIST, LVSIL_STATE, 0);
+  ImageList_Destroy(states);
+  HWND edit = Child(WC_EDITW, 0, 10, 220, 100, 20, 300);
+  EXPECT_FALSE(ui::ClickItemCheckBox(edit, u"0")) << "not a list";
+}
+
 TEST_F(CommonControls, TreeCallbackTextsLabelEditingAndItemColours) {
   HWND tv = Child(WC_TREEVIEWW, TVS_EDITLABELS | WS_BORDER, 10, 10, 250, 200, 201);
   HTREEITEM a = Insert(tv, TVI_ROOT, LPSTR_TEXTCALLBACKW, 4);

@@ -36,6 +36,8 @@ TEST(UiScriptParse, CommandsAndTheirErrors) {
       {"expect 5 checked", "line 1: expect needs more arguments"},
       {"press", "line 1: press needs a text"},
       {"click 99999999999", "line 1: \"99999999999\" is not a control id"},
+      {"toggle 1214", "line 1: toggle needs more arguments"},
+      {"toggle tree \"Tray 3\"", "line 1: \"tree\" is not a control id"},
   };
   for (const auto& c : cases) {
     std::vector<ui::ScriptStep> steps;

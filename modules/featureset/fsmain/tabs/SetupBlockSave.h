@@ -1,27 +1,18 @@
-// The one save of the printer's setup block ("Setup") from the user interface. A sheet works on
-// its own copy of the block: an unlock by the settings password clears lock bits there so that
-// the controls open up for this sheet, and a typed password waits there for its tab. Neither
-// may reach the store from a tab's save: the stored lock bits are written back in place of the
-// copy's, and the password fields are stored empty. Only the administrator's lock settings of
-// this sheet change the stored locks.
+// The one save of the printer's setup block ("Setup") from a tab: the user interface's rule
+// (SetupFromUi.h) with the administrator's lock changes of this sheet noted here, where the
+// Administrator Settings dialog of this library notes them.
 #pragma once
 
 #include "CApiPrinterData.h"
+#include "printerdata/SetupFromUi.h"
 #include "platform/types.h"
 #include "printer_setup.h"
 
 namespace qv::tabs {
 
-// Lock bits a tab's save never takes from the sheet's copy: the black-and-white lock (7) and
-// bits 14-20 of lockFlags, and their repeat in bits 0-6 of guiLock.
-inline constexpr DWORD kKeptLockFlags = (1u << 7) | (0x7Fu << 14);
-inline constexpr DWORD kKeptLockChoices = 0x7Fu;
-
-// The block a save from the user interface stores: `sheet` with the lock bits of `stored`
-// (unless the administrator changed the locks) and without the typed passwords. `stored` null:
-// nothing is stored yet, and the sheet's bits stand.
-PRINTER_SETUP_BLOCK SetupToStore(const PRINTER_SETUP_BLOCK& sheet, const PRINTER_SETUP_BLOCK* stored,
-                                 bool administratorLocks);
+using qv::printerdata::kKeptLockChoices;
+using qv::printerdata::kKeptLockFlags;
+using qv::printerdata::SetupToStore;
 
 // The seam of the Administrator Settings dialog: its Lock Settings page changed the locks in the
 // sheet's copy of `pd`, and the next save of that sheet stores them.
@@ -30,8 +21,9 @@ void NoteAdministratorLockChange(CApiPrinterData* pd);
 void ForgetAdministratorLockChange(CApiPrinterData* pd);
 bool AdministratorLocksChanged(CApiPrinterData* pd);
 
-// Stores the sheet's copy of the setup block by the rule above and leaves the copy as it was.
-// False when there is no copy, or the store refused it (what was stored stays).
+// Stores the sheet's copy of the setup block by the user interface's rule, the administrator's
+// locks too when they were noted, and leaves the copy as it was. False when there is no copy,
+// or the store refused it (what was stored stays).
 bool SaveSetupFromUi(CApiPrinterData* pd);
 
 }  // namespace qv::tabs

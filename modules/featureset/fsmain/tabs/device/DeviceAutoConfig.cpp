@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "CApiCtrlSetCollection.h"
+#include "CApiUIManager.h"
 #include "CControlSetDevice.h"
 #include "platform/registry.h"
 #include "platform/sysinfo.h"
@@ -51,6 +53,14 @@ void PumpingSleep(DWORD ms) {
   Sleep(ms);
 }
 
+// The run the tests put in, else the one the sheet's host offers; null for none.
+const AutoConfigRun* RunFor(CApiCtrlSetCollection* collection) {
+  if (Installed().run) return &Installed();
+  CApiUIManager* host = collection != nullptr ? collection->GetUIManager() : nullptr;
+  const AutoConfigRun* offered = host != nullptr ? host->GetAutoConfigRun() : nullptr;
+  return offered != nullptr && offered->run ? offered : nullptr;
+}
+
 }  // namespace
 
 namespace device {
@@ -71,8 +81,8 @@ WORD AutoConfigMessage(std::string_view modelNameValue, std::string_view referen
 
 bool CControlSetDevice::IsAutoConfigureOffered() {
   if (m_pData == nullptr || !Has("SupportVACT")) return false;
-  const device::AutoConfigRun& run = device::CurrentAutoConfigRun();
-  return run.offered && run.run && run.offered(m_pData);
+  const AutoConfigRun* run = RunFor(m_pCollection);
+  return run != nullptr && run->offered && run->offered(m_pData);
 }
 
 void CControlSetDevice::UpdateAutoConfigureButton(bool) {
@@ -105,9 +115,9 @@ bool CControlSetDevice::RunAutoConfigure() {
   HWND button = GetDlgItem(m_hPage, kAutoConfigure);
   SetFocus(button);
   EnableWindow(button, FALSE);
-  const device::AutoConfigRun& run = device::CurrentAutoConfigRun();
+  const AutoConfigRun* run = RunFor(m_pCollection);
   bool done = false;
-  if (run.run) {
+  if (run != nullptr) {
     const device::AutoConfigRun::Clock now =
         autoConfigClock ? autoConfigClock : device::AutoConfigRun::Clock([] { return GetTickCount64(); });
     const device::AutoConfigRun::Sleeper sleep =
@@ -115,7 +125,7 @@ bool CControlSetDevice::RunAutoConfigure() {
     // The run maps the answer onto this sheet's copy of the setup block; the host's save keeps
     // the stored locks.
     DWORD mask = m_pSetup->installedOptionMask, ramDisk = m_pSetup->ramDiskSize;
-    done = run.run(m_pData, now, sleep, &mask, &ramDisk);
+    done = run->run(m_pData, now, sleep, &mask, &ramDisk);
     if (done) {
       m_pSetup->installedOptionMask = mask;
       m_pSetup->ramDiskSize = ramDisk;

@@ -1,31 +1,21 @@
 // How the Device Settings page reaches the device-options run. The run (the maker's tool, its
-// wait and the mapping of its answer) belongs to the printer-interface library; this feature
-// set does not carry it, so the library that hosts both puts the run in here. Without one the
-// tool counts as absent and the page offers no Auto Configure button.
+// wait and the mapping of its answer) belongs to the printer-interface library, which offers it
+// through the sheet's host; tests put their own in here, and that one goes first. Without
+// either the tool counts as absent and the page offers no Auto Configure button.
 //
 // Kept free of the tab's headers so that a host holding the run's own headers can include it.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "CApiPrinterData.h"
+#include "auto_config_run.h"
 #include "platform/types.h"
 
 namespace device {
 
-struct AutoConfigRun {
-  using Clock = std::function<ULONGLONG()>;  // milliseconds
-  using Sleeper = std::function<void(DWORD)>;
-  // Whether the model and the tool allow a run for this printer.
-  std::function<bool(CApiPrinterData* pd)> offered;
-  // One run on the printer data's setup block in memory (the sheet's copy): true when the
-  // device's answer was mapped, with the new installed-option mask and RAM-disk size.
-  std::function<bool(CApiPrinterData* pd, const Clock& now, const Sleeper& sleep, DWORD* installedMask,
-                     DWORD* ramDiskSize)>
-      run;
-};
+using AutoConfigRun = qv::AutoConfigRun;
 
 // Puts the run in (an empty one takes it out); process-wide.
 void SetAutoConfigRun(AutoConfigRun run);

@@ -8,6 +8,8 @@
 #include "CControlSetImagingv2.h"
 #include "CPanelDlg.h"
 #include "ColorAdjustList.h"
+#include "FontDlg.h"
+#include "GraphicsSettingsDlg.h"
 #include "PanelBinding.h"
 #include "TabSections.h"
 #include "devmode/BaseFeatures.h"
@@ -679,7 +681,22 @@ void CControlSetImagingv2::InvalidatePictures() {
 
 // ---- the dialogs ----
 
-int CControlSetImagingv2::OpenDialog(ImagingDialog which) { return runDialog ? runDialog(*this, which) : 0; }
+int CControlSetImagingv2::OpenDialog(ImagingDialog which) {
+  if (runDialog) return runDialog(*this, which);
+  switch (which) {
+    case ImagingDialog::kGraphics: {
+      GraphicsSettingsDlg dialog;
+      return dialog.DoModal(m_hPage, m_pData != nullptr ? m_pData->GetMainPrivateData() : nullptr, GetCollection(),
+                            m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kFonts: {
+      FontDlg dialog;
+      return dialog.DoModal(m_hPage, m_pData != nullptr ? m_pData->GetMainPrivateData() : nullptr, GetCollection(),
+                            m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    default: return 0;
+  }
+}
 
 void CControlSetImagingv2::OnCustomQualityButton(bool followUp) {
   OpenDialog(ImagingDialog::kCustomQuality);

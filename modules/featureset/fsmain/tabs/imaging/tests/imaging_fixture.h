@@ -69,6 +69,8 @@ class ImagingPrinter : public tabstest::TabPrinter {
  public:
   bool readOnly = false;
   bool IsPrinterDataReadOnly() override { return readOnly; }
+  CApiDeviceFonts* deviceFonts = nullptr;  // the printer's resident fonts, when a test gives some
+  CApiDeviceFonts* GetDeviceFonts() override { return deviceFonts; }
   const WCHAR* GetDriverDirectory() override {
     directory = qv::platform::GetDriverDirectoryW();
     return directory.c_str();
