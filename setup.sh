@@ -15,7 +15,7 @@ packages=(
   fonts-ipafont-gothic
   libxcb1-dev libxcb-keysyms1-dev xvfb xdotool x11-apps x11-utils
   qpdf poppler-utils mupdf-tools ghostscript
-  snmp snmpd libsnmp-dev sqlite3
+  snmp snmpd libsnmp-dev sqlite3 libmagickwand-dev
 )
 
 missing=()

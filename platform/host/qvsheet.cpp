@@ -48,7 +48,8 @@ constexpr const char* kUsage =
     "boxsetting and vmbselect the job's box and virtual mailboxes, kept in the printer's\n"
     "default DEVMODE on OK; --dialog managecode opens the print-time prompt for the\n"
     "job-accounting code (codes of 4 or 7 digits) and prints the code it leaves, saving\n"
-    "nothing. --template shows dialog template ID of\n"
+    "nothing; --dialog formtotray the printer's form-to-tray assignment, which the Device\n"
+    "Settings page does not offer. --template shows dialog template ID of\n"
     "LIBRARY (a DLL name or a path) with a plain dialog procedure instead.\n"
     "\n"
     "Options:\n"
@@ -99,6 +100,7 @@ constexpr DialogRow kDialogs[] = {
     {"vmblist", 1034, false},
     {"vmbselect", 260, true},
     {"managecode", 153, false},
+    {"formtotray", 375, false},
 };
 
 const DialogRow* FindDialog(const std::string& name) {

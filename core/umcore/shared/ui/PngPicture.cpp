@@ -90,6 +90,8 @@ bool ReadRows(png_structp png, png_infop info, std::vector<BYTE>& rows, std::vec
 bool PngPicture::Decode(const BYTE* data, size_t size, COLORREF keyColour, int keyIndex, std::string* error) {
   width = height = 0;
   pixels.clear();
+  indices.clear();
+  palette.clear();
   auto fail = [&](const std::string& why) {
     if (error != nullptr) *error = why;
     return false;
@@ -108,8 +110,8 @@ bool PngPicture::Decode(const BYTE* data, size_t size, COLORREF keyColour, int k
   std::vector<png_bytep> pointers;
   png_uint_32 w = 0, h = 0;
   bool paletted = false;
-  Palette palette;
-  const bool ok = ReadRows(png, info, rows, pointers, w, h, paletted, palette);
+  Palette table;
+  const bool ok = ReadRows(png, info, rows, pointers, w, h, paletted, table);
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) return fail(reading.message.empty() ? "damaged PNG data" : reading.message);
 
@@ -119,11 +121,11 @@ bool PngPicture::Decode(const BYTE* data, size_t size, COLORREF keyColour, int k
     BYTE r, g, b, a;
     if (paletted) {
       const BYTE index = rows[i];
-      if (index >= palette.count) return fail("a PNG pixel outside the palette");
-      r = palette.colours[index].red;
-      g = palette.colours[index].green;
-      b = palette.colours[index].blue;
-      a = index == keyIndex ? 0 : palette.alpha[index];
+      if (index >= table.count) return fail("a PNG pixel outside the palette");
+      r = table.colours[index].red;
+      g = table.colours[index].green;
+      b = table.colours[index].blue;
+      a = index == keyIndex ? 0 : table.alpha[index];
     } else {
       r = rows[i * 4];
       g = rows[i * 4 + 1];
@@ -139,6 +141,13 @@ bool PngPicture::Decode(const BYTE* data, size_t size, COLORREF keyColour, int k
   width = static_cast<int>(w);
   height = static_cast<int>(h);
   pixels = std::move(out);
+  if (paletted) {
+    palette.assign(static_cast<size_t>(table.count), RGBQUAD{});
+    for (int i = 0; i < table.count; ++i)
+      palette[static_cast<size_t>(i)] = {table.colours[i].blue, table.colours[i].green, table.colours[i].red, 0};
+    rows.resize(static_cast<size_t>(w) * h);
+    indices = std::move(rows);
+  }
   return true;
 }
 

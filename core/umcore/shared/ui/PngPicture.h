@@ -17,6 +17,10 @@ struct PngPicture {
   int height = 0;
   // Rows top-down, each pixel blue, green, red, alpha (0: transparent).
   std::vector<BYTE> pixels;
+  // A paletted picture also keeps its own form: one palette index a pixel (rows top-down) and
+  // its colour table; both are empty for every other kind.
+  std::vector<BYTE> indices;
+  std::vector<RGBQUAD> palette;
 
   // False with the reason for data that is not a whole PNG picture (or one larger than
   // kMaxSide a side); the picture is then left empty. keyIndex -1: no transparent index.

@@ -1,8 +1,10 @@
-// RunListDialog: the list and box dialogs for a host that opens one of them on its own (the
-// property-sheet host's --dialog), by the id of the dialog's template. Part of QWFS31RT itself,
-// not of the dialogs' library, so that the export is linked in.
+// RunListDialog: the list and box dialogs, and the form-to-tray assignment, for a host that
+// opens one of them on its own (the property-sheet host's --dialog), by the id of the dialog's
+// template. Part of QWFS31RT itself, not of the dialogs' library, so that the export is linked
+// in.
 #include "CApiCtrlSetCollection.h"
 #include "CApiPrinterData.h"
+#include "CFormAssignDlg.h"
 #include "CHDDUBOXDlg.h"
 #include "CUserBoxListDlg.h"
 #include "CUserBoxSelectDlg.h"
@@ -28,6 +30,7 @@ QV_EXPORT INT_PTR RunListDialog(WORD dialogId, HWND owner, void* privateSettings
       case 260:
         if (main == nullptr) return -1;
         return CVMBSelectDlg().DoModal(owner, main, collection, nullptr);
+      case 375: return CFormAssignDlg().DoModal(owner, main, collection);
       default: return -1;
     }
   } catch (...) {

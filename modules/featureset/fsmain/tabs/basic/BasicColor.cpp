@@ -17,12 +17,6 @@
 using qv::tabs::Bit;
 using namespace basic_id;
 
-namespace {
-
-void Enable(HWND page, int id, bool on) { EnableWindow(GetDlgItem(page, id), on ? TRUE : FALSE); }
-
-}  // namespace
-
 bool CControlSetBasic::IsColorCapable() {
   const PRINTER_SETUP_BLOCK* setup = Setup();
   return Has("ColorPrinter") && !(Has("MonochromeOnly") && setup != nullptr && Bit(setup->installedOptions, 10));
@@ -38,18 +32,18 @@ void CControlSetBasic::UpdateColorControls() {
   if (m_hPage == nullptr || m_pMain == nullptr) return;
   const PRINTER_SETUP_BLOCK* setup = Setup();
   if (setup != nullptr && setup->pdlCode == 7) {
-    Enable(m_hPage, kColor, false);
+    Enable(kColor, false);
   } else {
     const bool monochrome = Has("MonochromeOnly") && setup != nullptr && Bit(setup->installedOptions, 10);
     const bool bwLock = m_bColorCapable && setup != nullptr && Bit(setup->lockFlags, 7);
     const bool choiceLock = !m_bDocumentMode && setup != nullptr && Bit(setup->guiLock, 0);
     if (!monochrome && !bwLock && !choiceLock) {
-      if (m_bColorCapable) Enable(m_hPage, kColor, true);
-      Enable(m_hPage, kBlackWhite, true);
+      if (m_bColorCapable) Enable(kColor, true);
+      Enable(kBlackWhite, true);
     } else {
       if (m_pMain->unlocked == 0) m_pMain->colorMode = static_cast<WORD>((m_pMain->colorMode & ~7u) | 2u);
-      Enable(m_hPage, kColor, false);
-      Enable(m_hPage, kBlackWhite, false);
+      Enable(kColor, false);
+      Enable(kBlackWhite, false);
     }
   }
   ShowColorMode();
@@ -138,12 +132,12 @@ void CControlSetBasic::UpdateLeanToneControl() {
   if (setup == nullptr || !Bit(setup->lockFlags, 19)) {
     if (!CanOfferLeanTone()) {
       m_bLeanTone = false;
-      Enable(m_hPage, kLeanTone, false);
+      Enable(kLeanTone, false);
     } else {
-      Enable(m_hPage, kLeanTone, true);
+      Enable(kLeanTone, true);
     }
   } else {
-    Enable(m_hPage, kLeanTone, false);
+    Enable(kLeanTone, false);
   }
   CheckDlgButton(m_hPage, kLeanTone, m_bLeanTone ? BST_CHECKED : BST_UNCHECKED);
   if (!m_bColorCapable) {
@@ -217,7 +211,7 @@ void CControlSetBasic::SetUpColorGroup() {
   if (!m_bColorCapable) {
     for (int id : {kColor, kBlackWhite}) {
       HideControl(m_hPage, id);
-      Enable(m_hPage, id, false);
+      Enable(id, false);
     }
     HideColorChoice();
   }
@@ -228,7 +222,7 @@ void CControlSetBasic::SetUpColorGroup() {
       HideControl(m_hPage, kColorPicture);
     }
   } else if (setup != nullptr && Bit(setup->lockFlags, 18)) {
-    Enable(m_hPage, kLeanTone, false);
+    Enable(kLeanTone, false);
     m_pMain->flags &= ~(0xFu << 20);
     m_pMain->printModeByte = 0;
   }
@@ -275,42 +269,16 @@ void CControlSetBasic::DestroyLockButton() {
 
 bool CControlSetBasic::OnUnlockButton(HWND hControl) {
   if (hControl == nullptr || hControl != m_hLockButton) return false;
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr || !fsmain::HasSettingsPassword(pd)) return false;
-  fsmain::PasswordText typed;
-  const bool confirmed = runUnlockDialog ? runUnlockDialog(*this, &typed) : RunPasswordDialog(&typed);
-  const fsmain::UnlockResult result = confirmed ? fsmain::CheckSettingsPassword(pd, &typed) : fsmain::UnlockResult::kWrong;
-  typed.Clear();
-  if (result != fsmain::UnlockResult::kUnlocked) {
-    if (confirmed) MessageBoxById(m_hPage, 3424, 8957, MB_ICONWARNING);
-    return false;
-  }
+  UnlockDialog dialog;
+  if (runUnlockDialog) dialog = [this](fsmain::PasswordText* typed) { return runUnlockDialog(*this, typed); };
+  if (!ConfirmSettingsPassword(m_pMain, dialog)) return false;
   DestroyLockButton();
-  PRINTER_SETUP_BLOCK* setup = Setup();
-  // The locks open in this sheet's copy of the setup block only; its save keeps the stored ones.
+  OpenSettingsLocks(m_pMain, true);
   if (GetStateFlag() != 0) {
-    m_pMain->lockOpened = 1;
-    m_pMain->unlocked = 1;
-    setup->lockFlags &= ~(1u << 7);
+    Enable(kBlackWhite, true);
+    Enable(kColor, true);
   }
-  setup->lockFlags &= ~((1u << 20) | (1u << 19) | (1u << 14) | (1u << 15) | (1u << 16) | (1u << 17) | (1u << 18));
-  if (GetStateFlag() != 0) {
-    Enable(m_hPage, kBlackWhite, true);
-    Enable(m_hPage, kColor, true);
-  }
-  if (!Bit(m_pMain->bookletFlags, 0)) Enable(m_hPage, kDuplex, true);
+  if (!Bit(m_pMain->bookletFlags, 0)) Enable(kDuplex, true);
   return true;
 }
 
-bool CControlSetBasic::RunPasswordDialog(fsmain::PasswordText* typed) {
-  CIDTrkPsdConfDlg dialog;
-  const INT_PTR answer = dialog.DoModal(m_hPage, m_pMain, m_pCollection);
-  PRINTER_SETUP_BLOCK* setup = Setup();
-  if (setup != nullptr) {
-    if (answer == 1) std::memcpy(typed->text, setup->szLockPasswordEntered, sizeof setup->szLockPasswordEntered);
-    typed->text[sizeof typed->text - 1] = 0;
-    volatile char* p = setup->szLockPasswordEntered;
-    for (size_t i = 0; i < sizeof setup->szLockPasswordEntered; ++i) p[i] = 0;
-  }
-  return answer == 1;
-}

@@ -16,57 +16,11 @@ using namespace basic_id;
 
 namespace {
 
-constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
-constexpr char16_t kButtonProperty[] = u"QvBasicButton";
 constexpr int kPageHelpId = 1071;
-
-CControlSetBasic* PageOf(HWND hDlg) {
-  return reinterpret_cast<CControlSetBasic*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-}
 
 }  // namespace
 
-// ---- the page's dialog procedure ----
-
-INT_PTR CControlSetBasic::PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-    return FALSE;
-  }
-  CControlSetBasic* page = PageOf(hDlg);
-  if (page == nullptr) return FALSE;
-  try {
-    switch (msg) {
-      case WM_DESTROY:
-        page->OnPageDestroy();
-        return FALSE;
-      case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = BeginPaint(hDlg, &ps);
-        page->DrawPictures(hdc);
-        EndPaint(hDlg, &ps);
-        page->m_bPainted = true;
-        return TRUE;
-      }
-      case WM_NOTIFY:
-        page->OnSpinNotify(wParam, reinterpret_cast<const NMHDR*>(lParam));
-        return FALSE;
-      case WM_HELP:
-        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
-        return TRUE;
-      case WM_CONTEXTMENU:
-        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
-        return TRUE;
-      case WM_COMMAND:
-        page->OnCommand(wParam, lParam);
-        if (lParam != 0 && page->OnUnlockButton(reinterpret_cast<HWND>(lParam))) page->OnSetActive();
-        return FALSE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
-}
+// ---- the pictures ----
 
 void CControlSetBasic::DrawPictures(HDC hdc) {
   HDC dc = hdc;
@@ -428,17 +382,6 @@ void CControlSetBasic::UpdatePanelFor(int id) {
 
 // ---- subclassed buttons ----
 
-void CControlSetBasic::Subclass(int slot, int id) {
-  HWND button = GetDlgItem(m_hPage, id);
-  if (button == nullptr || slot < 0 || slot >= 4) return;
-  SubclassedButton& b = m_buttons[slot];
-  if (b.previous != nullptr) return;
-  b.id = id;
-  SetPropW(button, kButtonProperty, this);
-  b.previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetBasic::ButtonProc)));
-}
-
 void CControlSetBasic::ButtonAction(int id) {
   switch (id) {
     case kPageSizes: OnPageSizes(); UpdatePanelFor(kPageSizes); break;
@@ -451,48 +394,9 @@ void CControlSetBasic::ButtonAction(int id) {
   }
 }
 
-LRESULT CControlSetBasic::ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* page = static_cast<CControlSetBasic*>(GetPropW(hWnd, kButtonProperty));
-  if (page == nullptr) return DefWindowProcW(hWnd, msg, wParam, lParam);
-  const int id = GetDlgCtrlID(hWnd);
-  SubclassedButton* b = nullptr;
-  for (SubclassedButton& candidate : page->m_buttons) {
-    if (candidate.id == id && candidate.previous != nullptr) b = &candidate;
-  }
-  if (b == nullptr) return DefWindowProcW(hWnd, msg, wParam, lParam);
-  const WNDPROC previous = b->previous;
-  switch (msg) {
-    case WM_SETFOCUS: b->focused = true; break;
-    case WM_KILLFOCUS: b->focused = false; break;
-    case WM_GETDLGCODE:
-      if (wParam == VK_RETURN && b->focused) {
-        if (id != kLockButton) page->ButtonAction(id);
-        return DLGC_WANTALLKEYS;
-      }
-      break;
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        page->ButtonAction(id);
-        return 0;
-      }
-      if (wParam == VK_TAB) {
-        // The dialog manager moves the focus to the next tab stop, as a Tab key would.
-        b->focused = false;
-        HWND parent = GetParent(hWnd);
-        const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-        if (HWND next = GetNextDlgTabItem(parent, hWnd, back ? TRUE : FALSE)) SetFocus(next);
-        return 0;
-      }
-      break;
-    case WM_NCDESTROY: {
-      RemovePropW(hWnd, kButtonProperty);
-      SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-      b->previous = nullptr;
-      return CallWindowProcW(previous, hWnd, msg, wParam, lParam);
-    }
-    default: break;
-  }
-  return CallWindowProcW(previous, hWnd, msg, wParam, lParam);
+LRESULT CControlSetBasic::OnEnterQuery(int id) {
+  if (id != kLockButton) ButtonAction(id);
+  return DLGC_WANTALLKEYS;
 }
 
 // ---- saving not allowed ----

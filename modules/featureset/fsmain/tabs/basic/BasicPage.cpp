@@ -22,35 +22,18 @@ using namespace basic_id;
 
 namespace {
 
-constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
 constexpr WORD kPageHelpId = 1071;
-
-DWORD OsMajor() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
-}
-bool IsWindows2000() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 5 &&
-         info.dwMinorVersion == 0;
-}
 
 }  // namespace
 
-CControlSetBasic::CControlSetBasic() {
+CControlSetBasic::CControlSetBasic() : TabPageFrame(kPageHelpId) {
+  m_bLockButtonCommands = true;
   SetSortOrder(1000);
   SetNominalSize(240, 150);
-  m_buttons[0].id = kPageSizes;
-  m_buttons[1].id = kMailbox;
-  m_buttons[2].id = kReset;
-  m_buttons[3].id = kLockButton;
 }
 
 CControlSetBasic::~CControlSetBasic() {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) DestroyWindow(m_hPage);
-  m_hPage = nullptr;
+  DestroyPageWindow();
   if (m_hLockFontHandle != nullptr) DeleteObject(m_hLockFontHandle);
   FreeCustomSizes();
 }
@@ -88,50 +71,6 @@ WORD CControlSetBasic::ChooseTemplate() {
   }
 }
 
-bool CControlSetBasic::CreatePageWindow(HWND hParent) {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) return true;
-  m_hPage = nullptr;
-  if (m_hResModule == nullptr) return false;
-  const WORD id = ChooseTemplate();
-  HWND page = CreateDialogParamW(m_hResModule, MAKEINTRESOURCEW(id), hParent, &CControlSetBasic::PageDialogProc,
-                                 reinterpret_cast<LPARAM>(this));
-  if (page == nullptr) return false;
-  m_hPage = page;
-  SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
-}
-
-SIZE* CControlSetBasic::GetPageSize(SIZE* pSize) {
-  if (m_hPage == nullptr) {
-    LoadResourceModule();
-    CreatePageWindow(GetDesktopWindow());
-  }
-  RECT r{};
-  if (m_hPage != nullptr && GetWindowRect(m_hPage, &r)) m_pageSize = {r.right - r.left, r.bottom - r.top};
-  if (pSize != nullptr) *pSize = m_pageSize;
-  return pSize;
-}
-
-bool CControlSetBasic::ShowPage(HWND hParent) {
-  LoadResourceModule();
-  GetOptionTable();
-  if (hParent == nullptr) {
-    const bool ok = InitPage() != 0;
-    if (m_hPage != nullptr) ShowWindow(m_hPage, SW_HIDE);
-    return ok && m_hPage != nullptr;
-  }
-  if (m_hPage != nullptr && IsWindow(m_hPage)) {
-    SetParent(m_hPage, hParent);
-  } else if (!CreatePageWindow(hParent)) {
-    return false;
-  }
-  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  if (InitPage() == 0) return false;
-  SetWindowPos(m_hPage, nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-  ShowWindow(m_hPage, SW_SHOW);
-  return true;
-}
-
 void CControlSetBasic::LocalizePage() {
   static const LOCALIZE_CONTROL_ENTRY kTexts[] = {
       {1921, 6100}, {1529, 6101}, {1339, 6104}, {1924, 6102}, {1073, 115},  {1926, 6103}, {11693, 6105},
@@ -146,33 +85,6 @@ void CControlSetBasic::LocalizePage() {
     SetDlgItemTextW(m_hPage, kColor, Text(6410).c_str());
   }
   if (!Has("ColorPrinter")) SetDlgItemTextW(m_hPage, kColorCaption, Text(6136).c_str());
-}
-
-std::u16string CControlSetBasic::Text(WORD id) const {
-  CApiPrinterData* pd = PrinterData();
-  WCHAR text[401] = {};
-  if (pd != nullptr) pd->GetString(id, text, 400, nullptr, false, 0);
-  return text;
-}
-
-bool CControlSetBasic::ReadDword(const char* name, DWORD* value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return false;
-  DWORD v = 0, cb = sizeof v;
-  const bool ok = pd->IsPrinterDataReadOnly() ? pd->GetUserReg(name, &v, &cb) : pd->GetPrinterRegData(name, &v, &cb);
-  if (!ok || cb != sizeof v) return false;
-  *value = v;
-  return true;
-}
-
-void CControlSetBasic::WriteDword(const char* name, DWORD value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return;
-  if (pd->IsPrinterDataReadOnly()) {
-    pd->SetUserReg(name, &value, REG_DWORD, sizeof value);
-  } else {
-    pd->SetPrinterRegData(name, REG_DWORD, &value, sizeof value);
-  }
 }
 
 void CControlSetBasic::MarkChanged() {
@@ -665,14 +577,7 @@ void CControlSetBasic::OnSetActive() {
     }
   }
 
-  if (m_hSheet != nullptr) {
-    SetPropW(m_hSheet, kTabProperty, this);
-    const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC));
-    if (!(current == &CControlSetBasic::SheetWindowProc && m_pfnSheetProc != nullptr)) {
-      m_pfnSheetProc = current;
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetBasic::SheetWindowProc));
-    }
-  }
+  HookSheet(&CControlSetBasic::SheetWindowProc);
   if (m_pPanelDlg != nullptr) {
     m_pPanelDlg->UpdateDestination(m->outputBinIndex);
     m_pPanelDlg->UpdateDestination3D(m->outputBinIndex);
@@ -835,10 +740,7 @@ bool CControlSetBasic::OnKillActive() {
   DestinationRules();
   ApplySecurityWatermarkRules();
   if (Bit(setup->lockFlags, 18)) ApplySecurePrintDefaults(); else ApplySecurityPackageRules();
-  if (m_hSheet != nullptr && m_pfnSheetProc != nullptr && IsWindow(m_hSheet)) {
-    SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
-  }
-  m_pfnSheetProc = nullptr;
+  UnhookSheet();
   return true;
 }
 
@@ -888,14 +790,8 @@ int CControlSetBasic::GetDataById(int id, void* pValue, int query) {
 // ---- destruction ----
 
 void CControlSetBasic::OnPageDestroy() {
-  if (m_hSheet != nullptr) {
-    if (m_pfnSheetProc != nullptr && IsWindow(m_hSheet)) {
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
-      m_pfnSheetProc = nullptr;
-    }
-    if (GetPropW(m_hSheet, kTabProperty) == this) RemovePropW(m_hSheet, kTabProperty);
-    ::fsmain::ReleaseSidePanel(m_hSheet);
-  }
+  ReleaseSheetHook();
+  if (m_hSheet != nullptr) ::fsmain::ReleaseSidePanel(m_hSheet);
   m_pPanelDlg = nullptr;
   SetPanel(nullptr);
   m_bInitialized = false;

@@ -15,8 +15,6 @@ using namespace basic_id;
 
 namespace {
 
-void Check(HWND page, int id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
-void Enable(HWND page, int id, bool on) { EnableWindow(GetDlgItem(page, id), on ? TRUE : FALSE); }
 void Show(HWND page, int id, bool on) { ShowWindow(GetDlgItem(page, id), on ? SW_SHOW : SW_HIDE); }
 
 }  // namespace
@@ -141,11 +139,11 @@ void CControlSetBasic::UpdateCollate() {
   UpdateCollateForced();
   if (m_bCollateForced) {
     m->flags |= (1u << 7) | (1u << 15);
-    Check(m_hPage, kCollate, true);
-    Enable(m_hPage, kCollate, false);
+    Check(kCollate, true);
+    Enable(kCollate, false);
   } else {
-    Check(m_hPage, kCollate, Bit(m->flags, 7));
-    Enable(m_hPage, kCollate, true);
+    Check(kCollate, Bit(m->flags, 7));
+    Enable(kCollate, true);
   }
   InvalidateRect(GetDlgItem(m_hPage, kPaperPicture), nullptr, TRUE);
   SendDlgItemMessageW(m_hPage, kCopiesSpin, UDM_SETRANGE32, 1, std::max(1, m_nMaxCopies));
@@ -158,52 +156,52 @@ bool CControlSetBasic::IsDuplexStandard() { return Has("DuplexStandard"); }
 void CControlSetBasic::SetDuplexRadios() {
   const MAIN_PRIVATE_DATA* m = m_pMain;
   const bool on = Bit(m->duplexFlags, 0) || Bit(m->duplexFlags, 1);
-  Check(m_hPage, kLongEdge, on && (m->duplexBinding & 0x3FFF) == 2);
-  Check(m_hPage, kShortEdge, on && (m->duplexBinding & 0x3FFF) != 2);
-  Check(m_hPage, 1938, !on);
+  Check(kLongEdge, on && (m->duplexBinding & 0x3FFF) == 2);
+  Check(kShortEdge, on && (m->duplexBinding & 0x3FFF) != 2);
+  Check(1938, !on);
 }
 
 void CControlSetBasic::EnableDuplexControls() {
   const PRINTER_SETUP_BLOCK* setup = Setup();
-  Enable(m_hPage, kDuplex, !(setup != nullptr && Bit(setup->lockFlags, 14)));
+  Enable(kDuplex, !(setup != nullptr && Bit(setup->lockFlags, 14)));
   const bool on = Bit(m_pMain->duplexFlags, 0) || Bit(m_pMain->duplexFlags, 1);
-  Enable(m_hPage, kLongEdge, on);
-  Enable(m_hPage, kShortEdge, on);
-  if (!on) Enable(m_hPage, kManualDuplex, false);
+  Enable(kLongEdge, on);
+  Enable(kShortEdge, on);
+  if (!on) Enable(kManualDuplex, false);
   m_bDuplexGreyed = false;
   InvalidateRect(GetDlgItem(m_hPage, kDuplexPicture), nullptr, TRUE);
 }
 
 void CControlSetBasic::DisableDuplexControls() {
-  for (int id : {1938, kDuplex, 1936, kLongEdge, kShortEdge}) Enable(m_hPage, id, false);
-  if (Has("ManualDuplexSupport")) Check(m_hPage, kManualDuplex, false); else Show(m_hPage, kManualDuplex, false);
-  Enable(m_hPage, kManualDuplex, false);
+  for (int id : {1938, kDuplex, 1936, kLongEdge, kShortEdge}) Enable(id, false);
+  if (Has("ManualDuplexSupport")) Check(kManualDuplex, false); else Show(m_hPage, kManualDuplex, false);
+  Enable(kManualDuplex, false);
   m_bDuplexGreyed = true;
   InvalidateRect(GetDlgItem(m_hPage, kDuplexPicture), nullptr, TRUE);
 }
 
 void CControlSetBasic::ClearManualDuplex() {
   m_pMain->duplexFlags &= ~0x2u;
-  Check(m_hPage, kDuplex, false);
+  Check(kDuplex, false);
   DisableDuplexControls();
 }
 
 void CControlSetBasic::ShowManualDuplex() {
   MAIN_PRIVATE_DATA* m = m_pMain;
   for (int id : {kDuplexCaption, kDuplex, kLongEdge, kShortEdge, kManualDuplex, kDuplexPicture}) Show(m_hPage, id, true);
-  Enable(m_hPage, kManualDuplex, true);
+  Enable(kManualDuplex, true);
   if (!Bit(m->duplexFlags, 3)) {
     ClearManualDuplex();
     return;
   }
   EnableDuplexControls();
-  Check(m_hPage, kDuplex, Bit(m->duplexFlags, 1));
+  Check(kDuplex, Bit(m->duplexFlags, 1));
   SetDuplexRadios();
   const bool on = Bit(m->duplexFlags, 1);
-  Enable(m_hPage, kManualDuplex, on);
-  Enable(m_hPage, kLongEdge, on);
-  Enable(m_hPage, kShortEdge, on);
-  Check(m_hPage, kManualDuplex, on && Bit(m->duplexFlags, 2));
+  Enable(kManualDuplex, on);
+  Enable(kLongEdge, on);
+  Enable(kShortEdge, on);
+  Check(kManualDuplex, on && Bit(m->duplexFlags, 2));
 }
 
 void CControlSetBasic::HideDuplexGroup() {
@@ -222,11 +220,11 @@ void CControlSetBasic::ShowDuplexGroup() {
   for (int id : {kDuplexCaption, kDuplex, kLongEdge, kShortEdge, kDuplexPicture}) Show(m_hPage, id, true);
   if (Bit(m->duplexFlags, 3)) {
     EnableDuplexControls();
-    Check(m_hPage, kDuplex, Bit(m->duplexFlags, 0));
+    Check(kDuplex, Bit(m->duplexFlags, 0));
     SetDuplexRadios();
   } else {
     m->duplexFlags &= ~1u;
-    Check(m_hPage, kDuplex, false);
+    Check(kDuplex, false);
     DisableDuplexControls();
   }
 }
@@ -237,7 +235,7 @@ void CControlSetBasic::ApplyBookletDuplex() {
     m->duplexFlags |= 1u;
     m->duplexBinding = static_cast<WORD>((m->duplexBinding & 0xC000u) | 3u);
     DisableDuplexControls();
-    Check(m_hPage, kDuplex, true);
+    Check(kDuplex, true);
     SetDuplexRadios();
   } else if (Bit(m->duplexFlags, 3)) {
     EnableDuplexControls();
@@ -268,7 +266,7 @@ void CControlSetBasic::UpdateAutoDuplex() {
     off();
     if (m_bBookletSupported) m->bookletFlags &= ~1u;
   }
-  Check(m_hPage, kDuplex, Bit(m->duplexFlags, 0));
+  Check(kDuplex, Bit(m->duplexFlags, 0));
 }
 
 void CControlSetBasic::RefreshDuplex() {
@@ -276,19 +274,19 @@ void CControlSetBasic::RefreshDuplex() {
   if (Has("ManualDuplexSupport")) {
     if (Bit(m_pMain->duplexFlags, 3)) {
       EnableDuplexControls();
-      Enable(m_hPage, kManualDuplex, true);
+      Enable(kManualDuplex, true);
       ShowManualDuplex();
     } else {
       ClearManualDuplex();
     }
   } else if (Has("SoftBookletSupport")) {
     Show(m_hPage, kManualDuplex, false);
-    Enable(m_hPage, kManualDuplex, false);
+    Enable(kManualDuplex, false);
     ShowDuplexGroup();
     ApplyBookletDuplex();
   } else {
     Show(m_hPage, kManualDuplex, false);
-    Enable(m_hPage, kManualDuplex, false);
+    Enable(kManualDuplex, false);
     UpdateAutoDuplex();
   }
   if (m_pPanelDlg != nullptr && m_pPanelDlg->IsShown()) {
@@ -304,24 +302,24 @@ void CControlSetBasic::SetUpDuplexGroup() {
   if (!manual && !soft) {
     m->duplexFlags &= ~0x2u;
     Show(m_hPage, kManualDuplex, false);
-    Enable(m_hPage, kManualDuplex, false);
+    Enable(kManualDuplex, false);
     if (!Bit(m->bookletFlags, 0)) {
       if ((m_bDuplexInstalled || m_bDuplexStandard) && Bit(m->duplexFlags, 3)) EnableDuplexControls();
     } else {
       DisableDuplexControls();
     }
-    Check(m_hPage, kDuplex, Bit(m->duplexFlags, 0));
+    Check(kDuplex, Bit(m->duplexFlags, 0));
     SetDuplexRadios();
   } else if (!manual) {
     m->duplexFlags &= ~0x2u;
     Show(m_hPage, kManualDuplex, false);
-    Enable(m_hPage, kManualDuplex, false);
+    Enable(kManualDuplex, false);
     if (Bit(m->bookletFlags, 0)) {
       m->duplexFlags |= 1u;
       m->duplexBinding = static_cast<WORD>((m->duplexBinding & 0xC000u) | 3u);
     }
     ShowDuplexGroup();
-    Check(m_hPage, kDuplex, Bit(m->duplexFlags, 0));
+    Check(kDuplex, Bit(m->duplexFlags, 0));
     SetDuplexRadios();
     if (Bit(m->bookletFlags, 0)) DisableDuplexControls();
   } else {
@@ -331,7 +329,7 @@ void CControlSetBasic::SetUpDuplexGroup() {
       ClearManualDuplex();
     } else {
       EnableDuplexControls();
-      Enable(m_hPage, kManualDuplex, true);
+      Enable(kManualDuplex, true);
       ShowManualDuplex();
     }
     ResetPictureRects();
@@ -346,10 +344,10 @@ void CControlSetBasic::OnDuplexCheck(int) {
     if (Bit(m->duplexFlags, 1)) {
       m->printPreview = 0;
       m_bPreview = false;
-      Check(m_hPage, kPreview, false);
-      Enable(m_hPage, kPreview, false);
+      Check(kPreview, false);
+      Enable(kPreview, false);
     } else {
-      Enable(m_hPage, kPreview, true);
+      Enable(kPreview, true);
     }
   } else {
     m->duplexFlags ^= 0x1u;
@@ -364,8 +362,8 @@ void CControlSetBasic::OnDuplexCheck(int) {
   ApplyPunchOrientationRules();
   SetDuplexRadios();
   const bool on = Bit(m->duplexFlags, 0) || Bit(m->duplexFlags, 1);
-  Enable(m_hPage, kLongEdge, on);
-  Enable(m_hPage, kShortEdge, on);
+  Enable(kLongEdge, on);
+  Enable(kShortEdge, on);
   ApplySettingRules();
   UpdateCollate();
   UpdateRotation();
@@ -379,7 +377,7 @@ void CControlSetBasic::OnDuplexBinding(WORD binding) {
     ShowManualDuplex();
   } else {
     Show(m_hPage, kManualDuplex, false);
-    Enable(m_hPage, kManualDuplex, false);
+    Enable(kManualDuplex, false);
     m->duplexFlags |= 0x1u;
     ShowDuplexGroup();
   }
@@ -483,7 +481,7 @@ void CControlSetBasic::OnRestoreDefault() {
   m->scalePercent = d->scalePercent;
   RebuildPrintSizeList(false);
   ShowOrientation();
-  Check(m_hPage, kRotated, Bit(m->flags, 2));
+  Check(kRotated, Bit(m->flags, 2));
   m->flags = (m->flags & ~((1u << 3) | (1u << 7))) | (d->flags & ((1u << 3) | (1u << 7)));
   m->outputBinIndex = d->outputBinIndex;
   if (m_bDestinationPresent) {
@@ -518,11 +516,11 @@ void CControlSetBasic::OnRestoreDefault() {
   UpdateColorControls();
   m->printPreview = d->printPreview;
   m_bPreview = m->printPreview != 0;
-  Check(m_hPage, kPreview, m_bPreview);
-  Enable(m_hPage, kPreview, !(Bit(m->duplexFlags, 1) || (setup != nullptr && setup->pdlCode == 11)));
+  Check(kPreview, m_bPreview);
+  Enable(kPreview, !(Bit(m->duplexFlags, 1) || (setup != nullptr && setup->pdlCode == 11)));
   // The focus passes over the disabled button to the print size.
   if (GetFocus() == GetDlgItem(m_hPage, kReset)) SetFocus(GetDlgItem(m_hPage, kPrintSize));
-  Enable(m_hPage, kReset, false);
+  Enable(kReset, false);
   UpdatePanelFor(kReset);
   for (const RECT& r : m_rcPictures) InvalidateRect(m_hPage, &r, TRUE);
 }

@@ -17,6 +17,7 @@
 #include "PrintSizeFit.h"
 #include "SettingsUnlock.h"
 #include "StoredPassword.h"
+#include "TabPageFrame.h"
 #include "devmode/CustomPageSizes.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
@@ -43,7 +44,7 @@ inline LPARAM PRINT_SIZE_ITEM_DATA(WORD index, WORD code) {
   return static_cast<LPARAM>(static_cast<DWORD>(index) | (static_cast<DWORD>(code) << 16));
 }
 
-class CControlSetBasic : public CAPIMainControlSet {
+class CControlSetBasic : public TabPageFrame {
  public:
   CControlSetBasic();
   ~CControlSetBasic() override;
@@ -51,8 +52,6 @@ class CControlSetBasic : public CAPIMainControlSet {
   // ---- the control-set slots ----
   int GetTitleId() override { return CONTROLSET_TITLE_BASIC; }
   int GetSubId() override { return 0; }
-  SIZE* GetPageSize(SIZE* pSize) override;
-  bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnReset() override { return m_bInitialized ? 1 : 0; }
@@ -76,10 +75,9 @@ class CControlSetBasic : public CAPIMainControlSet {
   void OnSpinNotify(WPARAM wParam, const NMHDR* pHeader);
   void UpdatePanelFor(int id);
   void DisableAllControls();
-  void OnPageDestroy();
+  void OnPageDestroy() override;
   void UpdateRotation();
   CPanelDlg* SidePanel() const { return m_pPanelDlg; }
-  static INT_PTR PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   bool OnSheetCommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
 
@@ -198,15 +196,15 @@ class CControlSetBasic : public CAPIMainControlSet {
   const MD_OUTPUT_BIN* BinRecord(int index) const;
   const MD_FINISHER* BinFinisher(int index) const;
   int CurrentSourceItem();
-  std::u16string Text(WORD id) const;
-  bool ReadDword(const char* name, DWORD* value);
-  void WriteDword(const char* name, DWORD value);
   void DuplexMemoryRule();
   void PosterOff();
   DWORD PosterLayout();
   void ResetPictureRects();
-  void DrawPictures(HDC hdc);
-  bool CreatePageWindow(HWND hParent);
+  void DrawPictures(HDC hdc) override;
+  void OnNotifyMessage(WPARAM wParam, const NMHDR* pHeader) override { OnSpinNotify(wParam, pHeader); }
+  void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
+  WORD PageTemplateId() override { return ChooseTemplate(); }
+  bool SetUpPage() override { return InitPage() != 0; }
   void BindPaper();
   void BindSource();
   void BindMediaType();
@@ -245,14 +243,10 @@ class CControlSetBasic : public CAPIMainControlSet {
   bool m_bCustomSizes = true;
   bool m_bCustomPaper = false;
   bool m_bBound = false;
-  bool m_bPainted = false;
   bool m_bPanelShown = false;
   bool m_bFirstCopiesUpdate = true;
   WORD m_wPageLanguage = 0x0409;
   int m_nLastControl = 0;
-  WNDPROC m_pfnSheetProc = nullptr;
-  HWND m_hSheet = nullptr;
-  SIZE m_pageSize{0, 0};
   RECT m_rcPictures[4]{};
 
   int m_nCopies = 1;
@@ -292,19 +286,11 @@ class CControlSetBasic : public CAPIMainControlSet {
   bool m_bCustomListMade = false;
   int m_nCurrentCustom = -1;
 
-  // The subclassed buttons: their previous procedures and focus flags, this page's own.
-  struct SubclassedButton {
-    int id = 0;
-    WNDPROC previous = nullptr;
-    bool focused = false;
-  };
-  SubclassedButton m_buttons[4];
   HWND m_hLockButton = nullptr;
   HFONT m_hLockFontHandle = nullptr;
   LockButtonFont m_lockFont{0, 0, nullptr};
   POINT m_lockButtonPlace{0, 0};
-  bool RunPasswordDialog(fsmain::PasswordText* typed);
-  void Subclass(int slot, int id);
-  static LRESULT ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  void ButtonAction(int id);
+  void ButtonAction(int id) override;
+  // Enter on a focused button acts at the query already (the lock button at the key press).
+  LRESULT OnEnterQuery(int id) override;
 };

@@ -18,6 +18,7 @@
 #include "DeviceAutoConfigRun.h"
 #include "DeviceOptions.h"
 #include "StoredPassword.h"
+#include "TabPageFrame.h"
 #include "view3d/Tq3dLibrary.h"
 #include "platform/commctrl.h"
 #include "platform/dialog.h"
@@ -32,7 +33,7 @@ inline constexpr int kPictureCaption = 1014, kPictureFrame = 1316, kLogo = 1334,
                      kFrame1 = 1327, kFrame2 = 1328, kFrame3 = 1329;
 }  // namespace device_id
 
-class CControlSetDevice : public CAPIMainControlSet {
+class CControlSetDevice : public TabPageFrame {
  public:
   // The dialogs the page opens. Each comes with its own page; until then a test or the host puts
   // it in through runDialog.
@@ -144,8 +145,10 @@ class CControlSetDevice : public CAPIMainControlSet {
   void BindFromCollection();
   int Run(Dialog dialog, int kind = 0);
   int Message(WORD text, WORD caption, UINT style);
+  // The texts of the printer data the page is bound to (the frame's are the collection's).
   std::u16string Text(WORD id) const;
-  bool CreatePageWindow(HWND hParent);
+  WORD PageTemplateId() override { return SelectTemplate(); }
+  bool SetUpPage() override { return InitPage(); }
   bool InitOptionList();
   bool InitMemory();
   void UpdateAutoConfigureButton(bool activation);
@@ -167,7 +170,9 @@ class CControlSetDevice : public CAPIMainControlSet {
   bool WriteValue(const char* name, DWORD type, const void* data, DWORD size);
   bool ReadValue(const char* name, void* data, DWORD* size);
   void DiagnoseAutoConfigure();
-  void ButtonAction(int id);
+  // The page's own buttons: Enter acts at the key press and at the dialog manager's query, Tab
+  // goes on as a pressed Tab key.
+  void ButtonAction(int id) override;
   void Subclass(int slot, int id);
 
   CApiPrinterData* m_pData = nullptr;
@@ -180,9 +185,6 @@ class CControlSetDevice : public CAPIMainControlSet {
   bool m_bReadOnly = false;
   bool m_bSettingsLock = false;
   WORD m_wPageLanguage = 9;
-  WNDPROC m_pfnSheetProc = nullptr;
-  HWND m_hSheet = nullptr;
-  SIZE m_pageSize{0, 0};
   int m_memoryRowsMoved = 0;
 
   device::DeviceOptionList m_options;

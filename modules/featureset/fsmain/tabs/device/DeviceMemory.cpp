@@ -20,7 +20,6 @@ constexpr WORD kStateMask = 378;
 // The characters the size fields take.
 constexpr int kSizeChars = 6;
 
-void Enable(HWND page, int id, bool on) { EnableWindow(GetDlgItem(page, id), on ? TRUE : FALSE); }
 
 }  // namespace
 
@@ -30,7 +29,7 @@ bool CControlSetDevice::InitOptionList() {
   device::DeviceOptionList::Hooks hooks;
   hooks.ramDiskControls = [this](bool on) {
     if (m_hPage == nullptr) return;
-    for (int id : {kRamDiskCaption, kRamDisk, kRamDiskSpin, kRamDiskUnit}) Enable(m_hPage, id, on);
+    for (int id : {kRamDiskCaption, kRamDisk, kRamDiskSpin, kRamDiskUnit}) Enable(id, on);
   };
   hooks.duplexer = [this](bool installed) {
     InvalidateRect(m_hPage, &m_pictureRect, FALSE);
@@ -259,12 +258,12 @@ void CControlSetDevice::UpdateRamDiskRange() {
 }
 
 void CControlSetDevice::EnableRamDisk() {
-  for (int id : {kRamDiskCaption, kRamDisk, kRamDiskSpin, kRamDiskUnit}) Enable(m_hPage, id, true);
+  for (int id : {kRamDiskCaption, kRamDisk, kRamDiskSpin, kRamDiskUnit}) Enable(id, true);
   m_pSetup->installedOptions |= device::kRamDiskFlag;
 }
 
 void CControlSetDevice::DisableRamDisk() {
-  for (int id : {kRamDiskCaption, kRamDisk, kRamDiskSpin, kRamDiskUnit}) Enable(m_hPage, id, false);
+  for (int id : {kRamDiskCaption, kRamDisk, kRamDiskSpin, kRamDiskUnit}) Enable(id, false);
   m_pSetup->installedOptions &= ~device::kRamDiskFlag;
 }
 

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CAdminDlg2.h"
 #include "CApiUIManager.h"
 #include "CControlSetDevice.h"
+#include "CPsdConfDlg.h"
+#include "DeviceDialogs.h"
 #include "SettingsUnlock.h"
 #include "SetupBlockSave.h"
 #include "devmode/BaseFeatures.h"
@@ -22,25 +25,16 @@ using namespace device_id;
 
 namespace {
 
-constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
 constexpr WORD kPageHelpId = 199;
 constexpr WORD kSheetHelpId = 1071;
 constexpr char kAdminPasswordValue[] = "Password";
 constexpr char kSecurePrintEngine[] = "QWSP31RT.dll";
-
-DWORD OsMajor() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
-}
 
 bool IsNt4OrOlder() {
   OSVERSIONINFOW info{};
   info.dwOSVersionInfoSize = sizeof info;
   return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion <= 4;
 }
-
-void Enable(HWND page, int id, bool on) { EnableWindow(GetDlgItem(page, id), on ? TRUE : FALSE); }
 
 void WipeTyped(PRINTER_SETUP_BLOCK* setup) {
   if (setup == nullptr) return;
@@ -50,7 +44,7 @@ void WipeTyped(PRINTER_SETUP_BLOCK* setup) {
 
 }  // namespace
 
-CControlSetDevice::CControlSetDevice() {
+CControlSetDevice::CControlSetDevice() : TabPageFrame(kPageHelpId, &CControlSetDevice::PageProc) {
   SetSortOrder(500);
   SetNominalSize(240, 150);
   m_wUILang = 9;
@@ -63,8 +57,7 @@ CControlSetDevice::~CControlSetDevice() {
     SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
     RemovePropW(m_hSheet, kTabProperty);
   }
-  if (m_hPage != nullptr && IsWindow(m_hPage)) DestroyWindow(m_hPage);
-  m_hPage = nullptr;
+  DestroyPageWindow();
   if (m_hStateImages != nullptr) ImageList_Destroy(m_hStateImages);
 }
 
@@ -74,7 +67,24 @@ std::u16string CControlSetDevice::Text(WORD id) const {
   return text;
 }
 
-int CControlSetDevice::Run(Dialog dialog, int kind) { return runDialog ? runDialog(*this, dialog, kind) : 0; }
+int CControlSetDevice::Run(Dialog dialog, int kind) {
+  if (runDialog) return runDialog(*this, dialog, kind);
+  using qv::devdlg::DeviceDialog;
+  DeviceDialog own = DeviceDialog::kUser;
+  switch (dialog) {
+    case Dialog::kAdministrator: {
+      CAdminDlg2 administrator;
+      return administrator.DoModal(m_hPage, m_pMain, m_pCollection) == 1 ? 1 : 0;
+    }
+    case Dialog::kUser: own = DeviceDialog::kUser; break;
+    case Dialog::kOutputLanguage: own = DeviceDialog::kOutputLanguage; break;
+    case Dialog::kCompatibility: own = DeviceDialog::kCompatibility; break;
+    case Dialog::kFormToTray: own = DeviceDialog::kFormToTray; break;
+    case Dialog::kPunch: own = DeviceDialog::kPunch; break;
+    default: return 0;
+  }
+  return qv::devdlg::RunDeviceDialog(own, m_hPage, m_pMain, m_pCollection, kind);
+}
 
 int CControlSetDevice::Message(WORD text, WORD caption, UINT style) {
   if (showMessage) return showMessage(*this, text, caption, style);
@@ -126,29 +136,9 @@ WORD CControlSetDevice::SelectTemplate() {
   }
 }
 
-bool CControlSetDevice::CreatePageWindow(HWND hParent) {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) return true;
-  m_hPage = nullptr;
-  if (m_hResModule == nullptr) return false;
-  const WORD id = SelectTemplate();
-  HWND page = CreateDialogParamW(m_hResModule, MAKEINTRESOURCEW(id), hParent, &CControlSetDevice::PageProc,
-                                 reinterpret_cast<LPARAM>(this));
-  if (page == nullptr) return false;
-  m_hPage = page;
-  SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
-}
-
 SIZE* CControlSetDevice::GetPageSize(SIZE* pSize) {
   BindFromCollection();
-  if (m_hPage == nullptr) {
-    LoadResourceModule();
-    CreatePageWindow(GetDesktopWindow());
-  }
-  RECT r{};
-  if (m_hPage != nullptr && GetWindowRect(m_hPage, &r)) m_pageSize = {r.right - r.left, r.bottom - r.top};
-  if (pSize != nullptr) *pSize = m_pageSize;
-  return pSize;
+  return TabPageFrame::GetPageSize(pSize);
 }
 
 // The printer's properties may show the page before any DEVMODE was bound to it: it then takes
@@ -161,24 +151,12 @@ void CControlSetDevice::BindFromCollection() {
 
 bool CControlSetDevice::ShowPage(HWND hParent) {
   BindFromCollection();
-  LoadResourceModule();
-  GetOptionTable();
   if (hParent == nullptr) {
+    // Without a sheet the page is made over the desktop before its set-up.
+    LoadResourceModule();
     if (!CreatePageWindow(GetDesktopWindow())) return false;
-    const bool ok = InitPage();
-    if (m_hPage != nullptr) ShowWindow(m_hPage, SW_HIDE);
-    return ok;
   }
-  if (m_hPage != nullptr && IsWindow(m_hPage)) {
-    SetParent(m_hPage, hParent);
-  } else if (!CreatePageWindow(hParent)) {
-    return false;
-  }
-  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  if (!InitPage()) return false;
-  SetWindowPos(m_hPage, nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-  ShowWindow(m_hPage, SW_SHOW);
-  return true;
+  return TabPageFrame::ShowPage(hParent);
 }
 
 void CControlSetDevice::LocalizeTexts() {
@@ -221,7 +199,7 @@ bool CControlSetDevice::InitPage() {
 
   if (IsAutoConfigureOffered()) {
     ShowControl(m_hPage, kAutoConfigure);
-    Enable(m_hPage, kAutoConfigure, true);
+    Enable(kAutoConfigure, true);
   } else {
     HideControl(m_hPage, kAutoConfigure);
   }
@@ -232,7 +210,7 @@ bool CControlSetDevice::InitPage() {
   if (!m_pData->IsUniversalDriver()) LoadPicture();
 
   if (Has("ZADARidiv")) {
-    Enable(m_hPage, kPdl, false);
+    Enable(kPdl, false);
     HideControl(m_hPage, kPdl);
     RECT pdl{}, user{};
     DialogUtil::GetControlRect(m_hPage, kPdl, &pdl);
@@ -244,10 +222,10 @@ bool CControlSetDevice::InitPage() {
     HideControl(m_hPage, kDiskMark);
   }
   if (Has("GrayOutMemory")) {
-    for (int id : {kMemoryCaption, kMemory, kMemorySpin, kMemoryUnit}) Enable(m_hPage, id, false);
+    for (int id : {kMemoryCaption, kMemory, kMemorySpin, kMemoryUnit}) Enable(id, false);
   }
   if (m_pSetup->pdlCode == 4) {
-    for (int id : {kUser, kAdministrator, kCompatibility}) Enable(m_hPage, id, false);
+    for (int id : {kUser, kAdministrator, kCompatibility}) Enable(id, false);
   }
   if (!m_pData->IsSaveAllowed()) LockControls();
   const BYTE primary = static_cast<BYTE>(m_wPageLanguage & 0xFF);
@@ -261,7 +239,7 @@ bool CControlSetDevice::InitPage() {
   }
   HideControl(m_hPage, kFrame2);
   if (m_pData->IsUniversalDriver() && (!m_pData->GetUniversalDriverOFF() || m_pData->CheckUniversalMDXFile())) {
-    Enable(m_hPage, kAutoConfigure, false);
+    Enable(kAutoConfigure, false);
     HideControl(m_hPage, kAutoConfigure);
   }
   m_bInitialized = true;
@@ -271,11 +249,11 @@ bool CControlSetDevice::InitPage() {
 
 void CControlSetDevice::LockControls() {
   m_bReadOnly = true;
-  for (int id : {kAutoConfigure, kUser}) Enable(m_hPage, id, false);
-  if (!IsClientAccountingMode() && !IsClientLoginMode()) Enable(m_hPage, kAdministrator, false);
+  for (int id : {kAutoConfigure, kUser}) Enable(id, false);
+  if (!IsClientAccountingMode() && !IsClientLoginMode()) Enable(kAdministrator, false);
   for (int id : {kPdl, kCompatibility, kMemoryCaption, kMemory, kMemorySpin, kMemoryUnit, kRamDiskCaption, kRamDisk,
                  kRamDiskSpin, kRamDiskUnit, kFormToTray}) {
-    Enable(m_hPage, id, false);
+    Enable(id, false);
   }
 }
 
@@ -284,19 +262,12 @@ void CControlSetDevice::LockControls() {
 void CControlSetDevice::OnSetActive() {
   CApiUIManager* host = m_pCollection != nullptr ? m_pCollection->GetUIManager() : nullptr;
   m_hSheet = host != nullptr ? host->GetSheetWindow() : nullptr;
-  if (m_hSheet != nullptr) {
-    SetPropW(m_hSheet, kTabProperty, this);
-    const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC));
-    if (current != &CControlSetDevice::SheetSubclassProc) {
-      m_pfnSheetProc = current;
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetDevice::SheetSubclassProc));
-    }
-  }
+  HookSheet(&CControlSetDevice::SheetSubclassProc);
   if (!m_bInitialized) return;
   RefreshPicture(false);
   UpdateAutoConfigureButton(true);
   if (m_pSetup->pdlCode == 4) {
-    for (int id : {kUser, kAdministrator, kCompatibility}) Enable(m_hPage, id, false);
+    for (int id : {kUser, kAdministrator, kCompatibility}) Enable(id, false);
   }
   if (!m_pData->IsSaveAllowed()) LockControls();
 }
@@ -430,7 +401,7 @@ void CControlSetDevice::OnCommand(int id, int notification) {
     case kPdl:
       OpenPdlDialog();
       if (m_bSettingsLock) {
-        Enable(m_hPage, kAdministrator, HasSettingsLockPassword() || (m_pSetup != nullptr && m_pSetup->pdlCode == 0));
+        Enable(kAdministrator, HasSettingsLockPassword() || (m_pSetup != nullptr && m_pSetup->pdlCode == 0));
         SetFocus(GetDlgItem(m_hPage, kAdministrator));
         SetFocus(GetDlgItem(m_hPage, kPdl));
       }
@@ -524,7 +495,13 @@ bool CControlSetDevice::OpenAdministratorDialog() {
   if (IsClientAccountingMode() || IsClientLoginMode()) return Run(Dialog::kAdministratorClient) != 0;
   if (!HasAdminPassword()) return Run(Dialog::kAdministrator) != 0;
   fsmain::PasswordText typed;
-  const bool confirmed = runPasswordDialog && runPasswordDialog(*this, &typed);
+  bool confirmed = false;
+  if (runPasswordDialog) {
+    confirmed = runPasswordDialog(*this, &typed);
+  } else {
+    CPsdConfDlg prompt;
+    confirmed = prompt.DoModal(m_hPage, m_pMain, m_pCollection, &typed) == 1;
+  }
   if (!confirmed) {
     typed.Clear();
     WipeTyped(m_pSetup);

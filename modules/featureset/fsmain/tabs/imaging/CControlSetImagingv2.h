@@ -17,6 +17,7 @@
 #include "ModelRecords.h"
 #include "SettingsUnlock.h"
 #include "StoredPassword.h"
+#include "TabPageFrame.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -51,7 +52,7 @@ struct QUALITY_MODE_ENTRY {
 // The dialogs the page's buttons and lists open.
 enum class ImagingDialog { kCustomQuality, kLeanTone, kFonts, kGraphics, kColorAdvanced, kAdjustment, kCorrection };
 
-class CControlSetImagingv2 : public CAPIMainControlSet {
+class CControlSetImagingv2 : public TabPageFrame {
  public:
   CControlSetImagingv2();
   ~CControlSetImagingv2() override;
@@ -59,8 +60,6 @@ class CControlSetImagingv2 : public CAPIMainControlSet {
   // ---- the control-set slots ----
   int GetTitleId() override { return CONTROLSET_TITLE_IMAGING; }
   int GetSubId() override { return 0; }
-  SIZE* GetPageSize(SIZE* pSize) override;
-  bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnReset() override { return m_bInitialized ? 1 : 0; }
@@ -85,7 +84,6 @@ class CControlSetImagingv2 : public CAPIMainControlSet {
   // Selects the item of list `id` whose data is *value; else the first item, whose data *value
   // then takes (unchanged when the list is empty).
   void SelectListItemByData(int id, LONG* value);
-  static INT_PTR PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   bool OnSheetCommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
   CPanelDlg* SidePanel() const { return m_pPanelDlg; }
@@ -161,17 +159,13 @@ class CControlSetImagingv2 : public CAPIMainControlSet {
 
  protected:
   PRINTER_SETUP_BLOCK* SetupBlock() const { return Setup(); }
-  std::u16string Text(WORD id) const;
-  bool ReadDword(const char* name, DWORD* value);
-  void WriteDword(const char* name, DWORD value);
+  WORD PageTemplateId() override { return SelectTemplate(); }
+  bool SetUpPage() override { return InitPage(); }
   void Changed();
-  void Enable(int id, bool on);
   void ShowRow(int id, bool on);
-  bool Checked(int id) const;
-  bool Shown(int id) const;
-  void Check(int id, bool on);
-  bool CreatePageWindow(HWND hParent);
-  void DrawPictures(HDC hdc);
+  void DrawPictures(HDC hdc) override;
+  void OnPageHelp() override;
+  void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
   WORD QualityPictureId() const;
   WORD ColorPictureId() const;
   void InvalidatePictures();
@@ -183,28 +177,22 @@ class CControlSetImagingv2 : public CAPIMainControlSet {
   void OnGraphicsButton();
   void OnTrappingChange(int notification);
   void OnQualityChange(int notification);
-  void OnPageDestroy();
+  void OnPageDestroy() override;
   void ArrangeQualityButtons();
   void MoveControlUp(int id, int dy);
-  bool RunPasswordDialog(fsmain::PasswordText* typed);
   bool BwLockActive() const;
   bool BwLockReleased() const;
   bool SecurityLock() const;
   bool LeanToneLock() const;
   BYTE Pdl() const;
   LONG ColorUi() const { return Feature("ColorUIType"); }
-  void Subclass(int slot, int id);
-  static LRESULT ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  void ButtonAction(int id);
+  void ButtonAction(int id) override;
 
   // References (refreshed by InitPage and BindPrinterData).
   CApiPrinterData* m_pData = nullptr;
   DEVMODEW* m_pDevMode = nullptr;
   MAIN_PRIVATE_DATA* m_pMain = nullptr;
   CPanelDlg* m_pPanelDlg = nullptr;
-  HWND m_hSheet = nullptr;
-  WNDPROC m_pfnSheetProc = nullptr;
-  SIZE m_pageSize{0, 0};
   RECT m_rcQualityPicture{}, m_rcColorPicture{};
 
   // The printer defaults: the page's copy of the stored DEVMODE's main section and its two
@@ -217,7 +205,6 @@ class CControlSetImagingv2 : public CAPIMainControlSet {
 
   bool m_bInitialized = false;
   bool m_bBound = false;
-  bool m_bPainted = false;
   bool m_bDocument = false;
   bool m_bEditable = false;
   bool m_bResetEnable = false;
@@ -244,12 +231,6 @@ class CControlSetImagingv2 : public CAPIMainControlSet {
   size_t m_record = 0;
   WORD m_resQuality[4] = {};
 
-  struct SubclassedButton {
-    int id = 0;
-    WNDPROC previous = nullptr;
-    bool focused = false;
-  };
-  SubclassedButton m_buttons[6];
   HWND m_hLockButton = nullptr;
   HFONT m_hLockFontHandle = nullptr;
   POINT m_lockButtonPlace{0, 0};

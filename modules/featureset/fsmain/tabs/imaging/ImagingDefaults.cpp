@@ -285,39 +285,13 @@ void CControlSetImagingv2::DestroyLockButton() {
 }
 
 bool CControlSetImagingv2::OnUnlockButton(HWND hControl) {
-  if (hControl == nullptr || hControl != m_hLockButton) return false;
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr || m_pMain == nullptr || !fsmain::HasSettingsPassword(pd)) return false;
-  fsmain::PasswordText typed;
-  const bool confirmed = runUnlockDialog ? runUnlockDialog(*this, &typed) : RunPasswordDialog(&typed);
-  const fsmain::UnlockResult result = confirmed ? fsmain::CheckSettingsPassword(pd, &typed) : fsmain::UnlockResult::kWrong;
-  typed.Clear();
-  if (result != fsmain::UnlockResult::kUnlocked) {
-    if (confirmed) MessageBoxById(m_hPage, 3424, 8957, MB_ICONWARNING);
-    return false;
-  }
+  if (hControl == nullptr || hControl != m_hLockButton || m_pMain == nullptr) return false;
+  UnlockDialog dialog;
+  if (runUnlockDialog) dialog = [this](fsmain::PasswordText* typed) { return runUnlockDialog(*this, typed); };
+  if (!ConfirmSettingsPassword(m_pMain, dialog)) return false;
   DestroyLockButton();
-  PRINTER_SETUP_BLOCK* setup = Setup();
-  // The locks open in this sheet's copy of the setup block only; its save keeps the stored ones.
-  if (GetStateFlag() != 0) {
-    m_pMain->lockOpened = 1;
-    m_pMain->unlocked = 1;
-    setup->lockFlags &= ~(1u << 7);
-  }
-  setup->lockFlags &= ~((1u << 20) | (1u << 19) | (1u << 14) | (1u << 15) | (1u << 16) | (1u << 17) | (1u << 18));
+  OpenSettingsLocks(m_pMain, true);
   for (int id : {kColorMode, kLeanTone, kQuality}) Enable(id, true);
   return true;
 }
 
-bool CControlSetImagingv2::RunPasswordDialog(fsmain::PasswordText* typed) {
-  CIDTrkPsdConfDlg dialog;
-  const INT_PTR answer = dialog.DoModal(m_hPage, m_pMain, m_pCollection);
-  PRINTER_SETUP_BLOCK* setup = Setup();
-  if (setup != nullptr) {
-    if (answer == 1) std::memcpy(typed->text, setup->szLockPasswordEntered, sizeof setup->szLockPasswordEntered);
-    typed->text[sizeof typed->text - 1] = 0;
-    volatile char* p = setup->szLockPasswordEntered;
-    for (size_t i = 0; i < sizeof setup->szLockPasswordEntered; ++i) p[i] = 0;
-  }
-  return answer == 1;
-}

@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "AdjustmentDlg.h"
 #include "CApiUIManager.h"
+#include "CCOLORADVDLG2.h"
 #include "CControlSetImagingv2.h"
 #include "CPanelDlg.h"
 #include "ColorAdjustList.h"
+#include "CorrectionDlg.h"
 #include "FontDlg.h"
 #include "GraphicsSettingsDlg.h"
+#include "LeanToneDlg.h"
 #include "PanelBinding.h"
 #include "TabSections.h"
 #include "devmode/BaseFeatures.h"
@@ -20,82 +24,33 @@
 #include "printer_setup.h"
 #include "printerdata/UiCodePage.h"
 #include "private_section.h"
+#include "QUALITYCUSTOMDLG.h"
 
 using qv::tabs::Bit;
 using namespace imaging_id;
 
 namespace {
 
-constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
-constexpr char16_t kButtonProperty[] = u"QvImagingButton";
 constexpr int kPageHelpId = 1074;
-
-bool IsWindows2000() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 5 &&
-         info.dwMinorVersion == 0;
-}
-
-CControlSetImagingv2* PageOf(HWND hDlg) {
-  return reinterpret_cast<CControlSetImagingv2*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-}
 
 }  // namespace
 
-CControlSetImagingv2::CControlSetImagingv2() {
+CControlSetImagingv2::CControlSetImagingv2() : TabPageFrame(kPageHelpId) {
+  m_bLockButtonCommands = true;
   SetSortOrder(1000);
   SetNominalSize(240, 150);
 }
 
 CControlSetImagingv2::~CControlSetImagingv2() {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) DestroyWindow(m_hPage);
-  m_hPage = nullptr;
+  DestroyPageWindow();
   if (m_hLockFontHandle != nullptr) DeleteObject(m_hLockFontHandle);
 }
 
 // ---- small helpers ----
 
-std::u16string CControlSetImagingv2::Text(WORD id) const {
-  CApiPrinterData* pd = PrinterData();
-  WCHAR text[401] = {};
-  if (pd != nullptr) pd->GetString(id, text, 400, nullptr, false, 0);
-  return text;
-}
-
-bool CControlSetImagingv2::ReadDword(const char* name, DWORD* value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return false;
-  DWORD v = 0, cb = sizeof v;
-  const bool ok = pd->IsPrinterDataReadOnly() ? pd->GetUserReg(name, &v, &cb) : pd->GetPrinterRegData(name, &v, &cb);
-  if (!ok || cb != sizeof v) return false;
-  *value = v;
-  return true;
-}
-
-void CControlSetImagingv2::WriteDword(const char* name, DWORD value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return;
-  if (pd->IsPrinterDataReadOnly()) {
-    pd->SetUserReg(name, &value, REG_DWORD, sizeof value);
-  } else {
-    pd->SetPrinterRegData(name, REG_DWORD, &value, sizeof value);
-  }
-}
-
-void CControlSetImagingv2::Enable(int id, bool on) {
-  if (HWND control = GetDlgItem(m_hPage, id)) EnableWindow(control, on ? TRUE : FALSE);
-}
 void CControlSetImagingv2::ShowRow(int id, bool on) {
   if (on) ShowControl(m_hPage, id); else HideControl(m_hPage, id);
 }
-// A control's own visibility: the page may not be shown yet when the layout is made.
-bool CControlSetImagingv2::Shown(int id) const {
-  HWND control = GetDlgItem(m_hPage, id);
-  return control != nullptr && (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0;
-}
-bool CControlSetImagingv2::Checked(int id) const { return IsDlgButtonChecked(m_hPage, id) == BST_CHECKED; }
-void CControlSetImagingv2::Check(int id, bool on) { CheckDlgButton(m_hPage, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
 void CControlSetImagingv2::Changed() {
   if (m_bEditable) {
@@ -161,50 +116,6 @@ WORD CControlSetImagingv2::SelectTemplate() {
     case PageTemplate::kWin2000: return 11158;
     default: return 11157;
   }
-}
-
-bool CControlSetImagingv2::CreatePageWindow(HWND hParent) {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) return true;
-  m_hPage = nullptr;
-  if (m_hResModule == nullptr) return false;
-  const WORD id = SelectTemplate();
-  HWND page = CreateDialogParamW(m_hResModule, MAKEINTRESOURCEW(id), hParent, &CControlSetImagingv2::PageDialogProc,
-                                 reinterpret_cast<LPARAM>(this));
-  if (page == nullptr) return false;
-  m_hPage = page;
-  SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
-}
-
-SIZE* CControlSetImagingv2::GetPageSize(SIZE* pSize) {
-  if (m_hPage == nullptr) {
-    LoadResourceModule();
-    CreatePageWindow(GetDesktopWindow());
-  }
-  RECT r{};
-  if (m_hPage != nullptr && GetWindowRect(m_hPage, &r)) m_pageSize = {r.right - r.left, r.bottom - r.top};
-  if (pSize != nullptr) *pSize = m_pageSize;
-  return pSize;
-}
-
-bool CControlSetImagingv2::ShowPage(HWND hParent) {
-  LoadResourceModule();
-  GetOptionTable();
-  if (hParent == nullptr) {
-    const bool ok = InitPage();
-    if (m_hPage != nullptr) ShowWindow(m_hPage, SW_HIDE);
-    return ok && m_hPage != nullptr;
-  }
-  if (m_hPage != nullptr && IsWindow(m_hPage)) {
-    SetParent(m_hPage, hParent);
-  } else if (!CreatePageWindow(hParent)) {
-    return false;
-  }
-  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  if (!InitPage()) return false;
-  SetWindowPos(m_hPage, nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-  ShowWindow(m_hPage, SW_SHOW);
-  return true;
 }
 
 void CControlSetImagingv2::LocalizeTexts() {
@@ -464,14 +375,7 @@ void CControlSetImagingv2::OnSetActive() {
       m->duplexBinding = static_cast<WORD>((m->duplexBinding & 0xC000u) | (binding & 0x3FFF));
     }
   }
-  if (m_hSheet != nullptr) {
-    SetPropW(m_hSheet, kTabProperty, this);
-    const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC));
-    if (!(current == &CControlSetImagingv2::SheetWindowProc && m_pfnSheetProc != nullptr)) {
-      m_pfnSheetProc = current;
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetImagingv2::SheetWindowProc));
-    }
-  }
+  HookSheet(&CControlSetImagingv2::SheetWindowProc);
   DWORD pantone = 0;
   m_bPantone = ReadDword("PantoneSupport", &pantone) && pantone != 0;
   ApplySettingRules();
@@ -615,10 +519,7 @@ bool CControlSetImagingv2::OnKillActive() {
   }
   ApplySecurityWatermarkRules();
   if (SecurityLock()) ApplySecurePrintDefaults(); else ApplySecurityPackageRules();
-  if (m_hSheet != nullptr && m_pfnSheetProc != nullptr && IsWindow(m_hSheet)) {
-    SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
-  }
-  m_pfnSheetProc = nullptr;
+  UnhookSheet();
   return true;
 }
 
@@ -683,16 +584,40 @@ void CControlSetImagingv2::InvalidatePictures() {
 
 int CControlSetImagingv2::OpenDialog(ImagingDialog which) {
   if (runDialog) return runDialog(*this, which);
+  CApiCtrlSetCollection* collection = GetCollection();
   switch (which) {
     case ImagingDialog::kGraphics: {
       GraphicsSettingsDlg dialog;
-      return dialog.DoModal(m_hPage, m_pData != nullptr ? m_pData->GetMainPrivateData() : nullptr, GetCollection(),
+      return dialog.DoModal(m_hPage, m_pData != nullptr ? m_pData->GetMainPrivateData() : nullptr, collection,
                             m_pPanelDlg) == 1 ? 1 : 0;
     }
     case ImagingDialog::kFonts: {
       FontDlg dialog;
-      return dialog.DoModal(m_hPage, m_pData != nullptr ? m_pData->GetMainPrivateData() : nullptr, GetCollection(),
+      return dialog.DoModal(m_hPage, m_pData != nullptr ? m_pData->GetMainPrivateData() : nullptr, collection,
                             m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kAdjustment: {
+      AdjustmentDlg dialog;
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kColorAdvanced: {
+      CCOLORADVDLG2 dialog(m_pMain != nullptr ? static_cast<LONG>(m_pMain->colorAdjustSelection) : 0,
+                           m_pMain != nullptr ? static_cast<LONG>(m_pMain->dword556) : 2);
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kCustomQuality: {
+      const MD_DEFAULT_RESOLUTION* r = Record();
+      QUALITYCUSTOMDLG dialog(m_modes[3], r != nullptr ? r->RangeRes : nullptr, r != nullptr ? r->MaskRes : WORD{0},
+                              r != nullptr ? static_cast<int>(r->NumRes) : 0);
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kLeanTone: {
+      LeanToneDlg dialog(m_modes[3]);
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
+    }
+    case ImagingDialog::kCorrection: {
+      CorrectionDlg dialog;
+      return dialog.DoModal(m_hPage, m_pMain, collection, m_pPanelDlg) == 1 ? 1 : 0;
     }
     default: return 0;
   }
@@ -831,42 +756,8 @@ void CControlSetImagingv2::OnCommand(WPARAM wParam, LPARAM) {
 
 // ---- the page's dialog procedure and the sheet's ----
 
-INT_PTR CControlSetImagingv2::PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-    return FALSE;
-  }
-  CControlSetImagingv2* page = PageOf(hDlg);
-  if (page == nullptr) return FALSE;
-  try {
-    switch (msg) {
-      case WM_DESTROY:
-        page->OnPageDestroy();
-        return FALSE;
-      case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = BeginPaint(hDlg, &ps);
-        page->DrawPictures(hdc);
-        EndPaint(hDlg, &ps);
-        page->m_bPainted = true;
-        return TRUE;
-      }
-      case WM_HELP:
-        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
-        if (DialogUtil::IsVistaOrLater()) page->m_bHelpPressed = true;
-        return TRUE;
-      case WM_CONTEXTMENU:
-        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
-        return TRUE;
-      case WM_COMMAND:
-        page->OnCommand(wParam, lParam);
-        if (lParam != 0 && page->OnUnlockButton(reinterpret_cast<HWND>(lParam))) page->OnSetActive();
-        return FALSE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
+void CControlSetImagingv2::OnPageHelp() {
+  if (DialogUtil::IsVistaOrLater()) m_bHelpPressed = true;
 }
 
 LRESULT CControlSetImagingv2::SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -922,14 +813,8 @@ bool CControlSetImagingv2::OnSheetCommand(HWND, WPARAM, LPARAM lParam) {
 }
 
 void CControlSetImagingv2::OnPageDestroy() {
-  if (m_hSheet != nullptr) {
-    if (m_pfnSheetProc != nullptr && IsWindow(m_hSheet)) {
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
-      m_pfnSheetProc = nullptr;
-    }
-    if (GetPropW(m_hSheet, kTabProperty) == this) RemovePropW(m_hSheet, kTabProperty);
-    ::fsmain::ReleaseSidePanel(m_hSheet);
-  }
+  ReleaseSheetHook();
+  if (m_hSheet != nullptr) ::fsmain::ReleaseSidePanel(m_hSheet);
   m_pPanelDlg = nullptr;
   SetPanel(nullptr);
   m_bInitialized = false;
@@ -938,17 +823,6 @@ void CControlSetImagingv2::OnPageDestroy() {
 }
 
 // ---- subclassed buttons ----
-
-void CControlSetImagingv2::Subclass(int slot, int id) {
-  HWND button = GetDlgItem(m_hPage, id);
-  if (button == nullptr || slot < 0 || slot >= static_cast<int>(std::size(m_buttons))) return;
-  SubclassedButton& b = m_buttons[slot];
-  if (b.previous != nullptr) return;
-  b.id = id;
-  SetPropW(button, kButtonProperty, this);
-  b.previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetImagingv2::ButtonProc)));
-}
 
 void CControlSetImagingv2::ButtonAction(int id) {
   switch (id) {
@@ -963,46 +837,4 @@ void CControlSetImagingv2::ButtonAction(int id) {
       break;
     default: break;
   }
-}
-
-LRESULT CControlSetImagingv2::ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* page = static_cast<CControlSetImagingv2*>(GetPropW(hWnd, kButtonProperty));
-  if (page == nullptr) return DefWindowProcW(hWnd, msg, wParam, lParam);
-  const int id = GetDlgCtrlID(hWnd);
-  SubclassedButton* b = nullptr;
-  for (SubclassedButton& candidate : page->m_buttons) {
-    if (candidate.id == id && candidate.previous != nullptr) b = &candidate;
-  }
-  if (b == nullptr) return DefWindowProcW(hWnd, msg, wParam, lParam);
-  const WNDPROC previous = b->previous;
-  switch (msg) {
-    case WM_SETFOCUS: b->focused = true; break;
-    case WM_KILLFOCUS: b->focused = false; break;
-    case WM_GETDLGCODE:
-      // The button takes Enter itself, and acts on it once, at the key press.
-      if (wParam == VK_RETURN && b->focused) return DLGC_WANTALLKEYS;
-      break;
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        page->ButtonAction(id);
-        return 0;
-      }
-      if (wParam == VK_TAB) {
-        // The dialog manager moves the focus to the next tab stop, as a Tab key would.
-        b->focused = false;
-        HWND parent = GetParent(hWnd);
-        const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-        if (HWND next = GetNextDlgTabItem(parent, hWnd, back ? TRUE : FALSE)) SetFocus(next);
-        return 0;
-      }
-      break;
-    case WM_NCDESTROY: {
-      RemovePropW(hWnd, kButtonProperty);
-      SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-      b->previous = nullptr;
-      return CallWindowProcW(previous, hWnd, msg, wParam, lParam);
-    }
-    default: break;
-  }
-  return CallWindowProcW(previous, hWnd, msg, wParam, lParam);
 }

@@ -12,6 +12,7 @@
 
 #include "CAPIMainControlSet.h"
 #include "StoredPassword.h"
+#include "TabPageFrame.h"
 #include "devmode/CustomPageSizes.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
@@ -32,7 +33,7 @@ inline constexpr int kBooklet = 1010, kLeftBinding = 1386, kRightBinding = 1387,
                      kScalingPicture = 1965, kHidden = 1220, kLockButton = 9999;
 }  // namespace layout_id
 
-class CControlSetLayout2 : public CAPIMainControlSet {
+class CControlSetLayout2 : public TabPageFrame {
  public:
   CControlSetLayout2();
   ~CControlSetLayout2() override;
@@ -40,8 +41,6 @@ class CControlSetLayout2 : public CAPIMainControlSet {
   // ---- the control-set slots ----
   int GetTitleId() override { return CONTROLSET_TITLE_LAYOUT; }
   int GetSubId() override { return 0; }
-  SIZE* GetPageSize(SIZE* pSize) override;
-  bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnReset() override { return m_bInitialized ? 1 : 0; }
@@ -67,7 +66,6 @@ class CControlSetLayout2 : public CAPIMainControlSet {
   DWORD TileLayout() const { return m_dwTileLayout; }
   // The four picture states (0 normal, 1 grey): booklet, multiple pages, poster, scaling.
   int PictureState(int slot) const { return m_pictureState[slot]; }
-  static INT_PTR PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   bool OnSheetCommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
 
@@ -123,11 +121,13 @@ class CControlSetLayout2 : public CAPIMainControlSet {
   const MD_MEDIA_SIZE* SizeRecord(int index) const;
   const MAIN_PRIVATE_DATA* DefaultMain();
   const POSTER_SETTINGS* DefaultPoster();
-  bool CreatePageWindow(HWND hParent);
+  WORD PageTemplateId() override { return ChooseTemplate(); }
+  bool SetUpPage() override { return InitPage() != 0; }
   void LocalizePage();
-  void DrawPictures(HDC hdc);
+  void DrawPictures(HDC hdc) override;
+  void OnNotifyMessage(WPARAM wParam, const NMHDR* pHeader) override { OnSpinNotify(wParam, pHeader); }
+  void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
   void SetPicture(int slot, int state);
-  void Enable(int id, bool on);
   void EnableBookletGroup(bool on);
   void EnableMultipleGroup(bool on);
   void EnableMultipleControls(bool on);
@@ -139,16 +139,12 @@ class CControlSetLayout2 : public CAPIMainControlSet {
   bool MultipleLock() const;
   bool DuplexLock() const;
   void ApplyBookletLocks();
-  void OnPageDestroy();
+  void OnPageDestroy() override;
   void CreateLockButton();
   void DestroyLockButton();
-  void Subclass(int slot, int id);
-  static LRESULT ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  void ButtonAction(int id);
+  void ButtonAction(int id) override;
   void CheckUpdateProfile();
   void WriteTileLayout(DWORD layout);
-  bool ReadDword(const char* name, DWORD* value);
-  void WriteDword(const char* name, DWORD value);
 
   CApiPrinterData* m_pData = nullptr;
   DEVMODEW* m_pDevMode = nullptr;
@@ -157,11 +153,8 @@ class CControlSetLayout2 : public CAPIMainControlSet {
   POSTER_SETTINGS* m_pPoster = nullptr;
   PRIVATE_SECTION_HEADER* m_pWatermark = nullptr;
   CPanelDlg* m_pPanelDlg = nullptr;
-  HWND m_hSheet = nullptr;
-  WNDPROC m_pfnSheetProc = nullptr;
 
   bool m_bInitialized = false;
-  bool m_bPainted = false;
   bool m_bResetEnabled = false;
   bool m_bDocumentMode = false;
   bool m_bResetUsable = false;
@@ -179,14 +172,6 @@ class CControlSetLayout2 : public CAPIMainControlSet {
   RECT m_rcPictures[4]{};
   int m_nModelSizes = 0;
   std::vector<CUSTOM_PAGE_SIZE> m_customSizes;
-  SIZE m_pageSize{0, 0};
 
-  struct SubclassedButton {
-    int id = 0;
-    WNDPROC previous = nullptr;
-    bool focused = false;
-  };
-  SubclassedButton m_buttons[4];
   HWND m_hLockButton = nullptr;
-  bool RunPasswordDialog(fsmain::PasswordText* typed);
 };

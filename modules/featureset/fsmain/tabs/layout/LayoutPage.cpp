@@ -26,40 +26,18 @@ using namespace layout_id;
 
 namespace {
 
-constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
-constexpr char16_t kButtonProperty[] = u"QvLayoutButton";
 constexpr int kPageHelpId = 1072;
-
-DWORD OsMajor() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
-}
-bool IsWindows2000() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion == 5 &&
-         info.dwMinorVersion == 0;
-}
-
-CControlSetLayout2* PageOf(HWND hDlg) {
-  return reinterpret_cast<CControlSetLayout2*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-}
 
 }  // namespace
 
-CControlSetLayout2::CControlSetLayout2() {
+CControlSetLayout2::CControlSetLayout2() : TabPageFrame(kPageHelpId) {
+  m_bLockButtonCommands = true;
   SetSortOrder(1000);
   SetNominalSize(240, 150);
-  m_buttons[0].id = kGutter;
-  m_buttons[1].id = kPosterSettings;
-  m_buttons[2].id = kReset;
-  m_buttons[3].id = kLockButton;
 }
 
 CControlSetLayout2::~CControlSetLayout2() {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) DestroyWindow(m_hPage);
-  m_hPage = nullptr;
+  DestroyPageWindow();
   m_customSizes.clear();
 }
 
@@ -85,50 +63,6 @@ WORD CControlSetLayout2::ChooseTemplate() {
   }
 }
 
-bool CControlSetLayout2::CreatePageWindow(HWND hParent) {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) return true;
-  m_hPage = nullptr;
-  if (m_hResModule == nullptr) return false;
-  const WORD id = ChooseTemplate();
-  HWND page = CreateDialogParamW(m_hResModule, MAKEINTRESOURCEW(id), hParent, &CControlSetLayout2::PageDialogProc,
-                                 reinterpret_cast<LPARAM>(this));
-  if (page == nullptr) return false;
-  m_hPage = page;
-  SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
-}
-
-SIZE* CControlSetLayout2::GetPageSize(SIZE* pSize) {
-  if (m_hPage == nullptr) {
-    LoadResourceModule();
-    CreatePageWindow(GetDesktopWindow());
-  }
-  RECT r{};
-  if (m_hPage != nullptr && GetWindowRect(m_hPage, &r)) m_pageSize = {r.right - r.left, r.bottom - r.top};
-  if (pSize != nullptr) *pSize = m_pageSize;
-  return pSize;
-}
-
-bool CControlSetLayout2::ShowPage(HWND hParent) {
-  LoadResourceModule();
-  GetOptionTable();
-  if (hParent == nullptr) {
-    const bool ok = InitPage() != 0;
-    if (m_hPage != nullptr) ShowWindow(m_hPage, SW_HIDE);
-    return ok && m_hPage != nullptr;
-  }
-  if (m_hPage != nullptr && IsWindow(m_hPage)) {
-    SetParent(m_hPage, hParent);
-  } else if (!CreatePageWindow(hParent)) {
-    return false;
-  }
-  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  if (InitPage() == 0) return false;
-  SetWindowPos(m_hPage, nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-  ShowWindow(m_hPage, SW_SHOW);
-  return true;
-}
-
 void CControlSetLayout2::LocalizePage() {
   static const LOCALIZE_CONTROL_ENTRY kTexts[] = {
       {kBooklet, 6200},       {kLeftBinding, 6201},   {kRightBinding, 6202}, {kMultiple, 6210},
@@ -137,20 +71,6 @@ void CControlSetLayout2::LocalizePage() {
       {kScalingLabel, 6230},  {kScaleRange, 6231},    {kGutter, 6232},       {kReset, 5903},
   };
   LocalizeControls(m_hPage, kTexts, static_cast<int>(std::size(kTexts)), nullptr, 0);
-}
-
-bool CControlSetLayout2::ReadDword(const char* name, DWORD* value) {
-  return qv::layout::ReadPrinterDword(PrinterData(), name, value);
-}
-
-void CControlSetLayout2::WriteDword(const char* name, DWORD value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return;
-  if (pd->IsPrinterDataReadOnly()) {
-    pd->SetUserReg(name, &value, REG_DWORD, sizeof value);
-  } else {
-    pd->SetPrinterRegData(name, REG_DWORD, &value, sizeof value);
-  }
 }
 
 void CControlSetLayout2::MarkChanged() {
@@ -418,14 +338,7 @@ void CControlSetLayout2::OnSetActive() {
   }
   if (m->pdlCode != setup->pdlCode) m->pdlCode = setup->pdlCode;
 
-  if (m_hSheet != nullptr) {
-    SetPropW(m_hSheet, kTabProperty, this);
-    const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC));
-    if (current != &CControlSetLayout2::SheetWindowProc) {
-      m_pfnSheetProc = current;
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetLayout2::SheetWindowProc));
-    }
-  }
+  HookSheet(&CControlSetLayout2::SheetWindowProc);
   LoadCustomSizes();
   LoadMediaSizes();
   SetScale(m->layoutScaling);
@@ -525,10 +438,7 @@ bool CControlSetLayout2::OnKillActive() {
     m->flags |= (1u << 7) | (1u << 15);
     dm->dmCollate = DMCOLLATE_TRUE;
   }
-  if (m_hSheet != nullptr && m_pfnSheetProc != nullptr && IsWindow(m_hSheet)) {
-    SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
-  }
-  m_pfnSheetProc = nullptr;
+  UnhookSheet();
   return true;
 }
 
@@ -626,47 +536,7 @@ void CControlSetLayout2::RestoreDefaults() {
   EnableWindow(GetDlgItem(m_hPage, kReset), FALSE);
 }
 
-// ---- the page's dialog procedure ----
-
-INT_PTR CControlSetLayout2::PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-    return FALSE;
-  }
-  CControlSetLayout2* page = PageOf(hDlg);
-  if (page == nullptr) return FALSE;
-  try {
-    switch (msg) {
-      case WM_DESTROY:
-        page->OnPageDestroy();
-        return FALSE;
-      case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = BeginPaint(hDlg, &ps);
-        page->DrawPictures(hdc);
-        EndPaint(hDlg, &ps);
-        page->m_bPainted = true;
-        return TRUE;
-      }
-      case WM_NOTIFY:
-        page->OnSpinNotify(wParam, reinterpret_cast<const NMHDR*>(lParam));
-        return FALSE;
-      case WM_HELP:
-        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
-        return TRUE;
-      case WM_CONTEXTMENU:
-        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
-        return TRUE;
-      case WM_COMMAND:
-        page->OnCommand(wParam, lParam);
-        if (lParam != 0 && page->OnUnlockButton(reinterpret_cast<HWND>(lParam))) page->OnSetActive();
-        return FALSE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
-}
+// ---- the pictures ----
 
 void CControlSetLayout2::DrawPictures(HDC hdc) {
   HDC dc = hdc;
@@ -922,17 +792,6 @@ void CControlSetLayout2::UpdatePanelFor(int id) {
 
 // ---- subclassed buttons ----
 
-void CControlSetLayout2::Subclass(int slot, int id) {
-  HWND button = GetDlgItem(m_hPage, id);
-  if (button == nullptr || slot < 0 || slot >= 4) return;
-  SubclassedButton& b = m_buttons[slot];
-  if (b.previous != nullptr) return;
-  b.id = id;
-  SetPropW(button, kButtonProperty, this);
-  b.previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetLayout2::ButtonProc)));
-}
-
 void CControlSetLayout2::ButtonAction(int id) {
   switch (id) {
     case kGutter: OnGutter(); UpdatePanelFor(kGutter); break;
@@ -943,47 +802,6 @@ void CControlSetLayout2::ButtonAction(int id) {
       break;
     default: break;
   }
-}
-
-LRESULT CControlSetLayout2::ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* page = static_cast<CControlSetLayout2*>(GetPropW(hWnd, kButtonProperty));
-  if (page == nullptr) return DefWindowProcW(hWnd, msg, wParam, lParam);
-  const int id = GetDlgCtrlID(hWnd);
-  SubclassedButton* b = nullptr;
-  for (SubclassedButton& candidate : page->m_buttons) {
-    if (candidate.id == id && candidate.previous != nullptr) b = &candidate;
-  }
-  if (b == nullptr) return DefWindowProcW(hWnd, msg, wParam, lParam);
-  const WNDPROC previous = b->previous;
-  switch (msg) {
-    case WM_SETFOCUS: b->focused = true; break;
-    case WM_KILLFOCUS: b->focused = false; break;
-    case WM_GETDLGCODE:
-      if (wParam == VK_RETURN && b->focused) return DLGC_WANTMESSAGE;
-      break;
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        page->ButtonAction(id);
-        return 0;
-      }
-      if (wParam == VK_TAB) {
-        // The dialog manager moves the focus to the next tab stop, as a Tab key would.
-        b->focused = false;
-        HWND parent = GetParent(hWnd);
-        const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-        if (HWND next = GetNextDlgTabItem(parent, hWnd, back ? TRUE : FALSE)) SetFocus(next);
-        return 0;
-      }
-      break;
-    case WM_NCDESTROY: {
-      RemovePropW(hWnd, kButtonProperty);
-      SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-      b->previous = nullptr;
-      return CallWindowProcW(previous, hWnd, msg, wParam, lParam);
-    }
-    default: break;
-  }
-  return CallWindowProcW(previous, hWnd, msg, wParam, lParam);
 }
 
 // ---- the settings lock ----
@@ -1015,39 +833,11 @@ void CControlSetLayout2::DestroyLockButton() {
   m_hLockButton = nullptr;
 }
 
-bool CControlSetLayout2::RunPasswordDialog(fsmain::PasswordText* typed) {
-  CIDTrkPsdConfDlg dialog;
-  const INT_PTR answer = dialog.DoModal(m_hPage, m_pMain, m_pCollection);
-  PRINTER_SETUP_BLOCK* setup = Setup();
-  if (setup != nullptr) {
-    if (answer == 1) std::memcpy(typed->text, setup->szLockPasswordEntered, sizeof setup->szLockPasswordEntered);
-    typed->text[sizeof typed->text - 1] = 0;
-    volatile char* p = setup->szLockPasswordEntered;
-    for (size_t i = 0; i < sizeof setup->szLockPasswordEntered; ++i) p[i] = 0;
-  }
-  return answer == 1;
-}
-
 bool CControlSetLayout2::OnUnlockButton(HWND hControl) {
   if (hControl == nullptr || hControl != m_hLockButton) return false;
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr || !fsmain::HasSettingsPassword(pd)) return false;
-  fsmain::PasswordText typed;
-  const bool confirmed = RunPasswordDialog(&typed);
-  const fsmain::UnlockResult result = confirmed ? fsmain::CheckSettingsPassword(pd, &typed) : fsmain::UnlockResult::kWrong;
-  typed.Clear();
-  if (result != fsmain::UnlockResult::kUnlocked) {
-    if (confirmed) MessageBoxById(m_hPage, 3424, 8957, MB_ICONWARNING);
-    return false;
-  }
+  if (!ConfirmSettingsPassword(m_pMain, {})) return false;
   DestroyLockButton();
-  PRINTER_SETUP_BLOCK* setup = Setup();
-  // The locks open in this sheet's copy of the setup block only; its save keeps the stored ones.
-  if (GetStateFlag() != 0) {
-    m_pMain->lockOpened = 1;
-    m_pMain->unlocked = 1;
-  }
-  setup->lockFlags &= ~((1u << 20) | (1u << 19) | (1u << 14) | (1u << 15) | (1u << 16) | (1u << 17) | (1u << 18));
+  OpenSettingsLocks(m_pMain, false);
   return true;
 }
 
@@ -1063,14 +853,8 @@ void CControlSetLayout2::DisableAllControls() {
 }
 
 void CControlSetLayout2::OnPageDestroy() {
-  if (m_hSheet != nullptr) {
-    if (m_pfnSheetProc != nullptr && IsWindow(m_hSheet)) {
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
-      m_pfnSheetProc = nullptr;
-    }
-    if (GetPropW(m_hSheet, kTabProperty) == this) RemovePropW(m_hSheet, kTabProperty);
-    ::fsmain::ReleaseSidePanel(m_hSheet);
-  }
+  ReleaseSheetHook();
+  if (m_hSheet != nullptr) ::fsmain::ReleaseSidePanel(m_hSheet);
   m_pPanelDlg = nullptr;
   SetPanel(nullptr);
   m_bInitialized = false;

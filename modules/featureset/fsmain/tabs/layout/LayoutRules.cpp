@@ -32,11 +32,6 @@ bool BookletSize(WORD textId) {
 
 // ---- controls and groups ----
 
-void CControlSetLayout2::Enable(int id, bool on) {
-  if (m_hPage == nullptr) return;
-  if (HWND control = GetDlgItem(m_hPage, id)) EnableWindow(control, on ? TRUE : FALSE);
-}
-
 void CControlSetLayout2::EnableBookletGroup(bool on) {
   Enable(kBooklet, on);
   Enable(kBookletFrame, on);

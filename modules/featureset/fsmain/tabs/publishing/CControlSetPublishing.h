@@ -15,6 +15,7 @@
 
 #include "CAPIMainControlSet.h"
 #include "PublishingPageList.h"
+#include "TabPageFrame.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
@@ -35,7 +36,7 @@ inline constexpr int kCover = 1255, kFront = 1011, kFrontBack = 1400, kPrintOnto
 // The warnings the page posts to itself when its page list is refused.
 inline constexpr UINT WM_PUBLISHING_WARNING = WM_USER;  // + 1 to + 8
 
-class CControlSetPublishing : public CAPIMainControlSet {
+class CControlSetPublishing : public TabPageFrame {
  public:
   CControlSetPublishing();
   ~CControlSetPublishing() override;
@@ -43,8 +44,6 @@ class CControlSetPublishing : public CAPIMainControlSet {
   // ---- the control-set slots ----
   int GetTitleId() override { return CONTROLSET_TITLE_PUBLISHING; }
   int GetSubId() override { return 0; }
-  SIZE* GetPageSize(SIZE* pSize) override;
-  bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnReset() override { return m_bInitialized ? 1 : 0; }
@@ -61,9 +60,11 @@ class CControlSetPublishing : public CAPIMainControlSet {
   bool HasPageFlag() const { return m_bPageFlag; }
   bool CheckPageAvailable();
   void DisableAllControls();
-  void DrawPictures(HDC hdc);
-  void OnPageDestroy();
-  static INT_PTR PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+  void DrawPictures(HDC hdc) override;
+  void OnPageDestroy() override;
+  // The page list's warnings it posted to itself, and the Reset button's hot key.
+  bool PageMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
   static LRESULT SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   bool OnSheetCommand(WPARAM wParam, LPARAM lParam);
   CPanelDlg* SidePanel() const { return m_pPanelDlg; }
@@ -167,13 +168,9 @@ class CControlSetPublishing : public CAPIMainControlSet {
   bool Booklet() const;
   bool Duplex() const;
   bool PageAllowsDuplexRule() const;
-  void Check(int id, bool checked);
-  void Enable(int id, bool enabled);
   void Repaint(int pictureSlot);
-  std::u16string Text(WORD id) const;
-  bool ReadDword(const char* name, DWORD* value);
-  void WriteDword(const char* name, DWORD value);
-  bool CreatePageWindow(HWND hParent);
+  WORD PageTemplateId() override { return SelectTemplate(); }
+  bool SetUpPage() override { return InitPage(); }
   void FixMediaSources();
   int ComboSlot(int comboId) const;
   MediaPick ReadPick(int comboId);
@@ -191,7 +188,6 @@ class CControlSetPublishing : public CAPIMainControlSet {
   PRINTER_SETUP_BLOCK* m_pSetupBlock = nullptr;
   CPrinterCommonData* m_pTable = nullptr;
   CPanelDlg* m_pPanelDlg = nullptr;
-  HWND m_hSheet = nullptr;
 
   PosterFields m_savedPoster;
   WORD m_savedPagesPerSheet = 1;
@@ -199,7 +195,6 @@ class CControlSetPublishing : public CAPIMainControlSet {
   WORD m_wLanguage = 9;
   bool m_bPageFlag = false;
   bool m_bInitialized = false;
-  SIZE m_pageSize{0, 0};
 
   // The option table's lists (owned by it; valid while the page lives).
   COMMON_ITEM* m_pTrays = nullptr;
@@ -217,9 +212,7 @@ class CControlSetPublishing : public CAPIMainControlSet {
   std::u16string m_lastGoodText;
   publishing::InsertPages m_pages{};
   bool m_bTransparencyType = false;
-  bool m_bPainted = false;
   bool m_bBound = false;
-  WNDPROC m_pfnSheetProc = nullptr;
 
   // The Reset button's procedure and focus, and the hot-key letter: this page's own.
   WNDPROC m_pfnResetProc = nullptr;

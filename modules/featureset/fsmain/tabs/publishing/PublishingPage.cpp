@@ -23,21 +23,10 @@ using namespace publishing_id;
 
 namespace {
 
-constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
 // The page whose procedure stands on the sheet. "Tab_Hwnd" may name another tab's page by
 // then, which this procedure must not take for its own.
 constexpr char16_t kOwnProperty[] = u"QvPublishingPage";
 constexpr int kPageHelpId = 1075;
-
-DWORD OsMajor() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
-}
-
-CControlSetPublishing* PageOf(HWND hDlg) {
-  return reinterpret_cast<CControlSetPublishing*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-}
 
 // A 16-bit value of a section, within its size.
 bool ReadWord(const PRIVATE_SECTION_HEADER* section, size_t offset, WORD* value) {
@@ -52,53 +41,14 @@ void WriteWord(PRIVATE_SECTION_HEADER* section, size_t offset, WORD value) {
 
 }  // namespace
 
-CControlSetPublishing::CControlSetPublishing() {
+CControlSetPublishing::CControlSetPublishing() : TabPageFrame(kPageHelpId) {
   SetSortOrder(1000);
   SetNominalSize(240, 150);
 }
 
-CControlSetPublishing::~CControlSetPublishing() {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) DestroyWindow(m_hPage);
-  m_hPage = nullptr;
-}
+CControlSetPublishing::~CControlSetPublishing() { DestroyPageWindow(); }
 
 // ---- small services ----
-
-std::u16string CControlSetPublishing::Text(WORD id) const {
-  CApiPrinterData* pd = PrinterData();
-  WCHAR text[401] = {};
-  if (pd != nullptr) pd->GetString(id, text, 400, nullptr, false, 0);
-  return text;
-}
-
-bool CControlSetPublishing::ReadDword(const char* name, DWORD* value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return false;
-  DWORD v = 0, cb = sizeof v;
-  const bool ok = pd->IsPrinterDataReadOnly() ? pd->GetUserReg(name, &v, &cb) : pd->GetPrinterRegData(name, &v, &cb);
-  if (!ok || cb != sizeof v) return false;
-  *value = v;
-  return true;
-}
-
-void CControlSetPublishing::WriteDword(const char* name, DWORD value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return;
-  if (pd->IsPrinterDataReadOnly()) {
-    pd->SetUserReg(name, &value, REG_DWORD, sizeof value);
-  } else {
-    pd->SetPrinterRegData(name, REG_DWORD, &value, sizeof value);
-  }
-}
-
-void CControlSetPublishing::Check(int id, bool checked) {
-  if (m_hPage != nullptr) CheckDlgButton(m_hPage, id, checked ? BST_CHECKED : BST_UNCHECKED);
-}
-
-void CControlSetPublishing::Enable(int id, bool enabled) {
-  if (m_hPage == nullptr) return;
-  if (HWND control = GetDlgItem(m_hPage, id)) EnableWindow(control, enabled ? TRUE : FALSE);
-}
 
 void CControlSetPublishing::Repaint(int slot) {
   if (m_hPage != nullptr && slot >= 0 && slot < 3) InvalidateRect(m_hPage, &m_rcPictures[slot], TRUE);
@@ -182,51 +132,6 @@ WORD CControlSetPublishing::SelectTemplate() {
     case 9: return major > 5 ? 11107 : plain;
     default: return major > 5 && UiLanguageIsWestern(language) ? 11107 : plain;
   }
-}
-
-bool CControlSetPublishing::CreatePageWindow(HWND hParent) {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) return true;
-  m_hPage = nullptr;
-  if (m_hResModule == nullptr) return false;
-  const WORD id = SelectTemplate();
-  HWND page = CreateDialogParamW(m_hResModule, MAKEINTRESOURCEW(id), hParent, &CControlSetPublishing::PageProc,
-                                 reinterpret_cast<LPARAM>(this));
-  if (page == nullptr) return false;
-  m_hPage = page;
-  SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
-}
-
-SIZE* CControlSetPublishing::GetPageSize(SIZE* pSize) {
-  if (m_hPage == nullptr) {
-    LoadResourceModule();
-    CreatePageWindow(GetDesktopWindow());
-  }
-  RECT r{};
-  if (m_hPage != nullptr && GetWindowRect(m_hPage, &r)) m_pageSize = {r.right - r.left, r.bottom - r.top};
-  if (pSize != nullptr) *pSize = m_pageSize;
-  return pSize;
-}
-
-bool CControlSetPublishing::ShowPage(HWND hParent) {
-  LoadResourceModule();
-  GetOptionTable();
-  if (hParent == nullptr) {
-    const bool ok = InitPage();
-    if (!ok || m_hPage == nullptr) return false;
-    ShowWindow(m_hPage, SW_HIDE);
-    return true;
-  }
-  if (m_hPage != nullptr && IsWindow(m_hPage)) {
-    SetParent(m_hPage, hParent);
-  } else if (!CreatePageWindow(hParent)) {
-    return false;
-  }
-  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  if (!InitPage()) return false;
-  SetWindowPos(m_hPage, nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-  ShowWindow(m_hPage, SW_SHOW);
-  return true;
 }
 
 void CControlSetPublishing::LocalizeTexts() {
@@ -418,15 +323,8 @@ void CControlSetPublishing::OnSetActive() {
     }
   }
 
-  if (m_hSheet != nullptr) {
-    SetPropW(m_hSheet, kTabProperty, this);
-    SetPropW(m_hSheet, kOwnProperty, this);
-    const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC));
-    if (current != &CControlSetPublishing::SheetWindowProc) {
-      m_pfnSheetProc = current;
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetPublishing::SheetWindowProc));
-    }
-  }
+  if (m_hSheet != nullptr) SetPropW(m_hSheet, kOwnProperty, this);
+  HookSheet(&CControlSetPublishing::SheetWindowProc);
 
   LoadCoverSettings();
   LoadInsertSettings();
@@ -477,10 +375,7 @@ bool CControlSetPublishing::OnKillActive() {
   ApplySettingRules();
   ResolveCoverVsNup(m_pSetupBlock, m, false);
   if (host != nullptr) host->SetPanelFlag(0);
-  if (m_hSheet != nullptr && m_pfnSheetProc != nullptr && IsWindow(m_hSheet)) {
-    SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
-  }
-  m_pfnSheetProc = nullptr;
+  UnhookSheet();
   return true;
 }
 
@@ -543,49 +438,20 @@ void CControlSetPublishing::PostWarning(int code) {
   PostMessageW(m_hPage, WM_PUBLISHING_WARNING + UINT(message), 0, 0);
 }
 
-INT_PTR CControlSetPublishing::PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-    return FALSE;
+bool CControlSetPublishing::PageMessage(UINT msg, WPARAM, LPARAM lParam, INT_PTR* result) {
+  if (msg > WM_PUBLISHING_WARNING && msg <= WM_PUBLISHING_WARNING + 8) {
+    static const WORD kTexts[8] = {520, 521, 521, 345, 524, 528, 345, 527};
+    MessageBoxById(m_hPage, kTexts[msg - WM_PUBLISHING_WARNING - 1], CONTROLSET_TITLE_PUBLISHING, MB_ICONWARNING);
+    SetFocus(GetDlgItem(m_hPage, kPages));
+    *result = FALSE;
+    return true;
   }
-  CControlSetPublishing* page = PageOf(hDlg);
-  if (page == nullptr) return FALSE;
-  try {
-    if (msg > WM_PUBLISHING_WARNING && msg <= WM_PUBLISHING_WARNING + 8) {
-      static const WORD kTexts[8] = {520, 521, 521, 345, 524, 528, 345, 527};
-      page->MessageBoxById(hDlg, kTexts[msg - WM_PUBLISHING_WARNING - 1], CONTROLSET_TITLE_PUBLISHING, MB_ICONWARNING);
-      SetFocus(GetDlgItem(hDlg, kPages));
-      return FALSE;
-    }
-    switch (msg) {
-      case WM_DESTROY:
-        page->OnPageDestroy();
-        return FALSE;
-      case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = BeginPaint(hDlg, &ps);
-        page->DrawPictures(hdc);
-        EndPaint(hDlg, &ps);
-        page->m_bPainted = true;
-        return TRUE;
-      }
-      case WM_HELP:
-        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
-        return TRUE;
-      case WM_CONTEXTMENU:
-        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
-        return TRUE;
-      case WM_COMMAND:
-        page->OnCommand(wParam, lParam);
-        return FALSE;
-      case WM_HOTKEY:
-        page->OnHotKey(lParam);
-        return FALSE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
+  if (msg == WM_HOTKEY) {
+    OnHotKey(lParam);
+    *result = FALSE;
+    return true;
   }
+  return false;
 }
 
 LRESULT CControlSetPublishing::SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {

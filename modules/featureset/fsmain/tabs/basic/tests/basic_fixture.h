@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "resources/CResourceManager.h"
 #include "resources/CResourceSource.h"
+#include "page_fixture.h"
 #include "tabs_fixture.h"
 
 namespace basictest {
@@ -123,50 +124,18 @@ class BasicPrinter : public tabstest::TabPrinter {
   std::u16string directory;
 };
 
-class SheetHost : public tabstest::Host {
- public:
-  HWND sheet = nullptr;
-  HWND button = nullptr;
-  BYTE document = 1;
-  HWND GetSheetWindow() override { return sheet; }
-  HWND GetPanelButton() override { return button; }
-  BYTE GetPageFlag() override { return document; }
-  int GetSheetKind() override { return 2; }
-};
+using SheetHost = tabstest::SheetHost;
 
-class BasicTest : public qv::umcore_test::DriverRootTest {
+class BasicTest : public tabstest::PageTest<CControlSetBasic, BasicPrinter, SheetHost> {
  protected:
-  void SetUp() override {
-    DriverRootTest::SetUp();
-    if (HasFatalFailure()) return;
-    resources_ = tabstest::LoadBuiltLibrary(u"QWRC31RT.dll");
-    ASSERT_NE(resources_, nullptr) << "QWRC31RT is built with the tests";
-    CResourceModule source(resources_);
-    CResourceManager table;
-    ASSERT_TRUE(table.LoadStrings(&source, 170, "Strings"));
-    ASSERT_TRUE(table.SelectLanguage(0x0409));
-    for (WORD id = 1; id < 9000; ++id) {
-      WCHAR text[401] = {};
-      if (table.GetText(id, text, 401, nullptr) > 0) pd.texts[id] = text;
-    }
+  void Prepare() override {
     const std::pair<WORD, const char16_t*> names[] = {
         {kLetterText, u"Letter"}, {kA4Text, u"A4"},       {kA3Text, u"A3"},
         {kA5Text, u"A5"},         {kTrayText, u"Tray 1"}, {kAutoText, u"Automatically Select"},
         {kPlainText, u"Plain"},   {kThickText, u"Thick"}, {kTransparencyText, u"Transparency"},
         {kFaceDownText, u"Face down"}, {kFinisherText, u"Finisher"}};
     for (const auto& [id, text] : names) pd.texts[id] = text;
-    pd.resources = resources_;
-    collection.printerData = &pd;
-    collection.host = &host;
     Use(BasicModel());
-    host.sheet = CreateWindowExW(0, u"Static", u"Sheet", WS_POPUP | WS_VISIBLE, 300, 100, 700, 500, nullptr, nullptr,
-                                 nullptr, nullptr);
-  }
-  void TearDown() override {
-    page.reset();
-    if (host.sheet != nullptr && IsWindow(host.sheet)) DestroyWindow(host.sheet);
-    if (resources_ != nullptr) FreeLibrary(resources_);
-    DriverRootTest::TearDown();
   }
 
  public:
@@ -203,58 +172,6 @@ class BasicTest : public qv::umcore_test::DriverRootTest {
     c.unit = unit;
     return c;
   }
-  // A new page bound to the printer data as the host binds it.
-  CControlSetBasic& Make() {
-    page = std::make_unique<CControlSetBasic>();
-    page->SetCollection(&collection);
-    page->SetStateFlag(host.document);  // as the host does when it makes the page
-    page->BindPrinterData(&pd);
-    return *page;
-  }
-  // The page made, shown on the sheet and activated.
-  CControlSetBasic& Open() {
-    Make();
-    EXPECT_TRUE(page->ShowPage(host.sheet));
-    EXPECT_TRUE(page->IsInitialized());
-    page->OnSetActive();
-    return *page;
-  }
-  HWND Page() const { return page->PageWindow(); }
-  std::vector<std::u16string> Entries(int id) {
-    std::vector<std::u16string> out;
-    const LRESULT n = SendDlgItemMessageW(Page(), id, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-      WCHAR text[401] = {};
-      SendDlgItemMessageW(Page(), id, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
-      out.emplace_back(text);
-    }
-    return out;
-  }
-  std::u16string SelectedText(int id) {
-    const LRESULT at = SendDlgItemMessageW(Page(), id, CB_GETCURSEL, 0, 0);
-    WCHAR text[401] = {};
-    if (at >= 0) SendDlgItemMessageW(Page(), id, CB_GETLBTEXT, WPARAM(at), reinterpret_cast<LPARAM>(text));
-    return text;
-  }
-  // Chooses entry `text` of list `id` as the user does: the selection and its notification.
-  void Choose(int id, const std::u16string& text) {
-    const auto entries = Entries(id);
-    auto found = std::find(entries.begin(), entries.end(), text);
-    ASSERT_NE(found, entries.end()) << "no entry in " << id;
-    SendDlgItemMessageW(Page(), id, CB_SETCURSEL, WPARAM(found - entries.begin()), 0);
-    SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(Page(), id)));
-  }
-  MAIN_PRIVATE_DATA* m() { return pd.GetMainPrivateData(); }
-  DEVMODEW* dm() { return pd.GetDevModeW(); }
-  PRINTER_SETUP_BLOCK* setup() { return pd.GetPrinterSetup(); }
-
-  BasicPrinter pd;
-  SheetHost host;
-  tabstest::Collection collection;
-  std::unique_ptr<CControlSetBasic> page;
-
- private:
-  HMODULE resources_ = nullptr;
 };
 
 }  // namespace basictest

@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "resources/CResourceManager.h"
 #include "resources/CResourceSource.h"
+#include "page_fixture.h"
 #include "tabs_fixture.h"
 
 namespace devicetest {
@@ -131,34 +132,22 @@ inline constexpr std::pair<WORD, const char16_t*> kOptionTexts[] = {
     {7201, u"Cassette 2"}, {7202, u"Cassette 3"}, {7203, u"Hard disk"},
     {7204, u"RAM disk"},   {7205, u"Duplex unit"}, {7206, u"Stacker"}};
 
-class DeviceTest : public qv::umcore_test::DriverRootTest {
+class DeviceTest : public tabstest::PageTest<CControlSetDevice, DevicePrinter, SheetHost> {
  protected:
-  void SetUp() override {
-    DriverRootTest::SetUp();
-    if (HasFatalFailure()) return;
-    resources_ = tabstest::LoadBuiltLibrary(u"QWRC31RT.dll");
-    ASSERT_NE(resources_, nullptr) << "QWRC31RT is built with the tests";
-    CResourceModule source(resources_);
-    CResourceManager table;
-    ASSERT_TRUE(table.LoadStrings(&source, 170, "Strings"));
-    ASSERT_TRUE(table.SelectLanguage(0x0409));
-    for (WORD id = 1; id < 9000; ++id) {
-      WCHAR text[401] = {};
-      if (table.GetText(id, text, 401, nullptr) > 0) pd.texts[id] = text;
-    }
+  void Prepare() override {
     for (const auto& [id, text] : kOptionTexts) pd.texts[id] = text;
-    pd.resources = resources_;
-    collection.printerData = &pd;
-    collection.host = &host;
     Use(DeviceModel());
-    host.sheet = CreateWindowExW(0, u"Static", u"Sheet", WS_POPUP | WS_VISIBLE, 300, 100, 700, 500, nullptr, nullptr,
-                                 nullptr, nullptr);
   }
-  void TearDown() override {
-    page.reset();
-    if (host.sheet != nullptr && IsWindow(host.sheet)) DestroyWindow(host.sheet);
-    if (resources_ != nullptr) FreeLibrary(resources_);
-    DriverRootTest::TearDown();
+  // The page's dialogs and message boxes are noted and answer OK.
+  void Configure(CControlSetDevice& p) override {
+    p.runDialog = [this](CControlSetDevice&, CControlSetDevice::Dialog d, int kind) {
+      dialogs.push_back({d, kind});
+      return 1;
+    };
+    p.showMessage = [this](CControlSetDevice&, WORD text, WORD caption, UINT) {
+      messages.push_back({text, caption});
+      return IDOK;
+    };
   }
 
  public:
@@ -174,30 +163,6 @@ class DeviceTest : public qv::umcore_test::DriverRootTest {
     pd.userLanguage = 0x0409;
   }
   void Install(DWORD mask) { pd.GetPrinterSetup()->installedOptionMask = mask; }
-  CControlSetDevice& Make() {
-    page = std::make_unique<CControlSetDevice>();
-    page->SetCollection(&collection);
-    page->BindPrinterData(&pd);
-    page->runDialog = [this](CControlSetDevice&, CControlSetDevice::Dialog d, int kind) {
-      dialogs.push_back({d, kind});
-      return 1;
-    };
-    page->showMessage = [this](CControlSetDevice&, WORD text, WORD caption, UINT) {
-      messages.push_back({text, caption});
-      return IDOK;
-    };
-    return *page;
-  }
-  CControlSetDevice& Open() {
-    Make();
-    EXPECT_TRUE(page->ShowPage(host.sheet));
-    EXPECT_TRUE(page->IsInitialized());
-    page->OnSetActive();
-    return *page;
-  }
-  HWND Page() const { return page->PageWindow(); }
-  HWND Item(int id) const { return GetDlgItem(Page(), id); }
-  bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
   std::vector<SHORT> States() const {
     std::vector<SHORT> out;
     for (int i = 0; i < page->Options().Count(); ++i) out.push_back(page->Options().State(i));
@@ -216,18 +181,10 @@ class DeviceTest : public qv::umcore_test::DriverRootTest {
     SetDlgItemTextW(Page(), id, text);
     SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(Item(id)));
   }
-  PRINTER_SETUP_BLOCK* setup() { return pd.GetPrinterSetup(); }
   DWORD Flags() { return DWORD(setup()->installedOptions); }
 
-  DevicePrinter pd;
-  SheetHost host;
-  tabstest::Collection collection;
-  std::unique_ptr<CControlSetDevice> page;
   std::vector<std::pair<CControlSetDevice::Dialog, int>> dialogs;
   std::vector<std::pair<WORD, WORD>> messages;
-
- private:
-  HMODULE resources_ = nullptr;
 };
 
 }  // namespace devicetest

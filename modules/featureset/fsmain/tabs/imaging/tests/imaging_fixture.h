@@ -21,6 +21,7 @@
 #include "printerdata/PasswordCipher.h"
 #include "resources/CResourceManager.h"
 #include "resources/CResourceSource.h"
+#include "page_fixture.h"
 #include "tabs_fixture.h"
 
 namespace imagingtest {
@@ -78,45 +79,11 @@ class ImagingPrinter : public tabstest::TabPrinter {
   std::u16string directory;
 };
 
-class SheetHost : public tabstest::Host {
- public:
-  HWND sheet = nullptr;
-  HWND button = nullptr;
-  BYTE document = 1;
-  HWND GetSheetWindow() override { return sheet; }
-  HWND GetPanelButton() override { return button; }
-  BYTE GetPageFlag() override { return document; }
-  int GetSheetKind() override { return 2; }
-};
+using SheetHost = tabstest::SheetHost;
 
-class ImagingTest : public qv::umcore_test::DriverRootTest {
+class ImagingTest : public tabstest::PageTest<CControlSetImagingv2, ImagingPrinter, SheetHost> {
  protected:
-  void SetUp() override {
-    DriverRootTest::SetUp();
-    if (HasFatalFailure()) return;
-    resources_ = tabstest::LoadBuiltLibrary(u"QWRC31RT.dll");
-    ASSERT_NE(resources_, nullptr) << "QWRC31RT is built with the tests";
-    CResourceModule source(resources_);
-    CResourceManager table;
-    ASSERT_TRUE(table.LoadStrings(&source, 170, "Strings"));
-    ASSERT_TRUE(table.SelectLanguage(0x0409));
-    for (WORD id = 1; id < 9000; ++id) {
-      WCHAR text[401] = {};
-      if (table.GetText(id, text, 401, nullptr) > 0) pd.texts[id] = text;
-    }
-    pd.resources = resources_;
-    collection.printerData = &pd;
-    collection.host = &host;
-    Use(ImagingModel());
-    host.sheet = CreateWindowExW(0, u"Static", u"Sheet", WS_POPUP | WS_VISIBLE, 300, 100, 700, 500, nullptr, nullptr,
-                                 nullptr, nullptr);
-  }
-  void TearDown() override {
-    page.reset();
-    if (host.sheet != nullptr && IsWindow(host.sheet)) DestroyWindow(host.sheet);
-    if (resources_ != nullptr) FreeLibrary(resources_);
-    DriverRootTest::TearDown();
-  }
+  void Prepare() override { Use(ImagingModel()); }
 
  public:
   // A printer of `model` on output language `setup`'s, its job in high quality at 1200 dpi and in
@@ -148,25 +115,7 @@ class ImagingTest : public qv::umcore_test::DriverRootTest {
     ASSERT_GE(cipher.Protect(sealed, text, 32), 0);
     pd.SetPrinterRegData("IDTPassword", REG_BINARY, sealed, 32);
   }
-  CControlSetImagingv2& Make() {
-    page = std::make_unique<CControlSetImagingv2>();
-    page->SetCollection(&collection);
-    page->SetStateFlag(host.document);
-    page->BindPrinterData(&pd);
-    return *page;
-  }
-  CControlSetImagingv2& Open() {
-    Make();
-    EXPECT_TRUE(page->ShowPage(host.sheet));
-    EXPECT_TRUE(page->IsInitialized());
-    page->OnSetActive();
-    return *page;
-  }
-  HWND Page() const { return page->PageWindow(); }
-  HWND Item(int id) const { return GetDlgItem(Page(), id); }
-  bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != 0; }
-  bool Visible(int id) const { return IsWindowVisible(Item(id)) != 0; }
-  bool Checked(int id) const { return IsDlgButtonChecked(Page(), id) == BST_CHECKED; }
+  // The lists of this page may be extended combo boxes: their entries are the inner list's.
   std::vector<std::u16string> Entries(int id) {
     std::vector<std::u16string> out;
     const LRESULT n = SendDlgItemMessageW(Page(), id, CB_GETCOUNT, 0, 0);
@@ -200,17 +149,6 @@ class ImagingTest : public qv::umcore_test::DriverRootTest {
   void Click(int id) {
     SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
   }
-  MAIN_PRIVATE_DATA* m() { return pd.GetMainPrivateData(); }
-  DEVMODEW* dm() { return pd.GetDevModeW(); }
-  PRINTER_SETUP_BLOCK* setup() { return pd.GetPrinterSetup(); }
-
-  ImagingPrinter pd;
-  SheetHost host;
-  tabstest::Collection collection;
-  std::unique_ptr<CControlSetImagingv2> page;
-
- private:
-  HMODULE resources_ = nullptr;
 };
 
 }  // namespace imagingtest

@@ -60,20 +60,8 @@ class LayoutTest : public basictest::BasicTest {
     automatic->MaxPageWidth = 2159;
     m()->duplexFlags |= 0x8u;  // duplex available
   }
-  CControlSetLayout2& MakeLayout() {
-    layout = std::make_unique<CControlSetLayout2>();
-    layout->SetCollection(&collection);
-    layout->SetStateFlag(host.document);
-    layout->BindPrinterData(&pd);
-    return *layout;
-  }
-  CControlSetLayout2& OpenLayout() {
-    MakeLayout();
-    EXPECT_TRUE(layout->ShowPage(host.sheet));
-    EXPECT_TRUE(layout->IsInitialized());
-    layout->OnSetActive();
-    return *layout;
-  }
+  CControlSetLayout2& MakeLayout() { return MakeInto(layout); }
+  CControlSetLayout2& OpenLayout() { return Activate(MakeLayout()); }
   HWND L() const { return layout->PageWindow(); }
   HWND Item(int id) const { return GetDlgItem(L(), id); }
   bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }

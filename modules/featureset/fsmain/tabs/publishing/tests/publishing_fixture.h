@@ -19,6 +19,7 @@
 #include "platform/window.h"
 #include "resources/CResourceManager.h"
 #include "resources/CResourceSource.h"
+#include "page_fixture.h"
 #include "tabs_fixture.h"
 
 namespace publishingtest {
@@ -79,51 +80,27 @@ inline constrainttest::Model PublishingModel(const ModelOptions& o = {}) {
   return m;
 }
 
-class SheetHost : public tabstest::Host {
+class SheetHost : public tabstest::SheetHost {
  public:
-  HWND sheet = nullptr;
-  BYTE document = 1;
   int kind = 2;
   int panelFlag = -1;
-  HWND GetSheetWindow() override { return sheet; }
-  BYTE GetPageFlag() override { return document; }
   int GetSheetKind() override { return kind; }
   void SetPanelFlag(BYTE flag) override { panelFlag = flag; }
 };
 
-class PublishingTest : public qv::umcore_test::DriverRootTest {
+class PublishingTest : public tabstest::PageTest<CControlSetPublishing, tabstest::TabPrinter, SheetHost> {
  protected:
   void SetUp() override {
-    DriverRootTest::SetUp();
-    if (HasFatalFailure()) return;
-    resources_ = tabstest::LoadBuiltLibrary(u"QWRC31RT.dll");
-    ASSERT_NE(resources_, nullptr) << "QWRC31RT is built with the tests";
-    CResourceModule source(resources_);
-    CResourceManager table;
-    ASSERT_TRUE(table.LoadStrings(&source, 170, "Strings"));
-    ASSERT_TRUE(table.SelectLanguage(0x0409));
-    for (WORD id = 1; id < 9000; ++id) {
-      WCHAR text[401] = {};
-      if (table.GetText(id, text, 401, nullptr) > 0) pd.texts[id] = text;
-    }
+    PageTest::SetUp();
+    qv::platform::ClearShownMessageBoxes();
+  }
+  void Prepare() override {
     const std::pair<WORD, const char16_t*> names[] = {
         {kTrayText, u"Tray 1"}, {kAutoText, u"Automatically Select"}, {kManualText, u"Manual Feed"},
         {kPlainText, u"Plain"}, {kThickText, u"Thick"},               {kFilmText, u"Transparency"},
         {kA4Text, u"A4"}};
     for (const auto& [id, text] : names) pd.texts[id] = text;
-    pd.resources = resources_;
-    collection.printerData = &pd;
-    collection.host = &host;
     Use(PublishingModel());
-    host.sheet = CreateWindowExW(0, u"Static", u"Sheet", WS_POPUP | WS_VISIBLE, 300, 100, 700, 500, nullptr, nullptr,
-                                 nullptr, nullptr);
-    qv::platform::ClearShownMessageBoxes();
-  }
-  void TearDown() override {
-    page.reset();
-    if (host.sheet != nullptr && IsWindow(host.sheet)) DestroyWindow(host.sheet);
-    if (resources_ != nullptr) FreeLibrary(resources_);
-    DriverRootTest::TearDown();
   }
 
  public:
@@ -138,59 +115,15 @@ class PublishingTest : public qv::umcore_test::DriverRootTest {
     dm()->dmMediaType = 1;
     m()->pagesPerSheet = 1;
   }
-  // A new page bound to the printer data as the host binds it.
-  CControlSetPublishing& Make() {
-    page = std::make_unique<CControlSetPublishing>();
-    page->SetCollection(&collection);
-    page->SetStateFlag(host.document);
-    page->BindPrinterData(&pd);
-    return *page;
-  }
-  // The page made, shown on the sheet and activated.
-  CControlSetPublishing& Open() {
-    Make();
-    EXPECT_TRUE(page->ShowPage(host.sheet));
-    EXPECT_TRUE(page->IsInitialized());
-    page->OnSetActive();
-    return *page;
-  }
-  HWND Page() const { return page->PageWindow(); }
-  HWND Item(int id) const { return GetDlgItem(Page(), id); }
-  bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
-  bool Checked(int id) const { return IsDlgButtonChecked(Page(), id) == BST_CHECKED; }
-  bool Visible(int id) const { return IsWindowVisible(Item(id)) != FALSE; }
   // A click as the user makes it: the check mark flips, then the notification.
   void Click(int id) {
     SendMessageW(Item(id), BM_CLICK, 0, 0);
-  }
-  std::vector<std::u16string> Entries(int id) {
-    std::vector<std::u16string> out;
-    const LRESULT n = SendDlgItemMessageW(Page(), id, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; ++i) {
-      WCHAR text[401] = {};
-      SendDlgItemMessageW(Page(), id, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
-      out.emplace_back(text);
-    }
-    return out;
   }
   std::vector<DWORD> ItemData(int id) {
     std::vector<DWORD> out;
     const LRESULT n = SendDlgItemMessageW(Page(), id, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < n; ++i) out.push_back(static_cast<DWORD>(SendDlgItemMessageW(Page(), id, CB_GETITEMDATA, WPARAM(i), 0)));
     return out;
-  }
-  std::u16string SelectedText(int id) {
-    const LRESULT at = SendDlgItemMessageW(Page(), id, CB_GETCURSEL, 0, 0);
-    WCHAR text[401] = {};
-    if (at >= 0) SendDlgItemMessageW(Page(), id, CB_GETLBTEXT, WPARAM(at), reinterpret_cast<LPARAM>(text));
-    return text;
-  }
-  void Choose(int id, const std::u16string& text) {
-    const auto entries = Entries(id);
-    auto found = std::find(entries.begin(), entries.end(), text);
-    ASSERT_NE(found, entries.end()) << "no entry in " << id;
-    SendDlgItemMessageW(Page(), id, CB_SETCURSEL, WPARAM(found - entries.begin()), 0);
-    SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(id)));
   }
   std::u16string EditText(int id) {
     WCHAR text[300] = {};
@@ -214,22 +147,11 @@ class PublishingTest : public qv::umcore_test::DriverRootTest {
   void SetPoster(DWORD tiles) {
     ASSERT_TRUE(qv::tabs::WriteSection(pd.GetPrivateData(PRIVATE_DATA_ID_POSTER, 0), 28, tiles));
   }
-  MAIN_PRIVATE_DATA* m() { return pd.GetMainPrivateData(); }
-  DEVMODEW* dm() { return pd.GetDevModeW(); }
-  PRINTER_SETUP_BLOCK* setup() { return pd.GetPrinterSetup(); }
   // The main section of the printer's stored defaults (made on first use).
   MAIN_PRIVATE_DATA* Defaults() {
     pd.hasSpooler = true;
     return reinterpret_cast<MAIN_PRIVATE_DATA*>(qv::privdata::Find(pd.spooler.get(), PRIVATE_DATA_ID_MAIN, 0));
   }
-
-  tabstest::TabPrinter pd;
-  SheetHost host;
-  tabstest::Collection collection;
-  std::unique_ptr<CControlSetPublishing> page;
-
- private:
-  HMODULE resources_ = nullptr;
 };
 
 }  // namespace publishingtest

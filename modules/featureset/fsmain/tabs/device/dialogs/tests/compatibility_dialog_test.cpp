@@ -1,0 +1,175 @@
+// The Compatibility Settings dialog, driven while it waits: the sources' numbers it shows,
+// what Apply accepts, and what OK stores in "BinReassign" and the compatibility flags.
+#include "CBinReassignDlg.h"
+#include "device_dialogs_fixture.h"
+#include "test_bytes.h"
+
+using namespace devdlgtest;
+
+namespace {
+
+constexpr int kList = 1192, kValue = 1508, kApply = 1016, kReset = 1339, kFaceUp = 1803, kFaceDown = 1805;
+
+class CompatibilityTest : public DialogTest {
+ protected:
+  INT_PTR Run(const ui::ModalAction& action) {
+    ui::WhenModal(action);
+    CBinReassignDlg dialog;
+    return dialog.DoModal(nullptr, dp.GetMainPrivateData(), &collection);
+  }
+  DWORD Flags() { return setup()->installedOptions; }
+  static void Give(HWND d, int line, const char16_t* value) {
+    ui::Select(GetDlgItem(d, kList), line);
+    Type(d, kValue, value);
+  }
+};
+
+
+}  // namespace
+
+TEST_F(CompatibilityTest, TheSecondSourceNumbered260IsStoredAndShownAgain) {
+  EXPECT_EQ(Run([&](HWND d) {
+              Give(d, 1, u"260");
+              EXPECT_TRUE(Enabled(d, kApply));
+              Press(d, kApply);
+              Press(d, IDOK);
+            }),
+            1);
+  EXPECT_EQ(Value("BinReassign"), Pairs({0, 7, 1, 260, 2, 2}));
+  EXPECT_NE(Flags() & 0x100u, 0u);
+  std::vector<std::string> lines;
+  Run([&](HWND d) {
+    lines = Items(d, kList);
+    Press(d, IDCANCEL);
+  });
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].substr(0, 12), "Auto Select:");
+  EXPECT_NE(lines[1].find("Cassette 1:\t"), std::string::npos);
+  EXPECT_NE(lines[1].find("<260>"), std::string::npos) << lines[1];
+}
+
+TEST_F(CompatibilityTest, UnchangedNumbersWriteNothingEvenAfterApplyAndReset) {
+  Run([&](HWND d) {
+    Give(d, 1, u"260");
+    Press(d, kApply);
+    Press(d, kReset);
+    Press(d, IDOK);
+  });
+  EXPECT_FALSE(HasValue("BinReassign"));
+  EXPECT_EQ(Flags() & 0x100u, 0u);
+}
+
+TEST_F(CompatibilityTest, ApplyTakesOnlyANumberNoOtherSourceHas) {
+  const struct {
+    const char16_t* typed;
+    bool apply;
+    const char* field;
+  } cases[] = {
+      {u"2", false, "2"},      {u"7", false, "7"},          {u"abc", false, ""},
+      {u"260", true, "260"},   {u"999999", true, "65535"},
+  };
+  for (const auto& c : cases) {
+    bool apply = false;
+    std::string field;
+    Run([&](HWND d) {
+      Give(d, 1, c.typed);
+      apply = Enabled(d, kApply);
+      field = TextOf(d, kValue);
+      Press(d, IDCANCEL);
+    });
+    EXPECT_EQ(apply, c.apply) << Narrow(c.typed);
+    EXPECT_EQ(field, c.field) << Narrow(c.typed);
+  }
+  bool afterSelection = true;
+  Run([&](HWND d) {
+    ui::Select(GetDlgItem(d, kList), 2);
+    afterSelection = Enabled(d, kApply);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_FALSE(afterSelection) << "the selected source's own number";
+}
+
+TEST_F(CompatibilityTest, AStoredValueOfTheWrongSizeIsIgnoredAndItsFlagCleared) {
+  setup()->installedOptions |= 0x100;
+  dp.SetPrinterRegData("BinReassign", REG_BINARY, Pairs({0, 7, 1, 260}).data(), 8);
+  std::vector<std::string> lines;
+  Run([&](HWND d) {
+    lines = Items(d, kList);
+    Press(d, IDOK);
+  });
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[1].find("<1>"), std::string::npos) << lines[1];
+  EXPECT_EQ(Flags() & 0x100u, 0u);
+  EXPECT_EQ(Value("BinReassign").size(), 8u) << "the stored value itself is left alone";
+}
+
+TEST_F(CompatibilityTest, TheDuplexCassetteIsHiddenWhileTheDuplexUnitIsInstalled) {
+  DialogModel shape;
+  shape.keys = {{"DuplexIsCass1", 1}};
+  shape.sources = {{9101, 7}, {9102, 14}, {9103, 2}};
+  UseModel(shape);
+  setup()->installedOptions |= 0x1;
+  std::vector<std::string> before, after;
+  Run([&](HWND d) {
+    before = Items(d, kList);
+    Give(d, 1, u"300");
+    Press(d, kApply);
+    Press(d, kReset);
+    after = Items(d, kList);
+    Press(d, IDCANCEL);
+  });
+  EXPECT_EQ(before.size(), 2u);
+  EXPECT_EQ(after.size(), 2u);
+  for (const auto& line : after) EXPECT_EQ(line.find("Cassette 1"), std::string::npos) << line;
+}
+
+TEST_F(CompatibilityTest, ReverseOrderBitsFollowTheShownBoxOnly) {
+  const struct {
+    bool disableReverse;
+    bool clickFaceUp;
+    DWORD bits;
+    const char* why;
+  } cases[] = {
+      {true, false, 0xA00, "DisableReverseOrder keeps bits 9 and 11"},
+      {false, true, 0x800, "face-up follows its box; the never-shown face-down box keeps bit 11"},
+      {false, false, 0xA00, "nothing clicked"},
+  };
+  for (const auto& c : cases) {
+    DialogModel shape;
+    if (c.disableReverse) shape.keys = {{"DisableReverseOrder", 1}};
+    UseModel(shape);
+    setup()->installedOptions |= 0xA00;
+    bool faceUpShown = false, faceDownShown = true;
+    Run([&](HWND d) {
+      faceUpShown = Shown(d, kFaceUp);
+      faceDownShown = Shown(d, kFaceDown);
+      if (c.clickFaceUp) Press(d, kFaceUp);
+      Press(d, IDOK);
+    });
+    EXPECT_EQ(faceUpShown, !c.disableReverse) << c.why;
+    EXPECT_FALSE(faceDownShown) << c.why;
+    EXPECT_EQ(Flags() & 0xA00u, c.bits) << c.why;
+  }
+}
+
+TEST_F(CompatibilityTest, WithoutMediaTypesTheCombinedListsBitIsClearedAtOnce) {
+  setup()->installedOptions |= 0x8000;
+  Run([&](HWND d) { Press(d, IDCANCEL); });
+  EXPECT_EQ(Flags() & 0x8000u, 0u);
+}
+
+TEST_F(CompatibilityTest, AModelWithoutSourcesGivesAnEmptyDialogThatStoresNothing) {
+  DialogModel shape;
+  shape.sources.clear();
+  UseModel(shape);
+  const DWORD before = Flags();
+  size_t lines = 1;
+  EXPECT_EQ(Run([&](HWND d) {
+              lines = Items(d, kList).size();
+              Press(d, IDOK);
+            }),
+            1);
+  EXPECT_EQ(lines, 0u);
+  EXPECT_EQ(Flags(), before);
+  EXPECT_FALSE(HasValue("BinReassign"));
+}

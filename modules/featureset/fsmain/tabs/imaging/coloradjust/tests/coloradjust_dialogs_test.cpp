@@ -1,0 +1,511 @@
+// Both colour adjustment dialogs over the Imaging tab's small printer, driven while they wait:
+// typing into their fields, moving and dragging, switching entries, and what OK and Cancel
+// leave in the main private section and the printer data.
+#include <set>
+
+#include "AdjustmentDlg.h"
+#include "CCOLORADVDLG2.h"
+#include "imaging_fixture.h"
+#include "platform/commctrl.h"
+#include "platform/controls.h"
+#include "platform/input.h"
+#include "platform/ui_driver.h"
+
+using namespace imagingtest;
+using namespace coloradv_id;
+namespace ui = qv::platform::ui;
+
+namespace {
+
+std::string TextIn(HWND d, int id) {
+  const std::u16string t = ui::TextOf(GetDlgItem(d, id));
+  return std::string(t.begin(), t.end());
+}
+
+// Replaces a field's text by typing, as the user does.
+void Retype(HWND d, int id, const std::u16string& text) {
+  HWND field = GetDlgItem(d, id);
+  SetWindowTextW(field, u"");
+  ui::TypeText(field, text);
+}
+
+int SliderPos(HWND d, int id) { return static_cast<int>(SendDlgItemMessageW(d, id, TBM_GETPOS, 0, 0)); }
+
+void MoveSlider(HWND d, int id, int pos) {
+  SendDlgItemMessageW(d, id, TBM_SETPOS, TRUE, pos);
+  SendMessageW(d, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, pos), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
+}
+
+void ChooseData(HWND d, int id, int data) {
+  HWND list = GetDlgItem(d, id);
+  const LRESULT n = SendMessageW(list, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i)
+    if (SendMessageW(list, CB_GETITEMDATA, WPARAM(i), 0) == data) {
+      SendMessageW(list, CB_SETCURSEL, WPARAM(i), 0);
+      SendMessageW(d, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+      return;
+    }
+  ADD_FAILURE() << "no item " << data << " in " << id;
+}
+
+// The colours inside a frame control, its border left out.
+std::set<std::uint32_t> Colours(HWND control) {
+  const ui::Snapshot s = ui::TakeSnapshot(control);
+  std::set<std::uint32_t> out;
+  for (int y = 3; y < s.height - 3; ++y)
+    for (int x = 3; x < s.width - 3; ++x) out.insert(s.pixels[static_cast<size_t>(y) * s.width + x]);
+  return out;
+}
+
+// Typed character by character, or pasted whole.
+void Enter(HWND d, int id, const std::u16string& text, bool paste) {
+  if (paste)
+    SetWindowTextW(GetDlgItem(d, id), text.c_str());
+  else
+    Retype(d, id, text);
+}
+
+}  // namespace
+
+class AdjustmentDialogTest : public ImagingTest {
+ protected:
+  INT_PTR Run(const ui::ModalAction& action) {
+    ui::WhenModal(action);
+    AdjustmentDlg dialog;
+    return dialog.DoModal(nullptr, m(), &collection, nullptr);
+  }
+};
+
+TEST_F(AdjustmentDialogTest, TypedValues) {
+  const struct {
+    const char16_t* typed;
+    const char* shown;
+    int slider;
+    int caret;  // -1: not checked
+  } cases[] = {
+      {u"150", "100", 100, -1}, {u"-150", "-100", -100, -1}, {u"-", "-", 0, -1},
+      {u"1a", "1", 1, 1},      {u"12 ", "12", 12, -1},      {u"42", "42", 42, -1},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    int slider = 99, caret = -1;
+    Run([&](HWND d) {
+      Retype(d, AdjustmentDlg::kBrightnessField, c.typed);
+      shown = TextIn(d, AdjustmentDlg::kBrightnessField);
+      slider = SliderPos(d, AdjustmentDlg::kBrightnessSlider);
+      DWORD start = 0;
+      SendDlgItemMessageW(d, AdjustmentDlg::kBrightnessField, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+      caret = static_cast<int>(start);
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    const std::u16string typed(c.typed);
+    EXPECT_EQ(shown, c.shown) << std::string(typed.begin(), typed.end());
+    EXPECT_EQ(slider, c.slider) << std::string(typed.begin(), typed.end());
+    if (c.caret >= 0) {
+      EXPECT_EQ(caret, c.caret) << "one position before where it was";
+    }
+  }
+}
+
+TEST_F(AdjustmentDialogTest, RefusedAndEmptyTextComesBack) {
+  m()->grayscaleAdjust2 = 30;
+  std::string pasted, left;
+  Run([&](HWND d) {
+    SetWindowTextW(GetDlgItem(d, AdjustmentDlg::kContrastField), u"1 2");
+    pasted = TextIn(d, AdjustmentDlg::kContrastField);
+    ui::Focus(GetDlgItem(d, AdjustmentDlg::kContrastField));
+    SetWindowTextW(GetDlgItem(d, AdjustmentDlg::kContrastField), u"");
+    ui::Focus(GetDlgItem(d, IDCANCEL));
+    left = TextIn(d, AdjustmentDlg::kContrastField);
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(pasted, "30");
+  EXPECT_EQ(left, "30");
+}
+
+TEST_F(AdjustmentDialogTest, SlidersResetOkAndCancel) {
+  m()->grayscaleAdjust1 = 10;
+  m()->grayscaleAdjust2 = -20;
+  std::string brightness, contrast;
+  INT_PTR answer = Run([&](HWND d) {
+    EXPECT_EQ(TextIn(d, AdjustmentDlg::kBrightnessField), "10");
+    EXPECT_EQ(SliderPos(d, AdjustmentDlg::kContrastSlider), -20);
+    MoveSlider(d, AdjustmentDlg::kBrightnessSlider, 55);
+    brightness = TextIn(d, AdjustmentDlg::kBrightnessField);
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(brightness, "55");
+  EXPECT_EQ(m()->grayscaleAdjust1, 10) << "Cancel stores nothing";
+  EXPECT_EQ(m()->grayscaleAdjust2, -20);
+
+  answer = Run([&](HWND d) {
+    ui::PressButton(GetDlgItem(d, AdjustmentDlg::kReset));
+    brightness = TextIn(d, AdjustmentDlg::kBrightnessField);
+    contrast = TextIn(d, AdjustmentDlg::kContrastField);
+    EXPECT_EQ(SliderPos(d, AdjustmentDlg::kContrastSlider), 0);
+    Retype(d, AdjustmentDlg::kContrastField, u"77");
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(brightness, "0");
+  EXPECT_EQ(contrast, "0");
+  EXPECT_EQ(m()->grayscaleAdjust1, 0);
+  EXPECT_EQ(m()->grayscaleAdjust2, 77);
+}
+
+TEST_F(AdjustmentDialogTest, PreviewShowsTheGreyPictureAndFollowsContrast) {
+  std::set<std::uint32_t> plain, steep;
+  Run([&](HWND d) {
+    plain = Colours(GetDlgItem(d, AdjustmentDlg::kPreview));
+    Retype(d, AdjustmentDlg::kContrastField, u"100");
+    steep = Colours(GetDlgItem(d, AdjustmentDlg::kPreview));
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  for (std::uint32_t c : plain) {
+    const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    ASSERT_TRUE(r == g && g == b) << std::hex << c << ": the grey picture";
+  }
+  EXPECT_GT(plain.size(), 8u) << "the picture is drawn";
+  EXPECT_TRUE(steep.count(0x000000) && steep.count(0xFFFFFF)) << "contrast 100 clips both ends";
+  EXPECT_FALSE(plain.count(0xFFFFFF) && plain.count(0x000000) && plain.size() == steep.size());
+}
+
+TEST_F(AdjustmentDialogTest, RightToLeftTemplate) {
+  for (WORD language : {WORD(0x0409), WORD(0x040D)}) {
+    pd.userLanguage = language;
+    LONG_PTR ex = 0;
+    Run([&](HWND d) {
+      ex = GetWindowLongPtrW(d, GWL_EXSTYLE);
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    EXPECT_EQ((ex & WS_EX_LAYOUTRTL) != 0, language == 0x040D) << std::hex << language;
+  }
+}
+
+class AdvancedDialogTest : public ImagingTest {
+ protected:
+  INT_PTR Run(LONG entry, const ui::ModalAction& action) {
+    ui::WhenModal([&, action](HWND d) {
+      dialog_ = d;
+      action(d);
+    });
+    CCOLORADVDLG2 dialog(entry, 2);
+    current_ = &dialog;
+    const INT_PTR answer = dialog.DoModal(nullptr, m(), &collection, nullptr);
+    current_ = nullptr;
+    return answer;
+  }
+  CCOLORADVDLG2& Dialog() { return *current_; }
+  // The stored entry `number`, or an entry numbered -1 when none is stored.
+  COLOR_ADJUST_ENTRY Stored(LONG number) {
+    COLOR_ADJUST_ENTRY e{};
+    e.number = -1;
+    ReadColorAdjustEntry(&pd, number, &e);
+    return e;
+  }
+  CCOLORADVDLG2* current_ = nullptr;
+  HWND dialog_ = nullptr;
+};
+
+TEST_F(AdvancedDialogTest, MasterHueText) {
+  const struct {
+    const char16_t* typed;
+    bool paste;
+    const char* shown;
+    int value;
+  } cases[] = {
+      {u"200", false, "180", 180}, {u"-500", false, "-180", -180}, {u"45", false, "45", 45},
+      {u"-", false, "-", 0},       {u"5-", false, "5", 5},         {u"5-", true, "0", 0},
+      {u"1.5", true, "0", 0},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    int value = 99, slider = 99;
+    Run(1, [&](HWND d) {
+      Enter(d, kHueField, c.typed, c.paste);
+      shown = TextIn(d, kHueField);
+      value = Dialog().Values().masterHue;
+      slider = SliderPos(d, kHueSlider);
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    const std::u16string typed(c.typed);
+    EXPECT_EQ(shown, c.shown) << std::string(typed.begin(), typed.end());
+    EXPECT_EQ(value, c.value) << std::string(typed.begin(), typed.end());
+    EXPECT_EQ(slider, c.value);
+  }
+}
+
+TEST_F(AdvancedDialogTest, DecimalFieldsRestoreOrWait) {
+  const struct {
+    int field;
+    const char16_t* typed;
+    bool paste;
+    const char* shown;
+    float value;
+  } cases[] = {
+      {kLightnessField, u"1.2.3", true, "0.00", 0}, {kLightnessField, u"2.5", false, "2.5", 2.5f},
+      {kLightnessField, u"12", false, "10.00", 10}, {kContrastField, u".", false, ".", 0},
+      {kRowField[0], u"-11", false, "-10.00", -10}, {kRowField[2], u"3x", false, "3.00", 3},
+      {kSaturationField, u"", true, "", 0},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    COLOR_ADJUST_VALUES v{};
+    Run(1, [&](HWND d) {
+      if (c.field >= kRowField[0]) ui::PressButton(GetDlgItem(d, kBalance));
+      Enter(d, c.field, c.typed, c.paste);
+      shown = TextIn(d, c.field);
+      v = Dialog().Values();
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    const std::u16string typed(c.typed);
+    EXPECT_EQ(shown, c.shown) << std::string(typed.begin(), typed.end());
+    const int index = c.field == kLightnessField ? 6 : c.field == kContrastField ? 7 : c.field == kSaturationField ? 8 : c.field == kRowField[0] ? 9 : 11;
+    EXPECT_FLOAT_EQ(v.values[index], c.value) << std::string(typed.begin(), typed.end());
+  }
+}
+
+TEST_F(AdvancedDialogTest, NeighbourLimitsWithoutColorSynk) {
+  coloradj::HueLimits limits;
+  float red = 0;
+  std::string magenta;
+  Run(1, [&](HWND d) {
+    ChooseData(d, kModify, 1);  // red
+    Retype(d, kHueField, u"-3");
+    limits = Dialog().Limits();
+    red = Dialog().Values().values[0];
+    ChooseData(d, kModify, 6);  // magenta can go up to 7.00
+    Retype(d, kHueField, u"9");
+    magenta = TextIn(d, kHueField);
+    ChooseData(d, kModify, 1);
+    Retype(d, kHueField, u"4");
+    EXPECT_EQ(Dialog().Limits().lower[2], -600) << "yellow's lower limit";
+    EXPECT_EQ(Dialog().Limits().upper[6], 1000) << "magenta freed";
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(limits.upper[6], 700);
+  EXPECT_FLOAT_EQ(red, 3.0f) << "stored with the opposite sign";
+  EXPECT_EQ(magenta, "7.00");
+}
+
+TEST_F(AdvancedDialogTest, ColorSynkKeepsTheSignAndSetsNoLimits) {
+  Use(ImagingModel({{"ColorSynk", 1}}));
+  coloradj::HueLimits limits;
+  float red = 0;
+  Run(1, [&](HWND d) {
+    ChooseData(d, kModify, 1);
+    Retype(d, kHueField, u"-3");
+    limits = Dialog().Limits();
+    red = Dialog().Values().values[0];
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_FLOAT_EQ(red, -3.0f);
+  EXPECT_EQ(limits.upper[6], 1000);
+}
+
+TEST_F(AdvancedDialogTest, CustomEntriesSwitchOkStoresCancelDoesNot) {
+  Use(ImagingModel({{"ColorUIType", 4}}));
+  const MAIN_PRIVATE_DATA before = *m();
+  std::string custom2, back;
+  INT_PTR answer = Run(1, [&](HWND d) {
+    Retype(d, kHueField, u"90");
+    ChooseData(d, kCustom, 1);
+    custom2 = TextIn(d, kHueField);
+    ChooseData(d, kCustom, 0);
+    back = TextIn(d, kHueField);
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(custom2, "0");
+  EXPECT_EQ(back, "90") << "Custom 1's edit survives the switch";
+  EXPECT_EQ(std::memcmp(&before, m(), sizeof before), 0) << "Cancel leaves the section as it was";
+  EXPECT_EQ(Stored(1).number, -1) << "and stores no list";
+
+  answer = Run(1, [&](HWND d) {
+    Retype(d, kHueField, u"90");
+    ChooseData(d, kCustom, 2);
+    ui::PressButton(GetDlgItem(d, kBalance));
+    MoveSlider(d, kRowSlider[1], -250);
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(m()->colorAdjustSelection, 3u);
+  EXPECT_EQ(m()->colorAdjustment & 0x1Fu, 1u) << "colour balance, master channel";
+  COLOR_ADJUST_VALUES v{};
+  ReadColorAdjustValues(m(), &v);
+  EXPECT_FLOAT_EQ(v.values[10], -2.5f);
+  EXPECT_EQ(Stored(1).values.masterHue, 90) << "Custom 1 stored with the list";
+  EXPECT_FLOAT_EQ(Stored(3).values.values[10], -2.5f);
+  EXPECT_EQ(Stored(3).mode, 1);
+  EXPECT_EQ(Stored(0).number, 0) << "None kept";
+}
+
+TEST_F(AdvancedDialogTest, HiddenCustomListEditsTheCallersEntryAndKeepsTheOthers) {
+  // ColorUIType 3 hides the Custom list.
+  CColorAdjustList list;
+  COLOR_ADJUST_ENTRY e;
+  InitColorAdjustEntry(&e);
+  for (LONG n = 0; n < 4; ++n) {
+    e.values.masterHue = static_cast<LONG>(n * 10);
+    e.hueChannel = n == 2 ? 7 : 0;  // a channel out of range
+    list.InsertAfterCurrent(n, e.values, 3, e.hueChannel, 2, e.bands);
+  }
+  ASSERT_TRUE(SaveColorAdjustList(&pd, &list));
+  bool listShown = true;
+  int channel = -1;
+  std::string shown;
+  Run(2, [&](HWND d) {
+    listShown = IsWindowVisible(GetDlgItem(d, kCustom)) != 0;
+    channel = Dialog().Channel();
+    shown = TextIn(d, kHueField);
+    Retype(d, kHueField, u"-33");
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  EXPECT_FALSE(listShown);
+  EXPECT_EQ(channel, 0) << "channel 7 opens as Master";
+  EXPECT_EQ(shown, "20");
+  EXPECT_EQ(m()->colorAdjustSelection, 2u);
+  EXPECT_EQ(Stored(2).values.masterHue, -33);
+  EXPECT_EQ(Stored(1).values.masterHue, 10) << "the other entries stay";
+  EXPECT_EQ(Stored(3).values.masterHue, 30);
+}
+
+TEST_F(AdvancedDialogTest, BalanceMarkerDragAndHotKeyReset) {
+  float dragged = 0, afterReset = 1;
+  int activeAfterRelease = 0;
+  Run(1, [&](HWND d) {
+    ui::PressButton(GetDlgItem(d, kBalance));
+    UpdateWindow(d);
+    const POINT apex = Dialog().BalanceMarker(0);
+    const BandGeometry& g = Dialog().Geometry();
+    SendMessageW(d, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(apex.x, apex.y + 2));
+    // A move without the button changes nothing.
+    SendMessageW(d, WM_MOUSEMOVE, 0, MAKELPARAM(apex.x + 20, apex.y + 2));
+    EXPECT_FLOAT_EQ(Dialog().Values().values[9], 0.0f);
+    SendMessageW(d, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<int>(g.balBandRight) + 40, apex.y + 2));
+    dragged = Dialog().Values().values[9];
+    EXPECT_EQ(TextIn(d, kRowField[0]), "10.00");
+    SendMessageW(d, WM_LBUTTONUP, 0, MAKELPARAM(apex.x, apex.y));
+    activeAfterRelease = Dialog().ActiveRow();
+    // Alt+S resets the page.
+    ui::PressKey('S', ui::kAlt);
+    ui::Pump();
+    afterReset = Dialog().Values().values[9];
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_FLOAT_EQ(dragged, 10.0f) << "stopped at the band's end";
+  EXPECT_EQ(activeAfterRelease, -1);
+  EXPECT_FLOAT_EQ(afterReset, 0.0f);
+}
+
+TEST_F(AdvancedDialogTest, PreviewAndPicturesFollowThePage) {
+  Use(ImagingModel({{"ColorSynk", 1}}));
+  std::set<std::uint32_t> hsl, red, next;
+  std::vector<int> pictures;
+  Run(1, [&](HWND d) {
+    hsl = Colours(GetDlgItem(d, kPreview));
+    // The picture button steps through the three sample pictures; a help click does not count.
+    HWND button = GetDlgItem(d, kPicture);
+    for (int i = 0; i < 3; ++i) {
+      SendMessageW(button, WM_LBUTTONUP, 0, 0);
+      pictures.push_back(Dialog().Picture());
+      if (i == 0) next = Colours(GetDlgItem(d, kPreview));
+    }
+    SendMessageW(button, WM_HELP, 0, 0);
+    SendMessageW(button, WM_LBUTTONUP, 0, 0);
+    pictures.push_back(Dialog().Picture());
+    ui::PressButton(GetDlgItem(d, kBalance));
+    MoveSlider(d, kRowSlider[0], 1000);  // cyan-red: red full
+    red = Colours(GetDlgItem(d, kPreview));
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_GT(hsl.size(), 8u) << "the swatches are drawn";
+  EXPECT_EQ(pictures, (std::vector<int>{0, 1, 2, 2}));
+  EXPECT_NE(hsl, next) << "the pie chart after the swatches";
+  EXPECT_TRUE(red.count(0)) << "black around the picture";
+  for (std::uint32_t c : red)
+    if (c != 0) {
+      ASSERT_EQ((c >> 16) & 0xFF, 0xFFu) << std::hex << c << ": every colour of the picture with full red";
+    }
+}
+
+TEST_F(AdvancedDialogTest, TheImagingTabOpensBothDialogs) {
+  Use(ImagingModel({{"ColorUIType", 4}}));
+  Open();
+  bool advanced = false;
+  ui::WhenModal([&](HWND d) {
+    advanced = GetDlgItem(d, kHueField) != nullptr;
+    Retype(d, kHueField, u"90");
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  Choose(kAdjust, 4);
+  EXPECT_TRUE(advanced);
+  COLOR_ADJUST_VALUES v{};
+  ReadColorAdjustValues(m(), &v);
+  EXPECT_EQ(v.masterHue, 90);
+
+  Choose(kColorMode, 2);
+  bool simple = false;
+  ui::WhenModal([&](HWND d) {
+    simple = GetDlgItem(d, AdjustmentDlg::kBrightnessField) != nullptr;
+    Retype(d, AdjustmentDlg::kBrightnessField, u"150");
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  Choose(kAdjust, 5);
+  EXPECT_TRUE(simple);
+  EXPECT_EQ(m()->grayscaleAdjust1, 100);
+}
+
+TEST_F(AdvancedDialogTest, StoredEntriesAsTheyOpen) {
+  const struct {
+    LONG mode, channel;
+    float red;
+    int openMode, openChannel;
+    float openRed;
+    bool hslShown;
+    const char* why;
+  } cases[] = {
+      {3, 0, 5, 3, 0, 0, true, "the master channel clears the colour hues"},
+      {3, 1, 5, 3, 1, 5, true, "a colour channel keeps them"},
+      {2, 0, 0, 3, 0, 0, true, "mode 2 opens the HSL page"},
+      {0, -1, 0, 3, 0, 0, true, "mode 0 and channel -1"},
+      {1, 3, 0, 1, 3, 0, false, "colour balance"},
+  };
+  for (const auto& c : cases) {
+    CColorAdjustList list;
+    COLOR_ADJUST_ENTRY e;
+    InitColorAdjustEntry(&e);
+    e.values.masterHue = 30;
+    e.values.values[0] = c.red;
+    for (LONG n = 0; n < 4; ++n) list.InsertAfterCurrent(n, e.values, c.mode, c.channel, 2, e.bands);
+    ASSERT_TRUE(SaveColorAdjustList(&pd, &list));
+    int mode = -1, channel = -1;
+    float red = -1;
+    bool hsl = false;
+    Run(1, [&](HWND d) {
+      mode = Dialog().Mode();
+      channel = Dialog().Channel();
+      red = Dialog().Values().values[0];
+      hsl = IsWindowVisible(GetDlgItem(d, kHueSlider)) != 0;
+      EXPECT_EQ(IsWindowVisible(GetDlgItem(d, kRowSlider[0])) != 0, !hsl) << "one page at a time";
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    EXPECT_EQ(mode, c.openMode) << c.why;
+    EXPECT_EQ(channel, c.openChannel) << c.why;
+    EXPECT_FLOAT_EQ(red, c.openRed) << c.why;
+    EXPECT_EQ(hsl, c.hslShown) << c.why;
+  }
+}
+
+TEST_F(AdvancedDialogTest, RightToLeftTemplate) {
+  for (WORD language : {WORD(0x0409), WORD(0x0401)}) {
+    pd.userLanguage = language;
+    LONG_PTR ex = 0;
+    Run(1, [&](HWND d) {
+      ex = GetWindowLongPtrW(d, GWL_EXSTYLE);
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    EXPECT_EQ((ex & WS_EX_LAYOUTRTL) != 0, language == 0x0401) << std::hex << language;
+  }
+}
