@@ -4,7 +4,8 @@
 // name and what the device does with a name it already holds, and the tandem and spool-and-print
 // options. The rules that decide what a configuration offers are JobRules.h's; the page applies
 // them to its controls (JobControls.cpp), opens the barcode, mailbox and custom-box dialogs,
-// and has its own Unlock and Reset (JobDefaults.cpp); the frame is JobPage.cpp.
+// and has its own Unlock and Reset (JobDefaults.cpp); JobPage.cpp sets it up in the tabs' page
+// frame and activates and leaves it.
 //
 // Constructing the page opens no window, loads no resource and reads nothing. Everything else
 // runs on the sheet's thread; the state of the subclassed buttons belongs to the page.
@@ -13,16 +14,16 @@
 #include <functional>
 #include <string>
 
-#include "CAPIMainControlSet.h"
 #include "JobRules.h"
 #include "SettingsUnlock.h"
 #include "StoredPassword.h"
+#include "TabPageFrame.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 
 class CPanelDlg;
 
-class CControlSetJob2 : public CAPIMainControlSet {
+class CControlSetJob2 : public TabPageFrame {
  public:
   CControlSetJob2();
   ~CControlSetJob2() override;
@@ -30,8 +31,6 @@ class CControlSetJob2 : public CAPIMainControlSet {
   // ---- the control-set slots ----
   int GetTitleId() override { return CONTROLSET_TITLE_JOB; }
   int GetSubId() override { return 0; }
-  SIZE* GetPageSize(SIZE* pSize) override;
-  bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnReset() override { return m_bCreated ? 1 : 0; }
@@ -41,11 +40,13 @@ class CControlSetJob2 : public CAPIMainControlSet {
   bool OnUnlockButton(HWND hControl) override;
 
   bool IsCreated() const { return m_bCreated; }
+  bool IsInitialized() const { return m_bCreated; }
   WORD Mode() const { return m_wMode; }
   bool StorageOn() const { return m_bStorageOn; }
   bool StorageAvailable() const { return m_bStorageAvailable; }
   HWND UnlockButton() const { return m_hUnlock; }
   WORD ChooseTemplate();
+  WORD PageTemplateId() override { return ChooseTemplate(); }
   CPanelDlg* SidePanel() const { return m_pPanelDlg; }
 
   // ---- seams: the dialogs the page opens; unset, the real ones run ----
@@ -54,30 +55,22 @@ class CControlSetJob2 : public CAPIMainControlSet {
   // The virtual-mailbox selection dialog: non-zero after OK.
   std::function<INT_PTR(CControlSetJob2&)> runVmbSelection;
 
-  // ---- what the frame calls ----
   void OnCommand(int id, int notification, HWND control);
-  void OnPageDestroy();
-  void DrawPictures(HDC hdc);
-  static INT_PTR PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
  protected:
-  // ---- frame (JobPage.cpp) ----
-  bool CreatePageWindow(HWND hParent);
-  bool CreatePage();
+  // ---- in the frame (JobPage.cpp) ----
+  bool SetUpPage() override;
+  void OnPageCommand(WPARAM wParam, LPARAM lParam) override;
+  void OnPageDestroy() override;
+  void DrawPictures(HDC hdc) override;
+  void ButtonAction(int id) override;
   bool CachePointers();
   void LocalizePage();
-  void SubclassSheet();
-  void UnsubclassSheet();
   bool OnSheetCommand(WPARAM wParam, LPARAM lParam);
   void MarkChanged();
   void MarkProfileChanged();
   void AfterCommand();
-  bool ReadDword(const char* name, DWORD* value);
-  void WriteDword(const char* name, DWORD value);
-  void Subclass(int slot, int id);
-  void ButtonAction(int id);
-  static LRESULT ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void CreatePageFont();
   // The overwrite list's dropped width for the languages whose texts need more room.
   void SetComboDropWidth();
@@ -122,13 +115,12 @@ class CControlSetJob2 : public CAPIMainControlSet {
   void SetLabel(int controlId, WORD textId);
   // The code page of the job name: the page's, else the system's.
   UINT NameCodePage() const;
-  void Enable(int id, bool on);
+  // Shows a control, or hides and disables it.
   void Show(int id, bool on);
 
   // ---- unlock and defaults (JobDefaults.cpp) ----
   void CreateUnlockButton();
   void DestroyUnlockButton();
-  bool RunPasswordDialog(fsmain::PasswordText* typed);
   MAIN_PRIVATE_DATA* DefaultSection();
   bool IsSameAsDefault();
   void RestoreDefaults();
@@ -142,7 +134,6 @@ class CControlSetJob2 : public CAPIMainControlSet {
   MAIN_PRIVATE_DATA* m_pMain = nullptr;
   BYTE* m_pBase = nullptr;
   CPanelDlg* m_pPanelDlg = nullptr;
-  HWND m_hSheet = nullptr;
 
   WORD m_wMode = qv::job::kTemporary;
   bool m_bStorageOn = false;
@@ -162,20 +153,12 @@ class CControlSetJob2 : public CAPIMainControlSet {
   bool m_bDocumentSheet = false;
   bool m_bCanReset = false;
   bool m_bResetEnabled = false;
-  bool m_bCreated = false, m_bBound = false, m_bPainted = false;
+  bool m_bCreated = false, m_bBound = false;
   bool m_bPanelShown = false;
   bool m_bStorageGreyed = false;
   bool m_bLoading = false;
   HWND m_hUnlock = nullptr;
-  WNDPROC m_pfnSheetProc = nullptr;
   WCHAR m_passwordChar = u'*';
   HFONT m_hFont = nullptr;
   WORD m_wPageLanguage = 0x0409;
-
-  struct SubclassedButton {
-    int id = 0;
-    WNDPROC previous = nullptr;
-    bool focused = false;
-  };
-  SubclassedButton m_buttons[5];
 };

@@ -30,10 +30,6 @@ constexpr size_t kVmbMarker = offsetof(qv::lists::VMB_RECORD, Marker);
 
 }  // namespace
 
-void CControlSetJob2::Enable(int controlId, bool on) {
-  if (HWND w = GetDlgItem(m_hPage, controlId)) EnableWindow(w, on ? TRUE : FALSE);
-}
-
 void CControlSetJob2::Show(int controlId, bool on) {
   if (on) {
     ShowControl(m_hPage, controlId);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "CControlSetJob2.h"
-#include "CIDTrkPsdConfDlg.h"
 #include "CPanelDlg.h"
 #include "JobListValues.h"
 #include "TabSections.h"
@@ -44,49 +43,18 @@ void CControlSetJob2::DestroyUnlockButton() {
   m_hUnlock = nullptr;
 }
 
-bool CControlSetJob2::RunPasswordDialog(fsmain::PasswordText* typed) {
-  CIDTrkPsdConfDlg dialog;
-  const INT_PTR answer = dialog.DoModal(m_hPage, m_pMain, m_pCollection);
-  if (m_pSetup != nullptr && answer == 1) {
-    std::memcpy(typed->text, m_pSetup->szLockPasswordEntered, sizeof m_pSetup->szLockPasswordEntered);
-  }
-  typed->text[sizeof typed->text - 1] = 0;
-  return answer == 1;
-}
-
 bool CControlSetJob2::OnUnlockButton(HWND hControl) {
-  if (hControl == nullptr || hControl != m_hUnlock) return true;
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr || m_pSetup == nullptr || !fsmain::HasSettingsPassword(pd)) return false;
-  fsmain::PasswordText typed;
-  const bool confirmed = runUnlockDialog ? runUnlockDialog(*this, &typed) : RunPasswordDialog(&typed);
-  // What the dialog left in the setup block goes whatever the outcome: no typed password stays
+  if (hControl == nullptr || hControl != m_hUnlock || m_pSetup == nullptr) return false;
+  TabPageFrame::UnlockDialog dialog;
+  if (runUnlockDialog) dialog = [this](fsmain::PasswordText* typed) { return runUnlockDialog(*this, typed); };
+  const bool unlocked = ConfirmSettingsPassword(m_pMain, dialog);
+  // What a dialog left in the setup block goes whatever the outcome: no typed password stays
   // where a save could take it.
   volatile char* entered = m_pSetup->szLockPasswordEntered;
   for (size_t i = 0; i < sizeof m_pSetup->szLockPasswordEntered; ++i) entered[i] = 0;
-  if (!confirmed) {
-    typed.Clear();
-    return false;
-  }
-  // The password this sheet has already accepted opens the tab too.
-  char accepted[sizeof m_pSetup->szLockPassword + 1] = {};
-  std::memcpy(accepted, m_pSetup->szLockPassword, sizeof m_pSetup->szLockPassword);
-  const bool again = typed.text[0] != 0 && accepted[0] != 0 && fsmain::SamePassword(typed.text, accepted);
-  std::memset(accepted, 0, sizeof accepted);
-  const bool unlocked = again || (typed.text[0] != 0 && fsmain::CheckSettingsPassword(pd, &typed) == fsmain::UnlockResult::kUnlocked);
-  typed.Clear();
-  if (!unlocked) {
-    MessageBoxById(m_hPage, 3424, 8957, MB_ICONWARNING);
-    return false;
-  }
+  if (!unlocked) return false;
   DestroyUnlockButton();
-  // The locks open in this sheet's copy of the setup block only; its save keeps the stored ones.
-  if (GetStateFlag() != 0) {
-    m_pMain->lockOpened = 1;
-    m_pMain->unlocked = 1;
-    m_pSetup->lockFlags &= ~(1u << 7);
-  }
-  m_pSetup->lockFlags &= ~((1u << 20) | (1u << 19) | (1u << 14) | (1u << 15) | (1u << 16) | (1u << 17) | (1u << 18));
+  OpenSettingsLocks(m_pMain, true);
   m_pSetup->guiLock &= ~(1u << 1);
   if (m_bStorageAvailable) StorageGroupByRule();
   JobNameGroupByRule();

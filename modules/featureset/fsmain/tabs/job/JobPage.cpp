@@ -1,6 +1,6 @@
-// The Job page's frame: its template and window, page creation, the binding of the DEVMODE,
-// activation and leaving, its dialog procedure, the sheet's procedure while it is active and
-// the Enter and Tab keys of its buttons.
+// The Job page in the tabs' page frame: its template, its set-up, the binding of the DEVMODE,
+// activation and leaving, its commands and pictures, the sheet's procedure while it is active
+// and what Enter does on its buttons.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -23,30 +23,18 @@ namespace id = qv::job::id;
 
 namespace {
 
-constexpr char16_t kTabProperty[] = u"Tab_Hwnd";
-constexpr char16_t kButtonProperty[] = u"QvJobButton";
 constexpr int kPageHelpId = 1076;
-
-DWORD OsMajor() {
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  return GetVersionExW(&info) ? info.dwMajorVersion : 0;
-}
-
-CControlSetJob2* PageOf(HWND hDlg) { return reinterpret_cast<CControlSetJob2*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA)); }
 
 }  // namespace
 
-CControlSetJob2::CControlSetJob2() {
+CControlSetJob2::CControlSetJob2() : TabPageFrame(kPageHelpId) {
   SetSortOrder(1000);
   SetNominalSize(240, 150);
-  const int ids[] = {id::kOptions, id::kSelection, id::kSettings, id::kReset, id::kUnlock};
-  for (size_t i = 0; i < std::size(ids); ++i) m_buttons[i].id = ids[i];
+  m_bLockButtonCommands = true;
 }
 
 CControlSetJob2::~CControlSetJob2() {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) DestroyWindow(m_hPage);
-  m_hPage = nullptr;
+  DestroyPageWindow();
   if (m_hFont != nullptr) DeleteObject(m_hFont);
 }
 
@@ -77,49 +65,6 @@ WORD CControlSetJob2::ChooseTemplate() {
       if (major > 5 && ((language & 0xFF) == 9 || UiLanguageIsWestern(language))) return 11104;
       return major >= 5 ? 11085 : 1076;
   }
-}
-
-bool CControlSetJob2::CreatePageWindow(HWND hParent) {
-  if (m_hPage != nullptr && IsWindow(m_hPage)) return true;
-  m_hPage = nullptr;
-  if (m_hResModule == nullptr) return false;
-  HWND page = CreateDialogParamW(m_hResModule, MAKEINTRESOURCEW(ChooseTemplate()), hParent,
-                                 &CControlSetJob2::PageDialogProc, reinterpret_cast<LPARAM>(this));
-  if (page == nullptr) return false;
-  m_hPage = page;
-  SetWindowLongPtrW(page, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  return true;
-}
-
-SIZE* CControlSetJob2::GetPageSize(SIZE* pSize) {
-  if (m_hPage == nullptr) {
-    LoadResourceModule();
-    CreatePageWindow(GetDesktopWindow());
-  }
-  RECT r{};
-  SIZE size{0, 0};
-  if (m_hPage != nullptr && GetWindowRect(m_hPage, &r)) size = {r.right - r.left, r.bottom - r.top};
-  if (pSize != nullptr) *pSize = size;
-  return pSize;
-}
-
-bool CControlSetJob2::ShowPage(HWND hParent) {
-  LoadResourceModule();
-  if (hParent == nullptr) {
-    if (m_hPage == nullptr) return false;
-    ShowWindow(m_hPage, SW_HIDE);
-    return true;
-  }
-  if (m_hPage != nullptr && IsWindow(m_hPage)) {
-    SetParent(m_hPage, hParent);
-  } else if (!CreatePageWindow(hParent)) {
-    return false;
-  }
-  SetWindowLongPtrW(m_hPage, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  if (!CreatePage()) return false;
-  SetWindowPos(m_hPage, nullptr, m_x, m_y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-  ShowWindow(m_hPage, SW_SHOW);
-  return true;
 }
 
 bool CControlSetJob2::CachePointers() {
@@ -194,7 +139,7 @@ void CControlSetJob2::CreatePageFont() {
   m_passwordChar = c != 0 ? static_cast<WCHAR>(c) : u'*';
 }
 
-bool CControlSetJob2::CreatePage() {
+bool CControlSetJob2::SetUpPage() {
   if (m_bCreated) return true;
   if (m_hPage == nullptr || !CachePointers()) return false;
   CApiUIManager* host = m_pCollection != nullptr ? m_pCollection->GetUIManager() : nullptr;
@@ -202,7 +147,6 @@ bool CControlSetJob2::CreatePage() {
   m_pPanelDlg = ::fsmain::AttachSidePanel(m_hPage, m_pMain, m_pCollection);
   if (m_pPanelDlg == nullptr) return false;
   SetPanel(m_pPanelDlg);
-  if (m_hSheet != nullptr) SetPropW(m_hSheet, kTabProperty, this);
   m_bLoading = true;
 
   LocalizePage();
@@ -292,8 +236,7 @@ void CControlSetJob2::OnSetActive() {
     }
   }
   if (m->pdlCode != setup->pdlCode) m->pdlCode = setup->pdlCode;
-  if (m_hSheet != nullptr) SetPropW(m_hSheet, kTabProperty, this);
-  SubclassSheet();
+  HookSheet(&CControlSetJob2::SheetWindowProc);
   ApplySettingRules();
   LoadStorageSwitch();
   LoadFromSection();
@@ -401,7 +344,7 @@ bool CControlSetJob2::OnKillActive() {
     qv::tabs::SwitchSectionOff(m_pData, PRIVATE_DATA_ID_SECURITYPKG, 20);
   }
   if (host != nullptr) host->SetPanelFlag(0);
-  UnsubclassSheet();
+  UnhookSheet();
   return true;
 }
 
@@ -418,26 +361,6 @@ void CControlSetJob2::MarkProfileChanged() {
   if (m_bPainted && m_pPanelDlg != nullptr) m_pPanelDlg->UpdateProfile(0);
 }
 
-bool CControlSetJob2::ReadDword(const char* name, DWORD* value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return false;
-  DWORD v = 0, cb = sizeof v;
-  const bool ok = pd->IsPrinterDataReadOnly() ? pd->GetUserReg(name, &v, &cb) : pd->GetPrinterRegData(name, &v, &cb);
-  if (!ok || cb != sizeof v) return false;
-  *value = v;
-  return true;
-}
-
-void CControlSetJob2::WriteDword(const char* name, DWORD value) {
-  CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr) return;
-  if (pd->IsPrinterDataReadOnly()) {
-    pd->SetUserReg(name, &value, REG_DWORD, sizeof value);
-  } else {
-    pd->SetPrinterRegData(name, REG_DWORD, &value, sizeof value);
-  }
-}
-
 void CControlSetJob2::AfterCommand() {
   DWORD update = 0;
   if (ReadDword("Qv_UpdateProfile", &update) && update == 1) {
@@ -447,7 +370,7 @@ void CControlSetJob2::AfterCommand() {
 }
 
 void CControlSetJob2::OnPageDestroy() {
-  UnsubclassSheet();
+  ReleaseSheetHook();
   DestroyUnlockButton();
   m_bCreated = false;
   m_hPage = nullptr;
@@ -461,66 +384,14 @@ void CControlSetJob2::DrawPictures(HDC hdc) {
   DrawPngButton(m_hPage, &dc, 50132, id::kNamePicture, false, false);
 }
 
-// ---- the page's dialog procedure ----
-
-INT_PTR CControlSetJob2::PageDialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-    return FALSE;
-  }
-  CControlSetJob2* page = PageOf(hDlg);
-  if (page == nullptr) return FALSE;
-  try {
-    switch (msg) {
-      case WM_DESTROY:
-        page->OnPageDestroy();
-        return FALSE;
-      case WM_PAINT: {
-        PAINTSTRUCT ps{};
-        HDC hdc = BeginPaint(hDlg, &ps);
-        page->DrawPictures(hdc);
-        EndPaint(hDlg, &ps);
-        page->m_bPainted = true;
-        return TRUE;
-      }
-      case WM_HELP:
-        page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
-        return TRUE;
-      case WM_CONTEXTMENU:
-        page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
-        return TRUE;
-      case WM_COMMAND:
-        page->OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-        if (lParam != 0 && reinterpret_cast<HWND>(lParam) == page->m_hUnlock &&
-            page->OnUnlockButton(reinterpret_cast<HWND>(lParam))) {
-          page->OnSetActive();
-        }
-        return FALSE;
-      default: return FALSE;
-    }
-  } catch (...) {
-    return FALSE;
-  }
+void CControlSetJob2::OnPageCommand(WPARAM wParam, LPARAM lParam) {
+  OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
 }
 
 // ---- the sheet's procedure while the page is active ----
 
-void CControlSetJob2::SubclassSheet() {
-  if (m_hSheet == nullptr || m_pfnSheetProc != nullptr) return;
-  const auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hSheet, GWLP_WNDPROC));
-  if (current == &CControlSetJob2::SheetWindowProc) return;
-  m_pfnSheetProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetJob2::SheetWindowProc)));
-}
-
-void CControlSetJob2::UnsubclassSheet() {
-  if (m_hSheet == nullptr || m_pfnSheetProc == nullptr) return;
-  if (IsWindow(m_hSheet)) SetWindowLongPtrW(m_hSheet, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSheetProc));
-  m_pfnSheetProc = nullptr;
-}
-
 LRESULT CControlSetJob2::SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* page = static_cast<CControlSetJob2*>(GetPropW(hWnd, kTabProperty));
+  auto* page = dynamic_cast<CControlSetJob2*>(static_cast<TabPageFrame*>(GetPropW(hWnd, kTabProperty)));
   WNDPROC previous = page != nullptr ? page->m_pfnSheetProc : nullptr;
   try {
     if (page != nullptr) {
@@ -569,18 +440,7 @@ bool CControlSetJob2::OnSheetCommand(WPARAM, LPARAM lParam) {
   return false;
 }
 
-// ---- subclassed buttons: Enter runs their action, Tab moves on ----
-
-void CControlSetJob2::Subclass(int slot, int controlId) {
-  HWND button = controlId == id::kUnlock ? m_hUnlock : GetDlgItem(m_hPage, controlId);
-  if (button == nullptr || slot < 0 || slot >= static_cast<int>(std::size(m_buttons))) return;
-  SubclassedButton& b = m_buttons[slot];
-  if (b.previous != nullptr) return;
-  b.id = controlId;
-  SetPropW(button, kButtonProperty, this);
-  b.previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetJob2::ButtonProc)));
-}
+// ---- what Enter does on the page's buttons ----
 
 void CControlSetJob2::ButtonAction(int controlId) {
   switch (controlId) {
@@ -593,43 +453,4 @@ void CControlSetJob2::ButtonAction(int controlId) {
       break;
     default: break;
   }
-}
-
-LRESULT CControlSetJob2::ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* page = static_cast<CControlSetJob2*>(GetPropW(hWnd, kButtonProperty));
-  if (page == nullptr) return DefWindowProcW(hWnd, msg, wParam, lParam);
-  const int controlId = GetDlgCtrlID(hWnd);
-  SubclassedButton* b = nullptr;
-  for (SubclassedButton& candidate : page->m_buttons) {
-    if (candidate.id == controlId && candidate.previous != nullptr) b = &candidate;
-  }
-  if (b == nullptr) return DefWindowProcW(hWnd, msg, wParam, lParam);
-  const WNDPROC previous = b->previous;
-  switch (msg) {
-    case WM_SETFOCUS: b->focused = true; break;
-    case WM_KILLFOCUS: b->focused = false; break;
-    case WM_GETDLGCODE:
-      if (wParam == VK_RETURN && b->focused) return DLGC_WANTALLKEYS;
-      break;
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        page->ButtonAction(controlId);
-        return 0;
-      }
-      if (wParam == VK_TAB) {
-        b->focused = false;
-        const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-        if (HWND next = GetNextDlgTabItem(GetParent(hWnd), hWnd, back ? TRUE : FALSE)) SetFocus(next);
-        return 0;
-      }
-      break;
-    case WM_NCDESTROY: {
-      RemovePropW(hWnd, kButtonProperty);
-      SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-      b->previous = nullptr;
-      return CallWindowProcW(previous, hWnd, msg, wParam, lParam);
-    }
-    default: break;
-  }
-  return CallWindowProcW(previous, hWnd, msg, wParam, lParam);
 }

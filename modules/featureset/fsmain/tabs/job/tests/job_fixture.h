@@ -1,6 +1,6 @@
-// The Job page over a small printer in memory: the constraint tests' model with job storage on a
-// fitted hard disk, the built resource library's templates and texts, a sheet window and a host
-// that names it. A test changes the model's keys and the setup block before it opens the page.
+// The Job page over a small printer in memory in the tabs' page fixture: the constraint tests'
+// model with job storage on a fitted hard disk. A test changes the model's keys and the setup
+// block before it opens the page.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,16 +12,13 @@
 
 #include "CControlSetJob2.h"
 #include "CPanelDlg.h"
-#include "built_library.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/ui_driver.h"
 #include "platform/window.h"
 #include "printerdata/PasswordCipher.h"
-#include "resources/CResourceManager.h"
-#include "resources/CResourceSource.h"
-#include "tabs_fixture.h"
+#include "page_fixture.h"
 
 namespace jobtest {
 
@@ -38,49 +35,27 @@ class JobPrinter : public tabstest::TabPrinter {
   bool IsPrinterDataReadOnly() override { return readOnly; }
 };
 
-class SheetHost : public tabstest::Host {
+// The printing-preferences host with the sheet kind a test sets and the panel flag the page
+// leaves.
+class JobHost : public tabstest::SheetHost {
  public:
-  HWND sheet = nullptr;
-  BYTE document = 1;
   int kind = 2;
   int panelFlag = 0;
-  HWND GetSheetWindow() override { return sheet; }
-  BYTE GetPageFlag() override { return document; }
   int GetSheetKind() override { return kind; }
   void SetPanelFlag(BYTE flag) override { panelFlag = flag; }
 };
 
-class JobTest : public qv::umcore_test::DriverRootTest {
+class JobTest : public tabstest::PageTest<CControlSetJob2, JobPrinter, JobHost> {
  protected:
-  void SetUp() override {
-    DriverRootTest::SetUp();
-    if (HasFatalFailure()) return;
-    resources_ = tabstest::LoadBuiltLibrary(u"QWRC31RT.dll");
-    ASSERT_NE(resources_, nullptr) << "QWRC31RT is built with the tests";
-    CResourceModule source(resources_);
-    CResourceManager table;
-    ASSERT_TRUE(table.LoadStrings(&source, 170, "Strings"));
-    ASSERT_TRUE(table.SelectLanguage(0x0409));
-    for (WORD i = 1; i < 9000; ++i) {
-      WCHAR text[401] = {};
-      if (table.GetText(i, text, 401, nullptr) > 0) pd.texts[i] = text;
-    }
-    pd.resources = resources_;
-    collection.printerData = &pd;
-    collection.host = &host;
+  void Prepare() override {
     Use(DiskModel());
-    host.sheet = CreateWindowExW(0, u"Static", u"Sheet", WS_POPUP | WS_VISIBLE, 300, 100, 700, 500, nullptr, nullptr,
-                                 nullptr, nullptr);
     qv::platform::ClearShownMessageBoxes();
     qv::platform::SetMessageBoxResponder({});
   }
   void TearDown() override {
-    page.reset();
     qv::platform::SetMessageBoxResponder({});
     ui::ResetModalScript();
-    if (host.sheet != nullptr && IsWindow(host.sheet)) DestroyWindow(host.sheet);
-    if (resources_ != nullptr) FreeLibrary(resources_);
-    DriverRootTest::TearDown();
+    PageTest::TearDown();
   }
 
  public:
@@ -117,18 +92,6 @@ class JobTest : public qv::umcore_test::DriverRootTest {
     change(*reinterpret_cast<MAIN_PRIVATE_DATA*>(pd.FindPrivateDataW(pd.spooler.get(), PRIVATE_DATA_ID_MAIN, 0)));
     pd.hasSpooler = true;
   }
-  CControlSetJob2& Open() {
-    page = std::make_unique<CControlSetJob2>();
-    page->SetCollection(&collection);
-    page->SetStateFlag(host.document);
-    page->BindPrinterData(&pd);
-    EXPECT_TRUE(page->ShowPage(host.sheet));
-    EXPECT_TRUE(page->IsCreated());
-    page->OnSetActive();
-    return *page;
-  }
-  HWND Page() const { return page->PageWindow(); }
-  HWND Item(int control) const { return GetDlgItem(Page(), control); }
   void Click(int control) {
     SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(control, BN_CLICKED), reinterpret_cast<LPARAM>(Item(control)));
   }
@@ -149,8 +112,6 @@ class JobTest : public qv::umcore_test::DriverRootTest {
     GetDlgItemTextW(Page(), control, text, 261);
     return text;
   }
-  bool Enabled(int control) { return IsWindowEnabled(Item(control)) != FALSE; }
-  bool Checked(int control) { return IsDlgButtonChecked(Page(), control) == BST_CHECKED; }
   // The texts of the message boxes shown since the last call.
   std::vector<std::u16string> Messages() {
     std::vector<std::u16string> out;
@@ -159,18 +120,7 @@ class JobTest : public qv::umcore_test::DriverRootTest {
     return out;
   }
   std::u16string Text(WORD textId) { return pd.texts[textId]; }
-  MAIN_PRIVATE_DATA* m() { return pd.GetMainPrivateData(); }
-  DEVMODEW* dm() { return pd.GetDevModeW(); }
-  PRINTER_SETUP_BLOCK* setup() { return pd.GetPrinterSetup(); }
   WORD Kind() { return static_cast<WORD>(m()->jobStorage & qv::job::kKindMask); }
-
-  JobPrinter pd;
-  SheetHost host;
-  tabstest::Collection collection;
-  std::unique_ptr<CControlSetJob2> page;
-
- private:
-  HMODULE resources_ = nullptr;
 };
 
 }  // namespace jobtest

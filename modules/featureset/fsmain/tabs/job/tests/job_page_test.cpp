@@ -232,7 +232,7 @@ TEST_F(JobUnlockTest, TheRightPasswordOpensTheTab) {
   ASSERT_NE(page->UnlockButton(), nullptr);
   EXPECT_FALSE(Enabled(id::kStorage));
   EXPECT_FALSE(Enabled(id::kAppName));
-  EXPECT_TRUE(page->OnUnlockButton(Item(id::kReset))) << "another button is none of its business";
+  EXPECT_FALSE(page->OnUnlockButton(Item(id::kReset))) << "only the Unlock button unlocks";
   EXPECT_TRUE(Unlock("secret"));
   page->OnSetActive();
   EXPECT_EQ(page->UnlockButton(), nullptr);
