@@ -46,6 +46,27 @@ TEST_F(JobTest, PrivatePrintStoresItsCodeOneDigitPerByte) {
   EXPECT_EQ(host.panelFlag, 0);
 }
 
+TEST_F(JobTest, AJobKeptInPrinterStorageIsCollated) {
+  struct Case {
+    DWORD installed;
+    bool on;
+    bool collated;
+    const char* why;
+  };
+  for (const Case& k : {Case{(1u << 1) | (1u << 5), true, true, "retention available and storage on"},
+                        Case{(1u << 1) | (1u << 5), false, false, "storage off"},
+                        Case{1u << 1, true, false, "retention not available"}}) {
+    page.reset();
+    Use(DiskModel(), k.installed);
+    Store(kProofHold, k.on);
+    dm()->dmCollate = 0;
+    Open();
+    ASSERT_TRUE(page->OnKillActive()) << k.why;
+    EXPECT_EQ((m()->flags & 0x8080u) == 0x8080u, k.collated) << k.why;
+    EXPECT_EQ(dm()->dmCollate == 1, k.collated) << k.why;
+  }
+}
+
 TEST_F(JobTest, FailedChecksShowNothingOnSheetKindThree) {
   host.kind = 3;
   Store(kPrivatePrint);
