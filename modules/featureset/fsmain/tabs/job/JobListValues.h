@@ -18,8 +18,12 @@ class PageListValues final : public qv::lists::ListValueStore {
   bool Get(const char* name, std::vector<BYTE>& data) override {
     if (pd_ == nullptr) return false;
     const bool user = pd_->IsPrinterDataReadOnly();
+    // A call without a buffer tells the size (0 when the value is missing).
     DWORD cb = 0;
-    if (user && pd_->GetUserReg(name, nullptr, &cb) && cb != 0) return Read(name, data, cb, true);
+    if (user) {
+      pd_->GetUserReg(name, nullptr, &cb);
+      if (cb != 0) return Read(name, data, cb, true);
+    }
     cb = 0;
     pd_->GetPrinterRegData(name, nullptr, &cb);
     return cb != 0 && Read(name, data, cb, false);

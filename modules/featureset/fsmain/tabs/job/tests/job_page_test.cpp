@@ -155,6 +155,19 @@ TEST_F(JobTest, AMailboxWithNothingChosenOpensTheSelection) {
   EXPECT_TRUE(page->OnKillActive()) << "a prompt at print time will ask";
 }
 
+TEST_F(JobTest, ReadOnlyPrinterDataMarksTheMailboxInTheUsersCopy) {
+  const DWORD count = 1;
+  std::vector<BYTE> records(sizeof(qv::lists::VMB_RECORD), 0);
+  pd.SetUserReg(qv::lists::kVmbCountValue, &count, REG_DWORD, 4);
+  pd.SetUserReg(qv::lists::kVmbDataValue, records.data(), REG_BINARY, DWORD(records.size()));
+  pd.readOnly = true;
+  Store(kTemporary);
+  Open();
+  ChooseRadio(id::kVirtualMailbox);
+  EXPECT_EQ(pd.userValues()[qv::lists::kVmbDataValue].data.at(offsetof(qv::lists::VMB_RECORD, Marker)), 1);
+  EXPECT_EQ(pd.values().count(qv::lists::kVmbDataValue), 0u) << "nothing written into the printer's data";
+}
+
 TEST_F(JobTest, WhatTheConfigurationOffers) {
   // Without box kinds a stored Temporary shows as Quick copy, and the box radios are hidden.
   Use({{"HardDiskSupport", 1}, {"JOBRetentionSupport", 1}});
