@@ -65,7 +65,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
     m_publishing = std::make_unique<::CControlSetPublishing>();
     m_publishing->SetInstance(instance);
     m_publishing->SetCollection(this);
-    m_pages[kJob] = std::make_unique<CControlSetJob2>();
+    m_job = std::make_unique<::CControlSetJob2>();
+    m_job->SetInstance(instance);
+    m_job->SetCollection(this);
     m_pages[kAdvanced] = std::make_unique<CControlSetPlugins>();
     m_pages[kQuickPrint] = std::make_unique<CControlSetQuickPrint>();
     for (auto& page : m_pages) {
@@ -86,6 +88,7 @@ CMainControlSets::~CMainControlSets() {
   m_layout.reset();
   m_finishing.reset();
   m_device.reset();
+  m_job.reset();
 }
 
 CApiControlSet* CMainControlSets::PageAt(Page p) const {
@@ -95,6 +98,7 @@ CApiControlSet* CMainControlSets::PageAt(Page p) const {
   if (p == kLayout) return m_layout.get();
   if (p == kFinishing) return m_finishing.get();
   if (p == kDevice) return m_device.get();
+  if (p == kJob) return m_job.get();
   return m_pages[p].get();
 }
 

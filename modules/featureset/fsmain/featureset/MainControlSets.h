@@ -1,6 +1,6 @@
 // CMainControlSets: the main feature set's pages and the keeper of its private section. The
-// Basic, Layout, Finishing, Imaging, Publishing and Device Settings pages are real ones; the
-// others are stand-ins that carry their place on the sheets until each grows its controls.
+// Basic, Layout, Finishing, Imaging, Publishing, Job and Device Settings pages are real ones;
+// the others are stand-ins that carry their place on the sheets until each grows its controls.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 #include "CControlSetLayout2.h"
 #include "CControlSetDevice.h"
 #include "CControlSetFinishing.h"
+#include "CControlSetJob2.h"
 #include "main_private_data.h"
 
 struct MD_DEFAULT_RESOLUTION;
@@ -82,10 +83,6 @@ class CControlSetRender : public CStandInControlSet {
  public:
   CControlSetRender() : CStandInControlSet(CONTROLSET_TITLE_RENDER, 2000) {}
 };
-class CControlSetJob2 : public CStandInControlSet {
- public:
-  CControlSetJob2() : CStandInControlSet(CONTROLSET_TITLE_JOB, 1000) {}
-};
 class CControlSetPlugins : public CStandInControlSet {
  public:
   CControlSetPlugins() : CStandInControlSet(CONTROLSET_TITLE_ADVANCED, 1000) {}
@@ -139,7 +136,7 @@ class CMainControlSets : public CApiCtrlSetCollection {
   // ConvertPrivateData with its verdict: false when the source section was refused.
   bool ConvertSection(CApiPrinterData* pPrinterData, DEVMODEW* pSource, DEVMODEW* pTarget);
 
-  // The stand-ins (none for Basic, Layout, Finishing, Imaging, Publishing and Device Settings).
+  // The stand-ins (none for Basic, Layout, Finishing, Imaging, Publishing, Job and Device Settings).
   std::array<std::unique_ptr<CStandInControlSet>, kPageCount> m_pages;
   std::unique_ptr<::CControlSetBasic> m_basic;
   std::unique_ptr<::CControlSetImagingv2> m_imaging;
@@ -147,6 +144,7 @@ class CMainControlSets : public CApiCtrlSetCollection {
   std::unique_ptr<::CControlSetLayout2> m_layout;
   std::unique_ptr<::CControlSetDevice> m_device;
   std::unique_ptr<::CControlSetFinishing> m_finishing;
+  std::unique_ptr<::CControlSetJob2> m_job;
   CApiUIManager* m_uiManager = nullptr;
   CApiPrinterData* m_printerData = nullptr;
   MAIN_PRIVATE_DATA* m_section = nullptr;

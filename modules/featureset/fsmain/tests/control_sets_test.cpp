@@ -261,11 +261,12 @@ TEST(MainControlSetsTest, PagesCarryTheirPlaceAndSize) {
     SIZE s{};
     EXPECT_EQ(p->GetNominalSize(&s)->cx, 240);
     EXPECT_EQ(s.cy, 150);
-    // The Basic, Layout, Finishing, Imaging, Publishing and Device Settings pages measure their
-    // windows from their templates; the stand-ins answer the template's size.
+    // The Basic, Layout, Finishing, Imaging, Publishing, Job and Device Settings pages measure
+    // their windows from their templates; the stand-ins answer the template's size.
     if (p->GetTitleId() != CONTROLSET_TITLE_BASIC && p->GetTitleId() != CONTROLSET_TITLE_LAYOUT &&
         p->GetTitleId() != CONTROLSET_TITLE_FINISHING && p->GetTitleId() != CONTROLSET_TITLE_IMAGING &&
-        p->GetTitleId() != CONTROLSET_TITLE_PUBLISHING && p->GetTitleId() != CONTROLSET_TITLE_DEVICE) {
+        p->GetTitleId() != CONTROLSET_TITLE_PUBLISHING && p->GetTitleId() != CONTROLSET_TITLE_JOB &&
+        p->GetTitleId() != CONTROLSET_TITLE_DEVICE) {
       p->GetPageSize(&s);
       EXPECT_EQ(s.cx, 336);
       EXPECT_EQ(s.cy, 236);
