@@ -55,7 +55,11 @@ INT_PTR CAddProfileDlg::Run(HWND hOwner, MAIN_PRIVATE_DATA* pMain, DEVMODEW* pDe
   m_pStoredEntry = pStored;
   m_nProfileId = profileId;
   Init(hOwner, pMain, pCollection);
-  if (codePage != 0) m_nCodePage = codePage;
+  if (codePage != 0) {
+    m_nCodePage = codePage;
+  } else {
+    SelectCodePage();
+  }
   m_pMainPrivate = pMain;
   m_pDevMode = pDevMode;
   m_bOk = 0;

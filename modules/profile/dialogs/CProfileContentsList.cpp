@@ -129,6 +129,11 @@ bool CProfileContentsList::AddRow(HWND hList, const char* pszItem, const char* p
     item.pszText = LPSTR_TEXTCALLBACKA;
     item.lParam = reinterpret_cast<LPARAM>(&row);
     if (SendMessageA(hList, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)) == -1) return false;
+    // The detail column asks for its text as well.
+    LVITEMA detail{};
+    detail.iSubItem = 1;
+    detail.pszText = LPSTR_TEXTCALLBACKA;
+    SendMessageA(hList, LVM_SETITEMTEXTA, static_cast<WPARAM>(m_nRows), reinterpret_cast<LPARAM>(&detail));
   }
   ++m_nRows;
   return true;
