@@ -339,16 +339,18 @@ std::u16string AppendLabelColon(std::u16string text, WORD language, std::u16stri
 
 std::u16string DecorateLabel(std::u16string text, LabelKind kind, WORD language, std::u16string_view colon) {
   const bool rtl = IsRightToLeftLanguage(language);
-  auto colonInFront = [&](std::u16string t) { return t.empty() || t.front() != u':' ? u":" + t : t; };
+  auto colonInFront = [](const std::u16string& t) {
+    return t.compare(0, 1, u":") == 0 ? t : std::u16string(1, u':').append(t);
+  };
   switch (kind) {
     case LabelKind::Plain: return text;
     case LabelKind::R: return rtl ? u":" + RemoveTrailingColon(std::move(text), colon) : text;
     case LabelKind::L: return AppendLabelColon(std::move(text), language, colon);
-    case LabelKind::Lr: return rtl ? colonInFront(std::move(text)) : AppendLabelColon(std::move(text), language, colon);
+    case LabelKind::Lr: return rtl ? colonInFront(text) : AppendLabelColon(std::move(text), language, colon);
     case LabelKind::P:
     case LabelKind::Pr:
     case LabelKind::Pfr:
-      if (kind != LabelKind::P && rtl) return colonInFront(std::move(text));
+      if (kind != LabelKind::P && rtl) return colonInFront(text);
       if (!text.empty() && text.back() == u':') return text;
       if (kind == LabelKind::Pfr && PrimaryLanguage(language) == 12) text += u' ';
       return text + u":";

@@ -357,7 +357,9 @@ TEST_F(ContentsTest, ShowingAProfileCompletesOnlyTheFactoryProfilesStoredCopy) {
     std::vector<BYTE> stored = Value(value);
     const auto* again = qv::privdata::Find(reinterpret_cast<DEVMODEW*>(stored.data()), PRIVATE_DATA_ID_PROLOGEPILOG, 0);
     EXPECT_EQ(again != nullptr, c.writtenBack) << c.name;
-    if (!c.writtenBack) EXPECT_EQ(stored, officeBefore) << "a user profile is completed in memory only";
+    if (!c.writtenBack) {
+      EXPECT_EQ(stored, officeBefore) << "a user profile is completed in memory only";
+    }
   }
 }
 
