@@ -233,6 +233,9 @@ bool CAddProfileDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam
         OnNameChanged();
       } else if (id == kIcons && code == LBN_SELCHANGE) {
         if (HWND w = GetDlgItem(hDlg, kIcons)) {
+          // The selection is the chosen icon also when the list is not drawn.
+          const LRESULT sel = SendMessageW(w, LB_GETCURSEL, 0, 0);
+          if (sel >= 0 && sel < kProfileIconCount) m_nIcon = static_cast<int>(sel);
           InvalidateRect(w, nullptr, TRUE);
           UpdateWindow(w);
         }

@@ -111,6 +111,11 @@ TEST_F(AddProfileDialogTest, ADescriptionBeyond256CharactersIsDropped) {
   EXPECT_EQ(std::string(entry_.szDescription), std::string(256, 'd'));
 }
 
+TEST_F(AddProfileDialogTest, TheChosenIconIsSaved) {
+  EXPECT_EQ(Run("click 1038\ntype \"A\"\nselect 1042 5\npress 1\n"), IDOK);
+  EXPECT_EQ(entry_.dwIcon, 5u);
+}
+
 TEST_F(AddProfileDialogTest, CancelLeavesTheEntry) {
   entry_ = Entry("Office", 1, "kept");
   PROFILE_ENTRY stored = entry_;

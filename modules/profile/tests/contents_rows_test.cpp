@@ -306,6 +306,16 @@ TEST(ContentsText, HotKeyMarkers) {
   EXPECT_EQ(qv::profile::StripAllHotKeys(u"Black && &White&"), u"Black && White");
 }
 
+TEST(ContentsText, CodePageByLanguage) {
+  struct Case {
+    WORD language;
+    UINT codePage;
+  } const cases[] = {{1, 1256},  {41, 1256}, {2, 1251},  {25, 1251},  {5, 1250},   {24, 1250}, {8, 1253},
+                     {13, 1255}, {17, 932},  {18, 949},  {30, 874},   {31, 1254},  {39, 1257}, {192, 936},
+                     {193, 950}, {9, 1252},  {12, 1252}, {0x0411, 932}, {3084, 1252}};
+  for (const Case& c : cases) EXPECT_EQ(qv::profile::ContentsCodePage(c.language), c.codePage) << c.language;
+}
+
 TEST_F(ContentsTest, TheTableKeepsItsLimits) {
   pd_.userLanguage = 17;
   profdlg::CProfileContentsList list;
