@@ -196,29 +196,30 @@ void CAddProfileDlg::OnDrawItem(const DRAWITEMSTRUCT* d) {
 bool CAddProfileDlg::OnGetDispInfo(LPARAM lParam) {
   const auto* h = reinterpret_cast<const NMHDR*>(lParam);
   if (h == nullptr || h->idFrom != kContents) return false;
-  if (h->code == LVN_GETDISPINFOW && !Ansi()) {
-    auto* n = reinterpret_cast<NMLVDISPINFOW*>(lParam);
+  // The requested column's text of the row record, at most the request's room.
+  auto answer = [](auto* n, auto copy) {
     const auto* row = reinterpret_cast<const CONTENTS_ROW*>(n->item.lParam);
     if (row == nullptr || (n->item.mask & LVIF_TEXT) == 0 || n->item.pszText == nullptr || n->item.cchTextMax <= 0) {
-      return true;
+      return;
     }
-    const char* text = n->item.iSubItem == 0 ? row->szItem : row->szDetail;
-    const std::u16string w = m_pContentsList ? m_pContentsList->ToWide(text) : std::u16string();
-    const size_t len = std::min<size_t>(w.size(), static_cast<size_t>(n->item.cchTextMax) - 1);
-    std::memcpy(n->item.pszText, w.data(), len * sizeof(WCHAR));
-    n->item.pszText[len] = 0;
+    copy(n->item.iSubItem == 0 ? row->szItem : row->szDetail, n->item.pszText,
+         static_cast<size_t>(n->item.cchTextMax) - 1);
+  };
+  if (h->code == LVN_GETDISPINFOW && !Ansi()) {
+    answer(reinterpret_cast<NMLVDISPINFOW*>(lParam), [&](const char* text, WCHAR* out, size_t room) {
+      const std::u16string w = m_pContentsList ? m_pContentsList->ToWide(text) : std::u16string();
+      const size_t len = std::min(w.size(), room);
+      std::memcpy(out, w.data(), len * sizeof(WCHAR));
+      out[len] = 0;
+    });
     return true;
   }
   if (h->code == LVN_GETDISPINFOA && Ansi()) {
-    auto* n = reinterpret_cast<NMLVDISPINFOA*>(lParam);
-    const auto* row = reinterpret_cast<const CONTENTS_ROW*>(n->item.lParam);
-    if (row == nullptr || (n->item.mask & LVIF_TEXT) == 0 || n->item.pszText == nullptr || n->item.cchTextMax <= 0) {
-      return true;
-    }
-    const char* text = n->item.iSubItem == 0 ? row->szItem : row->szDetail;
-    const size_t len = std::min<size_t>(strnlen(text, 255), static_cast<size_t>(n->item.cchTextMax) - 1);
-    std::memcpy(n->item.pszText, text, len);
-    n->item.pszText[len] = 0;
+    answer(reinterpret_cast<NMLVDISPINFOA*>(lParam), [](const char* text, char* out, size_t room) {
+      const size_t len = std::min(strnlen(text, 255), room);
+      std::memcpy(out, text, len);
+      out[len] = 0;
+    });
     return true;
   }
   return false;
@@ -256,6 +257,10 @@ bool CAddProfileDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam
       return true;
     }
     case WM_NOTIFY: return OnGetDispInfo(lParam);
+    case WM_NOTIFYFORMAT:
+      // In ANSI mode the settings list asks its texts in narrow form, as a narrow dialog's would.
+      SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, Ansi() ? NFR_ANSI : NFR_UNICODE);
+      return true;
     case WM_HELP: CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), 108); return true;
     case WM_CONTEXTMENU: CallSmallHelp(reinterpret_cast<HWND>(wParam), 108); return true;
     case WM_DESTROY: OnDestroy(); return true;

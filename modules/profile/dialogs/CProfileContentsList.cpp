@@ -220,7 +220,7 @@ qv::profile::ContentsContext CProfileContentsList::Context() const {
 }
 
 bool CProfileContentsList::CollectRows(const char* pszProfile, int number, const char* pszDescription,
-                                       std::vector<qv::profile::ContentsRow>& rows, std::string* error) {
+                                       std::vector<qv::profile::ContentsRow>& rows, std::string* error, bool summary) {
   rows.clear();
   CApiPrinterData* pd = m_pCollection != nullptr ? m_pCollection->GetPrinterData() : nullptr;
   auto fail = [&](const char* why) {
@@ -240,20 +240,33 @@ bool CProfileContentsList::CollectRows(const char* pszProfile, int number, const
   const std::u16string description = ToWide(pszDescription);
   if (!qv::profile::IsWholeDevMode(shown)) {
     // The header rows still show; the settings cannot.
-    rows = qv::profile::BuildContentsRows(ctx, {}, {}, description);
+    rows = summary ? qv::profile::BuildSummaryRows(ctx, {}, {}, description)
+                   : qv::profile::BuildContentsRows(ctx, {}, {}, description);
     return fail(pszProfile != nullptr && *pszProfile != 0 ? "the profile has no readable DEVMODE of this printer"
                                                           : "the printer has no current DEVMODE");
   }
-  rows = qv::profile::BuildContentsRows(ctx, shown, def.empty() ? shown : def, description);
+  const std::vector<BYTE>& against = def.empty() ? shown : def;
+  rows = summary ? qv::profile::BuildSummaryRows(ctx, shown, against, description)
+                 : qv::profile::BuildContentsRows(ctx, shown, against, description);
   return true;
 }
 
 void CProfileContentsList::FillProfileContentsList(HWND hList, const char* pszProfile, int number,
                                                    const char* pszDescription) {
+  Fill(hList, pszProfile, number, pszDescription, false);
+}
+
+void CProfileContentsList::FillProfileSummary(HWND hList, const char* pszProfile, int number,
+                                              const char* pszDescription) {
+  Fill(hList, pszProfile, number, pszDescription, true);
+}
+
+void CProfileContentsList::Fill(HWND hList, const char* pszProfile, int number, const char* pszDescription,
+                                bool summary) {
   if (hList != nullptr) m_hList = hList;
   Clear(m_hList);
   std::vector<qv::profile::ContentsRow> rows;
-  CollectRows(pszProfile, number, pszDescription, rows, nullptr);
+  CollectRows(pszProfile, number, pszDescription, rows, nullptr, summary);
   for (const auto& r : rows) {
     const std::string item = ToNarrow(r.item, sizeof(CONTENTS_ROW::szItem));
     const std::string detail = ToNarrow(r.detail, sizeof(CONTENTS_ROW::szDetail));

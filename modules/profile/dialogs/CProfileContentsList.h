@@ -39,12 +39,14 @@ class CProfileContentsList {
   void Bind(CApiCtrlSetCollection* pCollection, HWND hList);
   bool InsertColumns(HWND hList);
   void FillProfileContentsList(HWND hList, const char* pszProfile, int number, const char* pszDescription);
+  // The short summary: page size, resolution and the colour mode when it differs.
+  void FillProfileSummary(HWND hList, const char* pszProfile, int number, const char* pszDescription);
   bool AddRow(HWND hList, const char* pszItem, const char* pszDetail);
 
   // The rows of a profile (null or empty name: the printer's current settings) without a
   // window; false with `error` set when there is nothing to show.
   bool CollectRows(const char* pszProfile, int number, const char* pszDescription,
-                   std::vector<qv::profile::ContentsRow>& rows, std::string* error);
+                   std::vector<qv::profile::ContentsRow>& rows, std::string* error, bool summary = false);
 
   // The profile's stored DEVMODE, enlarged in memory to the printer's default size and
   // brought to the current DEVMODE's layout; empty when it cannot be read or is not whole.
@@ -66,6 +68,7 @@ class CProfileContentsList {
 
  private:
   void Clear(HWND hList);
+  void Fill(HWND hList, const char* pszProfile, int number, const char* pszDescription, bool summary);
   const std::vector<BYTE>& DefaultDevMode();
   qv::profile::ContentsContext Context() const;
 

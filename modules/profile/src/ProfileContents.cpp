@@ -240,6 +240,7 @@ class Builder {
   }
 
   std::vector<ContentsRow> Build(std::u16string_view description);
+  std::vector<ContentsRow> Summary(std::u16string_view description);
 
  private:
   std::u16string Text(WORD id) const {
@@ -274,6 +275,18 @@ class Builder {
   void TableRows(const TableRow* rows, size_t n);
   void PageSize();
   void Resolution();
+  // Under the black-and-white lock the shown colour mode is black and white.
+  void ForceLockedMode() {
+    if (!m_ctx.blackAndWhiteLock || m_s.mainSize < 410) return;
+    BYTE* p = const_cast<std::vector<BYTE>*>(m_s.dm)->data() + m_s.main + 408;
+    Put16(p, 0, static_cast<WORD>((U16(p, 0) & ~7u) | 2u));
+  }
+  // The resolution in dots per inch, worded for the language.
+  std::u16string DpiText() const {
+    const long long dpi = m_s.Get(Main(532, 4, 0, 0, true));
+    const char* fmt = m_lang == 3084 ? "%-lli ppp" : m_primary == 20 ? "%-lli ppt" : m_primary == 13 ? "dpi %-lli" : "%-lli dpi";
+    return Format(fmt, dpi);
+  }
   void Sections();
   void PrintSize();
   void ListRow(WORD label, LabelKind kind, const Field& f, WORD type);
@@ -467,9 +480,7 @@ void Builder::Resolution() {
   if (choice >= 0 && choice <= 4) {
     detail = Text(kChoices[choice]);
   } else {
-    const long long dpi = m_s.Get(Main(532, 4, 0, 0, true));
-    const char* fmt = m_lang == 3084 ? "%-lli ppp" : m_primary == 20 ? "%-lli ppt" : m_primary == 13 ? "dpi %-lli" : "%-lli dpi";
-    detail = Format(fmt, dpi);
+    detail = DpiText();
   }
   AddLabel(39, K::Lr, std::move(detail));
 }
@@ -631,10 +642,7 @@ void Builder::ColourRows() {
 void Builder::ColourModeRows() {
   const Field mode = Main(408, 2, 0, 3);
   const bool held = Differs(mode) || m_ctx.blackAndWhiteLock;
-  if (m_ctx.blackAndWhiteLock && m_s.mainSize >= 410) {
-    BYTE* p = const_cast<std::vector<BYTE>*>(m_s.dm)->data() + m_s.main + 408;
-    Put16(p, 0, static_cast<WORD>((U16(p, 0) & ~7u) | 2u));
-  }
+  ForceLockedMode();
   const long long v = m_s.Get(mode);
   if (held) {
     static constexpr WORD kModes[] = {140, 141, 6426, 398};
@@ -763,6 +771,39 @@ std::vector<ContentsRow> Builder::Build(std::u16string_view description) {
   TableRows(kOtherRows, std::size(kOtherRows));
   if (!m_custom) Add(Text(1944), u"");
   return std::move(rows);
+}
+
+std::vector<ContentsRow> Builder::Summary(std::u16string_view description) {
+  if (!description.empty()) {
+    Header(1933);
+    Add(std::u16string(description), u"");
+    Add(u"", u"");
+  }
+  Header(1942);
+  if (m_s.mainSize == 0 || m_ctx.pd == nullptr) return std::move(rows);
+  PageSize();
+  AddLabel(39, K::Lr, m_s.Get(Main(528, 4, 0, 1)) != 0 ? StripAllHotKeys(Text(34)) : DpiText());
+  Add(u"", u"");
+  Header(1943);
+  const Field mode = Main(408, 2, 0, 3);
+  bool shown = false;
+  if (Differs(mode) || m_ctx.blackAndWhiteLock) {
+    ForceLockedMode();
+    static constexpr WORD kModes[] = {140, 141, 6426, 398};
+    const long long v = m_s.Get(mode);
+    shown = true;
+    if (!(v == 2 && !Has("ColorPrinter"))) {
+      AddLabel(700, K::Plain, v <= 3 ? StripAllHotKeys(Text(kModes[v])) : Format("%lli", v));
+    }
+  }
+  if (!shown) Add(Text(1944), u"");
+  return std::move(rows);
+}
+
+std::vector<ContentsRow> BuildSummaryRows(const ContentsContext& ctx, std::vector<BYTE> shown,
+                                          const std::vector<BYTE>& def, std::u16string_view description) {
+  Builder b(ctx, shown, def);
+  return b.Summary(description);
 }
 
 std::vector<ContentsRow> BuildContentsRows(const ContentsContext& ctx, std::vector<BYTE> shown,

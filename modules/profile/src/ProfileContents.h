@@ -58,6 +58,12 @@ std::u16string RemoveLineBreaks(std::u16string_view text);
 std::vector<ContentsRow> BuildContentsRows(const ContentsContext& ctx, std::vector<BYTE> shown,
                                            const std::vector<BYTE>& def, std::u16string_view description);
 
+// The short summary of a profile: the description, the page size and resolution, and under
+// the custom header the colour mode when it differs (or the black-and-white lock holds), else
+// "None".
+std::vector<ContentsRow> BuildSummaryRows(const ContentsContext& ctx, std::vector<BYTE> shown,
+                                          const std::vector<BYTE>& def, std::u16string_view description);
+
 // Whether a buffer holds a whole DEVMODE with a main section of this driver's layout.
 bool IsWholeDevMode(const std::vector<BYTE>& dm);
 

@@ -137,38 +137,42 @@ TEST_F(AddProfileDialogTest, AnIconOutsideTheListSelectsNone) {
 
 TEST_F(AddProfileDialogTest, TheSettingsListShowsTheProfile) {
   SaveProfileDevMode("Office", [](DEVMODEW* dm, MAIN_PRIVATE_DATA*) { dm->dmCopies = 7; });
-  entry_ = Entry("Office", 1);
-  PROFILE_ENTRY stored = entry_;
-  std::vector<std::string> rows;
-  std::string snapshot = (std::filesystem::temp_directory_path() / "add_profile_dialog.png").string();
-  bool shot = false;
-  Run("press 2\n", &stored, 0, [&](HWND h) {
-    HWND list = GetDlgItem(h, 1074);
-    const int n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < n; ++i) {
-      std::string row;
-      for (int col = 0; col < 2; ++col) {
-        WCHAR buf[260] = {};
-        LVITEMW item{};
-        item.iSubItem = col;
-        item.pszText = buf;
-        item.cchTextMax = 260;
-        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        const std::u16string w(buf);
-        row += (col ? "\t" : "") + std::string(w.begin(), w.end());
+  for (int sheetKind : {2, 3}) {
+    host_.sheetKind = sheetKind;
+    entry_ = Entry("Office", 1);
+    PROFILE_ENTRY stored = entry_;
+    std::vector<std::string> rows;
+    std::string snapshot = (std::filesystem::temp_directory_path() / "add_profile_dialog.png").string();
+    bool shot = false;
+    Run("press 2\n", &stored, 0, [&](HWND h) {
+      HWND list = GetDlgItem(h, 1074);
+      const int n = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+      for (int i = 0; i < n; ++i) {
+        std::string row;
+        for (int col = 0; col < 2; ++col) {
+          WCHAR buf[260] = {};
+          LVITEMW item{};
+          item.iSubItem = col;
+          item.pszText = buf;
+          item.cchTextMax = 260;
+          SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+          const std::u16string w(buf);
+          row += (col ? "\t" : "") + std::string(w.begin(), w.end());
+        }
+        rows.push_back(row);
       }
-      rows.push_back(row);
+      std::string error;
+      shot = ui::WriteSnapshotPng(h, snapshot, &error);
+      EXPECT_TRUE(shot) << error;
+    });
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "[ Custom Settings ]\t"), rows.end()) << sheetKind;
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Copies:\t7"), rows.end())
+        << sheetKind << ::testing::PrintToString(rows);
+    if (shot && std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
+      EXPECT_EQ(std::system(("pngcheck -q " + snapshot).c_str()), 0);
     }
-    std::string error;
-    shot = ui::WriteSnapshotPng(h, snapshot, &error);
-    EXPECT_TRUE(shot) << error;
-  });
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "[ Custom Settings ]\t"), rows.end());
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "Copies:\t7"), rows.end()) << ::testing::PrintToString(rows);
-  if (shot && std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system(("pngcheck -q " + snapshot).c_str()), 0);
+    std::filesystem::remove(snapshot);
   }
-  std::filesystem::remove(snapshot);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // printer's DEVMODE as its default, with texts "#<id>" (a few with their English wording) so
 // that every row names the text it took. Then the list object: the table's limits, the stored
 // profile left as it is, the factory profile completed and written back.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -228,6 +229,42 @@ TEST_F(ContentsTest, CustomRowsOfOneChangedSetting) {
     c.change(*this);
     EXPECT_EQ(Custom(), c.rows) << c.why;
   }
+}
+
+TEST_F(ContentsTest, TheSummaryNamesOnlyTheColourMode) {
+  struct Case {
+    const char* why;
+    WORD mode;
+    bool lock, colourModel;
+    Rows custom;
+  } const cases[] = {
+      {"the default's colour mode", 0, false, true, {{u"#1944", u""}}},
+      {"another colour mode", 1, false, true, {{u"#700", u"#141"}}},
+      {"the lock makes it black and white", 0, true, true, {{u"#700", u"#6426"}}},
+      {"black and white on a mono model is not named", 2, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    Quiet(CurrentDevMode());
+    for (std::vector<BYTE>* dm : {&shown_, &def_}) {
+      Put16(dm->data() + reinterpret_cast<DEVMODEW*>(dm->data())->dmSize, 408, 0);
+    }
+    Put16(ShownMain(), 408, c.mode);
+    pd_.base.clear();
+    if (!c.colourModel) pd_.SetBase({});
+    ctx_.baseFeatures = pd_.GetBaseFeatures();
+    ctx_.blackAndWhiteLock = c.lock;
+    Rows rows;
+    for (const ContentsRow& r : qv::profile::BuildSummaryRows(ctx_, shown_, def_, u"")) rows.emplace_back(r.item, r.detail);
+    const auto header = std::find(rows.begin(), rows.end(), std::pair<std::u16string, std::u16string>{u"[ Custom Settings ]", u""});
+    ASSERT_NE(header, rows.end()) << c.why;
+    EXPECT_EQ(Rows(header + 1, rows.end()), c.custom) << c.why;
+  }
+  // The resolution text when the choice flag is set.
+  Put32(ShownMain(), 528, 1);
+  words_[34] = u"&Auto";
+  Rows rows;
+  for (const ContentsRow& r : qv::profile::BuildSummaryRows(ctx_, shown_, def_, u"")) rows.emplace_back(r.item, r.detail);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), std::pair<std::u16string, std::u16string>{u"#39:", u"Auto"}), rows.end());
 }
 
 TEST_F(ContentsTest, ResolutionByLanguage) {
