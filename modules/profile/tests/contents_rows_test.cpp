@@ -410,6 +410,26 @@ TEST_F(ContentsTest, ShowingAProfileCompletesOnlyTheFactoryProfilesStoredCopy) {
   }
 }
 
+TEST_F(ContentsTest, OnAPdfPrinterShowingAProfileKeepsThePrologueOff) {
+  std::vector<BYTE> section(PRIVATE_DATA_SIZE_PROLOGEPILOG, 0);
+  PRIVATE_SECTION_HEADER h = qv::privdata::MakeHeader(PRIVATE_DATA_ID_PROLOGEPILOG, 0, PRIVATE_DATA_SIZE_PROLOGEPILOG);
+  std::memcpy(section.data(), &h, sizeof h);
+  section[16] = 1;
+  ASSERT_TRUE(Append(reinterpret_cast<PRIVATE_SECTION_HEADER*>(section.data())));
+  SaveProfileDevMode("Office", [](DEVMODEW*, MAIN_PRIVATE_DATA*) {});
+  SetupBlock()->pdlCode = 7;
+  pd_.texts = {{8, u"Prologue/Epilogue"}, {2709, u":"}, {1942, u"Basic Settings"}};
+  profdlg::CProfileContentsList list;
+  list.Bind(&collection_, nullptr);
+  std::vector<ContentsRow> rows;
+  std::string error;
+  ASSERT_TRUE(list.CollectRows("Office", 1, "", rows, &error)) << error;
+  const auto* pe = reinterpret_cast<const BYTE*>(pd_.GetPrivateData(PRIVATE_DATA_ID_PROLOGEPILOG, 0));
+  ASSERT_NE(pe, nullptr);
+  EXPECT_EQ(U32(pe, 16), 0u);
+  for (const auto& r : rows) EXPECT_NE(r.item, u"Prologue/Epilogue:") << "the shown profile has it off too";
+}
+
 TEST_F(ContentsTest, AShortStoredProfileIsShownButNotRewritten) {
   std::vector<BYTE> dm = CurrentDevMode();
   reinterpret_cast<DEVMODEW*>(dm.data())->dmCopies = 5;
