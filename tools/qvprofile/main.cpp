@@ -1,6 +1,7 @@
 // qvprofile: a printer's settings profiles and profile files (.qvp) from the command line,
 // through the profiles module's stores, import and export.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "CControlSetProfil.h"
+#include "CProfileContentsList.h"
 #include "JWPROFQVP.h"
 #include "ProfileImport.h"
 #include "QvpFile.h"
@@ -22,6 +25,7 @@ constexpr const char* kUsage =
     "       qvprofile dump FILE\n"
     "       qvprofile export PRINTER FILE [NAME]...\n"
     "       qvprofile import [--yes] PRINTER FILE\n"
+    "       qvprofile show PRINTER NAME [--lang ID]\n"
     "       qvprofile --help\n"
     "\n"
     "  list    the printer's profiles, one a line: number, name, description, and the names\n"
@@ -33,6 +37,9 @@ constexpr const char* kUsage =
     "  import  adds the profiles of FILE to the printer's list (at most 25 user profiles),\n"
     "          repairing what the printer cannot use (paper sizes, resolutions, custom sizes);\n"
     "          a file made for another model or driver version is imported only with --yes\n"
+    "  show    the settings the profile holds as the profile dialogs list them, one\n"
+    "          \"Item<TAB>Detail\" line each; --lang words them in that user-interface language\n"
+    "          (a language id such as 9 or 3084)\n"
     "\n"
     "FILE is a path of this system; the store lives under QV_ROOT, the driver files in\n"
     "QV_DRIVER_DIR.\n"
@@ -137,6 +144,47 @@ int Import(const std::u16string& printer, const std::string& path, bool yes) {
   return 0;
 }
 
+// The printer data with the user-interface language of the command line.
+class ShowPrinter : public CPrinterData {
+ public:
+  WORD language = 0;
+  WORD GetUserLanguage() override { return language != 0 ? language : CPrinterData::GetUserLanguage(); }
+};
+
+int Show(const std::u16string& printer, const std::string& name, WORD language) {
+  ShowPrinter pd;
+  pd.language = language;
+  if (!Bind(pd, printer)) return 1;
+  JWPROFQVP store(&pd, printer.c_str(), nullptr, nullptr);
+  std::vector<PROFILE_ENTRY> list;
+  store.ReadProfileList(list);
+  const PROFILE_ENTRY* entry = nullptr;
+  for (const PROFILE_ENTRY& e : list) {
+    if (qv::profile::FieldText(e.szName) == name) entry = &e;
+  }
+  if (entry == nullptr) {
+    std::fprintf(stderr, "qvprofile: the printer has no profile \"%s\"\n", name.c_str());
+    return 1;
+  }
+  CControlSetProfil collection(nullptr);
+  collection.SetPrinterData(&pd);
+  profdlg::CProfileContentsList contents;
+  contents.Bind(&collection, nullptr);
+  std::vector<qv::profile::ContentsRow> rows;
+  std::string error;
+  const std::string description = qv::profile::FieldText(entry->szDescription);
+  const bool ok = contents.CollectRows(entry->szName, static_cast<int>(entry->dwProfileId), description.c_str(), rows,
+                                       &error);
+  for (const auto& r : rows) {
+    std::printf("%s\t%s\n", qv::Utf8FromU16(r.item).c_str(), qv::Utf8FromU16(r.detail).c_str());
+  }
+  if (!ok) {
+    std::fprintf(stderr, "qvprofile: \"%s\": %s\n", name.c_str(), error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,6 +212,16 @@ int main(int argc, char** argv) {
       return Export(printer(), args[2], names);
     }
     if (command == "import" && args.size() == 3) return Import(printer(), args[2], yes);
+    if (command == "show" && (args.size() == 3 || (args.size() == 5 && args[3] == "--lang"))) {
+      WORD language = 0;
+      if (args.size() == 5) {
+        char* end = nullptr;
+        const unsigned long v = std::strtoul(args[4].c_str(), &end, 10);
+        if (args[4].empty() || *end != 0 || v == 0 || v > 0xFFFF) return Usage("--lang takes a language id from 1 to 65535");
+        language = static_cast<WORD>(v);
+      }
+      return Show(printer(), args[2], language);
+    }
     return Usage(("unknown command or wrong arguments: " + command).c_str());
   } catch (...) {
     std::fprintf(stderr, "qvprofile: out of memory\n");

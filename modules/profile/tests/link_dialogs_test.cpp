@@ -28,29 +28,15 @@ using profiletest::Entry;
 using profiletest::PanelTest;
 using qv::profile::MakeAppLink;
 
-constexpr WORD kTextIds[] = {11,   915,  916,  928,  956,  984,  1720, 1752, 1754, 1940, 1941, 3424,
-                             3510, 3511, 3512, 3513, 3519, 3522, 3523, 3524, 3525, 3526, 3527, 8034, 8957};
-
 class LinkDialogsTest : public PanelTest {
  protected:
   void SetUp() override {
     PanelTest::SetUp();
     if (HasFatalFailure()) return;
-    const std::string ours = qv::platform::Config().driverDir;
-    qv::platform::Config().driverDir = QV_DRIVER_DIR;
-    resources_ = LoadLibraryExW(u"QWRC31RT.dll", nullptr, 0);
-    qv::platform::Config().driverDir = ours;
-    ASSERT_NE(resources_, nullptr) << "QWRC31RT is built with the tests";
-    CResourceModule source(resources_);
-    CResourceManager table;
-    ASSERT_TRUE(table.LoadStrings(&source, 170, "Strings"));
-    ASSERT_TRUE(table.SelectLanguage(0x0409));
-    for (WORD id : kTextIds) {
-      WCHAR text[401] = {};
-      ASSERT_GE(table.GetText(id, text, 401, nullptr), 0) << id;
-      pd_.texts[id] = text;
-    }
-    pd_.resources = resources_;
+    resources_ = profiletest::LoadResourceTexts(pd_, {11, 915, 916, 928, 956, 984, 1720, 1752, 1754, 1940, 1941,
+                                                      3424, 3510, 3511, 3512, 3513, 3519, 3522, 3523, 3524, 3525,
+                                                      3526, 3527, 8034, 8957});
+    ASSERT_NE(resources_, nullptr);
     qv::platform::ClearShownMessageBoxes();
   }
   void TearDown() override {

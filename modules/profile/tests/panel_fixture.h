@@ -11,7 +11,11 @@
 #include "ApiControlSetProfil.h"
 #include "main_private_data.h"
 #include "printerdata/PrivateChain.h"
+#include "platform/config.h"
+#include "platform/loader.h"
 #include "profile_fixture.h"
+#include "resources/CResourceManager.h"
+#include "resources/CResourceSource.h"
 #include "testing/stubs.h"
 
 namespace profiletest {
@@ -43,6 +47,28 @@ class Host : public qv::testing::UIManagerStubs {
     return static_cast<int>(it->second.size());
   }
 };
+
+// The built resource library, its English texts of these ids given to the printer data; null
+// (with a failure) when the library or a text is missing. The caller frees the library.
+inline HMODULE LoadResourceTexts(PanelPrinter& pd, std::initializer_list<WORD> ids) {
+  const std::string ours = qv::platform::Config().driverDir;
+  qv::platform::Config().driverDir = QV_DRIVER_DIR;
+  HMODULE resources = LoadLibraryExW(u"QWRC31RT.dll", nullptr, 0);
+  qv::platform::Config().driverDir = ours;
+  EXPECT_NE(resources, nullptr) << "QWRC31RT is built with the tests";
+  if (resources == nullptr) return nullptr;
+  CResourceModule source(resources);
+  CResourceManager table;
+  EXPECT_TRUE(table.LoadStrings(&source, 170, "Strings"));
+  EXPECT_TRUE(table.SelectLanguage(0x0409));
+  for (WORD id : ids) {
+    WCHAR text[401] = {};
+    EXPECT_GE(table.GetText(id, text, 401, nullptr), 0) << id;
+    pd.texts[id] = text;
+  }
+  pd.resources = resources;
+  return resources;
+}
 
 class PanelTest : public ProfileTest {
  protected:

@@ -24,7 +24,7 @@ item() {
 
 "$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
 "$qvprofile" --help | grep -q "qvprofile export PRINTER FILE" || { echo "FAIL: --help"; fail=1; }
-for args in "" "bogus" "list" "export x" "import x" "dump a b"; do
+for args in "" "bogus" "list" "export x" "import x" "dump a b" "show x" "show x y --lang 0"; do
   "$qvprofile" $args >/dev/null 2>&1
   [ $? -eq 2 ] || { echo "FAIL: '$args' is a usage error"; fail=1; }
 done
@@ -35,6 +35,13 @@ case "$out" in *'imported "Big"'*'imported "Cards"'*) ;; *) echo "FAIL: import s
 list=$("$qvprofile" list "$colour")
 case "$list" in *"1	Big	posters	JwCPSCount"*) echo "FAIL: Big got Cards' values: $list"; fail=1 ;; esac
 case "$list" in *"2	Cards	index cards	JwCPSCount, JwCPSData, Default DevMode"*) ;; *) echo "FAIL: list '$list'"; fail=1 ;; esac
+
+# The settings a profile holds, as the profile dialogs list them.
+show=$("$qvprofile" show "$colour" Big) || { echo "FAIL: show Big"; fail=1; }
+case "$show" in "[ Description ]	"*"posters	"*"[ Basic Settings ]	"*"Resolution:	"*"[ Custom Settings ]	"*) ;;
+  *) echo "FAIL: show '$show'"; fail=1 ;; esac
+"$qvprofile" show "$colour" Nobody >/dev/null 2>&1
+[ $? -eq 1 ] || { echo "FAIL: show of a profile the printer lacks"; fail=1; }
 
 "$qvprofile" export "$colour" "$work/two.qvp" >/dev/null || { echo "FAIL: export"; fail=1; }
 fields=$("$py" "$reader" "$work/two.qvp") || { echo "FAIL: the reader refused the export"; fail=1; }
