@@ -411,7 +411,7 @@ bool ClickItemCheckBox(HWND control, std::u16string_view item) {
     if (!found) return false;
     SendMessageW(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(found));
     RECT row{};
-    *reinterpret_cast<HTREEITEM*>(&row) = found;
+    std::memcpy(&row, &found, sizeof found);  // the item goes in where the rectangle comes out
     if (!SendMessageW(control, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row))) return false;
     at = StateIconPoint(row, [&](POINT p) {
       TVHITTESTINFO hit{};

@@ -128,6 +128,21 @@ bool DialogUtil::GetControlRect(HWND hDlg, int id, RECT* pRect) {
   return true;
 }
 
+void DialogUtil::SetControlTextWidth(HWND hDlg, HWND control, const RECT& place, int width, int extra) {
+  if (control == nullptr) return;
+  WCHAR text[61] = {};
+  const int length = GetWindowTextW(control, text, 61);
+  if (HDC dc = GetDC(hDlg)) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    SIZE needed{};
+    if (GetTextExtentPoint32W(dc, text, length, &needed)) width = std::max(width, static_cast<int>(needed.cx) + extra);
+    if (old != nullptr) SelectObject(dc, old);
+    ReleaseDC(hDlg, dc);
+  }
+  MoveWindow(control, place.left, place.top, width, place.bottom - place.top, TRUE);
+}
+
 void DialogUtil::GrowWindow(HWND hWnd, int dx, int dy) {
   RECT r{};
   if (hWnd == nullptr || !GetWindowRect(hWnd, &r)) return;

@@ -64,6 +64,11 @@ class DialogUtil {
   static void GrowWindow(HWND hWnd, int dx, int dy);
   static void ResizeControl(HWND hDlg, int id, int dx, int dy);
   static void MoveControl(HWND hDlg, int id, int dx, int dy);
+  // Widens a control to its text: `width` is what the caller's rule computed from the text
+  // measured on a window's default font; a width below what the text needs in the control's own
+  // font plus `extra` (the room a check box or a group frame takes) is raised to that, so the
+  // label is never cut. The left edge and the height stay.
+  static void SetControlTextWidth(HWND hDlg, HWND control, const RECT& place, int width, int extra);
   // The point: x in the low, y in the high 16 bits (signed), screen coordinates. The id when it
   // lies in the control, edges included; else 0.
   static int IsPointInControl(HWND hDlg, int id, DWORD point);

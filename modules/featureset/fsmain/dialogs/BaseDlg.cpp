@@ -339,7 +339,7 @@ void BaseDlg::FitControlToText(HWND hDlg, int id, int extra) {
     GetTextExtentPoint32A(dc, text, length, &extent);
     ReleaseDC(hDlg, dc);
   }
-  MoveWindow(control, r.left, r.top, extent.cx * 3 / 4 + extra, r.bottom - r.top, TRUE);
+  DialogUtil::SetControlTextWidth(hDlg, control, r, extent.cx * 3 / 4 + extra, extra);
 }
 
 LRESULT BaseDlg::FitComboDropWidth(HWND hDlg, int id) {

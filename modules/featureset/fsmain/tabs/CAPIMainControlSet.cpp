@@ -236,8 +236,7 @@ void CAPIMainControlSet::FitControlToText(HWND hWnd, int id, int extra) {
     GetTextExtentPoint32A(dc, text, length, &extent);
     ReleaseDC(control, dc);
   }
-  const int width = extent.cx + extra - 2 * length;
-  MoveWindow(control, r.left, r.top, width, r.bottom - r.top, TRUE);
+  DialogUtil::SetControlTextWidth(hWnd, control, r, extent.cx + extra - 2 * length, extra);
 }
 
 void CAPIMainControlSet::ShiftControlsForLanguage(DWORD language, HWND hWnd, HWND hControl) {

@@ -116,7 +116,7 @@ void PdfSecurityDLG::FitControlToText(HWND hDlg, int id, int extra) {
     GetTextExtentPoint32A(dc, text, length, &extent);
     ReleaseDC(hDlg, dc);
   }
-  MoveWindow(control, r.left, r.top, extent.cx * 3 / 4 + extra, r.bottom - r.top, TRUE);
+  DialogUtil::SetControlTextWidth(hDlg, control, r, extent.cx * 3 / 4 + extra, extra);
 }
 
 bool PdfSecurityDLG::FillEncryptionList(HWND hDlg) {

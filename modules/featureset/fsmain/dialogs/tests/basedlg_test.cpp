@@ -197,6 +197,30 @@ TEST_F(BaseDlgTest, PrivateFlagRuleIsTheTabsRule) {
 
 // Bitmap 910 of the test resources (fixtures/resources/bitmaps, made with Pillow): 20 x 6, teal
 // around a green bar at 2,1-17,4.
+// Widened to its text, a label never ends narrower than its text in its own font plus the
+// room the caller asked for; a rule that gives more is kept.
+TEST_F(BaseDlgTest, FitControlToTextNeverCutsTheLabel) {
+  HWND dlg = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND label = CreateWindowExW(0, u"Button", u"Quality settings", WS_CHILD | BS_GROUPBOX, 10, 10, 20, 40, dlg,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(1100)), nullptr, nullptr);
+  HFONT font = CreateFontW(-24, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"DejaVu Sans");
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  HDC dc = GetDC(dlg);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE text{};
+  GetTextExtentPoint32W(dc, u"Quality settings", 16, &text);
+  SelectObject(dc, old);
+  ReleaseDC(dlg, dc);
+  Dialog dialog;
+  dialog.FitControlToText(dlg, 1100, 8);
+  RECT r{};
+  GetWindowRect(label, &r);
+  EXPECT_GE(r.right - r.left, text.cx + 8) << "a large font's text is not cut";
+  EXPECT_EQ(r.bottom - r.top, 40);
+  DestroyWindow(dlg);
+  DeleteObject(font);
+}
+
 TEST_F(BaseDlgTest, BitmapWiderThanItsControlIsDrawnOnePixelFromTheEdge) {
   std::filesystem::copy_file(QV_TABS_RESOURCES, driverDir_ + "/qvtabres.so");
   HMODULE module = LoadLibraryExW(u"QVTABRES.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE);
