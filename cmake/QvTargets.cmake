@@ -96,6 +96,51 @@ function(qv_add_test_program name)
     PROPERTIES ENVIRONMENT "QV_DRIVER_DIR=${QV_DRIVER_DIR}")
 endfunction()
 
+# qv_add_tab_test_program(NAME SOURCES... LIBS libs... [INCLUDES dirs...] [DEPENDS targets...]):
+# the test program of a tab or dialog of the main feature set. It finds the shared fixtures of
+# the core and the tabs, and the built driver directory (QV_BUILT_DRIVER_DIR) holds the resource
+# library QWRC31RT and the DEPENDS targets when it runs.
+function(qv_add_tab_test_program name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;INCLUDES;DEPENDS" ${ARGN})
+  qv_add_test_program(${name} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/core/umcore/tests
+    ${CMAKE_SOURCE_DIR}/modules/featureset/fsmain/tabs/tests ${T_INCLUDES})
+  add_dependencies(${name} QWRC31RT ${T_DEPENDS})
+  target_compile_definitions(${name} PRIVATE QV_BUILT_DRIVER_DIR="${QV_DRIVER_DIR}")
+endfunction()
+
+# qv_add_sheet_test(NAME SCRIPT [LEAD args...] [MIDDLE args...] [MODULES targets...]): a qvsheet
+# script over the demo printer, run as
+#   sh SCRIPT LEAD... qvsheet qvprint jwpdctl MIDDLE... DEVO31VE QWFS31RT QWRG31RT QWRC31RT QWPE31RT MODULES...
+# (the driver libraries the script copies into its driver directory come last). Added once the
+# whole tree is read, so that the programs and libraries of later folders are known.
+function(qv_add_sheet_test name script)
+  # A deferred call reads its arguments when it runs: the values go in as bracket texts now.
+  set(arguments "")
+  foreach(argument ${name} ${script} ${ARGN})
+    string(APPEND arguments " [==[${argument}]==]")
+  endforeach()
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==] CALL qv_add_sheet_test_now${arguments})")
+endfunction()
+
+function(qv_add_sheet_test_now name script)
+  if(NOT (QV_BUILD_TESTS AND TARGET qvsheet AND TARGET qvprint AND TARGET jwpdctl AND TARGET DEVO31VE))
+    return()
+  endif()
+  cmake_parse_arguments(S "" "" "LEAD;MIDDLE;MODULES" ${ARGN})
+  set(libraries)
+  foreach(library DEVO31VE QWFS31RT QWRG31RT QWRC31RT QWPE31RT ${S_MODULES})
+    list(APPEND libraries $<TARGET_FILE:${library}>)
+  endforeach()
+  add_test(NAME ${name}
+    COMMAND sh ${script} ${S_LEAD} $<TARGET_FILE:qvsheet> $<TARGET_FILE:qvprint> $<TARGET_FILE:jwpdctl> ${S_MIDDLE}
+            ${libraries})
+endfunction()
+
 # qv_add_fuzzer(NAME SOURCES... LIBS libs... [INCLUDES dirs...] [DEFINES defs...] CORPUS dir):
 # a libFuzzer target whose seed corpus replays under CTest as a regression test. The target
 # exists only with clang, so everything it needs is given here rather than set on it afterwards.

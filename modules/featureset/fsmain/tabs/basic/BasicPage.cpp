@@ -43,19 +43,8 @@ DEVMODEW* CControlSetBasic::DevMode() const { return m_pDevMode; }
 // ---- template and window ----
 
 WORD CControlSetBasic::ChooseTemplate() {
-  CApiPrinterData* pd = PrinterData();
-  DWORD language = pd != nullptr ? pd->GetUserLanguage() : 0x0409;
-  PRINTER_SETUP_BLOCK* setup = pd != nullptr ? pd->GetPrinterSetup() : nullptr;
-  const BYTE primary = static_cast<BYTE>(language & 0xFF);
-  if (setup != nullptr) {
-    if (primary == 17 || primary == 18 || primary == 192 || primary == 193 || primary == 13) {
-      setup->uiLanguageFixed = 0;
-    } else if (setup->uiLanguageFixed != 0) {
-      language = setup->uiLanguage;
-    }
-  }
+  const DWORD language = TakePageLanguage();
   m_wPageLanguage = static_cast<WORD>(language);
-  m_wUILang = language;
   const DWORD major = OsMajor();
   auto plain = [&]() -> WORD { return major > 4 ? 11121 : 11122; };
   switch (static_cast<BYTE>(language & 0xFF)) {
@@ -566,16 +555,7 @@ void CControlSetBasic::OnSetActive() {
     LoadCustomSizes(k);
     if (const CUSTOM_PAGE_SIZE* c = FindCustomSize(k)) CopyCustomToPrintSize(*c, k);
   }
-  const bool canDuplex = CanUseDuplex();
-  if (Bit(setup->lockFlags, 14) && m->duplexChosen != 0) {
-    if (!canDuplex && Bit(m->duplexFlags, 0)) {
-      m->savedDuplexBinding = static_cast<WORD>(m->duplexBinding & 0x3FFF);
-    } else if (canDuplex && !Bit(m->duplexFlags, 0)) {
-      m->duplexFlags |= 1u;
-      const WORD binding = m->savedDuplexBinding != 0 ? m->savedDuplexBinding : 2;
-      m->duplexBinding = static_cast<WORD>((m->duplexBinding & 0xC000u) | (binding & 0x3FFF));
-    }
-  }
+  KeepDuplexMemory(m);
 
   HookSheet(&CControlSetBasic::SheetWindowProc);
   if (m_pPanelDlg != nullptr) {

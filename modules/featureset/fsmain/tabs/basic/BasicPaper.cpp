@@ -852,19 +852,7 @@ void CControlSetBasic::BookletBinRule() {
   }
 }
 
-void CControlSetBasic::DuplexMemoryRule() {
-  MAIN_PRIVATE_DATA* m = m_pMain;
-  const PRINTER_SETUP_BLOCK* setup = Setup();
-  if (setup == nullptr || !Bit(setup->lockFlags, 14) || m->duplexChosen == 0) return;
-  const bool possible = CanUseDuplex();
-  if (Bit(m->duplexFlags, 0) && !possible) {
-    m->savedDuplexBinding = static_cast<WORD>(m->duplexBinding & 0x3FFF);
-  } else if (!Bit(m->duplexFlags, 0) && possible) {
-    m->duplexFlags |= 1u;
-    const WORD binding = m->savedDuplexBinding != 0 ? m->savedDuplexBinding : 2;
-    m->duplexBinding = static_cast<WORD>((m->duplexBinding & 0xC000u) | (binding & 0x3FFF));
-  }
-}
+void CControlSetBasic::DuplexMemoryRule() { KeepDuplexMemory(m_pMain); }
 
 void CControlSetBasic::PunchRule16() {
   MAIN_PRIVATE_DATA* m = m_pMain;

@@ -93,19 +93,7 @@ void CControlSetImagingv2::SelectListItemByData(int id, LONG* value) {
 // ---- template and window ----
 
 WORD CControlSetImagingv2::SelectTemplate() {
-  CApiPrinterData* pd = PrinterData();
-  DWORD language = pd != nullptr ? pd->GetUserLanguage() : 0x0409;
-  PRINTER_SETUP_BLOCK* setup = pd != nullptr ? pd->GetPrinterSetup() : nullptr;
-  const BYTE primary = static_cast<BYTE>(language & 0xFF);
-  if (setup != nullptr) {
-    if (primary == 13 || primary == 17 || primary == 18 || primary == 192 || primary == 193) {
-      setup->uiLanguageFixed = 0;
-    } else if (setup->uiLanguageFixed != 0) {
-      language = setup->uiLanguage;
-    }
-  }
-  m_wUiLanguage = static_cast<WORD>(language);
-  m_wUILang = language;
+  m_wUiLanguage = static_cast<WORD>(TakePageLanguage());
   switch (SelectPageTemplate()) {
     case PageTemplate::kRightToLeft: return 11164;
     case PageTemplate::kJapanese: return 11159;
@@ -365,16 +353,7 @@ void CControlSetImagingv2::OnSetActive() {
   PRINTER_SETUP_BLOCK* setup = Setup();
   CApiPrinterData* pd = PrinterData();
 
-  if (Bit(setup->lockFlags, 14) && m->duplexChosen != 0) {
-    const bool canDuplex = CanUseDuplex();
-    if (!canDuplex && Bit(m->duplexFlags, 0)) {
-      m->savedDuplexBinding = static_cast<WORD>(m->duplexBinding & 0x3FFF);
-    } else if (canDuplex && !Bit(m->duplexFlags, 0)) {
-      m->duplexFlags |= 1u;
-      const WORD binding = m->savedDuplexBinding != 0 ? m->savedDuplexBinding : 2;
-      m->duplexBinding = static_cast<WORD>((m->duplexBinding & 0xC000u) | (binding & 0x3FFF));
-    }
-  }
+  KeepDuplexMemory(m);
   HookSheet(&CControlSetImagingv2::SheetWindowProc);
   DWORD pantone = 0;
   m_bPantone = ReadDword("PantoneSupport", &pantone) && pantone != 0;

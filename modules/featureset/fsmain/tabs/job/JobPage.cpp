@@ -41,19 +41,8 @@ CControlSetJob2::~CControlSetJob2() {
 // ---- template and window ----
 
 WORD CControlSetJob2::ChooseTemplate() {
-  CApiPrinterData* pd = PrinterData();
-  DWORD language = pd != nullptr ? pd->GetUserLanguage() : 0x0409;
-  PRINTER_SETUP_BLOCK* setup = pd != nullptr ? pd->GetPrinterSetup() : nullptr;
-  const BYTE user = static_cast<BYTE>(language & 0xFF);
-  if (setup != nullptr) {
-    if (user == 13 || user == 17 || user == 18 || user == 192 || user == 193) {
-      setup->uiLanguageFixed = 0;
-    } else if (setup->uiLanguageFixed != 0) {
-      language = setup->uiLanguage;
-    }
-  }
+  const DWORD language = TakePageLanguage();
   m_wPageLanguage = static_cast<WORD>(language);
-  m_wUILang = language;
   const DWORD major = OsMajor();
   switch (static_cast<BYTE>(language & 0xFF)) {
     case 1: case 13: case 41: return 4224;
@@ -226,15 +215,7 @@ void CControlSetJob2::OnSetActive() {
   MAIN_PRIVATE_DATA* m = m_pMain;
   PRINTER_SETUP_BLOCK* setup = m_pSetup;
   m_bLoading = true;
-  if (Bit(setup->lockFlags, 14) && m->duplexChosen != 0) {
-    if (!CanUseDuplex() && Bit(m->duplexFlags, 0)) {
-      m->savedDuplexBinding = static_cast<WORD>(m->duplexBinding & 0x3FFF);
-    } else if (CanUseDuplex() && !Bit(m->duplexFlags, 0)) {
-      m->duplexFlags |= 1;
-      const WORD saved = m->savedDuplexBinding != 0 ? m->savedDuplexBinding : WORD{2};
-      m->duplexBinding = static_cast<WORD>((m->duplexBinding & 0xC000) | (saved & 0x3FFF));
-    }
-  }
+  KeepDuplexMemory(m);
   if (m->pdlCode != setup->pdlCode) m->pdlCode = setup->pdlCode;
   HookSheet(&CControlSetJob2::SheetWindowProc);
   ApplySettingRules();

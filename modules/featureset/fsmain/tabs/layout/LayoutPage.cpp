@@ -326,16 +326,7 @@ void CControlSetLayout2::OnSetActive() {
   PRINTER_SETUP_BLOCK* setup = Setup();
   CApiPrinterData* pd = PrinterData();
 
-  const bool canDuplex = CanUseDuplex();
-  if (Bit(setup->lockFlags, 14) && m->duplexChosen != 0) {
-    if (!canDuplex && Bit(m->duplexFlags, 0)) {
-      m->savedDuplexBinding = static_cast<WORD>(m->duplexBinding & 0x3FFF);
-    } else if (canDuplex && !Bit(m->duplexFlags, 0)) {
-      m->duplexFlags |= 1u;
-      const WORD binding = m->savedDuplexBinding != 0 ? m->savedDuplexBinding : 2;
-      m->duplexBinding = static_cast<WORD>((m->duplexBinding & 0xC000u) | (binding & 0x3FFF));
-    }
-  }
+  KeepDuplexMemory(m);
   if (m->pdlCode != setup->pdlCode) m->pdlCode = setup->pdlCode;
 
   HookSheet(&CControlSetLayout2::SheetWindowProc);

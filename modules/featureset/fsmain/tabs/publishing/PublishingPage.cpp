@@ -109,18 +109,7 @@ void CControlSetPublishing::RestorePageLayout(bool markPoster) {
 // ---- template and window ----
 
 WORD CControlSetPublishing::SelectTemplate() {
-  CApiPrinterData* pd = PrinterData();
-  DWORD language = pd != nullptr ? pd->GetUserLanguage() : 0x0409;
-  PRINTER_SETUP_BLOCK* setup = pd != nullptr ? pd->GetPrinterSetup() : nullptr;
-  const BYTE primary = static_cast<BYTE>(language & 0xFF);
-  if (setup != nullptr) {
-    if (primary == 13 || primary == 17 || primary == 18 || primary == 192 || primary == 193) {
-      setup->uiLanguageFixed = 0;
-    } else if (setup->uiLanguageFixed != 0) {
-      language = setup->uiLanguage;
-    }
-  }
-  m_wUILang = language;
+  const DWORD language = TakePageLanguage();
   const DWORD major = OsMajor();
   const WORD plain = major >= 5 ? 11088 : 1075;
   switch (static_cast<BYTE>(language & 0xFF)) {
@@ -310,18 +299,7 @@ void CControlSetPublishing::OnSetActive() {
   m_bPainted = false;
   if (!m_bInitialized || m_pMain == nullptr || m_pSetupBlock == nullptr || m_pDevMode == nullptr) return;
   MAIN_PRIVATE_DATA* m = m_pMain;
-  const PRINTER_SETUP_BLOCK* setup = m_pSetupBlock;
-
-  if (Bit(setup->lockFlags, 14) && m->duplexChosen != 0) {
-    const bool canDuplex = CanUseDuplex();
-    if (!canDuplex && Bit(m->duplexFlags, 0)) {
-      m->savedDuplexBinding = static_cast<WORD>(m->duplexBinding & 0x3FFF);
-    } else if (canDuplex && !Bit(m->duplexFlags, 0)) {
-      m->duplexFlags |= 1u;
-      const WORD binding = (m->savedDuplexBinding & 0x3FFF) != 0 ? (m->savedDuplexBinding & 0x3FFF) : 2;
-      m->duplexBinding = static_cast<WORD>((m->duplexBinding & 0xC000u) | binding);
-    }
-  }
+  KeepDuplexMemory(m);
 
   if (m_hSheet != nullptr) SetPropW(m_hSheet, kOwnProperty, this);
   HookSheet(&CControlSetPublishing::SheetWindowProc);
