@@ -4,9 +4,11 @@
 
 namespace {
 
+// The table keeps every entry as the one generic function type; the caller casts it back to the
+// entry's own type by its index. The step through void (*)() is the cast that says so.
 template <typename F>
 PFN Entry(F* f) {
-  return reinterpret_cast<PFN>(f);
+  return reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(f));
 }
 
 const DRVFN kTable[kDdiFunctionCount] = {
