@@ -1,0 +1,130 @@
+#include "IconBar.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace quickprint {
+
+namespace {
+
+constexpr std::u16string_view kGroupNames[] = {u"Orientation", u"Colormode", u"Collate", u"Duplex",
+                                                u"NUp",         u"Leantone",  u"Staple",  u"Punch"};
+enum Slot { kOrientation, kColormode, kCollate, kDuplex, kNup, kLeantone, kStaple, kPunch };
+
+// The group a record belongs to by its own name: the group, its picture or its label.
+int SlotOfRecord(const WCHAR* name) {
+  const std::u16string_view n(name);
+  struct Alias {
+    std::u16string_view picture, label;
+    int slot;
+  };
+  static constexpr Alias kAliases[] = {
+      {u"IDC_BITMAP_QUALITY", u"IDC_LABEL_QUALITY", kColormode},
+      {u"IDC_BITMAP_LEANTONE", u"IDC_LABEL_LEANTONE", kLeantone},
+      {u"IDC_BITMAP_STAPLE", u"IDC_LABEL_STAPLE", kStaple},
+      {u"IDC_BITMAP_PUNCH", u"IDC_LABEL_PUNCH", kPunch},
+      {u"IDC_BITMAP_DUPLEX", u"IDC_LABEL_DUPLEX", kDuplex},
+  };
+  for (const Alias& a : kAliases) {
+    if (n == a.picture || n == a.label) return a.slot;
+  }
+  return GroupSlot(name);
+}
+
+void MarkOffer(GUI_LAYOUT_ELEMENT* record, const GroupOffer& offer) {
+  bool available = true, installed = true;
+  switch (SlotOfRecord(record->Name)) {
+    case kColormode: available = installed = offer.colour; break;
+    case kLeantone: available = installed = offer.leanTone; break;
+    case kStaple: available = offer.stapleAvailable, installed = offer.stapleInstalled; break;
+    case kPunch: available = offer.punchAvailable, installed = offer.punchInstalled; break;
+    case kDuplex: available = offer.duplexAvailable, installed = offer.duplexInstalled; break;
+    default: break;
+  }
+  record->Available = available ? 1 : 0;
+  record->Installed = installed ? 1 : 0;
+  if (!available) record->Shown = 0;
+  for (auto& child : record->Children) MarkOffer(child.get(), offer);
+}
+
+void HideControls(GUI_LAYOUT_ELEMENT* record) {
+  if (record->Control) record->Control->Hide();
+  for (auto& child : record->Children) HideControls(child.get());
+}
+
+}  // namespace
+
+int GroupSlot(const WCHAR* name) {
+  if (name == nullptr) return -1;
+  for (size_t i = 0; i < std::size(kGroupNames); ++i) {
+    if (kGroupNames[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void ReadQuickPrintOrder(const MAIN_PRIVATE_DATA* main, WORD order[kOrderEntries]) {
+  static_assert(sizeof(main->reserved956) == kOrderEntries * sizeof(WORD));
+  std::memcpy(order, main->reserved956, sizeof(main->reserved956));
+}
+
+void WriteQuickPrintOrder(MAIN_PRIVATE_DATA* main, const WORD order[kOrderEntries]) {
+  std::memcpy(main->reserved956, order, sizeof(main->reserved956));
+}
+
+void ArrangeGroups(GuiLayoutTree* tree, const WORD order[kOrderEntries], const GroupOffer& offer) {
+  if (tree == nullptr) return;
+  for (auto& record : *tree) MarkOffer(record.get(), offer);
+  LONG n = 0;
+  for (auto& record : *tree) {
+    if (record->Available != 0 && record->Shown != 0 && n < kIconBarColumns) {
+      record->Position = record->DefaultPosition = n++;
+    } else {
+      record->Position = record->DefaultPosition = -1;
+    }
+  }
+  if (order == nullptr || order[0] == 0) {
+    std::stable_partition(tree->begin(), tree->end(), [](const auto& r) { return r->Position != -1; });
+    return;
+  }
+  for (auto& record : *tree) {
+    record->Shown = 0;
+    record->Position = -1;
+  }
+  const LONG count = static_cast<LONG>(tree->size());
+  for (LONG k = 0; k < kOrderEntries; ++k) {
+    if (order[k] == 0) continue;
+    auto found = std::find_if(tree->begin(), tree->end(), [&](const auto& r) { return r->StringId == order[k]; });
+    if (found == tree->end() || (*found)->Available == 0) continue;
+    (*found)->Shown = 1;
+    (*found)->Position = k;
+    const LONG at = static_cast<LONG>(found - tree->begin());
+    if (k < count && at != k) std::swap((*tree)[k], (*tree)[at]);
+  }
+}
+
+void KeepFirstFiveShown(GuiLayoutTree* tree) {
+  if (tree == nullptr) return;
+  int n = 0;
+  for (auto& record : *tree) {
+    if (record->Shown == 0) continue;
+    if (++n > kIconBarColumns) {
+      record->Shown = 0;
+      HideControls(record.get());
+    }
+  }
+}
+
+std::vector<LONG> IconBarColumnLefts(LONG pageWidth, LONG margin, bool rightToLeft, LONG firstGroupWidth) {
+  const LONG inner = std::max<LONG>(pageWidth - 2 * margin, 0);
+  const LONG column = inner / kIconBarColumns;
+  LONG start = rightToLeft ? inner % kIconBarColumns + margin : margin;
+  std::vector<LONG> lefts;
+  for (int n = 0; n < kIconBarColumns; ++n) {
+    lefts.push_back(n * column + start);
+    if (n == 0 && rightToLeft) start += column - firstGroupWidth;
+  }
+  return lefts;
+}
+
+}  // namespace quickprint

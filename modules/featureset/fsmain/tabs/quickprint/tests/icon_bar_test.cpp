@@ -1,0 +1,140 @@
+// The icon bar's choice of groups (availability, the stored order, at most five) and its
+// columns, over a tree shaped like the stored layouts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "IconBar.h"
+
+namespace {
+
+using namespace quickprint;
+
+struct GroupSpec {
+  const WCHAR* name;
+  DWORD stringId;
+  bool shown;
+  const WCHAR* picture;
+};
+constexpr GroupSpec kLayoutGroups[] = {
+    {u"Orientation", 5920, true, u"IDC_BITMAP_ORIENTATION"}, {u"Colormode", 5921, true, u"IDC_BITMAP_QUALITY"},
+    {u"Collate", 5922, true, u"IDC_BITMAP_COLLATE"},         {u"Duplex", 5923, true, u"IDC_BITMAP_DUPLEX"},
+    {u"NUp", 5924, true, u"IDC_BITMAP_NUP"},                 {u"Leantone", 21, true, u"IDC_BITMAP_LEANTONE"},
+    {u"Staple", 455, false, u"IDC_BITMAP_STAPLE"},           {u"Punch", 456, false, u"IDC_BITMAP_PUNCH"},
+};
+
+void SetName(GUI_LAYOUT_ELEMENT* r, const WCHAR* name) {
+  std::u16string(name).copy(r->Name, kLayoutNameChars - 1);
+}
+
+GuiLayoutTree LayoutTree() {
+  GuiLayoutTree tree;
+  for (const GroupSpec& g : kLayoutGroups) {
+    auto group = std::make_unique<GUI_LAYOUT_ELEMENT>();
+    SetName(group.get(), g.name);
+    group->Kind = kLayoutGroupBox;
+    group->StringId = g.stringId;
+    group->Shown = g.shown ? 1 : 0;
+    group->Position = static_cast<LONG>(tree.size());
+    auto picture = std::make_unique<GUI_LAYOUT_ELEMENT>();
+    SetName(picture.get(), g.picture);
+    picture->Kind = kLayoutStatic;
+    picture->Shown = 1;
+    group->Children.push_back(std::move(picture));
+    tree.push_back(std::move(group));
+  }
+  return tree;
+}
+
+std::vector<std::u16string> ShownNames(const GuiLayoutTree& tree) {
+  std::vector<std::u16string> names;
+  for (const auto& r : tree) {
+    if (r->Shown != 0) names.emplace_back(r->Name);
+  }
+  return names;
+}
+
+TEST(IconBarTest, GroupsShownByOfferAndStoredOrder) {
+  GroupOffer all;
+  GroupOffer mono;
+  mono.colour = false;
+  GroupOffer finishing;
+  finishing.stapleAvailable = finishing.punchAvailable = true;
+  struct Case {
+    const char* what;
+    GroupOffer offer;
+    std::vector<WORD> order;
+    std::vector<std::u16string> shown;
+  };
+  const Case cases[] = {
+      {"no stored choice", all, {}, {u"Orientation", u"Colormode", u"Collate", u"Duplex", u"NUp"}},
+      {"monochrome model", mono, {}, {u"Orientation", u"Collate", u"Duplex", u"NUp", u"Leantone"}},
+      {"a stored unavailable group leaves no gap", all, {5923, 455, 5920, 5924}, {u"Duplex", u"Orientation", u"NUp"}},
+      {"every group removed", all, {kNoGroup, kNoGroup}, {}},
+      {"an unknown id is skipped", all, {4000, 21}, {u"Leantone"}},
+      {"seven stored: the first five", finishing, {456, 455, 21, 5924, 5923, 5922, 5921},
+       {u"Punch", u"Staple", u"Leantone", u"NUp", u"Duplex"}},
+  };
+  for (const Case& c : cases) {
+    GuiLayoutTree tree = LayoutTree();
+    WORD order[kOrderEntries] = {};
+    std::copy(c.order.begin(), c.order.end(), order);
+    ArrangeGroups(&tree, order, c.offer);
+    KeepFirstFiveShown(&tree);
+    EXPECT_EQ(ShownNames(tree), c.shown) << c.what;
+  }
+}
+
+TEST(IconBarTest, WithoutAChoiceTheSixthIsReadShownButPlacedLast) {
+  GuiLayoutTree tree = LayoutTree();
+  WORD order[kOrderEntries] = {};
+  ArrangeGroups(&tree, order, GroupOffer{});
+  ASSERT_EQ(tree.size(), 8u);
+  EXPECT_EQ(std::u16string(tree[5]->Name), u"Leantone");
+  EXPECT_EQ(tree[5]->Shown, 1u) << "hidden only by the bar's five columns";
+  EXPECT_EQ(tree[5]->Position, -1);
+  for (LONG i = 0; i < 5; ++i) {
+    EXPECT_EQ(tree[i]->Position, i);
+    EXPECT_EQ(tree[i]->DefaultPosition, i);
+  }
+  EXPECT_EQ(tree[6]->Available, 0u) << "no staple bin";
+  EXPECT_EQ(tree[6]->Children[0]->Available, 0u) << "the picture follows its group";
+  KeepFirstFiveShown(&tree);
+  EXPECT_EQ(tree[5]->Shown, 0u);
+}
+
+TEST(IconBarTest, StoredOrderRoundTripsThroughTheMainSection) {
+  MAIN_PRIVATE_DATA m;
+  std::memset(&m, 0, sizeof m);
+  WORD order[kOrderEntries] = {5923, 5920, kNoGroup};
+  WriteQuickPrintOrder(&m, order);
+  WORD back[kOrderEntries] = {};
+  ReadQuickPrintOrder(&m, back);
+  EXPECT_EQ(back[0], 5923);
+  EXPECT_EQ(back[1], 5920);
+  EXPECT_EQ(back[2], kNoGroup);
+  EXPECT_EQ(back[19], 0);
+  EXPECT_EQ(m.reserved956[0] | (m.reserved956[1] << 8), 5923) << "stored at the section's offset 956";
+}
+
+TEST(IconBarTest, ColumnsLeftToRightAndRightToLeft) {
+  struct Case {
+    LONG width, margin;
+    bool rtl;
+    LONG first;
+    std::vector<LONG> lefts;
+  };
+  const Case cases[] = {
+      {403, 10, false, 60, {10, 86, 162, 238, 314}},
+      {403, 10, true, 60, {13, 105, 181, 257, 333}},  // remainder 3; later columns move by 76 - 60
+      {400, 10, true, 76, {10, 86, 162, 238, 314}},
+      {10, 10, false, 0, {10, 10, 10, 10, 10}},  // no room: every column at the margin
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IconBarColumnLefts(c.width, c.margin, c.rtl, c.first), c.lefts) << c.width << c.rtl << c.first;
+  }
+}
+
+}  // namespace
