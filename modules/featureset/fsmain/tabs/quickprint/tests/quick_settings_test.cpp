@@ -94,7 +94,9 @@ TEST(QuickSettingsTest, DuplexCyclesAndStaysOnUnderItsLock) {
     CycleDuplex(&m, c.onBit, c.locked);
     EXPECT_EQ((m.duplexFlags & c.onBit) != 0, c.onAfter) << c.binding << c.locked;
     EXPECT_EQ(m.duplexFlags & 0x8, 0x8);
-    if (c.onAfter) EXPECT_EQ(m.duplexBinding, c.bindingAfter) << c.binding << c.locked;
+    if (c.onAfter) {
+      EXPECT_EQ(m.duplexBinding, c.bindingAfter) << c.binding << c.locked;
+    }
   }
 }
 
