@@ -53,7 +53,71 @@ void HideControls(GUI_LAYOUT_ELEMENT* record) {
   for (auto& child : record->Children) HideControls(child.get());
 }
 
+struct NamedControl {
+  std::u16string_view name;
+  int id;
+};
+// Picture before label, in slot order.
+constexpr NamedControl kControlIds[] = {
+    {u"IDC_BITMAP_ORIENTATION", 1944}, {u"IDC_LABEL_ORIENTATION", 1457}, {u"IDC_BITMAP_QUALITY", 1986},
+    {u"IDC_LABEL_QUALITY", 5115},      {u"IDC_BITMAP_COLLATE", 1008},    {u"IDC_LABEL_COLLATE", 5116},
+    {u"IDC_BITMAP_DUPLEX", 1946},      {u"IDC_LABEL_DUPLEX", 5117},      {u"IDC_BITMAP_NUP", 1963},
+    {u"IDC_LABEL_NUP", 5118},          {u"IDC_BITMAP_LEANTONE", 50000},  {u"IDC_LABEL_LEANTONE", 50001},
+    {u"IDC_BITMAP_STAPLE", 1972},      {u"IDC_LABEL_STAPLE", 50002},     {u"IDC_BITMAP_PUNCH", 1973},
+    {u"IDC_LABEL_PUNCH", 50003},
+};
+
 }  // namespace
+
+const WCHAR* const kIconProcedureNames[8] = {u"wndProcOrientation", u"wndProcQuality", u"wndProcCollate",
+                                             u"wndProcDuplex",      u"wndProcNup",     u"wndProcLeantone",
+                                             u"wndProcStaple",      u"wndProcPunch"};
+
+int LayoutControlId(const WCHAR* name) {
+  if (name == nullptr) return 0;
+  for (const NamedControl& c : kControlIds) {
+    if (c.name == name) return c.id;
+  }
+  return 0;
+}
+
+int PictureSlot(const WCHAR* name) {
+  if (name == nullptr) return -1;
+  for (size_t i = 0; i < std::size(kControlIds); i += 2) {
+    if (kControlIds[i].name == name) return static_cast<int>(i / 2);
+  }
+  return -1;
+}
+
+void AssignControlIds(GuiLayoutTree* tree) {
+  if (tree == nullptr) return;
+  for (auto& record : *tree) {
+    if (record->Control) {
+      const int id = LayoutControlId(record->Name);
+      if (id != 0) {
+        CDynamicGUIBase::SetControlId(record->Control->Window(), id);
+        record->Control->SetId(id);
+      }
+    }
+    AssignControlIds(&record->Children);
+  }
+}
+
+void GetShownGroups(const GuiLayoutTree& tree, BYTE shown[8]) {
+  std::fill(shown, shown + 8, BYTE{0});
+  for (const auto& record : tree) {
+    const int slot = GroupSlot(record->Name);
+    if (slot >= 0 && record->Shown != 0) shown[slot] = 1;
+  }
+}
+
+bool IsIconBarEmpty(const GuiLayoutTree& tree) {
+  for (const auto& record : tree) {
+    if (!record) return false;
+    if (record->Shown != 0) return false;
+  }
+  return true;
+}
 
 int GroupSlot(const WCHAR* name) {
   if (name == nullptr) return -1;

@@ -48,4 +48,18 @@ std::vector<LONG> IconBarColumnLefts(LONG pageWidth, LONG margin, bool rightToLe
 // The slots of the eight groups by name, -1 for another name.
 int GroupSlot(const WCHAR* name);
 
+// The control id of a picture or label of the bar by its name; 0 for another name.
+int LayoutControlId(const WCHAR* name);
+// The slot whose picture has that name, -1 for another name.
+int PictureSlot(const WCHAR* name);
+// Gives every control of the tree the id of its name (the children of groups included).
+void AssignControlIds(GuiLayoutTree* tree);
+// The names of the pictures' window procedures in a layout, by slot.
+extern const WCHAR* const kIconProcedureNames[8];
+
+// One flag per slot: the top-level record of that group is shown.
+void GetShownGroups(const GuiLayoutTree& tree, BYTE shown[8]);
+// True when no top-level record is shown (a missing record ends the search).
+bool IsIconBarEmpty(const GuiLayoutTree& tree);
+
 }  // namespace quickprint

@@ -2,11 +2,13 @@
 // columns, over a tree shaped like the stored layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "IconBar.h"
+#include "platform/dialog.h"
 
 namespace {
 
@@ -135,6 +137,54 @@ TEST(IconBarTest, ColumnsLeftToRightAndRightToLeft) {
   for (const Case& c : cases) {
     EXPECT_EQ(IconBarColumnLefts(c.width, c.margin, c.rtl, c.first), c.lefts) << c.width << c.rtl << c.first;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IconBarTest, NamesGiveControlIdsSlotsAndShownGroups) {
+  const struct {
+    const WCHAR* name;
+    int id;
+    int pictureSlot;
+  } cases[] = {{u"IDC_BITMAP_ORIENTATION", 1944, 0}, {u"IDC_LABEL_QUALITY", 5115, -1},
+               {u"IDC_BITMAP_LEANTONE", 50000, 5},   {u"IDC_LABEL_PUNCH", 50003, -1},
+               {u"IDC_BITMAP_PUNCH", 1973, 7},       {u"Duplex", 0, -1},
+               {u"idc_bitmap_nup", 0, -1}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LayoutControlId(c.name), c.id);
+    EXPECT_EQ(PictureSlot(c.name), c.pictureSlot);
+  }
+  EXPECT_EQ(std::u16string(kIconProcedureNames[PictureSlot(u"IDC_BITMAP_QUALITY")]), u"wndProcQuality");
+
+  GuiLayoutTree tree = LayoutTree();
+  EXPECT_FALSE(IsIconBarEmpty(tree));
+  WORD order[kOrderEntries] = {5924, 21};
+  ArrangeGroups(&tree, order, GroupOffer{});
+  BYTE shown[8];
+  GetShownGroups(tree, shown);
+  const BYTE expected[8] = {0, 0, 0, 0, 1, 1, 0, 0};
+  EXPECT_TRUE(std::equal(shown, shown + 8, expected));
+  const WORD none[kOrderEntries] = {kNoGroup};
+  ArrangeGroups(&tree, none, GroupOffer{});
+  EXPECT_TRUE(IsIconBarEmpty(tree));
+}
+
+TEST(IconBarTest, CreatedControlsTakeTheIdsOfTheirNames) {
+  GuiLayoutTree tree = LayoutTree();
+  HWND page = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(page, nullptr);
+  GUI_LAYOUT_ELEMENT* picture = tree[3]->Children[0].get();  // Duplex
+  picture->Style = 0x20B;
+  picture->Width = picture->Height = 20;
+  ASSERT_TRUE(CreateLayoutControl(picture, page, nullptr, nullptr));
+  AssignControlIds(&tree);
+  EXPECT_EQ(GetDlgCtrlID(picture->Control->Window()), 1946);
+  EXPECT_EQ(GetDlgItem(page, 1946), picture->Control->Window());
+  EXPECT_EQ(picture->Control->ControlId(), 1946);
+  DeleteLayoutControls(&tree);
+  DestroyWindow(page);
 }
 
 }  // namespace
