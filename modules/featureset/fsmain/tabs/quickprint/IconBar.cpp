@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/dialog.h"
+
 namespace quickprint {
 
 namespace {
@@ -117,6 +119,54 @@ bool IsIconBarEmpty(const GuiLayoutTree& tree) {
     if (record->Shown != 0) return false;
   }
   return true;
+}
+
+namespace {
+
+// Dialog units of the page in pixels (unchanged where the page is no dialog).
+POINT PagePixels(HWND page, LONG x, LONG y) {
+  RECT rc{0, 0, x, y};
+  MapDialogRect(page, &rc);
+  return {rc.right, rc.bottom};
+}
+
+void MoveKeepingSize(CDynamicGUIBase* control, LONG x, LONG y) {
+  RECT rc{0, 0, 0, 0};
+  GetWindowRect(control->Window(), &rc);
+  MoveWindow(control->Window(), x, y, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+}
+
+}  // namespace
+
+void LayoutIconBar(GuiLayoutTree* tree, HWND page, bool rightToLeft) {
+  if (tree == nullptr || page == nullptr) return;
+  KeepFirstFiveShown(tree);
+  RECT client{0, 0, 0, 0};
+  GetClientRect(page, &client);
+  const POINT margin = PagePixels(page, 7, 7);
+  LONG firstWidth = 0;
+  for (const auto& record : *tree) {
+    if (record->Shown != 0) {
+      firstWidth = PagePixels(page, record->Width, 0).x;
+      break;
+    }
+  }
+  const std::vector<LONG> lefts =
+      IconBarColumnLefts(client.right - client.left, margin.x, rightToLeft, firstWidth);
+  size_t n = 0;
+  for (auto& record : *tree) {
+    if (record->Shown == 0 || n >= lefts.size()) continue;
+    const LONG x = lefts[n++];
+    if (record->Kind == kLayoutGroupBox) {
+      for (auto& child : record->Children) {
+        if (!child->Control) continue;
+        const POINT offset = PagePixels(page, child->X - record->X, child->Y - record->Y);
+        MoveKeepingSize(child->Control.get(), x + offset.x, margin.y + offset.y);
+      }
+    } else if (record->Control) {
+      MoveKeepingSize(record->Control.get(), x, margin.y);
+    }
+  }
 }
 
 int GroupSlot(const WCHAR* name) {

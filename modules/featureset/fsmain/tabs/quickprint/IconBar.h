@@ -45,6 +45,10 @@ void KeepFirstFiveShown(GuiLayoutTree* tree);
 // division, and the later ones move by the column width less the first group's width.
 std::vector<LONG> IconBarColumnLefts(LONG pageWidth, LONG margin, bool rightToLeft, LONG firstGroupWidth);
 
+// Places the shown groups of the tree in the columns of `page` (at most five; later shown
+// groups are hidden): each picture and label keeps its size and its offset inside its group.
+void LayoutIconBar(GuiLayoutTree* tree, HWND page, bool rightToLeft);
+
 // The slots of the eight groups by name, -1 for another name.
 int GroupSlot(const WCHAR* name);
 

@@ -188,3 +188,51 @@ TEST(IconBarTest, CreatedControlsTakeTheIdsOfTheirNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a control stands in the page's client area.
+POINT PlaceOf(HWND page, const GUI_LAYOUT_ELEMENT& r) {
+  RECT rc{0, 0, 0, 0};
+  GetWindowRect(r.Control->Window(), &rc);
+  POINT p{rc.left, rc.top};
+  ScreenToClient(page, &p);
+  return p;
+}
+
+TEST(IconBarTest, ShownGroupsStandInColumnsWithTheirInnerOffsets) {
+  for (bool rtl : {false, true}) {
+    GuiLayoutTree tree = LayoutTree();
+    for (auto& g : tree) {
+      g->X = 73;
+      g->Y = 7;
+      g->Width = 54;
+      GUI_LAYOUT_ELEMENT* picture = g->Children[0].get();
+      picture->X = 78;
+      picture->Y = 10;
+      picture->Width = picture->Height = 20;
+    }
+    HWND page = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 403, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(page, nullptr);
+    WORD order[kOrderEntries] = {};
+    GroupOffer offer;
+    offer.stapleAvailable = offer.punchAvailable = true;
+    for (auto& g : tree) g->Shown = 1;  // all eight marked shown
+    ArrangeGroups(&tree, order, offer);
+    for (auto& g : tree) ASSERT_TRUE(CreateLayoutControl(g->Children[0].get(), page, nullptr, nullptr));
+    LayoutIconBar(&tree, page, rtl);
+    EXPECT_EQ(ShownNames(tree).size(), 5u) << "the bar holds five";
+    // Inner width 389: columns of 77, remainder 4; right to left, later columns move by 77 - 54.
+    const std::vector<LONG> lefts = rtl ? std::vector<LONG>{11, 111, 188, 265, 342}
+                                        : std::vector<LONG>{7, 84, 161, 238, 315};
+    for (size_t i = 0; i < 5; ++i) {
+      const POINT p = PlaceOf(page, *tree[i]->Children[0]);
+      EXPECT_EQ(p.x, lefts[i] + 5) << rtl << " column " << i;
+      EXPECT_EQ(p.y, 7 + 3) << rtl << " column " << i;
+    }
+    DeleteLayoutControls(&tree);
+    DestroyWindow(page);
+  }
+}
+
+}  // namespace
