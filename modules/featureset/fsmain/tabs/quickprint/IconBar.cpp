@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 
 namespace quickprint {
 
@@ -167,6 +168,37 @@ void LayoutIconBar(GuiLayoutTree* tree, HWND page, bool rightToLeft) {
       MoveKeepingSize(record->Control.get(), x, margin.y);
     }
   }
+}
+
+int IconHover::Track(HWND window, POINT point) {
+  int changed = 0;
+  for (int slot = 0; slot < 8; ++slot) {
+    const RECT& r = rect[slot];
+    const bool inside = point.x > r.left && point.x < r.right && point.y > r.top && point.y < r.bottom;
+    if (inside == (over[slot] != 0)) continue;
+    over[slot] = inside ? 1 : 0;
+    ++changed;
+    if (window != nullptr) {
+      InvalidateRect(window, &r, TRUE);
+      UpdateWindow(window);
+    }
+  }
+  return changed;
+}
+
+bool DrawIconHighlight(HWND icon, HDC dc) {
+  RECT rc{0, 0, 0, 0};
+  GetClientRect(icon, &rc);
+  HBRUSH brush = CreateSolidBrush(RGB(215, 238, 252));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(153, 222, 253));
+  HGDIOBJ oldBrush = SelectObject(dc, brush);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  RoundRect(dc, rc.left, rc.top, rc.right, rc.bottom, 5, 5);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(pen);
+  DeleteObject(brush);
+  return true;
 }
 
 int GroupSlot(const WCHAR* name) {

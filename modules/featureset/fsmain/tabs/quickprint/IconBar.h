@@ -49,6 +49,17 @@ std::vector<LONG> IconBarColumnLefts(LONG pageWidth, LONG margin, bool rightToLe
 // groups are hidden): each picture and label keeps its size and its offset inside its group.
 void LayoutIconBar(GuiLayoutTree* tree, HWND page, bool rightToLeft);
 
+// The icons' rectangles in the page and whether the mouse is over each.
+struct IconHover {
+  RECT rect[8] = {};
+  BYTE over[8] = {};
+  // The flags for the point (strictly inside a rectangle is over it); each change invalidates
+  // that rectangle in `window` (when given). The number of flags that changed.
+  int Track(HWND window, POINT point);
+};
+// The hover highlight over the whole of an icon's window: a light rounded rectangle.
+bool DrawIconHighlight(HWND icon, HDC dc);
+
 // The slots of the eight groups by name, -1 for another name.
 int GroupSlot(const WCHAR* name);
 

@@ -9,6 +9,7 @@
 
 #include "IconBar.h"
 #include "platform/dialog.h"
+#include "platform/gdi.h"
 
 namespace {
 
@@ -233,6 +234,47 @@ TEST(IconBarTest, ShownGroupsStandInColumnsWithTheirInnerOffsets) {
     DeleteLayoutControls(&tree);
     DestroyWindow(page);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IconBarTest, HoverFlagsFollowThePointStrictlyInside) {
+  IconHover hover;
+  hover.rect[2] = RECT{10, 10, 50, 50};
+  hover.rect[5] = RECT{60, 10, 100, 50};
+  struct Step {
+    POINT at;
+    int changed;
+    BYTE over2, over5;
+  };
+  const Step steps[] = {{{20, 20}, 1, 1, 0}, {{30, 30}, 0, 1, 0}, {{50, 20}, 1, 0, 0},  // the edge is outside
+                        {{70, 20}, 1, 0, 1}, {{20, 20}, 2, 1, 0}, {{0, 0}, 1, 0, 0}};
+  for (const Step& s : steps) {
+    EXPECT_EQ(hover.Track(nullptr, s.at), s.changed) << s.at.x << "," << s.at.y;
+    EXPECT_EQ(hover.over[2], s.over2) << s.at.x;
+    EXPECT_EQ(hover.over[5], s.over5) << s.at.x;
+  }
+}
+
+TEST(IconBarTest, HighlightFillsTheIconAndGivesTheDeviceContextBack) {
+  HWND icon = CreateWindowExW(0, u"STATIC", u"", WS_POPUP, 0, 0, 30, 20, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(icon, nullptr);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 30, 20);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  HGDIOBJ brushBefore = GetCurrentObject(dc, OBJ_BRUSH);
+  EXPECT_TRUE(DrawIconHighlight(icon, dc));
+  EXPECT_EQ(GetPixel(dc, 15, 10), RGB(215, 238, 252));
+  EXPECT_EQ(GetPixel(dc, 15, 0), RGB(153, 222, 253)) << "the outline";
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), brushBefore);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  DestroyWindow(icon);
 }
 
 }  // namespace
