@@ -1,5 +1,6 @@
 #include "GuiLayout.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <string_view>
@@ -100,6 +101,12 @@ const WCHAR* TagOfKind(DWORD kind) {
   }
   return nullptr;
 }
+
+// A size of a layout file as the record holds it: within the 16 bits, never negative.
+SHORT SizeOf(LONG value) { return static_cast<SHORT>(std::clamp<LONG>(value, 0, 0x7FFF)); }
+
+// A position of a layout file: within the range of a dialog template's (16 bits).
+LONG PlaceOf(LONG value) { return std::clamp<LONG>(value, -0x8000, 0x7FFF); }
 
 // The element's namespace and local name when it is an element.
 bool ElementName(IXMLDOMNode* node, std::u16string* uri, std::u16string* local) {
@@ -223,13 +230,13 @@ HRESULT CGUILayoutReader::ReadDetails(CXMLGUIHandler* handler, GUI_LAYOUT_ELEMEN
     if (dimension) {
       LONG v = 0;
       handler->GetNumber(dimension.Get(), kGuiLayoutNamespace, u"X", &v);
-      record->X = v;
+      record->X = PlaceOf(v);
       handler->GetNumber(dimension.Get(), kGuiLayoutNamespace, u"Y", &v);
-      record->Y = v;
+      record->Y = PlaceOf(v);
       handler->GetNumber(dimension.Get(), kGuiLayoutNamespace, u"width", &v);
-      record->Width = static_cast<SHORT>(v);
+      record->Width = SizeOf(v);
       handler->GetNumber(dimension.Get(), kGuiLayoutNamespace, u"height", &v);
-      record->Height = static_cast<SHORT>(v);
+      record->Height = SizeOf(v);
     }
   }
   if (record->Kind == kLayoutGroupBox) {

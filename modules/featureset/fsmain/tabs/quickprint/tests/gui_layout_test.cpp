@@ -52,6 +52,7 @@ TEST_F(GuiLayoutTest, RecordsOfAGroupTakeTheirValuesAndDefaults) {
              "<Text name=\"IDC_LABEL_DUPLEX\"><StringID>5923</StringID><ShowUI>true</ShowUI></Text>"
              "<Text name=\"IDC_LABEL_RTL\"><Style>WS_EX_RTLREADING</Style><ShowUI>True</ShowUI></Text>"
              "<PushButton name=\"IDC_PUSH\"><Style>WS_TABSTOP\tBS_AUTOCHECKBOX</Style>"
+             "<Dimension><X>99999999999</X><Y>-70000</Y><width>-5</width><height>70000</height></Dimension>"
              "<Procedure>wndProcNobody</Procedure></PushButton>"));
   ASSERT_EQ(tree_.size(), 1u);
   const GUI_LAYOUT_ELEMENT& group = *tree_[0];
@@ -76,7 +77,7 @@ TEST_F(GuiLayoutTest, RecordsOfAGroupTakeTheirValuesAndDefaults) {
       {u"IDC_BITMAP_DUPLEX", kLayoutStatic, 0x20B, 1, 0, &SecondProc, 5},
       {u"IDC_LABEL_DUPLEX", kLayoutText, 0x20001, 0, 5923, nullptr, 0},  // lower-case "true" hides
       {u"IDC_LABEL_RTL", kLayoutText, 0x20001, 1, 0, nullptr, 0},        // the RTL token adds nothing
-      {u"IDC_PUSH", kLayoutPushButton, 0x10003, 0, 0, nullptr, 0},       // unknown procedure: none
+      {u"IDC_PUSH", kLayoutPushButton, 0x10003, 0, 0, nullptr, 0x7FFF},  // unknown procedure: none
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const GUI_LAYOUT_ELEMENT& r = *group.Children[i];
@@ -90,6 +91,9 @@ TEST_F(GuiLayoutTest, RecordsOfAGroupTakeTheirValuesAndDefaults) {
     EXPECT_EQ(r.X, cases[i].x);
     EXPECT_EQ(r.Position, static_cast<LONG>(i));
   }
+  EXPECT_EQ(group.Children[3]->Width, 0) << "a negative size is none";
+  EXPECT_EQ(group.Children[3]->Height, 0x7FFF) << "a size beyond 16 bits is cut, not wrapped";
+  EXPECT_EQ(group.Children[3]->Y, -0x8000);
 }
 
 TEST_F(GuiLayoutTest, ElementsOutsideTheFormatAreSkipped) {
