@@ -15,13 +15,13 @@ namespace {
 
 using namespace quickprint;
 
-struct GroupSpec {
+struct GroupRow {
   const WCHAR* name;
   DWORD stringId;
   bool shown;
   const WCHAR* picture;
 };
-constexpr GroupSpec kLayoutGroups[] = {
+constexpr GroupRow kLayoutGroups[] = {
     {u"Orientation", 5920, true, u"IDC_BITMAP_ORIENTATION"}, {u"Colormode", 5921, true, u"IDC_BITMAP_QUALITY"},
     {u"Collate", 5922, true, u"IDC_BITMAP_COLLATE"},         {u"Duplex", 5923, true, u"IDC_BITMAP_DUPLEX"},
     {u"NUp", 5924, true, u"IDC_BITMAP_NUP"},                 {u"Leantone", 21, true, u"IDC_BITMAP_LEANTONE"},
@@ -34,7 +34,7 @@ void SetName(GUI_LAYOUT_ELEMENT* r, const WCHAR* name) {
 
 GuiLayoutTree LayoutTree() {
   GuiLayoutTree tree;
-  for (const GroupSpec& g : kLayoutGroups) {
+  for (const GroupRow& g : kLayoutGroups) {
     auto group = std::make_unique<GUI_LAYOUT_ELEMENT>();
     SetName(group.get(), g.name);
     group->Kind = kLayoutGroupBox;
