@@ -112,4 +112,17 @@ DWORD CycleLeanTone(MAIN_PRIVATE_DATA* main, bool hideLeanTone, bool newLeanTone
   return level;
 }
 
+DWORD FollowLeanToneCheckbox(MAIN_PRIVATE_DATA* main, bool checked, bool hideLeanTone, bool newLeanTone) {
+  DWORD level = LeanToneLevel(main);
+  if (!checked) {
+    level = 0;
+  } else if (hideLeanTone || !newLeanTone) {
+    level = 1;
+  } else if (level == 0) {
+    level = 3;
+  }
+  SetLevel(main, level);
+  return level;
+}
+
 }  // namespace quickprint

@@ -42,6 +42,9 @@ void ApplyLayoutOrder(MAIN_PRIVATE_DATA* main);
 // and 1 swap; on a model that hides LeanTone nothing changes. The new level; the checkbox
 // state is (level != 0).
 DWORD CycleLeanTone(MAIN_PRIVATE_DATA* main, bool hideLeanTone, bool newLeanTone);
+// The level that follows the LeanTone checkbox (after a colour change): off gives 0; on gives 1
+// on a model that hides LeanTone or has no levels, else 3 in place of 0 (a level set stays).
+DWORD FollowLeanToneCheckbox(MAIN_PRIVATE_DATA* main, bool checked, bool hideLeanTone, bool newLeanTone);
 inline DWORD LeanToneLevel(const MAIN_PRIVATE_DATA* main) { return (main->flags & kLeanToneMask) >> kLeanToneShift; }
 
 }  // namespace quickprint

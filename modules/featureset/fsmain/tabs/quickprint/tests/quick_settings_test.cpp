@@ -138,4 +138,21 @@ TEST(QuickSettingsTest, LeanToneLevelsByModel) {
   }
 }
 
+TEST(QuickSettingsTest, LeanToneLevelFollowsItsCheckbox) {
+  struct Case {
+    DWORD before;
+    bool checked, hide, levels;
+    DWORD after;
+  };
+  const Case cases[] = {{2, false, false, true, 0}, {0, true, false, true, 3}, {2, true, false, true, 2},
+                        {0, true, false, false, 1}, {3, true, true, true, 1}, {1, false, true, false, 0}};
+  for (const Case& c : cases) {
+    MAIN_PRIVATE_DATA m = Blank();
+    m.flags = (c.before << kLeanToneShift) | kRotated;
+    EXPECT_EQ(FollowLeanToneCheckbox(&m, c.checked, c.hide, c.levels), c.after) << c.before << c.checked;
+    EXPECT_EQ(LeanToneLevel(&m), c.after);
+    EXPECT_EQ(m.flags & ~kLeanToneMask, kRotated);
+  }
+}
+
 }  // namespace
