@@ -1,5 +1,6 @@
 // A layout file beside the driver as the Quick Print tab reads it: loaded from the file, then
-// every group and control walked with the three readers and the style reader.
+// every group and control walked with the three readers and the style reader, and the whole
+// document read into the icon bar's records as the tab builds them.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "CXMLGUIHandler.h"
+#include "GuiLayout.h"
 #include "platform/config.h"
 #include "platform/paths.h"
 
@@ -55,5 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  static constexpr GuiLayoutProcedure kProcedures[] = {{u"wndProcOrientation", nullptr}};
+  CGUILayoutReader reader;
+  GuiLayoutTree tree;
+  BuildLayoutTree(&reader, &h, &tree, nullptr, kProcedures, 1);
+  // A second read replaces the first.
+  BuildLayoutTree(&reader, &h, &tree, nullptr, kProcedures, 1);
   return 0;
 }
