@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "CAdminDlg2.h"
+#include "AdminListActions.h"
 #include "CApiUIManager.h"
 #include "devmode/BaseFeatures.h"
 #include "lists/ListValues.h"
@@ -41,7 +42,7 @@ bool IsLoginButton(WORD id) {
 
 thread_local CAdminDlg2* CAdminDlg2::s_pCurrent = nullptr;
 
-CAdminDlg2::CAdminDlg2() { s_pCurrent = this; }
+CAdminDlg2::CAdminDlg2() : onListButton(fsmain::admin::RunAdminListButton) { s_pCurrent = this; }
 
 CAdminDlg2::~CAdminDlg2() {
   if (m_pLastPassword != nullptr) {
