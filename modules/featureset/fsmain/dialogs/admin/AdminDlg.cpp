@@ -42,7 +42,10 @@ bool IsLoginButton(WORD id) {
 
 thread_local CAdminDlg2* CAdminDlg2::s_pCurrent = nullptr;
 
-CAdminDlg2::CAdminDlg2() : onListButton(fsmain::admin::RunAdminListButton) { s_pCurrent = this; }
+CAdminDlg2::CAdminDlg2()
+    : onListButton(fsmain::admin::RunAdminListButton), onEditUserId(fsmain::admin::RunUserIdEntryDialog) {
+  s_pCurrent = this;
+}
 
 CAdminDlg2::~CAdminDlg2() {
   if (m_pLastPassword != nullptr) {

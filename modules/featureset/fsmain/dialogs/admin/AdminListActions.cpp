@@ -7,6 +7,7 @@
 #include "BoxDialogCommon.h"
 #include "IdListFiles.h"
 #include "ManageCodeEditDlg.h"
+#include "ManageUserIDEditDlg.h"
 #include "lists/ListSecrets.h"
 #include "platform/commctrl.h"
 #include "platform/input.h"
@@ -262,6 +263,11 @@ void ExportList(CAdminDlg2& dlg, HWND hPage, Page page) {
 }
 
 }  // namespace
+
+bool RunUserIdEntryDialog(CAdminDlg2& dlg, HWND hPage, int mode, char* userId, char* password, char* userName) {
+  ManageUserIDEditDlg edit(mode, userId, password, userName);
+  return edit.DoModal(hPage, dlg.PrivateData(), dlg.Collection());
+}
 
 void RunAdminListButton(CAdminDlg2& dlg, Page page, ListButton button, HWND hPage) {
   if (hPage == nullptr) return;

@@ -9,5 +9,7 @@
 namespace fsmain::admin {
 
 void RunAdminListButton(CAdminDlg2& dlg, CAdminDlg2::Page page, CAdminDlg2::ListButton button, HWND hPage);
+// The entry dialog of the user-ID list (ManageUserIDEditDlg) over the page.
+bool RunUserIdEntryDialog(CAdminDlg2& dlg, HWND hPage, int mode, char* userId, char* password, char* userName);
 
 }  // namespace fsmain::admin

@@ -59,8 +59,8 @@ class CAdminDlg2 : public BaseDlg {
   // Set to RunAdminListButton (AdminListActions.h) when the dialog is made.
   std::function<void(CAdminDlg2&, Page, ListButton, HWND hPage)> onListButton;
   // The dialog of one user-ID entry: mode 0 adds, 1 edits what the buffers (65, 65 and 129
-  // bytes) hold; true after OK with the typed entry in them. Without it Add and Edit of the
-  // User Login page do nothing.
+  // bytes) hold; true after OK with the typed entry in them. Set to RunUserIdEntryDialog;
+  // without it Add and Edit of the User Login page do nothing.
   std::function<bool(CAdminDlg2&, HWND hPage, int mode, char* userId, char* password, char* userName)> onEditUserId;
 
   // ---- what the list actions need ----
