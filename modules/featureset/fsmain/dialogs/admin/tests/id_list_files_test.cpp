@@ -233,7 +233,9 @@ TEST(IdListFiles, BadUserFiles) {
     const LIST_FILE_RESULT result = c.csv ? ParseUserIdCsv(c.bytes, rules, &list) : ParseUserIdRecords(c.bytes, rules, &list);
     EXPECT_EQ(result, c.result) << c.what;
     // A refused file leaves the list as it was.
-    if (result != LIST_FILE_OK) EXPECT_TRUE(list.size() == 1 && list[0].userName == "kept") << c.what;
+    if (result != LIST_FILE_OK) {
+      EXPECT_TRUE(list.size() == 1 && list[0].userName == "kept") << c.what;
+    }
   }
 }
 
