@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -325,6 +326,24 @@ TEST_F(IdListDiskTest, ExportAndImport) {
   ManageCodeList codes;
   ASSERT_EQ(ImportManageCodeList(Path("codes.csv").c_str(), rules, &codes), LIST_FILE_OK);
   EXPECT_EQ(codes, Codes());
+}
+
+// What a spreadsheet reader makes of an export: Python's csv module, when it is there, reads
+// the rows back to the same fields (each with the apostrophe that keeps a spreadsheet from
+// turning digits into numbers).
+TEST_F(IdListDiskTest, CsvExportReadsAsCsv) {
+  if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3";
+  ASSERT_TRUE(ExportUserIdList(Path("users.csv").c_str(), Users(), kHeader, 1252));
+  const std::string out = dir_ + "/fields.txt";
+  const std::string script =
+      "import csv,sys\n"
+      "rows=list(csv.reader(open(sys.argv[1],newline='',encoding='latin-1')))[6:]\n"
+      "open(sys.argv[2],'w',encoding='latin-1',newline='').write(''.join('|'.join(r)+'\\n' for r in rows))\n";
+  std::ofstream(dir_ + "/read.py") << script;
+  ASSERT_EQ(std::system(("python3 '" + dir_ + "/read.py' '" + dir_ + "/users.csv' '" + out + "'").c_str()), 0);
+  std::string want;
+  for (const auto& e : Users()) want += "'" + e.userName + "|'" + e.userId + "|'" + e.password + "\n";
+  EXPECT_EQ(Read("fields.txt"), want);
 }
 
 TEST_F(IdListDiskTest, ReadOnlyTargetKept) {
