@@ -115,6 +115,7 @@ class CAdminDlg2 : public BaseDlg {
   void CancelStep();
   static INT_PTR PageProc(HWND hPage, UINT msg, WPARAM wParam, LPARAM lParam);
   INT_PTR OnPageMessage(Page page, HWND hPage, UINT msg, WPARAM wParam, LPARAM lParam);
+  void OnListViewInput(Page page, HWND hPage, const NMHDR* header);
 
   // ---- General (AdminGeneralPage.cpp) ----
   void OnGeneralPageInit(HWND hPage);

@@ -16,6 +16,7 @@
 #include "lists/ListValues.h"
 #include "lists/ManageCodeList.h"
 #include "platform/commdlg.h"
+#include "platform/input.h"
 
 namespace admintest {
 namespace {
@@ -95,6 +96,22 @@ TEST_F(AdminListActionsTest, DeleteRemovesTheChosenRowsUnasked) {
   });
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(StoredCodes(), std::vector<std::string>{"3333"});
+}
+
+TEST_F(AdminListActionsTest, KeysInTheListActAsItsButtons) {
+  ASSERT_NO_FATAL_FAILURE(StoreCodes({{"1111", "a"}, {"2222", "b"}, {"3333", "c"}}));
+  OnPage(3, Page::kAccounting, [&](CAdminDlg2& dlg, HWND page, HWND frame) {
+    Choose(page, kAccountListView, {0, 2});
+    SetFocus(Item(page, kAccountListView));
+    ui::PressKey(VK_DELETE);
+    EXPECT_EQ(Codes(dlg), std::vector<std::string>{"2222"});
+    // Nothing chosen: Delete is disabled and the key does nothing.
+    ui::PressKey(VK_DELETE);
+    EXPECT_EQ(Codes(dlg), std::vector<std::string>{"2222"});
+    Click(frame, IDCANCEL);
+  });
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(StoredCodes(), (std::vector<std::string>{"1111", "2222", "3333"})) << "Cancel keeps the stored list";
 }
 
 TEST_F(AdminListActionsTest, ExportThenImportInBothForms) {
