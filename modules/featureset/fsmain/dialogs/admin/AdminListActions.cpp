@@ -106,7 +106,7 @@ void EditUserId(CAdminDlg2& dlg, HWND hPage) {
   const std::string previousId = entry->userId, previousName = entry->userName;
   for (bool again = true; again;) {
     again = false;
-    list.Find(previousId.c_str());
+    if (list.Find(previousId.c_str()) < 0) break;
     entry = list.Current();
     char id[65] = {}, password[65] = {}, name[129] = {};
     previousId.copy(id, 64);
