@@ -224,5 +224,57 @@ TEST_F(AdminListActionsTest, AddingUserIds) {
   }
 }
 
+TEST_F(AdminListActionsTest, EditingAUserId) {
+  struct Case {
+    const char* what;
+    const char* id;
+    const char* name;
+    int answer;
+    std::vector<std::string> ids;
+    const char* firstName;
+  } const cases[] = {
+      {"same ID and name: the password only", "42", "smith", IDYES, {"42", "7"}, "smith"},
+      {"own name in another case", "42", "SMITH", IDYES, {"42", "7"}, "SMITH"},
+      {"another entry's ID, Yes: that entry goes", "7", "smith", IDYES, {"7"}, "smith"},
+      {"another entry's ID, No", "7", "smith", IDNO, {"42", "7"}, "smith"},
+      {"another entry's name", "42", "BROWN", IDOK, {"42", "7"}, "smith"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setup()->lockFlags &= ~fsmain::admin::kAccountingOn;
+    setup()->userLoginFlags[0] = 1;
+    {
+      qv::lists::CUserIdList stored;
+      stored.Add({"42", "p", "smith"});
+      stored.Add({"7", "q", "brown"});
+      qv::lists::PrinterDataListValues store(&pd);
+      ASSERT_TRUE(stored.Save(store));
+    }
+    bool asked = false;
+    onEdit = [&](CAdminDlg2&, HWND, int mode, char* id, char* password, char* name) {
+      if (asked) return false;
+      asked = true;
+      EXPECT_EQ(mode, 1);
+      EXPECT_STREQ(id, "42");
+      EXPECT_STREQ(name, "smith");
+      std::strcpy(id, c.id);
+      std::strcpy(password, "new");
+      std::strcpy(name, c.name);
+      return true;
+    };
+    qv::platform::SetMessageBoxResponder([&](const qv::platform::MessageBoxRecord&) { return c.answer; });
+    OnPage(2, Page::kLogin, [&](CAdminDlg2& dlg, HWND page, HWND frame) {
+      Choose(page, kLoginListView, {0});
+      Click(page, kLoginEdit);
+      std::vector<std::string> ids;
+      for (const auto& e : dlg.LoginUsers().Entries()) ids.push_back(e.userId);
+      EXPECT_EQ(ids, c.ids);
+      EXPECT_EQ(dlg.LoginUsers().Entries()[0].userName, c.firstName);
+      Click(frame, IDCANCEL);
+    });
+    EXPECT_TRUE(asked);
+  }
+}
+
 }  // namespace
 }  // namespace admintest
