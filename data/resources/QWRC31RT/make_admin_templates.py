@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the templates of the Administrator Settings dialog: the frame with its tab control,
 its four pages (each with its variant for right-to-left languages: the same controls and ids,
-mirrored), and the dialog that adds or edits one account ID (with its mirrored variant).
+mirrored), the dialogs that add or edit one account ID and one user ID (each with its mirrored variant).
 Run it in this folder: /usr/bin/python3 make_admin_templates.py (it writes into dialogs/)."""
 import os
 
@@ -111,6 +111,15 @@ TEMPLATES = [
          ('Static', 1779, 'Description:', LABEL, 7, 27, 60, 8),
          ('Edit', 1061, '', EDIT, 70, 25, 123, 12),
      ] + ok_cancel(89, 59)),
+    (1068, 1070, 'Add User ID / Edit User ID: one entry of the user-ID list', 'Add User ID', FRAME,
+     230, 98, [
+         ('Static', 1917, 'User ID:', LABEL, 7, 9, 100, 8),
+         ('Edit', 1508, '', EDIT, 110, 7, 113, 12),
+         ('Static', 1918, 'Password:', LABEL, 7, 27, 100, 8),
+         ('Edit', 1061, '', PASSWORD, 110, 25, 113, 12),
+         ('Static', 1919, 'User name:', LABEL, 7, 45, 100, 8),
+         ('Edit', 1509, '', EDIT, 110, 43, 113, 12),
+     ] + ok_cancel(117, 77)),
 ]
 
 

@@ -50,14 +50,14 @@ int SelectedRows(HWND hPage, int listView) {
 constexpr int kAccountButtons[5] = {kAccountAdd, kAccountEdit, kAccountDelete, kAccountImport, kAccountExport};
 constexpr int kLoginButtons[5] = {kLoginAdd, kLoginEdit, kLoginDelete, kLoginImport, kLoginExport};
 
-// The list buttons of a page whose feature is on: Add below the limit, Edit and Delete with one
-// row chosen, Export with entries, Import always.
+// The list buttons of a page whose feature is on: Add below the limit, Edit with one row
+// chosen, Delete with any, Export with entries, Import always.
 void EnableListButtons(HWND hPage, const int (&buttons)[5], int listView, int size, int limit) {
-  const bool one = SelectedRows(hPage, listView) == 1;
+  const int chosen = SelectedRows(hPage, listView);
   Enable(hPage, listView, true);
   Enable(hPage, buttons[0], size < limit);
-  Enable(hPage, buttons[1], one);
-  Enable(hPage, buttons[2], one);
+  Enable(hPage, buttons[1], chosen == 1);
+  Enable(hPage, buttons[2], chosen > 0);
   Enable(hPage, buttons[3], true);
   Enable(hPage, buttons[4], size > 0);
 }

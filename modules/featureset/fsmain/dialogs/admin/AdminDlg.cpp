@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "CAdminDlg2.h"
+#include "AdminListActions.h"
 #include "CApiUIManager.h"
 #include "devmode/BaseFeatures.h"
 #include "lists/ListValues.h"
@@ -12,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/gdi_text.h"
+#include "platform/input.h"
 #include "platform/sysinfo.h"
 #include "platform/window.h"
 
@@ -41,7 +43,10 @@ bool IsLoginButton(WORD id) {
 
 thread_local CAdminDlg2* CAdminDlg2::s_pCurrent = nullptr;
 
-CAdminDlg2::CAdminDlg2() { s_pCurrent = this; }
+CAdminDlg2::CAdminDlg2()
+    : onListButton(fsmain::admin::RunAdminListButton), onEditUserId(fsmain::admin::RunUserIdEntryDialog) {
+  s_pCurrent = this;
+}
 
 CAdminDlg2::~CAdminDlg2() {
   if (m_pLastPassword != nullptr) {
@@ -283,6 +288,9 @@ INT_PTR CAdminDlg2::OnPageMessage(Page page, HWND hPage, UINT msg, WPARAM wParam
         if (page == Page::kLogin) EnableLoginControls(hPage);
         if (page == Page::kAccounting) EnableAccountControls(hPage);
       }
+      if (header != nullptr && (header->code == LVN_KEYDOWN || header->code == NM_DBLCLK)) {
+        OnListViewInput(page, hPage, header);
+      }
       return FALSE;
     }
     case WM_HELP:
@@ -293,6 +301,27 @@ INT_PTR CAdminDlg2::OnPageMessage(Page page, HWND hPage, UINT msg, WPARAM wParam
       return TRUE;
     default:
       return FALSE;
+  }
+}
+
+// Insert and Delete in a page's list act as its Add and Delete buttons while those are
+// enabled; a double click on a list with entries edits.
+void CAdminDlg2::OnListViewInput(Page page, HWND hPage, const NMHDR* header) {
+  if (page != Page::kLogin && page != Page::kAccounting) return;
+  const bool login = page == Page::kLogin;
+  if (static_cast<int>(header->idFrom) != (login ? kLoginListView : kAccountListView)) return;
+  int button = 0;
+  if (header->code == NM_DBLCLK) {
+    const bool entries = login ? !m_loginUsers.IsEmpty() : !m_accountIds.empty();
+    if (entries) button = login ? kLoginEdit : kAccountEdit;
+  } else {
+    const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey;
+    if (key == VK_INSERT) button = login ? kLoginAdd : kAccountAdd;
+    if (key == VK_DELETE) button = login ? kLoginDelete : kAccountDelete;
+    if (button != 0 && !IsWindowEnabled(GetDlgItem(hPage, button))) button = 0;
+  }
+  if (button != 0) {
+    SendMessageW(hPage, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hPage, button)));
   }
 }
 

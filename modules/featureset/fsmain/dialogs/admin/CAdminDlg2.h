@@ -56,7 +56,21 @@ class CAdminDlg2 : public BaseDlg {
   // The list buttons of the Job Accounting and User Login pages: the editors of the two lists
   // come with their own dialogs. The handler changes AccountIds() or LoginUsers(); the page
   // follows the list afterwards.
+  // Set to RunAdminListButton (AdminListActions.h) when the dialog is made.
   std::function<void(CAdminDlg2&, Page, ListButton, HWND hPage)> onListButton;
+  // The dialog of one user-ID entry: mode 0 adds, 1 edits what the buffers (65, 65 and 129
+  // bytes) hold; true after OK with the typed entry in them. Set to RunUserIdEntryDialog;
+  // without it Add and Edit of the User Login page do nothing.
+  std::function<bool(CAdminDlg2&, HWND hPage, int mode, char* userId, char* password, char* userName)> onEditUserId;
+
+  // ---- what the list actions need ----
+  int ListLimit() const { return m_nListLimit; }
+  int ExtUserLogin() const { return m_nExtUserLogin; }
+  CApiPrinterData* ListPrinterData() const { return PrinterData(); }
+  MAIN_PRIVATE_DATA* PrivateData() const { return m_pPrivate; }
+  CApiCtrlSetCollection* Collection() const { return m_pCollection; }
+  // Set while a list file's dialog is up.
+  bool* FileDialogOpen() { return &m_bFileDialogOpen; }
 
   // ---- state the pages show ----
   HWND PageWindow(Page page) const { return m_pages[static_cast<int>(page)]; }
@@ -101,6 +115,7 @@ class CAdminDlg2 : public BaseDlg {
   void CancelStep();
   static INT_PTR PageProc(HWND hPage, UINT msg, WPARAM wParam, LPARAM lParam);
   INT_PTR OnPageMessage(Page page, HWND hPage, UINT msg, WPARAM wParam, LPARAM lParam);
+  void OnListViewInput(Page page, HWND hPage, const NMHDR* header);
 
   // ---- General (AdminGeneralPage.cpp) ----
   void OnGeneralPageInit(HWND hPage);
@@ -197,4 +212,5 @@ class CAdminDlg2 : public BaseDlg {
   // A list button ran on the page: its list is written back after OK.
   bool m_accountListTouched = false;
   bool m_loginListTouched = false;
+  bool m_bFileDialogOpen = false;
 };
