@@ -68,7 +68,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
     m_job = std::make_unique<::CControlSetJob2>();
     m_job->SetInstance(instance);
     m_job->SetCollection(this);
-    m_pages[kAdvanced] = std::make_unique<CControlSetPlugins>();
+    m_advanced = std::make_unique<::CControlSetPlugins>();
+    m_advanced->SetInstance(instance);
+    m_advanced->SetCollection(this);
     m_pages[kQuickPrint] = std::make_unique<CControlSetQuickPrint>();
     for (auto& page : m_pages) {
       if (page == nullptr) continue;
@@ -89,6 +91,7 @@ CMainControlSets::~CMainControlSets() {
   m_finishing.reset();
   m_device.reset();
   m_job.reset();
+  m_advanced.reset();
 }
 
 CApiControlSet* CMainControlSets::PageAt(Page p) const {
@@ -99,6 +102,7 @@ CApiControlSet* CMainControlSets::PageAt(Page p) const {
   if (p == kFinishing) return m_finishing.get();
   if (p == kDevice) return m_device.get();
   if (p == kJob) return m_job.get();
+  if (p == kAdvanced) return m_advanced.get();
   return m_pages[p].get();
 }
 
