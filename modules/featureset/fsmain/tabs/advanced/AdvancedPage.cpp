@@ -61,7 +61,10 @@ CControlSetPlugins::CControlSetPlugins() : TabPageFrame(kPageHelpId) {
   SetNominalSize(240, 150);
 }
 
-CControlSetPlugins::~CControlSetPlugins() { DestroyPageWindow(); }
+CControlSetPlugins::~CControlSetPlugins() {
+  DestroyPageWindow();
+  FreeModuleList(m_modules);
+}
 
 WORD CControlSetPlugins::ChooseTemplate() {
   const DWORD language = TakePageLanguage();
@@ -120,10 +123,17 @@ bool CControlSetPlugins::SetUpPage() {
   m_bDocumentSheet = host != nullptr && host->GetPageFlag() != 0;
   m_bRestoreAllowed = m_bDocumentSheet || m_pData->IsSaveAllowed() || IsWindows2000();
 
+  SetUpModuleButtons();
   if (m_bStateFlag == 0) Show(id::kRestore, false);
   SetUpEmfBox();
   m_bCreated = true;
   ReLayOutDlgControls(m_hPage, kPageHelpId);
+  if (m_nButtons > 0) {
+    SetWindowPos(GetDlgItem(m_hPage, id::kRestore), m_buttons[m_nButtons - 1].window, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  int slot = 2;
+  for (int fixed : {5051, 5057, 5060, 5063}) Subclass(slot++, fixed);
 
   if (m_bDocumentSheet) Subclass(0, id::kRestore);
   if (!m_pData->IsPrinterDataReadOnly() && Feature("SupportStatusMonitor") != 0) Subclass(1, id::kStatusMonitor);
@@ -247,6 +257,7 @@ void CControlSetPlugins::OnSetActive() {
   if (!m_bCreated || !CachePointers()) return;
   KeepDuplexMemory(m_pMain);
   HookSheet(&CControlSetPlugins::SheetWindowProc);
+  AddMissingModuleButtons();
   Check(id::kEmfSpooling, (m_pMain->flags & MAIN_FLAG_EMF_SPOOLING) != 0);
   if (m_pPanelDlg != nullptr) m_bPanelShown = m_pPanelDlg->IsShown();
   ApplySettingRules();
@@ -264,6 +275,7 @@ void CControlSetPlugins::OnSetActive() {
   m_bRebound = false;
   if (m_bDocumentSheet) Enable(id::kRestore, !IsEmfSpoolingDefault() && m_bRestoreAllowed);
   CheckProfileUpdate();
+  UpdateColorOptimizerButton();
   UpdatePanel(m_pDevMode, m_pMain);
   ::fsmain::ShowSidePanelButton(m_hPage);
 }
@@ -288,7 +300,7 @@ void CControlSetPlugins::OnPageCommand(WPARAM wParam, LPARAM lParam) {
   OnCommand(LOWORD(wParam), reinterpret_cast<HWND>(lParam));
 }
 
-void CControlSetPlugins::OnCommand(int controlId, HWND) {
+void CControlSetPlugins::OnCommand(int controlId, HWND control) {
   if (!m_bCreated || m_pMain == nullptr) return;
   switch (controlId) {
     case id::kStatusMonitor: RunStatusMonitor(); break;
@@ -304,7 +316,7 @@ void CControlSetPlugins::OnCommand(int controlId, HWND) {
       if (m_pPanelDlg != nullptr) m_pPanelDlg->UpdateProfile(0);
       break;
     case id::kRestore: RestoreDefault(); break;
-    default: break;
+    default: OpenModuleSettings(control); break;
   }
 }
 
@@ -343,8 +355,12 @@ void CControlSetPlugins::ButtonAction(int controlId) {
     }
   } else if (controlId == id::kStatusMonitor) {
     RunStatusMonitor();
+  } else {
+    OpenModuleSettings(GetDlgItem(m_hPage, controlId));
   }
 }
+
+void CControlSetPlugins::DrawPictures(HDC) { ShowWatermarkButtons(); }
 
 void CControlSetPlugins::OnPageDestroy() {
   StoreClientProfile();

@@ -1,73 +1,10 @@
 // The Advanced page from its built template: which template a language gets, where the EMF
 // box, the client profile box and the Status Monitor button stand and whether they can be
 // used, EMF spooling against the printer's stored default, and the per-user client profile.
-#include <gtest/gtest.h>
+#include "advanced_fixture.h"
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "CControlSetPlugins.h"
-#include "page_fixture.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/registry.h"
-#include "platform/spooler.h"
-#include "platform/sysinfo.h"
-#include "platform/ui_driver.h"
-
+namespace advancedtest {
 namespace {
-
-namespace id = qv::advanced::id;
-namespace ui = qv::platform::ui;
-using Keys = std::vector<std::pair<std::string_view, LONG>>;
-
-class AdvancedPrinter : public tabstest::TabPrinter {
- public:
-  bool readOnly = false;
-  bool IsPrinterDataReadOnly() override { return readOnly; }
-};
-
-class AdvancedHost : public tabstest::SheetHost {
- public:
-  int kind = 2;
-  int GetSheetKind() override { return kind; }
-};
-
-class AdvancedTest : public tabstest::PageTest<CControlSetPlugins, AdvancedPrinter, AdvancedHost> {
- protected:
-  void Prepare() override { Use({{"EMFcheckBox", 1}, {"SupportStatusMonitor", 2}}); }
-
- public:
-  void Use(const Keys& keys) {
-    constrainttest::Model model = constrainttest::StandardModel(keys);
-    pd.SetModelImage(model.bytes());
-    pd.SetSetupBlock(constrainttest::SetupBlock());
-    pd.SetDevMode(qv::testing::MakeDefaultDevMode());
-    pd.userLanguage = 0x0409;
-    m()->pagesPerSheet = 1;
-  }
-  void InstallStatusMonitor() { std::ofstream(driverDir_ + "/QWSTMVM.EXE") << "monitor"; }
-  // The printer's stored default DEVMODE: the current one with EMF spooling `on`.
-  void StoreDefault(bool on) {
-    std::memcpy(pd.spooler.get(), dm(), dm()->dmSize + dm()->dmDriverExtra);
-    auto* stored = reinterpret_cast<MAIN_PRIVATE_DATA*>(pd.FindPrivateDataW(pd.spooler.get(), PRIVATE_DATA_ID_MAIN, 0));
-    stored->flags = on ? (stored->flags | MAIN_FLAG_EMF_SPOOLING) : (stored->flags & ~MAIN_FLAG_EMF_SPOOLING);
-    pd.hasSpooler = true;
-  }
-  void Click(int control) {
-    SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(control, BN_CLICKED), reinterpret_cast<LPARAM>(Item(control)));
-  }
-  int Top(int control) {
-    RECT r{};
-    EXPECT_TRUE(DialogUtil::GetControlRect(Page(), control, &r)) << control;
-    return r.top;
-  }
-  bool Emf() { return (m()->flags & MAIN_FLAG_EMF_SPOOLING) != 0; }
-};
 
 TEST(AdvancedTemplates, ByLanguageAndPlatform) {
   struct Case {
@@ -306,3 +243,4 @@ TEST_F(AdvancedTest, WithoutAPrinterTheSetupFails) {
 }
 
 }  // namespace
+}  // namespace advancedtest
