@@ -3,7 +3,8 @@
 2000 and XP), 1077.dlg (older systems), 4234.dlg and 11095.dlg (Japanese, older and newer),
 4235.dlg (Korean), 4236.dlg (right-to-left, mirrored), 4237.dlg (simplified Chinese) and
 4238.dlg (traditional Chinese). 1077 and 4234 have no Status Monitor button, no client
-profile box and no line above the options; 1077 also has no plug-ins heading.
+profile box and no line above the options; 1077 also has no plug-ins heading. Also the Render
+page's template, dialogs/171.dlg.
 Run it in this folder: /usr/bin/python3 make_advanced_templates.py."""
 
 CHILD = "WS_CHILD | WS_VISIBLE"
@@ -48,3 +49,31 @@ for tid, language, size, face, mirrored, missing, why in PAGES:
     lines.append("end")
     with open("dialogs/%d.dlg" % tid, "w", encoding="utf-8", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
+
+# The Render page: the rendering-mode controls start hidden, the page shows the rest by the
+# setup block's switches.
+RENDER = [
+    ("Button", 1047, "Rendering Mode", "BS_GROUPBOX | WS_CHILD", 7, 7, 100, 40),
+    ("Button", 1048, "Raster", "BS_AUTORADIOBUTTON | WS_CHILD", 14, 18, 80, 10),
+    ("Button", 1049, "Vector", "BS_AUTORADIOBUTTON | WS_CHILD", 14, 30, 80, 10),
+    ("Button", 1050, "Rendering Modules", "BS_GROUPBOX | " + CHILD, 7, 7, 319, 32),
+    ("ComboBox", 1130, "", "CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | " + CHILD, 14, 19, 200, 60),
+    ("Button", 1126, "Raster Settings", "BS_GROUPBOX | " + CHILD, 7, 44, 319, 70),
+    ("Static", 1127, "Max Raster Memory", "SS_LEFT | " + CHILD, 14, 58, 80, 8),
+    ("ComboBox", 1128, "", "CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | " + CHILD, 100, 56, 80, 60),
+    ("Button", 1011, "Show Preview Window", CHECK + CHILD, 14, 74, 120, 10),
+    ("Button", 1012, "Save Bitmap In:", CHECK + CHILD, 14, 90, 80, 10),
+    ("Edit", 1129, "", "ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | " + CHILD, 100, 89, 160, 12),
+    ("Button", 1016, "COLOR", BUTTON, 7, 120, 60, 14),
+    ("Button", 1017, "COLOR CORRECTION", BUTTON, 72, 120, 90, 14),
+]
+lines = ["// The Render page: the rendering module and the rendering switches.",
+         "dialogex 171 language 1033",
+         "style DS_SETFONT | DS_CONTROL | WS_CHILD",
+         "exstyle WS_EX_CONTROLPARENT",
+         'font 8 "MS Sans Serif" 400 0 1',
+         "rect 0 0 333 140"]
+lines += ['control %s %d "%s" %s %d %d %d %d' % c for c in RENDER]
+lines.append("end")
+with open("dialogs/171.dlg", "w", encoding="utf-8", newline="\n") as f:
+    f.write("\n".join(lines) + "\n")
