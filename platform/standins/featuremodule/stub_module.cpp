@@ -39,14 +39,18 @@ class StubModule : public CApiPlugInModule_110 {
  public:
   int GetInterfaceLevel() override { return QV_STUB_LEVEL; }
   PFN_PLUGIN_MODULE_FREE GetFreeRoutine() override { return &Release; }
+  // The module name as 8-bit text, the others wide, as the driver's own modules answer them.
   int GetInfo(int kind, WCHAR* buffer) override {
-    const char16_t* text = kind == PLUGIN_INFO_MODULE_NAME ? u"" QV_STUB_NAME
-                           : kind == PLUGIN_INFO_DISPLAY_NAME ? u"" QV_STUB_NAME u" settings"
-                                                              : u"A module for tests";
+    if (buffer == nullptr) return 0;
+    if (kind == PLUGIN_INFO_MODULE_NAME) {
+      std::memcpy(buffer, QV_STUB_NAME, sizeof QV_STUB_NAME);
+      return static_cast<int>(sizeof QV_STUB_NAME);
+    }
+    const char16_t* text = kind == PLUGIN_INFO_DISPLAY_NAME ? u"" QV_STUB_NAME u" settings" : u"A module for tests";
     size_t n = 0;
     while (text[n] != 0) ++n;
-    if (buffer != nullptr) std::memcpy(buffer, text, (n + 1) * sizeof(WCHAR));
-    return static_cast<int>(n + 1);
+    std::memcpy(buffer, text, (n + 1) * sizeof(WCHAR));
+    return 0;
   }
   HBITMAP LoadBitmap() override { return nullptr; }
   void SetContext(int, void*) override {}

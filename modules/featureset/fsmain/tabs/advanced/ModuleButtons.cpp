@@ -42,11 +42,20 @@ constexpr FixedButton kFixedButtons[] = {
 };
 constexpr int kColorOptimizerId = 5111;
 
+// A module's text of `kind`. The module name comes as 8-bit text in the buffer, the display
+// name and description as wide text; a module need not answer their length.
 std::u16string ModuleInfo(CApiPlugInModule_110* module, int kind) {
   WCHAR text[260] = {};
-  if (module == nullptr || module->GetInfo(kind, text) <= 0) return {};
-  text[259] = 0;
-  return text;
+  if (module == nullptr) return {};
+  module->GetInfo(kind, text);
+  if (kind != PLUGIN_INFO_MODULE_NAME) {
+    text[259] = 0;
+    return text;
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::u16string name;
+  for (size_t i = 0; i + 1 < sizeof text && bytes[i] != 0; ++i) name += static_cast<char16_t>(bytes[i]);
+  return name;
 }
 
 void ReleaseModule(CApiPlugInModule_110* module) {
