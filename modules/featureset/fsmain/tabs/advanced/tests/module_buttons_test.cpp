@@ -97,6 +97,26 @@ TEST_F(AdvancedTest, TheColourOptimizerOnlyOnColourModels) {
   EXPECT_TRUE(Enabled(5111));
 }
 
+TEST_F(AdvancedTest, APressOpensTheModulesPageAndResetsTheChangeMark) {
+  Register(1, "QVSTWMK.DLL", "CWatermark", "QVSTWMK");
+  const DWORD one = 1;
+  ASSERT_TRUE(pd.SetPrinterRegData("Qv_IsPluginChanged", REG_DWORD, &one, sizeof one));
+  Open();
+  ASSERT_NE(Item(5057), nullptr);
+  DWORD during = 9;
+  bool ran = false;
+  ui::WhenModal([&](HWND dialog) {
+    ran = true;
+    DWORD size = sizeof during;
+    EXPECT_TRUE(pd.GetPrinterRegData("Qv_IsPluginChanged", &during, &size));
+    EndDialog(dialog, IDOK);
+  });
+  Click(5057);
+  EXPECT_TRUE(ran) << "the module's page opened in the container";
+  EXPECT_EQ(during, 0u) << "the mark is reset before the module's page opens";
+  ui::ResetModalScript();
+}
+
 TEST_F(AdvancedTest, SecurityModulesAnswerBeforeThePageIsShown) {
   Register(1, "QVSTSWM.DLL", "CSecurityWmark", "QVSTSWM");
   Make();
