@@ -1,5 +1,6 @@
 // The Advanced page's feature-module buttons over the test modules: which records are loaded,
 // which modules get a button and where it stands, and the security modules' data queries.
+#include "TabSections.h"
 #include "advanced_fixture.h"
 
 namespace advancedtest {
@@ -115,6 +116,21 @@ TEST_F(AdvancedTest, APressOpensTheModulesPageAndResetsTheChangeMark) {
   EXPECT_TRUE(ran) << "the module's page opened in the container";
   EXPECT_EQ(during, 0u) << "the mark is reset before the module's page opens";
   ui::ResetModalScript();
+}
+
+TEST_F(AdvancedTest, UnderTheSecurityLockTheWatermarkTwinStandsGreyed) {
+  Register(1, "QVSTWMK.DLL", "CWatermark", "QVSTWMK");
+  qv::testing::DevModeBuffer job = pd.devMode();
+  ASSERT_TRUE(job.AppendSection(PRIVATE_DATA_ID_SECURITYPKG, 0, 196));
+  pd.SetDevMode(job);
+  ASSERT_TRUE(qv::tabs::WriteSection(pd.GetPrivateData(PRIVATE_DATA_ID_SECURITYPKG, 0), 20, 1));
+  setup()->lockFlags |= 1u << 18;
+  Open();
+  ASSERT_NE(Item(5066), nullptr);
+  EXPECT_TRUE(Visible(5066));
+  EXPECT_FALSE(Enabled(5066));
+  EXPECT_FALSE(Visible(5057));
+  EXPECT_FALSE(Enabled(5057));
 }
 
 TEST_F(AdvancedTest, SecurityModulesAnswerBeforeThePageIsShown) {
