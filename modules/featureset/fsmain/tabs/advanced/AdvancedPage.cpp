@@ -393,14 +393,10 @@ bool CControlSetPlugins::OnSheetCommand(LPARAM lParam) {
   const auto control = reinterpret_cast<HWND>(lParam);
   if (host == nullptr || m_pPanelDlg == nullptr || control == nullptr) return false;
   if (control == host->GetPanelButton()) {
-    if (m_pPanelDlg->IsShown()) {
-      m_pPanelDlg->Hide();
-    } else {
-      if (!m_pPanelDlg->IsCreated()) m_pPanelDlg->Create(m_hSheet);
-      m_pPanelDlg->Show();
-      CheckProfileUpdate();
-    }
+    const bool wasShown = m_pPanelDlg->IsShown();
+    ::fsmain::SwitchSidePanel(m_hSheet);
     m_bPanelShown = m_pPanelDlg->IsShown();
+    if (!wasShown && m_bPanelShown) CheckProfileUpdate();
     SetFocus(control);
     return true;
   }
