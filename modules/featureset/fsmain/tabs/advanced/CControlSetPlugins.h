@@ -82,6 +82,8 @@ class CControlSetPlugins : public TabPageFrame {
 
   bool IsInitialized() const { return m_bCreated; }
   BYTE ClientProfile() const { return m_bClientProfile; }
+  // Bound to a DEVMODE since the last activation.
+  bool Rebound() const { return m_bRebound; }
   WORD ChooseTemplate();
   WORD PageTemplateId() override { return ChooseTemplate(); }
 
