@@ -53,7 +53,7 @@ TEST(WatermarkMeasure, ExtentGrowsWithSizeTextAndWeight) {
   EXPECT_GT(Measure(&bold).cx, e.cx) << "bold glyphs are wider";
 }
 
-TEST(WatermarkMeasure, MissingArgumentsGiveZero) {
+TEST(WatermarkMeasure, MissingArgumentsChangeNothing) {
   const WATERMARK_RECORD r = Record(u"DRAFT", 12, 0);
   const WATERMARK_RECORD empty = Record(u"", 12, 0);
   const struct {
@@ -68,12 +68,14 @@ TEST(WatermarkMeasure, MissingArgumentsGiveZero) {
   };
   for (const auto& c : cases) {
     const Extent e = Measure(c.record, c.devMode, c.main);
-    EXPECT_EQ(e.cx, 0) << c.name;
-    EXPECT_EQ(e.cy, 0) << c.name;
+    // A missing argument leaves the outputs as they were; an empty text measures 0.
+    const LONG want = c.record == &empty ? 0 : -1;
+    EXPECT_EQ(e.cx, want) << c.name;
+    EXPECT_EQ(e.cy, want) << c.name;
   }
   LONG cx = 5;
   CWMSettings().MeasureText(nullptr, &r, nullptr, nullptr, &cx, nullptr);
-  EXPECT_EQ(cx, 0);
+  EXPECT_EQ(cx, 5);
 }
 
 }  // namespace

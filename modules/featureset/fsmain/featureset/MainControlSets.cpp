@@ -49,7 +49,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
     m_device = std::make_unique<::CControlSetDevice>();
     m_device->SetInstance(instance);
     m_device->SetCollection(this);
-    m_pages[kRender] = std::make_unique<CControlSetRender>();
+    m_render = std::make_unique<::CControlSetRender>();
+    m_render->SetInstance(instance);
+    m_render->SetCollection(this);
     m_basic = std::make_unique<::CControlSetBasic>();
     m_basic->SetInstance(instance);
     m_basic->SetCollection(this);
@@ -68,7 +70,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
     m_job = std::make_unique<::CControlSetJob2>();
     m_job->SetInstance(instance);
     m_job->SetCollection(this);
-    m_pages[kAdvanced] = std::make_unique<CControlSetPlugins>();
+    m_advanced = std::make_unique<::CControlSetPlugins>();
+    m_advanced->SetInstance(instance);
+    m_advanced->SetCollection(this);
     m_pages[kQuickPrint] = std::make_unique<CControlSetQuickPrint>();
     for (auto& page : m_pages) {
       if (page == nullptr) continue;
@@ -89,6 +93,8 @@ CMainControlSets::~CMainControlSets() {
   m_finishing.reset();
   m_device.reset();
   m_job.reset();
+  m_advanced.reset();
+  m_render.reset();
 }
 
 CApiControlSet* CMainControlSets::PageAt(Page p) const {
@@ -99,6 +105,8 @@ CApiControlSet* CMainControlSets::PageAt(Page p) const {
   if (p == kFinishing) return m_finishing.get();
   if (p == kDevice) return m_device.get();
   if (p == kJob) return m_job.get();
+  if (p == kAdvanced) return m_advanced.get();
+  if (p == kRender) return m_render.get();
   return m_pages[p].get();
 }
 
@@ -193,7 +201,7 @@ CApiControlSet* CMainControlSets::GetControlSet(int index, int sheetFlags) {
     case CONTROLSET_SHEET_DEVICE:
       ReadTabOptions();
       if (index == 0) return PageAt(kDevice);
-      if (index == 1) return m_pages[kRender].get();
+      if (index == 1) return m_render.get();
       return nullptr;
     default:
       return nullptr;

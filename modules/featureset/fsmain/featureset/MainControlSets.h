@@ -15,6 +15,8 @@
 #include "CControlSetDevice.h"
 #include "CControlSetFinishing.h"
 #include "CControlSetJob2.h"
+#include "CControlSetPlugins.h"
+#include "CControlSetRender.h"
 #include "main_private_data.h"
 
 struct MD_DEFAULT_RESOLUTION;
@@ -79,14 +81,6 @@ class CStandInControlSet : public CApiControlSet {
   HWND m_page = nullptr;
 };
 
-class CControlSetRender : public CStandInControlSet {
- public:
-  CControlSetRender() : CStandInControlSet(CONTROLSET_TITLE_RENDER, 2000) {}
-};
-class CControlSetPlugins : public CStandInControlSet {
- public:
-  CControlSetPlugins() : CStandInControlSet(CONTROLSET_TITLE_ADVANCED, 1000) {}
-};
 class CControlSetQuickPrint : public CStandInControlSet {
  public:
   CControlSetQuickPrint() : CStandInControlSet(CONTROLSET_TITLE_QUICKPRINT, 1000) {}
@@ -145,6 +139,8 @@ class CMainControlSets : public CApiCtrlSetCollection {
   std::unique_ptr<::CControlSetDevice> m_device;
   std::unique_ptr<::CControlSetFinishing> m_finishing;
   std::unique_ptr<::CControlSetJob2> m_job;
+  std::unique_ptr<::CControlSetPlugins> m_advanced;
+  std::unique_ptr<::CControlSetRender> m_render;
   CApiUIManager* m_uiManager = nullptr;
   CApiPrinterData* m_printerData = nullptr;
   MAIN_PRIVATE_DATA* m_section = nullptr;

@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "CApiControlSet.h"
 #include "CApiCtrlSetCollection.h"
@@ -128,6 +130,9 @@ class CAPIMainControlSet : public CApiControlSet {
   bool IsGenericModel();
   bool IsNetworkPort();
   bool IsLocalPortKind();
+  // Every local port named as the printer's port has one of `accepted` in its description
+  // (true when none is named so); false when no port is listed or the printer's port is unknown.
+  bool PortDescriptionsContain(const std::vector<std::u16string_view>& accepted);
   bool HasStoredPassword(const char* pszValueName);
   bool IsLockButtonShown();
   void UpdatePanel(const DEVMODEW* pDevMode, const MAIN_PRIVATE_DATA* pSection);

@@ -159,3 +159,18 @@ void CAPIMainControlSet::UpdatePanel(const DEVMODEW* pDevMode, const MAIN_PRIVAT
   m_pPanel->UpdateColor(pSection->colorMode & 0x7u);
   m_pPanel->UpdateDocumentView();
 }
+
+bool CAPIMainControlSet::PortDescriptionsContain(const std::vector<std::u16string_view>& accepted) {
+  CApiPrinterData* pd = PrinterData();
+  std::u16string port, server;
+  if (pd == nullptr || !PrinterPort(pd, &port, &server)) return false;
+  const std::vector<PortEntry> ports = Ports(u"");
+  if (ports.empty()) return false;
+  for (const PortEntry& entry : ports) {
+    if (entry.name.empty() || entry.description.empty() || entry.name != port) continue;
+    const bool found = std::any_of(accepted.begin(), accepted.end(),
+                                   [&](std::u16string_view text) { return Contains(entry.description, text); });
+    if (!found) return false;
+  }
+  return true;
+}

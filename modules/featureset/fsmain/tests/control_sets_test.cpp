@@ -261,11 +261,13 @@ TEST(MainControlSetsTest, PagesCarryTheirPlaceAndSize) {
     SIZE s{};
     EXPECT_EQ(p->GetNominalSize(&s)->cx, 240);
     EXPECT_EQ(s.cy, 150);
-    // The Basic, Layout, Finishing, Imaging, Publishing, Job and Device Settings pages measure
-    // their windows from their templates; the stand-ins answer the template's size.
+    // The Basic, Layout, Finishing, Imaging, Publishing, Job, Advanced, Render and Device
+    // Settings pages measure their windows from their templates; the stand-ins answer the
+    // template's size.
     if (p->GetTitleId() != CONTROLSET_TITLE_BASIC && p->GetTitleId() != CONTROLSET_TITLE_LAYOUT &&
         p->GetTitleId() != CONTROLSET_TITLE_FINISHING && p->GetTitleId() != CONTROLSET_TITLE_IMAGING &&
         p->GetTitleId() != CONTROLSET_TITLE_PUBLISHING && p->GetTitleId() != CONTROLSET_TITLE_JOB &&
+        p->GetTitleId() != CONTROLSET_TITLE_ADVANCED && p->GetTitleId() != CONTROLSET_TITLE_RENDER &&
         p->GetTitleId() != CONTROLSET_TITLE_DEVICE) {
       p->GetPageSize(&s);
       EXPECT_EQ(s.cx, 336);
@@ -283,17 +285,17 @@ TEST(MainControlSetsTest, DevModeChangedRebindsUnlessTheLiteSheetOwnsThePages) {
     sets.SetPrinterData(&pd);
     sets.DevModeChanged(&pd);
     EXPECT_EQ(sets.CachedSection(), pd.GetMainPrivateData()) << lite;
-    // The Layout page after the Basic page is the tab itself; the first stand-in after them is
-    // bound like every page.
+    // The Layout page after the Basic page is the tab itself; the Advanced page is bound like
+    // every page.
     auto* layout = dynamic_cast<::CControlSetLayout2*>(sets.GetControlSet(1, CONTROLSET_SHEET_DOCUMENT));
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->GetTitleId(), CONTROLSET_TITLE_LAYOUT);
-    qv::fsmain::CStandInControlSet* standIn = nullptr;
-    for (int i = 2; standIn == nullptr && sets.GetControlSet(i, CONTROLSET_SHEET_DOCUMENT) != nullptr; ++i) {
-      standIn = dynamic_cast<qv::fsmain::CStandInControlSet*>(sets.GetControlSet(i, CONTROLSET_SHEET_DOCUMENT));
+    ::CControlSetPlugins* advanced = nullptr;
+    for (int i = 0; advanced == nullptr && sets.GetControlSet(i, CONTROLSET_SHEET_DOCUMENT) != nullptr; ++i) {
+      advanced = dynamic_cast<::CControlSetPlugins*>(sets.GetControlSet(i, CONTROLSET_SHEET_DOCUMENT));
     }
-    ASSERT_NE(standIn, nullptr);
-    EXPECT_EQ(standIn->BoundPrinterData(), lite ? nullptr : &pd) << lite;
+    ASSERT_NE(advanced, nullptr);
+    EXPECT_EQ(advanced->Rebound(), !lite) << lite;
   }
 }
 
