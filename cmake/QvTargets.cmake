@@ -178,6 +178,19 @@ function(qv_add_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
+# qv_find_bench_peer(PREFIX MODULE): the outside library a benchmark measures itself against,
+# through pkg-config, as the imported target PkgConfig::PREFIX; PREFIX_FOUND tells whether it is
+# there (a benchmark without its peer is not built).
+macro(qv_find_bench_peer prefix module)
+  find_package(PkgConfig QUIET)
+  if(PkgConfig_FOUND)
+    pkg_check_modules(${prefix} QUIET IMPORTED_TARGET ${module})
+  endif()
+  if(NOT ${prefix}_FOUND)
+    message(STATUS "${module} development files missing: the benchmark against it is not built")
+  endif()
+endmacro()
+
 # qv_add_feature_module(NAME SOURCES... [RESOURCES dir] [OUTPUT_DIRECTORY dir]): a feature module
 # on the framework fm_common (modules/common): a driver library NAME.so whose source expands
 # QV_FEATURE_MODULE_EXPORTS. Its resources (text tables, pictures, dialogs) come from RESOURCES,
