@@ -1,0 +1,68 @@
+// QuickPrintProfiles: the lower half of the Quick Print page, the saved profiles of the printer.
+// It binds the profiles module by file name, shows its profiles as a list of large icons with
+// Apply and Edit Profiles, reorders them by drag and drop, previews a selected profile in the
+// side panel, applies one while the administrator's locks keep what they pin, and keeps the
+// marker values through which the page, the side panel and the profiles module tell each other
+// that the current profile changed.
+//
+// The Quick Print page derives from it and fills the page facts below before it calls any of
+// these; every call does nothing while the page's window or printer data are missing. All of it
+// runs on the sheet's thread.
+#pragma once
+
+#include "QuickBins.h"
+#include "platform/commctrl.h"
+#include "platform/window.h"
+
+class CPanelDlg;
+
+class QuickPrintProfiles : public QuickPrintBins {
+ public:
+  ~QuickPrintProfiles() override;
+
+ protected:
+  explicit QuickPrintProfiles(int pageHelpId);
+
+  // ---- what the page sets up (step 12 of its set-up) and refreshes on activation ----
+  // Sets up list 1149, binds the store, repairs the stored default DEVMODE copy when its size is
+  // not the current one, and fills the list (or starts it with the "Factory Default" entry).
+  void SetUpProfileList();
+  // (Re)creates the profile store over the profiles module; false without module or object.
+  bool BindProfileStore();
+  // Fills the list when there are profiles, updates the buttons, selects the current profile.
+  void RefreshProfileList();
+  void UpdateProfileButtons();
+  // Clears the selected and focused state of every item (a quick setting was changed).
+  void DeselectAllProfiles();
+  // The current settings in the side panel.
+  void ShowSettingsInPanel();
+  // The per-user profile values created when the printer data is read-only.
+  void EnsureClientProfileValues();
+  // "Qv_DeleteProfile" read at binding: when 1, reset and the panel's profile row marked changed.
+  void TakeDeleteMarker();
+  // "Qv_UpdateProfile" read after every button command of the page.
+  void TakeUpdateMarker();
+  // After a reset to the printer defaults in document mode: the default DEVMODE's profile name.
+  void AfterReset();
+
+  // ---- what the page passes on ----
+  void OnApplyProfile();                       // button 110
+  void OnEditProfiles(bool fromDoubleClick);   // button 1017 or a double click
+  void OnProfileListNotify(const NMHDR* hdr);  // WM_NOTIFY from 1149
+  void TrackProfileDrag(LPARAM lParam);        // WM_MOUSEMOVE of the page
+  void DropProfiles(LPARAM lParam);            // WM_LBUTTONUP of the page
+  void OnApplyHotKey(LPARAM lParam);           // WM_HOTKEY of the page
+  bool ProfileDragging() const { return m_bDragging; }
+
+  // ---- page facts the page keeps current ----
+  CPanelDlg* m_pProfilePanel = nullptr;  // the side panel beside the page
+  bool m_bDocumentMode = false;          // opened for an application's document
+  bool m_bSaveAllowed = false;
+  bool m_bResetAllowed = false;          // also the edit-profiles flag
+  bool m_bProfilesOff = false;
+  bool m_bInitialized = false;
+  UINT m_nApplyHotKey = 0;               // the Apply button's accelerator key, 0 when none
+
+ private:
+  bool m_bDragging = false;
+};
