@@ -5,7 +5,8 @@ pictures of the box list (5101 a box, 5100 a shared box; magenta is the mask col
 Run it in this folder: /usr/bin/python3 make_box_templates.py (it writes into dialogs/ and
 bitmaps/)."""
 import os
-import struct
+
+from picture_files import write_bmp
 
 FONT = 'font 8 "MS Sans Serif" 400 0 1'
 FRAME = 'DS_SETFONT | DS_MODALFRAME | DS_CONTEXTHELP | WS_POPUP | WS_CAPTION | WS_SYSMENU'
@@ -150,26 +151,9 @@ def box_picture(shared):
     return px
 
 
-def write_bmp(name, pixels):
-    height, width = len(pixels), len(pixels[0])
-    stride = ((width * 24 + 31) // 32) * 4
-    body = b''
-    for row in reversed(pixels):
-        line = bytearray()
-        for r, g, b in row:
-            line += bytes((b, g, r))
-        line += b'\0' * (stride - len(line))
-        body += bytes(line)
-    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(body), 2835, 2835, 0, 0)
-    offset = 14 + len(info)
-    header = struct.pack('<2sIHHI', b'BM', offset + len(body), 0, 0, offset)
-    with open(os.path.join('bitmaps', name), 'wb') as f:
-        f.write(header + info + body)
-
-
 if __name__ == '__main__':
     for ident, mirrored_id, comment, caption, width, height, controls in TEMPLATES:
         write_template(ident, mirrored_id, comment, caption, width, height, controls, False)
         write_template(mirrored_id, ident, comment, caption, width, height, controls, True)
-    write_bmp('5101.bmp', box_picture(False))
-    write_bmp('5100.bmp', box_picture(True))
+    write_bmp(os.path.join('bitmaps', '5101.bmp'), box_picture(False))
+    write_bmp(os.path.join('bitmaps', '5100.bmp'), box_picture(True))

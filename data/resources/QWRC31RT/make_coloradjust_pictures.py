@@ -6,25 +6,10 @@ in greys only; 2584 and 403 carry an alpha channel; 401, 402 and 50270 are plain
 Each picture is a function of the pixel. Run it in this folder:
 /usr/bin/python3 make_coloradjust_pictures.py (it writes into pngs/)."""
 import math
-import struct
-import zlib
+
+from picture_files import write_png
 
 W, H = 228, 256
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-
-def write(path, width, height, rows, colour_type, palette=None):
-    raw = b"".join(b"\x00" + bytes(r) for r in rows)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
-    if palette is not None:
-        png += chunk(b"PLTE", b"".join(bytes(c) for c in palette))
-    png += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def save(path, width, height, pixel, kind):
@@ -35,11 +20,9 @@ def save(path, width, height, pixel, kind):
         assert len(colours) <= 256, path
         index = {c: i for i, c in enumerate(colours)}
         rows = [[index[c] for c in row] for row in grid]
-        write(path, width, height, rows, 3, colours + [(0, 0, 0)] * (256 - len(colours)))
-    elif kind == "rgba":
-        write(path, width, height, [[v for c in row for v in c] for row in grid], 6)
+        write_png(path, rows, 3, colours + [(0, 0, 0)] * (256 - len(colours)))
     else:
-        write(path, width, height, [[v for c in row for v in c] for row in grid], 2)
+        write_png(path, grid, 6 if kind == "rgba" else 2)
 
 
 def inside(x, y, cx, cy, rx, ry):

@@ -4,7 +4,7 @@
 (bitmaps 227-229, 231, 356, 378, 538) and the output-language logos (bitmaps 883-886, 1044,
 1050, 2526). Run it in this folder: /usr/bin/python3 make_device_resources.py."""
 
-import struct
+from picture_files import write_bmp
 
 # (class, id, text, style, x, y, width, height). The Auto Configure button stands level with
 # the memory row: the page moves the memory and RAM-disk rows below it when it is offered.
@@ -88,20 +88,8 @@ for tid, mirrored in ((276, False), (277, True)):
 
 
 def bmp(path, width, height, pixel):
-    """A 24-bit bottom-up BMP; pixel(x, y) gives (r, g, b) with y from the top."""
-    row = (width * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(height - 1, -1, -1):
-        line = bytearray()
-        for x in range(width):
-            r, g, b = pixel(x, y)
-            line += bytes((b, g, r))
-        line += b"\0" * (row - len(line))
-        data += line
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
+    """A 24-bit BMP; pixel(x, y) gives (r, g, b) with y from the top."""
+    write_bmp(path, [[pixel(x, y) for x in range(width)] for y in range(height)])
 
 
 WHITE, BLACK, GREY, LIGHT, RED = (255, 255, 255), (0, 0, 0), (128, 128, 128), (192, 192, 192), (200, 0, 0)

@@ -8,8 +8,7 @@ across, 4 upper left across, 5 upper left upright, 6 lower left upright, 7 lower
 and the page's pictures (pngs/50130 the printer's disk, 50131 the same unavailable, 50132 the
 job name). The teal key colour (0, 128, 128) is the pictures' background.
 Run it in this folder: /usr/bin/python3 make_job_resources.py."""
-import struct
-import zlib
+from picture_files import box, canvas, write_bmp, write_png
 
 CHILD = "WS_CHILD | WS_VISIBLE"
 CHECK = "BS_AUTOCHECKBOX | WS_TABSTOP | " + CHILD
@@ -122,55 +121,15 @@ for tid, mirrored in ((365, False), (632, True)):
 KEY = (0, 128, 128)
 INK, PAPER, SHADE, GREY = (40, 40, 40), (250, 250, 250), (150, 150, 150), (190, 190, 190)
 
-
-def blank(width, height, colour):
-    return [[colour] * width for _ in range(height)]
-
-
-def rect(px, x0, y0, x1, y1, fill=None, outline=None):
-    for y in range(y0, y1 + 1):
-        for x in range(x0, x1 + 1):
-            edge = x in (x0, x1) or y in (y0, y1)
-            if edge and outline is not None:
-                px[y][x] = outline
-            elif fill is not None:
-                px[y][x] = fill
-
-
-def write_bmp(path, px):
-    """24-bit bottom-up bitmap."""
-    height, width = len(px), len(px[0])
-    stride = ((width * 3 + 3) // 4) * 4
-    body = b""
-    for row in reversed(px):
-        line = b"".join(struct.pack("<BBB", b, g, r) for r, g, b in row)
-        body += line + b"\0" * (stride - len(line))
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(body), 2835, 2835, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"BM" + struct.pack("<IHHI", 14 + len(header) + len(body), 0, 0, 14 + len(header)) + header + body)
-
-
-def write_png(path, px):
-    height, width = len(px), len(px[0])
-    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in px)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 # Image index: (corner, upright); corners 0 upper left, 1 upper right, 2 lower left, 3 lower right.
 PLACES = [(3, False), (3, True), (1, True), (1, False), (0, False), (0, True), (2, True), (2, False)]
 
 
 def barcode_picture(index, portrait):
     width, height = (46, 56) if portrait else (56, 46)
-    px = blank(width, height, KEY)
-    rect(px, 4, 4, width - 3, height - 3, fill=SHADE)
-    rect(px, 2, 2, width - 5, height - 5, fill=PAPER, outline=INK)
+    px = canvas(width, height, KEY)
+    box(px, 4, 4, width - 3, height - 3, fill=SHADE)
+    box(px, 2, 2, width - 5, height - 5, fill=PAPER, outline=INK)
     for y in range(12, height - 14, 4):
         for x in range(10, width - 12):
             px[y][x] = GREY
@@ -196,18 +155,18 @@ for index in range(8):
 
 
 def disk_picture(greyed):
-    px = blank(32, 32, KEY)
+    px = canvas(32, 32, KEY)
     body, top, light = ((GREY, (215, 215, 215), PAPER) if greyed else ((70, 90, 130), (120, 150, 200), (90, 220, 90)))
-    rect(px, 4, 10, 27, 25, fill=body, outline=GREY if greyed else INK)
-    rect(px, 6, 12, 25, 15, fill=top)
-    rect(px, 22, 20, 24, 22, fill=light)
+    box(px, 4, 10, 27, 25, fill=body, outline=GREY if greyed else INK)
+    box(px, 6, 12, 25, 15, fill=top)
+    box(px, 22, 20, 24, 22, fill=light)
     return px
 
 
 def name_picture():
-    px = blank(32, 32, KEY)
-    rect(px, 6, 3, 25, 28, fill=PAPER, outline=INK)
-    rect(px, 9, 7, 22, 11, fill=(70, 110, 200))
+    px = canvas(32, 32, KEY)
+    box(px, 6, 3, 25, 28, fill=PAPER, outline=INK)
+    box(px, 9, 7, 22, 11, fill=(70, 110, 200))
     for y in (15, 18, 21, 24):
         for x in range(9, 23):
             px[y][x] = GREY

@@ -4,7 +4,8 @@
 2527 in 24 bits), white capitals on black drawn from the 5 x 7 letters below.
 Run it in this folder: /usr/bin/python3 make_panel_bitmaps.py (it writes into bitmaps/)."""
 import os
-import struct
+
+from picture_files import write_bmp
 
 # The 16-colour palette of the 4-bit bitmaps (the VGA colours), as (r, g, b).
 PALETTE = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
@@ -30,36 +31,6 @@ LETTERS = {
     'e': ["00000", "00000", "01110", "10001", "11111", "10000", "01110"],
     ' ': ["000", "000", "000", "000", "000", "000", "000"],
 }
-
-
-def write_bmp(path, pixels, bits):
-    """pixels: rows top to bottom of palette indexes (4 bits) or (r, g, b) (24 bits)."""
-    height, width = len(pixels), len(pixels[0])
-    if bits == 4:
-        stride = ((width * 4 + 31) // 32) * 4
-        table = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in PALETTE)
-    else:
-        stride = ((width * 24 + 31) // 32) * 4
-        table = b''
-    body = b''
-    for row in reversed(pixels):
-        line = bytearray()
-        if bits == 4:
-            for x in range(0, width, 2):
-                hi = row[x]
-                lo = row[x + 1] if x + 1 < width else 0
-                line.append((hi << 4) | lo)
-        else:
-            for r, g, b in row:
-                line += bytes((b, g, r))
-        line += b'\0' * (stride - len(line))
-        body += bytes(line)
-    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, bits, 0, len(body), 2835, 2835,
-                       16 if bits == 4 else 0, 0)
-    offset = 14 + len(info) + len(table)
-    header = struct.pack('<2sIHHI', b'BM', offset + len(body), 0, 0, offset)
-    with open(os.path.join('bitmaps', path), 'wb') as f:
-        f.write(header + info + table + body)
 
 
 def label(text, width=50, height=11):
@@ -139,9 +110,12 @@ DISK = [
 ]
 COLOURS = {'.': SILVER, 'w': WHITE, 's': GREY, 'S': SILVER, 'k': BLACK, 'b': BLUE, 'g': 10}
 
-write_bmp('4289.bmp', picture(PRINTER, COLOURS), 4)
-write_bmp('4290.bmp', picture(PAGE, COLOURS), 4)
-write_bmp('171.bmp', picture(DISK, COLOURS), 4)
+def bitmap(name):
+    return os.path.join('bitmaps', '%d.bmp' % name)
+
+
+for name, rows in [(4289, PRINTER), (4290, PAGE), (171, DISK)]:
+    write_bmp(bitmap(name), picture(rows, COLOURS), 4, PALETTE)
 for name, text in [(172, 'VPDL'), (173, 'PCL 5c'), (174, 'PCL 5e'), (175, 'PCL XL'), (176, 'PDF'), (178, 'BRAXOL')]:
-    write_bmp('%d.bmp' % name, label(text), 4)
-write_bmp('2527.bmp', [[PALETTE[p] for p in row] for row in label('XPS')], 24)
+    write_bmp(bitmap(name), label(text), 4, PALETTE)
+write_bmp(bitmap(2527), [[PALETTE[p] for p in row] for row in label('XPS')])

@@ -5,8 +5,8 @@ house and a tree), so that every tile of a poster shows a different part.
 Run it in this folder: /usr/bin/python3 make_poster_photos.py (it writes into pngs/)."""
 import math
 import os
-import struct
-import zlib
+
+from picture_files import write_png
 
 WIDTH, HEIGHT = 117, 151
 
@@ -52,19 +52,6 @@ def grey(rgb):
     r, g, b = rgb
     v = (r * 299 + g * 587 + b * 114) // 1000
     return (v, v, v)
-
-
-def write_png(path, rows):
-    raw = b''.join(b'\x00' + bytes(c for p in row for c in p) for row in rows)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack('>IIBBBBB', len(rows[0]), len(rows), 8, 2, 0, 0, 0)
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) + chunk(b'IDAT', zlib.compress(raw, 9)) +
-                chunk(b'IEND', b''))
 
 
 def main():

@@ -5,8 +5,8 @@ coloured mark, nine marks in five colours; teal 0,128,128 is the transparent col
 Run it in this folder: /usr/bin/python3 make_profile_resources.py (it writes into dialogs/ and
 pngs/)."""
 import os
-import struct
-import zlib
+
+from picture_files import write_png
 
 FONT = 'font 8 "MS Sans Serif" 400 0 1'
 FRAME = 'DS_SETFONT | DS_MODALFRAME | DS_CONTEXTHELP | WS_POPUP | WS_CAPTION | WS_SYSMENU'
@@ -106,19 +106,6 @@ def icon(index):
             if mark(kind, x, y):
                 px[y + 9][x + 9] = colour
     return px
-
-
-def write_png(path, pixels):
-    height, width = len(pixels), len(pixels[0])
-    raw = b''.join(b'\0' + bytes(v for p in row for v in p) for row in pixels)
-
-    def chunk(tag, data):
-        return struct.pack('>I', len(data)) + tag + data + struct.pack('>I', zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
-    png += chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b'')
-    with open(path, 'wb') as f:
-        f.write(png)
 
 
 write_template(11147, False)

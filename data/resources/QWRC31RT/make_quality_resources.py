@@ -6,8 +6,7 @@ print-time prompt has 164 and 165), monitor simulation (438, 636), colour reprod
 bitmaps (bitmaps/169, 1138, 1139, 2532, 4297, 4298) and the toner-saving pictures
 (pngs/50121-50124, 50191; the greyed colour picture 50109 is the Imaging tab's). Plain Python,
 no imaging kit: run it in this folder, /usr/bin/python3 make_quality_resources.py."""
-import struct
-import zlib
+from picture_files import box, canvas, write_bmp, write_png
 
 PUSH = "BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP"
 OK = "BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP"
@@ -170,48 +169,9 @@ KEY = (0, 128, 128)
 INK, PAPER, SHADE, GREY = (40, 40, 40), (250, 250, 250), (150, 150, 150), (185, 185, 185)
 
 
-def canvas(size, colour=KEY):
-    return [[colour] * size for _ in range(size)]
-
-
-def box(px, x0, y0, x1, y1, fill=None, outline=None):
-    for y in range(y0, y1 + 1):
-        for x in range(x0, x1 + 1):
-            edge = x in (x0, x1) or y in (y0, y1)
-            if outline is not None and edge:
-                px[y][x] = outline
-            elif fill is not None:
-                px[y][x] = fill
-
-
-def write_bmp(path, px):
-    # 24-bit, bottom-up, rows padded to four bytes; the top-left pixel is the transparent colour.
-    h, w = len(px), len(px[0])
-    stride = (w * 3 + 3) & ~3
-    rows = b""
-    for row in reversed(px):
-        data = b"".join(bytes((b, g, r)) for r, g, b in row)
-        rows += data + b"\0" * (stride - len(data))
-    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    head = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(rows), 0, 0, 14 + len(info))
-    with open(path, "wb") as f:
-        f.write(head + info + rows)
-
-
-def write_png(path, px):
-    raw = b"".join(b"\0" + b"".join(bytes(c) for c in row) for row in px)
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    h, w = len(px), len(px[0])
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
 def resolution_bitmap(step):
     # A sheet with a dot screen: the finer the resolution, the closer the dots.
-    px = canvas(32)
+    px = canvas(32, 32, KEY)
     box(px, 6, 3, 27, 29, fill=SHADE)
     box(px, 4, 1, 25, 27, fill=PAPER, outline=INK)
     for y in range(4, 25, step):
@@ -222,7 +182,7 @@ def resolution_bitmap(step):
 
 def refinement_bitmap(on):
     # A curve's edge: smooth with refinement, stepped without.
-    px = canvas(32)
+    px = canvas(32, 32, KEY)
     box(px, 6, 3, 27, 29, fill=SHADE)
     box(px, 4, 1, 25, 27, fill=PAPER, outline=INK)
     for x in range(7, 23):
@@ -234,7 +194,7 @@ def refinement_bitmap(on):
 
 def toner_picture(colours, density, greyed):
     # A page of three patches; toner saving lightens them, an unavailable choice greys them.
-    px = canvas(58)
+    px = canvas(58, 58, KEY)
     box(px, 10, 6, 42, 50, fill=SHADE)
     box(px, 8, 4, 40, 48, fill=PAPER, outline=GREY if greyed else INK)
     for i, c in enumerate(colours):
