@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Writes the Add/Edit Profile dialog's templates (11147, and 11148 mirrored for right-to-left
 languages) and the 45 profile icons ("PNGS" 2535 to 2579, 32 by 32: a sheet of paper with a
-coloured mark, nine marks in five colours; teal 0,128,128 is the transparent colour).
+coloured mark, nine marks in five colours; teal 0,128,128 is the transparent colour). The
+Quick Print tab's profile list shows the same icons as "PNGS" 50220 to 50264, so that the icon
+chosen in the dialog is the one the list shows; the list takes its transparent colour from the
+top right pixel, which is teal in every icon.
 Run it in this folder: /usr/bin/python3 make_profile_resources.py (it writes into dialogs/ and
 pngs/)."""
 import os
@@ -111,4 +114,7 @@ def icon(index):
 write_template(11147, False)
 write_template(11148, True)
 for i in range(45):
-    write_png(os.path.join('pngs', f'{2535 + i}.png'), icon(i))
+    picture = icon(i)
+    assert picture[0][-1] == KEY
+    for first in (2535, 50220):
+        write_png(os.path.join('pngs', f'{first + i}.png'), picture)
