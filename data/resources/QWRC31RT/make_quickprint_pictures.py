@@ -103,7 +103,7 @@ def greyed(px):
     def grey(p):
         if p == KEY:
             return p
-        v = 130 + (p[0] * 30 + p[1] * 59 + p[2] * 11) * 100 // (100 * 255)
+        v = 130 + (p[0] * 30 + p[1] * 59 + p[2] * 11) // 255
         return (v, v, v)
     return [[grey(p) for p in row] for row in px]
 
@@ -151,14 +151,13 @@ def pages_per_sheet(n):
         glyph(px, '1', 19, 10, INK, 1)
         text_lines(px, x0 + 4, y0 + 16, y1 - 4, x1 - 4)
         return px
-    cells = [(x0 + 3, y0 + 3, x1 - 3, (y0 + y1) // 2 - 1), (x0 + 3, (y0 + y1) // 2 + 1, x1 - 3, y1 - 3)]
-    if n == 4:
-        mid_x = (x0 + x1) // 2
-        cells = [(a, b, mid_x - 1, d) for a, b, c, d in cells[:1]] + [(mid_x + 1, b, c, d) for a, b, c, d in cells[:1]] + \
-                [(a, b, mid_x - 1, d) for a, b, c, d in cells[1:]] + [(mid_x + 1, b, c, d) for a, b, c, d in cells[1:]]
-    for i, (a, b, c, d) in enumerate(cells):
-        box(px, a, b, c, d, fill=(226, 234, 248), outline=BLUE)
-        glyph(px, str(i + 1), (a + c) // 2 - 2, (b + d) // 2 - 3, INK)
+    x_mid, y_mid = (x0 + x1) // 2, (y0 + y1) // 2
+    columns = [(x0 + 3, x1 - 3)] if n == 2 else [(x0 + 3, x_mid - 1), (x_mid + 1, x1 - 3)]
+    rows = [(y0 + 3, y_mid - 1), (y_mid + 1, y1 - 3)]
+    cells = [(left, top, right, bottom) for top, bottom in rows for left, right in columns]
+    for i, (left, top, right, bottom) in enumerate(cells):
+        box(px, left, top, right, bottom, fill=(226, 234, 248), outline=BLUE)
+        glyph(px, str(i + 1), (left + right) // 2 - 2, (top + bottom) // 2 - 3, INK)
     return px
 
 
