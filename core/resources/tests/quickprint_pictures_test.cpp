@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/config.h"
+#include "library_file.h"
 #include "platform/gdi.h"
-#include "platform/loader.h"
-#include "platform/resources.h"
 #include "platform/sysparams.h"
 #include "ui/DialogUtil.h"
 #include "ui/PngPicture.h"
@@ -42,22 +40,9 @@ const std::set<WORD> kGreyed = {50101, 50103, 50105, 50107, 50154, 50156, 50158,
 // Among them, those of a missing unit or bin: crossed out in red.
 const std::set<WORD> kCrossed = {50161, 50185, 50190};
 
-class QuickPrintPicturesTest : public ::testing::Test {
+class QuickPrintPicturesTest : public rctest::LibraryFileTest {
  protected:
-  void SetUp() override {
-    qv::platform::ResetConfig();
-    module_ = LoadLibraryExW(u"QWRC31RT.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  }
-  void TearDown() override {
-    if (module_) FreeLibrary(module_);
-    qv::platform::ResetConfig();
-  }
-  std::string Png(WORD id) {
-    HRSRC info = FindResourceW(module_, MAKEINTRESOURCEW(id), u"PNGS");
-    if (info == nullptr) return {};
-    const char* p = static_cast<const char*>(LockResource(LoadResource(module_, info)));
-    return p != nullptr ? std::string(p, SizeofResource(module_, info)) : std::string();
-  }
+  std::string Png(WORD id) { return Bytes(id, "PNGS"); }
   // Decoded as the tab decodes it: the key colour comes out transparent.
   PngPicture Picture(WORD id) {
     const std::string bytes = Png(id);
@@ -68,7 +53,6 @@ class QuickPrintPicturesTest : public ::testing::Test {
         << id << ": " << why;
     return picture;
   }
-  HMODULE module_ = nullptr;
 };
 
 const BYTE* PixelAt(const PngPicture& p, int x, int y) { return &p.pixels[(static_cast<size_t>(y) * p.width + x) * 4]; }

@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/config.h"
-#include "platform/loader.h"
-#include "platform/resources.h"
+#include "library_file.h"
 #include "resources/CResourceManager.h"
 #include "resources/CResourceSource.h"
 
@@ -35,24 +33,7 @@ const Table kTables[] = {
     {196, 0x0402, true},
 };
 
-class TablesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    qv::platform::ResetConfig();
-    module_ = LoadLibraryExW(u"QWRC31RT.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  }
-  void TearDown() override {
-    if (module_) FreeLibrary(module_);
-    qv::platform::ResetConfig();
-  }
-  std::string Bytes(WORD id, const char* type) {
-    HRSRC info = FindResourceA(module_, MAKEINTRESOURCEA(id), type);
-    if (info == nullptr) return {};
-    const char* p = static_cast<const char*>(LockResource(LoadResource(module_, info)));
-    return std::string(p, SizeofResource(module_, info));
-  }
-  HMODULE module_ = nullptr;
-};
+class TablesTest : public rctest::LibraryFileTest {};
 
 std::u16string Text(CResourceManager& m, WORD id) {
   std::vector<WCHAR> buf(401, u'#');
@@ -203,7 +184,9 @@ TEST_F(TablesTest, IndexAgreesWithTheScanOnEveryId) {
       ASSERT_EQ(std::u16string(indexed.data()), std::u16string(scanned.data())) << "table " << t.id << " id " << id;
       found += a >= 0;
     }
-    if (t.id == 170) EXPECT_GT(found, 50) << "the English table holds every text";
+    if (t.id == 170) {
+      EXPECT_GT(found, 50) << "the English table holds every text";
+    }
   }
 }
 
