@@ -158,29 +158,33 @@ bool CEditQuickPrintDlg::FillAvailable(HWND) {
   for (size_t i = 0; i < m_records.size(); ++i) {
     const quickprint::EditRecord& r = m_records[i];
     if (r.selected != 0 || r.available == 0) continue;
-    WCHAR text[401] = {};
-    char narrow[401] = {};
-    LoadText(static_cast<WORD>(r.stringId), text, narrow, sizeof narrow);
-    StripAccelerators(text);
-    const LRESULT at = SendMessageW(m_hAvailable, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    if (at < 0) return false;
-    SendMessageW(m_hAvailable, LB_SETITEMDATA, static_cast<WPARAM>(at), ItemData(r.stringId, i));
+    if (!AddItem(m_hAvailable, i)) return false;
   }
   return true;
 }
 
 bool CEditQuickPrintDlg::FillSelected(HWND) {
   SendMessageW(m_hSelected, LB_RESETCONTENT, 0, 0);
+  bool filled = true;
   for (size_t i : quickprint::ChosenInOrder(&m_records)) {
-    WCHAR text[401] = {};
-    char narrow[401] = {};
-    LoadText(static_cast<WORD>(m_records[i].stringId), text, narrow, sizeof narrow);
-    StripAccelerators(text);
-    const LRESULT at = SendMessageW(m_hSelected, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-    if (at < 0) return false;
-    SendMessageW(m_hSelected, LB_SETITEMDATA, static_cast<WPARAM>(at), ItemData(m_records[i].stringId, i));
+    if (!AddItem(m_hSelected, i)) {
+      filled = false;
+      break;
+    }
   }
   CountSelected();
+  return filled;
+}
+
+bool CEditQuickPrintDlg::AddItem(HWND list, size_t record) {
+  const DWORD stringId = m_records[record].stringId;
+  WCHAR text[401] = {};
+  char narrow[401] = {};
+  LoadText(static_cast<WORD>(stringId), text, narrow, sizeof narrow);
+  StripAccelerators(text);
+  const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  if (at < 0) return false;
+  SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), ItemData(stringId, record));
   return true;
 }
 

@@ -64,6 +64,8 @@ class CEditQuickPrintDlg : public BaseDlg {
   bool FillAvailable(HWND hDlg);
   bool FillSelected(HWND hDlg);
   void Renumber(HWND hDlg);
+  // The item of working record `record` added to the end of `list`; false when the list refused it.
+  bool AddItem(HWND list, size_t record);
   // The record of a list item: the first working record with the item's text id; -1 for none.
   int RecordOfItem(HWND list, int item) const;
   int ItemOfRecord(HWND list, int record) const;
