@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "QuickBins.h"
 #include "devmode/CustomPageSizes.h"
@@ -58,9 +59,10 @@ T* RecordIn(std::vector<BYTE>& image, SHORT type, SHORT index) {
 class QuickBinsTest : public tabstest::TabTest {
  protected:
   // The standard printer with punching possible; `fitted` puts bins 1 and 2 in.
-  void Printer(bool fitted, WORD punchUnit, WORD finisherDirection = 0) {
-    std::vector<BYTE> image = constrainttest::StandardModel({{"PunchSupport", 1}}).bytes();
+  void Printer(bool fitted, WORD punchUnit, WORD finisherDirection = 0, LONG stapleType = 0, BYTE trayStaples = 1) {
+    std::vector<BYTE> image = constrainttest::StandardModel({{"PunchSupport", 1}, {"QWStapleType", stapleType}}).bytes();
     RecordIn<MD_FINISHER>(image, MDT_FINISHER, 1)->Direction = finisherDirection;
+    RecordIn<MD_MEDIA_SOURCE>(image, MDT_MEDIA_SOURCE, 0)->Staple = trayStaples;
     PRINTER_SETUP_BLOCK s = constrainttest::SetupBlock(0, 0, fitted ? 1 : 0);
     s.punchUnitKind = punchUnit;
     pd.SetModelImage(image);
@@ -122,8 +124,9 @@ TEST_F(QuickBinsTest, ChoosingBinsKeepsPunchingOnlyWithAFittedPunchingFinisher) 
 }
 
 TEST_F(QuickBinsTest, ABookletTakesTheStitchingBinAndItsDirection) {
-  for (const WORD direction : {WORD{2}, WORD{0}}) {
-    Printer(true, 1, direction);
+  // Staple type 3 asks the staple rule of each stitching bin: Letter from tray 0 may be stapled.
+  for (const auto& [direction, stapleType] : {std::pair<WORD, LONG>{2, 0}, {0, 0}, {2, 3}}) {
+    Printer(true, 1, direction, stapleType);
     m()->outputBinIndex = 0;
     m()->bookletFlags |= 1;
     m()->flags = kPlainOutputBin | (direction == 2 ? 0 : kFaceUpBin);
@@ -132,7 +135,7 @@ TEST_F(QuickBinsTest, ABookletTakesTheStitchingBinAndItsDirection) {
     EXPECT_EQ(m()->outputBinIndex, 1);
     EXPECT_EQ(bins().m_nCurrentBin, 1);
     EXPECT_EQ(panel.Rows().at("destination"), "1");
-    EXPECT_EQ(m()->flags & kFaceUpBin, direction == 2 ? kFaceUpBin : 0u) << "the finisher's direction " << direction;
+    EXPECT_EQ(m()->flags & kFaceUpBin, direction == 2 ? kFaceUpBin : 0u) << "the finisher's direction " << direction << ", staple type " << stapleType;
     EXPECT_EQ(m()->flags & kPlainOutputBin, 0u) << "bin 1 has ValueID 34";
     EXPECT_EQ(bins().invalidated, 1);
   }
@@ -141,6 +144,18 @@ TEST_F(QuickBinsTest, ABookletTakesTheStitchingBinAndItsDirection) {
   m()->flags = 0;
   bins().ApplyOutputBin();
   EXPECT_EQ(m()->flags, kPlainOutputBin);
+}
+
+TEST_F(QuickBinsTest, StitchingStapleTypesAskTheStapleRuleOfTheBin) {
+  for (const BYTE trayStaples : {BYTE{1}, BYTE{0}}) {
+    Printer(true, 1, 0, 3, trayStaples);
+    dm()->dmDefaultSource = 15;  // tray 0
+    m()->outputBinIndex = 0;
+    bins().ChooseFinishingBins(0);
+    EXPECT_EQ(bins().m_nStitchingBin, trayStaples != 0 ? 1 : 0) << "tray staples " << int(trayStaples);
+    EXPECT_EQ(bins().m_nStapleBin, 1) << "the stapling bin is taken without asking";
+    EXPECT_EQ(m()->outputBinIndex, 0) << "the question leaves the job's bin";
+  }
 }
 
 TEST_F(QuickBinsTest, CustomSizeAgainstTheCurrentSource) {
