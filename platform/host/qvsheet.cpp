@@ -75,6 +75,7 @@ constexpr const char* kUsage =
     "Script commands, one a line ('#' starts a comment):\n"
     "  click ID | type TEXT | key NAME | select ID ITEM | press ID|LABEL | page N (from 1)\n"
     "  file PATH | wait \"CAPTION\" | expect ID checked|text|enabled VALUE | sleep MS\n"
+    "  toggle ID ITEM | drag ID[/ITEM] ID[/ITEM] | rclick ID [ITEM]\n"
     "Keys: Enter, Escape, Tab, Space, Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
     "Delete, Backspace, F1..F12, letters and digits, with Shift+, Ctrl+ or Alt+ in front.\n"
     "An ID names a control of the waiting window, else of a window it owns (the side panel).\n"

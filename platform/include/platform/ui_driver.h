@@ -79,6 +79,16 @@ bool SelectText(HWND control, std::u16string_view text);
 // case; tree items at any depth, the first in display order) or, for a number, by its place in
 // display order, and scrolled into view first. False when no such item or check box is shown.
 bool ClickItemCheckBox(HWND control, std::u16string_view item);
+// The middle of an item of a tree view, list view or list box in the control's client
+// coordinates (the item's label for tree and list views), the item found by its text or place
+// as above and scrolled into view; nullopt when there is no such item.
+std::optional<POINT> ItemPoint(HWND control, std::u16string_view item);
+// A drag with the left button as a user makes it: the button goes down at a point of `from`
+// (its centre by default), the mouse leaves the drag rectangle towards the end, passes
+// halfway and stops over the point of `to`, where the button comes up. Each message goes to
+// the window with the capture, else to the one under the mouse, so a list view starts
+// LVN_BEGINDRAG and a tree view TVN_BEGINDRAG. False when either is not a window.
+bool Drag(HWND from, std::optional<POINT> fromClient, HWND to, std::optional<POINT> toClient);
 // Clicks a button (BM_CLICK), whatever its kind; false when disabled or not a button.
 bool PressButton(HWND button);
 // Sets a check box or radio button to the wanted state by clicking it as often as needed.

@@ -8,6 +8,11 @@
 //   select ID ITEM           a list, list view or combo box item, by index or by text
 //   toggle ID ITEM           the check box of a tree-view item or list-view row clicked, the
 //                            item by its text or its place in display order
+//   drag FROM TO             the left button pressed on FROM, the mouse moved and released over
+//                            TO; each is a control ID or ID/ITEM, an item of a list box, list
+//                            view or tree view by its text or place (quoted when it has spaces)
+//   rclick ID [ITEM]         a right click on the control, or on an item of it as for drag
+//                            (the control gets the right button, then WM_CONTEXTMENU)
 //   press ID|LABEL           a button by id or caption (message boxes too)
 //   page N                   the property sheet's page N (counted from 1)
 //   file PATH                a file dialog's name field filled and accepted

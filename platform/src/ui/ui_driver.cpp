@@ -391,9 +391,16 @@ std::optional<POINT> StateIconPoint(const RECT& row, HitTest onStateIcon) {
   return std::nullopt;
 }
 
-}  // namespace
+// An item of a tree view (any depth), list view or list box, found by its text (without case)
+// or, for a number, by its place in display order, and scrolled into view. `row` is the whole
+// line (tree views, list views) or only the item's label; list boxes have their item rectangle.
+struct FoundItem {
+  alignas(HTREEITEM) RECT rect{};  // a tree view reads the item from where the rectangle goes
+  HTREEITEM tree = nullptr;
+  int index = -1;
+};
 
-bool ClickItemCheckBox(HWND control, std::u16string_view item) {
+std::optional<FoundItem> FindItem(HWND control, std::u16string_view item, bool row) {
   const bool byIndex = !item.empty() && item.size() <= 9 &&
                        std::all_of(item.begin(), item.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
   long long index = -1;
@@ -401,41 +408,112 @@ bool ClickItemCheckBox(HWND control, std::u16string_view item) {
     index = 0;
     for (char16_t c : item) index = index * 10 + (c - u'0');
   }
-  std::optional<POINT> at;
+  FoundItem f;
   if (CompareNoCase(ClassOf(control), u"SysTreeView32") == 0) {
     const std::vector<HTREEITEM> items = TreeItems(control);
-    HTREEITEM found = nullptr;
-    for (size_t i = 0; i < items.size() && !found; ++i)
+    for (size_t i = 0; i < items.size() && !f.tree; ++i)
       if (byIndex ? static_cast<long long>(i) == index : CompareNoCase(TreeItemText(control, items[i]), item) == 0)
-        found = items[i];
-    if (!found) return false;
-    SendMessageW(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(found));
-    RECT row{};
-    std::memcpy(&row, &found, sizeof found);  // the item goes in where the rectangle comes out
-    if (!SendMessageW(control, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&row))) return false;
-    at = StateIconPoint(row, [&](POINT p) {
+        f.tree = items[i];
+    if (!f.tree) return std::nullopt;
+    SendMessageW(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(f.tree));
+    std::memcpy(&f.rect, &f.tree, sizeof f.tree);
+    if (!SendMessageW(control, TVM_GETITEMRECT, row ? FALSE : TRUE, reinterpret_cast<LPARAM>(&f.rect))) return std::nullopt;
+    return f;
+  }
+  const ListKind kind = KindOf(control);
+  if (kind != ListKind::kListView && kind != ListKind::kListBox) return std::nullopt;
+  const std::vector<std::u16string> rows = ItemTexts(control);
+  for (size_t i = 0; i < rows.size() && f.index < 0; ++i)
+    if (byIndex ? static_cast<long long>(i) == index : CompareNoCase(rows[i], item) == 0) f.index = static_cast<int>(i);
+  if (f.index < 0) return std::nullopt;
+  const auto at = static_cast<WPARAM>(f.index);
+  if (kind == ListKind::kListView) {
+    SendMessageW(control, LVM_ENSUREVISIBLE, at, FALSE);
+    f.rect.left = row ? LVIR_BOUNDS : LVIR_LABEL;
+    if (!SendMessageW(control, LVM_GETITEMRECT, at, reinterpret_cast<LPARAM>(&f.rect))) return std::nullopt;
+    return f;
+  }
+  // A list box scrolls only when the item is above or below what it shows.
+  RECT client{};
+  GetClientRect(control, &client);
+  if (SendMessageW(control, LB_GETITEMRECT, at, reinterpret_cast<LPARAM>(&f.rect)) == LB_ERR) return std::nullopt;
+  if (f.rect.top < client.top || f.rect.bottom > client.bottom) {
+    SendMessageW(control, LB_SETTOPINDEX, at, 0);
+    SendMessageW(control, LB_GETITEMRECT, at, reinterpret_cast<LPARAM>(&f.rect));
+  }
+  return f;
+}
+
+// The window that gets the mouse's messages at a screen point, and one of them posted to it.
+HWND UnderMouse(POINT screen) {
+  HWND c = GetCapture();
+  return c ? c : WindowFromPoint(screen);
+}
+
+void PostMouse(HWND target, UINT msg, WPARAM keys, POINT screen) {
+  ScreenToClient(target, &screen);
+  Post(target, msg, keys, Pack(screen));
+}
+
+}  // namespace
+
+bool ClickItemCheckBox(HWND control, std::u16string_view item) {
+  const std::optional<FoundItem> f = FindItem(control, item, true);
+  if (!f) return false;
+  std::optional<POINT> at;
+  if (f->tree) {
+    at = StateIconPoint(f->rect, [&](POINT p) {
       TVHITTESTINFO hit{};
       hit.pt = p;
-      return reinterpret_cast<HTREEITEM>(SendMessageW(control, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))) == found &&
+      return reinterpret_cast<HTREEITEM>(SendMessageW(control, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))) == f->tree &&
              (hit.flags & TVHT_ONITEMSTATEICON);
     });
   } else if (KindOf(control) == ListKind::kListView) {
-    const std::vector<std::u16string> rows = ItemTexts(control);
-    int found = -1;
-    for (size_t i = 0; i < rows.size() && found < 0; ++i)
-      if (byIndex ? static_cast<long long>(i) == index : CompareNoCase(rows[i], item) == 0) found = static_cast<int>(i);
-    if (found < 0) return false;
-    SendMessageW(control, LVM_ENSUREVISIBLE, static_cast<WPARAM>(found), FALSE);
-    RECT row{};
-    row.left = LVIR_BOUNDS;
-    if (!SendMessageW(control, LVM_GETITEMRECT, static_cast<WPARAM>(found), reinterpret_cast<LPARAM>(&row))) return false;
-    at = StateIconPoint(row, [&](POINT p) {
+    at = StateIconPoint(f->rect, [&](POINT p) {
       LVHITTESTINFO hit{};
       hit.pt = p;
-      return SendMessageW(control, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == found && (hit.flags & LVHT_ONITEMSTATEICON);
+      return SendMessageW(control, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == f->index &&
+             (hit.flags & LVHT_ONITEMSTATEICON);
     });
   }
   return at && Click(control, *at);
+}
+
+std::optional<POINT> ItemPoint(HWND control, std::u16string_view item) {
+  const std::optional<FoundItem> f = FindItem(control, item, false);
+  if (!f) return std::nullopt;
+  return POINT{(f->rect.left + f->rect.right) / 2, (f->rect.top + f->rect.bottom) / 2};
+}
+
+bool Drag(HWND from, std::optional<POINT> fromClient, HWND to, std::optional<POINT> toClient) {
+  if (!IsWindow(from) || !IsWindow(to)) return false;
+  const POINT start = ScreenPoint(from, fromClient), end = ScreenPoint(to, toClient);
+  SetCursorPos(start.x, start.y);
+  HWND target = UnderMouse(start);
+  if (!target) return false;
+  HWND root = GetAncestor(target, GA_ROOT);
+  if (root && root != GetActiveWindow() && IsWindowEnabled(root)) SetActiveWindow(root);
+  PostMouse(target, WM_MOUSEMOVE, 0, start);
+  PostMouse(target, WM_LBUTTONDOWN, MK_LBUTTON, start);
+  Pump();
+  // The first move leaves the drag rectangle towards the end (away from the start when the
+  // two are the same point), so that the control starts its drag; then halfway and the end.
+  const auto away = [](LONG from, LONG to, int metric) {
+    return from + (to < from ? -1 : 1) * (GetSystemMetrics(metric) + 2);
+  };
+  const POINT path[] = {{away(start.x, end.x, SM_CXDRAG), away(start.y, end.y, SM_CYDRAG)},
+                        {(start.x + end.x) / 2, (start.y + end.y) / 2},
+                        end};
+  for (const POINT& p : path) {
+    SetCursorPos(p.x, p.y);
+    if (HWND over = UnderMouse(p)) PostMouse(over, WM_MOUSEMOVE, MK_LBUTTON, p);
+    Pump();
+  }
+  HWND over = UnderMouse(end);
+  if (!over) return false;
+  PostMouse(over, WM_LBUTTONUP, 0, end);
+  Pump();
+  return true;
 }
 
 bool PressButton(HWND button) {

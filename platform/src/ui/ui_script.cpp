@@ -136,7 +136,20 @@ struct CommandShape {
   size_t maxArgs;  // counted in words; the free texts are taken whole
 };
 constexpr CommandShape kShapes[] = {{"click", 1, 1}, {"type", 1, 1},  {"key", 1, 1},  {"select", 2, 2},  {"press", 1, 1},
-                                    {"page", 1, 1},  {"file", 1, 1},  {"wait", 1, 1}, {"expect", 3, 3}, {"sleep", 1, 1}, {"toggle", 2, 2}};
+                                    {"page", 1, 1},  {"file", 1, 1},  {"wait", 1, 1}, {"expect", 3, 3}, {"sleep", 1, 1}, {"toggle", 2, 2},
+                                    {"drag", 2, 2},  {"rclick", 1, 2}};
+
+// A place for the mouse: a control id, or "ID/ITEM" for an item of it.
+struct Place {
+  std::string id;
+  std::string item;  // empty: the control's centre
+};
+
+Place SplitPlace(const std::string& word) {
+  const size_t slash = word.find('/');
+  if (slash == std::string::npos) return {word, {}};
+  return {word.substr(0, slash), word.substr(slash + 1)};
+}
 
 }  // namespace
 
@@ -193,6 +206,9 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, std::str
       } else {
         step.args.push_back(t);
       }
+    } else if (step.command == "rclick" && words.size() > 2) {
+      step.args = {words[1], Rest(line, 2, why, ok)};
+      if (!ok) return fail(why);
     } else {
       if (words.size() - 1 < shape->minArgs || words.size() - 1 > shape->maxArgs)
         return fail(step.command + " takes " + std::to_string(shape->minArgs) + " argument" + (shape->minArgs == 1 ? "" : "s"));
@@ -202,6 +218,14 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, std::str
     if ((step.command == "click" || step.command == "select" || step.command == "toggle" || step.command == "expect") &&
         !Number(step.args[0], n))
       return fail("\"" + step.args[0] + "\" is not a control id");
+    if (step.command == "drag") {
+      for (const std::string& w : step.args) {
+        const Place p = SplitPlace(w);
+        if (!Number(p.id, n)) return fail("\"" + p.id + "\" is not a control id");
+        if (w.find('/') != std::string::npos && p.item.empty()) return fail("\"" + w + "\" names no item after the /");
+      }
+    }
+    if (step.command == "rclick" && !Number(step.args[0], n)) return fail("\"" + step.args[0] + "\" is not a control id");
     if (step.command == "page" && (!Number(step.args[0], n) || n < 1 || n > 100)) return fail("page takes a number from 1");
     if (step.command == "sleep" && (!Number(step.args[0], n) || n < 0 || n > 3600000)) return fail("sleep takes milliseconds");
     BYTE vk = 0;
@@ -252,6 +276,18 @@ HWND Control(HWND window, const std::string& id, std::string& why) {
   return c;
 }
 
+// The control of a place and the point of its item (none for the control's centre); the
+// control must be shown and enabled.
+bool Locate(HWND window, const Place& place, HWND& h, std::optional<POINT>& at, std::string& why) {
+  h = Control(window, place.id, why);
+  if (!h) return false;
+  if (!IsShown(h) || !IsWindowEnabled(h)) return why = "control " + place.id + " is hidden or disabled", false;
+  if (place.item.empty()) return true;
+  at = ItemPoint(h, U16FromUtf8(place.item));
+  if (!at) return why = "no item " + place.item + " in control " + place.id, false;
+  return true;
+}
+
 // Runs one step in the window that waits; false with the reason.
 bool Run(const ScriptStep& s, HWND window, std::string& why) {
   const std::string& c = s.command;
@@ -290,6 +326,21 @@ bool Run(const ScriptStep& s, HWND window, std::string& why) {
     if (!IsShown(h) || !IsWindowEnabled(h)) return why = "control " + s.args[0] + " is hidden or disabled", false;
     if (!ClickItemCheckBox(h, U16FromUtf8(s.args[1])))
       return why = "no check box of item " + s.args[1] + " in control " + s.args[0], false;
+    return true;
+  }
+  if (c == "drag") {
+    HWND from = nullptr, to = nullptr;
+    std::optional<POINT> fromAt, toAt;
+    if (!Locate(window, SplitPlace(s.args[0]), from, fromAt, why) || !Locate(window, SplitPlace(s.args[1]), to, toAt, why))
+      return false;
+    if (!Drag(from, fromAt, to, toAt)) return why = "the drag from " + s.args[0] + " reached no window", false;
+    return true;
+  }
+  if (c == "rclick") {
+    HWND h = nullptr;
+    std::optional<POINT> at;
+    if (!Locate(window, Place{s.args[0], s.args.size() > 1 ? s.args[1] : std::string()}, h, at, why)) return false;
+    if (!Click(h, at, MouseButton::kRight)) return why = "the right click on control " + s.args[0] + " reached no window", false;
     return true;
   }
   if (c == "press") {

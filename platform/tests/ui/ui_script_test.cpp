@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/commctrl.h"
 #include "platform/controls.h"
+#include "platform/input.h"
 #include "platform/msgbox.h"
+#include "platform/text.h"
 #include "platform/ui_driver.h"
 #include "ui/dialog_builders.h"
 
@@ -38,6 +41,11 @@ TEST(UiScriptParse, CommandsAndTheirErrors) {
       {"click 99999999999", "line 1: \"99999999999\" is not a control id"},
       {"toggle 1214", "line 1: toggle needs more arguments"},
       {"toggle tree \"Tray 3\"", "line 1: \"tree\" is not a control id"},
+      {"drag 1102", "line 1: drag takes 2 arguments"},
+      {"drag list/1 1103", "line 1: \"list\" is not a control id"},
+      {"drag 1102/0 1103/", "line 1: \"1103/\" names no item after the /"},
+      {"rclick", "line 1: rclick takes 1 argument"},
+      {"rclick tree Paper", "line 1: \"tree\" is not a control id"},
   };
   for (const auto& c : cases) {
     std::vector<ui::ScriptStep> steps;
@@ -93,7 +101,7 @@ struct Outcome {
   int steps;
 };
 
-Outcome RunScript(const char* text, DLGPROC proc = ScriptDialogProc) {
+Outcome RunScript(const char* text, DLGPROC proc = ScriptDialogProc, const std::vector<BYTE>& bytes = ScriptDialog()) {
   std::vector<ui::ScriptStep> steps;
   std::string error;
   EXPECT_TRUE(ui::ParseScript(text, steps, error)) << error;
@@ -101,7 +109,6 @@ Outcome RunScript(const char* text, DLGPROC proc = ScriptDialogProc) {
   int seen = 0;
   run.OnStep([&](const ui::ScriptStep&, HWND) { ++seen; });
   run.Start();
-  const std::vector<BYTE> bytes = ScriptDialog();
   const INT_PTR r = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr, proc, 0);
   Outcome o{run.Finish(error), error, r, seen};
   return o;
@@ -170,6 +177,148 @@ TEST(UiScriptRun, IdsReachTheWindowsTheWaitingOneOwns) {
   const Outcome stranger = RunScript("click 3001\npress OK", OwnerDialogProc);
   EXPECT_FALSE(stranger.ok);
   EXPECT_EQ(stranger.error, "line 1: click: no control 3001 in \"Driver\"") << "a window the dialog does not own";
+}
+
+// A dialog whose list box (1101), list view (1102) and tree view (1103) are dragged from and
+// onto as the profile lists are: the dialog takes the capture when a drag begins and finds the
+// item under the mouse when the button comes up. What it sees goes into g_events.
+std::vector<std::string> g_events;
+HWND g_captured = nullptr;
+
+std::string ItemUnder(HWND dialog, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ClientToScreen(dialog, &p);
+  HWND over = WindowFromPoint(p);
+  ScreenToClient(over, &p);
+  if (over == GetDlgItem(dialog, 1102)) {
+    LVHITTESTINFO hit{};
+    hit.pt = p;
+    return "list view " + std::to_string(SendMessageW(over, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  }
+  if (over == GetDlgItem(dialog, 1103)) {
+    TVHITTESTINFO hit{};
+    hit.pt = p;
+    auto t = reinterpret_cast<HTREEITEM>(SendMessageW(over, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    char16_t text[64] = {};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = t;
+    item.pszText = text;
+    item.cchTextMax = 64;
+    if (t) SendMessageW(over, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return "tree " + qv::Utf8FromU16(text);
+  }
+  return "control " + std::to_string(GetDlgCtrlID(over));
+}
+
+INT_PTR DragDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG: {
+      HWND lb = GetDlgItem(dialog, 1101);
+      for (const char16_t* s : {u"One", u"Two"}) SendMessageW(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+      HWND lv = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, 10, 100, 140, 90,
+                                dialog, reinterpret_cast<HMENU>(1102), nullptr, nullptr);
+      LVCOLUMNW col{LVCF_TEXT | LVCF_WIDTH, 0, 120, const_cast<LPWSTR>(u"Profile"), 0, 0, 0, 0};
+      SendMessageW(lv, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+      int row = 0;
+      for (const char16_t* s : {u"Alpha", u"Beta", u"Gamma"}) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row++;
+        item.pszText = const_cast<LPWSTR>(s);
+        SendMessageW(lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+      }
+      HWND tv = CreateWindowExW(0, WC_TREEVIEWW, u"", WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASBUTTONS | TVS_LINESATROOT,
+                                160, 100, 140, 90, dialog, reinterpret_cast<HMENU>(1103), nullptr, nullptr);
+      HTREEITEM parent = TVI_ROOT;
+      for (const char16_t* s : {u"Paper", u"Tray 3"}) {
+        TVINSERTSTRUCTW ins{};
+        ins.hParent = parent;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT;
+        ins.item.pszText = const_cast<LPWSTR>(s);
+        parent = reinterpret_cast<HTREEITEM>(SendMessageW(tv, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+      }
+      return TRUE;
+    }
+    case WM_NOTIFY: {
+      const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+      if (hdr->code == LVN_BEGINDRAG) {
+        g_events.push_back("begin list view " + std::to_string(reinterpret_cast<const NMLISTVIEW*>(lParam)->iItem));
+      } else if (hdr->code == TVN_BEGINDRAGW) {
+        g_events.push_back("begin " + ItemUnder(dialog, [&] {
+                             POINT p = reinterpret_cast<const NMTREEVIEWW*>(lParam)->ptDrag;
+                             MapWindowPoints(hdr->hwndFrom, dialog, &p, 1);
+                             return MAKELPARAM(p.x, p.y);
+                           }()));
+      } else if (hdr->code == NM_RCLICK) {
+        g_events.push_back("right button on " + std::to_string(hdr->idFrom));
+        return FALSE;
+      } else {
+        return FALSE;
+      }
+      SetCapture(dialog);
+      g_captured = dialog;
+      return TRUE;
+    }
+    case WM_LBUTTONUP:
+      if (g_captured != dialog) return FALSE;
+      g_captured = nullptr;
+      ReleaseCapture();
+      g_events.push_back("drop on " + ItemUnder(dialog, lParam));
+      return TRUE;
+    case WM_CONTEXTMENU: {
+      POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ScreenToClient(dialog, &p);
+      g_events.push_back("menu of " + std::to_string(GetDlgCtrlID(reinterpret_cast<HWND>(wParam))) + " over " +
+                         ItemUnder(dialog, MAKELPARAM(p.x, p.y)));
+      return TRUE;
+    }
+    default: return ScriptDialogProc(dialog, msg, wParam, lParam);
+  }
+}
+
+std::vector<BYTE> DragDialog() {
+  qv::platform::DialogTemplate t;
+  t.items.push_back(Item(kDialogClassListBox, u"", 1101, LBS_NOTIFY | WS_BORDER | WS_TABSTOP, 7, 7, 60, 40));
+  t.items.push_back(Item(kDialogClassButton, u"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 140, 7, 50, 14));
+  return qv::platform::uitest::Bytes(t);
+}
+
+TEST(UiScriptRun, DragsAndRightClicksReachTheControlsAsAUsersDo) {
+  struct {
+    const char* text;
+    std::vector<std::string> events;
+  } const cases[] = {
+      {"drag 1102/Gamma 1102/0\npress OK", {"begin list view 2", "drop on list view 0"}},
+      {"drag 1102/1 1102/Beta\npress OK", {"begin list view 1", "drop on list view 1"}},
+      {"drag \"1103/Tray 3\" 1102/Alpha\npress OK", {"begin tree Tray 3", "drop on list view 0"}},
+      {"drag 1103/Paper 1101\npress OK", {"begin tree Paper", "drop on control 1101"}},
+      // A list box starts no drag of its own: the dialog sees nothing.
+      {"drag 1101/Two 1102/Beta\npress OK", {}},
+      {"rclick 1102 Beta\npress OK", {"right button on 1102", "menu of 1102 over list view 1"}},
+      {"rclick 1103 \"Tray 3\"\npress OK", {"right button on 1103", "menu of 1103 over tree Tray 3"}},
+      {"rclick 1101\npress OK", {"menu of 1101 over control 1101"}},
+  };
+  for (const auto& c : cases) {
+    g_events.clear();
+    const Outcome o = RunScript(c.text, DragDialogProc, DragDialog());
+    EXPECT_TRUE(o.ok) << c.text << ": " << o.error;
+    EXPECT_EQ(g_events, c.events) << c.text;
+  }
+  struct {
+    const char* text;
+    const char* error;
+  } const failures[] = {
+      {"drag 1102/Zeta 1103", "line 1: drag: no item Zeta in control 1102"},
+      {"drag 1102/0 4242", "line 1: drag: no control 4242 in \"Driver\""},
+      {"rclick 1103 Ink", "line 1: rclick: no item Ink in control 1103"},
+  };
+  for (const auto& f : failures) {
+    const Outcome o = RunScript(f.text, DragDialogProc, DragDialog());
+    EXPECT_FALSE(o.ok) << f.text;
+    EXPECT_EQ(o.error, f.error) << f.text;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "QuickBinRules.h"
 #include "TabPageFrame.h"
 #include "devmode/CPrinterCommonData.h"
 
@@ -61,4 +62,13 @@ class QuickPrintBins : public TabPageFrame {
   WORD m_nStapleBin = 0;
   WORD m_nPunchBin = 0;
   WORD m_nCurrentBin = 0;
+
+ private:
+  // The output bins with their installed flags (the setup block's choice), and the finisher
+  // records; false (and empty) without them.
+  bool CollectBins(std::vector<quickprint::BinEntry>* bins, std::vector<MD_FINISHER>* finishers);
+  quickprint::FinishingAvailability Availability();
+  // The staple rule with the job's output bin set to `bin` for the time of the question.
+  bool CanStapleToBin(WORD bin);
+  void ReloadCustomSizes();
 };
