@@ -33,8 +33,16 @@ constexpr int kList = 1149, kLabel = 1099, kApply = 110, kEdit = 1017;
 class ProfilesPrinter : public tabstest::TabPrinter {
  public:
   bool readOnly = false;
+  bool refuseMarkers = false;  // printer data that takes no "Qv_" value
+  int defaultCopies = 0;       // calls that stored the default DEVMODE copies
+  DWORD locksAtDefaultCopy = 0;
   std::u16string directory;
   bool IsPrinterDataReadOnly() override { return readOnly; }
+  bool ProfileSaveDefaultDevMode(DWORD) override {
+    ++defaultCopies;
+    if (PRINTER_SETUP_BLOCK* s = GetPrinterSetup()) locksAtDefaultCopy = s->lockFlags;
+    return true;
+  }
   const WCHAR* GetDriverDirectory() override {
     directory = qv::platform::GetDriverDirectoryW();
     return directory.c_str();
@@ -50,6 +58,7 @@ class ProfilesPrinter : public tabstest::TabPrinter {
     return rc == ERROR_SUCCESS || (buffer == nullptr && rc == ERROR_MORE_DATA);
   }
   bool SetPrinterRegData(const char* name, DWORD type, const void* data, DWORD cb) override {
+    if (refuseMarkers && std::strncmp(name, "Qv_", 3) == 0) return false;
     HANDLE h = Open(PRINTER_ALL_ACCESS);
     if (h == nullptr) return false;
     const std::u16string value = Wide(name);
@@ -114,6 +123,10 @@ class ProfilesPage : public QuickPrintProfiles {
   void OnNotify(int) override {}
   bool IsInitialized() const { return m_bInitialized; }
   bool Dragging() const { return ProfileDragging(); }
+  void PaintedAndReset() {
+    m_bPainted = true;
+    AfterReset();
+  }
   bool ShowPage(HWND parent) override {
     LoadResourceModule();
     if (m_hPage == nullptr && parent != nullptr) {

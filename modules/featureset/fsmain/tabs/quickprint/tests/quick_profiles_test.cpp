@@ -134,6 +134,20 @@ TEST_F(QuickProfilesTest, TheFactoryProfileAppliesButIsNotEdited) {
   EXPECT_EQ(m()->copies, 1) << "the factory settings came in";
 }
 
+TEST_F(QuickProfilesTest, ADoubleClickEditsAUserProfileOnly) {
+  InstallTwo();
+  Open();
+  NMHDR twice{Item(kList), kList, NM_DBLCLK};
+  Select({kFactory});
+  ClickList();
+  SendMessageW(Page(), WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&twice));
+  EXPECT_TRUE(page->edited.empty()) << "the factory profile has no edit dialog";
+  Select({u"Four Up"});
+  ClickList();
+  SendMessageW(Page(), WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&twice));
+  EXPECT_EQ(page->edited, std::vector<std::string>{"Four Up"});
+}
+
 TEST_F(QuickProfilesTest, AProfileDeletedByItsEditDialogLeavesTheListAtOnce) {
   InstallTwo();
   Open();
@@ -218,6 +232,57 @@ TEST_F(QuickProfilesTest, MarkersOfReadOnlyPrinterDataGoToTheUser) {
   DWORD marker = 7, cb = sizeof marker;
   ASSERT_TRUE(pd.GetUserReg("Qv_DeleteProfile", &marker, &cb));
   EXPECT_EQ(marker, 0u);
+}
+
+TEST_F(QuickProfilesTest, AMarkerThePrinterDataRefusesGoesToTheUser) {
+  InstallTwo();
+  pd.refuseMarkers = true;
+  OpenForDefaults();
+  Select({u"Office"});
+  Click(kApply);
+  EXPECT_EQ(UserText("Qv_CurrProfileName"), u"Office");
+}
+
+TEST_F(QuickProfilesTest, TheApplyKeyPressesApplyOnlyWhileItIsEnabled) {
+  InstallTwo();
+  OpenForDefaults();
+  Select({u"Office"});
+  ClickList();
+  SendMessageW(Page(), WM_HOTKEY, 0, MAKELPARAM(0, 'Q'));
+  EXPECT_STRNE(m()->profileName, "Office") << "another key";
+  SendMessageW(Page(), WM_HOTKEY, 0, MAKELPARAM(0, 'P'));
+  EXPECT_STREQ(m()->profileName, "Office");
+  Select({u"Four Up"});
+  EnableWindow(Item(kApply), FALSE);
+  SendMessageW(Page(), WM_HOTKEY, 0, MAKELPARAM(0, 'P'));
+  EXPECT_EQ(m()->pagesPerSheet, 1) << "Apply is disabled";
+}
+
+TEST_F(QuickProfilesTest, AStoredDefaultCopyOfAnotherSizeIsStoredAgain) {
+  InstallTwo();
+  SaveDevMode(0, [](MAIN_PRIVATE_DATA&) {}, sizeof(DEVMODEW) + 100);
+  const DWORD index = 1;
+  ASSERT_TRUE(pd.SetPrinterRegData("QVP_0000", REG_BINARY, &index, sizeof index));
+  Open();
+  bool found = true;
+  pd.Stored("QVP_0000", &found);
+  EXPECT_FALSE(found);
+  EXPECT_GE(pd.defaultCopies, 1);
+}
+
+TEST_F(QuickProfilesTest, AfterAResetTheDefaultsProfileIsCurrent) {
+  InstallTwo();
+  Open();
+  pd.hasSpooler = true;
+  std::memcpy(pd.spooler.get(), dm(), dm()->dmSize + dm()->dmDriverExtra);
+  auto* stored = reinterpret_cast<MAIN_PRIVATE_DATA*>(qv::privdata::Find(pd.spooler.get(), PRIVATE_DATA_ID_MAIN, 0));
+  ASSERT_NE(stored, nullptr);
+  std::strcpy(stored->profileName, "Four Up");
+  page->PaintedAndReset();
+  const std::vector<BYTE> name = pd.Stored("Qv_CurrProfileNameApp");
+  ASSERT_EQ(name.size(), sizeof(u"Four Up"));
+  EXPECT_EQ(std::memcmp(name.data(), u"Four Up", name.size()), 0);
+  EXPECT_EQ(GetFocus(), Item(kList));
 }
 
 TEST_F(QuickProfilesTest, PreviewingAShortProfileChangesThePanelButNoStoredValue) {
