@@ -388,7 +388,7 @@ void QuickPrintProfiles::DropProfiles(LPARAM lParam) {
     const int inserted = InsertItem(at, text, copy.iImage, copy.state & ~LVIS_SELECTED);
     if (inserted < 0) break;
     if (inserted <= j) ++j, ++target;
-    SendMessageW(m_hList, LVM_DELETEITEM, WPARAM(j), 0);
+    if (SendMessageW(m_hList, LVM_DELETEITEM, WPARAM(j), 0) == FALSE) break;
     char movedName[2 * 260] = {}, neighbourName[2 * 260] = {};
     ToNarrow(movedName, sizeof movedName, text.c_str(), false);
     ToNarrow(neighbourName, sizeof neighbourName, neighbour.c_str(), false);

@@ -215,6 +215,29 @@ TEST_F(QuickProfilesTest, SharedProfilesOfReadOnlyPrinterDataCannotBeEditedOrMov
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Factory Default", "Office", "Four Up"}));
 }
 
+TEST_F(QuickProfilesTest, ReadOnlyPrinterDataGetsTheUsersProfileValues) {
+  InstallTwo();
+  pd.readOnly = true;
+  Open();
+  pd.userValues().erase("QvClientProfile");
+  pd.userValues().erase("QvProfileData");
+  setup()->lockFlags = 0x80;
+  const int copies = pd.defaultCopies;
+  page->OnSetActive();
+  BYTE client = 9;
+  DWORD cb = sizeof client;
+  ASSERT_TRUE(pd.GetUserReg("QvClientProfile", &client, &cb));
+  EXPECT_EQ(client, 0);
+  DWORD data = 9;
+  cb = sizeof data;
+  ASSERT_TRUE(pd.GetUserReg("QvProfileData", &data, &cb));
+  EXPECT_EQ(data, 0u);
+  EXPECT_EQ(pd.defaultCopies, copies + 1);
+  EXPECT_EQ(pd.locksAtDefaultCopy & 0x80u, 0u) << "stored without the black-and-white lock";
+  const DWORD locks = setup()->lockFlags;
+  EXPECT_EQ(locks, 0x80u) << "and the lock back";
+}
+
 TEST_F(QuickProfilesTest, MarkersOfReadOnlyPrinterDataGoToTheUser) {
   InstallTwo();
   pd.readOnly = true;
