@@ -5,6 +5,7 @@
 
 #include "CApiUIManager.h"
 #include "CPanelDlg.h"
+#include "QuickPrintFont.h"
 #include "QuickProfiles.h"
 #include "main_private_data.h"
 #include "model_record.h"
@@ -13,6 +14,7 @@
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "printer_setup.h"
+#include "printerdata/UiCodePage.h"
 #include "private_section.h"
 #include "ui/DialogUtil.h"
 
@@ -111,16 +113,20 @@ void QuickPrintProfiles::InitProfileList() {
     if (GetObjectW(first, sizeof b, &b) != 0) width = std::abs(b.bmWidth), height = std::abs(b.bmHeight);
     DeleteObject(first);
   }
+  if (m_hListFont == nullptr) {
+    const DWORD language = m_wUILang & 0x3FF;
+    const bool western = UiLanguageIsWestern(m_wUILang) && OsMajor() >= 6;
+    m_hListFont = qv::quickprint::CreateChosenFont(qv::quickprint::ChooseQuickFont(language, western));
+  }
   LOGFONTW font{};
-  auto pageFont = reinterpret_cast<HFONT>(SendMessageW(m_hPage, WM_GETFONT, 0, 0));
-  const int fontHeight = pageFont != nullptr && GetObjectW(pageFont, sizeof font, &font) != 0 ? std::abs(font.lfHeight) : 8;
+  const int fontHeight = m_hListFont != nullptr && GetObjectW(m_hListFont, sizeof font, &font) != 0 ? std::abs(font.lfHeight) : 8;
   m_cell = {width + 12, height + fontHeight + 23};
   SendMessageW(m_hList, LVM_SETITEMCOUNT, 10, 0);
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
   column.cx = m_cell.cx;
   SendMessageW(m_hList, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-  if (pageFont != nullptr) SendMessageW(m_hList, WM_SETFONT, reinterpret_cast<WPARAM>(pageFont), TRUE);
+  if (m_hListFont != nullptr) SendMessageW(m_hList, WM_SETFONT, reinterpret_cast<WPARAM>(m_hListFont), TRUE);
   BuildImageList(width, height);
   SendMessageW(m_hList, LVM_SETICONSPACING, 0, MAKELPARAM(m_cell.cx, m_cell.cy));
 }

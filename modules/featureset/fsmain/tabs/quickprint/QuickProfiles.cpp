@@ -49,6 +49,7 @@ QuickPrintProfiles::QuickPrintProfiles(int pageHelpId) : QuickPrintBins(pageHelp
 QuickPrintProfiles::~QuickPrintProfiles() {
   EndDragImage();
   if (m_hImages != nullptr) ImageList_Destroy(m_hImages);
+  if (m_hListFont != nullptr) DeleteObject(m_hListFont);
   // The store's code lives in the module: it goes first.
   m_pStore.reset();
   if (m_hProfileModule != nullptr) FreeLibrary(m_hProfileModule);

@@ -120,6 +120,7 @@ class QuickPrintProfiles : public QuickPrintBins {
   HWND m_hList = nullptr;
   HIMAGELIST m_hImages = nullptr;
   HIMAGELIST m_hDragImage = nullptr;
+  HFONT m_hListFont = nullptr;
   SIZE m_cell{0, 0};
   bool m_bSkipRefill = false;
   bool m_bListReady = false;
