@@ -22,6 +22,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "printerdata_fixture.h"
 #include "profile/profile_records.h"
 
 namespace qptest {
@@ -221,23 +222,7 @@ class ProfilesTest : public tabstest::PageTest<ProfilesPage, ProfilesPrinter, Pr
     m()->pagesPerSheet = 1;
     m()->layoutScaling = 100;
     m()->copies = 1;
-    DRIVER_INFO_3W d{};
-    std::u16string driver = u"QV Test Driver", environment = u"Windows NT x86", file = u"QWUC31RT.DLL";
-    d.cVersion = 3;
-    d.pName = driver.data();
-    d.pEnvironment = environment.data();
-    d.pDriverPath = file.data();
-    d.pConfigFile = file.data();
-    d.pDataFile = file.data();
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    std::u16string printer = kPrinterName, port = u"FILE:";
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = printer.data();
-    p.pPortName = port.data();
-    p.pDriverName = driver.data();
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
+    ASSERT_TRUE(printerdatatest::AddTestPrinter(kPrinterName, u"QV Test Driver", u"QWUC31RT.DLL"));
   }
   void Configure(ProfilesPage& p) override {
     if (panel_ == nullptr) {
