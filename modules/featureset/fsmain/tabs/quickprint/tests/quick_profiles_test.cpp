@@ -115,6 +115,20 @@ TEST_F(QuickProfilesTest, ApplyNamesTheProfileAndHandsTheMarkersOver) {
   EXPECT_EQ(host.rebinds, 1);
 }
 
+TEST_F(QuickProfilesTest, OnSheetKind3ApplyLeavesTheNameAndTheMarkers) {
+  InstallTwo();
+  host.kind = 3;
+  OpenForDefaults();
+  const std::string name = m()->profileName;
+  Select({u"Office"});
+  Click(kApply);
+  EXPECT_EQ(m()->copies, 3) << "applied";
+  EXPECT_EQ(m()->profileName, name);
+  bool found = true;
+  pd.Stored("Qv_CurrProfileName", &found);
+  EXPECT_FALSE(found);
+}
+
 TEST_F(QuickProfilesTest, TheFactoryProfileAppliesButIsNotEdited) {
   InstallTwo();
   OpenForDefaults();
@@ -187,6 +201,30 @@ TEST_F(QuickProfilesTest, DroppingAtTheFirstItemMovesToTheFront) {
   page.reset();
   Open();
   EXPECT_EQ(Items(), (std::vector<std::u16string>{kFactory, u"Office", u"Four Up"}));
+}
+
+TEST_F(QuickProfilesTest, TheInsertMarkFollowsTheDragAndGoesAtTheDrop) {
+  InstallTwo();
+  Open();
+  Select({kFactory});
+  RECT r{LVIR_BOUNDS, 0, 0, 0};
+  SendMessageW(Item(kList), LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
+  NMLISTVIEW info{};
+  info.hdr = NMHDR{Item(kList), kList, LVN_BEGINDRAG};
+  SendMessageW(Page(), WM_NOTIFY, kList, reinterpret_cast<LPARAM>(&info));
+  ASSERT_TRUE(page->Dragging());
+  POINT over{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  MapWindowPoints(Item(kList), Page(), &over, 1);
+  SendMessageW(Page(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, over.y));
+  LVINSERTMARK mark{sizeof(LVINSERTMARK), 0, -1, 0};
+  SendMessageW(Item(kList), LVM_GETINSERTMARK, 0, reinterpret_cast<LPARAM>(&mark));
+  EXPECT_EQ(mark.iItem, 2);
+  EXPECT_EQ(mark.dwFlags & LVIM_AFTER, LVIM_AFTER) << "a drag downwards lands after the target";
+  SendMessageW(Page(), WM_LBUTTONUP, 0, MAKELPARAM(over.x, over.y));
+  SendMessageW(Item(kList), LVM_GETINSERTMARK, 0, reinterpret_cast<LPARAM>(&mark));
+  EXPECT_EQ(mark.iItem, -1);
+  EXPECT_FALSE(page->Dragging());
+  EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Office", "Four Up", "Factory Default"}));
 }
 
 TEST_F(QuickProfilesTest, AMouseReleaseWithoutADragMovesNothing) {
