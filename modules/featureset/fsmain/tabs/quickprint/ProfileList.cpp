@@ -231,8 +231,14 @@ void QuickPrintProfiles::DeselectAllProfiles() {
 
 void QuickPrintProfiles::UpdateProfileButtons() {
   if (m_hPage == nullptr) return;
-  if (m_bProfilesOff || m_pStore == nullptr) {
+  if (m_bProfilesOff) {
     for (int id : {kEditProfiles, kLabel, kList, kApply}) Enable(id, false);
+    return;
+  }
+  if (m_pStore == nullptr) {
+    // Without the profiles module the list stays empty and its buttons have nothing to act on.
+    Enable(kEditProfiles, false);
+    Enable(kApply, false);
     return;
   }
   const bool readOnly = ReadOnly();
