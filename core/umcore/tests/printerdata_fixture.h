@@ -21,6 +21,30 @@ namespace printerdatatest {
 inline constexpr char16_t kPrinter[] = u"QV Colour Demo";
 inline constexpr char16_t kDriver[] = u"QV Universal Driver";
 
+// Installs the driver `driver` (library QWUC31RT.DLL, model file `dataFile`) and the printer
+// `printer` on FILE: into the spooler of the current root; false when the spooler refuses.
+inline bool AddTestPrinter(std::u16string printer, std::u16string driver, std::u16string dataFile) {
+  std::u16string environment = u"Windows NT x86", library = u"QWUC31RT.DLL", config = u"DEVO31VE.DLL",
+                 help = u"QVHELP.CHM", port = u"FILE:";
+  DRIVER_INFO_3W d{};
+  d.cVersion = 3;
+  d.pName = driver.data();
+  d.pEnvironment = environment.data();
+  d.pDriverPath = library.data();
+  d.pDataFile = dataFile.data();
+  d.pConfigFile = config.data();
+  d.pHelpFile = help.data();
+  if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d))) return false;
+  PRINTER_INFO_2W p{};
+  p.pPrinterName = printer.data();
+  p.pPortName = port.data();
+  p.pDriverName = driver.data();
+  HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+  if (h == nullptr) return false;
+  ClosePrinter(h);
+  return true;
+}
+
 class PrinterDataTest : public qv::umcore_test::DriverRootTest {
  protected:
   void SetUp() override {
@@ -31,22 +55,7 @@ class PrinterDataTest : public qv::umcore_test::DriverRootTest {
     WriteFile(driverDir_ + "/QW7655C.MDS", ModelText());
     WriteFile(driverDir_ + "/QWUC31RT.DLL", "library");
 
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = Keep(kDriver);
-    d.pEnvironment = Keep(u"Windows NT x86");
-    d.pDriverPath = Keep(u"QWUC31RT.DLL");
-    d.pDataFile = Keep(u"QW7655C.MDS");
-    d.pConfigFile = Keep(u"DEVO31VE.DLL");
-    d.pHelpFile = Keep(u"QVHELP.CHM");
-    ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = Keep(kPrinter);
-    p.pPortName = Keep(u"FILE:");
-    p.pDriverName = Keep(kDriver);
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
-    ASSERT_NE(h, nullptr);
-    ClosePrinter(h);
+    ASSERT_TRUE(AddTestPrinter(kPrinter, kDriver, u"QW7655C.MDS"));
   }
 
   void TearDown() override {

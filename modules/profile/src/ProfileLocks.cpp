@@ -12,6 +12,7 @@
 #include "CApiPrinterData.h"
 #include "CApiUIManager.h"
 #include "ProfileDevModeFields.h"
+#include "devmode/LockedSettings.h"
 #include "main_private_data.h"
 #include "model_record.h"
 #include "platform/dialog.h"
@@ -21,73 +22,16 @@
 #include "private_section.h"
 #include "wmark_selection.h"
 
-using qv::profile::Put16;
 using qv::profile::Put32;
 using qv::profile::U16;
 using qv::profile::U32;
 
 namespace {
 
-constexpr size_t kMainSize = sizeof(MAIN_PRIVATE_DATA);
-constexpr size_t kPosterFrom = 16, kPosterTo = PRIVATE_DATA_SIZE_POSTER;
 constexpr size_t kSecurePrintFrom = 16, kSecurePrintTo = 204;
 constexpr WORD kQualityRecords = 19;
 constexpr int kQuickPrintTab = 5999;
 constexpr WORD kJobStorageCustomBox = 10;
-
-// One field written back: its offset in the main section, its width (1, 2, 4 or a byte run)
-// and, for words, the bits that are taken.
-struct Kept {
-  size_t at;
-  size_t width;
-  DWORD mask;
-};
-
-void WriteBack(BYTE* to, const BYTE* from, const Kept& k) {
-  switch (k.width) {
-    case 2: Put16(to, k.at, static_cast<WORD>((U16(to, k.at) & ~k.mask) | (U16(from, k.at) & k.mask))); break;
-    case 4: Put32(to, k.at, (U32(to, k.at) & ~k.mask) | (U32(from, k.at) & k.mask)); break;
-    default: std::memcpy(to + k.at, from + k.at, k.width); break;
-  }
-}
-
-template <size_t N>
-void WriteBack(BYTE* to, const BYTE* from, const Kept (&fields)[N]) {
-  for (const Kept& k : fields) WriteBack(to, from, k);
-}
-
-#define QV_AT(field) offsetof(MAIN_PRIVATE_DATA, field)
-constexpr size_t kPageInsert2 = QV_AT(pageInsertPages) + 4;  // 136
-constexpr size_t kPageInsert3 = QV_AT(pageInsertPages) + 8;  // 140
-
-constexpr Kept kDuplexKept[] = {{QV_AT(duplexFlags), 2, 0xF}, {QV_AT(duplexBinding), 2, 0x3FFF}};
-constexpr Kept kSimplexKept[] = {{QV_AT(bookletFlags), 2, 0xFFF}, {QV_AT(dword72), 4, 0xFFFFFFFF}};
-constexpr Kept kDuplexFlagsKept[] = {{QV_AT(flags), 4, (1u << 7) | (1u << 15) | (1u << 28)}};
-constexpr Kept kLeanToneKept[] = {{QV_AT(flags), 4, 0x00F00000}, {QV_AT(printModeByte), 1, 0}};
-constexpr Kept kNupKept[] = {{QV_AT(layoutFlags), 4, 0xF},
-                             {QV_AT(nupMargin), 2, 0xFFFF},
-                             {QV_AT(layoutOrder), 2, 0xFFFF},
-                             {QV_AT(flags), 4, 1u << 7}};
-constexpr Kept kNupLayoutKept[] = {
-    {QV_AT(scaleFactor), 4, 0xFFFFFFFF},      {QV_AT(offsetX), 4, 0xFFFFFFFF},
-    {QV_AT(offsetY), 4, 0xFFFFFFFF},          {QV_AT(printSizeIndex), 2, 0xFFFF},
-    {QV_AT(scaleInfo), 4, 0xFFFFFFFF},        {QV_AT(scalePercent), 2, 0xFFFF},
-    {QV_AT(layoutScaling), 2, 0xFFFF},        {QV_AT(transparencyFlags), 4, 0x3},
-    {QV_AT(interleaveSourceA), 2, 0xFFFF},    {QV_AT(interleaveSourceB), 2, 0xFFFF},
-    {QV_AT(coverFlags), 4, 0xF},              {QV_AT(coverSourceA), 2, 0xFFFF},
-    {QV_AT(coverSourceB), 2, 0xFFFF},         {QV_AT(coverOptions), 4, 0x7F},
-    {QV_AT(pageInsertFlags), 4, 0x3FFFFFFF},  {QV_AT(pageInsertPages), 4, 0x07FFFFFF},
-    {kPageInsert2, 4, 0x07FFFFFF},            {kPageInsert3, 4, 0x1FF},
-    {QV_AT(insertSourceA), 2, 0xFFFF},        {QV_AT(insertSourceB), 2, 0xFFFF}};
-constexpr Kept kJobKept[] = {{QV_AT(jobOptions), 4, 0x7FFFFFFF},
-                             {QV_AT(jobNameFlags), 4, 1},
-                             {QV_AT(customJobName), sizeof(MAIN_PRIVATE_DATA::customJobName), 0},
-                             {QV_AT(jobNameAppFlags), 2, 1},
-                             {QV_AT(jobNameOverwrite), 1, 0},
-                             {QV_AT(jobStorage), 4, (1u << 20) | (1u << 22) | 0xFFFFFu},
-                             {QV_AT(dword268), 4, 1},
-                             {QV_AT(word848), 2, 1u << 1}};
-#undef QV_AT
 
 // A whole section's bytes from..to copied back when both DEVMODEs' sections hold them.
 void CopyRange(PRIVATE_SECTION_HEADER* to, const std::vector<BYTE>& from, size_t first, size_t last) {
@@ -134,58 +78,29 @@ void PutProfileName(MAIN_PRIVATE_DATA* m, const char* name, UINT codePage) {
 }  // namespace
 
 struct ApiControlSetProfil::LockedValues {
-  std::vector<BYTE> main;
-  std::vector<BYTE> poster;
+  qv::devmode::PinnableSettings pinned;
   std::vector<BYTE> securePrint;
+  const MAIN_PRIVATE_DATA* Main() const { return reinterpret_cast<const MAIN_PRIVATE_DATA*>(pinned.main.data()); }
 };
 
 void ApiControlSetProfil::KeepLockedSettings(LockedValues& v) {
   CApiPrinterData* pd = PrinterData();
   const MAIN_PRIVATE_DATA* m = pd != nullptr ? pd->GetMainPrivateData() : nullptr;
-  v.main.assign(kMainSize, 0);
-  if (m != nullptr) std::memcpy(v.main.data(), m, kMainSize);
-  v.poster = SectionBytes(pd != nullptr ? pd->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0) : nullptr);
+  v.pinned = qv::devmode::KeepPinnable(m, pd != nullptr ? pd->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0) : nullptr);
+  if (v.pinned.main.empty()) v.pinned.main.assign(sizeof(MAIN_PRIVATE_DATA), 0);
   v.securePrint = SectionBytes(pd != nullptr ? pd->GetPrivateData(PRIVATE_DATA_ID_SECURITYPKG, 0) : nullptr);
 }
 
 void ApiControlSetProfil::KeepLockedSettings(const LockedValues& v) {
   CApiPrinterData* pd = PrinterData();
   MAIN_PRIVATE_DATA* m = pd != nullptr ? pd->GetMainPrivateData() : nullptr;
-  if (m == nullptr || v.main.size() < kMainSize) return;
-  auto* to = reinterpret_cast<BYTE*>(m);
-  const BYTE* from = v.main.data();
-  const auto& recorded = *reinterpret_cast<const MAIN_PRIVATE_DATA*>(from);
-  PRIVATE_SECTION_HEADER* poster = pd->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0);
-  auto keepPoster = [&] {
-    if (poster != nullptr && !v.poster.empty()) CopyRange(poster, v.poster, kPosterFrom, kPosterTo);
-  };
-
-  m->unlocked = recorded.unlocked;
-  m->duplexChosen = recorded.duplexChosen != 0 ? 1 : 0;
-  if (IsProfileLockOn(m_pSetup, PROFILE_LOCK_BLACKNWHITE)) {
-    m->colorMode = static_cast<WORD>((m->colorMode & ~7u) | (recorded.colorMode & 7u));
+  if (m == nullptr) return;
+  DWORD locks = 0;
+  for (DWORD bit : {PROFILE_LOCK_BLACKNWHITE, PROFILE_LOCK_DUPLEX, PROFILE_LOCK_LEANTONE, PROFILE_LOCK_NUP,
+                    PROFILE_LOCK_JOBTAB}) {
+    if (IsProfileLockOn(m_pSetup, bit)) locks |= bit;
   }
-  if (IsProfileLockOn(m_pSetup, PROFILE_LOCK_DUPLEX)) {
-    WriteBack(to, from, kDuplexKept);
-    if ((m->duplexFlags & 1u) == 0) {
-      WriteBack(to, from, kSimplexKept);
-    } else {
-      keepPoster();
-      WriteBack(to, from, kDuplexFlagsKept);
-    }
-  }
-  if (IsProfileLockOn(m_pSetup, PROFILE_LOCK_LEANTONE)) WriteBack(to, from, kLeanToneKept);
-  if (IsProfileLockOn(m_pSetup, PROFILE_LOCK_NUP)) {
-    WriteBack(to, from, kNupKept);
-    if (recorded.pagesPerSheet == 1) {
-      m->pagesPerSheet = 1;
-    } else {
-      if (m->pagesPerSheet == 1) m->pagesPerSheet = recorded.pagesPerSheet;
-      WriteBack(to, from, kNupLayoutKept);
-      keepPoster();
-    }
-  }
-  if (IsProfileLockOn(m_pSetup, PROFILE_LOCK_JOBTAB)) WriteBack(to, from, kJobKept);
+  qv::devmode::PutBackPinned(m, pd->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0), v.pinned, locks);
 }
 
 bool ApiControlSetProfil::ResetSecuritySettings() {
@@ -326,7 +241,7 @@ void ApiControlSetProfil::ApplySelectedProfile(int command, const char* pszProfi
 
   LockedValues recorded;
   KeepLockedSettings(recorded);
-  const MAIN_PRIVATE_DATA* before = reinterpret_cast<const MAIN_PRIVATE_DATA*>(recorded.main.data());
+  const MAIN_PRIVATE_DATA* before = recorded.Main();
   const bool applied = ApplyProfile(HKEY_LOCAL_MACHINE, name.c_str(), 0, before->lockOpened, true);
   // The name goes with a profile that was applied, into the DEVMODE that is now in force.
   if (applied && m_nSheetKind != 3) WriteHandOver(name.c_str());

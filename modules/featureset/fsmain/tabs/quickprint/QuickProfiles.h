@@ -10,9 +10,16 @@
 // runs on the sheet's thread.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "QuickBins.h"
 #include "platform/commctrl.h"
+#include "platform/loader.h"
 #include "platform/window.h"
+#include "profile/CApiJWPROFQVP.h"
+#include "profile/CApiProfilLinkFromToReg.h"
 
 class CPanelDlg;
 
@@ -64,5 +71,58 @@ class QuickPrintProfiles : public QuickPrintBins {
   UINT m_nApplyHotKey = 0;               // the Apply button's accelerator key, 0 when none
 
  private:
+  // The profiles module's edit dialog for `profile` (its export; 0 when the module has none).
+  // `gone` receives the name of a profile the dialog removed, empty when none.
+  virtual int RunEditProfileDialog(const char* profile, char* gone, DWORD cbGone);
+
+  // ---- the module and its stores ----
+  FARPROC ModuleExport(const char* name) const;
+  // A store of the values saved with the profiles, bound to the printer; null without module.
+  std::unique_ptr<CApiJWPROFQVP> CreateProfileRegObject();
+  // The profile's stored DEVMODE, at least as large as the printer's default one; empty when
+  // there is none or it is not a whole DEVMODE.
+  std::vector<BYTE> GetProfileDevMode(const PROFILE_ENTRY& entry);
+  void RepairStoredDefault();
+  void StartWithFactoryEntry();
+  bool ReadOnly() const;
+  bool ClientLocked() const;  // the shared profiles of read-only printer data
+  int SheetKind() const;
+
+  // ---- markers ----
+  // A marker in the printer data, or in the per-user key when the printer data is read-only
+  // or refuses the write.
+  void WriteMarkerText(const char* name, const std::string& value);
+  void WriteMarkerDword(const char* name, DWORD value);
+
+  // ---- the list ----
+  void InitProfileList();
+  void BuildImageList(int width, int height);
+  void FillProfileList();
+  void SelectCurrentProfile();
+  int ItemCount() const;
+  int NextItem(int from, UINT flags) const;
+  UINT ItemState(int item) const;
+  void SetItemState(int item, UINT state, UINT mask);
+  std::string ItemName(int item) const;  // in the user interface's code page
+  std::u16string ItemText(int item) const;
+  int FindItem(const std::u16string& text) const;
+  int InsertItem(int at, const std::u16string& text, int image, UINT state);
+  std::string FactoryName() const;
+  void BeginProfileDrag(const NMLISTVIEW* info);
+  void EndDragImage();
+  int HitItem(LPARAM pagePoint) const;
+  void ShowProfileInPanel();
+
+  HMODULE m_hProfileModule = nullptr;
+  std::unique_ptr<CApiProfilLinkFromToReg> m_pStore;
+  DWORD m_nProfileCount = 0;
+  bool m_bClientProfile = true;
+  HWND m_hList = nullptr;
+  HIMAGELIST m_hImages = nullptr;
+  HIMAGELIST m_hDragImage = nullptr;
+  HFONT m_hListFont = nullptr;
+  SIZE m_cell{0, 0};
+  bool m_bSkipRefill = false;
+  bool m_bListReady = false;
   bool m_bDragging = false;
 };
