@@ -12,6 +12,7 @@
 #include "platform/resources.h"
 #include "platform/sysparams.h"
 #include "platform/text.h"
+#include "model_record.h"
 #include "printer_setup.h"
 
 namespace qv::fm {
@@ -130,8 +131,11 @@ void CDrawPreview::LoadPaperSizes() {
   if (n <= 0) return;
   std::vector<PaperCopy> model(static_cast<size_t>(n));
   for (LONG i = 0; i < n; ++i) {
-    if (const auto* record = m_pPrinterData->GetModelRecord(3, static_cast<WORD>(i)))
-      std::memcpy(model[static_cast<size_t>(i)].bytes.data(), record, model[static_cast<size_t>(i)].bytes.size());
+    // A record shorter than a paper record gives only what it holds.
+    if (const auto* record = m_pPrinterData->GetModelRecord(3, static_cast<WORD>(i))) {
+      auto& entry = model[static_cast<size_t>(i)].bytes;
+      std::memcpy(entry.data(), record, std::min<size_t>(record->dwSize, entry.size()));
+    }
   }
   DWORD count = 0;
   DWORD cb = sizeof count;
@@ -218,7 +222,10 @@ bool CDrawPreview::RenderPreview(HDC memDc, HDC refDc, int w, int h) {
     m_hBitmap = nullptr;
   }
   if (m_pSettings == nullptr || memDc == nullptr || w <= 0 || h <= 0) return false;
-  m_hBitmap = CreateCompatibleBitmap(refDc != nullptr ? refDc : memDc, w, h);
+  // A memory context's own bitmap is monochrome: without a reference the screen is taken.
+  HDC screen = refDc == nullptr ? GetDC(nullptr) : nullptr;
+  m_hBitmap = CreateCompatibleBitmap(refDc != nullptr ? refDc : screen, w, h);
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
   if (m_hBitmap == nullptr) return false;
   m_hPrevBitmap = SelectObject(memDc, m_hBitmap);
   BitBlt(memDc, 0, 0, w, h, nullptr, 0, 0, WHITENESS);
