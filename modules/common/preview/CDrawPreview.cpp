@@ -369,8 +369,8 @@ void CDrawPreview::TakeOffsets(const preview::TextBlock& block, const preview::R
     } else {
       // The first line keeps its place on the page while the angle changes.
       if (state.PreviewLayoutChanged != 0 || r.nOffsetX != state.PreviewOffsetX || r.nOffsetY != state.PreviewOffsetY) {
-        state.PreviewTextX = r.nOffsetX * tw * 0.01 + previous.x;
-        state.PreviewTextY = r.nOffsetY * th * 0.01 + previous.y;
+        state.PreviewTextX = static_cast<double>(r.nOffsetX) * tw * 0.01 + previous.x;
+        state.PreviewTextY = static_cast<double>(r.nOffsetY) * th * 0.01 + previous.y;
       }
       px = tw != 0 ? (state.PreviewTextX - X1) / tw * 100 : 0;
       py = th != 0 ? (state.PreviewTextY - Y1) / th * 100 : 0;

@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -342,6 +343,17 @@ TEST_F(PreviewPicture, DegenerateSizesAndPapersDrawNothingOrSafely) {
   r.dwRepeatCount = 2, r.dwRepeatSpacing = 5, r.dwRecalcSpacing = 1;
   EXPECT_EQ(Render(r).width, kW) << "the repeat path over a paper of no size";
   EXPECT_EQ(r.dwRecalcSpacing, 0u);
+  // Values no dialog would store: drawn without a fault.
+  auto wild = Record(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF);
+  wild.dwSize = 0xFFFFFFFF;
+  wild.dwStyle = wild.dwDecoration = 0xFFFFFFFF;
+  wild.nOffsetX = INT32_MIN, wild.nOffsetY = INT32_MAX;
+  wild.dwRepeatCount = 0xFFFFFFFF, wild.dwRepeatSpacing = 0xFFFFFFFF;
+  std::memset(wild.szFaceName, 'A', sizeof wild.szFaceName);  // not terminated
+  for (const BYTE inDialog : {BYTE{0}, BYTE{1}}) {
+    PreviewState().PreviewInDialog = inDialog;
+    EXPECT_EQ(Render(wild).width, kW);
+  }
   // A custom-size value shorter than its count claims.
   printer_.values()["JwCPSCount"] = {REG_DWORD, {5, 0, 0, 0}};
   printer_.values()["JwCPSData"] = {REG_BINARY, std::vector<BYTE>(50, 0xFF)};
