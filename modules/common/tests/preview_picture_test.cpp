@@ -4,7 +4,6 @@
 // show in the pixels (monochrome printers, text off, outline text, unknown patterns), in the
 // record (page diagonal, offsets) and in a 0 x 0 control.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +26,7 @@
 #include "platform/window_styles.h"
 #include "preview/CDrawPreview.h"
 #include "testing/fake_printer_data.h"
+#include "ui/PngPicture.h"
 
 extern char** environ;
 
@@ -93,18 +94,17 @@ SECURITY_WMARK_RECORD Record(DWORD pattern, DWORD colourName, COLORREF colour, D
 // A COLORREF as the pictures hold their pixels (0xRRGGBB).
 std::uint32_t Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
+// A golden image through the driver's own PNG reader; no colour is made transparent.
 bool ReadPng(const std::string& path, Snapshot* out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<BYTE> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
-  out->width = static_cast<int>(image.width);
-  out->height = static_cast<int>(image.height);
-  out->pixels.resize(rgb.size() / 3);
-  for (size_t i = 0; i < out->pixels.size(); ++i)
-    out->pixels[i] = (rgb[i * 3] << 16) | (rgb[i * 3 + 1] << 8) | rgb[i * 3 + 2];
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<BYTE> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PngPicture picture;
+  if (data.empty() || !picture.Decode(data.data(), data.size(), CLR_INVALID, -1, nullptr)) return false;
+  out->width = picture.width;
+  out->height = picture.height;
+  out->pixels.clear();
+  for (size_t i = 0; i + 3 < picture.pixels.size(); i += 4)
+    out->pixels.push_back((picture.pixels[i + 2] << 16) | (picture.pixels[i + 1] << 8) | picture.pixels[i]);
   return true;
 }
 
