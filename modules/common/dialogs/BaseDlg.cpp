@@ -119,13 +119,7 @@ void BaseDlg::SelectDialogFont() {
 }
 
 void BaseDlg::CreateDialogFont(HWND hDlg) {
-  if (m_hFont != nullptr) return;
-  HDC dc = GetDC(hDlg);
-  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  if (dc != nullptr) ReleaseDC(hDlg, dc);
-  m_hFont = CreateFontW(-MulDiv(m_wFontPoints, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                        static_cast<DWORD>(m_nCharSet), OUT_TT_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, m_szFaceName);
+  if (m_hFont == nullptr) m_hFont = DialogUtil::CreateDialogFont(hDlg, m_wFontPoints, m_nCharSet, m_szFaceName);
 }
 
 void BaseDlg::LocalizeControls(HWND hDlg, const MODULE_CONTROL_TEXT* pControls, int nControls,
@@ -140,11 +134,8 @@ void BaseDlg::LocalizeControls(HWND hDlg, const MODULE_CONTROL_TEXT* pControls, 
   for (int i = 0; pControls != nullptr && i < nControls; ++i) {
     WCHAR text[400] = {};
     if (texts != nullptr) texts->LoadString(pControls[i].textId, text, 400, nullptr, false);
-    if (m_wFontPoints == 9) DialogUtil::ResizeControl(hDlg, pControls[i].controlId, 0, 2);
     CreateDialogFont(hDlg);
-    HWND control = GetDlgItem(hDlg, pControls[i].controlId);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
-    SetWindowTextW(control, text);
+    DialogUtil::SetControlTextInFont(hDlg, pControls[i].controlId, text, m_hFont, m_wFontPoints);
   }
   for (int i = 0; pTexts != nullptr && i < nTexts; ++i) {
     if (pTexts[i].pBuffer == nullptr) continue;
