@@ -19,17 +19,13 @@ namespace qv::fm {
 
 using preview::PaperCopy;
 using preview::PREVIEW_CELL;
+using preview::Trunc;
 
 namespace {
 
 constexpr COLORREF kArrowColor = 0x301FC7;
 constexpr COLORREF kGreyLine = 0xAFAFAF;
 constexpr DWORD kMonochromeOnly = 0x80;  // setup block, word at 16
-
-LONG Trunc(double v) {
-  if (!(v == v)) return 0;
-  return static_cast<LONG>(std::clamp(v, -2147483648.0, 2147483647.0));
-}
 
 // A pen or brush selected for the life of the object, then put back and deleted.
 class SelectedObject {

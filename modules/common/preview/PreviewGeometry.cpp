@@ -28,12 +28,12 @@ WORD InchesToTenthMm(DWORD thousandths) { return static_cast<WORD>(static_cast<L
 
 bool FlippedSheet(WORD pagesPerSheet) { return pagesPerSheet == 2 || pagesPerSheet == 6 || pagesPerSheet == 12; }
 
+}  // namespace
+
 LONG Trunc(double v) {
   if (!(v == v)) return 0;
   return static_cast<LONG>(std::clamp(v, -2147483648.0, 2147483647.0));
 }
-
-}  // namespace
 
 WORD PaperCopy::Width() const { return ReadWord(&bytes[24]); }
 WORD PaperCopy::Length() const { return ReadWord(&bytes[26]); }

@@ -16,6 +16,9 @@
 
 namespace qv::fm::preview {
 
+// A real number to pixels: truncated toward zero, saturated to the 32-bit range, 0 for NaN.
+LONG Trunc(double v);
+
 // A 48-byte model paper record (MEDIA_SIZE): width at byte 24, length at byte 26, tenths of a
 // millimetre. All zero when no record was found.
 struct PaperCopy {
