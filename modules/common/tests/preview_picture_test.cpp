@@ -2,7 +2,8 @@
 // and FreeType faces: pictures written as PNG files that pngcheck accepts and that match small
 // golden images (FreeType-dependent: QV_WRITE_FIXTURES=1 writes them anew), and the rules that
 // show in the pixels (monochrome printers, text off, outline text, unknown patterns), in the
-// record (page diagonal, offsets) and in a 0 x 0 control.
+// record (page diagonal, offsets) and in a 0 x 0 control; and the drawing primitives on a plain
+// surface.
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -360,6 +361,111 @@ TEST_F(PreviewPicture, DegenerateSizesAndPapersDrawNothingOrSafely) {
   CDrawPreview shortList(owner_, &main_, nullptr, &printer_, &devMode_, &r, 1);
   EXPECT_EQ(shortList.DocumentPaper().Width(), 0xFFFF) << "the one whole entry, metric";
   EXPECT_EQ(shortList.OutputPaper().Width(), 0) << "entry 7 is not there";
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing primitives on a plain surface: what they leave in the pixels.
+class PreviewPrimitivesDrawn : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen_ = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen_);
+    surface_ = CreateCompatibleBitmap(screen_, 120, 80);
+    old_ = SelectObject(dc_, surface_);
+    PatBlt(dc_, 0, 0, 120, 80, BLACKNESS);
+    main_.pagesPerSheet = 4;
+    devMode_.dmOrientation = 1;
+  }
+  void TearDown() override {
+    SelectObject(dc_, old_);
+    DeleteObject(surface_);
+    DeleteDC(dc_);
+    ReleaseDC(nullptr, screen_);
+  }
+  CDrawPreview Preview() { return CDrawPreview(nullptr, &main_, nullptr, nullptr, &devMode_, nullptr, 0); }
+  COLORREF At(int x, int y) { return GetPixel(dc_, x, y); }
+
+  HDC screen_ = nullptr, dc_ = nullptr;
+  HBITMAP surface_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  MAIN_PRIVATE_DATA main_{};
+  DEVMODEW devMode_{};
+};
+
+constexpr COLORREF kGrey = 0xAFAFAF;
+constexpr COLORREF kArrow = 0x301FC7;
+
+TEST_F(PreviewPrimitivesDrawn, TextLinesAndFramesCutAtTheLimit) {
+  qv::fm::preview::PREVIEW_CELL cell{};
+  cell.lineStep = 10;
+  cell.pageLeft = cell.cellLeft = 10;
+  cell.pageTop = cell.cellTop = 10;
+  cell.pageWidth = cell.cellWidth = 50;
+  cell.pageHeight = cell.cellHeight = 40;
+  auto preview = Preview();
+  preview.DrawTextLines(dc_, cell, RECT{0, 0, 100, 70});
+  for (int y : {10, 20, 30, 40, 50}) EXPECT_EQ(At(30, y), kGrey) << y;
+  EXPECT_NE(At(30, 15), kGrey);
+  EXPECT_NE(At(10, 15), kGrey) << "page borders off: no frame";
+
+  main_.layoutFlags = 1;
+  PatBlt(dc_, 0, 0, 120, 80, BLACKNESS);
+  cell.cellLeft = cell.pageLeft = 70;  // reaches beyond the limit's right (100)
+  preview.DrawTextLines(dc_, cell, RECT{0, 0, 100, 70});
+  EXPECT_EQ(At(97, 10), kGrey) << "the lines end 2 before the limit";
+  EXPECT_NE(At(99, 20), kGrey);
+  EXPECT_EQ(At(70, 25), kGrey) << "the left edge";
+  EXPECT_NE(At(100, 25), kGrey) << "no right edge";
+  EXPECT_NE(At(120 - 1, 25), kGrey);
+
+  main_.pagesPerSheet = 1;
+  PatBlt(dc_, 0, 0, 120, 80, BLACKNESS);
+  preview.DrawTextLines(dc_, cell, RECT{0, 0, 100, 70});
+  EXPECT_NE(At(70, 25), kGrey) << "one page per sheet: the lines only";
+}
+
+TEST_F(PreviewPrimitivesDrawn, ArrowWhiteBoxPageAndClip) {
+  auto preview = Preview();
+  preview.DrawArrowLine(dc_, 0, 10, 100, 10, 0, 2);
+  EXPECT_EQ(At(50, 10), kArrow);
+  EXPECT_EQ(At(85, 9), kArrow) << "inside the head";
+  EXPECT_NE(At(85, 4), kArrow);
+  preview.DrawArrowLine(dc_, 40, 40, 40, 40, 0, 2);  // no length: no head, no fault
+
+  HPEN blue = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+  HGDIOBJ oldPen = SelectObject(dc_, blue);
+  CDrawPreview::DrawWhiteBox(dc_, 10, 30, 40, 60);
+  SelectObject(dc_, oldPen);
+  DeleteObject(blue);
+  EXPECT_EQ(At(25, 45), RGB(255, 255, 255));
+  EXPECT_EQ(At(10, 45), RGB(0, 0, 255)) << "outlined with the current pen";
+  EXPECT_EQ(At(25, 30), RGB(0, 0, 255));
+
+  const RECT page = preview.DrawPageInRect(dc_, 50, 50, 50, 50);
+  EXPECT_EQ(page.right - page.left, -1) << "a 0 x 0 area: 1 x 1, then inset";
+  const RECT fitted = preview.DrawPageInRect(dc_, 0, 0, 40, 20);
+  EXPECT_EQ(fitted.left, 1);
+  EXPECT_EQ(fitted.bottom, 19);
+
+  const RECT clip{0, 0, 10, 10};
+  CDrawPreview::SetClipRect(dc_, &clip);
+  PatBlt(dc_, 0, 0, 120, 80, WHITENESS);
+  CDrawPreview::SetClipRect(dc_, nullptr);
+  EXPECT_EQ(At(5, 5), RGB(255, 255, 255));
+  EXPECT_NE(At(50, 50), RGB(255, 255, 255)) << "outside the clip";
+}
+
+TEST_F(PreviewPrimitivesDrawn, NarrowTexts) {
+  auto preview = Preview();
+  char out[8];
+  EXPECT_STREQ(preview.ToNarrow(out, sizeof out, u"Ab\u00e9", false), "Ab\xe9") << "low bytes";
+  EXPECT_STREQ(preview.ToNarrow(out, 3, u"Abcdef", false), "Ab") << "within the buffer";
+  EXPECT_STREQ(preview.ToNarrow(out, sizeof out, u"\u20ac", true), "\x80") << "forced: the ANSI code page";
+  EXPECT_EQ(qv::fm::PreviewCodePage(932), 932u);
+  EXPECT_EQ(qv::fm::PreviewCodePage(1252), 0u);
 }
 
 }  // namespace
