@@ -15,8 +15,10 @@ namespace qv::fm::testing {
 
 class TestModuleRoot : public ::testing::Test {
  protected:
-  // flags: LoadLibraryExW's; 0 loads the module with its code.
-  void Load(DWORD flags = 0) {
+  // flags: LoadLibraryExW's; 0 loads the module with its code. Another module's built file
+  // and its Windows name may be given.
+  void Load(DWORD flags = 0, const std::string& builtFile = std::string(QV_FM_TEST_MODULE_DIR) + "/QWFT31RT.so",
+            const char16_t* windowsName = u"QWFT31RT.dll") {
     namespace fs = std::filesystem;
     qv::platform::ResetConfig();
     std::string tmpl = (fs::temp_directory_path() / "qv-fm-XXXXXX").string();
@@ -25,9 +27,8 @@ class TestModuleRoot : public ::testing::Test {
     qv::platform::Config().root = root_;
     qv::platform::Config().driverDir = root_ + "/driver";
     fs::create_directories(qv::platform::Config().driverDir);
-    fs::copy_file(std::string(QV_FM_TEST_MODULE_DIR) + "/QWFT31RT.so",
-                  qv::platform::Config().driverDir + "/QWFT31RT.so");
-    module_ = LoadLibraryExW(u"QWFT31RT.dll", nullptr, flags);
+    fs::copy_file(builtFile, qv::platform::Config().driverDir + "/" + fs::path(builtFile).filename().string());
+    module_ = LoadLibraryExW(windowsName, nullptr, flags);
     ASSERT_NE(module_, nullptr);
   }
   void TearDown() override {

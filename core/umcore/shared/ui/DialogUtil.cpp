@@ -4,8 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "platform/basics.h"
 #include "platform/dialog.h"
 #include "platform/file.h"
+#include "platform/gdi_text.h"
 #include "platform/memory.h"
 #include "platform/registry.h"
 #include "platform/sysinfo.h"
@@ -151,6 +153,21 @@ void DialogUtil::GrowWindow(HWND hWnd, int dx, int dy) {
 }
 
 void DialogUtil::ResizeControl(HWND hDlg, int id, int dx, int dy) { GrowWindow(GetDlgItem(hDlg, id), dx, dy); }
+
+HFONT DialogUtil::CreateDialogFont(HWND hDlg, int points, int charSet, const WCHAR* face) {
+  HDC dc = GetDC(hDlg);
+  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  if (dc != nullptr) ReleaseDC(hDlg, dc);
+  return CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<DWORD>(charSet),
+                     OUT_TT_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+void DialogUtil::SetControlTextInFont(HWND hDlg, int id, const WCHAR* text, HFONT font, int points) {
+  if (points == 9) ResizeControl(hDlg, id, 0, 2);
+  HWND control = GetDlgItem(hDlg, id);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
 
 void DialogUtil::MoveControl(HWND hDlg, int id, int dx, int dy) {
   RECT r{};

@@ -63,6 +63,11 @@ class DialogUtil {
   static void ScreenToDialogRect(HWND hDlg, RECT* pRect);
   static void GrowWindow(HWND hWnd, int dx, int dy);
   static void ResizeControl(HWND hDlg, int id, int dx, int dy);
+  // The dialog font of the language: points at the window's vertical resolution (96 dots per
+  // inch without a context), normal weight, TrueType, proof quality. The caller deletes it.
+  static HFONT CreateDialogFont(HWND hDlg, int points, int charSet, const WCHAR* face);
+  // A control's text in the dialog font; 9-point fonts make the control 2 pixels taller first.
+  static void SetControlTextInFont(HWND hDlg, int id, const WCHAR* text, HFONT font, int points);
   static void MoveControl(HWND hDlg, int id, int dx, int dy);
   // Widens a control to its text: `width` is what the caller's rule computed from the text
   // measured on a window's default font; a width below what the text needs in the control's own

@@ -4,6 +4,7 @@
 #include "CApiFeatureSet.h"
 #include "fm/CResourceHandler.h"
 #include "fm/FeatureModuleEntry.h"
+#include "../fm_collection_stub.h"
 
 namespace {
 
@@ -20,29 +21,11 @@ class TestFeatureSet : public CApiCommonFeatureSet {
   int index_ = 0;
 };
 
-class TestCollection : public CApiCtrlSetCollection {
+// The test module's collection keeps nothing from the host: it answers no printer data.
+class TestCollection : public qv::fm::testing::CollectionStub {
  public:
-  void SetModuleIndex(int n) override { index_ = n; }
-  int GetModuleIndex() override { return index_; }
-  int GetControlSetCount(int) override { return 0; }
   void SetUIManager(CApiUIManager*) override {}
-  CApiControlSet* GetControlSet(int, int) override { return nullptr; }
-  CApiUIManager* GetUIManager() override { return nullptr; }
   void SetPrinterData(CApiPrinterData*) override {}
-  CApiPrinterData* GetPrinterData() override { return nullptr; }
-  void CheckPrivateData(CApiPrinterData*) override {}
-  void VerifyPrivateData(CApiPrinterData*) override {}
-  void AdjustPrinterSetup(CApiPrinterData*) override {}
-  void DevModeChanged(CApiPrinterData*) override {}
-  void PrivateDataChanged(int) override {}
-  void InvalidateDevMode() override {}
-  void Reserved15() override {}
-  void NotifyControlSets(int) override {}
-  void ConvertPrivateData(CApiPrinterData*, DEVMODEW*, DEVMODEW*) override {}
-  void Reserved18() override {}
-
- private:
-  int index_ = 0;
 };
 
 CApiCommonFeatureSet* NewFeatureSet(HMODULE) { return new TestFeatureSet(); }

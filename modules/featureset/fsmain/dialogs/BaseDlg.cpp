@@ -139,13 +139,7 @@ bool BaseDlg::IsWesternLanguage() {
 bool BaseDlg::IsRightToLeft() const { return UiLanguageIsRightToLeft(m_wUILang); }
 
 void BaseDlg::CreateDialogFont(HWND hDlg) {
-  if (m_hFont != nullptr) return;
-  HDC dc = GetDC(hDlg);
-  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  if (dc != nullptr) ReleaseDC(hDlg, dc);
-  const int height = MulDiv(m_wFontPoints, dpi, 72);
-  m_hFont = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, static_cast<DWORD>(m_nCharSet), OUT_TT_PRECIS,
-                        CLIP_EMBEDDED, PROOF_QUALITY, DEFAULT_PITCH | FF_DONTCARE, m_szFaceName);
+  if (m_hFont == nullptr) m_hFont = DialogUtil::CreateDialogFont(hDlg, m_wFontPoints, m_nCharSet, m_szFaceName);
 }
 
 void BaseDlg::LocalizeControls(HWND hDlg, const LOCALIZE_CONTROL_ENTRY* pControls, int nControls,
@@ -156,11 +150,8 @@ void BaseDlg::LocalizeControls(HWND hDlg, const LOCALIZE_CONTROL_ENTRY* pControl
   for (int i = 0; pControls != nullptr && i < nControls; ++i) {
     text[0] = 0;
     pd->GetString(pControls[i].wTextId, text, 400, nullptr, false, 0);
-    if (m_wFontPoints == 9) DialogUtil::ResizeControl(hDlg, pControls[i].wControlId, 0, 2);
     CreateDialogFont(hDlg);
-    HWND control = GetDlgItem(hDlg, pControls[i].wControlId);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
-    SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    DialogUtil::SetControlTextInFont(hDlg, pControls[i].wControlId, text, m_hFont, m_wFontPoints);
   }
   for (int i = 0; pTexts != nullptr && i < nTexts; ++i) {
     if (pTexts[i].pBuffer == nullptr) continue;
