@@ -233,9 +233,10 @@ bool CControlSetQuickPrint::SetUpPage() {
       m->colorMode = static_cast<WORD>((m->colorMode & ~0x7u) | 2u);
     }
     ApplySettingRules();
-    m_bHasStoredPassword = HasStoredPassword("IDTPassword") ? 1 : 0;
     if ((setup->lockFlags & kSecurityLock) != 0) ApplySecurePrintDefaults();
   }
+  // Whether the Unlock button can lift the locks does not hang on the option list.
+  m_bHasStoredPassword = HasStoredPassword("IDTPassword") ? 1 : 0;
 
   SetUpProfileList();
 

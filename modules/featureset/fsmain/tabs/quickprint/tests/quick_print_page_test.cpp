@@ -50,6 +50,9 @@ class QuickPrintTest : public tabstest::PageTest<CControlSetQuickPrint, basictes
     pd.SetDevMode(qv::testing::MakeDefaultDevMode());
     pd.userLanguage = 0x0409;
     dm()->dmOrientation = DMORIENT_PORTRAIT;
+    dm()->dmDefaultSource = 15;
+    dm()->dmPaperSize = 9;
+    dm()->dmMediaType = 1;
     m()->pagesPerSheet = 1;
     m()->paperIndex = 1;
     m()->printSizeIndex = 1;
