@@ -37,19 +37,15 @@ bool OneOf(int v, std::initializer_list<int> values) {
   return std::find(values.begin(), values.end(), v) != values.end();
 }
 
-// The external layout: only a file of that name beside the driver is read.
-HRESULT LoadExternalLayout(CXMLGUIHandler* handler, CApiPrinterData* pd, DWORD language) {
-  WCHAR named[260] = {};
-  CXMLGUIHandler::GetLayoutFileName(pd->GetPrinterHandle(), named, language);
-  std::u16string_view name(named);
-  const size_t slash = name.find_last_of(u"\\/");
-  if (slash != std::u16string_view::npos) name.remove_prefix(slash + 1);
-  if (name.empty() || name == u"." || name == u"..") return 1;
-  const std::u16string path = qv::platform::GetDriverDirectoryW() + std::u16string(name);
-  return handler->LoadFromFile(path.c_str());
-}
-
 }  // namespace
+
+std::u16string quickprint::ExternalLayoutPath(const WCHAR* named) {
+  std::u16string_view name(named != nullptr ? named : u"");
+  const size_t slash = name.find_last_of(u"\\/:");
+  if (slash != std::u16string_view::npos) name.remove_prefix(slash + 1);
+  if (name.empty() || name == u"." || name == u"..") return {};
+  return qv::platform::GetDriverDirectoryW() + std::u16string(name);
+}
 
 // ---- the icons' procedures ----
 
@@ -72,7 +68,11 @@ void CControlSetQuickPrint::LoadLayout() {
   if (m_pHandler->GetDocument() != nullptr) return;
   DWORD external = 0, cb = sizeof external;
   if (m_pData->GetPrinterRegData("IsExternalData", &external, &cb) && cb == sizeof external && external == 1) {
-    LoadExternalLayout(m_pHandler.get(), m_pData, m_wUILang);
+    // Only the file of that name beside the driver is read; without a name nothing is.
+    WCHAR named[260] = {};
+    CXMLGUIHandler::GetLayoutFileName(m_pData->GetPrinterHandle(), named, m_wUILang);
+    const std::u16string path = qp::ExternalLayoutPath(named);
+    if (!path.empty()) m_pHandler->LoadFromFile(path.c_str());
     return;
   }
   m_pHandler->LoadLayout(m_hResModule, CXMLGUIHandler::LayoutIdForLanguage(m_wUILang));

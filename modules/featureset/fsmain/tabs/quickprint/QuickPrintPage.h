@@ -24,6 +24,12 @@
 
 class CPanelDlg;
 
+namespace quickprint {
+// The external layout file of a name the driver's files give: the same plain name in the
+// driver's own directory; empty when the name names no file there (empty, "." or "..").
+std::u16string ExternalLayoutPath(const WCHAR* named);
+}  // namespace quickprint
+
 class CControlSetQuickPrint : public QuickPrintProfiles {
  public:
   CControlSetQuickPrint();

@@ -13,6 +13,7 @@
 #include "basic_fixture.h"
 #include "page_fixture.h"
 #include "platform/msgbox.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/ui_driver.h"
 #include "private_section.h"
@@ -129,7 +130,9 @@ TEST_F(QuickPrintTest, TheRowShowsTheFirstFiveOfferedGroupsWithTheirPicturesAndL
       previous = Left(picture);
     }
     EXPECT_EQ(ui::TextOf(Item(5117)), pd.texts[5923]) << "the duplex label's text";
-    if (c.groups.back() == u"NUp") EXPECT_TRUE(Item(kLeanToneIcon) == nullptr || !Visible(kLeanToneIcon));
+    if (c.groups.back() == u"NUp") {
+      EXPECT_TRUE(Item(kLeanToneIcon) == nullptr || !Visible(kLeanToneIcon)) << "LeanTone is the sixth: hidden";
+    }
     page.reset();
   }
 }
@@ -318,7 +321,8 @@ TEST_F(QuickPrintTest, AResetThatBringsDuplexBackLeavesOnePosterTile) {
   DWORD layout = 0, tiles = 0;
   EXPECT_TRUE(qv::tabs::ReadSection(poster, 28, &layout));
   EXPECT_EQ(layout, qv::tabs::kOneTile);
-  if (qv::tabs::ReadSection(poster, 300, &tiles)) EXPECT_EQ(tiles, 1u);
+  EXPECT_TRUE(qv::tabs::ReadSection(poster, 300, &tiles));
+  EXPECT_EQ(tiles, 1u);
   EXPECT_EQ(m()->flags & (1u << 28), 0u) << "the poster bit is cleared";
 }
 
@@ -342,6 +346,37 @@ TEST_F(QuickPrintTest, EditQuickPrintRebuildsTheRowOnlyAfterOk) {
   EXPECT_EQ(runs, 2);
   EXPECT_FALSE(Visible(kOrientationIcon));
   EXPECT_TRUE(Visible(kDuplexIcon));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QuickPrintExternalLayout, OnlyThePlainNameIsLookedForBesideTheDriver) {
+  const std::u16string dir = qv::platform::GetDriverDirectoryW();
+  const struct {
+    const char16_t* named;
+    std::u16string path;
+  } cases[] = {
+      {u"C:\\WINDOWS\\system32\\spool\\DRIVERS\\W32X86\\3\\QWDG31RT.xml", dir + u"QWDG31RT.xml"},
+      {u"QWDG31RT_K.xml", dir + u"QWDG31RT_K.xml"},
+      {u"..\\..\\elsewhere/../QWDG31RT_RTL.xml", dir + u"QWDG31RT_RTL.xml"},
+      {u"\\\\server\\share\\..", u""},
+      {u"C:", u""},
+      {u"", u""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quickprint::ExternalLayoutPath(c.named), c.path);
+  }
+  EXPECT_EQ(quickprint::ExternalLayoutPath(nullptr), u"");
+}
+
+TEST_F(QuickPrintTest, AnExternalLayoutThatNamesNoFileLeavesTheRowEmpty) {
+  const DWORD external = 1;
+  pd.SetPrinterRegData("IsExternalData", REG_DWORD, &external, sizeof external);
+  Open();
+  EXPECT_TRUE(quickprint::IsIconBarEmpty(page->LayoutTree()));
+  EXPECT_EQ(Item(kOrientationIcon), nullptr) << "the stored layout is not taken in its place";
 }
 
 }  // namespace
