@@ -461,8 +461,66 @@ void CControlSetQuickPrint::ClickOrientation() {
   const bool swapOnly = m_pSetup->pdlCode == 7 || (m_pMain->finishingEdge & 0x200u) != 0;
   qp::CycleOrientation(&m_pDevMode->dmOrientation, m_pMain, swapOnly);
   ApplyPunchOrientationRules();
+  ApplyScalingLimits();
   PanelAfterOrientation();
   InvalidateIcons({kOrientation});
+}
+
+// ---- the scaling limits after a turn of the page ----
+
+bool CControlSetQuickPrint::SizePair(WORD index, bool otherCustom, bool portrait, DWORD* width, DWORD* length) {
+  const LONG count = m_pData->GetModelRecordCount(MDT_MEDIA_SIZE);
+  if (count <= 0) return false;
+  if (index >= count) {
+    const size_t k = static_cast<size_t>(index - count);
+    if (k >= m_customSizes.size()) return false;
+    const CustomSize& c = m_customSizes[k];
+    // Sizes kept in inches (thousandths) are taken in tenths of a millimetre.
+    auto tenths = [&](DWORD v) { return c.metric ? v : static_cast<DWORD>(v / 100.0 * 25.4 + 0.5); };
+    *width = tenths(c.width);
+    *length = tenths(c.length);
+    return true;
+  }
+  const auto* size = reinterpret_cast<const MD_MEDIA_SIZE*>(m_pData->GetModelRecord(MDT_MEDIA_SIZE, index));
+  if (size == nullptr) return false;
+  if (otherCustom) {
+    *width = size->PageSize[0];
+    *length = size->PageSize[1];
+    return true;
+  }
+  const LONG records = m_pData->GetModelRecordCount(MDT_PDL_MEDIA_SIZE);
+  const MD_PDL_MEDIA_SIZE* chosen = nullptr;
+  for (LONG i = 0; i < records; ++i) {
+    const auto* r =
+        reinterpret_cast<const MD_PDL_MEDIA_SIZE*>(m_pData->GetModelRecord(MDT_PDL_MEDIA_SIZE, static_cast<WORD>(i)));
+    if (r == nullptr) continue;
+    if (chosen == nullptr) chosen = r;
+    if (r->PdlCode == m_pSetup->pdlCode && r->ValueID == size->ValueID) {
+      chosen = r;
+      break;
+    }
+  }
+  if (chosen == nullptr) return false;
+  const WORD* pair = portrait ? chosen->PrintablePort : chosen->PrintableLand;
+  *width = pair[0];
+  *length = pair[1];
+  return true;
+}
+
+void CControlSetQuickPrint::ApplyScalingLimits() {
+  MAIN_PRIVATE_DATA* m = m_pMain;
+  const LONG count = m_pData->GetModelRecordCount(MDT_MEDIA_SIZE);
+  const bool portrait = m_pDevMode->dmOrientation == DMORIENT_PORTRAIT;
+  const bool paperCustom = m->paperIndex >= count, printCustom = m->printSizeIndex >= count;
+  DWORD paperW = 0, paperL = 0, printW = 0, printL = 0;
+  if (!SizePair(m->paperIndex, printCustom, portrait, &paperW, &paperL) ||
+      !SizePair(m->printSizeIndex, paperCustom, portrait, &printW, &printL) || paperW == 0 || paperL == 0) {
+    return;
+  }
+  const DWORD widthRatio = std::min<DWORD>(printW * 100 / paperW, 0xFFF);
+  const DWORD lengthRatio = std::min<DWORD>(printL * 100 / paperL, 0xFFF);
+  m->scaleInfo = (m->scaleInfo & ~(0xFFFu << 7) & ~(0xFFFu << 19)) | (widthRatio << 7) | (lengthRatio << 19);
+  m->scalePercent = static_cast<WORD>(std::max<DWORD>(std::min(widthRatio, lengthRatio), 20));
 }
 
 void CControlSetQuickPrint::ResetFinishingWord() {
@@ -594,7 +652,7 @@ void CControlSetQuickPrint::ClickPagesPerSheet() {
   qp::CyclePagesPerSheet(m, (m_pSetup->lockFlags & kNupLock) != 0);
   m_pSetup->vpdlOptions = static_cast<WORD>(m->pagesPerSheet != 1 ? (m_pSetup->vpdlOptions | 0x8000u)
                                                                   : (m_pSetup->vpdlOptions & ~0x8000u));
-  m->scalePercent = 100;
+  m->layoutScaling = 100;
   if (m->pagesPerSheet > 1) OnePosterTile();
   ApplyPunchOrientationRules();
   ApplySettingRules();
@@ -687,7 +745,7 @@ void CControlSetQuickPrint::PanelAfterPagesPerSheet() {
   p->RefreshView();
   p->ShowLayoutImage(Bit(m_pMain->flags, 28));
   char text[16];
-  std::snprintf(text, sizeof text, "%d%%", static_cast<int>(m_pMain->scalePercent));
+  std::snprintf(text, sizeof text, "%d%%", static_cast<int>(m_pMain->layoutScaling));
   p->UpdateScaling(text);
 }
 

@@ -221,6 +221,8 @@ bool CControlSetQuickPrint::SetUpPage() {
   if (m->outputBinIndex == 0) ChooseFinishingBins(0);
 
   BuildIconBar();
+  // The Reset button below compares the shown groups only.
+  quickprint::GetShownGroups(m_tree, m_shownGroups);
 
   const bool editHidden = m_bDocumentMode || (setup->lockFlags & kLayoutFixed) != 0;
   ShowWindow(GetDlgItem(m_hPage, kEditQuickPrint), editHidden ? SW_HIDE : SW_SHOW);

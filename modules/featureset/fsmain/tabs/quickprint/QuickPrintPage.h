@@ -125,6 +125,9 @@ class CControlSetQuickPrint : public QuickPrintProfiles {
   void ClickStaple();
   void ClickPunch();
   void ApplyCollateRule();
+  // The (width, length) of size `index` in tenths of a millimetre as the scaling compares it.
+  bool SizePair(WORD index, bool otherCustom, bool portrait, DWORD* width, DWORD* length);
+  void ApplyScalingLimits();
   bool DeviceMustCollate();
   void ApplyForcedMonochrome();
   void ResetFinishingWord();

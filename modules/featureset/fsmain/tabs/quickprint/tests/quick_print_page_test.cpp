@@ -157,6 +157,19 @@ TEST_F(QuickPrintTest, ClicksOnThePicturesMoveTheirSettings) {
   EXPECT_TRUE(Enabled(kReset));
 }
 
+TEST_F(QuickPrintTest, TurningThePageRecomputesTheScalingLimits) {
+  // Letter printed on A4: the printable areas of the output language's size records, landscape
+  // Letter 2600 x 2000 on landscape A4 2800 x 1900.
+  m()->paperIndex = 1;
+  m()->printSizeIndex = 0;
+  Open();
+  ClickIcon(kOrientationIcon);
+  ASSERT_EQ(dm()->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_EQ((m()->scaleInfo >> 7) & 0xFFF, 92u);
+  EXPECT_EQ((m()->scaleInfo >> 19) & 0xFFF, 105u);
+  EXPECT_EQ(m()->scalePercent, 92) << "the smaller ratio";
+}
+
 TEST_F(QuickPrintTest, TheLocksPinWhatTheirPicturesOffer) {
   Use({{"ColorPrinter", 1}, {"DuplexSupport", 1}, {"DuplexStandard", 1}}, kMonoLock | kDuplexLock | kNupLock | kLocksInForce);
   m()->colorMode = 0;
