@@ -567,33 +567,34 @@ void CControlSetQuickPrint::OnEditQuickPrint() {
 
 LRESULT CControlSetQuickPrint::SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* page = dynamic_cast<CControlSetQuickPrint*>(static_cast<TabPageFrame*>(GetPropW(hWnd, kTabProperty)));
-  WNDPROC previous = page != nullptr ? page->m_pfnSheetProc : nullptr;
+  if (page == nullptr) return 0;
+  LRESULT answer = 0;
   try {
-    if (page != nullptr) {
-      switch (msg) {
-        case WM_MOVE:
-          if (page->m_pPanelDlg != nullptr && page->m_pPanelDlg->IsShown()) page->m_pPanelDlg->FollowSheet();
-          break;
-        case WM_EXITSIZEMOVE:
-          if (page->m_pPanelDlg != nullptr) page->m_pPanelDlg->RefreshView();
-          break;
-        case WM_HELP:
-          page->CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId);
-          return 1;
-        case WM_CONTEXTMENU:
-          page->CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId);
-          return 1;
-        case WM_COMMAND:
-          if (page->OnSheetCommand(wParam, lParam)) return 1;
-          break;
-        default: break;
-      }
-    }
+    if (page->SheetMessage(msg, wParam, lParam, &answer)) return answer;
   } catch (...) {
     return 0;
   }
-  if (previous == nullptr || previous == &CControlSetQuickPrint::SheetWindowProc) return 0;
-  return CallWindowProcW(previous, hWnd, msg, wParam, lParam);
+  const WNDPROC before = page->m_pfnSheetProc;
+  return before != nullptr && before != &CControlSetQuickPrint::SheetWindowProc
+             ? CallWindowProcW(before, hWnd, msg, wParam, lParam)
+             : 0;
+}
+
+bool CControlSetQuickPrint::SheetMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* answer) {
+  CPanelDlg* panel = m_pPanelDlg;
+  *answer = 1;
+  switch (msg) {
+    case WM_COMMAND: return OnSheetCommand(wParam, lParam);
+    case WM_HELP: return CallBigHelp(reinterpret_cast<const HELPINFO*>(lParam), kPageHelpId), true;
+    case WM_CONTEXTMENU: return CallSmallHelp(reinterpret_cast<HWND>(wParam), kPageHelpId), true;
+    case WM_MOVE:
+      if (panel != nullptr && panel->IsShown()) panel->FollowSheet();
+      return false;
+    case WM_EXITSIZEMOVE:
+      if (panel != nullptr) panel->RefreshView();
+      return false;
+    default: return false;
+  }
 }
 
 bool CControlSetQuickPrint::OnSheetCommand(WPARAM, LPARAM lParam) {
@@ -601,21 +602,16 @@ bool CControlSetQuickPrint::OnSheetCommand(WPARAM, LPARAM lParam) {
   const auto control = reinterpret_cast<HWND>(lParam);
   if (host == nullptr || control == nullptr) return false;
   if (control == host->GetPanelButton()) {
-    if (m_pPanelDlg == nullptr || IsGenericModel()) return true;
-    if (m_pPanelDlg->IsShown()) {
-      m_pPanelDlg->Hide();
-    } else {
-      if (!m_pPanelDlg->IsCreated()) m_pPanelDlg->Create(m_hSheet);
-      m_pPanelDlg->Show();
+    // A generic model and a sheet without its panel have nothing to show.
+    if (m_pPanelDlg != nullptr && !IsGenericModel()) {
+      ::fsmain::SwitchSidePanel(m_hSheet);
+      m_bPanelShown = m_pPanelDlg->IsShown();
+      SetFocus(control);
     }
-    m_bPanelShown = m_pPanelDlg->IsShown();
-    SetFocus(control);
     return true;
   }
-  if (control == host->GetActiveProfileButton() && host->GetActiveTabId() == CONTROLSET_TITLE_QUICKPRINT) {
-    OnKillActive();
-    return false;
-  }
+  const bool leaving = (control == host->GetActiveProfileButton() && host->GetActiveTabId() == CONTROLSET_TITLE_QUICKPRINT);
+  if (leaving) OnKillActive();
   if (control == host->GetActiveAboutButton()) return !OnKillActive();
   return false;
 }
@@ -666,8 +662,7 @@ bool CControlSetQuickPrint::OnUnlockButton(HWND hControl) {
   if (runUnlockDialog) dialog = [this](fsmain::PasswordText* typed) { return runUnlockDialog(*this, typed); };
   const bool unlocked = ConfirmSettingsPassword(m_pMain, dialog);
   // No typed password stays in the setup block, whatever the outcome.
-  volatile char* entered = m_pSetup->szLockPasswordEntered;
-  for (size_t i = 0; i < sizeof m_pSetup->szLockPasswordEntered; ++i) entered[i] = 0;
+  std::fill_n(static_cast<volatile char*>(m_pSetup->szLockPasswordEntered), sizeof m_pSetup->szLockPasswordEntered, 0);
   if (!unlocked) return false;
   DestroyUnlockButton();
   if (GetStateFlag() == 0) m_bOwnUnlocked = true;

@@ -81,6 +81,8 @@ class CControlSetQuickPrint : public QuickPrintProfiles {
   void InvalidateFinishingIcons() override;
   bool CachePointers();
   bool OnSheetCommand(WPARAM wParam, LPARAM lParam);
+  // A message of the sheet the page answers itself: true with *answer set.
+  bool SheetMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* answer);
   void LoadCustomSizes();
   void TakeCustomPrintSize();
   void ApplyOutputBinFlags();

@@ -285,6 +285,12 @@ TEST_F(QuickPrintTest, ResetIsOfferedWhileAShownSettingDiffersFromTheDefaults) {
   StoreDefault();
   Open();
   EXPECT_FALSE(Enabled(kReset)) << "the settings are the defaults";
+  for (int turn = 0; turn < 4; ++turn) ClickIcon(kOrientationIcon);
+  ASSERT_EQ(dm()->dmOrientation, DMORIENT_PORTRAIT);
+  ASSERT_EQ(m()->flags & 0x4u, 0u) << "four turns come back round";
+  EXPECT_TRUE(Enabled(kReset)) << "a click offers Reset";
+  page->OnSetActive();
+  EXPECT_FALSE(Enabled(kReset)) << "the settings equal the defaults again";
   ClickIcon(kOrientationIcon);
   ClickIcon(kDuplexIcon);
   EXPECT_TRUE(Enabled(kReset));
