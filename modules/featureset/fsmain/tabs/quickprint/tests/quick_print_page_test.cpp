@@ -137,6 +137,27 @@ TEST_F(QuickPrintTest, TheRowShowsTheFirstFiveOfferedGroupsWithTheirPicturesAndL
   }
 }
 
+TEST_F(QuickPrintTest, EachLanguageGroupHasItsTemplateAndLayout) {
+  const struct {
+    WORD language;
+    WORD templateId;
+    const char16_t* first;  // the first group of the row
+  } cases[] = {
+      {0x0409, 11181, u"Orientation"}, {0x0407, 11181, u"Orientation"}, {0x0411, 11185, u"Orientation"},
+      {0x0412, 11186, u"Orientation"}, {0x0401, 11187, u"NUp"},         {0x040D, 11187, u"NUp"},
+  };
+  for (const auto& c : cases) {
+    Use({{"ColorPrinter", 1}, {"DuplexSupport", 1}, {"DuplexStandard", 1}});
+    pd.userLanguage = c.language;
+    Open();
+    EXPECT_EQ(page->PageTemplateId(), c.templateId) << std::hex << c.language;
+    ASSERT_FALSE(ShownGroups().empty()) << std::hex << c.language;
+    EXPECT_EQ(ShownGroups().front(), c.first) << std::hex << c.language;
+    EXPECT_EQ(ShownGroups().size(), 5u);
+    page.reset();
+  }
+}
+
 TEST_F(QuickPrintTest, ClicksOnThePicturesMoveTheirSettings) {
   Open();
   ClickIcon(kDuplexIcon);
