@@ -239,6 +239,20 @@ TEST_F(QuickPrintTest, ThePrintersOwnPreferencesHideResetAndMoveEditQuickPrintIn
   EXPECT_FALSE(Enabled(kReset));
 }
 
+TEST_F(QuickPrintTest, AnEmptyRowGivesItsPlaceToTheProfiles) {
+  WORD order[quickprint::kOrderEntries];
+  std::fill(std::begin(order), std::end(order), quickprint::kNoGroup);
+  quickprint::WriteQuickPrintOrder(m(), order);  // every group taken off in Edit Quick Print
+  Open();
+  EXPECT_TRUE(quickprint::IsIconBarEmpty(page->LayoutTree()));
+  EXPECT_FALSE(Visible(kReset));
+  EXPECT_FALSE(Visible(1100)) << "the line above the profiles goes";
+  RECT label{}, seven{0, 7, 0, 7};
+  ASSERT_TRUE(DialogUtil::GetControlRect(Page(), 1099, &label));
+  MapDialogRect(Page(), &seven);
+  EXPECT_EQ(label.top, seven.top) << "the profiles start 7 dialog units below the top";
+}
+
 TEST_F(QuickPrintTest, TheUnlockButtonIsMadeOnlyForALockedShownSetting) {
   StorePassword("secret");
   const struct {
