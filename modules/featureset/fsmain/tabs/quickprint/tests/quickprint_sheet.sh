@@ -1,8 +1,9 @@
 #!/bin/sh
-# The Quick Print tab in the printing preferences of the demo printer: the sheet opens on it,
-# the duplex picture is clicked twice (long edge, then short edge) and the orientation picture
-# once (landscape), and OK stores both, which the settings API then reads. The page shows the
-# five groups of the default layout; every snapshot is a valid PNG.
+# The Quick Print tab in the printing preferences of the demo printer: on its page the duplex
+# picture is clicked twice (long edge, then short edge) and the orientation picture once
+# (landscape), and OK stores both, which the settings API then reads. The page shows the five
+# groups of the default layout. In a document's sheet a click offers Reset, which brings the
+# stored settings back. Every snapshot is a valid PNG.
 # usage: quickprint_sheet.sh MODELS QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
@@ -35,7 +36,18 @@ case "$out" in *"line "*) echo "FAIL: the run stopped: $out"; fail=1 ;; esac
 has "$("$jwpdctl" "$printer" get 22)" "JWPD_ID_DUPLEX: 1 3 " "the stored duplex"
 has "$("$jwpdctl" "$printer" get 4)" "JWPD_ID_ORIENTATION: 1 2 " "the stored orientation"
 
+# The document's sheet: a turn of the page offers Reset, which brings back the printer's
+# settings just stored (landscape) and goes grey again.
+printf 'page 1\nexpect 5124 enabled 0\nclick 1944\nexpect 5124 enabled 1\nclick 5124\nexpect 5124 enabled 0\nclick 1\n' \
+  > "$work/reset.txt"
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --script "$work/reset.txt" \
+  --snapshot "$work/reset" 2>&1)
+has "$out" "result OK" "the document run pressing Reset"
+case "$out" in *"line "*) echo "FAIL: the document run stopped: $out"; fail=1 ;; esac
+has "$out" "dmOrientation 2" "the document's DEVMODE after Reset"
+has "$out" "dmDuplex 3" "the document's DEVMODE after Reset"
+
 if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/quick/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+  pngcheck -q "$work"/quick/*.png "$work"/reset/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
 fi
 exit $fail
