@@ -13,6 +13,7 @@
 #include "basic_fixture.h"
 #include "page_fixture.h"
 #include "platform/msgbox.h"
+#include "platform/input.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/ui_driver.h"
@@ -206,6 +207,39 @@ TEST_F(QuickPrintTest, TheLocksPinWhatTheirPicturesOffer) {
   EXPECT_EQ(m()->duplexBinding & 0x3FFF, 2);
   ClickIcon(kNupIcon);
   EXPECT_EQ(m()->pagesPerSheet, 2) << "4 goes on to 2 under the pages-per-sheet lock";
+}
+
+TEST_F(QuickPrintTest, TheHandCursorShowsOnlyOverAPictureThatTakesAClick) {
+  const struct {
+    const char* what;
+    DWORD locks;
+    int icon;
+    bool hand;
+  } cases[] = {
+      {"orientation", 0, kOrientationIcon, true},
+      {"colour", 0, kColourIcon, true},
+      {"colour under the black-and-white lock", kMonoLock, kColourIcon, false},
+      {"one page per sheet under its lock", kNupLock | kLocksInForce, kNupIcon, false},
+      {"pages per sheet", 0, kNupIcon, true},
+  };
+  for (const auto& c : cases) {
+    Use({{"ColorPrinter", 1}, {"DuplexSupport", 1}, {"DuplexStandard", 1}}, c.locks);
+    Open();
+    const LRESULT answer = SendMessageW(Item(c.icon), WM_SETCURSOR, reinterpret_cast<WPARAM>(Item(c.icon)), HTCLIENT);
+    EXPECT_EQ(answer != FALSE, c.hand) << c.what;
+    page.reset();
+  }
+}
+
+TEST_F(QuickPrintTest, EnterOnResetRestoresTheDefaults) {
+  StoreDefault();
+  Open();
+  ClickIcon(kOrientationIcon);
+  ASSERT_TRUE(Enabled(kReset));
+  ui::Focus(Item(kReset));
+  ui::PressKey(VK_RETURN);
+  EXPECT_EQ(dm()->dmOrientation, DMORIENT_PORTRAIT);
+  EXPECT_FALSE(Enabled(kReset));
 }
 
 TEST_F(QuickPrintTest, TheDocumentsDuplexValueIsBoundAsItsBinding) {
