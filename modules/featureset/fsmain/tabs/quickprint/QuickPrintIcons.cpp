@@ -111,8 +111,30 @@ void CControlSetQuickPrint::BuildIconBar() {
   ShowIconBar();
 }
 
+fsmain::LockButtonFont quickprint::IconRowFont(WORD language, bool vistaWestern) {
+  struct Row {
+    WORD language;
+    BYTE charset;
+    int points;
+    const char16_t* face;
+  };
+  static constexpr Row kRows[] = {
+      {1, 178, 8, nullptr},  {41, 178, 8, nullptr},           {8, 161, 8, nullptr},   {13, 177, 8, nullptr},
+      {25, 204, 8, nullptr}, {30, 222, 8, nullptr},           {17, 128, 9, u"Ms UI Gothic"},
+      {18, 129, 9, u"Gulim"}, {192, 134, 9, u"Simsun"},       {193, 136, 9, u"PMingliu"},
+  };
+  const char16_t* western = vistaWestern ? u"Segoe UI" : u"Sans Serif";
+  for (const Row& r : kRows) {
+    if (r.language == language) return {r.charset, r.points, r.face != nullptr ? r.face : western};
+  }
+  return {DEFAULT_CHARSET, 8, western};
+}
+
 HFONT CControlSetQuickPrint::IconFont() {
-  if (m_hIconFont == nullptr) m_hIconFont = fsmain::CreateLockButtonFont(m_hPage, fsmain::SelectLockButtonFont(m_pData));
+  if (m_hIconFont == nullptr) {
+    const bool vistaWestern = OsMajor() > 5 && GetUILanguageType();
+    m_hIconFont = fsmain::CreateLockButtonFont(m_hPage, qp::IconRowFont(m_wPageLanguage, vistaWestern));
+  }
   return m_hIconFont;
 }
 

@@ -20,6 +20,7 @@
 #include "IconBar.h"
 #include "QuickPictures.h"
 #include "QuickProfiles.h"
+#include "SettingsUnlock.h"
 #include "StoredPassword.h"
 
 class CPanelDlg;
@@ -28,6 +29,9 @@ namespace quickprint {
 // The external layout file of a name the driver's files give: the same plain name in the
 // driver's own directory; empty when the name names no file there (empty, "." or "..").
 std::u16string ExternalLayoutPath(const WCHAR* named);
+// The font of the row's labels for a user-interface language (primary id, 192 and 193 the two
+// Chinese); `vistaWestern` on Windows Vista or later with a western language.
+fsmain::LockButtonFont IconRowFont(WORD language, bool vistaWestern);
 }  // namespace quickprint
 
 class CControlSetQuickPrint : public QuickPrintProfiles {

@@ -459,6 +459,27 @@ TEST(QuickPrintExternalLayout, OnlyThePlainNameIsLookedForBesideTheDriver) {
   EXPECT_EQ(quickprint::ExternalLayoutPath(nullptr), u"");
 }
 
+TEST(QuickPrintIconRowFont, FollowsTheLanguage) {
+  const struct {
+    WORD language;
+    bool vistaWestern;
+    BYTE charset;
+    int points;
+    std::u16string face;
+  } cases[] = {
+      {9, true, DEFAULT_CHARSET, 8, u"Segoe UI"}, {9, false, DEFAULT_CHARSET, 8, u"Sans Serif"},
+      {1, false, 178, 8, u"Sans Serif"},          {8, true, 161, 8, u"Segoe UI"},
+      {17, false, 128, 9, u"Ms UI Gothic"},       {18, true, 129, 9, u"Gulim"},
+      {192, false, 134, 9, u"Simsun"},            {193, false, 136, 9, u"PMingliu"},
+  };
+  for (const auto& c : cases) {
+    const fsmain::LockButtonFont f = quickprint::IconRowFont(c.language, c.vistaWestern);
+    EXPECT_EQ(f.charset, c.charset) << c.language;
+    EXPECT_EQ(f.points, c.points) << c.language;
+    EXPECT_EQ(std::u16string(f.face), c.face) << c.language;
+  }
+}
+
 TEST_F(QuickPrintTest, AnExternalLayoutThatNamesNoFileLeavesTheRowEmpty) {
   const DWORD external = 1;
   pd.SetPrinterRegData("IsExternalData", REG_DWORD, &external, sizeof external);
