@@ -6,10 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 #include <string>
 
 #include "CXMLGUIHandler.h"
 #include "GuiLayout.h"
+#include "IconBar.h"
 #include "platform/config.h"
 #include "platform/paths.h"
 
@@ -63,5 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BuildLayoutTree(&reader, &h, &tree, nullptr, kProcedures, 1);
   // A second read replaces the first.
   BuildLayoutTree(&reader, &h, &tree, nullptr, kProcedures, 1);
+  // The page's choice of groups over whatever was read: the layout's own, then a stored one
+  // taken from the input's first bytes.
+  WORD order[quickprint::kOrderEntries] = {};
+  quickprint::ArrangeGroups(&tree, order, quickprint::GroupOffer{});
+  std::memcpy(order, data, std::min(size, sizeof order));
+  quickprint::ArrangeGroups(&tree, order, quickprint::GroupOffer{});
+  quickprint::KeepFirstFiveShown(&tree);
+  BYTE shown[8];
+  quickprint::GetShownGroups(tree, shown);
+  quickprint::IsIconBarEmpty(tree);
   return 0;
 }

@@ -73,7 +73,9 @@ CMainControlSets::CMainControlSets(HMODULE instance) {
     m_advanced = std::make_unique<::CControlSetPlugins>();
     m_advanced->SetInstance(instance);
     m_advanced->SetCollection(this);
-    m_pages[kQuickPrint] = std::make_unique<CControlSetQuickPrint>();
+    m_quickPrint = std::make_unique<::CControlSetQuickPrint>();
+    m_quickPrint->SetInstance(instance);
+    m_quickPrint->SetCollection(this);
     for (auto& page : m_pages) {
       if (page == nullptr) continue;
       page->SetInstance(instance);
@@ -93,6 +95,7 @@ CMainControlSets::~CMainControlSets() {
   m_finishing.reset();
   m_device.reset();
   m_job.reset();
+  m_quickPrint.reset();
   m_advanced.reset();
   m_render.reset();
 }
@@ -105,6 +108,7 @@ CApiControlSet* CMainControlSets::PageAt(Page p) const {
   if (p == kFinishing) return m_finishing.get();
   if (p == kDevice) return m_device.get();
   if (p == kJob) return m_job.get();
+  if (p == kQuickPrint) return m_quickPrint.get();
   if (p == kAdvanced) return m_advanced.get();
   if (p == kRender) return m_render.get();
   return m_pages[p].get();

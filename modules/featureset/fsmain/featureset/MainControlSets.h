@@ -1,5 +1,5 @@
 // CMainControlSets: the main feature set's pages and the keeper of its private section. The
-// Basic, Layout, Finishing, Imaging, Publishing, Job and Device Settings pages are real ones;
+// Quick Print, Basic, Layout, Finishing, Imaging, Publishing, Job and Device Settings pages are real ones;
 // the others are stand-ins that carry their place on the sheets until each grows its controls.
 #pragma once
 
@@ -16,6 +16,7 @@
 #include "CControlSetFinishing.h"
 #include "CControlSetJob2.h"
 #include "CControlSetPlugins.h"
+#include "QuickPrintPage.h"
 #include "CControlSetRender.h"
 #include "main_private_data.h"
 
@@ -81,11 +82,6 @@ class CStandInControlSet : public CApiControlSet {
   HWND m_page = nullptr;
 };
 
-class CControlSetQuickPrint : public CStandInControlSet {
- public:
-  CControlSetQuickPrint() : CStandInControlSet(CONTROLSET_TITLE_QUICKPRINT, 1000) {}
-};
-
 class CMainControlSets : public CApiCtrlSetCollection {
  public:
   explicit CMainControlSets(HMODULE instance = nullptr);
@@ -130,7 +126,7 @@ class CMainControlSets : public CApiCtrlSetCollection {
   // ConvertPrivateData with its verdict: false when the source section was refused.
   bool ConvertSection(CApiPrinterData* pPrinterData, DEVMODEW* pSource, DEVMODEW* pTarget);
 
-  // The stand-ins (none for Basic, Layout, Finishing, Imaging, Publishing, Job and Device Settings).
+  // The stand-ins (none for Quick Print, Basic, Layout, Finishing, Imaging, Publishing, Job and Device Settings).
   std::array<std::unique_ptr<CStandInControlSet>, kPageCount> m_pages;
   std::unique_ptr<::CControlSetBasic> m_basic;
   std::unique_ptr<::CControlSetImagingv2> m_imaging;
@@ -139,6 +135,7 @@ class CMainControlSets : public CApiCtrlSetCollection {
   std::unique_ptr<::CControlSetDevice> m_device;
   std::unique_ptr<::CControlSetFinishing> m_finishing;
   std::unique_ptr<::CControlSetJob2> m_job;
+  std::unique_ptr<::CControlSetQuickPrint> m_quickPrint;
   std::unique_ptr<::CControlSetPlugins> m_advanced;
   std::unique_ptr<::CControlSetRender> m_render;
   CApiUIManager* m_uiManager = nullptr;

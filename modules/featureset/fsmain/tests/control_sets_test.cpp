@@ -261,10 +261,10 @@ TEST(MainControlSetsTest, PagesCarryTheirPlaceAndSize) {
     SIZE s{};
     EXPECT_EQ(p->GetNominalSize(&s)->cx, 240);
     EXPECT_EQ(s.cy, 150);
-    // The Basic, Layout, Finishing, Imaging, Publishing, Job, Advanced, Render and Device
-    // Settings pages measure their windows from their templates; the stand-ins answer the
+    // The Quick Print, Basic, Layout, Finishing, Imaging, Publishing, Job, Advanced, Render and
+    // Device Settings pages measure their windows from their templates; the stand-ins answer the
     // template's size.
-    if (p->GetTitleId() != CONTROLSET_TITLE_BASIC && p->GetTitleId() != CONTROLSET_TITLE_LAYOUT &&
+    if (p->GetTitleId() != CONTROLSET_TITLE_QUICKPRINT && p->GetTitleId() != CONTROLSET_TITLE_BASIC && p->GetTitleId() != CONTROLSET_TITLE_LAYOUT &&
         p->GetTitleId() != CONTROLSET_TITLE_FINISHING && p->GetTitleId() != CONTROLSET_TITLE_IMAGING &&
         p->GetTitleId() != CONTROLSET_TITLE_PUBLISHING && p->GetTitleId() != CONTROLSET_TITLE_JOB &&
         p->GetTitleId() != CONTROLSET_TITLE_ADVANCED && p->GetTitleId() != CONTROLSET_TITLE_RENDER &&
