@@ -7,8 +7,11 @@
 
 #include "CApiUIManager.h"
 #include "CPanelDlg.h"
+#include "EditQuickPrintDlg.h"
 #include "PanelBinding.h"
 #include "QuickPrintPage.h"
+
+#include "EditQuickPrintDlg.h"
 #include "QuickSettings.h"
 #include "SettingsUnlock.h"
 #include "TabSections.h"
@@ -556,7 +559,10 @@ void CControlSetQuickPrint::OnPageDestroy() {
 }
 
 void CControlSetQuickPrint::OnEditQuickPrint() {
-  if (!runEditQuickPrint || !runEditQuickPrint(*this)) return;
+  const bool changed = runEditQuickPrint
+                           ? runEditQuickPrint(*this)
+                           : RunEditQuickPrint(m_hPage, Section(), m_pCollection, &m_tree) == 1;
+  if (!changed) return;
   ShowIconBar();
   quickprint::GetShownGroups(m_tree, m_shownGroups);
   UpdateUnlockButton();

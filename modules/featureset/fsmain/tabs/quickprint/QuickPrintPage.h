@@ -57,7 +57,7 @@ class CControlSetQuickPrint : public QuickPrintProfiles {
   bool ResetPending() const { return m_bResetPending; }
   CPanelDlg* SidePanel() const { return m_pPanelDlg; }
 
-  // ---- seams; unset, the real dialogs run (Edit Quick Print: nothing happens) ----
+  // ---- seams; unset, the real dialogs run ----
   // The settings-lock password dialog: true when confirmed, the typed password in *typed.
   std::function<bool(CControlSetQuickPrint&, fsmain::PasswordText* typed)> runUnlockDialog;
   // The Edit Quick Print dialog over the layout tree and the main section: true after OK.
