@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "AccountLoginFields.h"
 #include "CAdminDlg2.h"
 #include "lists/ListValues.h"
 #include "platform/commctrl.h"
@@ -113,12 +114,7 @@ void Wipe(std::string& text) {
 
 }  // namespace
 
-std::string CAdminDlg2::FieldText(HWND hPage, int id, int limit) const {
-  std::string text(static_cast<size_t>(limit) * 2 + 2, '\0');
-  const UINT n = GetDlgItemTextA(hPage, id, text.data(), static_cast<int>(text.size()));
-  text.resize(std::min<size_t>(n, static_cast<size_t>(limit)));
-  return text;
-}
+std::string CAdminDlg2::FieldText(HWND hPage, int id, int limit) const { return rules::ReadFieldText(hPage, id, limit); }
 
 int CAdminDlg2::StoredAccountCount() {
   CApiPrinterData* pd = PrinterData();
@@ -215,17 +211,7 @@ void CAdminDlg2::FallBackAccountMode(HWND hPage) {
 void CAdminDlg2::OnAccountIdChange(HWND hPage) {
   // The page's own rewrites of the field are not typing.
   if (m_accountGuard || !m_accountLoaded) return;
-  const std::string text = FieldText(hPage, kAccountId, 14);
-  if (!rules::AllDigits(text)) {
-    DWORD start = 0;
-    SendDlgItemMessageW(hPage, kAccountId, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    m_accountGuard = true;
-    SetDlgItemTextA(hPage, kAccountId, "");
-    m_accountGuard = false;
-    SetFocus(GetDlgItem(hPage, kAccountId));
-    return;
-  }
-  if (rules::KeepsTypedAccountId(text, m_bNewCode)) m_lastAccountId = text;
+  rules::FilterAccountIdField(hPage, kAccountId, m_bNewCode, &m_lastAccountId, &m_accountGuard);
 }
 
 void CAdminDlg2::OnJobAccountingPageCommand(HWND hPage, WORD id, WORD code) {
@@ -264,23 +250,7 @@ void CAdminDlg2::OnJobAccountingPageShown(HWND hPage) {
 }
 
 bool CAdminDlg2::CheckAccountId(HWND hPage) {
-  std::string text = FieldText(hPage, kAccountId, 14);
-  if (!rules::AllDigits(text)) {
-    m_accountGuard = true;
-    SetDlgItemTextA(hPage, kAccountId, m_lastAccountId.c_str());
-    m_accountGuard = false;
-    text.clear();
-  }
-  const WORD problem = rules::CheckAccountId(text, m_bNewCode);
-  if (problem == 0) {
-    m_lastAccountId = text;
-    return true;
-  }
-  MessageBoxById(hPage, problem, 975, MB_OK | MB_ICONWARNING);
-  HWND field = GetDlgItem(hPage, kAccountId);
-  SendMessageW(field, EM_SETSEL, 0, -1);
-  SetFocus(field);
-  return false;
+  return rules::CheckAccountIdField(*this, hPage, kAccountId, m_bNewCode, &m_lastAccountId, &m_accountGuard);
 }
 
 void CAdminDlg2::StoreAccountSettings() {
@@ -396,28 +366,9 @@ void CAdminDlg2::EnableLoginControls(HWND hPage) {
 void CAdminDlg2::OnLoginTextChange(HWND hPage, int id) {
   if (m_loginGuard) return;
   std::string& last = id == kLoginName ? m_lastLoginName : m_lastLoginPassword;
-  WCHAR wide[130] = {};
-  GetDlgItemTextW(hPage, id, wide, 65);
-  char utf8[400] = {};
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, static_cast<int>(sizeof utf8), nullptr, nullptr);
-  const bool accepted = rules::IsValidLoginText(utf8, m_nExtUserLogin);
-  volatile char* p = utf8;
-  for (size_t i = 0; i < sizeof utf8; ++i) p[i] = 0;
-  volatile WCHAR* w = wide;
-  for (size_t i = 0; i < std::size(wide); ++i) w[i] = 0;
-  if (accepted) {
-    Wipe(last);
-    last = FieldText(hPage, id, rules::LoginFieldLimit(m_nExtUserLogin));
+  if (rules::FilterLoginField(hPage, id, m_nExtUserLogin, &last, &m_loginGuard)) {
     (id == kLoginName ? m_loginName : m_loginPassword) = last;
-    return;
   }
-  DWORD start = 0;
-  SendDlgItemMessageW(hPage, id, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-  m_loginGuard = true;
-  SetDlgItemTextA(hPage, id, last.c_str());
-  m_loginGuard = false;
-  const DWORD caret = start > 0 ? start - 1 : 0;
-  SendDlgItemMessageW(hPage, id, EM_SETSEL, caret, static_cast<LPARAM>(caret));
 }
 
 void CAdminDlg2::OnUserLoginPageCommand(HWND hPage, WORD id, WORD code) {
