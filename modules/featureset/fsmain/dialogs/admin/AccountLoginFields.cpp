@@ -20,18 +20,18 @@ void WipeArray(Char (&text)[N]) {
 }
 
 // The filter's verdict on a field's text, checked in UTF-8.
-bool WidePassesLoginFilter(const WCHAR* wide, int extUserLogin) {
+bool WidePassesLoginFilter(const WCHAR* wide, int extUserLogin, LoginTextFilter passesFilter) {
   char utf8[400] = {};
   WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, static_cast<int>(sizeof utf8), nullptr, nullptr);
-  const bool passes = IsValidLoginText(utf8, extUserLogin);
+  const bool passes = passesFilter(utf8, extUserLogin);
   WipeArray(utf8);
   return passes;
 }
 
-bool NarrowPassesLoginFilter(const std::string& narrow, int extUserLogin) {
+bool NarrowPassesLoginFilter(const std::string& narrow, int extUserLogin, LoginTextFilter passesFilter) {
   WCHAR wide[130] = {};
   MultiByteToWideChar(CP_ACP, 0, narrow.c_str(), -1, wide, static_cast<int>(std::size(wide)) - 1);
-  const bool passes = WidePassesLoginFilter(wide, extUserLogin);
+  const bool passes = WidePassesLoginFilter(wide, extUserLogin, passesFilter);
   WipeArray(wide);
   return passes;
 }
@@ -61,18 +61,18 @@ void PutFieldText(HWND hDlg, int id, const std::string& text, bool* guard) {
   *guard = false;
 }
 
-bool FilterLoginField(HWND hDlg, int id, int extUserLogin, std::string* last, bool* guard) {
+bool FilterLoginField(HWND hDlg, int id, int extUserLogin, std::string* last, bool* guard, LoginTextFilter passes) {
   // Read wide: a character the system code page lacks must not pass as its '?'.
   WCHAR wide[130] = {};
   GetDlgItemTextW(hDlg, id, wide, 65);
-  const bool accepted = WidePassesLoginFilter(wide, extUserLogin);
+  const bool accepted = WidePassesLoginFilter(wide, extUserLogin, passes);
   WipeArray(wide);
   if (accepted) {
     qv::lists::WipeText(*last);
     *last = ReadFieldText(hDlg, id, LoginFieldLimit(extUserLogin));
     return true;
   }
-  if (!NarrowPassesLoginFilter(*last, extUserLogin)) qv::lists::WipeText(*last);
+  if (!NarrowPassesLoginFilter(*last, extUserLogin, passes)) qv::lists::WipeText(*last);
   PutBackWithCaret(hDlg, id, *last, guard);
   return false;
 }

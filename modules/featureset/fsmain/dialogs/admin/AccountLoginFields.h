@@ -5,7 +5,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "AdminRules.h"
 #include "BaseDlg.h"
 #include "platform/types.h"
 
@@ -21,7 +23,10 @@ void PutFieldText(HWND hDlg, int id, const std::string& text, bool* guard);
 // kind's typing filter becomes *last (true); otherwise *last comes back with the caret one place
 // before where it was (false). A kept text that fails the filter itself (a stored value of
 // another kind of login) comes back empty, so that the field does not stay stuck on it.
-bool FilterLoginField(HWND hDlg, int id, int extUserLogin, std::string* last, bool* guard);
+// `passes` is the filter: IsValidLoginText unless the caller refuses more.
+using LoginTextFilter = bool (*)(std::string_view utf8, int extUserLogin);
+bool FilterLoginField(HWND hDlg, int id, int extUserLogin, std::string* last, bool* guard,
+                      LoginTextFilter passes = &IsValidLoginText);
 
 // After a change of an account-ID field: a text with anything but digits (only pasting gets
 // one there) empties the field and focuses it, and *last stays (false); a text of digits becomes

@@ -32,6 +32,24 @@ constexpr LOCALIZE_CONTROL_ENTRY kLoginTextsByName[] = {{kLoginCaption, 3412}, {
                                                         {IDCANCEL, 916}};
 constexpr WORD kTitle = 972;
 
+// The typing filter of the login fields; a kind of login the printers do not know takes nothing.
+bool ClientLoginTextPasses(std::string_view utf8, int extUserLogin) {
+  return (extUserLogin == 0 || extUserLogin == 1) && rules::IsValidLoginText(utf8, extUserLogin);
+}
+
+// A per-user value whole, or nothing when it is missing, empty or larger than any value here.
+// The size is asked first; a store that answers a size question with false still gives it.
+std::vector<BYTE> ReadUserValue(CApiPrinterData* pd, const char* name) {
+  DWORD size = 0;
+  if (pd == nullptr) return {};
+  pd->GetUserReg(name, nullptr, &size);
+  if (size == 0 || size > qv::lists::kHandOverSealedMax) return {};
+  std::vector<BYTE> bytes(size, 0);
+  if (!pd->GetUserReg(name, bytes.data(), &size)) return {};
+  bytes.resize(std::min<size_t>(size, bytes.size()));
+  return bytes;
+}
+
 std::string FieldOf(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
 // A stored text value: up to its first zero byte, at most `most` bytes of it.
@@ -89,38 +107,22 @@ std::string CAdminClientDlg::PrinterLoginPassword() const {
 }
 
 bool CAdminClientDlg::ReadStoredAccountId() {
-  CApiPrinterData* pd = PrinterData();
-  DWORD size = 0;
-  if (pd == nullptr || !pd->GetUserReg(kAccountValue, nullptr, &size) || size == 0 ||
-      size > qv::lists::kHandOverSealedMax) {
-    return false;
-  }
-  std::vector<BYTE> bytes(size, 0);
-  if (!pd->GetUserReg(kAccountValue, bytes.data(), &size)) return false;
-  bytes.resize(size);
+  const std::vector<BYTE> bytes = ReadUserValue(PrinterData(), kAccountValue);
+  if (bytes.empty()) return false;
   m_accountId = TextOf(bytes, kAccountBytes - 1);
   return true;
 }
 
 bool CAdminClientDlg::ReadStoredLogin() {
-  CApiPrinterData* pd = PrinterData();
-  DWORD size = 0;
-  if (pd == nullptr || !pd->GetUserReg(kLoginIdValue, nullptr, &size) || size == 0 ||
-      size > qv::lists::kHandOverSealedMax) {
-    return false;
-  }
-  std::vector<BYTE> bytes(size, 0);
-  if (!pd->GetUserReg(kLoginIdValue, bytes.data(), &size)) return false;
-  bytes.resize(size);
+  const std::vector<BYTE> bytes = ReadUserValue(PrinterData(), kLoginIdValue);
+  if (bytes.empty()) return false;
   m_loginName = TextOf(bytes, kLoginIdBytes - 1);
   // The password is sealed for this user; one that does not open (another user's, a damaged
   // value) counts as none.
   WipeText(m_loginPassword);
-  std::vector<BYTE> sealed(qv::lists::kHandOverSealedMax, 0);
-  DWORD sealedSize = static_cast<DWORD>(sealed.size());
+  std::vector<BYTE> sealed = ReadUserValue(PrinterData(), kPasswordValue);
   std::u16string password;
-  if (pd->GetUserReg(kPasswordValue, sealed.data(), &sealedSize) &&
-      qv::lists::UnsealHandOverPassword(sealed.data(), sealedSize, &password)) {
+  if (!sealed.empty() && qv::lists::UnsealHandOverPassword(sealed.data(), static_cast<DWORD>(sealed.size()), &password)) {
     char narrow[2 * kLoginIdBytes + 2] = {};
     WideCharToMultiByte(CP_ACP, 0, password.c_str(), -1, narrow, static_cast<int>(sizeof narrow) - 1, nullptr, nullptr);
     m_loginPassword.assign(narrow, strnlen(narrow, kLoginIdBytes - 1));
@@ -128,6 +130,7 @@ bool CAdminClientDlg::ReadStoredLogin() {
     for (size_t i = 0; i < sizeof narrow; ++i) p[i] = 0;
     std::fill(password.begin(), password.end(), u'\0');
   }
+  std::fill(sealed.begin(), sealed.end(), BYTE{0});
   return true;
 }
 
@@ -156,10 +159,11 @@ void CAdminClientDlg::InitAccountForm(HWND hDlg) {
   const LOCALIZE_TEXT_ENTRY titles[] = {{kTitle, m_szTitle}};
   LocalizeControls(hDlg, kAccountTexts, static_cast<int>(std::size(kAccountTexts)), titles, 1);
   SetWindowTextW(hDlg, m_szTitle);
-  SendDlgItemMessageW(hDlg, kAccountId, EM_LIMITTEXT, static_cast<WPARAM>(rules::AccountIdLimit(m_bEightDigits)), 0);
   if (m_hFont != nullptr) SendDlgItemMessageW(hDlg, kAccountId, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
   if (!ReadStoredAccountId()) m_accountId = PrinterAccountId();
+  // The limit acts on typing only: a longer stored ID is shown whole, and OK refuses it.
   rules::PutFieldText(hDlg, kAccountId, m_accountId, &m_bGuard);
+  SendDlgItemMessageW(hDlg, kAccountId, EM_LIMITTEXT, static_cast<WPARAM>(rules::AccountIdLimit(m_bEightDigits)), 0);
   StripCaption(hDlg, kAccountCaption);
   EnableWindow(GetDlgItem(hDlg, kReset), m_accountId != PrinterAccountId() ? TRUE : FALSE);
 }
@@ -172,19 +176,20 @@ void CAdminClientDlg::InitLoginForm(HWND hDlg) {
     LocalizeControls(hDlg, kLoginTextsByName, static_cast<int>(std::size(kLoginTextsByName)), titles, 1);
   }
   SetWindowTextW(hDlg, m_szTitle);
+  if (!ReadStoredLogin()) {
+    m_loginName = PrinterLoginName();
+    WipeText(m_loginPassword);
+    m_loginPassword = PrinterLoginPassword();
+  }
+  // The limits act on typing only: longer stored values are shown whole, and OK refuses them.
+  rules::PutFieldText(hDlg, kName, m_loginName, &m_bGuard);
+  rules::PutFieldText(hDlg, kPassword, m_loginPassword, &m_bGuard);
   for (int id : {kName, kPassword}) {
     if (m_nExtUserLogin == 0 || m_nExtUserLogin == 1) {
       SendDlgItemMessageW(hDlg, id, EM_LIMITTEXT, static_cast<WPARAM>(rules::LoginFieldLimit(m_nExtUserLogin)), 0);
     }
     if (m_hFont != nullptr) SendDlgItemMessageW(hDlg, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
   }
-  if (!ReadStoredLogin()) {
-    m_loginName = PrinterLoginName();
-    WipeText(m_loginPassword);
-    m_loginPassword = PrinterLoginPassword();
-  }
-  rules::PutFieldText(hDlg, kName, m_loginName, &m_bGuard);
-  rules::PutFieldText(hDlg, kPassword, m_loginPassword, &m_bGuard);
   StripCaption(hDlg, kLoginLabel);
   StripCaption(hDlg, kLoginCaption);
   const bool printers = m_loginName == PrinterLoginName() && m_loginPassword == PrinterLoginPassword();
@@ -199,7 +204,7 @@ void CAdminClientDlg::UpdateReset(HWND hDlg) {
 
 void CAdminClientDlg::OnLoginChange(HWND hDlg, int id) {
   std::string& kept = id == kName ? m_loginName : m_loginPassword;
-  rules::FilterLoginField(hDlg, id, m_nExtUserLogin, &kept, &m_bGuard);
+  rules::FilterLoginField(hDlg, id, m_nExtUserLogin, &kept, &m_bGuard, &ClientLoginTextPasses);
   UpdateReset(hDlg);
 }
 
