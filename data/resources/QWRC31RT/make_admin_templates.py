@@ -17,7 +17,9 @@ CHECK = 'BS_AUTOCHECKBOX | WS_TABSTOP | ' + CHILD
 RADIO = 'BS_AUTORADIOBUTTON | ' + CHILD
 FIRST_RADIO = 'BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | ' + CHILD
 LABEL = 'SS_LEFT | ' + CHILD
-LIST_VIEW = 'LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | WS_BORDER | WS_TABSTOP | ' + CHILD
+# The lists with their two headed columns; the user-ID list sorts by the header clicked.
+LIST_VIEW = 'LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | ' + CHILD
+FIXED_LIST_VIEW = 'LVS_NOSORTHEADER | ' + LIST_VIEW
 
 
 def ok_cancel(x, y, width=50, gap=6):
@@ -76,7 +78,7 @@ ACCOUNTING = [
     ('Button', 1770, 'Prompt for account ID and &validate', RADIO, 14, 47, 200, 10),
     ('Button', 1767, 'Display account ID &list', RADIO, 14, 59, 200, 10),
     ('Static', 1777, 'Account IDs:', LABEL, 14, 75, 120, 8),
-    ('SysListView32', 1192, '', LIST_VIEW, 14, 85, 200, 110),
+    ('SysListView32', 1192, '', FIXED_LIST_VIEW, 14, 85, 200, 110),
 ] + list_buttons((1778, 1775, 1776, 1779, 1780), 222, 85)
 
 LOGIN = [

@@ -276,5 +276,83 @@ TEST_F(AdminListActionsTest, EditingAUserId) {
   }
 }
 
+// The rows of a list view, each as its two column texts.
+std::vector<std::u16string> Rows(HWND page, int view) {
+  std::vector<std::u16string> rows;
+  const int count = static_cast<int>(SendDlgItemMessageW(page, view, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    std::u16string texts;
+    for (int column = 0; column < 2; ++column) {
+      WCHAR text[130] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = 130;
+      SendDlgItemMessageW(page, view, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      texts += (column == 0 ? u"" : u"/") + std::u16string(text);
+    }
+    rows.push_back(texts);
+  }
+  return rows;
+}
+
+void ClickHeader(HWND page, int view, int column) {
+  NMLISTVIEW n{};
+  n.hdr.hwndFrom = GetDlgItem(page, view);
+  n.hdr.idFrom = static_cast<UINT_PTR>(view);
+  n.hdr.code = LVN_COLUMNCLICK;
+  n.iItem = -1;
+  n.iSubItem = column;
+  SendMessageW(page, WM_NOTIFY, static_cast<WPARAM>(view), reinterpret_cast<LPARAM>(&n));
+}
+
+TEST_F(AdminListActionsTest, TheUserIdListOpensInItsStoredSortAndKeepsIt) {
+  setup()->lockFlags &= ~fsmain::admin::kAccountingOn;
+  setup()->userLoginFlags[0] = 1;
+  setup()->userLoginFlags[2] = 1;  // the login is asked at print time: OK needs no specific login
+  {
+    qv::lists::CUserIdList stored;
+    stored.Add({"42", "p", "bob"});
+    stored.Add({"7", "q", "alice"});
+    stored.Add({"100", "r", "carol"});
+    qv::lists::PrinterDataListValues store(&pd);
+    ASSERT_TRUE(stored.Save(store));
+    ASSERT_TRUE(qv::lists::CUserIdList::SaveSortInfo(store, 3));
+  }
+  onEdit = [](CAdminDlg2&, HWND, int mode, char* id, char* password, char* name) {
+    EXPECT_EQ(mode, 1);
+    EXPECT_STREQ(id, "7") << "the entry of the row chosen, not of its place in the list";
+    std::strcpy(password, "new");
+    return true;
+  };
+  OnPage(2, Page::kLogin, [&](CAdminDlg2& dlg, HWND page, HWND frame) {
+    EXPECT_EQ(Rows(page, kLoginListView), (std::vector<std::u16string>{u"100/carol", u"42/bob", u"7/alice"}))
+        << "code 3: by user name, descending";
+    Choose(page, kLoginListView, {2});
+    Click(page, kLoginEdit);
+    EXPECT_EQ(dlg.LoginUsers().Entries()[1].password, "new");
+    EXPECT_EQ(Rows(page, kLoginListView).front(), u"100/carol") << "the view keeps its sort after a change";
+    ClickHeader(page, kLoginListView, 0);
+    EXPECT_EQ(Rows(page, kLoginListView), (std::vector<std::u16string>{u"100/carol", u"42/bob", u"7/alice"}))
+        << "by user ID ascending, as texts";
+    ClickHeader(page, kLoginListView, 0);
+    EXPECT_EQ(dlg.LoginSort().code, 1u);
+    EXPECT_EQ(Rows(page, kLoginListView).front(), u"7/alice");
+    Click(frame, IDOK);
+  });
+  qv::lists::PrinterDataListValues store(&pd);
+  DWORD code = 0;
+  ASSERT_TRUE(qv::lists::CUserIdList::LoadSortInfo(store, &code));
+  EXPECT_EQ(code, 1u) << "OK stores the sort the view shows";
+}
+
+TEST_F(AdminListActionsTest, TheAccountListShowsDescriptions) {
+  ASSERT_NO_FATAL_FAILURE(StoreCodes({{"1111", "sales"}, {"2222", "lab"}}));
+  OnPage(3, Page::kAccounting, [&](CAdminDlg2&, HWND page, HWND frame) {
+    EXPECT_EQ(Rows(page, kAccountListView), (std::vector<std::u16string>{u"1111/sales", u"2222/lab"}));
+    Click(frame, IDCANCEL);
+  });
+}
+
 }  // namespace
 }  // namespace admintest
