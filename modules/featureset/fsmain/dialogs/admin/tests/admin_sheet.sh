@@ -47,24 +47,30 @@ click 1
 done
 
 # The arrow keys walk the tabs: four on QW 7655C MFP, the account page last; two on RX2065,
-# where no account or login page is ever made.
+# where no account or login page is ever made. A page shown takes the keyboard: Shift+Tab goes
+# back to the tabs.
 out=$(sheet "QW 7655C MFP" tabs4 'click 1417
 wait "Administrator Settings"
 key Right
 expect 5136 enabled false
+key Shift+Tab
 key Right
 expect 1900 enabled true
+key Shift+Tab
 key Right
 expect 1338 enabled true
 click 2
 click 2
 ')
 has "$out" "result Cancel" "the walk over four tabs"
+case "$out" in *"qvsheet:"*) echo "FAIL: the walk over four tabs: $out"; fail=1 ;; esac
 out=$(sheet RX2065 tabs2 'click 1417
 wait "Administrator Settings"
 key Right
 expect 5136 enabled false
+key Shift+Tab
 key Right
+key Shift+Tab
 key Right
 expect 1338 enabled true
 ')
