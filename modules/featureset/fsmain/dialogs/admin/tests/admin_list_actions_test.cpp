@@ -319,7 +319,7 @@ TEST_F(AdminListActionsTest, TheUserIdListOpensInItsStoredSortAndKeepsIt) {
     ASSERT_TRUE(stored.Save(store));
     ASSERT_TRUE(qv::lists::CUserIdList::SaveSortInfo(store, 3));
   }
-  onEdit = [](CAdminDlg2&, HWND, int mode, char* id, char* password, char* name) {
+  onEdit = [](CAdminDlg2&, HWND, int mode, char* id, char* password, char*) {
     EXPECT_EQ(mode, 1);
     EXPECT_STREQ(id, "7") << "the entry of the row chosen, not of its place in the list";
     std::strcpy(password, "new");
