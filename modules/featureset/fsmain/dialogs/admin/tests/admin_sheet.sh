@@ -47,8 +47,9 @@ click 1
 done
 
 # The arrow keys walk the tabs: four on QW 7655C MFP, the account page last; two on RX2065,
-# where no account or login page is ever made. A page shown takes the keyboard: Shift+Tab goes
-# back to the tabs.
+# where no account or login page is ever made. A page shown takes the keyboard: Shift+Tab from
+# the Lock Settings page and Tab from the User Login page go back to the tabs. A click needs the
+# page shown, so each page's first box is clicked twice.
 out=$(sheet "QW 7655C MFP" tabs4 'click 1417
 wait "Administrator Settings"
 key Right
@@ -56,9 +57,13 @@ expect 5136 enabled false
 key Shift+Tab
 key Right
 expect 1900 enabled true
-key Shift+Tab
+click 1900
+click 1900
+key Tab
 key Right
 expect 1338 enabled true
+click 1338
+click 1338
 click 2
 click 2
 ')
