@@ -8,28 +8,18 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
-models=$(dirname "$0")/../../../../../../data/models
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR" "$work/models"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-cp "$models"/* "$work/models/" || exit 1
-iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" | sed 's/^ManageCodeSupport=1/ManageCodeSupport=1\nCustomUI=17/' \
-  > "$work/qw.txt" || exit 1
-grep -q '^CustomUI=17' "$work/qw.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
-(printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/qw.txt") > "$work/models/qw7655c.mds"
-"$qvprint" --install --models "$work/models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+. "$(dirname "$0")/admin_sheet_lib.sh"
+sheet_start "$@"
+sheet_install root qw7655c.mds 's/^ManageCodeSupport=1/ManageCodeSupport=1\nCustomUI=17/' '^CustomUI=17'
 printer="QW 7655C MFP"
-fail=0
 
 # Every step must pass (a failing one names its line after "qvsheet:"), and the sheet end with
 # the result wanted.
 sheet() {  # name result script
   printf "$3" > "$work/$1.txt"
-  out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$work/models" --device \
+  out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$sheet_models" --device \
     --script "$work/$1.txt" 2>&1)
-  case "$out" in *"qvsheet:"*) echo "FAIL: $1: $out"; fail=1 ;; esac
+  passed "$out" "$1"
   case "$out" in *"result $2"*) ;; *) echo "FAIL: $1 did not end with $2: $out"; fail=1 ;; esac
 }
 

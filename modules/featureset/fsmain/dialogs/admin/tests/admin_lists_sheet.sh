@@ -9,43 +9,21 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
-models=$(dirname "$0")/../../../../../../data/models
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
+. "$(dirname "$0")/admin_sheet_lib.sh"
+sheet_start "$@"
 printer="QW 7655C MFP"
-fail=0
 
-# A printer store of its own with the model changed by the sed expression.
-install() {  # root sed-expression
-  export QV_ROOT="$work/$1"
-  mkdir -p "$QV_ROOT/c" "$work/$1-models"
-  cp "$models"/* "$work/$1-models/" || exit 1
-  iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" | sed "$2" > "$work/$1.txt" || exit 1
-  (printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/$1.txt") > "$work/$1-models/qw7655c.mds"
-  "$qvprint" --install --models "$work/$1-models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
-}
 # A run of the sheet; every step must pass (a failing one names its line after "qvsheet:").
 sheet() {  # name script [qvsheet options]
   name=$1 script=$2
   shift 2
   printf "$script" > "$work/$name.txt"
-  out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$work/$(basename "$QV_ROOT")-models" \
+  out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$sheet_models" \
     --device --script "$work/$name.txt" "$@" 2>&1)
-  case "$out" in *"qvsheet:"*) echo "FAIL: $name: $out"; fail=1 ;; esac
+  passed "$out" "$name"
 }
 stored() { "$jwpdctl" "$printer" get 3116 2>&1; }
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
-lacks() {  # text unwanted what
-  case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; esac
-}
-
-install numeric 's/^NumJobAccount=1000/NumJobAccount=3/'
-grep -q '^NumJobAccount=3' "$work/numeric.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
+sheet_install numeric qw7655c.mds 's/^NumJobAccount=1000/NumJobAccount=3/' '^NumJobAccount=3'
 printf 'Driver,\r\nVersion,\r\n\r\n\r\nUser ID:,3\r\nUserName,UserID,Password\r\nbob,42,1\r\nalice,7,2\r\ncarol,100,3\r\n' \
   > "$QV_ROOT/c/three.csv"
 # The Administrator button, then the User Login page (the page shown takes the keyboard: back
@@ -85,8 +63,7 @@ for name in bob alice carol; do lacks "$list" "$name" "the list after Delete"; d
 sheet noid "$login"'click 1011\nclick 1\nwait "User ID"\nclick 1\nwait "Administrator Settings"\nclick 2\nclick 2\n'
 
 # Login by name: the user name follows the login name until it is edited.
-install byname 's/^UserLoginSupport=1/UserLoginSupport=1\nExtUserLogin=1/'
-grep -q '^ExtUserLogin=1' "$work/byname.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
+sheet_install byname qw7655c.mds 's/^UserLoginSupport=1/UserLoginSupport=1\nExtUserLogin=1/' '^ExtUserLogin=1'
 sheet mirror "$login$on"'click 1914\nwait "Add Login User Name"\nclick 1508\ntype bob\nexpect 1509 text bob
 click 1509\ntype carl\nexpect 1509 text carl\nclick 1508\ntype bobby\nexpect 1508 text bobby\nexpect 1509 text carl
 click 2\nclick 2\nclick 2\n'
