@@ -1,5 +1,6 @@
 #include "AccountLoginFields.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "AdminRules.h"

@@ -1,5 +1,6 @@
 #include "CAdminClientDlg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -10,9 +11,9 @@
 #include "lists/HandOverValues.h"
 #include "lists/ListSecrets.h"
 #include "platform/controls.h"
-#include "platform/registry.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/window.h"
 
