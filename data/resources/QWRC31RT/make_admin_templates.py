@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the templates of the Administrator Settings dialog: the frame with its tab control,
 its four pages (each with its variant for right-to-left languages: the same controls and ids,
-mirrored), the dialogs that add or edit one account ID and one user ID (each with its mirrored variant).
+mirrored), the dialogs that add or edit one account ID and one user ID, and the client dialog in its
+job-accounting and user-login forms (each with its mirrored variant).
 Run it in this folder: /usr/bin/python3 make_admin_templates.py (it writes into dialogs/)."""
 import os
 
@@ -16,7 +17,9 @@ CHECK = 'BS_AUTOCHECKBOX | WS_TABSTOP | ' + CHILD
 RADIO = 'BS_AUTORADIOBUTTON | ' + CHILD
 FIRST_RADIO = 'BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | ' + CHILD
 LABEL = 'SS_LEFT | ' + CHILD
-LIST_VIEW = 'LVS_REPORT | LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER | WS_BORDER | WS_TABSTOP | ' + CHILD
+# The lists with their two headed columns; the user-ID list sorts by the header clicked.
+LIST_VIEW = 'LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP | ' + CHILD
+FIXED_LIST_VIEW = 'LVS_NOSORTHEADER | ' + LIST_VIEW
 
 
 def ok_cancel(x, y, width=50, gap=6):
@@ -75,7 +78,7 @@ ACCOUNTING = [
     ('Button', 1770, 'Prompt for account ID and &validate', RADIO, 14, 47, 200, 10),
     ('Button', 1767, 'Display account ID &list', RADIO, 14, 59, 200, 10),
     ('Static', 1777, 'Account IDs:', LABEL, 14, 75, 120, 8),
-    ('SysListView32', 1192, '', LIST_VIEW, 14, 85, 200, 110),
+    ('SysListView32', 1192, '', FIXED_LIST_VIEW, 14, 85, 200, 110),
 ] + list_buttons((1778, 1775, 1776, 1779, 1780), 222, 85)
 
 LOGIN = [
@@ -120,6 +123,31 @@ TEMPLATES = [
          ('Static', 1919, 'User name:', LABEL, 7, 45, 100, 8),
          ('Edit', 1509, '', EDIT, 110, 43, 113, 12),
      ] + ok_cancel(117, 77)),
+]
+
+# The client dialog: a user's own account ID, or own login, in a sunken frame above Reset, OK
+# and Cancel.
+CLIENT_BUTTONS = [('Button', 3, '&Reset', BUTTON, 7, 70, 50, 14)] + ok_cancel(113, 70)
+CLIENT_FRAME = ('Static', 1036, '', 'SS_SUNKEN | ' + CHILD, 7, 7, 212, 56)
+TEMPLATES += [
+    (11192, 11193, 'Job accounting of this user: the user\'s own account ID', 'Administrator Settings', FRAME,
+     226, 91, [
+         ('Button', 1485, '', 'BS_GROUPBOX | WS_CHILD', 7, 7, 212, 56),
+         ('Static', 5127, 'Job accounting', LABEL, 14, 13, 190, 8),
+         ('Static', 5126, 'Use specific account ID:', LABEL, 14, 31, 100, 8),
+         ('Edit', 5128, '', 'ES_NUMBER | ' + EDIT, 120, 29, 60, 12),
+         CLIENT_FRAME,
+     ] + CLIENT_BUTTONS),
+    (11198, 11199, 'User login of this user: the user\'s own login name and password', 'Administrator Settings',
+     FRAME, 226, 91, [
+         ('Static', 5139, 'User Login', LABEL, 14, 11, 190, 8),
+         ('Static', 5140, 'Use specific name', LABEL, 14, 23, 190, 8),
+         ('Static', 1903, 'Name:', LABEL, 22, 37, 60, 8),
+         ('Edit', 1508, '', EDIT, 86, 35, 120, 12),
+         ('Static', 1904, 'Password:', LABEL, 22, 51, 60, 8),
+         ('Edit', 1061, '', PASSWORD, 86, 49, 120, 12),
+         CLIENT_FRAME,
+     ] + CLIENT_BUTTONS),
 ]
 
 

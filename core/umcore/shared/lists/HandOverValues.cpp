@@ -98,7 +98,9 @@ bool PutHandOverText(const WCHAR* printer, const char* name, std::u16string_view
   return PutHandOver(printer, name, bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
-bool PutHandOverPassword(const WCHAR* printer, const char* name, std::u16string_view password) {
+bool SealHandOverPassword(std::u16string_view password, std::vector<BYTE>* sealed) {
+  if (sealed == nullptr) return false;
+  sealed->clear();
   std::vector<BYTE> plain = TextBytes(password);
   // An empty password is sealed like any other: the taker cannot tell it from a missing one
   // otherwise.
@@ -106,13 +108,19 @@ bool PutHandOverPassword(const WCHAR* printer, const char* name, std::u16string_
   plain.push_back(0);
   DATA_BLOB in{static_cast<DWORD>(plain.size()), plain.data()};
   DATA_BLOB out{};
-  const bool sealed = CryptProtectData(&in, u"hand-over password", nullptr, nullptr, nullptr,
-                                       CRYPTPROTECT_UI_FORBIDDEN, &out) != FALSE;
+  const bool ok = CryptProtectData(&in, u"hand-over password", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
+                                   &out) != FALSE;
   std::fill(plain.begin(), plain.end(), BYTE{0});
-  if (!sealed) return false;
-  const bool ok = PutHandOver(printer, name, out.pbData, out.cbData);
+  if (!ok) return false;
+  sealed->assign(out.pbData, out.pbData + out.cbData);
   LocalFree(out.pbData);
-  return ok;
+  return true;
+}
+
+bool PutHandOverPassword(const WCHAR* printer, const char* name, std::u16string_view password) {
+  std::vector<BYTE> sealed;
+  if (!SealHandOverPassword(password, &sealed)) return false;
+  return PutHandOver(printer, name, sealed.data(), static_cast<DWORD>(sealed.size()));
 }
 
 bool PutHandOverDword(const WCHAR* printer, const char* name, DWORD value) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -35,6 +36,9 @@ inline constexpr DWORD kHandOverSealedMax = 4096;
 const HandOverValue* FindHandOverValue(std::string_view name);
 // The UTF-16LE text of a value's bytes, up to a zero character or the last whole one.
 std::u16string HandOverText(const void* data, DWORD size);
+// Seals a password for the current user: its UTF-16LE text with a zero character, which
+// UnsealHandOverPassword opens again. False, with *sealed empty, when sealing fails.
+bool SealHandOverPassword(std::u16string_view password, std::vector<BYTE>* sealed);
 // Opens a sealed password for the current user; false when it does not open.
 bool UnsealHandOverPassword(const void* sealed, DWORD size, std::u16string* password);
 std::u16string HandOverKey(const WCHAR* printer);

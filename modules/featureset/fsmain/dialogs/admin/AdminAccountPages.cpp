@@ -6,7 +6,9 @@
 #include <iterator>
 #include <string>
 
+#include "AccountLoginFields.h"
 #include "CAdminDlg2.h"
+#include "IdListFiles.h"
 #include "lists/ListValues.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
@@ -69,24 +71,35 @@ int ButtonIndex(const int (&buttons)[5], WORD id) {
   return -1;
 }
 
-void FillListView(HWND hPage, int id, const std::vector<std::u16string>& rows) {
+// One row of a list view: its two texts and the position of its entry in the list.
+struct ListRow {
+  std::u16string texts[2];
+  size_t entry = 0;
+};
+
+void FillListView(HWND hPage, int id, const std::vector<ListRow>& rows) {
   HWND view = GetDlgItem(hPage, id);
   if (view == nullptr) return;
   SendMessageW(view, LVM_DELETEALLITEMS, 0, 0);
   for (size_t i = 0; i < rows.size(); ++i) {
     LVITEMW item{};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = static_cast<int>(i);
-    item.pszText = const_cast<WCHAR*>(rows[i].c_str());
-    SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    item.pszText = const_cast<WCHAR*>(rows[i].texts[0].c_str());
+    item.lParam = static_cast<LPARAM>(rows[i].entry);
+    const int at = static_cast<int>(SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    LVITEMW second{};
+    second.iSubItem = 1;
+    second.pszText = const_cast<WCHAR*>(rows[i].texts[1].c_str());
+    SendMessageW(view, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&second));
   }
-}
-
-void AddListColumn(HWND hPage, int id, int width) {
-  LVCOLUMNW column{};
-  column.mask = LVCF_WIDTH;
-  column.cx = width;
-  SendDlgItemMessageW(hPage, id, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  // The first row has the focus, not the selection.
+  if (!rows.empty()) {
+    LVITEMW focus{};
+    focus.stateMask = LVIS_FOCUSED;
+    focus.state = LVIS_FOCUSED;
+    SendMessageW(view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&focus));
+  }
 }
 
 std::u16string Widen(const std::string& text) {
@@ -113,12 +126,7 @@ void Wipe(std::string& text) {
 
 }  // namespace
 
-std::string CAdminDlg2::FieldText(HWND hPage, int id, int limit) const {
-  std::string text(static_cast<size_t>(limit) * 2 + 2, '\0');
-  const UINT n = GetDlgItemTextA(hPage, id, text.data(), static_cast<int>(text.size()));
-  text.resize(std::min<size_t>(n, static_cast<size_t>(limit)));
-  return text;
-}
+std::string CAdminDlg2::FieldText(HWND hPage, int id, int limit) const { return rules::ReadFieldText(hPage, id, limit); }
 
 int CAdminDlg2::StoredAccountCount() {
   CApiPrinterData* pd = PrinterData();
@@ -154,7 +162,7 @@ void CAdminDlg2::OnJobAccountingPageInit(HWND hPage) {
   LocalizeControls(hPage, kAccountTexts, static_cast<int>(std::size(kAccountTexts)), nullptr, 0);
   SendDlgItemMessageW(hPage, kAccountId, EM_LIMITTEXT, static_cast<WPARAM>(rules::AccountIdLimit(m_bNewCode)), 0);
   if (m_hFont != nullptr) SendDlgItemMessageW(hPage, kAccountId, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
-  AddListColumn(hPage, kAccountListView, 120);
+  InitListColumns(hPage, Page::kAccounting);
   LoadAccountSettings();
   Check(hPage, kAccounting, m_accountOn);
   if (m_accountOn && m_bUserLogin) m_loginOn = false;
@@ -184,8 +192,10 @@ void CAdminDlg2::ShowAccountMode(HWND hPage) {
 }
 
 void CAdminDlg2::FillAccountList(HWND hPage) {
-  std::vector<std::u16string> rows;
-  for (const qv::lists::ManageCode& code : m_accountIds) rows.push_back(Widen(code.code));
+  std::vector<ListRow> rows;
+  for (size_t i = 0; i < m_accountIds.size(); ++i) {
+    rows.push_back({{Widen(m_accountIds[i].code), Widen(m_accountIds[i].description)}, i});
+  }
   FillListView(hPage, kAccountListView, rows);
 }
 
@@ -215,17 +225,7 @@ void CAdminDlg2::FallBackAccountMode(HWND hPage) {
 void CAdminDlg2::OnAccountIdChange(HWND hPage) {
   // The page's own rewrites of the field are not typing.
   if (m_accountGuard || !m_accountLoaded) return;
-  const std::string text = FieldText(hPage, kAccountId, 14);
-  if (!rules::AllDigits(text)) {
-    DWORD start = 0;
-    SendDlgItemMessageW(hPage, kAccountId, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-    m_accountGuard = true;
-    SetDlgItemTextA(hPage, kAccountId, "");
-    m_accountGuard = false;
-    SetFocus(GetDlgItem(hPage, kAccountId));
-    return;
-  }
-  if (rules::KeepsTypedAccountId(text, m_bNewCode)) m_lastAccountId = text;
+  rules::FilterAccountIdField(hPage, kAccountId, m_bNewCode, &m_lastAccountId, &m_accountGuard);
 }
 
 void CAdminDlg2::OnJobAccountingPageCommand(HWND hPage, WORD id, WORD code) {
@@ -264,23 +264,7 @@ void CAdminDlg2::OnJobAccountingPageShown(HWND hPage) {
 }
 
 bool CAdminDlg2::CheckAccountId(HWND hPage) {
-  std::string text = FieldText(hPage, kAccountId, 14);
-  if (!rules::AllDigits(text)) {
-    m_accountGuard = true;
-    SetDlgItemTextA(hPage, kAccountId, m_lastAccountId.c_str());
-    m_accountGuard = false;
-    text.clear();
-  }
-  const WORD problem = rules::CheckAccountId(text, m_bNewCode);
-  if (problem == 0) {
-    m_lastAccountId = text;
-    return true;
-  }
-  MessageBoxById(hPage, problem, 975, MB_OK | MB_ICONWARNING);
-  HWND field = GetDlgItem(hPage, kAccountId);
-  SendMessageW(field, EM_SETSEL, 0, -1);
-  SetFocus(field);
-  return false;
+  return rules::CheckAccountIdField(*this, hPage, kAccountId, m_bNewCode, &m_lastAccountId, &m_accountGuard);
 }
 
 void CAdminDlg2::StoreAccountSettings() {
@@ -344,8 +328,13 @@ void CAdminDlg2::OnUserLoginPageInit(HWND hPage) {
     SendDlgItemMessageW(hPage, id, EM_LIMITTEXT, static_cast<WPARAM>(rules::LoginFieldLimit(m_nExtUserLogin)), 0);
     if (m_hFont != nullptr) SendDlgItemMessageW(hPage, id, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
   }
-  AddListColumn(hPage, kLoginListView, 120);
+  InitListColumns(hPage, Page::kLogin);
   LoadLoginSettings();
+  DWORD sortCode = 0;
+  if (CApiPrinterData* pd = PrinterData()) {
+    qv::lists::PrinterDataListValues store(pd);
+    if (qv::lists::CUserIdList::LoadSortInfo(store, &sortCode)) m_loginSort = rules::SortFromCode(sortCode);
+  }
   Check(hPage, kLogin, m_loginOn);
   if (m_loginOn && (m_bJobAccountAndPanel || m_bManageCode)) m_accountOn = false;
   m_lastLoginName = m_loginName;
@@ -368,9 +357,48 @@ void CAdminDlg2::ShowLoginMode(HWND hPage) {
 }
 
 void CAdminDlg2::FillLoginList(HWND hPage) {
-  std::vector<std::u16string> rows;
-  for (const auto& entry : m_loginUsers.Entries()) rows.push_back(Widen(entry.userId));
+  const auto& entries = m_loginUsers.Entries();
+  std::vector<size_t> order(entries.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (m_loginSort.column >= 0) {
+    std::vector<std::string> keys;
+    for (const auto& entry : entries) keys.push_back(m_loginSort.column == 0 ? entry.userId : entry.userName);
+    const UINT codePage = m_nCodePage;
+    order = rules::SortedOrder(keys, m_loginSort.descending(), [codePage](std::string_view a, std::string_view b) {
+      return rules::CompareUserIdTexts(a, b, false, codePage);
+    });
+  }
+  std::vector<ListRow> rows;
+  for (size_t at : order) rows.push_back({{Widen(entries[at].userId), Widen(entries[at].userName)}, at});
   FillListView(hPage, kLoginListView, rows);
+}
+
+void CAdminDlg2::InitListColumns(HWND hPage, Page page) {
+  const bool login = page == Page::kLogin;
+  const bool byName = m_nExtUserLogin == 1;
+  const WORD headings[2] = {static_cast<WORD>(login ? (byName ? 3432 : 3402) : 927),
+                            static_cast<WORD>(login ? (byName ? 3433 : 3403) : 928)};
+  const int widths[2] = {login && byName ? 150 : 80, 200};
+  const int view = login ? kLoginListView : kAccountListView;
+  SendDlgItemMessageW(hPage, view, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  if (m_hFont != nullptr) SendDlgItemMessageW(hPage, view, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
+  for (int i = 0; i < 2; ++i) {
+    WCHAR text[401] = {};
+    if (CApiPrinterData* pd = PrinterData()) pd->GetString(headings[i], text, 400, nullptr, false, 0);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.cx = widths[i];
+    column.pszText = text;
+    column.iSubItem = i;
+    SendDlgItemMessageW(hPage, view, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+  }
+}
+
+void CAdminDlg2::OnLoginColumnClick(HWND hPage, int column) {
+  m_loginSort = rules::ClickColumn(m_loginSort, column);
+  m_loginSortTouched = true;
+  FillLoginList(hPage);
+  EnableLoginControls(hPage);
 }
 
 void CAdminDlg2::EnableLoginControls(HWND hPage) {
@@ -396,28 +424,9 @@ void CAdminDlg2::EnableLoginControls(HWND hPage) {
 void CAdminDlg2::OnLoginTextChange(HWND hPage, int id) {
   if (m_loginGuard) return;
   std::string& last = id == kLoginName ? m_lastLoginName : m_lastLoginPassword;
-  WCHAR wide[130] = {};
-  GetDlgItemTextW(hPage, id, wide, 65);
-  char utf8[400] = {};
-  WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, static_cast<int>(sizeof utf8), nullptr, nullptr);
-  const bool accepted = rules::IsValidLoginText(utf8, m_nExtUserLogin);
-  volatile char* p = utf8;
-  for (size_t i = 0; i < sizeof utf8; ++i) p[i] = 0;
-  volatile WCHAR* w = wide;
-  for (size_t i = 0; i < std::size(wide); ++i) w[i] = 0;
-  if (accepted) {
-    Wipe(last);
-    last = FieldText(hPage, id, rules::LoginFieldLimit(m_nExtUserLogin));
+  if (rules::FilterLoginField(hPage, id, m_nExtUserLogin, &last, &m_loginGuard)) {
     (id == kLoginName ? m_loginName : m_loginPassword) = last;
-    return;
   }
-  DWORD start = 0;
-  SendDlgItemMessageW(hPage, id, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-  m_loginGuard = true;
-  SetDlgItemTextA(hPage, id, last.c_str());
-  m_loginGuard = false;
-  const DWORD caret = start > 0 ? start - 1 : 0;
-  SendDlgItemMessageW(hPage, id, EM_SETSEL, caret, static_cast<LPARAM>(caret));
 }
 
 void CAdminDlg2::OnUserLoginPageCommand(HWND hPage, WORD id, WORD code) {
@@ -519,4 +528,5 @@ void CAdminDlg2::SaveChangedLists() {
     qv::lists::SaveManageCodeList(store, family, m_accountIds);
   }
   if (m_loginListTouched) m_loginUsers.Save(store);
+  if (m_loginSortTouched) qv::lists::CUserIdList::SaveSortInfo(store, m_loginSort.code);
 }

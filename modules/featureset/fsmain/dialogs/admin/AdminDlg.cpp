@@ -291,6 +291,10 @@ INT_PTR CAdminDlg2::OnPageMessage(Page page, HWND hPage, UINT msg, WPARAM wParam
       if (header != nullptr && (header->code == LVN_KEYDOWN || header->code == NM_DBLCLK)) {
         OnListViewInput(page, hPage, header);
       }
+      if (header != nullptr && header->code == LVN_COLUMNCLICK && page == Page::kLogin &&
+          static_cast<int>(header->idFrom) == kLoginListView) {
+        OnLoginColumnClick(hPage, reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem);
+      }
       return FALSE;
     }
     case WM_HELP:

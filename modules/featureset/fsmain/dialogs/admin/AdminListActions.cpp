@@ -51,6 +51,23 @@ int ChosenRow(HWND hPage, Page page) {
   return rows.empty() ? -1 : rows.front();
 }
 
+// The position in its list of the entry a row shows (the row's item data); -1 for no row.
+int EntryOfRow(HWND hPage, Page page, int row) {
+  if (row < 0) return -1;
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  if (!SendDlgItemMessageW(hPage, ListViewOf(page), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return -1;
+  return static_cast<int>(item.lParam);
+}
+
+// The entries of the chosen rows, in view order.
+std::vector<int> SelectedEntries(HWND hPage, Page page) {
+  std::vector<int> entries;
+  for (int row : RowsWith(hPage, page, LVNI_SELECTED)) entries.push_back(EntryOfRow(hPage, page, row));
+  return entries;
+}
+
 int Ask(CAdminDlg2& dlg, HWND hPage, WORD text, WORD caption, UINT style) {
   return dlg.MessageBoxById(hPage, text, caption, style);
 }
@@ -99,8 +116,8 @@ void AddUserId(CAdminDlg2& dlg, HWND hPage) {
 void EditUserId(CAdminDlg2& dlg, HWND hPage) {
   qv::lists::CUserIdList& list = dlg.LoginUsers();
   const LoginTexts& t = TextsOf(dlg);
-  const int row = ChosenRow(hPage, Page::kLogin);
-  if (row >= 0 && static_cast<size_t>(row) < list.Entries().size()) list.Find(list.Entries()[row].userId.c_str());
+  const int at = EntryOfRow(hPage, Page::kLogin, ChosenRow(hPage, Page::kLogin));
+  if (at >= 0 && static_cast<size_t>(at) < list.Entries().size()) list.Find(list.Entries()[at].userId.c_str());
   const qv::lists::CUserIdList::Entry* entry = list.Current();
   if (entry == nullptr) return;
   const std::string previousId = entry->userId, previousName = entry->userName;
@@ -168,7 +185,7 @@ void AddManageCodeEntry(CAdminDlg2& dlg, HWND hPage) {
 
 void EditManageCodeEntry(CAdminDlg2& dlg, HWND hPage) {
   qv::lists::ManageCodeList& list = dlg.AccountIds();
-  const int row = ChosenRow(hPage, Page::kAccounting);
+  const int row = EntryOfRow(hPage, Page::kAccounting, ChosenRow(hPage, Page::kAccounting));
   if (row < 0 || static_cast<size_t>(row) >= list.size()) return;
   const std::string previous = list[row].code;
   char code[ManageCodeEditDlg::kIdBuffer], description[ManageCodeEditDlg::kDescriptionBuffer];
@@ -188,19 +205,19 @@ void EditManageCodeEntry(CAdminDlg2& dlg, HWND hPage) {
 // ---- both lists
 
 void DeleteSelected(CAdminDlg2& dlg, HWND hPage, Page page) {
-  std::vector<int> rows = RowsWith(hPage, page, LVNI_SELECTED);
-  std::sort(rows.rbegin(), rows.rend());
+  std::vector<int> entries = SelectedEntries(hPage, page);
+  std::sort(entries.rbegin(), entries.rend());
   if (page == Page::kAccounting) {
     qv::lists::ManageCodeList& list = dlg.AccountIds();
-    for (int row : rows) {
-      if (static_cast<size_t>(row) < list.size()) list.erase(list.begin() + row);
+    for (int at : entries) {
+      if (at >= 0 && static_cast<size_t>(at) < list.size()) list.erase(list.begin() + at);
     }
     return;
   }
   qv::lists::CUserIdList& list = dlg.LoginUsers();
   std::vector<std::string> ids;
-  for (int row : rows) {
-    if (static_cast<size_t>(row) < list.Entries().size()) ids.push_back(list.Entries()[row].userId);
+  for (int at : entries) {
+    if (at >= 0 && static_cast<size_t>(at) < list.Entries().size()) ids.push_back(list.Entries()[at].userId);
   }
   for (const std::string& id : ids) {
     if (list.Find(id.c_str()) >= 0) list.RemoveCurrent();

@@ -1,5 +1,6 @@
 #include "AdminRules.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "devmode/BaseFeatures.h"
@@ -184,6 +185,34 @@ NewPassword CheckNewPassword(const char* typed, const char* confirmation) {
 std::u16string DropTrailingColon(std::u16string text, char16_t languageColon) {
   if (!text.empty() && (text.back() == u':' || (languageColon != 0 && text.back() == languageColon))) text.pop_back();
   return text;
+}
+
+ListSort ClickColumn(ListSort sort, int column) {
+  if (column < 0 || column > 1) return sort;
+  sort.directions[column] = sort.directions[column] == 1 ? 2 : 1;
+  sort.column = column;
+  sort.code = static_cast<DWORD>(2 * column + (sort.directions[column] == 2 ? 1 : 0));
+  return sort;
+}
+
+ListSort SortFromCode(DWORD code) {
+  ListSort sort;
+  if (code > 3) return sort;
+  sort.column = static_cast<int>(code / 2);
+  sort.directions[sort.column] = (code & 1) != 0 ? 2 : 1;
+  sort.code = code;
+  return sort;
+}
+
+std::vector<size_t> SortedOrder(const std::vector<std::string>& keys, bool descending,
+                                const std::function<int(std::string_view, std::string_view)>& compare) {
+  std::vector<size_t> order(keys.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int c = compare(keys[a], keys[b]);
+    return descending ? c > 0 : c < 0;
+  });
+  return order;
 }
 
 }  // namespace fsmain::admin

@@ -3,8 +3,10 @@
 // mode after the list empties, the lock rules and the colour bits a black-and-white lock forces.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 #include "printer_setup.h"
@@ -123,5 +125,23 @@ NewPassword CheckNewPassword(const char* typed, const char* confirmation);
 
 // A caption without its trailing colon: the last ':' or else the language's own colon.
 std::u16string DropTrailingColon(std::u16string text, char16_t languageColon);
+
+// The sort of the user-ID list's view: for each of its two columns a direction (0 not yet
+// sorted, 1 ascending, 2 descending), the column it is sorted by (-1 none) and the code kept as
+// "JwUserIDSortInfo": twice the column, plus one when descending.
+struct ListSort {
+  int directions[2] = {0, 0};
+  int column = -1;
+  DWORD code = 0;
+  bool descending() const { return column >= 0 && directions[column] == 2; }
+};
+// A click on a column's header: an ascending column turns descending, any other ascending.
+ListSort ClickColumn(ListSort sort, int column);
+// The sort a stored code names; codes above 3 name none.
+ListSort SortFromCode(DWORD code);
+// The rows of a view in sorted order: positions into `keys`, ordered by `compare` (negative,
+// zero, positive), equal keys in list order, the order turned round when descending.
+std::vector<size_t> SortedOrder(const std::vector<std::string>& keys, bool descending,
+                                const std::function<int(std::string_view, std::string_view)>& compare);
 
 }  // namespace fsmain::admin

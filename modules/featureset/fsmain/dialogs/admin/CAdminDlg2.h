@@ -82,6 +82,9 @@ class CAdminDlg2 : public BaseDlg {
   const fsmain::admin::AccountMode& AccountModeNow() const { return m_accountMode; }
   const std::string& LastAccountId() const { return m_lastAccountId; }
   bool LockOn(int lock) const { return m_locks[lock]; }
+  // The sort of the User Login page's list: restored from the printer when the page is made,
+  // kept while the list changes, stored after OK when a header was clicked.
+  const fsmain::admin::ListSort& LoginSort() const { return m_loginSort; }
 
   // ---- shared tests ----
   bool HasAdminPassword();
@@ -152,6 +155,8 @@ class CAdminDlg2 : public BaseDlg {
   void ShowLoginMode(HWND hPage);
   void FillAccountList(HWND hPage);
   void FillLoginList(HWND hPage);
+  void InitListColumns(HWND hPage, Page page);
+  void OnLoginColumnClick(HWND hPage, int column);
   void FallBackAccountMode(HWND hPage);
   void OnAccountIdChange(HWND hPage);
   void OnLoginTextChange(HWND hPage, int id);
@@ -209,6 +214,8 @@ class CAdminDlg2 : public BaseDlg {
   std::string m_loginName, m_loginPassword;
   std::string m_lastLoginName, m_lastLoginPassword;
   qv::lists::CUserIdList m_loginUsers;
+  fsmain::admin::ListSort m_loginSort;
+  bool m_loginSortTouched = false;
   // A list button ran on the page: its list is written back after OK.
   bool m_accountListTouched = false;
   bool m_loginListTouched = false;

@@ -39,7 +39,7 @@ class CControlSetDevice : public TabPageFrame {
   // it in through runDialog.
   enum class Dialog {
     kAdministrator,        // the administrator's settings
-    kAdministratorClient,  // the same in client accounting or login mode
+    kAdministratorClient,  // the user's own account ID or login, in client mode
     kUser,
     kOutputLanguage,
     kCompatibility,

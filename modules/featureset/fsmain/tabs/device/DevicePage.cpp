@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CAdminClientDlg.h"
 #include "CAdminDlg2.h"
 #include "CApiUIManager.h"
 #include "CControlSetDevice.h"
@@ -75,6 +76,10 @@ int CControlSetDevice::Run(Dialog dialog, int kind) {
     case Dialog::kAdministrator: {
       CAdminDlg2 administrator;
       return administrator.DoModal(m_hPage, m_pMain, m_pCollection) == 1 ? 1 : 0;
+    }
+    case Dialog::kAdministratorClient: {
+      CAdminClientDlg client;
+      return client.DoModal(m_hPage, m_pMain, m_pCollection) == IDOK ? 1 : 0;
     }
     case Dialog::kUser: own = DeviceDialog::kUser; break;
     case Dialog::kOutputLanguage: own = DeviceDialog::kOutputLanguage; break;

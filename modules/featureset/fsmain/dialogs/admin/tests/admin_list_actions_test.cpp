@@ -276,5 +276,167 @@ TEST_F(AdminListActionsTest, EditingAUserId) {
   }
 }
 
+// The rows of a list view, each as its two column texts.
+std::vector<std::u16string> Rows(HWND page, int view) {
+  std::vector<std::u16string> rows;
+  const int count = static_cast<int>(SendDlgItemMessageW(page, view, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    std::u16string texts;
+    for (int column = 0; column < 2; ++column) {
+      WCHAR text[130] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = 130;
+      SendDlgItemMessageW(page, view, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      texts += (column == 0 ? u"" : u"/") + std::u16string(text);
+    }
+    rows.push_back(texts);
+  }
+  return rows;
+}
+
+void ClickHeader(HWND page, int view, int column) {
+  NMLISTVIEW n{};
+  n.hdr.hwndFrom = GetDlgItem(page, view);
+  n.hdr.idFrom = static_cast<UINT_PTR>(view);
+  n.hdr.code = LVN_COLUMNCLICK;
+  n.iItem = -1;
+  n.iSubItem = column;
+  SendMessageW(page, WM_NOTIFY, static_cast<WPARAM>(view), reinterpret_cast<LPARAM>(&n));
+}
+
+TEST_F(AdminListActionsTest, TheUserIdListOpensInItsStoredSortAndKeepsIt) {
+  setup()->lockFlags &= ~fsmain::admin::kAccountingOn;
+  setup()->userLoginFlags[0] = 1;
+  setup()->userLoginFlags[2] = 1;  // the login is asked at print time: OK needs no specific login
+  {
+    qv::lists::CUserIdList stored;
+    stored.Add({"42", "p", "bob"});
+    stored.Add({"7", "q", "alice"});
+    stored.Add({"100", "r", "carol"});
+    qv::lists::PrinterDataListValues store(&pd);
+    ASSERT_TRUE(stored.Save(store));
+    ASSERT_TRUE(qv::lists::CUserIdList::SaveSortInfo(store, 3));
+  }
+  onEdit = [](CAdminDlg2&, HWND, int mode, char* id, char* password, char*) {
+    EXPECT_EQ(mode, 1);
+    EXPECT_STREQ(id, "7") << "the entry of the row chosen, not of its place in the list";
+    std::strcpy(password, "new");
+    return true;
+  };
+  OnPage(2, Page::kLogin, [&](CAdminDlg2& dlg, HWND page, HWND frame) {
+    EXPECT_EQ(Rows(page, kLoginListView), (std::vector<std::u16string>{u"100/carol", u"42/bob", u"7/alice"}))
+        << "code 3: by user name, descending";
+    Choose(page, kLoginListView, {2});
+    Click(page, kLoginEdit);
+    EXPECT_EQ(dlg.LoginUsers().Entries()[1].password, "new");
+    EXPECT_EQ(Rows(page, kLoginListView).front(), u"100/carol") << "the view keeps its sort after a change";
+    ClickHeader(page, kLoginListView, 0);
+    EXPECT_EQ(Rows(page, kLoginListView), (std::vector<std::u16string>{u"100/carol", u"42/bob", u"7/alice"}))
+        << "by user ID ascending, as texts";
+    ClickHeader(page, kLoginListView, 0);
+    EXPECT_EQ(dlg.LoginSort().code, 1u);
+    EXPECT_EQ(Rows(page, kLoginListView).front(), u"7/alice");
+    Click(frame, IDOK);
+  });
+  qv::lists::PrinterDataListValues store(&pd);
+  DWORD code = 0;
+  ASSERT_TRUE(qv::lists::CUserIdList::LoadSortInfo(store, &code));
+  EXPECT_EQ(code, 1u) << "OK stores the sort the view shows";
+}
+
+TEST_F(AdminListActionsTest, TheAccountListShowsDescriptions) {
+  ASSERT_NO_FATAL_FAILURE(StoreCodes({{"1111", "sales"}, {"2222", "lab"}}));
+  OnPage(3, Page::kAccounting, [&](CAdminDlg2&, HWND page, HWND frame) {
+    EXPECT_EQ(Rows(page, kAccountListView), (std::vector<std::u16string>{u"1111/sales", u"2222/lab"}));
+    Click(frame, IDCANCEL);
+  });
+}
+
+TEST_F(AdminListActionsTest, TheAccountListRoundTripsThroughOk) {
+  const auto codes = [](int n) {
+    qv::lists::ManageCodeList list;
+    for (int i = 0; i < n; ++i) list.push_back({std::to_string(10000000 + i), "d" + std::to_string(i)});
+    return list;
+  };
+  Use({{"UserLoginSupport", 1}, {"ManageCodeSupport", 1}, {"SupportNewManagementCode", 1}, {"NumJobAccount", 1000}});
+  setup()->lockFlags |= fsmain::admin::kAccountingOn;
+  // 100 stored, one more added on the page with the account-ID dialog: 101 after OK, in two values.
+  ASSERT_NO_FATAL_FAILURE(StoreCodes(codes(100)));
+  OnPage(3, Page::kAccounting, [&](CAdminDlg2&, HWND page, HWND frame) {
+    ui::WhenModal([](HWND edit) {
+      Type(edit, 1508, u"20000000");
+      Type(edit, 1061, u"added");
+      Click(edit, IDOK);
+    });
+    ASSERT_TRUE(IsEnabled(page, kAccountAdd));
+    Click(page, kAccountAdd);
+    Click(frame, IDOK);
+  });
+  qv::lists::ManageCodeList want = codes(100);
+  want.push_back({"20000000", "added"});
+  EXPECT_EQ(StoredCodes().size(), 101u);
+  EXPECT_EQ(StoredCodes().back(), "20000000");
+  std::vector<BYTE> second;
+  EXPECT_TRUE(qv::lists::PrinterDataListValues(&pd).Get("JwManageList2B", second));
+  EXPECT_EQ(second.size(), 48u);
+  OnPage(3, Page::kAccounting, [&](CAdminDlg2& dlg, HWND page, HWND frame) {
+    EXPECT_EQ(dlg.AccountIds(), want) << "read back whole";
+    EXPECT_EQ(SendDlgItemMessageW(page, kAccountListView, LVM_GETITEMCOUNT, 0, 0), 101);
+    Click(frame, IDCANCEL);
+  });
+
+  // 300 cut to 50 on the page: 50 stored, no value of the longer list left behind.
+  ASSERT_NO_FATAL_FAILURE(StoreCodes(codes(300)));
+  ASSERT_TRUE(qv::lists::PrinterDataListValues(&pd).Get("JwManageList2C", second));
+  OnPage(3, Page::kAccounting, [&](CAdminDlg2& dlg, HWND page, HWND frame) {
+    dlg.AccountIds().resize(51);
+    Choose(page, kAccountListView, {50});
+    Click(page, kAccountDelete);
+    Click(frame, IDOK);
+  });
+  EXPECT_EQ(StoredCodes().size(), 50u);
+  qv::lists::PrinterDataListValues store(&pd);
+  std::vector<BYTE> stale;
+  EXPECT_FALSE(store.Get("JwManageList2B", stale)) << "no stale second value";
+  EXPECT_FALSE(store.Get("JwManageList2C", stale));
+
+  // Every row deleted: an empty list, stored as empty, shown as empty.
+  OnPage(3, Page::kAccounting, [&](CAdminDlg2&, HWND page, HWND frame) {
+    for (int row = 0; row < 50; ++row) Choose(page, kAccountListView, {row});
+    Click(page, kAccountDelete);
+    EXPECT_FALSE(IsEnabled(page, kAccountExport));
+    Click(frame, IDOK);
+  });
+  EXPECT_TRUE(StoredCodes().empty());
+  OnPage(3, Page::kAccounting, [&](CAdminDlg2& dlg, HWND page, HWND frame) {
+    EXPECT_TRUE(dlg.AccountIds().empty());
+    EXPECT_EQ(SendDlgItemMessageW(page, kAccountListView, LVM_GETITEMCOUNT, 0, 0), 0);
+    Click(frame, IDCANCEL);
+  });
+}
+
+TEST_F(AdminListActionsTest, AStoredDescriptionOf32CharactersComesBackAs31) {
+  BYTE record[48] = {};
+  std::memcpy(record, "1234", 4);
+  std::memset(record + 9, 'd', 32);
+  qv::lists::PrinterDataListValues store(&pd);
+  const DWORD one = 1;
+  ASSERT_TRUE(store.Set("JwManageListCount", REG_DWORD, &one, 4));
+  ASSERT_TRUE(store.Set("JwManageList2A", REG_BINARY, record, sizeof record));
+  OnPage(3, Page::kAccounting, [&](CAdminDlg2& dlg, HWND page, HWND frame) {
+    ASSERT_EQ(dlg.AccountIds().size(), 1u);
+    EXPECT_EQ(dlg.AccountIds()[0].description, std::string(31, 'd'));
+    EXPECT_EQ(Rows(page, kAccountListView), std::vector<std::u16string>{u"1234/" + std::u16string(31, u'd')});
+    Click(page, kAccountDelete);  // nothing chosen: the list stays, and is written back after OK
+    Click(frame, IDOK);
+  });
+  qv::lists::ManageCodeList back;
+  ASSERT_TRUE(qv::lists::LoadManageCodeList(store, qv::lists::ManageCodeFamily::kNew, back));
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].description, std::string(31, 'd'));
+}
+
 }  // namespace
 }  // namespace admintest

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AdminRules.h"
+#include "IdListFiles.h"
 #include "printer_setup.h"
 
 namespace fsmain::admin {
@@ -256,6 +257,40 @@ TEST(AdminRules, NewPasswordTypedTwice) {
   };
   for (const auto& c : cases) EXPECT_EQ(CheckNewPassword(c.typed, c.confirmation), c.result) << c.typed;
   EXPECT_EQ(CheckNewPassword(nullptr, "x"), NewPassword::kNone);
+}
+
+TEST(AdminRules, ListSortByHeaderAndStoredCode) {
+  // Clicks on the headers: {column clicked, its direction after, code after}.
+  const struct {
+    int column;
+    int direction;
+    DWORD code;
+  } clicks[] = {{0, 1, 0}, {0, 2, 1}, {1, 1, 2}, {1, 2, 3}, {0, 1, 0}, {1, 1, 2}};
+  ListSort sort;
+  EXPECT_EQ(sort.column, -1) << "unsorted until a header is clicked";
+  for (const auto& c : clicks) {
+    sort = ClickColumn(sort, c.column);
+    EXPECT_EQ(sort.directions[c.column], c.direction) << c.code;
+    EXPECT_EQ(sort.code, c.code);
+    EXPECT_EQ(sort.descending(), c.direction == 2);
+  }
+  EXPECT_EQ(ClickColumn(sort, 2).code, sort.code) << "no third column";
+  for (DWORD code : {0u, 1u, 2u, 3u}) {
+    const ListSort stored = SortFromCode(code);
+    EXPECT_EQ(stored.column, static_cast<int>(code / 2));
+    EXPECT_EQ(stored.descending(), (code & 1) != 0);
+    EXPECT_EQ(stored.code, code);
+  }
+  EXPECT_EQ(SortFromCode(4).column, -1);
+  EXPECT_EQ(SortFromCode(0xFFFFFFFF).code, 0u);
+}
+
+TEST(AdminRules, SortedOrderKeepsEqualKeysInListOrder) {
+  const auto compare = [](std::string_view a, std::string_view b) { return CompareUserIdTexts(a, b, false, 1252); };
+  const std::vector<std::string> keys = {"bob", "Alice", "carol", "alice", "Bob"};
+  EXPECT_EQ(SortedOrder(keys, false, compare), (std::vector<size_t>{1, 3, 0, 4, 2}));
+  EXPECT_EQ(SortedOrder(keys, true, compare), (std::vector<size_t>{2, 0, 4, 1, 3}));
+  EXPECT_TRUE(SortedOrder({}, false, compare).empty());
 }
 
 }  // namespace

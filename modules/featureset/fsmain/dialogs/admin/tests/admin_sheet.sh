@@ -8,26 +8,14 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
-models=$(dirname "$0")/../../../../../../data/models
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR" "$work/models"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-cp "$models"/* "$work/models/" || exit 1
+. "$(dirname "$0")/admin_sheet_lib.sh"
+sheet_start "$@"
 # RX2065 without its management codes: no accounting and no login.
-iconv -f UTF-16 -t UTF-8 "$models/rx2065.mds" | sed 's/^ManageCodeSupport=1/ManageCodeSupport=0/' > "$work/rx.txt" || exit 1
-grep -q '^ManageCodeSupport=0' "$work/rx.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
-(printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/rx.txt") > "$work/models/rx2065.mds"
-"$qvprint" --install --models "$work/models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
-fail=0
+sheet_install root rx2065.mds 's/^ManageCodeSupport=1/ManageCodeSupport=0/' '^ManageCodeSupport=0'
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 sheet() {  # printer name script
   printf '%s' "$3" > "$work/$2.txt"
-  timeout 60 "$qvsheet" --headless --printer "$1" --models "$work/models" --device --script "$work/$2.txt" \
+  timeout 60 "$qvsheet" --headless --printer "$1" --models "$sheet_models" --device --script "$work/$2.txt" \
     --snapshot "$work/$2" 2>&1
 }
 
@@ -47,24 +35,35 @@ click 1
 done
 
 # The arrow keys walk the tabs: four on QW 7655C MFP, the account page last; two on RX2065,
-# where no account or login page is ever made.
+# where no account or login page is ever made. A page shown takes the keyboard: Shift+Tab from
+# the Lock Settings page and Tab from the User Login page go back to the tabs. A click needs the
+# page shown, so each page's first box is clicked twice.
 out=$(sheet "QW 7655C MFP" tabs4 'click 1417
 wait "Administrator Settings"
 key Right
 expect 5136 enabled false
+key Shift+Tab
 key Right
 expect 1900 enabled true
+click 1900
+click 1900
+key Tab
 key Right
 expect 1338 enabled true
+click 1338
+click 1338
 click 2
 click 2
 ')
 has "$out" "result Cancel" "the walk over four tabs"
+passed "$out" "the walk over four tabs"
 out=$(sheet RX2065 tabs2 'click 1417
 wait "Administrator Settings"
 key Right
 expect 5136 enabled false
+key Shift+Tab
 key Right
+key Shift+Tab
 key Right
 expect 1338 enabled true
 ')
