@@ -1,15 +1,31 @@
 // A feature module for tests only: its GetClass answers a plug-in module description named
 // QV_STUB_NAME and, when QV_STUB_PAGES is 1, a page collection of one page. The page answers
 // every data query with 4242 plus the query's id mod 1000, and counts how often it was shown in
-// the process-wide value the test reads back through StubModuleShown().
+// the process-wide value the test reads back through StubModuleShown(). Its picture is 31 by 31
+// pixels of one colour, red and green the low and high byte of its picture id, with white
+// background corners. A module without pages keeps what its settings call was given for
+// StubSettingsCall().
 #include <cstring>
 
 #include "CApiPlugIn.h"
+#include "platform/gdi.h"
 #include "testing/stubs.h"
 
 namespace {
 
 int g_shown = 0;
+
+// What the last settings call was given.
+struct StubSettings {
+  int calls;
+  HWND owner;
+  WCHAR printer[260];
+  BYTE saveAllowed;
+  int documentMode;
+  bool hadUtil;
+  bool devModeMatches;
+};
+StubSettings g_settings{};
 
 class StubPage : public qv::testing::ControlSetStubs {
  public:
@@ -53,10 +69,45 @@ class StubModule : public CApiPlugInModule_110 {
     return 0;
   }
   HBITMAP LoadBitmap() override { return nullptr; }
-  void SetContext(int, void*) override {}
-  int Reserved6() override { return 0; }
+  void SetContext(int kind, void* value) override {
+    if (kind == PLUGIN_CONTEXT_PICTURE) picture_ = static_cast<WORD>(reinterpret_cast<UINT_PTR>(value));
+  }
+  int Reserved6(PLUGIN_SETTINGS_CONTEXT* context) override {
+    ++g_settings.calls;
+    if (context == nullptr) return 0;
+    g_settings.owner = context->hOwner;
+    g_settings.printer[0] = 0;
+    for (size_t i = 0; context->pszPrinterName != nullptr && i + 1 < 260; ++i) {
+      g_settings.printer[i] = context->pszPrinterName[i];
+      g_settings.printer[i + 1] = 0;
+      if (context->pszPrinterName[i] == 0) break;
+    }
+    g_settings.saveAllowed = context->bSaveAllowed;
+    g_settings.documentMode = context->nDocumentMode;
+    g_settings.hadUtil = context->pUtil != nullptr;
+    g_settings.devModeMatches = context->pUtil != nullptr && context->pUtil->GetDevMode() == context->pDevMode;
+    return 0;
+  }
   bool GetDataInfo(PLUGIN_DATA_INFO*) override { return false; }
-  void* GetPicture(LONG, LONG) override { return nullptr; }
+  void* GetPicture(LONG width, LONG height) override {
+    if (width != 31 || height != 31) return nullptr;
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = 31;
+    bmi.bmiHeader.biHeight = -31;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap == nullptr || bits == nullptr) return bitmap;
+    auto* p = static_cast<DWORD*>(bits);
+    for (int i = 0; i < 31 * 31; ++i) p[i] = (static_cast<DWORD>(picture_ & 0xFF) << 16) | (picture_ & 0xFF00u);
+    p[0] = p[31 * 31 - 1] = 0xFFFFFF;
+    return bitmap;
+  }
+
+ private:
+  WORD picture_ = 0x0101;
 };
 
 }  // namespace
@@ -71,3 +122,4 @@ extern "C" [[gnu::visibility("default")]] void* GetClass(const char* name, int v
 }
 
 extern "C" [[gnu::visibility("default")]] int StubModuleShown() { return g_shown; }
+extern "C" [[gnu::visibility("default")]] const void* StubSettingsCall() { return &g_settings; }

@@ -82,6 +82,9 @@ class TabPageFrame : public CAPIMainControlSet {
   bool Checked(int id) const;
   // A control's own visibility: the page may not be shown yet when the layout is made.
   bool Shown(int id) const;
+  // Gives page control `id` the tip `text` in tooltip window `tip` (up to 200 pixels wide, shown
+  // for 7 seconds); false when the tool could not be added.
+  bool AddControlTip(HWND tip, int id, std::u16string text);
 
   // The user-interface language the page's template goes by, kept in m_wUILang: the setup
   // block's when it fixes one, else the user's; for the languages 13, 17, 18, 192 and 193 the

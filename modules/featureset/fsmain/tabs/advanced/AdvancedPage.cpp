@@ -119,6 +119,7 @@ bool CControlSetPlugins::SetUpPage() {
       {id::kRestore, 5903}, {id::kPlugInsLabel, 8456},
   };
   LocalizeControls(m_hPage, kTexts, static_cast<int>(std::size(kTexts)), nullptr, 0);
+  CreateToolTip();
   InitCommonControls();
   m_bDocumentSheet = host != nullptr && host->GetPageFlag() != 0;
   m_bRestoreAllowed = m_bDocumentSheet || m_pData->IsSaveAllowed() || IsWindows2000();
