@@ -4,9 +4,13 @@
 // the process-wide value the test reads back through StubModuleShown(). Its picture is 31 by 31
 // pixels of one colour, red and green the low and high byte of its picture id, with white
 // background corners. A module without pages keeps what its settings call was given for
-// StubSettingsCall().
+// StubSettingsCall(). Its install command adds a record of kind QV_STUB_KIND ("FeatureSet%d"
+// or "Render%d") naming its own file (QV_STUB_LIB.DLL) after the printer's last one; a render
+// record carries the GDI rendering module's id, which names its text.
+#include <cstdio>
 #include <cstring>
 
+#include "CApiModuleMgr.h"
 #include "CApiPlugIn.h"
 #include "platform/gdi.h"
 #include "testing/stubs.h"
@@ -30,6 +34,7 @@ StubSettings g_settings{};
 class StubPage : public qv::testing::ControlSetStubs {
  public:
   int GetDataById(int id, void*, int) override { return 4242 + id % 1000; }
+  bool CanClose() override { return true; }
   bool ShowPage(HWND) override {
     ++g_shown;
     return true;
@@ -119,6 +124,29 @@ extern "C" [[gnu::visibility("default")]] void* GetClass(const char* name, int v
     return static_cast<CApiCtrlSetCollection*>(new StubCollection);
   }
   return nullptr;
+}
+
+extern "C" [[gnu::visibility("default")]] int RunQVModuleCmd(DWORD command, CApiModuleMgr* manager, int, ...) {
+  if (command != MODULE_CMD_INSTALL || manager == nullptr) return MODULE_RESULT_INVALID;
+  constexpr char kFile[] = QV_STUB_LIB ".DLL";
+  for (int n = 1; n < 100; ++n) {
+    char name[24];
+    std::snprintf(name, sizeof name, "%s%d", QV_STUB_KIND, n);
+    MODULE_REGISTRY_ENTRY entry{};
+    if (manager->GetModuleRegistryEntry(name, &entry)) {
+      if (std::strncmp(entry.szEngineFile, kFile, sizeof entry.szEngineFile) == 0) return MODULE_RESULT_OK;
+      continue;
+    }
+    entry = MODULE_REGISTRY_ENTRY{};
+    entry.cbSize = sizeof entry;
+    std::snprintf(entry.szEngineFile, sizeof entry.szEngineFile, "%s", kFile);
+    std::snprintf(entry.szEngineClass, sizeof entry.szEngineClass, "CStub%s", QV_STUB_LIB);
+    const bool render = std::strcmp(QV_STUB_KIND, "Render") == 0;
+    entry.dwModuleId = render ? MODULE_ID_RENDER_GDI : 0x7E570000u + static_cast<DWORD>(n);
+    entry.dwFlags = MODULE_FLAG_LOAD;
+    return manager->SetModuleRegistryEntry(name, &entry) ? MODULE_RESULT_OK : MODULE_RESULT_WRITE_FAILED;
+  }
+  return MODULE_RESULT_WRITE_FAILED;
 }
 
 extern "C" [[gnu::visibility("default")]] int StubModuleShown() { return g_shown; }
