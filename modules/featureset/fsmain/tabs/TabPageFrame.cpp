@@ -241,7 +241,10 @@ LRESULT TabPageFrame::ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
   if (b == nullptr) return DefWindowProcW(hWnd, msg, wParam, lParam);
   const WNDPROC previous = b->previous;
   switch (msg) {
-    case WM_SETFOCUS: b->focused = true; break;
+    case WM_SETFOCUS:
+      b->focused = true;
+      page->OnButtonFocus(id);
+      break;
     case WM_KILLFOCUS: b->focused = false; break;
     case WM_GETDLGCODE:
       if (wParam == VK_RETURN && b->focused) return page->OnEnterQuery(id);

@@ -51,6 +51,8 @@ class TabPageFrame : public CAPIMainControlSet {
   // The answer to WM_GETDLGCODE for Enter on a focused subclassed button: by default the button
   // takes the key and acts on it at the key press.
   virtual LRESULT OnEnterQuery(int) { return DLGC_WANTALLKEYS; }
+  // Subclassed button `id` took the focus.
+  virtual void OnButtonFocus(int) {}
 
   // ---- the page's messages ----
   // The frame's page procedure: PageMessage() first, then WM_DESTROY, WM_PAINT (m_bPainted

@@ -361,6 +361,11 @@ void CControlSetPlugins::ButtonAction(int controlId) {
   }
 }
 
+// The security package's button brings the colour optimizer's button up to date.
+void CControlSetPlugins::OnButtonFocus(int controlId) {
+  if (controlId == 5063) UpdateColorOptimizerButton();
+}
+
 void CControlSetPlugins::DrawPictures(HDC) { ShowWatermarkButtons(); }
 
 void CControlSetPlugins::OnPageDestroy() {

@@ -146,6 +146,7 @@ class CControlSetPlugins : public TabPageFrame {
   void OnPageDestroy() override;
   void DrawPictures(HDC hdc) override;
   void ButtonAction(int id) override;
+  void OnButtonFocus(int id) override;
   bool CachePointers();
   // ---- module buttons (ModuleButtons.cpp) ----
   void SetUpModuleButtons();

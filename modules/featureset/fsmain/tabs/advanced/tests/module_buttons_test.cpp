@@ -305,6 +305,22 @@ TEST_F(AdvancedTest, TooltipsOfTheFixedButtonsAndTheColourOptimizer) {
   EXPECT_EQ(hover(5111), 2);
 }
 
+TEST_F(AdvancedTest, TheSecurityPackagesButtonBringsTheColourOptimizerUpToDate) {
+  Use({{"EMFcheckBox", 1}, {"ColorPrinter", 1}});
+  Register(1, "QVSTSPK.DLL", "CSecurityPkg", "QVSTSPK");
+  Register(2, "QVSTCOL.DLL", "CColorOptimizer", "QVSTCOL");
+  Open();
+  ASSERT_NE(Item(5063), nullptr);
+  ASSERT_NE(Item(5111), nullptr);
+  EXPECT_EQ(page->ToolTipText(5063), u"Set Security Watermark text in the document (600 dpi only).");
+  EXPECT_TRUE(Enabled(5111));
+  m()->colorMode = 2;  // black and white, chosen elsewhere
+  EXPECT_TRUE(Enabled(5111)) << "nothing has looked yet";
+  SetFocus(Item(5063));
+  EXPECT_FALSE(Enabled(5111));
+  EXPECT_EQ(page->GetDataById(60003, nullptr, 0), 4245) << "the security package's page answers";
+}
+
 TEST_F(AdvancedTest, SecurityModulesAnswerBeforeThePageIsShown) {
   Register(1, "QVSTSWM.DLL", "CSecurityWmark", "QVSTSWM");
   Make();
