@@ -13,22 +13,13 @@
 #include "CApiModuleMgr.h"
 #include "CApiPlugIn.h"
 #include "platform/gdi.h"
+#include "stub_settings.h"
 #include "testing/stubs.h"
 
 namespace {
 
 int g_shown = 0;
 
-// What the last settings call was given.
-struct StubSettings {
-  int calls;
-  HWND owner;
-  WCHAR printer[260];
-  BYTE saveAllowed;
-  int documentMode;
-  bool hadUtil;
-  bool devModeMatches;
-};
 StubSettings g_settings{};
 
 class StubPage : public qv::testing::ControlSetStubs {

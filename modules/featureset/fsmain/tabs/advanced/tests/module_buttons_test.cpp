@@ -4,6 +4,7 @@
 #include "TabSections.h"
 #include "advanced_fixture.h"
 #include "platform/input.h"
+#include "stub_settings.h"
 
 namespace advancedtest {
 namespace {
@@ -153,18 +154,8 @@ TEST_F(AdvancedTest, APressOpensTheModulesPageAndResetsTheChangeMark) {
   ui::ResetModalScript();
 }
 
-// What the module without pages was given when its settings were asked for.
-struct StubSettings {
-  int calls;
-  HWND owner;
-  WCHAR printer[260];
-  BYTE saveAllowed;
-  int documentMode;
-  bool hadUtil;
-  bool devModeMatches;
-};
-
-// The module library is loaded by the page: loading it again gives the same one.
+// What the module without pages was given when its settings were last asked for. The module
+// library is loaded by the page: loading it again gives the same one.
 StubSettings SettingsCall(const std::u16string& library) {
   HMODULE module = LoadLibraryW(library.c_str());
   auto call = module != nullptr ? reinterpret_cast<const void* (*)()>(GetProcAddress(module, "StubSettingsCall")) : nullptr;
