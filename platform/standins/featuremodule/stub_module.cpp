@@ -64,7 +64,8 @@ class StubModule : public CApiPlugInModule_110 {
     std::memcpy(buffer, text, (n + 1) * sizeof(WCHAR));
     return 0;
   }
-  HBITMAP LoadBitmap() override { return nullptr; }
+  // Modules of the older kits give their picture as a bitmap: the same, its id's bytes inverted.
+  HBITMAP LoadBitmap() override { return Picture(static_cast<WORD>(~picture_)); }
   void SetContext(int kind, void* value) override {
     if (kind == PLUGIN_CONTEXT_PICTURE) picture_ = static_cast<WORD>(reinterpret_cast<UINT_PTR>(value));
   }
@@ -86,7 +87,11 @@ class StubModule : public CApiPlugInModule_110 {
   }
   bool GetDataInfo(PLUGIN_DATA_INFO*) override { return false; }
   void* GetPicture(LONG width, LONG height) override {
-    if (width != 31 || height != 31) return nullptr;
+    return width == 31 && height == 31 ? Picture(picture_) : nullptr;
+  }
+
+ private:
+  static HBITMAP Picture(WORD id) {
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = 31;
@@ -97,12 +102,11 @@ class StubModule : public CApiPlugInModule_110 {
     HBITMAP bitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap == nullptr || bits == nullptr) return bitmap;
     auto* p = static_cast<DWORD*>(bits);
-    for (int i = 0; i < 31 * 31; ++i) p[i] = (static_cast<DWORD>(picture_ & 0xFF) << 16) | (picture_ & 0xFF00u);
+    for (int i = 0; i < 31 * 31; ++i) p[i] = (static_cast<DWORD>(id & 0xFF) << 16) | (id & 0xFF00u);
     p[0] = p[31 * 31 - 1] = 0xFFFFFF;
     return bitmap;
   }
 
- private:
   WORD picture_ = 0x0101;
 };
 

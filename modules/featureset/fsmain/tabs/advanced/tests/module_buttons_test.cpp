@@ -279,6 +279,16 @@ TEST_F(AdvancedTest, UnderTheSecurityLockTheWatermarkTwinStandsGreyed) {
   EXPECT_TRUE(GetRValue(grey) == GetGValue(grey) && GetGValue(grey) == GetBValue(grey)) << "its greyed picture";
 }
 
+TEST_F(AdvancedTest, AnOlderKitsModuleShowsItsBitmap) {
+  Register(1, "QVSTOLD.DLL", "COlder", "QVSTOLD");
+  Register(2, "QVSTWMK.DLL", "CWatermark", "QVSTWMK");
+  Open();
+  ASSERT_EQ(page->ButtonCount(), 3) << "the watermark, its twin and the module of the older kit";
+  EXPECT_EQ(page->Button(2).displayName, u"Older settings");
+  EXPECT_EQ(IconPixel(page->Button(2).icon.Image()), RGB(0xFE, 0xFE, 0)) << "from its bitmap, not its picture";
+  EXPECT_EQ(IconPixel(page->Button(0).icon.Image()), RGB(0x01, 0x01, 0)) << "a current module's picture";
+}
+
 TEST_F(AdvancedTest, TooltipsOfTheFixedButtonsAndTheColourOptimizer) {
   Use({{"EMFcheckBox", 1}, {"ColorPrinter", 1}});
   Register(1, "QVSTWMK.DLL", "CWatermark", "QVSTWMK");
