@@ -289,6 +289,24 @@ TEST_F(AdvancedTest, AnOlderKitsModuleShowsItsBitmap) {
   EXPECT_EQ(IconPixel(page->Button(0).icon.Image()), RGB(0x01, 0x01, 0)) << "a current module's picture";
 }
 
+TEST_F(AdvancedTest, MoreModulesThanTheListAndTheButtonsHold) {
+  for (int n = 1; n <= 55; ++n) Register(n, "QVSTOLD.DLL", "COlder", n == 1 ? "QVSTOLD" : nullptr);
+  Open();
+  EXPECT_EQ(page->ModuleCount(), qv::advanced::kModuleListSize);
+  ASSERT_EQ(page->ButtonCount(), qv::advanced::kModuleButtonCount);
+  RECT page_rect{};
+  GetClientRect(Page(), &page_rect);
+  for (int i = 0; i < page->ButtonCount(); ++i) {
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(page->Button(i).window, &r));
+    for (int j = 0; j < i; ++j) {
+      RECT other{}, overlap{};
+      GetWindowRect(page->Button(j).window, &other);
+      EXPECT_FALSE(IntersectRect(&overlap, &r, &other)) << "buttons " << j << " and " << i << " overlap";
+    }
+  }
+}
+
 TEST_F(AdvancedTest, TooltipsOfTheFixedButtonsAndTheColourOptimizer) {
   Use({{"EMFcheckBox", 1}, {"ColorPrinter", 1}});
   Register(1, "QVSTWMK.DLL", "CWatermark", "QVSTWMK");
