@@ -307,6 +307,20 @@ TEST_F(AdvancedTest, MoreModulesThanTheListAndTheButtonsHold) {
   }
 }
 
+TEST_F(AdvancedTest, RightToLeftPagesMirrorTheButtonsAndTheirTips) {
+  Register(1, "QVSTWMK.DLL", "CWatermark", "QVSTWMK");
+  pd.userLanguage = 0x040D;  // Hebrew
+  Open();
+  ASSERT_NE(page->ToolTipWindow(), nullptr);
+  const LONG_PTR exStyle = GetWindowLongPtrW(page->ToolTipWindow(), GWL_EXSTYLE);
+  EXPECT_NE(exStyle & WS_EX_LAYOUTRTL, 0);
+  EXPECT_NE(exStyle & WS_EX_RIGHT, 0);
+  RECT client{}, button{};
+  GetClientRect(Page(), &client);
+  ASSERT_TRUE(DialogUtil::GetControlRect(Page(), 5057, &button));
+  EXPECT_EQ(button.right, client.right - 17) << "the first column stands at the right edge";
+}
+
 TEST_F(AdvancedTest, TooltipsOfTheFixedButtonsAndTheColourOptimizer) {
   Use({{"EMFcheckBox", 1}, {"ColorPrinter", 1}});
   Register(1, "QVSTWMK.DLL", "CWatermark", "QVSTWMK");
