@@ -219,20 +219,23 @@ TEST_F(AdvancedTest, AfterAModulesPageTheSidePanelShowsWhatChanged) {
   struct Case {
     WORD scaling;
     DWORD poster;
+    WORD pages;
     DWORD mark;
     const char16_t* scalingRow;
     bool profileOff;
     const char* why;
   };
   const Case cases[] = {
-      {100, qv::tabs::kOneTile, 0, nullptr, false, "nothing changed"},
-      {150, qv::tabs::kOneTile, 0, u"150%", false, "the module changed the scaling"},
-      {100, 0x00020002, 0, nullptr, false, "the module made a poster of 2 by 2"},
-      {100, qv::tabs::kOneTile, 1, nullptr, true, "the module marked its settings changed"},
+      {100, qv::tabs::kOneTile, 1, 0, nullptr, false, "nothing changed"},
+      {150, qv::tabs::kOneTile, 1, 0, u"150%", false, "the module changed the scaling"},
+      {100, 0x00020002, 1, 0, nullptr, false, "the module made a poster of 2 by 2"},
+      {100, qv::tabs::kOneTile, 4, 0, nullptr, false, "the module put four pages on a sheet"},
+      {100, qv::tabs::kOneTile, 1, 1, nullptr, true, "the module marked its settings changed"},
   };
   for (const Case& c : cases) {
     page.reset();
     m()->layoutScaling = 100;
+    m()->pagesPerSheet = 1;
     ASSERT_TRUE(qv::tabs::WriteSection(pd.GetPrivateData(PRIVATE_DATA_ID_POSTER, 0), 28, qv::tabs::kOneTile));
     Open();
     const char16_t kept[] = u"kept";
@@ -241,8 +244,10 @@ TEST_F(AdvancedTest, AfterAModulesPageTheSidePanelShowsWhatChanged) {
     ASSERT_NE(panel, nullptr) << c.why;
     const std::u16string before = panel->RowText(panel->FindRow(4316), 1);
     const DWORD posterBefore = panel->PosterLayout();
+    const std::u16string pagesBefore = panel->RowText(panel->FindRow(6211), 1);
     ui::WhenModal([&](HWND dialog) {
       m()->layoutScaling = c.scaling;
+      m()->pagesPerSheet = c.pages;
       ASSERT_TRUE(qv::tabs::WriteSection(pd.GetPrivateData(PRIVATE_DATA_ID_POSTER, 0), 28, c.poster));
       ASSERT_TRUE(pd.SetPrinterRegData("Qv_IsPluginChanged", REG_DWORD, &c.mark, sizeof c.mark));
       EndDialog(dialog, IDOK);
@@ -251,6 +256,7 @@ TEST_F(AdvancedTest, AfterAModulesPageTheSidePanelShowsWhatChanged) {
     ui::ResetModalScript();
     EXPECT_EQ(panel->RowText(panel->FindRow(4316), 1), c.scalingRow != nullptr ? c.scalingRow : before) << c.why;
     EXPECT_EQ(panel->PosterLayout(), c.poster != qv::tabs::kOneTile ? c.poster : posterBefore) << c.why;
+    EXPECT_EQ(panel->RowText(panel->FindRow(6211), 1), c.pages != 1 ? u"4" : pagesBefore) << c.why;
     WCHAR name[64] = {};
     DWORD size = sizeof name;
     ASSERT_TRUE(pd.GetPrinterRegData("Qv_CurrProfileName", name, &size));
