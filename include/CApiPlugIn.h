@@ -41,6 +41,22 @@ inline constexpr int PLUGIN_INFO_DISPLAY_NAME = 2;
 inline constexpr int PLUGIN_INFO_DESCRIPTION = 3;
 inline constexpr int PLUGIN_CONTEXT_STRING_LOADER = 1;  // value: a CApiPrinterData
 inline constexpr int PLUGIN_CONTEXT_INSTANCE = 2;
+inline constexpr int PLUGIN_CONTEXT_UI_TYPE = 3;       // value: a DWORD with the UI language
+inline constexpr int PLUGIN_CONTEXT_SHEET_WINDOW = 4;  // value: the sheet's HWND
+inline constexpr int PLUGIN_CONTEXT_PICTURE = 5;       // value: the picture id itself (a WORD)
+
+class CApiPlugInUtil_122;
+
+// What a module without a page collection gets when its settings are asked for: it shows its
+// own settings for this printer and DEVMODE, and reports changes through the utility object.
+struct PLUGIN_SETTINGS_CONTEXT {
+  HWND hOwner;                   // the window that owns the module's settings
+  const WCHAR* pszPrinterName;   // the full printer name
+  DEVMODEW* pDevMode;            // the DEVMODE being edited
+  BYTE bSaveAllowed;             // settings may be saved
+  CApiPlugInUtil_122* pUtil;     // bound to the printer data for the call's duration
+  int nDocumentMode;             // 1 when an application's document settings are edited
+};
 
 class CApiPlugInModule_110 {
  public:
@@ -50,7 +66,8 @@ class CApiPlugInModule_110 {
   virtual int GetInfo(int kind, WCHAR* pBuffer) = 0;  // length written + 1, 0 when unknown
   virtual HBITMAP LoadBitmap() = 0;
   virtual void SetContext(int kind, void* pValue) = 0;
-  virtual int Reserved6() = 0;
+  // A module without a page collection shows its own settings (the context lives for the call).
+  virtual int Reserved6(PLUGIN_SETTINGS_CONTEXT* pContext) = 0;
   virtual bool GetDataInfo(PLUGIN_DATA_INFO* pInfo) = 0;
   virtual void* GetPicture(LONG width, LONG height) = 0;  // packed DIB
 };

@@ -944,7 +944,7 @@ TEST(DevModePlugInControlSet, DescriptionObjectDecides) {
     int GetInfo(int, WCHAR*) override { return 0; }
     HBITMAP LoadBitmap() override { return nullptr; }
     void SetContext(int, void*) override {}
-    int Reserved6() override { return 0; }
+    int Reserved6(PLUGIN_SETTINGS_CONTEXT*) override { return 0; }
     bool GetDataInfo(PLUGIN_DATA_INFO*) override { return false; }
     void* GetPicture(LONG, LONG) override { return nullptr; }
   };

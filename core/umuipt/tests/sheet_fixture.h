@@ -132,7 +132,7 @@ class FakePlugIn : public CApiPlugInModule_110 {
   int GetInfo(int, WCHAR*) override { return 0; }
   HBITMAP LoadBitmap() override { return nullptr; }
   void SetContext(int, void*) override {}
-  int Reserved6() override { return 0; }
+  int Reserved6(PLUGIN_SETTINGS_CONTEXT*) override { return 0; }
   bool GetDataInfo(PLUGIN_DATA_INFO*) override { return false; }
   void* GetPicture(LONG, LONG) override { return nullptr; }
   static inline int freed = 0;

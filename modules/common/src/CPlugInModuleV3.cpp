@@ -88,6 +88,8 @@ void CPlugInModuleV3::SetContext(int kind, void* pValue) {
     m_pStringLoader = static_cast<CApiPrinterData*>(pValue);
   } else if (kind == PLUGIN_CONTEXT_INSTANCE) {
     m_hPictureModule = static_cast<HMODULE>(pValue);
+  } else if (kind == PLUGIN_CONTEXT_PICTURE) {
+    m_wPictureId = static_cast<WORD>(reinterpret_cast<UINT_PTR>(pValue));
   }
 }
 

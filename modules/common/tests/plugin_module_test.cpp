@@ -36,7 +36,7 @@ TEST(PlugInModuleV3, InfoComesFromTheModuleAndTheHostsTexts) {
   CPlugInModuleV3 module(nullptr, "SecurityWmark", 8000, 8032, 2507);
   EXPECT_EQ(module.GetInterfaceLevel(), 0);
   EXPECT_FALSE(module.GetDataInfo(nullptr));
-  EXPECT_EQ(module.Reserved6(), 0);
+  EXPECT_EQ(module.Reserved6(nullptr), 0);
 
   WCHAR buffer[260];
   std::fill(std::begin(buffer), std::end(buffer), u'x');
@@ -107,6 +107,10 @@ TEST_F(PictureModule, GetPictureShrinksByAveragingAndNeverEnlarges) {
   other.SetContext(PLUGIN_CONTEXT_INSTANCE, module_);
   EXPECT_EQ(other.GetPicture(31, 31), nullptr) << "no \"PNGS\" 2508";
   EXPECT_EQ(other.LoadBitmap(), nullptr);
+  other.SetContext(PLUGIN_CONTEXT_PICTURE, reinterpret_cast<void*>(UINT_PTR{2507}));
+  bitmap = static_cast<HBITMAP>(other.GetPicture(31, 31));
+  ASSERT_NE(bitmap, nullptr) << "the picture id given by the host is used from then on";
+  DeleteObject(bitmap);
 }
 
 TEST_F(PictureModule, LoadBitmapGivesTheBitmapResource) {

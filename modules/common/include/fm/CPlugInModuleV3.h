@@ -24,9 +24,10 @@ class CPlugInModuleV3 : public CApiPlugInModule_110 {
   int GetInfo(int kind, WCHAR* pBuffer) override;
   // The bitmap of the picture id from the picture module as a DIB section; null when missing.
   HBITMAP LoadBitmap() override;
-  // 1: the value is the CApiPrinterData that loads texts; 2: the value is the picture module.
+  // 1: the value is the CApiPrinterData that loads texts; 2: the value is the picture module;
+  // 5: the value is the picture id to use from then on.
   void SetContext(int kind, void* pValue) override;
-  int Reserved6() override { return 0; }
+  int Reserved6(PLUGIN_SETTINGS_CONTEXT*) override { return 0; }
   bool GetDataInfo(PLUGIN_DATA_INFO*) override { return false; }
   // The "PNGS" resource of the picture id, shrunk to width by height by averaging (never
   // enlarged), as a 32-bit DIB section (an HBITMAP the caller deletes); null when the picture

@@ -149,6 +149,20 @@ void TabPageFrame::Enable(int id, bool on) {
   if (HWND control = GetDlgItem(m_hPage, id)) EnableWindow(control, on ? TRUE : FALSE);
 }
 
+bool TabPageFrame::AddControlTip(HWND tip, int id, std::u16string text) {
+  if (tip == nullptr || m_hPage == nullptr) return false;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = m_hPage;
+  tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(m_hPage, id));
+  tool.lpszText = text.data();
+  const bool added = SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
+  SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 200);
+  SendMessageW(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 7000);
+  return added;
+}
+
 void TabPageFrame::Check(int id, bool on) {
   if (m_hPage != nullptr) CheckDlgButton(m_hPage, id, on ? BST_CHECKED : BST_UNCHECKED);
 }
@@ -227,7 +241,10 @@ LRESULT TabPageFrame::ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPar
   if (b == nullptr) return DefWindowProcW(hWnd, msg, wParam, lParam);
   const WNDPROC previous = b->previous;
   switch (msg) {
-    case WM_SETFOCUS: b->focused = true; break;
+    case WM_SETFOCUS:
+      b->focused = true;
+      page->OnButtonFocus(id);
+      break;
     case WM_KILLFOCUS: b->focused = false; break;
     case WM_GETDLGCODE:
       if (wParam == VK_RETURN && b->focused) return page->OnEnterQuery(id);

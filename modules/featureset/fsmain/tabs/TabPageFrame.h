@@ -51,6 +51,8 @@ class TabPageFrame : public CAPIMainControlSet {
   // The answer to WM_GETDLGCODE for Enter on a focused subclassed button: by default the button
   // takes the key and acts on it at the key press.
   virtual LRESULT OnEnterQuery(int) { return DLGC_WANTALLKEYS; }
+  // Subclassed button `id` took the focus.
+  virtual void OnButtonFocus(int) {}
 
   // ---- the page's messages ----
   // The frame's page procedure: PageMessage() first, then WM_DESTROY, WM_PAINT (m_bPainted
@@ -82,6 +84,9 @@ class TabPageFrame : public CAPIMainControlSet {
   bool Checked(int id) const;
   // A control's own visibility: the page may not be shown yet when the layout is made.
   bool Shown(int id) const;
+  // Gives page control `id` the tip `text` in tooltip window `tip` (up to 200 pixels wide, shown
+  // for 7 seconds); false when the tool could not be added.
+  bool AddControlTip(HWND tip, int id, std::u16string text);
 
   // The user-interface language the page's template goes by, kept in m_wUILang: the setup
   // block's when it fixes one, else the user's; for the languages 13, 17, 18, 192 and 193 the

@@ -119,6 +119,7 @@ bool CControlSetPlugins::SetUpPage() {
       {id::kRestore, 5903}, {id::kPlugInsLabel, 8456},
   };
   LocalizeControls(m_hPage, kTexts, static_cast<int>(std::size(kTexts)), nullptr, 0);
+  CreateToolTip();
   InitCommonControls();
   m_bDocumentSheet = host != nullptr && host->GetPageFlag() != 0;
   m_bRestoreAllowed = m_bDocumentSheet || m_pData->IsSaveAllowed() || IsWindows2000();
@@ -358,6 +359,11 @@ void CControlSetPlugins::ButtonAction(int controlId) {
   } else {
     OpenModuleSettings(GetDlgItem(m_hPage, controlId));
   }
+}
+
+// The security package's button brings the colour optimizer's button up to date.
+void CControlSetPlugins::OnButtonFocus(int controlId) {
+  if (controlId == 5063) UpdateColorOptimizerButton();
 }
 
 void CControlSetPlugins::DrawPictures(HDC) { ShowWatermarkButtons(); }

@@ -14,6 +14,8 @@
 
 #include "CApiPlugIn.h"
 #include "CApiPrinterData.h"
+#include "ColorAdjustList.h"
+#include "ui/CBitmapHelper.h"
 #include "TabPageFrame.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
@@ -48,6 +50,20 @@ inline constexpr int kModuleButtonCount = 20;
 // `western` whether the user's language counts as western.
 WORD AdvancedTemplateFor(DWORD language, DWORD major, bool western);
 
+// The font of the module buttons' names for the user's UI language.
+struct ModuleButtonFont {
+  BYTE charSet;
+  int points;
+  const char* face;
+};
+ModuleButtonFont ModuleButtonFontFor(DWORD language, DWORD major, bool western);
+// The width of a module button for the page's UI language.
+int ModuleButtonWidth(DWORD language);
+
+// The picture a module's button shows: from its bitmap for kit levels 1 to 121, else its 31 by
+// 31 picture; null when the module has none. The caller deletes it.
+HBITMAP ModuleButtonPicture(CApiPlugInModule_110* module);
+
 }  // namespace qv::advanced
 
 struct MODULE_LIST_ENTRY {
@@ -63,6 +79,7 @@ struct MODULE_BUTTON {
   bool enabled = false;
   std::u16string displayName;
   WNDPROC ownProc = nullptr;
+  CBitmapHelper icon;  // the module's picture, drawn masked, or greyed while disabled
 };
 
 class CControlSetPlugins : public TabPageFrame {
@@ -107,6 +124,17 @@ class CControlSetPlugins : public TabPageFrame {
   void UpdateColorOptimizerButton();
   static LRESULT SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+  // The stored colour adjustment numbered `index` into *entry (kept when none has the number):
+  // false when no list is stored.
+  bool ReadColorAdjustEntry(LONG index, COLOR_ADJUST_ENTRY* entry);
+  // The selected colour adjustment of the job copied from the stored list (the default entry
+  // when none matches); nothing while none is selected.
+  void ApplyColorAdjustEntry();
+  // The tooltip text of control `id` (empty for controls without one).
+  std::u16string ToolTipText(int id);
+  HWND ToolTipWindow() const { return m_hTip; }
+  void UpdateToolTip();
+
   // Whether EMF spooling equals the printer's stored default (true without a stored one).
   bool IsEmfSpoolingDefault();
   bool IsStatusMonitorInstalled();
@@ -118,6 +146,7 @@ class CControlSetPlugins : public TabPageFrame {
   void OnPageDestroy() override;
   void DrawPictures(HDC hdc) override;
   void ButtonAction(int id) override;
+  void OnButtonFocus(int id) override;
   bool CachePointers();
   // ---- module buttons (ModuleButtons.cpp) ----
   void SetUpModuleButtons();
@@ -130,8 +159,10 @@ class CControlSetPlugins : public TabPageFrame {
   void EnableModuleButton(std::u16string_view name, bool enabled);
   static LRESULT ModuleButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void DrawModuleButtonText(const MODULE_BUTTON& button, HDC dc);
-  void SetPluginChanged(DWORD value);
-  DWORD PluginChanged();
+  void OpenWithoutPages(MODULE_BUTTON& button);
+  void OpenModulePages(MODULE_BUTTON& button, CApiCtrlSetCollection* modules);
+  bool PageMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  void CreateToolTip();
   void SetUpEmfBox();
   void ArrangeOptions();
   void LoadClientProfile();
@@ -164,4 +195,7 @@ class CControlSetPlugins : public TabPageFrame {
   MODULE_BUTTON m_buttons[qv::advanced::kModuleButtonCount];
   int m_nButtons = 0;
   bool m_bTwin = false;
+  HWND m_hTip = nullptr;
+  int m_nTipControl = 0;
+  unsigned m_tipsAdded = 0;  // a bit per control of kTipControls that has its tool
 };

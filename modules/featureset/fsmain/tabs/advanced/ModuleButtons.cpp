@@ -15,12 +15,16 @@
 #include "TabSections.h"
 #include "UniversalModels.h"
 #include "module_registry.h"
+#include "modules/PlugInUtil.h"
+#include "printerdata/UiCodePage.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
 #include "platform/input.h"
 #include "platform/loader.h"
 #include "platform/registry.h"
+#include "platform/basics.h"
+#include "platform/sysparams.h"
 #include "platform/text.h"
 
 using qv::tabs::Bit;
@@ -41,6 +45,9 @@ constexpr FixedButton kFixedButtons[] = {
     {u"Watermark", kTwinId}, {u"SecurityWmark", 5060},   {u"SecurityPkg", 5063},
 };
 constexpr int kColorOptimizerId = 5111;
+constexpr WORD kLockedWatermarkPicture = 50203;
+// The controls with a tooltip, in the order they are looked for under the cursor.
+constexpr int kTipControls[] = {5051, kWatermarkId, 5063, kColorOptimizerId};
 
 // A module's text of `kind`. The module name comes as 8-bit text in the buffer, the display
 // name and description as wide text; a module need not answer their length.
@@ -68,9 +75,71 @@ bool IsFixedButton(int controlId) {
   return controlId == 5051 || controlId == kWatermarkId || controlId == 5060 || controlId == 5063;
 }
 
+// A copy of `source` as a 24-bit DIB section, the form whose pixels the grey icon is made from.
+HBITMAP AsRgb24(HBITMAP source) {
+  BITMAP b{};
+  if (source == nullptr || GetObjectW(source, sizeof b, &b) == 0) return nullptr;
+  const int height = b.bmHeight < 0 ? -b.bmHeight : b.bmHeight;
+  HBITMAP copy = CBitmapHelper::CreateDIB(24, b.bmWidth, height);
+  HDC from = CreateCompatibleDC(nullptr);
+  HDC to = CreateCompatibleDC(nullptr);
+  if (copy != nullptr && from != nullptr && to != nullptr) {
+    HGDIOBJ oldFrom = SelectObject(from, source);
+    HGDIOBJ oldTo = SelectObject(to, copy);
+    BitBlt(to, 0, 0, b.bmWidth, height, from, 0, 0, SRCCOPY);
+    SelectObject(from, oldFrom);
+    SelectObject(to, oldTo);
+  }
+  if (from != nullptr) DeleteDC(from);
+  if (to != nullptr) DeleteDC(to);
+  return copy;
+}
+
+// What the side panel shows of the job that a module's page may change.
+struct PanelValues {
+  DWORD posterLayout;
+  WORD pagesPerSheet;
+  WORD scalePercent;
+  bool jobStorage;
+};
+
+PanelValues PanelValuesOf(CApiPrinterData* pd, const MAIN_PRIVATE_DATA* main) {
+  PanelValues v{qv::tabs::kOneTile, main->pagesPerSheet, main->layoutScaling, Bit(main->jobStorage, 20)};
+  DWORD layout = 0;
+  if (qv::tabs::ReadSection(pd->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0), 28, &layout)) v.posterLayout = layout;
+  return v;
+}
+
 }  // namespace
 
 namespace qv::advanced {
+
+ModuleButtonFont ModuleButtonFontFor(DWORD language, DWORD major, bool western) {
+  switch (language & 0xFF) {
+    case 17: return {128, 9, "Ms UI Gothic"};
+    case 18: return {129, 9, "Gulim"};
+    case 192: return {134, 9, "Simsun"};
+    case 193: return {136, 9, "PMingliu"};
+    default: break;
+  }
+  if (major > 5 && ((language & 0xFF) == 9 || western)) return {1, 8, "Segoe UI"};
+  return {1, 8, major == 4 ? "MS Sans Serif" : "Microsoft Sans Serif"};
+}
+
+int ModuleButtonWidth(DWORD language) {
+  switch (language & 0xFF) {
+    case 5: case 7: case 17: case 25: case 29: return 190;
+    case 8: case 10: case 21: case 22: return 205;
+    default: return 180;
+  }
+}
+
+HBITMAP ModuleButtonPicture(CApiPlugInModule_110* module) {
+  if (module == nullptr) return nullptr;
+  const int level = module->GetInterfaceLevel();
+  if (level >= 1 && level <= 121) return module->LoadBitmap();
+  return static_cast<HBITMAP>(module->GetPicture(31, 31));
+}
 
 POINT ModuleButtonPlace(int index, bool twin, int pageWidth, int buttonWidth, bool rightToLeft) {
   constexpr int kMargin = 17, kTop = 34, kPitch = 51;
@@ -124,8 +193,8 @@ int CControlSetPlugins::LoadModuleList(MODULE_LIST_ENTRY (&list)[qv::advanced::k
     module->SetContext(PLUGIN_CONTEXT_STRING_LOADER, pd);
     module->SetContext(PLUGIN_CONTEXT_INSTANCE, m_hResModule);
     DWORD uiType = m_wUILang;
-    module->SetContext(3, &uiType);
-    if (host != nullptr) module->SetContext(4, host->GetSheetWindow());
+    module->SetContext(PLUGIN_CONTEXT_UI_TYPE, &uiType);
+    if (host != nullptr) module->SetContext(PLUGIN_CONTEXT_SHEET_WINDOW, host->GetSheetWindow());
     list[count++] = MODULE_LIST_ENTRY{module, library, getClass, false};
   }
   return count;
@@ -186,6 +255,9 @@ bool CControlSetPlugins::AddModuleButtonByName(std::u16string_view name, int fir
 }
 
 void CControlSetPlugins::AddModuleButton(MODULE_LIST_ENTRY* entry, int firstId) {
+  if (firstId == kTwinId) {
+    entry->module->SetContext(PLUGIN_CONTEXT_PICTURE, reinterpret_cast<void*>(UINT_PTR{kLockedWatermarkPicture}));
+  }
   const std::u16string name = ModuleInfo(entry->module, PLUGIN_INFO_MODULE_NAME);
   if (name == u"Braxol" &&
       (Has("ZADARidiv") || (m_pData->IsUniversalDriver() && !m_pData->GetUniversalVovarizDevice()))) {
@@ -195,12 +267,7 @@ void CControlSetPlugins::AddModuleButton(MODULE_LIST_ENTRY* entry, int firstId) 
   const int n = m_nButtons;
   MODULE_BUTTON& button = m_buttons[n];
   if (firstId == kTwinId) m_bTwin = true;
-  int width = 180;
-  switch (m_wUILang & 0xFF) {
-    case 5: case 7: case 17: case 25: case 29: width = 190; break;
-    case 8: case 10: case 21: case 22: width = 205; break;
-    default: break;
-  }
+  const int width = qv::advanced::ModuleButtonWidth(m_wUILang);
   RECT page{};
   GetClientRect(m_hPage, &page);
   const POINT at = qv::advanced::ModuleButtonPlace(n, m_bTwin, page.right,
@@ -211,6 +278,13 @@ void CControlSetPlugins::AddModuleButton(MODULE_LIST_ENTRY* entry, int firstId) 
   if (button.window == nullptr) return;
   button.entry = entry;
   button.ownProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(button.window, GWLP_WNDPROC));
+  if (HBITMAP picture = qv::advanced::ModuleButtonPicture(entry->module)) {
+    HBITMAP pixels = AsRgb24(picture);
+    button.icon.SetBitmap(pixels != nullptr ? pixels : picture);
+    button.icon.SetGreyBitmap(pixels != nullptr ? pixels : picture);
+    if (pixels != nullptr) DeleteObject(pixels);
+    DeleteObject(picture);
+  }
   SetWindowLongPtrW(button.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&button));
   SetWindowLongPtrW(button.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CControlSetPlugins::ModuleButtonProc));
   button.displayName = ModuleInfo(entry->module, PLUGIN_INFO_DISPLAY_NAME);
@@ -276,6 +350,14 @@ LRESULT CControlSetPlugins::ModuleButtonProc(HWND hWnd, UINT msg, WPARAM wParam,
   if ((msg == WM_PAINT || msg == BM_SETSTATE) && page != nullptr) {
     HDC dc = GetDC(hWnd);
     if (dc != nullptr) {
+      RECT client{};
+      GetClientRect(hWnd, &client);
+      const int x = client.left + (page->IsRightToLeft() ? 145 : 5);
+      if (IsWindowEnabled(hWnd)) {
+        button->icon.Draw(dc, x, client.top + 4);
+      } else {
+        button->icon.DrawGrey(dc, x, client.top + 4);
+      }
       page->DrawModuleButtonText(*button, dc);
       ReleaseDC(hWnd, dc);
     }
@@ -287,6 +369,20 @@ void CControlSetPlugins::DrawModuleButtonText(const MODULE_BUTTON& button, HDC d
   const bool grey = IsWindowEnabled(button.window) == FALSE && ColorOptimizerGreyed();
   SetTextColor(dc, grey ? RGB(0x82, 0x7D, 0x6A) : RGB(0, 0, 0));
   SetBkMode(dc, TRANSPARENT);
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  LOGFONTW font{};
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) font = metrics.lfMenuFont;
+  const DWORD language = m_pData != nullptr ? m_pData->GetUserLanguage() : m_wUILang;
+  const qv::advanced::ModuleButtonFont chosen =
+      qv::advanced::ModuleButtonFontFor(language, OsMajor(), UiLanguageIsWestern(language));
+  std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), u'\0');
+  for (size_t i = 0; chosen.face[i] != 0 && i + 1 < std::size(font.lfFaceName); ++i) font.lfFaceName[i] = chosen.face[i];
+  font.lfCharSet = chosen.charSet;
+  font.lfHeight = -MulDiv(chosen.points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  font.lfWeight = 400;
+  HFONT handle = CreateFontIndirectW(&font);
+  HGDIOBJ old = handle != nullptr ? SelectObject(dc, handle) : nullptr;
   std::u16string text = button.displayName.substr(0, 116) + u"...";
   if (IsRightToLeft()) {
     SetTextAlign(dc, TA_RTLREADING | TA_RIGHT);
@@ -294,64 +390,143 @@ void CControlSetPlugins::DrawModuleButtonText(const MODULE_BUTTON& button, HDC d
   } else {
     TextOutW(dc, 42, 10, text.c_str(), static_cast<int>(text.size()));
   }
+  if (old != nullptr) SelectObject(dc, old);
+  if (handle != nullptr) DeleteObject(handle);
 }
 
-// ---- opening a module ----
+// ---- tooltips ----
 
-void CControlSetPlugins::SetPluginChanged(DWORD value) {
-  if (m_pData->IsPrinterDataReadOnly()) {
-    m_pData->SetUserReg(kPluginChangedValue, &value, REG_DWORD, sizeof value);
-  } else {
-    m_pData->SetPrinterRegData(kPluginChangedValue, REG_DWORD, &value, sizeof value);
+void CControlSetPlugins::CreateToolTip() {
+  const DWORD exStyle = IsRightToLeft() ? WS_EX_LAYOUTRTL | WS_EX_RIGHT : 0;
+  m_hTip = CreateWindowExW(exStyle, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, m_hPage, nullptr, nullptr, nullptr);
+}
+
+std::u16string CControlSetPlugins::ToolTipText(int controlId) {
+  switch (controlId) {
+    case 5051: return Text(6503);
+    case kWatermarkId: return Text(6501);
+    case 5063: return Text(8232);
+    case kColorOptimizerId: {
+      MODULE_LIST_ENTRY* entry = FindModule(u"ColorOptimizer");
+      return entry != nullptr ? ModuleInfo(entry->module, PLUGIN_INFO_DESCRIPTION) : std::u16string();
+    }
+    default: return {};
   }
 }
 
-DWORD CControlSetPlugins::PluginChanged() {
-  DWORD value = 0;
-  DWORD size = sizeof value;
-  const bool read = m_pData->IsPrinterDataReadOnly() ? m_pData->GetUserReg(kPluginChangedValue, &value, &size)
-                                                      : m_pData->GetPrinterRegData(kPluginChangedValue, &value, &size);
-  return read ? value : 0;
+void CControlSetPlugins::UpdateToolTip() {
+  if (m_hTip == nullptr || m_hPage == nullptr) return;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  int found = 0;
+  size_t slot = 0;
+  for (size_t i = 0; i < std::size(kTipControls) && found == 0; ++i) {
+    HWND control = GetDlgItem(m_hPage, kTipControls[i]);
+    RECT r{};
+    if (control != nullptr && IsWindowVisible(control) && GetWindowRect(control, &r) && PtInRect(&r, cursor)) {
+      found = kTipControls[i];
+      slot = i;
+    }
+  }
+  if (found == m_nTipControl) return;
+  m_nTipControl = found;
+  // A control gets its tool once; the tip control shows it whenever the cursor is over it.
+  if (found == 0 || (m_tipsAdded & (1u << slot)) != 0) return;
+  if (AddControlTip(m_hTip, found, ToolTipText(found))) m_tipsAdded |= 1u << slot;
 }
+
+bool CControlSetPlugins::PageMessage(UINT msg, WPARAM, LPARAM, INT_PTR*) {
+  if (msg == WM_SETCURSOR) UpdateToolTip();
+  return false;
+}
+
+// ---- opening a module ----
 
 bool CControlSetPlugins::OpenModuleSettings(HWND pressed) {
   if (pressed == nullptr || m_pData == nullptr || m_pMain == nullptr) return false;
   for (int i = 0; i < m_nButtons; ++i) {
     MODULE_BUTTON& b = m_buttons[i];
-    if (b.entry == nullptr || b.window != pressed || b.entry->getClass == nullptr) continue;
+    if (b.entry == nullptr || b.entry->module == nullptr || b.window != pressed || b.entry->getClass == nullptr) continue;
     auto* modules = static_cast<CApiCtrlSetCollection*>(b.entry->getClass("CApiCtrlSetCollection", 14));
-    if (modules == nullptr) {
-      b.entry->module->Reserved6();
-      if (ModuleInfo(b.entry->module, PLUGIN_INFO_MODULE_NAME) == u"ColorOptimizer") {
-        ApplySecurityWatermarkRules();
-        if (Bit(m_pSetup->lockFlags, 18)) ApplySecurePrintDefaults(); else ApplySecurityPackageRules();
-      }
-      m_pData->DevModeChanged();
-      continue;
-    }
-    modules->SetUIManager(m_pCollection != nullptr ? m_pCollection->GetUIManager() : nullptr);
-    modules->SetPrinterData(m_pData);
-    PlugInContainerDlg container;
-    container.m_hOwner = m_hPage;
-    container.m_pPrinterData = m_pData;
-    container.m_pPage = modules->GetControlSet(0, 2);
-    container.m_ppModule = &b.entry->module;
-    if (container.m_pPage != nullptr) {
-      container.m_pPage->SetStateFlag(m_bDocumentSheet ? 1 : 0);
-      container.m_pPage->SetDataById(0, m_hResModule, 4);
-    }
-    const WORD pages = m_pMain->pagesPerSheet;
-    SetPluginChanged(0);
-    if (container.m_pPage != nullptr) container.DoModal(m_hResModule, m_hPage);
-    InvalidateRect(m_hPage, nullptr, TRUE);
-    UpdateWindow(m_hPage);
-    delete modules;
-    if (m_pPanelDlg != nullptr && m_pPanelDlg->IsCreated()) {
-      if (pages != m_pMain->pagesPerSheet) m_pPanelDlg->RefreshView();
-      if (PluginChanged() == 1) m_pPanelDlg->UpdateProfile(0);
+    if (modules != nullptr) {
+      OpenModulePages(b, modules);
+    } else {
+      OpenWithoutPages(b);
     }
   }
   return false;
+}
+
+void CControlSetPlugins::OpenModulePages(MODULE_BUTTON& button, CApiCtrlSetCollection* modules) {
+  modules->SetUIManager(m_pCollection != nullptr ? m_pCollection->GetUIManager() : nullptr);
+  modules->SetPrinterData(m_pData);
+  PlugInContainerDlg container;
+  container.m_hOwner = m_hPage;
+  container.m_pPrinterData = m_pData;
+  container.m_pPage = modules->GetControlSet(0, 2);
+  container.m_ppModule = &button.entry->module;
+  if (container.m_pPage != nullptr) {
+    container.m_pPage->SetStateFlag(m_bDocumentSheet ? 1 : 0);
+    container.m_pPage->SetDataById(0, m_hResModule, 4);
+  }
+  const PanelValues before = PanelValuesOf(m_pData, m_pMain);
+  WriteDword(kPluginChangedValue, 0);
+  if (container.m_pPage != nullptr) container.DoModal(m_hResModule, m_hPage);
+  InvalidateRect(m_hPage, nullptr, TRUE);
+  UpdateWindow(m_hPage);
+  delete modules;
+  // The module's page may have given the job a new DEVMODE (a section added or grown).
+  if (!CachePointers()) return;
+  if (m_pPanelDlg == nullptr || !m_pPanelDlg->IsCreated()) return;
+  const PanelValues after = PanelValuesOf(m_pData, m_pMain);
+  if (after.posterLayout != before.posterLayout) m_pPanelDlg->UpdatePoster(after.posterLayout);
+  if (after.pagesPerSheet != before.pagesPerSheet) {
+    m_pPanelDlg->UpdateN_Up(after.pagesPerSheet);
+    if (!Bit(m_pMain->duplexFlags, 0)) m_pPanelDlg->UpdateDuplex(0, true);
+  }
+  if (after.scalePercent != before.scalePercent) {
+    char scaling[16];
+    std::snprintf(scaling, sizeof scaling, "%u%%", static_cast<unsigned>(after.scalePercent));
+    m_pPanelDlg->UpdateScaling(scaling);
+  }
+  m_pPanelDlg->LoadPaperSizes();
+  m_pPanelDlg->RefreshView();
+  if (after.posterLayout != before.posterLayout || after.pagesPerSheet != before.pagesPerSheet ||
+      after.scalePercent != before.scalePercent) {
+    m_pPanelDlg->ShowLayoutImage(false);
+  }
+  if (after.jobStorage != before.jobStorage) m_pPanelDlg->UpdateOverlayIcon();
+  DWORD changed = 0;
+  if (ReadDword(kPluginChangedValue, &changed) && changed == 1) m_pPanelDlg->UpdateProfile(0);
+}
+
+void CControlSetPlugins::OpenWithoutPages(MODULE_BUTTON& button) {
+  CPlugInUtil util(m_pData);
+  PLUGIN_SETTINGS_CONTEXT context{};
+  context.hOwner = m_hPage;
+  context.pszPrinterName = m_pData->GetFullPrinterName();
+  context.pDevMode = m_pData->GetDevModeW();
+  context.bSaveAllowed = m_pData->IsSaveAllowed() || m_bDocumentSheet ? 1 : 0;
+  context.pUtil = &util;
+  context.nDocumentMode = m_bDocumentSheet ? 1 : 0;
+  button.entry->module->Reserved6(&context);
+  if (!CachePointers()) return;
+  if (ModuleInfo(button.entry->module, PLUGIN_INFO_MODULE_NAME) == u"ColorOptimizer") {
+    ApplySecurityWatermarkRules();
+    if (Bit(m_pSetup->lockFlags, 18)) ApplySecurePrintDefaults(); else ApplySecurityPackageRules();
+    ApplyColorAdjustEntry();
+  }
+  m_pData->DevModeChanged();
+}
+
+bool CControlSetPlugins::ReadColorAdjustEntry(LONG index, COLOR_ADJUST_ENTRY* entry) {
+  return ::ReadColorAdjustEntry(m_pData, index, entry);
+}
+
+void CControlSetPlugins::ApplyColorAdjustEntry() {
+  if (m_pMain == nullptr || m_pMain->colorAdjustSelection == 0) return;
+  ApplySelectedColorAdjustment(m_pData, m_pMain);
 }
 
 // ---- data queries for the security modules ----

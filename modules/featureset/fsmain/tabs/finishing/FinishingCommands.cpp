@@ -109,16 +109,7 @@ bool CControlSetFinishing::PageMessage(UINT msg, WPARAM, LPARAM lParam, INT_PTR*
 
 void CControlSetFinishing::AttachTip(int pictureId, bool* attached) {
   if (m_hTip == nullptr || *attached || m_hPage == nullptr) return;
-  std::u16string text = Text(kConflictTip);
-  TTTOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = m_hPage;
-  tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(m_hPage, pictureId));
-  tool.lpszText = text.data();
-  SendMessageW(m_hTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  SendMessageW(m_hTip, TTM_SETMAXTIPWIDTH, 0, 200);
-  SendMessageW(m_hTip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 7000);
+  AddControlTip(m_hTip, pictureId, Text(kConflictTip));
   *attached = true;
 }
 

@@ -1,6 +1,8 @@
 // The Advanced page from its built template: which template a language gets, where the EMF
 // box, the client profile box and the Status Monitor button stand and whether they can be
-// used, EMF spooling against the printer's stored default, and the per-user client profile.
+// used, EMF spooling against the printer's stored default, the per-user client profile, the
+// profile update mark and the sheet's side-panel button.
+#include "CPanelDlg.h"
 #include "advanced_fixture.h"
 
 namespace advancedtest {
@@ -240,6 +242,45 @@ TEST_F(AdvancedTest, WithoutAPrinterTheSetupFails) {
   EXPECT_FALSE(page->ShowPage(host.sheet));
   page->OnSetActive();
   EXPECT_TRUE(page->OnKillActive());
+}
+
+TEST_F(AdvancedTest, TheProfileUpdateMarkIsTakenOnActivation) {
+  for (const bool readOnly : {false, true}) {
+    page.reset();
+    pd.readOnly = readOnly;
+    const DWORD one = 1;
+    ASSERT_TRUE(readOnly ? pd.SetUserReg("Qv_UpdateProfile", &one, REG_DWORD, sizeof one)
+                         : pd.SetPrinterRegData("Qv_UpdateProfile", REG_DWORD, &one, sizeof one));
+    Open();
+    DWORD value = 9;
+    DWORD size = sizeof value;
+    ASSERT_TRUE(readOnly ? pd.GetUserReg("Qv_UpdateProfile", &value, &size)
+                         : pd.GetPrinterRegData("Qv_UpdateProfile", &value, &size));
+    EXPECT_EQ(value, 0u) << (readOnly ? "per user" : "in the printer data");
+  }
+}
+
+TEST_F(AdvancedTest, TheSheetsPanelButtonShowsAndHidesThePanel) {
+  host.button = CreateWindowExW(0, u"Button", u"<", WS_CHILD | WS_VISIBLE, 0, 0, 10, 40, host.sheet, nullptr, nullptr,
+                                nullptr);
+  Open();
+  auto* panel = static_cast<CPanelDlg*>(GetPropW(host.sheet, u"pPanel"));
+  ASSERT_NE(panel, nullptr);
+  ASSERT_FALSE(panel->IsShown());
+  // A profile applied elsewhere meanwhile: showing the panel takes it into the job.
+  const DWORD one = 1;
+  ASSERT_TRUE(pd.SetPrinterRegData("Qv_UpdateProfile", REG_DWORD, &one, sizeof one));
+  const char16_t office[] = u"Office";
+  ASSERT_TRUE(pd.SetPrinterRegData("Qv_CurrProfileName", REG_SZ, office, sizeof office));
+  EXPECT_EQ(SendMessageW(host.sheet, WM_COMMAND, 0, reinterpret_cast<LPARAM>(host.button)), 1);
+  EXPECT_TRUE(panel->IsShown());
+  EXPECT_STREQ(m()->profileName, "Office");
+  EXPECT_TRUE(panel->ProfileApplied());
+  EXPECT_EQ(SendMessageW(host.sheet, WM_COMMAND, 0, reinterpret_cast<LPARAM>(host.button)), 1);
+  EXPECT_FALSE(panel->IsShown());
+  EXPECT_TRUE(page->OnKillActive());
+  EXPECT_EQ(SendMessageW(host.sheet, WM_COMMAND, 0, reinterpret_cast<LPARAM>(host.button)), 0)
+      << "once the page is left the sheet's own procedure answers again";
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class Module : public CApiPlugInModule_110 {
   }
   HBITMAP LoadBitmap() override { return nullptr; }
   void SetContext(int, void*) override {}
-  int Reserved6() override { return 0; }
+  int Reserved6(PLUGIN_SETTINGS_CONTEXT*) override { return 0; }
   bool GetDataInfo(PLUGIN_DATA_INFO*) override { return false; }
   void* GetPicture(LONG, LONG) override { return nullptr; }
 };
