@@ -6,47 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "FavoritesStore.h"
 #include "check_fixture.h"
+#include "favorites_trees.h"
 #include "platform/registry.h"
 
 namespace {
 
-using favorites::FavoriteNode;
-using favorites::FavoriteTree;
-
-std::u16string Record(const std::u16string& nick, const std::u16string& model, const std::u16string& ip = u"10.0.0.1") {
-  return u"<NickName>" + nick + u"</NickName><Model>" + model + u"</Model><IP>" + ip +
-         u"</IP><Host>h</Host><Contact></Contact><Location>L</Location><Serial>S1</Serial><Type>Duplex</Type>";
-}
-
-FavoriteNode Printer(const std::u16string& nick, const std::u16string& model = u"QW 7655C") {
-  return favorites::MakePrinter(Record(nick, model));
-}
-
-FavoriteNode Folder(const std::u16string& name, std::vector<FavoriteNode> printers = {}) {
-  FavoriteNode f;
-  f.folder = true;
-  f.label = name;
-  f.printers = std::move(printers);
-  return f;
-}
-
-// The shape of a tree: "[Folder: a b] c" for comparisons that read well in a failure.
-std::string Shape(const FavoriteTree& tree) {
-  std::string out;
-  for (const FavoriteNode& n : tree) {
-    if (!out.empty()) out += ' ';
-    if (!n.folder) {
-      out += qv::Utf8FromU16(n.label);
-      continue;
-    }
-    out += "[" + qv::Utf8FromU16(n.label) + ":";
-    for (const FavoriteNode& p : n.printers) out += " " + qv::Utf8FromU16(p.label);
-    out += "]";
-  }
-  return out;
-}
+using namespace favoritestest;
 
 class FavoritesStoreTest : public checktest::CheckTest {
  protected:
