@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "CFavoritePrintersPage.h"
+#include "CSelectorAboutDlg.h"
 #include "RecentPrinterList.h"
 #include "platform/dialog.h"
 
@@ -102,5 +103,10 @@ void OpenSelectorAbout(HWND owner, HINSTANCE module, CApiPrinterData* pd) {
     std::lock_guard g(g_lock);
     about = g_about;
   }
-  if (about) about(owner, module, pd, 0);
+  if (about) {
+    about(owner, module, pd, 0);
+    return;
+  }
+  CSelectorAboutDlg box;
+  box.DoModal(owner, module, pd, 0);
 }

@@ -71,6 +71,6 @@ std::unique_ptr<ISelectorRecentPage> MakeRecentPage();
 
 // The selector's About box: owner, resource module, printer data, and 0.
 using SelectorAboutBox = std::function<void(HWND owner, HINSTANCE module, CApiPrinterData* pd, int flag)>;
-// Empty: About opens nothing.
+// Empty: the selector's own About box (CSelectorAboutDlg).
 void SetSelectorAboutBox(SelectorAboutBox about);
 void OpenSelectorAbout(HWND owner, HINSTANCE module, CApiPrinterData* pd);
