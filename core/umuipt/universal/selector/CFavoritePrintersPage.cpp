@@ -139,8 +139,12 @@ void CFavoritePrintersPage::Show(const WCHAR* readCommunity, const WCHAR* writeC
     DialogUtil::DisableControl(m_hSelector, IDOK);
   }
   if (selection == m_hRoot) DialogUtil::DisableControl(m_hWnd, kDelete);
-  SetFocus(m_hTree);
-  ShowWindow(m_hWnd, SW_SHOWNORMAL);
+  // The selector shows its page again on every repaint of its column: the focus goes to the
+  // tree only when the page comes into view, so a repaint ends no label edit.
+  if (!IsWindowVisible(m_hWnd)) {
+    ShowWindow(m_hWnd, SW_SHOWNORMAL);
+    SetFocus(m_hTree);
+  }
 }
 
 void CFavoritePrintersPage::Hide() {

@@ -183,8 +183,11 @@ TEST_F(FavoritesPageTest, NewFolderTakesTheFirstFreeNameAndItsRenamesFollowTheRu
     Store({Folder(u"New Folder"), Folder(u"new folder (1)"), Folder(u"Office"), Printer(u"p")});
     std::u16string label;
     bool buttonsOffWhileEditing = false, buttonsBack = false;
-    OnFavorites([&](HWND, CFavoritePrintersPage& page) {
-      ui::PressButton(GetDlgItem(page.Window(), CFavoritePrintersPage::kNewFolder));
+    OnFavorites([&](HWND dialog, CFavoritePrintersPage& page) {
+      ui::Click(GetDlgItem(page.Window(), CFavoritePrintersPage::kNewFolder));
+      // A repaint of the selector shows its page again: the edit stays open.
+      RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      ui::Pump();
       EXPECT_EQ(LabelOf(page, Item(page, u"New Folder (2)")), u"New Folder (2)") << c.why;
       buttonsOffWhileEditing = !Enabled(page.Window(), CFavoritePrintersPage::kNewFolder) &&
                                !Enabled(page.Window(), CFavoritePrintersPage::kDelete);
@@ -289,6 +292,8 @@ TEST_F(FavoritesPageTest, OkFollowsTheSelectionAndShowsTheStoredDetails) {
   std::u16string ipLine, statusLine = u"?";
   OnFavorites([&](HWND dialog, CFavoritePrintersPage& page) {
     okOnRoot = Enabled(dialog, IDOK);
+    EXPECT_TRUE(ui::IsShown(GetDlgItem(page.Window(), CFavoritePrintersPage::kNewFolder)));
+    EXPECT_TRUE(Enabled(page.Window(), CFavoritePrintersPage::kNewFolder));
     deleteOnRoot = Enabled(page.Window(), CFavoritePrintersPage::kDelete);
     SelectItem(page, Item(page, u"A"));
     okOnFolder = Enabled(dialog, IDOK);
