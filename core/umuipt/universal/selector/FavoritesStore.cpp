@@ -192,7 +192,12 @@ LoadResult LoadFavoriteTree(const std::u16string& keyPath) {
   for (DWORD i = 0;; ++i) {
     WCHAR name[kSubKeyChars + 1] = {};
     DWORD cch = kSubKeyChars;
-    if (RegEnumKeyExW(favorites.get(), i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    const LSTATUS listed = RegEnumKeyExW(favorites.get(), i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+    if (listed != ERROR_SUCCESS) {
+      // A name too long to read ends the list early: what follows it was not read either.
+      if (listed != ERROR_NO_MORE_ITEMS) result.complete = false;
+      break;
+    }
     Key sub;
     if (!sub.Open(favorites.get(), name, KEY_READ)) {
       result.complete = false;
