@@ -4,6 +4,7 @@
 // closes. The texts of the page's names are the English ones; every other text is its number.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -99,7 +100,7 @@ class FavoritesPageTest : public SelectorTest {
   // The middle of an item's label in the tree's client coordinates.
   static POINT Middle(const CFavoritePrintersPage& page, HTREEITEM item) {
     RECT r{};
-    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    std::memcpy(&r, &item, sizeof item);  // the item goes in where the rectangle comes out
     EXPECT_TRUE(SendMessageW(page.Tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }

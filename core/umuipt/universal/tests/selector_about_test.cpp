@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CSelectorAboutDlg.h"
+#include "CSelectorHelp.h"
 #include "selector_fixture.h"
 #include "platform/controls.h"
 #include "platform/registry.h"
@@ -164,6 +165,22 @@ TEST_F(AboutTest, EitherSourceMakesAPreRelease) {
     EXPECT_EQ(version, c.version) << c.why;
     EXPECT_EQ(pre, c.version == 2000) << c.why;
   }
+}
+
+TEST_F(AboutTest, F1OnOkOpensTheBoxTopic) {
+  CSelectorAboutDlg box;
+  std::vector<qv::platform::HelpRequest> help;
+  Open(box, [&](HWND dialog) {
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    info.iCtrlId = IDOK;
+    info.hItemHandle = GetDlgItem(dialog, IDOK);
+    SendMessageW(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    help = qv::platform::HelpRequests();
+    ui::PressButton(GetDlgItem(dialog, IDOK));
+  });
+  ASSERT_EQ(help.size(), 1u) << "OK is not left without help";
+  EXPECT_EQ(qv::Utf8FromU16(help[0].topic), CSelectorHelp::TopicFor(0, kHelpAbout));
 }
 
 TEST_F(AboutTest, TheSelectorOpensItsOwnBoxWhenNoOtherIsSet) {
