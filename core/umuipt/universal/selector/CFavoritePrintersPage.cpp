@@ -10,7 +10,6 @@
 #include "Reachability.h"
 #include "RecentPrinterList.h"
 #include "ui/DialogUtil.h"
-#include "platform/basics.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/gdi_text.h"
@@ -285,20 +284,13 @@ void CFavoritePrintersPage::OnInitDialog(HWND hDlg) {
 }
 
 void CFavoritePrintersPage::MakeTreeFont() {
-  DialogUtil util(m_pPrinterData, m_state.codePage);
-  DIALOG_FONT choice{};
-  util.PickDialogFont(&choice);
-  int points = choice.pointSize;
+  // Larger than the dialog's own on Vista and later; the Asian languages larger still.
+  int points = 0;
   if (DialogUtil::IsVistaOrLater()) {
     const WORD type = m_state.uiLanguage & 0xFF;
     points = (type == 17 || type == 18 || type == 192 || type == 193) ? 11 : 10;
   }
-  HDC screen = GetDC(m_hWnd);
-  const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen != nullptr) ReleaseDC(m_hWnd, screen);
-  m_hTreeFont = CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                            static_cast<DWORD>(choice.charSet), OUT_TT_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY,
-                            DEFAULT_PITCH, choice.szFace);
+  m_hTreeFont = selector::CreateDialogFont(m_pPrinterData, m_state.codePage, m_hWnd, points);
 }
 
 void CFavoritePrintersPage::MakeImageList() {
@@ -562,16 +554,8 @@ void CFavoritePrintersPage::OnSelectionChanged(HTREEITEM item) {
   m_panel->Clear(m_hWnd);
   const std::u16string* record = item != nullptr && Image(item) == kPrinterImage ? RecordOf(item) : nullptr;
   if (record != nullptr) {
-    DeviceDetails d;
-    d.model = ReadPrinterRecordField(*record, u"Model");
-    d.ipAddress = ReadPrinterRecordField(*record, u"IP");
-    d.hostName = ReadPrinterRecordField(*record, u"Host");
-    d.contact = ReadPrinterRecordField(*record, u"Contact");
-    d.location = ReadPrinterRecordField(*record, u"Location");
-    d.serial = ReadPrinterRecordField(*record, u"Serial");
-    d.type = ReadPrinterRecordField(*record, u"Type");
-    d.status = u"NA";
-    m_selected = d;
+    m_selected = favorites::RecordDetails(*record);
+    m_selected.status = u"NA";
     m_panel->Show(m_hWnd, m_selected, m_state.mirrored, 7);
     DialogUtil::EnableControl(m_hSelector, IDOK);
   } else {

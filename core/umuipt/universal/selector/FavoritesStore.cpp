@@ -90,6 +90,22 @@ void ReadPrinters(HKEY key, std::vector<FavoriteNode>* into) {
 
 std::u16string Child(const std::u16string& path, const std::u16string& name) { return path + u"\\" + name; }
 
+// The names of the key's sub-keys in the registry's order; `complete` false when the listing
+// ended on an error (a name too long to read) rather than at its end.
+std::vector<std::u16string> SubKeyNames(HKEY key, bool* complete) {
+  std::vector<std::u16string> names;
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[kSubKeyChars + 1] = {};
+    DWORD cch = kSubKeyChars;
+    const LSTATUS listed = RegEnumKeyExW(key, i, name, &cch, nullptr, nullptr, nullptr, nullptr);
+    if (listed != ERROR_SUCCESS) {
+      if (listed != ERROR_NO_MORE_ITEMS) *complete = false;
+      return names;
+    }
+    names.emplace_back(name);
+  }
+}
+
 LSTATUS SetText(const ValueSetter& set, HKEY key, const std::u16string& name, const std::u16string& text) {
   return set(key, name.c_str(), REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
              static_cast<DWORD>((text.size() + 1) * sizeof(char16_t)));
@@ -162,16 +178,20 @@ std::u16string PrinterLabel(std::u16string_view record) {
   return label.empty() ? ReadPrinterRecordField(record, u"Model") : label;
 }
 
-std::u16string BuildRecordText(std::u16string_view label, std::u16string_view storedRecord) {
+DeviceDetails RecordDetails(std::u16string_view record) {
   DeviceDetails d;
-  d.model = ReadPrinterRecordField(storedRecord, u"Model");
-  d.ipAddress = ReadPrinterRecordField(storedRecord, u"IP");
-  d.hostName = ReadPrinterRecordField(storedRecord, u"Host");
-  d.contact = ReadPrinterRecordField(storedRecord, u"Contact");
-  d.location = ReadPrinterRecordField(storedRecord, u"Location");
-  d.serial = ReadPrinterRecordField(storedRecord, u"Serial");
-  d.type = ReadPrinterRecordField(storedRecord, u"Type");
-  return FormatPrinterRecord(label, d);
+  d.model = ReadPrinterRecordField(record, u"Model");
+  d.ipAddress = ReadPrinterRecordField(record, u"IP");
+  d.hostName = ReadPrinterRecordField(record, u"Host");
+  d.contact = ReadPrinterRecordField(record, u"Contact");
+  d.location = ReadPrinterRecordField(record, u"Location");
+  d.serial = ReadPrinterRecordField(record, u"Serial");
+  d.type = ReadPrinterRecordField(record, u"Type");
+  return d;
+}
+
+std::u16string BuildRecordText(std::u16string_view label, std::u16string_view storedRecord) {
+  return FormatPrinterRecord(label, RecordDetails(storedRecord));
 }
 
 FavoriteNode MakePrinter(std::u16string_view record) {
@@ -189,15 +209,7 @@ LoadResult LoadFavoriteTree(const std::u16string& keyPath) {
     made.Create(HKEY_CURRENT_USER, keyPath);
     return result;
   }
-  for (DWORD i = 0;; ++i) {
-    WCHAR name[kSubKeyChars + 1] = {};
-    DWORD cch = kSubKeyChars;
-    const LSTATUS listed = RegEnumKeyExW(favorites.get(), i, name, &cch, nullptr, nullptr, nullptr, nullptr);
-    if (listed != ERROR_SUCCESS) {
-      // A name too long to read ends the list early: what follows it was not read either.
-      if (listed != ERROR_NO_MORE_ITEMS) result.complete = false;
-      break;
-    }
+  for (const std::u16string& name : SubKeyNames(favorites.get(), &result.complete)) {
     Key sub;
     if (!sub.Open(favorites.get(), name, KEY_READ)) {
       result.complete = false;
@@ -262,17 +274,11 @@ bool SaveFavoriteTree(const std::u16string& keyPath, const FavoriteTree& tree, c
   }
   if (!ok) return false;
   // Last: the keys the tree no longer holds (sub-key names compare as the registry does).
-  std::vector<std::u16string> stale;
-  for (DWORD i = 0;; ++i) {
-    WCHAR name[kSubKeyChars + 1] = {};
-    DWORD cch = kSubKeyChars;
-    if (RegEnumKeyExW(favorites.get(), i, name, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    const bool kept = std::any_of(written.begin(), written.end(), [&](const std::u16string& w) {
-      return qv::EqualsIgnoreCase(w, std::u16string_view(name));
-    });
-    if (!kept) stale.emplace_back(name);
-  }
-  for (const std::u16string& name : stale) {
+  bool listed = true;
+  for (const std::u16string& name : SubKeyNames(favorites.get(), &listed)) {
+    const bool kept = std::any_of(written.begin(), written.end(),
+                                  [&](const std::u16string& w) { return qv::EqualsIgnoreCase(w, name); });
+    if (kept) continue;
     RegDeleteTreeW(favorites.get(), name.c_str());
     RegDeleteKeyW(favorites.get(), name.c_str());
   }

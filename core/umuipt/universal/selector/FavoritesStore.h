@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "CApiPrinterData.h"
+#include "DeviceDetails.h"
 #include "platform/registry.h"
 #include "platform/types.h"
 
@@ -50,6 +51,8 @@ std::u16string FavoritesKeyPath(CApiPrinterData* pd, UINT codePage);
 std::u16string FolderKeyName(int number);
 std::u16string PrinterValueName(int number);
 
+// The seven stored fields of a record (status empty).
+DeviceDetails RecordDetails(std::u16string_view record);
 // A printer's label: its NickName, else its Model.
 std::u16string PrinterLabel(std::u16string_view record);
 // The text stored for a printer: its stored fields with the label as NickName.

@@ -60,14 +60,14 @@ bool IsMirroredLanguage(WORD language) {
   return primary == 1 || primary == 13;
 }
 
-HFONT CreateDialogFont(CApiPrinterData* pd, UINT codePage, HWND hWnd) {
+HFONT CreateDialogFont(CApiPrinterData* pd, UINT codePage, HWND hWnd, int points) {
   DialogUtil util(pd, codePage);
   DIALOG_FONT choice{};
   util.PickDialogFont(&choice);
   HDC screen = GetDC(hWnd);
   const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen != nullptr) ReleaseDC(hWnd, screen);
-  return CreateFontW(-MulDiv(choice.pointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+  return CreateFontW(-MulDiv(points != 0 ? points : choice.pointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                      static_cast<DWORD>(choice.charSet), OUT_TT_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY, DEFAULT_PITCH,
                      choice.szFace);
 }

@@ -34,8 +34,8 @@ UINT SelectorTextCodePage();
 // Arabic (1) and Hebrew (13) by the language's low byte.
 bool IsMirroredLanguage(WORD language);
 // The dialog font of the printer data's UI language at the screen's resolution (null when it
-// cannot be made). The caller owns it.
-HFONT CreateDialogFont(CApiPrinterData* pd, UINT codePage, HWND hWnd);
+// cannot be made), in `points` when not 0, else in the language's own size. The caller owns it.
+HFONT CreateDialogFont(CApiPrinterData* pd, UINT codePage, HWND hWnd, int points = 0);
 // A tooltip window owned by the window, shown whether or not it is active.
 HWND CreateToolTip(HWND owner, HINSTANCE module);
 // One tool: the control, watched by the tooltip, with its text (or LPSTR_TEXTCALLBACKW: the
