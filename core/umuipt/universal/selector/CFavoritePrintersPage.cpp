@@ -112,15 +112,8 @@ bool CFavoritePrintersPage::Create(HWND hSelector, HINSTANCE module, CApiPrinter
   m_mode = mode;
   m_panel = std::make_unique<DeviceInfoPanel>(pd);
   g_current.store(this);
-  const int id = m_state.SelectDialogTemplate(selector::kFavoritesTemplates);
-  HWND page = CreateDialogParamW(module, MAKEINTRESOURCEW(static_cast<WORD>(id)), hSelector, &DialogProc,
-                                 reinterpret_cast<LPARAM>(this));
-  if (page == nullptr) return false;
-  RECT area{};
-  if (DialogUtil::GetControlRect(hSelector, kPageArea, &area)) {
-    MoveWindow(page, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
-  }
-  return true;
+  return selector::CreateSelectorPage(m_state, selector::kFavoritesTemplates, hSelector, &DialogProc,
+                                      reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
 void CFavoritePrintersPage::Show(const WCHAR* readCommunity, const WCHAR* writeCommunity) {

@@ -88,6 +88,18 @@ void AddControlTool(HWND tip, HWND owner, HWND control, HINSTANCE module, LPWSTR
   SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+HWND CreateSelectorPage(SelectorDialogState& state, const TemplateSet& set, HWND hSelector, DLGPROC proc, LPARAM param) {
+  constexpr int kPageArea = 1044;
+  const int id = state.SelectDialogTemplate(set);
+  HWND page = CreateDialogParamW(state.module, MAKEINTRESOURCEW(static_cast<WORD>(id)), hSelector, proc, param);
+  if (page == nullptr) return nullptr;
+  RECT area{};
+  if (DialogUtil::GetControlRect(hSelector, kPageArea, &area)) {
+    MoveWindow(page, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+  }
+  return page;
+}
+
 int SelectorDialogState::SelectDialogTemplate(const TemplateSet& set) {
   uiLanguage = printerData != nullptr ? printerData->GetUserLanguage() : 0;
   mirrored = IsMirroredLanguage(uiLanguage);
