@@ -370,6 +370,27 @@ TEST_F(FavoritesPageTest, CancelSavesTheTreeAndCommitsNothingOkCommitsTheSelecte
   EXPECT_EQ(recent.Entries().front().model, u"QW 9");
 }
 
+TEST_F(FavoritesPageTest, TheLanguageChoosesTheMirroredTemplateAndTheJapaneseWidening) {
+  struct Case {
+    WORD language;
+    bool treeRightOfButtons;
+    int extraWidth;  // of New Folder, over the English one
+    const char* why;
+  } cases[] = {{0x0409, false, 0, "English"}, {0x040D, true, 0, "Hebrew: mirrored"}, {0x0411, false, 20, "Japanese"}};
+  LONG englishWidth = 0;
+  for (const Case& c : cases) {
+    pd_->language = c.language;
+    RECT tree{}, button{};
+    OnFavorites([&](HWND, CFavoritePrintersPage& page) {
+      tree = ui::ScreenRectOf(page.Tree());
+      button = ui::ScreenRectOf(GetDlgItem(page.Window(), CFavoritePrintersPage::kNewFolder));
+    });
+    EXPECT_EQ(tree.left > button.left, c.treeRightOfButtons) << c.why;
+    if (c.language == 0x0409) englishWidth = button.right - button.left;
+    EXPECT_EQ(button.right - button.left - englishWidth, c.extraWidth) << c.why;
+  }
+}
+
 TEST_F(FavoritesPageTest, PureNameRules) {
   const struct {
     const char16_t* text;
