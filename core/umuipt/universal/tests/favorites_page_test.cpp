@@ -104,12 +104,8 @@ class FavoritesPageTest : public SelectorTest {
     EXPECT_TRUE(SendMessageW(page.Tree(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
-  // What the tree's drag sends: the begin-drag notification, the pointer's moves over the page
-  // (captured) and the release. `over` null: released below every item.
-  static void Drag(const CFavoritePrintersPage& page, HTREEITEM item, HTREEITEM over) {
-    for (HTREEITEM shown : {item, over}) {
-      if (shown != nullptr) SendMessageW(page.Tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(shown));
-    }
+  // The tree's begin-drag notification for the item.
+  static void StartDrag(const CFavoritePrintersPage& page, HTREEITEM item) {
     NMTREEVIEWW n{};
     n.hdr.hwndFrom = page.Tree();
     n.hdr.idFrom = CFavoritePrintersPage::kTree;
@@ -119,6 +115,14 @@ class FavoritesPageTest : public SelectorTest {
     n.itemNew.hItem = item;
     n.ptDrag = Middle(page, item);
     SendMessageW(page.Window(), WM_NOTIFY, CFavoritePrintersPage::kTree, reinterpret_cast<LPARAM>(&n));
+  }
+  // What the tree's drag sends: the begin-drag notification, the pointer's moves over the page
+  // (captured) and the release. `over` null: released below every item.
+  static void Drag(const CFavoritePrintersPage& page, HTREEITEM item, HTREEITEM over) {
+    for (HTREEITEM shown : {item, over}) {
+      if (shown != nullptr) SendMessageW(page.Tree(), TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(shown));
+    }
+    StartDrag(page, item);
     POINT at{};
     if (over != nullptr) {
       at = Middle(page, over);
@@ -273,6 +277,38 @@ TEST_F(FavoritesPageTest, DragAndDropMovesPrintersBetweenFoldersOnly) {
       EXPECT_EQ(selected, c.selected) << c.why;
     }
   }
+}
+
+TEST_F(FavoritesPageTest, HeldNearTheTreesBottomTheDragScrollsEveryOtherTick) {
+  FavoriteTree tree = {Folder(u"A", {Printer(u"p")})};
+  for (int i = 1; i <= 40; ++i) tree.push_back(Printer(u"r" + qv::U16FromUtf8(std::to_string(i))));
+  Store(tree);
+  HTREEITEM firstBefore = nullptr, afterOne = nullptr, afterTwo = nullptr, afterOther = nullptr;
+  bool targetSet = false;
+  OnFavorites([&](HWND, CFavoritePrintersPage& page) {
+    SendMessageW(page.Tree(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(Item(page, u"A")));
+    auto first = [&] { return reinterpret_cast<HTREEITEM>(SendMessageW(page.Tree(), TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)); };
+    firstBefore = first();
+    StartDrag(page, Item(page, u"A/p"));
+    RECT c{};
+    GetClientRect(page.Tree(), &c);
+    PointerAt(page.Tree(), POINT{c.right / 2, c.bottom - 10});
+    SendMessageW(page.Window(), WM_TIMER, CFavoritePrintersPage::kDragTimer, 0);
+    afterOne = first();
+    SendMessageW(page.Window(), WM_TIMER, CFavoritePrintersPage::kDragTimer, 0);
+    afterTwo = first();
+    SendMessageW(page.Window(), WM_TIMER, 7, 0);
+    SendMessageW(page.Window(), WM_TIMER, 7, 0);
+    afterOther = first();
+    targetSet = SendMessageW(page.Tree(), TVM_GETNEXTITEM, TVGN_DROPHILITE, 0) != 0;
+    SendMessageW(page.Window(), WM_LBUTTONUP, 0, 0);
+    ui::Pump();
+  });
+  EXPECT_EQ(afterOne, firstBefore) << "the first tick does nothing";
+  EXPECT_NE(afterTwo, firstBefore) << "the second scrolls one line";
+  EXPECT_EQ(afterOther, afterTwo) << "other timers are not the drag's";
+  EXPECT_TRUE(targetSet) << "the item now at the bottom is the drop target";
+  EXPECT_EQ(Stored().substr(0, 5), "[A:] ") << "released there: into the root";
 }
 
 TEST_F(FavoritesPageTest, ADropOntoALabelAlreadyThereIsRefusedAndTheNameStays) {
