@@ -16,8 +16,6 @@ constexpr char16_t kFolderNameValue[] = u"FolderName";
 constexpr char16_t kTotalValue[] = u"Total";
 constexpr char16_t kRootKey[] = u"Default";
 constexpr char16_t kHandOverKey[] = u"\\Default\\Unorganized";
-// "FolderName" is read into 520 bytes, its terminator included.
-constexpr DWORD kFolderNameBytes = 520;
 // A stored record larger than this is not a printer of ours; it is left unread.
 constexpr DWORD kMaxRecordBytes = 64 * 1024;
 constexpr size_t kSubKeyChars = 520;
@@ -216,7 +214,9 @@ LoadResult LoadFavoriteTree(const std::u16string& keyPath) {
       break;
     }
     std::u16string folderName;
-    if (!ReadText(sub.get(), kFolderNameValue, kFolderNameBytes, &folderName)) continue;
+    if (!ReadText(sub.get(), kFolderNameValue, kMaxRecordBytes, &folderName)) continue;
+    // A name longer than a label can be is cut, not dropped with the folder's printers.
+    if (folderName.size() > kMaxNameChars) folderName.resize(kMaxNameChars);
     if (folderName == kRootFolderName) {
       ReadPrinters(sub.get(), &result.tree);
     } else {

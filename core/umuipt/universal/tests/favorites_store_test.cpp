@@ -139,7 +139,8 @@ TEST_F(FavoritesStoreTest, StoredValuesOfEveryKindLoadWithoutFailing) {
   Put(u"Default", u"001_Printer", u"<Model>bare</Model>");
   const favorites::LoadResult loaded = favorites::LoadFavoriteTree(path_);
   EXPECT_TRUE(loaded.complete);
-  EXPECT_EQ(Shape(loaded.tree), "[Gaps: one four] [Zero:] [Negative:] [No total:] bare");
+  EXPECT_EQ(Shape(loaded.tree), "[Gaps: one four] [Zero:] [Negative:] [No total:] [" + std::string(259, 'x') + ":] bare")
+      << "a name too long is cut to 259 characters, the folder kept";
 }
 
 TEST_F(FavoritesStoreTest, AMissingKeyIsCreatedAndLoadsAsTheRootAlone) {
