@@ -349,7 +349,8 @@ TEST_F(FavoritesPageTest, OkFollowsTheSelectionAndShowsTheStoredDetails) {
 
 TEST_F(FavoritesPageTest, DeleteTakesAFolderWithItsPrintersButNeverTheRoot) {
   Store({Folder(u"A", {Printer(u"a1")}), Folder(u"B"), Printer(u"r")});
-  OnFavorites([&](HWND, CFavoritePrintersPage& page) {
+  bool stillOpen = false;
+  OnFavorites([&](HWND dialog, CFavoritePrintersPage& page) {
     SelectItem(page, page.Root());
     ui::Focus(page.Tree());
     ui::PressKey(VK_DELETE);
@@ -358,8 +359,14 @@ TEST_F(FavoritesPageTest, DeleteTakesAFolderWithItsPrintersButNeverTheRoot) {
     SelectItem(page, Item(page, u"r"));
     ui::Focus(page.Tree());
     ui::PressKey(VK_DELETE);
+    // Enter on the button is the button's, not the selector's OK.
+    SelectItem(page, Item(page, u"B"));
+    ui::Focus(GetDlgItem(page.Window(), CFavoritePrintersPage::kDelete));
+    ui::PressKey(VK_RETURN);
+    stillOpen = IsWindowVisible(dialog) != FALSE;
   });
-  EXPECT_EQ(Stored(), "[B:]");
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(Stored(), "");
 }
 
 TEST_F(FavoritesPageTest, AddFavoriteMakesTheLabelUniqueAmongTheRootsPrinters) {
