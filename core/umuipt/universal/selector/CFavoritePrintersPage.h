@@ -59,7 +59,6 @@ class CFavoritePrintersPage : public ISelectorFavoritesPage {
   static constexpr int kNewFolder = 1045;
   static constexpr int kDelete = 1044;
   static constexpr int kInformation = 1021;
-  static constexpr int kPageArea = 1044;  // of the selector
   static constexpr int kFolderImage = 0;
   static constexpr int kPrinterImage = 1;
   static constexpr int kLabelLimit = 64;
