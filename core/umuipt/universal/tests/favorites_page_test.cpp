@@ -386,15 +386,9 @@ TEST_F(FavoritesPageTest, CancelSavesTheTreeAndCommitsNothingOkCommitsTheSelecte
     SelectItem(page, Item(page, u"A/p"));
     ui::PressButton(GetDlgItem(page.Window(), CFavoritePrintersPage::kNewFolder));
     Rename(page, nullptr, u"Kept", VK_RETURN);
-    HKEY key = nullptr;
     const std::u16string handOver = path_ + u"\\Default\\Unorganized";
-    RegCreateKeyExW(HKEY_CURRENT_USER, handOver.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-    const std::u16string record = Record(u"handed", u"M");
-    RegSetValueExW(key, u"001_Printer", 0, REG_SZ, reinterpret_cast<const BYTE*>(record.c_str()),
-                   static_cast<DWORD>((record.size() + 1) * 2));
-    const DWORD one = 1;
-    RegSetValueExW(key, u"Total", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
-    RegCloseKey(key);
+    PutText(handOver, u"001_Printer", Record(u"handed", u"M"));
+    PutTotal(handOver, 1);
     ui::PressButton(GetDlgItem(dialog, IDCANCEL));
   });
   EXPECT_EQ(cancelled, kSelectorCancelled);

@@ -25,23 +25,10 @@ class FavoritesStoreTest : public checktest::CheckTest {
 
   // Values of a key below the favourites key ("" the key itself), written as a person would.
   void Put(const std::u16string& sub, const std::u16string& name, const std::u16string& text) {
-    HKEY key = Create(sub);
-    RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                   static_cast<DWORD>((text.size() + 1) * 2));
-    RegCloseKey(key);
+    PutText(Below(sub), name, text);
   }
-  void PutTotal(const std::u16string& sub, DWORD total) {
-    HKEY key = Create(sub);
-    RegSetValueExW(key, u"Total", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&total), sizeof total);
-    RegCloseKey(key);
-  }
-  HKEY Create(const std::u16string& sub) {
-    HKEY key = nullptr;
-    const std::u16string p = sub.empty() ? path_ : path_ + u"\\" + sub;
-    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, p.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    return key;
-  }
+  void PutTotal(const std::u16string& sub, DWORD total) { favoritestest::PutTotal(Below(sub), total); }
+  std::u16string Below(const std::u16string& sub) const { return sub.empty() ? path_ : path_ + u"\\" + sub; }
   bool Exists(const std::u16string& sub) {
     HKEY key = nullptr;
     const std::u16string p = sub.empty() ? path_ : path_ + u"\\" + sub;
