@@ -39,6 +39,7 @@ struct TreeData : WindowData {
   HIMAGELIST normal = nullptr, stateList = nullptr;
   COLORREF bk = CLR_DEFAULT, text = CLR_DEFAULT;
   HWND edit = nullptr;
+  HWND ending = nullptr;  // the edit while the parent hears that editing ended
   TreeItem* editing = nullptr;
   bool pressed = false, dragging = false;
   POINT pressAt{};
@@ -543,20 +544,26 @@ HWND BeginEdit(HWND hwnd, TreeData& d, TreeItem* t) {
   n.item.pszText = text.data();
   n.item.lParam = t->param;
   n.item.state = t->state;
-  if (Notify(hwnd, TVN_BEGINLABELEDITW, &n.hdr) || !Valid(d, t)) return nullptr;
-  EnsureVisible(hwnd, d, t);
-  const Parts p = PartsOf(hwnd, d, t, IndexOf(d, t));
-  RECT c;
-  GetClientRect(hwnd, &c);
-  HWND edit = CreateWindowExW(0, u"Edit", text.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, p.label.left,
-                              p.label.top, std::max<LONG>(p.label.right - p.label.left + 40, 60), p.label.bottom - p.label.top,
-                              hwnd, nullptr, nullptr, nullptr);
+  // As on Windows the edit exists, hidden, while the parent is asked: TVM_GETEDITCONTROL then
+  // gives it, for a limit or a subclass of the parent's own.
+  HWND edit = CreateWindowExW(0, u"Edit", text.c_str(), WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 60, 16, hwnd,
+                              nullptr, nullptr, nullptr);
   if (!edit) return nullptr;
   SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont(hwnd)), FALSE);
-  SetPropW(edit, kEditOldProc, reinterpret_cast<HANDLE>(GetWindowLongPtrW(edit, GWLP_WNDPROC)));
-  SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditLabelProc));
   d.edit = edit;
   d.editing = t;
+  if (Notify(hwnd, TVN_BEGINLABELEDITW, &n.hdr) || !Valid(d, t) || d.edit != edit) {
+    if (d.edit == edit) d.edit = nullptr, d.editing = nullptr;
+    if (IsWindow(edit)) DestroyWindow(edit);
+    return nullptr;
+  }
+  EnsureVisible(hwnd, d, t);
+  const Parts p = PartsOf(hwnd, d, t, IndexOf(d, t));
+  MoveWindow(edit, p.label.left, p.label.top, std::max<LONG>(p.label.right - p.label.left + 40, 60),
+             p.label.bottom - p.label.top, FALSE);
+  ShowWindow(edit, SW_SHOW);
+  SetPropW(edit, kEditOldProc, reinterpret_cast<HANDLE>(GetWindowLongPtrW(edit, GWLP_WNDPROC)));
+  SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditLabelProc));
   SendMessageW(edit, EM_SETSEL, 0, -1);
   SetFocus(edit);
   return edit;
@@ -577,7 +584,9 @@ void EndEdit(HWND hwnd, TreeData& d, bool cancel) {
     n.item.pszText = cancel ? nullptr : buf;
     n.item.cchTextMax = MAX_PATH;
     n.item.lParam = t->param;
+    d.ending = edit;
     const LRESULT keep = Notify(hwnd, TVN_ENDLABELEDITW, &n.hdr);
+    d.ending = nullptr;
     if (keep && !cancel && Valid(d, t)) {
       t->text = FromPtr(buf);
       t->callback = false;
@@ -750,7 +759,7 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       TreeItem* t = Valid(*d, reinterpret_cast<HTREEITEM>(lParam));
       return t ? reinterpret_cast<LRESULT>(BeginEdit(hwnd, *d, t)) : 0;
     }
-    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(d->edit);
+    case TVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(d->edit ? d->edit : d->ending);
     case TVM_ENDEDITLABELNOW: {
       if (!d->edit) return FALSE;
       EndEdit(hwnd, *d, wParam != 0);

@@ -34,6 +34,8 @@ struct Seen {
   std::vector<DRAWITEMSTRUCT> draws;
   std::vector<NMTREEVIEWW> selections;
   std::vector<std::u16string> endEdits;
+  // The edit box's text as the parent reads it while it hears of the edit's start and end.
+  std::u16string boxAtBegin, boxAtEnd;
   std::vector<UINT_PTR> tipIds;
   std::vector<WPARAM> commands;
   bool answerAnsi = false;
@@ -80,7 +82,12 @@ LRESULT Host(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TVN_ENDLABELEDITW: {
       auto* n = reinterpret_cast<NMTVDISPINFOW*>(lParam);
       g.endEdits.push_back(n->item.pszText ? std::u16string(n->item.pszText) : u"(cancelled)");
+      g.boxAtEnd = ui::TextOf(reinterpret_cast<HWND>(SendMessageW(hdr->hwndFrom, TVM_GETEDITCONTROL, 0, 0)));
       return g.keepEdit;
+    }
+    case TVN_BEGINLABELEDITW: {
+      g.boxAtBegin = ui::TextOf(reinterpret_cast<HWND>(SendMessageW(hdr->hwndFrom, TVM_GETEDITCONTROL, 0, 0)));
+      return 0;
     }
     case NM_CUSTOMDRAW: {
       auto* cd = reinterpret_cast<NMTVCUSTOMDRAW*>(lParam);
@@ -541,6 +548,7 @@ TEST_F(CommonControls, TreeCallbackTextsLabelEditingAndItemColours) {
   } const edits[] = {{true, false, u"Renamed", u"Renamed"}, {false, false, u"Renamed", u"Other"}, {true, true, u"Renamed", u"(cancelled)"}};
   for (const auto& e : edits) {
     g.keepEdit = e.keep;
+    const std::u16string before = TreeText(tv, b);
     HWND edit = reinterpret_cast<HWND>(SendMessageW(tv, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(b)));
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(tv, TVM_GETEDITCONTROL, 0, 0)), edit);
@@ -549,6 +557,8 @@ TEST_F(CommonControls, TreeCallbackTextsLabelEditingAndItemColours) {
     EXPECT_FALSE(IsWindow(edit));
     ASSERT_FALSE(g.endEdits.empty());
     EXPECT_EQ(g.endEdits.back(), e.heard);
+    EXPECT_EQ(g.boxAtBegin, before) << "the edit is there, with the label, while the parent is asked";
+    EXPECT_EQ(g.boxAtEnd, e.heard == u"(cancelled)" ? u"Ignored" : e.heard) << "a cancelled edit still shows its text";
     EXPECT_EQ(TreeText(tv, b), e.want);
   }
   // Enter in the edit ends the edit as the user means it.

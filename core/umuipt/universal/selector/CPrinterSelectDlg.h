@@ -62,6 +62,7 @@ class CPrinterSelectDlg : public IPrinterSelector {
   int TemplateId() const { return m_templateId; }
   HWND Window() const { return m_hWnd; }
   CSelectorOptionsPage* OptionsPage() const { return m_pOptionsPage.get(); }
+  ISelectorFavoritesPage* FavoritesPage() const { return m_pFavoritesPage.get(); }
 
  private:
   static INT_PTR DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -88,15 +88,8 @@ bool CSelectorOptionsPage::Create(HWND hSelector, HINSTANCE module, CApiPrinterD
   m_pPrinterData = pd;
   m_mode = mode;
   g_current.store(this);
-  const int id = m_state.SelectDialogTemplate(selector::kOptionsTemplates);
-  HWND page = CreateDialogParamW(module, MAKEINTRESOURCEW(static_cast<WORD>(id)), hSelector, &DialogProc,
-                                 reinterpret_cast<LPARAM>(this));
-  if (page == nullptr) return false;
-  RECT area{};
-  if (DialogUtil::GetControlRect(hSelector, kPageArea, &area)) {
-    MoveWindow(page, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
-  }
-  return true;
+  return selector::CreateSelectorPage(m_state, selector::kOptionsTemplates, hSelector, &DialogProc,
+                                      reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
 void CSelectorOptionsPage::Show() {

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "CFavoritePrintersPage.h"
+#include "CSelectorAboutDlg.h"
 #include "RecentPrinterList.h"
 #include "platform/dialog.h"
 
@@ -16,22 +18,6 @@ SelectorAboutBox g_about;
 void EnableOk(HWND hSelector, bool enable) {
   if (HWND ok = GetDlgItem(hSelector, IDOK)) EnableWindow(ok, enable ? TRUE : FALSE);
 }
-
-class EmptyFavoritesPage : public ISelectorFavoritesPage {
- public:
-  bool Create(HWND hSelector, HINSTANCE, CApiPrinterData*, int) override {
-    m_hSelector = hSelector;
-    return true;
-  }
-  void Show(const WCHAR*, const WCHAR*) override { EnableOk(m_hSelector, false); }
-  void Hide() override {}
-  void SaveFavorites() override {}
-  void Apply(int) override {}
-  void Release() override {}
-
- private:
-  HWND m_hSelector = nullptr;
-};
 
 class EmptySearchPage : public ISelectorSearchPage {
  public:
@@ -87,7 +73,7 @@ std::unique_ptr<ISelectorFavoritesPage> MakeFavoritesPage() {
   if (f.favorites) {
     if (auto page = f.favorites()) return page;
   }
-  return std::make_unique<EmptyFavoritesPage>();
+  return std::make_unique<CFavoritePrintersPage>();
 }
 
 std::unique_ptr<ISelectorSearchPage> MakeSearchPage() {
@@ -117,5 +103,10 @@ void OpenSelectorAbout(HWND owner, HINSTANCE module, CApiPrinterData* pd) {
     std::lock_guard g(g_lock);
     about = g_about;
   }
-  if (about) about(owner, module, pd, 0);
+  if (about) {
+    about(owner, module, pd, 0);
+    return;
+  }
+  CSelectorAboutDlg box;
+  box.DoModal(owner, module, pd, 0);
 }

@@ -1,7 +1,8 @@
 // The pages the printer selector shows beside its list, as the selector calls them, and the
 // selector's About box. The Recently Used, Search Printer and Favorite Printers pages and the
-// About box are made through the factories here; until they are set, the selector shows those
-// items with an empty page (nothing chosen, nothing committed) and About opens nothing.
+// About box are made through the factories here; until they are set, the selector shows the
+// Favorite Printers page and its own About box, and the other two items with an empty page
+// (nothing chosen, nothing committed).
 //
 // Every page makes its window as a hidden child of the selector over the page area (control
 // 1044); its Show sets the selector's OK button as the page allows. Communities come wide.
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "CApiPrinterData.h"
 #include "platform/window.h"
@@ -24,6 +26,8 @@ class ISelectorFavoritesPage {
   // Commits the selected printer (after OK, while the selector window goes).
   virtual void Apply(int flag) = 0;
   virtual void Release() = 0;
+  // A printer record text from another page, added under the root. False when it was not.
+  virtual bool AddFavorite(const std::u16string& /*record*/) { return false; }
 };
 
 class ISelectorSearchPage {
@@ -67,6 +71,6 @@ std::unique_ptr<ISelectorRecentPage> MakeRecentPage();
 
 // The selector's About box: owner, resource module, printer data, and 0.
 using SelectorAboutBox = std::function<void(HWND owner, HINSTANCE module, CApiPrinterData* pd, int flag)>;
-// Empty: About opens nothing.
+// Empty: the selector's own About box (CSelectorAboutDlg).
 void SetSelectorAboutBox(SelectorAboutBox about);
 void OpenSelectorAbout(HWND owner, HINSTANCE module, CApiPrinterData* pd);

@@ -60,14 +60,14 @@ bool IsMirroredLanguage(WORD language) {
   return primary == 1 || primary == 13;
 }
 
-HFONT CreateDialogFont(CApiPrinterData* pd, UINT codePage, HWND hWnd) {
+HFONT CreateDialogFont(CApiPrinterData* pd, UINT codePage, HWND hWnd, int points) {
   DialogUtil util(pd, codePage);
   DIALOG_FONT choice{};
   util.PickDialogFont(&choice);
   HDC screen = GetDC(hWnd);
   const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen != nullptr) ReleaseDC(hWnd, screen);
-  return CreateFontW(-MulDiv(choice.pointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+  return CreateFontW(-MulDiv(points != 0 ? points : choice.pointSize, dpi, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                      static_cast<DWORD>(choice.charSet), OUT_TT_PRECIS, CLIP_EMBEDDED, PROOF_QUALITY, DEFAULT_PITCH,
                      choice.szFace);
 }
@@ -86,6 +86,18 @@ void AddControlTool(HWND tip, HWND owner, HWND control, HINSTANCE module, LPWSTR
   tool.hinst = module;
   tool.lpszText = text;
   SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+HWND CreateSelectorPage(SelectorDialogState& state, const TemplateSet& set, HWND hSelector, DLGPROC proc, LPARAM param) {
+  constexpr int kPageArea = 1044;
+  const int id = state.SelectDialogTemplate(set);
+  HWND page = CreateDialogParamW(state.module, MAKEINTRESOURCEW(static_cast<WORD>(id)), hSelector, proc, param);
+  if (page == nullptr) return nullptr;
+  RECT area{};
+  if (DialogUtil::GetControlRect(hSelector, kPageArea, &area)) {
+    MoveWindow(page, area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
+  }
+  return page;
 }
 
 int SelectorDialogState::SelectDialogTemplate(const TemplateSet& set) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "CApiPrinterData.h"
+#include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -34,8 +35,8 @@ UINT SelectorTextCodePage();
 // Arabic (1) and Hebrew (13) by the language's low byte.
 bool IsMirroredLanguage(WORD language);
 // The dialog font of the printer data's UI language at the screen's resolution (null when it
-// cannot be made). The caller owns it.
-HFONT CreateDialogFont(CApiPrinterData* pd, UINT codePage, HWND hWnd);
+// cannot be made), in `points` when not 0, else in the language's own size. The caller owns it.
+HFONT CreateDialogFont(CApiPrinterData* pd, UINT codePage, HWND hWnd, int points = 0);
 // A tooltip window owned by the window, shown whether or not it is active.
 HWND CreateToolTip(HWND owner, HINSTANCE module);
 // One tool: the control, watched by the tooltip, with its text (or LPSTR_TEXTCALLBACKW: the
@@ -100,6 +101,11 @@ class KeySubclass {
   bool m_bFocus = false;
   std::function<void()> m_action;
 };
+
+// A page of the selector: the state's template of the set, made as a hidden child of the
+// selector and moved (without repainting) onto the selector's page area (control 1044). Null
+// when the window cannot be made.
+HWND CreateSelectorPage(SelectorDialogState& state, const TemplateSet& set, HWND hSelector, DLGPROC proc, LPARAM param);
 
 // Button tooltips of a page: one tooltip window owned by the page, one tool a control (texts
 // by number, at most 259 characters), shown after 1000 ms. The tooltip window, or null.

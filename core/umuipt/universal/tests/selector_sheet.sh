@@ -3,7 +3,8 @@
 # With no recent printer it opens on Search Printer with OK off; the Options page shows the
 # stored choices (none: "only when the last printer is not available", "supported printers"),
 # turns Apply on for a change, and Cancel leaves the sheet unbuilt. Every snapshot of the
-# window and the Options page is a valid PNG.
+# window and the Options page is a valid PNG. On the Favorite Printers page OK stays off while
+# the root is selected, New Folder starts naming a folder, and its snapshots are valid PNGs too.
 # usage: selector_sheet.sh QVSHEET DRIVER_LIBRARY...
 set -u
 qvsheet=$1
@@ -52,7 +53,29 @@ has "$out" "added no pages" "the cancelled selector"
 n=$(ls "$work/shots" 2>/dev/null | wc -l)
 [ "$n" -ge 2 ] || { echo "FAIL: $n snapshots"; fail=1; }
 
+cat > "$work/favorites.txt" <<'SCRIPT'
+wait "Discover Printing System"
+# A click on the column's middle selects Options; the item above is Favorite Printers.
+click 1083
+key Up
+expect 1 enabled false
+expect 1045 text "&New Folder"
+click 1045
+expect 1045 enabled false
+type Lab
+key Return
+expect 1045 enabled true
+expect 1 enabled false
+press 2
+SCRIPT
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --device --script "$work/favorites.txt" \
+      --snapshot "$work/favshots" 2>&1)
+lacks "$out" ": line " "the favourites script"
+n=$(ls "$work/favshots" 2>/dev/null | wc -l)
+[ "$n" -ge 1 ] || { echo "FAIL: $n favourites snapshots"; fail=1; }
+
 if command -v pngcheck >/dev/null 2>&1; then
+  pngcheck -q "$work"/favshots/*.png || { echo "FAIL: pngcheck refused a favourites snapshot"; fail=1; }
   pngcheck -q "$work"/shots/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
 else
   echo "pngcheck is not installed: the snapshots are not checked"
