@@ -29,6 +29,8 @@ class CControlSetPoster : public CFeatureModuleCollection {
   const POSTER_SETTINGS& Copy() const { return copy_; }
   POSTER_SETTINGS* Bound() const { return bound_; }
   static POSTER_SETTINGS DefaultSettings();
+  // The module the page and its dialog are made from.
+  HMODULE Instance() const { return instance_; }
 
  private:
   POSTER_SETTINGS* bound_ = nullptr;
