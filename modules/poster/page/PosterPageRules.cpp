@@ -43,6 +43,7 @@ bool IsTileRangeAccepted(DWORD layout, WORD rangeMode, const char* range) {
 void ApplyPosterRules(DWORD layout, MAIN_PRIVATE_DATA* m, DEVMODEW* pDevMode) {
   if (layout == POSTER_LAYOUT_OFF) return;
   if (m != nullptr) {
+    m->flags |= MAIN_FLAG_POSTER;  // the print run tiles the pages only with this bit
     m->pagesPerSheet = 1;
     m->layoutFlags &= ~0xFu;
     m->layoutOrder = 12;

@@ -43,7 +43,7 @@ bool IsTileRangeAccepted(DWORD layout, WORD rangeMode, const char* range);
 
 // ---- the main settings a poster excludes ----
 
-// Nothing for 1 x 1; otherwise one page per sheet, zooms 100, no gutter, print size = paper
+// Nothing for 1 x 1; otherwise poster printing on (the main section's poster flag), one page per sheet, zooms 100, no gutter, print size = paper
 // size, no duplex, booklet, covers, inserts or interleaving, and a one-sided public DEVMODE.
 void ApplyPosterRules(DWORD layout, MAIN_PRIVATE_DATA* pMain, DEVMODEW* pDevMode);
 

@@ -146,6 +146,7 @@ TEST(ApplyPosterRules, OnePosterSheetPerPageWithNothingThatExcludesIt) {
   EXPECT_EQ(m.coverFlags, 0x4u);
   EXPECT_EQ(m.transparencyFlags, 0x2u);
   EXPECT_EQ(dm.dmDuplex, DMDUP_SIMPLEX);
+  EXPECT_NE(m.flags & MAIN_FLAG_POSTER, 0u);
 }
 
 TEST(ApplyPosterRules, OneByOneChangesNothing) {
