@@ -19,8 +19,9 @@ DIALOG_STYLE = 'DS_SETFONT | DS_MODALFRAME | DS_CONTEXTHELP | WS_POPUP | WS_CAPT
 
 # (class, id, text, style, x, y, width, height)
 PAGE = [
-    ('Static', 1341, '', 'SS_BLACKFRAME | ' + CHILD, 7, 7, 160, 160),
-    ('Static', 1352, '', 'SS_LEFT | ' + CHILD, 45, 172, 84, 36),
+    # The page paints the preview and the logo itself, over these two places.
+    ('Static', 1341, '', 'SS_BLACKFRAME | WS_CHILD', 7, 7, 160, 160),
+    ('Static', 1352, '', 'SS_LEFT | WS_CHILD', 45, 172, 84, 36),
     ('Static', 1074, 'Poster size:*', LABEL + CHILD, 180, 9, 199, 8),
     ('ComboBox', 1006, '', 'CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | ' + CHILD, 180, 20, 199, 80),
     ('Static', 1076, 'Print format:*', LABEL + OFF, 180, 42, 199, 8),

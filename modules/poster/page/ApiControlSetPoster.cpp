@@ -64,7 +64,7 @@ SIZE* ApiControlSetPoster::GetNominalSize(SIZE* pSize) {
 }
 
 SIZE* ApiControlSetPoster::GetPageSize(SIZE* pSize) {
-  if (hWnd_ == nullptr) CreatePage(nullptr);
+  if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
   if (hWnd_ != nullptr) {
     RECT r{};
     GetWindowRect(hWnd_, &r);

@@ -25,7 +25,9 @@ class TextPrinterData : public qv::testing::FakePrinterData {
  public:
   WORD language = 0x0409;
   std::map<WORD, std::u16string> texts;
+  BYTE baseFeatures[1024] = {};  // a grey-scale model without options
   WORD GetUserLanguage() override { return language; }
+  BYTE* GetBaseFeatures() override { return baseFeatures; }
   int GetString(WORD id, WCHAR* buffer, DWORD cch, BYTE* kind, bool, DWORD) override {
     if (kind != nullptr) *kind = 1;
     if (buffer == nullptr || cch == 0) return 0;
