@@ -53,8 +53,9 @@ bool IsEntryPageListAccepted(const PROLOG_EPILOG_ENTRY* e, BYTE pdlCode) {
   return qv::fm::IsPrintablePageList(text);
 }
 
-std::vector<std::string> EditorArguments(const char* visual, const char* editor, const std::string& path) {
-  if (path.empty() || path.size() > kMaxEditPath) return {};
+std::vector<std::string> EditorArguments(const char* visual, const char* editor, const std::string& listed,
+                                         const std::string& opened) {
+  if (listed.empty() || listed.size() > kMaxEditPath || opened.empty()) return {};
   const char* command = visual != nullptr && *visual != 0 ? visual : editor;
   std::vector<std::string> argv;
   for (const char* c = command; c != nullptr && *c != 0;) {
@@ -64,7 +65,7 @@ std::vector<std::string> EditorArguments(const char* visual, const char* editor,
     if (c > start) argv.emplace_back(start, c);
   }
   if (argv.empty()) return {};
-  argv.push_back(path);
+  argv.push_back(opened);
   return argv;
 }
 

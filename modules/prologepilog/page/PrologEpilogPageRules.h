@@ -38,9 +38,11 @@ bool IsEntryPageListAccepted(const PROLOG_EPILOG_ENTRY* pEntry, BYTE pdlCode);
 
 // The longest path Edit hands to the editor.
 inline constexpr size_t kMaxEditPath = 258;
-// The editor's argument vector for `path`: the words of $VISUAL, else of $EDITOR (split at
-// blanks, never through a shell), then the path as one argument. Empty when neither is set or
-// the path is empty or too long.
-std::vector<std::string> EditorArguments(const char* visual, const char* editor, const std::string& path);
+// The editor's argument vector for the listed path: the words of $VISUAL, else of $EDITOR
+// (split at blanks, never through a shell), then `opened` (the listed path as this machine
+// names it) as one argument. Empty when neither is set or the listed path is empty or longer
+// than kMaxEditPath.
+std::vector<std::string> EditorArguments(const char* visual, const char* editor, const std::string& listed,
+                                         const std::string& opened);
 
 }  // namespace qv::prologepilog

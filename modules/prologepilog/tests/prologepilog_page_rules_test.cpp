@@ -96,5 +96,5 @@ TEST(PrologEpilogEdit, EditorGetsThePathAsOneArgument) {
       {"vim", nullptr, std::string(258, 'p'), {"vim", std::string(258, 'p')}},
       {"vim", nullptr, std::string(259, 'p'), {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(EditorArguments(c.visual, c.editor, c.path), c.argv) << c.path.size();
+  for (const Case& c : cases) EXPECT_EQ(EditorArguments(c.visual, c.editor, c.path, c.path), c.argv) << c.path.size();
 }
