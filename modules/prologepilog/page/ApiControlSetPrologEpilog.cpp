@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "CApiCtrlSetCollection.h"
@@ -13,6 +14,7 @@
 #include "platform/commdlg.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -46,6 +48,17 @@ void Enable(HWND hWnd, int id, bool enable) {
 }
 
 bool IsPagePoint(LONG point) { return point == PROLOG_POINT_PAGE_START || point == PROLOG_POINT_PAGE_END; }
+
+// The list and the three buttons take keys of their own; each hooked control keeps its page and
+// its own procedure here, so that pages shown at once keep theirs apart.
+struct KEY_HOOK {
+  ApiControlSetPrologEpilog* page;
+  WNDPROC own;
+};
+std::map<HWND, KEY_HOOK>& KeyHooks() {
+  static std::map<HWND, KEY_HOOK> hooks;
+  return hooks;
+}
 
 }  // namespace
 
@@ -103,7 +116,8 @@ int ApiControlSetPrologEpilog::SetDataById(int id, void* pData, int qualifier) {
 void ApiControlSetPrologEpilog::SelectTemplate() {
   CApiPrinterData* pd = PrinterData();
   const DWORD user = pd != nullptr ? pd->GetUserLanguage() : 0x0409;
-  const DWORD language = UiLanguageFromSetup(user, pd != nullptr ? pd->GetPrinterSetup() : nullptr) & 0xFF;
+  language_ = UiLanguageFromSetup(user, pd != nullptr ? pd->GetPrinterSetup() : nullptr);
+  const DWORD language = language_ & 0xFF;
   const DWORD version = GetVersion();
   const DWORD major = version & 0xFF;
   const bool vista = major >= 6;
@@ -189,6 +203,7 @@ void ApiControlSetPrologEpilog::Initialise() {
     copy_.nTempList = 1;
     store_->SaveList();
   }
+  HookKeys();
   Refresh(false);
   initialised_ = true;
   if (pd->IsUniversalDriver()) {
@@ -524,6 +539,43 @@ void ApiControlSetPrologEpilog::BindPrinterData(CApiPrinterData* pPrinterData) {
   main_ = pPrinterData->GetMainPrivateData();
   devMode_ = pPrinterData->GetDevModeW();
   if (main_ != nullptr && devMode_ != nullptr && hasCopy_ && hWnd_ != nullptr && store_ != nullptr) Refresh(false);
+}
+
+void ApiControlSetPrologEpilog::HookKeys() {
+  for (int id : {kList, kAdd, kRemove, kEdit}) {
+    HWND control = GetDlgItem(hWnd_, id);
+    if (control == nullptr || KeyHooks().count(control) != 0) continue;
+    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC));
+    KeyHooks()[control] = KEY_HOOK{this, own};
+    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ApiControlSetPrologEpilog::KeyProc));
+  }
+}
+
+void ApiControlSetPrologEpilog::PressFromKey(int id) {
+  HWND button = GetDlgItem(hWnd_, id);
+  if (button == nullptr || !IsWindowEnabled(button)) return;
+  SetFocus(button);
+  PostMessageW(hWnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+LRESULT ApiControlSetPrologEpilog::KeyProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const auto it = KeyHooks().find(hWnd);
+  if (it == KeyHooks().end()) return DefWindowProcW(hWnd, msg, wParam, lParam);
+  const KEY_HOOK hook = it->second;
+  if (msg == WM_NCDESTROY) KeyHooks().erase(it);
+  if (msg == WM_KEYDOWN && hook.page->hWnd_ != nullptr) {
+    // The buttons' letters are their mnemonics, which the dialog manager presses already.
+    const int id = GetDlgCtrlID(hWnd);
+    if (id == kList && (wParam == VK_INSERT || wParam == VK_DELETE)) {
+      hook.page->PressFromKey(wParam == VK_INSERT ? kAdd : kRemove);
+      return 0;
+    }
+    if (id != kList && wParam == VK_RETURN) {
+      hook.page->PressFromKey(id);
+      return 0;
+    }
+  }
+  return CallWindowProcW(hook.own, hWnd, msg, wParam, lParam);
 }
 
 INT_PTR ApiControlSetPrologEpilog::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -77,6 +77,10 @@ class ApiControlSetPrologEpilog : public CApiControlSet {
 
  private:
   static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  static LRESULT KeyProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void HookKeys();
+  // Presses button `id` from the keyboard when it is enabled: focus and a posted click.
+  void PressFromKey(int id);
   CApiPrinterData* PrinterData() const;
   BYTE OutputLanguage() const { return setup_ != nullptr ? setup_->pdlCode : 0; }
   bool CreatePage(HWND hParent);
@@ -112,6 +116,7 @@ class ApiControlSetPrologEpilog : public CApiControlSet {
   PROLOG_EPILOG_ENTRY* current_ = nullptr;
   int offset_ = 1;
   UINT codePage_ = 1252;
+  DWORD language_ = 0x0409;
   WORD templateId_ = 11108;
   bool initialised_ = false;
   bool loading_ = true;

@@ -10,6 +10,7 @@
 #include "platform/commdlg.h"
 #include "platform/config.h"
 #include "platform/controls.h"
+#include "platform/input.h"
 #include "platform/loader.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
@@ -237,4 +238,47 @@ TEST_F(PrologEpilogPageTest, EditOnAPathOfTwoHundredFiftyNineCharactersDoesNothi
   ASSERT_TRUE(ui::PressButton(Item(Page::kEdit)));
   EXPECT_TRUE(qv::platform::WaitForStartedPrograms().empty());
   EXPECT_TRUE(qv::platform::ShownMessageBoxes().empty());
+}
+
+TEST_F(PrologEpilogPageTest, KeysPressTheButtons) {
+  StoreList(Files(2));
+  Section()->nEnabled = 1;
+  pd_.texts[1726] = u"delete?";
+  Open();
+  int asked = 0;
+  qv::platform::SetMessageBoxResponder([&](const qv::platform::MessageBoxRecord& box) {
+    if (box.text == u"delete?") ++asked;
+    return IDNO;
+  });
+  auto pump = [] {
+    MSG msg{};
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  };
+  // Delete in the list presses Remove; on Remove its letter (D in English) presses it once,
+  // another letter does nothing, Return presses it.
+  ui::Focus(Item(Page::kList));
+  ui::PressKey(VK_DELETE);
+  pump();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(GetFocus(), Item(Page::kRemove));
+  ui::PressKey('D');
+  pump();
+  EXPECT_EQ(asked, 2);
+  ui::PressKey('Q');
+  pump();
+  EXPECT_EQ(asked, 2);
+  ui::PressKey(VK_RETURN);
+  pump();
+  EXPECT_EQ(asked, 3);
+  // Insert in the list presses Add: the open dialog comes up and is cancelled.
+  bool opened = false;
+  ui::WhenModal([&](HWND d) {
+    opened = true;
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  ui::Focus(Item(Page::kList));
+  ui::PressKey(VK_INSERT);
+  pump();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(P()->Count(), 2);
 }
