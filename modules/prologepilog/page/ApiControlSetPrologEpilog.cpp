@@ -10,6 +10,7 @@
 #include "CApiPrinterData.h"
 #include "CApiUIManager.h"
 #include "PrologEpilogPageRules.h"
+#include "ResourceLibraryCalls.h"
 #include "devmode/BaseFeatures.h"
 #include "platform/commdlg.h"
 #include "platform/controls.h"
@@ -30,6 +31,7 @@ using qv::prologepilog::kMaxEntries;
 constexpr WORD kNoneText = 1728, kRangeMessage = 520, kCaption = 8, kRemoveQuestion = 1726, kRemoveCaption = 1727,
                kAddTitle = 1721, kTextFiles = 1719, kAllFiles = 1720;
 constexpr size_t kChosenChars = 32768;
+constexpr int kHelpDialog = 4400;  // help and layout corrections name every variant of the page so
 
 // Control texts set at initialisation.
 constexpr struct {
@@ -209,6 +211,7 @@ void ApiControlSetPrologEpilog::Initialise() {
   if (pd->IsUniversalDriver()) {
     for (int id : {kPageStart, kPageEnd, kOdd, kEven, kListed, kPages, kHint}) ShowWindow(GetDlgItem(hWnd_, id), SW_HIDE);
   }
+  fsmain::CallResourceRelayout(pd->GetResourceModule(), hWnd_, kHelpDialog, collection_);
 }
 
 void ApiControlSetPrologEpilog::Refresh(bool reload) {
@@ -589,8 +592,21 @@ INT_PTR ApiControlSetPrologEpilog::PageProc(HWND hWnd, UINT msg, WPARAM wParam, 
     case WM_COMMAND:
       self->OnCommand(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
-    case WM_HELP:
-    case WM_CONTEXTMENU: return TRUE;
+    case WM_HELP: {
+      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+      CApiPrinterData* pd = self->PrinterData();
+      if (info != nullptr && pd != nullptr && !self->ansiSheet_) {
+        fsmain::CallResourceBigHelp(pd->GetResourceModule(), static_cast<HWND>(info->hItemHandle), kHelpDialog,
+                                    info->iCtrlId, self->collection_);
+      }
+      return TRUE;
+    }
+    case WM_CONTEXTMENU:
+      if (CApiPrinterData* pd = self->PrinterData()) {
+        fsmain::CallResourceSmallHelp(pd->GetResourceModule(), reinterpret_cast<HWND>(wParam), kHelpDialog,
+                                      self->collection_);
+      }
+      return TRUE;
     default: return FALSE;
   }
 }

@@ -34,7 +34,9 @@ class ListPrinterData : public qv::testing::FakePrinterData {
   bool writeFails = false;
   bool canWrite = true;
   std::map<WORD, std::u16string> texts;
+  HMODULE resources = nullptr;  // the resource library the page's help goes through
   bool CanWritePrinterData(HANDLE) override { return canWrite; }
+  HMODULE GetResourceModule() override { return resources; }
   int GetString(WORD id, WCHAR* buffer, DWORD cch, BYTE* kind, bool, DWORD) override {
     if (kind != nullptr) *kind = 1;
     if (buffer == nullptr || cch == 0) return 0;

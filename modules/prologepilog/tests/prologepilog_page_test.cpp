@@ -10,6 +10,7 @@
 #include "platform/commdlg.h"
 #include "platform/config.h"
 #include "platform/controls.h"
+#include "platform/help.h"
 #include "platform/input.h"
 #include "platform/loader.h"
 #include "platform/msgbox.h"
@@ -281,4 +282,16 @@ TEST_F(PrologEpilogPageTest, KeysPressTheButtons) {
   pump();
   EXPECT_TRUE(opened);
   EXPECT_EQ(P()->Count(), 2);
+}
+
+TEST_F(PrologEpilogPageTest, HelpGoesThroughTheResourceLibrary) {
+  pd_.resources = resources_;
+  Open();
+  qv::platform::ClearHelpRequests();
+  HELPINFO info{};
+  info.cbSize = sizeof info;
+  info.iCtrlId = Page::kList;
+  info.hItemHandle = Item(Page::kList);
+  SendMessageW(P()->Window(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_FALSE(qv::platform::HelpRequests().empty());
 }
