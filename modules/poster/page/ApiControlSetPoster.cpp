@@ -21,6 +21,7 @@
 #include "platform/text.h"
 #include "printerdata/UiCodePage.h"
 #include "ui/DialogUtil.h"
+#include "ui/PngPicture.h"
 
 namespace {
 
@@ -36,6 +37,37 @@ constexpr size_t kMediaSizeBytes = 48;
 
 void Enable(HWND hWnd, int id, bool enable) {
   if (HWND item = GetDlgItem(hWnd, id)) EnableWindow(item, enable ? TRUE : FALSE);
+}
+
+// The sample picture of the preview: colour for a colour model (bit 0 of the model's flags at
+// 190), else grey; empty when the module has none.
+PngPicture SamplePicture(HMODULE module, const BYTE* baseFeatures) {
+  DWORD flags = 0;
+  if (baseFeatures != nullptr) std::memcpy(&flags, baseFeatures + 190, sizeof flags);
+  const WORD id = (flags & 1u) != 0 ? 4 : 128;
+  PngPicture picture;
+  HRSRC info = module != nullptr ? FindResourceW(module, MAKEINTRESOURCEW(id), u"PNGS") : nullptr;
+  HGLOBAL data = info != nullptr ? LoadResource(module, info) : nullptr;
+  const void* bytes = data != nullptr ? LockResource(data) : nullptr;
+  if (bytes != nullptr) {
+    picture.Decode(static_cast<const BYTE*>(bytes), SizeofResource(module, info), DialogUtil::kPngKeyColour, -1,
+                   nullptr);
+  }
+  return picture;
+}
+
+// The part of the picture from (x, y), w by h pixels (within the picture).
+PngPicture Part(const PngPicture& whole, int x, int y, int w, int h) {
+  PngPicture part;
+  part.width = std::max(0, std::min(w, whole.width - x));
+  part.height = std::max(0, std::min(h, whole.height - y));
+  part.pixels.resize(static_cast<size_t>(part.width) * static_cast<size_t>(part.height) * 4);
+  for (int row = 0; row < part.height; ++row) {
+    const size_t from = (static_cast<size_t>(y + row) * static_cast<size_t>(whole.width) + static_cast<size_t>(x)) * 4;
+    std::memcpy(part.pixels.data() + static_cast<size_t>(row) * static_cast<size_t>(part.width) * 4,
+                whole.pixels.data() + from, static_cast<size_t>(part.width) * 4);
+  }
+  return part;
 }
 
 }  // namespace
@@ -389,8 +421,10 @@ void ApiControlSetPoster::DrawPreview(HDC hdc) {
   y0 -= static_cast<int>(2 * rows - 2);
   HBRUSH paper = CreateSolidBrush(RGB(255, 255, 255));
   HBRUSH edge = CreateSolidBrush(RGB(0, 0, 0));
+  const PngPicture picture = SamplePicture(instance_, baseFeatures_);
+  const int bw = picture.width, bh = picture.height;
   SetBkMode(hdc, TRANSPARENT);
-  SetTextColor(hdc, RGB(0, 0, 160));
+  SetTextColor(hdc, RGB(255, 255, 255));
   int t = 1;
   for (DWORD j = 0; j < rows; ++j) {
     double a = 0;
@@ -401,6 +435,12 @@ void ApiControlSetPoster::DrawPreview(HDC hdc) {
       tile.right = tile.left + static_cast<LONG>(box.width / c);
       tile.bottom = tile.top + static_cast<LONG>(box.height / rows);
       FillRect(hdc, &tile, paper);
+      if (bw > 0 && bh > 0) {
+        const PngPicture part = Part(picture, static_cast<int>(i) * bw / static_cast<int>(c),
+                                     static_cast<int>(j) * bh / static_cast<int>(rows), bw / static_cast<int>(c),
+                                     bh / static_cast<int>(rows));
+        part.Draw(hdc, tile.left, tile.top, tile.right - tile.left, tile.bottom - tile.top);
+      }
       FrameRect(hdc, &tile, edge);
       a = static_cast<double>(static_cast<LONG>(box.width / c + a));
       if (c != 1 && rows != 1) {

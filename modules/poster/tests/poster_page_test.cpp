@@ -177,6 +177,7 @@ TEST_F(PosterPageTest, AdvancedOpensTheDialogOnTheSection) {
 }
 
 TEST_F(PosterPageTest, ThePreviewShowsTheChosenGrid) {
+  pd.baseFeatures[190] = 1;  // a colour model: the colour picture
   Open();
   Choose(3);
   ShowWindow(Page()->Window(), SW_SHOW);
@@ -200,16 +201,16 @@ TEST_F(PosterPageTest, ThePreviewShowsTheChosenGrid) {
   for (int y = r.top - w.top; y < r.bottom - w.top; ++y) {
     for (int x = r.left - w.left; x < r.right - w.left; ++x) shot.pixels.push_back(page.pixels[static_cast<size_t>(y * page.width + x)]);
   }
-  // Along most rows that cross tiles: three white tiles separated by their edges (rows through
-  // a tile number cross more runs).
+  // Along most rows that cross tiles: the black edges of three tiles, two each (the tiles show
+  // the parts of the sample picture, which has no black).
   std::map<int, int> rowsWith;
   for (int y = 0; y < shot.height; ++y) {
     int runs = 0;
     bool inWhite = false;
     for (int x = 0; x < shot.width; ++x) {
-      const bool white = shot.pixels[static_cast<size_t>(y * shot.width + x)] == 0xFFFFFF;
-      if (white && !inWhite) ++runs;
-      inWhite = white;
+      const bool edge = shot.pixels[static_cast<size_t>(y * shot.width + x)] == 0x000000;
+      if (edge && !inWhite) ++runs;
+      inWhite = edge;
     }
     if (runs > 0) ++rowsWith[runs];
   }
@@ -217,5 +218,5 @@ TEST_F(PosterPageTest, ThePreviewShowsTheChosenGrid) {
   for (const auto& [runs, rows] : rowsWith) {
     if (rows > rowsWith[whiteRuns]) whiteRuns = runs;
   }
-  EXPECT_EQ(whiteRuns, 3);
+  EXPECT_EQ(whiteRuns, 6);
 }
