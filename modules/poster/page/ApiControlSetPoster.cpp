@@ -457,8 +457,26 @@ void ApiControlSetPoster::DrawPreview(HDC hdc) {
   DeleteObject(edge);
 }
 
-void ApiControlSetPoster::DrawLogo(HDC) {
-  // The maker's logo is left out: the module carries no logo picture.
+void ApiControlSetPoster::DrawLogo(HDC hdc) {
+  DWORD flags = 0;
+  if (baseFeatures_ != nullptr) std::memcpy(&flags, baseFeatures_ + 190, sizeof flags);
+  if ((flags & (1u << 27)) != 0) return;  // models sold without the maker's mark
+  HBITMAP logo = LoadBitmapW(reinterpret_cast<HINSTANCE>(instance_), MAKEINTRESOURCEW(125));
+  if (logo == nullptr) return;
+  BITMAP info{};
+  GetObjectW(logo, sizeof info, &info);
+  HDC memory = CreateCompatibleDC(hdc);
+  HGDIOBJ old = SelectObject(memory, logo);
+  const COLORREF key = GetPixel(memory, 0, 0);
+  const int roomX = logoRect_.right - logoRect_.left - 2, roomY = logoRect_.bottom - logoRect_.top - 2;
+  const int cx = std::min<int>(info.bmWidth, roomX), cy = std::min<int>(info.bmHeight, roomY);
+  if (cx > 0 && cy > 0) {
+    TransparentBlt(hdc, logoRect_.left + 1 + (roomX - cx) / 2, logoRect_.top + 1 + (roomY - cy) / 2, cx, cy, memory, 0, 0,
+                   cx, cy, key);
+  }
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(logo);
 }
 
 INT_PTR ApiControlSetPoster::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -219,4 +219,8 @@ TEST_F(PosterPageTest, ThePreviewShowsTheChosenGrid) {
     if (rows > rowsWith[whiteRuns]) whiteRuns = runs;
   }
   EXPECT_EQ(whiteRuns, 6);
+  // The maker's mark under the preview: its blue plate, its magenta background left out.
+  const auto count = [&](std::uint32_t colour) { return std::count(page.pixels.begin(), page.pixels.end(), colour); };
+  EXPECT_GT(count(0x143C8C), 0);
+  EXPECT_EQ(count(0xFF00FF), 0);
 }
