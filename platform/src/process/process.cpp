@@ -16,6 +16,7 @@
 #include "file/file_internal.h"
 #include "file/wide.h"
 #include "platform/paths.h"
+#include "process/process_waits.h"
 
 extern char** environ;
 
@@ -349,18 +350,22 @@ bool StartProgram(const std::vector<std::string>& args) {
   return true;
 }
 
-std::vector<int> WaitForStartedPrograms() {
-  std::vector<pid_t> pids;
-  {
-    std::lock_guard<std::mutex> lock(g_startedLock);
-    pids.swap(g_started);
-  }
+std::vector<int> WaitForExits(const std::vector<pid_t>& pids) {
   std::vector<int> out;
   for (pid_t p : pids) {
     int status = 0;
     out.push_back(waitpid(p, &status, 0) == p && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   }
   return out;
+}
+
+std::vector<int> WaitForStartedPrograms() {
+  std::vector<pid_t> pids;
+  {
+    std::lock_guard<std::mutex> lock(g_startedLock);
+    pids.swap(g_started);
+  }
+  return WaitForExits(pids);
 }
 
 }  // namespace qv::platform
