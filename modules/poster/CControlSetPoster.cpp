@@ -6,6 +6,13 @@
 #include "CApiControlSet.h"
 #include "CApiPrinterData.h"
 
+CControlSetPoster::CControlSetPoster(HMODULE instance)
+    : CFeatureModuleCollection(instance), panel_(std::make_unique<ApiControlSetPoster>()) {
+  panel_->SetInstanceHandle(instance);
+  panel_->SetCollection(this);
+  page_ = panel_.get();
+}
+
 POSTER_SETTINGS CControlSetPoster::DefaultSettings() {
   POSTER_SETTINGS s{};
   s.header = qv::privdata::MakeHeader(PRIVATE_DATA_ID_POSTER, 0, PRIVATE_DATA_SIZE_POSTER);

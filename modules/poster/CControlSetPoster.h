@@ -3,6 +3,9 @@
 // another, repairing a damaged source in place and never carrying a damaged one.
 #pragma once
 
+#include <memory>
+
+#include "ApiControlSetPoster.h"
 #include "feature_module_collection.h"
 #include "platform/devmode.h"
 #include "platform/types.h"
@@ -10,7 +13,7 @@
 
 class CControlSetPoster : public CFeatureModuleCollection {
  public:
-  explicit CControlSetPoster(HMODULE instance) : CFeatureModuleCollection(instance) {}
+  explicit CControlSetPoster(HMODULE instance);
   CControlSetPoster(const CControlSetPoster&) = delete;
   CControlSetPoster& operator=(const CControlSetPoster&) = delete;
 
@@ -29,8 +32,12 @@ class CControlSetPoster : public CFeatureModuleCollection {
   const POSTER_SETTINGS& Copy() const { return copy_; }
   POSTER_SETTINGS* Bound() const { return bound_; }
   static POSTER_SETTINGS DefaultSettings();
+  // The module the page and its dialog are made from.
+  HMODULE Instance() const { return instance_; }
+  ApiControlSetPoster* Page() const { return panel_.get(); }
 
  private:
   POSTER_SETTINGS* bound_ = nullptr;
   POSTER_SETTINGS copy_{};
+  std::unique_ptr<ApiControlSetPoster> panel_;
 };

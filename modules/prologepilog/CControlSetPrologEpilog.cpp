@@ -6,6 +6,12 @@
 #include "CApiControlSet.h"
 #include "CApiPrinterData.h"
 
+CControlSetPrologEpilog::CControlSetPrologEpilog(HMODULE instance)
+    : CFeatureModuleCollection(instance), panel_(std::make_unique<ApiControlSetPrologEpilog>(instance)) {
+  panel_->SetCollection(this);
+  page_ = panel_.get();
+}
+
 PROLOG_EPILOG_SETTINGS CControlSetPrologEpilog::DefaultSettings() {
   PROLOG_EPILOG_SETTINGS s{};
   s.header = qv::privdata::MakeHeader(PRIVATE_DATA_ID_PROLOGEPILOG, 0, PRIVATE_DATA_SIZE_PROLOGEPILOG);

@@ -3,6 +3,9 @@
 // settings), and carries the section between DEVMODEs, never a damaged one.
 #pragma once
 
+#include <memory>
+
+#include "ApiControlSetPrologEpilog.h"
 #include "feature_module_collection.h"
 #include "platform/devmode.h"
 #include "platform/types.h"
@@ -10,7 +13,7 @@
 
 class CControlSetPrologEpilog : public CFeatureModuleCollection {
  public:
-  explicit CControlSetPrologEpilog(HMODULE instance) : CFeatureModuleCollection(instance) {}
+  explicit CControlSetPrologEpilog(HMODULE instance);
   CControlSetPrologEpilog(const CControlSetPrologEpilog&) = delete;
   CControlSetPrologEpilog& operator=(const CControlSetPrologEpilog&) = delete;
 
@@ -26,6 +29,7 @@ class CControlSetPrologEpilog : public CFeatureModuleCollection {
   static PROLOG_EPILOG_SETTINGS DefaultSettings();
   const PROLOG_EPILOG_SETTINGS& Copy() const { return copy_; }
   PROLOG_EPILOG_SETTINGS* Bound() const { return bound_; }
+  ApiControlSetPrologEpilog* Page() const { return panel_.get(); }
 
  private:
   // Whether a section may be carried; repairs nEnabled in place.
@@ -37,4 +41,5 @@ class CControlSetPrologEpilog : public CFeatureModuleCollection {
 
   PROLOG_EPILOG_SETTINGS* bound_ = nullptr;
   PROLOG_EPILOG_SETTINGS copy_{};
+  std::unique_ptr<ApiControlSetPrologEpilog> panel_;
 };

@@ -1,6 +1,7 @@
 #include "fm/PageList.h"
 
 #include <cstring>
+#include <string>
 
 namespace qv::fm {
 
@@ -135,6 +136,52 @@ bool ValidatePageRangeText(char* text) {
     if (!IsValidPageRangePart(buffer)) return false;
     if (comma == nullptr) return true;
     piece = comma + 1;
+  }
+}
+
+namespace {
+
+const char* SkipBlanks(const char* c) {
+  while (*c == ' ') ++c;
+  return c;
+}
+
+// A page number from 1 to PAGE_LIST_MAX_PAGE at c; the character after it, or null.
+const char* ReadPageNumber(const char* c) {
+  Number n;
+  while (IsDigit(*c)) n.Add(*c++);
+  return n.present && n.value >= 1 && !n.TooLarge() ? c : nullptr;
+}
+
+// One part between commas, [begin, end).
+bool IsPrintablePart(const char* begin, const char* end) {
+  std::string part(begin, end);
+  const char* c = SkipBlanks(part.c_str());
+  c = ReadPageNumber(c);
+  if (c == nullptr) return false;
+  c = SkipBlanks(c);
+  if (*c == '-') {
+    c = SkipBlanks(c + 1);
+    if (IsDigit(*c)) {
+      c = ReadPageNumber(c);
+      if (c == nullptr) return false;
+      c = SkipBlanks(c);
+    }
+  }
+  return *c == 0;
+}
+
+}  // namespace
+
+bool IsPrintablePageList(const char* text) {
+  if (text == nullptr || *text == 0) return false;
+  const char* begin = text;
+  for (;;) {
+    const char* comma = std::strchr(begin, ',');
+    const char* end = comma != nullptr ? comma : begin + std::strlen(begin);
+    if (!IsPrintablePart(begin, end)) return false;
+    if (comma == nullptr) return true;
+    begin = comma + 1;
   }
 }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,10 +27,27 @@
 
 namespace prologtest {
 
-// Writes on the own handle land in the values, as the spooler's would.
+// Writes on the own handle land in the values, as the spooler's would. The page's texts come
+// from `texts`.
 class ListPrinterData : public qv::testing::FakePrinterData {
  public:
   bool writeFails = false;
+  bool canWrite = true;
+  std::map<WORD, std::u16string> texts;
+  HMODULE resources = nullptr;  // the resource library the page's help goes through
+  bool CanWritePrinterData(HANDLE) override { return canWrite; }
+  HMODULE GetResourceModule() override { return resources; }
+  int GetString(WORD id, WCHAR* buffer, DWORD cch, BYTE* kind, bool, DWORD) override {
+    if (kind != nullptr) *kind = 1;
+    if (buffer == nullptr || cch == 0) return 0;
+    buffer[0] = 0;
+    const auto it = texts.find(id);
+    if (it == texts.end()) return 0;
+    const size_t n = std::min<size_t>(it->second.size(), cch - 1);
+    std::copy_n(it->second.data(), n, buffer);
+    buffer[n] = 0;
+    return static_cast<int>(n);
+  }
   bool SetPrinterRegDataOnHandle(const char* name, DWORD type, const void* data, DWORD cb, HANDLE) override {
     if (writeFails) return false;
     return SetPrinterRegData(name, type, data, cb);

@@ -125,6 +125,14 @@ HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR 
                         INT nShowCmd);
 
 namespace qv::platform {
+// Starts a program of this machine (argv[0], looked up on PATH) with exactly these arguments,
+// no shell in between, and does not wait for it; false when it cannot be started. Programs
+// that ended are reaped at the next start; WaitForStartedPrograms waits for the others.
+bool StartProgram(const std::vector<std::string>& argv);
+// Waits for the programs StartProgram started and not yet reaped; their exit statuses in order
+// (-1 for one that did not exit normally).
+std::vector<int> WaitForStartedPrograms();
+
 // The Microsoft C run-time's split of a command line into arguments (exposed for tests and
 // for programs of the stage that receive Windows command lines).
 std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine);

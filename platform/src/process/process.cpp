@@ -16,6 +16,7 @@
 #include "file/file_internal.h"
 #include "file/wide.h"
 #include "platform/paths.h"
+#include "process/process_waits.h"
 
 extern char** environ;
 
@@ -323,6 +324,48 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view cmd) {
     args.push_back(arg);
   }
   return args;
+}
+
+namespace {
+
+std::mutex g_startedLock;
+std::vector<pid_t> g_started;
+
+}  // namespace
+
+bool StartProgram(const std::vector<std::string>& args) {
+  if (args.empty() || args[0].empty()) return false;
+  std::vector<std::string> copy = args;
+  std::vector<char*> argv;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::lock_guard<std::mutex> lock(g_startedLock);
+  std::erase_if(g_started, [](pid_t p) {
+    int status = 0;
+    return waitpid(p, &status, WNOHANG) == p;
+  });
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+  g_started.push_back(pid);
+  return true;
+}
+
+std::vector<int> WaitForExits(const std::vector<pid_t>& pids) {
+  std::vector<int> out;
+  for (pid_t p : pids) {
+    int status = 0;
+    out.push_back(waitpid(p, &status, 0) == p && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  return out;
+}
+
+std::vector<int> WaitForStartedPrograms() {
+  std::vector<pid_t> pids;
+  {
+    std::lock_guard<std::mutex> lock(g_startedLock);
+    pids.swap(g_started);
+  }
+  return WaitForExits(pids);
 }
 
 }  // namespace qv::platform

@@ -2,7 +2,6 @@
 #include "platform/help.h"
 
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "process/process_waits.h"
 #include "ui/ui_internal.h"
 
 extern char** environ;
@@ -169,12 +169,7 @@ std::vector<int> WaitForHelpViewers() {
     std::lock_guard<std::mutex> lock(g_lock);
     pids.swap(g_viewers);
   }
-  std::vector<int> out;
-  for (pid_t p : pids) {
-    int status = 0;
-    out.push_back(waitpid(p, &status, 0) == p && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  }
-  return out;
+  return WaitForExits(pids);
 }
 
 }  // namespace qv::platform

@@ -105,6 +105,20 @@ TEST_F(ProcessTest, ExitCodesWaitsAndTermination) {
   CloseHandle(pi.hProcess);
 }
 
+TEST_F(ProcessTest, ProgramsOfThisMachineStartWithTheirArgumentVector) {
+  const std::string argdump = root_ + "/c/Tools/argdump.exe";
+  const std::vector<std::string> args{argdump, "two words", "a;b $(x) 'q'", ""};
+  ASSERT_TRUE(StartProgram(args));
+  EXPECT_EQ(WaitForStartedPrograms(), std::vector<int>{0});
+  const std::string text = Slurp(out_);
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "two words\na;b $(x) 'q'\n\n") << "no shell in between";
+  ASSERT_TRUE(StartProgram({root_ + "/c/Windows/System32/exitwith", "7"}));
+  EXPECT_EQ(WaitForStartedPrograms(), std::vector<int>{7});
+  EXPECT_FALSE(StartProgram({base_ + "/no-such-program"}));
+  EXPECT_FALSE(StartProgram({}));
+  EXPECT_TRUE(WaitForStartedPrograms().empty());
+}
+
 TEST_F(ProcessTest, OutsideProgramsAreNotFound) {
   Touch(root_ + "/c/Tools/readme.txt", "text");
   Touch(root_ + "/c/Tools/notrunnable.exe", "data");

@@ -44,6 +44,13 @@ bool ValidatePageRangeText(char* text);
 // ends at its first blank); the part is changed in place.
 bool IsValidPageRangePart(char* part);
 
+// The check the poster and prologue/epilogue pages run before they keep a list: parts
+// separated by single commas, each n, n- or n-m (blanks allowed around a part and its "-"),
+// every number from 1 to PAGE_LIST_MAX_PAGE. Whatever it accepts, IsPageListed reads as
+// written; it refuses the forms the walker would read otherwise ("-m", chains, blanks between
+// digits, 0).
+bool IsPrintablePageList(const char* text);
+
 bool IsDigitsOnly(const char* text);  // true for the empty text
 void TrimLeadingBlanks(char* text);
 void CutAtSpace(char* text);

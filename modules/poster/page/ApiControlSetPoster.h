@@ -1,0 +1,129 @@
+// ApiControlSetPoster: the Poster page of the printing preferences. It edits the job's poster
+// section: the poster size (1 x 1 to 5 x 5 sheets), the print format (poster pages, proof
+// sheet or both) and the tiles to print; its Advanced button opens the Advanced Poster
+// Settings dialog. Its choices live in working copies while the page is shown and reach the
+// section when it is left, together with the main settings a poster excludes.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "CApiControlSet.h"
+#include "main_private_data.h"
+#include "platform/devmode.h"
+#include "platform/types.h"
+#include "platform/window.h"
+#include "poster_settings.h"
+#include "printer_setup.h"
+
+class ApiControlSetPoster : public CApiControlSet {
+ public:
+  // Controls of the page's templates.
+  static constexpr int kPreview = 1341, kLogo = 1352, kSizeLabel = 1074, kSize = 1006, kFormatLabel = 1076,
+                       kPosterPages = 1053, kProofSheet = 1086, kBoth = 1087, kRangeLabel = 1075, kAll = 1052,
+                       kListed = 1085, kRange = 1022, kHint = 1040, kAdvanced = 1007, kDefaults = 1005,
+                       kInformation = 1895;
+
+  ApiControlSetPoster() = default;
+  ~ApiControlSetPoster() override;
+  ApiControlSetPoster(const ApiControlSetPoster&) = delete;
+  ApiControlSetPoster& operator=(const ApiControlSetPoster&) = delete;
+
+  void SetInstanceHandle(HMODULE instance) { instance_ = instance; }
+
+  int GetInterfaceLevel() override { return 2; }
+  int GetSortOrder() override { return 2500; }
+  int GetTitleId() override { return CONTROLSET_TITLE_POSTER; }
+  int GetSubId() override { return 0; }
+  const WCHAR* GetName() override { return u"Poster"; }
+  SIZE* GetPageSize(SIZE* pSize) override;
+  SIZE* GetNominalSize(SIZE* pSize) override;
+  void SetPosition(LONG x, LONG y) override {
+    x_ = x;
+    y_ = y;
+  }
+  void SetPageIndex(int pageIndex, int screen) override {
+    pageIndex_ = pageIndex;
+    pagePosition_ = screen;
+  }
+  int GetPageIndex() override { return pageIndex_; }
+  int GetPagePosition() override { return pagePosition_; }
+  HICON GetIcon(BYTE*) override { return nullptr; }
+  bool OnGroupFlag(bool) override { return false; }
+  bool IsPageEnabled(void*) override { return true; }
+  bool ShowPage(HWND hParent) override;
+  void OnSetActive() override;
+  bool OnKillActive() override;
+  int OnReset() override { return 1; }
+  bool OnApply() override { return true; }
+  void SetCollection(CApiCtrlSetCollection* pCollection) override { collection_ = pCollection; }
+  CApiCtrlSetCollection* GetCollection() override { return collection_; }
+  void BindPrinterData(CApiPrinterData* pPrinterData) override;
+  void OnNotify(int) override {}
+  bool IsPlugIn() override { return true; }
+  void SetStateFlag(BYTE flag) override { state_ = flag; }
+  BYTE GetStateFlag() override { return state_; }
+  int GetDataById(int, void*, int) override { return -1; }
+  int SetDataById(int, void*, int) override { return -1; }
+  bool CanClose() override { return true; }
+  bool OnUnlockButton(HWND) override { return true; }
+  void OnHostDialogEnd() override {}
+  void OnHostDialogBegin() override {}
+  // The text (at most 260 characters) in both forms; false when a buffer is missing.
+  bool LoadText(WORD textId, WCHAR* pWide, char* pNarrow);
+
+  // Runs the Advanced dialog on the poster section; tests and hosts may put another here.
+  std::function<void(HWND owner, POSTER_SETTINGS* pSettings)> runAdvanced;
+
+  HWND Window() const { return hWnd_; }
+  DWORD Layout() const { return layout_; }
+  WORD Format() const { return format_; }
+  WORD RangeMode() const { return rangeMode_; }
+  const char* Range() const { return range_; }
+  WORD TemplateId() const { return templateId_; }
+  UINT CodePage() const { return codePage_; }
+
+ private:
+  static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  CApiPrinterData* PrinterData() const;
+  bool CreatePage(HWND hParent);
+  void SelectTemplate();
+  void InitPage();
+  void LoadControls();
+  void FillLayoutList();
+  void ReadLayoutChoice();
+  void ShowPrintFormat();
+  void ShowTileRange();
+  void UpdateControlStates();
+  void OnCommand(WORD id, WORD code);
+  void OnRangeChanged();
+  void RunAdvancedDialog();
+  void LoadPaperSizes();
+  void OnPaint();
+  void DrawPreview(HDC hdc);
+  void DrawLogo(HDC hdc);
+  void InvalidatePreview(bool erase);
+
+  CApiCtrlSetCollection* collection_ = nullptr;
+  HWND hWnd_ = nullptr;
+  LONG x_ = 0, y_ = 0;
+  int pageIndex_ = 0, pagePosition_ = 0;
+  RECT previewRect_{}, logoRect_{};
+  UINT codePage_ = 1252;
+  WORD templateId_ = 124;
+  HMODULE instance_ = nullptr;
+  POSTER_SETTINGS* poster_ = nullptr;
+  WORD paperWidth_ = 0, paperLength_ = 0;
+  DEVMODEW* devMode_ = nullptr;
+  PRINTER_SETUP_BLOCK* setup_ = nullptr;
+  MAIN_PRIVATE_DATA* main_ = nullptr;
+  BYTE* baseFeatures_ = nullptr;
+  SIZE pageSize_{};
+  bool initialised_ = false;
+  bool ansiSheet_ = false;
+  BYTE state_ = 0;
+  DWORD layout_ = POSTER_LAYOUT_OFF;
+  WORD format_ = POSTER_FORMAT_TILES;
+  WORD rangeMode_ = POSTER_RANGE_ALL;
+  char range_[POSTER_RANGE_TEXT_SIZE] = {};
+};

@@ -1,0 +1,183 @@
+#include "CAdvPosterDlg.h"
+
+#include <algorithm>
+#include <string>
+
+#include "FieldUnits.h"
+#include "LayoutValues.h"
+#include "platform/commctrl.h"
+#include "platform/controls.h"
+#include "platform/resources.h"
+
+namespace qv::poster {
+
+thread_local CAdvPosterDlg* CAdvPosterDlg::s_pCurrent = nullptr;
+
+WORD CAdvPosterDlg::SelectTemplate() const {
+  switch (language_ & 0xFF) {
+    case 1:
+    case 13:
+    case 41: return 115;
+    case 17: return 113;
+    case 18: return 114;
+    case 192: return 116;
+    case 193: return 117;
+    default: return 955;
+  }
+}
+
+INT_PTR CAdvPosterDlg::DoModal(HWND hOwner, MAIN_PRIVATE_DATA* pMain, CApiCtrlSetCollection* pCollection,
+                               HMODULE instance) {
+  Init(hOwner, pMain, pCollection, instance);
+  result_ = 0;
+  initialised_ = false;
+  widthEdited_ = false;
+  s_pCurrent = this;
+  const INT_PTR answer = DialogBoxParamW(reinterpret_cast<HINSTANCE>(instance_), MAKEINTRESOURCEW(SelectTemplate()),
+                                         hOwner, &DialogProc, 0);
+  s_pCurrent = nullptr;
+  return answer < 0 ? answer : result_;
+}
+
+INT_PTR CAdvPosterDlg::DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<CAdvPosterDlg*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
+  if (self == nullptr) {
+    self = s_pCurrent;
+    if (self == nullptr) return FALSE;
+    SetWindowLongPtrW(hDlg, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  switch (msg) {
+    case WM_INITDIALOG: self->OnInitDialog(hDlg); break;
+    case WM_COMMAND: self->OnCommand(hDlg, LOWORD(wParam), HIWORD(wParam)); break;
+    case WM_NOTIFY: self->OnSpin(hDlg, reinterpret_cast<const NMHDR*>(lParam)); break;
+    case WM_DESTROY: self->OnDestroy(); break;
+    default: break;
+  }
+  return FALSE;
+}
+
+void CAdvPosterDlg::OnInitDialog(HWND hDlg) {
+  SetText(hDlg, 0, 3312);
+  const struct {
+    int id;
+    WORD text;
+  } texts[] = {{kFrame, 3313}, {kOverlap, 3314}, {kCrop, 3315}, {kAssembly, 3316}, {IDOK, 915}, {IDCANCEL, 916}};
+  for (const auto& t : texts) SetText(hDlg, t.id, t.text);
+  if (settings_ != nullptr) {
+    overlap_ = settings_->bOverlapEdges != 0;
+    crop_ = settings_->bCropMarks != 0;
+    assembly_ = settings_->bAssemblyMarks != 0;
+  }
+  EnableWidth(hDlg);
+  CheckDlgButton(hDlg, kOverlap, overlap_ ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(hDlg, kCrop, crop_ ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(hDlg, kAssembly, assembly_ ? BST_CHECKED : BST_UNCHECKED);
+  unit_ = static_cast<WORD>(qv::layout::DisplayUnit(PrinterData(), language_));
+  comma_ = qv::layout::UsesDecimalComma(language_);
+  SetUnit(hDlg);
+  HWND spin = GetDlgItem(hDlg, kSpin);
+  SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(hDlg, kWidth)), 0);
+  SendMessageW(spin, UDM_SETRANGE32, 0, Maximum());
+  SendMessageW(spin, UDM_SETPOS32, 0, width_);
+  ShowWindow(hDlg, SW_SHOW);
+  initialised_ = true;
+}
+
+void CAdvPosterDlg::SetUnit(HWND hDlg) {
+  if (unit_ != 0 && unit_ != 2) unit_ = 2;
+  width_ = OverlapToDisplay(settings_ != nullptr ? settings_->dwOverlapWidth : 0, Millimetres());
+  const std::string label =
+      Millimetres() ? "mm. (" + OverlapFieldText(0, true, comma_) + " to " + OverlapFieldText(kOverlapMaxMillimetres, true, comma_) + ")"
+                    : "in. (" + OverlapFieldText(0, false, comma_) + " to " + qv::layout::OverlapText(kOverlapMaxInches, false, comma_) + ")";
+  const std::u16string wide(label.begin(), label.end());
+  SetDlgItemTextW(hDlg, kUnitLabel, wide.c_str());
+  ShowWidth(hDlg);
+}
+
+void CAdvPosterDlg::ShowWidth(HWND hDlg) {
+  HWND edit = GetDlgItem(hDlg, kWidth);
+  DWORD start = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  qv::layout::WriteField(hDlg, kWidth, OverlapFieldText(width_, Millimetres(), comma_), &updating_);
+  const LPARAM caret = start > 0 ? static_cast<LPARAM>(start - 1) : 0;
+  SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+}
+
+void CAdvPosterDlg::EnableWidth(HWND hDlg) {
+  for (int id : {kWidth, kSpin, kUnitLabel}) Enable(hDlg, id, overlap_);
+}
+
+void CAdvPosterDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
+  using qv::layout::FieldRead;
+  switch (id) {
+    case kWidth: {
+      if (!initialised_ || updating_) return;
+      if (code == EN_CHANGE) {
+        const auto read = qv::layout::ReadOverlap(qv::layout::FieldText(hDlg, kWidth, 5), Millimetres(), true, Maximum());
+        if (read.result == FieldRead::kAccepted) {
+          width_ = read.value;
+          widthEdited_ = true;
+          SendDlgItemMessageW(hDlg, kSpin, UDM_SETPOS32, 0, width_);
+        } else if (read.result == FieldRead::kRefused) {
+          if (read.limited) {
+            width_ = read.value;
+            widthEdited_ = true;
+          }
+          ShowWidth(hDlg);
+        }
+      } else if (code == EN_KILLFOCUS) {
+        const std::string text = qv::layout::FieldText(hDlg, kWidth, 5);
+        if (!text.empty()) {
+          const auto read = qv::layout::ReadOverlap(text, Millimetres(), false, Maximum());
+          if ((read.result == FieldRead::kAccepted || read.limited) && read.value != width_) {
+            width_ = read.value;
+            widthEdited_ = true;
+          }
+        }
+        ShowWidth(hDlg);
+      }
+      updating_ = false;
+      break;
+    }
+    case kOverlap:
+      overlap_ = !overlap_;
+      CheckDlgButton(hDlg, kOverlap, overlap_ ? BST_CHECKED : BST_UNCHECKED);
+      EnableWidth(hDlg);
+      break;
+    case kCrop:
+      crop_ = !crop_;
+      CheckDlgButton(hDlg, kCrop, crop_ ? BST_CHECKED : BST_UNCHECKED);
+      break;
+    case kAssembly:
+      assembly_ = !assembly_;
+      CheckDlgButton(hDlg, kAssembly, assembly_ ? BST_CHECKED : BST_UNCHECKED);
+      break;
+    case IDOK:
+      result_ = 1;
+      EndDialog(hDlg, 1);
+      break;
+    case IDCANCEL:
+      result_ = 0;
+      EndDialog(hDlg, 0);
+      break;
+    default: break;
+  }
+}
+
+void CAdvPosterDlg::OnSpin(HWND hDlg, const NMHDR* pHeader) {
+  if (pHeader == nullptr || pHeader->idFrom != static_cast<UINT_PTR>(kSpin) || pHeader->code != UDN_DELTAPOS) return;
+  const auto* change = reinterpret_cast<const NMUPDOWN*>(pHeader);
+  width_ = std::clamp(width_ + change->iDelta, 0, Maximum());
+  widthEdited_ = true;
+  ShowWidth(hDlg);
+}
+
+void CAdvPosterDlg::OnDestroy() {
+  if (result_ != 1 || settings_ == nullptr) return;
+  if (widthEdited_) settings_->dwOverlapWidth = OverlapToStored(width_, Millimetres());
+  settings_->bOverlapEdges = overlap_ ? 1 : 0;
+  settings_->bCropMarks = crop_ ? 1 : 0;
+  settings_->bAssemblyMarks = assembly_ ? 1 : 0;
+}
+
+}  // namespace qv::poster

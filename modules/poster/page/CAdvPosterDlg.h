@@ -1,0 +1,56 @@
+// CAdvPosterDlg, the poster module's Advanced Poster Settings dialog: whether neighbouring
+// tiles overlap and by how much (shown in inches, 0.00 to 1.20, or millimetres, 0.0 to 30.4,
+// stored in thousandths of an inch), and whether crop marks and assembly marks are printed.
+// It works on copies and writes the four fields of the poster section only after OK; a width
+// the user did not change is written back as it was stored.
+#pragma once
+
+#include "PosterDlgBase.h"
+#include "PosterPageRules.h"
+#include "platform/dialog.h"
+#include "poster_settings.h"
+
+namespace qv::poster {
+
+class CAdvPosterDlg : public PosterDlgBase {
+ public:
+  static constexpr int kOverlap = 1825, kWidth = 1508, kSpin = 1791, kUnitLabel = 1789, kCrop = 1826,
+                       kAssembly = 1827, kFrame = 1792;
+
+  explicit CAdvPosterDlg(POSTER_SETTINGS* pSettings) : settings_(pSettings) {}
+
+  // 1 after OK, 0 after Cancel, -1 when the template cannot be shown.
+  INT_PTR DoModal(HWND hOwner, MAIN_PRIVATE_DATA* pMain, CApiCtrlSetCollection* pCollection, HMODULE instance);
+  // The template of the user-interface language.
+  WORD SelectTemplate() const;
+
+  bool Millimetres() const { return unit_ == 2; }
+  int Width() const { return width_; }
+
+ private:
+  static INT_PTR DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+  void OnInitDialog(HWND hDlg);
+  void OnCommand(HWND hDlg, WORD id, WORD code);
+  void OnSpin(HWND hDlg, const NMHDR* pHeader);
+  void OnDestroy();
+  void SetUnit(HWND hDlg);
+  void ShowWidth(HWND hDlg);
+  void EnableWidth(HWND hDlg);
+  int Maximum() const { return OverlapMaximum(Millimetres()); }
+
+  static thread_local CAdvPosterDlg* s_pCurrent;
+
+  POSTER_SETTINGS* settings_;
+  bool overlap_ = false;
+  int width_ = 0;  // hundredths of an inch or tenths of a millimetre
+  bool crop_ = false;
+  bool assembly_ = false;
+  int result_ = 0;
+  bool updating_ = false;
+  bool initialised_ = false;
+  bool widthEdited_ = false;
+  bool comma_ = false;
+  WORD unit_ = 0;  // 0 inches, 2 millimetres
+};
+
+}  // namespace qv::poster

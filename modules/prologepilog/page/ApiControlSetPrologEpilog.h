@@ -1,0 +1,132 @@
+// ApiControlSetPrologEpilog: the Prologue/Epilogue page of the document sheet. It edits the
+// printer's list of command files (each with its insertion point, page choice and page list),
+// kept in the printer data by the list store, and the document's switch nEnabled in the
+// DEVMODE's section 10000: choosing a file switches the insertion on, "[None]" off.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "CApiControlSet.h"
+#include "CPrologEpilogLinkFromToReg.h"
+#include "main_private_data.h"
+#include "platform/devmode.h"
+#include "platform/types.h"
+#include "platform/window.h"
+#include "printer_setup.h"
+#include "prolog_epilog.h"
+
+class ApiControlSetPrologEpilog : public CApiControlSet {
+ public:
+  static constexpr int kLabel = 1022, kList = 105, kAdd = 106, kRemove = 107, kEdit = 108, kPointLabel = 1014,
+                       kPointNone = 110, kJobStart = 111, kJobEnd = 112, kPageStart = 113, kPageEnd = 114,
+                       kOdd = 1029, kEven = 1030, kListed = 1031, kPages = 116, kHint = 118;
+  // The texts this page adds: the limit of one Add and the missing editor.
+  static constexpr WORD kLimitText = 1729, kNoEditorText = 1730;
+
+  explicit ApiControlSetPrologEpilog(HMODULE instance) : instance_(instance) {}
+  ~ApiControlSetPrologEpilog() override;
+  ApiControlSetPrologEpilog(const ApiControlSetPrologEpilog&) = delete;
+  ApiControlSetPrologEpilog& operator=(const ApiControlSetPrologEpilog&) = delete;
+
+  int GetInterfaceLevel() override { return 2; }
+  int GetSortOrder() override { return 2500; }
+  int GetTitleId() override { return CONTROLSET_TITLE_PROLOGEPILOG; }
+  int GetSubId() override { return 0; }
+  const WCHAR* GetName() override { return u"Braxol"; }
+  SIZE* GetPageSize(SIZE* pSize) override;
+  SIZE* GetNominalSize(SIZE* pSize) override;
+  void SetPosition(LONG x, LONG y) override {
+    x_ = x;
+    y_ = y;
+  }
+  void SetPageIndex(int pageIndex, int screen) override {
+    pageIndex_ = pageIndex;
+    pagePosition_ = screen;
+  }
+  int GetPageIndex() override { return pageIndex_; }
+  int GetPagePosition() override { return pagePosition_; }
+  HICON GetIcon(BYTE*) override { return nullptr; }
+  bool OnGroupFlag(bool) override { return false; }
+  bool IsPageEnabled(void*) override { return true; }
+  bool ShowPage(HWND hParent) override;
+  void OnSetActive() override;
+  bool OnKillActive() override;
+  int OnReset() override { return 0; }
+  bool OnApply() override;
+  void SetCollection(CApiCtrlSetCollection* pCollection) override { collection_ = pCollection; }
+  CApiCtrlSetCollection* GetCollection() override { return collection_; }
+  void BindPrinterData(CApiPrinterData* pPrinterData) override;
+  void OnNotify(int) override {}
+  bool IsPlugIn() override { return true; }
+  void SetStateFlag(BYTE flag) override { state_ = flag; }
+  BYTE GetStateFlag() override { return state_; }
+  int GetDataById(int id, void* pData, int qualifier) override;
+  int SetDataById(int id, void* pData, int qualifier) override;
+  bool CanClose() override;
+  bool OnUnlockButton(HWND) override { return true; }
+  void OnHostDialogEnd() override {}
+  void OnHostDialogBegin() override {}
+  bool LoadText(WORD textId, WCHAR* pWide, char* pNarrow);
+
+  HWND Window() const { return hWnd_; }
+  const PROLOG_EPILOG_SETTINGS& Section() const { return copy_; }
+  int Count() const { return store_ != nullptr ? store_->GetCount() : 0; }
+  const PROLOG_EPILOG_ENTRY* Current() const { return current_; }
+  WORD TemplateId() const { return templateId_; }
+
+ private:
+  static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  static LRESULT KeyProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void HookKeys();
+  // Presses button `id` from the keyboard when it is enabled: focus and a posted click.
+  void PressFromKey(int id);
+  CApiPrinterData* PrinterData() const;
+  BYTE OutputLanguage() const { return setup_ != nullptr ? setup_->pdlCode : 0; }
+  bool CreatePage(HWND hParent);
+  void SelectTemplate();
+  void Initialise();
+  void Refresh(bool reload);
+  void FillList();
+  void ApplySelection();
+  void UpdateEntryControls();
+  void SetPageControls(bool enable);
+  void EnableButtons();
+  void OnCommand(WORD id, WORD code);
+  void OnPageListChanged();
+  void Add();
+  void Remove();
+  void Edit();
+  bool ValidatePageList();
+  void Warn(WORD textId, WORD captionId);
+  void MarkChanged();
+
+  CApiCtrlSetCollection* collection_ = nullptr;
+  HWND hWnd_ = nullptr;
+  HMODULE instance_;
+  LONG x_ = 0, y_ = 0;
+  int pageIndex_ = 0, pagePosition_ = 0;
+  DEVMODEW* devMode_ = nullptr;
+  MAIN_PRIVATE_DATA* main_ = nullptr;
+  PRINTER_SETUP_BLOCK* setup_ = nullptr;
+  BYTE* baseFeatures_ = nullptr;
+  PROLOG_EPILOG_SETTINGS copy_{};
+  bool hasCopy_ = false;
+  std::unique_ptr<CPrologEpilogLinkFromToReg> store_;
+  PROLOG_EPILOG_ENTRY* current_ = nullptr;
+  int offset_ = 1;
+  UINT codePage_ = 1252;
+  DWORD language_ = 0x0409;
+  WORD templateId_ = 11108;
+  bool initialised_ = false;
+  bool loading_ = true;
+  bool changed_ = false;
+  bool readOnly_ = false;
+  bool editAllowed_ = true;
+  bool featureAllowed_ = true;
+  bool noneShown_ = true;
+  bool entrySelected_ = false;
+  bool ansiSheet_ = false;
+  bool busy_ = false;  // the page writes into its own controls
+  BYTE state_ = 0;
+};

@@ -1,0 +1,26 @@
+#!/bin/sh
+# The Prologue/Epilogue page in the printing preferences of the demo printer, opened from the
+# Advanced tab's module button with the texts of the resource library, and left with OK.
+# Every snapshot is a valid PNG.
+# usage: prologepilog_sheet.sh MODELS_DIR QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
+set -u
+models=$1 qvsheet=$2 qvprint=$3
+shift 4
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+cp "$@" "$QV_DRIVER_DIR/" || exit 1
+fail=0
+printer="QW 7655C MFP"
+"$qvprint" --install --models "$models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+printf 'page 8\nclick 5051\nsleep 10\nexpect 1014 text "Insertion point"\nexpect 1022 text "Select Prologue/Epilogue file to insert:"\nclick 1\nclick 1\n' \
+  > "$work/open.txt"
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" --document --user-default \
+  --script "$work/open.txt" --snapshot "$work/open" 2>&1)
+case "$out" in *"result OK"*) ;; *) echo "FAIL: the run opening the page: $out"; fail=1 ;; esac
+[ -f "$work/open/step-03.png" ] || { echo "FAIL: no snapshot of the page"; fail=1; }
+if command -v pngcheck >/dev/null 2>&1; then
+  pngcheck -q "$work"/open/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+fi
+exit $fail
