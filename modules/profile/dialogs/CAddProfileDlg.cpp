@@ -196,33 +196,8 @@ void CAddProfileDlg::OnDrawItem(const DRAWITEMSTRUCT* d) {
 bool CAddProfileDlg::OnGetDispInfo(LPARAM lParam) {
   const auto* h = reinterpret_cast<const NMHDR*>(lParam);
   if (h == nullptr || h->idFrom != kContents) return false;
-  // The requested column's text of the row record, at most the request's room.
-  auto answer = [](auto* n, auto copy) {
-    const auto* row = reinterpret_cast<const CONTENTS_ROW*>(n->item.lParam);
-    if (row == nullptr || (n->item.mask & LVIF_TEXT) == 0 || n->item.pszText == nullptr || n->item.cchTextMax <= 0) {
-      return;
-    }
-    copy(n->item.iSubItem == 0 ? row->szItem : row->szDetail, n->item.pszText,
-         static_cast<size_t>(n->item.cchTextMax) - 1);
-  };
-  if (h->code == LVN_GETDISPINFOW && !Ansi()) {
-    answer(reinterpret_cast<NMLVDISPINFOW*>(lParam), [&](const char* text, WCHAR* out, size_t room) {
-      const std::u16string w = m_pContentsList ? m_pContentsList->ToWide(text) : std::u16string();
-      const size_t len = std::min(w.size(), room);
-      std::memcpy(out, w.data(), len * sizeof(WCHAR));
-      out[len] = 0;
-    });
-    return true;
-  }
-  if (h->code == LVN_GETDISPINFOA && Ansi()) {
-    answer(reinterpret_cast<NMLVDISPINFOA*>(lParam), [](const char* text, char* out, size_t room) {
-      const size_t len = std::min(strnlen(text, 255), room);
-      std::memcpy(out, text, len);
-      out[len] = 0;
-    });
-    return true;
-  }
-  return false;
+  return m_pContentsList != nullptr ? m_pContentsList->AnswerDispInfo(lParam, Ansi())
+                                    : h->code == (Ansi() ? LVN_GETDISPINFOA : LVN_GETDISPINFOW);
 }
 
 bool CAddProfileDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* pAnswer) {
