@@ -11,11 +11,9 @@ unsigned PanelButtonStates(const PanelButtonInput& in) {
   unsigned on = serverOnly ? (kPanelApply | kPanelExport) : kPanelAll;
   if (in.selected == 0 || in.rows == 1) {
     on &= ~kEditDeleteExport;
-    if (full) {
-      on &= ~kSaveImport;
-    } else if (in.selected == 0) {
-      on &= ~kPanelApply;
-    }
+    if (full) on &= ~kSaveImport;
+    // Apply needs a selected profile, with a full list as well.
+    if (in.selected == 0) on &= ~kPanelApply;
   }
   if (in.selected == 0) {
     if (serverOnly || full) on &= ~kSaveImport;
