@@ -84,6 +84,17 @@ ProfilePanelDlg::ProfilePanelDlg(ApiControlSetProfil& panel) : m_panel(panel) {}
 
 ProfilePanelDlg::~ProfilePanelDlg() = default;
 
+// The printer data's current DEVMODE and main section: both move when the DEVMODE is rebuilt.
+DEVMODEW* ProfilePanelDlg::CurrentDevMode() const {
+  CApiPrinterData* pd = PrinterData();
+  return pd != nullptr ? pd->GetDevModeW() : nullptr;
+}
+
+MAIN_PRIVATE_DATA* ProfilePanelDlg::CurrentMain() const {
+  CApiPrinterData* pd = PrinterData();
+  return pd != nullptr ? pd->GetMainPrivateData() : nullptr;
+}
+
 CProfilLinkFromToReg* ProfilePanelDlg::List() const {
   return dynamic_cast<CProfilLinkFromToReg*>(m_panel.ProfileList());
 }
@@ -389,7 +400,7 @@ void ProfilePanelDlg::SelectInitialProfile() {
     for (WORD id : {kEdit, kDelete, kExport}) EnableWindow(Item(id), FALSE);
   }
   if (Ansi()) return;
-  const MAIN_PRIVATE_DATA* main = m_panel.MainPrivate();
+  const MAIN_PRIVATE_DATA* main = CurrentMain();
   std::string current = main != nullptr ? FieldText(main->profileName, sizeof main->profileName) : std::string();
   if (current == "Factory Default") current = FactoryName();
   int match = -1;
@@ -476,7 +487,7 @@ void ProfilePanelDlg::OnCommand(WORD id) {
         showLinksDialog(m_hDlg);
       } else {
         CAppProfileDlg links;
-        links.DoModal(m_hDlg, m_panel.MainPrivate(), m_pCollection, m_panel.PrinterHandle());
+        links.DoModal(m_hDlg, CurrentMain(), m_pCollection, m_panel.PrinterHandle());
       }
       break;
     default: break;
@@ -513,7 +524,7 @@ void ProfilePanelDlg::ApplyOrOk(WORD id) {
 
 void ProfilePanelDlg::SaveProfile() {
   CProfilLinkFromToReg* list = List();
-  DEVMODEW* dm = m_panel.DevMode();
+  DEVMODEW* dm = CurrentDevMode();
   if (list == nullptr || dm == nullptr) return;
   if (IsProfileLockOn(m_panel.Setup(), PROFILE_LOCK_SECURITY)) m_panel.ResetSecuritySettings();
   m_panel.SetProfileCount(list->GetStoredCount());
@@ -535,8 +546,8 @@ void ProfilePanelDlg::SaveProfile() {
 }
 
 bool ProfilePanelDlg::RunSaveDialog(std::string& name) {
-  DEVMODEW* dm = m_panel.DevMode();
-  MAIN_PRIVATE_DATA* m = m_panel.MainPrivate();
+  DEVMODEW* dm = CurrentDevMode();
+  MAIN_PRIVATE_DATA* m = CurrentMain();
   if (dm == nullptr || m == nullptr) return false;
   m_panel.RestoreBlackAndWhiteLock(dm);
   const PRINTER_SETUP_BLOCK* setup = m_panel.Setup();
@@ -727,7 +738,7 @@ int ProfilePanelDlg::EditProfile(HWND hOwner, const char* pszName, char* pszNewN
   const std::string oldName = FieldText(entry->szName, sizeof entry->szName);
   PROFILE_ENTRY copy = *entry;
   CAddProfileDlg dlg;
-  if (dlg.Run(hOwner, m_panel.MainPrivate(), m_panel.DevMode(), m_pCollection, &copy, m_nCodePage, list, entry,
+  if (dlg.Run(hOwner, CurrentMain(), CurrentDevMode(), m_pCollection, &copy, m_nCodePage, list, entry,
               static_cast<int>(entry->dwProfileId)) != IDOK) {
     return m_panel.Changed() ? 1 : 0;
   }
@@ -840,7 +851,7 @@ bool ProfilePanelDlg::ImportProfilesFromFile(const std::u16string& file) {
     AskById(1789, 1936, MB_OK | MB_ICONWARNING);
     return false;
   }
-  if (qv::profile::IsOtherModelFile(reader, header, m_panel.DevMode()) &&
+  if (qv::profile::IsOtherModelFile(reader, header, CurrentDevMode()) &&
       AskById(1945, 1936, MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
     reader.CloseProfile();
     list->DecrementAddCount();

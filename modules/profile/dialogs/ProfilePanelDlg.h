@@ -60,6 +60,8 @@ class ProfilePanelDlg : public BaseDlg {
 
  private:
   CProfilLinkFromToReg* List() const;
+  DEVMODEW* CurrentDevMode() const;
+  MAIN_PRIVATE_DATA* CurrentMain() const;
   HWND Item(int id) const { return GetDlgItem(m_hDlg, id); }
   std::string Text(WORD id);
   std::u16string WideText(WORD id);
