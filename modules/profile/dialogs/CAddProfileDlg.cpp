@@ -21,7 +21,11 @@ constexpr WORD kTitleEdit = 1930, kTitleSave = 3506;
 constexpr CONTROL_TEXT kTexts[] = {{1039, 1931}, {1040, 1932}, {1041, 1933}, {IDOK, 915}, {IDCANCEL, 916}};
 constexpr int kReadChars = 1024;
 
-PngPicture LoadIcon(HMODULE module, int index) {
+bool CjkCodePage(UINT cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+
+}  // namespace
+
+PngPicture LoadProfileIcon(HMODULE module, int index) {
   PngPicture picture;
   const WORD id = static_cast<WORD>(kProfileIconFirst + index);
   HRSRC info = module != nullptr ? FindResourceW(module, MAKEINTRESOURCEW(id), u"PNGS") : nullptr;
@@ -33,10 +37,6 @@ PngPicture LoadIcon(HMODULE module, int index) {
   }
   return picture;
 }
-
-bool CjkCodePage(UINT cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
-
-}  // namespace
 
 CAddProfileDlg::~CAddProfileDlg() = default;
 
@@ -86,7 +86,7 @@ int CAddProfileDlg::DescriptionLimit() const { return !Ansi() && CjkCodePage(m_n
 void CAddProfileDlg::OnInitDialog(HWND hDlg) {
   m_hDlg = hDlg;
   HWND icons = GetDlgItem(hDlg, kIcons);
-  const PngPicture first = LoadIcon(m_hResModule, 0);
+  const PngPicture first = LoadProfileIcon(m_hResModule, 0);
   if (icons != nullptr && first.width > 0) {
     SendMessageW(icons, LB_SETCOLUMNWIDTH, static_cast<WPARAM>(first.width), 0);
     SendMessageW(icons, LB_SETITEMHEIGHT, 0, first.height);
@@ -185,7 +185,7 @@ void CAddProfileDlg::OnDrawItem(const DRAWITEMSTRUCT* d) {
   if ((d->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0) return;
   const int index = static_cast<int>(d->itemID);
   if (index >= kProfileIconCount) return;
-  const PngPicture picture = LoadIcon(m_hResModule, index);
+  const PngPicture picture = LoadProfileIcon(m_hResModule, index);
   if (picture.width > 0) picture.Draw(d->hDC, d->rcItem.left, d->rcItem.top, picture.width, picture.height);
   if ((d->itemState & ODS_SELECTED) != 0) {
     DrawFocusRect(d->hDC, &d->rcItem);
@@ -227,7 +227,7 @@ bool CAddProfileDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_DRAWITEM: OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return true;
     case WM_MEASUREITEM: {
       auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      const PngPicture first = LoadIcon(m_hResModule, 0);
+      const PngPicture first = LoadProfileIcon(m_hResModule, 0);
       if (m != nullptr && first.height > 0) m->itemHeight = static_cast<UINT>(first.height);
       return true;
     }

@@ -50,19 +50,6 @@ constexpr CONTROL_TEXT kTexts[] = {{kPanelLabel, 1921}, {kSave, 3505},        {k
                                    {IDCANCEL, 916},     {kApplication, 3518}, {1057, 1949},   {kSettingInfo, 2708},
                                    {1061, 3503}};
 
-PngPicture LoadPicture(HMODULE module, int index) {
-  PngPicture picture;
-  const WORD id = static_cast<WORD>(kProfileIconFirst + index);
-  HRSRC info = module != nullptr ? FindResourceW(module, MAKEINTRESOURCEW(id), u"PNGS") : nullptr;
-  HGLOBAL data = info != nullptr ? LoadResource(module, info) : nullptr;
-  const void* bytes = data != nullptr ? LockResource(data) : nullptr;
-  if (bytes == nullptr || !picture.Decode(static_cast<const BYTE*>(bytes), SizeofResource(module, info),
-                                          DialogUtil::kPngKeyColour, 0, nullptr)) {
-    return PngPicture{};
-  }
-  return picture;
-}
-
 bool BaseFlag(const BYTE* base, size_t offset, DWORD bit) {
   if (base == nullptr) return false;
   DWORD v = 0;
@@ -261,7 +248,7 @@ void ProfilePanelDlg::ShowContents() {
 
 void ProfilePanelDlg::LoadIcons() {
   m_icons.clear();
-  for (int i = 0; i < kProfileIconCount; ++i) m_icons.push_back(LoadPicture(m_hResModule, i));
+  for (int i = 0; i < kProfileIconCount; ++i) m_icons.push_back(LoadProfileIcon(m_hResModule, i));
 }
 
 ProfilePanelDlg::RowLook ProfilePanelDlg::LookOfRow(const char* pszName, bool bSelected) const {
@@ -591,6 +578,12 @@ void ProfilePanelDlg::AppendNewEntry(PROFILE_ENTRY& entry) {
   m_panel.SetProfileCount(list->GetStoredCount());
 }
 
+int ProfilePanelDlg::AskReplace(const std::string& name, UINT buttons) {
+  char text[kLongTextChars] = {};
+  std::snprintf(text, sizeof text, Text(2121).c_str(), name.c_str());
+  return Ask(text, m_bImporting ? 1936 : 3506, buttons | MB_ICONWARNING | MB_DEFBUTTON2);
+}
+
 bool ProfilePanelDlg::AddProfileEntry(PROFILE_ENTRY& entry, std::string& name) {
   CProfilLinkFromToReg* list = List();
   name = FieldText(entry.szName, sizeof entry.szName);
@@ -599,10 +592,7 @@ bool ProfilePanelDlg::AddProfileEntry(PROFILE_ENTRY& entry, std::string& name) {
   if (list->FindByName(name.c_str()) == nullptr) {
     list->SetAddCount(0);
   } else {
-    char text[kLongTextChars] = {};
-    std::snprintf(text, sizeof text, Text(2121).c_str(), name.c_str());
-    const UINT buttons = Ansi() ? MB_YESNO : MB_YESNOCANCEL;
-    const int answer = Ask(text, m_bImporting ? 1936 : 3506, buttons | MB_ICONWARNING | MB_DEFBUTTON2);
+    const int answer = AskReplace(name, Ansi() ? MB_YESNO : MB_YESNOCANCEL);
     if (answer == IDCANCEL) {
       m_bImportCancelled = true;
       return RunSaveDialog(name);
@@ -623,10 +613,7 @@ bool ProfilePanelDlg::AddImportedEntry(PROFILE_ENTRY& entry) {
   if (list == nullptr || name == FactoryName() || IsFactoryName(name)) return false;
   m_bReplacedExisting = false;
   if (list->IndexOf(name.c_str()) >= 0) {
-    char text[kLongTextChars] = {};
-    std::snprintf(text, sizeof text, Text(2121).c_str(), name.c_str());
-    const UINT buttons = m_nImportIndex == m_nImportTotal ? MB_YESNO : MB_YESNOCANCEL;
-    const int answer = Ask(text, m_bImporting ? 1936 : 3506, buttons | MB_ICONWARNING | MB_DEFBUTTON2);
+    const int answer = AskReplace(name, m_nImportIndex == m_nImportTotal ? MB_YESNO : MB_YESNOCANCEL);
     if (answer == IDCANCEL) {
       m_bImportCancelled = true;
       return false;
@@ -773,10 +760,9 @@ void ProfilePanelDlg::SwitchProfileList() {
   list->SetSharedMode(m_panel.ServerProfiles());
   SetWindowTextW(Item(kPanelLabel), WideText(m_panel.ServerProfiles() ? 3501 : 3502).c_str());
   m_panel.SetProfileCount(list->GetStoredCount());
-  if (m_panel.ProfileCount() > 0) {
-    list->Load();
-  } else {
-    list->FreeList();
+  // Load replaces the list in memory; an empty one then gets its factory default.
+  list->Load();
+  if (m_panel.ProfileCount() == 0) {
     SendMessageW(m_hList, LVM_DELETEALLITEMS, 0, 0);
     MakeFactoryDefault();
   }

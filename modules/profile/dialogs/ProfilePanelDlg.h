@@ -93,6 +93,8 @@ class ProfilePanelDlg : public BaseDlg {
   bool RunSaveDialog(std::string& name);
   bool AddProfileEntry(PROFILE_ENTRY& entry, std::string& name);
   bool AddImportedEntry(PROFILE_ENTRY& entry);
+  // Asks whether the profile of that name is to be replaced.
+  int AskReplace(const std::string& name, UINT buttons);
   void ReplaceExisting(const std::string& name);
   void AppendNewEntry(PROFILE_ENTRY& entry);
   void DeleteProfiles();

@@ -9,6 +9,7 @@
 
 #include "CProfilLinkFromToReg.h"
 #include "JWPROFQVP.h"
+#include "ProfileImport.h"
 #include "ProfilePanelDlg.h"
 #include "panel_fixture.h"
 #include "platform/commctrl.h"
@@ -501,6 +502,50 @@ TEST_F(ProfileDialogTest, ImportOfOtherFiles) {
   Open("press 109\nfile \"" + file + "\"\npress 7\npress 2\n");
   EXPECT_EQ(Messages(), std::vector<WORD>{1945});
   EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Factory Default", "Draft"}));
+}
+
+TEST_F(ProfileDialogTest, OkPutsTheSelectedProfileInForce) {
+  SaveProfileDevMode("Office", [](DEVMODEW* dm, MAIN_PRIVATE_DATA*) { dm->dmCopies = 5; });
+  EXPECT_EQ(Open("press 1\n", Selecting({1})), 1);
+  EXPECT_EQ(pd_.GetDevModeW()->dmCopies, 5);
+  EXPECT_STREQ(Main()->profileName, "Office");
+  const std::vector<BYTE> name = Value("Qv_CurrProfileNameApp");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(name.data()), name.size() / 2 - 1), u"Office");
+  const std::vector<BYTE> update = Value("Qv_UpdateProfile");
+  EXPECT_TRUE(update.size() == 4 && update[0] == 1);
+}
+
+TEST_F(ProfileDialogTest, AnEmptyClientListGetsItsFactoryDefault) {
+  // Read-only printer data showing the shared list; the user's own list is empty.
+  pd_.forceReadOnly = true;
+  pd_.readOnly = true;
+  const BYTE server = 0;
+  pd_.SetUserReg("QvClientProfile", &server, REG_BINARY, 1);
+  std::vector<std::string> rows;
+  Open("press 2\n", [&, done = false](const ui::ScriptStep&, HWND h) mutable {
+    if (done) return;
+    done = true;
+    SendMessageW(h, WM_COMMAND, 1017, 0);
+    rows = Rows(h);
+  });
+  EXPECT_EQ(rows, std::vector<std::string>{"Factory Default"});
+  const std::vector<BYTE> count = UserValue("QvProfileCount");
+  ASSERT_EQ(count.size(), 4u);
+  EXPECT_EQ(count[0], 1) << "the client list is stored with its factory default";
+  const std::vector<BYTE> shared = Value("QvProfileCount");
+  ASSERT_EQ(shared.size(), 4u);
+  EXPECT_EQ(shared[0], 3) << "the shared list is as it was";
+}
+
+TEST_F(ProfileDialogTest, AFactoryDefaultInAFileAddsNothing) {
+  const std::string file = Path("factory.qvp");
+  std::string error;
+  ASSERT_TRUE(qv::profile::ExportProfileFile(pd_, printerdatatest::kPrinter, qv::platform::UnmapPath(Local(file)).c_str(),
+                                             {"Factory Default"}, error))
+      << error;
+  Open("press 109\nfile \"" + file + "\"\npress 2\n");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Stored().size(), 3u);
 }
 
 TEST_F(ProfileDialogTest, SnapshotOfTheDialog) {
