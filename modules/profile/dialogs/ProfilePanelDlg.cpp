@@ -12,6 +12,7 @@
 #include "CAppProfileDlg.h"
 #include "CProfilLinkFromToReg.h"
 #include "CProfileContentsList.h"
+#include "JWPROFQVP.h"
 #include "ManageProfile.h"
 #include "ModelRecords.h"
 #include "ProfileImport.h"
@@ -44,6 +45,7 @@ constexpr int kQuickPrintTab = 5999;
 constexpr int kHotKeyBase = 0x5100;
 constexpr COLORREF kSelectedBack = 0xDDDDDD;
 constexpr int kProfilesMax = qv::profile::kPanelRowsMax;
+constexpr char kFactoryDevMode[] = "QVP_0000_Default DevMode";
 
 constexpr CONTROL_TEXT kTexts[] = {{kPanelLabel, 1921}, {kSave, 3505},        {kEdit, 1923},  {kDelete, 1925},
                                    {kImport, 1926},     {kExport, 1927},      {kApply, 919},  {IDOK, 915},
@@ -322,6 +324,7 @@ void ProfilePanelDlg::OnInitDialog(HWND hDlg) {
   if (m_panel.PrinterDataReadOnly()) {
     SetWindowTextW(Item(kPanelLabel), WideText(m_panel.ServerProfiles() ? 3501 : 3502).c_str());
   }
+  RenewFactoryDevMode();
   if (m_panel.ProfileCount() != 0) {
     SelectInitialProfile();
   } else {
@@ -357,6 +360,32 @@ void ProfilePanelDlg::OnInitDialog(HWND hDlg) {
   m_panel.onNotifyActivePage = [this] { NotifyActivePage(); };
   m_hotKeys = qv::profile::PanelHotKeys(m_wUILang);
   if (GetActiveWindow() == hDlg) RegisterHotKeys();
+}
+
+// The factory default's saved DEVMODE follows the current layout: one of another size (saved
+// by another driver version) is written again from the printer's defaults.
+void ProfilePanelDlg::RenewFactoryDevMode() {
+  CApiPrinterData* pd = PrinterData();
+  JWPROFQVP* store = m_panel.GetQvpStore();
+  const DEVMODEW* dm = CurrentDevMode();
+  if (pd == nullptr || store == nullptr || dm == nullptr) return;
+  const DWORD size = store->GetRegValue(nullptr, kFactoryDevMode);
+  if (size == DWORD{dm->dmSize} + dm->dmDriverExtra) return;
+  store->RemoveRegValue("PrinterDriverData", kFactoryDevMode);
+  pd->ProfileSaveDefaultDevMode(1);
+  m_panel.RetakeDevMode();
+}
+
+void ProfilePanelDlg::RecordPrinterName() {
+  CApiPrinterData* pd = PrinterData();
+  JWPROFQVP* store = m_panel.GetQvpStore();
+  if (pd == nullptr || store == nullptr) return;
+  char name[260] = {};
+  const std::u16string& full = m_panel.PrinterName();
+  for (size_t i = 0; i < full.size() && i + 1 < sizeof name; ++i) name[i] = static_cast<char>(full[i] & 0xFF);
+  pd->GetRegistryPrinterName(name);
+  name[sizeof name - 1] = 0;
+  store->SetRegValue("PrinterDriverData", "PrinterName", name, sizeof name, REG_BINARY);
 }
 
 void ProfilePanelDlg::MakeFactoryDefault() {
@@ -1105,6 +1134,7 @@ bool ProfilePanelDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_DESTROY:
       UnregisterHotKeys();
       if (m_hList != nullptr) SendMessageW(m_hList, LVM_DELETEALLITEMS, 0, 0);
+      if (m_panel.Initialised()) RecordPrinterName();
       m_panel.onEndDialog = nullptr;
       m_panel.onNotifyActivePage = nullptr;
       return true;

@@ -85,6 +85,9 @@ class ProfilePanelDlg : public BaseDlg {
   void DrawRow(const DRAWITEMSTRUCT* d);
   void SelectInitialProfile();
   void MakeFactoryDefault();
+  void RenewFactoryDevMode();
+  // The printer's name as its registry key has it, recorded when the dialog closes.
+  void RecordPrinterName();
 
   // The commands.
   void OnCommand(WORD id);

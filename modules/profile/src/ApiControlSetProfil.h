@@ -118,6 +118,9 @@ class ApiControlSetProfil {
   int SheetKind() const { return m_nSheetKind; }
   UINT CodePage() const { return m_nCodePage; }
   void SetProfileCount(DWORD n) { m_nProfileCount = n; }
+  // Takes the printer data's DEVMODE, main section and setup block again, after the DEVMODE
+  // was rebuilt.
+  void RetakeDevMode();
 
   // --- Seams of the panel's window -----------------------------------------------------------
   // The panel's notice to the active tab, and the end of the dialog with its result.

@@ -548,6 +548,17 @@ TEST_F(ProfileDialogTest, AFactoryDefaultInAFileAddsNothing) {
   EXPECT_EQ(Stored().size(), 3u);
 }
 
+TEST_F(ProfileDialogTest, AFactoryDevModeOfAnotherSizeIsWrittenAgain) {
+  const std::vector<BYTE> small(100, 0);
+  SetValue("QVP_0000_Default DevMode", REG_BINARY, small.data(), DWORD(small.size()));
+  Open("press 2\n");
+  const DEVMODEW* dm = pd_.GetDevModeW();
+  EXPECT_EQ(Value("QVP_0000_Default DevMode").size(), size_t{dm->dmSize} + dm->dmDriverExtra);
+  bool found = false;
+  Value("PrinterName", &found);
+  EXPECT_TRUE(found) << "the closing dialog records the printer's name";
+}
+
 TEST_F(ProfileDialogTest, SnapshotOfTheDialog) {
   const std::string snapshot = Local(Path("profile_dialog.png"));
   bool shot = false;
