@@ -352,6 +352,15 @@ TEST_F(ProfileDialogTest, SpanishAltEEdits) {
   Open("key Alt+E\nwait \"Edit Profile\"\npress 2\npress 2\n", Selecting({1}));
 }
 
+TEST_F(ProfileDialogTest, AltLettersActInTheDialogOnly) {
+  // Alt+D deletes from the Profile dialog; over the Edit Profile dialog it is that dialog's key.
+  Open("press 108\nwait \"Edit Profile\"\nkey Alt+D\nwait \"Edit Profile\"\npress 2\nwait \"Profiles\"\n"
+       "key Alt+D\nwait \"Profile\"\npress 7\npress 2\n",
+       Selecting({1}));
+  EXPECT_EQ(Messages(), std::vector<WORD>{1948}) << "one question, from the Profile dialog";
+  EXPECT_EQ(Stored().size(), 3u);
+}
+
 TEST_F(ProfileDialogTest, RowsOfUnknownNamesAndAGreyedList) {
   ApiControlSetProfil panel;
   panel.SetCollection(&collection_);
