@@ -352,6 +352,27 @@ TEST_F(ProfileDialogTest, SpanishAltEEdits) {
   Open("key Alt+E\nwait \"Edit Profile\"\npress 2\npress 2\n", Selecting({1}));
 }
 
+TEST_F(ProfileDialogTest, TheEditAloneAsTheExportRunsIt) {
+  std::vector<ui::ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(ui::ParseScript("wait \"Edit Profile\"\nclick 1037\ntype \"kept\"\npress 1\n", steps, error));
+  ui::ScriptRun run(steps);
+  run.Start();
+  ApiControlSetProfil panel;
+  panel.SetCollection(&collection_);
+  char replaced[260] = "x";
+  EXPECT_EQ(panel.EditProfile(nullptr, "Office", replaced, sizeof replaced, true, nullptr), 1);
+  EXPECT_TRUE(run.Finish(error)) << error;
+  EXPECT_STREQ(replaced, "");
+  ASSERT_NE(panel.ProfileList(), nullptr);
+  EXPECT_TRUE(panel.ProfileList()->Save());
+  JWPROFQVP store(&pd_, printerdatatest::kPrinter, INVALID_HANDLE_VALUE, nullptr);
+  std::vector<PROFILE_ENTRY> entries;
+  store.ReadProfileList(entries);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_STREQ(entries[1].szDescription, "kept");
+}
+
 TEST_F(ProfileDialogTest, AltLettersActInTheDialogOnly) {
   // Alt+D deletes from the Profile dialog; over the Edit Profile dialog it is that dialog's key.
   Open("press 108\nwait \"Edit Profile\"\nkey Alt+D\nwait \"Edit Profile\"\npress 2\nwait \"Profiles\"\n"
