@@ -21,7 +21,11 @@ constexpr WORD kTitleEdit = 1930, kTitleSave = 3506;
 constexpr CONTROL_TEXT kTexts[] = {{1039, 1931}, {1040, 1932}, {1041, 1933}, {IDOK, 915}, {IDCANCEL, 916}};
 constexpr int kReadChars = 1024;
 
-PngPicture LoadIcon(HMODULE module, int index) {
+bool CjkCodePage(UINT cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+
+}  // namespace
+
+PngPicture LoadProfileIcon(HMODULE module, int index) {
   PngPicture picture;
   const WORD id = static_cast<WORD>(kProfileIconFirst + index);
   HRSRC info = module != nullptr ? FindResourceW(module, MAKEINTRESOURCEW(id), u"PNGS") : nullptr;
@@ -33,10 +37,6 @@ PngPicture LoadIcon(HMODULE module, int index) {
   }
   return picture;
 }
-
-bool CjkCodePage(UINT cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
-
-}  // namespace
 
 CAddProfileDlg::~CAddProfileDlg() = default;
 
@@ -86,7 +86,7 @@ int CAddProfileDlg::DescriptionLimit() const { return !Ansi() && CjkCodePage(m_n
 void CAddProfileDlg::OnInitDialog(HWND hDlg) {
   m_hDlg = hDlg;
   HWND icons = GetDlgItem(hDlg, kIcons);
-  const PngPicture first = LoadIcon(m_hResModule, 0);
+  const PngPicture first = LoadProfileIcon(m_hResModule, 0);
   if (icons != nullptr && first.width > 0) {
     SendMessageW(icons, LB_SETCOLUMNWIDTH, static_cast<WPARAM>(first.width), 0);
     SendMessageW(icons, LB_SETITEMHEIGHT, 0, first.height);
@@ -185,7 +185,7 @@ void CAddProfileDlg::OnDrawItem(const DRAWITEMSTRUCT* d) {
   if ((d->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0) return;
   const int index = static_cast<int>(d->itemID);
   if (index >= kProfileIconCount) return;
-  const PngPicture picture = LoadIcon(m_hResModule, index);
+  const PngPicture picture = LoadProfileIcon(m_hResModule, index);
   if (picture.width > 0) picture.Draw(d->hDC, d->rcItem.left, d->rcItem.top, picture.width, picture.height);
   if ((d->itemState & ODS_SELECTED) != 0) {
     DrawFocusRect(d->hDC, &d->rcItem);
@@ -196,33 +196,8 @@ void CAddProfileDlg::OnDrawItem(const DRAWITEMSTRUCT* d) {
 bool CAddProfileDlg::OnGetDispInfo(LPARAM lParam) {
   const auto* h = reinterpret_cast<const NMHDR*>(lParam);
   if (h == nullptr || h->idFrom != kContents) return false;
-  // The requested column's text of the row record, at most the request's room.
-  auto answer = [](auto* n, auto copy) {
-    const auto* row = reinterpret_cast<const CONTENTS_ROW*>(n->item.lParam);
-    if (row == nullptr || (n->item.mask & LVIF_TEXT) == 0 || n->item.pszText == nullptr || n->item.cchTextMax <= 0) {
-      return;
-    }
-    copy(n->item.iSubItem == 0 ? row->szItem : row->szDetail, n->item.pszText,
-         static_cast<size_t>(n->item.cchTextMax) - 1);
-  };
-  if (h->code == LVN_GETDISPINFOW && !Ansi()) {
-    answer(reinterpret_cast<NMLVDISPINFOW*>(lParam), [&](const char* text, WCHAR* out, size_t room) {
-      const std::u16string w = m_pContentsList ? m_pContentsList->ToWide(text) : std::u16string();
-      const size_t len = std::min(w.size(), room);
-      std::memcpy(out, w.data(), len * sizeof(WCHAR));
-      out[len] = 0;
-    });
-    return true;
-  }
-  if (h->code == LVN_GETDISPINFOA && Ansi()) {
-    answer(reinterpret_cast<NMLVDISPINFOA*>(lParam), [](const char* text, char* out, size_t room) {
-      const size_t len = std::min(strnlen(text, 255), room);
-      std::memcpy(out, text, len);
-      out[len] = 0;
-    });
-    return true;
-  }
-  return false;
+  return m_pContentsList != nullptr ? m_pContentsList->AnswerDispInfo(lParam, Ansi())
+                                    : h->code == (Ansi() ? LVN_GETDISPINFOA : LVN_GETDISPINFOW);
 }
 
 bool CAddProfileDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* pAnswer) {
@@ -252,7 +227,7 @@ bool CAddProfileDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_DRAWITEM: OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return true;
     case WM_MEASUREITEM: {
       auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-      const PngPicture first = LoadIcon(m_hResModule, 0);
+      const PngPicture first = LoadProfileIcon(m_hResModule, 0);
       if (m != nullptr && first.height > 0) m->itemHeight = static_cast<UINT>(first.height);
       return true;
     }

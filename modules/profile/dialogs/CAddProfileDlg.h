@@ -8,6 +8,7 @@
 
 #include "CProfileContentsList.h"
 #include "ProfBaseDlg.h"
+#include "ui/PngPicture.h"
 #include "profile/CApiProfilLinkFromToReg.h"
 #include "profile/profile_records.h"
 
@@ -15,6 +16,9 @@ namespace profdlg {
 
 inline constexpr int kProfileIconCount = 45;
 inline constexpr WORD kProfileIconFirst = 2535;  // "PNGS" 2535 + icon index
+
+// A profile icon of the resource library; an empty picture when it is missing.
+PngPicture LoadProfileIcon(HMODULE module, int index);
 
 class CAddProfileDlg : public BaseDlg {
  public:

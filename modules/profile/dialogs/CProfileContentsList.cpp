@@ -281,4 +281,37 @@ void CProfileContentsList::Fill(HWND hList, const char* pszProfile, int number, 
   }
 }
 
+
+bool CProfileContentsList::AnswerDispInfo(LPARAM lParam, bool ansi) const {
+  const auto* h = reinterpret_cast<const NMHDR*>(lParam);
+  if (h == nullptr) return false;
+  // The requested column's text of the row record, at most the request's room.
+  auto answer = [](auto* n, auto copy) {
+    const auto* row = reinterpret_cast<const CONTENTS_ROW*>(n->item.lParam);
+    if (row == nullptr || (n->item.mask & LVIF_TEXT) == 0 || n->item.pszText == nullptr || n->item.cchTextMax <= 0) {
+      return;
+    }
+    copy(n->item.iSubItem == 0 ? row->szItem : row->szDetail, n->item.pszText,
+         static_cast<size_t>(n->item.cchTextMax) - 1);
+  };
+  if (h->code == LVN_GETDISPINFOW && !ansi) {
+    answer(reinterpret_cast<NMLVDISPINFOW*>(lParam), [&](const char* text, WCHAR* out, size_t room) {
+      const std::u16string w = ToWide(text);
+      const size_t len = std::min(w.size(), room);
+      std::memcpy(out, w.data(), len * sizeof(WCHAR));
+      out[len] = 0;
+    });
+    return true;
+  }
+  if (h->code == LVN_GETDISPINFOA && ansi) {
+    answer(reinterpret_cast<NMLVDISPINFOA*>(lParam), [](const char* text, char* out, size_t room) {
+      const size_t len = std::min(strnlen(text, 255), room);
+      std::memcpy(out, text, len);
+      out[len] = 0;
+    });
+    return true;
+  }
+  return false;
+}
+
 }  // namespace profdlg

@@ -65,6 +65,10 @@ class CProfileContentsList {
   // bytes; and back.
   std::string ToNarrow(const std::u16string& text, size_t room) const;
   std::u16string ToWide(const char* text) const;
+  // Answers the list's request for a row's column text (LVN_GETDISPINFOW in wide mode,
+  // LVN_GETDISPINFOA in ANSI mode) from the row record in the item data; false for another
+  // notification.
+  bool AnswerDispInfo(LPARAM lParam, bool ansi) const;
 
  private:
   void Clear(HWND hList);

@@ -62,16 +62,30 @@ void CProfil::SetPrintJob(CApiPrintJob* pJob) {
 
 QV_FEATURE_MODULE_EXPORTS(kValues)
 
-// The profile manager dialog belongs to the Profile page, which this module does not carry
-// yet: nothing is shown and nothing changes.
-QV_FM_EXPORT int RunProfile(HWND /*owner*/, CApiCtrlSetCollection* /*collection*/, HMODULE /*instance*/) { return 0; }
-
-// As RunProfile: without the Edit Profile dialog, nothing was saved.
-QV_FM_EXPORT int EditProfileDialog(HWND /*owner*/, CApiCtrlSetCollection* /*collection*/,
-                                   CApiProfilLinkFromToReg* /*list*/, const char* /*profile*/, char* pszOut,
-                                   DWORD cbOut) {
-  if (pszOut != nullptr && cbOut != 0) pszOut[0] = 0;
+// The Profile dialog, on a panel object of its own bound to the caller's collection.
+QV_FM_EXPORT int RunProfile(HWND owner, CApiCtrlSetCollection* collection, HMODULE /*unused*/) {
+  try {
+    ApiControlSetProfil panel;
+    panel.RunProfileDialog(owner, collection);
+  } catch (...) {
+  }
   return 0;
+}
+
+// The Edit Profile dialog alone on the named profile; the list is saved when it changed.
+QV_FM_EXPORT int EditProfileDialog(HWND owner, CApiCtrlSetCollection* collection, CApiProfilLinkFromToReg* list,
+                                   const char* profile, char* pszOut, DWORD cbOut) {
+  if (pszOut != nullptr && cbOut != 0) pszOut[0] = 0;
+  try {
+    if (collection == nullptr || collection->GetPrinterData() == nullptr) return 0;
+    ApiControlSetProfil panel;
+    panel.SetCollection(collection);
+    const int r = panel.EditProfile(owner, profile, pszOut, cbOut, true, list);
+    if (r == 1 && panel.ProfileList() != nullptr) panel.ProfileList()->Save();
+    return r;
+  } catch (...) {
+    return 0;
+  }
 }
 
 // Both run in a panel object of their own, bound to the caller's collection.

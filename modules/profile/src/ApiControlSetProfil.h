@@ -18,6 +18,7 @@
 #include "platform/devmode.h"
 #include "platform/registry.h"
 #include "platform/types.h"
+#include "platform/window.h"
 #include "profile/CApiProfilLinkFromToReg.h"
 #include "profile/profile_records.h"
 
@@ -97,6 +98,29 @@ class ApiControlSetProfil {
 
   // The hive the Save command stores the printer values under.
   HKEY SaveHive() const;
+
+  // --- The Profile dialog -----------------------------------------------------------------------
+  // Runs the dialog modally; its end code, 0 when it was not shown (the host's panel flag is
+  // set, or the printer data lacks its DEVMODE, main section or setup block).
+  int RunProfileDialog(HWND hOwner, CApiCtrlSetCollection* pCollection);
+  // The Edit Profile dialog on one profile, without the Profile dialog when bFromExport (then
+  // pList, when given, is the list store); the new name of a profile it replaced goes to
+  // pszNewName. Whether anything changed.
+  int EditProfile(HWND hOwner, const char* pszName, char* pszNewName, DWORD cbNewName, bool bFromExport,
+                  CApiProfilLinkFromToReg* pList);
+  void MarkChanged() { m_bChanged = 1; }
+  bool Changed() const { return m_bChanged != 0; }
+  void SetServerProfiles(bool bServer) { m_bServerProfiles = bServer ? 1 : 0; }
+  DEVMODEW* DevMode() const { return m_pDevMode; }
+  MAIN_PRIVATE_DATA* MainPrivate() const { return m_pMainPrivate; }
+  PRINTER_SETUP_BLOCK* Setup() const { return m_pSetup; }
+  const BYTE* BaseFeatures() const { return m_pBaseFeatures; }
+  int SheetKind() const { return m_nSheetKind; }
+  UINT CodePage() const { return m_nCodePage; }
+  void SetProfileCount(DWORD n) { m_nProfileCount = n; }
+  // Takes the printer data's DEVMODE, main section and setup block again, after the DEVMODE
+  // was rebuilt.
+  void RetakeDevMode();
 
   // --- Seams of the panel's window -----------------------------------------------------------
   // The panel's notice to the active tab, and the end of the dialog with its result.

@@ -29,6 +29,49 @@ std::string FreeName(CProfilLinkFromToReg& list, const std::string& wanted) {
 
 }  // namespace
 
+bool IsOtherModelFile(ManageProfile& mp, const QVP_FILE_HEADER& header, const DEVMODEW* current) {
+  const bool otherVersion = current == nullptr || current->dmDriverVersion != header.wDriverVersion;
+  return otherVersion || FieldText(header.szModel, sizeof header.szModel) != mp.Store().ModelName(true);
+}
+
+PROFILE_ENTRY EntryFromFileProfile(const QVP_PROFILE_HEADER& ph) {
+  PROFILE_ENTRY entry{};
+  SetFieldText(entry.szName, sizeof entry.szName, FieldText(ph.szName, sizeof ph.szName));
+  SetFieldText(entry.szDescription, sizeof entry.szDescription, FieldText(ph.szDescription, sizeof ph.szDescription));
+  entry.dwIcon = ph.dwIcon;
+  entry.dwColor = ph.dwColor;
+  return entry;
+}
+
+bool StoreImportedProfile(ManageProfile& mp, const QVP_PROFILE_HEADER& ph, int number) {
+  JWPROFQVP& store = mp.Store();
+  // Values left behind under this number by an earlier profile do not join the new one.
+  store.RemoveProfileRegValue(nullptr, number);
+  if (!mp.LoadProfile(ph) || !mp.BeginProfileRegistry(ph.szName)) return false;
+  std::vector<BYTE> customSizes;
+  while (mp.IsProfileRegistry()) {
+    QVP_VALUE_HEADER vh{};
+    if (!mp.LoadProfileRegHeader(&vh)) break;
+    std::vector<BYTE> data(vh.dwSize);
+    if (!mp.LoadProfileRegBody(data.data(), vh.dwSize)) break;
+    const std::string value = vh.szName;
+    // Only what a profile keeps comes in: no module records, setup block or passwords.
+    if (!IsProfileValueName(value) || value == kDevModeValue) continue;
+    store.SaveProfileRegValue(nullptr, number, value.c_str(), data.data(), vh.dwSize, vh.dwType);
+    if (value.find("JwCPSData") != std::string::npos) customSizes = data;
+  }
+  // After every value is in, so that the file's own count cannot undo the merged list.
+  if (!customSizes.empty()) {
+    mp.VerifyProfileCPSData(customSizes.data(), static_cast<DWORD>(customSizes.size() / kCustomSizeRecord), number);
+  }
+  std::vector<BYTE> devmode;
+  if (mp.LoadProfileDevMode(devmode)) {
+    store.SaveProfileRegValue(nullptr, number, kDevModeValue, devmode.data(), static_cast<DWORD>(devmode.size()),
+                              REG_BINARY);
+  }
+  return true;
+}
+
 bool ImportProfileFile(CApiPrinterData& pd, const WCHAR* pszPrinter, const WCHAR* pszFile,
                        const std::function<bool()>& confirmOtherModel, ImportResult& result) {
   std::string bytes;
@@ -54,10 +97,7 @@ bool ImportProfileBytes(CApiPrinterData& pd, const WCHAR* pszPrinter, const std:
       result.error = "Please enter a valid file.";
       return false;
     }
-    const DEVMODEW* cur = pd.GetDevModeW();
-    const bool otherVersion = cur == nullptr || cur->dmDriverVersion != header.wDriverVersion;
-    const bool otherModel = FieldText(header.szModel, sizeof header.szModel) != mp.Store().ModelName(true);
-    if ((otherVersion || otherModel) && !(confirmOtherModel && confirmOtherModel())) {
+    if (IsOtherModelFile(mp, header, pd.GetDevModeW()) && !(confirmOtherModel && confirmOtherModel())) {
       result.error = "Some of the profile settings do not apply to this model.";
       return false;
     }
@@ -69,46 +109,18 @@ bool ImportProfileBytes(CApiPrinterData& pd, const WCHAR* pszPrinter, const std:
       std::strcpy(factory.szName, "Factory Default");
       list.Append(&factory, false);
     }
-    JWPROFQVP& store = mp.Store();
-    for (const QvpProfile& p : store.OpenFile().profiles) {
+    for (const QvpProfile& p : mp.Store().OpenFile().profiles) {
       if (list.Count() > PROFILE_USER_MAX) {
         result.stoppedAtLimit = true;
         break;
       }
       QVP_PROFILE_HEADER ph{};
       if (!mp.LoadProfileInfo(p.header.szName, &ph)) continue;
-      PROFILE_ENTRY entry{};
+      PROFILE_ENTRY entry = EntryFromFileProfile(ph);
       const std::string name = FreeName(list, FieldText(ph.szName, sizeof ph.szName));
       SetFieldText(entry.szName, sizeof entry.szName, name);
-      SetFieldText(entry.szDescription, sizeof entry.szDescription, FieldText(ph.szDescription, sizeof ph.szDescription));
-      entry.dwIcon = ph.dwIcon;
-      entry.dwColor = ph.dwColor;
       entry.dwProfileId = list.NextFreeNumber();
-      const int number = static_cast<int>(entry.dwProfileId);
-      // Values left behind under this number by an earlier profile do not join the new one.
-      store.RemoveProfileRegValue(nullptr, number);
-      if (!mp.LoadProfile(ph) || !mp.BeginProfileRegistry(ph.szName)) continue;
-      std::vector<BYTE> customSizes;
-      while (mp.IsProfileRegistry()) {
-        QVP_VALUE_HEADER vh{};
-        if (!mp.LoadProfileRegHeader(&vh)) break;
-        std::vector<BYTE> data(vh.dwSize);
-        if (!mp.LoadProfileRegBody(data.data(), vh.dwSize)) break;
-        const std::string value = vh.szName;
-        // Only what a profile keeps comes in: no module records, setup block or passwords.
-        if (!IsProfileValueName(value) || value == kDevModeValue) continue;
-        store.SaveProfileRegValue(nullptr, number, value.c_str(), data.data(), vh.dwSize, vh.dwType);
-        if (value.find("JwCPSData") != std::string::npos) customSizes = data;
-      }
-      // After every value is in, so that the file's own count cannot undo the merged list.
-      if (!customSizes.empty()) {
-        mp.VerifyProfileCPSData(customSizes.data(), static_cast<DWORD>(customSizes.size() / kCustomSizeRecord), number);
-      }
-      std::vector<BYTE> devmode;
-      if (mp.LoadProfileDevMode(devmode)) {
-        store.SaveProfileRegValue(nullptr, number, kDevModeValue, devmode.data(), static_cast<DWORD>(devmode.size()),
-                                  REG_BINARY);
-      }
+      if (!StoreImportedProfile(mp, ph, static_cast<int>(entry.dwProfileId))) continue;
       if (list.Append(&entry, false) == nullptr) break;
       result.added.push_back(name);
     }

@@ -10,6 +10,11 @@
 #include "platform/types.h"
 
 class CApiPrinterData;
+class ManageProfile;
+struct QVP_FILE_HEADER;
+struct QVP_PROFILE_HEADER;
+struct PROFILE_ENTRY;
+struct DEVMODEW;
 
 namespace qv::profile {
 
@@ -18,6 +23,15 @@ struct ImportResult {
   bool stoppedAtLimit = false;     // the list was full before every profile was added
   std::string error;               // why nothing was imported
 };
+
+// Whether a file's header names another driver version or model than the printer's.
+bool IsOtherModelFile(ManageProfile& mp, const QVP_FILE_HEADER& header, const DEVMODEW* current);
+// A list entry of a file's profile: its name, description, icon and colour (no number yet).
+PROFILE_ENTRY EntryFromFileProfile(const QVP_PROFILE_HEADER& header);
+// Stores a file's profile under `number`: its saved values (those a profile keeps, the custom
+// paper sizes merged with the printer's) and its DEVMODE rebuilt for this printer. False when
+// the profile's sections cannot be read.
+bool StoreImportedProfile(ManageProfile& mp, const QVP_PROFILE_HEADER& header, int number);
 
 // confirmOtherModel is asked when the file was written for another driver version or model;
 // false ends the import. False (with the reason) when the file is refused or not confirmed.

@@ -70,6 +70,14 @@ CApiPrinterData* ApiControlSetProfil::PrinterData() const {
   return m_pCollection != nullptr ? m_pCollection->GetPrinterData() : nullptr;
 }
 
+void ApiControlSetProfil::RetakeDevMode() {
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr) return;
+  m_pDevMode = pd->GetDevModeW();
+  m_pMainPrivate = pd->GetMainPrivateData();
+  m_pSetup = pd->GetPrinterSetup();
+}
+
 JWPROFQVP* ApiControlSetProfil::GetQvpStore() {
   if (!m_pStore) {
     CApiPrinterData* pd = PrinterData();
@@ -160,6 +168,8 @@ int ApiControlSetProfil::InitProfileState(CApiProfilLinkFromToReg* pList, bool b
     pd->SetUserReg("QvProfileCount", nullptr, REG_BINARY, 0);
     pd->SetUserReg("QvProfileData", nullptr, REG_BINARY, 0);
     pd->ProfileSaveDefaultDevMode(1);
+    // Saving the defaults rebuilds the DEVMODE: the pointers into it are taken again.
+    RetakeDevMode();
   }
 
   m_nProfileCount = m_pProfileList->GetStoredCount();
