@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -179,21 +180,64 @@ TEST_F(UserIdListDialogTest, OpensInTheStoredSortAndStoresTheSortItShows) {
   }
 }
 
-TEST_F(UserIdListDialogTest, CancelAfterAnImportKeepsTheStoredList) {
-  ASSERT_NO_FATAL_FAILURE(Store({{"7", "", "old"}}));
+TEST_F(UserIdListDialogTest, AnImportIsKeptOnlyAfterOk) {
   const std::vector<Entry> file{{"1", "12", "new, one"}, {"2", "", "\"two\""}};
   ASSERT_TRUE(fsmain::admin::ExportUserIdList(u"C:\\users.csv", file, fsmain::boxes::CsvHeader(&pd), 0));
-  EXPECT_EQ(Run([&](ManageUserIDListDlg& dlg, HWND d) {
-              AnswerFile(u"C:\\users.csv");
-              Click(d, kLoginImport);
-              EXPECT_EQ(Rows(d, kLoginListView), (std::vector<std::u16string>{u"1/new, one", u"2/\"two\""}));
-              EXPECT_EQ(dlg.List().Count(), 2);
-              Click(d, IDCANCEL);
-            }),
-            0);
-  EXPECT_EQ(Shown(), std::vector<std::u16string>{});
-  EXPECT_EQ(StoredIds(), std::vector<std::string>{"7"});
-  EXPECT_EQ(StoredSort(), 0xFFFFu) << "Cancel writes no sort either";
+  // A comma-separated file under a name whose extension is not exactly "csv" is read as a
+  // record file, and refused.
+  std::filesystem::copy_file(root_ + "/c/users.csv", root_ + "/c/LIST.CSV");
+  struct Case {
+    const char16_t* file;
+    int close;
+    std::vector<std::u16string> rows, messages;
+    std::vector<std::string> stored;
+  } const cases[] = {
+      {u"C:\\users.csv", IDCANCEL, {u"1/new, one", u"2/\"two\""}, {}, {"7"}},
+      {u"C:\\users.csv", IDOK, {u"1/new, one", u"2/\"two\""}, {}, {"1", "2"}},
+      {u"C:\\LIST.CSV", IDOK, {u"7/old"}, Texts({1789}), {"7"}},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    qv::platform::ClearShownMessageBoxes();
+    qv::lists::PrinterDataListValues(&pd).Remove(qv::lists::kUserIdSortValue);
+    ASSERT_NO_FATAL_FAILURE(Store({{"7", "", "old"}}));
+    EXPECT_EQ(Run([&](ManageUserIDListDlg&, HWND d) {
+                AnswerFile(c.file);
+                Click(d, kLoginImport);
+                EXPECT_EQ(Rows(d, kLoginListView), c.rows);
+                Click(d, c.close);
+              }),
+              c.close == IDOK ? 1 : 0);
+    EXPECT_EQ(Shown(), c.messages);
+    EXPECT_EQ(StoredIds(), c.stored);
+    EXPECT_EQ(StoredSort(), c.close == IDOK ? 0u : 0xFFFFu) << "Cancel writes no sort either";
+  }
+}
+
+TEST_F(UserIdListDialogTest, KoreanWidensTheButtonsAndMovesThemLeft) {
+  auto place = [](HWND d, int id) {
+    RECT r{};
+    GetWindowRect(Item(d, id), &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(d, &p);
+    return std::vector<LONG>{p.x, r.right - r.left};
+  };
+  std::vector<std::vector<LONG>> english, korean;
+  for (auto* into : {&english, &korean}) {
+    pd.userLanguage = into == &english ? 0x0409 : 0x0412;
+    Run([&](ManageUserIDListDlg&, HWND d) {
+      for (int id : {kLoginAdd, kLoginExport, IDOK, IDCANCEL}) into->push_back(place(d, id));
+      Click(d, IDCANCEL);
+    });
+  }
+  ASSERT_EQ(english.size(), 4u);
+  ASSERT_EQ(korean.size(), 4u);
+  const LONG moved[4] = {-5, -5, -8, -5};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(korean[i][0] - english[i][0], moved[i]) << i;
+    EXPECT_EQ(korean[i][1] - english[i][1], 5) << i;
+  }
 }
 
 TEST_F(UserIdListDialogTest, OkStoresWhatWasAddedAndEdited) {
