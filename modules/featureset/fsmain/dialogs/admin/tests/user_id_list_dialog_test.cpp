@@ -128,6 +128,19 @@ TEST_F(UserIdListDialogTest, TheKindOfUserIdChoosesTheWording) {
   }
 }
 
+TEST_F(UserIdListDialogTest, ASheetOfKindThreeShowsNoTexts) {
+  ASSERT_NO_FATAL_FAILURE(Store(kThree));
+  for (int kind : {2, 3}) {
+    host.sheetKind = kind;
+    Run([&](ManageUserIDListDlg&, HWND d) {
+      const std::vector<std::u16string> rows = Rows(d, kLoginListView);
+      ASSERT_EQ(rows.size(), 3u);
+      EXPECT_EQ(rows[0], kind == 3 ? u"/" : u"30/alpha");
+      Click(d, IDCANCEL);
+    });
+  }
+}
+
 TEST_F(UserIdListDialogTest, TheDeleteKeyRemovesTheChosenRowsUnasked) {
   ASSERT_NO_FATAL_FAILURE(Store({{"1", "", "a"}, {"2", "", "b"}, {"3", "", "c"}, {"4", "", "d"}}));
   char buffer[65] = "unchanged";
@@ -170,7 +183,9 @@ TEST_F(UserIdListDialogTest, OpensInTheStoredSortAndStoresTheSortItShows) {
     SCOPED_TRACE(c.what);
     qv::lists::PrinterDataListValues(&pd).Remove(qv::lists::kUserIdSortValue);
     ASSERT_NO_FATAL_FAILURE(Store(kThree));
-    if (c.stored != 0xFFFF) ASSERT_NO_FATAL_FAILURE(StoreSort(c.stored));
+    if (c.stored != 0xFFFF) {
+      ASSERT_NO_FATAL_FAILURE(StoreSort(c.stored));
+    }
     Run([&](ManageUserIDListDlg&, HWND d) {
       for (int column : c.clicks) ClickHeader(d, kLoginListView, column);
       EXPECT_EQ(Rows(d, kLoginListView), c.rows);
@@ -252,7 +267,9 @@ TEST_F(UserIdListDialogTest, OkStoresWhatWasAddedAndEdited) {
     if (next >= typed.size()) return false;
     const Typed& t = typed[next++];
     EXPECT_EQ(mode, t.mode);
-    if (mode == 1) EXPECT_STREQ(id, "7") << "Edit opens on the chosen entry";
+    if (mode == 1) {
+      EXPECT_STREQ(id, "7") << "Edit opens on the chosen entry";
+    }
     std::strcpy(id, t.id);
     std::strcpy(password, t.password);
     std::strcpy(name, t.name);
