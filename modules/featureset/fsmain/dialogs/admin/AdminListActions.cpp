@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BoxDialogCommon.h"
+#include "AdminListView.h"
 #include "IdListFiles.h"
 #include "ManageCodeEditDlg.h"
 #include "ManageUserIDEditDlg.h"
@@ -52,15 +53,7 @@ int ChosenRow(HWND hPage, Page page) {
   return rows.empty() ? -1 : rows.front();
 }
 
-// The position in its list of the entry a row shows (the row's item data); -1 for no row.
-int EntryOfRow(HWND hPage, Page page, int row) {
-  if (row < 0) return -1;
-  LVITEMW item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  if (!SendDlgItemMessageW(hPage, ListViewOf(page), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return -1;
-  return static_cast<int>(item.lParam);
-}
+int EntryOfRow(HWND hPage, Page page, int row) { return EntryOfListRow(hPage, ListViewOf(page), row); }
 
 // The entries of the chosen rows, in view order.
 std::vector<int> SelectedEntries(HWND hPage, Page page) {

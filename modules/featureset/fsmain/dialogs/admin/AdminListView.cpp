@@ -69,6 +69,15 @@ void FillListView(HWND hWnd, int id, const std::vector<ListRow>& rows) {
   }
 }
 
+int EntryOfListRow(HWND hWnd, int view, int row) {
+  if (row < 0) return -1;
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = row;
+  if (!SendDlgItemMessageW(hWnd, view, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return -1;
+  return static_cast<int>(item.lParam);
+}
+
 std::vector<ListRow> UserIdRows(const std::vector<qv::lists::CUserIdList::Entry>& entries, const ListSort& sort,
                                 UINT codePage) {
   std::vector<size_t> order(entries.size());

@@ -29,6 +29,8 @@ bool InsertListColumns(HWND hWnd, int view, CApiPrinterData* pd, HFONT font, con
 // The list buttons (Add, Edit, Delete, Import, Export) of a list whose feature is on: Add below
 // the limit, Edit with one row chosen, Delete with any, Export with entries, Import always.
 void EnableListButtons(HWND hWnd, const int (&buttons)[5], int listView, int size, int limit);
+// The position in its list of the entry a row shows (the row's item data); -1 for no row.
+int EntryOfListRow(HWND hWnd, int view, int row);
 // Replaces the rows; the first row gets the focus, not the selection.
 void FillListView(HWND hWnd, int view, const std::vector<ListRow>& rows);
 // The rows of the user-ID list in the order `sort` names (list order when it names none), the

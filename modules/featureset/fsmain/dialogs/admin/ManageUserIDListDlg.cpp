@@ -46,15 +46,7 @@ void CopyId(char* out, const std::string& id) {
   id.copy(out, ManageUserIDListDlg::kIdBuffer - 1);
 }
 
-// The position in the list of the entry a row shows (its item data); -1 for no row.
-int EntryOf(HWND hDlg, int row) {
-  if (row < 0) return -1;
-  LVITEMW item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  if (!SendDlgItemMessageW(hDlg, kView, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return -1;
-  return static_cast<int>(item.lParam);
-}
+int EntryOf(HWND hDlg, int row) { return rules::EntryOfListRow(hDlg, kView, row); }
 
 int SelectedCount(HWND hDlg) { return static_cast<int>(SendDlgItemMessageW(hDlg, kView, LVM_GETSELECTEDCOUNT, 0, 0)); }
 
