@@ -315,5 +315,36 @@ TEST_F(UserIdListDialogTest, AddingAnExistingUserIdAsksAndReplacesInPlace) {
   EXPECT_EQ(StoredIds(), (std::vector<std::string>{"7", "9"}));
 }
 
+TEST_F(UserIdListDialogTest, EditingOntoAnotherUserIdLeavesTheEditedEntryChosen) {
+  ASSERT_NO_FATAL_FAILURE(Store({{"7", "", "old"}, {"9", "", "nine"}}));
+  onEdit = [&](HWND, int mode, char* id, char*, char* name) {
+    EXPECT_EQ(mode, 1);
+    EXPECT_STREQ(id, "7");
+    std::strcpy(id, "9");
+    std::strcpy(name, "seven");
+    return true;
+  };
+  qv::platform::SetMessageBoxResponder([](const qv::platform::MessageBoxRecord&) { return IDYES; });
+  char buffer[65] = {};
+  Run(
+      [&](ManageUserIDListDlg&, HWND d) {
+        // A double click on the chosen row edits it.
+        Choose(d, kLoginListView, {0});
+        NMITEMACTIVATE n{};
+        n.hdr.hwndFrom = Item(d, kLoginListView);
+        n.hdr.idFrom = kLoginListView;
+        n.hdr.code = NM_DBLCLK;
+        n.iItem = 0;
+        SendMessageW(d, WM_NOTIFY, kLoginListView, reinterpret_cast<LPARAM>(&n));
+        EXPECT_EQ(Rows(d, kLoginListView), std::vector<std::u16string>{u"9/seven"});
+        EXPECT_EQ(SendDlgItemMessageW(d, kLoginListView, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+        Click(d, IDOK);
+      },
+      buffer);
+  EXPECT_EQ(Shown(), Texts({3422}));
+  EXPECT_STREQ(buffer, "9");
+  EXPECT_EQ(StoredIds(), std::vector<std::string>{"9"});
+}
+
 }  // namespace
 }  // namespace admintest
