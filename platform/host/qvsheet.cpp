@@ -49,7 +49,8 @@ constexpr const char* kUsage =
     "default DEVMODE on OK; --dialog managecode opens the print-time prompt for the\n"
     "job-accounting code (codes of 4 or 7 digits) and prints the code it leaves, saving\n"
     "nothing; --dialog formtotray the printer's form-to-tray assignment, which the Device\n"
-    "Settings page does not offer. --template shows dialog template ID of\n"
+    "Settings page does not offer; --dialog useridlist the printer's user-ID list, stored on OK.\n"
+    "--template shows dialog template ID of\n"
     "LIBRARY (a DLL name or a path) with a plain dialog procedure instead.\n"
     "\n"
     "Options:\n"
@@ -102,6 +103,7 @@ constexpr DialogRow kDialogs[] = {
     {"vmbselect", 260, true},
     {"managecode", 153, false},
     {"formtotray", 375, false},
+    {"useridlist", 1067, false},
 };
 
 const DialogRow* FindDialog(const std::string& name) {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the templates of the Administrator Settings dialog: the frame with its tab control,
 its four pages (each with its variant for right-to-left languages: the same controls and ids,
-mirrored), the dialogs that add or edit one account ID and one user ID, and the client dialog in its
+mirrored), the dialogs that add or edit one account ID and one user ID, the user-ID list dialog, and the client dialog in its
 job-accounting and user-login forms (each with its mirrored variant).
 Run it in this folder: /usr/bin/python3 make_admin_templates.py (it writes into dialogs/)."""
 import os
@@ -123,6 +123,11 @@ TEMPLATES = [
          ('Static', 1919, 'User name:', LABEL, 7, 45, 100, 8),
          ('Edit', 1509, '', EDIT, 110, 43, 113, 12),
      ] + ok_cancel(117, 77)),
+    (1067, 1069, 'User ID List: the user-ID list on its own, with its editors and list files', 'User ID List',
+     FRAME, 310, 150, [
+         ('Static', 1911, 'User IDs:', LABEL, 7, 7, 200, 8),
+         ('SysListView32', 1910, '', LIST_VIEW, 7, 18, 213, 104),
+     ] + list_buttons((1914, 1693, 3, 1915, 1916), 230, 18) + ok_cancel(194, 129)),
 ]
 
 # The client dialog: a user's own account ID, or own login, in a sunken frame above Reset, OK

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AccountLoginFields.h"
+#include "AdminListView.h"
 #include "CAdminDlg2.h"
 #include "IdListFiles.h"
 #include "lists/ListValues.h"
@@ -44,69 +45,15 @@ bool Checked(HWND hPage, int id) { return IsDlgButtonChecked(hPage, id) == BST_C
 void Check(HWND hPage, int id, bool on) { CheckDlgButton(hPage, id, on ? BST_CHECKED : BST_UNCHECKED); }
 void Enable(HWND hPage, int id, bool on) { EnableWindow(GetDlgItem(hPage, id), on ? TRUE : FALSE); }
 
-int SelectedRows(HWND hPage, int listView) {
-  return static_cast<int>(SendDlgItemMessageW(hPage, listView, LVM_GETSELECTEDCOUNT, 0, 0));
-}
-
 // The list buttons by page: Add, Edit, Delete, Import, Export.
 constexpr int kAccountButtons[5] = {kAccountAdd, kAccountEdit, kAccountDelete, kAccountImport, kAccountExport};
 constexpr int kLoginButtons[5] = {kLoginAdd, kLoginEdit, kLoginDelete, kLoginImport, kLoginExport};
-
-// The list buttons of a page whose feature is on: Add below the limit, Edit with one row
-// chosen, Delete with any, Export with entries, Import always.
-void EnableListButtons(HWND hPage, const int (&buttons)[5], int listView, int size, int limit) {
-  const int chosen = SelectedRows(hPage, listView);
-  Enable(hPage, listView, true);
-  Enable(hPage, buttons[0], size < limit);
-  Enable(hPage, buttons[1], chosen == 1);
-  Enable(hPage, buttons[2], chosen > 0);
-  Enable(hPage, buttons[3], true);
-  Enable(hPage, buttons[4], size > 0);
-}
 
 int ButtonIndex(const int (&buttons)[5], WORD id) {
   for (int i = 0; i < 5; ++i) {
     if (buttons[i] == id) return i;
   }
   return -1;
-}
-
-// One row of a list view: its two texts and the position of its entry in the list.
-struct ListRow {
-  std::u16string texts[2];
-  size_t entry = 0;
-};
-
-void FillListView(HWND hPage, int id, const std::vector<ListRow>& rows) {
-  HWND view = GetDlgItem(hPage, id);
-  if (view == nullptr) return;
-  SendMessageW(view, LVM_DELETEALLITEMS, 0, 0);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = static_cast<int>(i);
-    item.pszText = const_cast<WCHAR*>(rows[i].texts[0].c_str());
-    item.lParam = static_cast<LPARAM>(rows[i].entry);
-    const int at = static_cast<int>(SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    LVITEMW second{};
-    second.iSubItem = 1;
-    second.pszText = const_cast<WCHAR*>(rows[i].texts[1].c_str());
-    SendMessageW(view, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&second));
-  }
-  // The first row has the focus, not the selection.
-  if (!rows.empty()) {
-    LVITEMW focus{};
-    focus.stateMask = LVIS_FOCUSED;
-    focus.state = LVIS_FOCUSED;
-    SendMessageW(view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&focus));
-  }
-}
-
-std::u16string Widen(const std::string& text) {
-  std::u16string out(text.size() + 1, u'\0');
-  const int n = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()));
-  out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
-  return out;
 }
 
 // A text into a fixed field of the block: cut, terminated, the rest of the field zeroed.
@@ -192,11 +139,11 @@ void CAdminDlg2::ShowAccountMode(HWND hPage) {
 }
 
 void CAdminDlg2::FillAccountList(HWND hPage) {
-  std::vector<ListRow> rows;
+  std::vector<rules::ListRow> rows;
   for (size_t i = 0; i < m_accountIds.size(); ++i) {
-    rows.push_back({{Widen(m_accountIds[i].code), Widen(m_accountIds[i].description)}, i});
+    rows.push_back({{rules::WidenText(m_accountIds[i].code, CP_ACP), rules::WidenText(m_accountIds[i].description, CP_ACP)}, i});
   }
-  FillListView(hPage, kAccountListView, rows);
+  rules::FillListView(hPage, kAccountListView, rows);
 }
 
 void CAdminDlg2::EnableAccountControls(HWND hPage) {
@@ -213,7 +160,7 @@ void CAdminDlg2::EnableAccountControls(HWND hPage) {
   Enable(hPage, kAccountId, m_accountMode.specific);
   Enable(hPage, kAccountList, size > 0);
   Enable(hPage, kAccountValidate, size > 0);
-  EnableListButtons(hPage, kAccountButtons, kAccountListView, size, m_nListLimit);
+  rules::EnableListButtons(hPage, kAccountButtons, kAccountListView, size, m_nListLimit);
 }
 
 void CAdminDlg2::FallBackAccountMode(HWND hPage) {
@@ -357,20 +304,7 @@ void CAdminDlg2::ShowLoginMode(HWND hPage) {
 }
 
 void CAdminDlg2::FillLoginList(HWND hPage) {
-  const auto& entries = m_loginUsers.Entries();
-  std::vector<size_t> order(entries.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  if (m_loginSort.column >= 0) {
-    std::vector<std::string> keys;
-    for (const auto& entry : entries) keys.push_back(m_loginSort.column == 0 ? entry.userId : entry.userName);
-    const UINT codePage = m_nCodePage;
-    order = rules::SortedOrder(keys, m_loginSort.descending(), [codePage](std::string_view a, std::string_view b) {
-      return rules::CompareUserIdTexts(a, b, false, codePage);
-    });
-  }
-  std::vector<ListRow> rows;
-  for (size_t at : order) rows.push_back({{Widen(entries[at].userId), Widen(entries[at].userName)}, at});
-  FillListView(hPage, kLoginListView, rows);
+  rules::FillListView(hPage, kLoginListView, rules::UserIdRows(m_loginUsers.Entries(), m_loginSort, m_nCodePage));
 }
 
 void CAdminDlg2::InitListColumns(HWND hPage, Page page) {
@@ -379,19 +313,7 @@ void CAdminDlg2::InitListColumns(HWND hPage, Page page) {
   const WORD headings[2] = {static_cast<WORD>(login ? (byName ? 3432 : 3402) : 927),
                             static_cast<WORD>(login ? (byName ? 3433 : 3403) : 928)};
   const int widths[2] = {login && byName ? 150 : 80, 200};
-  const int view = login ? kLoginListView : kAccountListView;
-  SendDlgItemMessageW(hPage, view, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
-  if (m_hFont != nullptr) SendDlgItemMessageW(hPage, view, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
-  for (int i = 0; i < 2; ++i) {
-    WCHAR text[401] = {};
-    if (CApiPrinterData* pd = PrinterData()) pd->GetString(headings[i], text, 400, nullptr, false, 0);
-    LVCOLUMNW column{};
-    column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.cx = widths[i];
-    column.pszText = text;
-    column.iSubItem = i;
-    SendDlgItemMessageW(hPage, view, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-  }
+  rules::InsertListColumns(hPage, login ? kLoginListView : kAccountListView, PrinterData(), m_hFont, headings, widths);
 }
 
 void CAdminDlg2::OnLoginColumnClick(HWND hPage, int column) {
@@ -418,7 +340,7 @@ void CAdminDlg2::EnableLoginControls(HWND hPage) {
   Enable(hPage, kLoginValidate, size > 0);
   Enable(hPage, kLoginVerify, size > 0);
   Enable(hPage, kLoginListCaption, true);
-  EnableListButtons(hPage, kLoginButtons, kLoginListView, size, m_nListLimit);
+  rules::EnableListButtons(hPage, kLoginButtons, kLoginListView, size, m_nListLimit);
 }
 
 void CAdminDlg2::OnLoginTextChange(HWND hPage, int id) {

@@ -1,10 +1,12 @@
 #include "AdminListActions.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "BoxDialogCommon.h"
+#include "AdminListView.h"
 #include "IdListFiles.h"
 #include "ManageCodeEditDlg.h"
 #include "ManageUserIDEditDlg.h"
@@ -31,7 +33,7 @@ constexpr WORD kAccountAddCaption = 923, kAccountEditCaption = 924, kAccountRepl
 constexpr WORD kAccountFileType = 1782, kAccountImportTitle = 1783, kAccountExportTitle = 1784;
 constexpr WORD kLoginTooMany = 3476, kAccountTooMany = 1791;
 
-const LoginTexts& TextsOf(const CAdminDlg2& dlg) { return dlg.ExtUserLogin() == 1 ? kByName : kById; }
+const LoginTexts& TextsOf(int extUserLogin) { return extUserLogin == 1 ? kByName : kById; }
 
 int ListViewOf(Page page) { return page == Page::kLogin ? admin_id::kLoginListView : admin_id::kAccountListView; }
 
@@ -51,15 +53,7 @@ int ChosenRow(HWND hPage, Page page) {
   return rows.empty() ? -1 : rows.front();
 }
 
-// The position in its list of the entry a row shows (the row's item data); -1 for no row.
-int EntryOfRow(HWND hPage, Page page, int row) {
-  if (row < 0) return -1;
-  LVITEMW item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  if (!SendDlgItemMessageW(hPage, ListViewOf(page), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return -1;
-  return static_cast<int>(item.lParam);
-}
+int EntryOfRow(HWND hPage, Page page, int row) { return EntryOfListRow(hPage, ListViewOf(page), row); }
 
 // The entries of the chosen rows, in view order.
 std::vector<int> SelectedEntries(HWND hPage, Page page) {
@@ -68,12 +62,23 @@ std::vector<int> SelectedEntries(HWND hPage, Page page) {
   return entries;
 }
 
-int Ask(CAdminDlg2& dlg, HWND hPage, WORD text, WORD caption, UINT style) {
+int Ask(BaseDlg& dlg, HWND hPage, WORD text, WORD caption, UINT style) {
   return dlg.MessageBoxById(hPage, text, caption, style);
 }
 
 ListFileRules RulesOf(const CAdminDlg2& dlg) {
   return ListFileRules{static_cast<DWORD>(dlg.ListLimit()), dlg.ExtUserLogin(), dlg.CodePage()};
+}
+
+UserIdListHost HostOf(CAdminDlg2& dlg) {
+  UserIdListHost host{&dlg, &dlg.LoginUsers(), dlg.ListPrinterData(), dlg.ExtUserLogin(), dlg.ListLimit(),
+                      dlg.CodePage(), dlg.FileDialogOpen(), {}};
+  if (dlg.onEditUserId) {
+    host.editEntry = [&dlg](HWND owner, int mode, char* id, char* password, char* name) {
+      return dlg.onEditUserId(dlg, owner, mode, id, password, name);
+    };
+  }
+  return host;
 }
 
 // ---- User Login
@@ -86,41 +91,50 @@ void WipeBuffers(char* a, char* b, char* c) {
   }
 }
 
-void AddUserId(CAdminDlg2& dlg, HWND hPage) {
-  qv::lists::CUserIdList& list = dlg.LoginUsers();
-  const LoginTexts& t = TextsOf(dlg);
+}  // namespace
+
+std::string AddUserIdEntry(const UserIdListHost& host, HWND hPage) {
+  qv::lists::CUserIdList& list = *host.list;
+  const LoginTexts& t = TextsOf(host.extUserLogin);
+  std::string chosen;
+  if (!host.editEntry) return chosen;
   // A refusal of ID and name together opens the entry dialog again.
   for (bool again = true; again;) {
     again = false;
     char id[65] = {}, password[65] = {}, name[129] = {};
-    if (!dlg.onEditUserId(dlg, hPage, 0, id, password, name)) break;
+    if (!host.editEntry(hPage, 0, id, password, name)) break;
     switch (DecideUserIdAdd(list, id, name)) {
-      case UserIdAddOutcome::kAppend: list.Add({id, password, name}); break;
-      case UserIdAddOutcome::kNameTaken: Ask(dlg, hPage, t.nameTaken, t.addCaption, MB_OK | MB_ICONQUESTION); break;
+      case UserIdAddOutcome::kAppend:
+        if (list.Add({id, password, name})) chosen = id;
+        break;
+      case UserIdAddOutcome::kNameTaken: Ask(*host.dlg, hPage, t.nameTaken, t.addCaption, MB_OK | MB_ICONQUESTION); break;
       case UserIdAddOutcome::kIdAndNameTaken:
-        Ask(dlg, hPage, t.idAndNameTaken, t.addCaption, MB_OK | MB_ICONQUESTION);
+        Ask(*host.dlg, hPage, t.idAndNameTaken, t.addCaption, MB_OK | MB_ICONQUESTION);
         again = true;
         break;
       case UserIdAddOutcome::kAskReplace:
         MessageBeep(MB_OK);
-        if (Ask(dlg, hPage, t.replace, t.addCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        if (Ask(*host.dlg, hPage, t.replace, t.addCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
           list.Find(id);
           list.SetCurrentDetails(password, name);
+          chosen = id;
         }
         break;
     }
     WipeBuffers(id, password, name);
   }
+  return chosen;
 }
 
-void EditUserId(CAdminDlg2& dlg, HWND hPage) {
-  qv::lists::CUserIdList& list = dlg.LoginUsers();
-  const LoginTexts& t = TextsOf(dlg);
+std::string EditUserIdEntry(const UserIdListHost& host, HWND hPage) {
+  qv::lists::CUserIdList& list = *host.list;
+  const LoginTexts& t = TextsOf(host.extUserLogin);
   const int at = EntryOfRow(hPage, Page::kLogin, ChosenRow(hPage, Page::kLogin));
   if (at >= 0 && static_cast<size_t>(at) < list.Entries().size()) list.Find(list.Entries()[at].userId.c_str());
   const qv::lists::CUserIdList::Entry* entry = list.Current();
-  if (entry == nullptr) return;
+  if (entry == nullptr || !host.editEntry) return {};
   const std::string previousId = entry->userId, previousName = entry->userName;
+  std::string chosen = previousId;
   for (bool again = true; again;) {
     again = false;
     if (list.Find(previousId.c_str()) < 0) break;
@@ -129,19 +143,24 @@ void EditUserId(CAdminDlg2& dlg, HWND hPage) {
     previousId.copy(id, 64);
     entry->password.copy(password, 64);
     previousName.copy(name, 128);
-    if (!dlg.onEditUserId(dlg, hPage, 1, id, password, name)) break;
+    if (!host.editEntry(hPage, 1, id, password, name)) break;
     switch (DecideUserIdEdit(list, previousId, previousName, id, name)) {
       case UserIdEditOutcome::kChange:
         list.Find(previousId.c_str());
         list.SetCurrent(id, password, name);
+        chosen = id;
         break;
-      case UserIdEditOutcome::kNameTaken: Ask(dlg, hPage, t.nameTaken, t.editCaption, MB_OK | MB_ICONQUESTION); break;
+      case UserIdEditOutcome::kNameTaken:
+        Ask(*host.dlg, hPage, t.nameTaken, t.editCaption, MB_OK | MB_ICONQUESTION);
+        break;
       case UserIdEditOutcome::kIdAndNameTaken:
-        Ask(dlg, hPage, t.idAndNameTaken, t.editCaption, MB_OK | MB_ICONQUESTION);
+        Ask(*host.dlg, hPage, t.idAndNameTaken, t.editCaption, MB_OK | MB_ICONQUESTION);
         again = true;
         break;
       case UserIdEditOutcome::kAskTakeOver:
-        if (Ask(dlg, hPage, t.replace, t.editCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        // After No the entry that holds the typed user ID is the one shown chosen.
+        chosen = id;
+        if (Ask(*host.dlg, hPage, t.replace, t.editCaption, MB_YESNO | MB_ICONQUESTION) == IDYES) {
           list.Find(id);
           list.RemoveCurrent();
           list.Find(previousId.c_str());
@@ -151,7 +170,21 @@ void EditUserId(CAdminDlg2& dlg, HWND hPage) {
     }
     WipeBuffers(id, password, name);
   }
+  return chosen;
 }
+
+void DeleteChosenUserIds(const UserIdListHost& host, HWND hPage) {
+  qv::lists::CUserIdList& list = *host.list;
+  std::vector<std::string> ids;
+  for (int at : SelectedEntries(hPage, Page::kLogin)) {
+    if (at >= 0 && static_cast<size_t>(at) < list.Entries().size()) ids.push_back(list.Entries()[at].userId);
+  }
+  for (const std::string& id : ids) {
+    if (list.Find(id.c_str()) >= 0) list.RemoveCurrent();
+  }
+}
+
+namespace {
 
 // ---- Job Accounting
 
@@ -202,84 +235,100 @@ void EditManageCodeEntry(CAdminDlg2& dlg, HWND hPage) {
   if (at >= 0) list[at] = {code, description};
 }
 
-// ---- both lists
+// ---- list files of both lists
 
-void DeleteSelected(CAdminDlg2& dlg, HWND hPage, Page page) {
-  std::vector<int> entries = SelectedEntries(hPage, page);
-  std::sort(entries.rbegin(), entries.rend());
-  if (page == Page::kAccounting) {
-    qv::lists::ManageCodeList& list = dlg.AccountIds();
-    for (int at : entries) {
-      if (at >= 0 && static_cast<size_t>(at) < list.size()) list.erase(list.begin() + at);
-    }
-    return;
-  }
-  qv::lists::CUserIdList& list = dlg.LoginUsers();
-  std::vector<std::string> ids;
-  for (int at : entries) {
-    if (at >= 0 && static_cast<size_t>(at) < list.Entries().size()) ids.push_back(list.Entries()[at].userId);
-  }
-  for (const std::string& id : ids) {
-    if (list.Find(id.c_str()) >= 0) list.RemoveCurrent();
-  }
-}
+// The file dialog's side of an exchange: where its messages go and the texts it shows.
+struct FileExchange {
+  CApiPrinterData* pd;
+  bool* fileDialogOpen;
+  WORD title;
+  WORD fileType;
+};
 
-void ImportList(CAdminDlg2& dlg, HWND hPage, Page page) {
-  CApiPrinterData* pd = dlg.ListPrinterData();
-  const bool login = page == Page::kLogin;
-  const LoginTexts& t = TextsOf(dlg);
-  const WORD title = login ? t.importTitle : kAccountImportTitle;
-  const boxes::ListFileKind kind{login ? t.fileType : kAccountFileType, u"*.qvc, *.txt", u"*.qvc;*.txt"};
+// The open dialog, then `read`; the message when the file cannot be opened or is refused.
+bool ImportThrough(const FileExchange& x, HWND hPage, WORD tooMany,
+                   const std::function<LIST_FILE_RESULT(const std::u16string&)>& read) {
+  const boxes::ListFileKind kind{x.fileType, u"*.qvc, *.txt", u"*.qvc;*.txt"};
   std::u16string path;
-  *dlg.FileDialogOpen() = true;
-  const bool chosen = boxes::AskImportFile(pd, hPage, title, kind, &path);
-  *dlg.FileDialogOpen() = false;
-  if (!chosen) return;
+  *x.fileDialogOpen = true;
+  const bool chosen = boxes::AskImportFile(x.pd, hPage, x.title, kind, &path);
+  *x.fileDialogOpen = false;
+  if (!chosen) return false;
   if (!boxes::CanOpenForReading(path)) {
-    boxes::ShowFileMessage(pd, hPage, boxes::kCannotOpenText, title);
-    return;
+    boxes::ShowFileMessage(x.pd, hPage, boxes::kCannotOpenText, x.title);
+    return false;
   }
-  LIST_FILE_RESULT result = LIST_FILE_INVALID;
-  if (login) {
-    UserIdEntries read;
-    result = ImportUserIdList(path.c_str(), RulesOf(dlg), &read);
-    if (result == LIST_FILE_OK) {
-      qv::lists::CUserIdList& list = dlg.LoginUsers();
-      list.Clear();
-      for (auto& e : read) {
-        list.Add(e);
-        qv::lists::WipeText(e.password);
-      }
-    }
-  } else {
-    result = ImportManageCodeList(path.c_str(), RulesOf(dlg), &dlg.AccountIds());
-  }
+  const LIST_FILE_RESULT result = read(path);
   if (result == LIST_FILE_TOO_MANY) {
-    boxes::ShowFileMessage(pd, hPage, login ? kLoginTooMany : kAccountTooMany, title);
+    boxes::ShowFileMessage(x.pd, hPage, tooMany, x.title);
   } else if (result != LIST_FILE_OK) {
-    boxes::ShowFileMessage(pd, hPage, boxes::kInvalidFileText, title);
+    boxes::ShowFileMessage(x.pd, hPage, boxes::kInvalidFileText, x.title);
+  }
+  return result == LIST_FILE_OK;
+}
+
+// The save dialog with its question before a file is replaced, then `write`.
+void ExportThrough(const FileExchange& x, HWND hPage, const std::function<bool(const std::u16string&)>& write) {
+  const boxes::ListFileKind kind{x.fileType, u"*.qvc, *.txt", u"*.qvc;*.txt"};
+  std::u16string path;
+  *x.fileDialogOpen = true;
+  const bool chosen = boxes::AskExportFile(x.pd, hPage, x.title, kind, &path);
+  *x.fileDialogOpen = false;
+  if (!chosen) return;
+  // A file that cannot be written (read-only, a folder that is gone) is said so.
+  if (!write(path)) boxes::ShowFileMessage(x.pd, hPage, boxes::kCannotOpenText, x.title);
+}
+
+void DeleteChosenCodes(CAdminDlg2& dlg, HWND hPage) {
+  std::vector<int> entries = SelectedEntries(hPage, Page::kAccounting);
+  std::sort(entries.rbegin(), entries.rend());
+  qv::lists::ManageCodeList& list = dlg.AccountIds();
+  for (int at : entries) {
+    if (at >= 0 && static_cast<size_t>(at) < list.size()) list.erase(list.begin() + at);
   }
 }
 
-void ExportList(CAdminDlg2& dlg, HWND hPage, Page page) {
-  CApiPrinterData* pd = dlg.ListPrinterData();
-  const bool login = page == Page::kLogin;
-  const LoginTexts& t = TextsOf(dlg);
-  const WORD title = login ? t.exportTitle : kAccountExportTitle;
-  const boxes::ListFileKind kind{login ? t.fileType : kAccountFileType, u"*.qvc, *.txt", u"*.qvc;*.txt"};
-  std::u16string path;
-  *dlg.FileDialogOpen() = true;
-  const bool chosen = boxes::AskExportFile(pd, hPage, title, kind, &path);
-  *dlg.FileDialogOpen() = false;
-  if (!chosen) return;
-  const qv::lists::ListCsvHeader header = boxes::CsvHeader(pd);
-  const bool written = login ? ExportUserIdList(path.c_str(), dlg.LoginUsers().Entries(), header, dlg.CodePage())
-                             : ExportManageCodeList(path.c_str(), dlg.AccountIds(), header, dlg.CodePage());
-  // A file that cannot be written (read-only, a folder that is gone) is said so.
-  if (!written) boxes::ShowFileMessage(pd, hPage, boxes::kCannotOpenText, title);
+void ImportCodes(CAdminDlg2& dlg, HWND hPage) {
+  const FileExchange x{dlg.ListPrinterData(), dlg.FileDialogOpen(), kAccountImportTitle, kAccountFileType};
+  ImportThrough(x, hPage, kAccountTooMany, [&dlg](const std::u16string& path) {
+    return ImportManageCodeList(path.c_str(), RulesOf(dlg), &dlg.AccountIds());
+  });
+}
+
+void ExportCodes(CAdminDlg2& dlg, HWND hPage) {
+  const FileExchange x{dlg.ListPrinterData(), dlg.FileDialogOpen(), kAccountExportTitle, kAccountFileType};
+  ExportThrough(x, hPage, [&dlg, &x](const std::u16string& path) {
+    return ExportManageCodeList(path.c_str(), dlg.AccountIds(), boxes::CsvHeader(x.pd), dlg.CodePage());
+  });
 }
 
 }  // namespace
+
+bool ImportUserIds(const UserIdListHost& host, HWND hPage) {
+  const LoginTexts& t = TextsOf(host.extUserLogin);
+  const FileExchange x{host.printerData, host.fileDialogOpen, t.importTitle, t.fileType};
+  const ListFileRules rules{static_cast<DWORD>(host.limit), host.extUserLogin, host.codePage};
+  return ImportThrough(x, hPage, kLoginTooMany, [&host, &rules](const std::u16string& path) {
+    UserIdEntries read;
+    const LIST_FILE_RESULT result = ImportUserIdList(path.c_str(), rules, &read);
+    if (result == LIST_FILE_OK) {
+      host.list->Clear();
+      for (auto& e : read) {
+        host.list->Add(e);
+        qv::lists::WipeText(e.password);
+      }
+    }
+    return result;
+  });
+}
+
+void ExportUserIds(const UserIdListHost& host, HWND hPage) {
+  const LoginTexts& t = TextsOf(host.extUserLogin);
+  const FileExchange x{host.printerData, host.fileDialogOpen, t.exportTitle, t.fileType};
+  ExportThrough(x, hPage, [&host, &x](const std::u16string& path) {
+    return ExportUserIdList(path.c_str(), host.list->Entries(), boxes::CsvHeader(x.pd), host.codePage);
+  });
+}
 
 bool RunUserIdEntryDialog(CAdminDlg2& dlg, HWND hPage, int mode, char* userId, char* password, char* userName) {
   ManageUserIDEditDlg edit(mode, userId, password, userName);
@@ -288,18 +337,28 @@ bool RunUserIdEntryDialog(CAdminDlg2& dlg, HWND hPage, int mode, char* userId, c
 
 void RunAdminListButton(CAdminDlg2& dlg, Page page, ListButton button, HWND hPage) {
   if (hPage == nullptr) return;
+  const bool login = page == Page::kLogin;
   switch (button) {
     case ListButton::kAdd:
-      if (page == Page::kAccounting) AddManageCodeEntry(dlg, hPage);
-      else if (dlg.onEditUserId) AddUserId(dlg, hPage);
+      if (!login) AddManageCodeEntry(dlg, hPage);
+      else if (dlg.onEditUserId) AddUserIdEntry(HostOf(dlg), hPage);
       break;
     case ListButton::kEdit:
-      if (page == Page::kAccounting) EditManageCodeEntry(dlg, hPage);
-      else if (dlg.onEditUserId) EditUserId(dlg, hPage);
+      if (!login) EditManageCodeEntry(dlg, hPage);
+      else if (dlg.onEditUserId) EditUserIdEntry(HostOf(dlg), hPage);
       break;
-    case ListButton::kDelete: DeleteSelected(dlg, hPage, page); break;
-    case ListButton::kImport: ImportList(dlg, hPage, page); break;
-    case ListButton::kExport: ExportList(dlg, hPage, page); break;
+    case ListButton::kDelete:
+      if (login) DeleteChosenUserIds(HostOf(dlg), hPage);
+      else DeleteChosenCodes(dlg, hPage);
+      break;
+    case ListButton::kImport:
+      if (login) ImportUserIds(HostOf(dlg), hPage);
+      else ImportCodes(dlg, hPage);
+      break;
+    case ListButton::kExport:
+      if (login) ExportUserIds(HostOf(dlg), hPage);
+      else ExportCodes(dlg, hPage);
+      break;
   }
 }
 

@@ -1,4 +1,4 @@
-// RunListDialog: the list and box dialogs, and the form-to-tray assignment, for a host that
+// RunListDialog: the list and box dialogs, the form-to-tray assignment and the user-ID list, for a host that
 // opens one of them on its own (the property-sheet host's --dialog), by the id of the dialog's
 // template. Part of QWFS31RT itself, not of the dialogs' library, so that the export is linked
 // in.
@@ -10,6 +10,7 @@
 #include "CUserBoxSelectDlg.h"
 #include "CVMBDlg2.h"
 #include "CVMBSelectDlg.h"
+#include "ManageUserIDListDlg.h"
 
 #define QV_EXPORT extern "C" [[gnu::visibility("default")]]
 
@@ -31,6 +32,7 @@ QV_EXPORT INT_PTR RunListDialog(WORD dialogId, HWND owner, void* privateSettings
         if (main == nullptr) return -1;
         return CVMBSelectDlg().DoModal(owner, main, collection, nullptr);
       case 375: return CFormAssignDlg().DoModal(owner, main, collection);
+      case 1067: return ManageUserIDListDlg(nullptr).DoModal(owner, main, collection);
       default: return -1;
     }
   } catch (...) {

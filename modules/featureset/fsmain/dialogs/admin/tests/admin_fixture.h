@@ -13,6 +13,7 @@
 #include "lists/ListValues.h"
 #include "platform/spooler.h"
 #include "platform/commctrl.h"
+#include "platform/commdlg.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/ui_driver.h"
@@ -159,6 +160,53 @@ inline void Type(HWND dlg, int id, std::u16string_view text) {
   ui::Focus(edit);
   SendMessageW(edit, EM_SETSEL, 0, -1);
   ui::TypeText(edit, text);
+}
+
+// ---- list views and file dialogs ----
+
+// The next file dialog gets this name.
+inline void AnswerFile(const std::u16string& path) {
+  ui::WhenModal([path](HWND box) {
+    SetWindowTextW(GetDlgItem(box, kFileNameEditId), path.c_str());
+    ui::PressButton(GetDlgItem(box, IDOK));
+  });
+}
+inline void Choose(HWND page, int view, std::initializer_list<int> rows) {
+  for (int row : rows) {
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendDlgItemMessageW(page, view, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  }
+}
+// The rows of a list view, each as its two column texts.
+inline std::vector<std::u16string> Rows(HWND page, int view) {
+  std::vector<std::u16string> rows;
+  const int count = static_cast<int>(SendDlgItemMessageW(page, view, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    std::u16string texts;
+    for (int column = 0; column < 2; ++column) {
+      WCHAR text[130] = {};
+      LVITEMW item{};
+      item.iSubItem = column;
+      item.pszText = text;
+      item.cchTextMax = 130;
+      SendDlgItemMessageW(page, view, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      texts += (column == 0 ? u"" : u"/") + std::u16string(text);
+    }
+    rows.push_back(texts);
+  }
+  return rows;
+}
+
+inline void ClickHeader(HWND page, int view, int column) {
+  NMLISTVIEW n{};
+  n.hdr.hwndFrom = GetDlgItem(page, view);
+  n.hdr.idFrom = static_cast<UINT_PTR>(view);
+  n.hdr.code = LVN_COLUMNCLICK;
+  n.iItem = -1;
+  n.iSubItem = column;
+  SendMessageW(page, WM_NOTIFY, static_cast<WPARAM>(view), reinterpret_cast<LPARAM>(&n));
 }
 
 }  // namespace admintest

@@ -63,21 +63,6 @@ class AdminListActionsTest : public AdminTest {
     });
     return dlg.DoModal(nullptr, m(), &collection);
   }
-  // The next file dialog gets this name.
-  static void AnswerFile(const std::u16string& path) {
-    ui::WhenModal([path](HWND box) {
-      SetWindowTextW(GetDlgItem(box, kFileNameEditId), path.c_str());
-      ui::PressButton(GetDlgItem(box, IDOK));
-    });
-  }
-  static void Choose(HWND page, int view, std::initializer_list<int> rows) {
-    for (int row : rows) {
-      LVITEMW item{};
-      item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-      item.state = LVIS_SELECTED | LVIS_FOCUSED;
-      SendDlgItemMessageW(page, view, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    }
-  }
   std::vector<std::u16string> Shown() {
     std::vector<std::u16string> texts;
     for (const auto& box : qv::platform::ShownMessageBoxes()) texts.push_back(box.text);
@@ -274,36 +259,6 @@ TEST_F(AdminListActionsTest, EditingAUserId) {
     });
     EXPECT_TRUE(asked);
   }
-}
-
-// The rows of a list view, each as its two column texts.
-std::vector<std::u16string> Rows(HWND page, int view) {
-  std::vector<std::u16string> rows;
-  const int count = static_cast<int>(SendDlgItemMessageW(page, view, LVM_GETITEMCOUNT, 0, 0));
-  for (int row = 0; row < count; ++row) {
-    std::u16string texts;
-    for (int column = 0; column < 2; ++column) {
-      WCHAR text[130] = {};
-      LVITEMW item{};
-      item.iSubItem = column;
-      item.pszText = text;
-      item.cchTextMax = 130;
-      SendDlgItemMessageW(page, view, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-      texts += (column == 0 ? u"" : u"/") + std::u16string(text);
-    }
-    rows.push_back(texts);
-  }
-  return rows;
-}
-
-void ClickHeader(HWND page, int view, int column) {
-  NMLISTVIEW n{};
-  n.hdr.hwndFrom = GetDlgItem(page, view);
-  n.hdr.idFrom = static_cast<UINT_PTR>(view);
-  n.hdr.code = LVN_COLUMNCLICK;
-  n.iItem = -1;
-  n.iSubItem = column;
-  SendMessageW(page, WM_NOTIFY, static_cast<WPARAM>(view), reinterpret_cast<LPARAM>(&n));
 }
 
 TEST_F(AdminListActionsTest, TheUserIdListOpensInItsStoredSortAndKeepsIt) {

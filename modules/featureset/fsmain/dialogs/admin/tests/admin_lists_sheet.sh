@@ -13,16 +13,6 @@ shift 3
 sheet_start "$@"
 printer="QW 7655C MFP"
 
-# A run of the sheet; every step must pass (a failing one names its line after "qvsheet:").
-sheet() {  # name script [qvsheet options]
-  name=$1 script=$2
-  shift 2
-  printf "$script" > "$work/$name.txt"
-  out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$sheet_models" \
-    --device --script "$work/$name.txt" "$@" 2>&1)
-  passed "$out" "$name"
-}
-stored() { "$jwpdctl" "$printer" get 3116 2>&1; }
 sheet_install numeric qw7655c.mds 's/^NumJobAccount=1000/NumJobAccount=3/' '^NumJobAccount=3'
 printf 'Driver,\r\nVersion,\r\n\r\n\r\nUser ID:,3\r\nUserName,UserID,Password\r\nbob,42,1\r\nalice,7,2\r\ncarol,100,3\r\n' \
   > "$QV_ROOT/c/three.csv"

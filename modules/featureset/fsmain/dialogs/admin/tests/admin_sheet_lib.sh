@@ -37,3 +37,16 @@ lacks() {  # text unwanted what
 passed() {  # output what
   case "$1" in *"qvsheet:"*) echo "FAIL: $2: $1"; fail=1 ;; esac
 }
+
+# A run of $printer's sheet (its Device Settings tab, or what $sheet_open names); every step
+# must pass.
+sheet() {  # name script [qvsheet options]
+  name=$1 script=$2
+  shift 2
+  printf "$script" > "$work/$name.txt"
+  out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$sheet_models" \
+    ${sheet_open:---device} --script "$work/$name.txt" "$@" 2>&1)
+  passed "$out" "$name"
+}
+# The printer's user-ID list, as the settings API lists it.
+stored() { "$jwpdctl" "$printer" get 3116 2>&1; }
