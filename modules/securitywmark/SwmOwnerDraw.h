@@ -1,0 +1,72 @@
+// Owner drawing shared by the security watermark dialogs: one combo box item as its text beside
+// a 16 x 16 picture, in the given colours, with the focus rectangle; and the module's small
+// helpers for combo boxes and message boxes.
+#pragma once
+
+#include <span>
+
+#include "SwmDialogRules.h"
+#include "fm/CResourceHandler.h"
+#include "platform/dialog.h"
+#include "platform/gdi.h"
+#include "platform/types.h"
+
+namespace qv::fm {
+class BaseDlg;
+}
+
+namespace qv::swm {
+
+struct SwmItemLook {
+  COLORREF text = 0;
+  COLORREF back = 0;
+  int textX = 0;
+  int pictureX = 0;
+  bool rightToLeft = false;
+};
+// The item's text, then the picture (a memory DC holding it, null for none) one pixel below the
+// top; the DC's colours are restored and the focus rectangle drawn for a focused item.
+void DrawListItem(const DRAWITEMSTRUCT* item, const WCHAR* text, HDC picture, const SwmItemLook& look);
+// Selected items in the highlight colours, the others in the window's.
+SwmItemLook NormalLook(const DRAWITEMSTRUCT* item);
+
+// Empties the combo box and adds the items' texts with their values (or their list index) as
+// item data; stops at an item the box refuses. The number added.
+int FillCombo(HWND dlg, int id, qv::fm::BaseDlg& texts, std::span<const SwmListItem> items, bool indexAsData);
+// Selects the item whose 16-bit item data equals the value, item 0 when none does.
+void SelectByItemData(HWND dlg, int id, WORD value);
+// The item data of the current selection; false without one.
+bool SelectedItemData(HWND dlg, int id, DWORD* value);
+
+}  // namespace qv::swm
+
+class CApiPrinterData;
+namespace qv::swm {
+// Tells the Advanced tab that a module's settings changed: the DWORD 1 as
+// "Qv_IsPluginChanged", in the user's own values when the printer data is read-only.
+void MarkPluginChanged(CApiPrinterData* pd);
+// A message box of the module's texts with the exclamation icon and an OK button.
+void ShowModuleMessage(HWND owner, qv::fm::BaseDlg& texts, WORD message, WORD caption, UINT icon);
+}  // namespace qv::swm
+
+#include <optional>
+namespace qv::swm {
+// A 16 x 16 picture in a memory DC: the module's bitmap of that id, or, with a fill colour, a
+// square of that colour with the bitmap (if any) drawn over it stretched, its top-left pixel's
+// colour transparent. dc() is null when nothing could be made.
+class SwmPicture {
+ public:
+  SwmPicture(HDC ref, HINSTANCE module, WORD pictureId, std::optional<COLORREF> fill = std::nullopt);
+  ~SwmPicture();
+  SwmPicture(const SwmPicture&) = delete;
+  SwmPicture& operator=(const SwmPicture&) = delete;
+  HDC dc() const { return old_ != nullptr ? dc_ : nullptr; }
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+// WM_MEASUREITEM of the owner-drawn lists: the height of the colour picture 2504.
+void MeasurePictureItem(MEASUREITEMSTRUCT* item, HINSTANCE module);
+}  // namespace qv::swm
