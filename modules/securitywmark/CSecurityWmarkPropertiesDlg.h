@@ -19,10 +19,10 @@
 #include "CApiUIManager.h"
 #include "CSWSettings.h"
 #include "SwmDialogRules.h"
-#include "dialogs/BaseDlg.h"
+#include "SwmOwnerDraw.h"
 #include "main_private_data.h"
 
-class CSecurityWmarkPropertiesDlg : public qv::fm::BaseDlg {
+class CSecurityWmarkPropertiesDlg : public qv::swm::SwmDialogBase {
  public:
   enum Mode { kAdd = 0, kEdit = 1 };
 

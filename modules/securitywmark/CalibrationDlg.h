@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "dialogs/BaseDlg.h"
+#include "SwmOwnerDraw.h"
 #include "security_wmark_record.h"
 
-class CalibrationDlg : public qv::fm::BaseDlg {
+class CalibrationDlg : public qv::swm::SwmDialogBase {
  public:
   // pShading and pContrast stay the caller's; the flag and the number are kept, nothing reads them.
   CalibrationDlg(DWORD* pShading, DWORD* pContrast, BOOL flag, DWORD number, const SECURITY_WMARK_RECORD* pEntry);

@@ -142,3 +142,12 @@ void MeasurePictureItem(MEASUREITEMSTRUCT* item, HINSTANCE module) {
 }
 
 }  // namespace qv::swm
+
+namespace qv::swm {
+
+std::unique_ptr<qv::fm::CResourceHandler> SwmDialogBase::MakeTextHandler(BYTE fixedLanguageFlag, WORD fixedLanguage) {
+  return std::make_unique<qv::fm::CResourceHandler>(fixedLanguageFlag, fixedLanguage, 0, "QWSW31RT.dll",
+                                                    &qv::fm::kSecurityWmarkTextTables);
+}
+
+}  // namespace qv::swm

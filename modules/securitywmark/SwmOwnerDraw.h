@@ -70,3 +70,14 @@ class SwmPicture {
 // WM_MEASUREITEM of the owner-drawn lists: the height of the colour picture 2504.
 void MeasurePictureItem(MEASUREITEMSTRUCT* item, HINSTANCE module);
 }  // namespace qv::swm
+
+#include <memory>
+
+#include "dialogs/BaseDlg.h"
+namespace qv::swm {
+// The dialog base of this module's dialogs: its texts come from this module's tables.
+class SwmDialogBase : public qv::fm::BaseDlg {
+ protected:
+  std::unique_ptr<qv::fm::CResourceHandler> MakeTextHandler(BYTE fixedLanguageFlag, WORD fixedLanguage) override;
+};
+}  // namespace qv::swm
