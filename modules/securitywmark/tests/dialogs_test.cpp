@@ -352,3 +352,61 @@ TEST_F(SwmCalibration, HebrewUsesTheMirroredTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SwmDialogs, DefaultEntriesLockNameAndLinesButNotTheLook) {
+  held_->Entry().bDefaultEntry = 1;
+  std::vector<int> enabled;
+  DWORD picture = 0;
+  calibration_ = [&](DWORD*, DWORD*, BOOL, DWORD id, const SECURITY_WMARK_RECORD*, HWND) { picture = id; };
+  ui::WhenModal([&](HWND d) {
+    for (int id : {2554, 2570, 2566, 2571, 2548, 2572, 2567, 2557, 2539, 2556}) {
+      enabled.push_back(IsWindowEnabled(GetDlgItem(d, id)) ? 1 : 0);
+    }
+    ui::SelectText(GetDlgItem(d, 2557), u"Magenta");
+    ui::SelectText(GetDlgItem(d, 2539), u"Wave");
+    ui::PressButton(GetDlgItem(d, 2527));
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  EXPECT_TRUE(Open(CSecurityWmarkPropertiesDlg::kEdit));
+  EXPECT_EQ(enabled, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(held_->Entry().dwColorNameId, SWM_COLOR_NAME_MAGENTA);
+  EXPECT_EQ(held_->Entry().crColor, SWM_COLOR_MAGENTA);
+  EXPECT_EQ(std::u16string(held_->Entry().szColorName), u"Magenta");
+  EXPECT_EQ(held_->Entry().dwPattern, 0u);
+  EXPECT_GE(picture, 2591u) << "the pattern pictures follow the new colour";
+  EXPECT_LE(picture, 2605u);
+  EXPECT_EQ(std::u16string(held_->Entry().szLine1Text), u"Secret");
+}
+
+TEST_F(SwmDialogs, ReselectingUserDefinedKeepsTheTextAndSwitchingAwayDropsIt) {
+  struct Case {
+    const char* why;
+    std::vector<std::u16string> choices;
+    DWORD item;
+    std::u16string text;
+  } const cases[] = {
+      {"the stored item chosen again", {u"User defined"}, 1, u"Secret"},
+      {"a fact, then back to User defined: empty", {u"Date", u"User defined"}, 1, u""},
+      {"[None]", {u"[None]"}, 0, u""},
+      {"Job ID", {u"Job ID"}, 9, u""},
+  };
+  for (const Case& c : cases) {
+    swtest::SetWide(held_->Entry().szLine1Text, 40, u"Secret");
+    held_->Entry().dwLine1Item = 1;
+    held_->Entry().dwLine2Item = SWM_TEXT_JOB_NAME;  // keeps every case valid
+    std::u16string shown;
+    ui::WhenModal([&](HWND d) {
+      for (const auto& choice : c.choices) ui::SelectText(GetDlgItem(d, 2570), choice);
+      shown = ui::TextOf(GetDlgItem(d, 2566));
+      ui::PressButton(GetDlgItem(d, IDOK));
+    });
+    EXPECT_TRUE(Open(CSecurityWmarkPropertiesDlg::kEdit)) << c.why;
+    EXPECT_EQ(held_->Entry().dwLine1Item, c.item) << c.why;
+    EXPECT_EQ(std::u16string(held_->Entry().szLine1Text), c.text) << c.why;
+    if (c.item == 9) EXPECT_EQ(shown, u"Job ID") << "the edit shows the item's sample";
+  }
+}
+
+}  // namespace
