@@ -44,7 +44,9 @@ TEST(SwmDialogRules, ChecksNameThenItemsThenTexts) {
   for (const Case& c : cases) {
     const SwmValidation v = ValidateDefinition(c.r);
     EXPECT_EQ(v.message, c.message) << c.why;
-    if (c.message != 0 && c.message != 8029) EXPECT_EQ(v.focusLine, c.focus) << c.why;
+    if (c.message != 0 && c.message != 8029) {
+      EXPECT_EQ(v.focusLine, c.focus) << c.why;
+    }
   }
 }
 

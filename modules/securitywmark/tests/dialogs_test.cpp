@@ -405,7 +405,9 @@ TEST_F(SwmDialogs, ReselectingUserDefinedKeepsTheTextAndSwitchingAwayDropsIt) {
     EXPECT_TRUE(Open(CSecurityWmarkPropertiesDlg::kEdit)) << c.why;
     EXPECT_EQ(held_->Entry().dwLine1Item, c.item) << c.why;
     EXPECT_EQ(std::u16string(held_->Entry().szLine1Text), c.text) << c.why;
-    if (c.item == 9) EXPECT_EQ(shown, u"Job ID") << "the edit shows the item's sample";
+    if (c.item == 9) {
+      EXPECT_EQ(shown, u"Job ID") << "the edit shows the item's sample";
+    }
   }
 }
 
