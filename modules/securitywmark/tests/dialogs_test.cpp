@@ -157,6 +157,7 @@ TEST_F(SwmDialogs, CancelAndOkHandBackTheHolder) {
   ASSERT_NE(holder_, held_.get());
   EXPECT_EQ(std::u16string(holder_->Entry().szName), u"Undefined");
   EXPECT_EQ(std::memcmp(&held_->Entry(), &before, sizeof before), 0) << "the caller's holder keeps its record";
+  EXPECT_EQ(pd_.values().count("Qv_IsPluginChanged"), 0u) << "OK without a change";
 
   // Edit, OK: the edited record.
   delete holder_;
@@ -409,6 +410,31 @@ TEST_F(SwmDialogs, ReselectingUserDefinedKeepsTheTextAndSwitchingAwayDropsIt) {
       EXPECT_EQ(shown, u"Job ID") << "the edit shows the item's sample";
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwmDialogs, LineListsDropWiderForSomeLanguages) {
+  const struct {
+    WORD language;
+    LRESULT width;  // 0: the template's
+  } cases[] = {{0x040C, 170}, {0x0815, 180}, {0x0402, 180}, {0x0409, 0}};
+  LRESULT templateWidth = -1;
+  for (const auto& c : cases) {
+    pd_.userLanguage = c.language;
+    LRESULT widths[3] = {};
+    ui::WhenModal([&](HWND d) {
+      for (int i = 0; i < 3; ++i) widths[i] = SendMessageW(GetDlgItem(d, 2570 + i), CB_GETDROPPEDWIDTH, 0, 0);
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    EXPECT_FALSE(Open(CSecurityWmarkPropertiesDlg::kEdit));
+    if (c.width == 0) templateWidth = widths[0];
+    for (LRESULT w : widths) EXPECT_EQ(w, c.width == 0 ? widths[0] : c.width) << c.language;
+  }
+  EXPECT_NE(templateWidth, 170);
+  EXPECT_NE(templateWidth, 180);
 }
 
 }  // namespace
