@@ -81,18 +81,20 @@ const std::u16string& Cached(std::u16string& cache, Read read) {
   return cache;
 }
 
+// The faces reported, in the dialog's code page.
 struct FontScan {
+  const qv::fm::BaseDlg* dlg;
   std::vector<SwmFace> faces;
 };
 
 int EnumFace(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM data) {
   auto* scan = reinterpret_cast<FontScan*>(data);
   char narrow[LF_FACESIZE + 1] = {};
-  for (size_t i = 0; i < LF_FACESIZE && lf->lfFaceName[i] != 0; ++i) {
-    narrow[i] = lf->lfFaceName[i] < 0x100 ? static_cast<char>(lf->lfFaceName[i]) : '?';
-  }
+  WCHAR face[LF_FACESIZE + 1] = {};
+  std::copy_n(lf->lfFaceName, LF_FACESIZE, face);
+  scan->dlg->ToNarrow(narrow, sizeof narrow, face, true);
   scan->faces.push_back({narrow, type});
-  return 1;
+  return 1;  // enumeration always goes on
 }
 
 }  // namespace
@@ -349,7 +351,7 @@ void CSecurityWmarkPropertiesDlg::ShowLineText(HWND hDlg, int line, DWORD item, 
 }
 
 void CSecurityWmarkPropertiesDlg::FillFonts(HWND hDlg) {
-  FontScan scan;
+  FontScan scan{this, {}};
   HDC dc = GetDC(hDlg);
   SendDlgItemMessageW(hDlg, kFont, WM_SETREDRAW, FALSE, 0);
   for (BYTE set : {CharsetFromCodePage(GetACP()), BYTE{ANSI_CHARSET}}) {
@@ -362,7 +364,7 @@ void CSecurityWmarkPropertiesDlg::FillFonts(HWND hDlg) {
   SendDlgItemMessageW(hDlg, kFont, CB_RESETCONTENT, 0, 0);
   for (size_t i = 0; i < m_faces.size(); ++i) {
     WCHAR wide[LF_FACESIZE + 1] = {};
-    AnsiToWide(wide, std::size(wide), m_faces[i].c_str());
+    DialogUtil(m_pPrinterData, CodePage()).ToWide(wide, std::size(wide), m_faces[i].c_str(), true);
     const LRESULT at = SendDlgItemMessageW(hDlg, kFont, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
     if (at < 0) break;
     SendDlgItemMessageW(hDlg, kFont, CB_SETITEMDATA, static_cast<WPARAM>(at), i);
