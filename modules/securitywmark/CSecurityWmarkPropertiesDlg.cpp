@@ -44,8 +44,6 @@ constexpr int kContrastValue = 2544;
 constexpr int kAdjust = 2527;
 constexpr size_t kTextChars = 40;  // the name's and each line's field, terminator included
 
-thread_local CSecurityWmarkPropertiesDlg* s_pStarting = nullptr;
-
 WCHAR* LineText(SECURITY_WMARK_RECORD& r, int line) {
   return line == 0 ? r.szLine1Text : line == 1 ? r.szLine2Text : r.szLine3Text;
 }
@@ -134,23 +132,9 @@ bool CSecurityWmarkPropertiesDlg::DoModal() {
   Init(nullptr, m_pMain, m_pCollection);
   const BYTE type = static_cast<BYTE>(UILanguage() & 0xFF);
   const int id = RightToLeftUiType(type) ? kTemplateMirrored : kTemplate;
-  s_pStarting = this;
-  const INT_PTR r = DialogBoxParamW(m_hModule, MAKEINTRESOURCEW(id), m_hParent, &CSecurityWmarkPropertiesDlg::Proc,
-                                    reinterpret_cast<LPARAM>(this));
-  s_pStarting = nullptr;
+  const INT_PTR r = qv::swm::SwmModal<CSecurityWmarkPropertiesDlg>::Run(this, m_hModule, id, m_hParent);
   // A dialog that could not be shown changed nothing: it counts as Cancel.
   return r > 0;
-}
-
-INT_PTR CSecurityWmarkPropertiesDlg::Proc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CSecurityWmarkPropertiesDlg*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-  if (msg == WM_INITDIALOG) {
-    self = reinterpret_cast<CSecurityWmarkPropertiesDlg*>(lParam);
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-  }
-  if (self == nullptr && msg == WM_MEASUREITEM) self = s_pStarting;
-  if (self == nullptr) return FALSE;
-  return self->OnMessage(hDlg, msg, wParam, lParam);
 }
 
 INT_PTR CSecurityWmarkPropertiesDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {

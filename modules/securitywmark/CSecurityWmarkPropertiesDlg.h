@@ -49,7 +49,7 @@ class CSecurityWmarkPropertiesDlg : public qv::swm::SwmDialogBase {
   std::u16string SampleText(DWORD item);
 
  private:
-  static INT_PTR Proc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+  friend struct qv::swm::SwmModal<CSecurityWmarkPropertiesDlg>;
   INT_PTR OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND hDlg);
   void OnCommand(HWND hDlg, WORD id, WORD code);

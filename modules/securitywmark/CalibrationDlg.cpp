@@ -20,8 +20,6 @@ constexpr WORD kCaption = 8130;
 constexpr WORD kSampleSent = 8031;
 constexpr WORD kSampleFailed = 8034;
 
-thread_local CalibrationDlg* s_pStarting = nullptr;
-
 bool SendSample(CApiPrinterData* pd, const SECURITY_WMARK_RECORD* entry, DWORD contrast, DWORD shading,
                 bool* cancelled) {
   CSecurityWmark job;
@@ -50,10 +48,7 @@ int CalibrationDlg::DoModal(HWND hParent, void* pMainPrivate, CApiCtrlSetCollect
   m_hModule = hModule;
   const BYTE type = static_cast<BYTE>(UILanguage() & 0xFF);
   const int id = qv::swm::RightToLeftUiType(type) ? kTemplateMirrored : kTemplate;
-  s_pStarting = this;
-  const INT_PTR r = DialogBoxParamW(hModule, MAKEINTRESOURCEW(id), hParent, &CalibrationDlg::Proc,
-                                    reinterpret_cast<LPARAM>(this));
-  s_pStarting = nullptr;
+  const INT_PTR r = qv::swm::SwmModal<CalibrationDlg>::Run(this, hModule, id, hParent);
   if (r <= 0) {
     // Not shown, or cancelled: the caller's values are those it passed.
     *m_pShading = m_initialShading;
@@ -61,17 +56,6 @@ int CalibrationDlg::DoModal(HWND hParent, void* pMainPrivate, CApiCtrlSetCollect
     return 0;
   }
   return 1;
-}
-
-INT_PTR CalibrationDlg::Proc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CalibrationDlg*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
-  if (msg == WM_INITDIALOG) {
-    self = reinterpret_cast<CalibrationDlg*>(lParam);
-    SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
-  }
-  if (self == nullptr && msg == WM_MEASUREITEM) self = s_pStarting;
-  if (self == nullptr) return FALSE;
-  return self->OnMessage(hDlg, msg, wParam, lParam);
 }
 
 INT_PTR CalibrationDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -30,7 +30,7 @@ class CalibrationDlg : public qv::swm::SwmDialogBase {
   static constexpr int kTemplateMirrored = 2702;
 
  private:
-  static INT_PTR Proc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+  friend struct qv::swm::SwmModal<CalibrationDlg>;
   INT_PTR OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND hDlg);
   void OnCommand(HWND hDlg, WORD id, WORD code);

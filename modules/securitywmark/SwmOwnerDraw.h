@@ -81,3 +81,32 @@ class SwmDialogBase : public qv::fm::BaseDlg {
   std::unique_ptr<qv::fm::CResourceHandler> MakeTextHandler(BYTE fixedLanguageFlag, WORD fixedLanguage) override;
 };
 }  // namespace qv::swm
+
+#include "platform/resources.h"
+#include "platform/window.h"
+namespace qv::swm {
+// The modal run of this module's dialogs: the object rides in WM_INITDIALOG's parameter into
+// the window's user data; the owner-drawn lists' measurements, which come before it, find the
+// object starting on this thread. Dlg has OnMessage(HWND, UINT, WPARAM, LPARAM) and befriends
+// this template.
+template <class Dlg>
+struct SwmModal {
+  static inline thread_local Dlg* starting = nullptr;
+  // DialogBoxParamW's answer: EndDialog's value, or -1 when the template cannot be shown.
+  static INT_PTR Run(Dlg* self, HINSTANCE module, int templateId, HWND owner) {
+    starting = self;
+    const INT_PTR r = DialogBoxParamW(module, MAKEINTRESOURCEW(templateId), owner, &Proc, reinterpret_cast<LPARAM>(self));
+    starting = nullptr;
+    return r;
+  }
+  static INT_PTR Proc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Dlg*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA));
+    if (msg == WM_INITDIALOG) {
+      self = reinterpret_cast<Dlg*>(lParam);
+      SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
+    }
+    if (self == nullptr && msg == WM_MEASUREITEM) self = starting;
+    return self != nullptr ? self->OnMessage(hDlg, msg, wParam, lParam) : FALSE;
+  }
+};
+}  // namespace qv::swm
