@@ -158,12 +158,6 @@ INT_PTR CSecurityWmarkPropertiesDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wPara
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       return item != nullptr ? DrawComboItem(hDlg, static_cast<int>(item->CtlID), item) : FALSE;
     }
-    case WM_HELP:
-      OnHelp(reinterpret_cast<const HELPINFO*>(lParam));
-      return TRUE;
-    case WM_CONTEXTMENU:
-      CallSmallHelp(reinterpret_cast<HWND>(wParam), kTemplate);
-      return TRUE;
     default:
       return FALSE;
   }

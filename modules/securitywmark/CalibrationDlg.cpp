@@ -78,12 +78,6 @@ INT_PTR CalibrationDlg::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lPa
       m_result = 0;
       EndDialog(hDlg, 0);
       return TRUE;
-    case WM_HELP:
-      OnHelp(reinterpret_cast<const HELPINFO*>(lParam));
-      return TRUE;
-    case WM_CONTEXTMENU:
-      CallSmallHelp(reinterpret_cast<HWND>(wParam), kTemplate);
-      return TRUE;
     case WM_DESTROY:
       if (m_result == 0) {
         *m_pShading = m_initialShading;

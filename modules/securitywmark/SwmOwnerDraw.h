@@ -87,7 +87,8 @@ class SwmDialogBase : public qv::fm::BaseDlg {
 namespace qv::swm {
 // The modal run of this module's dialogs: the object rides in WM_INITDIALOG's parameter into
 // the window's user data; the owner-drawn lists' measurements, which come before it, find the
-// object starting on this thread. Dlg has OnMessage(HWND, UINT, WPARAM, LPARAM) and befriends
+// object starting on this thread; help (F1, the right click) is the dialog base's for the
+// dialog's template. Dlg has OnMessage(HWND, UINT, WPARAM, LPARAM) and befriends
 // this template.
 template <class Dlg>
 struct SwmModal {
@@ -106,7 +107,16 @@ struct SwmModal {
       SetWindowLongPtrW(hDlg, GWLP_USERDATA, lParam);
     }
     if (self == nullptr && msg == WM_MEASUREITEM) self = starting;
-    return self != nullptr ? self->OnMessage(hDlg, msg, wParam, lParam) : FALSE;
+    if (self == nullptr) return FALSE;
+    if (msg == WM_HELP) {
+      self->OnHelp(reinterpret_cast<const HELPINFO*>(lParam));
+      return TRUE;
+    }
+    if (msg == WM_CONTEXTMENU) {
+      self->CallSmallHelp(reinterpret_cast<HWND>(wParam), Dlg::kTemplate);
+      return TRUE;
+    }
+    return self->OnMessage(hDlg, msg, wParam, lParam);
   }
 };
 }  // namespace qv::swm

@@ -13,6 +13,7 @@
 #include "fm_collection_stub.h"
 #include "fm_test_module.h"
 #include "platform/controls.h"
+#include "platform/help.h"
 #include "platform/ui_driver.h"
 #include "platform/window.h"
 #include "sw_test_support.h"
@@ -435,6 +436,25 @@ TEST_F(SwmDialogs, LineListsDropWiderForSomeLanguages) {
   }
   EXPECT_NE(templateWidth, 170);
   EXPECT_NE(templateWidth, 180);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SwmDialogs, F1OpensTheModulesHelpTopic) {
+  qv::platform::ClearHelpRequests();
+  ui::WhenModal([](HWND d) {
+    HELPINFO info{};
+    info.cbSize = sizeof info;
+    SendMessageW(d, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_FALSE(Open(CSecurityWmarkPropertiesDlg::kEdit));
+  const auto requests = qv::platform::HelpRequests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_NE(requests.back().topic.find(u"IDH_Plug_ins.htm"), std::u16string::npos);
+  qv::platform::ClearHelpRequests();
 }
 
 }  // namespace
