@@ -147,6 +147,11 @@ namespace qv::host {
 
 bool ShowMainDialog(const std::u16string& printer, unsigned dialogId, bool job, PdlDialogOutcome& outcome,
                     std::string& error) {
+  return ShowModuleDialog(printer, kMainModule, kMainCollection, dialogId, job, outcome, error);
+}
+
+bool ShowModuleDialog(const std::u16string& printer, const char16_t* moduleFile, const char* collectionClass,
+                      unsigned dialogId, bool job, PdlDialogOutcome& outcome, std::string& error) {
   using RunListDialogFn = INT_PTR (*)(WORD, HWND, void*, CApiCtrlSetCollection*);
   CPrinterData pd;
   if (!pd.Setup(nullptr, printer.c_str(), 2, true, true, 0, false)) {
@@ -163,20 +168,21 @@ bool ShowMainDialog(const std::u16string& printer, unsigned dialogId, bool job, 
     error = "the printer's DEVMODE has no main private section";
     return false;
   }
-  outcome.module = "QWFS31RT.dll";
+  const std::string file = Utf8FromU16(moduleFile);
+  outcome.module = file;
   Library library;
-  library.module = LoadLibraryW(kMainModule);
+  library.module = LoadLibraryW(moduleFile);
   PFN_GetClass mainClass = library.GetClass();
   auto run = library.module != nullptr ? reinterpret_cast<RunListDialogFn>(GetProcAddress(library.module, "RunListDialog"))
                                        : nullptr;
   if (mainClass == nullptr || run == nullptr) {
-    error = "cannot load QWFS31RT.dll";
+    error = "cannot load " + file;
     return false;
   }
   std::unique_ptr<CApiCtrlSetCollection> collection(
-      static_cast<CApiCtrlSetCollection*>(mainClass(kMainCollection, MODULE_INTERFACE_VERSION)));
+      static_cast<CApiCtrlSetCollection*>(mainClass(collectionClass, MODULE_INTERFACE_VERSION)));
   if (collection == nullptr) {
-    error = "QWFS31RT.dll gives no collection";
+    error = file + " gives no collection";
     return false;
   }
   HostUiManager ui(&pd);

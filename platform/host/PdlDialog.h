@@ -23,5 +23,9 @@ bool ShowPdlDialog(const std::u16string& printer, PdlDialogOutcome& outcome, std
 // `job` the dialog works on the main private section of the printer's default DEVMODE.
 bool ShowMainDialog(const std::u16string& printer, unsigned dialogId, bool job, PdlDialogOutcome& outcome,
                     std::string& error);
+// The same for a feature module's RunListDialog over the module's own collection (by its class
+// name, e.g. "CApiCtrlSetCollection").
+bool ShowModuleDialog(const std::u16string& printer, const char16_t* moduleFile, const char* collectionClass,
+                      unsigned dialogId, bool job, PdlDialogOutcome& outcome, std::string& error);
 
 }  // namespace qv::host

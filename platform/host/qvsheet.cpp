@@ -49,7 +49,9 @@ constexpr const char* kUsage =
     "default DEVMODE on OK; --dialog managecode opens the print-time prompt for the\n"
     "job-accounting code (codes of 4 or 7 digits) and prints the code it leaves, saving\n"
     "nothing; --dialog formtotray the printer's form-to-tray assignment, which the Device\n"
-    "Settings page does not offer; --dialog useridlist the printer's user-ID list, stored on OK.\n"
+    "Settings page does not offer; --dialog useridlist the printer's user-ID list, stored on OK;\n"
+    "--dialog swmark the security watermark module's Add Security Watermark dialog over the\n"
+    "defaults (the job's DEVMODE kept on OK), swcalib its Adjust Calibration dialog.\n"
     "--template shows dialog template ID of\n"
     "LIBRARY (a DLL name or a path) with a plain dialog procedure instead.\n"
     "\n"
@@ -93,6 +95,7 @@ struct DialogRow {
   const char* name;
   unsigned templateId;  // 0: the output module's settings dialog
   bool job;
+  const char16_t* module = nullptr;  // a feature module's RunListDialog instead of the main module's
 };
 constexpr DialogRow kDialogs[] = {
     {"pdl", 0, false},
@@ -104,6 +107,8 @@ constexpr DialogRow kDialogs[] = {
     {"managecode", 153, false},
     {"formtotray", 375, false},
     {"useridlist", 1067, false},
+    {"swmark", 2503, true, u"QWSW31RT.dll"},
+    {"swcalib", 2502, false, u"QWSW31RT.dll"},
 };
 
 const DialogRow* FindDialog(const std::string& name) {
@@ -338,8 +343,12 @@ int Run(int argc, char** argv) {
     } else if (!dialog.empty()) {
       qv::host::PdlDialogOutcome pdl;
       const DialogRow* row = FindDialog(dialog);
-      const bool shown = row->templateId == 0 ? qv::host::ShowPdlDialog(request.printer, pdl, error)
-                                              : qv::host::ShowMainDialog(request.printer, row->templateId, row->job, pdl, error);
+      const bool shown =
+          row->templateId == 0 ? qv::host::ShowPdlDialog(request.printer, pdl, error)
+          : row->module != nullptr
+              ? qv::host::ShowModuleDialog(request.printer, row->module, "CApiCtrlSetCollection", row->templateId,
+                                           row->job, pdl, error)
+              : qv::host::ShowMainDialog(request.printer, row->templateId, row->job, pdl, error);
       if (!shown) status = Fail(error);
       else std::printf("module %s\nresult %s\n", qv::EscapeControls(pdl.module).c_str(), pdl.ok ? "OK" : "Cancel");
     } else if (!qv::host::ShowPrinterSheets(request, outcome, error)) {
