@@ -8,6 +8,7 @@
 #include "picture/CPanelPagePicture.h"
 #include "devmode/CustomPageSizes.h"
 #include "ModelRecords.h"
+#include "TabSections.h"
 #include "devmode/BaseFeatures.h"
 #include "platform/basics.h"
 #include "platform/controls.h"
@@ -256,6 +257,18 @@ void CPanelDlg::ShowPrinterView() {
   m_bPageView = false;
   m_bPosterMode = false;
   InvalidatePicture(true);
+}
+
+void CPanelDlg::ShowBoundLayout(CApiPrinterData* pd, WORD pagesPerSheet) {
+  DWORD layout = qv::tabs::kOneTile;
+  if (pd != nullptr && qv::tabs::ReadSection(pd->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0), 28, &layout) &&
+      layout != qv::tabs::kOneTile) {
+    UpdatePoster(layout);
+    ShowPosterLayout();
+  } else if (pagesPerSheet > 1) {
+    ShowLayoutImage(false);
+    RefreshView();
+  }
 }
 
 void CPanelDlg::ShowPosterLayout() {

@@ -85,6 +85,9 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   // ---- the picture area ----
   void ShowPrinterView();
   void ShowPosterLayout();
+  // After the printer data was bound again: the poster's tiles when the job's poster section
+  // holds more than one, else the page layout when several pages go on a sheet.
+  void ShowBoundLayout(CApiPrinterData* pd, WORD pagesPerSheet);
   void ShowLayoutImage(bool bPoster);
   void SetLayoutFlag(bool bFlag) { m_bPosterMode = bFlag; }
   int UpdateDocumentView() override;

@@ -190,6 +190,17 @@ DWORD TabPageFrame::TakePageLanguage() {
   return language;
 }
 
+bool TabPageFrame::TakePrinterPointers(CApiPrinterData*& data, DEVMODEW*& devMode, MAIN_PRIVATE_DATA*& main,
+                                       BYTE*& base) {
+  data = PrinterData();
+  if (data == nullptr) return false;
+  devMode = data->GetDevModeW();
+  main = data->GetMainPrivateData();
+  m_pSetup = data->GetPrinterSetup();
+  base = data->GetBaseFeatures();
+  return devMode != nullptr && main != nullptr && m_pSetup != nullptr && base != nullptr;
+}
+
 void TabPageFrame::KeepDuplexMemory(MAIN_PRIVATE_DATA* m) {
   const PRINTER_SETUP_BLOCK* setup = Setup();
   if (m == nullptr || setup == nullptr || (setup->lockFlags & (1u << 14)) == 0 || m->duplexChosen == 0) return;

@@ -95,6 +95,9 @@ class TabPageFrame : public CAPIMainControlSet {
   // The duplex memory of the setup block (its bit 14, with the section's mark): the binding is
   // remembered while duplex cannot be used, and duplex comes back on with it (or 2) once it can.
   void KeepDuplexMemory(MAIN_PRIVATE_DATA* main);
+  // The collection's printer data and its DEVMODE, main section and model features read anew
+  // into the page's own pointers, the setup block into m_pSetup; false when one is missing.
+  bool TakePrinterPointers(CApiPrinterData*& data, DEVMODEW*& devMode, MAIN_PRIVATE_DATA*& main, BYTE*& base);
 
   // The platform's major version, and whether it is Windows 2000 (5.0).
   static DWORD OsMajor();

@@ -71,16 +71,7 @@ WORD CControlSetPlugins::ChooseTemplate() {
   return qv::advanced::AdvancedTemplateFor(language, OsMajor(), UiLanguageIsWestern(language));
 }
 
-bool CControlSetPlugins::CachePointers() {
-  CApiPrinterData* pd = PrinterData();
-  m_pData = pd;
-  if (pd == nullptr) return false;
-  m_pDevMode = pd->GetDevModeW();
-  m_pMain = pd->GetMainPrivateData();
-  m_pSetup = pd->GetPrinterSetup();
-  m_pBase = pd->GetBaseFeatures();
-  return m_pDevMode != nullptr && m_pMain != nullptr && m_pSetup != nullptr && m_pBase != nullptr;
-}
+bool CControlSetPlugins::CachePointers() { return TakePrinterPointers(m_pData, m_pDevMode, m_pMain, m_pBase); }
 
 void CControlSetPlugins::BindPrinterData(CApiPrinterData*) {
   CachePointers();
@@ -262,17 +253,7 @@ void CControlSetPlugins::OnSetActive() {
   Check(id::kEmfSpooling, (m_pMain->flags & MAIN_FLAG_EMF_SPOOLING) != 0);
   if (m_pPanelDlg != nullptr) m_bPanelShown = m_pPanelDlg->IsShown();
   ApplySettingRules();
-  if (m_pPanelDlg != nullptr && m_bRebound) {
-    DWORD layout = qv::tabs::kOneTile;
-    if (qv::tabs::ReadSection(m_pData->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0), 28, &layout) &&
-        layout != qv::tabs::kOneTile) {
-      m_pPanelDlg->UpdatePoster(layout);
-      m_pPanelDlg->ShowPosterLayout();
-    } else if (m_pMain->pagesPerSheet > 1) {
-      m_pPanelDlg->ShowLayoutImage(false);
-      m_pPanelDlg->RefreshView();
-    }
-  }
+  if (m_pPanelDlg != nullptr && m_bRebound) m_pPanelDlg->ShowBoundLayout(m_pData, m_pMain->pagesPerSheet);
   m_bRebound = false;
   if (m_bDocumentSheet) Enable(id::kRestore, !IsEmfSpoolingDefault() && m_bRestoreAllowed);
   CheckProfileUpdate();

@@ -56,16 +56,7 @@ WORD CControlSetJob2::ChooseTemplate() {
   }
 }
 
-bool CControlSetJob2::CachePointers() {
-  CApiPrinterData* pd = PrinterData();
-  m_pData = pd;
-  if (pd == nullptr) return false;
-  m_pDevMode = pd->GetDevModeW();
-  m_pMain = pd->GetMainPrivateData();
-  m_pSetup = pd->GetPrinterSetup();
-  m_pBase = pd->GetBaseFeatures();
-  return m_pDevMode != nullptr && m_pMain != nullptr && m_pSetup != nullptr && m_pBase != nullptr;
-}
+bool CControlSetJob2::CachePointers() { return TakePrinterPointers(m_pData, m_pDevMode, m_pMain, m_pBase); }
 
 void CControlSetJob2::BindPrinterData(CApiPrinterData*) {
   if (!CachePointers()) return;

@@ -81,16 +81,7 @@ WORD CControlSetQuickPrint::PageTemplateId() {
   }
 }
 
-bool CControlSetQuickPrint::CachePointers() {
-  CApiPrinterData* pd = PrinterData();
-  m_pData = pd;
-  if (pd == nullptr) return false;
-  m_pDevMode = pd->GetDevModeW();
-  m_pMain = pd->GetMainPrivateData();
-  m_pSetup = pd->GetPrinterSetup();
-  m_pBase = pd->GetBaseFeatures();
-  return m_pDevMode != nullptr && m_pMain != nullptr && m_pSetup != nullptr && m_pBase != nullptr;
-}
+bool CControlSetQuickPrint::CachePointers() { return TakePrinterPointers(m_pData, m_pDevMode, m_pMain, m_pBase); }
 
 // ---- the custom paper sizes of the printer ----
 
@@ -362,17 +353,7 @@ void CControlSetQuickPrint::OnSetActive() {
       if (CanUseDuplex()) m->duplexFlags |= 0x8u; else m->duplexFlags &= static_cast<WORD>(~0x8u);
     }
   }
-  if (m_bBound && m_pPanelDlg != nullptr) {
-    DWORD layout = qv::tabs::kOneTile;
-    if (qv::tabs::ReadSection(m_pData->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0), 28, &layout) &&
-        layout != qv::tabs::kOneTile) {
-      m_pPanelDlg->UpdatePoster(layout);
-      m_pPanelDlg->ShowPosterLayout();
-    } else if (m->pagesPerSheet > 1) {
-      m_pPanelDlg->ShowLayoutImage(false);
-      m_pPanelDlg->RefreshView();
-    }
-  }
+  if (m_bBound && m_pPanelDlg != nullptr) m_pPanelDlg->ShowBoundLayout(m_pData, m->pagesPerSheet);
   m_bBound = false;
   m_bInstalledStapleBin = InstalledStapleBin();
   m_bInstalledPunchBin = InstalledPunchBin();
