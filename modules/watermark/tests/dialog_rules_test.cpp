@@ -42,7 +42,9 @@ TEST(WatermarkDialogRules, NumberBoxTexts) {
   for (const auto& c : cases) {
     const K o = wd::CheckNumberBox(c.field, c.text, c.leaving, c.stored, false);
     EXPECT_EQ(o.kind, c.kind) << static_cast<int>(c.field) << " '" << std::string(c.text.begin(), c.text.end()) << "'";
-    if (c.kind != K::Nothing) EXPECT_EQ(o.value, c.value) << std::string(c.text.begin(), c.text.end());
+    if (c.kind != K::Nothing) {
+      EXPECT_EQ(o.value, c.value) << std::string(c.text.begin(), c.text.end());
+    }
   }
   EXPECT_EQ(wd::CheckNumberBox(F::Spacing, L"300", false, 0, true).kind, K::Store);
 }
