@@ -56,6 +56,8 @@ CONTROLS = [
     ('msctls_updown32', 1875, '', ARROWS, 292, 198, 10, 12),
     ('Button', 1122, '&Rotate around center', CHECK, 177, 215, 130, 10),
 ] + ok_cancel(214, 240)
+# The lists last: their drop-down parts then lie under the controls below them.
+CONTROLS = [c for c in CONTROLS if c[0] != 'ComboBox'] + [c for c in CONTROLS if c[0] == 'ComboBox']
 
 INK = (0, 0, 0)
 GREY = (128, 128, 128)
