@@ -4,6 +4,8 @@
 // monochrome model, and what Add, Edit and Cancel hand back.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -12,8 +14,10 @@
 #include "platform/config.h"
 #include "platform/controls.h"
 #include "platform/loader.h"
+#include "platform/ui_driver.h"
 #include "platform/ui_script.h"
 #include "platform/window.h"
+#include "model_record.h"
 #include "printer_setup.h"
 #include "wm_test_support.h"
 
@@ -44,7 +48,15 @@ class PropertiesDialogTest : public ::testing::Test {
     if (resources_ != nullptr) FreeLibrary(resources_);
   }
   void Colour(bool capable, WORD units = 2) {
-    pd_.SetModelImage(capable ? wmtest::ColorModel() : std::vector<BYTE>(wmtest::ColorModel().size(), 0));
+    // The model's base features (colour or not) and one paper, A4, for the preview.
+    std::vector<BYTE> image = capable ? wmtest::ColorModel() : std::vector<BYTE>(wmtest::ColorModel().size(), 0);
+    std::vector<BYTE> paper(48, 0);
+    const MODEL_RECORD_HEADER h{3, 0, 48, MODEL_RECORD_TAG};
+    std::memcpy(paper.data(), &h, sizeof h);
+    const WORD a4[2] = {2100, 2970};
+    std::memcpy(&paper[24], a4, sizeof a4);
+    image.insert(image.end(), paper.begin(), paper.end());
+    pd_.SetModelImage(image);
     PRINTER_SETUP_BLOCK setup{};
     setup.measurementUnits = units;
     pd_.SetSetupBlock(setup);
@@ -183,6 +195,47 @@ TEST_F(PropertiesDialogTest, MonochromeModelShowsGreysWithoutTheChooser) {
   EXPECT_EQ(settings_->Record().crColor, RGB(0x4D, 0x4D, 0x4D));
   EXPECT_EQ(settings_->Record().dwColorNameId, 1906u);
   delete settings_;
+}
+
+}  // namespace
+
+namespace {
+
+class PropertiesDialogPictureTest : public PropertiesDialogTest {};
+
+TEST_F(PropertiesDialogPictureTest, CustomColourAndASnapshotOfTheDialog) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "wm_properties_dialog.png").string();
+  std::vector<ui::ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(ui::ParseScript("select 1101 8\nexpect 1102 enabled true\npress 1102\npress 1\n", steps, error)) << error;
+  ui::ScriptRun run(steps);
+  bool written = false;
+  run.OnStep([&](const ui::ScriptStep&, HWND h) {
+    if (!written) written = ui::WriteSnapshotPng(h, path, &error);
+  });
+  run.Start();
+  qv::wm::CWatermarkPropertiesDlg dlg(&pd_, nullptr, nullptr, reinterpret_cast<HINSTANCE>(resources_), false,
+                                      nullptr, &devMode_, &main_, &settings_);
+  COLORREF offered = 1;
+  dlg.chooseColor = [&](HWND, COLORREF initial, COLORREF* custom, COLORREF* chosen) {
+    offered = initial;
+    custom[0] = RGB(1, 2, 3);
+    *chosen = RGB(10, 20, 30);
+    return true;
+  };
+  ASSERT_TRUE(dlg.DoModal());
+  EXPECT_TRUE(run.Finish(error)) << error;
+  ASSERT_NE(settings_, nullptr);
+  EXPECT_EQ(offered, 0u);
+  EXPECT_EQ(settings_->Record().crColor, RGB(10, 20, 30));
+  EXPECT_EQ(settings_->Record().crCustom, RGB(10, 20, 30));
+  EXPECT_EQ(settings_->Record().acrCustomColors[0], RGB(1, 2, 3));
+  EXPECT_EQ(settings_->Record().dwColorNameId, qv::wm::dialog::kCustomColorName);
+  delete settings_;
+  ASSERT_TRUE(written) << error;
+  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0)
+    EXPECT_EQ(std::system(("pngcheck -q '" + path + "' >/dev/null").c_str()), 0) << path;
 }
 
 }  // namespace
