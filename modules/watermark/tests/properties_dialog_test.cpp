@@ -131,9 +131,14 @@ TEST_F(PropertiesDialogTest, CenteredForcesRotateAroundCentreAndCountGatesSpacin
       "expect 1128 enabled false\n"
       "click 1125\nkey End\nkey Backspace\ntype \"3\"\nexpect 1128 enabled true\n"
       "press 1\n";
-  ASSERT_TRUE(Run(false, script));
+  UINT spacingShown = 0;
+  ASSERT_TRUE(Run(false, script, [&](HWND h) { spacingShown = GetDlgItemInt(h, 1128, nullptr, FALSE); }));
   ASSERT_NE(settings_, nullptr);
   EXPECT_EQ(settings_->Record().dwCount, 3u);
+  // The new count spread the copies at the next drawing, and the box shows the spacing.
+  EXPECT_GT(settings_->Record().dwSpacing, 0u);
+  EXPECT_EQ(spacingShown, settings_->Record().dwSpacing);
+  EXPECT_EQ(settings_->Record().dwRecalc, 0u);
   EXPECT_EQ(settings_->Record().bRotateCenter, 1);
   delete settings_;
 }
@@ -236,6 +241,24 @@ TEST_F(PropertiesDialogPictureTest, CustomColourAndASnapshotOfTheDialog) {
   ASSERT_TRUE(written) << error;
   if (std::system("command -v pngcheck >/dev/null 2>&1") == 0)
     EXPECT_EQ(std::system(("pngcheck -q '" + path + "' >/dev/null").c_str()), 0) << path;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertiesDialogTest, DraggingPastTheLimitStopsAtTheLastAcceptedPlace) {
+  // From the preview's centre far to the left, over the name label: the text follows as far
+  // as -150 per cent and stays there.
+  ASSERT_TRUE(Run(false, "drag 1343 1779\npress 1\n"));
+  ASSERT_NE(settings_, nullptr);
+  const WATERMARK_RECORD& r = settings_->Record();
+  EXPECT_EQ(r.bCentered, 0);
+  EXPECT_LT(r.nPosX, 0);
+  EXPECT_GE(r.nPosX, -150);
+  EXPECT_GE(r.nPosY, -150);
+  EXPECT_LE(r.nPosY, 150);
+  delete settings_;
 }
 
 }  // namespace
