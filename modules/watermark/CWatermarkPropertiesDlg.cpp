@@ -122,7 +122,9 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* pPrinterData, 
   SelectCodePage();
 }
 
-CWatermarkPropertiesDlg::~CWatermarkPropertiesDlg() = default;
+CWatermarkPropertiesDlg::~CWatermarkPropertiesDlg() {
+  if (m_hAxisLabels != nullptr) DeleteObject(m_hAxisLabels);
+}
 
 bool CWatermarkPropertiesDlg::LoadText(WORD textId, WCHAR* pWide260, char* pAnsi260) {
   if (pWide260 == nullptr) return false;
@@ -244,9 +246,14 @@ void CWatermarkPropertiesDlg::OnInitDialog(HWND hDlg) {
   SendDlgItemMessageW(hDlg, kText, EM_LIMITTEXT, kTextMax, 0);
   const std::wstring caption = Text(m_edit ? 1916 : 1915);
   SetWindowTextW(hDlg, std::u16string(caption.begin(), caption.end()).c_str());
-  SetDlgItemTextW(hDlg, kXLabel, u"");
-  SetDlgItemTextW(hDlg, kYLabel, u"");
+  // The x and y labels are pictures the dialog paints in their places.
+  for (int id : {kXLabel, kYLabel}) {
+    SetDlgItemTextW(hDlg, id, u"");
+    if (HWND w = GetDlgItem(hDlg, id)) ShowWindow(w, SW_HIDE);
+  }
   m_colorAllowed = DecideColorAllowed();
+  if (m_hAxisLabels == nullptr && m_hResources != nullptr)
+    m_hAxisLabels = LoadBitmapW(m_hResources, MAKEINTRESOURCEW(RightToLeft() ? 5102 : 4502));
   SetWindowText(hDlg, kUnit, Text(Millimetres() ? 911 : 913));
   LoadControls();
 }
@@ -541,6 +548,7 @@ void CWatermarkPropertiesDlg::OnPaint() {
     m_cellWidth = preview.CellWidth();
     m_cellHeight = preview.CellHeight();
     m_turningCentre = preview.TurningCentre();
+    DrawAxisLabels(dc);
     if (HWND f = GetDlgItem(m_hDlg, kPreview)) {
       RECT r{};
       GetWindowRect(f, &r);
@@ -554,6 +562,24 @@ void CWatermarkPropertiesDlg::OnPaint() {
     m_pendingRefresh = 0;
     LoadNumbers();
   }
+}
+
+void CWatermarkPropertiesDlg::DrawAxisLabels(HDC dc) {
+  if (m_hAxisLabels == nullptr) return;
+  HDC mem = CreateCompatibleDC(dc);
+  if (mem == nullptr) return;
+  HGDIOBJ old = SelectObject(mem, m_hAxisLabels);
+  for (int row = 0; row < 2; ++row) {
+    HWND label = GetDlgItem(m_hDlg, row == 0 ? kXLabel : kYLabel);
+    RECT r{};
+    if (label == nullptr || !GetWindowRect(label, &r)) continue;
+    POINT at{r.left, r.top};
+    ScreenToClient(m_hDlg, &at);
+    // Column 0 enabled, 30 disabled; row 0 x, 20 y.
+    BitBlt(dc, at.x, at.y, 30, 20, mem, IsWindowEnabled(label) ? 0 : 30, row * 20, SRCCOPY);
+  }
+  SelectObject(mem, old);
+  DeleteDC(mem);
 }
 
 void CWatermarkPropertiesDlg::EndWithResult(bool ok) {

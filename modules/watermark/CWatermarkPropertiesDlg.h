@@ -57,6 +57,7 @@ class CWatermarkPropertiesDlg : public qv::fm::BaseDlg {
   void OnCommand(WORD id, WORD code);
   bool OnUpDownDelta(int id, LONG delta);
   void OnPaint();
+  void DrawAxisLabels(HDC dc);
   void CheckTextEdit(int id);
   void CheckNumberEdit(dialog::NumberField field, int id, bool leaving);
   void StoreNumber(dialog::NumberField field, LONG shown);
@@ -93,6 +94,7 @@ class CWatermarkPropertiesDlg : public qv::fm::BaseDlg {
   LONG m_cellWidth = 0;
   LONG m_cellHeight = 0;
   POINT m_turningCentre{};
+  HBITMAP m_hAxisLabels = nullptr;  // x and y, enabled and disabled
   // Dragging the text in the preview.
   bool m_dragging = false;
   POINT m_dragStart{};

@@ -213,7 +213,7 @@ TEST_F(PropertiesDialogPictureTest, CustomColourAndASnapshotOfTheDialog) {
       (std::filesystem::temp_directory_path() / "wm_properties_dialog.png").string();
   std::vector<ui::ScriptStep> steps;
   std::string error;
-  ASSERT_TRUE(ui::ParseScript("select 1101 8\nexpect 1102 enabled true\npress 1102\npress 1\n", steps, error)) << error;
+  ASSERT_TRUE(ui::ParseScript("click 1111\nselect 1101 8\nexpect 1102 enabled true\npress 1102\npress 1\n", steps, error)) << error;
   ui::ScriptRun run(steps);
   bool written = false;
   run.OnStep([&](const ui::ScriptStep&, HWND h) {
@@ -239,8 +239,9 @@ TEST_F(PropertiesDialogPictureTest, CustomColourAndASnapshotOfTheDialog) {
   EXPECT_EQ(settings_->Record().dwColorNameId, qv::wm::dialog::kCustomColorName);
   delete settings_;
   ASSERT_TRUE(written) << error;
-  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0)
+  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(("pngcheck -q '" + path + "' >/dev/null").c_str()), 0) << path;
+  }
 }
 
 }  // namespace
