@@ -28,7 +28,7 @@ enum : int {
   kSizeArrows = 5017, kCount = 1125, kCountArrows = 1126, kSpacing = 1128, kSpacingArrows = 1129,
   kSpacingLabel = 1127, kUnit = 1138, kCentered = 1110, kUserPosition = 1111, kX = 1112, kY = 1113,
   kXArrows = 1114, kYArrows = 1115, kXLabel = 1077, kYLabel = 1078, kDiagonal = 1117, kUserAngle = 1118,
-  kAngle = 1028, kAngleArrows = 1875, kAroundCentre = 1122, kPreview = 1343,
+  kAngle = 1028, kAngleArrows = 1875, kAroundCentre = 1122, kPreview = 1343, kRotateMode = 5081, kMoveMode = 5082,
 };
 
 struct LabelText {
@@ -124,6 +124,7 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* pPrinterData, 
 
 CWatermarkPropertiesDlg::~CWatermarkPropertiesDlg() {
   if (m_hAxisLabels != nullptr) DeleteObject(m_hAxisLabels);
+  if (m_hModeButtons != nullptr) DeleteObject(m_hModeButtons);
 }
 
 bool CWatermarkPropertiesDlg::LoadText(WORD textId, WCHAR* pWide260, char* pAnsi260) {
@@ -192,6 +193,10 @@ INT_PTR CWatermarkPropertiesDlg::HandleMessage(HWND hDlg, UINT msg, WPARAM wPara
     case WM_PAINT:
       OnPaint();
       return TRUE;
+    case WM_DRAWITEM:
+      if (wParam != static_cast<WPARAM>(kRotateMode) && wParam != static_cast<WPARAM>(kMoveMode)) return FALSE;
+      DrawModeButton(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
     case WM_LBUTTONDOWN: {
       RECT frame{};
       if (HWND f = GetDlgItem(hDlg, kPreview)) GetWindowRect(f, &frame);
@@ -204,6 +209,7 @@ INT_PTR CWatermarkPropertiesDlg::HandleMessage(HWND hDlg, UINT msg, WPARAM wPara
       m_live = false;
       m_dragStart = p;
       m_dragX = m_record.nPosX, m_dragY = m_record.nPosY;
+      m_dragAngle = static_cast<LONG>(m_record.dwAngle);
       SetCapture(hDlg);
       return TRUE;
     }
@@ -211,6 +217,13 @@ INT_PTR CWatermarkPropertiesDlg::HandleMessage(HWND hDlg, UINT msg, WPARAM wPara
       if (!m_dragging) return FALSE;
       const POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
       if (p.x == m_dragStart.x && p.y == m_dragStart.y) return TRUE;
+      if (m_mode == 2) {
+        m_record.bDiagonal = 0;
+        m_record.dwAngle = static_cast<DWORD>(dialog::DragAngle(m_dragAngle, m_turningCentre, m_dragStart, p));
+        m_changed = true;
+        Repaint();
+        return TRUE;
+      }
       m_record.bCentered = 0;
       LONG x = m_record.nPosX, y = m_record.nPosY;
       if (dialog::DragMove(m_dragX, m_dragY, p.x - m_dragStart.x, p.y - m_dragStart.y, m_cellWidth, m_cellHeight,
@@ -255,6 +268,7 @@ void CWatermarkPropertiesDlg::OnInitDialog(HWND hDlg) {
   if (m_hAxisLabels == nullptr && m_hResources != nullptr)
     m_hAxisLabels = LoadBitmapW(m_hResources, MAKEINTRESOURCEW(RightToLeft() ? 5102 : 4502));
   SetWindowText(hDlg, kUnit, Text(Millimetres() ? 911 : 913));
+  CreateModeButtons();
   LoadControls();
 }
 
@@ -525,6 +539,13 @@ void CWatermarkPropertiesDlg::OnCommand(WORD id, WORD code) {
       m_record.bRotateCenter = m_record.bRotateCenter != 0 ? 0 : 1;
       CheckDlgButton(m_hDlg, kAroundCentre, m_record.bRotateCenter != 0 ? BST_CHECKED : BST_UNCHECKED);
       break;
+    case kRotateMode:
+    case kMoveMode:
+      m_mode = id == kRotateMode ? 2 : 1;
+      InvalidateRect(m_hDlg, nullptr, FALSE);
+      for (int b : {kRotateMode, kMoveMode})
+        if (HWND w = GetDlgItem(m_hDlg, b)) InvalidateRect(w, nullptr, FALSE);
+      return;
     case IDOK: EndWithResult(true); return;
     case IDCANCEL: EndDialog(m_hDlg, 0); return;
     default: return;
@@ -562,6 +583,33 @@ void CWatermarkPropertiesDlg::OnPaint() {
     m_pendingRefresh = 0;
     LoadNumbers();
   }
+}
+
+void CWatermarkPropertiesDlg::CreateModeButtons() {
+  if (m_hResources != nullptr) m_hModeButtons = LoadBitmapW(m_hResources, MAKEINTRESOURCEW(4501));
+  HWND frame = GetDlgItem(m_hDlg, kPreview);
+  RECT r{};
+  if (frame == nullptr || !GetWindowRect(frame, &r)) return;
+  POINT corner{r.right, r.bottom};
+  ScreenToClient(m_hDlg, &corner);
+  // Turning is offered with one page per sheet only; several pages only move the text.
+  const bool onePage = m_pMain == nullptr || m_pMain->pagesPerSheet == 1;
+  for (const auto& [id, fromRight] : {std::pair<int, int>{kRotateMode, 43}, std::pair<int, int>{kMoveMode, 22}}) {
+    if (id == kRotateMode && !onePage) continue;
+    CreateWindowExW(0, u"Button", u"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, corner.x - fromRight, corner.y - 22, 20,
+                    20, m_hDlg, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_hResources, nullptr);
+  }
+}
+
+void CWatermarkPropertiesDlg::DrawModeButton(const DRAWITEMSTRUCT* d) {
+  if (d == nullptr || m_hModeButtons == nullptr) return;
+  HDC mem = CreateCompatibleDC(d->hDC);
+  if (mem == nullptr) return;
+  HGDIOBJ old = SelectObject(mem, m_hModeButtons);
+  const int mode = d->CtlID == static_cast<UINT>(kRotateMode) ? 2 : 1;
+  BitBlt(d->hDC, d->rcItem.left, d->rcItem.top, 20, 20, mem, mode == 2 ? 0 : 20, mode == m_mode ? 20 : 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
 }
 
 void CWatermarkPropertiesDlg::DrawAxisLabels(HDC dc) {

@@ -58,6 +58,8 @@ class CWatermarkPropertiesDlg : public qv::fm::BaseDlg {
   bool OnUpDownDelta(int id, LONG delta);
   void OnPaint();
   void DrawAxisLabels(HDC dc);
+  void CreateModeButtons();
+  void DrawModeButton(const DRAWITEMSTRUCT* d);
   void CheckTextEdit(int id);
   void CheckNumberEdit(dialog::NumberField field, int id, bool leaving);
   void StoreNumber(dialog::NumberField field, LONG shown);
@@ -95,6 +97,9 @@ class CWatermarkPropertiesDlg : public qv::fm::BaseDlg {
   LONG m_cellHeight = 0;
   POINT m_turningCentre{};
   HBITMAP m_hAxisLabels = nullptr;  // x and y, enabled and disabled
+  HBITMAP m_hModeButtons = nullptr;  // rotate and move, plain and pressed
+  int m_mode = 1;                    // 1 move, 2 rotate
+  LONG m_dragAngle = 0;
   // Dragging the text in the preview.
   bool m_dragging = false;
   POINT m_dragStart{};

@@ -13,6 +13,7 @@
 #include "platform/commctrl.h"
 #include "platform/config.h"
 #include "platform/controls.h"
+#include "platform/input.h"
 #include "platform/loader.h"
 #include "platform/ui_driver.h"
 #include "platform/ui_script.h"
@@ -260,6 +261,46 @@ TEST_F(PropertiesDialogTest, DraggingPastTheLimitStopsAtTheLastAcceptedPlace) {
   EXPECT_GE(r.nPosY, -150);
   EXPECT_LE(r.nPosY, 150);
   delete settings_;
+}
+
+}  // namespace
+
+namespace {
+
+// The left button pressed at (x, y) of the dialog, the mouse moved to (x2, y2) and released.
+void DragInDialog(HWND dlg, int x, int y, int x2, int y2) {
+  SendMessageW(dlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(dlg, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x2, y2));
+  SendMessageW(dlg, WM_LBUTTONUP, 0, MAKELPARAM(x2, y2));
+}
+
+TEST_F(PropertiesDialogTest, TurningIsOfferedWithOnePagePerSheetOnly) {
+  bool dragged = false;
+  ASSERT_TRUE(Run(false, "click 5081\npress 1\n", [&](HWND h) {
+    if (dragged) return;
+    dragged = true;
+    RECT r{};
+    GetWindowRect(GetDlgItem(h, 1343), &r);
+    POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(h, &c);
+    // From right of the centre to above it: a quarter turn counter-clockwise.
+    DragInDialog(h, c.x + 60, c.y, c.x + 1, c.y - 60);
+  }));
+  ASSERT_NE(settings_, nullptr);
+  EXPECT_EQ(settings_->Record().bDiagonal, 0);
+  EXPECT_GE(settings_->Record().dwAngle, 80u);
+  EXPECT_LE(settings_->Record().dwAngle, 100u);
+  delete settings_;
+  settings_ = nullptr;
+
+  main_.pagesPerSheet = 4;
+  bool rotate = true, move = false;
+  Run(false, "press 2\n", [&](HWND h) {
+    rotate = GetDlgItem(h, 5081) != nullptr;
+    move = GetDlgItem(h, 5082) != nullptr;
+  });
+  EXPECT_FALSE(rotate);
+  EXPECT_TRUE(move);
 }
 
 }  // namespace
