@@ -86,36 +86,39 @@ double CDrawPreview::PageScale() const {
   return pct >= 20 && pct <= 500 ? pct / 100.0 : 1.0;
 }
 
+void CDrawPreview::ReleaseBitmap(HDC memDc) {
+  if (m_hPrevBitmap != nullptr && memDc != nullptr) SelectObject(memDc, m_hPrevBitmap);
+  m_hPrevBitmap = nullptr;
+  if (m_hBitmap == nullptr) return;
+  DeleteObject(m_hBitmap);
+  m_hBitmap = nullptr;
+}
+
 void CDrawPreview::Draw(const PAINTSTRUCT* pPaint, int frameId) {
-  if (pPaint == nullptr) return;
-  HWND frame = GetDlgItem(m_hOwner, frameId);
-  RECT rc{};
-  if (frame == nullptr || !GetWindowRect(frame, &rc)) return;
-  const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-  qv::fm::PreviewState().PreviewInDialog = frameId != kPanelPreviewFrame ? 1 : 0;
+  HWND frame = pPaint != nullptr ? GetDlgItem(m_hOwner, frameId) : nullptr;
+  RECT box{};
+  if (frame == nullptr || !GetWindowRect(frame, &box)) return;
+  qv::fm::PreviewState().PreviewInDialog = frameId == kPanelPreviewFrame ? 0 : 1;
   HDC memDc = CreateCompatibleDC(pPaint->hdc);
   if (memDc == nullptr) return;
-  if (Render(memDc, pPaint->hdc, w, h)) {
-    POINT at{rc.left, rc.top};
-    ScreenToClient(m_hOwner, &at);
-    BitBlt(pPaint->hdc, at.x, at.y, w, h, memDc, 0, 0, SRCCOPY);
-  }
+  const int w = box.right - box.left, h = box.bottom - box.top;
+  POINT origin{box.left, box.top};
+  ScreenToClient(m_hOwner, &origin);
+  // Nothing is copied when the picture cannot be made: the frame keeps what it shows.
+  if (Render(memDc, pPaint->hdc, w, h)) BitBlt(pPaint->hdc, origin.x, origin.y, w, h, memDc, 0, 0, SRCCOPY);
+  // The bitmap stays with the object; the context goes.
   if (m_hPrevBitmap != nullptr) SelectObject(memDc, m_hPrevBitmap);
   m_hPrevBitmap = nullptr;
   DeleteDC(memDc);
 }
 
 bool CDrawPreview::Render(HDC memDc, HDC refDc, int w, int h) {
-  if (m_hBitmap != nullptr) {
-    if (m_hPrevBitmap != nullptr) SelectObject(memDc, m_hPrevBitmap);
-    m_hPrevBitmap = nullptr;
-    DeleteObject(m_hBitmap);
-    m_hBitmap = nullptr;
-  }
+  ReleaseBitmap(memDc);
   if (memDc == nullptr || w <= 0 || h <= 0) return false;
-  HDC screen = refDc == nullptr ? GetDC(nullptr) : nullptr;
-  m_hBitmap = CreateCompatibleBitmap(refDc != nullptr ? refDc : screen, w, h);
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  // Without a reference context the picture takes the screen's format.
+  HDC reference = refDc != nullptr ? refDc : GetDC(nullptr);
+  m_hBitmap = reference != nullptr ? CreateCompatibleBitmap(reference, w, h) : nullptr;
+  if (refDc == nullptr && reference != nullptr) ReleaseDC(nullptr, reference);
   if (m_hBitmap == nullptr) return false;
   m_hPrevBitmap = SelectObject(memDc, m_hBitmap);
   FillSolid(memDc, RECT{0, 0, w, h}, 0);
@@ -221,10 +224,7 @@ void CDrawPreview::DrawPageNumber(HDC dc, POINT at, WORD number) {
   SetTextColor(dc, kNumberBlue);
   TextOutW(dc, at.x - e.cx / 2, at.y - e.cy / 2, text, n);
   SetBkMode(dc, OPAQUE);
-  if (font != nullptr) {
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-  }
+  if (font != nullptr) DeleteObject(SelectObject(dc, oldFont));
 }
 
 void CDrawPreview::DrawWatermark(HDC dc, const PREVIEW_CELL& cell, const RECT& sheet) {
@@ -314,13 +314,10 @@ void CDrawPreview::DrawWatermark(HDC dc, const PREVIEW_CELL& cell, const RECT& s
       TextOutW(dc, p.x, p.y, r.szText, length);
 
   m_turningCentre = preview::TurningCentre(c, px, py, now.ox, now.oy, r.bRotateCenter != 0, PagesPerSheet());
-  SetBkMode(dc, OPAQUE);
-  if (font != nullptr) {
-    SelectObject(dc, oldFont);
-    DeleteObject(font);
-  }
   state.PreviewLayoutChanged = 0;
   state.PreviewAngle = a;
+  SetBkMode(dc, OPAQUE);
+  if (font != nullptr) DeleteObject(SelectObject(dc, oldFont));
   qv::fm::CDrawPreview::SetClipRect(dc, nullptr);
 }
 

@@ -50,6 +50,7 @@ class CDrawPreview {
   bool ColourLockedOff() const;
 
  private:
+  void ReleaseBitmap(HDC memDc);
   void DrawWatermark(HDC dc, const preview::PREVIEW_CELL& cell, const RECT& sheet);
   void DrawPages(HDC dc, const std::vector<preview::PREVIEW_CELL>& cells, const RECT& sheet, const RECT& area);
   void DrawPageNumber(HDC dc, POINT at, WORD number);

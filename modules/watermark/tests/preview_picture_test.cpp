@@ -21,24 +21,10 @@ namespace {
 
 using qv::platform::ui::Snapshot;
 
-// The model's paper records: A4 and Letter, tenths of a millimetre.
-std::vector<BYTE> PaperRecords() {
-  const WORD sizes[2][2] = {{2100, 2970}, {2159, 2794}};
-  std::vector<BYTE> image(2 * 48, 0);
-  for (SHORT i = 0; i < 2; ++i) {
-    BYTE* r = &image[static_cast<size_t>(i) * 48];
-    const MODEL_RECORD_HEADER h{3, i, 48, MODEL_RECORD_TAG};
-    std::memcpy(r, &h, sizeof h);
-    std::memcpy(r + 24, &sizes[i][0], 2);
-    std::memcpy(r + 26, &sizes[i][1], 2);
-  }
-  return image;
-}
-
 class WatermarkPreviewPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    printer_.SetModelImage(PaperRecords());
+    printer_.SetModelImage(wmtest::PaperRecords());
     PRINTER_SETUP_BLOCK setup{};
     setup.measurementUnits = 2;
     printer_.SetSetupBlock(setup);
@@ -187,7 +173,7 @@ TEST_F(WatermarkPreviewPicture, NothingToDrawOnIsNoFault) {
   ASSERT_EQ(s.width, 241);
   EXPECT_EQ(Colours(s), (std::set<std::uint32_t>{0x808080, 0}));
   main_.pagesPerSheet = 25;
-  printer_.SetModelImage(PaperRecords());
+  printer_.SetModelImage(wmtest::PaperRecords());
   EXPECT_EQ(Render(30, 30).width, 30);  // a frame too small for a sheet
   EXPECT_EQ(Render(0, 10).width, 0);
 }

@@ -49,14 +49,10 @@ class PropertiesDialogTest : public ::testing::Test {
     if (resources_ != nullptr) FreeLibrary(resources_);
   }
   void Colour(bool capable, WORD units = 2) {
-    // The model's base features (colour or not) and one paper, A4, for the preview.
+    // The model's base features (colour or not) and its papers for the preview.
     std::vector<BYTE> image = capable ? wmtest::ColorModel() : std::vector<BYTE>(wmtest::ColorModel().size(), 0);
-    std::vector<BYTE> paper(48, 0);
-    const MODEL_RECORD_HEADER h{3, 0, 48, MODEL_RECORD_TAG};
-    std::memcpy(paper.data(), &h, sizeof h);
-    const WORD a4[2] = {2100, 2970};
-    std::memcpy(&paper[24], a4, sizeof a4);
-    image.insert(image.end(), paper.begin(), paper.end());
+    const std::vector<BYTE> papers = wmtest::PaperRecords();
+    image.insert(image.end(), papers.begin(), papers.end());
     pd_.SetModelImage(image);
     PRINTER_SETUP_BLOCK setup{};
     setup.measurementUnits = units;
