@@ -140,7 +140,12 @@ bool CDrawPreview::Render(HDC memDc, HDC refDc, int w, int h) {
     shift = qv::fm::preview::ComputeShiftRatios(Portrait(), pages, out.Width(), out.Length(), m_pMain->leftGutter,
                                                 m_pMain->topGutter);
   const bool keep = m_pMain != nullptr && (m_pMain->flags & kKeepPageSize) != 0;
-  const RECT area = preview::ShiftPageArea(sheet, shift.across, shift.down, false, keep, pages);
+  DWORD modelCaps = 0;
+  if (const BYTE* base = m_pPrinterData != nullptr ? m_pPrinterData->GetBaseFeatures() : nullptr)
+    std::memcpy(&modelCaps, base + 210, sizeof modelCaps);
+  const bool reversed = preview::ShiftReversed((modelCaps & 0x20000) != 0,
+                                               m_pMain != nullptr ? m_pMain->finishingEdge : 0);
+  const RECT area = preview::ShiftPageArea(sheet, shift.across, shift.down, reversed, keep, pages);
 
   const auto& src = m_shared.DocumentPaper();
   const bool portrait = Portrait();

@@ -90,6 +90,14 @@ RECT ShiftPageArea(const RECT& sheet, double fx, double fy, bool negative, bool 
   return a;
 }
 
+bool ShiftReversed(bool capable, WORD w) {
+  if (!capable || (w & 0x200) == 0) return false;
+  const BYTE position = static_cast<BYTE>(w & 0xFF);
+  if (position == 1 || position == 3) return true;
+  if (position != 4) return false;
+  return ((w >> 10) & 0x3) == 1 ? (w & 0x1000) != 0 : (w & 0x4000) != 0;
+}
+
 std::vector<PREVIEW_CELL> LayOutCells(const RECT& area, int columns, int rows, WORD order, double sourceAcross,
                                       double sourceDown, bool portraitPages) {
   std::vector<PREVIEW_CELL> cells;

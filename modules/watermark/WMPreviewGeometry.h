@@ -48,6 +48,11 @@ SheetFit FitSheet(int frameWidth, int frameHeight, WORD paperAcross, WORD paperD
 RECT ShiftPageArea(const RECT& sheet, double fractionX, double fractionY, bool negative, bool keepSize,
                    WORD pagesPerSheet);
 
+// Whether the image shift moves the page the other way: a model with the finishing-position
+// capability whose finishing word (bit 0x200) puts the edge at position 1 or 3, or at 4 with
+// bit 12 (when bits 10-11 hold 1) or bit 14 (otherwise).
+bool ShiftReversed(bool finishingCapable, WORD finishingWord);
+
 // The cells of a columns × rows grid over the page area; the page in each has the source
 // paper's proportions (sourceAcross × sourceDown, turned for the page). Empty for an empty grid.
 std::vector<PREVIEW_CELL> LayOutCells(const RECT& area, int columns, int rows, WORD order, double sourceAcross,

@@ -257,3 +257,17 @@ TEST(WatermarkPreviewGeometry, ColourUnderTheBlackAndWhiteLock) {
   EXPECT_EQ(wp::PreviewColor(RGB(0xC8, 0xC8, 0xC8), true), RGB(0xC8, 0xC8, 0xC8));
   EXPECT_EQ(wp::PreviewColor(RGB(255, 0, 0), false), RGB(255, 0, 0));
 }
+
+TEST(WatermarkPreviewGeometry, WhenTheShiftGoesTheOtherWay) {
+  struct Case {
+    bool capable;
+    WORD word;
+    bool reversed;
+  } cases[] = {
+      {true, 0x201, true},           {true, 0x203, true},  {true, 0x202, false}, {false, 0x201, false},
+      {true, 0x001, false},          // without bit 0x200
+      {true, 0x204 | 0x400 | 0x1000, true}, {true, 0x204 | 0x400, false},  // bits 10-11 hold 1: bit 12
+      {true, 0x204 | 0x4000, true},  {true, 0x204 | 0x1000, false},        // otherwise bit 14
+  };
+  for (const auto& c : cases) EXPECT_EQ(wp::ShiftReversed(c.capable, c.word), c.reversed) << std::hex << c.word;
+}
