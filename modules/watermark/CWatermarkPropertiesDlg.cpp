@@ -149,10 +149,7 @@ bool CWatermarkPropertiesDlg::Millimetres() const {
 
 bool CWatermarkPropertiesDlg::DecideColorAllowed() const {
   if (m_pPrinterData == nullptr) return false;
-  const BYTE* base = m_pPrinterData->GetBaseFeatures();
-  DWORD caps = 0;
-  if (base != nullptr) std::memcpy(&caps, base + 190, sizeof caps);
-  if ((caps & kColorCapable) == 0) return false;
+  if ((BaseFeatureDword(m_pPrinterData, 190) & kColorCapable) == 0) return false;
   const PRINTER_SETUP_BLOCK* s = m_pPrinterData->GetPrinterSetup();
   const bool locked = s != nullptr && (s->lockFlags & kBlackAndWhiteLock) != 0 && (s->guiLock & kBlackAndWhiteLocked) != 0 &&
                       (m_pMain == nullptr || m_pMain->unlocked == 0);

@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "platform/sysparams.h"
 #include "platform/text.h"
+#include "model_record.h"
 #include "printer_setup.h"
 
 namespace qv::wm {
@@ -52,6 +53,16 @@ LOGFONTW MenuFont(HDC dc) {
 }
 
 }  // namespace
+
+DWORD BaseFeatureDword(CApiPrinterData* pPrinterData, size_t offset) {
+  const BYTE* base = pPrinterData != nullptr ? pPrinterData->GetBaseFeatures() : nullptr;
+  if (base == nullptr) return 0;
+  MODEL_RECORD_HEADER header{};
+  std::memcpy(&header, base, sizeof header);
+  DWORD v = 0;
+  if (header.dwSize >= offset + sizeof v) std::memcpy(&v, base + offset, sizeof v);
+  return v;
+}
 
 CDrawPreview::CDrawPreview(HWND hOwner, MAIN_PRIVATE_DATA* pMain, CApiUIManager* pUIManager,
                            CApiPrinterData* pPrinterData, DEVMODEW* pDevMode, WATERMARK_RECORD* pRecord,
@@ -140,10 +151,7 @@ bool CDrawPreview::Render(HDC memDc, HDC refDc, int w, int h) {
     shift = qv::fm::preview::ComputeShiftRatios(Portrait(), pages, out.Width(), out.Length(), m_pMain->leftGutter,
                                                 m_pMain->topGutter);
   const bool keep = m_pMain != nullptr && (m_pMain->flags & kKeepPageSize) != 0;
-  DWORD modelCaps = 0;
-  if (const BYTE* base = m_pPrinterData != nullptr ? m_pPrinterData->GetBaseFeatures() : nullptr)
-    std::memcpy(&modelCaps, base + 210, sizeof modelCaps);
-  const bool reversed = preview::ShiftReversed((modelCaps & 0x20000) != 0,
+  const bool reversed = preview::ShiftReversed((BaseFeatureDword(m_pPrinterData, 210) & 0x20000) != 0,
                                                m_pMain != nullptr ? m_pMain->finishingEdge : 0);
   const RECT area = preview::ShiftPageArea(sheet, shift.across, shift.down, reversed, keep, pages);
 

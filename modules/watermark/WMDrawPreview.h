@@ -25,6 +25,10 @@ namespace qv::wm {
 inline constexpr int kPanelPreviewFrame = 1341;
 inline constexpr int kDialogPreviewFrame = 1343;
 
+// The 32-bit value at that offset of the model's base features; 0 when the record is missing
+// or too short to hold it.
+DWORD BaseFeatureDword(CApiPrinterData* pPrinterData, size_t offset);
+
 class CDrawPreview {
  public:
   // pRecord is the watermark drawn (read, and written by the dialog's drawing); null or a

@@ -179,3 +179,20 @@ TEST_F(WatermarkPreviewPicture, NothingToDrawOnIsNoFault) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WatermarkModelValues, AShortBaseRecordReadsAsZero) {
+  wmtest::TextPrinterData pd;
+  EXPECT_EQ(qv::wm::BaseFeatureDword(&pd, 190), 0u);  // no model
+  pd.SetModelImage(wmtest::ColorModel());
+  EXPECT_EQ(qv::wm::BaseFeatureDword(&pd, 190) & 1, 1u);
+  std::vector<BYTE> shortRecord(100, 0);
+  const MODEL_RECORD_HEADER h{MDT_BASE_FEATURES, 0, 100, MODEL_RECORD_TAG};
+  std::memcpy(shortRecord.data(), &h, sizeof h);
+  pd.SetModelImage(shortRecord);
+  EXPECT_EQ(qv::wm::BaseFeatureDword(&pd, 190), 0u);
+  EXPECT_EQ(qv::wm::BaseFeatureDword(nullptr, 190), 0u);
+}
+
+}  // namespace
