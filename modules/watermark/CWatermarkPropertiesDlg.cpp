@@ -238,6 +238,11 @@ INT_PTR CWatermarkPropertiesDlg::HandleMessage(HWND hDlg, UINT msg, WPARAM wPara
       m_live = true;
       LoadNumbers();
       return TRUE;
+    case WM_HELP:
+      return OnHelp(reinterpret_cast<const HELPINFO*>(lParam)) ? TRUE : FALSE;
+    case WM_CONTEXTMENU:
+      CallSmallHelp(reinterpret_cast<HWND>(wParam), 4504);
+      return TRUE;
     case WM_CLOSE:
       EndDialog(hDlg, 0);
       return TRUE;
