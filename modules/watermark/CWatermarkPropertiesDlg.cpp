@@ -375,6 +375,8 @@ void CWatermarkPropertiesDlg::StoreNumber(NumberField f, LONG v) {
     case NumberField::Angle: m_record.dwAngle = static_cast<DWORD>(v); break;
   }
   if (f == NumberField::Size) qv::fm::PreviewState().PreviewLayoutChanged = 1;
+  // Turning about the starting corner moves the centre: the preview works the position out.
+  if (f == NumberField::Angle && m_record.bRotateCenter == 0 && m_pendingRefresh == 0) m_pendingRefresh = 4;
   if (f == NumberField::Count) {
     m_record.dwRecalc = 1;
     m_pendingRefresh = 3;
@@ -581,7 +583,15 @@ void CWatermarkPropertiesDlg::OnPaint() {
     }
   }
   EndPaint(m_hDlg, &ps);
-  if (m_pendingRefresh != 0) {
+  if (m_pendingRefresh == 4) {
+    // Only the position: the angle box is being typed in.
+    m_pendingRefresh = 0;
+    const bool loading = m_loading;
+    m_loading = true;
+    SetNumber(kX, m_record.nPosX);
+    SetNumber(kY, m_record.nPosY);
+    m_loading = loading;
+  } else if (m_pendingRefresh != 0) {
     m_pendingRefresh = 0;
     LoadNumbers();
   }

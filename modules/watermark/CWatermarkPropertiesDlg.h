@@ -92,7 +92,7 @@ class CWatermarkPropertiesDlg : public qv::fm::BaseDlg {
   bool m_changed = false;
   bool m_closing = false;
   bool m_live = true;
-  int m_pendingRefresh = 0;
+  int m_pendingRefresh = 0;  // 1 centred, 2 diagonal, 3 count, 4 the position after a turn
   LONG m_cellWidth = 0;
   LONG m_cellHeight = 0;
   POINT m_turningCentre{};

@@ -300,3 +300,20 @@ TEST_F(PropertiesDialogTest, TurningIsOfferedWithOnePagePerSheetOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PropertiesDialogTest, ATurnAboutTheCornerMovesThePositionShown) {
+  // Position and angle user defined, turning about the starting corner; then a new angle.
+  std::string x;
+  ASSERT_TRUE(Run(false, "click 1111\nclick 1118\nclick 1122\nexpect 1122 checked false\n"
+                         "click 1028\nkey Home\nkey Shift+End\ntype \"90\"\npress 1\n",
+                  [&](HWND h) { x = std::to_string(static_cast<int>(GetDlgItemInt(h, 1112, nullptr, TRUE))); }));
+  ASSERT_NE(settings_, nullptr);
+  EXPECT_EQ(settings_->Record().dwAngle, 90u);
+  EXPECT_NE(settings_->Record().nPosX, 0) << "the centre moved while the corner stayed";
+  EXPECT_EQ(x, std::to_string(settings_->Record().nPosX));
+  delete settings_;
+}
+
+}  // namespace
