@@ -57,6 +57,20 @@ inline std::vector<BYTE> ColorModel() {
   return bytes;
 }
 
+// The model's paper records: A4 and Letter, tenths of a millimetre.
+inline std::vector<BYTE> PaperRecords() {
+  const WORD sizes[2][2] = {{2100, 2970}, {2159, 2794}};
+  std::vector<BYTE> image(2 * 48, 0);
+  for (SHORT i = 0; i < 2; ++i) {
+    BYTE* r = &image[static_cast<size_t>(i) * 48];
+    const MODEL_RECORD_HEADER h{3, i, 48, MODEL_RECORD_TAG};
+    std::memcpy(r, &h, sizeof h);
+    std::memcpy(r + 24, &sizes[i][0], 2);
+    std::memcpy(r + 26, &sizes[i][1], 2);
+  }
+  return image;
+}
+
 // A4 (2100 x 2970 tenths of a millimetre) as the job's paper; a 4800 x 6800 printable area.
 class JobPrinterData : public TextPrinterData {
  public:

@@ -1,0 +1,273 @@
+// The watermark preview as numbers: the grid, sheet, cells and numbering, the angle, the copies
+// and their spacing, the position while turning, and the colour under the lock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "WMPreviewGeometry.h"
+#include "fm/DrawHelpers.h"
+
+namespace wp = qv::wm::preview;
+
+TEST(WatermarkPreviewGeometry, GridAndSheetOrientationByPagesPerSheet) {
+  struct Case {
+    WORD p;
+    bool portraitPages;
+    int columns, rows;
+    bool portraitSheet;
+  } cases[] = {
+      {1, true, 1, 1, true},    {1, false, 1, 1, false}, {2, true, 2, 1, false}, {2, false, 1, 2, true},
+      {4, true, 2, 2, true},    {4, false, 2, 2, false}, {6, true, 3, 2, false}, {6, false, 2, 3, true},
+      {9, true, 3, 3, true},    {12, true, 4, 3, false}, {12, false, 3, 4, true}, {16, false, 4, 4, false},
+      {25, true, 5, 5, true},   {3, true, 1, 1, true},   {0, false, 1, 1, false},
+  };
+  for (const auto& c : cases) {
+    const wp::NupGrid g = wp::GridFor(c.p, c.portraitPages);
+    EXPECT_EQ(g.columns, c.columns) << c.p << " " << c.portraitPages;
+    EXPECT_EQ(g.rows, c.rows) << c.p << " " << c.portraitPages;
+    EXPECT_EQ(g.portraitSheet, c.portraitSheet) << c.p << " " << c.portraitPages;
+  }
+}
+
+TEST(WatermarkPreviewGeometry, SheetFitsTheFrameAndGivesMillimetresPerPixel) {
+  // A4 portrait in 241 × 250: the area 200 × 200 is wider than the paper, so the height stays.
+  wp::SheetFit s = wp::FitSheet(241, 250, 2100, 2970);
+  EXPECT_EQ(s.sheet.bottom - s.sheet.top, 200);
+  EXPECT_EQ(s.sheet.right - s.sheet.left, 141);
+  EXPECT_EQ(s.sheet.left, (200 - 141) / 2 + 20);
+  EXPECT_EQ(s.sheet.top, 20);
+  EXPECT_DOUBLE_EQ(s.mmPerPixel, 210.0 / 137);
+  // Landscape A4: the width stays.
+  s = wp::FitSheet(241, 250, 2970, 2100);
+  EXPECT_EQ(s.sheet.right - s.sheet.left, 200);
+  EXPECT_EQ(s.sheet.bottom - s.sheet.top, 141);
+  // A frame too small, a zero paper, a sheet four pixels wide: nothing and no division by 0.
+  for (auto f : {wp::FitSheet(30, 30, 2100, 2970), wp::FitSheet(241, 250, 0, 2970), wp::FitSheet(241, 250, 2100, 0)})
+    EXPECT_EQ(f.sheet.right, 0);
+  EXPECT_EQ(wp::FitSheet(45, 300, 2100, 2970).mmPerPixel, 0);
+}
+
+TEST(WatermarkPreviewGeometry, CellsOfFourUpAndTheirPages) {
+  const RECT area{20, 20, 164, 220};  // 144 × 200
+  const auto cells = wp::LayOutCells(area, 2, 2, 0, 2100, 2970, true);
+  ASSERT_EQ(cells.size(), 4u);
+  // cw = 140 / 2 = 70, ch = 196 / 2 = 98; the page fits 57 × 82 keeping A4's proportions.
+  const auto& c = cells[3];
+  EXPECT_EQ(c.cellLeft, 20 + 2 + 70 + 2);
+  EXPECT_EQ(c.cellTop, 20 + 2 + 98 + 2);
+  EXPECT_EQ(c.cellWidth, 66);
+  EXPECT_EQ(c.cellHeight, 94);
+  EXPECT_EQ(c.pageWidth, 57);
+  EXPECT_EQ(c.pageHeight, 82);
+  EXPECT_EQ(c.pageLeft, c.cellLeft + (66 - 57) / 2);
+  EXPECT_EQ(c.pageTop, c.cellTop + (94 - 82) / 2);
+  EXPECT_EQ(c.labelX, c.pageLeft + 57 * 7 / 16);
+  EXPECT_EQ(c.labelY, c.pageTop + 82 * 7 / 16);
+  EXPECT_EQ(c.lineStep, 3);  // 82 / 28 + 0.5
+  EXPECT_EQ(c.pageOrder, 3);
+  // Landscape pages take 20 lines; a tiny page still gets a pitch of 2; an empty grid nothing.
+  EXPECT_EQ(wp::LayOutCells(area, 2, 2, 0, 2970, 2100, false)[0].lineStep, 2);
+  EXPECT_TRUE(wp::LayOutCells(area, 0, 2, 0, 2100, 2970, true).empty());
+  EXPECT_TRUE(wp::LayOutCells(RECT{0, 0, 5, 5}, 2, 2, 0, 2100, 2970, true).empty());
+}
+
+TEST(WatermarkPreviewGeometry, TheTwelveNumberingOrdersOfFourUp) {
+  // Cells index 0 1 / 2 3 (rows top to bottom); the cell of page 1, 2, 3, 4.
+  struct Case {
+    WORD order;
+    std::vector<size_t> pages;
+  } cases[] = {
+      {0, {0, 1, 2, 3}}, {8, {0, 1, 2, 3}}, {13, {0, 1, 2, 3}}, {1, {1, 0, 3, 2}}, {10, {1, 0, 3, 2}},
+      {2, {0, 2, 1, 3}}, {4, {0, 2, 1, 3}}, {3, {3, 1, 2, 0}}, {7, {3, 1, 2, 0}},  {5, {1, 3, 0, 2}},
+      {6, {2, 0, 3, 1}}, {9, {2, 3, 0, 1}}, {11, {3, 2, 1, 0}}, {12, {}},
+  };
+  const RECT area{0, 0, 204, 204};
+  for (const auto& c : cases) {
+    const auto cells = wp::LayOutCells(area, 2, 2, c.order, 2100, 2970, true);
+    EXPECT_EQ(wp::PagesInOrder(cells, c.order), c.pages) << "order " << c.order;
+  }
+}
+
+TEST(WatermarkPreviewGeometry, DiagonalAngleOfA4) {
+  EXPECT_EQ(wp::WatermarkAngle(true, 10, true, 2100, 2970), 55);
+  EXPECT_EQ(wp::WatermarkAngle(true, 10, false, 2100, 2970), 35);
+  EXPECT_EQ(wp::WatermarkAngle(false, 10, true, 2100, 2970), 10);
+  EXPECT_EQ(wp::WatermarkAngle(true, 10, true, 0, 2970), 0);
+}
+
+TEST(WatermarkPreviewGeometry, CopiesAroundTheReferencePoint) {
+  const POINT ref{100, 200};
+  struct Case {
+    LONG count, spacing;
+    bool horizontal;
+    std::vector<LONG> moving;  // y (horizontal text) or x of each copy, in drawing order
+  } cases[] = {
+      {1, 40, true, {200}},
+      {2, 40, true, {180, 220}},               // half a step each side, none on the point
+      {3, 40, true, {200, 160, 240}},          // one on the point, a full step each side
+      {4, 40, true, {180, 140, 220, 260}},
+      {5, 0, true, {200}},                     // no spacing: one copy
+      {3, 40, false, {100, 60, 140}},          // a steep text moves along x
+  };
+  for (const auto& c : cases) {
+    const auto pts = wp::CopyOrigins(ref, c.count, c.spacing, 1.0, c.horizontal);
+    std::vector<LONG> got;
+    for (const POINT& p : pts) {
+      got.push_back(c.horizontal ? p.y : p.x);
+      EXPECT_EQ(c.horizontal ? p.x : p.y, c.horizontal ? ref.x : ref.y);
+    }
+    EXPECT_EQ(got, c.moving) << c.count << " copies";
+  }
+  // Fractional steps: before truncated, after rounded from the previous copy.
+  const auto pts = wp::CopyOrigins(ref, 3, 5, 0.5, true);
+  ASSERT_EQ(pts.size(), 3u);
+  EXPECT_EQ(pts[1].y, 197);  // 200 - 2.5
+  EXPECT_EQ(pts[2].y, 203);  // 200 + 2.5 + 0.5
+  EXPECT_TRUE(wp::CopyOrigins(ref, 0, 5, 1, true).empty());
+}
+
+TEST(WatermarkPreviewGeometry, RespacingWritesTheSpacingBack) {
+  // A text of 60 × 20 with a leading of 2: a box of 60 × 16 level, 16 × 60 upright.
+  EXPECT_DOUBLE_EQ(wp::TurnText(60, 20, 2, 0).boxHeight, 16);
+  struct Case {
+    bool respace;
+    double angle;
+    LONG count;
+    double mmPerPixel;
+    bool inch;
+    LONG storedMm;
+    LONG pixels, writtenMm;
+  } cases[] = {
+      {true, 0, 3, 2.0, false, 0, (100 - 16) / 2, 84},   // spread over the height
+      {true, 90, 3, 2.0, false, 0, (80 - 16) / 2, 64},   // steep: over the width (box 16 wide)
+      {true, 0, 1, 2.0, false, 7, 0, 0},                 // one copy: none
+      {true, 0, 20, 0.05, true, 9, 0, 0},                // 4 px × 0.05 mm below 2.54 mm in inches
+      {true, 0, 20, 0.05, false, 9, 4, 0},               // in millimetres it stays (rounded 0.2)
+      {false, 0, 3, 2.0, false, 21, 11, 21},             // from the stored millimetres
+      {false, 0, 3, 0.0, false, 21, 0, 21},              // no scale: nothing, and no fault
+  };
+  for (const auto& c : cases) {
+    LONG mm = c.storedMm;
+    const wp::TurnedText text = wp::TurnText(60, 20, 2, c.angle);
+    EXPECT_EQ(wp::CopySpacing(c.respace, c.angle, c.count, 80, 100, text, c.mmPerPixel, c.inch, &mm), c.pixels)
+        << c.angle << " " << c.count;
+    EXPECT_EQ(mm, c.writtenMm) << c.angle << " " << c.count;
+  }
+}
+
+TEST(WatermarkPreviewGeometry, TurningAboutTheCornerKeepsTheCornerAndMovesThePosition) {
+  wp::PositionMemory m;
+  const LONG w = 100, h = 140;
+  const wp::TurnedText at0 = wp::TurnText(60, 20, 2, 0);
+  const wp::TurnedText at45 = wp::TurnText(60, 20, 2, 45);
+  LONG x = 10, y = -20;
+  wp::PlaceText(false, false, true, at0, at0, w, h, &x, &y, &m);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, -20);
+  const double cornerX = m.originX, cornerY = m.originY;
+  // Turned: the corner stays and the centre (the position) moves.
+  wp::PlaceText(false, false, false, at45, at0, w, h, &x, &y, &m);
+  EXPECT_DOUBLE_EQ(m.originX, cornerX);
+  EXPECT_DOUBLE_EQ(m.originY, cornerY);
+  EXPECT_EQ(x, qv::fm::RoundToInt((cornerX - at45.ox) / w * 100));
+  EXPECT_NE(x, 10);
+  // Centred writes 0 and 0; about the centre keeps the position.
+  wp::PlaceText(true, false, false, at45, at0, w, h, &x, &y, &m);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  x = 30, y = 40;
+  wp::PlaceText(false, true, false, at45, at0, w, h, &x, &y, &m);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+  // An empty page leaves the values alone.
+  wp::PlaceText(false, false, true, at45, at0, 0, 0, &x, &y, &m);
+  EXPECT_EQ(x, 30);
+}
+
+TEST(WatermarkPreviewGeometry, FontHeightTextScaleAndQuality) {
+  struct Case {
+    LONG size;
+    int pct;
+    double scale;
+    WORD lang;
+    LONG height;
+  } cases[] = {
+      {150, 100, 0.5, 0x09, -100},  // 200 px × 0.5
+      {150, 100, 0.5, 0x0B, -83},   // Finnish: five sixths
+      {1, 100, 0.001, 0x09, -3},    // rounds to 0: -1, then -3
+      {1, 100, 1.0, 0x09, -3},      // -1 becomes -3
+      {2, 100, 1.0, 0x09, -3},      // -2 becomes -3
+      {150, 50, 0.5, 0x09, -50},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(wp::WatermarkFontHeight(c.size, 96, c.pct, c.scale, c.lang), c.height) << c.size << " " << c.lang;
+  EXPECT_DOUBLE_EQ(wp::TextScale(600, 100, 200, 96, 96, 4960, 7016, 100),
+                   std::min(600.0 * 100 / (96 * 4960), 600.0 * 200 / (96 * 7016)));
+  EXPECT_EQ(wp::TextScale(600, 100, 200, 96, 96, 0, 7016, 100), 0);
+  EXPECT_EQ(wp::QualityDpi(-4, 600), 600);
+  EXPECT_EQ(wp::QualityDpi(0, 300), 300);
+  EXPECT_EQ(wp::QualityDpi(1200, 600), 1200);
+}
+
+TEST(WatermarkPreviewGeometry, TextAreaAndTurningCentre) {
+  const RECT page{10, 20, 110, 160};
+  wp::TextArea a = wp::TextAreaOf(page, 1.0, true, 0, 0, 1000, 1000);
+  EXPECT_EQ(a.centre.x, 60);
+  EXPECT_EQ(a.centre.y, 90);
+  // Scaled past the sheet: cut at its right and bottom.
+  a = wp::TextAreaOf(page, 2.0, true, 0, 0, 150, 200);
+  EXPECT_EQ(a.rect.right, 150);
+  EXPECT_EQ(a.rect.bottom, 200);
+  // Another paper: the source is fitted and centred in the page.
+  a = wp::TextAreaOf(page, 1.0, false, 100, 100, 1000, 1000);
+  EXPECT_EQ(a.rect.left, 10);
+  EXPECT_EQ(a.rect.top, 20 + 20);
+  EXPECT_EQ(a.rect.right, 110);
+  EXPECT_EQ(a.centre.y, 90);
+  // No paper size: an empty area at the page, no fault.
+  a = wp::TextAreaOf(page, 1.0, false, 0, 0, 1000, 1000);
+  EXPECT_LE(a.rect.right - a.rect.left, 100);
+
+  const POINT c{60, 90};
+  EXPECT_EQ(wp::TurningCentre(c, 5, 6, -30.4, -9.6, true, 1).x, 65);
+  EXPECT_EQ(wp::TurningCentre(c, 5, 6, -30.4, -9.6, false, 1).x, 34);
+  EXPECT_EQ(wp::TurningCentre(c, 5, 6, -30.4, -9.6, false, 4).x, 60);
+}
+
+TEST(WatermarkPreviewGeometry, ImageShiftMovesAndCutsThePageArea) {
+  const RECT sheet{20, 20, 120, 160};
+  EXPECT_EQ(wp::ShiftPageArea(sheet, 0, 0, false, false, 1).left, 20);
+  // Several pages: moved 10 right, far edge the sheet's, inset a pixel.
+  RECT a = wp::ShiftPageArea(sheet, 0.1, 0, false, false, 4);
+  EXPECT_EQ(a.left, 31);
+  EXPECT_EQ(a.right, 119);
+  // One page: shrunk keeping its proportions.
+  a = wp::ShiftPageArea(sheet, 0.1, 0, false, false, 1);
+  EXPECT_EQ(a.left, 31);
+  EXPECT_LT(a.bottom - a.top, 140);
+  // The other way, and kept at size.
+  a = wp::ShiftPageArea(sheet, 0.1, 0, true, true, 4);
+  EXPECT_EQ(a.left, 11);
+  EXPECT_EQ(a.right, 109);
+}
+
+TEST(WatermarkPreviewGeometry, ColourUnderTheBlackAndWhiteLock) {
+  EXPECT_EQ(wp::PreviewColor(RGB(255, 0, 0), true), RGB(0x4D, 0x4D, 0x4D));
+  EXPECT_EQ(wp::PreviewColor(RGB(0xC8, 0xC8, 0xC8), true), RGB(0xC8, 0xC8, 0xC8));
+  EXPECT_EQ(wp::PreviewColor(RGB(255, 0, 0), false), RGB(255, 0, 0));
+}
+
+TEST(WatermarkPreviewGeometry, WhenTheShiftGoesTheOtherWay) {
+  struct Case {
+    bool capable;
+    WORD word;
+    bool reversed;
+  } cases[] = {
+      {true, 0x201, true},           {true, 0x203, true},  {true, 0x202, false}, {false, 0x201, false},
+      {true, 0x001, false},          // without bit 0x200
+      {true, 0x204 | 0x400 | 0x1000, true}, {true, 0x204 | 0x400, false},  // bits 10-11 hold 1: bit 12
+      {true, 0x204 | 0x4000, true},  {true, 0x204 | 0x1000, false},        // otherwise bit 14
+  };
+  for (const auto& c : cases) EXPECT_EQ(wp::ShiftReversed(c.capable, c.word), c.reversed) << std::hex << c.word;
+}

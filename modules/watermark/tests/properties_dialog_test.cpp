@@ -1,0 +1,319 @@
+// The Watermark Properties dialog from the built resource library's template, driven by script:
+// its number boxes and arrows, the position and angle choices, the spacing's state and units,
+// the refusals at OK, the default watermarks' locked name and text, the grey palette of a
+// monochrome model, and what Add, Edit and Cancel hand back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "CWatermarkPropertiesDlg.h"
+#include "platform/commctrl.h"
+#include "platform/config.h"
+#include "platform/controls.h"
+#include "platform/input.h"
+#include "platform/loader.h"
+#include "platform/ui_driver.h"
+#include "platform/ui_script.h"
+#include "platform/window.h"
+#include "model_record.h"
+#include "printer_setup.h"
+#include "wm_test_support.h"
+
+namespace {
+
+namespace ui = qv::platform::ui;
+
+class PropertiesDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string ours = qv::platform::Config().driverDir;
+    qv::platform::Config().driverDir = QV_DRIVER_DIR;
+    resources_ = LoadLibraryExW(u"QWRC31RT.dll", nullptr, 0);
+    qv::platform::Config().driverDir = ours;
+    ASSERT_NE(resources_, nullptr) << "QWRC31RT is built with the tests";
+    for (const auto& [id, text] : std::initializer_list<std::pair<WORD, const char16_t*>>{
+             {9, u"Watermark"}, {1816, u"Watermark name requires you to type a name."},
+             {1817, u"Please type valid Watermark text."}, {1912, u"Undefined"}, {1915, u"Add Watermark"},
+             {1916, u"Edit Watermark"}, {911, u"mm"}, {913, u"Inches/10"}, {1878, u"Custom..."},
+             {1900, u"10% Gray"}, {1880, u"Regular"}})
+      pd_.texts[id] = text;
+    Colour(true);
+    main_.pagesPerSheet = 1;
+    main_.layoutScaling = main_.scalePercent = 100;
+    devMode_.dmOrientation = 1;
+  }
+  void TearDown() override {
+    if (resources_ != nullptr) FreeLibrary(resources_);
+  }
+  void Colour(bool capable, WORD units = 2) {
+    // The model's base features (colour or not) and its papers for the preview.
+    std::vector<BYTE> image = capable ? wmtest::ColorModel() : std::vector<BYTE>(wmtest::ColorModel().size(), 0);
+    const std::vector<BYTE> papers = wmtest::PaperRecords();
+    image.insert(image.end(), papers.begin(), papers.end());
+    pd_.SetModelImage(image);
+    PRINTER_SETUP_BLOCK setup{};
+    setup.measurementUnits = units;
+    pd_.SetSetupBlock(setup);
+  }
+  // Runs the dialog under the script; `after` sees every step's window.
+  bool Run(bool edit, const std::string& script, std::function<void(HWND)> after = nullptr) {
+    std::vector<ui::ScriptStep> steps;
+    std::string error;
+    EXPECT_TRUE(ui::ParseScript(script, steps, error)) << error;
+    ui::ScriptRun run(steps);
+    if (after) run.OnStep([&](const ui::ScriptStep&, HWND h) { after(h); });
+    run.Start();
+    qv::wm::CWatermarkPropertiesDlg dlg(&pd_, nullptr, nullptr, reinterpret_cast<HINSTANCE>(resources_), edit,
+                                        nullptr, &devMode_, &main_, &settings_);
+    const bool ok = dlg.DoModal();
+    EXPECT_TRUE(run.Finish(error)) << error;
+    return ok;
+  }
+  // The arrows of a number box pressed: the step as the control reports it.
+  static void Arrow(HWND dlg, int id, int delta) {
+    NMUPDOWN nm{};
+    nm.hdr.hwndFrom = GetDlgItem(dlg, id);
+    nm.hdr.idFrom = static_cast<UINT_PTR>(id);
+    nm.hdr.code = UDN_DELTAPOS;
+    nm.iDelta = delta;
+    SendMessageW(dlg, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&nm));
+  }
+
+  wmtest::TextPrinterData pd_;
+  MAIN_PRIVATE_DATA main_{};
+  DEVMODEW devMode_{};
+  HMODULE resources_ = nullptr;
+  CWMSettings* settings_ = nullptr;
+};
+
+TEST_F(PropertiesDialogTest, SizeBoxClampsAndRestores) {
+  const char* script =
+      "wait \"Add Watermark\"\n"
+      "click 1094\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\ntype \"0\"\nexpect 1094 text 1\n"
+      "key Backspace\ntype \"400\"\nexpect 1094 text 300\n"
+      "key Home\nkey Shift+End\nkey Delete\nclick 1097\nexpect 1094 text 300\n"
+      "press 1\n";
+  ASSERT_TRUE(Run(false, script));
+  ASSERT_NE(settings_, nullptr);
+  EXPECT_EQ(settings_->Record().dwSize, 300u);
+  delete settings_;
+}
+
+TEST_F(PropertiesDialogTest, ArrowStepsFromTheStoredValue) {
+  struct Case {
+    int start, delta, result;
+  } cases[] = {{150, -1, 151}, {152, -5, 160}, {150, -5, 155}};
+  for (const auto& c : cases) {
+    std::string shown;
+    Run(false, "click 1094\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\ntype \"" + std::to_string(c.start) +
+                   "\"\npress 2\n",
+        [&](HWND h) {
+          if (shown.empty() && GetDlgItemInt(h, 1094, nullptr, FALSE) == static_cast<UINT>(c.start)) {
+            Arrow(h, 5017, c.delta);
+            shown = std::to_string(GetDlgItemInt(h, 1094, nullptr, FALSE));
+          }
+        });
+    EXPECT_EQ(shown, std::to_string(c.result)) << c.start << " " << c.delta;
+    EXPECT_EQ(settings_, nullptr) << "Cancel after Add hands nothing back";
+  }
+}
+
+TEST_F(PropertiesDialogTest, CenteredForcesRotateAroundCentreAndCountGatesSpacing) {
+  const char* script =
+      "click 1111\nclick 1118\nexpect 1122 enabled true\n"
+      "click 1110\nexpect 1122 enabled false\nexpect 1122 checked true\nexpect 1112 enabled false\n"
+      "expect 1128 enabled false\n"
+      "click 1125\nkey End\nkey Backspace\ntype \"3\"\nexpect 1128 enabled true\n"
+      "press 1\n";
+  UINT spacingShown = 0;
+  ASSERT_TRUE(Run(false, script, [&](HWND h) { spacingShown = GetDlgItemInt(h, 1128, nullptr, FALSE); }));
+  ASSERT_NE(settings_, nullptr);
+  EXPECT_EQ(settings_->Record().dwCount, 3u);
+  // The new count spread the copies at the next drawing, and the box shows the spacing.
+  EXPECT_GT(settings_->Record().dwSpacing, 0u);
+  EXPECT_EQ(spacingShown, settings_->Record().dwSpacing);
+  EXPECT_EQ(settings_->Record().dwRecalc, 0u);
+  EXPECT_EQ(settings_->Record().bRotateCenter, 1);
+  delete settings_;
+}
+
+TEST_F(PropertiesDialogTest, OkRefusesBlankNameThenBlankText) {
+  std::string steps = "click 1093\nkey End\n";
+  for (int i = 0; i < 9; ++i) steps += "key Backspace\n";
+  steps += "type \"   \"\npress 1\nwait \"Watermark\"\npress 1\n";           // 1816
+  steps += "click 1093\ntype \"Mine\"\nclick 1097\nkey End\n";
+  for (int i = 0; i < 9; ++i) steps += "key Backspace\n";
+  steps += "press 1\nwait \"Watermark\"\npress 1\npress 2\n";               // 1817, then Cancel
+  EXPECT_FALSE(Run(false, steps));
+  EXPECT_EQ(settings_, nullptr);
+}
+
+TEST_F(PropertiesDialogTest, EditOfADefaultLocksNameAndTextAndCancelRestores) {
+  CWMSettings caller(wmtest::Record(u"Confidential", u"Confidential"));
+  std::memcpy(caller.FieldByIndex(1) + offsetof(WATERMARK_RECORD, bPredefined), "\x01", 1);
+  caller.SetField(5, std::array<DWORD, 1>{100}.data());
+  settings_ = &caller;
+  EXPECT_FALSE(Run(true, "wait \"Edit Watermark\"\nexpect 1093 enabled false\nexpect 1097 enabled false\n"
+                         "click 1094\nkey End\nkey Backspace\ntype \"5\"\npress 2\n"));
+  EXPECT_EQ(settings_, &caller);
+  EXPECT_EQ(caller.Record().dwSize, 100u);
+  EXPECT_TRUE(Run(true, "click 1094\nkey Home\nkey Shift+End\ntype \"105\"\npress 1\n"));
+  EXPECT_EQ(caller.Record().dwSize, 105u);
+  DWORD flag = 0, cb = sizeof flag;
+  EXPECT_TRUE(pd_.GetPrinterRegData("Qv_IsPluginChanged", &flag, &cb));
+  EXPECT_EQ(flag, 1u);
+}
+
+TEST_F(PropertiesDialogTest, SpacingInTenthsOfAnInch) {
+  Colour(true, 0);
+  std::string shown;
+  ASSERT_TRUE(Run(false, "click 1125\nkey End\nkey Backspace\ntype \"2\"\nclick 1128\nkey End\nkey Backspace\n"
+                         "type \"20\"\npress 1\n",
+                  [&](HWND h) {
+                    WCHAR b[16] = {};
+                    GetDlgItemTextW(h, 1138, b, 16);
+                    shown = std::string(b, b + std::char_traits<WCHAR>::length(b));
+                  }));
+  ASSERT_NE(settings_, nullptr);
+  EXPECT_EQ(settings_->Record().dwSpacing, 50u);
+  EXPECT_EQ(shown, "Inches/10");
+  delete settings_;
+}
+
+TEST_F(PropertiesDialogTest, MonochromeModelShowsGreysWithoutTheChooser) {
+  Colour(false);
+  bool customVisible = true;
+  LRESULT entries = 0;
+  ASSERT_TRUE(Run(false, "press 1\n", [&](HWND h) {
+    customVisible = IsWindowVisible(GetDlgItem(h, 1102)) != FALSE;
+    entries = SendDlgItemMessageW(h, 1101, CB_GETCOUNT, 0, 0);
+  }));
+  EXPECT_FALSE(customVisible);
+  EXPECT_EQ(entries, 10);
+  ASSERT_NE(settings_, nullptr);
+  EXPECT_EQ(settings_->Record().crColor, RGB(0x4D, 0x4D, 0x4D));
+  EXPECT_EQ(settings_->Record().dwColorNameId, 1906u);
+  delete settings_;
+}
+
+}  // namespace
+
+namespace {
+
+class PropertiesDialogPictureTest : public PropertiesDialogTest {};
+
+TEST_F(PropertiesDialogPictureTest, CustomColourAndASnapshotOfTheDialog) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "wm_properties_dialog.png").string();
+  std::vector<ui::ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(ui::ParseScript("click 1111\nselect 1101 8\nexpect 1102 enabled true\npress 1102\npress 1\n", steps, error)) << error;
+  ui::ScriptRun run(steps);
+  bool written = false;
+  run.OnStep([&](const ui::ScriptStep&, HWND h) {
+    if (!written) written = ui::WriteSnapshotPng(h, path, &error);
+  });
+  run.Start();
+  qv::wm::CWatermarkPropertiesDlg dlg(&pd_, nullptr, nullptr, reinterpret_cast<HINSTANCE>(resources_), false,
+                                      nullptr, &devMode_, &main_, &settings_);
+  COLORREF offered = 1;
+  dlg.chooseColor = [&](HWND, COLORREF initial, COLORREF* custom, COLORREF* chosen) {
+    offered = initial;
+    custom[0] = RGB(1, 2, 3);
+    *chosen = RGB(10, 20, 30);
+    return true;
+  };
+  ASSERT_TRUE(dlg.DoModal());
+  EXPECT_TRUE(run.Finish(error)) << error;
+  ASSERT_NE(settings_, nullptr);
+  EXPECT_EQ(offered, 0u);
+  EXPECT_EQ(settings_->Record().crColor, RGB(10, 20, 30));
+  EXPECT_EQ(settings_->Record().crCustom, RGB(10, 20, 30));
+  EXPECT_EQ(settings_->Record().acrCustomColors[0], RGB(1, 2, 3));
+  EXPECT_EQ(settings_->Record().dwColorNameId, qv::wm::dialog::kCustomColorName);
+  delete settings_;
+  ASSERT_TRUE(written) << error;
+  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("pngcheck -q '" + path + "' >/dev/null").c_str()), 0) << path;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertiesDialogTest, DraggingPastTheLimitStopsAtTheLastAcceptedPlace) {
+  // From the preview's centre far to the left, over the name label: the text follows as far
+  // as -150 per cent and stays there.
+  ASSERT_TRUE(Run(false, "drag 1343 1779\npress 1\n"));
+  ASSERT_NE(settings_, nullptr);
+  const WATERMARK_RECORD& r = settings_->Record();
+  EXPECT_EQ(r.bCentered, 0);
+  EXPECT_LT(r.nPosX, 0);
+  EXPECT_GE(r.nPosX, -150);
+  EXPECT_GE(r.nPosY, -150);
+  EXPECT_LE(r.nPosY, 150);
+  delete settings_;
+}
+
+}  // namespace
+
+namespace {
+
+// The left button pressed at (x, y) of the dialog, the mouse moved to (x2, y2) and released.
+void DragInDialog(HWND dlg, int x, int y, int x2, int y2) {
+  SendMessageW(dlg, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageW(dlg, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x2, y2));
+  SendMessageW(dlg, WM_LBUTTONUP, 0, MAKELPARAM(x2, y2));
+}
+
+TEST_F(PropertiesDialogTest, TurningIsOfferedWithOnePagePerSheetOnly) {
+  bool dragged = false;
+  ASSERT_TRUE(Run(false, "click 5081\npress 1\n", [&](HWND h) {
+    if (dragged) return;
+    dragged = true;
+    RECT r{};
+    GetWindowRect(GetDlgItem(h, 1343), &r);
+    POINT c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ScreenToClient(h, &c);
+    // From right of the centre to above it: a quarter turn counter-clockwise.
+    DragInDialog(h, c.x + 60, c.y, c.x + 1, c.y - 60);
+  }));
+  ASSERT_NE(settings_, nullptr);
+  EXPECT_EQ(settings_->Record().bDiagonal, 0);
+  EXPECT_GE(settings_->Record().dwAngle, 80u);
+  EXPECT_LE(settings_->Record().dwAngle, 100u);
+  delete settings_;
+  settings_ = nullptr;
+
+  main_.pagesPerSheet = 4;
+  bool rotate = true, move = false;
+  Run(false, "press 2\n", [&](HWND h) {
+    rotate = GetDlgItem(h, 5081) != nullptr;
+    move = GetDlgItem(h, 5082) != nullptr;
+  });
+  EXPECT_FALSE(rotate);
+  EXPECT_TRUE(move);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertiesDialogTest, ATurnAboutTheCornerMovesThePositionShown) {
+  // Position and angle user defined, turning about the starting corner; then a new angle.
+  std::string x;
+  ASSERT_TRUE(Run(false, "click 1111\nclick 1118\nclick 1122\nexpect 1122 checked false\n"
+                         "click 1028\nkey Home\nkey Shift+End\ntype \"90\"\npress 1\n",
+                  [&](HWND h) { x = std::to_string(static_cast<int>(GetDlgItemInt(h, 1112, nullptr, TRUE))); }));
+  ASSERT_NE(settings_, nullptr);
+  EXPECT_EQ(settings_->Record().dwAngle, 90u);
+  EXPECT_NE(settings_->Record().nPosX, 0) << "the centre moved while the corner stayed";
+  EXPECT_EQ(x, std::to_string(settings_->Record().nPosX));
+  delete settings_;
+}
+
+}  // namespace
