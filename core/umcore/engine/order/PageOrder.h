@@ -66,7 +66,7 @@ class CPageOrder {
   size_t PositionOfPage(DWORD page) const;  // npos when absent
   void InsertBeforePage(DWORD page, DWORD flags);
   void InsertAt(size_t position1, DWORD flags);  // the new node becomes the position1-th
-  void Append(DWORD flags) { nodes_.push_back({0, flags}); }
+  void Append(DWORD flags) { nodes_.insert(nodes_.end(), Node{0, flags}); }
   void Cover(size_t position1);
   void TwoSided(size_t position1);
   void ClearSourceChange(DWORD page);
