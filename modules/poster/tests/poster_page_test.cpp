@@ -224,3 +224,12 @@ TEST_F(PosterPageTest, ThePreviewShowsTheChosenGrid) {
   EXPECT_GT(count(0x143C8C), 0);
   EXPECT_EQ(count(0xFF00FF), 0);
 }
+
+TEST_F(PosterPageTest, TheMakersMarkIsLeftOutForModelsSoldWithoutIt) {
+  pd.baseFeatures[190 + 3] = 1u << 3;  // bit 27 of the word at 190
+  Open();
+  ShowWindow(Page()->Window(), SW_SHOW);
+  const ui::Snapshot page = ui::TakeSnapshot(Page()->Window());
+  ASSERT_GT(page.width, 0);
+  EXPECT_EQ(std::count(page.pixels.begin(), page.pixels.end(), 0x143C8Cu), 0);
+}
