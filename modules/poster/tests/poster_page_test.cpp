@@ -183,13 +183,7 @@ TEST_F(PosterPageTest, ThePreviewShowsTheChosenGrid) {
   ShowWindow(Page()->Window(), SW_SHOW);
   const ui::Snapshot page = ui::TakeSnapshot(Page()->Window());
   ASSERT_GT(page.width, 0);
-  if (const char* out = std::getenv("QV_POSTER_SNAPSHOT")) {
-    const auto png = ui::EncodePng(page);
-    if (FILE* f = std::fopen(out, "wb")) {
-      std::fwrite(png.data(), 1, png.size(), f);
-      std::fclose(f);
-    }
-  }
+  SaveSnapshotIfAsked(Page()->Window(), "QV_POSTER_SNAPSHOT");
   RECT r{};
   GetWindowRect(Item(P::kPreview), &r);
   RECT w{};
