@@ -30,6 +30,8 @@ CONTROLS = [
     ('Edit', 116, '', 'ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | ' + CHILD, 242, 130, 130, 12),
     ('Static', 118, 'Enter page numbers and page ranges separated by commas. For example 1, 3, 5-12.', LABEL,
      200, 147, 172, 26),
+    # The place of the maker's picture, hidden: the page paints the picture over it.
+    ('Static', 30003, '', 'SS_LEFT | WS_CHILD', 318, 178, 54, 24),
 ]
 
 WESTERN = ('MS Shell Dlg', 8, 1)

@@ -10,6 +10,7 @@
 #include "CApiPrinterData.h"
 #include "CApiUIManager.h"
 #include "ModelRecords.h"
+#include "dialogs/PanelUtil.h"
 #include "PosterPageRules.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -18,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "platform/resources.h"
 #include "platform/sysinfo.h"
+#include "platform/sysparams.h"
 #include "platform/text.h"
 #include "printerdata/UiCodePage.h"
 #include "ui/DialogUtil.h"
@@ -34,6 +36,7 @@ constexpr int kTextControls[] = {ApiControlSetPoster::kSizeLabel, ApiControlSetP
 constexpr WORD kFirstText = 3301;
 constexpr WORD kCaptionText = 12, kRangeMessage = 520;
 constexpr size_t kMediaSizeBytes = 48;
+constexpr WORD kLogoBitmap = 125;  // the maker's logo, 84 x 48
 
 void Enable(HWND hWnd, int id, bool enable) {
   if (HWND item = GetDlgItem(hWnd, id)) EnableWindow(item, enable ? TRUE : FALSE);
@@ -425,6 +428,13 @@ void ApiControlSetPoster::DrawPreview(HDC hdc) {
   const int bw = picture.width, bh = picture.height;
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, RGB(255, 255, 255));
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  const LOGFONTW numbers =
+      qv::poster::TileNumberFont(metrics.lfMenuFont, ansiSheet_, static_cast<int>(c), static_cast<int>(rows));
+  HFONT font = CreateFontIndirectW(&numbers);
+  HGDIOBJ oldFont = font != nullptr ? SelectObject(hdc, font) : nullptr;
   int t = 1;
   for (DWORD j = 0; j < rows; ++j) {
     double a = 0;
@@ -453,6 +463,10 @@ void ApiControlSetPoster::DrawPreview(HDC hdc) {
       }
     }
   }
+  if (font != nullptr) {
+    SelectObject(hdc, oldFont);
+    DeleteObject(font);
+  }
   DeleteObject(paper);
   DeleteObject(edge);
 }
@@ -461,22 +475,7 @@ void ApiControlSetPoster::DrawLogo(HDC hdc) {
   DWORD flags = 0;
   if (baseFeatures_ != nullptr) std::memcpy(&flags, baseFeatures_ + 190, sizeof flags);
   if ((flags & (1u << 27)) != 0) return;  // models sold without the maker's mark
-  HBITMAP logo = LoadBitmapW(reinterpret_cast<HINSTANCE>(instance_), MAKEINTRESOURCEW(125));
-  if (logo == nullptr) return;
-  BITMAP info{};
-  GetObjectW(logo, sizeof info, &info);
-  HDC memory = CreateCompatibleDC(hdc);
-  HGDIOBJ old = SelectObject(memory, logo);
-  const COLORREF key = GetPixel(memory, 0, 0);
-  const int roomX = logoRect_.right - logoRect_.left - 2, roomY = logoRect_.bottom - logoRect_.top - 2;
-  const int cx = std::min<int>(info.bmWidth, roomX), cy = std::min<int>(info.bmHeight, roomY);
-  if (cx > 0 && cy > 0) {
-    TransparentBlt(hdc, logoRect_.left + 1 + (roomX - cx) / 2, logoRect_.top + 1 + (roomY - cy) / 2, cx, cy, memory, 0, 0,
-                   cx, cy, key);
-  }
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(logo);
+  qv::fm::DrawCenteredBitmap(hWnd_, hdc, kLogoBitmap, kLogo);
 }
 
 INT_PTR ApiControlSetPoster::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -3,18 +3,61 @@
 #include <algorithm>
 #include <string>
 
+#include "CApiUIManager.h"
 #include "FieldUnits.h"
 #include "LayoutValues.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/resources.h"
+#include "platform/window.h"
 
 namespace qv::poster {
 
 thread_local CAdvPosterDlg* CAdvPosterDlg::s_pCurrent = nullptr;
 
+bool CAdvPosterDlg::LoadText(WORD textId, WCHAR* pWide260, char* pAnsi260) {
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr || pWide260 == nullptr) return false;
+  pWide260[0] = 0;
+  if (pd->GetString(textId, pWide260, 260, nullptr, false, 0) <= 0) return false;
+  if (pAnsi260 != nullptr) ToNarrow(pAnsi260, 260, pWide260, true);
+  return true;
+}
+
+void CAdvPosterDlg::Init(HWND hOwner, MAIN_PRIVATE_DATA* pMain, CApiCtrlSetCollection* pCollection,
+                         HMODULE instance) {
+  BaseDlg::Init(hOwner, pMain, pCollection);
+  // The base's font choice may read the user's own language; this dialog keeps the setup's.
+  m_nCodePage = SelectCodePage();
+  if (instance != nullptr) m_hInstance = reinterpret_cast<HINSTANCE>(instance);
+  CApiUIManager* ui = pCollection != nullptr ? pCollection->GetUIManager() : nullptr;
+  ansiSheet_ = ui != nullptr && ui->GetSheetKind() == 3;
+}
+
+void CAdvPosterDlg::SetText(HWND hDlg, int id, WORD textId) {
+  WCHAR wide[260];
+  char narrow[260];
+  if (!LoadText(textId, wide, narrow)) return;
+  if (ansiSheet_) {
+    if (id == 0) SetWindowTextA(hDlg, narrow);
+    else SetDlgItemTextA(hDlg, id, narrow);
+  } else {
+    if (id == 0) SetWindowTextW(hDlg, wide);
+    else SetDlgItemTextW(hDlg, id, wide);
+  }
+}
+
+void CAdvPosterDlg::SetLabel(HWND hDlg, int id, const std::u16string& text) {
+  if (ansiSheet_) {
+    char narrow[260];
+    SetDlgItemTextA(hDlg, id, ToNarrow(narrow, sizeof narrow, text.c_str(), true));
+  } else {
+    SetDlgItemTextW(hDlg, id, text.c_str());
+  }
+}
+
 WORD CAdvPosterDlg::SelectTemplate() const {
-  switch (language_ & 0xFF) {
+  switch (m_wUILang & 0xFF) {
     case 1:
     case 13:
     case 41: return 115;
@@ -33,8 +76,9 @@ INT_PTR CAdvPosterDlg::DoModal(HWND hOwner, MAIN_PRIVATE_DATA* pMain, CApiCtrlSe
   initialised_ = false;
   widthEdited_ = false;
   s_pCurrent = this;
-  const INT_PTR answer = DialogBoxParamW(reinterpret_cast<HINSTANCE>(instance_), MAKEINTRESOURCEW(SelectTemplate()),
-                                         hOwner, &DialogProc, 0);
+  const INT_PTR answer =
+      ansiSheet_ ? DialogBoxParamA(m_hInstance, MAKEINTRESOURCEA(SelectTemplate()), hOwner, &DialogProc, 0)
+                 : DialogBoxParamW(m_hInstance, MAKEINTRESOURCEW(SelectTemplate()), hOwner, &DialogProc, 0);
   s_pCurrent = nullptr;
   return answer < 0 ? answer : result_;
 }
@@ -72,8 +116,8 @@ void CAdvPosterDlg::OnInitDialog(HWND hDlg) {
   CheckDlgButton(hDlg, kOverlap, overlap_ ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(hDlg, kCrop, crop_ ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(hDlg, kAssembly, assembly_ ? BST_CHECKED : BST_UNCHECKED);
-  unit_ = static_cast<WORD>(qv::layout::DisplayUnit(PrinterData(), language_));
-  comma_ = qv::layout::UsesDecimalComma(language_);
+  unit_ = static_cast<WORD>(qv::layout::DisplayUnit(PrinterData(), m_wUILang));
+  comma_ = qv::layout::UsesDecimalComma(m_wUILang);
   SetUnit(hDlg);
   HWND spin = GetDlgItem(hDlg, kSpin);
   SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(hDlg, kWidth)), 0);
@@ -89,8 +133,7 @@ void CAdvPosterDlg::SetUnit(HWND hDlg) {
   const std::string label =
       Millimetres() ? "mm. (" + OverlapFieldText(0, true, comma_) + " to " + OverlapFieldText(kOverlapMaxMillimetres, true, comma_) + ")"
                     : "in. (" + OverlapFieldText(0, false, comma_) + " to " + qv::layout::OverlapText(kOverlapMaxInches, false, comma_) + ")";
-  const std::u16string wide(label.begin(), label.end());
-  SetDlgItemTextW(hDlg, kUnitLabel, wide.c_str());
+  SetLabel(hDlg, kUnitLabel, std::u16string(label.begin(), label.end()));
   ShowWidth(hDlg);
 }
 
@@ -104,7 +147,7 @@ void CAdvPosterDlg::ShowWidth(HWND hDlg) {
 }
 
 void CAdvPosterDlg::EnableWidth(HWND hDlg) {
-  for (int id : {kWidth, kSpin, kUnitLabel}) Enable(hDlg, id, overlap_);
+  for (int id : {kWidth, kSpin, kUnitLabel}) overlap_ ? EnableControl(hDlg, id) : DisableControl(hDlg, id);
 }
 
 void CAdvPosterDlg::OnCommand(HWND hDlg, WORD id, WORD code) {

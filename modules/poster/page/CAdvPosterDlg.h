@@ -5,26 +5,35 @@
 // the user did not change is written back as it was stored.
 #pragma once
 
-#include "PosterDlgBase.h"
 #include "PosterPageRules.h"
+#include "dialogs/BaseDlg.h"
 #include "platform/dialog.h"
 #include "poster_settings.h"
 
+#include <string>
+
 namespace qv::poster {
 
-class CAdvPosterDlg : public PosterDlgBase {
+// The module's dialogs take the feature modules' base in its reduced form: texts from the
+// resource library's tables, the language with its code page, and no dialog font of their own.
+class CAdvPosterDlg : public qv::fm::BaseDlg {
  public:
   static constexpr int kOverlap = 1825, kWidth = 1508, kSpin = 1791, kUnitLabel = 1789, kCrop = 1826,
                        kAssembly = 1827, kFrame = 1792;
 
   explicit CAdvPosterDlg(POSTER_SETTINGS* pSettings) : settings_(pSettings) {}
 
-  // 1 after OK, 0 after Cancel, -1 when the template cannot be shown.
+  // 1 after OK, 0 after Cancel, -1 when the template cannot be shown. The templates come from
+  // `instance`, else from the module of the owner window.
   INT_PTR DoModal(HWND hOwner, MAIN_PRIVATE_DATA* pMain, CApiCtrlSetCollection* pCollection, HMODULE instance);
+  // The text from the resource library's tables; false when the table has none.
+  bool LoadText(WORD textId, WCHAR* pWide260, char* pAnsi260) override;
   // The template of the user-interface language.
   WORD SelectTemplate() const;
 
   bool Millimetres() const { return unit_ == 2; }
+  // Whether the host's sheet works with the ANSI functions (sheet kind 3).
+  bool AnsiSheet() const { return ansiSheet_; }
   int Width() const { return width_; }
 
  private:
@@ -33,6 +42,11 @@ class CAdvPosterDlg : public PosterDlgBase {
   void OnCommand(HWND hDlg, WORD id, WORD code);
   void OnSpin(HWND hDlg, const NMHDR* pHeader);
   void OnDestroy();
+  // Keeps the owner, the main section and the collection and settles language and code page.
+  void Init(HWND hOwner, MAIN_PRIVATE_DATA* pMain, CApiCtrlSetCollection* pCollection, HMODULE instance);
+  // The control's (id 0: the window's own) text from the tables, narrow on ANSI sheets.
+  void SetText(HWND hDlg, int id, WORD textId);
+  void SetLabel(HWND hDlg, int id, const std::u16string& text);
   void SetUnit(HWND hDlg);
   void ShowWidth(HWND hDlg);
   void EnableWidth(HWND hDlg);
@@ -51,6 +65,7 @@ class CAdvPosterDlg : public PosterDlgBase {
   bool widthEdited_ = false;
   bool comma_ = false;
   WORD unit_ = 0;  // 0 inches, 2 millimetres
+  bool ansiSheet_ = false;
 };
 
 }  // namespace qv::poster

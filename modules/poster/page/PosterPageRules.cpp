@@ -1,6 +1,8 @@
 #include "PosterPageRules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 
 #include "LayoutValues.h"
@@ -81,6 +83,21 @@ POINT TileNumberOrigin(int x0, int y0, int i, int j, int t, double W, double H, 
   p.x = static_cast<LONG>(x0 + 4 * i + (i + f) * W / columns);
   p.y = static_cast<LONG>(y0 + 4 * j + (j + 0.4) * H / rows);
   return p;
+}
+
+LOGFONTW TileNumberFont(const LOGFONTW& menu, bool ansiSheet, int columns, int rows) {
+  LOGFONTW font = menu;
+  font.lfWeight = 800;
+  font.lfItalic = 0;
+  const bool large = columns > 3 || rows > 3;
+  if (ansiSheet) {
+    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), WCHAR{0});
+    std::copy_n(u"Arial", 5, font.lfFaceName);
+    if (large) font.lfHeight = menu.lfHeight * 4 / 5;
+  } else if (!large) {
+    font.lfHeight = static_cast<LONG>(menu.lfHeight * 1.25);
+  }
+  return font;
 }
 
 int OverlapToDisplay(DWORD stored, bool millimetres) {

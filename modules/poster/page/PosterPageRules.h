@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/devmode.h"
+#include "platform/gdi_text.h"
 #include "platform/types.h"
 #include "poster_settings.h"
 
@@ -58,6 +59,10 @@ PREVIEW_BOX FitPreviewBox(double w, double h, double paperWidth, double paperLen
 // Where tile number t (1-based) of column i, row j is written, the grid's corner at x0, y0
 // and the box W x H split into columns x rows with 4 pixels between tiles.
 POINT TileNumberOrigin(int x0, int y0, int i, int j, int t, double W, double H, int columns, int rows);
+// The tile numbers' font from the system's menu font: heavy and upright; on ANSI sheets in
+// Arial and smaller for grids beyond 3 tiles a side, on the others in the menu's face and
+// larger for grids of up to 3 tiles a side.
+LOGFONTW TileNumberFont(const LOGFONTW& menu, bool ansiSheet, int columns, int rows);
 
 // ---- overlap width (Advanced dialog) ----
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -70,6 +72,16 @@ class PosterDialogTest : public ::testing::Test {
     pd.SetSetupBlock(setup);
     const DWORD one = 1;
     pd.SetPrinterRegData("IsUserSetChange", 4 /* REG_DWORD */, &one, sizeof one);
+  }
+  // The window as a PNG into the file the environment variable names, when it names one.
+  static void SaveSnapshotIfAsked(HWND window, const char* variable) {
+    const char* out = std::getenv(variable);
+    if (out == nullptr) return;
+    const auto png = ui::EncodePng(ui::TakeSnapshot(window));
+    if (FILE* f = std::fopen(out, "wb")) {
+      std::fwrite(png.data(), 1, png.size(), f);
+      std::fclose(f);
+    }
   }
   static std::string TextIn(HWND d, int id) {
     const std::u16string t = ui::TextOf(GetDlgItem(d, id));

@@ -63,6 +63,7 @@ TEST_F(AdvancedDialogTest, OpensInTheUnitAndSeparatorOfTheUser) {
       label = TextIn(d, CAdvPosterDlg::kUnitLabel);
       const std::u16string t = ui::TextOf(d);
       title.assign(t.begin(), t.end());
+      SaveSnapshotIfAsked(d, "QV_POSTER_DIALOG_SNAPSHOT");
       ui::PressButton(GetDlgItem(d, IDOK));
     });
     EXPECT_EQ(answer, 1);

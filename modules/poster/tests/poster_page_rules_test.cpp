@@ -3,7 +3,9 @@
 // geometry and the overlap width in both units.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "LayoutValues.h"
@@ -186,6 +188,33 @@ TEST(PosterPreview, TileNumbersFromTenStartFurtherLeft) {
   EXPECT_EQ(TileNumberOrigin(0, 0, 1, 2, 10, 400, 400, 4, 4).x, 4 + 130);
   EXPECT_EQ(TileNumberOrigin(0, 0, 1, 2, 10, 400, 400, 4, 4).y, 8 + 240);
   EXPECT_EQ(TileNumberOrigin(10, 20, 1, 2, 9, 400, 400, 4, 4).x, 10 + 4 + 140);
+}
+
+TEST(PosterPreview, TileNumberFontFollowsSheetKindAndGridSize) {
+  LOGFONTW menu{};
+  menu.lfHeight = -15;
+  menu.lfWeight = 400;
+  menu.lfItalic = 1;
+  std::copy_n(u"Segoe UI", 8, menu.lfFaceName);
+  const struct {
+    bool ansi;
+    int columns, rows;
+    LONG height;
+    std::u16string face;
+  } cases[] = {
+      {false, 2, 2, -18, u"Segoe UI"},  // 1.25 times, truncated
+      {false, 3, 3, -18, u"Segoe UI"},  {false, 4, 4, -15, u"Segoe UI"},
+      {false, 5, 5, -15, u"Segoe UI"},  {true, 2, 2, -15, u"Arial"},
+      {true, 4, 4, -12, u"Arial"},      // four fifths
+      {true, 5, 5, -12, u"Arial"},
+  };
+  for (const auto& c : cases) {
+    const LOGFONTW f = TileNumberFont(menu, c.ansi, c.columns, c.rows);
+    EXPECT_EQ(f.lfHeight, c.height) << c.ansi << " " << c.columns;
+    EXPECT_EQ(std::u16string(f.lfFaceName), c.face) << c.ansi << " " << c.columns;
+    EXPECT_EQ(f.lfWeight, 800);
+    EXPECT_EQ(f.lfItalic, 0);
+  }
 }
 
 TEST(PosterOverlap, OpensAndClosesInBothUnits) {

@@ -183,13 +183,7 @@ TEST_F(PosterPageTest, ThePreviewShowsTheChosenGrid) {
   ShowWindow(Page()->Window(), SW_SHOW);
   const ui::Snapshot page = ui::TakeSnapshot(Page()->Window());
   ASSERT_GT(page.width, 0);
-  if (const char* out = std::getenv("QV_POSTER_SNAPSHOT")) {
-    const auto png = ui::EncodePng(page);
-    if (FILE* f = std::fopen(out, "wb")) {
-      std::fwrite(png.data(), 1, png.size(), f);
-      std::fclose(f);
-    }
-  }
+  SaveSnapshotIfAsked(Page()->Window(), "QV_POSTER_SNAPSHOT");
   RECT r{};
   GetWindowRect(Item(P::kPreview), &r);
   RECT w{};
@@ -223,4 +217,13 @@ TEST_F(PosterPageTest, ThePreviewShowsTheChosenGrid) {
   const auto count = [&](std::uint32_t colour) { return std::count(page.pixels.begin(), page.pixels.end(), colour); };
   EXPECT_GT(count(0x143C8C), 0);
   EXPECT_EQ(count(0xFF00FF), 0);
+}
+
+TEST_F(PosterPageTest, TheMakersMarkIsLeftOutForModelsSoldWithoutIt) {
+  pd.baseFeatures[190 + 3] = 1u << 3;  // bit 27 of the word at 190
+  Open();
+  ShowWindow(Page()->Window(), SW_SHOW);
+  const ui::Snapshot page = ui::TakeSnapshot(Page()->Window());
+  ASSERT_GT(page.width, 0);
+  EXPECT_EQ(std::count(page.pixels.begin(), page.pixels.end(), 0x143C8Cu), 0);
 }

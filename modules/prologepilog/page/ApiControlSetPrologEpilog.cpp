@@ -12,6 +12,7 @@
 #include "PrologEpilogPageRules.h"
 #include "ResourceLibraryCalls.h"
 #include "devmode/BaseFeatures.h"
+#include "dialogs/PanelUtil.h"
 #include "platform/commdlg.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -31,6 +32,8 @@ using qv::prologepilog::kMaxEntries;
 constexpr WORD kNoneText = 1728, kRangeMessage = 520, kCaption = 8, kRemoveQuestion = 1726, kRemoveCaption = 1727,
                kAddTitle = 1721, kTextFiles = 1719, kAllFiles = 1720;
 constexpr size_t kChosenChars = 32768;
+constexpr WORD kPicture = 1066;  // the maker's picture of the resource library
+constexpr int kPicturePlace = 30003;
 constexpr int kHelpDialog = 4400;  // help and layout corrections name every variant of the page so
 
 // Control texts set at initialisation.
@@ -581,6 +584,14 @@ LRESULT ApiControlSetPrologEpilog::KeyProc(HWND hWnd, UINT msg, WPARAM wParam, L
   return CallWindowProcW(hook.own, hWnd, msg, wParam, lParam);
 }
 
+void ApiControlSetPrologEpilog::OnPaint() {
+  PAINTSTRUCT paint{};
+  HDC hdc = BeginPaint(hWnd_, &paint);
+  if (hdc == nullptr) return;
+  if (!qv::devmode::HasBaseFeature(baseFeatures_, "OEMID")) qv::fm::DrawCenteredBitmap(hWnd_, hdc, kPicture, kPicturePlace);
+  EndPaint(hWnd_, &paint);
+}
+
 INT_PTR ApiControlSetPrologEpilog::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
     SetWindowLongPtrW(hWnd, GWLP_USERDATA, lParam);
@@ -591,6 +602,10 @@ INT_PTR ApiControlSetPrologEpilog::PageProc(HWND hWnd, UINT msg, WPARAM wParam, 
   switch (msg) {
     case WM_COMMAND:
       self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_PAINT:
+      if (self->hWnd_ != hWnd) return FALSE;
+      self->OnPaint();
       return TRUE;
     case WM_HELP: {
       const auto* info = reinterpret_cast<const HELPINFO*>(lParam);

@@ -100,6 +100,8 @@ class ApiControlSetPrologEpilog : public CApiControlSet {
   bool ValidatePageList();
   void Warn(WORD textId, WORD captionId);
   void MarkChanged();
+  // The maker's picture over its place, unless the model is sold under another name.
+  void OnPaint();
 
   CApiCtrlSetCollection* collection_ = nullptr;
   HWND hWnd_ = nullptr;

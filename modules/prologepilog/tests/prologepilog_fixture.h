@@ -35,7 +35,11 @@ class ListPrinterData : public qv::testing::FakePrinterData {
   bool canWrite = true;
   std::map<WORD, std::u16string> texts;
   HMODULE resources = nullptr;  // the resource library the page's help goes through
+  BYTE* baseFeatures = nullptr;  // the model's record when a test gives one
   bool CanWritePrinterData(HANDLE) override { return canWrite; }
+  BYTE* GetBaseFeatures() override {
+    return baseFeatures != nullptr ? baseFeatures : qv::testing::FakePrinterData::GetBaseFeatures();
+  }
   HMODULE GetResourceModule() override { return resources; }
   int GetString(WORD id, WCHAR* buffer, DWORD cch, BYTE* kind, bool, DWORD) override {
     if (kind != nullptr) *kind = 1;

@@ -1,11 +1,15 @@
 // The Prologue/Epilogue page from the resource library's templates over a small printer in
 // memory, driven through the platform's dialog manager: the "[None]" switch, the list limit of
 // Add, the PCL XL restrictions, the page-list checks, Remove and Edit with a fake editor.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "ApiControlSetPrologEpilog.h"
+#include "ModelFields.h"
+#include "ModelRecords.h"
 #include "CControlSetPrologEpilog.h"
 #include "platform/commdlg.h"
 #include "platform/config.h"
@@ -16,6 +20,7 @@
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/ui_driver.h"
+#include "model_record.h"
 #include "printer_setup.h"
 #include "prologepilog_fixture.h"
 
@@ -294,4 +299,36 @@ TEST_F(PrologEpilogPageTest, HelpGoesThroughTheResourceLibrary) {
   info.hItemHandle = Item(Page::kList);
   SendMessageW(P()->Window(), WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
   EXPECT_FALSE(qv::platform::HelpRequests().empty());
+}
+
+TEST_F(PrologEpilogPageTest, PaintsTheMakersPictureUnlessTheModelIsSoldUnderAnotherName) {
+  const std::uint32_t kMark = 0x2850C8, kKey = 0xFF00FF;  // the picture's blue corner, its ground
+  MD_BASE base{};
+  base.hdr.dwSize = sizeof base;
+  for (const bool oem : {false, true}) {
+    for (const MdField& f : ModelRecordFields(MDT_BASE_FEATURES)) {
+      if (f.key == "OEMID") MdStoreNumber(reinterpret_cast<BYTE*>(&base), f, oem ? 1 : 0);
+    }
+    pd_.baseFeatures = reinterpret_cast<BYTE*>(&base);
+    Open();
+    ShowWindow(P()->Window(), SW_SHOW);
+    InvalidateRect(P()->Window(), nullptr, TRUE);
+    const ui::Snapshot page = ui::TakeSnapshot(P()->Window());
+    ASSERT_GT(page.width, 0);
+    RECT place{}, window{};
+    GetWindowRect(Item(30003), &place);
+    GetWindowRect(P()->Window(), &window);
+    long inPlace = 0, elsewhere = 0;
+    for (int y = 0; y < page.height; ++y) {
+      for (int x = 0; x < page.width; ++x) {
+        if (page.pixels[static_cast<size_t>(y * page.width + x)] != kMark) continue;
+        const POINT at{x + window.left, y + window.top};
+        ++(PtInRect(&place, at) ? inPlace : elsewhere);
+      }
+    }
+    EXPECT_EQ(inPlace > 0, !oem) << oem;
+    EXPECT_EQ(elsewhere, 0) << oem;
+    EXPECT_EQ(std::count(page.pixels.begin(), page.pixels.end(), kKey), 0) << oem;
+    ShowWindow(P()->Window(), SW_HIDE);
+  }
 }

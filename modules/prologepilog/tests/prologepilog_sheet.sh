@@ -14,8 +14,12 @@ cp "$@" "$QV_DRIVER_DIR/" || exit 1
 fail=0
 printer="QW 7655C MFP"
 "$qvprint" --install --models "$models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
-printf 'page 8\nclick 5051\nsleep 10\nexpect 1014 text "Insertion point"\nexpect 1022 text "Select Prologue/Epilogue file to insert:"\nclick 1\nclick 1\n' \
-  > "$work/open.txt"
+# An empty list shows "[None]" with the entry's controls off; the document sheet's handle
+# cannot write the printer's list, so Add is off too.
+printf '%s\n' 'page 8' 'click 5051' 'sleep 10' 'expect 1014 text "Insertion point"' \
+  'expect 1022 text "Select Prologue/Epilogue file to insert:"' \
+  'expect 110 enabled 0' 'expect 1031 enabled 0' 'expect 116 enabled 0' \
+  'expect 106 enabled 0' 'expect 107 enabled 0' 'expect 108 enabled 0' 'click 1' 'click 1' > "$work/open.txt"
 out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" --document --user-default \
   --script "$work/open.txt" --snapshot "$work/open" 2>&1)
 case "$out" in *"result OK"*) ;; *) echo "FAIL: the run opening the page: $out"; fail=1 ;; esac
