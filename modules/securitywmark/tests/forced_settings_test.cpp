@@ -6,6 +6,7 @@
 
 #include "SwmForcedSettings.h"
 #include "main_private_data.h"
+#include "sw_test_support.h"
 
 namespace {
 
@@ -29,6 +30,17 @@ struct Job {
     return v;
   }
 };
+
+// A BASE_FEATURES record with the given keys set.
+std::vector<BYTE> Features(const std::vector<std::pair<std::string_view, LONG>>& keys) {
+  std::vector<BYTE> bytes = swtest::Model(false);
+  for (const MdField& f : ModelRecordFields(MDT_BASE_FEATURES)) {
+    for (const auto& [key, value] : keys) {
+      if (f.key == key) MdStoreNumber(bytes.data(), f, value);
+    }
+  }
+  return bytes;
+}
 
 DWORD Zoom(DWORD across, DWORD down) { return (across << 7) | (down << 19); }
 
@@ -155,12 +167,29 @@ TEST(SwmForcedSettings, QualityModeFollowsRecordClasses) {
   EXPECT_EQ(j.main.defaultResolutionSelector, 3u);
 }
 
+TEST(SwmForcedSettings, JapaneseSystemsNameTheQualityClass) {
+  const std::vector<BYTE> features = Features({{"SysJapanese", 1}, {"ResQualityHigh", 3}, {"ResQualityMedium", 5},
+                                               {"ResQuality600", 5}, {"ResQualityLow", 6}});
+  Job j;
+  j.dm.dmPrintQuality = 1200;
+  j.dm.dmYResolution = 1200;
+  ForceSecuritySettings(j.Parts(), FORCE_MODEL{0, features.data(), nullptr});
+  EXPECT_EQ(j.main.resolutionIndex, 5);
+  EXPECT_EQ(j.dm.dmPrintQuality, DMRES_MEDIUM);
+  EXPECT_EQ(j.dm.dmYResolution, 1200);  // left to the Japanese quality class
+}
+
 TEST(SwmForcedSettings, PaperRule) {
-  EXPECT_TRUE(IsPaperExcluded(266, nullptr));
-  EXPECT_TRUE(IsPaperExcluded(8, nullptr));
-  EXPECT_TRUE(IsPaperExcluded(12, nullptr));
-  EXPECT_FALSE(IsPaperExcluded(9, nullptr));  // A4
-  EXPECT_FALSE(IsPaperExcluded(0, nullptr));  // custom size
+  const std::vector<BYTE> a3 = Features({{"A3Machine", 1}});
+  struct Case {
+    WORD paper;
+    bool a3Machine;
+    bool excluded;
+  } const cases[] = {{266, true, true}, {8, false, true}, {12, false, true}, {8, true, false},
+                     {12, true, false}, {9, false, false}, {0, false, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsPaperExcluded(c.paper, c.a3Machine ? a3.data() : nullptr), c.excluded) << c.paper << c.a3Machine;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/ui_driver.h"
 #include "printerdata/PrivateChain.h"
+#include "SwmPageRules.h"
 #include "sw_test_support.h"
 #include "testing/devmode_builder.h"
 
@@ -282,6 +283,36 @@ TEST_F(SwmPage, TheThirtiethDefinitionDisablesAdd) {
   }
   EXPECT_EQ(P()->Count(), 30u);
   EXPECT_FALSE(Enabled(Page::kAdd));
+}
+
+TEST(SwmPageRules, TemplateCodePageAndLettersByLanguage) {
+  struct Case {
+    const char* why;
+    WORD shown, user;
+    DWORD windows;
+    WORD templateId;
+    UINT codePage;
+    const char* letters;
+  } const cases[] = {
+      {"German, Vista", 0x0407, 0x0407, 6, 2703, 1252, "HLB"},
+      {"German, XP", 0x0407, 0x0407, 5, 2501, 1252, "HLB"},
+      {"Japanese, any Windows", 0x0411, 0x0411, 5, 2607, 932, "ADE"},
+      {"Japanese, Vista", 0x0411, 0x0411, 6, 2607, 932, "ADE"},
+      {"fixed Russian on Vista", 0x0419, 0x0409, 6, 2501, 1251, "LEG"},
+      {"fixed Russian on NT 4", 0x0419, 0x0409, 4, 2500, 1251, "LEG"},
+      {"fixed Danish, German user", 0x0406, 0x0407, 6, 2703, 1252, "TSR"},
+      {"Danish user, XP", 0x0406, 0x0406, 5, 2501, 1252, "TSR"},
+      {"Canadian French stays classic", 0x0C0C, 0x0C0C, 6, 2501, 1252, "JSM"},
+      {"Hebrew mirrored", 0x040D, 0x040D, 6, 2700, 1255, "ADE"},
+      {"Brazilian Portuguese", 0x0416, 0x0416, 6, 2703, 1252, "AXE"},
+  };
+  for (const Case& c : cases) {
+    const qv::swm::PAGE_TEMPLATE t = qv::swm::ChoosePageTemplate(c.shown, c.user, c.windows);
+    EXPECT_EQ(t.templateId, c.templateId) << c.why;
+    EXPECT_EQ(t.codePage, c.codePage) << c.why;
+    const qv::swm::BUTTON_LETTERS l = qv::swm::ButtonLetters(c.shown);
+    EXPECT_EQ(std::string({l.add, l.remove, l.edit}), c.letters) << c.why;
+  }
 }
 
 }  // namespace
