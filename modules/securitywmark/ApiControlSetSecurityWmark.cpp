@@ -23,6 +23,7 @@
 #include "preview/CDrawPreview.h"
 #include "printerdata/UiCodePage.h"
 #include "security_wmark_record.h"
+#include "ui/DialogUtil.h"
 
 namespace {
 
@@ -194,6 +195,12 @@ bool ApiControlSetSecurityWmark::InitPage() {
   controlsEnabled_ = state_ != 0 || pd->IsSaveAllowed();
   LoadPage(false);
   HookButtons();
+  // A correction on a control the template lacks changes nothing.
+  for (const qv::swm::LAYOUT_FIX& fix : qv::swm::PageLayoutFixes(uiLanguage_)) {
+    if (GetDlgItem(hWnd_, fix.controlId) == nullptr) continue;
+    if (fix.grow) DialogUtil::ResizeControl(hWnd_, fix.controlId, fix.dx, fix.dy);
+    else DialogUtil::MoveControl(hWnd_, fix.controlId, fix.dx, fix.dy);
+  }
   SetFocus(GetDlgItem(hWnd_, kList));
   initialised_ = true;
   return true;

@@ -50,4 +50,41 @@ BUTTON_LETTERS ButtonLetters(WORD uiLanguage) {
   }
 }
 
+std::vector<LAYOUT_FIX> PageLayoutFixes(WORD uiLanguage) {
+  constexpr int kLabel = 2550, kLine = 2642, kEdit = 2525, kThirdMode = 2551;
+  // The label of the page choice and its separator line share the width between them.
+  const auto share = [](int label, int line, int lineMove) {
+    return std::vector<LAYOUT_FIX>{{true, kLabel, label, 0}, {true, kLine, line, 0}, {false, kLine, lineMove, 0}};
+  };
+  const auto join = [](std::vector<LAYOUT_FIX> a, const std::vector<LAYOUT_FIX>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  switch (uiLanguage & 0xFF) {
+    case 2: return join({{true, kEdit, 5, 0}, {false, kEdit, -2, 0}}, share(30, -20, 25));
+    case 5: return share(15, 5, -5);
+    case 6: return join(share(-30, 30, -30), {{true, kThirdMode, 0, 3}});
+    case 8:
+      return join(share(10, -2, 8), {{true, kEdit, 4, 0}, {false, kEdit, -2, 0}, {true, kThirdMode, -30, 10},
+                                     {false, 2552, 0, 10}, {false, 2529, 0, 10}, {false, 2530, 0, 10},
+                                     {false, 2553, 0, 10}});
+    case 10: return share(25, -30, 30);
+    case 12: return uiLanguage == 12 ? join(share(15, -20, 20), {{true, 2553, 0, 20}}) : share(15, -20, 20);
+    case 14: return share(15, -20, 20);
+    case 16: return share(10, -15, 15);
+    case 18: return share(-25, 10, -10);
+    case 20: return share(-35, 30, -30);
+    case 21: return {{true, kLine, 10, 0}, {false, kLine, -10, 0}};
+    case 22:
+      return join({{true, kThirdMode, 0, 3}}, uiLanguage == 0x0416 ? share(20, -20, 22) : share(25, -23, 25));
+    case 24: return share(10, -10, 13);
+    case 25: return share(10, -5, 5);
+    case 29: return share(-40, 40, -40);
+    case 30: return share(-10, 10, -10);
+    case 31: return share(-10, 10, -10);
+    case 39: return share(30, -25, 28);
+    default: return {};
+  }
+}
+
 }  // namespace qv::swm

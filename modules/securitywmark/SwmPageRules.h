@@ -2,6 +2,8 @@
 // and the letters of its Add, Delete and Edit buttons.
 #pragma once
 
+#include <vector>
+
 #include "platform/types.h"
 
 namespace qv::swm {
@@ -18,5 +20,15 @@ struct BUTTON_LETTERS {
   char add, remove, edit;
 };
 BUTTON_LETTERS ButtonLetters(WORD uiLanguage);
+
+// One correction of the page's layout after its texts are set, in pixels: grow adds to the right
+// and bottom edges, move shifts the whole control.
+struct LAYOUT_FIX {
+  bool grow;
+  int controlId;
+  int dx, dy;
+};
+// The corrections of a user-interface language, in order (none for most languages).
+std::vector<LAYOUT_FIX> PageLayoutFixes(WORD uiLanguage);
 
 }  // namespace qv::swm

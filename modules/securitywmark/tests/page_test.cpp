@@ -285,6 +285,40 @@ TEST_F(SwmPage, TheThirtiethDefinitionDisablesAdd) {
   EXPECT_FALSE(Enabled(Page::kAdd));
 }
 
+TEST_F(SwmPage, WithoutItsSectionThePageStaysEmptyAndHarmless) {
+  for (const bool shortSection : {false, true}) {
+    qv::testing::DevModeBuffer dm;
+    dm.AppendSection(PRIVATE_DATA_ID_MAIN, 0, PRIVATE_DATA_SIZE_MAIN);
+    if (shortSection) dm.AppendSection(PRIVATE_DATA_ID_SECURITYWMARK, 0, 64, WMARK_SELECTION_VERSION);
+    pd_.SetDevMode(std::move(dm));
+    collection_ = std::make_unique<CControlSetSecurityWmark>(module_, std::make_unique<Page>(module_));
+    collection_->SetPrinterData(&pd_);
+    Open();
+    EXPECT_EQ(P()->WorkingCopy(), nullptr) << shortSection;
+    EXPECT_TRUE(Items().empty()) << shortSection;
+    EXPECT_TRUE(P()->OnKillActive());
+    EXPECT_TRUE(P()->OnApply());
+    EXPECT_TRUE(P()->CanClose());
+    SendMessageW(P()->Window(), WM_COMMAND, MAKEWPARAM(Page::kAdd, BN_CLICKED), 0);
+    EXPECT_TRUE(modes_.empty());
+  }
+}
+
+TEST_F(SwmPage, DanishLayoutGivesTheSeparatorTheLabelsRoom) {
+  const auto width = [this](int id) {
+    const RECT r = ui::ScreenRectOf(Item(id));
+    return r.right - r.left;
+  };
+  Open();
+  const LONG label = width(Page::kModeLabel), line = width(2642);
+  pd_.SetSetupBlock(swtest::Setup(0x0406));
+  collection_ = std::make_unique<CControlSetSecurityWmark>(module_, std::make_unique<Page>(module_));
+  collection_->SetPrinterData(&pd_);
+  Open();
+  EXPECT_EQ(width(Page::kModeLabel), label - 30);
+  EXPECT_EQ(width(2642), line + 30);
+}
+
 TEST(SwmPageRules, TemplateCodePageAndLettersByLanguage) {
   struct Case {
     const char* why;
