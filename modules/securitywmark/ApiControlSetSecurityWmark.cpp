@@ -8,6 +8,7 @@
 #include "CSecurityWmarkPropertiesDlg.h"
 #include "ModelRecords.h"
 #include "SwmForcedSettings.h"
+#include "SwmOwnerDraw.h"
 #include "SwmPageRules.h"
 #include "constraint/UiLanguage.h"
 #include "dialogs/ModuleHelp.h"
@@ -715,15 +716,7 @@ bool ApiControlSetSecurityWmark::OnApply() {
 
 bool ApiControlSetSecurityWmark::CanClose() {
   if (!CheckPageListOnLeave()) return false;
-  CApiPrinterData* pd = PrinterData();
-  if (changed_ && pd != nullptr) {
-    const DWORD one = 1;
-    if (pd->IsPrinterDataReadOnly()) {
-      pd->SetUserReg("Qv_IsPluginChanged", &one, 4 /* REG_DWORD */, sizeof one);
-    } else {
-      pd->SetPrinterRegData("Qv_IsPluginChanged", 4 /* REG_DWORD */, &one, sizeof one);
-    }
-  }
+  if (changed_) qv::swm::MarkPluginChanged(PrinterData());
   return true;
 }
 

@@ -274,6 +274,50 @@ TEST_F(SwmPage, EditAndDelete) {
   EXPECT_EQ(P()->WorkingCopy()->dwEnabled, 0u);
 }
 
+TEST_F(SwmPage, AltAndTheDeleteLetterDeletesOnlyWhileDeleteIsEnabled) {
+  Open();
+  ASSERT_TRUE(ui::Select(Item(Page::kList), 1));  // a default: Delete disabled
+  ui::Focus(Item(Page::kList));
+  Answer(IDNO);
+  ui::PressKey('D', ui::kAlt);
+  ui::Pump();
+  EXPECT_TRUE(Messages().empty());
+  names_ = {u"Mine"};
+  ASSERT_TRUE(ui::PressButton(Item(Page::kAdd)));
+  ASSERT_TRUE(Enabled(Page::kRemove));
+  ui::Focus(Item(Page::kList));
+  ui::PressKey('D', ui::kAlt);
+  ui::Pump();
+  EXPECT_EQ(Messages(), std::vector<std::u16string>{u"delete?"});
+  EXPECT_EQ(P()->Count(), 5u);
+}
+
+TEST_F(SwmPage, ChangesAreAnnouncedToTheAdvancedTabOnClose) {
+  Open();
+  EXPECT_TRUE(P()->CanClose());
+  EXPECT_EQ(pd_.values().count("Qv_IsPluginChanged"), 0u);  // nothing changed yet
+  ASSERT_TRUE(ui::Select(Item(Page::kList), 2));
+  EXPECT_TRUE(P()->CanClose());
+  EXPECT_EQ(swtest::DwordOf(pd_.values()["Qv_IsPluginChanged"]), 1u);
+  const std::vector<BYTE> snapshot = ui::EncodePng(ui::TakeSnapshot(P()->Window()));
+  ASSERT_GT(snapshot.size(), 8u);
+  EXPECT_EQ(std::string(snapshot.begin() + 1, snapshot.begin() + 4), "PNG");
+}
+
+TEST_F(SwmPage, ReadOnlyPrinterOnNt4KeepsTheListButtonsOff) {
+  for (const DWORD platform : {PLATFORM_NT4, PLATFORM_NT5}) {
+    pd_.platform = platform;
+    pd_.dataReadOnly = true;
+    collection_ = std::make_unique<CControlSetSecurityWmark>(module_, std::make_unique<Page>(module_));
+    collection_->SetPrinterData(&pd_);
+    Open();
+    ASSERT_TRUE(ui::Select(Item(Page::kList), 1));
+    EXPECT_EQ(Enabled(Page::kAdd), platform != PLATFORM_NT4) << platform;
+    EXPECT_FALSE(Enabled(Page::kRemove)) << platform;  // a default entry, not the user's own
+    EXPECT_FALSE(Enabled(Page::kEdit)) << platform;
+  }
+}
+
 TEST_F(SwmPage, TheThirtiethDefinitionDisablesAdd) {
   Open();
   for (int i = 0; i < 26; ++i) {
