@@ -5,6 +5,7 @@
 
 #include "CApiCtrlSetCollection.h"
 #include "CApiPrinterData.h"
+#include "CSWLineText.h"
 #include "CSecurityWmarkPropertiesDlg.h"
 #include "ModelRecords.h"
 #include "SwmForcedSettings.h"
@@ -363,6 +364,8 @@ int ApiControlSetSecurityWmark::ShowMessage(WORD textId, WORD captionId, UINT st
 }
 
 void ApiControlSetSecurityWmark::KeepValuesInForce() {
+  // Kept once per selection: what a later choice sees may already be forced.
+  if (hasKept_) return;
   CApiPrinterData* pd = PrinterData();
   DEVMODEW* dm = pd->GetDevModeW();
   MAIN_PRIVATE_DATA* main = pd->GetMainPrivateData();
@@ -732,14 +735,42 @@ void ApiControlSetSecurityWmark::BindPrinterData(CApiPrinterData* pPrinterData) 
   if (!copy_.empty() && hWnd_ != nullptr) LoadPage(false);
 }
 
+SECURITY_WMARK_RECORD ApiControlSetSecurityWmark::PreviewDefinition() {
+  SECURITY_WMARK_RECORD shown{};
+  if (current_ == nullptr) return shown;
+  shown = *current_;
+  // Facts of the machine, the user and the clock are composed for the picture only: the list
+  // shared by every user of the printer keeps the item codes alone.
+  CSWLineText facts(PrinterData(), nullptr);
+  const struct {
+    DWORD item;
+    WCHAR* text;
+  } lines[] = {{shown.dwLine1Item, shown.szLine1Text}, {shown.dwLine2Item, shown.szLine2Text},
+               {shown.dwLine3Item, shown.szLine3Text}};
+  for (const auto& line : lines) {
+    switch (line.item) {
+      case 2: case 3: case 4: case 5: case 7: case 8: case 10: {
+        WCHAR composed[64] = {};
+        facts.ComposeLineText(line.item, composed, line.text);
+        composed[39] = 0;
+        qv::swm::CopyField(line.text, 40, composed);
+        break;
+      }
+      default: break;
+    }
+  }
+  return shown;
+}
+
 void ApiControlSetSecurityWmark::PaintPreview() {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(hWnd_, &ps);
   RECT visible{};
   CApiPrinterData* pd = PrinterData();
   if (dc != nullptr && pd != nullptr && IntersectRect(&visible, &ps.rcPaint, &preview_)) {
+    SECURITY_WMARK_RECORD shown = PreviewDefinition();
     qv::fm::CDrawPreview preview(hWnd_, pd->GetMainPrivateData(), collection_->GetUIManager(), pd, pd->GetDevModeW(),
-                                 current_, selected_ ? 1 : 0);
+                                 current_ != nullptr ? &shown : nullptr, selected_ ? 1 : 0);
     preview.Paint(&ps, kPreview);
   }
   EndPaint(hWnd_, &ps);

@@ -83,6 +83,8 @@ class ApiControlSetSecurityWmark : public CApiControlSet {
   UINT CodePage() const { return codePage_; }
   DWORD Count() const { return store_ ? store_->GetCount() : 0; }
   const SECURITY_WMARK_RECORD* Current() const { return current_; }
+  // The current definition as the preview shows it, the facts of its lines composed.
+  SECURITY_WMARK_RECORD PreviewDefinition();
   // The first list index whose name matches without regard to letter case, or -1.
   int FindListItemByName(const WCHAR* pName) const;
 

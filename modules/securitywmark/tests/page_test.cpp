@@ -203,6 +203,43 @@ TEST_F(SwmPage, SelectingForcesAndDeselectingPutsBackTheValuesInForce) {
   EXPECT_EQ(main->layoutScaling, 120);
 }
 
+TEST_F(SwmPage, ChoosingAgainAfterLeavingStillRestoresTheFirstValues) {
+  Open();
+  ASSERT_TRUE(ui::Select(Item(Page::kList), 1));
+  ASSERT_TRUE(P()->OnKillActive());  // forced
+  P()->OnSetActive();
+  ASSERT_TRUE(ui::Select(Item(Page::kList), 0));
+  ASSERT_TRUE(ui::Select(Item(Page::kList), 3));  // another one, the page not left in between
+  ASSERT_TRUE(P()->OnKillActive());
+  P()->OnSetActive();
+  ASSERT_TRUE(ui::Select(Item(Page::kList), 0));
+  ASSERT_TRUE(P()->OnKillActive());
+  EXPECT_EQ(pd_.GetMainPrivateData()->layoutScaling, 150);
+  EXPECT_EQ(pd_.GetMainPrivateData()->xResolution, 1200u);
+}
+
+TEST_F(SwmPage, MachineFactsReachThePreviewButNotTheList) {
+  Open();
+  names_ = {u"Dated"};
+  P()->SetPropertiesRunner([](int, CSWSettings** holder) {
+    SECURITY_WMARK_RECORD& r = (*holder)->Entry();
+    swtest::SetWide(r.szName, 40, u"Dated");
+    r.dwLine1Item = SWM_TEXT_DATE;
+    std::memset(r.szLine1Text, 0, sizeof r.szLine1Text);
+    return true;
+  });
+  ASSERT_TRUE(ui::PressButton(Item(Page::kAdd)));
+  ASSERT_NE(P()->Current(), nullptr);
+  EXPECT_NE(P()->PreviewDefinition().szLine1Text[0], 0);
+  EXPECT_EQ(P()->Current()->szLine1Text[0], 0);
+  const auto& stored = pd_.values()["JwSecurityWmarkData"].data;
+  ASSERT_GE(stored.size(), 5 * sizeof(SECURITY_WMARK_RECORD));
+  SECURITY_WMARK_RECORD last{};
+  std::memcpy(&last, stored.data() + 4 * sizeof last, sizeof last);
+  EXPECT_EQ(std::u16string(last.szName), u"Dated");
+  EXPECT_EQ(last.szLine1Text[0], 0);
+}
+
 TEST_F(SwmPage, AddKeepsNamesUnique) {
   Open();
   names_ = {u"Mine"};
