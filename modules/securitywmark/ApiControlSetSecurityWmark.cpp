@@ -37,6 +37,7 @@ constexpr WORD kCaption = 8000, kNoneText = 8015, kFirstDefault = 8016, kThirdDe
 constexpr WORD kTextWatermarkSection = 20000, kPosterSection = 50000;
 constexpr DWORD kDefaultEntries = 4;
 constexpr size_t kSectionSize = sizeof(WMARK_SELECTION);
+constexpr WORD kBaseTemplate = 2501;
 
 constexpr struct {
   int id;
@@ -138,6 +139,12 @@ bool ApiControlSetSecurityWmark::CreatePage(HWND hParent) {
   SelectTemplate();
   hWnd_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(templateId_), hParent, &PageProc,
                              reinterpret_cast<LPARAM>(this));
+  if (hWnd_ == nullptr && templateId_ != kBaseTemplate) {
+    // A module without the language's template still shows the page.
+    templateId_ = kBaseTemplate;
+    hWnd_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(templateId_), hParent, &PageProc,
+                               reinterpret_cast<LPARAM>(this));
+  }
   return hWnd_ != nullptr;
 }
 
@@ -801,9 +808,20 @@ LRESULT ApiControlSetSecurityWmark::ButtonProc(HWND hWnd, UINT msg, WPARAM wPara
   if (it == hooks.end()) return DefWindowProcW(hWnd, msg, wParam, lParam);
   const BUTTON_HOOK hook = it->second;
   if (msg == WM_NCDESTROY) hooks.erase(it);
+  if (msg == WM_GETDLGCODE) {
+    // Enter and the button's letter on a focused list button press that button once, neither
+    // the sheet's default button nor a control whose mnemonic is the letter.
+    const auto* m = reinterpret_cast<const MSG*>(lParam);
+    const LRESULT own = CallWindowProcW(hook.own, hWnd, msg, wParam, lParam);
+    const char letter = hook.page->LetterOf(GetDlgCtrlID(hWnd));
+    const bool mine = m != nullptr && (m->message == WM_KEYDOWN || m->message == WM_CHAR) &&
+                      (m->wParam == VK_RETURN || m->wParam == static_cast<WPARAM>(letter) ||
+                       m->wParam == static_cast<WPARAM>(letter - 'A' + 'a'));
+    return mine ? own | DLGC_WANTMESSAGE : own;
+  }
   if (msg == WM_KEYDOWN && hook.page->hWnd_ != nullptr) {
     const int id = GetDlgCtrlID(hWnd);
-    const char letter = hook.page->letters_[id == kAdd ? 0 : id == kRemove ? 1 : 2];
+    const char letter = hook.page->LetterOf(id);
     if (wParam == VK_RETURN || wParam == static_cast<WPARAM>(letter)) {
       hook.page->PressButton(id);
       return 0;

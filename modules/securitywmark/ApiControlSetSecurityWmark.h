@@ -123,6 +123,7 @@ class ApiControlSetSecurityWmark : public CApiControlSet {
   void PaintPreview();
   void HookButtons();
   void PressButton(int id);
+  char LetterOf(int buttonId) const { return letters_[buttonId == kAdd ? 0 : buttonId == kRemove ? 1 : 2]; }
   bool Enabled(bool enable) const { return enable && controlsEnabled_; }
 
   CApiCtrlSetCollection* collection_ = nullptr;

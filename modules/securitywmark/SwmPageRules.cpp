@@ -4,7 +4,7 @@ namespace qv::swm {
 
 PAGE_TEMPLATE ChoosePageTemplate(WORD uiLanguage, WORD userLanguage, DWORD windowsMajor) {
   const bool vista = windowsMajor >= 6;
-  const WORD classic = windowsMajor >= 5 ? 2501 : 2500;
+  const WORD classic = 2501;  // Windows 2000 and later; no template of its own for older systems
   switch (uiLanguage & 0xFF) {
     case 1: case 41: return {2700, 1256};
     case 13: return {2700, 1255};

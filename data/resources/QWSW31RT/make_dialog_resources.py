@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the templates of the Security Watermark page (2501, 2703 and the Japanese 2607, mirrored
-2700), of the Add/Edit Security Watermark dialog (2503, mirrored 2701) and of the Adjust
+"""Writes the templates of the Security Watermark page (2501, 2703, the Japanese 2607 and the
+Korean 2696, mirrored 2700), of the Add/Edit Security Watermark dialog (2503, mirrored 2701) and of the Adjust
 Calibration dialog (2502, mirrored 2702) into dialogs/, and the small pictures of
 their owner-drawn lists into bitmaps/: the colour swatches 2504-2506, the background pattern
 items (2508 + 2k black, 2575 + 2k cyan, 2591 + 2k magenta for pattern k) and the text contrast
@@ -99,11 +99,12 @@ PAGE = [
 # The East Asian templates draw the separator without an id.
 PAGE_EAST = [c if c[1] != 2642 else (c[0], -1) + c[2:] for c in PAGE]
 
-# (id, font, comment, controls, mirrored id or None); the pages measure 330 x 207.
+# (id, font, comment, controls, mirrored id or None, height); the pages are 330 wide.
 PAGES = [
-    (2501, 'font 8 "Microsoft Sans Serif" 400 0 1', 'Security Watermark page', PAGE, 2700),
-    (2703, 'font 8 "Segoe UI" 400 0 1', 'Security Watermark page, Windows Vista and later', PAGE, None),
-    (2607, 'font 9 "MS UI Gothic" 400 0 128', 'Security Watermark page, Japanese', PAGE_EAST, None),
+    (2501, 'font 8 "Microsoft Sans Serif" 400 0 1', 'Security Watermark page', PAGE, 2700, 207),
+    (2703, 'font 8 "Segoe UI" 400 0 1', 'Security Watermark page, Windows Vista and later', PAGE, None, 207),
+    (2607, 'font 9 "MS UI Gothic" 400 0 128', 'Security Watermark page, Japanese', PAGE_EAST, None, 207),
+    (2696, 'font 9 "Gulim" 400 0 129', 'Security Watermark page, Korean', PAGE_EAST, None, 213),
 ]
 
 # (id, mirrored id, comment, caption, width, height, controls)
@@ -180,10 +181,10 @@ def main():
     for ident, mirrored, comment, caption, width, height, controls in TEMPLATES:
         write_template(ident, mirrored, comment, caption, width, height, controls, False)
         write_template(mirrored, ident, comment, caption, width, height, controls, True)
-    for ident, font, comment, controls, mirrored in PAGES:
-        write_template(ident, mirrored, comment, None, 330, 207, controls, False, PAGE_STYLE, font)
+    for ident, font, comment, controls, mirrored, height in PAGES:
+        write_template(ident, mirrored, comment, None, 330, height, controls, False, PAGE_STYLE, font)
         if mirrored:
-            write_template(mirrored, ident, comment, None, 330, 207, controls, True, PAGE_STYLE,
+            write_template(mirrored, ident, comment, None, 330, height, controls, True, PAGE_STYLE,
                            'font 8 "MS Sans Serif" 400 0 1')
     for i, colour in enumerate(COLOURS):
         write(2504 + i, bmp_of(swatch(colour)))

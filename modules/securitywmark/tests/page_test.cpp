@@ -12,6 +12,7 @@
 #include "CControlSetSecurityWmark.h"
 #include "fm_test_module.h"
 #include "platform/controls.h"
+#include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/ui_driver.h"
 #include "printerdata/PrivateChain.h"
@@ -329,6 +330,18 @@ TEST_F(SwmPage, AltAndTheDeleteLetterDeletesOnlyWhileDeleteIsEnabled) {
   EXPECT_EQ(P()->Count(), 5u);
 }
 
+TEST_F(SwmPage, EnterAndTheLetterPressTheFocusedListButton) {
+  Open();
+  ASSERT_TRUE(ui::Select(Item(Page::kList), 1));
+  for (const BYTE key : {BYTE{VK_RETURN}, BYTE{'E'}}) {
+    modes_.clear();
+    ui::Focus(Item(Page::kEdit));
+    ui::PressKey(key);
+    ui::Pump();
+    EXPECT_EQ(modes_, std::vector<int>{1}) << int(key);
+  }
+}
+
 TEST_F(SwmPage, ChangesAreAnnouncedToTheAdvancedTabOnClose) {
   Open();
   EXPECT_TRUE(P()->CanClose());
@@ -414,7 +427,8 @@ TEST(SwmPageRules, TemplateCodePageAndLettersByLanguage) {
       {"Japanese, any Windows", 0x0411, 0x0411, 5, 2607, 932, "ADE"},
       {"Japanese, Vista", 0x0411, 0x0411, 6, 2607, 932, "ADE"},
       {"fixed Russian on Vista", 0x0419, 0x0409, 6, 2501, 1251, "LEG"},
-      {"fixed Russian on NT 4", 0x0419, 0x0409, 4, 2500, 1251, "LEG"},
+      {"fixed Russian on an older system", 0x0419, 0x0409, 4, 2501, 1251, "LEG"},
+      {"Korean", 0x0412, 0x0412, 6, 2696, 949, "ADE"},
       {"fixed Danish, German user", 0x0406, 0x0407, 6, 2703, 1252, "TSR"},
       {"Danish user, XP", 0x0406, 0x0406, 5, 2501, 1252, "TSR"},
       {"Canadian French stays classic", 0x0C0C, 0x0C0C, 6, 2501, 1252, "JSM"},
