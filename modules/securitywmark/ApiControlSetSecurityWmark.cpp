@@ -321,7 +321,9 @@ void ApiControlSetSecurityWmark::SelectEntry(int item) {
 }
 
 void ApiControlSetSecurityWmark::ApplyCoverRule(bool enable) {
-  MAIN_PRIVATE_DATA* main = PrinterData()->GetMainPrivateData();
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr || copy_.empty()) return;
+  MAIN_PRIVATE_DATA* main = pd->GetMainPrivateData();
   const DWORD coverFlags = main != nullptr ? main->coverFlags : 0;
   if ((coverFlags & 1) == 0) {
     Copy()->dwPrintOnCover = 0;
@@ -505,7 +507,10 @@ bool ApiControlSetSecurityWmark::Protected(int index) {
   return readOnly_ && !store_->IsUserEntry(names_[static_cast<size_t>(index)]->szName);
 }
 
-void ApiControlSetSecurityWmark::Append(const SECURITY_WMARK_RECORD& record, bool select) {
+void ApiControlSetSecurityWmark::Append(const SECURITY_WMARK_RECORD& edited, bool select) {
+  // A definition made from a default one under a new name is the user's, and may be deleted.
+  SECURITY_WMARK_RECORD record = edited;
+  record.bDefaultEntry = 0;
   if (store_->Append(&record, readOnly_) == nullptr) return;
   names_.clear();
   for (DWORD i = 0; i < store_->GetCount(); ++i) names_.push_back(store_->GetAt(i));

@@ -115,7 +115,7 @@ class ApiControlSetSecurityWmark : public CApiControlSet {
   int ShowMessage(WORD textId, WORD captionId, UINT style);
   void RepaintPreview();
   bool Protected(int index);
-  void Append(const SECURITY_WMARK_RECORD& record, bool select);
+  void Append(const SECURITY_WMARK_RECORD& edited, bool select);
   void RemoveIndex(int index);
   bool RunDialog(int mode, CSWSettings** ppHolder);
   bool EditUntilUsable(SECURITY_WMARK_RECORD& edited, int ownIndex, int* pReplace);

@@ -299,6 +299,8 @@ TEST_F(SwmPage, EditAndDelete) {
   ASSERT_TRUE(ui::PressButton(Item(Page::kEdit)));
   EXPECT_EQ(P()->Count(), 6u);
   EXPECT_EQ(P()->FindListItemByName(u"Confidential 1"), 0);
+  ASSERT_TRUE(ui::Select(Item(Page::kList), 6));  // C, made from a default, is the user's
+  EXPECT_TRUE(Enabled(Page::kRemove));
   // Delete: No keeps it, Yes removes it and selects "[None]".
   ASSERT_TRUE(ui::Select(Item(Page::kList), 5));
   Answer(IDNO);
