@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ApiControlSetSecurityWmark.h"
+#include "ModelRecords.h"
 #include "CControlSetSecurityWmark.h"
 #include "fm_test_module.h"
 #include "platform/controls.h"
@@ -180,6 +181,29 @@ TEST_F(SwmPage, OutputLanguageSevenDisablesTheList) {
   EXPECT_FALSE(Enabled(Page::kList));
   EXPECT_EQ(ui::SelectionOf(Item(Page::kList)), 0);
   EXPECT_FALSE(Enabled(Page::kAll));
+}
+
+TEST_F(SwmPage, A3WithoutA3MachineRulesTheFeatureOut) {
+  // Paper records A4 (9) and A3 (8); the job's paper is the second.
+  std::vector<BYTE> model = swtest::Model(true);
+  for (WORD i = 0; i < 2; ++i) {
+    MD_MEDIA_SIZE size{};
+    size.hdr = MODEL_RECORD_HEADER{MDT_MEDIA_SIZE, static_cast<SHORT>(i), sizeof size, MODEL_RECORD_TAG};
+    size.ValueID = i == 0 ? 9 : 8;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(&size);
+    model.insert(model.end(), bytes, bytes + sizeof size);
+  }
+  pd_.SetModelImage(model);
+  Stored()->dwEnabled = 1;
+  for (const WORD paper : {WORD{0}, WORD{1}}) {
+    pd_.GetMainPrivateData()->paperIndex = paper;
+    collection_ = std::make_unique<CControlSetSecurityWmark>(module_, std::make_unique<Page>(module_));
+    collection_->SetPrinterData(&pd_);
+    Open();
+    EXPECT_EQ(Enabled(Page::kList), paper == 0) << paper;
+    EXPECT_EQ(Enabled(Page::kAdd), paper == 0) << paper;
+    EXPECT_EQ(ui::SelectionOf(Item(Page::kList)), paper == 0 ? 1 : 0) << paper;
+  }
 }
 
 TEST_F(SwmPage, SelectingForcesAndDeselectingPutsBackTheValuesInForce) {
