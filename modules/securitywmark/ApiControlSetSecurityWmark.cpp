@@ -13,6 +13,7 @@
 #include "SwmPageRules.h"
 #include "constraint/UiLanguage.h"
 #include "dialogs/ModuleHelp.h"
+#include "dialogs/PanelUtil.h"
 #include "fm/PageList.h"
 #include "fm/PageModePanel.h"
 #include "model_record.h"
@@ -100,13 +101,7 @@ SIZE* ApiControlSetSecurityWmark::GetNominalSize(SIZE* pSize) {
 
 SIZE* ApiControlSetSecurityWmark::GetPageSize(SIZE* pSize) {
   if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
-  SIZE size{};
-  if (hWnd_ != nullptr) {
-    RECT r{};
-    GetWindowRect(hWnd_, &r);
-    size = SIZE{r.right - r.left, r.bottom - r.top};
-  }
-  if (pSize != nullptr) *pSize = size;
+  if (pSize != nullptr) *pSize = qv::fm::PanelUtil::WindowSize(hWnd_);
   return pSize;
 }
 
