@@ -1,4 +1,5 @@
 // QWSW31RT: the security watermark module's values and its exports.
+#include "ApiControlSetSecurityWmark.h"
 #include "CControlSetSecurityWmark.h"
 #include "CSecurityWmark.h"
 #include "fm/CResourceHandler.h"
@@ -9,7 +10,9 @@
 namespace {
 
 CApiCommonFeatureSet* NewFeatureSet(HMODULE) { return new CSecurityWmark(); }
-CApiCtrlSetCollection* NewCollection(HMODULE instance) { return new CControlSetSecurityWmark(instance); }
+CApiCtrlSetCollection* NewCollection(HMODULE instance) {
+  return new CControlSetSecurityWmark(instance, std::make_unique<ApiControlSetSecurityWmark>(instance));
+}
 
 constexpr qv::fm::FEATURE_MODULE_VALUES kSecurityWmarkValues{
     "QWSW31RT.dll",

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the templates of the Add/Edit Security Watermark dialog (2503, mirrored 2701) and of
-the Adjust Calibration dialog (2502, mirrored 2702) into dialogs/, and the small pictures of
+"""Writes the templates of the Security Watermark page (2501, 2703, the Japanese 2607 and the
+Korean 2696, mirrored 2700), of the Add/Edit Security Watermark dialog (2503, mirrored 2701) and of the Adjust
+Calibration dialog (2502, mirrored 2702) into dialogs/, and the small pictures of
 their owner-drawn lists into bitmaps/: the colour swatches 2504-2506, the background pattern
 items (2508 + 2k black, 2575 + 2k cyan, 2591 + 2k magenta for pattern k) and the text contrast
 levels 2611-2637 (white is the transparent colour).
@@ -74,6 +75,38 @@ CALIBRATION = [
     ('Button', 2, '&Cancel', BUTTON, 140, 75, 50, 14),
 ]
 
+RADIO = 'BS_AUTORADIOBUTTON | WS_TABSTOP | ' + CHILD
+PAGE_STYLE = 'DS_SETFONT | DS_CONTROL | WS_CHILD'
+
+# Every text ends in "*": the page sets them from the text table.
+PAGE = [
+    ('Static', 2549, 'Select security watermark:*', LABEL, 7, 7, 194, 8),
+    ('ComboBox', 2524, '', DROP, 7, 18, 156, 90),
+    ('Static', 2564, '', 'SS_BLACKFRAME | ' + CHILD, 7, 34, 156, 133),
+    ('Button', 2546, '&Add...*', BUTTON, 7, 169, 49, 14),
+    ('Button', 2525, '&Edit...*', BUTTON, 60, 169, 49, 14),
+    ('Button', 2547, '&Delete*', BUTTON, 113, 169, 49, 14),
+    ('Static', 2550, 'Page selection*', LABEL, 170, 35, 52, 8),
+    ('Static', 2642, '', 'SS_ETCHEDHORZ | ' + CHILD, 222, 39, 99, 1),
+    ('Button', 2541, 'A&ll pages*', RADIO + ' | WS_GROUP', 177, 48, 150, 8),
+    ('Button', 2543, '&First page only*', RADIO, 177, 60, 150, 8),
+    ('Button', 2551, 'All pages e&xcept first page*', RADIO + ' | BS_MULTILINE', 177, 72, 150, 8),
+    ('Button', 2552, 'Only on &specified pages*', RADIO, 177, 84, 150, 8),
+    ('Edit', 2529, '', EDIT, 188, 95, 134, 14),
+    ('Static', 2530, 'Enter page numbers and page ranges separated by commas.*', LABEL, 188, 111, 134, 26),
+    ('Button', 2553, '&Print onto front outside cover*', CHECK + ' | BS_MULTILINE | BS_TOP', 177, 139, 150, 40),
+]
+# The East Asian templates draw the separator without an id.
+PAGE_EAST = [c if c[1] != 2642 else (c[0], -1) + c[2:] for c in PAGE]
+
+# (id, font, comment, controls, mirrored id or None, height); the pages are 330 wide.
+PAGES = [
+    (2501, 'font 8 "Microsoft Sans Serif" 400 0 1', 'Security Watermark page', PAGE, 2700, 207),
+    (2703, 'font 8 "Segoe UI" 400 0 1', 'Security Watermark page, Windows Vista and later', PAGE, None, 207),
+    (2607, 'font 9 "MS UI Gothic" 400 0 128', 'Security Watermark page, Japanese', PAGE_EAST, None, 207),
+    (2696, 'font 9 "Gulim" 400 0 129', 'Security Watermark page, Korean', PAGE_EAST, None, 213),
+]
+
 # (id, mirrored id, comment, caption, width, height, controls)
 TEMPLATES = [
     (2503, 2701, 'Add/Edit Security Watermark: one definition of the list', 'Add Security Watermark', 345, 243,
@@ -93,15 +126,16 @@ def control_line(c, width, mirrored):
     return f'control {cls} {ident} "{text}" {style} {x} {y} {w} {h}{extra}'
 
 
-def write_template(ident, mirror_of, comment, caption, width, height, controls, mirrored):
+def write_template(ident, mirror_of, comment, caption, width, height, controls, mirrored, style=FRAME, font=FONT):
     lines = [f'// {comment}, for right-to-left languages: template {mirror_of} mirrored.' if mirrored
              else f'// {comment}.']
     lines.append(f'dialogex {ident} language 1033')
-    lines.append(f'style {FRAME}')
+    lines.append(f'style {style}')
     if mirrored:
         lines.append('exstyle WS_EX_RTLREADING | WS_EX_RIGHT')
-    lines.append(f'caption "{caption}"')
-    lines.append(FONT)
+    if caption is not None:
+        lines.append(f'caption "{caption}"')
+    lines.append(font)
     lines.append(f'rect 0 0 {width} {height}')
     lines += [control_line(c, width, mirrored) for c in controls]
     lines.append('end')
@@ -147,6 +181,11 @@ def main():
     for ident, mirrored, comment, caption, width, height, controls in TEMPLATES:
         write_template(ident, mirrored, comment, caption, width, height, controls, False)
         write_template(mirrored, ident, comment, caption, width, height, controls, True)
+    for ident, font, comment, controls, mirrored, height in PAGES:
+        write_template(ident, mirrored, comment, None, 330, height, controls, False, PAGE_STYLE, font)
+        if mirrored:
+            write_template(mirrored, ident, comment, None, 330, height, controls, True, PAGE_STYLE,
+                           'font 8 "MS Sans Serif" 400 0 1')
     for i, colour in enumerate(COLOURS):
         write(2504 + i, bmp_of(swatch(colour)))
     for base, colour in ((2508, COLOURS[0]), (2575, COLOURS[1]), (2591, COLOURS[2])):

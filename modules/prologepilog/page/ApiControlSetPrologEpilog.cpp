@@ -11,6 +11,7 @@
 #include "CApiUIManager.h"
 #include "PrologEpilogPageRules.h"
 #include "ResourceLibraryCalls.h"
+#include "dialogs/PanelUtil.h"
 #include "devmode/BaseFeatures.h"
 #include "dialogs/PanelUtil.h"
 #include "platform/commdlg.h"
@@ -92,13 +93,7 @@ SIZE* ApiControlSetPrologEpilog::GetNominalSize(SIZE* pSize) {
 
 SIZE* ApiControlSetPrologEpilog::GetPageSize(SIZE* pSize) {
   if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
-  SIZE size{};
-  if (hWnd_ != nullptr) {
-    RECT r{};
-    GetWindowRect(hWnd_, &r);
-    size = SIZE{r.right - r.left, r.bottom - r.top};
-  }
-  if (pSize != nullptr) *pSize = size;
+  if (pSize != nullptr) *pSize = qv::fm::PanelUtil::WindowSize(hWnd_);
   return pSize;
 }
 

@@ -60,7 +60,9 @@ class SwPrinterData : public qv::testing::FakePrinterData {
     ++handleWrites;
     return SetPrinterRegData(name, type, data, cb);
   }
+  bool IsPrinterDataReadOnly() override { return dataReadOnly; }
   DWORD platform = PLATFORM_NT5;
+  bool dataReadOnly = false;  // the user cannot write the printer's data
   WORD userLanguage = 0x0409;
   int handleWrites = 0;
 };
