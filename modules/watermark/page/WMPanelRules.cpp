@@ -8,6 +8,15 @@ namespace {
 
 constexpr DWORD kPosterBit = 0x10000000;  // the main flags' poster switch
 
+// The primary language as the tables name it: Chinese (4) by its script, 192 Simplified
+// (China, Singapore) and 193 Traditional.
+DWORD Primary(DWORD language) {
+  const DWORD primary = language & 0xFF;
+  if (primary != 4) return primary;
+  const DWORD sub = (language >> 10) & 0x3F;
+  return sub == 2 || sub == 4 ? 192 : 193;
+}
+
 WCHAR FoldLetter(WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
 
 }  // namespace
@@ -15,7 +24,7 @@ WCHAR FoldLetter(WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c
 PAGE_TEMPLATE ChoosePageTemplate(DWORD uiLanguage, DWORD user, DWORD windowsMajor) {
   const WORD older = windowsMajor >= 5 ? 237 : 4503;
   const WORD english = windowsMajor >= 6 ? 11099 : older;
-  switch (uiLanguage & 0xFF) {
+  switch (Primary(uiLanguage)) {
     case 1: case 41: return {229, 1256};
     case 13: return {229, 1255};
     case 17: return {236, 932};
