@@ -93,11 +93,12 @@ class PanelTest : public ::testing::Test {
     EXPECT_TRUE(run.Finish(error)) << error << "\n" << script;
   }
   // The four defaults and custom entries "Own 1" ... to `total` entries.
-  void StoreEntries(size_t total) {
+  // The first default may be made editable.
+  void StoreEntries(size_t total, BYTE firstBuiltIn = 1) {
     std::vector<WATERMARK_RECORD> records;
     for (const char16_t* n : {u"Confidential 1", u"Confidential 2", u"Sample", u"Copy"}) {
       records.push_back(wmtest::Record(n, n));
-      records.back().bPredefined = 1;
+      records.back().bPredefined = records.size() == 1 ? firstBuiltIn : 1;
     }
     for (size_t i = records.size(); i < total; ++i) {
       const std::u16string name = u"Own " + std::u16string(1, static_cast<char16_t>(u'A' + i - 4));
@@ -268,6 +269,46 @@ TEST_F(PanelTest, ApplyingAWatermarkMakesThePosterOneTile) {
   EXPECT_EQ(poster->dwTileLayout, POSTER_LAYOUT_OFF);
   EXPECT_EQ(poster->dwTileCount, 1u);
   EXPECT_EQ(Main()->flags & 0x10000000, 0u);
+}
+
+TEST_F(PanelTest, SecurityExclusionIsReportedOnce) {
+  StoreEntries(4);
+  auto* security = reinterpret_cast<WMARK_SELECTION*>(pd_.GetPrivateData(PRIVATE_DATA_ID_SECURITYWMARK, 0));
+  ASSERT_NE(security, nullptr);
+  security->dwEnabled = 1;
+  Open();
+  ASSERT_TRUE(Choose(u"Sample"));
+  EXPECT_TRUE(page_->OnKillActive());
+  EXPECT_EQ(security->dwEnabled, 0u);
+  security->dwEnabled = 1;
+  EXPECT_TRUE(page_->OnApply());
+  EXPECT_EQ(security->dwEnabled, 0u);
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"security off"});
+}
+
+TEST_F(PanelTest, FirstDefaultEditedUnderANewNameStaysAndACustomEntryIsAdded) {
+  StoreEntries(4, 0);
+  Open();
+  ASSERT_TRUE(Choose(u"Confidential 1"));
+  PressUnder(Page::kEdit, "wait \"Edit Watermark\"\nexpect 1093 text \"Confidential 1\"\nclick 1093\nkey Home\nkey Shift+End\nkey Delete\ntype \"Mine\"\npress 1\n");
+  ASSERT_EQ(page_->Count(), 5u);
+  const std::vector<std::u16string> shown = ui::ItemTexts(Item(Page::kList));
+  EXPECT_EQ(shown[1], u"Mine");
+  EXPECT_EQ(shown[5], u"Confidential 1");
+  EXPECT_EQ(std::u16string(page_->Section().szName), u"Mine");
+}
+
+TEST_F(PanelTest, RemoveAsksAndYesLeavesNone) {
+  StoreEntries(6);
+  Open();
+  ASSERT_TRUE(Choose(u"Own A"));
+  PressUnder(Page::kRemove, "wait \"Watermark\"\npress 7\n");
+  EXPECT_EQ(page_->Count(), 6u);
+  PressUnder(Page::kRemove, "wait \"Watermark\"\npress 6\n");
+  EXPECT_EQ(page_->Count(), 5u);
+  EXPECT_EQ(ui::TextOf(Item(Page::kList)), u"[None]");
+  EXPECT_EQ(page_->Section().dwEnabled, 0u);
+  EXPECT_EQ(pd_.values()["JwWMarkData"].data.size(), 5 * sizeof(WATERMARK_RECORD));
 }
 
 TEST_F(PanelTest, EnglishDefaultOpenedInJapaneseIsChosenByPlace) {
