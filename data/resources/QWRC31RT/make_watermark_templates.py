@@ -63,8 +63,8 @@ CONTROLS = [
 CONTROLS = [c for c in CONTROLS if c[0] != 'ComboBox'] + [c for c in CONTROLS if c[0] == 'ComboBox']
 
 PAGE_WIDTH, PAGE_HEIGHT = 386, 214
+# The frame last, under the controls it surrounds, so that clicks reach them.
 PAGE_CONTROLS = [
-    ('Button', 1055, '', 'BS_GROUPBOX | ' + CHILD, 7, 4, 372, 204),
     ('Static', 1074, 'Select watermark:', LABEL, 14, 14, 160, 8),
     ('ComboBox', 1006, '', LIST, 14, 25, 160, 120),
     ('Button', 1057, '&Add...', BUTTON, 14, 44, 50, 14),
@@ -81,6 +81,7 @@ PAGE_CONTROLS = [
     ('Button', 1087, 'Print onto &front outside cover', CHECK, 14, 178, 160, 10),
     ('Static', 1139, 'Preview', LABEL, 190, 14, 180, 8),
     ('Static', 1341, '', FRAME_STYLE, 190, 25, 180, 176),
+    ('Button', 1055, '', 'BS_GROUPBOX | ' + CHILD, 7, 4, 372, 204),
 ]
 WESTERN = ('MS Shell Dlg', 8, 1)
 PAGE_TEMPLATES = [(229, 'right-to-left languages', WESTERN, True), (236, 'Japanese', ('MS UI Gothic', 9, 128), False),
