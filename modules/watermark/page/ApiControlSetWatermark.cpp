@@ -489,8 +489,15 @@ void ApiControlSetWatermark::RemoveEntry(int index) {
 }
 
 void ApiControlSetWatermark::Add() {
-  if (entries_.empty() || entries_.size() >= qv::wmpanel::kMaxEntries) return;
-  auto* original = new CWMSettings(chosen_ != nullptr ? *chosen_ : *entries_[0]);
+  if (entries_.size() >= qv::wmpanel::kMaxEntries) return;
+  // The chosen entry, else the first; a list emptied by hand offers the default watermark.
+  CWMSettings* original = nullptr;
+  if (chosen_ != nullptr || !entries_.empty()) {
+    original = new CWMSettings(chosen_ != nullptr ? *chosen_ : *entries_[0]);
+  } else {
+    original = new CWMSettings(PrinterData());
+    original->SetDefaults(PrinterData());
+  }
   CWMSettings* settings = original;
   bool retrying = false;
   while (RunProperties(retrying, &settings) && settings != nullptr) {

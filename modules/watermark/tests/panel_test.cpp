@@ -311,6 +311,31 @@ TEST_F(PanelTest, RemoveAsksAndYesLeavesNone) {
   EXPECT_EQ(pd_.values()["JwWMarkData"].data.size(), 5 * sizeof(WATERMARK_RECORD));
 }
 
+TEST_F(PanelTest, ReadOnlyPrinterDataLeavesOthersEntriesAlone) {
+  StoreEntries(5);
+  pd_.canWrite = false;
+  Open();
+  ASSERT_TRUE(Choose(u"Own A"));
+  EXPECT_FALSE(Enabled(Page::kRemove));
+  EXPECT_FALSE(Enabled(Page::kEdit));
+  EXPECT_TRUE(Enabled(Page::kAdd));
+}
+
+TEST_F(PanelTest, ButtonLetterPressesTheFocusedButton) {
+  StoreEntries(4);
+  Open();
+  std::vector<ui::ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(ui::ParseScript("wait \"Add Watermark\"\npress 2\n", steps, error)) << error;
+  ui::ScriptRun run(steps);
+  run.Start();
+  ui::Focus(Item(Page::kAdd));
+  ui::PressKey('A');
+  ui::Pump();
+  EXPECT_TRUE(run.Finish(error)) << error;
+  EXPECT_EQ(page_->Count(), 4u);
+}
+
 TEST_F(PanelTest, EnglishDefaultOpenedInJapaneseIsChosenByPlace) {
   pd_.userLanguage = 0x0411;
   pd_.texts[1914] = u"Himitsu";
