@@ -164,10 +164,13 @@ void ApiControlSetWatermark::Initialise() {
   if (initialised_ || hWnd_ == nullptr) return;
   CApiPrinterData* pd = PrinterData();
   if (pd == nullptr) return;
+  const bool grow = !grown_ && qv::wmpanel::UsesNinePointFont(language_);
+  grown_ = grown_ || grow;
   for (const auto& t : kTexts) {
     WCHAR wide[261];
     char narrow[261];
     if (LoadText(t.text, wide, narrow) && wide[0] != 0) SetDlgItemTextW(hWnd_, t.id, wide);
+    if (grow && t.text != 1752) GrowLabel(t.id);
   }
   letters_ = qv::wmpanel::ButtonLetters(language_);
   const UINT own = UiLanguageCodePageOrAnsi(language_);
@@ -190,6 +193,14 @@ void ApiControlSetWatermark::Initialise() {
   HookKeys();
   fsmain::CallResourceRelayout(pd->GetResourceModule(), hWnd_, kHelpDialog, collection_);
   initialised_ = true;
+}
+
+void ApiControlSetWatermark::GrowLabel(int id) {
+  HWND item = GetDlgItem(hWnd_, id);
+  if (item == nullptr) return;
+  RECT r{};
+  GetWindowRect(item, &r);
+  SetWindowPos(item, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + 2, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void ApiControlSetWatermark::Refresh(bool reload) {

@@ -88,6 +88,8 @@ class ApiControlSetWatermark : public CApiControlSet {
   bool CreatePage(HWND hParent);
   void SelectTemplate();
   void Initialise();
+  // Two pixels more for a label set in 9 points.
+  void GrowLabel(int id);
   void Refresh(bool reload);
   void RebuildEntries();
   void ResetDefaultNames();
@@ -138,6 +140,7 @@ class ApiControlSetWatermark : public CApiControlSet {
   bool firstPending_ = true;
   bool busy_ = false;          // the page writes into its own controls
   bool exclusionShown_ = false;
+  bool grown_ = false;  // the labels of this window were made taller
   UINT codePage_ = 1252;
   DWORD language_ = 0x0409;
   WORD templateId_ = 11099;

@@ -43,6 +43,11 @@ PAGE_TEMPLATE ChoosePageTemplate(DWORD uiLanguage, DWORD user, DWORD windowsMajo
   }
 }
 
+bool UsesNinePointFont(DWORD uiLanguage) {
+  const DWORD primary = Primary(uiLanguage);
+  return primary == 17 || primary == 18 || primary == 192 || primary == 193;
+}
+
 BUTTON_LETTERS ButtonLetters(DWORD uiLanguage) {
   static constexpr struct {
     BYTE language;

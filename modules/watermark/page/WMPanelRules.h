@@ -26,6 +26,9 @@ struct PAGE_TEMPLATE {
 // the Segoe UI layout for the western languages) on a system of that major version.
 PAGE_TEMPLATE ChoosePageTemplate(DWORD uiLanguage, DWORD user, DWORD windowsMajor);
 
+// Japanese, Korean and Chinese dialogs are set in 9 points: their labels need 2 pixels more.
+bool UsesNinePointFont(DWORD uiLanguage);
+
 struct BUTTON_LETTERS {
   char add, remove, edit;
 };

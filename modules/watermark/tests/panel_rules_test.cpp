@@ -27,6 +27,11 @@ TEST(PanelRules, TemplateAndCodePageByLanguage) {
   }
 }
 
+TEST(PanelRules, EastAsianLabelsAreSetInNinePoints) {
+  for (DWORD language : {0x0411u, 0x0412u, 0x0804u, 0x0404u, 0x0C04u}) EXPECT_TRUE(UsesNinePointFont(language)) << language;
+  for (DWORD language : {0x0409u, 0x0401u, 0x041Eu}) EXPECT_FALSE(UsesNinePointFont(language)) << language;
+}
+
 TEST(PanelRules, ButtonLettersByLanguage) {
   struct Case {
     DWORD language;

@@ -344,6 +344,12 @@ TEST_F(PanelTest, EnglishDefaultOpenedInJapaneseIsChosenByPlace) {
   s->dwSelectedIndex = 0;
   std::u16string(u"Confidential 1").copy(s->szName, 39);
   Open();
+  RECT before{};
+  GetWindowRect(Item(Page::kListLabel), &before);
+  page_->ShowPage(GetDesktopWindow());  // shown again: the labels grow once
+  RECT after{};
+  GetWindowRect(Item(Page::kListLabel), &after);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
   EXPECT_EQ(page_->TemplateId(), 236);
   EXPECT_EQ(ui::TextOf(Item(Page::kList)), u"Confidential");
   EXPECT_EQ(std::u16string(page_->Section().szName), u"Confidential");
