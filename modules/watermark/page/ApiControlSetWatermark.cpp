@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <string>
 
 #include "CApiCtrlSetCollection.h"
@@ -12,6 +11,7 @@
 #include "ResourceLibraryCalls.h"
 #include "SecurityExclusion.h"
 #include "WMDrawPreview.h"
+#include "dialogs/PanelPage.h"
 #include "fm/PageList.h"
 #include "fm/PageModePanel.h"
 #include "platform/controls.h"
@@ -73,17 +73,6 @@ bool SameExactly(const WCHAR* a, const WCHAR* b) {
   return true;
 }
 
-// The three buttons take Enter and their letters while they have the focus; each hooked
-// button keeps its page and its own procedure, so that pages shown at once keep theirs apart.
-struct KEY_HOOK {
-  ApiControlSetWatermark* page;
-  WNDPROC own;
-};
-std::map<HWND, KEY_HOOK>& KeyHooks() {
-  static std::map<HWND, KEY_HOOK> hooks;
-  return hooks;
-}
-
 }  // namespace
 
 ApiControlSetWatermark::~ApiControlSetWatermark() {
@@ -95,13 +84,7 @@ CApiPrinterData* ApiControlSetWatermark::PrinterData() const {
 }
 
 bool ApiControlSetWatermark::LoadText(WORD textId, WCHAR* pWide, char* pNarrow) {
-  CApiPrinterData* pd = PrinterData();
-  if (pWide == nullptr || pNarrow == nullptr || pd == nullptr) return false;
-  pWide[0] = 0;
-  pd->GetString(textId, pWide, 261, nullptr, false, 0);
-  WideCharToMultiByte(codePage_, 0, pWide, -1, pNarrow, 261, nullptr, nullptr);
-  pNarrow[260] = 0;
-  return true;
+  return qv::fm::LoadPanelText(PrinterData(), codePage_, textId, pWide, pNarrow);
 }
 
 SIZE* ApiControlSetWatermark::GetNominalSize(SIZE* pSize) {
@@ -111,13 +94,7 @@ SIZE* ApiControlSetWatermark::GetNominalSize(SIZE* pSize) {
 
 SIZE* ApiControlSetWatermark::GetPageSize(SIZE* pSize) {
   if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
-  SIZE size{};
-  if (hWnd_ != nullptr) {
-    RECT r{};
-    GetWindowRect(hWnd_, &r);
-    size = SIZE{r.right - r.left, r.bottom - r.top};
-  }
-  if (pSize != nullptr) *pSize = size;
+  if (pSize != nullptr) *pSize = qv::fm::PanelWindowSize(hWnd_);
   return pSize;
 }
 
@@ -144,20 +121,8 @@ bool ApiControlSetWatermark::CreatePage(HWND hParent) {
 }
 
 bool ApiControlSetWatermark::ShowPage(HWND hParent) {
-  if (hParent == nullptr) {
-    if (hWnd_ != nullptr) ShowWindow(hWnd_, SW_HIDE);
-    return hWnd_ != nullptr;
-  }
-  initialised_ = false;
-  if (hWnd_ == nullptr) {
-    if (!CreatePage(hParent)) return false;
-  } else {
-    SetParent(hWnd_, hParent);
-  }
-  Initialise();
-  SetWindowPos(hWnd_, nullptr, x_, y_, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  ShowWindow(hWnd_, SW_SHOW);
-  return true;
+  if (hParent != nullptr) initialised_ = false;
+  return qv::fm::ShowPanelPage(&hWnd_, hParent, x_, y_, [&] { return CreatePage(hParent); }, [&] { Initialise(); });
 }
 
 void ApiControlSetWatermark::Initialise() {
@@ -648,14 +613,7 @@ bool ApiControlSetWatermark::OnApply() {
 bool ApiControlSetWatermark::CanClose() {
   if (hasCopy_ && hWnd_ != nullptr && !CheckPageList(true)) return false;
   CApiPrinterData* pd = PrinterData();
-  if (changed_ && pd != nullptr) {
-    const DWORD one = 1;
-    if (pd->IsPrinterDataReadOnly()) {
-      pd->SetUserReg("Qv_IsPluginChanged", &one, 4 /* REG_DWORD */, sizeof one);
-    } else {
-      pd->SetPrinterRegData("Qv_IsPluginChanged", 4 /* REG_DWORD */, &one, sizeof one);
-    }
-  }
+  if (changed_) qv::fm::MarkPluginChanged(pd);
   return true;
 }
 
@@ -674,37 +632,15 @@ void ApiControlSetWatermark::BindPrinterData(CApiPrinterData* pPrinterData) {
 }
 
 void ApiControlSetWatermark::HookKeys() {
-  for (int id : {kAdd, kRemove, kEdit}) {
-    HWND control = GetDlgItem(hWnd_, id);
-    if (control == nullptr || KeyHooks().count(control) != 0) continue;
-    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC));
-    KeyHooks()[control] = KEY_HOOK{this, own};
-    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ApiControlSetWatermark::KeyProc));
-  }
-}
-
-void ApiControlSetWatermark::PressFromKey(int id) {
-  HWND button = GetDlgItem(hWnd_, id);
-  if (button == nullptr || !IsWindowEnabled(button)) return;
-  SetFocus(button);
-  PostMessageW(hWnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-}
-
-LRESULT ApiControlSetWatermark::KeyProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const auto it = KeyHooks().find(hWnd);
-  if (it == KeyHooks().end()) return DefWindowProcW(hWnd, msg, wParam, lParam);
-  const KEY_HOOK hook = it->second;
-  if (msg == WM_NCDESTROY) KeyHooks().erase(it);
-  if (msg == WM_KEYDOWN && hook.page->hWnd_ != nullptr) {
-    const int id = GetDlgCtrlID(hWnd);
-    const qv::wmpanel::BUTTON_LETTERS& l = hook.page->letters_;
-    const char letter = id == kAdd ? l.add : id == kRemove ? l.remove : l.edit;
-    if (wParam == VK_RETURN || wParam == static_cast<WPARAM>(letter)) {
-      hook.page->PressFromKey(id);
-      return 0;
-    }
-  }
-  return CallWindowProcW(hook.own, hWnd, msg, wParam, lParam);
+  // Enter and the button's letter press the focused button.
+  qv::fm::HookPanelKeys(hWnd_, {kAdd, kRemove, kEdit}, [this](HWND control, WPARAM key) {
+    if (hWnd_ == nullptr) return false;
+    const int id = GetDlgCtrlID(control);
+    const char letter = id == kAdd ? letters_.add : id == kRemove ? letters_.remove : letters_.edit;
+    if (key != VK_RETURN && key != static_cast<WPARAM>(letter)) return false;
+    qv::fm::PressPanelButton(hWnd_, id);
+    return true;
+  });
 }
 
 INT_PTR ApiControlSetWatermark::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {

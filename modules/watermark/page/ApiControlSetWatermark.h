@@ -83,7 +83,6 @@ class ApiControlSetWatermark : public CApiControlSet {
 
  private:
   static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  static LRESULT KeyProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   CApiPrinterData* PrinterData() const;
   bool CreatePage(HWND hParent);
   void SelectTemplate();
@@ -117,7 +116,6 @@ class ApiControlSetWatermark : public CApiControlSet {
   void Repaint();
   void SaveList();
   void MarkChanged();
-  void PressFromKey(int id);
   void HookKeys();
 
   CApiCtrlSetCollection* collection_ = nullptr;

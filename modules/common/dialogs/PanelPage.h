@@ -1,0 +1,41 @@
+// What the feature modules' pages share as property-sheet pages: the page window shown in the
+// sheet's page (created or re-parented, initialised, placed and shown), its size, the texts of
+// the printer data narrowed with the page's code page, the mark that a module's setting
+// changed, and the keys that press a page's buttons while they have the focus.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+
+#include "CApiPrinterData.h"
+#include "platform/types.h"
+#include "platform/window.h"
+
+namespace qv::fm {
+
+// Without a parent the page is hidden (true when it exists). With one, the page window is
+// created by `create` when there is none (false when that fails) or moved into the parent;
+// then `initialise` runs and the window is placed at (x, y) and shown.
+bool ShowPanelPage(HWND* phWnd, HWND hParent, LONG x, LONG y, const std::function<bool()>& create,
+                   const std::function<void()>& initialise);
+
+// The window's outer size; 0 x 0 without a window.
+SIZE PanelWindowSize(HWND hWnd);
+
+// Text `id` of the printer data (260 characters at most), wide and narrowed with `codePage`.
+// False when the printer data or a buffer is missing.
+bool LoadPanelText(CApiPrinterData* pd, UINT codePage, WORD id, WCHAR* pWide261, char* pNarrow261);
+
+// Tells the Advanced tab that a module's settings changed: the DWORD 1 as "Qv_IsPluginChanged",
+// in the user's own values when the printer data is read-only.
+void MarkPluginChanged(CApiPrinterData* pd);
+
+// Called with the control and the key of a WM_KEYDOWN; true when the page took the key.
+using PanelKeyHandler = std::function<bool(HWND control, WPARAM key)>;
+// Gives the page's controls `ids` the handler, once per control; each keeps its own procedure
+// for every other message and drops the hook when it is destroyed.
+void HookPanelKeys(HWND hPage, std::initializer_list<int> ids, const PanelKeyHandler& onKeyDown);
+// Presses the page's button from the keyboard when it is enabled: focus and a posted click.
+void PressPanelButton(HWND hPage, int id);
+
+}  // namespace qv::fm
