@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "CApiCtrlSetCollection.h"
@@ -12,6 +11,7 @@
 #include "PrologEpilogPageRules.h"
 #include "ResourceLibraryCalls.h"
 #include "devmode/BaseFeatures.h"
+#include "dialogs/PanelPage.h"
 #include "platform/commdlg.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -51,17 +51,6 @@ void Enable(HWND hWnd, int id, bool enable) {
 
 bool IsPagePoint(LONG point) { return point == PROLOG_POINT_PAGE_START || point == PROLOG_POINT_PAGE_END; }
 
-// The list and the three buttons take keys of their own; each hooked control keeps its page and
-// its own procedure here, so that pages shown at once keep theirs apart.
-struct KEY_HOOK {
-  ApiControlSetPrologEpilog* page;
-  WNDPROC own;
-};
-std::map<HWND, KEY_HOOK>& KeyHooks() {
-  static std::map<HWND, KEY_HOOK> hooks;
-  return hooks;
-}
-
 }  // namespace
 
 ApiControlSetPrologEpilog::~ApiControlSetPrologEpilog() {
@@ -73,13 +62,7 @@ CApiPrinterData* ApiControlSetPrologEpilog::PrinterData() const {
 }
 
 bool ApiControlSetPrologEpilog::LoadText(WORD textId, WCHAR* pWide, char* pNarrow) {
-  CApiPrinterData* pd = PrinterData();
-  if (pWide == nullptr || pNarrow == nullptr || pd == nullptr) return false;
-  pWide[0] = 0;
-  pd->GetString(textId, pWide, 261, nullptr, false, 0);
-  WideCharToMultiByte(codePage_, 0, pWide, -1, pNarrow, 261, nullptr, nullptr);
-  pNarrow[260] = 0;
-  return true;
+  return qv::fm::LoadPanelText(PrinterData(), codePage_, textId, pWide, pNarrow);
 }
 
 SIZE* ApiControlSetPrologEpilog::GetNominalSize(SIZE* pSize) {
@@ -89,13 +72,7 @@ SIZE* ApiControlSetPrologEpilog::GetNominalSize(SIZE* pSize) {
 
 SIZE* ApiControlSetPrologEpilog::GetPageSize(SIZE* pSize) {
   if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
-  SIZE size{};
-  if (hWnd_ != nullptr) {
-    RECT r{};
-    GetWindowRect(hWnd_, &r);
-    size = SIZE{r.right - r.left, r.bottom - r.top};
-  }
-  if (pSize != nullptr) *pSize = size;
+  if (pSize != nullptr) *pSize = qv::fm::PanelWindowSize(hWnd_);
   return pSize;
 }
 
@@ -160,20 +137,8 @@ bool ApiControlSetPrologEpilog::CreatePage(HWND hParent) {
 }
 
 bool ApiControlSetPrologEpilog::ShowPage(HWND hParent) {
-  if (hParent == nullptr) {
-    if (hWnd_ != nullptr) ShowWindow(hWnd_, SW_HIDE);
-    return hWnd_ != nullptr;
-  }
-  initialised_ = false;
-  if (hWnd_ == nullptr) {
-    if (!CreatePage(hParent)) return false;
-  } else {
-    SetParent(hWnd_, hParent);
-  }
-  Initialise();
-  SetWindowPos(hWnd_, nullptr, x_, y_, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  ShowWindow(hWnd_, SW_SHOW);
-  return true;
+  if (hParent != nullptr) initialised_ = false;
+  return qv::fm::ShowPanelPage(&hWnd_, hParent, x_, y_, [&] { return CreatePage(hParent); }, [&] { Initialise(); });
 }
 
 void ApiControlSetPrologEpilog::Initialise() {
@@ -526,14 +491,7 @@ bool ApiControlSetPrologEpilog::OnApply() {
 bool ApiControlSetPrologEpilog::CanClose() {
   if (store_ != nullptr && !ValidatePageList()) return false;
   CApiPrinterData* pd = PrinterData();
-  if (changed_ && pd != nullptr) {
-    const DWORD one = 1;
-    if (pd->IsPrinterDataReadOnly()) {
-      pd->SetUserReg("Qv_IsPluginChanged", &one, 4 /* REG_DWORD */, sizeof one);
-    } else {
-      pd->SetPrinterRegData("Qv_IsPluginChanged", 4 /* REG_DWORD */, &one, sizeof one);
-    }
-  }
+  if (changed_) qv::fm::MarkPluginChanged(pd);
   return true;
 }
 
@@ -545,40 +503,20 @@ void ApiControlSetPrologEpilog::BindPrinterData(CApiPrinterData* pPrinterData) {
 }
 
 void ApiControlSetPrologEpilog::HookKeys() {
-  for (int id : {kList, kAdd, kRemove, kEdit}) {
-    HWND control = GetDlgItem(hWnd_, id);
-    if (control == nullptr || KeyHooks().count(control) != 0) continue;
-    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC));
-    KeyHooks()[control] = KEY_HOOK{this, own};
-    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ApiControlSetPrologEpilog::KeyProc));
-  }
-}
-
-void ApiControlSetPrologEpilog::PressFromKey(int id) {
-  HWND button = GetDlgItem(hWnd_, id);
-  if (button == nullptr || !IsWindowEnabled(button)) return;
-  SetFocus(button);
-  PostMessageW(hWnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-}
-
-LRESULT ApiControlSetPrologEpilog::KeyProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const auto it = KeyHooks().find(hWnd);
-  if (it == KeyHooks().end()) return DefWindowProcW(hWnd, msg, wParam, lParam);
-  const KEY_HOOK hook = it->second;
-  if (msg == WM_NCDESTROY) KeyHooks().erase(it);
-  if (msg == WM_KEYDOWN && hook.page->hWnd_ != nullptr) {
-    // The buttons' letters are their mnemonics, which the dialog manager presses already.
-    const int id = GetDlgCtrlID(hWnd);
-    if (id == kList && (wParam == VK_INSERT || wParam == VK_DELETE)) {
-      hook.page->PressFromKey(wParam == VK_INSERT ? kAdd : kRemove);
-      return 0;
+  // The buttons' letters are their mnemonics, which the dialog manager presses already.
+  qv::fm::HookPanelKeys(hWnd_, {kList, kAdd, kRemove, kEdit}, [this](HWND control, WPARAM key) {
+    if (hWnd_ == nullptr) return false;
+    const int id = GetDlgCtrlID(control);
+    if (id == kList && (key == VK_INSERT || key == VK_DELETE)) {
+      qv::fm::PressPanelButton(hWnd_, key == VK_INSERT ? kAdd : kRemove);
+      return true;
     }
-    if (id != kList && wParam == VK_RETURN) {
-      hook.page->PressFromKey(id);
-      return 0;
+    if (id != kList && key == VK_RETURN) {
+      qv::fm::PressPanelButton(hWnd_, id);
+      return true;
     }
-  }
-  return CallWindowProcW(hook.own, hWnd, msg, wParam, lParam);
+    return false;
+  });
 }
 
 INT_PTR ApiControlSetPrologEpilog::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {

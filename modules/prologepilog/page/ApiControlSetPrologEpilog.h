@@ -77,10 +77,7 @@ class ApiControlSetPrologEpilog : public CApiControlSet {
 
  private:
   static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  static LRESULT KeyProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void HookKeys();
-  // Presses button `id` from the keyboard when it is enabled: focus and a posted click.
-  void PressFromKey(int id);
   CApiPrinterData* PrinterData() const;
   BYTE OutputLanguage() const { return setup_ != nullptr ? setup_->pdlCode : 0; }
   bool CreatePage(HWND hParent);
