@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include "ResourceLibraryCalls.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/help.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 
@@ -90,6 +92,33 @@ void PressPanelButton(HWND hPage, int id) {
   if (button == nullptr || !IsWindowEnabled(button)) return;
   SetFocus(button);
   PostMessageW(hPage, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+void RestoreRefusedText(HWND hPage, int id, const char* kept, bool* pBusy) {
+  HWND edit = GetDlgItem(hPage, id);
+  DWORD start = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  if (pBusy != nullptr) *pBusy = true;
+  SetDlgItemTextA(hPage, id, kept != nullptr ? kept : "");
+  if (pBusy != nullptr) *pBusy = false;
+  const LPARAM caret = start > 0 ? static_cast<LPARAM>(start - 1) : 0;
+  SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+}
+
+bool HandlePanelHelp(UINT msg, WPARAM wParam, LPARAM lParam, HMODULE resources, int helpId,
+                     CApiCtrlSetCollection* pCollection, bool bigHelp) {
+  if (msg == WM_HELP) {
+    const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+    if (info != nullptr && bigHelp) {
+      fsmain::CallResourceBigHelp(resources, static_cast<HWND>(info->hItemHandle), helpId, info->iCtrlId, pCollection);
+    }
+    return true;
+  }
+  if (msg == WM_CONTEXTMENU) {
+    fsmain::CallResourceSmallHelp(resources, reinterpret_cast<HWND>(wParam), helpId, pCollection);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace qv::fm

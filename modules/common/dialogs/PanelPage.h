@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 
+#include "CApiCtrlSetCollection.h"
 #include "CApiPrinterData.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -37,5 +38,15 @@ using PanelKeyHandler = std::function<bool(HWND control, WPARAM key)>;
 void HookPanelKeys(HWND hPage, std::initializer_list<int> ids, const PanelKeyHandler& onKeyDown);
 // Presses the page's button from the keyboard when it is enabled: focus and a posted click.
 void PressPanelButton(HWND hPage, int id);
+
+// Puts `kept` back into the edit box `id` after a refused character, the caret one place before
+// where it was typed; *pBusy (may be null) is set meanwhile, so that the page ignores its own
+// change.
+void RestoreRefusedText(HWND hPage, int id, const char* kept, bool* pBusy);
+
+// WM_HELP (with `bigHelp`) and WM_CONTEXTMENU of a page, answered by the resource library's help
+// for the page's help id. False for every other message.
+bool HandlePanelHelp(UINT msg, WPARAM wParam, LPARAM lParam, HMODULE resources, int helpId,
+                     CApiCtrlSetCollection* pCollection, bool bigHelp);
 
 }  // namespace qv::fm

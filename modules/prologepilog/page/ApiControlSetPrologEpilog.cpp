@@ -314,16 +314,9 @@ void ApiControlSetPrologEpilog::OnPageListChanged() {
     std::memset(current_->szPageRange, 0, sizeof current_->szPageRange);
     std::memcpy(current_->szPageRange, typed, std::strlen(typed));
   } else {
-    HWND edit = GetDlgItem(hWnd_, kPages);
-    DWORD start = 0;
-    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
     char kept[PROLOG_EPILOG_RANGE_SIZE + 1] = {};
     std::memcpy(kept, current_->szPageRange, PROLOG_EPILOG_RANGE_SIZE);
-    busy_ = true;
-    SetDlgItemTextA(hWnd_, kPages, kept);
-    busy_ = false;
-    const LPARAM caret = start > 0 ? static_cast<LPARAM>(start - 1) : 0;
-    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+    qv::fm::RestoreRefusedText(hWnd_, kPages, kept, &busy_);
   }
   MarkChanged();
 }
@@ -530,19 +523,11 @@ INT_PTR ApiControlSetPrologEpilog::PageProc(HWND hWnd, UINT msg, WPARAM wParam, 
     case WM_COMMAND:
       self->OnCommand(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      CApiPrinterData* pd = self->PrinterData();
-      if (info != nullptr && pd != nullptr && !self->ansiSheet_) {
-        fsmain::CallResourceBigHelp(pd->GetResourceModule(), static_cast<HWND>(info->hItemHandle), kHelpDialog,
-                                    info->iCtrlId, self->collection_);
-      }
-      return TRUE;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
       if (CApiPrinterData* pd = self->PrinterData()) {
-        fsmain::CallResourceSmallHelp(pd->GetResourceModule(), reinterpret_cast<HWND>(wParam), kHelpDialog,
-                                      self->collection_);
+        qv::fm::HandlePanelHelp(msg, wParam, lParam, pd->GetResourceModule(), kHelpDialog, self->collection_,
+                                !self->ansiSheet_);
       }
       return TRUE;
     default: return FALSE;

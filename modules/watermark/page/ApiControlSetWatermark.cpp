@@ -370,16 +370,9 @@ void ApiControlSetWatermark::OnPageListChanged() {
     std::memcpy(copy_.szPageList, typed, std::strlen(typed));
     return;
   }
-  HWND edit = GetDlgItem(hWnd_, kPages);
-  DWORD start = 0;
-  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
   char kept[sizeof copy_.szPageList + 1] = {};
   std::memcpy(kept, copy_.szPageList, sizeof copy_.szPageList);
-  busy_ = true;
-  SetDlgItemTextA(hWnd_, kPages, kept);
-  busy_ = false;
-  const LPARAM caret = start > 0 ? static_cast<LPARAM>(start - 1) : 0;
-  SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+  qv::fm::RestoreRefusedText(hWnd_, kPages, kept, &busy_);
 }
 
 void ApiControlSetWatermark::OnCommand(WORD id, WORD code) {
@@ -658,18 +651,10 @@ INT_PTR ApiControlSetWatermark::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPA
     case WM_PAINT:
       self->OnPaint();
       return TRUE;
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      if (CApiPrinterData* pd = self->PrinterData(); info != nullptr && pd != nullptr) {
-        fsmain::CallResourceBigHelp(pd->GetResourceModule(), static_cast<HWND>(info->hItemHandle), kHelpDialog,
-                                    info->iCtrlId, self->collection_);
-      }
-      return TRUE;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
       if (CApiPrinterData* pd = self->PrinterData()) {
-        fsmain::CallResourceSmallHelp(pd->GetResourceModule(), reinterpret_cast<HWND>(wParam), kHelpDialog,
-                                      self->collection_);
+        qv::fm::HandlePanelHelp(msg, wParam, lParam, pd->GetResourceModule(), kHelpDialog, self->collection_, true);
       }
       return TRUE;
     default: return FALSE;
