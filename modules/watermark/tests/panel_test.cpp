@@ -228,6 +228,12 @@ TEST_F(PanelTest, CustomClashAsksAndYesReplaces) {
     EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"replace?"});
     EXPECT_EQ(page_->Count(), c.count);
   }
+  // Cancel offers the dialog again with the name to be typed anew; its Cancel ends the action.
+  qv::platform::ClearShownMessageBoxes();
+  PressUnder(Page::kAdd, Named("own a") + "wait \"Watermark\"\npress 2\nwait \"Edit Watermark\"\n"
+                                          "expect 1093 text \"\"\npress 2\n");
+  EXPECT_EQ(BoxTexts(), std::vector<std::u16string>{u"replace?"});
+  EXPECT_EQ(page_->Count(), 5u);
   // Yes put the new record in the place of the old one, at the end, and chose it.
   ASSERT_NE(page_->Chosen(), nullptr);
   EXPECT_EQ(std::u16string(page_->Chosen()->szName), u"own a");
@@ -296,6 +302,18 @@ TEST_F(PanelTest, FirstDefaultEditedUnderANewNameStaysAndACustomEntryIsAdded) {
   EXPECT_EQ(shown[1], u"Mine");
   EXPECT_EQ(shown[5], u"Confidential 1");
   EXPECT_EQ(std::u16string(page_->Section().szName), u"Mine");
+  EXPECT_EQ(pd_.values()["JwWMarkData"].data.size(), 5 * sizeof(WATERMARK_RECORD));
+}
+
+TEST_F(PanelTest, ChangesAfterTheFirstActivationAreReportedOnClose) {
+  StoreEntries(4);
+  Open();
+  EXPECT_TRUE(page_->CanClose());
+  EXPECT_EQ(pd_.values().count("Qv_IsPluginChanged"), 0u);
+  ASSERT_TRUE(Choose(u"Sample"));
+  EXPECT_TRUE(page_->CanClose());
+  ASSERT_EQ(pd_.values().count("Qv_IsPluginChanged"), 1u);
+  EXPECT_EQ(pd_.values()["Qv_IsPluginChanged"].data, (std::vector<BYTE>{1, 0, 0, 0}));
 }
 
 TEST_F(PanelTest, RemoveAsksAndYesLeavesNone) {
