@@ -7,12 +7,54 @@
 #include <functional>
 #include <initializer_list>
 
+#include "CApiControlSet.h"
 #include "CApiCtrlSetCollection.h"
 #include "CApiPrinterData.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
 namespace qv::fm {
+
+// The answers a module's document-sheet page gives as every other one does: where the host
+// placed it, its nominal size of 155 x 150 dialog units, its collection and state flag, no icon,
+// no group, always enabled, a plug-in.
+class PanelPageBase : public CApiControlSet {
+ public:
+  SIZE* GetNominalSize(SIZE* pSize) override {
+    if (pSize != nullptr) *pSize = SIZE{155, 150};
+    return pSize;
+  }
+  void SetPosition(LONG x, LONG y) override {
+    x_ = x;
+    y_ = y;
+  }
+  void SetPageIndex(int pageIndex, int screen) override {
+    pageIndex_ = pageIndex;
+    pagePosition_ = screen;
+  }
+  int GetPageIndex() override { return pageIndex_; }
+  int GetPagePosition() override { return pagePosition_; }
+  HICON GetIcon(BYTE*) override { return nullptr; }
+  bool OnGroupFlag(bool) override { return false; }
+  bool IsPageEnabled(void*) override { return true; }
+  void SetCollection(CApiCtrlSetCollection* pCollection) override { collection_ = pCollection; }
+  CApiCtrlSetCollection* GetCollection() override { return collection_; }
+  void OnNotify(int) override {}
+  bool IsPlugIn() override { return true; }
+  void SetStateFlag(BYTE flag) override { state_ = flag; }
+  BYTE GetStateFlag() override { return state_; }
+  bool OnUnlockButton(HWND) override { return true; }
+  void OnHostDialogEnd() override {}
+  void OnHostDialogBegin() override {}
+
+ protected:
+  CApiPrinterData* PrinterData() const { return collection_ != nullptr ? collection_->GetPrinterData() : nullptr; }
+
+  CApiCtrlSetCollection* collection_ = nullptr;
+  LONG x_ = 0, y_ = 0;
+  int pageIndex_ = 0, pagePosition_ = 0;
+  BYTE state_ = 0;
+};
 
 // Without a parent the page is hidden (true when it exists). With one, the page window is
 // created by `create` when there is none (false when that fails) or moved into the parent;

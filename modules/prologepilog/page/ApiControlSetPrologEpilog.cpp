@@ -57,17 +57,8 @@ ApiControlSetPrologEpilog::~ApiControlSetPrologEpilog() {
   if (hWnd_ != nullptr) DestroyWindow(hWnd_);
 }
 
-CApiPrinterData* ApiControlSetPrologEpilog::PrinterData() const {
-  return collection_ != nullptr ? collection_->GetPrinterData() : nullptr;
-}
-
 bool ApiControlSetPrologEpilog::LoadText(WORD textId, WCHAR* pWide, char* pNarrow) {
   return qv::fm::LoadPanelText(PrinterData(), codePage_, textId, pWide, pNarrow);
-}
-
-SIZE* ApiControlSetPrologEpilog::GetNominalSize(SIZE* pSize) {
-  if (pSize != nullptr) *pSize = SIZE{155, 150};
-  return pSize;
 }
 
 SIZE* ApiControlSetPrologEpilog::GetPageSize(SIZE* pSize) {

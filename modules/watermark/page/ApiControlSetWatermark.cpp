@@ -79,17 +79,8 @@ ApiControlSetWatermark::~ApiControlSetWatermark() {
   if (hWnd_ != nullptr) DestroyWindow(hWnd_);
 }
 
-CApiPrinterData* ApiControlSetWatermark::PrinterData() const {
-  return collection_ != nullptr ? collection_->GetPrinterData() : nullptr;
-}
-
 bool ApiControlSetWatermark::LoadText(WORD textId, WCHAR* pWide, char* pNarrow) {
   return qv::fm::LoadPanelText(PrinterData(), codePage_, textId, pWide, pNarrow);
-}
-
-SIZE* ApiControlSetWatermark::GetNominalSize(SIZE* pSize) {
-  if (pSize != nullptr) *pSize = SIZE{155, 150};
-  return pSize;
 }
 
 SIZE* ApiControlSetWatermark::GetPageSize(SIZE* pSize) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CApiControlSet.h"
+#include "dialogs/PanelPage.h"
 #include "WMPanelRules.h"
 #include "main_private_data.h"
 #include "platform/devmode.h"
@@ -22,7 +23,7 @@
 #include "wmark/CWMarkLinkFromToReg.h"
 #include "wmark_selection.h"
 
-class ApiControlSetWatermark : public CApiControlSet {
+class ApiControlSetWatermark : public qv::fm::PanelPageBase {
  public:
   static constexpr int kListLabel = 1074, kList = 1006, kPreviewLabel = 1139, kPreview = 1341, kAdd = 1057,
                        kEdit = 1008, kRemove = 1058, kPagesLabel = 1075, kAll = 1052, kFirst = 1053,
@@ -41,38 +42,15 @@ class ApiControlSetWatermark : public CApiControlSet {
   int GetSubId() override { return 0; }
   const WCHAR* GetName() override { return u"Watermark"; }
   SIZE* GetPageSize(SIZE* pSize) override;
-  SIZE* GetNominalSize(SIZE* pSize) override;
-  void SetPosition(LONG x, LONG y) override {
-    x_ = x;
-    y_ = y;
-  }
-  void SetPageIndex(int pageIndex, int screen) override {
-    pageIndex_ = pageIndex;
-    pagePosition_ = screen;
-  }
-  int GetPageIndex() override { return pageIndex_; }
-  int GetPagePosition() override { return pagePosition_; }
-  HICON GetIcon(BYTE*) override { return nullptr; }
-  bool OnGroupFlag(bool) override { return false; }
-  bool IsPageEnabled(void*) override { return true; }
   bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnReset() override { return 1; }
   bool OnApply() override;
-  void SetCollection(CApiCtrlSetCollection* pCollection) override { collection_ = pCollection; }
-  CApiCtrlSetCollection* GetCollection() override { return collection_; }
   void BindPrinterData(CApiPrinterData* pPrinterData) override;
-  void OnNotify(int) override {}
-  bool IsPlugIn() override { return true; }
-  void SetStateFlag(BYTE flag) override { state_ = flag; }
-  BYTE GetStateFlag() override { return state_; }
   int GetDataById(int, void*, int) override { return -1; }
   int SetDataById(int id, void* pData, int qualifier) override;
   bool CanClose() override;
-  bool OnUnlockButton(HWND) override { return true; }
-  void OnHostDialogEnd() override {}
-  void OnHostDialogBegin() override {}
   bool LoadText(WORD textId, WCHAR* pWide, char* pNarrow);
 
   HWND Window() const { return hWnd_; }
@@ -83,7 +61,6 @@ class ApiControlSetWatermark : public CApiControlSet {
 
  private:
   static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  CApiPrinterData* PrinterData() const;
   bool CreatePage(HWND hParent);
   void SelectTemplate();
   void Initialise();
@@ -118,11 +95,8 @@ class ApiControlSetWatermark : public CApiControlSet {
   void MarkChanged();
   void HookKeys();
 
-  CApiCtrlSetCollection* collection_ = nullptr;
   HWND hWnd_ = nullptr;
   HMODULE instance_;
-  LONG x_ = 0, y_ = 0;
-  int pageIndex_ = 0, pagePosition_ = 0;
   RECT previewRect_{};
   std::unique_ptr<CWMarkLinkFromToReg> list_;
   std::vector<WATERMARK_RECORD*> entries_;  // the list's records in list order, not owned
@@ -131,7 +105,6 @@ class ApiControlSetWatermark : public CApiControlSet {
   bool on_ = false;
   qv::wmpanel::BUTTON_LETTERS letters_{'A', 'D', 'E'};
   bool readOnly_ = false;
-  BYTE state_ = 0;
   bool initialised_ = false;
   bool editable_ = true;
   bool changed_ = false;
