@@ -13,6 +13,7 @@
 #include "SwmPageRules.h"
 #include "constraint/UiLanguage.h"
 #include "dialogs/ModuleHelp.h"
+#include "dialogs/PanelPage.h"
 #include "dialogs/PanelUtil.h"
 #include "fm/PageList.h"
 #include "fm/PageModePanel.h"
@@ -101,7 +102,7 @@ SIZE* ApiControlSetSecurityWmark::GetNominalSize(SIZE* pSize) {
 
 SIZE* ApiControlSetSecurityWmark::GetPageSize(SIZE* pSize) {
   if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
-  if (pSize != nullptr) *pSize = qv::fm::PanelUtil::WindowSize(hWnd_);
+  if (pSize != nullptr) *pSize = qv::fm::PanelWindowSize(hWnd_);
   return pSize;
 }
 

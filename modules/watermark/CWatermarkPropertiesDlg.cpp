@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "WMDrawPreview.h"
+#include "dialogs/PanelPage.h"
 #include "platform/commctrl.h"
 #include "platform/commdlg.h"
 #include "platform/controls.h"
@@ -665,14 +666,7 @@ void CWatermarkPropertiesDlg::EndWithResult(bool ok) {
   CWMSettings* target = m_edit ? m_pCaller : m_pNew.get();
   if (target != nullptr) std::memcpy(target->FieldByIndex(1), &m_record, sizeof m_record);
   if (!m_edit && m_ppSettings != nullptr) *m_ppSettings = m_pNew.release();
-  if (m_changed && m_pPrinterData != nullptr) {
-    const DWORD one = 1;
-    if (m_pPrinterData->IsPrinterDataReadOnly()) {
-      m_pPrinterData->SetUserReg("Qv_IsPluginChanged", &one, REG_DWORD, sizeof one);
-    } else {
-      m_pPrinterData->SetPrinterRegData("Qv_IsPluginChanged", REG_DWORD, &one, sizeof one);
-    }
-  }
+  if (m_changed) qv::fm::MarkPluginChanged(m_pPrinterData);
   m_closing = true;
   EndDialog(m_hDlg, IDOK);
 }

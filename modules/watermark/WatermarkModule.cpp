@@ -1,5 +1,8 @@
 // QWWM31RT: the watermark module's values and its exports. GetClass hands out the print-time
 // CWatermark, the collection CControlSetWatermark and the module's description object.
+#include <memory>
+
+#include "ApiControlSetWatermark.h"
 #include "CControlSetWatermark.h"
 #include "CWatermark.h"
 #include "fm/FeatureModuleEntry.h"
@@ -9,7 +12,9 @@
 namespace {
 
 CApiCommonFeatureSet* NewFeatureSet(HMODULE) { return new CWatermark(); }
-CApiCtrlSetCollection* NewCollection(HMODULE instance) { return new CControlSetWatermark(instance); }
+CApiCtrlSetCollection* NewCollection(HMODULE instance) {
+  return new CControlSetWatermark(instance, std::make_unique<ApiControlSetWatermark>(instance));
+}
 
 constexpr qv::fm::FEATURE_MODULE_VALUES kWatermarkValues{
     "QWWM31RT.dll",

@@ -1,6 +1,9 @@
 #!/usr/bin/python3
-"""Writes the template of the Watermark Properties dialog (4504, and 224 mirrored for
-right-to-left languages) and its pictures: 4501 the two preview mode buttons (40 x 40: rotate
+"""Writes the templates of the Watermark page (229 right-to-left, 236 Japanese, 238 Simplified and
+239 Traditional Chinese, 240 Korean, 11099 from Windows Vista on, 237 for Windows 2000 and XP and
+4503 before; the same controls with the same ids in each, texts set by the page), the template
+of the Watermark Properties dialog (4504, and 224 mirrored for right-to-left languages) and its
+pictures: 4501 the two preview mode buttons (40 x 40: rotate
 and move, plain and pressed), 4502 the x and y axis labels (60 x 40: enabled and disabled) and
 5102 the same labels for right-to-left languages.
 Run it in this folder: /usr/bin/python3 make_watermark_templates.py (it writes into dialogs/ and
@@ -58,6 +61,51 @@ CONTROLS = [
 ] + ok_cancel(214, 240)
 # The lists last: their drop-down parts then lie under the controls below them.
 CONTROLS = [c for c in CONTROLS if c[0] != 'ComboBox'] + [c for c in CONTROLS if c[0] == 'ComboBox']
+
+PAGE_WIDTH, PAGE_HEIGHT = 386, 214
+# The frame last, under the controls it surrounds, so that clicks reach them.
+PAGE_CONTROLS = [
+    ('Static', 1074, 'Select watermark:', LABEL, 14, 14, 160, 8),
+    ('ComboBox', 1006, '', LIST, 14, 25, 160, 120),
+    ('Button', 1057, '&Add...', BUTTON, 14, 44, 50, 14),
+    ('Button', 1008, '&Edit...', BUTTON, 69, 44, 50, 14),
+    ('Button', 1058, '&Delete', BUTTON, 124, 44, 50, 14),
+    ('Static', 1075, 'Page selection', LABEL, 14, 66, 160, 8),
+    ('Button', 1052, 'All &pages', 'WS_GROUP | WS_TABSTOP | ' + RADIO, 20, 77, 154, 10),
+    ('Button', 1053, 'F&irst page only', RADIO, 20, 90, 154, 10),
+    ('Button', 1084, 'All pages e&xcept first page', RADIO, 20, 103, 154, 10),
+    ('Button', 1085, 'Only on &specified pages', RADIO, 20, 116, 154, 10),
+    ('Edit', 1022, '', 'WS_GROUP | ' + EDIT, 32, 129, 142, 12),
+    ('Static', 1040, 'Enter page numbers and page ranges separated by commas. For example 1, 3, 5-12.', LABEL,
+     32, 144, 142, 26),
+    ('Button', 1087, 'Print onto &front outside cover', CHECK, 14, 178, 160, 10),
+    ('Static', 1139, 'Preview', LABEL, 190, 14, 180, 8),
+    ('Static', 1341, '', FRAME_STYLE, 190, 25, 180, 176),
+    ('Button', 1055, '', 'BS_GROUPBOX | ' + CHILD, 7, 4, 372, 204),
+]
+WESTERN = ('MS Shell Dlg', 8, 1)
+PAGE_TEMPLATES = [(229, 'right-to-left languages', WESTERN, True), (236, 'Japanese', ('MS UI Gothic', 9, 128), False),
+                  (240, 'Korean', ('Gulim', 9, 129), False), (238, 'Simplified Chinese', ('SimSun', 9, 134), False),
+                  (239, 'Traditional Chinese', ('PMingLiU', 9, 136), False),
+                  (11099, 'Windows Vista and later', ('Segoe UI', 9, 1), False),
+                  (237, 'Windows 2000 and XP', WESTERN, False),
+                  (4503, 'systems before Windows 2000', ('MS Sans Serif', 8, 1), False)]
+
+
+def write_page_templates():
+    from make_box_templates import control_line
+    for ident, what, (face, points, charset), mirrored in PAGE_TEMPLATES:
+        out = [f'// The Watermark page, {what}.', f'dialogex {ident} language 1033',
+               'style DS_SETFONT | DS_CONTROL | WS_CHILD']
+        if mirrored:
+            out.append('exstyle WS_EX_LAYOUTRTL | WS_EX_RTLREADING')
+        out.append(f'font {points} "{face}" 400 0 {charset}')
+        out.append(f'rect 0 0 {PAGE_WIDTH} {PAGE_HEIGHT}')
+        out += [control_line(c, PAGE_WIDTH, mirrored) for c in PAGE_CONTROLS]
+        out.append('end')
+        with open(os.path.join('dialogs', f'{ident}.dlg'), 'w', encoding='utf-8') as f:
+            f.write('\n'.join(out) + '\n')
+
 
 INK = (0, 0, 0)
 GREY = (128, 128, 128)
@@ -119,6 +167,7 @@ def axis_labels(right_to_left):
 if __name__ == '__main__':
     caption = 'Watermark Properties'
     comment = 'Watermark Properties: one watermark\'s text, font, colour, copies, position and angle'
+    write_page_templates()
     write_template(4504, 224, comment, caption, 327, 261, CONTROLS, False)
     write_template(224, 4504, comment, caption, 327, 261, CONTROLS, True)
     write_bmp(os.path.join('bitmaps', '4501.bmp'), mode_buttons())

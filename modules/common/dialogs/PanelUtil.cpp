@@ -53,10 +53,4 @@ bool DrawCenteredBitmap(HWND hWnd, HDC hdc, WORD bitmapId, int controlId) {
   return DialogUtil::LoadControlBitmap(hWnd, hdc, bitmapId, controlId, false, false);
 }
 
-SIZE PanelUtil::WindowSize(HWND hWnd) {
-  RECT r{};
-  if (hWnd == nullptr || !GetWindowRect(hWnd, &r)) return SIZE{};
-  return SIZE{r.right - r.left, r.bottom - r.top};
-}
-
 }  // namespace qv::fm

@@ -45,8 +45,6 @@ class PanelUtil {
   static void DisableControl(HWND hDlg, int id) { DialogUtil::DisableControl(hDlg, id); }
   static void EnableControl(HWND hDlg, int id) { DialogUtil::EnableControl(hDlg, id); }
   void DisableListButtons() const;
-  // The size of a window's rectangle (a page's size for its host); zero without a window.
-  static SIZE WindowSize(HWND hWnd);
 
   // Each control gets its text (wide, at most 400 characters); each buffer gets its text.
   void SetControlTexts(HWND hDlg, const PANEL_CONTROL_TEXT* pControls, int nControls, const PANEL_BUFFER_TEXT* pTexts,

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "CApiCtrlSetCollection.h"
@@ -13,7 +12,7 @@
 #include "ResourceLibraryCalls.h"
 #include "dialogs/PanelUtil.h"
 #include "devmode/BaseFeatures.h"
-#include "dialogs/PanelUtil.h"
+#include "dialogs/PanelPage.h"
 #include "platform/commdlg.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -55,45 +54,19 @@ void Enable(HWND hWnd, int id, bool enable) {
 
 bool IsPagePoint(LONG point) { return point == PROLOG_POINT_PAGE_START || point == PROLOG_POINT_PAGE_END; }
 
-// The list and the three buttons take keys of their own; each hooked control keeps its page and
-// its own procedure here, so that pages shown at once keep theirs apart.
-struct KEY_HOOK {
-  ApiControlSetPrologEpilog* page;
-  WNDPROC own;
-};
-std::map<HWND, KEY_HOOK>& KeyHooks() {
-  static std::map<HWND, KEY_HOOK> hooks;
-  return hooks;
-}
-
 }  // namespace
 
 ApiControlSetPrologEpilog::~ApiControlSetPrologEpilog() {
   if (hWnd_ != nullptr) DestroyWindow(hWnd_);
 }
 
-CApiPrinterData* ApiControlSetPrologEpilog::PrinterData() const {
-  return collection_ != nullptr ? collection_->GetPrinterData() : nullptr;
-}
-
 bool ApiControlSetPrologEpilog::LoadText(WORD textId, WCHAR* pWide, char* pNarrow) {
-  CApiPrinterData* pd = PrinterData();
-  if (pWide == nullptr || pNarrow == nullptr || pd == nullptr) return false;
-  pWide[0] = 0;
-  pd->GetString(textId, pWide, 261, nullptr, false, 0);
-  WideCharToMultiByte(codePage_, 0, pWide, -1, pNarrow, 261, nullptr, nullptr);
-  pNarrow[260] = 0;
-  return true;
-}
-
-SIZE* ApiControlSetPrologEpilog::GetNominalSize(SIZE* pSize) {
-  if (pSize != nullptr) *pSize = SIZE{155, 150};
-  return pSize;
+  return qv::fm::LoadPanelText(PrinterData(), codePage_, textId, pWide, pNarrow);
 }
 
 SIZE* ApiControlSetPrologEpilog::GetPageSize(SIZE* pSize) {
   if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
-  if (pSize != nullptr) *pSize = qv::fm::PanelUtil::WindowSize(hWnd_);
+  if (pSize != nullptr) *pSize = qv::fm::PanelWindowSize(hWnd_);
   return pSize;
 }
 
@@ -158,20 +131,8 @@ bool ApiControlSetPrologEpilog::CreatePage(HWND hParent) {
 }
 
 bool ApiControlSetPrologEpilog::ShowPage(HWND hParent) {
-  if (hParent == nullptr) {
-    if (hWnd_ != nullptr) ShowWindow(hWnd_, SW_HIDE);
-    return hWnd_ != nullptr;
-  }
-  initialised_ = false;
-  if (hWnd_ == nullptr) {
-    if (!CreatePage(hParent)) return false;
-  } else {
-    SetParent(hWnd_, hParent);
-  }
-  Initialise();
-  SetWindowPos(hWnd_, nullptr, x_, y_, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  ShowWindow(hWnd_, SW_SHOW);
-  return true;
+  if (hParent != nullptr) initialised_ = false;
+  return qv::fm::ShowPanelPage(&hWnd_, hParent, x_, y_, [&] { return CreatePage(hParent); }, [&] { Initialise(); });
 }
 
 void ApiControlSetPrologEpilog::Initialise() {
@@ -347,16 +308,9 @@ void ApiControlSetPrologEpilog::OnPageListChanged() {
     std::memset(current_->szPageRange, 0, sizeof current_->szPageRange);
     std::memcpy(current_->szPageRange, typed, std::strlen(typed));
   } else {
-    HWND edit = GetDlgItem(hWnd_, kPages);
-    DWORD start = 0;
-    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
     char kept[PROLOG_EPILOG_RANGE_SIZE + 1] = {};
     std::memcpy(kept, current_->szPageRange, PROLOG_EPILOG_RANGE_SIZE);
-    busy_ = true;
-    SetDlgItemTextA(hWnd_, kPages, kept);
-    busy_ = false;
-    const LPARAM caret = start > 0 ? static_cast<LPARAM>(start - 1) : 0;
-    SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
+    qv::fm::RestoreRefusedText(hWnd_, kPages, kept, &busy_);
   }
   MarkChanged();
 }
@@ -524,14 +478,7 @@ bool ApiControlSetPrologEpilog::OnApply() {
 bool ApiControlSetPrologEpilog::CanClose() {
   if (store_ != nullptr && !ValidatePageList()) return false;
   CApiPrinterData* pd = PrinterData();
-  if (changed_ && pd != nullptr) {
-    const DWORD one = 1;
-    if (pd->IsPrinterDataReadOnly()) {
-      pd->SetUserReg("Qv_IsPluginChanged", &one, 4 /* REG_DWORD */, sizeof one);
-    } else {
-      pd->SetPrinterRegData("Qv_IsPluginChanged", 4 /* REG_DWORD */, &one, sizeof one);
-    }
-  }
+  if (changed_) qv::fm::MarkPluginChanged(pd);
   return true;
 }
 
@@ -543,40 +490,20 @@ void ApiControlSetPrologEpilog::BindPrinterData(CApiPrinterData* pPrinterData) {
 }
 
 void ApiControlSetPrologEpilog::HookKeys() {
-  for (int id : {kList, kAdd, kRemove, kEdit}) {
-    HWND control = GetDlgItem(hWnd_, id);
-    if (control == nullptr || KeyHooks().count(control) != 0) continue;
-    const auto own = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(control, GWLP_WNDPROC));
-    KeyHooks()[control] = KEY_HOOK{this, own};
-    SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ApiControlSetPrologEpilog::KeyProc));
-  }
-}
-
-void ApiControlSetPrologEpilog::PressFromKey(int id) {
-  HWND button = GetDlgItem(hWnd_, id);
-  if (button == nullptr || !IsWindowEnabled(button)) return;
-  SetFocus(button);
-  PostMessageW(hWnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
-}
-
-LRESULT ApiControlSetPrologEpilog::KeyProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  const auto it = KeyHooks().find(hWnd);
-  if (it == KeyHooks().end()) return DefWindowProcW(hWnd, msg, wParam, lParam);
-  const KEY_HOOK hook = it->second;
-  if (msg == WM_NCDESTROY) KeyHooks().erase(it);
-  if (msg == WM_KEYDOWN && hook.page->hWnd_ != nullptr) {
-    // The buttons' letters are their mnemonics, which the dialog manager presses already.
-    const int id = GetDlgCtrlID(hWnd);
-    if (id == kList && (wParam == VK_INSERT || wParam == VK_DELETE)) {
-      hook.page->PressFromKey(wParam == VK_INSERT ? kAdd : kRemove);
-      return 0;
+  // The buttons' letters are their mnemonics, which the dialog manager presses already.
+  qv::fm::HookPanelKeys(hWnd_, {kList, kAdd, kRemove, kEdit}, [this](HWND control, WPARAM key) {
+    if (hWnd_ == nullptr) return false;
+    const int id = GetDlgCtrlID(control);
+    if (id == kList && (key == VK_INSERT || key == VK_DELETE)) {
+      qv::fm::PressPanelButton(hWnd_, key == VK_INSERT ? kAdd : kRemove);
+      return true;
     }
-    if (id != kList && wParam == VK_RETURN) {
-      hook.page->PressFromKey(id);
-      return 0;
+    if (id != kList && key == VK_RETURN) {
+      qv::fm::PressPanelButton(hWnd_, id);
+      return true;
     }
-  }
-  return CallWindowProcW(hook.own, hWnd, msg, wParam, lParam);
+    return false;
+  });
 }
 
 void ApiControlSetPrologEpilog::OnPaint() {
@@ -602,19 +529,11 @@ INT_PTR ApiControlSetPrologEpilog::PageProc(HWND hWnd, UINT msg, WPARAM wParam, 
       if (self->hWnd_ != hWnd) return FALSE;
       self->OnPaint();
       return TRUE;
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      CApiPrinterData* pd = self->PrinterData();
-      if (info != nullptr && pd != nullptr && !self->ansiSheet_) {
-        fsmain::CallResourceBigHelp(pd->GetResourceModule(), static_cast<HWND>(info->hItemHandle), kHelpDialog,
-                                    info->iCtrlId, self->collection_);
-      }
-      return TRUE;
-    }
+    case WM_HELP:
     case WM_CONTEXTMENU:
       if (CApiPrinterData* pd = self->PrinterData()) {
-        fsmain::CallResourceSmallHelp(pd->GetResourceModule(), reinterpret_cast<HWND>(wParam), kHelpDialog,
-                                      self->collection_);
+        qv::fm::HandlePanelHelp(msg, wParam, lParam, pd->GetResourceModule(), kHelpDialog, self->collection_,
+                                !self->ansiSheet_);
       }
       return TRUE;
     default: return FALSE;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CApiControlSet.h"
+#include "dialogs/PanelPage.h"
 #include "CPrologEpilogLinkFromToReg.h"
 #include "main_private_data.h"
 #include "platform/devmode.h"
@@ -16,7 +17,7 @@
 #include "printer_setup.h"
 #include "prolog_epilog.h"
 
-class ApiControlSetPrologEpilog : public CApiControlSet {
+class ApiControlSetPrologEpilog : public qv::fm::PanelPageBase {
  public:
   static constexpr int kLabel = 1022, kList = 105, kAdd = 106, kRemove = 107, kEdit = 108, kPointLabel = 1014,
                        kPointNone = 110, kJobStart = 111, kJobEnd = 112, kPageStart = 113, kPageEnd = 114,
@@ -35,38 +36,15 @@ class ApiControlSetPrologEpilog : public CApiControlSet {
   int GetSubId() override { return 0; }
   const WCHAR* GetName() override { return u"Braxol"; }
   SIZE* GetPageSize(SIZE* pSize) override;
-  SIZE* GetNominalSize(SIZE* pSize) override;
-  void SetPosition(LONG x, LONG y) override {
-    x_ = x;
-    y_ = y;
-  }
-  void SetPageIndex(int pageIndex, int screen) override {
-    pageIndex_ = pageIndex;
-    pagePosition_ = screen;
-  }
-  int GetPageIndex() override { return pageIndex_; }
-  int GetPagePosition() override { return pagePosition_; }
-  HICON GetIcon(BYTE*) override { return nullptr; }
-  bool OnGroupFlag(bool) override { return false; }
-  bool IsPageEnabled(void*) override { return true; }
   bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnReset() override { return 0; }
   bool OnApply() override;
-  void SetCollection(CApiCtrlSetCollection* pCollection) override { collection_ = pCollection; }
-  CApiCtrlSetCollection* GetCollection() override { return collection_; }
   void BindPrinterData(CApiPrinterData* pPrinterData) override;
-  void OnNotify(int) override {}
-  bool IsPlugIn() override { return true; }
-  void SetStateFlag(BYTE flag) override { state_ = flag; }
-  BYTE GetStateFlag() override { return state_; }
   int GetDataById(int id, void* pData, int qualifier) override;
   int SetDataById(int id, void* pData, int qualifier) override;
   bool CanClose() override;
-  bool OnUnlockButton(HWND) override { return true; }
-  void OnHostDialogEnd() override {}
-  void OnHostDialogBegin() override {}
   bool LoadText(WORD textId, WCHAR* pWide, char* pNarrow);
 
   HWND Window() const { return hWnd_; }
@@ -77,11 +55,7 @@ class ApiControlSetPrologEpilog : public CApiControlSet {
 
  private:
   static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  static LRESULT KeyProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void HookKeys();
-  // Presses button `id` from the keyboard when it is enabled: focus and a posted click.
-  void PressFromKey(int id);
-  CApiPrinterData* PrinterData() const;
   BYTE OutputLanguage() const { return setup_ != nullptr ? setup_->pdlCode : 0; }
   bool CreatePage(HWND hParent);
   void SelectTemplate();
@@ -103,11 +77,8 @@ class ApiControlSetPrologEpilog : public CApiControlSet {
   // The maker's picture over its place, unless the model is sold under another name.
   void OnPaint();
 
-  CApiCtrlSetCollection* collection_ = nullptr;
   HWND hWnd_ = nullptr;
   HMODULE instance_;
-  LONG x_ = 0, y_ = 0;
-  int pageIndex_ = 0, pagePosition_ = 0;
   DEVMODEW* devMode_ = nullptr;
   MAIN_PRIVATE_DATA* main_ = nullptr;
   PRINTER_SETUP_BLOCK* setup_ = nullptr;
@@ -130,5 +101,4 @@ class ApiControlSetPrologEpilog : public CApiControlSet {
   bool entrySelected_ = false;
   bool ansiSheet_ = false;
   bool busy_ = false;  // the page writes into its own controls
-  BYTE state_ = 0;
 };

@@ -1,0 +1,50 @@
+#!/bin/sh
+# The Watermark page in the printing preferences of the demo printer, opened from the Advanced
+# tab's module button: the built-in "Copy" keeps Edit but not Delete; leaving with an empty page
+# list is refused with a message and the page stays; a watermark added through the Properties
+# dialog is stored at once and chosen; what OK stored is read back with jwpdctl. Every snapshot
+# is a valid PNG.
+# usage: watermark_sheet.sh MODELS_DIR QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
+set -u
+models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
+shift 4
+work=$(mktemp -d) || exit 1
+trap 'rm -rf "$work"' EXIT
+export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
+mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+cp "$@" "$QV_DRIVER_DIR/" || exit 1
+fail=0
+printer="QW 7655C MFP"
+"$qvprint" --install --models "$models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+
+has() {  # text wanted what
+  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
+}
+sheet() {  # name script-file
+  timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" --document --user-default \
+    --script "$2" --snapshot "$work/$1" 2>&1
+}
+
+# "Copy", every page but listed ones; OK on an empty list brings message 520, then "2-3" is kept.
+printf '%s\n' 'page 8' 'click 5057' 'sleep 10' 'expect 1074 text "Select watermark:"' \
+  'expect 1058 enabled 0' 'expect 1008 enabled 0' 'select 1006 "Copy"' 'expect 1058 enabled 0' \
+  'expect 1008 enabled 1' 'expect 1057 enabled 1' 'press 1085' 'expect 1022 enabled 1' 'press 1' \
+  'wait "Watermark"' 'press OK' 'type "2-3"' 'press 1' 'press 1' > "$work/pages.txt"
+out=$(sheet pages "$work/pages.txt")
+has "$out" "result OK" "the run choosing the pages"
+# The section: on, pages listed (3), the name "Copy" in the code page of the system.
+has "$("$jwpdctl" "$printer" get 110)" "JWPD_ID_WMARK_SELECTION: 1 1 3 2037411651" "the stored watermark"
+
+# Add: "Mine" through the Properties dialog is chosen at once; OK stores it in the job.
+printf '%s\n' 'page 8' 'click 5057' 'sleep 10' 'expect 1006 text "Copy"' 'press 1052' 'press 1057' \
+  'wait "Add Watermark"' 'click 1093' 'key Home' 'key Shift+End' 'key Delete' 'type "Mine"' 'press 1' \
+  'expect 1006 text "Mine"' 'expect 1058 enabled 1' 'press 1' 'press 1' > "$work/add.txt"
+out=$(sheet add "$work/add.txt")
+has "$out" "result OK" "the run adding a watermark"
+has "$("$jwpdctl" "$printer" get 110)" "JWPD_ID_WMARK_SELECTION: 1 1 0 1701734733" "the added watermark"
+
+[ -f "$work/pages/step-03.png" ] || { echo "FAIL: no snapshot of the page"; fail=1; }
+if command -v pngcheck >/dev/null 2>&1; then
+  pngcheck -q "$work"/pages/*.png "$work"/add/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
+fi
+exit $fail
