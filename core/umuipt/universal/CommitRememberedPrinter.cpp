@@ -30,7 +30,11 @@ std::u16string FirstPiece(const std::u16string& text) {
 }  // namespace
 
 CommitPort PortForPrinter(const std::u16string& ipField) {
-  if (DialogUtil::IsVistaOrLater()) return {ipField, ipField};
+  return PortForPrinterOn(ipField, DialogUtil::IsVistaOrLater());
+}
+
+CommitPort PortForPrinterOn(const std::u16string& ipField, bool vista) {
+  if (vista) return {ipField, ipField};
   const std::u16string piece = FirstPiece(ipField);
   const std::u16string address = !piece.empty() && InetAddrAccepts(piece) ? piece : ipField;
   return {address, InetAddrAccepts(address) ? u"IP_" + address : address};

@@ -17,6 +17,8 @@ struct CommitPort {
   std::u16string portName;
 };
 CommitPort PortForPrinter(const std::u16string& ipField);
+// The same for a given Windows version.
+CommitPort PortForPrinterOn(const std::u16string& ipField, bool vista);
 
 // caption: the page's title, for the one message. Always 0.
 int CommitRememberedPrinter(CApiPrinterData* pd, CReachability& reach, const DeviceDetails& details,
