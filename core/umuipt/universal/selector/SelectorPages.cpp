@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "CFavoritePrintersPage.h"
+#include "CRecentPrintersPage.h"
 #include "CSelectorAboutDlg.h"
-#include "RecentPrinterList.h"
 #include "platform/dialog.h"
 
 namespace {
@@ -13,8 +13,7 @@ std::mutex g_lock;
 SelectorPageFactory g_factory;
 SelectorAboutBox g_about;
 
-// Pages not made yet: an item with nothing behind it. Nothing is chosen there, so OK stays
-// off, except on Recently Used when the queue has printers there to choose from.
+// A page not made yet: an item with nothing behind it. Nothing is chosen there, so OK stays off.
 void EnableOk(HWND hSelector, bool enable) {
   if (HWND ok = GetDlgItem(hSelector, IDOK)) EnableWindow(ok, enable ? TRUE : FALSE);
 }
@@ -34,26 +33,6 @@ class EmptySearchPage : public ISelectorSearchPage {
 
  private:
   HWND m_hSelector = nullptr;
-};
-
-class EmptyRecentPage : public ISelectorRecentPage {
- public:
-  bool Create(HWND hSelector, HINSTANCE, CApiPrinterData* pd, int, ISelectorFavoritesPage*) override {
-    m_hSelector = hSelector;
-    CRecentPrinterList list;
-    m_bEntries = pd != nullptr && list.Load(pd) && !list.IsEmpty();
-    return true;
-  }
-  void Show(const WCHAR*, const WCHAR*) override { EnableOk(m_hSelector, m_bEntries); }
-  void Hide() override {}
-  bool HasEntries() override { return m_bEntries; }
-  void FreeList() override {}
-  void Commit(int) override {}
-  void Release() override {}
-
- private:
-  HWND m_hSelector = nullptr;
-  bool m_bEntries = false;
 };
 
 SelectorPageFactory Factory() {
@@ -89,7 +68,7 @@ std::unique_ptr<ISelectorRecentPage> MakeRecentPage() {
   if (f.recent) {
     if (auto page = f.recent()) return page;
   }
-  return std::make_unique<EmptyRecentPage>();
+  return std::make_unique<CRecentPrintersPage>();
 }
 
 void SetSelectorAboutBox(SelectorAboutBox about) {
