@@ -4,6 +4,7 @@
 
 #include "CFavoritePrintersPage.h"
 #include "CRecentPrintersPage.h"
+#include "CSearchPrinterPage.h"
 #include "CSelectorAboutDlg.h"
 #include "platform/dialog.h"
 
@@ -12,28 +13,6 @@ namespace {
 std::mutex g_lock;
 SelectorPageFactory g_factory;
 SelectorAboutBox g_about;
-
-// A page not made yet: an item with nothing behind it. Nothing is chosen there, so OK stays off.
-void EnableOk(HWND hSelector, bool enable) {
-  if (HWND ok = GetDlgItem(hSelector, IDOK)) EnableWindow(ok, enable ? TRUE : FALSE);
-}
-
-class EmptySearchPage : public ISelectorSearchPage {
- public:
-  bool Create(HWND hSelector, HINSTANCE, CApiPrinterData*, int, ISelectorFavoritesPage*) override {
-    m_hSelector = hSelector;
-    return true;
-  }
-  void Show(int, const WCHAR*, const WCHAR*) override { EnableOk(m_hSelector, false); }
-  void Hide() override {}
-  void StopDiscovery() override {}
-  bool CheckEntry() override { return true; }
-  void Apply(int) override {}
-  void Release() override {}
-
- private:
-  HWND m_hSelector = nullptr;
-};
 
 SelectorPageFactory Factory() {
   std::lock_guard g(g_lock);
@@ -60,7 +39,7 @@ std::unique_ptr<ISelectorSearchPage> MakeSearchPage() {
   if (f.search) {
     if (auto page = f.search()) return page;
   }
-  return std::make_unique<EmptySearchPage>();
+  return std::make_unique<CSearchPrinterPage>();
 }
 
 std::unique_ptr<ISelectorRecentPage> MakeRecentPage() {
