@@ -527,12 +527,10 @@ void CSearchPrinterPage::OnSelectionChanged() {
   m_panel->Clear(m_hWnd);
   const int row = ChosenRow();
   if (SendMessageW(m_hList, LVM_GETSELECTEDCOUNT, 0, 0) != 1 || row < 0) return;
-  const std::string model = qv::LowBytesFromU16(RowText(row, 0));
   const std::string address = qv::LowBytesFromU16(RowText(row, 1));
   const bool colour = RowText(row, 2) == Text(kTextYes);
   selector::WaitCursor wait;
   Query().QueryDetails(address, RowText(row, 0), colour, m_details);
-  (void)model;
   m_panel->Show(m_hWnd, m_details, m_state.mirrored);
   EnableControl(kSave, true);
   EnableControl(kAdd, true);
@@ -641,7 +639,8 @@ void CSearchPrinterPage::Apply(int) {
     if (answered) {
       SelectorSnmpQuery query = Query();
       const std::string ip = qv::LowBytesFromU16(address);
-      query.QueryDetails(ip, m_details.model, query.QueryColour(ip), m_details);
+      const std::u16string model = m_details.model;  // the query starts by clearing what it fills
+      query.QueryDetails(ip, model, query.QueryColour(ip), m_details);
     }
   } else {
     const int row = ChosenRow();
