@@ -102,7 +102,9 @@ TEST_F(SearchPageTest, TypedAddressesOnOk) {
     }
     if (c.pinged != nullptr) {
       ASSERT_FALSE(echoes_.empty()) << qv::Utf8FromU16(c.text);
-      if (*c.pinged != 0) EXPECT_EQ(echoes_[0], c.pinged);
+      if (*c.pinged != 0) {
+        EXPECT_EQ(echoes_[0], c.pinged);
+      }
     } else if (c.message == nullptr || std::u16string(c.message) == u"#8429") {
       EXPECT_TRUE(echoes_.empty()) << qv::Utf8FromU16(c.text);
     }
