@@ -3,6 +3,8 @@
 // its nickname, and OK pointing the queue at the selected printer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -206,6 +208,25 @@ TEST_F(RecentPageTest, AddGivesTheRecordWithItsNickNameAndOkCommits) {
   const auto stored = Stored();
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(stored[0].ipAddress, u"127.0.0.9");
+}
+
+}  // namespace
+}  // namespace selectortest
+
+namespace selectortest {
+namespace {
+
+TEST_F(RecentPageTest, SnapshotOfThePage) {
+  StoreRecentPrinter();
+  const std::string png = driverDir_ + "/recent_page.png";
+  OnRecent([&](HWND dialog, CRecentPrintersPage& page) {
+    EXPECT_TRUE(ui::IsShown(page.Window())) << "a queue with recent printers opens on this page";
+    ASSERT_TRUE(ui::WriteSnapshotPng(dialog, png));
+  });
+  ASSERT_TRUE(std::filesystem::exists(png));
+  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -199,6 +200,24 @@ TEST_F(SearchPageTest, CancelStopsTheSearchWellInsideItsBound) {
   EXPECT_TRUE(searching) << "the first showing starts a search";
   EXPECT_LT(took, std::chrono::seconds(3));
   EXPECT_FALSE(stillSearching);
+}
+
+}  // namespace
+}  // namespace selectortest
+
+namespace selectortest {
+namespace {
+
+TEST_F(SearchPageTest, SnapshotOfThePage) {
+  const std::string png = driverDir_ + "/search_page.png";
+  Run(1, [&](HWND dialog) {
+    ASSERT_TRUE(ui::WriteSnapshotPng(dialog, png));
+    ui::PressButton(GetDlgItem(dialog, IDCANCEL));
+  });
+  ASSERT_TRUE(std::filesystem::exists(png));
+  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
+  }
 }
 
 }  // namespace
