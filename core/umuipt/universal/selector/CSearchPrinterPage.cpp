@@ -660,18 +660,7 @@ void CSearchPrinterPage::Apply(int) {
   if (buffer.empty()) return;
   auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
   if (info->pPortName == nullptr || port != info->pPortName) {
-    std::u16string name = port;
-    info->pPortName = name.data();
-    bool changed = SetPrinterW(m_pPrinterData->GetPrinterHandle(), 2, buffer.data(), 0) != FALSE;
-    if (!changed && info->pPrinterName != nullptr) {
-      PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-      HANDLE h = nullptr;
-      if (OpenPrinterW(info->pPrinterName, &h, &defaults)) {
-        changed = SetPrinterW(h, 2, buffer.data(), 0) != FALSE;
-        ClosePrinter(h);
-      }
-    }
-    if (!changed) {
+    if (!SwitchQueuePort(m_pPrinterData, buffer, port)) {
       MessageBoxW(nullptr, Text(kTextPortNotChanged).c_str(), m_szTitle, MB_TASKMODAL | MB_ICONWARNING);
       return;
     }
