@@ -15,6 +15,7 @@
 #include "ui/DialogUtil.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "platform/net.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
@@ -321,7 +322,29 @@ void CRecentPrintersPage::ShowDetails(int mode, DeviceDetails& entry) {
   else status = entry.status.empty() ? Text(kTextNotAvailable) : entry.status;
   entry.status = status;
   m_current = entry;
+  if (!m_state.mirrored) ResolveAddress(m_current);
   m_panel->Show(m_hWnd, m_current, m_state.mirrored);
+}
+
+void CRecentPrintersPage::ResolveAddress(DeviceDetails& details) const {
+  if (details.ipAddress.empty() || details.hostName.empty()) return;
+  CReachability reach(m_pPrinterData);
+  if (reach.IsIpAddress(details.ipAddress.c_str())) return;
+  const std::string host = qv::LowBytesFromU16(details.hostName);
+  WSADATA data;
+  if (WSAStartup(0x0202, &data) != 0) return;
+  addrinfo* found = nullptr;
+  if (ws2::getaddrinfo(host.c_str(), nullptr, nullptr, &found) == 0) {
+    // The last IPv4 answer is the one that stays; an IPv6 answer has no text here and leaves
+    // what was there.
+    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+      if (a->ai_family != AF_INET || a->ai_addr == nullptr || a->ai_addrlen < sizeof(sockaddr_in)) continue;
+      const auto* v4 = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+      if (const char* text = ws2::inet_ntoa(v4->sin_addr)) details.ipAddress = qv::U16FromAscii(text);
+    }
+    ws2::freeaddrinfo(found);
+  }
+  WSACleanup();
 }
 
 std::u16string CRecentPrintersPage::NickName() const {

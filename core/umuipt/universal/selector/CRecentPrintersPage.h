@@ -68,6 +68,8 @@ class CRecentPrintersPage : public ISelectorRecentPage {
   // mode 1: the live status; 0: "Offline"; 2: the stored one ("<Not available>" when none).
   void ShowDetails(int mode, DeviceDetails& entry);
   std::u16string QueryStatusText(const std::u16string& address);
+  // An address field that holds a name: the host name's resolved IPv4 address instead.
+  void ResolveAddress(DeviceDetails& details) const;
   SelectorSnmpQuery Query() const;
   std::u16string NickName() const;
   std::u16string Text(WORD id) const;

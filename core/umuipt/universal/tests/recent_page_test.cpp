@@ -14,6 +14,7 @@
 #include "platform/config.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "platform/net.h"
 #include "platform/spooler.h"
 
 namespace selectortest {
@@ -75,6 +76,14 @@ class RecentPageTest : public SelectorTest {
     return {list.Entries().begin(), list.Entries().end()};
   }
   static std::u16string Line(HWND page, int id) { return ui::TextOf(GetDlgItem(page, id)); }
+  std::u16string QueuePortOf() {
+    HANDLE h = Open(checktest::kQueue);
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    if (needed == 0 || !GetPrinterW(h, 2, buffer.data(), needed, &needed)) return u"?";
+    return reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pPortName;
+  }
 
   CRecentPrintersPage* page_ = nullptr;
   std::vector<std::string> requests_;
@@ -199,12 +208,7 @@ TEST_F(RecentPageTest, AddGivesTheRecordWithItsNickNameAndOkCommits) {
   EXPECT_EQ(ReadPrinterRecordField(record, u"Model"), u"QW 7655C MFP");
   const std::u16string nick = ReadPrinterRecordField(record, u"NickName");
   EXPECT_TRUE(nick == u"QW 7655C MFP" || (nick.ends_with(u"QW 7655C MFP QV") && nick.size() > 15)) << qv::Utf8FromU16(nick);
-  HANDLE h = Open(checktest::kQueue);
-  DWORD needed = 0;
-  GetPrinterW(h, 2, nullptr, 0, &needed);
-  std::vector<BYTE> buffer(needed);
-  ASSERT_TRUE(needed != 0 && GetPrinterW(h, 2, buffer.data(), needed, &needed));
-  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pPortName), u"127.0.0.9");
+EXPECT_EQ(QueuePortOf(), u"127.0.0.9");
   const auto stored = Stored();
   ASSERT_FALSE(stored.empty());
   EXPECT_EQ(stored[0].ipAddress, u"127.0.0.9");
@@ -227,6 +231,32 @@ TEST_F(RecentPageTest, SnapshotOfThePage) {
   if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
   }
+}
+
+}  // namespace
+}  // namespace selectortest
+
+namespace selectortest {
+namespace {
+
+TEST_F(RecentPageTest, ANameInTheAddressFieldShowsTheHostsLastAddress) {
+  qv::platform::SetNameResolver([](const std::string& name, int) -> std::optional<std::vector<std::string>> {
+    if (name == "printer9") return std::vector<std::string>{"127.0.0.2", "127.0.0.4"};
+    return std::nullopt;
+  });
+  DeviceDetails named;
+  named.ipAddress = u"oldname";
+  named.hostName = u"printer9";
+  named.model = u"Laser 9";
+  StoreList({named});
+  std::u16string ipLine;
+  OnRecent([&](HWND dialog, CRecentPrintersPage& page) {
+    ipLine = Line(page.Window(), 1020);
+    ui::PressButton(GetDlgItem(dialog, IDOK));
+  });
+  qv::platform::SetNameResolver({});
+  EXPECT_EQ(ipLine, u"#8420: 127.0.0.4");
+  EXPECT_EQ(QueuePortOf(), u"127.0.0.4") << "the commit makes the port from the resolved address";
 }
 
 }  // namespace
