@@ -17,6 +17,7 @@
 #include "platform/loader.h"
 #include "platform/msgbox.h"
 #include "platform/spooler.h"
+#include "platform/sysinfo.h"
 #include "platform/text.h"
 #include "platform/window_styles.h"
 
@@ -113,6 +114,9 @@ void CSearchPrinterPage::Show(int searchMode, const WCHAR* readCommunity, const 
     DialogUtil::DisableControl(m_hSelector, IDOK);
   }
   if (m_hWnd == nullptr) return;
+  // The selector shows its page again on repaints: the focus moves only when the page comes
+  // into view.
+  const bool comingIntoView = IsWindowVisible(m_hWnd) == FALSE;
   ShowWindow(m_hWnd, SW_SHOW);
   // A search that is listing devices keeps the communities it started with.
   if (m_rows == 0 && !Searching()) {
@@ -121,7 +125,7 @@ void CSearchPrinterPage::Show(int searchMode, const WCHAR* readCommunity, const 
   }
   if (!m_bTyped) {
     SendDlgItemMessageW(m_hWnd, kSearchMode, BM_SETCHECK, BST_CHECKED, 0);
-    SetFocus(GetDlgItem(m_hWnd, kSearchMode));
+    if (comingIntoView) SetFocus(GetDlgItem(m_hWnd, kSearchMode));
     if (!m_bSearchedOnce) EnterSearchMode();
   }
 }
@@ -233,6 +237,12 @@ void CSearchPrinterPage::OnInitDialog(HWND hDlg) {
   EnableWindow(GetDlgItem(hDlg, kAddress), FALSE);
   for (int id : {kRefresh, kSave, kAdd, kCheck}) EnableControl(id, false);
   SendMessageW(m_hList, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  // Windows 2000 draws no marquee: the bar is hidden there, the search runs all the same.
+  if (GetVersionExW(&version) && version.dwMajorVersion == 5 && version.dwMinorVersion == 0 && m_hProgress != nullptr) {
+    ShowWindow(m_hProgress, SW_HIDE);
+  }
   SetForegroundWindow(hDlg);
 
   const BYTE* base = m_pPrinterData != nullptr ? m_pPrinterData->GetBaseFeatures() : nullptr;

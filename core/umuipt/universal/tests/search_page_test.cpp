@@ -13,6 +13,7 @@
 
 #include "CSearchPrinterPage.h"
 #include "selector_fixture.h"
+#include "platform/config.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/spooler.h"
@@ -218,6 +219,31 @@ TEST_F(SearchPageTest, SnapshotOfThePage) {
   if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
     EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
   }
+}
+
+}  // namespace
+}  // namespace selectortest
+
+namespace selectortest {
+namespace {
+
+TEST_F(SearchPageTest, WindowsTwoThousandHidesTheProgressBar) {
+  struct Case {
+    DWORD major, minor;
+    bool shown;
+  } cases[] = {{5, 0, false}, {5, 1, true}, {6, 1, true}};
+  for (const Case& c : cases) {
+    qv::platform::Config().version.major = c.major;
+    qv::platform::Config().version.minor = c.minor;
+    bool shown = !c.shown;
+    Run(1, [&](HWND dialog) {
+      shown = ui::IsShown(GetDlgItem(page_->Window(), CSearchPrinterPage::kProgress));
+      ui::PressButton(GetDlgItem(dialog, IDCANCEL));
+    });
+    EXPECT_EQ(shown, c.shown) << c.major << "." << c.minor;
+  }
+  qv::platform::Config().version.major = 6;
+  qv::platform::Config().version.minor = 1;
 }
 
 }  // namespace
