@@ -30,6 +30,7 @@ class SearchPageTest : public SelectorTest {
                                                [this] {
                                                  auto page = std::make_unique<CSearchPrinterPage>();
                                                  page->SetSnmpGetter([this](const std::string& a, const char* oid, int) {
+                                                   asked_.push_back(a + " " + oid);
                                                    if (answers_.count(a) == 0) return std::string();
                                                    const std::string o = oid;
                                                    if (o == CSearchPrinterPage::kDescriptionOid) return answers_[a];
@@ -65,8 +66,29 @@ class SearchPageTest : public SelectorTest {
     return texts;
   }
 
+  // The rows' texts, column by column, as the list shows them.
+  static std::vector<std::vector<std::u16string>> Rows(HWND list) {
+    std::vector<std::vector<std::u16string>> rows;
+    const int n = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      std::vector<std::u16string> row;
+      for (int c = 0; c < 3; ++c) {
+        WCHAR text[260] = {};
+        LVITEMW item{};
+        item.iSubItem = c;
+        item.pszText = text;
+        item.cchTextMax = 260;
+        SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        row.push_back(text);
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
   CSearchPrinterPage* page_ = nullptr;
   std::map<std::string, std::string> answers_;
+  std::vector<std::string> asked_;
 };
 
 TEST_F(SearchPageTest, TypedAddressesOnOk) {
@@ -244,6 +266,33 @@ TEST_F(SearchPageTest, WindowsTwoThousandHidesTheProgressBar) {
   }
   qv::platform::Config().version.major = 6;
   qv::platform::Config().version.minor = 1;
+}
+
+}  // namespace
+}  // namespace selectortest
+
+namespace selectortest {
+namespace {
+
+TEST_F(SearchPageTest, ListedModelsShowTheirColourWithoutAsking) {
+  std::filesystem::copy_file(std::string(QV_MODELS_DIR) + "/VUZAD31UD.DAT", driverDir_ + "/VUZAD31UD.DAT",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::vector<std::vector<std::u16string>> rows;
+  Run(1, [&](HWND dialog) {
+    HWND page = page_->Window();
+    SendMessageW(GetDlgItem(page, CSearchPrinterPage::kList), LVM_DELETEALLITEMS, 0, 0);
+    asked_.clear();
+    for (const char* d : {"RX2065", "QW 7655C MFP"}) {
+      SendMessageW(page, CSearchPrinterPage::kFoundIpv4, reinterpret_cast<WPARAM>("127.0.0.2"),
+                   reinterpret_cast<LPARAM>(d));
+    }
+    rows = Rows(GetDlgItem(page, CSearchPrinterPage::kList));
+    ui::PressButton(GetDlgItem(dialog, IDCANCEL));
+  });
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<std::u16string>{u"RX2065", u"127.0.0.2", u"#8428"}));
+  EXPECT_EQ(rows[1], (std::vector<std::u16string>{u"QW 7655C MFP", u"127.0.0.2", u"#8427"}));
+  EXPECT_TRUE(asked_.empty()) << asked_.front();
 }
 
 }  // namespace
