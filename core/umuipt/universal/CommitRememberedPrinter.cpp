@@ -29,8 +29,30 @@ std::u16string FirstPiece(const std::u16string& text) {
 
 }  // namespace
 
+bool SwitchQueuePort(CApiPrinterData* pd, std::vector<BYTE>& info2, const std::u16string& portName) {
+  if (pd == nullptr || info2.size() < sizeof(PRINTER_INFO_2W)) return false;
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(info2.data());
+  std::u16string name = portName;
+  info->pPortName = name.data();
+  bool changed = SetPrinterW(pd->GetPrinterHandle(), 2, info2.data(), 0) != FALSE;
+  if (!changed && info->pPrinterName != nullptr) {
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    if (OpenPrinterW(info->pPrinterName, &h, &defaults)) {
+      changed = SetPrinterW(h, 2, info2.data(), 0) != FALSE;
+      ClosePrinter(h);
+    }
+  }
+  info->pPortName = nullptr;  // the name lived only for the calls
+  return changed;
+}
+
 CommitPort PortForPrinter(const std::u16string& ipField) {
-  if (DialogUtil::IsVistaOrLater()) return {ipField, ipField};
+  return PortForPrinterOn(ipField, DialogUtil::IsVistaOrLater());
+}
+
+CommitPort PortForPrinterOn(const std::u16string& ipField, bool vista) {
+  if (vista) return {ipField, ipField};
   const std::u16string piece = FirstPiece(ipField);
   const std::u16string address = !piece.empty() && InetAddrAccepts(piece) ? piece : ipField;
   return {address, InetAddrAccepts(address) ? u"IP_" + address : address};
@@ -53,16 +75,7 @@ int CommitRememberedPrinter(CApiPrinterData* pd, CReachability& reach, const Dev
       WCHAR text[400] = {};
       pd->GetString(kTextConfigured, text, 400, nullptr, false, 0);
       MessageBoxW(GetTopWindow(nullptr), text, caption.c_str(), MB_ICONWARNING);
-      std::u16string name = port.portName;
-      info->pPortName = name.data();
-      if (!SetPrinterW(pd->GetPrinterHandle(), 2, buffer.data(), 0) && info->pPrinterName != nullptr) {
-        PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-        HANDLE h = nullptr;
-        if (OpenPrinterW(info->pPrinterName, &h, &defaults)) {
-          SetPrinterW(h, 2, buffer.data(), 0);
-          ClosePrinter(h);
-        }
-      }
+      SwitchQueuePort(pd, buffer, port.portName);
     }
   }
   CRecentPrinterList recent;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "CApiPrinterData.h"
 #include "DeviceDetails.h"
@@ -17,6 +18,12 @@ struct CommitPort {
   std::u16string portName;
 };
 CommitPort PortForPrinter(const std::u16string& ipField);
+// The same for a given Windows version.
+CommitPort PortForPrinterOn(const std::u16string& ipField, bool vista);
+
+// Writes the queue's PRINTER_INFO_2 (as ReadPrinterInfo2 gave it) back with the port, through
+// the printer data's handle, else through a handle of full access. False when neither took it.
+bool SwitchQueuePort(CApiPrinterData* pd, std::vector<BYTE>& info2, const std::u16string& portName);
 
 // caption: the page's title, for the one message. Always 0.
 int CommitRememberedPrinter(CApiPrinterData* pd, CReachability& reach, const DeviceDetails& details,

@@ -52,16 +52,7 @@ std::u16string Element(std::u16string_view text, std::u16string_view tag) {
 // The same cursor the system hands out for a stock name.
 bool IsCursor(HCURSOR cursor, LPCWSTR name) { return cursor != nullptr && cursor == LoadCursorW(nullptr, name); }
 
-class WaitCursor {
- public:
-  WaitCursor() : m_previous(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(m_previous); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  HCURSOR m_previous;
-};
+using selector::WaitCursor;
 
 }  // namespace
 

@@ -187,12 +187,7 @@ void CSelectorAboutDlg::OnInitDialog(HWND hDlg) {
   SetWindowTextW(hDlg, m_szCaption);
   const BYTE* base = m_pPrinterData != nullptr ? m_pPrinterData->GetBaseFeatures() : nullptr;
   m_bOem = base != nullptr && qv::printerdata::BaseFeature(base, "OEMID") != 0;
-  RECT owner{}, box{};
-  if (m_hOwner != nullptr && GetWindowRect(m_hOwner, &owner) && GetWindowRect(hDlg, &box)) {
-    const int x = owner.left + ((owner.right - owner.left) / 2 - (box.right - box.left) / 2);
-    const int y = owner.top + ((owner.bottom - owner.top) / 2 - (box.bottom - box.top) / 2) + 10;
-    SetWindowPos(hDlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  }
+  selector::CentreOver(hDlg, m_hOwner);
   SetFocus(GetDlgItem(hDlg, IDOK));
   m_bInitialised = true;
 }

@@ -3,8 +3,9 @@
 #include <mutex>
 
 #include "CFavoritePrintersPage.h"
+#include "CRecentPrintersPage.h"
+#include "CSearchPrinterPage.h"
 #include "CSelectorAboutDlg.h"
-#include "RecentPrinterList.h"
 #include "platform/dialog.h"
 
 namespace {
@@ -12,49 +13,6 @@ namespace {
 std::mutex g_lock;
 SelectorPageFactory g_factory;
 SelectorAboutBox g_about;
-
-// Pages not made yet: an item with nothing behind it. Nothing is chosen there, so OK stays
-// off, except on Recently Used when the queue has printers there to choose from.
-void EnableOk(HWND hSelector, bool enable) {
-  if (HWND ok = GetDlgItem(hSelector, IDOK)) EnableWindow(ok, enable ? TRUE : FALSE);
-}
-
-class EmptySearchPage : public ISelectorSearchPage {
- public:
-  bool Create(HWND hSelector, HINSTANCE, CApiPrinterData*, int, ISelectorFavoritesPage*) override {
-    m_hSelector = hSelector;
-    return true;
-  }
-  void Show(int, const WCHAR*, const WCHAR*) override { EnableOk(m_hSelector, false); }
-  void Hide() override {}
-  void StopDiscovery() override {}
-  bool CheckEntry() override { return true; }
-  void Apply(int) override {}
-  void Release() override {}
-
- private:
-  HWND m_hSelector = nullptr;
-};
-
-class EmptyRecentPage : public ISelectorRecentPage {
- public:
-  bool Create(HWND hSelector, HINSTANCE, CApiPrinterData* pd, int, ISelectorFavoritesPage*) override {
-    m_hSelector = hSelector;
-    CRecentPrinterList list;
-    m_bEntries = pd != nullptr && list.Load(pd) && !list.IsEmpty();
-    return true;
-  }
-  void Show(const WCHAR*, const WCHAR*) override { EnableOk(m_hSelector, m_bEntries); }
-  void Hide() override {}
-  bool HasEntries() override { return m_bEntries; }
-  void FreeList() override {}
-  void Commit(int) override {}
-  void Release() override {}
-
- private:
-  HWND m_hSelector = nullptr;
-  bool m_bEntries = false;
-};
 
 SelectorPageFactory Factory() {
   std::lock_guard g(g_lock);
@@ -81,7 +39,7 @@ std::unique_ptr<ISelectorSearchPage> MakeSearchPage() {
   if (f.search) {
     if (auto page = f.search()) return page;
   }
-  return std::make_unique<EmptySearchPage>();
+  return std::make_unique<CSearchPrinterPage>();
 }
 
 std::unique_ptr<ISelectorRecentPage> MakeRecentPage() {
@@ -89,7 +47,7 @@ std::unique_ptr<ISelectorRecentPage> MakeRecentPage() {
   if (f.recent) {
     if (auto page = f.recent()) return page;
   }
-  return std::make_unique<EmptyRecentPage>();
+  return std::make_unique<CRecentPrintersPage>();
 }
 
 void SetSelectorAboutBox(SelectorAboutBox about) {

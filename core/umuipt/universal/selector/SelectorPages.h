@@ -1,8 +1,7 @@
 // The pages the printer selector shows beside its list, as the selector calls them, and the
 // selector's About box. The Recently Used, Search Printer and Favorite Printers pages and the
-// About box are made through the factories here; until they are set, the selector shows the
-// Favorite Printers page and its own About box, and the other two items with an empty page
-// (nothing chosen, nothing committed).
+// About box are made through the factories here; until they are set, the selector shows its own
+// pages and About box.
 //
 // Every page makes its window as a hidden child of the selector over the page area (control
 // 1044); its Show sets the selector's OK button as the page allows. Communities come wide.

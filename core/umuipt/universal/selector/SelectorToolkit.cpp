@@ -309,4 +309,12 @@ HBITMAP MakeKeyColourMask(HBITMAP bitmap) {
   return mask;
 }
 
+void CentreOver(HWND hDlg, HWND over) {
+  RECT outer{}, box{};
+  if (over == nullptr || !GetWindowRect(over, &outer) || !GetWindowRect(hDlg, &box)) return;
+  const int x = outer.left + ((outer.right - outer.left) / 2 - (box.right - box.left) / 2);
+  const int y = outer.top + ((outer.bottom - outer.top) / 2 - (box.bottom - box.top) / 2) + 10;
+  SetWindowPos(hDlg, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
 }  // namespace selector

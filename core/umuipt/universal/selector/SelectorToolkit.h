@@ -10,6 +10,7 @@
 #include "CApiPrinterData.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
+#include "platform/input.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -42,6 +43,22 @@ HWND CreateToolTip(HWND owner, HINSTANCE module);
 // One tool: the control, watched by the tooltip, with its text (or LPSTR_TEXTCALLBACKW: the
 // owner is asked each time).
 void AddControlTool(HWND tip, HWND owner, HWND control, HINSTANCE module, LPWSTR text);
+
+// Moves the window to the middle of `over` (10 pixels lower), size and Z-order kept; nothing
+// when `over` is no window.
+void CentreOver(HWND hDlg, HWND over);
+
+// The wait cursor while the object lives; the previous one comes back.
+class WaitCursor {
+ public:
+  WaitCursor() : m_previous(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(m_previous); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  HCURSOR m_previous;
+};
 
 // The state a selector window keeps for these routines. The font is the state's own.
 class SelectorDialogState {

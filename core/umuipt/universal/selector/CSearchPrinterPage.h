@@ -1,0 +1,133 @@
+// CSearchPrinterPage: the Search Printer page of the printer selector. Either the devices a
+// network search finds (through the discovery library, on a worker thread of the page; rows
+// arrive on the page's own thread) or an address the user types. The chosen device's details
+// show in the Information group; Save keeps it as a queue of its own, Add puts it among the
+// favourites, Check Connection tests a typed address. After OK the device becomes the queue's
+// port and heads the recent list.
+#pragma once
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DeviceDetails.h"
+#include "SearchRules.h"
+#include "SelectorPages.h"
+#include "SelectorSnmpQuery.h"
+#include "SelectorToolkit.h"
+#include "UniversalModels.h"
+#include "platform/commctrl.h"
+#include "platform/window.h"
+
+class CSearchPrinterPage : public ISelectorSearchPage {
+ public:
+  static constexpr int kSearchMode = 1011;
+  static constexpr int kList = 1019;
+  static constexpr int kProgress = 1025;
+  static constexpr int kTypedMode = 1010;
+  static constexpr int kAddress = 1013;
+  static constexpr int kSave = 1042;
+  static constexpr int kAdd = 1043;
+  static constexpr int kRefresh = 3;
+  static constexpr int kCheck = 1080;
+  static constexpr UINT kFoundIpv4 = 0x465;
+  static constexpr UINT kSearchEnded = 0x466;
+  static constexpr UINT kFoundIpv6 = 0x467;
+  static constexpr DWORD kSearchTimeoutMs = 5000;
+  static constexpr DWORD kPingTimeoutMs = 2000;
+  static constexpr int kStopWaitMs = 10000;
+  static constexpr char kDescriptionOid[] = ".1.3.6.1.2.1.25.3.2.1.3.1";
+
+  CSearchPrinterPage();
+  ~CSearchPrinterPage() override;
+  CSearchPrinterPage(const CSearchPrinterPage&) = delete;
+  CSearchPrinterPage& operator=(const CSearchPrinterPage&) = delete;
+
+  bool Create(HWND hSelector, HINSTANCE module, CApiPrinterData* pd, int mode,
+              ISelectorFavoritesPage* favorites) override;
+  void Show(int searchMode, const WCHAR* readCommunity, const WCHAR* writeCommunity) override;
+  void Hide() override;
+  void StopDiscovery() override;
+  bool CheckEntry() override;
+  void Apply(int flag) override;
+  void Release() override;
+
+  HWND Window() const { return m_hWnd; }
+  bool Searching() const { return m_search.valid(); }
+  bool TypedMode() const { return m_bTyped; }
+  const DeviceDetails& Details() const { return m_details; }
+  // For tests: answers in place of the discovery library's GET.
+  void SetSnmpGetter(SelectorSnmpQuery::Getter getter) { m_getter = std::move(getter); }
+
+ private:
+  // What the worker needs, kept alive by the worker itself: a search that outlives its wait
+  // never reaches the page.
+  struct Discovery;
+
+  static INT_PTR DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+  void OnInitDialog(HWND hDlg);
+  void OnCommand(int control, int notification);
+  INT_PTR OnNotify(const NMHDR* header);
+  void EnterSearchMode();
+  void EnterTypedMode();
+  void OnAddressChanged();
+  void RefreshSearch();
+  void StartDiscovery();
+  // False when the search did not end within the wait (the library then stays loaded).
+  bool WaitForSearch();
+  void OnFound(const char* address, const char* description);
+  void OnSearchEnded();
+  void AddRow(const std::u16string& description, const std::u16string& address, bool colour);
+  void SortBy(int column);
+  void OnSelectionChanged();
+  int ChosenRow() const;
+  std::u16string RowText(int row, int column) const;
+  void SetProgress(bool running);
+  void SetChoiceReady(bool ready);
+
+  void CheckConnection();
+  bool Save();
+  bool AddToFavorites();
+  std::u16string TypedText() const;
+  bool IsAddress(const std::u16string& text);
+  void RejectEntry(WORD text, bool empty);
+  SelectorSnmpQuery Query() const;
+  std::string Get(const std::u16string& address);
+  std::u16string Text(WORD id) const;
+  void EnableControl(int id, bool enable);
+
+  CApiPrinterData* m_pPrinterData = nullptr;
+  ISelectorFavoritesPage* m_pFavorites = nullptr;
+  HWND m_hSelector = nullptr;
+  HWND m_hWnd = nullptr;
+  HWND m_hList = nullptr;
+  HWND m_hProgress = nullptr;
+  selector::SelectorDialogState m_state;
+  int m_mode = 0;
+  bool m_bInitialised = false;
+  bool m_bOemId = false;
+  bool m_bTyped = false;
+  bool m_bSearchedOnce = false;
+  bool m_bChoiceReady = false;
+  bool m_bProgress = false;
+  int m_rows = 0;
+  int m_filter = 0;
+  WCHAR m_szTitle[selector::kTextChars] = {};
+  WCHAR m_szPrompt[selector::kTextChars] = {};
+  std::u16string m_driverDirectory;
+  std::u16string m_readCommunity, m_writeCommunity;
+  std::unique_ptr<qv::umcore::CUniversalModelFiles> m_models;
+  bool m_bModelsLoaded = false;
+  HMODULE m_hDiscover = nullptr;
+  std::future<void> m_search;
+  std::shared_ptr<std::atomic<bool>> m_stop;
+  searchpage::ColumnSort m_sort;
+  DeviceDetails m_details;
+  std::unique_ptr<DeviceInfoPanel> m_panel;
+  HWND m_hToolTips = nullptr;
+  selector::KeySubclass m_saveKeys, m_addKeys, m_checkKeys, m_refreshKeys;
+  SelectorSnmpQuery::Getter m_getter;
+};
