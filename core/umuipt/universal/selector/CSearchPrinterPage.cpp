@@ -136,15 +136,18 @@ void CSearchPrinterPage::Hide() {
 
 bool CSearchPrinterPage::WaitForSearch() {
   if (!m_search.valid()) return true;
-  if (m_hDiscover != nullptr) {
-    if (auto stop = reinterpret_cast<StopFn>(GetProcAddress(m_hDiscover, "StopDiscoverSnmp"))) stop();
-  }
+  const auto stop =
+      m_hDiscover != nullptr ? reinterpret_cast<StopFn>(GetProcAddress(m_hDiscover, "StopDiscoverSnmp")) : nullptr;
   if (m_stop) m_stop->store(true);
   // Rows the library sends while it winds down are answered here, so it is never left waiting.
+  // The stop is asked again while waiting: a worker that had not yet reached its query when
+  // Cancel came would otherwise start it afresh and run it to its own timeout.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopWaitMs);
   bool ended = false;
-  while (!(ended = m_search.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready) &&
-         std::chrono::steady_clock::now() < deadline) {
+  for (;;) {
+    if (stop != nullptr) stop();
+    ended = m_search.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
+    if (ended || std::chrono::steady_clock::now() >= deadline) break;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&msg);
