@@ -727,7 +727,7 @@ bool ApiControlSetSecurityWmark::OnApply() {
 
 bool ApiControlSetSecurityWmark::CanClose() {
   if (!CheckPageListOnLeave()) return false;
-  if (changed_) qv::swm::MarkPluginChanged(PrinterData());
+  if (changed_) qv::fm::MarkPluginChanged(PrinterData());
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "CalibrationDlg.h"
 #include "SwmOwnerDraw.h"
 #include "devmode/BaseFeatures.h"
+#include "dialogs/PanelPage.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
@@ -617,7 +618,7 @@ void CSecurityWmarkPropertiesDlg::OnOk(HWND hDlg) {
     ForceBlackAndWhite(reinterpret_cast<BYTE*>(m_pMain), sizeof(MAIN_PRIVATE_DATA),
                        qv::devmode::BaseFeature(m_pBaseFeatures, "ColorUIType"));
   }
-  if (m_changed) MarkPluginChanged(m_pPrinterData);
+  if (m_changed) qv::fm::MarkPluginChanged(m_pPrinterData);
   EndDialog(hDlg, 1);
 }
 

@@ -3,6 +3,7 @@
 #include "CSecurityWmark.h"
 #include "SwmDialogRules.h"
 #include "SwmOwnerDraw.h"
+#include "dialogs/PanelPage.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/input.h"
@@ -154,7 +155,7 @@ void CalibrationDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
     PrintSample(hDlg);
   } else if (id == IDOK) {
     m_result = 1;
-    if (m_changed) qv::swm::MarkPluginChanged(PrinterData());
+    if (m_changed) qv::fm::MarkPluginChanged(PrinterData());
     EndDialog(hDlg, 1);
   } else if (id == IDCANCEL) {
     m_result = 0;

@@ -72,19 +72,8 @@ bool SelectedItemData(HWND dlg, int id, DWORD* value) {
 
 #include "CApiPrinterData.h"
 #include "platform/msgbox.h"
-#include "platform/registry.h"
 
 namespace qv::swm {
-
-void MarkPluginChanged(CApiPrinterData* pd) {
-  if (pd == nullptr) return;
-  const DWORD one = 1;
-  if (pd->IsPrinterDataReadOnly()) {
-    pd->SetUserReg("Qv_IsPluginChanged", &one, REG_DWORD, sizeof one);
-  } else {
-    pd->SetPrinterRegData("Qv_IsPluginChanged", REG_DWORD, &one, sizeof one);
-  }
-}
 
 void ShowModuleMessage(HWND owner, qv::fm::BaseDlg& texts, WORD message, WORD caption, UINT icon) {
   WCHAR text[260] = {}, title[260] = {};

@@ -42,9 +42,6 @@ bool SelectedItemData(HWND dlg, int id, DWORD* value);
 
 class CApiPrinterData;
 namespace qv::swm {
-// Tells the Advanced tab that a module's settings changed: the DWORD 1 as
-// "Qv_IsPluginChanged", in the user's own values when the printer data is read-only.
-void MarkPluginChanged(CApiPrinterData* pd);
 // A message box of the module's texts with the exclamation icon and an OK button.
 void ShowModuleMessage(HWND owner, qv::fm::BaseDlg& texts, WORD message, WORD caption, UINT icon);
 }  // namespace qv::swm

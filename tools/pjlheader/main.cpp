@@ -18,7 +18,6 @@
 #include "main_private_data.h"
 #include "platform/config.h"
 #include "platform/memory.h"
-#include "platform/protect.h"
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "platform/text.h"
@@ -137,15 +136,10 @@ bool PutClientValue(const std::u16string& printer, const qv::pjl::HAND_OVER& h, 
     data.resize(4);
     std::memcpy(data.data(), &h.number, 4);
   } else if (h.name == "QvUserLoginPassClient") {
-    std::u16string wide = qv::U16FromUtf8(h.text);
-    DATA_BLOB in{static_cast<DWORD>((wide.size() + 1) * sizeof(char16_t)), reinterpret_cast<BYTE*>(wide.data())};
-    DATA_BLOB out{};
-    if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+    if (!qv::lists::SealHandOverPassword(qv::U16FromUtf8(h.text), &data)) {
       error = "handover \"" + h.name + "\": the password could not be sealed";
       return false;
     }
-    data.assign(out.pbData, out.pbData + out.cbData);
-    LocalFree(out.pbData);
   } else {
     data.assign(h.text.begin(), h.text.end());
   }

@@ -13,7 +13,6 @@
 #include "lists/ListSecrets.h"
 #include "lists/VmbList.h"
 #include "platform/memory.h"
-#include "platform/protect.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "platform/time.h"
@@ -95,17 +94,8 @@ std::string ClientPassword(const CPDLInit& init, CApiPrintJob* job) {
   }
   std::vector<BYTE> sealed(size, 0);
   if (!init.ReadUserClientValue("QvUserLoginPassClient", sealed.data(), &size, job)) return {};
-  DATA_BLOB in{size, sealed.data()};
-  DATA_BLOB out{};
-  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return {};
   std::u16string wide;
-  for (DWORD i = 0; i + 1 < out.cbData; i += 2) {
-    const char16_t c = static_cast<char16_t>(out.pbData[i] | (out.pbData[i + 1] << 8));
-    if (c == 0) break;
-    wide.push_back(c);
-  }
-  std::memset(out.pbData, 0, out.cbData);
-  LocalFree(out.pbData);
+  if (!qv::lists::UnsealHandOverPassword(sealed.data(), size, &wide)) return {};
   std::string narrow = CPDLInit::ToNarrowCP(wide.c_str(), CP_ACP);
   std::fill(wide.begin(), wide.end(), u'\0');
   if (narrow.size() > 64) narrow.resize(64);
