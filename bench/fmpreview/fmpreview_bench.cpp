@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/config.h"
 #include "platform/loader.h"
-#include "platform/window.h"
-#include "platform/window_styles.h"
 #include "preview/CDrawPreview.h"
+#include "preview_paint.h"
 #include "testing/fake_printer_data.h"
 
 namespace {
@@ -29,9 +29,7 @@ void BM_SecurityWatermarkPreviewPaint(benchmark::State& state) {
   qv::platform::Config().driverDir = root;
   fs::copy_file(QV_SECURITY_WMARK_MODULE_FILE, root + "/QWSW31RT.so");
   HMODULE module = LoadLibraryExW(u"QWSW31RT.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, module, nullptr);
-  CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 10, 10, kSide, kSide, owner,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(qv::fm::kPanelPreviewControl)), module, nullptr);
+  auto stage = std::make_unique<qvbench::PreviewPaintStage>(qv::fm::kPanelPreviewControl, kSide, kSide, module);
 
   qv::testing::FakePrinterData printer;
   printer.SetSetupBlock(PRINTER_SETUP_BLOCK{});
@@ -52,22 +50,12 @@ void BM_SecurityWatermarkPreviewPaint(benchmark::State& state) {
   record.dwRepeatCount = 1;
   record.dwPattern = 3;
 
-  HDC screen = GetDC(nullptr);
-  HDC target = CreateCompatibleDC(screen);
-  HBITMAP surface = CreateCompatibleBitmap(screen, 300, 300);
-  HGDIOBJ old = SelectObject(target, surface);
-  PAINTSTRUCT ps{};
-  ps.hdc = target;
   for (auto _ : state) {
-    qv::fm::CDrawPreview preview(owner, &main, nullptr, &printer, &devMode, &record, 1);
-    preview.Paint(&ps, qv::fm::kPanelPreviewControl);
+    qv::fm::CDrawPreview preview(stage->Owner(), &main, nullptr, &printer, &devMode, &record, 1);
+    preview.Paint(stage->Paint(), qv::fm::kPanelPreviewControl);
     benchmark::DoNotOptimize(preview.Bitmap());
   }
-  SelectObject(target, old);
-  DeleteObject(surface);
-  DeleteDC(target);
-  ReleaseDC(nullptr, screen);
-  DestroyWindow(owner);
+  stage.reset();  // the windows go before the library that made them
   if (module != nullptr) FreeLibrary(module);
   std::error_code ec;
   fs::remove_all(root, ec);

@@ -7,8 +7,7 @@
 
 #include "WMDrawPreview.h"
 #include "model_record.h"
-#include "platform/window.h"
-#include "platform/window_styles.h"
+#include "preview_paint.h"
 #include "printer_setup.h"
 #include "testing/fake_printer_data.h"
 
@@ -33,9 +32,7 @@ class A4Printer : public qv::testing::FakePrinterData {
 };
 
 void BM_WatermarkPreviewPaintWhileTurning(benchmark::State& state) {
-  HWND owner = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
-  CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 10, 10, 260, 250, owner,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(qv::wm::kDialogPreviewFrame)), nullptr, nullptr);
+  qvbench::PreviewPaintStage stage(qv::wm::kDialogPreviewFrame, 260, 250);
   A4Printer printer;
   MAIN_PRIVATE_DATA main{};
   main.pagesPerSheet = 1;
@@ -54,23 +51,12 @@ void BM_WatermarkPreviewPaintWhileTurning(benchmark::State& state) {
   record.dwSpacing = 40;
   record.wLayer = 1;
 
-  HDC screen = GetDC(nullptr);
-  HDC target = CreateCompatibleDC(screen);
-  HBITMAP surface = CreateCompatibleBitmap(screen, 300, 300);
-  HGDIOBJ old = SelectObject(target, surface);
-  PAINTSTRUCT ps{};
-  ps.hdc = target;
   for (auto _ : state) {
     record.dwAngle = (record.dwAngle + 1) % 360;
-    qv::wm::CDrawPreview preview(owner, &main, nullptr, &printer, &devMode, &record, 1);
-    preview.Draw(&ps, qv::wm::kDialogPreviewFrame);
+    qv::wm::CDrawPreview preview(stage.Owner(), &main, nullptr, &printer, &devMode, &record, 1);
+    preview.Draw(stage.Paint(), qv::wm::kDialogPreviewFrame);
     benchmark::DoNotOptimize(preview.Bitmap());
   }
-  SelectObject(target, old);
-  DeleteObject(surface);
-  DeleteDC(target);
-  ReleaseDC(nullptr, screen);
-  DestroyWindow(owner);
 }
 BENCHMARK(BM_WatermarkPreviewPaintWhileTurning)->Unit(benchmark::kMillisecond);
 
