@@ -79,32 +79,13 @@ ApiControlSetPoster::~ApiControlSetPoster() {
   if (hWnd_ != nullptr) DestroyWindow(hWnd_);
 }
 
-CApiPrinterData* ApiControlSetPoster::PrinterData() const {
-  return collection_ != nullptr ? collection_->GetPrinterData() : nullptr;
-}
-
 bool ApiControlSetPoster::LoadText(WORD textId, WCHAR* pWide, char* pNarrow) {
-  CApiPrinterData* pd = PrinterData();
-  if (pWide == nullptr || pNarrow == nullptr || pd == nullptr) return false;
-  pWide[0] = 0;
-  pd->GetString(textId, pWide, 261, nullptr, false, 0);
-  WideCharToMultiByte(codePage_, 0, pWide, -1, pNarrow, 261, nullptr, nullptr);
-  pNarrow[260] = 0;
-  return true;
-}
-
-SIZE* ApiControlSetPoster::GetNominalSize(SIZE* pSize) {
-  if (pSize != nullptr) *pSize = SIZE{155, 150};
-  return pSize;
+  return qv::fm::LoadPanelText(PrinterData(), codePage_, textId, pWide, pNarrow);
 }
 
 SIZE* ApiControlSetPoster::GetPageSize(SIZE* pSize) {
   if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
-  if (hWnd_ != nullptr) {
-    RECT r{};
-    GetWindowRect(hWnd_, &r);
-    pageSize_ = SIZE{r.right - r.left, r.bottom - r.top};
-  }
+  if (hWnd_ != nullptr) pageSize_ = qv::fm::PanelWindowSize(hWnd_);
   if (pSize != nullptr) *pSize = pageSize_;
   return pSize;
 }
@@ -151,21 +132,9 @@ bool ApiControlSetPoster::CreatePage(HWND hParent) {
 }
 
 bool ApiControlSetPoster::ShowPage(HWND hParent) {
-  if (hParent == nullptr) {
-    InitPage();
-    if (hWnd_ == nullptr) return false;
-    ShowWindow(hWnd_, SW_HIDE);
-    return true;
-  }
-  if (hWnd_ == nullptr) {
-    if (!CreatePage(hParent)) return false;
-  } else {
-    SetParent(hWnd_, hParent);
-  }
-  InitPage();
-  SetWindowPos(hWnd_, nullptr, x_, y_, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-  ShowWindow(hWnd_, SW_SHOW);
-  return true;
+  // A page made before it is shown (for its size) is set up even while it stays hidden.
+  if (hParent == nullptr) InitPage();
+  return qv::fm::ShowPanelPage(&hWnd_, hParent, x_, y_, [&] { return CreatePage(hParent); }, [&] { InitPage(); });
 }
 
 void ApiControlSetPoster::InitPage() {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "CApiControlSet.h"
+#include "dialogs/PanelPage.h"
 #include "main_private_data.h"
 #include "platform/devmode.h"
 #include "platform/types.h"
@@ -16,7 +16,7 @@
 #include "poster_settings.h"
 #include "printer_setup.h"
 
-class ApiControlSetPoster : public CApiControlSet {
+class ApiControlSetPoster : public qv::fm::PanelPageBase {
  public:
   // Controls of the page's templates.
   static constexpr int kPreview = 1341, kLogo = 1352, kSizeLabel = 1074, kSize = 1006, kFormatLabel = 1076,
@@ -37,38 +37,15 @@ class ApiControlSetPoster : public CApiControlSet {
   int GetSubId() override { return 0; }
   const WCHAR* GetName() override { return u"Poster"; }
   SIZE* GetPageSize(SIZE* pSize) override;
-  SIZE* GetNominalSize(SIZE* pSize) override;
-  void SetPosition(LONG x, LONG y) override {
-    x_ = x;
-    y_ = y;
-  }
-  void SetPageIndex(int pageIndex, int screen) override {
-    pageIndex_ = pageIndex;
-    pagePosition_ = screen;
-  }
-  int GetPageIndex() override { return pageIndex_; }
-  int GetPagePosition() override { return pagePosition_; }
-  HICON GetIcon(BYTE*) override { return nullptr; }
-  bool OnGroupFlag(bool) override { return false; }
-  bool IsPageEnabled(void*) override { return true; }
   bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnReset() override { return 1; }
   bool OnApply() override { return true; }
-  void SetCollection(CApiCtrlSetCollection* pCollection) override { collection_ = pCollection; }
-  CApiCtrlSetCollection* GetCollection() override { return collection_; }
   void BindPrinterData(CApiPrinterData* pPrinterData) override;
-  void OnNotify(int) override {}
-  bool IsPlugIn() override { return true; }
-  void SetStateFlag(BYTE flag) override { state_ = flag; }
-  BYTE GetStateFlag() override { return state_; }
   int GetDataById(int, void*, int) override { return -1; }
   int SetDataById(int, void*, int) override { return -1; }
   bool CanClose() override { return true; }
-  bool OnUnlockButton(HWND) override { return true; }
-  void OnHostDialogEnd() override {}
-  void OnHostDialogBegin() override {}
   // The text (at most 260 characters) in both forms; false when a buffer is missing.
   bool LoadText(WORD textId, WCHAR* pWide, char* pNarrow);
 
@@ -85,7 +62,6 @@ class ApiControlSetPoster : public CApiControlSet {
 
  private:
   static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  CApiPrinterData* PrinterData() const;
   bool CreatePage(HWND hParent);
   void SelectTemplate();
   void InitPage();
@@ -104,10 +80,7 @@ class ApiControlSetPoster : public CApiControlSet {
   void DrawLogo(HDC hdc);
   void InvalidatePreview(bool erase);
 
-  CApiCtrlSetCollection* collection_ = nullptr;
   HWND hWnd_ = nullptr;
-  LONG x_ = 0, y_ = 0;
-  int pageIndex_ = 0, pagePosition_ = 0;
   RECT previewRect_{}, logoRect_{};
   UINT codePage_ = 1252;
   WORD templateId_ = 124;
@@ -121,7 +94,6 @@ class ApiControlSetPoster : public CApiControlSet {
   SIZE pageSize_{};
   bool initialised_ = false;
   bool ansiSheet_ = false;
-  BYTE state_ = 0;
   DWORD layout_ = POSTER_LAYOUT_OFF;
   WORD format_ = POSTER_FORMAT_TILES;
   WORD rangeMode_ = POSTER_RANGE_ALL;
