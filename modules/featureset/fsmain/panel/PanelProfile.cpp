@@ -147,8 +147,10 @@ void CPanelDlg::UpdateProfile(int mode) {
     name = shown = OffText();
     if (!m_bExplorer) WriteUiText("Qv_CurrProfileName", name);
   } else {
-    // Without a stored name the section's own stays, and is shown.
-    if (!ReadUiText(m_bExplorer ? "Qv_CurrProfileNameApp" : "Qv_CurrProfileName", &name)) {
+    // The name comes from where the profile dialog, the Quick Print tab and Reset write it: the
+    // printer's defaults in the printers folder, an application's document elsewhere. Without a
+    // stored name the section's own stays, and is shown.
+    if (!ReadUiText(m_bExplorer ? "Qv_CurrProfileName" : "Qv_CurrProfileNameApp", &name)) {
       name = Wide(std::string(m_pPrivate->profileName, strnlen(m_pPrivate->profileName, sizeof m_pPrivate->profileName)).c_str());
     }
     shown = name == kFactory ? Text(1940) : name;

@@ -414,16 +414,42 @@ TEST_F(PanelTest, ProfileRowOfAStoredProfile) {
 TEST_F(PanelTest, FactoryDefaultShowsItsLocalisedTextAndStaysInTheSection) {
   pd.texts[1940] = u"Werkseinstellung";
   CPanelDlg& panel = Open();
-  StoreText("Qv_CurrProfileName", u"Factory Default");
+  StoreText("Qv_CurrProfileNameApp", u"Factory Default");
   panel.UpdateProfile(1);
   EXPECT_EQ(Value(11), u"Werkseinstellung");
   EXPECT_STREQ(m()->profileName, "Factory Default");
   EXPECT_TRUE(panel.ProfileApplied());
 }
 
+// The reload reads the name where the profile's writers put it for the host: an application's
+// document in an application, the printer's defaults in the printers folder.
+TEST_F(PanelTest, ReloadReadsTheNameTheHostsWritersStore) {
+  struct Case {
+    const char* reason;
+    const char16_t* program;
+    const char16_t* plain;  // "Qv_CurrProfileName"
+    const char16_t* app;    // "Qv_CurrProfileNameApp"
+    const char16_t* shown;
+  };
+  const Case cases[] = {
+      {"an application", u"C:\\Program Files\\app.exe", u"Defaults", u"Office", u"Office"},
+      {"the printers folder", u"C:\\WINDOWS\\Explorer.EXE", u"Defaults", u"Office", u"Defaults"},
+  };
+  for (const Case& c : cases) {
+    qv::platform::SetProgramPath(c.program);
+    CPanelDlg& panel = Open();
+    StoreText("Qv_CurrProfileName", c.plain);
+    StoreText("Qv_CurrProfileNameApp", c.app);
+    panel.UpdateProfile(1);
+    EXPECT_EQ(Value(11), c.shown) << c.reason;
+    panel_.reset();
+  }
+  qv::platform::SetProgramPath(u"");
+}
+
 TEST_F(PanelTest, CopiesAfterAnAppliedProfileLeaveItsMark) {
   CPanelDlg& panel = Open();
-  StoreText("Qv_CurrProfileName", u"Office");
+  StoreText("Qv_CurrProfileNameApp", u"Office");
   panel.UpdateProfile(1);
   EXPECT_EQ(Value(11), u"Office");
   const int profile = panel.FindRow(11);
@@ -452,7 +478,7 @@ TEST_F(PanelTest, ReadOnlyPrinterDataWritesTheUsersCopy) {
   EXPECT_EQ(StoredText(pd.values(), "Qv_CurrProfileName"), u"<none>") << "not the printer's";
   EXPECT_EQ(pd.values().count("Qv_UpdateProfile"), 0u);
   pd.SetUserReg("Qv_UpdateProfile", &one, REG_DWORD, 4);
-  pd.SetUserReg("Qv_CurrProfileName", name.c_str(), REG_SZ, DWORD((name.size() + 1) * 2));
+  pd.SetUserReg("Qv_CurrProfileNameApp", name.c_str(), REG_SZ, DWORD((name.size() + 1) * 2));
   panel.UpdateDocumentView();
   EXPECT_EQ(Value(11), u"Night");
   DWORD update = 9, cb = 4;
@@ -463,7 +489,7 @@ TEST_F(PanelTest, ReadOnlyPrinterDataWritesTheUsersCopy) {
 TEST_F(PanelTest, ALongProfileNameIsCutToTheSection) {
   const std::u16string name(40, u'p');
   CPanelDlg& panel = Open();
-  StoreText("Qv_CurrProfileName", name);
+  StoreText("Qv_CurrProfileNameApp", name);
   std::memset(m()->profileName + 31, 'z', 1);
   panel.UpdateProfile(1);
   EXPECT_EQ(std::string(m()->profileName, 32), std::string(31, 'p') + '\0');

@@ -175,7 +175,7 @@ TEST_F(PanelTest, UpdateDocumentViewPicksUpAProfileAppliedElsewhere) {
     pd.GetPrinterRegData("Qv_UpdateProfile", &v, &cb);
     return v;
   };
-  StoreText("Qv_CurrProfileName", u"Office");
+  StoreText("Qv_CurrProfileNameApp", u"Office");
 
   panel.ShowPosterLayout();
   storeUpdate();

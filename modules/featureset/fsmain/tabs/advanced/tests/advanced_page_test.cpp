@@ -271,7 +271,7 @@ TEST_F(AdvancedTest, TheSheetsPanelButtonShowsAndHidesThePanel) {
   const DWORD one = 1;
   ASSERT_TRUE(pd.SetPrinterRegData("Qv_UpdateProfile", REG_DWORD, &one, sizeof one));
   const char16_t office[] = u"Office";
-  ASSERT_TRUE(pd.SetPrinterRegData("Qv_CurrProfileName", REG_SZ, office, sizeof office));
+  ASSERT_TRUE(pd.SetPrinterRegData("Qv_CurrProfileNameApp", REG_SZ, office, sizeof office));
   EXPECT_EQ(SendMessageW(host.sheet, WM_COMMAND, 0, reinterpret_cast<LPARAM>(host.button)), 1);
   EXPECT_TRUE(panel->IsShown());
   EXPECT_STREQ(m()->profileName, "Office");
