@@ -62,11 +62,16 @@ SheetFit FitSheet(int frameWidth, int frameHeight, WORD paperAcross, WORD paperD
   return s;
 }
 
+POINT ShiftMove(const RECT& sheet, double fx, double fy, bool negative) {
+  const LONG dx = RoundToInt(fx * (sheet.right - sheet.left)), dy = RoundToInt(fy * (sheet.bottom - sheet.top));
+  return negative ? POINT{-dx, -dy} : POINT{dx, dy};
+}
+
 RECT ShiftPageArea(const RECT& sheet, double fx, double fy, bool negative, bool keepSize, WORD pagesPerSheet) {
   if (fx == 0 && fy == 0) return sheet;
   const LONG w = sheet.right - sheet.left, h = sheet.bottom - sheet.top;
-  LONG dx = RoundToInt(fx * w), dy = RoundToInt(fy * h);
-  if (negative) dx = -dx, dy = -dy;
+  const POINT move = ShiftMove(sheet, fx, fy, negative);
+  const LONG dx = move.x, dy = move.y;
   RECT a{sheet.left + dx, sheet.top + dy, sheet.right + dx, sheet.bottom + dy};
   if (!keepSize) {
     RECT cut{std::max(a.left, sheet.left), std::max(a.top, sheet.top), std::min(a.right, sheet.right),
@@ -88,6 +93,33 @@ RECT ShiftPageArea(const RECT& sheet, double fx, double fy, bool negative, bool 
     a.left += 1, a.top += 1, a.right -= 1, a.bottom -= 1;
   }
   return a;
+}
+
+std::vector<MarginArrow> ShiftMarginArrows(const RECT& sheet, const RECT& area, POINT move) {
+  constexpr LONG kFirst = 4, kPitch = 12;
+  std::vector<MarginArrow> arrows;
+  auto head = [](LONG margin) { return std::max<LONG>(margin / 4, 2); };
+  // The shaft runs inside the margin, clear of the sheet's outline and the page area; a page
+  // area pushed past the sheet frees the sheet's whole width or height.
+  if (move.x != 0) {
+    const LONG edge = move.x > 0 ? std::min(area.left, sheet.right) : std::max(area.right, sheet.left);
+    const LONG margin = move.x > 0 ? edge - sheet.left : sheet.right - edge;
+    const LONG tail = move.x > 0 ? sheet.left + 1 : sheet.right - 1;
+    const LONG point = move.x > 0 ? edge - 1 : edge + 1;
+    if (margin >= 3)
+      for (LONG y = sheet.top + kFirst; y < sheet.bottom; y += kPitch)
+        arrows.push_back({{tail, y}, {point, y}, head(margin)});
+  }
+  if (move.y != 0) {
+    const LONG edge = move.y > 0 ? std::min(area.top, sheet.bottom) : std::max(area.bottom, sheet.top);
+    const LONG margin = move.y > 0 ? edge - sheet.top : sheet.bottom - edge;
+    const LONG tail = move.y > 0 ? sheet.top + 1 : sheet.bottom - 1;
+    const LONG point = move.y > 0 ? edge - 1 : edge + 1;
+    if (margin >= 3)
+      for (LONG x = sheet.left + kFirst; x < sheet.right; x += kPitch)
+        arrows.push_back({{x, tail}, {x, point}, head(margin)});
+  }
+  return arrows;
 }
 
 bool ShiftReversed(bool capable, WORD w) {
