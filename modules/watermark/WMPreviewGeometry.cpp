@@ -96,29 +96,24 @@ RECT ShiftPageArea(const RECT& sheet, double fx, double fy, bool negative, bool 
 }
 
 std::vector<MarginArrow> ShiftMarginArrows(const RECT& sheet, const RECT& area, POINT move) {
-  constexpr LONG kFirst = 4, kPitch = 12;
   std::vector<MarginArrow> arrows;
-  auto head = [](LONG margin) { return std::max<LONG>(margin / 4, 2); };
-  // The shaft runs inside the margin, clear of the sheet's outline and the page area; a page
-  // area pushed past the sheet frees the sheet's whole width or height.
-  if (move.x != 0) {
-    const LONG edge = move.x > 0 ? std::min(area.left, sheet.right) : std::max(area.right, sheet.left);
-    const LONG margin = move.x > 0 ? edge - sheet.left : sheet.right - edge;
-    const LONG tail = move.x > 0 ? sheet.left + 1 : sheet.right - 1;
-    const LONG point = move.x > 0 ? edge - 1 : edge + 1;
-    if (margin >= 3)
-      for (LONG y = sheet.top + kFirst; y < sheet.bottom; y += kPitch)
-        arrows.push_back({{tail, y}, {point, y}, head(margin)});
-  }
-  if (move.y != 0) {
-    const LONG edge = move.y > 0 ? std::min(area.top, sheet.bottom) : std::max(area.bottom, sheet.top);
-    const LONG margin = move.y > 0 ? edge - sheet.top : sheet.bottom - edge;
-    const LONG tail = move.y > 0 ? sheet.top + 1 : sheet.bottom - 1;
-    const LONG point = move.y > 0 ? edge - 1 : edge + 1;
-    if (margin >= 3)
-      for (LONG x = sheet.left + kFirst; x < sheet.right; x += kPitch)
-        arrows.push_back({{x, tail}, {x, point}, head(margin)});
-  }
+  // One axis: the sheet's and the page area's edges across the margin, the sheet's along it.
+  auto along = [&](LONG shift, LONG sheetLow, LONG sheetHigh, LONG areaLow, LONG areaHigh, LONG from, LONG to,
+                   bool across) {
+    if (shift == 0) return;
+    // The shaft runs inside the margin, clear of the sheet's outline and the page area; a page
+    // area pushed past the sheet frees all of it.
+    const LONG edge = shift > 0 ? std::min(areaLow, sheetHigh) : std::max(areaHigh, sheetLow);
+    const LONG margin = shift > 0 ? edge - sheetLow : sheetHigh - edge;
+    if (margin < 3) return;
+    const LONG tail = shift > 0 ? sheetLow + 1 : sheetHigh - 1;
+    const LONG point = shift > 0 ? edge - 1 : edge + 1;
+    const LONG head = std::max<LONG>(margin / 4, 2);
+    for (LONG at = from + 4; at < to; at += 12)
+      arrows.push_back(across ? MarginArrow{{tail, at}, {point, at}, head} : MarginArrow{{at, tail}, {at, point}, head});
+  };
+  along(move.x, sheet.left, sheet.right, area.left, area.right, sheet.top, sheet.bottom, true);
+  along(move.y, sheet.top, sheet.bottom, area.top, area.bottom, sheet.left, sheet.right, false);
   return arrows;
 }
 
