@@ -55,9 +55,10 @@ constexpr NumberBox kNumbers[] = {
 
 constexpr size_t kTextMax = 39;
 constexpr WORD kMessageCaption = 9;
-constexpr DWORD kColorCapable = 0x1;       // base features, offset 190
-constexpr DWORD kBlackAndWhiteLock = 0x80;  // setup lock selection
-constexpr DWORD kBlackAndWhiteLocked = 0x1;
+constexpr DWORD kColorCapable = 0x1;              // base features, offset 190
+constexpr DWORD kMonochromeOnly = 1u << 22;       // base features, offset 198
+constexpr DWORD kMonochromeInstalled = 1u << 10;  // setup, installed options
+constexpr WORD kMonochromeFlag = 0x40;            // main section, colour flags
 
 std::wstring WindowText(HWND dlg, int id) {
   WCHAR buf[260] = {};
@@ -118,7 +119,8 @@ CWatermarkPropertiesDlg::CWatermarkPropertiesDlg(CApiPrinterData* pPrinterData, 
     m_pNew->SetDefaults(pPrinterData);
     m_record = m_pNew->Record();
     const bool mono = pMain != nullptr && (pMain->colorMode & 0x7) == 2;
-    if (mono || !DecideColorAllowed()) StoreField(m_record.szColorName, std::size(m_record.szColorName), Text(1906));
+    if (mono || DecideColour() != Colour::Allowed)
+      StoreField(m_record.szColorName, std::size(m_record.szColorName), Text(1906));
   }
   SelectCodePage();
 }
@@ -148,14 +150,18 @@ bool CWatermarkPropertiesDlg::Millimetres() const {
   return s != nullptr && s->measurementUnits != 0;
 }
 
-bool CWatermarkPropertiesDlg::DecideColorAllowed() const {
-  if (m_pPrinterData == nullptr) return false;
-  if ((BaseFeatureDword(m_pPrinterData, 190) & kColorCapable) == 0) return false;
+CWatermarkPropertiesDlg::Colour CWatermarkPropertiesDlg::DecideColour() const {
+  if (m_pPrinterData == nullptr) return Colour::NotAllowed;
+  if ((BaseFeatureDword(m_pPrinterData, 190) & kColorCapable) == 0) return Colour::NotAllowed;
+  if (BlackAndWhiteLocked(m_pPrinterData, m_pMain)) return Colour::LockedOff;
   const PRINTER_SETUP_BLOCK* s = m_pPrinterData->GetPrinterSetup();
-  const bool locked = s != nullptr && (s->lockFlags & kBlackAndWhiteLock) != 0 && (s->guiLock & kBlackAndWhiteLocked) != 0 &&
-                      (m_pMain == nullptr || m_pMain->unlocked == 0);
-  if (locked) return false;
-  return m_pMain == nullptr || (m_pMain->colorMode & 0x7) != 2;
+  if ((BaseFeatureDword(m_pPrinterData, 198) & kMonochromeOnly) != 0 && s != nullptr &&
+      (s->installedOptions & kMonochromeInstalled) != 0)
+    return Colour::NotAllowed;
+  if (m_pMain == nullptr) return Colour::Allowed;
+  const WORD mode = m_pMain->colorMode & 0x7;
+  if (mode == 2 || (mode == 3 && (m_pMain->colorModeFlags & kMonochromeFlag) != 0)) return Colour::NotAllowed;
+  return Colour::Allowed;
 }
 
 bool CWatermarkPropertiesDlg::DoModal() {
@@ -267,7 +273,11 @@ void CWatermarkPropertiesDlg::OnInitDialog(HWND hDlg) {
     SetDlgItemTextW(hDlg, id, u"");
     if (HWND w = GetDlgItem(hDlg, id)) ShowWindow(w, SW_HIDE);
   }
-  m_colorAllowed = DecideColorAllowed();
+  const Colour colour = DecideColour();
+  m_colorAllowed = colour == Colour::Allowed;
+  // Under the lock the job prints in black and white, whatever it asked for.
+  if (colour == Colour::LockedOff)
+    dialog::ForceMonochrome(m_pMain, (BaseFeatureDword(m_pPrinterData, 194) >> 26) & 0xF);  // ColorUIType
   if (m_hAxisLabels == nullptr && m_hResources != nullptr)
     m_hAxisLabels = LoadBitmapW(m_hResources, MAKEINTRESOURCEW(RightToLeft() ? 5102 : 4502));
   SetWindowText(hDlg, kUnit, Text(Millimetres() ? 911 : 913));
@@ -299,6 +309,7 @@ void CWatermarkPropertiesDlg::LoadControls() {
   FillFontList();
   FillColorList();
   FillStyleList();
+  FillEffectList();
   LoadNumbers();
   if (HWND t = GetDlgItem(d, kText)) SetFocus(t);
   m_loading = false;
@@ -352,6 +363,25 @@ void CWatermarkPropertiesDlg::FillStyleList() {
     if (dialog::Styles()[i].value == m_record.dwStyle) selected = static_cast<int>(i);
   }
   SendDlgItemMessageW(m_hDlg, kStyle, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+void CWatermarkPropertiesDlg::FillEffectList() {
+  // The templates carry no effect list: where one is present it is filled with the record's
+  // effect selected; either way it is hidden with its label and the record keeps its effect.
+  HWND list = GetDlgItem(m_hDlg, dialog::kEffectList);
+  if (list != nullptr) {
+    int selected = -1;
+    for (size_t i = 0; i < dialog::Effects().size(); ++i) {
+      const std::wstring name = Text(static_cast<WORD>(dialog::Effects()[i].nameId));
+      const std::u16string w(name.begin(), name.end());
+      const LRESULT at = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(w.c_str()));
+      if (at >= 0) SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(i));
+      if (dialog::Effects()[i].value == m_record.dwDecoration) selected = static_cast<int>(at);
+    }
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  }
+  for (int id : {dialog::kEffectList, dialog::kEffectLabel})
+    if (HWND w = GetDlgItem(m_hDlg, id)) ShowWindow(w, SW_HIDE);
 }
 
 LONG CWatermarkPropertiesDlg::Shown(NumberField f) const {

@@ -68,7 +68,9 @@ class CWatermarkPropertiesDlg : public qv::fm::BaseDlg {
   void UpdateSpacingState();
   void UpdatePositionState();
   void EndWithResult(bool ok);
-  bool DecideColorAllowed() const;
+  enum class Colour { Allowed, NotAllowed, LockedOff };
+  Colour DecideColour() const;
+  void FillEffectList();
   bool Millimetres() const;
   std::wstring Text(WORD id);
   void Repaint();

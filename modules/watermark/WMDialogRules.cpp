@@ -165,4 +165,23 @@ const std::vector<StyleEntry>& Styles() {
   return styles;
 }
 
+const std::vector<StyleEntry>& Effects() {
+  static const std::vector<StyleEntry> effects{{1891, 2}, {1892, 0}, {1893, 1}};
+  return effects;
+}
+
+void ForceMonochrome(MAIN_PRIVATE_DATA* m, DWORD colourType) {
+  if (m == nullptr) return;
+  m->colorMode = static_cast<WORD>((m->colorMode & ~0x7u) | 0x2u);
+  if ((m->colorCorrection & 0x8u) != 0) {
+    m->colorCorrection = (m->colorCorrection & ~0xEu) | 0x1u;
+    m->colorAdjustOptions &= ~0x1u;
+    if (colourType >= 4 && colourType <= 6 && (m->colorReproduction == 21 || m->colorReproduction == 100))
+      m->colorReproduction = 0;
+  }
+  WORD cleared = 0x8 | 0x800;
+  if (colourType != 5) cleared |= 0x10 | 0x1000;
+  m->colorModeFlags = static_cast<WORD>(m->colorModeFlags & ~cleared);
+}
+
 }  // namespace qv::wm::dialog

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "main_private_data.h"
 #include "platform/gdi.h"
 #include "platform/types.h"
 
@@ -72,5 +73,15 @@ struct StyleEntry {
   DWORD value;
 };
 const std::vector<StyleEntry>& Styles();
+// The effects in list order ("None", "Strikethrough", "Underline"): text id and nEffect value.
+// Their list is hidden, so the record keeps whatever effect it holds.
+const std::vector<StyleEntry>& Effects();
+inline constexpr int kEffectList = 1098, kEffectLabel = 1108;
+
+// The job's main section made monochrome while the black-and-white lock holds: colour mode 2;
+// a colour correction on (0x8 at 412) falls back to the printer's (0x1), its colour adjustment
+// (0x1 at 420) goes and, for the colour types 4 to 6, a reproduction mode 21 or 100 with it;
+// the colour flags at 428 lose 0x8 and 0x800, and 0x10 and 0x1000 unless the type is 5.
+void ForceMonochrome(MAIN_PRIVATE_DATA* pMain, DWORD colourType);
 
 }  // namespace qv::wm::dialog

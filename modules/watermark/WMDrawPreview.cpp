@@ -23,6 +23,7 @@ namespace {
 
 constexpr COLORREF kFrameGrey = 0x808080;
 constexpr COLORREF kNumberBlue = 0xFF0000;
+constexpr COLORREF kShiftArrow = 0x62579B;
 constexpr DWORD kBlackAndWhiteLock = 0x80;   // lock selection (setup offset 16)
 constexpr DWORD kBlackAndWhiteLocked = 0x1;  // lock word
 constexpr DWORD kKeepPageSize = 0x20000;     // main flags: the image shift keeps the page size
@@ -79,12 +80,14 @@ CDrawPreview::~CDrawPreview() {
   if (m_hBitmap != nullptr) DeleteObject(m_hBitmap);
 }
 
-bool CDrawPreview::ColourLockedOff() const {
-  const PRINTER_SETUP_BLOCK* s = m_pPrinterData != nullptr ? m_pPrinterData->GetPrinterSetup() : nullptr;
+bool BlackAndWhiteLocked(CApiPrinterData* pPrinterData, const MAIN_PRIVATE_DATA* pMain) {
+  const PRINTER_SETUP_BLOCK* s = pPrinterData != nullptr ? pPrinterData->GetPrinterSetup() : nullptr;
   const bool locked =
       s != nullptr && (s->lockFlags & kBlackAndWhiteLock) != 0 && (s->guiLock & kBlackAndWhiteLocked) != 0;
-  return locked && (m_pMain == nullptr || m_pMain->unlocked == 0);
+  return locked && (pMain == nullptr || pMain->unlocked == 0);
 }
+
+bool CDrawPreview::ColourLockedOff() const { return BlackAndWhiteLocked(m_pPrinterData, m_pMain); }
 
 bool CDrawPreview::InchUnits() const {
   const PRINTER_SETUP_BLOCK* s = m_pPrinterData != nullptr ? m_pPrinterData->GetPrinterSetup() : nullptr;
@@ -154,6 +157,8 @@ bool CDrawPreview::Render(HDC memDc, HDC refDc, int w, int h) {
   const bool reversed = preview::ShiftReversed((BaseFeatureDword(m_pPrinterData, 210) & 0x20000) != 0,
                                                m_pMain != nullptr ? m_pMain->finishingEdge : 0);
   const RECT area = preview::ShiftPageArea(sheet, shift.across, shift.down, reversed, keep, pages);
+  const POINT move = preview::ShiftMove(sheet, shift.across, shift.down, reversed);
+  DrawMarginArrows(memDc, preview::ShiftMarginArrows(sheet, area, move));
 
   const auto& src = m_shared.DocumentPaper();
   const bool portrait = Portrait();
@@ -184,6 +189,26 @@ bool CDrawPreview::Render(HDC memDc, HDC refDc, int w, int h) {
   if (over)
     for (const PREVIEW_CELL& c : cells) DrawWatermark(memDc, c, sheet);
   return true;
+}
+
+void CDrawPreview::DrawMarginArrows(HDC dc, const std::vector<preview::MarginArrow>& arrows) {
+  if (arrows.empty()) return;
+  HPEN pen = CreatePen(PS_SOLID, 1, kShiftArrow);
+  if (pen == nullptr) return;
+  HGDIOBJ old = SelectObject(dc, pen);
+  for (const preview::MarginArrow& a : arrows) {
+    MoveToEx(dc, a.from.x, a.from.y, nullptr);
+    LineTo(dc, a.to.x, a.to.y);
+    // The head's strokes go back along the shaft and out to both sides.
+    const LONG ux = a.to.x > a.from.x ? 1 : a.to.x < a.from.x ? -1 : 0;
+    const LONG uy = a.to.y > a.from.y ? 1 : a.to.y < a.from.y ? -1 : 0;
+    for (LONG side : {-1, 1}) {
+      MoveToEx(dc, a.to.x, a.to.y, nullptr);
+      LineTo(dc, a.to.x - ux * a.head + uy * side * a.head, a.to.y - uy * a.head + ux * side * a.head);
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(pen);
 }
 
 void CDrawPreview::DrawPages(HDC dc, const std::vector<PREVIEW_CELL>& cells, const RECT& sheet, const RECT& area) {

@@ -29,6 +29,10 @@ inline constexpr int kDialogPreviewFrame = 1343;
 // or too short to hold it.
 DWORD BaseFeatureDword(CApiPrinterData* pPrinterData, size_t offset);
 
+// The black-and-white lock holds: both its setup bits are set and the settings were not
+// unlocked with the settings password for this document.
+bool BlackAndWhiteLocked(CApiPrinterData* pPrinterData, const MAIN_PRIVATE_DATA* pMain);
+
 class CDrawPreview {
  public:
   // pRecord is the watermark drawn (read, and written by the dialog's drawing); null or a
@@ -56,6 +60,7 @@ class CDrawPreview {
  private:
   void ReleaseBitmap(HDC memDc);
   void DrawWatermark(HDC dc, const preview::PREVIEW_CELL& cell, const RECT& sheet);
+  void DrawMarginArrows(HDC dc, const std::vector<preview::MarginArrow>& arrows);
   void DrawPages(HDC dc, const std::vector<preview::PREVIEW_CELL>& cells, const RECT& sheet, const RECT& area);
   void DrawPageNumber(HDC dc, POINT at, WORD number);
   bool Portrait() const { return m_pDevMode == nullptr || m_pDevMode->dmOrientation != 2; }

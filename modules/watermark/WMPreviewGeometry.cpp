@@ -62,11 +62,16 @@ SheetFit FitSheet(int frameWidth, int frameHeight, WORD paperAcross, WORD paperD
   return s;
 }
 
+POINT ShiftMove(const RECT& sheet, double fx, double fy, bool negative) {
+  const LONG dx = RoundToInt(fx * (sheet.right - sheet.left)), dy = RoundToInt(fy * (sheet.bottom - sheet.top));
+  return negative ? POINT{-dx, -dy} : POINT{dx, dy};
+}
+
 RECT ShiftPageArea(const RECT& sheet, double fx, double fy, bool negative, bool keepSize, WORD pagesPerSheet) {
   if (fx == 0 && fy == 0) return sheet;
   const LONG w = sheet.right - sheet.left, h = sheet.bottom - sheet.top;
-  LONG dx = RoundToInt(fx * w), dy = RoundToInt(fy * h);
-  if (negative) dx = -dx, dy = -dy;
+  const POINT move = ShiftMove(sheet, fx, fy, negative);
+  const LONG dx = move.x, dy = move.y;
   RECT a{sheet.left + dx, sheet.top + dy, sheet.right + dx, sheet.bottom + dy};
   if (!keepSize) {
     RECT cut{std::max(a.left, sheet.left), std::max(a.top, sheet.top), std::min(a.right, sheet.right),
@@ -88,6 +93,28 @@ RECT ShiftPageArea(const RECT& sheet, double fx, double fy, bool negative, bool 
     a.left += 1, a.top += 1, a.right -= 1, a.bottom -= 1;
   }
   return a;
+}
+
+std::vector<MarginArrow> ShiftMarginArrows(const RECT& sheet, const RECT& area, POINT move) {
+  std::vector<MarginArrow> arrows;
+  // One axis: the sheet's and the page area's edges across the margin, the sheet's along it.
+  auto along = [&](LONG shift, LONG sheetLow, LONG sheetHigh, LONG areaLow, LONG areaHigh, LONG from, LONG to,
+                   bool across) {
+    if (shift == 0) return;
+    // The shaft runs inside the margin, clear of the sheet's outline and the page area; a page
+    // area pushed past the sheet frees all of it.
+    const LONG edge = shift > 0 ? std::min(areaLow, sheetHigh) : std::max(areaHigh, sheetLow);
+    const LONG margin = shift > 0 ? edge - sheetLow : sheetHigh - edge;
+    if (margin < 3) return;
+    const LONG tail = shift > 0 ? sheetLow + 1 : sheetHigh - 1;
+    const LONG point = shift > 0 ? edge - 1 : edge + 1;
+    const LONG head = std::max<LONG>(margin / 4, 2);
+    for (LONG at = from + 4; at < to; at += 12)
+      arrows.push_back(across ? MarginArrow{{tail, at}, {point, at}, head} : MarginArrow{{at, tail}, {at, point}, head});
+  };
+  along(move.x, sheet.left, sheet.right, area.left, area.right, sheet.top, sheet.bottom, true);
+  along(move.y, sheet.top, sheet.bottom, area.top, area.bottom, sheet.left, sheet.right, false);
+  return arrows;
 }
 
 bool ShiftReversed(bool capable, WORD w) {

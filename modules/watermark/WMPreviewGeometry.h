@@ -47,6 +47,21 @@ SheetFit FitSheet(int frameWidth, int frameHeight, WORD paperAcross, WORD paperD
 // the sheet's. Negative moves the other way. The area is inset by a pixel when it moved.
 RECT ShiftPageArea(const RECT& sheet, double fractionX, double fractionY, bool negative, bool keepSize,
                    WORD pagesPerSheet);
+// The move itself in pixels, (fx × width, fy × height) of the sheet rounded, turned for negative.
+POINT ShiftMove(const RECT& sheet, double fractionX, double fractionY, bool negative);
+
+// One arrow in a margin the image shift freed: a shaft from `from` to `to` (the point) and a
+// head whose strokes go back `head` pixels along the shaft and as far to either side.
+struct MarginArrow {
+  POINT from{};
+  POINT to{};
+  LONG head = 0;
+};
+// The arrows pointing the way the page moved by `move`: across the left margin (a move right)
+// or the right one, and down the top margin (a move down) or up the bottom one; one every 12
+// pixels from 4 pixels in, the head a quarter of the margin and at least 2 pixels. A margin
+// too narrow for a shaft between the sheet's outline and the page area gets none.
+std::vector<MarginArrow> ShiftMarginArrows(const RECT& sheet, const RECT& area, POINT move);
 
 // Whether the image shift moves the page the other way: a model with the finishing-position
 // capability whose finishing word (bit 0x200) puts the edge at position 1 or 3, or at 4 with

@@ -141,8 +141,7 @@ void ApiControlSetWatermark::Initialise() {
   hasCopy_ = true;
   if (HWND frame = GetDlgItem(hWnd_, kPreview)) GetClientRect(frame, &previewRect_);
   readOnly_ = !pd->CanWritePrinterData(pd->GetOwnHandle());
-  list_ = std::make_unique<CWMarkLinkFromToReg>(pd, reinterpret_cast<BYTE*>(main_), reinterpret_cast<BYTE*>(&copy_));
-  list_->LoadList();
+  ReloadList();
   copy_.dwUseTempList = 0;
   editable_ = state_ != 0 || pd->IsSaveAllowed();
   Refresh(false);
@@ -161,23 +160,24 @@ void ApiControlSetWatermark::GrowLabel(int id) {
 
 void ApiControlSetWatermark::Refresh(bool reload) {
   CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr || hWnd_ == nullptr || list_ == nullptr) return;
+  if (pd == nullptr || hWnd_ == nullptr || (list_ == nullptr && !reload)) return;
   on_ = copy_.dwEnabled != 0;
   if (setup_ != nullptr && setup_->pdlCode == 4) on_ = false;
   if (reload) {
     devMode_ = pd->GetDevModeW();
     main_ = pd->GetMainPrivateData();
     setup_ = pd->GetPrinterSetup();
-    if (devMode_ == nullptr || main_ == nullptr || setup_ == nullptr) return;
-    chosen_ = nullptr;
-    entries_.clear();
-    list_->Clear();
-    list_->LoadList();
+    if (devMode_ == nullptr || main_ == nullptr || setup_ == nullptr) {
+      DropList();
+      return;
+    }
+    ReloadList();
   }
   SendDlgItemMessageW(hWnd_, kPages, EM_LIMITTEXT, WMARK_PAGE_LIST_EDIT_LIMIT, 0);
   RebuildEntries();
   FillList();
   list_->FixColors();
+  list_->FixColorsForOutput();
   ShowPageChoice();
   CheckDlgButton(hWnd_, kCover, copy_.dwPrintOnCover != 0 ? BST_CHECKED : BST_UNCHECKED);
   UpdateControls(true);
@@ -185,6 +185,23 @@ void ApiControlSetWatermark::Refresh(bool reload) {
     for (int id : kEditable) Enable(hWnd_, id, false);
   }
   if (reload) firstPending_ = false;
+}
+
+void ApiControlSetWatermark::DropList() {
+  // Nothing to read the list against: the page does nothing until a refresh finds a DEVMODE.
+  chosen_ = nullptr;
+  entries_.clear();
+  list_.reset();
+}
+
+void ApiControlSetWatermark::ReloadList() {
+  // A new list over the main section as it is now: the DEVMODE may have moved since the list
+  // was made, and the list reads the colour mode and the locks through its pointer.
+  chosen_ = nullptr;
+  entries_.clear();
+  list_ = std::make_unique<CWMarkLinkFromToReg>(PrinterData(), reinterpret_cast<BYTE*>(main_),
+                                                reinterpret_cast<BYTE*>(&copy_));
+  list_->LoadList();
 }
 
 void ApiControlSetWatermark::RebuildEntries() {
@@ -404,6 +421,8 @@ void ApiControlSetWatermark::OnCommand(WORD id, WORD code) {
       if (code != BN_CLICKED) return;
       copy_.dwPrintOnCover = IsDlgButtonChecked(hWnd_, kCover) == BST_CHECKED ? 1 : 0;
       Repaint();
+      Refresh(false);
+      SetFocus(GetDlgItem(hWnd_, kCover));
       MarkChanged();
       break;
     case kAdd:
@@ -605,11 +624,10 @@ void ApiControlSetWatermark::BindPrinterData(CApiPrinterData* pPrinterData) {
   if (pPrinterData == nullptr) return;
   main_ = pPrinterData->GetMainPrivateData();
   devMode_ = pPrinterData->GetDevModeW();
-  if (main_ != nullptr && devMode_ != nullptr && list_ != nullptr) {
-    chosen_ = nullptr;
-    entries_.clear();
-    list_->Clear();
-    list_->LoadList();
+  if (list_ != nullptr && (main_ == nullptr || devMode_ == nullptr)) {
+    DropList();
+  } else if (list_ != nullptr) {
+    ReloadList();
     RebuildEntries();
   }
   if (hasCopy_ && hWnd_ != nullptr && list_ != nullptr) Refresh(false);

@@ -67,6 +67,9 @@ class ApiControlSetWatermark : public qv::fm::PanelPageBase {
   // Two pixels more for a label set in 9 points.
   void GrowLabel(int id);
   void Refresh(bool reload);
+  // The list made anew over the current main section, and loaded; or dropped.
+  void ReloadList();
+  void DropList();
   void RebuildEntries();
   void ResetDefaultNames();
   void FillList();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "WMDialogRules.h"
 
@@ -120,4 +122,43 @@ TEST(WatermarkDialogRules, Palettes) {
     EXPECT_EQ(it->color, g.color) << g.id;
   }
   EXPECT_EQ(wd::Styles()[3].value, 6u);
+  // The hidden effect list: "None" first, for the value new records carry.
+  std::vector<std::pair<UINT, DWORD>> effects;
+  for (const auto& e : wd::Effects()) effects.emplace_back(e.nameId, e.value);
+  EXPECT_EQ(effects, (std::vector<std::pair<UINT, DWORD>>{{1891, 2}, {1892, 0}, {1893, 1}}));
+}
+
+TEST(WatermarkDialogRules, MonochromeUnderTheLock) {
+  struct Case {
+    DWORD type;
+    DWORD correction;
+    WORD reproduction;
+    WORD flags;
+    DWORD correctionAfter;
+    DWORD adjustAfter;
+    WORD reproductionAfter;
+    WORD flagsAfter;
+    const char* why;
+  } cases[] = {
+      {4, 0x8 | 0x4, 21, 0x1818, 0x1, 0, 0, 0, "the colour correction falls back and 21 goes with it"},
+      {6, 0x8, 100, 0xFFFF, 0x1, 0, 0, 0xE7E7, "100 goes too"},
+      {3, 0x8, 21, 0, 0x1, 0, 21, 0, "other types keep the reproduction"},
+      {5, 0x8, 21, 0x1818, 0x1, 0, 0, 0x1010, "type 5 keeps 0x10 and 0x1000"},
+      {4, 0x2, 21, 0x0808, 0x2, 1, 21, 0, "no colour correction: nothing of it changes"},
+  };
+  for (const Case& c : cases) {
+    MAIN_PRIVATE_DATA m{};
+    m.colorMode = 0xF1;
+    m.colorCorrection = c.correction;
+    m.colorAdjustOptions = 1;
+    m.colorReproduction = c.reproduction;
+    m.colorModeFlags = c.flags;
+    wd::ForceMonochrome(&m, c.type);
+    EXPECT_EQ(m.colorMode, 0xF2) << c.why;
+    EXPECT_EQ(m.colorCorrection, c.correctionAfter) << c.why;
+    EXPECT_EQ(m.colorAdjustOptions, c.adjustAfter) << c.why;
+    EXPECT_EQ(m.colorReproduction, c.reproductionAfter) << c.why;
+    EXPECT_EQ(m.colorModeFlags, c.flagsAfter) << std::hex << c.why;
+  }
+  wd::ForceMonochrome(nullptr, 4);  // no section: nothing, no fault
 }

@@ -16,6 +16,8 @@
 #include "platform/ui_driver.h"
 #include "platform/ui_script.h"
 #include "poster_settings.h"
+#include "resources/CResourceManager.h"
+#include "resources/CResourceSource.h"
 #include "wm_test_support.h"
 
 namespace {
@@ -204,6 +206,84 @@ TEST_F(PanelTest, CoverBoxFollowsTheFirstPageWhenCoversPrintIt) {
   }
 }
 
+TEST_F(PanelTest, CoverBoxClickedTogglesTheSectionAndKeepsTheFocus) {
+  StoreEntries(4);
+  Main()->coverFlags = 1;  // covers on, the watermark's pages free to choose
+  Open();
+  ASSERT_TRUE(Choose(u"Sample"));
+  ASSERT_TRUE(ui::PressButton(Item(Page::kListed)));
+  ui::Focus(Item(Page::kPages));
+  ui::TypeText(Item(Page::kPages), u"2");
+  ASSERT_TRUE(Enabled(Page::kCover));
+  for (DWORD expected : {1u, 0u}) {
+    ASSERT_TRUE(ui::PressButton(Item(Page::kCover)));
+    EXPECT_EQ(page_->Section().dwPrintOnCover, expected);
+    EXPECT_EQ(ui::CheckStateOf(Item(Page::kCover)), expected != 0 ? BST_CHECKED : BST_UNCHECKED);
+    // The page is shown again from its working copy, which would focus the page list; the
+    // focus stays on the box.
+    EXPECT_EQ(GetFocus(), Item(Page::kCover));
+    EXPECT_EQ(ui::TextOf(Item(Page::kList)), u"Sample");
+    EXPECT_EQ(ui::TextOf(Item(Page::kPages)), u"2");
+    EXPECT_TRUE(Enabled(Page::kCover));
+  }
+}
+
+TEST_F(PanelTest, ColourNamesFollowTheColourModeOfTheJob) {
+  pd_.texts[1872] = u"Red";
+  pd_.texts[1904] = u"50% Gray";
+  std::vector<WATERMARK_RECORD> records;
+  for (const char16_t* n : {u"Confidential 1", u"Confidential 2", u"Sample", u"Copy"}) {
+    records.push_back(wmtest::Record(n, n));
+    records.back().bPredefined = 1;
+  }
+  auto coloured = [&](const char16_t* name, COLORREF c, DWORD id) {
+    records.push_back(wmtest::Record(name, name));
+    records.back().crColor = c;
+    records.back().dwColorNameId = id;
+  };
+  coloured(u"Red one", RGB(255, 0, 0), 1872);
+  coloured(u"Grey one", RGB(128, 128, 128), 1904);
+  wmtest::StoreList(pd_, records);
+  struct Case {
+    WORD colorMode;
+    const char16_t* entry;
+    DWORD nameId;
+    const char16_t* colourName;
+    const char* why;
+  } cases[] = {
+      {2, u"Red one", 1906, u"70% Gray", "black and white: a colour becomes the default grey"},
+      {2, u"Sample", 1906, u"70% Gray", "and so does the colour palette's black"},
+      {2, u"Grey one", 1904, u"50% Gray", "a grey keeps its grey"},
+      {0, u"Red one", 1872, u"Red", "in colour the colour stays"},
+      {0, u"Grey one", 1870, u"Black", "and the grey palette's entries become black"},
+  };
+  Open();
+  for (const Case& c : cases) {
+    Main()->colorMode = c.colorMode;
+    page_->OnSetActive();
+    ASSERT_TRUE(Choose(c.entry)) << c.why;
+    ASSERT_NE(page_->Chosen(), nullptr);
+    EXPECT_EQ(page_->Chosen()->dwColorNameId, c.nameId) << c.why;
+    EXPECT_EQ(std::u16string(page_->Chosen()->szColorName), c.colourName) << c.why;
+  }
+}
+
+TEST_F(PanelTest, TheListFollowsTheDevModeWhenItMoves) {
+  StoreEntries(5);
+  Open();
+  ASSERT_TRUE(Choose(u"Own A"));
+  // The printer data's DEVMODE in a new place, as after a profile or a merge; the host binds
+  // the collections again.
+  pd_.SetDevMode(qv::testing::DevModeBuffer::FromBytes(pd_.devMode().bytes()));
+  collection_->DevModeChanged(&pd_);
+  page_->OnSetActive();
+  EXPECT_EQ(page_->Count(), 5u);
+  ASSERT_TRUE(Choose(u"Sample"));
+  EXPECT_TRUE(page_->OnApply());
+  EXPECT_EQ(std::u16string(Section()->szName), u"Sample");
+  EXPECT_EQ(Section()->dwEnabled, 1u);
+}
+
 TEST_F(PanelTest, DefaultNamesInAnyCaseAreRefusedAndTheDialogReturns) {
   StoreEntries(4);
   Open();
@@ -356,7 +436,15 @@ TEST_F(PanelTest, ButtonLetterPressesTheFocusedButton) {
 
 TEST_F(PanelTest, EnglishDefaultOpenedInJapaneseIsChosenByPlace) {
   pd_.userLanguage = 0x0411;
-  pd_.texts[1914] = u"Himitsu";
+  // The second default's name and text: the Japanese table's own text.
+  CResourceModule source(resources_);
+  CResourceManager japanese;
+  ASSERT_TRUE(japanese.LoadStrings(&source, 184, "Strings"));
+  ASSERT_TRUE(japanese.SelectLanguage(0x0411));
+  std::vector<WCHAR> text(261, 0);
+  ASSERT_GT(japanese.GetText(1914, text.data(), 261, nullptr), 0);
+  pd_.texts[1914] = text.data();
+  EXPECT_EQ(pd_.texts[1914], u"\u793E\u5916\u79D8");
   WMARK_SELECTION* s = Section();
   s->dwEnabled = 1;
   s->dwSelectedIndex = 0;
@@ -371,7 +459,7 @@ TEST_F(PanelTest, EnglishDefaultOpenedInJapaneseIsChosenByPlace) {
   EXPECT_EQ(page_->TemplateId(), 236);
   EXPECT_EQ(ui::TextOf(Item(Page::kList)), u"Confidential");
   EXPECT_EQ(std::u16string(page_->Section().szName), u"Confidential");
-  EXPECT_EQ(ui::ItemTexts(Item(Page::kList))[3], u"Himitsu");
+  EXPECT_EQ(ui::ItemTexts(Item(Page::kList))[3], pd_.texts[1914]);
 }
 
 }  // namespace

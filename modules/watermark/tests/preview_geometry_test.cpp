@@ -252,6 +252,44 @@ TEST(WatermarkPreviewGeometry, ImageShiftMovesAndCutsThePageArea) {
   EXPECT_EQ(a.right, 109);
 }
 
+TEST(WatermarkPreviewGeometry, ArrowsInTheMarginsTheShiftFreed) {
+  const RECT sheet{20, 20, 120, 160};
+  struct Case {
+    double fx, fy;
+    bool negative;
+    size_t count;
+    wp::MarginArrow first;
+    const char* why;
+  } cases[] = {
+      // 10 right: the margin is 11 wide (the page area is inset a pixel); 12 arrows from y 24.
+      {0.1, 0, false, 12, {{21, 24}, {30, 24}, 2}, "across the left margin, pointing right"},
+      {0.2, 0, true, 12, {{119, 24}, {100, 24}, 5}, "the other way: the right margin, pointing left"},
+      {0, 0.1, false, 8, {{24, 21}, {24, 34}, 3}, "down the top margin"},
+      {0, 0.1, true, 8, {{24, 159}, {24, 146}, 3}, "up the bottom margin"},
+      {0.01, 0, false, 0, {}, "a move of a pixel leaves no room for a shaft"},
+      {0, 0, false, 0, {}, "no shift, no arrows"},
+  };
+  for (const Case& c : cases) {
+    const RECT area = wp::ShiftPageArea(sheet, c.fx, c.fy, c.negative, false, 4);
+    const auto arrows = wp::ShiftMarginArrows(sheet, area, wp::ShiftMove(sheet, c.fx, c.fy, c.negative));
+    ASSERT_EQ(arrows.size(), c.count) << c.why;
+    if (arrows.empty()) continue;
+    EXPECT_EQ(arrows[0].from.x, c.first.from.x) << c.why;
+    EXPECT_EQ(arrows[0].from.y, c.first.from.y) << c.why;
+    EXPECT_EQ(arrows[0].to.x, c.first.to.x) << c.why;
+    EXPECT_EQ(arrows[0].to.y, c.first.to.y) << c.why;
+    EXPECT_EQ(arrows[0].head, c.first.head) << c.why;
+    // One every 12 pixels along the margin.
+    const LONG step = c.fx != 0 ? arrows[1].from.y - arrows[0].from.y : arrows[1].from.x - arrows[0].from.x;
+    EXPECT_EQ(step, 12) << c.why;
+  }
+  // Both ways at once, and a page area pushed past the sheet frees the whole width.
+  EXPECT_EQ(wp::ShiftMarginArrows(sheet, wp::ShiftPageArea(sheet, 0.1, 0.1, false, false, 4), {10, 14}).size(), 20u);
+  const auto far = wp::ShiftMarginArrows(sheet, RECT{200, 20, 300, 160}, {180, 0});
+  ASSERT_FALSE(far.empty());
+  EXPECT_EQ(far[0].to.x, 119);
+}
+
 TEST(WatermarkPreviewGeometry, ColourUnderTheBlackAndWhiteLock) {
   EXPECT_EQ(wp::PreviewColor(RGB(255, 0, 0), true), RGB(0x4D, 0x4D, 0x4D));
   EXPECT_EQ(wp::PreviewColor(RGB(0xC8, 0xC8, 0xC8), true), RGB(0xC8, 0xC8, 0xC8));

@@ -144,6 +144,21 @@ TEST_F(WatermarkPreviewPicture, RedIsGreyWhileTheLockHolds) {
   EXPECT_FALSE(colours.count(0x4D4D4D));
 }
 
+TEST_F(WatermarkPreviewPicture, TheImageShiftLeavesArrowsInTheMarginItFrees) {
+  constexpr std::uint32_t kArrow = 0x9B5762;  // COLORREF 0x62579B
+  EXPECT_FALSE(Colours(Render()).count(kArrow)) << "no shift, no arrows";
+  main_.leftGutter = 0.4;  // inches: 4 % of A4's width, some 6 pixels here
+  main_.topGutter = 0.4;
+  const Snapshot s = Render();
+  ExpectPng(s, "shifted");
+  ASSERT_TRUE(Colours(s).count(kArrow));
+  // Only in the margins, left of and above the page area: none in the lower right quarter.
+  int strays = 0;
+  for (int y = s.height / 2; y < s.height; ++y)
+    for (int x = s.width / 2; x < s.width; ++x) strays += s.pixels[static_cast<size_t>(y * s.width + x)] == kArrow;
+  EXPECT_EQ(strays, 0);
+}
+
 TEST_F(WatermarkPreviewPicture, TheDrawingWritesTheDiagonalAndTheSpacingBack) {
   record_.bDiagonal = 1;
   Render();

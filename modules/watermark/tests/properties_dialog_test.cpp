@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "CWatermarkPropertiesDlg.h"
 #include "platform/commctrl.h"
@@ -48,9 +49,10 @@ class PropertiesDialogTest : public ::testing::Test {
   void TearDown() override {
     if (resources_ != nullptr) FreeLibrary(resources_);
   }
-  void Colour(bool capable, WORD units = 2) {
+  void Colour(bool capable, WORD units = 2, std::initializer_list<std::string_view> more = {}) {
     // The model's base features (colour or not) and its papers for the preview.
-    std::vector<BYTE> image = capable ? wmtest::ColorModel() : std::vector<BYTE>(wmtest::ColorModel().size(), 0);
+    std::vector<BYTE> image =
+        capable ? wmtest::ColorModel(more) : std::vector<BYTE>(wmtest::ColorModel().size(), 0);
     const std::vector<BYTE> papers = wmtest::PaperRecords();
     image.insert(image.end(), papers.begin(), papers.end());
     pd_.SetModelImage(image);
@@ -196,6 +198,79 @@ TEST_F(PropertiesDialogTest, MonochromeModelShowsGreysWithoutTheChooser) {
   ASSERT_NE(settings_, nullptr);
   EXPECT_EQ(settings_->Record().crColor, RGB(0x4D, 0x4D, 0x4D));
   EXPECT_EQ(settings_->Record().dwColorNameId, 1906u);
+  delete settings_;
+}
+
+TEST_F(PropertiesDialogTest, ColourOffersAndTheBlackAndWhiteLock) {
+  struct Case {
+    bool capable;
+    DWORD lockSelection, lockWord;
+    BYTE unlocked;
+    bool monochromeOnly;
+    DWORD installed;
+    WORD mode, flags;
+    bool greys;
+    bool madeMonochrome;
+    const char* why;
+  } cases[] = {
+      {true, 0, 0, 0, false, 0, 0, 0, false, false, "a colour model prints in colour"},
+      {false, 0, 0, 0, false, 0, 0, 0, true, false, "a model without colour"},
+      {true, 0x80, 0x1, 0, false, 0, 0, 0x0818, true, true, "the lock makes the job black and white"},
+      {true, 0x80, 0x1, 1, false, 0, 0, 0x0818, false, false, "unlocked with the settings password"},
+      {true, 0x80, 0, 0, false, 0, 0, 0x0818, false, false, "the selection bit alone is no lock"},
+      {true, 0, 0, 0, true, 1u << 10, 0, 0, true, false, "a monochrome-only unit installed"},
+      {true, 0, 0, 0, true, 0, 0, 0, false, false, "monochrome-only without the unit"},
+      {true, 0, 0, 0, false, 0, 2, 0, true, false, "the job in black and white"},
+      {true, 0, 0, 0, false, 0, 3, 0x40, true, false, "mode 3 with its black-and-white flag"},
+      {true, 0, 0, 0, false, 0, 3, 0, false, false, "mode 3 without it"},
+  };
+  for (const Case& c : cases) {
+    Colour(c.capable, 2, c.monochromeOnly ? std::initializer_list<std::string_view>{"MonochromeOnly"}
+                                          : std::initializer_list<std::string_view>{});
+    PRINTER_SETUP_BLOCK setup = *pd_.GetPrinterSetup();
+    setup.lockFlags = c.lockSelection;
+    setup.guiLock = c.lockWord;
+    setup.installedOptions = c.installed;
+    pd_.SetSetupBlock(setup);
+    main_.unlocked = c.unlocked;
+    main_.colorMode = c.mode;
+    main_.colorModeFlags = c.flags;
+    main_.colorCorrection = 0x8;
+    LRESULT entries = 0;
+    ASSERT_TRUE(Run(false, "press 1\n", [&](HWND h) { entries = SendDlgItemMessageW(h, 1101, CB_GETCOUNT, 0, 0); }))
+        << c.why;
+    ASSERT_NE(settings_, nullptr);
+    EXPECT_EQ(entries, c.greys ? 10 : 9) << c.why;
+    EXPECT_EQ(settings_->Record().crColor, c.greys ? RGB(0x4D, 0x4D, 0x4D) : RGB(0, 0, 0)) << c.why;
+    EXPECT_EQ((main_.colorMode & 7) == 2, c.madeMonochrome || c.mode == 2) << c.why;
+    EXPECT_EQ(main_.colorCorrection, c.madeMonochrome ? 0x1u : 0x8u) << c.why;
+    EXPECT_EQ(main_.colorModeFlags, c.madeMonochrome ? 0 : c.flags) << c.why;
+    delete settings_;
+    settings_ = nullptr;
+  }
+}
+
+TEST_F(PropertiesDialogTest, TheEffectHasNoControlAndKeepsItsValue) {
+  CWMSettings caller(wmtest::Record(u"Mine", u"Mine"));
+  caller.SetField(8, std::array<DWORD, 1>{1}.data());  // underline
+  settings_ = &caller;
+  // Seen after the first step, while the dialog is up: no effect list or label in sight.
+  int seen = 0;
+  bool shown = false;
+  ASSERT_TRUE(Run(true, "select 1099 1\npress 1\n", [&](HWND h) {
+    if (seen++ != 0) return;
+    EXPECT_NE(GetDlgItem(h, 1099), nullptr);
+    for (int id : {1098, 1108})
+      if (HWND w = GetDlgItem(h, id)) shown = shown || IsWindowVisible(w) != FALSE;
+  }));
+  EXPECT_GT(seen, 0);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(caller.Record().dwStyle, 2u);
+  EXPECT_EQ(caller.Record().dwDecoration, 1u);
+  settings_ = nullptr;
+  ASSERT_TRUE(Run(false, "press 1\n"));
+  ASSERT_NE(settings_, nullptr);
+  EXPECT_EQ(settings_->Record().dwDecoration, 2u) << "a new watermark has none";
   delete settings_;
 }
 

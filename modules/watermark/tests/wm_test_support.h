@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CApiObjects.h"
@@ -47,12 +48,14 @@ class TextPrinterData : public qv::testing::FakePrinterData {
   WORD GetUserLanguage() override { return userLanguage; }
 };
 
-inline std::vector<BYTE> ColorModel() {
+// A colour model's base features, with further keys set to 1 (such as "MonochromeOnly").
+inline std::vector<BYTE> ColorModel(std::initializer_list<std::string_view> more = {}) {
   std::vector<BYTE> bytes(sizeof(MD_BASE), 0);
   MODEL_RECORD_HEADER h{MDT_BASE_FEATURES, 0, sizeof(MD_BASE), MODEL_RECORD_TAG};
   std::memcpy(bytes.data(), &h, sizeof h);
   for (const MdField& f : ModelRecordFields(MDT_BASE_FEATURES)) {
-    if (f.key == "ColorPrinter") MdStoreNumber(bytes.data(), f, 1);
+    if (f.key == "ColorPrinter" || std::find(more.begin(), more.end(), f.key) != more.end())
+      MdStoreNumber(bytes.data(), f, 1);
   }
   return bytes;
 }
