@@ -227,6 +227,35 @@ bool SelectOutputLanguage(const std::u16string& printer, const std::string& lang
   return false;
 }
 
+bool SelectPort(const std::u16string& printer, const std::string& port, std::string& error) {
+  std::u16string name = printer;
+  std::u16string portName = qv::U16FromUtf8(port);
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (portName.empty() || !OpenPrinterW(name.data(), &h, &all)) {
+    error = portName.empty() ? "--port needs a port name" : "no printer \"" + qv::Utf8FromU16(printer) + "\"";
+    return false;
+  }
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  bool set = false;
+  if (needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(h, 2, info.data(), needed, &needed)) {
+    auto* pi = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    pi->pPortName = portName.data();
+    set = SetPrinterW(h, 2, info.data(), 0) != FALSE;
+  }
+  const DWORD rc = GetLastError();
+  ClosePrinter(h);
+  if (!set) {
+    error = rc == ERROR_UNKNOWN_PORT
+                ? "no port " + port + " (give a port of the spooler, a file path C:\\... or socket://HOST:PORT)"
+                : "cannot connect " + qv::Utf8FromU16(printer) + " to " + port + " (error " + std::to_string(rc) + ")";
+    return false;
+  }
+  return true;
+}
+
 std::vector<std::u16string> InstalledPrinters() {
   DWORD needed = 0;
   DWORD count = 0;

@@ -45,6 +45,12 @@ bool StageLibrary(const std::string& given, std::u16string& windowsName, std::st
 // them. The language's module must be installed in the printer's module registry.
 bool SelectOutputLanguage(const std::u16string& printer, const std::string& language, std::string& error);
 
+// Connects the printer to a port of the spooler, as the printer's Ports page does: a port the
+// spooler has, a file path such as C:\jobs\out.prn (a local port each job is written to) or
+// socket://HOST:PORT. False with a message when the printer or the port cannot be had; the
+// printer keeps its port then.
+bool SelectPort(const std::u16string& printer, const std::string& port, std::string& error);
+
 // Names of the installed printers, in the spooler's order.
 std::vector<std::u16string> InstalledPrinters();
 
