@@ -31,9 +31,9 @@ QV_EXPORT INT_PTR RunListDialog(WORD dialogId, HWND owner, void* privateSettings
     if (h != nullptr && h->dwSize >= sizeof(WMARK_SELECTION)) {
       WMARK_SELECTION selection{};
       std::memcpy(&selection, h, sizeof selection);
-      CSecurityWmarkLinkFromToReg store(reinterpret_cast<BYTE*>(main), &selection, pd);
-      store.LoadList();
       if (selection.dwEnabled != 0) {
+        CSecurityWmarkLinkFromToReg store(reinterpret_cast<BYTE*>(main), &selection, pd);
+        store.LoadList();
         if (const SECURITY_WMARK_NODE* node = store.FindNodeByName(selection.szName)) {
           named.Entry() = node->record;
           edit = true;
