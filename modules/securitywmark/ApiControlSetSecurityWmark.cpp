@@ -11,7 +11,6 @@
 #include "SwmForcedSettings.h"
 #include "SwmOwnerDraw.h"
 #include "SwmPageRules.h"
-#include "constraint/UiLanguage.h"
 #include "dialogs/ModuleHelp.h"
 #include "dialogs/PanelPage.h"
 #include "dialogs/PanelUtil.h"
@@ -123,7 +122,9 @@ int ApiControlSetSecurityWmark::GetDataById(int id, void* pData, int fill) {
 void ApiControlSetSecurityWmark::SelectTemplate() {
   CApiPrinterData* pd = PrinterData();
   const WORD user = pd != nullptr ? pd->GetUserLanguage() : 0x0409;
-  const WORD shown = pd != nullptr ? qv::constraint::EffectiveUiLanguage(pd) : user;
+  // The whole language id: the letters and the layout tell some sub-languages apart. Users of
+  // the scripts with code pages of their own get their own language, never the fixed one.
+  const WORD shown = pd != nullptr ? static_cast<WORD>(UiLanguageFromSetup(user, pd->GetPrinterSetup())) : user;
   uiLanguage_ = shown;
   const qv::swm::PAGE_TEMPLATE t = qv::swm::ChoosePageTemplate(shown, user, qv::swm::WindowsMajorVersion());
   templateId_ = t.templateId;

@@ -1,13 +1,18 @@
 // RunListDialog of QWSW31RT: the module's dialogs for a host that opens one on its own (the
-// property-sheet host's --dialog), by the id of the dialog's template, until the security
-// watermark page opens them: 2503 adds a definition from the defaults, 2502 adjusts the
-// calibration of a default definition. Nothing is stored in the list of definitions.
+// property-sheet host's --dialog), by the id of the dialog's template: 2503 edits the stored
+// definition that the job's selection names, or adds one from the defaults when it names
+// none; 2502 adjusts the calibration of a default definition. Nothing is stored in the list
+// of definitions.
+#include <cstring>
+
 #include "CApiCtrlSetCollection.h"
 #include "CApiPrinterData.h"
 #include "CSWSettings.h"
 #include "CSecurityWmarkPropertiesDlg.h"
+#include "CSecurityWmarkLinkFromToReg.h"
 #include "CalibrationDlg.h"
 #include "fm/FeatureModuleEntry.h"
+#include "wmark_selection.h"
 
 #define QV_EXPORT extern "C" [[gnu::visibility("default")]]
 
@@ -19,10 +24,28 @@ QV_EXPORT INT_PTR RunListDialog(WORD dialogId, HWND owner, void* privateSettings
   HINSTANCE module = qv::fm::ModuleInstance();
   auto* main = static_cast<MAIN_PRIVATE_DATA*>(privateSettings);
   if (dialogId == CSecurityWmarkPropertiesDlg::kTemplate) {
-    CSWSettings* holder = nullptr;
-    const bool ok = RunSecurityWmarkPropertiesDlg(pd, collection, owner, module, CSecurityWmarkPropertiesDlg::kAdd,
+    // The definition the job's selection names, by its stored name.
+    CSWSettings named(pd);
+    bool edit = false;
+    const auto* h = pd->GetPrivateData(PRIVATE_DATA_ID_SECURITYWMARK, 0);
+    if (h != nullptr && h->dwSize >= sizeof(WMARK_SELECTION)) {
+      WMARK_SELECTION selection{};
+      std::memcpy(&selection, h, sizeof selection);
+      if (selection.dwEnabled != 0) {
+        CSecurityWmarkLinkFromToReg store(reinterpret_cast<BYTE*>(main), &selection, pd);
+        store.LoadList();
+        if (const SECURITY_WMARK_NODE* node = store.FindNodeByName(selection.szName)) {
+          named.Entry() = node->record;
+          edit = true;
+        }
+      }
+    }
+    CSWSettings* holder = edit ? &named : nullptr;
+    const bool ok = RunSecurityWmarkPropertiesDlg(pd, collection, owner, module,
+                                                  edit ? CSecurityWmarkPropertiesDlg::kEdit
+                                                       : CSecurityWmarkPropertiesDlg::kAdd,
                                                   collection->GetUIManager(), pd->GetDevModeW(), main, &holder);
-    delete holder;
+    if (holder != &named) delete holder;
     return ok ? 1 : 0;
   }
   if (dialogId == CalibrationDlg::kTemplate) {

@@ -227,6 +227,45 @@ bool SelectOutputLanguage(const std::u16string& printer, const std::string& lang
   return false;
 }
 
+DWORD ChangePrinterInfo2(const std::u16string& printer, const std::function<void(PRINTER_INFO_2W&)>& change) {
+  std::u16string name = printer;
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(name.data(), &h, &all)) {
+    const DWORD rc = GetLastError();
+    return rc != ERROR_SUCCESS ? rc : ERROR_INVALID_PRINTER_NAME;
+  }
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  bool stored = false;
+  if (needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(h, 2, info.data(), needed, &needed)) {
+    change(*reinterpret_cast<PRINTER_INFO_2W*>(info.data()));
+    stored = SetPrinterW(h, 2, info.data(), 0) != FALSE;
+  }
+  const DWORD rc = stored ? ERROR_SUCCESS : GetLastError();
+  ClosePrinter(h);
+  return stored || rc != ERROR_SUCCESS ? rc : ERROR_INVALID_FUNCTION;
+}
+
+bool SelectPort(const std::u16string& printer, const std::string& port, std::string& error) {
+  std::u16string portName = qv::U16FromUtf8(port);
+  if (portName.empty()) {
+    error = "--port needs a port name";
+    return false;
+  }
+  const DWORD rc = ChangePrinterInfo2(printer, [&](PRINTER_INFO_2W& pi) { pi.pPortName = portName.data(); });
+  if (rc == ERROR_SUCCESS) return true;
+  if (rc == ERROR_UNKNOWN_PORT) {
+    error = "no port " + port + " (give a port of the spooler, a file path C:\\... or socket://HOST:PORT)";
+  } else if (rc == ERROR_INVALID_PRINTER_NAME) {
+    error = "no printer \"" + qv::Utf8FromU16(printer) + "\"";
+  } else {
+    error = "cannot connect " + qv::Utf8FromU16(printer) + " to " + port + " (error " + std::to_string(rc) + ")";
+  }
+  return false;
+}
+
 std::vector<std::u16string> InstalledPrinters() {
   DWORD needed = 0;
   DWORD count = 0;

@@ -2,8 +2,11 @@
 // printer through the spooler would, and the list of installed printers.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/spooler.h"
 
 namespace qv::host {
 
@@ -44,6 +47,17 @@ bool StageLibrary(const std::string& given, std::u16string& windowsName, std::st
 // setup block's language and module number, as the printer's output-language setting stores
 // them. The language's module must be installed in the printer's module registry.
 bool SelectOutputLanguage(const std::u16string& printer, const std::string& language, std::string& error);
+
+// Reads the printer's level-2 record, lets `change` edit it and stores it back, as the printers
+// folder changes a printer. ERROR_SUCCESS, or the spooler's error (that of OpenPrinter when the
+// printer cannot be opened, ERROR_INVALID_PRINTER_NAME for one that is not there).
+DWORD ChangePrinterInfo2(const std::u16string& printer, const std::function<void(PRINTER_INFO_2W&)>& change);
+
+// Connects the printer to a port of the spooler, as the printer's Ports page does: a port the
+// spooler has, a file path such as C:\jobs\out.prn (a local port each job is written to) or
+// socket://HOST:PORT. False with a message when the printer or the port cannot be had; the
+// printer keeps its port then.
+bool SelectPort(const std::u16string& printer, const std::string& port, std::string& error);
 
 // Names of the installed printers, in the spooler's order.
 std::vector<std::u16string> InstalledPrinters();

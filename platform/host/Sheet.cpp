@@ -116,21 +116,9 @@ bool StoreDefaultDevMode(std::u16string name, const std::vector<BYTE>& devmode, 
   const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
   if (devmode.size() < sizeof(DEVMODEW) || dm->dmSize + static_cast<size_t>(dm->dmDriverExtra) > devmode.size())
     return error = "the printing preferences gave back no whole DEVMODE", false;
-  HANDLE printer = nullptr;
-  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  if (!OpenPrinterW(name.data(), &printer, &all)) return error = "cannot open \"" + qv::Utf8FromU16(name) + "\"", false;
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  std::vector<BYTE> info(needed);
-  bool stored = false;
-  if (needed >= sizeof(PRINTER_INFO_2W) && GetPrinterW(printer, 2, info.data(), needed, &needed)) {
-    auto* pi = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
-    pi->pDevMode = const_cast<DEVMODEW*>(dm);
-    stored = SetPrinterW(printer, 2, info.data(), 0) != FALSE;
-  }
-  const DWORD rc = GetLastError();
-  ClosePrinter(printer);
-  if (!stored) return error = "cannot store the default DEVMODE (error " + std::to_string(rc) + ")", false;
+  const DWORD rc = ChangePrinterInfo2(name, [&](PRINTER_INFO_2W& pi) { pi.pDevMode = const_cast<DEVMODEW*>(dm); });
+  if (rc == ERROR_INVALID_PRINTER_NAME) return error = "cannot open \"" + qv::Utf8FromU16(name) + "\"", false;
+  if (rc != ERROR_SUCCESS) return error = "cannot store the default DEVMODE (error " + std::to_string(rc) + ")", false;
   return true;
 }
 

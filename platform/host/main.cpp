@@ -55,6 +55,10 @@ constexpr const char* kUsage =
     "  --pdl LANGUAGE   print in LANGUAGE (pclxl, pcl5c, pcl5e or pdf): stored as the printer's\n"
     "                   output-language setting, so later jobs keep it; its module must be\n"
     "                   installed (the demo colour printer has PCL XL)\n"
+    "  --port PORT      with --install: connect the printer to PORT for the jobs other programs\n"
+    "                   send it (qvprint writes its own job to FILE): a port of the spooler, a\n"
+    "                   file path such as C:\\jobs\\out.prn (each job is written to that file)\n"
+    "                   or socket://HOST:PORT\n"
     "  --models DIR     where the demo model descriptions are (default: the source tree's\n"
     "                   data/models)\n"
     "  --list           print the installed printers, one name a line, and exit\n"
@@ -95,6 +99,7 @@ int Run(int argc, char** argv) {
   int dpi = 0;
   std::vector<std::string> modules;
   std::string pdl;
+  std::string port;
   qv::host::ScriptOptions scripted;
   scripted.program = "qvprint";
   for (int i = 1; i < argc; ++i) {
@@ -148,6 +153,8 @@ int Run(int argc, char** argv) {
       modules.push_back(m);
     } else if (a == "--pdl") {
       if (!value(pdl) || pdl.empty()) return Usage("--pdl needs a language (pclxl, pcl5c, pcl5e or pdf)");
+    } else if (a == "--port") {
+      if (!value(port) || port.empty()) return Usage("--port needs a port name");
     } else if (a == "--list") {
       list = true;
     } else if (a == "--sample") {
@@ -170,6 +177,8 @@ int Run(int argc, char** argv) {
     }
   }
 
+  if (!port.empty() && !install) return Usage("--port goes with --install");
+
   // A store that exists but cannot be used is said so, and nothing is installed over it.
   if (!qv::platform::CheckStore()) return StoreFailed();
 
@@ -190,6 +199,10 @@ int Run(int argc, char** argv) {
     std::string error;
     if (install && !pdl.empty() && !qv::host::SelectOutputLanguage(options.printer, pdl, error)) {
       std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+      return 1;
+    }
+    if (install && !port.empty() && !qv::host::SelectPort(options.printer, port, error)) {
+      std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(error).c_str());
       return 1;
     }
     if (list) {

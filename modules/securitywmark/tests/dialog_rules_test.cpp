@@ -106,6 +106,10 @@ TEST(SwmDialogRules, FaceListKeepsTrueTypeOnceInByteOrder) {
   EXPECT_EQ(SelectFaceIndex(japanese, "MS PGothic", 17, japanese[1]), 1) << "the localized default face";
   EXPECT_EQ(SelectFaceIndex(japanese, "MS PGothic", 18, japanese[1]), 0) << "not the default of a Korean UI";
   EXPECT_EQ(SelectFaceIndex(japanese, "Gothic", 17, japanese[1]), 0) << "only the default face maps";
+  WORD localized = 0;
+  EXPECT_STREQ(DefaultFaceOf(17, &localized), "MS PGothic");
+  EXPECT_EQ(localized, 1885) << "the dialog looks the localized name up as text 1885";
+  EXPECT_EQ(DefaultFaceOf(9, &localized), nullptr);
 }
 
 TEST(SwmDialogRules, ColourDecisionAndTheBlackAndWhiteRewrite) {

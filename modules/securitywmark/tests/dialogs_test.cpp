@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/ui_driver.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "sw_test_support.h"
 
@@ -340,17 +341,53 @@ TEST_F(SwmCalibration, PrintSampleTellsWhatHappened) {
   }
 }
 
-TEST_F(SwmCalibration, HebrewUsesTheMirroredTemplate) {
-  pd_.userLanguage = 0x040D;
-  DWORD shading = 0, contrast = 0;
-  RECT label{}, combo{};
-  ui::WhenModal([&](HWND d) {
-    label = ui::ScreenRectOf(GetDlgItem(d, 2537));
-    combo = ui::ScreenRectOf(GetDlgItem(d, 2573));
-    ui::PressButton(GetDlgItem(d, IDCANCEL));
-  });
-  EXPECT_EQ(Run(&shading, &contrast), 0);
-  EXPECT_GT(label.left, combo.left) << "the label stands right of its list";
+// The mirrored template for a right-to-left language, and where an item's swatch is drawn: at
+// a quarter of the dialog base unit, or at x = 155 in the mirrored form.
+TEST_F(SwmCalibration, HebrewUsesTheMirroredTemplateAndDrawsSwatchesAt155) {
+  const int u = LOWORD(GetDialogBaseUnits()) / 4;
+  const struct {
+    WORD language;
+    bool mirrored;
+    int swatchX;
+  } cases[] = {{0x0409, false, u}, {0x040D, true, 155}};
+  for (const auto& c : cases) {
+    pd_.userLanguage = c.language;
+    DWORD shading = 0, contrast = 0;
+    RECT label{}, combo{};
+    COLORREF at = 0, elsewhere = 0;
+    ui::WhenModal([&](HWND d) {
+      label = ui::ScreenRectOf(GetDlgItem(d, 2537));
+      combo = ui::ScreenRectOf(GetDlgItem(d, 2573));
+      // Item 0 of the shading list (Light) drawn whole into a white picture of its own.
+      HDC screen = GetDC(nullptr);
+      HDC dc = CreateCompatibleDC(screen);
+      HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 18);
+      ReleaseDC(nullptr, screen);
+      HGDIOBJ old = SelectObject(dc, bitmap);
+      RECT all{0, 0, 200, 18};
+      FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+      DRAWITEMSTRUCT item{};
+      item.CtlType = ODT_COMBOBOX;
+      item.CtlID = 2573;
+      item.itemID = 0;
+      item.itemAction = ODA_DRAWENTIRE;
+      item.hwndItem = GetDlgItem(d, 2573);
+      item.hDC = dc;
+      item.rcItem = all;
+      item.itemData = 0;
+      SendMessageW(d, WM_DRAWITEM, 2573, reinterpret_cast<LPARAM>(&item));
+      at = GetPixel(dc, c.swatchX + 8, 9);
+      elsewhere = GetPixel(dc, c.mirrored ? u + 8 : 163, 9);
+      SelectObject(dc, old);
+      DeleteObject(bitmap);
+      DeleteDC(dc);
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    EXPECT_EQ(Run(&shading, &contrast), 0);
+    EXPECT_EQ(label.left > combo.left, c.mirrored) << c.language << ": the label stands right of its list";
+    EXPECT_EQ(at, 0x00FFFFD5u) << c.language << ": the light cyan swatch";
+    EXPECT_NE(elsewhere, 0x00FFFFD5u) << c.language;
+  }
 }
 
 }  // namespace
@@ -417,22 +454,70 @@ TEST_F(SwmDialogs, ReselectingUserDefinedKeepsTheTextAndSwitchingAwayDropsIt) {
 
 namespace {
 
-TEST_F(SwmDialogs, LineListsDropWiderForSomeLanguages) {
+// The lists as the dialog fills them, by language, printer and stored face: the three line
+// lists with their item codes, the drop-down widths, the colours, the installed TrueType faces
+// in byte order without case-only duplicates, and the stored face found whatever its case.
+TEST_F(SwmDialogs, ListsByLanguagePrinterAndFace) {
+  const std::vector<DWORD> codes = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const std::vector<std::u16string> colours = {u"Black", u"Cyan", u"Magenta"};
   const struct {
+    const char* why;
     WORD language;
+    bool blackAndWhite;
+    const char* storedFace;
     LRESULT width;  // 0: the template's
-  } cases[] = {{0x040C, 170}, {0x0815, 180}, {0x0402, 180}, {0x0409, 0}};
+    std::vector<std::u16string> colours;
+    const char16_t* face;  // the face selected; null: the first of the list
+  } cases[] = {
+      {"English, colour", 0x0409, false, "DEJAVU SANS", 0, colours, u"DejaVu Sans"},
+      {"French (type 12)", 0x040C, false, "No Such Face", 170, colours, nullptr},
+      {"type 21", 0x0815, false, "dejavu serif", 180, colours, u"DejaVu Serif"},
+      {"Bulgarian (type 2)", 0x0402, false, "DejaVu Sans", 180, colours, u"DejaVu Sans"},
+      {"a printer locked to black and white", 0x0409, true, "DejaVu Sans", 0, {u"Black"}, u"DejaVu Sans"},
+  };
   LRESULT templateWidth = -1;
   for (const auto& c : cases) {
     pd_.userLanguage = c.language;
+    PRINTER_SETUP_BLOCK s = swtest::Setup();
+    if (c.blackAndWhite) s.lockFlags |= 0x80, s.guiLock |= 1;
+    pd_.SetSetupBlock(s);
+    std::memset(held_->Entry().szFaceName, 0, sizeof held_->Entry().szFaceName);
+    std::strcpy(held_->Entry().szFaceName, c.storedFace);
     LRESULT widths[3] = {};
+    std::vector<DWORD> data[3];
+    std::vector<std::u16string> lineItems, shownColours, faces;
+    std::u16string face;
+    BOOL colourEnabled = TRUE;
     ui::WhenModal([&](HWND d) {
-      for (int i = 0; i < 3; ++i) widths[i] = SendMessageW(GetDlgItem(d, 2570 + i), CB_GETDROPPEDWIDTH, 0, 0);
+      for (int i = 0; i < 3; ++i) {
+        HWND list = GetDlgItem(d, 2570 + i);
+        widths[i] = SendMessageW(list, CB_GETDROPPEDWIDTH, 0, 0);
+        for (LRESULT k = 0, n = SendMessageW(list, CB_GETCOUNT, 0, 0); k < n; ++k) data[i].push_back(static_cast<DWORD>(SendMessageW(list, CB_GETITEMDATA, k, 0)));
+      }
+      lineItems = ui::ItemTexts(GetDlgItem(d, 2572));
+      shownColours = ui::ItemTexts(GetDlgItem(d, 2557));
+      colourEnabled = IsWindowEnabled(GetDlgItem(d, 2557));
+      faces = ui::ItemTexts(GetDlgItem(d, 2556));
+      face = ui::TextOf(GetDlgItem(d, 2556));
       ui::PressButton(GetDlgItem(d, IDCANCEL));
     });
-    EXPECT_FALSE(Open(CSecurityWmarkPropertiesDlg::kEdit));
+    EXPECT_FALSE(Open(CSecurityWmarkPropertiesDlg::kEdit)) << c.why;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(data[i], codes) << c.why << ", line " << i + 1;
+    ASSERT_EQ(lineItems.size(), codes.size()) << c.why;
+    EXPECT_EQ(lineItems[0], u"[None]") << c.why;
+    EXPECT_EQ(lineItems[1], u"User defined") << c.why;
+    EXPECT_EQ(lineItems[10], u"Time") << c.why;
     if (c.width == 0) templateWidth = widths[0];
-    for (LRESULT w : widths) EXPECT_EQ(w, c.width == 0 ? widths[0] : c.width) << c.language;
+    for (LRESULT w : widths) EXPECT_EQ(w, c.width == 0 ? widths[0] : c.width) << c.why;
+    EXPECT_EQ(shownColours, c.colours) << c.why;
+    EXPECT_EQ(colourEnabled != FALSE, !c.blackAndWhite) << c.why;
+    ASSERT_FALSE(faces.empty()) << c.why;
+    for (size_t i = 1; i < faces.size(); ++i) {
+      EXPECT_LT(faces[i - 1], faces[i]) << c.why << ": byte order, each face once";
+      EXPECT_NE(qv::CompareIgnoreCase(faces[i - 1], faces[i]), 0) << c.why << ": no case-only duplicates";
+    }
+    EXPECT_EQ(face, c.face != nullptr ? std::u16string(c.face) : faces.front()) << c.why;
+    EXPECT_EQ(std::string(held_->Entry().szFaceName), c.storedFace) << c.why << ": the record keeps its face";
   }
   EXPECT_NE(templateWidth, 170);
   EXPECT_NE(templateWidth, 180);

@@ -439,6 +439,45 @@ TEST_F(SwmPage, DanishLayoutGivesTheSeparatorTheLabelsRoom) {
   EXPECT_EQ(width(2642), line + 30);
 }
 
+// The language the page is shown in: the printer's fixed one, except for the users of the
+// scripts with code pages of their own, for whom the fixed language is switched off; the whole
+// language id reaches the layout (Brazilian Portuguese has corrections of its own).
+TEST_F(SwmPage, TemplateFollowsTheUsersOrTheFixedLanguage) {
+  const auto width = [this](int id) {
+    const RECT r = ui::ScreenRectOf(Item(id));
+    return r.right - r.left;
+  };
+  Open();
+  const LONG englishLabel = width(Page::kModeLabel);
+  const struct {
+    const char* why;
+    WORD user, fixed;
+    WORD templateId;
+    UINT codePage;
+    bool fixedAfter;
+    LONG labelGrowth;  // against English, on template 2703 only
+  } cases[] = {
+      {"Japanese user, German fixed", 0x0411, 0x0407, 2607, 932, false, 0},
+      {"English user, Russian fixed", 0x0409, 0x0419, 2501, 1251, true, 0},
+      {"Brazilian Portuguese user", 0x0416, 0, 2703, 1252, false, 20},
+      {"German user, Danish fixed", 0x0407, 0x0406, 2703, 1252, true, -30},
+  };
+  for (const auto& c : cases) {
+    pd_.userLanguage = c.user;
+    pd_.SetSetupBlock(swtest::Setup(c.fixed));
+    collection_ = std::make_unique<CControlSetSecurityWmark>(module_, std::make_unique<Page>(module_));
+    collection_->SetPrinterData(&pd_);
+    Open();
+    EXPECT_EQ(P()->TemplateId(), c.templateId) << c.why;
+    EXPECT_EQ(P()->CodePage(), c.codePage) << c.why;
+    EXPECT_EQ(pd_.GetPrinterSetup()->uiLanguageFixed != 0, c.fixedAfter) << c.why;
+    if (c.templateId == 2703) {
+      EXPECT_EQ(width(Page::kModeLabel), englishLabel + c.labelGrowth) << c.why;
+    }
+  }
+  pd_.userLanguage = 0x0409;
+}
+
 TEST(SwmPageRules, TemplateCodePageAndLettersByLanguage) {
   struct Case {
     const char* why;

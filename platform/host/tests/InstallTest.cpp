@@ -78,5 +78,54 @@ TEST_F(InstallTest, MissingModelTextFailsWithMessage) {
   EXPECT_TRUE(InstalledPrinters().empty());
 }
 
+// A port naming a file takes the raw jobs that name no file of their own; a port the spooler
+// cannot make is refused and the printer keeps the one it had.
+TEST_F(InstallTest, SelectPortConnectsThePrinterToAFilePort) {
+  std::string error;
+  ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
+  const std::u16string printer = u"RX2065";
+  const auto portOf = [&] {
+    std::u16string name = printer;
+    HANDLE h = nullptr;
+    EXPECT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    std::u16string port;
+    if (GetPrinterW(h, 2, buf.data(), needed, &needed)) port = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())->pPortName;
+    ClosePrinter(h);
+    return port;
+  };
+  const struct {
+    const char* port;
+    bool taken;
+    const char* message;  // a part of the refusal
+  } cases[] = {
+      {"LPT9:", false, "no port LPT9:"},
+      {"", false, "needs a port"},
+      {"C:\\jobs\\raw.prn", true, ""},
+  };
+  for (const auto& c : cases) {
+    error.clear();
+    EXPECT_EQ(SelectPort(printer, c.port, error), c.taken) << c.port;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.port << ": " << error;
+    EXPECT_EQ(portOf(), c.taken ? qv::U16FromUtf8(c.port) : u"FILE:") << c.port;
+  }
+  EXPECT_FALSE(SelectPort(u"No Such Printer", "FILE:", error));
+
+  std::filesystem::create_directories(qv::platform::MapPath(u"C:\\jobs"));
+  std::u16string name = printer, doc = u"raw", type = u"RAW";
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+  DOC_INFO_1W info{doc.data(), nullptr, type.data()};
+  ASSERT_NE(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&info)), 0u);
+  char bytes[] = "@PJL\r\n";
+  DWORD written = 0;
+  EXPECT_TRUE(WritePrinter(h, bytes, 6, &written));
+  EXPECT_TRUE(EndDocPrinter(h));
+  ClosePrinter(h);
+  EXPECT_EQ(std::filesystem::file_size(qv::platform::MapPath(u"C:\\jobs\\raw.prn")), 6u);
+}
+
 }  // namespace
 }  // namespace qv::host

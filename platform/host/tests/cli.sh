@@ -36,6 +36,13 @@ page A4\nimage fifo.png 0 0\n|bad.qvd: line 2: FIFOPATH is not a regular file
 CASES
 
 "$qvprint" --install || { echo "FAIL: --install"; fail=1; }
+# A port goes with the install, and an unknown one is refused by name.
+msg=$("$qvprint" --port 'C:\jobs\out.prn' "$sample" 2>&1)
+[ $? -eq 2 ] && case "$msg" in *"--port goes with --install"*) true ;; *) false ;; esac ||
+  { echo "FAIL: --port without --install gave '$msg'"; fail=1; }
+msg=$("$qvprint" --install --port LPT9: 2>&1)
+[ $? -eq 1 ] && case "$msg" in *"no port LPT9:"*) true ;; *) false ;; esac ||
+  { echo "FAIL: an unknown port gave '$msg'"; fail=1; }
 list=$("$qvprint" --list | sort | tr '\n' ';')
 [ "$list" = "QW 7655C MFP;QW Universal Driver;RX2065;" ] || { echo "FAIL: --list gave '$list'"; fail=1; }
 
