@@ -466,6 +466,17 @@ void UserPick(HWND hwnd, ListData& d, int i) {
   if (!d.dropped) ComboNotify(hwnd, CBN_SELENDOK);
 }
 
+// A drop-down combo box's window is its selection field; the height it was made or moved with
+// is the height of its list, which drops below it.
+int ClosedHeight(const ListData& d) { return d.itemHeight + 6; }
+
+void FitClosedHeight(HWND hwnd) {
+  RECT w;
+  GetWindowRect(hwnd, &w);
+  SetWindowPos(hwnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void ShowDropped(HWND hwnd, ListData& d, bool drop, bool ok) {
   if (d.dropped == drop) return;
   if (drop) ComboNotify(hwnd, CBN_DROPDOWN);
@@ -488,6 +499,12 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_CREATE) {
     MeasureFirst(hwnd, *d, true);
     Find(hwnd, false)->text.clear();
+    if (kind != CBS_SIMPLE) FitClosedHeight(hwnd);
+    return 0;
+  }
+  if (msg == WM_WINDOWPOSCHANGING && kind != CBS_SIMPLE) {
+    auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+    if (wp != nullptr && !(wp->flags & SWP_NOSIZE)) wp->cy = ClosedHeight(*d);
     return 0;
   }
   if (msg == CB_SETCURSEL) {
@@ -502,6 +519,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (Shared(hwnd, *d, kComboCodes, true, msg, wParam, lParam, r)) {
     if ((msg == CB_DELETESTRING || msg == CB_RESETCONTENT) && before != d->cur && kind == CBS_DROPDOWNLIST)
       SetComboText(hwnd, *d);
+    if (msg == CB_SETITEMHEIGHT && kind != CBS_SIMPLE) FitClosedHeight(hwnd);
     return r;
   }
   switch (msg) {
