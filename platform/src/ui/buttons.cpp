@@ -293,8 +293,25 @@ void PaintButton(HWND hwnd, HDC dc) {
   }
   FillRect(dc, &c, bg);
   const int box = 13;
-  const int by = c.top + (c.bottom - c.top - box) / 2;
   const bool leftText = (style & BS_LEFTTEXT) != 0;
+  // The text block stands at the top, the bottom or (by default) the middle; the box beside its
+  // first line, or in the middle of the control for centred text.
+  RECT tr{leftText ? c.left : c.left + box + 4, c.top, leftText ? c.right - box - 4 : c.right, c.bottom};
+  const UINT fmt = (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE;
+  RECT measured = tr;
+  DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &measured, fmt | DT_CALCRECT);
+  const int textH = std::min<int>(measured.bottom - measured.top, c.bottom - c.top);
+  const DWORD vertical = style & BS_VCENTER;
+  int by = c.top + (c.bottom - c.top - box) / 2;
+  if (vertical == BS_TOP) {
+    by = c.top + std::max(0, (static_cast<int>(tm.tmHeight) - box) / 2);
+  } else if (vertical == BS_BOTTOM) {
+    tr.top = c.bottom - textH;
+    by = c.bottom - std::max<int>(box, (static_cast<int>(tm.tmHeight) + box) / 2);
+  } else {
+    tr.top = c.top + (c.bottom - c.top - textH) / 2;
+  }
+  tr.bottom = tr.top + textH;
   RECT b{leftText ? c.right - box : c.left, by, leftText ? c.right : c.left + box, by + box};
   if (IsRadioKind(kind)) {
     SelectObject(dc, GetSysColorBrush(COLOR_WINDOW));
@@ -318,15 +335,9 @@ void PaintButton(HWND hwnd, HDC dc) {
       }
     }
   }
-  RECT tr{leftText ? c.left : b.right + 4, c.top, leftText ? b.left - 4 : c.right, c.bottom};
-  UINT fmt = DT_VCENTER | ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
   DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &tr, fmt);
   if (d->focused) {
-    RECT f = tr;
-    DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &f, DT_SINGLELINE | DT_CALCRECT);
-    const int h = f.bottom - f.top;
-    f.top = c.top + (c.bottom - c.top - h) / 2;
-    f.bottom = f.top + h;
+    RECT f{tr.left, tr.top, std::min(measured.right, tr.right), tr.bottom};
     InflateRect(&f, 1, 0);
     DrawFocusRect(dc, &f);
   }

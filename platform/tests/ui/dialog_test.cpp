@@ -8,7 +8,9 @@
 #include "dialog_builders.h"
 #include "platform/dialog.h"
 #include "platform/input.h"
+#include "platform/sysparams.h"
 #include "platform/thread.h"
+#include "platform/ui_driver.h"
 
 namespace {
 
@@ -214,6 +216,65 @@ TEST_F(DialogTest, ListSelectionAndDropListCleared) {
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
   EXPECT_EQ(GetWindowTextLengthW(combo), 0);
   EXPECT_EQ(SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"C")), 2);
+}
+
+// A drop-down combo box is as high as its selection field, whatever height it was made or moved
+// with (that is its list's), so that what lies below it shows; a simple one keeps its height.
+TEST_F(DialogTest, DropDownComboBoxesAreTheirFieldsHeight) {
+  DialogTemplate t;
+  t.items.push_back(Item(kDialogClassComboBox, u"", 61, WS_TABSTOP | CBS_DROPDOWNLIST, 5, 5, 80, 80));
+  t.items.push_back(Item(kDialogClassComboBox, u"", 62, WS_TABSTOP | CBS_DROPDOWN, 90, 5, 80, 80));
+  t.items.push_back(Item(kDialogClassComboBox, u"", 63, WS_TABSTOP | CBS_SIMPLE, 5, 100, 80, 40));
+  Open(t);
+  auto height = [&](int id) {
+    RECT r;
+    GetWindowRect(GetDlgItem(dialog_, id), &r);
+    return r.bottom - r.top;
+  };
+  HWND drop = GetDlgItem(dialog_, 61);
+  const LRESULT item = SendMessageW(drop, CB_GETITEMHEIGHT, 0, 0);
+  EXPECT_EQ(height(61), item + 6);
+  EXPECT_EQ(height(62), item + 6);
+  EXPECT_GT(height(63), 40);
+  MoveWindow(drop, 10, 10, 120, 200, TRUE);
+  EXPECT_EQ(height(61), item + 6) << "a move keeps the field's height";
+  SendMessageW(drop, CB_SETITEMHEIGHT, 0, 24);
+  EXPECT_EQ(height(61), 30) << "a taller item makes a taller field";
+
+  // Below the field the dialog shows, not the box's white.
+  const qv::platform::ui::Snapshot picture = qv::platform::ui::TakeSnapshot(dialog_);
+  RECT field, whole;
+  GetWindowRect(drop, &field);
+  GetWindowRect(dialog_, &whole);
+  const int x = field.left - whole.left + 20, y = field.bottom - whole.top + 40;
+  ASSERT_LT(y, picture.height);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  const std::uint32_t seen = picture.pixels[static_cast<size_t>(y * picture.width + x)];
+  EXPECT_EQ(seen, (std::uint32_t{GetRValue(face)} << 16) | (std::uint32_t{GetGValue(face)} << 8) | GetBValue(face));
+}
+
+// A check box's square stands beside the first line of text set at the top, and in the middle
+// of the control otherwise.
+TEST_F(DialogTest, CheckBoxSquareFollowsTheTextsPlace) {
+  DialogTemplate t;
+  t.items.push_back(Item(kDialogClassButton, u"At the top of two lines of text", 70,
+                         BS_AUTOCHECKBOX | BS_TOP | BS_MULTILINE | WS_TABSTOP, 5, 5, 60, 40));
+  t.items.push_back(Item(kDialogClassButton, u"In the middle", 71, BS_AUTOCHECKBOX | WS_TABSTOP, 70, 5, 60, 40));
+  Open(t);
+  // The first row of the square's outline, from the control's top.
+  auto squareTop = [&](int id) {
+    const qv::platform::ui::Snapshot s = qv::platform::ui::TakeSnapshot(GetDlgItem(dialog_, id));
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const std::uint32_t bg = (std::uint32_t{GetRValue(face)} << 16) | (std::uint32_t{GetGValue(face)} << 8) | GetBValue(face);
+    for (int y = 0; y < s.height; ++y)
+      if (s.pixels[static_cast<size_t>(y * s.width + 6)] != bg) return y;
+    return -1;
+  };
+  RECT r;
+  GetWindowRect(GetDlgItem(dialog_, 71), &r);
+  EXPECT_GE(squareTop(70), 0);
+  EXPECT_LE(squareTop(70), 4);
+  EXPECT_EQ(squareTop(71), (r.bottom - r.top - 13) / 2);
 }
 
 TEST_F(DialogTest, MapDialogRectFollowsTheDialogFont) {
