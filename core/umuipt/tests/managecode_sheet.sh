@@ -5,17 +5,9 @@
 # usage: managecode_sheet.sh QVSHEET RESOURCE_LIBRARY
 set -u
 qvsheet=$1 resources=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver" ASAN_OPTIONS=detect_leaks=0
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$resources" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
-
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
+. "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
+sheet_start "$resources"
+export ASAN_OPTIONS=detect_leaks=0
 
 cat > "$work/refused.txt" <<'SCRIPT'
 wait "Print Options"
@@ -36,9 +28,7 @@ rc=$?
 has "$out" "result Cancel" "the refused run"
 n=$(ls "$work/shots" | wc -l)
 [ "$n" -ge 4 ] || { echo "FAIL: $n snapshots, wanted at least 4"; fail=1; }
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/shots/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/shots/*.png
 
 printf 'type 1234567\npress 1\n' > "$work/ok.txt"
 out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --dialog managecode --script "$work/ok.txt" 2>&1)

@@ -9,21 +9,10 @@
 set -u
 qvsheet=$1
 shift
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
+. "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
 tabs="pages Quick Print, Basic, Layout, Finishing, Imaging, Publishing, Job, Advanced"
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
-lacks() {
-  case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; esac
-}
 # The x of control ID in --print-geometry output.
 xof() {
   printf '%s\n' "$1" | awk -v id="$2" '$1 == "control" && $2 == id { print $4; exit }'
@@ -93,9 +82,5 @@ has "$out" "pages Device Settings
 out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --device --set Debug 2>&1)
 [ $? -eq 2 ] || { echo "FAIL: --set without a value is a usage error: $out"; fail=1; }
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/shots*/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-else
-  echo "pngcheck is not installed: the snapshots are not checked"
-fi
+sheet_pngcheck "$work"/shots*/*.png
 exit $fail

@@ -9,25 +9,15 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3 qvprofile=$4
 shift 4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT/c/profiles" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install --module QWPF31RT.DLL >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+. "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+mkdir -p "$QV_ROOT/c/profiles"
+sheet_install --module QWPF31RT.DLL
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
-lacks() {  # text unwanted what
-  case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; esac
-}
 sheet() {  # name: runs the script $work/name.txt on the preferences, cancelled at its end
   out=$(timeout 120 "$qvsheet" --headless --printer "$printer" --document --user-default --script "$work/$1.txt" \
     --snapshot "$work/$1" 2>&1)
-  case "$out" in *"line "*) echo "FAIL: the run $1 stopped: $out"; fail=1 ;; esac
+  ran "$out" "the run $1"
 }
 
 # The first opening: one row, selected, nothing to edit or delete.
@@ -65,7 +55,5 @@ list=$("$qvprofile" list "$printer")
 has "$list" "Office" "the list after the import"
 echo "$list" | grep "Office" | grep -q "Default DevMode" || { echo "FAIL: the imported profile lacks its DEVMODE: $list"; fail=1; }
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/*/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/*/*.png
 exit $fail

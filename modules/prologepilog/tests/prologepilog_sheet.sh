@@ -6,14 +6,9 @@
 set -u
 models=$1 qvsheet=$2 qvprint=$3
 shift 4
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install --models "$models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+. "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+sheet_install --models "$models"
 # An empty list shows "[None]" with the entry's controls off; the document sheet's handle
 # cannot write the printer's list, so Add is off too.
 printf '%s\n' 'page 8' 'click 5051' 'sleep 10' 'expect 1014 text "Insertion point"' \
@@ -24,7 +19,5 @@ out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" -
   --script "$work/open.txt" --snapshot "$work/open" 2>&1)
 case "$out" in *"result OK"*) ;; *) echo "FAIL: the run opening the page: $out"; fail=1 ;; esac
 [ -f "$work/open/step-03.png" ] || { echo "FAIL: no snapshot of the page"; fail=1; }
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/open/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/open/*.png
 exit $fail

@@ -9,18 +9,10 @@
 set -u
 models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
 shift 4
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install --models "$models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+. "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+sheet_install --models "$models"
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 sheet() {  # name script-file
   timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" --document --user-default \
     --script "$2" --snapshot "$work/$1" 2>&1
@@ -62,7 +54,5 @@ size() { od -An -tx1 -j16 -N8 "$1" | tr -d ' \n'; }
 if [ -f "$work/add/step-07.png" ] && [ "$(size "$work/add/step-07.png")" = "$(size "$work/add/step-03.png")" ]; then
   echo "FAIL: the snapshot after 'wait \"Add Watermark\"' is not the dialog's"; fail=1
 fi
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/pages/*.png "$work"/add/*.png "$work"/edit/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/pages/*.png "$work"/add/*.png "$work"/edit/*.png
 exit $fail

@@ -5,12 +5,9 @@
 # usage: sheet.sh QVSHEET LIBRARY
 set -u
 qvsheet=$1 lib=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-fail=0
-printer="QW 7655C MFP"
+. "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
+# The sheet comes from LIBRARY (--ui): no driver libraries.
+sheet_start
 
 cat > "$work/ok.txt" <<'SCRIPT'
 wait "QW 7655C MFP Properties"
@@ -29,16 +26,11 @@ rc=$?
 [ $rc -eq 0 ] || { echo "FAIL: scripted run exit $rc: $out"; fail=1; }
 for want in "pages Basic, Layout" "result OK" 'dmDeviceName "QW 7655C MFP"' "dmDuplex 2" "dmOrientation 2" \
             "private 8 bytes" "0000: 51 56 53 54 01 00 00 00"; do
-  case "$out" in
-    *"$want"*) ;;
-    *) echo "FAIL: output lacks '$want': $out"; fail=1 ;;
-  esac
+  has "$out" "$want" "output"
 done
 n=$(ls "$work/shots" | wc -l)
 [ "$n" -eq 9 ] || { echo "FAIL: $n snapshots, wanted 9"; fail=1; }
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/shots/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/shots/*.png
 
 # Cancel: no DEVMODE.
 printf 'press Cancel\n' > "$work/cancel.txt"

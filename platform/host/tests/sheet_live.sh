@@ -6,15 +6,13 @@
 set -u
 qvsheet=$1 lib=$2
 . "$(dirname "$0")/../../../testing/scripts/x11_live.sh"
+. "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
 x11_require_tools
-work=$(mktemp -d)
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
+sheet_start
 qv=
 trap x11_cleanup EXIT
 x11_start 100
-fail=0
-"$qvsheet" --printer "QW 7655C MFP" --document --ui "$lib" --print-geometry --snapshot "$work/shots" >"$work/out.txt" 2>&1 &
+"$qvsheet" --printer "$printer" --document --ui "$lib" --print-geometry --snapshot "$work/shots" >"$work/out.txt" 2>&1 &
 qv=$!
 x11_wait_window "$work/out.txt"
 # The window as shown equals its first snapshot.

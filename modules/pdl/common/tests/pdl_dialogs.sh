@@ -6,16 +6,12 @@
 # usage: pdl_dialogs.sh QVPRINT QVSHEET JWPDCTL DRIVER_DIR
 set -u
 qvprint=$1 qvsheet=$2 jwpdctl=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$4" ASAN_OPTIONS=detect_leaks=0
-printer="QW 7655C MFP"
-fail=0
+. "$(dirname "$0")/../../../../testing/scripts/sheet_lib.sh"
+sheet_start
+# The built driver directory itself, not a copy of some of its libraries.
+export QV_DRIVER_DIR="$4" ASAN_OPTIONS=detect_leaks=0
 "$qvprint" --install >"$work/install.txt" 2>&1 || { echo "FAIL: qvprint --install: $(cat "$work/install.txt")"; exit 1; }
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 options() { "$jwpdctl" "$printer" get 3302 0 12 /5 2>&1; }
 dialog() {  # name script-text
   printf '%s\n' "$2" > "$work/$1.txt"
@@ -61,9 +57,5 @@ done
 
 n=$(ls "$work"/shots-*/*.png 2>/dev/null | wc -l)
 [ "$n" -ge 12 ] || { echo "FAIL: $n snapshots"; fail=1; }
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/shots-*/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-else
-  echo "pngcheck is not installed: the snapshots are not checked"
-fi
+sheet_pngcheck "$work"/shots-*/*.png
 exit $fail

@@ -7,13 +7,13 @@
 set -u
 qvprint=$1 qvsheet=$2 jwpdctl=$3
 . "$(dirname "$0")/../../../../testing/scripts/x11_live.sh"
+. "$(dirname "$0")/../../../../testing/scripts/sheet_lib.sh"
 x11_require_tools
-work=$(mktemp -d)
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$4" ASAN_OPTIONS=detect_leaks=0
-printer="QW 7655C MFP"
+sheet_start
+# The built driver directory itself, not a copy of some of its libraries.
+export QV_DRIVER_DIR="$4" ASAN_OPTIONS=detect_leaks=0
 qv=
 trap x11_cleanup EXIT
-fail=0
 "$qvprint" --install >"$work/install.txt" 2>&1 || { echo "FAIL: qvprint --install: $(cat "$work/install.txt")"; exit 1; }
 # Skip blank pages off first, so that the click turns it on.
 "$jwpdctl" "$printer" set 3302 0 12 0 0 0 save >"$work/set.txt" 2>&1 || { echo "FAIL: $(cat "$work/set.txt")"; exit 1; }

@@ -9,15 +9,10 @@ qvsheet=$1
 qvprint=$2
 shots=$3
 shift 3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
+. "$(dirname "$0")/../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
 rm -rf "$shots"
 mkdir -p "$shots/document" "$shots/device"
-fail=0
-printer="QW 7655C MFP"
 
 cat > "$work/document.txt" <<'SCRIPT'
 wait "QW 7655C MFP Properties"
@@ -60,9 +55,5 @@ if [ "$count" -lt 8 ]; then
   echo "FAIL: only $count snapshots"
   fail=1
 fi
-if command -v pngcheck >/dev/null 2>&1; then
-  for f in "$shots"/document/*.png "$shots"/device/*.png; do
-    pngcheck -q "$f" >/dev/null || { echo "FAIL: pngcheck $f"; fail=1; }
-  done
-fi
+sheet_pngcheck "$shots"/document/*.png "$shots"/device/*.png
 exit $fail

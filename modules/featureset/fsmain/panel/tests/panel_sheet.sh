@@ -10,18 +10,10 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+. "$(dirname "$0")/../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+sheet_install
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 # The width of a PNG (bytes 16-19 of its header).
 width() {
   od -An -tu1 -j16 -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'
@@ -101,8 +93,6 @@ if [ -n "${QV_TQ3D_STANDIN:-}" ]; then
   fi
 fi
 
-if command -v pngcheck >/dev/null 2>&1; then
-  # shellcheck disable=SC2086
-  pngcheck -q "$work"/defaults/*.png "$work"/changed/*.png $pictures || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+# shellcheck disable=SC2086
+sheet_pngcheck "$work"/defaults/*.png "$work"/changed/*.png $pictures
 exit $fail

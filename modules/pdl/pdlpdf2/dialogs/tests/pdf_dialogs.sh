@@ -7,17 +7,13 @@
 # usage: pdf_dialogs.sh QVPRINT QVSHEET DRIVER_DIR
 set -u
 qvprint=$1 qvsheet=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$3" ASAN_OPTIONS=detect_leaks=0
-printer="QW 7655C MFP"
-fail=0
+. "$(dirname "$0")/../../../../../testing/scripts/sheet_lib.sh"
+sheet_start
+# The built driver directory itself, not a copy of some of its libraries.
+export QV_DRIVER_DIR="$3" ASAN_OPTIONS=detect_leaks=0
 "$qvprint" --install --module QWPD31RT.DLL --pdl pdf >"$work/install.txt" 2>&1 ||
   { echo "FAIL: qvprint --install: $(cat "$work/install.txt")"; exit 1; }
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 dialog() {  # name script-text
   printf '%s\n' "$2" > "$work/$1.txt"
   timeout 60 "$qvsheet" --headless --printer "$printer" --dialog pdl --script "$work/$1.txt" \
@@ -73,9 +69,5 @@ fi
 
 n=$(ls "$work"/shots-*/*.png 2>/dev/null | wc -l)
 [ "$n" -ge 8 ] || { echo "FAIL: $n snapshots"; fail=1; }
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/shots-*/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-else
-  echo "pngcheck is not installed: the snapshots are not checked"
-fi
+sheet_pngcheck "$work"/shots-*/*.png
 exit $fail

@@ -10,8 +10,7 @@ qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
 . "$(dirname "$0")/admin_sheet_lib.sh"
 sheet_start "$@"
-sheet_install root qw7655c.mds 's/^ManageCodeSupport=1/ManageCodeSupport=1\nCustomUI=17/' '^CustomUI=17'
-printer="QW 7655C MFP"
+sheet_store root qw7655c.mds 's/^ManageCodeSupport=1/ManageCodeSupport=1\nCustomUI=17/' '^CustomUI=17'
 
 # Every step must pass (a failing one names its line after "qvsheet:"), and the sheet end with
 # the result wanted.

@@ -11,9 +11,8 @@ qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
 . "$(dirname "$0")/admin_sheet_lib.sh"
 sheet_start "$@"
-printer="QW 7655C MFP"
 
-sheet_install numeric qw7655c.mds 's/^NumJobAccount=1000/NumJobAccount=3/' '^NumJobAccount=3'
+sheet_store numeric qw7655c.mds 's/^NumJobAccount=1000/NumJobAccount=3/' '^NumJobAccount=3'
 printf 'Driver,\r\nVersion,\r\n\r\n\r\nUser ID:,3\r\nUserName,UserID,Password\r\nbob,42,1\r\nalice,7,2\r\ncarol,100,3\r\n' \
   > "$QV_ROOT/c/three.csv"
 # The Administrator button, then the User Login page (the page shown takes the keyboard: back
@@ -53,7 +52,7 @@ for name in bob alice carol; do lacks "$list" "$name" "the list after Delete"; d
 sheet noid "$login"'click 1011\nclick 1\nwait "User ID"\nclick 1\nwait "Administrator Settings"\nclick 2\nclick 2\n'
 
 # Login by name: the user name follows the login name until it is edited.
-sheet_install byname qw7655c.mds 's/^UserLoginSupport=1/UserLoginSupport=1\nExtUserLogin=1/' '^ExtUserLogin=1'
+sheet_store byname qw7655c.mds 's/^UserLoginSupport=1/UserLoginSupport=1\nExtUserLogin=1/' '^ExtUserLogin=1'
 sheet mirror "$login$on"'click 1914\nwait "Add Login User Name"\nclick 1508\ntype bob\nexpect 1509 text bob
 click 1509\ntype carl\nexpect 1509 text carl\nclick 1508\ntype bobby\nexpect 1508 text bobby\nexpect 1509 text carl
 click 2\nclick 2\nclick 2\n'

@@ -11,7 +11,7 @@ shift 3
 . "$(dirname "$0")/admin_sheet_lib.sh"
 sheet_start "$@"
 # RX2065 without its management codes: no accounting and no login.
-sheet_install root rx2065.mds 's/^ManageCodeSupport=1/ManageCodeSupport=0/' '^ManageCodeSupport=0'
+sheet_store root rx2065.mds 's/^ManageCodeSupport=1/ManageCodeSupport=0/' '^ManageCodeSupport=0'
 
 sheet() {  # printer name script
   printf '%s' "$3" > "$work/$2.txt"
@@ -69,7 +69,5 @@ expect 1338 enabled true
 ')
 has "$out" "no control 1338" "the walk over two tabs"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/QW7655CMFP/*.png "$work"/RX2065/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/QW7655CMFP/*.png "$work"/RX2065/*.png
 exit $fail

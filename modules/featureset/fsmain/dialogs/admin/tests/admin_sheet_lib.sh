@@ -1,22 +1,14 @@
-# The parts the administrator dialogs' sheet runs share; each run sources it after reading its
-# arguments (qvsheet, qvprint, jwpdctl) and calls sheet_start with the driver libraries.
+# The parts the administrator dialogs' sheet runs share, on top of the sheet scripts' own
+# library; each run sources it after reading its arguments (qvsheet, qvprint, jwpdctl) and calls
+# sheet_start with the driver libraries.
 
+. "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
 models=$(dirname "$0")/../../../../../../data/models
-
-# A work folder, removed at the end, with the driver libraries in it.
-sheet_start() {  # DRIVER_LIBRARY...
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  export QV_DRIVER_DIR="$work/driver"
-  mkdir -p "$QV_DRIVER_DIR"
-  cp "$@" "$QV_DRIVER_DIR/" || exit 1
-  fail=0
-}
 
 # A printer store of its own (QV_ROOT, with its drive C:) whose demo printers come from a copy
 # of the models with one of them changed by a sed expression, which must leave the line CHECK.
 # The models are in $sheet_models.
-sheet_install() {  # ROOT MODEL SED CHECK
+sheet_store() {  # ROOT MODEL SED CHECK
   export QV_ROOT="$work/$1"
   sheet_models="$work/$1-models"
   mkdir -p "$QV_ROOT/c" "$sheet_models"
@@ -24,18 +16,7 @@ sheet_install() {  # ROOT MODEL SED CHECK
   iconv -f UTF-16 -t UTF-8 "$models/$2" | sed "$3" > "$work/$1.txt" || exit 1
   grep -q "$4" "$work/$1.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
   (printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/$1.txt") > "$sheet_models/$2"
-  "$qvprint" --install --models "$sheet_models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
-}
-
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
-lacks() {  # text unwanted what
-  case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; esac
-}
-# Every step of a run passed: a failing one names its line after "qvsheet:".
-passed() {  # output what
-  case "$1" in *"qvsheet:"*) echo "FAIL: $2: $1"; fail=1 ;; esac
+  sheet_install --models "$sheet_models"
 }
 
 # A run of $printer's sheet (its Device Settings tab, or what $sheet_open names); every step

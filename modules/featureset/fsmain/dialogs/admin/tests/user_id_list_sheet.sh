@@ -9,9 +9,8 @@ qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
 . "$(dirname "$0")/admin_sheet_lib.sh"
 sheet_start "$@"
-printer="QW 7655C MFP"
 sheet_open="--dialog useridlist"
-sheet_install numeric qw7655c.mds 's/^NumJobAccount=1000/NumJobAccount=3/' '^NumJobAccount=3'
+sheet_store numeric qw7655c.mds 's/^NumJobAccount=1000/NumJobAccount=3/' '^NumJobAccount=3'
 printf 'Driver,\r\nVersion,\r\n\r\n\r\nUser ID:,3\r\nUserName,UserID,Password\r\nbob,42,1\r\nalice,7,2\r\ncarol,100,3\r\n' \
   > "$QV_ROOT/c/three.csv"
 

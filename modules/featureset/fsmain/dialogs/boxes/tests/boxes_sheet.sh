@@ -8,26 +8,15 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
+. "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
-lacks() {  # text unwanted what
-  case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; *) ;; esac
-}
 root() {  # a fresh store with the demo printers
   export QV_ROOT="$work/$1"
   mkdir -p "$QV_ROOT/c"
-  "$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+  sheet_install
 }
 sheet() {  # name script-file arguments...
   name=$1 script=$2
@@ -70,7 +59,5 @@ out=$(sheet vmb2 "$work/vmb2.txt" --dialog vmblist)
 has "$out" "result Cancel" "the run reading the mailbox back"
 lacks "$out" "FAIL" "the run reading the mailbox back"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/shots/*/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/shots/*/*.png
 exit $fail

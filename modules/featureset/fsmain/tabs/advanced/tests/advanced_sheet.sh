@@ -14,24 +14,16 @@
 set -u
 models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
 shift 4
-work=$(mktemp -d)
-[ -n "${QV_KEEP:-}" ] || trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
+. "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+# QV_KEEP set keeps the work folder.
+[ -z "${QV_KEEP:-}" ] || trap - EXIT
 cp -r "$models" "$work/models" || exit 1
 # The description is UTF-16 with CR LF lines.
 iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" |
   sed 's/^\(SupportStatusMonitor=1\)\(\r\{0,1\}\)$/\1\2\nEMFcheckBox=1\2/' |
   iconv -f UTF-8 -t UTF-16 > "$work/models/qw7655c.mds" || { echo "FAIL: the model could not be changed"; exit 1; }
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install --models "$work/models" --pdl pclxl --module QVSTOVL.DLL --module QVSTRND.DLL >/dev/null ||
-  { echo "FAIL: qvprint --install"; exit 1; }
-
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
+sheet_install --models "$work/models" --pdl pclxl --module QVSTOVL.DLL --module QVSTRND.DLL
 
 run() {  # name sheet-options script-lines
   printf "$3" > "$work/$1.txt"
@@ -48,7 +40,7 @@ has "$("$jwpdctl" "$printer" get 130)" "JWPD_ID_EMFSPOOLING: 1 0" "EMF spooling 
 out=$(run module "--document --user-default" \
   'page 8\nexpect 1921 checked 0\nclick 5054\nwait "Overlay/Underlay settings"\nclick 1\nclick 1921\nclick 1\n')
 has "$out" "result OK" "the run opening the test module's page"
-case "$out" in *"line "*) echo "FAIL: the run opening the test module's page stopped: $out"; fail=1 ;; esac
+ran "$out" "the run opening the test module's page"
 has "$("$jwpdctl" "$printer" get 130)" "JWPD_ID_EMFSPOOLING: 1 1" "EMF spooling after the module's page and OK"
 
 out=$(run render "--device --set Debug=1" \
@@ -62,7 +54,5 @@ if command -v sqlite3 >/dev/null 2>&1; then
   [ "$chosen" = "02" ] || { echo "FAIL: the setup block names render record '$chosen', not 02"; fail=1; }
 fi
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/emf/*.png "$work"/module/*.png "$work"/render/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/emf/*.png "$work"/module/*.png "$work"/render/*.png
 exit $fail

@@ -10,18 +10,10 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+. "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+sheet_install
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 width() {
   od -An -tu1 -j16 -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'
 }
@@ -55,7 +47,5 @@ has "$("$jwpdctl" "$printer" get 3)" "JWPD_ID_COPIES: 1 3 " "the stored copies"
 has "$out" "dmDuplex 2" "the DEVMODE given back"
 has "$("$jwpdctl" "$printer" get 22)" "JWPD_ID_DUPLEX: 1 2 " "the stored duplex"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/a4/*.png "$work"/duplex/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/a4/*.png "$work"/duplex/*.png
 exit $fail

@@ -7,18 +7,9 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
-
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
+. "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+sheet_install
 
 printf 'toggle 1214 0\nclick 1335\nkey End\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntype 800\nkey Tab\nexpect 1335 text "1024"\nclick 1\n' \
   > "$work/memory.txt"
@@ -29,7 +20,5 @@ has "$out" "control 1214 SysTreeView32" "the Device Settings page"
 has "$("$jwpdctl" "$printer" get 3000)" " 1024 " "the stored memory"
 has "$("$jwpdctl" "$printer" get 3005)" "ENABLE_LIST: 1" "the installed tray 3"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/memory/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/memory/*.png
 exit $fail

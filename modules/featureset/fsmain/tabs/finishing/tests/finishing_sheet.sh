@@ -10,14 +10,10 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3 models=$4
 shift 4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR" "$work/models"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
+. "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+mkdir -p "$work/models"
 cp "$models"/* "$work/models/" || exit 1
-fail=0
-printer="QW 7655C MFP"
 
 # The demo text is UTF-16 with CR LF lines: the bin section's Sorter line after its finisher.
 iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" |
@@ -25,10 +21,7 @@ iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" |
        bin && /^Sorter=/ { sub(/Sorter=1/, "Sorter=0") } { print }' |
   iconv -f UTF-8 -t UTF-16 > "$work/models/qw7655c.mds" || { echo "FAIL: the model text"; exit 1; }
 
-"$qvprint" --install --models "$work/models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2'"; fail=1 ;; esac
-}
+sheet_install --models "$work/models"
 
 # Installed options: the finisher (option 2) and the hard disk (option 5).
 "$jwpdctl" "$printer" set 3005 36 save >/dev/null || { echo "FAIL: jwpdctl could not install the finisher"; fail=1; }
@@ -44,7 +37,5 @@ has "$("$jwpdctl" "$printer" get 64)" "JWPD_ID_STAPLE: 1 1 2 " "the stored stapl
 has "$("$jwpdctl" "$printer" get 65)" "JWPD_ID_PUNCH: 1 1 2 " "the stored punch"
 has "$("$jwpdctl" "$printer" get 60)" "JWPD_ID_OUTPUT_BIN: 1 1 " "the bin the staple routed to"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/staple/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/staple/*.png
 exit $fail

@@ -11,27 +11,17 @@ set -u
 models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
 shift 4
 [ -f "$models/qw7655c.mds" ] || { echo "FAIL: no demo models in '$models'"; exit 1; }
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR" "$work/models"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
+. "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+mkdir -p "$work/models"
 cp "$models"/* "$work/models/" || exit 1
 iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" > "$work/qw.txt" || exit 1
 # The first MaskPrintQua is the PCL XL record's.
 awk '/^MaskPrintQua=/ && !done { sub(/0x7/, "0xF"); done = 1 } { print }' "$work/qw.txt" > "$work/qw2.txt"
 grep -q '^MaskPrintQua=0xF' "$work/qw2.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
 (printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/qw2.txt") > "$work/models/qw7655c.mds"
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install --models "$work/models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+sheet_install --models "$work/models"
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
-lacks() {  # text unwanted what
-  case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; esac
-}
 sheet() {  # name script [--user-default]
   printf '%s' "$2" > "$work/$1.txt"
   timeout 60 "$qvsheet" --headless --printer "$printer" --models "$work/models" --document ${3:-} \
@@ -66,7 +56,5 @@ click 1
 has "$out" "result OK" "the run unlocking"
 has "$("$jwpdctl" "$printer" get 3121)" "JWPD_ID_LOCK_SECURITY_SETTINGS_BLACK_NWHITE: 1 1" "the stored lock"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/draft/*.png "$work"/unlock/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/draft/*.png "$work"/unlock/*.png
 exit $fail

@@ -11,23 +11,14 @@
 set -u
 models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
 shift 4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
+. "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
 cp -r "$models" "$work/models" || exit 1
 # The description is UTF-16 with CR LF lines.
 iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" |
   sed 's/^\(HardDiskSupport=1\)\(\r\{0,1\}\)$/\1\2\nHardDiskStandard=1\2/' |
   iconv -f UTF-8 -t UTF-16 > "$work/models/qw7655c.mds" || { echo "FAIL: the model could not be changed"; exit 1; }
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install --models "$work/models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
-
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
+sheet_install --models "$work/models"
 
 printf 'page 7\nclick 1476\nexpect 1476 checked 1\nclick 1023\nclick 3011\ntype 1234\nclick 1461\nclick 1462\ntype Report\nclick 1\n' \
   > "$work/private.txt"
@@ -51,10 +42,8 @@ has "$("$jwpdctl" "$printer" get 83 /s)" '"Report"' "the stored job name"
 out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --user-default --script "$work/letter.txt" \
   --snapshot "$work/letter" 2>&1)
 has "$out" "result Cancel" "the run typing 12a4 (OK refused, the sheet stays)"
-case "$out" in *"line "*) echo "FAIL: the run typing 12a4 stopped: $out"; fail=1 ;; esac
+ran "$out" "the run typing 12a4"
 has "$("$jwpdctl" "$printer" get 80)" "JWPD_ID_JOB_STORAGE: 1 3 " "the storage kind after the refused code"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/private/*.png "$work"/letter/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/private/*.png "$work"/letter/*.png
 exit $fail

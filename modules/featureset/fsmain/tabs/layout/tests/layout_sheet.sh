@@ -9,21 +9,13 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
+. "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 fresh() {  # a newly installed printer; with an argument, its units (2 millimetres)
   rm -rf "$QV_ROOT"
   mkdir -p "$QV_ROOT"
-  "$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+  sheet_install
   if [ $# -gt 0 ]; then "$jwpdctl" "$printer" set 3202 "$1" save >/dev/null || { echo "FAIL: units"; fail=1; }; fi
 }
 run() {  # name script-text [qvsheet options]
@@ -61,7 +53,5 @@ else
   echo "SKIP: sqlite3 is not installed; the stored custom sizes are not read back"
 fi
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/*/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/*/*.png
 exit $fail

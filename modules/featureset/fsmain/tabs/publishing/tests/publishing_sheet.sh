@@ -9,18 +9,9 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3 page=$4
 shift 4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
-
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
+. "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+sheet_install
 
 cat > "$work/cover.txt" <<SCRIPT
 page $page
@@ -63,7 +54,5 @@ out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --user-de
   --snapshot "$work/empty" 2>&1)
 has "$out" "result Cancel" "the run leaving the list empty"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/cover/*.png "$work"/empty/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/cover/*.png "$work"/empty/*.png
 exit $fail

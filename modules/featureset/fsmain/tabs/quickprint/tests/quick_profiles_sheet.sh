@@ -8,28 +8,20 @@
 set -u
 models=$1 make=$2 qvsheet=$3 qvprint=$4 jwpdctl=$5 qvprofile=$6
 shift 6
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
 [ -n "${QV_KEEP_SNAPSHOTS:-}" ] && trap 'cp -r "$work"/snap-* "$QV_KEEP_SNAPSHOTS"/; rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
 py=/usr/bin/python3
 [ -x "$py" ] || { echo "SKIP: /usr/bin/python3 is not installed"; exit 0; }
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install --models "$models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+sheet_install --models "$models"
 "$py" "$make" "$work/two.qvp" || exit 1
 "$qvprofile" import --yes "$printer" "$work/two.qvp" >/dev/null || { echo "FAIL: import of the two profiles"; exit 1; }
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 run() {  # name what: runs $work/name.txt on the printer's defaults
   out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --user-default --script "$work/$1.txt" \
     --snapshot "$work/snap-$1" 2>&1)
   has "$out" "result OK" "$2"
-  case "$out" in *"line "*) echo "FAIL: $2 stopped: $out"; fail=1 ;; esac
+  ran "$out" "$2"
 }
 
 # "Four Up" (third: after the factory default and "Single") dragged onto the first item goes to
@@ -61,7 +53,5 @@ run reset "the run resetting the groups"
 printf 'page 1\nexpect 1457 text "Orientation"\nclick 1\n' > "$work/back.txt"
 run back "the run after the groups were reset"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/snap-*/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/snap-*/*.png
 exit $fail

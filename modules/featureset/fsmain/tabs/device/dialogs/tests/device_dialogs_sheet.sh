@@ -9,19 +9,11 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
+. "$(dirname "$0")/../../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
 sheet_caption="$printer Properties"
-"$qvprint" --install >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+sheet_install
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 sheet() {  # name script [qvsheet arguments]
   name=$1
   printf '%s' "$2" > "$work/$name.txt"
@@ -94,7 +86,5 @@ click 1
 has "$out" "result OK" "the run assigning a form"
 has "$(stored JwFormToTray)" "0100000002000100030000000400000005000000" "JwFormToTray, one entry a tray"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/shots/*/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/shots/*/*.png
 exit $fail

@@ -14,23 +14,16 @@ set -u
 models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
 shift 4
 [ -f "$models/qw7655c.mds" ] || { echo "FAIL: no demo models in '$models'"; exit 1; }
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR" "$work/models"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
+. "$(dirname "$0")/../../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+mkdir -p "$work/models"
 cp "$models"/* "$work/models/" || exit 1
 iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" | sed 's/^ColorUIType=1\r*$/ColorUIType=4/' > "$work/qw.txt" || exit 1
 grep -q '^ColorUIType=4' "$work/qw.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
 (printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/qw.txt") > "$work/models/qw7655c.mds"
 models="$work/models"
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install --models "$models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+sheet_install --models "$models"
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 sheet() {  # name script
   printf '%s' "$2" > "$work/$1.txt"
   timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" --document --user-default \
@@ -88,7 +81,5 @@ click 2
 ")
 has "$out" "result Cancel" "the run reading the stored hue back"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/gray/*.png "$work"/hue/*.png "$work"/cancel/*.png "$work"/check/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/gray/*.png "$work"/hue/*.png "$work"/cancel/*.png "$work"/check/*.png
 exit $fail

@@ -12,19 +12,12 @@ set -u
 models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
 shift 4
 [ -f "$models/qw7655c.mds" ] || { echo "FAIL: no demo models in '$models'"; exit 1; }
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-export QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_DRIVER_DIR" "$work/models" "$work/mono"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
+. "$(dirname "$0")/../../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+mkdir -p "$work/models" "$work/mono"
 cp "$models"/* "$work/models/" || exit 1
 cp "$models"/* "$work/mono/" || exit 1
-fail=0
-printer="QW 7655C MFP"
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 utf16() {  # text file out
   (printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$1") > "$2"
 }
@@ -45,10 +38,8 @@ sheet() {  # models name script
     --script "$work/$2.txt" --snapshot "$work/$2" 2>&1
 }
 
-# ---- fonts, on the colour printer in PCL XL ----
-export QV_ROOT="$work/root"
-mkdir -p "$QV_ROOT"
-"$qvprint" --install --models "$work/models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+# ---- fonts, on the colour printer in PCL XL, in the first store ($work/root) ----
+sheet_install --models "$work/models"
 "$jwpdctl" "$printer" set 3300 0 set 42 1 save >/dev/null || { echo "FAIL: jwpdctl could not choose PCL XL"; fail=1; }
 has "$("$jwpdctl" "$printer" get 42)" "JWPD_ID_IMAGE_FONT: 1 1 " "the stored TrueType choice before"
 out=$(sheet "$work/models" cancel "page 5
@@ -102,8 +93,5 @@ has "$("$jwpdctl" "$printer" get 45)" "JWPD_ID_HALFTONE_USE_DEFAULT: 1 0 " "the 
 # 45.5 as a 32-bit float is 0x42360000 (1110835200).
 has "$("$jwpdctl" "$printer" get 46)" " 1110835200 " "the stored black angle"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/cancel/*.png "$work"/fonts/*.png "$work"/halftone/*.png ||
-    { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/cancel/*.png "$work"/fonts/*.png "$work"/halftone/*.png
 exit $fail

@@ -11,24 +11,19 @@ set -u
 models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
 shift 4
 [ -f "$models/qw7655c.mds" ] || { echo "FAIL: no demo models in '$models'"; exit 1; }
-work=$(mktemp -d) || exit 1
-[ -n "${QV_KEEP_SNAPSHOTS:-}" ] || trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR" "$work/models"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
+. "$(dirname "$0")/../../../../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+# QV_KEEP_SNAPSHOTS set keeps the work folder.
+[ -z "${QV_KEEP_SNAPSHOTS:-}" ] || trap - EXIT
+mkdir -p "$work/models"
 cp "$models"/* "$work/models/" || exit 1
 iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" > "$work/qw.txt" || exit 1
 # The first MaskPrintQua is the PCL XL record's.
 awk '/^MaskPrintQua=/ && !done { sub(/0x7/, "0xF"); done = 1 } { print }' "$work/qw.txt" > "$work/qw2.txt"
 grep -q '^MaskPrintQua=0xF' "$work/qw2.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
 (printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/qw2.txt") > "$work/models/qw7655c.mds"
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install --models "$work/models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+sheet_install --models "$work/models"
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 sheet() {  # name script
   printf '%s' "$2" > "$work/$1.txt"
   timeout 60 "$qvsheet" --headless --printer "$printer" --models "$work/models" --document --user-default \
@@ -97,7 +92,5 @@ has "$out" "result OK" "the run setting the custom quality"
 # Fine 1200 (0), the refinement the job had, toner saving on.
 has "$("$jwpdctl" "$printer" get 40)" "JWPD_ID_PRINT_QUALITY: 1 0 1 1 " "the stored quality"
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/monitor/*.png "$work"/cancel/*.png "$work"/quality/*.png "$work"/icm/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/monitor/*.png "$work"/cancel/*.png "$work"/quality/*.png "$work"/icm/*.png
 exit $fail
