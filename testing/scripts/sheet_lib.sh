@@ -26,12 +26,20 @@ has() {  # text wanted what
 lacks() {  # text unwanted what
   case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; esac
 }
+# The program did not die of a fault the sanitizers caught (their report is in its output).
+unharmed() {  # output what
+  case "$1" in *"ERROR: AddressSanitizer"* | *"ERROR: LeakSanitizer"* | *"runtime error:"*)
+    echo "FAIL: $2 crashed: $1"; fail=1 ;;
+  esac
+}
 # Every step of a run passed: a failing one names its line after "qvsheet:".
 passed() {  # output what
+  unharmed "$1" "$2"
   case "$1" in *"qvsheet:"*) echo "FAIL: $2: $1"; fail=1 ;; esac
 }
 # The run went to its end: a step that failed stopped it and named its line.
 ran() {  # output what
+  unharmed "$1" "$2"
   case "$1" in *"line "*) echo "FAIL: $2 stopped: $1"; fail=1 ;; esac
 }
 

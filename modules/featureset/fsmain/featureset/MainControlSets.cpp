@@ -1,6 +1,7 @@
 #include "MainControlSets.h"
 
 #include "CApiPrinterData.h"
+#include "CApiUIManager.h"
 #include "ModelRecords.h"
 #include "PanelBinding.h"
 #include "platform/window.h"
@@ -217,6 +218,10 @@ void CMainControlSets::DevModeChanged(CApiPrinterData* pPrinterData) {
   m_section = pPrinterData->GetMainPrivateData();
   if (m_section == nullptr) return;
   if ((m_section->flags & (1u << 25)) != 0) return;  // the lite sheet binds its own pages
+  // The side panel first: the pages update it from their new pointers as they are bound.
+  if (m_uiManager != nullptr) {
+    if (CPanelDlg* panel = ::fsmain::SheetPanel(m_uiManager->GetSheetWindow())) panel->TakeDevModePointers();
+  }
   const int n = GetControlSetCount(CONTROLSET_SHEET_ALL);
   for (int i = 0; i < n; ++i) {
     if (CApiControlSet* page = GetControlSet(i, CONTROLSET_SHEET_ALL)) page->BindPrinterData(pPrinterData);

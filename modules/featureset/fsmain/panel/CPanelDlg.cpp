@@ -414,6 +414,15 @@ void PickSize(const std::vector<MD_MEDIA_SIZE>& sizes, size_t paperOfDevMode, co
 
 }  // namespace
 
+void CPanelDlg::TakeDevModePointers() {
+  CApiPrinterData* pd = m_pPrinterData != nullptr ? m_pPrinterData
+                        : m_pCollection != nullptr ? m_pCollection->GetPrinterData()
+                                                   : nullptr;
+  if (pd == nullptr) return;
+  m_pDevMode = pd->GetDevModeW();
+  m_pPrivate = pd->GetMainPrivateData();
+}
+
 void CPanelDlg::LoadPaperSizes() {
   CApiPrinterData* pd = m_pPrinterData;
   if (pd == nullptr || m_pPrivate == nullptr) return;

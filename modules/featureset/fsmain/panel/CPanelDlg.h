@@ -97,6 +97,9 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   void UpdateDestination3D(int = 0);
   void UpdatePaperSource3D(int = 0);
   void LoadPaperSizes();
+  // After the printer data rebuilt its DEVMODE (a profile saved or applied, a merge): the
+  // panel's pointers into it taken again.
+  void TakeDevModePointers();
   // The painter of the picture area; without one the area shows its background and the label.
   void SetPicture(std::unique_ptr<CPanelPicture> picture) { m_picture = std::move(picture); }
   // Draws the output language's label into control 1009 (hidden for a model that hides it).

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "MainControlSets.h"
+#include "PanelBinding.h"
 #include "devmode/DefaultMainSection.h"
 #include "ModelFields.h"
 #include "ModelRecords.h"
 #include "model_record.h"
 #include "private_section.h"
 #include "testing/fake_printer_data.h"
+#include "testing/stubs.h"
 
 namespace fsmaintest {
 namespace {
@@ -275,6 +277,29 @@ TEST(MainControlSetsTest, PagesCarryTheirPlaceAndSize) {
     }
     EXPECT_EQ(p->GetCollection(), &sets);
   }
+}
+
+// A profile saved or applied, or a merge, rebuilds the printer data's DEVMODE: the side panel,
+// which the pages update as they are bound again, reads the new one, never the freed one.
+TEST(MainControlSetsTest, DevModeChangedGivesTheSidePanelTheNewDevMode) {
+  struct Sheet : qv::testing::UIManagerStubs {
+    HWND window = nullptr;
+    HWND GetSheetWindow() override { return window; }
+  } ui;
+  ui.window = CreateWindowExW(0, u"Static", u"Sheet", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND page = CreateWindowExW(0, u"Static", u"", WS_CHILD, 0, 0, 300, 200, ui.window, nullptr, nullptr, nullptr);
+  ModelData pd;
+  CMainControlSets sets;
+  sets.SetPrinterData(&pd);
+  sets.SetUIManager(&ui);
+  CPanelDlg* panel = ::fsmain::AttachSidePanel(page, pd.GetMainPrivateData(), &sets);
+  ASSERT_NE(panel, nullptr);
+  pd.SetDevMode(qv::testing::DevModeBuffer::FromBytes(pd.devMode().bytes()));
+  sets.DevModeChanged(&pd);
+  EXPECT_EQ(panel->DevMode(), pd.GetDevModeW());
+  EXPECT_EQ(panel->PrivateData(), pd.GetMainPrivateData());
+  DestroyWindow(ui.window);
+  EXPECT_EQ(::fsmain::SheetPanel(ui.window), nullptr) << "the page's end releases the panel";
 }
 
 TEST(MainControlSetsTest, DevModeChangedRebindsUnlessTheLiteSheetOwnsThePages) {
