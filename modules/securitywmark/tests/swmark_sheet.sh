@@ -13,23 +13,10 @@
 set -u
 pcldump=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
 shift 4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_DRIVER_DIR" "$work/shots"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
-
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
-lacks() {  # text unwanted what
-  case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; esac
-}
-export QV_ROOT="$work/root"
-mkdir -p "$QV_ROOT/c"
-"$qvprint" --install --module QWSW31RT.DLL >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+. "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+mkdir -p "$QV_ROOT/c" "$work/shots"
+sheet_install --module QWSW31RT.DLL
 sheet() {  # name script-file arguments...
   name=$1 script=$2
   shift 2
@@ -118,9 +105,6 @@ fi
 
 shots=$(find "$work/shots" -name '*.png' | wc -l)
 [ "$shots" -gt 0 ] || { echo "FAIL: no snapshots"; fail=1; }
-if command -v pngcheck >/dev/null 2>&1; then
-  for png in $(find "$work/shots" -name '*.png'); do
-    pngcheck -q "$png" >/dev/null || { echo "FAIL: pngcheck $png"; fail=1; }
-  done
-fi
+# shellcheck disable=SC2046  # snapshot paths hold no blanks
+sheet_pngcheck $(find "$work/shots" -name '*.png')
 exit $fail

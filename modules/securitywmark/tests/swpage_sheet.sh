@@ -12,18 +12,10 @@
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
 shift 3
-work=$(mktemp -d) || exit 1
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW 7655C MFP"
-"$qvprint" --install --module QWSW31RT.DLL --pdl pclxl >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+. "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+sheet_install --module QWSW31RT.DLL --pdl pclxl
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 sheet() {  # name script-file [more qvsheet arguments]
   name=$1 script=$2
   shift 2
@@ -108,7 +100,5 @@ out=$(timeout 300 "$qvsheet" --headless --printer "$printer" --document --user-d
 has "$out" "result OK" "the run adding up to thirty definitions"
 
 [ -f "$work/shots/pages/step-03.png" ] || { echo "FAIL: no snapshot of the page"; fail=1; }
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/shots/*/*.png >/dev/null || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-fi
+sheet_pngcheck "$work"/shots/*/*.png
 exit $fail
