@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/loader.h"
 #include "platform/msgbox.h"
+#include "platform/resources.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "platform/text.h"
@@ -168,6 +169,7 @@ void CSearchPrinterPage::Release() {
   m_checkKeys.Remove();
   m_refreshKeys.Remove();
   m_models.reset();
+  FreeHeaderArrows();
 }
 
 INT_PTR CSearchPrinterPage::DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -200,6 +202,7 @@ INT_PTR CSearchPrinterPage::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM
       return TRUE;
     case WM_DESTROY:
       StopDiscovery();
+      FreeHeaderArrows();
       m_models.reset();
       m_sort = searchpage::ColumnSort();
       return FALSE;
@@ -249,6 +252,7 @@ void CSearchPrinterPage::OnInitDialog(HWND hDlg) {
     SendMessageW(m_hList, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
   }
   if (m_pPrinterData != nullptr && !CReachability(m_pPrinterData).AddPrinterPossible()) EnableControl(kSave, false);
+  LoadHeaderArrows();
   m_hToolTips = selector::AddButtonToolTips(m_state, hDlg, kTips, std::size(kTips));
   m_saveKeys.Install(GetDlgItem(hDlg, kSave), VK_RETURN, [this] { Save(); });
   m_addKeys.Install(GetDlgItem(hDlg, kAdd), VK_RETURN, [this] { AddToFavorites(); });
@@ -256,6 +260,31 @@ void CSearchPrinterPage::OnInitDialog(HWND hDlg) {
   m_refreshKeys.Install(GetDlgItem(hDlg, kRefresh), VK_RETURN, [this] { RefreshSearch(); });
   CSelectorReLayOut().ReLayOut(hDlg, CSelectorReLayOut::kSearchPage, m_pPrinterData);
   m_bInitialised = true;
+}
+
+void CSearchPrinterPage::LoadHeaderArrows() {
+  // The common controls of version 6 draw the sort arrows themselves.
+  DWORD major = 0;
+  if (HMODULE comctl = LoadLibraryW(u"comctl32.dll")) {
+    using VersionFn = HRESULT (*)(DLLVERSIONINFO*);
+    if (auto version = reinterpret_cast<VersionFn>(GetProcAddress(comctl, "DllGetVersion"))) {
+      DLLVERSIONINFO info{};
+      info.cbSize = sizeof info;
+      if (version(&info) == S_OK) major = info.dwMajorVersion;
+    }
+    FreeLibrary(comctl);
+  }
+  if (major > 5) return;
+  m_hArrowUp = static_cast<HBITMAP>(LoadImageW(m_state.module, MAKEINTRESOURCEW(kArrowUp), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+  m_hArrowDown =
+      static_cast<HBITMAP>(LoadImageW(m_state.module, MAKEINTRESOURCEW(kArrowDown), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+}
+
+void CSearchPrinterPage::FreeHeaderArrows() {
+  for (HBITMAP* arrow : {&m_hArrowUp, &m_hArrowDown}) {
+    if (*arrow != nullptr) DeleteObject(*arrow);
+    *arrow = nullptr;
+  }
 }
 
 void CSearchPrinterPage::UseLanguageCodePage() {
@@ -507,12 +536,24 @@ void CSearchPrinterPage::SortBy(int column) {
   };
   SendMessageW(m_hList, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(+compare));
   HWND headerWindow = reinterpret_cast<HWND>(SendMessageW(m_hList, LVM_GETHEADER, 0, 0));
+  // Before version 6 the arrow is a bitmap of the page's, when the page has them.
+  const bool bitmaps = m_hArrowUp != nullptr || m_hArrowDown != nullptr;
   for (int c = 0; c < searchpage::kColumns && headerWindow != nullptr; ++c) {
     HDITEMW item{};
     item.mask = HDI_FORMAT;
     SendMessageW(headerWindow, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
-    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-    if (c == column) item.fmt |= m_sort.descending[c] ? HDF_SORTDOWN : HDF_SORTUP;
+    if (bitmaps) {
+      item.mask |= HDI_BITMAP;
+      item.fmt &= ~(HDF_BITMAP | HDF_BITMAP_ON_RIGHT);
+      item.hbm = nullptr;
+      if (c == column) {
+        item.fmt |= HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
+        item.hbm = m_sort.descending[c] ? m_hArrowDown : m_hArrowUp;
+      }
+    } else {
+      item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+      if (c == column) item.fmt |= m_sort.descending[c] ? HDF_SORTDOWN : HDF_SORTUP;
+    }
     SendMessageW(headerWindow, HDM_SETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
   }
 }

@@ -40,6 +40,9 @@ class CSearchPrinterPage : public ISelectorSearchPage, public SelectorDevicePage
   static constexpr DWORD kPingTimeoutMs = 2000;
   static constexpr int kStopWaitMs = 10000;
   static constexpr char kDescriptionOid[] = ".1.3.6.1.2.1.25.3.2.1.3.1";
+  // The header's sort arrows before common controls version 6.
+  static constexpr WORD kArrowDown = 137;
+  static constexpr WORD kArrowUp = 138;
 
   CSearchPrinterPage();
   ~CSearchPrinterPage() override;
@@ -100,6 +103,8 @@ class CSearchPrinterPage : public ISelectorSearchPage, public SelectorDevicePage
   void ShowDetails();
   // Where the page picks its dialog font: the UI language gives the code page.
   void UseLanguageCodePage();
+  void LoadHeaderArrows();
+  void FreeHeaderArrows();
 
   HWND m_hList = nullptr;
   HWND m_hProgress = nullptr;
@@ -118,5 +123,6 @@ class CSearchPrinterPage : public ISelectorSearchPage, public SelectorDevicePage
   std::shared_ptr<std::atomic<bool>> m_stop;
   searchpage::ColumnSort m_sort;
   DeviceDetails m_details;
+  HBITMAP m_hArrowUp = nullptr, m_hArrowDown = nullptr;
   selector::KeySubclass m_saveKeys, m_addKeys, m_checkKeys, m_refreshKeys;
 };
