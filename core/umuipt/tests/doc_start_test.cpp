@@ -158,14 +158,7 @@ TEST_F(UniversalDocStartTest, TheDocumentGoesOnWithTheModelTheCheckSwitchedTo) {
     std::filesystem::copy_file(std::string(QV_MODELS_DIR) + "/" + f, driverDir_ + "/" + f);
   }
   std::filesystem::copy_file(std::string(QV_MODELS_DIR) + "/zuvor10.mds", driverDir_ + "/ZUVOR10.MDS");
-  DRIVER_INFO_3W d{};
-  d.cVersion = 3;
-  d.pName = Keep(u"QV Universal Mono Driver");
-  d.pEnvironment = Keep(u"Windows NT x86");
-  d.pDriverPath = Keep(u"QWUC31RT.DLL");
-  d.pDataFile = Keep(u"ZUVOR10.MDS");
-  d.pConfigFile = Keep(u"DEVO31VE.DLL");
-  ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+  ASSERT_TRUE(AddDriver(u"QV Universal Mono Driver", u"ZUVOR10.MDS"));
   ASSERT_TRUE(AddPrinter(u"QV Universal Mono", u"FILE:", u"QV Universal Mono Driver"));
   printer_ = Open(u"QV Universal Mono");
   ASSERT_NE(printer_, nullptr);

@@ -227,10 +227,7 @@ TEST_F(RecentPageTest, SnapshotOfThePage) {
     EXPECT_TRUE(ui::IsShown(page.Window())) << "a queue with recent printers opens on this page";
     ASSERT_TRUE(ui::WriteSnapshotPng(dialog, png));
   });
-  ASSERT_TRUE(std::filesystem::exists(png));
-  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
-  }
+  ExpectPngcheckPasses(png);
 }
 
 }  // namespace

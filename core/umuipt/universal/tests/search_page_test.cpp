@@ -237,10 +237,7 @@ TEST_F(SearchPageTest, SnapshotOfThePage) {
     ASSERT_TRUE(ui::WriteSnapshotPng(dialog, png));
     ui::PressButton(GetDlgItem(dialog, IDCANCEL));
   });
-  ASSERT_TRUE(std::filesystem::exists(png));
-  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
-  }
+  ExpectPngcheckPasses(png);
 }
 
 }  // namespace
