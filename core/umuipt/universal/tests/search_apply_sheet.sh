@@ -8,15 +8,18 @@
 # - with that port's raw port number set to a listener the test holds on 127.0.0.1, the sample
 #   printed with qvprint reaches the listener;
 # - the selector then opens on Recently Used, whose Refresh finds the device ready; its Save
-#   opens the Save dialog. Every snapshot (both pages, the dialog) passes pngcheck.
+#   opens the Save dialog. Every snapshot (both pages, the dialog) passes pngcheck;
+# - Cancel while the search waits for agents that answer late closes the selector at once.
 # usage: search_apply_sheet.sh PEERS MODELS_DIR QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 peers=$1 models=$2 qvsheet=$3 qvprint=$4
 shift 5
 work=$(mktemp -d) || exit 1
 pid=""
+latePid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$latePid" ] && kill "$latePid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -68,6 +71,28 @@ press 2
 SCRIPT
 sheet all "$work/all.txt" --set QvUpdOptionsSearch=1
 has "$out" "added no pages" "the cancelled selector"
+
+# Cancel while the search waits for agents that answer late (8 s, past the search's own 5 s):
+# the selector, qvsheet's start included, is gone well inside the 10 s its stop may wait.
+"$peers" serve "$work/late-received" 8000 > "$work/late.txt" 2>&1 &
+latePid=$!
+late=""
+for _ in $(seq 1 100); do
+  late=$(sed -n 's/^snmp //p' "$work/late.txt")
+  [ -n "$late" ] && break
+  sleep 0.1
+done
+[ -n "$late" ] || { echo "FAIL: the late agents did not start: $(cat "$work/late.txt")"; exit 1; }
+printf '%s\n' 'wait "Discover Printing System"' 'press 2' > "$work/cancel.txt"
+start=$(date +%s%N)
+QV_SNMP_PORT="$late"
+sheet cancel "$work/cancel.txt"
+took=$(( ($(date +%s%N) - start) / 1000000 ))
+QV_SNMP_PORT="$snmp"
+kill "$latePid" 2>/dev/null
+has "$out" "added no pages" "the cancelled search"
+# A search left to run would end only with its own 5 s time-out.
+[ "$took" -lt 4500 ] || { echo "FAIL: Cancel during the search took $took ms"; fail=1; }
 
 # Only supported printers: the two listed models; the first agent's details, then OK.
 cat > "$work/apply.txt" <<'SCRIPT'
@@ -126,7 +151,7 @@ press 2
 SCRIPT
 sheet recent "$work/recent.txt"
 
-for run in all apply recent; do
+for run in all apply cancel recent; do
   n=$(ls "$work/$run" 2>/dev/null | wc -l)
   [ "$n" -ge 2 ] || { echo "FAIL: $n snapshots of the $run run"; fail=1; }
 done

@@ -1,10 +1,11 @@
 // selector_peers: the network and the spooler views the printer selector's sheet test needs.
 //
-//   selector_peers serve OUT     SNMP agents on 127.0.0.1 to 127.0.0.5 (one ephemeral UDP port,
+//   selector_peers serve OUT [MS] SNMP agents on 127.0.0.1 to 127.0.0.5 (one ephemeral UDP port,
 //                                shared) and a raw print listener on 127.0.0.1 (an ephemeral
 //                                TCP port); prints "snmp PORT" and "raw PORT", then writes what
-//                                each connection brings to OUT (complete when it appears). Runs
-//                                until killed, at most five minutes.
+//                                each connection brings to OUT (complete when it appears). With
+//                                MS (at most 60000) every agent answers that late. Runs until
+//                                killed, at most five minutes.
 //   selector_peers port NAME N   the Standard TCP/IP port NAME prints to raw port N
 //   selector_peers queue PRINTER the printer's port ("port NAME") and the head of its recent
 //                                list ("recent COUNT IP MODEL")
@@ -20,6 +21,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -87,11 +89,13 @@ void Receive(int fd, const std::string& out) {
   std::rename(part.c_str(), out.c_str());
 }
 
-int Serve(const std::string& out) {
+int Serve(const std::string& out, int lateMs) {
   std::vector<std::unique_ptr<SnmpAgent>> agents;
   for (const Device& d : kDevices) {
     agents.push_back(std::make_unique<SnmpAgent>(d.address, agents.empty() ? 0 : agents.front()->port()));
     Fill(*agents.back(), d);
+    // A request is answered once its callback returns.
+    if (lateMs > 0) agents.back()->OnRequest([lateMs] { std::this_thread::sleep_for(std::chrono::milliseconds(lateMs)); });
   }
   const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
@@ -172,7 +176,7 @@ int Queue(const std::u16string& printer) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: selector_peers serve OUT | port NAME NUMBER | queue PRINTER\n");
+  std::fprintf(stderr, "usage: selector_peers serve OUT [MS] | port NAME NUMBER | queue PRINTER\n");
   return 2;
 }
 
@@ -181,7 +185,12 @@ int Usage() {
 int main(int argc, char** argv) {
   try {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "serve" && argc == 3) return Serve(argv[2]);
+    if (command == "serve" && (argc == 3 || argc == 4)) {
+      char* end = nullptr;
+      const long late = argc == 4 ? std::strtol(argv[3], &end, 10) : 0;
+      if (argc == 4 && (*end != 0 || late < 0 || late > 60000)) return Usage();
+      return Serve(argv[2], static_cast<int>(late));
+    }
     if (command == "port" && argc == 4) {
       char* end = nullptr;
       const long n = std::strtol(argv[3], &end, 10);
