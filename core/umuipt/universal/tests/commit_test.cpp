@@ -132,7 +132,9 @@ TEST_F(CheckTest, PrinterValuesGoIntoTheMachineKeyWhenTheSpoolerDeniesThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.spoolerDenied) + std::to_string(c.machineKeyDenied));
     ++value;
-    if (c.spoolerDenied) ASSERT_TRUE(qv::platform::SetPrinterReadOnlyForCurrentUser(queue, true, c.machineKeyDenied));
+    if (c.spoolerDenied) {
+      ASSERT_TRUE(qv::platform::SetPrinterReadOnlyForCurrentUser(queue, true, c.machineKeyDenied));
+    }
     EXPECT_EQ(util.SetPrinterRegData(h, name.c_str(), "UniversalVovarizDevice", REG_DWORD, &value, sizeof value),
               c.written);
     ASSERT_TRUE(qv::platform::SetPrinterReadOnlyForCurrentUser(queue, false));
