@@ -34,8 +34,8 @@ constexpr const char* kUsage =
     "Options:\n"
     "  -o FILE          write the job to FILE (default: qvprint.out); written whole at the end\n"
     "                   of the job, never on error\n"
-    "  --port           send the job to the printer's port instead (a Standard TCP/IP port's\n"
-    "                   host and raw port number, a file path), as the spooler does\n"
+    "  --to-port        send the job to the printer's port instead, as the spooler sends other\n"
+    "                   programs' jobs (a Standard TCP/IP port's host and raw port number)\n"
     "  --reference OUT.png  draw the document straight through the platform's GDI instead,\n"
     "                   no driver in between, into OUT-1.png, OUT-2.png ... (24-bit RGB, white\n"
     "                   paper, one picture per page: what a printed page should look like;\n"
@@ -114,7 +114,7 @@ int Run(int argc, char** argv) {
     } else if (a == "-o") {
       if (!value(options.output)) return Usage("-o needs a file name");
       outputGiven = true;
-    } else if (a == "--port") {
+    } else if (a == "--to-port") {
       options.toPort = true;
     } else if (a == "--reference") {
       if (!value(reference) || reference.empty()) return Usage("--reference needs a file name");
@@ -205,7 +205,7 @@ int Run(int argc, char** argv) {
   }
 
   if (dpi && reference.empty()) return Usage("--dpi goes with --reference");
-  if (options.toPort && (outputGiven || !reference.empty())) return Usage("--port goes without -o and --reference");
+  if (options.toPort && (outputGiven || !reference.empty())) return Usage("--to-port goes without -o and --reference");
 
   // Where the output goes is checked before the job, not found missing after it.
   const std::string target =

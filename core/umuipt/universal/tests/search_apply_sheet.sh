@@ -14,34 +14,23 @@
 set -u
 peers=$1 models=$2 qvsheet=$3 qvprint=$4
 shift 5
-work=$(mktemp -d) || exit 1
-pid=""
-latePid=""
+. "$(dirname "$0")/../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
+printer="QW Universal Driver"
+pid="" latePid=""
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   [ -n "$latePid" ] && kill "$latePid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
-printer="QW Universal Driver"
 
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
-lacks() {
-  case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; esac
-}
 sheet() {  # name script [qvsheet options...]: the selector run; its output in $out
   name=$1 script=$2
   shift 2
   out=$(timeout 120 "$qvsheet" --headless --printer "$printer" --models "$models" --device \
         --script "$script" --snapshot "$work/$name" "$@" 2>&1)
-  lacks "$out" ": line " "the $name script"
-  lacks "$out" "ERROR" "the $name run"
+  ran "$out" "the $name run"
 }
 
 "$peers" serve "$work/received" > "$work/peers.txt" 2>&1 &
@@ -54,7 +43,7 @@ for _ in $(seq 1 100); do
 done
 [ -n "$snmp" ] && [ -n "$raw" ] || { echo "FAIL: the agents did not start: $(cat "$work/peers.txt")"; exit 1; }
 export QV_SNMP_PORT="$snmp" QV_DISCOVERY_TARGETS="127.0.0.1 127.0.0.2 127.0.0.3 127.0.0.4 127.0.0.5"
-"$qvprint" --install --models "$models" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }
+sheet_install --models "$models"
 
 # All printers (the Options page's second search mode): every agent gets a row. Each row's
 # details give its type; the colour of the unlisted ones is their third marker supply's.
@@ -121,7 +110,7 @@ has "$queue" "recent 1 127.0.0.1 QW 7655C MFP" "the recent list after OK"
 
 # The created port prints to the listener.
 "$peers" port 127.0.0.1 "$raw" || fail=1
-printed=$(timeout 120 "$qvprint" --printer "$printer" --models "$models" --port 2>&1) ||
+printed=$(timeout 120 "$qvprint" --printer "$printer" --models "$models" --to-port 2>&1) ||
   { echo "FAIL: qvprint to the port: $printed"; fail=1; }
 for _ in $(seq 1 100); do
   [ -s "$work/received" ] && break
@@ -155,10 +144,5 @@ for run in all apply cancel recent; do
   n=$(ls "$work/$run" 2>/dev/null | wc -l)
   [ "$n" -ge 2 ] || { echo "FAIL: $n snapshots of the $run run"; fail=1; }
 done
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/all/*.png "$work"/apply/*.png "$work"/recent/*.png ||
-    { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-else
-  echo "pngcheck is not installed: the snapshots are not checked"
-fi
+sheet_pngcheck "$work"/all/*.png "$work"/apply/*.png "$work"/cancel/*.png "$work"/recent/*.png
 exit $fail
