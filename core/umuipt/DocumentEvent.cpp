@@ -251,6 +251,10 @@ int StartDoc(HANDLE hPrinter, HDC hdc, PVOID pvIn) {
     makeCheck = s.checkFactory;
   }
   if (RunUniversalCheckAtDocumentStart(pd, makeCheck) == kCheckCancelled) return Cancelled();
+  // The check may have switched the queue to the device's own model description, which frees
+  // the records read before it.
+  base = pd->GetBaseFeatures();
+  if (base == nullptr) return DOCUMENTEVENT_UNSUPPORTED;
 
   WCHAR host[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, host, MAX_PATH);

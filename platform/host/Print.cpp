@@ -812,8 +812,8 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
     std::u16string docName = doc.name;
     // The spooler writes the job inside the machine's drives; a target outside them gets the
     // finished file moved there after EndDocPrinter.
-    std::u16string output = qv::platform::UnmapPath(opt.output);
-    if (output.empty()) {
+    std::u16string output = opt.toPort ? std::u16string() : qv::platform::UnmapPath(opt.output);
+    if (output.empty() && !opt.toPort) {
       output = u"C:\\qvprint-" + qv::U16FromUtf8(std::to_string(::getpid())) + u".spl";
       spool.path = qv::platform::MapPath(output);
       std::error_code ec;
@@ -829,7 +829,7 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
       return false;
     }
     std::u16string raw = u"RAW";
-    DOC_INFO_1W di{docName.data(), output.data(), raw.data()};
+    DOC_INFO_1W di{docName.data(), opt.toPort ? nullptr : output.data(), raw.data()};
     const DWORD job = StartDocPrinterW(printer.h, 1, reinterpret_cast<LPBYTE>(&di));
     if (!job) {
       error = "StartDocPrinter failed (error " + std::to_string(GetLastError()) + ")";
@@ -887,8 +887,8 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   }
   printer.docStarted = false;
   if (!EndDocPrinter(printer.h)) {
-    error = "EndDocPrinter failed: the job's bytes could not be written to " + opt.output + ": " +
-            SpoolerErrorText(GetLastError());
+    error = "EndDocPrinter failed: the job's bytes could not be written to " +
+            (opt.toPort ? std::string("the printer's port") : opt.output) + ": " + SpoolerErrorText(GetLastError());
     return false;
   }
   events.Send(context.hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr);

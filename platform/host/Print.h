@@ -12,6 +12,7 @@ struct PrintOptions {
   std::u16string printer;        // printer name in the store
   std::string driver;            // graphics library: a Linux path, or a DLL name in the driver directory
   std::string output;            // Linux path of the job's output file
+  bool toPort = false;           // the job goes to the printer's port instead of `output`
   std::string documentDir;       // Linux folder that image names are relative to
   std::string source = "built-in sample";  // the description in messages (its file name)
   bool trace = false;            // say each DDI call on stderr

@@ -34,6 +34,8 @@ constexpr const char* kUsage =
     "Options:\n"
     "  -o FILE          write the job to FILE (default: qvprint.out); written whole at the end\n"
     "                   of the job, never on error\n"
+    "  --to-port        send the job to the printer's port instead, as the spooler sends other\n"
+    "                   programs' jobs (a Standard TCP/IP port's host and raw port number)\n"
     "  --reference OUT.png  draw the document straight through the platform's GDI instead,\n"
     "                   no driver in between, into OUT-1.png, OUT-2.png ... (24-bit RGB, white\n"
     "                   paper, one picture per page: what a printed page should look like;\n"
@@ -95,6 +97,7 @@ int Run(int argc, char** argv) {
   std::string document;
   bool install = false;
   bool list = false;
+  bool outputGiven = false;
   std::string reference;
   int dpi = 0;
   std::vector<std::string> modules;
@@ -115,6 +118,9 @@ int Run(int argc, char** argv) {
       return 0;
     } else if (a == "-o") {
       if (!value(options.output)) return Usage("-o needs a file name");
+      outputGiven = true;
+    } else if (a == "--to-port") {
+      options.toPort = true;
     } else if (a == "--reference") {
       if (!value(reference) || reference.empty()) return Usage("--reference needs a file name");
     } else if (a == "--dpi") {
@@ -212,10 +218,12 @@ int Run(int argc, char** argv) {
   }
 
   if (dpi && reference.empty()) return Usage("--dpi goes with --reference");
+  if (options.toPort && (outputGiven || !reference.empty())) return Usage("--to-port goes without -o and --reference");
 
   // Where the output goes is checked before the job, not found missing after it.
-  const std::string target = std::filesystem::absolute(reference.empty() ? options.output : reference).string();
-  {
+  const std::string target =
+      options.toPort ? std::string() : std::filesystem::absolute(reference.empty() ? options.output : reference).string();
+  if (!options.toPort) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     if (!std::filesystem::is_directory(folder, ec)) {

@@ -365,7 +365,9 @@ TEST_F(DevModePrinterData, ResolutionCheckReconcilesTheDevModeWithTheModel) {
     EXPECT_EQ(dm->dmPrintQuality, c.wantQ) << c.why;
     EXPECT_EQ(dm->dmYResolution, c.wantY) << c.why;
     EXPECT_EQ(pd.GetMainPrivateData()->resolutionIndex, c.wantIndex) << c.why;
-    if (c.pdl == PDL_KIND_PDF) EXPECT_EQ(pd.GetMainPrivateData()->qualityFlags & 1u, 0u);
+    if (c.pdl == PDL_KIND_PDF) {
+      EXPECT_EQ(pd.GetMainPrivateData()->qualityFlags & 1u, 0u);
+    }
   }
 }
 

@@ -227,7 +227,9 @@ TEST_F(DeviceFontsTest, ATruncatedFileAnswersOnlyWhatItHolds) {
     fonts.GetMaxValue84();
     fonts.GetMaxSharedValue();
     fonts.GetSharedTable();
-    if (n < second + 92) EXPECT_EQ(fonts.GetFontBlock72(1), nullptr) << n << " bytes hold no second font's entry";
+    if (n < second + 92) {
+      EXPECT_EQ(fonts.GetFontBlock72(1), nullptr) << n << " bytes hold no second font's entry";
+    }
   }
 }
 

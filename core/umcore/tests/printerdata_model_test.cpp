@@ -81,8 +81,12 @@ TEST_F(ModelRecordsTest, PdlCommandNumbersAndTexts) {
     DWORD value = 0;
     char text[256] = {};
     EXPECT_EQ(pd_.GetPdlCommand(c.pdl, c.group, c.id, &value, text), c.kind) << c.why;
-    if (c.kind == 1) EXPECT_EQ(value, c.value) << c.why;
-    if (c.kind == 2) EXPECT_STREQ(text, c.text) << c.why;
+    if (c.kind == 1) {
+      EXPECT_EQ(value, c.value) << c.why;
+    }
+    if (c.kind == 2) {
+      EXPECT_STREQ(text, c.text) << c.why;
+    }
     EXPECT_EQ(pd_.GetPdlCommand(c.pdl, c.group, c.id, nullptr, nullptr), c.kind) << c.why;
   }
 }

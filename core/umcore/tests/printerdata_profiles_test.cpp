@@ -252,7 +252,9 @@ TEST_F(ProfilesTest, ApplicationLinkMatchesTheProgramFileName) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pd_.FindApplicationProfile(c.path), c.match) << c.why;
-    if (c.match) EXPECT_EQ(pd_.GetApplicationProfileNumber(), c.number) << c.why;
+    if (c.match) {
+      EXPECT_EQ(pd_.GetApplicationProfileNumber(), c.number) << c.why;
+    }
   }
   ASSERT_TRUE(pd_.FindApplicationProfile("c:\\x\\winword.exe"));
   EXPECT_EQ(pd_.GetApplicationProfileName(), "Letters");

@@ -133,6 +133,20 @@ TEST_F(UniversalStateTest, SwitchingModelFilesIsSkippedOnceConfiguredWithUnivers
   EXPECT_FALSE(pd_.GetUniversalDriverInstalled());
 }
 
+TEST_F(UniversalStateTest, SwitchingToADevicesModelRecordsItsModelFile) {
+  std::filesystem::copy_file(std::string(QV_MODELS_DIR) + "/VUZAD31UD.DAT", driverDir_ + "/VUZAD31UD.DAT");
+  EXPECT_TRUE(pd_.UpdateUniversalModelDataFile("RX2065"));
+  WCHAR text[260] = {};
+  DWORD cb = sizeof text;
+  ASSERT_TRUE(pd_.GetPrinterRegData("UniversalModelName", text, &cb));
+  EXPECT_EQ(std::u16string(text), u"RX2065");
+  cb = sizeof text;
+  ASSERT_TRUE(pd_.GetPrinterRegData("UniversalMDXFile", text, &cb));
+  // The listed model's own file cannot be made here (no container): the family's mono default.
+  EXPECT_TRUE(std::u16string(text).ends_with(u"\\ZUVOR10.MDX")) << qv::Utf8FromU16(text);
+  EXPECT_TRUE(pd_.GetUniversalDriverInstalled());
+}
+
 TEST_F(UniversalStateTest, ListedModelsByTheDemoFamilysList) {
   std::filesystem::copy_file(std::string(QV_MODELS_DIR) + "/VUZAD31UD.DAT", driverDir_ + "/VUZAD31UD.DAT");
   EXPECT_STREQ(pd_.FindUniversalModel("QW 7655C MFP"), "Zezuzir Adur ");

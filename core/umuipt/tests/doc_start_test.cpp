@@ -142,6 +142,30 @@ TEST_F(UniversalDocStartTest, CancellingThePrinterSelectionCancelsTheDocumentAft
   EXPECT_FALSE(Value(u"QVP_0000_Default DevMode", u"QV Universal").empty()) << "the stored default was refreshed";
 }
 
+// A check that finds the device and switches the queue to its model, as the device query does:
+// the records of the family's small default give way to the larger ones of the listed model.
+struct ModelSwitchingCheck : CUniversalCheck {
+  explicit ModelSwitchingCheck(CApiPrinterData* pd) : CUniversalCheck(pd), pd_(pd) {}
+  int Run(int) override {
+    pd_->UpdateUniversalModelDataFile("QW 7655C MFP");
+    return 0;
+  }
+  CApiPrinterData* pd_;
+};
+
+TEST_F(UniversalDocStartTest, TheDocumentGoesOnWithTheModelTheCheckSwitchedTo) {
+  for (const char* f : {"VUZAD31UD.DAT", "VUZAD31UD.MDU", "VUZAD31UD.BIN"}) {
+    std::filesystem::copy_file(std::string(QV_MODELS_DIR) + "/" + f, driverDir_ + "/" + f);
+  }
+  std::filesystem::copy_file(std::string(QV_MODELS_DIR) + "/zuvor10.mds", driverDir_ + "/ZUVOR10.MDS");
+  ASSERT_TRUE(AddDriver(u"QV Universal Mono Driver", u"ZUVOR10.MDS"));
+  ASSERT_TRUE(AddPrinter(u"QV Universal Mono", u"FILE:", u"QV Universal Mono Driver"));
+  printer_ = Open(u"QV Universal Mono");
+  ASSERT_NE(printer_, nullptr);
+  SetUniversalCheckFactory([](CApiPrinterData* pd) { return std::make_unique<ModelSwitchingCheck>(pd); });
+  EXPECT_EQ(StartDoc(), 1);
+}
+
 TEST_F(UniversalDocStartTest, TheDefaultCheckFindsNothingToDo) {
   EXPECT_EQ(StartDoc(), 1);
 }

@@ -70,15 +70,15 @@ class UiTest : public qv::umcore_test::DriverRootTest {
     return text;
   }
 
-  // A driver of the demo model under another name (a name with "Universal" makes it the
-  // universal driver).
-  bool AddDriver(const std::u16string& name) {
+  // A driver of the demo model (or of another model text of the driver directory) under another
+  // name (a name with "Universal" makes it the universal driver).
+  bool AddDriver(const std::u16string& name, const std::u16string& dataFile = u"QW7655C.MDS") {
     DRIVER_INFO_3W d{};
     d.cVersion = 3;
     d.pName = Keep(name);
     d.pEnvironment = Keep(u"Windows NT x86");
     d.pDriverPath = Keep(u"QWUC31RT.DLL");
-    d.pDataFile = Keep(u"QW7655C.MDS");
+    d.pDataFile = Keep(dataFile);
     d.pConfigFile = Keep(u"DEVO31VE.DLL");
     return AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)) != FALSE;
   }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ui/DialogUtil.h"
 #include "platform/registry.h"
 #include "printerdata/PortClassify.h"
 
@@ -53,6 +54,23 @@ bool CRecentPrinterList::Load(CApiPrinterData* pd) {
   return records > 0;
 }
 
+namespace {
+
+// A value of the queue through its printer data; when the spooler denies the write, straight
+// into the queue's machine key, as the printer data's own writes do.
+bool WriteQueueValue(CApiPrinterData* pd, const char* value, DWORD type, const void* data, DWORD cb) {
+  if (pd->SetPrinterRegData(value, type, data, cb)) return true;
+  HANDLE h = pd->GetPrinterHandle();
+  const WCHAR* queue = pd->GetFullPrinterName();
+  if (h == nullptr || queue == nullptr) return false;
+  DialogUtil util(pd, 0);
+  char name[DialogUtil::kMaxWideText] = {};
+  util.ToAnsi(name, sizeof name, queue, false);
+  return util.SetPrinterRegData(h, name, value, type, data, cb);
+}
+
+}  // namespace
+
 bool CRecentPrinterList::Save(CApiPrinterData* pd) const {
   if (pd == nullptr) return false;
   std::vector<BYTE> data(m_entries.size() * sizeof(RECENT_PRINTER_RECORD), 0);
@@ -62,9 +80,9 @@ bool CRecentPrinterList::Save(CApiPrinterData* pd) const {
     WriteRecentRecord(d, r);
     std::memcpy(data.data() + i++ * sizeof r, &r, sizeof r);
   }
-  if (!pd->SetPrinterRegData(kRecentDataValue, REG_BINARY, data.data(), static_cast<DWORD>(data.size()))) return false;
+  if (!WriteQueueValue(pd, kRecentDataValue, REG_BINARY, data.data(), static_cast<DWORD>(data.size()))) return false;
   const DWORD count = static_cast<DWORD>(m_entries.size());
-  return pd->SetPrinterRegData(kRecentCountValue, REG_DWORD, &count, sizeof count);
+  return WriteQueueValue(pd, kRecentCountValue, REG_DWORD, &count, sizeof count);
 }
 
 DeviceDetails& CRecentPrinterList::AddMostRecent(const DeviceDetails& details) {

@@ -74,7 +74,7 @@ std::u16string SelectorSnmpQuery::Text(WORD id) {
 
 std::u16string SelectorSnmpQuery::Wide(const std::string& answer) {
   WCHAR out[260] = {};
-  DialogUtil(m_pPrinterData, 0).ToWide(out, 260, answer.c_str(), false);
+  DialogUtil(m_pPrinterData, m_codePage).ToWide(out, 260, answer.c_str(), false);
   return FieldText(out);
 }
 

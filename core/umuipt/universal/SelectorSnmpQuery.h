@@ -46,6 +46,8 @@ class SelectorSnmpQuery {
   // For the fuzzer and tests: answers in place of the library's (at most 259 bytes are kept).
   using Getter = std::function<std::string(const std::string& address, const char* oid, int kind)>;
   void SetGetter(Getter getter) { m_getter = std::move(getter); }
+  // The asking page's text code page for the answers (0, the default: byte by byte).
+  void SetCodePage(UINT codePage) { m_codePage = codePage; }
 
  private:
   std::u16string Text(WORD id);
@@ -54,6 +56,7 @@ class SelectorSnmpQuery {
   CApiPrinterData* m_pPrinterData;
   std::string m_readCommunity;
   SnmpQueryUse m_use;
+  UINT m_codePage = 0;
   Getter m_getter;
 };
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # qvprint from the command line: bad descriptions name the file and the line and leave no
 # output file; --install then --list shows the demo printers; the sample prints through the
-# recorder; reference pages are PNGs; what could pass unnoticed is said.
+# recorder; reference pages are PNGs; what could pass unnoticed is said; --to-port hands the
+# job to the printer's port.
 # usage: cli.sh QVPRINT RECORDER SAMPLE
 set -u
 qvprint=$1 recorder=$2 sample=$3
@@ -64,5 +65,15 @@ DrvStartPage DrvSendPage DrvEndDoc DrvDisableSurface DrvDisablePDEV DrvDisableDr
 [ "$order" = "$want" ] || { echo "FAIL: call order '$order'"; fail=1; }
 [ -e "$work/job.bin" ] || { echo "FAIL: no job file"; fail=1; }
 "$qvprint" --help | grep -q "clip rect" || { echo "FAIL: --help lacks the format"; fail=1; }
+
+# --to-port hands the job to the printer's port: the demo printers' FILE: takes none without a
+# file name, and the job fails; --to-port and -o together are a usage error.
+msg=$("$qvprint" --printer RX2065 --driver "$recorder" --to-port "$sample" 2>&1)
+rc=$?
+[ $rc -eq 1 ] && case "$msg" in *"StartDocPrinter failed"*) true ;; *) false ;; esac ||
+  { echo "FAIL: --to-port on FILE: gave $rc '$msg'"; fail=1; }
+"$qvprint" --to-port -o "$work/x.bin" >/dev/null 2>&1
+rc=$?
+[ $rc -eq 2 ] || { echo "FAIL: --to-port with -o exit $rc"; fail=1; }
 
 exit $fail

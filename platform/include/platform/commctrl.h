@@ -258,11 +258,14 @@ inline constexpr UINT HDI_WIDTH = 0x0001;
 inline constexpr UINT HDI_TEXT = 0x0002;
 inline constexpr UINT HDI_FORMAT = 0x0004;
 inline constexpr UINT HDI_LPARAM = 0x0008;
+inline constexpr UINT HDI_BITMAP = 0x0010;
 inline constexpr int HDF_LEFT = 0x0000;
 inline constexpr int HDF_RIGHT = 0x0001;
 inline constexpr int HDF_CENTER = 0x0002;
 inline constexpr int HDF_SORTDOWN = 0x0200;
 inline constexpr int HDF_SORTUP = 0x0400;
+inline constexpr int HDF_BITMAP_ON_RIGHT = 0x1000;
+inline constexpr int HDF_BITMAP = 0x2000;
 inline constexpr int HDF_STRING = 0x4000;
 struct HDITEMW {
   UINT mask;

@@ -28,6 +28,8 @@ struct PlatformConfig {
   // Linux folder that the driver directory maps onto (QV_DRIVER_DIR, else the build's driver/).
   std::string driverDir;
   OsVersion version;
+  // The major version comctl32's DllGetVersion reports (6: the manifest's common controls).
+  DWORD commonControlsMajor = 6;
   UINT ansiCodePage = 1252;
   UINT oemCodePage = 437;
   LANGID userDefaultLanguage = 0x0409;

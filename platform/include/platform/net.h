@@ -88,6 +88,10 @@ void freeaddrinfo(addrinfo* ai);
 NTSTATUS RtlIpv4StringToAddressW(PCWSTR S, BOOLEAN Strict, PCWSTR* Terminator, in_addr* Addr);
 // Parses the longest IPv6 address at the start of S (the forms of inet_pton).
 NTSTATUS RtlIpv6StringToAddressW(PCWSTR S, PCWSTR* Terminator, in6_addr* Addr);
+// The address as text into S (at least 16 characters for IPv4, 46 for IPv6: dotted decimal,
+// and the shortest IPv6 form of inet_ntop); the terminator's place is answered.
+PWSTR RtlIpv4AddressToStringW(const in_addr* Addr, PWSTR S);
+PWSTR RtlIpv6AddressToStringW(const in6_addr* Addr, PWSTR S);
 
 // ---- ICMP echo (ICMP.DLL, IPHLPAPI.DLL) ------------------------------------------------------
 

@@ -17,7 +17,11 @@
 //   page N                   the property sheet's page N (counted from 1)
 //   file PATH                a file dialog's name field filled and accepted
 //   wait "CAPTION"           the window waiting must have this caption
-//   expect ID checked|text|enabled VALUE
+//   expect ID checked|text|enabled|count VALUE
+//                            (count: the items of a list, list view or combo box)
+//   await ID checked|text|enabled|count VALUE
+//                            as expect, waiting up to 10 s of real time (the thread's
+//                            messages handled meanwhile) for what other threads bring
 //   sleep MS                 the platform clock moves on
 //
 // IDs are decimal or 0x hexadecimal; texts may be in double quotes (\" and \\ inside). Each

@@ -95,6 +95,8 @@ const BuiltinExport kIpHelper[] = {
 const BuiltinExport kNtDll[] = {
     {"RtlIpv4StringToAddressW", P(&RtlIpv4StringToAddressW), 0},
     {"RtlIpv6StringToAddressW", P(&RtlIpv6StringToAddressW), 0},
+    {"RtlIpv4AddressToStringW", P(&RtlIpv4AddressToStringW), 0},
+    {"RtlIpv6AddressToStringW", P(&RtlIpv6AddressToStringW), 0},
 };
 
 const BuiltinModule kModules[] = {

@@ -126,6 +126,30 @@ NTSTATUS RtlIpv6StringToAddressW(PCWSTR S, PCWSTR* Terminator, in6_addr* Addr) {
   return STATUS_INVALID_PARAMETER;
 }
 
+namespace {
+
+PWSTR PutText(const char* text, PWSTR S) {
+  while (*text != 0) *S++ = static_cast<char16_t>(*text++);
+  *S = 0;
+  return S;
+}
+
+}  // namespace
+
+PWSTR RtlIpv4AddressToStringW(const in_addr* Addr, PWSTR S) {
+  if (Addr == nullptr || S == nullptr) return S;
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, Addr, text, sizeof text);
+  return PutText(text, S);
+}
+
+PWSTR RtlIpv6AddressToStringW(const in6_addr* Addr, PWSTR S) {
+  if (Addr == nullptr || S == nullptr) return S;
+  char text[INET6_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET6, Addr, text, sizeof text);
+  return PutText(text, S);
+}
+
 namespace qv::platform {
 
 AddressKind ParseAddressLiteral(std::u16string_view text) {

@@ -266,7 +266,7 @@ BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
 
 HRESULT DllGetVersion(DLLVERSIONINFO* info) {
   if (!info || info->cbSize < sizeof(DLLVERSIONINFO)) return E_INVALIDARG;
-  info->dwMajorVersion = 6;
+  info->dwMajorVersion = qv::platform::Config().commonControlsMajor;
   info->dwMinorVersion = 0;
   info->dwBuildNumber = 0;
   info->dwPlatformID = DLLVER_PLATFORM_NT;

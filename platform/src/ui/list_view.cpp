@@ -21,6 +21,7 @@ struct Column {
   int width = 50;
   int fmt = HDF_LEFT;
   LPARAM param = 0;
+  HBITMAP bitmap = nullptr;  // the owner's; drawn with HDF_BITMAP
 };
 
 struct HeaderData : WindowData {
@@ -55,6 +56,21 @@ void DrawHeader(HWND hwnd, HDC dc, const RECT& c) {
       Polygon(dc, (col.fmt & HDF_SORTUP) ? up : down, 3);
       SelectObject(dc, oldBrush);
       t.right -= 14;
+    }
+    BITMAP bm{};
+    if ((col.fmt & HDF_BITMAP) && col.bitmap && GetObjectW(col.bitmap, sizeof bm, &bm) == sizeof bm) {
+      // The bitmap beside the text, on the side its format says, centred in the height.
+      const int x = (col.fmt & HDF_BITMAP_ON_RIGHT) ? r.right - 6 - bm.bmWidth : r.left + 6;
+      HDC mem = CreateCompatibleDC(dc);
+      HGDIOBJ before = SelectObject(mem, col.bitmap);
+      BitBlt(dc, x, (r.top + r.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
+      SelectObject(mem, before);
+      DeleteDC(mem);
+      if (col.fmt & HDF_BITMAP_ON_RIGHT) {
+        t.right -= bm.bmWidth + 4;
+      } else {
+        t.left += bm.bmWidth + 4;
+      }
     }
     const UINT align = (col.fmt & 3) == HDF_RIGHT ? DT_RIGHT : (col.fmt & 3) == HDF_CENTER ? DT_CENTER : DT_LEFT;
     DrawTextW(dc, col.text.c_str(), static_cast<int>(col.text.size()), &t,
@@ -773,6 +789,7 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (item->mask & HDI_WIDTH) c.width = std::max(0, item->cxy);
         if (item->mask & HDI_FORMAT) c.fmt = item->fmt;
         if (item->mask & HDI_LPARAM) c.param = item->lParam;
+        if (item->mask & HDI_BITMAP) c.bitmap = item->hbm;
         InvalidateRect(hwnd, nullptr, TRUE);
         if (HWND list = GetParent(hwnd)) InvalidateRect(list, nullptr, TRUE);
         return TRUE;
@@ -781,6 +798,7 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (item->mask & HDI_WIDTH) item->cxy = c.width;
       if (item->mask & HDI_FORMAT) item->fmt = c.fmt | HDF_STRING;
       if (item->mask & HDI_LPARAM) item->lParam = c.param;
+      if (item->mask & HDI_BITMAP) item->hbm = c.bitmap;
       return TRUE;
     }
     case WM_LBUTTONDOWN: {

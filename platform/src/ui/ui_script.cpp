@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <thread>
 
 #include "platform/commctrl.h"
 #include "platform/commdlg.h"
@@ -137,7 +139,7 @@ struct CommandShape {
 };
 constexpr CommandShape kShapes[] = {{"click", 1, 1}, {"type", 1, 1},  {"key", 1, 1},  {"select", 2, 2},  {"press", 1, 1},
                                     {"page", 1, 1},  {"file", 1, 1},  {"wait", 1, 1}, {"expect", 3, 3}, {"sleep", 1, 1}, {"toggle", 2, 2},
-                                    {"drag", 2, 2},  {"rclick", 1, 2}};
+                                    {"drag", 2, 2},  {"rclick", 1, 2}, {"await", 3, 3}};
 
 // A place for the mouse: a control id, or "ID/ITEM" for an item of it.
 struct Place {
@@ -193,13 +195,15 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, std::str
       if (!ok) return fail(why);
       if (t.empty()) return fail(step.command + " needs a text");
       step.args = {t};
-    } else if (step.command == "select" || step.command == "toggle" || step.command == "expect") {
-      const size_t fixed = step.command == "expect" ? 3 : 2;
+    } else if (step.command == "select" || step.command == "toggle" || step.command == "expect" ||
+               step.command == "await") {
+      const bool check = step.command == "expect" || step.command == "await";
+      const size_t fixed = check ? 3 : 2;
       if (words.size() < fixed + 1) return fail(step.command + " needs more arguments");
       step.args.assign(words.begin() + 1, words.begin() + static_cast<long>(fixed));
       std::string t = Rest(line, fixed, why, ok);
       if (!ok) return fail(why);
-      if (step.command != "expect") {
+      if (!check) {
         step.args.resize(1);
         step.args.push_back(Rest(line, 2, why, ok));
         if (step.args[1].empty()) return fail(step.command + " needs an item");
@@ -215,7 +219,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, std::str
       step.args.assign(words.begin() + 1, words.end());
     }
     long long n = 0;
-    if ((step.command == "click" || step.command == "select" || step.command == "toggle" || step.command == "expect") &&
+    if ((step.command == "click" || step.command == "select" || step.command == "toggle" || step.command == "expect" ||
+         step.command == "await") &&
         !Number(step.args[0], n))
       return fail("\"" + step.args[0] + "\" is not a control id");
     if (step.command == "drag") {
@@ -231,11 +236,13 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, std::str
     BYTE vk = 0;
     UINT mods = 0;
     if (step.command == "key" && !ParseKey(step.args[0], vk, mods)) return fail("unknown key \"" + step.args[0] + "\"");
-    if (step.command == "expect") {
+    if (step.command == "expect" || step.command == "await") {
       const std::string what = Lower(step.args[1]);
-      if (what != "checked" && what != "text" && what != "enabled") return fail("expect checks checked, text or enabled");
+      if (what != "checked" && what != "text" && what != "enabled" && what != "count")
+        return fail(step.command + " checks checked, text, enabled or count");
       step.args[1] = what;
-      if (what != "text" && step.args[2].empty()) return fail("expect needs a value");
+      if (what != "text" && step.args[2].empty()) return fail(step.command + " needs a value");
+      if (what == "count" && (!Number(step.args[2], n) || n < 0)) return fail("a count is a number");
     }
     steps.push_back(std::move(step));
     if (end == text.size()) break;
@@ -263,7 +270,15 @@ bool Truth(const std::string& s, bool& v) {
 HWND Control(HWND window, const std::string& id, std::string& why) {
   long long n = 0;
   Number(id, n);
-  HWND c = FindById(window, static_cast<int>(n));
+  // Pages of one dialog may use the same ids: the control shown wins over hidden ones.
+  HWND c = nullptr;
+  for (HWND k : FindWindows(window, WindowQuery{{}, std::nullopt, static_cast<int>(n), false})) {
+    if (c == nullptr) c = k;
+    if (IsShown(k)) {
+      c = k;
+      break;
+    }
+  }
   // Else a control of a shown window the waiting one owns, as the panel beside a sheet.
   if (!c) {
     for (HWND top : TopLevelWindows()) {
@@ -287,6 +302,37 @@ bool Locate(HWND window, const Place& place, HWND& h, std::optional<POINT>& at, 
   if (!at) return why = "no item " + place.item + " in control " + place.id, false;
   return true;
 }
+
+// An expect step's check of a control; false with what it shows instead.
+bool Check(const ScriptStep& s, HWND window, std::string& why) {
+  HWND h = Control(window, s.args[0], why);
+  if (!h) return false;
+  const std::string& what = s.args[1];
+  const std::string& value = s.args[2];
+  if (what == "count") {
+    if (ClassOf(h) == u"ComboBoxEx32") h = reinterpret_cast<HWND>(SendMessageW(h, CBEM_GETCOMBOCONTROL, 0, 0));
+    const size_t have = ItemTexts(h).size();
+    if (std::to_string(have) != value) return why = "control " + s.args[0] + " holds " + std::to_string(have) + " items", false;
+    return true;
+  }
+  if (what == "text") {
+    const std::string have = Utf8FromU16(TextOf(h));
+    if (have != value) return why = "control " + s.args[0] + " shows \"" + have + "\"", false;
+    return true;
+  }
+  bool want = false;
+  long long n = 0;
+  if (what == "checked" && Number(value, n) && n >= 0 && n <= 2) {
+    if (CheckStateOf(h) != static_cast<UINT>(n)) return why = "control " + s.args[0] + " has check state " + std::to_string(CheckStateOf(h)), false;
+    return true;
+  }
+  if (!Truth(value, want)) return why = "\"" + value + "\" is neither true nor false", false;
+  const bool have = what == "checked" ? CheckStateOf(h) == BST_CHECKED : IsWindowEnabled(h) != FALSE;
+  if (have != want) return why = "control " + s.args[0] + (what == "checked" ? " is " : " is ") + (have ? "" : "not ") + what, false;
+  return true;
+}
+
+constexpr int kAwaitMs = 10000;
 
 // Runs one step in the window that waits; false with the reason.
 bool Run(const ScriptStep& s, HWND window, std::string& why) {
@@ -374,26 +420,17 @@ bool Run(const ScriptStep& s, HWND window, std::string& why) {
     if (have != want) return why = "the window waiting is \"" + Utf8FromU16(have) + "\"", false;
     return true;
   }
-  if (c == "expect") {
-    HWND h = Control(window, s.args[0], why);
-    if (!h) return false;
-    const std::string& what = s.args[1];
-    const std::string& value = s.args[2];
-    if (what == "text") {
-      const std::string have = Utf8FromU16(TextOf(h));
-      if (have != value) return why = "control " + s.args[0] + " shows \"" + have + "\"", false;
-      return true;
+  if (c == "expect") return Check(s, window, why);
+  if (c == "await") {
+    // What another thread or the network brings (rows of a search, a status): the thread's
+    // messages are handled while waiting, for at most kAwaitMs of real time.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAwaitMs);
+    for (;;) {
+      Pump();
+      if (Check(s, window, why)) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return why += " after " + std::to_string(kAwaitMs) + " ms", false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    bool want = false;
-    long long n = 0;
-    if (what == "checked" && Number(value, n) && n >= 0 && n <= 2) {
-      if (CheckStateOf(h) != static_cast<UINT>(n)) return why = "control " + s.args[0] + " has check state " + std::to_string(CheckStateOf(h)), false;
-      return true;
-    }
-    if (!Truth(value, want)) return why = "\"" + value + "\" is neither true nor false", false;
-    const bool have = what == "checked" ? CheckStateOf(h) == BST_CHECKED : IsWindowEnabled(h) != FALSE;
-    if (have != want) return why = "control " + s.args[0] + (what == "checked" ? " is " : " is ") + (have ? "" : "not ") + what, false;
-    return true;
   }
   if (c == "sleep") {
     long long n = 0;

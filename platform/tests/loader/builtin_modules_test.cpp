@@ -26,6 +26,7 @@ TEST(BuiltinModules, EachNameServesItsExportsWithoutAFile) {
       {u"C:\\Windows\\system32\\NtDll.Dll", "RtlIpv4StringToAddressW",
        reinterpret_cast<FARPROC>(&RtlIpv4StringToAddressW)},
       {u"ntdll", "RtlIpv6StringToAddressW", reinterpret_cast<FARPROC>(&RtlIpv6StringToAddressW)},
+      {u"NtDll.Dll", "RtlIpv6AddressToStringW", reinterpret_cast<FARPROC>(&RtlIpv6AddressToStringW)},
       {u"WS2_32.dll", "gethostbyname", reinterpret_cast<FARPROC>(&ws2::gethostbyname)},
       {u"ws2_32.DLL", "WSAStartup", reinterpret_cast<FARPROC>(&WSAStartup)},
   };

@@ -1,8 +1,11 @@
-// NtDll's address parsers against the C library's own readers (inet_pton, inet_aton).
+// NtDll's address parsers against the C library's own readers (inet_pton, inet_aton), and its
+// address texts.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/net.h"
@@ -93,6 +96,37 @@ TEST(Ipv6Text, ParseAgreesWithInetPtonAndStopsAfterTheAddress) {
   ASSERT_EQ(RtlIpv6StringToAddressW(withPort, &end, &a), STATUS_SUCCESS);
   EXPECT_EQ(end - withPort, 7);
   EXPECT_EQ(RtlIpv6StringToAddressW(u"printer01", &end, &a), STATUS_INVALID_PARAMETER);
+}
+
+TEST(AddressText, BothFamiliesBackToTextAndTheTerminatorsPlace) {
+  struct Case {
+    int family;
+    const char* parsed;
+    const char16_t* text;  // the shortest form
+  } cases[] = {
+      {AF_INET, "127.0.0.4", u"127.0.0.4"},
+      {AF_INET, "10.0.0.255", u"10.0.0.255"},
+      {AF_INET6, "0:0:0:0:0:0:0:1", u"::1"},
+      {AF_INET6, "2001:DB8:0:0:0:0:FF00:42", u"2001:db8::ff00:42"},
+      {AF_INET6, "::ffff:192.168.0.1", u"::ffff:192.168.0.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parsed);
+    WCHAR out[46];
+    std::fill(std::begin(out), std::end(out), u'#');
+    PWSTR end = nullptr;
+    if (c.family == AF_INET) {
+      in_addr a{};
+      ASSERT_EQ(inet_pton(AF_INET, c.parsed, &a), 1);
+      end = RtlIpv4AddressToStringW(&a, out);
+    } else {
+      in6_addr a{};
+      ASSERT_EQ(inet_pton(AF_INET6, c.parsed, &a), 1);
+      end = RtlIpv6AddressToStringW(&a, out);
+    }
+    EXPECT_EQ(std::u16string(out), c.text);
+    EXPECT_EQ(end, out + std::u16string_view(c.text).size());
+  }
 }
 
 TEST(AddressKind, LiteralsOnlyAsWholeTexts) {

@@ -1,5 +1,6 @@
 // Property sheets and the common controls, driven through the test driver.
 #include "platform/commctrl.h"
+#include "platform/config.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,11 @@ TEST_F(ControlsTest, VersionAndBadInit) {
   EXPECT_EQ(DllGetVersion(&v), S_OK);
   EXPECT_EQ(v.dwMajorVersion, 6u);
   EXPECT_EQ(v.dwMinorVersion, 0u);
+  // Tests reach the branches for the older common controls through the platform's setting.
+  qv::platform::Config().commonControlsMajor = 5;
+  EXPECT_EQ(DllGetVersion(&v), S_OK);
+  EXPECT_EQ(v.dwMajorVersion, 5u);
+  qv::platform::Config().commonControlsMajor = 6;
   INITCOMMONCONTROLSEX bad{3, ICC_WIN95_CLASSES};
   EXPECT_FALSE(InitCommonControlsEx(&bad));
 }

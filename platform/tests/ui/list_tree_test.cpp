@@ -379,6 +379,35 @@ TEST_F(CommonControls, ListViewCases) {
          mark.fmt = 0;
          SendMessageW(header, HDM_GETITEMW, 1, reinterpret_cast<LPARAM>(&mark));
          EXPECT_TRUE(mark.fmt & HDF_SORTUP);
+         // Before version 6 a sort arrow is a bitmap of the owner's, drawn at the right end.
+         const std::vector<DWORD> bits(8 * 7, 0x00FF0000);
+         BITMAPINFO bi{};
+         bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 8, -7, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+         HDC screen = GetDC(nullptr);
+         HBITMAP arrow = CreateDIBitmap(screen, &bi.bmiHeader, CBM_INIT, bits.data(), &bi, DIB_RGB_COLORS);
+         ReleaseDC(nullptr, screen);
+         ASSERT_NE(arrow, nullptr);
+         HDITEMW withBitmap{};
+         withBitmap.mask = HDI_FORMAT | HDI_BITMAP;
+         withBitmap.fmt = HDF_STRING | HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
+         withBitmap.hbm = arrow;
+         EXPECT_TRUE(SendMessageW(header, HDM_SETITEMW, 0, reinterpret_cast<LPARAM>(&withBitmap)));
+         HDITEMW back{};
+         back.mask = HDI_FORMAT | HDI_BITMAP;
+         SendMessageW(header, HDM_GETITEMW, 0, reinterpret_cast<LPARAM>(&back));
+         EXPECT_EQ(back.hbm, arrow);
+         EXPECT_TRUE((back.fmt & HDF_BITMAP) && (back.fmt & HDF_BITMAP_ON_RIGHT));
+         RECT first{};
+         SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+         const ui::Snapshot shot = ui::TakeSnapshot(header);
+         const int y = (first.top + first.bottom) / 2;
+         auto pixel = [&](int x) { return shot.pixels[static_cast<size_t>(y * shot.width + x)]; };
+         EXPECT_EQ(pixel(first.right - 6 - 4), 0xFF0000u) << "inside the arrow";
+         EXPECT_NE(pixel(first.left + 2), 0xFF0000u);
+         withBitmap.mask = HDI_FORMAT;
+         withBitmap.fmt = HDF_STRING;
+         SendMessageW(header, HDM_SETITEMW, 0, reinterpret_cast<LPARAM>(&withBitmap));
+         DeleteObject(arrow);
          // The last column filled to the list's right edge.
          SendMessageW(lv, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
          RECT client;

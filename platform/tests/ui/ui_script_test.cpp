@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/commctrl.h"
@@ -35,7 +37,9 @@ TEST(UiScriptParse, CommandsAndTheirErrors) {
       {"type \"open", "line 1: a quote is not closed"},
       {"page 0", "line 1: page takes a number from 1"},
       {"sleep -5", "line 1: sleep takes milliseconds"},
-      {"expect 5 visible true", "line 1: expect checks checked, text or enabled"},
+      {"expect 5 visible true", "line 1: expect checks checked, text, enabled or count"},
+      {"await 5 count many", "line 1: a count is a number"},
+      {"await 5 shown true", "line 1: await checks checked, text, enabled or count"},
       {"expect 5 checked", "line 1: expect needs more arguments"},
       {"press", "line 1: press needs a text"},
       {"click 99999999999", "line 1: \"99999999999\" is not a control id"},
@@ -144,6 +148,52 @@ TEST(UiScriptRun, StepsRunInTheWaitingWindowsAndAFailureNamesItsLine) {
     EXPECT_EQ(o.error, f.error) << f.text;
   }
   EXPECT_EQ(RunScript("click 1001\nexpect 1001 checked false\npress OK").result, IDCANCEL) << "a failure cancels the dialog";
+}
+
+// A third paper size that another thread adds 150 ms after the dialog opened, by a message
+// sent to the dialog's thread, as a search worker hands over what it found.
+std::thread g_adder;
+INT_PTR LateItemDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    HWND combo = GetDlgItem(dialog, 1002);
+    g_adder = std::thread([combo] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A3"));
+    });
+  }
+  return ScriptDialogProc(dialog, msg, wParam, lParam);
+}
+
+TEST(UiScriptRun, CountsAndWaitsForWhatAnotherThreadBrings) {
+  struct {
+    const char* text;
+    const char* error;  // empty: passes
+  } const cases[] = {
+      // At once the list has its two items; the third comes while await handles the messages.
+      {"expect 1002 count 2\nawait 1002 count 3\nselect 1002 A3\npress OK", ""},
+      {"expect 1002 count 3\npress OK", "line 1: expect: control 1002 holds 2 items"},
+  };
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome o = RunScript(c.text, LateItemDialogProc);
+    g_adder.join();
+    EXPECT_EQ(o.ok, std::string(c.error).empty()) << c.text;
+    EXPECT_EQ(o.error, c.error) << c.text;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.text;
+  }
+}
+
+TEST(UiScriptRun, AnIdThatTwoPagesUseNamesTheShownControl) {
+  // A hidden page's edit 1003 stands before the shown one, as the selector's pages share ids.
+  qv::platform::DialogTemplate t;
+  qv::platform::DialogItem hidden = Item(kDialogClassEdit, u"hidden page", 1003, WS_BORDER, 7, 40, 80, 12);
+  hidden.style &= ~static_cast<DWORD>(WS_VISIBLE);
+  t.items.push_back(hidden);
+  t.items.push_back(Item(kDialogClassEdit, u"", 1003, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 40, 80, 12));
+  t.items.push_back(Item(kDialogClassButton, u"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 90, 50, 14));
+  const Outcome o = RunScript("click 1003\ntype shown\nexpect 1003 text shown\npress OK", ScriptDialogProc,
+                              qv::platform::uitest::Bytes(t));
+  EXPECT_TRUE(o.ok) << o.error;
 }
 
 // The dialog with a window of its own beside it (as a sheet owns its side panel) holding check

@@ -195,7 +195,11 @@ std::string CPrinterData::GetUniversalModelDataFile(const char* pszModel) {
 bool CPrinterData::UpdateUniversalModelDataFile(const char* pszModel) {
   if (GetUniversalDriverOFF() && GetUniversalDeviceConfigOnce()) return true;
   WCHAR wide[kTextChars] = {};
-  if (pszModel != nullptr && std::strlen(pszModel) < kTextChars) CopyString(wide, pszModel, true);
+  // Converted here within the buffer: CopyString's converting form clears a whole 16384-character
+  // text, far more than these 260 characters.
+  if (pszModel != nullptr && std::strlen(pszModel) < kTextChars) {
+    MultiByteToWideChar(GetACP(), MB_PRECOMPOSED, pszModel, -1, wide, static_cast<int>(kTextChars) - 1);
+  }
   m_universalModelName = wide;
   GetUniversalModelDataFile(pszModel);
   SetUniversalDriverInstalled(true);

@@ -10,6 +10,7 @@
 #include "platform/gdi_text.h"
 #include "platform/memory.h"
 #include "platform/registry.h"
+#include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "platform/text.h"
 
@@ -275,6 +276,38 @@ bool DialogUtil::ReadMachineReg(const char* pszKey, const char* pszValue, void* 
   const LSTATUS rc = RegQueryValueExA(key, pszValue, nullptr, nullptr, static_cast<LPBYTE>(pData), pcb);
   RegCloseKey(key);
   return rc == ERROR_SUCCESS;
+}
+
+bool DialogUtil::SetPrinterRegData(HANDLE hPrinter, const char* pszPrinter, const char* pszValue, DWORD type,
+                                   const void* pData, DWORD cb) {
+  if (hPrinter == nullptr) return true;
+  WCHAR value[kMaxWideText] = {};
+  ToWide(value, kMaxWideText, pszValue != nullptr ? pszValue : "", false);
+  const DWORD rc = SetPrinterDataW(hPrinter, value, type, static_cast<LPBYTE>(const_cast<void*>(pData)), cb);
+  if (rc != ERROR_ACCESS_DENIED) return rc == ERROR_SUCCESS;
+  WCHAR wide[kMaxWideText] = {};
+  ToWide(wide, kMaxWideText, pszPrinter != nullptr ? pszPrinter : "", false);
+  char name[kMaxWideText] = {};
+  ToAnsi(name, sizeof name, wide, false);
+  if (m_pPrinterData != nullptr) m_pPrinterData->GetRegistryPrinterName(name);
+  // The open's answer tells a key that is not there from one the user may not write.
+  auto write = [&](const std::string& printer, LSTATUS& opened) {
+    const std::string path = "System\\CurrentControlSet\\Control\\Print\\Printers\\" + printer + "\\PrinterDriverData";
+    WCHAR key[kMaxWideText] = {};
+    ToWide(key, kMaxWideText, path.c_str(), false);
+    HKEY h = nullptr;
+    opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_ALL_ACCESS, &h);
+    if (opened != ERROR_SUCCESS) return false;
+    const LSTATUS written = RegSetValueExW(h, value, 0, type, static_cast<const BYTE*>(pData), cb);
+    RegCloseKey(h);
+    return written == ERROR_SUCCESS;
+  };
+  std::string printer = name;
+  LSTATUS opened = ERROR_SUCCESS;
+  const bool written = write(printer, opened);
+  if (opened == ERROR_SUCCESS || opened == ERROR_ACCESS_DENIED) return written;
+  std::replace(printer.begin(), printer.end(), '\\', ',');
+  return write(printer, opened);
 }
 
 void DialogUtil::DeleteMachineRegValue(const char* pszKey, const char* pszValue) {

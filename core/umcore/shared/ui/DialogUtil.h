@@ -119,6 +119,13 @@ class DialogUtil {
   void AdjustLayoutForLanguage(HWND hDlg, LayoutDialog dialog, bool bSetupLanguageChanged, WORD setupLanguage);
 
   static bool ReadMachineReg(const char* pszKey, const char* pszValue, void* pData, DWORD* pcb);
+  // A printer-data value through the printer's handle; when the spooler denies the write, straight
+  // into the printer's PrinterDriverData key of the machine (the name through the printer data's
+  // registry form; when that key cannot be opened for another reason than a denial, once more
+  // with the name's backslashes as commas). Without a handle nothing is written and the answer is
+  // true; otherwise true when the last write made succeeded.
+  bool SetPrinterRegData(HANDLE hPrinter, const char* pszPrinter, const char* pszValue, DWORD type, const void* pData,
+                         DWORD cb);
   static void DeleteMachineRegValue(const char* pszKey, const char* pszValue);
 
  private:

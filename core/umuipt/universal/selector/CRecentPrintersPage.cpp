@@ -11,9 +11,10 @@
 #include "Reachability.h"
 #include "SavePrinterRules.h"
 #include "UniversalModels.h"
-#include "printerdata/BaseFeatureKeys.h"
 #include "ui/DialogUtil.h"
 #include "platform/controls.h"
+#include "platform/file.h"
+#include "platform/loader.h"
 #include "platform/msgbox.h"
 #include "platform/net.h"
 #include "platform/registry.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr WORD kTextTitle = 8410;
 constexpr WORD kTextOffline = 8434;
 constexpr WORD kTextNotAvailable = 8413;
 constexpr WORD kTextMono = 8483;
@@ -53,7 +53,13 @@ std::u16string ReadText(CApiPrinterData* pd, const char* value) {
 
 }  // namespace
 
-CRecentPrintersPage::CRecentPrintersPage() { g_current.store(this); }
+CRecentPrintersPage::CRecentPrintersPage() : SelectorDevicePage(SnmpQueryUse::kRecent, kHelpRecentPage) {
+  g_current.store(this);
+  // The address texts of resolved host names.
+  WCHAR dir[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) m_hNtDll = LoadLibraryW((std::u16string(dir, n) + u"\\NtDll.Dll").c_str());
+}
 
 CRecentPrintersPage::~CRecentPrintersPage() {
   Release();
@@ -63,21 +69,13 @@ CRecentPrintersPage::~CRecentPrintersPage() {
 
 bool CRecentPrintersPage::Create(HWND hSelector, HINSTANCE module, CApiPrinterData* pd, int mode,
                                  ISelectorFavoritesPage* favorites) {
-  m_hSelector = hSelector;
-  m_state.module = module;
-  m_state.printerData = pd;
-  m_pPrinterData = pd;
-  m_mode = mode;
-  m_pFavorites = favorites;
-  m_panel = std::make_unique<DeviceInfoPanel>(pd);
   g_current.store(this);
-  return selector::CreateSelectorPage(m_state, selector::kRecentTemplates, hSelector, &DialogProc,
-                                      reinterpret_cast<LPARAM>(this)) != nullptr;
+  return CreatePage(hSelector, module, pd, mode, favorites, selector::kRecentTemplates, &DialogProc,
+                    reinterpret_cast<LPARAM>(this));
 }
 
 void CRecentPrintersPage::Show(const WCHAR* readCommunity, const WCHAR* writeCommunity) {
-  m_readCommunity = FieldText(readCommunity != nullptr ? readCommunity : u"");
-  m_writeCommunity = FieldText(writeCommunity != nullptr ? writeCommunity : u"");
+  KeepCommunities(readCommunity, writeCommunity);
   if (m_hWnd != nullptr) ShowWindow(m_hWnd, SW_SHOWNORMAL);
   if (m_list.IsEmpty()) {
     DialogUtil::DisableControl(m_hSelector, IDOK);
@@ -105,6 +103,10 @@ void CRecentPrintersPage::Release() {
     ImageList_Destroy(m_hImages);
     m_hImages = nullptr;
   }
+  if (m_hNtDll != nullptr) {
+    FreeLibrary(m_hNtDll);
+    m_hNtDll = nullptr;
+  }
 }
 
 INT_PTR CRecentPrintersPage::DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -120,12 +122,9 @@ INT_PTR CRecentPrintersPage::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARA
     case WM_COMMAND:
       if (m_bInitialised) OnCommand(LOWORD(wParam), HIWORD(wParam));
       return FALSE;
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      CSelectorHelp help(m_pPrinterData, m_bOemId, m_state.uiLanguage);
-      help.ShowHelp(hDlg, info != nullptr ? info->iCtrlId : 0, kHelpRecentPage);
+    case WM_HELP:
+      ShowHelp(hDlg, reinterpret_cast<const HELPINFO*>(lParam));
       return TRUE;
-    }
     case WM_DESTROY:
       Release();
       return FALSE;
@@ -135,13 +134,8 @@ INT_PTR CRecentPrintersPage::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARA
 }
 
 void CRecentPrintersPage::OnInitDialog(HWND hDlg) {
-  m_hWnd = hDlg;
+  InitPage(hDlg, kTexts, std::size(kTexts));
   m_hListControl = GetDlgItem(hDlg, kList);
-  const selector::SelectorDialogState::TextLoad title{kTextTitle, m_szTitle};
-  m_state.SetDialogTexts(hDlg, kTexts, std::size(kTexts), &title, 1);
-  SetWindowTextW(hDlg, m_szTitle);
-  const BYTE* base = m_pPrinterData != nullptr ? m_pPrinterData->GetBaseFeatures() : nullptr;
-  m_bOemId = base != nullptr && qv::printerdata::BaseFeature(base, "OEMID") != 0;
   if (m_pPrinterData != nullptr) {
     m_list.Clear();
     m_list.Load(m_pPrinterData);
@@ -207,12 +201,6 @@ void CRecentPrintersPage::OnCommand(int control, int notification) {
   }
 }
 
-std::u16string CRecentPrintersPage::Text(WORD id) const {
-  WCHAR text[selector::kTextChars] = {};
-  m_state.LoadText(id, text, std::size(text));
-  return text;
-}
-
 void CRecentPrintersPage::MakeImageList() {
   if (m_hImages != nullptr || m_hListControl == nullptr) return;
   m_hImages = ImageList_Create(24, 24, ILC_COLOR24 | ILC_MASK, 1, 4);
@@ -226,13 +214,6 @@ void CRecentPrintersPage::MakeImageList() {
     DeleteObject(mask);
   }
   SendMessageW(m_hListControl, CBEM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_hImages));
-}
-
-SelectorSnmpQuery CRecentPrintersPage::Query() const {
-  SelectorSnmpQuery query(m_pPrinterData, qv::LowBytesFromU16(m_readCommunity.empty() ? u"public" : m_readCommunity),
-                          SnmpQueryUse::kRecent);
-  if (m_getter) query.SetGetter(m_getter);
-  return query;
 }
 
 std::u16string CRecentPrintersPage::QueryStatusText(const std::u16string& address) {
@@ -335,12 +316,25 @@ void CRecentPrintersPage::ResolveAddress(DeviceDetails& details) const {
   if (WSAStartup(0x0202, &data) != 0) return;
   addrinfo* found = nullptr;
   if (ws2::getaddrinfo(host.c_str(), nullptr, nullptr, &found) == 0) {
-    // The last IPv4 answer is the one that stays; an IPv6 answer has no text here and leaves
-    // what was there.
-    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
-      if (a->ai_family != AF_INET || a->ai_addr == nullptr || a->ai_addrlen < sizeof(sockaddr_in)) continue;
-      const auto* v4 = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
-      if (const char* text = ws2::inet_ntoa(v4->sin_addr)) details.ipAddress = qv::U16FromAscii(text);
+    // Each answer in turn, the last one stays; without NtDll's texts nothing is written.
+    using V4Text = PWSTR (*)(const in_addr*, PWSTR);
+    using V6Text = PWSTR (*)(const in6_addr*, PWSTR);
+    const auto v4 = m_hNtDll != nullptr ? reinterpret_cast<V4Text>(GetProcAddress(m_hNtDll, "RtlIpv4AddressToStringW")) : nullptr;
+    const auto v6 = m_hNtDll != nullptr ? reinterpret_cast<V6Text>(GetProcAddress(m_hNtDll, "RtlIpv6AddressToStringW")) : nullptr;
+    for (const addrinfo* a = found; a != nullptr && m_hNtDll != nullptr; a = a->ai_next) {
+      if (a->ai_addr == nullptr) continue;
+      WCHAR text[64] = {};
+      if (a->ai_family == AF_INET && a->ai_addrlen >= sizeof(sockaddr_in)) {
+        const in_addr& v4address = reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr;
+        if (v4 != nullptr) {
+          v4(&v4address, text);
+        } else if (const char* narrow = ws2::inet_ntoa(v4address)) {
+          details.ipAddress = qv::U16FromAscii(narrow);
+        }
+      } else if (a->ai_family == AF_INET6 && a->ai_addrlen >= sizeof(sockaddr_in6) && v6 != nullptr) {
+        v6(&reinterpret_cast<const sockaddr_in6*>(a->ai_addr)->sin6_addr, text);
+      }
+      if (text[0] != 0) details.ipAddress = text;
     }
     ws2::freeaddrinfo(found);
   }

@@ -10,13 +10,14 @@
 
 #include "DeviceDetails.h"
 #include "RecentPrinterList.h"
+#include "SelectorDevicePage.h"
 #include "SelectorPages.h"
 #include "SelectorSnmpQuery.h"
 #include "SelectorToolkit.h"
 #include "platform/commctrl.h"
 #include "platform/window.h"
 
-class CRecentPrintersPage : public ISelectorRecentPage {
+class CRecentPrintersPage : public ISelectorRecentPage, public SelectorDevicePage {
  public:
   static constexpr int kLabel = 1049;
   static constexpr int kHiddenCombo = 1050;
@@ -47,11 +48,8 @@ class CRecentPrintersPage : public ISelectorRecentPage {
   void Commit(int flag) override;
   void Release() override;
 
-  HWND Window() const { return m_hWnd; }
   const DeviceDetails& Current() const { return m_current; }
   const CRecentPrinterList& List() const { return m_list; }
-  // For tests: answers in place of the discovery library's.
-  void SetSnmpGetter(SelectorSnmpQuery::Getter getter) { m_getter = std::move(getter); }
   // The item's picture (-1 for none).
   int ItemImage(int item) const;
 
@@ -70,9 +68,7 @@ class CRecentPrintersPage : public ISelectorRecentPage {
   std::u16string QueryStatusText(const std::u16string& address);
   // An address field that holds a name: the host name's resolved IPv4 address instead.
   void ResolveAddress(DeviceDetails& details) const;
-  SelectorSnmpQuery Query() const;
   std::u16string NickName() const;
-  std::u16string Text(WORD id) const;
   void SetControlsEnabled(bool enabled);
 
   void SaveToPrintersFolder();
@@ -80,22 +76,10 @@ class CRecentPrintersPage : public ISelectorRecentPage {
   void ClearAll();
   void Refresh();
 
-  CApiPrinterData* m_pPrinterData = nullptr;
-  ISelectorFavoritesPage* m_pFavorites = nullptr;
-  HWND m_hSelector = nullptr;
-  HWND m_hWnd = nullptr;
   HWND m_hListControl = nullptr;
-  selector::SelectorDialogState m_state;
-  int m_mode = 0;
-  bool m_bInitialised = false;
-  bool m_bOemId = false;
-  WCHAR m_szTitle[selector::kTextChars] = {};
-  std::u16string m_readCommunity, m_writeCommunity;
   CRecentPrinterList m_list;
   DeviceDetails m_current;
   HIMAGELIST m_hImages = nullptr;
-  HWND m_hToolTips = nullptr;
-  std::unique_ptr<DeviceInfoPanel> m_panel;
+  HMODULE m_hNtDll = nullptr;
   selector::KeySubclass m_saveKeys, m_addKeys, m_clearKeys, m_refreshKeys;
-  SelectorSnmpQuery::Getter m_getter;
 };

@@ -247,17 +247,19 @@ bool CSavePrinterDlg::CreatePrinter(const std::u16string& portName, const std::u
   std::u16string host = clusterServer;
   HANDLE h = AddPrinterW(host.empty() ? nullptr : host.data(), 2, reinterpret_cast<LPBYTE>(&added));
   if (h == nullptr) return false;
-  WriteValues(h);
+  WriteValues(h, name);
   ClosePrinter(h);
   m_created = name;
   return true;
 }
 
-void CSavePrinterDlg::WriteValues(HANDLE hPrinter) {
+void CSavePrinterDlg::WriteValues(HANDLE hPrinter, const std::u16string& printerName) {
+  DialogUtil util(m_pPrinterData, m_state.codePage);
+  char name[DialogUtil::kMaxWideText] = {};
+  util.ToAnsi(name, sizeof name, printerName.c_str(), false);
   auto write = [&](const char* value, DWORD type, const void* data, DWORD cb) {
-    std::u16string wide = qv::U16FromAscii(value);
     // A value that cannot be written leaves the others to be written.
-    SetPrinterDataW(hPrinter, wide.data(), type, static_cast<LPBYTE>(const_cast<void*>(data)), cb);
+    util.SetPrinterRegData(hPrinter, name, value, type, data, cb);
   };
   saveprinter::BoundDevice device{m_bColour, MdxPath(), m_modelName, m_address};
   for (const saveprinter::BoundValue& v : saveprinter::BoundValues(device)) {

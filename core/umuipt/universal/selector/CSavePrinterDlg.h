@@ -55,7 +55,8 @@ class CSavePrinterDlg {
   bool CreatePrinter(const std::u16string& portName, const std::u16string& clusterServer);
   std::u16string QueueName() const;
   std::u16string MdxPath() const;
-  void WriteValues(HANDLE hPrinter);
+  // Through the new printer's handle, or its machine key when the spooler denies the write.
+  void WriteValues(HANDLE hPrinter, const std::u16string& printerName);
   void ShowError(WORD text);
 
   selector::SelectorDialogState m_state;

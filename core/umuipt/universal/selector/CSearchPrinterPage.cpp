@@ -11,11 +11,11 @@
 #include "Reachability.h"
 #include "RecentPrinterList.h"
 #include "SavePrinterRules.h"
-#include "printerdata/BaseFeatureKeys.h"
 #include "ui/DialogUtil.h"
 #include "platform/controls.h"
 #include "platform/loader.h"
 #include "platform/msgbox.h"
+#include "platform/resources.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "platform/text.h"
@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr WORD kTextTitle = 8410;
 constexpr WORD kTextPrompt = 8404;
 constexpr WORD kTextInvalid = 8429;
 constexpr WORD kTextNoAnswer = 8430;
@@ -84,7 +83,9 @@ struct CSearchPrinterPage::Discovery {
   }
 };
 
-CSearchPrinterPage::CSearchPrinterPage() { g_current.store(this); }
+CSearchPrinterPage::CSearchPrinterPage() : SelectorDevicePage(SnmpQueryUse::kSearch, kHelpSearchPage) {
+  g_current.store(this);
+}
 
 CSearchPrinterPage::~CSearchPrinterPage() {
   Release();
@@ -94,16 +95,9 @@ CSearchPrinterPage::~CSearchPrinterPage() {
 
 bool CSearchPrinterPage::Create(HWND hSelector, HINSTANCE module, CApiPrinterData* pd, int mode,
                                 ISelectorFavoritesPage* favorites) {
-  m_hSelector = hSelector;
-  m_state.module = module;
-  m_state.printerData = pd;
-  m_pPrinterData = pd;
-  m_mode = mode;
-  m_pFavorites = favorites;
-  m_panel = std::make_unique<DeviceInfoPanel>(pd);
   g_current.store(this);
-  return selector::CreateSelectorPage(m_state, selector::kSearchTemplates, hSelector, &DialogProc,
-                                      reinterpret_cast<LPARAM>(this)) != nullptr;
+  return CreatePage(hSelector, module, pd, mode, favorites, selector::kSearchTemplates, &DialogProc,
+                    reinterpret_cast<LPARAM>(this));
 }
 
 void CSearchPrinterPage::Show(int searchMode, const WCHAR* readCommunity, const WCHAR* writeCommunity) {
@@ -119,10 +113,7 @@ void CSearchPrinterPage::Show(int searchMode, const WCHAR* readCommunity, const 
   const bool comingIntoView = IsWindowVisible(m_hWnd) == FALSE;
   ShowWindow(m_hWnd, SW_SHOW);
   // A search that is listing devices keeps the communities it started with.
-  if (m_rows == 0 && !Searching()) {
-    m_readCommunity = FieldText(readCommunity != nullptr ? readCommunity : u"");
-    m_writeCommunity = FieldText(writeCommunity != nullptr ? writeCommunity : u"");
-  }
+  if (m_rows == 0 && !Searching()) KeepCommunities(readCommunity, writeCommunity);
   if (!m_bTyped) {
     SendDlgItemMessageW(m_hWnd, kSearchMode, BM_SETCHECK, BST_CHECKED, 0);
     if (comingIntoView) SetFocus(GetDlgItem(m_hWnd, kSearchMode));
@@ -178,6 +169,7 @@ void CSearchPrinterPage::Release() {
   m_checkKeys.Remove();
   m_refreshKeys.Remove();
   m_models.reset();
+  FreeHeaderArrows();
 }
 
 INT_PTR CSearchPrinterPage::DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -205,14 +197,12 @@ INT_PTR CSearchPrinterPage::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM
     case kSearchEnded:
       OnSearchEnded();
       return TRUE;
-    case WM_HELP: {
-      const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
-      CSelectorHelp help(m_pPrinterData, m_bOemId, m_state.uiLanguage);
-      help.ShowHelp(hDlg, info != nullptr ? info->iCtrlId : 0, kHelpSearchPage);
+    case WM_HELP:
+      ShowHelp(hDlg, reinterpret_cast<const HELPINFO*>(lParam));
       return TRUE;
-    }
     case WM_DESTROY:
       StopDiscovery();
+      FreeHeaderArrows();
       m_models.reset();
       m_sort = searchpage::ColumnSort();
       return FALSE;
@@ -222,16 +212,15 @@ INT_PTR CSearchPrinterPage::OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM
 }
 
 void CSearchPrinterPage::OnInitDialog(HWND hDlg) {
-  m_hWnd = hDlg;
+  const selector::SelectorDialogState::TextLoad prompt{kTextPrompt, m_szPrompt};
+  InitPage(hDlg, kTexts, std::size(kTexts), &prompt, 1);
+  UseLanguageCodePage();
   m_hList = GetDlgItem(hDlg, kList);
   m_hProgress = GetDlgItem(hDlg, kProgress);
-  const selector::SelectorDialogState::TextLoad loads[] = {{kTextTitle, m_szTitle}, {kTextPrompt, m_szPrompt}};
-  m_state.SetDialogTexts(hDlg, kTexts, std::size(kTexts), loads, std::size(loads));
   const WCHAR* directory = m_pPrinterData != nullptr ? m_pPrinterData->GetDriverDirectory() : nullptr;
   m_driverDirectory = directory != nullptr ? directory : u"";
   const std::u16string library = m_driverDirectory + u"qwDiscover2.dll";
   m_hDiscover = LoadLibraryW(library.c_str());
-  SetWindowTextW(hDlg, m_szTitle);
   if (m_state.font != nullptr && !m_state.mirrored) {
     SendDlgItemMessageW(hDlg, kAddress, WM_SETFONT, reinterpret_cast<WPARAM>(m_state.font), FALSE);
     SendMessageW(m_hList, WM_SETFONT, reinterpret_cast<WPARAM>(m_state.font), FALSE);
@@ -249,7 +238,6 @@ void CSearchPrinterPage::OnInitDialog(HWND hDlg) {
   SetForegroundWindow(hDlg);
 
   const BYTE* base = m_pPrinterData != nullptr ? m_pPrinterData->GetBaseFeatures() : nullptr;
-  m_bOemId = base != nullptr && qv::printerdata::BaseFeature(base, "OEMID") != 0;
   m_models = std::make_unique<qv::umcore::CUniversalModelFiles>(
       qv::LowBytesFromU16(m_driverDirectory), qv::umcore::UniversalFamilyOf(reinterpret_cast<const MD_BASE*>(base)));
   m_bModelsLoaded = m_models->LoadModelList();
@@ -264,6 +252,7 @@ void CSearchPrinterPage::OnInitDialog(HWND hDlg) {
     SendMessageW(m_hList, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
   }
   if (m_pPrinterData != nullptr && !CReachability(m_pPrinterData).AddPrinterPossible()) EnableControl(kSave, false);
+  LoadHeaderArrows();
   m_hToolTips = selector::AddButtonToolTips(m_state, hDlg, kTips, std::size(kTips));
   m_saveKeys.Install(GetDlgItem(hDlg, kSave), VK_RETURN, [this] { Save(); });
   m_addKeys.Install(GetDlgItem(hDlg, kAdd), VK_RETURN, [this] { AddToFavorites(); });
@@ -273,10 +262,38 @@ void CSearchPrinterPage::OnInitDialog(HWND hDlg) {
   m_bInitialised = true;
 }
 
-std::u16string CSearchPrinterPage::Text(WORD id) const {
-  WCHAR text[selector::kTextChars] = {};
-  m_state.LoadText(id, text, std::size(text));
-  return text;
+void CSearchPrinterPage::LoadHeaderArrows() {
+  // The common controls of version 6 draw the sort arrows themselves.
+  DWORD major = 0;
+  if (HMODULE comctl = LoadLibraryW(u"comctl32.dll")) {
+    using VersionFn = HRESULT (*)(DLLVERSIONINFO*);
+    if (auto version = reinterpret_cast<VersionFn>(GetProcAddress(comctl, "DllGetVersion"))) {
+      DLLVERSIONINFO info{};
+      info.cbSize = sizeof info;
+      if (version(&info) == S_OK) major = info.dwMajorVersion;
+    }
+    FreeLibrary(comctl);
+  }
+  if (major > 5) return;
+  m_hArrowUp = static_cast<HBITMAP>(LoadImageW(m_state.module, MAKEINTRESOURCEW(kArrowUp), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+  m_hArrowDown =
+      static_cast<HBITMAP>(LoadImageW(m_state.module, MAKEINTRESOURCEW(kArrowDown), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+}
+
+void CSearchPrinterPage::FreeHeaderArrows() {
+  for (HBITMAP* arrow : {&m_hArrowUp, &m_hArrowDown}) {
+    if (*arrow != nullptr) DeleteObject(*arrow);
+    *arrow = nullptr;
+  }
+}
+
+void CSearchPrinterPage::UseLanguageCodePage() {
+  m_state.codePage = selector::LanguageCodePage(m_state.uiLanguage, m_state.codePage);
+}
+
+void CSearchPrinterPage::ShowDetails() {
+  UseLanguageCodePage();
+  m_panel->Show(m_hWnd, m_details, m_state.mirrored);
 }
 
 void CSearchPrinterPage::EnableControl(int id, bool enable) {
@@ -429,13 +446,6 @@ void CSearchPrinterPage::OnSearchEnded() {
   SetProgress(false);
 }
 
-SelectorSnmpQuery CSearchPrinterPage::Query() const {
-  SelectorSnmpQuery query(m_pPrinterData, qv::LowBytesFromU16(m_readCommunity.empty() ? u"public" : m_readCommunity),
-                          SnmpQueryUse::kSearch);
-  if (m_getter) query.SetGetter(m_getter);
-  return query;
-}
-
 std::string CSearchPrinterPage::Get(const std::u16string& address) {
   return Query().Get(qv::LowBytesFromU16(address), kDescriptionOid, 4);
 }
@@ -526,12 +536,24 @@ void CSearchPrinterPage::SortBy(int column) {
   };
   SendMessageW(m_hList, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(+compare));
   HWND headerWindow = reinterpret_cast<HWND>(SendMessageW(m_hList, LVM_GETHEADER, 0, 0));
+  // Before version 6 the arrow is a bitmap of the page's, when the page has them.
+  const bool bitmaps = m_hArrowUp != nullptr || m_hArrowDown != nullptr;
   for (int c = 0; c < searchpage::kColumns && headerWindow != nullptr; ++c) {
     HDITEMW item{};
     item.mask = HDI_FORMAT;
     SendMessageW(headerWindow, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
-    item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-    if (c == column) item.fmt |= m_sort.descending[c] ? HDF_SORTDOWN : HDF_SORTUP;
+    if (bitmaps) {
+      item.mask |= HDI_BITMAP;
+      item.fmt &= ~(HDF_BITMAP | HDF_BITMAP_ON_RIGHT);
+      item.hbm = nullptr;
+      if (c == column) {
+        item.fmt |= HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
+        item.hbm = m_sort.descending[c] ? m_hArrowDown : m_hArrowUp;
+      }
+    } else {
+      item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+      if (c == column) item.fmt |= m_sort.descending[c] ? HDF_SORTDOWN : HDF_SORTUP;
+    }
     SendMessageW(headerWindow, HDM_SETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
   }
 }
@@ -544,7 +566,7 @@ void CSearchPrinterPage::OnSelectionChanged() {
   const bool colour = RowText(row, 2) == Text(kTextYes);
   selector::WaitCursor wait;
   Query().QueryDetails(address, RowText(row, 0), colour, m_details);
-  m_panel->Show(m_hWnd, m_details, m_state.mirrored);
+  ShowDetails();
   EnableControl(kSave, true);
   EnableControl(kAdd, true);
   SetChoiceReady(true);
@@ -611,7 +633,7 @@ void CSearchPrinterPage::CheckConnection() {
   }
   SelectorSnmpQuery query = Query();
   query.QueryDetails(address, qv::U16FromAscii(answer), query.QueryColour(address), m_details);
-  m_panel->Show(m_hWnd, m_details, m_state.mirrored);
+  ShowDetails();
   EnableControl(kSave, true);
   EnableControl(kAdd, true);
 }

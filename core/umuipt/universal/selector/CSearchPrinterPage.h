@@ -14,6 +14,7 @@
 
 #include "DeviceDetails.h"
 #include "SearchRules.h"
+#include "SelectorDevicePage.h"
 #include "SelectorPages.h"
 #include "SelectorSnmpQuery.h"
 #include "SelectorToolkit.h"
@@ -21,7 +22,7 @@
 #include "platform/commctrl.h"
 #include "platform/window.h"
 
-class CSearchPrinterPage : public ISelectorSearchPage {
+class CSearchPrinterPage : public ISelectorSearchPage, public SelectorDevicePage {
  public:
   static constexpr int kSearchMode = 1011;
   static constexpr int kList = 1019;
@@ -39,6 +40,9 @@ class CSearchPrinterPage : public ISelectorSearchPage {
   static constexpr DWORD kPingTimeoutMs = 2000;
   static constexpr int kStopWaitMs = 10000;
   static constexpr char kDescriptionOid[] = ".1.3.6.1.2.1.25.3.2.1.3.1";
+  // The header's sort arrows before common controls version 6.
+  static constexpr WORD kArrowDown = 137;
+  static constexpr WORD kArrowUp = 138;
 
   CSearchPrinterPage();
   ~CSearchPrinterPage() override;
@@ -54,12 +58,11 @@ class CSearchPrinterPage : public ISelectorSearchPage {
   void Apply(int flag) override;
   void Release() override;
 
-  HWND Window() const { return m_hWnd; }
   bool Searching() const { return m_search.valid(); }
   bool TypedMode() const { return m_bTyped; }
   const DeviceDetails& Details() const { return m_details; }
-  // For tests: answers in place of the discovery library's GET.
-  void SetSnmpGetter(SelectorSnmpQuery::Getter getter) { m_getter = std::move(getter); }
+  // The code page of its conversions: the system's, or the UI language's once it picks a font.
+  UINT TextCodePage() const { return m_state.codePage; }
 
  private:
   // What the worker needs, kept alive by the worker itself: a search that outlives its wait
@@ -94,31 +97,25 @@ class CSearchPrinterPage : public ISelectorSearchPage {
   std::u16string TypedText() const;
   bool IsAddress(const std::u16string& text);
   void RejectEntry(WORD text, bool empty);
-  SelectorSnmpQuery Query() const;
   std::string Get(const std::u16string& address);
-  std::u16string Text(WORD id) const;
   void EnableControl(int id, bool enable);
+  // The details of a device in the Information group.
+  void ShowDetails();
+  // Where the page picks its dialog font: the UI language gives the code page.
+  void UseLanguageCodePage();
+  void LoadHeaderArrows();
+  void FreeHeaderArrows();
 
-  CApiPrinterData* m_pPrinterData = nullptr;
-  ISelectorFavoritesPage* m_pFavorites = nullptr;
-  HWND m_hSelector = nullptr;
-  HWND m_hWnd = nullptr;
   HWND m_hList = nullptr;
   HWND m_hProgress = nullptr;
-  selector::SelectorDialogState m_state;
-  int m_mode = 0;
-  bool m_bInitialised = false;
-  bool m_bOemId = false;
   bool m_bTyped = false;
   bool m_bSearchedOnce = false;
   bool m_bChoiceReady = false;
   bool m_bProgress = false;
   int m_rows = 0;
   int m_filter = 0;
-  WCHAR m_szTitle[selector::kTextChars] = {};
   WCHAR m_szPrompt[selector::kTextChars] = {};
   std::u16string m_driverDirectory;
-  std::u16string m_readCommunity, m_writeCommunity;
   std::unique_ptr<qv::umcore::CUniversalModelFiles> m_models;
   bool m_bModelsLoaded = false;
   HMODULE m_hDiscover = nullptr;
@@ -126,8 +123,6 @@ class CSearchPrinterPage : public ISelectorSearchPage {
   std::shared_ptr<std::atomic<bool>> m_stop;
   searchpage::ColumnSort m_sort;
   DeviceDetails m_details;
-  std::unique_ptr<DeviceInfoPanel> m_panel;
-  HWND m_hToolTips = nullptr;
+  HBITMAP m_hArrowUp = nullptr, m_hArrowDown = nullptr;
   selector::KeySubclass m_saveKeys, m_addKeys, m_checkKeys, m_refreshKeys;
-  SelectorSnmpQuery::Getter m_getter;
 };

@@ -55,6 +55,22 @@ UINT SelectorTextCodePage() {
   return 0;
 }
 
+UINT LanguageCodePage(WORD language, UINT current) {
+  switch (language & 0xFF) {
+    case 1:
+    case 41: return 1256;
+    case 8: return 1253;
+    case 13: return 1255;
+    case 17: return 932;
+    case 18: return 949;
+    case 25: return 1251;
+    case 30: return 874;
+    case 192: return 936;
+    case 193: return 950;
+    default: return current;
+  }
+}
+
 bool IsMirroredLanguage(WORD language) {
   const WORD primary = language & 0xFF;
   return primary == 1 || primary == 13;

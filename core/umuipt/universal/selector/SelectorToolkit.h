@@ -33,6 +33,10 @@ inline constexpr TemplateSet kFavoritesTemplates{833, 840, 1145};
 // The ANSI code page when it is one whose texts need converting (874, 932, 936, 949, 950,
 // 1250, 1251, 1253 to 1256), else 0: texts then go byte by byte (1252 among them).
 UINT SelectorTextCodePage();
+// The code page of a UI language (its low byte): Arabic and Persian 1256, Greek 1253, Hebrew
+// 1255, Japanese 932, Korean 949, Russian 1251, Thai 874, Simplified Chinese (192) 936,
+// Traditional Chinese (193) 950; any other language keeps `current`.
+UINT LanguageCodePage(WORD language, UINT current);
 // Arabic (1) and Hebrew (13) by the language's low byte.
 bool IsMirroredLanguage(WORD language);
 // The dialog font of the printer data's UI language at the screen's resolution (null when it

@@ -5,6 +5,7 @@
 #include "CommitRememberedPrinter.h"
 #include "RecentPrinterList.h"
 #include "check_fixture.h"
+#include "ui/DialogUtil.h"
 #include "platform/config.h"
 
 namespace checktest {
@@ -108,6 +109,63 @@ TEST_F(CheckTest, CommitWithAPortThatCannotBeMade) {
   CRecentPrinterList recent;
   recent.Load(pd_.get());
   EXPECT_EQ(recent.Count(), 1) << "the recent list is updated in every case";
+}
+
+}  // namespace
+}  // namespace checktest
+
+namespace checktest {
+namespace {
+
+// The selector's writes into a printer's data (the apply dialog's into the printer it made).
+TEST_F(CheckTest, PrinterValuesGoIntoTheMachineKeyWhenTheSpoolerDeniesThem) {
+  std::u16string queue = kQueue;
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(queue.data(), &h, nullptr));
+  DialogUtil util(pd_.get(), 0);
+  const std::string name = qv::Utf8FromU16(queue);
+  struct Case {
+    bool spoolerDenied, machineKeyDenied;
+    bool written;
+  } cases[] = {{false, false, true}, {true, false, true}, {true, true, false}};
+  DWORD value = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.spoolerDenied) + std::to_string(c.machineKeyDenied));
+    ++value;
+    if (c.spoolerDenied) {
+      ASSERT_TRUE(qv::platform::SetPrinterReadOnlyForCurrentUser(queue, true, c.machineKeyDenied));
+    }
+    EXPECT_EQ(util.SetPrinterRegData(h, name.c_str(), "UniversalVovarizDevice", REG_DWORD, &value, sizeof value),
+              c.written);
+    ASSERT_TRUE(qv::platform::SetPrinterReadOnlyForCurrentUser(queue, false));
+    EXPECT_EQ(Dword("UniversalVovarizDevice"), c.written ? value : value - 1);
+  }
+  EXPECT_TRUE(util.SetPrinterRegData(nullptr, name.c_str(), "UniversalVovarizDevice", REG_DWORD, &value, sizeof value))
+      << "without a handle nothing is written, and that is no failure";
+  EXPECT_EQ(Dword("UniversalVovarizDevice"), 2u);
+  ClosePrinter(h);
+}
+
+TEST_F(CheckTest, TheRecentListGoesIntoTheMachineKeyWhenTheSpoolerDeniesIt) {
+  struct Case {
+    bool machineKeyDenied;
+    bool saved;
+  } cases[] = {{false, true}, {true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machineKeyDenied);
+    CRecentPrinterList list;
+    DeviceDetails d;
+    d.ipAddress = u"127.0.0.3";
+    d.hostName = c.machineKeyDenied ? u"denied" : u"printer3";
+    list.AddMostRecent(d);
+    ASSERT_TRUE(qv::platform::SetPrinterReadOnlyForCurrentUser(kQueue, true, c.machineKeyDenied));
+    EXPECT_EQ(list.Save(pd_.get()), c.saved);
+    ASSERT_TRUE(qv::platform::SetPrinterReadOnlyForCurrentUser(kQueue, false));
+    CRecentPrinterList stored;
+    stored.Load(pd_.get());
+    ASSERT_EQ(stored.Count(), 1);
+    EXPECT_EQ(stored.Entries().front().hostName, u"printer3");
+  }
 }
 
 }  // namespace

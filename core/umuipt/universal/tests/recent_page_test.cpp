@@ -227,10 +227,7 @@ TEST_F(RecentPageTest, SnapshotOfThePage) {
     EXPECT_TRUE(ui::IsShown(page.Window())) << "a queue with recent printers opens on this page";
     ASSERT_TRUE(ui::WriteSnapshotPng(dialog, png));
   });
-  ASSERT_TRUE(std::filesystem::exists(png));
-  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
-  }
+  ExpectPngcheckPasses(png);
 }
 
 }  // namespace
@@ -240,23 +237,34 @@ namespace selectortest {
 namespace {
 
 TEST_F(RecentPageTest, ANameInTheAddressFieldShowsTheHostsLastAddress) {
-  qv::platform::SetNameResolver([](const std::string& name, int) -> std::optional<std::vector<std::string>> {
-    if (name == "printer9") return std::vector<std::string>{"127.0.0.2", "127.0.0.4"};
+  // Answers by family: IPv6 ones come first in the resolver's list, so the last one is IPv4
+  // when the host has both.
+  qv::platform::SetNameResolver([](const std::string& name, int family) -> std::optional<std::vector<std::string>> {
+    if (name == "printer9") return family == AF_INET ? std::vector<std::string>{"127.0.0.2", "127.0.0.4"}
+                                                     : std::vector<std::string>{"::1"};
+    if (name == "printer6") return family == AF_INET6 ? std::vector<std::string>{"::1"} : std::vector<std::string>{};
     return std::nullopt;
   });
-  DeviceDetails named;
-  named.ipAddress = u"oldname";
-  named.hostName = u"printer9";
-  named.model = u"Laser 9";
-  StoreList({named});
-  std::u16string ipLine;
-  OnRecent([&](HWND dialog, CRecentPrintersPage& page) {
-    ipLine = Line(page.Window(), 1020);
-    ui::PressButton(GetDlgItem(dialog, IDOK));
-  });
+  struct Case {
+    const char16_t* host;
+    const char16_t* shown;  // the address line and the committed port
+  } cases[] = {{u"printer9", u"127.0.0.4"}, {u"printer6", u"::1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qv::Utf8FromU16(c.host));
+    DeviceDetails named;
+    named.ipAddress = u"oldname";
+    named.hostName = c.host;
+    named.model = u"Laser 9";
+    StoreList({named});
+    std::u16string ipLine;
+    OnRecent([&](HWND dialog, CRecentPrintersPage& page) {
+      ipLine = Line(page.Window(), 1020);
+      ui::PressButton(GetDlgItem(dialog, IDOK));
+    });
+    EXPECT_EQ(ipLine, u"#8420: " + std::u16string(c.shown));
+    EXPECT_EQ(QueuePortOf(), c.shown) << "the commit makes the port from the resolved address";
+  }
   qv::platform::SetNameResolver({});
-  EXPECT_EQ(ipLine, u"#8420: 127.0.0.4");
-  EXPECT_EQ(QueuePortOf(), u"127.0.0.4") << "the commit makes the port from the resolved address";
 }
 
 }  // namespace

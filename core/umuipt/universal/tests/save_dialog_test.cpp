@@ -191,9 +191,7 @@ TEST_F(SaveDialogTest, SnapshotOfTheDialog) {
     ASSERT_TRUE(ui::WriteSnapshotPng(dialog, png));
     ui::PressKey(VK_ESCAPE);
   });
-  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
-  }
+  ExpectPngcheckPasses(png);
 }
 
 }  // namespace

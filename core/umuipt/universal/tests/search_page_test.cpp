@@ -237,10 +237,7 @@ TEST_F(SearchPageTest, SnapshotOfThePage) {
     ASSERT_TRUE(ui::WriteSnapshotPng(dialog, png));
     ui::PressButton(GetDlgItem(dialog, IDCANCEL));
   });
-  ASSERT_TRUE(std::filesystem::exists(png));
-  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
-  }
+  ExpectPngcheckPasses(png);
 }
 
 }  // namespace
@@ -293,6 +290,115 @@ TEST_F(SearchPageTest, ListedModelsShowTheirColourWithoutAsking) {
   EXPECT_EQ(rows[0], (std::vector<std::u16string>{u"RX2065", u"127.0.0.2", u"#8428"}));
   EXPECT_EQ(rows[1], (std::vector<std::u16string>{u"QW 7655C MFP", u"127.0.0.2", u"#8427"}));
   EXPECT_TRUE(asked_.empty()) << asked_.front();
+}
+
+}  // namespace
+}  // namespace selectortest
+
+namespace selectortest {
+namespace {
+
+TEST_F(SearchPageTest, FoundDescriptionsAreReadInTheCodePageOfTheUiLanguage) {
+  struct Case {
+    WORD language;
+    UINT codePage;
+    const char* description;  // as the device sends it
+    std::u16string shown;
+  } cases[] = {
+      {0x0411, 932, "\x83\x76\x83\x8A\x83\x93\x83\x5E", u"\u30D7\u30EA\u30F3\u30BF"},
+      {0x0419, 1251, "\xCF\xF0\xE8\xED\xF2\xE5\xF0", u"\u041F\u0440\u0438\u043D\u0442\u0435\u0440"},
+      // A language without a code page of its own keeps the system's: 1252 goes byte by byte.
+      {0x0409, 0, "Caf\xE9", u"Caf\u00E9"},
+  };
+  SetDword("QvUpdOptionsSearch", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    pd_->language = c.language;
+    UINT codePage = 1;
+    std::vector<std::vector<std::u16string>> rows;
+    Run(1, [&](HWND dialog) {
+      ASSERT_NE(page_, nullptr);
+      HWND page = page_->Window();
+      page_->Show(1, u"public", u"");
+      SendMessageW(GetDlgItem(page, CSearchPrinterPage::kList), LVM_DELETEALLITEMS, 0, 0);
+      SendMessageW(page, CSearchPrinterPage::kFoundIpv4, reinterpret_cast<WPARAM>("127.0.0.2"),
+                   reinterpret_cast<LPARAM>(c.description));
+      rows = Rows(GetDlgItem(page, CSearchPrinterPage::kList));
+      codePage = page_->TextCodePage();
+      ui::PressButton(GetDlgItem(dialog, IDCANCEL));
+    });
+    EXPECT_EQ(codePage, c.codePage);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], c.shown);
+  }
+  pd_->language = 0;
+}
+
+}  // namespace
+}  // namespace selectortest
+
+namespace selectortest {
+namespace {
+
+// What the header shows on each column after the clicks, before and with common controls 6.
+TEST_F(SearchPageTest, TheSortArrowIsTheHeadersOwnOrTheLibrarysBitmapBeforeVersionSix) {
+  struct Shown {
+    int fmt;
+    HBITMAP bitmap;
+    SIZE size;
+  };
+  for (DWORD major : {5u, 6u}) {
+    SCOPED_TRACE(major);
+    qv::platform::Config().commonControlsMajor = major;
+    std::vector<std::vector<Shown>> after;  // per click, per column
+    Run(1, [&](HWND dialog) {
+      HWND page = page_->Window();
+      HWND list = GetDlgItem(page, CSearchPrinterPage::kList);
+      HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+      for (int column : {0, 0, 1}) {
+        NMLISTVIEW click{};
+        click.hdr.hwndFrom = list;
+        click.hdr.idFrom = CSearchPrinterPage::kList;
+        click.hdr.code = LVN_COLUMNCLICK;
+        click.iSubItem = column;
+        SendMessageW(page, WM_NOTIFY, CSearchPrinterPage::kList, reinterpret_cast<LPARAM>(&click));
+        std::vector<Shown> columns;
+        for (int c = 0; c < 3; ++c) {
+          HDITEMW item{};
+          item.mask = HDI_FORMAT | HDI_BITMAP;
+          SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item));
+          BITMAP bm{};
+          if (item.hbm != nullptr) GetObjectW(item.hbm, sizeof bm, &bm);
+          columns.push_back({item.fmt, item.hbm, {bm.bmWidth, bm.bmHeight}});
+        }
+        after.push_back(columns);
+      }
+      ui::PressButton(GetDlgItem(dialog, IDCANCEL));
+    });
+    qv::platform::Config().commonControlsMajor = 6;
+    ASSERT_EQ(after.size(), 3u);
+    const int bitmapFlags = HDF_BITMAP | HDF_BITMAP_ON_RIGHT;
+    if (major == 5) {
+      EXPECT_EQ(after[0][0].fmt & bitmapFlags, bitmapFlags);
+      EXPECT_EQ(after[0][0].size.cx, 8);
+      EXPECT_EQ(after[0][0].size.cy, 7);
+      EXPECT_NE(after[1][0].bitmap, nullptr);
+      EXPECT_NE(after[1][0].bitmap, after[0][0].bitmap) << "descending shows the other arrow";
+      EXPECT_EQ(after[2][0].fmt & HDF_BITMAP, 0) << "another column takes the arrow";
+      EXPECT_EQ(after[2][1].bitmap, after[0][0].bitmap) << "ascending again";
+      for (const auto& columns : after) {
+        for (const Shown& s : columns) EXPECT_EQ(s.fmt & (HDF_SORTUP | HDF_SORTDOWN), 0);
+      }
+    } else {
+      EXPECT_TRUE(after[0][0].fmt & HDF_SORTUP);
+      EXPECT_TRUE(after[1][0].fmt & HDF_SORTDOWN);
+      EXPECT_TRUE(after[2][1].fmt & HDF_SORTUP);
+      EXPECT_EQ(after[2][0].fmt & (HDF_SORTUP | HDF_SORTDOWN), 0);
+      for (const auto& columns : after) {
+        for (const Shown& s : columns) EXPECT_EQ(s.bitmap, nullptr);
+      }
+    }
+  }
 }
 
 }  // namespace

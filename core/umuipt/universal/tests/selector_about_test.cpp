@@ -130,9 +130,7 @@ TEST_F(AboutTest, TheRenderedBoxShowsTitleAndVersionOnTheBanner) {
   EXPECT_GT(titleWhite, 40) << "the white title from (120, 127)";
   EXPECT_GT(versionBlack, 20) << "the black version line from (120, 164)";
   EXPECT_EQ(elsewhereBlack, 0);
-  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0);
-  }
+  ExpectPngcheckPasses(png);
 }
 
 TEST_F(AboutTest, EitherSourceMakesAPreRelease) {

@@ -3,6 +3,8 @@
 // counted. Each run opens the window modally and plays the test's action in its loop.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +38,14 @@ inline PageScript* g_pages = nullptr;
 inline std::string Narrow(const WCHAR* text) { return text != nullptr ? qv::Utf8FromU16(text) : "?"; }
 
 inline void Log(const std::string& what) { g_pages->log.push_back(what); }
+
+// A snapshot the window system wrote: there, and a PNG that pngcheck accepts where it is installed.
+inline void ExpectPngcheckPasses(const std::string& png) {
+  ASSERT_TRUE(std::filesystem::exists(png)) << png;
+  if (std::system("command -v pngcheck >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("pngcheck -q '" + png + "' >/dev/null").c_str()), 0) << png;
+  }
+}
 
 inline void OkOnShow() {
   if (HWND ok = GetDlgItem(g_pages->selector, IDOK)) EnableWindow(ok, g_pages->okOnShow ? TRUE : FALSE);

@@ -9,17 +9,9 @@
 set -u
 qvsheet=$1
 shift
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-cp "$@" "$QV_DRIVER_DIR/" || exit 1
-fail=0
+. "$(dirname "$0")/../../../../testing/scripts/sheet_lib.sh"
+sheet_start "$@"
 printer="QW Universal Driver"
-
-has() {  # text wanted what
-  case "$1" in *"$2"*) ;; *) echo "FAIL: $3 lacks '$2': $1"; fail=1 ;; esac
-}
 
 cat > "$work/selector.txt" <<'SCRIPT'
 wait "Discover Printing System"
@@ -42,9 +34,6 @@ press 2
 SCRIPT
 out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --device --script "$work/selector.txt" \
       --snapshot "$work/shots" --print-geometry 2>&1)
-lacks() {
-  case "$1" in *"$2"*) echo "FAIL: $3 has '$2': $1"; fail=1 ;; esac
-}
 # Every step held; the selector's Cancel leaves the device sheet unbuilt.
 lacks "$out" ": line " "the selector script"
 has "$out" "window 0x0 Discover Printing System" "the selector"
@@ -74,10 +63,5 @@ lacks "$out" ": line " "the favourites script"
 n=$(ls "$work/favshots" 2>/dev/null | wc -l)
 [ "$n" -ge 1 ] || { echo "FAIL: $n favourites snapshots"; fail=1; }
 
-if command -v pngcheck >/dev/null 2>&1; then
-  pngcheck -q "$work"/favshots/*.png || { echo "FAIL: pngcheck refused a favourites snapshot"; fail=1; }
-  pngcheck -q "$work"/shots/*.png || { echo "FAIL: pngcheck refused a snapshot"; fail=1; }
-else
-  echo "pngcheck is not installed: the snapshots are not checked"
-fi
+sheet_pngcheck "$work"/favshots/*.png "$work"/shots/*.png
 exit $fail
