@@ -73,15 +73,9 @@ std::vector<std::pair<HWND, BUTTON_HOOK>>& ButtonHooks() {
 
 }  // namespace
 
-ApiControlSetSecurityWmark::ApiControlSetSecurityWmark(HINSTANCE instance) : instance_(instance) {}
+ApiControlSetSecurityWmark::ApiControlSetSecurityWmark(HINSTANCE instance) : PanelDialogPage(instance, kBaseTemplate) {}
 
-ApiControlSetSecurityWmark::~ApiControlSetSecurityWmark() {
-  if (hWnd_ != nullptr && IsWindow(hWnd_)) DestroyWindow(hWnd_);
-}
-
-CApiPrinterData* ApiControlSetSecurityWmark::PrinterData() const {
-  return collection_ != nullptr ? collection_->GetPrinterData() : nullptr;
-}
+ApiControlSetSecurityWmark::~ApiControlSetSecurityWmark() { DestroyPage(); }
 
 bool ApiControlSetSecurityWmark::LoadText(WORD textId, WCHAR* pWide, char* pNarrow) {
   if (pWide == nullptr || pNarrow == nullptr) return false;
@@ -92,17 +86,6 @@ bool ApiControlSetSecurityWmark::LoadText(WORD textId, WCHAR* pWide, char* pNarr
   WideCharToMultiByte(codePage_, 0, pWide, -1, pNarrow, 261, nullptr, nullptr);
   pNarrow[260] = 0;
   return true;
-}
-
-SIZE* ApiControlSetSecurityWmark::GetNominalSize(SIZE* pSize) {
-  if (pSize != nullptr) *pSize = SIZE{155, 150};
-  return pSize;
-}
-
-SIZE* ApiControlSetSecurityWmark::GetPageSize(SIZE* pSize) {
-  if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
-  if (pSize != nullptr) *pSize = qv::fm::PanelWindowSize(hWnd_);
-  return pSize;
 }
 
 int ApiControlSetSecurityWmark::GetDataById(int id, void* pData, int fill) {
@@ -133,16 +116,10 @@ void ApiControlSetSecurityWmark::SelectTemplate() {
 }
 
 bool ApiControlSetSecurityWmark::CreatePage(HWND hParent) {
-  SelectTemplate();
-  hWnd_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(templateId_), hParent, &PageProc,
-                             reinterpret_cast<LPARAM>(this));
-  if (hWnd_ == nullptr && templateId_ != kBaseTemplate) {
-    // A module without the language's template still shows the page.
-    templateId_ = kBaseTemplate;
-    hWnd_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(templateId_), hParent, &PageProc,
-                               reinterpret_cast<LPARAM>(this));
-  }
-  return hWnd_ != nullptr;
+  if (PanelDialogPage::CreatePage(hParent) || templateId_ == kBaseTemplate) return hWnd_ != nullptr;
+  // A module without the language's template still shows the page.
+  templateId_ = kBaseTemplate;
+  return CreateFromTemplate(hParent);
 }
 
 bool ApiControlSetSecurityWmark::ShowPage(HWND hParent) {
@@ -361,14 +338,6 @@ void ApiControlSetSecurityWmark::RepaintPreview() {
   UpdateWindow(hWnd_);
 }
 
-int ApiControlSetSecurityWmark::ShowMessage(WORD textId, WORD captionId, UINT style) {
-  WCHAR text[261], caption[261];
-  char narrow[261];
-  LoadText(textId, text, narrow);
-  LoadText(captionId, caption, narrow);
-  return MessageBoxW(hWnd_, text, caption, style);
-}
-
 void ApiControlSetSecurityWmark::KeepValuesInForce() {
   // Kept once per selection: what a later choice sees may already be forced.
   if (hasKept_) return;
@@ -416,7 +385,7 @@ bool ApiControlSetSecurityWmark::CheckPageListOnLeave() {
   GetDlgItemTextA(hWnd_, kPages, typed, sizeof typed);
   if (typed[0] != 0 && qv::fm::ValidatePageRangeText(typed)) return true;
   MessageBeep(0xFFFFFFFF);
-  ShowMessage(kPagesMessage, kCaption, MB_OK | MB_ICONWARNING);
+  ShowTextMessage(kPagesMessage, kCaption, MB_OK | MB_ICONWARNING);
   HWND edit = GetDlgItem(hWnd_, kPages);
   SetFocus(edit);
   SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -553,9 +522,9 @@ void ApiControlSetSecurityWmark::AddEntry() {
     if (taken < 0) {
       Append(r, true);
     } else if (Protected(taken)) {
-      ShowMessage(kDefaultTaken, kCaption, MB_OK | MB_ICONWARNING);
+      ShowTextMessage(kDefaultTaken, kCaption, MB_OK | MB_ICONWARNING);
       EditNewEntry(holder.get(), nullptr);
-    } else if (ShowMessage(kCustomTaken, kCaption, MB_OKCANCEL | MB_ICONWARNING) == IDOK) {
+    } else if (ShowTextMessage(kCustomTaken, kCaption, MB_OKCANCEL | MB_ICONWARNING) == IDOK) {
       RemoveIndex(taken);
       Append(r, true);
     } else {
@@ -584,8 +553,8 @@ bool ApiControlSetSecurityWmark::EditUntilUsable(SECURITY_WMARK_RECORD& edited, 
     const int taken = FindListItemByName(edited.szName);
     if (taken < 0 || taken == ownIndex) return true;
     if (Protected(taken)) {
-      ShowMessage(kDefaultTaken, kCaption, MB_OK | MB_ICONWARNING);
-    } else if (ShowMessage(kCustomTaken, kCaption, MB_OKCANCEL | MB_ICONWARNING) == IDOK) {
+      ShowTextMessage(kDefaultTaken, kCaption, MB_OK | MB_ICONWARNING);
+    } else if (ShowTextMessage(kCustomTaken, kCaption, MB_OKCANCEL | MB_ICONWARNING) == IDOK) {
       *pReplace = taken;
       return true;
     }
@@ -645,7 +614,7 @@ bool ApiControlSetSecurityWmark::EditEntry(CSWSettings* pEntry, const WCHAR* pOl
 
 void ApiControlSetSecurityWmark::RemoveEntry() {
   if (!names_.empty() && current_ != nullptr && current_->bDefaultEntry != 1 &&
-      ShowMessage(kDeleteQuestion, kCaption, MB_YESNOCANCEL | MB_ICONWARNING) == IDYES) {
+      ShowTextMessage(kDeleteQuestion, kCaption, MB_YESNOCANCEL | MB_ICONWARNING) == IDYES) {
     RemoveIndex(currentIndex_);
     selected_ = false;
     Copy()->dwEnabled = 0;
@@ -839,27 +808,22 @@ LRESULT ApiControlSetSecurityWmark::ButtonProc(HWND hWnd, UINT msg, WPARAM wPara
   return CallWindowProcW(hook.own, hWnd, msg, wParam, lParam);
 }
 
-INT_PTR ApiControlSetSecurityWmark::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hWnd, GWLP_USERDATA, lParam);
-    return TRUE;
-  }
-  auto* self = reinterpret_cast<Page*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-  if (self == nullptr) return FALSE;
+INT_PTR ApiControlSetSecurityWmark::OnPageMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM) {
   switch (msg) {
+    case WM_INITDIALOG: return TRUE;
     case WM_PAINT:
-      self->PaintPreview();
+      PaintPreview();
       return TRUE;
     case WM_CONTEXTMENU: return TRUE;
     case WM_HELP:
-      qv::fm::OpenModuleHelpTopic(self->PrinterData(), self->uiLanguage_, "IDH_Plug_ins.htm");
+      qv::fm::OpenModuleHelpTopic(PrinterData(), uiLanguage_, "IDH_Plug_ins.htm");
       return TRUE;
     case WM_COMMAND:
-      self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
       return FALSE;
     case WM_DESTROY:
-      if (self->lastSheetCommand_ == 1) self->ApplyForcedSettings();
-      if (self->hWnd_ == hWnd) self->hWnd_ = nullptr;
+      if (lastSheetCommand_ == 1) ApplyForcedSettings();
+      if (hWnd_ == hWnd) hWnd_ = nullptr;
       return FALSE;
     default: return FALSE;
   }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BlockArray.h"
-#include "CApiControlSet.h"
+#include "dialogs/PanelPage.h"
 #include "CSWSettings.h"
 #include "CSecurityWmarkLinkFromToReg.h"
 #include "SWTexts.h"
@@ -25,7 +25,7 @@
 #include "printer_setup.h"
 #include "wmark_selection.h"
 
-class ApiControlSetSecurityWmark : public CApiControlSet {
+class ApiControlSetSecurityWmark : public qv::fm::PanelDialogPage {
  public:
   static constexpr int kLabel = 2549, kList = 2524, kPreview = 2564, kAdd = 2546, kEdit = 2525, kRemove = 2547,
                        kModeLabel = 2550, kAll = 2541, kFirst = 2543, kAllButFirst = 2551, kListed = 2552,
@@ -44,43 +44,22 @@ class ApiControlSetSecurityWmark : public CApiControlSet {
   int GetTitleId() override { return 9; }
   int GetSubId() override { return 0; }
   const WCHAR* GetName() override { return u"Watermark"; }
-  SIZE* GetPageSize(SIZE* pSize) override;
-  SIZE* GetNominalSize(SIZE* pSize) override;
-  void SetPosition(LONG x, LONG y) override { x_ = x, y_ = y; }
-  void SetPageIndex(int pageIndex, int position) override { pageIndex_ = pageIndex, pagePosition_ = position; }
-  int GetPageIndex() override { return pageIndex_; }
-  int GetPagePosition() override { return pagePosition_; }
-  HICON GetIcon(BYTE*) override { return nullptr; }
-  bool OnGroupFlag(bool) override { return false; }
-  bool IsPageEnabled(void*) override { return true; }
   bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
   int OnReset() override { return 1; }
   bool OnApply() override;
-  void SetCollection(CApiCtrlSetCollection* pCollection) override { collection_ = pCollection; }
-  CApiCtrlSetCollection* GetCollection() override { return collection_; }
   void BindPrinterData(CApiPrinterData* pPrinterData) override;
-  void OnNotify(int) override {}
-  bool IsPlugIn() override { return true; }
-  void SetStateFlag(BYTE flag) override { state_ = flag; }
-  BYTE GetStateFlag() override { return state_; }
   int GetDataById(int id, void* pData, int fill) override;
   int SetDataById(int, void*, int) override { return -1; }
   bool CanClose() override;
-  bool OnUnlockButton(HWND) override { return true; }
-  void OnHostDialogEnd() override {}
-  void OnHostDialogBegin() override {}
   // A text of the module's tables into 260 wide characters and their ANSI form.
-  bool LoadText(WORD textId, WCHAR* pWide, char* pNarrow);
+  bool LoadText(WORD textId, WCHAR* pWide, char* pNarrow) override;
 
   // Seam of the Add/Edit dialog; by default the module's own.
   void SetPropertiesRunner(PropertiesRunner runner) { runner_ = std::move(runner); }
 
-  HWND Window() const { return hWnd_; }
   const WMARK_SELECTION* WorkingCopy() const { return copy_.empty() ? nullptr : Copy(); }
-  WORD TemplateId() const { return templateId_; }
-  UINT CodePage() const { return codePage_; }
   DWORD Count() const { return store_ ? store_->GetCount() : 0; }
   const SECURITY_WMARK_RECORD* Current() const { return current_; }
   // The current definition as the preview shows it, the facts of its lines composed.
@@ -96,12 +75,11 @@ class ApiControlSetSecurityWmark : public CApiControlSet {
   bool IsPaperExcluded();
 
  private:
-  static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnPageMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
   static LRESULT ButtonProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   WMARK_SELECTION* Copy() const { return reinterpret_cast<WMARK_SELECTION*>(const_cast<BYTE*>(copy_.data())); }
-  CApiPrinterData* PrinterData() const;
-  void SelectTemplate();
-  bool CreatePage(HWND hParent);
+  void SelectTemplate() override;
+  bool CreatePage(HWND hParent) override;
   bool InitPage();
   bool CopySelectionSection();
   void LoadPage(bool reload);
@@ -112,7 +90,6 @@ class ApiControlSetSecurityWmark : public CApiControlSet {
   void OnCommand(int id, int code);
   void OnPageListChanged();
   bool CheckPageListOnLeave();
-  int ShowMessage(WORD textId, WORD captionId, UINT style);
   void RepaintPreview();
   bool Protected(int index);
   void Append(const SECURITY_WMARK_RECORD& edited, bool select);
@@ -126,11 +103,6 @@ class ApiControlSetSecurityWmark : public CApiControlSet {
   char LetterOf(int buttonId) const { return letters_[buttonId == kAdd ? 0 : buttonId == kRemove ? 1 : 2]; }
   bool Enabled(bool enable) const { return enable && controlsEnabled_; }
 
-  CApiCtrlSetCollection* collection_ = nullptr;
-  HINSTANCE instance_;
-  HWND hWnd_ = nullptr;
-  LONG x_ = 0, y_ = 0;
-  int pageIndex_ = 0, pagePosition_ = 0;
   RECT preview_{};
   std::unique_ptr<CSecurityWmarkLinkFromToReg> store_;
   std::unique_ptr<CSWTextSource> texts_;
@@ -146,9 +118,7 @@ class ApiControlSetSecurityWmark : public CApiControlSet {
   DEVMODEW keptDevMode_{};
   bool hasKept_ = false;
   PropertiesRunner runner_;
-  UINT codePage_ = 1252;
   WORD uiLanguage_ = 9;
-  WORD templateId_ = 2501;
   char letters_[3] = {'A', 'D', 'E'};  // Add, Remove, Edit
   bool initialised_ = false;
   bool loading_ = true;
@@ -157,5 +127,4 @@ class ApiControlSetSecurityWmark : public CApiControlSet {
   bool controlsEnabled_ = true;
   bool busy_ = false;  // the page writes into its own controls
   int lastSheetCommand_ = 0;
-  BYTE state_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
+#include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/text.h"
 
@@ -32,6 +33,60 @@ LRESULT KeyProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+PanelDialogPage::~PanelDialogPage() {
+  // The page's own handler is gone by now: the window, if it is still there, goes quietly.
+  if (hWnd_ != nullptr && IsWindow(hWnd_)) {
+    SetWindowLongPtrW(hWnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hWnd_);
+  }
+}
+
+void PanelDialogPage::DestroyPage() {
+  if (hWnd_ != nullptr && IsWindow(hWnd_)) DestroyWindow(hWnd_);
+  hWnd_ = nullptr;
+}
+
+SIZE* PanelDialogPage::GetPageSize(SIZE* pSize) {
+  if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
+  if (pSize != nullptr) *pSize = PanelWindowSize(hWnd_);
+  return pSize;
+}
+
+bool PanelDialogPage::LoadText(WORD textId, WCHAR* pWide, char* pNarrow) {
+  return LoadPanelText(PrinterData(), codePage_, textId, pWide, pNarrow);
+}
+
+bool PanelDialogPage::CreatePage(HWND hParent) {
+  SelectTemplate();
+  return CreateFromTemplate(hParent);
+}
+
+bool PanelDialogPage::CreateFromTemplate(HWND hParent) {
+  hWnd_ = CreateDialogParamW(instance_, MAKEINTRESOURCEW(templateId_), hParent, &PageProc,
+                             reinterpret_cast<LPARAM>(this));
+  return hWnd_ != nullptr;
+}
+
+INT_PTR PanelDialogPage::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) SetWindowLongPtrW(hWnd, GWLP_USERDATA, lParam);
+  auto* self = reinterpret_cast<PanelDialogPage*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+  return self != nullptr ? self->OnPageMessage(hWnd, msg, wParam, lParam) : FALSE;
+}
+
+int PanelDialogPage::TakeInstance(int id, void* pData, int qualifier, int sectionId) {
+  if ((id != 0 && id != sectionId) || qualifier != 4) return -1;
+  instance_ = static_cast<HINSTANCE>(pData);
+  return 4;
+}
+
+int PanelDialogPage::ShowTextMessage(WORD textId, WORD captionId, UINT style) {
+  WCHAR text[261] = {}, caption[261] = {};
+  char narrow[261];
+  LoadText(textId, text, narrow);
+  LoadText(captionId, caption, narrow);
+  return MessageBoxW(hWnd_, text, caption, style);
+}
 
 bool ShowPanelPage(HWND* phWnd, HWND hParent, LONG x, LONG y, const std::function<bool()>& create,
                    const std::function<void()>& initialise) {

@@ -56,6 +56,51 @@ class PanelPageBase : public CApiControlSet {
   BYTE state_ = 0;
 };
 
+// A page whose window is made from one of the module's dialog templates: the window, destroyed
+// with the page; the module's instance the templates come from; the template and code page the
+// page's language chose; its texts narrowed with that code page; its messages through one
+// virtual handler.
+class PanelDialogPage : public PanelPageBase {
+ public:
+  ~PanelDialogPage() override;
+  // The window's size; a page asked before it was shown makes its window for it.
+  SIZE* GetPageSize(SIZE* pSize) override;
+  // Text `textId` (260 characters at most) in both forms; false when a buffer or the source is
+  // missing. By default from the printer data's tables.
+  virtual bool LoadText(WORD textId, WCHAR* pWide, char* pNarrow);
+
+  HWND Window() const { return hWnd_; }
+  WORD TemplateId() const { return templateId_; }
+  UINT CodePage() const { return codePage_; }
+
+ protected:
+  PanelDialogPage(HINSTANCE instance, WORD templateId) : instance_(instance), templateId_(templateId) {}
+  // Chooses templateId_ and codePage_ (and what else the page takes from its language).
+  virtual void SelectTemplate() = 0;
+  // SelectTemplate, then the window from templateId_; false when there is none.
+  virtual bool CreatePage(HWND hParent);
+  // The window from templateId_ as it stands.
+  bool CreateFromTemplate(HWND hParent);
+  // Every message of the page window from WM_INITDIALOG on.
+  virtual INT_PTR OnPageMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) = 0;
+  // For a page's destructor: the window destroyed while the page can still answer its last
+  // messages.
+  void DestroyPage();
+  // SetDataById's hand-over of the module instance: qualifier 4 with the id 0 or `sectionId`
+  // keeps pData as the instance and answers 4; anything else -1.
+  int TakeInstance(int id, void* pData, int qualifier, int sectionId);
+  // A message box over the page with texts `textId` and `captionId`.
+  int ShowTextMessage(WORD textId, WORD captionId, UINT style);
+
+  HWND hWnd_ = nullptr;
+  HINSTANCE instance_ = nullptr;
+  UINT codePage_ = 1252;
+  WORD templateId_ = 0;
+
+ private:
+  static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+};
+
 // Without a parent the page is hidden (true when it exists). With one, the page window is
 // created by `create` when there is none (false when that fails) or moved into the parent;
 // then `initialise` runs and the window is placed at (x, y) and shown.

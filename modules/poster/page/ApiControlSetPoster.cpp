@@ -75,20 +75,7 @@ PngPicture Part(const PngPicture& whole, int x, int y, int w, int h) {
 
 }  // namespace
 
-ApiControlSetPoster::~ApiControlSetPoster() {
-  if (hWnd_ != nullptr) DestroyWindow(hWnd_);
-}
-
-bool ApiControlSetPoster::LoadText(WORD textId, WCHAR* pWide, char* pNarrow) {
-  return qv::fm::LoadPanelText(PrinterData(), codePage_, textId, pWide, pNarrow);
-}
-
-SIZE* ApiControlSetPoster::GetPageSize(SIZE* pSize) {
-  if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
-  if (hWnd_ != nullptr) pageSize_ = qv::fm::PanelWindowSize(hWnd_);
-  if (pSize != nullptr) *pSize = pageSize_;
-  return pSize;
-}
+ApiControlSetPoster::~ApiControlSetPoster() { DestroyPage(); }
 
 void ApiControlSetPoster::SelectTemplate() {
   CApiPrinterData* pd = PrinterData();
@@ -122,13 +109,6 @@ void ApiControlSetPoster::SelectTemplate() {
     case 25: codePage_ = 1251; break;
     default: break;
   }
-}
-
-bool ApiControlSetPoster::CreatePage(HWND hParent) {
-  SelectTemplate();
-  hWnd_ = CreateDialogParamW(reinterpret_cast<HINSTANCE>(instance_), MAKEINTRESOURCEW(templateId_), hParent,
-                             &PageProc, reinterpret_cast<LPARAM>(this));
-  return hWnd_ != nullptr;
 }
 
 bool ApiControlSetPoster::ShowPage(HWND hParent) {
@@ -447,19 +427,14 @@ void ApiControlSetPoster::DrawLogo(HDC hdc) {
   qv::fm::DrawCenteredBitmap(hWnd_, hdc, kLogoBitmap, kLogo);
 }
 
-INT_PTR ApiControlSetPoster::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hWnd, GWLP_USERDATA, lParam);
-    return TRUE;
-  }
-  auto* self = reinterpret_cast<ApiControlSetPoster*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-  if (self == nullptr) return FALSE;
+INT_PTR ApiControlSetPoster::OnPageMessage(HWND, UINT msg, WPARAM wParam, LPARAM) {
   switch (msg) {
+    case WM_INITDIALOG: return TRUE;
     case WM_COMMAND:
-      if (self->initialised_) self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+      if (initialised_) OnCommand(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_PAINT:
-      self->OnPaint();
+      OnPaint();
       return TRUE;
     case WM_HELP:
     case WM_CONTEXTMENU: return TRUE;

@@ -16,7 +16,7 @@
 #include "poster_settings.h"
 #include "printer_setup.h"
 
-class ApiControlSetPoster : public qv::fm::PanelPageBase {
+class ApiControlSetPoster : public qv::fm::PanelDialogPage {
  public:
   // Controls of the page's templates.
   static constexpr int kPreview = 1341, kLogo = 1352, kSizeLabel = 1074, kSize = 1006, kFormatLabel = 1076,
@@ -24,7 +24,7 @@ class ApiControlSetPoster : public qv::fm::PanelPageBase {
                        kListed = 1085, kRange = 1022, kHint = 1040, kAdvanced = 1007, kDefaults = 1005,
                        kInformation = 1895;
 
-  ApiControlSetPoster() = default;
+  ApiControlSetPoster() : PanelDialogPage(nullptr, 124) {}
   ~ApiControlSetPoster() override;
   ApiControlSetPoster(const ApiControlSetPoster&) = delete;
   ApiControlSetPoster& operator=(const ApiControlSetPoster&) = delete;
@@ -36,7 +36,6 @@ class ApiControlSetPoster : public qv::fm::PanelPageBase {
   int GetTitleId() override { return CONTROLSET_TITLE_POSTER; }
   int GetSubId() override { return 0; }
   const WCHAR* GetName() override { return u"Poster"; }
-  SIZE* GetPageSize(SIZE* pSize) override;
   bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
@@ -46,24 +45,18 @@ class ApiControlSetPoster : public qv::fm::PanelPageBase {
   int GetDataById(int, void*, int) override { return -1; }
   int SetDataById(int, void*, int) override { return -1; }
   bool CanClose() override { return true; }
-  // The text (at most 260 characters) in both forms; false when a buffer is missing.
-  bool LoadText(WORD textId, WCHAR* pWide, char* pNarrow);
 
   // Runs the Advanced dialog on the poster section; tests and hosts may put another here.
   std::function<void(HWND owner, POSTER_SETTINGS* pSettings)> runAdvanced;
 
-  HWND Window() const { return hWnd_; }
   DWORD Layout() const { return layout_; }
   WORD Format() const { return format_; }
   WORD RangeMode() const { return rangeMode_; }
   const char* Range() const { return range_; }
-  WORD TemplateId() const { return templateId_; }
-  UINT CodePage() const { return codePage_; }
 
  private:
-  static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  bool CreatePage(HWND hParent);
-  void SelectTemplate();
+  INT_PTR OnPageMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void SelectTemplate() override;
   void InitPage();
   void LoadControls();
   void FillLayoutList();
@@ -80,18 +73,13 @@ class ApiControlSetPoster : public qv::fm::PanelPageBase {
   void DrawLogo(HDC hdc);
   void InvalidatePreview(bool erase);
 
-  HWND hWnd_ = nullptr;
   RECT previewRect_{}, logoRect_{};
-  UINT codePage_ = 1252;
-  WORD templateId_ = 124;
-  HMODULE instance_ = nullptr;
   POSTER_SETTINGS* poster_ = nullptr;
   WORD paperWidth_ = 0, paperLength_ = 0;
   DEVMODEW* devMode_ = nullptr;
   PRINTER_SETUP_BLOCK* setup_ = nullptr;
   MAIN_PRIVATE_DATA* main_ = nullptr;
   BYTE* baseFeatures_ = nullptr;
-  SIZE pageSize_{};
   bool initialised_ = false;
   bool ansiSheet_ = false;
   DWORD layout_ = POSTER_LAYOUT_OFF;

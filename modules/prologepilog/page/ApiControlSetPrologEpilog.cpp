@@ -56,19 +56,7 @@ bool IsPagePoint(LONG point) { return point == PROLOG_POINT_PAGE_START || point 
 
 }  // namespace
 
-ApiControlSetPrologEpilog::~ApiControlSetPrologEpilog() {
-  if (hWnd_ != nullptr) DestroyWindow(hWnd_);
-}
-
-bool ApiControlSetPrologEpilog::LoadText(WORD textId, WCHAR* pWide, char* pNarrow) {
-  return qv::fm::LoadPanelText(PrinterData(), codePage_, textId, pWide, pNarrow);
-}
-
-SIZE* ApiControlSetPrologEpilog::GetPageSize(SIZE* pSize) {
-  if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
-  if (pSize != nullptr) *pSize = qv::fm::PanelWindowSize(hWnd_);
-  return pSize;
-}
+ApiControlSetPrologEpilog::~ApiControlSetPrologEpilog() { DestroyPage(); }
 
 int ApiControlSetPrologEpilog::GetDataById(int id, void* pData, int qualifier) {
   if (id != PRIVATE_DATA_ID_PROLOGEPILOG) return -1;
@@ -81,9 +69,7 @@ int ApiControlSetPrologEpilog::GetDataById(int id, void* pData, int qualifier) {
 }
 
 int ApiControlSetPrologEpilog::SetDataById(int id, void* pData, int qualifier) {
-  if ((id != 0 && id != PRIVATE_DATA_ID_PROLOGEPILOG) || qualifier != 4) return -1;
-  instance_ = static_cast<HMODULE>(pData);
-  return 4;
+  return TakeInstance(id, pData, qualifier, PRIVATE_DATA_ID_PROLOGEPILOG);
 }
 
 void ApiControlSetPrologEpilog::SelectTemplate() {
@@ -121,13 +107,6 @@ void ApiControlSetPrologEpilog::SelectTemplate() {
       break;
     }
   }
-}
-
-bool ApiControlSetPrologEpilog::CreatePage(HWND hParent) {
-  SelectTemplate();
-  hWnd_ = CreateDialogParamW(reinterpret_cast<HINSTANCE>(instance_), MAKEINTRESOURCEW(templateId_), hParent, &PageProc,
-                             reinterpret_cast<LPARAM>(this));
-  return hWnd_ != nullptr;
 }
 
 bool ApiControlSetPrologEpilog::ShowPage(HWND hParent) {
@@ -281,17 +260,9 @@ void ApiControlSetPrologEpilog::EnableButtons() {
   Enable(hWnd_, kEdit, allowed && current_ != nullptr);
 }
 
-void ApiControlSetPrologEpilog::Warn(WORD textId, WORD captionId) {
-  WCHAR text[261], caption[261];
-  char narrow[261];
-  LoadText(textId, text, narrow);
-  LoadText(captionId, caption, narrow);
-  MessageBoxW(hWnd_, text, caption, MB_ICONWARNING | MB_OK);
-}
-
 bool ApiControlSetPrologEpilog::ValidatePageList() {
   if (qv::prologepilog::IsEntryPageListAccepted(current_, OutputLanguage())) return true;
-  Warn(kRangeMessage, kCaption);
+  ShowTextMessage(kRangeMessage, kCaption, MB_ICONWARNING | MB_OK);
   HWND edit = GetDlgItem(hWnd_, kPages);
   SetFocus(edit);
   SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -395,7 +366,7 @@ void ApiControlSetPrologEpilog::Add() {
   const std::vector<std::string> paths = qv::prologepilog::ChosenPaths(chosen.data(), chosen.size());
   const qv::prologepilog::ADD_PLAN plan = qv::prologepilog::PlanAdd(store_->GetCount(), paths.size());
   for (size_t i = 0; i < plan.accepted; ++i) store_->AddEntry(paths[i].c_str(), nullptr, PAGE_CHOICE_ODD, PROLOG_POINT_NONE);
-  if (plan.limited) Warn(kLimitText, kCaption);
+  if (plan.limited) ShowTextMessage(kLimitText, kCaption, MB_ICONWARNING | MB_OK);
   if (plan.accepted == 0) return;
   entrySelected_ = true;
   FillList();
@@ -448,7 +419,8 @@ void ApiControlSetPrologEpilog::Edit() {
   std::string opened = qv::platform::MapPath(wide);
   if (opened.empty()) opened = listed;
   const auto argv = qv::prologepilog::EditorArguments(std::getenv("VISUAL"), std::getenv("EDITOR"), listed, opened);
-  if (argv.empty() || !qv::platform::StartProgram(argv)) Warn(kNoEditorText, kCaption);
+  if (argv.empty() || !qv::platform::StartProgram(argv))
+    ShowTextMessage(kNoEditorText, kCaption, MB_ICONWARNING | MB_OK);
 }
 
 void ApiControlSetPrologEpilog::OnSetActive() {
@@ -514,26 +486,20 @@ void ApiControlSetPrologEpilog::OnPaint() {
   EndPaint(hWnd_, &paint);
 }
 
-INT_PTR ApiControlSetPrologEpilog::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hWnd, GWLP_USERDATA, lParam);
-    return TRUE;
-  }
-  auto* self = reinterpret_cast<ApiControlSetPrologEpilog*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-  if (self == nullptr) return FALSE;
+INT_PTR ApiControlSetPrologEpilog::OnPageMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_INITDIALOG: return TRUE;
     case WM_COMMAND:
-      self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_PAINT:
-      if (self->hWnd_ != hWnd) return FALSE;
-      self->OnPaint();
+      if (hWnd_ != hWnd) return FALSE;
+      OnPaint();
       return TRUE;
     case WM_HELP:
     case WM_CONTEXTMENU:
-      if (CApiPrinterData* pd = self->PrinterData()) {
-        qv::fm::HandlePanelHelp(msg, wParam, lParam, pd->GetResourceModule(), kHelpDialog, self->collection_,
-                                !self->ansiSheet_);
+      if (CApiPrinterData* pd = PrinterData()) {
+        qv::fm::HandlePanelHelp(msg, wParam, lParam, pd->GetResourceModule(), kHelpDialog, collection_, !ansiSheet_);
       }
       return TRUE;
     default: return FALSE;

@@ -17,7 +17,7 @@
 #include "printer_setup.h"
 #include "prolog_epilog.h"
 
-class ApiControlSetPrologEpilog : public qv::fm::PanelPageBase {
+class ApiControlSetPrologEpilog : public qv::fm::PanelDialogPage {
  public:
   static constexpr int kLabel = 1022, kList = 105, kAdd = 106, kRemove = 107, kEdit = 108, kPointLabel = 1014,
                        kPointNone = 110, kJobStart = 111, kJobEnd = 112, kPageStart = 113, kPageEnd = 114,
@@ -25,7 +25,7 @@ class ApiControlSetPrologEpilog : public qv::fm::PanelPageBase {
   // The texts this page adds: the limit of one Add and the missing editor.
   static constexpr WORD kLimitText = 1729, kNoEditorText = 1730;
 
-  explicit ApiControlSetPrologEpilog(HMODULE instance) : instance_(instance) {}
+  explicit ApiControlSetPrologEpilog(HMODULE instance) : PanelDialogPage(instance, 11108) {}
   ~ApiControlSetPrologEpilog() override;
   ApiControlSetPrologEpilog(const ApiControlSetPrologEpilog&) = delete;
   ApiControlSetPrologEpilog& operator=(const ApiControlSetPrologEpilog&) = delete;
@@ -35,7 +35,6 @@ class ApiControlSetPrologEpilog : public qv::fm::PanelPageBase {
   int GetTitleId() override { return CONTROLSET_TITLE_PROLOGEPILOG; }
   int GetSubId() override { return 0; }
   const WCHAR* GetName() override { return u"Braxol"; }
-  SIZE* GetPageSize(SIZE* pSize) override;
   bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
@@ -45,20 +44,16 @@ class ApiControlSetPrologEpilog : public qv::fm::PanelPageBase {
   int GetDataById(int id, void* pData, int qualifier) override;
   int SetDataById(int id, void* pData, int qualifier) override;
   bool CanClose() override;
-  bool LoadText(WORD textId, WCHAR* pWide, char* pNarrow);
 
-  HWND Window() const { return hWnd_; }
   const PROLOG_EPILOG_SETTINGS& Section() const { return copy_; }
   int Count() const { return store_ != nullptr ? store_->GetCount() : 0; }
   const PROLOG_EPILOG_ENTRY* Current() const { return current_; }
-  WORD TemplateId() const { return templateId_; }
 
  private:
-  static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnPageMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
   void HookKeys();
   BYTE OutputLanguage() const { return setup_ != nullptr ? setup_->pdlCode : 0; }
-  bool CreatePage(HWND hParent);
-  void SelectTemplate();
+  void SelectTemplate() override;
   void Initialise();
   void Refresh(bool reload);
   void FillList();
@@ -72,13 +67,10 @@ class ApiControlSetPrologEpilog : public qv::fm::PanelPageBase {
   void Remove();
   void Edit();
   bool ValidatePageList();
-  void Warn(WORD textId, WORD captionId);
   void MarkChanged();
   // The maker's picture over its place, unless the model is sold under another name.
   void OnPaint();
 
-  HWND hWnd_ = nullptr;
-  HMODULE instance_;
   DEVMODEW* devMode_ = nullptr;
   MAIN_PRIVATE_DATA* main_ = nullptr;
   PRINTER_SETUP_BLOCK* setup_ = nullptr;
@@ -88,9 +80,7 @@ class ApiControlSetPrologEpilog : public qv::fm::PanelPageBase {
   std::unique_ptr<CPrologEpilogLinkFromToReg> store_;
   PROLOG_EPILOG_ENTRY* current_ = nullptr;
   int offset_ = 1;
-  UINT codePage_ = 1252;
   DWORD language_ = 0x0409;
-  WORD templateId_ = 11108;
   bool initialised_ = false;
   bool loading_ = true;
   bool changed_ = false;

@@ -75,24 +75,10 @@ bool SameExactly(const WCHAR* a, const WCHAR* b) {
 
 }  // namespace
 
-ApiControlSetWatermark::~ApiControlSetWatermark() {
-  if (hWnd_ != nullptr) DestroyWindow(hWnd_);
-}
-
-bool ApiControlSetWatermark::LoadText(WORD textId, WCHAR* pWide, char* pNarrow) {
-  return qv::fm::LoadPanelText(PrinterData(), codePage_, textId, pWide, pNarrow);
-}
-
-SIZE* ApiControlSetWatermark::GetPageSize(SIZE* pSize) {
-  if (hWnd_ == nullptr) CreatePage(GetDesktopWindow());
-  if (pSize != nullptr) *pSize = qv::fm::PanelWindowSize(hWnd_);
-  return pSize;
-}
+ApiControlSetWatermark::~ApiControlSetWatermark() { DestroyPage(); }
 
 int ApiControlSetWatermark::SetDataById(int id, void* pData, int qualifier) {
-  if ((id != 0 && id != PRIVATE_DATA_ID_WATERMARK) || qualifier != 4) return -1;
-  instance_ = static_cast<HMODULE>(pData);
-  return 4;
+  return TakeInstance(id, pData, qualifier, PRIVATE_DATA_ID_WATERMARK);
 }
 
 void ApiControlSetWatermark::SelectTemplate() {
@@ -102,13 +88,6 @@ void ApiControlSetWatermark::SelectTemplate() {
   const qv::wmpanel::PAGE_TEMPLATE choice = qv::wmpanel::ChoosePageTemplate(language_, user, GetVersion() & 0xFF);
   templateId_ = choice.templateId;
   codePage_ = choice.codePage;
-}
-
-bool ApiControlSetWatermark::CreatePage(HWND hParent) {
-  SelectTemplate();
-  hWnd_ = CreateDialogParamW(reinterpret_cast<HINSTANCE>(instance_), MAKEINTRESOURCEW(templateId_), hParent, &PageProc,
-                             reinterpret_cast<LPARAM>(this));
-  return hWnd_ != nullptr;
 }
 
 bool ApiControlSetWatermark::ShowPage(HWND hParent) {
@@ -362,14 +341,6 @@ void ApiControlSetWatermark::SaveList() {
   if (list_ != nullptr) list_->SaveList();
 }
 
-int ApiControlSetWatermark::Ask(WORD textId, WORD captionId, UINT buttons) {
-  WCHAR text[261], caption[261];
-  char narrow[261];
-  LoadText(textId, text, narrow);
-  LoadText(captionId, caption, narrow);
-  return MessageBoxW(hWnd_, text, caption, MB_ICONWARNING | buttons);
-}
-
 void ApiControlSetWatermark::OnPageListChanged() {
   char typed[WMARK_PAGE_LIST_EDIT_LIMIT + 1] = {};
   GetDlgItemTextA(hWnd_, kPages, typed, static_cast<int>(sizeof typed));
@@ -493,9 +464,9 @@ void ApiControlSetWatermark::Add() {
       break;
     }
     if (clash == qv::wmpanel::NameClash::Default) {
-      Ask(kDefaultTaken, kCaption, MB_OK);
+      ShowTextMessage(kDefaultTaken, kCaption, MB_ICONWARNING | MB_OK);
     } else {
-      const int answer = Ask(kReplaceQuestion, kCaption, MB_YESNOCANCEL);
+      const int answer = ShowTextMessage(kReplaceQuestion, kCaption, MB_ICONWARNING | MB_YESNOCANCEL);
       if (answer == IDYES) {
         RemoveEntry(found);
         AddRecord(entered, true);
@@ -536,7 +507,7 @@ void ApiControlSetWatermark::Edit() {
       return;
     }
     if (qv::wmpanel::ClassifyName(newIndex, readOnly_, IsOwnEntry(newIndex)) == qv::wmpanel::NameClash::Custom) {
-      const int answer = Ask(kReplaceQuestion, kCaption, MB_YESNOCANCEL);
+      const int answer = ShowTextMessage(kReplaceQuestion, kCaption, MB_ICONWARNING | MB_YESNOCANCEL);
       if (answer == IDYES) {
         RemoveEntry(newIndex);
         AddRecord(entered, false);
@@ -544,14 +515,14 @@ void ApiControlSetWatermark::Edit() {
       }
       if (answer == IDNO) return;
     } else {
-      Ask(kDefaultTaken, kCaption, MB_OK);
+      ShowTextMessage(kDefaultTaken, kCaption, MB_ICONWARNING | MB_OK);
     }
   }
 }
 
 void ApiControlSetWatermark::Remove() {
   if (entries_.empty() || chosen_ == nullptr || chosen_->bPredefined == 1) return;
-  if (Ask(kRemoveQuestion, kRemoveCaption, MB_YESNOCANCEL) != IDYES) return;
+  if (ShowTextMessage(kRemoveQuestion, kRemoveCaption, MB_ICONWARNING | MB_YESNOCANCEL) != IDYES) return;
   RemoveEntry(chosenIndex_);
   chosen_ = nullptr;
   on_ = false;
@@ -571,7 +542,7 @@ bool ApiControlSetWatermark::CheckPageList(bool beep) {
   GetDlgItemTextA(hWnd_, kPages, typed, static_cast<int>(sizeof typed));
   if (typed[0] != 0 && qv::fm::ValidatePageRangeText(typed)) return true;
   if (beep) MessageBeep(MB_ICONWARNING);
-  Ask(kPagesMessage, kCaption, MB_OK);
+  ShowTextMessage(kPagesMessage, kCaption, MB_ICONWARNING | MB_OK);
   HWND edit = GetDlgItem(hWnd_, kPages);
   SetFocus(edit);
   SendMessageW(edit, EM_SETSEL, 0, -1);
@@ -583,7 +554,7 @@ void ApiControlSetWatermark::ApplyExclusion() {
   if (pd == nullptr) return;
   if (qv::wmk::ApplySecurityExclusion(pd, copy_) == qv::wmk::SecurityExcluded::None || exclusionShown_) return;
   exclusionShown_ = true;
-  Ask(kExclusionText, kCaption, MB_OK);
+  ShowTextMessage(kExclusionText, kCaption, MB_ICONWARNING | MB_OK);
 }
 
 void ApiControlSetWatermark::OnSetActive() {
@@ -645,25 +616,21 @@ void ApiControlSetWatermark::HookKeys() {
   });
 }
 
-INT_PTR ApiControlSetWatermark::PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hWnd, GWLP_USERDATA, lParam);
-    SetFocus(GetDlgItem(hWnd, kList));
-    return FALSE;
-  }
-  auto* self = reinterpret_cast<ApiControlSetWatermark*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-  if (self == nullptr) return FALSE;
+INT_PTR ApiControlSetWatermark::OnPageMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
+    case WM_INITDIALOG:
+      SetFocus(GetDlgItem(hWnd, kList));
+      return FALSE;
     case WM_COMMAND:
-      self->OnCommand(LOWORD(wParam), HIWORD(wParam));
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
       return TRUE;
     case WM_PAINT:
-      self->OnPaint();
+      OnPaint();
       return TRUE;
     case WM_HELP:
     case WM_CONTEXTMENU:
-      if (CApiPrinterData* pd = self->PrinterData()) {
-        qv::fm::HandlePanelHelp(msg, wParam, lParam, pd->GetResourceModule(), kHelpDialog, self->collection_, true);
+      if (CApiPrinterData* pd = PrinterData()) {
+        qv::fm::HandlePanelHelp(msg, wParam, lParam, pd->GetResourceModule(), kHelpDialog, collection_, true);
       }
       return TRUE;
     default: return FALSE;

@@ -23,7 +23,7 @@
 #include "wmark/CWMarkLinkFromToReg.h"
 #include "wmark_selection.h"
 
-class ApiControlSetWatermark : public qv::fm::PanelPageBase {
+class ApiControlSetWatermark : public qv::fm::PanelDialogPage {
  public:
   static constexpr int kListLabel = 1074, kList = 1006, kPreviewLabel = 1139, kPreview = 1341, kAdd = 1057,
                        kEdit = 1008, kRemove = 1058, kPagesLabel = 1075, kAll = 1052, kFirst = 1053,
@@ -31,7 +31,7 @@ class ApiControlSetWatermark : public qv::fm::PanelPageBase {
   // The warning that applying a watermark switched the security functions off.
   static constexpr WORD kExclusionText = 1843;
 
-  explicit ApiControlSetWatermark(HMODULE instance) : instance_(instance) {}
+  explicit ApiControlSetWatermark(HMODULE instance) : PanelDialogPage(instance, 11099) {}
   ~ApiControlSetWatermark() override;
   ApiControlSetWatermark(const ApiControlSetWatermark&) = delete;
   ApiControlSetWatermark& operator=(const ApiControlSetWatermark&) = delete;
@@ -41,7 +41,6 @@ class ApiControlSetWatermark : public qv::fm::PanelPageBase {
   int GetTitleId() override { return CONTROLSET_TITLE_WATERMARK; }
   int GetSubId() override { return 0; }
   const WCHAR* GetName() override { return u"Watermark"; }
-  SIZE* GetPageSize(SIZE* pSize) override;
   bool ShowPage(HWND hParent) override;
   void OnSetActive() override;
   bool OnKillActive() override;
@@ -51,18 +50,14 @@ class ApiControlSetWatermark : public qv::fm::PanelPageBase {
   int GetDataById(int, void*, int) override { return -1; }
   int SetDataById(int id, void* pData, int qualifier) override;
   bool CanClose() override;
-  bool LoadText(WORD textId, WCHAR* pWide, char* pNarrow);
 
-  HWND Window() const { return hWnd_; }
   const WMARK_SELECTION& Section() const { return copy_; }
   size_t Count() const { return entries_.size(); }
   const WATERMARK_RECORD* Chosen() const { return chosen_; }
-  WORD TemplateId() const { return templateId_; }
 
  private:
-  static INT_PTR PageProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
-  bool CreatePage(HWND hParent);
-  void SelectTemplate();
+  INT_PTR OnPageMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) override;
+  void SelectTemplate() override;
   void Initialise();
   // Two pixels more for a label set in 9 points.
   void GrowLabel(int id);
@@ -92,14 +87,11 @@ class ApiControlSetWatermark : public qv::fm::PanelPageBase {
   bool IsOwnEntry(int index);
   bool CheckPageList(bool beep);
   void ApplyExclusion();
-  int Ask(WORD textId, WORD captionId, UINT buttons);
   void Repaint();
   void SaveList();
   void MarkChanged();
   void HookKeys();
 
-  HWND hWnd_ = nullptr;
-  HMODULE instance_;
   RECT previewRect_{};
   std::unique_ptr<CWMarkLinkFromToReg> list_;
   std::vector<WATERMARK_RECORD*> entries_;  // the list's records in list order, not owned
@@ -115,9 +107,7 @@ class ApiControlSetWatermark : public qv::fm::PanelPageBase {
   bool busy_ = false;          // the page writes into its own controls
   bool exclusionShown_ = false;
   bool grown_ = false;  // the labels of this window were made taller
-  UINT codePage_ = 1252;
   DWORD language_ = 0x0409;
-  WORD templateId_ = 11099;
   BYTE* baseFeatures_ = nullptr;
   PRINTER_SETUP_BLOCK* setup_ = nullptr;
   DEVMODEW* devMode_ = nullptr;
