@@ -47,7 +47,9 @@ TEST_F(FileTest, DispositionAgainstExistenceSetsWindowsLastErrors) {
                            nullptr);
     EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.why << " disposition " << c.disposition;
     EXPECT_EQ(GetLastError(), c.lastError) << c.why << " disposition " << c.disposition;
-    if (h != INVALID_HANDLE_VALUE) EXPECT_TRUE(CloseHandle(h));
+    if (h != INVALID_HANDLE_VALUE) {
+      EXPECT_TRUE(CloseHandle(h));
+    }
     bool present = std::filesystem::exists(C("f.txt"));
     EXPECT_EQ(present ? Slurp(C("f.txt")) : std::string("-"), c.contentAfter) << c.why;
   }
@@ -129,7 +131,9 @@ TEST_F(FileTest, ShareModesConflictBetweenHandles) {
     ASSERT_NE(a, INVALID_HANDLE_VALUE) << c.why;
     HANDLE b = CreateFileW(u"C:\\S.TXT", c.access2, c.share2, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_EQ(b != INVALID_HANDLE_VALUE, c.secondOpens) << c.why;
-    if (b == INVALID_HANDLE_VALUE) EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION) << c.why;
+    if (b == INVALID_HANDLE_VALUE) {
+      EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION) << c.why;
+    }
     else CloseHandle(b);
     CloseHandle(a);
   }

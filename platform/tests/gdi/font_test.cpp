@@ -167,7 +167,9 @@ TEST_F(FontTest, HeightSignRulesAndMetricsFollowTheOs2Table) {
     TEXTMETRICW tm{};
     ASSERT_TRUE(GetTextMetricsW(dc_, &tm));
     EXPECT_EQ(tm.tmAscent, std::lround(winAsc * c.em / upem)) << c.why;
-    if (c.height > 0) EXPECT_EQ(tm.tmHeight, c.height) << c.why;
+    if (c.height > 0) {
+      EXPECT_EQ(tm.tmHeight, c.height) << c.why;
+    }
     else EXPECT_EQ(tm.tmDescent, std::lround(winDesc * c.em / upem)) << c.why;
     EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
     EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - std::lround(c.em)) << c.why;

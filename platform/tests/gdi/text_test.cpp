@@ -412,7 +412,9 @@ TEST_F(TextDrawTest, DrawTextLaysOutLines) {
     RECT rc{0, 0, c.width, 0};
     EXPECT_EQ(DrawTextW(dc_, c.text, -1, &rc, c.format | DT_CALCRECT), c.expectedHeight) << c.why;
     EXPECT_EQ(rc.bottom, c.expectedHeight) << c.why;
-    if (c.expectedWidth >= 0) EXPECT_EQ(rc.right, c.expectedWidth) << c.why;
+    if (c.expectedWidth >= 0) {
+      EXPECT_EQ(rc.right, c.expectedWidth) << c.why;
+    }
     else EXPECT_LE(rc.right, c.width) << c.why;
   }
 

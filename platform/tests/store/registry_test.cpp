@@ -111,7 +111,9 @@ TEST_F(RegistryTest, ValueTypesRoundTrip) {
     ASSERT_EQ(RegQueryValueExW(k, c.name, nullptr, &type, buf, &size), ERROR_SUCCESS) << c.type;
     EXPECT_EQ(type, c.type);
     ASSERT_EQ(size, c.size);
-    if (c.size) EXPECT_EQ(std::memcmp(buf, c.data, c.size), 0);
+    if (c.size) {
+      EXPECT_EQ(std::memcmp(buf, c.data, c.size), 0);
+    }
   }
   RegCloseKey(k);
 }

@@ -47,7 +47,9 @@ TEST(PrintJobBuffer, BufferingRule) {
     Recorder rec;
     CPrintJob job(nullptr, 2, nullptr);
     job.SetPrinterWriter(rec.Writer());
-    if (c.buffered) ASSERT_TRUE(job.WritePrinterData(Bytes(c.buffered).data(), c.buffered));
+    if (c.buffered) {
+      ASSERT_TRUE(job.WritePrinterData(Bytes(c.buffered).data(), c.buffered));
+    }
     EXPECT_TRUE(job.WritePrinterData(Bytes(c.write).data(), c.write)) << c.why;
     EXPECT_EQ(rec.writes, c.printed) << c.why;
     EXPECT_EQ(job.GetBufferedCount(), c.left) << c.why;

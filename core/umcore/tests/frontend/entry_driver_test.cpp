@@ -26,8 +26,8 @@ TEST(EntryTest, EnableDriverHandsOutThe31EntryTable) {
     EXPECT_NE(ded.pdrvfn[i].pfn, nullptr) << "row " << i;
   }
   EXPECT_EQ(ded.pdrvfn[22].iFunc, INDEX_DrvQueryDeviceSupport);
-  EXPECT_EQ(ded.pdrvfn[22].pfn, reinterpret_cast<PFN>(&CNtKernel::DrvQueryDeviceSupport));
-  EXPECT_EQ(ded.pdrvfn[0].pfn, reinterpret_cast<PFN>(&CNtKernel::DrvEnablePDEV));
+  EXPECT_EQ(ded.pdrvfn[22].pfn, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(&CNtKernel::DrvQueryDeviceSupport)));
+  EXPECT_EQ(ded.pdrvfn[0].pfn, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(&CNtKernel::DrvEnablePDEV)));
   EXPECT_EQ(ded.pdrvfn, DdiTable());
 }
 

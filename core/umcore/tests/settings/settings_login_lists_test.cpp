@@ -240,7 +240,9 @@ TEST_F(SettingsTest, UserLoginListBounds) {
   for (const Case& c : cases) {
     auto b = ItemBlock(0, c.entry);
     EXPECT_EQ(DriverControlSetData(Dc(), JWPD_ID_USER_LOGIN_ITEM_ADD, b.data()), c.result) << c.why;
-    if (!c.result) EXPECT_EQ(Code(), c.code) << c.why;
+    if (!c.result) {
+      EXPECT_EQ(Code(), c.code) << c.why;
+    }
   }
   auto list = ReadList<USER_ID_ENTRY>(Dc(), JWPD_ID_USER_LOGIN_LIST);
   ASSERT_EQ(list.size(), 2u);

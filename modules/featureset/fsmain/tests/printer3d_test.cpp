@@ -155,7 +155,9 @@ TEST_F(Printer3DTest, ShowAndDisableDecideTheStateWithoutWritingThem) {
     auto p = Build(CPrinter3DPicture::Picture::Media);
     EXPECT_EQ(p->State(), c.state);
     const std::string record = Record();
-    if (c.createBmp != nullptr) EXPECT_TRUE(Has(record, c.createBmp)) << record;
+    if (c.createBmp != nullptr) {
+      EXPECT_TRUE(Has(record, c.createBmp)) << record;
+    }
     else EXPECT_EQ(record.find("SetPicture"), std::string::npos) << record;
     EXPECT_EQ(Machine("Show3D"), c.show) << "machine-wide values are only read";
     EXPECT_EQ(Machine("Disable3D"), c.disable);
