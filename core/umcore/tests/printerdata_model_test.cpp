@@ -36,7 +36,7 @@ TEST_F(ModelRecordsTest, CompilesOnDemandAndServesRecords) {
   const auto* a4 = reinterpret_cast<const MD_MEDIA_SIZE*>(pd_.GetModelRecord(MDT_MEDIA_SIZE, 0));
   ASSERT_NE(a4, nullptr);
   EXPECT_EQ(a4->ValueID, 9);
-  EXPECT_EQ(a4->StringID, 1200);
+  EXPECT_EQ(a4->StringID, 385) << "A4 by the text id the paper rules know";
   EXPECT_EQ(a4->PageSize[0], 2100);
   const auto* letter = reinterpret_cast<const MD_MEDIA_SIZE*>(pd_.GetModelRecord(MDT_MEDIA_SIZE, 1));
   ASSERT_NE(letter, nullptr);

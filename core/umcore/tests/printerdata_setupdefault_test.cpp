@@ -15,11 +15,18 @@ using printerdatatest::PrinterDataTest;
 
 namespace {
 
-// The model text with some "Key=value" lines replaced or added to BASE_FEATURES.
+// The model text with some "Key=value" lines replaced or added to BASE_FEATURES. An edit whose
+// key holds "=" replaces that text where it first stands ("StringID=1023" to "StringID=216").
 std::string EditModel(const std::string& text, const std::vector<std::pair<std::u16string, std::u16string>>& edits) {
   std::u16string wide(text.size() / 2, u'\0');
   std::memcpy(wide.data(), text.data(), wide.size() * 2);
   for (const auto& [key, value] : edits) {
+    if (key.find(u'=') != std::u16string::npos) {
+      const size_t at = wide.find(key);
+      EXPECT_NE(at, std::u16string::npos);
+      if (at != std::u16string::npos) wide.replace(at, key.size(), value);
+      continue;
+    }
     const std::u16string line = u"\r\n" + key + u"=";
     const size_t at = wide.find(line);
     if (at != std::u16string::npos) {
@@ -111,9 +118,10 @@ TEST_F(SetupDefaultTest, ColourModelDefaults) {
   ExpectFields(b, {
       {0, 4, 2188, "size"},
       {4, 4, 288, "version"},
-      {8, 4, (1u << 0) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12) | (1u << 17) | (1u << 18),
-       "the standard duplex unit, RAM disk (RDHDDefault 1), bit 4, job retention, no face-down reverse, ignore collate, "
-       "auto configuration on Windows 7, skip blank pages"},
+      {8, 4,
+       (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12) | (1u << 17) | (1u << 18),
+       "the standard duplex unit, the hard disk (option 5, text 1023, in entry code 32), RAM disk (RDHDDefault 1), "
+       "bit 4, job retention, no face-down reverse, ignore collate, auto configuration on Windows 7, skip blank pages"},
       {12, 2, 1, "two-hole punch unless a PGdefault key"},
       {16, 4, (1u << 5) | (1u << 6) | (1u << 8) | (1u << 21), "fixed bits, tab choice 1 without QvTabOptions"},
       {20, 1, 1, ""},
@@ -185,15 +193,22 @@ TEST_F(EditedModelTest, ModelKeysChooseTheDefaults) {
     std::vector<Field> fields;
     const char* why;
   } cases[] = {
-      {{{u"RDHDDefault", u"2"}},
+      // The demo's hard disk option (option 5) has the text 1023, whose installed bit in the entry
+      // code gives the hard-disk flag: the cases of the keys alone name it by the label 216.
+      {{{u"RDHDDefault", u"2"}, {u"StringID=1023", u"StringID=216"}},
        {{8, 4, (1u << 0) | (1u << 1) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12) | (1u << 17) | (1u << 18), ""},
         {36, 4, 64, ""},
         {368, 2, 0x000A, ""}},
        "RDHDDefault 2: hard disk, entry code 64"},
+      {{{u"RDHDDefault", u"2"}},
+       {{8, 4, (1u << 0) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 12) | (1u << 17) | (1u << 18), ""},
+        {36, 4, 64, ""},
+        {368, 2, 0x000C, ""}},
+       "RDHDDefault 2 with option 5 the hard disk 1023: entry code 64 leaves it out, so no hard disk"},
       {{{u"RDHDDefault", u"0"}, {u"RamDiskSupport", u"1"}, {u"RAMDefaultSize", u"0"}},
        {{44, 4, 12, ""}, {36, 4, 0, ""}, {368, 2, 0x000C, ""}},
        "RAM disk support without a default size: 12"},
-      {{{u"PGdefault7145", u"1"}},
+      {{{u"PGdefault7145", u"1"}, {u"StringID=1023", u"StringID=216"}},
        {{8, 4, (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 6) | (1u << 11) | (1u << 12) |
                    (1u << 17) | (1u << 18), ""},
         {12, 2, 0, ""},
@@ -204,7 +219,7 @@ TEST_F(EditedModelTest, ModelKeysChooseTheDefaults) {
        "CustomDevOption replaces the entry code; DefaultDuplex gives the duplex unit"},
       {{{u"LegacyModel", u"1"}, {u"CustomUI", u"17"}, {u"UncheckAppIgnore", u"1"}},
        {{48, 4, 1, ""}, {208, 2, 0x0104, ""}, {16, 4, (1u << 2) | (1u << 5) | (1u << 6) | (1u << 8) | (1u << 21), ""},
-        {8, 4, (1u << 0) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 17) | (1u << 18), ""}},
+        {8, 4, (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 11) | (1u << 17) | (1u << 18), ""}},
        "LegacyModel: GDI mode and bit 8 at 208; CustomUI 17: job accounting; UncheckAppIgnore"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // Device options, SNMP, preview, application name and the user settings of the setup block.
-// The demo model's options: 0 tray 3 (1, 1100), 1 tray 4 (1, 1101, needs option 0), 2 finisher
-// (2, 1102), 3 punch unit (3, 1103, needs option 2), 4 duplex unit, 5 hard disk.
+// The demo model's options (kind, text): 0 tray 3 (1, 1033), 1 tray 4 (1, 1034, needs option 0),
+// 2 finisher (13, 9010), 3 punch unit (7, 1085, needs option 2), 4 duplex unit (5, 9011), 5 hard
+// disk (3, 1023).
 #include <cstring>
 
 #include "settings/SnmpSetting.h"
@@ -12,19 +13,19 @@ namespace {
 TEST_F(SettingsTest, DeviceOptionsTable) {
   Run({
       {'G', 3002, {}, TRUE, 0, {6}, "six PRINTER_SET_UP records"},
-      {'G', 3003, {1}, TRUE, 0, {1, 1, 1101, 4, 0, 1}, "tray 4 needs tray 3"},
+      {'G', 3003, {1}, TRUE, 0, {1, 1, 1034, 1, 0, 1}, "tray 4 needs tray 3"},
       {'G', 3003, {6}, FALSE, 123, {}, "no seventh option"},
       {'G', 3004, {0, 5}, FALSE, 4, {}, "room for five of six entries"},
-      {'G', 3004, {0, 6}, TRUE, 0, {0, 6, 1, 1100}, "enable list, then the entries"},
+      {'G', 3004, {0, 6}, TRUE, 0, {0, 6, 1, 1033}, "enable list, then the entries"},
       {'S', 3002, {}, FALSE, 3, {}, "the option count is the model's"},
       {'S', 3003, {}, FALSE, 3, {}, "so are the entries"},
-      {'G', 3010, {3, 1103}, TRUE, 0, {3, 1103, 0}, "punch unit without the finisher it needs"},
-      {'S', 3009, {2, 1102}, TRUE, 0, {}, "install the finisher"},
-      {'S', 3009, {2, 1102}, TRUE, 0, {}, "installing it again changes nothing"},
+      {'G', 3010, {7, 1085}, TRUE, 0, {7, 1085, 0}, "punch unit without the finisher it needs"},
+      {'S', 3009, {13, 9010}, TRUE, 0, {}, "install the finisher"},
+      {'S', 3009, {13, 9010}, TRUE, 0, {}, "installing it again changes nothing"},
       {'G', 3005, {}, TRUE, 0, {4}, "enable list: option 2"},
-      {'G', 3009, {2, 1102}, TRUE, 0, {2, 1102, 1}, "installed"},
-      {'G', 3010, {3, 1103}, TRUE, 0, {3, 1103, 1}, "its requirement is met now"},
-      {'G', 3010, {2, 1102}, TRUE, 0, {2, 1102, 0x11}, "installed and free"},
+      {'G', 3009, {13, 9010}, TRUE, 0, {13, 9010, 1}, "installed"},
+      {'G', 3010, {7, 1085}, TRUE, 0, {7, 1085, 1}, "its requirement is met now"},
+      {'G', 3010, {13, 9010}, TRUE, 0, {13, 9010, 0x11}, "installed and free"},
       {'S', 3009, {9, 9}, FALSE, 4, {}, "no option with those ids"},
       {'S', 3005, {0}, TRUE, 0, {}, "the enable list is replaced unchecked"},
       {'G', 3005, {}, TRUE, 0, {0}, "read back"},
@@ -34,15 +35,15 @@ TEST_F(SettingsTest, DeviceOptionsTable) {
 // An option table where option 2 needs option 0 and conflicts with option 1.
 class ConflictSettingsTest : public SettingsTest {
   std::string ModelText() override {
-    return EditModel(SettingsTest::ModelText(), "Description=2        // finisher\r\nStringID=1102\r\nPath=1\r\nConfliction=0\r\nRequirement=0",
-                     "Description=2\r\nStringID=1102\r\nPath=1\r\nConfliction=0x2\r\nRequirement=0x1");
+    return EditModel(SettingsTest::ModelText(), "Description=13       // finisher\r\nStringID=9010\r\nPath=2\r\nConfliction=0\r\nRequirement=0",
+                     "Description=13\r\nStringID=9010\r\nPath=2\r\nConfliction=0x2\r\nRequirement=0x1");
   }
 };
 
 TEST_F(ConflictSettingsTest, ABlockedOptionReports0x100) {
   Run({
       {'S', 3005, {0x2}, TRUE, 0, {}, "only option 1 installed"},
-      {'G', 3010, {2, 1102}, TRUE, 0, {2, 1102, 0x100}, "requirement unmet, conflict present"},
+      {'G', 3010, {13, 9010}, TRUE, 0, {13, 9010, 0x100}, "requirement unmet, conflict present"},
   });
 }
 
@@ -61,7 +62,7 @@ TEST_F(NoOptionsSettingsTest, OptionLookupsFailWithCode2) {
   ASSERT_NE(Dc(), nullptr) << Dc();
   Run({
       {'G', 3002, {}, TRUE, 0, {0}, "no options"},
-      {'S', 3009, {2, 1102}, FALSE, 2, {}, "no options at all"},
+      {'S', 3009, {13, 9010}, FALSE, 2, {}, "no options at all"},
   });
 }
 

@@ -20,7 +20,7 @@ width() {
 
 "$jwpdctl" "$printer" set 1 8 save >/dev/null || { echo "FAIL: jwpdctl could not store A3"; fail=1; }
 # The panel first, then the print size, then OK.
-printf 'page 2\nclick 30002\nselect 1337 0\nexpect 1337 text "  [70%%]"\nclick 1\n' > "$work/a4.txt"
+printf 'page 2\nclick 30002\nselect 1337 0\nexpect 1337 text "A4  [70%%]"\nclick 1\n' > "$work/a4.txt"
 out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --user-default --script "$work/a4.txt" \
   --snapshot "$work/a4" --print-geometry 2>&1)
 has "$out" "result OK" "the run choosing A4"

@@ -1,33 +1,22 @@
 #!/bin/sh
 # The Finishing tab in the printing preferences of the demo printer, with its finisher and hard
-# disk installed through the settings API and its finisher main tray taken as a plain finisher
-# tray (the demo text marks it a sorter, which no staple rule serves). With the automatic output
-# bin, switching the staple on, choosing "Upper left" (its paper hint answered) and switching
-# the punch on route the job to the finisher tray; the side panel shows the staple row while the
-# hint waits, and OK stores staple, punch and bin, which the settings API then reads. Every
-# snapshot is a valid PNG.
+# disk installed through the settings API. With the automatic output bin, switching the staple
+# on, choosing "Upper left" (its paper hint answered) and switching the punch on route the job to
+# the finisher tray; the side panel shows the staple row while the hint waits, and OK stores
+# staple, punch and bin, which the settings API then reads. Every snapshot is a valid PNG.
 # usage: finishing_sheet.sh QVSHEET QVPRINT JWPDCTL MODELS_DIR DRIVER_LIBRARY...
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3 models=$4
 shift 4
 . "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
 sheet_start "$@"
-mkdir -p "$work/models"
-cp "$models"/* "$work/models/" || exit 1
-
-# The demo text is UTF-16 with CR LF lines: the bin section's Sorter line after its finisher.
-iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" |
-  awk '/^\[OUTPUT_BIN 1\]/ { bin = 1 } /^\[/ && !/^\[OUTPUT_BIN 1\]/ { bin = 0 }
-       bin && /^Sorter=/ { sub(/Sorter=1/, "Sorter=0") } { print }' |
-  iconv -f UTF-8 -t UTF-16 > "$work/models/qw7655c.mds" || { echo "FAIL: the model text"; exit 1; }
-
-sheet_install --models "$work/models"
+sheet_install --models "$models"
 
 # Installed options: the finisher (option 2) and the hard disk (option 5).
 "$jwpdctl" "$printer" set 3005 36 save >/dev/null || { echo "FAIL: jwpdctl could not install the finisher"; fail=1; }
 printf 'page 4\nclick 30002\nclick 1258\nselect 1128 0\nwait "Staple"\npress OK\nclick 1262\nexpect 1258 checked 1\nclick 1\n' \
   > "$work/staple.txt"
-out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$work/models" --document --user-default \
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" --document --user-default \
   --script "$work/staple.txt" --snapshot "$work/staple" --print-geometry 2>&1)
 has "$out" "result OK" "the run stapling and punching"
 has "$out" "control 1972 Static" "the Finishing page"
