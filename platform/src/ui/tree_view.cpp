@@ -479,8 +479,9 @@ void DrawTree(HWND hwnd, HDC dc, const RECT& c) {
         FillRect(dc, &plus, GetSysColorBrush(COLOR_WINDOWTEXT));
       }
     }
+    // A state's image is the one at its own index; state 0 has none.
     if (const UINT s = (t->state & TVIS_STATEIMAGEMASK) >> 12; s && d->stateList)
-      ImageList_Draw(d->stateList, static_cast<int>(s) - 1, dc, p.stateIcon.left, p.stateIcon.top, ILD_NORMAL);
+      ImageList_Draw(d->stateList, static_cast<int>(s), dc, p.stateIcon.left, p.stateIcon.top, ILD_NORMAL);
     if (d->normal) ImageList_Draw(d->normal, t == d->caret ? t->selectedImage : t->image, dc, p.icon.left, p.icon.top, ILD_NORMAL);
     if (highlighted) FillRect(dc, &p.label, GetSysColorBrush(COLOR_HIGHLIGHT));
     SetTextColor(dc, textColor);
@@ -635,19 +636,19 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_CREATE:
       if ((StyleOf(hwnd) & TVS_CHECKBOXES) && !d->stateList) {
-        // The check images: 1 clear, 2 checked.
-        d->stateList = ImageList_Create(13, 13, ILC_COLOR24 | ILC_MASK, 2, 0);
+        // The check images at the indexes of their states: 0 none, 1 clear, 2 checked.
+        d->stateList = ImageList_Create(13, 13, ILC_COLOR24 | ILC_MASK, 3, 0);
         HDC screen = GetDC(hwnd);
         HDC mem = CreateCompatibleDC(screen);
-        HBITMAP bmp = CreateCompatibleBitmap(screen, 26, 13);
+        HBITMAP bmp = CreateCompatibleBitmap(screen, 39, 13);
         ReleaseDC(hwnd, screen);
         HGDIOBJ old = SelectObject(mem, bmp);
-        RECT all{0, 0, 26, 13};
+        RECT all{0, 0, 39, 13};
         FillRect(mem, &all, GetSysColorBrush(COLOR_WINDOW));
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 1; k < 3; ++k) {
           RECT box{k * 13 + 1, 1, k * 13 + 12, 12};
           FrameRect(mem, &box, GetSysColorBrush(COLOR_WINDOWTEXT));
-          if (k == 1) {
+          if (k == 2) {
             RECT mark{k * 13 + 4, 4, k * 13 + 9, 9};
             FillRect(mem, &mark, GetSysColorBrush(COLOR_WINDOWTEXT));
           }

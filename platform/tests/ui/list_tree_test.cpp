@@ -530,6 +530,38 @@ TEST_F(CommonControls, TreeStateIconHitTogglesTheCheckImage) {
   EXPECT_FALSE(SendMessageW(tv, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&stale))) << "a deleted item is refused";
 }
 
+// A tree's state image is the image at the state's own index (0 shows none), as in the lists
+// the driver builds with a placeholder first.
+TEST_F(CommonControls, TreeStateImageIsTheOneAtTheStatesIndex) {
+  HWND tv = Child(WC_TREEVIEWW, TVS_LINESATROOT | WS_BORDER, 10, 10, 250, 200, 200);
+  HIMAGELIST states = ImageList_Create(8, 8, ILC_COLOR24, 3, 0);
+  const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+  for (COLORREF colour : colours) {
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, 8, 8);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all{0, 0, 8, 8};
+    FillRect(mem, &all, brush);
+    DeleteObject(brush);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ImageList_Add(states, bmp, nullptr);
+    DeleteObject(bmp);
+  }
+  SendMessageW(tv, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(states));
+  Insert(tv, TVI_ROOT, u"Option", 1, INDEXTOSTATEIMAGEMASK(2));
+  const ui::Snapshot shot = ui::TakeSnapshot(tv);
+  auto count = [&](std::uint32_t rgb) { return std::count(shot.pixels.begin(), shot.pixels.end(), rgb); };
+  EXPECT_EQ(count(0x0000FFu), 64) << "state 2 shows image 2";
+  EXPECT_EQ(count(0x00FF00u), 0);
+  EXPECT_EQ(count(0xFF0000u), 0);
+  DestroyWindow(tv);
+  ImageList_Destroy(states);
+}
+
 // The test driver's check-box click finds the item by text or place, opens its branch and
 // clicks where the control itself sees the check box.
 TEST_F(CommonControls, DriverClicksItemCheckBoxes) {
