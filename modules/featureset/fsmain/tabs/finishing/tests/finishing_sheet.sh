@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Finishing tab in the printing preferences of the demo printer, with its finisher and hard
-# disk installed through the settings API. With the automatic output bin, switching the staple
+# disk installed through the settings API. The Basic tab's destination is still the centre tray,
+# which the finisher keeps. With the automatic output bin, switching the staple
 # on, choosing "Upper left" (its paper hint answered) and switching the punch on route the job to
 # the finisher tray; the side panel shows the staple row while the hint waits, and OK stores
 # staple, punch and bin, which the settings API then reads. Every snapshot is a valid PNG.
@@ -14,7 +15,7 @@ sheet_install --models "$models"
 
 # Installed options: the finisher (option 2) and the hard disk (option 5).
 "$jwpdctl" "$printer" set 3005 36 save >/dev/null || { echo "FAIL: jwpdctl could not install the finisher"; fail=1; }
-printf 'page 4\nclick 30002\nclick 1258\nselect 1128 0\nwait "Staple"\npress OK\nclick 1262\nexpect 1258 checked 1\nclick 1\n' \
+printf 'page 2\nexpect 1925 text Centre Tray\npage 4\nclick 30002\nclick 1258\nselect 1128 0\nwait "Staple"\npress OK\nclick 1262\nexpect 1258 checked 1\nclick 1\n' \
   > "$work/staple.txt"
 out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" --document --user-default \
   --script "$work/staple.txt" --snapshot "$work/staple" --print-geometry 2>&1)
