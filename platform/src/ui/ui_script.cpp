@@ -328,7 +328,7 @@ bool Check(const ScriptStep& s, HWND window, std::string& why) {
   }
   if (!Truth(value, want)) return why = "\"" + value + "\" is neither true nor false", false;
   const bool have = what == "checked" ? CheckStateOf(h) == BST_CHECKED : IsWindowEnabled(h) != FALSE;
-  if (have != want) return why = "control " + s.args[0] + (what == "checked" ? " is " : " is ") + (have ? "" : "not ") + what, false;
+  if (have != want) return why = "control " + s.args[0] + " is " + (have ? "" : "not ") + what, false;
   return true;
 }
 

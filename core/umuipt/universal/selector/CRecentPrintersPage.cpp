@@ -309,6 +309,12 @@ void CRecentPrintersPage::ShowDetails(int mode, DeviceDetails& entry) {
 
 void CRecentPrintersPage::ResolveAddress(DeviceDetails& details) const {
   if (details.ipAddress.empty() || details.hostName.empty()) return;
+  // The address texts are NtDll's; without them the field keeps what it holds.
+  using V4Text = PWSTR (*)(const in_addr*, PWSTR);
+  using V6Text = PWSTR (*)(const in6_addr*, PWSTR);
+  if (m_hNtDll == nullptr) return;
+  const auto v4 = reinterpret_cast<V4Text>(GetProcAddress(m_hNtDll, "RtlIpv4AddressToStringW"));
+  const auto v6 = reinterpret_cast<V6Text>(GetProcAddress(m_hNtDll, "RtlIpv6AddressToStringW"));
   CReachability reach(m_pPrinterData);
   if (reach.IsIpAddress(details.ipAddress.c_str())) return;
   const std::string host = qv::LowBytesFromU16(details.hostName);
@@ -316,21 +322,12 @@ void CRecentPrintersPage::ResolveAddress(DeviceDetails& details) const {
   if (WSAStartup(0x0202, &data) != 0) return;
   addrinfo* found = nullptr;
   if (ws2::getaddrinfo(host.c_str(), nullptr, nullptr, &found) == 0) {
-    // Each answer in turn, the last one stays; without NtDll's texts nothing is written.
-    using V4Text = PWSTR (*)(const in_addr*, PWSTR);
-    using V6Text = PWSTR (*)(const in6_addr*, PWSTR);
-    const auto v4 = m_hNtDll != nullptr ? reinterpret_cast<V4Text>(GetProcAddress(m_hNtDll, "RtlIpv4AddressToStringW")) : nullptr;
-    const auto v6 = m_hNtDll != nullptr ? reinterpret_cast<V6Text>(GetProcAddress(m_hNtDll, "RtlIpv6AddressToStringW")) : nullptr;
-    for (const addrinfo* a = found; a != nullptr && m_hNtDll != nullptr; a = a->ai_next) {
+    // Each answer in turn; the last one stays.
+    for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
       if (a->ai_addr == nullptr) continue;
       WCHAR text[64] = {};
-      if (a->ai_family == AF_INET && a->ai_addrlen >= sizeof(sockaddr_in)) {
-        const in_addr& v4address = reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr;
-        if (v4 != nullptr) {
-          v4(&v4address, text);
-        } else if (const char* narrow = ws2::inet_ntoa(v4address)) {
-          details.ipAddress = qv::U16FromAscii(narrow);
-        }
+      if (a->ai_family == AF_INET && a->ai_addrlen >= sizeof(sockaddr_in) && v4 != nullptr) {
+        v4(&reinterpret_cast<const sockaddr_in*>(a->ai_addr)->sin_addr, text);
       } else if (a->ai_family == AF_INET6 && a->ai_addrlen >= sizeof(sockaddr_in6) && v6 != nullptr) {
         v6(&reinterpret_cast<const sockaddr_in6*>(a->ai_addr)->sin6_addr, text);
       }

@@ -6,6 +6,7 @@
 
 #include "ui/PngPicture.h"
 #include "ui/DialogUtil.h"
+#include "printerdata/UiCodePage.h"
 #include "platform/basics.h"
 #include "platform/commctrl.h"
 #include "platform/dialog.h"
@@ -56,17 +57,10 @@ UINT SelectorTextCodePage() {
 }
 
 UINT LanguageCodePage(WORD language, UINT current) {
+  // The languages the selector sets its texts in with a code page of their own.
   switch (language & 0xFF) {
-    case 1:
-    case 41: return 1256;
-    case 8: return 1253;
-    case 13: return 1255;
-    case 17: return 932;
-    case 18: return 949;
-    case 25: return 1251;
-    case 30: return 874;
-    case 192: return 936;
-    case 193: return 950;
+    case 1: case 8: case 13: case 17: case 18: case 25: case 30: case 41: case 192: case 193:
+      return UiLanguageCodePage(language);
     default: return current;
   }
 }

@@ -36,6 +36,18 @@ TEST(SelectorCodePage, OnlyTheListedCodePagesConvert) {
   qv::platform::ResetConfig();
 }
 
+// The languages with a code page of their own; every other one keeps the code page it had,
+// those of other tables (Bulgarian, Polish, Turkish) among them.
+TEST(SelectorCodePage, TheLanguagesOwnCodePages) {
+  struct Case {
+    WORD language;
+    UINT want;
+  } cases[] = {{0x0401, 1256}, {0x0429, 1256}, {0x0408, 1253}, {0x040D, 1255}, {0x0411, 932},
+               {0x0412, 949},  {0x0419, 1251}, {0x041E, 874},  {0x04C0, 936},  {0x04C1, 950},
+               {0x0409, 7},    {0x0402, 7},    {0x0415, 7},    {0x041F, 7}};
+  for (const Case& c : cases) EXPECT_EQ(selector::LanguageCodePage(c.language, 7), c.want) << std::hex << c.language;
+}
+
 class ReLayOutTest : public SelectorTest {};
 
 TEST_F(ReLayOutTest, CorrectionsByWindowAndLanguage) {
