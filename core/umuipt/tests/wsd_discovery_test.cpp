@@ -8,7 +8,7 @@
 #include "WSDDiscovery.h"
 #include "platform/fundisc.h"
 #include "platform/spooler.h"
-#include "testing/wsd_responder.h"
+#include "peers/wsd_responder.h"
 #include "ui_fixture.h"
 
 namespace uitest {

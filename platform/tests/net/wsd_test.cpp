@@ -7,7 +7,7 @@
 
 #include "platform/com.h"
 #include "platform/wsd.h"
-#include "testing/wsd_responder.h"
+#include "peers/wsd_responder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "testing/wsd_responder.h"
+#include "peers/wsd_responder.h"
 
 #include <arpa/inet.h>
 #include <poll.h>
