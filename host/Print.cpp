@@ -27,6 +27,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
+#include "platform/store.h"
 #include "platform/temp_file.h"
 #include "platform/text.h"
 #include "printerdata/CPrinterData.h"
@@ -926,6 +927,9 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
 }  // namespace
 
 bool PrintDocument(const Document& doc, const PrintOptions& options, std::string& error) {
+  // The store writes of the job (the spooler's job record, the printer data and settings the
+  // driver writes) become durable together when it ends.
+  qv::platform::StoreBatch batch;
   // The stage has no screen: the error boxes the driver showed during a failed job say why it
   // failed, and become part of the message.
   qv::platform::ClearShownMessageBoxes();

@@ -290,6 +290,8 @@ void Db::OpenFile(const std::string& file) {
 void Db::Close() {
   for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
   cache_.clear();
+  // The checkpoint of the close syncs the log before it writes the database file.
+  if (db_) sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   depth_ = 0;
@@ -353,7 +355,33 @@ void Db::Commit() {
       throw;
     }
     ++generation_;
+    written_ = true;
   }
+}
+
+// Inside a batch the commits only append to the log: no checkpoint writes the database file
+// from a log that was not synced first, so nothing there can be torn.
+void Db::SetDurableCommits(bool durable) {
+  Exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+  Exec(durable ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0");
+  // Commits made before were durable; MakeDurable is owed for the ones made from now on.
+  if (!durable) written_ = false;
+}
+
+void Db::MakeDurable() {
+  int log = 0, copied = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+  if (rc != SQLITE_OK || copied < log) {
+    // What the checkpoint left in the log is made durable there.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &file) == SQLITE_OK && file != nullptr &&
+        file->pMethods != nullptr) {
+      Check(file->pMethods->xSync(file, SQLITE_SYNC_NORMAL));
+    } else if (rc != SQLITE_OK) {
+      Check(rc);
+    }
+  }
+  written_ = false;
 }
 
 void Db::Rollback() {
@@ -390,6 +418,7 @@ Db& Connection() {
     c.db = std::make_unique<Db>(root + "/store.db");
     c.root = root;
     c.pid = pid;
+    if (c.batches > 0) c.db->SetDurableCommits(false);
   }
   return *c.db;
 }
@@ -571,6 +600,31 @@ StoreTransaction::~StoreTransaction() {
     }
   }
   store::Mutex().unlock();
+}
+
+StoreBatch::StoreBatch() {
+  std::lock_guard lock(store::Mutex());
+  store::Current& c = store::State();
+  // A connection not open yet starts in the batch's mode when it opens.
+  if (c.batches++ == 0 && c.db && c.pid == ::getpid() && c.root == Config().root) {
+    try {
+      c.db->SetDurableCommits(false);
+    } catch (...) {
+    }
+  }
+}
+
+StoreBatch::~StoreBatch() {
+  std::lock_guard lock(store::Mutex());
+  store::Current& c = store::State();
+  if (--c.batches != 0 || !c.db || c.pid != ::getpid()) return;
+  try {
+    c.db->SetDurableCommits(true);
+    // An open transaction's own commit is durable now, and with it everything before.
+    if (c.db->Written() && !c.db->InTransaction()) c.db->MakeDurable();
+  } catch (...) {
+    // The store problem is recorded; the writes stay committed, durable at the next sync.
+  }
 }
 
 bool StoreTransaction::Commit() {
