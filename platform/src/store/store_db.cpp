@@ -82,6 +82,14 @@ DWORD ErrorFromSqlite(int rc) {
 
 bool IsDamage(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB; }
 
+// A full disk shows as SQLITE_FULL, or as an I/O error when the log or its index cannot grow.
+bool IsDiskFull(sqlite3* db, int rc) {
+  if ((rc & 0xFF) == SQLITE_FULL) return true;
+  if ((rc & 0xFF) != SQLITE_IOERR || db == nullptr) return false;
+  const int error = sqlite3_system_errno(db);
+  return error == ENOSPC || error == EDQUOT;
+}
+
 // The failures worth telling the user about; a constraint stands for a deleted key and is the
 // caller's to report, memory is not the store's fault.
 bool IsStoreProblem(int rc) {
@@ -106,8 +114,9 @@ void Record(const std::string& path, const std::string& what, bool damaged) {
 
 const char* Reason(int rc) { return sqlite3_errstr(rc); }
 
-// SQLite's own check of the file, its first findings joined; "ok" when it finds nothing.
-std::string IntegrityCheck(sqlite3* db, const char* pragma) {
+// SQLite's own check of the file, its first findings joined; "ok" when it finds nothing. The
+// check's own result code goes to *status: a check that could not run found no damage.
+std::string IntegrityCheck(sqlite3* db, const char* pragma, int* status = nullptr) {
   std::string out;
   char* msg = nullptr;
   const int rc = sqlite3_exec(
@@ -122,6 +131,7 @@ std::string IntegrityCheck(sqlite3* db, const char* pragma) {
       },
       &out, &msg);
   if (rc != SQLITE_OK) out = msg != nullptr ? msg : Reason(rc);
+  if (status != nullptr) *status = rc;
   sqlite3_free(msg);
   // One line for a message: the findings come as lines under a heading.
   const std::string heading = "*** in database main ***\n";
@@ -256,7 +266,9 @@ Db::Db(const std::string& path) : path_(path) {
     OpenFile(path);
     // The quick check reads every page once: cheap for a store, and it finds damaged pages
     // before a read of them answers with defaults.
-    const std::string check = IntegrityCheck(db_, "PRAGMA quick_check(4)");
+    int status = SQLITE_OK;
+    const std::string check = IntegrityCheck(db_, "PRAGMA quick_check(4)", &status);
+    if (status != SQLITE_OK && !IsDamage(sqlite3_extended_errcode(db_))) Fail(sqlite3_extended_errcode(db_));
     if (check != "ok") {
       Refuse(path, "is damaged (" + check + "); it is left as it is", ERROR_REGISTRY_CORRUPT, true);
     }
@@ -304,6 +316,10 @@ void Db::Check(int rc) {
 }
 
 void Db::Fail(int rc) {
+  if (IsDiskFull(db_, rc)) {
+    Record(path_, "cannot be used: the disk is full; nothing was changed", false);
+    throw StoreError{ERROR_DISK_FULL};
+  }
   if (IsDamage(rc)) {
     std::string detail = Reason(rc);
     // The integrity check says what is damaged; a file that is no database has nothing to check.
