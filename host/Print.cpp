@@ -27,6 +27,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
+#include "platform/store.h"
 #include "platform/temp_file.h"
 #include "platform/text.h"
 #include "printerdata/CPrinterData.h"
@@ -78,7 +79,9 @@ class Player {
     dev_ = dev;
     surf_ = surf;
     clipOf_.reset();
+    clipObj_.reset();
     region_.reset();
+    trivial_.reset();
   }
 
   void Escape(const Command& c) {
@@ -147,18 +150,27 @@ class Player {
   std::string File(const std::string& name) const { return ResolveFile(opt_.documentDir, name); }
 
   // The clip GDI hands the driver: the region of the clip's rectangles and path. Commands that
-  // share a clip share its region.
-  qv::ddi::Ptr<CLIPOBJ> Clip(const Command& c) {
+  // share a clip share one clip object, as GDI hands out the DC's clip while it is unchanged:
+  // its iUniq stays, so the driver records the clip once, not once per call.
+  CLIPOBJ* Clip(const Command& c) {
     const RECTL page{0, 0, surf_->sizlBitmap.cx, surf_->sizlBitmap.cy};
     const auto& clip = c.state->clip;
-    if (!clip) return qv::ddi::MakeTrivialClip(page);
+    if (!clip) {
+      if (!trivial_ || trivial_->rclBounds.right != page.right || trivial_->rclBounds.bottom != page.bottom) {
+        trivial_ = qv::ddi::MakeTrivialClip(page);
+      }
+      return trivial_.get();
+    }
     if (clip != clipOf_) {
       clipOf_.reset();
+      clipObj_.reset();
       region_ = MakeClipRegion(*clip, page.right, page.bottom);
       if (!region_) Fail(c, "the clip region cannot be made");
+      clipObj_ = qv::ddi::MakeClip(region_.get());
+      if (!clipObj_) Fail(c, "the clip region cannot be made");
       clipOf_ = clip;
     }
-    return qv::ddi::MakeClip(region_.get());
+    return clipObj_.get();
   }
 
   qv::ddi::Ptr<BRUSHOBJ> Brush(const Command& c) {
@@ -286,7 +298,7 @@ class Player {
     const auto& b = c.points[1];
     RECTL bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
     Trace("DrvLineTo");
-    Check(c, fn(surf_, clip.get(), brush.get(), a.x, a.y, b.x, b.y, &bounds, kCopyPen), "DrvLineTo");
+    Check(c, fn(surf_, clip, brush.get(), a.x, a.y, b.x, b.y, &bounds, kCopyPen), "DrvLineTo");
   }
 
   void Stroke(const Command& c, const qv::ddi::Ptr<PATHOBJ>& path) {
@@ -301,7 +313,7 @@ class Player {
     auto l = LineAttrs(pen);
     POINTL org{0, 0};
     Trace("DrvStrokePath");
-    Check(c, fn(surf_, path.get(), clip.get(), xform.get(), brush.get(), &org, &l.la, kCopyPen), "DrvStrokePath");
+    Check(c, fn(surf_, path.get(), clip, xform.get(), brush.get(), &org, &l.la, kCopyPen), "DrvStrokePath");
   }
 
   void Fill(const Command& c, const qv::ddi::Ptr<PATHOBJ>& path) {
@@ -313,7 +325,7 @@ class Player {
     auto brush = Brush(c);
     POINTL org{0, 0};
     Trace("DrvFillPath");
-    Check(c, fn(surf_, path.get(), clip.get(), brush.get(), &org, kCopyPen, FillOptions(c)), "DrvFillPath");
+    Check(c, fn(surf_, path.get(), clip, brush.get(), &org, kCopyPen, FillOptions(c)), "DrvFillPath");
   }
 
   // A driver may decline the combined call (it answers FALSE); GDI then fills the path and
@@ -332,7 +344,7 @@ class Player {
     auto l = LineAttrs(pen);
     POINTL org{0, 0};
     Trace("DrvStrokeAndFillPath");
-    if (fn(surf_, path.get(), clip.get(), xform.get(), penBrush.get(), &l.la, brush.get(), &org, kCopyPen, FillOptions(c))) {
+    if (fn(surf_, path.get(), clip, xform.get(), penBrush.get(), &l.la, brush.get(), &org, kCopyPen, FillOptions(c))) {
       return;
     }
     Fill(c, path);
@@ -351,7 +363,7 @@ class Player {
     RECTL r{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom};
     POINTL org{0, 0};
     Trace("DrvBitBlt");
-    Check(c, fn(surf_, nullptr, nullptr, clip.get(), nullptr, &r, nullptr, nullptr, brush.get(), brush ? &org : nullptr, rop),
+    Check(c, fn(surf_, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, brush.get(), brush ? &org : nullptr, rop),
           "DrvBitBlt");
   }
 
@@ -363,7 +375,7 @@ class Player {
     auto brush = Brush(c);
     POINTL org{0, 0};
     Trace("DrvPaint");
-    Check(c, fn(surf_, clip.get(), brush.get(), &org, kCopyPen), "DrvPaint");
+    Check(c, fn(surf_, clip, brush.get(), &org, kCopyPen), "DrvPaint");
   }
 
   struct BitmapDeleter {
@@ -423,19 +435,19 @@ class Player {
       auto fn = Fn<PFN_DrvCopyBits>(dev_, INDEX_DrvCopyBits);
       if (!fn) return;
       Trace("DrvCopyBits");
-      Check(c, fn(surf_, src, clip.get(), xlate.get(), &dst, &origin), "DrvCopyBits");
+      Check(c, fn(surf_, src, clip, xlate.get(), &dst, &origin), "DrvCopyBits");
     } else if (sameSize) {
       auto fn = Fn<PFN_DrvBitBlt>(dev_, INDEX_DrvBitBlt);
       if (!fn) return;
       Trace("DrvBitBlt");
-      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &dst, &origin, nullptr, brush.get(), brush ? &brushOrg : nullptr, rop4),
+      Check(c, fn(surf_, src, nullptr, clip, xlate.get(), &dst, &origin, nullptr, brush.get(), brush ? &brushOrg : nullptr, rop4),
             "DrvBitBlt");
     } else if (rop) {
       auto fn = Fn<PFN_DrvStretchBltROP>(dev_, INDEX_DrvStretchBltROP);
       if (!fn) return;
       COLORADJUSTMENT ca{};
       Trace("DrvStretchBltROP");
-      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor,
+      Check(c, fn(surf_, src, nullptr, clip, xlate.get(), &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor,
                   brush.get(), *rop),
             "DrvStretchBltROP");
     } else {
@@ -443,7 +455,7 @@ class Player {
       if (!fn) return;
       COLORADJUSTMENT ca{};
       Trace("DrvStretchBlt");
-      Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor),
+      Check(c, fn(surf_, src, nullptr, clip, xlate.get(), &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor),
             "DrvStretchBlt");
     }
   }
@@ -488,7 +500,7 @@ class Player {
     POINTL origin{0, 0};
     COLORADJUSTMENT ca{};
     Trace("DrvStretchBlt");
-    Check(c, fn(surf_, src, nullptr, clip.get(), xlate.get(), &ca, &origin, &dst, &srcRect, nullptr, kColorOnColor), "DrvStretchBlt");
+    Check(c, fn(surf_, src, nullptr, clip, xlate.get(), &ca, &origin, &dst, &srcRect, nullptr, kColorOnColor), "DrvStretchBlt");
   }
 
   void Text(const Command& c) {
@@ -505,7 +517,7 @@ class Player {
     auto fore = qv::ddi::MakeSolidBrush(f.colour);
     POINTL org{0, 0};
     Trace("DrvTextOut");
-    Check(c, fn(surf_, str.get(), font.get(), clip.get(), nullptr, nullptr, fore.get(), nullptr, &org, kCopyPen), "DrvTextOut");
+    Check(c, fn(surf_, str.get(), font.get(), clip, nullptr, nullptr, fore.get(), nullptr, &org, kCopyPen), "DrvTextOut");
   }
 
   HDEV dev_;
@@ -516,6 +528,8 @@ class Player {
   std::vector<std::unique_ptr<qv::host::Image>> patterns_;  // bits of the current command's pattern brushes
   std::shared_ptr<const qv::host::Clip> clipOf_;             // the clip region_ was made of
   RegionPtr region_;
+  qv::ddi::Ptr<CLIPOBJ> clipObj_;                            // region_'s clip object
+  qv::ddi::Ptr<CLIPOBJ> trivial_;                            // the whole page
 };
 
 struct Printer {
@@ -913,6 +927,9 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
 }  // namespace
 
 bool PrintDocument(const Document& doc, const PrintOptions& options, std::string& error) {
+  // The store writes of the job (the spooler's job record, the printer data and settings the
+  // driver writes) become durable together when it ends.
+  qv::platform::StoreBatch batch;
   // The stage has no screen: the error boxes the driver showed during a failed job say why it
   // failed, and become part of the message.
   qv::platform::ClearShownMessageBoxes();

@@ -34,7 +34,9 @@ struct Dib {
   std::size_t Colours() const { return Info()->bmiHeader.biClrUsed; }
 };
 
-Dib DibOf(const Image& img) {
+// The header and colour table alone; the rows stay the image's own (StretchDIBits takes them
+// apart), so drawing a large image makes no second copy of it.
+Dib HeaderOf(const Image& img) {
   Dib d;
   const std::size_t colours = img.bpp <= 8 ? img.palette.size() : 0;
   d.bytes.assign(sizeof(BITMAPINFOHEADER) + 4 * colours, 0);
@@ -52,6 +54,11 @@ Dib DibOf(const Image& img) {
     const RGBQUAD q{static_cast<BYTE>(p), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p >> 16), 0};
     std::memcpy(d.bytes.data() + sizeof h + 4 * i, &q, 4);
   }
+  return d;
+}
+
+Dib DibOf(const Image& img) {
+  Dib d = HeaderOf(img);
   d.bytes.insert(d.bytes.end(), img.bits.begin(), img.bits.end());
   return d;
 }
@@ -241,13 +248,13 @@ class PagePainter {
   // At its own size at (left, top), or stretched into the rectangle (mirrored by negative
   // extents).
   void DrawImage(const Command& c, const Image& img) {
-    const Dib dib = DibOf(img);
+    const Dib header = HeaderOf(img);
     const int w = static_cast<int>(img.width);
     const int h = static_cast<int>(img.height);
     const bool given = c.op == Op::Jpeg || c.More().stretch;
     const int dw = given ? c.rect.right - c.rect.left : w;
     const int dh = given ? c.rect.bottom - c.rect.top : h;
-    StretchDIBits(dc_, c.rect.left, c.rect.top, dw, dh, 0, 0, w, h, dib.Bits(), dib.Info(), DIB_RGB_COLORS,
+    StretchDIBits(dc_, c.rect.left, c.rect.top, dw, dh, 0, 0, w, h, img.bits.data(), header.Info(), DIB_RGB_COLORS,
                   Rop3(c.More().rop.value_or(0xCCCC)));
   }
 

@@ -17,7 +17,7 @@ if [ -z "${QV_PRIVATE_MOUNTS:-}" ]; then
 fi
 qvprint=$1
 work=$(mktemp -d)
-trap 'for m in "$work/root/c" "$work/small"; do umount "$m" 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'for m in "$work/root/c" "$work/small" "$work/fullroot"; do umount "$m" 2>/dev/null; done; rm -rf "$work"' EXIT
 export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
 mkdir -p "$QV_ROOT/c" "$QV_DRIVER_DIR" "$work/small" "$work/other"
 cp "$2" "$3" "$QV_DRIVER_DIR/" || exit 1
@@ -49,6 +49,28 @@ root/c|root/c/out.prn|the output beside the spooled job on the full drive
 root/c|other/out.prn|the spool drive full, the output on another file system
 small|small/out.prn|the output on a full file system of its own, the job copied there
 CASES
+
+# The store on a full disk: it is intact, and every command says the disk is full and that
+# nothing was changed, never that the store is damaged.
+mkdir -p "$work/fullroot"
+mount -t tmpfs -o size=2m tmpfs "$work/fullroot" || { echo "FAIL: cannot mount"; exit 1; }
+QV_ROOT="$work/fullroot" "$qvprint" --module QWRP31RT.DLL -o "$work/first.prn" 2>"$work/err.txt" ||
+  { echo "FAIL: the first job on the small disk"; cat "$work/err.txt"; fail=1; }
+dd if=/dev/zero of="$work/fullroot/filler" bs=4096 2>/dev/null
+before=$(cksum <"$work/fullroot/store.db")
+for args in "--list" "-o $work/second.prn"; do
+  QV_ROOT="$work/fullroot" "$qvprint" $args >/dev/null 2>"$work/err.txt"
+  rc=$?
+  [ $rc -eq 1 ] || { echo "FAIL: qvprint $args on a full disk gave exit $rc"; fail=1; }
+  grep -q "the disk is full; nothing was changed" "$work/err.txt" ||
+    { echo "FAIL: qvprint $args does not say the disk is full:"; cat "$work/err.txt"; fail=1; }
+  ! grep -q "damaged" "$work/err.txt" || { echo "FAIL: qvprint $args calls the store damaged"; fail=1; }
+done
+[ "$(cksum <"$work/fullroot/store.db")" = "$before" ] || { echo "FAIL: the store changed on the full disk"; fail=1; }
+rm -f "$work/fullroot/filler"
+QV_ROOT="$work/fullroot" "$qvprint" --list >/dev/null 2>"$work/err.txt" ||
+  { echo "FAIL: the store is not usable once the disk has room again"; cat "$work/err.txt"; fail=1; }
+umount "$work/fullroot"
 
 # A link planted where the copy onto another file system once put its temporary file.
 mount -t tmpfs -o size=1m tmpfs "$work/small" || { echo "FAIL: cannot mount"; exit 1; }

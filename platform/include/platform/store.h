@@ -49,4 +49,18 @@ class StoreTransaction {
   store::Db* db_ = nullptr;
 };
 
+// The writes of one job in one durable commit. While a batch is open, the store's commits in
+// this process only append to SQLite's log and do not wait for the disk: a process that is
+// killed loses none of them, a power failure can take back some of the last ones, whole and in
+// order, never a torn one. When the last batch of the process closes, what was written is made
+// durable at once: one checkpoint, which syncs the log and then the database file. Batches
+// nest; a transaction open when the last one closes keeps its own commit durable.
+class StoreBatch {
+ public:
+  StoreBatch();
+  ~StoreBatch();
+  StoreBatch(const StoreBatch&) = delete;
+  StoreBatch& operator=(const StoreBatch&) = delete;
+};
+
 }  // namespace qv::platform

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -15,9 +16,6 @@
 namespace qv::platform::gdi {
 
 namespace {
-
-// Largest pixel buffer a bitmap may have; keeps width * height * bpp far from overflow.
-constexpr std::int64_t kMaxBitmapBytes = std::int64_t{1} << 31;
 
 int Shift(uint32_t m) { return m ? std::countr_zero(m) : 0; }
 int Bits(uint32_t m) { return std::popcount(m); }
@@ -137,6 +135,8 @@ PixelFormat Rgb32Format() {
 
 Bitmap::~Bitmap() = default;
 
+void Bitmap::FreeBits::operator()(uint8_t* p) const noexcept { std::free(p); }
+
 uint32_t Bitmap::GetValue(int x, int y) const { return ReadPixel(Row(y), x, fmt.bpp); }
 void Bitmap::SetValue(int x, int y, uint32_t v) { WritePixel(Row(y), x, fmt.bpp, v); }
 
@@ -188,11 +188,8 @@ std::unique_ptr<Bitmap> MakeBitmap(int width, int height, const PixelFormat& fmt
   b->fmt = fmt;
   if (b->fmt.Indexed()) b->fmt.colors.resize(std::size_t{1} << bpp, RGBQUAD{0, 0, 0, 0});
   else if (bpp != 24 && !b->fmt.masks[0] && !b->fmt.masks[1] && !b->fmt.masks[2]) DefaultMasks(bpp, b->fmt.masks);
-  try {
-    b->store = std::make_unique<uint8_t[]>(static_cast<std::size_t>(stride * height));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  b->store.reset(static_cast<uint8_t*>(std::calloc(static_cast<std::size_t>(stride * height), 1)));
+  if (!b->store) return nullptr;
   b->bits = b->store.get();
   return b;
 }

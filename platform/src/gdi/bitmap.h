@@ -40,7 +40,10 @@ struct Bitmap : GdiObject {
   LONG xPelsPerMeter = 0;
   LONG yPelsPerMeter = 0;
   PixelFormat fmt;
-  std::unique_ptr<uint8_t[]> store;  // owns the pixels
+  struct FreeBits {
+    void operator()(uint8_t* p) const noexcept;
+  };
+  std::unique_ptr<uint8_t[], FreeBits> store;  // owns the pixels
   uint8_t* bits = nullptr;
   Dc* selectedIn = nullptr;          // a bitmap is selected into at most one DC
 
@@ -56,7 +59,12 @@ struct Bitmap : GdiObject {
 // Bytes per row of a DIB: rows are padded to 32 bits.
 inline int DibStride(int width, int bpp) { return ((width * bpp + 31) / 32) * 4; }
 
+// Largest pixel buffer a bitmap may have, as the host's image readers allow: a header that
+// asks for more is refused before anything is allocated.
+inline constexpr std::int64_t kMaxBitmapBytes = std::int64_t{256} << 20;
+
 // Makes a bitmap with zeroed pixels; null when the size is out of range or memory is short.
+// The pixels come zeroed from the system: pages nobody draws into take no memory.
 std::unique_ptr<Bitmap> MakeBitmap(int width, int height, const PixelFormat& fmt, bool topDown);
 
 // The pixel format a BITMAPINFO describes (colour table through a palette for DIB_PAL_COLORS).

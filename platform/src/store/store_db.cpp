@@ -82,6 +82,14 @@ DWORD ErrorFromSqlite(int rc) {
 
 bool IsDamage(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB; }
 
+// A full disk shows as SQLITE_FULL, or as an I/O error when the log or its index cannot grow.
+bool IsDiskFull(sqlite3* db, int rc) {
+  if ((rc & 0xFF) == SQLITE_FULL) return true;
+  if ((rc & 0xFF) != SQLITE_IOERR || db == nullptr) return false;
+  const int error = sqlite3_system_errno(db);
+  return error == ENOSPC || error == EDQUOT;
+}
+
 // The failures worth telling the user about; a constraint stands for a deleted key and is the
 // caller's to report, memory is not the store's fault.
 bool IsStoreProblem(int rc) {
@@ -106,8 +114,9 @@ void Record(const std::string& path, const std::string& what, bool damaged) {
 
 const char* Reason(int rc) { return sqlite3_errstr(rc); }
 
-// SQLite's own check of the file, its first findings joined; "ok" when it finds nothing.
-std::string IntegrityCheck(sqlite3* db, const char* pragma) {
+// SQLite's own check of the file, its first findings joined; "ok" when it finds nothing. The
+// check's own result code goes to *status: a check that could not run found no damage.
+std::string IntegrityCheck(sqlite3* db, const char* pragma, int* status = nullptr) {
   std::string out;
   char* msg = nullptr;
   const int rc = sqlite3_exec(
@@ -122,6 +131,7 @@ std::string IntegrityCheck(sqlite3* db, const char* pragma) {
       },
       &out, &msg);
   if (rc != SQLITE_OK) out = msg != nullptr ? msg : Reason(rc);
+  if (status != nullptr) *status = rc;
   sqlite3_free(msg);
   // One line for a message: the findings come as lines under a heading.
   const std::string heading = "*** in database main ***\n";
@@ -256,7 +266,9 @@ Db::Db(const std::string& path) : path_(path) {
     OpenFile(path);
     // The quick check reads every page once: cheap for a store, and it finds damaged pages
     // before a read of them answers with defaults.
-    const std::string check = IntegrityCheck(db_, "PRAGMA quick_check(4)");
+    int status = SQLITE_OK;
+    const std::string check = IntegrityCheck(db_, "PRAGMA quick_check(4)", &status);
+    if (status != SQLITE_OK && !IsDamage(sqlite3_extended_errcode(db_))) Fail(sqlite3_extended_errcode(db_));
     if (check != "ok") {
       Refuse(path, "is damaged (" + check + "); it is left as it is", ERROR_REGISTRY_CORRUPT, true);
     }
@@ -290,6 +302,8 @@ void Db::OpenFile(const std::string& file) {
 void Db::Close() {
   for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
   cache_.clear();
+  // The checkpoint of the close syncs the log before it writes the database file.
+  if (db_) sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   depth_ = 0;
@@ -302,6 +316,10 @@ void Db::Check(int rc) {
 }
 
 void Db::Fail(int rc) {
+  if (IsDiskFull(db_, rc)) {
+    Record(path_, "cannot be used: the disk is full; nothing was changed", false);
+    throw StoreError{ERROR_DISK_FULL};
+  }
   if (IsDamage(rc)) {
     std::string detail = Reason(rc);
     // The integrity check says what is damaged; a file that is no database has nothing to check.
@@ -353,7 +371,33 @@ void Db::Commit() {
       throw;
     }
     ++generation_;
+    written_ = true;
   }
+}
+
+// Inside a batch the commits only append to the log: no checkpoint writes the database file
+// from a log that was not synced first, so nothing there can be torn.
+void Db::SetDurableCommits(bool durable) {
+  Exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+  Exec(durable ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0");
+  // Commits made before were durable; MakeDurable is owed for the ones made from now on.
+  if (!durable) written_ = false;
+}
+
+void Db::MakeDurable() {
+  int log = 0, copied = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+  if (rc != SQLITE_OK || copied < log) {
+    // What the checkpoint left in the log is made durable there.
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &file) == SQLITE_OK && file != nullptr &&
+        file->pMethods != nullptr) {
+      Check(file->pMethods->xSync(file, SQLITE_SYNC_NORMAL));
+    } else if (rc != SQLITE_OK) {
+      Check(rc);
+    }
+  }
+  written_ = false;
 }
 
 void Db::Rollback() {
@@ -390,6 +434,7 @@ Db& Connection() {
     c.db = std::make_unique<Db>(root + "/store.db");
     c.root = root;
     c.pid = pid;
+    if (c.batches > 0) c.db->SetDurableCommits(false);
   }
   return *c.db;
 }
@@ -571,6 +616,31 @@ StoreTransaction::~StoreTransaction() {
     }
   }
   store::Mutex().unlock();
+}
+
+StoreBatch::StoreBatch() {
+  std::lock_guard lock(store::Mutex());
+  store::Current& c = store::State();
+  // A connection not open yet starts in the batch's mode when it opens.
+  if (c.batches++ == 0 && c.db && c.pid == ::getpid() && c.root == Config().root) {
+    try {
+      c.db->SetDurableCommits(false);
+    } catch (...) {
+    }
+  }
+}
+
+StoreBatch::~StoreBatch() {
+  std::lock_guard lock(store::Mutex());
+  store::Current& c = store::State();
+  if (--c.batches != 0 || !c.db || c.pid != ::getpid()) return;
+  try {
+    c.db->SetDurableCommits(true);
+    // An open transaction's own commit is durable now, and with it everything before.
+    if (c.db->Written() && !c.db->InTransaction()) c.db->MakeDurable();
+  } catch (...) {
+    // The store problem is recorded; the writes stay committed, durable at the next sync.
+  }
 }
 
 bool StoreTransaction::Commit() {

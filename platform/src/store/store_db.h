@@ -4,7 +4,7 @@
 // jobs and access marks in own tables. One connection per process, opened on first use and
 // re-opened when the root changes (tests switch roots) or after fork(). Every access runs under
 // one mutex; every write is one transaction with synchronous=FULL, so what a call reported
-// saved survives a crash. A store that exists but is empty, not a database or damaged is never
+// saved survives a crash (inside a StoreBatch the durability comes at the batch's end). A store that exists but is empty, not a database or damaged is never
 // written over: the failure is kept as the process's store problem and every call fails.
 #pragma once
 
@@ -102,6 +102,14 @@ class Db {
   void Commit();
   void Rollback();
 
+  // Commits that wait for the disk (the default) or not (while a StoreBatch is open).
+  void SetDurableCommits(bool durable);
+  // Makes every commit so far durable: a passive checkpoint, and a sync of the log when the
+  // checkpoint could not take all of it (another process still reads an older state).
+  void MakeDurable();
+  bool Written() const { return written_; }
+  bool InTransaction() const { return depth_ > 0; }
+
  private:
   void OpenFile(const std::string& path);
   void Close();
@@ -110,6 +118,7 @@ class Db {
   std::vector<std::pair<const char*, sqlite3_stmt*>> cache_;
   int depth_ = 0;
   std::uint64_t generation_ = 0;
+  bool written_ = false;  // a commit since the last MakeDurable
 };
 
 // The process's connection and where it was opened; the last problem the store had, and
@@ -121,6 +130,7 @@ struct Current {
   std::string problem;
   std::string problemRoot;
   bool damaged = false;
+  int batches = 0;  // open StoreBatch scopes
 };
 Current& State();
 

@@ -104,6 +104,47 @@ TEST(Bitmaps, MalformedHeadersAreRefused) {
   EXPECT_EQ(CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
 }
 
+// Bitmaps are capped at 256 MiB of pixels, as the host's image readers are: a header of a few
+// bytes must not make the GDI allocate gigabytes. Zeroed pixels cost nothing until drawn on,
+// so the sizes at the cap are cheap to make.
+TEST(Bitmaps, PixelBuffersOverTheCapAreRefused) {
+  const struct {
+    int width, height, bpp;
+    bool made;
+    const char* why;
+  } cases[] = {
+      {1024, 16776962, 1, false, "the fuzzer's 47-byte DIB: 2.1 GB at 1 bpp"},
+      {16384, 4096, 32, true, "exactly 256 MiB"},
+      {16384, 4097, 32, false, "one row over 256 MiB"},
+      {65536, 32769, 1, false, "one row over 256 MiB at 1 bpp"},
+      {65536, 32768, 1, true, "exactly 256 MiB at 1 bpp"},
+      {4096, 4096, 24, true, "48 MiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Info info = Header(c.width, c.height, c.bpp);
+    void* bits = nullptr;
+    SetLastError(0);
+    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    EXPECT_EQ(section != nullptr, c.made);
+    EXPECT_EQ(bits != nullptr, c.made);
+    if (!c.made) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    }
+    if (section) {
+      EXPECT_EQ(static_cast<const BYTE*>(bits)[0], 0) << "zeroed pixels";
+      DeleteObject(section);
+    }
+    HBITMAP device = CreateBitmap(c.width, c.height, 1, static_cast<UINT>(c.bpp), nullptr);
+    EXPECT_EQ(device != nullptr, c.made) << "CreateBitmap";
+    if (device) DeleteObject(device);
+  }
+  HDC screen = GetDC(nullptr);
+  HBITMAP compatible = CreateCompatibleBitmap(screen, 16384, 4097);
+  EXPECT_EQ(compatible, nullptr) << "a screen-compatible 32 bpp bitmap one row over the cap";
+  ReleaseDC(nullptr, screen);
+}
+
 TEST(Bitmaps, GetDIBitsAndSetDIBitsConvertBetweenDepths) {
   DibDc d(3, 2, 24);
   SetPixel(d.dc(), 0, 0, RGB(255, 0, 0));

@@ -1,6 +1,7 @@
 // The store's file: who may read it, what happens to one that is damaged, and transactions
 // that span several calls.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -204,6 +205,46 @@ TEST_F(StoreFileTest, TransactionSpansCallsAcrossProcesses) {
   }
   ASSERT_EQ(GetDword(u"Counter", &v), ERROR_SUCCESS);
   EXPECT_EQ(v, 2u * kSteps) << "a transaction that was not committed is rolled back";
+}
+
+// A batch's writes are committed as they are made (a process killed inside its batch loses
+// none of them) and are all in the database file itself once the batch ends: the log needs no
+// replay, so a copy of the file alone holds them.
+TEST_F(StoreFileTest, BatchWritesSurviveAKillAndAreCheckpointedAtItsEnd) {
+  ASSERT_EQ(SetDword(u"Before", 1), ERROR_SUCCESS);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    qv::platform::StoreBatch batch;
+    const bool ok = SetDword(u"Killed", 7) == ERROR_SUCCESS;
+    if (ok) ::kill(::getpid(), SIGKILL);
+    ::_exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the writer was killed inside its batch";
+  DWORD v = 0;
+  ASSERT_EQ(GetDword(u"Killed", &v), ERROR_SUCCESS) << "a write made in a batch outlives a kill";
+  EXPECT_EQ(v, 7u);
+
+  {
+    qv::platform::StoreBatch outer;
+    {
+      qv::platform::StoreBatch inner;
+      ASSERT_EQ(SetDword(u"Batched", 5), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(GetDword(u"Batched", &v), ERROR_SUCCESS);
+    EXPECT_EQ(v, 5u) << "read back inside the batch";
+  }
+  const std::string copy = root_ + "/copy";
+  fs::create_directories(copy);
+  fs::copy_file(StoreFile(), copy + "/store.db");
+  CloseStore();
+  Config().root = copy;
+  ASSERT_EQ(GetDword(u"Batched", &v), ERROR_SUCCESS) << "the database file holds the batch without its log";
+  EXPECT_EQ(v, 5u);
+  ASSERT_EQ(GetDword(u"Killed", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, 7u);
 }
 
 }  // namespace

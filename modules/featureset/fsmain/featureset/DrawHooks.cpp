@@ -135,6 +135,7 @@ int CMainFeatureSet::Draw(int phase, Record* p, DWORD bit, std::type_identity_t<
   if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
     PosterClip poster(this, rect != nullptr ? &(p->*rect) : nullptr, clip != nullptr ? &(p->*clip) : nullptr);
     if (rasterMask_ & bit) {
+      ReadyPageBitmap();
       if (render_ != nullptr) toRender(p);
     } else if (pdl_ != nullptr) {
       toOutput(p);
@@ -241,8 +242,27 @@ int CMainFeatureSet::DownloadVpdlFont(int phase, DRAW_FONTDOWNLOAD* p) {
   return 0;
 }
 
+bool CMainFeatureSet::PageBitmapRead() { return rasterMask_ != 0 || IsPreviewOpen() || savePageBitmaps_; }
+
 void CMainFeatureSet::ClearPageBitmap() {
-  if (pageBitmap_ == nullptr || memoryDC_ == nullptr || pageBitmap_->SelectInto(memoryDC_) == nullptr) return;
+  if (pageBitmap_ == nullptr || memoryDC_ == nullptr) return;
+  if (!PageBitmapRead()) {
+    clearOwed_ = true;
+    pageHasMarks_ = false;
+    return;
+  }
+  clearOwed_ = false;
+  if (FillPageBitmap()) pageHasMarks_ = false;
+}
+
+void CMainFeatureSet::ReadyPageBitmap() {
+  if (!clearOwed_ || pageBitmap_ == nullptr || memoryDC_ == nullptr) return;
+  clearOwed_ = false;
+  FillPageBitmap();
+}
+
+bool CMainFeatureSet::FillPageBitmap() {
+  if (pageBitmap_->SelectInto(memoryDC_) == nullptr) return false;
   const BITMAPINFO* info = pageBitmap_->GetBitmapInfo();
   BYTE* bits = static_cast<BYTE*>(pageBitmap_->GetBits());
   if (info != nullptr && bits != nullptr) {
@@ -258,13 +278,14 @@ void CMainFeatureSet::ClearPageBitmap() {
     }
   }
   pageBitmap_->SelectInto(nullptr);
-  pageHasMarks_ = false;
+  return true;
 }
 
 void CMainFeatureSet::SendPageBitmap() {
   const std::u16string file = savePageBitmaps_ ? PageFileName(previewFileNumber_) : std::u16string();
   const BITMAPINFO* info = pageBitmap_ != nullptr ? pageBitmap_->GetBitmapInfo() : nullptr;
   if (info != nullptr && rasterMask_ != 0) {
+    ReadyPageBitmap();
     const BYTE* base = PrinterData() != nullptr ? PrinterData()->GetBaseFeatures() : nullptr;
     const LONG width = info->bmiHeader.biWidth;
     const LONG height = Trunc(std::fabs(static_cast<double>(info->bmiHeader.biHeight)));

@@ -126,7 +126,14 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   int Draw(int phase, Record* p, DWORD bit, std::type_identity_t<RECT Record::*> rect,
            std::type_identity_t<CApiObjRegion* Record::*> clip, ToRender toRender,
            ToOutput toOutput);
+  // Clears the page bitmap for a new sheet. Nothing reads it in a vector job (no routing to the
+  // render module, no preview, no page-bitmap files): there the clear waits for the first
+  // reader (ReadyPageBitmap), so a vector job never makes or fills a page-sized buffer.
   void ClearPageBitmap();
+  // Performs a clear that is still owed before the page bitmap is drawn into or read.
+  void ReadyPageBitmap();
+  bool PageBitmapRead();
+  bool FillPageBitmap();
   void SendPageBitmap();
   void DrawBlankPageMark();
   void AdjustPosterArea(RECT* pArea);
@@ -202,6 +209,7 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   int cellIndex_ = 0;
   int previewFileNumber_ = 1;
   bool pageHasMarks_ = false;
+  bool clearOwed_ = false;  // the sheet started while nothing read the page bitmap
   bool dropIfEmpty_ = false;
   bool sheetFlushed_ = false;
   SHORT sheetOrientation_ = 0;

@@ -86,7 +86,10 @@ int CMainFeatureSet::EndPage(int phase, BYTE insertedBlank) {
         if (previewWindow_->GetResultFlag()) *options |= JOB_OPTION_SHEET_COMPLETE;
         SecurityPageEnd(nullptr);
         *options = (*options & ~JOB_OPTION_SHEET_COMPLETE) | (saved & JOB_OPTION_SHEET_COMPLETE);
-        if (!job_->IsDryRun()) previewWindow_->UpdatePage(0, 0, 0, 0, pageBitmap_);
+        if (!job_->IsDryRun()) {
+          ReadyPageBitmap();
+          previewWindow_->UpdatePage(0, 0, 0, 0, pageBitmap_);
+        }
       } else {
         SendPageBitmap();
       }

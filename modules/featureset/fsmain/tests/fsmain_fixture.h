@@ -80,11 +80,16 @@ class CapturingPDL : public qv::testing::RecordingPDL {
   }
 };
 
-// A page bitmap that can be selected into a device context (and so cleared).
+// A page bitmap that can be selected into a device context (and so cleared); it counts the
+// selections, each of which would make its pixel buffer.
 class TestBitmap : public qv::testing::FakeObjBitmap {
  public:
   TestBitmap() : FakeObjBitmap(true) {}
-  HBITMAP SelectInto(HDC) override { return reinterpret_cast<HBITMAP>(this); }
+  int selections = 0;
+  HBITMAP SelectInto(HDC hdc) override {
+    if (hdc != nullptr) ++selections;
+    return reinterpret_cast<HBITMAP>(this);
+  }
 };
 
 // The print job as the main feature set sees it, with the knobs the tests need: the paper

@@ -228,6 +228,7 @@ TEST_F(HooksTest, ClearingThePageBitmapByDepth) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bits);
     SetUp();
+    SetupBlock()->pdlFlags |= SETUP_PDL_GDI_MODE;  // the render module draws into it
     job_->pageBitmap.SetFormat(8, 4, c.bits, 1);
     std::fill(job_->pageBitmap.bits().begin(), job_->pageBitmap.bits().end(), BYTE{0x5A});
     StartDocument();
@@ -235,6 +236,45 @@ TEST_F(HooksTest, ClearingThePageBitmapByDepth) {
     set_->StartPage(1, 0, 0);
     EXPECT_TRUE(std::all_of(job_->pageBitmap.bits().begin(), job_->pageBitmap.bits().end(),
                             [&](BYTE b) { return b == c.fill; }));
+    TearDown();
+  }
+}
+
+// A vector job reads no page bitmap: its sheets start without making or filling one (a page of
+// 100000 x 100000 would otherwise take a page-sized buffer for one line). The clear it owes is
+// made before the first drawing that does reach the bitmap.
+TEST_F(HooksTest, APageBitmapIsClearedOnlyForAReader) {
+  const struct {
+    bool gdiMode;
+    bool gdiModeLater;  // switched on by a settings reload within the sheet
+    bool clearedAtStart;
+    bool clearedAtText;
+    const char* why;
+  } cases[] = {
+      {true, true, true, true, "GDI mode: the render module draws into the bitmap"},
+      {false, false, false, false, "vector job: the output module draws, nobody reads the bitmap"},
+      {false, true, false, true, "GDI mode from within the sheet: cleared before its first drawing"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetUp();
+    if (c.gdiMode) SetupBlock()->pdlFlags |= SETUP_PDL_GDI_MODE;
+    job_->pageBitmap.SetFormat(8, 4, 1, 1);
+    std::fill(job_->pageBitmap.bits().begin(), job_->pageBitmap.bits().end(), BYTE{0x5A});
+    const auto cleared = [this] {
+      return std::all_of(job_->pageBitmap.bits().begin(), job_->pageBitmap.bits().end(),
+                         [](BYTE b) { return b == 0xFF; });
+    };
+    StartDocument();
+    Options() |= JOB_OPTION_SHEET_START;
+    set_->StartPage(1, 0, 0);
+    EXPECT_EQ(cleared(), c.clearedAtStart);
+    EXPECT_EQ(job_->pageBitmap.selections > 0, c.clearedAtStart) << "selecting it makes its buffer";
+    if (c.gdiModeLater) SetupBlock()->pdlFlags |= SETUP_PDL_GDI_MODE;
+    set_->ResetJob();
+    DRAW_TEXTOUT text{};
+    set_->TextOut(1, &text);
+    EXPECT_EQ(cleared(), c.clearedAtText);
     TearDown();
   }
 }
