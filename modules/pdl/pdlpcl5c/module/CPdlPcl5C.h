@@ -188,7 +188,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // A TrueType glyph as a class-15 character under `ch`; false when it does not fit.
   bool DownloadTrueTypeChar(WCHAR ch, WORD glyph, const BYTE* glyf, DWORD size);
 
-  // TrueType font headers from the font manager's font.
+  // TrueType font headers from the font manager's font; the size announced is that of the
+  // whole header with its closing bytes.
   static bool IsDownloadTable(DWORD tag);
   static bool HasDownloadTables(CApiFontManager* pManager);
   static DWORD GetGlobalTrueTypeSegmentSize(CApiFontManager* pManager);
@@ -200,6 +201,10 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void WritePanoseSegment(CApiFontManager* pManager);
   void WriteGlobalTrueTypeSegment(CApiFontManager* pManager);
   void WriteNullSegment();
+  // The reserved and checksum bytes that close a TrueType header, over what was written of it
+  // since BeginHeaderSum.
+  void BeginHeaderSum() { m_headerSum = Pcl5HeaderSum{}; }
+  void WriteHeaderClosing();
   // The component glyphs of a composite glyph, each a class-15 character under 0xFFFF.
   void DownloadCompositeGlyph(CApiFontManager* pManager, const BYTE* pGlyph, DWORD size, WORD glyph, bool topLevel,
                               int depth = 0);
@@ -325,6 +330,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   WORD m_wPaletteId = 0;
   BYTE m_nFillKind = 0;
   DWORD m_nFillValue = 0;
+  // The TrueType header being written, summed for its checksum.
+  Pcl5HeaderSum m_headerSum;
   BYTE m_nLineType = 0;
   BYTE m_bPatternCurrent = 0;
   BYTE m_bSheetOpen = 0;
@@ -353,6 +360,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   DWORD m_nPageListIndex = 0;
 
  private:
+  // Font header bytes: written and summed for the header's checksum.
+  void WriteHeaderData(DWORD length, const BYTE* bytes);
   const MAIN_PRIVATE_DATA* Main() const;
   DWORD Base32(DWORD offset) const;
   DWORD JobOptions() const;

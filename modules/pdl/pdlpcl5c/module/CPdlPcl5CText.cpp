@@ -738,11 +738,13 @@ void CPdlPcl5C::TextOutKind2(DRAW_TEXTOUT* p) {
     BYTE descriptor[72];
     MakePcl5TrueTypeDescriptor(info, descriptor);
     if (m_bPcl5e) descriptor[14] = 0, descriptor[15] = f->bCharSet;
-    m_pPrinter->WriteFontData(sizeof descriptor, descriptor);
+    BeginHeaderSum();
+    WriteHeaderData(sizeof descriptor, descriptor);
     WriteGalleySegment();
     WritePanoseSegment(m);
     WriteGlobalTrueTypeSegment(m);
     WriteNullSegment();
+    WriteHeaderClosing();
     // No end of the download here: the characters' end completes the font entry.
   }
   if (k > 0) {

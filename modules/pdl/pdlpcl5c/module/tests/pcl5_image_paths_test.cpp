@@ -14,6 +14,7 @@
 #include "Pcl5PageRender.h"
 #include "RasterDecode.h"
 #include "pcl5_module_fixture.h"
+#include "pcl5_sheet_page.h"
 #include "ToolboxRender.h"
 #include "testing/fake_objects.h"
 #include "testing/stubs.h"
@@ -189,7 +190,7 @@ class MonoFixture : public qv::pdl::test::Pcl5ObjectFixture<Object> {
     EXPECT_EQ(error, "");
     return tokens;
   }
-  // The page `draw` drew, at 600 dpi with the origin at the sheet's corner.
+  // The page `draw` drew, at 600 dpi, set back by the logical page's offset to the sheet's edge.
   template <typename F>
   pcl::XlPage Drawn(F&& draw) {
     Start();
@@ -197,11 +198,10 @@ class MonoFixture : public qv::pdl::test::Pcl5ObjectFixture<Object> {
     s->pdl.EmitEndPage(1, 0);
     s->pdl.EmitEndDoc(1);
     pcl::Pcl5RenderOptions options;
-    options.sheetOrigin = true;
     options.canvas.emplace_back(400, 300);
     const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(s->job.output().begin(), s->job.output().end()), options);
     EXPECT_EQ(r.error, "");
-    return r.pages.empty() ? pcl::XlPage{} : r.pages[0];
+    return r.pages.empty() ? pcl::XlPage{} : AtSheetEdge(r.pages[0], r.logicalLeft[0]);
   }
   // The rows of the stream's rasters, `bytes` a row.
   static std::vector<std::vector<uint8_t>> Rows(const std::vector<pcl::Pcl5Token>& tokens, size_t bytes) {
