@@ -201,10 +201,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void WritePanoseSegment(CApiFontManager* pManager);
   void WriteGlobalTrueTypeSegment(CApiFontManager* pManager);
   void WriteNullSegment();
-  // The reserved and checksum bytes that close a TrueType header, over what was written of it
-  // since BeginHeaderSum.
-  void BeginHeaderSum() { m_headerSum = Pcl5HeaderSum{}; }
-  void WriteHeaderClosing();
+  // The whole TrueType font header after its download command: descriptor, segments, and the
+  // reserved and checksum bytes that close it; GetDownloadHeaderSize bytes.
+  void WriteTrueTypeHeader(const FONT_RECORD& f, CApiFontManager* pManager);
   // The component glyphs of a composite glyph, each a class-15 character under 0xFFFF.
   void DownloadCompositeGlyph(CApiFontManager* pManager, const BYTE* pGlyph, DWORD size, WORD glyph, bool topLevel,
                               int depth = 0);

@@ -89,15 +89,33 @@ WORD CPdlPcl5C::GetFontUnitsPerEm(CApiFontManager* pManager) {
   return ReadHeadUnitsPerEm(head.data(), static_cast<DWORD>(head.size()));
 }
 
-void CPdlPcl5C::WriteHeaderData(DWORD length, const BYTE* bytes) {
-  m_headerSum.Add(bytes, length);
-  m_pPrinter->WriteFontData(length, bytes);
-}
-
-void CPdlPcl5C::WriteHeaderClosing() {
+void CPdlPcl5C::WriteTrueTypeHeader(const FONT_RECORD& f, CApiFontManager* pManager) {
+  Pcl5FontHeaderInfo info;
+  GetFontBBoxSize(pManager, info.cellWidth, info.cellHeight);
+  info.pitch = static_cast<WORD>(std::clamp<LONG>(f.lWeight, 0, 65535));
+  info.charSet = f.bCharSet;
+  info.faceName = f.pszFaceName;
+  // The outlines are in the units of the font's own em: the font record may carry the em of
+  // the logical font instead.
+  info.unitsPerEm = GetFontUnitsPerEm(pManager);
+  if (info.unitsPerEm == 0) info.unitsPerEm = static_cast<WORD>(std::clamp<LONG>(f.lUnitsPerEm, 0, 65535));
+  BYTE descriptor[72];
+  MakePcl5TrueTypeDescriptor(info, descriptor);
+  if (m_bPcl5e) descriptor[14] = 0, descriptor[15] = f.bCharSet;
+  m_headerSum = Pcl5HeaderSum{};
+  WriteHeaderData(sizeof descriptor, descriptor);
+  WriteGalleySegment();
+  WritePanoseSegment(pManager);
+  WriteGlobalTrueTypeSegment(pManager);
+  WriteNullSegment();
   BYTE closing[2];
   m_headerSum.Closing(closing);
   WriteHeaderData(sizeof closing, closing);
+}
+
+void CPdlPcl5C::WriteHeaderData(DWORD length, const BYTE* bytes) {
+  m_headerSum.Add(bytes, length);
+  m_pPrinter->WriteFontData(length, bytes);
 }
 
 void CPdlPcl5C::WriteGalleySegment() {

@@ -693,21 +693,26 @@ class Pcl5cPatternBrush : public MonoFixture<CPdlPcl5C, false> {
   using MonoFixture::s;
 };
 
-TEST_F(Pcl5cPatternBrush, ColourPatternsGoAsPaletteIndicesOrDirectColour) {
+// PCL's colour patterns (format 1, at 300 dpi) hold palette indices only: a printer prints
+// nothing for a pattern of another format or of direct colour.
+TEST_F(Pcl5cPatternBrush, ColourPatternsGoAsPaletteIndices) {
   const auto stripes = [](LONG x, LONG) -> DWORD { return static_cast<DWORD>(x % 3); };
   const RGBQUAD bw[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  // 512 colours: red 8 x, green 16 y, as the samples' 24-bit image.
+  const auto gradient = [](LONG x, LONG y) -> DWORD { return 0x800000u | static_cast<DWORD>(16 * y) << 8 | static_cast<DWORD>(8 * x); };
   const struct {
     const char* why;
     std::vector<BYTE> dib;
-    std::string header;  // format, bits, height x width of the cell (8 x 8 patterns, 4 times)
+    std::string header;  // format, bits, height x width of the cell (4 times at 600 dpi: twice at 300)
     int paletteEntries;
   } cases[] = {
-      {"1 bit: indices with its two colours", PackedDib(8, 8, 1, {bw[0], bw[1]}, stripes), "21 1 32x32", 2},
-      {"8 bits: its own indices", PackedDib(8, 8, 8, std::vector<RGBQUAD>(256, RGBQUAD{9, 9, 9, 0}), stripes), "21 8 32x32", 3},
+      {"1 bit: indices with its two colours", PackedDib(8, 8, 1, {bw[0], bw[1]}, stripes), "1 1 16x16", 2},
+      {"8 bits: its own indices", PackedDib(8, 8, 8, std::vector<RGBQUAD>(256, RGBQUAD{9, 9, 9, 0}), stripes), "1 8 16x16", 3},
       {"small 24-bit: three colours become a palette",
        PackedDib(8, 8, 24, {}, [](LONG x, LONG) -> DWORD { return x % 3 == 0 ? 0xFF0000u : x % 3 == 1 ? 0x00FF00u : 0x0000FFu; }),
-       "21 8 32x32", 3},
-      {"4 bits: direct colour", PackedDib(8, 8, 4, std::vector<RGBQUAD>(16, RGBQUAD{0, 0, 200, 0}), stripes), "20 8 32x32", 0},
+       "1 8 16x16", 3},
+      {"4 bits: its own indices", PackedDib(8, 8, 4, std::vector<RGBQUAD>(16, RGBQUAD{0, 0, 200, 0}), stripes), "1 8 16x16", 3},
+      {"24-bit of more than 256 colours: reduced to 256", PackedDib(32, 16, 24, {}, gradient), "1 8 32x64", 256},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

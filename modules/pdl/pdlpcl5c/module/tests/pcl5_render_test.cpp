@@ -36,6 +36,8 @@ TEST(Pcl5Render, CommandsPutTheirPixels) {
   header[0] = 0, header[1] = 72, header[2] = 16, header[70] = static_cast<char>(254);
   header.replace(72, 10, std::string("BR\x00\x00\x00\x04\x01\x2C\x01\x2C", 10));
   header[82] = static_cast<char>(0xFF), header[83] = static_cast<char>(0xFF);
+  // Bytes 64 on: 254 + "BR" 148 + 4 + 1 + 44 + 1 + 44 + 255 + 255 = 1006, 238 modulo 256.
+  header[89] = 18;
   const std::string glyph = std::string("\x04\x00\x0E\x01\x00\x00\x00\x02\x00\x02\x00\x04\x00\x02\x00\x20", 16) + "\xF0\xF0";
   const std::string font = Esc("*c5D") + Esc(")s90W") + header + Esc("*c65E") + Esc("(s18W") + glyph + Esc("(5X") +
                            Esc("*p300x300Y") + "A";
@@ -119,7 +121,9 @@ TEST(Pcl5Render, CursorYFromTheTopMargin) {
     ASSERT_EQ(r.error, "");
     ASSERT_EQ(r.pages.size(), 1u);
     const pcl::XlPage& page = r.pages[0];
-    if (c.top > 0) EXPECT_EQ(page.At(80, c.top - 1)[0], 255);
+    if (c.top > 0) {
+      EXPECT_EQ(page.At(80, c.top - 1)[0], 255);
+    }
     EXPECT_EQ(page.At(80, c.top)[0], 0);
     EXPECT_EQ(page.At(80, c.top + 9)[0], 0);
     EXPECT_EQ(page.At(80, c.top + 10)[0], 255);
