@@ -380,6 +380,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void SetScreenFromBrush();
   void SetFillTypeFromBrush(DWORD fillMode);
   void SetLineStyle(CApiObjPen* pPen);
+  // Whether GDI draws the pen's dashes joined into a solid line (wide geometric pens whose
+  // caps close the gaps).
+  static bool DashesClose(CApiObjPen* pPen);
   void SetInputWindowFromClip(CApiObjRegion* pClip);
   void DrawPolyline(const POINT* pPoints, LONG count);
   void DrawPolylineClipped(const POINT* pPoints, LONG count, CApiObjRegion* pClip);
