@@ -291,6 +291,8 @@ class Renderer {
     if (x < 0 || y < 0 || x >= m_page.width || y >= m_page.height) return;
     if (!m_clip.empty() && (x < m_clip[0] || y < m_clip[1] || x > m_clip[2] || y > m_clip[3])) return;
     if (!sourceOpaque && s.White()) return;
+    // A fill with a user pattern that was never defined prints nothing.
+    if (fill.kind == 4 && m_patterns.find(fill.value) == m_patterns.end()) return;
     const Rgb p = PatternAt(fill, x, y);
     if (!patternOpaque && p.White() && !s.White()) return;
     uint8_t* d = &m_page.rgb[(static_cast<size_t>(y) * m_page.width + static_cast<size_t>(x)) * 3];
@@ -570,22 +572,24 @@ class Renderer {
       p.dpi = static_cast<uint32_t>((d[8] << 8) | d[9]);
       at = 12;
     }
-    if (p.width == 0 || p.height == 0 || p.width > 2048 || p.height > 2048 || (bits != 1 && bits != 8)) {
+    // Printers take 1-bit patterns (formats 0 and 20) and colour patterns of palette indices
+    // (format 1, 1 or 8 bits); they ignore any other download, and fills that select it.
+    const bool known = ((format == 0 || format == 20) && bits == 1) || (format == 1 && (bits == 1 || bits == 8));
+    if (!known) {
+      m_patterns.erase(m_patternId);
+      Note("a pattern of format " + std::to_string(format) + " and " + std::to_string(bits) + " bits is not printed");
+      return;
+    }
+    if (p.width == 0 || p.height == 0 || p.width > 2048 || p.height > 2048) {
       Note("a pattern of a form not drawn");
       return;
     }
-    // Under direct-by-pixel image data an 8-bit pattern holds red, green and blue per pixel.
-    const bool direct = bits == 8 && m_encoding == 3;
-    const size_t row = direct ? static_cast<size_t>(p.width) * 3 : (static_cast<size_t>(p.width) * bits + 7) / 8;
+    const size_t row = (static_cast<size_t>(p.width) * bits + 7) / 8;
     if (d.size() < at + row * p.height) return Fail("pattern data shorter than its size");
-    p.colour = format == 1 || format == 21 || bits == 8;
+    p.colour = format == 1;
     for (uint32_t y = 0; y < p.height; ++y) {
       for (uint32_t x = 0; x < p.width; ++x) {
         const uint8_t* r = d.data() + at + row * y;
-        if (direct) {
-          p.pixels.push_back(Rgb{r[3 * x], r[3 * x + 1], r[3 * x + 2]});
-          continue;
-        }
         const uint32_t index = bits == 1 ? (r[x / 8] >> (7 - x % 8)) & 1 : r[x];
         if (p.colour) {
           p.pixels.push_back(index < m_palette.size() ? m_palette[index] : kBlack);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -689,6 +690,7 @@ std::vector<pcl::Pcl5Token> PatternBlit(F& fixture, std::vector<BYTE>& dib) {
 
 class Pcl5cPatternBrush : public MonoFixture<CPdlPcl5C, false> {
  public:
+  using MonoFixture::Drawn;
   using MonoFixture::OnPage;
   using MonoFixture::s;
 };
@@ -726,6 +728,49 @@ TEST_F(Pcl5cPatternBrush, ColourPatternsGoAsPaletteIndices) {
     EXPECT_EQ(s->pdl.FillKind(), 2);
     EXPECT_EQ(s->pdl.FillValue(), 102u) << "a new pattern id";
   }
+}
+
+// A rectangle filled with an image brush prints as the brush's pattern, read back as a printer
+// draws the stream: both of its colours inside the rectangle, no black box.
+template <class F>
+std::set<std::vector<int>> PatternRectColours(F& fixture, std::vector<BYTE>& dib) {
+  qv::testing::FakeObjBrush brush;
+  brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+  brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
+  FakeObjBitmap target;
+  target.SetFormat(64, 64, 1, 1);
+  DRAW_PATBLT blt{};
+  blt.pBitmap = &target;
+  blt.pBrush = &brush;
+  blt.rcBounds = RECT{20, 20, 120, 120};
+  blt.uForeMix = 13;
+  const pcl::XlPage page = fixture.Drawn([&] { fixture.s->pdl.EmitPatBlt(1, &blt); });
+  std::set<std::vector<int>> colours;
+  for (uint32_t y = 30; y < 110 && page.width != 0; ++y) {
+    for (uint32_t x = 30; x < 110; ++x) colours.insert({page.At(x, y)[0], page.At(x, y)[1], page.At(x, y)[2]});
+  }
+  return colours;
+}
+
+TEST_F(Pcl5cPatternBrush, PatternRectanglePrintsItsPattern) {
+  // 8 x 8, red on the left half, blue on the right.
+  std::vector<BYTE> dib = PackedDib(8, 8, 24, {}, [](LONG x, LONG) -> DWORD { return x < 4 ? 0x0000FFu : 0xFF0000u; });
+  const auto colours = PatternRectColours(*this, dib);
+  EXPECT_EQ(colours, (std::set<std::vector<int>>{{255, 0, 0}, {0, 0, 255}}));
+}
+
+class Pcl5ePatternBrush : public MonoFixture<CPdlPcl5e> {
+ public:
+  using MonoFixture::Drawn;
+  using MonoFixture::s;
+};
+
+TEST_F(Pcl5ePatternBrush, PatternRectanglePrintsItsPattern) {
+  // 8 x 8 of 4-pixel black and white squares, dithered to the same two.
+  const RGBQUAD bw[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  std::vector<BYTE> dib = PackedDib(8, 8, 1, {bw[0], bw[1]}, [](LONG x, LONG y) -> DWORD { return (x / 4 + y / 4) % 2; });
+  const auto colours = PatternRectColours(*this, dib);
+  EXPECT_EQ(colours, (std::set<std::vector<int>>{{0, 0, 0}, {255, 255, 255}}));
 }
 
 TEST_F(Pcl5eMono, PatternCellsFollowThePatternScalingAndTheModel) {
