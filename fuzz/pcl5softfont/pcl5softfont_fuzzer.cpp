@@ -45,6 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   info.cellWidth = w, info.cellHeight = h;
   BYTE header[90];
   MakePcl5BitmapFontHeader(info, word(10), header);
+  // Both headers close their bytes from offset 64 on to 0 modulo 256.
+  unsigned sum = 0;
+  for (size_t i = kPcl5ChecksumFrom; i < sizeof header; ++i) sum += header[i];
+  if (sum % 256 != 0) __builtin_trap();
+  Pcl5HeaderSum pieces;
+  pieces.Add(rest, restSize / 2);
+  pieces.Add(rest + restSize / 2, restSize - restSize / 2);
+  BYTE closing[2];
+  pieces.Closing(closing);
+  sum = closing[0] + closing[1];
+  for (size_t i = kPcl5ChecksumFrom; i < restSize; ++i) sum += rest[i];
+  if (sum % 256 != 0) __builtin_trap();
   BYTE d[72];
   MakePcl5TrueTypeDescriptor(info, d);
   return sent == static_cast<size_t>(-1) ? 1 : 0;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
+#include <string>
 
 #include "Pcl5Reader.h"
 #include "RasterDecode.h"
@@ -17,6 +19,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr uint32_t kMaxSide = 20000;
 // Values past this are no sane coordinate: they are held here so that products stay finite.
 constexpr double kMaxValue = 1e7;
+// A printer's top margin and line spacing until a job sets them: half an inch, six lines an inch.
+constexpr double kDefaultTopMargin = 0.5;
+constexpr double kDefaultVmi = 1.0 / 6;
 
 double Sane(double v) { return std::isfinite(v) ? std::clamp(v, -kMaxValue, kMaxValue) : 0.0; }
 
@@ -88,7 +93,6 @@ class Renderer {
   Renderer(const Pcl5RenderOptions& options, Pcl5RenderResult& out)
       : m_maxPixels(options.maxPixels),
         m_canvas(options.canvas),
-        m_sheetOrigin(options.sheetOrigin),
         m_renderDpi(options.dpi),
         m_out(out) {
     ResetState();
@@ -115,6 +119,8 @@ class Renderer {
     m_paper = 2;
     m_landscape = false;
     m_cursorX = m_cursorY = 0;
+    m_topMargin = kDefaultTopMargin;
+    m_vmi = kDefaultVmi;
     m_palette.assign(2, kWhite);
     m_palette[1] = kBlack;
     m_foreground = kBlack;
@@ -128,9 +134,11 @@ class Renderer {
     m_patternOpaque = false;
     m_rectW = m_rectH = 0;
     m_frameW = m_frameH = -1;
-    m_frameX = m_frameY = 0;
+    m_frameX = 0;
+    m_frameY = -1;
     m_fontId = 0;
     m_selected = -1;
+    m_inBraxol = false;
     m_compression = 0;
     m_rasterWidth = m_rasterHeight = 0;
     m_destW = m_destH = 0;
@@ -169,10 +177,16 @@ class Renderer {
   // The logical page starts this far right of the sheet's edge (PCL5 reference: 75 or 71 dots
   // in portrait, 60 or 59 in landscape, at 300 dots an inch).
   double LogicalLeft() const {
-    if (m_sheetOrigin) return 0;
     return (m_landscape ? (Metric() ? 59 : 60) : (Metric() ? 71 : 75)) * m_unit / 300.0;
   }
   double LogicalWidth() const { return PaperMm(true) * m_unit / 25.4 - 2 * LogicalLeft(); }
+  // Cursor positions are from the logical page's left edge and from the top margin: the sheet
+  // position in PCL units.
+  double SheetX(double cursorX) const { return LogicalLeft() + cursorX; }
+  double TopMargin() const { return m_topMargin * m_unit; }
+  double SheetY(double cursorY) const { return TopMargin() + cursorY; }
+  // The picture frame's top: its anchor, by default the top margin.
+  double FrameTop() const { return m_frameY >= 0 ? m_frameY : TopMargin(); }
 
   bool EnsurePage() {
     if (m_page.width != 0) return true;
@@ -194,6 +208,7 @@ class Renderer {
     if (!always && !m_marked) return;
     if (!EnsurePage()) return;
     m_out.pages.push_back(std::move(m_page));
+    m_out.logicalLeft.push_back(LogicalLeft() * Scale());
     m_page = XlPage{};
     m_marked = false;
     m_cursorY = 0;
@@ -276,6 +291,8 @@ class Renderer {
     if (x < 0 || y < 0 || x >= m_page.width || y >= m_page.height) return;
     if (!m_clip.empty() && (x < m_clip[0] || y < m_clip[1] || x > m_clip[2] || y > m_clip[3])) return;
     if (!sourceOpaque && s.White()) return;
+    // A fill with a user pattern that was never defined prints nothing.
+    if (fill.kind == 4 && m_patterns.find(fill.value) == m_patterns.end()) return;
     const Rgb p = PatternAt(fill, x, y);
     if (!patternOpaque && p.White() && !s.White()) return;
     uint8_t* d = &m_page.rgb[(static_cast<size_t>(y) * m_page.width + static_cast<size_t>(x)) * 3];
@@ -391,6 +408,15 @@ class Renderer {
     if (g == "&l") {
       if (l == 'A' && m_page.width == 0) m_paper = n;
       if (l == 'O' && m_page.width == 0) m_landscape = (n & 1) != 0;
+      // A new page size or orientation restores the default top margin.
+      if (l == 'A' || l == 'O') m_topMargin = kDefaultTopMargin;
+      if (l == 'C' && v >= 0 && v <= 5040) m_vmi = v / 48.0;
+      if (l == 'D' && v > 0 && v <= 48) m_vmi = 1.0 / v;
+      if (l == 'E' && v >= 0) {
+        // Top margins below the logical page's end are ignored.
+        const double margin = static_cast<double>(n) * m_vmi;
+        if (margin < PaperMm(false) / 25.4) m_topMargin = margin;
+      }
       return;
     }
     if (g == "*p") {
@@ -492,7 +518,7 @@ class Renderer {
       case 'X': m_frameW = Decipoints(v), HpglFrameDefaults(); break;
       case 'Y': m_frameH = Decipoints(v), HpglFrameDefaults(); break;
       case 'T':
-        m_frameX = m_cursorX, m_frameY = m_cursorY;
+        m_frameX = m_cursorX, m_frameY = SheetY(m_cursorY);
         HpglFrameDefaults();
         break;
       case 'D': m_fontId = static_cast<uint32_t>(n); break;
@@ -519,9 +545,9 @@ class Renderer {
       default: return;
     }
     const double k = Scale();
-    const int64_t x0 = std::llround((LogicalLeft() + m_cursorX) * k), y0 = std::llround(m_cursorY * k);
-    const int64_t w = std::llround((LogicalLeft() + m_cursorX + m_rectW) * k) - x0;
-    const int64_t h = std::llround((m_cursorY + m_rectH) * k) - y0;
+    const int64_t x0 = std::llround(SheetX(m_cursorX) * k), y0 = std::llround(SheetY(m_cursorY) * k);
+    const int64_t w = std::llround(SheetX(m_cursorX + m_rectW) * k) - x0;
+    const int64_t h = std::llround(SheetY(m_cursorY + m_rectH) * k) - y0;
     const int64_t xe = std::min<int64_t>(x0 + w, m_page.width), ye = std::min<int64_t>(y0 + h, m_page.height);
     // Rectangles are the source: black, opaque, under the logical operation.
     for (int64_t y = std::max<int64_t>(y0, 0); y < ye; ++y) {
@@ -546,22 +572,24 @@ class Renderer {
       p.dpi = static_cast<uint32_t>((d[8] << 8) | d[9]);
       at = 12;
     }
-    if (p.width == 0 || p.height == 0 || p.width > 2048 || p.height > 2048 || (bits != 1 && bits != 8)) {
+    // Printers take 1-bit patterns (formats 0 and 20) and colour patterns of palette indices
+    // (format 1, 1 or 8 bits); they ignore any other download, and fills that select it.
+    const bool known = ((format == 0 || format == 20) && bits == 1) || (format == 1 && (bits == 1 || bits == 8));
+    if (!known) {
+      m_patterns.erase(m_patternId);
+      Note("a pattern of format " + std::to_string(format) + " and " + std::to_string(bits) + " bits is not printed");
+      return;
+    }
+    if (p.width == 0 || p.height == 0 || p.width > 2048 || p.height > 2048) {
       Note("a pattern of a form not drawn");
       return;
     }
-    // Under direct-by-pixel image data an 8-bit pattern holds red, green and blue per pixel.
-    const bool direct = bits == 8 && m_encoding == 3;
-    const size_t row = direct ? static_cast<size_t>(p.width) * 3 : (static_cast<size_t>(p.width) * bits + 7) / 8;
+    const size_t row = (static_cast<size_t>(p.width) * bits + 7) / 8;
     if (d.size() < at + row * p.height) return Fail("pattern data shorter than its size");
-    p.colour = format == 1 || format == 21 || bits == 8;
+    p.colour = format == 1;
     for (uint32_t y = 0; y < p.height; ++y) {
       for (uint32_t x = 0; x < p.width; ++x) {
         const uint8_t* r = d.data() + at + row * y;
-        if (direct) {
-          p.pixels.push_back(Rgb{r[3 * x], r[3 * x + 1], r[3 * x + 2]});
-          continue;
-        }
         const uint32_t index = bits == 1 ? (r[x / 8] >> (7 - x % 8)) & 1 : r[x];
         if (p.colour) {
           p.pixels.push_back(index < m_palette.size() ? m_palette[index] : kBlack);
@@ -696,7 +724,7 @@ class Renderer {
     if (!EnsurePage()) return;
     const double k = Scale();
     const double sx = ScaleX() * k, sy = ScaleY() * k;
-    const double left = (LogicalLeft() + m_rasterX) * k, top = m_rasterY * k;
+    const double left = SheetX(m_rasterX) * k, top = SheetY(m_rasterY) * k;
     const int64_t y0 = static_cast<int64_t>(std::floor(top + m_row * sy + 0.5));
     const int64_t y1 = std::max<int64_t>(y0 + 1, static_cast<int64_t>(std::floor(top + (m_row + 1) * sy + 0.5)));
     const Fill pattern = CurrentPattern();
@@ -815,8 +843,42 @@ class Renderer {
     f.glyphs[f.pendingCode] = std::move(g);
   }
 
+  // The maker's printers read the blocks of their command language, "!R!" to "EXIT;", out of
+  // the text; of their commands the top margin ("STM") bears on where PCL draws.
+  std::vector<uint8_t> WithoutBraxol(const std::vector<uint8_t>& d) {
+    std::vector<uint8_t> text;
+    for (size_t i = 0; i < d.size(); ++i) {
+      if (!m_inBraxol) {
+        if (d[i] == '!' && i + 2 < d.size() && d[i + 1] == 'R' && d[i + 2] == '!') {
+          m_inBraxol = true;
+          m_braxol.clear();
+          i += 2;
+        } else {
+          text.push_back(d[i]);
+        }
+        continue;
+      }
+      if (d[i] != ';') {
+        if (d[i] > ' ' && m_braxol.size() < 64) m_braxol += static_cast<char>(std::toupper(d[i]));
+        continue;
+      }
+      if (m_braxol == "EXIT") m_inBraxol = false;
+      if (m_braxol.rfind("STM", 0) == 0) {
+        if (m_braxol == "STM0") {
+          m_topMargin = 0;
+        } else {
+          Note("a top margin other than 0 in the printer's command language is not read");
+        }
+      }
+      m_braxol.clear();
+    }
+    return text;
+  }
+
   void Text(const Pcl5Token& t) {
     if (!m_started || m_inHpgl) return;
+    const std::vector<uint8_t> d = WithoutBraxol(t.data);
+    if (d.empty()) return;
     if (m_selected < 0) {
       if (m_selected == -2) Note("text in fonts that are not drawn");
       return;
@@ -824,7 +886,6 @@ class Renderer {
     const auto it = m_fonts.find(static_cast<uint32_t>(m_selected));
     if (it == m_fonts.end()) return;
     const SoftFont& f = it->second;
-    const std::vector<uint8_t>& d = t.data;
     for (size_t i = 0; i < d.size(); ++i) {
       uint32_t code = d[i];
       const bool twoByte = (m_parsing == 21 && code >= 0x21) || (m_parsing == 38 && code >= 0x80) ||
@@ -849,7 +910,7 @@ class Renderer {
   void DrawGlyph(const Glyph& g, uint32_t fontDpi) {
     if (!EnsurePage()) return;
     const double scale = Dpi() / fontDpi;
-    const double ox = (LogicalLeft() + m_cursorX) * Scale() + g.left * scale, oy = m_cursorY * Scale() - g.top * scale;
+    const double ox = SheetX(m_cursorX) * Scale() + g.left * scale, oy = SheetY(m_cursorY) * Scale() - g.top * scale;
     const Fill pattern = CurrentPattern();
     const size_t row = (g.width + 7) / 8;
     const int64_t w = static_cast<int64_t>(std::ceil(g.width * scale)), h = static_cast<int64_t>(std::ceil(g.height * scale));
@@ -999,7 +1060,7 @@ class Renderer {
     const double em = m_fontPoints * Dpi() / 72.0 / f.unitsPerEm;
     std::vector<std::vector<Point>> contours;
     OutlineContours(f, glyph, 1, 0, 0, 1, 0, 0, 0, contours);
-    const double ox = (LogicalLeft() + m_cursorX) * Scale(), oy = m_cursorY * Scale();
+    const double ox = SheetX(m_cursorX) * Scale(), oy = SheetY(m_cursorY) * Scale();
     std::vector<Edge> edges;
     for (std::vector<Point>& c : contours) {
       for (Point& p : c) p = {ox + p.x * em, oy - p.y * em};
@@ -1047,7 +1108,7 @@ class Renderer {
 
   // Plotter units to device pixels: the picture frame's lower-left corner is the origin, y up.
   Point PlotterToDevice(Point p) const {
-    return {(LogicalLeft() + m_frameX) * Scale() + p.x * Dpi() / 1016.0, (m_frameY + FrameH()) * Scale() - p.y * Dpi() / 1016.0};
+    return {SheetX(m_frameX) * Scale() + p.x * Dpi() / 1016.0, (FrameTop() + FrameH()) * Scale() - p.y * Dpi() / 1016.0};
   }
   Point UserToPlotter(Point u) const {
     if (!m_scaled) return u;
@@ -1067,7 +1128,8 @@ class Renderer {
     m_inHpgl = true;
     if (n == 1) {
       // The pen starts at the PCL cursor.
-      const double px = (m_cursorX - m_frameX) * 1016.0 / m_unit, py = (m_frameY + FrameH() - m_cursorY) * 1016.0 / m_unit;
+      const double px = (m_cursorX - m_frameX) * 1016.0 / m_unit;
+      const double py = (FrameTop() + FrameH() - SheetY(m_cursorY)) * 1016.0 / m_unit;
       m_pos = PlotterToUser({px, py});
     }
   }
@@ -1076,7 +1138,7 @@ class Renderer {
     if (n == 1) {
       const Point d = Device(m_pos);
       m_cursorX = d.x / Scale() - LogicalLeft();
-      m_cursorY = d.y / Scale();
+      m_cursorY = d.y / Scale() - TopMargin();
     }
   }
   Point PlotterToUser(Point p) const {
@@ -1449,7 +1511,6 @@ class Renderer {
 
   uint64_t m_maxPixels;
   std::vector<std::pair<uint32_t, uint32_t>> m_canvas;
-  bool m_sheetOrigin;
   double m_renderDpi;
   Pcl5RenderResult& m_out;
   std::set<std::string> m_noted;
@@ -1461,6 +1522,10 @@ class Renderer {
   int m_paper = 2;
   bool m_landscape = false;
   double m_cursorX = 0, m_cursorY = 0;
+  double m_topMargin = kDefaultTopMargin;  // inches
+  double m_vmi = kDefaultVmi;              // inches a line
+  bool m_inBraxol = false;
+  std::string m_braxol;                    // the command of a BRAXOL block being read
 
   std::vector<Rgb> m_palette;
   std::array<double, 3> m_component{};
@@ -1495,7 +1560,9 @@ class Renderer {
 
   // HP-GL/2.
   bool m_inHpgl = false;
-  double m_frameW = -1, m_frameH = -1, m_frameX = 0, m_frameY = 0;
+  // The picture frame's size, and its anchor (x as a cursor position, y from the sheet's top;
+  // -1 for the default anchor).
+  double m_frameW = -1, m_frameH = -1, m_frameX = 0, m_frameY = -1;
   Point m_p1, m_p2;
   bool m_scaled = false;
   int m_scaleType = 0;

@@ -1,5 +1,7 @@
 // A PCL5 page renderer for the tests, written from the published PCL5 and HP-GL/2 references
-// over the stream reader: page size and orientation, the cursor, raster graphics (Configure
+// over the stream reader: page size and orientation, the cursor (x from the logical page's left
+// edge, y from the top margin: half an inch until ESC&l#E, or the top-margin command "STM" of
+// the maker's command blocks, which are read out of the text), raster graphics (Configure
 // Image Data, palettes, compression methods 0, 2, 3 and 5, printer scaling), rectangle fills,
 // the current pattern (solid, shading, cross-hatch, user patterns), logical operations with
 // source and pattern transparency, downloaded bitmap fonts, and HP-GL/2 vectors (pens and
@@ -21,6 +23,9 @@ struct Pcl5RenderResult {
   std::vector<XlPage> pages;
   std::string error;               // the stream's first fault, empty when it read to its end
   std::vector<std::string> notes;  // what was met and not drawn
+  // Of each page, how far right of the sheet's left edge its logical page starts, in pixels: a
+  // printer's page stands that far from a picture whose x 0 is the sheet's edge.
+  std::vector<double> logicalLeft;
 };
 
 struct Pcl5RenderOptions {
@@ -33,9 +38,6 @@ struct Pcl5RenderOptions {
   // language. The logical page is then that of the paper closest to the canvas. Empty: the
   // stream's paper (ESC&l#A, Letter by default).
   std::vector<std::pair<uint32_t, uint32_t>> canvas;
-  // The PCL origin at the sheet's corner instead of the logical page's left edge (the driver's
-  // device pixels start at the corner).
-  bool sheetOrigin = false;
 };
 
 // Renders every page of a PCL5 stream (PJL before the first printer reset is skipped). Pages

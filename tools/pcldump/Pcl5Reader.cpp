@@ -112,10 +112,46 @@ bool Pcl5Reader::Parameter(Pcl5Token& out) {
     if (n < 0 || n > kMaxData) return Fail("data count " + out.value);
     if (static_cast<size_t>(n) > m_size - m_pos) return Fail("data of " + out.value + " bytes runs past the end");
     out.data.assign(m_data + m_pos, m_data + m_pos + n);
+    const size_t at = m_pos;
     m_pos += static_cast<size_t>(n);
+    if (!Checksummed(out, at)) return false;
   }
   if (out.group == "%" && out.letter == 'B') m_hpgl = true;
   if (out.group == "%" && (out.letter == 'A' || out.letter == 'X')) m_hpgl = false;
+  return true;
+}
+
+// Font headers of formats 15 and 16 end with a checksum byte that brings the bytes from offset
+// 64 on to 0 modulo 256; a class-15 character's checksum does the same from its size field (byte
+// 4) on. A printer drops a font or character whose sum fails.
+bool Pcl5Reader::Checksummed(const Pcl5Token& t, size_t at) {
+  const std::vector<uint8_t>& d = t.data;
+  auto fail = [&](const std::string& what) {
+    m_error = what + At(at);
+    m_pos = m_size;
+    return false;
+  };
+  auto sum = [&](size_t from, size_t to) {
+    unsigned s = 0;
+    for (size_t i = from; i < to; ++i) s += d[i];
+    return s % 256;
+  };
+  if (t.group == ")s" && d.size() >= 3 && (d[2] == 15 || d[2] == 16)) {
+    const std::string what = "font header of format " + std::to_string(d[2]);
+    if (d.size() <= 64) return fail(what + " ends before its checksum");
+    if (const unsigned s = sum(64, d.size()); s != 0) {
+      return fail(what + ": checksum fails, bytes 64 to " + std::to_string(d.size() - 1) + " sum to " +
+                  std::to_string(s) + " modulo 256");
+    }
+  }
+  if (t.group == "(s" && d.size() >= 4 && d[0] == 15 && d[1] == 0) {
+    const size_t size = d.size() >= 6 ? static_cast<size_t>((d[4] << 8) | d[5]) : 0;
+    if (d.size() < 6 || 6 + size > d.size()) return fail("TrueType character shorter than its size");
+    if (const unsigned s = sum(4, 6 + size); s != 0) {
+      return fail("TrueType character: checksum fails, bytes 4 to " + std::to_string(5 + size) + " sum to " +
+                  std::to_string(s) + " modulo 256");
+    }
+  }
   return true;
 }
 

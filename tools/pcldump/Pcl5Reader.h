@@ -2,7 +2,8 @@
 // and independent of the driver's encoders: escape sequences split into one command per
 // parameter (ESC&l2x1S gives &l 2 X and &l 1 S), with the data bytes that W-type commands
 // carry; text runs and form feeds; HP-GL/2 instructions after ESC%nB with their parameters,
-// decoded PE coordinates and label text. Malformed input ends the walk with a message and the
+// decoded PE coordinates and label text. Malformed input, and a font header or TrueType
+// character whose checksum fails (a printer drops those), ends the walk with a message and the
 // offset; nothing is read past the input.
 #pragma once
 
@@ -54,6 +55,7 @@ class Pcl5Reader {
   bool Parameter(Pcl5Token& out);
   bool HpglInstruction(Pcl5Token& out);
   bool PeData(Pcl5Token& out);
+  bool Checksummed(const Pcl5Token& t, size_t at);
 
   const uint8_t* m_data;
   size_t m_size;

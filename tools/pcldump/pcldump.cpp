@@ -2,8 +2,10 @@
 // line. pcldump --render DIR [--canvas WxH] FILE draws each page of a PCL XL stream into
 // DIR/page-N.png (on pages of W x H pixels with --canvas, whatever media the stream names); a
 // PCL5 stream is drawn on the paper it names, or on the canvas (pixels at its unit of measure),
-// with --sheet-origin its PCL origin at the sheet's corner rather than the logical page's edge. A PCL XL stream is found by its header line (after any PJL); anything else is read as
-// PCL5 with HP-GL/2. Exit status 1 when the stream is malformed, 2 for a usage error.
+// its cursor positions from the logical page's left edge and the top margin as a printer places
+// them. A PCL XL stream is found by its header line, at the start, after a universal exit or
+// after the PJL line that enters PCLXL; anything else is read as PCL5 with HP-GL/2. Exit status
+// 1 when the stream is malformed, 2 for a usage error.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "JobLanguage.h"
 #include "Pcl5PageRender.h"
 #include "Pcl5Reader.h"
 #include "PclXlReader.h"
@@ -21,7 +24,6 @@ int main(int argc, char** argv) {
   const char* path = nullptr;
   const char* renderDir = nullptr;
   unsigned canvasW = 0, canvasH = 0;
-  bool sheetOrigin = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--render") == 0 && i + 1 < argc) {
       renderDir = argv[++i];
@@ -31,8 +33,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pcldump: --canvas wants WxH, 1 to 20000 pixels a side\n");
         return 2;
       }
-    } else if (std::strcmp(argv[i], "--sheet-origin") == 0) {
-      sheetOrigin = true;
     } else if (std::strcmp(argv[i], "--xl") == 0) {
       kind = 1;
     } else if (std::strcmp(argv[i], "--pcl5") == 0) {
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     }
   }
   if (path == nullptr) {
-    std::fprintf(stderr, "usage: pcldump [--xl | --pcl5] FILE\n       pcldump --render DIR [--canvas WxH] [--sheet-origin] FILE\n");
+    std::fprintf(stderr, "usage: pcldump [--xl | --pcl5] FILE\n       pcldump --render DIR [--canvas WxH] FILE\n");
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -54,20 +54,20 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  static const char kHeader[] = ") HP-PCL XL";
-  const std::string text(bytes.begin(), bytes.end());
-  const size_t header = text.find(kHeader);
+  const size_t header = pcl::FindXlStreamHeader(bytes);
   if (kind == 0) kind = header != std::string::npos ? 1 : 2;
   if (renderDir != nullptr) {
     pcl::XlRenderResult r;
     if (kind == 2) {
       pcl::Pcl5RenderOptions options;
       if (canvasW != 0) options.canvas.emplace_back(canvasW, canvasH);
-      options.sheetOrigin = sheetOrigin;
       pcl::Pcl5RenderResult p = pcl::RenderPcl5(bytes, options);
       r.pages = std::move(p.pages), r.error = std::move(p.error), r.notes = std::move(p.notes);
     } else {
-      r = canvasW != 0 ? pcl::RenderXlOnCanvas(bytes, canvasW, canvasH) : pcl::RenderXl(bytes);
+      // From the stream header on: the renderer takes the first header text it meets.
+      const std::vector<uint8_t> body(bytes.begin() + static_cast<std::ptrdiff_t>(header != std::string::npos ? header : 0),
+                                      bytes.end());
+      r = canvasW != 0 ? pcl::RenderXlOnCanvas(body, canvasW, canvasH) : pcl::RenderXl(body);
     }
     for (size_t i = 0; i < r.pages.size(); ++i) {
       std::string error;

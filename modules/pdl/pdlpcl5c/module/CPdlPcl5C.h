@@ -188,7 +188,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // A TrueType glyph as a class-15 character under `ch`; false when it does not fit.
   bool DownloadTrueTypeChar(WCHAR ch, WORD glyph, const BYTE* glyf, DWORD size);
 
-  // TrueType font headers from the font manager's font.
+  // TrueType font headers from the font manager's font; the size announced is that of the
+  // whole header with its closing bytes.
   static bool IsDownloadTable(DWORD tag);
   static bool HasDownloadTables(CApiFontManager* pManager);
   static DWORD GetGlobalTrueTypeSegmentSize(CApiFontManager* pManager);
@@ -200,6 +201,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void WritePanoseSegment(CApiFontManager* pManager);
   void WriteGlobalTrueTypeSegment(CApiFontManager* pManager);
   void WriteNullSegment();
+  // The whole TrueType font header after its download command: descriptor, segments, and the
+  // reserved and checksum bytes that close it; GetDownloadHeaderSize bytes.
+  void WriteTrueTypeHeader(const FONT_RECORD& f, CApiFontManager* pManager);
   // The component glyphs of a composite glyph, each a class-15 character under 0xFFFF.
   void DownloadCompositeGlyph(CApiFontManager* pManager, const BYTE* pGlyph, DWORD size, WORD glyph, bool topLevel,
                               int depth = 0);
@@ -325,6 +329,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   WORD m_wPaletteId = 0;
   BYTE m_nFillKind = 0;
   DWORD m_nFillValue = 0;
+  // The TrueType header being written, summed for its checksum.
+  Pcl5HeaderSum m_headerSum;
   BYTE m_nLineType = 0;
   BYTE m_bPatternCurrent = 0;
   BYTE m_bSheetOpen = 0;
@@ -353,6 +359,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   DWORD m_nPageListIndex = 0;
 
  private:
+  // Font header bytes: written and summed for the header's checksum.
+  void WriteHeaderData(DWORD length, const BYTE* bytes);
   const MAIN_PRIVATE_DATA* Main() const;
   DWORD Base32(DWORD offset) const;
   DWORD JobOptions() const;
@@ -372,6 +380,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void SetScreenFromBrush();
   void SetFillTypeFromBrush(DWORD fillMode);
   void SetLineStyle(CApiObjPen* pPen);
+  // Whether GDI draws the pen's dashes joined into a solid line (wide geometric pens whose
+  // caps close the gaps).
+  static bool DashesClose(CApiObjPen* pPen);
   void SetInputWindowFromClip(CApiObjRegion* pClip);
   void DrawPolyline(const POINT* pPoints, LONG count);
   void DrawPolylineClipped(const POINT* pPoints, LONG count, CApiObjRegion* pClip);

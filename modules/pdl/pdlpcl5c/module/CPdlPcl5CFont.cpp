@@ -72,7 +72,9 @@ DWORD CPdlPcl5C::GetGlobalTrueTypeSegmentSize(CApiFontManager* pManager) {
   return size;
 }
 
-DWORD CPdlPcl5C::GetDownloadHeaderSize(CApiFontManager* pManager) { return GetGlobalTrueTypeSegmentSize(pManager) + 118; }
+DWORD CPdlPcl5C::GetDownloadHeaderSize(CApiFontManager* pManager) {
+  return GetGlobalTrueTypeSegmentSize(pManager) + kPcl5TrueTypeHeaderFixed;
+}
 
 void CPdlPcl5C::GetFontBBoxSize(CApiFontManager* pManager, WORD& width, WORD& height) {
   width = height = 0;
@@ -87,23 +89,52 @@ WORD CPdlPcl5C::GetFontUnitsPerEm(CApiFontManager* pManager) {
   return ReadHeadUnitsPerEm(head.data(), static_cast<DWORD>(head.size()));
 }
 
+void CPdlPcl5C::WriteTrueTypeHeader(const FONT_RECORD& f, CApiFontManager* pManager) {
+  Pcl5FontHeaderInfo info;
+  GetFontBBoxSize(pManager, info.cellWidth, info.cellHeight);
+  info.pitch = static_cast<WORD>(std::clamp<LONG>(f.lWeight, 0, 65535));
+  info.charSet = f.bCharSet;
+  info.faceName = f.pszFaceName;
+  // The outlines are in the units of the font's own em: the font record may carry the em of
+  // the logical font instead.
+  info.unitsPerEm = GetFontUnitsPerEm(pManager);
+  if (info.unitsPerEm == 0) info.unitsPerEm = static_cast<WORD>(std::clamp<LONG>(f.lUnitsPerEm, 0, 65535));
+  BYTE descriptor[72];
+  MakePcl5TrueTypeDescriptor(info, descriptor);
+  if (m_bPcl5e) descriptor[14] = 0, descriptor[15] = f.bCharSet;
+  m_headerSum = Pcl5HeaderSum{};
+  WriteHeaderData(sizeof descriptor, descriptor);
+  WriteGalleySegment();
+  WritePanoseSegment(pManager);
+  WriteGlobalTrueTypeSegment(pManager);
+  WriteNullSegment();
+  BYTE closing[2];
+  m_headerSum.Closing(closing);
+  WriteHeaderData(sizeof closing, closing);
+}
+
+void CPdlPcl5C::WriteHeaderData(DWORD length, const BYTE* bytes) {
+  m_headerSum.Add(bytes, length);
+  m_pPrinter->WriteFontData(length, bytes);
+}
+
 void CPdlPcl5C::WriteGalleySegment() {
   BYTE s[18];
   MakePcl5GalleySegment(s);
-  m_pPrinter->WriteFontData(sizeof s, s);
+  WriteHeaderData(sizeof s, s);
 }
 
 void CPdlPcl5C::WritePanoseSegment(CApiFontManager* pManager) {
   const std::vector<BYTE> os2 = pManager != nullptr ? Table(pManager, SfntTag('O', 'S', '/', '2')) : std::vector<BYTE>{};
   BYTE s[16];
   MakePcl5PanoseSegment(os2.data(), static_cast<DWORD>(os2.size()), s);
-  m_pPrinter->WriteFontData(sizeof s, s);
+  WriteHeaderData(sizeof s, s);
 }
 
 void CPdlPcl5C::WriteNullSegment() {
   BYTE s[6];
   MakePcl5NullSegment(s);
-  m_pPrinter->WriteFontData(sizeof s, s);
+  WriteHeaderData(sizeof s, s);
 }
 
 void CPdlPcl5C::WriteGlobalTrueTypeSegment(CApiFontManager* pManager) {
@@ -117,7 +148,7 @@ void CPdlPcl5C::WriteGlobalTrueTypeSegment(CApiFontManager* pManager) {
   PutBe16(head + 10, kDirectoryEntries);
   // Fixed search values whatever the number of tables: the printer does not search.
   PutBe16(head + 12, 64), PutBe16(head + 14, 2), PutBe16(head + 16, 32);
-  m_pPrinter->WriteFontData(sizeof head, head);
+  WriteHeaderData(sizeof head, head);
 
   std::vector<BYTE> directory(16 * kDirectoryEntries, 0);
   DWORD offset = kSegmentBase;
@@ -132,7 +163,7 @@ void CPdlPcl5C::WriteGlobalTrueTypeSegment(CApiFontManager* pManager) {
     offset += Padded(listed[i].length);
   }
   PutBe32(directory.data() + 16 * i, kGdir);
-  m_pPrinter->WriteFontData(static_cast<DWORD>(directory.size()), directory.data());
+  WriteHeaderData(static_cast<DWORD>(directory.size()), directory.data());
 
   std::vector<BYTE> data;
   for (const SfntTableEntry& t : listed) {
@@ -140,7 +171,7 @@ void CPdlPcl5C::WriteGlobalTrueTypeSegment(CApiFontManager* pManager) {
     data.assign(Padded(t.length), 0);
     // A table that reads short goes padded with zeros, so the directory's offsets hold.
     pManager->GetFontData(FontDataTag(t.tag), 0, data.data(), t.length);
-    m_pPrinter->WriteFontData(static_cast<DWORD>(data.size()), data.data());
+    WriteHeaderData(static_cast<DWORD>(data.size()), data.data());
   }
 }
 

@@ -1,8 +1,10 @@
 // Bitmap brushes of the PCL5 output objects: a brush's packed DIB (or its hatch drawn on a
-// coloured background) downloaded as a user pattern. In colour a cell of palette indices or of
-// direct colour; in black and white the pattern dithered to a 1-bit cell.
+// coloured background) downloaded as a user pattern. In colour a cell of palette indices (PCL's
+// colour patterns hold no direct colour); in black and white the pattern dithered to a 1-bit
+// cell.
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "CApiObjects.h"
@@ -55,6 +57,40 @@ BYTE IndexAt(const BYTE* row, LONG x, int bpp) {
   if (bpp == 1) return (row[x / 8] >> (7 - x % 8)) & 1;
   if (bpp == 4) return x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF;
   return row[x];
+}
+
+// A palette of at most 256 colours for pixels of direct colour (3 bytes each, red first), in
+// the order the colours first occur, and each pixel's index. Pixels of more colours are
+// reduced: the low bits of each channel are dropped, one more at a time, until the colours
+// fit, each entry then the mean of the colours it stands for.
+void IndexColours(const std::vector<BYTE>& rgb, std::vector<RGBQUAD>& palette, std::vector<BYTE>& indices) {
+  const size_t n = rgb.size() / 3;
+  std::unordered_map<DWORD, size_t> slot;
+  for (int shift = 0; shift < 8; ++shift) {
+    slot.clear();
+    bool fits = true;
+    for (size_t i = 0; i < n && fits; ++i) {
+      const BYTE* p = rgb.data() + 3 * i;
+      const DWORD key = (DWORD{p[0]} >> shift) << 16 | (DWORD{p[1]} >> shift) << 8 | (DWORD{p[2]} >> shift);
+      const auto it = slot.emplace(key, slot.size()).first;
+      fits = slot.size() <= 256;
+      indices[i] = static_cast<BYTE>(it->second);
+    }
+    if (fits) break;
+  }
+  std::vector<DWORD> sums(4 * slot.size(), 0);
+  for (size_t i = 0; i < n; ++i) {
+    DWORD* s = sums.data() + 4 * indices[i];
+    s[0] += rgb[3 * i], s[1] += rgb[3 * i + 1], s[2] += rgb[3 * i + 2], ++s[3];
+  }
+  palette.assign(slot.size(), RGBQUAD{});
+  for (size_t k = 0; k < palette.size(); ++k) {
+    const DWORD* s = sums.data() + 4 * k;
+    if (s[3] == 0) continue;
+    palette[k].rgbRed = static_cast<BYTE>((s[0] + s[3] / 2) / s[3]);
+    palette[k].rgbGreen = static_cast<BYTE>((s[1] + s[3] / 2) / s[3]);
+    palette[k].rgbBlue = static_cast<BYTE>((s[2] + s[3] / 2) / s[3]);
+  }
 }
 
 }  // namespace
@@ -111,96 +147,68 @@ bool CPdlPcl5C::SendColourPattern(const void* pDib, WORD id) {
   PackedDib d;
   if (!ReadPackedDib(pDib, d)) return false;
   const int bpp = d.header->biBitCount;
-  const WORD dpi = PrintQuality();
-  const WORD m = PatternMultiplier();
+  // Colour patterns (format 1) are laid out at 300 dpi: the cell takes the brush's pixels at the
+  // size the multiplier gives them at the device's resolution, as near as 300 dpi allows.
+  const WORD dpi = std::max<WORD>(PrintQuality(), 1);
+  const LONG m = std::max<LONG>(1, (PatternMultiplier() * 300 + dpi / 2) / dpi);
   const LONG w = d.width * m, h = d.height * m;
+  const BYTE bits = bpp == 1 ? 1 : 8;
+  const DWORD row = bits == 1 ? static_cast<DWORD>(w + 7) / 8 : static_cast<DWORD>(w);
+  if (static_cast<unsigned long long>(row) * static_cast<unsigned long long>(h) > 0xFFFF) return false;
   BYTE layout = 0;
   const auto* masks = reinterpret_cast<const DWORD*>(d.colours);
   if (bpp == 16) layout = static_cast<BYTE>(m_pRender != nullptr ? m_pRender->GetRgb16Layout(d.header->biCompression, masks) : 1);
   if (bpp == 32) layout = static_cast<BYTE>(m_pRender != nullptr ? m_pRender->GetRgb32Layout(d.header->biCompression, masks) : 3);
   if ((bpp == 16 || bpp == 32) && layout == 0) return false;
-  // Every pixel of the pattern as red, green, blue (for the direct and the palette forms).
-  const auto rgbAt = [&](LONG x, LONG y, BYTE* out) {
-    const BYTE* row = RowOf(d, y);
-    if (bpp <= 8) {
-      const RGBQUAD q = d.colours[IndexAt(row, x, bpp)];
-      out[0] = q.rgbRed, out[1] = q.rgbGreen, out[2] = q.rgbBlue;
-    } else {
-      ConvertRow(row, x, x, bpp, 3, out, 3, layout);
-    }
-  };
-  // Large direct patterns and small 24-bit ones go as palette indices when they hold at most
-  // 256 colours.
-  const DWORD k = dpi / 150;
-  const DWORD estimate = bpp > 8 ? static_cast<DWORD>(bpp / 8) * static_cast<DWORD>(d.width * d.height) * k * k : 0;
+  // The pattern's pixels as palette indices: those of its colour table, or of a palette made of
+  // its direct colours.
   std::vector<RGBQUAD> palette;
-  std::vector<BYTE> indices;
-  if (bpp == 24 && (estimate > 32755 || (d.width <= 16 && d.height <= 16))) {
-    indices.resize(static_cast<size_t>(d.width) * d.height);
-    for (LONG y = 0; y < d.height && !indices.empty(); ++y) {
-      for (LONG x = 0; x < d.width; ++x) {
-        BYTE c[3];
-        rgbAt(x, y, c);
-        size_t i = 0;
-        while (i < palette.size() && !(palette[i].rgbRed == c[0] && palette[i].rgbGreen == c[1] && palette[i].rgbBlue == c[2])) ++i;
-        if (i == palette.size()) {
-          if (palette.size() == 256) {
-            indices.clear();
-            break;
-          }
-          RGBQUAD q{};
-          q.rgbRed = c[0], q.rgbGreen = c[1], q.rgbBlue = c[2];
-          palette.push_back(q);
-        }
-        indices[static_cast<size_t>(y) * d.width + x] = static_cast<BYTE>(i);
-      }
+  std::vector<BYTE> indices(static_cast<size_t>(d.width) * static_cast<size_t>(d.height));
+  if (bpp <= 8) {
+    for (LONG y = 0; y < d.height; ++y) {
+      const BYTE* src = RowOf(d, y);
+      for (LONG x = 0; x < d.width; ++x) indices[static_cast<size_t>(y) * d.width + x] = IndexAt(src, x, bpp);
     }
-    if (indices.empty()) palette.clear();
+  } else {
+    std::vector<BYTE> rgb(indices.size() * 3);
+    for (LONG y = 0; y < d.height; ++y) {
+      ConvertRow(RowOf(d, y), 0, d.width - 1, bpp, 3, rgb.data() + static_cast<size_t>(y) * d.width * 3,
+                 static_cast<DWORD>(d.width) * 3, layout);
+    }
+    IndexColours(rgb, palette, indices);
   }
-  const bool indexed = bpp == 1 || bpp == 8 || !indices.empty();
-  const BYTE bits = bpp == 1 ? 1 : 8;
-  const DWORD row = bpp == 1 ? static_cast<DWORD>(w + 7) / 8 : indexed ? static_cast<DWORD>(w) : static_cast<DWORD>(w) * 3;
-  if (row * static_cast<DWORD>(h) > 0xFFFF) return false;
   std::vector<BYTE> cell(row * static_cast<size_t>(h), 0);
   int maxIndex = 0;
   for (LONG y = 0; y < h; ++y) {
     BYTE* out = cell.data() + static_cast<size_t>(y) * row;
-    const LONG sy = y / m;
+    const BYTE* in = indices.data() + static_cast<size_t>(y / m) * d.width;
     for (LONG x = 0; x < w; ++x) {
-      const LONG sx = x / m;
-      if (indexed) {
-        const int i = !indices.empty() ? indices[static_cast<size_t>(sy) * d.width + sx] : IndexAt(RowOf(d, sy), sx, bpp);
-        maxIndex = std::max(maxIndex, i);
-        if (bits == 1) {
-          if (i != 0) out[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
-        } else {
-          out[x] = static_cast<BYTE>(i);
-        }
+      const int i = in[x / m];
+      maxIndex = std::max(maxIndex, i);
+      if (bits == 1) {
+        if (i != 0) out[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
       } else {
-        rgbAt(sx, sy, out + 3 * x);
-        MarkColorUsed(out[3 * x], out[3 * x + 1], out[3 * x + 2]);
+        out[x] = static_cast<BYTE>(i);
       }
     }
   }
-  ConfigureImageFormat(0, indexed ? 1 : 3, bits);
-  if (indexed) {
-    const RGBQUAD* table = !palette.empty() ? palette.data() : d.colours;
-    m_pPrinter->PaletteControl(6, m_wPaletteId);
-    m_pPrinter->SelectPalette(m_wPaletteId);
-    for (int i = 0; i <= maxIndex; ++i) {
-      const RGBQUAD& q = table[i];
-      // Trailing black entries after a black one are left out.
-      if (i > 0 && (q.rgbRed | q.rgbGreen | q.rgbBlue) == 0 &&
-          (table[i - 1].rgbRed | table[i - 1].rgbGreen | table[i - 1].rgbBlue) == 0) {
-        break;
-      }
-      m_pPrinter->AssignColorIndex(i, q.rgbRed, q.rgbGreen, q.rgbBlue);
-      MarkColorUsed(q.rgbRed, q.rgbGreen, q.rgbBlue);
+  ConfigureImageFormat(0, 1, bits);
+  const RGBQUAD* table = bpp > 8 ? palette.data() : d.colours;
+  m_pPrinter->PaletteControl(6, m_wPaletteId);
+  m_pPrinter->SelectPalette(m_wPaletteId);
+  for (int i = 0; i <= maxIndex; ++i) {
+    const RGBQUAD& q = table[i];
+    // Trailing black entries after a black one are left out.
+    if (i > 0 && (q.rgbRed | q.rgbGreen | q.rgbBlue) == 0 &&
+        (table[i - 1].rgbRed | table[i - 1].rgbGreen | table[i - 1].rgbBlue) == 0) {
+      break;
     }
+    m_pPrinter->AssignColorIndex(i, q.rgbRed, q.rgbGreen, q.rgbBlue);
+    MarkColorUsed(q.rgbRed, q.rgbGreen, q.rgbBlue);
   }
   m_pPrinter->SetPatternNumber(id);
-  m_pPrinter->DefinePattern(indexed ? 21 : 20, bits, static_cast<WORD>(w), static_cast<WORD>(h), dpi, dpi,
-                            static_cast<WORD>(cell.size()), cell.data());
+  m_pPrinter->DefinePattern(1, bits, static_cast<WORD>(w), static_cast<WORD>(h), 300, 300, static_cast<WORD>(cell.size()),
+                            cell.data());
   m_nFillKind = 2;
   m_nFillValue = id;
   m_bPatternCurrent = 0;

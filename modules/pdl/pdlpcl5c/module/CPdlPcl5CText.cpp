@@ -726,23 +726,7 @@ void CPdlPcl5C::TextOutKind2(DRAW_TEXTOUT* p) {
   const int k = m_pPrinter->CollectUnsentChars(p->pFont, list.data());
   if (m_pPrinter->IsFontDownloaded(p->pFont) != 2 &&
       m_pPrinter->BeginFontHeader(p->pFont, GetDownloadHeaderSize(m)) == 1) {
-    Pcl5FontHeaderInfo info;
-    GetFontBBoxSize(m, info.cellWidth, info.cellHeight);
-    info.pitch = static_cast<WORD>(std::clamp<LONG>(f->lWeight, 0, 65535));
-    info.charSet = f->bCharSet;
-    info.faceName = f->pszFaceName;
-    // The outlines are in the units of the font's own em: the font record may carry the em of
-    // the logical font instead.
-    info.unitsPerEm = GetFontUnitsPerEm(m);
-    if (info.unitsPerEm == 0) info.unitsPerEm = static_cast<WORD>(std::clamp<LONG>(f->lUnitsPerEm, 0, 65535));
-    BYTE descriptor[72];
-    MakePcl5TrueTypeDescriptor(info, descriptor);
-    if (m_bPcl5e) descriptor[14] = 0, descriptor[15] = f->bCharSet;
-    m_pPrinter->WriteFontData(sizeof descriptor, descriptor);
-    WriteGalleySegment();
-    WritePanoseSegment(m);
-    WriteGlobalTrueTypeSegment(m);
-    WriteNullSegment();
+    WriteTrueTypeHeader(*f, m);
     // No end of the download here: the characters' end completes the font entry.
   }
   if (k > 0) {

@@ -254,8 +254,41 @@ void CPdlPcl5C::SetFillTypeFromBrush(DWORD fillMode) {
   }
 }
 
+// GDI caps every dash of a wide geometric pen: round and square caps reach half the width past
+// each end of a dash, so gaps no longer than the width close and the line is drawn solid. The
+// standard styles' gaps are one width long.
+bool CPdlPcl5C::DashesClose(CApiObjPen* pPen) {
+  const DWORD style = pPen->GetStyle();
+  const DWORD width = pPen->GetWidth();
+  if ((style & 0x10000) == 0 || width <= 1 || (style & 0xF00) == 0x200) return false;
+  switch (style & 0xF) {
+    case 1:
+    case 2:
+    case 3:
+    case 4: return true;
+    case 7: {
+      const DWORD* d = pPen->GetDashes();
+      const DWORD n = pPen->GetDashCount();
+      if (d == nullptr || n == 0) return false;
+      for (DWORD i = 1; i < n; i += 2) {
+        if (d[i] > width) return false;
+      }
+      // An odd count repeats with the roles swapped: every length is a gap once.
+      for (DWORD i = 0; n % 2 == 1 && i < n; i += 2) {
+        if (d[i] > width) return false;
+      }
+      return true;
+    }
+    default: return false;
+  }
+}
+
 void CPdlPcl5C::SetLineStyle(CApiObjPen* pPen) {
   const DWORD style = pPen->GetStyle();
+  if (DashesClose(pPen)) {
+    m_pPrinter->SetLineType(9, 0, 0);
+    return;
+  }
   const FLOAT u = static_cast<FLOAT>(PrintQuality()) / 40.0f;
   std::vector<double> lengths;
   switch (style & 0xF) {

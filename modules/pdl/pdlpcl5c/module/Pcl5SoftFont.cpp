@@ -58,7 +58,18 @@ void MakePcl5BitmapFontHeader(const Pcl5FontHeaderInfo& info, WORD resolution, B
   s[10] = 0xFF, s[11] = 0xFF;
   PutBe32(s + 12, 0);
   out[88] = 0;
-  out[89] = Checksum(out, out + 89);
+  out[89] = Checksum(out + kPcl5ChecksumFrom, out + 89);
+}
+
+void Pcl5HeaderSum::Add(const BYTE* bytes, DWORD length) {
+  for (DWORD i = 0; i < length; ++i, ++m_offset) {
+    if (m_offset >= kPcl5ChecksumFrom) m_sum += bytes[i];
+  }
+}
+
+void Pcl5HeaderSum::Closing(BYTE out[2]) const {
+  out[0] = 0;
+  out[1] = static_cast<BYTE>((256 - m_sum % 256) % 256);
 }
 
 bool ReadHeadCellSize(const BYTE* head, DWORD size, WORD& width, WORD& height) {

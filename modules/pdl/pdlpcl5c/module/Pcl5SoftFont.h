@@ -21,8 +21,28 @@ struct Pcl5FontHeaderInfo {
 
 // The 72-byte descriptor that opens a TrueType font header.
 void MakePcl5TrueTypeDescriptor(const Pcl5FontHeaderInfo& info, BYTE out[72]);
-// The 90-byte bitmap font header: descriptor, resolution segment, null segment and checksum.
+// The 90-byte bitmap font header: descriptor, resolution segment, null segment, reserved byte
+// and checksum.
 void MakePcl5BitmapFontHeader(const Pcl5FontHeaderInfo& info, WORD resolution, BYTE out[90]);
+
+// Font headers of formats 15 and 16 end with a reserved byte and a checksum byte: the bytes
+// from offset 64 to the end, checksum included, sum to 0 modulo 256, or the printer drops the
+// font. A header written in pieces is summed as it goes.
+inline constexpr DWORD kPcl5ChecksumFrom = 64;
+class Pcl5HeaderSum {
+ public:
+  void Add(const BYTE* bytes, DWORD length);
+  // The reserved byte and the checksum that close the bytes added so far.
+  void Closing(BYTE out[2]) const;
+
+ private:
+  DWORD m_offset = 0;
+  DWORD m_sum = 0;
+};
+
+// The bytes of a TrueType font header besides its "GT" data: descriptor, "GC", "PA", the "GT"
+// tag and size, the null segment and the closing reserved and checksum bytes.
+inline constexpr DWORD kPcl5TrueTypeHeaderFixed = 72 + 18 + 16 + 6 + 6 + 2;
 
 // Cell width and height from a "head" table (xMax - xMin, yMax - yMin); false, with both 0,
 // when the table is too short to hold its bounding box.

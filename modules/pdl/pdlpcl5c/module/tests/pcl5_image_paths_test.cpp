@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "Pcl5PageRender.h"
 #include "RasterDecode.h"
 #include "pcl5_module_fixture.h"
+#include "pcl5_sheet_page.h"
 #include "ToolboxRender.h"
 #include "testing/fake_objects.h"
 #include "testing/stubs.h"
@@ -189,7 +191,7 @@ class MonoFixture : public qv::pdl::test::Pcl5ObjectFixture<Object> {
     EXPECT_EQ(error, "");
     return tokens;
   }
-  // The page `draw` drew, at 600 dpi with the origin at the sheet's corner.
+  // The page `draw` drew, at 600 dpi, set back by the logical page's offset to the sheet's edge.
   template <typename F>
   pcl::XlPage Drawn(F&& draw) {
     Start();
@@ -197,11 +199,10 @@ class MonoFixture : public qv::pdl::test::Pcl5ObjectFixture<Object> {
     s->pdl.EmitEndPage(1, 0);
     s->pdl.EmitEndDoc(1);
     pcl::Pcl5RenderOptions options;
-    options.sheetOrigin = true;
     options.canvas.emplace_back(400, 300);
     const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(s->job.output().begin(), s->job.output().end()), options);
     EXPECT_EQ(r.error, "");
-    return r.pages.empty() ? pcl::XlPage{} : r.pages[0];
+    return r.pages.empty() ? pcl::XlPage{} : AtSheetEdge(r.pages[0], r.logicalLeft[0]);
   }
   // The rows of the stream's rasters, `bytes` a row.
   static std::vector<std::vector<uint8_t>> Rows(const std::vector<pcl::Pcl5Token>& tokens, size_t bytes) {
@@ -689,25 +690,31 @@ std::vector<pcl::Pcl5Token> PatternBlit(F& fixture, std::vector<BYTE>& dib) {
 
 class Pcl5cPatternBrush : public MonoFixture<CPdlPcl5C, false> {
  public:
+  using MonoFixture::Drawn;
   using MonoFixture::OnPage;
   using MonoFixture::s;
 };
 
-TEST_F(Pcl5cPatternBrush, ColourPatternsGoAsPaletteIndicesOrDirectColour) {
+// PCL's colour patterns (format 1, at 300 dpi) hold palette indices only: a printer prints
+// nothing for a pattern of another format or of direct colour.
+TEST_F(Pcl5cPatternBrush, ColourPatternsGoAsPaletteIndices) {
   const auto stripes = [](LONG x, LONG) -> DWORD { return static_cast<DWORD>(x % 3); };
   const RGBQUAD bw[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  // 512 colours: red 8 x, green 16 y, as the samples' 24-bit image.
+  const auto gradient = [](LONG x, LONG y) -> DWORD { return 0x800000u | static_cast<DWORD>(16 * y) << 8 | static_cast<DWORD>(8 * x); };
   const struct {
     const char* why;
     std::vector<BYTE> dib;
-    std::string header;  // format, bits, height x width of the cell (8 x 8 patterns, 4 times)
+    std::string header;  // format, bits, height x width of the cell (4 times at 600 dpi: twice at 300)
     int paletteEntries;
   } cases[] = {
-      {"1 bit: indices with its two colours", PackedDib(8, 8, 1, {bw[0], bw[1]}, stripes), "21 1 32x32", 2},
-      {"8 bits: its own indices", PackedDib(8, 8, 8, std::vector<RGBQUAD>(256, RGBQUAD{9, 9, 9, 0}), stripes), "21 8 32x32", 3},
+      {"1 bit: indices with its two colours", PackedDib(8, 8, 1, {bw[0], bw[1]}, stripes), "1 1 16x16", 2},
+      {"8 bits: its own indices", PackedDib(8, 8, 8, std::vector<RGBQUAD>(256, RGBQUAD{9, 9, 9, 0}), stripes), "1 8 16x16", 3},
       {"small 24-bit: three colours become a palette",
        PackedDib(8, 8, 24, {}, [](LONG x, LONG) -> DWORD { return x % 3 == 0 ? 0xFF0000u : x % 3 == 1 ? 0x00FF00u : 0x0000FFu; }),
-       "21 8 32x32", 3},
-      {"4 bits: direct colour", PackedDib(8, 8, 4, std::vector<RGBQUAD>(16, RGBQUAD{0, 0, 200, 0}), stripes), "20 8 32x32", 0},
+       "1 8 16x16", 3},
+      {"4 bits: its own indices", PackedDib(8, 8, 4, std::vector<RGBQUAD>(16, RGBQUAD{0, 0, 200, 0}), stripes), "1 8 16x16", 3},
+      {"24-bit of more than 256 colours: reduced to 256", PackedDib(32, 16, 24, {}, gradient), "1 8 32x64", 256},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -721,6 +728,49 @@ TEST_F(Pcl5cPatternBrush, ColourPatternsGoAsPaletteIndicesOrDirectColour) {
     EXPECT_EQ(s->pdl.FillKind(), 2);
     EXPECT_EQ(s->pdl.FillValue(), 102u) << "a new pattern id";
   }
+}
+
+// A rectangle filled with an image brush prints as the brush's pattern, read back as a printer
+// draws the stream: both of its colours inside the rectangle, no black box.
+template <class F>
+std::set<std::vector<int>> PatternRectColours(F& fixture, std::vector<BYTE>& dib) {
+  qv::testing::FakeObjBrush brush;
+  brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+  brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
+  FakeObjBitmap target;
+  target.SetFormat(64, 64, 1, 1);
+  DRAW_PATBLT blt{};
+  blt.pBitmap = &target;
+  blt.pBrush = &brush;
+  blt.rcBounds = RECT{20, 20, 120, 120};
+  blt.uForeMix = 13;
+  const pcl::XlPage page = fixture.Drawn([&] { fixture.s->pdl.EmitPatBlt(1, &blt); });
+  std::set<std::vector<int>> colours;
+  for (uint32_t y = 30; y < 110 && page.width != 0; ++y) {
+    for (uint32_t x = 30; x < 110; ++x) colours.insert({page.At(x, y)[0], page.At(x, y)[1], page.At(x, y)[2]});
+  }
+  return colours;
+}
+
+TEST_F(Pcl5cPatternBrush, PatternRectanglePrintsItsPattern) {
+  // 8 x 8, red on the left half, blue on the right.
+  std::vector<BYTE> dib = PackedDib(8, 8, 24, {}, [](LONG x, LONG) -> DWORD { return x < 4 ? 0x0000FFu : 0xFF0000u; });
+  const auto colours = PatternRectColours(*this, dib);
+  EXPECT_EQ(colours, (std::set<std::vector<int>>{{255, 0, 0}, {0, 0, 255}}));
+}
+
+class Pcl5ePatternBrush : public MonoFixture<CPdlPcl5e> {
+ public:
+  using MonoFixture::Drawn;
+  using MonoFixture::s;
+};
+
+TEST_F(Pcl5ePatternBrush, PatternRectanglePrintsItsPattern) {
+  // 8 x 8 of 4-pixel black and white squares, dithered to the same two.
+  const RGBQUAD bw[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  std::vector<BYTE> dib = PackedDib(8, 8, 1, {bw[0], bw[1]}, [](LONG x, LONG y) -> DWORD { return (x / 4 + y / 4) % 2; });
+  const auto colours = PatternRectColours(*this, dib);
+  EXPECT_EQ(colours, (std::set<std::vector<int>>{{0, 0, 0}, {255, 255, 255}}));
 }
 
 TEST_F(Pcl5eMono, PatternCellsFollowThePatternScalingAndTheModel) {

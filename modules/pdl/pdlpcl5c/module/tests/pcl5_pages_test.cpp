@@ -13,6 +13,7 @@
 #include "PageImage.h"
 #include "Pcl5PageRender.h"
 #include "pdl_page_image.h"
+#include "pcl5_sheet_page.h"
 #include "pdl_road.h"
 
 namespace {
@@ -51,8 +52,9 @@ class Pcl5Pages : public ::testing::TestWithParam<DocumentCase>, protected PdlRo
 };
 
 // The paper of the job goes in the maker's command language, which the renderer does not read:
-// each page is drawn on the reference page's sheet, at the printer's resolution, with its PCL
-// origin at the sheet's corner where the job's device pixels start.
+// each page is drawn on the reference page's sheet, at the printer's resolution, as a printer
+// places it (x from the logical page's edge, y from the top margin), and set back by the logical
+// page's offset, where the job's device pixels start at the sheet's edge.
 TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
   const DocumentCase& c = GetParam();
   InstallPrinter();
@@ -67,7 +69,6 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
       << Read("ref.txt");
   std::vector<qv::pagecmp::PageImage> references(static_cast<size_t>(c.pages));
   pcl::Pcl5RenderOptions options;
-  options.sheetOrigin = true;
   options.dpi = kRenderDpi;
   for (int i = 0; i < c.pages; ++i) {
     std::string error;
@@ -80,13 +81,15 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
   const pcl::Pcl5RenderResult printed = pcl::RenderPcl5(std::vector<uint8_t>(job.begin(), job.end()), options);
   EXPECT_EQ(printed.error, "");
   ASSERT_EQ(printed.pages.size(), static_cast<size_t>(c.pages));
+  ASSERT_EQ(printed.logicalLeft.size(), printed.pages.size());
   for (const std::string& note : printed.notes) std::printf("%s: %s\n", c.file, note.c_str());
 
   uint64_t differing = 0, total = 0;
   for (int i = 0; i < c.pages; ++i) {
     SCOPED_TRACE("page " + std::to_string(i + 1));
     qv::pagecmp::PageImage reference = references[static_cast<size_t>(i)];
-    const qv::pagecmp::PageImage page = ToImage(printed.pages[static_cast<size_t>(i)]);
+    const size_t at = static_cast<size_t>(i);
+    const qv::pagecmp::PageImage page = ToImage(AtSheetEdge(printed.pages[at], printed.logicalLeft[at]));
     qv::pagecmp::PageImage small = qv::pagecmp::ScaleBox(page, reference.width, reference.height);
     if (Monochrome(c)) {
       ToGrey(reference);

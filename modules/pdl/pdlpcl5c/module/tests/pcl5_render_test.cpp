@@ -17,8 +17,8 @@ struct Probe {
 
 struct RenderCase {
   const char* why;
-  std::string stream;  // after ESC E ESC&u300D, at 300 dpi on a small sheet, the origin at its corner
-  std::vector<Probe> probes;
+  std::string stream;  // after ESC E ESC&u300D ESC&l0E, at 300 dpi on a small sheet
+  std::vector<Probe> probes;  // x from the logical page's left edge, y from the sheet's top
 };
 
 std::string Esc(const std::string& s) { return "\033" + s; }
@@ -36,6 +36,8 @@ TEST(Pcl5Render, CommandsPutTheirPixels) {
   header[0] = 0, header[1] = 72, header[2] = 16, header[70] = static_cast<char>(254);
   header.replace(72, 10, std::string("BR\x00\x00\x00\x04\x01\x2C\x01\x2C", 10));
   header[82] = static_cast<char>(0xFF), header[83] = static_cast<char>(0xFF);
+  // Bytes 64 on: 254 + "BR" 148 + 4 + 1 + 44 + 1 + 44 + 255 + 255 = 1006, 238 modulo 256.
+  header[89] = 18;
   const std::string glyph = std::string("\x04\x00\x0E\x01\x00\x00\x00\x02\x00\x02\x00\x04\x00\x02\x00\x20", 16) + "\xF0\xF0";
   const std::string font = Esc("*c5D") + Esc(")s90W") + header + Esc("*c65E") + Esc("(s18W") + glyph + Esc("(5X") +
                            Esc("*p300x300Y") + "A";
@@ -57,37 +59,75 @@ TEST(Pcl5Render, CommandsPutTheirPixels) {
   };
   for (const RenderCase& c : cases) {
     SCOPED_TRACE(c.why);
-    const std::string s = Esc("E") + Esc("&u300D") + c.stream + "\f";
+    const std::string s = Esc("E") + Esc("&u300D") + Esc("&l0E") + c.stream + "\f";
     pcl::Pcl5RenderOptions options;
-    options.sheetOrigin = true;
     options.canvas.emplace_back(400, 400);
     const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(s.begin(), s.end()), options);
     ASSERT_EQ(r.error, "");
     ASSERT_EQ(r.pages.size(), 1u);
+    ASSERT_EQ(r.logicalLeft.size(), 1u);
     const pcl::XlPage& page = r.pages[0];
+    const uint32_t left = static_cast<uint32_t>(r.logicalLeft[0]);
     for (const Probe& p : c.probes) {
-      const uint8_t* px = page.At(p.x, p.y);
+      const uint8_t* px = page.At(p.x + left, p.y);
       EXPECT_EQ((std::vector<int>{px[0], px[1], px[2]}), (std::vector<int>{p.r, p.g, p.b})) << "at " << p.x << "," << p.y;
     }
   }
 }
 
 TEST(Pcl5Render, LogicalPageOffsetAndCanvas) {
-  // Without the sheet origin, PCL x 0 is the logical page's edge: 75 dots in on Letter portrait.
+  // PCL x 0 is the logical page's edge: 75 dots in on Letter portrait.
   const std::string s = Esc("E") + Esc("&u300D") + Esc("*p0x0Y") + Esc("*c10a10b0P") + "\f";
   const std::vector<uint8_t> bytes(s.begin(), s.end());
   const pcl::Pcl5RenderResult letter = pcl::RenderPcl5(bytes);
   ASSERT_EQ(letter.pages.size(), 1u);
-  EXPECT_EQ(letter.pages[0].At(74, 5)[0], 255);
-  EXPECT_EQ(letter.pages[0].At(75, 5)[0], 0);
+  EXPECT_EQ(letter.pages[0].At(74, 155)[0], 255);
+  EXPECT_EQ(letter.pages[0].At(75, 155)[0], 0);
+  EXPECT_EQ(letter.logicalLeft, (std::vector<double>{75}));
   // On an A4-sized canvas the metric offset, 71 dots, holds.
   pcl::Pcl5RenderOptions a4;
   a4.canvas.emplace_back(2480, 3508);
   const pcl::Pcl5RenderResult metric = pcl::RenderPcl5(bytes, a4);
   ASSERT_EQ(metric.pages.size(), 1u);
   EXPECT_EQ(metric.pages[0].width, 2480u);
-  EXPECT_EQ(metric.pages[0].At(70, 5)[0], 255);
-  EXPECT_EQ(metric.pages[0].At(71, 5)[0], 0);
+  EXPECT_EQ(metric.pages[0].At(70, 155)[0], 255);
+  EXPECT_EQ(metric.pages[0].At(71, 155)[0], 0);
+}
+
+TEST(Pcl5Render, CursorYFromTheTopMargin) {
+  // A 10 x 10 rectangle at the cursor's (0, 0), on Letter at 300 dpi: its top row is the top
+  // margin's. Line spacing is 6 lines an inch (50 dots) until ESC&l#C or ESC&l#D set it.
+  const struct {
+    std::string setup;
+    uint32_t top;
+    const char* why;
+  } cases[] = {
+      {"", 150, "half an inch until a job sets the margin"},
+      {Esc("&l0E"), 0, "no top margin"},
+      {Esc("&l2E"), 100, "two lines of the default spacing"},
+      {Esc("&l12D") + Esc("&l3E"), 75, "three lines at twelve lines an inch"},
+      {Esc("&l24C") + Esc("&l1E"), 150, "one line of 24/48 inch"},
+      {Esc("&l0E") + Esc("&l0O"), 150, "an orientation restores the default margin"},
+      {Esc("&l0E") + Esc("&l2A"), 150, "so does a page size"},
+      {Esc("&l99E"), 150, "a margin below the page's end is ignored"},
+      {"!R!STM0;EXIT;", 0, "the maker's top-margin command in its command block"},
+      {"!R! SPSZ2; stm0; EXIT;", 0, "among other commands, in any case"},
+      {"!R!MTYP1;EXIT;", 150, "a block without it leaves the margin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string s = Esc("E") + Esc("&u300D") + c.setup + Esc("*p0x0Y") + Esc("*c10a10b0P") + "\f";
+    const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(s.begin(), s.end()));
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.pages.size(), 1u);
+    const pcl::XlPage& page = r.pages[0];
+    if (c.top > 0) {
+      EXPECT_EQ(page.At(80, c.top - 1)[0], 255);
+    }
+    EXPECT_EQ(page.At(80, c.top)[0], 0);
+    EXPECT_EQ(page.At(80, c.top + 9)[0], 0);
+    EXPECT_EQ(page.At(80, c.top + 10)[0], 255);
+  }
 }
 
 TEST(Pcl5Render, MalformedStreamsEndWithAMessage) {
@@ -98,6 +138,8 @@ TEST(Pcl5Render, MalformedStreamsEndWithAMessage) {
       {Esc("E") + Esc("*b3W") + "\x01", "runs past the end"},
       {Esc("E") + Esc("*c4W") + "abcd", "pattern shorter than its header"},
       {Esc("E") + Esc("&u300D") + Esc("*r8S") + Esc("*r1A") + Esc("*b2M") + Esc("*b2W") + "\x05\x01", "PackBits"},
+      // A printer drops a font whose header sum fails, and every character of it.
+      {Esc("E") + Esc(")s70W") + std::string("\x00\x48\x10", 3) + std::string(67, '\x01'), "checksum fails"},
   };
   for (const auto& c : cases) {
     const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(c.stream.begin(), c.stream.end()));

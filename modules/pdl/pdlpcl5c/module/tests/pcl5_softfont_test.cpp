@@ -15,7 +15,8 @@ unsigned Sum(const BYTE* p, size_t n) { return std::accumulate(p, p + n, 0u); }
 WORD Be16(const BYTE* p) { return static_cast<WORD>((p[0] << 8) | p[1]); }
 
 TEST(Pcl5SoftFont, BitmapHeaderFieldsAndChecksum) {
-  // Checksums of different headers must each close the sum, whatever the fields add up to.
+  // Checksums of different headers must each close the sum of the bytes from offset 64 on,
+  // whatever the fields add up to (a checksum over all 90 bytes is refused by printers).
   const WCHAR face[] = u"Arial";
   for (WORD cell : {WORD{0}, WORD{33}, WORD{0x1FF}}) {
     Pcl5FontHeaderInfo info;
@@ -26,7 +27,7 @@ TEST(Pcl5SoftFont, BitmapHeaderFieldsAndChecksum) {
     BYTE h[90];
     MakePcl5BitmapFontHeader(info, 600, h);
     SCOPED_TRACE(cell);
-    EXPECT_EQ(Sum(h, 90) % 256, 0u);
+    EXPECT_EQ(Sum(h + 64, 26) % 256, 0u);
     EXPECT_EQ(Be16(h), 72);
     EXPECT_EQ(h[2], 16);
     EXPECT_EQ(Be16(h + 8), cell);

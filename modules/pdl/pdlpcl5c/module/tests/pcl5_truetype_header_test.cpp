@@ -103,7 +103,8 @@ TEST_F(Pcl5TrueTypeHeader, SizesAndCellFromTheFont) {
   EXPECT_TRUE(CPdlPcl5C::HasDownloadTables(&m));
   // cvt 8, fpgm 8, head 56, hhea 36, hmtx 12, maxp 8, prep 4 after padding.
   EXPECT_EQ(CPdlPcl5C::GetGlobalTrueTypeSegmentSize(&m), 140u + 132u);
-  EXPECT_EQ(CPdlPcl5C::GetDownloadHeaderSize(&m), 140u + 132u + 118u);
+  // The descriptor and the segments around the global data, with the two closing bytes.
+  EXPECT_EQ(CPdlPcl5C::GetDownloadHeaderSize(&m), 140u + 132u + 120u);
   WORD w = 0, h = 0;
   CPdlPcl5C::GetFontBBoxSize(&m, w, h);
   EXPECT_EQ(w, 2100);
@@ -162,6 +163,24 @@ TEST_F(Pcl5TrueTypeHeader, SegmentsAroundTheGlobalData) {
   EXPECT_EQ(std::string(bytes.begin() + 18, bytes.begin() + 20), "PA");
   EXPECT_EQ(std::vector<BYTE>(bytes.begin() + 24, bytes.begin() + 34), Filled(10, 0x22));
   EXPECT_EQ(std::vector<BYTE>(bytes.begin() + 34, bytes.end()), (std::vector<BYTE>{0xFF, 0xFF, 0, 0, 0, 0}));
+}
+
+// A printer adds the header's bytes from offset 64 on, checksum included, and drops a font
+// whose sum is not 0 modulo 256; it reads as many bytes as the download command announced.
+TEST_F(Pcl5TrueTypeHeader, WholeHeaderClosedByItsChecksum) {
+  const WCHAR face[] = u"DejaVu Sans";
+  FONT_RECORD f{};
+  f.lWeight = 400;
+  f.bCharSet = 0;
+  f.pszFaceName = const_cast<WCHAR*>(face);
+  const std::vector<BYTE> header = Written([&] { pdl.WriteTrueTypeHeader(f, &m); });
+  ASSERT_EQ(header.size(), CPdlPcl5C::GetDownloadHeaderSize(&m));
+  unsigned sum = 0;
+  for (size_t i = 64; i < header.size(); ++i) sum += header[i];
+  EXPECT_EQ(sum % 256, 0u);
+  // The null segment, then the reserved byte and the checksum.
+  EXPECT_EQ(std::vector<BYTE>(header.end() - 8, header.end() - 2), (std::vector<BYTE>{0xFF, 0xFF, 0, 0, 0, 0}));
+  EXPECT_EQ(header[header.size() - 2], 0);
 }
 
 // A composite glyph's data with the given component records (flags, glyph id).

@@ -248,6 +248,57 @@ TEST_F(Pcl5cVector, DashedPensCycleTheirLineTypes) {
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 1}));
 }
 
+// A wide geometric pen's round or square caps close its dashes' gaps, and GDI draws it solid;
+// flat caps, and cosmetic pens, keep the dashes.
+TEST_F(Pcl5cVector, WidePensWhoseCapsCloseTheGapsStrokeSolid) {
+  class Line : public qv::testing::ObjPathStubs {
+   public:
+    DWORD d[6] = {0x110, 2, 0, 0, 100, 0};
+    PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
+    void FixedToDevice() override {}
+  } path;
+  class UserPen : public qv::testing::FakeObjPen {
+   public:
+    std::vector<DWORD> dashes;
+    DWORD* GetDashes() override { return dashes.empty() ? nullptr : dashes.data(); }
+    DWORD GetDashCount() override { return static_cast<DWORD>(dashes.size()); }
+    bool HasHandle() override { return true; }
+  };
+  constexpr DWORD kGeometric = 0x10000, kSquare = 0x100, kFlat = 0x200;
+  const struct {
+    DWORD style, width;
+    std::vector<DWORD> dashes;
+    bool solid;
+    const char* why;
+  } cases[] = {
+      {kGeometric | 1, 6, {}, true, "dash with round caps: gaps of one width close"},
+      {kGeometric | kSquare | 3, 12, {}, true, "dash-dot with square caps"},
+      {kGeometric | kFlat | 1, 12, {}, false, "flat caps leave the gaps"},
+      {1, 1, {}, false, "a cosmetic dash"},
+      {kGeometric | 2, 1, {}, false, "a geometric pen one pixel wide"},
+      {kGeometric | 7, 20, {60, 20, 10, 20}, true, "user gaps no longer than the width"},
+      {kGeometric | 7, 12, {60, 20, 10, 20}, false, "user gaps longer than the width"},
+      {kGeometric | 7, 12, {10, 30, 10}, false, "an odd count makes every length a gap in turn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    UserPen pen;
+    pen.SetColor(0, nullptr);
+    pen.SetStyle(c.style, 0);
+    pen.SetWidthExact(c.width);
+    pen.dashes = c.dashes;
+    DRAW_STROKEPATH stroke{};
+    stroke.pPen = &pen;
+    stroke.pPath = &path;
+    stroke.uForeMix = 13;
+    stroke.eMiterLimit = 10;
+    pdl.Printer()->InitPageState();
+    pdl.EmitStrokePath(1, &stroke);
+    const std::string dump = Drawn();
+    EXPECT_EQ(dump.find("HPGL UL ") != std::string::npos, !c.solid) << dump;
+  }
+}
+
 TEST_F(Pcl5cVector, InvisibleStrokesWriteNothing) {
   qv::testing::FakeObjPen nullPen, whiteHairline;
   nullPen.SetStyle(5, 0);
