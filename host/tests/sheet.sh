@@ -5,7 +5,7 @@
 # usage: sheet.sh QVSHEET LIBRARY
 set -u
 qvsheet=$1 lib=$2
-. "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
+. "$(dirname "$0")/../../testing/scripts/sheet_lib.sh"
 # The sheet comes from LIBRARY (--ui): no driver libraries.
 sheet_start
 

@@ -5,8 +5,8 @@
 # usage: sheet_live.sh QVSHEET LIBRARY
 set -u
 qvsheet=$1 lib=$2
-. "$(dirname "$0")/../../../testing/scripts/x11_live.sh"
-. "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
+. "$(dirname "$0")/../../testing/scripts/x11_live.sh"
+. "$(dirname "$0")/../../testing/scripts/sheet_lib.sh"
 x11_require_tools
 sheet_start
 qv=
