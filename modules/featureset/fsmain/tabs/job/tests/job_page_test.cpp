@@ -382,5 +382,12 @@ TEST_F(JobTest, EnterOnTheOptionsButtonOpensTheBarcodeDialog) {
   EXPECT_FALSE(ui::IsShown(Item(id::kOptions))) << "the barcode belongs to Temporary and Permanent";
 }
 
+TEST_F(JobTest, PicturesShowWhereTheTemplatePlacesThem) {
+  Open();
+  for (int id : {id::kStoragePicture, id::kNamePicture}) {
+    EXPECT_GT(tabstest::ColoursShown(Item(id)), 1u) << "picture " << id;
+  }
+}
+
 }  // namespace
 }  // namespace jobtest
