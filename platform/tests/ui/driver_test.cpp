@@ -281,6 +281,44 @@ TEST_F(DriverTest, ADialogPaintedTwiceGivesTheSamePictureAndAValidPng) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(DriverTest, DisabledFieldsAndBoxesTakeTheFaceColour) {
+  DialogTemplate t;
+  t.items.push_back(Item(kDialogClassComboBox, u"", 10, CBS_DROPDOWNLIST | WS_TABSTOP, 5, 5, 100, 60));
+  t.items.push_back(Item(kDialogClassButton, u"Collate", 11, BS_AUTOCHECKBOX | WS_TABSTOP, 5, 25, 60, 10));
+  t.items.push_back(Item(kDialogClassButton, u"Fast", 12, BS_AUTORADIOBUTTON | WS_TABSTOP, 5, 40, 60, 10));
+  HWND d = Open(t);
+  ASSERT_NE(d, nullptr);
+  SendDlgItemMessageW(d, 10, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A"));
+  SendDlgItemMessageW(d, 10, CB_SETCURSEL, 0, 0);
+  CheckDlgButton(d, 11, BST_CHECKED);
+  SetFocus(nullptr);
+  auto rgb = [](int index) {
+    const COLORREF c = GetSysColor(index);
+    return std::uint32_t((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+  };
+  // A point of each control that only its field or box colour covers.
+  const struct {
+    int id;
+    int x;
+    int y;  // from the middle of the control
+    const char* why;
+  } cases[] = {
+      {10, 50, 0, "the combo box's field, right of its text"},
+      {11, 4, -3, "the check box's box, above its mark"},
+      {12, 6, -4, "the radio button's circle, above its dot"},
+  };
+  for (const auto& c : cases) {
+    HWND control = GetDlgItem(d, c.id);
+    EnableWindow(control, TRUE);
+    const ui::Snapshot on = ui::TakeSnapshot(control);
+    EnableWindow(control, FALSE);
+    const ui::Snapshot off = ui::TakeSnapshot(control);
+    const size_t at = static_cast<size_t>((on.height / 2 + c.y) * on.width + c.x);
+    EXPECT_EQ(on.pixels[at], rgb(COLOR_WINDOW)) << c.why;
+    EXPECT_EQ(off.pixels[at], rgb(COLOR_BTNFACE)) << c.why;
+  }
+}
+
 TEST_F(DriverTest, APasswordIsDrawnMasked) {
   // The same picture as an edit that holds the mask characters themselves.
   DialogTemplate t;
