@@ -319,6 +319,43 @@ TEST_F(DriverTest, DisabledFieldsAndBoxesTakeTheFaceColour) {
   }
 }
 
+TEST_F(DriverTest, CutTextsAreFoundWithTheControlsFont) {
+  DialogTemplate t;
+  const struct {
+    WORD cls;
+    const char16_t* text;
+    int id;
+    DWORD style;
+    SHORT cx, cy;
+    bool cut;
+    const char* why;
+  } cases[] = {
+      {kDialogClassStatic, u"Print quality:", 10, SS_LEFT, 80, 8, false, "a label with room"},
+      {kDialogClassStatic, u"Print quality:", 11, SS_LEFTNOWORDWRAP, 20, 8, true, "one line wider than its control"},
+      {kDialogClassStatic, u"Print on both sides", 12, SS_LEFT, 40, 16, false, "broken into the two lines it has"},
+      {kDialogClassStatic, u"Print on both sides", 13, SS_LEFT, 40, 8, true, "two lines in the height of one"},
+      {kDialogClassStatic, u"Print on both sides", 14, SS_LEFT | SS_ENDELLIPSIS, 20, 8, false, "shortened on purpose"},
+      {kDialogClassButton, u"&Collate", 15, BS_AUTOCHECKBOX, 60, 10, false, "the mnemonic mark takes no room"},
+      {kDialogClassButton, u"Collate copies", 16, BS_AUTOCHECKBOX, 40, 10, true, "the box leaves too little"},
+      {kDialogClassButton, u"Factory Defaults...", 17, BS_PUSHBUTTON, 40, 14, true, "a push button's edge"},
+      {kDialogClassButton, u"<", 18, BS_PUSHBUTTON, 4, 40, false, "one character is a mark"},
+  };
+  for (const auto& c : cases) t.items.push_back(Item(c.cls, c.text, static_cast<DWORD>(c.id), c.style, 5, 5, c.cx, c.cy));
+  t.items.push_back(Item(kDialogClassComboBox, u"", 30, CBS_DROPDOWNLIST, 5, 60, 60, 40));
+  HWND d = Open(t);
+  ASSERT_NE(d, nullptr);
+  SendDlgItemMessageW(d, 30, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Upper left"));
+  SendDlgItemMessageW(d, 30, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Horizontal (picket fence)"));
+  std::map<int, std::vector<ui::CutText>> found;
+  for (const ui::CutText& f : ui::FindCutTexts(d)) found[f.id].push_back(f);
+  for (const auto& c : cases) EXPECT_EQ(found.count(c.id) != 0, c.cut) << c.why;
+  ASSERT_EQ(found[30].size(), 1u) << "the long item of the combo box, not the short one";
+  EXPECT_EQ(found[30][0].item, 1);
+  EXPECT_EQ(found[30][0].text, u"Horizontal (picket fence)");
+  ShowWindow(GetDlgItem(d, 11), SW_HIDE);
+  for (const ui::CutText& f : ui::FindCutTexts(d)) EXPECT_NE(f.id, 11) << "a hidden control shows nothing";
+}
+
 TEST_F(DriverTest, APasswordIsDrawnMasked) {
   // The same picture as an edit that holds the mask characters themselves.
   DialogTemplate t;
