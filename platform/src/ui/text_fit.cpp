@@ -127,6 +127,8 @@ void CheckListView(std::vector<CutText>& out, HWND control) {
     }
   }
   const int columns = view == LVS_REPORT ? std::max<int>(1, static_cast<int>(widths.size())) : 1;
+  RECT client{};
+  GetClientRect(control, &client);
   for (int i = 0; i < rows; ++i) {
     RECT label{};
     label.left = LVIR_LABEL;
@@ -139,8 +141,15 @@ void CheckListView(std::vector<CutText>& out, HWND control) {
       item.cchTextMax = 260;
       SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
       const std::u16string text = buffer;
-      // A cell's text stands 2 pixels inside the cell on either side.
-      const LONG width = sub == 0 ? label.right - label.left : widths[static_cast<size_t>(sub)];
+      // A cell's text stands 2 pixels inside the cell on either side; a report's cell shows as
+      // far as the list's own edge.
+      LONG width = sub == 0 ? label.right - label.left : widths[static_cast<size_t>(sub)];
+      if (view == LVS_REPORT) {
+        LONG cellLeft = 0;
+        for (int k = 0; k < sub; ++k) cellLeft += widths[static_cast<size_t>(k)];
+        if (sub == 0) cellLeft = label.left;
+        width = std::min<LONG>(width, client.right - cellLeft);
+      }
       if (view == LVS_ICON) {
         Fit(out, control, m, text, DT_WORDBREAK | DT_NOPREFIX | DT_CENTER, SIZE{width - 4, label.bottom - label.top}, i,
             sub);
