@@ -82,6 +82,7 @@ constexpr const char* kUsage =
     "  file PATH | wait \"CAPTION\" | expect ID checked|text|enabled|count VALUE | sleep MS\n"
     "  await ID checked|text|enabled|count VALUE (as expect, waiting up to 10 s for it)\n"
     "  toggle ID ITEM | drag ID[/ITEM] ID[/ITEM] | rclick ID [ITEM]\n"
+    "  fits (every text of the waiting window and the windows it owns fits its control)\n"
     "Keys: Enter, Escape, Tab, Space, Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
     "Delete, Backspace, F1..F12, letters and digits, with Shift+, Ctrl+ or Alt+ in front.\n"
     "An ID names a control of the waiting window, else of a window it owns (the side panel).\n"

@@ -8,7 +8,7 @@
 #include "CVSACT.h"
 #include "PortProbes.h"
 #include "UniversalModels.h"
-#include "WSDDiscovery.h"
+#include "printerdata/WSDDiscovery.h"
 #include "platform/com.h"
 #include "platform/file.h"
 #include "platform/loader.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CVSACT.h"
-#include "WSDDiscovery.h"
+#include "printerdata/WSDDiscovery.h"
 #include "platform/fundisc.h"
 #include "platform/spooler.h"
 #include "peers/wsd_responder.h"

@@ -79,10 +79,10 @@ BARCODE = [
     ("Button", 1455, "Print on all sheets", RADIO, 14, 44, 130, 10),
     ("Button", 1338, "Print barcode ID", CHECK, 14, 58, 130, 10),
     ("Static", 1456, "Position:", LABEL, 14, 78, 50, 8),
-    ("ComboBox", 1128, "", LIST, 66, 76, 84, 60),
+    ("ComboBox", 1128, "", LIST, 66, 76, 92, 60),
     ("Static", 1457, "Orientation:", LABEL, 14, 98, 50, 8),
-    ("ComboBox", 1337, "", LIST, 66, 96, 84, 40),
-    ("Static", 1468, "", LABEL, 160, 34, 46, 56),
+    ("ComboBox", 1337, "", LIST, 66, 96, 92, 40),
+    ("Static", 1468, "", LABEL, 162, 34, 44, 56),
     ("Button", 1, "OK", "BS_DEFPUSHBUTTON | WS_TABSTOP | " + CHILD, 107, 132, 50, 14),
     ("Button", 2, "Cancel", BUTTON, 163, 132, 50, 14),
 ]

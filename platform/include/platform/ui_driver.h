@@ -105,6 +105,23 @@ RECT ScreenRectOf(HWND hwnd);
 std::vector<std::u16string> ItemTexts(HWND control);
 int SelectionOf(HWND control);  // LB_ERR / CB_ERR when none
 
+// A text a control shows cut: it needs more room than its control gives it.
+struct CutText {
+  HWND control;
+  int id;
+  std::u16string className;
+  int item;     // list item or list-view row, -1 for a control's own text
+  int subItem;  // list-view column, else -1
+  std::u16string text;
+  SIZE needed;  // pixels, with the control's font as the control lays the text out
+  SIZE room;
+};
+// The cut texts of root's visible descendants: statics that show text (on one line, or broken
+// at spaces for the kinds that wrap; those that shorten their text with an ellipsis on purpose
+// left out), push buttons, check boxes, radio buttons and group boxes, every item of a
+// drop-down list as its field shows it chosen, and the cells of report and icon list views.
+std::vector<CutText> FindCutTexts(HWND root);
+
 // ---- modal loops ---------------------------------------------------------------------------
 
 using ModalAction = std::function<void(HWND dialog)>;

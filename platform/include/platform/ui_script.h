@@ -23,6 +23,8 @@
 //                            as expect, waiting up to 10 s of real time (the thread's
 //                            messages handled meanwhile) for what other threads bring
 //   sleep MS                 the platform clock moves on
+//   fits                     every text of the waiting window and of the shown windows it
+//                            owns fits its control (FindCutTexts); else the cut ones are named
 //
 // IDs are decimal or 0x hexadecimal; texts may be in double quotes (\" and \\ inside). Each
 // step runs when a modal loop (a dialog, a sheet, a message box) waits, in the window that

@@ -313,26 +313,30 @@ void PaintButton(HWND hwnd, HDC dc) {
   }
   tr.bottom = tr.top + textH;
   RECT b{leftText ? c.right - box : c.left, by, leftText ? c.right : c.left + box, by + box};
+  // A disabled box is filled with the face colour, as a read-only field is.
+  const int boxFill = enabled ? COLOR_WINDOW : COLOR_BTNFACE;
   if (IsRadioKind(kind)) {
-    SelectObject(dc, GetSysColorBrush(COLOR_WINDOW));
+    SelectObject(dc, GetSysColorBrush(boxFill));
     SelectObject(dc, GetStockObject(BLACK_PEN));
     Ellipse(dc, b.left, b.top, b.right, b.bottom);
     if (d->check) {
-      SelectObject(dc, GetStockObject(BLACK_BRUSH));
+      SelectObject(dc, enabled ? GetStockObject(BLACK_BRUSH) : GetSysColorBrush(COLOR_GRAYTEXT));
       Ellipse(dc, b.left + 4, b.top + 4, b.right - 4, b.bottom - 4);
     }
   } else if (IsCheckKind(kind)) {
-    FillRect(dc, &b, GetSysColorBrush(d->check == BST_INDETERMINATE ? COLOR_BTNFACE : COLOR_WINDOW));
+    FillRect(dc, &b, GetSysColorBrush(d->check == BST_INDETERMINATE ? COLOR_BTNFACE : boxFill));
     RECT e = b;
     DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
     if (d->check) {
-      SelectObject(dc, GetStockObject(d->check == BST_INDETERMINATE ? WHITE_PEN : BLACK_PEN));
-      if (d->check == BST_INDETERMINATE) SelectObject(dc, GetStockObject(BLACK_PEN));
+      HPEN grey = enabled ? nullptr : CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
+      HGDIOBJ oldPen = SelectObject(dc, grey != nullptr ? static_cast<HGDIOBJ>(grey) : GetStockObject(BLACK_PEN));
       for (int i = 0; i < 3; ++i) {
         MoveToEx(dc, b.left + 3, b.top + 5 + i, nullptr);
         LineTo(dc, b.left + 5, b.top + 7 + i);
         LineTo(dc, b.left + 10, b.top + 2 + i);
       }
+      SelectObject(dc, oldPen);
+      if (grey != nullptr) DeleteObject(grey);
     }
   }
   DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &tr, fmt);

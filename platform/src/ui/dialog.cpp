@@ -317,13 +317,26 @@ HWND CreateFromTemplate(HINSTANCE instance, const qv::platform::DialogTemplate& 
     if (Window* cw = Find(c, false)) cw->helpId = item.helpId;
     if (font) SendMessageW(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
-  HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
-  const LRESULT setFocus = SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init);
+  const LRESULT setFocus =
+      SendMessageW(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(GetNextDlgTabItem(dialog, nullptr, FALSE)), init);
   if (!IsWindow(dialog)) return nullptr;
-  if (setFocus && first && IsWindow(first)) DlgSetFocus(dialog, first);
+  // TRUE asks for the first tab stop as the procedure left the controls.
+  HWND first = setFocus ? GetNextDlgTabItem(dialog, nullptr, FALSE) : nullptr;
+  if (first && IsWindow(first)) DlgSetFocus(dialog, first);
   if ((t.style & WS_VISIBLE) || modal) {
     ShowWindow(dialog, SW_SHOWNORMAL);
-    if (setFocus && first && IsWindow(first) && GetFocus() != first) DlgSetFocus(dialog, first);
+    if (first && IsWindow(first) && GetFocus() != first) DlgSetFocus(dialog, first);
+    if (modal && !(style & WS_CHILD)) {
+      // A modal dialog comes up active with the focus inside it, as activation gives it: where
+      // the procedure put it, else the first tab stop, else the dialog itself. Keys then reach
+      // the dialog and not the owner it disabled.
+      HWND focus = GetFocus();
+      if (focus != dialog && !IsChild(dialog, focus)) {
+        HWND stop = GetNextDlgTabItem(dialog, nullptr, FALSE);
+        if (stop && IsWindow(stop)) DlgSetFocus(dialog, stop);
+        else SetFocus(dialog);
+      }
+    }
     UpdateWindow(dialog);
   }
   return dialog;

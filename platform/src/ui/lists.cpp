@@ -184,8 +184,15 @@ void DrawItem(HWND hwnd, HDC dc, ListData& d, int i, RECT r, bool combo, bool se
     SendMessageW(w->parent, WM_DRAWITEM, static_cast<WPARAM>(w->id), reinterpret_cast<LPARAM>(&di));
     return;
   }
-  FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  // A disabled control shows its items in grey, none highlighted; a disabled combo box's field
+  // takes the colour of read-only fields.
+  const bool enabled = IsWindowEnabled(hwnd) != FALSE;
+  selected = selected && enabled;
+  focus = focus && enabled;
+  HBRUSH back = GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+  if (!enabled && combo) back = ControlColor(hwnd, dc, WM_CTLCOLORSTATIC);
+  FillRect(dc, &r, back);
+  SetTextColor(dc, GetSysColor(!enabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   SetBkMode(dc, TRANSPARENT);
   if (i >= 0 && i < Count(d)) {
     const std::u16string& t = d.items[static_cast<size_t>(i)].text;
@@ -624,9 +631,9 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
       RECT c;
       GetClientRect(hwnd, &c);
-      HBRUSH bg = ControlColor(hwnd, dc, kind == CBS_DROPDOWNLIST ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
-      FillRect(dc, &c, GetSysColorBrush(COLOR_WINDOW));
-      (void)bg;
+      const bool enabled = IsWindowEnabled(hwnd) != FALSE;
+      HBRUSH bg = ControlColor(hwnd, dc, kind == CBS_DROPDOWNLIST || !enabled ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
+      FillRect(dc, &c, enabled ? GetSysColorBrush(COLOR_WINDOW) : bg);
       const int fieldH = std::min<int>(c.bottom, d->itemHeight + 6);
       RECT field{c.left, c.top, c.right, fieldH};
       DrawEdge(dc, &field, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -636,11 +643,15 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
         RECT be = button;
         DrawEdge(dc, &be, EDGE_RAISED, BF_RECT);
-        SelectObject(dc, GetStockObject(BLACK_BRUSH));
-        SelectObject(dc, GetStockObject(BLACK_PEN));
+        HPEN arrowPen = CreatePen(PS_SOLID, 1, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+        HGDIOBJ oldPen = SelectObject(dc, arrowPen);
+        HGDIOBJ oldBrush = SelectObject(dc, GetSysColorBrush(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
         const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;
         const POINT tri[3] = {{cx - 3, cy - 1}, {cx + 4, cy - 1}, {cx, cy + 3}};
         Polygon(dc, tri, 3);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+        DeleteObject(arrowPen);
         field.right = button.left;
       }
       const bool focused = GetFocus() == hwnd;
@@ -649,7 +660,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       } else {
         const std::u16string& t = Find(hwnd, false)->text;
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetTextColor(dc, GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
         RECT tr = field;
         tr.left += 2;
         DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);

@@ -139,7 +139,7 @@ struct CommandShape {
 };
 constexpr CommandShape kShapes[] = {{"click", 1, 1}, {"type", 1, 1},  {"key", 1, 1},  {"select", 2, 2},  {"press", 1, 1},
                                     {"page", 1, 1},  {"file", 1, 1},  {"wait", 1, 1}, {"expect", 3, 3}, {"sleep", 1, 1}, {"toggle", 2, 2},
-                                    {"drag", 2, 2},  {"rclick", 1, 2}, {"await", 3, 3}};
+                                    {"drag", 2, 2},  {"rclick", 1, 2}, {"await", 3, 3}, {"fits", 0, 0}};
 
 // A place for the mouse: a control id, or "ID/ITEM" for an item of it.
 struct Place {
@@ -421,6 +421,25 @@ bool Run(const ScriptStep& s, HWND window, std::string& why) {
     return true;
   }
   if (c == "expect") return Check(s, window, why);
+  if (c == "fits") {
+    // The waiting window and the shown windows it owns, as the panel beside a sheet.
+    const HWND root = GetAncestor(window, GA_ROOT);
+    std::vector<HWND> windows{root};
+    for (HWND top : TopLevelWindows())
+      if (top != root && IsWindowVisible(top) && GetWindow(top, GW_OWNER) == root) windows.push_back(top);
+    std::string cut;
+    for (HWND w : windows) {
+      for (const CutText& t : FindCutTexts(w)) {
+        cut += (cut.empty() ? " control " : "; control ") + std::to_string(t.id);
+        if (t.item >= 0) cut += " item " + std::to_string(t.item);
+        if (t.subItem >= 0) cut += " column " + std::to_string(t.subItem);
+        cut += " \"" + Utf8FromU16(t.text) + "\" needs " + std::to_string(t.needed.cx) + "x" + std::to_string(t.needed.cy) +
+               ", has " + std::to_string(t.room.cx) + "x" + std::to_string(t.room.cy);
+      }
+    }
+    if (!cut.empty()) return why = "texts cut in \"" + Utf8FromU16(TextOf(root)) + "\":" + cut, false;
+    return true;
+  }
   if (c == "await") {
     // What another thread or the network brings (rows of a search, a status): the thread's
     // messages are handled while waiting, for at most kAwaitMs of real time.

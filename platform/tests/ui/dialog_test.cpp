@@ -159,6 +159,67 @@ TEST_F(DialogTest, EnterEscapeAndMnemonics) {
   }
 }
 
+// How a modal dialog's procedure answers WM_INITDIALOG, for the focus test below.
+struct InitAnswer {
+  INT_PTR result;
+  int focus;  // control the procedure gives the focus to, 0 for none
+};
+InitAnswer g_init{};
+
+INT_PTR ModalProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+  if (msg == WM_INITDIALOG) {
+    if (g_init.focus != 0) SetFocus(GetDlgItem(dialog, g_init.focus));
+    return g_init.result;
+  }
+  if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) EndDialog(dialog, LOWORD(wParam));
+  return FALSE;
+}
+
+// The focus elsewhere (an edit of another window, which the dialog does not disable) when a
+// modal dialog comes up: the dialog takes the focus, so its keys reach it.
+TEST(ModalDialog, TakesTheFocusAndEnterAndEscapeEndIt) {
+  DialogTemplate t;
+  t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
+  t.items.push_back(Item(kDialogClassStatic, u"Name:", 50, 0, 5, 5, 40, 10));
+  t.items.push_back(Item(kDialogClassEdit, u"", 51, WS_TABSTOP | WS_BORDER, 50, 5, 60, 12));
+  t.items.push_back(Item(kDialogClassButton, u"Apply", 52, BS_PUSHBUTTON | WS_TABSTOP, 5, 70, 50, 14));
+  t.items.push_back(Item(kDialogClassButton, u"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 60, 90, 50, 14));
+  t.items.push_back(Item(kDialogClassButton, u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 120, 90, 50, 14));
+  const std::vector<BYTE> bytes = Bytes(t);
+  HWND other = CreateWindowExW(0, u"Edit", u"", WS_POPUP | WS_VISIBLE, 0, 0, 80, 20, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  const struct {
+    InitAnswer init;
+    BYTE vk;
+    int focus;  // while the dialog waits
+    INT_PTR result;
+    const char* why;
+  } cases[] = {
+      {{TRUE, 0}, VK_ESCAPE, 51, IDCANCEL, "TRUE: the first tab stop; Escape cancels"},
+      {{FALSE, 0}, VK_ESCAPE, 51, IDCANCEL, "FALSE and no focus set: the first tab stop all the same"},
+      {{FALSE, 52}, VK_ESCAPE, 52, IDCANCEL, "FALSE after the procedure chose a control: that one"},
+      {{FALSE, 0}, VK_RETURN, 51, IDOK, "Enter in the edit presses the default button"},
+      {{FALSE, IDCANCEL}, VK_RETURN, IDCANCEL, IDCANCEL, "Enter on a push button presses that one"},
+  };
+  for (const auto& c : cases) {
+    SetFocus(other);
+    ASSERT_EQ(GetFocus(), other);
+    g_init = c.init;
+    int focused = -1;
+    qv::platform::ui::WhenModal([&](HWND) {
+      focused = GetDlgCtrlID(GetFocus());
+      qv::platform::ui::PressKey(c.vk);
+    });
+    qv::platform::ui::WhenModal([](HWND dialog) { EndDialog(dialog, 99); });  // the key did not reach it
+    const INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), nullptr,
+                                                   ModalProc, 0);
+    qv::platform::ui::ResetModalScript();
+    EXPECT_EQ(focused, c.focus) << c.why;
+    EXPECT_EQ(result, c.result) << c.why;
+  }
+  DestroyWindow(other);
+}
+
 TEST_F(DialogTest, EditLimitPasswordAndNumber) {
   DialogTemplate t;
   t.items.push_back(Item(kDialogClassEdit, u"", 50, WS_TABSTOP | ES_PASSWORD, 5, 5, 80, 12));

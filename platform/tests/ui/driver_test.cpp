@@ -281,6 +281,81 @@ TEST_F(DriverTest, ADialogPaintedTwiceGivesTheSamePictureAndAValidPng) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(DriverTest, DisabledFieldsAndBoxesTakeTheFaceColour) {
+  DialogTemplate t;
+  t.items.push_back(Item(kDialogClassComboBox, u"", 10, CBS_DROPDOWNLIST | WS_TABSTOP, 5, 5, 100, 60));
+  t.items.push_back(Item(kDialogClassButton, u"Collate", 11, BS_AUTOCHECKBOX | WS_TABSTOP, 5, 25, 60, 10));
+  t.items.push_back(Item(kDialogClassButton, u"Fast", 12, BS_AUTORADIOBUTTON | WS_TABSTOP, 5, 40, 60, 10));
+  HWND d = Open(t);
+  ASSERT_NE(d, nullptr);
+  SendDlgItemMessageW(d, 10, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"A"));
+  SendDlgItemMessageW(d, 10, CB_SETCURSEL, 0, 0);
+  CheckDlgButton(d, 11, BST_CHECKED);
+  SetFocus(nullptr);
+  auto rgb = [](int index) {
+    const COLORREF c = GetSysColor(index);
+    return std::uint32_t((c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF));
+  };
+  // A point of each control that only its field or box colour covers.
+  const struct {
+    int id;
+    int x;
+    int y;  // from the middle of the control
+    const char* why;
+  } cases[] = {
+      {10, 50, 0, "the combo box's field, right of its text"},
+      {11, 4, -3, "the check box's box, above its mark"},
+      {12, 6, -4, "the radio button's circle, above its dot"},
+  };
+  for (const auto& c : cases) {
+    HWND control = GetDlgItem(d, c.id);
+    EnableWindow(control, TRUE);
+    const ui::Snapshot on = ui::TakeSnapshot(control);
+    EnableWindow(control, FALSE);
+    const ui::Snapshot off = ui::TakeSnapshot(control);
+    const size_t at = static_cast<size_t>((on.height / 2 + c.y) * on.width + c.x);
+    EXPECT_EQ(on.pixels[at], rgb(COLOR_WINDOW)) << c.why;
+    EXPECT_EQ(off.pixels[at], rgb(COLOR_BTNFACE)) << c.why;
+  }
+}
+
+TEST_F(DriverTest, CutTextsAreFoundWithTheControlsFont) {
+  DialogTemplate t;
+  const struct {
+    WORD cls;
+    const char16_t* text;
+    int id;
+    DWORD style;
+    SHORT cx, cy;
+    bool cut;
+    const char* why;
+  } cases[] = {
+      {kDialogClassStatic, u"Print quality:", 10, SS_LEFT, 80, 8, false, "a label with room"},
+      {kDialogClassStatic, u"Print quality:", 11, SS_LEFTNOWORDWRAP, 20, 8, true, "one line wider than its control"},
+      {kDialogClassStatic, u"Print on both sides", 12, SS_LEFT, 40, 16, false, "broken into the two lines it has"},
+      {kDialogClassStatic, u"Print on both sides", 13, SS_LEFT, 40, 8, true, "two lines in the height of one"},
+      {kDialogClassStatic, u"Print on both sides", 14, SS_LEFT | SS_ENDELLIPSIS, 20, 8, false, "shortened on purpose"},
+      {kDialogClassButton, u"&Collate", 15, BS_AUTOCHECKBOX, 60, 10, false, "the mnemonic mark takes no room"},
+      {kDialogClassButton, u"Collate copies", 16, BS_AUTOCHECKBOX, 40, 10, true, "the box leaves too little"},
+      {kDialogClassButton, u"Factory Defaults...", 17, BS_PUSHBUTTON, 40, 14, true, "a push button's edge"},
+      {kDialogClassButton, u"<", 18, BS_PUSHBUTTON, 4, 40, false, "one character is a mark"},
+  };
+  for (const auto& c : cases) t.items.push_back(Item(c.cls, c.text, static_cast<DWORD>(c.id), c.style, 5, 5, c.cx, c.cy));
+  t.items.push_back(Item(kDialogClassComboBox, u"", 30, CBS_DROPDOWNLIST, 5, 60, 60, 40));
+  HWND d = Open(t);
+  ASSERT_NE(d, nullptr);
+  SendDlgItemMessageW(d, 30, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Upper left"));
+  SendDlgItemMessageW(d, 30, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Horizontal (picket fence)"));
+  std::map<int, std::vector<ui::CutText>> found;
+  for (const ui::CutText& f : ui::FindCutTexts(d)) found[f.id].push_back(f);
+  for (const auto& c : cases) EXPECT_EQ(found.count(c.id) != 0, c.cut) << c.why;
+  ASSERT_EQ(found[30].size(), 1u) << "the long item of the combo box, not the short one";
+  EXPECT_EQ(found[30][0].item, 1);
+  EXPECT_EQ(found[30][0].text, u"Horizontal (picket fence)");
+  ShowWindow(GetDlgItem(d, 11), SW_HIDE);
+  for (const ui::CutText& f : ui::FindCutTexts(d)) EXPECT_NE(f.id, 11) << "a hidden control shows nothing";
+}
+
 TEST_F(DriverTest, APasswordIsDrawnMasked) {
   // The same picture as an edit that holds the mask characters themselves.
   DialogTemplate t;

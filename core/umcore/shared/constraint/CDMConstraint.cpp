@@ -645,6 +645,7 @@ bool CDMConstraint::IsVirtualMailboxAvailable() {
   if (!IsHardDiskInstalled() && (BuiltInStorage() || Has("JOBSupport"))) return false;
   DWORD count = 0;
   DWORD cb = sizeof count;
+  if (m_pPrinterData == nullptr) return false;
   if (!m_pPrinterData->GetPrinterRegData("JwVMBCount", &count, &cb) || cb != sizeof count) return false;
   return count != 0;
 }

@@ -320,6 +320,7 @@ TEST(ConstraintFinishing, LocalPorts) {
   };
   for (const Case& k : cases) EXPECT_EQ(CDMConstraint::IsLocalPortOf(k.port, k.ports), k.local) << k.why;
   EXPECT_TRUE(CDMConstraint(nullptr).IsLocalConnection()) << "no printer data";
+  EXPECT_FALSE(CDMConstraint(nullptr).IsVirtualMailboxAvailable()) << "no printer data: no mailbox list";
   Printer p(StandardModel({}), SetupBlock());
   EXPECT_FALSE(CDMConstraint(&p.pd).IsLocalConnection()) << "no printer information: the port is unknown";
 }

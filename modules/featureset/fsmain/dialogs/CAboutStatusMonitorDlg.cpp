@@ -3,12 +3,14 @@
 #include <string>
 
 #include "devmode/BaseFeatures.h"
+#include "platform/com.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/net.h"
 #include "platform/process.h"
 #include "platform/spooler.h"
 #include "platform/window.h"
+#include "printerdata/WSDDiscovery.h"
 
 namespace {
 
@@ -19,8 +21,18 @@ constexpr WORD kModeFromPrinter = 2;
 constexpr LOCALIZE_CONTROL_ENTRY kControls[] = {
     {kUseMonitor, 8914}, {kStartMonitor, 8913}, {IDOK, 915}, {IDCANCEL, 916}};
 
-std::u16string NoWsdAddress(const std::u16string&) { return {}; }
-fsmain::WsdAddressLookup g_lookup = &NoWsdAddress;
+// The address Function Discovery knows for the WSD device of the port, inside the COM
+// apartment the search needs; empty when none is found.
+std::u16string DiscoveredWsdAddress(const std::u16string& port) {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return {};
+  WCHAR address[CWSDDiscovery::kAddressChars] = {};
+  auto* discovery = new CWSDDiscovery();
+  if (SUCCEEDED(discovery->CreateDiscovery())) discovery->FindIpAddress(FCTN_CATEGORY_PNP, address, port.c_str());
+  discovery->Release();
+  CoUninitialize();
+  return address;
+}
+fsmain::WsdAddressLookup g_lookup = &DiscoveredWsdAddress;
 
 std::u16string Decimal(long value) {
   const std::string digits = std::to_string(value);
@@ -50,7 +62,7 @@ std::u16string QuotedArgument(const std::u16string& text) {
 }  // namespace
 
 namespace fsmain {
-void SetWsdAddressLookup(WsdAddressLookup lookup) { g_lookup = lookup != nullptr ? lookup : &NoWsdAddress; }
+void SetWsdAddressLookup(WsdAddressLookup lookup) { g_lookup = lookup != nullptr ? lookup : &DiscoveredWsdAddress; }
 }  // namespace fsmain
 
 thread_local CAboutStatusMonitorDlg* CAboutStatusMonitorDlg::s_pCurrent = nullptr;

@@ -9,8 +9,9 @@
 #include "ModalDialog.h"
 
 namespace fsmain {
-// The address of the device behind a WSD port, or empty. The discovery of such devices is not
-// part of this module yet, so the lookup finds none; tests put their own in.
+// The address of the device behind a WSD port, or empty. By default Function Discovery's PnP
+// instance named as the port is asked (CWSDDiscovery); tests may put their own in, and NULL
+// gives the default back.
 using WsdAddressLookup = std::u16string (*)(const std::u16string& portName);
 void SetWsdAddressLookup(WsdAddressLookup lookup);
 }  // namespace fsmain

@@ -190,6 +190,8 @@ class CPanelDlg : public BaseDlg, public CPrinterCommonData, public CPanelRows {
   // Settings list (PanelSettingsList.cpp).
   bool InsertColumns();
   bool FillSettingsList();
+  // Column 0 widened to its longest label, never narrower than it was.
+  void FitLabelColumn();
   void FreeRows();
   bool AddRow(const WCHAR* label, const WCHAR* value);
   bool AddRow(WORD labelId, const WCHAR* value);

@@ -516,7 +516,19 @@ bool CPanelDlg::FillSettingsList() {
     AddRow(11, profile.c_str());
   }
   for (int i = 0; i < 5; ++i) AddRow(u"", u"");
+  FitLabelColumn();
   return true;
+}
+
+void CPanelDlg::FitLabelColumn() {
+  // The label column keeps its 80 pixels, or grows to its longest label: the list font is wider
+  // than the system's own, and "Print on both sides" would show cut.
+  if (m_hList == nullptr) return;
+  const int before = static_cast<int>(SendMessageW(m_hList, LVM_GETCOLUMNWIDTH, 0, 0));
+  SendMessageW(m_hList, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(LVSCW_AUTOSIZE, 0));
+  if (static_cast<int>(SendMessageW(m_hList, LVM_GETCOLUMNWIDTH, 0, 0)) < before) {
+    SendMessageW(m_hList, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(before, 0));
+  }
 }
 
 void CPanelDlg::ClearSettingsList() {

@@ -92,6 +92,9 @@ INT_PTR TabPageFrame::PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam
         page->m_bPainted = true;
         return TRUE;
       }
+      case WM_CTLCOLORSTATIC:
+        if (!page->IsPictureControl(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)))) return FALSE;
+        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
       case WM_NOTIFY:
         page->OnNotifyMessage(wParam, reinterpret_cast<const NMHDR*>(lParam));
         return FALSE;

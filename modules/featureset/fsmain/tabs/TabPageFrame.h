@@ -56,11 +56,14 @@ class TabPageFrame : public CAPIMainControlSet {
 
   // ---- the page's messages ----
   // The frame's page procedure: PageMessage() first, then WM_DESTROY, WM_PAINT (m_bPainted
-  // set after the first), WM_NOTIFY, WM_HELP and WM_CONTEXTMENU with the page's help id, and
+  // set after the first), WM_CTLCOLORSTATIC of the picture controls, WM_NOTIFY, WM_HELP and WM_CONTEXTMENU with the page's help id, and
   // WM_COMMAND. Exceptions end in the procedure.
   static INT_PTR PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   // A message the tab answers itself, before the frame's own: true with *result set.
   virtual bool PageMessage(UINT, WPARAM, LPARAM, INT_PTR*) { return false; }
+  // The statics DrawPictures() paints over: they get no background of their own, which would
+  // cover the picture the page drew beneath them.
+  virtual bool IsPictureControl(int) const { return false; }
   virtual void OnPageDestroy() {}
   virtual void DrawPictures(HDC) {}
   virtual void OnNotifyMessage(WPARAM, const NMHDR*) {}

@@ -10,6 +10,7 @@
 
 #include "CAboutStatusMonitorDlg.h"
 #include "about_fixture.h"
+#include "platform/fundisc.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 
@@ -85,6 +86,39 @@ std::u16string g_askedPort;
 std::u16string FixedAddress(const std::u16string& port) {
   g_askedPort = port;
   return g_address;
+}
+
+// The lookup the dialog makes of itself: Function Discovery's PnP instance named as the port.
+TEST_F(StatusMonitorTest, AWsdPortsAddressComesFromFunctionDiscovery) {
+  using Property = qv::platform::FunctionInstanceData::Property;
+  std::u16string asked;
+  qv::platform::SetFunctionDiscoverySource([&](const std::u16string& category) {
+    asked = category;
+    qv::platform::FunctionQueryAnswer answer;
+    answer.executeResult = S_OK;
+    answer.instances = {{{Property{PKEY_Device_DeviceDesc, {u"WSD-0042"}, false},
+                          Property{PKEY_PNPX_IpAddress, {u"192.0.2.42"}, true}}}};
+    return answer;
+  });
+  Use(StandardModel({{"SupportStatusMonitor", 1}}));
+  pd.printerName = u"P";
+  const struct {
+    std::u16string port;
+    bool passed;
+    const char* why;
+  } cases[] = {
+      {u"WSD-0042", true, "the instance named as the port gives its address"},
+      {u"WSD-0043", false, "no instance of that name: no /A:"},
+  };
+  for (const auto& c : cases) {
+    pd.portName = c.port;
+    CAboutStatusMonitorDlg dlg;
+    dlg.Init(nullptr, pd.GetMainPrivateData(), &collection);
+    const std::u16string line = dlg.StatusMonitorCommandLine();
+    EXPECT_EQ(line.find(u" /A:192.0.2.42 ") != std::u16string::npos, c.passed) << c.why;
+  }
+  EXPECT_EQ(asked, std::u16string(FCTN_CATEGORY_PNP));
+  qv::platform::SetFunctionDiscoverySource({});
 }
 
 TEST_F(StatusMonitorTest, CommandLineArguments) {

@@ -40,6 +40,11 @@ void CControlSetBasic::DrawPictures(HDC hdc) {
   if (visible(3)) DrawColorPicture(&dc);
 }
 
+bool CControlSetBasic::IsPictureControl(int id) const {
+  return id == kPaperPicture || id == kOrientationPicture || id == kCopiesPicture || id == kDuplexPicture ||
+         id == kColorPicture;
+}
+
 // ---- the sheet's procedure while the page is active ----
 
 LRESULT CControlSetBasic::SheetWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {

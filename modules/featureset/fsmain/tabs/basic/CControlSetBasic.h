@@ -201,6 +201,7 @@ class CControlSetBasic : public TabPageFrame {
   DWORD PosterLayout();
   void ResetPictureRects();
   void DrawPictures(HDC hdc) override;
+  bool IsPictureControl(int id) const override;
   void OnNotifyMessage(WPARAM wParam, const NMHDR* pHeader) override { OnSpinNotify(wParam, pHeader); }
   void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
   WORD PageTemplateId() override { return ChooseTemplate(); }

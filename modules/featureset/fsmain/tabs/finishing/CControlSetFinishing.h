@@ -131,8 +131,7 @@ class CControlSetFinishing : public TabPageFrame {
   WORD PageTemplateId() override { return SelectTemplate(); }
   bool SetUpPage() override { return InitPage(); }
   void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
-  // The picture controls let the pictures painted under them show.
-  bool PageMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+  bool IsPictureControl(int id) const override;
   // Enter on the dialogs' buttons and Restore Default presses them.
   void ButtonAction(int id) override;
   void LocalizeTexts();

@@ -99,12 +99,8 @@ void CControlSetFinishing::DrawPictures(HDC hdc) {
   }
 }
 
-bool CControlSetFinishing::PageMessage(UINT msg, WPARAM, LPARAM lParam, INT_PTR* result) {
-  if (msg != WM_CTLCOLORSTATIC || m_hPage == nullptr) return false;
-  const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-  if (id != kSeparationPicture && id != kStaplePicture && id != kPunchPicture && id != kEdgePicture) return false;
-  *result = reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
-  return true;
+bool CControlSetFinishing::IsPictureControl(int id) const {
+  return id == kSeparationPicture || id == kStaplePicture || id == kPunchPicture || id == kEdgePicture;
 }
 
 void CControlSetFinishing::AttachTip(int pictureId, bool* attached) {

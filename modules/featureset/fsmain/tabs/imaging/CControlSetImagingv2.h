@@ -164,6 +164,7 @@ class CControlSetImagingv2 : public TabPageFrame {
   void Changed();
   void ShowRow(int id, bool on);
   void DrawPictures(HDC hdc) override;
+  bool IsPictureControl(int id) const override;
   void OnPageHelp() override;
   void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
   WORD QualityPictureId() const;

@@ -553,6 +553,10 @@ void CControlSetImagingv2::DrawPictures(HDC hdc) {
   DrawPngButton(m_hPage, &dc, ColorPictureId(), kColorPicture, false, false);
 }
 
+bool CControlSetImagingv2::IsPictureControl(int id) const {
+  return id == kQualityPicture || id == kColorPicture;
+}
+
 void CControlSetImagingv2::InvalidatePictures() {
   if (m_hPage == nullptr) return;
   InvalidateRect(m_hPage, &m_rcQualityPicture, TRUE);

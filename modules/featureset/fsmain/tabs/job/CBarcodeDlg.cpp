@@ -1,6 +1,8 @@
 #include "CBarcodeDlg.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "CPanelDlg.h"
 #include "platform/controls.h"
@@ -65,6 +67,32 @@ void CBarcodeDlg::MarkProfileChanged() {
   if (m_pPanel != nullptr) m_pPanel->UpdateProfile(0);
 }
 
+void CBarcodeDlg::LayOutLongRadio(HWND hDlg, int id) {
+  WCHAR text[401] = {};
+  GetDlgItemTextW(hDlg, id, text, 400);
+  if (std::char_traits<char16_t>::length(text) <= 24) return;
+  RECT radio{}, preview{};
+  if (!DialogUtil::GetControlRect(hDlg, id, &radio) || !DialogUtil::GetControlRect(hDlg, kPreview, &preview)) return;
+  const int half = (radio.bottom - radio.top) / 2;
+  HWND control = GetDlgItem(hDlg, id);
+  SetWindowLongW(control, GWL_STYLE, GetWindowLongW(control, GWL_STYLE) | static_cast<LONG>(BS_MULTILINE));
+  DialogUtil::ResizeControl(hDlg, id, std::max<int>(0, preview.left - 10 - radio.right), half);
+  if (id != kFirstPage) {
+    DialogUtil::MoveControl(hDlg, kPreview, 0, half);
+    return;
+  }
+  DialogUtil::MoveControl(hDlg, kIdText, 0, half / 2);
+  for (int below : {kAllSheets, kPreview, kPositionLabel, kPosition, kOrientationLabel, kOrientation, IDOK, IDCANCEL}) {
+    DialogUtil::MoveControl(hDlg, below, 0, half);
+  }
+  DialogUtil::ResizeControl(hDlg, kFrame, 0, half);
+  RECT window{};
+  if (GetWindowRect(hDlg, &window)) {
+    SetWindowPos(hDlg, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + half,
+                 SWP_NOMOVE | SWP_NOZORDER);
+  }
+}
+
 void CBarcodeDlg::OnInitDialog(HWND hDlg) {
   const LOCALIZE_TEXT_ENTRY texts[] = {{kCaptionText, m_szCaption}};
   LocalizeControls(hDlg, kControls, static_cast<int>(std::size(kControls)), texts, static_cast<int>(std::size(texts)));
@@ -84,6 +112,8 @@ void CBarcodeDlg::OnInitDialog(HWND hDlg) {
       case 193: DialogUtil::ResizeControl(hDlg, kBarcode, -245, 0); break;
       default: FitControlToText(hDlg, kBarcode, (m_wUILang & 0xFF) == 39 ? 10 - 20 : 10); break;
     }
+    LayOutLongRadio(hDlg, kFirstPage);
+    LayOutLongRadio(hDlg, kAllSheets);
   }
   ReLayOutDlgControls(hDlg, kHelpId);
   SetFocus(GetDlgItem(hDlg, kBarcode));

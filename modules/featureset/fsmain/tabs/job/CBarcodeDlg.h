@@ -37,6 +37,9 @@ class CBarcodeDlg : public BaseDlg {
   void EnableChoices(HWND hDlg, bool on);
   void FillCombo(HWND hDlg, int id, const WORD (*items)[2], int count, int current);
   void RedrawPreview(HWND hDlg);
+  // A radio text over 24 characters: the radio widened to 10 pixels before the preview beside
+  // it and made two lines high, and the controls below it moved down.
+  void LayOutLongRadio(HWND hDlg, int id);
   void MarkProfileChanged();
 
   static thread_local CBarcodeDlg* s_pCurrent;

@@ -64,6 +64,7 @@ class CControlSetJob2 : public TabPageFrame {
   void OnPageCommand(WPARAM wParam, LPARAM lParam) override;
   void OnPageDestroy() override;
   void DrawPictures(HDC hdc) override;
+  bool IsPictureControl(int id) const override;
   void ButtonAction(int id) override;
   bool CachePointers();
   void LocalizePage();

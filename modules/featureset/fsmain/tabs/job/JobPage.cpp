@@ -356,6 +356,10 @@ void CControlSetJob2::DrawPictures(HDC hdc) {
   DrawPngButton(m_hPage, &dc, 50132, id::kNamePicture, false, false);
 }
 
+bool CControlSetJob2::IsPictureControl(int control) const {
+  return control == id::kStoragePicture || control == id::kNamePicture;
+}
+
 void CControlSetJob2::OnPageCommand(WPARAM wParam, LPARAM lParam) {
   OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
 }

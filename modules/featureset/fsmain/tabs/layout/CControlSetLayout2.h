@@ -125,6 +125,7 @@ class CControlSetLayout2 : public TabPageFrame {
   bool SetUpPage() override { return InitPage() != 0; }
   void LocalizePage();
   void DrawPictures(HDC hdc) override;
+  bool IsPictureControl(int id) const override;
   void OnNotifyMessage(WPARAM wParam, const NMHDR* pHeader) override { OnSpinNotify(wParam, pHeader); }
   void OnPageCommand(WPARAM wParam, LPARAM lParam) override { OnCommand(wParam, lParam); }
   void SetPicture(int slot, int state);

@@ -538,6 +538,10 @@ void CControlSetLayout2::DrawPictures(HDC hdc) {
   DrawPngButton(m_hPage, &dc, m_pictureState[3] != 0 ? 50142 : 50141, kScalingPicture, false, false);
 }
 
+bool CControlSetLayout2::IsPictureControl(int id) const {
+  return id == kBookletPicture || id == kPagesPicture || id == kPosterPicture || id == kScalingPicture;
+}
+
 void CControlSetLayout2::SetPicture(int slot, int state) {
   if (slot < 0 || slot > 3 || m_pictureState[slot] == state) return;
   m_pictureState[slot] = state;

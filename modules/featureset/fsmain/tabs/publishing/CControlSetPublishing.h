@@ -61,6 +61,7 @@ class CControlSetPublishing : public TabPageFrame {
   bool CheckPageAvailable();
   void DisableAllControls();
   void DrawPictures(HDC hdc) override;
+  bool IsPictureControl(int id) const override;
   void OnPageDestroy() override;
   // The page list's warnings it posted to itself, and the Reset button's hot key.
   bool PageMessage(UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;

@@ -400,6 +400,10 @@ void CControlSetPublishing::DrawPictures(HDC hdc) {
   }
 }
 
+bool CControlSetPublishing::IsPictureControl(int id) const {
+  return id == kCoverPicture || id == kInsertPicture || id == kInterleavePicture;
+}
+
 // ---- messages ----
 
 void CControlSetPublishing::PostWarning(int code) {

@@ -1,5 +1,6 @@
 // The Quick Print page's list of profiles: its icons, filling and selecting, the enable rules
 // of its buttons, reordering by drag and drop, the preview in the side panel and the Apply key.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -91,7 +92,33 @@ int QuickPrintProfiles::InsertItem(int at, const std::u16string& text, int image
   lv.iImage = image;
   lv.state = state;
   lv.stateMask = ~0u;
+  WidenCellFor(text);
   return static_cast<int>(SendMessageW(m_hList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&lv)));
+}
+
+void QuickPrintProfiles::WidenCellFor(const std::u16string& name) {
+  // A cell holds the name's longest word on a line of its label, with the margin the icon has,
+  // so that the list font, wider than the system's own, cuts no word ("Factory Defaults").
+  if (m_hList == nullptr || m_cell.cx <= 0) return;
+  HDC dc = GetDC(m_hList);
+  if (dc == nullptr) return;
+  HGDIOBJ old = SelectObject(dc, m_hListFont != nullptr ? static_cast<HGDIOBJ>(m_hListFont) : GetStockObject(DEFAULT_GUI_FONT));
+  LONG widest = 0;
+  for (size_t at = 0; at < name.size();) {
+    const size_t end = std::min(name.find(u' ', at), name.size());
+    SIZE word{};
+    if (end > at && GetTextExtentPoint32W(dc, name.c_str() + at, static_cast<int>(end - at), &word)) {
+      widest = std::max(widest, word.cx);
+    }
+    at = end + 1;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(m_hList, dc);
+  const LONG wanted = widest + 12;
+  if (wanted <= m_cell.cx) return;
+  m_cell.cx = wanted;
+  SendMessageW(m_hList, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(m_cell.cx, 0));
+  SendMessageW(m_hList, LVM_SETICONSPACING, 0, MAKELPARAM(m_cell.cx, m_cell.cy));
 }
 
 std::string QuickPrintProfiles::FactoryName() const {

@@ -16,6 +16,7 @@
 #include "SettingsUnlock.h"
 #include "TabSections.h"
 #include "constraint/CDMConstraint.h"
+#include "devmode/CustomPageSizes.h"
 #include "platform/controls.h"
 #include "platform/gdi.h"
 #include "platform/sysparams.h"
@@ -90,29 +91,14 @@ void CControlSetQuickPrint::LoadCustomSizes() {
   m_customNames.clear();
   m_customUnits.clear();
   m_pCurrentCustomSize = nullptr;
-  if (m_pData == nullptr) return;
-  DWORD count = 0, cb = sizeof count;
-  if (!m_pData->GetPrinterRegData("JwCPSCount", &count, &cb) || cb != sizeof count || count == 0) return;
-  // Each record: a name of 32 bytes, then width, length, unit value and a fourth value. The
-  // count is the printer's word; only the records the value really holds are taken.
-  constexpr DWORD kRecord = 48;
-  DWORD size = 0;
-  m_pData->GetPrinterRegData("JwCPSData", nullptr, &size);
-  if (size < kRecord) return;
-  std::vector<BYTE> data(size);
-  if (!m_pData->GetPrinterRegData("JwCPSData", data.data(), &size)) return;
-  const DWORD records = std::min<DWORD>(count, size / kRecord);
-  for (DWORD i = 0; i < records; ++i) {
-    const BYTE* r = data.data() + i * kRecord;
-    DWORD v[4];
-    std::memcpy(v, r + 32, sizeof v);
+  for (const CUSTOM_PAGE_SIZE& r : qv::devmode::ReadCustomPageSizes(m_pData)) {
     CustomSize s;
-    s.width = v[0];
-    s.length = v[1];
-    s.metric = v[2] != 0;
+    s.width = r.width;
+    s.length = r.length;
+    s.metric = r.unit != 0;
     m_customSizes.push_back(s);
-    m_customNames.emplace_back(reinterpret_cast<const char*>(r), strnlen(reinterpret_cast<const char*>(r), 31));
-    m_customUnits.push_back(v[2]);
+    m_customNames.emplace_back(r.name, strnlen(r.name, sizeof r.name - 1));
+    m_customUnits.push_back(r.unit);
   }
 }
 

@@ -107,6 +107,8 @@ class QuickPrintProfiles : public QuickPrintBins {
   std::u16string ItemText(int item) const;
   int FindItem(const std::u16string& text) const;
   int InsertItem(int at, const std::u16string& text, int image, UINT state);
+  // Widens the list's cells for `name` when its longest word does not fit them.
+  void WidenCellFor(const std::u16string& name);
   std::string FactoryName() const;
   void BeginProfileDrag(const NMLISTVIEW* info);
   void EndDragImage();

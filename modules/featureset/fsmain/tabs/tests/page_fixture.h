@@ -10,19 +10,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "built_library.h"
 #include "platform/controls.h"
 #include "platform/loader.h"
+#include "platform/ui_driver.h"
 #include "platform/window.h"
 #include "resources/CResourceManager.h"
 #include "resources/CResourceSource.h"
 #include "tabs_fixture.h"
 
 namespace tabstest {
+
+// The colours `control` shows once its window is painted, children and all: 1 where nothing
+// but a plain background is seen.
+inline size_t ColoursShown(HWND control) {
+  const qv::platform::ui::Snapshot s = qv::platform::ui::TakeSnapshot(control);
+  return std::set<std::uint32_t>(s.pixels.begin(), s.pixels.end()).size();
+}
 
 // The host of a printing-preferences sheet: its window, the side panel's button and the
 // document flag (1: the document's properties).

@@ -397,5 +397,12 @@ TEST_F(BasicTest, LockButtonFontAndPlace) {
   host.document = 1;
 }
 
+TEST_F(BasicTest, PicturesShowWhereTheTemplatePlacesThem) {
+  Open();
+  for (int id : {kPaperPicture, kOrientationPicture, kCopiesPicture, kDuplexPicture, kColorPicture}) {
+    EXPECT_GT(tabstest::ColoursShown(Item(id)), 1u) << "picture " << id;
+  }
+}
+
 }  // namespace
 }  // namespace basictest

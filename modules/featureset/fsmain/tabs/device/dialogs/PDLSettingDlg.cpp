@@ -7,6 +7,7 @@
 
 #include "CApiPDL.h"
 #include "CApiPDLDlg.h"
+#include "CFontSubList.h"
 #include "DeviceDialogCommon.h"
 #include "ModelRecords.h"
 #include "devmode/BaseFeatures.h"
@@ -405,6 +406,18 @@ void PDLSettingDlg::ApplySecurityRules() {
   }
 }
 
+void PDLSettingDlg::RebuildFontSubstitution() {
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr) return;
+  HDC dc = GetDC(nullptr);
+  if (dc == nullptr) return;
+  CFontSubList list;
+  list.Attach(dc, pd);
+  list.Initialize(true);
+  list.FreeTables();
+  ReleaseDC(nullptr, dc);
+}
+
 void PDLSettingDlg::OnDestroy(HWND) {
   FreeModule();
   if (m_nResult != 1 || m_pSetup == nullptr) return;
@@ -412,7 +425,7 @@ void PDLSettingDlg::OnDestroy(HWND) {
   m_pSetup->pdlFlags = (m_pSetup->pdlFlags & ~1u) | (m_bGdi ? 1u : 0u);
   if (m_bGdi && m_pDevMode != nullptr && m_pDevMode->dmTTOption == DMTT_SUBDEV) m_pDevMode->dmTTOption = DMTT_DOWNLOAD;
   m_pSetup->pdlCode = static_cast<BYTE>(m_wKind);
-  if (m_wKind != m_dwKindAtOpening && rebuildFontSubstitution) rebuildFontSubstitution(PrinterData());
+  if (m_wKind != m_dwKindAtOpening) RebuildFontSubstitution();
   ApplyTrueTypeMarker();
   ApplySecurityRules();
 }

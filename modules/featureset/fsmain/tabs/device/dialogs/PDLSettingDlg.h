@@ -30,9 +30,6 @@ class PDLSettingDlg : public BaseDlg {
   bool GdiState() const { return m_bGdi; }
   const qv::devdlg::PdlList& List() const { return m_list; }
 
-  // Builds and stores the device-font substitution table for the printer's new output language
-  // (the output modules own that table); nothing is rebuilt without it.
-  std::function<void(CApiPrinterData*)> rebuildFontSubstitution;
   // The message box of a module that cannot be loaded (the system's by default).
   std::function<void(HWND)> showLoadError;
 
@@ -43,6 +40,9 @@ class PDLSettingDlg : public BaseDlg {
   void OnInitDialog(HWND hDlg);
   void OnCommand(HWND hDlg, WORD id, WORD code);
   void OnDestroy(HWND hDlg);
+  // The default device-font substitution table built for the printer's new output language and
+  // stored ("JwFontSubW"), over the screen's device context; nothing is rebuilt without one.
+  void RebuildFontSubstitution();
   void OnContextMenu(HWND hWnd) { CallSmallHelp(hWnd, kHelpId); }
   void FillPdlList(HWND hDlg);
   bool FindPdlRecord(MODULE_REGISTRY_ENTRY* entry);

@@ -155,5 +155,10 @@ TEST_F(ImagingTest, GlossWithDuplexOnTypeTwo) {
   EXPECT_EQ(m()->bookletFlags & 1u, 0u) << "and booklet";
 }
 
+TEST_F(ImagingTest, PicturesShowWhereTheTemplatePlacesThem) {
+  Open();
+  for (int id : {kQualityPicture, kColorPicture}) EXPECT_GT(tabstest::ColoursShown(Item(id)), 1u) << "picture " << id;
+}
+
 }  // namespace
 }  // namespace imagingtest

@@ -1,7 +1,6 @@
 #!/bin/sh
-# The Imaging tab in the printing preferences of the demo printer. The printer is installed from
-# a copy of the demo model descriptions whose PCL XL record also offers the custom quality, so
-# that its quality list is built. A first run chooses Draft and Black & White and presses OK:
+# The Imaging tab in the printing preferences of the demo printer, whose PCL XL record offers
+# High quality, Proof, Draft and the custom quality. A first run chooses Draft and Black & White and presses OK:
 # the settings API reads both back from the stored defaults. A second run, with the
 # black-and-white lock and a settings password stored, unlocks with the right password, chooses
 # colour and presses OK, while the stored setup block keeps its lock. Every snapshot is a valid
@@ -13,24 +12,18 @@ shift 4
 [ -f "$models/qw7655c.mds" ] || { echo "FAIL: no demo models in '$models'"; exit 1; }
 . "$(dirname "$0")/../../../../../../testing/scripts/sheet_lib.sh"
 sheet_start "$@"
-mkdir -p "$work/models"
-cp "$models"/* "$work/models/" || exit 1
-iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" > "$work/qw.txt" || exit 1
-# The first MaskPrintQua is the PCL XL record's.
-awk '/^MaskPrintQua=/ && !done { sub(/0x7/, "0xF"); done = 1 } { print }' "$work/qw.txt" > "$work/qw2.txt"
-grep -q '^MaskPrintQua=0xF' "$work/qw2.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
-(printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/qw2.txt") > "$work/models/qw7655c.mds"
-sheet_install --models "$work/models"
+sheet_install --models "$models"
 
 sheet() {  # name script [--user-default]
   printf '%s' "$2" > "$work/$1.txt"
-  timeout 60 "$qvsheet" --headless --printer "$printer" --models "$work/models" --document ${3:-} \
+  timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" --document ${3:-} \
     --script "$work/$1.txt" --snapshot "$work/$1" --print-geometry 2>&1
 }
 
 # Draft (data 2) and Black & White (data 2) on the Imaging page.
 out=$(sheet draft "page 5
 expect 1692 enabled true
+expect 1692 count 4
 select 1692 Draft
 select 1128 \"Black & White\"
 click 1
@@ -55,6 +48,11 @@ click 1
 ")
 has "$out" "result OK" "the run unlocking"
 has "$("$jwpdctl" "$printer" get 3121)" "JWPD_ID_LOCK_SECURITY_SETTINGS_BLACK_NWHITE: 1 1" "the stored lock"
+
+# The mono demo printer offers High quality, Proof and the custom quality.
+printf 'page 4\nexpect 1692 count 3\nselect 1692 Custom...\nexpect 1693 enabled true\nexpect 1079 enabled true\n' > "$work/mono.txt"
+out=$(timeout 60 "$qvsheet" --headless --printer RX2065 --models "$models" --document --script "$work/mono.txt" 2>&1)
+passed "$out" "the mono printer's quality list"
 
 sheet_pngcheck "$work"/draft/*.png "$work"/unlock/*.png
 exit $fail

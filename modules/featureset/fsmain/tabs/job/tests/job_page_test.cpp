@@ -2,6 +2,7 @@
 // code, print-box id and job name as stored and as refused on leaving, the mailbox selection,
 // the job options, and the page's Unlock and Reset.
 #include <cstring>
+#include <map>
 
 #include "job_fixture.h"
 #include "platform/input.h"
@@ -368,6 +369,65 @@ TEST_F(JobTest, TheBarcodeDialog) {
   EXPECT_EQ(m()->dword480, before);
 }
 
+TEST_F(JobTest, ARadioTextOverTwentyFourCharactersTakesTwoLines) {
+  Store(kTemporary);
+  struct Layout {
+    std::map<int, RECT> at;  // dialog-relative
+    bool multiline[2] = {};
+  };
+  auto open = [&](const std::u16string& first, const std::u16string& all) {
+    pd.texts[251] = first;
+    pd.texts[252] = all;
+    Layout seen;
+    ui::WhenModal([&](HWND dlg) {
+      const RECT d = ui::ScreenRectOf(dlg);
+      for (int control : {1454, 1455, 1338, 1468, 1128, IDOK, 1479, 0}) {
+        RECT r = control == 0 ? d : ui::ScreenRectOf(GetDlgItem(dlg, control));
+        OffsetRect(&r, -d.left, -d.top);
+        seen.at[control] = r;
+      }
+      for (int i = 0; i < 2; ++i) {
+        seen.multiline[i] = (GetWindowLongW(GetDlgItem(dlg, 1454 + i), GWL_STYLE) & BS_MULTILINE) != 0;
+      }
+      ui::PressButton(GetDlgItem(dlg, IDCANCEL));
+    });
+    page->OnSetActive();
+    Click(id::kOptions);
+    return seen;
+  };
+  Open();
+  const Layout plain = open(u"First page", u"All sheets");
+  const LONG half = (plain.at.at(1454).bottom - plain.at.at(1454).top) / 2;
+  auto down = [&](const Layout& l, int control) { return l.at.at(control).top - plain.at.at(control).top; };
+  const struct {
+    const char16_t* first;
+    const char16_t* all;
+    bool twoLines[2];
+    LONG idText, allSheets, preview, ok, dialogGrows;
+    const char* why;
+  } cases[] = {
+      {u"Print on &first page only", u"All sheets", {true, false}, half / 2, half, half, half, half,
+       "the first radio's 25 characters: the rows below it move down"},
+      {u"First page", u"Print on all of the sheets", {false, true}, 0, 0, half, 0, 0,
+       "the second radio's: only the preview beside it moves"},
+      {u"Print on first page only", u"All sheets", {false, false}, 0, 0, 0, 0, 0, "24 characters stay on one line"},
+  };
+  for (const auto& c : cases) {
+    const Layout l = open(c.first, c.all);
+    EXPECT_EQ(l.multiline[0], c.twoLines[0]) << c.why;
+    EXPECT_EQ(l.multiline[1], c.twoLines[1]) << c.why;
+    EXPECT_EQ(down(l, 1338), c.idText) << c.why;
+    EXPECT_EQ(down(l, 1455), c.allSheets) << c.why;
+    EXPECT_EQ(down(l, 1468), c.preview) << c.why;
+    EXPECT_EQ(down(l, IDOK), c.ok) << c.why;
+    EXPECT_EQ(l.at.at(0).bottom - plain.at.at(0).bottom, c.dialogGrows) << c.why;
+    if (c.twoLines[0]) {
+      EXPECT_EQ(l.at.at(1454).bottom - l.at.at(1454).top, plain.at.at(1454).bottom - plain.at.at(1454).top + half) << c.why;
+      EXPECT_EQ(l.at.at(1454).right, l.at.at(1468).left - 10) << "widened to 10 pixels before the preview";
+    }
+  }
+}
+
 TEST_F(JobTest, EnterOnTheOptionsButtonOpensTheBarcodeDialog) {
   Store(kPermanent);
   Open();
@@ -380,6 +440,13 @@ TEST_F(JobTest, EnterOnTheOptionsButtonOpensTheBarcodeDialog) {
   EXPECT_TRUE(opened);
   ChooseRadio(id::kPrivatePrint);
   EXPECT_FALSE(ui::IsShown(Item(id::kOptions))) << "the barcode belongs to Temporary and Permanent";
+}
+
+TEST_F(JobTest, PicturesShowWhereTheTemplatePlacesThem) {
+  Open();
+  for (int id : {id::kStoragePicture, id::kNamePicture}) {
+    EXPECT_GT(tabstest::ColoursShown(Item(id)), 1u) << "picture " << id;
+  }
 }
 
 }  // namespace

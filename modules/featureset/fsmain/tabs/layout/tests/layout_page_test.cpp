@@ -326,3 +326,10 @@ TEST_F(LayoutTest, ManualDuplexModelsHideTheBookletAndMoveThePosterIntoItsPlace)
   EXPECT_EQ(poster.left, booklet.left);
   EXPECT_TRUE(Enabled(kPoster));
 }
+
+TEST_F(LayoutTest, PicturesShowWhereTheTemplatePlacesThem) {
+  OpenLayout();
+  for (int id : {kBookletPicture, kPagesPicture, kPosterPicture, kScalingPicture}) {
+    EXPECT_GT(tabstest::ColoursShown(Item(id)), 1u) << "picture " << id;
+  }
+}

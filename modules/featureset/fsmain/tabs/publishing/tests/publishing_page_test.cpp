@@ -247,5 +247,10 @@ TEST_F(PublishingTest, TheSheetCarriesThePagesProcedureWhileItIsActive) {
   EXPECT_EQ(host.panelFlag, 0);
 }
 
+TEST_F(PublishingTest, PicturesShowWhereTheTemplatePlacesThem) {
+  Open();
+  for (int id : {kCoverPicture, kInsertPicture}) EXPECT_GT(tabstest::ColoursShown(Item(id)), 1u) << "picture " << id;
+}
+
 }  // namespace
 }  // namespace publishingtest

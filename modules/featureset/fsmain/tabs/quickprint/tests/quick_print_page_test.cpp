@@ -2,6 +2,7 @@
 // printer in memory: the icon row it builds, clicks on its pictures through the platform's mouse,
 // the binding of the public duplex value, the page outside document mode, the settings lock's
 // Unlock button and the Reset to the printer's defaults.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "printerdata/PasswordCipher.h"
 #include "QuickPrintPage.h"
 #include "TabSections.h"
+#include "devmode/CustomPageSizes.h"
 #include "basic_fixture.h"
 #include "page_fixture.h"
 #include "platform/msgbox.h"
@@ -486,6 +488,58 @@ TEST_F(QuickPrintTest, AnExternalLayoutThatNamesNoFileLeavesTheRowEmpty) {
   Open();
   EXPECT_TRUE(quickprint::IsIconBarEmpty(page->LayoutTree()));
   EXPECT_EQ(Item(kOrientationIcon), nullptr) << "the stored layout is not taken in its place";
+}
+
+}  // namespace
+
+namespace {
+
+// The page with its reader of the printer's custom sizes at hand.
+class CustomSizesPage : public CControlSetQuickPrint {
+ public:
+  using CControlSetQuickPrint::LoadCustomSizes;
+  using CControlSetQuickPrint::m_customNames;
+};
+
+class QuickPrintCustomSizesTest
+    : public tabstest::PageTest<CustomSizesPage, basictest::BasicPrinter, tabstest::SheetHost> {
+ protected:
+  void Prepare() override {
+    pd.SetModelImage(constrainttest::StandardModel({}).bytes());
+    pd.SetSetupBlock(constrainttest::SetupBlock());
+    pd.SetDevMode(qv::testing::MakeDefaultDevMode());
+    pd.userLanguage = 0x0409;
+  }
+};
+
+TEST_F(QuickPrintCustomSizesTest, TheStoredSizesAreReadWithTheirCap) {
+  const struct {
+    DWORD count;
+    size_t records;
+    size_t read;
+    const char* why;
+  } cases[] = {
+      {25, 25, 20, "at most twenty sizes, whatever the count says"},
+      {20, 20, 20, "the twenty a list holds"},
+      {5, 2, 2, "a count above what the value holds takes the records there are"},
+      {0, 3, 0, "a count of 0 is an empty list"},
+  };
+  for (const auto& c : cases) {
+    std::vector<CUSTOM_PAGE_SIZE> sizes(c.records);
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      std::snprintf(sizes[i].name, sizeof sizes[i].name, "Size %zu", i);
+      sizes[i].width = 2100;
+      sizes[i].length = 2970;
+      sizes[i].unit = CUSTOM_PAGE_SIZE_UNIT_MM;
+    }
+    ASSERT_TRUE(pd.SetPrinterRegData("JwCPSData", REG_BINARY, sizes.data(),
+                                     static_cast<DWORD>(sizes.size() * sizeof(CUSTOM_PAGE_SIZE))));
+    ASSERT_TRUE(pd.SetPrinterRegData("JwCPSCount", REG_DWORD, &c.count, sizeof c.count));
+    CustomSizesPage& p = Open();
+    p.LoadCustomSizes();
+    EXPECT_EQ(p.m_customNames.size(), c.read) << c.why;
+    if (!p.m_customNames.empty()) EXPECT_EQ(p.m_customNames.front(), "Size 0") << c.why;
+  }
 }
 
 }  // namespace

@@ -269,3 +269,24 @@ TEST_F(PdlTest, TheOverprintGoesBackToTheListItCameFrom) {
   ASSERT_EQ(user->second.data.size(), 532u);
   EXPECT_EQ(user->second.data[524], 1);
 }
+
+TEST_F(PdlTest, AnotherLanguageRebuildsTheFontSubstitutionTable) {
+  const struct {
+    const char16_t* choice;
+    bool stored;
+    const char* why;
+  } cases[] = {
+      {u"PCL XL", false, "the language it had: the table is left alone"},
+      {u"PDF", true, "another language: its default table is built and stored"},
+  };
+  for (const auto& c : cases) {
+    XlAndPdf();
+    setup()->pdlCode = 0;
+    dp.values().erase("JwFontSubW");
+    Run([&](HWND d) {
+      ui::SelectText(GetDlgItem(d, kList), c.choice);
+      Press(d, IDOK);
+    });
+    EXPECT_EQ(dp.values().count("JwFontSubW") != 0, c.stored) << c.why;
+  }
+}

@@ -21,11 +21,7 @@ cp "$models"/* "$work/mono/" || exit 1
 utf16() {  # text file out
   (printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$1") > "$2"
 }
-# The quality list needs the custom quality in the first resolution record (see the Imaging
-# tab's own sheet test).
-iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" |
-  awk '/^MaskPrintQua=/ && !done { sub(/0x7/, "0xF"); done = 1 } { print }' > "$work/qw.txt" || exit 1
-utf16 "$work/qw.txt" "$work/models/qw7655c.mds" || exit 1
+iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" > "$work/qw.txt" || exit 1
 awk '/^ColorPrinter=1/ { sub(/=1/, "=0") } /^PDLID=0/ && !p { sub(/PDLID=0/, "PDLID=3"); p = 1 } { print }
      /^Pdl3=7/ { print "Pdl4=3" }' "$work/qw.txt" > "$work/mono.txt" || exit 1
 grep -q '^Pdl4=3' "$work/mono.txt" && grep -q '^ColorPrinter=0' "$work/mono.txt" ||

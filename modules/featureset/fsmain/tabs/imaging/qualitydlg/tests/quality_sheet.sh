@@ -1,7 +1,6 @@
 #!/bin/sh
 # The quality and colour dialogs opened from the Imaging tab of the demo printer's printing
-# preferences. The printer is installed from a copy of the demo model descriptions whose PCL XL
-# record also offers the custom quality. Runs, each ended with OK in the dialog and OK in the
+# preferences, whose PCL XL record offers the custom quality. Runs, each ended with OK in the dialog and OK in the
 # sheet unless said: Color Correction with Monitor simulation "sRGB (HDTV)", read back with the
 # settings API; Color Correction changed to None and cancelled, which changes nothing; ICM with
 # the saturation intent; the custom quality set to Fine 1200 and toner saving switched on.
@@ -15,18 +14,11 @@ shift 4
 sheet_start "$@"
 # QV_KEEP_SNAPSHOTS set keeps the work folder.
 [ -z "${QV_KEEP_SNAPSHOTS:-}" ] || trap - EXIT
-mkdir -p "$work/models"
-cp "$models"/* "$work/models/" || exit 1
-iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" > "$work/qw.txt" || exit 1
-# The first MaskPrintQua is the PCL XL record's.
-awk '/^MaskPrintQua=/ && !done { sub(/0x7/, "0xF"); done = 1 } { print }' "$work/qw.txt" > "$work/qw2.txt"
-grep -q '^MaskPrintQua=0xF' "$work/qw2.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
-(printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/qw2.txt") > "$work/models/qw7655c.mds"
-sheet_install --models "$work/models"
+sheet_install --models "$models"
 
 sheet() {  # name script
   printf '%s' "$2" > "$work/$1.txt"
-  timeout 60 "$qvsheet" --headless --printer "$printer" --models "$work/models" --document --user-default \
+  timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" --document --user-default \
     --script "$work/$1.txt" --snapshot "$work/$1" 2>&1
 }
 
