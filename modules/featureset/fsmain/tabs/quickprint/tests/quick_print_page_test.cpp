@@ -538,7 +538,9 @@ TEST_F(QuickPrintCustomSizesTest, TheStoredSizesAreReadWithTheirCap) {
     CustomSizesPage& p = Open();
     p.LoadCustomSizes();
     EXPECT_EQ(p.m_customNames.size(), c.read) << c.why;
-    if (!p.m_customNames.empty()) EXPECT_EQ(p.m_customNames.front(), "Size 0") << c.why;
+    if (!p.m_customNames.empty()) {
+      EXPECT_EQ(p.m_customNames.front(), "Size 0") << c.why;
+    }
   }
 }
 
