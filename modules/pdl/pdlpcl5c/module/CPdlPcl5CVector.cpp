@@ -387,8 +387,9 @@ int CPdlPcl5C::EmitLineTo(int, DRAW_LINETO* p) {
   UseBrush(p->pBrush);
   SetScreenFromBrush();
   SetPenWidth(1);
-  const LOGBRUSH* lb = p->pBrush != nullptr ? p->pBrush->GetLogBrush() : nullptr;
-  if (lb != nullptr && lb->lbStyle == BS_SOLID && lb->lbColor == 0) m_pPrinter->SetLineType(9, 0, 0);
+  // A line of this call is always solid, whatever its brush: a dashed stroke before it must not
+  // leave its user line type in force.
+  m_pPrinter->SetLineType(9, 0, 0);
   SetLineAttributes(0x200, 0x2000, 5.0f);
   SetInputWindowFromClip(p->pClip);
   if (m_pRender != nullptr) m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);

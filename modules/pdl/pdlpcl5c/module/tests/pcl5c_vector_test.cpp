@@ -248,6 +248,40 @@ TEST_F(Pcl5cVector, DashedPensCycleTheirLineTypes) {
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 1}));
 }
 
+// A line drawn after a dashed stroke is solid whatever its brush's colour: the user line type of
+// the stroke is not left in force for it.
+TEST_F(Pcl5cVector, LinesAfterADashedStrokeAreSolid) {
+  class Line : public qv::testing::ObjPathStubs {
+   public:
+    DWORD d[6] = {0x110, 2, 0, 0, 100, 0};
+    PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
+    void FixedToDevice() override {}
+  } path;
+  qv::testing::FakeObjPen pen;
+  pen.SetColor(0, nullptr);
+  pen.SetStyle(1, 0);  // PS_DASH
+  DRAW_STROKEPATH stroke{};
+  stroke.pPen = &pen;
+  stroke.pPath = &path;
+  stroke.uForeMix = 13;
+  stroke.eMiterLimit = 10;
+  for (const COLORREF colour : {COLORREF{0x0000FF}, COLORREF{0}}) {
+    pdl.EmitStrokePath(1, &stroke);
+    EXPECT_NE(Drawn().find("HPGL LT " + std::to_string(pdl.LineTypeNumber())), std::string::npos) << colour;
+    qv::testing::FakeObjBrush brush;
+    brush.GetLogBrush()->lbColor = colour;
+    DRAW_LINETO line{};
+    line.pBrush = &brush;
+    line.aPoints[0] = {100, 200};
+    line.aPoints[1] = {300, 200};
+    line.pPoints = line.aPoints;
+    line.cPoints = 2;
+    line.uMix = 13;
+    pdl.EmitLineTo(1, &line);
+    EXPECT_TRUE(Has(Drawn(), "HPGL LT;")) << "brush colour " << colour;
+  }
+}
+
 // A wide geometric pen's round or square caps close its dashes' gaps, and GDI draws it solid;
 // flat caps, and cosmetic pens, keep the dashes.
 TEST_F(Pcl5cVector, WidePensWhoseCapsCloseTheGapsStrokeSolid) {
