@@ -583,8 +583,12 @@ HRESULT IQvPT2DM::ReadJobStorageValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pEle
     for (size_t i = 0; i < length; ++i) {
       if (text[i] < u'0' || text[i] > u'9') return E_INVALIDARG;
     }
+    // An access code keeps one digit value 0-9 per byte, as the Job tab and the job's PJL read
+    // it; a print box keeps its selection as text.
     std::memset(m->accessCode, 0, sizeof m->accessCode);
-    for (size_t i = 0; i < length; ++i) m->accessCode[i] = static_cast<CHAR>(text[i]);
+    for (size_t i = 0; i < length; ++i) {
+      m->accessCode[i] = static_cast<CHAR>(mode == 8 ? text[i] : text[i] - u'0');
+    }
   } else if (arg == 1) {
     m->jobStorage = Equals(text, u"On") ? (m->jobStorage | (1u << 21)) : (m->jobStorage & ~(1u << 21));
   } else if (arg == 2) {
