@@ -8,6 +8,7 @@
 #include "PTKeywords.h"
 #include "job_fixture.h"
 #include "platform/com_ptr.h"
+#include "platform/memory.h"
 #include "platform/xml.h"
 #include "testing/devmode_builder.h"
 #include "xml/ComText.h"
