@@ -1,5 +1,5 @@
 // A poster document at the end of the document: the poster is told of the page before the
-// preview and before the leading commands replay, and those commands go out once.
+// preview runs, as before the document is played.
 #include "CApiPoster.h"
 #include "controller_support.h"
 
@@ -109,20 +109,21 @@ class PosterEndDocTest : public ControllerTest {
   LoggingPoster poster_;
 };
 
-TEST_F(PosterEndDocTest, ThePosterKnowsThePageBeforeTheLeadingCommandsAndThePreview) {
+TEST_F(PosterEndDocTest, ThePosterKnowsThePageBeforeThePreviewAndThePlay) {
   struct Case {
     bool preview;
     std::vector<std::string> log;
     const char* why;
   };
+  // The escape in front of the page goes out as it arrives, once, whatever the replays do.
   const Case cases[] = {
       {false,
-       {"Poster BeginPage", "PassThrough leading", "Poster BeginPage", "Poster SelectTile 0", "PassThrough page"},
-       "printed: the replay plays its own leading commands, once, after the poster's first page"},
+       {"PassThrough leading", "Poster BeginPage", "Poster BeginPage", "Poster SelectTile 0", "PassThrough page"},
+       "printed: the poster's first page, then the page's own with its tile"},
       {true,
-       {"Poster BeginPage", "Preview", "Poster BeginPage", "PassThrough leading", "Poster BeginPage",
+       {"PassThrough leading", "Poster BeginPage", "Preview", "Poster BeginPage", "Poster BeginPage",
         "Poster SelectTile 0", "PassThrough page"},
-       "previewed: the poster is told before the order is built, as when printed"},
+       "previewed: the poster is told before the order is built and the preview runs, as when printed"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Print(c.preview), c.log) << c.why;
