@@ -53,7 +53,8 @@ std::string Markup(IXMLDOMDocument2* doc) {
   return out;
 }
 
-// A new document holding the empty print ticket.
+// A new document holding the empty print ticket, its root marked as PrintSchema version 1 as
+// the print system's tickets are.
 HRESULT EmptyTicket(ComPtr<IXMLDOMDocument2>* doc) {
   HRESULT hr = CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
                                 reinterpret_cast<void**>(doc->Put()));
@@ -63,6 +64,18 @@ HRESULT EmptyTicket(ComPtr<IXMLDOMDocument2>* doc) {
   hr = (*doc)->loadXML(text, &ok);
   SysFreeString(text);
   if (SUCCEEDED(hr) && ok != VARIANT_TRUE) hr = E_FAIL;
+  if (FAILED(hr)) return hr;
+  ComPtr<IXMLDOMElement> root;
+  hr = (*doc)->get_documentElement(root.Put());
+  if (hr != S_OK || !root) return FAILED(hr) ? hr : E_FAIL;
+  BSTR name = SysAllocString(u"version");
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = VT_BSTR;
+  value.bstrVal = SysAllocString(u"1");
+  hr = root->setAttribute(name, value);
+  VariantClear(&value);
+  SysFreeString(name);
   return FAILED(hr) ? hr : S_OK;
 }
 
