@@ -173,6 +173,56 @@ TEST_F(Pt2dmSnapshot, TheWatermarkTextIsKeptAsideAndTheSectionUntouched) {
   }
 }
 
+TEST_F(Pt2dmSnapshot, TheOriginGivesTheTextCentresOffsetInPercentOfThePrintableArea) {
+  Use(ModelImage());
+  // A user size of 208.4 x 308.4 mm: 200 x 300 mm printable once the margins are taken.
+  Main()->customUnit = 2;
+  Main()->customWidth = 2084;
+  Main()->customLength = 3084;
+  const std::vector<BYTE> before = dm_.bytes();
+  const std::string text = Init("psk:PageWatermarkTextFontSize", "36") + Text("psk:PageWatermarkTextText", "Draft") +
+                           Text("qv:PageWatermarkTextFontName", "DejaVu Sans") +
+                           Text("qv:PageWatermarkTextFontStyle", "Bold");
+  struct Position {
+    HRESULT result;
+    LONG x, y;
+  };
+  auto position = [&](const std::string& x, const std::string& y) {
+    IQvPT2DM converter(&pd_);
+    Read(text, &converter);
+    Position p{S_OK, -999, -999};
+    auto* w = const_cast<WATERMARK_RECORD*>(converter.WatermarkScratch());
+    if (w == nullptr) return p;
+    w->nPosX = w->nPosY = -999;
+    p.result = Read(Init("psk:PageWatermarkOriginWidth", x) + Init("psk:PageWatermarkOriginHeight", y), &converter);
+    p.x = w->nPosX;
+    p.y = w->nPosY;
+    return p;
+  };
+  // The text's own extent cancels out of a difference: moving the origin by half the printable
+  // width (100 mm) or height (150 mm) moves the centre by 50 percent.
+  const Position near = position("10000", "20000");
+  const Position far = position("110000", "170000");
+  ASSERT_EQ(near.result, S_OK);
+  ASSERT_EQ(far.result, S_OK);
+  EXPECT_NEAR(far.x - near.x, 50, 1);
+  EXPECT_NEAR(far.y - near.y, 50, 1);
+  EXPECT_LT(near.x, 0) << "left of the centre";
+  EXPECT_LT(near.y, 0) << "above the centre";
+  EXPECT_EQ(dm_.bytes(), before) << "nothing reaches the DEVMODE";
+
+  const Position wild = position("1e300", "20000");
+  EXPECT_EQ(wild.result, S_OK) << "the last reader's result";
+  EXPECT_EQ(wild.x, -999) << "an origin no page has leaves the position";
+  EXPECT_EQ(wild.y, near.y);
+
+  // No printable extent: no position.
+  Main()->customWidth = Main()->customLength = 84;
+  const Position none = position("10000", "20000");
+  EXPECT_EQ(none.x, -999);
+  EXPECT_EQ(none.y, -999);
+}
+
 TEST_F(Pt2dmSnapshot, OnlyAWholeSnapshotOfTheSameLayoutIsTaken) {
   Use(ModelImage());
   std::vector<BYTE> d = dm_.bytes();
