@@ -1,6 +1,8 @@
 // A command file opened for copying into a print job: the file's bytes as they stand, read with
 // the rights of the user who prints. Only a regular file of at most kMaxCommandFileSize bytes
-// opens; a missing, refused, special (a folder, a pipe, a device) or larger file does not.
+// opens; a missing, refused, special (a folder, a pipe, a device) or larger file does not, nor
+// one reached through a symbolic link (the file itself or a folder below its drive), nor a path
+// that is not a full path on a drive.
 #pragma once
 
 #include <cstddef>

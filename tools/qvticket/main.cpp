@@ -1,6 +1,7 @@
 // qvticket: asks a printer's print-ticket provider what the print system would ask. It loads
 // DEVO31VE.DLL from the driver directory, gets the provider through DllGetClassObject and binds
 // the printer by name, as the print system does.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,7 +53,8 @@ std::string Markup(IXMLDOMDocument2* doc) {
   return out;
 }
 
-// A new document holding the empty print ticket.
+// A new document holding the empty print ticket, its root marked as PrintSchema version 1 as
+// the print system's tickets are.
 HRESULT EmptyTicket(ComPtr<IXMLDOMDocument2>* doc) {
   HRESULT hr = CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
                                 reinterpret_cast<void**>(doc->Put()));
@@ -62,6 +64,18 @@ HRESULT EmptyTicket(ComPtr<IXMLDOMDocument2>* doc) {
   hr = (*doc)->loadXML(text, &ok);
   SysFreeString(text);
   if (SUCCEEDED(hr) && ok != VARIANT_TRUE) hr = E_FAIL;
+  if (FAILED(hr)) return hr;
+  ComPtr<IXMLDOMElement> root;
+  hr = (*doc)->get_documentElement(root.Put());
+  if (hr != S_OK || !root) return FAILED(hr) ? hr : E_FAIL;
+  BSTR name = SysAllocString(u"version");
+  VARIANT value;
+  VariantInit(&value);
+  value.vt = VT_BSTR;
+  value.bstrVal = SysAllocString(u"1");
+  hr = root->setAttribute(name, value);
+  VariantClear(&value);
+  SysFreeString(name);
   return FAILED(hr) ? hr : S_OK;
 }
 
@@ -241,6 +255,37 @@ std::string Differences(const std::vector<BYTE>& a, const std::vector<BYTE>& b) 
   return out;
 }
 
+// Fields of the main section that the ticket's features set again after its snapshot has been
+// taken whole: a difference there is the feature's reading, not a loss.
+struct ResetField {
+  size_t offset;  // in the main section, header included
+  size_t size;
+  const char* name;
+  const char* why;
+};
+constexpr ResetField kResetFields[] = {
+    {406, 2, "resolution index", "PageResolution picks the resolution record again"},
+    {540, 4, "default resolution selector", "PageResolution picks the resolution record again"},
+    {408, 2, "colour mode", "PageOutputColor sets it again (black and white on a printer without colour)"},
+    {428, 2, "colour mode flags", "PageOutputColor sets them again with the colour mode"},
+};
+
+// The field of kResetFields that holds DEVMODE byte i, or null; the main section (id 1) is the
+// first private section, at dmSize.
+const ResetField* ResetFieldAt(const std::vector<BYTE>& devmode, size_t i) {
+  if (devmode.size() < sizeof(DEVMODEW)) return nullptr;
+  const DEVMODEW* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
+  const size_t main = dm->dmSize;
+  WORD id = 0;
+  if (devmode.size() < main + 8) return nullptr;
+  std::memcpy(&id, devmode.data() + main + 4, sizeof id);
+  if (id != 1 || i < main) return nullptr;
+  for (const ResetField& f : kResetFields) {
+    if (i >= main + f.offset && i < main + f.offset + f.size) return &f;
+  }
+  return nullptr;
+}
+
 // The DEVMODE through its ticket and back: with the snapshot it must come back byte for byte;
 // without it, the ticket of what comes back must say what the first ticket said.
 int RoundTrip(IPrintTicketProvider* provider, std::vector<BYTE>& given, HRESULT* pResult) {
@@ -271,8 +316,25 @@ int RoundTrip(IPrintTicketProvider* provider, std::vector<BYTE>& given, HRESULT*
   if (back == devmode) {
     std::printf("with the snapshot: equal\n");
   } else {
-    std::printf("with the snapshot: differs at %s\n", Differences(devmode, back).c_str());
-    status = 1;
+    // Bytes of the fields the features set again are explained; any other byte is a loss.
+    std::vector<BYTE> explained = back;
+    std::vector<const ResetField*> fields;
+    if (explained.size() == devmode.size()) {
+      for (size_t i = 0; i < devmode.size(); ++i) {
+        if (devmode[i] == back[i]) continue;
+        const ResetField* f = ResetFieldAt(devmode, i);
+        if (f == nullptr) continue;
+        explained[i] = devmode[i];
+        if (std::find(fields.begin(), fields.end(), f) == fields.end()) fields.push_back(f);
+      }
+    }
+    if (explained == devmode) {
+      std::printf("with the snapshot: equal but for fields the ticket's features read after the snapshot set again:\n");
+      for (const ResetField* f : fields) std::printf("  %s: %s\n", f->name, f->why);
+    } else {
+      std::printf("with the snapshot: differs at %s\n", Differences(devmode, explained).c_str());
+      status = 1;
+    }
   }
   if (again == ticket) {
     std::printf("without the snapshot: equal on the ticket's settings\n");

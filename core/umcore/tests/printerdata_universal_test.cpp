@@ -1,5 +1,7 @@
 // The universal driver's per-printer state in the printer data, and the port and address rules
 // it shares with the device-option reader.
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -160,6 +162,46 @@ TEST_F(UniversalStateTest, ListedModelsByTheDemoFamilysList) {
   EXPECT_FALSE(pd_.GetUniversalSupportedDevice());
   // Not a universal family's driver name: no default file, only the directory.
   EXPECT_EQ(std::u16string(pd_.GetDefaultUniversalMDXFile()), std::u16string(pd_.GetDriverDirectory()));
+}
+
+TEST_F(UniversalStateTest, AClientMakesTheListedModelsFileInItsOwnFolder) {
+  for (const char* f : {"VUZAD31UD.DAT", "VUZAD31UD.MDU", "VUZAD31UD.BIN"}) {
+    std::filesystem::copy_file(std::string(QV_MODELS_DIR) + "/" + f, driverDir_ + "/" + f);
+  }
+  struct Case {
+    DWORD oemId;
+    DWORD colour;
+    const char* model;
+    const char* answer;  // the file name ending the answer; null: no answer
+    bool made;           // the answer is a file made in the user's own folder
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, 0, "RX2065", "URX2065.MDX", true, "a listed model of the standard family"},
+      {0, 1, "QW 7655C MFP", "UQW7655C.MDX", true, "the colour model"},
+      {0, 0, "Nowhere", nullptr, false, "a model the list does not name"},
+      {1, 0, "RX2065", "ZUVOR50.MDX", false, "UniversalOEMID 1: that family's list is missing, its mono default"},
+      {2, 1, "RX2065", "ZUVOR40.MDX", false, "UniversalOEMID 2 in colour"},
+  };
+  const std::string own = "/qvuniversal-" + std::to_string(::getuid()) + "/";
+  for (const Case& c : cases) {
+    ASSERT_TRUE(pd_.SetUniversalOEMID(c.oemId));
+    ASSERT_TRUE(pd_.SetPrinterRegData("UniversalDriverColorMode", REG_DWORD, &c.colour, 4));
+    const char* answer = pd_.GetUniversalClientModelDataFile(c.model);
+    if (c.answer == nullptr) {
+      EXPECT_EQ(answer, nullptr) << c.why;
+      continue;
+    }
+    ASSERT_NE(answer, nullptr) << c.why;
+    const std::string text = answer;
+    EXPECT_TRUE(text.ends_with(c.answer)) << c.why << ": " << text;
+    if (c.made) {
+      EXPECT_NE(text.find(own), std::string::npos) << c.why << ": " << text;
+      EXPECT_GT(std::filesystem::file_size(text), 0u) << c.why;
+    } else {
+      EXPECT_EQ(text, c.answer) << c.why;
+    }
+  }
 }
 
 TEST_F(UniversalStateTest, LeftOverPreviewBitmapsOfTheDriverGo) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "IQvDM2PT.h"
@@ -82,10 +83,14 @@ inline HRESULT WriteDecimalValue(const DM2PT_ARGS& a, double value) {
 }
 
 // A stored custom paper length in microns: tenths of a millimetre (unit 2) or thousandths of
-// an inch, in single precision as the device's own conversion does.
+// an inch, in single precision as the device's own conversion does. A stored length beyond
+// what a ticket's integer holds (no paper is that long; the section comes from outside) gives
+// the largest such integer.
 inline LONG CustomMicrons(DWORD value, DWORD unit) {
   const float f = (unit & 0xF) == 2 ? 100.0f : 25.4f;
-  return static_cast<LONG>(static_cast<float>(value) * f + 0.5f);
+  const float microns = static_cast<float>(value) * f + 0.5f;
+  if (!(microns < 2147483648.0f)) return std::numeric_limits<LONG>::max();
+  return static_cast<LONG>(microns);
 }
 
 }  // namespace qv::dm2pt

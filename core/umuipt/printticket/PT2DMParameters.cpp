@@ -11,6 +11,9 @@
 #include "DM2PTWriters.h"
 #include "IQvDM2PT.h"
 #include "PT2DMReaders.h"
+#include "platform/basics.h"
+#include "platform/gdi.h"
+#include "platform/gdi_text.h"
 #include "platform/text.h"
 
 using namespace qv::pt2dm;
@@ -583,8 +586,12 @@ HRESULT IQvPT2DM::ReadJobStorageValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pEle
     for (size_t i = 0; i < length; ++i) {
       if (text[i] < u'0' || text[i] > u'9') return E_INVALIDARG;
     }
+    // An access code keeps one digit value 0-9 per byte, as the Job tab and the job's PJL read
+    // it; a print box keeps its selection as text.
     std::memset(m->accessCode, 0, sizeof m->accessCode);
-    for (size_t i = 0; i < length; ++i) m->accessCode[i] = static_cast<CHAR>(text[i]);
+    for (size_t i = 0; i < length; ++i) {
+      m->accessCode[i] = static_cast<CHAR>(mode == 8 ? text[i] : text[i] - u'0');
+    }
   } else if (arg == 1) {
     m->jobStorage = Equals(text, u"On") ? (m->jobStorage | (1u << 21)) : (m->jobStorage & ~(1u << 21));
   } else if (arg == 2) {
@@ -694,14 +701,65 @@ HRESULT IQvPT2DM::EnsureWatermarkTextRead(QvPTXMLHandler* pDoc, DEVMODEW* pDevMo
   return S_OK;
 }
 
-HRESULT IQvPT2DM::ReadWatermarkOrigin(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int) {
+HRESULT IQvPT2DM::ReadWatermarkOrigin(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int arg) {
   if (!pDoc || !pElement || !pDevMode) return 1;
   // The origin is measured against the text and the paper, whatever their order in the
   // ticket; the paper read here is the one the DEVMODE keeps.
   if (EnsureWatermarkTextRead(pDoc, pDevMode) != S_OK) return S_OK;
   if (ReadMediaSizeFirst(pDoc, pDevMode)) return S_OK;
   WCHAR text[kValueText];
-  return ValueText(pDoc, pElement, text, std::size(text));
+  const HRESULT hr = ValueText(pDoc, pElement, text, std::size(text));
+  if (hr != S_OK) return hr;
+  WATERMARK_RECORD* w = m_pWatermark.get();
+  const MAIN_PRIVATE_DATA* m = Main(pDevMode);
+  if (!w || !m) return S_OK;
+  const bool across = arg == 0;
+  // The printable extent in microns, as the ticket writer measures it (the orientation is not
+  // applied): a user size less its margins, else the paper record's size less its offsets.
+  LONG printable = 0;
+  const LONG n = m_pPrinterData->GetModelRecordCount(MDT_MEDIA_SIZE);
+  if (pDevMode->dmPaperSize == 256 || m->printSizeIndex >= n) {
+    printable = qv::dm2pt::CustomMicrons(across ? m->customWidth : m->customLength, m->customUnit) - 8400;
+  } else if (const auto* r = reinterpret_cast<const MD_MEDIA_SIZE*>(
+                 m_pPrinterData->GetModelRecord(MDT_MEDIA_SIZE, m->printSizeIndex))) {
+    const int k = across ? 0 : 1;
+    printable = (static_cast<LONG>(r->PageSize[k]) - 2 * static_cast<LONG>(r->PageOffsetPort[k])) * 100;
+  }
+  // A printable extent of nothing gives no position; the scratch keeps what it had.
+  if (printable <= 0) return S_OK;
+  // The text's extent on the display in its font, in microns.
+  LONG extent = 0;
+  if (HDC dc = CreateCompatibleDC(nullptr)) {
+    LOGFONTA lf{};
+    lf.lfHeight = -MulDiv(static_cast<int>(w->dwSize), 960, 72);
+    const DWORD style = w->dwStyle;
+    lf.lfWeight = (style == 4 || style == 6) ? 700 : 400;
+    lf.lfItalic = (style == 2 || style == 6) ? 1 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = CLEARTYPE_QUALITY;
+    std::memcpy(lf.lfFaceName, w->szFaceName, 31);
+    lf.lfFaceName[31] = 0;
+    if (HFONT font = CreateFontIndirectA(&lf)) {
+      HGDIOBJ old = SelectObject(dc, font);
+      int length = 0;
+      while (length < 40 && w->szText[length]) ++length;
+      SIZE size{};
+      if (GetTextExtentPoint32W(dc, w->szText, length, &size)) extent = across ? size.cx : size.cy;
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+    DeleteDC(dc);
+  }
+  // The offset of the text's centre from the printable area's centre, in percent of the extent;
+  // an origin no page has is refused rather than wrapped.
+  const double origin = PTTextToDouble(text);
+  const double centre = std::round(origin - static_cast<double>(printable / 2) + extent * 26.458334 / 2.0);
+  const double percent = std::round(centre * 100.0 / static_cast<double>(printable));
+  if (!(std::fabs(percent) < 2147483647.0)) return E_INVALIDARG;
+  (across ? w->nPosX : w->nPosY) = static_cast<LONG>(percent);
+  return S_OK;
 }
 
 HRESULT IQvPT2DM::ReadColorValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int item) {

@@ -128,6 +128,43 @@ TEST_F(PrintRoadTest, TwoByTwoPosterInPdfMatchesTheEnlargedPage) {
   }
 }
 
+TEST_F(PrintRoadTest, TextCrossingATileEdgeStopsAtTheTilesMarks) {
+  for (const char* tool : {"pdftoppm", "convert"}) {
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  // A word that runs from the first tile into the second, low on the page, marks on.
+  const char* doc =
+      "document \"poster text\"\n"
+      "page A4\n"
+      "font \"DejaVu Sans\" 300 700 #000000\n"
+      "text 1200 3400 \"SEAMSEAMSEAM\"\n";
+  ASSERT_EQ(Settings("set 25 0x20002 3 2 0 save"), 0) << Read("log.txt");
+  ASSERT_EQ(Print(doc, "--module QWPD31RT.DLL --pdl pdf"), 0) << Read("log.txt");
+  ASSERT_EQ(Run("pdftoppm -r 75 -f 2 -l 2 -png '" + dir_ + "/out' '" + dir_ + "/tile'"), 0);
+  const int width = 620, height = 877;
+  // The crop line on the left of the first tile gives the band the marks take.
+  const std::vector<unsigned char> middle = Row("tile-2.png", height / 2, width / 4);
+  int band = -1;
+  for (int x = 0; x < static_cast<int>(middle.size()); ++x) {
+    if (middle[static_cast<std::size_t>(x)] < 128) {
+      band = x;
+      break;
+    }
+  }
+  ASSERT_GT(band, 0) << "no crop line on the first tile";
+  // The rows of the word: ink up to the tile's right crop line, none in the band beyond it.
+  int inked = 0;
+  for (int y = height * 7 / 8; y < height - band - 2; ++y) {
+    const std::vector<unsigned char> row = Row("tile-2.png", y, width);
+    ASSERT_EQ(static_cast<int>(row.size()), width);
+    for (int x = width / 2; x < width - band - 1; ++x) inked += row[static_cast<std::size_t>(x)] < 128 ? 1 : 0;
+    for (int x = width - band + 2; x < width; ++x) {
+      EXPECT_GE(row[static_cast<std::size_t>(x)], 128) << "ink in the mark band at " << x << "," << y;
+    }
+  }
+  EXPECT_GT(inked, 0) << "the word is not on the first tile";
+}
+
 TEST_F(PrintRoadTest, CommandFilesLandInThePcl5eJobUnchanged) {
   if (!HasTool("cmp")) GTEST_SKIP() << "cmp is not installed";
   const std::string files[3][2] = {{"start.txt", "@PJL COMMENT job start file\r\n"},

@@ -65,9 +65,10 @@ class JWPROFQVP : public CApiJWPROFQVP {
   bool OpenQvpFile(const WCHAR* pszFile, DWORD flags);
   // False when the file opened for writing could not be put in place whole.
   bool CloseQvpFile();
-  // The same on bytes in memory: a file to read, or (bytes null) a new file whose bytes
-  // TakeQvpBytes hands out at the end.
+  // The same on bytes in memory: OpenQvpBytes reads a file (no bytes, or none at all, make a
+  // damaged file), NewQvpBytes starts a new file whose bytes TakeQvpBytes hands out at the end.
   bool OpenQvpBytes(const BYTE* pBytes, size_t cb);
+  bool NewQvpBytes();
   std::vector<BYTE> TakeQvpBytes();
   int ExportProfilesToQVP(const WCHAR* pszFile, const char (*pNames)[32], DWORD count);
   int SaveProfileToQVP(const char* pszProfile);
@@ -100,6 +101,7 @@ class JWPROFQVP : public CApiJWPROFQVP {
   void CloseAfter(HANDLE h, bool opened);
   void DropPrinter();
   void StartNewFile();
+  void ResetQvpBytes();
 
   HWND m_hOwner = nullptr;
   BYTE m_languageCode = 0;

@@ -83,21 +83,34 @@ void JWPROFQVP::StartNewFile() {
   m_bFileOpen = true;
 }
 
+void JWPROFQVP::ResetQvpBytes() {
+  m_bFileOpen = false;
+  m_fileError.clear();
+  m_fileBytes.clear();
+  m_file = qv::profile::QvpFile{};
+  m_readPos = 0;
+  m_fileName.clear();
+}
+
 bool JWPROFQVP::OpenQvpBytes(const BYTE* pBytes, size_t cb) {
   try {
-    m_bFileOpen = false;
-    m_fileError.clear();
-    m_fileBytes.clear();
-    m_file = qv::profile::QvpFile{};
-    m_readPos = 0;
-    m_fileName.clear();
-    if (pBytes != nullptr) {
-      m_openFlags = QVP_OPEN_READ;
-      if (!qv::profile::ParseQvpFile(std::span<const BYTE>(pBytes, cb), m_file, &m_fileError)) return false;
-      m_fileBytes.assign(pBytes, pBytes + cb);
-      m_bFileOpen = true;
-      return true;
-    }
+    ResetQvpBytes();
+    m_openFlags = QVP_OPEN_READ;
+    // An empty buffer (an empty vector has no data pointer) is a file too short for its header.
+    const std::span<const BYTE> bytes = pBytes != nullptr ? std::span<const BYTE>(pBytes, cb) : std::span<const BYTE>();
+    if (!qv::profile::ParseQvpFile(bytes, m_file, &m_fileError)) return false;
+    m_fileBytes.assign(bytes.begin(), bytes.end());
+    m_bFileOpen = true;
+    return true;
+  } catch (...) {
+    m_fileError = "out of memory";
+    return false;
+  }
+}
+
+bool JWPROFQVP::NewQvpBytes() {
+  try {
+    ResetQvpBytes();
     m_openFlags = QVP_OPEN_WRITE | QVP_OPEN_REPLACE;
     StartNewFile();
     return true;

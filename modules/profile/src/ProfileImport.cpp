@@ -191,7 +191,10 @@ bool ExportProfileBytes(CApiPrinterData& pd, const WCHAR* pszPrinter, const std:
     JWPROFQVP store(&pd, pszPrinter, nullptr, nullptr);
     std::vector<Slot> slots;
     if (!ChooseProfiles(store, names, slots, error)) return false;
-    store.OpenQvpBytes(nullptr, 0);
+    if (!store.NewQvpBytes()) {
+      error = store.FileError();
+      return false;
+    }
     store.ExportProfilesToQVP(nullptr, Slots(slots), static_cast<DWORD>(slots.size()));
     bytes = store.TakeQvpBytes();
     return true;

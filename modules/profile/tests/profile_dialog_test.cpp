@@ -516,6 +516,14 @@ TEST_F(ProfileDialogTest, ImportOfOtherFiles) {
   EXPECT_EQ(Messages(), std::vector<WORD>{1789});
   EXPECT_EQ(Stored().size(), 3u);
 
+  // A file of no bytes is as damaged as one of the wrong bytes.
+  const std::string empty = Path("empty.qvp");
+  std::ofstream(Local(empty)).flush();
+  qv::platform::ClearShownMessageBoxes();
+  Open("press 109\nfile \"" + empty + "\"\npress 1\npress 2\n");
+  EXPECT_EQ(Messages(), std::vector<WORD>{1789});
+  EXPECT_EQ(Stored().size(), 3u);
+
   // A file of another driver version asks first; No adds nothing.
   const std::string file = Path("other.qvp");
   Open("press 111\nfile \"" + file + "\"\npress 2\n", Selecting({1}));

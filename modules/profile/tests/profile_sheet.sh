@@ -55,5 +55,14 @@ list=$("$qvprofile" list "$printer")
 has "$list" "Office" "the list after the import"
 echo "$list" | grep "Office" | grep -q "Default DevMode" || { echo "FAIL: the imported profile lacks its DEVMODE: $list"; fail=1; }
 
+# An empty file is refused as damaged, and the list stays.
+: > "$work/empty.qvp"
+before=$("$qvprofile" list "$printer")
+if out=$("$qvprofile" import "$printer" "$work/empty.qvp" 2>&1); then
+  echo "FAIL: an empty file imported: $out"; fail=1
+fi
+has "$out" "Please enter a valid file." "the refusal of an empty file"
+[ "$("$qvprofile" list "$printer")" = "$before" ] || { echo "FAIL: the list changed on an empty file"; fail=1; }
+
 sheet_pngcheck "$work"/*/*.png
 exit $fail

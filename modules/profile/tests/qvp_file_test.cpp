@@ -323,6 +323,7 @@ TEST_F(QvpFileTest, BadFilesAreRefusedWhole) {
     std::string bytes;
   };
   std::vector<Case> cases;
+  cases.push_back({"an empty file", ""});
   cases.push_back({"cut inside the file header", good.substr(0, 100)});
   cases.push_back({"cut inside a section", good.substr(0, good.size() - 3)});
   {

@@ -97,6 +97,43 @@ TEST_F(PrologEpilogTest, MissingAndSpecialFilesAreSkipped) {
   EXPECT_EQ(Output(), "onethree");
 }
 
+TEST_F(PrologEpilogTest, LinksAreNotFollowedAndOnlyFullDrivePathsOpen) {
+  // A secret outside the command folder, and links to it and to a file of the folder itself.
+  std::filesystem::create_directories(root_ + "/c/private");
+  std::ofstream(root_ + "/c/private/secret.txt", std::ios::binary) << "SECRET";
+  CommandFile("own.txt", "own");
+  const std::string cmd = root_ + "/c/cmd/";
+  std::filesystem::create_symlink(root_ + "/c/private/secret.txt", cmd + "out.txt");
+  std::filesystem::create_symlink("own.txt", cmd + "same.txt");
+  std::filesystem::create_directory_symlink(root_ + "/c/private", cmd + "sub");
+  std::filesystem::create_directories(cmd + "real");
+  std::ofstream(cmd + "real/deep.txt", std::ios::binary) << "deep";
+  struct Case {
+    const char* path;
+    const char* copied;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"C:\\cmd\\own.txt", "own", "a file of the folder"},
+      {"c:/CMD/own.txt", "own", "either separator and any case"},
+      {"C:\\cmd\\real\\deep.txt", "deep", "a file of a folder below"},
+      {"C:\\cmd\\..\\cmd\\own.txt", "own", "dots resolved within the drive"},
+      {"\\\\?\\C:\\cmd\\own.txt", "own", "the long-path prefix"},
+      {"C:\\cmd\\out.txt", "", "a link to a file outside the folder"},
+      {"C:\\cmd\\same.txt", "", "a link, even to a file beside it"},
+      {"C:\\cmd\\sub\\secret.txt", "", "a folder link on the way"},
+      {"cmd\\own.txt", "", "a relative path"},
+      {"\\cmd\\own.txt", "", "a path without a drive"},
+  };
+  for (const Case& c : cases) {
+    job_ = std::make_unique<qv::testing::FakePrintJob>(&pd_);
+    set_.SetPrintJob(job_.get());
+    StoreList({Entry(c.path, PROLOG_POINT_JOB_START)});
+    EXPECT_TRUE(set_.InsertFiles(kPcl5c, nullptr, PROLOG_POINT_JOB_START, static_cast<unsigned>(-1))) << c.why;
+    EXPECT_EQ(Output(), c.copied) << c.why;
+  }
+}
+
 TEST_F(PrologEpilogTest, PagePointsFollowTheEntryPageChoice) {
   StoreList({Entry(CommandFile("odd.txt", "o").c_str(), PROLOG_POINT_PAGE_START, PAGE_CHOICE_ODD),
              Entry(CommandFile("list.txt", "l").c_str(), PROLOG_POINT_PAGE_START, PAGE_CHOICE_LIST, "2-3")});

@@ -19,6 +19,7 @@ snapshot() { xmllint --xpath "string(//*[local-name()='ParameterInit'][@name='qv
 
 "$qvticket" "$p" dm2pt >"$work/default.xml"
 xmllint --noout --schema "$xsd" "$work/default.xml"
+[ "$(xmllint --xpath "string(/*/@version)" "$work/default.xml")" = 1 ] || { echo "the ticket's root has no version 1"; exit 1; }
 [ "$(option "$work/default.xml" psk:JobDuplexAllDocumentsContiguously)" = psk:OneSided ] || { echo "default: not one-sided"; exit 1; }
 
 # Long-edge duplex saved as the printer's default.

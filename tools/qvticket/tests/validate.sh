@@ -39,10 +39,15 @@ f="//*[local-name()='Feature']"
 "$qvticket" "$p" validate "$work/own.xml" >/dev/null 2>"$work/answer"
 grep -q '^S_PT_NO_CONFLICT' "$work/answer" || { echo "the printer's own ticket: $(cat "$work/answer")"; exit 1; }
 
-# The features after the snapshot are read again on top of it, so the trip with the snapshot
-# is shown, not required; without it the ticket's settings must come back as they were.
-"$qvticket" "$p" roundtrip >"$work/trip" || true
-cat "$work/trip"
-grep -q '^with the snapshot: ' "$work/trip" || { echo "no trip with the snapshot"; exit 1; }
-grep -q '^without the snapshot: equal' "$work/trip" || exit 1
+# The features after the snapshot are read again on top of it: the trip with the snapshot
+# comes back equal but for the fields they set again, each named with the reason; without it
+# the ticket's settings must come back as they were. The monochrome printer's Monochrome sets
+# its colour mode again.
+for printer in "$p" RX2065; do
+  "$qvticket" "$printer" roundtrip >"$work/trip" || { cat "$work/trip"; echo "roundtrip of $printer failed"; exit 1; }
+  cat "$work/trip"
+  grep -q '^with the snapshot: equal' "$work/trip" || { echo "$printer: the trip with the snapshot lost bytes"; exit 1; }
+  grep -q '^without the snapshot: equal' "$work/trip" || exit 1
+done
+grep -q '^  colour mode: ' "$work/trip" || { echo "RX2065: the colour mode is not named"; exit 1; }
 echo ok

@@ -283,6 +283,10 @@ bool CUserDriver::DrvSplEndDoc(CApiPrintJob* pJob) {
     state->bBuffering = 0;
     // 11.
     if (PreviewByte(main) || (*pJob->GetJobOptions() & kJobOptionPreview)) {
+      // The poster's tiles are known before the order is built, as on the print road.
+      if (MainFlags(main) & kMainFlagPoster) {
+        if (CApiPoster* poster = AsPoster(pJob->GetPosterFeatureSet())) poster->BeginPage(pJob);
+      }
       if (!BuildPageOrder(pJob) || !IsJobKnown(pJob)) {
         CloseHandleIfOpen(captureFile);
         DeleteJob(pJob);

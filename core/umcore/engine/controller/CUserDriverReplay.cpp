@@ -257,10 +257,10 @@ bool CUserDriver::PlayBufferedDocument(CApiPrintJob* pJob) {
 
   state->dwPlayedPages = 0;
   state->nReplayCount = 0;
+  // A poster plays the leading commands itself, after its first BeginPage.
+  if (PosterIsOn(pJob->GetPosterFeatureSet())) return PlayPosterDocument(pJob);
   if (!PlayLeadingCommands(pJob)) return false;
   if ((state = FindPlayState(pJob)) == nullptr) return false;
-
-  if (PosterIsOn(pJob->GetPosterFeatureSet())) return PlayPosterDocument(pJob);
 
   CControllerJob* cjob = AsControllerJob(pJob);
   if (!state->bOrderBuilt) {
@@ -332,6 +332,8 @@ bool CUserDriver::PlayPosterDocument(CApiPrintJob* pJob) {
   poster->BeginPage(pJob);
   state->dwPlayedPages = 1;
   state->nReplayCount = 0;
+  if (!PlayLeadingCommands(pJob)) return false;
+  if ((state = FindPlayState(pJob)) == nullptr) return false;
   if (!state->bOrderBuilt) {
     if (!BuildPageOrder(pJob)) return false;
     if ((state = FindPlayState(pJob)) == nullptr) return false;

@@ -62,6 +62,11 @@ class CPrinterData : public CApiPrinterData {
   // SNMP settings ("public" where none), the clean-up of left-over preview bitmaps at an
   // upgrade, and the port (and server) of the printer information.
   std::string GetUniversalModelDataFile(const char* pszModel);
+  // For a client of a shared printer: the listed model's file made in the user's own folder
+  // under the temporary folder (the path), the family's bare default name when the list is
+  // missing, null when the model is not listed or its file cannot be made. The family comes
+  // from "UniversalOEMID"; the text lasts until the next call.
+  const char* GetUniversalClientModelDataFile(const char* pszModel);
   void LoadSnmpCommunities(std::string& read, std::string& write);
   void RemoveBitmap_31();
   std::string PrinterPortName(std::string* server);
@@ -335,6 +340,10 @@ class CPrinterData : public CApiPrinterData {
   std::u16string ReadUniversalTextLong(const char* pszValue);
   bool WriteUniversalText(const char* pszValue, const std::u16string& text);
   char* CopyUniversalText(const char* pszValue, char* pszOut);
+  // The model file of a remote printer in universal mode: the stored file's name in this
+  // driver directory when it can be read, else the client's copy of the device's model, else
+  // the family's default.
+  std::string RemoteUniversalModelFile(const std::string& current);
   // The family's model list of this driver directory; false when the driver information
   // cannot be read.
   bool UniversalListReadable();
@@ -412,6 +421,7 @@ class CPrinterData : public CApiPrinterData {
   // The universal model file to load instead of the driver's own, when one was chosen.
   std::u16string m_universalModelFile;
   std::string m_universalMdxResult;
+  std::string m_universalClientResult;
   std::string m_universalPrefix;
   std::string m_universalFileName;
   BYTE m_optionFlagA = 0;

@@ -18,6 +18,7 @@ namespace {
 constexpr WORD kRegionalSizeStringId = 1995;
 constexpr SHORT kRecordTypes = 23;  // types 0 to 22 have first-record entries
 constexpr size_t kMaxModelFile = 64u << 20;
+constexpr size_t kUniversalTextChars = 261;  // a universal text value and its terminator
 
 std::string NarrowBytes(const WCHAR* s) {
   std::string out;
@@ -58,6 +59,7 @@ bool CPrinterData::LoadModelData() {
   const auto* di = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
   const std::string dataFile = NarrowBytes(di->pDataFile);
   std::string file = m_universalModelFile.empty() ? dataFile : NarrowBytes(m_universalModelFile.c_str());
+  if (GetUniversalDriverInstalled() && IsRemotePrinter()) file = RemoteUniversalModelFile(file);
   if (file.empty()) return false;
   if (file.back() == 's' || file.back() == 'S') {
     file.back() = 'x';
@@ -96,6 +98,27 @@ bool CPrinterData::LoadModelData() {
   }
   m_bModelLoaded = true;
   return true;
+}
+
+std::string CPrinterData::RemoteUniversalModelFile(const std::string& current) {
+  // The server's stored path names its own driver directory: the file of that name in this
+  // client's driver directory is meant.
+  const std::u16string stored = ReadUniversalText("UniversalMDXFile");
+  std::string file = current;
+  if (!stored.empty()) {
+    const size_t slash = stored.rfind(u'\\');
+    m_universalModelFile = m_driverDirectory + (slash == std::u16string::npos ? stored : stored.substr(slash + 1));
+    file = NarrowBytes(m_universalModelFile.c_str());
+  }
+  FILETIME time{};
+  if (qv::umcore::ModelFileTime(qv::umcore::ModelPathOf(file.c_str()), time)) return file;
+  // Not there: the client's own copy of the device's model, else the family's default. A bare
+  // default name (the list is missing) names no file here and counts as not found.
+  char model[kUniversalTextChars] = {};
+  GetUniversalModelName(model);
+  const char* client = GetUniversalClientModelDataFile(model);
+  if (client != nullptr && std::strchr(client, '/') != nullptr) return client;
+  return NarrowBytes(GetDefaultUniversalMDXFile());
 }
 
 bool CPrinterData::EnsureModel() { return m_bModelLoaded || LoadModelData(); }

@@ -12,6 +12,7 @@
 #include "ModelRecords.h"
 #include "PortClassify.h"
 #include "UniversalModels.h"
+#include "platform/file.h"
 #include "platform/loader.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
@@ -190,6 +191,22 @@ std::string CPrinterData::GetUniversalModelDataFile(const char* pszModel) {
   WriteUniversalText("UniversalMDXFile", m_universalModelFile);
   if (!GetUniversalDriverOFF()) WriteUniversalText("UniversalModelName", WidenBytes(model.c_str()));
   return m_universalMdxResult;
+}
+
+const char* CPrinterData::GetUniversalClientModelDataFile(const char* pszModel) {
+  m_universalClientResult.clear();
+  const auto family = qv::umcore::UniversalFamilyOfOemId(GetUniversalOEMID());
+  qv::umcore::CUniversalModelFiles files(NarrowBytes(m_driverDirectory), family);
+  // The copy goes into a folder of this user's own under the temporary folder: a file another
+  // user could plant there would become this user's model description.
+  WCHAR temp[kTextChars] = {};
+  const DWORD n = GetTempPathW(kTextChars, temp);
+  const std::string base = n > 0 && n < kTextChars ? qv::platform::MapPath(temp) : std::string();
+  std::string folder;
+  if (!base.empty()) qv::umcore::MakeClientModelFolder(base, folder);
+  m_universalClientResult = files.GetClientModelFile(pszModel != nullptr ? pszModel : "", GetUserLanguage(),
+                                                     GetUniversalDriverColorMode(), folder);
+  return m_universalClientResult.empty() ? nullptr : m_universalClientResult.c_str();
 }
 
 bool CPrinterData::UpdateUniversalModelDataFile(const char* pszModel) {

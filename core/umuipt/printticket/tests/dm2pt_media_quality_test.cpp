@@ -133,6 +133,10 @@ TEST_F(Dm2ptMedia, CustomWidthsAreWrittenInMicrons) {
       {9, true, 2100, 2970, 2, 1, "210000", "297000", "tenths of a millimetre"},
       {256, false, 0, 0, 0, 1, "215900", "279400", "the free custom size in dmPaperWidth"},
       {9, false, 0, 0, 0, 0, "<none>", "<none>", "a model paper has no custom size"},
+      {9, true, 0xFFFFFFFFu, 84546800, 0, 1, "2147483647", "2147483647",
+       "lengths past a ticket integer (the second just past) give its largest value"},
+      {9, true, 21474830, 21474836, 2, 1, "2147483008", "2147483647",
+       "in tenths of a millimetre: in range as single precision rounds it, and just past"},
   };
   const std::u16string caps = CapsParameter("psk:PageMediaSizeMediaSizeWidth") +
                               CapsParameter("psk:PageMediaSizeMediaSizeHeight");

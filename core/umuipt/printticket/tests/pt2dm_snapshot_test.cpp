@@ -14,6 +14,16 @@ constexpr DWORD kStorageOn = 1u << 20;
 
 std::string Text(const std::string& name, const std::string& value) { return Init(name, value, "xsd:string"); }
 
+// The five bytes of the access-code field: the literal's bytes, zeros after.
+template <size_t N>
+std::string Bytes(const char (&bytes)[N]) {
+  std::string field(bytes, N - 1);
+  field.resize(5, '\0');
+  return field;
+}
+// A code stored before the ticket is read: 9999 as digit values.
+constexpr char kOldCode[5] = {9, 9, 9, 9, 0};
+
 std::string Encode(const std::vector<BYTE>& bytes) {
   CPTPCSupport support;
   const DWORD length = support.Base64EncodedLength(static_cast<DWORD>(bytes.size()), PT_BASE64_NOCRLF);
@@ -35,7 +45,7 @@ class Pt2dmSnapshot : public Pt2dmTest {
     model.On("JOBRetentionSupport");
     Use(model);
     Main()->jobStorage = (on ? kStorageOn : 0) | mode;
-    std::memcpy(Main()->accessCode, "9999", 5);
+    std::memcpy(Main()->accessCode, kOldCode, 5);
     std::memcpy(Main()->text854, "old", 4);
     Main()->word852 = 5;
   }
@@ -46,34 +56,39 @@ TEST_F(Pt2dmSnapshot, StoredJobCodesAndBoxValuesFollowTheMode) {
     DWORD mode;
     bool on;
     std::string body;
-    const char* code;
+    std::string code;  // the five bytes of the field
     const char* password;
     WORD box;
     DWORD useCode;
     const char* why;
   };
   const std::string sixteen = "abcdefghijklmnop";
+  const std::string old(kOldCode, 5);
   const Case cases[] = {
-      {3, true, Text("qv:JobStorageAccessCode", "1234"), "1234", "old", 5, 0, "private print takes four digits"},
-      {3, true, Text("qv:JobStorageAccessCode", "123"), "9999", "old", 5, 0, "three digits are too few"},
-      {3, true, Text("qv:JobStorageAccessCode", "12a4"), "9999", "old", 5, 0, "a letter is no digit"},
-      {2, true, Text("qv:JobStorageTPBSelection", "4321"), "4321", "old", 5, 0, "the mode decides the length"},
-      {8, true, Text("qv:JobStorageTPBSelection", "007"), "007", "old", 5, 0, "a print box keeps its leading zeros"},
-      {8, true, Text("qv:JobStorageTPBSelection", "0007"), "9999", "old", 5, 0, "four digits for a print box"},
-      {0, true, Text("qv:JobStorageAccessCode", "1234"), "9999", "old", 5, 0, "quick copy takes no code"},
-      {3, false, Text("qv:JobStorageAccessCode", "1234"), "9999", "old", 5, 0, "storage off"},
-      {2, true, Text("qv:JobStorageUseAccessCode", "On"), "9999", "old", 5, 1u << 21, "use the code"},
-      {3, true, Text("qv:JobStorageUseAccessCode", "On"), "9999", "old", 5, 0, "only job storage has the switch"},
-      {10, true, Init("qv:JobUserBoxNumber", "70000"), "9999", "old", 4464, 0, "the low sixteen bits"},
-      {10, true, Text("qv:JobUserBoxPassword", sixteen), "9999", "abcdefghijklmnop", 5, 0, "sixteen fill the field"},
-      {10, true, Text("qv:JobUserBoxPassword", sixteen + "q"), "9999", "old", 5, 0, "seventeen are refused"},
-      {10, true, Text("qv:JobUserBoxPassword", "p\xC3\xA4ss"), "9999", "old", 5, 0, "beyond 7-bit ASCII refused"},
-      {3, true, Text("qv:JobUserBoxPassword", "new"), "9999", "old", 5, 0, "no user box in this mode"},
+      {3, true, Text("qv:JobStorageAccessCode", "1234"), Bytes("\1\2\3\4"), "old", 5, 0,
+       "private print takes four digits, one value 0-9 a byte"},
+      {3, true, Text("qv:JobStorageAccessCode", "0907"), Bytes("\0\x09\0\x07"), "old", 5, 0, "zeros are digits too"},
+      {3, true, Text("qv:JobStorageAccessCode", "123"), old, "old", 5, 0, "three digits are too few"},
+      {3, true, Text("qv:JobStorageAccessCode", "12a4"), old, "old", 5, 0, "a letter is no digit"},
+      {2, true, Text("qv:JobStorageTPBSelection", "4321"), Bytes("\4\3\2\1"), "old", 5, 0,
+       "the mode decides the length and the form"},
+      {8, true, Text("qv:JobStorageTPBSelection", "007"), Bytes("007"), "old", 5, 0,
+       "a print box keeps its selection as text, leading zeros kept"},
+      {8, true, Text("qv:JobStorageTPBSelection", "0007"), old, "old", 5, 0, "four digits for a print box"},
+      {0, true, Text("qv:JobStorageAccessCode", "1234"), old, "old", 5, 0, "quick copy takes no code"},
+      {3, false, Text("qv:JobStorageAccessCode", "1234"), old, "old", 5, 0, "storage off"},
+      {2, true, Text("qv:JobStorageUseAccessCode", "On"), old, "old", 5, 1u << 21, "use the code"},
+      {3, true, Text("qv:JobStorageUseAccessCode", "On"), old, "old", 5, 0, "only job storage has the switch"},
+      {10, true, Init("qv:JobUserBoxNumber", "70000"), old, "old", 4464, 0, "the low sixteen bits"},
+      {10, true, Text("qv:JobUserBoxPassword", sixteen), old, "abcdefghijklmnop", 5, 0, "sixteen fill the field"},
+      {10, true, Text("qv:JobUserBoxPassword", sixteen + "q"), old, "old", 5, 0, "seventeen are refused"},
+      {10, true, Text("qv:JobUserBoxPassword", "p\xC3\xA4ss"), old, "old", 5, 0, "beyond 7-bit ASCII refused"},
+      {3, true, Text("qv:JobUserBoxPassword", "new"), old, "old", 5, 0, "no user box in this mode"},
   };
   for (const Case& c : cases) {
     Storage(c.mode, c.on);
     Read(c.body);
-    EXPECT_STREQ(Main()->accessCode, c.code) << c.why;
+    EXPECT_EQ(std::string(Main()->accessCode, 5), c.code) << c.why;
     EXPECT_STREQ(Main()->text854, c.password) << c.why;
     EXPECT_EQ(Main()->word852, c.box) << c.why;
     EXPECT_EQ(Main()->jobStorage & (1u << 21), c.useCode) << c.why;
@@ -156,6 +171,56 @@ TEST_F(Pt2dmSnapshot, TheWatermarkTextIsKeptAsideAndTheSectionUntouched) {
     EXPECT_EQ(origin.WatermarkScratch()->dwSize, 20u) << "the font size comes first";
     EXPECT_EQ(origin.WatermarkScratch()->dwStyle, withStyle ? 4u : 0u);
   }
+}
+
+TEST_F(Pt2dmSnapshot, TheOriginGivesTheTextCentresOffsetInPercentOfThePrintableArea) {
+  Use(ModelImage());
+  // A user size of 208.4 x 308.4 mm: 200 x 300 mm printable once the margins are taken.
+  Main()->customUnit = 2;
+  Main()->customWidth = 2084;
+  Main()->customLength = 3084;
+  const std::vector<BYTE> before = dm_.bytes();
+  const std::string text = Init("psk:PageWatermarkTextFontSize", "36") + Text("psk:PageWatermarkTextText", "Draft") +
+                           Text("qv:PageWatermarkTextFontName", "DejaVu Sans") +
+                           Text("qv:PageWatermarkTextFontStyle", "Bold");
+  struct Position {
+    HRESULT result;
+    LONG x, y;
+  };
+  auto position = [&](const std::string& x, const std::string& y) {
+    IQvPT2DM converter(&pd_);
+    Read(text, &converter);
+    Position p{S_OK, -999, -999};
+    auto* w = const_cast<WATERMARK_RECORD*>(converter.WatermarkScratch());
+    if (w == nullptr) return p;
+    w->nPosX = w->nPosY = -999;
+    p.result = Read(Init("psk:PageWatermarkOriginWidth", x) + Init("psk:PageWatermarkOriginHeight", y), &converter);
+    p.x = w->nPosX;
+    p.y = w->nPosY;
+    return p;
+  };
+  // The text's own extent cancels out of a difference: moving the origin by half the printable
+  // width (100 mm) or height (150 mm) moves the centre by 50 percent.
+  const Position near = position("10000", "20000");
+  const Position far = position("110000", "170000");
+  ASSERT_EQ(near.result, S_OK);
+  ASSERT_EQ(far.result, S_OK);
+  EXPECT_NEAR(far.x - near.x, 50, 1);
+  EXPECT_NEAR(far.y - near.y, 50, 1);
+  EXPECT_LT(near.x, 0) << "left of the centre";
+  EXPECT_LT(near.y, 0) << "above the centre";
+  EXPECT_EQ(dm_.bytes(), before) << "nothing reaches the DEVMODE";
+
+  const Position wild = position("1e300", "20000");
+  EXPECT_EQ(wild.result, S_OK) << "the last reader's result";
+  EXPECT_EQ(wild.x, -999) << "an origin no page has leaves the position";
+  EXPECT_EQ(wild.y, near.y);
+
+  // No printable extent: no position.
+  Main()->customWidth = Main()->customLength = 84;
+  const Position none = position("10000", "20000");
+  EXPECT_EQ(none.x, -999);
+  EXPECT_EQ(none.y, -999);
 }
 
 TEST_F(Pt2dmSnapshot, OnlyAWholeSnapshotOfTheSameLayoutIsTaken) {
