@@ -56,8 +56,9 @@ out="$(realpath "$out")"
 echo "run.sh: printed into $out"
 
 # The pictures: OUT-pages/page-1.png, page-2.png ...; pictures of an earlier print go first.
-pages="${out%.*}-pages"
-[ "$pages" != "$out" ] || pages="$out-pages"
+base="$(basename "$out")"
+stem="${base%.*}"
+pages="$(dirname "$out")/${stem:-$base}-pages"
 mkdir -p "$pages"
 rm -f "$pages"/page-*.png
 if [ "$(head -c 5 "$out")" = "%PDF-" ]; then
