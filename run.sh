@@ -1,35 +1,40 @@
 #!/usr/bin/env bash
-# Prints a document through the print road into a file: the print host qvprint plays it
-# through the graphics library QWUC31RT, whose print job loads the printer's feature set and
-# output module: the main feature set QWFS31RT and, until the printer languages' modules print,
-# the minimal output module QWMP31RT, installed into the demo printer's module registry. Sets up first when the build is missing. Every argument goes to qvprint: with none,
+# Prints a document through the driver into a file, then draws the file's pages as pictures.
+# The print host qvprint plays the document through the graphics library QWUC31RT as an
+# application and the spooler would; the demo printer's output module writes the printer
+# stream. Sets up first when the build is missing. Every argument goes to qvprint: with none,
 # the built-in sample document is printed into build/sample.prn.
 #
-#   ./run.sh                       the sample into build/sample.prn
-#   ./run.sh -o out.prn doc.qvd    a document description of your own (qvprint --help)
+#   ./run.sh                                  the sample into build/sample.prn, its pages
+#                                             into build/sample-pages/page-N.png
+#   ./run.sh -o out.prn doc.qvd               a document description of your own (qvprint --help)
+#   ./run.sh --pdl pdf -o out.pdf doc.qvd     in another output language (pclxl, pcl5c, pcl5e, pdf)
 #
-# QV_BUILD_DIR (default build) chooses the build; QV_ROOT and QV_DRIVER_DIR default to that
-# build's root/ and driver/ folders.
+# The pictures of OUT.EXT go into OUT-pages/ beside it: a PCL XL or PCL5 stream is drawn by
+# pcldump --render, a PDF by pdftoppm. QV_BUILD_DIR (default build) chooses the build; QV_ROOT
+# and QV_DRIVER_DIR default to that build's root/ and driver/ folders.
 set -euo pipefail
-cd "$(dirname "$0")"
-
-build="${QV_BUILD_DIR:-build}"
-if [ ! -x "$build/bin/qvprint" ] || [ ! -f "$build/driver/QWUC31RT.so" ] ||
-   [ ! -f "$build/driver/QWFS31RT.so" ] || [ ! -f "$build/driver/QWMP31RT.so" ]; then
-  if [ "$build" != build ]; then
-    echo "run.sh: $build is not built (qvprint, QWUC31RT, QWFS31RT and QWMP31RT are needed)" >&2
+# Documents and output files are named from where run.sh is started; the build is found
+# beside run.sh.
+top="$(cd "$(dirname "$0")" && pwd)"
+name="${QV_BUILD_DIR:-build}"
+case "$name" in /*) build="$name" ;; *) build="$top/$name" ;; esac
+if [ ! -x "$build/bin/qvprint" ] || [ ! -x "$build/bin/pcldump" ] || [ ! -f "$build/driver/QWUC31RT.so" ] ||
+   [ ! -f "$build/driver/QWFS31RT.so" ] || [ ! -f "$build/driver/QWXL31RT.so" ]; then
+  if [ "$name" != build ]; then
+    echo "run.sh: $name is not built (qvprint, pcldump, QWUC31RT, QWFS31RT and QWXL31RT are needed)" >&2
     exit 1
   fi
-  ./setup.sh
+  (cd "$top" && ./setup.sh)
 fi
 
-export QV_ROOT="${QV_ROOT:-$PWD/$build/root}"
-export QV_DRIVER_DIR="${QV_DRIVER_DIR:-$PWD/$build/driver}"
+export QV_ROOT="${QV_ROOT:-$build/root}"
+export QV_DRIVER_DIR="${QV_DRIVER_DIR:-$build/driver}"
 
-# Options that print nothing go to qvprint as they are.
+# Options that print no file of their own go to qvprint as they are.
 for a in "$@"; do
   case "$a" in
-    --help|-h|--list|--sample|--install) exec "$build/bin/qvprint" --module QWMP31RT.DLL "$@" ;;
+    --help|-h|--list|--sample|--install|--reference|--to-port) exec "$build/bin/qvprint" "$@" ;;
   esac
 done
 
@@ -42,9 +47,35 @@ for a in "$@"; do
 done
 args=("$@")
 if [ -z "$out" ]; then
-  out="$PWD/$build/sample.prn"
+  out="$build/sample.prn"
   args=(-o "$out" "${args[@]}")
 fi
 
-"$build/bin/qvprint" --module QWMP31RT.DLL "${args[@]}"
-echo "run.sh: printed into $(realpath "$out")"
+"$build/bin/qvprint" "${args[@]}"
+out="$(realpath "$out")"
+echo "run.sh: printed into $out"
+
+# The pictures: OUT-pages/page-1.png, page-2.png ...; pictures of an earlier print go first.
+base="$(basename "$out")"
+stem="${base%.*}"
+pages="$(dirname "$out")/${stem:-$base}-pages"
+mkdir -p "$pages"
+rm -f "$pages"/page-*.png
+if [ "$(head -c 5 "$out")" = "%PDF-" ]; then
+  if ! command -v pdftoppm >/dev/null; then
+    echo "run.sh: no pdftoppm to draw the PDF's pages (poppler-utils; ./setup.sh --deps-only installs it)" >&2
+    exit 1
+  fi
+  pdftoppm -r 150 -png "$out" "$pages/tmp"
+  # pdftoppm pads the page numbers to the width of the page count.
+  for f in "$pages"/tmp-*.png; do
+    n="${f##*/tmp-}"
+    n="${n%.png}"
+    mv "$f" "$pages/page-$((10#$n)).png"
+  done
+else
+  "$build/bin/pcldump" --render "$pages" "$out" >/dev/null ||
+    { echo "run.sh: pcldump cannot draw the pages of $out" >&2; exit 1; }
+fi
+count=$(find "$pages" -maxdepth 1 -name 'page-*.png' | wc -l)
+echo "run.sh: $count page picture(s) in $pages/ (page-1.png ...)"

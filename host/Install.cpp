@@ -1,5 +1,6 @@
 #include "Install.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -58,6 +59,30 @@ bool InstallUniversalFiles(const std::string& modelsDir, std::string& error) {
       !md.CompileModelData(text.c_str(), mdx.c_str(), textTime, FILETIME{})) {
     error = "zuvor10.mds: " + md.LastErrorText();
     return false;
+  }
+  return true;
+}
+
+// The output modules and the language code each prints.
+struct OutputModule {
+  const char* file;
+  WORD language;
+};
+constexpr OutputModule kOutputModules[] = {
+    {"QWXL31RT.DLL", 0}, {"QW5C31RT.DLL", 1}, {"QW5E31RT.DLL", 2}, {"QWPD31RT.DLL", 7}};
+
+// Every output module of a language the printer's model lists. The PCL modules install
+// themselves when plug-in support is switched on; the PDF module waits to be added, as on the
+// plug-in page, which a demo printer does at once so that each of its languages prints. A
+// module that is not built is left out.
+bool InstallOutputModules(const std::u16string& printer, std::string& error) {
+  const std::string driverDir = qv::platform::MapPath(qv::platform::GetDriverDirectoryW());
+  for (const OutputModule& m : kOutputModules) {
+    std::error_code ec;
+    const std::string stem(m.file, std::strlen(m.file) - 4);
+    if (!std::filesystem::is_regular_file(driverDir + "/" + stem + ".so", ec)) continue;
+    if (!CModuleMgr(printer.c_str()).IsPdlListed(m.language)) continue;
+    if (!InstallModule(printer, m.file, error)) return false;
   }
   return true;
 }
@@ -153,7 +178,7 @@ bool InstallOne(const DemoPrinter& p, const std::string& modelsDir, std::string&
     error = "cannot install the driver data of " + qv::Utf8FromU16(name);
     return false;
   }
-  return true;
+  return InstallOutputModules(name, error);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Document.h"
@@ -83,8 +84,17 @@ constexpr const char* kUsage =
     "Warnings (JPEG data that can be drawn by no one, left out) go to standard error.\n"
     "\n";
 
+// The usage lines at the head of the help text, for a usage error.
+void PutSynopsis(std::FILE* f) {
+  const std::string_view help(kUsage);
+  const size_t end = help.find("\n\n");
+  std::fwrite(help.data(), 1, end == std::string_view::npos ? help.size() : end + 1, f);
+}
+
 int Usage(const std::string& what) {
-  std::fprintf(stderr, "qvprint: %s\n(qvprint --help lists the options)\n", what.c_str());
+  std::fprintf(stderr, "qvprint: %s\n", what.c_str());
+  PutSynopsis(stderr);
+  std::fputs("(qvprint --help lists the options)\n", stderr);
   return 2;
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Install.h"
@@ -127,8 +128,17 @@ std::string DialogNames() {
   return names;
 }
 
+// The usage lines at the head of the help text, for a usage error.
+void PutSynopsis(std::FILE* f) {
+  const std::string_view help(kUsage);
+  const size_t end = help.find("\n\n");
+  std::fwrite(help.data(), 1, end == std::string_view::npos ? help.size() : end + 1, f);
+}
+
 int Usage(const std::string& what) {
-  std::fprintf(stderr, "qvsheet: %s\n(qvsheet --help lists the options)\n", what.c_str());
+  std::fprintf(stderr, "qvsheet: %s\n", what.c_str());
+  PutSynopsis(stderr);
+  std::fputs("(qvsheet --help lists the options)\n", stderr);
   return 2;
 }
 

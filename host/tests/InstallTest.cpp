@@ -127,5 +127,54 @@ TEST_F(InstallTest, SelectPortConnectsThePrinterToAFilePort) {
   EXPECT_EQ(std::filesystem::file_size(qv::platform::MapPath(u"C:\\jobs\\raw.prn")), 6u);
 }
 
+// The built libraries copied into the test's driver directory, all but `without`.
+void CopyDriverLibraries(const std::string& from, const std::string& to, const std::string& without) {
+  for (const auto& e : std::filesystem::directory_iterator(from)) {
+    const std::string file = e.path().filename().string();
+    if (e.path().extension() == ".so" && file != without) std::filesystem::copy_file(e.path(), to + "/" + file);
+  }
+}
+
+// A demo printer gets an output module for each language its model lists, the PDF module
+// (which does not install itself) included.
+TEST_F(InstallTest, DemoPrintersPrintEveryLanguageTheirModelOffers) {
+  CopyDriverLibraries(builtDriverDir_, root_ + "/driver", "");
+  std::string error;
+  ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
+  const struct {
+    const char16_t* printer;
+    const char* language;
+    bool selected;
+  } cases[] = {
+      {u"QW 7655C MFP", "pclxl", true},
+      {u"QW 7655C MFP", "pcl5c", true},
+      {u"QW 7655C MFP", "pcl5e", true},
+      {u"QW 7655C MFP", "pdf", true},
+      {u"QW Universal Driver", "pdf", true},
+      {u"RX2065", "pclxl", true},
+      {u"RX2065", "pcl5e", true},
+      {u"RX2065", "pcl5c", false},  // a mono model without PCL5c
+      {u"RX2065", "pdf", false},    // nor PDF
+  };
+  for (const auto& c : cases) {
+    const std::string what = qv::Utf8FromU16(c.printer) + " " + c.language;
+    error.clear();
+    EXPECT_EQ(SelectOutputLanguage(c.printer, c.language, error), c.selected) << what << ": " << error;
+    if (!c.selected) {
+      EXPECT_NE(error.find("module installed"), std::string::npos) << what << ": " << error;
+    }
+  }
+}
+
+// A module that was not built is left out; the printer is installed with the others.
+TEST_F(InstallTest, AnOutputModuleNotBuiltIsLeftOut) {
+  CopyDriverLibraries(builtDriverDir_, root_ + "/driver", "QWPD31RT.so");
+  std::string error;
+  ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
+  EXPECT_TRUE(SelectOutputLanguage(u"QW 7655C MFP", "pcl5c", error)) << error;
+  EXPECT_FALSE(SelectOutputLanguage(u"QW 7655C MFP", "pdf", error));
+  EXPECT_NE(error.find("no pdf module installed"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace qv::host

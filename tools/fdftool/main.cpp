@@ -470,10 +470,21 @@ int Check(const std::string& path) {
   return 0;
 }
 
+constexpr const char* kUsage =
+    "usage: fdftool build <description.txt> <out.fdf>\n"
+    "       fdftool dump <file.fdf>\n"
+    "       fdftool check <file.fdf>\n"
+    "       fdftool --help\n"
+    "Exit status: 0 success, 1 failure, 2 usage error.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
+  if ((command == "--help" || command == "-h") && argc == 2) {
+    std::cout << kUsage;
+    return 0;
+  }
   if (command == "build" && argc == 4) {
     Description d;
     std::vector<BYTE> bytes;
@@ -484,7 +495,6 @@ int main(int argc, char** argv) {
   }
   if (command == "dump" && argc == 3) return Dump(argv[2]);
   if (command == "check" && argc == 3) return Check(argv[2]);
-  std::cerr << "usage: fdftool build <description.txt> <out.fdf>\n       fdftool dump <file.fdf>\n"
-               "       fdftool check <file.fdf>\n";
+  std::cerr << kUsage;
   return 2;
 }

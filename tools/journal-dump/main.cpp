@@ -11,13 +11,15 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: journal-dump [--pieces] FILE\n"
+    "       journal-dump --help\n"
+    "  Prints one line per record of a journal capture: type, size, flags, decoded fields.\n"
+    "  --pieces  also print where each record starts (piece and offset)\n"
+    "Exit status: 0 the stream is whole, 1 it is damaged (the reason goes to stderr), 2 usage.\n";
+
 int Usage() {
-  std::fputs(
-      "usage: journal-dump [--pieces] FILE\n"
-      "  Prints one line per record of a journal capture: type, size, flags, decoded fields.\n"
-      "  --pieces  also print where each record starts (piece and offset)\n"
-      "Exit status: 0 the stream is whole, 1 it is damaged (the reason goes to stderr), 2 usage.\n",
-      stderr);
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--pieces") == 0) {
       pieces = true;
     } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      Usage();
+      std::fputs(kUsage, stdout);
       return 0;
     } else if (!path && argv[i][0] != '-') {
       path = argv[i];

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "JwpdApi.h"
@@ -63,8 +64,17 @@ void PrintIds() {
 // Text from the command line, the driver or the store shown on the terminal: controls escaped.
 std::string Shown(std::string_view text) { return qv::EscapeControls(text); }
 
+// The usage lines at the head of the help text, for a usage error.
+void PutSynopsis(std::FILE* f) {
+  const std::string_view help(kUsage);
+  const size_t end = help.find("\n\n");
+  std::fwrite(help.data(), 1, end == std::string_view::npos ? help.size() : end + 1, f);
+}
+
 int Usage(const std::string& what) {
-  std::fprintf(stderr, "jwpdctl: %s\n(jwpdctl --help lists the commands and ids)\n", Shown(what).c_str());
+  std::fprintf(stderr, "jwpdctl: %s\n", Shown(what).c_str());
+  PutSynopsis(stderr);
+  std::fputs("(jwpdctl --help lists the commands and ids)\n", stderr);
   return 2;
 }
 

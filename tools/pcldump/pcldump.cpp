@@ -19,35 +19,56 @@
 #include "PclXlReader.h"
 #include "XlPageRender.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pcldump [--xl | --pcl5] FILE\n"
+    "       pcldump --render DIR [--canvas WxH] FILE\n"
+    "       pcldump --help\n"
+    "  Prints a PCL XL stream one operator a line, or a PCL5 stream one command, text run or\n"
+    "  HP-GL/2 instruction a line; --xl and --pcl5 choose the reader instead of the guess.\n"
+    "  --render DIR       draws each page into DIR/page-N.png at the stream's resolution\n"
+    "  --canvas WxH       pages of W x H pixels, whatever media the stream names\n"
+    "Exit status: 0 the stream reads whole, 1 it is malformed or unreadable, 2 usage error.\n";
+
+int Usage(const char* what) {
+  if (what != nullptr) std::fprintf(stderr, "pcldump: %s\n", what);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   int kind = 0;  // 0 guess, 1 PCL XL, 2 PCL5
   const char* path = nullptr;
   const char* renderDir = nullptr;
   unsigned canvasW = 0, canvasH = 0;
   for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
     if (std::strcmp(argv[i], "--render") == 0 && i + 1 < argc) {
       renderDir = argv[++i];
     } else if (std::strcmp(argv[i], "--canvas") == 0 && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%ux%u", &canvasW, &canvasH) != 2 || canvasW == 0 || canvasH == 0 ||
           canvasW > 20000 || canvasH > 20000) {
-        std::fprintf(stderr, "pcldump: --canvas wants WxH, 1 to 20000 pixels a side\n");
-        return 2;
+        return Usage("--canvas wants WxH, 1 to 20000 pixels a side");
       }
     } else if (std::strcmp(argv[i], "--xl") == 0) {
       kind = 1;
     } else if (std::strcmp(argv[i], "--pcl5") == 0) {
       kind = 2;
+    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
+      return Usage((std::string("unknown option or missing value: ") + argv[i]).c_str());
     } else if (path == nullptr) {
       path = argv[i];
     } else {
-      path = nullptr;
-      break;
+      return Usage("one stream at a time");
     }
   }
-  if (path == nullptr) {
-    std::fprintf(stderr, "usage: pcldump [--xl | --pcl5] FILE\n       pcldump --render DIR [--canvas WxH] FILE\n");
-    return 2;
-  }
+  if (path == nullptr) return Usage("no stream given");
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "pcldump: cannot open %s\n", path);

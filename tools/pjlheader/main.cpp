@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CPDLInit.h"
@@ -106,6 +107,15 @@ std::chrono::system_clock::time_point TimeOf(const SYSTEMTIME& t) {
       std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds((ticks - kUnixEpoch) * 100)));
 }
 
+// A usage error: the message, then the usage lines at the head of the help text.
+int Usage(const std::string& what) {
+  std::fprintf(stderr, "pjlheader: %s\n", qv::EscapeControls(what).c_str());
+  const std::string_view help(kUsage);
+  std::fwrite(help.data(), 1, help.find("\n\n") + 1, stderr);
+  std::fputs("(pjlheader --help lists the keys)\n", stderr);
+  return 2;
+}
+
 int Fail(const std::string& what) {
   std::fprintf(stderr, "pjlheader: %s\n", qv::EscapeControls(what).c_str());
   return 1;
@@ -190,22 +200,17 @@ int Run(int argc, char** argv) {
       return 0;
     }
     if (a == "--models") {
-      if (i + 1 >= argc) return std::fprintf(stderr, "pjlheader: --models needs a folder\n"), 2;
+      if (i + 1 >= argc) return Usage("--models needs a folder");
       models = argv[++i];
     } else if (!a.empty() && a[0] == '-') {
-      std::fprintf(stderr, "pjlheader: unknown option %s\n(pjlheader --help lists them)\n", qv::EscapeControls(a).c_str());
-      return 2;
+      return Usage("unknown option " + a);
     } else if (path.empty()) {
       path = a;
     } else {
-      std::fprintf(stderr, "pjlheader: one description at a time\n");
-      return 2;
+      return Usage("one description at a time");
     }
   }
-  if (path.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (path.empty()) return Usage("no description given");
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail("cannot read " + path);
   const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

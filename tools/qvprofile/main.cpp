@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CControlSetProfil.h"
@@ -45,8 +46,17 @@ constexpr const char* kUsage =
     "QV_DRIVER_DIR.\n"
     "Exit status: 0 done, 1 failure (printer, file or store), 2 usage error.\n";
 
+// The usage lines at the head of the help text, for a usage error.
+void PutSynopsis(std::FILE* f) {
+  const std::string_view help(kUsage);
+  const size_t end = help.find("\n\n");
+  std::fwrite(help.data(), 1, end == std::string_view::npos ? help.size() : end + 1, f);
+}
+
 int Usage(const char* what) {
-  std::fprintf(stderr, "qvprofile: %s\n(qvprofile --help shows the usage)\n", what);
+  std::fprintf(stderr, "qvprofile: %s\n", what);
+  PutSynopsis(stderr);
+  std::fputs("(qvprofile --help shows the usage)\n", stderr);
   return 2;
 }
 
@@ -190,7 +200,7 @@ int Show(const std::u16string& printer, const std::string& name, WORD language) 
 int main(int argc, char** argv) {
   try {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && args[0] == "--help") {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
       std::fputs(kUsage, stdout);
       return 0;
     }

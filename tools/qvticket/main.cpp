@@ -21,23 +21,27 @@ namespace {
 // {46AC151B-8490-4531-96CC-55BF2BF19E11}
 constexpr CLSID kProviderClass = {0x46AC151B, 0x8490, 0x4531, {0x96, 0xCC, 0x55, 0xBF, 0x2B, 0xF1, 0x9E, 0x11}};
 
+constexpr const char* kUsage =
+    "usage: qvticket PRINTER COMMAND\n"
+    "       qvticket --help\n"
+    "  namespace   print the driver's private PrintSchema namespace\n"
+    "  versions    print the provider interface versions served, one a line\n"
+    "  empty       write an empty print ticket\n"
+    "  caps [--ticket TICKET]  write the printer's PrintCapabilities document, with the\n"
+    "              options the print ticket in the file TICKET rules out marked\n"
+    "  dm2pt [FILE]  write the print ticket of the printer's default DEVMODE, or of the\n"
+    "              DEVMODE (public part and private sections) stored in FILE\n"
+    "  pt2dm TICKET [--set-default]  convert the print ticket in the file TICKET onto the\n"
+    "              printer's default DEVMODE and write the result as dm2pt writes a\n"
+    "              DEVMODE; --set-default stores it as the printer's default\n"
+    "  validate TICKET  make the print ticket in the file TICKET fit the printer: the\n"
+    "              answer goes to the standard error, the corrected ticket to the output\n"
+    "  roundtrip [FILE]  turn the printer's default DEVMODE, or the one in FILE, into a\n"
+    "              ticket and back, with and without its snapshot, and compare\n"
+    "Exit status: 0 done, 1 failure (or a round trip that came back different), 2 usage error.\n";
+
 int Usage() {
-  std::fprintf(stderr,
-               "usage: qvticket PRINTER COMMAND\n"
-               "  namespace   print the driver's private PrintSchema namespace\n"
-               "  versions    print the provider interface versions served, one a line\n"
-               "  empty       write an empty print ticket\n"
-               "  caps [--ticket TICKET]  write the printer's PrintCapabilities document, with the\n"
-               "              options the print ticket in the file TICKET rules out marked\n"
-               "  dm2pt [FILE]  write the print ticket of the printer's default DEVMODE, or of the\n"
-               "              DEVMODE (public part and private sections) stored in FILE\n"
-               "  pt2dm TICKET [--set-default]  convert the print ticket in the file TICKET onto the\n"
-               "              printer's default DEVMODE and write the result as dm2pt writes a\n"
-               "              DEVMODE; --set-default stores it as the printer's default\n"
-               "  validate TICKET  make the print ticket in the file TICKET fit the printer: the\n"
-               "              answer goes to the standard error, the corrected ticket to the output\n"
-               "  roundtrip [FILE]  turn the printer's default DEVMODE, or the one in FILE, into a\n"
-               "              ticket and back, with and without its snapshot, and compare\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -349,6 +353,10 @@ int RoundTrip(IPrintTicketProvider* provider, std::vector<BYTE>& given, HRESULT*
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (argc < 3) return Usage();
   const std::string command = argv[2];
   if (command != "namespace" && command != "versions" && command != "empty" && command != "caps" &&
