@@ -60,6 +60,7 @@ std::string SpoolerErrorText(DWORD error) {
     case ERROR_PATH_NOT_FOUND: return "the folder does not exist";
     case ERROR_PRINT_CANCELLED: return "the job was cancelled";
     case ERROR_BAD_NETPATH: return "the printer's port does not answer";
+    case ERROR_TIMEOUT: return "the printer stopped taking data (nothing was sent within its transmission retry time-out)";
     default: return "error " + std::to_string(error);
   }
 }
@@ -670,6 +671,16 @@ std::unique_ptr<std::vector<BYTE>> PageDevMode(const std::vector<BYTE>& current,
   return next;
 }
 
+// The printer's port, as the spooler sends to it ("" when it cannot be read).
+std::string PortOf(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 5, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  if (!needed || !GetPrinterW(printer, 5, buf.data(), needed, &needed)) return {};
+  const LPWSTR port = reinterpret_cast<const PRINTER_INFO_5W*>(buf.data())->pPortName;
+  return port != nullptr ? qv::Utf8FromU16(port) : std::string();
+}
+
 // The application's DEVMODE: the printer's own when it has one with the driver's private part,
 // else the driver's default for the printer (as the printer-interface library hands it to the
 // spooler), else a public DEVMODE; then the paper and orientation of the first page.
@@ -901,8 +912,10 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   }
   printer.docStarted = false;
   if (!EndDocPrinter(printer.h)) {
+    const DWORD why = GetLastError();
     error = "EndDocPrinter failed: the job's bytes could not be written to " +
-            (opt.toPort ? std::string("the printer's port") : opt.output) + ": " + SpoolerErrorText(GetLastError());
+            (opt.toPort ? "the printer's port \"" + PortOf(printer.h) + "\"" : opt.output) + ": " +
+            SpoolerErrorText(why);
     return false;
   }
   events.Send(context.hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr);

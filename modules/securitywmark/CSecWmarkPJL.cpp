@@ -8,6 +8,7 @@
 #include "printerdata/BaseFeatureKeys.h"
 #include "platform/basics.h"
 #include "platform/spooler.h"
+#include "platform/spooler_confidential.h"
 
 namespace {
 
@@ -176,7 +177,10 @@ std::string CSecWmarkPJL::JobTrailer(CApiPrinterData* pd) {
 }
 
 void CSecWmarkPJL::WriteJobHeader(HANDLE hPrinter, CApiPrinterData* pd, const char* pManagerCode) {
-  Send(hPrinter, JobHeader(pd, pManagerCode));
+  const std::string header = JobHeader(pd, pManagerCode);
+  // The account code makes the job's file one for its owner only.
+  if (header.find("@PJL SET VJOBMANAGERCODE=") != std::string::npos) qv::platform::MarkJobConfidential(hPrinter);
+  Send(hPrinter, header);
 }
 
 void CSecWmarkPJL::WriteJobTrailer(HANDLE hPrinter, CApiPrinterData* pd) { Send(hPrinter, JobTrailer(pd)); }

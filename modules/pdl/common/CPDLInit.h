@@ -280,6 +280,9 @@ class CPDLInit {
   static void Put(CApiPrintJob* job, std::string_view text);
   // printf into a short command text and write it.
   [[gnu::format(printf, 2, 3)]] static void PutF(CApiPrintJob* job, const char* format, ...);
+  // The job's output carries a password, an account code or a PIN: the spooler keeps its
+  // output file owner-only.
+  static void MarkConfidential(CApiPrintJob* job);
 
   // Members the job header, storage and accounting commands share.
   HMODULE ipHelperLibrary_ = nullptr;  // "iphlpapi", loaded by the job header when it needs it

@@ -16,6 +16,7 @@
 #include "fonts/TrueTypeTables.h"
 #include "module_registry.h"
 #include "platform/registry.h"
+#include "platform/spooler_confidential.h"
 #include "platform/sysinfo.h"
 #include "platform/text.h"
 
@@ -97,6 +98,11 @@ void CPDLInit::LoadClusterApi() {
 void CPDLInit::Put(CApiPrintJob* job, std::string_view text) {
   CPrintJobSink sink(job);
   sink.Write(text);
+}
+
+void CPDLInit::MarkConfidential(CApiPrintJob* job) {
+  const JOB_IDENTITY* identity = job != nullptr ? job->GetJobIdentity() : nullptr;
+  if (identity != nullptr && identity->hPrinter != nullptr) qv::platform::MarkJobConfidential(identity->hPrinter);
 }
 
 void CPDLInit::PutF(CApiPrintJob* job, const char* format, ...) {

@@ -169,6 +169,7 @@ void CPDLInit::SendCopierJobManagerCode(CApiPrintJob* job) {
     if (!client) return;
   }
   if (v.Has("NewPJLJobAccountCmd")) return;
+  MarkConfidential(job);
   Put(job, "@PJL SET DJOBMANAGERCODE=");
   if (!client) client = UsesJobAccountClient(job);
   const std::string code = client ? ClientAccountingCode(job) : SetupAccountingCode(v);
@@ -185,6 +186,7 @@ void CPDLInit::SendJobManagerCode(CApiPrintJob* job) {
     if (!client) return;
   }
   if (!v.Has("NewPJLJobAccountCmd") || !v.Has("ManageCodeSupport")) return;
+  MarkConfidential(job);
   Put(job, "@PJL SET VJOBMANAGERCODE=");
   if (!client) client = UsesJobAccountClient(job);
   const std::string code = client ? ClientAccountingCode(job) : SetupAccountingCode(v);
@@ -210,6 +212,7 @@ void CPDLInit::SendUserLogin(CApiPrintJob* job) {
                         : FieldText(s->userLoginPassword, sizeof s->userLoginPassword);
   }
   std::string line = "\"" + OutputName(job, EscapePjlString(password)) + "\"\r\n";
+  MarkConfidential(job);
   Put(job, "@PJL SET VLOGINPWD=");
   Put(job, line);
   qv::lists::WipeText(password);
@@ -221,6 +224,7 @@ void CPDLInit::SendUserBox(CApiPrintJob* job) {
   if (!v.HardDisk() || v.main == nullptr || (v.main->jobStorage & kHoldOn) == 0 || (v.main->jobStorage & 0xFFFFF) != 10) {
     return;
   }
+  MarkConfidential(job);
   Put(job, "@PJL SET HOLD=VUSERBOX\r\n");
   PutF(job, "@PJL SET VUSERBOXID=\"%04u\"\r\n", static_cast<unsigned>(v.main->word852));
   std::string password = FieldText(v.main->text854, 31);

@@ -53,11 +53,13 @@ void CPDLInit::SendHoldProof(CApiPrintJob* job) { Put(job, "@PJL SET HOLD=PROOF 
 void CPDLInit::SendHoldStore(CApiPrintJob* job, const char* code) {
   Put(job, "@PJL SET HOLD=STORE \r\n");
   if (code == nullptr) return;
+  MarkConfidential(job);
   Put(job, "@PJL SET HOLDTYPE=PRIVATE \r\n");
   Put(job, std::string("@PJL SET HOLDKEY=\"") + code + "\"\r\n");
 }
 
 void CPDLInit::SendHoldPrivate(CApiPrintJob* job, const char* code) {
+  MarkConfidential(job);
   Put(job, "@PJL SET HOLD=ON \r\n");
   Put(job, "@PJL SET HOLDTYPE=PRIVATE \r\n");
   Put(job, std::string("@PJL SET HOLDKEY=\"") + (code != nullptr ? code : "") + "\"\r\n");

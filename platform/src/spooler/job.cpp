@@ -4,11 +4,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -24,6 +27,23 @@ namespace {
 
 // A printer that does not take the connection within this long is reported unreachable.
 constexpr DWORD kConnectTimeoutMs = 10000;
+
+// 1 when the socket takes bytes, 0 when it took none for timeoutMs, -1 when it failed.
+int WaitWritable(int s, DWORD timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return 0;
+    pollfd p{s, POLLOUT, 0};
+    const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 1 << 30)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) return 0;
+    if ((p.revents & POLLOUT) != 0) return 1;
+    return -1;  // hung up or failed
+  }
+}
 
 DWORD ErrorFromErrno(int e) {
   switch (e) {
@@ -173,8 +193,9 @@ bool Job::Finish(DWORD* error) {
     return false;
   }
   if (target_ == Target::File) {
-    // The output follows the user's umask; the temporary file was made owner-only.
-    if (!file_->UseUmaskMode() || !file_->Commit()) {
+    // The output follows the user's umask, unless it holds a secret: the temporary file was
+    // made owner-only, and such a job's output stays so.
+    if ((!confidential_ && !file_->UseUmaskMode()) || !file_->Commit()) {
       *error = ErrorFromErrno(file_->error());
       Discard();
       return false;
@@ -184,6 +205,7 @@ bool Job::Finish(DWORD* error) {
   }
   const int fd = file_->fd();
   bool ok = false;
+  bool stalled = false;
   const int s = qv::platform::ConnectTcp(socketHost_, socketPort_, kConnectTimeoutMs);
   if (s < 0) {
     *error = ERROR_BAD_NETPATH;
@@ -200,8 +222,20 @@ bool Job::Finish(DWORD* error) {
       const BYTE* p = buf;
       size_t n = static_cast<size_t>(r);
       while (n) {
-        ssize_t w = ::send(s, p, n, MSG_NOSIGNAL);
-        if (w < 0 && errno == EINTR) continue;
+        // A printer that takes no byte for the stall limit has stopped: the job fails rather
+        // than waiting for ever on a peer that accepted and no longer reads.
+        const int ready = WaitWritable(s, stallTimeoutMs_);
+        if (ready < 0) {
+          ok = false;
+          break;
+        }
+        if (ready == 0) {
+          ok = false;
+          stalled = true;
+          break;
+        }
+        ssize_t w = ::send(s, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (w < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (w <= 0) {
           ok = false;
           break;
@@ -211,7 +245,7 @@ bool Job::Finish(DWORD* error) {
       }
       if (!ok) break;
     }
-    if (!ok) *error = ERROR_WRITE_FAULT;
+    if (!ok) *error = stalled ? ERROR_TIMEOUT : ERROR_WRITE_FAULT;
     ::shutdown(s, SHUT_WR);
   } else {
     *error = ERROR_READ_FAULT;

@@ -38,9 +38,16 @@ class Job {
   bool Open(const std::string& spoolDir, DWORD* error);
   // After a failed write the job takes no more bytes and cannot be delivered.
   bool Write(const void* data, DWORD size, DWORD* error);
-  // Delivers the bytes: rename into place or send. The temporary file is gone afterwards.
+  // Delivers the bytes: rename into place or send. The temporary file is gone afterwards. A
+  // socket that takes no byte for the stall limit fails the job with ERROR_TIMEOUT.
   bool Finish(DWORD* error);
+  // The stall limit of a socket target (the printer's transmission retry time-out).
+  void SetStallTimeout(DWORD ms) { stallTimeoutMs_ = ms != 0 ? ms : kDefaultStallTimeoutMs; }
+  static constexpr DWORD kDefaultStallTimeoutMs = 60000;
   void Discard();
+  // The job holds a secret: a file target keeps the owner-only mode of its temporary file.
+  void MarkConfidential() { confidential_ = true; }
+  bool confidential() const { return confidential_; }
 
   DWORD id() const { return id_; }
   bool inPage = false;
@@ -53,6 +60,8 @@ class Job {
   std::string finalPath_;
   std::string socketHost_;
   int socketPort_;
+  DWORD stallTimeoutMs_ = kDefaultStallTimeoutMs;
+  bool confidential_ = false;
   std::unique_ptr<qv::platform::StagedFile> file_;
   std::string markPath_;
   std::string tempPrefix_;  // ".qvjob-<id>-<random>-", the start of the temporary file's name

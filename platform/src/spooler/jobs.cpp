@@ -6,6 +6,7 @@
 #include "platform/config.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
+#include "platform/spooler_confidential.h"
 #include "platform/time.h"
 #include "spooler/job.h"
 #include "spooler/spooler_core.h"
@@ -191,6 +192,7 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
         ins.Run();
         const auto newId = static_cast<DWORD>(db.LastInsertId());
         job = std::make_unique<Job>(newId, d.target, d.path, d.host, d.port);
+        job->SetStallTimeout(p->retryTimeout);
         DWORD markError = 0;
         if (!job->Mark(spool, &markError)) throw store::StoreError{markError};
         return newId;
@@ -297,6 +299,14 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
   } catch (...) {
     return Fail(store::ErrorFromException());
   }
+}
+
+bool qv::platform::MarkJobConfidential(HANDLE hPrinter) {
+  auto h = PrinterOf(hPrinter);
+  if (!h) return false;
+  if (!h->job) return Fail(ERROR_SPL_NO_STARTDOC) != FALSE;
+  h->job->MarkConfidential();
+  return true;
 }
 
 BOOL AbortPrinter(HANDLE hPrinter) {

@@ -307,8 +307,8 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
   auto h = Lookup(hPrinter);
   if (!h) return FALSE;
   if (h->kind != PrinterHandle::Kind::Printer) return Fail(ERROR_INVALID_HANDLE);
-  if (Level != 0 && Level != 2) return Fail(ERROR_INVALID_LEVEL);
-  if (Level == 2 && !pPrinter) return Fail(ERROR_INVALID_PARAMETER);
+  if (Level != 0 && Level != 2 && Level != 5) return Fail(ERROR_INVALID_LEVEL);
+  if ((Level == 2 || Level == 5) && !pPrinter) return Fail(ERROR_INVALID_PARAMETER);
   if (Level == 0 && Command > PRINTER_CONTROL_SET_STATUS) return Fail(ERROR_INVALID_PARAMETER);
   // A DEVMODE in another form than the driver's is converted by the driver before it is stored.
   std::vector<BYTE> devmode;
@@ -346,6 +346,17 @@ BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
       p->defaultPriority = in.DefaultPriority;
       p->startTime = in.StartTime;
       p->untilTime = in.UntilTime;
+    }
+    if (Level == 5) {
+      const auto& in = *reinterpret_cast<const PRINTER_INFO_5W*>(pPrinter);
+      if (in.pPrinterName && !SameName(View(in.pPrinterName), p->name)) return Fail(ERROR_NOT_SUPPORTED);
+      if (in.pPortName && *in.pPortName) {
+        if (!EnsureLocalPort(db, View(in.pPortName))) return Fail(ERROR_UNKNOWN_PORT);
+        p->port = View(in.pPortName);
+      }
+      p->attributes = (in.Attributes | PRINTER_ATTRIBUTE_LOCAL) & ~PRINTER_ATTRIBUTE_NETWORK;
+      p->dnsTimeout = in.DeviceNotSelectedTimeout;
+      p->retryTimeout = in.TransmissionRetryTimeout;
     }
     switch (Command) {
       case PRINTER_CONTROL_PAUSE: p->status |= PRINTER_STATUS_PAUSED; break;

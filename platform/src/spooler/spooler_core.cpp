@@ -109,7 +109,7 @@ std::optional<PrinterRecord> LoadPrinter(Db& db, std::u16string_view name) {
   p.untilTime = ReadDword(db, *id, u"UntilTime");
   p.status = ReadDword(db, *id, u"Status");
   p.dnsTimeout = ReadDword(db, *id, u"dnsTimeout", 15000);
-  p.retryTimeout = ReadDword(db, *id, u"txTimeout", 45000);
+  p.retryTimeout = ReadDword(db, *id, u"txTimeout", 60000);
   if (auto dm = store::GetValue(db, *id, u"Default DevMode"); dm && DevModeBytes(dm->data.data(), dm->data.size()))
     p.devmode = std::move(dm->data);
   return p;

@@ -63,7 +63,8 @@ KeyPath TcpPortKey(std::u16string_view name);
 struct PrinterRecord {
   std::u16string name, share, port, driver, comment, location, sepFile, printProcessor, datatype, parameters;
   DWORD attributes = 0, priority = 1, defaultPriority = 0, startTime = 0, untilTime = 0, status = 0;
-  DWORD dnsTimeout = 15000, retryTimeout = 45000;
+  // retryTimeout: how long a port may take no bytes before the job fails (milliseconds).
+  DWORD dnsTimeout = 15000, retryTimeout = 60000;
   std::vector<BYTE> devmode;
 };
 std::optional<PrinterRecord> LoadPrinter(Db& db, std::u16string_view name);

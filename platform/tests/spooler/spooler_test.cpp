@@ -3,9 +3,11 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "platform/spooler_confidential.h"
 
 namespace fs = std::filesystem;
 using qv::platform::Config;
@@ -621,6 +624,34 @@ TEST_F(SpoolerTest, PathPortJobIsRenamedIntoPlace) {
   EXPECT_EQ(ReadFile(dir + "/out.prn"), "path port bytes");
 }
 
+// A job that carries a password, an account code or a PIN is written owner-only whatever the
+// umask; any other job follows the umask.
+TEST_F(SpoolerTest, ConfidentialJobOutputIsOwnerOnlyWhateverTheUmask) {
+  const std::string dir = Folder(u"C:\\spool");
+  AddPrinter(u"Path Printer", u"C:\\spool\\out.prn");
+  HANDLE h = Open(u"Path Printer");
+  EXPECT_FALSE(qv::platform::MarkJobConfidential(h)) << "no document started";
+  EXPECT_EQ(GetLastError(), ERROR_SPL_NO_STARTDOC);
+  const mode_t saved = ::umask(022);
+  const struct {
+    bool confidential;
+    mode_t mode;
+  } cases[] = {{true, 0600}, {false, 0644}, {true, 0600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.confidential ? "confidential" : "plain");
+    ASSERT_NE(StartDoc(h, nullptr), 0u) << GetLastError();
+    ASSERT_TRUE(Write(h, "@PJL SET VLOGINPWD=\"secret\"\r\n"));
+    if (c.confidential) {
+      EXPECT_TRUE(qv::platform::MarkJobConfidential(h));
+    }
+    ASSERT_TRUE(EndDocPrinter(h));
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/out.prn").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.mode);
+  }
+  ::umask(saved);
+}
+
 TEST_F(SpoolerTest, SocketPortJobReachesLoopbackListener) {
   int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_GE(listener, 0);
@@ -665,6 +696,49 @@ TEST_F(SpoolerTest, SocketPortJobReachesLoopbackListener) {
     EXPECT_EQ(StartDoc(b, nullptr), 0u);
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
   }
+}
+
+// A printer that accepts the connection and then stops reading: the job fails once the port
+// took no byte for the printer's transmission retry time-out, instead of waiting for ever.
+TEST_F(SpoolerTest, SocketPortThatStopsReadingFailsTheJobAfterTheRetryTimeout) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  const std::string url = "socket://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  AddPrinter(u"Stalled Printer", std::u16string(url.begin(), url.end()).c_str());
+  HANDLE h = Open(u"Stalled Printer");
+
+  // The time-out is the printer's setting; a new printer waits a minute.
+  BYTE buf[1024];
+  DWORD needed = 0;
+  ASSERT_TRUE(GetPrinterW(h, 5, buf, sizeof buf, &needed));
+  PRINTER_INFO_5W five = *reinterpret_cast<PRINTER_INFO_5W*>(buf);
+  EXPECT_EQ(five.TransmissionRetryTimeout, 60000u);
+  five.TransmissionRetryTimeout = 700;
+  ASSERT_TRUE(SetPrinterW(h, 5, reinterpret_cast<LPBYTE>(&five), 0)) << GetLastError();
+  ASSERT_TRUE(GetPrinterW(h, 5, buf, sizeof buf, &needed));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_5W*>(buf)->TransmissionRetryTimeout, 700u);
+
+  int peer = -1;
+  std::thread server([&] { peer = ::accept(listener, nullptr, nullptr); });  // and never reads
+  ASSERT_NE(StartDoc(h, nullptr), 0u) << GetLastError();
+  // Far more than the two sides' socket buffers hold.
+  const std::string block(1 << 20, 'x');
+  for (int k = 0; k < 64; ++k) ASSERT_TRUE(Write(h, block));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(EndDocPrinter(h));
+  EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(10)) << "the stall was not noticed";
+  server.join();
+  if (peer >= 0) ::close(peer);
+  ::close(listener);
 }
 
 TEST_F(SpoolerTest, SocketPortNamingAnotherHostIsConnectedToThatHost) {

@@ -40,6 +40,15 @@ constexpr size_t SealedSize() {
 // Binds a sealed value to this use: it unseals as nothing else.
 BYTE kEntropy[] = {'S', 'e', 't', 'u', 'p', 'S', 'e', 'c', 'r', 'e', 't', 's'};
 
+// The PDF password fields hold a protected binary form in which any byte, zero included, may
+// occur anywhere: a field is empty only when every byte is zero, and it is kept whole.
+bool IsEmpty(const BYTE* field, size_t size) {
+  for (size_t k = 0; k < size; ++k) {
+    if (field[k] != 0) return false;
+  }
+  return true;
+}
+
 void Wipe(std::vector<BYTE>& v) {
   std::fill(v.begin(), v.end(), BYTE{0});
   v.clear();
@@ -69,9 +78,8 @@ bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, st
   for (const SecretField& f : kSecrets) {
     if (f.offset + f.size <= stored.size()) {
       BYTE* field = stored.data() + f.offset;
-      if (field[0] != 0) {
-        const size_t len = strnlen(reinterpret_cast<const char*>(field), f.size);
-        std::memcpy(plain.data() + at, field, len);
+      if (!IsEmpty(field, f.size)) {
+        std::memcpy(plain.data() + at, field, f.size);
         any = true;
       }
       std::memset(field, 0, f.size);
@@ -105,9 +113,8 @@ void RestoreSetupSecrets(std::span<BYTE> block, std::span<const BYTE> sealed) {
     size_t at = 0;
     for (const SecretField& f : kSecrets) {
       // A field that is not empty was stored in clear by an older writer: it is the newer value.
-      if (f.offset + f.size <= block.size() && block[f.offset] == 0) {
+      if (f.offset + f.size <= block.size() && IsEmpty(block.data() + f.offset, f.size)) {
         std::memcpy(block.data() + f.offset, plain.data() + at, f.size);
-        block[f.offset + f.size - 1] = 0;
       }
       at += f.size;
     }

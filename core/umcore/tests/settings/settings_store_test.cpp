@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/config.h"
@@ -95,6 +98,51 @@ TEST_F(SettingsStoreTest, LoginPasswordIsSealedNotStoredInClear) {
   EXPECT_EQ(text, "");
   Reopen();
   qv::platform::Config().userName = u"tester";
+}
+
+// The PDF password fields hold a protected binary form: zero bytes anywhere, bytes over 127,
+// all 32 bytes used. The store keeps every byte of every secret field as it was given.
+TEST_F(SettingsStoreTest, SecretFieldsComeBackByteForByte) {
+  auto pattern = [](std::initializer_list<std::pair<size_t, BYTE>> bytes, BYTE fill) {
+    std::vector<BYTE> v(32, fill);
+    for (const auto& [at, b] : bytes) v[at] = b;
+    return v;
+  };
+  const struct {
+    const char* what;
+    std::vector<BYTE> owner, user;
+  } cases[] = {
+      {"zero bytes inside", pattern({{3, 0}, {4, 0}, {17, 0}}, 0x41), pattern({{1, 0}}, 0x7A)},
+      {"first byte zero", pattern({{0, 0}}, 0x33), pattern({{0, 0}, {31, 0x99}}, 0)},
+      {"bytes over 127", pattern({{0, 0xC4}, {9, 0xFF}}, 0x80), pattern({}, 0xE9)},
+      {"full length, last byte set", pattern({{31, 0x01}}, 0x5F), pattern({{31, 0xFE}}, 0x20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      CPrinterData pd;
+      ASSERT_TRUE(pd.Setup(nullptr, printerdatatest::kPrinter, PLATFORM_NT5, true, true, 0, false));
+      PRINTER_SETUP_BLOCK* s = pd.GetPrinterSetup();
+      ASSERT_NE(s, nullptr);
+      std::memcpy(s->pdfPassword1, c.owner.data(), 32);
+      std::memcpy(s->pdfPassword2, c.user.data(), 32);
+      std::memset(s->userLoginPassword, 'p', sizeof s->userLoginPassword - 1);
+      s->userLoginPassword[sizeof s->userLoginPassword - 1] = 0;
+      ASSERT_TRUE(pd.SavePrinterSetup());
+    }
+    const std::vector<BYTE> stored = StoredSetup();
+    ASSERT_GE(stored.size(), sizeof(PRINTER_SETUP_BLOCK));
+    const std::vector<BYTE> zeros(32, 0);
+    EXPECT_EQ(std::memcmp(stored.data() + offsetof(PRINTER_SETUP_BLOCK, pdfPassword1), zeros.data(), 32), 0)
+        << "the stored block holds the password field";
+    CPrinterData again;
+    ASSERT_TRUE(again.Setup(nullptr, printerdatatest::kPrinter, PLATFORM_NT5, true, true, 0, false));
+    const PRINTER_SETUP_BLOCK* back = again.GetPrinterSetup();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(std::vector<BYTE>(back->pdfPassword1, back->pdfPassword1 + 32), c.owner);
+    EXPECT_EQ(std::vector<BYTE>(back->pdfPassword2, back->pdfPassword2 + 32), c.user);
+    EXPECT_EQ(std::string(back->userLoginPassword), std::string(sizeof back->userLoginPassword - 1, 'p'));
+  }
 }
 
 TEST_F(SettingsStoreTest, PasswordsOfAnOlderStoredBlockAreReadAndSealedOnSave) {

@@ -80,6 +80,11 @@ class PdlJob : public qv::testing::FakePrintJob {
   FEATURESET_LIST* featureSets = nullptr;
 
   const WCHAR* GetDocumentName() override { return documentName.c_str(); }
+  // A test that spools through a real printer handle sets identity.hPrinter.
+  JOB_IDENTITY identity{};
+  JOB_IDENTITY* GetJobIdentity() override {
+    return identity.hPrinter != nullptr ? &identity : FakePrintJob::GetJobIdentity();
+  }
   FEATURESET_LIST* GetFeatureSets() override { return featureSets; }
 
   bool ReadRegistryA(HKEY, const char*, const char* value, void* buffer, DWORD* size) override {

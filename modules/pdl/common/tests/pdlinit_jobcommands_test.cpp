@@ -1,5 +1,6 @@
 // Frame lines, notification, storage, accounting and login, bin lists, job reference and the
 // page-count log of the job-control layer, case by case.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "platform/handle.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/spooler.h"
 #include "platform/text.h"
 #include "platform/time.h"
 
@@ -249,6 +252,88 @@ TEST_F(JobCommands, BinListTexts) {
       EXPECT_EQ(bins, c.bins);
     }
   }
+}
+
+// The commands that carry a password, an account code or a PIN mark the spooler's job, whose
+// file then stays owner-only under umask 022; a job without them follows the umask.
+TEST_F(JobCommands, SecretCommandsKeepTheJobFileOwnerOnly) {
+  Config().driverDir = root_ + "/driver";
+  std::filesystem::create_directories(Config().driverDir);
+  std::filesystem::create_directories(qv::platform::MapPath(u"C:\\jobs"));
+  std::u16string driver = u"QV Test Driver", env = u"Windows NT x86", lib = u"QWUC31RT.DLL", data = u"QV.MDX",
+                 config = u"DEVO31VE.DLL", printer = u"QV Secret Printer", port = u"C:\\jobs\\out.prn";
+  DRIVER_INFO_3W d{};
+  d.cVersion = 3;
+  d.pName = driver.data();
+  d.pEnvironment = env.data();
+  d.pDriverPath = lib.data();
+  d.pDataFile = data.data();
+  d.pConfigFile = config.data();
+  ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)));
+  PRINTER_INFO_2W info{};
+  info.pPrinterName = printer.data();
+  info.pPortName = port.data();
+  info.pDriverName = driver.data();
+  HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+  ASSERT_NE(added, nullptr) << GetLastError();
+  ClosePrinter(added);
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(printer.data(), &h, nullptr));
+
+  Block().installedOptions = SETUP_OPTION_HARDDISK;
+  const struct {
+    const char* what;
+    std::function<void()> send;
+    bool secret;
+  } cases[] = {
+      {"user login password",
+       [&] {
+         Block().userLoginFlags[0] = 1;
+         Text(Block().userLoginName, sizeof Block().userLoginName, "bob");
+         Text(Block().userLoginPassword, sizeof Block().userLoginPassword, "secret");
+         init.SendUserLogin(&job);
+       },
+       true},
+      {"private job PIN", [&] { init.SendHoldPrivate(&job, "1234"); }, true},
+      {"stored job with a PIN", [&] { init.SendHoldStore(&job, "4321"); }, true},
+      {"stored job without a PIN", [&] { init.SendHoldStore(&job, nullptr); }, false},
+      {"user box password",
+       [&] {
+         Main().jobStorage = 10 | (1u << 20);
+         Text(Main().text854, sizeof Main().text854, "boxpw");
+         init.SendUserBox(&job);
+       },
+       true},
+      {"account code",
+       [&] {
+         Model({{"ManageCodeSupport", 1}});
+         Block().lockFlags = 1u << 2;
+         Block().byte20 = 1;
+         Text(Block().jobAccountingCode, sizeof Block().jobAccountingCode, "1111");
+         init.SendCopierJobManagerCode(&job);
+       },
+       true},
+  };
+  const mode_t saved = ::umask(022);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::u16string name = u"job", raw = u"RAW";
+    DOC_INFO_1W doc{name.data(), nullptr, raw.data()};
+    ASSERT_NE(StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc)), 0u) << GetLastError();
+    job.identity.hPrinter = h;
+    const std::string sent = Run(c.send);
+    job.identity.hPrinter = nullptr;
+    EXPECT_FALSE(sent.empty());
+    char bytes[] = "job bytes";
+    DWORD written = 0;
+    ASSERT_TRUE(WritePrinter(h, bytes, sizeof bytes - 1, &written));
+    ASSERT_TRUE(EndDocPrinter(h));
+    struct stat st {};
+    ASSERT_EQ(::stat(qv::platform::MapPath(port).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.secret ? 0600u : 0644u);
+  }
+  ::umask(saved);
+  ClosePrinter(h);
 }
 
 TEST_F(JobCommands, UserBoxAndLogin) {

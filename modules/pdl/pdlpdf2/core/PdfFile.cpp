@@ -3,10 +3,15 @@
 #include <cstring>
 #include <new>
 
+int CFile_Header::MinorVersion() const {
+  // A file must start with a version line: an unknown code is written as 1.4.
+  const int minor = kind_ == PDF_VERSION_17 || kind_ == PDF_VERSION_18 ? 7 : 4;
+  return minor > minimum_ ? minor : minimum_;
+}
+
 DWORD CFile_Header::WriteObjectInfo() {
   if (writer_ == nullptr) return 0;
-  // A file must start with a version line: an unknown code is written as 1.4.
-  writer_->WriteText(kind_ == PDF_VERSION_17 || kind_ == PDF_VERSION_18 ? "%PDF-1.7\r" : "%PDF-1.4\r");
+  writer_->WriteFormat("%%PDF-1.%d\r", MinorVersion());
   static const BYTE kBinaryMark[] = {0x25, 0xE2, 0xE3, 0xCF, 0xD3, 0x0D, 0x0A};
   writer_->PrintStream(kBinaryMark, sizeof kBinaryMark);
   return 1;

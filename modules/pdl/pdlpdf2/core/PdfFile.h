@@ -14,6 +14,14 @@ class CFile_Header : public CPdfObject {
   // "%PDF-1.4" (code 0), "%PDF-1.7" (17, and 18: no PDF 1.8 exists, its features are 1.7 with
   // extensions) CR, then "%" and four bytes above 127, CR LF. Returns 1.
   DWORD WriteObjectInfo() override;
+  // The file uses a feature of PDF 1.minor (AES-128 needs 1.6, AES-256 1.7): the version line
+  // names at least that version.
+  void RequireMinorVersion(int minor) { if (minor > minimum_) minimum_ = minor; }
+  // The minor version of the line written: the version code's, raised to what is required.
+  int MinorVersion() const;
+
+ private:
+  int minimum_ = 0;
 };
 
 class CFile_XRefTable : public CPdfStream {

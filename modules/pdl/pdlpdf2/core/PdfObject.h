@@ -27,6 +27,13 @@ inline constexpr WORD PDF_VERSION_14 = 0;
 inline constexpr WORD PDF_VERSION_17 = 17;
 inline constexpr WORD PDF_VERSION_18 = 18;
 
+// The version code of a model's "PDFVersion" value, the one reading of it for the settings
+// dialogs and the writer alike: 17 and 18 are themselves; 0, and any value that is none of the
+// codes, is 1.4, the version that offers neither AES nor transparency.
+inline constexpr WORD PdfVersionOfModel(LONG value) {
+  return value == PDF_VERSION_17 || value == PDF_VERSION_18 ? static_cast<WORD>(value) : PDF_VERSION_14;
+}
+
 // The image size a DCT-encoded stream needs.
 struct PDF_STREAM_PARAMS {
   DWORD width;

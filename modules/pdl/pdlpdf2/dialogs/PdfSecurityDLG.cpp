@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PdfHash.h"
+#include "PdfObject.h"
 #include "devmode/BaseFeatures.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -122,7 +123,7 @@ void PdfSecurityDLG::FitControlToText(HWND hDlg, int id, int extra) {
 bool PdfSecurityDLG::FillEncryptionList(HWND hDlg) {
   HWND list = GetDlgItem(hDlg, kEncryption);
   SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), TRUE);
-  const bool pdf14 = qv::devmode::BaseFeature(m_pBaseFeatures, "PDFVersion") == 0;
+  const bool pdf14 = PdfVersionOfModel(qv::devmode::BaseFeature(m_pBaseFeatures, "PDFVersion")) == PDF_VERSION_14;
   const EncryptionItem* items = pdf14 ? kItemsPdf14 : kItems;
   const std::size_t count = pdf14 ? std::size(kItemsPdf14) : std::size(kItems);
   for (std::size_t i = 0; i < count; ++i) {

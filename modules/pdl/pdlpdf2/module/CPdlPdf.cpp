@@ -73,6 +73,8 @@ int CPdlPdf::EmitEndPage(int phase, BYTE) {
 int CPdlPdf::EmitEndDoc(int) {
   if (m_bPagePending != 0 || m_bPageOpen) EndPdfPage();
   m_pPrinter->EndDocument();
+  // A document that could not be protected as asked is neither sent nor saved.
+  if (m_pPrinter->HasFailed()) return 1;
   int result = 0;
   if (m_pPrinter->IsPrinterOutput()) {
     for (int k = 0; k < m_nCopies; ++k) {
@@ -132,6 +134,7 @@ void CPdlPdf::SendPassword() {
   if (!m_pPrinter->IsEncrypting()) return;
   std::string hex;
   if (m_pPrinter->GetPasswordHex(hex) == 0) return;
+  MarkConfidential(m_pJob);
   Put(m_pJob, "@PJL SET LPARM:PDF VPASSWORD=");
   Put(m_pJob, hex);
   Put(m_pJob, "\r\n");

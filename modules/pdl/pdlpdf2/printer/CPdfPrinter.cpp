@@ -8,9 +8,13 @@
 #include <string>
 
 #include "CApiObjects.h"
+#include "CApiPrintJob.h"
+#include "PdfHash.h"
 #include "PdfSettings.h"
 #include "platform/basics.h"
 #include "platform/handle.h"
+#include "platform/msgbox.h"
+#include "platform/spooler.h"
 #include "platform/text.h"
 
 namespace {
@@ -125,31 +129,85 @@ void CPdfPrinter::Record(CPdfObject& object, DWORD offset) {
 
 // ---- document ----
 
-DWORD CPdfPrinter::BeginDocument(HANDLE file) {
-  if (!writer_) writer_ = std::make_unique<CPdfWriter>(file, GetPrintJob());
+void CPdfPrinter::OpenDocumentObjects() {
   header_ = std::make_unique<CFile_Header>(writer_.get(), 0);
   header_->SetVersion(version_);
-  header_->WriteObjectInfo();
   const bool stream = version_ != PDF_VERSION_14 && (options_ & PDF_OPTION_COMPRESS) != 0;
   xref_ = std::make_unique<CFile_XRefTable>(writer_.get(), stream ? Next() : 0);
   trailer_ = std::make_unique<CFile_Trailer>(writer_.get(), 0);
   info_ = std::make_unique<CInfo>(writer_.get(), Next());
   info_->SetInfo(GetPrintJob());
-  if (IsEncrypting()) {
-    encrypt_ = std::make_unique<CStdEncrypt>(writer_.get(), Next());
-    if (encrypt_->SetSecurity(&setup_, info_->GetDocumentId())) {
-      BYTE key[32];
-      const DWORD n = encrypt_->GetFileKey(key, sizeof key);
-      if (n != 0) {
-        writer_->SetEncryptionKey(key, n);
-        writer_->SetEncryptionMethod(GetEncryptionMethod());
-      }
-    } else {
-      // Security that cannot be set up is not claimed: the file goes out unencrypted.
-      encrypt_.reset();
+}
+
+bool CPdfPrinter::PasswordsPresent() const {
+  // A password the settings ask for must be there: a field that came back empty (its sealed
+  // copy lost or unreadable) would give a file that opens without it.
+  alignas(8) PRINTER_SETUP_BLOCK setup = setup_;
+  const WORD flags = PdfSettings::PdfSecurityFlags(setup);
+  auto empty = [](const CHAR* field) {
+    for (std::size_t k = 0; k < PdfSettings::kPasswordField; ++k) {
+      if (field[k] != 0) return false;
     }
+    return true;
+  };
+  if ((flags & PdfSettings::kOpenPassword) != 0 && empty(PdfSettings::PdfUserPassword(setup))) return false;
+  if ((flags & PdfSettings::kChangePassword) != 0 && empty(PdfSettings::PdfOwnerPassword(setup))) return false;
+  return true;
+}
+
+bool CPdfPrinter::StartEncryption() {
+  encrypt_ = std::make_unique<CStdEncrypt>(writer_.get(), Next());
+  if (!PasswordsPresent() || !encrypt_->SetSecurity(&setup_, info_->GetDocumentId())) return false;
+  BYTE key[32];
+  const DWORD n = encrypt_->GetFileKey(key, sizeof key);
+  if (n == 0 || n > sizeof key) return false;
+  writer_->SetEncryptionKey(key, n);
+  PdfSecureWipe(key, sizeof key);
+  const DWORD method = GetEncryptionMethod();
+  writer_->SetEncryptionMethod(method);
+  // AES-128 came with PDF 1.6; 256-bit AES (revision 5) is the level 3 extension of 1.7.
+  if (method == PDF_CRYPT_AESV2) header_->RequireMinorVersion(6);
+  if (method == PDF_CRYPT_AESV3) {
+    header_->RequireMinorVersion(7);
+    extensionLevel_ = 3;
   }
-  return 0;
+  return true;
+}
+
+void CPdfPrinter::FailDocument(DWORD firstNumber) {
+  failed_ = true;
+  // Nothing of this document may go out: the objects are made again over a writer that keeps
+  // nothing, so that the rest of the job runs through without writing a byte.
+  encrypt_.reset();
+  info_.reset();
+  trailer_.reset();
+  xref_.reset();
+  header_.reset();
+  writer_ = std::make_unique<CPdfWriter>(nullptr, nullptr);
+  counter_ = firstNumber;
+  extensionLevel_ = 0;
+  OpenDocumentObjects();
+  CApiPrintJob* job = GetPrintJob();
+  const JOB_IDENTITY* identity = job != nullptr ? job->GetJobIdentity() : nullptr;
+  // The spooler's job is cancelled, so that it delivers nothing, neither file nor bytes.
+  if (identity != nullptr && identity->hPrinter != nullptr && identity->dwJobId != 0)
+    SetJobW(identity->hPrinter, identity->dwJobId, 0, nullptr, JOB_CONTROL_CANCEL);
+  MessageBoxW(nullptr,
+              u"The PDF security settings cannot be applied (a password is missing or cannot be read). "
+              u"The document was not printed or saved; set the passwords again in the Security Settings.",
+              u"PDF Settings", MB_OK | MB_ICONERROR);
+}
+
+DWORD CPdfPrinter::BeginDocument(HANDLE file) {
+  if (!writer_) writer_ = std::make_unique<CPdfWriter>(file, GetPrintJob());
+  failed_ = false;
+  extensionLevel_ = 0;
+  const DWORD firstNumber = counter_;
+  OpenDocumentObjects();
+  // A document the settings ask to protect never goes out unprotected.
+  if (IsEncrypting() && !StartEncryption()) FailDocument(firstNumber);
+  header_->WriteObjectInfo();
+  return failed_ ? 1 : 0;
 }
 
 void CPdfPrinter::SetDefaultMatrix(float m[6]) const {
@@ -329,6 +387,7 @@ void CPdfPrinter::WritePageTree() {
   PDF_PAGE_TREE tree = BuildPageTree(writer_.get(), leaves, [this] { return Next(); }, docWidth_, docHeight_);
   catalog_->SetObjectNumber(Next());
   catalog_->SetPages(tree.root->GetObjectNumber());
+  catalog_->SetExtensionLevel(extensionLevel_);
   Record(*catalog_, catalog_->WriteObjectInfo());
   for (auto level = tree.levels.rbegin(); level != tree.levels.rend(); ++level) {
     for (auto& node : *level) Record(*node, node->WriteObjectInfo());

@@ -100,8 +100,11 @@ class CPdfPrinter : public CBasePrinter {
   // settings); without a job or setup block the defaults of an empty block.
   void LoadSettings();
   static PDF_PRINTER_SETTINGS ReadPrinterSettings(CApiPrintJob* job);
-  // Output goes to file (not owned) when given, else straight to the print job.
+  // Output goes to file (not owned) when given, else straight to the print job. 1 when the
+  // document asks for security that cannot be set up: the job is then failed (cancelled, with
+  // an error message) and nothing of the document is written anywhere.
   DWORD BeginDocument(HANDLE file = nullptr);
+  bool HasFailed() const { return failed_; }
   // InitPdfHandle, then BeginDocument on the temporary file (on the job without one).
   DWORD StartDocument();
   // Resolves the target name in save-to-file mode and opens the temporary file: 0 with a
@@ -218,6 +221,10 @@ class CPdfPrinter : public CBasePrinter {
 
  private:
   DWORD Next() { return ++counter_; }
+  void OpenDocumentObjects();
+  bool PasswordsPresent() const;
+  bool StartEncryption();
+  void FailDocument(DWORD firstNumber);
   PDF_GSTATE& State() { return stack_.back(); }
   const PDF_GSTATE& State() const { return stack_.back(); }
   void ResetPage();
@@ -251,6 +258,8 @@ class CPdfPrinter : public CBasePrinter {
   WORD xdpi_ = 600, ydpi_ = 600;
   WORD version_ = PDF_VERSION_14;
   DWORD counter_ = 0;
+  DWORD extensionLevel_ = 0;
+  bool failed_ = false;
   CPage* page_ = nullptr;
   PDF_PAGE_GEOMETRY geometry_;
   DWORD pageState_ = 0;

@@ -94,9 +94,7 @@ PDF_PRINTER_SETTINGS CPdfPrinter::ReadPrinterSettings(CApiPrintJob* job) {
     }
   }
   s.countColorPages = stored || v.Has("COLOR_PAGE_COUNTER");
-  // The model names 1.7 and 1.8 by their codes; any other value is 1.4.
-  const LONG version = v.Feature("PDFVersion");
-  s.pdfVersion = version == PDF_VERSION_17 || version == PDF_VERSION_18 ? static_cast<WORD>(version) : PDF_VERSION_14;
+  s.pdfVersion = PdfVersionOfModel(v.Feature("PDFVersion"));
   return s;
 }
 
@@ -164,14 +162,14 @@ DWORD CPdfPrinter::StartDocument() {
 }
 
 DWORD CPdfPrinter::DumpToSpooler() {
-  if (temp_ == nullptr || !writer_) return 1;
+  if (temp_ == nullptr || !writer_ || failed_) return 1;
   if (SetFilePointer(temp_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 1;
   writer_->WriteFileToJob(temp_);
   return 0;
 }
 
 DWORD CPdfPrinter::DumpToLocal() {
-  if (temp_ == nullptr) return 1;
+  if (temp_ == nullptr || failed_) return 1;
   if (SetFilePointer(temp_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 1;
   if (!IsSaveToFile() || targetName_.empty()) return 0;
   if (!autoNamed_) {

@@ -42,6 +42,9 @@ TEST_F(PdfSecurityDialog, EncryptionListByPdfVersion) {
       {0, 3, {u"40 Bit", u"128 Bit"}, -1, -1, 1, "PDF 1.4: a stored AES level selects none and stores 1"},
       {0, 5, {u"40 Bit", u"128 Bit"}, -1, -1, 1, "PDF 1.4: AES 256 too"},
       {0, 1, {u"40 Bit", u"128 Bit"}, 0, 1, 2, "PDF 1.4: 128 bit"},
+      {18, 5, {u"Arc4 40", u"Arc4 128", u"AES 128", u"AES 256"}, 3, -1, 5, "PDF 1.8: AES 256 kept"},
+      // A value that is no version code reads as 1.4 here as it does in the writer.
+      {14, 3, {u"40 Bit", u"128 Bit"}, -1, -1, 1, "14 is no code: 1.4, no AES"},
   };
   for (const Case& c : cases) {
     Model({{"PDFVersion", c.version}, {"HelpSupport", 1}});
