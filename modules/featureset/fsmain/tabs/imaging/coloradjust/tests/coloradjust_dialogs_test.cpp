@@ -1,6 +1,7 @@
 // Both colour adjustment dialogs over the Imaging tab's small printer, driven while they wait:
 // typing into their fields, moving and dragging, switching entries, and what OK and Cancel
 // leave in the main private section and the printer data.
+#include <algorithm>
 #include <set>
 
 #include "AdjustmentDlg.h"
@@ -396,6 +397,21 @@ TEST_F(AdjustmentColourTest, AnEntryChosenInTheAdvancedDialogIsTheOneStored) {
   EXPECT_EQ(listed, 3);
   EXPECT_EQ(m()->colorAdjustSelection, 3u) << "the choice names the values the section holds";
   EXPECT_EQ(Hue(), 30);
+}
+
+TEST_F(AdjustmentColourTest, PreviewShowsTheColourPictureWithTheChosenEntry) {
+  std::set<std::uint32_t> opening, chosen;
+  Run([&](HWND d) {
+    opening = Colours(GetDlgItem(d, AdjustmentDlg::kPreview));
+    ChooseData(d, AdjustmentDlg::kCustom, 3);
+    chosen = Colours(GetDlgItem(d, AdjustmentDlg::kPreview));
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  const bool coloured = std::any_of(opening.begin(), opening.end(), [](std::uint32_t c) {
+    return ((c >> 16) & 0xFF) != ((c >> 8) & 0xFF) || ((c >> 8) & 0xFF) != (c & 0xFF);
+  });
+  EXPECT_TRUE(coloured) << "the colour picture, not the grey one";
+  EXPECT_NE(opening, chosen) << "a master hue of 30 instead of 10 turns the colours";
 }
 
 TEST(AdjustmentSpin, StepsRoundToTens) {
