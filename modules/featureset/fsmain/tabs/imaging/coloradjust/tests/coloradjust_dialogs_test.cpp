@@ -253,6 +253,8 @@ TEST_F(AdjustmentColourTest, OpensWithTheCustomListInPlaceOfTheGreyGroup) {
     colour = Rect(d, 2035);
     ok = Rect(d, IDOK);
     GetClientRect(d, &client);
+    for (const ui::CutText& cut : ui::FindCutTexts(d))
+      ADD_FAILURE() << "text of " << cut.id << " cut: " << std::string(cut.text.begin(), cut.text.end());
     ui::PressButton(GetDlgItem(d, IDCANCEL));
   });
   EXPECT_TRUE(shownGrey.empty()) << "first grey control left shown: " << shownGrey.front();
