@@ -288,7 +288,6 @@ void AdjustmentDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
       EndDialog(hDlg, 1);
       break;
     case kCancel:
-      if (m_colour) RestoreColour();
       m_result = 0;
       EndDialog(hDlg, 0);
       break;
@@ -439,7 +438,12 @@ void AdjustmentDlg::PaintAdjustPreview(HDC dc) {
 void AdjustmentDlg::OnContextMenu(HWND hWnd) { CallSmallHelp(hWnd, kHelpId); }
 
 void AdjustmentDlg::OnDestroy(HWND) {
-  if (m_result != 1 || m_pPrivate == nullptr) return;
+  if (m_pPrivate == nullptr) return;
+  // However the dialog closes without OK, the list's choices leave nothing behind.
+  if (m_result != 1) {
+    if (m_colour) RestoreColour();
+    return;
+  }
   if (m_colour) {
     m_pPrivate->colorAdjustSelection = static_cast<DWORD>(m_okSelection);
     return;

@@ -281,17 +281,19 @@ TEST_F(AdjustmentColourTest, WithoutTheCustomListOnlyThePreviewStays) {
 }
 
 TEST_F(AdjustmentColourTest, ChoiceAppliesAtOnceOkKeepsItCancelPutsTheOpeningBack) {
+  enum Close { kByOk, kByCancel, kByClose };
   const struct {
     std::vector<int> choices;
-    bool ok;
+    Close close;
     DWORD selection;
     LONG hue;
     const char* why;
   } cases[] = {
-      {{2}, true, 2, 20, "OK keeps the choice"},
-      {{3, 0}, true, 0, 0, "the last choice counts"},
-      {{2}, false, 1, 10, "Cancel restores the entry of the opening"},
-      {{2, 3}, false, 1, 10, "Cancel after two choices restores the opening, not the middle one"},
+      {{2}, kByOk, 2, 20, "OK keeps the choice"},
+      {{3, 0}, kByOk, 0, 0, "the last choice counts"},
+      {{2}, kByCancel, 1, 10, "Cancel restores the entry of the opening"},
+      {{2, 3}, kByCancel, 1, 10, "Cancel after two choices restores the opening, not the middle one"},
+      {{3}, kByClose, 1, 10, "the close box restores it too"},
   };
   for (const auto& c : cases) {
     Select(1);
@@ -302,9 +304,12 @@ TEST_F(AdjustmentColourTest, ChoiceAppliesAtOnceOkKeepsItCancelPutsTheOpeningBac
         ChooseData(d, AdjustmentDlg::kCustom, n);
         live.emplace_back(m()->colorAdjustSelection, Hue());
       }
-      ui::PressButton(GetDlgItem(d, c.ok ? IDOK : IDCANCEL));
+      if (c.close == kByClose)
+        SendMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+      else
+        ui::PressButton(GetDlgItem(d, c.close == kByOk ? IDOK : IDCANCEL));
     });
-    EXPECT_EQ(answer, c.ok ? 1 : 0) << c.why;
+    EXPECT_EQ(answer, c.close == kByOk ? 1 : 0) << c.why;
     for (size_t i = 0; i < live.size(); ++i) {
       EXPECT_EQ(live[i].first, DWORD(c.choices[i])) << c.why << ": +612 follows the list";
       EXPECT_EQ(live[i].second, c.choices[i] * 10) << c.why << ": the entry is applied for the preview";
