@@ -1,10 +1,15 @@
 #!/usr/bin/python3
 """Writes the colour adjustment dialogs' templates: the grayscale Adjustment dialog
-(dialogs/2533.dlg, and 2536.dlg for right-to-left languages) and the advanced colour
+(dialogs/2533.dlg, and 2536.dlg for right-to-left languages), its colour form (dialogs/1081.dlg)
+and the advanced colour
 adjustment dialog (dialogs/2535.dlg, and 2534.dlg for right-to-left languages). The texts are
 placeholders: the dialogs set their own. The hidden frames 1815 and 1814 place the hue band and
 the first balance band; the balance fields stand one band pitch apart. A drop-down list's
 height is its field and its dropped list together: each ends above the control below it.
+The colour form holds the grayscale group above the custom colour group; on a colour job the
+dialog hides the grayscale group and moves the colour group, OK and Cancel up by the distance
+between the two groups' tops, so the preview, its label and Reset stand where both forms can
+keep them and OK and Cancel come to rest at the grayscale form's height.
 Run it in this folder: /usr/bin/python3 make_coloradjust_templates.py."""
 
 LABEL = "SS_LEFT | WS_CHILD | WS_VISIBLE"
@@ -28,6 +33,36 @@ ADJUSTMENT = [
     ("Button", 3, "&Reset", PUSH, 268, 84, 50, 14),
     ("Button", 1, "OK", "BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 212, 180, 50, 14),
     ("Button", 2, "Cancel", PUSH, 268, 180, 50, 14),
+]
+
+SPIN = "UDS_ALIGNRIGHT | UDS_ARROWKEYS | WS_CHILD | WS_VISIBLE"
+ICON = "SS_ICON | WS_CHILD | WS_VISIBLE"
+GROUP = "BS_GROUPBOX | WS_CHILD | WS_VISIBLE"
+# The two groups' tops stand 105 units apart; OK and Cancel stand that much below where the
+# colour form shows them.
+COLOUR_ADJUSTMENT = [
+    ("Static", 1000, "Preview image:", LABEL, 7, 7, 156, 8),
+    ("Static", 1213, "", FRAME, 7, 18, 156, 155),
+    ("Button", 3, "&Reset", PUSH, 7, 180, 50, 14),
+    ("Button", 3014, "Grayscale adjustment", GROUP, 172, 7, 146, 100),
+    ("Static", 1588, "", ICON, 180, 18, 12, 12),
+    ("Static", 1023, "Lightness:*", LABEL, 196, 20, 100, 8),
+    ("msctls_trackbar32", 1022, "", TRACK, 180, 32, 92, 16),
+    ("Edit", 1102, "", EDIT, 274, 34, 28, 12),
+    ("msctls_updown32", 1817, "", SPIN, 302, 34, 10, 12),
+    ("Static", 1589, "", ICON, 180, 55, 12, 12),
+    ("Static", 1025, "Contrast:*", LABEL, 196, 57, 100, 8),
+    ("msctls_trackbar32", 1024, "", TRACK, 180, 69, 92, 16),
+    ("Edit", 1061, "", EDIT, 274, 71, 28, 12),
+    ("msctls_updown32", 1818, "", SPIN, 302, 71, 10, 12),
+    ("Static", 1593, "-100", LABEL, 180, 90, 40, 8),
+    ("Static", 1594, "100", "SS_RIGHT | WS_CHILD | WS_VISIBLE", 232, 90, 40, 8),
+    ("Button", 2035, "", GROUP, 172, 112, 146, 52),
+    ("Static", 1017, "Custom color adjustment", LABEL, 180, 123, 130, 8),
+    ("ComboBox", 1690, "", DROP, 180, 135, 76, 52),
+    ("Button", 1016, "&Settings...", PUSH, 262, 134, 50, 14),
+    ("Button", 1, "OK", "BS_DEFPUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP", 212, 285, 50, 14),
+    ("Button", 2, "Cancel", PUSH, 268, 285, 50, 14),
 ]
 
 ROWS = [(1508, 1574, 5141, 1011), (1515, 1573, 5142, 1012), (1516, 1572, 5143, 1013)]
@@ -87,6 +122,7 @@ ADVANCED += [
 TEMPLATES = [
     (2533, 1033, False, "Adjustment Settings", ADJUSTMENT, (326, 202), "Adjustment: grayscale brightness and contrast"),
     (2536, 1037, True, "Adjustment", ADJUSTMENT, (326, 202), "Adjustment: right-to-left languages"),
+    (1081, 1033, False, "Adjustment Settings", COLOUR_ADJUSTMENT, (326, 307), "Adjustment: the colour form"),
     (2535, 1033, False, "Color Adjustment Settings", ADVANCED, (420, 242), "Color adjustment: HSL and color balance"),
     (2534, 1037, True, "Color Adjustment Settings", ADVANCED, (420, 242), "Color adjustment: right-to-left languages"),
 ]

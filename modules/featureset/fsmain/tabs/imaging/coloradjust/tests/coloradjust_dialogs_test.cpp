@@ -1,6 +1,7 @@
 // Both colour adjustment dialogs over the Imaging tab's small printer, driven while they wait:
 // typing into their fields, moving and dragging, switching entries, and what OK and Cancel
 // leave in the main private section and the printer data.
+#include <algorithm>
 #include <set>
 
 #include "AdjustmentDlg.h"
@@ -67,8 +68,13 @@ void Enter(HWND d, int id, const std::u16string& text, bool paste) {
 
 }  // namespace
 
+// The grayscale form: a black-and-white job of the colour model.
 class AdjustmentDialogTest : public ImagingTest {
  protected:
+  void Prepare() override {
+    ImagingTest::Prepare();
+    m()->colorMode = 2;
+  }
   INT_PTR Run(const ui::ModalAction& action) {
     ui::WhenModal(action);
     AdjustmentDlg dialog;
@@ -181,6 +187,276 @@ TEST_F(AdjustmentDialogTest, RightToLeftTemplate) {
     });
     EXPECT_EQ((ex & WS_EX_LAYOUTRTL) != 0, language == 0x040D) << std::hex << language;
   }
+}
+
+// The colour form: a colour job of the colour model, with the custom list (ColorUIType 4) and
+// three stored custom entries told apart by their master hue (entry n has n * 10).
+class AdjustmentColourTest : public ImagingTest {
+ protected:
+  void Prepare() override {
+    Use(ImagingModel({{"ColorUIType", 4}}));
+    m()->colorMode = 0;
+    CColorAdjustList list;
+    COLOR_ADJUST_ENTRY e;
+    InitColorAdjustEntry(&e);
+    for (LONG n = 0; n < 4; ++n) {
+      e.values.masterHue = static_cast<LONG>(n * 10);
+      list.InsertAfterCurrent(n, e.values, 3, 0, 2, e.bands);
+    }
+    ASSERT_TRUE(SaveColorAdjustList(&pd, &list));
+    Select(1);
+  }
+  // The section as the Imaging tab leaves it with entry n applied.
+  void Select(LONG n) {
+    m()->colorAdjustSelection = static_cast<DWORD>(n);
+    ApplySelectedColorAdjustment(&pd, m());
+  }
+  INT_PTR Run(const ui::ModalAction& action) {
+    ui::WhenModal(action);
+    AdjustmentDlg dialog;
+    return dialog.DoModal(nullptr, m(), &collection, nullptr);
+  }
+  static bool Shown(HWND d, int id) { return IsWindowVisible(GetDlgItem(d, id)) != 0; }
+  static RECT Rect(HWND d, int id) {
+    RECT r{};
+    EXPECT_TRUE(DialogUtil::GetControlRect(d, id, &r)) << id;
+    return r;
+  }
+  LONG Hue() {
+    COLOR_ADJUST_VALUES v{};
+    ReadColorAdjustValues(m(), &v);
+    return v.masterHue;
+  }
+};
+
+TEST_F(AdjustmentColourTest, OpensWithTheCustomListInPlaceOfTheGreyGroup) {
+  std::vector<std::string> items;
+  std::vector<LRESULT> data;
+  LRESULT chosen = -1;
+  std::vector<int> shownGrey;
+  bool colourShown = false;
+  RECT grey{}, colour{}, ok{}, client{};
+  Run([&](HWND d) {
+    for (int id : {3014, 1588, 1023, 1022, 1102, 1817, 1589, 1025, 1024, 1061, 1818, 1593, 1594})
+      if (Shown(d, id)) shownGrey.push_back(id);
+    colourShown = Shown(d, 2035) && Shown(d, 1017) && Shown(d, 1690) && Shown(d, 1016) && Shown(d, 1213);
+    HWND list = GetDlgItem(d, AdjustmentDlg::kCustom);
+    for (LRESULT i = 0; i < SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
+      WCHAR text[64] = {};
+      SendMessageW(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+      const std::u16string t(text);
+      items.emplace_back(t.begin(), t.end());
+      data.push_back(SendMessageW(list, CB_GETITEMDATA, WPARAM(i), 0));
+    }
+    chosen = SendMessageW(list, CB_GETITEMDATA, WPARAM(SendMessageW(list, CB_GETCURSEL, 0, 0)), 0);
+    grey = Rect(d, 3014);
+    colour = Rect(d, 2035);
+    ok = Rect(d, IDOK);
+    GetClientRect(d, &client);
+    for (const ui::CutText& cut : ui::FindCutTexts(d))
+      ADD_FAILURE() << "text of " << cut.id << " cut: " << std::string(cut.text.begin(), cut.text.end());
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_TRUE(shownGrey.empty()) << "first grey control left shown: " << shownGrey.front();
+  EXPECT_TRUE(colourShown);
+  EXPECT_EQ(items, (std::vector<std::string>{"None", "Custom 1...", "Custom 2...", "Custom 3..."}));
+  EXPECT_EQ(data, (std::vector<LRESULT>{0, 1, 2, 3}));
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(colour.top, grey.top) << "the colour group moved up into the grey group's place";
+  EXPECT_GT(client.bottom, ok.bottom) << "OK stays inside the shortened dialog";
+  EXPECT_LT(client.bottom - ok.bottom, 30) << "and the dialog ends just below it";
+}
+
+TEST_F(AdjustmentColourTest, WithoutTheCustomListOnlyThePreviewStays) {
+  Use(ImagingModel({{"ColorUIType", 3}}));
+  m()->colorMode = 0;
+  std::vector<int> shown;
+  Run([&](HWND d) {
+    for (int id : {2035, 1017, 1690, 1016, 3014, 1022})
+      if (Shown(d, id)) shown.push_back(id);
+    EXPECT_TRUE(Shown(d, AdjustmentDlg::kPreview));
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  EXPECT_TRUE(shown.empty()) << "first shown: " << shown.front();
+}
+
+TEST_F(AdjustmentColourTest, ChoiceAppliesAtOnceOkKeepsItCancelPutsTheOpeningBack) {
+  enum Close { kByOk, kByCancel, kByClose };
+  const struct {
+    std::vector<int> choices;
+    Close close;
+    DWORD selection;
+    LONG hue;
+    const char* why;
+  } cases[] = {
+      {{2}, kByOk, 2, 20, "OK keeps the choice"},
+      {{3, 0}, kByOk, 0, 0, "the last choice counts"},
+      {{2}, kByCancel, 1, 10, "Cancel restores the entry of the opening"},
+      {{2, 3}, kByCancel, 1, 10, "Cancel after two choices restores the opening, not the middle one"},
+      {{3}, kByClose, 1, 10, "the close box restores it too"},
+  };
+  for (const auto& c : cases) {
+    Select(1);
+    m()->grayscaleAdjust1 = 40;
+    std::vector<std::pair<DWORD, LONG>> live;
+    const INT_PTR answer = Run([&](HWND d) {
+      for (int n : c.choices) {
+        ChooseData(d, AdjustmentDlg::kCustom, n);
+        live.emplace_back(m()->colorAdjustSelection, Hue());
+      }
+      if (c.close == kByClose)
+        SendMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+      else
+        ui::PressButton(GetDlgItem(d, c.close == kByOk ? IDOK : IDCANCEL));
+    });
+    EXPECT_EQ(answer, c.close == kByOk ? 1 : 0) << c.why;
+    for (size_t i = 0; i < live.size(); ++i) {
+      EXPECT_EQ(live[i].first, DWORD(c.choices[i])) << c.why << ": +612 follows the list";
+      EXPECT_EQ(live[i].second, c.choices[i] * 10) << c.why << ": the entry is applied for the preview";
+    }
+    EXPECT_EQ(m()->colorAdjustSelection, c.selection) << c.why;
+    EXPECT_EQ(Hue(), c.hue) << c.why;
+    EXPECT_EQ(m()->grayscaleAdjust1, 40) << c.why << ": the hidden grey values are not stored";
+  }
+}
+
+TEST_F(AdjustmentColourTest, SettingsFollowsTheColourModeAndTheChoice) {
+  const struct {
+    WORD mode, flags;
+    DWORD selection;
+    bool enabled;
+  } cases[] = {
+      {0, 0, 1, true}, {0, 0, 0, false}, {3, 0, 2, true}, {1, 0, 3, false}, {0, 0x40, 3, true},
+  };
+  for (const auto& c : cases) {
+    Select(static_cast<LONG>(c.selection));
+    m()->colorMode = c.mode;
+    m()->colorModeFlags = c.flags;
+    bool enabled = !c.enabled;
+    Run([&](HWND d) {
+      enabled = IsWindowEnabled(GetDlgItem(d, AdjustmentDlg::kSettings)) != 0;
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    EXPECT_EQ(enabled, c.enabled) << "mode " << c.mode << " flags " << c.flags << " entry " << c.selection;
+  }
+  // Mode 3 with +428 bit 6 is black and white: the grayscale form, without the list.
+  m()->colorMode = 3;
+  m()->colorModeFlags = 0x40;
+  bool grey = false;
+  Run([&](HWND d) {
+    grey = GetDlgItem(d, AdjustmentDlg::kCustom) == nullptr && Shown(d, AdjustmentDlg::kBrightnessField);
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_TRUE(grey);
+
+  m()->colorMode = 0;
+  m()->colorModeFlags = 0;
+  Select(0);
+  std::vector<bool> states;
+  Run([&](HWND d) {
+    for (int n : {2, 0, 3}) {
+      ChooseData(d, AdjustmentDlg::kCustom, n);
+      states.push_back(IsWindowEnabled(GetDlgItem(d, AdjustmentDlg::kSettings)) != 0);
+    }
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  EXPECT_EQ(states, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(AdjustmentColourTest, SettingsEditsTheChosenEntryInTheAdvancedDialog) {
+  Select(1);
+  LONG opened = -1;
+  std::string shown;
+  const INT_PTR answer = Run([&](HWND d) {
+    ChooseData(d, AdjustmentDlg::kCustom, 2);
+    ui::WhenModal([&](HWND advanced) {
+      shown = TextIn(advanced, kHueField);
+      opened = static_cast<LONG>(SendDlgItemMessageW(advanced, kCustom, CB_GETCURSEL, 0, 0));
+      Retype(advanced, kHueField, u"90");
+      ui::PressButton(GetDlgItem(advanced, IDOK));
+    });
+    ui::PressButton(GetDlgItem(d, AdjustmentDlg::kSettings));
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(shown, "20") << "the advanced dialog opens on the chosen entry";
+  EXPECT_EQ(opened, 1) << "Custom 2";
+  EXPECT_EQ(m()->colorAdjustSelection, 2u);
+  EXPECT_EQ(Hue(), 90);
+  COLOR_ADJUST_ENTRY e{};
+  ReadColorAdjustEntry(&pd, 2, &e);
+  EXPECT_EQ(e.values.masterHue, 90);
+}
+
+TEST_F(AdjustmentColourTest, AnEntryChosenInTheAdvancedDialogIsTheOneStored) {
+  Select(1);
+  LONG listed = -1;
+  Run([&](HWND d) {
+    ui::WhenModal([&](HWND advanced) {
+      ChooseData(advanced, kCustom, 2);  // Custom 3
+      ui::PressButton(GetDlgItem(advanced, IDOK));
+    });
+    ui::PressButton(GetDlgItem(d, AdjustmentDlg::kSettings));
+    HWND list = GetDlgItem(d, AdjustmentDlg::kCustom);
+    listed = static_cast<LONG>(SendMessageW(list, CB_GETITEMDATA, WPARAM(SendMessageW(list, CB_GETCURSEL, 0, 0)), 0));
+    ui::PressButton(GetDlgItem(d, IDOK));
+  });
+  EXPECT_EQ(listed, 3);
+  EXPECT_EQ(m()->colorAdjustSelection, 3u) << "the choice names the values the section holds";
+  EXPECT_EQ(Hue(), 30);
+}
+
+TEST_F(AdjustmentColourTest, PreviewShowsTheColourPictureWithTheChosenEntry) {
+  std::set<std::uint32_t> opening, chosen;
+  Run([&](HWND d) {
+    opening = Colours(GetDlgItem(d, AdjustmentDlg::kPreview));
+    ChooseData(d, AdjustmentDlg::kCustom, 3);
+    chosen = Colours(GetDlgItem(d, AdjustmentDlg::kPreview));
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  const bool coloured = std::any_of(opening.begin(), opening.end(), [](std::uint32_t c) {
+    return ((c >> 16) & 0xFF) != ((c >> 8) & 0xFF) || ((c >> 8) & 0xFF) != (c & 0xFF);
+  });
+  EXPECT_TRUE(coloured) << "the colour picture, not the grey one";
+  EXPECT_NE(opening, chosen) << "a master hue of 30 instead of 10 turns the colours";
+}
+
+TEST(AdjustmentSpin, StepsRoundToTens) {
+  const struct {
+    int value, delta, result;
+  } cases[] = {
+      {0, 1, 1},     {7, -1, 6},     {3, 10, 10},    {10, 10, 20},  {5, 10, 20},   {-5, -10, -20},
+      {-3, -10, -10}, {0, 5, 5},     {10, -5, 5},    {-10, -5, -15}, {3, 5, 10},    {2, -5, 0},
+      {95, 10, 110},  {-14, 20, 10},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(coloradj::SpinStep(c.value, c.delta), c.result) << c.value << " + " << c.delta;
+}
+
+TEST_F(AdjustmentColourTest, SpinStepsReachTheFieldHeldToTheRange) {
+  std::vector<std::string> shown;
+  Run([&](HWND d) {
+    auto spin = [&](int id, int delta) {
+      NMUPDOWN nm{};
+      nm.hdr.hwndFrom = GetDlgItem(d, id);
+      nm.hdr.idFrom = UINT_PTR(id);
+      nm.hdr.code = UDN_DELTAPOS;
+      nm.iDelta = delta;
+      SendMessageW(d, WM_NOTIFY, WPARAM(id), reinterpret_cast<LPARAM>(&nm));
+      shown.push_back(TextIn(d, id == AdjustmentDlg::kBrightnessSpin ? AdjustmentDlg::kBrightnessField
+                                                                      : AdjustmentDlg::kContrastField));
+    };
+    spin(AdjustmentDlg::kBrightnessSpin, 1);
+    spin(AdjustmentDlg::kBrightnessSpin, 5);
+    spin(AdjustmentDlg::kContrastSpin, -10);
+    for (int i = 0; i < 11; ++i) spin(AdjustmentDlg::kBrightnessSpin, 10);
+    ui::PressButton(GetDlgItem(d, IDCANCEL));
+  });
+  ASSERT_EQ(shown.size(), 14u);
+  EXPECT_EQ(shown[0], "1");
+  EXPECT_EQ(shown[1], "10") << "1 + 5 rounds to 10";
+  EXPECT_EQ(shown[2], "-10");
+  EXPECT_EQ(shown.back(), "100") << "held to the range";
 }
 
 class AdvancedDialogTest : public ImagingTest {
