@@ -192,7 +192,10 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   auto pattern = std::make_unique<CPattern>(writer_.get(), Next());
   pattern->SetPatternNumber(static_cast<LONG>(patterns_.size()));
   pattern->CreateResources(Next());
-  const float m[6] = {3.0f * 72.0f / xdpi_, 0, 0, 3.0f * 72.0f / ydpi_, 0, 0};
+  // The cells start at the device origin and run down the page, as a GDI brush's do.
+  const float k = static_cast<float>(GetPatternScale());
+  const float* base = page_->GetBaseMatrix();
+  const float m[6] = {k * base[0], 0, 0, k * base[3], base[4], base[5]};
   pattern->SetMatrix(m);
   pattern->SetPattern(brush, image.get(), coloured, stencil);
   pattern->AddImageResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber());
