@@ -49,8 +49,7 @@ class PdfRoad : public ::testing::Test, protected PdlRoad {
 };
 
 // The share of differing pixels each document stays under. The demo model's resolutions are
-// not colour ones, so fills and pens print grey; raster operations a PDF cannot replay (pattern
-// and destination inversions) are left out by design; the rest is anti-aliasing and edges.
+// not colour ones, so fills and pens print grey; the rest is anti-aliasing and edges.
 // The pages are compared at 100 dpi, where one-pixel lines count for more than at the
 // printer's 600. The built-in sample runs here; the sample documents of data/samples are
 // compared the same way by hand at 600 dpi (too slow for each test run).
@@ -113,14 +112,15 @@ struct DocumentCase {
   int pages;
   double share;
 };
-// Measured (100 dpi; at 600 dpi by hand in brackets): text 0.059 (0.059), lines 1.28 (1.48:
-// pen ends and dashes), fills 5.66 (the hatch cell is drawn three times larger than the
-// reference's, and image brushes of 4 and 24 bits in rectangle fills print nothing), clips 2.32 (0.58), images
-// 0.042, rops 6.58 (the inversions left out by design), jpeg 0.0019 (0.0008). The four-page
-// document pages.qvd (0.39 at most) takes too long for each run and is compared by hand.
+// Measured (100 dpi; at 600 dpi by hand in brackets): text 0.059 (0.059), lines 0.31 (pen ends),
+// fills 6.16 (pattern cells are a 150th of an inch a pixel, as the printer languages draw them,
+// where this reference drawn at 600 dpi has them a 600th; the demo model prints them grey),
+// clips 2.32 (0.58), images 0.042, rops 1.02 (blits that read the page are composed over its
+// fills and images), jpeg 0.0019 (0.0008). The four-page document pages.qvd (0.39 at most)
+// takes too long for each run and is compared by hand.
 constexpr DocumentCase kDocuments[] = {
-    {"text", 1, 0.1},   {"lines", 1, 1.6},   {"fills", 1, 7.0}, {"clips", 1, 2.9},
-    {"images", 1, 0.1}, {"rops", 1, 8.0},    {"jpeg", 1, 0.05},
+    {"text", 1, 0.1},   {"lines", 1, 0.5},   {"fills", 1, 7.0}, {"clips", 1, 2.9},
+    {"images", 1, 0.1}, {"rops", 1, 1.3},    {"jpeg", 1, 0.05},
 };
 
 class PdfDocument : public PdfRoad, public ::testing::WithParamInterface<DocumentCase> {};
