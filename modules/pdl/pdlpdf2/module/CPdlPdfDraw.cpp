@@ -693,8 +693,8 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
       }
       Open(false);
       SetClip(p->pClip);
-      PlaceComposedBlit(b);
-      return 0;
+      // A rectangle too large to compose is drawn as before rather than lost.
+      if (PlaceComposedBlit(b)) return 0;
     }
   }
   if (rop == PDF_SRCINVERT && (m_dwRopState & (PDF_ROP_PATH_CLIP | PDF_ROP_MASK_PENDING | PDF_ROP_PATTERN_AND)) == 0) {
@@ -832,8 +832,8 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
       }
       Open(false);
       SetClip(p->pClip);
-      PlaceComposedBlit(b);
-      return 0;
+      // A rectangle too large to compose is drawn as before rather than lost.
+      if (PlaceComposedBlit(b)) return 0;
     }
   }
   if (rop == PDF_PATINVERT && !pathClip) {
@@ -1082,42 +1082,46 @@ bool CPdlPdf::PlaceComposedBlit(const COMPOSED_BLIT& b) {
   area = {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, g.physicalWidth),
           std::min<LONG>(area.bottom, g.physicalHeight)};
   if (area.left >= area.right || area.top >= area.bottom) return true;
-  CPdfCanvasDc canvas(area);
-  if (!canvas.Ready() || !m_canvas.DrawInto(canvas.Dc(), area)) return false;
-  HDC dc = canvas.Dc();
-  canvas.SetClip(b.clip);
-  SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
-  HBRUSH brush = nullptr;
-  HGDIOBJ oldBrush = nullptr;
-  if (b.hasBrush) {
-    brush = b.brush.tile.Empty() ? CreateSolidBrush(b.brush.color)
-                                 : CreateDIBPatternBrushPt(b.brush.tile.Packed(), DIB_RGB_COLORS);
-    if (brush == nullptr) return false;
-    if (!b.brush.tile.Empty()) {
-      const LONG tw = b.brush.tile.Info()->bmiHeader.biWidth, th = std::abs(b.brush.tile.Info()->bmiHeader.biHeight);
-      SetBrushOrgEx(dc, static_cast<int>(((-area.left) % tw + tw) % tw), static_cast<int>(((-area.top) % th + th) % th),
-                    nullptr);
+  CPdfPackedDib pixels;
+  {
+    CPdfCanvasDc canvas(area);
+    if (!canvas.Ready() || !m_canvas.DrawInto(canvas.Dc(), area)) return false;
+    HDC dc = canvas.Dc();
+    canvas.SetClip(b.clip);
+    SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
+    HBRUSH brush = nullptr;
+    HGDIOBJ oldBrush = nullptr;
+    if (b.hasBrush) {
+      brush = b.brush.tile.Empty() ? CreateSolidBrush(b.brush.color)
+                                   : CreateDIBPatternBrushPt(b.brush.tile.Packed(), DIB_RGB_COLORS);
+      if (brush == nullptr) return false;
+      if (!b.brush.tile.Empty()) {
+        const LONG tw = b.brush.tile.Info()->bmiHeader.biWidth, th = std::abs(b.brush.tile.Info()->bmiHeader.biHeight);
+        SetBrushOrgEx(dc, static_cast<int>(((-area.left) % tw + tw) % tw), static_cast<int>(((-area.top) % th + th) % th),
+                      nullptr);
+      }
+      oldBrush = SelectObject(dc, brush);
     }
-    oldBrush = SelectObject(dc, brush);
+    bool ok;
+    if (!b.source.Empty()) {
+      ok = StretchDIBits(dc, b.dst.left, b.dst.top, b.dst.right - b.dst.left, b.dst.bottom - b.dst.top, b.src.left,
+                         b.src.top, b.src.right - b.src.left, b.src.bottom - b.src.top, b.source.Bits(), b.source.Info(),
+                         DIB_RGB_COLORS, b.rop) != 0;
+    } else {
+      ok = PatBlt(dc, std::min(b.dst.left, b.dst.right), std::min(b.dst.top, b.dst.bottom), std::abs(b.dst.right - b.dst.left),
+                  std::abs(b.dst.bottom - b.dst.top), b.rop) != FALSE;
+    }
+    if (oldBrush != nullptr) SelectObject(dc, oldBrush);
+    if (brush != nullptr) DeleteObject(brush);
+    if (!ok) return false;
+    // The canvas goes before the image is made: a large area is held once at a time.
+    pixels = canvas.Pixels();
   }
-  bool ok;
-  if (!b.source.Empty()) {
-    ok = StretchDIBits(dc, b.dst.left, b.dst.top, b.dst.right - b.dst.left, b.dst.bottom - b.dst.top, b.src.left,
-                       b.src.top, b.src.right - b.src.left, b.src.bottom - b.src.top, b.source.Bits(), b.source.Info(),
-                       DIB_RGB_COLORS, b.rop) != 0;
-  } else {
-    ok = PatBlt(dc, std::min(b.dst.left, b.dst.right), std::min(b.dst.top, b.dst.bottom), std::abs(b.dst.right - b.dst.left),
-                std::abs(b.dst.bottom - b.dst.top), b.rop) != FALSE;
-  }
-  if (oldBrush != nullptr) SelectObject(dc, oldBrush);
-  if (brush != nullptr) DeleteObject(brush);
-  if (!ok) return false;
-  CPdfPackedDib pixels = canvas.Pixels();
   if (pixels.Empty()) return false;
   const LONG w = area.right - area.left, h = area.bottom - area.top;
   const float m[6] = {static_cast<float>(w), 0, 0, static_cast<float>(h), static_cast<float>(area.left),
                       static_cast<float>(area.top)};
-  m_pPrinter->DrawImage(&pixels.Info()->bmiHeader, pixels.Bits(), pixels.BitsSize(), nullptr, m, IMAGE_PARAMS{});
+  m_pPrinter->DrawImage(&pixels.Info()->bmiHeader, pixels.Bits(), pixels.BitsSize(), nullptr, m, IMAGE_PARAMS{}, true);
   const RECT whole{0, 0, w, h};
   m_canvas.AddImage(std::move(pixels), area, whole, {});
   return true;

@@ -196,8 +196,9 @@ class CPdfPrinter : public CBasePrinter {
   // Draws the image through matrix (device pixels; null: none). IMAGE_IS_MASK keeps it as the
   // mask of the following images instead; IMAGE_PRINTER_ONLY leaves out the "q".
   void DrawBitmap(CApiObjBitmap* bitmap, const float* matrix, const IMAGE_PARAMS& params);
+  // lossless: Flate whatever the depth (pixels composed by the driver, sharp edges).
   void DrawImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize, const RGBQUAD* palette,
-                 const float* matrix, const IMAGE_PARAMS& params);
+                 const float* matrix, const IMAGE_PARAMS& params, bool lossless = false);
   // Device pixels a pixel of a brush's pattern cell covers on the page: a cell pixel is a
   // 150th of an inch, as the printer languages scale their patterns (4 at 600 dpi).
   LONG GetPatternScale() const { return xdpi_ >= 300 ? xdpi_ / 150 : 1; }

@@ -137,9 +137,13 @@ void CPdfPrinter::DrawBitmap(CApiObjBitmap* bitmap, const float* matrix, const I
 }
 
 void CPdfPrinter::DrawImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
-                            const RGBQUAD* palette, const float* matrix, const IMAGE_PARAMS& params) {
+                            const RGBQUAD* palette, const float* matrix, const IMAGE_PARAMS& params, bool lossless) {
   if (!HasContent() || header == nullptr) return;
   CImage* image = GetImageInPrinter(header, bits, bitsSize, palette, &params, nullptr);
+  if (image != nullptr && lossless) {
+    image->RemoveFilter(PDF_FILTER_DCT);
+    image->SetFilter(PDF_FILTER_FLATE);
+  }
   float m[6];
   if (matrix != nullptr && header->biHeight < 0) {
     std::memcpy(m, matrix, sizeof m);
