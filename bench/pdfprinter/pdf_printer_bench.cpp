@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -72,6 +74,53 @@ void BM_HundredTextPages(benchmark::State& state) {
   state.counters["pages/s"] = benchmark::Counter(100.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_HundredTextPages)->ArgNames({"flate"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Vector pages (coloured rectangles and a stroked path, Flate on) of a document of arg pages.
+// "held/page" is the heap the writer still holds per page when the last page has ended: what a
+// finished page leaves behind until the document ends (kept flat: the cross-reference offsets
+// and a colour mark).
+void BM_VectorPages(benchmark::State& state) {
+  const int pages = static_cast<int>(state.range(0));
+  std::size_t size = 0;
+  double held = 0;
+  for (auto _ : state) {
+    CountingJob job;
+    CPdfPrinter p;
+    PRINTER_SETUP_BLOCK setup{};
+    PdfSettings::PdfOptionFlags(setup) = PdfSettings::kCompress;
+    PDF_PRINTER_SETTINGS s;
+    s.colorModel = true;
+    p.LoadSettings(setup, s);
+    p.SetPrintJob(&job);
+    p.BeginDocument();
+    const std::size_t before = mallinfo2().uordblks;
+    for (int page = 0; page < pages; ++page) {
+      p.StartPage(PDF_PAGE_GEOMETRY{});
+      p.SetPageCTM();
+      p.OpenContent(false);
+      for (int row = 0; row < 40; ++row) {
+        p.SetFillColor(RGB(row * 6, 0, page % 256));
+        p.Rectangle(300, static_cast<SHORT>(300 + row * 150), 4000, 100);
+        p.Fill(1);
+        p.SetStrokeColor(RGB(0, row * 6, 0));
+        p.SetLineWidth(4);
+        p.MoveTo(300, static_cast<SHORT>(380 + row * 150));
+        p.LineTo(4300, static_cast<SHORT>(390 + row * 150));
+        p.Stroke();
+      }
+      p.CloseContent();
+      p.EndPage();
+    }
+    const std::size_t after = mallinfo2().uordblks;
+    held = after > before ? static_cast<double>(after - before) / pages : 0.0;
+    p.EndDocument();
+    size = job.bytes;
+  }
+  state.counters["bytes/page"] = static_cast<double>(size) / pages;
+  state.counters["held/page"] = held;
+  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VectorPages)->ArgNames({"pages"})->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_SubsetDejaVu(benchmark::State& state) {
   std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);

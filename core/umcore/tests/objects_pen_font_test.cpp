@@ -132,6 +132,34 @@ TEST(ObjectsPen, WidthsAndDashes) {
   EXPECT_EQ(f.GetDashCount(), 0u);
 }
 
+// The stroke players reuse one pen and Reset it before each line; a line whose colour equals the
+// previous one must still carry that colour (it came out black) and a plain pen.
+TEST(ObjectsPen, ResetThenSameColour) {
+  CObjBitmap mono;
+  MakeMonoTarget(mono);
+  struct Case {
+    COLORREF first, second;
+    CApiObjBitmap* target;
+    const char* why;
+  };
+  const Case cases[] = {
+      {RGB(200, 10, 30), RGB(200, 10, 30), nullptr, "same colour, no target"},
+      {RGB(255, 255, 255), RGB(255, 255, 255), &mono, "same palette colour on a mono target"},
+      {RGB(200, 10, 30), RGB(0, 0, 255), nullptr, "a different colour"},
+  };
+  for (const Case& c : cases) {
+    CObjPen pen;
+    pen.SetColor(c.first, c.target);
+    ASSERT_NE(pen.GetHandle(), nullptr) << c.why;
+    pen.Reset();
+    pen.SetColor(c.second, c.target);
+    EXPECT_EQ(pen.GetLogBrush()->lbColor, c.second) << c.why;
+    EXPECT_EQ(pen.GetColor(), c.second) << c.why;
+    EXPECT_TRUE(pen.GetFlags() & CObjPen::FLAG_PLAIN_COLOR) << c.why;
+    EXPECT_EQ(PenType(pen.GetHandle()), OBJ_PEN) << c.why << ": a plain pen, not a halftone one";
+  }
+}
+
 TEST(ObjectsFont, CalculateXFormGeneral) {
   CFontDC dc;
   CObjFont font(&dc);

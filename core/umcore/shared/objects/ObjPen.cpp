@@ -66,6 +66,9 @@ void* CObjPen::Reset() {
   flags_ &= ~(FLAG_OWN_INT_DASHES | FLAG_OWN_FLOAT_DASHES | FLAG_PALETTE_CACHED |
               FLAG_PLAIN_COLOR | FLAG_BLACK_FORM);
   logBrush_ = {BS_SOLID, 0, 0};
+  // The LOGBRUSH colour and the plain-colour flag are gone, so the stored colour is forgotten too:
+  // the next SetColor, even with the colour the pen had, sets them again.
+  color_ = 0xFFFFFFFF;
   return nullptr;
 }
 

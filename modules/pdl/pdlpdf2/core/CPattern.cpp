@@ -26,7 +26,13 @@ UINT CPattern::SetPattern(CApiObjBrush* brush, CImage* image, bool coloured, boo
   xStep_ = static_cast<float>(w);
   yStep_ = static_cast<float>(h);
   char line[256];
-  std::snprintf(line, sizeof line, "%0.2f 0 0 %0.2f 0 0 %s%s", double(w), double(h), "cm", "\n");
+  // The pattern space runs down the page as the device does: a bottom-up cell (first row at the
+  // bottom) is drawn as it stands, a top-down one is turned over.
+  if (dib != nullptr && dib->biHeight < 0) {
+    std::snprintf(line, sizeof line, "%0.2f 0 0 %0.2f 0 %0.2f %s%s", double(w), -double(h), double(h), "cm", "\n");
+  } else {
+    std::snprintf(line, sizeof line, "%0.2f 0 0 %0.2f 0 0 %s%s", double(w), double(h), "cm", "\n");
+  }
   WriteStream(line);
   if (coloured && colour) {
     BYTE r, g, b;

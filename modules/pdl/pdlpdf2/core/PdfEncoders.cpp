@@ -50,10 +50,26 @@ PdfBytes CPdfWriter::Ascii85Encode(const BYTE* bytes, DWORD* length) {
   return out;
 }
 
+struct PDF_DEFLATER {
+  z_stream z{};
+};
+
+namespace {
+void DeleteDeflater(PDF_DEFLATER* d) {
+  deflateEnd(&d->z);
+  delete d;
+}
+}  // namespace
+
 PdfBytes CPdfWriter::FlateCompress(const BYTE* bytes, DWORD* length) {
   if (bytes == nullptr || length == nullptr || *length == 0) return nullptr;
-  z_stream z{};
-  if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) return nullptr;
+  if (deflater_ != nullptr && deflateReset(&deflater_->z) != Z_OK) deflater_.reset();
+  if (deflater_ == nullptr) {
+    auto d = std::make_unique<PDF_DEFLATER>();
+    if (deflateInit(&d->z, Z_DEFAULT_COMPRESSION) != Z_OK) return nullptr;
+    deflater_ = std::unique_ptr<PDF_DEFLATER, void (*)(PDF_DEFLATER*)>(d.release(), &DeleteDeflater);
+  }
+  z_stream& z = deflater_->z;
   ReAllocBuffer collected;
   std::unique_ptr<BYTE[]> area(new BYTE[kBufferSize]);
   DWORD rest = *length;
@@ -79,8 +95,10 @@ PdfBytes CPdfWriter::FlateCompress(const BYTE* bytes, DWORD* length) {
     rest -= piece;
     if (flush == Z_FINISH) break;
   }
-  deflateEnd(&z);
-  if (!ok) return nullptr;
+  if (!ok) {
+    deflater_.reset();
+    return nullptr;
+  }
   return CopyOut(collected, length);
 }
 

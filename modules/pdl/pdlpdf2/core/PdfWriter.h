@@ -12,6 +12,7 @@
 #include "platform/types.h"
 
 class CApiPrintJob;
+struct PDF_DEFLATER;
 
 // Per-object encryption methods.
 inline constexpr DWORD PDF_CRYPT_NONE = 0;
@@ -93,6 +94,9 @@ class CPdfWriter {
   CApiPrintJob* job_;
   HANDLE file_;
   std::unique_ptr<BYTE[]> buffer_;
+  // One compressor for the document, reset for each stream: its state is large, and made and
+  // freed for every stream it costs more than small streams' compression.
+  std::unique_ptr<PDF_DEFLATER, void (*)(PDF_DEFLATER*)> deflater_{nullptr, nullptr};
   std::size_t position_ = 0;
   DWORD bytesWritten_ = 0;
 };

@@ -5,7 +5,8 @@
 
 bool ReAllocBuffer::Init() {
   Free();
-  data_ = static_cast<BYTE*>(std::calloc(kBlock, 1));
+  // Only the used bytes are ever read: the space beyond them is not cleared.
+  data_ = static_cast<BYTE*>(std::malloc(kBlock));
   if (data_ == nullptr) return false;
   blocks_ = 1;
   free_ = kBlock;
@@ -21,7 +22,6 @@ void ReAllocBuffer::Free() {
 bool ReAllocBuffer::Reset() { return Init(); }
 
 bool ReAllocBuffer::Grow(DWORD needed) {
-  const std::size_t capacity = static_cast<std::size_t>(used_) + free_;
   const std::size_t want = static_cast<std::size_t>(used_) + needed;
   if (want > 0xFFFFFFFFu) return false;
   std::size_t blocks = blocks_ == 0 ? 1 : blocks_;
@@ -30,7 +30,6 @@ bool ReAllocBuffer::Grow(DWORD needed) {
   if (blocks * kBlock > 0xFFFFFFFFu) return false;
   auto* grown = static_cast<BYTE*>(std::realloc(data_, blocks * kBlock));
   if (grown == nullptr) return false;
-  std::memset(grown + capacity, 0, blocks * kBlock - capacity);
   data_ = grown;
   free_ = static_cast<DWORD>(blocks * kBlock - used_);
   blocks_ = static_cast<DWORD>(blocks);

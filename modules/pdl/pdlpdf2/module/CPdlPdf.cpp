@@ -50,6 +50,8 @@ int CPdlPdf::EmitStartPage(int, int, UINT) {
 }
 
 void CPdlPdf::EndPdfPage() {
+  FlushDeferredBlit(false);
+  m_canvas.Clear();
   m_bPagePending = 0;
   m_pPrinter->CloseContent();
   m_pPrinter->EndPage();

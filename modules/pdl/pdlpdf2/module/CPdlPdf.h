@@ -8,12 +8,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CApiPDL.h"
 #include "CApiPrintJob.h"
 #include "CApiRender.h"
 #include "CPDLInit.h"
 #include "CPdfPrinter.h"
+#include "PdfBlitCanvas.h"
 
 // Bits of the raster-operation state.
 inline constexpr DWORD PDF_ROP_PATH_CLIP = 0x10;
@@ -149,6 +151,35 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   CApiObjBitmap* RenderToBitmap(DRAW_BITBLT* p, CApiObjBitmap* image);
   void DrawImage(CApiObjBitmap* image, LONG x, LONG y, LONG cx, LONG cy, const IMAGE_PARAMS& params);
 
+  // ---- blits composed in pixels (CPdlPdfDraw.cpp) ----
+  // A blit whose raster operation reads the page: the brush, the source and where it goes.
+  struct COMPOSED_BLIT {
+    RECT dst{};                   // destination rectangle, may be mirrored
+    RECT src{};                   // source rectangle in the source DIB
+    std::vector<RECT> clip;       // empty: none
+    PDF_CANVAS_PAINT brush;       // the brush's colour or tile
+    bool hasBrush = false;
+    CPdfPackedDib source;         // empty: no source
+    DWORD rop = 0;
+  };
+  // True when a blit of this operation goes out composed (see EmitBitBlt).
+  static bool ComposesRop(DWORD rop);
+  COMPOSED_BLIT DescribeBlit(CApiObjBrush* brush, CApiObjRegion* clip, CApiObjBitmap* source, const RECT& dst,
+                             const RECT& src, DWORD rop);
+  // Composes the blit over what the page shows in its rectangle and places the result as an
+  // image; the PDF clip is the caller's. False when it could not be made.
+  bool PlaceComposedBlit(const COMPOSED_BLIT& blit);
+  // A blit that may begin a transparency sequence waits for the next call: an AND of a
+  // one-bit mask continues the sequence (written as today's vectors), anything else composes it.
+  void DeferBlit(COMPOSED_BLIT blit);
+  void FlushDeferredBlit(bool continuesSequence);
+  // The canvas's copies of what was drawn: fills with their paint, plain images.
+  std::vector<RECT> ClipRects(CApiObjRegion* clip);
+  bool CanvasPaint(CApiObjBrush* brush, PDF_CANVAS_PAINT& paint);
+  void KeepFill(CApiObjBrush* brush, CApiObjRegion* clip, const PATH_RECORD* path, const RECT* rects, LONG count,
+                bool winding);
+  void KeepImage(CApiObjBitmap* image, CApiObjRegion* clip, const RECT& dst, const RECT& src);
+
   CApiPrintJob* m_pJob = nullptr;
   CApiRender* m_pRender = nullptr;
   std::unique_ptr<CPdfPrinter> m_pPrinter;
@@ -159,6 +190,8 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   int m_nCopies = 0;
   LONG m_nPatternColor = -1;
   DWORD m_dwRopState = 0;
+  CPdfBlitCanvas m_canvas;
+  std::unique_ptr<COMPOSED_BLIT> m_pDeferred;
   BYTE m_bPagePending = 0;
   bool m_bPageOpen = false;
 };

@@ -276,14 +276,28 @@ void CPdlPdf::SendLineDash(CApiObjPen* pen) {
     std::memcpy(&x, res + 14, sizeof x);
     if (x != 0) xdpi = x;
   }
-  const LONG k = xdpi / 24;
-  const int dash = static_cast<int>(3 * k), gap = static_cast<int>(2 * k), dot = static_cast<int>(static_cast<float>(k) * 0.4f);
+  // The lengths GDI gives the styles on this device. A cosmetic pen steps in style units of
+  // xdpi / 25 pixels (the device's denStyleStep), counted here in sixths: dash 3 units on and 1
+  // off, dot half a unit each, dash-dot 1.5 on, 1 off, 0.5 on, 1 off, and so on. A geometric pen
+  // scales them by its width instead: dash 3 widths on, 1 off, dot 1 on, 1 off.
+  const bool geometric = (style & 0x10000) != 0 && pen->GetWidth() > 1;
+  const LONG w = static_cast<LONG>(std::min<DWORD>(pen->GetWidth(), 8192));
+  const LONG sixth = std::max<LONG>(1, xdpi / 25 / 6);
+  const LONG dash = geometric ? 3 * w : 18 * sixth, gap = geometric ? w : 6 * sixth;
+  const LONG dot = geometric ? w : 3 * sixth, dotGap = geometric ? w : 3 * sixth;
+  const LONG mark = geometric ? 3 * w : 9 * sixth, markGap = geometric ? w : 6 * sixth;
+  const LONG dotAfter = geometric ? w : 3 * sixth;
   char text[256];
   switch (style & 0xF) {
-    case 1: std::snprintf(text, sizeof text, "[%d %d]", dash, gap); break;
-    case 2: std::snprintf(text, sizeof text, "[%d %d]", dot, gap); break;
-    case 3: std::snprintf(text, sizeof text, "[%d %d %d %d]", dash, gap, dot, gap); break;
-    case 4: std::snprintf(text, sizeof text, "[%d %d %d %d %d %d]", dash, gap, dot, gap, dot, gap); break;
+    case 1: std::snprintf(text, sizeof text, "[%ld %ld]", long(dash), long(gap)); break;
+    case 2: std::snprintf(text, sizeof text, "[%ld %ld]", long(dot), long(dotGap)); break;
+    case 3:
+      std::snprintf(text, sizeof text, "[%ld %ld %ld %ld]", long(mark), long(markGap), long(dot), long(markGap));
+      break;
+    case 4:
+      std::snprintf(text, sizeof text, "[%ld %ld %ld %ld %ld %ld]", long(mark), long(dotAfter), long(dot),
+                    long(dotAfter), long(dot), long(dotAfter));
+      break;
     case 7: {
       const DWORD count = pen->GetDashCount();
       const DWORD* dashes = pen->GetDashes();
@@ -340,6 +354,7 @@ int CPdlPdf::SetFillFromBrush(CApiObjBrush* brush) {
 // ---- lines, rectangles, paths ----
 
 int CPdlPdf::EmitLineTo(int, DRAW_LINETO* p) {
+  FlushDeferredBlit(false);
   if (p == nullptr || p->pBrush == nullptr || Log(p->pBrush) == nullptr) return 0;
   Open(false);
   SetClip(p->pClip);
@@ -352,6 +367,7 @@ int CPdlPdf::EmitLineTo(int, DRAW_LINETO* p) {
 }
 
 int CPdlPdf::EmitFillRect(int, DRAW_FILLRECT* p) {
+  FlushDeferredBlit(false);
   if (p == nullptr || p->pBrush == nullptr || Log(p->pBrush) == nullptr) return 0;
   const UINT style = StyleOf(p->pBrush);
   if (style == kNull) return 0;
@@ -361,13 +377,25 @@ int CPdlPdf::EmitFillRect(int, DRAW_FILLRECT* p) {
     m_pPrinter->SetFillColor(Log(p->pBrush)->lbColor);
   } else if (style == kHatched && p->pBrush->GetBackColor() != kWhite) {
     m_pPrinter->SetFillColor(p->pBrush->GetBackColor());
+  } else if (style == kDibPattern) {
+    // An image brush fills the rectangles with its tiles, as any other path takes it.
+    if (PatternDib(p->pBrush) == nullptr) return 1;
+    m_pPrinter->SetPatternFill(p->pBrush, true, 0);
   }
   SendRectangles(p->pRects, p->cRects);
   m_pPrinter->Fill(1);
+  if (style == kSolid || style == kDibPattern) {
+    KeepFill(p->pBrush, p->pClip, nullptr, p->pRects, p->cRects, false);
+  } else if (style == kHatched && p->pBrush->GetBackColor() != kWhite && p->pRects != nullptr) {
+    PDF_CANVAS_PAINT back;
+    back.color = p->pBrush->GetBackColor();
+    m_canvas.AddRects(p->pRects, static_cast<size_t>(std::max<LONG>(p->cRects, 0)), std::move(back), ClipRects(p->pClip));
+  }
   return 0;
 }
 
 int CPdlPdf::EmitFillPath(int, DRAW_FILLPATH* p) {
+  FlushDeferredBlit(false);
   if (p == nullptr || p->uForeMix == kMixNop || p->pBrush == nullptr || Log(p->pBrush) == nullptr) return 0;
   if (m_pRender != nullptr && m_pRender->ClassifyRectInClip(p->pClip, &p->rcBounds) < 0) return 0;
   const bool pathClip = (m_dwRopState & PDF_ROP_PATH_CLIP) != 0;
@@ -416,10 +444,14 @@ int CPdlPdf::EmitFillPath(int, DRAW_FILLPATH* p) {
   // An AND fill with another brush writes its path and paints nothing.
   if (p->uForeMix == kMixAnd && style != kDibPattern && style != kHatched) return 0;
   m_pPrinter->Fill((p->flOptions & 1) != 0 ? 1 : 2);
+  if (p->uForeMix != kMixAnd && !pathClip && p->pPath != nullptr) {
+    KeepFill(brush, p->pClip, p->pPath->GetData(), nullptr, 0, (p->flOptions & 1) != 0);
+  }
   return 0;
 }
 
 int CPdlPdf::EmitStrokePath(int, DRAW_STROKEPATH* p) {
+  FlushDeferredBlit(false);
   if (p == nullptr || p->uForeMix == kMixNop || p->pPen == nullptr) return 0;
   CApiObjPen* pen = p->pPen;
   if ((pen->GetStyle() & 0xF) == 5) return 0;
@@ -434,6 +466,7 @@ int CPdlPdf::EmitStrokePath(int, DRAW_STROKEPATH* p) {
 }
 
 int CPdlPdf::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
+  FlushDeferredBlit(false);
   if (p == nullptr || p->uForeMix == kMixNop) return 0;
   Open(false);
   SetClip(p->pClip);
@@ -441,6 +474,9 @@ int CPdlPdf::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
   if (p->pFillBrush != nullptr && SetFillFromBrush(p->pFillBrush) != 0) return 1;
   SendPath(p->pPath);
   m_pPrinter->CloseFillStroke((p->flOptions & 1) != 0 ? 1 : 2);
+  if (p->pFillBrush != nullptr && p->pPath != nullptr) {
+    KeepFill(p->pFillBrush, p->pClip, p->pPath->GetData(), nullptr, 0, (p->flOptions & 1) != 0);
+  }
   return 0;
 }
 
@@ -480,6 +516,7 @@ void CPdlPdf::SendTextRenderMode(const FONT_RECORD& f, COLORREF color) {
 }
 
 int CPdlPdf::EmitTextOut(int, DRAW_TEXTOUT* p) {
+  FlushDeferredBlit(false);
   if (p == nullptr || p->pFont == nullptr || p->pFont->GetFontRecord() == nullptr) return 0;
   const LONG count = p->pText != nullptr ? std::max<LONG>(p->cChars, 0) : 0;
   bool blank = true;
@@ -628,8 +665,38 @@ void CPdlPdf::DrawImage(CApiObjBitmap* image, LONG x, LONG y, LONG cx, LONG cy, 
 int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
   if (p == nullptr || p->cxDst == 0 || p->cyDst == 0) return 0;
   CApiObjBitmap* image = p->pSource != nullptr ? p->pSource : p->pBitmap;
-  if (!HasPixels(image)) return 0;
+  if (!HasPixels(image)) {
+    FlushDeferredBlit(false);
+    return 0;
+  }
   const DWORD rop = p->dwRop;
+  const bool mono = BitsOf(image) == 1;
+  FlushDeferredBlit(rop == PDF_SRCAND && mono);
+  if ((m_dwRopState & PDF_ROP_PATH_CLIP) == 0 && ComposesRop(rop)) {
+    const RGBQUAD* pal = mono ? Palette(image) : nullptr;
+    const bool whiteFirst = pal != nullptr && EntryColor(pal[0]) == kWhite;
+    // The transparency sequences of masks and stencils stay vectors; the rest is composed.
+    const bool sequence =
+        (rop == PDF_SRCINVERT && (m_dwRopState & (PDF_ROP_MASK_PENDING | PDF_ROP_PATTERN_AND)) != 0) ||
+        (rop == PDF_SRCAND && mono && ((m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0 || p->iMode == 1 || whiteFirst)) ||
+        (rop == PDF_TRANSPARENT_STENCIL && IsTwoColourMono(image)) ||
+        (rop == PDF_SRCPAINT && (m_dwRopState & PDF_ROP_MASK_PENDING) != 0);
+    if (!sequence) {
+      const RECT dst{p->xDst, p->yDst, p->xDst + p->cxDst, p->yDst + p->cyDst};
+      const RECT src{p->xSrc, p->ySrc, p->xSrc + p->cxSrc, p->ySrc + p->cySrc};
+      COMPOSED_BLIT b = DescribeBlit(p->pBrush, p->pClip, image, dst, src, rop);
+      if (rop == PDF_SRCINVERT) {
+        // It may begin the XOR, AND mask, XOR sequence.
+        m_dwRopState |= PDF_ROP_XOR_SKIPPED;
+        DeferBlit(std::move(b));
+        return 0;
+      }
+      Open(false);
+      SetClip(p->pClip);
+      // A rectangle too large to compose is drawn as before rather than lost.
+      if (PlaceComposedBlit(b)) return 0;
+    }
+  }
   if (rop == PDF_SRCINVERT && (m_dwRopState & (PDF_ROP_PATH_CLIP | PDF_ROP_MASK_PENDING | PDF_ROP_PATTERN_AND)) == 0) {
     m_dwRopState |= PDF_ROP_XOR_SKIPPED;
     return 0;
@@ -675,6 +742,10 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
     m_dwRopState &= ~PDF_ROP_MASK_PENDING;
   }
   DrawImage(image, p->xDst, p->yDst, p->cxDst, p->cyDst, params);
+  if (rop == PDF_SRCCOPY && params.flags == 0) {
+    KeepImage(image, p->pClip, RECT{p->xDst, p->yDst, p->xDst + p->cxDst, p->yDst + p->cyDst},
+              RECT{p->xSrc, p->ySrc, p->xSrc + p->cxSrc, p->ySrc + p->cySrc});
+  }
   return 0;
 }
 
@@ -730,10 +801,41 @@ CApiObjBitmap* CPdlPdf::RenderToBitmap(DRAW_BITBLT* p, CApiObjBitmap* image) {
 }
 
 int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
-  if (p == nullptr || p->xSrc < 0 || p->ySrc < 0) return 0;
-  if (p->pSource != nullptr && !HasPixels(p->pSource)) return 0;
+  if (p == nullptr || p->xSrc < 0 || p->ySrc < 0 || (p->pSource != nullptr && !HasPixels(p->pSource))) {
+    FlushDeferredBlit(false);
+    return 0;
+  }
   const DWORD rop = p->dwRop;
   const bool pathClip = (m_dwRopState & PDF_ROP_PATH_CLIP) != 0;
+  const bool monoSource = p->pSource != nullptr && BitsOf(p->pSource) == 1;
+  FlushDeferredBlit((rop == PDF_SRCAND && monoSource) ||
+                    (rop == PDF_PATAND && (m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0));
+  if (!pathClip && ComposesRop(rop) && rop != 0xAA0029) {
+    CApiObjBitmap* source = p->pSource;
+    // The transparency sequences of masks and stencils stay vectors; the rest is composed.
+    const bool sequence =
+        (rop == PDF_SRCAND && monoSource) ||
+        ((rop == PDF_SRCINVERT || rop == PDF_SRCPAINT) && (m_dwRopState & PDF_ROP_MASK_PENDING) != 0) ||
+        ((rop == PDF_TRANSPARENT_STENCIL || rop == PDF_TRANSPARENT_PATTERN) && source != nullptr &&
+         IsTwoColourMono(source)) ||
+        (rop == PDF_PATINVERT && m_nPatternColor != -1) ||
+        (rop == PDF_PATAND && (m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0);
+    if (!sequence) {
+      const RECT dst{p->xDst, p->yDst, p->xDst + p->cxDst, p->yDst + p->cyDst};
+      const RECT src{p->xSrc, p->ySrc, p->xSrc + p->cxDst, p->ySrc + p->cyDst};
+      COMPOSED_BLIT b = DescribeBlit(p->pBrush, p->pClip, source, dst, src, rop);
+      if (rop == PDF_SRCINVERT || rop == PDF_PATINVERT) {
+        // It may begin a sequence of XOR, AND mask, XOR.
+        if (rop == PDF_PATINVERT) RememberPatternColor(p->pBrush);
+        DeferBlit(std::move(b));
+        return 0;
+      }
+      Open(false);
+      SetClip(p->pClip);
+      // A rectangle too large to compose is drawn as before rather than lost.
+      if (PlaceComposedBlit(b)) return 0;
+    }
+  }
   if (rop == PDF_PATINVERT && !pathClip) {
     RememberPatternColor(p->pBrush);
     return 0;
@@ -748,6 +850,9 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
     pr.SetFillColor(mapped == PDF_BLACKNESS ? 0 : kWhite);
     SendRectangles(&dst, 1);
     pr.Fill(1);
+    PDF_CANVAS_PAINT paint;
+    paint.color = mapped == PDF_BLACKNESS ? 0 : kWhite;
+    m_canvas.AddRects(&dst, 1, std::move(paint), ClipRects(p->pClip));
     return 0;
   }
   if (mapped == PDF_PATCOPY) {
@@ -765,9 +870,11 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
           if (rop == PDF_PATAND) m_dwRopState |= PDF_ROP_PATTERN_AND;
           return 0;
         }
-        if (dib->biBitCount != 1) return 0;
-        // The colour table holds red and blue the other way round for the pattern cell.
-        for (int k = 0; k < 2; ++k) std::swap(PatternColors(dib)[k].rgbRed, PatternColors(dib)[k].rgbBlue);
+        if (dib->biBitCount == 1) {
+          // The colour table holds red and blue the other way round for the pattern cell.
+          for (int k = 0; k < 2; ++k) std::swap(PatternColors(dib)[k].rgbRed, PatternColors(dib)[k].rgbBlue);
+        }
+        // An image brush of any depth tiles the rectangle with its pattern.
         pr.SetPatternFill(p->pBrush, true, 0);
       } else {
         SetEntry(PatternColors(dib)[0], static_cast<COLORREF>(m_nPatternColor));
@@ -778,6 +885,7 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
     }
     SendRectangles(&dst, 1);
     pr.Fill(1);
+    if (rop == PDF_PATCOPY && m_nPatternColor == -1) KeepFill(p->pBrush, p->pClip, nullptr, &dst, 1, false);
     return 0;
   }
   CApiObjBitmap* image = p->pSource != nullptr ? p->pSource : p->pBitmap;
@@ -839,6 +947,196 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
   }
   DrawImage(image, x, y, cx, cy, params);
   if (restoreAfter) pr.RestoreState();
+  if (rop == PDF_SRCCOPY && params.flags == 0 && p->pSource != nullptr) {
+    KeepImage(p->pSource, p->pClip, RECT{p->xDst, p->yDst, p->xDst + p->cxDst, p->yDst + p->cyDst},
+              RECT{p->xSrc, p->ySrc, p->xSrc + p->cxDst, p->ySrc + p->cyDst});
+  }
   delete rendered;
   return 0;
+}
+
+// ---- blits composed in pixels ----
+
+bool CPdlPdf::ComposesRop(DWORD rop) {
+  switch (rop) {
+    case PDF_SRCCOPY:
+    case PDF_PATCOPY:
+    case PDF_BLACKNESS:
+    case PDF_WHITENESS: return false;
+    default: return true;
+  }
+}
+
+std::vector<RECT> CPdlPdf::ClipRects(CApiObjRegion* clip) {
+  std::vector<RECT> out;
+  if (clip == nullptr) return out;
+  if (clip->IsRectangle() && clip->GetRectangle() != nullptr) {
+    out.push_back(*clip->GetRectangle());
+  } else if (const RGNDATA* list = !clip->IsPath() ? clip->GetRectList() : nullptr;
+             list != nullptr && list->rdh.iType == RDH_RECTANGLES) {
+    const auto* r = reinterpret_cast<const RECT*>(list->Buffer);
+    out.assign(r, r + list->rdh.nCount);
+  } else {
+    // A clip path is kept to its bounds.
+    RECT b{};
+    if (clip->GetBounds(&b) != 0) out.push_back(b);
+  }
+  // A clip of nothing keeps nothing.
+  if (out.empty()) out.push_back(RECT{0, 0, 0, 0});
+  return out;
+}
+
+bool CPdlPdf::CanvasPaint(CApiObjBrush* brush, PDF_CANVAS_PAINT& paint) {
+  switch (StyleOf(brush)) {
+    case kSolid: paint.color = Log(brush)->lbColor; return true;
+    case kHatched:
+      if (!MakeHatchCell(brush) && StyleOf(brush) != kDibPattern) return false;
+      [[fallthrough]];
+    case kDibPattern: {
+      const BITMAPINFOHEADER* dib = PatternDib(brush);
+      if (dib == nullptr) return false;
+      paint.tile = CPdfPackedDib::Tile(*dib, m_pPrinter->GetPatternScale());
+      return !paint.tile.Empty();
+    }
+    default: return false;
+  }
+}
+
+void CPdlPdf::KeepFill(CApiObjBrush* brush, CApiObjRegion* clip, const PATH_RECORD* record, const RECT* rects, LONG count,
+                       bool winding) {
+  PDF_CANVAS_PAINT paint;
+  if (!CanvasPaint(brush, paint)) return;
+  if (rects != nullptr) {
+    m_canvas.AddRects(rects, static_cast<size_t>(std::max<LONG>(count, 0)), std::move(paint), ClipRects(clip));
+    return;
+  }
+  std::vector<POINT> points;
+  std::vector<BYTE> kinds;
+  for (int n = 0; record != nullptr && n < kMaxPathRecords; ++n) {
+    const DWORD flags = record->flags;
+    const DWORD total = std::min(record->cPoints, kMaxPathPoints);
+    const auto* pt = reinterpret_cast<const POINT*>(record + 1);
+    DWORD at = 0;
+    if ((flags & PATH_RECORD_BEGIN_FIGURE) != 0 && total > 0) {
+      points.push_back(pt[0]);
+      kinds.push_back(CPdfBlitCanvas::kMove);
+      at = 1;
+    }
+    if ((flags & PATH_RECORD_BEZIER) != 0) {
+      if ((total - at) % 3 == 0) {
+        for (DWORD k = at; k < total; ++k) {
+          points.push_back(pt[k]);
+          kinds.push_back(CPdfBlitCanvas::kBezier);
+        }
+      }
+    } else if ((flags & (0x8u | 0x2000u | 0x4000u | 0x8000u)) == 0) {
+      for (DWORD k = at; k < total; ++k) {
+        points.push_back(pt[k]);
+        kinds.push_back(CPdfBlitCanvas::kLine);
+      }
+    }
+    if ((flags & PATH_RECORD_CLOSE_FIGURE) != 0 && !kinds.empty()) kinds.back() |= CPdfBlitCanvas::kClose;
+    if ((flags & PATH_RECORD_LAST) != 0) break;
+    record = reinterpret_cast<const PATH_RECORD*>(pt + record->cPoints);
+  }
+  m_canvas.AddPath(std::move(points), std::move(kinds), winding, std::move(paint), ClipRects(clip));
+}
+
+void CPdlPdf::KeepImage(CApiObjBitmap* image, CApiObjRegion* clip, const RECT& dst, const RECT& src) {
+  if (!HasPixels(image)) return;
+  const BITMAPINFO* info = image->GetBitmapInfo();
+  const RGBQUAD* colors = info->bmiHeader.biBitCount <= 8 ? Palette(image) : info->bmiColors;
+  m_canvas.AddImage(CPdfPackedDib::Copy(info->bmiHeader, colors, image->GetBits()), dst, src, ClipRects(clip));
+}
+
+CPdlPdf::COMPOSED_BLIT CPdlPdf::DescribeBlit(CApiObjBrush* brush, CApiObjRegion* clip, CApiObjBitmap* source,
+                                             const RECT& dst, const RECT& src, DWORD rop) {
+  COMPOSED_BLIT b;
+  b.dst = dst;
+  b.src = src;
+  b.clip = ClipRects(clip);
+  b.rop = rop;
+  if (brush != nullptr && Log(brush) != nullptr) b.hasBrush = CanvasPaint(brush, b.brush);
+  if (HasPixels(source)) {
+    const BITMAPINFO* info = source->GetBitmapInfo();
+    const RGBQUAD* colors = info->bmiHeader.biBitCount <= 8 ? Palette(source) : info->bmiColors;
+    b.source = CPdfPackedDib::Copy(info->bmiHeader, colors, source->GetBits());
+  }
+  return b;
+}
+
+bool CPdlPdf::PlaceComposedBlit(const COMPOSED_BLIT& b) {
+  RECT area{std::min(b.dst.left, b.dst.right), std::min(b.dst.top, b.dst.bottom), std::max(b.dst.left, b.dst.right),
+            std::max(b.dst.top, b.dst.bottom)};
+  if (!b.clip.empty()) {
+    RECT bounds = b.clip[0];
+    for (const RECT& c : b.clip) {
+      bounds = {std::min(bounds.left, c.left), std::min(bounds.top, c.top), std::max(bounds.right, c.right),
+                std::max(bounds.bottom, c.bottom)};
+    }
+    area = {std::max(area.left, bounds.left), std::max(area.top, bounds.top), std::min(area.right, bounds.right),
+            std::min(area.bottom, bounds.bottom)};
+  }
+  // Only the part on the sheet is composed.
+  const PDF_PAGE_GEOMETRY g = CPdfPrinter::PageGeometryOf(m_pJob);
+  area = {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, g.physicalWidth),
+          std::min<LONG>(area.bottom, g.physicalHeight)};
+  if (area.left >= area.right || area.top >= area.bottom) return true;
+  CPdfPackedDib pixels;
+  {
+    CPdfCanvasDc canvas(area);
+    if (!canvas.Ready() || !m_canvas.DrawInto(canvas.Dc(), area)) return false;
+    HDC dc = canvas.Dc();
+    canvas.SetClip(b.clip);
+    SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
+    HBRUSH brush = nullptr;
+    HGDIOBJ oldBrush = nullptr;
+    if (b.hasBrush) {
+      brush = b.brush.tile.Empty() ? CreateSolidBrush(b.brush.color)
+                                   : CreateDIBPatternBrushPt(b.brush.tile.Packed(), DIB_RGB_COLORS);
+      if (brush == nullptr) return false;
+      if (!b.brush.tile.Empty()) {
+        const LONG tw = b.brush.tile.Info()->bmiHeader.biWidth, th = std::abs(b.brush.tile.Info()->bmiHeader.biHeight);
+        SetBrushOrgEx(dc, static_cast<int>(((-area.left) % tw + tw) % tw), static_cast<int>(((-area.top) % th + th) % th),
+                      nullptr);
+      }
+      oldBrush = SelectObject(dc, brush);
+    }
+    bool ok;
+    if (!b.source.Empty()) {
+      ok = StretchDIBits(dc, b.dst.left, b.dst.top, b.dst.right - b.dst.left, b.dst.bottom - b.dst.top, b.src.left,
+                         b.src.top, b.src.right - b.src.left, b.src.bottom - b.src.top, b.source.Bits(), b.source.Info(),
+                         DIB_RGB_COLORS, b.rop) != 0;
+    } else {
+      ok = PatBlt(dc, std::min(b.dst.left, b.dst.right), std::min(b.dst.top, b.dst.bottom), std::abs(b.dst.right - b.dst.left),
+                  std::abs(b.dst.bottom - b.dst.top), b.rop) != FALSE;
+    }
+    if (oldBrush != nullptr) SelectObject(dc, oldBrush);
+    if (brush != nullptr) DeleteObject(brush);
+    if (!ok) return false;
+    // The canvas goes before the image is made: a large area is held once at a time.
+    pixels = canvas.Pixels();
+  }
+  if (pixels.Empty()) return false;
+  const LONG w = area.right - area.left, h = area.bottom - area.top;
+  const float m[6] = {static_cast<float>(w), 0, 0, static_cast<float>(h), static_cast<float>(area.left),
+                      static_cast<float>(area.top)};
+  m_pPrinter->DrawImage(&pixels.Info()->bmiHeader, pixels.Bits(), pixels.BitsSize(), nullptr, m, IMAGE_PARAMS{}, true);
+  const RECT whole{0, 0, w, h};
+  m_canvas.AddImage(std::move(pixels), area, whole, {});
+  return true;
+}
+
+void CPdlPdf::DeferBlit(COMPOSED_BLIT blit) { m_pDeferred = std::make_unique<COMPOSED_BLIT>(std::move(blit)); }
+
+void CPdlPdf::FlushDeferredBlit(bool continuesSequence) {
+  if (!m_pDeferred) return;
+  std::unique_ptr<COMPOSED_BLIT> b = std::move(m_pDeferred);
+  if (continuesSequence) return;
+  // The sequence did not go on: the waiting blit is composed, and the sequence forgotten.
+  m_dwRopState &= ~PDF_ROP_XOR_SKIPPED;
+  m_nPatternColor = -1;
+  Open(false);
+  SetClip(nullptr);
+  PlaceComposedBlit(*b);
 }

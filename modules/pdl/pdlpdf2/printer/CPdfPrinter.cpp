@@ -235,9 +235,10 @@ void CPdfPrinter::ResetPage() {
 DWORD CPdfPrinter::StartPage(const PDF_PAGE_GEOMETRY& geometry) {
   if (!writer_) return 1;
   ResetPage();
-  pages_.push_back(std::make_unique<CPage>(writer_.get(), Next()));
-  page_ = pages_.back().get();
-  const size_t n = pages_.size();
+  currentPage_ = std::make_unique<CPage>(writer_.get(), Next());
+  page_ = currentPage_.get();
+  pageColors_.push_back(0);
+  const size_t n = pageColors_.size();
   if ((n - 1) / CPageTree::kMaxKids == leaves_.size()) leaves_.push_back(std::make_unique<CPageTree>(writer_.get(), Next()));
   CPageTree& leaf = *leaves_[(n - 1) / CPageTree::kMaxKids];
   leaf.AddKid(page_->GetObjectNumber());
@@ -304,16 +305,28 @@ DWORD CPdfPrinter::EndPage() {
   Record(*page_, page_->WriteObjectInfo());
   if (page_->GetResources() != nullptr) Record(*page_->GetResources(), page_->WriteResources());
   SendPageResources();
+  pageColors_.back() = page_->HasColor() ? 1 : 0;
+  ListPageFonts(*page_);
   ResetPage();
+  currentPage_.reset();
   return 0;
 }
 
-DWORD CPdfPrinter::SendFontResourceData(CPage* page) {
-  if (page == nullptr) return 1;
+void CPdfPrinter::ListPageFonts(const CPage& page) {
   DWORD count = 0;
-  const PDF_RESOURCE_ENTRY* list = page->GetResourceList(PDF_RES_FONT, &count);
+  const PDF_RESOURCE_ENTRY* list = page.GetResourceList(PDF_RES_FONT, &count);
   for (DWORD k = 0; k < count; ++k) {
     const DWORD index = list[k].nameNumber - 1;
+    if (index >= fonts_.size()) continue;
+    if (fontListed_.size() <= index) fontListed_.resize(index + 1, false);
+    if (fontListed_[index]) continue;
+    fontListed_[index] = true;
+    fontOrder_.push_back(index);
+  }
+}
+
+DWORD CPdfPrinter::SendFontResourceData() {
+  for (const DWORD index : fontOrder_) {
     if (index >= fonts_.size()) continue;
     CFont& font = *fonts_[index];
     if (font.IsWritten()) continue;
@@ -347,10 +360,10 @@ DWORD CPdfPrinter::EndDocument() {
   if (!writer_) return 1;
   if (page_ != nullptr) EndPage();
   WritePageTree();
-  for (auto& page : pages_) {
-    if (SendFontResourceData(page.get()) != 0) break;
-  }
+  SendFontResourceData();
   fonts_.clear();
+  fontOrder_.clear();
+  fontListed_.clear();
   Record(*info_, info_->WriteObjectInfo());
   if (encrypt_) Record(*encrypt_, encrypt_->WriteObjectInfo());
   const DWORD root = catalog_ ? catalog_->GetObjectNumber() : 0;
@@ -398,9 +411,11 @@ void CPdfPrinter::WritePageTree() {
 DWORD CPdfPrinter::GetPageColorFlags(std::vector<BYTE>* out) const {
   if (out != nullptr) {
     out->clear();
-    for (const auto& p : pages_) out->push_back(colorModel_ && p->HasColor() ? 1 : 0);
+    for (const BYTE c : pageColors_) out->push_back(colorModel_ && c != 0 ? 1 : 0);
+    // The page being drawn is marked as it stands.
+    if (page_ != nullptr && !out->empty()) out->back() = colorModel_ && page_->HasColor() ? 1 : 0;
   }
-  return static_cast<DWORD>(pages_.size());
+  return static_cast<DWORD>(pageColors_.size());
 }
 
 const char* CPdfPrinter::GetCurrentFontData() const {

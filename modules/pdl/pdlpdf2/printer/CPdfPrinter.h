@@ -199,8 +199,12 @@ class CPdfPrinter : public CBasePrinter {
   // Draws the image through matrix (device pixels; null: none). IMAGE_IS_MASK keeps it as the
   // mask of the following images instead; IMAGE_PRINTER_ONLY leaves out the "q".
   void DrawBitmap(CApiObjBitmap* bitmap, const float* matrix, const IMAGE_PARAMS& params);
+  // lossless: Flate whatever the depth (pixels composed by the driver, sharp edges).
   void DrawImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize, const RGBQUAD* palette,
-                 const float* matrix, const IMAGE_PARAMS& params);
+                 const float* matrix, const IMAGE_PARAMS& params, bool lossless = false);
+  // Device pixels a pixel of a brush's pattern cell covers on the page: a cell pixel is a
+  // 150th of an inch, as the printer languages scale their patterns (4 at 600 dpi).
+  LONG GetPatternScale() const { return xdpi_ >= 300 ? xdpi_ / 150 : 1; }
   // The brush's pattern as the fill; bit 0 of flags: the cell is a stencil mask.
   void SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags);
   // A graphics state with these alphas (thousandths), reused within the page.
@@ -233,7 +237,9 @@ class CPdfPrinter : public CBasePrinter {
   void Record(CPdfObject& object, DWORD offset);
   void Write(const char* text);
   void WriteColor(COLORREF c, bool stroke);
-  DWORD SendFontResourceData(CPage* page);
+  // Notes the fonts of the page's resources in document order, once each.
+  void ListPageFonts(const CPage& page);
+  DWORD SendFontResourceData();
   void WritePageTree();
   void SendPageResources();
   CPattern* GetPatternInPrinter(CApiObjBrush* brush, bool coloured, DWORD flags);
@@ -248,7 +254,12 @@ class CPdfPrinter : public CBasePrinter {
   std::unique_ptr<CInfo> info_;
   std::unique_ptr<CStdEncrypt> encrypt_;
   std::vector<std::unique_ptr<CPageTree>> leaves_;
-  std::vector<std::unique_ptr<CPage>> pages_;
+  // Only the page being drawn is held; a finished page leaves what the document end needs:
+  // its colour mark and, once per font, the font's place in the order of first use.
+  std::unique_ptr<CPage> currentPage_;
+  std::vector<BYTE> pageColors_;
+  std::vector<DWORD> fontOrder_;
+  std::vector<bool> fontListed_;
   std::vector<std::unique_ptr<CFont>> fonts_;
   alignas(8) PRINTER_SETUP_BLOCK setup_{};
   DWORD options_ = 0;

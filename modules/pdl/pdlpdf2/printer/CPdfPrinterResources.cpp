@@ -137,9 +137,13 @@ void CPdfPrinter::DrawBitmap(CApiObjBitmap* bitmap, const float* matrix, const I
 }
 
 void CPdfPrinter::DrawImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
-                            const RGBQUAD* palette, const float* matrix, const IMAGE_PARAMS& params) {
+                            const RGBQUAD* palette, const float* matrix, const IMAGE_PARAMS& params, bool lossless) {
   if (!HasContent() || header == nullptr) return;
   CImage* image = GetImageInPrinter(header, bits, bitsSize, palette, &params, nullptr);
+  if (image != nullptr && lossless) {
+    image->RemoveFilter(PDF_FILTER_DCT);
+    image->SetFilter(PDF_FILTER_FLATE);
+  }
   float m[6];
   if (matrix != nullptr && header->biHeight < 0) {
     std::memcpy(m, matrix, sizeof m);
@@ -192,7 +196,10 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   auto pattern = std::make_unique<CPattern>(writer_.get(), Next());
   pattern->SetPatternNumber(static_cast<LONG>(patterns_.size()));
   pattern->CreateResources(Next());
-  const float m[6] = {3.0f * 72.0f / xdpi_, 0, 0, 3.0f * 72.0f / ydpi_, 0, 0};
+  // The cells start at the device origin and run down the page, as a GDI brush's do.
+  const float k = static_cast<float>(GetPatternScale());
+  const float* base = page_->GetBaseMatrix();
+  const float m[6] = {k * base[0], 0, 0, k * base[3], base[4], base[5]};
   pattern->SetMatrix(m);
   pattern->SetPattern(brush, image.get(), coloured, stencil);
   pattern->AddImageResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber());

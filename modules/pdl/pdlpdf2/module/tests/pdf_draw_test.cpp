@@ -140,14 +140,24 @@ TEST(PdfDraw, FillsThatPaintNothingWriteNothing) {
   }
 }
 
+// The lengths are those the platform GDI draws the styles with on the device: a cosmetic pen in
+// style units of dpi / 25 pixels (dash 3 on 1 off, dot 0.5 and 0.5, dash-dot 1.5, 1, 0.5, 1,
+// dash-dot-dot 1.5 and then 0.5 each), a geometric one in widths (dash 3 on 1 off, dot 1 and 1).
+// They were 3 on 2 off at dpi / 24, longer than the page drawn through GDI.
 TEST(PdfDraw, PenDashesFollowTheResolution) {
   const struct {
     WORD dpi;
     DWORD style;
     const char* dash;
   } cases[] = {
-      {600, 1, "[75 50] 0 d"}, {600, 2, "[10 50] 0 d"}, {300, 4, "[36 24 4 24 4 24] 0 d"},
-      {600, 3, "[75 50 10 50] 0 d"}, {600, 0, "[] 0 d"},
+      {600, 1, "[72 24] 0 d"},
+      {600, 2, "[12 12] 0 d"},
+      {300, 4, "[18 6 6 6 6 6] 0 d"},
+      {600, 3, "[36 24 12 24] 0 d"},
+      {600, 0, "[] 0 d"},
+      {600, 0x10000 | 1, "[9 3] 0 d"},
+      {600, 0x10000 | 2, "[3 3] 0 d"},
+      {600, 0x10000 | 4, "[9 3 3 3 3 3] 0 d"},
   };
   for (const auto& c : cases) {
     DrawJob j;
@@ -268,7 +278,9 @@ TEST(PdfDraw, XorAndXorFillsMakeThePathAClip) {
   EXPECT_EQ(j.pdl.RopState() & PDF_ROP_PATH_CLIP, 0u);
 }
 
-TEST(PdfDraw, AloneAnXorImageIsNotDrawn) {
+// An XOR blit may begin the XOR, AND mask, XOR sequence: it waits for the next call. When no
+// mask follows it is composed and placed as an image of its rectangle (it used to be left out).
+TEST(PdfDraw, AnXorImageWaitsForTheNextCall) {
   DrawJob j;
   FakeObjBitmap picture;
   MakeImage(picture, 24);
@@ -278,8 +290,12 @@ TEST(PdfDraw, AloneAnXorImageIsNotDrawn) {
   EXPECT_EQ(j.Draw([&] { j.pdl.EmitStretchBlt(1, &s); }), "");
   DRAW_BITBLT b{};
   b.pSource = &picture;
-  b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_SRCINVERT;
-  EXPECT_EQ(j.Draw([&] { j.pdl.EmitBitBlt(1, &b); }), "");
+  b.xDst = 40, b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_SRCINVERT;
+  const std::string first = j.Draw([&] { j.pdl.EmitBitBlt(1, &b); });
+  EXPECT_NE(first.find("16 0 0 -16 0 16 cm\n/Im0 Do\n"), std::string::npos) << "the first, composed: " << first;
+  EXPECT_EQ(first.find("/Im1 Do"), std::string::npos) << "the second waits: " << first;
+  const std::string pdf = j.Finish();
+  EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 2) << "the second is composed at the page end";
 }
 
 TEST(PdfDraw, ImagesAreWrittenOncePerPage) {
@@ -304,7 +320,7 @@ TEST(PdfDraw, BlacknessAndWhitenessFillTheRectangle) {
   const struct {
     DWORD rop;
     const char* expected;
-  } cases[] = {{PDF_BLACKNESS, "0 g\n5 6 10 20 re f\n"}, {0x550009, "0 g\n5 6 10 20 re f\n"}, {PDF_WHITENESS, "1 g\n5 6 10 20 re f\n"}};
+  } cases[] = {{PDF_BLACKNESS, "0 g\n5 6 10 20 re f\n"}, {PDF_WHITENESS, "1 g\n5 6 10 20 re f\n"}};
   for (const auto& c : cases) {
     DrawJob j;
     DRAW_BITBLT b{};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -49,8 +50,7 @@ class PdfRoad : public ::testing::Test, protected PdlRoad {
 };
 
 // The share of differing pixels each document stays under. The demo model's resolutions are
-// not colour ones, so fills and pens print grey; raster operations a PDF cannot replay (pattern
-// and destination inversions) are left out by design; the rest is anti-aliasing and edges.
+// not colour ones, so fills and pens print grey; the rest is anti-aliasing and edges.
 // The pages are compared at 100 dpi, where one-pixel lines count for more than at the
 // printer's 600. The built-in sample runs here; the sample documents of data/samples are
 // compared the same way by hand at 600 dpi (too slow for each test run).
@@ -113,14 +113,15 @@ struct DocumentCase {
   int pages;
   double share;
 };
-// Measured (100 dpi; at 600 dpi by hand in brackets): text 0.059 (0.059), lines 1.28 (1.48:
-// pen ends and dashes), fills 5.66 (the hatch cell is drawn three times larger than the
-// reference's, and image brushes of 4 and 24 bits in rectangle fills print nothing), clips 2.32 (0.58), images
-// 0.042, rops 6.58 (the inversions left out by design), jpeg 0.0019 (0.0008). The four-page
-// document pages.qvd (0.39 at most) takes too long for each run and is compared by hand.
+// Measured (100 dpi; at 600 dpi by hand in brackets): text 0.059 (0.059), lines 0.31 (pen ends),
+// fills 6.16 (pattern cells are a 150th of an inch a pixel, as the printer languages draw them,
+// where this reference drawn at 600 dpi has them a 600th; the demo model prints them grey),
+// clips 2.32 (0.58), images 0.042, rops 1.02 (blits that read the page are composed over its
+// fills and images), jpeg 0.0019 (0.0008). The four-page document pages.qvd (0.39 at most)
+// takes too long for each run and is compared by hand.
 constexpr DocumentCase kDocuments[] = {
-    {"text", 1, 0.1},   {"lines", 1, 1.6},   {"fills", 1, 7.0}, {"clips", 1, 2.9},
-    {"images", 1, 0.1}, {"rops", 1, 8.0},    {"jpeg", 1, 0.05},
+    {"text", 1, 0.1},   {"lines", 1, 0.5},   {"fills", 1, 7.0}, {"clips", 1, 2.9},
+    {"images", 1, 0.1}, {"rops", 1, 1.3},    {"jpeg", 1, 0.05},
 };
 
 class PdfDocument : public PdfRoad, public ::testing::WithParamInterface<DocumentCase> {};
@@ -178,6 +179,79 @@ Ppm ReadPpm(const std::string& bytes) {
   p.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (p.pixels.size() != static_cast<size_t>(p.width) * p.height * 3) return {};
   return p;
+}
+
+// An image brush tiles a rectangle with its pattern, and blits whose raster operation reads the
+// page come out as the operation makes them, read back by pdftoppm. pal4.png's pixel (x, y) has
+// palette index (x + y) mod 16: red 17 i, green 255 - 17 i, blue 53 i mod 256. Its rectangle
+// printed nothing before, and the operations were left out (PATINVERT, DPa) or painted black
+// (DSTINVERT). The operations' colours are worked out bit by bit over the yellow #FFC000 with the
+// blue #0000FF brush.
+TEST_F(PdfRoad, PatternBrushesAndRasterOperationsPrintAsTheyShow) {
+  for (const char* tool : {"qpdf", "pdftoppm"}) {
+    if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  std::filesystem::copy_file(QV_SAMPLES_DIR "/pal4.png", dir_ + "/pal4.png");
+  std::ofstream(dir_ + "/doc.qvd") << "page A4 portrait\n"
+                                      "brush image pal4.png\n"
+                                      "fillrect 600 600 1800 1800\n"
+                                      "brush solid #FFC000\n"
+                                      "fillrect 2400 600 4400 1800\n"
+                                      "brush solid #0000FF\n"
+                                      "fillrect 2600 800 3000 1200 rop 0x5A5A\n"
+                                      "fillrect 3200 800 3600 1200 rop 0x5555\n"
+                                      "fillrect 3800 800 4200 1200 rop 0xA0A0\n";
+  const std::string pdf = dir_ + "/doc.pdf";
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--pdl pdf -o '" + pdf + "' '" + dir_ + "/doc.qvd'", "print.txt"), 0) << Read("print.txt");
+  std::string out;
+  EXPECT_EQ(pdftest::Run("qpdf --check '" + pdf + "'", &out), 0) << out;
+  ASSERT_EQ(pdftest::Run("pdftoppm -r 150 -singlefile '" + pdf + "' '" + dir_ + "/page'", &out), 0) << out;
+  const Ppm page = ReadPpm(Read("page.ppm"));
+  ASSERT_GT(page.width, 1100);
+  ASSERT_GT(page.height, 500);
+  auto at = [&](int x, int y) {
+    const size_t k = (static_cast<size_t>(y) * page.width + x) * 3;
+    return std::array<int, 3>{static_cast<unsigned char>(page.pixels[k]), static_cast<unsigned char>(page.pixels[k + 1]),
+                              static_cast<unsigned char>(page.pixels[k + 2])};
+  };
+  auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    return std::abs(a[0] - b[0]) <= 6 && std::abs(a[1] - b[1]) <= 6 && std::abs(a[2] - b[2]) <= 6;
+  };
+  // The pattern (600-dpi 600..1800, here 150..450): palette colours, a cell pixel a 150th of an
+  // inch (period 16 here), bands running down to the left as x + y does (not mirrored).
+  int palette = 0, periodic = 0, banded = 0, total = 0;
+  for (int y = 170; y < 410; y += 3) {
+    for (int x = 170; x < 410; x += 3) {
+      ++total;
+      const auto c = at(x, y);
+      for (int i = 0; i < 16; ++i) {
+        if (near(c, {17 * i, 255 - 17 * i, (53 * i) % 256})) {
+          ++palette;
+          break;
+        }
+      }
+      periodic += near(c, at(x + 16, y)) && near(c, at(x, y + 16)) ? 1 : 0;
+      banded += near(at(x + 1, y), at(x, y + 1)) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(palette, total * 9 / 10) << "the pattern's colours";
+  EXPECT_GT(periodic, total * 9 / 10) << "repeats every 16 pixels at 150 dpi";
+  EXPECT_GT(banded, total * 9 / 10) << "the bands of x + y, the right way up";
+  const struct {
+    int x, y;
+    std::array<int, 3> expected;
+    const char* why;
+  } cases[] = {
+      {700, 250, {255, 192, 255}, "PATINVERT: brush XOR page"},
+      {850, 250, {0, 63, 255}, "DSTINVERT: the page inverted"},
+      {1000, 250, {0, 0, 0}, "DPa: brush AND page"},
+      {640, 170, {255, 192, 0}, "the page beside them"},
+  };
+  for (const auto& c : cases) {
+    const auto got = at(c.x, c.y);
+    EXPECT_TRUE(near(got, c.expected)) << c.why << ": " << got[0] << " " << got[1] << " " << got[2];
+  }
 }
 
 // The JPEG data of a document leaves as DCTDecode streams that an independent decoder reads

@@ -285,6 +285,46 @@ TEST(PdfPrinterDocumentTest, ThreeHundredFonts) {
   std::remove(path.c_str());
 }
 
+// A finished page leaves only what the document's end needs: a font first used on a later page
+// is still written, each font once, and the page being drawn is the only one held.
+TEST(PdfPrinterDocumentTest, FontsOfEveryPageAreWrittenOnce) {
+  if (!FontsInstalled()) GTEST_SKIP() << "DejaVu fonts are not installed";
+  RecordingJob job;
+  CPdfPrinter p;
+  PRINTER_SETUP_BLOCK setup{};
+  PdfSettings::PdfOptionFlags(setup) = PdfSettings::kEmbedFonts;
+  PDF_PRINTER_SETTINGS s;
+  p.LoadSettings(setup, s);
+  p.SetPrintJob(&job);
+  p.BeginDocument();
+  DejaVuFont sans(u"DejaVu Sans", u"Book", false);
+  DejaVuFont serif(u"DejaVu Serif", u"Book", false);
+  const struct {
+    std::vector<DejaVuFont*> fonts;
+  } pages[] = {{{&sans}}, {{}}, {{&serif, &sans}}, {{&serif}}};
+  for (const auto& page : pages) {
+    p.StartPage(PDF_PAGE_GEOMETRY{});
+    p.SetPageCTM();
+    SHORT y = 600;
+    for (DejaVuFont* f : page.fonts) DrawText(p, *f, u"Page text", y += 300, false);
+    p.CloseContent();
+    p.EndPage();
+    EXPECT_EQ(p.GetCurrentPage(), nullptr);
+  }
+  EXPECT_EQ(p.GetPageColorFlags(nullptr), 4u);
+  p.EndDocument();
+  const std::string pdf(job.bytes.begin(), job.bytes.end());
+  size_t programs = 0;
+  for (size_t at = pdf.find("/FontFile2"); at != std::string::npos; at = pdf.find("/FontFile2", at + 1)) ++programs;
+  EXPECT_EQ(programs, 2u) << "one program per face";
+  EXPECT_NE(pdf.find("DejaVuSerif"), std::string::npos) << "the face first used on the third page";
+  const std::string path = pdftest::TempPath("pages-fonts.pdf");
+  pdftest::WriteFileBytes(path, job.bytes);
+  std::string out;
+  if (pdftest::HaveTool("qpdf")) { EXPECT_EQ(pdftest::Run("qpdf --check " + path, &out), 0) << out.substr(0, 2000); }
+  std::remove(path.c_str());
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,341 @@
+#include "PdfBlitCanvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr DWORD kBiRgb = 0, kBiBitfields = 3;
+
+bool Meets(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+RECT Normalised(RECT r) {
+  if (r.left > r.right) std::swap(r.left, r.right);
+  if (r.top > r.bottom) std::swap(r.top, r.bottom);
+  return r;
+}
+
+RECT BoundsOf(const std::vector<POINT>& points) {
+  RECT b{0, 0, 0, 0};
+  if (points.empty()) return b;
+  b = {points[0].x, points[0].y, points[0].x + 1, points[0].y + 1};
+  for (const POINT& p : points) {
+    b.left = std::min(b.left, p.x);
+    b.top = std::min(b.top, p.y);
+    b.right = std::max(b.right, p.x + 1);
+    b.bottom = std::max(b.bottom, p.y + 1);
+  }
+  return b;
+}
+
+DWORD ColorEntries(const BITMAPINFOHEADER& h) {
+  if (h.biBitCount > 8) return 0;
+  const DWORD full = 1u << h.biBitCount;
+  return h.biClrUsed != 0 && h.biClrUsed < full ? h.biClrUsed : full;
+}
+
+// The colour (red, green, blue) of pixel x of a row.
+void PixelOf(const BITMAPINFOHEADER& h, const RGBQUAD* colors, DWORD entries, const BYTE* row, LONG x, BYTE rgb[3]) {
+  auto entry = [&](DWORD i) {
+    const RGBQUAD q = i < entries ? colors[i] : RGBQUAD{0, 0, 0, 0};
+    rgb[0] = q.rgbRed;
+    rgb[1] = q.rgbGreen;
+    rgb[2] = q.rgbBlue;
+  };
+  switch (h.biBitCount) {
+    case 1: entry((row[x >> 3] >> (7 - (x & 7))) & 1); break;
+    case 4: entry((row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0xF); break;
+    case 8: entry(row[x]); break;
+    case 16: {
+      const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
+      rgb[0] = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
+      rgb[1] = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
+      rgb[2] = static_cast<BYTE>((v & 31) * 255 / 31);
+      break;
+    }
+    case 24:
+      rgb[0] = row[3 * x + 2];
+      rgb[1] = row[3 * x + 1];
+      rgb[2] = row[3 * x];
+      break;
+    case 32:
+      rgb[0] = row[4 * x + 2];
+      rgb[1] = row[4 * x + 1];
+      rgb[2] = row[4 * x];
+      break;
+    default: rgb[0] = rgb[1] = rgb[2] = 0; break;
+  }
+}
+
+class GdiObject {
+ public:
+  explicit GdiObject(HGDIOBJ h) : h_(h) {}
+  ~GdiObject() {
+    if (h_ != nullptr) DeleteObject(h_);
+  }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  HGDIOBJ Get() const { return h_; }
+
+ private:
+  HGDIOBJ h_;
+};
+
+HBRUSH MakeBrush(const PDF_CANVAS_PAINT& paint) {
+  if (paint.tile.Empty()) return CreateSolidBrush(paint.color);
+  return CreateDIBPatternBrushPt(paint.tile.Packed(), DIB_RGB_COLORS);
+}
+
+}  // namespace
+
+// ---- packed DIBs ----
+
+std::size_t CPdfPackedDib::Stride(LONG width, WORD bitsPerPixel) {
+  return (static_cast<std::size_t>(width) * bitsPerPixel + 31) / 32 * 4;
+}
+
+CPdfPackedDib CPdfPackedDib::Copy(const BITMAPINFOHEADER& h, const RGBQUAD* colors, const void* bits) {
+  CPdfPackedDib d;
+  const WORD bpp = h.biBitCount;
+  if (bits == nullptr || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000) || h.biPlanes != 1)
+    return d;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return d;
+  if (h.biCompression != kBiRgb && !(h.biCompression == kBiBitfields && (bpp == 16 || bpp == 32))) return d;
+  const unsigned long long rows = static_cast<unsigned long long>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+  if (static_cast<unsigned long long>(h.biWidth) * rows > kMaxPixels) return d;
+  const DWORD entries = ColorEntries(h);
+  if (entries != 0 && colors == nullptr) return d;
+  const std::size_t extra = h.biCompression == kBiBitfields ? 12 : entries * sizeof(RGBQUAD);
+  if (h.biCompression == kBiBitfields && colors == nullptr) return d;
+  const std::size_t size = Stride(h.biWidth, bpp) * rows;
+  d.bitsAt_ = sizeof(BITMAPINFOHEADER) + extra;
+  d.bytes_.resize(d.bitsAt_ + size);
+  BITMAPINFOHEADER copy = h;
+  copy.biSize = sizeof(BITMAPINFOHEADER);
+  copy.biClrUsed = entries;
+  copy.biSizeImage = static_cast<DWORD>(size);
+  std::memcpy(d.bytes_.data(), &copy, sizeof copy);
+  if (extra != 0) std::memcpy(d.bytes_.data() + sizeof copy, colors, extra);
+  std::memcpy(d.bytes_.data() + d.bitsAt_, bits, size);
+  return d;
+}
+
+CPdfPackedDib CPdfPackedDib::White(LONG width, LONG height) {
+  CPdfPackedDib d;
+  if (width <= 0 || height <= 0 || static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) > kMaxPixels)
+    return d;
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = width;
+  h.biHeight = -height;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  h.biCompression = kBiRgb;
+  const std::size_t size = Stride(width, 24) * static_cast<std::size_t>(height);
+  h.biSizeImage = static_cast<DWORD>(size);
+  d.bitsAt_ = sizeof h;
+  d.bytes_.assign(d.bitsAt_ + size, 0xFF);
+  std::memcpy(d.bytes_.data(), &h, sizeof h);
+  return d;
+}
+
+CPdfPackedDib CPdfPackedDib::Tile(const BITMAPINFOHEADER& h, LONG scale) {
+  CPdfPackedDib out;
+  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 124 || h.biCompression != kBiRgb || scale < 1 || scale > 64)
+    return out;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000) || h.biWidth > 4096 || std::abs(h.biHeight) > 4096)
+    return out;
+  const WORD bpp = h.biBitCount;
+  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return out;
+  const LONG w = h.biWidth, rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  const DWORD entries = ColorEntries(h);
+  const auto* colors = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(&h) + h.biSize);
+  const BYTE* bits = reinterpret_cast<const BYTE*>(colors + entries);
+  const std::size_t stride = Stride(w, bpp);
+  out = White(w * scale, rows * scale);
+  if (out.Empty()) return out;
+  const std::size_t outStride = Stride(w * scale, 24);
+  for (LONG y = 0; y < rows; ++y) {
+    // The output runs top-down; a bottom-up tile stores its top row last.
+    const BYTE* row = bits + stride * static_cast<std::size_t>(h.biHeight < 0 ? y : rows - 1 - y);
+    for (LONG x = 0; x < w; ++x) {
+      BYTE rgb[3];
+      PixelOf(h, colors, entries, row, x, rgb);
+      for (LONG sy = 0; sy < scale; ++sy) {
+        BYTE* o = out.Bits() + outStride * static_cast<std::size_t>(y * scale + sy) + static_cast<std::size_t>(x * scale) * 3;
+        for (LONG sx = 0; sx < scale; ++sx, o += 3) {
+          o[0] = rgb[2];
+          o[1] = rgb[1];
+          o[2] = rgb[0];
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// ---- entries ----
+
+void CPdfBlitCanvas::Add(Entry entry) {
+  if (entry.bounds.left >= entry.bounds.right || entry.bounds.top >= entry.bounds.bottom) return;
+  if (!entry.clip.empty()) {
+    bool any = false;
+    for (const RECT& c : entry.clip) any = any || Meets(c, entry.bounds);
+    if (!any) return;
+  }
+  entries_.push_back(std::move(entry));
+}
+
+void CPdfBlitCanvas::AddRects(const RECT* rects, size_t count, PDF_CANVAS_PAINT paint, std::vector<RECT> clip) {
+  if (rects == nullptr || count == 0) return;
+  Entry e{Kind::kRects, {}, {}, {}, {}, false, std::move(paint), {}, {}, std::move(clip)};
+  for (size_t k = 0; k < count; ++k) {
+    const RECT r = Normalised(rects[k]);
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    if (e.rects.empty()) e.bounds = r;
+    e.bounds = {std::min(e.bounds.left, r.left), std::min(e.bounds.top, r.top), std::max(e.bounds.right, r.right),
+                std::max(e.bounds.bottom, r.bottom)};
+    e.rects.push_back(r);
+  }
+  if (!e.rects.empty()) Add(std::move(e));
+}
+
+void CPdfBlitCanvas::AddPath(std::vector<POINT> points, std::vector<BYTE> kinds, bool winding, PDF_CANVAS_PAINT paint,
+                             std::vector<RECT> clip) {
+  if (points.empty() || points.size() != kinds.size()) return;
+  const RECT bounds = BoundsOf(points);
+  Add(Entry{Kind::kPath, bounds, {}, std::move(points), std::move(kinds), winding, std::move(paint), {}, {}, std::move(clip)});
+}
+
+void CPdfBlitCanvas::AddImage(CPdfPackedDib image, const RECT& dst, const RECT& src, std::vector<RECT> clip) {
+  if (image.Empty()) return;
+  Add(Entry{Kind::kImage, Normalised(dst), {}, {}, {}, false, {}, std::move(image), src, std::move(clip)});
+}
+
+bool CPdfBlitCanvas::DrawInto(HDC dc, const RECT& area) const {
+  if (dc == nullptr) return false;
+  POINT oldOrigin{};
+  SetViewportOrgEx(dc, -area.left, -area.top, &oldOrigin);
+  bool ok = true;
+  for (const Entry& e : entries_) {
+    if (!Meets(e.bounds, area)) continue;
+    // Clip rectangles are device coordinates of the DC, not moved by its viewport.
+    HRGN region = nullptr;
+    if (!e.clip.empty()) {
+      region = CreateRectRgn(0, 0, 0, 0);
+      for (const RECT& c : e.clip) {
+        HRGN one = CreateRectRgn(c.left - area.left, c.top - area.top, c.right - area.left, c.bottom - area.top);
+        if (one != nullptr && region != nullptr) CombineRgn(region, region, one, RGN_OR);
+        if (one != nullptr) DeleteObject(one);
+      }
+    }
+    SelectClipRgn(dc, region);
+    if (region != nullptr) DeleteObject(region);
+    if (e.kind == Kind::kImage) {
+      if (StretchDIBits(dc, e.bounds.left, e.bounds.top, e.bounds.right - e.bounds.left, e.bounds.bottom - e.bounds.top,
+                        e.src.left, e.src.top, e.src.right - e.src.left, e.src.bottom - e.src.top, e.image.Bits(),
+                        e.image.Info(), DIB_RGB_COLORS, SRCCOPY) == 0) {
+        ok = false;
+      }
+      continue;
+    }
+    const GdiObject brush(MakeBrush(e.paint));
+    if (brush.Get() == nullptr) {
+      ok = false;
+      continue;
+    }
+    if (!e.paint.tile.Empty()) {
+      // The tiles start at the page's origin.
+      const LONG tw = e.paint.tile.Info()->bmiHeader.biWidth;
+      const LONG th = std::abs(e.paint.tile.Info()->bmiHeader.biHeight);
+      SetBrushOrgEx(dc, static_cast<int>(((-area.left) % tw + tw) % tw), static_cast<int>(((-area.top) % th + th) % th),
+                    nullptr);
+    }
+    if (e.kind == Kind::kRects) {
+      for (const RECT& r : e.rects) FillRect(dc, &r, static_cast<HBRUSH>(brush.Get()));
+      continue;
+    }
+    const HGDIOBJ oldBrush = SelectObject(dc, brush.Get());
+    const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    SetPolyFillMode(dc, e.winding ? WINDING : ALTERNATE);
+    BeginPath(dc);
+    for (size_t k = 0; k < e.points.size(); ++k) {
+      const POINT& p = e.points[k];
+      switch (e.kinds[k] & ~kClose) {
+        case kMove: MoveToEx(dc, p.x, p.y, nullptr); break;
+        case kLine: LineTo(dc, p.x, p.y); break;
+        case kBezier:
+          if (k + 2 >= e.points.size()) break;
+          PolyBezierTo(dc, &e.points[k], 3);
+          k += 2;
+          break;
+        default: break;
+      }
+      if ((e.kinds[k] & kClose) != 0) CloseFigure(dc);
+    }
+    EndPath(dc);
+    FillPath(dc);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+  }
+  SelectClipRgn(dc, nullptr);
+  SetViewportOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
+  return ok;
+}
+
+// ---- the canvas DC ----
+
+CPdfCanvasDc::CPdfCanvasDc(const RECT& area) : area_(area) {
+  const LONG w = area.right - area.left, h = area.bottom - area.top;
+  if (w <= 0 || h <= 0 || static_cast<unsigned long long>(w) * static_cast<unsigned long long>(h) > CPdfPackedDib::kMaxPixels)
+    return;
+  dc_ = CreateCompatibleDC(nullptr);
+  if (dc_ == nullptr) return;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = kBiRgb;
+  bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+  if (bitmap_ == nullptr || bits_ == nullptr) {
+    bits_ = nullptr;
+    return;
+  }
+  old_ = SelectObject(dc_, bitmap_);
+  std::memset(bits_, 0xFF, CPdfPackedDib::Stride(w, 24) * static_cast<std::size_t>(h));
+}
+
+CPdfCanvasDc::~CPdfCanvasDc() {
+  if (dc_ != nullptr && old_ != nullptr) SelectObject(dc_, old_);
+  if (bitmap_ != nullptr) DeleteObject(bitmap_);
+  if (dc_ != nullptr) DeleteDC(dc_);
+}
+
+void CPdfCanvasDc::SetClip(const std::vector<RECT>& clip) {
+  if (dc_ == nullptr) return;
+  if (clip.empty()) {
+    SelectClipRgn(dc_, nullptr);
+    return;
+  }
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  for (const RECT& c : clip) {
+    HRGN one = CreateRectRgn(c.left - area_.left, c.top - area_.top, c.right - area_.left, c.bottom - area_.top);
+    if (one != nullptr && region != nullptr) CombineRgn(region, region, one, RGN_OR);
+    if (one != nullptr) DeleteObject(one);
+  }
+  SelectClipRgn(dc_, region);
+  if (region != nullptr) DeleteObject(region);
+}
+
+CPdfPackedDib CPdfCanvasDc::Pixels() const {
+  const LONG w = area_.right - area_.left, h = area_.bottom - area_.top;
+  CPdfPackedDib d = CPdfPackedDib::White(w, h);
+  if (!Ready() || d.Empty()) return CPdfPackedDib();
+  GdiFlush();
+  std::memcpy(d.Bits(), bits_, d.BitsSize());
+  return d;
+}

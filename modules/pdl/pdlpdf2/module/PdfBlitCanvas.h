@@ -1,0 +1,113 @@
+// CPdfBlitCanvas: what the fills and images of the page being written put on it, kept so that a
+// blit whose raster operation reads the page (XOR, AND, OR, inversions ...) can be composed in
+// pixels as the page shows it, through the platform GDI, and placed as an image of the blit's
+// own rectangle. A PDF page states no raster operation.
+//
+// Text and strokes are not kept: under such a blit they count as the white of the sheet. The
+// entries live until Clear (the end of the page). Coordinates are device pixels of the page.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/gdi.h"
+
+// A DIB in one piece: the 40-byte header, the colour table, the rows.
+class CPdfPackedDib {
+ public:
+  CPdfPackedDib() = default;
+  // A copy of a DIB; empty when the header is unusable or its rows pass maxPixels.
+  static CPdfPackedDib Copy(const BITMAPINFOHEADER& header, const RGBQUAD* colors, const void* bits);
+  // A white 24-bit top-down DIB of that size; empty when the size is unusable.
+  static CPdfPackedDib White(LONG width, LONG height);
+  // The tile of a pattern brush at scale times its size, as a 24-bit top-down DIB (colour table
+  // entries read as blue, green, red); empty for an unusable tile.
+  static CPdfPackedDib Tile(const BITMAPINFOHEADER& header, LONG scale);
+
+  bool Empty() const { return bytes_.empty(); }
+  const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(bytes_.data()); }
+  BITMAPINFOHEADER& Header() { return *reinterpret_cast<BITMAPINFOHEADER*>(bytes_.data()); }
+  const BYTE* Bits() const { return bytes_.data() + bitsAt_; }
+  BYTE* Bits() { return bytes_.data() + bitsAt_; }
+  std::size_t BitsSize() const { return bytes_.size() - bitsAt_; }
+  const void* Packed() const { return bytes_.data(); }
+  std::size_t Size() const { return bytes_.size(); }
+
+  // Rows of a DIB of that width and depth, in bytes.
+  static std::size_t Stride(LONG width, WORD bitsPerPixel);
+  static constexpr unsigned long long kMaxPixels = 1ull << 26;
+
+ private:
+  std::vector<BYTE> bytes_;
+  std::size_t bitsAt_ = 0;
+};
+
+// What a fill paints with: a colour, or a tile anchored at the page's origin.
+struct PDF_CANVAS_PAINT {
+  COLORREF color = 0;
+  CPdfPackedDib tile;  // empty: the colour
+};
+
+class CPdfBlitCanvas {
+ public:
+  // Figure point kinds of a path fill; kClose is added to the kind of a figure's last point.
+  static constexpr BYTE kMove = 1, kLine = 2, kBezier = 3, kClose = 0x80;
+
+  void Clear() { entries_.clear(); }
+  bool Empty() const { return entries_.empty(); }
+  size_t Count() const { return entries_.size(); }
+
+  // clip: the rectangles the drawing is kept to; empty for none.
+  void AddRects(const RECT* rects, size_t count, PDF_CANVAS_PAINT paint, std::vector<RECT> clip);
+  // A path: points with their kinds (kMove starts a figure, kBezier points come in threes,
+  // kClose on a point closes its figure after it); winding or alternate.
+  void AddPath(std::vector<POINT> points, std::vector<BYTE> kinds, bool winding, PDF_CANVAS_PAINT paint,
+               std::vector<RECT> clip);
+  // An image stretched from the source rectangle to the destination rectangle.
+  void AddImage(CPdfPackedDib image, const RECT& dst, const RECT& src, std::vector<RECT> clip);
+
+  // Draws what the entries put on area into dc, whose pixel (0, 0) stands for the area's
+  // top-left corner and whose surface is white. False when GDI fails.
+  bool DrawInto(HDC dc, const RECT& area) const;
+
+ private:
+  enum class Kind { kRects, kPath, kImage };
+  struct Entry {
+    Kind kind;
+    RECT bounds;
+    std::vector<RECT> rects;
+    std::vector<POINT> points;
+    std::vector<BYTE> kinds;
+    bool winding = false;
+    PDF_CANVAS_PAINT paint;
+    CPdfPackedDib image;
+    RECT src{};
+    std::vector<RECT> clip;
+  };
+  void Add(Entry entry);
+
+  std::vector<Entry> entries_;
+};
+
+// A memory DC over a white 24-bit top-down DIB section standing for a page area.
+class CPdfCanvasDc {
+ public:
+  explicit CPdfCanvasDc(const RECT& area);
+  ~CPdfCanvasDc();
+  CPdfCanvasDc(const CPdfCanvasDc&) = delete;
+  CPdfCanvasDc& operator=(const CPdfCanvasDc&) = delete;
+
+  bool Ready() const { return dc_ != nullptr && bits_ != nullptr; }
+  HDC Dc() const { return dc_; }
+  // The pixels as they stand, as a 24-bit top-down DIB.
+  CPdfPackedDib Pixels() const;
+  // Limits drawing to clip (page coordinates; empty: the whole area).
+  void SetClip(const std::vector<RECT>& clip);
+
+ private:
+  RECT area_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  void* bits_ = nullptr;
+};

@@ -1,0 +1,132 @@
+// The canvas a blit's raster operation is composed on: what the page's fills and images put on
+// an area, drawn again through the platform GDI, and the operation over it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "PdfBlitCanvas.h"
+
+namespace {
+
+// The colour (0xRRGGBB) of page pixel (x, y) of a canvas over area.
+DWORD PixelAt(const CPdfPackedDib& d, const RECT& area, LONG x, LONG y) {
+  const std::size_t stride = CPdfPackedDib::Stride(area.right - area.left, 24);
+  const BYTE* p = d.Bits() + stride * static_cast<std::size_t>(y - area.top) + static_cast<std::size_t>(x - area.left) * 3;
+  return (DWORD(p[2]) << 16) | (DWORD(p[1]) << 8) | p[0];
+}
+
+// A 2 x 2 bottom-up 8-bit tile: top row red, green; bottom row blue, white.
+std::vector<BYTE> TileDib() {
+  std::vector<BYTE> d(sizeof(BITMAPINFOHEADER) + 4 * sizeof(RGBQUAD) + 2 * 4, 0);
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = 2;
+  h.biHeight = 2;
+  h.biPlanes = 1;
+  h.biBitCount = 8;
+  h.biClrUsed = 4;
+  std::memcpy(d.data(), &h, sizeof h);
+  const RGBQUAD colors[4] = {{0, 0, 255, 0}, {0, 255, 0, 0}, {255, 0, 0, 0}, {255, 255, 255, 0}};
+  std::memcpy(d.data() + sizeof h, colors, sizeof colors);
+  BYTE* rows = d.data() + sizeof h + sizeof colors;
+  rows[0] = 2, rows[1] = 3;  // the bottom row first
+  rows[4] = 0, rows[5] = 1;
+  return d;
+}
+
+PDF_CANVAS_PAINT Solid(COLORREF c) {
+  PDF_CANVAS_PAINT p;
+  p.color = c;
+  return p;
+}
+
+}  // namespace
+
+// Raster operations over a yellow fill (0xFFC000) with a blue brush (0x0000FF), pixel values
+// worked out bit by bit from the operation's truth table.
+TEST(PdfBlitCanvas, RasterOperationsOverWhatThePageShows) {
+  const struct {
+    DWORD rop;
+    DWORD expected;
+    const char* why;
+  } cases[] = {
+      {0x550009, 0x003FFF, "DSTINVERT inverts the page"},
+      {0x5A0049, 0xFFC0FF, "PATINVERT: brush XOR page"},
+      {0xA000C9, 0x000000, "DPa: brush AND page"},
+      {0xFA0089, 0xFFC0FF, "DPo: brush OR page"},
+      {0x00AA0029, 0xFFC000, "D: the page stays"},
+  };
+  const RECT area{100, 200, 140, 230};
+  for (const auto& c : cases) {
+    CPdfBlitCanvas canvas;
+    const RECT fill{0, 0, 1000, 1000};
+    canvas.AddRects(&fill, 1, Solid(RGB(0xFF, 0xC0, 0x00)), {});
+    CPdfCanvasDc dc(area);
+    ASSERT_TRUE(dc.Ready());
+    ASSERT_TRUE(canvas.DrawInto(dc.Dc(), area));
+    SetViewportOrgEx(dc.Dc(), -area.left, -area.top, nullptr);
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 0xFF));
+    HGDIOBJ old = SelectObject(dc.Dc(), brush);
+    ASSERT_TRUE(PatBlt(dc.Dc(), 110, 210, 10, 10, c.rop)) << c.why;
+    SelectObject(dc.Dc(), old);
+    DeleteObject(brush);
+    const CPdfPackedDib pixels = dc.Pixels();
+    ASSERT_FALSE(pixels.Empty());
+    EXPECT_EQ(PixelAt(pixels, area, 115, 215), c.expected) << std::hex << c.rop << ": " << c.why;
+    EXPECT_EQ(PixelAt(pixels, area, 105, 205), 0xFFC000u) << c.why << ": outside the blit";
+  }
+}
+
+// The entries come back as they were drawn: a tile anchored at the page's origin whatever the
+// area, a clip kept to, an image stretched, later entries over earlier ones.
+TEST(PdfBlitCanvas, EntriesDrawAgainInPlace) {
+  const std::vector<BYTE> tile = TileDib();
+  const auto& header = *reinterpret_cast<const BITMAPINFOHEADER*>(tile.data());
+  CPdfBlitCanvas canvas;
+  PDF_CANVAS_PAINT tiled;
+  tiled.tile = CPdfPackedDib::Tile(header, 3);  // 6 x 6 pixels
+  ASSERT_FALSE(tiled.tile.Empty());
+  const RECT all{0, 0, 600, 600};
+  canvas.AddRects(&all, 1, std::move(tiled), {});
+  const RECT red{0, 0, 600, 600};
+  canvas.AddRects(&red, 1, Solid(RGB(255, 0, 0)), {RECT{300, 300, 310, 310}});
+  const struct {
+    LONG x, y;
+    DWORD expected;
+    const char* why;
+  } cases[] = {
+      {0, 0, 0xFF0000, "the tile's top row starts with red"},
+      {3, 0, 0x00FF00, "then green, three pixels a cell pixel"},
+      {0, 3, 0x0000FF, "its bottom row: blue"},
+      {9, 9, 0xFFFFFF, "and white, repeated every six pixels"},
+      {301, 301, 0xFF0000, "inside the clip the red fill"},
+      {311, 300, 0x00FF00, "outside it the tile again (311 = 6 x 51 + 5: top row, green column)"},
+  };
+  // Areas of different offsets see the same page.
+  for (const RECT area : {RECT{0, 0, 320, 320}, RECT{-7, -5, 330, 330}}) {
+    CPdfCanvasDc dc(area);
+    ASSERT_TRUE(dc.Ready());
+    ASSERT_TRUE(canvas.DrawInto(dc.Dc(), area));
+    const CPdfPackedDib pixels = dc.Pixels();
+    for (const auto& c : cases) {
+      EXPECT_EQ(PixelAt(pixels, area, c.x, c.y), c.expected) << c.why << " (area from " << area.left << ")";
+    }
+  }
+}
+
+TEST(PdfBlitCanvas, UnusableInputGivesNothing) {
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = 1 << 20;
+  h.biHeight = 1 << 20;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  std::vector<BYTE> bits(16);
+  EXPECT_TRUE(CPdfPackedDib::Copy(h, nullptr, bits.data()).Empty()) << "larger than the limit";
+  h.biWidth = 4, h.biHeight = 4, h.biBitCount = 8;
+  EXPECT_TRUE(CPdfPackedDib::Copy(h, nullptr, bits.data()).Empty()) << "a palette image without its colours";
+  h.biBitCount = 7;
+  EXPECT_TRUE(CPdfPackedDib::Tile(h, 2).Empty()) << "no such depth";
+  EXPECT_FALSE(CPdfCanvasDc(RECT{0, 0, 0, 10}).Ready()) << "an empty area";
+}
