@@ -167,9 +167,9 @@ struct KeptOutline {
 
 // What a face keeps of its glyphs' outlines: loading one (and hinting it) is most of the work of
 // every glyph question, and a job asks about the same glyphs again and again.
-constexpr size_t kMaxKeptOutlineBytes = size_t{4} << 20;
+constexpr size_t kMaxKeptOutlineBytes = size_t{2} << 20;
 // Masks kept per face; past this the face starts afresh.
-constexpr size_t kMaxRenderedBytes = size_t{8} << 20;
+constexpr size_t kMaxRenderedBytes = size_t{4} << 20;
 
 struct FontFace::FtState {
   FT_Face face = nullptr;
@@ -308,7 +308,9 @@ std::unique_ptr<FontFace> FontFace::Create(const LOGFONTW& lf, double scaleX, do
 namespace {
 
 // Faces kept for sharing, the most recently used first.
-constexpr size_t kMaxSharedFaces = 32;
+// A document's fonts come twice (the application's and the driver's own logical fonts of each):
+// fewer than its fonts would make a page's cycle through them miss every time.
+constexpr size_t kMaxSharedFaces = 64;
 
 struct SharedFace {
   LOGFONTW lf;
