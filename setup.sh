@@ -14,7 +14,7 @@ packages=(
   jpeginfo libtiff-tools netpbm libtiff-dev python3-fonttools fonttools gettext
   fonts-ipafont-gothic
   libxcb1-dev libxcb-keysyms1-dev xvfb xdotool x11-apps x11-utils
-  qpdf poppler-utils mupdf-tools ghostscript
+  qpdf poppler-utils mupdf-tools ghostscript time
   snmp snmpd libsnmp-dev sqlite3 libmagickwand-dev
 )
 

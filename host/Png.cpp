@@ -6,11 +6,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "ImageFile.h"
 #include "platform/temp_file.h"
@@ -124,21 +128,248 @@ void OnWriteError(png_structp png, png_const_charp msg) {
 }
 
 bool Encode(std::FILE* f, png_structp png, png_infop info, std::uint32_t width, std::uint32_t height,
-            std::size_t stride, const std::uint8_t* bgr, bool fast) {
+            std::size_t stride, const std::uint8_t* bgr) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_init_io(png, f);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (fast) {
-    // Pages are mostly flat colour: row filters buy little there, and level 1 is several
-    // times faster than the default.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  }
   png_write_info(png, info);
   png_set_bgr(png);
   for (std::uint32_t y = 0; y < height; ++y) png_write_row(png, bgr + std::size_t(y) * stride);
   png_write_end(png, info);
+  return true;
+}
+
+// ---- the fast writer ----------------------------------------------------------------------
+//
+// A page is some hundred megabytes of mostly flat colour, and one zlib stream over it runs at
+// a few hundred megabytes a second however little it searches. So the rows are cut into bands
+// deflated side by side, each from a fresh state, and the pieces joined into the one zlib stream
+// of the IDAT chunks: every band but the last ends on a byte boundary (a sync flush), the last
+// ends the stream, and the Adler-32 checks of the bands combine into the stream's. Each row is
+// Sub-filtered (a flat run becomes zeros) and deflated with zlib's run-length strategy at level
+// 1, which codes those runs without searching for matches.
+
+void PutBe32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
+bool PutChunk(std::FILE* f, const char* type, const std::uint8_t* a, std::size_t na, const std::uint8_t* b = nullptr,
+              std::size_t nb = 0) {
+  if (na + nb > 0x7FFFFFFFu) return false;
+  std::uint8_t head[8];
+  PutBe32(head, static_cast<std::uint32_t>(na + nb));
+  std::memcpy(head + 4, type, 4);
+  uLong crc = crc32(0, head + 4, 4);
+  if (na) crc = crc32_z(crc, a, na);
+  if (nb) crc = crc32_z(crc, b, nb);
+  std::uint8_t tail[4];
+  PutBe32(tail, static_cast<std::uint32_t>(crc));
+  return std::fwrite(head, 1, 8, f) == 8 && (na == 0 || std::fwrite(a, 1, na, f) == na) &&
+         (nb == 0 || std::fwrite(b, 1, nb, f) == nb) && std::fwrite(tail, 1, 4, f) == 4;
+}
+
+struct Band {
+  std::uint32_t first = 0;
+  std::uint32_t rows = 0;
+  bool last = false;
+  std::vector<std::uint8_t> out;  // raw deflate data
+  uLong adler = 1;                // of the filtered rows
+  std::size_t length = 0;         // filtered bytes
+  bool ok = false;
+};
+
+// Deflate output into a band's buffer; `used` counts what is in it (deflate's and pieces put in).
+struct BandWriter {
+  Band& b;
+  std::size_t used = 0;
+  void Room(std::size_t n) {
+    if (b.out.size() - used < n) b.out.resize(std::max(b.out.size() * 2, used + n) + 65536);
+  }
+  bool Deflate(z_stream& z, int flush) {
+    int r = Z_OK;
+    do {
+      Room(1);
+      z.next_out = b.out.data() + used;
+      z.avail_out = static_cast<uInt>(std::min<std::size_t>(b.out.size() - used, 0x40000000u));
+      r = deflate(&z, flush);
+      if (r == Z_STREAM_ERROR) return false;
+      used = static_cast<std::size_t>(z.next_out - b.out.data());
+    } while (z.avail_out == 0 || (flush == Z_FINISH && r != Z_STREAM_END));
+    return true;
+  }
+  void Put(const std::vector<std::uint8_t>& piece) {
+    Room(piece.size());
+    std::memcpy(b.out.data() + used, piece.data(), piece.size());
+    used += piece.size();
+  }
+};
+
+// Rows a kept piece holds: a run of this many equal rows or more is put in as copies of it.
+constexpr std::uint32_t kRunRows = 8;
+
+void DeflateBand(Band& b, std::uint32_t width, std::size_t stride, const std::uint8_t* bgr) noexcept {
+  z_stream z{};
+  z_stream runZ{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) return;
+  if (deflateInit2(&runZ, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
+    deflateEnd(&z);
+    return;
+  }
+  try {
+    BandWriter w{b};
+    const std::size_t rowBytes = 1 + std::size_t(width) * 3;
+    const std::size_t n = rowBytes - 1;
+    std::vector<std::uint8_t> rgb(n), row(rowBytes), runRow, runPiece;
+    row[0] = 1;  // Sub
+    uLong rowAdler = 1;
+    uLong runAdler = 1;
+    auto source = [&](std::uint32_t y) { return bgr + std::size_t(b.first + y) * stride; };
+    std::uint32_t filtered = UINT32_MAX;  // the row whose filtered bytes `row` holds
+    auto filter = [&](std::uint32_t y) {
+      const std::uint8_t* src = source(y);
+      if (filtered != UINT32_MAX && std::memcmp(src, source(filtered), n) == 0) return;
+      filtered = y;
+      for (std::size_t i = 0; i < n; i += 3) {
+        rgb[i] = src[i + 2];
+        rgb[i + 1] = src[i + 1];
+        rgb[i + 2] = src[i];
+      }
+      std::uint8_t* d = row.data() + 1;
+      for (std::size_t i = 0; i < 3; ++i) d[i] = rgb[i];
+      for (std::size_t i = 3; i < n; ++i) d[i] = static_cast<std::uint8_t>(rgb[i] - rgb[i - 3]);
+      // Pages repeat rows (white ones above all): their check is combined, not summed again.
+      rowAdler = adler32_z(1, row.data(), rowBytes);
+    };
+    bool ok = true;
+    for (std::uint32_t y = 0; ok && y < b.rows;) {
+      std::uint32_t run = 1;
+      while (y + run < b.rows && std::memcmp(source(y + run), source(y), n) == 0) ++run;
+      filter(y);
+      if (run >= kRunRows) {
+        // A run of equal rows: deflated once as a piece of kRunRows rows from a fresh state
+        // (ending on a byte boundary) and put in as copies, after a full flush of the band's
+        // stream so that nothing after them refers back across them.
+        if (runRow != row) {
+          runRow = row;
+          runPiece.clear();
+          deflateReset(&runZ);
+          Band piece;
+          BandWriter pw{piece};
+          for (std::uint32_t k = 0; ok && k < kRunRows; ++k) {
+            runZ.next_in = row.data();
+            runZ.avail_in = static_cast<uInt>(rowBytes);
+            ok = pw.Deflate(runZ, Z_NO_FLUSH);
+          }
+          ok = ok && pw.Deflate(runZ, Z_SYNC_FLUSH);
+          runPiece.assign(piece.out.begin(), piece.out.begin() + static_cast<std::ptrdiff_t>(pw.used));
+          runAdler = 1;
+          for (std::uint32_t k = 0; k < kRunRows; ++k) runAdler = adler32_combine(runAdler, rowAdler, static_cast<z_off_t>(rowBytes));
+        }
+        ok = ok && w.Deflate(z, Z_FULL_FLUSH);
+        const std::uint32_t copies = run / kRunRows;
+        for (std::uint32_t c = 0; ok && c < copies; ++c) {
+          w.Put(runPiece);
+          b.adler = adler32_combine(b.adler, runAdler, static_cast<z_off_t>(rowBytes * kRunRows));
+          b.length += rowBytes * kRunRows;
+        }
+        y += copies * kRunRows;
+        continue;
+      }
+      b.adler = adler32_combine(b.adler, rowAdler, static_cast<z_off_t>(rowBytes));
+      b.length += rowBytes;
+      z.next_in = row.data();
+      z.avail_in = static_cast<uInt>(rowBytes);
+      ok = w.Deflate(z, Z_NO_FLUSH);
+      ++y;
+    }
+    b.ok = ok && w.Deflate(z, b.last ? Z_FINISH : Z_SYNC_FLUSH);
+    b.out.resize(w.used);
+  } catch (...) {
+    b.ok = false;
+  }
+  deflateEnd(&runZ);
+  deflateEnd(&z);
+}
+
+bool EncodeFast(std::FILE* f, std::uint32_t width, std::uint32_t height, std::size_t stride, const std::uint8_t* bgr,
+                std::string& why) {
+  if (width == 0 || height == 0 || width > 0x7FFFFFFFu || height > 0x7FFFFFFFu ||
+      std::size_t(width) * 3 > 0x7FFFFFFFu - 1) {
+    why = "no picture of that size can be written";
+    return false;
+  }
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::uint8_t ihdr[13];
+  PutBe32(ihdr, width);
+  PutBe32(ihdr + 4, height);
+  ihdr[8] = 8, ihdr[9] = 2, ihdr[10] = 0, ihdr[11] = 0, ihdr[12] = 0;  // 8-bit RGB, not interlaced
+  if (std::fwrite(kSignature, 1, 8, f) != 8 || !PutChunk(f, "IHDR", ihdr, sizeof ihdr)) {
+    why = std::strerror(errno);
+    return false;
+  }
+  // Bands of about a megabyte of rows; as many at once as there are processors (at most 8).
+  const std::size_t rowBytes = 1 + std::size_t(width) * 3;
+  const auto rowsPerBand = static_cast<std::uint32_t>(std::clamp<std::size_t>((std::size_t{1} << 20) / rowBytes, 16, 4096));
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  static constexpr std::uint8_t kZlibHeader[2] = {0x78, 0x01};  // deflate, 32 KiB window, fastest
+  uLong adler = 1;
+  bool first = true;
+  std::vector<Band> bands(threads);
+  for (std::uint32_t y = 0; y < height;) {
+    std::size_t n = 0;
+    for (; n < threads && y < height; ++n) {
+      Band& b = bands[n];
+      b = Band{};
+      b.first = y;
+      b.rows = std::min(rowsPerBand, height - y);
+      y += b.rows;
+      b.last = y == height;
+    }
+    std::vector<std::thread> running;
+    for (std::size_t i = 1; i < n; ++i) {
+      try {
+        running.emplace_back(DeflateBand, std::ref(bands[i]), width, stride, bgr);
+      } catch (...) {
+        DeflateBand(bands[i], width, stride, bgr);  // no thread to be had: here, then
+      }
+    }
+    DeflateBand(bands[0], width, stride, bgr);
+    for (auto& t : running) t.join();
+    for (std::size_t i = 0; i < n; ++i) {
+      Band& b = bands[i];
+      if (!b.ok) {
+        why = "out of memory";
+        return false;
+      }
+      adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.length));
+      std::uint8_t trailer[4];
+      PutBe32(trailer, static_cast<std::uint32_t>(adler));
+      bool written;
+      if (first && b.last) {  // one band: header, data and check in one chunk
+        std::vector<std::uint8_t> all(kZlibHeader, kZlibHeader + 2);
+        all.insert(all.end(), b.out.begin(), b.out.end());
+        written = PutChunk(f, "IDAT", all.data(), all.size(), trailer, 4);
+      } else if (first) {
+        written = PutChunk(f, "IDAT", kZlibHeader, 2, b.out.data(), b.out.size());
+      } else {
+        written = PutChunk(f, "IDAT", b.out.data(), b.out.size(), b.last ? trailer : nullptr, b.last ? 4 : 0);
+      }
+      first = false;
+      if (!written) {
+        why = std::strerror(errno);
+        return false;
+      }
+      b.out = {};
+    }
+  }
+  if (!PutChunk(f, "IEND", nullptr, 0)) {
+    why = std::strerror(errno);
+    return false;
+  }
   return true;
 }
 
@@ -176,12 +407,18 @@ bool WritePng(const std::string& path, std::uint32_t width, std::uint32_t height
     error = "cannot write " + path;
     return false;
   }
-  WriteState state;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnWriteError, OnWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info && Encode(f.get(), png, info, width, height, stride, bgr, fast);
-  png_destroy_write_struct(&png, &info);
-  std::string why = ok ? "" : state.message.empty() ? "out of memory" : state.message;
+  bool ok = false;
+  std::string why;
+  if (fast) {
+    ok = EncodeFast(f.get(), width, height, stride, bgr, why);
+  } else {
+    WriteState state;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnWriteError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    ok = png && info && Encode(f.get(), png, info, width, height, stride, bgr);
+    png_destroy_write_struct(&png, &info);
+    if (!ok) why = state.message.empty() ? "out of memory" : state.message;
+  }
   if (ok && (std::fflush(f.get()) != 0 || ::fsync(::fileno(f.get())) != 0)) {
     ok = false;
     why = std::strerror(errno);

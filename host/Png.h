@@ -28,7 +28,8 @@ bool ReadPng(const std::string& path, Image& image, std::string& error);
 
 // Writes 24-bit rows (blue, green, red; `stride` bytes apart, top row first) as an RGB PNG.
 // The file is written beside the target under a new name and renamed over it when whole, so
-// a failure never leaves a part of a picture in its place. fast trades size for speed.
+// a failure never leaves a part of a picture in its place. fast trades size for speed: bands
+// of rows are compressed side by side on the processors.
 bool WritePng(const std::string& path, std::uint32_t width, std::uint32_t height, std::size_t stride,
               const std::uint8_t* bgr, bool fast, std::string& error);
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Document.h"
 #include "Png.h"
@@ -57,8 +58,54 @@ void RenderAndWrite(benchmark::State& state, const char* file) {
   state.counters["png_bytes_per_page"] = double(bytes) / double(doc.pages.size());
 }
 
+// Writing only: the pages are drawn once, then each run writes them as PNG files (the share of
+// qvprint --reference that is zlib and libpng).
+void Write(benchmark::State& state, const char* file) {
+  const qv::host::Document doc = Load(file);
+  const qv::host::ReferenceOptions opt{600, QV_SAMPLES_DIR, file};
+  struct Kept {
+    std::uint32_t width, height;
+    std::size_t stride;
+    std::vector<std::uint8_t> bits;
+  };
+  std::vector<Kept> pages;
+  std::string error;
+  if (!qv::host::RenderReference(
+          doc, opt,
+          [&](int, const qv::host::PageBitmap& b, std::string&) {
+            pages.push_back({b.width, b.height, b.stride, std::vector<std::uint8_t>(b.bits, b.bits + b.stride * b.height)});
+            return true;
+          },
+          error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const auto dir = std::filesystem::temp_directory_path() / ("qv-refwrite-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::uint64_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (size_t i = 0; i < pages.size(); ++i) {
+      const std::string path = (dir / ("page-" + std::to_string(i) + ".png")).string();
+      const Kept& p = pages[i];
+      if (!qv::host::WritePng(path, p.width, p.height, p.stride, p.bits.data(), true, error)) {
+        state.SkipWithError(error.c_str());
+        break;
+      }
+      bytes += std::filesystem::file_size(path);
+    }
+  }
+  std::filesystem::remove_all(dir);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pages.size()));
+  state.counters["png_bytes_per_page"] = double(bytes) / double(pages.size());
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(Write, sample, "sample.qvd")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(Write, text, "text.qvd")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(Write, images, "images.qvd")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK_CAPTURE(Write, lines, "lines.qvd")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK_CAPTURE(Render, sample, "sample.qvd")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Render, text, "text.qvd")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Render, lines, "lines.qvd")->Unit(benchmark::kMillisecond);

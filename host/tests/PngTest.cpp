@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "Png.h"
 
@@ -77,6 +82,102 @@ TEST(Png, DamagedOrMissing) {
     std::string err;
     EXPECT_FALSE(ReadPng((dir / f).string(), img, err)) << f;
     EXPECT_NE(err.find(f), std::string::npos) << err;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The bytes of a PNG file's IDAT chunks, joined, with each chunk's CRC checked.
+bool IdatStream(const std::string& bytes, std::string& stream) {
+  auto be32 = [&](std::size_t at) {
+    return (std::uint32_t(std::uint8_t(bytes[at])) << 24) | (std::uint32_t(std::uint8_t(bytes[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(bytes[at + 2])) << 8) | std::uint32_t(std::uint8_t(bytes[at + 3]));
+  };
+  std::size_t at = 8;
+  bool ended = false;
+  while (!ended && at + 12 <= bytes.size()) {
+    const std::uint32_t n = be32(at);
+    if (at + 12 + n > bytes.size()) return false;
+    const std::string type = bytes.substr(at + 4, 4);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at + 4), n + 4);
+    if (crc != be32(at + 8 + n)) return false;
+    if (type == "IDAT") stream += bytes.substr(at + 8, n);
+    ended = type == "IEND";
+    at += 12 + n;
+  }
+  return ended && at == bytes.size();
+}
+
+// The fast writer deflates bands of rows side by side and puts runs of equal rows in as copies
+// of one deflated piece: whatever the picture, the file must hold the same pixels, one valid
+// zlib stream (its Adler-32 check included) over every row, and correct chunk CRCs.
+TEST(Png, FastWriterRoundTrip) {
+  struct Case {
+    const char* what;
+    std::uint32_t w, h;
+    // Rows of each run of equal rows, repeated over the height (0: every row its own).
+    std::vector<std::uint32_t> runs;
+  };
+  const Case cases[] = {
+      {"one pixel", 1, 1, {}},
+      {"odd width, few rows", 7, 3, {}},
+      {"runs shorter, equal to and longer than a piece, across bands", 33, 3000, {1, 7, 8, 9, 17, 64, 300, 2}},
+      {"a wide white page strip", 5000, 40, {40}},
+      {"one long run", 64, 5000, {5000}},
+      // Rows whose filtered bytes are all 1 (grey steps of one) around a run of white rows: a
+      // stream that went on across the run could code the row after it as a repeat of the
+      // row before it.
+      {"steps, a white run, steps", 20, 10, {1, 8, 1}},
+  };
+  const auto dir = std::filesystem::temp_directory_path() / ("qv-pngw-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  for (const Case& c : cases) {
+    const std::size_t stride = (std::size_t(c.w) * 3 + 3) & ~std::size_t{3};
+    std::vector<std::uint8_t> bgr(stride * c.h, 0xEE);  // padding that must not show
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    std::size_t runIndex = 0;
+    std::uint32_t left = 0;
+    for (std::uint32_t y = 0; y < c.h; ++y) {
+      std::uint8_t* row = bgr.data() + y * stride;
+      if (left > 0) {
+        std::memcpy(row, row - stride, std::size_t(c.w) * 3);
+        --left;
+        continue;
+      }
+      const bool steps = c.runs.size() == 3 && c.runs[1] == 8;
+      const bool white = c.w >= 1000 || (steps && runIndex == 1);
+      for (std::uint32_t x = 0; x < 3 * c.w; ++x) {
+        if (white) row[x] = 0xFF;
+        else if (steps) row[x] = static_cast<std::uint8_t>(1 + x / 3);
+        else row[x] = static_cast<std::uint8_t>((next() >> 16) % 4 == 0 ? next() >> 8 : 0x80);
+      }
+      if (!c.runs.empty()) {
+        left = c.runs[runIndex++ % c.runs.size()] - 1;
+      }
+    }
+    const std::string path = (dir / "page.png").string();
+    std::string err;
+    ASSERT_TRUE(WritePng(path, c.w, c.h, stride, bgr.data(), true, err)) << c.what << ": " << err;
+
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::string stream;
+    ASSERT_TRUE(IdatStream(bytes, stream)) << c.what << ": a chunk or its CRC is damaged";
+    std::vector<Bytef> raw(std::size_t(c.h) * (1 + std::size_t(c.w) * 3) + 1);
+    uLongf rawSize = raw.size();
+    ASSERT_EQ(uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(stream.data()), stream.size()), Z_OK)
+        << c.what << ": not one whole zlib stream with its check";
+    EXPECT_EQ(rawSize, raw.size() - 1) << c.what;
+
+    Image img;
+    ASSERT_TRUE(ReadPng(path, img, err)) << c.what << ": " << err;
+    ASSERT_EQ(img.width, c.w);
+    ASSERT_EQ(img.height, c.h);
+    ASSERT_EQ(img.bpp, 24u);
+    std::size_t wrong = 0;
+    for (std::uint32_t y = 0; y < c.h; ++y)
+      if (std::memcmp(img.bits.data() + y * img.stride, bgr.data() + y * stride, std::size_t(c.w) * 3) != 0) ++wrong;
+    EXPECT_EQ(wrong, 0u) << c.what << ": rows that read back otherwise";
   }
   std::filesystem::remove_all(dir);
 }

@@ -56,7 +56,7 @@ struct XformImpl : XFORMOBJ {
 struct GlyphCache;
 
 struct FontImpl : FONTOBJ {
-  std::unique_ptr<qv::platform::gdi::FontFace> face;  // NULL for a device font
+  std::shared_ptr<qv::platform::gdi::FontFace> face;  // NULL for a device font; shared by fonts alike
   IFIMETRICS ifi{};
   // What FONTOBJ_pifi hands out: ifi followed by its charset list and names (the dpwsz...
   // offsets count from its start, as GDI lays the record out).

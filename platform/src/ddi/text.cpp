@@ -38,7 +38,7 @@ struct PathSink : qv::platform::gdi::OutlineSink {
 }  // namespace
 
 Ptr<FONTOBJ> MakeFont(const LOGFONTW& lf, double scaleX, double scaleY) {
-  auto face = qv::platform::gdi::FontFace::Create(lf, scaleX, scaleY);
+  auto face = qv::platform::gdi::FontFace::Shared(lf, scaleX, scaleY);
   if (!face) return nullptr;
   auto f = std::make_unique<detail::FontImpl>();
   const TEXTMETRICW& tm = face->Metrics();

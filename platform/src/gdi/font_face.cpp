@@ -151,8 +151,37 @@ BYTE CharsetFor(BYTE requested, const std::vector<BYTE>& supported) {
 
 }  // namespace
 
+// A glyph's outline as loaded (hinted or not) with the simulations applied, and its advances.
+struct KeptOutline {
+  bool ok = false;
+  int flags = 0;
+  FT_Pos advanceX = 0;
+  FT_Fixed linearAdvance = 0;
+  std::vector<FT_Vector> points;
+  std::vector<char> tags;
+  std::vector<short> contours;
+  size_t Bytes() const {
+    return sizeof(KeptOutline) + points.size() * sizeof(FT_Vector) + tags.size() + contours.size() * sizeof(short);
+  }
+};
+
+// What a face keeps of its glyphs' outlines: loading one (and hinting it) is most of the work of
+// every glyph question, and a job asks about the same glyphs again and again.
+constexpr size_t kMaxKeptOutlineBytes = size_t{2} << 20;
+// Masks kept per face; past this the face starts afresh.
+constexpr size_t kMaxRenderedBytes = size_t{4} << 20;
+
 struct FontFace::FtState {
   FT_Face face = nullptr;
+  // The outline the face's questions work on (moved, turned, rendered): a copy of a kept one.
+  FT_Outline work{};
+  std::vector<FT_Vector> points;
+  std::vector<char> tags;
+  std::vector<short> contours;
+  FT_Pos advanceX = 0;
+  FT_Fixed linearAdvance = 0;
+  std::unordered_map<std::uint64_t, KeptOutline> kept;
+  size_t keptBytes = 0;
   ~FtState() {
     if (face) {
       std::lock_guard lock(FtLibraryMutex());
@@ -276,6 +305,72 @@ std::unique_ptr<FontFace> FontFace::Create(const LOGFONTW& lf, double scaleX, do
   return f;
 }
 
+namespace {
+
+// Faces kept for sharing, the most recently used first.
+// A document's fonts come twice (the application's and the driver's own logical fonts of each):
+// fewer than its fonts would make a page's cycle through them miss every time.
+constexpr size_t kMaxSharedFaces = 64;
+
+struct SharedFace {
+  LOGFONTW lf;
+  double sx;
+  double sy;
+  std::shared_ptr<FontFace> face;
+};
+
+struct SharedFaces {
+  std::mutex mutex;
+  std::vector<SharedFace> faces;
+  std::uint64_t generation = 0;
+};
+
+SharedFaces& Kept() {
+  static SharedFaces kept;
+  return kept;
+}
+
+// The logical font as matching and realising read it: nothing after the face name's end.
+LOGFONTW KeyOf(const LOGFONTW& lf) {
+  LOGFONTW key = lf;
+  auto* end = std::find(key.lfFaceName, key.lfFaceName + LF_FACESIZE, u'\0');
+  std::fill(end, key.lfFaceName + LF_FACESIZE, u'\0');
+  return key;
+}
+
+bool SameKey(const LOGFONTW& a, const LOGFONTW& b) { return std::memcmp(&a, &b, sizeof(LOGFONTW)) == 0; }
+
+}  // namespace
+
+std::shared_ptr<FontFace> FontFace::Shared(const LOGFONTW& lf, double scaleX, double scaleY) {
+  const LOGFONTW key = KeyOf(lf);
+  SharedFaces& kept = Kept();
+  const std::uint64_t generation = FontMatchGeneration();
+  {
+    std::lock_guard lock(kept.mutex);
+    if (kept.generation != generation) {
+      kept.faces.clear();
+      kept.generation = generation;
+    }
+    for (auto it = kept.faces.begin(); it != kept.faces.end(); ++it) {
+      if (it->sx != scaleX || it->sy != scaleY || !SameKey(it->lf, key)) continue;
+      std::shared_ptr<FontFace> face = it->face;
+      std::rotate(kept.faces.begin(), it, it + 1);
+      return face;
+    }
+  }
+  std::shared_ptr<FontFace> face = Create(lf, scaleX, scaleY);
+  if (!face) return nullptr;
+  std::lock_guard lock(kept.mutex);
+  // A face made against files that have changed since is handed out but not kept.
+  if (kept.generation != generation) return face;
+  for (const auto& k : kept.faces)
+    if (k.sx == scaleX && k.sy == scaleY && SameKey(k.lf, key)) return k.face;  // made meanwhile elsewhere
+  if (kept.faces.size() >= kMaxSharedFaces) kept.faces.pop_back();
+  kept.faces.insert(kept.faces.begin(), SharedFace{key, scaleX, scaleY, face});
+  return face;
+}
+
 int FontFace::BoldStrength() const {
   if (!choice_.simBold) return 0;
   return std::max(1, static_cast<int>(std::lround(emY_ / 24.0))) * 64;
@@ -293,35 +388,69 @@ UINT FontFace::GlyphIndex(UINT ch) {
 
 bool FontFace::LoadOutline(UINT glyph, bool hinted) {
   if (glyph >= GlyphCount()) return false;
-  const FT_Int32 flags = FT_LOAD_NO_BITMAP | (hinted ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING);
-  if (FT_Load_Glyph(ft_->face, glyph, flags) != 0) return false;
-  if (ft_->face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
-  FT_Outline* o = &ft_->face->glyph->outline;
-  if (const int s = BoldStrength(); s && o->n_points) FT_Outline_EmboldenXY(o, s, 0);
-  if (choice_.simItalic && o->n_points) {
-    FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
-    FT_Outline_Transform(o, &shear);
+  FtState& st = *ft_;
+  const std::uint64_t key = (std::uint64_t{glyph} << 1) | (hinted ? 1 : 0);
+  auto it = st.kept.find(key);
+  if (it == st.kept.end()) {
+    KeptOutline k;
+    const FT_Int32 flags = FT_LOAD_NO_BITMAP | (hinted ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING);
+    if (FT_Load_Glyph(st.face, glyph, flags) == 0 && st.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+      FT_Outline* o = &st.face->glyph->outline;
+      if (const int s = BoldStrength(); s && o->n_points) FT_Outline_EmboldenXY(o, s, 0);
+      if (choice_.simItalic && o->n_points) {
+        FT_Matrix shear{0x10000, kItalicShear, 0, 0x10000};
+        FT_Outline_Transform(o, &shear);
+      }
+      k.ok = true;
+      k.flags = o->flags;
+      k.advanceX = st.face->glyph->advance.x;
+      k.linearAdvance = st.face->glyph->linearHoriAdvance;
+      const auto points = static_cast<size_t>(std::max<int>(o->n_points, 0));
+      const auto contours = static_cast<size_t>(std::max<int>(o->n_contours, 0));
+      k.points.assign(o->points, o->points + points);
+      k.tags.assign(o->tags, o->tags + points);
+      k.contours.assign(o->contours, o->contours + contours);
+    }
+    if (st.keptBytes + k.Bytes() > kMaxKeptOutlineBytes) {
+      st.kept.clear();
+      st.keptBytes = 0;
+    }
+    st.keptBytes += k.Bytes();
+    it = st.kept.emplace(key, std::move(k)).first;
   }
+  const KeptOutline& k = it->second;
+  if (!k.ok) return false;
+  st.points = k.points;
+  st.tags = k.tags;
+  st.contours = k.contours;
+  st.work.n_points = static_cast<decltype(st.work.n_points)>(k.points.size());
+  st.work.n_contours = static_cast<decltype(st.work.n_contours)>(k.contours.size());
+  st.work.points = st.points.data();
+  st.work.tags = st.tags.data();
+  st.work.contours = st.contours.data();
+  st.work.flags = k.flags;
+  st.advanceX = k.advanceX;
+  st.linearAdvance = k.linearAdvance;
   return true;
 }
 
 int FontFace::Advance(UINT glyph) {
   if (auto it = advances_.find(glyph); it != advances_.end()) return it->second;
   int adv = 0;
-  if (LoadOutline(glyph, true)) adv = static_cast<int>((ft_->face->glyph->advance.x + 32) >> 6) + BoldStrength() / 64;
+  if (LoadOutline(glyph, true)) adv = static_cast<int>((ft_->advanceX + 32) >> 6) + BoldStrength() / 64;
   advances_.emplace(glyph, adv);
   return adv;
 }
 
 double FontFace::LinearAdvance(UINT glyph) {
   if (!LoadOutline(glyph, false)) return 0;
-  return ft_->face->glyph->linearHoriAdvance / 65536.0 + BoldStrength() / 64.0;
+  return ft_->linearAdvance / 65536.0 + BoldStrength() / 64.0;
 }
 
 bool FontFace::Abc(UINT glyph, ABC& abc) {
   const int adv = Advance(glyph);
   if (!LoadOutline(glyph, true)) return false;
-  FT_Outline* o = &ft_->face->glyph->outline;
+  FT_Outline* o = &ft_->work;
   if (o->n_points == 0) {
     abc = ABC{0, 0, adv};
     return true;
@@ -339,7 +468,7 @@ bool FontFace::Abc(UINT glyph, ABC& abc) {
 bool FontFace::AbcFloat(UINT glyph, ABCFLOAT& abc) {
   const double adv = LinearAdvance(glyph);
   if (!LoadOutline(glyph, false)) return false;
-  FT_Outline* o = &ft_->face->glyph->outline;
+  FT_Outline* o = &ft_->work;
   if (o->n_points == 0) {
     abc = ABCFLOAT{0, 0, static_cast<FLOAT>(adv)};
     return true;
@@ -555,7 +684,7 @@ DWORD FontFace::GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS& gm, DWORD cb
   const bool hinted = !(format & GGO_UNHINTED);
   const int adv = Advance(glyph);
   if (!LoadOutline(glyph, hinted)) return GDI_ERROR;
-  FT_Outline* o = &ft_->face->glyph->outline;
+  FT_Outline* o = &ft_->work;
   FT_Matrix m{FixedToLong(mat.eM11), FixedToLong(mat.eM21), FixedToLong(mat.eM12), FixedToLong(mat.eM22)};
   const bool identity = m.xx == 0x10000 && m.yy == 0x10000 && m.xy == 0 && m.yx == 0;
   if (!identity) FT_Outline_Transform(o, &m);
@@ -632,7 +761,7 @@ const GlyphMask& FontFace::RenderedGlyph(UINT glyph) {
   constexpr std::int64_t kMaxMaskPixels = std::int64_t{1} << 28;
   GlyphMask mask;
   if (LoadOutline(glyph, true)) {
-    FT_Outline* o = &ft_->face->glyph->outline;
+    FT_Outline* o = &ft_->work;
     RotateLoaded();
     if (o->n_points) {
       FT_BBox box;
@@ -658,11 +787,17 @@ const GlyphMask& FontFace::RenderedGlyph(UINT glyph) {
     scratch_ = std::move(mask);
     return scratch_;
   }
+  const size_t bytes = sizeof(GlyphMask) + mask.bits.size();
+  if (renderedBytes_ + bytes > kMaxRenderedBytes) {
+    rendered_.clear();
+    renderedBytes_ = 0;
+  }
+  renderedBytes_ += bytes;
   return rendered_.emplace(glyph, std::move(mask)).first->second;
 }
 
 void FontFace::RotateLoaded() {
-  FT_Outline* o = &ft_->face->glyph->outline;
+  FT_Outline* o = &ft_->work;
   if (escapement_ == 0 || !o->n_points) return;
   const FT_Fixed c = static_cast<FT_Fixed>(std::lround(std::cos(escapement_) * 65536));
   const FT_Fixed s = static_cast<FT_Fixed>(std::lround(std::sin(escapement_) * 65536));
@@ -717,7 +852,7 @@ struct SinkAdapter {
 bool FontFace::DecomposeGlyph(UINT glyph, OutlineSink& sink) {
   if (!LoadOutline(glyph, true)) return false;
   RotateLoaded();
-  FT_Outline* o = &ft_->face->glyph->outline;
+  FT_Outline* o = &ft_->work;
   SinkAdapter a{sink};
   FT_Outline_Funcs funcs{&SinkAdapter::Move, &SinkAdapter::Line, &SinkAdapter::Conic, &SinkAdapter::Cubic, 0, 0};
   if (FT_Outline_Decompose(o, &funcs, &a) != 0) return false;

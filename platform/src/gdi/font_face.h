@@ -24,6 +24,10 @@ struct FontFileData {
 // nullptr when the file cannot be read.
 std::shared_ptr<const FontFileData> LoadFontFile(const std::string& path);
 
+// Counts the changes of the font files that logical fonts match (private files added), so that
+// what was found before one is not kept after it.
+std::uint64_t FontMatchGeneration();
+
 // The face that fontconfig found for a logical font, and what GDI has to simulate on it.
 struct FontChoice {
   std::string path;
@@ -100,6 +104,11 @@ class FontFace {
   // The face for lf on a device whose pixels are scaleX/scaleY per logical unit (the height and
   // width rules of lf apply in logical units); null when no font can be had.
   static std::unique_ptr<FontFace> Create(const LOGFONTW& lf, double scaleX, double scaleY);
+  // The same face, shared by every user of the same logical font at the same scale, so that a
+  // job's text calls open each font once and reuse what it has loaded of its glyphs. The most
+  // recently used faces are kept (a bounded number; a face in use lives on with its users);
+  // adding a private font file drops them all, as it can change what a logical font matches.
+  static std::shared_ptr<FontFace> Shared(const LOGFONTW& lf, double scaleX, double scaleY);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
@@ -176,6 +185,7 @@ class FontFace {
   int strikeoutSize_ = 1;
   std::unordered_map<UINT, int> advances_;
   std::unordered_map<UINT, GlyphMask> rendered_;
+  size_t renderedBytes_ = 0;
   GlyphMask scratch_;
   std::optional<std::vector<KERNINGPAIR>> kerning_;
   std::mutex mutex_;

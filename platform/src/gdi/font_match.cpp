@@ -224,6 +224,11 @@ std::optional<FontChoice> MatchFontUncached(const LOGFONTW& lf, const std::u16st
 
 }  // namespace
 
+std::uint64_t FontMatchGeneration() {
+  std::lock_guard lock(MatchCacheMutex());
+  return MatchCacheGeneration();
+}
+
 std::optional<FontChoice> MatchFont(const LOGFONTW& lf) {
   MatchKey key{std::u16string(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0')),
                lf.lfWeight, lf.lfItalic != 0, lf.lfPitchAndFamily};

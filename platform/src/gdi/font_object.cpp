@@ -70,7 +70,7 @@ std::shared_ptr<FontFace> Font::Realize(double scaleX, double scaleY) {
   std::lock_guard lock(mutex_);
   for (auto& r : faces_)
     if (std::abs(r.sx - scaleX) < 1e-9 && std::abs(r.sy - scaleY) < 1e-9) return r.face;
-  std::shared_ptr<FontFace> face = FontFace::Create(lf, scaleX, scaleY);
+  std::shared_ptr<FontFace> face = FontFace::Shared(lf, scaleX, scaleY);
   if (!face) return nullptr;
   // A DC whose scale keeps changing must not grow the list without bound; a face in use
   // elsewhere lives on through its shared owner.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <cstring>
 
 #include "platform/config.h"
 #include "platform/gdi.h"
@@ -106,6 +107,102 @@ TEST_F(FontCacheTest, PrivateFileChangesKeptAnswers) {
   // Installed families answer as before.
   EXPECT_EQ(FaceOf(u"DejaVu Sans"), "DejaVu Sans");
   EXPECT_EQ(FaceOf(u"Arial"), "Liberation Sans");
+}
+
+// What a glyph question answers: its return value, metrics and bytes.
+struct GlyphAnswer {
+  DWORD result = 0;
+  GLYPHMETRICS gm{};
+  std::vector<BYTE> bytes;
+  bool operator==(const GlyphAnswer& o) const {
+    return result == o.result && std::memcmp(&gm, &o.gm, sizeof gm) == 0 && bytes == o.bytes;
+  }
+};
+
+GlyphAnswer Ask(HDC dc, UINT ch, UINT format, const MAT2& mat) {
+  GlyphAnswer a;
+  a.result = GetGlyphOutlineW(dc, ch, format, &a.gm, 0, nullptr, &mat);
+  if (a.result != GDI_ERROR && a.result > 0 && (format & ~(GGO_GLYPH_INDEX | GGO_UNHINTED)) != GGO_METRICS) {
+    a.bytes.assign(a.result, 0xCD);
+    GLYPHMETRICS gm{};
+    EXPECT_EQ(GetGlyphOutlineW(dc, ch, format, &gm, a.result, a.bytes.data(), &mat), a.result);
+    EXPECT_EQ(std::memcmp(&gm, &a.gm, sizeof gm), 0) << "the size probe and the fill disagree";
+  }
+  return a;
+}
+
+// A face keeps the outlines it has loaded: whatever is asked in between (other formats,
+// transforms that move and turn the outline, unhinted outlines, the glyph drawn), the same
+// question answers as the first time, in the same font and in a new font of the same logical
+// font (which shares the face). Simulated bold and italic are applied to a kept outline once.
+TEST_F(FontCacheTest, KeptOutlinesAnswerAsTheFirstTime) {
+  struct Case {
+    const char16_t* face;
+    LONG height;
+    LONG weight;
+    BYTE italic;
+    LONG escapement;
+  } cases[] = {
+      {u"DejaVu Sans", -40, FW_NORMAL, 0, 0},
+      {u"DejaVu Serif", -13, FW_NORMAL, 0, 0},                // small: hinting moves points
+      {u"DejaVu Math TeX Gyre", -40, FW_BOLD, 0, 0},          // simulated bold
+      {u"DejaVu Math TeX Gyre", -40, FW_NORMAL, 1, 0},        // simulated italic
+      {u"Liberation Sans", -60, FW_NORMAL, 0, 450},           // turned by the escapement
+  };
+  const UINT formats[] = {GGO_METRICS, GGO_NATIVE, GGO_BEZIER, GGO_BITMAP, GGO_GRAY8_BITMAP,
+                          GGO_NATIVE | GGO_UNHINTED, GGO_BITMAP | GGO_UNHINTED};
+  const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  const MAT2 turned = {{0, 0}, {0, 1}, {0, -1}, {0, 0}};   // 90 degrees
+  const MAT2 doubled = {{0, 2}, {0, 0}, {0, 0}, {0, 2}};
+  for (const Case& c : cases) {
+    LOGFONTW lf{};
+    lf.lfHeight = c.height;
+    lf.lfWeight = c.weight;
+    lf.lfItalic = c.italic;
+    lf.lfEscapement = lf.lfOrientation = c.escapement;
+    std::u16string(c.face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc_, font);
+    std::vector<GlyphAnswer> first;
+    for (UINT ch : {u'g', u'&'})
+      for (UINT f : formats) first.push_back(Ask(dc_, ch, f, identity));
+    // Questions that transform, turn and render the loaded outline, and text drawn with it.
+    for (UINT ch : {u'g', u'&'}) {
+      Ask(dc_, ch, GGO_NATIVE, turned);
+      Ask(dc_, ch, GGO_GRAY8_BITMAP, doubled);
+      Ask(dc_, ch, GGO_BITMAP | GGO_UNHINTED, turned);
+      ABC abc{};
+      GetCharABCWidthsW(dc_, ch, ch, &abc);
+      ABCFLOAT abcf{};
+      GetCharABCWidthsFloatW(dc_, ch, ch, &abcf);
+    }
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 200, 200, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bm = CreateDIBSection(dc_, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldBm = SelectObject(dc_, bm);
+    TextOutW(dc_, 20, 100, u"g&g", 3);
+    SelectObject(dc_, oldBm);
+    DeleteObject(bm);
+
+    for (int pass = 0; pass < 2; ++pass) {
+      size_t i = 0;
+      for (UINT ch : {u'g', u'&'})
+        for (UINT f : formats) {
+          EXPECT_TRUE(Ask(dc_, ch, f, identity) == first[i])
+              << std::string(c.face, c.face + std::char_traits<char16_t>::length(c.face)) << " char " << ch << " format " << f
+              << (pass ? " in a new font of the same logical font" : " asked again");
+          ++i;
+        }
+      // The second pass asks a new font of the same logical font.
+      SelectObject(dc_, old);
+      DeleteObject(font);
+      font = CreateFontIndirectW(&lf);
+      old = SelectObject(dc_, font);
+    }
+    SelectObject(dc_, old);
+    DeleteObject(font);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# This driver's print roads side by side with Ghostscript's printer devices, on documents made
+# from the samples: text (text.qvd), vector (lines.qvd and fills.qvd by turns) and images
+# (images.qvd and jpeg.qvd by turns), each of 1, 100 and 1,000 pages.
+#
+# Each road prints the document through qvprint; its peer is the matching Ghostscript device
+# given the PDF this driver prints of the same document, so that both draw the same content:
+#
+#   PCL XL  (QW 7655C MFP)        gs -sDEVICE=pxlcolor -r600
+#   PCL XL  (RX2065, monochrome)  gs -sDEVICE=pxlmono -r600
+#   PCL5e   (RX2065)              gs -sDEVICE=ljet4 -r600
+#   PCL5c   (QW 7655C MFP)        gs -sDEVICE=cljet5 (its own 300 dpi)
+#   PDF     (QW 7655C MFP)        gs -sDEVICE=pdfwrite
+#
+# The runs are interleaved (driver, peer, driver, peer ...) so that both see the same machine;
+# each figure is the median of the runs. Printed per road and document: pages a second (wall
+# time), the CPU ratio (user + system of the driver over that of the peer: below 1 means this
+# driver is faster), bytes a page of each output and the peak resident memory of each.
+#
+# usage: road_vs_gs.sh [--quick] [--pages "1 100 1000"] [--runs N] [--kinds "text vector images"]
+#                      [--roads "pclxl pxlmono pcl5e pcl5c pdf"] [BUILD_DIR]
+#   --quick   1 and 20 pages, one run (for trying a change out); default 1, 100, 1000 and 3 runs
+# BUILD_DIR defaults to build/. It is not a CTest test: a full run takes many minutes.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+samples="$source_dir/data/samples"
+pages_list="1 100 1000"
+runs=3
+kinds="text vector images"
+roads="pclxl pxlmono pcl5e pcl5c pdf"
+build=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --quick) pages_list="1 20"; runs=1 ;;
+    --pages) pages_list=${2:?--pages needs a list}; shift ;;
+    --runs) runs=${2:?--runs needs a number}; shift ;;
+    --kinds) kinds=${2:?--kinds needs a list}; shift ;;
+    --roads) roads=${2:?--roads needs a list}; shift ;;
+    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "road_vs_gs.sh: unknown option $1" >&2; exit 2 ;;
+    *) build=$1 ;;
+  esac
+  shift
+done
+build=$(cd "${build:-$source_dir/build}" && pwd)
+qvprint="$build/bin/qvprint"
+[ -x "$qvprint" ] || { echo "road_vs_gs.sh: no $qvprint (build first)" >&2; exit 1; }
+command -v gs >/dev/null || { echo "road_vs_gs.sh: Ghostscript (gs) is not installed" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "road_vs_gs.sh: /usr/bin/time (GNU time) is not installed" >&2; exit 1; }
+case "$runs" in ''|*[!0-9]*|0) echo "road_vs_gs.sh: --runs takes a positive number" >&2; exit 2 ;; esac
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/road-vs-gs-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cp "$samples"/*.png "$samples"/*.jpg "$work/"
+
+# ---- documents --------------------------------------------------------------------------------
+
+# The body of a sample: its pages without its comments and document name.
+body() { grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*document[[:space:]]' -e '^[[:space:]]*$' "$samples/$1"; }
+for s in text.qvd lines.qvd fills.qvd images.qvd jpeg.qvd; do body "$s" >"$work/body-$s"; done
+
+make_doc() {  # kind pages -> file
+  local kind=$1 pages=$2 out="$work/$1-$2.qvd" i=0
+  local -a parts
+  case "$kind" in
+    text) parts=(text.qvd) ;;
+    vector) parts=(lines.qvd fills.qvd) ;;
+    images) parts=(images.qvd jpeg.qvd) ;;
+    *) echo "road_vs_gs.sh: unknown kind $kind (text, vector or images)" >&2; exit 2 ;;
+  esac
+  {
+    printf 'document "%s, %d pages"\n' "$kind" "$pages"
+    while [ $i -lt "$pages" ]; do
+      cat "$work/body-${parts[$((i % ${#parts[@]}))]}"
+      i=$((i + 1))
+    done
+  } >"$out"
+  echo "$out"
+}
+
+# ---- roads ------------------------------------------------------------------------------------
+
+road_printer() {
+  case "$1" in pxlmono|pcl5e) echo "RX2065" ;; *) echo "QW 7655C MFP" ;; esac
+}
+road_pdl() {
+  case "$1" in pxlmono) echo pclxl ;; *) echo "$1" ;; esac
+}
+road_module() {
+  case "$(road_pdl "$1")" in pclxl) echo QWXL31RT.DLL ;; pcl5e) echo QW5E31RT.DLL ;; pcl5c) echo QW5C31RT.DLL ;; pdf) echo QWPD31RT.DLL ;; esac
+}
+road_label() {
+  case "$1" in
+    pclxl) echo "PCL XL vs pxlcolor -r600" ;;
+    pxlmono) echo "PCL XL mono vs pxlmono -r600" ;;
+    pcl5e) echo "PCL5e vs ljet4 -r600" ;;
+    pcl5c) echo "PCL5c vs cljet5 (300 dpi)" ;;
+    pdf) echo "PDF vs pdfwrite" ;;
+  esac
+}
+gs_args() {
+  case "$1" in
+    pclxl) echo "-sDEVICE=pxlcolor -r600" ;;
+    pxlmono) echo "-sDEVICE=pxlmono -r600" ;;
+    pcl5e) echo "-sDEVICE=ljet4 -r600" ;;
+    pcl5c) echo "-sDEVICE=cljet5" ;;
+    pdf) echo "-sDEVICE=pdfwrite" ;;
+  esac
+}
+
+# Each road has a store of its own, installed once, with its printer's language selected.
+setup_road() {
+  local road=$1 root="$work/root-$1"
+  QV_ROOT="$root" "$qvprint" --install --printer "$(road_printer "$road")" --module "$(road_module "$road")" \
+    --pdl "$(road_pdl "$road")" >"$work/install-$road.log" 2>&1 ||
+    { echo "road_vs_gs.sh: cannot set up $road:" >&2; cat "$work/install-$road.log" >&2; exit 1; }
+}
+# A warm-up print per road, so that first-use work (fonts found, store made) is not measured.
+for road in $roads; do
+  setup_road "$road"
+  QV_ROOT="$work/root-$road" "$qvprint" --printer "$(road_printer "$road")" -o "$work/warm.out" \
+    "$samples/pages.qvd" >/dev/null 2>&1 || { echo "road_vs_gs.sh: warm-up print of $road failed" >&2; exit 1; }
+done
+# The PDF road gives the peers their input.
+setup_road pdf
+
+# measure NAME OUTPUT command...: appends "cpu wall peak_kb bytes" to $work/NAME.txt
+measure() {
+  local name=$1 output=$2
+  shift 2
+  rm -f "$output"
+  if ! /usr/bin/time -f '%U %S %e %M' -o "$work/time.txt" "$@" >"$work/cmd.log" 2>&1; then
+    echo "road_vs_gs.sh: failed: $*" >&2
+    cat "$work/cmd.log" >&2
+    exit 1
+  fi
+  local bytes
+  bytes=$(stat -c %s "$output")
+  awk -v b="$bytes" 'END { printf "%.3f %.3f %d %d\n", $1 + $2, $3, $4, b }' "$work/time.txt" >>"$work/$name.txt"
+}
+# median COLUMN FILE
+median() {
+  cut -d' ' -f"$1" "$2" | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+echo "road_vs_gs: $(nproc) CPUs, $(gs --version | sed 's/^/Ghostscript /'), runs $runs, build $build"
+for pages in $pages_list; do
+  for kind in $kinds; do
+    doc=$(make_doc "$kind" "$pages")
+    pdf="$work/$kind-$pages.pdf"
+    QV_ROOT="$work/root-pdf" "$qvprint" -o "$pdf" "$doc" >/dev/null 2>&1 ||
+      { echo "road_vs_gs.sh: cannot print $kind-$pages as PDF" >&2; exit 1; }
+    for road in $roads; do rm -f "$work/ours-$road.txt" "$work/peer-$road.txt"; done
+    r=0
+    while [ $r -lt "$runs" ]; do
+      for road in $roads; do
+        measure "ours-$road" "$work/ours.out" env QV_ROOT="$work/root-$road" "$qvprint" \
+          --printer "$(road_printer "$road")" -o "$work/ours.out" "$doc"
+        # shellcheck disable=SC2046
+        measure "peer-$road" "$work/peer.out" gs -q -dSAFER -dBATCH -dNOPAUSE $(gs_args "$road") \
+          -sOutputFile="$work/peer.out" "$pdf"
+      done
+      r=$((r + 1))
+    done
+    printf '\n%s, %d page(s)\n' "$kind" "$pages"
+    printf '%-30s %10s %10s %8s %8s %11s %11s %9s %9s\n' road "pages/s" "gs pages/s" "CPU s" "gs CPU s" \
+      "bytes/page" "gs b/page" "peak MiB" "gs MiB"
+    for road in $roads; do
+      o="$work/ours-$road.txt" p="$work/peer-$road.txt"
+      awk -v label="$(road_label "$road")" -v pages="$pages" \
+        -v oc="$(median 1 "$o")" -v ow="$(median 2 "$o")" -v om="$(median 3 "$o")" -v ob="$(median 4 "$o")" \
+        -v pc="$(median 1 "$p")" -v pw="$(median 2 "$p")" -v pm="$(median 3 "$p")" -v pb="$(median 4 "$p")" \
+        'BEGIN {
+           printf "%-30s %10.1f %10.1f %8.2f %8.2f %11.0f %11.0f %9.1f %9.1f   ratio %s\n", label,
+             pages / (ow > 0 ? ow : 0.001), pages / (pw > 0 ? pw : 0.001), oc, pc, ob / pages, pb / pages,
+             om / 1024, pm / 1024, (pc > 0 ? sprintf("%.2f", oc / pc) : "-")
+         }'
+      printf '%s %s %s %s\n' "$kind" "$pages" "$road" "$(awk -v oc="$(median 1 "$o")" -v pc="$(median 1 "$p")" \
+        'BEGIN { printf "%.2f", (pc > 0 ? oc / pc : 0) }')" >>"$work/ratios.txt"
+    done
+  done
+done
+
+# The summary the issue's table has: CPU ratios at the largest size, road by document.
+largest=${pages_list##* }
+printf '\nCPU ratio (this driver / Ghostscript) at %s pages\n' "$largest"
+printf '| %-30s | %6s | %6s | %6s |\n' road text vector images
+printf '|%s|%s|%s|%s|\n' "--------------------------------" "--------" "--------" "--------"
+for road in $roads; do
+  row=$(printf '| %-30s |' "$(road_label "$road")")
+  for kind in text vector images; do
+    v=$(awk -v k="$kind" -v p="$largest" -v r="$road" '$1 == k && $2 == p && $3 == r { print $4 }' "$work/ratios.txt")
+    row="$row $(printf '%6s' "${v:--}") |"
+  done
+  echo "$row"
+done
