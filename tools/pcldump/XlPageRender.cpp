@@ -133,8 +133,13 @@ class Renderer {
   Renderer(XlRenderResult& out, uint64_t maxPixels, uint32_t canvasWidth = 0, uint32_t canvasHeight = 0)
       : out_(out), maxPixels_(maxPixels), canvasWidth_(canvasWidth), canvasHeight_(canvasHeight) {}
 
+  // A printer refuses an operator whose attribute has fewer elements than the attribute is made
+  // of (a scalar where a pair or a box belongs): so does the renderer, before it reads one.
   void Run(const std::vector<XlOperator>& ops) {
-    for (const XlOperator& op : ops) Do(op);
+    for (const XlOperator& op : ops) {
+      if (!ShapeIsSound(op)) return;
+      Do(op);
+    }
   }
 
  private:
@@ -157,6 +162,32 @@ class Renderer {
   // Scratch coverage of the page and the box of what is set in it.
   std::vector<uint8_t> scratch_;
   int bx0_ = 0, by0_ = 0, bx1_ = -1, by1_ = -1;
+
+  // The number of elements the renderer reads of an attribute (0: it counts them itself).
+  static size_t ElementsRead(uint8_t id) {
+    switch (id) {
+      case aBoundingBox: return 4;
+      case aDestinationSize: case aNewDestinationSize: case aPatternOrigin: case aPageOrigin: case aPoint:
+      case aEndPoint: case aStartPoint: case aControlPoint1: case aControlPoint2: case aCharScale:
+      case aCustomMediaSize: return 2;
+      case aUnitsPerMeasure: case aGrayLevel: case aPatternSelectID: case aCharSize: case aCharAngle: return 1;
+      default: return 0;
+    }
+  }
+
+  bool ShapeIsSound(const XlOperator& op) {
+    for (const XlAttribute& a : op.attributes) {
+      const size_t need = ElementsRead(a.id);
+      if (a.value.Count() >= need) continue;
+      const char* opName = XlOperatorName(op.op);
+      const char* attrName = XlAttributeName(a.id);
+      out_.error = std::string(attrName ? attrName : "an attribute") + " of " + (opName ? opName : "an operator") +
+                   " at offset " + std::to_string(op.offset) + " has " + std::to_string(a.value.Count()) +
+                   (a.value.Count() == 1 ? " element, " : " elements, ") + std::to_string(need) + " expected";
+      return false;
+    }
+    return true;
+  }
 
   static std::string Name(const XlValue& v) {
     std::string s;

@@ -1,6 +1,8 @@
 // The print job's object store: factories, kept lists, journal lists and the two LRU caches.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "fonts/FontDC.h"
 #include "job/ObjectStore.h"
 #include "testing/fake_print_job.h"
@@ -55,6 +57,72 @@ TEST(ObjectStore, BrushCacheRecyclesLeastRecentlyUsed) {
   EXPECT_EQ(s.BrushCacheCount(), 256u);
   EXPECT_EQ(brush257->GetLogBrush()->lbColor, 1000u);
   EXPECT_EQ(s.Brushes().front().get(), brush257);
+}
+
+// A brush of the cache stands for (key, target bitmap): a bitmap made where a freed one lay is
+// another target, and a brush goes with the bitmap it was made for.
+TEST(ObjectStore, BrushesGoWithTheirTargetAcrossPages) {
+  constexpr DWORD kJournalBrush = 0x01000000;  // the first id of every device
+  auto hatch = [](CObjectStore& s, CApiObjBitmap* target, ULONG style) {
+    CObjBrush* b = s.NewCachedBrush();
+    b->SetPatternBitmap(target);
+    b->SetColorKey(kJournalBrush);
+    *b->GetLogBrush() = LOGBRUSH{BS_HATCHED, 0, style};
+    return b;
+  };
+  {
+    SCOPED_TRACE("a bitmap at the address of a freed one");
+    CObjectStore s(nullptr, nullptr);
+    alignas(CObjBitmap) unsigned char place[sizeof(CObjBitmap)];
+    auto* first = new (place) CObjBitmap();
+    CObjBrush* cross = hatch(s, first, HS_DIAGCROSS);
+    CApiObjBrush* red = s.GetBitmapBrush(RGB(255, 0, 0), first);
+    EXPECT_EQ(s.GetBitmapBrush(kJournalBrush, first), cross);
+    first->~CObjBitmap();
+    auto* second = new (place) CObjBitmap();
+    ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+    EXPECT_EQ(s.GetBitmapBrush(kJournalBrush, second), nullptr) << "the old bitmap's hatch is not the new one's";
+    EXPECT_FALSE(s.RemoveBitmapBrush(kJournalBrush, second));
+    CApiObjBrush* red2 = s.GetBitmapBrush(RGB(255, 0, 0), second);
+    EXPECT_NE(red2, red);
+    EXPECT_EQ(red2->GetPatternBitmap(), second);
+    second->~CObjBitmap();
+  }
+  {
+    SCOPED_TRACE("the page bitmap of the next page");
+    CObjectStore s(nullptr, nullptr);
+    CObjBitmap* page1 = s.NewJobBitmap(-1);
+    hatch(s, page1, HS_DIAGCROSS);
+    s.GetBitmapBrush(RGB(0, 0, 255), page1);
+    CObjBitmap other;
+    CObjBrush* kept = hatch(s, &other, HS_CROSS);
+    ASSERT_EQ(s.BrushCacheCount(), 3u);
+    s.EndWholePage();
+    CObjBitmap* page2 = s.NewJobBitmap(-1);
+    EXPECT_EQ(s.BrushCacheCount(), 1u) << "the brushes of page 1's bitmap went with it";
+    EXPECT_EQ(s.Brushes().front().get(), kept) << "a brush of a bitmap that lives stays";
+    EXPECT_EQ(s.GetBitmapBrush(kJournalBrush, page2), nullptr);
+    CObjBrush* horizontal = hatch(s, page2, HS_HORIZONTAL);
+    EXPECT_EQ(s.GetBitmapBrush(kJournalBrush, page2), horizontal);
+    s.DeletePageBitmap();
+    EXPECT_EQ(s.BrushCacheCount(), 1u);
+  }
+  {
+    SCOPED_TRACE("journal bitmaps");
+    CObjectStore s(nullptr, nullptr);
+    CObjBitmap* a = s.NewJobBitmap(1);
+    CObjBitmap* b = s.NewJobBitmap(2);
+    hatch(s, a, HS_CROSS);
+    hatch(s, b, HS_CROSS);
+    EXPECT_TRUE(s.RemoveJobBitmap(a));
+    EXPECT_EQ(s.BrushCacheCount(), 1u);
+    s.ClearJobBitmaps();
+    EXPECT_EQ(s.BrushCacheCount(), 0u);
+    CObjBitmap* c = s.NewJobBitmap(3);
+    hatch(s, c, HS_CROSS);
+    s.EndWholePage();
+    EXPECT_EQ(s.BrushCacheCount(), 0u);
+  }
 }
 
 TEST(ObjectStore, ClipCacheRecyclesLeastRecentlyUsed) {

@@ -55,9 +55,31 @@ CApiObjRegion* CObjectStore::NewRegion(bool keep) {
   return MakeObject<CApiObjRegion>(keep, keptRegions_, [] { return new (std::nothrow) CObjRegion(); });
 }
 
+void CObjectStore::ForgetBrushesOf(const CObjBitmap* bitmap) {
+  if (!bitmap) return;
+  const uint64_t key = bitmap->GetGeneration();
+  brushes_.remove_if([key](const auto& b) { return b->GetTargetKey() == key; });
+}
+
+template <typename T>
+void CObjectStore::ForgetBrushesOf(const std::vector<std::unique_ptr<T>>& bitmaps) {
+  if (bitmaps.empty() || brushes_.empty()) return;
+  std::vector<uint64_t> keys;
+  keys.reserve(bitmaps.size());
+  for (const auto& b : bitmaps) keys.push_back(CObjBrush::TargetKeyOf(b.get()));
+  std::sort(keys.begin(), keys.end());
+  brushes_.remove_if([&keys](const auto& b) { return std::binary_search(keys.begin(), keys.end(), b->GetTargetKey()); });
+}
+
+void CObjectStore::DeletePageBitmap() {
+  ForgetBrushesOf(pageBitmap_.get());
+  pageBitmap_.reset();
+}
+
 CObjBitmap* CObjectStore::NewJobBitmap(int kind) {
   if (kind == 0) return nullptr;
   if (kind == -1) {
+    ForgetBrushesOf(pageBitmap_.get());
     pageBitmap_ = std::make_unique<CObjBitmap>();
     pageBitmap_->MarkPageBitmap();
     return pageBitmap_.get();
@@ -70,6 +92,7 @@ bool CObjectStore::RemoveJobBitmap(CApiObjBitmap* bitmap) {
   auto it = std::find_if(jobBitmaps_.begin(), jobBitmaps_.end(),
                          [bitmap](const auto& b) { return b.get() == bitmap; });
   if (it == jobBitmaps_.end()) return false;
+  ForgetBrushesOf(it->get());
   jobBitmaps_.erase(it);
   return true;
 }
@@ -136,9 +159,10 @@ CObjBrush* CObjectStore::NewCachedBrush() {
 CApiObjBrush* CObjectStore::GetBitmapBrush(DWORD colorKey, CApiObjBitmap* target) {
   if (colorKey == static_cast<DWORD>(-2)) return nullptr;
   auto eligible = [](CObjBrush& b) { return !b.IsHatched() || b.GetColorKey() > 0xFFFFFF; };
+  const uint64_t targetKey = CObjBrush::TargetKeyOf(target);
   for (auto it = brushes_.begin(); it != brushes_.end(); ++it) {
     CObjBrush& b = **it;
-    if (eligible(b) && b.GetPatternBitmap() == target && b.GetColorKey() == colorKey) {
+    if (eligible(b) && b.GetTargetKey() == targetKey && b.GetColorKey() == colorKey) {
       brushes_.splice(brushes_.begin(), brushes_, it);
       return &b;
     }
@@ -163,8 +187,9 @@ CApiObjBrush* CObjectStore::GetBitmapBrush(DWORD colorKey, CApiObjBitmap* target
 }
 
 bool CObjectStore::RemoveBitmapBrush(DWORD colorKey, CApiObjBitmap* target) {
+  const uint64_t targetKey = CObjBrush::TargetKeyOf(target);
   auto it = std::find_if(brushes_.begin(), brushes_.end(), [&](const auto& b) {
-    return b->GetPatternBitmap() == target && b->GetColorKey() == colorKey;
+    return b->GetTargetKey() == targetKey && b->GetColorKey() == colorKey;
   });
   if (it == brushes_.end()) return false;
   brushes_.erase(it);
@@ -172,19 +197,24 @@ bool CObjectStore::RemoveBitmapBrush(DWORD colorKey, CApiObjBitmap* target) {
 }
 
 void CObjectStore::EndWholePage(const std::vector<DWORD>& keepFonts) {
+  ForgetBrushesOf(keptBitmaps_);
   keptBitmaps_.clear();
   keptFonts_.clear();
   keptBrushes_.clear();
   keptPens_.clear();
   keptRegions_.clear();
   keptPaths_.clear();
+  ForgetBrushesOf(jobBitmaps_);
   jobBitmaps_.clear();
   std::erase_if(fonts_, [&](const auto& f) {
     return std::find(keepFonts.begin(), keepFonts.end(), f->GetId()) == keepFonts.end();
   });
 }
 
-void CObjectStore::ClearJobBitmaps() { jobBitmaps_.clear(); }
+void CObjectStore::ClearJobBitmaps() {
+  ForgetBrushesOf(jobBitmaps_);
+  jobBitmaps_.clear();
+}
 void CObjectStore::ClearBrushCache() { brushes_.clear(); }
 
 size_t CObjectStore::KeptCount() const {

@@ -44,7 +44,7 @@ class CObjectStore final : public CBitmapBrushSource {
   CObjBitmap* NewJobBitmap(int kind);
   bool RemoveJobBitmap(CApiObjBitmap* bitmap);
   CObjBitmap* GetPageBitmap() const { return pageBitmap_.get(); }
-  void DeletePageBitmap() { pageBitmap_.reset(); }
+  void DeletePageBitmap();
   CObjBitmap* FindJobBitmap(DWORD journalId) const;
 
   // With a font the list takes it over; with null a new font gets its position as journal id.
@@ -77,6 +77,10 @@ class CObjectStore final : public CBitmapBrushSource {
 
  private:
   bool RenderLoaded() const;
+  // A brush of the cache stands for (key, target): it goes with its target bitmap.
+  void ForgetBrushesOf(const CObjBitmap* bitmap);
+  template <typename T>
+  void ForgetBrushesOf(const std::vector<std::unique_ptr<T>>& bitmaps);
 
   CApiPrintJob* job_;
   CFontDC* fontDc_;

@@ -175,8 +175,9 @@ DWORD CUserDriver::DataSetupBrush(CApiPrintJob* pJob, const BYTE* pData, DWORD c
   if (!store || !target) return consumed;
 
   const PlayerSettings settings = ReadSettings(pJob);
+  const uint64_t targetKey = CObjBrush::TargetKeyOf(target);
   for (const auto& b : store->Brushes()) {
-    if (b->GetPatternBitmap() == target && b->GetColorKey() == r.dwBrushId) {
+    if (b->GetTargetKey() == targetKey && b->GetColorKey() == r.dwBrushId) {
       if (!(settings.preview && !FirstPreviewOpen(pJob))) return consumed;
       break;
     }

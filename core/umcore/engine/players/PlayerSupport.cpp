@@ -111,6 +111,7 @@ PlayerSettings ReadSettings(CApiPrintJob* job) {
   if (const DEVMODEW* dm = pd->GetDevModeW()) s.orientation = dm->dmOrientation;
   const BYTE* base = pd->GetBaseFeatures();
   const bool colorModel = qv::printerdata::BaseFeature(base, "ColorPrinter") != 0;
+  s.monochromeModel = !colorModel;
   s.customUi = static_cast<DWORD>(qv::printerdata::BaseFeature(base, "CustomUI"));
   s.oemResId = static_cast<DWORD>(qv::printerdata::BaseFeature(base, "OEMResID"));
   s.setup = pd->GetPrinterSetup();

@@ -38,6 +38,7 @@ struct PlayerSettings {
   bool textBlack = false;
   bool graphicsBlack = false;
   bool monochrome = false;      // not a colour model, or colour mode 2
+  bool monochromeModel = false; // not a colour model, whatever the colour mode
   bool preview = false;         // preview byte or job option 0x200
   DWORD customUi = 0;
   DWORD oemResId = 0;

@@ -87,19 +87,20 @@ DWORD CUserDriver::DataTextOut(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) 
   if (pb) {
     auto* base = reinterpret_cast<BYTE*>(d);
     auto* t = reinterpret_cast<WCHAR*>(base + sizeof(DRAW_TEXTOUT));
-    std::memcpy(t, rec + sizeof r, extraText);
+    if (extraText) std::memcpy(t, rec + sizeof r, extraText);
     d->pText = t;
     pos = reinterpret_cast<POINT*>(base + posOffset);
     if (hasOpaque) opaque = reinterpret_cast<RECT*>(base + posOffset + extraPositions);
   } else {
     text.resize(cChars);
-    std::memcpy(text.data(), rec + sizeof r, extraText);
+    if (extraText) std::memcpy(text.data(), rec + sizeof r, extraText);
     d->pText = text.data();
     positions.resize(glyphs);
     pos = positions.data();
     if (hasOpaque) opaque = &opaqueStack;
   }
-  std::memcpy(pos, rec + positionsAt, extraPositions);
+  // A record of no glyphs has no text or positions to copy (and no buffer to copy them into).
+  if (extraPositions) std::memcpy(pos, rec + positionsAt, extraPositions);
   if (opaque) std::memcpy(opaque, rec + r.dpOpaqueRect, sizeof(RECT));
   d->pPositions = glyphs ? pos : nullptr;
   d->prcOpaque = opaque;

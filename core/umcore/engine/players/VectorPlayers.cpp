@@ -283,7 +283,7 @@ DWORD PlayStroke(CUserDriver* self, CApiPrintJob* job, const BYTE* rec, DWORD co
     const bool drawingApp = cjob->IsDrawingApplication();
     if (set.customUi == 10 && set.monochrome && drawingApp) f.strokeKey = 0;
     if (set.monochrome && set.graphicsBlack && f.strokeKey != kWhite) f.strokeKey = 0;
-    if (set.oemResId == 3 && set.monochrome && f.strokeKey != kWhite && !hasStyle &&
+    if (set.oemResId == 3 && set.monochromeModel && f.strokeKey != kWhite && !hasStyle &&
         (f.lineStyle & (0x200000u | 0x800000u)) && f.width == 1.0f) {
       f.strokeKey = 0;
     }

@@ -132,6 +132,9 @@ bool CPrinter::TakeOverFrom(CPrinter& old) {
     j->Cache().Reset();
   }
   m_downloadedFonts = 0;
+  // Realised-brush ids go on from the old device's: the replay keeps brushes of earlier pages
+  // by id, and an id met again would name another page's brush.
+  m_brushId = old.m_brushId;
   // Until a DrvStartDoc reaches this device its buffers are kept as pending blocks.
   ClearState(kDocumentStarted);
   return true;

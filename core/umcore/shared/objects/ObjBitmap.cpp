@@ -1,5 +1,6 @@
 #include "objects/ObjBitmap.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -30,7 +31,11 @@ DWORD StrideOf(const BITMAPINFOHEADER& h) {
 }
 }  // namespace
 
-CObjBitmap::CObjBitmap() : state_(std::make_unique<State>()) {
+namespace {
+std::atomic<uint64_t> lastGeneration{0};
+}  // namespace
+
+CObjBitmap::CObjBitmap() : state_(std::make_unique<State>()), generation_(++lastGeneration) {
   state_->info.header.biSize = sizeof(BITMAPINFOHEADER);
   state_->flags = 1024;
 }

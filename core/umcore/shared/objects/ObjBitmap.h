@@ -3,6 +3,7 @@
 // receives; pixels live in a DIB section or, for data no section can hold (JPEG), an own buffer.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "CApiObjects.h"
@@ -42,10 +43,14 @@ class CObjBitmap final : public CApiObjBitmap {
   CApiPrintJob* GetOwner() const;
   DWORD GetJournalId() const;
   void MarkPageBitmap();
+  // A number no other bitmap of the process has had, never 0. Caches key on it: a freed
+  // bitmap's address comes back for the next one, and journal ids restart with a device.
+  uint64_t GetGeneration() const { return generation_; }
 
  private:
   struct State;
   void FreeOwnBuffer();
   DWORD ImageSize();
   std::unique_ptr<State> state_;
+  uint64_t generation_;
 };

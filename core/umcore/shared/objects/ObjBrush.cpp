@@ -5,6 +5,7 @@
 #include "CApiPrintJob.h"
 #include "CApiRender.h"
 #include "draw_records.h"
+#include "objects/ObjBitmap.h"
 #include "objects/PatternTables.h"
 #include "platform/memory.h"
 
@@ -70,6 +71,7 @@ void CObjBrush::Reset() {
   foreValue_ = 0;
   backColor_ = 0;
   target_ = nullptr;
+  targetKey_ = 0;
   bandReference_ = 0;
   flags_ &= FLAG_BGR;
   patternWidth_ = 8;
@@ -185,7 +187,18 @@ void CObjBrush::SetPatternSize(LONG width, LONG height) {
   patternWidth_ = width;
   patternHeight_ = height;
 }
-void CObjBrush::SetPatternBitmap(CApiObjBitmap* pBitmap) { target_ = pBitmap; }
+uint64_t CObjBrush::TargetKeyOf(CApiObjBitmap* bitmap) {
+  if (!bitmap) return 0;
+  if (const auto* own = dynamic_cast<const CObjBitmap*>(bitmap)) return own->GetGeneration();
+  // Other implementations (test doubles) have no generation: their address stands in, with the
+  // top bit set so that it never equals a generation.
+  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(bitmap)) | (uint64_t{1} << 63);
+}
+
+void CObjBrush::SetPatternBitmap(CApiObjBitmap* pBitmap) {
+  target_ = pBitmap;
+  targetKey_ = TargetKeyOf(pBitmap);
+}
 CApiObjBitmap* CObjBrush::GetPatternBitmap() { return target_; }
 
 void* CObjBrush::GetPatternColors() {
@@ -224,6 +237,7 @@ CApiObjBrush* CObjBrush::CopyFrom(CApiObjBrush* pOther) {
   colorKey_ = other->colorKey_;
   backColor_ = other->backColor_;
   target_ = other->target_;
+  targetKey_ = other->targetKey_;
   logBrush_ = other->logBrush_;
   patternWidth_ = other->patternWidth_;
   patternHeight_ = other->patternHeight_;

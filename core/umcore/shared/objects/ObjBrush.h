@@ -4,6 +4,8 @@
 // global memory.
 #pragma once
 
+#include <cstdint>
+
 #include "CApiObjects.h"
 
 class CObjBrush final : public CApiObjBrush {
@@ -63,6 +65,10 @@ class CObjBrush final : public CApiObjBrush {
   // The colour key: a solid colour, or above 0xFFFFFF the id of a journal brush.
   void SetColorKey(DWORD key) { colorKey_ = key; }
   DWORD GetColorKey() const { return colorKey_; }
+  // What identifies the target bitmap: its generation (CObjBitmap::GetGeneration), 0 without
+  // a target. Caches compare this, never the target's address.
+  uint64_t GetTargetKey() const { return targetKey_; }
+  static uint64_t TargetKeyOf(CApiObjBitmap* bitmap);
   DWORD GetFlags() const { return flags_; }
   CApiPrintJob* GetJob() const { return job_; }
   void SetJob(CApiPrintJob* pJob) { job_ = pJob; }
@@ -80,6 +86,7 @@ class CObjBrush final : public CApiObjBrush {
   DWORD foreValue_ = 0;
   COLORREF backColor_ = 0;
   CApiObjBitmap* target_ = nullptr;
+  uint64_t targetKey_ = 0;
   CApiPrintJob* job_ = nullptr;
   HGLOBAL patternDib_ = nullptr;
   HBRUSH brush_ = nullptr;

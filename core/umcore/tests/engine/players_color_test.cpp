@@ -90,21 +90,26 @@ TEST_F(PlayerColorTest, BlackLinesAndFills) {
 }
 
 // A thin cosmetic line of a monochrome model of resource family 3 is drawn black: width 1.0,
-// no style array, and one of the two line-attribute bits.
+// no style array, and one of the two line-attribute bits. The rule asks for a model without
+// colour; a colour model keeps the line's colour in black-and-white mode too.
 TEST_F(PlayerColorTest, ThinLineRule) {
   struct Case {
+    LONG colorModel;
+    WORD colorMode;
     FLOAT width;
     DWORD lineStyle;
     DWORD pen;
     const char* why;
   } cases[] = {
-      {1.0f, 0x200000, 0, "width 1 with attribute 0x200000: black"},
-      {1.0f, 0x800000, 0, "width 1 with attribute 0x800000: black"},
-      {2.0f, 0x200000, kRed, "wider lines keep their colour"},
-      {1.0f, 0, kRed, "without the attribute bits the colour stays"},
+      {0, 0, 1.0f, 0x200000, 0, "width 1 with attribute 0x200000: black"},
+      {0, 0, 1.0f, 0x800000, 0, "width 1 with attribute 0x800000: black"},
+      {0, 0, 2.0f, 0x200000, kRed, "wider lines keep their colour"},
+      {0, 0, 1.0f, 0, kRed, "without the attribute bits the colour stays"},
+      {1, 2, 1.0f, 0x200000, kRed, "colour model in black-and-white mode: the colour stays"},
+      {1, 0, 1.0f, 0x800000, kRed, "colour model in colour: the colour stays"},
   };
   for (const Case& c : cases) {
-    Settings(0, 0, false, false);
+    Settings(c.colorModel, 0, false, false, c.colorMode);
     pd_->SetKey("OEMResID", 3);
     CApiPrintJob* job = Begin();
     ASSERT_NE(job, nullptr);

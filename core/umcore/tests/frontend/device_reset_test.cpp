@@ -57,6 +57,8 @@ TEST_F(DeviceResetTest, RunningJobMovesToTheNewDevice) {
   ASSERT_TRUE(oldDriver->IsJobKnown(job)) << "the fake job must be registered for the move to mean anything";
   oldDev->SetDownloadedFontCount(3);
   newDev->SetDownloadedFontCount(5);
+  // Brushes realised on the old device keep their ids: the new device's go on after them.
+  oldDev->m_brushId = 41;
   // Bytes in the old device's buffer are handed on at the reset.
   const BYTE bytes[8] = {};
   oldDev->GetJournal()->AppendBody(bytes, sizeof bytes);
@@ -70,6 +72,7 @@ TEST_F(DeviceResetTest, RunningJobMovesToTheNewDevice) {
   EXPECT_EQ(oldDev->GetJob(), nullptr);
   EXPECT_EQ(oldDev->GetJournal()->FillCount(), 0u);
   EXPECT_EQ(newDev->GetDownloadedFontCount(), 0u);
+  EXPECT_EQ(newDev->m_brushId, 41u) << "a realised-brush id met again would name another page's brush";
   EXPECT_EQ(std::u16string(newDev->GetLogAddress()), std::u16string(oldDev->GetLogAddress()));
 
   // GDI deletes the old device; the job lives on with the new one, which ends it.

@@ -209,15 +209,10 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
   if (form == Form::Indexed) {
     // Rows as stored; a one-bit row not starting on a byte is shifted to bit 7.
     const DWORD rowBytes = (static_cast<DWORD>(srcWidth) * bpp + 7) / 8;
-    if (track && !mono && s.colors != nullptr) {
-      const DWORD n = 1u << bpp;
-      for (DWORD i = 0; i < n && i < 256; ++i) {
-        if (s.colors[i].rgbRed != s.colors[i].rgbGreen || s.colors[i].rgbGreen != s.colors[i].rgbBlue) {
-          m_bPageUsedColor = 1;
-          break;
-        }
-      }
-    }
+    // The page counts as colour when a pixel sent names a coloured entry: an entry no pixel
+    // uses prints nothing.
+    const bool judge = track && !mono && s.colors != nullptr;
+    bool used[256] = {};
     SendBands(m_pPrinter.get(), m_pRender, srcHeight, rowBytes, kRle, [&](LONG i, BYTE* out) {
       const BYTE* row = s.Row(i);
       const DWORD bitOffset = static_cast<DWORD>(s.x) * bpp;
@@ -227,7 +222,23 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
         const DWORD available = s.stride - bitOffset / 8;
         CopyBitsAtOffset(bitOffset % 8, std::min(rowBytes, available), available, row + bitOffset / 8, out);
       }
+      if (!judge) return;
+      const DWORD perByte = 8 / static_cast<DWORD>(bpp);
+      const BYTE mask = static_cast<BYTE>((1u << bpp) - 1);
+      for (LONG x = 0; x < srcWidth; ++x) {
+        const DWORD shift = 8 - static_cast<DWORD>(bpp) * (static_cast<DWORD>(x) % perByte + 1);
+        used[(out[static_cast<DWORD>(x) / perByte] >> shift) & mask] = true;
+      }
     });
+    if (judge) {
+      for (DWORD i = 0; i < 256; ++i) {
+        const RGBQUAD& c = s.colors[i];
+        if (used[i] && (c.rgbRed != c.rgbGreen || c.rgbGreen != c.rgbBlue)) {
+          m_bPageUsedColor = 1;
+          break;
+        }
+      }
+    }
     return;
   }
   const bool grey = form == Form::Grey;
@@ -543,8 +554,18 @@ void CPdlPclXL::SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, cons
     SetColorSpace(space);
     Source s;
     s.bpp = bpp;
-    const Layout layout = bpp == 16 ? Layout::Rgb555 : bpp == 24 ? Layout::Bgr24 : Layout::Bgr32;
-    const DWORD rowBytes = Pad4(static_cast<DWORD>(W) * (mono ? 1 : 3));
+    // The layout of 16 and 32 bits as SendImage reads it: from the masks that follow the header
+    // of a bit-field DIB (5-6-5, or red in the first byte), else 5-5-5 and blue first.
+    const DWORD* masks = h->biCompression == BI_BITFIELDS
+                             ? reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(pPackedDib) + h->biSize)
+                             : nullptr;
+    Layout layout = Layout::Bgr24;
+    if (bpp == 16) layout = masks != nullptr && m_pRender != nullptr && m_pRender->GetRgb16Layout(BI_BITFIELDS, masks) == 2
+                                ? Layout::Rgb565 : Layout::Rgb555;
+    if (bpp == 32) layout = masks != nullptr && m_pRender != nullptr && m_pRender->GetRgb32Layout(BI_BITFIELDS, masks) == 4
+                                ? Layout::Rgb32 : Layout::Bgr32;
+    const DWORD pixelBytes = static_cast<DWORD>(W) * (mono ? 1 : 3);
+    const DWORD rowBytes = Pad4(pixelBytes);
     std::vector<BYTE> rows(static_cast<size_t>(rowBytes) * H, 0);
     for (LONG i = 0; i < H; ++i) {
       BYTE* o = rows.data() + static_cast<size_t>(i) * rowBytes;
@@ -553,8 +574,28 @@ void CPdlPclXL::SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, cons
         for (LONG k = 0; k < W; ++k) o[k] = AdjustGrey(o[k]);
       }
     }
+    std::vector<BYTE> jpeg;
+    if (!mono && bpp == 24 && W > 1 && H > 1 && JpegAllowed() && m_pRender != nullptr) {
+      // As an image of 24 bits: the whole pattern in one JPEG block, rows unpadded.
+      std::vector<BYTE> rgb(static_cast<size_t>(pixelBytes) * H + 1);
+      for (LONG i = 0; i < H; ++i) {
+        std::memcpy(rgb.data() + static_cast<size_t>(i) * pixelBytes, rows.data() + static_cast<size_t>(i) * rowBytes, pixelBytes);
+      }
+      jpeg.resize(2 * static_cast<size_t>(rowBytes) * H + 1280);
+      m_pRender->InitDCTEncoder(W, H, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
+      LONG needed = 0;
+      LONG cb = m_pRender->DCTEncode(rgb.data(), static_cast<LONG>(rgb.size()), jpeg.data(), static_cast<LONG>(jpeg.size()), &needed);
+      if (cb == 0 && needed > 0) {
+        jpeg.resize(static_cast<size_t>(needed));
+        cb = m_pRender->DCTEncode(rgb.data(), static_cast<LONG>(rgb.size()), jpeg.data(), needed, &needed);
+      }
+      jpeg.resize(cb > 0 ? static_cast<size_t>(cb) : 0);
+    }
     if (mono) {
       data = std::move(rows);
+    } else if (!jpeg.empty()) {
+      compression = kJpeg;
+      data = std::move(jpeg);
     } else {
       compression = kDeltaRow;
       std::vector<BYTE> seed(rowBytes, 0);

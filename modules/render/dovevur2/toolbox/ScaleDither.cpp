@@ -168,10 +168,19 @@ void ReadGrayRowScaled(const Source& s, int64_t memoryRow, int64_t start, int64_
   auto run = [&](auto pixel) { SampleRow(s, start, step, limit, first, last, gray, pixel); };
   switch (s.bitsPerPixel) {
     case 8: {
-      // Palette greys once per call instead of once per pixel.
-      BYTE pg[256];
-      for (int i = 0; i < 256; ++i) pg[i] = static_cast<BYTE>((5 * s.colors[i].rgbRed + 9 * s.colors[i].rgbGreen + 2 * s.colors[i].rgbBlue) >> 4);
-      run([&](int64_t x) { return pg[row[x]]; });
+      // Palette greys once per entry instead of once per pixel, worked out when a pixel first
+      // names the entry: the table may hold fewer than 256 entries, and only those the pixels
+      // name are there to be read.
+      int pg[256];
+      std::fill(std::begin(pg), std::end(pg), -1);
+      run([&](int64_t x) {
+        int& g = pg[row[x]];
+        if (g < 0) {
+          const RGBQUAD& q = s.colors[row[x]];
+          g = (5 * q.rgbRed + 9 * q.rgbGreen + 2 * q.rgbBlue) >> 4;
+        }
+        return g;
+      });
       break;
     }
     case 24: run([&](int64_t x) { return (5 * row[3 * x + 2] + 9 * row[3 * x + 1] + 2 * row[3 * x]) >> 4; }); break;

@@ -2,6 +2,8 @@
 // reader and page renderer.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -331,6 +333,106 @@ TEST(PclXlDraw, HatchesPaintInTwoPassesAndLeaveTheBackground) {
   EXPECT_GT(red, 15);
   EXPECT_GT(blueLeft, 100);
   EXPECT_EQ(red + blueLeft, 180) << "every pixel is a line or the background";
+}
+
+// An 8 x 8 pattern brush of 16, 24 or 32 bits, left half red and right half blue, as a packed
+// DIB: the header, for a bit-field DIB its three masks, then the rows.
+class DeepPatternBrush : public FakeObjBrush {
+ public:
+  enum Layout { Rgb555, Rgb565, Bgr24, Bgr32, Rgb32 };
+  DeepPatternBrush(Layout layout, bool bitFields) {
+    const int bpp = layout <= Rgb565 ? 16 : layout == Bgr24 ? 24 : 32;
+    const DWORD stride = ((8u * bpp + 31) / 32) * 4;
+    dib_.assign(sizeof(BITMAPINFOHEADER) + (bitFields ? 12 : 0) + stride * 8, 0);
+    BITMAPINFOHEADER h{};
+    h.biSize = sizeof h, h.biWidth = 8, h.biHeight = 8, h.biPlanes = 1, h.biBitCount = static_cast<WORD>(bpp);
+    h.biCompression = bitFields ? BI_BITFIELDS : BI_RGB;
+    std::memcpy(dib_.data(), &h, sizeof h);
+    if (bitFields) {
+      DWORD masks[3] = {0x7C00, 0x3E0, 0x1F};
+      if (layout == Rgb565) masks[0] = 0xF800, masks[1] = 0x7E0;
+      if (layout == Bgr32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+      if (layout == Rgb32) masks[0] = 0xFF, masks[1] = 0xFF00, masks[2] = 0xFF0000;
+      std::memcpy(dib_.data() + sizeof h, masks, sizeof masks);
+    }
+    bits_ = dib_.data() + sizeof h + (bitFields ? 12 : 0);
+    for (int y = 0; y < 8; ++y) {
+      BYTE* row = bits_ + y * stride;
+      for (int x = 0; x < 8; ++x) {
+        const bool red = x < 4;
+        switch (layout) {
+          case Rgb555: Put16(row + 2 * x, red ? 0x7C00 : 0x1F); break;
+          case Rgb565: Put16(row + 2 * x, red ? 0xF800 : 0x1F); break;
+          case Bgr24: row[3 * x] = red ? 0 : 255, row[3 * x + 2] = red ? 255 : 0; break;
+          case Bgr32: row[4 * x] = red ? 0 : 255, row[4 * x + 2] = red ? 255 : 0; break;
+          case Rgb32: row[4 * x] = red ? 255 : 0, row[4 * x + 2] = red ? 0 : 255; break;
+        }
+      }
+    }
+    GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+    GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib_.data());
+  }
+  void* GetPatternDib() override { return dib_.data(); }
+  void* GetPatternColors() override { return nullptr; }
+  void* GetPatternBits() override { return bits_; }
+
+ private:
+  static void Put16(BYTE* p, WORD v) { p[0] = static_cast<BYTE>(v & 0xFF), p[1] = static_cast<BYTE>(v >> 8); }
+  std::vector<BYTE> dib_;
+  BYTE* bits_ = nullptr;
+};
+
+// A pattern brush of more than 8 bits prints its own colours: 16 bits in 5-5-5 or (by its
+// masks) 5-6-5, 32 bits blue first or (by its masks) red first, 24 bits through a JPEG block
+// where the model takes JPEG.
+TEST(PclXlDraw, DeepPatternBrushesReadTheirLayout) {
+  using L = DeepPatternBrush;
+  const struct {
+    L::Layout layout;
+    bool bitFields, jpegModel;
+    int64_t compression;  // of the pattern's data block
+    int tolerance;        // per channel (JPEG is lossy)
+    const char* why;
+  } cases[] = {
+      {L::Rgb555, false, false, 3, 0, "16 bits without masks: 5-5-5"},
+      {L::Rgb555, true, false, 3, 0, "16 bits, 5-5-5 masks"},
+      {L::Rgb565, true, false, 3, 0, "16 bits, 5-6-5 masks"},
+      {L::Bgr24, false, false, 3, 0, "24 bits"},
+      {L::Bgr32, false, false, 3, 0, "32 bits without masks: blue first"},
+      {L::Bgr32, true, false, 3, 0, "32 bits, masks of blue first"},
+      {L::Rgb32, true, false, 3, 0, "32 bits, masks of red first"},
+      {L::Bgr24, false, true, 2, 40, "24 bits on a JPEG model: one JPEG block"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Page page(true);
+    page.pd.SetJpeg(c.jpegModel);
+    page.Begin();
+    DeepPatternBrush brush(c.layout, c.bitFields);
+    RECT area{100, 100, 300, 300};
+    DRAW_FILLRECT rec{};
+    rec.pBrush = &brush, rec.pRects = &area, rec.cRects = 1;
+    page.xl.EmitFillRect(1, &rec);
+    const std::vector<pcl::XlOperator> ops = page.Drawn();
+    const pcl::XlOperator* block = FindOp(ops, 0xB4);  // ReadRastPattern
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->Int(0x65), c.compression);  // CompressMode
+    const pcl::XlRenderResult r = page.End();
+    ASSERT_EQ(r.pages.size(), 1u) << r.error;
+    auto near = [&](const uint8_t* p, int R, int G, int B) {
+      return std::abs(p[0] - R) <= c.tolerance && std::abs(p[1] - G) <= c.tolerance && std::abs(p[2] - B) <= c.tolerance;
+    };
+    int wrong = 0;
+    for (uint32_t x = 100; x < 300; ++x) {
+      const uint8_t* p = r.pages[0].At(x, 200);
+      // The pattern repeats every 8 pixels from the page origin; the pixels next to an edge of
+      // the halves may blend in JPEG.
+      const int inCell = static_cast<int>(x % 8);
+      if (c.tolerance != 0 && (inCell % 4 == 0 || inCell % 4 == 3)) continue;
+      if (inCell < 4 ? !near(p, 255, 0, 0) : !near(p, 0, 0, 255)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // stream reader and page renderer: the printed pixels are the source's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -368,3 +369,74 @@ TEST(PclXlImage, BlackAndWhiteBlitsPaintWithoutAnImage) {
 }
 
 }  // namespace
+
+// The colour count (the page comments accounting reads) judges an indexed image by the entries
+// its pixels use: a grey image whose palette holds an unused coloured entry is a grey page.
+TEST(PclXlImage, ColourCountJudgesTheEntriesThePixelsUse) {
+  const struct {
+    int bpp;
+    LONG srcX;       // where the source rectangle starts
+    RGBQUAD unused;  // the entry no pixel of the rectangle names
+    bool colourPage;
+    const char* why;
+  } cases[] = {
+      {8, 0, {0, 0, 255, 0}, false, "8 bits: an unused red entry"},
+      {4, 0, {255, 0, 0, 0}, false, "4 bits: an unused blue entry"},
+      {1, 0, {0, 255, 0, 0}, false, "1 bit: an unused green entry"},
+      {1, 3, {0, 255, 0, 0}, false, "1 bit from a column off the byte: an unused green entry"},
+      {8, 0, {90, 90, 90, 0}, false, "8 bits: every entry grey"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Page page(true);
+    page.pd.SetBit(206, 22, true);  // count colour pages
+    page.Begin();
+    FakeObjBitmap bitmap;
+    const LONG w = 16, h = 4;
+    bitmap.SetFormat(w, h, static_cast<WORD>(c.bpp), 1);
+    RGBQUAD* table = bitmap.GetColorTable();
+    const int n = 1 << c.bpp;
+    for (int i = 0; i < n; ++i) table[i] = RGBQUAD{BYTE(i * 255 / (n - 1)), BYTE(i * 255 / (n - 1)), BYTE(i * 255 / (n - 1)), 0};
+    table[n - 1] = c.unused;  // the pixels use entries 0 and 1 (one bit: 0) only
+    bitmap.GetBitmapInfo()->bmiHeader.biClrUsed = static_cast<DWORD>(n);
+    const int stride = bitmap.GetStride();
+    for (LONG y = 0; y < h; ++y) {
+      BYTE* row = bitmap.bits().data() + static_cast<size_t>(y) * stride;
+      for (LONG x = 0; x < w; ++x) {
+        const unsigned v = c.bpp == 1 ? 0 : (x + y) % 2;  // one bit: entry 0 only
+        if (c.bpp == 1) row[x / 8] |= static_cast<BYTE>(v << (7 - x % 8));
+        if (c.bpp == 4) row[x / 2] |= static_cast<BYTE>(v << ((x % 2) ? 0 : 4));
+        if (c.bpp == 8) row[x] = static_cast<BYTE>(v);
+      }
+    }
+    FakeObjRegion clip;
+    DRAW_STRETCHBLT rec{};
+    rec.pSource = &bitmap;
+    rec.xSrc = c.srcX, rec.ySrc = 0, rec.cxSrc = w - c.srcX, rec.cySrc = h;
+    rec.xDst = 100, rec.yDst = 100, rec.cxDst = w - c.srcX, rec.cyDst = h;
+    rec.dwRop = 0xCC0020;
+    page.xl.EmitStretchBlt(1, &rec);
+    page.End();
+    const std::string out(page.job.bytes.begin(), page.job.bytes.end());
+    EXPECT_NE(out.find(c.colourPage ? "CMNT Page=1," : "CMNT Page=0,"), std::string::npos);
+    EXPECT_NE(out.find(c.colourPage ? "Color=1, Mono=0" : "Color=0, Mono=1"), std::string::npos);
+  }
+  // And a coloured entry that a pixel uses makes the page a colour one.
+  Page page(true);
+  page.pd.SetBit(206, 22, true);
+  page.Begin();
+  FakeObjBitmap bitmap;
+  bitmap.SetFormat(8, 2, 8, 1);
+  bitmap.GetColorTable()[0] = RGBQUAD{0, 0, 0, 0};
+  bitmap.GetColorTable()[1] = RGBQUAD{0, 0, 255, 0};
+  bitmap.GetBitmapInfo()->bmiHeader.biClrUsed = 2;
+  bitmap.bits()[3] = 1;
+  DRAW_STRETCHBLT rec{};
+  rec.pSource = &bitmap;
+  rec.cxSrc = 8, rec.cySrc = 2, rec.xDst = 100, rec.yDst = 100, rec.cxDst = 8, rec.cyDst = 2;
+  rec.dwRop = 0xCC0020;
+  page.xl.EmitStretchBlt(1, &rec);
+  page.End();
+  const std::string out(page.job.bytes.begin(), page.job.bytes.end());
+  EXPECT_NE(out.find("CMNT Page=1,"), std::string::npos);
+}

@@ -2,6 +2,9 @@
 // sampling, the clip of the bitmap form and the buffer limits.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <set>
 #include <vector>
 
@@ -176,6 +179,29 @@ TEST(ScaleDither, CoordinatesOutsideTheBuffersReadAndWriteNothingThere) {
   int ones = 0;
   for (int y = 0; y < 8; ++y) for (int x = 0; x < 16; ++x) ones += dst.at(x, y);
   EXPECT_EQ(ones, 16 * 8) << "the visible part is drawn";
+}
+
+// An 8-bit image whose colour table holds two entries, the last bytes before an unreadable
+// page: only the entries the pixels name are read (a read of 256 entries faults).
+TEST(ScaleDither, EightBitSourceWithAShortColourTable) {
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  void* area = mmap(nullptr, static_cast<size_t>(2 * pageSize), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(area, MAP_FAILED);
+  ASSERT_EQ(mprotect(static_cast<BYTE*>(area) + pageSize, static_cast<size_t>(pageSize), PROT_NONE), 0);
+  auto* table = reinterpret_cast<RGBQUAD*>(static_cast<BYTE*>(area) + pageSize - 2 * sizeof(RGBQUAD));
+  table[0] = RGBQUAD{0, 0, 0, 0};
+  table[1] = RGBQUAD{255, 255, 255, 0};
+  // Left half black (entry 0), right half white (entry 1).
+  const LONG stride = DibStride(8, 8);
+  std::vector<BYTE> bits(static_cast<size_t>(stride) * 4);
+  for (int y = 0; y < 4; ++y) for (int x = 4; x < 8; ++x) bits[y * stride + x] = 1;
+  Mono dst(32, 16);
+  qv::render::ScaleAndDitherImage({600, 0, 0}, bits.data(), dst.bits.data(), 0, 0, 0, 0, 8, 4, 32, 16, stride,
+                                  dst.stride, table, 8, 0, 0, 4, 16, BI_RGB, false);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(dst.at(x, y), x < 16 ? 0 : 1) << x << "," << y;
+  }
+  munmap(area, static_cast<size_t>(2 * pageSize));
 }
 
 }  // namespace
