@@ -128,6 +128,7 @@ bool CModelData::CompileSections() {
   m_modelVersion = 0;
   std::memset(m_optionAttr, 0, sizeof m_optionAttr);
   m_lastOption = -1;
+  m_valueError.clear();
   using Step = bool (CModelData::*)();
   static constexpr Step steps[] = {
       &CModelData::CompileBaseFeatures,   &CModelData::CompilePrinterSetUp,  &CModelData::CompileEntryCodes,
@@ -142,6 +143,10 @@ bool CModelData::CompileSections() {
       m_records.Free();
       if (m_error.empty()) m_error = "out of memory";
       return false;
+    }
+    if (!m_valueError.empty()) {
+      m_records.Free();
+      return Fail(m_valueError);
     }
   }
   return true;
@@ -446,7 +451,9 @@ bool CModelData::CompileBinaryTable() {
           ++from;
         }
         LONG v = 0;
-        ParseNumberValue(ValueText(from), v);
+        bool outOfRange = false;
+        ParseNumberValue(ValueText(from), v, &outOfRange);
+        if (outOfRange) NoteOutOfRange(KeyN("Row%d", r), from);
         BYTE* slot = out + i * static_cast<unsigned long long>(byteSize);
         if (byteSize == 1) {
           *slot = static_cast<BYTE>(v);
