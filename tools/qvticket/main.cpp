@@ -104,20 +104,23 @@ bool ReadTicketFile(const char* path, ComPtr<IXMLDOMDocument2>* doc) {
     return false;
   }
   constexpr size_t kMaxTicket = 16 * 1024 * 1024;
-  std::string bytes(kMaxTicket + 1, '\0');
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  // Read in chunks: a small ticket takes no buffer of the largest one's size.
+  std::string bytes;
+  char chunk[65536];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() <= kMaxTicket) bytes.append(chunk, got);
   std::fclose(f);
-  if (got > kMaxTicket) {
+  if (bytes.size() > kMaxTicket) {
     std::fprintf(stderr, "qvticket: %s is larger than any print ticket\n", qv::EscapeControls(path).c_str());
     return false;
   }
-  bytes.resize(got);
   if (FAILED(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
                               reinterpret_cast<void**>(doc->Put())))) {
     std::fprintf(stderr, "qvticket: no XML document\n");
     return false;
   }
   BSTR text = SysAllocString(qv::U16FromUtf8(bytes).c_str());
+  std::string().swap(bytes);  // the document holds the text from here
   VARIANT_BOOL ok = VARIANT_FALSE;
   const HRESULT hr = (*doc)->loadXML(text, &ok);
   SysFreeString(text);
