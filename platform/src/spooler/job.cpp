@@ -173,8 +173,10 @@ bool Job::Finish(DWORD* error) {
     return false;
   }
   if (target_ == Target::File) {
-    // The output follows the user's umask; the temporary file was made owner-only.
-    if (!file_->UseUmaskMode() || !file_->Commit()) {
+    // The output follows the user's umask; the temporary file was made owner-only. Its bytes
+    // reach the disk before it replaces an older file; the rename need not wait for the disk
+    // (after a power failure the port's file holds the last job or this one, whole).
+    if (!file_->UseUmaskMode() || !file_->Commit(false)) {
       *error = ErrorFromErrno(file_->error());
       Discard();
       return false;
