@@ -480,10 +480,16 @@ bool CModelData::CompilePdlCommand() {
     std::string area;
     for (int k = 0;; ++k) {
       std::u16string raw;
-      if (ReadString(KeyN("command%d", k), raw) == 0) break;
+      const std::u16string key = KeyN("command%d", k);
+      if (ReadString(key, raw) == 0) break;
       if (k == 0xFFFF) return Fail("[PDL_COMMAND " + std::to_string(n) + "] holds too many commands");
+      bool outOfRange = false;
+      auto checked = [&] {
+        if (outOfRange) NoteOutOfRange(key, FindKey(key, m_sectionStart, m_sectionEnd) + 1);
+      };
       LONG id;
-      SplitListNumber(raw, id, 0);
+      SplitListNumber(raw, id, 0, &outOfRange);
+      checked();
       MD_PDL_COMMAND_ENTRY e{static_cast<DWORD>(id), 0};
       if (raw.find(u'"') != std::u16string::npos) {
         std::u16string text;
@@ -493,7 +499,8 @@ bool CModelData::CompilePdlCommand() {
         area += '\0';
       } else {
         LONG number;
-        SplitListNumber(raw, number, 0);
+        SplitListNumber(raw, number, 0, &outOfRange);
+        checked();
         e.dwValue = static_cast<DWORD>(number) & ~MD_PDL_COMMAND_TEXT;
       }
       entries.push_back(e);

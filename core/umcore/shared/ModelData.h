@@ -82,7 +82,8 @@ class CModelData {
   bool ReadFloat(const std::u16string& key, float& value, float def, int element = 0) const;
   size_t ReadString(const std::u16string& key, std::u16string& value, int occurrence = 0,
                     const std::u16string& def = {}) const;
-  static bool SplitListNumber(std::u16string& text, LONG& number, LONG def);
+  // *outOfRange, when given, tells that the number was held to the 32-bit range.
+  static bool SplitListNumber(std::u16string& text, LONG& number, LONG def, bool* outOfRange = nullptr);
   static void SplitListItem(const std::u16string& text, std::u16string& item);
   static std::string WideToAnsiBytes(const std::u16string& text);
   // A number as the readers parse it (decimal, 0x hexadecimal, 0b binary); false when none.

@@ -325,11 +325,12 @@ size_t CModelData::ReadString(const std::u16string& key, std::u16string& value, 
   return out.size();
 }
 
-bool CModelData::SplitListNumber(std::u16string& text, LONG& number, LONG def) {
+bool CModelData::SplitListNumber(std::u16string& text, LONG& number, LONG def, bool* outOfRange) {
+  if (outOfRange != nullptr) *outOfRange = false;
   const size_t comma = text.find(u',');
   std::u16string before = text.substr(0, comma);
   LONG v;
-  if (ParseDecimal(before, 0, v)) {
+  if (ParseDecimal(before, 0, v, outOfRange)) {
     number = v;
     text = comma == std::u16string::npos ? std::u16string() : text.substr(comma + 1);
     return true;

@@ -226,7 +226,9 @@ TEST(ModelText, ATextCutShortIsRefusedWithItsLine) {
     CModelData md;
     const bool loaded = md.LoadTextImage(c.file);
     EXPECT_EQ(loaded, *c.error == 0) << c.why;
-    if (*c.error != 0) EXPECT_EQ(md.LastErrorText().rfind(c.error, 0), 0u) << c.why << ": " << md.LastErrorText();
+    if (*c.error != 0) {
+      EXPECT_EQ(md.LastErrorText().rfind(c.error, 0), 0u) << c.why << ": " << md.LastErrorText();
+    }
   }
 }
 
@@ -258,12 +260,18 @@ TEST(ModelText, ANumberPastItsRangeFailsTheCompilationWithItsLine) {
        "a fraction too small is zero, not an error"},
       {Text({u"[BASE_FEATURES]", u"[BINARY_TABLE 0]", u"ByteSize=4", u"SizeXY=2, 1", u"Row0=1, 99999999999"}),
        "line 5: the value of Row0 is out of range (99999999999)", "a table row"},
+      {Text({u"[BASE_FEATURES]", u"[PDL_COMMAND 0]", u"command0=1, \"@PJL\"", u"command1=2, 99999999999"}),
+       "line 4: the value of command1 is out of range (2, 99999999999)", "a command's number"},
+      {Text({u"[BASE_FEATURES]", u"[PDL_COMMAND 0]", u"command0=4294967296, 600"}),
+       "line 3: the value of command0 is out of range", "a command's id"},
   };
   for (const Case& c : cases) {
     std::string error;
     const std::vector<BYTE> records = modeltest::Compile(c.text, &error);
     EXPECT_EQ(records.empty(), *c.error != 0) << c.why;
-    if (*c.error != 0) EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.why << ": " << error;
+    if (*c.error != 0) {
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.why << ": " << error;
+    }
   }
 }
 
