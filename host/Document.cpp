@@ -96,6 +96,12 @@ E Keyword(const std::string& w, const std::map<std::string, E>& names, const cha
   return it->second;
 }
 
+// Quoted text as UTF-16; bytes that are no UTF-8 are refused rather than shown as U+FFFD.
+std::u16string Utf8Text(const std::string& w, const char* what) {
+  if (!qv::IsValidUtf8(w)) Fail(std::string(what) + " is not valid UTF-8: \"" + w + "\"");
+  return qv::U16FromUtf8(w);
+}
+
 void Count(const std::vector<std::string>& w, std::size_t lo, std::size_t hi, const char* usage) {
   if (w.size() < lo || w.size() > hi) Fail(std::string("usage: ") + usage);
 }
@@ -184,7 +190,7 @@ class Parser {
     if (cmd == "document") {
       Count(w, 2, 2, "document \"NAME\"");
       if (!doc_.pages.empty()) Fail("document must come before the first page");
-      std::u16string name = qv::U16FromUtf8(w[1]);
+      std::u16string name = Utf8Text(w[1], "document name");
       if (name.size() > kMaxDocumentNameChars) {
         Fail("document name is longer than " + std::to_string(kMaxDocumentNameChars) + " characters");
       }
@@ -263,7 +269,7 @@ class Parser {
       Font f;
       if (w[1].empty()) Fail("font face is empty");
       f.face = w[1];
-      if (qv::U16FromUtf8(f.face).size() > kMaxFaceNameChars) {
+      if (Utf8Text(f.face, "font face").size() > kMaxFaceNameChars) {
         Fail("font face is longer than " + std::to_string(kMaxFaceNameChars) + " characters");
       }
       f.size = static_cast<std::int32_t>(Integer(w[2], 1, 20000, "font size"));
@@ -279,7 +285,7 @@ class Parser {
       if (w.size() < 4 || !quoted[3]) Fail("usage: text X Y \"TEXT\" [advances A1 A2 ...]");
       c.op = Op::Text;
       c.points = {{Coord(w[1]), Coord(w[2])}};
-      M().text = qv::U16FromUtf8(w[3]);
+      M().text = Utf8Text(w[3], "text");
       if (M().text.empty()) Fail("text is empty");
       if (M().text.size() > 4096) Fail("text is longer than 4096 characters");
       if (w.size() > 4) {

@@ -26,6 +26,7 @@ struct ReadState {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::string message;
+  bool tooLarge = false;  // a sound file past the host's limits: message says which
 };
 
 void OnError(png_structp png, png_const_charp msg) {
@@ -41,10 +42,18 @@ void OnWarning(png_structp, png_const_charp) {}
 bool Decode(std::FILE* f, ReadState& s, Image& img, std::vector<png_bytep>& rows) {
   if (setjmp(png_jmpbuf(s.png))) return false;
   png_init_io(s.png, f);
-  png_set_user_limits(s.png, kMaxImageSide, kMaxImageSide);
+  // libpng's own side limit fails as "Invalid IHDR data", as if the file were damaged: it is
+  // opened to what the format allows, and the host's limit is checked here.
+  png_set_user_limits(s.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_read_info(s.png, s.info);
   const png_uint_32 w = png_get_image_width(s.png, s.info);
   const png_uint_32 h = png_get_image_height(s.png, s.info);
+  if (w > kMaxImageSide || h > kMaxImageSide) {
+    s.message = "the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels, more than the " +
+                std::to_string(kMaxImageSide) + " pixels a side the host takes";
+    s.tooLarge = true;
+    return false;
+  }
   const int depth = png_get_bit_depth(s.png, s.info);
   const int type = png_get_color_type(s.png, s.info);
   if (depth == 16) png_set_strip_16(s.png);
@@ -82,7 +91,12 @@ bool Decode(std::FILE* f, ReadState& s, Image& img, std::vector<png_bytep>& rows
   img.height = h;
   img.stride = static_cast<std::uint32_t>(((std::uint64_t(w) * img.bpp + 31) / 32) * 4);
   if (rowBytes > img.stride) png_error(s.png, "unexpected row size");
-  if (std::uint64_t(img.stride) * h > (256u << 20)) png_error(s.png, "image larger than 256 MiB");
+  if (std::uint64_t(img.stride) * h > (256u << 20)) {
+    s.message = "the image is " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels, more than the 256 MiB of decoded rows the host takes";
+    s.tooLarge = true;
+    return false;
+  }
   img.bits.assign(std::size_t(img.stride) * h, 0);
   rows.resize(h);
   for (png_uint_32 y = 0; y < h; ++y) rows[y] = img.bits.data() + std::size_t(y) * img.stride;
@@ -109,7 +123,7 @@ bool ReadPng(const std::string& path, Image& image, std::string& error) {
   const bool ok = Decode(f.get(), s, img, rows);
   png_destroy_read_struct(&s.png, &s.info, nullptr);
   if (!ok) {
-    error = path + ": not a readable PNG (" + s.message + ")";
+    error = s.tooLarge ? path + ": " + s.message : path + ": not a readable PNG (" + s.message + ")";
     return false;
   }
   image = std::move(img);

@@ -137,7 +137,7 @@ class Player {
   }
 
   void Warn(const Command& c, const std::string& what) {
-    std::fprintf(stderr, "qvprint: %s: line %d: %s\n", opt_.source.c_str(), c.line, what.c_str());
+    std::fprintf(stderr, "qvprint: %s: line %d: %s\n", qv::EscapeControls(opt_.source).c_str(), c.line, qv::EscapeControls(what).c_str());
   }
 
   [[noreturn]] static void Fail(const Command& c, const std::string& what) {
@@ -479,7 +479,7 @@ class Player {
         Warn(c, c.More().file + " is not JPEG data that can be drawn (" + err + "); left out");
         return;
       }
-      if (opt_.trace) std::fprintf(stderr, "qvprint: line %d: the driver does not take %s; drawn decoded\n", c.line, c.More().file.c_str());
+      if (opt_.trace) std::fprintf(stderr, "qvprint: line %d: the driver does not take %s; drawn decoded\n", c.line, qv::EscapeControls(c.More().file).c_str());
       DrawImage(c, img, true, std::nullopt);
       return;
     }

@@ -12,6 +12,7 @@
 #include "Png.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
+#include "platform/text.h"
 
 namespace qv::host {
 namespace {
@@ -135,7 +136,7 @@ class PagePainter {
         Image img;
         if (!DecodeJpeg(data, img, err)) {
           std::fprintf(stderr, "qvprint: %s: line %d: %s is not JPEG data that can be drawn (%s); left out\n",
-                       opt_.source.c_str(), c.line, c.More().file.c_str(), err.c_str());
+                       qv::EscapeControls(opt_.source).c_str(), c.line, qv::EscapeControls(c.More().file).c_str(), qv::EscapeControls(err).c_str());
           break;
         }
         DrawImage(c, img);

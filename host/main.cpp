@@ -92,7 +92,7 @@ void PutSynopsis(std::FILE* f) {
 }
 
 int Usage(const std::string& what) {
-  std::fprintf(stderr, "qvprint: %s\n", what.c_str());
+  std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(what).c_str());
   PutSynopsis(stderr);
   std::fputs("(qvprint --help lists the options)\n", stderr);
   return 2;
@@ -202,19 +202,19 @@ int Run(int argc, char** argv) {
     if (install) {
       std::string error;
       if (!qv::host::InstallDemoPrinters(models, error)) {
-        std::fprintf(stderr, "qvprint: install: %s\n", error.c_str());
+        std::fprintf(stderr, "qvprint: install: %s\n", qv::EscapeControls(error).c_str());
         return 1;
       }
       for (const auto& m : modules) {
         if (!qv::host::InstallModule(options.printer, m, error)) {
-          std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+          std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(error).c_str());
           return 1;
         }
       }
     }
     std::string error;
     if (install && !pdl.empty() && !qv::host::SelectOutputLanguage(options.printer, pdl, error)) {
-      std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+      std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(error).c_str());
       return 1;
     }
     if (install && !port.empty() && !qv::host::SelectPort(options.printer, port, error)) {
@@ -237,7 +237,7 @@ int Run(int argc, char** argv) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     if (!std::filesystem::is_directory(folder, ec)) {
-      std::fprintf(stderr, "qvprint: cannot write %s: the folder %s does not exist\n", target.c_str(), folder.c_str());
+      std::fprintf(stderr, "qvprint: cannot write %s: the folder %s does not exist\n", qv::EscapeControls(target).c_str(), qv::EscapeControls(folder.string()).c_str());
       return 1;
     }
   }
@@ -253,14 +253,14 @@ int Run(int argc, char** argv) {
     label = document;
     std::ifstream in(document, std::ios::binary);
     if (!in) {
-      std::fprintf(stderr, "qvprint: cannot read %s\n", document.c_str());
+      std::fprintf(stderr, "qvprint: cannot read %s\n", qv::EscapeControls(document).c_str());
       return 1;
     }
     parsed = qv::host::ParseDocument(in, doc, perr);
     options.documentDir = std::filesystem::absolute(document).parent_path().string();
   }
   if (!parsed) {
-    std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), perr.Message().c_str());
+    std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(perr.Message()).c_str());
     return 1;
   }
   options.output = target;
@@ -271,7 +271,7 @@ int Run(int argc, char** argv) {
     qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
     std::string error;
     if (!qv::host::WriteReference(doc, ref, target, error)) {
-      std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), error.c_str());
+      std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());
       return 1;
     }
     return 0;
@@ -281,12 +281,12 @@ int Run(int argc, char** argv) {
   if (!qv::host::PrinterInstalled(options.printer)) {
     std::string error;
     if (!qv::host::InstallDemoPrinters(models, error)) {
-      std::fprintf(stderr, "qvprint: install: %s\n", error.c_str());
+      std::fprintf(stderr, "qvprint: install: %s\n", qv::EscapeControls(error).c_str());
       return 1;
     }
     if (!qv::host::PrinterInstalled(options.printer)) {
       std::fprintf(stderr, "qvprint: no printer named \"%s\" (qvprint --list shows them)\n",
-                   qv::Utf8FromU16(options.printer).c_str());
+                   qv::EscapeControls(qv::Utf8FromU16(options.printer)).c_str());
       return 1;
     }
   }
@@ -296,7 +296,7 @@ int Run(int argc, char** argv) {
     qv::host::ReferenceOptions ref{0, options.documentDir, label, options.layoutDpi};
     if (!qv::host::PrinterResolution(options.printer, ref.dpi, error) ||
         !qv::host::WriteReference(doc, ref, target, error)) {
-      std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), error.c_str());
+      std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());
       return 1;
     }
     return 0;
@@ -305,17 +305,17 @@ int Run(int argc, char** argv) {
   std::string error;
   for (const auto& m : modules) {
     if (!qv::host::InstallModule(options.printer, m, error)) {
-      std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+      std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(error).c_str());
       return 1;
     }
   }
   if (!pdl.empty() && !qv::host::SelectOutputLanguage(options.printer, pdl, error)) {
-    std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+    std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(error).c_str());
     return 1;
   }
   qv::host::ScriptSession session;
   if (!session.Start(scripted, error)) {
-    std::fprintf(stderr, "qvprint: %s\n", error.c_str());
+    std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(error).c_str());
     return 1;
   }
   const bool printed = qv::host::PrintDocument(doc, options, error);
@@ -323,12 +323,12 @@ int Run(int argc, char** argv) {
   const bool scriptPassed = session.Finish(scriptError);
   if (!printed) {
     if (!qv::platform::StoreProblem().empty()) return StoreFailed();
-    std::fprintf(stderr, "qvprint: %s: %s\n", label.c_str(), error.c_str());
-    if (!scriptPassed) std::fprintf(stderr, "qvprint: %s\n", scriptError.c_str());
+    std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());
+    if (!scriptPassed) std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(scriptError).c_str());
     return 1;
   }
   if (!scriptPassed) {
-    std::fprintf(stderr, "qvprint: %s\n", scriptError.c_str());
+    std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(scriptError).c_str());
     return 1;
   }
   // The driver answers some failed reads with defaults: a job that met a failing store failed.

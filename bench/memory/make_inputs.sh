@@ -49,18 +49,8 @@ EOF
 printf 'page 3900 3900\nimage image9000.png 0 0\n' >"$dir/image.qvd"
 
 # Features of a namespace of their own, each with one option: the validation keeps none of
-# them, the conversion reads past all of them.
-python3 - "$dir/ticket.xml" <<'EOF'
-import sys
-with open(sys.argv[1], "w") as f:
-    f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
-            '<psf:PrintTicket xmlns:psf="http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework"'
-            ' xmlns:psk="http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords"'
-            ' xmlns:ex="http://example.com/features" version="1">\n')
-    for i in range(200000):
-        f.write('<psf:Feature name="ex:F%d"><psf:Option name="ex:On"/></psf:Feature>\n' % i)
-    f.write('</psf:PrintTicket>\n')
-EOF
+# them (make_ticket.py makes other sizes and kinds).
+python3 "$(dirname "$0")/make_ticket.py" 200000 "$dir/ticket.xml"
 
 # The DIB fuzz target's input: a selector byte (even: a DIB), the BITMAPINFOHEADER and the
 # start of a colour table; far too short for its pixels, so only CreateDIBSection sees it.

@@ -23,4 +23,4 @@ measure "page 100000 x 100000" "$build/bin/qvprint" -o "$work/out.prn" "$work/bi
 measure "clip path of 65,534 points" "$build/bin/qvprint" -o "$work/out.prn" "$work/clip.qvd"
 measure "image 9000 x 9000 printed" "$build/bin/qvprint" -o "$work/out.prn" "$work/image.qvd"
 measure "image 9000 x 9000 reference" "$build/bin/qvprint" --reference "$work/ref.png" "$work/image.qvd"
-measure "ticket of 200,000 features" "$build/bin/qvticket" "QV Color Demo" validate "$work/ticket.xml"
+measure "ticket of 200,000 features" "$build/bin/qvticket" "QW 7655C MFP" validate "$work/ticket.xml"

@@ -141,6 +141,10 @@ TEST(Document, BadDescriptions) {
       {"fillrect 0 0 10 10 rop 0xCCCC\n", 1, "reads a source"},
       {"fillrect 0 0 10 10 rop 0x12AB\n", 1, "two equal bytes"},
       {"image a.png 10 0 10 20\n", 1, "no width or no height"},
+      {"page A4\ntext 1 2 \"caf\xE9\"\n", 2, "text is not valid UTF-8"},
+      {"text 1 2 \"\xC3\"\n", 1, "text is not valid UTF-8"},
+      {"document \"\xED\xA0\x80\"\npage A4\n", 1, "document name is not valid UTF-8"},
+      {"font \"A\xC0\xAF\" 10\n", 1, "font face is not valid UTF-8"},
   };
   for (const Case& c : cases) {
     Document doc;

@@ -34,6 +34,8 @@ page A4\nimage missing.png 0 0\n|bad.qvd: line 2: cannot open
 |bad.qvd: line 1: the description has no page and no drawing command
 \n# nothing\n|bad.qvd: line 3: the description has no page and no drawing command
 page A4\nimage fifo.png 0 0\n|bad.qvd: line 2: FIFOPATH is not a regular file
+page A4\nbo\033]0;t\007gus 1\n|bad.qvd: line 2: unknown command "bo\x1B]0;t\x07gus"
+page A4\ntext 1 1 "a\377b"\n|bad.qvd: line 2: text is not valid UTF-8: "a\xFFb"
 CASES
 
 "$qvprint" --install || { echo "FAIL: --install"; fail=1; }

@@ -50,15 +50,19 @@ root/c|other/out.prn|the spool drive full, the output on another file system
 small|small/out.prn|the output on a full file system of its own, the job copied there
 CASES
 
-# The store on a full disk: it is intact, and every command says the disk is full and that
-# nothing was changed, never that the store is damaged.
+# The store on a full disk: it is intact, and a command that must write says the disk is full
+# and that nothing was changed, never that the store is damaged. Reading needs no room: the
+# store keeps its log and its index from one process to the next, so --list still works.
 mkdir -p "$work/fullroot"
 mount -t tmpfs -o size=2m tmpfs "$work/fullroot" || { echo "FAIL: cannot mount"; exit 1; }
 QV_ROOT="$work/fullroot" "$qvprint" --module QWRP31RT.DLL -o "$work/first.prn" 2>"$work/err.txt" ||
   { echo "FAIL: the first job on the small disk"; cat "$work/err.txt"; fail=1; }
 dd if=/dev/zero of="$work/fullroot/filler" bs=4096 2>/dev/null
 before=$(cksum <"$work/fullroot/store.db")
-for args in "--list" "-o $work/second.prn"; do
+QV_ROOT="$work/fullroot" "$qvprint" --list >"$work/list.txt" 2>"$work/err.txt" ||
+  { echo "FAIL: qvprint --list on a full disk, where nothing is written:"; cat "$work/err.txt"; fail=1; }
+grep -q "QW 7655C MFP" "$work/list.txt" || { echo "FAIL: qvprint --list on a full disk lists no printer"; fail=1; }
+for args in "-o $work/second.prn"; do
   QV_ROOT="$work/fullroot" "$qvprint" $args >/dev/null 2>"$work/err.txt"
   rc=$?
   [ $rc -eq 1 ] || { echo "FAIL: qvprint $args on a full disk gave exit $rc"; fail=1; }

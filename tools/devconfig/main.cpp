@@ -42,9 +42,9 @@ const char* StateName(SHORT s) {
 }
 
 int Failed(const std::string& why) {
-  std::fprintf(stderr, "devconfig: %s\n", why.c_str());
+  std::fprintf(stderr, "devconfig: %s\n", qv::EscapeControls(why).c_str());
   const std::string store = qv::platform::StoreProblem();
-  if (!store.empty()) std::fprintf(stderr, "devconfig: %s\n", store.c_str());
+  if (!store.empty()) std::fprintf(stderr, "devconfig: %s\n", qv::EscapeControls(store).c_str());
   return 1;
 }
 

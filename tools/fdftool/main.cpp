@@ -33,6 +33,7 @@
 #include "fonts/CDeviceFontsFile.h"
 #include "platform/ddi.h"
 #include "platform/temp_file.h"
+#include "platform/text.h"
 
 using namespace qv::fonts;
 
@@ -68,7 +69,7 @@ std::string Trim(const std::string& s) {
 }
 
 bool Fail(const std::string& where, const std::string& what) {
-  std::cerr << "fdftool: " << where << ": " << what << "\n";
+  std::cerr << "fdftool: " << qv::EscapeControls(where) << ": " << qv::EscapeControls(what) << "\n";
   return false;
 }
 

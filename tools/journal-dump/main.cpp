@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "journal/JournalReader.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
   if (!path) return Usage();
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "journal-dump: cannot open %s\n", path);
+    std::fprintf(stderr, "journal-dump: cannot open %s\n", qv::EscapeControls(path).c_str());
     return 2;
   }
   const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
     if (pieces) std::printf("[%zu:%u] ", r.piece, r.offset);
     std::printf("%s\n", DescribeJournalRecord(r).c_str());
   }
-  if (!fileOk) std::fprintf(stderr, "journal-dump: %s\n", error.c_str());
-  for (const std::string& p : reader.Problems()) std::fprintf(stderr, "journal-dump: %s\n", p.c_str());
+  if (!fileOk) std::fprintf(stderr, "journal-dump: %s\n", qv::EscapeControls(error).c_str());
+  for (const std::string& p : reader.Problems()) std::fprintf(stderr, "journal-dump: %s\n", qv::EscapeControls(p).c_str());
   return fileOk && streamOk ? 0 : 1;
 }

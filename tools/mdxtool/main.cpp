@@ -13,6 +13,7 @@
 #include "ModelFileIo.h"
 #include "UdmkConverter.h"
 #include "UniversalModels.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int Usage() {
 
 bool ReadFile(const char* path, std::vector<BYTE>& data) {
   if (!qv::umcore::ReadModelFile(qv::umcore::ModelPathOf(path), data, CModelDataFile::kMaxFileSize)) {
-    std::fprintf(stderr, "mdxtool: cannot read %s (missing, unreadable or larger than 256 MiB)\n", path);
+    std::fprintf(stderr, "mdxtool: cannot read %s (missing, unreadable or larger than 256 MiB)\n", qv::EscapeControls(path).c_str());
     return false;
   }
   return true;
@@ -81,16 +82,16 @@ int Compile(const char* text, const char* mdx, const char* library) {
   FILETIME textTime{};
   FILETIME libraryTime{};
   if (!qv::umcore::ModelFileTime(qv::umcore::ModelPathOf(text), textTime)) {
-    std::fprintf(stderr, "mdxtool: cannot read %s\n", text);
+    std::fprintf(stderr, "mdxtool: cannot read %s\n", qv::EscapeControls(text).c_str());
     return 1;
   }
   if (library && !qv::umcore::ModelFileTime(qv::umcore::ModelPathOf(library), libraryTime)) {
-    std::fprintf(stderr, "mdxtool: cannot read %s\n", library);
+    std::fprintf(stderr, "mdxtool: cannot read %s\n", qv::EscapeControls(library).c_str());
     return 1;
   }
   CModelData md;
   if (!md.CompileModelData(text, mdx, textTime, libraryTime)) {
-    std::fprintf(stderr, "mdxtool: %s: %s\n", text, md.LastErrorText().c_str());
+    std::fprintf(stderr, "mdxtool: %s: %s\n", qv::EscapeControls(text).c_str(), qv::EscapeControls(md.LastErrorText()).c_str());
     return 1;
   }
   return 0;
@@ -102,7 +103,7 @@ int Dump(const char* mdx) {
   std::string out;
   std::string error;
   if (!DumpModelImage(data, out, error)) {
-    std::fprintf(stderr, "mdxtool: %s: %s\n", mdx, error.c_str());
+    std::fprintf(stderr, "mdxtool: %s: %s\n", qv::EscapeControls(mdx).c_str(), qv::EscapeControls(error).c_str());
     return 1;
   }
   std::fputs(out.c_str(), stdout);
@@ -114,13 +115,13 @@ int Check(const char* mdx) {
   if (!ReadFile(mdx, data)) return 1;
   const ModelCheckResult check = CheckModelImage(data);
   if (!check.errors.empty()) {
-    std::fprintf(stderr, "mdxtool: %s: %s\n", mdx, check.errors.front().c_str());
+    std::fprintf(stderr, "mdxtool: %s: %s\n", qv::EscapeControls(mdx).c_str(), qv::EscapeControls(check.errors.front()).c_str());
     return 1;
   }
   CModelDataFile reader;
   std::fflush(stdout);
   if (!reader.Load(data)) {
-    std::fprintf(stderr, "mdxtool: %s: %s\n", mdx, reader.LastErrorText().c_str());
+    std::fprintf(stderr, "mdxtool: %s: %s\n", qv::EscapeControls(mdx).c_str(), qv::EscapeControls(reader.LastErrorText()).c_str());
     return 1;
   }
   for (const std::string& w : check.warnings) std::printf("warning: %s\n", w.c_str());
@@ -132,7 +133,7 @@ int Udmk(const char* data, const char* model, const char* entry, const char* mdx
   CUdmkConverter converter(data, model);
   const int rc = converter.Convert(entry, mdx);
   if (rc != UDMK_OK) {
-    std::fprintf(stderr, "mdxtool: udmk %s: code %d: %s\n", entry, rc, converter.LastErrorText().c_str());
+    std::fprintf(stderr, "mdxtool: udmk %s: code %d: %s\n", qv::EscapeControls(entry).c_str(), rc, qv::EscapeControls(converter.LastErrorText()).c_str());
     return 1;
   }
   return 0;
@@ -150,13 +151,13 @@ int Universal(const std::string& list, const char* model, bool colour, WORD lang
   }
   if (!known) {
     std::fprintf(stderr, "mdxtool: %s is not a universal model list (VUZAD31UD.DAT, VORAV5031AV.DAT, DOVUR3031AV.DAT)\n",
-                 list.c_str());
+                 qv::EscapeControls(list).c_str());
     return 2;
   }
   qv::umcore::CUniversalModelFiles files(dir, family);
   std::vector<std::string> lines;
   if (!files.ReadList(lines)) {
-    std::fprintf(stderr, "mdxtool: cannot read %s\n", list.c_str());
+    std::fprintf(stderr, "mdxtool: cannot read %s\n", qv::EscapeControls(list).c_str());
     return 1;
   }
   files.LoadModelList();

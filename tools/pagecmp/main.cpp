@@ -7,6 +7,7 @@
 
 #include "PageCompare.h"
 #include "PageImage.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void PutSynopsis(std::FILE* f) {
 }
 
 int Usage(const std::string& what) {
-  std::fprintf(stderr, "pagecmp: %s\n", what.c_str());
+  std::fprintf(stderr, "pagecmp: %s\n", qv::EscapeControls(what).c_str());
   PutSynopsis(stderr);
   std::fputs("(pagecmp --help shows the usage)\n", stderr);
   return 2;
@@ -82,13 +83,13 @@ int Run(int argc, char** argv) {
   qv::pagecmp::PageImage a, b;
   std::string error;
   if (!qv::pagecmp::ReadPageImage(files[0], a, error) || !qv::pagecmp::ReadPageImage(files[1], b, error)) {
-    std::fprintf(stderr, "pagecmp: %s\n", error.c_str());
+    std::fprintf(stderr, "pagecmp: %s\n", qv::EscapeControls(error).c_str());
     return 2;
   }
   qv::pagecmp::Comparison result;
   qv::pagecmp::PageImage diff;
   if (!qv::pagecmp::Compare(a, b, {}, result, diffPath.empty() ? nullptr : &diff, error)) {
-    std::fprintf(stderr, "pagecmp: %s\n", error.c_str());
+    std::fprintf(stderr, "pagecmp: %s\n", qv::EscapeControls(error).c_str());
     return 2;
   }
   if (!result.scaled.empty()) std::printf("scaled: %s\n", result.scaled.c_str());
@@ -102,7 +103,7 @@ int Run(int argc, char** argv) {
     std::printf("largest area: none\n");
   }
   if (!diffPath.empty() && !qv::pagecmp::WritePageImage(diffPath, diff, error)) {
-    std::fprintf(stderr, "pagecmp: %s\n", error.c_str());
+    std::fprintf(stderr, "pagecmp: %s\n", qv::EscapeControls(error).c_str());
     return 2;
   }
   return result.Share() <= max ? 0 : 1;

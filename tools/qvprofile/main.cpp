@@ -97,13 +97,13 @@ int List(const std::u16string& printer) {
 int Dump(const std::string& path) {
   std::vector<BYTE> bytes;
   if (!ReadFileBytes(path, bytes)) {
-    std::fprintf(stderr, "qvprofile: %s cannot be read\n", path.c_str());
+    std::fprintf(stderr, "qvprofile: %s cannot be read\n", qv::EscapeControls(path).c_str());
     return 1;
   }
   qv::profile::QvpFile file;
   std::string error;
   if (!qv::profile::ParseQvpFile(bytes, file, &error)) {
-    std::fprintf(stderr, "qvprofile: %s is not a sound profile file: %s\n", path.c_str(), error.c_str());
+    std::fprintf(stderr, "qvprofile: %s is not a sound profile file: %s\n", qv::EscapeControls(path).c_str(), qv::EscapeControls(error).c_str());
     return 1;
   }
   std::fputs(qv::profile::DescribeQvpFile(bytes, file).c_str(), stdout);
@@ -116,12 +116,12 @@ int Export(const std::u16string& printer, const std::string& path, const std::ve
   std::vector<BYTE> bytes;
   std::string error;
   if (!qv::profile::ExportProfileBytes(pd, printer.c_str(), names, bytes, error)) {
-    std::fprintf(stderr, "qvprofile: %s\n", error.c_str());
+    std::fprintf(stderr, "qvprofile: %s\n", qv::EscapeControls(error).c_str());
     return 1;
   }
   qv::platform::StagedFile out(path);
   if (!out.Open() || !out.UseUmaskMode() || !out.Write(bytes.data(), bytes.size()) || !out.Commit()) {
-    std::fprintf(stderr, "qvprofile: %s cannot be written: %s\n", path.c_str(), std::strerror(out.error()));
+    std::fprintf(stderr, "qvprofile: %s cannot be written: %s\n", qv::EscapeControls(path).c_str(), std::strerror(out.error()));
     return 1;
   }
   qv::profile::QvpFile file;
@@ -133,7 +133,7 @@ int Export(const std::u16string& printer, const std::string& path, const std::ve
 int Import(const std::u16string& printer, const std::string& path, bool yes) {
   std::vector<BYTE> bytes;
   if (!ReadFileBytes(path, bytes)) {
-    std::fprintf(stderr, "qvprofile: %s cannot be read\n", path.c_str());
+    std::fprintf(stderr, "qvprofile: %s cannot be read\n", qv::EscapeControls(path).c_str());
     return 1;
   }
   CPrinterData pd;
@@ -143,7 +143,7 @@ int Import(const std::u16string& printer, const std::string& path, bool yes) {
   const bool ok = qv::profile::ImportProfileBytes(
       pd, printer.c_str(), bytes, [&] { return asked = true, yes; }, result);
   if (!ok) {
-    std::fprintf(stderr, "qvprofile: %s%s\n", result.error.c_str(),
+    std::fprintf(stderr, "qvprofile: %s%s\n", qv::EscapeControls(result.error).c_str(),
                  asked && !yes ? " (give --yes to import it all the same)" : "");
     return 1;
   }
@@ -173,7 +173,7 @@ int Show(const std::u16string& printer, const std::string& name, WORD language) 
     if (qv::profile::FieldText(e.szName) == name) entry = &e;
   }
   if (entry == nullptr) {
-    std::fprintf(stderr, "qvprofile: the printer has no profile \"%s\"\n", name.c_str());
+    std::fprintf(stderr, "qvprofile: the printer has no profile \"%s\"\n", qv::EscapeControls(name).c_str());
     return 1;
   }
   CControlSetProfil collection(nullptr);
@@ -189,7 +189,7 @@ int Show(const std::u16string& printer, const std::string& name, WORD language) 
     std::printf("%s\t%s\n", qv::Utf8FromU16(r.item).c_str(), qv::Utf8FromU16(r.detail).c_str());
   }
   if (!ok) {
-    std::fprintf(stderr, "qvprofile: \"%s\": %s\n", name.c_str(), error.c_str());
+    std::fprintf(stderr, "qvprofile: \"%s\": %s\n", qv::EscapeControls(name).c_str(), qv::EscapeControls(error).c_str());
     return 1;
   }
   return 0;

@@ -87,7 +87,7 @@ HRESULT EmptyTicket(ComPtr<IXMLDOMDocument2>* doc) {
 bool ReadDevModeFile(const char* path, std::vector<BYTE>* bytes) {
   FILE* f = std::fopen(path, "rb");
   if (!f) {
-    std::fprintf(stderr, "qvticket: cannot read %s\n", path);
+    std::fprintf(stderr, "qvticket: cannot read %s\n", qv::EscapeControls(path).c_str());
     return false;
   }
   constexpr size_t kMaxDevMode = 0x10000 + sizeof(DEVMODEW);
@@ -96,17 +96,17 @@ bool ReadDevModeFile(const char* path, std::vector<BYTE>* bytes) {
   std::fclose(f);
   bytes->resize(got);
   if (got > kMaxDevMode) {
-    std::fprintf(stderr, "qvticket: %s is larger than any DEVMODE\n", path);
+    std::fprintf(stderr, "qvticket: %s is larger than any DEVMODE\n", qv::EscapeControls(path).c_str());
     return false;
   }
   if (got < sizeof(DEVMODEW)) {
-    std::fprintf(stderr, "qvticket: %s is shorter than a DEVMODE's public part\n", path);
+    std::fprintf(stderr, "qvticket: %s is shorter than a DEVMODE's public part\n", qv::EscapeControls(path).c_str());
     return false;
   }
   DEVMODEW head;
   std::memcpy(&head, bytes->data(), sizeof head);
   if (static_cast<size_t>(head.dmSize) + head.dmDriverExtra > got) {
-    std::fprintf(stderr, "qvticket: %s holds %zu bytes, less than its dmSize %u and dmDriverExtra %u\n", path, got,
+    std::fprintf(stderr, "qvticket: %s holds %zu bytes, less than its dmSize %u and dmDriverExtra %u\n", qv::EscapeControls(path).c_str(), got,
                  static_cast<unsigned>(head.dmSize), static_cast<unsigned>(head.dmDriverExtra));
     return false;
   }
@@ -118,24 +118,27 @@ bool ReadDevModeFile(const char* path, std::vector<BYTE>* bytes) {
 bool ReadTicketFile(const char* path, ComPtr<IXMLDOMDocument2>* doc) {
   FILE* f = std::fopen(path, "rb");
   if (!f) {
-    std::fprintf(stderr, "qvticket: cannot read %s\n", path);
+    std::fprintf(stderr, "qvticket: cannot read %s\n", qv::EscapeControls(path).c_str());
     return false;
   }
   constexpr size_t kMaxTicket = 16 * 1024 * 1024;
-  std::string bytes(kMaxTicket + 1, '\0');
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  // Read in chunks: a small ticket takes no buffer of the largest one's size.
+  std::string bytes;
+  char chunk[65536];
+  size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() <= kMaxTicket) bytes.append(chunk, got);
   std::fclose(f);
-  if (got > kMaxTicket) {
-    std::fprintf(stderr, "qvticket: %s is larger than any print ticket\n", path);
+  if (bytes.size() > kMaxTicket) {
+    std::fprintf(stderr, "qvticket: %s is larger than any print ticket\n", qv::EscapeControls(path).c_str());
     return false;
   }
-  bytes.resize(got);
   if (FAILED(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
                               reinterpret_cast<void**>(doc->Put())))) {
     std::fprintf(stderr, "qvticket: no XML document\n");
     return false;
   }
   BSTR text = SysAllocString(qv::U16FromUtf8(bytes).c_str());
+  std::string().swap(bytes);  // the document holds the text from here
   VARIANT_BOOL ok = VARIANT_FALSE;
   const HRESULT hr = (*doc)->loadXML(text, &ok);
   SysFreeString(text);
@@ -146,7 +149,7 @@ bool ReadTicketFile(const char* path, ComPtr<IXMLDOMDocument2>* doc) {
   if ((*doc)->get_parseError(error.Put()) == S_OK && error && error->get_reason(&why) == S_OK && why && *why)
     reason = qv::Utf8FromU16(std::u16string(why));
   SysFreeString(why);
-  std::fprintf(stderr, "qvticket: %s is refused: %s\n", path, reason.c_str());
+  std::fprintf(stderr, "qvticket: %s is refused: %s\n", qv::EscapeControls(path).c_str(), qv::EscapeControls(reason).c_str());
   doc->Reset();
   return false;
 }
@@ -419,7 +422,7 @@ int main(int argc, char** argv) {
     std::u16string name = printer;
     HANDLE handle = nullptr;
     if (!OpenPrinterW(name.data(), &handle, nullptr)) {
-      std::fprintf(stderr, "qvticket: no printer \"%s\" (qvprint --install sets up the demo printers)\n", argv[1]);
+      std::fprintf(stderr, "qvticket: no printer \"%s\" (qvprint --install sets up the demo printers)\n", qv::EscapeControls(argv[1]).c_str());
       break;
     }
     SHIMOPTS options = 0;
@@ -428,7 +431,7 @@ int main(int argc, char** argv) {
     BSTR* namespaces = nullptr;
     hr = provider->BindPrinter(handle, 1, &options, &fields, &namespaceCount, &namespaces);
     if (FAILED(hr)) {
-      std::fprintf(stderr, "qvticket: the provider did not bind \"%s\" (0x%08X)\n", argv[1], static_cast<unsigned>(hr));
+      std::fprintf(stderr, "qvticket: the provider did not bind \"%s\" (0x%08X)\n", qv::EscapeControls(argv[1]).c_str(), static_cast<unsigned>(hr));
     } else if (command == "namespace") {
       BSTR uri = nullptr;
       hr = provider->QueryDeviceNamespace(&uri);
@@ -456,7 +459,7 @@ int main(int argc, char** argv) {
     } else if (command == "dm2pt") {
       std::vector<BYTE> devmode = devmodeFile;
       if (devmode.empty() && !DefaultDevMode(lib, handle, printer, &devmode)) {
-        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", argv[1]);
+        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", qv::EscapeControls(argv[1]).c_str());
       } else {
         ComPtr<IXMLDOMDocument2> doc;
         hr = EmptyTicket(&doc);
@@ -471,7 +474,7 @@ int main(int argc, char** argv) {
     } else if (command == "pt2dm") {
       std::vector<BYTE> devmode;
       if (!DefaultDevMode(lib, handle, printer, &devmode)) {
-        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", argv[1]);
+        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", qv::EscapeControls(argv[1]).c_str());
       } else {
         ULONG size = 0;
         DEVMODEW* converted = nullptr;
@@ -487,7 +490,7 @@ int main(int argc, char** argv) {
           hr = provider->ConvertDevModeToPrintTicket(static_cast<ULONG>(result.size()),
                                                      reinterpret_cast<DEVMODEW*>(result.data()), doc.Get());
         if (hr == S_OK && setDefault && !StoreDefault(handle, result)) {
-          std::fprintf(stderr, "qvticket: the DEVMODE could not be stored as the default of \"%s\"\n", argv[1]);
+          std::fprintf(stderr, "qvticket: the DEVMODE could not be stored as the default of \"%s\"\n", qv::EscapeControls(argv[1]).c_str());
           hr = E_FAIL;
         }
         if (hr == S_OK) {
@@ -506,7 +509,7 @@ int main(int argc, char** argv) {
     } else if (command == "roundtrip") {
       std::vector<BYTE> devmode = devmodeFile;
       if (devmode.empty() && !DefaultDevMode(lib, handle, printer, &devmode)) {
-        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", argv[1]);
+        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", qv::EscapeControls(argv[1]).c_str());
       } else {
         status = RoundTrip(provider.Get(), devmode, &hr);
       }
@@ -519,7 +522,7 @@ int main(int argc, char** argv) {
       }
     }
     if (status != 0 && SUCCEEDED(hr)) hr = E_FAIL;
-    if (status != 0 && command != "namespace" && command != "roundtrip") std::fprintf(stderr, "qvticket: %s failed (0x%08X)\n", command.c_str(), static_cast<unsigned>(hr));
+    if (status != 0 && command != "namespace" && command != "roundtrip") std::fprintf(stderr, "qvticket: %s failed (0x%08X)\n", qv::EscapeControls(command).c_str(), static_cast<unsigned>(hr));
     provider.Reset();
     factory.Reset();
     ticket.Reset();

@@ -16,6 +16,7 @@
 #include "RasterCompression.h"
 #include "ScaleDither.h"
 #include "objects/ObjBitmap.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int Usage() {
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "rendertool: %s\n", message.c_str());
+  std::fprintf(stderr, "rendertool: %s\n", qv::EscapeControls(message).c_str());
   return 1;
 }
 

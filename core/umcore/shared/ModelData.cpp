@@ -128,6 +128,7 @@ bool CModelData::CompileSections() {
   m_modelVersion = 0;
   std::memset(m_optionAttr, 0, sizeof m_optionAttr);
   m_lastOption = -1;
+  m_valueError.clear();
   using Step = bool (CModelData::*)();
   static constexpr Step steps[] = {
       &CModelData::CompileBaseFeatures,   &CModelData::CompilePrinterSetUp,  &CModelData::CompileEntryCodes,
@@ -142,6 +143,10 @@ bool CModelData::CompileSections() {
       m_records.Free();
       if (m_error.empty()) m_error = "out of memory";
       return false;
+    }
+    if (!m_valueError.empty()) {
+      m_records.Free();
+      return Fail(m_valueError);
     }
   }
   return true;
@@ -446,7 +451,9 @@ bool CModelData::CompileBinaryTable() {
           ++from;
         }
         LONG v = 0;
-        ParseNumberValue(ValueText(from), v);
+        bool outOfRange = false;
+        ParseNumberValue(ValueText(from), v, &outOfRange);
+        if (outOfRange) NoteOutOfRange(KeyN("Row%d", r), from);
         BYTE* slot = out + i * static_cast<unsigned long long>(byteSize);
         if (byteSize == 1) {
           *slot = static_cast<BYTE>(v);
@@ -473,10 +480,16 @@ bool CModelData::CompilePdlCommand() {
     std::string area;
     for (int k = 0;; ++k) {
       std::u16string raw;
-      if (ReadString(KeyN("command%d", k), raw) == 0) break;
+      const std::u16string key = KeyN("command%d", k);
+      if (ReadString(key, raw) == 0) break;
       if (k == 0xFFFF) return Fail("[PDL_COMMAND " + std::to_string(n) + "] holds too many commands");
+      bool outOfRange = false;
+      auto checked = [&] {
+        if (outOfRange) NoteOutOfRange(key, FindKey(key, m_sectionStart, m_sectionEnd) + 1);
+      };
       LONG id;
-      SplitListNumber(raw, id, 0);
+      SplitListNumber(raw, id, 0, &outOfRange);
+      checked();
       MD_PDL_COMMAND_ENTRY e{static_cast<DWORD>(id), 0};
       if (raw.find(u'"') != std::u16string::npos) {
         std::u16string text;
@@ -486,7 +499,8 @@ bool CModelData::CompilePdlCommand() {
         area += '\0';
       } else {
         LONG number;
-        SplitListNumber(raw, number, 0);
+        SplitListNumber(raw, number, 0, &outOfRange);
+        checked();
         e.dwValue = static_cast<DWORD>(number) & ~MD_PDL_COMMAND_TEXT;
       }
       entries.push_back(e);

@@ -82,11 +82,13 @@ class CModelData {
   bool ReadFloat(const std::u16string& key, float& value, float def, int element = 0) const;
   size_t ReadString(const std::u16string& key, std::u16string& value, int occurrence = 0,
                     const std::u16string& def = {}) const;
-  static bool SplitListNumber(std::u16string& text, LONG& number, LONG def);
+  // *outOfRange, when given, tells that the number was held to the 32-bit range.
+  static bool SplitListNumber(std::u16string& text, LONG& number, LONG def, bool* outOfRange = nullptr);
   static void SplitListItem(const std::u16string& text, std::u16string& item);
   static std::string WideToAnsiBytes(const std::u16string& text);
   // A number as the readers parse it (decimal, 0x hexadecimal, 0b binary); false when none.
-  static bool ParseNumberValue(const std::u16string& text, LONG& value);
+  // *outOfRange, when given, tells that the digits do not fit 32 bits.
+  static bool ParseNumberValue(const std::u16string& text, LONG& value, bool* outOfRange = nullptr);
 
   size_t SectionStart() const { return m_sectionStart; }
   size_t SectionEnd() const { return m_sectionEnd; }
@@ -106,6 +108,11 @@ class CModelData {
   // Copies the value text (from just after "=" or after a comma) as the number readers see it.
   std::u16string ValueText(size_t from) const;
   bool LocateElement(const std::u16string& key, int element, size_t& from) const;
+  // The line (from 1) of a position in the text.
+  size_t LineOf(size_t pos) const;
+  // Keeps the first value found past what its number syntax can hold; CompileSections fails
+  // with it.
+  void NoteOutOfRange(const std::u16string& key, size_t from) const;
 
   CBlockArray<BYTE> m_records;
   std::u16string m_text;
@@ -115,6 +122,7 @@ class CModelData {
   BYTE m_optionAttr[kMaxOptions] = {};
   int m_lastOption = -1;
   std::string m_error;
+  mutable std::string m_valueError;
 };
 
 // The MDX name of a model text: its last letter (s or S) replaced by x.

@@ -1,6 +1,7 @@
 // The reading rules of the model description text: sections, keys, numbers, fractions,
 // strings with continuation lines and quote joining, and numbered texts.
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "ModelData.h"
@@ -20,8 +21,9 @@ bool MatchAt(const std::u16string& text, size_t pos, const std::u16string& patte
   return true;
 }
 
-// Signed decimal as a 32-bit strtol does: optional sign, digits, held to the 32-bit range.
-bool ParseDecimal(const std::u16string& s, size_t i, LONG& value) {
+// Signed decimal as a 32-bit strtol does: optional sign, digits, held to the 32-bit range;
+// *outOfRange tells that it had to be held.
+bool ParseDecimal(const std::u16string& s, size_t i, LONG& value, bool* outOfRange = nullptr) {
   while (i < s.size() && (IsBlank(s[i]) || s[i] == u'\v' || s[i] == u'\f')) ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
@@ -31,15 +33,20 @@ bool ParseDecimal(const std::u16string& s, size_t i, LONG& value) {
     if (v < 0x100000000LL) v = v * 10 + (s[i] - u'0');
   }
   if (negative) v = -v;
+  const bool held = v > 0x7FFFFFFFLL || v < -0x80000000LL;
   if (v > 0x7FFFFFFFLL) v = 0x7FFFFFFFLL;
   if (v < -0x80000000LL) v = -0x80000000LL;
+  if (outOfRange != nullptr) *outOfRange = held;
   value = static_cast<LONG>(v);
   return true;
 }
 
-bool ParseNumberText(const std::u16string& s, LONG& value) {
+// *outOfRange tells that the digits do not fit 32 bits (the value then holds their last 32).
+bool ParseNumberText(const std::u16string& s, LONG& value, bool* outOfRange = nullptr) {
+  if (outOfRange != nullptr) *outOfRange = false;
   if (s.size() >= 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) {
     DWORD v = 0;
+    bool lost = false;
     size_t i = 2;
     for (; i < s.size(); ++i) {
       const char16_t c = s[i];
@@ -53,23 +60,32 @@ bool ParseNumberText(const std::u16string& s, LONG& value) {
       } else {
         break;
       }
+      lost = lost || (v >> 28) != 0;
       v = (v << 4) | d;
     }
     if (i == 2) return false;
+    if (outOfRange != nullptr) *outOfRange = lost;
     value = static_cast<LONG>(v);
     return true;
   }
   if (s.size() >= 2 && s[0] == u'0' && (s[1] == u'b' || s[1] == u'B')) {
     DWORD v = 0;
-    for (size_t i = 2; i < s.size() && (s[i] == u'0' || s[i] == u'1'); ++i) v = (v << 1) | (s[i] - u'0');
+    bool lost = false;
+    for (size_t i = 2; i < s.size() && (s[i] == u'0' || s[i] == u'1'); ++i) {
+      lost = lost || (v >> 31) != 0;
+      v = (v << 1) | (s[i] - u'0');
+    }
+    if (outOfRange != nullptr) *outOfRange = lost;
     value = static_cast<LONG>(v);
     return true;
   }
-  return ParseDecimal(s, 0, value);
+  return ParseDecimal(s, 0, value, outOfRange);
 }
 
-// Decimal fraction with optional sign, fraction and exponent, in the C locale.
-bool ParseFloatText(const std::u16string& s, float& value) {
+// Decimal fraction with optional sign, fraction and exponent, in the C locale. *tooLarge tells
+// that it is past the single-precision range (the value is then held at its end).
+bool ParseFloatText(const std::u16string& s, float& value, bool* tooLarge = nullptr) {
+  if (tooLarge != nullptr) *tooLarge = false;
   size_t i = 0;
   while (i < s.size() && (IsBlank(s[i]) || s[i] == u'\v' || s[i] == u'\f')) ++i;
   std::string ascii;
@@ -84,19 +100,35 @@ bool ParseFloatText(const std::u16string& s, float& value) {
   if (ec == std::errc::result_out_of_range) {
     // Past the single-precision range: the nearest representable end, as strtof gives it.
     const bool neg = !ascii.empty() && ascii[0] == '-';
-    v = 0.f;
-    for (const char* p = ascii.data() + (neg ? 1 : 0); p < end; ++p) {
-      if (*p == 'e' || *p == 'E') {
-        v = (p[1] == '-') ? 0.f : 3.4028235e38f;
-        break;
+    double wide = 0.0;
+    const auto [wideEnd, wideEc] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), wide,
+                                                   std::chars_format::general);
+    bool huge = false;
+    if (wideEc == std::errc()) {
+      huge = std::fabs(wide) > 3.4028235e38;
+    } else {
+      for (const char* p = ascii.data() + (neg ? 1 : 0); p < wideEnd; ++p) {
+        if (*p == 'e' || *p == 'E') {
+          huge = p[1] != '-';
+          break;
+        }
       }
     }
+    v = huge ? 3.4028235e38f : 0.f;
+    if (tooLarge != nullptr) *tooLarge = huge;
     if (neg) v = -v;
   } else if (ec != std::errc()) {
     return false;
   }
   value = v;
   return true;
+}
+
+// A value as a message shows it: long ones by their start.
+std::string Shortened(std::string text) {
+  constexpr size_t kShown = 24;
+  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+  return text;
 }
 
 void TrimBlanks(std::u16string& s) {
@@ -124,7 +156,29 @@ bool CModelData::LoadTextImage(std::span<const BYTE> file) {
     text[i] = static_cast<char16_t>(file[2 + 2 * i] | (file[3 + 2 * i] << 8));
   }
   SetText(std::move(text));
+  // A text cut short would compile into a model that lacks whatever followed the cut: a
+  // half character or a last line without its line end are refused, naming the line.
+  if ((file.size() - 2) % 2 != 0) {
+    return Fail("line " + std::to_string(LineOf(m_text.size())) +
+                ": the model text ends in half a UTF-16 character (an odd number of bytes): it is cut short");
+  }
+  if (!m_text.empty() && m_text.back() != LF) {
+    return Fail("line " + std::to_string(LineOf(m_text.size())) +
+                ": the model text ends without a line end: it is cut short");
+  }
   return true;
+}
+
+size_t CModelData::LineOf(size_t pos) const {
+  size_t line = 1;
+  for (size_t i = 0; i < pos && i < m_text.size(); ++i) line += m_text[i] == LF ? 1 : 0;
+  return line;
+}
+
+void CModelData::NoteOutOfRange(const std::u16string& key, size_t from) const {
+  if (!m_valueError.empty()) return;
+  m_valueError = "line " + std::to_string(LineOf(from)) + ": the value of " + WideToAnsiBytes(key) +
+                 " is out of range (" + Shortened(WideToAnsiBytes(ValueText(from))) + ")";
 }
 
 bool CModelData::FindSection(const std::u16string& name) {
@@ -200,7 +254,9 @@ bool CModelData::ReadNumber(const std::u16string& key, LONG& value, LONG def, in
   size_t from = 0;
   if (!LocateElement(key, element, from)) return false;
   LONG parsed;
-  if (ParseNumberText(ValueText(from), parsed)) value = parsed;
+  bool outOfRange = false;
+  if (ParseNumberText(ValueText(from), parsed, &outOfRange)) value = parsed;
+  if (outOfRange) NoteOutOfRange(key, from);
   return true;
 }
 
@@ -209,7 +265,9 @@ bool CModelData::ReadFloat(const std::u16string& key, float& value, float def, i
   size_t from = 0;
   if (!LocateElement(key, element, from)) return false;
   float parsed;
-  if (ParseFloatText(ValueText(from), parsed)) value = parsed;
+  bool tooLarge = false;
+  if (ParseFloatText(ValueText(from), parsed, &tooLarge)) value = parsed;
+  if (tooLarge) NoteOutOfRange(key, from);
   return true;
 }
 
@@ -267,11 +325,12 @@ size_t CModelData::ReadString(const std::u16string& key, std::u16string& value, 
   return out.size();
 }
 
-bool CModelData::SplitListNumber(std::u16string& text, LONG& number, LONG def) {
+bool CModelData::SplitListNumber(std::u16string& text, LONG& number, LONG def, bool* outOfRange) {
+  if (outOfRange != nullptr) *outOfRange = false;
   const size_t comma = text.find(u',');
   std::u16string before = text.substr(0, comma);
   LONG v;
-  if (ParseDecimal(before, 0, v)) {
+  if (ParseDecimal(before, 0, v, outOfRange)) {
     number = v;
     text = comma == std::u16string::npos ? std::u16string() : text.substr(comma + 1);
     return true;
@@ -296,8 +355,8 @@ void CModelData::SplitListItem(const std::u16string& list, std::u16string& item)
   }
 }
 
-bool CModelData::ParseNumberValue(const std::u16string& text, LONG& value) {
-  return ParseNumberText(text, value);
+bool CModelData::ParseNumberValue(const std::u16string& text, LONG& value, bool* outOfRange) {
+  return ParseNumberText(text, value, outOfRange);
 }
 
 std::string CModelData::WideToAnsiBytes(const std::u16string& text) {

@@ -200,9 +200,79 @@ TEST(ModelText, TextImageNeedsTheByteOrderMark) {
   const std::vector<BYTE> noBom{'[', 0, 'S', 0};
   EXPECT_FALSE(md.LoadTextImage(noBom));
   EXPECT_FALSE(md.LastErrorText().empty());
-  const std::vector<BYTE> bom{0xFF, 0xFE, '[', 0, 'S', 0, ']', 0, 'x'};
+  const std::vector<BYTE> bom{0xFF, 0xFE, '[', 0, 'S', 0, ']', 0, '\r', 0, '\n', 0};
   ASSERT_TRUE(md.LoadTextImage(bom));
   EXPECT_TRUE(md.FindSection(u"S"));
+}
+
+// A text cut short (at any byte) compiled into a model that lacked whatever followed the cut,
+// and was reported written.
+TEST(ModelText, ATextCutShortIsRefusedWithItsLine) {
+  const std::vector<BYTE> whole = modeltest::FileImage(Text({u"[BASE_FEATURES]", u"MaxCopy=5", u"[MEDIA_SIZE 0]", u"StringID=1"}));
+  auto cut = [&](size_t bytes) { return std::vector<BYTE>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(bytes)); };
+  struct Case {
+    std::vector<BYTE> file;
+    const char* error;  // empty: loads
+    const char* why;
+  } const cases[] = {
+      {whole, "", "the whole text"},
+      {cut(2), "", "the byte-order mark alone is an empty text"},
+      {cut(2 + 2 * 17 + 2 * 4), "line 2: the model text ends without a line end", "cut inside a key line"},
+      {cut(2 + 2 * 17 + 2 * 4 + 1), "line 2: the model text ends in half a UTF-16 character", "cut inside a character"},
+      {cut(whole.size() - 2), "line 4: the model text ends without a line end", "the last LF missing"},
+      {cut(2 + 2 * 17), "", "cut at a line end: nothing shows it"},
+  };
+  for (const Case& c : cases) {
+    CModelData md;
+    const bool loaded = md.LoadTextImage(c.file);
+    EXPECT_EQ(loaded, *c.error == 0) << c.why;
+    if (*c.error != 0) {
+      EXPECT_EQ(md.LastErrorText().rfind(c.error, 0), 0u) << c.why << ": " << md.LastErrorText();
+    }
+  }
+}
+
+// Values past what their syntax carries were held (32-bit decimals) or cut (hexadecimal and
+// binary digits, a fraction past single precision) and compiled as if meant.
+TEST(ModelText, ANumberPastItsRangeFailsTheCompilationWithItsLine) {
+  const std::u16string hundredThousandDigits(100000, u'9');
+  struct Case {
+    std::u16string text;
+    const char* error;  // empty: compiles
+    const char* why;
+  } const cases[] = {
+      {Text({u"[BASE_FEATURES]", u"MaxCopy=2147483647", u"ModelNameID=-2147483648"}), "", "the 32-bit ends"},
+      {Text({u"[BASE_FEATURES]", u"MaxCopy=0xFFFFFFFF", u"ModelNameID=0x00000000000001"}), "",
+       "eight hexadecimal digits, leading zeros beyond"},
+      {Text({u"[BASE_FEATURES]", (u"MaxCopy=" + hundredThousandDigits).c_str()}),
+       "line 2: the value of MaxCopy is out of range (999999999999999999999999...)", "100,000 digits"},
+      {Text({u"[BASE_FEATURES]", u"ModelNameID=1", u"MaxCopy=2147483648"}),
+       "line 3: the value of MaxCopy is out of range (2147483648)", "one past the 32-bit range"},
+      {Text({u"[BASE_FEATURES]", u"MaxCopy=-2147483649"}), "line 2: the value of MaxCopy is out of range",
+       "one below"},
+      {Text({u"[BASE_FEATURES]", u"MaxCopy=0x100000000"}), "line 2: the value of MaxCopy is out of range",
+       "nine hexadecimal digits"},
+      {Text({u"[BASE_FEATURES]", u"MaxCopy=0b100000000000000000000000000000000"}),
+       "line 2: the value of MaxCopy is out of range", "33 binary digits"},
+      {Text({u"[BASE_FEATURES]", u"[MEDIA_SIZE 0]", u"StringID=1", u"PageSize=210, 1e39"}),
+       "line 4: the value of PageSize is out of range (1e39)", "a list element past single precision"},
+      {Text({u"[BASE_FEATURES]", u"[MEDIA_SIZE 0]", u"PageSize=210, 1e-60"}), "",
+       "a fraction too small is zero, not an error"},
+      {Text({u"[BASE_FEATURES]", u"[BINARY_TABLE 0]", u"ByteSize=4", u"SizeXY=2, 1", u"Row0=1, 99999999999"}),
+       "line 5: the value of Row0 is out of range (99999999999)", "a table row"},
+      {Text({u"[BASE_FEATURES]", u"[PDL_COMMAND 0]", u"command0=1, \"@PJL\"", u"command1=2, 99999999999"}),
+       "line 4: the value of command1 is out of range (2, 99999999999)", "a command's number"},
+      {Text({u"[BASE_FEATURES]", u"[PDL_COMMAND 0]", u"command0=4294967296, 600"}),
+       "line 3: the value of command0 is out of range", "a command's id"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const std::vector<BYTE> records = modeltest::Compile(c.text, &error);
+    EXPECT_EQ(records.empty(), *c.error != 0) << c.why;
+    if (*c.error != 0) {
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.why << ": " << error;
+    }
+  }
 }
 
 TEST(ModelText, MdxNameReplacesTheLastLetter) {

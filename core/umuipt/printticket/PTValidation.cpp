@@ -69,13 +69,15 @@ void ValidateNode(QvPTXMLHandler* ticket, QvPTXMLHandler* caps, IXMLDOMNode* nod
     if (parent && parent->removeChild(node, old.Put()) == S_OK) ++*removed;
     return;
   }
+  // Last child first: a child that goes is then the last of its parent's list, so removing
+  // every one of many siblings costs no more than walking them.
   ComPtr<IXMLDOMNode> child;
-  node->get_firstChild(child.Put());
+  node->get_lastChild(child.Put());
   while (child) {
-    ComPtr<IXMLDOMNode> next;
-    child->get_nextSibling(next.Put());
+    ComPtr<IXMLDOMNode> previous;
+    child->get_previousSibling(previous.Put());
     ValidateNode(ticket, caps, child.Get(), depth + 1, removed);
-    child = std::move(next);
+    child = std::move(previous);
   }
 }
 

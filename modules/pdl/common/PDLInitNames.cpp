@@ -156,11 +156,12 @@ std::string CPDLInit::BuildJobName(CApiPrintJob* job) const {
       }
     }
   }
-  if (!qv::pdl::IsPrintableText(name.c_str())) name.clear();
   if (m != nullptr) {
     const std::string notify = FieldText(m->text737, kMaxName);
     if (!notify.empty()) name = notify;
   }
+  // The test is made on the text that goes out, the notification name included.
+  if (!qv::pdl::IsPrintableText(name.c_str())) name.clear();
   if (name.size() > kMaxName) name.resize(kMaxName);
   if ((v.Has("CUST_FRN_MSG") || (m != nullptr && (m->jobNameAppFlags & 1u) != 0)) &&
       name.find("Microsoft") != std::string::npos) {

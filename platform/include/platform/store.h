@@ -17,7 +17,8 @@ class Db;
 std::string StoreFile();
 
 // Closes this process's connection (it re-opens on next use) and forgets its problem; for
-// hosts and tests that remove or replace a root folder.
+// hosts and tests that remove or replace a root folder. The store's log is folded into its
+// database file first, so that the file alone holds the whole store.
 void CloseStore();
 
 // Opens the store now, making a new one on first use (no file yet); false when it cannot be
@@ -53,8 +54,9 @@ class StoreTransaction {
 // this process only append to SQLite's log and do not wait for the disk: a process that is
 // killed loses none of them, a power failure can take back some of the last ones, whole and in
 // order, never a torn one. When the last batch of the process closes, what was written is made
-// durable at once: one checkpoint, which syncs the log and then the database file. Batches
-// nest; a transaction open when the last one closes keeps its own commit durable.
+// durable at once with one sync of the log, which the store keeps (it is checkpointed into the
+// database file as it grows, not at every process's end). Batches nest; a transaction open
+// when the last one closes keeps its own commit durable.
 class StoreBatch {
  public:
   StoreBatch();

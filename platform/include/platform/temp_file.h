@@ -54,8 +54,10 @@ class StagedFile {
   // created owner-only).
   bool UseUmaskMode();
   // fsync, close, rename over the target, then fsync of the folder (a failure of that last
-  // one is not reported: the file is in place).
-  bool Commit();
+  // one is not reported: the file is in place). Without syncFolder the rename is left to the
+  // file system to write: after a power failure the target may hold its old content, never a
+  // part of the new one.
+  bool Commit(bool syncFolder = true);
   void Discard();
 
   int fd() const { return fd_; }

@@ -232,7 +232,7 @@ bool StagedFile::UseUmaskMode() {
   return ::fchmod(fd_, NewFileMode()) == 0 || Fail(errno);
 }
 
-bool StagedFile::Commit() {
+bool StagedFile::Commit(bool syncFolder) {
   if (fd_ < 0) return Fail(error_ != 0 ? error_ : EBADF);
   if (::fsync(fd_) != 0) return Fail(errno);
   const int fd = fd_;
@@ -240,6 +240,7 @@ bool StagedFile::Commit() {
   if (::close(fd) != 0) return Fail(errno);
   if (::rename(tempPath_.c_str(), target_.c_str()) != 0) return Fail(errno);
   tempPath_.clear();
+  if (!syncFolder) return true;
   const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);

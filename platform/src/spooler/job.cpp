@@ -194,8 +194,10 @@ bool Job::Finish(DWORD* error) {
   }
   if (target_ == Target::File) {
     // The output follows the user's umask, unless it holds a secret: the temporary file was
-    // made owner-only, and such a job's output stays so.
-    if ((!confidential_ && !file_->UseUmaskMode()) || !file_->Commit()) {
+    // made owner-only, and such a job's output stays so. Its bytes reach the disk before it
+    // replaces an older file; the rename need not wait for the disk (after a power failure the
+    // port's file holds the last job or this one, whole).
+    if ((!confidential_ && !file_->UseUmaskMode()) || !file_->Commit(false)) {
       *error = ErrorFromErrno(file_->error());
       Discard();
       return false;

@@ -260,6 +260,8 @@ Db::Db(const std::string& path) : path_(path) {
     if (::lstat(path.c_str(), &st) != 0) Refuse(path, "cannot be read", ERROR_ACCESS_DENIED, false);
   }
   if (!S_ISREG(st.st_mode)) Refuse(path, "is not a regular file", ERROR_REGISTRY_CORRUPT, true);
+  struct stat logStat {};
+  logExisted_ = ::lstat((path + "-wal").c_str(), &logStat) == 0 && S_ISREG(logStat.st_mode);
   if (st.st_size == 0) Refuse(path, "is empty (damaged); it is left as it is", ERROR_REGISTRY_CORRUPT, true);
   MakePrivate(path);
   try {
@@ -280,6 +282,10 @@ Db::Db(const std::string& path) : path_(path) {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=FULL");
     Exec("PRAGMA foreign_keys=ON");
+    // Closing leaves the log as it is: emptying it into the file at every process's end would
+    // cost two more syncs a job. The log is checkpointed as it grows (OnCommitToLog).
+    Check(sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
+    sqlite3_wal_hook(db_, &Db::OnCommitToLog, this);
     Write([&] { Exec(kSchema); });
   } catch (...) {
     Close();
@@ -302,7 +308,8 @@ void Db::OpenFile(const std::string& file) {
 void Db::Close() {
   for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
   cache_.clear();
-  // The checkpoint of the close syncs the log before it writes the database file.
+  // A checkpoint of the close (the new store's, made under its temporary name) syncs the log
+  // before it writes the database file.
   if (db_) sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
@@ -375,20 +382,41 @@ void Db::Commit() {
   }
 }
 
-// Inside a batch the commits only append to the log: no checkpoint writes the database file
-// from a log that was not synced first, so nothing there can be torn.
+// SQLite's own automatic checkpoint, kept out of a batch: inside one the commits only append
+// to the log, and no checkpoint writes the database file from a log that was not synced
+// first, so nothing there can be torn.
+int Db::OnCommitToLog(void* self, sqlite3* db, const char* name, int frames) {
+  auto* d = static_cast<Db*>(self);
+  d->logFrames_ = frames;
+  if (d->durable_ && frames >= kCheckpointFrames) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return SQLITE_OK;
+}
+
 void Db::SetDurableCommits(bool durable) {
   Exec(durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
-  Exec(durable ? "PRAGMA wal_autocheckpoint=1000" : "PRAGMA wal_autocheckpoint=0");
+  durable_ = durable;
   // Commits made before were durable; MakeDurable is owed for the ones made from now on.
   if (!durable) written_ = false;
 }
 
 void Db::MakeDurable() {
   int log = 0, copied = 0;
-  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
-  if (rc != SQLITE_OK || copied < log) {
-    // What the checkpoint left in the log is made durable there.
+  int rc = SQLITE_OK;
+  // A passive checkpoint syncs the log before it writes the file, and the file after.
+  if (logFrames_ >= kCheckpointFrames) rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
+  if (logFrames_ < kCheckpointFrames || rc != SQLITE_OK || copied < log) {
+    // The commits in the log are made durable there. SQLite's own sync of a log also syncs its
+    // folder, once per connection, for a log it may have just made: a log that was there
+    // before the connection opened needs its data synced only.
+    if (logExisted_) {
+      const int fd = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+      if (fd >= 0) ::close(fd);
+      if (synced) {
+        written_ = false;
+        return;
+      }
+    }
     sqlite3_file* file = nullptr;
     if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &file) == SQLITE_OK && file != nullptr &&
         file->pMethods != nullptr) {
@@ -397,6 +425,13 @@ void Db::MakeDurable() {
       Check(rc);
     }
   }
+  written_ = false;
+}
+
+void Db::FoldLog() {
+  if (InTransaction()) return;
+  SetDurableCommits(true);
+  Check(sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr));
   written_ = false;
 }
 
@@ -570,7 +605,15 @@ std::string StoreFile() { return Config().root + "/store.db"; }
 void CloseStore() {
   std::lock_guard lock(store::Mutex());
   auto& c = store::State();
-  if (c.db && c.pid == ::getpid()) c.db.reset();
+  if (c.db && c.pid == ::getpid()) {
+    // The log is folded into the database file first: whoever replaces or inspects the root
+    // next finds the whole store in that one file.
+    try {
+      c.db->FoldLog();
+    } catch (...) {
+    }
+    c.db.reset();
+  }
   c.problem.clear();
   c.problemRoot.clear();
   c.damaged = false;

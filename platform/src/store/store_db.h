@@ -4,8 +4,11 @@
 // jobs and access marks in own tables. One connection per process, opened on first use and
 // re-opened when the root changes (tests switch roots) or after fork(). Every access runs under
 // one mutex; every write is one transaction with synchronous=FULL, so what a call reported
-// saved survives a crash (inside a StoreBatch the durability comes at the batch's end). A store that exists but is empty, not a database or damaged is never
-// written over: the failure is kept as the process's store problem and every call fails.
+// saved survives a crash (inside a StoreBatch the durability comes at the batch's end). The
+// log (-wal) is kept when the connection closes: the store is the database file with its log,
+// and the log is checkpointed into the file as it grows. A store that exists but is empty, not
+// a database or damaged is never written over: the failure is kept as the process's store
+// problem and every call fails.
 #pragma once
 
 #include <cstdint>
@@ -104,9 +107,16 @@ class Db {
 
   // Commits that wait for the disk (the default) or not (while a StoreBatch is open).
   void SetDurableCommits(bool durable);
-  // Makes every commit so far durable: a passive checkpoint, and a sync of the log when the
-  // checkpoint could not take all of it (another process still reads an older state).
+  // Makes every commit so far durable with one sync of the log, which keeps them (the log is
+  // not emptied into the database file when a connection closes). A log grown past
+  // kCheckpointFrames is first checkpointed into the database file.
   void MakeDurable();
+  // Frames in the log after which a commit that waits for the disk, or the end of a batch,
+  // checkpoints it (SQLite's own default).
+  static constexpr int kCheckpointFrames = 1000;
+  // Checkpoints the whole log into the database file and empties it (durably); not inside a
+  // transaction.
+  void FoldLog();
   bool Written() const { return written_; }
   bool InTransaction() const { return depth_ > 0; }
 
@@ -119,6 +129,10 @@ class Db {
   int depth_ = 0;
   std::uint64_t generation_ = 0;
   bool written_ = false;  // a commit since the last MakeDurable
+  bool durable_ = true;   // commits wait for the disk
+  int logFrames_ = 0;     // frames in the log after the last commit, as SQLite reported them
+  bool logExisted_ = false;  // the log was there before this connection opened
+  static int OnCommitToLog(void* self, sqlite3* db, const char* name, int frames);
 };
 
 // The process's connection and where it was opened; the last problem the store had, and

@@ -193,9 +193,9 @@ HRESULT Document::Fail(LONG code, std::u16string_view reason, std::u16string_vie
   return Finish(e, isSuccessful);
 }
 
-HRESULT Document::LoadBytes(std::string_view bytes, bool unicodeText, std::u16string_view url,
+HRESULT Document::LoadBytes(std::string&& bytes, bool unicodeText, std::u16string_view url,
                             VARIANT_BOOL* isSuccessful) {
-  ParseErrorInfo e = ParseInto(this, bytes, unicodeText);
+  ParseErrorInfo e = ParseInto(this, std::move(bytes), unicodeText);
   e.url = url;
   return Finish(e, isSuccessful);
 }
@@ -233,7 +233,7 @@ STDMETHODIMP Document::load(VARIANT source, VARIANT_BOOL* isSuccessful) {
     if (hr == E_NOINTERFACE) return E_INVALIDARG;
     RemoveChildren(this);
     if (FAILED(hr)) return Fail(hr, u"The stream could not be read.", u"", isSuccessful);
-    return LoadBytes(bytes, false, u"", isSuccessful);
+    return LoadBytes(std::move(bytes), false, u"", isSuccessful);
   }
   if (source.vt != VT_BSTR) return E_INVALIDARG;
   const std::u16string path(Arg(source.bstrVal));
@@ -263,7 +263,7 @@ STDMETHODIMP Document::load(VARIANT source, VARIANT_BOOL* isSuccessful) {
   }
   CloseHandle(file);
   if (!readOk) return Fail(E_FAIL, u"The file could not be read.", path, isSuccessful);
-  return LoadBytes(bytes, false, path, isSuccessful);
+  return LoadBytes(std::move(bytes), false, path, isSuccessful);
 }
 
 STDMETHODIMP Document::loadXML(BSTR text, VARIANT_BOOL* isSuccessful) {

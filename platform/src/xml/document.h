@@ -80,7 +80,7 @@ class Document final : public DomNode<IXMLDOMDocument2> {
   }
   // Parses the bytes into the (emptied) document and records the outcome.
   HRESULT Finish(const ParseErrorInfo& error, VARIANT_BOOL* isSuccessful);
-  HRESULT LoadBytes(std::string_view bytes, bool unicodeText, std::u16string_view url, VARIANT_BOOL* isSuccessful);
+  HRESULT LoadBytes(std::string&& bytes, bool unicodeText, std::u16string_view url, VARIANT_BOOL* isSuccessful);
   HRESULT Fail(LONG code, std::u16string_view reason, std::u16string_view url, VARIANT_BOOL* isSuccessful);
   HRESULT ReadStream(IUnknown* source, std::string* bytes);
 

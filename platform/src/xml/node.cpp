@@ -17,7 +17,8 @@ void Adopt(Node* parent, Node* child) {
 void Unlink(Node* node) {
   Node* parent = node->parent;
   auto& list = node->kind() == Kind::Attribute ? parent->attributes : parent->children;
-  list.erase(std::find(list.begin(), list.end(), node));
+  const std::size_t at = PositionIn(list, node);
+  if (at < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
   node->parent = nullptr;
 }
 
@@ -56,6 +57,20 @@ bool IsNameChar(char32_t c) {
 }
 
 }  // namespace
+
+std::size_t PositionIn(const std::vector<Node*>& list, const Node* node) {
+  const std::size_t n = list.size();
+  const std::size_t s = node->slot;
+  if (s < n && list[s] == node) return s;
+  if (s > 0 && s - 1 < n && list[s - 1] == node) return node->slot = s - 1;
+  if (s + 1 < n && list[s + 1] == node) return node->slot = s + 1;
+  std::size_t found = n;
+  for (std::size_t i = 0; i < n; ++i) {
+    list[i]->slot = i;
+    if (list[i] == node) found = i;
+  }
+  return found;
+}
 
 Node::~Node() {
   for (Node* a : attributes) delete a;
@@ -169,8 +184,10 @@ void Insert(Node* parent, Node* child, Node* ref) {
   } else {
     child->doc()->RemoveDetached(child);
   }
-  auto at = ref ? std::find(parent->children.begin(), parent->children.end(), ref) : parent->children.end();
-  parent->children.insert(at, child);
+  auto& list = parent->children;
+  const std::size_t at = ref ? std::min(PositionIn(list, ref), list.size()) : list.size();
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), child);
+  child->slot = at;
   child->parent = parent;
   parent->doc()->Touch();
 }
@@ -205,12 +222,14 @@ Node* Clone(const Node* node, bool deep) {
   for (const Node* a : node->attributes) {
     Node* ac = Clone(a, false);
     Adopt(copy, ac);
+    ac->slot = copy->attributes.size();
     copy->attributes.push_back(ac);
   }
   if (deep) {
     for (const Node* c : node->children) {
       Node* cc = Clone(c, true);
       Adopt(copy, cc);
+      cc->slot = copy->children.size();
       copy->children.push_back(cc);
     }
   }

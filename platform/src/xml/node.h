@@ -6,6 +6,7 @@
 // (removed, replaced or never inserted) is deleted as soon as none of its nodes is referenced.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,33 @@ class Document;
 struct Binding {
   std::u16string prefix;
   std::u16string uri;
+};
+
+// A namespace name as a node carries it: one text shared by every node that a parse gave the
+// same namespace (a large document has a few namespaces and very many nodes); assigning a
+// text makes a new one. Reads as the text.
+class NamespaceName {
+ public:
+  NamespaceName() = default;
+  explicit NamespaceName(std::u16string_view text)
+      : text_(text.empty() ? nullptr : std::make_shared<const std::u16string>(text)) {}
+  NamespaceName& operator=(std::u16string_view text) { return *this = NamespaceName(text); }
+
+  const std::u16string& str() const { return text_ ? *text_ : Empty(); }
+  operator const std::u16string&() const { return str(); }
+  operator std::u16string_view() const { return str(); }
+  bool empty() const { return str().empty(); }
+  friend bool operator==(const NamespaceName& a, const NamespaceName& b) {
+    return a.text_ == b.text_ || a.str() == b.str();
+  }
+  friend bool operator==(const NamespaceName& a, std::u16string_view b) { return a.str() == b; }
+
+ private:
+  static const std::u16string& Empty() {
+    static const std::u16string empty;
+    return empty;
+  }
+  std::shared_ptr<const std::u16string> text_;
 };
 
 class Node {
@@ -51,13 +79,16 @@ class Node {
   Node* parent = nullptr;
   std::vector<Node*> children;
   std::vector<Node*> attributes;
+  // Where the node last stood in its parent's list: a hint PositionIn checks, so that walking
+  // siblings and removing them one by one stay linear in the number of children.
+  mutable std::size_t slot = 0;
 
   // Elements and attributes: prefix, local name and namespace; a processing instruction keeps
   // its target in local. value: the text of attributes, text, CDATA, comments and
   // processing instructions.
   std::u16string prefix;
   std::u16string local;
-  std::u16string uri;
+  NamespaceName uri;
   std::u16string value;
 
   bool IsDeclaration() const { return kind_ == Kind::Attribute && uri == kXmlnsNamespace; }
@@ -69,15 +100,21 @@ class Node {
  private:
   virtual bool Supports(REFIID riid) const = 0;
 
+  // kind_ and refs_ side by side: the node is made by the hundred thousand for a large document.
   Kind kind_;
-  Document* doc_;
   ULONG refs_ = 0;
+  Document* doc_;
 
   friend bool Referenced(const Node* n);
 };
 
 // A new node of the kind, detached, without references.
 Node* NewNode(Document* doc, Kind kind);
+
+// The index of node in list (its parent's children or attributes), list.size() when it is not
+// there. Its slot answers when still right, or one off after a change before it; otherwise
+// the whole list is numbered again.
+std::size_t PositionIn(const std::vector<Node*>& list, const Node* node);
 
 // --- Tree changes (each marks the document changed) ---------------------------------------
 

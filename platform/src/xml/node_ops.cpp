@@ -133,7 +133,7 @@ HRESULT GetSibling(Node* n, int step, IXMLDOMNode** sibling) {
   Node* found = nullptr;
   if (n->parent && n->kind() != Kind::Attribute) {
     const auto& list = n->parent->children;
-    const auto at = std::find(list.begin(), list.end(), n) - list.begin();
+    const auto at = static_cast<std::ptrdiff_t>(PositionIn(list, n));
     const auto next = at + step;
     if (next >= 0 && next < static_cast<std::ptrdiff_t>(list.size())) found = list[static_cast<std::size_t>(next)];
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/text.h"
 
@@ -67,8 +68,11 @@ class Builder {
  public:
   explicit Builder(Document* doc) : doc_(doc), keepBlanks_(doc->preserveWhiteSpace()) {}
 
+  // Each branch of the parsed tree is freed as soon as it is built again as ours, so that the
+  // two trees of a large document never stand whole side by side.
   void Children(xmlNodePtr from, Node* to, bool preserve) {
-    for (xmlNodePtr c = from->children; c; c = c->next) {
+    for (xmlNodePtr c = from->children, next = nullptr; c; c = next) {
+      next = c->next;
       Node* n = nullptr;
       switch (c->type) {
         case XML_ELEMENT_NODE: n = Element(c, preserve); break;
@@ -88,6 +92,8 @@ class Builder {
         default: break;  // nothing else occurs without a DTD
       }
       if (n) Insert(to, n, nullptr);
+      xmlUnlinkNode(c);
+      xmlFreeNode(c);
     }
   }
 
@@ -97,7 +103,7 @@ class Builder {
     e->local = U16(src->name);
     if (src->ns) {
       e->prefix = U16(src->ns->prefix);
-      e->uri = U16(src->ns->href);
+      e->uri = Shared(src->ns);
     }
     for (xmlNsPtr ns = src->nsDef; ns; ns = ns->next) {
       Node* a = NewNode(doc_, Kind::Attribute);
@@ -116,7 +122,7 @@ class Builder {
       a->local = U16(p->name);
       if (p->ns) {
         a->prefix = U16(p->ns->prefix);
-        a->uri = U16(p->ns->href);
+        a->uri = Shared(p->ns);
       }
       xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(p));
       a->value = U16(value);
@@ -128,6 +134,15 @@ class Builder {
     return e;
   }
 
+  // One text for every node of a namespace. Keyed by the name itself: the parse's namespace
+  // records are freed with their branches, and a new one may take a freed one's address.
+  const NamespaceName& Shared(xmlNsPtr ns) {
+    const char* href = ns->href ? reinterpret_cast<const char*>(ns->href) : "";
+    auto [it, added] = namespaces_.try_emplace(href);
+    if (added) it->second = U16(ns->href);
+    return it->second;
+  }
+
   Node* Value(Kind kind, xmlNodePtr src) {
     Node* n = NewNode(doc_, kind);
     n->value = U16(src->content);
@@ -136,6 +151,7 @@ class Builder {
 
   Document* doc_;
   bool keepBlanks_;
+  std::unordered_map<std::string, NamespaceName> namespaces_;
 };
 
 ParseErrorInfo Failure(std::u16string reason, int line = 0, int column = 0) {
@@ -149,10 +165,10 @@ ParseErrorInfo Failure(std::u16string reason, int line = 0, int column = 0) {
 
 }  // namespace
 
-ParseErrorInfo ParseInto(Document* doc, std::string_view bytes, bool unicodeText) {
+ParseErrorInfo ParseInto(Document* doc, std::string&& text, bool unicodeText) {
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Failure(u"The document is too large.");
+  if (text.size() > static_cast<std::size_t>(INT_MAX)) return Failure(u"The document is too large.");
 
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) return Failure(u"Out of memory.");
@@ -163,16 +179,21 @@ ParseErrorInfo ParseInto(Document* doc, std::string_view bytes, bool unicodeText
   ctxt->sax->externalSubset = OnDoctype;
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (unicodeText) options |= XML_PARSE_IGNORE_ENC;
+  const bool declared = HasDeclaration(text);
   // An empty buffer still needs an address.
-  const char* data = bytes.empty() ? "" : bytes.data();
-  xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, data, static_cast<int>(bytes.size()), nullptr,
+  const char* data = text.empty() ? "" : text.data();
+  xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, data, static_cast<int>(text.size()), nullptr,
                                        unicodeText ? "UTF-8" : nullptr, options);
   const bool ok = parsed && ctxt->wellFormed && ctxt->nsWellFormed && !state.doctype && !parsed->intSubset &&
                   !parsed->extSubset && xmlDocGetRootElement(parsed);
+  const int line = ctxt->input ? ctxt->input->line : 0;
+  // The text and the parser's own copy of it go before the tree is built again as ours.
+  xmlFreeParserCtxt(ctxt);
+  std::string().swap(text);
 
   ParseErrorInfo result;
   if (ok) {
-    if (HasDeclaration(bytes)) {
+    if (declared) {
       Node* decl = NewNode(doc, Kind::ProcessingInstruction);
       decl->local = u"xml";
       decl->value = u"version=\"" + (parsed->version ? U16(parsed->version) : u"1.0") + u"\"";
@@ -182,14 +203,13 @@ ParseErrorInfo ParseInto(Document* doc, std::string_view bytes, bool unicodeText
     }
     Builder(doc).Children(reinterpret_cast<xmlNodePtr>(parsed), doc, false);
   } else if (state.doctype) {
-    result = Failure(u"DTD is prohibited.", ctxt->input ? ctxt->input->line : 0);
+    result = Failure(u"DTD is prohibited.", line);
   } else if (state.haveError) {
     result = Failure(U16FromUtf8(state.message) + u".", state.line, state.column);
   } else {
     result = Failure(u"The document has no element.");
   }
   if (parsed) xmlFreeDoc(parsed);
-  xmlFreeParserCtxt(ctxt);
   return result;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/config.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 using qv::platform::CloseStore;
@@ -208,9 +209,9 @@ TEST_F(StoreFileTest, TransactionSpansCallsAcrossProcesses) {
 }
 
 // A batch's writes are committed as they are made (a process killed inside its batch loses
-// none of them) and are all in the database file itself once the batch ends: the log needs no
-// replay, so a copy of the file alone holds them.
-TEST_F(StoreFileTest, BatchWritesSurviveAKillAndAreCheckpointedAtItsEnd) {
+// none of them) and are in the store's files once the batch ends: a copy of the database file
+// with its log holds them, with no process of ours left to replay anything.
+TEST_F(StoreFileTest, BatchWritesSurviveAKillAndAreInTheStoresFilesAtItsEnd) {
   ASSERT_EQ(SetDword(u"Before", 1), ERROR_SUCCESS);
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
@@ -239,12 +240,34 @@ TEST_F(StoreFileTest, BatchWritesSurviveAKillAndAreCheckpointedAtItsEnd) {
   const std::string copy = root_ + "/copy";
   fs::create_directories(copy);
   fs::copy_file(StoreFile(), copy + "/store.db");
+  if (fs::exists(StoreFile() + "-wal")) fs::copy_file(StoreFile() + "-wal", copy + "/store.db-wal");
   CloseStore();
   Config().root = copy;
-  ASSERT_EQ(GetDword(u"Batched", &v), ERROR_SUCCESS) << "the database file holds the batch without its log";
+  ASSERT_EQ(GetDword(u"Batched", &v), ERROR_SUCCESS) << "the database file and its log hold the batch";
   EXPECT_EQ(v, 5u);
   ASSERT_EQ(GetDword(u"Killed", &v), ERROR_SUCCESS);
   EXPECT_EQ(v, 7u);
+}
+
+// The log is kept from job to job, not emptied at each process's end: it must still be
+// checkpointed into the database file as it grows, batch after batch, or it grows for ever.
+TEST_F(StoreFileTest, TheLogOfManyBatchesStaysBounded) {
+  constexpr int kBatches = 100;
+  constexpr int kWritesPerBatch = 40;
+  for (int b = 0; b < kBatches; ++b) {
+    qv::platform::StoreBatch batch;
+    for (int w = 0; w < kWritesPerBatch; ++w) {
+      const std::u16string name = u"Value" + qv::U16FromAscii(std::to_string(w));
+      ASSERT_EQ(SetDword(name.c_str(), static_cast<DWORD>(b)), ERROR_SUCCESS);
+    }
+  }
+  DWORD v = 0;
+  ASSERT_EQ(GetDword(u"Value39", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, static_cast<DWORD>(kBatches - 1));
+  // SQLite's checkpoint threshold of 1000 frames of 4 KiB pages, and one batch's frames more;
+  // 4,000 commits of a frame or more each would make it four times that without checkpoints.
+  const auto log = fs::file_size(StoreFile() + "-wal");
+  EXPECT_LT(log, 1500u * (4096 + 24)) << "the log is not checkpointed as it grows";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "xml/xml_fixture.h"
 
@@ -85,6 +86,79 @@ TEST_F(XmlTreeTest, AppendInsertMoveAndRemoveKeepTheOrder) {
   EXPECT_FALSE(none);
   Ref<IXMLDOMNode> sibling;
   EXPECT_EQ(first->get_nextSibling(sibling.Put()), S_FALSE);
+}
+
+// Siblings are found from where a node last stood in its parent's list: after every kind of
+// change around a node, each child's neighbours must still be the ones the list holds.
+TEST_F(XmlTreeTest, SiblingsFollowEveryChangeAroundThem) {
+  Ref<IXMLDOMDocument2> doc = Parse(u"<r><n0/><n1/><n2/><n3/><n4/><n5/><n6/><n7/><n8/><n9/></r>");
+  ASSERT_TRUE(doc);
+  Ref<IXMLDOMElement> root = Root(doc.get());
+  auto node = [&](const char16_t* name) { return Select(root.get(), name); };
+  auto make = [&](const char16_t* name) {
+    Ref<IXMLDOMNode> made;
+    EXPECT_EQ(doc->createNode(VInt(NODE_ELEMENT), Bstr(name), Bstr(u""), made.Put()), S_OK);
+    return made;
+  };
+  auto order = [&] {
+    std::u16string names;
+    Ref<IXMLDOMNodeList> list;
+    EXPECT_EQ(root->get_childNodes(list.Put()), S_OK);
+    const LONG n = Length(list.get());
+    std::vector<Ref<IXMLDOMNode>> nodes(static_cast<size_t>(n));
+    for (LONG i = 0; i < n; ++i) list->get_item(i, nodes[static_cast<size_t>(i)].Put());
+    for (LONG i = 0; i < n; ++i) {
+      BSTR name = nullptr;
+      nodes[static_cast<size_t>(i)]->get_nodeName(&name);
+      names += (i ? u" " : u"") + Take(name);
+      Ref<IXMLDOMNode> previous, next;
+      nodes[static_cast<size_t>(i)]->get_previousSibling(previous.Put());
+      nodes[static_cast<size_t>(i)]->get_nextSibling(next.Put());
+      EXPECT_EQ(previous.get(), i > 0 ? nodes[static_cast<size_t>(i - 1)].get() : nullptr) << "before child " << i;
+      EXPECT_EQ(next.get(), i + 1 < n ? nodes[static_cast<size_t>(i + 1)].get() : nullptr) << "after child " << i;
+    }
+    return names;
+  };
+  EXPECT_EQ(order(), u"n0 n1 n2 n3 n4 n5 n6 n7 n8 n9");
+  struct Step {
+    std::function<void()> change;
+    const char16_t* after;
+    const char* what;
+  } const steps[] = {
+      {[&] { root->removeChild(node(u"n3").get(), nullptr); }, u"n0 n1 n2 n4 n5 n6 n7 n8 n9", "one removed before"},
+      {[&] { root->removeChild(node(u"n0").get(), nullptr); root->removeChild(node(u"n1").get(), nullptr); },
+       u"n2 n4 n5 n6 n7 n8 n9", "two removed at the front"},
+      {[&] { root->insertBefore(make(u"x").get(), VUnknown(node(u"n5").get()), nullptr); },
+       u"n2 n4 x n5 n6 n7 n8 n9", "one inserted in the middle"},
+      {[&] { root->appendChild(node(u"n2").get(), nullptr); }, u"n4 x n5 n6 n7 n8 n9 n2", "the first moved to the end"},
+      {[&] { root->insertBefore(node(u"n9").get(), VUnknown(node(u"n4").get()), nullptr); },
+       u"n9 n4 x n5 n6 n7 n8 n2", "the last but one moved to the front"},
+      {[&] {
+         for (const char16_t* name : {u"x", u"n5", u"n6"}) root->removeChild(node(name).get(), nullptr);
+         root->insertBefore(make(u"y").get(), VUnknown(node(u"n8").get()), nullptr);
+       },
+       u"n9 n4 n7 y n8 n2", "a run removed, one inserted after it"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(order(), step.after) << step.what;
+  }
+  // Removing each child while walking forwards, then backwards, leaves none.
+  for (bool forwards : {true, false}) {
+    for (const char16_t* name : {u"a", u"b", u"c", u"d"}) root->appendChild(make(name).get(), nullptr);
+    Ref<IXMLDOMNode> child;
+    forwards ? root->get_firstChild(child.Put()) : root->get_lastChild(child.Put());
+    int removed = 0;
+    while (child) {
+      Ref<IXMLDOMNode> next;
+      forwards ? child->get_nextSibling(next.Put()) : child->get_previousSibling(next.Put());
+      ASSERT_EQ(root->removeChild(child.get(), nullptr), S_OK);
+      ++removed;
+      child = std::move(next);
+    }
+    EXPECT_EQ(removed, forwards ? 10 : 4) << (forwards ? "forwards" : "backwards");
+    EXPECT_EQ(order(), u"");
+  }
 }
 
 TEST_F(XmlTreeTest, NodesThatMayNotStandThereAreRefused) {

@@ -123,11 +123,19 @@ case "$out" in
 esac
 
 # A damaged store is said so, naming its file, with a failure; nothing is written over it.
+# The store keeps its log (-wal) between processes: it is emptied into the file first, so that
+# the file alone is the good store and damage to it cannot hide behind newer pages in the log.
+if command -v sqlite3 >/dev/null 2>&1; then
+  sqlite3 "$QV_ROOT/store.db" "PRAGMA wal_checkpoint(TRUNCATE);" >/dev/null ||
+    { echo "FAIL: the store's log cannot be checkpointed"; fail=1; }
+fi
 cp "$QV_ROOT/store.db" "$work/good.db"
+if [ -s "$QV_ROOT/store.db-wal" ]; then cp "$QV_ROOT/store.db-wal" "$work/good.db-wal"; fi
 head -c 16384 /dev/zero | tr '\0' 'Z' > "$work/pages"
 while IFS='|' read -r what make host; do
   cp "$work/good.db" "$QV_ROOT/store.db"
   rm -f "$QV_ROOT/store.db-wal" "$QV_ROOT/store.db-shm"
+  if [ -e "$work/good.db-wal" ]; then cp "$work/good.db-wal" "$QV_ROOT/store.db-wal"; fi
   eval "$make"
   before=$(cksum < "$QV_ROOT/store.db")
   for tool in "$jwpdctl \"$p\" get 3 /1" "$qvprint $host"; do

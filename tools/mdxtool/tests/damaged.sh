@@ -43,6 +43,28 @@ if [ -n "$older" ]; then
   grep -q "^warning: older file format" "$dir/out" || fail "no warning for the older file"
   grep -q "^ok: " "$dir/out" || fail "the older file is not ok"
 fi
+# Model texts cut short or holding a number past its range: exit 1 naming the line, no MDX.
+tsize=$(wc -c < "$text")
+half=$((tsize / 2 / 2 * 2))
+head -c "$half" "$text" > "$dir/half.mds"
+head -c $((half + 1)) "$text" > "$dir/odd.mds"
+{ printf '\377\376'; printf '[BASE_FEATURES]\r\nMaxCopy=%s\r\n' "$(head -c 100000 /dev/zero | tr '\0' 9)" |
+  iconv -f UTF-8 -t UTF-16LE; } > "$dir/digits.mds"
+for bad in half odd digits; do
+  rc=0
+  "$tool" compile "$dir/$bad.mds" "$dir/$bad.mdx" > "$dir/out" 2> "$dir/err" || rc=$?
+  [ $rc -eq 1 ] || fail "compile of $bad exited $rc, not 1"
+  grep -q "mdxtool: .*$bad.mds: line [0-9][0-9]*: " "$dir/err" || fail "no line in the message for $bad: $(cat "$dir/err")"
+  [ ! -e "$dir/$bad.mdx" ] || fail "compile of $bad wrote an MDX"
+done
+grep -q "MaxCopy is out of range" "$dir/err" || fail "the 100,000 digits are not named: $(cat "$dir/err")"
+# A control character of the input reaches the terminal escaped.
+{ printf '\377\376'; printf '[BASE_FEATURES]\r\nMaxCopy=99999999999\033]0;x\007\r\n' | iconv -f UTF-8 -t UTF-16LE; } \
+  > "$dir/esc.mds"
+"$tool" compile "$dir/esc.mds" "$dir/esc.mdx" 2> "$dir/err" && fail "compile of an out-of-range value passed"
+grep -q '99999999999\\x1B\]0;x\\x07' "$dir/err" || fail "the control characters are not shown escaped: $(cat -v "$dir/err")"
+if grep -q "$(printf '\033')" "$dir/err"; then fail "an ESC reached the terminal"; fi
+
 rc=0
 "$tool" no-such-command > /dev/null 2>&1 || rc=$?
 [ $rc -eq 2 ] || fail "usage error exited $rc, not 2"

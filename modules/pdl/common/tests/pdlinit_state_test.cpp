@@ -128,12 +128,26 @@ TEST_F(StateAndNames, LengthPrefixesAndBoxes) {
 }
 
 TEST_F(StateAndNames, OutsideTextCannotBreakTheCommand) {
-  // The notification name replaces the document name after the printable test, so the
-  // sanitiser is what keeps it inside its quotes.
-  const char notify[] = "Al\"ert\r\n@PJL ENTER\x1B";
-  std::memcpy(Main().text737, notify, sizeof notify);
+  // The notification name that replaces the document name passes the same printable test:
+  // a quote, a line end or an escape empties the name rather than reaching the command.
+  struct Notify {
+    const char* text;
+    const char* jobName;
+  } const notifies[] = {
+      {"Al\"ert\r\n@PJL ENTER\x1B", ""},
+      {"Alert\x1B", ""},
+      {"say \"hi\"", ""},
+      {"Alert", "Alert"},
+  };
   Main().jobNameOverwrite = 1;
-  EXPECT_EQ(Name(), "Alert@PJL ENTER");
+  job.documentName = u"Report";
+  for (const Notify& n : notifies) {
+    std::memset(Main().text737, 0, sizeof Main().text737);
+    std::memcpy(Main().text737, n.text, std::strlen(n.text));
+    EXPECT_EQ(Name(), n.jobName) << n.text;
+  }
+  Main().text737[0] = 0;
+  EXPECT_EQ(Name(), "Report") << "no notification name";
 
   struct Case {
     const char* in;
