@@ -417,6 +417,128 @@ TEST(DctEncoder, FractionalSamplingKeepsTheListedPositions) {
   EXPECT_TRUE(std::all_of(second.begin() + 1, second.end(), [](int c) { return c == 0; }));
 }
 
+// ---- strips ----
+
+// Collects the stream as the encoder hands it out; refuses bytes after `limit`.
+class CollectSink final : public CDctEncoder::Sink {
+ public:
+  explicit CollectSink(size_t limit = SIZE_MAX) : limit_(limit) {}
+  bool Write(const BYTE* data, size_t size) override {
+    if (bytes.size() + size > limit_) return false;
+    bytes.insert(bytes.end(), data, data + size);
+    largest = std::max(largest, size);
+    return true;
+  }
+  Bytes bytes;
+  size_t largest = 0;  // the largest piece handed over
+
+ private:
+  size_t limit_;
+};
+
+// The rows of samples given `step` rows at a time; the stream the sink received.
+Bytes EncodeInStrips(CDctEncoder& e, const Bytes& samples, int w, int h, int channels, int step) {
+  CollectSink sink;
+  EXPECT_TRUE(e.Begin(sink));
+  const size_t rowBytes = static_cast<size_t>(w) * channels;
+  for (int y = 0; y < h; y += step) {
+    EXPECT_TRUE(e.AddRows(samples.data() + y * rowBytes, std::min(step, h - y)));
+  }
+  EXPECT_TRUE(e.End());
+  EXPECT_EQ(e.status(), CDctEncoder::kFinished);
+  return sink.bytes;
+}
+
+TEST(DctEncoder, StripsGiveTheSameStreamAsOneCallForOddSizes) {
+  const BYTE h2[3] = {2, 1, 1}, v2[3] = {2, 1, 1};
+  const struct {
+    int w, h, channels;
+    const BYTE *hs, *vs;
+    const char* reason;
+  } cases[] = {
+      {1, 1, 3, nullptr, nullptr, "one pixel"},
+      {7, 9, 3, nullptr, nullptr, "under one block across, one row past a block down"},
+      {17, 3, 3, nullptr, nullptr, "one column past two blocks, three rows"},
+      {9, 17, 1, nullptr, nullptr, "grey, odd both ways"},
+      {23, 31, 3, h2, v2, "MCUs of 16 x 16, partial both ways"},
+      {130, 15, 3, nullptr, nullptr, "a width not a multiple of 8 or 16"},
+      {2, 40, 4, nullptr, nullptr, "four components"},
+  };
+  for (const auto& c : cases) {
+    const Bytes pic = Picture(c.w, c.h, c.channels, 11);
+    CDctEncoder e;
+    e.Init(c.w, c.h, c.channels, c.hs, c.vs, nullptr, 0.2f, c.channels == 1 ? 0 : 1);
+    const Bytes whole = Encode(e, pic);
+    const Scan scan = DecodeScan(whole);
+    ASSERT_TRUE(scan.ok) << c.reason;
+    EXPECT_TRUE(scan.endsWithEoi) << c.reason;
+    const int hmax = c.hs ? 2 : 1, vmax = c.vs ? 2 : 1;
+    const size_t mcus = static_cast<size_t>((c.w + 8 * hmax - 1) / (8 * hmax)) * ((c.h + 8 * vmax - 1) / (8 * vmax));
+    const size_t perMcu = c.hs ? 4 + 1 + 1 : static_cast<size_t>(c.channels);
+    EXPECT_EQ(scan.blocks.size(), mcus * perMcu) << c.reason;
+    for (int step : {1, 3, 8, 16, c.h}) {
+      EXPECT_EQ(EncodeInStrips(e, pic, c.w, c.h, c.channels, step), whole) << c.reason << ", " << step << " rows at a time";
+    }
+  }
+}
+
+TEST(DctEncoder, StripsLeaveAsTheyAreMadeAndKeepMemoryFlat) {
+  // 64 x 4000 of noise: about a megabyte of stream, handed out long before the last row.
+  const int w = 64, h = 4000;
+  Random rnd(21);
+  Bytes pic(static_cast<size_t>(w) * h * 3);
+  for (auto& v : pic) v = rnd.Byte();
+  CDctEncoder e;
+  e.Init(w, h, 3, nullptr, nullptr, nullptr, 0.2f, 1);
+  CollectSink sink;
+  ASSERT_TRUE(e.Begin(sink));
+  ASSERT_TRUE(e.AddRows(pic.data(), h / 2));
+  EXPECT_GT(sink.bytes.size(), 100000u) << "the first half's stream has left the encoder";
+  ASSERT_TRUE(e.AddRows(pic.data() + pic.size() / 2, h / 2));
+  ASSERT_TRUE(e.End());
+  EXPECT_LE(sink.largest, 65536u) << "the stream leaves in small pieces, not held whole";
+  EXPECT_EQ(sink.bytes, Encode(e, pic));
+}
+
+TEST(DctEncoder, StripFailuresStopTheStream) {
+  const Bytes pic = Picture(40, 40, 3);
+  {
+    // A sink that refuses: the encoding stops with kWriteFailed and takes no more rows.
+    CDctEncoder e;
+    e.Init(40, 40, 3, nullptr, nullptr, nullptr, 0.2f, 1);
+    CollectSink sink(0);
+    ASSERT_TRUE(e.Begin(sink));
+    EXPECT_FALSE(e.AddRows(pic.data(), 40) && e.End());
+    EXPECT_EQ(e.status(), CDctEncoder::kWriteFailed);
+    EXPECT_FALSE(e.AddRows(pic.data(), 1));
+    EXPECT_FALSE(e.End());
+  }
+  {
+    // End before the last row: no end marker, the stream stays open for more rows.
+    CDctEncoder e;
+    e.Init(40, 40, 3, nullptr, nullptr, nullptr, 0.2f, 1);
+    CollectSink sink;
+    ASSERT_TRUE(e.Begin(sink));
+    ASSERT_TRUE(e.AddRows(pic.data(), 39));
+    EXPECT_FALSE(e.End());
+    EXPECT_EQ(e.status(), CDctEncoder::kRunning);
+    ASSERT_GE(sink.bytes.size(), 605u);
+    EXPECT_FALSE(sink.bytes[sink.bytes.size() - 2] == 0xFF && sink.bytes.back() == 0xD9);
+    ASSERT_TRUE(e.AddRows(pic.data() + 39 * 40 * 3, 1));
+    ASSERT_TRUE(e.End());
+    EXPECT_EQ(sink.bytes, Encode(e, pic)) << "the rest completes the same stream";
+  }
+  {
+    // No set-up: nothing begins.
+    CDctEncoder e;
+    CollectSink sink;
+    EXPECT_FALSE(e.Begin(sink));
+    EXPECT_EQ(e.status(), CDctEncoder::kNotSetUp);
+    EXPECT_FALSE(e.AddRows(pic.data(), 1));
+    EXPECT_TRUE(sink.bytes.empty());
+  }
+}
+
 // ---- independent decoders ----
 
 struct Decoded {
