@@ -96,10 +96,10 @@ constexpr HuffTable kAcTable[2] = {
      162},
 };
 
-// Code and length per symbol; length 0 marks a symbol without a code.
+// Per symbol, the code in bits 8 to 23 and its length in bits 0 to 7; length 0 marks a
+// symbol without a code.
 struct HuffCodes {
-  uint16_t code[256];
-  uint8_t length[256];
+  uint32_t entry[256];
 };
 
 // Canonical codes (ITU T.81 annex C): each length's first code follows the previous length's
@@ -110,8 +110,7 @@ constexpr HuffCodes BuildCodes(const HuffTable& table) {
   int k = 0;
   for (int len = 1; len <= 16; ++len) {
     for (int i = 0; i < table.counts[len - 1]; ++i) {
-      t.code[table.symbols[k]] = static_cast<uint16_t>(code);
-      t.length[table.symbols[k]] = static_cast<uint8_t>(len);
+      t.entry[table.symbols[k]] = (code << 8) | static_cast<uint32_t>(len);
       ++code;
       ++k;
     }
@@ -127,6 +126,8 @@ constexpr HuffCodes kAcCodes[2] = {BuildCodes(kAcTable[0]), BuildCodes(kAcTable[
 constexpr int kSlotOf[4] = {0, 1, 1, 0};
 
 inline int BitCount(int magnitude) { return magnitude ? 32 - std::countl_zero(static_cast<uint32_t>(magnitude)) : 0; }
+// The same for a magnitude known not to be 0.
+inline int BitCountNonZero(int magnitude) { return 32 - __builtin_clz(static_cast<uint32_t>(magnitude)); }
 
 }  // namespace
 
@@ -203,33 +204,36 @@ class CDctEncoder::Writer {
       free += 64;
     };
 
+    // A code and its size extra bits: the low bits of v, of v - 1 when v is negative.
+    auto putCoded = [&](uint32_t entry, int v, int size) {
+      const uint32_t extra = static_cast<uint32_t>(v + (v >> 31)) & ((1u << size) - 1);
+      put(((entry >> 8) << size) | extra, static_cast<int>(entry & 0xFF) + size);
+    };
+
     const int diff = coef[0] - lastDc;
     lastDc = coef[0];
-    int magnitude = diff < 0 ? -diff : diff;
-    int size = BitCount(magnitude);
-    bool ok = dc.length[size] != 0;
+    const uint32_t dcEntry = dc.entry[BitCount(diff < 0 ? -diff : diff)];
+    bool ok = (dcEntry & 0xFF) != 0;
     if (ok) {
-      uint32_t extra = static_cast<uint32_t>(diff < 0 ? diff - 1 : diff) & ((1u << size) - 1);
-      put((static_cast<uint32_t>(dc.code[size]) << size) | extra, dc.length[size] + size);
+      putCoded(dcEntry, diff, BitCount(diff < 0 ? -diff : diff));
+      const uint32_t zrl = ac.entry[0xF0];
       int previous = 0;
       while (nonzero) {
         const int k = std::countr_zero(nonzero);
         nonzero &= nonzero - 1;
         int run = k - previous - 1;
-        for (; run >= 16; run -= 16) put(ac.code[0xF0], ac.length[0xF0]);
+        for (; run >= 16; run -= 16) put(zrl >> 8, static_cast<int>(zrl & 0xFF));
         const int v = coef[kZigzag[k]];
-        magnitude = v < 0 ? -v : v;
-        size = BitCount(magnitude);
-        const int symbol = (run << 4) | size;
-        if (size > 10 || ac.length[symbol] == 0) {
+        const int size = BitCountNonZero(v < 0 ? -v : v);
+        const uint32_t entry = ac.entry[(run << 4) | size];
+        if (size > 10 || (entry & 0xFF) == 0) {
           ok = false;
           break;
         }
-        extra = static_cast<uint32_t>(v < 0 ? v - 1 : v) & ((1u << size) - 1);
-        put((static_cast<uint32_t>(ac.code[symbol]) << size) | extra, ac.length[symbol] + size);
+        putCoded(entry, v, size);
         previous = k;
       }
-      if (ok && previous != 63) put(ac.code[0x00], ac.length[0x00]);
+      if (ok && previous != 63) put(ac.entry[0x00] >> 8, static_cast<int>(ac.entry[0x00] & 0xFF));
     }
     pos_ = static_cast<size_t>(out - buf_);
     acc_ = acc;
@@ -485,7 +489,48 @@ void CDctEncoder::ConvertRow(const BYTE* s, int r) {
   }
 }
 
+// Without subsampling each component has one block per MCU: two MCUs go through the
+// two-block arithmetic at a time.
+void CDctEncoder::EncodeMcuRowInPairs() {
+  alignas(32) int16_t coef[4][2][64];
+  uint64_t nonzero[4][2];
+  Writer& w = *writer_;
+  int mx = 0;
+  for (; mx + 1 < mcusPerRow_; mx += 2) {
+    for (int c = 0; c < components_; ++c) {
+      pairKernel_(planes_[c].data() + mx * 8, planeWidth_, divisors_[comp_[c].quantSlot], coef[c][0], coef[c][1],
+                  nonzero[c]);
+    }
+    for (int half = 0; half < 2; ++half) {
+      for (int c = 0; c < components_; ++c) {
+        const int slot = comp_[c].huffSlot;
+        w.Reserve();
+        if (!w.Block(coef[c][half], nonzero[c][half], lastDc_[c], kDcCodes[slot], kAcCodes[slot])) {
+          status_ = kNoCode;
+          return;
+        }
+      }
+    }
+  }
+  for (; mx < mcusPerRow_; ++mx) {
+    for (int c = 0; c < components_; ++c) {
+      const uint64_t mask = kernel_(planes_[c].data() + mx * 8, planeWidth_, divisors_[comp_[c].quantSlot], coef[c][0]);
+      const int slot = comp_[c].huffSlot;
+      w.Reserve();
+      if (!w.Block(coef[c][0], mask, lastDc_[c], kDcCodes[slot], kAcCodes[slot])) {
+        status_ = kNoCode;
+        return;
+      }
+    }
+  }
+  if (w.failed()) status_ = kWriteFailed;
+}
+
 void CDctEncoder::EncodeMcuRow() {
+  if (pairKernel_ && hmax_ == 1 && vmax_ == 1) {
+    EncodeMcuRowInPairs();
+    return;
+  }
   alignas(16) int16_t block[64];
   alignas(16) int16_t coef[64];
   Writer& w = *writer_;

@@ -69,9 +69,11 @@ class CDctEncoder {
   Status status() const { return status_; }
   // Scaled steps of quantisation slot 0 to 3, zigzag order.
   const uint16_t* QuantTable(int slot) const { return quant_[slot]; }
-  // Test seam: the block arithmetic and colour conversion to use (the fastest by default).
+  // Test seam: the block arithmetic and colour conversion to use (the fastest by default;
+  // a one-block form given here also replaces the two-block one).
   void SetKernels(DctQuantFn dct, RgbToYccFn toYcc) {
     kernel_ = dct;
+    pairKernel_ = nullptr;
     toYcc_ = toYcc;
   }
 
@@ -86,6 +88,7 @@ class CDctEncoder {
   void WriteHeader();
   void ConvertRow(const BYTE* s, int r);
   void EncodeMcuRow();
+  void EncodeMcuRowInPairs();
   void FinishStrip();
 
   bool valid_ = false;
@@ -97,6 +100,7 @@ class CDctEncoder {
   uint16_t quant_[4][64] = {};
   DctDivisors divisors_[4] = {};
   DctQuantFn kernel_ = ForwardDctQuantFast();
+  DctQuantPairFn pairKernel_ = ForwardDctQuantPairFast();
   RgbToYccFn toYcc_ = RgbToYccFast();
   Status status_ = kNotSetUp;
 
