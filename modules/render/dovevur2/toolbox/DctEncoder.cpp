@@ -8,6 +8,10 @@
 #include <new>
 #include <numeric>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv::render {
 
 namespace {
@@ -129,6 +133,28 @@ inline int BitCount(int magnitude) { return magnitude ? 32 - std::countl_zero(st
 // The same for a magnitude known not to be 0.
 inline int BitCountNonZero(int magnitude) { return 32 - __builtin_clz(static_cast<uint32_t>(magnitude)); }
 
+// Per coefficient (natural order) its size, the bits of its magnitude: the exponent of the
+// magnitude as a float, eight at a time where SSE2 is at hand.
+inline void Sizes(const int16_t coef[64], uint8_t size[64]) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi32(126);
+  for (int r = 0; r < 64; r += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + r));
+    const __m128i sign = _mm_srai_epi16(v, 15);
+    const __m128i a = _mm_sub_epi16(_mm_xor_si128(v, sign), sign);
+    __m128i lo = _mm_castps_si128(_mm_cvtepi32_ps(_mm_unpacklo_epi16(a, zero)));
+    __m128i hi = _mm_castps_si128(_mm_cvtepi32_ps(_mm_unpackhi_epi16(a, zero)));
+    // 0 converts to 0.0, whose exponent field 0 gives 0 after the clamp at 126.
+    lo = _mm_sub_epi32(_mm_max_epi16(_mm_srli_epi32(lo, 23), bias), bias);
+    hi = _mm_sub_epi32(_mm_max_epi16(_mm_srli_epi32(hi, 23), bias), bias);
+    const __m128i words = _mm_packs_epi32(lo, hi);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(size + r), _mm_packus_epi16(words, words));
+  }
+#else
+  for (int i = 0; i < 64; ++i) size[i] = static_cast<uint8_t>(BitCount(coef[i] < 0 ? -coef[i] : coef[i]));
+#endif
+}
+
 }  // namespace
 
 // The bit accumulator and a small output buffer that goes to the sink whenever it fills. The
@@ -217,14 +243,17 @@ class CDctEncoder::Writer {
     if (ok) {
       putCoded(dcEntry, diff, BitCount(diff < 0 ? -diff : diff));
       const uint32_t zrl = ac.entry[0xF0];
+      alignas(16) uint8_t sizes[64];
+      Sizes(coef, sizes);
       int previous = 0;
       while (nonzero) {
         const int k = std::countr_zero(nonzero);
         nonzero &= nonzero - 1;
         int run = k - previous - 1;
         for (; run >= 16; run -= 16) put(zrl >> 8, static_cast<int>(zrl & 0xFF));
-        const int v = coef[kZigzag[k]];
-        const int size = BitCountNonZero(v < 0 ? -v : v);
+        const int at = kZigzag[k];
+        const int v = coef[at];
+        const int size = sizes[at];
         const uint32_t entry = ac.entry[(run << 4) | size];
         if (size > 10 || (entry & 0xFF) == 0) {
           ok = false;

@@ -640,6 +640,34 @@ TEST(DctKernels, FastAndPortableGiveTheSameCoefficients) {
   }
 }
 
+TEST(DctKernels, TwoBlockFormGivesTheCoefficientsOfTwoOneBlockCalls) {
+  Random rnd(17);
+  uint16_t steps[64];
+  alignas(32) int16_t rows[8 * 24];  // two blocks side by side in rows of 24 samples
+  alignas(16) int16_t a[2][64], b[2][64];
+  for (int round = 0; round < 2000; ++round) {
+    for (auto& s : steps) s = static_cast<uint16_t>(round % 2 ? 1 + rnd.Below(4) : 1 + rnd.Below(255));
+    qv::render::DctDivisors d;
+    qv::render::MakeDctDivisors(steps, d);
+    const int kind = round % 4;
+    for (int i = 0; i < 8 * 24; ++i) {
+      // Noise, extremes, a checkerboard of the extremes, and a flat left block beside noise.
+      int v = rnd.Below(257) - 128;
+      if (kind == 1) v = rnd.Below(2) ? 128 : -128;
+      if (kind == 2) v = ((i / 24 + i % 24) & 1) ? 127 : -128;
+      if (kind == 3 && i % 24 < 8) v = 40;
+      rows[i] = static_cast<int16_t>(v);
+    }
+    uint64_t masks[2];
+    qv::render::ForwardDctQuantPairFast()(rows, 24, d, b[0], b[1], masks);
+    for (int half = 0; half < 2; ++half) {
+      const uint64_t mask = qv::render::ForwardDctQuantPortable(rows + 8 * half, 24, d, a[half]);
+      ASSERT_EQ(0, std::memcmp(a[half], b[half], sizeof a[half])) << "round " << round << ", block " << half;
+      ASSERT_EQ(mask, masks[half]) << "round " << round << ", block " << half;
+    }
+  }
+}
+
 TEST(DctKernels, FastAndPortableColourConversionAgree) {
   Random rnd(12);
   for (int n : {1, 15, 16, 17, 47, 48, 200}) {
