@@ -67,6 +67,8 @@ class CDctEncoder {
   bool End();
 
   Status status() const { return status_; }
+  // Rows of the image not yet given to AddRows.
+  int rowsLeft() const { return rows_ - rowsGiven_; }
   // Scaled steps of quantisation slot 0 to 3, zigzag order.
   const uint16_t* QuantTable(int slot) const { return quant_[slot]; }
   // Test seam: the block arithmetic and colour conversion to use (the fastest by default;
