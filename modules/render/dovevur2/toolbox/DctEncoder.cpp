@@ -130,8 +130,6 @@ constexpr HuffCodes kAcCodes[2] = {BuildCodes(kAcTable[0]), BuildCodes(kAcTable[
 constexpr int kSlotOf[4] = {0, 1, 1, 0};
 
 inline int BitCount(int magnitude) { return magnitude ? 32 - std::countl_zero(static_cast<uint32_t>(magnitude)) : 0; }
-// The same for a magnitude known not to be 0.
-inline int BitCountNonZero(int magnitude) { return 32 - __builtin_clz(static_cast<uint32_t>(magnitude)); }
 
 // Per coefficient (natural order) its size, the bits of its magnitude: the exponent of the
 // magnitude as a float, eight at a time where SSE2 is at hand.
