@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "DctEncoder.h"
 #include "DctKernels.h"
+#include "ToolboxRender.h"
 #include "render_test_util.h"
 
 namespace {
@@ -537,6 +539,32 @@ TEST(DctEncoder, StripFailuresStopTheStream) {
     EXPECT_FALSE(e.AddRows(pic.data(), 1));
     EXPECT_TRUE(sink.bytes.empty());
   }
+}
+
+TEST(DctEncoder, TheRenderObjectsStripsGiveTheStreamOfOneCall) {
+  // Through the render interface as the output modules call it: bands of rows appended to
+  // the caller's vector, then a second image set up afresh.
+  qv::render::ToolboxRender render;
+  CApiRender& api = render;
+  for (const auto& [w, h, band] : {std::tuple{37, 451, 200}, std::tuple{9, 7, 3}, std::tuple{1, 1, 1}}) {
+    const Bytes pic = Picture(w, h, 3, 31);
+    api.InitDCTEncoder(w, h, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
+    LONG size = 0;
+    api.DCTEncode(pic.data(), static_cast<LONG>(pic.size()), nullptr, 0, &size);
+    Bytes whole(static_cast<size_t>(size));
+    ASSERT_EQ(api.DCTEncode(pic.data(), static_cast<LONG>(pic.size()), whole.data(), size, nullptr), size);
+    api.InitDCTEncoder(w, h, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
+    std::vector<BYTE> strips;
+    for (int y = 0; y < h; y += band) {
+      ASSERT_TRUE(api.DCTEncodeRows(pic.data() + static_cast<size_t>(y) * w * 3, std::min(band, h - y), &strips)) << w;
+    }
+    EXPECT_EQ(strips, whole) << w << " x " << h << " in bands of " << band;
+  }
+  std::vector<BYTE> out;
+  EXPECT_FALSE(api.DCTEncodeRows(nullptr, 1, nullptr)) << "no vector to append to";
+  api.InitDCTEncoder(0, 8, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
+  EXPECT_FALSE(api.DCTEncodeRows(Bytes(24, 0).data(), 1, &out)) << "no valid set-up";
+  EXPECT_TRUE(out.empty());
 }
 
 // ---- independent decoders ----
