@@ -3,6 +3,8 @@
 // the JPEG encoder. Slot order is binding.
 #pragma once
 
+#include <vector>
+
 #include "draw_records.h"
 #include "platform/types.h"
 
@@ -93,4 +95,10 @@ class CApiRender {
   // ready to encode the same image again into a larger buffer.
   virtual LONG DCTEncode(const BYTE* pSamples, LONG length, BYTE* pOut, LONG cbOut,
                          LONG* pcbNeeded) = 0;
+  // The image set up by InitDCTEncoder in strips, so that its samples need not be held whole:
+  // each call takes the next `rows` rows (columns x components bytes each, top to bottom, no
+  // padding) and appends to *pOut the part of the stream they complete; the call that takes
+  // the last row ends the stream. False once the encoding has failed (memory): the stream is
+  // then unusable. One image is encoded either this way or by DCTEncode.
+  virtual bool DCTEncodeRows(const BYTE* pRows, LONG rows, std::vector<BYTE>* pOut) = 0;
 };

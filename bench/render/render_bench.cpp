@@ -42,32 +42,41 @@ uint32_t Lcg(uint32_t& s) {
   return s >> 8;
 }
 
-// A photograph-like picture: smooth shading, soft detail, hard-edged areas and sensor noise.
-const Bytes& Photo() {
-  static const Bytes photo = [] {
-    Bytes s(static_cast<size_t>(kJpegW) * kJpegH * 3);
-    uint32_t seed = 5;
-    for (int y = 0; y < kJpegH; ++y) {
-      for (int x = 0; x < kJpegW; ++x) {
-        const double r = std::hypot(x - 1200.0, y - 1100.0);
-        const bool block = ((x / 300) + (y / 250)) % 4 == 0;
-        for (int c = 0; c < 3; ++c) {
-          double v = 120 + 70 * std::sin(r / (40.0 + 9 * c)) * std::cos((x + 50 * c) / 130.0) + y / 40.0 - 20;
-          if (block) v = 40 + 60 * c + 30 * std::sin(x / 7.0);
-          v += static_cast<int>(Lcg(seed) % 7) - 3;
-          s[(static_cast<size_t>(y) * kJpegW + x) * 3 + c] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
-        }
+// A photograph-like picture: smooth shading, soft detail, hard-edged areas and sensor noise;
+// with `grain`, strong noise and fine texture too, so that most coefficients are non-zero and
+// the entropy coder does most of the work.
+Bytes MakePhoto(int grain) {
+  Bytes s(static_cast<size_t>(kJpegW) * kJpegH * 3);
+  uint32_t seed = 5;
+  for (int y = 0; y < kJpegH; ++y) {
+    for (int x = 0; x < kJpegW; ++x) {
+      const double r = std::hypot(x - 1200.0, y - 1100.0);
+      const bool block = ((x / 300) + (y / 250)) % 4 == 0;
+      for (int c = 0; c < 3; ++c) {
+        double v = 120 + 70 * std::sin(r / (40.0 + 9 * c)) * std::cos((x + 50 * c) / 130.0) + y / 40.0 - 20;
+        if (block) v = 40 + 60 * c + 30 * std::sin(x / 7.0);
+        v += static_cast<int>(Lcg(seed) % 7) - 3;
+        if (grain) v += static_cast<int>(Lcg(seed) % (2 * grain + 1)) - grain + 25 * std::sin(x * 1.7 + y * 0.9);
+        s[(static_cast<size_t>(y) * kJpegW + x) * 3 + c] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
       }
     }
-    return s;
-  }();
+  }
+  return s;
+}
+
+const Bytes& Photo() {
+  static const Bytes photo = MakePhoto(0);
+  return photo;
+}
+
+const Bytes& GrainyPhoto() {
+  static const Bytes photo = MakePhoto(24);
   return photo;
 }
 
 // ---- JPEG ----
 
-void BM_Jpeg_Render(benchmark::State& st) {
-  const Bytes& photo = Photo();
+void JpegRender(benchmark::State& st, const Bytes& photo) {
   Bytes out(photo.size() * 2 + 1280);
   qv::render::CDctEncoder e;
   LONG n = 0;
@@ -119,14 +128,19 @@ const peers::JpegTables& OurTables() {
   return t;
 }
 
-void BM_Jpeg_LibjpegTurboSimd(benchmark::State& st) {
-  const Bytes& photo = Photo();
+void BM_Jpeg_Render(benchmark::State& st) { JpegRender(st, Photo()); }
+void BM_Jpeg_Render_Grainy(benchmark::State& st) { JpegRender(st, GrainyPhoto()); }
+
+void JpegLibjpegTurboSimd(benchmark::State& st, const Bytes& photo) {
   Bytes out(photo.size() * 2 + 1280);
   size_t n = 0;
   for (auto _ : st) n = peers::LibjpegEncode(photo.data(), kJpegW, kJpegH, OurTables(), out.data(), out.size());
   st.counters["bytes"] = static_cast<double>(n);
   st.counters["Mpixel/s"] = benchmark::Counter(double(kJpegW) * kJpegH * st.iterations() / 1e6, benchmark::Counter::kIsRate);
 }
+
+void BM_Jpeg_LibjpegTurboSimd(benchmark::State& st) { JpegLibjpegTurboSimd(st, Photo()); }
+void BM_Jpeg_LibjpegTurboSimd_Grainy(benchmark::State& st) { JpegLibjpegTurboSimd(st, GrainyPhoto()); }
 
 // The child of the scalar run: the best of several encodes, in seconds, on stdout.
 int ScalarJpegChild(int runs) {
@@ -375,6 +389,8 @@ void Program(benchmark::State& st, std::vector<std::string> argv) {
 
 BENCHMARK(BM_Jpeg_Render)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg_LibjpegTurboSimd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jpeg_Render_Grainy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jpeg_LibjpegTurboSimd_Grainy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jpeg_LibjpegTurboScalar)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_PackBits_Render)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackBits_Libtiff)->Unit(benchmark::kMillisecond);

@@ -105,14 +105,24 @@ struct Pnm {
   const BYTE* samples = nullptr;
 };
 
-bool ParsePnm(const std::vector<BYTE>& d, Pnm& p, std::string& error) {
-  size_t pos = 0;
+// Reads a PNM header from get (the next byte, or -1 at the end) up to and with the single
+// white-space character before the samples; fills kind, width, height and rowBytes.
+template <typename Get>
+bool ParsePnmHeader(Get get, Pnm& p, std::string& error) {
+  int c = get();
+  const int second = get();
+  if (c != 'P' || (second != '4' && second != '5' && second != '6')) {
+    error = "not a binary PBM, PGM or PPM file";
+    return false;
+  }
+  p.kind = static_cast<char>(second);
+  c = get();
   auto skip = [&] {
-    while (pos < d.size()) {
-      if (d[pos] == '#') {
-        while (pos < d.size() && d[pos] != '\n') ++pos;
-      } else if (d[pos] == ' ' || d[pos] == '\t' || d[pos] == '\r' || d[pos] == '\n') {
-        ++pos;
+    while (c >= 0) {
+      if (c == '#') {
+        while (c >= 0 && c != '\n') c = get();
+      } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+        c = get();
       } else {
         break;
       }
@@ -122,18 +132,13 @@ bool ParsePnm(const std::vector<BYTE>& d, Pnm& p, std::string& error) {
     skip();
     v = 0;
     size_t digits = 0;
-    while (pos < d.size() && d[pos] >= '0' && d[pos] <= '9' && digits < 9) {
-      v = v * 10 + (d[pos++] - '0');
+    while (c >= '0' && c <= '9' && digits < 9) {
+      v = v * 10 + (c - '0');
       ++digits;
+      c = get();
     }
     return digits > 0;
   };
-  if (d.size() < 2 || d[0] != 'P' || (d[1] != '4' && d[1] != '5' && d[1] != '6')) {
-    error = "not a binary PBM, PGM or PPM file";
-    return false;
-  }
-  p.kind = static_cast<char>(d[1]);
-  pos = 2;
   long maxval = 255;
   if (!number(p.width) || !number(p.height) || (p.kind != '4' && !number(maxval)) || p.width <= 0 ||
       p.height <= 0) {
@@ -144,9 +149,15 @@ bool ParsePnm(const std::vector<BYTE>& d, Pnm& p, std::string& error) {
     error = "only 8-bit samples (maxval 255) are read";
     return false;
   }
-  ++pos;  // the single white-space character before the samples
+  // c is the single white-space character before the samples, already taken.
   p.rowBytes = p.kind == '4' ? static_cast<size_t>((p.width + 7) / 8)
                              : static_cast<size_t>(p.width) * (p.kind == '6' ? 3 : 1);
+  return true;
+}
+
+bool ParsePnm(const std::vector<BYTE>& d, Pnm& p, std::string& error) {
+  size_t pos = 0;
+  if (!ParsePnmHeader([&]() -> int { return pos < d.size() ? d[pos++] : (++pos, -1); }, p, error)) return false;
   if (pos > d.size() || (d.size() - pos) / p.rowBytes < static_cast<size_t>(p.height)) {
     error = "the file is shorter than its header says";
     return false;
@@ -182,6 +193,55 @@ std::vector<BYTE> PnmHeader(char kind, long w, long h) {
 
 // ---- jpeg ----
 
+// The output of a command written as it is made: a file goes to a temporary name beside the
+// target and is renamed over it by Commit (Abort or a failed write removes it); a device or
+// pipe is written as it is.
+class OutputFile {
+ public:
+  ~OutputFile() { Abort(); }
+  bool Open(const std::string& path) {
+    path_ = path;
+    struct stat st {};
+    direct_ = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    temp_ = direct_ ? path : path + ".tmp" + std::to_string(getpid());
+    f_ = std::fopen(temp_.c_str(), "wb");
+    return f_ != nullptr;
+  }
+  bool Write(const BYTE* data, size_t size) { return f_ && std::fwrite(data, 1, size, f_) == size; }
+  bool Commit() {
+    if (!f_) return false;
+    bool ok = std::fclose(f_) == 0;
+    f_ = nullptr;
+    if (!direct_) {
+      ok = ok && std::rename(temp_.c_str(), path_.c_str()) == 0;
+      if (!ok) std::remove(temp_.c_str());
+    }
+    return ok;
+  }
+  void Abort() {
+    if (!f_) return;
+    std::fclose(f_);
+    f_ = nullptr;
+    if (!direct_) std::remove(temp_.c_str());
+  }
+
+ private:
+  std::string path_, temp_;
+  bool direct_ = false;
+  FILE* f_ = nullptr;
+};
+
+class FileSink final : public qv::render::CDctEncoder::Sink {
+ public:
+  explicit FileSink(OutputFile& f) : f_(f) {}
+  bool Write(const BYTE* data, size_t size) override { return f_.Write(data, size); }
+
+ private:
+  OutputFile& f_;
+};
+
+// The image is read, encoded and written a strip of rows at a time, so that memory does not
+// follow the image's size.
 int Jpeg(int argc, char** argv) {
   if (argc < 2) return Usage();
   float quality = 0.2f;
@@ -194,26 +254,42 @@ int Jpeg(int argc, char** argv) {
       return Usage();
     }
   }
-  std::vector<BYTE> file;
+  std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(argv[0], "rb"), std::fclose);
+  if (!in) return Fail(std::string("cannot read ") + argv[0]);
   Pnm p;
-  if (!LoadPnm(argv[0], "56", "a PPM or PGM file", file, p)) return 1;
+  std::string error;
+  if (!ParsePnmHeader([&] { return std::getc(in.get()); }, p, error)) return Fail(std::string(argv[0]) + ": " + error);
+  if (p.kind != '5' && p.kind != '6') return Fail("this command takes a PPM or PGM file");
   if (p.width > 65535 || p.height > 65535) return Fail("a JPEG frame holds at most 65535 x 65535 pixels");
+  const std::string shortFile = std::string(argv[0]) + ": the file is shorter than its header says";
+  // A file that cannot hold its rows is refused before anything is written.
+  struct stat st {};
+  const long at = std::ftell(in.get());
+  if (::fstat(fileno(in.get()), &st) == 0 && S_ISREG(st.st_mode) && at >= 0 &&
+      static_cast<unsigned long long>(st.st_size - at) / p.rowBytes < static_cast<unsigned long long>(p.height)) {
+    return Fail(shortFile);
+  }
   const int components = p.kind == '6' ? 3 : 1;
-  const size_t length = p.rowBytes * static_cast<size_t>(p.height);
-  if (length > 0x7FFFFFFF) return Fail("the image is larger than 2 GiB");
   qv::render::CDctEncoder encoder;
   encoder.Init(p.width, p.height, components, nullptr, nullptr, nullptr, quality, components == 3 ? 1 : 0);
-  // A first buffer of twice the input: noise can need more, which the encoder then reports.
-  std::vector<BYTE> out(std::min<size_t>(length * 2 + 1280, 0x7FFFFFFF));
-  LONG needed = 0;
-  LONG n = encoder.Encode(p.samples, static_cast<LONG>(length), out.data(), static_cast<LONG>(out.size()), &needed);
-  if (n == 0 && encoder.status() == qv::render::CDctEncoder::kOutputTooSmall) {
-    out.resize(static_cast<size_t>(needed));
-    n = encoder.Encode(p.samples, static_cast<LONG>(length), out.data(), needed, &needed);
+  OutputFile out;
+  if (!out.Open(argv[1])) return Fail(std::string("cannot write ") + argv[1]);
+  FileSink sink(out);
+  constexpr long kStrip = 16;
+  std::vector<BYTE> strip(p.rowBytes * kStrip);
+  if (!encoder.Begin(sink)) return Fail("encoding failed");
+  for (long y = 0; y < p.height; y += kStrip) {
+    const long n = std::min(kStrip, p.height - y);
+    if (std::fread(strip.data(), p.rowBytes, static_cast<size_t>(n), in.get()) != static_cast<size_t>(n)) {
+      return Fail(std::ferror(in.get()) ? std::string("cannot read ") + argv[0] : shortFile);
+    }
+    if (!encoder.AddRows(strip.data(), n)) {
+      return Fail(encoder.status() == qv::render::CDctEncoder::kWriteFailed ? std::string("cannot write ") + argv[1]
+                                                                             : "encoding failed");
+    }
   }
-  if (encoder.status() != qv::render::CDctEncoder::kFinished) return Fail("encoding failed");
-  out.resize(static_cast<size_t>(n));
-  if (!WriteAll(argv[1], out)) return Fail(std::string("cannot write ") + argv[1]);
+  if (!encoder.End()) return Fail(std::string("cannot write ") + argv[1]);
+  if (!out.Commit()) return Fail(std::string("cannot write ") + argv[1]);
   return 0;
 }
 

@@ -502,6 +502,7 @@ class RenderStubs : public CApiRender {
   int RotateBitmap90(const BYTE* /*pBits*/, LONG* /*pWidth*/, LONG* /*pHeight*/, int /*bitsPerPixel*/, BYTE* /*pOut*/, int /*direction*/) override { return {}; }
   void InitDCTEncoder(LONG /*columns*/, LONG /*rows*/, int /*components*/, const BYTE* /*pHSamples*/, const BYTE* /*pVSamples*/, const BYTE* const* /*ppQuantTables*/, FLOAT /*qFactor*/, LONG /*reserved1*/, LONG /*reserved2*/, BYTE /*colorTransform*/) override {}
   LONG DCTEncode(const BYTE* /*pSamples*/, LONG /*length*/, BYTE* /*pOut*/, LONG /*cbOut*/, LONG* /*pcbNeeded*/) override { return {}; }
+  bool DCTEncodeRows(const BYTE* /*pRows*/, LONG /*rows*/, std::vector<BYTE>* /*pOut*/) override { return false; }
 };
 
 // Over any interface derived from CApiFeatureSet (a watermark, a secure-print set ...), so that

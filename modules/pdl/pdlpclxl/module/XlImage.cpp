@@ -259,21 +259,25 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
     }
   };
   if (!grey && bpp == 24 && srcWidth > 1 && srcHeight > 1 && dstWidth > 1 && dstHeight > 1 && JpegAllowed()) {
-    // The whole image in one JPEG block.
-    std::vector<BYTE> rgb(static_cast<size_t>(rowBytes) * srcHeight + 1);
-    for (LONG i = 0; i < srcHeight; ++i) convert(i, rgb.data() + static_cast<size_t>(i) * rowBytes);
-    std::vector<BYTE> out(2 * static_cast<size_t>(Pad4(rowBytes)) * srcHeight + 1280);
-    m_pRender->InitDCTEncoder(srcWidth, srcHeight, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
-    LONG needed = 0;
-    LONG cb = m_pRender->DCTEncode(rgb.data(), static_cast<LONG>(rgb.size()), out.data(), static_cast<LONG>(out.size()), &needed);
-    if (cb == 0 && needed > 0) {
-      out.resize(static_cast<size_t>(needed));
-      cb = m_pRender->DCTEncode(rgb.data(), static_cast<LONG>(rgb.size()), out.data(), needed, &needed);
+    // The whole image in one JPEG block, encoded a band of rows at a time: only the stream is
+    // held whole, never a converted copy of the image. Should the encoding fail (memory),
+    // the image goes in delta-row bands instead.
+    std::vector<BYTE> stream;
+    bool encoded = true;
+    {
+      std::vector<BYTE> band(static_cast<size_t>(rowBytes) * kBandRows);
+      m_pRender->InitDCTEncoder(srcWidth, srcHeight, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
+      for (LONG start = 0; start < srcHeight && encoded; start += kBandRows) {
+        const LONG n = std::min(kBandRows, srcHeight - start);
+        for (LONG i = 0; i < n; ++i) convert(start + i, band.data() + static_cast<size_t>(i) * rowBytes);
+        encoded = m_pRender->DCTEncodeRows(band.data(), n, &stream);
+      }
     }
-    if (cb <= 0) return;
-    m_pPrinter->ReadImage(kJpeg, 0, static_cast<WORD>(srcHeight), static_cast<DWORD>(cb), out.data());
-    m_pPrinter->EndImage();
-    return;
+    if (encoded && !stream.empty() && stream.size() <= 0xFFFFFFFFu) {
+      m_pPrinter->ReadImage(kJpeg, 0, static_cast<WORD>(srcHeight), static_cast<DWORD>(stream.size()), stream.data());
+      m_pPrinter->EndImage();
+      return;
+    }
   }
   SendBands(m_pPrinter.get(), m_pRender, srcHeight, rowBytes, grey ? kRle : kDeltaRow, convert);
 }

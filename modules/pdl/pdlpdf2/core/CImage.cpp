@@ -60,47 +60,60 @@ bool CImage::ConvertImageData(const BITMAPINFOHEADER& header, const BYTE* bits, 
   const WORD bpp = header.biBitCount;
   const std::size_t stride = (static_cast<std::size_t>(bpp) * width_ + 31) / 32 * 4;
   if (bitsSize / stride < height_) return false;
+  // Row by row into the stream: the image is held once, as the stream's content. A stream
+  // that cannot grow keeps none of the image's rows.
+  const DWORD before = content_.Used(), lengthBefore = length_;
+  auto fail = [&] {
+    if (before == 0) {
+      content_.Reset();
+      length_ = lengthBefore;
+    }
+    return false;
+  };
   std::vector<BYTE> out;
   if (bpp <= 8) {
     const std::size_t row = (static_cast<std::size_t>(bpp) * width_ + 7) / 8;
-    out.resize(row * height_);
-    for (DWORD y = 0; y < height_; ++y) std::memcpy(out.data() + y * row, bits + y * stride, row);
-  } else {
-    out.resize(static_cast<std::size_t>(width_) * height_ * 3);
-    BYTE* o = out.data();
-    const BYTE orR = GetRValue(params_.orColor), orG = GetGValue(params_.orColor), orB = GetBValue(params_.orColor);
-    if (bpp == 24 && params_.orColor != 0) CheckColor(orR, orG, orB);
+    if (row == 0 || height_ == 0) return false;
     for (DWORD y = 0; y < height_; ++y) {
-      const BYTE* s = bits + y * stride;
-      for (DWORD x = 0; x < width_; ++x) {
-        BYTE r, g, b;
-        if (bpp == 16) {
-          const WORD v = static_cast<WORD>(s[2 * x] | s[2 * x + 1] << 8);
-          r = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
-          g = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
-          b = static_cast<BYTE>((v & 31) * 255 / 31);
-          if (v != 0) CheckColor(r, g, b);
-        } else {
-          const BYTE* p = s + x * (bpp / 8);
-          b = p[0];
-          g = p[1];
-          r = p[2];
-          if (bpp == 24 && params_.orColor != 0) {
-            r |= orR;
-            g |= orG;
-            b |= orB;
-          } else {
-            CheckColor(r, g, b);
-          }
-        }
-        *o++ = r;
-        *o++ = g;
-        *o++ = b;
-      }
+      if (WriteStream(bits + y * stride, static_cast<DWORD>(row)) != row) return fail();
     }
+    return true;
   }
-  if (out.empty()) return false;
-  return WriteStream(out.data(), static_cast<DWORD>(out.size())) == out.size();
+  out.resize(static_cast<std::size_t>(width_) * 3);
+  if (out.empty() || height_ == 0) return false;
+  const BYTE orR = GetRValue(params_.orColor), orG = GetGValue(params_.orColor), orB = GetBValue(params_.orColor);
+  if (bpp == 24 && params_.orColor != 0) CheckColor(orR, orG, orB);
+  for (DWORD y = 0; y < height_; ++y) {
+    const BYTE* s = bits + y * stride;
+    BYTE* o = out.data();
+    for (DWORD x = 0; x < width_; ++x) {
+      BYTE r, g, b;
+      if (bpp == 16) {
+        const WORD v = static_cast<WORD>(s[2 * x] | s[2 * x + 1] << 8);
+        r = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
+        g = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
+        b = static_cast<BYTE>((v & 31) * 255 / 31);
+        if (v != 0) CheckColor(r, g, b);
+      } else {
+        const BYTE* p = s + x * (bpp / 8);
+        b = p[0];
+        g = p[1];
+        r = p[2];
+        if (bpp == 24 && params_.orColor != 0) {
+          r |= orR;
+          g |= orG;
+          b |= orB;
+        } else {
+          CheckColor(r, g, b);
+        }
+      }
+      *o++ = r;
+      *o++ = g;
+      *o++ = b;
+    }
+    if (WriteStream(out.data(), static_cast<DWORD>(out.size())) != out.size()) return fail();
+  }
+  return true;
 }
 
 void CImage::CreateColorTable(DWORD objectNumber) { colorTable_ = std::make_unique<CPdfStream>(writer_, objectNumber); }

@@ -71,26 +71,30 @@ DWORD CPdfStream::EncodeContent(const PDF_STREAM_PARAMS* params) {
     length_ = n;
     return n;
   }
-  PdfBytes work(new BYTE[n]);
-  content_.CopyOut(work.get(), n);
+  // The first filter reads the content where it is (an image's samples are not copied
+  // first); each further one reads its predecessor's output.
+  PdfBytes work;
+  const BYTE* input = content_.Data();
   DWORD applied = 0;
   for (; applied < filterCount_; ++applied) {
     DWORD size = n;
     PdfBytes next;
     switch (filters_[applied]) {
-      case PDF_FILTER_ASCII85: next = writer_->Ascii85Encode(work.get(), &size); break;
-      case PDF_FILTER_FLATE: next = writer_->FlateCompress(work.get(), &size); break;
-      case PDF_FILTER_RUNLENGTH: next = writer_->RunLengthEncode(work.get(), &size); break;
+      case PDF_FILTER_ASCII85: next = writer_->Ascii85Encode(input, &size); break;
+      case PDF_FILTER_FLATE: next = writer_->FlateCompress(input, &size); break;
+      case PDF_FILTER_RUNLENGTH: next = writer_->RunLengthEncode(input, &size); break;
       case PDF_FILTER_DCT:
-        if (params != nullptr) next = writer_->DCTEncode(work.get(), &size, params->width, params->height);
+        if (params != nullptr) next = writer_->DCTEncode(input, &size, params->width, params->height);
         break;
       default: break;
     }
     if (next == nullptr || size == 0) break;
     work = std::move(next);
+    input = work.get();
     n = size;
   }
   filterCount_ = applied;
+  if (applied == 0) return content_.Used();
   content_.Reset();
   content_.WriteToBuffer(work.get(), n);
   return content_.Used();

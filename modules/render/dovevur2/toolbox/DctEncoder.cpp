@@ -8,6 +8,10 @@
 #include <new>
 #include <numeric>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qv::render {
 
 namespace {
@@ -96,10 +100,10 @@ constexpr HuffTable kAcTable[2] = {
      162},
 };
 
-// Code and length per symbol; length 0 marks a symbol without a code.
+// Per symbol, the code in bits 8 to 23 and its length in bits 0 to 7; length 0 marks a
+// symbol without a code.
 struct HuffCodes {
-  uint16_t code[256];
-  uint8_t length[256];
+  uint32_t entry[256];
 };
 
 // Canonical codes (ITU T.81 annex C): each length's first code follows the previous length's
@@ -110,8 +114,7 @@ constexpr HuffCodes BuildCodes(const HuffTable& table) {
   int k = 0;
   for (int len = 1; len <= 16; ++len) {
     for (int i = 0; i < table.counts[len - 1]; ++i) {
-      t.code[table.symbols[k]] = static_cast<uint16_t>(code);
-      t.length[table.symbols[k]] = static_cast<uint8_t>(len);
+      t.entry[table.symbols[k]] = (code << 8) | static_cast<uint32_t>(len);
       ++code;
       ++k;
     }
@@ -128,110 +131,213 @@ constexpr int kSlotOf[4] = {0, 1, 1, 0};
 
 inline int BitCount(int magnitude) { return magnitude ? 32 - std::countl_zero(static_cast<uint32_t>(magnitude)) : 0; }
 
+// Per coefficient (natural order) its size, the bits of its magnitude: the exponent of the
+// magnitude as a float, eight at a time where SSE2 is at hand.
+inline void Sizes(const int16_t coef[64], uint8_t size[64]) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), bias = _mm_set1_epi32(126);
+  for (int r = 0; r < 64; r += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + r));
+    const __m128i sign = _mm_srai_epi16(v, 15);
+    const __m128i a = _mm_sub_epi16(_mm_xor_si128(v, sign), sign);
+    __m128i lo = _mm_castps_si128(_mm_cvtepi32_ps(_mm_unpacklo_epi16(a, zero)));
+    __m128i hi = _mm_castps_si128(_mm_cvtepi32_ps(_mm_unpackhi_epi16(a, zero)));
+    // 0 converts to 0.0, whose exponent field 0 gives 0 after the clamp at 126.
+    lo = _mm_sub_epi32(_mm_max_epi16(_mm_srli_epi32(lo, 23), bias), bias);
+    hi = _mm_sub_epi32(_mm_max_epi16(_mm_srli_epi32(hi, 23), bias), bias);
+    const __m128i words = _mm_packs_epi32(lo, hi);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(size + r), _mm_packus_epi16(words, words));
+  }
+#else
+  for (int i = 0; i < 64; ++i) size[i] = static_cast<uint8_t>(BitCount(coef[i] < 0 ? -coef[i] : coef[i]));
+#endif
+}
+
 }  // namespace
 
-// The byte sink and the bit accumulator. Bytes beyond the caller's capacity are counted, not
-// written, so a stream that does not fit still reports its size.
+// The bit accumulator and a small output buffer that goes to the sink whenever it fills. The
+// entropy coder asks for room once per block (Reserve), so that the bytes of a block are
+// stored without further tests.
 class CDctEncoder::Writer {
  public:
-  Writer(BYTE* out, int64_t capacity) : out_(out), capacity_(out ? capacity : 0) {}
+  static constexpr size_t kSize = 16384;
+  // A block codes at most 64 symbols of 16 + 11 bits and 3 runs of 16 zeros: under 220
+  // bytes, 440 with every byte stuffed.
+  static constexpr size_t kBlockRoom = 512;
+
+  void Start(Sink& sink) {
+    sink_ = &sink;
+    pos_ = 0;
+    acc_ = 0;
+    bits_ = 0;
+    flushed_ = 0;
+    failed_ = false;
+  }
 
   void Raw(const BYTE* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) Byte(p[i]);
+    while (n > 0) {
+      if (pos_ == kSize) Flush();
+      const size_t k = std::min(n, kSize - pos_);
+      std::memcpy(buf_ + pos_, p, k);
+      pos_ += k;
+      p += k;
+      n -= k;
+    }
+  }
+
+  void Reserve() {
+    if (pos_ > kSize - kBlockRoom) Flush();
   }
 
   // Entropy codes one block of natural-order coefficients whose non-zero ones are the bits of
-  // natural. False for a symbol without a code.
+  // natural. False for a symbol without a code. Needs Reserve first.
   bool Block(const int16_t coef[64], uint64_t natural, int& lastDc, const HuffCodes& dc,
              const HuffCodes& ac) {
     uint64_t nonzero = 0;
     for (int r = 0; r < 8; ++r) nonzero |= kZigzagMasks.m[r][(natural >> (8 * r)) & 0xFF];
     nonzero &= ~uint64_t{1};
     uint64_t acc = acc_;
-    int bits = bits_;
+    int free = 64 - bits_;
+    BYTE* out = buf_ + pos_;
+    // The accumulator holds 64 - free bits; a code with its extra bits has at most 27. When
+    // a code does not fit, its high part completes the accumulator, whose eight bytes go
+    // out, and its low part starts the next one (the bits above it leave by the shifts
+    // before the next eight bytes).
     auto put = [&](uint32_t code, int len) {
-      acc = (acc << len) | code;
-      bits += len;
-      if (bits >= 32) {
-        bits -= 32;
-        Word(static_cast<uint32_t>(acc >> bits));
+      free -= len;
+      if (free >= 0) {
+        acc = (acc << len) | code;
+        return;
       }
+      const int over = -free;
+      acc = (acc << (len - over)) | (code >> over);
+      // No byte FF in acc (no zero byte in ~acc): the eight bytes go out as they are.
+      constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+      if ((((~acc) - kOnes) & acc & kHighs) == 0) {
+        const uint64_t be = std::endian::native == std::endian::little ? __builtin_bswap64(acc) : acc;
+        std::memcpy(out, &be, 8);
+        out += 8;
+      } else {
+        for (int shift = 56; shift >= 0; shift -= 8) {
+          const BYTE byte = static_cast<BYTE>(acc >> shift);
+          *out++ = byte;
+          if (byte == 0xFF) *out++ = 0;
+        }
+      }
+      acc = code;
+      free += 64;
+    };
+
+    // A code and its size extra bits: the low bits of v, of v - 1 when v is negative.
+    auto putCoded = [&](uint32_t entry, int v, int size) {
+      const uint32_t extra = static_cast<uint32_t>(v + (v >> 31)) & ((1u << size) - 1);
+      put(((entry >> 8) << size) | extra, static_cast<int>(entry & 0xFF) + size);
     };
 
     const int diff = coef[0] - lastDc;
     lastDc = coef[0];
-    int magnitude = diff < 0 ? -diff : diff;
-    int size = BitCount(magnitude);
-    if (dc.length[size] == 0) return false;
-    uint32_t extra = static_cast<uint32_t>(diff < 0 ? diff - 1 : diff) & ((1u << size) - 1);
-    put((static_cast<uint32_t>(dc.code[size]) << size) | extra, dc.length[size] + size);
-
-    int previous = 0;
-    while (nonzero) {
-      const int k = std::countr_zero(nonzero);
-      nonzero &= nonzero - 1;
-      int run = k - previous - 1;
-      for (; run >= 16; run -= 16) put(ac.code[0xF0], ac.length[0xF0]);
-      const int v = coef[kZigzag[k]];
-      magnitude = v < 0 ? -v : v;
-      size = BitCount(magnitude);
-      const int symbol = (run << 4) | size;
-      if (size > 10 || ac.length[symbol] == 0) return false;
-      extra = static_cast<uint32_t>(v < 0 ? v - 1 : v) & ((1u << size) - 1);
-      put((static_cast<uint32_t>(ac.code[symbol]) << size) | extra, ac.length[symbol] + size);
-      previous = k;
+    const uint32_t dcEntry = dc.entry[BitCount(diff < 0 ? -diff : diff)];
+    bool ok = (dcEntry & 0xFF) != 0;
+    if (ok) {
+      putCoded(dcEntry, diff, BitCount(diff < 0 ? -diff : diff));
+      const uint32_t zrl = ac.entry[0xF0];
+      alignas(16) uint8_t sizes[64];
+      Sizes(coef, sizes);
+      int previous = 0;
+      while (nonzero) {
+        const int k = std::countr_zero(nonzero);
+        nonzero &= nonzero - 1;
+        int run = k - previous - 1;
+        for (; run >= 16; run -= 16) put(zrl >> 8, static_cast<int>(zrl & 0xFF));
+        const int at = kZigzag[k];
+        const int v = coef[at];
+        const int size = sizes[at];
+        const uint32_t entry = ac.entry[(run << 4) | size];
+        if (size > 10 || (entry & 0xFF) == 0) {
+          ok = false;
+          break;
+        }
+        putCoded(entry, v, size);
+        previous = k;
+      }
+      if (ok && previous != 63) put(ac.entry[0x00] >> 8, static_cast<int>(ac.entry[0x00] & 0xFF));
     }
-    if (previous != 63) put(ac.code[0x00], ac.length[0x00]);
+    pos_ = static_cast<size_t>(out - buf_);
     acc_ = acc;
-    bits_ = bits;
-    return true;
+    bits_ = 64 - free;
+    return ok;
+  }
+
+  // Hands every complete pending byte to the buffer, keeping the bits of an unfinished one.
+  void CompleteBytes() {
+    while (bits_ >= 8) {
+      bits_ -= 8;
+      const BYTE b = static_cast<BYTE>(acc_ >> bits_);
+      if (pos_ + 2 > kSize) Flush();
+      buf_[pos_++] = b;
+      if (b == 0xFF) buf_[pos_++] = 0;
+    }
   }
 
   // Pads the last byte with 1-bits and hands out every pending byte.
   void Pad() {
     const int n = bits_ % 8;
     if (n) {
-      acc_ = (acc_ << (8 - n)) | ((1u << (8 - n)) - 1);
+      acc_ = (acc_ << (8 - n)) | ((1u << (8 - n)) - 1);  // at most 64 bits pending
       bits_ += 8 - n;
     }
-    while (bits_ >= 8) {
-      bits_ -= 8;
-      Data(static_cast<BYTE>(acc_ >> bits_));
-    }
+    CompleteBytes();
   }
 
+  // Passes the buffer to the sink; false once the sink has refused bytes.
+  bool Flush() {
+    if (pos_ > 0 && !failed_) failed_ = !sink_->Write(buf_, pos_);
+    flushed_ += pos_;
+    pos_ = 0;
+    return !failed_;
+  }
+
+  bool failed() const { return failed_; }
+  uint64_t count() const { return flushed_ + pos_; }
+
+ private:
+  Sink* sink_ = nullptr;
+  size_t pos_ = 0;
+  uint64_t acc_ = 0;  // the low bits_ bits (at most 64) are pending
+  int bits_ = 0;
+  uint64_t flushed_ = 0;
+  bool failed_ = false;
+  BYTE buf_[kSize + 8];
+};
+
+namespace {
+
+// The caller's buffer of Encode: bytes beyond its capacity are counted, not written, so a
+// stream that does not fit still reports its size.
+class BufferSink final : public CDctEncoder::Sink {
+ public:
+  BufferSink(BYTE* out, int64_t capacity) : out_(out), capacity_(out ? capacity : 0) {}
+  bool Write(const BYTE* data, size_t size) override {
+    if (pos_ < capacity_) {
+      const int64_t k = std::min<int64_t>(static_cast<int64_t>(size), capacity_ - pos_);
+      std::memcpy(out_ + pos_, data, static_cast<size_t>(k));
+    }
+    pos_ += static_cast<int64_t>(size);
+    return true;
+  }
   int64_t count() const { return pos_; }
   bool overflow() const { return pos_ > capacity_; }
 
  private:
-  void Byte(BYTE b) {
-    if (pos_ < capacity_) out_[pos_] = b;
-    ++pos_;
-  }
-  void Data(BYTE b) {
-    Byte(b);
-    if (b == 0xFF) Byte(0);
-  }
-  void Word(uint32_t w) {
-    // No byte FF (no zero byte in ~w) and room: the four bytes go out as they are.
-    if ((((~w) - 0x01010101u) & w & 0x80808080u) == 0 && pos_ + 4 <= capacity_) {
-      const uint32_t be = std::endian::native == std::endian::little ? __builtin_bswap32(w) : w;
-      std::memcpy(out_ + pos_, &be, 4);
-      pos_ += 4;
-      return;
-    }
-    Data(static_cast<BYTE>(w >> 24));
-    Data(static_cast<BYTE>(w >> 16));
-    Data(static_cast<BYTE>(w >> 8));
-    Data(static_cast<BYTE>(w));
-  }
-
   BYTE* out_;
   int64_t capacity_;
   int64_t pos_ = 0;
-  uint64_t acc_ = 0;  // the low bits_ bits are pending
-  int bits_ = 0;
 };
+
+}  // namespace
+
+CDctEncoder::CDctEncoder() = default;
+CDctEncoder::~CDctEncoder() = default;
 
 void CDctEncoder::Init(LONG columns, LONG rows, int components, const BYTE* hSamples,
                        const BYTE* vSamples, const BYTE* const* quantTables, FLOAT qFactor,
@@ -312,7 +418,7 @@ void CDctEncoder::Init(LONG columns, LONG rows, int components, const BYTE* hSam
   status_ = kRunning;
 }
 
-void CDctEncoder::WriteHeader(Writer& w) const {
+void CDctEncoder::WriteHeader() {
   bool quantUsed[2] = {}, huffUsed[2] = {};
   for (int c = 0; c < components_; ++c) {
     quantUsed[comp_[c].quantSlot] = true;
@@ -371,59 +477,90 @@ void CDctEncoder::WriteHeader(Writer& w) const {
     h.push_back(static_cast<BYTE>((comp_[c].huffSlot << 4) | comp_[c].huffSlot));
   }
   h.insert(h.end(), {0x00, 0x3F, 0x00});
-  w.Raw(h.data(), h.size());
+  writer_->Raw(h.data(), h.size());
 }
 
-// Level shift or colour transform of rowCount input rows into the component planes; the
-// missing columns and rows repeat the last present ones.
-void CDctEncoder::ConvertMcuRow(const BYTE* rows, int rowCount) {
+// Level shift or colour transform of one input row into row r of the component planes; the
+// missing columns repeat the last present one.
+void CDctEncoder::ConvertRow(const BYTE* s, int r) {
   const int n = components_;
-  const size_t stride = static_cast<size_t>(columns_) * n;
   const bool ycc = colorTransform_ != 0 && (n == 3 || n == 4);
-  for (int r = 0; r < planeHeight_; ++r) {
-    const size_t at = static_cast<size_t>(r) * planeWidth_;
-    if (r >= rowCount) {
-      for (int c = 0; c < n; ++c) {
-        std::memcpy(planes_[c].data() + at, planes_[c].data() + at - planeWidth_,
-                    planeWidth_ * sizeof(int16_t));
-      }
-      continue;
+  const size_t at = static_cast<size_t>(r) * planeWidth_;
+  if (ycc && n == 3) {
+    toYcc_(s, columns_, planes_[0].data() + at, planes_[1].data() + at, planes_[2].data() + at);
+  } else if (ycc) {
+    int16_t* y = planes_[0].data() + at;
+    int16_t* cb = planes_[1].data() + at;
+    int16_t* cr = planes_[2].data() + at;
+    int16_t* k = planes_[3].data() + at;
+    const int inv = 255;
+    for (int x = 0; x < columns_; ++x, s += n) {
+      const int R = s[0] ^ inv, G = s[1] ^ inv, B = s[2] ^ inv;  // 255 - v for inverted inks
+      y[x] = static_cast<int16_t>(((77 * R + 150 * G + 29 * B + 128) >> 8) - 128);
+      cb[x] = static_cast<int16_t>((-43 * R - 85 * G + 128 * B + 128) >> 8);
+      cr[x] = static_cast<int16_t>((128 * R - 107 * G - 21 * B + 128) >> 8);
+      k[x] = static_cast<int16_t>(s[3] - 128);
     }
-    const BYTE* s = rows + r * stride;
-    if (ycc && n == 3) {
-      toYcc_(s, columns_, planes_[0].data() + at, planes_[1].data() + at, planes_[2].data() + at);
-    } else if (ycc) {
-      int16_t* y = planes_[0].data() + at;
-      int16_t* cb = planes_[1].data() + at;
-      int16_t* cr = planes_[2].data() + at;
-      const int inv = 255;
-      for (int x = 0; x < columns_; ++x, s += n) {
-        const int R = s[0] ^ inv, G = s[1] ^ inv, B = s[2] ^ inv;  // 255 - v for inverted inks
-        y[x] = static_cast<int16_t>(((77 * R + 150 * G + 29 * B + 128) >> 8) - 128);
-        cb[x] = static_cast<int16_t>((-43 * R - 85 * G + 128 * B + 128) >> 8);
-        cr[x] = static_cast<int16_t>((128 * R - 107 * G - 21 * B + 128) >> 8);
-      }
-      if (n == 4) {
-        int16_t* k = planes_[3].data() + at;
-        s = rows + r * stride;
-        for (int x = 0; x < columns_; ++x) k[x] = static_cast<int16_t>(s[x * 4 + 3] - 128);
-      }
-    } else {
-      for (int c = 0; c < n; ++c) {
-        int16_t* p = planes_[c].data() + at;
-        for (int x = 0; x < columns_; ++x) p[x] = static_cast<int16_t>(s[x * n + c] - 128);
-      }
-    }
+  } else if (n == 1) {
+    int16_t* p = planes_[0].data() + at;
+    for (int x = 0; x < columns_; ++x) p[x] = static_cast<int16_t>(s[x] - 128);
+  } else {
     for (int c = 0; c < n; ++c) {
       int16_t* p = planes_[c].data() + at;
-      std::fill(p + columns_, p + planeWidth_, p[columns_ - 1]);
+      for (int x = 0; x < columns_; ++x) p[x] = static_cast<int16_t>(s[x * n + c] - 128);
     }
+  }
+  for (int c = 0; c < n; ++c) {
+    int16_t* p = planes_[c].data() + at;
+    std::fill(p + columns_, p + planeWidth_, p[columns_ - 1]);
   }
 }
 
-void CDctEncoder::EncodeMcuRow(Writer& w) {
+// Without subsampling each component has one block per MCU: two MCUs go through the
+// two-block arithmetic at a time.
+void CDctEncoder::EncodeMcuRowInPairs() {
+  alignas(32) int16_t coef[4][2][64];
+  uint64_t nonzero[4][2];
+  Writer& w = *writer_;
+  int mx = 0;
+  for (; mx + 1 < mcusPerRow_; mx += 2) {
+    for (int c = 0; c < components_; ++c) {
+      pairKernel_(planes_[c].data() + mx * 8, planeWidth_, divisors_[comp_[c].quantSlot], coef[c][0], coef[c][1],
+                  nonzero[c]);
+    }
+    for (int half = 0; half < 2; ++half) {
+      for (int c = 0; c < components_; ++c) {
+        const int slot = comp_[c].huffSlot;
+        w.Reserve();
+        if (!w.Block(coef[c][half], nonzero[c][half], lastDc_[c], kDcCodes[slot], kAcCodes[slot])) {
+          status_ = kNoCode;
+          return;
+        }
+      }
+    }
+  }
+  for (; mx < mcusPerRow_; ++mx) {
+    for (int c = 0; c < components_; ++c) {
+      const uint64_t mask = kernel_(planes_[c].data() + mx * 8, planeWidth_, divisors_[comp_[c].quantSlot], coef[c][0]);
+      const int slot = comp_[c].huffSlot;
+      w.Reserve();
+      if (!w.Block(coef[c][0], mask, lastDc_[c], kDcCodes[slot], kAcCodes[slot])) {
+        status_ = kNoCode;
+        return;
+      }
+    }
+  }
+  if (w.failed()) status_ = kWriteFailed;
+}
+
+void CDctEncoder::EncodeMcuRow() {
+  if (pairKernel_ && hmax_ == 1 && vmax_ == 1) {
+    EncodeMcuRowInPairs();
+    return;
+  }
   alignas(16) int16_t block[64];
   alignas(16) int16_t coef[64];
+  Writer& w = *writer_;
   for (int mx = 0; mx < mcusPerRow_; ++mx) {
     const int x0 = mx * 8 * hmax_;
     for (int c = 0; c < components_; ++c) {
@@ -449,6 +586,7 @@ void CDctEncoder::EncodeMcuRow(Writer& w) {
           stride = 8;
         }
         const uint64_t nonzero = kernel_(src, stride, divisors_[k.quantSlot], coef);
+        w.Reserve();
         if (!w.Block(coef, nonzero, lastDc_[c], kDcCodes[k.huffSlot], kAcCodes[k.huffSlot])) {
           status_ = kNoCode;
           return;
@@ -456,65 +594,109 @@ void CDctEncoder::EncodeMcuRow(Writer& w) {
       }
     }
   }
+  if (w.failed()) status_ = kWriteFailed;
 }
 
-LONG CDctEncoder::Encode(const BYTE* samples, LONG length, BYTE* out, LONG cbOut, LONG* needed) {
-  if (needed) *needed = 0;
+// Encodes the rows in the planes as one MCU row, the missing rows repeating the last present
+// one.
+void CDctEncoder::FinishStrip() {
+  for (int r = stripRows_; r < planeHeight_; ++r) {
+    const size_t at = static_cast<size_t>(r) * planeWidth_;
+    for (int c = 0; c < components_; ++c) {
+      std::memcpy(planes_[c].data() + at, planes_[c].data() + at - planeWidth_, planeWidth_ * sizeof(int16_t));
+    }
+  }
+  stripRows_ = 0;
+  EncodeMcuRow();
+}
+
+bool CDctEncoder::Begin(Sink& sink) {
   if (!valid_) {
     status_ = kNotSetUp;
-    return 0;
+    return false;
   }
   status_ = kRunning;
   std::fill(std::begin(lastDc_), std::end(lastDc_), 0);
+  rowsGiven_ = 0;
+  stripRows_ = 0;
   try {
+    if (!writer_) writer_ = std::make_unique<Writer>();
     for (int c = 0; c < components_; ++c) {
       planes_[c].resize(static_cast<size_t>(planeWidth_) * planeHeight_);
     }
   } catch (const std::bad_alloc&) {
     status_ = kNoMemory;
-    return 0;
+    return false;
   }
-  Writer w(out, cbOut > 0 ? cbOut : 0);
-  WriteHeader(w);
+  writer_->Start(sink);
+  WriteHeader();
+  return true;
+}
 
+bool CDctEncoder::AddRows(const BYTE* rows, LONG count) {
+  if (status_ != kRunning || !writer_) return false;
+  if (!rows || count <= 0) return true;
+  const size_t rowBytes = static_cast<size_t>(columns_) * components_;
+  // Rows past the image are not part of it and are left alone.
+  const int take = static_cast<int>(std::min<LONG>(count, rows_ - rowsGiven_));
+  for (int i = 0; i < take && status_ == kRunning; ++i) {
+    ConvertRow(rows + i * rowBytes, stripRows_++);
+    ++rowsGiven_;
+    if (stripRows_ == planeHeight_ || rowsGiven_ == rows_) FinishStrip();
+  }
+  return status_ == kRunning;
+}
+
+bool CDctEncoder::End() {
+  if (status_ != kRunning || !writer_) return false;
+  if (rowsGiven_ < rows_) {
+    // The stream stays open: the complete bytes go out, the rest waits for more rows.
+    writer_->CompleteBytes();
+    if (!writer_->Flush()) status_ = kWriteFailed;
+    return false;
+  }
+  writer_->Pad();
+  static constexpr BYTE kEoi[2] = {0xFF, 0xD9};
+  writer_->Raw(kEoi, 2);
+  if (!writer_->Flush()) {
+    status_ = kWriteFailed;
+    return false;
+  }
+  status_ = kFinished;
+  return true;
+}
+
+LONG CDctEncoder::Encode(const BYTE* samples, LONG length, BYTE* out, LONG cbOut, LONG* needed) {
+  if (needed) *needed = 0;
+  BufferSink sink(out, cbOut > 0 ? cbOut : 0);
+  if (!Begin(sink)) return 0;
   if (!samples || length < 0) length = 0;
   const int64_t rowBytes = static_cast<int64_t>(columns_) * components_;
-  int64_t consumed = 0;
-  int rowsLeft = rows_;
-  // Input beyond the image is not part of it and is left alone.
-  while (rowsLeft > 0 && consumed < length && status_ == kRunning) {
-    const int rowCount = std::min(planeHeight_, rowsLeft);
-    const int64_t want = rowCount * rowBytes;
-    const BYTE* src = samples + consumed;
-    if (length - consumed < want) {
-      // A short last MCU row: the bytes present, zeros for the rest.
-      try {
-        chunk_.assign(static_cast<size_t>(want), 0);
-      } catch (const std::bad_alloc&) {
-        status_ = kNoMemory;
-        break;
+  const int64_t whole = std::min<int64_t>(length / rowBytes, rows_);
+  AddRows(samples, static_cast<LONG>(whole));
+  if (whole < rows_ && stripRows_ + (length > whole * rowBytes ? 1 : 0) > 0 && status_ == kRunning) {
+    // A short last MCU row: the bytes present, zeros for the rest of it.
+    try {
+      std::vector<BYTE> row(static_cast<size_t>(rowBytes), 0);
+      const int64_t part = length - whole * rowBytes;
+      if (part > 0) {
+        std::memcpy(row.data(), samples + whole * rowBytes, static_cast<size_t>(part));
+        AddRows(row.data(), 1);
+        std::fill(row.begin(), row.end(), 0);
       }
-      std::memcpy(chunk_.data(), src, static_cast<size_t>(length - consumed));
-      src = chunk_.data();
-      consumed = length;
-    } else {
-      consumed += want;
+      while (stripRows_ > 0 && status_ == kRunning) AddRows(row.data(), 1);
+    } catch (const std::bad_alloc&) {
+      status_ = kNoMemory;
     }
-    ConvertMcuRow(src, rowCount);
-    EncodeMcuRow(w);
-    rowsLeft -= rowCount;
   }
-  chunk_.clear();
-  chunk_.shrink_to_fit();
-  if (rowsLeft == 0 && status_ == kRunning) {
-    w.Pad();
-    static constexpr BYTE kEoi[2] = {0xFF, 0xD9};
-    w.Raw(kEoi, 2);
-    status_ = kFinished;
+  if (status_ == kRunning) {
+    End();
+  } else if (writer_) {
+    writer_->Flush();
   }
-  const int64_t total = w.count();
+  const int64_t total = sink.count();
   if (needed) *needed = static_cast<LONG>(std::min<int64_t>(total, LONG_MAX));
-  if (w.overflow() || total > LONG_MAX) {
+  if (sink.overflow() || total > LONG_MAX) {
     status_ = kOutputTooSmall;
     return 0;
   }

@@ -2,6 +2,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 #endif
 
@@ -29,6 +30,18 @@ inline void Fdct8(const int32_t x[8], int32_t out[8], int shift, int32_t round) 
       kC7 * d07 - kC5 * d16 + kC3 * d25 - kC1 * d34,
   };
   for (int k = 0; k < 8; ++k) out[k] = static_cast<int16_t>((v[k] + round) >> shift);
+}
+
+}  // namespace
+
+namespace {
+
+// Two blocks by the one-block form.
+template <DctQuantFn Single>
+void ForwardDctQuantPairOf(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors, int16_t left[64],
+                           int16_t right[64], uint64_t nonzero[2]) {
+  nonzero[0] = Single(in, stride, divisors, left);
+  nonzero[1] = Single(in + 8, stride, divisors, right);
 }
 
 }  // namespace
@@ -188,6 +201,116 @@ uint64_t ForwardDctQuantSse2(const int16_t* in, ptrdiff_t stride, const DctDivis
   return ~zeros;
 }
 
+// The same arithmetic on two horizontally adjacent blocks at once: the low 128-bit lane of
+// each register holds the left block, the high lane the right one, and every operation
+// used stays within its lane.
+__attribute__((target("avx2"))) inline void Transpose8x2(__m256i* r) {
+  __m256i a[8], b[8];
+  for (int i = 0; i < 8; i += 2) {
+    a[i] = _mm256_unpacklo_epi16(r[i], r[i + 1]);
+    a[i + 1] = _mm256_unpackhi_epi16(r[i], r[i + 1]);
+  }
+  b[0] = _mm256_unpacklo_epi32(a[0], a[2]), b[1] = _mm256_unpackhi_epi32(a[0], a[2]);
+  b[2] = _mm256_unpacklo_epi32(a[1], a[3]), b[3] = _mm256_unpackhi_epi32(a[1], a[3]);
+  b[4] = _mm256_unpacklo_epi32(a[4], a[6]), b[5] = _mm256_unpackhi_epi32(a[4], a[6]);
+  b[6] = _mm256_unpacklo_epi32(a[5], a[7]), b[7] = _mm256_unpackhi_epi32(a[5], a[7]);
+  r[0] = _mm256_unpacklo_epi64(b[0], b[4]);
+  r[1] = _mm256_unpackhi_epi64(b[0], b[4]);
+  r[2] = _mm256_unpacklo_epi64(b[1], b[5]);
+  r[3] = _mm256_unpackhi_epi64(b[1], b[5]);
+  r[4] = _mm256_unpacklo_epi64(b[2], b[6]);
+  r[5] = _mm256_unpackhi_epi64(b[2], b[6]);
+  r[6] = _mm256_unpacklo_epi64(b[3], b[7]);
+  r[7] = _mm256_unpackhi_epi64(b[3], b[7]);
+}
+
+__attribute__((target("avx2"))) inline __m256i Pair256(int16_t a, int16_t b) {
+  return _mm256_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(b)) << 16) |
+                                                static_cast<uint16_t>(a)));
+}
+
+template <int Shift>
+__attribute__((target("avx2"))) inline __m256i Mix2x2(__m256i a, __m256i b, __m256i pq, __m256i round) {
+  const __m256i lo = _mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), pq);
+  const __m256i hi = _mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), pq);
+  return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(lo, round), Shift),
+                            _mm256_srai_epi32(_mm256_add_epi32(hi, round), Shift));
+}
+
+template <int Shift>
+__attribute__((target("avx2"))) inline __m256i Mix4x2(__m256i a, __m256i b, __m256i c, __m256i d, __m256i pq,
+                                                      __m256i rs, __m256i round) {
+  const __m256i ab_lo = _mm256_unpacklo_epi16(a, b), ab_hi = _mm256_unpackhi_epi16(a, b);
+  const __m256i cd_lo = _mm256_unpacklo_epi16(c, d), cd_hi = _mm256_unpackhi_epi16(c, d);
+  const __m256i lo = _mm256_add_epi32(_mm256_madd_epi16(ab_lo, pq), _mm256_madd_epi16(cd_lo, rs));
+  const __m256i hi = _mm256_add_epi32(_mm256_madd_epi16(ab_hi, pq), _mm256_madd_epi16(cd_hi, rs));
+  return _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(lo, round), Shift),
+                            _mm256_srai_epi32(_mm256_add_epi32(hi, round), Shift));
+}
+
+template <bool ColumnPass>
+__attribute__((target("avx2"))) inline void Fdct8Lanes2(__m256i* x) {
+  constexpr int kShift = ColumnPass ? 15 : 12;
+  const __m256i round = _mm256_set1_epi32(ColumnPass ? 16384 : 2048);
+  const __m256i s07 = _mm256_add_epi16(x[0], x[7]), s16 = _mm256_add_epi16(x[1], x[6]);
+  const __m256i s25 = _mm256_add_epi16(x[2], x[5]), s34 = _mm256_add_epi16(x[3], x[4]);
+  const __m256i d07 = _mm256_sub_epi16(x[0], x[7]), d16 = _mm256_sub_epi16(x[1], x[6]);
+  const __m256i d25 = _mm256_sub_epi16(x[2], x[5]), d34 = _mm256_sub_epi16(x[3], x[4]);
+  const __m256i a = _mm256_add_epi16(s07, s34), b = _mm256_add_epi16(s16, s25);
+  const __m256i c = _mm256_sub_epi16(s07, s34), d = _mm256_sub_epi16(s16, s25);
+  if (ColumnPass) {
+    const __m256i four = _mm256_set1_epi16(4);
+    x[0] = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(a, b), four), 3);
+    x[4] = _mm256_srai_epi16(_mm256_add_epi16(_mm256_sub_epi16(a, b), four), 3);
+  } else {
+    x[0] = _mm256_add_epi16(a, b);
+    x[4] = _mm256_sub_epi16(a, b);
+  }
+  x[2] = Mix2x2<kShift>(c, d, Pair256(kC2, kC6), round);
+  x[6] = Mix2x2<kShift>(c, d, Pair256(kC6, -kC2), round);
+  x[1] = Mix4x2<kShift>(d07, d16, d25, d34, Pair256(kC1, kC3), Pair256(kC5, kC7), round);
+  x[3] = Mix4x2<kShift>(d07, d16, d25, d34, Pair256(kC3, -kC7), Pair256(-kC1, -kC5), round);
+  x[5] = Mix4x2<kShift>(d07, d16, d25, d34, Pair256(kC5, -kC1), Pair256(kC7, kC3), round);
+  x[7] = Mix4x2<kShift>(d07, d16, d25, d34, Pair256(kC7, -kC5), Pair256(kC3, -kC1), round);
+}
+
+__attribute__((target("avx2"))) void ForwardDctQuantPairAvx2(const int16_t* in, ptrdiff_t stride,
+                                                             const DctDivisors& divisors, int16_t left[64],
+                                                             int16_t right[64], uint64_t nonzero[2]) {
+  __m256i x[8];
+  for (int r = 0; r < 8; ++r) x[r] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + r * stride));
+  Transpose8x2(x);
+  Fdct8Lanes2<false>(x);
+  Transpose8x2(x);
+  Fdct8Lanes2<true>(x);
+  const __m256i limit = _mm256_set1_epi16(3967);
+  const __m256i zero = _mm256_setzero_si256();
+  uint64_t zerosLeft = 0, zerosRight = 0;
+  for (int r = 0; r < 8; ++r) {
+    const __m256i v = x[r];
+    const __m256i sign = _mm256_srai_epi16(v, 15);
+    __m256i a = _mm256_sub_epi16(_mm256_xor_si256(v, sign), sign);
+    a = _mm256_min_epi16(a, limit);
+    a = _mm256_add_epi16(a, _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(divisors.half + r * 8))));
+    a = _mm256_slli_epi16(a, 4);
+    a = _mm256_mulhi_epu16(a, _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(divisors.multiplier + r * 8))));
+    a = _mm256_mulhi_epu16(a, _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(divisors.shift + r * 8))));
+    x[r] = _mm256_sub_epi16(_mm256_xor_si256(a, sign), sign);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(left + r * 8), _mm256_castsi256_si128(x[r]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(right + r * 8), _mm256_extracti128_si256(x[r], 1));
+  }
+  for (int r = 0; r < 8; r += 2) {
+    // Saturating packs keep non-zero values non-zero; bytes 0-15 come from the left block's
+    // rows r and r + 1, bytes 16-31 from the right block's.
+    const __m256i packed = _mm256_packs_epi16(x[r], x[r + 1]);
+    const uint32_t m = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(packed, zero)));
+    zerosLeft |= static_cast<uint64_t>(m & 0xFFFF) << (r * 8);
+    zerosRight |= static_cast<uint64_t>(m >> 16) << (r * 8);
+  }
+  nonzero[0] = ~zerosLeft;
+  nonzero[1] = ~zerosRight;
+}
+
 // Sixteen pixels at a time: the three channels picked out of 48 bytes, the sums in 32 bits.
 __attribute__((target("ssse3"))) void RgbToYccSsse3(const uint8_t* rgb, int n, int16_t* y,
                                                      int16_t* cb, int16_t* cr) {
@@ -236,6 +359,11 @@ __attribute__((target("ssse3"))) void RgbToYccSsse3(const uint8_t* rgb, int n, i
 
 DctQuantFn ForwardDctQuantFast() { return ForwardDctQuantSse2; }
 
+DctQuantPairFn ForwardDctQuantPairFast() {
+  static const DctQuantPairFn fn = __builtin_cpu_supports("avx2") ? ForwardDctQuantPairAvx2 : ForwardDctQuantPairOf<ForwardDctQuantSse2>;
+  return fn;
+}
+
 RgbToYccFn RgbToYccFast() {
   static const RgbToYccFn fn = __builtin_cpu_supports("ssse3") ? RgbToYccSsse3 : RgbToYccPortable;
   return fn;
@@ -244,6 +372,7 @@ RgbToYccFn RgbToYccFast() {
 #else
 
 DctQuantFn ForwardDctQuantFast() { return ForwardDctQuantPortable; }
+DctQuantPairFn ForwardDctQuantPairFast() { return ForwardDctQuantPairOf<ForwardDctQuantPortable>; }
 RgbToYccFn RgbToYccFast() { return RgbToYccPortable; }
 
 #endif

@@ -31,6 +31,14 @@ uint64_t ForwardDctQuantPortable(const int16_t* in, ptrdiff_t stride, const DctD
 // The fastest form this machine runs (the SSE2 one on x86-64, else the portable one).
 DctQuantFn ForwardDctQuantFast();
 
+// The two horizontally adjacent blocks at in and in + 8 at once, into left and right, with
+// the non-zero bits of each in nonzero[0] and nonzero[1]: the same coefficients as two calls
+// of the one-block form.
+using DctQuantPairFn = void (*)(const int16_t* in, ptrdiff_t stride, const DctDivisors& divisors,
+                                int16_t left[64], int16_t right[64], uint64_t nonzero[2]);
+// The fastest form this machine runs (AVX2 where the processor has it).
+DctQuantPairFn ForwardDctQuantPairFast();
+
 // RGB samples (n pixels, interleaved) to level-shifted Y, Cb and Cr:
 // Y = ((77 R + 150 G + 29 B + 128) >> 8) - 128, Cb = (-43 R - 85 G + 128 B + 128) >> 8,
 // Cr = (128 R - 107 G - 21 B + 128) >> 8.

@@ -1,6 +1,8 @@
 #include "RenderToolbox.h"
 
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "BitmapHelpers.h"
 #include "CApiPrintJob.h"
@@ -253,9 +255,33 @@ void CRenderToolbox::InitDCTEncoder(LONG columns, LONG rows, int components,
                                     BYTE colorTransform) {
   encoder_.Init(columns, rows, components, pHSamples, pVSamples, ppQuantTables, qFactor,
                 colorTransform);
+  stripsBegun_ = false;
 }
 
 LONG CRenderToolbox::DCTEncode(const BYTE* pSamples, LONG length, BYTE* pOut, LONG cbOut,
                                LONG* pcbNeeded) {
+  stripsBegun_ = false;
   return encoder_.Encode(pSamples, length, pOut, cbOut, pcbNeeded);
+}
+
+bool CRenderToolbox::VectorSink::Write(const BYTE* data, size_t size) {
+  try {
+    out->insert(out->end(), data, data + size);
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+bool CRenderToolbox::DCTEncodeRows(const BYTE* pRows, LONG rows, std::vector<BYTE>* pOut) {
+  if (pOut == nullptr) return false;
+  stripSink_.out = pOut;
+  if (!stripsBegun_) {
+    if (!encoder_.Begin(stripSink_)) return false;
+    stripsBegun_ = true;
+  }
+  if (!encoder_.AddRows(pRows, rows)) return false;
+  return encoder_.rowsLeft() > 0 || encoder_.End();
 }

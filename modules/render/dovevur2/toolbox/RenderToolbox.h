@@ -65,6 +65,7 @@ class CRenderToolbox : public CApiRender {
                       LONG reserved1, LONG reserved2, BYTE colorTransform) override;
   LONG DCTEncode(const BYTE* pSamples, LONG length, BYTE* pOut, LONG cbOut,
                  LONG* pcbNeeded) override;
+  bool DCTEncodeRows(const BYTE* pRows, LONG rows, std::vector<BYTE>* pOut) override;
 
  protected:
   // Binds the job and replaces the CHalfTone by a new one for it.
@@ -83,4 +84,12 @@ class CRenderToolbox : public CApiRender {
   bool widened_ = false;
   CApiObjBitmap* replacedPattern_ = nullptr;
   qv::render::CDctEncoder encoder_;
+  // The strips of DCTEncodeRows: the caller's vector of the current call.
+  class VectorSink final : public qv::render::CDctEncoder::Sink {
+   public:
+    bool Write(const BYTE* data, size_t size) override;
+    std::vector<BYTE>* out = nullptr;
+  };
+  VectorSink stripSink_;
+  bool stripsBegun_ = false;
 };

@@ -173,6 +173,7 @@ TEST(PclXlImage, BandsCompressionAndTheJpegRule) {
   } cases[] = {
       {8, false, false, 40, 250, {{0, 200}, {200, 50}}, 1, "250 rows: two bands, run-length, grey"},
       {24, true, true, 100, 100, {{0, 100}}, 2, "24 bits on a JPEG model: one JPEG block"},
+      {24, true, true, 37, 451, {{0, 451}}, 2, "451 rows, encoded a band at a time: still one JPEG block"},
       {24, true, true, 1, 100, {{0, 100}}, 3, "one pixel wide: delta row instead"},
       {24, true, false, 100, 100, {{0, 100}}, 3, "no JPEG bit: delta row"},
       {4, true, false, 30, 10, {{0, 10}}, 1, "indexed: run-length"},
@@ -208,6 +209,44 @@ TEST(PclXlImage, BandsCompressionAndTheJpegRule) {
       std::filesystem::remove(path);
     }
   }
+}
+
+// A render whose JPEG encoder fails at once, as when memory runs out.
+class FailingJpegRender : public ToolboxRender {
+ public:
+  LONG DCTEncode(const BYTE*, LONG, BYTE*, LONG, LONG* needed) override {
+    if (needed != nullptr) *needed = 0;
+    return 0;
+  }
+  bool DCTEncodeRows(const BYTE*, LONG, std::vector<BYTE>*) override { return false; }
+};
+
+TEST(PclXlImage, AJpegEncodingThatFailsSendsDeltaRowsInstead) {
+  Page page(true);
+  page.pd.SetJpeg(true);
+  FailingJpegRender failing;
+  page.job.SetRender(&failing);
+  page.Begin();
+  Source s(24, 40, 250);
+  DRAW_BITBLT rec{};
+  rec.pSource = &s.bitmap;
+  rec.xDst = 50, rec.yDst = 60, rec.cxDst = s.w, rec.cyDst = s.h;
+  rec.dwRop = 0xCC0020;
+  page.xl.EmitBitBlt(1, &rec);
+  const auto ops = page.Drawn();
+  std::vector<std::pair<int64_t, int64_t>> blocks;
+  bool ended = false;
+  for (const auto& o : ops) {
+    if (o.op == kReadImage) {
+      blocks.emplace_back(o.Int(0x6D), o.Int(0x63));
+      EXPECT_EQ(o.Int(0x65), 3) << "delta row";
+    }
+    ended |= o.op == 0xB2;  // EndImage
+  }
+  EXPECT_EQ(blocks, (std::vector<std::pair<int64_t, int64_t>>{{0, 200}, {200, 50}}));
+  EXPECT_TRUE(ended) << "the image is ended, not left open";
+  const auto result = page.End();
+  EXPECT_TRUE(result.error.empty()) << result.error;
 }
 
 std::vector<BYTE> ReadFile(const std::string& path) {

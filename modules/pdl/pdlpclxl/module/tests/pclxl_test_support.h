@@ -49,6 +49,7 @@ class DrawJob : public qv::testing::PrintJobStubs {
   DrawJob(CApiPrinterData* pd, CApiRender* render) : pd_(pd), render_(render) {}
   CApiPrinterData* GetPrinterData() override { return pd_; }
   CApiRender* GetRender() override { return render_; }
+  void SetRender(CApiRender* render) { render_ = render; }
   BOOL WritePrinterData(const void* p, DWORD cb) override {
     const BYTE* b = static_cast<const BYTE*>(p);
     bytes.insert(bytes.end(), b, b + cb);

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "DctEncoder.h"
 #include "DctKernels.h"
+#include "ToolboxRender.h"
 #include "render_test_util.h"
 
 namespace {
@@ -417,6 +419,154 @@ TEST(DctEncoder, FractionalSamplingKeepsTheListedPositions) {
   EXPECT_TRUE(std::all_of(second.begin() + 1, second.end(), [](int c) { return c == 0; }));
 }
 
+// ---- strips ----
+
+// Collects the stream as the encoder hands it out; refuses bytes after `limit`.
+class CollectSink final : public CDctEncoder::Sink {
+ public:
+  explicit CollectSink(size_t limit = SIZE_MAX) : limit_(limit) {}
+  bool Write(const BYTE* data, size_t size) override {
+    if (bytes.size() + size > limit_) return false;
+    bytes.insert(bytes.end(), data, data + size);
+    largest = std::max(largest, size);
+    return true;
+  }
+  Bytes bytes;
+  size_t largest = 0;  // the largest piece handed over
+
+ private:
+  size_t limit_;
+};
+
+// The rows of samples given `step` rows at a time; the stream the sink received.
+Bytes EncodeInStrips(CDctEncoder& e, const Bytes& samples, int w, int h, int channels, int step) {
+  CollectSink sink;
+  EXPECT_TRUE(e.Begin(sink));
+  const size_t rowBytes = static_cast<size_t>(w) * channels;
+  for (int y = 0; y < h; y += step) {
+    EXPECT_TRUE(e.AddRows(samples.data() + y * rowBytes, std::min(step, h - y)));
+  }
+  EXPECT_TRUE(e.End());
+  EXPECT_EQ(e.status(), CDctEncoder::kFinished);
+  return sink.bytes;
+}
+
+TEST(DctEncoder, StripsGiveTheSameStreamAsOneCallForOddSizes) {
+  const BYTE h2[3] = {2, 1, 1}, v2[3] = {2, 1, 1};
+  const struct {
+    int w, h, channels;
+    const BYTE *hs, *vs;
+    const char* reason;
+  } cases[] = {
+      {1, 1, 3, nullptr, nullptr, "one pixel"},
+      {7, 9, 3, nullptr, nullptr, "under one block across, one row past a block down"},
+      {17, 3, 3, nullptr, nullptr, "one column past two blocks, three rows"},
+      {9, 17, 1, nullptr, nullptr, "grey, odd both ways"},
+      {23, 31, 3, h2, v2, "MCUs of 16 x 16, partial both ways"},
+      {130, 15, 3, nullptr, nullptr, "a width not a multiple of 8 or 16"},
+      {2, 40, 4, nullptr, nullptr, "four components"},
+  };
+  for (const auto& c : cases) {
+    const Bytes pic = Picture(c.w, c.h, c.channels, 11);
+    CDctEncoder e;
+    e.Init(c.w, c.h, c.channels, c.hs, c.vs, nullptr, 0.2f, c.channels == 1 ? 0 : 1);
+    const Bytes whole = Encode(e, pic);
+    const Scan scan = DecodeScan(whole);
+    ASSERT_TRUE(scan.ok) << c.reason;
+    EXPECT_TRUE(scan.endsWithEoi) << c.reason;
+    const int hmax = c.hs ? 2 : 1, vmax = c.vs ? 2 : 1;
+    const size_t mcus = static_cast<size_t>((c.w + 8 * hmax - 1) / (8 * hmax)) * ((c.h + 8 * vmax - 1) / (8 * vmax));
+    const size_t perMcu = c.hs ? 4 + 1 + 1 : static_cast<size_t>(c.channels);
+    EXPECT_EQ(scan.blocks.size(), mcus * perMcu) << c.reason;
+    for (int step : {1, 3, 8, 16, c.h}) {
+      EXPECT_EQ(EncodeInStrips(e, pic, c.w, c.h, c.channels, step), whole) << c.reason << ", " << step << " rows at a time";
+    }
+  }
+}
+
+TEST(DctEncoder, StripsLeaveAsTheyAreMadeAndKeepMemoryFlat) {
+  // 64 x 4000 of noise: about a megabyte of stream, handed out long before the last row.
+  const int w = 64, h = 4000;
+  Random rnd(21);
+  Bytes pic(static_cast<size_t>(w) * h * 3);
+  for (auto& v : pic) v = rnd.Byte();
+  CDctEncoder e;
+  e.Init(w, h, 3, nullptr, nullptr, nullptr, 0.2f, 1);
+  CollectSink sink;
+  ASSERT_TRUE(e.Begin(sink));
+  ASSERT_TRUE(e.AddRows(pic.data(), h / 2));
+  EXPECT_GT(sink.bytes.size(), 100000u) << "the first half's stream has left the encoder";
+  ASSERT_TRUE(e.AddRows(pic.data() + pic.size() / 2, h / 2));
+  ASSERT_TRUE(e.End());
+  EXPECT_LE(sink.largest, 65536u) << "the stream leaves in small pieces, not held whole";
+  EXPECT_EQ(sink.bytes, Encode(e, pic));
+}
+
+TEST(DctEncoder, StripFailuresStopTheStream) {
+  const Bytes pic = Picture(40, 40, 3);
+  {
+    // A sink that refuses: the encoding stops with kWriteFailed and takes no more rows.
+    CDctEncoder e;
+    e.Init(40, 40, 3, nullptr, nullptr, nullptr, 0.2f, 1);
+    CollectSink sink(0);
+    ASSERT_TRUE(e.Begin(sink));
+    EXPECT_FALSE(e.AddRows(pic.data(), 40) && e.End());
+    EXPECT_EQ(e.status(), CDctEncoder::kWriteFailed);
+    EXPECT_FALSE(e.AddRows(pic.data(), 1));
+    EXPECT_FALSE(e.End());
+  }
+  {
+    // End before the last row: no end marker, the stream stays open for more rows.
+    CDctEncoder e;
+    e.Init(40, 40, 3, nullptr, nullptr, nullptr, 0.2f, 1);
+    CollectSink sink;
+    ASSERT_TRUE(e.Begin(sink));
+    ASSERT_TRUE(e.AddRows(pic.data(), 39));
+    EXPECT_FALSE(e.End());
+    EXPECT_EQ(e.status(), CDctEncoder::kRunning);
+    ASSERT_GE(sink.bytes.size(), 605u);
+    EXPECT_FALSE(sink.bytes[sink.bytes.size() - 2] == 0xFF && sink.bytes.back() == 0xD9);
+    ASSERT_TRUE(e.AddRows(pic.data() + 39 * 40 * 3, 1));
+    ASSERT_TRUE(e.End());
+    EXPECT_EQ(sink.bytes, Encode(e, pic)) << "the rest completes the same stream";
+  }
+  {
+    // No set-up: nothing begins.
+    CDctEncoder e;
+    CollectSink sink;
+    EXPECT_FALSE(e.Begin(sink));
+    EXPECT_EQ(e.status(), CDctEncoder::kNotSetUp);
+    EXPECT_FALSE(e.AddRows(pic.data(), 1));
+    EXPECT_TRUE(sink.bytes.empty());
+  }
+}
+
+TEST(DctEncoder, TheRenderObjectsStripsGiveTheStreamOfOneCall) {
+  // Through the render interface as the output modules call it: bands of rows appended to
+  // the caller's vector, then a second image set up afresh.
+  qv::render::ToolboxRender render;
+  CApiRender& api = render;
+  for (const auto& [w, h, band] : {std::tuple{37, 451, 200}, std::tuple{9, 7, 3}, std::tuple{1, 1, 1}}) {
+    const Bytes pic = Picture(w, h, 3, 31);
+    api.InitDCTEncoder(w, h, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
+    LONG size = 0;
+    api.DCTEncode(pic.data(), static_cast<LONG>(pic.size()), nullptr, 0, &size);
+    Bytes whole(static_cast<size_t>(size));
+    ASSERT_EQ(api.DCTEncode(pic.data(), static_cast<LONG>(pic.size()), whole.data(), size, nullptr), size);
+    api.InitDCTEncoder(w, h, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
+    std::vector<BYTE> strips;
+    for (int y = 0; y < h; y += band) {
+      ASSERT_TRUE(api.DCTEncodeRows(pic.data() + static_cast<size_t>(y) * w * 3, std::min(band, h - y), &strips)) << w;
+    }
+    EXPECT_EQ(strips, whole) << w << " x " << h << " in bands of " << band;
+  }
+  std::vector<BYTE> out;
+  EXPECT_FALSE(api.DCTEncodeRows(nullptr, 1, nullptr)) << "no vector to append to";
+  api.InitDCTEncoder(0, 8, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
+  EXPECT_FALSE(api.DCTEncodeRows(Bytes(24, 0).data(), 1, &out)) << "no valid set-up";
+  EXPECT_TRUE(out.empty());
+}
+
 // ---- independent decoders ----
 
 struct Decoded {
@@ -515,6 +665,34 @@ TEST(DctKernels, FastAndPortableGiveTheSameCoefficients) {
     const uint64_t maskB = qv::render::ForwardDctQuantFast()(block, 8, d, b);
     ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << "round " << round;
     ASSERT_EQ(maskA, maskB) << "round " << round;
+  }
+}
+
+TEST(DctKernels, TwoBlockFormGivesTheCoefficientsOfTwoOneBlockCalls) {
+  Random rnd(17);
+  uint16_t steps[64];
+  alignas(32) int16_t rows[8 * 24];  // two blocks side by side in rows of 24 samples
+  alignas(16) int16_t a[2][64], b[2][64];
+  for (int round = 0; round < 2000; ++round) {
+    for (auto& s : steps) s = static_cast<uint16_t>(round % 2 ? 1 + rnd.Below(4) : 1 + rnd.Below(255));
+    qv::render::DctDivisors d;
+    qv::render::MakeDctDivisors(steps, d);
+    const int kind = round % 4;
+    for (int i = 0; i < 8 * 24; ++i) {
+      // Noise, extremes, a checkerboard of the extremes, and a flat left block beside noise.
+      int v = rnd.Below(257) - 128;
+      if (kind == 1) v = rnd.Below(2) ? 128 : -128;
+      if (kind == 2) v = ((i / 24 + i % 24) & 1) ? 127 : -128;
+      if (kind == 3 && i % 24 < 8) v = 40;
+      rows[i] = static_cast<int16_t>(v);
+    }
+    uint64_t masks[2];
+    qv::render::ForwardDctQuantPairFast()(rows, 24, d, b[0], b[1], masks);
+    for (int half = 0; half < 2; ++half) {
+      const uint64_t mask = qv::render::ForwardDctQuantPortable(rows + 8 * half, 24, d, a[half]);
+      ASSERT_EQ(0, std::memcmp(a[half], b[half], sizeof a[half])) << "round " << round << ", block " << half;
+      ASSERT_EQ(mask, masks[half]) << "round " << round << ", block " << half;
+    }
   }
 }
 
