@@ -86,6 +86,53 @@ TEST(Png, DamagedOrMissing) {
   std::filesystem::remove_all(dir);
 }
 
+// A sound PNG larger than the host takes was reported as libpng's "Invalid IHDR data", as if
+// damaged. The files are a small picture written by WritePng with the IHDR's size changed and
+// its CRC made again (zlib's crc32): the reader stops at the header.
+TEST(Png, TooLargeSaysSoAndGivesTheLimit) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qv-png-large-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::uint8_t bgr[2 * 3 * 2] = {};
+  std::string err;
+  ASSERT_TRUE(WritePng((dir / "small.png").string(), 2, 2, 6, bgr, true, err)) << err;
+  std::ifstream in(dir / "small.png", std::ios::binary);
+  const std::string small((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(small.compare(12, 4, "IHDR"), 0);
+  auto resized = [&](std::uint32_t w, std::uint32_t h) {
+    std::string png = small;
+    for (int i = 0; i < 4; ++i) {
+      png[16 + i] = static_cast<char>(w >> (24 - 8 * i));
+      png[20 + i] = static_cast<char>(h >> (24 - 8 * i));
+    }
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    return png;
+  };
+  struct Case {
+    std::uint32_t w, h;
+    const char* said;  // empty: read
+  } const cases[] = {
+      {16385, 2, "the image is 16385 x 2 pixels, more than the 16384 pixels a side the host takes"},
+      {2, 1000000, "the image is 2 x 1000000 pixels, more than the 16384 pixels a side the host takes"},
+      {16384, 16384, "the image is 16384 x 16384 pixels, more than the 256 MiB of decoded rows the host takes"},
+  };
+  for (const Case& c : cases) {
+    const auto path = dir / "large.png";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << resized(c.w, c.h);
+    Image img;
+    err.clear();
+    EXPECT_FALSE(ReadPng(path.string(), img, err)) << c.w << "x" << c.h;
+    EXPECT_EQ(err, path.string() + ": " + c.said);
+    EXPECT_EQ(err.find("IHDR"), std::string::npos) << err;
+  }
+  {
+    std::ofstream(dir / "same.png", std::ios::binary | std::ios::trunc) << resized(2, 2);
+    Image img;
+    EXPECT_TRUE(ReadPng((dir / "same.png").string(), img, err)) << "the CRC is made as libpng checks it: " << err;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 // The bytes of a PNG file's IDAT chunks, joined, with each chunk's CRC checked.
 bool IdatStream(const std::string& bytes, std::string& stream) {
   auto be32 = [&](std::size_t at) {
@@ -178,49 +225,6 @@ TEST(Png, FastWriterRoundTrip) {
     for (std::uint32_t y = 0; y < c.h; ++y)
       if (std::memcmp(img.bits.data() + y * img.stride, bgr.data() + y * stride, std::size_t(c.w) * 3) != 0) ++wrong;
     EXPECT_EQ(wrong, 0u) << c.what << ": rows that read back otherwise";
-// A sound PNG larger than the host takes was reported as libpng's "Invalid IHDR data", as if
-// damaged. The files are a small picture written by WritePng with the IHDR's size changed and
-// its CRC made again (zlib's crc32): the reader stops at the header.
-TEST(Png, TooLargeSaysSoAndGivesTheLimit) {
-  const auto dir = std::filesystem::temp_directory_path() / ("qv-png-large-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::uint8_t bgr[2 * 3 * 2] = {};
-  std::string err;
-  ASSERT_TRUE(WritePng((dir / "small.png").string(), 2, 2, 6, bgr, true, err)) << err;
-  std::ifstream in(dir / "small.png", std::ios::binary);
-  const std::string small((std::istreambuf_iterator<char>(in)), {});
-  ASSERT_EQ(small.compare(12, 4, "IHDR"), 0);
-  auto resized = [&](std::uint32_t w, std::uint32_t h) {
-    std::string png = small;
-    for (int i = 0; i < 4; ++i) {
-      png[16 + i] = static_cast<char>(w >> (24 - 8 * i));
-      png[20 + i] = static_cast<char>(h >> (24 - 8 * i));
-    }
-    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
-    for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
-    return png;
-  };
-  struct Case {
-    std::uint32_t w, h;
-    const char* said;  // empty: read
-  } const cases[] = {
-      {16385, 2, "the image is 16385 x 2 pixels, more than the 16384 pixels a side the host takes"},
-      {2, 1000000, "the image is 2 x 1000000 pixels, more than the 16384 pixels a side the host takes"},
-      {16384, 16384, "the image is 16384 x 16384 pixels, more than the 256 MiB of decoded rows the host takes"},
-  };
-  for (const Case& c : cases) {
-    const auto path = dir / "large.png";
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << resized(c.w, c.h);
-    Image img;
-    err.clear();
-    EXPECT_FALSE(ReadPng(path.string(), img, err)) << c.w << "x" << c.h;
-    EXPECT_EQ(err, path.string() + ": " + c.said);
-    EXPECT_EQ(err.find("IHDR"), std::string::npos) << err;
-  }
-  {
-    std::ofstream(dir / "same.png", std::ios::binary | std::ios::trunc) << resized(2, 2);
-    Image img;
-    EXPECT_TRUE(ReadPng((dir / "same.png").string(), img, err)) << "the CRC is made as libpng checks it: " << err;
   }
   std::filesystem::remove_all(dir);
 }
