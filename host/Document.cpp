@@ -494,6 +494,26 @@ class Parser {
     return bucket.back();
   }
 
+  // Likewise one object for each distinct set of operands (a heading or a footer that every
+  // page repeats, the same picture drawn again).
+  std::shared_ptr<const Operands> Shared(std::shared_ptr<Operands>&& m) {
+    if (!m) return nullptr;
+    std::size_t h = std::hash<std::u16string>{}(m->text);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(m->advances.size());
+    mix(std::hash<std::string>{}(m->file));
+    mix(m->escape);
+    mix(m->data.size());
+    auto& bucket = operands_[h];
+    for (const auto& known : bucket) {
+      if (known->text == m->text && known->advances == m->advances && known->file == m->file &&
+          known->stretch == m->stretch && known->rop == m->rop && known->escape == m->escape && known->data == m->data)
+        return known;
+    }
+    bucket.push_back(std::move(m));
+    return bucket.back();
+  }
+
   void Segment() {
     if (building_.segments.size() >= kMaxPoints) Fail("path has too many segments (at most 65536)");
   }
@@ -521,7 +541,7 @@ class Parser {
 
   void Add(Command c) {
     if (doc_.pages.empty()) doc_.pages.emplace_back();
-    c.more = std::move(pending_);
+    c.more = Shared(std::move(pending_));
     doc_.pages.back().commands.push_back(std::move(c));
   }
 
@@ -529,12 +549,13 @@ class Parser {
   // between CreateDC and StartPage would.
   void AddAnywhere(Command c) {
     if (!doc_.pages.empty()) return Add(std::move(c));
-    c.more = std::move(pending_);
+    c.more = Shared(std::move(pending_));
     doc_.prologue.push_back(std::move(c));
   }
 
   Document& doc_;
   std::unordered_map<std::size_t, std::vector<std::shared_ptr<const DrawState>>> states_;  // by Hash
+  std::unordered_map<std::size_t, std::vector<std::shared_ptr<const Operands>>> operands_;  // by hash
   std::shared_ptr<const DrawState> state_ = Shared(DrawState{});
   Path building_;                     // between beginpath and endpath
   std::shared_ptr<const Path> path_;  // the current path, shared by the commands that use it
