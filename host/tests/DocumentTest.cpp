@@ -280,6 +280,41 @@ TEST(Document, EqualStatesAcrossPagesAreOneObjectAndDifferentOnesAreNot) {
   }
 }
 
+// Commands that repeat their operands page after page share them; operands that differ in
+// anything stay apart.
+TEST(Document, EqualOperandsAreOneObjectAndDifferentOnesAreNot) {
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"text 1 2 \"Page footer\"", "text 1 2 \"Page footes\""},
+      {"text 1 2 \"Ab\"", "text 1 2 \"Abc\""},
+      {"text 1 2 \"Ab\" advances 7 8", "text 1 2 \"Ab\" advances 7 9"},
+      {"text 1 2 \"Ab\"", "text 1 2 \"Ab\" advances 7 8"},
+      {"image a.png 0 0", "image b.png 0 0"},
+      {"image a.png 0 0 10 10", "image a.png 0 0"},
+      {"image a.png 0 0 10 10 rop 0x6666", "image a.png 0 0 10 10 rop 0x8888"},
+      {"image a.png 0 0 10 10", "image a.png 0 0 10 10 rop 0xCCCC"},
+      {"escape 19 0100", "escape 19 0101"},
+      {"escape 19 0100", "escape 20 0100"},
+  };
+  for (const Case& c : cases) {
+    Document d;
+    ParseError e;
+    const std::string two = std::string("page A4\n") + c.first + "\npage A4\n" + c.second + "\n";
+    ASSERT_TRUE(ParseDocument(two, d, e)) << c.second << ": " << e.Message();
+    const Command& a = d.pages.at(0).commands.at(0);
+    const Command& b = d.pages.at(1).commands.at(0);
+    ASSERT_TRUE(a.more && b.more) << c.first;
+    EXPECT_NE(a.more, b.more) << c.first << " / " << c.second;
+    d = Document{};
+    const std::string same = std::string("page A4\n") + c.first + "\npage A4\n" + c.first + "\n";
+    ASSERT_TRUE(ParseDocument(same, d, e)) << c.first << ": " << e.Message();
+    EXPECT_EQ(d.pages.at(0).commands.at(0).more, d.pages.at(1).commands.at(0).more) << c.first;
+  }
+}
+
 // A stream of one endless line: it must be refused without being read whole.
 class EndlessLine : public std::streambuf {
  public:
