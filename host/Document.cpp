@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <unordered_map>
 
 #include "platform/text.h"
 
@@ -440,16 +442,76 @@ class Parser {
 
  private:
   void ResetState() {
-    state_ = std::make_shared<const DrawState>();
+    state_ = Shared(DrawState{});
     path_.reset();
   }
 
   // A state command: later commands share the new state; commands before keep theirs.
   template <typename F>
   void SetState(F change) {
-    auto next = std::make_shared<DrawState>(*state_);
-    change(*next);
-    state_ = std::move(next);
+    DrawState next = *state_;
+    change(next);
+    state_ = Shared(std::move(next));
+  }
+
+  // One object for each distinct state of the document: a long document that selects the same
+  // pens, brushes and fonts page after page (each page starts from the defaults) keeps one copy
+  // of each instead of one for every selection. Clips compare by identity.
+  static bool Same(const DrawState& a, const DrawState& b) {
+    return a.pen.width == b.pen.width && a.pen.style == b.pen.style && a.pen.cap == b.pen.cap &&
+           a.pen.join == b.pen.join && a.pen.colour == b.pen.colour && a.pen.dashes == b.pen.dashes &&
+           a.brush.kind == b.brush.kind && a.brush.colour == b.brush.colour && a.brush.hatch == b.brush.hatch &&
+           a.brush.image == b.brush.image && a.font.face == b.font.face && a.font.size == b.font.size &&
+           a.font.weight == b.font.weight && a.font.italic == b.font.italic && a.font.colour == b.font.colour &&
+           a.font.escapement == b.font.escapement && a.fillMode == b.fillMode && a.clip == b.clip;
+  }
+  static std::size_t Hash(const DrawState& s) {
+    std::size_t h = 0;
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(static_cast<std::size_t>(s.pen.width));
+    mix(static_cast<std::size_t>(s.pen.style));
+    mix(s.pen.colour);
+    mix(s.pen.dashes.size());
+    mix(static_cast<std::size_t>(s.brush.kind));
+    mix(s.brush.colour);
+    mix(std::hash<std::string>{}(s.brush.image));
+    mix(std::hash<std::string>{}(s.font.face));
+    mix(static_cast<std::size_t>(s.font.size));
+    mix(static_cast<std::size_t>(s.font.weight));
+    mix(s.font.italic);
+    mix(s.font.colour);
+    mix(static_cast<std::size_t>(s.font.escapement));
+    mix(static_cast<std::size_t>(s.fillMode));
+    mix(std::hash<const Clip*>{}(s.clip.get()));
+    return h;
+  }
+  std::shared_ptr<const DrawState> Shared(DrawState&& s) {
+    auto& bucket = states_[Hash(s)];
+    for (const auto& known : bucket) {
+      if (Same(*known, s)) return known;
+    }
+    bucket.push_back(std::make_shared<const DrawState>(std::move(s)));
+    return bucket.back();
+  }
+
+  // Likewise one object for each distinct set of operands (a heading or a footer that every
+  // page repeats, the same picture drawn again).
+  std::shared_ptr<const Operands> Shared(std::shared_ptr<Operands>&& m) {
+    if (!m) return nullptr;
+    std::size_t h = std::hash<std::u16string>{}(m->text);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(m->advances.size());
+    mix(std::hash<std::string>{}(m->file));
+    mix(m->escape);
+    mix(m->data.size());
+    auto& bucket = operands_[h];
+    for (const auto& known : bucket) {
+      if (known->text == m->text && known->advances == m->advances && known->file == m->file &&
+          known->stretch == m->stretch && known->rop == m->rop && known->escape == m->escape && known->data == m->data)
+        return known;
+    }
+    bucket.push_back(std::move(m));
+    return bucket.back();
   }
 
   void Segment() {
@@ -479,7 +541,7 @@ class Parser {
 
   void Add(Command c) {
     if (doc_.pages.empty()) doc_.pages.emplace_back();
-    c.more = std::move(pending_);
+    c.more = Shared(std::move(pending_));
     doc_.pages.back().commands.push_back(std::move(c));
   }
 
@@ -487,12 +549,14 @@ class Parser {
   // between CreateDC and StartPage would.
   void AddAnywhere(Command c) {
     if (!doc_.pages.empty()) return Add(std::move(c));
-    c.more = std::move(pending_);
+    c.more = Shared(std::move(pending_));
     doc_.prologue.push_back(std::move(c));
   }
 
   Document& doc_;
-  std::shared_ptr<const DrawState> state_ = std::make_shared<const DrawState>();
+  std::unordered_map<std::size_t, std::vector<std::shared_ptr<const DrawState>>> states_;  // by Hash
+  std::unordered_map<std::size_t, std::vector<std::shared_ptr<const Operands>>> operands_;  // by hash
+  std::shared_ptr<const DrawState> state_ = Shared(DrawState{});
   Path building_;                     // between beginpath and endpath
   std::shared_ptr<const Path> path_;  // the current path, shared by the commands that use it
   bool inPath_ = false;

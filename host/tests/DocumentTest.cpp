@@ -218,6 +218,103 @@ TEST(Document, CommandsShareTheirStateAndMemoryStaysNearTheTextsSize) {
   EXPECT_LT(used, 16 * text.size()) << used << " bytes for a description of " << text.size();
 }
 
+// Pages that select the same pens, brushes and fonts share the state objects, so that a long
+// document does not keep a copy for every selection; states that differ in anything stay apart.
+TEST(Document, EqualStatesAcrossPagesAreOneObjectAndDifferentOnesAreNot) {
+  const std::string page =
+      "page A4\npen 3 dash #102030\nbrush solid #FF0000\nfont \"DejaVu Sans\" 40 700 #00FF00\n"
+      "text 1 2 \"Ab\"\nfont \"DejaVu Serif\" 40 #000000\ntext 1 2 \"Cd\"\n";
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += page;
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument(text, doc, err)) << err.Message();
+  ASSERT_EQ(doc.pages.size(), 50u);
+  for (const Page& p : doc.pages) {
+    ASSERT_EQ(p.commands.size(), 2u);
+    EXPECT_EQ(p.commands[0].state, doc.pages[0].commands[0].state);
+    EXPECT_EQ(p.commands[1].state, doc.pages[0].commands[1].state);
+  }
+  EXPECT_NE(doc.pages[0].commands[0].state, doc.pages[0].commands[1].state);
+  EXPECT_EQ(doc.pages[0].commands[1].state->font.face, "DejaVu Serif");
+  EXPECT_EQ(doc.pages[0].commands[1].state->pen.width, 3) << "the other selections carry over";
+
+  // The second selection differs from the first in one thing: the two commands after them must
+  // not share a state.
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"pen 3 #000000", "pen 4 #000000"},
+      {"pen 3 dash #000000", "pen 3 dot #000000"},
+      {"pen 3 solid roundcap #000000", "pen 3 solid flatcap #000000"},
+      {"pen 3 solid roundcap roundjoin #000000", "pen 3 solid roundcap beveljoin #000000"},
+      {"pen 3 #000000", "pen 3 #000001"},
+      {"pen 3 user=4,2 #000000", "pen 3 user=4,3 #000000"},
+      {"brush solid #000000", "brush solid #000010"},
+      {"brush hatch cross #000000", "brush hatch diagcross #000000"},
+      {"brush solid #000000", "brush hatch horizontal #000000"},
+      {"brush image a.png", "brush image b.png"},
+      {"font \"DejaVu Sans\" 40 #000000", "font \"DejaVu Serif\" 40 #000000"},
+      {"font \"DejaVu Sans\" 40 #000000", "font \"DejaVu Sans\" 41 #000000"},
+      {"font \"DejaVu Sans\" 40 400 #000000", "font \"DejaVu Sans\" 40 700 #000000"},
+      {"font \"DejaVu Sans\" 40 400 #000000", "font \"DejaVu Sans\" 40 400 italic #000000"},
+      {"font \"DejaVu Sans\" 40 #000000", "font \"DejaVu Sans\" 40 #0000FF"},
+      {"font \"DejaVu Sans\" 40 #000000 escapement=0", "font \"DejaVu Sans\" 40 #000000 escapement=900"},
+      {"fillmode alternate", "fillmode winding"},
+      {"clip rect 0 0 10 10", "clip rect 0 0 10 10"},  // each clip is a clip of its own
+  };
+  for (const Case& c : cases) {
+    const std::string two = std::string("page A4\n") + c.first + "\npaint\npage A4\n" + c.second + "\npaint\n";
+    Document d;
+    ParseError e;
+    ASSERT_TRUE(ParseDocument(two, d, e)) << c.second << ": " << e.Message();
+    EXPECT_NE(d.pages.at(0).commands.at(0).state, d.pages.at(1).commands.at(0).state) << c.first << " / " << c.second;
+    const std::string same = std::string("page A4\n") + c.first + "\npaint\npage A4\n" + c.first + "\npaint\n";
+    d = Document{};
+    ASSERT_TRUE(ParseDocument(same, d, e)) << c.first << ": " << e.Message();
+    if (std::string(c.first).rfind("clip", 0) != 0) {
+      EXPECT_EQ(d.pages.at(0).commands.at(0).state, d.pages.at(1).commands.at(0).state) << c.first;
+    }
+  }
+}
+
+// Commands that repeat their operands page after page share them; operands that differ in
+// anything stay apart.
+TEST(Document, EqualOperandsAreOneObjectAndDifferentOnesAreNot) {
+  struct Case {
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"text 1 2 \"Page footer\"", "text 1 2 \"Page footes\""},
+      {"text 1 2 \"Ab\"", "text 1 2 \"Abc\""},
+      {"text 1 2 \"Ab\" advances 7 8", "text 1 2 \"Ab\" advances 7 9"},
+      {"text 1 2 \"Ab\"", "text 1 2 \"Ab\" advances 7 8"},
+      {"image a.png 0 0", "image b.png 0 0"},
+      {"image a.png 0 0 10 10", "image a.png 0 0"},
+      {"image a.png 0 0 10 10 rop 0x6666", "image a.png 0 0 10 10 rop 0x8888"},
+      {"image a.png 0 0 10 10", "image a.png 0 0 10 10 rop 0xCCCC"},
+      {"escape 19 0100", "escape 19 0101"},
+      {"escape 19 0100", "escape 20 0100"},
+  };
+  for (const Case& c : cases) {
+    Document d;
+    ParseError e;
+    const std::string two = std::string("page A4\n") + c.first + "\npage A4\n" + c.second + "\n";
+    ASSERT_TRUE(ParseDocument(two, d, e)) << c.second << ": " << e.Message();
+    const Command& a = d.pages.at(0).commands.at(0);
+    const Command& b = d.pages.at(1).commands.at(0);
+    ASSERT_TRUE(a.more && b.more) << c.first;
+    EXPECT_NE(a.more, b.more) << c.first << " / " << c.second;
+    d = Document{};
+    const std::string same = std::string("page A4\n") + c.first + "\npage A4\n" + c.first + "\n";
+    ASSERT_TRUE(ParseDocument(same, d, e)) << c.first << ": " << e.Message();
+    EXPECT_EQ(d.pages.at(0).commands.at(0).more, d.pages.at(1).commands.at(0).more) << c.first;
+  }
+}
+
 // A stream of one endless line: it must be refused without being read whole.
 class EndlessLine : public std::streambuf {
  public:
