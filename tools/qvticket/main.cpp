@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PTKeywords.h"
@@ -49,12 +50,12 @@ int Usage() {
 std::string Markup(IXMLDOMDocument2* doc) {
   BSTR xml = nullptr;
   if (FAILED(doc->get_xml(&xml))) return {};
-  std::string text = qv::Utf8FromU16(std::u16string(xml ? xml : u""));
+  // Converted from the platform's string itself and the CRs taken out in place: a large
+  // ticket's markup is held once wide and once narrow, no more.
+  std::string text = qv::Utf8FromU16(xml ? std::u16string_view(xml, SysStringLen(xml)) : std::u16string_view());
   SysFreeString(xml);
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
+  std::erase(text, '\r');
+  return text;
 }
 
 // A new document holding the empty print ticket, its root marked as PrintSchema version 1 as

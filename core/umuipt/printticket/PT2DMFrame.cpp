@@ -143,6 +143,9 @@ HRESULT IQvPT2DM::Convert(IXMLDOMDocument2* pTicket, ULONG cbIn, DEVMODEW* pIn, 
   HRESULT hr = doc.AttachDocument2(pTicket);
   // A document without a root is no ticket: refused, nothing written.
   if (hr != S_OK) return FAILED(hr) ? hr : E_INVALIDARG;
+  // The readers look features and parameters up by name many times over: an index of the
+  // root answers them at once. Without one (no memory) they walk the root as before.
+  doc.IndexRoot();
 
   dm->dmCopies = 1;
   ClearReadMarks();

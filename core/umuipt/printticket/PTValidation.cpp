@@ -6,6 +6,8 @@
 // The trip works on a copy of the printer's current DEVMODE: a ticket that is only being
 // checked changes no settings of the printer or of the provider.
 #include <new>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "IQvDM2PT.h"
@@ -130,28 +132,44 @@ HRESULT Rebuild(CApiPrinterData* printerData, IXMLDOMDocument2* pTicket, QvPTXML
   QvPTXMLHandler made;
   hr = made.AttachDocument2(fresh.Get());
   if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
-  ComPtr<IXMLDOMNode> node;
-  made.GetRoot()->get_firstChild(node.Put());
-  while (node) {
-    ComPtr<IXMLDOMNode> next;
-    node->get_nextSibling(next.Put());
-    ComPtr<IXMLDOMElement> element = AsElement(node.Get());
-    std::u16string nameNs, name;
-    OwnedBstr uri, base;
-    if (element && element->get_namespaceURI(uri.Put()) == S_OK && element->get_baseName(base.Put()) == S_OK &&
-        made.GetNameAttribute(element.Get(), &nameNs, &name) == S_OK) {
-      ComPtr<IXMLDOMElement> found;
-      if (ticket->FindNamedElement(nullptr, uri.Str().c_str(), base.Str().c_str(), nameNs.c_str(), name.c_str(),
-                                   found.Put()) == S_FALSE) {
-        ComPtr<IXMLDOMElement> copy;
-        if (made.CopyTree(ticket, element.Get(), ticket->GetRoot(), copy.Put()) == S_OK) ++*added;
+  // What the ticket lacks is settled first, over an index of the ticket's root, and copied
+  // after: a copy changes the ticket, for which the index no longer holds. A name the fresh
+  // ticket has twice is copied once, as the first copy would be found for the second.
+  std::vector<ComPtr<IXMLDOMElement>> missing;
+  try {
+    ticket->IndexRoot();
+    std::set<std::u16string> chosen;
+    ComPtr<IXMLDOMNode> node;
+    made.GetRoot()->get_firstChild(node.Put());
+    while (node) {
+      ComPtr<IXMLDOMNode> next;
+      node->get_nextSibling(next.Put());
+      ComPtr<IXMLDOMElement> element = AsElement(node.Get());
+      std::u16string nameNs, name;
+      OwnedBstr uri, base;
+      if (element && element->get_namespaceURI(uri.Put()) == S_OK && element->get_baseName(base.Put()) == S_OK &&
+          made.GetNameAttribute(element.Get(), &nameNs, &name) == S_OK) {
+        ComPtr<IXMLDOMElement> found;
+        if (ticket->FindNamedElement(nullptr, uri.Str().c_str(), base.Str().c_str(), nameNs.c_str(), name.c_str(),
+                                     found.Put()) == S_FALSE &&
+            chosen.insert(uri.Str() + u'\n' + base.Str() + u'\n' + nameNs + u'\n' + name).second)
+          missing.push_back(std::move(element));
       }
+      node = std::move(next);
     }
-    node = std::move(next);
+  } catch (const std::bad_alloc&) {
+    hr = E_OUTOFMEMORY;
   }
+  ticket->DropRootIndex();
+  for (const ComPtr<IXMLDOMElement>& element : missing) {
+    if (FAILED(hr)) break;
+    ComPtr<IXMLDOMElement> copy;
+    if (made.CopyTree(ticket, element.Get(), ticket->GetRoot(), copy.Put()) == S_OK) ++*added;
+  }
+  missing.clear();
   made.ReleaseRoot();
   fresh->Release();  // the attach's reference
-  return S_OK;
+  return hr;
 }
 
 }  // namespace

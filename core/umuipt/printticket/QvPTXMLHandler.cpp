@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <new>
 #include <string>
 
 #include "xml/ComText.h"
@@ -63,6 +65,153 @@ std::u16string Kept(std::u16string s) {
 }
 
 }  // namespace
+
+// The root's named children by element kind, name namespace and local name. Namespace URIs are
+// kept once each: a ticket of many features names few namespaces.
+struct QvPTXMLHandler::RootIndex {
+  struct Key {
+    std::uint32_t tag;  // element kind in the low byte, the name's namespace number above
+    std::u16string name;
+    bool operator==(const Key& other) const { return tag == other.tag && name == other.name; }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      return std::hash<std::u16string>()(k.name) ^ (static_cast<size_t>(k.tag) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_map<std::u16string, std::uint32_t> namespaces;
+  std::unordered_map<Key, ComPtr<IXMLDOMElement>, KeyHash> elements;
+};
+
+namespace {
+
+// The element kinds the root's index holds; PT_KIND_OTHER for the rest.
+int IndexedKind(const std::u16string& ns, const std::u16string& local) {
+  if (ns != PT_NS_PSF) return PT_KIND_OTHER;
+  const int kind = QvPTXMLHandler::GetElementKind(local.c_str());
+  switch (kind) {
+    case PT_KIND_FEATURE:
+    case PT_KIND_PARAMETERINIT:
+    case PT_KIND_PARAMETERDEF:
+    case PT_KIND_PROPERTY:
+      return kind;
+    default:
+      return PT_KIND_OTHER;
+  }
+}
+
+}  // namespace
+
+QvPTXMLHandler::QvPTXMLHandler() = default;
+QvPTXMLHandler::~QvPTXMLHandler() = default;
+
+HRESULT QvPTXMLHandler::AttachDocument2(IXMLDOMDocument2* pDocument) {
+  DropRootIndex();
+  return QvXMLHandler::AttachDocument2(pDocument);
+}
+
+HRESULT QvPTXMLHandler::AttachDocument(IXMLDOMDocument* pDocument) {
+  DropRootIndex();
+  return QvXMLHandler::AttachDocument(pDocument);
+}
+
+void QvPTXMLHandler::ReleaseRoot() {
+  DropRootIndex();
+  QvXMLHandler::ReleaseRoot();
+}
+
+HRESULT QvPTXMLHandler::CreateChildElement(IXMLDOMElement* pParent, const WCHAR* localName,
+                                           const WCHAR* namespaceUri, IXMLDOMElement** ppElement) {
+  DropRootIndex();
+  return QvXMLHandler::CreateChildElement(pParent, localName, namespaceUri, ppElement);
+}
+
+HRESULT QvPTXMLHandler::SetAttribute(IXMLDOMElement* pElement, const WCHAR* attributeName,
+                                     const WCHAR* attributeNamespace, const WCHAR* value) {
+  DropRootIndex();
+  return QvXMLHandler::SetAttribute(pElement, attributeName, attributeNamespace, value);
+}
+
+HRESULT QvPTXMLHandler::RemoveChild(IXMLDOMElement* pParent, IXMLDOMNode* pChild) {
+  DropRootIndex();
+  return QvXMLHandler::RemoveChild(pParent, pChild);
+}
+
+HRESULT QvPTXMLHandler::DeclareNamespace(IXMLDOMElement* pElement, const WCHAR* namespaceUri,
+                                         const WCHAR* wantedPrefix, BSTR* pPrefix) {
+  DropRootIndex();
+  return QvXMLHandler::DeclareNamespace(pElement, namespaceUri, wantedPrefix, pPrefix);
+}
+
+HRESULT QvPTXMLHandler::DeclareRootNamespace(const WCHAR* namespaceUri, const WCHAR* wantedPrefix) {
+  DropRootIndex();
+  return QvXMLHandler::DeclareRootNamespace(namespaceUri, wantedPrefix);
+}
+
+HRESULT QvPTXMLHandler::SetQualifiedAttribute(IXMLDOMElement* pElement, const WCHAR* attributeNamespace,
+                                              const WCHAR* attributeName, const WCHAR* valueNamespace,
+                                              const WCHAR* value) {
+  DropRootIndex();
+  return QvXMLHandler::SetQualifiedAttribute(pElement, attributeNamespace, attributeName, valueNamespace, value);
+}
+
+void QvPTXMLHandler::DropRootIndex() { m_rootIndex.reset(); }
+
+HRESULT QvPTXMLHandler::IndexRoot() {
+  DropRootIndex();
+  if (!m_root) return E_INVALIDARG;
+  auto index = std::unique_ptr<RootIndex>(new (std::nothrow) RootIndex());
+  if (!index) return E_OUTOFMEMORY;
+  try {
+    ComPtr<IXMLDOMNode> child;
+    HRESULT hr = m_root->get_firstChild(child.Put());
+    while (hr == S_OK && child) {
+      DOMNodeType type = NODE_INVALID;
+      if (SUCCEEDED(child->get_nodeType(&type)) && type == NODE_ELEMENT) {
+        OwnedBstr base, uri;
+        int kind = PT_KIND_OTHER;
+        if (SUCCEEDED(child->get_baseName(base.Put())) && SUCCEEDED(child->get_namespaceURI(uri.Put())))
+          kind = IndexedKind(uri.Str(), base.Str());
+        ComPtr<IXMLDOMElement> element;
+        if (kind != PT_KIND_OTHER) element = AsElement(child.Get());
+        std::u16string nameNs, name;
+        // A name whose prefix is unbound matches nothing, as for the walk.
+        if (element && GetNameAttribute(element.Get(), &nameNs, &name) == S_OK) {
+          // The tag keeps 24 bits of namespace number: past that the walk answers.
+          if (index->namespaces.size() >= (1u << 24)) return S_FALSE;
+          const auto ns = index->namespaces.try_emplace(std::move(nameNs),
+                                                        static_cast<std::uint32_t>(index->namespaces.size()));
+          RootIndex::Key key{(ns.first->second << 8) | static_cast<std::uint32_t>(kind), std::move(name)};
+          index->elements.try_emplace(std::move(key), std::move(element));  // the first of a name stays
+        }
+      }
+      ComPtr<IXMLDOMNode> next;
+      hr = child->get_nextSibling(next.Put());
+      child = std::move(next);
+    }
+    if (FAILED(hr)) return hr;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  m_rootIndex = std::move(index);
+  return S_OK;
+}
+
+bool QvPTXMLHandler::LookUpRootIndex(const WCHAR* elementNs, const WCHAR* elementName, const WCHAR* nameNs,
+                                     const WCHAR* name, IXMLDOMElement** ppElement) const {
+  if (!m_rootIndex) return false;
+  const int kind = IndexedKind(elementNs, elementName);
+  if (kind == PT_KIND_OTHER) return false;
+  const auto ns = m_rootIndex->namespaces.find(nameNs);
+  if (ns == m_rootIndex->namespaces.end()) return true;  // no child has a name there
+  const RootIndex::Key key{(ns->second << 8) | static_cast<std::uint32_t>(kind), name};
+  const auto found = m_rootIndex->elements.find(key);
+  if (found != m_rootIndex->elements.end()) {
+    found->second->AddRef();
+    *ppElement = found->second.Get();
+  }
+  return true;
+}
 
 double PTTextToDouble(const WCHAR* text) {
   if (!text) return 0;
@@ -330,6 +479,7 @@ HRESULT QvPTXMLHandler::SetProperty(IXMLDOMElement* pParent, const WCHAR* nameNs
 }
 
 HRESULT QvPTXMLHandler::RemoveProperties(IXMLDOMElement* pParent) {
+  DropRootIndex();
   IXMLDOMElement* parent = ParentOrRoot(pParent);
   if (!parent) return E_INVALIDARG;
   ComPtr<IXMLDOMNode> child;
@@ -366,6 +516,13 @@ HRESULT QvPTXMLHandler::FindNamedElement(IXMLDOMElement* pParent, const WCHAR* e
   *ppElement = nullptr;
   IXMLDOMElement* parent = ParentOrRoot(pParent);
   if (!parent || !elementNs || !elementName || !nameNs || !name) return E_INVALIDARG;
+  if (parent == m_root.Get()) {
+    try {
+      if (LookUpRootIndex(elementNs, elementName, nameNs, name, ppElement)) return *ppElement ? S_OK : S_FALSE;
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+  }
   ComPtr<IXMLDOMNode> child;
   HRESULT hr = parent->get_firstChild(child.Put());
   while (hr == S_OK && child) {
@@ -577,6 +734,7 @@ HRESULT QvPTXMLHandler::CopyTreeAt(QvPTXMLHandler* pTarget, IXMLDOMElement* pSou
 
 HRESULT QvPTXMLHandler::RemoveAttribute(IXMLDOMElement* pElement, const WCHAR* attributeName) {
   if (!pElement || !attributeName) return E_INVALIDARG;
+  DropRootIndex();
   ComPtr<IXMLDOMNamedNodeMap> attributes;
   HRESULT hr = pElement->get_attributes(attributes.Put());
   if (FAILED(hr) || !attributes) return FAILED(hr) ? hr : S_FALSE;

@@ -12,7 +12,10 @@
 // the root; elements handed out carry one reference for the caller.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "xml/QvXMLHandler.h"
 
@@ -32,8 +35,32 @@ enum PT_ELEMENT_KIND : int {
 
 class QvPTXMLHandler : public QvXMLHandler {
  public:
-  QvPTXMLHandler() = default;
-  ~QvPTXMLHandler() override = default;
+  QvPTXMLHandler();
+  ~QvPTXMLHandler() override;
+
+  // A new document, a release or a change through this handler drops the root's index (below).
+  HRESULT AttachDocument2(IXMLDOMDocument2* pDocument);
+  HRESULT AttachDocument(IXMLDOMDocument* pDocument);
+  void ReleaseRoot();
+  HRESULT CreateChildElement(IXMLDOMElement* pParent, const WCHAR* localName, const WCHAR* namespaceUri,
+                             IXMLDOMElement** ppElement);
+  HRESULT SetAttribute(IXMLDOMElement* pElement, const WCHAR* attributeName, const WCHAR* attributeNamespace,
+                       const WCHAR* value);
+  HRESULT RemoveChild(IXMLDOMElement* pParent, IXMLDOMNode* pChild);
+  HRESULT DeclareNamespace(IXMLDOMElement* pElement, const WCHAR* namespaceUri, const WCHAR* wantedPrefix,
+                           BSTR* pPrefix);
+  HRESULT DeclareRootNamespace(const WCHAR* namespaceUri, const WCHAR* wantedPrefix);
+  HRESULT SetQualifiedAttribute(IXMLDOMElement* pElement, const WCHAR* attributeNamespace,
+                                const WCHAR* attributeName, const WCHAR* valueNamespace, const WCHAR* value);
+
+  // --- the root's index ---
+  // Indexes the root's Feature, ParameterInit, ParameterDef and Property children by their
+  // resolved names, the first child of a name kept, so that the finders under the root answer
+  // what a walk would without walking. Built for the document as it is: the writers of this
+  // handler drop it; a document changed by other means needs DropRootIndex first.
+  HRESULT IndexRoot();
+  void DropRootIndex();
+  bool HasRootIndex() const { return m_rootIndex != nullptr; }
 
   // Removes the unprefixed attribute of that name and the one in the framework namespace.
   HRESULT RemoveAttribute(IXMLDOMElement* pElement, const WCHAR* attributeName);
@@ -116,9 +143,16 @@ class QvPTXMLHandler : public QvXMLHandler {
   std::u16string RootPrefixOr(const WCHAR* namespaceUri, const WCHAR* fallback);
 
  private:
+  struct RootIndex;
+  // The indexed element of the root for that element name, or none; false when the index
+  // cannot answer (no index, or an element kind it does not hold).
+  bool LookUpRootIndex(const WCHAR* elementNs, const WCHAR* elementName, const WCHAR* nameNs, const WCHAR* name,
+                       IXMLDOMElement** ppElement) const;
   HRESULT ReadNumberProperty(IXMLDOMElement* pParameterDef, const WCHAR* property, DWORD* pValue);
   HRESULT CopyTreeAt(QvPTXMLHandler* pTarget, IXMLDOMElement* pSource, IXMLDOMElement* pTargetParent,
                      IXMLDOMElement** ppCopy, int depth);
+
+  std::unique_ptr<RootIndex> m_rootIndex;
 };
 
 // The text as the standard wide-string-to-double conversion reads it (leading blanks, a sign,

@@ -416,6 +416,54 @@ TEST_F(Pt2dmFrame, TheMostSpecificScopeWinsWhateverTheOrder) {
   }
 }
 
+TEST_F(Pt2dmFrame, DuplicateNamesGiveWhatTheFirstOfEachGivesWhereverTheyStand) {
+  // Each case: a ticket in which the readers look names up that stand twice or after their
+  // user; the same ticket with only the first of each name; one with only the later ones. The
+  // first two give one DEVMODE, the third another (so the case shows which one was read).
+  const std::string custom =
+      "<psf:ScoredProperty name=\"psk:MediaSizeWidth\"><psf:ParameterRef name=\"psk:PageMediaSizeMediaSizeWidth\"/>"
+      "</psf:ScoredProperty><psf:ScoredProperty name=\"psk:MediaSizeHeight\"><psf:ParameterRef "
+      "name=\"psk:PageMediaSizeMediaSizeHeight\"/></psf:ScoredProperty>";
+  const std::string size = Feature("psk:PageMediaSize", "psk:CustomMediaSize", custom);
+  const std::string wide = Init("psk:PageMediaSizeMediaSizeWidth", "150000") +
+                           Init("psk:PageMediaSizeMediaSizeHeight", "200000");
+  const std::string narrow = Init("psk:PageMediaSizeMediaSizeWidth", "120000") +
+                             Init("psk:PageMediaSizeMediaSizeHeight", "180000");
+  const std::string color = Feature("psk:PageOutputColor", "psk:Color");
+  const std::string quick = Init("qv:PageOutputColorMode", "QuickCMY", "xsd:string");
+  const std::string custom_mode = Init("qv:PageOutputColorMode", "Custom", "xsd:string");
+  const std::string raster = Feature("psk:PageTrueTypeFontMode", "psk:DownloadAsRasterFont");
+  const std::string on = Feature("psk:PageDeviceFontSubstitution", "psk:On");
+  const std::string off = Feature("psk:PageDeviceFontSubstitution", "psk:Off");
+  std::string filler;
+  for (int i = 0; i < 40; ++i) filler += Feature("psk:Unknown" + std::to_string(i), "psk:On");
+  struct Case {
+    std::string mixed, first, later;
+    const char* why;
+  };
+  const Case cases[] = {
+      {size + wide + narrow, size + wide, size + narrow, "referenced sizes after the feature"},
+      {wide + filler + narrow + size, wide + size, narrow + size, "referenced sizes before the feature"},
+      {narrow + size + filler + wide, narrow + size, size + wide, "one before, one after"},
+      {color + quick + custom_mode, color + quick, color + custom_mode, "the colour mode after the colour"},
+      {custom_mode + filler + color + quick, custom_mode + color, color + quick, "the colour mode before it"},
+      {raster + off + filler + on, raster + off, raster + on, "font substitution after the font mode"},
+      {on + raster + off, on + raster, raster + off, "font substitution around the font mode"},
+  };
+  ModelImage model = Plain();
+  model.On("ColorPrinter").On("CustomPaperSupport");
+  const auto convert = [&](const std::string& body) {
+    Use(model);
+    EXPECT_EQ(Convert(Ticket(body)), S_OK) << body;
+    return out_;
+  };
+  for (const Case& c : cases) {
+    const std::vector<BYTE> mixed = convert(c.mixed);
+    EXPECT_EQ(mixed, convert(c.first)) << c.why;
+    EXPECT_NE(mixed, convert(c.later)) << c.why << ": the case tells the two apart";
+  }
+}
+
 TEST_F(Pt2dmFrame, AOneShotFeatureIsReadAgainOnlyAfterAFailedRead) {
   // An N-up option whose pages-per-sheet value cannot be read fails; the next one is read.
   const std::string failing = Unnamed("psk:JobNUpAllDocumentsContiguously",

@@ -8,7 +8,6 @@ using namespace pttest;
 
 class PTXml : public ComTest {};
 
-
 TEST_F(PTXml, FindNamedElementResolvesPrefixesInScope) {
   // Each case: the Feature's own declarations and name; whether (psk, ISOA4) finds it.
   struct Case {
@@ -233,6 +232,117 @@ TEST_F(PTXml, AttachRefusesAnEmptyDocument) {
   EXPECT_EQ(h.AttachDocument2(nullptr), E_INVALIDARG);
   EXPECT_EQ(h.AttachDocument2(doc.Get()), S_FALSE);
   EXPECT_EQ(h.GetRoot(), nullptr);
+}
+
+// The root's index answers every find under the root as the walk does: the first child of a
+// name wins, names resolve with the declarations in scope at their element, and a change made
+// through the handler is seen at once.
+TEST_F(PTXml, TheRootsIndexFindsWhatTheWalkFinds) {
+  enum Kind { FEATURE, INIT, DEF, PROPERTY };
+  struct Case {
+    const char16_t* body;
+    Kind kind;
+    const char16_t* ns;
+    const char16_t* name;
+    const char16_t* id;  // the id of the element found, null for none
+    const char* why;
+  } const cases[] = {
+      {u"<psf:Feature id=\"a\" name=\"psk:F\"/><psf:Feature id=\"b\" name=\"psk:F\"/>", FEATURE, PSK_URI, u"F",
+       u"a", "the first of two"},
+      {u"<psf:Feature id=\"a\" name=\"psk:G\"/><psf:Feature id=\"b\" name=\"psk:F\"/>"
+       u"<psf:Feature id=\"c\" name=\"psk:F\"/>",
+       FEATURE, PSK_URI, u"F", u"b", "the first of a name after another name"},
+      {u"<psf:Feature id=\"a\" name=\"zz:F\"/><psf:Feature id=\"b\" name=\"psk:F\"/>", FEATURE, PSK_URI, u"F", u"b",
+       "an unbound prefix matches nothing"},
+      {u"<psf:Feature id=\"a\" xmlns:k=\"" PSK_URI u"\" name=\"k:F\"/><psf:Feature id=\"b\" name=\"psk:F\"/>",
+       FEATURE, PSK_URI, u"F", u"a", "a prefix declared on the element"},
+      {u"<psf:Feature id=\"a\" xmlns:psk=\"urn:other\" name=\"psk:F\"/><psf:Feature id=\"b\" name=\"psk:F\"/>",
+       FEATURE, PSK_URI, u"F", u"b", "the root's prefix bound elsewhere on the element"},
+      {u"<psf:Feature id=\"a\" xmlns:psk=\"urn:other\" name=\"psk:F\"/>", FEATURE, u"urn:other", u"F", u"a",
+       "a namespace only one element names"},
+      {u"<psf:Feature id=\"a\" psf:name=\"psk:F\"/><psf:Feature id=\"b\" name=\"psk:F\"/>", FEATURE, PSK_URI, u"F",
+       u"a", "the name in the framework namespace"},
+      {u"<psf:ParameterInit id=\"a\" name=\"psk:F\"/><psf:Feature id=\"b\" name=\"psk:F\"/>", FEATURE, PSK_URI,
+       u"F", u"b", "another kind of the same name"},
+      {u"<psf:Feature id=\"a\" name=\"psk:F\"/><psf:ParameterInit id=\"b\" name=\"psk:F\"/>"
+       u"<psf:ParameterInit id=\"c\" name=\"psk:F\"/>",
+       INIT, PSK_URI, u"F", u"b", "the first parameter of a name"},
+      {u"<psf:ParameterDef id=\"a\" name=\"psk:P\"/><psf:ParameterDef id=\"b\" name=\"psk:P\"/>", DEF, PSK_URI,
+       u"P", u"a", "the first definition"},
+      {u"<psf:Property id=\"a\" name=\"psk:P\"/><psf:Property id=\"b\" name=\"psk:P\"/>", PROPERTY, PSK_URI, u"P",
+       u"a", "the first property"},
+      {u"<psf:Feature id=\"a\" name=\"psk:G\"><psf:Feature id=\"b\" name=\"psk:F\"/></psf:Feature>", FEATURE,
+       PSK_URI, u"F", nullptr, "a nested feature is no child of the root"},
+      {u"<psf:Feature id=\"a\" name=\"psk:F\"/>", FEATURE, PSK_URI, u"f", nullptr, "case differs"},
+      {u"<psf:Feature id=\"a\" name=\"psk:F\"/>", FEATURE, u"urn:none", u"F", nullptr, "a namespace no one names"},
+      {u"<psf:Feature id=\"a\" name=\"F\"/>", FEATURE, PSK_URI, u"F", nullptr, "no prefix, no default"},
+  };
+  for (const Case& c : cases) {
+    for (bool indexed : {false, true}) {
+      ComPtr<IXMLDOMDocument2> doc = Capabilities(c.body);
+      ASSERT_TRUE(doc) << c.why;
+      Attached h(doc.Get());
+      ASSERT_EQ(h.Result(), S_OK);
+      if (indexed) {
+        ASSERT_EQ(h->IndexRoot(), S_OK) << c.why;
+      }
+      EXPECT_EQ(h->HasRootIndex(), indexed);
+      ComPtr<IXMLDOMElement> found;
+      HRESULT hr = E_FAIL;
+      switch (c.kind) {
+        case FEATURE:
+          hr = h->FindFeature(nullptr, c.ns, c.name, found.Put());
+          break;
+        case INIT:
+          hr = h->FindParameterInit(h->GetRoot(), c.ns, c.name, found.Put());
+          break;
+        case DEF:
+          hr = h->FindParameterDef(nullptr, c.ns, c.name, found.Put());
+          break;
+        case PROPERTY:
+          hr = h->FindProperty(nullptr, c.ns, c.name, found.Put());
+          break;
+      }
+      const char* how = indexed ? "indexed" : "walked";
+      EXPECT_EQ(hr, c.id ? S_OK : S_FALSE) << c.why << ", " << how;
+      ASSERT_EQ(static_cast<bool>(found), c.id != nullptr) << c.why << ", " << how;
+      if (found) {
+        std::u16string ns, id;
+        h->GetNameAttribute(found.Get(), &ns, &id, u"id");
+        EXPECT_TRUE(id == c.id) << c.why << ", " << how;
+      }
+    }
+  }
+}
+
+TEST_F(PTXml, TheRootsIndexIsDroppedByAChangeThroughTheHandler) {
+  ComPtr<IXMLDOMDocument2> doc =
+      Capabilities(u"<psf:Feature id=\"a\" name=\"psk:F\"/><psf:Feature id=\"b\" name=\"psk:G\"/>");
+  Attached h(doc.Get());
+  ASSERT_EQ(h.Result(), S_OK);
+  ASSERT_EQ(h->IndexRoot(), S_OK);
+  // The replace setter takes F out and writes it anew; a new name comes after.
+  ComPtr<IXMLDOMElement> option;
+  ASSERT_EQ(h->SetFeatureOption(nullptr, PT_NS_PSK, u"F", PT_NS_PSK, u"On", option.Put()), S_OK);
+  EXPECT_FALSE(h->HasRootIndex());
+  ComPtr<IXMLDOMElement> f;
+  ASSERT_EQ(h->FindFeature(nullptr, PT_NS_PSK, u"F", f.Put()), S_OK);
+  ComPtr<IXMLDOMElement> first;
+  ASSERT_EQ(h->GetOption(f.Get(), first.Put(), 0), S_OK);
+  EXPECT_TRUE(first) << "the written F, not the removed one";
+
+  ASSERT_EQ(h->IndexRoot(), S_OK);
+  ComPtr<IXMLDOMElement> added;
+  ASSERT_EQ(h->AddFeature(nullptr, PT_NS_PSK, u"H", added.Put()), S_OK);
+  ComPtr<IXMLDOMElement> h2;
+  EXPECT_EQ(h->FindFeature(nullptr, PT_NS_PSK, u"H", h2.Put()), S_OK) << "a feature added after the index";
+
+  ASSERT_EQ(h->IndexRoot(), S_OK);
+  ComPtr<IXMLDOMElement> g;
+  ASSERT_EQ(h->FindFeature(nullptr, PT_NS_PSK, u"G", g.Put()), S_OK);
+  ASSERT_EQ(h->RemoveChild(nullptr, g.Get()), S_OK);
+  ComPtr<IXMLDOMElement> gone;
+  EXPECT_EQ(h->FindFeature(nullptr, PT_NS_PSK, u"G", gone.Put()), S_FALSE) << "a removed feature";
 }
 
 }  // namespace
