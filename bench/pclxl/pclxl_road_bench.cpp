@@ -1,62 +1,6 @@
-// The 100-page mixed document (data/samples/bench100.qvd) printed to PCL XL through the whole
-// road. Items are pages, so items_per_second is pages per second; bytes_per_page is the job's
-// size over its pages.
-#include <benchmark/benchmark.h>
+// The 100-page mixed document printed to PCL XL through the whole road (QWXL31RT).
+#include "hundred_pages.h"
 
-#include <unistd.h>
+using qvbench::HundredPages;
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-
-#include "Document.h"
-#include "Install.h"
-#include "Print.h"
-
-namespace {
-
-void BM_HundredPagesToPclXl(benchmark::State& state) {
-  // A store and driver directory of its own, made before the platform first looks at them.
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("qv-xl-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(root / "driver");
-  for (const char* lib : {"QWUC31RT.so", "QWFS31RT.so", "QWRG31RT.so", "QWXL31RT.so"}) {
-    std::filesystem::copy_file(std::filesystem::path(QV_DRIVER_DIR) / lib, root / "driver" / lib,
-                               std::filesystem::copy_options::overwrite_existing);
-  }
-  setenv("QV_ROOT", (root / "root").c_str(), 1);
-  setenv("QV_DRIVER_DIR", (root / "driver").c_str(), 1);
-  std::ifstream in(QV_SAMPLES_DIR "/bench100.qvd", std::ios::binary);
-  qv::host::Document doc;
-  qv::host::ParseError perr;
-  std::string error;
-  if (!qv::host::ParseDocument(in, doc, perr) || !qv::host::InstallDemoPrinters(QV_MODELS_DIR, error)) {
-    state.SkipWithError("cannot set the printer up");
-    return;
-  }
-  qv::host::PrintOptions options;
-  options.printer = qv::host::DemoPrinters().front().name;
-  options.driver = "QWUC31RT.DLL";
-  options.documentDir = QV_SAMPLES_DIR;
-  options.output = (root / "out.pxl").string();
-  options.source = "bench100.qvd";
-  if (!qv::host::InstallModule(options.printer, "QWXL31RT.DLL", error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  std::uintmax_t bytes = 0;
-  for (auto _ : state) {
-    if (!qv::host::PrintDocument(doc, options, error)) {
-      state.SkipWithError(error.c_str());
-      break;
-    }
-    bytes = std::filesystem::file_size(options.output);
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 100);
-  state.counters["bytes_per_page"] = static_cast<double>(bytes) / 100.0;
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
-}
-BENCHMARK(BM_HundredPagesToPclXl)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-}  // namespace
+BENCHMARK_CAPTURE(HundredPages, pclxl, "QWXL31RT", "pxl")->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "DM2PTWriters.h"
+#include "WatermarkFont.h"
 #include "platform/basics.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
@@ -174,18 +175,7 @@ HRESULT IQvDM2PT::WriteWatermarkOrigin(const DM2PT_ARGS& a) {
   LONG textWidth = static_cast<LONG>(m->dword944), textHeight = static_cast<LONG>(m->dword948);
   HDC dc = m_cachedExtentOnly ? nullptr : CreateCompatibleDC(nullptr);
   if (dc) {
-    LOGFONTA lf{};
-    lf.lfHeight = -MulDiv(static_cast<int>(w->dwSize), 960, 72);
-    const LONG style = static_cast<LONG>(w->dwStyle);
-    lf.lfWeight = (style == 4 || style == 6) ? 700 : 400;
-    lf.lfItalic = (style == 2 || style == 6) ? 1 : 0;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    lf.lfQuality = CLEARTYPE_QUALITY;
-    lf.lfPitchAndFamily = DEFAULT_PITCH;
-    std::memcpy(lf.lfFaceName, w->szFaceName, 31);
-    lf.lfFaceName[31] = 0;
+    const LOGFONTA lf = WatermarkLogFont(*w);
     HFONT font = CreateFontIndirectA(&lf);
     if (font) {
       HGDIOBJ old = SelectObject(dc, font);

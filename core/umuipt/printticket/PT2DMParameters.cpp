@@ -11,6 +11,7 @@
 #include "DM2PTWriters.h"
 #include "IQvDM2PT.h"
 #include "PT2DMReaders.h"
+#include "WatermarkFont.h"
 #include "platform/basics.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
@@ -730,17 +731,7 @@ HRESULT IQvPT2DM::ReadWatermarkOrigin(QvPTXMLHandler* pDoc, IXMLDOMElement* pEle
   // The text's extent on the display in its font, in microns.
   LONG extent = 0;
   if (HDC dc = CreateCompatibleDC(nullptr)) {
-    LOGFONTA lf{};
-    lf.lfHeight = -MulDiv(static_cast<int>(w->dwSize), 960, 72);
-    const DWORD style = w->dwStyle;
-    lf.lfWeight = (style == 4 || style == 6) ? 700 : 400;
-    lf.lfItalic = (style == 2 || style == 6) ? 1 : 0;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
-    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    lf.lfQuality = CLEARTYPE_QUALITY;
-    std::memcpy(lf.lfFaceName, w->szFaceName, 31);
-    lf.lfFaceName[31] = 0;
+    const LOGFONTA lf = WatermarkLogFont(*w);
     if (HFONT font = CreateFontIndirectA(&lf)) {
       HGDIOBJ old = SelectObject(dc, font);
       int length = 0;

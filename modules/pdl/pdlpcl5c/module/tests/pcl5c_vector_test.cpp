@@ -44,6 +44,29 @@ class ClipRender : public TestRender {
   int ClassifyRectInClip(CApiObjRegion*, const RECT*) override { return classify; }
 };
 
+// One move and one segment of 100 dots.
+class OneSegment : public qv::testing::ObjPathStubs {
+ public:
+  DWORD d[6] = {0x110, 2, 0, 0, 100, 0};
+  PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
+  void FixedToDevice() override {}
+};
+
+// The segment stroked with a black PS_DASH pen.
+struct DashedSegment {
+  OneSegment path;
+  qv::testing::FakeObjPen pen;
+  DRAW_STROKEPATH stroke{};
+  DashedSegment() {
+    pen.SetColor(0, nullptr);
+    pen.SetStyle(1, 0);  // PS_DASH
+    stroke.pPen = &pen;
+    stroke.pPath = &path;
+    stroke.uForeMix = 13;
+    stroke.eMiterLimit = 10;
+  }
+};
+
 class Pcl5cVector : public Pcl5ObjectFixture<CPdlPcl5C> {
  protected:
   void SetUp() override {
@@ -221,20 +244,8 @@ TEST_F(Pcl5cVector, FilledAndOutlinedCircleDefinedOnce) {
 }
 
 TEST_F(Pcl5cVector, DashedPensCycleTheirLineTypes) {
-  class Line : public qv::testing::ObjPathStubs {
-   public:
-    DWORD d[6] = {0x110, 2, 0, 0, 100, 0};
-    PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
-    void FixedToDevice() override {}
-  } path;
-  qv::testing::FakeObjPen pen;
-  pen.SetColor(0, nullptr);
-  pen.SetStyle(1, 0);  // PS_DASH
-  DRAW_STROKEPATH stroke{};
-  stroke.pPen = &pen;
-  stroke.pPath = &path;
-  stroke.uForeMix = 13;
-  stroke.eMiterLimit = 10;
+  DashedSegment dashed;
+  DRAW_STROKEPATH& stroke = dashed.stroke;
   std::vector<int> numbers;
   for (int i = 0; i < 8; ++i) {
     pdl.EmitStrokePath(1, &stroke);
@@ -251,20 +262,8 @@ TEST_F(Pcl5cVector, DashedPensCycleTheirLineTypes) {
 // A line drawn after a dashed stroke is solid whatever its brush's colour: the user line type of
 // the stroke is not left in force for it.
 TEST_F(Pcl5cVector, LinesAfterADashedStrokeAreSolid) {
-  class Line : public qv::testing::ObjPathStubs {
-   public:
-    DWORD d[6] = {0x110, 2, 0, 0, 100, 0};
-    PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
-    void FixedToDevice() override {}
-  } path;
-  qv::testing::FakeObjPen pen;
-  pen.SetColor(0, nullptr);
-  pen.SetStyle(1, 0);  // PS_DASH
-  DRAW_STROKEPATH stroke{};
-  stroke.pPen = &pen;
-  stroke.pPath = &path;
-  stroke.uForeMix = 13;
-  stroke.eMiterLimit = 10;
+  DashedSegment dashed;
+  DRAW_STROKEPATH& stroke = dashed.stroke;
   for (const COLORREF colour : {COLORREF{0x0000FF}, COLORREF{0}}) {
     pdl.EmitStrokePath(1, &stroke);
     EXPECT_NE(Drawn().find("HPGL LT " + std::to_string(pdl.LineTypeNumber())), std::string::npos) << colour;
@@ -285,12 +284,7 @@ TEST_F(Pcl5cVector, LinesAfterADashedStrokeAreSolid) {
 // A wide geometric pen's round or square caps close its dashes' gaps, and GDI draws it solid;
 // flat caps, and cosmetic pens, keep the dashes.
 TEST_F(Pcl5cVector, WidePensWhoseCapsCloseTheGapsStrokeSolid) {
-  class Line : public qv::testing::ObjPathStubs {
-   public:
-    DWORD d[6] = {0x110, 2, 0, 0, 100, 0};
-    PATH_RECORD* GetData() override { return reinterpret_cast<PATH_RECORD*>(d); }
-    void FixedToDevice() override {}
-  } path;
+  OneSegment path;
   class UserPen : public qv::testing::FakeObjPen {
    public:
     std::vector<DWORD> dashes;
