@@ -201,17 +201,33 @@ void DitherRow(const Levels& levels, const BYTE* gray, int64_t first, int64_t la
                int64_t bitBase, int64_t y, int xPhase, int yPhase, BYTE* out) {
   const int period = levels.fine ? 24 : 16;
   const int py = Mod(y + yPhase, 16);
-  BYTE row[24];
-  for (int i = 0; i < period; ++i) row[i] = levels.fine ? kScreen24[i][py] : kScreen16[i][py];
+  // The pattern row with its first byte's worth repeated after its end, so that the eight
+  // thresholds of a whole output byte are read without wrapping (both periods are whole bytes).
+  BYTE row[24 + 8];
+  for (int i = 0; i < period + 8; ++i) row[i] = levels.fine ? kScreen24[i % period][py] : kScreen16[i % period][py];
   int column = Mod(xOrigin + first + xPhase, period);
-  for (int64_t j = first; j < last; ++j) {
-    const bool on = row[column] < levels.map[gray[j]];
+  int64_t j = first;
+  auto single = [&](int64_t k) {
+    const bool on = row[column] < levels.map[gray[k]];
     if (++column == period) column = 0;
-    const int64_t bit = bitBase + j;
+    const int64_t bit = bitBase + k;
     const BYTE m = static_cast<BYTE>(0x80 >> (bit & 7));
     if (on) out[bit >> 3] |= m;
     else out[bit >> 3] &= static_cast<BYTE>(~m);
+  };
+  // Bits up to a byte boundary one by one, then whole bytes written at once, then the rest.
+  for (; j < last && ((bitBase + j) & 7) != 0; ++j) single(j);
+  BYTE* o = out + ((bitBase + j) >> 3);
+  for (; last - j >= 8; j += 8) {
+    const BYTE* t = row + column;
+    const BYTE* g = gray + j;
+    unsigned b = 0;
+    for (int k = 0; k < 8; ++k) b = (b << 1) | static_cast<unsigned>(t[k] < levels.map[g[k]]);
+    *o++ = static_cast<BYTE>(b);
+    column += 8;
+    if (column >= period) column -= period;
   }
+  for (; j < last; ++j) single(j);
 }
 
 }  // namespace
