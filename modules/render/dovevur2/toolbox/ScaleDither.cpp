@@ -1,10 +1,15 @@
 #include "ScaleDither.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "BitmapHelpers.h"
 
@@ -192,8 +197,22 @@ void ReadGrayRowScaled(const Source& s, int64_t memoryRow, int64_t start, int64_
 struct Levels {
   BYTE map[256];
   bool fine;
+  bool identity = true;  // every level its own grey: the table need not be read
   Levels(const DitherSettings& st, bool toneCurve);
 };
+
+#if defined(__SSE2__)
+// Each byte with its bits in the opposite order.
+constexpr auto kReversed = [] {
+  std::array<BYTE, 256> r{};
+  for (int v = 0; v < 256; ++v) {
+    int b = 0;
+    for (int i = 0; i < 8; ++i) b |= ((v >> i) & 1) << (7 - i);
+    r[v] = static_cast<BYTE>(b);
+  }
+  return r;
+}();
+#endif
 
 // One destination row of the screen: bits x = bitBase + j for j in [first, last), pattern
 // coordinates x + xPhase and y + yPhase.
@@ -201,17 +220,54 @@ void DitherRow(const Levels& levels, const BYTE* gray, int64_t first, int64_t la
                int64_t bitBase, int64_t y, int xPhase, int yPhase, BYTE* out) {
   const int period = levels.fine ? 24 : 16;
   const int py = Mod(y + yPhase, 16);
-  BYTE row[24];
-  for (int i = 0; i < period; ++i) row[i] = levels.fine ? kScreen24[i][py] : kScreen16[i][py];
+  // The pattern row with its first byte's worth repeated after its end, so that the eight
+  // thresholds of a whole output byte are read without wrapping (both periods are whole bytes).
+  BYTE row[24 + 16];
+  for (int i = 0; i < period + 16; ++i) row[i] = levels.fine ? kScreen24[i % period][py] : kScreen16[i % period][py];
   int column = Mod(xOrigin + first + xPhase, period);
-  for (int64_t j = first; j < last; ++j) {
-    const bool on = row[column] < levels.map[gray[j]];
+  int64_t j = first;
+  auto single = [&](int64_t k) {
+    const bool on = row[column] < levels.map[gray[k]];
     if (++column == period) column = 0;
-    const int64_t bit = bitBase + j;
+    const int64_t bit = bitBase + k;
     const BYTE m = static_cast<BYTE>(0x80 >> (bit & 7));
     if (on) out[bit >> 3] |= m;
     else out[bit >> 3] &= static_cast<BYTE>(~m);
+  };
+  // Bits up to a byte boundary one by one, then whole bytes written at once, then the rest.
+  for (; j < last && ((bitBase + j) & 7) != 0; ++j) single(j);
+  BYTE* o = out + ((bitBase + j) >> 3);
+#if defined(__SSE2__)
+  // Sixteen pixels at a time: their levels against sixteen thresholds in one unsigned compare
+  // (both moved to the signed range), the sixteen answers as two output bytes.
+  const __m128i bias = _mm_set1_epi8(static_cast<char>(0x80));
+  for (; last - j >= 16; j += 16) {
+    alignas(16) BYTE level[16];
+    const BYTE* source = gray + j;
+    if (!levels.identity) {
+      for (int k = 0; k < 16; ++k) level[k] = levels.map[gray[j + k]];
+      source = level;
+    }
+    const __m128i t = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + column)), bias);
+    const __m128i g = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source)), bias);
+    const unsigned on = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(g, t)));
+    // movemask puts pixel k at bit k; the output byte has its first pixel in the top bit.
+    *o++ = kReversed[on & 0xFF];
+    *o++ = kReversed[on >> 8];
+    column += 16;
+    if (column >= period) column -= period;
   }
+#endif
+  for (; last - j >= 8; j += 8) {
+    const BYTE* t = row + column;
+    const BYTE* g = gray + j;
+    unsigned b = 0;
+    for (int k = 0; k < 8; ++k) b = (b << 1) | static_cast<unsigned>(t[k] < levels.map[g[k]]);
+    *o++ = static_cast<BYTE>(b);
+    column += 8;
+    if (column >= period) column -= period;
+  }
+  for (; j < last; ++j) single(j);
 }
 
 }  // namespace
@@ -226,6 +282,7 @@ Levels::Levels(const DitherSettings& st, bool toneCurve) : fine(st.resolution ==
     int level = adjust ? AdjustBrightnessContrast(v, st.brightness, st.contrast) : v;
     if (!fine && toneCurve) level = kToneCurve[level];
     map[v] = static_cast<BYTE>(level);
+    if (level != v) identity = false;
   }
 }
 

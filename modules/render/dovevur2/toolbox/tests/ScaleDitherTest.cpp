@@ -205,3 +205,40 @@ TEST(ScaleDither, EightBitSourceWithAShortColourTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each destination bit is the screen's threshold below the pixel's grey, whatever bit of a byte
+// the row starts and ends on and whatever the pattern phase; the bits beside the row keep what
+// they held.
+TEST(ScaleDither, EveryBitOfUnalignedRowsFollowsTheScreen) {
+  GreyImage src(40, 2, [](int x, int y) { return (x * 53 + y * 101 + 7) % 256; });
+  for (int dpi : {600, 1200}) {
+    for (int brightness : {0, 30}) {
+      for (BYTE fill : {BYTE{0x00}, BYTE{0xFF}}) {
+        for (int dx = 0; dx < 10; ++dx) {
+          for (int w = 1; w <= 40; w += 3) {
+            for (int xPhase : {0, 5}) {
+              Mono dst(64, 2, fill);
+              Dither({dpi, brightness, 0}, src, dst, 0, 0, w, 2, dx, 0, w, 2, false, xPhase);
+              for (int y = 0; y < 2; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                  const bool inside = x >= dx && x < dx + w;
+                  const int expected = inside ? qv::render::ScreenThreshold(dpi == 1200, x + xPhase, y) <
+                                                    qv::render::AdjustBrightnessContrast(
+                                                        src.bits[(1 - y) * src.stride + x - dx], brightness, 0)
+                                              : (fill ? 1 : 0);
+                  ASSERT_EQ(dst.at(x, y), expected)
+                      << dpi << " brightness " << brightness << " fill " << int(fill) << " dx " << dx << " w " << w
+                      << " phase " << xPhase << " at " << x << "," << y;
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
