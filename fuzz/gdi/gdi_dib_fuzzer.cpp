@@ -19,7 +19,8 @@ std::size_t PackedSize(const BITMAPINFOHEADER& h) {
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return 0;
   std::size_t table = 0;
   if (bpp <= 8) table = (h.biClrUsed && h.biClrUsed <= (1u << bpp) ? h.biClrUsed : (1u << bpp)) * 4;
-  if (h.biCompression == BI_BITFIELDS && h.biSize == sizeof(BITMAPINFOHEADER)) table = 12;
+  // Headers shorter than a V2 header (52 bytes) have the three masks after them, as the GDI reads.
+  if (h.biCompression == BI_BITFIELDS && h.biSize < 52) table = 12;
   std::size_t stride = ((static_cast<std::size_t>(h.biWidth) * bpp + 31) / 32) * 4;
   std::size_t rows = static_cast<std::size_t>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
   return h.biSize + table + stride * rows;
