@@ -18,6 +18,7 @@
 #include "ScriptSession.h"
 #include "platform/store.h"
 #include "platform/text.h"
+#include "platform/usage.h"
 
 namespace {
 
@@ -84,16 +85,9 @@ constexpr const char* kUsage =
     "Warnings (JPEG data that can be drawn by no one, left out) go to standard error.\n"
     "\n";
 
-// The usage lines at the head of the help text, for a usage error.
-void PutSynopsis(std::FILE* f) {
-  const std::string_view help(kUsage);
-  const size_t end = help.find("\n\n");
-  std::fwrite(help.data(), 1, end == std::string_view::npos ? help.size() : end + 1, f);
-}
-
 int Usage(const std::string& what) {
   std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(what).c_str());
-  PutSynopsis(stderr);
+  std::fputs(std::string(qv::UsageSynopsis(kUsage)).c_str(), stderr);
   std::fputs("(qvprint --help lists the options)\n", stderr);
   return 2;
 }

@@ -27,6 +27,7 @@
 #include "platform/spooler.h"
 #include "platform/store.h"
 #include "platform/text.h"
+#include "platform/usage.h"
 #include "platform/thread.h"
 #include "platform/ui_driver.h"
 #include "platform/ui_script.h"
@@ -128,16 +129,9 @@ std::string DialogNames() {
   return names;
 }
 
-// The usage lines at the head of the help text, for a usage error.
-void PutSynopsis(std::FILE* f) {
-  const std::string_view help(kUsage);
-  const size_t end = help.find("\n\n");
-  std::fwrite(help.data(), 1, end == std::string_view::npos ? help.size() : end + 1, f);
-}
-
 int Usage(const std::string& what) {
   std::fprintf(stderr, "qvsheet: %s\n", what.c_str());
-  PutSynopsis(stderr);
+  std::fputs(std::string(qv::UsageSynopsis(kUsage)).c_str(), stderr);
   std::fputs("(qvsheet --help lists the options)\n", stderr);
   return 2;
 }

@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "platform/store.h"
 #include "platform/text.h"
+#include "platform/usage.h"
 #include "setting_ids.h"
 
 namespace {
@@ -64,16 +65,9 @@ void PrintIds() {
 // Text from the command line, the driver or the store shown on the terminal: controls escaped.
 std::string Shown(std::string_view text) { return qv::EscapeControls(text); }
 
-// The usage lines at the head of the help text, for a usage error.
-void PutSynopsis(std::FILE* f) {
-  const std::string_view help(kUsage);
-  const size_t end = help.find("\n\n");
-  std::fwrite(help.data(), 1, end == std::string_view::npos ? help.size() : end + 1, f);
-}
-
 int Usage(const std::string& what) {
   std::fprintf(stderr, "jwpdctl: %s\n", Shown(what).c_str());
-  PutSynopsis(stderr);
+  std::fputs(std::string(qv::UsageSynopsis(kUsage)).c_str(), stderr);
   std::fputs("(jwpdctl --help lists the commands and ids)\n", stderr);
   return 2;
 }

@@ -8,6 +8,7 @@
 #include "PageCompare.h"
 #include "PageImage.h"
 #include "platform/text.h"
+#include "platform/usage.h"
 
 namespace {
 
@@ -29,16 +30,9 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 within --max, 1 above it, 2 unreadable input or a usage error.\n";
 
-// The usage lines at the head of the help text, for a usage error.
-void PutSynopsis(std::FILE* f) {
-  const std::string_view help(kUsage);
-  const size_t end = help.find("\n\n");
-  std::fwrite(help.data(), 1, end == std::string_view::npos ? help.size() : end + 1, f);
-}
-
 int Usage(const std::string& what) {
   std::fprintf(stderr, "pagecmp: %s\n", qv::EscapeControls(what).c_str());
-  PutSynopsis(stderr);
+  std::fputs(std::string(qv::UsageSynopsis(kUsage)).c_str(), stderr);
   std::fputs("(pagecmp --help shows the usage)\n", stderr);
   return 2;
 }

@@ -17,6 +17,7 @@
 #include "QvpFile.h"
 #include "platform/temp_file.h"
 #include "platform/text.h"
+#include "platform/usage.h"
 #include "printerdata/CPrinterData.h"
 
 namespace {
@@ -46,16 +47,9 @@ constexpr const char* kUsage =
     "QV_DRIVER_DIR.\n"
     "Exit status: 0 done, 1 failure (printer, file or store), 2 usage error.\n";
 
-// The usage lines at the head of the help text, for a usage error.
-void PutSynopsis(std::FILE* f) {
-  const std::string_view help(kUsage);
-  const size_t end = help.find("\n\n");
-  std::fwrite(help.data(), 1, end == std::string_view::npos ? help.size() : end + 1, f);
-}
-
 int Usage(const char* what) {
   std::fprintf(stderr, "qvprofile: %s\n", what);
-  PutSynopsis(stderr);
+  std::fputs(std::string(qv::UsageSynopsis(kUsage)).c_str(), stderr);
   std::fputs("(qvprofile --help shows the usage)\n", stderr);
   return 2;
 }

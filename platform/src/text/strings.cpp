@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "platform/usage.h"
 #include "text/utf8.h"
 
 namespace qv {
@@ -147,6 +148,11 @@ std::string LowBytesFromU16(std::u16string_view text) {
   std::string out(text.size(), '\0');
   for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i] & 0xFF);
   return out;
+}
+
+std::string_view UsageSynopsis(std::string_view help) {
+  const std::size_t end = help.find("\n\n");
+  return end == std::string_view::npos ? help : help.substr(0, end + 1);
 }
 
 }  // namespace qv
