@@ -345,12 +345,15 @@ bool RenderReference(const Document& given, const ReferenceOptions& options, con
   return true;
 }
 
-std::string ReferencePageFile(const std::string& out, int page) {
+std::string ReferencePageFile(const std::string& out, int page, int pages) {
   const std::size_t slash = out.rfind('/');
   const std::size_t dot = out.rfind('.');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
   const bool hasExt = dot != std::string::npos && dot > nameStart;
-  const std::string n = "-" + std::to_string(page);
+  std::string n = std::to_string(page);
+  const std::size_t width = std::to_string(pages).size();
+  if (n.size() < width) n.insert(0, width - n.size(), '0');
+  n.insert(0, 1, '-');
   return hasExt ? out.substr(0, dot) + n + out.substr(dot) : out + n;
 }
 
@@ -358,7 +361,7 @@ bool WriteReference(const Document& doc, const ReferenceOptions& options, const 
   return RenderReference(
       doc, options,
       [&](int page, const PageBitmap& b, std::string& err) {
-        return WritePng(ReferencePageFile(out, page), b.width, b.height, b.stride, b.bits, true, err);
+        return WritePng(ReferencePageFile(out, page, static_cast<int>(doc.pages.size())), b.width, b.height, b.stride, b.bits, true, err);
       },
       error);
 }

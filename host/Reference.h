@@ -38,7 +38,9 @@ using PageDone = std::function<bool(int page, const PageBitmap& bitmap, std::str
 bool RenderReference(const Document& doc, const ReferenceOptions& options, const PageDone& done, std::string& error);
 
 // OUT.png -> OUT-N.png (the name's last extension, or none, gets the page number before it).
-std::string ReferencePageFile(const std::string& out, int page);
+// The number has as many digits as the page count, zeros before it (OUT-001.png of 100 pages),
+// so that the pictures of a long document list in page order.
+std::string ReferencePageFile(const std::string& out, int page, int pages = 1);
 
 // Renders and writes OUT-1.png, OUT-2.png ... Each file is written whole or not at all.
 bool WriteReference(const Document& doc, const ReferenceOptions& options, const std::string& out, std::string& error);

@@ -127,6 +127,12 @@ TEST(Reference, PageSizesAndFileNames) {
   EXPECT_EQ(ReferencePageFile("/a.b/out", 12), "/a.b/out-12");
   EXPECT_EQ(ReferencePageFile("dir/page.x.png", 2), "dir/page.x-2.png");
   EXPECT_EQ(ReferencePageFile(".hidden", 3), ".hidden-3");
+  // Numbers as wide as the page count's, so that a listing is in page order.
+  EXPECT_EQ(ReferencePageFile("out.png", 1, 9), "out-1.png");
+  EXPECT_EQ(ReferencePageFile("out.png", 3, 12), "out-03.png");
+  EXPECT_EQ(ReferencePageFile("out.png", 12, 12), "out-12.png");
+  EXPECT_EQ(ReferencePageFile("out.png", 7, 100), "out-007.png");
+  EXPECT_EQ(ReferencePageFile("out", 1000, 1000), "out-1000");
 }
 
 // What the GDI draws for a few commands, pixel by pixel (150 dpi: a 1000 x 1000 page is 591
