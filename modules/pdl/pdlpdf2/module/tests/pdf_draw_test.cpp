@@ -2,6 +2,7 @@
 // the raster-operation sequences that become one image drawn through a mask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -742,6 +743,26 @@ TEST(PdfDraw, DeepPatternBrushesReadTheirLayout) {
       }
     }
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The colour an AND fill gives a pattern goes into a colour table only: a cell of direct colour
+// keeps its pixels and masks.
+TEST(PdfDraw, AndFillsLeaveDeepPatternCellsAsTheyAre) {
+  using L = qv::testing::DeepLayout;
+  const qv::testing::DeepPatternDibSpec specs[] = {{L::Bgr24, false}, {L::Rgb565, true}, {L::Rgb32, true, 124}};
+  for (const auto& spec : specs) {
+    DrawJob j;
+    FakeObjPath path;
+    SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
+                                {{0, 0}, {80, 0}, {80, 80}}}}));
+    const std::vector<BYTE> dib = qv::testing::DeepPatternDib(spec);
+    DibBrush brush(dib);
+    brush.GetLogBrush()->lbColor = RGB(0x10, 0x20, 0x30);
+    DRAW_FILLPATH fill{nullptr, &brush, nullptr, &path, {0, 0, 80, 80}, 9, 9, 0};
+    j.pdl.EmitFillPath(1, &fill);
+    const auto* now = static_cast<const BYTE*>(brush.GetPatternDib());
+    EXPECT_TRUE(std::equal(dib.begin(), dib.end(), now)) << static_cast<int>(spec.layout) << " " << spec.headerSize;
   }
 }
 
