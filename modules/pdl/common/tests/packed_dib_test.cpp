@@ -13,7 +13,7 @@ namespace {
 
 using qv::pdl::DibLayout;
 
-TEST(PackedDib, MasksNameTheirLayoutOrAreRefused) {
+TEST(PatternDibFormat, MasksNameTheirLayoutOrAreRefused) {
   const struct {
     WORD bpp;
     DWORD masks[3];
@@ -52,7 +52,7 @@ std::vector<BYTE> Header(DWORD headerSize, WORD bpp, DWORD compression, DWORD cl
   return dib;
 }
 
-TEST(PackedDib, PixelsStartAfterTheTableOrTheMasks) {
+TEST(PatternDibFormat, PixelsStartAfterTheTableOrTheMasks) {
   const DWORD m565[3] = {0xF800, 0x07E0, 0x001F}, mRgb[3] = {0xFF, 0xFF00, 0xFF0000};
   const struct {
     std::vector<BYTE> dib;
@@ -89,7 +89,7 @@ TEST(PackedDib, PixelsStartAfterTheTableOrTheMasks) {
   EXPECT_EQ(qv::pdl::ReadPackedDibFormat(nullptr).layout, DibLayout::Unreadable);
 }
 
-TEST(PackedDib, DirectPixelsComeOutRedGreenBlue) {
+TEST(PatternDibFormat, DirectPixelsComeOutRedGreenBlue) {
   const struct {
     DibLayout layout;
     std::vector<BYTE> pixel;
