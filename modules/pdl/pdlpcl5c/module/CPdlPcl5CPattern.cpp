@@ -9,6 +9,7 @@
 
 #include "CApiObjects.h"
 #include "CPdlPcl5C.h"
+#include "PackedDib.h"
 #include "PdlJobView.h"
 #include "main_private_data.h"
 
@@ -19,33 +20,56 @@ namespace {
 // What the pattern code reads of a packed DIB; false for one it cannot take.
 struct PackedDib {
   const BITMAPINFOHEADER* header = nullptr;
-  const RGBQUAD* colours = nullptr;  // the colour table, or the channel masks of 16 and 32 bits
+  const RGBQUAD* colours = nullptr;  // the colour table of 1, 4 and 8 bits
   const BYTE* bits = nullptr;
   LONG width = 0, height = 0;        // height as a row count
   bool topDown = false;
   DWORD stride = 0;
+  qv::pdl::DibLayout layout = qv::pdl::DibLayout::Unreadable;
 };
 
 bool ReadPackedDib(const void* dib, PackedDib& out) {
   if (dib == nullptr) return false;
   const auto* h = static_cast<const BITMAPINFOHEADER*>(dib);
-  const int bpp = h->biBitCount;
-  if (h->biSize < sizeof(BITMAPINFOHEADER) || h->biSize > 1024 || h->biWidth <= 0 || h->biHeight == 0 ||
-      h->biWidth > 4096 || h->biHeight > 4096 || h->biHeight < -4096) {
-    return false;
-  }
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
-  DWORD entries = 0;
-  if (bpp <= 8) entries = h->biClrUsed != 0 && h->biClrUsed < (1u << bpp) ? h->biClrUsed : (1u << bpp);
-  if ((bpp == 16 || bpp == 32) && h->biCompression == 3) entries = 3;
+  if (h->biWidth <= 0 || h->biHeight == 0 || h->biWidth > 4096 || h->biHeight > 4096 || h->biHeight < -4096) return false;
+  const qv::pdl::PackedDibFormat format = qv::pdl::ReadPackedDibFormat(dib);
+  if (format.layout == qv::pdl::DibLayout::Unreadable) return false;
   out.header = h;
+  out.layout = format.layout;
   out.colours = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(dib) + h->biSize);
-  out.bits = reinterpret_cast<const BYTE*>(out.colours) + entries * sizeof(RGBQUAD);
+  out.bits = reinterpret_cast<const BYTE*>(dib) + h->biSize + format.tableBytes;
   out.width = h->biWidth;
   out.topDown = h->biHeight < 0;
   out.height = out.topDown ? -h->biHeight : h->biHeight;
-  out.stride = (static_cast<DWORD>(bpp) * static_cast<DWORD>(out.width) + 31) / 32 * 4;
+  out.stride = (static_cast<DWORD>(h->biBitCount) * static_cast<DWORD>(out.width) + 31) / 32 * 4;
   return true;
+}
+
+// The row converter's and the ditherer's names for a direct-colour layout: its number, and its
+// channel masks (red, green, blue).
+BYTE LayoutNumber(qv::pdl::DibLayout layout) {
+  switch (layout) {
+    case qv::pdl::DibLayout::Rgb555: return 1;
+    case qv::pdl::DibLayout::Rgb565: return 2;
+    case qv::pdl::DibLayout::Bgr32: return 3;
+    case qv::pdl::DibLayout::Rgb32: return 4;
+    case qv::pdl::DibLayout::Unreadable:
+    case qv::pdl::DibLayout::Indexed:
+    case qv::pdl::DibLayout::Bgr24: return 0;
+  }
+  return 0;
+}
+
+const DWORD* LayoutMasks(qv::pdl::DibLayout layout) {
+  static const DWORD k555[3] = {0x7C00, 0x03E0, 0x001F}, k565[3] = {0xF800, 0x07E0, 0x001F};
+  static const DWORD kBgr[3] = {0xFF0000, 0xFF00, 0xFF}, kRgb[3] = {0xFF, 0xFF00, 0xFF0000};
+  switch (LayoutNumber(layout)) {
+    case 1: return k555;
+    case 2: return k565;
+    case 3: return kBgr;
+    case 4: return kRgb;
+    default: return nullptr;
+  }
 }
 
 // Image row y (0 at the top).
@@ -130,9 +154,12 @@ bool CPdlPcl5C::SendMonoPattern(const void* pDib, WORD id) {
   if (row * static_cast<DWORD>(h) > 0xFFFF) return false;
   std::vector<BYTE> cell(row * static_cast<size_t>(h), 0xFF);
   // Dithered straight into the cell, top row first (a negative height), then inverted to ink.
+  // 16 and 32 bits go with the masks of the layout they were read in.
+  const DWORD* masks = LayoutMasks(d.layout);
   m_pRender->ScaleAndDitherImage(d.bits, cell.data(), 0, 0, 0, 0, d.width, d.height, w, d.topDown ? h : -h,
-                                 static_cast<LONG>(d.stride), static_cast<LONG>(row), d.colours, d.header->biBitCount,
-                                 0, 0, d.height, h, d.header->biCompression, false);
+                                 static_cast<LONG>(d.stride), static_cast<LONG>(row),
+                                 masks != nullptr ? static_cast<const void*>(masks) : d.colours, d.header->biBitCount, 0,
+                                 0, d.height, h, masks != nullptr ? BI_BITFIELDS : BI_RGB, false);
   for (BYTE& b : cell) b = static_cast<BYTE>(~b);
   m_pPrinter->SetPatternNumber(id);
   m_pPrinter->DefinePattern(20, 1, static_cast<WORD>(w), static_cast<WORD>(h), r, r, static_cast<WORD>(cell.size()),
@@ -155,11 +182,7 @@ bool CPdlPcl5C::SendColourPattern(const void* pDib, WORD id) {
   const BYTE bits = bpp == 1 ? 1 : 8;
   const DWORD row = bits == 1 ? static_cast<DWORD>(w + 7) / 8 : static_cast<DWORD>(w);
   if (static_cast<unsigned long long>(row) * static_cast<unsigned long long>(h) > 0xFFFF) return false;
-  BYTE layout = 0;
-  const auto* masks = reinterpret_cast<const DWORD*>(d.colours);
-  if (bpp == 16) layout = static_cast<BYTE>(m_pRender != nullptr ? m_pRender->GetRgb16Layout(d.header->biCompression, masks) : 1);
-  if (bpp == 32) layout = static_cast<BYTE>(m_pRender != nullptr ? m_pRender->GetRgb32Layout(d.header->biCompression, masks) : 3);
-  if ((bpp == 16 || bpp == 32) && layout == 0) return false;
+  const BYTE layout = LayoutNumber(d.layout);
   // The pattern's pixels as palette indices: those of its colour table, or of a palette made of
   // its direct colours.
   std::vector<RGBQUAD> palette;

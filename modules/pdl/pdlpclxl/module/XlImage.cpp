@@ -10,6 +10,7 @@
 #include "CPdlPclXL.h"
 #include "DrawHelpers.h"
 #include "JpegFrame.h"
+#include "PackedDib.h"
 #include "main_private_data.h"
 
 namespace {
@@ -541,6 +542,9 @@ void CPdlPclXL::SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, cons
   const LONG W = h->biWidth, H = std::labs(h->biHeight);
   if (bits == nullptr || W <= 0 || H <= 0 || W > 4096 || H > 4096) return;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return;
+  // A pattern of compressed pixels or of channel masks of another layout is not sent.
+  const qv::pdl::DibLayout read = qv::pdl::ReadPackedDibFormat(pPackedDib).layout;
+  if (read == qv::pdl::DibLayout::Unreadable) return;
   const bool mono = m_nColorMode == 1;
   const BYTE space = mono ? kGray : kRgb;
   const DWORD stride = DibStride(W, bpp);
@@ -558,16 +562,11 @@ void CPdlPclXL::SendDIBPattern(bool forPen, WORD key, CApiObjBrush* pBrush, cons
     SetColorSpace(space);
     Source s;
     s.bpp = bpp;
-    // The layout of 16 and 32 bits as SendImage reads it: from the masks that follow the header
-    // of a bit-field DIB (5-6-5, or red in the first byte), else 5-5-5 and blue first.
-    const DWORD* masks = h->biCompression == BI_BITFIELDS
-                             ? reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(pPackedDib) + h->biSize)
-                             : nullptr;
+    // The layout of 16 and 32 bits from the masks of a bit-field DIB (5-6-5, or red in the
+    // first byte), else 5-5-5 and blue first.
     Layout layout = Layout::Bgr24;
-    if (bpp == 16) layout = masks != nullptr && m_pRender != nullptr && m_pRender->GetRgb16Layout(BI_BITFIELDS, masks) == 2
-                                ? Layout::Rgb565 : Layout::Rgb555;
-    if (bpp == 32) layout = masks != nullptr && m_pRender != nullptr && m_pRender->GetRgb32Layout(BI_BITFIELDS, masks) == 4
-                                ? Layout::Rgb32 : Layout::Bgr32;
+    if (bpp == 16) layout = read == qv::pdl::DibLayout::Rgb565 ? Layout::Rgb565 : Layout::Rgb555;
+    if (bpp == 32) layout = read == qv::pdl::DibLayout::Rgb32 ? Layout::Rgb32 : Layout::Bgr32;
     const DWORD pixelBytes = static_cast<DWORD>(W) * (mono ? 1 : 3);
     const DWORD rowBytes = Pad4(pixelBytes);
     std::vector<BYTE> rows(static_cast<size_t>(rowBytes) * H, 0);

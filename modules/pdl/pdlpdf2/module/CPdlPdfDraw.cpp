@@ -344,8 +344,7 @@ int CPdlPdf::SetFillFromBrush(CApiObjBrush* brush) {
       if (!MakeHatchCell(brush) && StyleOf(brush) != kDibPattern) return 1;
       [[fallthrough]];
     case kDibPattern:
-      if (PatternDib(brush) == nullptr) return 1;
-      m_pPrinter->SetPatternFill(brush, true, 0);
+      if (PatternDib(brush) == nullptr || !m_pPrinter->SetPatternFill(brush, true, 0)) return 1;
       return 0;
     default: return 0;
   }
@@ -379,8 +378,7 @@ int CPdlPdf::EmitFillRect(int, DRAW_FILLRECT* p) {
     m_pPrinter->SetFillColor(p->pBrush->GetBackColor());
   } else if (style == kDibPattern) {
     // An image brush fills the rectangles with its tiles, as any other path takes it.
-    if (PatternDib(p->pBrush) == nullptr) return 1;
-    m_pPrinter->SetPatternFill(p->pBrush, true, 0);
+    if (PatternDib(p->pBrush) == nullptr || !m_pPrinter->SetPatternFill(p->pBrush, true, 0)) return 1;
   }
   SendRectangles(p->pRects, p->cRects);
   m_pPrinter->Fill(1);
@@ -416,11 +414,11 @@ int CPdlPdf::EmitFillPath(int, DRAW_FILLPATH* p) {
     BITMAPINFOHEADER* dib = PatternDib(brush);
     if (dib == nullptr) return 1;
     if (p->uForeMix != kMixAnd) {
-      m_pPrinter->SetPatternFill(brush, true, 0);
+      if (!m_pPrinter->SetPatternFill(brush, true, 0)) return 1;
     } else if (!(p->pPath != nullptr && (m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0)) {
       const COLORREF c = m_nPatternColor != -1 ? static_cast<COLORREF>(m_nPatternColor) : Log(brush)->lbColor;
-      SetEntry(PatternColors(dib)[0], c);
-      m_pPrinter->SetPatternFill(brush, true, 1);
+      if (dib->biBitCount <= 8) SetEntry(PatternColors(dib)[0], c);
+      if (!m_pPrinter->SetPatternFill(brush, true, 1)) return 1;
     } else {
       stencilAnd = true;
     }
@@ -647,9 +645,10 @@ void CPdlPdf::DrawPatternText(DRAW_TEXTOUT* p) {
     SetEntry(PatternColors(dib)[0], colour);
     Open(false);
     SetClip(p->pClip);
-    m_pPrinter->SetPatternFill(brush, true, 1);
-    SendTextOutlines(p);
-    m_pPrinter->Fill(1);
+    if (m_pPrinter->SetPatternFill(brush, true, 1)) {
+      SendTextOutlines(p);
+      m_pPrinter->Fill(1);
+    }
     SetClip(nullptr);
   }
   delete brush;
@@ -875,10 +874,11 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
           for (int k = 0; k < 2; ++k) std::swap(PatternColors(dib)[k].rgbRed, PatternColors(dib)[k].rgbBlue);
         }
         // An image brush of any depth tiles the rectangle with its pattern.
-        pr.SetPatternFill(p->pBrush, true, 0);
+        if (!pr.SetPatternFill(p->pBrush, true, 0)) return 1;
       } else {
-        SetEntry(PatternColors(dib)[0], static_cast<COLORREF>(m_nPatternColor));
-        pr.SetPatternFill(p->pBrush, true, 1);
+        // Only a colour table takes the colour: the pixels and masks of a deeper cell stay.
+        if (dib->biBitCount <= 8) SetEntry(PatternColors(dib)[0], static_cast<COLORREF>(m_nPatternColor));
+        if (!pr.SetPatternFill(p->pBrush, true, 1)) return 1;
       }
     } else {
       return 0;

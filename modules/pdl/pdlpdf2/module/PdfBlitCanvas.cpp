@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "PackedDib.h"
+
 namespace {
 
 constexpr DWORD kBiRgb = 0, kBiBitfields = 3;
@@ -37,36 +39,21 @@ DWORD ColorEntries(const BITMAPINFOHEADER& h) {
 }
 
 // The colour (red, green, blue) of pixel x of a row.
-void PixelOf(const BITMAPINFOHEADER& h, const RGBQUAD* colors, DWORD entries, const BYTE* row, LONG x, BYTE rgb[3]) {
-  auto entry = [&](DWORD i) {
-    const RGBQUAD q = i < entries ? colors[i] : RGBQUAD{0, 0, 0, 0};
-    rgb[0] = q.rgbRed;
-    rgb[1] = q.rgbGreen;
-    rgb[2] = q.rgbBlue;
-  };
-  switch (h.biBitCount) {
-    case 1: entry((row[x >> 3] >> (7 - (x & 7))) & 1); break;
-    case 4: entry((row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0xF); break;
-    case 8: entry(row[x]); break;
-    case 16: {
-      const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-      rgb[0] = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
-      rgb[1] = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
-      rgb[2] = static_cast<BYTE>((v & 31) * 255 / 31);
-      break;
-    }
-    case 24:
-      rgb[0] = row[3 * x + 2];
-      rgb[1] = row[3 * x + 1];
-      rgb[2] = row[3 * x];
-      break;
-    case 32:
-      rgb[0] = row[4 * x + 2];
-      rgb[1] = row[4 * x + 1];
-      rgb[2] = row[4 * x];
-      break;
-    default: rgb[0] = rgb[1] = rgb[2] = 0; break;
+void PixelOf(const qv::pdl::PackedDibFormat& f, WORD bpp, const RGBQUAD* colors, const BYTE* row, LONG x, BYTE rgb[3]) {
+  if (f.layout != qv::pdl::DibLayout::Indexed) {
+    qv::pdl::DirectPixel(row, x, f.layout, rgb);
+    return;
   }
+  DWORD i = 0;
+  switch (bpp) {
+    case 1: i = (row[x >> 3] >> (7 - (x & 7))) & 1; break;
+    case 4: i = (row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 0xF; break;
+    default: i = row[x]; break;
+  }
+  const RGBQUAD q = i < f.entries ? colors[i] : RGBQUAD{0, 0, 0, 0};
+  rgb[0] = q.rgbRed;
+  rgb[1] = q.rgbGreen;
+  rgb[2] = q.rgbBlue;
 }
 
 class GdiObject {
@@ -143,16 +130,14 @@ CPdfPackedDib CPdfPackedDib::White(LONG width, LONG height) {
 
 CPdfPackedDib CPdfPackedDib::Tile(const BITMAPINFOHEADER& h, LONG scale) {
   CPdfPackedDib out;
-  if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 124 || h.biCompression != kBiRgb || scale < 1 || scale > 64)
-    return out;
+  const qv::pdl::PackedDibFormat format = qv::pdl::ReadPackedDibFormat(&h);
+  if (format.layout == qv::pdl::DibLayout::Unreadable || scale < 1 || scale > 64) return out;
   if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000) || h.biWidth > 4096 || std::abs(h.biHeight) > 4096)
     return out;
   const WORD bpp = h.biBitCount;
-  if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return out;
   const LONG w = h.biWidth, rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  const DWORD entries = ColorEntries(h);
   const auto* colors = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(&h) + h.biSize);
-  const BYTE* bits = reinterpret_cast<const BYTE*>(colors + entries);
+  const BYTE* bits = reinterpret_cast<const BYTE*>(&h) + h.biSize + format.tableBytes;
   const std::size_t stride = Stride(w, bpp);
   out = White(w * scale, rows * scale);
   if (out.Empty()) return out;
@@ -161,8 +146,8 @@ CPdfPackedDib CPdfPackedDib::Tile(const BITMAPINFOHEADER& h, LONG scale) {
     // The output runs top-down; a bottom-up tile stores its top row last.
     const BYTE* row = bits + stride * static_cast<std::size_t>(h.biHeight < 0 ? y : rows - 1 - y);
     for (LONG x = 0; x < w; ++x) {
-      BYTE rgb[3];
-      PixelOf(h, colors, entries, row, x, rgb);
+      BYTE rgb[3] = {0, 0, 0};
+      PixelOf(format, bpp, colors, row, x, rgb);
       for (LONG sy = 0; sy < scale; ++sy) {
         BYTE* o = out.Bits() + outStride * static_cast<std::size_t>(y * scale + sy) + static_cast<std::size_t>(x * scale) * 3;
         for (LONG sx = 0; sx < scale; ++sx, o += 3) {

@@ -20,8 +20,9 @@ class CPdfPackedDib {
   static CPdfPackedDib Copy(const BITMAPINFOHEADER& header, const RGBQUAD* colors, const void* bits);
   // A white 24-bit top-down DIB of that size; empty when the size is unusable.
   static CPdfPackedDib White(LONG width, LONG height);
-  // The tile of a pattern brush at scale times its size, as a 24-bit top-down DIB (colour table
-  // entries read as blue, green, red); empty for an unusable tile.
+  // The tile of a pattern brush (a packed DIB: header, colour table or masks, rows) at scale
+  // times its size, as a 24-bit top-down DIB (colour table entries read as blue, green, red);
+  // empty for an unusable tile.
   static CPdfPackedDib Tile(const BITMAPINFOHEADER& header, LONG scale);
 
   bool Empty() const { return bytes_.empty(); }

@@ -205,8 +205,9 @@ class CPdfPrinter : public CBasePrinter {
   // Device pixels a pixel of a brush's pattern cell covers on the page: a cell pixel is a
   // 150th of an inch, as the printer languages scale their patterns (4 at 600 dpi).
   LONG GetPatternScale() const { return xdpi_ >= 300 ? xdpi_ / 150 : 1; }
-  // The brush's pattern as the fill; bit 0 of flags: the cell is a stencil mask.
-  void SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags);
+  // The brush's pattern as the fill; bit 0 of flags: the cell is a stencil mask. False when the
+  // brush's pattern cannot be read (the fill is left as it was: the caller fills nothing).
+  bool SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags);
   // A graphics state with these alphas (thousandths), reused within the page.
   void SetExtGState(DWORD fillAlpha, DWORD strokeAlpha);
   void MarkColorIfChromatic(COLORREF c);

@@ -1,11 +1,13 @@
 // CPdfPrinter's per-page resources: images (kept once per page by their hash), the tiling
 // patterns of brushes with the page's pattern colour space, and graphics states with alpha.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "CApiObjects.h"
 #include "CApiPrintJob.h"
 #include "CPdfPrinter.h"
+#include "PackedDib.h"
 #include "PdfHash.h"
 
 namespace {
@@ -163,16 +165,41 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   // The cell: the brush's 8 x 8 one-bit pattern as an image of the pattern's own resources.
   // A brush made from an image keeps that image (any depth and size) as its pattern DIB.
   const auto* dib = static_cast<const BITMAPINFOHEADER*>(brush->CreatePatternDib(8, 8, 1, 1, 0));
-  if (dib == nullptr || dib->biSize < 40 || dib->biSize > 124) return nullptr;
-  const std::size_t size = DibBitsSize(*dib);
-  if (size == 0 || dib->biCompression != 0) return nullptr;
-  DWORD entries = 0;
-  if (dib->biBitCount <= 8) {
-    const DWORD full = 1u << dib->biBitCount;
-    entries = dib->biClrUsed != 0 && dib->biClrUsed < full ? dib->biClrUsed : full;
-  }
+  if (dib == nullptr) return nullptr;
+  const qv::pdl::PackedDibFormat format = qv::pdl::ReadPackedDibFormat(dib);
+  if (format.layout == qv::pdl::DibLayout::Unreadable) return nullptr;
+  std::size_t size = DibBitsSize(*dib);
+  if (size == 0) return nullptr;
+  const DWORD entries = format.entries;
   const auto* colors = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const BYTE*>(dib) + dib->biSize);
-  const BYTE* bits = reinterpret_cast<const BYTE*>(colors + entries);
+  const BYTE* bits = reinterpret_cast<const BYTE*>(dib) + dib->biSize + format.tableBytes;
+  // The image reads 16 bits as 5-5-5 and 32 bits blue first: a cell of another layout goes as
+  // 24 bits.
+  BITMAPINFOHEADER deep{};
+  std::vector<BYTE> converted;
+  if (format.layout == qv::pdl::DibLayout::Rgb565 || format.layout == qv::pdl::DibLayout::Rgb32) {
+    deep = *dib;
+    deep.biSize = sizeof deep;
+    deep.biBitCount = 24;
+    deep.biCompression = 0;
+    deep.biClrUsed = 0;
+    const std::size_t rows = static_cast<std::size_t>(std::abs(static_cast<int64_t>(dib->biHeight)));
+    const std::size_t inStride = size / rows;
+    size = DibBitsSize(deep);
+    const std::size_t outStride = size / rows;
+    converted.assign(size, 0);
+    for (std::size_t y = 0; y < rows; ++y) {
+      const BYTE* in = bits + y * inStride;
+      BYTE* out = converted.data() + y * outStride;
+      for (LONG x = 0; x < dib->biWidth; ++x) {
+        BYTE rgb[3];
+        qv::pdl::DirectPixel(in, x, format.layout, rgb);
+        out[3 * x] = rgb[2], out[3 * x + 1] = rgb[1], out[3 * x + 2] = rgb[0];
+      }
+    }
+    bits = converted.data();
+    dib = &deep;
+  }
   // A palette shorter than the depth's is completed with black for the image.
   std::vector<RGBQUAD> palette(colors, colors + entries);
   if (dib->biBitCount <= 8) palette.resize(1u << dib->biBitCount, RGBQUAD{0, 0, 0, 0});
@@ -214,10 +241,10 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   return patterns_.back().get();
 }
 
-void CPdfPrinter::SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags) {
-  if (stack_.empty() || !HasContent()) return;
+bool CPdfPrinter::SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags) {
+  if (stack_.empty() || !HasContent()) return true;
   CPattern* pattern = GetPatternInPrinter(brush, coloured, flags);
-  if (pattern == nullptr) return;
+  if (pattern == nullptr) return false;
   EndText();
   if (coloured) {
     page_->WriteFormat("/%s %s%s", "Pattern", "cs", "\n");
@@ -236,6 +263,7 @@ void CPdfPrinter::SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags
   }
   page_->WriteFormat("/%s%d %s%s", "P", static_cast<int>(pattern->GetPatternNumber()), "scn", "\n");
   State().fillColor = -1;
+  return true;
 }
 
 void CPdfPrinter::SetExtGState(DWORD fillAlpha, DWORD strokeAlpha) {

@@ -17,6 +17,7 @@
 #include "pcl5_module_fixture.h"
 #include "pcl5_sheet_page.h"
 #include "ToolboxRender.h"
+#include "testing/deep_pattern_dib.h"
 #include "testing/fake_objects.h"
 #include "testing/stubs.h"
 
@@ -762,6 +763,7 @@ TEST_F(Pcl5cPatternBrush, PatternRectanglePrintsItsPattern) {
 class Pcl5ePatternBrush : public MonoFixture<CPdlPcl5e> {
  public:
   using MonoFixture::Drawn;
+  using MonoFixture::OnPage;
   using MonoFixture::s;
 };
 
@@ -771,6 +773,67 @@ TEST_F(Pcl5ePatternBrush, PatternRectanglePrintsItsPattern) {
   std::vector<BYTE> dib = PackedDib(8, 8, 1, {bw[0], bw[1]}, [](LONG x, LONG y) -> DWORD { return (x / 4 + y / 4) % 2; });
   const auto colours = PatternRectColours(*this, dib);
   EXPECT_EQ(colours, (std::set<std::vector<int>>{{0, 0, 0}, {255, 255, 255}}));
+}
+
+// Bit-field pattern brushes of 16 and 32 bits, as PCL5c's colour pattern and PCL5e's
+// halftoned one take them: the layout read from the masks (after a 40-byte header or inside a
+// larger one), zero masks standing for the depth's default. Masks that cannot be read send no
+// pattern.
+struct DeepPatternCase {
+  qv::testing::DeepPatternDibSpec spec;
+  bool prints;
+  const char* why;
+};
+
+std::vector<DeepPatternCase> DeepPatternCases() {
+  using L = qv::testing::DeepLayout;
+  static const DWORD kZero[3] = {0, 0, 0}, kNoGreen[3] = {0xF800, 0, 0x1F}, kOverlap[3] = {0xFC00, 0x7E0, 0x1F},
+                     kHoles[3] = {0xF400, 0x7E0, 0x1F};
+  return {
+      {{L::Rgb555, false}, true, "16 bits without masks: 5-5-5"},
+      {{L::Rgb555, true}, true, "16 bits, 5-5-5 masks"},
+      {{L::Rgb565, true}, true, "16 bits, 5-6-5 masks"},
+      {{L::Rgb565, true, 124}, true, "16 bits, 5-6-5 masks inside a large header"},
+      {{L::Bgr32, true}, true, "32 bits, masks of blue first"},
+      {{L::Rgb32, true}, true, "32 bits, masks of red first"},
+      {{L::Rgb32, true, 108}, true, "32 bits, masks of red first inside a large header"},
+      {{L::Rgb555, true, 40, kZero}, true, "16 bits, zero masks: 5-5-5"},
+      {{L::Rgb565, true, 40, kNoGreen}, false, "an empty channel mask"},
+      {{L::Rgb565, true, 40, kOverlap}, false, "overlapping masks"},
+      {{L::Rgb565, true, 40, kHoles}, false, "a mask with a hole"},
+  };
+}
+
+TEST_F(Pcl5cPatternBrush, BitFieldPatternsPrintTheirColours) {
+  for (const auto& c : DeepPatternCases()) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    std::vector<BYTE> dib = qv::testing::DeepPatternDib(c.spec);
+    if (!c.prints) {
+      EXPECT_TRUE(PatternHeaders(PatternBlit(*this, dib)).empty());
+      continue;
+    }
+    EXPECT_EQ(PatternRectColours(*this, dib), (std::set<std::vector<int>>{{255, 0, 0}, {0, 0, 255}}));
+  }
+}
+
+// In black and white each layout halftones to the cell of the 24-bit brush of the same colours.
+TEST_F(Pcl5ePatternBrush, BitFieldPatternsHalftoneAsTheirColours) {
+  const auto cellOf = [&](std::vector<BYTE> dib) {
+    std::vector<std::string> cells;
+    for (const auto& t : PatternBlit(*this, dib)) {
+      if (t.Is("*c", 'W')) cells.emplace_back(t.data.begin(), t.data.end());
+    }
+    return cells;
+  };
+  Fresh();
+  const std::vector<std::string> expected = cellOf(qv::testing::DeepPatternDib({qv::testing::DeepLayout::Bgr24, false}));
+  ASSERT_EQ(expected.size(), 1u);
+  for (const auto& c : DeepPatternCases()) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    EXPECT_EQ(cellOf(qv::testing::DeepPatternDib(c.spec)), c.prints ? expected : std::vector<std::string>{});
+  }
 }
 
 TEST_F(Pcl5eMono, PatternCellsFollowThePatternScalingAndTheModel) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pclxl_test_support.h"
+#include "testing/deep_pattern_dib.h"
 #include "testing/fake_objects.h"
 
 namespace {
@@ -430,6 +431,65 @@ TEST(PclXlDraw, DeepPatternBrushesReadTheirLayout) {
       const int inCell = static_cast<int>(x % 8);
       if (c.tolerance != 0 && (inCell % 4 == 0 || inCell % 4 == 3)) continue;
       if (inCell < 4 ? !near(p, 255, 0, 0) : !near(p, 0, 0, 255)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A pattern brush of one of the shared deep DIBs, its pixels where its header puts them.
+class SpecPatternBrush : public FakeObjBrush {
+ public:
+  explicit SpecPatternBrush(const qv::testing::DeepPatternDibSpec& spec) : dib_(qv::testing::DeepPatternDib(spec)) {
+    bits_ = dib_.data() + spec.headerSize + (spec.bitFields && spec.headerSize < 52 ? 12 : 0);
+    GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+    GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib_.data());
+  }
+  void* GetPatternDib() override { return dib_.data(); }
+  void* GetPatternColors() override { return nullptr; }
+  void* GetPatternBits() override { return bits_; }
+
+ private:
+  std::vector<BYTE> dib_;
+  BYTE* bits_ = nullptr;
+};
+
+// The masks of a header of 52 bytes or more are inside it, not after it; masks that cannot be
+// read send no pattern.
+TEST(PclXlDraw, BitFieldPatternMasksAreReadWhereTheHeaderKeepsThem) {
+  using L = qv::testing::DeepLayout;
+  static const DWORD kOverlap[3] = {0xFC00, 0x7E0, 0x1F}, kHoles[3] = {0xF400, 0x7E0, 0x1F},
+                     kNoGreen[3] = {0xF800, 0, 0x1F};
+  const struct {
+    qv::testing::DeepPatternDibSpec spec;
+    bool sent;
+    const char* why;
+  } cases[] = {
+      {{L::Rgb565, true, 124}, true, "5-6-5 masks inside a V5 header"},
+      {{L::Rgb32, true, 108}, true, "red-first masks inside a V4 header"},
+      {{L::Rgb565, true, 52}, true, "5-6-5 masks inside a 52-byte header"},
+      {{L::Rgb565, true, 40, kOverlap}, false, "overlapping masks"},
+      {{L::Rgb565, true, 40, kHoles}, false, "a mask with a hole"},
+      {{L::Rgb565, true, 40, kNoGreen}, false, "an empty mask"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Page page(true);
+    page.Begin();
+    SpecPatternBrush brush(c.spec);
+    RECT area{100, 100, 300, 300};
+    DRAW_FILLRECT rec{};
+    rec.pBrush = &brush, rec.pRects = &area, rec.cRects = 1;
+    page.xl.EmitFillRect(1, &rec);
+    const std::vector<pcl::XlOperator> ops = page.Drawn();
+    EXPECT_EQ(FindOp(ops, 0xB4) != nullptr, c.sent);  // ReadRastPattern
+    if (!c.sent) continue;
+    const pcl::XlRenderResult r = page.End();
+    ASSERT_EQ(r.pages.size(), 1u) << r.error;
+    int wrong = 0;
+    for (uint32_t x = 100; x < 300; ++x) {
+      const uint8_t* p = r.pages[0].At(x, 200);
+      const bool red = x % 8 < 4;
+      if (p[0] != (red ? 255 : 0) || p[1] != 0 || p[2] != (red ? 0 : 255)) ++wrong;
     }
     EXPECT_EQ(wrong, 0);
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PdfBlitCanvas.h"
+#include "testing/deep_pattern_dib.h"
 
 namespace {
 
@@ -111,6 +112,35 @@ TEST(PdfBlitCanvas, EntriesDrawAgainInPlace) {
     const CPdfPackedDib pixels = dc.Pixels();
     for (const auto& c : cases) {
       EXPECT_EQ(PixelAt(pixels, area, c.x, c.y), c.expected) << c.why << " (area from " << area.left << ")";
+    }
+  }
+}
+
+// The tile of a brush of 16 or 32 bits, as a later raster operation sees the page under it:
+// its colours in the layout its masks name; masks that cannot be read give no tile.
+TEST(PdfBlitCanvas, DeepTilesReadTheirLayout) {
+  using L = qv::testing::DeepLayout;
+  static const DWORD kOverlap[3] = {0xFC00, 0x7E0, 0x1F};
+  const struct {
+    qv::testing::DeepPatternDibSpec spec;
+    bool tiles;
+    const char* why;
+  } cases[] = {
+      {{L::Rgb555, false}, true, "16 bits without masks"},
+      {{L::Rgb565, true}, true, "5-6-5 masks"},
+      {{L::Rgb565, true, 124}, true, "5-6-5 masks inside a V5 header"},
+      {{L::Bgr32, true}, true, "masks of blue first"},
+      {{L::Rgb32, true}, true, "masks of red first"},
+      {{L::Rgb565, true, 40, kOverlap}, false, "overlapping masks"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<BYTE> dib = qv::testing::DeepPatternDib(c.spec);
+    const CPdfPackedDib tile = CPdfPackedDib::Tile(*reinterpret_cast<const BITMAPINFOHEADER*>(dib.data()), 2);
+    ASSERT_EQ(tile.Empty(), !c.tiles) << c.why;
+    if (!c.tiles) continue;
+    const RECT cell{0, 0, 16, 16};
+    for (LONG x = 0; x < 16; ++x) {
+      EXPECT_EQ(PixelAt(tile, cell, x, 5), x < 8 ? 0xFF0000u : 0x0000FFu) << c.why << ", x " << x;
     }
   }
 }

@@ -2,13 +2,16 @@
 // the raster-operation sequences that become one image drawn through a mask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include "pdf_test_job.h"
 #include "pdf_test_support.h"
+#include "testing/deep_pattern_dib.h"
 
 namespace {
 
@@ -632,6 +635,135 @@ TEST(PdfDraw, WatermarkTextBeyondOneSideOfItsBoxIsNotDrawn) {
   font.GetFontRecord()->flFlags = 0;
   TextCall call(&font, PDF_WATERMARK_TEXT_MIX);
   EXPECT_EQ(j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); }), "") << "a font without outlines";
+}
+
+// A brush whose pattern is a packed DIB of its own.
+class DibBrush : public FakeObjBrush {
+ public:
+  explicit DibBrush(std::vector<BYTE> dib) : dib_(std::move(dib)) {
+    GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+    GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib_.data());
+  }
+  void* GetPatternDib() override { return dib_.data(); }
+  void* CreatePatternDib(LONG, LONG, WORD, WORD, UINT) override { return dib_.data(); }
+
+ private:
+  std::vector<BYTE> dib_;
+};
+
+// A page drawn by pdftoppm at 150 dpi (a pattern cell pixel is one pixel there), as RGB rows.
+struct Rendered {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
+};
+
+Rendered RenderAt150(const std::string& file, const std::string& name) {
+  Rendered r;
+  const std::string pdf = pdftest::TempPath(name + ".pdf");
+  pdftest::WriteFileBytes(pdf, std::vector<BYTE>(file.begin(), file.end()));
+  std::string out;
+  EXPECT_EQ(pdftest::Run("pdftoppm -r 150 -aa no -aaVector no -singlefile '" + pdf + "' '" + pdf + "'", &out), 0) << out;
+  const std::string ppm = pdf + ".ppm";
+  if (FILE* f = std::fopen(ppm.c_str(), "rb")) {
+    int maxval = 0;
+    if (std::fscanf(f, "P6 %d %d %d", &r.width, &r.height, &maxval) == 3 && maxval == 255 && r.width > 0 && r.height > 0) {
+      std::fgetc(f);
+      r.rgb.resize(static_cast<size_t>(r.width) * r.height * 3);
+      if (std::fread(r.rgb.data(), 1, r.rgb.size(), f) != r.rgb.size()) r = Rendered{};
+    } else {
+      r = Rendered{};
+    }
+    std::fclose(f);
+  }
+  std::remove(ppm.c_str());
+  std::remove(pdf.c_str());
+  return r;
+}
+
+// A pattern brush of more than 8 bits fills a rectangle with its own colours: 16 bits in 5-5-5
+// or (by its masks) 5-6-5, 32 bits blue first or (by its masks) red first, the masks after a
+// 40-byte header or inside a larger one. Masks that cannot be read fill nothing, not the colour
+// of the fill before.
+TEST(PdfDraw, DeepPatternBrushesReadTheirLayout) {
+  if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  using L = qv::testing::DeepLayout;
+  static const DWORD kZero[3] = {0, 0, 0}, kNoGreen[3] = {0xF800, 0, 0x1F}, kOverlap[3] = {0xFC00, 0x7E0, 0x1F},
+                     kHoles[3] = {0xF400, 0x7E0, 0x1F}, kOther[3] = {0xF00, 0xF0, 0xF};
+  const struct {
+    qv::testing::DeepPatternDibSpec spec;
+    bool prints;
+    const char* why;
+  } cases[] = {
+      {{L::Rgb555, false}, true, "16 bits without masks: 5-5-5"},
+      {{L::Rgb555, true}, true, "16 bits, 5-5-5 masks"},
+      {{L::Rgb565, true}, true, "16 bits, 5-6-5 masks"},
+      {{L::Rgb565, true, 124}, true, "16 bits, 5-6-5 masks inside a large header"},
+      {{L::Bgr24, false}, true, "24 bits"},
+      {{L::Bgr32, false}, true, "32 bits without masks: blue first"},
+      {{L::Bgr32, true}, true, "32 bits, masks of blue first"},
+      {{L::Rgb32, true}, true, "32 bits, masks of red first"},
+      {{L::Rgb32, true, 108}, true, "32 bits, masks of red first inside a large header"},
+      {{L::Rgb555, true, 40, kZero}, true, "16 bits, zero masks: 5-5-5"},
+      {{L::Bgr32, true, 40, kZero}, true, "32 bits, zero masks: blue first"},
+      {{L::Rgb565, true, 40, kNoGreen}, false, "an empty channel mask"},
+      {{L::Rgb565, true, 40, kOverlap}, false, "overlapping masks"},
+      {{L::Rgb565, true, 40, kHoles}, false, "a mask with a hole"},
+      {{L::Rgb565, true, 40, kOther}, false, "masks of 4 bits each"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    DrawJob j;
+    // A grey fill before: a pattern that is refused must not fill in it.
+    FakeObjBrush grey;
+    grey.GetLogBrush()->lbColor = RGB(128, 128, 128);
+    RECT elsewhere{2400, 600, 2600, 800};
+    DRAW_FILLRECT first{};
+    first.pBrush = &grey, first.pRects = &elsewhere, first.cRects = 1;
+    j.pdl.EmitFillRect(1, &first);
+    DibBrush brush(qv::testing::DeepPatternDib(c.spec));
+    RECT area{600, 600, 1800, 1800};
+    DRAW_FILLRECT rec{};
+    rec.pBrush = &brush, rec.pRects = &area, rec.cRects = 1;
+    const std::string drawn = j.Draw([&] { j.pdl.EmitFillRect(1, &rec); });
+    EXPECT_EQ(drawn.find("/Pattern cs") != std::string::npos, c.prints) << drawn;
+    const Rendered page = RenderAt150(j.Finish(), "deep-pattern");
+    ASSERT_GT(page.width, 450);
+    ASSERT_GT(page.height, 450);
+    auto is = [](const unsigned char* p, int r, int g, int b) {
+      return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+    };
+    int wrong = 0;
+    for (int y = 160; y < 440; y += 7) {
+      for (int x = 160; x < 440; ++x) {
+        const unsigned char* p = page.At(x, y);
+        // The cells repeat every 8 pixels from the page origin: red on the left half.
+        const bool ok = !c.prints ? is(p, 255, 255, 255) : x % 8 < 4 ? is(p, 255, 0, 0) : is(p, 0, 0, 255);
+        if (!ok && wrong++ == 0) ADD_FAILURE() << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// The colour an AND fill gives a pattern goes into a colour table only: a cell of direct colour
+// keeps its pixels and masks.
+TEST(PdfDraw, AndFillsLeaveDeepPatternCellsAsTheyAre) {
+  using L = qv::testing::DeepLayout;
+  const qv::testing::DeepPatternDibSpec specs[] = {{L::Bgr24, false}, {L::Rgb565, true}, {L::Rgb32, true, 124}};
+  for (const auto& spec : specs) {
+    DrawJob j;
+    FakeObjPath path;
+    SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
+                                {{0, 0}, {80, 0}, {80, 80}}}}));
+    const std::vector<BYTE> dib = qv::testing::DeepPatternDib(spec);
+    DibBrush brush(dib);
+    brush.GetLogBrush()->lbColor = RGB(0x10, 0x20, 0x30);
+    DRAW_FILLPATH fill{nullptr, &brush, nullptr, &path, {0, 0, 80, 80}, 9, 9, 0};
+    j.pdl.EmitFillPath(1, &fill);
+    const auto* now = static_cast<const BYTE*>(brush.GetPatternDib());
+    EXPECT_TRUE(std::equal(dib.begin(), dib.end(), now)) << static_cast<int>(spec.layout) << " " << spec.headerSize;
+  }
 }
 
 // Rendered, the watermark's outline is half covered, in alternate pixels of the pattern's
