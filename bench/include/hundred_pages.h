@@ -1,8 +1,7 @@
 // The 100-page mixed document (data/samples/bench100.qvd) printed through the whole road in this
 // process: the graphics library, the main feature set, the render module and one output module
 // into a job file. Items are pages, so items_per_second is pages per second; bytes_per_page is the
-// job's size over its pages. The platform reads its store's place once a process: run one output
-// module a process (--benchmark_filter).
+// job's size over its pages. The output modules of one process share its store and printer.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -20,18 +19,30 @@
 
 namespace qvbench {
 
-// `module` is the output module's library name ("QWXL31RT"); the job goes into out.`ext`.
-inline void HundredPages(benchmark::State& state, const char* module, const char* ext) {
-  // A store and driver directory of its own, made before the platform first looks at them.
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("qv-road-bench-" + std::to_string(getpid()) + "-" + module);
-  std::filesystem::create_directories(root / "driver");
+// `module` is the output module's library name ("QWXL31RT") and `language` the output language it
+// prints ("pclxl", as qvprint --pdl names it); the job goes into out.`ext`.
+inline void HundredPages(benchmark::State& state, const char* module, const char* language, const char* ext) {
+  // One store and driver directory for the process, made before the platform first looks at them
+  // (it reads their place once a process); each benchmark adds its output module to it.
+  struct Root {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("qv-road-bench-" + std::to_string(getpid()));
+    Root() {
+      std::filesystem::create_directories(path / "driver");
+      setenv("QV_ROOT", (path / "root").c_str(), 1);
+      setenv("QV_DRIVER_DIR", (path / "driver").c_str(), 1);
+    }
+    ~Root() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Root process;
+  const std::filesystem::path& root = process.path;
   for (const std::string lib : {"QWUC31RT", "QWFS31RT", "QWRG31RT", module}) {
     std::filesystem::copy_file(std::filesystem::path(QV_DRIVER_DIR) / (lib + ".so"), root / "driver" / (lib + ".so"),
-                               std::filesystem::copy_options::overwrite_existing);
+                               std::filesystem::copy_options::skip_existing);
   }
-  setenv("QV_ROOT", (root / "root").c_str(), 1);
-  setenv("QV_DRIVER_DIR", (root / "driver").c_str(), 1);
   std::ifstream in(QV_SAMPLES_DIR "/bench100.qvd", std::ios::binary);
   qv::host::Document doc;
   qv::host::ParseError perr;
@@ -46,7 +57,8 @@ inline void HundredPages(benchmark::State& state, const char* module, const char
   options.documentDir = QV_SAMPLES_DIR;
   options.output = (root / (std::string("out.") + ext)).string();
   options.source = "bench100.qvd";
-  if (!qv::host::InstallModule(options.printer, std::string(module) + ".DLL", error)) {
+  if (!qv::host::InstallModule(options.printer, std::string(module) + ".DLL", error) ||
+      !qv::host::SelectOutputLanguage(options.printer, language, error)) {
     state.SkipWithError(error.c_str());
     return;
   }
@@ -60,8 +72,6 @@ inline void HundredPages(benchmark::State& state, const char* module, const char
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 100);
   state.counters["bytes_per_page"] = static_cast<double>(bytes) / 100.0;
-  std::error_code ec;
-  std::filesystem::remove_all(root, ec);
 }
 
 }  // namespace qvbench

@@ -3,4 +3,4 @@
 
 using qvbench::HundredPages;
 
-BENCHMARK_CAPTURE(HundredPages, pclxl, "QWXL31RT", "pxl")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(HundredPages, pclxl, "QWXL31RT", "pclxl", "pxl")->Unit(benchmark::kMillisecond)->Iterations(2);

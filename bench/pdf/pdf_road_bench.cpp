@@ -3,4 +3,4 @@
 
 using qvbench::HundredPages;
 
-BENCHMARK_CAPTURE(HundredPages, pdf, "QWPD31RT", "pdf")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(HundredPages, pdf, "QWPD31RT", "pdf", "pdf")->Unit(benchmark::kMillisecond)->Iterations(3);
