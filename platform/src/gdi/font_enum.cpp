@@ -38,8 +38,18 @@ std::optional<EnumRecord> RecordOf(const InstalledFace& face) {
   lf.lfWeight = face.weight;
   lf.lfItalic = face.italic ? 1 : 0;
   CopyName(lf.lfFaceName, LF_FACESIZE, face.family);
+  // The face's own file at its own weight and slant: asking fontconfig for a file of that
+  // family again could answer with another (a Type 1 copy of the family).
+  FontChoice choice;
+  choice.path = face.path;
+  choice.index = face.index;
+  choice.family = face.family;
+  choice.style = face.style;
+  choice.fullName = face.fullName;
+  choice.faceWeight = face.weight;
+  choice.faceItalic = face.italic;
   std::optional<EnumRecord> rec;
-  if (auto ff = FontFace::Create(lf, 1, 1)) {
+  if (auto ff = FontFace::CreateFrom(choice, lf, 1, 1)) {
     EnumRecord r;
     const TEXTMETRICW& tm = ff->Metrics();
     std::memcpy(&r.ntm.ntmTm, &tm, sizeof tm);

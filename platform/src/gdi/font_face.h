@@ -120,6 +120,9 @@ class FontFace {
   // The face for lf on a device whose pixels are scaleX/scaleY per logical unit (the height and
   // width rules of lf apply in logical units); null when no font can be had.
   static std::unique_ptr<FontFace> Create(const LOGFONTW& lf, double scaleX, double scaleY);
+  // The same for a face already chosen (an installed face that enumeration describes).
+  static std::unique_ptr<FontFace> CreateFrom(const FontChoice& choice, const LOGFONTW& lf, double scaleX,
+                                              double scaleY);
   // The same face, shared by every user of the same logical font at the same scale, so that a
   // job's text calls open each font once and reuse what it has loaded of its glyphs. The most
   // recently used faces are kept (a bounded number; a face in use lives on with its users);
