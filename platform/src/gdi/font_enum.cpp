@@ -38,8 +38,18 @@ std::optional<EnumRecord> RecordOf(const InstalledFace& face) {
   lf.lfWeight = face.weight;
   lf.lfItalic = face.italic ? 1 : 0;
   CopyName(lf.lfFaceName, LF_FACESIZE, face.family);
+  // The face's own file at its own weight and slant: asking fontconfig for a file of that
+  // family again could answer with another (a Type 1 copy of the family).
+  FontChoice choice;
+  choice.path = face.path;
+  choice.index = face.index;
+  choice.family = face.family;
+  choice.style = face.style;
+  choice.fullName = face.fullName;
+  choice.faceWeight = face.weight;
+  choice.faceItalic = face.italic;
   std::optional<EnumRecord> rec;
-  if (auto ff = FontFace::Create(lf, 1, 1)) {
+  if (auto ff = FontFace::CreateFrom(choice, lf, 1, 1)) {
     EnumRecord r;
     const TEXTMETRICW& tm = ff->Metrics();
     std::memcpy(&r.ntm.ntmTm, &tm, sizeof tm);
@@ -140,9 +150,9 @@ int EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lf, FONTENUMPROCW proc, LPARAM lPara
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
-    const auto snapshot = InstalledFaces();
-    const std::vector<InstalledFace>& faces = *snapshot;
     std::u16string name(lf->lfFaceName, std::find(lf->lfFaceName, lf->lfFaceName + LF_FACESIZE, u'\0'));
+    const auto snapshot = name.empty() ? InstalledFaces() : InstalledFacesOf(name);
+    const std::vector<InstalledFace>& faces = *snapshot;
     const BYTE filter = lf->lfCharSet;
     int last = 1;
     bool any = false;
@@ -170,17 +180,17 @@ int EnumFontsW(HDC hdc, LPCWSTR face, FONTENUMPROCW proc, LPARAM lParam) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }
-    const auto snapshot = InstalledFaces();
-    const std::vector<InstalledFace>& faces = *snapshot;
     int last = 1;
     bool any = false;
     if (!face || !*face) {
-      for (const InstalledFace* f : RegularFaces(faces))
+      const auto snapshot = InstalledFaces();
+      for (const InstalledFace* f : RegularFaces(*snapshot))
         if (!EnumCharsets(*f, DEFAULT_CHARSET, true, proc, lParam, last, any)) return last;
     } else {
       std::u16string name;
       for (int i = 0; face[i] && i < 256; ++i) name.push_back(face[i]);
-      for (const InstalledFace* f : FacesOfFamily(faces, name))
+      const auto snapshot = InstalledFacesOf(name);
+      for (const InstalledFace* f : FacesOfFamily(*snapshot, name))
         if (!EnumCharsets(*f, DEFAULT_CHARSET, true, proc, lParam, last, any)) return last;
     }
     return last;

@@ -195,6 +195,12 @@ FontFace::~FontFace() = default;
 std::unique_ptr<FontFace> FontFace::Create(const LOGFONTW& lf, double scaleX, double scaleY) {
   auto choice = MatchFont(lf);
   if (!choice) return nullptr;
+  return CreateFrom(*choice, lf, scaleX, scaleY);
+}
+
+std::unique_ptr<FontFace> FontFace::CreateFrom(const FontChoice& picked, const LOGFONTW& lf, double scaleX,
+                                               double scaleY) {
+  const FontChoice* choice = &picked;
   auto file = LoadFontFile(choice->path);
   if (!file) return nullptr;
   std::unique_ptr<FontFace> f(new FontFace());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,10 +17,18 @@
 
 namespace qv::platform::gdi {
 
-// A font file's bytes, read once and shared by every face made from it.
+// A font file's bytes, shared by every face made from it: the file mapped read-only where it
+// can be (as FreeType maps the files it opens itself), so that only the pages a face reads are
+// brought in, else read whole into memory of its own.
 struct FontFileData {
+  FontFileData() = default;
+  FontFileData(const FontFileData&) = delete;
+  FontFileData& operator=(const FontFileData&) = delete;
+  ~FontFileData();
   std::string path;
-  std::vector<BYTE> bytes;
+  std::span<const BYTE> bytes;
+  void* mapped = nullptr;                 // the mapping bytes views, when the file is mapped
+  std::unique_ptr<BYTE[]> read;           // else the copy bytes views
 };
 // nullptr when the file cannot be read.
 std::shared_ptr<const FontFileData> LoadFontFile(const std::string& path);
@@ -67,6 +76,13 @@ struct InstalledFace {
 // with AddFontResourceEx), sorted by family then style. A snapshot: adding a font file makes a
 // new list and leaves the ones already handed out as they were.
 std::shared_ptr<const std::vector<InstalledFace>> InstalledFaces();
+// A list that holds at least every face of the family `name` (or of the family a Windows face
+// stands for here, as enumeration falls back to it): the whole list once it is made, else only
+// the files fontconfig lists under those names are read, so that asking whether a font is
+// installed does not read every installed font.
+std::shared_ptr<const std::vector<InstalledFace>> InstalledFacesOf(std::u16string_view name);
+// The faces of that family straight from fontconfig, sorted as the whole list is.
+std::vector<InstalledFace> ListFamilyFaces(std::u16string_view name);
 // Makes a font file known to matching and enumeration; false when it is no usable font.
 bool AddPrivateFontFile(const std::string& path);
 // Charsets of an OS/2 ulCodePageRange1 value, and the script name of a charset.
@@ -104,6 +120,9 @@ class FontFace {
   // The face for lf on a device whose pixels are scaleX/scaleY per logical unit (the height and
   // width rules of lf apply in logical units); null when no font can be had.
   static std::unique_ptr<FontFace> Create(const LOGFONTW& lf, double scaleX, double scaleY);
+  // The same for a face already chosen (an installed face that enumeration describes).
+  static std::unique_ptr<FontFace> CreateFrom(const FontChoice& choice, const LOGFONTW& lf, double scaleX,
+                                              double scaleY);
   // The same face, shared by every user of the same logical font at the same scale, so that a
   // job's text calls open each font once and reuse what it has loaded of its glyphs. The most
   // recently used faces are kept (a bounded number; a face in use lives on with its users);

@@ -6,9 +6,15 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <new>
 #include <iterator>
 #include <tuple>
 
@@ -162,20 +168,45 @@ std::optional<FontChoice> MatchPrivate(const std::u16string& family, const LOGFO
 
 }  // namespace
 
+FontFileData::~FontFileData() {
+  if (mapped != nullptr) ::munmap(mapped, bytes.size());
+}
+
 std::shared_ptr<const FontFileData> LoadFontFile(const std::string& path) {
   static std::map<std::string, std::shared_ptr<const FontFileData>> cache;
   std::lock_guard lock(FileCacheMutex());
   if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return nullptr;
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return nullptr;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return nullptr;
+  const auto size = static_cast<size_t>(st.st_size);
+  if (static_cast<off_t>(size) != st.st_size) return nullptr;
   auto data = std::make_shared<FontFileData>();
   data->path = path;
-  // One read of the whole file: a byte-wise copy costs seconds for the installed fonts.
-  data->bytes.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(data->bytes.data()), size)) return nullptr;
+  // Mapped, a face reads only the pages it needs: the name and metric tables of the faces a
+  // family enumerates, the glyphs a page draws. Where a file cannot be mapped it is read whole
+  // in one call (a byte-wise copy costs seconds for the installed fonts).
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (map != MAP_FAILED) {
+    data->mapped = map;
+    data->bytes = std::span<const BYTE>(static_cast<const BYTE*>(map), size);
+  } else {
+    data->read.reset(new (std::nothrow) BYTE[size]);
+    if (!data->read) return nullptr;
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t n = ::read(fd, data->read.get() + done, size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return nullptr;
+      done += static_cast<size_t>(n);
+    }
+    data->bytes = std::span<const BYTE>(data->read.get(), size);
+  }
   cache.emplace(path, data);
   return data;
 }
@@ -363,43 +394,105 @@ void SortFaces(std::vector<InstalledFace>& list) {
   });
 }
 
+// The scalable TrueType/OpenType faces fontconfig lists for pat, described.
+std::vector<InstalledFace> ListFaces(FcPattern* pat) {
+  std::vector<InstalledFace> list;
+  FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+  FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr);
+  FcFontSet* set = FcFontList(FontConfig(), pat, os);
+  FcObjectSetDestroy(os);
+  if (set) {
+    for (int i = 0; i < set->nfont; ++i) {
+      FcChar8* file = nullptr;
+      FcChar8* format = nullptr;
+      int index = 0;
+      if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+      if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch) {
+        const std::string fmt = reinterpret_cast<const char*>(format);
+        if (fmt != "TrueType" && fmt != "CFF") continue;
+      }
+      FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+      if (index >> 16) continue;  // named instances of variable fonts
+      if (auto f = DescribeFace(reinterpret_cast<const char*>(file), index)) list.push_back(std::move(*f));
+    }
+    FcFontSetDestroy(set);
+  }
+  return list;
+}
+
+// Sorted, and the same face installed twice (two packages of one family) kept once.
+void SortAndMerge(std::vector<InstalledFace>& list) {
+  SortFaces(list);
+  list.erase(std::unique(list.begin(), list.end(),
+                         [](const InstalledFace& a, const InstalledFace& b) {
+                           return a.family == b.family && a.style == b.style;
+                         }),
+             list.end());
+}
+
+std::u16string FoldFaceName(std::u16string_view name) {
+  std::u16string out(name);
+  for (auto& c : out)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  return out;
+}
+
+// Lists of one family's faces made before the whole list was needed, by folded name.
+std::map<std::u16string, std::shared_ptr<const std::vector<InstalledFace>>>& FamilyLists() {
+  static std::map<std::u16string, std::shared_ptr<const std::vector<InstalledFace>>> lists;
+  return lists;
+}
+constexpr size_t kFamilyListLimit = 64;  // names come from documents: keep the lists bounded
+
 }  // namespace
 
 std::shared_ptr<const std::vector<InstalledFace>> InstalledFaces() {
   std::lock_guard lock(FacesMutex());
   if (!FaceList()) {
-    std::vector<InstalledFace> list;
     FcPatternPtr pat(FcPatternCreate());
-    FcPatternAddBool(pat.get(), FC_SCALABLE, FcTrue);
-    FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FONTFORMAT, nullptr);
-    FcFontSet* set = FcFontList(FontConfig(), pat.get(), os);
-    FcObjectSetDestroy(os);
-    if (set) {
-      for (int i = 0; i < set->nfont; ++i) {
-        FcChar8* file = nullptr;
-        FcChar8* format = nullptr;
-        int index = 0;
-        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-        if (FcPatternGetString(set->fonts[i], FC_FONTFORMAT, 0, &format) == FcResultMatch) {
-          const std::string fmt = reinterpret_cast<const char*>(format);
-          if (fmt != "TrueType" && fmt != "CFF") continue;
-        }
-        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-        if (index >> 16) continue;  // named instances of variable fonts
-        if (auto f = DescribeFace(reinterpret_cast<const char*>(file), index)) list.push_back(std::move(*f));
-      }
-      FcFontSetDestroy(set);
-    }
-    SortFaces(list);
-    // The same face installed twice (two packages of one family) is enumerated once.
-    list.erase(std::unique(list.begin(), list.end(),
-                           [](const InstalledFace& a, const InstalledFace& b) {
-                             return a.family == b.family && a.style == b.style;
-                           }),
-               list.end());
+    std::vector<InstalledFace> list = ListFaces(pat.get());
+    SortAndMerge(list);
     FaceList() = std::make_shared<const std::vector<InstalledFace>>(std::move(list));
+    FamilyLists().clear();
   }
   return FaceList();
+}
+
+std::vector<InstalledFace> ListFamilyFaces(std::u16string_view name) {
+  const std::u16string asked(name);
+  const std::u16string mapped = MapFaceName(name);
+  std::vector<InstalledFace> list;
+  for (const std::u16string* family : {&asked, &mapped}) {
+    if (family->empty() || (family == &mapped && FaceNameEquals(mapped, asked))) continue;
+    FcPatternPtr pat(FcPatternCreate());
+    if (!pat) continue;
+    const std::string utf8 = Utf16ToUtf8(*family);
+    FcPatternAddString(pat.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(utf8.c_str()));
+    // fontconfig lists a file under every family name it carries; the face's own family
+    // decides, as it does in the whole list.
+    for (auto& f : ListFaces(pat.get())) {
+      if (!FaceNameEquals(f.family, asked) && !FaceNameEquals(f.family, mapped)) continue;
+      const bool seen = std::any_of(list.begin(), list.end(), [&](const InstalledFace& e) {
+        return e.path == f.path && e.index == f.index;
+      });
+      if (!seen) list.push_back(std::move(f));
+    }
+  }
+  SortAndMerge(list);
+  return list;
+}
+
+std::shared_ptr<const std::vector<InstalledFace>> InstalledFacesOf(std::u16string_view name) {
+  std::lock_guard lock(FacesMutex());
+  // Once the whole list is there (or a private file joined it) it answers every name.
+  if (FaceList()) return FaceList();
+  const std::u16string key = FoldFaceName(name);
+  auto& lists = FamilyLists();
+  if (auto it = lists.find(key); it != lists.end()) return it->second;
+  auto list = std::make_shared<const std::vector<InstalledFace>>(ListFamilyFaces(name));
+  if (lists.size() >= kFamilyListLimit) lists.clear();
+  lists.emplace(key, list);
+  return list;
 }
 
 bool AddPrivateFontFile(const std::string& path) {

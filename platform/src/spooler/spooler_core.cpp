@@ -88,30 +88,29 @@ std::optional<PrinterRecord> LoadPrinter(Db& db, std::u16string_view name) {
   if (name.empty()) return std::nullopt;
   auto id = store::FindKey(db, PrinterKey(name));
   if (!id) return std::nullopt;
-  using store::ReadDword;
-  using store::ReadString;
+  const store::KeyValues v(db, *id);
   PrinterRecord p;
-  p.name = ReadString(db, *id, u"Name");
+  p.name = v.String(u"Name");
   if (p.name.empty()) return std::nullopt;  // a key left by direct registry writes, not a printer
-  p.share = ReadString(db, *id, u"Share Name");
-  p.port = ReadString(db, *id, u"Port");
-  p.driver = ReadString(db, *id, u"Printer Driver");
-  p.comment = ReadString(db, *id, u"Description");
-  p.location = ReadString(db, *id, u"Location");
-  p.sepFile = ReadString(db, *id, u"Separator File");
-  p.printProcessor = ReadString(db, *id, u"Print Processor");
-  p.datatype = ReadString(db, *id, u"Datatype");
-  p.parameters = ReadString(db, *id, u"Parameters");
-  p.attributes = ReadDword(db, *id, u"Attributes");
-  p.priority = ReadDword(db, *id, u"Priority", 1);
-  p.defaultPriority = ReadDword(db, *id, u"Default Priority");
-  p.startTime = ReadDword(db, *id, u"StartTime");
-  p.untilTime = ReadDword(db, *id, u"UntilTime");
-  p.status = ReadDword(db, *id, u"Status");
-  p.dnsTimeout = ReadDword(db, *id, u"dnsTimeout", 15000);
-  p.retryTimeout = ReadDword(db, *id, u"txTimeout", 60000);
-  if (auto dm = store::GetValue(db, *id, u"Default DevMode"); dm && DevModeBytes(dm->data.data(), dm->data.size()))
-    p.devmode = std::move(dm->data);
+  p.share = v.String(u"Share Name");
+  p.port = v.String(u"Port");
+  p.driver = v.String(u"Printer Driver");
+  p.comment = v.String(u"Description");
+  p.location = v.String(u"Location");
+  p.sepFile = v.String(u"Separator File");
+  p.printProcessor = v.String(u"Print Processor");
+  p.datatype = v.String(u"Datatype");
+  p.parameters = v.String(u"Parameters");
+  p.attributes = v.Dword(u"Attributes");
+  p.priority = v.Dword(u"Priority", 1);
+  p.defaultPriority = v.Dword(u"Default Priority");
+  p.startTime = v.Dword(u"StartTime");
+  p.untilTime = v.Dword(u"UntilTime");
+  p.status = v.Dword(u"Status");
+  p.dnsTimeout = v.Dword(u"dnsTimeout", 15000);
+  p.retryTimeout = v.Dword(u"txTimeout", 60000);
+  if (const store::Value* dm = v.Find(u"Default DevMode"); dm && DevModeBytes(dm->data.data(), dm->data.size()))
+    p.devmode = dm->data;
   return p;
 }
 
@@ -166,17 +165,18 @@ std::optional<DriverRecord> LoadDriver(Db& db, std::u16string_view name) {
   if (name.empty()) return std::nullopt;
   auto id = store::FindKey(db, DriverKey(name));
   if (!id) return std::nullopt;
+  const store::KeyValues v(db, *id);
   DriverRecord d;
-  d.name = store::ReadString(db, *id, u"Name");
+  d.name = v.String(u"Name");
   if (d.name.empty()) d.name = name;
-  d.version = store::ReadDword(db, *id, u"Version", 3);
-  d.driverPath = store::ReadString(db, *id, u"Driver");
-  d.dataFile = store::ReadString(db, *id, u"Data File");
-  d.configFile = store::ReadString(db, *id, u"Configuration File");
-  d.helpFile = store::ReadString(db, *id, u"Help File");
-  d.monitor = store::ReadString(db, *id, u"Monitor");
-  d.datatype = store::ReadString(db, *id, u"Datatype");
-  if (auto v = store::GetValue(db, *id, u"Dependent Files")) d.dependentFiles = store::ParseMultiSz(v->data);
+  d.version = v.Dword(u"Version", 3);
+  d.driverPath = v.String(u"Driver");
+  d.dataFile = v.String(u"Data File");
+  d.configFile = v.String(u"Configuration File");
+  d.helpFile = v.String(u"Help File");
+  d.monitor = v.String(u"Monitor");
+  d.datatype = v.String(u"Datatype");
+  if (const store::Value* files = v.Find(u"Dependent Files")) d.dependentFiles = store::ParseMultiSz(files->data);
   return d;
 }
 

@@ -189,8 +189,9 @@ std::vector<BYTE> StringBytes(std::u16string_view text) {
   return out;
 }
 
-std::u16string ReadString(Db& db, std::int64_t key, std::u16string_view name) {
-  auto v = GetValue(db, key, name);
+namespace {
+
+std::u16string StringOf(const Value* v) {
   if (!v) return {};
   std::u16string s(v->data.size() / 2, u'\0');
   std::memcpy(s.data(), v->data.data(), s.size() * 2);
@@ -198,13 +199,41 @@ std::u16string ReadString(Db& db, std::int64_t key, std::u16string_view name) {
   return s;
 }
 
-DWORD ReadDword(Db& db, std::int64_t key, std::u16string_view name, DWORD fallback) {
-  auto v = GetValue(db, key, name);
+DWORD DwordOf(const Value* v, DWORD fallback) {
   if (!v || v->data.size() < 4) return fallback;
   DWORD d;
   std::memcpy(&d, v->data.data(), 4);
   return d;
 }
+
+}  // namespace
+
+std::u16string ReadString(Db& db, std::int64_t key, std::u16string_view name) {
+  auto v = GetValue(db, key, name);
+  return StringOf(v ? &*v : nullptr);
+}
+
+DWORD ReadDword(Db& db, std::int64_t key, std::u16string_view name, DWORD fallback) {
+  auto v = GetValue(db, key, name);
+  return DwordOf(v ? &*v : nullptr, fallback);
+}
+
+KeyValues::KeyValues(Db& db, std::int64_t key) {
+  Stmt s(db, "SELECT fold, name, type, data FROM reg_value WHERE key=?1");
+  s.Bind(1, key);
+  while (s.Step()) values_.emplace_back(s.Text(0), Value{s.Text(1), static_cast<DWORD>(s.Int(2)), s.Blob(3)});
+}
+
+const Value* KeyValues::Find(std::u16string_view name) const {
+  const std::u16string folded = Fold(name);
+  for (const auto& [fold, value] : values_)
+    if (fold == folded) return &value;
+  return nullptr;
+}
+
+std::u16string KeyValues::String(std::u16string_view name) const { return StringOf(Find(name)); }
+
+DWORD KeyValues::Dword(std::u16string_view name, DWORD fallback) const { return DwordOf(Find(name), fallback); }
 
 void WriteString(Db& db, std::int64_t key, std::u16string_view name, std::u16string_view text, DWORD type) {
   SetValue(db, key, name, type, StringBytes(text));

@@ -58,6 +58,19 @@ std::u16string KeyClass(Db& db, std::int64_t key);
 // Small typed helpers over one key (the spooler's records).
 std::u16string ReadString(Db& db, std::int64_t key, std::u16string_view name);
 DWORD ReadDword(Db& db, std::int64_t key, std::u16string_view name, DWORD fallback = 0);
+
+// Every value of one key read with one query, found by name as GetValue finds them: a record
+// of many values (a printer's, a driver's) costs one read of the store, not one a field.
+class KeyValues {
+ public:
+  KeyValues(Db& db, std::int64_t key);
+  const Value* Find(std::u16string_view name) const;
+  std::u16string String(std::u16string_view name) const;  // as ReadString reads it
+  DWORD Dword(std::u16string_view name, DWORD fallback = 0) const;  // as ReadDword reads it
+
+ private:
+  std::vector<std::pair<std::u16string, Value>> values_;  // by folded name
+};
 void WriteString(Db& db, std::int64_t key, std::u16string_view name, std::u16string_view text,
                  DWORD type = 1 /*REG_SZ*/);
 void WriteDword(Db& db, std::int64_t key, std::u16string_view name, DWORD v);

@@ -80,6 +80,8 @@ DWORD ErrorFromSqlite(int rc) {
   }
 }
 
+constexpr int kBusyMilliseconds = 10000;  // how long a call waits for another process's lock
+
 bool IsDamage(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB; }
 
 // A full disk shows as SQLITE_FULL, or as an I/O error when the log or its index cannot grow.
@@ -302,7 +304,7 @@ void Db::OpenFile(const std::string& file) {
     Fail(rc);
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 10000);
+  sqlite3_busy_timeout(db_, kBusyMilliseconds);
 }
 
 void Db::Close() {
@@ -379,17 +381,28 @@ void Db::Commit() {
     }
     ++generation_;
     written_ = true;
+    // A durable commit has synced the log: past the threshold it goes into the database file.
+    // Inside a batch the commits only append to the log, and no checkpoint writes the database
+    // file from a log that was not synced first, so nothing there can be torn.
+    if (durable_ && logFrames_ >= kCheckpointFrames) EmptyLog();
   }
 }
 
-// SQLite's own automatic checkpoint, kept out of a batch: inside one the commits only append
-// to the log, and no checkpoint writes the database file from a log that was not synced
-// first, so nothing there can be torn.
-int Db::OnCommitToLog(void* self, sqlite3* db, const char* name, int frames) {
-  auto* d = static_cast<Db*>(self);
-  d->logFrames_ = frames;
-  if (d->durable_ && frames >= kCheckpointFrames) sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+int Db::OnCommitToLog(void* self, sqlite3*, const char*, int frames) {
+  static_cast<Db*>(self)->logFrames_ = frames;
   return SQLITE_OK;
+}
+
+bool Db::EmptyLog() {
+  // The truncating checkpoint syncs the log before it writes the database file, and the file
+  // before it empties the log. It waits for no one: a process reading or writing now leaves
+  // the log for a later checkpoint.
+  sqlite3_busy_timeout(db_, 0);
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  sqlite3_busy_timeout(db_, kBusyMilliseconds);
+  if (rc != SQLITE_OK) return false;  // busy, or the file could not take it: the log stays whole
+  logFrames_ = 0;
+  return true;
 }
 
 void Db::SetDurableCommits(bool durable) {
@@ -400,30 +413,28 @@ void Db::SetDurableCommits(bool durable) {
 }
 
 void Db::MakeDurable() {
-  int log = 0, copied = 0;
-  int rc = SQLITE_OK;
-  // A passive checkpoint syncs the log before it writes the file, and the file after.
-  if (logFrames_ >= kCheckpointFrames) rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied);
-  if (logFrames_ < kCheckpointFrames || rc != SQLITE_OK || copied < log) {
-    // The commits in the log are made durable there. SQLite's own sync of a log also syncs its
-    // folder, once per connection, for a log it may have just made: a log that was there
-    // before the connection opened needs its data synced only.
-    if (logExisted_) {
-      const int fd = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-      const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
-      if (fd >= 0) ::close(fd);
-      if (synced) {
-        written_ = false;
-        return;
-      }
+  // A log past the threshold is emptied into the database file, which makes its commits
+  // durable on the way.
+  if (logFrames_ >= kCheckpointFrames && EmptyLog()) {
+    written_ = false;
+    return;
+  }
+  // The commits in the log are made durable there. SQLite's own sync of a log also syncs its
+  // folder, once per connection, for a log it may have just made: a log that was there
+  // before the connection opened needs its data synced only.
+  if (logExisted_) {
+    const int fd = ::open((path_ + "-wal").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (synced) {
+      written_ = false;
+      return;
     }
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &file) == SQLITE_OK && file != nullptr &&
-        file->pMethods != nullptr) {
-      Check(file->pMethods->xSync(file, SQLITE_SYNC_NORMAL));
-    } else if (rc != SQLITE_OK) {
-      Check(rc);
-    }
+  }
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &file) == SQLITE_OK && file != nullptr &&
+      file->pMethods != nullptr) {
+    Check(file->pMethods->xSync(file, SQLITE_SYNC_NORMAL));
   }
   written_ = false;
 }

@@ -109,11 +109,13 @@ class Db {
   void SetDurableCommits(bool durable);
   // Makes every commit so far durable with one sync of the log, which keeps them (the log is
   // not emptied into the database file when a connection closes). A log grown past
-  // kCheckpointFrames is first checkpointed into the database file.
+  // kCheckpointFrames is instead checkpointed into the database file and emptied.
   void MakeDurable();
   // Frames in the log after which a commit that waits for the disk, or the end of a batch,
-  // checkpoints it (SQLite's own default).
-  static constexpr int kCheckpointFrames = 1000;
+  // empties it into the database file. Every process that opens the store first reads the
+  // whole log back (a few microseconds a frame); only emptying it makes that work go, as the
+  // next process does not learn of a checkpoint that left the frames in the file.
+  static constexpr int kCheckpointFrames = 512;
   // Checkpoints the whole log into the database file and empties it (durably); not inside a
   // transaction.
   void FoldLog();
@@ -133,6 +135,10 @@ class Db {
   int logFrames_ = 0;     // frames in the log after the last commit, as SQLite reported them
   bool logExisted_ = false;  // the log was there before this connection opened
   static int OnCommitToLog(void* self, sqlite3* db, const char* name, int frames);
+  // Checkpoints the whole log into the database file and truncates it, without waiting for
+  // other processes: false when one of them is reading or writing, or the checkpoint failed
+  // (the log stays whole, its commits not yet known to be on disk).
+  bool EmptyLog();
 };
 
 // The process's connection and where it was opened; the last problem the store had, and

@@ -4,12 +4,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 #include <cstring>
 
+#include "gdi/font_face.h"
 #include "platform/config.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
@@ -107,6 +111,48 @@ TEST_F(FontCacheTest, PrivateFileChangesKeptAnswers) {
   // Installed families answer as before.
   EXPECT_EQ(FaceOf(u"DejaVu Sans"), "DejaVu Sans");
   EXPECT_EQ(FaceOf(u"Arial"), "Liberation Sans");
+}
+
+// Asking for one family reads only the files fontconfig lists under its name: every face of
+// every installed family (and of a Windows face that stands for one) must be among them, as
+// the whole list of installed faces has it.
+TEST_F(FontCacheTest, OneFamilysFacesAreThoseOfTheWholeList) {
+  using qv::platform::gdi::InstalledFace;
+  auto key = [](const InstalledFace& f) {
+    return std::string(f.family.begin(), f.family.end()) + "|" + std::string(f.style.begin(), f.style.end()) + "|" +
+           std::to_string(f.weight) + "|" + std::to_string(f.italic) + "|" + std::to_string(f.pitchAndFamily);
+  };
+  // Private files added by an earlier test of this process (under the temporary folder) are
+  // not fontconfig's.
+  const std::string temp = std::filesystem::temp_directory_path().string();
+  auto faceKeys = [&](const std::vector<InstalledFace>& faces, const std::u16string& family) {
+    std::vector<std::string> out;
+    for (const auto& f : faces) {
+      if (f.path.rfind(temp, 0) == 0) continue;
+      bool same = f.family.size() == family.size();
+      for (size_t i = 0; same && i < family.size(); ++i) same = std::toupper(f.family[i]) == std::toupper(family[i]);
+      if (same) out.push_back(key(f));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto whole = qv::platform::gdi::InstalledFaces();
+  std::vector<std::u16string> families;
+  for (const auto& f : *whole)
+    if (families.empty() || families.back() != f.family) families.push_back(f.family);
+  ASSERT_GT(families.size(), 3u);
+  for (const auto& family : families) {
+    std::u16string lower = family;
+    for (auto& c : lower) c = static_cast<char16_t>(std::tolower(c));
+    for (const auto& asked : {family, lower}) {
+      EXPECT_EQ(faceKeys(qv::platform::gdi::ListFamilyFaces(asked), family), faceKeys(*whole, family))
+          << std::string(asked.begin(), asked.end());
+    }
+  }
+  // A Windows face brings the faces of the family that stands in for it.
+  EXPECT_EQ(faceKeys(qv::platform::gdi::ListFamilyFaces(u"Times New Roman"), u"Liberation Serif"),
+            faceKeys(*whole, u"Liberation Serif"));
+  EXPECT_TRUE(qv::platform::gdi::ListFamilyFaces(u"No Such Face Anywhere").empty());
 }
 
 // What a glyph question answers: its return value, metrics and bytes.

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/font_face.h"
 #include "platform/config.h"
 #include "platform/errors.h"
 #include "platform/gdi.h"
@@ -732,3 +734,52 @@ TEST_F(FontTest, AddFontResourceMakesAPrivateFileKnown) {
 }
 
 }  // namespace
+
+namespace {
+
+struct EnumWidth {
+  std::vector<std::pair<std::u16string, LONG>> styles;  // style, tmAveCharWidth
+};
+
+int CollectStyleWidths(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD, LPARAM lp) {
+  auto* s = reinterpret_cast<EnumWidth*>(lp);
+  const auto* elf = reinterpret_cast<const ENUMLOGFONTEXW*>(lf);
+  s->styles.emplace_back(std::u16string(elf->elfStyle), tm->tmAveCharWidth);
+  return 1;
+}
+
+}  // namespace
+
+// Enumeration describes each installed face from its own file: the average width of a record
+// (made at a cell height of 16 pixels) is that of the file's OS/2 table, read here with
+// FreeType, even where fontconfig would answer a request for the family with another file (a
+// Type 1 copy of an OpenType family).
+TEST_F(FontTest, EnumeratedFacesAreDescribedFromTheirOwnFiles) {
+  FT_Library ft = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&ft), 0);
+  const auto faces = qv::platform::gdi::InstalledFaces();
+  int checked = 0;
+  for (const auto& face : *faces) {
+    FT_Face f = nullptr;
+    if (FT_New_Face(ft, face.path.c_str(), face.index, &f) != 0) continue;
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(f, FT_SFNT_OS2));
+    const bool usable = os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0 &&
+                        os2->usWinAscent + os2->usWinDescent > 0 && face.family.size() < LF_FACESIZE;
+    const double exact = usable ? os2->xAvgCharWidth * 16.0 / (os2->usWinAscent + os2->usWinDescent) : 0;
+    FT_Done_Face(f);
+    // A width half way between two pixels could round either way: not a question for this test.
+    if (!usable || std::abs(exact - std::floor(exact) - 0.5) < 0.01) continue;
+    LOGFONTW lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::copy(face.family.begin(), face.family.end(), lf.lfFaceName);
+    EnumWidth seen;
+    EnumFontFamiliesExW(dc_, &lf, CollectStyleWidths, reinterpret_cast<LPARAM>(&seen), 0);
+    for (const auto& [style, width] : seen.styles) {
+      if (style != face.style) continue;
+      EXPECT_EQ(width, std::lround(exact)) << face.path << " " << Narrow(face.style);
+      ++checked;
+    }
+  }
+  FT_Done_FreeType(ft);
+  EXPECT_GT(checked, 0);
+}

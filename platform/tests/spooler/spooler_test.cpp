@@ -346,9 +346,17 @@ TEST_F(SpoolerTest, EnumPrintersAndInstallErrors) {
 
   HANDLE second = Open(u"second", PRINTER_ALL_ACCESS);
   ASSERT_NE(second, nullptr) << "printer names ignore case";
+  DWORD v = 5, type = 0, out = 0;
+  ASSERT_EQ(SetPrinterDataW(second, name(u"Kept"), REG_DWORD, reinterpret_cast<LPBYTE>(&v), 4), ERROR_SUCCESS);
+  HANDLE stale = Open(u"Second", PRINTER_ALL_ACCESS);
+  ASSERT_NE(stale, nullptr);
   ASSERT_TRUE(DeletePrinter(second));
   EXPECT_EQ(Open(u"Second"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  // A handle kept across the deletion reads no data of the printer that is gone.
+  EXPECT_EQ(GetPrinterDataW(stale, name(u"Kept"), &type, reinterpret_cast<LPBYTE>(&out), 4, &needed),
+            ERROR_INVALID_PRINTER_NAME);
+  ClosePrinter(stale);
 }
 
 TEST_F(SpoolerTest, DriverInfo) {

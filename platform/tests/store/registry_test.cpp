@@ -11,6 +11,7 @@
 #include "platform/config.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "store/registry_core.h"
 
 namespace {
 
@@ -323,6 +324,68 @@ TEST_F(RegistryTest, SwitchingRootsSwitchesStores) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\OnlyHere", 0, KEY_READ, &k), ERROR_SUCCESS);
   RegCloseKey(k);
   std::filesystem::remove_all(other);
+}
+
+
+
+// A record read with one query answers every field as the reads of one value each do: names
+// found whatever their case (Latin-1 letters too), missing and short values give the fallback,
+// a string ends at its first terminator or, without one, at its last whole character.
+TEST(RegistryKeyValues, AnswerAsTheReadsOfOneValueEach) {
+  char tmpl[] = "/tmp/qv-store-XXXXXX";
+  const std::string root = ::mkdtemp(tmpl);
+  const std::string saved = qv::platform::Config().root;
+  qv::platform::Config().root = root;
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Zezuzir Adur\\Record", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  struct Stored {
+    const char16_t* name;
+    DWORD type;
+    std::vector<BYTE> data;
+  };
+  const Stored stored[] = {
+      {u"Port", REG_SZ, {'L', 0, 'P', 0, 'T', 0, '1', 0, ':', 0, 0, 0}},
+      {u"Caf\u00e9", REG_SZ, {'x', 0, 0, 0, 'y', 0, 0, 0}},  // a terminator inside
+      {u"Odd", REG_SZ, {'a', 0, 'b', 0, 'c'}},                // no terminator, half a character
+      {u"Attributes", REG_DWORD, {0x44, 0x33, 0x22, 0x11}},
+      {u"Short", REG_BINARY, {1, 2}},
+      {u"Empty", REG_BINARY, {}},
+  };
+  for (const auto& s : stored)
+    ASSERT_EQ(RegSetValueExW(k, s.name, 0, s.type, s.data.data(), static_cast<DWORD>(s.data.size())), ERROR_SUCCESS);
+  RegCloseKey(k);
+
+  namespace store = qv::platform::store;
+  store::WithDb([&](store::Db& db) {
+    const auto id = store::FindKey(db, {store::Hive::LocalMachine, u"Software\\Zezuzir Adur\\Record"});
+    ASSERT_TRUE(id);
+    const store::KeyValues values(db, *id);
+    for (const char16_t* name : {u"Port", u"PORT", u"port", u"Caf\u00e9", u"CAF\u00c9", u"Odd", u"Attributes",
+                                 u"attributes", u"Short", u"Empty", u"Missing"}) {
+      const std::string what(name, name + std::char_traits<char16_t>::length(name));
+      EXPECT_EQ(values.String(name), store::ReadString(db, *id, name)) << what;
+      EXPECT_EQ(values.Dword(name, 77), store::ReadDword(db, *id, name, 77)) << what;
+      const auto one = store::GetValue(db, *id, name);
+      const store::Value* found = values.Find(name);
+      ASSERT_EQ(found != nullptr, one.has_value()) << what;
+      if (found) {
+        EXPECT_EQ(found->name, one->name) << what;
+        EXPECT_EQ(found->type, one->type) << what;
+        EXPECT_EQ(found->data, one->data) << what;
+      }
+    }
+    EXPECT_EQ(values.String(u"port"), u"LPT1:");
+    EXPECT_EQ(values.String(u"caf\u00c9"), u"x");
+    EXPECT_EQ(values.String(u"Odd"), u"ab");
+    EXPECT_EQ(values.Dword(u"ATTRIBUTES"), 0x11223344u);
+    EXPECT_EQ(values.Dword(u"Short", 9), 9u);
+    EXPECT_EQ(values.Dword(u"Missing", 9), 9u);
+  });
+  qv::platform::CloseStore();
+  qv::platform::Config().root = saved;
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -270,4 +270,38 @@ TEST_F(StoreFileTest, TheLogOfManyBatchesStaysBounded) {
   EXPECT_LT(log, 1500u * (4096 + 24)) << "the log is not checkpointed as it grows";
 }
 
+// The same across processes, as print jobs come one process each: a process that opens the
+// store reads the whole log back, and learns nothing of a checkpoint an earlier process made,
+// so the log must be emptied, not only copied into the database file, or every later process
+// reads more of it back (and copies all of it again) than the one before.
+TEST_F(StoreFileTest, TheLogStaysBoundedWhenEachBatchIsAProcessOfItsOwn) {
+  constexpr int kProcesses = 40;
+  constexpr int kWritesPerBatch = 40;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      {
+        qv::platform::StoreBatch batch;
+        for (int w = 0; ok && w < kWritesPerBatch; ++w) {
+          const std::u16string name = u"Value" + qv::U16FromAscii(std::to_string(w));
+          ok = SetDword(name.c_str(), static_cast<DWORD>(p)) == ERROR_SUCCESS;
+        }
+      }
+      ::_exit(ok ? 0 : 1);  // as a print host ends: the connection is not closed
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "batch " << p;
+  }
+  DWORD v = 0;
+  ASSERT_EQ(GetDword(u"Value39", &v), ERROR_SUCCESS);
+  EXPECT_EQ(v, static_cast<DWORD>(kProcesses - 1)) << "the last batch's writes are kept";
+  // 1,600 commits of a frame or more: the log holds at most the checkpoint threshold and one
+  // batch's frames.
+  const auto log = fs::exists(StoreFile() + "-wal") ? fs::file_size(StoreFile() + "-wal") : 0;
+  EXPECT_LT(log, 800u * (4096 + 24)) << "the log is not emptied as it grows";
+}
+
 }  // namespace
