@@ -273,3 +273,65 @@ TEST_F(ModuleMgrTest, LibraryCacheFreesDroppedEntriesOnRelease) {
 }
 
 }  // namespace
+
+// The one rule every reader takes a module record by, over values of every length a store may
+// hold: a record is read at once when it fits, and a value longer than the record is read whole
+// (its length reported) with the record taken from its first bytes.
+TEST(ModuleRecordRead, ValuesOfEveryLength) {
+  struct Case {
+    const char* why;
+    int length;  // -1: no such value
+    bool found;
+  };
+  const Case cases[] = {
+      {"no value ends the list", -1, false},
+      {"an empty value ends the list", 0, false},
+      {"a record of the older layout", 100, true},
+      {"a whole record", 160, true},
+      {"a longer value: the record is its head", 200, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> stored(c.length > 0 ? size_t(c.length) : 0);
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = BYTE(i + 1);
+    int reads = 0;
+    const qv::modules::PrinterValueReader read = [&](const char*, void* buffer, DWORD* pcb) {
+      ++reads;
+      const DWORD room = *pcb;
+      *pcb = c.length < 0 ? 0 : DWORD(c.length);
+      if (c.length < 0 || buffer == nullptr || room < stored.size()) return false;
+      if (!stored.empty()) std::memcpy(buffer, stored.data(), stored.size());
+      return true;
+    };
+    MODULE_REGISTRY_ENTRY e;
+    std::memset(&e, 0xEE, sizeof e);
+    DWORD cb = 12345;
+    EXPECT_EQ(qv::modules::ReadModuleRecord(read, "FeatureSet1", &e, &cb), c.found) << c.why;
+    const BYTE* got = reinterpret_cast<const BYTE*>(&e);
+    if (c.found) {
+      EXPECT_EQ(cb, DWORD(c.length)) << c.why;
+      for (size_t i = 0; i < sizeof e; ++i) {
+        const BYTE want = i < stored.size() ? stored[i] : 0;
+        ASSERT_EQ(got[i], want) << c.why << ": byte " << i;
+      }
+    } else {
+      EXPECT_EQ(cb, 0u) << c.why;
+      for (size_t i = 0; i < sizeof e; ++i) ASSERT_EQ(got[i], 0) << c.why << ": nothing kept of an old record";
+    }
+    EXPECT_EQ(reads, c.length > 160 ? 2 : 1) << c.why << ": a record that fits is read once";
+  }
+}
+
+// A value that grows between the two reads of a long value is no record rather than a torn one.
+TEST(ModuleRecordRead, ValueGrowingMeanwhileIsRefused) {
+  DWORD length = 200;
+  const qv::modules::PrinterValueReader read = [&](const char*, void* buffer, DWORD* pcb) {
+    const DWORD room = *pcb;
+    *pcb = length;
+    const bool fits = buffer != nullptr && room >= length;
+    length += 40;
+    if (fits) std::memset(buffer, 7, *pcb);
+    return fits;
+  };
+  MODULE_REGISTRY_ENTRY e{};
+  EXPECT_FALSE(qv::modules::ReadModuleRecord(read, "PDL1", &e));
+}

@@ -88,6 +88,10 @@ bool CPrinterData::LoadControlSets() {
     if (st.controlSetsLoaded) return true;
     if (!EnsureModel()) return false;
     const std::string dir = Narrow(GetDriverDirectory());
+    // The three lists are walked under one hold of the registry lock: an upgrade elsewhere
+    // cannot clear the records between two of them, and the reads below take the lock again
+    // within this thread only, which costs no lock-file round.
+    qv::modules::ModuleRegistryLock registry;
 
     // 0: bound or skipped; -1: the list could not take it.
     auto bind = [&](const char* file, const char* cls, DWORD n) -> int {

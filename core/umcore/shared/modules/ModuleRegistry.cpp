@@ -54,12 +54,15 @@ bool ReadModuleRecord(const PrinterValueReader& read, const char* name, MODULE_R
   *out = MODULE_REGISTRY_ENTRY{};
   if (pcbStored != nullptr) *pcbStored = 0;
   ModuleRegistryLock lock;  // never a record an upgrade has cleared meanwhile
-  DWORD size = 0;
-  read(name, nullptr, &size);
-  if (size == 0) return false;
-  std::vector<BYTE> value(size);
-  DWORD got = size;
-  if (!read(name, value.data(), &got) || got == 0 || got > size) return false;
+  // A record is read at once into a buffer of its size; a longer value is read again whole.
+  std::vector<BYTE> value(sizeof *out);
+  DWORD got = static_cast<DWORD>(value.size());
+  if (!read(name, value.data(), &got)) {
+    if (got <= value.size()) return false;  // missing, or not readable
+    value.resize(got);
+    if (!read(name, value.data(), &got) || got > value.size()) return false;
+  }
+  if (got == 0 || got > value.size()) return false;
   std::memcpy(out, value.data(), std::min<size_t>(got, sizeof *out));
   if (pcbStored != nullptr) *pcbStored = got;
   return true;
