@@ -335,3 +335,45 @@ TEST(ModuleRecordRead, ValueGrowingMeanwhileIsRefused) {
   MODULE_REGISTRY_ENTRY e{};
   EXPECT_FALSE(qv::modules::ReadModuleRecord(read, "PDL1", &e));
 }
+
+// Records taken from one listing of the printer's values read as the same records read one by
+// one from the store: names in any case, records of the older layout, longer and empty values,
+// names that are not there, and a key with more values than the listing's first buffer holds.
+TEST_F(ModuleMgrTest, RecordSnapshotReadsAsTheStore) {
+  CModuleMgr mgr(kPrinter);
+  std::vector<BYTE> value(300);
+  for (size_t i = 0; i < value.size(); ++i) value[i] = BYTE(3 * i + 1);
+  ASSERT_TRUE(mgr.SetPrinterDataValue("FeatureSet1", REG_BINARY, value.data(), 160));
+  ASSERT_TRUE(mgr.SetPrinterDataValue("FeatureSet2", REG_BINARY, value.data() + 7, 100));
+  ASSERT_TRUE(mgr.SetPrinterDataValue("featureSET3", REG_BINARY, value.data() + 1, 300));
+  ASSERT_TRUE(mgr.SetPrinterDataValue("PDL1", REG_BINARY, value.data(), 0));
+  // Enough other values that the listing outgrows its first buffer.
+  std::vector<BYTE> bulk(4000, 0x5A);
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(mgr.SetPrinterDataValue(("Bulk" + std::to_string(i)).c_str(), REG_BINARY, bulk.data(), 4000));
+  }
+  HANDLE h = nullptr;
+  std::u16string name = kPrinter;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+  qv::modules::ModuleRecordSnapshot snapshot;
+  ASSERT_TRUE(snapshot.Read(h));
+  const qv::modules::PrinterValueReader store = [&](const char* n, void* buffer, DWORD* pcb) {
+    return mgr.ReadPrinterDataValue(n, buffer, pcb);
+  };
+  for (const char* n : {"FeatureSet1", "FEATURESET2", "FeatureSet3", "FeatureSet4", "PDL1", "PDL2", "Render1"}) {
+    MODULE_REGISTRY_ENTRY fromStore, fromSnapshot;
+    std::memset(&fromStore, 0x11, sizeof fromStore);
+    std::memset(&fromSnapshot, 0x22, sizeof fromSnapshot);
+    DWORD cbStore = 1, cbSnapshot = 2;
+    const bool inStore = qv::modules::ReadModuleRecord(store, n, &fromStore, &cbStore);
+    EXPECT_EQ(qv::modules::ReadModuleRecord(snapshot.Reader(), n, &fromSnapshot, &cbSnapshot), inStore) << n;
+    EXPECT_EQ(cbSnapshot, cbStore) << n;
+    EXPECT_EQ(std::memcmp(&fromStore, &fromSnapshot, sizeof fromStore), 0) << n;
+  }
+  MODULE_REGISTRY_ENTRY e{};
+  EXPECT_TRUE(qv::modules::ReadModuleRecord(snapshot.Reader(), "FeatureSet3", &e));
+  EXPECT_EQ(std::memcmp(&e, value.data() + 1, sizeof e), 0) << "a longer value: the record is its head";
+  ClosePrinter(h);
+  EXPECT_FALSE(snapshot.Read(nullptr)) << "no printer, no listing";
+  EXPECT_FALSE(qv::modules::ReadModuleRecord(snapshot.Reader(), "FeatureSet1", &e)) << "nothing kept of a failed one";
+}

@@ -92,6 +92,14 @@ bool CPrinterData::LoadControlSets() {
     // cannot clear the records between two of them, and the reads below take the lock again
     // within this thread only, which costs no lock-file round.
     qv::modules::ModuleRegistryLock registry;
+    // The records are taken from one listing of the printer's values, read again only after an
+    // upgrade has rewritten them; without a listing, each record is read from the store.
+    qv::modules::ModuleRecordSnapshot snapshot;
+    bool listed = EnsureHandle() && snapshot.Read(m_hPrinter);
+    auto record = [&](const std::string& name, MODULE_REGISTRY_ENTRY* e) {
+      if (!listed) return GetModuleRegistryEntry(name.c_str(), e);
+      return qv::modules::ReadModuleRecord(snapshot.Reader(), name.c_str(), e);
+    };
 
     // 0: bound or skipped; -1: the list could not take it.
     auto bind = [&](const char* file, const char* cls, DWORD n) -> int {
@@ -115,7 +123,7 @@ bool CPrinterData::LoadControlSets() {
     for (DWORD n = 1; n < kMaxRecords; ++n) {
       const std::string name = qv::modules::ModuleValueName(MODULE_KIND_FEATURESET, n);
       MODULE_REGISTRY_ENTRY e{};
-      if (!GetModuleRegistryEntry(name.c_str(), &e)) break;
+      if (!record(name, &e)) break;
       if (n == 1) {
         bool readAgain = true;
         while (readAgain) {
@@ -143,8 +151,9 @@ bool CPrinterData::LoadControlSets() {
             setup->pdlCode = FindInstalledPdl(&number);
             SavePrinterSetup();
           }
+          listed = EnsureHandle() && snapshot.Read(m_hPrinter);
           std::memset(&e, 0, sizeof e);
-          readAgain = GetModuleRegistryEntry(name.c_str(), &e);
+          readAgain = record(name, &e);
           if (!readAgain) break;
         }
         if (e.cbSize == 0) break;  // record 1 is gone after the upgrade
@@ -155,14 +164,14 @@ bool CPrinterData::LoadControlSets() {
 
     for (DWORD n = 1; n < kMaxRecords; ++n) {
       MODULE_REGISTRY_ENTRY e{};
-      if (!GetModuleRegistryEntry(qv::modules::ModuleValueName(MODULE_KIND_PDL, n).c_str(), &e)) break;
+      if (!record(qv::modules::ModuleValueName(MODULE_KIND_PDL, n), &e)) break;
       if ((e.dwFlags & MODULE_FLAG_LOAD) == 0 || e.szUIFile[0] == 0) continue;
       bind(FieldText(e.szUIFile).c_str(), FieldText(e.szUIClass).c_str(), n);
     }
 
     for (DWORD n = 1; n < kMaxRecords; ++n) {
       MODULE_REGISTRY_ENTRY e{};
-      if (!GetModuleRegistryEntry(qv::modules::ModuleValueName(MODULE_KIND_RENDER, n).c_str(), &e)) break;
+      if (!record(qv::modules::ModuleValueName(MODULE_KIND_RENDER, n), &e)) break;
       if ((e.dwFlags & MODULE_FLAG_LOAD) == 0 || e.szUIFile[0] == 0) continue;
       std::string file = FieldText(e.szUIFile);
       std::string cls = FieldText(e.szUIClass);

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "model_record.h"
+#include "platform/errors.h"
 #include "platform/handle.h"
+#include "platform/spooler.h"
 #include "platform/sync.h"
 
 namespace qv::modules {
@@ -66,6 +68,68 @@ bool ReadModuleRecord(const PrinterValueReader& read, const char* name, MODULE_R
   std::memcpy(out, value.data(), std::min<size_t>(got, sizeof *out));
   if (pcbStored != nullptr) *pcbStored = got;
   return true;
+}
+
+namespace {
+
+// Value names compare as the store compares them: a-z and the Latin-1 small letters folded to
+// capitals.
+std::u16string FoldName(std::u16string s) {
+  for (char16_t& c : s) {
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c = static_cast<char16_t>(c - 32);
+  }
+  return s;
+}
+
+}  // namespace
+
+bool ModuleRecordSnapshot::Read(HANDLE hPrinter) {
+  values_.clear();
+  if (hPrinter == nullptr) return false;
+  std::u16string key = u"PrinterDriverData";
+  // One round for a key of the usual size; another when it has grown past the buffer.
+  std::vector<BYTE> buffer(16384);
+  for (int round = 0; round < 3; ++round) {
+    DWORD needed = 0, count = 0;
+    const DWORD rc = EnumPrinterDataExW(hPrinter, key.data(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                        &needed, &count);
+    if (rc == ERROR_MORE_DATA && needed > buffer.size()) {
+      buffer.assign(needed, 0);
+      continue;
+    }
+    if (rc != ERROR_SUCCESS) return false;
+    const auto* entries = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(buffer.data());
+    values_.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+      const PRINTER_ENUM_VALUESW& e = entries[i];
+      Value v;
+      if (e.pValueName != nullptr) v.name = FoldName(e.pValueName);
+      if (e.pData != nullptr && e.cbData != 0) v.data.assign(e.pData, e.pData + e.cbData);
+      values_.push_back(std::move(v));
+    }
+    return true;
+  }
+  values_.clear();
+  return false;
+}
+
+PrinterValueReader ModuleRecordSnapshot::Reader() const {
+  return [this](const char* name, void* buffer, DWORD* pcb) {
+    const DWORD room = pcb != nullptr ? *pcb : 0;
+    if (pcb != nullptr) *pcb = 0;
+    if (name == nullptr) return false;
+    std::u16string wanted;
+    for (const char* c = name; *c != 0; ++c) wanted.push_back(static_cast<unsigned char>(*c));
+    wanted = FoldName(std::move(wanted));
+    for (const Value& v : values_) {
+      if (v.name != wanted) continue;
+      if (pcb != nullptr) *pcb = static_cast<DWORD>(v.data.size());
+      if (room < v.data.size() || (buffer == nullptr && !v.data.empty())) return false;
+      if (!v.data.empty()) std::memcpy(buffer, v.data.data(), v.data.size());
+      return true;
+    }
+    return false;
+  };
 }
 
 std::vector<WORD> PdlCodesOf(const BYTE* record, std::size_t size) {
