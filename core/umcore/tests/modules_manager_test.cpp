@@ -366,14 +366,14 @@ TEST_F(ModuleMgrTest, RecordSnapshotReadsAsTheStore) {
     std::memset(&fromSnapshot, 0x22, sizeof fromSnapshot);
     DWORD cbStore = 1, cbSnapshot = 2;
     const bool inStore = qv::modules::ReadModuleRecord(store, n, &fromStore, &cbStore);
-    EXPECT_EQ(qv::modules::ReadModuleRecord(snapshot.Reader(), n, &fromSnapshot, &cbSnapshot), inStore) << n;
+    EXPECT_EQ(snapshot.Record(n, &fromSnapshot, &cbSnapshot), inStore) << n;
     EXPECT_EQ(cbSnapshot, cbStore) << n;
     EXPECT_EQ(std::memcmp(&fromStore, &fromSnapshot, sizeof fromStore), 0) << n;
   }
   MODULE_REGISTRY_ENTRY e{};
-  EXPECT_TRUE(qv::modules::ReadModuleRecord(snapshot.Reader(), "FeatureSet3", &e));
+  EXPECT_TRUE(snapshot.Record("FeatureSet3", &e));
   EXPECT_EQ(std::memcmp(&e, value.data() + 1, sizeof e), 0) << "a longer value: the record is its head";
   ClosePrinter(h);
   EXPECT_FALSE(snapshot.Read(nullptr)) << "no printer, no listing";
-  EXPECT_FALSE(qv::modules::ReadModuleRecord(snapshot.Reader(), "FeatureSet1", &e)) << "nothing kept of a failed one";
+  EXPECT_FALSE(snapshot.Record("FeatureSet1", &e)) << "nothing kept of a failed one";
 }

@@ -98,7 +98,7 @@ bool CPrinterData::LoadControlSets() {
     bool listed = EnsureHandle() && snapshot.Read(m_hPrinter);
     auto record = [&](const std::string& name, MODULE_REGISTRY_ENTRY* e) {
       if (!listed) return GetModuleRegistryEntry(name.c_str(), e);
-      return qv::modules::ReadModuleRecord(snapshot.Reader(), name.c_str(), e);
+      return snapshot.Record(name.c_str(), e);
     };
 
     // 0: bound or skipped; -1: the list could not take it.

@@ -113,23 +113,22 @@ bool ModuleRecordSnapshot::Read(HANDLE hPrinter) {
   return false;
 }
 
-PrinterValueReader ModuleRecordSnapshot::Reader() const {
-  return [this](const char* name, void* buffer, DWORD* pcb) {
-    const DWORD room = pcb != nullptr ? *pcb : 0;
-    if (pcb != nullptr) *pcb = 0;
-    if (name == nullptr) return false;
-    std::u16string wanted;
-    for (const char* c = name; *c != 0; ++c) wanted.push_back(static_cast<unsigned char>(*c));
-    wanted = FoldName(std::move(wanted));
-    for (const Value& v : values_) {
-      if (v.name != wanted) continue;
-      if (pcb != nullptr) *pcb = static_cast<DWORD>(v.data.size());
-      if (room < v.data.size() || (buffer == nullptr && !v.data.empty())) return false;
-      if (!v.data.empty()) std::memcpy(buffer, v.data.data(), v.data.size());
-      return true;
-    }
-    return false;
-  };
+bool ModuleRecordSnapshot::Record(const char* name, MODULE_REGISTRY_ENTRY* out, DWORD* pcbStored) const {
+  if (name == nullptr || out == nullptr) return false;
+  *out = MODULE_REGISTRY_ENTRY{};
+  if (pcbStored != nullptr) *pcbStored = 0;
+  std::u16string wanted;
+  for (const char* c = name; *c != 0; ++c) wanted.push_back(static_cast<unsigned char>(*c));
+  wanted = FoldName(std::move(wanted));
+  for (const Value& v : values_) {
+    if (v.name != wanted) continue;
+    // The rule of ReadModuleRecord: an empty value is no record, a shorter one is zero behind.
+    if (v.data.empty()) return false;
+    std::memcpy(out, v.data.data(), std::min(v.data.size(), sizeof *out));
+    if (pcbStored != nullptr) *pcbStored = static_cast<DWORD>(v.data.size());
+    return true;
+  }
+  return false;
 }
 
 std::vector<WORD> PdlCodesOf(const BYTE* record, std::size_t size) {

@@ -54,15 +54,15 @@ using PrinterValueReader = std::function<bool(const char* name, void* buffer, DW
 bool ReadModuleRecord(const PrinterValueReader& read, const char* name, MODULE_REGISTRY_ENTRY* out,
                       DWORD* pcbStored = nullptr);
 
-// Every value of a printer's driver data read in one round, for walking whole record lists:
-// its reader answers as the store's would for each value (names compared as it compares them), so
-// the one rule above reads records from it as from the store. Taken under the registry lock,
-// it is the lists as they stand while the lock is held.
+// Every value of a printer's driver data read in one round, for walking whole record lists.
+// Its records follow the rule of ReadModuleRecord, names compared as the store compares them,
+// so that a list read from it ends where the same list read from the store would. Taken under
+// the registry lock, it is the lists as they stand while the lock is held.
 class ModuleRecordSnapshot {
  public:
   // False (and nothing kept) when the printer's values cannot be listed.
   bool Read(HANDLE hPrinter);
-  PrinterValueReader Reader() const;
+  bool Record(const char* name, MODULE_REGISTRY_ENTRY* out, DWORD* pcbStored = nullptr) const;
 
  private:
   struct Value {
