@@ -88,14 +88,16 @@ bool CPrinterData::LoadControlSets() {
     if (st.controlSetsLoaded) return true;
     if (!EnsureModel()) return false;
     const std::string dir = Narrow(GetDriverDirectory());
-    // The three lists are walked under one hold of the registry lock: an upgrade elsewhere
-    // cannot clear the records between two of them, and the reads below take the lock again
-    // within this thread only, which costs no lock-file round.
-    qv::modules::ModuleRegistryLock registry;
-    // The records are taken from one listing of the printer's values, read again only after an
-    // upgrade has rewritten them; without a listing, each record is read from the store.
+    // The three lists are taken from one listing of the printer's values, made under the
+    // registry lock: an upgrade elsewhere cannot clear records between two of them, and the
+    // libraries are bound without the lock held. The listing is made again after an upgrade
+    // here has rewritten the records; without one, each record is read from the store.
     qv::modules::ModuleRecordSnapshot snapshot;
-    bool listed = EnsureHandle() && snapshot.Read(m_hPrinter);
+    auto list = [&] {
+      qv::modules::ModuleRegistryLock registry;
+      return EnsureHandle() && snapshot.Read(m_hPrinter);
+    };
+    bool listed = list();
     auto record = [&](const std::string& name, MODULE_REGISTRY_ENTRY* e) {
       if (!listed) return GetModuleRegistryEntry(name.c_str(), e);
       return snapshot.Record(name.c_str(), e);
@@ -151,7 +153,7 @@ bool CPrinterData::LoadControlSets() {
             setup->pdlCode = FindInstalledPdl(&number);
             SavePrinterSetup();
           }
-          listed = EnsureHandle() && snapshot.Read(m_hPrinter);
+          listed = list();
           std::memset(&e, 0, sizeof e);
           readAgain = record(name, &e);
           if (!readAgain) break;
