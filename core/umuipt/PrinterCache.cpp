@@ -51,11 +51,15 @@ bool SameNameAscii(const std::u16string& a, const std::u16string& b) {
 
 std::u16string PrinterNameOfHandle(HANDLE h, DWORD level) {
   if (level != 2 && level != 4) return {};
+  // Asked once into a buffer that holds the usual record; again only for a longer one.
+  std::vector<BYTE> buf(level == 2 ? 4096 : 1024);
   DWORD needed = 0;
-  GetPrinterW(h, level, nullptr, 0, &needed);
+  if (!GetPrinterW(h, level, buf.data(), static_cast<DWORD>(buf.size()), &needed)) {
+    if (needed <= buf.size()) return {};
+    buf.assign(needed, 0);
+    if (!GetPrinterW(h, level, buf.data(), needed, &needed)) return {};
+  }
   if (needed < (level == 2 ? sizeof(PRINTER_INFO_2W) : sizeof(PRINTER_INFO_4W))) return {};
-  std::vector<BYTE> buf(needed);
-  if (!GetPrinterW(h, level, buf.data(), needed, &needed)) return {};
   const WCHAR* name = level == 2 ? reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())->pPrinterName
                                  : reinterpret_cast<const PRINTER_INFO_4W*>(buf.data())->pPrinterName;
   return name ? std::u16string(name) : std::u16string();

@@ -273,3 +273,107 @@ TEST_F(ModuleMgrTest, LibraryCacheFreesDroppedEntriesOnRelease) {
 }
 
 }  // namespace
+
+// The one rule every reader takes a module record by, over values of every length a store may
+// hold: a record is read at once when it fits, and a value longer than the record is read whole
+// (its length reported) with the record taken from its first bytes.
+TEST(ModuleRecordRead, ValuesOfEveryLength) {
+  struct Case {
+    const char* why;
+    int length;  // -1: no such value
+    bool found;
+  };
+  const Case cases[] = {
+      {"no value ends the list", -1, false},
+      {"an empty value ends the list", 0, false},
+      {"a record of the older layout", 100, true},
+      {"a whole record", 160, true},
+      {"a longer value: the record is its head", 200, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<BYTE> stored(c.length > 0 ? size_t(c.length) : 0);
+    for (size_t i = 0; i < stored.size(); ++i) stored[i] = BYTE(i + 1);
+    int reads = 0;
+    const qv::modules::PrinterValueReader read = [&](const char*, void* buffer, DWORD* pcb) {
+      ++reads;
+      const DWORD room = *pcb;
+      *pcb = c.length < 0 ? 0 : DWORD(c.length);
+      if (c.length < 0 || buffer == nullptr || room < stored.size()) return false;
+      if (!stored.empty()) std::memcpy(buffer, stored.data(), stored.size());
+      return true;
+    };
+    MODULE_REGISTRY_ENTRY e;
+    std::memset(&e, 0xEE, sizeof e);
+    DWORD cb = 12345;
+    EXPECT_EQ(qv::modules::ReadModuleRecord(read, "FeatureSet1", &e, &cb), c.found) << c.why;
+    const BYTE* got = reinterpret_cast<const BYTE*>(&e);
+    if (c.found) {
+      EXPECT_EQ(cb, DWORD(c.length)) << c.why;
+      for (size_t i = 0; i < sizeof e; ++i) {
+        const BYTE want = i < stored.size() ? stored[i] : 0;
+        ASSERT_EQ(got[i], want) << c.why << ": byte " << i;
+      }
+    } else {
+      EXPECT_EQ(cb, 0u) << c.why;
+      for (size_t i = 0; i < sizeof e; ++i) ASSERT_EQ(got[i], 0) << c.why << ": nothing kept of an old record";
+    }
+    EXPECT_EQ(reads, c.length > 160 ? 2 : 1) << c.why << ": a record that fits is read once";
+  }
+}
+
+// A value that grows between the two reads of a long value is no record rather than a torn one.
+TEST(ModuleRecordRead, ValueGrowingMeanwhileIsRefused) {
+  DWORD length = 200;
+  const qv::modules::PrinterValueReader read = [&](const char*, void* buffer, DWORD* pcb) {
+    const DWORD room = *pcb;
+    *pcb = length;
+    const bool fits = buffer != nullptr && room >= length;
+    length += 40;
+    if (fits) std::memset(buffer, 7, *pcb);
+    return fits;
+  };
+  MODULE_REGISTRY_ENTRY e{};
+  EXPECT_FALSE(qv::modules::ReadModuleRecord(read, "PDL1", &e));
+}
+
+// Records taken from one listing of the printer's values read as the same records read one by
+// one from the store: names in any case, records of the older layout, longer and empty values,
+// names that are not there, and a key with more values than the listing's first buffer holds.
+TEST_F(ModuleMgrTest, RecordSnapshotReadsAsTheStore) {
+  CModuleMgr mgr(kPrinter);
+  std::vector<BYTE> value(300);
+  for (size_t i = 0; i < value.size(); ++i) value[i] = BYTE(3 * i + 1);
+  ASSERT_TRUE(mgr.SetPrinterDataValue("FeatureSet1", REG_BINARY, value.data(), 160));
+  ASSERT_TRUE(mgr.SetPrinterDataValue("FeatureSet2", REG_BINARY, value.data() + 7, 100));
+  ASSERT_TRUE(mgr.SetPrinterDataValue("featureSET3", REG_BINARY, value.data() + 1, 300));
+  ASSERT_TRUE(mgr.SetPrinterDataValue("PDL1", REG_BINARY, value.data(), 0));
+  // Enough other values that the listing outgrows its first buffer.
+  std::vector<BYTE> bulk(4000, 0x5A);
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(mgr.SetPrinterDataValue(("Bulk" + std::to_string(i)).c_str(), REG_BINARY, bulk.data(), 4000));
+  }
+  HANDLE h = nullptr;
+  std::u16string name = kPrinter;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+  qv::modules::ModuleRecordSnapshot snapshot;
+  ASSERT_TRUE(snapshot.Read(h));
+  const qv::modules::PrinterValueReader store = [&](const char* n, void* buffer, DWORD* pcb) {
+    return mgr.ReadPrinterDataValue(n, buffer, pcb);
+  };
+  for (const char* n : {"FeatureSet1", "FEATURESET2", "FeatureSet3", "FeatureSet4", "PDL1", "PDL2", "Render1"}) {
+    MODULE_REGISTRY_ENTRY fromStore, fromSnapshot;
+    std::memset(&fromStore, 0x11, sizeof fromStore);
+    std::memset(&fromSnapshot, 0x22, sizeof fromSnapshot);
+    DWORD cbStore = 1, cbSnapshot = 2;
+    const bool inStore = qv::modules::ReadModuleRecord(store, n, &fromStore, &cbStore);
+    EXPECT_EQ(snapshot.Record(n, &fromSnapshot, &cbSnapshot), inStore) << n;
+    EXPECT_EQ(cbSnapshot, cbStore) << n;
+    EXPECT_EQ(std::memcmp(&fromStore, &fromSnapshot, sizeof fromStore), 0) << n;
+  }
+  MODULE_REGISTRY_ENTRY e{};
+  EXPECT_TRUE(snapshot.Record("FeatureSet3", &e));
+  EXPECT_EQ(std::memcmp(&e, value.data() + 1, sizeof e), 0) << "a longer value: the record is its head";
+  ClosePrinter(h);
+  EXPECT_FALSE(snapshot.Read(nullptr)) << "no printer, no listing";
+  EXPECT_FALSE(snapshot.Record("FeatureSet1", &e)) << "nothing kept of a failed one";
+}

@@ -297,4 +297,31 @@ TEST_F(ResourceManagerTest, IndexFollowsTheBytesLoaded) {
   EXPECT_EQ(Text(m, 1), u"");
 }
 
+// Languages selected again and again find their own sections, and a table loaded where another
+// one was has its headers looked for again in the new bytes.
+TEST_F(ResourceManagerTest, HeadersFollowTheBytesLoaded) {
+  MemorySource src;
+  src.Narrow(170, "//\r\n[0009]\r\n1 \"one\"\r\n[0007]\r\n1 \"eins\"\r\n");
+  CResourceManager m;
+  ASSERT_TRUE(m.LoadStrings(&src, 170, "Strings"));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(m.SelectLanguage(9));
+    EXPECT_EQ(Text(m, 1), u"one");
+    ASSERT_TRUE(m.SelectLanguage(0x0407));
+    EXPECT_EQ(Text(m, 1), u"eins");
+    EXPECT_FALSE(m.SelectLanguage(0x0C));
+    EXPECT_EQ(Text(m, 1), u"eins") << "a failed selection keeps the previous one";
+  }
+  // Same length, the sections the other way round: the storage may be reused.
+  src.Narrow(170, "//\r\n[0007]\r\n1 \"eins\"\r\n[0009]\r\n1 \"one\"\r\n");
+  ASSERT_TRUE(m.LoadStrings(&src, 170, "Strings"));
+  ASSERT_TRUE(m.SelectLanguage(9));
+  EXPECT_EQ(Text(m, 1), u"one");
+  ASSERT_TRUE(m.SelectLanguage(7));
+  EXPECT_EQ(Text(m, 1), u"eins");
+  src.Narrow(170, "//\r\n[0007]\r\n1 \"eins\"\r\n[0010]\r\n1 \"uno\"\r\n");
+  ASSERT_TRUE(m.LoadStrings(&src, 170, "Strings"));
+  EXPECT_FALSE(m.SelectLanguage(9)) << "the English section is gone from the bytes";
+}
+
 }  // namespace

@@ -173,11 +173,15 @@ bool CPrinter::IsRemotePrinter() {
 }
 
 std::u16string CPrinter::ModelFileName(std::u16string* driverPath) {
+  // Asked once into a buffer that holds a driver's record with paths of any usual length;
+  // again only when the record is longer.
+  std::vector<BYTE> info(4096);
   DWORD needed = 0;
-  GetPrinterDriverW(m_hPrinter, nullptr, 2, nullptr, 0, &needed);
-  if (needed == 0) return {};
-  std::vector<BYTE> info(needed);
-  if (!GetPrinterDriverW(m_hPrinter, nullptr, 2, info.data(), needed, &needed)) return {};
+  if (!GetPrinterDriverW(m_hPrinter, nullptr, 2, info.data(), static_cast<DWORD>(info.size()), &needed)) {
+    if (needed <= info.size()) return {};
+    info.assign(needed, 0);
+    if (!GetPrinterDriverW(m_hPrinter, nullptr, 2, info.data(), needed, &needed)) return {};
+  }
   std::u16string file = Wide(reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pDataFile, kMaxPathChars + 1);
   if (driverPath) *driverPath = Wide(reinterpret_cast<const DRIVER_INFO_2W*>(info.data())->pDriverPath, kMaxPathChars + 1);
 

@@ -88,6 +88,20 @@ bool CPrinterData::LoadControlSets() {
     if (st.controlSetsLoaded) return true;
     if (!EnsureModel()) return false;
     const std::string dir = Narrow(GetDriverDirectory());
+    // The three lists are taken from one listing of the printer's values, made under the
+    // registry lock: an upgrade elsewhere cannot clear records between two of them, and the
+    // libraries are bound without the lock held. The listing is made again after an upgrade
+    // here has rewritten the records; without one, each record is read from the store.
+    qv::modules::ModuleRecordSnapshot snapshot;
+    auto list = [&] {
+      qv::modules::ModuleRegistryLock registry;
+      return EnsureHandle() && snapshot.Read(m_hPrinter);
+    };
+    bool listed = list();
+    auto record = [&](const std::string& name, MODULE_REGISTRY_ENTRY* e) {
+      if (!listed) return GetModuleRegistryEntry(name.c_str(), e);
+      return snapshot.Record(name.c_str(), e);
+    };
 
     // 0: bound or skipped; -1: the list could not take it.
     auto bind = [&](const char* file, const char* cls, DWORD n) -> int {
@@ -111,7 +125,7 @@ bool CPrinterData::LoadControlSets() {
     for (DWORD n = 1; n < kMaxRecords; ++n) {
       const std::string name = qv::modules::ModuleValueName(MODULE_KIND_FEATURESET, n);
       MODULE_REGISTRY_ENTRY e{};
-      if (!GetModuleRegistryEntry(name.c_str(), &e)) break;
+      if (!record(name, &e)) break;
       if (n == 1) {
         bool readAgain = true;
         while (readAgain) {
@@ -139,8 +153,9 @@ bool CPrinterData::LoadControlSets() {
             setup->pdlCode = FindInstalledPdl(&number);
             SavePrinterSetup();
           }
+          listed = list();
           std::memset(&e, 0, sizeof e);
-          readAgain = GetModuleRegistryEntry(name.c_str(), &e);
+          readAgain = record(name, &e);
           if (!readAgain) break;
         }
         if (e.cbSize == 0) break;  // record 1 is gone after the upgrade
@@ -151,14 +166,14 @@ bool CPrinterData::LoadControlSets() {
 
     for (DWORD n = 1; n < kMaxRecords; ++n) {
       MODULE_REGISTRY_ENTRY e{};
-      if (!GetModuleRegistryEntry(qv::modules::ModuleValueName(MODULE_KIND_PDL, n).c_str(), &e)) break;
+      if (!record(qv::modules::ModuleValueName(MODULE_KIND_PDL, n), &e)) break;
       if ((e.dwFlags & MODULE_FLAG_LOAD) == 0 || e.szUIFile[0] == 0) continue;
       bind(FieldText(e.szUIFile).c_str(), FieldText(e.szUIClass).c_str(), n);
     }
 
     for (DWORD n = 1; n < kMaxRecords; ++n) {
       MODULE_REGISTRY_ENTRY e{};
-      if (!GetModuleRegistryEntry(qv::modules::ModuleValueName(MODULE_KIND_RENDER, n).c_str(), &e)) break;
+      if (!record(qv::modules::ModuleValueName(MODULE_KIND_RENDER, n), &e)) break;
       if ((e.dwFlags & MODULE_FLAG_LOAD) == 0 || e.szUIFile[0] == 0) continue;
       std::string file = FieldText(e.szUIFile);
       std::string cls = FieldText(e.szUIClass);

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "model_record.h"
+#include "platform/errors.h"
 #include "platform/handle.h"
+#include "platform/spooler.h"
 #include "platform/sync.h"
 
 namespace qv::modules {
@@ -54,15 +56,79 @@ bool ReadModuleRecord(const PrinterValueReader& read, const char* name, MODULE_R
   *out = MODULE_REGISTRY_ENTRY{};
   if (pcbStored != nullptr) *pcbStored = 0;
   ModuleRegistryLock lock;  // never a record an upgrade has cleared meanwhile
-  DWORD size = 0;
-  read(name, nullptr, &size);
-  if (size == 0) return false;
-  std::vector<BYTE> value(size);
-  DWORD got = size;
-  if (!read(name, value.data(), &got) || got == 0 || got > size) return false;
+  // A record is read at once into a buffer of its size; a longer value is read again whole.
+  std::vector<BYTE> value(sizeof *out);
+  DWORD got = static_cast<DWORD>(value.size());
+  if (!read(name, value.data(), &got)) {
+    if (got <= value.size()) return false;  // missing, or not readable
+    value.resize(got);
+    if (!read(name, value.data(), &got) || got > value.size()) return false;
+  }
+  if (got == 0 || got > value.size()) return false;
   std::memcpy(out, value.data(), std::min<size_t>(got, sizeof *out));
   if (pcbStored != nullptr) *pcbStored = got;
   return true;
+}
+
+namespace {
+
+// Value names compare as the store compares them: a-z and the Latin-1 small letters folded to
+// capitals.
+std::u16string FoldName(std::u16string s) {
+  for (char16_t& c : s) {
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c = static_cast<char16_t>(c - 32);
+  }
+  return s;
+}
+
+}  // namespace
+
+bool ModuleRecordSnapshot::Read(HANDLE hPrinter) {
+  values_.clear();
+  if (hPrinter == nullptr) return false;
+  std::u16string key = u"PrinterDriverData";
+  // One round for a key of the usual size; another when it has grown past the buffer.
+  std::vector<BYTE> buffer(16384);
+  for (int round = 0; round < 3; ++round) {
+    DWORD needed = 0, count = 0;
+    const DWORD rc = EnumPrinterDataExW(hPrinter, key.data(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                        &needed, &count);
+    if (rc == ERROR_MORE_DATA && needed > buffer.size()) {
+      buffer.assign(needed, 0);
+      continue;
+    }
+    if (rc != ERROR_SUCCESS) return false;
+    const auto* entries = reinterpret_cast<const PRINTER_ENUM_VALUESW*>(buffer.data());
+    values_.reserve(count);
+    for (DWORD i = 0; i < count; ++i) {
+      const PRINTER_ENUM_VALUESW& e = entries[i];
+      Value v;
+      if (e.pValueName != nullptr) v.name = FoldName(e.pValueName);
+      if (e.pData != nullptr && e.cbData != 0) v.data.assign(e.pData, e.pData + e.cbData);
+      values_.push_back(std::move(v));
+    }
+    return true;
+  }
+  values_.clear();
+  return false;
+}
+
+bool ModuleRecordSnapshot::Record(const char* name, MODULE_REGISTRY_ENTRY* out, DWORD* pcbStored) const {
+  if (name == nullptr || out == nullptr) return false;
+  *out = MODULE_REGISTRY_ENTRY{};
+  if (pcbStored != nullptr) *pcbStored = 0;
+  std::u16string wanted;
+  for (const char* c = name; *c != 0; ++c) wanted.push_back(static_cast<unsigned char>(*c));
+  wanted = FoldName(std::move(wanted));
+  for (const Value& v : values_) {
+    if (v.name != wanted) continue;
+    // The rule of ReadModuleRecord: an empty value is no record, a shorter one is zero behind.
+    if (v.data.empty()) return false;
+    std::memcpy(out, v.data.data(), std::min(v.data.size(), sizeof *out));
+    if (pcbStored != nullptr) *pcbStored = static_cast<DWORD>(v.data.size());
+    return true;
+  }
+  return false;
 }
 
 std::vector<WORD> PdlCodesOf(const BYTE* record, std::size_t size) {

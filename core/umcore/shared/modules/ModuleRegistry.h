@@ -54,6 +54,24 @@ using PrinterValueReader = std::function<bool(const char* name, void* buffer, DW
 bool ReadModuleRecord(const PrinterValueReader& read, const char* name, MODULE_REGISTRY_ENTRY* out,
                       DWORD* pcbStored = nullptr);
 
+// Every value of a printer's driver data read in one round, for walking whole record lists.
+// Its records follow the rule of ReadModuleRecord, names compared as the store compares them,
+// so that a list read from it ends where the same list read from the store would. Taken under
+// the registry lock, it is the lists as they stand while the lock is held.
+class ModuleRecordSnapshot {
+ public:
+  // False (and nothing kept) when the printer's values cannot be listed.
+  bool Read(HANDLE hPrinter);
+  bool Record(const char* name, MODULE_REGISTRY_ENTRY* out, DWORD* pcbStored = nullptr) const;
+
+ private:
+  struct Value {
+    std::u16string name;  // folded as the store folds it
+    std::vector<BYTE> data;
+  };
+  std::vector<Value> values_;
+};
+
 // The output-language codes of a BASE_FEATURES record (count at 174, codes from 438);
 // empty when the record is too short for its own count.
 std::vector<WORD> PdlCodesOf(const BYTE* record, std::size_t size);

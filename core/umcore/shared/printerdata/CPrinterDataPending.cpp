@@ -26,6 +26,7 @@ bool CPrinterData::SetModuleRegistryEntry(const char* pszValue, const MODULE_REG
 }
 
 DWORD CPrinterData::FindPdlRecordIndex(BYTE pdl) {
+  qv::modules::ModuleRegistryLock registry;  // the whole list as one upgrade left it
   for (DWORD n = 1;; ++n) {
     char name[16];
     std::snprintf(name, sizeof(name), "PDL%u", n);

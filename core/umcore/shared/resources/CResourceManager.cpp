@@ -94,6 +94,7 @@ bool CResourceManager::Load(CResourceSource* pSource, WORD id, const char* pszTy
   }
   // A table now at the address of an earlier one: that one's indexes describe other bytes.
   std::erase_if(m_indexes, [data](const SectionIndex& x) { return x.data == data; });
+  std::erase_if(m_headers, [data](const HeaderAt& x) { return x.data == data; });
   return true;
 }
 
@@ -123,6 +124,16 @@ bool CResourceManager::LoadStringsAlt(CResourceSource* pSource, WORD id, const c
 }
 
 int32_t CResourceManager::FindHeader(const Table& t, WORD language) {
+  if (t.data == nullptr) return -1;
+  for (const HeaderAt& h : m_headers) {
+    if (h.data == t.data && h.length == t.length && h.language == language) return h.position;
+  }
+  const int32_t position = ScanForHeader(t, language);
+  m_headers.push_back(HeaderAt{t.data, t.length, language, position});
+  return position;
+}
+
+int32_t CResourceManager::ScanForHeader(const Table& t, WORD language) {
   if (t.data == nullptr) return -1;
   char header[16];
   std::snprintf(header, sizeof(header), "[%04x]", language);

@@ -108,13 +108,14 @@ class CResourceManager {
   };
 
   bool Load(CResourceSource* pSource, WORD id, const char* pszType, Table* pTable);
-  static int32_t FindHeader(const Table& t, WORD language);
+  int32_t FindHeader(const Table& t, WORD language);
+  static int32_t ScanForHeader(const Table& t, WORD language);
   static int32_t ScanFor(const Table& t, int32_t position, WORD id);
   static void BuildIndex(const Table& t, int32_t position, SectionIndex* pIndex);
   static int CopyText(const Table& t, int32_t match, WCHAR* pBuffer, DWORD cch, int limit);
   int Lookup(const Table& t, int32_t position, WORD id, WCHAR* pBuffer, DWORD cch, int limit);
   const SectionIndex& IndexOf(const Table& t, int32_t position);
-  static bool SelectIn(Section& narrow, Section& wide, WORD language, bool* pWide, WORD* pMatched);
+  bool SelectIn(Section& narrow, Section& wide, WORD language, bool* pWide, WORD* pMatched);
 
   WORD m_wSelectedLanguage = 9;
   WORD m_wUserLanguage = 9;
@@ -130,4 +131,13 @@ class CResourceManager {
   Section m_brandNarrow;
   bool m_bIndexed = true;
   std::vector<SectionIndex> m_indexes;
+  // Where the header of a language was found in a table (-1: it has none), so that selecting a
+  // language again does not scan the table again.
+  struct HeaderAt {
+    const BYTE* data = nullptr;
+    int32_t length = 0;
+    WORD language = 0;
+    int32_t position = -1;
+  };
+  std::vector<HeaderAt> m_headers;
 };

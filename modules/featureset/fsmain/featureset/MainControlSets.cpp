@@ -222,9 +222,12 @@ void CMainControlSets::DevModeChanged(CApiPrinterData* pPrinterData) {
   if (m_uiManager != nullptr) {
     if (CPanelDlg* panel = ::fsmain::SheetPanel(m_uiManager->GetSheetWindow())) panel->TakeDevModePointers();
   }
-  const int n = GetControlSetCount(CONTROLSET_SHEET_ALL);
+  // The pages shown are found once: binding a page changes none of what decides them.
+  std::array<CApiControlSet*, kPageCount> shown{};
+  DebugIsOne();
+  const int n = ShownPages(shown, true);
   for (int i = 0; i < n; ++i) {
-    if (CApiControlSet* page = GetControlSet(i, CONTROLSET_SHEET_ALL)) page->BindPrinterData(pPrinterData);
+    if (CApiControlSet* page = shown[size_t(i)]) page->BindPrinterData(pPrinterData);
   }
 }
 
