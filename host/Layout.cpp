@@ -1,9 +1,13 @@
 #include "Layout.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "GdiObjects.h"
@@ -14,7 +18,8 @@ namespace qv::host {
 namespace {
 
 // Measures text as the application does on the page it lays out for: with the font at that
-// page's size, in that page's pixels.
+// page's size, in that page's pixels. A character's advance is asked of GDI once per font; the
+// runs are summed here (GDI measures a run as the sum of its characters' advances).
 class TextMeasure {
  public:
   TextMeasure() = default;
@@ -25,7 +30,7 @@ class TextMeasure {
       SelectObject(dc_, GetStockObject(SYSTEM_FONT));
       DeleteDC(dc_);
     }
-    for (auto& [key, font] : fonts_) DeleteObject(font);
+    for (auto& [key, m] : fonts_) DeleteObject(m->font);
   }
 
   // Where each glyph's successor starts, from the run's start: the running sum of the font's
@@ -33,32 +38,86 @@ class TextMeasure {
   bool Extents(const Font& font, const std::u16string& text, std::vector<std::int32_t>& out) {
     out.clear();
     if (text.empty()) return true;
-    if (!dc_ && !(dc_ = CreateCompatibleDC(nullptr))) return false;
-    const auto key = std::make_tuple(font.face, font.size, font.weight, font.italic, font.escapement);
-    auto it = fonts_.find(key);
-    if (it == fonts_.end()) {
-      const LOGFONTW lf = LogFontFor(font);
-      HFONT made = CreateFontIndirectW(&lf);
-      if (!made) return false;
-      it = fonts_.emplace(key, made).first;
+    Measured* m = Find(font);
+    if (!m) return false;
+    if (std::any_of(text.begin(), text.end(), [](char16_t ch) { return ch >= 0xD800 && ch < 0xE000; })) {
+      // Pairs of surrogates are one glyph: GDI measures the run itself.
+      std::vector<INT> dx(text.size());
+      SIZE size{};
+      if (!Select(m) || !GetTextExtentExPointW(dc_, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()),
+                                               0, nullptr, dx.data(), &size))
+        return false;
+      out.assign(dx.begin(), dx.end());
+      return true;
     }
-    if (it->second != selected_) {
-      SelectObject(dc_, it->second);
-      selected_ = it->second;
+    out.reserve(text.size());
+    std::int32_t at = 0;
+    for (char16_t ch : text) {
+      std::int32_t advance;
+      if (ch < m->ascii.size()) {
+        if (m->ascii[ch] == kUnknown && !Measure(m, ch, m->ascii[ch])) return false;
+        advance = m->ascii[ch];
+      } else if (auto it = m->other.find(ch); it != m->other.end()) {
+        advance = it->second;
+      } else {
+        if (!Measure(m, ch, advance)) return false;
+        m->other.emplace(ch, advance);
+      }
+      out.push_back(at += advance);
     }
-    std::vector<INT> dx(text.size());
-    SIZE size{};
-    if (!GetTextExtentExPointW(dc_, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()), 0, nullptr,
-                               dx.data(), &size))
-      return false;
-    out.assign(dx.begin(), dx.end());
     return true;
   }
 
  private:
+  static constexpr std::int32_t kUnknown = INT32_MIN;
+  struct Measured {
+    HFONT font = nullptr;
+    std::array<std::int32_t, 128> ascii;
+    std::unordered_map<char16_t, std::int32_t> other;
+    Measured() { ascii.fill(kUnknown); }
+  };
+  using Key = std::tuple<std::string, std::int32_t, std::int32_t, bool, std::int32_t>;
+
+  Measured* Find(const Font& font) {
+    if (last_ && font.face == lastFont_.face && font.size == lastFont_.size && font.weight == lastFont_.weight &&
+        font.italic == lastFont_.italic && font.escapement == lastFont_.escapement)
+      return last_;
+    Key key{font.face, font.size, font.weight, font.italic, font.escapement};
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+      const LOGFONTW lf = LogFontFor(font);
+      HFONT made = CreateFontIndirectW(&lf);
+      if (!made) return nullptr;
+      auto m = std::make_unique<Measured>();
+      m->font = made;
+      it = fonts_.emplace(std::move(key), std::move(m)).first;
+    }
+    last_ = it->second.get();
+    lastFont_ = font;
+    return last_;
+  }
+
+  bool Measure(const Measured* m, char16_t ch, std::int32_t& advance) {
+    SIZE size{};
+    if (!Select(m) || !GetTextExtentPoint32W(dc_, reinterpret_cast<LPCWSTR>(&ch), 1, &size)) return false;
+    advance = size.cx;
+    return true;
+  }
+
+  bool Select(const Measured* m) {
+    if (!dc_ && !(dc_ = CreateCompatibleDC(nullptr))) return false;
+    if (m->font != selected_) {
+      SelectObject(dc_, m->font);
+      selected_ = m->font;
+    }
+    return true;
+  }
+
   HDC dc_ = nullptr;
   HFONT selected_ = nullptr;
-  std::map<std::tuple<std::string, std::int32_t, std::int32_t, bool, std::int32_t>, HFONT> fonts_;
+  std::map<Key, std::unique_ptr<Measured>> fonts_;
+  Measured* last_ = nullptr;
+  Font lastFont_;
 };
 
 class Scaler {

@@ -101,6 +101,24 @@ TEST(Layout, GivenAdvancesKeepTheirPlaces) {
   EXPECT_EQ(doc.pages[0].commands[1].More().advances, (std::vector<std::int32_t>{2, -1, 2}));
 }
 
+// A pair of surrogates is one glyph: the second half adds nothing to the run, and the glyphs
+// after it stand where they would after any other glyph.
+TEST(Layout, SurrogatePairsAreOneGlyph) {
+  const Document doc = LayOut(Parse("page A4\n"
+                                    "font \"DejaVu Sans Mono\" 48 #000000\n"
+                                    "text 0 0 \"a\xF0\x9D\x90\x80" "b\"\n"
+                                    "text 0 100 \"aXb\"\n"),
+                              600, 150, QV_SAMPLES_DIR);
+  ASSERT_EQ(doc.pages[0].commands.size(), 2u);
+  const std::vector<std::int32_t>& paired = doc.pages[0].commands[0].More().advances;
+  const std::vector<std::int32_t>& plain = doc.pages[0].commands[1].More().advances;
+  ASSERT_EQ(paired.size(), 4u);
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_EQ(paired[0], plain[0]);
+  EXPECT_EQ(paired[2], 0);
+  EXPECT_GT(paired[1], 0);
+}
+
 // The right-most column of a page with a dark pixel; -1 on a blank page.
 int InkRight(const PageBitmap& b) {
   int right = -1;
