@@ -1,14 +1,124 @@
 #include "Layout.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
 
+#include "GdiObjects.h"
 #include "ImageFile.h"
 #include "Png.h"
 
 namespace qv::host {
 namespace {
+
+// Measures text as the application does on the page it lays out for: with the font at that
+// page's size, in that page's pixels. A character's advance is asked of GDI once per font; the
+// runs are summed here (GDI measures a run as the sum of its characters' advances).
+class TextMeasure {
+ public:
+  TextMeasure() = default;
+  TextMeasure(const TextMeasure&) = delete;
+  TextMeasure& operator=(const TextMeasure&) = delete;
+  ~TextMeasure() {
+    if (dc_) {
+      SelectObject(dc_, GetStockObject(SYSTEM_FONT));
+      DeleteDC(dc_);
+    }
+    for (auto& [key, m] : fonts_) DeleteObject(m->font);
+  }
+
+  // Where each glyph's successor starts, from the run's start: the running sum of the font's
+  // advances; false when the font cannot be had.
+  bool Extents(const Font& font, const std::u16string& text, std::vector<std::int32_t>& out) {
+    out.clear();
+    if (text.empty()) return true;
+    Measured* m = Find(font);
+    if (!m) return false;
+    if (std::any_of(text.begin(), text.end(), [](char16_t ch) { return ch >= 0xD800 && ch < 0xE000; })) {
+      // Pairs of surrogates are one glyph: GDI measures the run itself.
+      std::vector<INT> dx(text.size());
+      SIZE size{};
+      if (!Select(m) || !GetTextExtentExPointW(dc_, reinterpret_cast<LPCWSTR>(text.data()), static_cast<int>(text.size()),
+                                               0, nullptr, dx.data(), &size))
+        return false;
+      out.assign(dx.begin(), dx.end());
+      return true;
+    }
+    out.reserve(text.size());
+    std::int32_t at = 0;
+    for (char16_t ch : text) {
+      std::int32_t advance;
+      if (ch < m->ascii.size()) {
+        if (m->ascii[ch] == kUnknown && !Measure(m, ch, m->ascii[ch])) return false;
+        advance = m->ascii[ch];
+      } else if (auto it = m->other.find(ch); it != m->other.end()) {
+        advance = it->second;
+      } else {
+        if (!Measure(m, ch, advance)) return false;
+        m->other.emplace(ch, advance);
+      }
+      out.push_back(at += advance);
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::int32_t kUnknown = INT32_MIN;
+  struct Measured {
+    HFONT font = nullptr;
+    std::array<std::int32_t, 128> ascii;
+    std::unordered_map<char16_t, std::int32_t> other;
+    Measured() { ascii.fill(kUnknown); }
+  };
+  using Key = std::tuple<std::string, std::int32_t, std::int32_t, bool, std::int32_t>;
+
+  Measured* Find(const Font& font) {
+    if (last_ && font.face == lastFont_.face && font.size == lastFont_.size && font.weight == lastFont_.weight &&
+        font.italic == lastFont_.italic && font.escapement == lastFont_.escapement)
+      return last_;
+    Key key{font.face, font.size, font.weight, font.italic, font.escapement};
+    auto it = fonts_.find(key);
+    if (it == fonts_.end()) {
+      const LOGFONTW lf = LogFontFor(font);
+      HFONT made = CreateFontIndirectW(&lf);
+      if (!made) return nullptr;
+      auto m = std::make_unique<Measured>();
+      m->font = made;
+      it = fonts_.emplace(std::move(key), std::move(m)).first;
+    }
+    last_ = it->second.get();
+    lastFont_ = font;
+    return last_;
+  }
+
+  bool Measure(const Measured* m, char16_t ch, std::int32_t& advance) {
+    SIZE size{};
+    if (!Select(m) || !GetTextExtentPoint32W(dc_, reinterpret_cast<LPCWSTR>(&ch), 1, &size)) return false;
+    advance = size.cx;
+    return true;
+  }
+
+  bool Select(const Measured* m) {
+    if (!dc_ && !(dc_ = CreateCompatibleDC(nullptr))) return false;
+    if (m->font != selected_) {
+      SelectObject(dc_, m->font);
+      selected_ = m->font;
+    }
+    return true;
+  }
+
+  HDC dc_ = nullptr;
+  HFONT selected_ = nullptr;
+  std::map<Key, std::unique_ptr<Measured>> fonts_;
+  Measured* last_ = nullptr;
+  Font lastFont_;
+};
 
 class Scaler {
  public:
@@ -69,15 +179,40 @@ class Scaler {
     return done;
   }
 
+  // An application that lays its page out places each glyph where that page has it and hands
+  // GDI the advances between them, so that a line runs as long at any resolution as on the page
+  // it was laid out for; the device's font at its rounded size would make it run longer or
+  // shorter. The glyphs' places are scaled from the run's start, each rounded on its own, so
+  // that the rounding of the advances adds up to no more than one pixel along the line.
+  std::vector<std::int32_t> Advances(const Command& c) {
+    std::vector<std::int32_t> placed;
+    const std::vector<std::int32_t>& given = c.More().advances;
+    if (!given.empty()) {
+      placed.reserve(given.size());
+      std::int32_t at = 0;
+      for (std::int32_t a : given) placed.push_back(at += a);
+    } else if (!measure_.Extents(c.state->font, c.More().text, placed)) {
+      return {};
+    }
+    std::vector<std::int32_t> out(placed.size());
+    std::int32_t before = 0;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      const std::int32_t at = (*this)(placed[i]);
+      out[i] = at - before;
+      before = at;
+    }
+    return out;
+  }
+
   Command Of(const Command& c) {
     Command out = c;
     out.state = Of(c.state);
     for (Point& p : out.points) p = Of(p);
     out.rect = Of(c.rect);
     out.path = Of(c.path);
-    if (c.more && (!c.more->advances.empty() || (c.op == Op::Image && !c.more->stretch))) {
+    if (c.more && (c.op == Op::Text || (c.op == Op::Image && !c.more->stretch))) {
       auto more = std::make_shared<Operands>(*c.more);
-      for (std::int32_t& a : more->advances) a = (*this)(a);
+      if (c.op == Op::Text) more->advances = Advances(c);
       if (c.op == Op::Image && !more->stretch) {
         // Its own size in logical units: GDI hands the driver a stretch to the scaled size.
         Image img;
@@ -99,6 +234,7 @@ class Scaler {
   std::map<const Path*, std::shared_ptr<const Path>> paths_;
   std::map<const DrawState*, std::shared_ptr<const DrawState>> states_;
   std::map<const Clip*, std::shared_ptr<const Clip>> clips_;
+  TextMeasure measure_;
 };
 
 }  // namespace

@@ -1,7 +1,9 @@
 // A document laid out for one resolution drawn at another, as an application that lays out in
 // its own units draws through GDI's mapping mode: logical coordinates, extents, geometric pen
-// widths and their dashes, font heights and glyph advances are scaled to the device's pixels;
-// cosmetic pens, hatches and pattern bitmaps stay device pixels, as GDI leaves them.
+// widths and their dashes and font heights are scaled to the device's pixels; cosmetic pens,
+// hatches and pattern bitmaps stay device pixels, as GDI leaves them. Text keeps the glyph
+// places of the page it was laid out for: its advances (given, or the font's at the layout's
+// size) are handed on scaled, as a program laying out for a page hands GDI its own.
 #pragma once
 
 #include <string>

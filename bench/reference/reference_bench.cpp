@@ -1,5 +1,6 @@
-// Reference pages of the sample documents at 600 dpi. Time per page is the figure that counts:
-// each run reports pages as items, so items_per_second is pages per second.
+// Reference pages of the sample documents at 600 dpi, and laid out for 600 dpi drawn at 150. Time
+// per page is the figure that counts: each run reports pages as items, so items_per_second is
+// pages per second.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Document.h"
+#include "Layout.h"
 #include "Png.h"
 #include "Reference.h"
 
@@ -37,6 +39,35 @@ void Render(benchmark::State& state, const char* file) {
         },
         error);
     if (!ok) state.SkipWithError(error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(doc.pages.size()));
+}
+
+// A document laid out for 600 dpi drawn at 150, as pagecheck draws the pages it compares:
+// scaling the document (its text measured at the layout's size) and drawing it.
+void RenderLaidOut(benchmark::State& state, const char* file) {
+  const qv::host::Document doc = Load(file);
+  const qv::host::ReferenceOptions opt{150, QV_SAMPLES_DIR, file, 600};
+  for (auto _ : state) {
+    std::string error;
+    const bool ok = qv::host::RenderReference(
+        doc, opt,
+        [](int, const qv::host::PageBitmap& b, std::string&) {
+          benchmark::DoNotOptimize(b.bits[b.stride * (b.height / 2)]);
+          return true;
+        },
+        error);
+    if (!ok) state.SkipWithError(error.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(doc.pages.size()));
+}
+
+// The scaling alone: what drawing a laid-out document costs before its first pixel.
+void LayOutOnly(benchmark::State& state, const char* file) {
+  const qv::host::Document doc = Load(file);
+  for (auto _ : state) {
+    const qv::host::Document scaled = qv::host::LayOut(doc, 600, 150, QV_SAMPLES_DIR);
+    benchmark::DoNotOptimize(scaled.pages.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(doc.pages.size()));
 }
@@ -116,5 +147,8 @@ BENCHMARK_CAPTURE(Render, rops, "rops.qvd")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Render, jpeg, "jpeg.qvd")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Render, pages, "pages.qvd")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Render, bench100, "bench100.qvd")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(RenderLaidOut, text, "text.qvd")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderLaidOut, bench100, "bench100.qvd")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(LayOutOnly, bench100, "bench100.qvd")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RenderAndWrite, sample, "sample.qvd")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(RenderAndWrite, bench100, "bench100.qvd")->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Document.h"
 #include "Layout.h"
+#include "Reference.h"
 
 namespace qv::host {
 namespace {
@@ -82,6 +84,95 @@ TEST(Layout, DevicePixelsStay) {
   const Document missing = LayOut(Parse("page A4\nimage no-such.png 40 40\n"), 600, 300, QV_SAMPLES_DIR);
   EXPECT_FALSE(missing.pages[0].commands[0].More().stretch);
   EXPECT_EQ(missing.pages[0].commands[0].rect.left, 20);
+}
+
+// Given advances are places on the layout's page: each glyph goes where its place scales to, so
+// that the advances' rounding does not add up along the run.
+TEST(Layout, GivenAdvancesKeepTheirPlaces) {
+  const Document doc = LayOut(Parse("page A4\n"
+                                    "font \"DejaVu Sans\" 48 #000000\n"
+                                    "text 0 0 \"abcd\" advances 50 50 50 50\n"
+                                    "text 0 100 \"abc\" advances 6 -2 6\n"),
+                              600, 150, QV_SAMPLES_DIR);
+  ASSERT_EQ(doc.pages[0].commands.size(), 2u);
+  // 12.5, 25, 37.5 and 50 pixels from the start: not four times 13.
+  EXPECT_EQ(doc.pages[0].commands[0].More().advances, (std::vector<std::int32_t>{13, 12, 13, 12}));
+  // 1.5, 1 and 2.5 from the start.
+  EXPECT_EQ(doc.pages[0].commands[1].More().advances, (std::vector<std::int32_t>{2, -1, 2}));
+}
+
+// A pair of surrogates is one glyph: the second half adds nothing to the run, and the glyphs
+// after it stand where they would after any other glyph.
+TEST(Layout, SurrogatePairsAreOneGlyph) {
+  const Document doc = LayOut(Parse("page A4\n"
+                                    "font \"DejaVu Sans Mono\" 48 #000000\n"
+                                    "text 0 0 \"a\xF0\x9D\x90\x80" "b\"\n"
+                                    "text 0 100 \"aXb\"\n"),
+                              600, 150, QV_SAMPLES_DIR);
+  ASSERT_EQ(doc.pages[0].commands.size(), 2u);
+  const std::vector<std::int32_t>& paired = doc.pages[0].commands[0].More().advances;
+  const std::vector<std::int32_t>& plain = doc.pages[0].commands[1].More().advances;
+  ASSERT_EQ(paired.size(), 4u);
+  ASSERT_EQ(plain.size(), 3u);
+  EXPECT_EQ(paired[0], plain[0]);
+  EXPECT_EQ(paired[2], 0);
+  EXPECT_GT(paired[1], 0);
+}
+
+// The right-most column of a page with a dark pixel; -1 on a blank page.
+int InkRight(const PageBitmap& b) {
+  int right = -1;
+  for (std::uint32_t y = 0; y < b.height; ++y) {
+    const std::uint8_t* row = b.bits + y * b.stride;
+    for (std::uint32_t x = b.width; x-- > static_cast<std::uint32_t>(right + 1);) {
+      if (row[3 * x] < 128 && row[3 * x + 1] < 128 && row[3 * x + 2] < 128) {
+        right = static_cast<int>(x);
+        break;
+      }
+    }
+  }
+  return right;
+}
+
+int InkRightOf(const std::string& text, int dpi, int layoutDpi) {
+  ReferenceOptions opt;
+  opt.dpi = dpi;
+  opt.layoutDpi = layoutDpi;
+  opt.documentDir = QV_SAMPLES_DIR;
+  int right = -2;
+  std::string error;
+  EXPECT_TRUE(RenderReference(
+      Parse(text), opt,
+      [&](int, const PageBitmap& b, std::string&) {
+        right = InkRight(b);
+        return true;
+      },
+      error))
+      << error;
+  return right;
+}
+
+// A line laid out for 600 dpi and drawn at 150 ends where the 600-dpi page has it end, whatever
+// size the device's font rounds to: its glyphs stand where the layout put them.
+TEST(Layout, TextEndsWhereItsPageHasIt) {
+  const char* const lines[] = {
+      "font \"DejaVu Serif\" 50 #000000\n"
+      "text 300 600 \"Line 10 of page 1: the quick brown fox jumps over the lazy dog, again and again.\"\n",
+      "font \"DejaVu Sans\" 38 700 #000000\n"
+      "text 300 600 \"Weight 700: a line of bold text, bolder than the face draws it.\"\n",
+      "font \"Liberation Serif\" 66 400 italic #000000\n"
+      "text 100 600 \"Sphinx of black quartz, judge my vow; pack my box with five dozen jugs.\"\n",
+      "font \"DejaVu Sans Mono\" 42 #000000\n"
+      "text 300 600 \"Mono 42: 0123456789 ()[]{} 0123456789 ()[]{} ...\"\n",
+  };
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    const std::string doc = std::string("page 2100 400\n") + line;
+    const int onItsPage = InkRightOf(doc, 600, 0);
+    const int drawn = InkRightOf(doc, 150, 600);
+    ASSERT_GT(onItsPage, 0);
+    EXPECT_NEAR(drawn + 1, (onItsPage + 1) / 4.0, 1.5);
+  }
 }
 
 }  // namespace

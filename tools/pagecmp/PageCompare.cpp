@@ -64,13 +64,46 @@ PageImage ScaleBox(const PageImage& src, std::uint32_t width, std::uint32_t heig
   return out;
 }
 
+namespace {
+
+// The picture with its top-left corner on the top-left corner of white paper of width x height
+// (no smaller than the picture).
+PageImage OnPaper(const PageImage& src, std::uint32_t width, std::uint32_t height) {
+  PageImage out;
+  out.width = width;
+  out.height = height;
+  out.bgr.assign(std::size_t(width) * height * 3, 0xFF);
+  for (std::uint32_t y = 0; y < src.height; ++y) std::copy_n(src.Pixel(0, y), std::size_t(src.width) * 3, out.Pixel(0, y));
+  return out;
+}
+
+std::uint32_t Apart(std::uint32_t a, std::uint32_t b) { return a > b ? a - b : b - a; }
+
+}  // namespace
+
 bool Compare(const PageImage& a0, const PageImage& b0, const CompareOptions& opt, Comparison& out, PageImage* diff,
              std::string& error) {
   out = Comparison{};
   const PageImage* a = &a0;
   const PageImage* b = &b0;
-  PageImage scaled;
-  if (a0.width != b0.width || a0.height != b0.height) {
+  PageImage scaled, paperA, paperB;
+  if ((a0.width != b0.width || a0.height != b0.height) && Apart(a0.width, b0.width) <= opt.roundingPixels &&
+      Apart(a0.height, b0.height) <= opt.roundingPixels) {
+    // One resolution, the paper's size rounded to pixels another way: scaling would move every
+    // edge by a fraction of a pixel and blur each thin line into two grey ones.
+    const std::uint32_t w = std::max(a0.width, b0.width), h = std::max(a0.height, b0.height);
+    std::string laid;
+    auto lay = [&](const PageImage& p, PageImage& paper, const char* name, const PageImage*& use) {
+      if (p.width == w && p.height == h) return;
+      paper = OnPaper(p, w, h);
+      use = &paper;
+      laid += std::string(laid.empty() ? "" : ", ") + name + " (" + std::to_string(p.width) + " x " + std::to_string(p.height) + ")";
+    };
+    lay(a0, paperA, "A", a);
+    lay(b0, paperB, "B", b);
+    out.scaled = laid + " laid on white paper of " + std::to_string(w) + " x " + std::to_string(h) +
+                 " (sizes one rounding apart: not scaled)";
+  } else if (a0.width != b0.width || a0.height != b0.height) {
     const double ra = double(a0.width) / a0.height, rb = double(b0.width) / b0.height;
     if (std::abs(ra - rb) > opt.maxAspectDifference * std::max(ra, rb)) {
       error = "the pages differ in shape (" + std::to_string(a0.width) + " x " + std::to_string(a0.height) + " and " +

@@ -32,6 +32,10 @@ struct CompareOptions {
   std::uint32_t cell = 16;
   // Largest difference in aspect ratio for pictures of different sizes to be scaled.
   double maxAspectDifference = 0.01;
+  // Pictures whose widths and heights differ by no more than this are of one resolution, their
+  // paper rounded to pixels another way: compared as they lie, each on white paper of the
+  // larger size, top-left corners together, instead of scaled.
+  std::uint32_t roundingPixels = 2;
 };
 
 // The smaller picture scaled to width x height by averaging the area each target pixel covers
@@ -39,7 +43,8 @@ struct CompareOptions {
 PageImage ScaleBox(const PageImage& src, std::uint32_t width, std::uint32_t height);
 
 // Compares a and b. Pictures of different sizes are compared after the smaller is scaled to
-// the larger (when their shapes match; else false with a message). diff, when given, gets
+// the larger (when their shapes match; else false with a message), unless their sizes are one
+// rounding apart (options.roundingPixels). diff, when given, gets
 // the differences in red over a faint copy of a (at the compared size).
 bool Compare(const PageImage& a, const PageImage& b, const CompareOptions& options, Comparison& out,
              PageImage* diff, std::string& error);

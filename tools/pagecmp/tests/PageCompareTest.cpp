@@ -119,6 +119,40 @@ TEST(PageCompare, DifferentSizesAreScaledOrRefused) {
   EXPECT_NE(error.find("differ in shape (591 x 591 and 591 x 827)"), std::string::npos) << error;
 }
 
+// A reader that rounds the paper's size to pixels another way makes a page a row or a column
+// short (A4 at 150 dpi: 1754 rows or 1753): the same page, not a smaller one. Its thin lines and
+// text are where they were; scaled, they would move and blur into grey.
+TEST(PageCompare, PagesOneRoundingApartAreComparedAsTheyLie) {
+  const PageImage full = Render("page 1000 1000\npen 1 #000000\nline 20 500 560 500\nline 20 540 560 560\n"
+                                "font \"DejaVu Sans\" 24 #000000\ntext 40 580 \"Small print near the foot\"\n");
+  ASSERT_EQ(full.height, 591u);
+  PageImage shorter = full;  // the last row and column cut off: they are white paper
+  shorter.width = full.width - 1;
+  shorter.height = full.height - 2;
+  shorter.bgr.clear();
+  for (std::uint32_t y = 0; y < shorter.height; ++y)
+    shorter.bgr.insert(shorter.bgr.end(), full.Pixel(0, y), full.Pixel(0, y) + std::size_t(shorter.width) * 3);
+  Comparison r;
+  std::string error;
+  for (const bool shorterFirst : {false, true}) {
+    SCOPED_TRACE(shorterFirst ? "the shorter page as A" : "the shorter page as B");
+    ASSERT_TRUE(Compare(shorterFirst ? shorter : full, shorterFirst ? full : shorter, {}, r, nullptr, error)) << error;
+    EXPECT_EQ(r.differing, 0u);
+    EXPECT_EQ(r.total, std::uint64_t(full.width) * full.height);
+    EXPECT_NE(r.scaled.find("not scaled"), std::string::npos) << r.scaled;
+  }
+  // Drawn one pixel lower as well: still the same page, an edge one pixel off.
+  const PageImage lower = Render("page 1000 1000\npen 1 #000000\nline 20 501 560 501\nline 20 541 560 561\n"
+                                 "font \"DejaVu Sans\" 24 #000000\ntext 40 581 \"Small print near the foot\"\n");
+  ASSERT_TRUE(Compare(shorter, lower, {}, r, nullptr, error)) << error;
+  EXPECT_LT(r.Share(), 0.0005);
+  // A line that is missing is missed.
+  const PageImage missing = Render("page 1000 1000\npen 1 #000000\nline 20 540 560 560\n"
+                                   "font \"DejaVu Sans\" 24 #000000\ntext 40 580 \"Small print near the foot\"\n");
+  ASSERT_TRUE(Compare(shorter, missing, {}, r, nullptr, error)) << error;
+  EXPECT_GE(r.differing, 300u);
+}
+
 TEST(PageCompare, DiffPictureIsRedOverFaintA) {
   const PageImage a = Render("page 1000 1000\nbrush solid #000000\nfillrect 100 100 200 200\n");
   const PageImage b = Render("page 1000 1000\nbrush solid #000000\nfillrect 100 100 200 150\n");

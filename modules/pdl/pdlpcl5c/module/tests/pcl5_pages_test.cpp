@@ -107,15 +107,15 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
   EXPECT_LE(share, c.maxShare);
 }
 
-// Shares measured (PCL5c / PCL5e), the limits a quarter more: sample 0.012 / 0.012, text 0.011 /
-// 0.011, lines 0.015 / 0.017, fills 0.055 / 0.042 (the reference draws brush patterns and thin
+// Shares measured (PCL5c / PCL5e), the limits a quarter more: sample 0.012 / 0.012, text 0.0094 /
+// 0.0089, lines 0.015 / 0.017, fills 0.055 / 0.042 (the reference draws brush patterns and thin
 // outlines at its own 60 dpi), images 0.0014 / 0.021 (dithered), rops 0.008 / 0.043, jpeg
 // 0.0001 / 0.022, pages 0.013 / 0.013, clips 0.011 / 0.013.
 constexpr DocumentCase kCases[] = {
-    {"QW5C31RT", "sample.qvd", 2, 0.016}, {"QW5C31RT", "text.qvd", 1, 0.014},   {"QW5C31RT", "lines.qvd", 1, 0.019},
+    {"QW5C31RT", "sample.qvd", 2, 0.016}, {"QW5C31RT", "text.qvd", 1, 0.012},   {"QW5C31RT", "lines.qvd", 1, 0.019},
     {"QW5C31RT", "fills.qvd", 1, 0.069},   {"QW5C31RT", "images.qvd", 1, 0.002},  {"QW5C31RT", "rops.qvd", 1, 0.01},
     {"QW5C31RT", "jpeg.qvd", 1, 0.001},   {"QW5C31RT", "pages.qvd", 4, 0.016},  {"QW5C31RT", "clips.qvd", 1, 0.014},
-    {"QW5E31RT", "sample.qvd", 2, 0.015},   {"QW5E31RT", "text.qvd", 1, 0.014},     {"QW5E31RT", "lines.qvd", 1, 0.021},
+    {"QW5E31RT", "sample.qvd", 2, 0.015},   {"QW5E31RT", "text.qvd", 1, 0.012},     {"QW5E31RT", "lines.qvd", 1, 0.021},
     {"QW5E31RT", "fills.qvd", 1, 0.053},    {"QW5E31RT", "images.qvd", 1, 0.026},   {"QW5E31RT", "rops.qvd", 1, 0.054},
     {"QW5E31RT", "jpeg.qvd", 1, 0.028},     {"QW5E31RT", "pages.qvd", 4, 0.016},    {"QW5E31RT", "clips.qvd", 1, 0.017},
 };
