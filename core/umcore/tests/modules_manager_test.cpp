@@ -341,7 +341,7 @@ TEST(ModuleRecordRead, ValueGrowingMeanwhileIsRefused) {
 // names that are not there, and a key with more values than the listing's first buffer holds.
 TEST_F(ModuleMgrTest, RecordSnapshotReadsAsTheStore) {
   CModuleMgr mgr(kPrinter);
-  std::vector<BYTE> value(300);
+  std::vector<BYTE> value(320);
   for (size_t i = 0; i < value.size(); ++i) value[i] = BYTE(3 * i + 1);
   ASSERT_TRUE(mgr.SetPrinterDataValue("FeatureSet1", REG_BINARY, value.data(), 160));
   ASSERT_TRUE(mgr.SetPrinterDataValue("FeatureSet2", REG_BINARY, value.data() + 7, 100));

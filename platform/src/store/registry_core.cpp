@@ -192,7 +192,7 @@ std::vector<BYTE> StringBytes(std::u16string_view text) {
 namespace {
 
 std::u16string StringOf(const Value* v) {
-  if (!v) return {};
+  if (!v || v->data.size() < 2) return {};
   std::u16string s(v->data.size() / 2, u'\0');
   std::memcpy(s.data(), v->data.data(), s.size() * 2);
   if (auto nul = s.find(u'\0'); nul != std::u16string::npos) s.resize(nul);
