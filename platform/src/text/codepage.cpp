@@ -174,10 +174,8 @@ void BuildEncodeBlock(const Table& t, unsigned block) {
   t.encodeReady[block].store(true, std::memory_order_release);
 }
 
-std::uint16_t EncodeUnit(const Table& t, char16_t u) {
-  const unsigned block = static_cast<unsigned>(u) >> 8;
+void EnsureEncodeBlock(const Table& t, unsigned block) {
   if (!t.encodeReady[block].load(std::memory_order_acquire)) BuildEncodeBlock(t, block);
-  return t.encode[u];
 }
 
 const PageInfo* FindPage(UINT cp) {
@@ -327,8 +325,17 @@ char16_t DecodeCode(const Table& t, std::uint16_t code) {
 
 void EncodeTable(const Table& t, const WCHAR* s, std::size_t n, bool noBestFit,
                  const unsigned char* def, std::size_t defLen, bool* usedDefault, Sink<char>& sink) {
+  // The blocks of the text filled first, so that the loop below reads a finished table.
+  unsigned filled = 0x100;  // the block last seen filled: none yet
   for (std::size_t i = 0; i < n; ++i) {
-    std::uint16_t code = EncodeUnit(t, s[i]);
+    const unsigned block = static_cast<unsigned>(s[i]) >> 8;
+    if (block != filled) {
+      EnsureEncodeBlock(t, block);
+      filled = block;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint16_t code = t.encode[s[i]];
     if (code != kNoCode && noBestFit && DecodeCode(t, code) != s[i]) code = kNoCode;
     if (code == kNoCode) {
       *usedDefault = true;
