@@ -337,12 +337,55 @@ std::u16string CharsetScript(BYTE charset) {
 
 namespace {
 
+// A font file read with pread for FreeType: describing a face reads a few small tables, and
+// mapping the whole file for that costs more in page faults and unmapping than the reads do.
+unsigned long ReadFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  if (count == 0) return offset > stream->size ? 1 : 0;  // a seek: non-zero when it fails
+  const int fd = static_cast<int>(stream->descriptor.value);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+void CloseFontStream(FT_Stream stream) {
+  if (stream->descriptor.value >= 0) ::close(static_cast<int>(stream->descriptor.value));
+  stream->descriptor.value = -1;
+}
+
 std::optional<InstalledFace> DescribeFace(const std::string& path, int index) {
   // FreeType reads only the tables asked for from the file; the whole file is loaded only for
   // the faces that get used.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  FT_StreamRec stream{};
+  stream.size = static_cast<unsigned long>(st.st_size);
+  stream.descriptor.value = fd;
+  stream.read = ReadFontStream;
+  stream.close = CloseFontStream;  // FreeType calls it when the face is done or failed to open
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &stream;
   std::lock_guard lock(FtLibraryMutex());
   FT_Face face = nullptr;
-  if (FT_New_Face(FtLibrary(), path.c_str(), index, &face) != 0) return std::nullopt;
+  if (FT_Open_Face(FtLibrary(), &args, index, &face) != 0) {
+    CloseFontStream(&stream);
+    return std::nullopt;
+  }
+  // Done before the stream on the stack goes, whatever leaves this function.
+  struct FaceDone {
+    FT_Face face;
+    ~FaceDone() { FT_Done_Face(face); }
+  } done{face};
   InstalledFace f;
   f.path = path;
   f.index = index;
@@ -373,7 +416,6 @@ std::optional<InstalledFace> DescribeFace(const std::string& path, int index) {
   if (f.fixedPitch) family = FF_MODERN;
   f.pitchAndFamily = static_cast<BYTE>(family | (f.fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
   f.charsets = CharsetsFromCodePages(f.signature.fsCsb[0]);
-  FT_Done_Face(face);
   return f;
 }
 

@@ -14,6 +14,7 @@
 #include <iconv.h>
 
 #include <array>
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -56,16 +57,6 @@ constexpr PageInfo kPages[] = {
 };
 constexpr std::size_t kPageCount = sizeof(kPages) / sizeof(kPages[0]);
 
-struct Table {
-  bool ok = false;
-  bool dbcs = false;
-  std::array<bool, 256> lead{};
-  std::array<bool, 256> trail{};
-  std::array<char16_t, 256> single{};
-  std::vector<char16_t> pairs;         // [lead << 8 | trail]
-  std::vector<std::uint16_t> encode;   // [UTF-16 unit] -> byte, or lead << 8 | trail
-};
-
 class Iconv {
  public:
   Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
@@ -93,6 +84,23 @@ class Iconv {
   iconv_t cd_;
 };
 
+struct Table {
+  bool ok = false;
+  bool dbcs = false;
+  std::array<bool, 256> lead{};
+  std::array<bool, 256> trail{};
+  std::array<char16_t, 256> single{};
+  std::array<bool, 256> selfMapped{};  // bytes 0x80-0x9F that stand for U+0080-U+009F
+  std::vector<char16_t> pairs;         // [lead << 8 | trail]
+  // [UTF-16 unit] -> byte, or lead << 8 | trail. Filled a block of 256 units at a time, when a
+  // unit of the block is first encoded: a program that encodes a few ASCII names then asks
+  // iconv about 256 units instead of all 65,536.
+  mutable std::vector<std::uint16_t> encode;
+  mutable std::array<std::atomic<bool>, 256> encodeReady{};
+  mutable std::mutex encodeLock;
+  std::unique_ptr<Iconv> encoder;
+};
+
 // One UTF-16 unit from a byte sequence, or kNoChar.
 char16_t DecodeOne(Iconv& dec, const char* bytes, std::size_t n) {
   char out[16];
@@ -107,8 +115,8 @@ char16_t DecodeOne(Iconv& dec, const char* bytes, std::size_t n) {
 std::unique_ptr<Table> BuildTable(const PageInfo& info) {
   auto t = std::make_unique<Table>();
   Iconv dec("UTF-16LE", info.iconvName);
-  Iconv enc(info.iconvName, "UTF-16LE");
-  if (!dec.ok() || !enc.ok()) return t;
+  auto enc = std::make_unique<Iconv>(info.iconvName, "UTF-16LE");
+  if (!dec.ok() || !enc->ok()) return t;
 
   for (std::size_t i = 0; i + 1 < MAX_LEADBYTES && info.leadBytes[i] != 0; i += 2) {
     for (unsigned b = info.leadBytes[i]; b <= info.leadBytes[i + 1]; ++b) t->lead[b] = true;
@@ -132,26 +140,42 @@ std::unique_ptr<Table> BuildTable(const PageInfo& info) {
       }
     }
   }
-  t->encode.assign(65536, kNoCode);
-  for (unsigned u = 0; u < 65536; ++u) {
-    if (u >= 0xD800 && u <= 0xDFFF) continue;
-    char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-    char out[16];
-    int len = enc.Convert(in, 2, out, sizeof out);
-    const auto b0 = static_cast<unsigned char>(out[0]);
-    if (len == 1 && !t->lead[b0]) {
-      t->encode[u] = b0;
-    } else if (len == 2 && t->dbcs && t->lead[b0]) {
-      t->encode[u] = static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(out[1]));
-    }
-  }
   for (unsigned b = 0x80; b <= 0x9F; ++b) {
     if (t->lead[b] || t->single[b] != kNoChar) continue;
     t->single[b] = static_cast<char16_t>(b);
-    if (t->encode[b] == kNoCode) t->encode[b] = static_cast<std::uint16_t>(b);
+    t->selfMapped[b] = true;
   }
+  t->encode.assign(65536, kNoCode);
+  t->encoder = std::move(enc);
   t->ok = true;
   return t;
+}
+
+// Fills the encoding of the 256 units of one block.
+void BuildEncodeBlock(const Table& t, unsigned block) {
+  std::lock_guard guard(t.encodeLock);
+  if (t.encodeReady[block].load(std::memory_order_relaxed)) return;
+  for (unsigned u = block << 8; u < (block + 1) << 8; ++u) {
+    if (u >= 0xD800 && u <= 0xDFFF) continue;
+    char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    char out[16];
+    int len = t.encoder->Convert(in, 2, out, sizeof out);
+    const auto b0 = static_cast<unsigned char>(out[0]);
+    if (len == 1 && !t.lead[b0]) {
+      t.encode[u] = b0;
+    } else if (len == 2 && t.dbcs && t.lead[b0]) {
+      t.encode[u] = static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(out[1]));
+    }
+  }
+  if (block == 0) {
+    for (unsigned b = 0x80; b <= 0x9F; ++b)
+      if (t.selfMapped[b] && t.encode[b] == kNoCode) t.encode[b] = static_cast<std::uint16_t>(b);
+  }
+  t.encodeReady[block].store(true, std::memory_order_release);
+}
+
+void EnsureEncodeBlock(const Table& t, unsigned block) {
+  if (!t.encodeReady[block].load(std::memory_order_acquire)) BuildEncodeBlock(t, block);
 }
 
 const PageInfo* FindPage(UINT cp) {
@@ -301,6 +325,15 @@ char16_t DecodeCode(const Table& t, std::uint16_t code) {
 
 void EncodeTable(const Table& t, const WCHAR* s, std::size_t n, bool noBestFit,
                  const unsigned char* def, std::size_t defLen, bool* usedDefault, Sink<char>& sink) {
+  // The blocks of the text filled first, so that the loop below reads a finished table.
+  unsigned filled = 0x100;  // the block last seen filled: none yet
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned block = static_cast<unsigned>(s[i]) >> 8;
+    if (block != filled) {
+      EnsureEncodeBlock(t, block);
+      filled = block;
+    }
+  }
   for (std::size_t i = 0; i < n; ++i) {
     std::uint16_t code = t.encode[s[i]];
     if (code != kNoCode && noBestFit && DecodeCode(t, code) != s[i]) code = kNoCode;

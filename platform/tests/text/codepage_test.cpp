@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/config_fixture.h"
@@ -327,6 +328,47 @@ TEST_F(CodePages, LongTextRoundTrip) {
   const std::string bytes = qv::CodePageFromU16(932, all, &usedDefault);
   EXPECT_FALSE(usedDefault);
   EXPECT_EQ(qv::U16FromCodePage(932, bytes), all);
+}
+
+TEST_F(CodePages, FirstEncodingsFromSeveralThreadsAtOnce) {
+  // 852 is used by no other test here, so its encoding is first filled by these threads, each
+  // walking the character blocks in its own order; every answer must be iconv's.
+  RefIconv enc("CP852", "UTF-16LE");
+  ASSERT_TRUE(enc.ok());
+  std::vector<char16_t> units;
+  std::string expect;
+  for (unsigned u = 1; u < 0x10000; ++u) {
+    if (u >= 0xD800 && u <= 0xDFFF) continue;
+    units.push_back(static_cast<char16_t>(u));
+    std::string bytes;
+    const bool one = enc.Run(std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)}, &bytes) &&
+                     bytes.size() == 1;
+    expect.push_back(one ? bytes[0] : '?');
+  }
+  constexpr int kThreads = 4;
+  std::vector<std::string> got(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      std::string out(units.size(), '\0');
+      for (std::size_t k = 0; k < 256; ++k) {
+        const std::size_t block = (t % 2 ? 255 - k : k) * 7 % 256;  // each thread its own order
+        for (std::size_t i = 0; i < units.size(); ++i) {
+          if (units[i] >> 8 != block) continue;
+          char b[4];
+          if (WideCharToMultiByte(852, 0, &units[i], 1, b, 4, nullptr, nullptr) == 1) out[i] = b[0];
+        }
+      }
+      got[static_cast<std::size_t>(t)] = std::move(out);
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (int t = 0; t < kThreads; ++t) {
+    const std::string& g = got[static_cast<std::size_t>(t)];
+    ASSERT_EQ(g.size(), expect.size());
+    for (std::size_t i = 0; i < g.size(); ++i)
+      ASSERT_EQ(g[i], expect[i]) << "thread " << t << " U+" << std::hex << static_cast<unsigned>(units[i]);
+  }
 }
 
 }  // namespace

@@ -48,9 +48,11 @@ std::u16string Wide(const WCHAR* p, size_t max) {
   return s;
 }
 
-int CountFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lParam) {
-  ++*reinterpret_cast<int*>(lParam);
-  return 1;
+// The first face reported answers the question: enumeration stops there, so that the family's
+// other faces are not opened and measured for nothing.
+int FirstFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lParam) {
+  *reinterpret_cast<bool*>(lParam) = true;
+  return 0;
 }
 
 }  // namespace
@@ -384,11 +386,11 @@ bool CPrinter::IsFontInstalled(const WCHAR* pszFaceName) {
     m_fontEnumFailed = true;
     return false;
   }
-  int count = 0;
-  EnumFontsW(dc, face.c_str(), CountFace, reinterpret_cast<LPARAM>(&count));
+  bool found = false;
+  EnumFontsW(dc, face.c_str(), FirstFace, reinterpret_cast<LPARAM>(&found));
   DeleteDC(dc);
-  m_knownFonts.push_back({face, count > 0});
-  return count > 0;
+  m_knownFonts.push_back({face, found});
+  return found;
 }
 
 BYTE* CPrinter::GetScratchBuffer(DWORD cb) {
