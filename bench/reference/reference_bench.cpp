@@ -25,10 +25,9 @@ qv::host::Document Load(const char* file) {
   return doc;
 }
 
-// Drawing only; the page's bits are touched so that nothing is left out.
-void Render(benchmark::State& state, const char* file) {
+// Drawing the document with `opt`; the page's bits are touched so that nothing is left out.
+void RenderWith(benchmark::State& state, const char* file, const qv::host::ReferenceOptions& opt) {
   const qv::host::Document doc = Load(file);
-  const qv::host::ReferenceOptions opt{600, QV_SAMPLES_DIR, file};
   for (auto _ : state) {
     std::string error;
     const bool ok = qv::host::RenderReference(
@@ -43,23 +42,13 @@ void Render(benchmark::State& state, const char* file) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(doc.pages.size()));
 }
 
+// Drawing only, at 600 dpi.
+void Render(benchmark::State& state, const char* file) { RenderWith(state, file, {600, QV_SAMPLES_DIR, file}); }
+
 // A document laid out for 600 dpi drawn at 150, as pagecheck draws the pages it compares:
 // scaling the document (its text measured at the layout's size) and drawing it.
 void RenderLaidOut(benchmark::State& state, const char* file) {
-  const qv::host::Document doc = Load(file);
-  const qv::host::ReferenceOptions opt{150, QV_SAMPLES_DIR, file, 600};
-  for (auto _ : state) {
-    std::string error;
-    const bool ok = qv::host::RenderReference(
-        doc, opt,
-        [](int, const qv::host::PageBitmap& b, std::string&) {
-          benchmark::DoNotOptimize(b.bits[b.stride * (b.height / 2)]);
-          return true;
-        },
-        error);
-    if (!ok) state.SkipWithError(error.c_str());
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(doc.pages.size()));
+  RenderWith(state, file, {150, QV_SAMPLES_DIR, file, 600});
 }
 
 // The scaling alone: what drawing a laid-out document costs before its first pixel.
