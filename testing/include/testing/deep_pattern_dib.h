@@ -14,32 +14,32 @@ namespace qv::testing {
 
 enum class DeepLayout { Rgb555, Rgb565, Bgr24, Bgr32, Rgb32 };
 
-struct DeepPatternDibSpec {
+struct DeepPatternDibShape {
   DeepLayout layout = DeepLayout::Bgr24;
   bool bitFields = false;    // BI_BITFIELDS with the layout's masks, else BI_RGB
   DWORD headerSize = 40;     // 40, or 52 up to 124 to carry the masks in the header
   const DWORD* masks = nullptr;  // other masks to write (the pixels stay in `layout`)
 };
 
-inline std::vector<BYTE> DeepPatternDib(const DeepPatternDibSpec& spec) {
-  const DeepLayout layout = spec.layout;
+inline std::vector<BYTE> DeepPatternDib(const DeepPatternDibShape& shape) {
+  const DeepLayout layout = shape.layout;
   const int bpp = layout <= DeepLayout::Rgb565 ? 16 : layout == DeepLayout::Bgr24 ? 24 : 32;
   const DWORD stride = ((8u * bpp + 31) / 32) * 4;
-  const DWORD after = spec.bitFields && spec.headerSize < 52 ? 12 : 0;
-  std::vector<BYTE> dib(spec.headerSize + after + stride * 8, 0);
+  const DWORD after = shape.bitFields && shape.headerSize < 52 ? 12 : 0;
+  std::vector<BYTE> dib(shape.headerSize + after + stride * 8, 0);
   BITMAPINFOHEADER h{};
-  h.biSize = spec.headerSize, h.biWidth = 8, h.biHeight = 8, h.biPlanes = 1, h.biBitCount = static_cast<WORD>(bpp);
-  h.biCompression = spec.bitFields ? BI_BITFIELDS : BI_RGB;
+  h.biSize = shape.headerSize, h.biWidth = 8, h.biHeight = 8, h.biPlanes = 1, h.biBitCount = static_cast<WORD>(bpp);
+  h.biCompression = shape.bitFields ? BI_BITFIELDS : BI_RGB;
   std::memcpy(dib.data(), &h, sizeof h);
-  if (spec.bitFields) {
+  if (shape.bitFields) {
     DWORD masks[3] = {0x7C00, 0x3E0, 0x1F};
     if (layout == DeepLayout::Rgb565) masks[0] = 0xF800, masks[1] = 0x7E0;
     if (layout == DeepLayout::Bgr32) masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
     if (layout == DeepLayout::Rgb32) masks[0] = 0xFF, masks[1] = 0xFF00, masks[2] = 0xFF0000;
-    if (spec.masks != nullptr) std::memcpy(masks, spec.masks, sizeof masks);
-    std::memcpy(dib.data() + (spec.headerSize < 52 ? spec.headerSize : sizeof h), masks, sizeof masks);
+    if (shape.masks != nullptr) std::memcpy(masks, shape.masks, sizeof masks);
+    std::memcpy(dib.data() + (shape.headerSize < 52 ? shape.headerSize : sizeof h), masks, sizeof masks);
   }
-  BYTE* bits = dib.data() + spec.headerSize + after;
+  BYTE* bits = dib.data() + shape.headerSize + after;
   auto put16 = [](BYTE* p, WORD v) { p[0] = static_cast<BYTE>(v & 0xFF), p[1] = static_cast<BYTE>(v >> 8); };
   for (int y = 0; y < 8; ++y) {
     BYTE* row = bits + y * stride;

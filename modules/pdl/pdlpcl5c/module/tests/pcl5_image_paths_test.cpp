@@ -780,7 +780,7 @@ TEST_F(Pcl5ePatternBrush, PatternRectanglePrintsItsPattern) {
 // larger one), zero masks standing for the depth's default. Masks that cannot be read send no
 // pattern.
 struct DeepPatternCase {
-  qv::testing::DeepPatternDibSpec spec;
+  qv::testing::DeepPatternDibShape shape;
   bool prints;
   const char* why;
 };
@@ -808,7 +808,7 @@ TEST_F(Pcl5cPatternBrush, BitFieldPatternsPrintTheirColours) {
   for (const auto& c : DeepPatternCases()) {
     SCOPED_TRACE(c.why);
     Fresh();
-    std::vector<BYTE> dib = qv::testing::DeepPatternDib(c.spec);
+    std::vector<BYTE> dib = qv::testing::DeepPatternDib(c.shape);
     if (!c.prints) {
       EXPECT_TRUE(PatternHeaders(PatternBlit(*this, dib)).empty());
       continue;
@@ -832,7 +832,7 @@ TEST_F(Pcl5ePatternBrush, BitFieldPatternsHalftoneAsTheirColours) {
   for (const auto& c : DeepPatternCases()) {
     SCOPED_TRACE(c.why);
     Fresh();
-    EXPECT_EQ(cellOf(qv::testing::DeepPatternDib(c.spec)), c.prints ? expected : std::vector<std::string>{});
+    EXPECT_EQ(cellOf(qv::testing::DeepPatternDib(c.shape)), c.prints ? expected : std::vector<std::string>{});
   }
 }
 

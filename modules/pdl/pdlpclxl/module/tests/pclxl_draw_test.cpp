@@ -437,10 +437,10 @@ TEST(PclXlDraw, DeepPatternBrushesReadTheirLayout) {
 }
 
 // A pattern brush of one of the shared deep DIBs, its pixels where its header puts them.
-class SpecPatternBrush : public FakeObjBrush {
+class ShapedPatternBrush : public FakeObjBrush {
  public:
-  explicit SpecPatternBrush(const qv::testing::DeepPatternDibSpec& spec) : dib_(qv::testing::DeepPatternDib(spec)) {
-    bits_ = dib_.data() + spec.headerSize + (spec.bitFields && spec.headerSize < 52 ? 12 : 0);
+  explicit ShapedPatternBrush(const qv::testing::DeepPatternDibShape& shape) : dib_(qv::testing::DeepPatternDib(shape)) {
+    bits_ = dib_.data() + shape.headerSize + (shape.bitFields && shape.headerSize < 52 ? 12 : 0);
     GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
     GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib_.data());
   }
@@ -460,7 +460,7 @@ TEST(PclXlDraw, BitFieldPatternMasksAreReadWhereTheHeaderKeepsThem) {
   static const DWORD kOverlap[3] = {0xFC00, 0x7E0, 0x1F}, kHoles[3] = {0xF400, 0x7E0, 0x1F},
                      kNoGreen[3] = {0xF800, 0, 0x1F};
   const struct {
-    qv::testing::DeepPatternDibSpec spec;
+    qv::testing::DeepPatternDibShape shape;
     bool sent;
     const char* why;
   } cases[] = {
@@ -475,7 +475,7 @@ TEST(PclXlDraw, BitFieldPatternMasksAreReadWhereTheHeaderKeepsThem) {
     SCOPED_TRACE(c.why);
     Page page(true);
     page.Begin();
-    SpecPatternBrush brush(c.spec);
+    ShapedPatternBrush brush(c.shape);
     RECT area{100, 100, 300, 300};
     DRAW_FILLRECT rec{};
     rec.pBrush = &brush, rec.pRects = &area, rec.cRects = 1;

@@ -122,7 +122,7 @@ TEST(PdfBlitCanvas, DeepTilesReadTheirLayout) {
   using L = qv::testing::DeepLayout;
   static const DWORD kOverlap[3] = {0xFC00, 0x7E0, 0x1F};
   const struct {
-    qv::testing::DeepPatternDibSpec spec;
+    qv::testing::DeepPatternDibShape shape;
     bool tiles;
     const char* why;
   } cases[] = {
@@ -134,7 +134,7 @@ TEST(PdfBlitCanvas, DeepTilesReadTheirLayout) {
       {{L::Rgb565, true, 40, kOverlap}, false, "overlapping masks"},
   };
   for (const auto& c : cases) {
-    const std::vector<BYTE> dib = qv::testing::DeepPatternDib(c.spec);
+    const std::vector<BYTE> dib = qv::testing::DeepPatternDib(c.shape);
     const CPdfPackedDib tile = CPdfPackedDib::Tile(*reinterpret_cast<const BITMAPINFOHEADER*>(dib.data()), 2);
     ASSERT_EQ(tile.Empty(), !c.tiles) << c.why;
     if (!c.tiles) continue;

@@ -691,7 +691,7 @@ TEST(PdfDraw, DeepPatternBrushesReadTheirLayout) {
   static const DWORD kZero[3] = {0, 0, 0}, kNoGreen[3] = {0xF800, 0, 0x1F}, kOverlap[3] = {0xFC00, 0x7E0, 0x1F},
                      kHoles[3] = {0xF400, 0x7E0, 0x1F}, kOther[3] = {0xF00, 0xF0, 0xF};
   const struct {
-    qv::testing::DeepPatternDibSpec spec;
+    qv::testing::DeepPatternDibShape shape;
     bool prints;
     const char* why;
   } cases[] = {
@@ -721,7 +721,7 @@ TEST(PdfDraw, DeepPatternBrushesReadTheirLayout) {
     DRAW_FILLRECT first{};
     first.pBrush = &grey, first.pRects = &elsewhere, first.cRects = 1;
     j.pdl.EmitFillRect(1, &first);
-    DibBrush brush(qv::testing::DeepPatternDib(c.spec));
+    DibBrush brush(qv::testing::DeepPatternDib(c.shape));
     RECT area{600, 600, 1800, 1800};
     DRAW_FILLRECT rec{};
     rec.pBrush = &brush, rec.pRects = &area, rec.cRects = 1;
@@ -750,19 +750,19 @@ TEST(PdfDraw, DeepPatternBrushesReadTheirLayout) {
 // keeps its pixels and masks.
 TEST(PdfDraw, AndFillsLeaveDeepPatternCellsAsTheyAre) {
   using L = qv::testing::DeepLayout;
-  const qv::testing::DeepPatternDibSpec specs[] = {{L::Bgr24, false}, {L::Rgb565, true}, {L::Rgb32, true, 124}};
-  for (const auto& spec : specs) {
+  const qv::testing::DeepPatternDibShape shapes[] = {{L::Bgr24, false}, {L::Rgb565, true}, {L::Rgb32, true, 124}};
+  for (const auto& shape : shapes) {
     DrawJob j;
     FakeObjPath path;
     SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
                                 {{0, 0}, {80, 0}, {80, 80}}}}));
-    const std::vector<BYTE> dib = qv::testing::DeepPatternDib(spec);
+    const std::vector<BYTE> dib = qv::testing::DeepPatternDib(shape);
     DibBrush brush(dib);
     brush.GetLogBrush()->lbColor = RGB(0x10, 0x20, 0x30);
     DRAW_FILLPATH fill{nullptr, &brush, nullptr, &path, {0, 0, 80, 80}, 9, 9, 0};
     j.pdl.EmitFillPath(1, &fill);
     const auto* now = static_cast<const BYTE*>(brush.GetPatternDib());
-    EXPECT_TRUE(std::equal(dib.begin(), dib.end(), now)) << static_cast<int>(spec.layout) << " " << spec.headerSize;
+    EXPECT_TRUE(std::equal(dib.begin(), dib.end(), now)) << static_cast<int>(shape.layout) << " " << shape.headerSize;
   }
 }
 
