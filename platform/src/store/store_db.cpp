@@ -152,6 +152,12 @@ void MakeDirs(const std::string& path) {
   }
 }
 
+// The folders every Windows machine has, which the driver writes into without making them
+// (the spooler's environment folder keeps the colour page-count log).
+void MakeMachineFolders(const std::string& root) {
+  MakeDirs(root + "/c/Windows/System32/spool/drivers/W32X86");
+}
+
 // A store made before its files were kept private is made private now: it holds the user's
 // settings, and its -wal and -shm files take their mode from it.
 void MakePrivate(const std::string& path) {
@@ -477,6 +483,7 @@ Db& Connection() {
       c.damaged = false;
     }
     MakeDirs(root);
+    MakeMachineFolders(root);
     c.db = std::make_unique<Db>(root + "/store.db");
     c.root = root;
     c.pid = pid;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/config.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "platform/text.h"
@@ -167,6 +168,14 @@ TEST_F(StoreFileTest, FirstUseMakesANewStore) {
   for (const auto& e : fs::directory_iterator(root_)) {
     EXPECT_EQ(e.path().filename().string().find(".new-"), std::string::npos) << "no temporary left";
   }
+}
+
+TEST_F(StoreFileTest, FirstUseLaysOutTheMachinesFolders) {
+  ASSERT_TRUE(qv::platform::CheckStore()) << StoreProblem();
+  // The driver writes its colour page-count log into the spooler's environment folder, named
+  // in lower case as the driver names it.
+  const std::string folder = qv::platform::MapPath(u"C:\\Windows\\System32\\spool\\drivers\\w32x86");
+  EXPECT_TRUE(fs::is_directory(folder)) << folder;
 }
 
 TEST_F(StoreFileTest, TransactionSpansCallsAcrossProcesses) {
