@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 
 #include "platform/config.h"
 #include "platform/paths.h"
@@ -266,9 +268,14 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
     if (!h->job) return Fail(ERROR_SPL_NO_STARTDOC);
     std::unique_ptr<Job> job = std::move(h->job);
     DWORD id = job->id();
-    bool cancelled = store::WithDb([&](Db& db) {
-      return (JobStatus(db, id) & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) != 0;
-    });
+    // A paused job is held in the queue until somebody resumes or cancels it (SetJob, from any
+    // process); only then is it delivered or dropped.
+    DWORD status = store::WithDb([&](Db& db) { return JobStatus(db, id); });
+    while ((status & JOB_STATUS_PAUSED) != 0 && (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      status = store::WithDb([&](Db& db) { return JobStatus(db, id); });
+    }
+    const bool cancelled = (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) != 0;
     if (cancelled) {
       job.reset();
       store::WithDb([&](Db& db) { RemoveJobRow(db, id); });

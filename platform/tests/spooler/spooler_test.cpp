@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -455,6 +456,45 @@ TEST_F(SpoolerTest, FileJobAppearsWholeOnlyAfterEndDoc) {
   EXPECT_EQ(ReadFile(dir + "/job.prn"), "\x1B%-12345X@PJL\r\n" + std::string(100000, 'x'));
   EXPECT_EQ(FileCount(dir), 1u) << "no temporary file left";
   EXPECT_FALSE(GetJobW(h, id, 1, buf, sizeof buf, &needed)) << "a printed job leaves the queue";
+}
+
+// A paused job (a kiosk session pauses its own) is held until somebody resumes it, then printed;
+// one cancelled while held is never printed.
+TEST_F(SpoolerTest, PausedJobWaitsUntilResumedOrCancelled) {
+  std::string dir = Folder(u"C:\\out");
+  { std::ofstream(dir + "/held.prn") << "old"; }
+  for (const DWORD release : {DWORD{JOB_CONTROL_RESUME}, DWORD{JOB_CONTROL_CANCEL}}) {
+    SCOPED_TRACE(release == JOB_CONTROL_RESUME ? "resumed" : "cancelled");
+    const std::string before = ReadFile(dir + "/held.prn");
+    HANDLE h = Open(kPrinter);
+    ASSERT_NE(h, nullptr);
+    const DWORD id = StartDoc(h, u"C:\\out\\held.prn");
+    ASSERT_NE(id, 0u) << GetLastError();
+    const std::string bytes = release == JOB_CONTROL_RESUME ? "resumed bytes" : "cancelled bytes";
+    ASSERT_TRUE(Write(h, bytes));
+    ASSERT_TRUE(SetJobW(h, id, 0, nullptr, JOB_CONTROL_PAUSE));
+    auto ended = std::async(std::launch::async, [h] {
+      const BOOL ok = EndDocPrinter(h);
+      return std::make_pair(ok, GetLastError());
+    });
+    EXPECT_EQ(ended.wait_for(std::chrono::milliseconds(400)), std::future_status::timeout) << "printed while paused";
+    EXPECT_EQ(ReadFile(dir + "/held.prn"), before);
+    HANDLE other = Open(kPrinter, PRINTER_ALL_ACCESS);
+    ASSERT_TRUE(SetJobW(other, id, 0, nullptr, release));
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const auto [ok, error] = ended.get();
+    if (release == JOB_CONTROL_RESUME) {
+      EXPECT_TRUE(ok) << error;
+      EXPECT_EQ(ReadFile(dir + "/held.prn"), bytes);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(error, DWORD{ERROR_PRINT_CANCELLED});
+      EXPECT_EQ(ReadFile(dir + "/held.prn"), before);
+    }
+    EXPECT_EQ(FileCount(dir), 1u) << "no temporary file left";
+    ClosePrinter(other);
+    ClosePrinter(h);
+  }
 }
 
 TEST_F(SpoolerTest, AbortedAndCancelledJobsLeaveNoFile) {
