@@ -21,7 +21,13 @@ class CNoSink final : public CJournalSink {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  // A test helper, installed beside the tools: an option is never taken for the output file.
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs("usage: journal-dump-sample OUT\nWrites a small journal capture into OUT (a test fixture of journal-dump).\n",
+               stdout);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '-') {
     std::fputs("usage: journal-dump-sample OUT\n", stderr);
     return 2;
   }
