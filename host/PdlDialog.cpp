@@ -8,6 +8,7 @@
 #include "CApiUIManager.h"
 #include "module_registry.h"
 #include "platform/loader.h"
+#include "platform/msgbox.h"
 #include "platform/text.h"
 #include "printer_setup.h"
 #include "main_private_data.h"
@@ -133,7 +134,7 @@ bool ShowPdlDialog(const std::u16string& printer, PdlDialogOutcome& outcome, std
     error = file + ": the dialog could not be opened";
     return false;
   }
-  outcome.ok = result == 1;
+  outcome.ok = result == IDOK;
   if (outcome.ok && !pd.SavePrinterSetup()) {
     error = "the setup block could not be saved";
     return false;
@@ -194,7 +195,8 @@ bool ShowModuleDialog(const std::u16string& printer, const char16_t* moduleFile,
     error = "dialog " + std::to_string(dialogId) + " could not be opened";
     return false;
   }
-  outcome.ok = result > 0;
+  // Only OK keeps the changes: a run the script stopped ends as Cancel (2).
+  outcome.ok = result == IDOK;
   if (!outcome.ok) return true;
   if (!pd.SavePrinterSetup()) {
     error = "the setup block could not be saved";

@@ -85,6 +85,17 @@ click 1
 " --dialog formtotray)
 has "$out" "result OK" "the run assigning a form"
 has "$(stored JwFormToTray)" "0100000002000100030000000400000005000000" "JwFormToTray, one entry a tray"
+# A script that fails after a change closes the dialog as cancelled: nothing is saved.
+out=$(sheet formtotray-failing "click 1503
+key Down
+key Down
+key Down
+select 1192 1
+click 4242
+" --dialog formtotray)
+has "$out" "result Cancel" "the run whose script failed"
+has "$out" "4242" "the failing step named"
+has "$(stored JwFormToTray)" "0100000002000100030000000400000005000000" "JwFormToTray after the failed run"
 
 sheet_pngcheck "$work"/shots/*/*.png
 exit $fail
