@@ -82,6 +82,7 @@ bool ScriptSession::Start(const ScriptOptions& options, std::string& error) {
     text << in.rdbuf();
     std::string why;
     if (!qv::platform::ui::ParseScript(text.str(), steps, why)) return error = options.script + ": " + why, false;
+    if (steps.empty()) return error = options.script + ": the script has no step", false;
   }
   if (!options.snapshots.empty()) {
     std::error_code ec;
@@ -108,6 +109,7 @@ bool ScriptSession::Start(const ScriptOptions& options, std::string& error) {
   run_->Start();
   // After the script a person at the screen answers; without one the windows are cancelled.
   if (live_) qv::platform::ui::SetUserPresent(true);
+  else qv::platform::ui::AnswerModalLoops();
   return true;
 }
 

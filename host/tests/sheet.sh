@@ -56,7 +56,15 @@ done <<'CASES'
 click 1101\nexpect 1101 checked false\n|1|bad.txt: line 2: expect: control 1101 is checked
 jump 3\n|1|bad.txt: line 1: unknown command "jump"
 press OK\nclick 1101\n|1|line 2: click: no window was waiting for this step
+|1|bad.txt: the script has no step
+# only a remark\n|1|bad.txt: the script has no step
 CASES
+
+# Nobody at the screen and no script: the sheet is cancelled, not left waiting for ever.
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --ui "$lib" 2>&1)
+rc=$?
+[ $rc -eq 0 ] || { echo "FAIL: a run with no script exit $rc: $out"; fail=1; }
+case "$out" in *"result Cancel"*) ;; *) echo "FAIL: a run with no script gave '$out'"; fail=1 ;; esac
 
 # options | exit | part of the message
 while IFS='|' read -r opts code want; do

@@ -132,6 +132,9 @@ void WhenModal(ModalAction action);
 // A loop that waits with no action left ends with IDCANCEL (EndDialog) instead of waiting
 // for ever, and is counted here.
 int UnscriptedModalWaits();
+// Makes the modal loops to come answer so with no action queued at all (a run with nobody at
+// the screen); WhenModal does it too. ResetModalScript ends it.
+void AnswerModalLoops();
 // Drops the queued actions and the count.
 void ResetModalScript();
 // The actions queued and not yet run.

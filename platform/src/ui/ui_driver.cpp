@@ -600,10 +600,17 @@ int SelectionOf(HWND control) {
 // ---- modal loops ---------------------------------------------------------------------------
 
 void WhenModal(ModalAction action) {
-  bool hook = false;
   {
     std::lock_guard<std::mutex> lock(g_scriptLock);
     g_script.push_back(std::move(action));
+  }
+  AnswerModalLoops();
+}
+
+void AnswerModalLoops() {
+  bool hook = false;
+  {
+    std::lock_guard<std::mutex> lock(g_scriptLock);
     hook = !g_hooked;
     g_hooked = true;
   }
