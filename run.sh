@@ -25,7 +25,8 @@ if [ ! -x "$build/bin/qvprint" ] || [ ! -x "$build/bin/pcldump" ] || [ ! -f "$bu
     echo "run.sh: $name is not built (qvprint, pcldump, QWUC31RT, QWFS31RT and QWXL31RT are needed)" >&2
     exit 1
   fi
-  (cd "$top" && ./setup.sh)
+  echo "run.sh: first run: installing the packages and building the driver and its tools into $name/" >&2
+  (cd "$top" && ./setup.sh --printing)
 fi
 
 export QV_ROOT="${QV_ROOT:-$build/root}"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, then builds the driver
-# (RelWithDebInfo) into build/. With --deps-only it installs and stops.
+# (RelWithDebInfo) into build/. With --deps-only it installs and stops; with --printing it
+# builds only the driver, the print host and the tools (the first ./run.sh), not the tests,
+# benchmarks and fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -40,7 +42,9 @@ if [ -x /etc/init.d/snmpd ] && pgrep -x snmpd >/dev/null 2>&1; then
 fi
 
 [ "${1:-}" = "--deps-only" ] && exit 0
+target=()
+[ "${1:-}" = "--printing" ] && target=(--target printing)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+cmake --build build "${target[@]}"
 echo "setup.sh: built into build/ (driver libraries in build/driver/)"
