@@ -137,7 +137,7 @@ class Renderer {
   // of (a scalar where a pair or a box belongs): so does the renderer, before it reads one.
   void Run(const std::vector<XlOperator>& ops) {
     for (const XlOperator& op : ops) {
-      if (!ShapeIsSound(op)) return;
+      if (!ShapeIsSound(op) || !PatternIsSound(op)) return;
       Do(op);
     }
   }
@@ -158,6 +158,7 @@ class Renderer {
   std::map<std::string, Font> fonts_;
   std::string fontBeingSent_;
   Raster image_, pattern_;
+  bool patternBegun_ = false;
   bool noteResident_ = false;
   // Scratch coverage of the page and the box of what is set in it.
   std::vector<uint8_t> scratch_;
@@ -187,6 +188,21 @@ class Renderer {
       return false;
     }
     return true;
+  }
+
+  // A raster pattern is kept when it ends and painted from its pixels: one begun without a
+  // side has none, and an end with no pattern begun would keep whatever came before.
+  bool PatternIsSound(const XlOperator& op) {
+    std::string why;
+    if (op.op == kBeginRastPattern && (op.Int(aSourceWidth, 0) == 0 || op.Int(aSourceHeight, 0) == 0)) {
+      why = "BeginRastPattern at offset " + std::to_string(op.offset) + " has a source of " +
+            std::to_string(op.Int(aSourceWidth, 0)) + " x " + std::to_string(op.Int(aSourceHeight, 0)) + " pixels";
+    } else if (op.op == kEndRastPattern && !patternBegun_) {
+      why = "EndRastPattern at offset " + std::to_string(op.offset) + " ends no pattern begun";
+    }
+    if (why.empty()) return true;
+    out_.error = why;
+    return false;
   }
 
   static std::string Name(const XlValue& v) {
@@ -991,12 +1007,16 @@ class Renderer {
       case kBeginImage: BeginRaster(image_, op); break;
       case kReadImage: ReadRaster(image_, op); break;
       case kEndImage: DrawImage(image_); break;
-      case kBeginRastPattern: BeginRaster(pattern_, op); break;
+      case kBeginRastPattern:
+        BeginRaster(pattern_, op);
+        patternBegun_ = true;
+        break;
       case kReadRastPattern: ReadRaster(pattern_, op); break;
       case kEndRastPattern: {
         Pattern p;
         p.w = pattern_.sw, p.h = pattern_.sh, p.px = pattern_.px;
         patterns_[pattern_.id] = std::move(p);
+        patternBegun_ = false;
         break;
       }
       default: break;
