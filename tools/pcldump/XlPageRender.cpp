@@ -1,5 +1,8 @@
 #include "XlPageRender.h"
 
+// Before jpeglib.h, whose TRUE and FALSE macros would rename the platform's constants.
+#include "platform/temp_file.h"
+
 #include <jpeglib.h>
 #include <png.h>
 
@@ -1053,17 +1056,23 @@ XlRenderResult RenderXlOnCanvas(const std::vector<uint8_t>& stream, uint32_t wid
 }
 
 bool WritePagePng(const std::string& path, const XlPage& page, std::string& error) {
-  const std::string temp = path + ".part";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) {
-    error = "cannot write " + path;
+  // Written beside the target and renamed over it: a link placed at the name (or at the
+  // temporary one) is replaced, never followed, and a failed write leaves the old file.
+  qv::platform::StagedFile file(path);
+  if (!file.Open()) {
+    error = "cannot write " + path + ": " + std::strerror(file.error());
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   volatile bool ok = png != nullptr && info != nullptr;  // kept across the error jump
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
+    png_set_write_fn(
+        png, &file,
+        [](png_structp p, png_bytep data, png_size_t size) {
+          if (!static_cast<qv::platform::StagedFile*>(png_get_io_ptr(p))->Write(data, size)) png_error(p, "write");
+        },
+        [](png_structp) {});
     png_set_IHDR(png, info, page.width, page.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -1073,10 +1082,10 @@ bool WritePagePng(const std::string& path, const XlPage& page, std::string& erro
     ok = false;
   }
   png_destroy_write_struct(&png, &info);
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    error = "cannot write " + path;
+  if (!ok || !file.UseUmaskMode() || !file.Commit(false)) {
+    const int why = file.error();
+    file.Discard();
+    error = "cannot write " + path + (why != 0 ? std::string(": ") + std::strerror(why) : std::string());
     return false;
   }
   return true;
