@@ -27,6 +27,21 @@ Bytes Job(const Bytes& body) {
   return Cat({Bytes(header.begin(), header.end()), session, page, body, end});
 }
 
+// The page of `body` is read whole, or refused before it ends with a message holding `error`
+// and the operator's offset.
+void ExpectRendered(const Bytes& body, const char* error) {
+  pcl::XlRenderResult r;
+  ASSERT_NO_THROW(r = pcl::RenderXl(Job(body)));
+  if (error == nullptr) {
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.pages.size(), 1u);
+  } else {
+    EXPECT_NE(r.error.find(error), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find("at offset"), std::string::npos) << r.error;
+    EXPECT_TRUE(r.pages.empty());
+  }
+}
+
 TEST(XlRenderShape, AttributesShortOfTheirElementsAreRefused) {
   // BeginImage: direct, 8 bits, 1 x 1 source, then the destination size as given.
   const Bytes image = {0xC0, 0x01, 0xF8, 0x64, 0xC0, 0x02, 0xF8, 0x62, 0xC1, 0x01, 0x00, 0xF8, 0x6C,
@@ -43,18 +58,7 @@ TEST(XlRenderShape, AttributesShortOfTheirElementsAreRefused) {
       // SetCursor with its point as a scalar.
       {{0xC1, 0x10, 0x00, 0xF8, 0x4C, 0x6B}, "Point"},
   };
-  for (const auto& c : cases) {
-    pcl::XlRenderResult r;
-    ASSERT_NO_THROW(r = pcl::RenderXl(Job(c.body)));
-    if (c.error == nullptr) {
-      EXPECT_EQ(r.error, "");
-      EXPECT_EQ(r.pages.size(), 1u);
-    } else {
-      EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
-      EXPECT_NE(r.error.find("at offset"), std::string::npos) << r.error;
-      EXPECT_TRUE(r.pages.empty());
-    }
-  }
+  for (const auto& c : cases) ExpectRendered(c.body, c.error);
 }
 
 // A raster pattern is painted from the pixels it was begun with: a pattern begun without a side
@@ -79,18 +83,7 @@ TEST(XlRenderShape, PatternsWithoutPixelsAreRefused) {
       {Cat({end, paint}), "EndRastPattern"},
       {Cat({begin(1, 1), end, end, paint}), "EndRastPattern"},
   };
-  for (const auto& c : cases) {
-    pcl::XlRenderResult r;
-    ASSERT_NO_THROW(r = pcl::RenderXl(Job(c.body)));
-    if (c.error == nullptr) {
-      EXPECT_EQ(r.error, "");
-      EXPECT_EQ(r.pages.size(), 1u);
-    } else {
-      EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
-      EXPECT_NE(r.error.find("at offset"), std::string::npos) << r.error;
-      EXPECT_TRUE(r.pages.empty());
-    }
-  }
+  for (const auto& c : cases) ExpectRendered(c.body, c.error);
 }
 
 }  // namespace
