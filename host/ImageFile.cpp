@@ -37,13 +37,21 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<
   FilePtr f = OpenRegularFile(path, error);
   if (!f) return false;
   out.clear();
+  const auto tooLarge = [&] {
+    error = path + " is larger than " + std::to_string(maxBytes >> 20) + " MiB";
+    return false;
+  };
+  // The size the file has now, for one buffer of it; the reads below still stop at the cap,
+  // whatever it has grown to since.
+  struct stat st {};
+  if (::fstat(::fileno(f.get()), &st) == 0 && st.st_size > 0) {
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return tooLarge();
+    out.reserve(static_cast<std::size_t>(st.st_size));
+  }
   std::uint8_t buf[65536];
   while (true) {
     const std::size_t n = std::fread(buf, 1, sizeof buf, f.get());
-    if (out.size() + n > maxBytes) {
-      error = path + " is larger than " + std::to_string(maxBytes >> 20) + " MiB";
-      return false;
-    }
+    if (out.size() + n > maxBytes) return tooLarge();
     out.insert(out.end(), buf, buf + n);
     if (n < sizeof buf) break;
   }

@@ -1,5 +1,6 @@
-// Image files a description names: regular files only, so that a FIFO or a device named as
-// an image is refused at once instead of blocking the job (or reading without end).
+// Files named from outside (the images a description names, the tools' inputs): regular files
+// only, so that a FIFO, a device or a folder named as one is refused at once instead of
+// blocking the job, reading without end or failing on the first read.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ inline std::string ResolveFile(const std::string& dir, const std::string& name) 
 // a regular file; opening never waits for a writer.
 FilePtr OpenRegularFile(const std::string& path, std::string& error);
 
-// Reads a regular file of at most maxBytes whole.
+// Reads a regular file of at most maxBytes whole; the error says which of these it is not.
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out, std::string& error);
 
 }  // namespace qv::host

@@ -29,6 +29,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ImageFile.h"
 #include "fonts/CDevFonts.h"
 #include "fonts/CDeviceFontsFile.h"
 #include "platform/ddi.h"
@@ -72,6 +73,9 @@ bool Fail(const std::string& where, const std::string& what) {
   std::cerr << "fdftool: " << qv::EscapeControls(where) << ": " << qv::EscapeControls(what) << "\n";
   return false;
 }
+
+// The offsets of the file are 32-bit, its real size a few kilobytes.
+constexpr size_t kMaxFdfBytes = size_t{64} << 20;
 
 bool ParseNumber(const std::string& text, long long* value) {
   if (text.empty()) return false;
@@ -395,12 +399,27 @@ std::string Narrow(const std::u16string& s) {
   return out;
 }
 
+// A device-font file read whole: a regular file, no larger than any the device loads.
+bool ReadFdf(const std::string& path, std::vector<BYTE>* bytes) {
+  std::string error;
+  if (qv::host::ReadRegularFile(path, kMaxFdfBytes, *bytes, error)) return true;
+  std::cerr << "fdftool: " << qv::EscapeControls(error) << "\n";
+  return false;
+}
+
+// Prints every entry it can read; a file of another version, or with entries or glyph sets
+// outside it, is reported as damaged after them.
 int Dump(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(path, "cannot open"), 1;
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<BYTE> bytes;
+  if (!ReadFdf(path, &bytes)) return 1;
   const CFdfImage image(bytes);
   if (!image.HasHeader()) return Fail(path, "shorter than the header"), 1;
+  if (image.Version() != FDF_VERSION) {
+    return Fail(path, "version " + std::to_string(image.Version()) + ", not " + std::to_string(FDF_VERSION) +
+                          ": no device-font file"),
+           1;
+  }
+  DWORD outside = 0;
   DWORD first = 0, sets = 0;
   image.ReadU32(4, &first);
   image.ReadU32(12, &sets);
@@ -408,7 +427,16 @@ int Dump(const std::string& path) {
               first, bytes.size());
   for (DWORD slot = 0; slot < FDF_GLYPHSET_SLOTS; ++slot) {
     DWORD at = 0;
-    if (!image.GlyphSetOffset(slot, &at) || at == 0) continue;  // 0: an unused slot
+    if (!image.GlyphSetOffset(slot, &at)) {
+      DWORD stated = 0;
+      image.ReadU32(offsetof(FDF_HEADER, adwGlyphSet) + 4 * slot, &stated);
+      if (stated != 0) {
+        std::printf("glyphset slot %u at %u: outside the file\n", slot, stated);
+        ++outside;
+      }
+      continue;
+    }
+    if (at == 0) continue;  // 0: an unused slot
     DWORD cj = 0, glyphs = 0, runs = 0;
     image.ReadU32(at, &cj);
     image.ReadU32(at + 8, &glyphs);
@@ -425,6 +453,7 @@ int Dump(const std::string& path) {
     FDF_FONT_ENTRY e{};
     if (!image.ReadEntry(i, &e)) {
       std::printf("font %u: entry outside the file\n", i + 1);
+      ++outside;
       continue;
     }
     DWORD at = 0;
@@ -444,13 +473,13 @@ int Dump(const std::string& path) {
                 i + 1, Narrow(face).c_str(), Narrow(family).c_str(), Narrow(style).c_str(), printer.c_str(),
                 e.wTypeface, charset, pitch, e.dwGlyphSet);
   }
+  if (outside != 0) return Fail(path, std::to_string(outside) + " entries outside the file"), 1;
   return 0;
 }
 
 int Check(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(path, "cannot open"), 1;
-  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<BYTE> bytes;
+  if (!ReadFdf(path, &bytes)) return 1;
   CDevFonts fonts;
   if (!fonts.LoadImage(std::move(bytes), u"check.fdf")) return Fail(path, "refused by the device's loader"), 1;
   for (DWORD i = 0; i < fonts.FontCount(); ++i) {

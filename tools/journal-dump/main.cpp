@@ -2,11 +2,10 @@
 // journal capture (the piece file written when QV_JOURNAL_CAPTURE names a file).
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ImageFile.h"
 #include "journal/JournalReader.h"
 #include "platform/text.h"
 
@@ -17,7 +16,11 @@ constexpr const char* kUsage =
     "       journal-dump --help\n"
     "  Prints one line per record of a journal capture: type, size, flags, decoded fields.\n"
     "  --pieces  also print where each record starts (piece and offset)\n"
-    "Exit status: 0 the stream is whole, 1 it is damaged (the reason goes to stderr), 2 usage.\n";
+    "Exit status: 0 the stream is whole, 1 it is damaged, holds no record or cannot be read (not\n"
+    "a regular file, or larger than 1 GiB; the reason goes to stderr), 2 usage.\n";
+
+// Far above any job's capture; the capture is held whole and its records decoded from there.
+constexpr size_t kMaxCaptureBytes = size_t{1} << 30;
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -42,16 +45,21 @@ int main(int argc, char** argv) {
     }
   }
   if (!path) return Usage();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "journal-dump: cannot open %s\n", qv::EscapeControls(path).c_str());
-    return 2;
-  }
-  const std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  CJournalReader reader;
+  std::vector<uint8_t> file;
   std::string error;
-  const bool fileOk = ReadJournalPieceFile(file, reader, &error);
+  if (!qv::host::ReadRegularFile(path, kMaxCaptureBytes, file, error)) {
+    std::fprintf(stderr, "journal-dump: %s\n", qv::EscapeControls(error).c_str());
+    return 1;
+  }
+  CJournalReader reader;
+  bool fileOk = ReadJournalPieceFile(file, reader, &error);
   const bool streamOk = reader.Finish();
+  // Every job's journal starts with a record: a file without one (empty, or pieces of no
+  // bytes) is no capture.
+  if (fileOk && reader.Records().empty()) {
+    fileOk = false;
+    error = std::string(path) + " holds no journal record";
+  }
   for (const JOURNAL_READ_RECORD& r : reader.Records()) {
     if (pieces) std::printf("[%zu:%u] ", r.piece, r.offset);
     std::printf("%s\n", DescribeJournalRecord(r).c_str());

@@ -697,16 +697,47 @@ class Renderer {
         break;
       }
       case 5:
-        if (!DecodeAdaptiveBlock(data.data(), data.size(), m_seed, rows, &error)) return Fail(error);
-        break;
+        // Drawn as decoded: a repeat entry's thousands of rows are never held.
+        if (!DecodeAdaptiveBlock(data.data(), data.size(), m_seed,
+                                 [&](const std::vector<uint8_t>& r, size_t times) {
+                                   PlaceRows(r, pixels, times);
+                                   return true;
+                                 },
+                                 &error)) {
+          return Fail(error);
+        }
+        return;
       default:
         Note("raster compression method " + std::to_string(m_compression) + " is not drawn");
         return;
     }
     for (const std::vector<uint8_t>& r : rows) {
-      if (m_compression != 5) m_seed = r;
-      if (m_rasterHeight > 0 && m_row >= static_cast<uint32_t>(m_rasterHeight)) break;
-      DrawRasterRow(r, pixels);
+      m_seed = r;
+      PlaceRows(r, pixels, 1);
+    }
+  }
+
+  // Places a raster row `times` times down from the current row, up to the raster's height.
+  // The rows wholly above or below the page are counted for the cursor without a look at their
+  // pixels, so that what a repeat costs is bounded by the page, not by its count.
+  void PlaceRows(const std::vector<uint8_t>& r, uint32_t pixels, size_t times) {
+    if (m_rasterHeight > 0) {
+      times = std::min<size_t>(times, m_row < static_cast<uint32_t>(m_rasterHeight) ? m_rasterHeight - m_row : 0);
+    }
+    const auto skip = [this](size_t n) {
+      m_row = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{m_row} + n, UINT32_MAX));
+    };
+    // Row i covers device rows from floor(top + i * sy + 0.5): those before i < (-0.5 - top) / sy
+    // - 1 end above the page.
+    const double sy = ScaleY() * Scale(), top = SheetY(m_rasterY) * Scale();
+    const double above = std::floor((-0.5 - top) / sy - 1) - m_row;
+    if (above > 0) {
+      const size_t n = above >= static_cast<double>(times) ? times : static_cast<size_t>(above);
+      skip(n);
+      times -= n;
+    }
+    for (size_t k = 0; k < times; ++k) {
+      if (!DrawRasterRow(r, pixels)) return skip(times - k);
       ++m_row;
     }
   }
@@ -720,13 +751,16 @@ class Renderer {
     return index < m_palette.size() ? m_palette[index] : kBlack;
   }
 
-  void DrawRasterRow(const std::vector<uint8_t>& r, uint32_t pixels) {
-    if (!EnsurePage()) return;
+  // False once the row starts below the page, as every row after it does.
+  bool DrawRasterRow(const std::vector<uint8_t>& r, uint32_t pixels) {
+    if (!EnsurePage()) return false;
     const double k = Scale();
     const double sx = ScaleX() * k, sy = ScaleY() * k;
     const double left = SheetX(m_rasterX) * k, top = SheetY(m_rasterY) * k;
     const int64_t y0 = static_cast<int64_t>(std::floor(top + m_row * sy + 0.5));
     const int64_t y1 = std::max<int64_t>(y0 + 1, static_cast<int64_t>(std::floor(top + (m_row + 1) * sy + 0.5)));
+    if (y0 >= static_cast<int64_t>(m_page.height)) return false;
+    if (y1 <= 0) return true;
     const Fill pattern = CurrentPattern();
     for (uint32_t x = 0; x < pixels; ++x) {
       const Rgb s = RasterPixel(r, x);
@@ -738,6 +772,7 @@ class Renderer {
         for (int64_t px = x0; px < x1; ++px) Put(px, y, s, pattern, m_rop, m_sourceOpaque, m_patternOpaque);
       }
     }
+    return true;
   }
 
   // ---- soft fonts ----

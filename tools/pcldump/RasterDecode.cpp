@@ -65,24 +65,18 @@ bool DecodeDeltaRow(const uint8_t* in, size_t n, std::vector<uint8_t>& row, std:
   return true;
 }
 
-bool DecodeAdaptiveBlock(const uint8_t* in, size_t n, std::vector<uint8_t>& seed,
-                         std::vector<std::vector<uint8_t>>& rows, std::string* error) {
+bool DecodeAdaptiveBlock(const uint8_t* in, size_t n, std::vector<uint8_t>& seed, const AdaptiveRowSink& sink,
+                         std::string* error) {
   size_t i = 0;
   while (i < n) {
     if (i + 3 > n) return Fail(error, "adaptive entry header cut short");
     const uint8_t method = in[i];
     const size_t count = (static_cast<size_t>(in[i + 1]) << 8) | in[i + 2];
     i += 3;
-    if ((method == 5 || method == 4) && rows.size() + count > kMaxRows) return Fail(error, "too many rows");
-    if (method == 5) {
-      for (size_t k = 0; k < count; ++k) rows.push_back(seed);
-      continue;
-    }
-    if (method == 4) {  // empty rows
-      for (size_t k = 0; k < count; ++k) {
-        std::fill(seed.begin(), seed.end(), 0);
-        rows.push_back(seed);
-      }
+    if (method == 5 || method == 4) {
+      if (count == 0) continue;
+      if (method == 4) std::fill(seed.begin(), seed.end(), 0);  // empty rows
+      if (!sink(seed, count)) return Fail(error, "too many rows");
       continue;
     }
     if (i + count > n) return Fail(error, "adaptive entry data runs past the block");
@@ -111,9 +105,20 @@ bool DecodeAdaptiveBlock(const uint8_t* in, size_t n, std::vector<uint8_t>& seed
     if (!ok) return false;
     i += count;
     seed = row;
-    rows.push_back(row);
+    if (!sink(seed, 1)) return Fail(error, "too many rows");
   }
   return true;
+}
+
+bool DecodeAdaptiveBlock(const uint8_t* in, size_t n, std::vector<uint8_t>& seed,
+                         std::vector<std::vector<uint8_t>>& rows, std::string* error) {
+  return DecodeAdaptiveBlock(in, n, seed,
+                             [&rows](const std::vector<uint8_t>& row, size_t times) {
+                               if (rows.size() + times > kMaxRows) return false;
+                               rows.insert(rows.end(), times, row);
+                               return true;
+                             },
+                             error);
 }
 
 bool DecodeRasterRows(const std::vector<Pcl5Token>& tokens, size_t rowBytes,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ bool DecodeDeltaRow(const uint8_t* in, size_t n, std::vector<uint8_t>& row, std:
 // Appends the rows of one adaptive block; seed is the previous row, updated.
 bool DecodeAdaptiveBlock(const uint8_t* in, size_t n, std::vector<uint8_t>& seed,
                          std::vector<std::vector<uint8_t>>& rows, std::string* error);
+// The same block row by row: each row goes to the sink with the number of times it stands in
+// the picture, a repeat of thousands of rows as one call, so that a reader need not hold them.
+// A sink's false ends the block as malformed (too many rows).
+using AdaptiveRowSink = std::function<bool(const std::vector<uint8_t>& row, size_t times)>;
+bool DecodeAdaptiveBlock(const uint8_t* in, size_t n, std::vector<uint8_t>& seed, const AdaptiveRowSink& sink,
+                         std::string* error);
 
 // Every raster row of the stream's raster graphics (ESC*b[n]W under ESC*b[n]M), each of
 // rowBytes bytes; the seed starts as zeros at every ESC*r[n]A.

@@ -1,5 +1,8 @@
 #include "XlPageRender.h"
 
+// Before jpeglib.h, whose TRUE and FALSE macros would rename the platform's constants.
+#include "platform/temp_file.h"
+
 #include <jpeglib.h>
 #include <png.h>
 
@@ -137,7 +140,7 @@ class Renderer {
   // of (a scalar where a pair or a box belongs): so does the renderer, before it reads one.
   void Run(const std::vector<XlOperator>& ops) {
     for (const XlOperator& op : ops) {
-      if (!ShapeIsSound(op)) return;
+      if (!ShapeIsSound(op) || !PatternIsSound(op)) return;
       Do(op);
     }
   }
@@ -158,6 +161,7 @@ class Renderer {
   std::map<std::string, Font> fonts_;
   std::string fontBeingSent_;
   Raster image_, pattern_;
+  bool patternBegun_ = false;
   bool noteResident_ = false;
   // Scratch coverage of the page and the box of what is set in it.
   std::vector<uint8_t> scratch_;
@@ -187,6 +191,21 @@ class Renderer {
       return false;
     }
     return true;
+  }
+
+  // A raster pattern is kept when it ends and painted from its pixels: one begun without a
+  // side has none, and an end with no pattern begun would keep whatever came before.
+  bool PatternIsSound(const XlOperator& op) {
+    std::string why;
+    if (op.op == kBeginRastPattern && (op.Int(aSourceWidth, 0) == 0 || op.Int(aSourceHeight, 0) == 0)) {
+      why = "BeginRastPattern at offset " + std::to_string(op.offset) + " has a source of " +
+            std::to_string(op.Int(aSourceWidth, 0)) + " x " + std::to_string(op.Int(aSourceHeight, 0)) + " pixels";
+    } else if (op.op == kEndRastPattern && !patternBegun_) {
+      why = "EndRastPattern at offset " + std::to_string(op.offset) + " ends no pattern begun";
+    }
+    if (why.empty()) return true;
+    out_.error = why;
+    return false;
   }
 
   static std::string Name(const XlValue& v) {
@@ -991,12 +1010,16 @@ class Renderer {
       case kBeginImage: BeginRaster(image_, op); break;
       case kReadImage: ReadRaster(image_, op); break;
       case kEndImage: DrawImage(image_); break;
-      case kBeginRastPattern: BeginRaster(pattern_, op); break;
+      case kBeginRastPattern:
+        BeginRaster(pattern_, op);
+        patternBegun_ = true;
+        break;
       case kReadRastPattern: ReadRaster(pattern_, op); break;
       case kEndRastPattern: {
         Pattern p;
         p.w = pattern_.sw, p.h = pattern_.sh, p.px = pattern_.px;
         patterns_[pattern_.id] = std::move(p);
+        patternBegun_ = false;
         break;
       }
       default: break;
@@ -1033,17 +1056,23 @@ XlRenderResult RenderXlOnCanvas(const std::vector<uint8_t>& stream, uint32_t wid
 }
 
 bool WritePagePng(const std::string& path, const XlPage& page, std::string& error) {
-  const std::string temp = path + ".part";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) {
-    error = "cannot write " + path;
+  // Written beside the target and renamed over it: a link placed at the name (or at the
+  // temporary one) is replaced, never followed, and a failed write leaves the old file.
+  qv::platform::StagedFile file(path);
+  if (!file.Open()) {
+    error = "cannot write " + path + ": " + std::strerror(file.error());
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   volatile bool ok = png != nullptr && info != nullptr;  // kept across the error jump
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, f);
+    png_set_write_fn(
+        png, &file,
+        [](png_structp p, png_bytep data, png_size_t size) {
+          if (!static_cast<qv::platform::StagedFile*>(png_get_io_ptr(p))->Write(data, size)) png_error(p, "write");
+        },
+        [](png_structp) {});
     png_set_IHDR(png, info, page.width, page.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -1053,10 +1082,10 @@ bool WritePagePng(const std::string& path, const XlPage& page, std::string& erro
     ok = false;
   }
   png_destroy_write_struct(&png, &info);
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    error = "cannot write " + path;
+  if (!ok || !file.UseUmaskMode() || !file.Commit(false)) {
+    const int why = file.error();
+    file.Discard();
+    error = "cannot write " + path + (why != 0 ? std::string(": ") + std::strerror(why) : std::string());
     return false;
   }
   return true;

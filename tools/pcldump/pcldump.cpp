@@ -8,11 +8,10 @@
 // 1 when the stream is malformed, 2 for a usage error.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "ImageFile.h"
 #include "JobLanguage.h"
 #include "Pcl5PageRender.h"
 #include "Pcl5Reader.h"
@@ -29,7 +28,11 @@ constexpr const char* kUsage =
     "  HP-GL/2 instruction a line; --xl and --pcl5 choose the reader instead of the guess.\n"
     "  --render DIR       draws each page into DIR/page-N.png at the stream's resolution\n"
     "  --canvas WxH       pages of W x H pixels, whatever media the stream names\n"
-    "Exit status: 0 the stream reads whole, 1 it is malformed or unreadable, 2 usage error.\n";
+    "Exit status: 0 the stream reads whole, 1 it is malformed, empty or unreadable (not a regular\n"
+    "file, or larger than 1 GiB), 2 usage error.\n";
+
+// Larger than any job this reads back; the stream is held whole, and drawn or dumped from there.
+constexpr size_t kMaxStreamBytes = size_t{1} << 30;
 
 int Usage(const char* what) {
   if (what != nullptr) std::fprintf(stderr, "pcldump: %s\n", what);
@@ -69,12 +72,16 @@ int main(int argc, char** argv) {
     }
   }
   if (path == nullptr) return Usage("no stream given");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "pcldump: cannot open %s\n", path);
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!qv::host::ReadRegularFile(path, kMaxStreamBytes, bytes, error)) {
+    std::fprintf(stderr, "pcldump: %s\n", error.c_str());
     return 1;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) {
+    std::fprintf(stderr, "pcldump: %s is empty: no stream to read\n", path);
+    return 1;
+  }
   const size_t header = pcl::FindXlStreamHeader(bytes);
   if (kind == 0) kind = header != std::string::npos ? 1 : 2;
   if (renderDir != nullptr) {
@@ -91,7 +98,6 @@ int main(int argc, char** argv) {
       r = canvasW != 0 ? pcl::RenderXlOnCanvas(body, canvasW, canvasH) : pcl::RenderXl(body);
     }
     for (size_t i = 0; i < r.pages.size(); ++i) {
-      std::string error;
       const std::string out = std::string(renderDir) + "/page-" + std::to_string(i + 1) + ".png";
       if (!pcl::WritePagePng(out, r.pages[i], error)) {
         std::fprintf(stderr, "pcldump: %s\n", error.c_str());

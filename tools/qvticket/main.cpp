@@ -2,12 +2,15 @@
 // DEVO31VE.DLL from the driver directory, gets the provider through DllGetClassObject and binds
 // the printer by name, as the print system does.
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ImageFile.h"
 #include "PTKeywords.h"
 #include "platform/com_ptr.h"
 #include "platform/loader.h"
@@ -86,15 +89,16 @@ HRESULT EmptyTicket(ComPtr<IXMLDOMDocument2>* doc) {
 
 // The DEVMODE a file holds, byte for byte; refused when it is shorter than the sizes it states.
 bool ReadDevModeFile(const char* path, std::vector<BYTE>* bytes) {
-  FILE* f = std::fopen(path, "rb");
+  std::string error;
+  qv::host::FilePtr f = qv::host::OpenRegularFile(path, error);
   if (!f) {
-    std::fprintf(stderr, "qvticket: cannot read %s\n", qv::EscapeControls(path).c_str());
+    std::fprintf(stderr, "qvticket: %s\n", qv::EscapeControls(error).c_str());
     return false;
   }
   constexpr size_t kMaxDevMode = 0x10000 + sizeof(DEVMODEW);
   bytes->resize(kMaxDevMode + 1);
-  const size_t got = std::fread(bytes->data(), 1, bytes->size(), f);
-  std::fclose(f);
+  const size_t got = std::fread(bytes->data(), 1, bytes->size(), f.get());
+  f.reset();
   bytes->resize(got);
   if (got > kMaxDevMode) {
     std::fprintf(stderr, "qvticket: %s is larger than any DEVMODE\n", qv::EscapeControls(path).c_str());
@@ -106,6 +110,15 @@ bool ReadDevModeFile(const char* path, std::vector<BYTE>* bytes) {
   }
   DEVMODEW head;
   std::memcpy(&head, bytes->data(), sizeof head);
+  // A DEVMODE's public part runs at least to its field mask and at most as far as this
+  // system's, and starts with a device name that ends inside its 32 characters.
+  constexpr size_t kLeast = offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+  if (head.dmSize < kLeast || head.dmSize > sizeof(DEVMODEW) ||
+      std::find(std::begin(head.dmDeviceName), std::end(head.dmDeviceName), 0) == std::end(head.dmDeviceName)) {
+    std::fprintf(stderr, "qvticket: %s is no DEVMODE: dmSize %u (%zu to %zu) or a device name without its end\n",
+                 qv::EscapeControls(path).c_str(), static_cast<unsigned>(head.dmSize), kLeast, sizeof(DEVMODEW));
+    return false;
+  }
   if (static_cast<size_t>(head.dmSize) + head.dmDriverExtra > got) {
     std::fprintf(stderr, "qvticket: %s holds %zu bytes, less than its dmSize %u and dmDriverExtra %u\n", qv::EscapeControls(path).c_str(), got,
                  static_cast<unsigned>(head.dmSize), static_cast<unsigned>(head.dmDriverExtra));
@@ -117,11 +130,13 @@ bool ReadDevModeFile(const char* path, std::vector<BYTE>* bytes) {
 // A print ticket read from a file into a new document; refused, with the parser's reason, when
 // it is not well-formed XML or carries a document type declaration.
 bool ReadTicketFile(const char* path, ComPtr<IXMLDOMDocument2>* doc) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) {
-    std::fprintf(stderr, "qvticket: cannot read %s\n", qv::EscapeControls(path).c_str());
+  std::string unread;
+  qv::host::FilePtr file = qv::host::OpenRegularFile(path, unread);
+  if (!file) {
+    std::fprintf(stderr, "qvticket: %s\n", qv::EscapeControls(unread).c_str());
     return false;
   }
+  FILE* f = file.release();
   constexpr size_t kMaxTicket = 16 * 1024 * 1024;
   // Read in chunks: a small ticket takes no buffer of the largest one's size.
   std::string bytes;

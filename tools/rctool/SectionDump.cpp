@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "DialogText.h"
 #include "ImageFiles.h"
@@ -10,6 +9,7 @@
 #include "TextTables.h"
 #include "platform/dialog_template.h"
 #include "platform/resources.h"
+#include "platform/temp_file.h"
 #include "platform/text.h"
 
 namespace rctool {
@@ -74,9 +74,10 @@ std::string Summary(std::span<const BYTE> section, const ResourceEntry& e) {
 bool WriteFile(const fs::path& path, std::span<const BYTE> bytes) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  // Beside the target and renamed over it: a link placed at the name is replaced, never
+  // followed, and a failed write leaves what was there.
+  qv::platform::StagedFile file(path.string());
+  return file.Open() && file.Write(bytes.data(), bytes.size()) && file.UseUmaskMode() && file.Commit(false);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "DctEncoder.h"
 #include "HalfTone.h"
+#include "ImageFile.h"
 #include "RasterCompression.h"
 #include "ScaleDither.h"
 #include "objects/ObjBitmap.h"
@@ -56,23 +57,6 @@ int Usage() {
 int Fail(const std::string& message) {
   std::fprintf(stderr, "rendertool: %s\n", qv::EscapeControls(message).c_str());
   return 1;
-}
-
-bool ReadAll(const char* path, std::vector<BYTE>& data) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  // One read into a buffer of the file's size where it has one (pipes grow as they come).
-  struct stat st {};
-  if (::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    data.resize(static_cast<size_t>(st.st_size));
-    data.resize(std::fread(data.data(), 1, data.size(), f));
-  }
-  BYTE buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
 }
 
 bool WriteTo(const std::string& path, const std::vector<BYTE>& data) {
@@ -166,12 +150,15 @@ bool ParsePnm(const std::vector<BYTE>& d, Pnm& p, std::string& error) {
   return true;
 }
 
+// The largest image file read whole: a page bitmap may hold no more pixels (the GDI's cap).
+constexpr size_t kMaxImageFile = size_t{256} << 20;
+
 // Reads and parses path into file and p; kinds lists the PNM kinds the command takes. False
 // after the error message.
 bool LoadPnm(const char* path, const char* kinds, const char* wanted, std::vector<BYTE>& file, Pnm& p) {
   std::string error;
-  if (!ReadAll(path, file)) {
-    Fail(std::string("cannot read ") + path);
+  if (!qv::host::ReadRegularFile(path, kMaxImageFile, file, error)) {
+    Fail(error);
     return false;
   }
   if (!ParsePnm(file, p, error)) {

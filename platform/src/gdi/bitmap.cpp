@@ -179,7 +179,8 @@ std::unique_ptr<Bitmap> MakeBitmap(int width, int height, const PixelFormat& fmt
   int bpp = fmt.bpp;
   if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
   std::int64_t stride = ((std::int64_t{width} * bpp + 31) / 32) * 4;
-  if (stride * height > kMaxBitmapBytes) return nullptr;
+  // Divided, not multiplied: sides near 2^31 make a product past the range of 64 bits.
+  if (stride > kMaxBitmapBytes / height) return nullptr;
   auto b = std::make_unique<Bitmap>();
   b->width = width;
   b->height = height;
@@ -469,8 +470,12 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID bits, LPBITMA
     }
     int outH = h.biHeight < 0 ? -h.biHeight : h.biHeight;
     bool outTopDown = h.biHeight < 0;
+    if (!DibRowFits(h.biWidth, want.bpp)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return 0;
+    }
     int stride = DibStride(h.biWidth, want.bpp);
-    h.biSizeImage = static_cast<DWORD>(stride * outH);
+    h.biSizeImage = static_cast<DWORD>(std::min<std::int64_t>(std::int64_t{stride} * outH, 0xFFFFFFFF));
     if (!bits) return TRUE;
     if (start >= static_cast<UINT>(outH)) return 0;
     UINT n = std::min<UINT>(lines, static_cast<UINT>(outH) - start);
@@ -496,7 +501,8 @@ int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, const void* bits, co
     Bitmap* b = GdiLookupAs<Bitmap>(hbm, OBJ_BITMAP);
     Dc* dc = DcFromHandle(hdc);
     PixelFormat f;
-    if (!b || b->stock || !bits || !FormatFromInfo(bmi, usage, dc ? dc->st.palette : nullptr, f)) {
+    if (!b || b->stock || !bits || !FormatFromInfo(bmi, usage, dc ? dc->st.palette : nullptr, f) ||
+        !DibRowFits(bmi->bmiHeader.biWidth, f.bpp)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return 0;
     }

@@ -56,12 +56,16 @@ struct Bitmap : GdiObject {
   void SetValue(int x, int y, uint32_t v);
 };
 
-// Bytes per row of a DIB: rows are padded to 32 bits.
-inline int DibStride(int width, int bpp) { return ((width * bpp + 31) / 32) * 4; }
-
 // Largest pixel buffer a bitmap may have, as the host's image readers allow: a header that
 // asks for more is refused before anything is allocated.
 inline constexpr std::int64_t kMaxBitmapBytes = std::int64_t{256} << 20;
+
+// Bytes per row of a DIB: rows are padded to 32 bits. For widths whose row fits the bitmap
+// cap (DibRowFits); the product is taken in 64 bits.
+inline int DibStride(int width, int bpp) { return static_cast<int>(((std::int64_t{width} * bpp + 31) / 32) * 4); }
+// Whether one row of a caller's DIB is no longer than a bitmap may be: a longer one describes
+// no DIB anyone holds, and its stride would not fit.
+inline bool DibRowFits(int width, int bpp) { return ((std::int64_t{width} * bpp + 31) / 32) * 4 <= kMaxBitmapBytes; }
 
 // Makes a bitmap with zeroed pixels; null when the size is out of range or memory is short.
 // The pixels come zeroed from the system: pages nobody draws into take no memory.

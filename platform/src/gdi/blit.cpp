@@ -307,7 +307,7 @@ struct DibView {
 
 void MakeView(DibView& v, const void* bits, const BITMAPINFO* bmi, UINT usage, const Dc& dc, int rows, bool topDown) {
   PixelFormat f;
-  if (!bits || !FormatFromInfo(bmi, usage, dc.st.palette, f) || rows <= 0) return;
+  if (!bits || !FormatFromInfo(bmi, usage, dc.st.palette, f) || rows <= 0 || !DibRowFits(bmi->bmiHeader.biWidth, f.bpp)) return;
   v.bmp.width = bmi->bmiHeader.biWidth;
   v.bmp.height = rows;
   v.bmp.fmt = std::move(f);

@@ -1,4 +1,5 @@
 // Bitmaps, pixel formats, DIB transfers and palettes.
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -119,6 +120,12 @@ TEST(Bitmaps, PixelBuffersOverTheCapAreRefused) {
       {65536, 32769, 1, false, "one row over 256 MiB at 1 bpp"},
       {65536, 32768, 1, true, "exactly 256 MiB at 1 bpp"},
       {4096, 4096, 24, true, "48 MiB"},
+      {2021161080, 2021161080, 32, false, "the fuzzer's 41-byte header: stride times height past 2^63"},
+      {INT_MAX, INT_MAX, 32, false, "the largest sides at the deepest pixels"},
+      {INT_MAX, INT_MAX, 1, false, "the largest sides at 1 bpp"},
+      {1, INT_MAX, 32, false, "the tallest column"},
+      {INT_MAX, 1, 32, false, "the widest row, 8 GiB"},
+      {INT_MAX, 1, 1, true, "the widest row at 1 bpp, exactly 256 MiB"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -143,6 +150,33 @@ TEST(Bitmaps, PixelBuffersOverTheCapAreRefused) {
   HBITMAP compatible = CreateCompatibleBitmap(screen, 16384, 4097);
   EXPECT_EQ(compatible, nullptr) << "a screen-compatible 32 bpp bitmap one row over the cap";
   ReleaseDC(nullptr, screen);
+}
+
+// A caller's header whose one row is past the cap describes no DIB anyone holds: every call
+// that reads or writes pixels by such a header refuses it before working out its stride.
+TEST(Bitmaps, DibCallsRefuseRowsPastTheCap) {
+  const struct {
+    int width, bpp;
+    const char* why;
+  } cases[] = {
+      {INT_MAX, 32, "8 GiB a row"},
+      {INT_MAX / 16, 32, "512 MiB a row, no overflow of 32 bits"},
+      {67108865, 32, "one pixel past a 256 MiB row"},
+  };
+  DibDc d(4, 4, 32);
+  std::vector<BYTE> px(64, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Info info = Header(c.width, 1, c.bpp);
+    auto* bmi = reinterpret_cast<BITMAPINFO*>(&info);
+    EXPECT_EQ(SetDIBits(d.dc(), d.bitmap(), 0, 1, px.data(), bmi, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(GetDIBits(d.dc(), d.bitmap(), 0, 1, px.data(), bmi, DIB_RGB_COLORS), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(StretchDIBits(d.dc(), 0, 0, 4, 4, 0, 0, 4, 1, px.data(), bmi, DIB_RGB_COLORS, SRCCOPY), 0);
+    std::vector<BYTE> packed(sizeof info + 64, 0);
+    std::memcpy(packed.data(), &info, sizeof info);
+    EXPECT_EQ(CreateDIBPatternBrushPt(packed.data(), DIB_RGB_COLORS), nullptr);
+  }
 }
 
 TEST(Bitmaps, GetDIBitsAndSetDIBitsConvertBetweenDepths) {

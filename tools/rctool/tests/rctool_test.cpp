@@ -283,6 +283,23 @@ TEST_F(RcToolTest, TablesReadAsTheReaderReadsThem) {
   EXPECT_NE(err_.find("line 4: the text of id 1 has 401 characters; the reader keeps 400"), std::string::npos) << err_;
 }
 
+// A link placed where an extracted file goes is replaced by the file; what it points at, outside
+// the folder, keeps its bytes.
+TEST_F(RcToolTest, ExtractionReplacesLinksInsteadOfWritingThroughThem) {
+  const std::string out = dir_ + "/x";
+  const std::string victim = dir_ + "/victim";
+  std::ofstream(victim) << "keep me";
+  fs::create_directories(out + "/xml");
+  fs::create_symlink(victim, out + "/xml/2528.1033.xml");
+  ASSERT_EQ(Tool({"dump", Library(), "--extract", out}), 0) << err_;
+  EXPECT_EQ(Slurp(victim), "keep me");
+  EXPECT_FALSE(fs::is_symlink(out + "/xml/2528.1033.xml"));
+  EXPECT_EQ(Slurp(out + "/xml/2528.1033.xml"), Slurp(Sources() + "/xml/2528.xml"));
+  for (const auto& e : fs::recursive_directory_iterator(out)) {
+    EXPECT_EQ(e.path().filename().string().front() == '.', false) << "a temporary file left: " << e.path();
+  }
+}
+
 TEST_F(RcToolTest, ExtractedFilesReadInOtherTools) {
   const std::string out = dir_ + "/x";
   ASSERT_EQ(Tool({"dump", Library(), "--extract", out}), 0) << err_;

@@ -8,6 +8,7 @@
 #include "controller/PlayStateUtil.h"
 #include "job/ObjectStore.h"
 #include "objects/ObjBitmap.h"
+#include "objects/ObjBrush.h"
 #include "objects/ObjFont.h"
 #include "objects/ObjRegion.h"
 #include "players/PlayerSupport.h"
@@ -200,8 +201,11 @@ DWORD CUserDriver::DataSetupBrush(CApiPrintJob* pJob, const BYTE* pData, DWORD c
   JBRUSH_PATTERN pat;
   std::memcpy(&pat, rec + sizeof r, sizeof pat);
   if (pat.cx <= 0 || pat.cy <= 0 || pat.cx > 4096 || pat.cy > 4096) return consumed;
+  // Only the depths a DIB has, on one plane (0 read as one): any other would size the pattern
+  // by a product of the record's numbers.
+  if (!CObjBrush::IsDibDepth(pat.dwBitsPerPixel) || pat.dwOne > 1) return consumed;
   const WORD bpp = static_cast<WORD>(pat.dwBitsPerPixel);
-  const WORD planes = static_cast<WORD>(pat.dwOne ? pat.dwOne : 1);
+  const WORD planes = 1;
   if (!brush->CreatePatternDib(pat.cx, pat.cy, bpp, planes, DIB_RGB_COLORS)) return consumed;
   auto* colors = static_cast<RGBQUAD*>(brush->GetPatternColors());
   const DWORD paletteAt = sizeof r + sizeof pat;

@@ -258,6 +258,8 @@ void* CObjBrush::CreatePatternDib(LONG width, LONG height, WORD bitsPerPixel, WO
                                   UINT colorUsage) {
   if (patternDib_) return patternDib_;
   if (width <= 0 || height <= 0 || width > 0x10000 || height > 0x10000) return nullptr;
+  // The pattern's size follows from its depth: only a DIB's, on one plane.
+  if (planes != 1 || !IsDibDepth(bitsPerPixel)) return nullptr;
   const int64_t depth = static_cast<int64_t>(bitsPerPixel) * planes;
   const DWORD n = depth <= 8 ? (1u << depth) : 0;
   const DWORD stride = Stride(width, depth);

@@ -46,6 +46,12 @@ class CObjBrush final : public CApiObjBrush {
   void MoveToBand(LONG y) override;
   CApiObjBrush* CopyFrom(CApiObjBrush* pOther) override;
   void* GetPatternDib() override;
+  // The bits per pixel a DIB may have; a pattern of any other depth is refused.
+  static bool IsDibDepth(DWORD bitsPerPixel) {
+    return bitsPerPixel == 1 || bitsPerPixel == 4 || bitsPerPixel == 8 || bitsPerPixel == 16 || bitsPerPixel == 24 ||
+           bitsPerPixel == 32;
+  }
+  // Null for a side out of range or a depth that is not a DIB's on one plane.
   void* CreatePatternDib(LONG width, LONG height, WORD bitsPerPixel, WORD planes,
                          UINT colorUsage) override;
   bool HatchToPattern(LONG width, LONG height, bool bHalftone, LONG xRepeat,
