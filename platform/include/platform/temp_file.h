@@ -27,8 +27,9 @@ mode_t NewFileMode();
 // GetTempFileNameW names them ("<folder>\<first three of prefix><hex number>.TMP", at a random
 // free number) and opens it in the same step, never reopening the name. dwDesiredAccess and
 // dwFlagsAndAttributes as CreateFileW takes them (FILE_FLAG_DELETE_ON_CLOSE, attributes); the
-// sharing mode is exclusive. The name goes to lpTempFileName (MAX_PATH characters) when it is
-// not null. INVALID_HANDLE_VALUE with the last error on failure.
+// sharing mode is exclusive. A delete-on-close file is unlinked as soon as it is open: only the
+// handle reaches it, and nothing of it outlives the process. The name goes to lpTempFileName
+// (MAX_PATH characters) when it is not null. INVALID_HANDLE_VALUE with the last error on failure.
 HANDLE CreateTempFileHandle(LPCWSTR lpPathName, LPCWSTR lpPrefixString, DWORD dwDesiredAccess,
                             DWORD dwFlagsAndAttributes, LPWSTR lpTempFileName);
 

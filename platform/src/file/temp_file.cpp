@@ -163,8 +163,11 @@ HANDLE CreateTempFileHandle(LPCWSTR lpPathName, LPCWSTR lpPrefixString, DWORD dw
     // Nobody else has the file open yet: the exclusive share claim cannot conflict.
     detail::ClaimShare(fd, (read ? detail::kShareRead : 0u) | (write ? detail::kShareWrite : 0u) | detail::kShareDelete,
                        0);
-    detail::StoreAttributes(path, dwFlagsAndAttributes & 0xFFFF);
-    const bool deleteOnClose = dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE;
+    bool deleteOnClose = dwFlagsAndAttributes & FILE_FLAG_DELETE_ON_CLOSE;
+    // Nothing opens a delete-on-close file by its name again: it loses the name at once, so its
+    // bytes go with the last descriptor even when the process is killed, and the number is free.
+    if (deleteOnClose && ::unlink(path.c_str()) == 0) deleteOnClose = false;
+    else detail::StoreAttributes(path, dwFlagsAndAttributes & 0xFFFF);
     HANDLE h = RegisterHandle(std::make_shared<detail::FileObject>(fd, path, read, write, deleteOnClose, false));
     if (lpTempFileName) detail::CopyOut(name, lpTempFileName, MAX_PATH);
     SetLastError(ERROR_SUCCESS);

@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +44,65 @@ int WaitWritable(int s, DWORD timeoutMs) {
     if (n == 0) return 0;
     if ((p.revents & POLLOUT) != 0) return 1;
     return -1;  // hung up or failed
+  }
+}
+
+// True when a failed socket call (its errno, or 0 to read the socket's pending error) means
+// the printer closed or reset the connection.
+bool PeerClosed(int s, int callError) {
+  int e = callError;
+  if (e == 0) {
+    socklen_t len = sizeof e;
+    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &e, &len) != 0) return false;
+  }
+  return e == EPIPE || e == ECONNRESET;
+}
+
+enum class Delivery { kTaken, kStalled, kClosed, kFailed };
+
+// After the last byte and the FIN: a TCP peer has taken the job only once it acknowledged all
+// of it (the send queue, FIN included, is empty); bytes that only reached our kernel's buffers
+// are not printed. The wait ends when the queue did not shrink for timeoutMs. The printer's
+// back-channel bytes and its own FIN are read and dropped on the way. Other sockets (the
+// connection seam of tests) count as taken once written.
+Delivery WaitTaken(int s, DWORD timeoutMs) {
+  int protocol = 0;
+  socklen_t len = sizeof protocol;
+  if (::getsockopt(s, SOL_SOCKET, SO_PROTOCOL, &protocol, &len) != 0 || protocol != IPPROTO_TCP) {
+    return Delivery::kTaken;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  int last = -1;
+  int tickMs = 1;
+  bool peerDone = false;
+  for (;;) {
+    // A reset leaves the queue as it was: the pending error says so first.
+    int pending = 0;
+    len = sizeof pending;
+    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &pending, &len) == 0 && pending != 0) {
+      return PeerClosed(s, pending) ? Delivery::kClosed : Delivery::kFailed;
+    }
+    int queued = 0;
+    if (::ioctl(s, SIOCOUTQ, &queued) != 0 || queued == 0) return Delivery::kTaken;
+    if (last < 0 || queued < last) {
+      last = queued;
+      deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return Delivery::kStalled;
+    const int wait = static_cast<int>(std::min<long long>(left, tickMs));
+    tickMs = std::min(tickMs * 2, 50);
+    // Once the printer sent its FIN the socket stays readable: then only the queue is watched.
+    pollfd p{s, POLLIN, 0};
+    const int n = ::poll(&p, peerDone ? 0 : 1, wait);
+    if (n <= 0 || (p.revents & (POLLIN | POLLHUP)) == 0) continue;
+    BYTE drop[4096];
+    const ssize_t r = ::recv(s, drop, sizeof drop, MSG_DONTWAIT);
+    if (r == 0) peerDone = true;
+    if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      return PeerClosed(s, errno) ? Delivery::kClosed : Delivery::kFailed;
+    }
   }
 }
 
@@ -208,6 +269,7 @@ bool Job::Finish(DWORD* error) {
   const int fd = file_->fd();
   bool ok = false;
   bool stalled = false;
+  bool closed = false;
   const int s = qv::platform::ConnectTcp(socketHost_, socketPort_, kConnectTimeoutMs);
   if (s < 0) {
     *error = ERROR_BAD_NETPATH;
@@ -229,6 +291,7 @@ bool Job::Finish(DWORD* error) {
         const int ready = WaitWritable(s, stallTimeoutMs_);
         if (ready < 0) {
           ok = false;
+          closed = PeerClosed(s, 0);
           break;
         }
         if (ready == 0) {
@@ -240,6 +303,7 @@ bool Job::Finish(DWORD* error) {
         if (w < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (w <= 0) {
           ok = false;
+          closed = PeerClosed(s, w < 0 ? errno : 0);
           break;
         }
         p += w;
@@ -247,8 +311,16 @@ bool Job::Finish(DWORD* error) {
       }
       if (!ok) break;
     }
-    if (!ok) *error = stalled ? ERROR_TIMEOUT : ERROR_WRITE_FAULT;
     ::shutdown(s, SHUT_WR);
+    if (ok) {
+      switch (WaitTaken(s, stallTimeoutMs_)) {
+        case Delivery::kTaken: break;
+        case Delivery::kStalled: ok = false; stalled = true; break;
+        case Delivery::kClosed: ok = false; closed = true; break;
+        case Delivery::kFailed: ok = false; break;
+      }
+    }
+    if (!ok) *error = stalled ? ERROR_TIMEOUT : closed ? ERROR_BROKEN_PIPE : ERROR_WRITE_FAULT;
   } else {
     *error = ERROR_READ_FAULT;
   }

@@ -39,7 +39,9 @@ class Job {
   // After a failed write the job takes no more bytes and cannot be delivered.
   bool Write(const void* data, DWORD size, DWORD* error);
   // Delivers the bytes: rename into place or send. The temporary file is gone afterwards. A
-  // socket that takes no byte for the stall limit fails the job with ERROR_TIMEOUT.
+  // socket job succeeds once the printer acknowledged every byte; one that takes no byte (or
+  // acknowledges none) for the stall limit fails with ERROR_TIMEOUT, and a printer that closes
+  // or resets the connection first fails it with ERROR_BROKEN_PIPE.
   bool Finish(DWORD* error);
   // The stall limit of a socket target (the printer's transmission retry time-out).
   void SetStallTimeout(DWORD ms) { stallTimeoutMs_ = ms != 0 ? ms : kDefaultStallTimeoutMs; }

@@ -1,8 +1,10 @@
 #include "platform/temp_file.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -23,30 +25,72 @@ class TempFileTest : public testing::TempRootTest {
   }
 };
 
-// The handle is the file the call made, owner-only, under GetTempFileNameW's name form, and
-// it goes when the handle does.
+// The handle is the file the call made, owner-only, under GetTempFileNameW's name form. A
+// delete-on-close file has lost that name by the time the call returns (only the handle
+// reaches it); any other keeps it, with its attributes, after the handle is closed.
 TEST_F(TempFileTest, HandleFormOpensTheFileItCreated) {
   fs::create_directories(C("t"));
-  WCHAR name[MAX_PATH] = {};
-  HANDLE h = CreateTempFileHandle(u"C:\\t", u"bufxyz", GENERIC_READ | GENERIC_WRITE,
-                                  FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, name);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
-  const std::u16string wide(name);
-  ASSERT_EQ(wide.rfind(u"C:\\t\\buf", 0), 0u) << "the prefix is cut to three characters";
-  ASSERT_EQ(wide.substr(wide.size() - 4), u".TMP");
-  const std::string path = C("t/") + std::string(wide.begin() + 5, wide.end());
-  DWORD written = 0;
-  ASSERT_TRUE(WriteFile(h, "page", 4, &written, nullptr));
-  EXPECT_EQ(Slurp(path), "page");
-  struct stat st {};
-  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(GetFileAttributesW(name) & FILE_ATTRIBUTE_HIDDEN, static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
-  EXPECT_TRUE(CloseHandle(h));
-  EXPECT_FALSE(fs::exists(path)) << "deleted on close";
+  const struct {
+    DWORD flags;
+    bool named;
+    const char* why;
+  } cases[] = {
+      {FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_HIDDEN, false, "delete on close: no name while open, none after"},
+      {FILE_ATTRIBUTE_HIDDEN, true, "kept: the named file, hidden, stays after the close"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    WCHAR name[MAX_PATH] = {};
+    HANDLE h = CreateTempFileHandle(u"C:\\t", u"bufxyz", GENERIC_READ | GENERIC_WRITE, c.flags, name);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << GetLastError();
+    const std::u16string wide(name);
+    ASSERT_EQ(wide.rfind(u"C:\\t\\buf", 0), 0u) << "the prefix is cut to three characters";
+    ASSERT_EQ(wide.substr(wide.size() - 4), u".TMP");
+    const std::string path = C("t/") + std::string(wide.begin() + 5, wide.end());
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(h, "page", 4, &written, nullptr));
+    ASSERT_EQ(SetFilePointer(h, 0, nullptr, FILE_BEGIN), 0u);
+    char back[8] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(h, back, sizeof back, &read, nullptr));
+    EXPECT_EQ(std::string(back, read), "page") << "the handle reads what it wrote";
+    EXPECT_EQ(fs::exists(path), c.named);
+    if (c.named) {
+      EXPECT_EQ(Slurp(path), "page");
+      struct stat st {};
+      ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISREG(st.st_mode));
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      EXPECT_EQ(GetFileAttributesW(name) & FILE_ATTRIBUTE_HIDDEN, static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+    }
+    EXPECT_TRUE(CloseHandle(h));
+    EXPECT_EQ(fs::exists(path), c.named);
+    fs::remove(path);
+  }
   EXPECT_EQ(CreateTempFileHandle(u"C:\\missing", u"buf", GENERIC_WRITE, 0, nullptr), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), ERROR_DIRECTORY);
+}
+
+// A process killed while it holds delete-on-close temporary files (a PDF job's whole document,
+// a page file) leaves none of them behind, so that neither the bytes nor the names accumulate.
+TEST_F(TempFileTest, KilledProcessLeavesNoDeleteOnCloseFile) {
+  fs::create_directories(C("t"));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (int k = 0; k < 3; ++k) {
+      HANDLE h = CreateTempFileHandle(u"C:\\t", u"~QV", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+      DWORD written = 0;
+      if (h == INVALID_HANDLE_VALUE || !WriteFile(h, "%PDF-1.7", 8, &written, nullptr)) ::_exit(1);
+    }
+    ::raise(SIGKILL);
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child failed before it was killed: " << status;
+  EXPECT_EQ(Entries(C("t")), 0u);
 }
 
 // The target changes only when a whole staged file is committed; the temporary file never

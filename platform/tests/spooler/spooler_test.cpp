@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -787,6 +788,84 @@ TEST_F(SpoolerTest, SocketPortThatStopsReadingFailsTheJobAfterTheRetryTimeout) {
   server.join();
   if (peer >= 0) ::close(peer);
   ::close(listener);
+}
+
+// A job is printed only when the printer took its bytes, not when they reached the kernel's
+// buffers: a peer that accepts and never reads fails a job of a few hundred kilobytes (which
+// those buffers hold) after the retry time-out, and a peer that reads a little and then closes
+// the connection fails it with an error that says so. Loopback only, each peer on an ephemeral
+// port; the time-out is short and every case is bounded.
+TEST_F(SpoolerTest, SocketPortJobSucceedsOnlyWhenThePrinterTookItsBytes) {
+  enum class Peer { kReadsAll, kNeverReads, kClosesMidJob };
+  const struct {
+    Peer peer;
+    size_t bytes;
+    bool delivered;
+    DWORD error;
+    const char* why;
+  } cases[] = {
+      {Peer::kReadsAll, 300000, true, 0, "a printer that reads the job"},
+      {Peer::kNeverReads, 300000, false, ERROR_TIMEOUT, "a printer that reads nothing"},
+      {Peer::kClosesMidJob, 4 << 20, false, ERROR_BROKEN_PIPE, "a printer that closes mid-job"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    const int small = 4096;  // the accepted socket inherits it: the peer's buffer holds little
+    ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    const std::string url = "socket://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    const std::u16string printer = u"Taking Printer " + std::u16string(1, static_cast<char16_t>(u'A' + k++));
+    AddPrinter(printer.c_str(), std::u16string(url.begin(), url.end()).c_str());
+    HANDLE h = Open(printer.c_str());
+    BYTE info[1024];
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrinterW(h, 5, info, sizeof info, &needed));
+    PRINTER_INFO_5W five = *reinterpret_cast<PRINTER_INFO_5W*>(info);
+    five.TransmissionRetryTimeout = 700;
+    ASSERT_TRUE(SetPrinterW(h, 5, reinterpret_cast<LPBYTE>(&five), 0)) << GetLastError();
+
+    size_t received = 0;
+    int held = -1;
+    std::thread server([&] {
+      const int peer = ::accept(listener, nullptr, nullptr);
+      if (peer < 0) return;
+      char buf[4096];
+      switch (c.peer) {
+        case Peer::kReadsAll:
+          for (ssize_t n; (n = ::read(peer, buf, sizeof buf)) > 0;) received += static_cast<size_t>(n);
+          ::close(peer);
+          break;
+        case Peer::kNeverReads: held = peer; break;  // closed once the job is over
+        case Peer::kClosesMidJob:
+          received = static_cast<size_t>(std::max<ssize_t>(::read(peer, buf, sizeof buf), 0));
+          ::close(peer);  // with bytes unread: the connection is reset
+          break;
+      }
+    });
+    ASSERT_NE(StartDoc(h, nullptr), 0u) << GetLastError();
+    ASSERT_TRUE(Write(h, std::string(c.bytes, 'j')));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(EndDocPrinter(h) != FALSE, c.delivered);
+    if (!c.delivered) {
+      EXPECT_EQ(GetLastError(), c.error);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    server.join();
+    if (held >= 0) ::close(held);
+    ::close(listener);
+    if (c.delivered) {
+      EXPECT_EQ(received, c.bytes);
+    }
+  }
 }
 
 TEST_F(SpoolerTest, SocketPortNamingAnotherHostIsConnectedToThatHost) {

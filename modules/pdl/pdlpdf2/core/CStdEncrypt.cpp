@@ -149,7 +149,10 @@ void CStdEncrypt::ComputeUserEntry(const std::string& user, const BYTE documentI
   qv::platform::RandomBytes(u_ + 16, 16);
 }
 
-bool CStdEncrypt::ComputeAes256Entries(const std::string& user, const std::string& owner) {
+bool CStdEncrypt::ComputeAes256Entries(const std::string& user, const std::string& givenOwner) {
+  // As in the older revisions' O entry, an empty owner password stands for the user password:
+  // hashed as it is, the empty password would open the file as its owner.
+  const std::string& owner = givenOwner.empty() ? user : givenOwner;
   CPdfCrypto crypto;
   crypto.LoadLibrary();
   BYTE salts[16];

@@ -100,6 +100,7 @@ TEST(PdfPrinterSecurity, PasswordsThroughTheStoreProtectEveryLevel) {
       {"\xC4rger", "\xC4\xF6\xFC\xDF"},                      // code-page letters over 127
       {"0123456789abcdef", "ZYXWVUTSRQPONMLK"},            // 16 characters, the most a field holds
       {"owner only", ""},
+      {"", "open only"},  // the open password alone guards the file at every level
   };
   // The table is only worth its name when the stored forms really hold zero bytes.
   bool zeroInside = false;
@@ -130,10 +131,16 @@ TEST(PdfPrinterSecurity, PasswordsThroughTheStoreProtectEveryLevel) {
       const std::string path = pdftest::TempPath("protected.pdf");
       pdftest::WriteFileBytes(path, pdf);
       std::string out;
-      ASSERT_EQ(Qpdf(path, p.owner, "--show-encryption", &out), 0) << out;
+      const std::string& opener = p.owner.empty() ? p.user : p.owner;
+      ASSERT_EQ(Qpdf(path, opener, "--show-encryption", &out), 0) << out;
       EXPECT_NE(out.find("R = " + std::to_string(l.revision)), std::string::npos) << out;
-      EXPECT_EQ(Qpdf(path, p.owner, "--check", &out), 0) << "the owner password opens it\n" << out;
+      if (!p.owner.empty()) {
+        EXPECT_EQ(Qpdf(path, p.owner, "--check", &out), 0) << "the owner password opens it\n" << out;
+      }
       if (!p.user.empty()) {
+        // qpdf --requires-password exits 0 when a password other than the given one (none here) is
+        // needed, 3 when the given one opens the file.
+        EXPECT_EQ(Qpdf(path, "", "--requires-password", &out), 0) << "no password is required\n" << out;
         EXPECT_EQ(Qpdf(path, p.user, "--check", &out), 0) << "the user password opens it\n" << out;
         EXPECT_NE(Qpdf(path, "wrong", "--check", &out), 0) << "a wrong password opens it\n" << out;
         EXPECT_NE(Qpdf(path, "", "--check", &out), 0) << "it opens without a password\n" << out;
