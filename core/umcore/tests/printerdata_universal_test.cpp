@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "ModelData.h"
+#include "ModelRecords.h"
 #include "platform/text.h"
 #include "printerdata/CPrinterData.h"
 #include "printerdata/PortClassify.h"
@@ -147,6 +149,34 @@ TEST_F(UniversalStateTest, SwitchingToADevicesModelRecordsItsModelFile) {
   // The listed model's own file cannot be made here (no container): the family's mono default.
   EXPECT_TRUE(std::u16string(text).ends_with(u"\\ZUVOR10.MDX")) << qv::Utf8FromU16(text);
   EXPECT_TRUE(pd_.GetUniversalDriverInstalled());
+}
+
+// A printer switched to another model by one process prints with that model in the next: a
+// fresh object loads the stored model file, not the driver's own, and falls back to the
+// family's default (remembered) when the stored file is gone.
+TEST_F(UniversalStateTest, AFreshObjectLoadsTheStoredModelFile) {
+  WriteFile(driverDir_ + "/RX2065.MDS", ReadFile(std::string(QV_MODELS_DIR) + "/rx2065.mds"));
+  const std::u16string dir = pd_.GetDriverDirectory();
+  const std::string narrow = qv::Utf8FromU16(dir);
+  ASSERT_TRUE(CModelData().UpdateModelData((narrow + "QWUC31RT.DLL").c_str(), (narrow + "RX2065.MDS").c_str(),
+                                           (narrow + "RX2065.MDX").c_str()));
+  ASSERT_TRUE(pd_.SetUniversalDriverInstalled(true));
+  SetText("UniversalMDXFile", dir + u"RX2065.MDX");
+  {
+    CPrinterData fresh;
+    ASSERT_TRUE(fresh.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+    // data/models/rx2065.mds has five paper sizes, qw7655c.mds nine.
+    EXPECT_EQ(fresh.GetModelRecordCount(MDT_MEDIA_SIZE), 5);
+  }
+  std::filesystem::remove(driverDir_ + "/RX2065.MDX");
+  CPrinterData later;
+  ASSERT_TRUE(later.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
+  later.GetBaseFeatures();
+  WCHAR text[260] = {};
+  DWORD cb = sizeof text;
+  ASSERT_TRUE(later.GetPrinterRegData("UniversalMDXFile", text, &cb));
+  // This driver's name is of no universal family: its default is the bare directory.
+  EXPECT_EQ(std::u16string(text), dir);
 }
 
 TEST_F(UniversalStateTest, ListedModelsByTheDemoFamilysList) {

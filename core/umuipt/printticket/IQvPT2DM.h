@@ -211,8 +211,10 @@ class IQvPT2DM {
   static bool RestoreSnapshot(const std::vector<BYTE>& snapshot, DEVMODEW* pDevMode);
 
   // The page list of a page-insert description: up to ten distinct pages from 2 (3 with both
-  // covers) to 511, as numbers and ranges separated by commas, tabs or new lines. false when
-  // the list is rejected as a whole.
+  // covers) to 511, as numbers and ranges separated by commas, tabs or new lines, at most ten
+  // entries of which the first nine characters count; numbers read as atoi reads them. A range
+  // needs as many free entries as it has pages. false when the list is rejected as a whole or
+  // names no page.
   static bool ParsePageList(const char* text, bool bothCovers, std::vector<WORD>* pPages);
 
  private:

@@ -2,10 +2,12 @@
 // multiply; of the cover sources the wider scope wins) and the readers, which take the text of
 // the element's Value and write it, converted and checked, into the DEVMODE. A value that does
 // not convert or lies out of range leaves its field as it was and is reported.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "DM2PTWriters.h"
@@ -493,50 +495,65 @@ HRESULT IQvPT2DM::ReadJobNameValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElemen
   return S_OK;
 }
 
+namespace {
+
+// A page number read as the C library's atoi reads one: leading blanks and a plus sign, then
+// the digits up to the first other character; text without digits reads as 0. Long runs of
+// digits stop growing past every valid page, so that they stay invalid.
+LONG ReadPageNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  LONG n = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = std::min<LONG>(n * 10 + (text[i] - '0'), 100000);
+  return n;
+}
+
+// The pieces of `text` between any of `separators`, empty pieces left out.
+std::vector<std::string_view> Pieces(std::string_view text, std::string_view separators) {
+  std::vector<std::string_view> out;
+  size_t at = 0;
+  while (at <= text.size()) {
+    const size_t end = std::min(text.find_first_of(separators, at), text.size());
+    if (end > at) out.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 bool IQvPT2DM::ParsePageList(const char* text, bool bothCovers, std::vector<WORD>* pPages) {
   pPages->clear();
-  if (!text) return false;
+  if (!text || !*text) return false;
   const LONG lowest = bothCovers ? 3 : 2;
-  int tokens = 0;
-  const char* p = text;
-  while (*p) {
-    const char* start = p;
-    while (*p && *p != ',' && *p != '\t' && *p != '\n') ++p;
-    std::string token(start, p);
-    if (*p) ++p;
-    while (!token.empty() && token.front() == ' ') token.erase(token.begin());
-    while (!token.empty() && token.back() == ' ') token.pop_back();
-    if (token.empty()) continue;
-    if (++tokens > 10 || token.size() > 9) return false;
-    LONG a = 0, b = 0;
-    const size_t dash = token.find('-');
-    auto number = [](const std::string& s, LONG* v) {
-      if (s.empty()) return false;
-      LONG n = 0;
-      for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + (c - '0');
-      }
-      *v = n;
-      return true;
-    };
-    if (dash == std::string::npos) {
-      if (!number(token, &a)) return false;
-      b = a;
-    } else if (!number(token.substr(0, dash), &a) || !number(token.substr(dash + 1), &b)) {
-      return false;
-    }
-    if (a > b) std::swap(a, b);
-    if (a < lowest || b > 511) return false;
-    for (LONG page = a; page <= b; ++page) {
-      bool seen = false;
-      for (WORD q : *pPages) seen = seen || q == page;
-      if (seen) continue;
+  const std::string_view list(text, std::min<size_t>(std::strlen(text), 255));
+  const std::vector<std::string_view> entries = Pieces(list, ",\t\n");
+  if (entries.size() > 10) return false;
+  auto taken = [&](LONG page) { return std::find(pPages->begin(), pPages->end(), page) != pPages->end(); };
+  for (std::string_view entry : entries) {
+    // Only the first nine characters of an entry count.
+    entry = entry.substr(0, 9);
+    if (entry.front() == '-') return false;
+    const std::vector<std::string_view> numbers = Pieces(entry, "-\t\n");
+    if (numbers.size() > 2) return false;
+    LONG low = ReadPageNumber(numbers[0]);
+    LONG high = numbers.size() == 2 ? ReadPageNumber(numbers[1]) : low;
+    if (low < lowest || low > 511 || high < lowest || high > 511) return false;
+    if (numbers.size() == 1) {
+      if (taken(low)) continue;
       if (pPages->size() == 10) return false;
-      pPages->push_back(static_cast<WORD>(page));
+      pPages->push_back(static_cast<WORD>(low));
+      continue;
+    }
+    if (low > high) std::swap(low, high);
+    // A range counts whole against the free entries, pages already taken included.
+    if (high - low + 1 > static_cast<LONG>(10 - pPages->size())) return false;
+    for (LONG page = low; page <= high; ++page) {
+      if (!taken(page)) pPages->push_back(static_cast<WORD>(page));
     }
   }
-  return true;
+  return !pPages->empty();
 }
 
 HRESULT IQvPT2DM::ReadPageInsertPages(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement, DEVMODEW* pDevMode, int) {

@@ -33,9 +33,11 @@ void Encode(std::string& out, unsigned value, int characters) {
 
 bool Collates(const PdlJobView& v) { return v.HardDisk() || v.RamDisk() || v.Has("EngineCollate"); }
 
-// The copies item of both comments.
+// The copies item of both comments. The count is the job's own (the DEVMODE's), the one the
+// QTY line of the header sends: the private section's copy of it is brought up to date only by
+// the Basic tab, so an application's copy count would not show there.
 std::string CopiesItem(const CPDLInit& init, CApiPrintJob* job, const PdlJobView& v) {
-  int n = v.main != nullptr ? v.main->copies : 1;
+  int n = v.dm != nullptr ? v.dm->dmCopies : (v.main != nullptr ? v.main->copies : 1);
   if (v.pd != nullptr && v.pd->GetPlatform() == PLATFORM_WIN9X) n = job->GetJobWord();
   const bool asked = (v.SetupOptions() & SETUP_OPTION_IGNORE_APP_COLLATE) != 0 ? v.CollateBit() : v.DevModeCollates();
   const char* word = " COPY ";

@@ -128,6 +128,8 @@ bool CUserIdList::FindNoCase(const char* userName) const {
   return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return Upper(e.userName) == wanted; });
 }
 
+bool CUserIdList::SameUserName(const std::string& a, const std::string& b) { return Upper(a) == Upper(b); }
+
 const CUserIdList::Entry* CUserIdList::FindByDetail(const WCHAR* userName) {
   current_ = kNone;
   if (userName == nullptr) return nullptr;

@@ -79,6 +79,9 @@ class CUserIdList {
   const Entry* FindWide(const WCHAR* userId, UINT codePage);
   static bool CheckPassword(const Entry* entry, const WCHAR* password, UINT codePage);
   bool FindNoCase(const char* userName) const;
+  // The rule that makes two user names one: equal after both are upper-cased letter by letter
+  // (every letter of the ANSI code page, not only a to z).
+  static bool SameUserName(const std::string& a, const std::string& b);
   const Entry* FindByDetail(const WCHAR* userName);
   void Clear();
 

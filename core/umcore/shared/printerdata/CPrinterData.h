@@ -344,6 +344,7 @@ class CPrinterData : public CApiPrinterData {
   // driver directory when it can be read, else the client's copy of the device's model, else
   // the family's default.
   std::string RemoteUniversalModelFile(const std::string& current);
+  std::string LocalUniversalModelFile(const std::string& current);
   // The family's model list of this driver directory; false when the driver information
   // cannot be read.
   bool UniversalListReadable();

@@ -59,7 +59,9 @@ bool CPrinterData::LoadModelData() {
   const auto* di = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
   const std::string dataFile = NarrowBytes(di->pDataFile);
   std::string file = m_universalModelFile.empty() ? dataFile : NarrowBytes(m_universalModelFile.c_str());
-  if (GetUniversalDriverInstalled() && IsRemotePrinter()) file = RemoteUniversalModelFile(file);
+  if (GetUniversalDriverInstalled()) {
+    file = IsRemotePrinter() ? RemoteUniversalModelFile(file) : LocalUniversalModelFile(file);
+  }
   if (file.empty()) return false;
   if (file.back() == 's' || file.back() == 'S') {
     file.back() = 'x';
@@ -119,6 +121,22 @@ std::string CPrinterData::RemoteUniversalModelFile(const std::string& current) {
   const char* client = GetUniversalClientModelDataFile(model);
   if (client != nullptr && std::strchr(client, '/') != nullptr) return client;
   return NarrowBytes(GetDefaultUniversalMDXFile());
+}
+
+std::string CPrinterData::LocalUniversalModelFile(const std::string& current) {
+  // A fresh object takes the model the printer was last switched to, by this process or
+  // another; one that switched, or fell back to the driver's own file, keeps its choice.
+  if (!m_universalModelFile.empty()) return current;
+  const std::u16string stored = ReadUniversalText("UniversalMDXFile");
+  if (stored.empty()) return current;
+  m_universalModelFile = stored;
+  const std::string file = NarrowBytes(m_universalModelFile.c_str());
+  FILETIME time{};
+  if (qv::umcore::ModelFileTime(qv::umcore::ModelPathOf(file.c_str()), time)) return file;
+  // Gone: the family's default, remembered as the printer's model from now on.
+  const std::string fallback = NarrowBytes(GetDefaultUniversalMDXFile());
+  WriteUniversalText("UniversalMDXFile", m_universalModelFile);
+  return fallback;
 }
 
 bool CPrinterData::EnsureModel() { return m_bModelLoaded || LoadModelData(); }

@@ -227,7 +227,8 @@ bool CPrinterData::UpdateUniversalModelDataFile(const char* pszModel) {
     std::vector<BYTE> info(needed);
     if (!GetPrinterDriverInfo(2, info.data(), needed, &needed)) return false;
     // The driver's own model file serves while the chosen one cannot be read.
-    m_universalModelFile.clear();
+    const auto* di = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
+    m_universalModelFile = di->pDataFile != nullptr ? di->pDataFile : u"";
     LoadModelData();
   }
   return true;

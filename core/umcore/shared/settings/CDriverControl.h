@@ -375,7 +375,9 @@ class CDriverControl {
   void FindPrivateSections();
   // The stored setup block with its passwords restored; false when the printer has none.
   bool ReadStoredSetup(std::vector<BYTE>& block, DWORD* type);
-  bool UserLoginLong() const { return BaseKey("ExtUserLogin") != 0; }
+  // Login user names (`ExtUserLogin` 1) live in the long fields the Administrator dialog, the
+  // print-time prompt and the job read; every other model in the short ones.
+  bool UserLoginLong() const { return BaseKey("ExtUserLogin") == 1; }
   BOOL RunManageCodePrompt(bool login);
   BOOL SetText30(const char* name, CHAR* field, const char* text);
   BOOL GetText30(const char* name, const CHAR* field, BYTE* block);

@@ -145,25 +145,22 @@ BOOL CDriverControl::GetJobAccountingSpecificAccountID(BYTE* b) {
   return TRUE;
 }
 
-// The fixed login: the short fields, or the long ones for `ExtUserLogin` models. The long form
-// is written to both the settings fields and the prompt and job-control fields, so that a login
-// set here is the one the job sends.
+// The fixed login: the short fields, or for login user names the long ones that the
+// Administrator dialog, the print-time prompt and the job use, so that what is set here is what
+// they show and send.
 namespace {
+char* LoginName(PRINTER_SETUP_BLOCK& s, bool longForm) { return longForm ? s.promptLoginName : s.userLoginName; }
+char* LoginPassword(PRINTER_SETUP_BLOCK& s, bool longForm) {
+  return longForm ? s.promptLoginPassword : s.userLoginPassword;
+}
+size_t LoginField(bool longForm) {
+  return longForm ? sizeof PRINTER_SETUP_BLOCK::promptLoginName : sizeof PRINTER_SETUP_BLOCK::userLoginName;
+}
+
 void StoreLogin(PRINTER_SETUP_BLOCK& s, bool longForm, const char* name, size_t nameLen, const char* password,
                 size_t passwordLen) {
-  if (!longForm) {
-    if (name) StoreText(s.userLoginName, sizeof s.userLoginName, name, nameLen);
-    if (password) StoreText(s.userLoginPassword, sizeof s.userLoginPassword, password, passwordLen);
-    return;
-  }
-  if (name) {
-    StoreText(s.longUserLoginName, sizeof s.longUserLoginName, name, nameLen);
-    StoreText(s.promptLoginName, sizeof s.promptLoginName, name, nameLen);
-  }
-  if (password) {
-    StoreText(s.longUserLoginPassword, sizeof s.longUserLoginPassword, password, passwordLen);
-    StoreText(s.promptLoginPassword, sizeof s.promptLoginPassword, password, passwordLen);
-  }
+  if (name) StoreText(LoginName(s, longForm), LoginField(longForm), name, nameLen);
+  if (password) StoreText(LoginPassword(s, longForm), LoginField(longForm), password, passwordLen);
 }
 }  // namespace
 
@@ -227,8 +224,8 @@ BOOL CDriverControl::GetUserLoginCode(BYTE* b) {
   if (m_setup->userLoginFlags[0] == 0) return FALSE;
   if (!RunManageCodePrompt(true)) return TRUE;
   const bool longForm = UserLoginLong();
-  const char* name = longForm ? m_setup->longUserLoginName : m_setup->userLoginName;
-  const char* password = longForm ? m_setup->longUserLoginPassword : m_setup->userLoginPassword;
+  const char* name = LoginName(*m_setup, longForm);
+  const char* password = LoginPassword(*m_setup, longForm);
   const size_t limit = longForm ? kLongLogin : kShortLogin;
   const size_t nameLen = strnlen(name, limit);
   const size_t passwordLen = strnlen(password, limit);
@@ -265,7 +262,7 @@ BOOL CDriverControl::GetUserLoginSpecificUsername(BYTE* b) {
   QV_SETTINGS_NEED_BLOCK(b, kName);
   if (!HasBaseFeatures()) return Fail(kName, JWPD_ERROR_NO_BASE_FEATURES);
   const bool longForm = UserLoginLong();
-  const char* field = longForm ? m_setup->longUserLoginName : m_setup->userLoginName;
+  const char* field = LoginName(*m_setup, longForm);
   const size_t len = strnlen(field, longForm ? kLongLogin : kShortLogin);
   std::memcpy(b, field, len);
   b[len] = 0;
@@ -293,7 +290,7 @@ BOOL CDriverControl::GetUserLoginSpecificPassword(BYTE* b) {
   QV_SETTINGS_NEED_BLOCK(b, kName);
   if (!HasBaseFeatures()) return Fail(kName, JWPD_ERROR_NO_BASE_FEATURES);
   const bool longForm = UserLoginLong();
-  const char* field = longForm ? m_setup->longUserLoginPassword : m_setup->userLoginPassword;
+  const char* field = LoginPassword(*m_setup, longForm);
   const size_t len = strnlen(field, longForm ? kLongLogin : kShortLogin);
   std::memcpy(b, field, len);
   b[len] = 0;

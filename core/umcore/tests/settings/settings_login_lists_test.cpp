@@ -84,15 +84,24 @@ TEST_F(LongLoginSettingsTest, TheLoginIsWrittenToTheSettingsAndTheJobFields) {
   const std::string name(64, 'u');
   auto b = ModeBlock(1, name, "long-password", true);
   ASSERT_TRUE(DriverControlSetData(Dc(), JWPD_ID_USER_LOGIN_EX, b.data()));
-  const PRINTER_SETUP_BLOCK* s = Dc()->SetupBlock();
-  EXPECT_EQ(std::string(s->longUserLoginName, strnlen(s->longUserLoginName, 65)), name);
+  PRINTER_SETUP_BLOCK* s = Dc()->SetupBlock();
   EXPECT_EQ(std::string(s->promptLoginName), name) << "the job control's field";
+  EXPECT_EQ(s->longUserLoginName[0], 0) << "one field pair for every reader and writer";
   EXPECT_EQ(std::string(s->promptLoginPassword), "long-password");
   EXPECT_TRUE(SetText(JWPD_ID_USER_LOGIN_SPECIFIC_USERNAME, "bob"));
   EXPECT_EQ(std::string(s->promptLoginName), "bob");
   EXPECT_EQ(std::string(s->userLoginName), "") << "the short field is not used by this model";
   EXPECT_FALSE(SetText(JWPD_ID_USER_LOGIN_SPECIFIC_USERNAME, std::string(65, 'u')));
   EXPECT_EQ(Code(), 111u);
+
+  // What the Administrator dialog or the print-time prompt stored is what the settings read.
+  std::strcpy(s->promptLoginName, "typed");
+  std::strcpy(s->promptLoginPassword, "secret");
+  std::string text;
+  ASSERT_TRUE(GetText(JWPD_ID_USER_LOGIN_SPECIFIC_USERNAME, text));
+  EXPECT_EQ(text, "typed");
+  ASSERT_TRUE(GetText(JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD, text));
+  EXPECT_EQ(text, "secret");
 }
 
 TEST_F(SettingsTest, QuickPrintTabAndProfileAssociation) {

@@ -280,6 +280,18 @@ TEST_F(Pt2dmFrame, PageListsAreTakenWholeOrNotAtAll) {
       {"-3", false, {}},
       {"2,3,4,5,6,7,8,9,10,11", false, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
       {"2,2,2,2,2,2,2,2,2,2,2", false, {}},
+      // Numbers are read as atoi reads them: a plus sign, and digits up to the first other
+      // character.
+      {"+3", false, {3}},
+      {"3a", false, {3}},
+      {"4, 6", false, {4, 6}},
+      // Only the first nine characters of an entry count: the page is 3, not 312.
+      {"00000000312", false, {3}},
+      // A range needs as many free entries as it has pages, those already taken included.
+      {"5,2-11", false, {}},
+      {"5,2-10", false, {5, 2, 3, 4, 6, 7, 8, 9, 10}},
+      {"", false, {}},
+      {",\t,", false, {}},
   };
   for (const Case& c : cases) {
     std::vector<WORD> pages;

@@ -448,7 +448,9 @@ TEST_F(JobCommands, InfoAndIspmComments) {
   Block().installedOptions = SETUP_OPTION_HARDDISK;
   Main().duplexFlags = 1;
   Main().pagesPerSheet = 2;
-  Main().copies = 3;
+  // The application's copy count: the private section still holds the 1 of its defaults.
+  Main().copies = 1;
+  Dm().dmCopies = 3;
   Dm().dmFields |= DM_COLLATE;
   Dm().dmCollate = 1;
   EXPECT_EQ(Run([&] { init.SendInfoComment(&job); }),

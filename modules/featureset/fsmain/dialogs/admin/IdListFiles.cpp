@@ -120,15 +120,6 @@ void WipeEntries(UserIdEntries& list) {
   for (Entry& e : list) WipeText(e.password);
 }
 
-bool SameNameNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
-}
-
 // Reads the file whole and parses it in the form its name picks.
 template <typename List, typename Parse>
 LIST_FILE_RESULT ImportFile(const WCHAR* path, const ListFileRules& rules, List* list, Parse records, Parse csv) {
@@ -192,11 +183,11 @@ UserIdEditOutcome DecideUserIdEdit(qv::lists::CUserIdList& list, const std::stri
                                    const std::string& previousName, const std::string& userId,
                                    const std::string& userName) {
   // The edited entry does not clash with itself, so a change of its own name's letter case
-  // goes through.
+  // goes through. Names clash by the same rule as when an entry is added.
   bool nameTaken = false;
   if (!userName.empty() && userName != previousName) {
     for (const Entry& e : list.Entries()) {
-      if (e.userId != previousId && SameNameNoCase(e.userName, userName)) nameTaken = true;
+      if (e.userId != previousId && qv::lists::CUserIdList::SameUserName(e.userName, userName)) nameTaken = true;
     }
   }
   const bool idTaken = userId != previousId && list.Find(userId.c_str()) >= 0;

@@ -94,6 +94,7 @@ TEST(IdListRules, AddAndEditUniqueness) {
   list.Add({"abc", "1", "smith"});
   list.Add({"0042", "2", "jones"});
   list.Add({"7", "3", "brown"});
+  list.Add({"9", "4", "m\xfcller"});  // "müller" in code page 1252
   const struct {
     const char* id;
     const char* name;
@@ -106,6 +107,7 @@ TEST(IdListRules, AddAndEditUniqueness) {
       {"ABC", "SMITH", UserIdAddOutcome::kNameTaken},
       {"42", "lee", UserIdAddOutcome::kAppend},
       {"8", "", UserIdAddOutcome::kAppend},
+      {"10", "M\xdcLLER", UserIdAddOutcome::kNameTaken},  // every letter's case, not only a to z
   };
   for (const auto& c : adds) EXPECT_EQ(DecideUserIdAdd(list, c.id, c.name), c.outcome) << c.id << " " << c.name;
 
@@ -124,6 +126,8 @@ TEST(IdListRules, AddAndEditUniqueness) {
       {"abc", "smith", "0042", "miller", UserIdEditOutcome::kAskTakeOver},
       {"abc", "smith", "0042", "brown", UserIdEditOutcome::kIdAndNameTaken},
       {"abc", "smith", "42", "smith", UserIdEditOutcome::kChange},
+      {"abc", "smith", "abc", "M\xdcLLER", UserIdEditOutcome::kNameTaken},  // the same rule as Add
+      {"9", "m\xfcller", "9", "M\xdcLLER", UserIdEditOutcome::kChange},
   };
   for (const auto& c : edits) {
     EXPECT_EQ(DecideUserIdEdit(list, c.previousId, c.previousName, c.id, c.name), c.outcome) << c.id << " " << c.name;
