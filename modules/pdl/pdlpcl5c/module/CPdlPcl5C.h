@@ -18,6 +18,7 @@
 #include "CFontSubList.h"
 #include "CPDLInit.h"
 #include "CPcl5cPrinter.h"
+#include "Pcl5GlyphMeasures.h"
 #include "Pcl5Raster.h"
 #include "Pcl5SoftFont.h"
 #include "CApiObjects.h"
@@ -351,6 +352,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   LONG m_nRememberedPaths = 0;
   // Page flags of the last page start (bit 2: the page is replayed rotated).
   UINT m_nLastPageFlags = 0;
+  // The glyph measures of the text clip tests, read once a job.
+  Pcl5GlyphMeasures m_glyphMeasures;
   // The substitution table, read once a document.
   bool m_bSubstitutesLoaded = false;
   std::vector<FONT_SUB_ENTRY> m_substitutes;

@@ -228,10 +228,13 @@ bool CPdlPcl5C::ClipTestRun(DRAW_TEXTOUT* p, int& kind) {
   const double h = res * f->ePointSize / 72.0;
   const double theta = f->lEscapement * kTextPi / 1800.0;
   CApiFontManager* m = p->pFont->GetFontManager();
+  Pcl5GlyphMeasures::Font& measures = m_glyphMeasures.Of(*f);
   auto width = [&](WCHAR c) {
-    LONG w = 0;
-    if (m != nullptr && m->GetCharWidth(c, c, &w)) return w;
-    return LONG{0};
+    if (m == nullptr) return LONG{0};
+    return measures.Advance(c, [&] {
+      LONG w = 0;
+      return m->GetCharWidth(c, c, &w) ? w : LONG{0};
+    });
   };
   const LONG last = std::min(p->cChars, p->cPositions) - 1;
   double W = 0;
@@ -543,23 +546,23 @@ void CPdlPcl5C::OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) 
   const FONT_RECORD* f = p->pFont->GetFontRecord();
   CApiFontManager* m = p->pFont->GetFontManager();
   const DWORD bufferSize = GetGlyphBufferSize(p, m);
+  Pcl5GlyphMeasures::Font& measures = m_glyphMeasures.Of(*f);
   std::vector<BYTE> buffer;
   for (LONG i = 0; i < n; ++i) {
     const POINT pt = p->pPositions[i];
     if (pt.x < 0) continue;
-    LONG w = 0;
-    GLYPHMETRICS gm{};
-    if (m != nullptr) {
+    const WCHAR c = chars[i];
+    // The ink width of the glyph rendered, or its advance when it cannot be.
+    const LONG w = m == nullptr ? 0 : measures.InkWidth(c, bufferSize, [&] {
       if (buffer.empty()) buffer.resize(std::max<DWORD>(bufferSize, 1));
-      const DWORD got = m->GetGlyphData(chars[i], buffer.data(), bufferSize, &gm, 1);
-      if (got == GDI_ERROR) {
+      GLYPHMETRICS gm{};
+      if (m->GetGlyphData(c, buffer.data(), bufferSize, &gm, 1) == GDI_ERROR) {
         LONG one = 0;
-        if (m->GetCharWidth(chars[i], chars[i], &one)) w = one;
-      } else {
-        w = static_cast<LONG>(gm.gmBlackBoxX);
-        if (f->bCharSet == 128 && w < 25) w = 25;
+        return m->GetCharWidth(c, c, &one) ? one : LONG{0};
       }
-    }
+      const LONG ink = static_cast<LONG>(gm.gmBlackBoxX);
+      return f->bCharSet == 128 && ink < 25 ? LONG{25} : ink;
+    });
     const bool inX = (pt.x >= clip.left || pt.x + w > clip.left) && pt.x <= clip.right + 1;
     const bool inY = clip.top <= pt.y && pt.y <= clip.bottom + 1;
     if (inX && inY) kept.push_back(chars[i]), at.push_back(pt);
