@@ -178,6 +178,10 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The characters inside the clip rectangle, each at its own position.
   void OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars);
   void OutputDeviceTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars);
+  // A glyph's one-bit rendering (format 1 of the font manager) as it prints: turned with the
+  // font's escapement.
+  DWORD GetGlyphImage(CApiFontManager* m, const FONT_RECORD* f, WCHAR c, BYTE* pBuffer, DWORD size,
+                      GLYPHMETRICS* pMetrics);
   // A 1-bit bitmap (rows top-down, padded to 4 bytes, 1 = ink) with its top-left corner at
   // (x, y), cut to the clip region's rectangle or else to the text's clip rectangle.
   void SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,

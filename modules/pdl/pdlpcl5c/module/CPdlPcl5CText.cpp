@@ -556,7 +556,7 @@ void CPdlPcl5C::OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) 
     const LONG w = m == nullptr ? 0 : measures.InkWidth(c, bufferSize, [&] {
       if (buffer.empty()) buffer.resize(std::max<DWORD>(bufferSize, 1));
       GLYPHMETRICS gm{};
-      if (m->GetGlyphData(c, buffer.data(), bufferSize, &gm, 1) == GDI_ERROR) {
+      if (GetGlyphImage(m, f, c, buffer.data(), bufferSize, &gm) == GDI_ERROR) {
         LONG one = 0;
         return m->GetCharWidth(c, c, &one) ? one : LONG{0};
       }
@@ -674,7 +674,7 @@ void CPdlPcl5C::TextOutKind1(DRAW_TEXTOUT* p) {
       const WCHAR c = list[static_cast<size_t>(i)];
       if (m_pPrinter->GetCurrentCharCode(c) != 0) continue;
       GLYPHMETRICS gm{};
-      const DWORD got = m->GetGlyphData(c, buffer.data(), bufferSize, &gm, 1);
+      const DWORD got = GetGlyphImage(m, f, c, buffer.data(), bufferSize, &gm);
       if (got == 0 || got == GDI_ERROR) gm = GLYPHMETRICS{};
       DWORD width = gm.gmBlackBoxX, height = gm.gmBlackBoxY;
       if (got == 0 || got == GDI_ERROR) width = height = 0;
@@ -777,7 +777,7 @@ void CPdlPcl5C::TextOutKind5(DRAW_TEXTOUT* p) {
     if (p->pPositions == nullptr || static_cast<LONG>(i) >= p->cPositions) break;
     if (acp == 932 && !glyphIndex && chars[i] == 0x3000) continue;
     GLYPHMETRICS gm{};
-    const DWORD n = m->GetGlyphData(chars[i], buffer.data(), b, &gm, 1);
+    const DWORD n = GetGlyphImage(m, f, chars[i], buffer.data(), b, &gm);
     if (n == 0 || n == GDI_ERROR) continue;
     const DWORD stride = (gm.gmBlackBoxX + 31) / 32 * 4;
     if (static_cast<unsigned long long>(stride) * gm.gmBlackBoxY > b) continue;
@@ -813,6 +813,29 @@ void CPdlPcl5C::TextOutKind7(DRAW_TEXTOUT* p) {
 }
 
 // ---- text bitmaps ----
+
+DWORD CPdlPcl5C::GetGlyphImage(CApiFontManager* m, const FONT_RECORD* f, WCHAR c, BYTE* pBuffer, DWORD size,
+                               GLYPHMETRICS* pMetrics) {
+  // The font manager draws an outline glyph upright whatever the font's escapement (only its
+  // text rendering, for simulated bold and fonts without outlines, turns with the font): the
+  // glyph printed at each place of a turned line is the outline turned by the escapement, as the
+  // line's places are.
+  const LONG tenths = f->lEscapement % 3600;
+  if (tenths == 0 || (f->flFlags & FONT_RECORD_TRUETYPE) == 0 || m->IsSimulatedBold()) {
+    return m->GetGlyphData(c, pBuffer, size, pMetrics, 1);
+  }
+  const double a = tenths * kPi / 1800.0;
+  const auto fixed = [](double v) {
+    const LONG x = static_cast<LONG>(std::lround(v * 65536.0));
+    return FIXED{static_cast<WORD>(x & 0xFFFF), static_cast<SHORT>(x >> 16)};
+  };
+  // Counter-clockwise on the page, in the outline's y-up space.
+  const MAT2 turn{fixed(std::cos(a)), fixed(std::sin(a)), fixed(-std::sin(a)), fixed(std::cos(a))};
+  const DWORD n = m->GetGlyphDataXform(c, pBuffer, size, pMetrics, &turn, 1);
+  if (n != 0 && n != GDI_ERROR) return n;
+  // What has no outline (a space) or does not fit is answered as for the upright glyph.
+  return m->GetGlyphData(c, pBuffer, size, pMetrics, 1);
+}
 
 void CPdlPcl5C::SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,
                                const RECT* pTextClip) {
