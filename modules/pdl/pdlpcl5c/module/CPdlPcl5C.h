@@ -149,8 +149,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The run's output kind: a DEVMODE TrueType option (1 bitmap soft font, 2 or 4 TrueType soft
   // font, 3 device font) or one of PCL5_TEXT_*. May clear the font's device-font mark.
   int ClassifyTextOutput(DRAW_TEXTOUT* p);
-  // True when the clip decides the kind (PCL5_TEXT_IMAGE for a cut run, PCL5_TEXT_NONE for one
-  // wholly outside).
+  // True when the clip decides the kind (PCL5_TEXT_IMAGE for a cut run or one under a clip
+  // path, PCL5_TEXT_NONE for one wholly outside).
   bool ClipTestRun(DRAW_TEXTOUT* p, int& kind);
   // The ESC(s#B and ESC(s#S values of a font, after the model's first device-font file.
   SHORT GetStrokeWeight(const FONT_RECORD* f) const;
@@ -183,7 +183,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   DWORD GetGlyphImage(CApiFontManager* m, const FONT_RECORD* f, WCHAR c, BYTE* pBuffer, DWORD size,
                       GLYPHMETRICS* pMetrics);
   // A 1-bit bitmap (rows top-down, padded to 4 bytes, 1 = ink) with its top-left corner at
-  // (x, y), cut to the clip region's rectangle or else to the text's clip rectangle.
+  // (x, y), cut to the clip region's rectangle or else to the text's clip rectangle, and to a
+  // clip path's spans, which the caller sets up with the render module for the run.
   void SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,
                       const RECT* pTextClip);
 

@@ -45,6 +45,36 @@ std::u16string BlockText(const BYTE* block, size_t max = 64) {
   return s;
 }
 
+bool IsPathClip(CApiObjRegion* clip) { return clip != nullptr && clip->IsPath() && clip->GetPathData() != nullptr; }
+
+// The ink of a one-bit bitmap (rows padded to 4 bytes) at (x, y) that lies in a path clip's
+// spans (one row each, right exclusive, top to bottom as the render module makes them) into
+// `out`; false when none is left.
+bool CutToSpans(const BYTE* bits, LONG x, LONG y, LONG width, LONG height, const RECT* spans, int count,
+                std::vector<BYTE>& out) {
+  const size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
+  out.assign(stride * static_cast<size_t>(height), 0);
+  if (spans == nullptr || count <= 0) return false;
+  const RECT* end = spans + count;
+  const RECT* s = std::lower_bound(spans, end, y, [](const RECT& r, LONG row) { return r.top < row; });
+  bool ink = false;
+  for (; s != end && s->top < y + height; ++s) {
+    const LONG from = std::max(s->left, x) - x, to = std::min(s->right, x + width) - x;
+    if (to <= from) continue;
+    BYTE* row = out.data() + static_cast<size_t>(s->top - y) * stride;
+    const BYTE* src = bits + static_cast<size_t>(s->top - y) * stride;
+    const LONG first = from >> 3, last = (to - 1) >> 3;
+    for (LONG i = first; i <= last; ++i) {
+      BYTE m = 0xFF;
+      if (i == first) m &= static_cast<BYTE>(0xFF >> (from & 7));
+      if (i == last) m &= static_cast<BYTE>(0xFF << (7 - ((to - 1) & 7)));
+      row[i] |= static_cast<BYTE>(src[i] & m);
+      ink = ink || (src[i] & m) != 0;
+    }
+  }
+  return ink;
+}
+
 bool IsVerticalFace(const WCHAR* face) { return face != nullptr && face[0] == u'@'; }
 
 float Zeroed(float v) { return std::fabs(v) <= 0.001f ? 0.0f : v; }
@@ -219,6 +249,11 @@ int CPdlPcl5C::GetTextClipRect(DRAW_TEXTOUT* p, RECT* pOut) {
 bool CPdlPcl5C::ClipTestRun(DRAW_TEXTOUT* p, int& kind) {
   const FONT_RECORD* f = p->pFont->GetFontRecord();
   if (p->pClip == nullptr || Device(f) || HasEudcCharacters(p)) return false;
+  if (IsPathClip(p->pClip)) {
+    // A downloaded font cannot be cut to a path: the run goes as glyph images cut to the path.
+    kind = PCL5_TEXT_IMAGE;
+    return true;
+  }
   RECT clip;
   if (GetTextClipRect(p, &clip) == 0) return false;
   if (p->pPositions == nullptr || p->cPositions <= 0 || p->cChars <= 0) return false;
@@ -773,6 +808,9 @@ void CPdlPcl5C::TextOutKind5(DRAW_TEXTOUT* p) {
   std::vector<BYTE> buffer(b);
   RECT box;
   const bool hasBox = GetTextClipRect(p, &box) != 0;
+  // A clip path's spans, made once for the run's glyphs.
+  const bool spans = IsPathClip(p->pClip) && m_pRender != nullptr;
+  if (spans) m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);
   for (size_t i = 0; i < chars.size(); ++i) {
     if (p->pPositions == nullptr || static_cast<LONG>(i) >= p->cPositions) break;
     if (acp == 932 && !glyphIndex && chars[i] == 0x3000) continue;
@@ -785,6 +823,7 @@ void CPdlPcl5C::TextOutKind5(DRAW_TEXTOUT* p) {
                    static_cast<LONG>(gm.gmBlackBoxX), static_cast<LONG>(gm.gmBlackBoxY), p->pClip,
                    hasBox ? &box : nullptr);
   }
+  if (spans) m_pRender->FreeRegionScanLines();
   TextOverlayReset(p);
   f->flFlags |= savedDevice;
 }
@@ -804,11 +843,14 @@ void CPdlPcl5C::TextOutKind7(DRAW_TEXTOUT* p) {
   const DWORD n = m->TextRunToBitmap(copy.data(), static_cast<DWORD>(chars.size()), bits.data(), size, &gm);
   RECT box;
   const bool hasBox = GetTextClipRect(p, &box) != 0;
+  const bool spans = IsPathClip(p->pClip) && m_pRender != nullptr;
+  if (spans) m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);
   if (n != 0 && n != GDI_ERROR && static_cast<unsigned long long>((gm.gmBlackBoxX + 31) / 32 * 4) * gm.gmBlackBoxY <= size) {
     SendTextBitmap(bits.data(), p->pPositions[0].x + gm.gmptGlyphOrigin.x, p->pPositions[0].y - gm.gmptGlyphOrigin.y,
                    static_cast<LONG>(gm.gmBlackBoxX), static_cast<LONG>(gm.gmBlackBoxY), p->pClip,
                    hasBox ? &box : nullptr);
   }
+  if (spans) m_pRender->FreeRegionScanLines();
   TextOverlayReset(p);
 }
 
@@ -840,6 +882,14 @@ DWORD CPdlPcl5C::GetGlyphImage(CApiFontManager* m, const FONT_RECORD* f, WCHAR c
 void CPdlPcl5C::SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,
                                const RECT* pTextClip) {
   if (pBits == nullptr || width <= 0 || height <= 0) return;
+  std::vector<BYTE> cut;
+  if (IsPathClip(pClip)) {
+    // Only the ink inside the path's spans (set up for the run) is sent.
+    RECT* spans = nullptr;
+    const int count = m_pRender != nullptr ? m_pRender->GetClipRects(pClip, &spans) : 0;
+    if (!CutToSpans(pBits, x, y, width, height, spans, count, cut)) return;
+    pBits = cut.data();
+  }
   const bool mono = m_bPcl5e || ColorMode() == 1;
   const RECT* region = nullptr;
   if (pClip != nullptr && !(pClip->IsPath() && pClip->GetPathData() != nullptr) && pClip->IsRectangle()) {

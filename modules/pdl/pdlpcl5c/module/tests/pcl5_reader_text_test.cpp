@@ -1,7 +1,7 @@
 // Text printed as PCL5c and PCL5e and drawn by an independent PCL interpreter (GhostPCL's gpcl6,
 // at 600 dpi and box-filtered to 150 dpi), set beside the page the platform's GDI draws straight
-// from the document: turned text of every weight reads as the reference reads. Skipped when gpcl6
-// is not there.
+// from the document: turned text of every weight reads as the reference reads, and text through
+// a clip path stays inside the path. Skipped when gpcl6 is not there.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -230,6 +230,104 @@ TEST_P(Pcl5Reader, TurnedTextTurnsEveryGlyph) {
     std::string error;
     ASSERT_TRUE(qv::pagecmp::Compare(printed[page], references[page], {}, whole, nullptr, error)) << error;
     EXPECT_LE(whole.Share(), kPcl5Limit) << faces[page].face << " " << faces[page].weight;
+  }
+}
+
+// ---- text through a clip path ----
+
+// A five-pointed star drawn as one figure (its edges cross: under the alternate rule its
+// middle is outside), in 600-dpi device pixels.
+struct Star {
+  double x[5], y[5];
+};
+
+Star StarAt(double cx, double cy, double radius) {
+  Star s{};
+  for (int i = 0; i < 5; ++i) {
+    const double a = (-90 + 144 * i) * 3.14159265358979323846 / 180;
+    s.x[i] = cx + radius * std::cos(a), s.y[i] = cy + radius * std::sin(a);
+  }
+  return s;
+}
+
+// Crossings of the star's edges by a ray to the right of (x, y): their count and winding.
+void Crossings(const Star& s, double x, double y, int& count, int& winding) {
+  count = winding = 0;
+  for (int i = 0; i < 5; ++i) {
+    const double x0 = s.x[i], y0 = s.y[i], x1 = s.x[(i + 1) % 5], y1 = s.y[(i + 1) % 5];
+    if ((y0 <= y) == (y1 <= y)) continue;
+    const double cx = x0 + (y - y0) * (x1 - x0) / (y1 - y0);
+    if (cx <= x) continue;
+    ++count;
+    winding += y1 > y0 ? 1 : -1;
+  }
+}
+
+double EdgeDistance(const Star& s, double x, double y) {
+  double best = 1e300;
+  for (int i = 0; i < 5; ++i) {
+    const double x0 = s.x[i], y0 = s.y[i], dx = s.x[(i + 1) % 5] - x0, dy = s.y[(i + 1) % 5] - y0;
+    const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    best = std::min(best, std::hypot(x - x0 - t * dx, y - y0 - t * dy));
+  }
+  return best;
+}
+
+TEST_P(Pcl5Reader, TextThroughAClipPathStaysInThePath) {
+  struct ClipCase {
+    const char* mode;
+    bool alternate;
+    Star star;
+  };
+  const ClipCase cases[] = {{"alternate", true, StarAt(1400, 1900, 1100)}, {"winding", false, StarAt(3700, 4700, 1100)}};
+  std::string d = "document \"text through a star\"\npage letter portrait\n";
+  for (const ClipCase& c : cases) {
+    d += std::string("fillmode ") + c.mode + "\nbeginpath\n";
+    for (int i = 0; i < 5; ++i) {
+      d += std::string(i == 0 ? "moveto " : "lineto ") + std::to_string(std::lround(c.star.x[i])) + " " +
+           std::to_string(std::lround(c.star.y[i])) + "\n";
+    }
+    d += "close\nendpath\nclip path\n";
+    const long top = std::lround(c.star.y[0]), left = std::lround(c.star.x[0]) - 1200;
+    // Lines of text across the whole star and past it on both sides, regular and bold.
+    for (int line = 0; line < 9; ++line) {
+      d += std::string("font \"DejaVu Sans\" 200 ") + (line % 2 != 0 ? "700" : "400") + " #000000\n";
+      d += "text " + std::to_string(left) + " " + std::to_string(top + 150 + 230 * line) + " \"WMWMWMWMWMWMWM\"\n";
+    }
+    d += "clip none\n";
+  }
+  std::vector<PageImage> references, printed;
+  PrintAndRead(d, 1, references, printed);
+  if (HasFatalFailure()) return;
+  const PageImage& page = printed[0];
+  const double scale = 600.0 / kCompareDpi;
+  for (const ClipCase& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " fill mode");
+    uint64_t outside = 0, inside = 0;
+    for (uint32_t y = 0; y < page.height; ++y) {
+      for (uint32_t x = 0; x < page.width; ++x) {
+        if (!Ink(page, x, y)) continue;
+        // The pixel's middle in device pixels; within two pixels of an edge it may lie either side.
+        const double dx = (x + 0.5) * scale, dy = (y + 0.5) * scale;
+        if (EdgeDistance(c.star, dx, dy) < 2 * scale) continue;
+        int count = 0, winding = 0;
+        Crossings(c.star, dx, dy, count, winding);
+        const bool in = c.alternate ? count % 2 == 1 : winding != 0;
+        const bool near = dx > c.star.x[0] - 1300 && dx < c.star.x[0] + 1300 && dy > c.star.y[0] - 100 &&
+                          dy < c.star.y[0] + 2300;
+        if (!near) continue;
+        (in ? inside : outside) += 1;
+      }
+    }
+    EXPECT_EQ(outside, 0u) << "ink outside the star (" << inside << " pixels inside)";
+    EXPECT_GT(inside, 0u);
+    // Inside, the text is the reference's.
+    const uint32_t x0 = static_cast<uint32_t>((c.star.x[0] - 1100) / scale), y0 = static_cast<uint32_t>(c.star.y[0] / scale);
+    const qv::pagecmp::Box box{x0, y0, x0 + static_cast<uint32_t>(2200 / scale), y0 + static_cast<uint32_t>(2000 / scale)};
+    qv::pagecmp::Comparison cmp;
+    std::string error;
+    ASSERT_TRUE(qv::pagecmp::Compare(Crop(page, box), Crop(references[0], box), {}, cmp, nullptr, error)) << error;
+    EXPECT_LE(cmp.Share(), kPcl5Limit) << cmp.differing << " of " << cmp.total << " pixels differ";
   }
 }
 
