@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "Document.h"
 #include "Install.h"
@@ -20,8 +22,10 @@
 namespace qvbench {
 
 // `module` is the output module's library name ("QWXL31RT") and `language` the output language it
-// prints ("pclxl", as qvprint --pdl names it); the job goes into out.`ext`.
-inline void HundredPages(benchmark::State& state, const char* module, const char* language, const char* ext) {
+// prints ("pclxl", as qvprint --pdl names it); the job, of `pages` pages printed from the document
+// description `description` (named `source`), goes into out.`ext`.
+inline void PrintPages(benchmark::State& state, const char* module, const char* language, const char* ext,
+                       std::string_view description, const char* source, int pages) {
   // One store and driver directory for the process, made before the platform first looks at them
   // (it reads their place once a process); each benchmark adds its output module to it.
   struct Root {
@@ -43,11 +47,10 @@ inline void HundredPages(benchmark::State& state, const char* module, const char
     std::filesystem::copy_file(std::filesystem::path(QV_DRIVER_DIR) / (lib + ".so"), root / "driver" / (lib + ".so"),
                                std::filesystem::copy_options::skip_existing);
   }
-  std::ifstream in(QV_SAMPLES_DIR "/bench100.qvd", std::ios::binary);
   qv::host::Document doc;
   qv::host::ParseError perr;
   std::string error;
-  if (!qv::host::ParseDocument(in, doc, perr) || !qv::host::InstallDemoPrinters(QV_MODELS_DIR, error)) {
+  if (!qv::host::ParseDocument(description, doc, perr) || !qv::host::InstallDemoPrinters(QV_MODELS_DIR, error)) {
     state.SkipWithError("cannot set the printer up");
     return;
   }
@@ -56,7 +59,7 @@ inline void HundredPages(benchmark::State& state, const char* module, const char
   options.driver = "QWUC31RT.DLL";
   options.documentDir = QV_SAMPLES_DIR;
   options.output = (root / (std::string("out.") + ext)).string();
-  options.source = "bench100.qvd";
+  options.source = source;
   if (!qv::host::InstallModule(options.printer, std::string(module) + ".DLL", error) ||
       !qv::host::SelectOutputLanguage(options.printer, language, error)) {
     state.SkipWithError(error.c_str());
@@ -70,8 +73,14 @@ inline void HundredPages(benchmark::State& state, const char* module, const char
     }
     bytes = std::filesystem::file_size(options.output);
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 100);
-  state.counters["bytes_per_page"] = static_cast<double>(bytes) / 100.0;
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * pages);
+  state.counters["bytes_per_page"] = static_cast<double>(bytes) / pages;
+}
+
+inline void HundredPages(benchmark::State& state, const char* module, const char* language, const char* ext) {
+  std::ifstream in(QV_SAMPLES_DIR "/bench100.qvd", std::ios::binary);
+  const std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  PrintPages(state, module, language, ext, description, "bench100.qvd", 100);
 }
 
 }  // namespace qvbench

@@ -45,6 +45,7 @@ void CPdlPcl5C::SetPrintJob(CApiPrintJob* pJob) {
   m_pPrinter->SetPrintJob(pJob);
   if (pJob != nullptr) m_pRender = pJob->GetRender();
   m_rows = CPcl5RasterRows(m_pPrinter.get(), m_pRender);
+  m_glyphMeasures.Clear();
 }
 
 // ---- settings ----

@@ -18,6 +18,7 @@
 #include "CFontSubList.h"
 #include "CPDLInit.h"
 #include "CPcl5cPrinter.h"
+#include "Pcl5GlyphMeasures.h"
 #include "Pcl5Raster.h"
 #include "Pcl5SoftFont.h"
 #include "CApiObjects.h"
@@ -148,8 +149,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The run's output kind: a DEVMODE TrueType option (1 bitmap soft font, 2 or 4 TrueType soft
   // font, 3 device font) or one of PCL5_TEXT_*. May clear the font's device-font mark.
   int ClassifyTextOutput(DRAW_TEXTOUT* p);
-  // True when the clip decides the kind (PCL5_TEXT_IMAGE for a cut run, PCL5_TEXT_NONE for one
-  // wholly outside).
+  // True when the clip decides the kind (PCL5_TEXT_IMAGE for a cut run or one under a clip
+  // path, PCL5_TEXT_NONE for one wholly outside).
   bool ClipTestRun(DRAW_TEXTOUT* p, int& kind);
   // The ESC(s#B and ESC(s#S values of a font, after the model's first device-font file.
   SHORT GetStrokeWeight(const FONT_RECORD* f) const;
@@ -177,8 +178,13 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The characters inside the clip rectangle, each at its own position.
   void OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars);
   void OutputDeviceTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars);
+  // A glyph's one-bit rendering (format 1 of the font manager) as it prints: turned with the
+  // font's escapement.
+  DWORD GetGlyphImage(CApiFontManager* m, const FONT_RECORD* f, WCHAR c, BYTE* pBuffer, DWORD size,
+                      GLYPHMETRICS* pMetrics);
   // A 1-bit bitmap (rows top-down, padded to 4 bytes, 1 = ink) with its top-left corner at
-  // (x, y), cut to the clip region's rectangle or else to the text's clip rectangle.
+  // (x, y), cut to the clip region's rectangle or else to the text's clip rectangle, and to a
+  // clip path's spans, which the caller sets up with the render module for the run.
   void SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,
                       const RECT* pTextClip);
 
@@ -351,6 +357,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   LONG m_nRememberedPaths = 0;
   // Page flags of the last page start (bit 2: the page is replayed rotated).
   UINT m_nLastPageFlags = 0;
+  // The glyph measures of the text clip tests, read once a job.
+  Pcl5GlyphMeasures m_glyphMeasures;
   // The substitution table, read once a document.
   bool m_bSubstitutesLoaded = false;
   std::vector<FONT_SUB_ENTRY> m_substitutes;

@@ -45,6 +45,36 @@ std::u16string BlockText(const BYTE* block, size_t max = 64) {
   return s;
 }
 
+bool IsPathClip(CApiObjRegion* clip) { return clip != nullptr && clip->IsPath() && clip->GetPathData() != nullptr; }
+
+// The ink of a one-bit bitmap (rows padded to 4 bytes) at (x, y) that lies in a path clip's
+// spans (one row each, right exclusive, top to bottom as the render module makes them) into
+// `out`; false when none is left.
+bool CutToSpans(const BYTE* bits, LONG x, LONG y, LONG width, LONG height, const RECT* spans, int count,
+                std::vector<BYTE>& out) {
+  const size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4;
+  out.assign(stride * static_cast<size_t>(height), 0);
+  if (spans == nullptr || count <= 0) return false;
+  const RECT* end = spans + count;
+  const RECT* s = std::lower_bound(spans, end, y, [](const RECT& r, LONG row) { return r.top < row; });
+  bool ink = false;
+  for (; s != end && s->top < y + height; ++s) {
+    const LONG from = std::max(s->left, x) - x, to = std::min(s->right, x + width) - x;
+    if (to <= from) continue;
+    BYTE* row = out.data() + static_cast<size_t>(s->top - y) * stride;
+    const BYTE* src = bits + static_cast<size_t>(s->top - y) * stride;
+    const LONG first = from >> 3, last = (to - 1) >> 3;
+    for (LONG i = first; i <= last; ++i) {
+      BYTE m = 0xFF;
+      if (i == first) m &= static_cast<BYTE>(0xFF >> (from & 7));
+      if (i == last) m &= static_cast<BYTE>(0xFF << (7 - ((to - 1) & 7)));
+      row[i] |= static_cast<BYTE>(src[i] & m);
+      ink = ink || (src[i] & m) != 0;
+    }
+  }
+  return ink;
+}
+
 bool IsVerticalFace(const WCHAR* face) { return face != nullptr && face[0] == u'@'; }
 
 float Zeroed(float v) { return std::fabs(v) <= 0.001f ? 0.0f : v; }
@@ -219,6 +249,11 @@ int CPdlPcl5C::GetTextClipRect(DRAW_TEXTOUT* p, RECT* pOut) {
 bool CPdlPcl5C::ClipTestRun(DRAW_TEXTOUT* p, int& kind) {
   const FONT_RECORD* f = p->pFont->GetFontRecord();
   if (p->pClip == nullptr || Device(f) || HasEudcCharacters(p)) return false;
+  if (IsPathClip(p->pClip)) {
+    // A downloaded font cannot be cut to a path: the run goes as glyph images cut to the path.
+    kind = PCL5_TEXT_IMAGE;
+    return true;
+  }
   RECT clip;
   if (GetTextClipRect(p, &clip) == 0) return false;
   if (p->pPositions == nullptr || p->cPositions <= 0 || p->cChars <= 0) return false;
@@ -228,10 +263,13 @@ bool CPdlPcl5C::ClipTestRun(DRAW_TEXTOUT* p, int& kind) {
   const double h = res * f->ePointSize / 72.0;
   const double theta = f->lEscapement * kTextPi / 1800.0;
   CApiFontManager* m = p->pFont->GetFontManager();
+  Pcl5GlyphMeasures::Font& measures = m_glyphMeasures.Of(*f);
   auto width = [&](WCHAR c) {
-    LONG w = 0;
-    if (m != nullptr && m->GetCharWidth(c, c, &w)) return w;
-    return LONG{0};
+    if (m == nullptr) return LONG{0};
+    return measures.Advance(c, [&] {
+      LONG w = 0;
+      return m->GetCharWidth(c, c, &w) ? w : LONG{0};
+    });
   };
   const LONG last = std::min(p->cChars, p->cPositions) - 1;
   double W = 0;
@@ -543,23 +581,23 @@ void CPdlPcl5C::OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) 
   const FONT_RECORD* f = p->pFont->GetFontRecord();
   CApiFontManager* m = p->pFont->GetFontManager();
   const DWORD bufferSize = GetGlyphBufferSize(p, m);
+  Pcl5GlyphMeasures::Font& measures = m_glyphMeasures.Of(*f);
   std::vector<BYTE> buffer;
   for (LONG i = 0; i < n; ++i) {
     const POINT pt = p->pPositions[i];
     if (pt.x < 0) continue;
-    LONG w = 0;
-    GLYPHMETRICS gm{};
-    if (m != nullptr) {
+    const WCHAR c = chars[i];
+    // The ink width of the glyph rendered, or its advance when it cannot be.
+    const LONG w = m == nullptr ? 0 : measures.InkWidth(c, bufferSize, [&] {
       if (buffer.empty()) buffer.resize(std::max<DWORD>(bufferSize, 1));
-      const DWORD got = m->GetGlyphData(chars[i], buffer.data(), bufferSize, &gm, 1);
-      if (got == GDI_ERROR) {
+      GLYPHMETRICS gm{};
+      if (GetGlyphImage(m, f, c, buffer.data(), bufferSize, &gm) == GDI_ERROR) {
         LONG one = 0;
-        if (m->GetCharWidth(chars[i], chars[i], &one)) w = one;
-      } else {
-        w = static_cast<LONG>(gm.gmBlackBoxX);
-        if (f->bCharSet == 128 && w < 25) w = 25;
+        return m->GetCharWidth(c, c, &one) ? one : LONG{0};
       }
-    }
+      const LONG ink = static_cast<LONG>(gm.gmBlackBoxX);
+      return f->bCharSet == 128 && ink < 25 ? LONG{25} : ink;
+    });
     const bool inX = (pt.x >= clip.left || pt.x + w > clip.left) && pt.x <= clip.right + 1;
     const bool inY = clip.top <= pt.y && pt.y <= clip.bottom + 1;
     if (inX && inY) kept.push_back(chars[i]), at.push_back(pt);
@@ -671,7 +709,7 @@ void CPdlPcl5C::TextOutKind1(DRAW_TEXTOUT* p) {
       const WCHAR c = list[static_cast<size_t>(i)];
       if (m_pPrinter->GetCurrentCharCode(c) != 0) continue;
       GLYPHMETRICS gm{};
-      const DWORD got = m->GetGlyphData(c, buffer.data(), bufferSize, &gm, 1);
+      const DWORD got = GetGlyphImage(m, f, c, buffer.data(), bufferSize, &gm);
       if (got == 0 || got == GDI_ERROR) gm = GLYPHMETRICS{};
       DWORD width = gm.gmBlackBoxX, height = gm.gmBlackBoxY;
       if (got == 0 || got == GDI_ERROR) width = height = 0;
@@ -770,11 +808,14 @@ void CPdlPcl5C::TextOutKind5(DRAW_TEXTOUT* p) {
   std::vector<BYTE> buffer(b);
   RECT box;
   const bool hasBox = GetTextClipRect(p, &box) != 0;
+  // A clip path's spans, made once for the run's glyphs.
+  const bool spans = IsPathClip(p->pClip) && m_pRender != nullptr;
+  if (spans) m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);
   for (size_t i = 0; i < chars.size(); ++i) {
     if (p->pPositions == nullptr || static_cast<LONG>(i) >= p->cPositions) break;
     if (acp == 932 && !glyphIndex && chars[i] == 0x3000) continue;
     GLYPHMETRICS gm{};
-    const DWORD n = m->GetGlyphData(chars[i], buffer.data(), b, &gm, 1);
+    const DWORD n = GetGlyphImage(m, f, chars[i], buffer.data(), b, &gm);
     if (n == 0 || n == GDI_ERROR) continue;
     const DWORD stride = (gm.gmBlackBoxX + 31) / 32 * 4;
     if (static_cast<unsigned long long>(stride) * gm.gmBlackBoxY > b) continue;
@@ -782,6 +823,7 @@ void CPdlPcl5C::TextOutKind5(DRAW_TEXTOUT* p) {
                    static_cast<LONG>(gm.gmBlackBoxX), static_cast<LONG>(gm.gmBlackBoxY), p->pClip,
                    hasBox ? &box : nullptr);
   }
+  if (spans) m_pRender->FreeRegionScanLines();
   TextOverlayReset(p);
   f->flFlags |= savedDevice;
 }
@@ -801,19 +843,53 @@ void CPdlPcl5C::TextOutKind7(DRAW_TEXTOUT* p) {
   const DWORD n = m->TextRunToBitmap(copy.data(), static_cast<DWORD>(chars.size()), bits.data(), size, &gm);
   RECT box;
   const bool hasBox = GetTextClipRect(p, &box) != 0;
+  const bool spans = IsPathClip(p->pClip) && m_pRender != nullptr;
+  if (spans) m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);
   if (n != 0 && n != GDI_ERROR && static_cast<unsigned long long>((gm.gmBlackBoxX + 31) / 32 * 4) * gm.gmBlackBoxY <= size) {
     SendTextBitmap(bits.data(), p->pPositions[0].x + gm.gmptGlyphOrigin.x, p->pPositions[0].y - gm.gmptGlyphOrigin.y,
                    static_cast<LONG>(gm.gmBlackBoxX), static_cast<LONG>(gm.gmBlackBoxY), p->pClip,
                    hasBox ? &box : nullptr);
   }
+  if (spans) m_pRender->FreeRegionScanLines();
   TextOverlayReset(p);
 }
 
 // ---- text bitmaps ----
 
+DWORD CPdlPcl5C::GetGlyphImage(CApiFontManager* m, const FONT_RECORD* f, WCHAR c, BYTE* pBuffer, DWORD size,
+                               GLYPHMETRICS* pMetrics) {
+  // The font manager draws an outline glyph upright whatever the font's escapement (only its
+  // text rendering, for simulated bold and fonts without outlines, turns with the font): the
+  // glyph printed at each place of a turned line is the outline turned by the escapement, as the
+  // line's places are.
+  const LONG tenths = f->lEscapement % 3600;
+  if (tenths == 0 || (f->flFlags & FONT_RECORD_TRUETYPE) == 0 || m->IsSimulatedBold()) {
+    return m->GetGlyphData(c, pBuffer, size, pMetrics, 1);
+  }
+  const double a = tenths * kPi / 1800.0;
+  const auto fixed = [](double v) {
+    const LONG x = static_cast<LONG>(std::lround(v * 65536.0));
+    return FIXED{static_cast<WORD>(x & 0xFFFF), static_cast<SHORT>(x >> 16)};
+  };
+  // Counter-clockwise on the page, in the outline's y-up space.
+  const MAT2 turn{fixed(std::cos(a)), fixed(std::sin(a)), fixed(-std::sin(a)), fixed(std::cos(a))};
+  const DWORD n = m->GetGlyphDataXform(c, pBuffer, size, pMetrics, &turn, 1);
+  if (n != 0 && n != GDI_ERROR) return n;
+  // What has no outline (a space) or does not fit is answered as for the upright glyph.
+  return m->GetGlyphData(c, pBuffer, size, pMetrics, 1);
+}
+
 void CPdlPcl5C::SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,
                                const RECT* pTextClip) {
   if (pBits == nullptr || width <= 0 || height <= 0) return;
+  std::vector<BYTE> cut;
+  if (IsPathClip(pClip)) {
+    // Only the ink inside the path's spans (set up for the run) is sent.
+    RECT* spans = nullptr;
+    const int count = m_pRender != nullptr ? m_pRender->GetClipRects(pClip, &spans) : 0;
+    if (!CutToSpans(pBits, x, y, width, height, spans, count, cut)) return;
+    pBits = cut.data();
+  }
   const bool mono = m_bPcl5e || ColorMode() == 1;
   const RECT* region = nullptr;
   if (pClip != nullptr && !(pClip->IsPath() && pClip->GetPathData() != nullptr) && pClip->IsRectangle()) {

@@ -1,0 +1,337 @@
+// Text printed as PCL5c and PCL5e and drawn by an independent PCL interpreter (GhostPCL's gpcl6,
+// at 600 dpi and box-filtered to 150 dpi), set beside the page the platform's GDI draws straight
+// from the document: turned text of every weight reads as the reference reads, and text through
+// a clip path stays inside the path. Skipped when gpcl6 is not there.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "PageCompare.h"
+#include "PageImage.h"
+#include "pdl_road.h"
+
+namespace {
+
+using qv::pagecmp::PageImage;
+
+constexpr int kReadDpi = 600;
+constexpr int kCompareDpi = 150;
+constexpr int kFactor = kReadDpi / kCompareDpi;
+// The share of differing pixels a PCL5 page may have against the reference.
+constexpr double kPcl5Limit = 0.03;
+// The share allowed in a turned line's own box. Measured (gpcl6 9.x, FreeType glyphs): turned
+// lines whose glyphs turn 0.03 % to 3.9 % (DejaVu Sans 180 degrees: the glyphs' thin strokes a
+// pixel apart); lines of upright glyphs 5.8 % (30 degrees) to 25 % (90 degrees).
+constexpr double kLineLimit = 0.045;
+
+bool HaveReader() {
+  struct stat st{};
+  return stat(QV_GPCL6, &st) == 0 && (st.st_mode & S_IXUSR) != 0;
+}
+
+// The printer reads the maker's command blocks ("!R!" ... "EXIT;", printable text) itself; the
+// interpreter would print them as text. A block that sets the top margin to 0 is, on the
+// printer, what PCL's own ESC&l0E is.
+std::string WithoutCommandBlocks(const std::string& job) {
+  std::string out;
+  out.reserve(job.size());
+  size_t at = 0;
+  while (at < job.size()) {
+    const size_t start = job.find("!R!", at);
+    if (start == std::string::npos) break;
+    size_t end = start + 3;
+    while (end < job.size() && (job[end] == '\t' || job[end] == '\r' || job[end] == '\n' ||
+                                (job[end] >= 0x20 && job[end] <= 0x7E)) &&
+           job.compare(end, 5, "EXIT;") != 0) {
+      ++end;
+    }
+    out.append(job, at, start - at);
+    if (job.compare(end, 5, "EXIT;") != 0) {
+      // Binary data holding the three bytes: no block.
+      out.append(job, start, 3);
+      at = start + 3;
+      continue;
+    }
+    if (job.substr(start, end - start).find("STM0;") != std::string::npos) out += "\033&l0E";
+    at = end + 5;
+  }
+  out.append(job, at, std::string::npos);
+  return out;
+}
+
+// The reader's page at its resolution, box-filtered to the comparison's and moved left by the
+// logical page's offset (PCL5's x 0 lies a quarter inch inside a portrait sheet's left edge,
+// where the driver's device pixels and the reference start).
+PageImage ToComparison(const PageImage& read, uint32_t width, uint32_t height) {
+  const uint32_t shift = kReadDpi / 4;
+  PageImage moved;
+  moved.width = width * kFactor;
+  moved.height = height * kFactor;
+  moved.bgr.assign(static_cast<size_t>(moved.width) * moved.height * 3, 255);
+  for (uint32_t y = 0; y < std::min(moved.height, read.height); ++y) {
+    for (uint32_t x = 0; x + shift < read.width && x < moved.width; ++x) {
+      const uint8_t* from = read.Pixel(x + shift, y);
+      std::copy(from, from + 3, moved.Pixel(x, y));
+    }
+  }
+  return qv::pagecmp::ScaleBox(moved, width, height);
+}
+
+void ToGrey(PageImage& image) {
+  for (size_t i = 0; i + 2 < image.bgr.size(); i += 3) {
+    const int grey = (5 * image.bgr[i + 2] + 9 * image.bgr[i + 1] + 2 * image.bgr[i]) >> 4;
+    image.bgr[i] = image.bgr[i + 1] = image.bgr[i + 2] = static_cast<uint8_t>(grey);
+  }
+}
+
+bool Ink(const PageImage& image, uint32_t x, uint32_t y) {
+  const uint8_t* p = image.Pixel(x, y);
+  return p[0] < 160 || p[1] < 160 || p[2] < 160;
+}
+
+// The part of a picture inside a box.
+PageImage Crop(const PageImage& image, const qv::pagecmp::Box& b) {
+  PageImage out;
+  out.width = b.right - b.left;
+  out.height = b.bottom - b.top;
+  out.bgr.resize(static_cast<size_t>(out.width) * out.height * 3);
+  for (uint32_t y = 0; y < out.height; ++y) {
+    const uint8_t* from = image.Pixel(b.left, b.top + y);
+    std::copy(from, from + 3 * out.width, out.Pixel(0, y));
+  }
+  return out;
+}
+
+// The box of the reference's ink inside `area`, widened by a few pixels.
+qv::pagecmp::Box InkBox(const PageImage& image, const qv::pagecmp::Box& area) {
+  qv::pagecmp::Box box{area.right, area.bottom, area.left, area.top};
+  for (uint32_t y = area.top; y < area.bottom; ++y) {
+    for (uint32_t x = area.left; x < area.right; ++x) {
+      if (!Ink(image, x, y)) continue;
+      box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1), box.bottom = std::max(box.bottom, y + 1);
+    }
+  }
+  if (box.right <= box.left) return area;
+  constexpr uint32_t kMargin = 4;
+  box.left = std::max(area.left, box.left - std::min(box.left, kMargin));
+  box.top = std::max(area.top, box.top - std::min(box.top, kMargin));
+  box.right = std::min(area.right, box.right + kMargin);
+  box.bottom = std::min(area.bottom, box.bottom + kMargin);
+  return box;
+}
+
+class Pcl5Reader : public ::testing::TestWithParam<const char*>, protected PdlRoad {
+ protected:
+  void SetUp() override {
+    if (!HaveReader()) GTEST_SKIP() << "no PCL interpreter at " << QV_GPCL6;
+    MakeRoad("qv-pcl5reader", QV_DRIVER_DIR, {std::string(GetParam()) + ".so"});
+    ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, std::string("--module ") + GetParam() + ".DLL"));
+  }
+  void TearDown() override { RemoveRoad(); }
+  bool Monochrome() const { return std::string(GetParam()) == "QW5E31RT"; }
+
+  // Prints the document (text of a description) and has the reference and the reader draw it;
+  // the pages come back at the comparison's resolution, the reader's set on the reference's.
+  void PrintAndRead(const std::string& description, int pages, std::vector<PageImage>& references,
+                    std::vector<PageImage>& printed) {
+    {
+      std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << description;
+    }
+    const std::string doc = "'" + dir_ + "/doc.qvd'";
+    ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pcl' " + doc, "print.txt"), 0) << Read("print.txt");
+    ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(kCompareDpi) + " --layout 600 " + doc,
+                      "ref.txt"),
+              0)
+        << Read("ref.txt");
+    {
+      std::ofstream(dir_ + "/in.pcl", std::ios::binary) << WithoutCommandBlocks(Read("out.pcl"));
+    }
+    const std::string read = std::string("'") + QV_GPCL6 + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r" +
+                             std::to_string(kReadDpi) + " -o '" + dir_ + "/read-%d.png' '" + dir_ + "/in.pcl' >'" + dir_ +
+                             "/read.txt' 2>&1";
+    ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
+    const std::string messages = Read("read.txt");
+    EXPECT_EQ(messages.find("rror"), std::string::npos) << messages;
+    for (int i = 1; i <= pages; ++i) {
+      std::string error;
+      PageImage reference, page;
+      ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/ref-" + std::to_string(i) + ".png", reference, error)) << error;
+      ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/read-" + std::to_string(i) + ".png", page, error)) << error;
+      page = ToComparison(page, reference.width, reference.height);
+      if (Monochrome()) ToGrey(reference), ToGrey(page);
+      references.push_back(std::move(reference));
+      printed.push_back(std::move(page));
+    }
+    std::ifstream more(dir_ + "/read-" + std::to_string(pages + 1) + ".png");
+    EXPECT_FALSE(more.good()) << "the reader made more pages than the document has";
+  }
+};
+
+// ---- turned text ----
+
+struct TurnCase {
+  int tenths;  // the escapement
+  int column, row;
+};
+
+// Each line starts at the middle of its own cell of 2200 x 2000 device pixels (600 dpi) on a
+// Letter page, so that it stays in the cell whichever way it turns.
+constexpr TurnCase kTurns[] = {{0, 0, 0}, {300, 1, 0}, {900, 0, 1}, {1800, 1, 1}, {2700, 0, 2}, {3300, 1, 2}};
+constexpr int kCellWidth = 2200, kCellHeight = 2000, kCellLeft = 350, kCellTop = 300;
+
+std::string TurnedPage(const char* face, int weight) {
+  std::string d = "page letter portrait\n";
+  for (const TurnCase& t : kTurns) {
+    const int x = kCellLeft + kCellWidth * t.column + kCellWidth / 2, y = kCellTop + kCellHeight * t.row + kCellHeight / 2;
+    d += "font \"" + std::string(face) + "\" 100 " + std::to_string(weight) + " #000000 escapement=" +
+         std::to_string(t.tenths) + "\n";
+    d += "text " + std::to_string(x) + " " + std::to_string(y) + " \"Turned " + std::to_string(t.tenths / 10) + " Rgjy\"\n";
+  }
+  return d;
+}
+
+TEST_P(Pcl5Reader, TurnedTextTurnsEveryGlyph) {
+  struct Face {
+    const char* face;
+    int weight;
+  };
+  const Face faces[] = {{"DejaVu Sans", 400}, {"DejaVu Sans", 700}, {"Liberation Serif", 400}, {"DejaVu Sans Mono", 700}};
+  std::string description = "document \"turned text\"\n";
+  for (const Face& f : faces) description += TurnedPage(f.face, f.weight);
+  std::vector<PageImage> references, printed;
+  PrintAndRead(description, static_cast<int>(std::size(faces)), references, printed);
+  if (HasFatalFailure()) return;
+  for (size_t page = 0; page < printed.size(); ++page) {
+    for (const TurnCase& t : kTurns) {
+      SCOPED_TRACE(std::string(faces[page].face) + " " + std::to_string(faces[page].weight) + " at " +
+                   std::to_string(t.tenths / 10) + " degrees");
+      const uint32_t s = kCompareDpi, r = 600;
+      const qv::pagecmp::Box cell{(kCellLeft + kCellWidth * t.column) * s / r, (kCellTop + kCellHeight * t.row) * s / r,
+                                  (kCellLeft + kCellWidth * (t.column + 1)) * s / r,
+                                  (kCellTop + kCellHeight * (t.row + 1)) * s / r};
+      // The line's own box: a page of white around it would hide any fault in it.
+      const qv::pagecmp::Box box = InkBox(references[page], cell);
+      qv::pagecmp::Comparison cmp;
+      std::string error;
+      ASSERT_TRUE(qv::pagecmp::Compare(Crop(printed[page], box), Crop(references[page], box), {}, cmp, nullptr, error)) << error;
+      std::printf("%s %s %d at %d degrees: share %.4f in the line's box\n", GetParam(), faces[page].face, faces[page].weight,
+                  t.tenths / 10, cmp.Share());
+      EXPECT_LE(cmp.Share(), kLineLimit) << cmp.differing << " of " << cmp.total << " pixels differ";
+    }
+    qv::pagecmp::Comparison whole;
+    std::string error;
+    ASSERT_TRUE(qv::pagecmp::Compare(printed[page], references[page], {}, whole, nullptr, error)) << error;
+    EXPECT_LE(whole.Share(), kPcl5Limit) << faces[page].face << " " << faces[page].weight;
+  }
+}
+
+// ---- text through a clip path ----
+
+// A five-pointed star drawn as one figure (its edges cross: under the alternate rule its
+// middle is outside), in 600-dpi device pixels.
+struct Star {
+  double x[5], y[5];
+};
+
+Star StarAt(double cx, double cy, double radius) {
+  Star s{};
+  for (int i = 0; i < 5; ++i) {
+    const double a = (-90 + 144 * i) * 3.14159265358979323846 / 180;
+    s.x[i] = cx + radius * std::cos(a), s.y[i] = cy + radius * std::sin(a);
+  }
+  return s;
+}
+
+// Crossings of the star's edges by a ray to the right of (x, y): their count and winding.
+void Crossings(const Star& s, double x, double y, int& count, int& winding) {
+  count = winding = 0;
+  for (int i = 0; i < 5; ++i) {
+    const double x0 = s.x[i], y0 = s.y[i], x1 = s.x[(i + 1) % 5], y1 = s.y[(i + 1) % 5];
+    if ((y0 <= y) == (y1 <= y)) continue;
+    const double cx = x0 + (y - y0) * (x1 - x0) / (y1 - y0);
+    if (cx <= x) continue;
+    ++count;
+    winding += y1 > y0 ? 1 : -1;
+  }
+}
+
+double EdgeDistance(const Star& s, double x, double y) {
+  double best = 1e300;
+  for (int i = 0; i < 5; ++i) {
+    const double x0 = s.x[i], y0 = s.y[i], dx = s.x[(i + 1) % 5] - x0, dy = s.y[(i + 1) % 5] - y0;
+    const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    best = std::min(best, std::hypot(x - x0 - t * dx, y - y0 - t * dy));
+  }
+  return best;
+}
+
+TEST_P(Pcl5Reader, TextThroughAClipPathStaysInThePath) {
+  struct ClipCase {
+    const char* mode;
+    bool alternate;
+    Star star;
+  };
+  const ClipCase cases[] = {{"alternate", true, StarAt(1400, 1900, 1100)}, {"winding", false, StarAt(3700, 4700, 1100)}};
+  std::string d = "document \"text through a star\"\npage letter portrait\n";
+  for (const ClipCase& c : cases) {
+    d += std::string("fillmode ") + c.mode + "\nbeginpath\n";
+    for (int i = 0; i < 5; ++i) {
+      d += std::string(i == 0 ? "moveto " : "lineto ") + std::to_string(std::lround(c.star.x[i])) + " " +
+           std::to_string(std::lround(c.star.y[i])) + "\n";
+    }
+    d += "close\nendpath\nclip path\n";
+    const long top = std::lround(c.star.y[0]), left = std::lround(c.star.x[0]) - 1200;
+    // Lines of text across the whole star and past it on both sides, regular and bold.
+    for (int line = 0; line < 9; ++line) {
+      d += std::string("font \"DejaVu Sans\" 200 ") + (line % 2 != 0 ? "700" : "400") + " #000000\n";
+      d += "text " + std::to_string(left) + " " + std::to_string(top + 150 + 230 * line) + " \"WMWMWMWMWMWMWM\"\n";
+    }
+    d += "clip none\n";
+  }
+  std::vector<PageImage> references, printed;
+  PrintAndRead(d, 1, references, printed);
+  if (HasFatalFailure()) return;
+  const PageImage& page = printed[0];
+  const double scale = 600.0 / kCompareDpi;
+  for (const ClipCase& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " fill mode");
+    uint64_t outside = 0, inside = 0;
+    for (uint32_t y = 0; y < page.height; ++y) {
+      for (uint32_t x = 0; x < page.width; ++x) {
+        if (!Ink(page, x, y)) continue;
+        // The pixel's middle in device pixels; within two pixels of an edge it may lie either side.
+        const double dx = (x + 0.5) * scale, dy = (y + 0.5) * scale;
+        if (EdgeDistance(c.star, dx, dy) < 2 * scale) continue;
+        int count = 0, winding = 0;
+        Crossings(c.star, dx, dy, count, winding);
+        const bool in = c.alternate ? count % 2 == 1 : winding != 0;
+        const bool near = dx > c.star.x[0] - 1300 && dx < c.star.x[0] + 1300 && dy > c.star.y[0] - 100 &&
+                          dy < c.star.y[0] + 2300;
+        if (!near) continue;
+        (in ? inside : outside) += 1;
+      }
+    }
+    EXPECT_EQ(outside, 0u) << "ink outside the star (" << inside << " pixels inside)";
+    EXPECT_GT(inside, 0u);
+    // Inside, the text is the reference's.
+    const uint32_t x0 = static_cast<uint32_t>((c.star.x[0] - 1100) / scale), y0 = static_cast<uint32_t>(c.star.y[0] / scale);
+    const qv::pagecmp::Box box{x0, y0, x0 + static_cast<uint32_t>(2200 / scale), y0 + static_cast<uint32_t>(2000 / scale)};
+    qv::pagecmp::Comparison cmp;
+    std::string error;
+    ASSERT_TRUE(qv::pagecmp::Compare(Crop(page, box), Crop(references[0], box), {}, cmp, nullptr, error)) << error;
+    EXPECT_LE(cmp.Share(), kPcl5Limit) << cmp.differing << " of " << cmp.total << " pixels differ";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, Pcl5Reader, ::testing::Values("QW5C31RT", "QW5E31RT"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
