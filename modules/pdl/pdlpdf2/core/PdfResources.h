@@ -67,12 +67,15 @@ class CExtGState : public CPdfObject {
     fillAlpha_ = fillAlpha;
     strokeAlpha_ = strokeAlpha;
   }
+  // A blend-mode name ("Difference" ...); none leaves the default, Normal.
+  void SetBlendMode(const char* mode) { blendMode_ = mode; }
   DWORD WriteObjectInfo() override;
 
  private:
   char type_[16] = "ExtGState";
   DWORD fillAlpha_ = 1;
   DWORD strokeAlpha_ = 1;
+  const char* blendMode_ = nullptr;
   LONG number_ = -1;
   BYTE hash_[16] = {};
 };

@@ -39,6 +39,7 @@ inline constexpr DWORD PDF_PATAND = 0xA000C9;
 inline constexpr DWORD PDF_TRANSPARENT_PATTERN = 0xB8074A;
 inline constexpr DWORD PDF_TRANSPARENT_STENCIL = 0xE20746;
 inline constexpr DWORD PDF_WATERMARK_TEXT_MIX = 0xA803A9;
+inline constexpr DWORD PDF_DSTINVERT = 0x550009;
 // The output-language number the watermark module knows this output by.
 inline constexpr int PDF_WATERMARK_LANGUAGE = 7;
 
@@ -58,7 +59,8 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   int EmitTextOut(int phase, DRAW_TEXTOUT* p) override;
   int EmitStretchBlt(int phase, DRAW_STRETCHBLT* p) override;
   int EmitBitBlt(int phase, DRAW_BITBLT* p) override;
-  int EmitPatBlt(int, DRAW_PATBLT*) override { return 0; }
+  // A paint: the clip's area filled through the blit of its mix's raster operation.
+  int EmitPatBlt(int phase, DRAW_PATBLT* p) override;
   int EmitLineTo(int phase, DRAW_LINETO* p) override;
   int EmitFillRect(int phase, DRAW_FILLRECT* p) override;
   int EmitFillPath(int phase, DRAW_FILLPATH* p) override;
@@ -149,7 +151,9 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   int SetFillFromBrush(CApiObjBrush* brush);
   void RememberPatternColor(CApiObjBrush* brush);
   CApiObjBitmap* RenderToBitmap(DRAW_BITBLT* p, CApiObjBitmap* image);
-  void DrawImage(CApiObjBitmap* image, LONG x, LONG y, LONG cx, LONG cy, const IMAGE_PARAMS& params);
+  // inRegister: the image must cover its own device pixels exactly (see ImageMatrix).
+  void DrawImage(CApiObjBitmap* image, LONG x, LONG y, LONG cx, LONG cy, const IMAGE_PARAMS& params,
+                 bool inRegister = false);
 
   // ---- blits composed in pixels (CPdlPdfDraw.cpp) ----
   // A blit whose raster operation reads the page: the brush, the source and where it goes.
@@ -166,9 +170,17 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   static bool ComposesRop(DWORD rop);
   COMPOSED_BLIT DescribeBlit(CApiObjBrush* brush, CApiObjRegion* clip, CApiObjBitmap* source, const RECT& dst,
                              const RECT& src, DWORD rop);
-  // Composes the blit over what the page shows in its rectangle and places the result as an
-  // image; the PDF clip is the caller's. False when it could not be made.
+  // Composes the blit over what the canvas shows in its rectangle: area is the part on the sheet
+  // and pixels its picture (empty, and true, when nothing of it is on the sheet).
+  bool ComposeBlit(const COMPOSED_BLIT& blit, RECT& area, CPdfPackedDib& pixels);
+  // Composes the blit and places the result as an image; the PDF clip is the caller's. False
+  // when it could not be made.
   bool PlaceComposedBlit(const COMPOSED_BLIT& blit);
+  // Only the canvas takes the composed blit: the page has it drawn another way.
+  void KeepComposedBlit(const COMPOSED_BLIT& blit);
+  // Inverts what the page shows in the blit's rectangle, text and strokes included: white in
+  // the difference blend mode gives one less each colour of what lies beneath.
+  void InvertArea(const COMPOSED_BLIT& blit);
   // A blit that may begin a transparency sequence waits for the next call: an AND of a
   // one-bit mask continues the sequence (written as today's vectors), anything else composes it.
   void DeferBlit(COMPOSED_BLIT blit);

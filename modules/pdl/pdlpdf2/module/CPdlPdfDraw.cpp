@@ -72,6 +72,53 @@ RGBQUAD* Palette(CApiObjBitmap* b) {
   return t != nullptr ? t : b->GetBitmapInfo()->bmiColors;
 }
 
+// The entry of a one-bit image that is black while the other is white, or -1: under a raster
+// operation such an image selects, pixel by pixel, between two of its operands.
+int BlackIndex(CApiObjBitmap* b) {
+  if (!IsTwoColourMono(b)) return -1;
+  const RGBQUAD* pal = Palette(b);
+  const COLORREF first = EntryColor(pal[0]), second = EntryColor(pal[1]);
+  if (first == 0 && second == kWhite) return 0;
+  if (first == kWhite && second == 0) return 1;
+  return -1;
+}
+
+// The raster operation of a mix (1 black ... 13 copy pen ... 16 white): its table over pen and
+// page, the same for either source bit.
+BYTE Rop3OfMix(UINT mix) {
+  const UINT table = (mix - 1) & 0xF;
+  BYTE rop3 = 0;
+  for (int i = 0; i < 8; ++i) {
+    const UINT pen = (i >> 2) & 1, page = i & 1;
+    if (((table >> ((pen << 1) | page)) & 1) != 0) rop3 = static_cast<BYTE>(rop3 | (1 << i));
+  }
+  return rop3;
+}
+
+// The matrix of an image over (x, y, cx, cy) device pixels, cx or cy negative for a mirrored
+// one. Readers that take an image's far edges on to the next whole pixel (pdftoppm) draw an
+// image that ends on a pixel edge one pixel larger, its pixels out of register with what lies
+// around them; an image that must keep register is drawn a sixteenth of a device pixel short of
+// its far edges, which no reader shows.
+void ImageMatrix(float m[6], float x, float y, float cx, float cy, bool inRegister) {
+  constexpr float kShort = 1.0f / 16;
+  if (inRegister) {
+    if (cx > kShort) {
+      cx -= kShort;
+    } else if (cx < -kShort) {
+      x -= kShort;
+      cx += kShort;
+    }
+    if (cy > kShort) {
+      cy -= kShort;
+    } else if (cy < -kShort) {
+      y -= kShort;
+      cy += kShort;
+    }
+  }
+  m[0] = cx, m[1] = 0, m[2] = 0, m[3] = cy, m[4] = x, m[5] = y;
+}
+
 IMAGE_PARAMS Decode(DWORD flags, LONG d0, LONG d1) {
   IMAGE_PARAMS p{};
   p.flags = flags | IMAGE_DECODE;
@@ -368,28 +415,41 @@ int CPdlPdf::EmitLineTo(int, DRAW_LINETO* p) {
 int CPdlPdf::EmitFillRect(int, DRAW_FILLRECT* p) {
   FlushDeferredBlit(false);
   if (p == nullptr || p->pBrush == nullptr || Log(p->pBrush) == nullptr) return 0;
-  const UINT style = StyleOf(p->pBrush);
-  if (style == kNull) return 0;
+  if (StyleOf(p->pBrush) == kNull) return 0;
   Open(false);
   SetClip(p->pClip);
-  if (style == kSolid) {
-    m_pPrinter->SetFillColor(Log(p->pBrush)->lbColor);
-  } else if (style == kHatched && p->pBrush->GetBackColor() != kWhite) {
-    m_pPrinter->SetFillColor(p->pBrush->GetBackColor());
-  } else if (style == kDibPattern) {
-    // An image brush fills the rectangles with its tiles, as any other path takes it.
-    if (PatternDib(p->pBrush) == nullptr || !m_pPrinter->SetPatternFill(p->pBrush, true, 0)) return 1;
-  }
+  // A hatch fills with its cell, lines and background, as a path fill takes it.
+  if (SetFillFromBrush(p->pBrush) != 0) return 1;
   SendRectangles(p->pRects, p->cRects);
   m_pPrinter->Fill(1);
-  if (style == kSolid || style == kDibPattern) {
-    KeepFill(p->pBrush, p->pClip, nullptr, p->pRects, p->cRects, false);
-  } else if (style == kHatched && p->pBrush->GetBackColor() != kWhite && p->pRects != nullptr) {
-    PDF_CANVAS_PAINT back;
-    back.color = p->pBrush->GetBackColor();
-    m_canvas.AddRects(p->pRects, static_cast<size_t>(std::max<LONG>(p->cRects, 0)), std::move(back), ClipRects(p->pClip));
-  }
+  KeepFill(p->pBrush, p->pClip, nullptr, p->pRects, p->cRects, false);
   return 0;
+}
+
+int CPdlPdf::EmitPatBlt(int phase, DRAW_PATBLT* p) {
+  if (p == nullptr || p->uForeMix < 1 || p->uForeMix > 16 || p->uForeMix == kMixNop) {
+    FlushDeferredBlit(false);
+    return 0;
+  }
+  // The area is the clip's; the clip itself (a path too) is written by the blit.
+  RECT area = p->rcBounds;
+  if (p->pClip != nullptr) {
+    RECT bounds{};
+    if (p->pClip->GetBounds(&bounds) == 0) {
+      FlushDeferredBlit(false);
+      return 0;
+    }
+    area = {std::max(area.left, bounds.left), std::max(area.top, bounds.top), std::min(area.right, bounds.right),
+            std::min(area.bottom, bounds.bottom)};
+  }
+  if (area.left >= area.right || area.top >= area.bottom) {
+    FlushDeferredBlit(false);
+    return 0;
+  }
+  const DWORD rop = RopCodeOf(Rop3OfMix(p->uForeMix));
+  DRAW_BITBLT blit{p->pBitmap, nullptr, nullptr, p->pBrush, p->pClip, area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, 0, 0, 0, 0, rop, rop};
+  return EmitBitBlt(phase, &blit);
 }
 
 int CPdlPdf::EmitFillPath(int, DRAW_FILLPATH* p) {
@@ -656,8 +716,10 @@ void CPdlPdf::DrawPatternText(DRAW_TEXTOUT* p) {
 
 // ---- images ----
 
-void CPdlPdf::DrawImage(CApiObjBitmap* image, LONG x, LONG y, LONG cx, LONG cy, const IMAGE_PARAMS& params) {
-  const float m[6] = {static_cast<float>(cx), 0, 0, static_cast<float>(cy), static_cast<float>(x), static_cast<float>(y)};
+void CPdlPdf::DrawImage(CApiObjBitmap* image, LONG x, LONG y, LONG cx, LONG cy, const IMAGE_PARAMS& params,
+                        bool inRegister) {
+  float m[6];
+  ImageMatrix(m, static_cast<float>(x), static_cast<float>(y), static_cast<float>(cx), static_cast<float>(cy), inRegister);
   m_pPrinter->DrawBitmap(image, m, params);
 }
 
@@ -679,6 +741,7 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
         (rop == PDF_SRCINVERT && (m_dwRopState & (PDF_ROP_MASK_PENDING | PDF_ROP_PATTERN_AND)) != 0) ||
         (rop == PDF_SRCAND && mono && ((m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0 || p->iMode == 1 || whiteFirst)) ||
         (rop == PDF_TRANSPARENT_STENCIL && IsTwoColourMono(image)) ||
+        (rop == PDF_TRANSPARENT_PATTERN && BlackIndex(image) >= 0) ||
         (rop == PDF_SRCPAINT && (m_dwRopState & PDF_ROP_MASK_PENDING) != 0);
     if (!sequence) {
       const RECT dst{p->xDst, p->yDst, p->xDst + p->cxDst, p->yDst + p->cyDst};
@@ -704,6 +767,7 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
   SetClip(p->pClip);
   IMAGE_PARAMS params{};
   const LOGBRUSH* brush = Log(p->pBrush);
+  bool keepComposed = false;
   if (rop == PDF_SRCINVERT) {
     if ((m_dwRopState & PDF_ROP_PATH_CLIP) != 0) {
       params.flags |= IMAGE_PRINTER_ONLY;
@@ -723,6 +787,12 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
       params = Decode(IMAGE_STENCIL | IMAGE_IS_MASK, whiteFirst ? 1 : 0, whiteFirst ? 0 : 1);
       m_dwRopState = (m_dwRopState | PDF_ROP_MASK_PENDING) & ~PDF_ROP_XOR_SKIPPED;
     }
+  } else if (rop == PDF_TRANSPARENT_PATTERN && BlackIndex(image) >= 0) {
+    // A stencil painted with the brush where the source is black (see EmitBitBlt).
+    if (SetFillFromBrush(p->pBrush) != 0) return 1;
+    const LONG ink = BlackIndex(image);
+    params = Decode(IMAGE_STENCIL, ink, 1 - ink);
+    keepComposed = (m_dwRopState & PDF_ROP_PATH_CLIP) == 0;
   } else if (rop == PDF_TRANSPARENT_PATTERN && brush != nullptr) {
     if (BitsOf(image) == 8) {
       SetEntry(Palette(image)[0], brush->lbColor);
@@ -740,7 +810,11 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
     params.flags |= IMAGE_EXPLICIT_MASK;
     m_dwRopState &= ~PDF_ROP_MASK_PENDING;
   }
-  DrawImage(image, p->xDst, p->yDst, p->cxDst, p->cyDst, params);
+  DrawImage(image, p->xDst, p->yDst, p->cxDst, p->cyDst, params, keepComposed);
+  if (keepComposed) {
+    KeepComposedBlit(DescribeBlit(p->pBrush, p->pClip, image, RECT{p->xDst, p->yDst, p->xDst + p->cxDst, p->yDst + p->cyDst},
+                                  RECT{p->xSrc, p->ySrc, p->xSrc + p->cxSrc, p->ySrc + p->cySrc}, rop));
+  }
   if (rop == PDF_SRCCOPY && params.flags == 0) {
     KeepImage(image, p->pClip, RECT{p->xDst, p->yDst, p->xDst + p->cxDst, p->yDst + p->cyDst},
               RECT{p->xSrc, p->ySrc, p->xSrc + p->cxSrc, p->ySrc + p->cySrc});
@@ -815,8 +889,8 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
     const bool sequence =
         (rop == PDF_SRCAND && monoSource) ||
         ((rop == PDF_SRCINVERT || rop == PDF_SRCPAINT) && (m_dwRopState & PDF_ROP_MASK_PENDING) != 0) ||
-        ((rop == PDF_TRANSPARENT_STENCIL || rop == PDF_TRANSPARENT_PATTERN) && source != nullptr &&
-         IsTwoColourMono(source)) ||
+        (rop == PDF_TRANSPARENT_STENCIL && source != nullptr && IsTwoColourMono(source)) ||
+        (rop == PDF_TRANSPARENT_PATTERN && source != nullptr && BlackIndex(source) >= 0) ||
         (rop == PDF_PATINVERT && m_nPatternColor != -1) ||
         (rop == PDF_PATAND && (m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0);
     if (!sequence) {
@@ -831,6 +905,10 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
       }
       Open(false);
       SetClip(p->pClip);
+      if (rop == PDF_DSTINVERT) {
+        InvertArea(b);
+        return 0;
+      }
       // A rectangle too large to compose is drawn as before rather than lost.
       if (PlaceComposedBlit(b)) return 0;
     }
@@ -841,7 +919,7 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
   }
   if (rop == PDF_SRCINVERT && !pathClip && (m_dwRopState & PDF_ROP_MASK_PENDING) == 0) return 0;
   const DWORD mapped = MapRop(rop);
-  RECT dst{p->xDst, p->yDst, p->xDst + p->cxDst, p->yDst + p->cyDst};
+  const RECT dst{p->xDst, p->yDst, p->xDst + p->cxDst, p->yDst + p->cyDst};
   Open(false);
   SetClip(p->pClip);
   CPdfPrinter& pr = *m_pPrinter;
@@ -855,12 +933,17 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
     return 0;
   }
   if (mapped == PDF_PATCOPY) {
-    const UINT style = StyleOf(p->pBrush);
     if (p->pBrush == nullptr || Log(p->pBrush) == nullptr) return 0;
+    UINT style = StyleOf(p->pBrush);
+    // A hatch goes as its cell, whose colour table is already in the pattern's order.
+    const bool hatch = style == kHatched;
+    if (hatch) {
+      if (!MakeHatchCell(p->pBrush) && StyleOf(p->pBrush) != kDibPattern) return 1;
+      style = kDibPattern;
+    }
     if (style == kSolid) {
+      // The rectangle's right and bottom edges are outside it already.
       pr.SetFillColor(Log(p->pBrush)->lbColor);
-      if (dst.right > 1) dst.right -= 1;
-      if (dst.bottom > 1) dst.bottom -= 1;
     } else if (style == kDibPattern) {
       BITMAPINFOHEADER* dib = PatternDib(p->pBrush);
       if (dib == nullptr) return 1;
@@ -869,7 +952,7 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
           if (rop == PDF_PATAND) m_dwRopState |= PDF_ROP_PATTERN_AND;
           return 0;
         }
-        if (dib->biBitCount == 1) {
+        if (dib->biBitCount == 1 && !hatch) {
           // The colour table holds red and blue the other way round for the pattern cell.
           for (int k = 0; k < 2; ++k) std::swap(PatternColors(dib)[k].rgbRed, PatternColors(dib)[k].rgbBlue);
         }
@@ -895,15 +978,20 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
   const LOGBRUSH* brush = Log(p->pBrush);
   CApiObjBitmap* rendered = nullptr;
   bool restoreAfter = false;
+  bool keepComposed = false;
   if (rop == PDF_TRANSPARENT_STENCIL && IsTwoColourMono(image)) {
     if (brush != nullptr) {
       SetEntry(Palette(image)[0], brush->lbColor);
       pr.SetFillColor(brush->lbColor);
     }
     params = Decode(IMAGE_STENCIL, 1, 0);
-  } else if (rop == PDF_TRANSPARENT_PATTERN && IsTwoColourMono(image)) {
-    if (brush != nullptr) SetEntry(Palette(image)[0], brush->lbColor);
-    params.flags |= IMAGE_COLOR_KEY_LAST;
+  } else if (rop == PDF_TRANSPARENT_PATTERN && BlackIndex(image) >= 0) {
+    // The brush where the source is black, the page as it is where it is white: the source is
+    // a stencil painted with the brush.
+    if (SetFillFromBrush(p->pBrush) != 0) return 1;
+    const LONG ink = BlackIndex(image);
+    params = Decode(IMAGE_STENCIL, ink, 1 - ink);
+    keepComposed = !pathClip;
   } else if (rop == PDF_TRANSPARENT_PATTERN && brush != nullptr) {
     pr.SaveState();
     SendRectangles(&dst, 1);
@@ -945,8 +1033,12 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
     rendered = RenderToBitmap(p, image);
     if (rendered != nullptr) image = rendered;
   }
-  DrawImage(image, x, y, cx, cy, params);
+  DrawImage(image, x, y, cx, cy, params, keepComposed);
   if (restoreAfter) pr.RestoreState();
+  if (keepComposed) {
+    KeepComposedBlit(DescribeBlit(p->pBrush, p->pClip, p->pSource, dst,
+                                  RECT{p->xSrc, p->ySrc, p->xSrc + p->cxDst, p->ySrc + p->cyDst}, rop));
+  }
   if (rop == PDF_SRCCOPY && params.flags == 0 && p->pSource != nullptr) {
     KeepImage(p->pSource, p->pClip, RECT{p->xDst, p->yDst, p->xDst + p->cxDst, p->yDst + p->cyDst},
               RECT{p->xSrc, p->ySrc, p->xSrc + p->cxDst, p->ySrc + p->cyDst});
@@ -1065,9 +1157,9 @@ CPdlPdf::COMPOSED_BLIT CPdlPdf::DescribeBlit(CApiObjBrush* brush, CApiObjRegion*
   return b;
 }
 
-bool CPdlPdf::PlaceComposedBlit(const COMPOSED_BLIT& b) {
-  RECT area{std::min(b.dst.left, b.dst.right), std::min(b.dst.top, b.dst.bottom), std::max(b.dst.left, b.dst.right),
-            std::max(b.dst.top, b.dst.bottom)};
+bool CPdlPdf::ComposeBlit(const COMPOSED_BLIT& b, RECT& area, CPdfPackedDib& pixels) {
+  area = {std::min(b.dst.left, b.dst.right), std::min(b.dst.top, b.dst.bottom), std::max(b.dst.left, b.dst.right),
+          std::max(b.dst.top, b.dst.bottom)};
   if (!b.clip.empty()) {
     RECT bounds = b.clip[0];
     for (const RECT& c : b.clip) {
@@ -1082,7 +1174,6 @@ bool CPdlPdf::PlaceComposedBlit(const COMPOSED_BLIT& b) {
   area = {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, g.physicalWidth),
           std::min<LONG>(area.bottom, g.physicalHeight)};
   if (area.left >= area.right || area.top >= area.bottom) return true;
-  CPdfPackedDib pixels;
   {
     CPdfCanvasDc canvas(area);
     if (!canvas.Ready() || !m_canvas.DrawInto(canvas.Dc(), area)) return false;
@@ -1117,14 +1208,48 @@ bool CPdlPdf::PlaceComposedBlit(const COMPOSED_BLIT& b) {
     // The canvas goes before the image is made: a large area is held once at a time.
     pixels = canvas.Pixels();
   }
-  if (pixels.Empty()) return false;
+  return !pixels.Empty();
+}
+
+bool CPdlPdf::PlaceComposedBlit(const COMPOSED_BLIT& b) {
+  RECT area{};
+  CPdfPackedDib pixels;
+  if (!ComposeBlit(b, area, pixels)) return false;
+  if (pixels.Empty()) return true;
   const LONG w = area.right - area.left, h = area.bottom - area.top;
-  const float m[6] = {static_cast<float>(w), 0, 0, static_cast<float>(h), static_cast<float>(area.left),
-                      static_cast<float>(area.top)};
+  float m[6];
+  ImageMatrix(m, static_cast<float>(area.left), static_cast<float>(area.top), static_cast<float>(w), static_cast<float>(h),
+              true);
   m_pPrinter->DrawImage(&pixels.Info()->bmiHeader, pixels.Bits(), pixels.BitsSize(), nullptr, m, IMAGE_PARAMS{}, true);
   const RECT whole{0, 0, w, h};
   m_canvas.AddImage(std::move(pixels), area, whole, {});
   return true;
+}
+
+void CPdlPdf::KeepComposedBlit(const COMPOSED_BLIT& b) {
+  RECT area{};
+  CPdfPackedDib pixels;
+  if (!ComposeBlit(b, area, pixels) || pixels.Empty()) return;
+  const RECT whole{0, 0, area.right - area.left, area.bottom - area.top};
+  m_canvas.AddImage(std::move(pixels), area, whole, {});
+}
+
+void CPdlPdf::InvertArea(const COMPOSED_BLIT& b) {
+  KeepComposedBlit(b);
+  const RECT area{std::min(b.dst.left, b.dst.right), std::min(b.dst.top, b.dst.bottom), std::max(b.dst.left, b.dst.right),
+                  std::max(b.dst.top, b.dst.bottom)};
+  CPdfPrinter& pr = *m_pPrinter;
+  pr.SaveState();
+  pr.SetFillColor(kWhite);
+  // Where nothing has been drawn the page is no colour yet, only the paper's: white multiplied
+  // in keeps every colour and makes that paper white to be inverted too.
+  pr.SetExtGState(1000, 1000, "Multiply");
+  SendRectangles(&area, 1);
+  pr.Fill(1);
+  pr.SetExtGState(1000, 1000, "Difference");
+  SendRectangles(&area, 1);
+  pr.Fill(1);
+  pr.RestoreState();
 }
 
 void CPdlPdf::DeferBlit(COMPOSED_BLIT blit) { m_pDeferred = std::make_unique<COMPOSED_BLIT>(std::move(blit)); }

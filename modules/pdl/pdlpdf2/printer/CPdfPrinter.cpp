@@ -262,9 +262,12 @@ DWORD CPdfPrinter::StartPage(const PDF_PAGE_GEOMETRY& geometry) {
 
 void CPdfPrinter::SetPageCTM() {
   if (page_ == nullptr) return;
-  // Device y runs down from the printable area's top, which lies offsetY below the sheet's.
+  // Device y runs down from the printable area's top, which lies offsetY below the sheet's. The
+  // sheet's top is the media box's, whose height is whole points: measured from the sheet's
+  // exact height, every drawing would stand up to half a point below its place.
   const double e = static_cast<double>(geometry_.offsetX) * 72.0 / xdpi_;
-  const double f = static_cast<double>(geometry_.physicalHeight - geometry_.offsetY) * 72.0 / ydpi_;
+  const double sheet = static_cast<double>(MulDiv(geometry_.physicalHeight, 72, ydpi_));
+  const double f = sheet - static_cast<double>(geometry_.offsetY) * 72.0 / ydpi_;
   const float m[6] = {72.0f / xdpi_, 0, 0, -72.0f / ydpi_, AdjustOffset(static_cast<float>(e)),
                       AdjustOffset(static_cast<float>(f))};
   page_->SetBaseMatrix(m);

@@ -226,7 +226,10 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   // The cells start at the device origin and run down the page, as a GDI brush's do.
   const float k = static_cast<float>(GetPatternScale());
   const float* base = page_->GetBaseMatrix();
-  const float m[6] = {k * base[0], 0, 0, k * base[3], base[4], base[5]};
+  // A sixteenth of a device pixel into the page: readers that round the cells' phase down
+  // (pdftoppm) would else start them a pixel early over an area that begins at the origin.
+  constexpr float kInto = 1.0f / 16;
+  const float m[6] = {k * base[0], 0, 0, k * base[3], base[4] + kInto * base[0], base[5] + kInto * base[3]};
   pattern->SetMatrix(m);
   pattern->SetPattern(brush, image.get(), coloured, stencil);
   pattern->AddImageResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber());
@@ -266,11 +269,15 @@ bool CPdfPrinter::SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags
   return true;
 }
 
-void CPdfPrinter::SetExtGState(DWORD fillAlpha, DWORD strokeAlpha) {
+void CPdfPrinter::SetExtGState(DWORD fillAlpha, DWORD strokeAlpha, const char* blendMode) {
   if (stack_.empty() || !HasContent() || page_->GetResources() == nullptr || !writer_) return;
   const DWORD values[2] = {fillAlpha, strokeAlpha};
   BYTE hash[16];
-  PdfMd5(reinterpret_cast<const BYTE*>(values), sizeof values, hash);
+  PDF_MD5_CONTEXT c;
+  PdfMd5Init(&c);
+  PdfMd5Update(&c, reinterpret_cast<const BYTE*>(values), sizeof values);
+  if (blendMode != nullptr) PdfMd5Update(&c, reinterpret_cast<const BYTE*>(blendMode), static_cast<DWORD>(std::strlen(blendMode)));
+  PdfMd5Final(&c, hash);
   CExtGState* state = nullptr;
   for (auto& g : extGStates_) {
     if (std::memcmp(g->GetHash(), hash, 16) == 0) state = g.get();
@@ -280,6 +287,7 @@ void CPdfPrinter::SetExtGState(DWORD fillAlpha, DWORD strokeAlpha) {
     g->SetNumber(static_cast<LONG>(extGStates_.size()));
     g->SetHash(hash);
     g->SetAlpha(fillAlpha, strokeAlpha);
+    g->SetBlendMode(blendMode);
     page_->AddResource(static_cast<DWORD>(g->GetNumber()), g->GetObjectNumber(), PDF_RES_EXTGSTATE, 0);
     extGStates_.push_back(std::move(g));
     state = extGStates_.back().get();

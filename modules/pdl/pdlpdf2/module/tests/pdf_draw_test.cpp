@@ -295,7 +295,8 @@ TEST(PdfDraw, AnXorImageWaitsForTheNextCall) {
   b.pSource = &picture;
   b.xDst = 40, b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_SRCINVERT;
   const std::string first = j.Draw([&] { j.pdl.EmitBitBlt(1, &b); });
-  EXPECT_NE(first.find("16 0 0 -16 0 16 cm\n/Im0 Do\n"), std::string::npos) << "the first, composed: " << first;
+  // A sixteenth of a pixel short of its far edges, so that it stays in register (ImageMatrix).
+  EXPECT_NE(first.find("15.937 0 0 -15.937 0 15.937 cm\n/Im0 Do\n"), std::string::npos) << "the first, composed: " << first;
   EXPECT_EQ(first.find("/Im1 Do"), std::string::npos) << "the second waits: " << first;
   const std::string pdf = j.Finish();
   EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 2) << "the second is composed at the page end";
@@ -330,6 +331,71 @@ TEST(PdfDraw, BlacknessAndWhitenessFillTheRectangle) {
     b.xDst = 5, b.yDst = 6, b.cxDst = 10, b.cyDst = 20, b.dwRop = c.rop;
     EXPECT_EQ(j.Draw([&] { j.pdl.EmitBitBlt(1, &b); }), kBase + c.expected) << std::hex << c.rop;
   }
+}
+
+// A pattern copy, a fill of rectangles and a paint cover their whole area: the right and
+// bottom edges of a blit's rectangle lie outside it already (a solid blit of 1000 x 600 was
+// written 999 x 599). A hatch fills with its cell (the rectangle fill took the background colour
+// and lost the lines), and a paint fills its clip's area (it wrote nothing).
+TEST(PdfDraw, BlitsFillsAndPaintsCoverTheirWholeArea) {
+  FakeObjBrush black;
+  black.GetLogBrush()->lbColor = RGB(0, 0, 0);
+  qv::testing::FakeObjRegion clip;
+  RECT box{100, 200, 400, 600};
+  clip.SetRects(&box, 0, nullptr);
+  RECT rect{5, 6, 1005, 606};
+  using Draw = std::function<void(CPdlPdf&, CApiObjBrush*)>;
+  const Draw patternCopy = [](CPdlPdf& pdl, CApiObjBrush* brush) {
+    DRAW_BITBLT b{};
+    b.pBrush = brush, b.xDst = 5, b.yDst = 6, b.cxDst = 1000, b.cyDst = 600, b.dwRop = PDF_PATCOPY;
+    pdl.EmitBitBlt(1, &b);
+  };
+  const Draw fillRect = [&rect](CPdlPdf& pdl, CApiObjBrush* brush) {
+    DRAW_FILLRECT f{nullptr, brush, nullptr, rect, &rect, 1};
+    pdl.EmitFillRect(1, &f);
+  };
+  auto paint = [&clip](UINT mix) -> Draw {
+    return [&clip, mix](CPdlPdf& pdl, CApiObjBrush* brush) {
+      DRAW_PATBLT t{nullptr, &clip, brush, {0, 0, 5000, 6000}, mix, mix};
+      pdl.EmitPatBlt(1, &t);
+    };
+  };
+  const struct {
+    const char* what;
+    bool hatch;
+    Draw draw;
+    const char* expected;
+  } cases[] = {
+      {"solid pattern copy", false, patternCopy, "0 g\n5 6 1000 600 re f\n"},
+      {"hatched pattern copy", true, patternCopy, "/Pattern cs\n/P0 scn\n5 6 1000 600 re f\n"},
+      {"hatched rectangle fill", true, fillRect, "/Pattern cs\n/P0 scn\n5 6 1000 600 re f\n"},
+      {"solid paint in a clip", false, paint(13), "q\n100 200 300 400 re W* n\n0 g\n100 200 300 400 re f\n"},
+      {"hatched paint in a clip", true, paint(13),
+       "q\n100 200 300 400 re W* n\n/Pattern cs\n/P0 scn\n100 200 300 400 re f\n"},
+      {"a paint of the no-operation mix", false, paint(11), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawJob j;
+    CObjBrush hatch(&j.job);
+    *hatch.GetLogBrush() = LOGBRUSH{BS_HATCHED, RGB(0, 0, 0), HS_CROSS};
+    CApiObjBrush* brush = c.hatch ? static_cast<CApiObjBrush*>(&hatch) : &black;
+    const std::string out = j.Draw([&] { c.draw(j.pdl, brush); });
+    EXPECT_EQ(out, *c.expected != 0 ? kBase + c.expected : "");
+  }
+}
+
+// DSTINVERT inverts what the page shows, text included: white fills in the multiply and the
+// difference blend modes, in a state of its own.
+TEST(PdfDraw, DestinationInversionIsAWhiteDifferenceFill) {
+  DrawJob j;
+  DRAW_BITBLT b{};
+  b.xDst = 5, b.yDst = 6, b.cxDst = 10, b.cyDst = 20, b.dwRop = PDF_DSTINVERT;
+  EXPECT_EQ(j.Draw([&] { j.pdl.EmitBitBlt(1, &b); }),
+            kBase + "q\n1 g\n/GS0 gs\n5 6 10 20 re f\n/GS1 gs\n5 6 10 20 re f\nQ\n");
+  const std::string pdf = j.Finish();
+  EXPECT_NE(pdf.find("/BM/Multiply"), std::string::npos) << "the paper where nothing is drawn becomes white first";
+  EXPECT_NE(pdf.find("/BM/Difference"), std::string::npos);
 }
 
 }  // namespace

@@ -47,6 +47,64 @@ class PdfRoad : public ::testing::Test, protected PdlRoad {
     const std::string plain = dir_ + "/out-" + std::to_string(page) + ".png";
     return std::filesystem::exists(plain) ? plain : dir_ + "/out-0" + std::to_string(page) + ".png";
   }
+
+  // The pages of the document file doc printed as PDF and read back by pdftoppm at 150 dpi,
+  // each against `qvprint --reference` at 150 dpi: the percentage of differing pixels as
+  // pagecmp counts them, one a page. A page that cannot be compared fails the test. The
+  // printer's paper may be larger than the document's page: pdftoppm draws the top-left area
+  // of the reference's size.
+  std::vector<double> SharesAt150(const std::string& doc, size_t pages) {
+    std::vector<double> shares;
+    const std::string pdf = dir_ + "/table.pdf";
+    std::string out;
+    if (RunTool(QV_QVPRINT, "--pdl pdf --layout 600 -o '" + pdf + "' '" + doc + "'", "print.txt") != 0) {
+      ADD_FAILURE() << Read("print.txt");
+      return shares;
+    }
+    EXPECT_EQ(pdftest::Run("qpdf --check '" + pdf + "'", &out), 0) << out;
+    if (RunTool(QV_QVPRINT, "--reference '" + dir_ + "/tref.png' --dpi 150 --layout 600 '" + doc + "'", "ref.txt") != 0) {
+      ADD_FAILURE() << Read("ref.txt");
+      return shares;
+    }
+    // The reference numbers its pages with as many digits as the last one has.
+    auto referencePage = [&](size_t k) {
+      std::string n = std::to_string(k);
+      return "tref-" + std::string(std::to_string(pages).size() - std::min(n.size(), std::to_string(pages).size()), '0') +
+             n + ".png";
+    };
+    for (size_t k = 1; k <= pages; ++k) {
+      const std::string n = std::to_string(k);
+      // The PNG header gives the reference's size: width and height at bytes 16 and 20.
+      const std::string head = Read(referencePage(k)).substr(0, 24);
+      if (head.size() < 24) {
+        ADD_FAILURE() << "no reference page " << n;
+        return shares;
+      }
+      auto be32 = [&](size_t at) {
+        return (static_cast<unsigned>(static_cast<unsigned char>(head[at])) << 24) |
+               (static_cast<unsigned>(static_cast<unsigned char>(head[at + 1])) << 16) |
+               (static_cast<unsigned>(static_cast<unsigned char>(head[at + 2])) << 8) |
+               static_cast<unsigned>(static_cast<unsigned char>(head[at + 3]));
+      };
+      if (pdftest::Run("pdftoppm -r 150 -f " + n + " -l " + n + " -singlefile -x 0 -y 0 -W " + std::to_string(be32(16)) +
+                           " -H " + std::to_string(be32(20)) + " -png '" + pdf + "' '" + dir_ + "/tout'",
+                       &out) != 0) {
+        ADD_FAILURE() << "page " << n << ": " << out;
+        return shares;
+      }
+      pdftest::Run("'" QV_PAGECMP "' '" + dir_ + "/tout.png' '" + dir_ + "/" + referencePage(k) + "'", &out);
+      double share = -1;
+      const size_t at = out.find("differing: ");
+      if (at == std::string::npos || std::sscanf(out.c_str() + at, "differing: %lf%%", &share) != 1) {
+        ADD_FAILURE() << "page " << n << ": " << out;
+      }
+      shares.push_back(share);
+    }
+    if (std::filesystem::exists(dir_ + "/" + referencePage(pages + 1))) {
+      ADD_FAILURE() << "more than " << pages << " pages";
+    }
+    return shares;
+  }
 };
 
 // The share of differing pixels each document stays under. The demo model's resolutions are
@@ -251,6 +309,120 @@ TEST_F(PdfRoad, PatternBrushesAndRasterOperationsPrintAsTheyShow) {
   for (const auto& c : cases) {
     const auto got = at(c.x, c.y);
     EXPECT_TRUE(near(got, c.expected)) << c.why << ": " << got[0] << " " << got[1] << " " << got[2];
+  }
+}
+
+// Every brush kind through every fill call, unclipped, clipped to a rectangle and to a path:
+// each on a page of its own (8 cm square), read back by pdftoppm against the reference. The
+// shape covers about a third of the page, so a fill left out, a hatch drawn solid or in its
+// background only, or an image brush missing passes the share by far. Before, the hatches of
+// fillrect and every paint printed nothing.
+TEST_F(PdfRoad, EveryBrushThroughEveryFillCallPrintsAsTheReferenceDraws) {
+  for (const char* tool : {"qpdf", "pdftoppm"}) {
+    if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  for (const char* image : {"mono1.png", "pal8.png", "rgb24.png"}) {
+    std::filesystem::copy_file(std::string(QV_SAMPLES_DIR "/") + image, dir_ + "/" + image);
+  }
+  const struct {
+    const char* name;
+    const char* draw;
+  } calls[] = {
+      {"fillrect", "fillrect 300 300 1500 1500\n"},
+      {"paint", "paint\n"},
+      {"rectangle", "rectangle 300 300 1500 1500\n"},
+      {"polygon", "beginpath\nmoveto 300 400\nlineto 1500 300\nlineto 1400 1500\nlineto 400 1300\nclose\nendpath\nfill\n"},
+      {"ellipse", "ellipse 300 300 1500 1500\n"},
+  };
+  const char* brushes[] = {
+      "solid #2060C0",           "hatch horizontal #C02060", "hatch vertical #C02060",
+      "hatch fdiagonal #C02060", "hatch bdiagonal #C02060",  "hatch cross #C02060",
+      "hatch diagcross #C02060", "image mono1.png",          "image pal8.png",
+      "image rgb24.png",
+  };
+  const struct {
+    const char* name;
+    const char* set;
+  } clips[] = {
+      {"none", ""},
+      {"rect", "clip rect 200 700 1600 1100\n"},
+      {"path", "beginpath\nmoveto 900 150\nbezierto 1900 150 1900 1650 900 1650\nlineto 200 900\nclose\nendpath\nclip path\n"},
+  };
+  std::string doc;
+  std::vector<std::string> names;
+  for (const auto& call : calls) {
+    for (const char* brush : brushes) {
+      for (const auto& clip : clips) {
+        doc += std::string("page 800 800\npen null\n") + clip.set + "brush " + brush + "\n" + call.draw;
+        names.push_back(std::string(call.name) + ", " + brush + ", clip " + clip.name);
+      }
+    }
+  }
+  std::ofstream(dir_ + "/table.qvd") << doc;
+  const std::vector<double> shares = SharesAt150(dir_ + "/table.qvd", names.size());
+  ASSERT_EQ(shares.size(), names.size());
+  // The limit of the sample documents; what remains is anti-aliasing at the edges.
+  std::string wrong;
+  for (size_t k = 0; k < names.size(); ++k) {
+    if (shares[k] < 0 || shares[k] > 1.5) wrong += "\n  page " + std::to_string(k + 1) + " (" + names[k] + "): " + std::to_string(shares[k]) + " %";
+  }
+  EXPECT_TRUE(wrong.empty()) << "pages apart from the reference:" << wrong;
+}
+
+// Raster operations that read the page: 0xB8B8 paints the brush where a one-bit source is
+// black and leaves what lies beneath where it is white, at its own size and stretched, over
+// text and over an image; DSTINVERT over white text on black gives black text on white. Before,
+// the white of the source was painted over the text, and the inverted area came out plain
+// white (the text was not where the inversion looked).
+TEST_F(PdfRoad, RasterOperationsThatKeepThePagePrintAsTheReferenceDraws) {
+  for (const char* tool : {"qpdf", "pdftoppm"}) {
+    if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  for (const char* image : {"mono1.png", "rgb24.png"}) {
+    std::filesystem::copy_file(std::string(QV_SAMPLES_DIR "/") + image, dir_ + "/" + image);
+  }
+  const std::string text = "font \"DejaVu Sans\" 200 700\ntext 250 700 \"Keep\"\ntext 250 1100 \"Page\"\n";
+  // At its own size the 16-pixel image is a blit of its own: a grid of them covers the words.
+  std::string grid;
+  for (int y = 400; y < 1200; y += 16) {
+    for (int x = 240; x < 1200; x += 16) {
+      grid += "image mono1.png " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 16) + " " +
+              std::to_string(y + 16) + " rop 0xB8B8\n";
+    }
+  }
+  const struct {
+    const char* what;
+    std::string draw;
+  } cases[] = {
+      {"0xB8B8, own size, over text", text + "brush solid #C02060\n" + grid},
+      {"0xB8B8, stretched, over text", text + "brush solid #C02060\nimage mono1.png 200 300 1400 1300 rop 0xB8B8\n"},
+      {"0xB8B8 with a hatch, stretched, over text",
+       text + "brush hatch cross #2060C0\nimage mono1.png 200 300 1400 1300 rop 0xB8B8\n"},
+      {"0xB8B8, stretched, over an image",
+       "image rgb24.png 200 200 1500 1500\nbrush solid #C02060\nimage mono1.png 300 300 1400 1400 rop 0xB8B8\n"},
+      {"DSTINVERT over white text on black",
+       "brush solid #000000\nfillrect 200 400 1600 1300\nfont \"DejaVu Sans\" 200 700 #FFFFFF\ntext 250 700 \"Keep\"\n"
+       "text 250 1100 \"Page\"\nfillrect 150 350 1200 1200 rop 0x5555\n"},
+  };
+  std::vector<std::pair<std::string, std::string>> pages;
+  for (const auto& c : cases) pages.emplace_back(c.what, c.draw);
+  // PATINVERT of each hatch over a solid fill: the hatch's lines and its white background
+  // each XOR the page (every style came out as one solid inversion).
+  for (const char* hatch : {"horizontal", "vertical", "fdiagonal", "bdiagonal", "cross", "diagcross"}) {
+    pages.emplace_back(std::string("PATINVERT, hatch ") + hatch,
+                       "brush solid #FFC000\nfillrect 200 200 1600 1600\nbrush hatch " + std::string(hatch) +
+                           " #0000C0\nfillrect 300 300 1500 1500 rop 0x5A5A\n");
+  }
+  std::string doc;
+  for (const auto& [what, draw] : pages) doc += "page 800 800\n" + draw;
+  std::ofstream(dir_ + "/table.qvd") << doc;
+  const std::vector<double> shares = SharesAt150(dir_ + "/table.qvd", pages.size());
+  ASSERT_EQ(shares.size(), pages.size());
+  for (size_t k = 0; k < shares.size(); ++k) {
+    EXPECT_GE(shares[k], 0) << pages[k].first;
+    EXPECT_LE(shares[k], 1.5) << pages[k].first;
   }
 }
 

@@ -49,6 +49,35 @@ TEST_F(PrinterTest, BaseMatrixKeepsFullPrecision) {
   EXPECT_EQ(ContentText(printer.GetCurrentPage()), "0.12 0 0 -0.12 0 792 cm\n");
 }
 
+// The content hangs from the media box's top, which is whole points: a sheet whose height is no
+// whole number of points (A4, 80 mm) drew everything up to half a point low (the box's height
+// rounded, the content placed from the exact height). The values are the box's height, in
+// points, less the printable area's offset.
+TEST(PdfPrinterPageTest, ContentHangsFromTheMediaBoxTop) {
+  const struct {
+    const char* what;
+    PDF_PAGE_GEOMETRY sheet;
+    const char* base;
+  } cases[] = {
+      {"letter", {5100, 6600, 0, 0}, "0.12 0 0 -0.12 0 792 cm\n"},
+      {"A4 (841.92 points, the box 842)", {4961, 7016, 0, 0}, "0.12 0 0 -0.12 0 842 cm\n"},
+      {"80 mm (226.8 points, the box 227)", {1890, 1890, 0, 0}, "0.12 0 0 -0.12 0 227 cm\n"},
+      {"A4 with a printable area 100 pixels down", {4961, 7016, 0, 100}, "0.12 0 0 -0.12 0 830 cm\n"},
+  };
+  for (const auto& c : cases) {
+    RecordingJob job;
+    CPdfPrinter printer;
+    PRINTER_SETUP_BLOCK setup{};
+    printer.LoadSettings(setup, PDF_PRINTER_SETTINGS{});
+    printer.SetPrintJob(&job);
+    printer.BeginDocument();
+    printer.StartPage(c.sheet);
+    printer.SetPageCTM();
+    printer.OpenContent(false);
+    EXPECT_EQ(ContentText(printer.GetCurrentPage()), c.base) << c.what;
+  }
+}
+
 TEST_F(PrinterTest, OperatorsAndTheirCache) {
   Begin();
   const struct {
