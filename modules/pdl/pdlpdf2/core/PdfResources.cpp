@@ -76,6 +76,7 @@ DWORD CExtGState::WriteObjectInfo() {
   const DWORD at = WriteObjectHeader();
   writer_->WriteFormat("/%s %0.2f", "CA", strokeAlpha_ / 1000.0);
   writer_->WriteFormat("/%s %0.2f", "ca", fillAlpha_ / 1000.0);
+  if (!blend_.empty()) writer_->WriteFormat("/%s/%s", "BM", blend_.c_str());
   WriteNameEntry("Type", type_);
   WriteObjectTrailer();
   return at;

@@ -3,6 +3,7 @@
 // object.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "PdfObject.h"
@@ -67,10 +68,13 @@ class CExtGState : public CPdfObject {
     fillAlpha_ = fillAlpha;
     strokeAlpha_ = strokeAlpha;
   }
+  // A blend mode name ("Multiply"), or empty for the normal one, which is not written.
+  void SetBlendMode(const std::string& name) { blend_ = name; }
   DWORD WriteObjectInfo() override;
 
  private:
   char type_[16] = "ExtGState";
+  std::string blend_;
   DWORD fillAlpha_ = 1;
   DWORD strokeAlpha_ = 1;
   LONG number_ = -1;

@@ -208,8 +208,9 @@ class CPdfPrinter : public CBasePrinter {
   // The brush's pattern as the fill; bit 0 of flags: the cell is a stencil mask. False when the
   // brush's pattern cannot be read (the fill is left as it was: the caller fills nothing).
   bool SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags);
-  // A graphics state with these alphas (thousandths), reused within the page.
-  void SetExtGState(DWORD fillAlpha, DWORD strokeAlpha);
+  // A graphics state with these alphas (thousandths) and a blend mode name ("Multiply"; null
+  // for the normal one), reused within the page.
+  void SetExtGState(DWORD fillAlpha, DWORD strokeAlpha, const char* blendMode = nullptr);
   void MarkColorIfChromatic(COLORREF c);
   void MarkColorImage(const CImage& image);
   DWORD GetMaskImage() const { return maskImage_; }

@@ -2,6 +2,7 @@
 // patterns of brushes with the page's pattern colour space, and graphics states with alpha.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CApiObjects.h"
@@ -266,11 +267,15 @@ bool CPdfPrinter::SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags
   return true;
 }
 
-void CPdfPrinter::SetExtGState(DWORD fillAlpha, DWORD strokeAlpha) {
+void CPdfPrinter::SetExtGState(DWORD fillAlpha, DWORD strokeAlpha, const char* blendMode) {
   if (stack_.empty() || !HasContent() || page_->GetResources() == nullptr || !writer_) return;
-  const DWORD values[2] = {fillAlpha, strokeAlpha};
+  const std::string blend = blendMode != nullptr ? blendMode : "";
+  std::vector<BYTE> key(2 * sizeof(DWORD));
+  std::memcpy(key.data(), &fillAlpha, sizeof fillAlpha);
+  std::memcpy(key.data() + sizeof fillAlpha, &strokeAlpha, sizeof strokeAlpha);
+  key.insert(key.end(), blend.begin(), blend.end());
   BYTE hash[16];
-  PdfMd5(reinterpret_cast<const BYTE*>(values), sizeof values, hash);
+  PdfMd5(key.data(), static_cast<DWORD>(key.size()), hash);
   CExtGState* state = nullptr;
   for (auto& g : extGStates_) {
     if (std::memcmp(g->GetHash(), hash, 16) == 0) state = g.get();
@@ -280,6 +285,7 @@ void CPdfPrinter::SetExtGState(DWORD fillAlpha, DWORD strokeAlpha) {
     g->SetNumber(static_cast<LONG>(extGStates_.size()));
     g->SetHash(hash);
     g->SetAlpha(fillAlpha, strokeAlpha);
+    g->SetBlendMode(blend);
     page_->AddResource(static_cast<DWORD>(g->GetNumber()), g->GetObjectNumber(), PDF_RES_EXTGSTATE, 0);
     extGStates_.push_back(std::move(g));
     state = extGStates_.back().get();
