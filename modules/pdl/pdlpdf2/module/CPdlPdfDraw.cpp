@@ -481,7 +481,12 @@ int CPdlPdf::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
 // ---- text ----
 
 void CPdlPdf::SendTextMatrix(const FONT_RECORD& f, const POINT& origin) {
-  const float h = static_cast<float>(f.lHeight < 0 ? -f.lHeight : f.lHeight);
+  float h = static_cast<float>(f.lHeight < 0 ? -f.lHeight : f.lHeight);
+  // A record that gives its cell height (the feature modules' own text: the watermark) is
+  // sized by its point size, as the printer languages size it; the cell holds the leading too.
+  if ((f.flFlags & FONT_RECORD_CELL_HEIGHT) != 0 && f.ePointSize > 0 && f.ePointSize < 65536) {
+    h = f.ePointSize * static_cast<float>(m_pPrinter->GetYDpi()) / 72.0f;
+  }
   float m[6] = {h * f.eM11, h * f.eM12, -(f.eM21 * h), -(f.eM22 * h), static_cast<float>(origin.x),
                 static_cast<float>(origin.y)};
   const char* style = m_pPrinter->GetCurrentFontData();

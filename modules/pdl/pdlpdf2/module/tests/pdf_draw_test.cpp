@@ -595,6 +595,11 @@ TEST(PdfDraw, WatermarkTextIsItsRunMultipliedOntoThePage) {
   OutlineFont font;
   font.face.assign({u'A', u'r', u'i', u'a', u'l', 0});
   font.GetFontRecord()->pszFaceName = font.face.data();
+  // The watermark's record gives its cell height (58 pixels here) and its size: 6 points
+  // are an em of 50 pixels at 600 dpi, the size the letters must have.
+  font.GetFontRecord()->flFlags |= FONT_RECORD_CELL_HEIGHT;
+  font.GetFontRecord()->lHeight = 58;
+  font.GetFontRecord()->ePointSize = 6;
   // Along 45 degrees, as the watermark runs.
   font.GetFontRecord()->eM11 = font.GetFontRecord()->eM22 = 0.7071f;
   font.GetFontRecord()->eM12 = -0.7071f;
@@ -609,7 +614,7 @@ TEST(PdfDraw, WatermarkTextIsItsRunMultipliedOntoThePage) {
   const size_t state = out.find("q\n0 0 5000 6000 re W* n\nq\n/GS0 gs\nBT\n");
   ASSERT_NE(state, std::string::npos) << out;
   EXPECT_NE(out.find(" 100 200 Tm\n", state), std::string::npos) << out;
-  EXPECT_NE(out.find("-35.35", state), std::string::npos) << "turned with its matrix: " << out;
+  EXPECT_NE(out.find("35.354 -35.354", state), std::string::npos) << "turned with its matrix, an em of 50: " << out;
   EXPECT_NE(out.find("0.3 g\n", state), std::string::npos) << "solid, in the run's colour: " << out;
   EXPECT_NE(out.find("Tj\nET\nQ\n", state), std::string::npos) << "the state ends with the run: " << out;
   const std::string file = j.Finish();
