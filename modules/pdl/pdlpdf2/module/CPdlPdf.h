@@ -139,10 +139,12 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   void SendLineDash(CApiObjPen* pen);
   void SendPolyline(const POINT* points, LONG count);
   // Text as filled glyph outlines (false, and nothing written, for a font without outlines);
-  // a simulated bold is stroked as well.
-  bool DrawTextAsOutlines(DRAW_TEXTOUT* p);
-  // Watermark text: the glyph outlines filled with a 50 % checkerboard of the text colour.
-  void DrawPatternText(DRAW_TEXTOUT* p);
+  // a simulated bold is stroked as well. openAndClip false: the caller has opened the content
+  // and set the run's clip.
+  bool DrawTextAsOutlines(DRAW_TEXTOUT* p, bool openAndClip = true);
+  // The run as text of its font: a text object, the font, its matrix and render mode, and the
+  // codes as a literal or as glyphs at their origins. The content is open and clipped.
+  void ShowTextRun(DRAW_TEXTOUT* p);
   // Each character's native outline from the font's manager at its origin; the font's
   // simulated bold is cleared meanwhile, so that the manager gives outlines, not bitmaps.
   void SendTextOutlines(DRAW_TEXTOUT* p);

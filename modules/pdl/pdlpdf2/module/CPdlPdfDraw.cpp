@@ -541,7 +541,12 @@ int CPdlPdf::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
 // ---- text ----
 
 void CPdlPdf::SendTextMatrix(const FONT_RECORD& f, const POINT& origin) {
-  const float h = static_cast<float>(f.lHeight < 0 ? -f.lHeight : f.lHeight);
+  float h = static_cast<float>(f.lHeight < 0 ? -f.lHeight : f.lHeight);
+  // A record that gives its cell height (the feature modules' own text: the watermark) is
+  // sized by its point size, as the printer languages size it; the cell holds the leading too.
+  if ((f.flFlags & FONT_RECORD_CELL_HEIGHT) != 0 && f.ePointSize > 0 && f.ePointSize < 65536) {
+    h = f.ePointSize * static_cast<float>(m_pPrinter->GetYDpi()) / 72.0f;
+  }
   float m[6] = {h * f.eM11, h * f.eM12, -(f.eM21 * h), -(f.eM22 * h), static_cast<float>(origin.x),
                 static_cast<float>(origin.y)};
   const char* style = m_pPrinter->GetCurrentFontData();
@@ -588,23 +593,43 @@ int CPdlPdf::EmitTextOut(int, DRAW_TEXTOUT* p) {
   }
   if (p->pPositions == nullptr || p->cPositions < count) return 0;
   FONT_RECORD& f = *p->pFont->GetFontRecord();
-  if (p->uForeMix == PDF_WATERMARK_TEXT_MIX) {
+  const bool overlay = p->uForeMix == PDF_WATERMARK_TEXT_MIX;
+  if (overlay) {
     // A run whose first and last glyphs lie beyond one side of its box is not drawn.
     const POINT& a = p->pPositions[0];
     const POINT& b = p->pPositions[count - 1];
     const RECT& r = p->rcBounds;
-    const bool outside = (a.x < r.left && b.x < r.left) || (a.x > r.right && b.x > r.right) ||
-                         (a.y < r.top && b.y < r.top) || (a.y > r.bottom && b.y > r.bottom);
-    if (!outside) DrawPatternText(p);
-    return 0;
+    if ((a.x < r.left && b.x < r.left) || (a.x > r.right && b.x > r.right) || (a.y < r.top && b.y < r.top) ||
+        (a.y > r.bottom && b.y > r.bottom)) {
+      return 0;
+    }
   }
   if (p->prcOpaque != nullptr && p->pOpaqueBrush != nullptr) {
     DRAW_FILLRECT r{p->pBitmap, p->pOpaqueBrush, p->pClip, *p->prcOpaque, p->prcOpaque, 1};
     EmitFillRect(1, &r);
   }
-  if (IsOutlineFont(f) && DrawTextAsOutlines(p)) return 0;
-  Open(true);
+  if (!overlay) {
+    if (IsOutlineFont(f) && DrawTextAsOutlines(p)) return 0;
+    Open(true);
+    SetClip(p->pClip);
+    ShowTextRun(p);
+    return 0;
+  }
+  // The watermark's text mix keeps what lies beneath: the letters' colour goes onto the page
+  // as a transparent ink would, the page's black staying black. In PDF that is the multiply
+  // blend, kept to the run by a state of its own.
+  Open(false);
   SetClip(p->pClip);
+  m_pPrinter->SaveState();
+  m_pPrinter->SetExtGState(1000, 1000, "Multiply");
+  if (!(IsOutlineFont(f) && DrawTextAsOutlines(p, false))) ShowTextRun(p);
+  m_pPrinter->RestoreState();
+  return 0;
+}
+
+void CPdlPdf::ShowTextRun(DRAW_TEXTOUT* p) {
+  FONT_RECORD& f = *p->pFont->GetFontRecord();
+  const LONG count = std::max<LONG>(p->cChars, 0);
   m_pPrinter->BeginText();
   bool glyphForm = (f.flFlags & FONT_RECORD_GLYPH_INDICES) != 0 || m_pPrinter->IsFontEmbeddingForced();
   for (LONG k = 0; k < count && !glyphForm; ++k) glyphForm = p->pText[k] > 255 || (p->pText[k] & 0xFF) < 32;
@@ -615,7 +640,7 @@ int CPdlPdf::EmitTextOut(int, DRAW_TEXTOUT* p) {
   if (glyphForm) f.flFlags &= ~FONT_RECORD_WRITER_FLAG;
   else f.flFlags |= FONT_RECORD_WRITER_FLAG;
   CFont* font = m_pPrinter->SetFont(p->pFont);
-  if (font == nullptr) return 0;
+  if (font == nullptr) return;
   std::vector<WORD> codes(p->pText, p->pText + count);
   m_pPrinter->MapCharacterCodes(codes.data(), count);
   SendTextMatrix(f, p->pPositions[0]);
@@ -623,7 +648,7 @@ int CPdlPdf::EmitTextOut(int, DRAW_TEXTOUT* p) {
   SendTextRenderMode(f, fore != nullptr ? fore->lbColor : 0);
   if (!glyphForm) {
     m_pPrinter->ShowText(p->pText, static_cast<DWORD>(count));
-    return 0;
+    return;
   }
   std::vector<WORD> glyphs(codes.size());
   for (size_t k = 0; k < codes.size(); ++k) {
@@ -631,7 +656,6 @@ int CPdlPdf::EmitTextOut(int, DRAW_TEXTOUT* p) {
     glyphs[k] = e != nullptr ? e->glyph : 0;
   }
   m_pPrinter->ShowText(glyphs.data(), p->pPositions, static_cast<DWORD>(count));
-  return 0;
 }
 
 bool CPdlPdf::IsOutlineFont(const FONT_RECORD& f) {
@@ -666,11 +690,13 @@ void CPdlPdf::SendTextOutlines(DRAW_TEXTOUT* p) {
   f.flFlags |= bold;
 }
 
-bool CPdlPdf::DrawTextAsOutlines(DRAW_TEXTOUT* p) {
+bool CPdlPdf::DrawTextAsOutlines(DRAW_TEXTOUT* p, bool openAndClip) {
   FONT_RECORD& f = *p->pFont->GetFontRecord();
   if ((f.flFlags & FONT_RECORD_TRUETYPE) == 0) return false;
-  Open(false);
-  SetClip(p->pClip);
+  if (openAndClip) {
+    Open(false);
+    SetClip(p->pClip);
+  }
   const LOGBRUSH* fore = Log(p->pForeBrush);
   const COLORREF colour = fore != nullptr ? fore->lbColor : 0;
   m_pPrinter->SetFillColor(colour);
@@ -683,35 +709,6 @@ bool CPdlPdf::DrawTextAsOutlines(DRAW_TEXTOUT* p) {
   if (bold) m_pPrinter->CloseFillStroke(1);
   else m_pPrinter->Fill(1);
   return true;
-}
-
-void CPdlPdf::DrawPatternText(DRAW_TEXTOUT* p) {
-  FONT_RECORD& f = *p->pFont->GetFontRecord();
-  if ((f.flFlags & FONT_RECORD_TRUETYPE) == 0 || m_pJob == nullptr) return;
-  CApiObjBrush* brush = m_pJob->NewBrush(false);
-  if (brush == nullptr) return;
-  const LOGBRUSH* fore = Log(p->pForeBrush);
-  const COLORREF colour = fore != nullptr ? fore->lbColor : 0;
-  if (LOGBRUSH* log = brush->GetLogBrush()) {
-    log->lbStyle = kSolid;
-    log->lbColor = colour;
-  }
-  // An 8 x 8 checkerboard whose 0 bits, the first colour-table entry, are painted.
-  BITMAPINFOHEADER* dib = PatternDib(brush);
-  if (dib != nullptr && dib->biBitCount == 1 && dib->biWidth == 8 && (dib->biHeight == 8 || dib->biHeight == -8)) {
-    const DWORD entries = dib->biClrUsed == 0 ? 2 : std::min<DWORD>(dib->biClrUsed, 2);
-    BYTE* bits = reinterpret_cast<BYTE*>(PatternColors(dib) + entries);
-    for (int row = 0; row < 8; ++row) bits[row * 4] = (row % 2) == 0 ? 0xAA : 0x55;
-    SetEntry(PatternColors(dib)[0], colour);
-    Open(false);
-    SetClip(p->pClip);
-    if (m_pPrinter->SetPatternFill(brush, true, 1)) {
-      SendTextOutlines(p);
-      m_pPrinter->Fill(1);
-    }
-    SetClip(nullptr);
-  }
-  delete brush;
 }
 
 // ---- images ----

@@ -358,13 +358,20 @@ std::string CFont::ToUnicodeText() const {
   if (UsesGlyphIndices()) {
     s += "1 beginbfchar\n<0000> <0000>\nendbfchar\n";
   } else {
-    for (size_t i = 0; i < codeMap_.size();) {
-      const size_t n = std::min<size_t>(100, codeMap_.size() - i);
+    // Glyph 0 is the face's sign for a character it lacks: it stands for no character, and
+    // the code that fell on it first is not what the other codes there were.
+    std::vector<PDF_CODE_PAIR> mapped;
+    mapped.reserve(codeMap_.size());
+    for (const PDF_CODE_PAIR& p : codeMap_) {
+      if (p.glyph != 0) mapped.push_back(p);
+    }
+    for (size_t i = 0; i < mapped.size();) {
+      const size_t n = std::min<size_t>(100, mapped.size() - i);
       std::snprintf(line, sizeof line, "%d ", static_cast<int>(n));
       s += line;
       s += "beginbfchar\n";
       for (size_t k = i; k < i + n; ++k) {
-        std::snprintf(line, sizeof line, "<%04X> <%04X>\n", codeMap_[k].glyph, codeMap_[k].code);
+        std::snprintf(line, sizeof line, "<%04X> <%04X>\n", mapped[k].glyph, mapped[k].code);
         s += line;
       }
       s += "endbfchar\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -712,15 +713,47 @@ DWORD CPdfPrinter::MapCharacterCodes(const WORD* codes, LONG count) {
 
 void CPdfPrinter::ShowText(const WORD* codes, const POINT* positions, DWORD count) {
   if (codes == nullptr || positions == nullptr || count == 0 || stack_.empty() || !HasContent()) return;
-  const float* m = State().textMatrix;
-  const float det = m[0] * m[3] - m[1] * m[2];
+  // The matrix as the reader has it: its elements were written in thousandths.
+  double m[4];
+  for (int k = 0; k < 4; ++k) m[k] = std::strtod(FormatPdfNumber(State().textMatrix[k], true).c_str(), nullptr);
+  const double det = m[0] * m[3] - m[1] * m[2];
+  // A move is written in steps of 10^-digits of the text space, fine enough that one step
+  // stays within a tenth of a device pixel at the font's size. Each move is counted in whole
+  // steps from the glyph's own place to where the moves so far have put the line, so that
+  // the roundings never add up along a line, however long.
+  const double scale = std::max({std::fabs(m[0]), std::fabs(m[1]), std::fabs(m[2]), std::fabs(m[3])});
+  int digits = 2;
+  long long step = 100;
+  while (digits < 6 && static_cast<double>(step) < 7.0 * scale) {
+    ++digits;
+    step *= 10;
+  }
+  auto steps = [&](double v) {
+    const double s = std::round(v * static_cast<double>(step));
+    return static_cast<long long>(std::clamp(s, -9.0e15, 9.0e15));
+  };
+  auto number = [&](long long n) {
+    const unsigned long long a = n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    std::string text = std::to_string(a / static_cast<unsigned long long>(step));
+    const unsigned long long fraction = a % static_cast<unsigned long long>(step);
+    if (fraction != 0) {
+      std::string f = std::to_string(fraction);
+      f.insert(0, static_cast<size_t>(digits) - f.size(), '0');
+      while (f.back() == '0') f.pop_back();
+      text += '.';
+      text += f;
+    }
+    return n < 0 ? "-" + text : text;
+  };
+  long long atX = 0, atY = 0;
   for (DWORD i = 0; i < count; ++i) {
     if (i > 0 && det != 0) {
-      const float dx = static_cast<float>(positions[i].x - positions[i - 1].x);
-      const float dy = static_cast<float>(positions[i].y - positions[i - 1].y);
-      page_->WriteNumber((dx * m[3] - dy * m[2]) / det, true, false);
-      page_->WriteNumber((dy * m[0] - dx * m[1]) / det, true, false);
-      page_->WriteFormat("%s ", "Td");
+      const double dx = static_cast<double>(positions[i].x) - positions[0].x;
+      const double dy = static_cast<double>(positions[i].y) - positions[0].y;
+      const long long tx = steps((dx * m[3] - dy * m[2]) / det), ty = steps((dy * m[0] - dx * m[1]) / det);
+      page_->WriteFormat("%s %s %s ", number(tx - atX).c_str(), number(ty - atY).c_str(), "Td");
+      atX = tx;
+      atY = ty;
     }
     page_->WriteFormat("%s%04x%s", "<", codes[i], ">");
     Write("Tj\n");

@@ -205,6 +205,7 @@ class CPdfPrinter : public CBasePrinter {
   // Device pixels a pixel of a brush's pattern cell covers on the page: a cell pixel is a
   // 150th of an inch, as the printer languages scale their patterns (4 at 600 dpi).
   LONG GetPatternScale() const { return xdpi_ >= 300 ? xdpi_ / 150 : 1; }
+  WORD GetYDpi() const { return ydpi_; }
   // The brush's pattern as the fill; bit 0 of flags: the cell is a stencil mask. False when the
   // brush's pattern cannot be read (the fill is left as it was: the caller fills nothing).
   bool SetPatternFill(CApiObjBrush* brush, bool coloured, DWORD flags);

@@ -653,24 +653,38 @@ TEST(PdfDraw, OtherFacesAreShownAsText) {
   EXPECT_EQ(font.manager.dataFormats.size(), 0u);
 }
 
-TEST(PdfDraw, WatermarkTextIsFilledWithACheckerboardOfItsColour) {
+// The watermark is text of its font, turned with its matrix and in its own colour as any
+// run, within a state of its own that multiplies the letters onto what lies beneath (the
+// text mix keeps the page's ink, as the printer languages draw it).
+TEST(PdfDraw, WatermarkTextIsItsRunMultipliedOntoThePage) {
   DrawJob j;
   OutlineFont font;
   font.face.assign({u'A', u'r', u'i', u'a', u'l', 0});
   font.GetFontRecord()->pszFaceName = font.face.data();
-  font.GetFontRecord()->flFlags |= FONT_RECORD_SIM_BOLD;
+  // The watermark's record gives its cell height (58 pixels here) and its size: 6 points
+  // are an em of 50 pixels at 600 dpi, the size the letters must have.
+  font.GetFontRecord()->flFlags |= FONT_RECORD_CELL_HEIGHT;
+  font.GetFontRecord()->lHeight = 58;
+  font.GetFontRecord()->ePointSize = 6;
+  // Along 45 degrees, as the watermark runs.
+  font.GetFontRecord()->eM11 = font.GetFontRecord()->eM22 = 0.7071f;
+  font.GetFontRecord()->eM12 = -0.7071f;
+  font.GetFontRecord()->eM21 = 0.7071f;
   TextCall call(&font, PDF_WATERMARK_TEXT_MIX);
   qv::testing::FakeObjRegion clip;
   RECT whole{0, 0, 5000, 6000};
   clip.SetRects(&whole, 0, nullptr);
   call.t.pClip = &clip;
   const std::string out = j.Draw([&] { EXPECT_EQ(j.pdl.EmitTextOut(1, &call.t), 0); });
-  EXPECT_EQ(out, kBase +
-                     "q\n0 0 5000 6000 re W* n\n/Pattern cs\n/P0 scn\n"
-                     "100 200 m 110 200 l 110 190 l 100 190 l h\n150 200 m 162 200 l 162 188 l 150 188 l h\nf\nQ\n");
-  EXPECT_FALSE(font.manager.boldSeen);
-  EXPECT_NE(font.GetFontRecord()->flFlags & FONT_RECORD_SIM_BOLD, 0u);
-  EXPECT_EQ(j.job.ownBrushes, 1) << "one brush of its own, deleted after";
+  EXPECT_EQ(out.find("/Pattern cs"), std::string::npos) << out;
+  const size_t state = out.find("q\n0 0 5000 6000 re W* n\nq\n/GS0 gs\nBT\n");
+  ASSERT_NE(state, std::string::npos) << out;
+  EXPECT_NE(out.find(" 100 200 Tm\n", state), std::string::npos) << out;
+  EXPECT_NE(out.find("35.354 -35.354", state), std::string::npos) << "turned with its matrix, an em of 50: " << out;
+  EXPECT_NE(out.find("0.3 g\n", state), std::string::npos) << "solid, in the run's colour: " << out;
+  EXPECT_NE(out.find("Tj\nET\nQ\n", state), std::string::npos) << "the state ends with the run: " << out;
+  const std::string file = j.Finish();
+  EXPECT_NE(file.find("/BM/Multiply"), std::string::npos);
 }
 
 TEST(PdfDraw, WatermarkTextBeyondOneSideOfItsBoxIsNotDrawn) {
@@ -694,13 +708,14 @@ TEST(PdfDraw, WatermarkTextBeyondOneSideOfItsBoxIsNotDrawn) {
     call.at[0] = c.first;
     call.at[1] = c.last;
     const std::string out = j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); });
-    EXPECT_EQ(out.find("/Pattern cs") != std::string::npos, c.drawn) << c.what << ": " << out;
+    EXPECT_EQ(out.find(" gs\n") != std::string::npos, c.drawn) << c.what << ": " << out;
   }
   DrawJob j;
   OutlineFont font;
   font.GetFontRecord()->flFlags = 0;
   TextCall call(&font, PDF_WATERMARK_TEXT_MIX);
-  EXPECT_EQ(j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); }), "") << "a font without outlines";
+  EXPECT_NE(j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); }).find("Tj\n"), std::string::npos)
+      << "a font without outlines is shown as text";
 }
 
 // A brush whose pattern is a packed DIB of its own.
@@ -832,15 +847,22 @@ TEST(PdfDraw, AndFillsLeaveDeepPatternCellsAsTheyAre) {
   }
 }
 
-// Rendered, the watermark's outline is half covered, in alternate pixels of the pattern's
-// 200-dpi cells.
-TEST(PdfDraw, WatermarkTextRendersAsAHalfCoveredCheckerboard) {
+// Rendered: the watermark's letter is solid in its colour where the page is white, and where
+// it crosses the page's ink that ink shows through (black under a grey letter stays black),
+// as the printer languages' text mix draws it. The test job prints grey.
+TEST(PdfDraw, WatermarkTextRendersSolidWithThePageShowingThrough) {
   if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
   DrawJob j;
+  FakeObjBrush black;
+  black.GetLogBrush()->lbColor = 0;
+  // 167..333 x 350..367 at 100 dpi: across the letter and beyond its right side.
+  RECT band{1000, 2100, 2000, 2200};
+  DRAW_FILLRECT fill{nullptr, &black, nullptr, band, &band, 1};
+  j.pdl.EmitFillRect(1, &fill);
   OutlineFont font;
   TextCall call(&font, PDF_WATERMARK_TEXT_MIX);
-  call.fore.GetLogBrush()->lbColor = 0;
-  const WCHAR big[2] = {0x240, 0};  // a square of 512 pixels
+  call.fore.GetLogBrush()->lbColor = RGB(128, 128, 128);
+  const WCHAR big[2] = {0x240, 0};  // a square of 512 pixels: 200..285 x 315..400 at 100 dpi
   call.t.pText = big;
   call.t.cChars = 1;
   call.t.cPositions = 1;
@@ -851,33 +873,32 @@ TEST(PdfDraw, WatermarkTextRendersAsAHalfCoveredCheckerboard) {
   const std::string pdf = pdftest::TempPath("watermark.pdf");
   pdftest::WriteFileBytes(pdf, std::vector<BYTE>(file.begin(), file.end()));
   std::string out;
-  ASSERT_EQ(pdftest::Run("pdftoppm -gray -r 200 -aa no -aaVector no '" + pdf + "' '" + pdf + "'", &out), 0) << out;
-  std::string png = pdf + "-1.pgm";
-  FILE* f = std::fopen(png.c_str(), "rb");
-  ASSERT_NE(f, nullptr) << png;
+  ASSERT_EQ(pdftest::Run("pdftoppm -r 100 -aa no -aaVector no '" + pdf + "' '" + pdf + "'", &out), 0) << out;
+  const std::string ppm = pdf + "-1.ppm";
+  FILE* f = std::fopen(ppm.c_str(), "rb");
+  ASSERT_NE(f, nullptr) << ppm;
   int w = 0, h = 0, maxval = 0;
-  ASSERT_EQ(std::fscanf(f, "P5 %d %d %d", &w, &h, &maxval), 3);
+  ASSERT_EQ(std::fscanf(f, "P6 %d %d %d", &w, &h, &maxval), 3);
   std::fgetc(f);
-  std::vector<unsigned char> grey(static_cast<size_t>(w) * h);
-  ASSERT_EQ(std::fread(grey.data(), 1, grey.size(), f), grey.size());
+  std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+  ASSERT_EQ(std::fread(rgb.data(), 1, rgb.size(), f), rgb.size());
   std::fclose(f);
-  std::remove(png.c_str());
+  std::remove(ppm.c_str());
   std::remove(pdf.c_str());
-  // The square spans 400..570 x 630..800 at 200 dpi; its inside, away from the edges:
-  int dark = 0, total = 0, alternating = 0;
-  for (int y = 640; y < 790; ++y) {
-    for (int x = 410; x < 560; ++x) {
-      const bool ink = grey[static_cast<size_t>(y) * w + x] < 128;
-      const bool right = grey[static_cast<size_t>(y) * w + x + 1] < 128;
-      dark += ink ? 1 : 0;
-      alternating += ink != right ? 1 : 0;
-      ++total;
-    }
+  const struct {
+    const char* what;
+    int x, y;
+    int r, g, b;
+  } places[] = {
+      {"the letter on white paper", 240, 330, 128, 128, 128},
+      {"the letter over the black band", 240, 358, 0, 0, 0},
+      {"the band beside the letter", 310, 358, 0, 0, 0},
+      {"paper beside both", 190, 330, 255, 255, 255},
+  };
+  for (const auto& c : places) {
+    const unsigned char* p = rgb.data() + (static_cast<size_t>(c.y) * w + c.x) * 3;
+    EXPECT_NEAR(p[0], c.r, 3) << c.what;
+    EXPECT_NEAR(p[1], c.g, 3) << c.what;
+    EXPECT_NEAR(p[2], c.b, 3) << c.what;
   }
-  EXPECT_NEAR(static_cast<double>(dark) / total, 0.5, 0.05) << dark << " of " << total;
-  // Mostly: the cells do not fall exactly on the rendered pixels.
-  EXPECT_GT(static_cast<double>(alternating) / total, 0.6) << "neighbours differ";
-  int outside = 0;
-  for (int x = 100; x < 300; ++x) outside += grey[static_cast<size_t>(700) * w + x] < 128 ? 1 : 0;
-  EXPECT_EQ(outside, 0) << "nothing beside the glyph";
 }

@@ -248,6 +248,25 @@ TEST(ToUnicodeTest, BlocksOfAHundred) {
   }
 }
 
+// A character the face lacks is drawn with glyph 0, which must not copy out as that character
+// (nor as another one that fell on glyph 0 too); the characters the face has still map.
+TEST(ToUnicodeTest, TheMissingGlyphStandsForNoCharacter) {
+  CFont font;
+  FONT_CACHE_ENTRY entry;
+  font.SetFontInPrinter(&entry);
+  class Manager : public qv::testing::FontManagerStubs {
+   public:
+    WORD GetGlyphIndex(WCHAR ch) override { return ch == u'A' ? 36 : ch == u'B' ? 37 : 0; }
+  } manager;
+  font.SetFontManager(&manager);
+  for (WORD code : {WORD{0x1F70}, WORD{u'A'}, WORD{0x1F71}, WORD{u'B'}}) font.AddCharCode(code);
+  font.MakeSubsetTag(1);
+  font.BuildCodeMap();
+  const std::string text = font.ToUnicodeText();
+  EXPECT_EQ(text.find("\n<0000> <"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 beginbfchar\n<0024> <0041>\n<0025> <0042>\nendbfchar\n"), std::string::npos) << text;
+}
+
 }  // namespace
 
 namespace {

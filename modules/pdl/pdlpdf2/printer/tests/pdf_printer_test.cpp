@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "CPdfPrinter.h"
 #include "PdfSettings.h"
@@ -125,6 +128,81 @@ TEST_F(PrinterTest, GreyOutput) {
   printer.SaveState();
   printer.SetFillColor(RGB(255, 255, 255));
   EXPECT_EQ(Written(), "0.596 G\n0.596 g\nq\n1 g\n");
+}
+
+// Where a reader puts each glyph of a run written by ShowText: the text matrix and the line
+// moves ("Td") of the content, back in device pixels.
+std::vector<std::pair<double, double>> GlyphPlacesRead(const std::string& content) {
+  std::vector<std::pair<double, double>> places;
+  std::istringstream in(content);
+  std::vector<double> operands;
+  double m[6] = {};
+  double lineX = 0, lineY = 0;
+  std::string word;
+  while (in >> word) {
+    // A string operand stands against its operator: "<0024>Tj".
+    if (word[0] == '<' && word.find('>') != std::string::npos) word = word.substr(word.find('>') + 1);
+    if (word.empty()) continue;
+    if (word == "Tm" && operands.size() >= 6) {
+      std::copy(operands.end() - 6, operands.end(), m);
+      lineX = lineY = 0;
+    } else if (word == "Td" && operands.size() >= 2) {
+      lineX += operands[operands.size() - 2];
+      lineY += operands.back();
+    } else if (word == "Tj") {
+      places.emplace_back(m[0] * lineX + m[2] * lineY + m[4], m[1] * lineX + m[3] * lineY + m[5]);
+    } else {
+      char* end = nullptr;
+      const double v = std::strtod(word.c_str(), &end);
+      if (end != nullptr && *end == 0) {
+        operands.push_back(v);
+        continue;
+      }
+    }
+    operands.clear();
+  }
+  return places;
+}
+
+TEST_F(PrinterTest, GlyphsOfALongRunStandWhereTheLayoutPutsThem) {
+  Begin();
+  // Advances that are no round share of the size (51 px at 83 px is 0.6144... em), and a
+  // turned run whose matrix elements have more digits than the content keeps.
+  const struct {
+    const char* what;
+    float size;
+    double degrees;
+    LONG advance;
+  } cases[] = {
+      {"24 px, advance 13", 24, 0, 13},      {"83 px, advance 51", 83, 0, 51},
+      {"200 px, advance 117", 200, 0, 117},  {"1000 px, advance 611", 1000, 0, 611},
+      {"83 px along 45 degrees", 83, 45, 51}, {"60 px along -30 degrees", 60, -30, 37},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = ContentText(printer.GetCurrentPage()).size();
+    const double r = c.degrees * 3.141592653589793 / 180.0;
+    const double ux = std::cos(r), uy = -std::sin(r);
+    const float m[6] = {static_cast<float>(c.size * ux), static_cast<float>(c.size * uy),
+                        static_cast<float>(c.size * uy), static_cast<float>(c.size * -ux), 300, 4000};
+    printer.BeginText();
+    printer.SetTextMatrix(m);
+    std::vector<WORD> glyphs(100, 36);
+    std::vector<POINT> at;
+    for (LONG k = 0; k < 100; ++k) {
+      at.push_back({static_cast<LONG>(300 + std::lround(k * c.advance * ux)),
+                    static_cast<LONG>(4000 + std::lround(k * c.advance * uy))});
+    }
+    printer.ShowText(glyphs.data(), at.data(), 100);
+    printer.EndText();
+    const auto places = GlyphPlacesRead(ContentText(printer.GetCurrentPage()).substr(before));
+    ASSERT_EQ(places.size(), 100u);
+    double worst = 0;
+    for (size_t k = 0; k < 100; ++k) {
+      worst = std::max(worst, std::hypot(places[k].first - at[k].x, places[k].second - at[k].y));
+    }
+    EXPECT_LT(worst, 1.0) << "the glyph furthest from its place is off by " << worst << " px";
+  }
 }
 
 TEST(PdfOptionsTest, OutputDecisions) {
