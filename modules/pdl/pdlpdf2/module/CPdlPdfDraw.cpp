@@ -442,6 +442,10 @@ int CPdlPdf::EmitPatBlt(int phase, DRAW_PATBLT* p) {
     area = {std::max(area.left, bounds.left), std::max(area.top, bounds.top), std::min(area.right, bounds.right),
             std::min(area.bottom, bounds.bottom)};
   }
+  // Only the part on the sheet is painted: the page's coordinates are 16-bit numbers.
+  const PDF_PAGE_GEOMETRY g = CPdfPrinter::PageGeometryOf(m_pJob);
+  area = {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, g.physicalWidth),
+          std::min<LONG>(area.bottom, g.physicalHeight)};
   if (area.left >= area.right || area.top >= area.bottom) {
     FlushDeferredBlit(false);
     return 0;

@@ -373,6 +373,12 @@ TEST(PdfDraw, BlitsFillsAndPaintsCoverTheirWholeArea) {
       {"hatched paint in a clip", true, paint(13),
        "q\n100 200 300 400 re W* n\n/Pattern cs\n/P0 scn\n100 200 300 400 re f\n"},
       {"a paint of the no-operation mix", false, paint(11), ""},
+      {"a paint with no clip fills its bounds on the sheet, however far they reach", false,
+       [](CPdlPdf& pdl, CApiObjBrush* brush) {
+         DRAW_PATBLT t{nullptr, nullptr, brush, {-2147483647 - 1, 0, 2147483647, 10}, 13, 13};
+         pdl.EmitPatBlt(1, &t);
+       },
+       "0 g\n0 0 5100 10 re f\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -117,7 +117,7 @@ struct SampleCase {
   int pages;
   double share;  // percent
 };
-// Measured: 4.96 and 4.33 percent.
+// Measured: 5.20 and 5.58 percent (the hatches of page 1 and page 2 print, grey on this model).
 constexpr SampleCase kSamples[] = {{"sample", 2, 6.0}};
 
 TEST_F(PdfRoad, SamplesPrintAsPdf) {
