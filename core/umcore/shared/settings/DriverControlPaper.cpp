@@ -534,6 +534,10 @@ BOOL CDriverControl::SetBooklet(LONG kind) {
   }
   if (kind != 1 && kind != 2) return FALSE;
   if (!m_deviceCaps || (m_deviceCaps->dwFlags & 4) == 0) return Fail("SetBooklet", JWPD_ERROR_NOT_AVAILABLE);
+  // The PDF and BRAXOL output modules impose no booklet and the sheets never offer one there:
+  // a stored booklet would say what the job does not print.
+  if (m_setup != nullptr && (m_setup->pdlCode == PDL_KIND_PDF || m_setup->pdlCode == PDL_KIND_BRAXOL))
+    return Fail("SetBooklet", JWPD_ERROR_NOT_AVAILABLE);
   ClearInserts();
   SetGutter(0, 0, true);
   m_main->bookletFlags = static_cast<WORD>((m_main->bookletFlags & ~0xC) | 1 | (kind == 2 ? 4 : 0));

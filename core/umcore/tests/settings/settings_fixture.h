@@ -49,7 +49,7 @@ class SettingsTest : public printerdatatest::PrinterDataTest {
     setup.dwSize = PRINTER_SETUP_SIZE;
     setup.dwVersion = SetupVersion();
     setup.installedOptionMask = InstalledOptions();
-    setup.pdlCode = 0;
+    setup.pdlCode = PdlCode();
     setup.uiLanguage = 9;
     std::u16string name = u"Setup";
     ASSERT_EQ(SetPrinterDataW(h, name.data(), REG_BINARY, reinterpret_cast<BYTE*>(&setup), sizeof setup),
@@ -65,6 +65,7 @@ class SettingsTest : public printerdatatest::PrinterDataTest {
   // Below 263 the setup block names no option combination: every output bin counts as installed.
   virtual DWORD SetupVersion() { return 100; }
   virtual DWORD InstalledOptions() { return 0; }
+  virtual BYTE PdlCode() { return PDL_KIND_PCLXL; }
 
   CDriverControl* Dc() {
     if (dc_ == nullptr) {

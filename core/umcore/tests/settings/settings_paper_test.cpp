@@ -93,6 +93,21 @@ TEST_F(SettingsTest, LayoutTable) {
   EXPECT_EQ(Dc()->Main()->pagesPerSheet, 1);
 }
 
+// The PDF module imposes no booklet: the setting is refused rather than stored unprinted.
+class PdfSettingsTest : public SettingsTest {
+ protected:
+  BYTE PdlCode() override { return PDL_KIND_PDF; }
+};
+
+TEST_F(PdfSettingsTest, BookletIsNotOfferedForPdf) {
+  Run({
+      {'S', 23, {1}, FALSE, A, {}, "no booklet in PDF"},
+      {'S', 23, {2}, FALSE, A, {}, "nor right to left"},
+      {'G', 23, {}, TRUE, 0, {0}, "still off"},
+      {'S', 23, {0}, TRUE, 0, {}, "switching it off is always possible"},
+  });
+}
+
 TEST_F(SettingsTest, NupOfSixRotatesTheSheet) {
   ASSERT_NE(Dc(), nullptr);
   DWORD b[3] = {6, 0, 0};
