@@ -61,6 +61,8 @@ std::string SpoolerErrorText(DWORD error) {
     case ERROR_PRINT_CANCELLED: return "the job was cancelled";
     case ERROR_BAD_NETPATH: return "the printer's port does not answer";
     case ERROR_TIMEOUT: return "the printer stopped taking data (nothing was sent within its transmission retry time-out)";
+    case ERROR_BROKEN_PIPE: return "the printer closed the connection before it had taken the whole job";
+    case ERROR_WRITE_FAULT: return "a write failed";
     default: return "error " + std::to_string(error);
   }
 }

@@ -390,8 +390,9 @@ int CPrintTimePrompt::PromptLoginAndCode(CApiPrinterData* pd, const DOCINFOW*) {
     return result;
   }
   WriteLoginValues(pd, LoginFieldsOf(setup, BaseFeature(base, "ExtUserLogin")));
-  qv::lists::PutHandOverText(key.c_str(), "QvManageCode",
-                             WidenBytes(setup->jobAccountingCode, sizeof setup->jobAccountingCode));
+  // Sealed as the login password is: the store keeps what it deleted in its log for a while.
+  qv::lists::PutHandOverPassword(key.c_str(), "QvManageCode",
+                                 WidenBytes(setup->jobAccountingCode, sizeof setup->jobAccountingCode));
   return result;
 }
 

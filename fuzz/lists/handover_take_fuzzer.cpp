@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (qv::lists::TakeJobPassword(&job, key, "QvULPassword", &text)) {
     qv::lists::StoreTakenText(setup.userLoginPassword, sizeof setup.userLoginPassword, text, 1252);
   }
-  if (qv::lists::TakeJobText(&job, key, "QvManageCode", &text)) {
+  if (qv::lists::TakeJobPassword(&job, key, "QvManageCode", &text)) {
     qv::lists::StoreTakenText(setup.jobAccountingCode, sizeof setup.jobAccountingCode, text, 0);
   }
   qv::lists::TakeJobText(&job, key, "QvPDFFile", &text);

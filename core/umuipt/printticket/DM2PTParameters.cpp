@@ -1,9 +1,12 @@
 // The job-name, insert and interleave media, job storage, accounting, login, box, scaling and
 // colour parameters of a ticket.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "DM2PTWriters.h"
 #include "PTValueMaps.h"
+#include "lists/HandOverValues.h"
 
 using namespace qv::dm2pt;
 
@@ -167,11 +170,16 @@ HRESULT IQvDM2PT::WriteAccountID(const DM2PT_ARGS& a) {
   if (!Has(base, "ManageCodeSupport") || !((setup->lockFlags >> 2) & 1u)) return S_OK;
   const std::u16string code = Widen(FieldText(setup->jobAccountingCode, sizeof setup->jobAccountingCode));
   if (setup->byte20 != 0) return WriteText(a, code);
-  WCHAR prompt[11] = {};
-  DWORD size = 20;
-  if (m_pPrinterData->GetUserReg("QvManageCode", prompt, &size)) {
-    prompt[10] = 0;
-    return WriteText(a, prompt);
+  // The prompt's answer is sealed (an older build's in clear), read without taking it.
+  std::vector<BYTE> sealed(qv::lists::kHandOverSealedMax, 0);
+  DWORD size = qv::lists::kHandOverSealedMax;
+  std::u16string prompt;
+  if (m_pPrinterData->GetUserReg("QvManageCode", sealed.data(), &size) &&
+      qv::lists::OpenSealedHandOver(*qv::lists::FindHandOverValue("QvManageCode"), sealed.data(), size, &prompt)) {
+    const HRESULT hr = WriteText(a, prompt);
+    std::fill(prompt.begin(), prompt.end(), u'\0');
+    std::fill(sealed.begin(), sealed.end(), BYTE{0});
+    return hr;
   }
   return WriteText(a, code);
 }

@@ -145,7 +145,7 @@ TEST_F(PromptTest, AnUnlistedUserWhoMayAdministerThePrinterIsAskedAndTheAnswersH
   EXPECT_EQ(host_.runs[0], PromptDialogKind::kManageCode2) << "the model has the new management code";
   EXPECT_EQ(HandOverText(u"QvULUserID", HandOverKind::kLogin), u"typed");
   EXPECT_EQ(HandOverPassword(u"QvULPassword", HandOverKind::kLogin), u"pw");
-  EXPECT_EQ(HandOverText(u"QvManageCode", HandOverKind::kLogin), u"1234");
+  EXPECT_EQ(HandOverPassword(u"QvManageCode", HandOverKind::kLogin), u"1234") << "the account code is sealed too";
 }
 
 TEST_F(PromptTest, AFailedUserNameLookUpNeverBorrowsAnotherName) {
@@ -304,7 +304,7 @@ TEST_F(PromptTest, AMissingDialogModuleAsksNothingButStillHandsTheValuesOver) {
   std::strcpy(SetupBlock()->jobAccountingCode, "55");
   EXPECT_EQ(CPrintTimePrompt().PromptLoginAndCode(Data(), nullptr), 0);
   EXPECT_EQ(HandOverText(u"QvULUserID", HandOverKind::kLogin), u"kept");
-  EXPECT_EQ(HandOverText(u"QvManageCode", HandOverKind::kLogin), u"55");
+  EXPECT_EQ(HandOverPassword(u"QvManageCode", HandOverKind::kLogin), u"55");
 }
 
 TEST_F(PromptTest, TheEnvelopePromptRunsItsDialog) {

@@ -87,14 +87,29 @@ class QvprintCodePromptTest : public qvtest::DemoPrintRoad {
   }
 };
 
+// The code reaches the job and nothing else: no file of the store (the database, its
+// write-ahead log) holds it in clear, though its hand-over value passed through there.
 TEST_F(QvprintCodePromptTest, ATypedCodeReachesTheJobsPjl) {
   ASSERT_NO_FATAL_FAILURE(EditPrinter(TypedAccounting));
-  ASSERT_EQ(Print("type 1234\npress 1\n"), 0) << Read("log.txt");
+  ASSERT_EQ(Print("type 8461\npress 1\n"), 0) << Read("log.txt");
   const std::string job = Read("out.prn");
   const size_t at = job.find("@PJL SET VJOBMANAGERCODE=");
   ASSERT_NE(at, std::string::npos) << Read("log.txt");
-  EXPECT_NE(job.substr(at, 40).find("1234"), std::string::npos) << job.substr(at, 40);
+  EXPECT_NE(job.substr(at, 40).find("8461"), std::string::npos) << job.substr(at, 40);
   ExpectGoodSnapshots();
+  const std::string wide("8\0" "4\0" "6\0" "1\0", 8);
+  int files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir_ + "/root")) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().filename().string();
+    if (name.rfind("store.db", 0) != 0) continue;
+    ++files;
+    std::ifstream f(e.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find(wide), std::string::npos) << name << " holds the code as UTF-16 text";
+    EXPECT_EQ(bytes.find("8461"), std::string::npos) << name << " holds the code as 8-bit text";
+  }
+  EXPECT_GT(files, 0) << "no store found";
 }
 
 TEST_F(QvprintCodePromptTest, CancelEndsTheJobWithNoOutputAndNoHandOverValue) {

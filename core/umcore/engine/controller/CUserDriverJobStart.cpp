@@ -64,8 +64,10 @@ void CUserDriver::TakeLoginValues(CApiPrintJob* pJob) {
       std::fill(text.begin(), text.end(), u'\0');
     }
   }
-  if (TakeJobText(pJob, key, "QvManageCode", &text)) {
+  bool opened = false;
+  if (TakeJobPassword(pJob, key, "QvManageCode", &text, &opened) && opened) {
     StoreTakenText(setup->jobAccountingCode, sizeof setup->jobAccountingCode, text, m_dwCodePage);
+    std::fill(text.begin(), text.end(), u'\0');
   }
 }
 

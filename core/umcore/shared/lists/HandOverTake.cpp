@@ -39,7 +39,7 @@ bool TakeJobPassword(CApiPrintJob* job, const std::string& key, const char* name
   std::vector<BYTE> buffer(v->maxBytes, 0);
   DWORD size = v->maxBytes;
   if (!TakeJobValue(job, key, name, buffer.data(), &size)) return false;
-  const bool open = UnsealHandOverPassword(buffer.data(), size, password);
+  const bool open = OpenSealedHandOver(*v, buffer.data(), size, password);
   if (!open) password->clear();
   if (opened != nullptr) *opened = open;
   std::fill(buffer.begin(), buffer.end(), BYTE{0});

@@ -14,7 +14,7 @@ namespace qv::lists {
 const HandOverValue kHandOverValues[kHandOverValueCount] = {
     {"QvULUserID", REG_BINARY, HandOverKind::kText, 64 * 2, "setup LoginUserId or LoginUserIdLong"},
     {"QvULPassword", REG_BINARY, HandOverKind::kProtected, kHandOverSealedMax, "setup LoginPassword or LoginPasswordLong"},
-    {"QvManageCode", REG_BINARY, HandOverKind::kText, 8 * 2, "setup ManagementCode"},
+    {"QvManageCode", REG_BINARY, HandOverKind::kProtected, kHandOverSealedMax, "setup ManagementCode", 8 * 2},
     {"QvBoxNumber", REG_DWORD, HandOverKind::kDword, 4, "main section BoxNumber (low 16 bits)"},
     {"QvBoxPassword", REG_BINARY, HandOverKind::kProtected, kHandOverSealedMax, "main section BoxPassword"},
     {"QvVMBisSelected", REG_BINARY, HandOverKind::kBytes, 1, "main section VmbSelected"},
@@ -69,6 +69,22 @@ bool UnsealHandOverPassword(const void* sealed, DWORD size, std::u16string* pass
   *password = HandOverText(out.pbData, out.cbData);
   std::memset(out.pbData, 0, out.cbData);
   LocalFree(out.pbData);
+  return true;
+}
+
+bool OpenSealedHandOver(const HandOverValue& value, const void* data, DWORD size, std::u16string* text) {
+  if (text == nullptr || data == nullptr) return false;
+  // A clear form is far shorter than any sealed value, so the two cannot be taken for each other.
+  if (value.clearBytes != 0 && size <= value.clearBytes) {
+    *text = HandOverText(data, size);
+    return true;
+  }
+  if (!UnsealHandOverPassword(data, size, text)) return false;
+  if (value.clearBytes != 0 && text->size() * 2 > value.clearBytes) {
+    std::fill(text->begin(), text->end(), u'\0');
+    text->clear();
+    return false;
+  }
   return true;
 }
 
@@ -158,11 +174,12 @@ bool TakeHandOverText(const WCHAR* printer, const char* name, std::u16string* te
 }
 
 bool TakeHandOverPassword(const WCHAR* printer, const char* name, std::u16string* password) {
-  if (password == nullptr) return false;
+  const HandOverValue* v = name ? FindHandOverValue(name) : nullptr;
+  if (v == nullptr || password == nullptr) return false;
   std::vector<BYTE> buffer(kHandOverSealedMax, 0);
   DWORD size = kHandOverSealedMax;
   if (!TakeHandOver(printer, name, buffer.data(), &size)) return false;
-  const bool opened = UnsealHandOverPassword(buffer.data(), size, password);
+  const bool opened = OpenSealedHandOver(*v, buffer.data(), size, password);
   std::fill(buffer.begin(), buffer.end(), BYTE{0});
   return opened;
 }

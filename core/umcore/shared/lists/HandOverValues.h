@@ -1,8 +1,8 @@
 // The per-user values through which the print-time prompts hand their answers to the print
 // job: one table of names, types, sizes and destinations for every writer and taker, and the
 // Put and Take operations on the key "Software\Zezuzir Adur\<printer>" of the current user.
-// Passwords travel sealed with the platform's per-user data protection (their UTF-16 text),
-// which only the same user opens again.
+// Passwords and the account code travel sealed with the platform's per-user data protection
+// (their UTF-16 text), which only the same user opens again.
 #pragma once
 
 #include <string>
@@ -26,6 +26,9 @@ struct HandOverValue {
   HandOverKind kind;
   DWORD maxBytes;  // the most a writer puts and a taker takes
   const char* destination;
+  // A sealed value that older builds wrote in clear, as text of at most this many bytes: that
+  // form is still taken, and an unsealed text longer than it is not (0: sealed by every build).
+  DWORD clearBytes = 0;
 };
 
 inline constexpr size_t kHandOverValueCount = 9;
@@ -41,6 +44,9 @@ std::u16string HandOverText(const void* data, DWORD size);
 bool SealHandOverPassword(std::u16string_view password, std::vector<BYTE>* sealed);
 // Opens a sealed password for the current user; false when it does not open.
 bool UnsealHandOverPassword(const void* sealed, DWORD size, std::u16string* password);
+// The text of a taken sealed value: unsealed, or for a value with a clear form of older builds
+// (HandOverValue::clearBytes) that form as it stands. False when neither opens it.
+bool OpenSealedHandOver(const HandOverValue& value, const void* data, DWORD size, std::u16string* text);
 std::u16string HandOverKey(const WCHAR* printer);
 
 // Put: creates the key when needed and sets the value; false for a name outside the table, a

@@ -125,8 +125,6 @@ TEST_F(HandOverTakeTest, ValuesBeyondTheirDestinationOrDamagedAreNotCopied) {
     bool taken;
     const char* why;
   } cases[] = {
-      {"QvManageCode", u"12345678", true, "eight digits fill the code"},
-      {"QvManageCode", u"123456789", false, "nine are longer than the code"},
       {"QvULUserID", std::u16string(64, u'u'), true, "the long login name"},
       {"QvULUserID", std::u16string(65, u'u'), false, "one character more"},
       {"QvPDFFile", std::u16string(259, u'p'), true, "259 characters fill the path field"},
@@ -148,6 +146,36 @@ TEST_F(HandOverTakeTest, ValuesBeyondTheirDestinationOrDamagedAreNotCopied) {
   EXPECT_EQ(text, u"") << "a login password that does not open is no password";
   EXPECT_FALSE(TakeJobText(&job_, key_, "QvOther", &text)) << "names outside the table";
   EXPECT_FALSE(TakeJobText(&job_, key_, "QvBoxPassword", &text)) << "a sealed value is no text";
+  EXPECT_FALSE(TakeJobText(&job_, key_, "QvManageCode", &text)) << "the account code is sealed";
+
+  // The account code travels sealed; the clear form of an older build still arrives, and in
+  // neither form does a code longer than its eight digits.
+  const struct {
+    bool sealed;
+    std::u16string code;
+    bool opened;
+    const char* why;
+  } codes[] = {
+      {true, u"12345678", true, "sealed: eight digits fill the code"},
+      {true, u"123456789", false, "sealed: nine are longer than the code"},
+      {true, u"", true, "sealed: an empty code"},
+      {false, u"1234", true, "an older build's code in clear"},
+      {false, u"12345678", true, "an older build's eight digits in clear"},
+      {false, u"123456789", false, "an older build's nine digits in clear"},
+  };
+  for (const auto& c : codes) {
+    if (c.sealed) {
+      ASSERT_TRUE(PutHandOverPassword(printer_name, "QvManageCode", c.code)) << c.why;
+    } else {
+      PutRaw(u"QvManageCode", REG_BINARY, c.code.data(), static_cast<DWORD>(c.code.size() * 2));
+    }
+    text = u"before";
+    opened = !c.opened;
+    EXPECT_TRUE(TakeJobPassword(&job_, key_, "QvManageCode", &text, &opened)) << c.why;
+    EXPECT_EQ(opened, c.opened) << c.why;
+    EXPECT_EQ(text, c.opened ? c.code : u"") << c.why;
+    EXPECT_FALSE(Exists("QvManageCode")) << c.why << ": gone either way";
+  }
 }
 
 TEST_F(HandOverTakeTest, MailboxPairIsReadAndKept) {

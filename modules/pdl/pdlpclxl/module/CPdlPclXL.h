@@ -162,6 +162,9 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   void DownloadComponentGlyphWithMetrics(CApiFontManager* pManager, WORD glyph, WORD advance, WORD bearing);
   // Text settings read once per job (font substitution, the outline switch).
   XlTextJobState& TextJob();
+  // How many times a clip path's identity was computed: once per clip, however many drawing
+  // calls share it.
+  DWORD GetClipIdentityCount() const { return m_nClipIdentities; }
 
  private:
   void SendBrushSource(bool forPen, CApiObjBrush* pBrush);
@@ -241,6 +244,10 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   BYTE m_bPageBlank = 0;
   DWORD m_nClipCacheCount = 0;
   std::vector<XlClipRecord> m_clipCache;  // m_nClipCacheCount valid entries
+  // The clip path whose identity was computed last, as its records' bytes, and that identity.
+  std::vector<BYTE> m_lastClipPath;
+  LONG m_lastClipPathId = -1;
+  DWORD m_nClipIdentities = 0;
   XlTextJobState m_textJob;
   UINT m_dwPageFlags = 0;  // of the page being drawn
   XlHmtx m_hmtx;  // of the run being downloaded (class 1)

@@ -294,7 +294,17 @@ void CPdlPclXL::SetClipPathOf(CApiObjRegion* pClip, BYTE clipRegion) {
   pClip->PathFixedToDevice();
   const PATH_RECORD* path = pClip->GetPathData();
   if (path == nullptr) return;
-  const LONG id = ClipIdentity(path, PathBytes(path));
+  // Every drawing call under a clip brings its path again: the identity of a path equal to
+  // the last one is taken from it, so a long path is hashed once, not once per call.
+  const size_t cb = PathBytes(path);
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(path);
+  LONG id = m_lastClipPathId;
+  if (cb == 0 || cb != m_lastClipPath.size() || std::memcmp(m_lastClipPath.data(), bytes, cb) != 0) {
+    id = ClipIdentity(path, cb);
+    ++m_nClipIdentities;
+    m_lastClipPath.assign(bytes, bytes + cb);
+    m_lastClipPathId = id;
+  }
   if (m_pPrinter->IsClipPathCurrent(id) == 2) return;
   if (!m_pPrinter->IsPathClipActive()) m_nClipCacheCount = 0;
   // Compare with, then remember, the path last sent.

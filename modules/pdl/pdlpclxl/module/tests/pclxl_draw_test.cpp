@@ -283,6 +283,44 @@ TEST(PclXlDraw, AnEqualClipPathIsNotSentAgain) {
   }
 }
 
+// Lines drawn under one long clip path: its identity is worked out once, not once per line
+// (a path of 65,534 points under 1,000 lines was hashed 1,000 times), and the clip is sent
+// once. An equal path in another region object is the same clip; a changed one is new.
+TEST(PclXlDraw, ALongClipPathIsIdentifiedOnceForAllTheLinesUnderIt) {
+  std::vector<POINT> star;
+  for (int i = 0; i < 65534; ++i) star.push_back({1000 + (i % 2 ? 800 : 400) * (i % 4 < 2 ? 1 : -1), 200 + i / 16});
+  const std::vector<DWORD> path = Record(0x10 | 0x80 | 0x100, star);
+  std::vector<DWORD> changed = path;
+  changed.back() += 1;  // the last point one pixel lower
+  const struct {
+    std::vector<DWORD> second;
+    DWORD identities;
+    int replaces;
+    const char* why;
+  } cases[] = {
+      {path, 1, 1, "an equal path under the second half of the lines: one clip"},
+      {changed, 2, 2, "one point changed: a new clip"},
+  };
+  for (const auto& c : cases) {
+    Page page;
+    page.Begin();
+    PathRegion first(path), second(c.second);
+    FakeObjPen pen;
+    pen.SetWidthExact(1);
+    pen.SetColor(0, nullptr);
+    for (int k = 0; k < 1000; ++k) {
+      FakeObjPath line;
+      SetPath(line, {Record(0x10 | 0x100, {{100, 100 + k}, {2000, 300 + k}})});
+      DRAW_STROKEPATH rec{};
+      rec.pPen = &pen, rec.pPath = &line, rec.uForeMix = 13, rec.eMiterLimit = 10;
+      rec.pClip = k < 500 ? &first : &second;
+      page.xl.EmitStrokePath(1, &rec);
+    }
+    EXPECT_EQ(page.xl.GetClipIdentityCount(), c.identities) << c.why;
+    EXPECT_EQ(CountOps(page.Drawn(), kSetClipReplace), c.replaces) << c.why;
+  }
+}
+
 TEST(PclXlDraw, AMalformedPathRecordEndsThePath) {
   Page page;
   page.Begin();
