@@ -144,7 +144,7 @@ void CPdlPcl5C::SendJobPreamble(int pageIndex, UINT pageFlags) {
   }
 }
 
-bool CPdlPcl5C::DrawInstructionImage(CApiObjBitmap*) { return false; }
+bool CPdlPcl5C::DrawInstructionImage(CApiObjBitmap* pBitmap) { return DrawStartPageImage(m_pJob, pBitmap); }
 
 void CPdlPcl5C::SendPaperBlock() {
   BeginBraxol(m_pJob);
@@ -177,6 +177,9 @@ void CPdlPcl5C::SendInstructionPage() {
   blt.cyDst = info != nullptr ? std::abs(info->bmiHeader.biHeight) : 0;
   blt.dwRop = 0xCC0020;
   EmitBitBlt(0, &blt);
+  // The instructions are a sheet of their own, ahead of the first page (as the sheet the
+  // printer draws from BRAXOL commands is): the first page must not print over them.
+  m_pPrinter->EndPage(false, 0, 1, nullptr);
 }
 
 // ---- pages ----

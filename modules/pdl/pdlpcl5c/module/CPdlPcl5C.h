@@ -313,7 +313,7 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void SendJobPreamble(int pageIndex, UINT pageFlags);
   void SendInstructionPage();
   // Draws the manual-duplex instruction page into the bitmap; false when it could not be
-  // drawn. The drawing of the framework is not available here yet: false.
+  // drawn.
   virtual bool DrawInstructionImage(CApiObjBitmap* pBitmap);
   // The sheet's page end: counting, comments, form feed; `counting` false gives (0, 0, 1).
   void EndSheet(bool counting);

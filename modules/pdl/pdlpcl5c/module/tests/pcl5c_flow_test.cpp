@@ -364,3 +364,52 @@ TEST_F(Pcl5cFlow, PaperSelectionExactlyWhereThePageSizeChanges) {
   }
 }
 
+// A job whose new bitmaps can be drawn on, as a print job's can.
+class DrawingJob : public qv::pdl::test::PdlJob {
+ public:
+  using PdlJob::PdlJob;
+  CApiObjBitmap* NewBitmap(bool) override { return new qv::pdl::test::DibBitmap; }
+};
+
+// Manual duplex with the instruction page: the drawn instructions go as a picture of the
+// sheet's size on a sheet of their own, before the first page, in both languages (not the sheet
+// the printer draws from its own commands); a job on one sheet gets none.
+TEST_F(Pcl5cFlow, ManualDuplexInstructionPageIsDrawnOnASheetOfItsOwn) {
+  const struct {
+    int pages;
+    bool instructions;
+  } cases[] = {{3, true}, {1, false}};
+  for (const bool mono : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(mono ? "PCL5e, " : "PCL5c, ") + std::to_string(c.pages) + " pages");
+      DrawingJob j(&pd);
+      j.SetRender(&render);
+      static_cast<qv::testing::FakeObjBitmap*>(j.GetCurrentBitmap())->SetFormat(850, 1100, 24, 1);
+      Main().duplexFlags = 2 | 4;  // manual duplex, instruction page
+      std::unique_ptr<CPdlPcl5C> object = mono ? std::make_unique<CPdlPcl5e>() : std::make_unique<CPdlPcl5C>();
+      object->SetPrintJob(&j);
+      object->EmitStartDoc(1);
+      for (int i = 0; i < c.pages; ++i) {
+        object->EmitStartPage(1, i + 1, c.pages == 1 ? PAGE_FLAG_LAST_GROUP : 0);
+        object->EmitEndPage(1, 0);
+      }
+      object->EmitEndDoc(1);
+      const std::string out(j.output().begin(), j.output().end());
+      EXPECT_EQ(out.find("!R! RES; UNIT C;"), std::string::npos);
+      std::string error;
+      const auto tokens = pcl::ReadAllPcl5(std::vector<uint8_t>(out.begin(), out.end()), &error);
+      EXPECT_EQ(error, "");
+      int sheets = 0, pictures = 0;
+      for (const auto& t : tokens) {
+        sheets += t.kind == pcl::Pcl5Token::FormFeed ? 1 : 0;
+        // The picture: 850 x 1100 pixels, as the job's page bitmap, on the first sheet only.
+        if (t.Is("*r", 'S') && t.value == "850") {
+          ++pictures;
+          EXPECT_EQ(sheets, 0) << "the picture after a form feed";
+        }
+      }
+      EXPECT_EQ(sheets, c.pages + (c.instructions ? 1 : 0));
+      EXPECT_EQ(pictures, c.instructions ? 1 : 0);
+    }
+  }
+}
