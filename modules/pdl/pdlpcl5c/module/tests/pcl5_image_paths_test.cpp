@@ -4,6 +4,7 @@
 // Colour: images cut by clips and masked blits, drawn. And the watermark hook.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "CApiWatermark.h"
 #include "Pcl5PageRender.h"
+#include "gpcl6_reader.h"
 #include "RasterDecode.h"
 #include "pcl5_module_fixture.h"
 #include "pcl5_sheet_page.h"
@@ -944,3 +946,136 @@ TEST_F(Pcl5cMono, WatermarkSetDrawsThroughTheObjectInItsLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// An image of several adaptive blocks whose later blocks each start at a row that is nearly all
+// zero bytes (black in colour, no ink in one bit): a few bytes of delta row against a cleared
+// seed, and quite another row against the last one of the block before. The other rows are
+// noise with no two equal bytes side by side, which neither PackBits nor a delta row shortens:
+// sent unencoded, 9003 bytes with their header for 3000 colour pixels (three to a block, so
+// every fourth row opens one), 378 for 3000 one-bit pixels (86 to the first block, then the
+// nearly blank row and 86 more: every 87th row opens one).
+// `start` starts the document and its page on `pdl`, which prints into `job`.
+void PrintImageOverSeveralBlocks(const std::function<void()>& start, CPdlPcl5C& pdl, qv::pdl::test::PdlJob& job,
+                                 bool oneBit) {
+  const LONG w = 3000, h = oneBit ? 300 : 48;
+  const auto opensBlock = [&](LONG y) { return oneBit ? y % 87 == 86 : y % 4 == 3; };
+  const LONG bytes = oneBit ? w / 8 : 3 * w;
+  FakeObjBitmap source;
+  source.SetFormat(w, h, oneBit ? 1 : 24, 1);
+  if (oneBit) {
+    source.GetColorTable()[0] = RGBQUAD{0, 0, 0, 0};
+    source.GetColorTable()[1] = RGBQUAD{255, 255, 255, 0};
+  }
+  const int stride = source.GetStride();
+  uint32_t noise = 12345;
+  // The rows as the printer gets them: ink bits, or red, green and blue.
+  std::vector<std::vector<BYTE>> sent(static_cast<size_t>(h), std::vector<BYTE>(static_cast<size_t>(bytes), 0));
+  for (LONG y = 0; y < h; ++y) {
+    std::vector<BYTE>& o = sent[static_cast<size_t>(y)];
+    for (LONG i = 0; i < bytes; ++i) {
+      if (opensBlock(y)) {
+        // A few dots: ink in one bit, white pixels in colour.
+        const bool dot = oneBit ? i % 500 == 7 : (i / 3) % 500 == 7;
+        o[static_cast<size_t>(i)] = dot ? (oneBit ? BYTE{0x10} : BYTE{255}) : BYTE{0};
+        continue;
+      }
+      do {
+        noise = noise * 1103515245u + 12345u;
+        o[static_cast<size_t>(i)] = static_cast<BYTE>(noise >> 16);
+      } while (i > 0 && o[static_cast<size_t>(i)] == o[static_cast<size_t>(i) - 1]);
+    }
+    BYTE* row = source.bits().data() + static_cast<size_t>(h - 1 - y) * stride;
+    for (LONG i = 0; i < bytes; ++i) {
+      // One bit: 1 is white paper in the source. Colour: the DIB keeps blue first.
+      row[i] = oneBit ? static_cast<BYTE>(~o[static_cast<size_t>(i)]) : o[static_cast<size_t>(i / 3 * 3 + 2 - i % 3)];
+    }
+  }
+  FakeObjBitmap target;
+  target.SetFormat(64, 64, 1, 1);
+  DRAW_BITBLT blt{};
+  blt.pBitmap = &target;
+  blt.pSource = &source;
+  blt.xDst = 300, blt.yDst = 300, blt.cxDst = w, blt.cyDst = h;
+  blt.dwRop = 0xCC0020;
+  start();
+  pdl.EmitBitBlt(1, &blt);
+  pdl.EmitEndPage(1, 0);
+  pdl.EmitEndDoc(1);
+  const std::string stream(job.output().begin(), job.output().end());
+  std::string error;
+  int blocks = 0, mode = 0;
+  for (const auto& t : pcl::ReadAllPcl5(std::vector<uint8_t>(stream.begin(), stream.end()), &error)) {
+    if (t.Is("*b", 'M')) mode = t.Int();
+    blocks += t.Is("*b", 'W') && mode == 5 ? 1 : 0;
+  }
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(blocks, oneBit ? 4 : 13) << "adaptive blocks";
+
+  // `colour` (x, y, rgb) reads the page at the image's pixel; `grey` readers are held to the
+  // black-and-white rows only.
+  const auto compare = [&](const std::string& reader, bool grey, auto&& colour) {
+    long wrong = 0;
+    LONG firstY = -1;
+    for (LONG y = 0; y < h; ++y) {
+      if (grey && !oneBit && !opensBlock(y)) continue;
+      const std::vector<BYTE>& o = sent[static_cast<size_t>(y)];
+      for (LONG x = 0; x < w; ++x) {
+        int got[3];
+        colour(x + 300, y + 300, got);
+        int want[3];
+        if (oneBit) {
+          const int v = (o[static_cast<size_t>(x / 8)] >> (7 - x % 8)) & 1 ? 0 : 255;
+          want[0] = want[1] = want[2] = v;
+        } else {
+          for (int k = 0; k < 3; ++k) want[k] = o[static_cast<size_t>(3 * x + k)];
+        }
+        bool same = true;
+        for (int k = 0; k < 3; ++k) same = same && std::abs(got[k] - want[k]) <= (grey ? 127 : 0);
+        if (!same) {
+          ++wrong;
+          if (firstY < 0) firstY = y;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << reader << ": pixels that differ from the image, the first in row " << firstY;
+  };
+  const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(stream.begin(), stream.end()));
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.pages.size(), 1u);
+  const LONG left = static_cast<LONG>(r.logicalLeft[0]);
+  compare("the project's renderer", false, [&](LONG x, LONG y, int* rgb) {
+    const uint8_t* p = r.pages[0].At(static_cast<uint32_t>(x + left), static_cast<uint32_t>(y));
+    rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
+  });
+  if (!qv::pdl::test::HaveGpcl6()) {
+    std::printf("gpcl6 not found (QV_GPCL6): the independent readings are left out\n");
+    return;
+  }
+  // gpcl6's 1-bit device reads one-bit streams; a colour raster it draws through its own
+  // halftone, not as the image's colours.
+  for (const char* device : {"pbmraw", "pgmraw", "ppmraw"}) {
+    if (!oneBit && std::string(device) == "pbmraw") continue;
+    std::vector<qv::pdl::test::Gpcl6Page> read;
+    ASSERT_TRUE(qv::pdl::test::ReadWithGpcl6(stream, device, 600, read, error)) << device << ": " << error;
+    ASSERT_EQ(read.size(), 1u) << device;
+    // Letter: the logical page starts 150 dots in at 600 dpi.
+    compare(std::string("gpcl6 ") + device, read[0].channels == 1, [&](LONG x, LONG y, int* rgb) {
+      const uint8_t* p = read[0].At(static_cast<uint32_t>(x + 150), static_cast<uint32_t>(y));
+      for (int k = 0; k < 3; ++k) rgb[k] = p[read[0].channels == 3 ? k : 0];
+    });
+  }
+}
+
+}  // namespace
+
+TEST_F(Pcl5cColourClip, ImageOverSeveralRasterBlocksReadsTheSameEverywhere) {
+  PrintImageOverSeveralBlocks([this] { Start(); }, s->pdl, s->job, false);
+}
+
+TEST_F(Pcl5eMono, ImageOverSeveralRasterBlocksReadsTheSameEverywhere) {
+  Model({{"ModelGeneration", 1}});  // a model that takes adaptive blocks
+  Fresh();
+  PrintImageOverSeveralBlocks([this] { Start(); }, s->pdl, s->job, true);
+}
