@@ -696,6 +696,8 @@ class Pcl5cPatternBrush : public MonoFixture<CPdlPcl5C, false> {
   using MonoFixture::Drawn;
   using MonoFixture::OnPage;
   using MonoFixture::s;
+  using MonoFixture::Start;
+  using MonoFixture::Fresh;
 };
 
 // PCL's colour patterns (format 1, at 300 dpi) hold palette indices only: a printer prints
@@ -767,6 +769,8 @@ class Pcl5ePatternBrush : public MonoFixture<CPdlPcl5e> {
   using MonoFixture::Drawn;
   using MonoFixture::OnPage;
   using MonoFixture::s;
+  using MonoFixture::Start;
+  using MonoFixture::Fresh;
 };
 
 TEST_F(Pcl5ePatternBrush, PatternRectanglePrintsItsPattern) {
@@ -946,6 +950,137 @@ TEST_F(Pcl5cMono, WatermarkSetDrawsThroughTheObjectInItsLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Brushes of 200 x 200 pixels fill a one-inch square at 600 dpi. PCL XL prints a brush pixel as
+// 4 x 4 device pixels at 600 dpi with pattern scaling "Auto" (its pattern size times the
+// multiplier), tiling from the page's origin: so the square shows the brush's columns and rows
+// 150 to 199, then 0 to 99. The pattern commands cannot carry such cells whole (four times 200
+// is 800 pixels a side); each printed cell of the brush's picture must still stand where that
+// tile puts it, in its colour, read by the project's renderer and by gpcl6.
+struct BigBrushCase {
+  const char* why;
+  std::vector<BYTE> dib;
+  LONG cell;                                  // brush pixels a side of one square of its picture
+  std::function<DWORD(LONG, LONG)> colour;    // 0xRRGGBB of the picture at brush pixel x, y
+};
+
+std::vector<BigBrushCase> BigBrushCases() {
+  const RGBQUAD bw[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  const auto checker = [](LONG x, LONG y) -> DWORD { return static_cast<DWORD>((x / 25 + y / 25) % 2); };
+  // 16 squares of 50 brush pixels in colours far apart in grey too.
+  const auto grid = [](LONG x, LONG y) -> DWORD {
+    const DWORD i = static_cast<DWORD>(x / 50 + 4 * (y / 50));
+    return ((i * 53) % 256) << 16 | ((255 - i * 16) % 256) << 8 | ((i * 97 + 40) % 256);
+  };
+  return {
+      {"1 bit", PackedDib(200, 200, 1, {bw[0], bw[1]}, checker), 25,
+       [checker](LONG x, LONG y) -> DWORD { return checker(x, y) ? 0xFFFFFFu : 0; }},
+      // PackedDib writes 24-bit values blue first from the low byte: 0xRRGGBB as given.
+      {"24 bits", PackedDib(200, 200, 24, {}, grid), 50, grid},
+  };
+}
+
+// Each square of the picture inside the one-inch square, 40 device pixels in from its edges,
+// averaged; the expected colour (or grey, by the monochrome driver's rule) beside it.
+struct CellReading {
+  int got[3], want[3];
+  LONG x, y;
+};
+
+template <class Pixel>
+std::vector<CellReading> ReadCells(const BigBrushCase& c, bool grey, Pixel&& pixel) {
+  std::vector<CellReading> out;
+  const LONG side = 4 * c.cell;
+  for (LONG y0 = 600; y0 < 1200; y0 += side) {
+    for (LONG x0 = 600; x0 < 1200; x0 += side) {
+      const DWORD want = c.colour((x0 / 4) % 200, (y0 / 4) % 200);
+      CellReading r{{0, 0, 0}, {static_cast<int>(want >> 16), static_cast<int>((want >> 8) & 0xFF), static_cast<int>(want & 0xFF)}, x0, y0};
+      long sum[3] = {0, 0, 0}, n = 0;
+      for (LONG y = y0 + 40; y < y0 + side - 40; ++y) {
+        for (LONG x = x0 + 40; x < x0 + side - 40; ++x) {
+          int rgb[3];
+          pixel(x, y, rgb);
+          for (int k = 0; k < 3; ++k) sum[k] += rgb[k];
+          ++n;
+        }
+      }
+      for (int k = 0; k < 3; ++k) r.got[k] = static_cast<int>(sum[k] / std::max(n, 1L));
+      if (grey) {
+        const int g = (5 * r.want[0] + 9 * r.want[1] + 2 * r.want[2]) >> 4;
+        r.want[0] = r.want[1] = r.want[2] = g;
+      }
+      out.push_back(r);
+    }
+  }
+  return out;
+}
+
+void ExpectCells(const std::vector<CellReading>& cells, const std::string& reader) {
+  // A halftone averages to within a few levels of its grey; the colour road prints exact colours.
+  for (const CellReading& r : cells) {
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(r.got[k], r.want[k], 40) << reader << ": the square at " << r.x << "," << r.y << ", channel " << k;
+    }
+  }
+}
+
+template <class F>
+void PrintBigBrushes(F& fixture, bool mono) {
+  for (const BigBrushCase& c : BigBrushCases()) {
+    SCOPED_TRACE(c.why);
+    fixture.Fresh();
+    std::vector<BYTE> dib = c.dib;
+    qv::testing::FakeObjBrush brush;
+    brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+    brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
+    FakeObjBitmap target;
+    target.SetFormat(64, 64, 1, 1);
+    DRAW_PATBLT blt{};
+    blt.pBitmap = &target;
+    blt.pBrush = &brush;
+    blt.rcBounds = RECT{600, 600, 1199, 1199};
+    blt.uForeMix = 13;
+    fixture.Start();
+    fixture.s->pdl.EmitPatBlt(1, &blt);
+    fixture.s->pdl.EmitEndPage(1, 0);
+    fixture.s->pdl.EmitEndDoc(1);
+    const std::string job(fixture.s->job.output().begin(), fixture.s->job.output().end());
+
+    const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(job.begin(), job.end()));
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.pages.size(), 1u);
+    const pcl::XlPage& page = r.pages[0];
+    const LONG left = static_cast<LONG>(r.logicalLeft[0]);
+    ExpectCells(ReadCells(c, mono, [&](LONG x, LONG y, int* rgb) {
+                  const uint8_t* p = page.At(static_cast<uint32_t>(x + left), static_cast<uint32_t>(y));
+                  rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
+                }),
+                "the project's renderer");
+
+    if (!qv::pdl::test::HaveGpcl6()) {
+      std::printf("gpcl6 not found (QV_GPCL6): the independent reading is left out\n");
+      continue;
+    }
+    std::vector<qv::pdl::test::Gpcl6Page> read;
+    std::string error;
+    ASSERT_TRUE(qv::pdl::test::ReadWithGpcl6(job, mono ? "pgmraw" : "ppmraw", 600, read, error)) << error;
+    ASSERT_EQ(read.size(), 1u);
+    // No paper command of PCL's own: Letter, whose logical page starts 150 dots in at 600 dpi.
+    ExpectCells(ReadCells(c, mono, [&](LONG x, LONG y, int* rgb) {
+                  const uint8_t* p = read[0].At(static_cast<uint32_t>(x + 150), static_cast<uint32_t>(y));
+                  for (int k = 0; k < 3; ++k) rgb[k] = p[read[0].channels == 3 ? k : 0];
+                }),
+                "gpcl6");
+  }
+}
+
+}  // namespace
+
+TEST_F(Pcl5cPatternBrush, BrushesLargerThanAPatternPrintAtTheirTileSize) { PrintBigBrushes(*this, false); }
+
+TEST_F(Pcl5ePatternBrush, BrushesLargerThanAPatternPrintAtTheirTileSize) { PrintBigBrushes(*this, true); }
 
 namespace {
 
