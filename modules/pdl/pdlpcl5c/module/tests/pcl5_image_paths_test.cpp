@@ -676,19 +676,27 @@ std::vector<std::string> PatternHeaders(const std::vector<pcl::Pcl5Token>& token
   return out;
 }
 
+// The rectangle filled with a brush of the packed DIB, copying, on a small one-bit target.
+struct DibBrushFill {
+  DibBrushFill(std::vector<BYTE>& dib, const RECT& rect) {
+    brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+    brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
+    target.SetFormat(64, 64, 1, 1);
+    blt.pBitmap = &target;
+    blt.pBrush = &brush;
+    blt.rcBounds = rect;
+    blt.uForeMix = 13;
+  }
+  DibBrushFill(const DibBrushFill&) = delete;
+  qv::testing::FakeObjBrush brush;
+  FakeObjBitmap target;
+  DRAW_PATBLT blt{};
+};
+
 template <class F>
 std::vector<pcl::Pcl5Token> PatternBlit(F& fixture, std::vector<BYTE>& dib) {
-  qv::testing::FakeObjBrush brush;
-  brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
-  brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
-  FakeObjBitmap target;
-  target.SetFormat(64, 64, 1, 1);
-  DRAW_PATBLT blt{};
-  blt.pBitmap = &target;
-  blt.pBrush = &brush;
-  blt.rcBounds = RECT{10, 10, 50, 50};
-  blt.uForeMix = 13;
-  return fixture.OnPage([&] { fixture.s->pdl.EmitPatBlt(1, &blt); });
+  DibBrushFill fill(dib, RECT{10, 10, 50, 50});
+  return fixture.OnPage([&] { fixture.s->pdl.EmitPatBlt(1, &fill.blt); });
 }
 
 class Pcl5cPatternBrush : public MonoFixture<CPdlPcl5C, false> {
@@ -739,17 +747,8 @@ TEST_F(Pcl5cPatternBrush, ColourPatternsGoAsPaletteIndices) {
 // draws the stream: both of its colours inside the rectangle, no black box.
 template <class F>
 std::set<std::vector<int>> PatternRectColours(F& fixture, std::vector<BYTE>& dib) {
-  qv::testing::FakeObjBrush brush;
-  brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
-  brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
-  FakeObjBitmap target;
-  target.SetFormat(64, 64, 1, 1);
-  DRAW_PATBLT blt{};
-  blt.pBitmap = &target;
-  blt.pBrush = &brush;
-  blt.rcBounds = RECT{20, 20, 120, 120};
-  blt.uForeMix = 13;
-  const pcl::XlPage page = fixture.Drawn([&] { fixture.s->pdl.EmitPatBlt(1, &blt); });
+  DibBrushFill fill(dib, RECT{20, 20, 120, 120});
+  const pcl::XlPage page = fixture.Drawn([&] { fixture.s->pdl.EmitPatBlt(1, &fill.blt); });
   std::set<std::vector<int>> colours;
   for (uint32_t y = 30; y < 110 && page.width != 0; ++y) {
     for (uint32_t x = 30; x < 110; ++x) colours.insert({page.At(x, y)[0], page.At(x, y)[1], page.At(x, y)[2]});
@@ -1032,18 +1031,9 @@ void PrintBigBrushes(F& fixture, bool mono) {
     SCOPED_TRACE(c.why);
     fixture.Fresh();
     std::vector<BYTE> dib = c.dib;
-    qv::testing::FakeObjBrush brush;
-    brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
-    brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
-    FakeObjBitmap target;
-    target.SetFormat(64, 64, 1, 1);
-    DRAW_PATBLT blt{};
-    blt.pBitmap = &target;
-    blt.pBrush = &brush;
-    blt.rcBounds = RECT{600, 600, 1199, 1199};
-    blt.uForeMix = 13;
+    DibBrushFill fill(dib, RECT{600, 600, 1199, 1199});
     fixture.Start();
-    fixture.s->pdl.EmitPatBlt(1, &blt);
+    fixture.s->pdl.EmitPatBlt(1, &fill.blt);
     fixture.s->pdl.EmitEndPage(1, 0);
     fixture.s->pdl.EmitEndDoc(1);
     const std::string job(fixture.s->job.output().begin(), fixture.s->job.output().end());
