@@ -770,11 +770,13 @@ class Renderer {
     if (m_rasterWidth > 0) return static_cast<uint32_t>(m_rasterWidth);
     return static_cast<uint32_t>(std::max(0.0, LogicalWidth() - m_rasterX));
   }
+  // A raster dot of an unscaled raster is a dot of the raster resolution (ESC*t#R).
+  double RasterDot() const { return m_rasterDpi > 0 ? static_cast<double>(m_unit) / m_rasterDpi : 1.0; }
   double ScaleX() const {
-    return m_rasterScaled && m_destW > 0 && m_rasterWidth > 0 ? m_destW / m_rasterWidth : 1.0;
+    return m_rasterScaled && m_destW > 0 && m_rasterWidth > 0 ? m_destW / m_rasterWidth : RasterDot();
   }
   double ScaleY() const {
-    return m_rasterScaled && m_destH > 0 && m_rasterHeight > 0 ? m_destH / m_rasterHeight : 1.0;
+    return m_rasterScaled && m_destH > 0 && m_rasterHeight > 0 ? m_destH / m_rasterHeight : RasterDot();
   }
   double RowsDown(uint32_t rows) const { return rows * ScaleY(); }
 

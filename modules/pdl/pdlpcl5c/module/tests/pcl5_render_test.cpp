@@ -48,6 +48,8 @@ TEST(Pcl5Render, CommandsPutTheirPixels) {
        {{15, 15, 0, 0, 0}, {25, 25, 255, 255, 255}}},
       {"1-bit raster at the cursor: set bits black, clear bits left white", Esc("*p0x0Y") + raster1,
        {{0, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, {4, 0, 255, 255, 255}, {0, 1, 255, 255, 255}}},
+      {"a raster at 100 dpi on a page of 300 units: each dot 3 units a side", Esc("*t100R") + Esc("*p0x0Y") + raster1,
+       {{0, 0, 0, 0, 0}, {11, 2, 0, 0, 0}, {12, 0, 255, 255, 255}, {0, 3, 255, 255, 255}}},
       {"direct colour scaled by the printer to twice its size", scaled,
        {{40, 40, 255, 0, 0}, {41, 41, 255, 0, 0}, {42, 40, 0, 255, 0}, {43, 41, 0, 255, 0}, {44, 40, 255, 255, 255}}},
       {"an HP-GL/2 polygon in device pixels, y down", polygon,
