@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -48,6 +49,16 @@ constexpr Paper kPapers[] = {{1, 184.15, 266.7, false}, {2, 215.9, 279.4, false}
                              {27, 297, 420, true},      {45, 182, 257, true},     {46, 176, 250, true},
                              {80, 98.425, 190.5, false}, {81, 104.775, 241.3, false}, {90, 110, 220, true},
                              {91, 162, 229, true},      {100, 176, 250, true}};
+
+// Paper sizes of the maker's command "SPSZ" (its size codes); 19 is the custom size that
+// "SCSZ" gives.
+constexpr int kCustomSizeCode = 19;
+constexpr Paper kBraxolPapers[] = {{1, 98.425, 190.5, false}, {2, 104.775, 241.3, false}, {3, 110, 220, true},
+                                   {4, 162, 229, true},       {5, 184.15, 266.7, false},  {6, 215.9, 279.4, false},
+                                   {7, 215.9, 355.6, false},  {8, 210, 297, true},        {9, 182, 257, true},
+                                   {10, 297, 420, true},      {11, 257, 364, true},       {12, 279.4, 431.8, false},
+                                   {13, 148, 210, true},      {16, 98.425, 225.425, false}, {30, 229, 324, true},
+                                   {31, 100, 148, true},      {50, 139.7, 215.9, false},  {51, 215.9, 330.2, false}};
 
 // A user pattern: 1 bit (1 = foreground) or palette indices, with the resolution it was made at.
 struct UserPattern {
@@ -117,8 +128,11 @@ class Renderer {
   void ResetState() {
     m_unit = 300;
     m_paper = 2;
+    m_named = false;
+    m_custom = false;
     m_landscape = false;
     m_cursorX = m_cursorY = 0;
+    m_patternRefX = m_patternRefY = 0;
     m_topMargin = kDefaultTopMargin;
     m_vmi = kDefaultVmi;
     m_palette.assign(2, kWhite);
@@ -154,6 +168,7 @@ class Renderer {
   const Paper* CurrentPaper() const {
     const auto [cw, ch] = Canvas();
     if (cw == 0) {
+      if (m_named) return &m_namedPaper;
       return std::find_if(std::begin(kPapers), std::end(kPapers), [&](const Paper& q) { return q.code == m_paper; });
     }
     const double w = std::min(cw, ch) * 25.4 / Dpi(), h = std::max(cw, ch) * 25.4 / Dpi();
@@ -275,6 +290,7 @@ class Renderer {
         const auto it = m_patterns.find(f.value);
         if (it == m_patterns.end() || it->second.width == 0 || it->second.height == 0) return f.colour;
         const UserPattern& p = it->second;
+        x -= std::llround(m_patternRefX * Scale()), y -= std::llround(m_patternRefY * Scale());
         const double k = std::max<uint32_t>(p.dpi, 1) / Dpi();
         const int64_t sx = static_cast<int64_t>(std::floor(x * k)), sy = static_cast<int64_t>(std::floor(y * k));
         const uint32_t px = static_cast<uint32_t>((sx % p.width + p.width) % p.width);
@@ -406,7 +422,7 @@ class Renderer {
       return;
     }
     if (g == "&l") {
-      if (l == 'A' && m_page.width == 0) m_paper = n;
+      if (l == 'A' && m_page.width == 0) m_paper = n, m_named = false;
       if (l == 'O' && m_page.width == 0) m_landscape = (n & 1) != 0;
       // A new page size or orientation restores the default top margin.
       if (l == 'A' || l == 'O') m_topMargin = kDefaultTopMargin;
@@ -422,6 +438,8 @@ class Renderer {
     if (g == "*p") {
       if (l == 'X') m_cursorX = Sane(relative ? m_cursorX + v : v);
       if (l == 'Y') m_cursorY = Sane(relative ? m_cursorY + v : v);
+      // Set Pattern Reference Point: user patterns tile from the cursor.
+      if (l == 'R') m_patternRefX = SheetX(m_cursorX), m_patternRefY = SheetY(m_cursorY);
       return;
     }
     if (g == "&a") {
@@ -614,13 +632,14 @@ class Renderer {
       switch (l) {
         case 'S': m_rasterWidth = std::max(n, 0); break;
         case 'T': m_rasterHeight = std::max(n, 0); break;
+        case 'U': SimpleColour(n); break;
         case 'A':
           m_inRaster = true;
           m_rasterScaled = n >= 2;
           m_rasterX = n == 0 || n == 2 ? 0 : m_cursorX;
           m_rasterY = m_cursorY;
           m_row = 0;
-          m_seed.clear();
+          ClearSeeds();
           break;
         case 'B':
         case 'C':
@@ -636,9 +655,16 @@ class Renderer {
       case 'Y':
         if (!m_inRaster) StartImplicitRaster();
         m_row += std::max(n, 0);
-        m_seed.clear();
+        ClearSeeds();
         break;
-      case 'W': RasterRow(t.data); break;
+      case 'V': RasterPlane(t.data, false); break;
+      case 'W':
+        if (Planes() > 1) {
+          RasterPlane(t.data, true);
+        } else {
+          RasterRow(t.data);
+        }
+        break;
       default: break;
     }
   }
@@ -649,10 +675,93 @@ class Renderer {
     m_rasterX = 0;
     m_rasterY = m_cursorY;
     m_row = 0;
+    ClearSeeds();
+  }
+
+  void ClearSeeds() {
     m_seed.clear();
+    m_planeSeeds.clear();
+    m_planeRows.clear();
+    m_plane = 0;
+  }
+
+  // Simple Color (ESC*r#U): 1 plane in black and white, 3 planes of the RGB palette, -3 of the
+  // CMY one; a pixel's index has plane 1 as its lowest bit (PCL5 colour reference).
+  void SimpleColour(int n) {
+    static constexpr Rgb kRgb[8] = {{0, 0, 0},     {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                    {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+    if (n == 1) {
+      m_colourImages = false;
+      m_encoding = 0;
+      m_bitsPerIndex = 1;
+      m_palette.assign({kWhite, kBlack});
+      return;
+    }
+    if (n != 3 && n != -3) return Note("simple colour mode " + std::to_string(n) + " is not drawn");
+    m_colourImages = true;
+    m_encoding = 0;
+    m_bitsPerIndex = 3;
+    m_palette.clear();
+    for (int i = 0; i < 8; ++i) m_palette.push_back(n == 3 ? kRgb[i] : kRgb[7 - i]);
+  }
+
+  // Images indexed by plane (encoding 0) of more than one bit send each row as that many
+  // planes, every plane but the last with ESC*b#V.
+  int Planes() const { return m_colourImages && m_encoding == 0 ? std::clamp(m_bitsPerIndex, 1, 8) : 1; }
+
+  // One plane of a row, decoded against its own seed; the last plane completes the row (planes
+  // not sent are zeros, planes past the image's count are dropped).
+  void RasterPlane(const std::vector<uint8_t>& data, bool last) {
+    if (!m_inRaster) StartImplicitRaster();
+    const int planes = Planes();
+    const uint32_t pixels = RowPixels();
+    const size_t planeBytes = (static_cast<size_t>(pixels) + 7) / 8;
+    if (planeBytes == 0 || planeBytes > (1u << 20)) return;
+    if (m_planeSeeds.size() != static_cast<size_t>(planes) || m_planeSeeds[0].size() != planeBytes) {
+      m_planeSeeds.assign(static_cast<size_t>(planes), std::vector<uint8_t>(planeBytes, 0));
+    }
+    if (m_planeRows.empty()) m_planeRows.assign(static_cast<size_t>(planes), std::vector<uint8_t>(planeBytes, 0));
+    if (m_plane < planes) {
+      std::vector<uint8_t>& r = m_planeRows[static_cast<size_t>(m_plane)];
+      std::vector<uint8_t>& seed = m_planeSeeds[static_cast<size_t>(m_plane)];
+      std::string error;
+      switch (m_compression) {
+        case 0:
+          std::fill(r.begin(), r.end(), 0);
+          std::copy_n(data.begin(), std::min(data.size(), planeBytes), r.begin());
+          break;
+        case 2:
+          if (!DecodePackBitsRow(data.data(), data.size(), r, &error)) return Fail(error);
+          break;
+        case 3:
+          r = seed;
+          if (!DecodeDeltaRow(data.data(), data.size(), r, &error)) return Fail(error);
+          break;
+        default:
+          Note("raster compression method " + std::to_string(m_compression) + " by plane is not drawn");
+          return;
+      }
+      seed = r;
+      ++m_plane;
+    }
+    if (!last) return;
+    // The row as one index byte a pixel, drawn as an 8-bit indexed row.
+    std::vector<uint8_t> row(pixels, 0);
+    for (int k = 0; k < m_plane; ++k) {
+      const std::vector<uint8_t>& r = m_planeRows[static_cast<size_t>(k)];
+      for (uint32_t x = 0; x < pixels; ++x) row[x] |= static_cast<uint8_t>(((r[x / 8] >> (7 - x % 8)) & 1) << k);
+    }
+    m_plane = 0;
+    m_planeRows.clear();
+    if (m_rasterHeight > 0 && m_row >= static_cast<uint32_t>(m_rasterHeight)) return;
+    m_indexRow = true;
+    DrawRasterRow(row, pixels);
+    m_indexRow = false;
+    ++m_row;
   }
 
   int BitsPerPixel() const {
+    if (m_indexRow) return 8;
     if (!m_colourImages) return 1;
     if (m_encoding == 2 || m_encoding == 3) return 24;
     return std::clamp<int>(m_bitsPerIndex, 1, 8);
@@ -661,11 +770,13 @@ class Renderer {
     if (m_rasterWidth > 0) return static_cast<uint32_t>(m_rasterWidth);
     return static_cast<uint32_t>(std::max(0.0, LogicalWidth() - m_rasterX));
   }
+  // A raster dot of an unscaled raster is a dot of the raster resolution (ESC*t#R).
+  double RasterDot() const { return m_rasterDpi > 0 ? static_cast<double>(m_unit) / m_rasterDpi : 1.0; }
   double ScaleX() const {
-    return m_rasterScaled && m_destW > 0 && m_rasterWidth > 0 ? m_destW / m_rasterWidth : 1.0;
+    return m_rasterScaled && m_destW > 0 && m_rasterWidth > 0 ? m_destW / m_rasterWidth : RasterDot();
   }
   double ScaleY() const {
-    return m_rasterScaled && m_destH > 0 && m_rasterHeight > 0 ? m_destH / m_rasterHeight : 1.0;
+    return m_rasterScaled && m_destH > 0 && m_rasterHeight > 0 ? m_destH / m_rasterHeight : RasterDot();
   }
   double RowsDown(uint32_t rows) const { return rows * ScaleY(); }
 
@@ -898,6 +1009,8 @@ class Renderer {
         continue;
       }
       if (m_braxol == "EXIT") m_inBraxol = false;
+      if (m_braxol.rfind("SCSZ", 0) == 0) CustomSize(m_braxol.substr(4));
+      if (m_braxol.rfind("SPSZ", 0) == 0) NamedPaper(m_braxol.substr(4));
       if (m_braxol.rfind("STM", 0) == 0) {
         if (m_braxol == "STM0") {
           m_topMargin = 0;
@@ -908,6 +1021,37 @@ class Renderer {
       m_braxol.clear();
     }
     return text;
+  }
+
+  // "SCSZ w,h,i" or "SCSZ w,h,m": the custom size, in inches or millimetres, that a later
+  // "SPSZ19" selects.
+  void CustomSize(const std::string& args) {
+    double w = 0, h = 0;
+    char unit = 0;
+    if (std::sscanf(args.c_str(), "%lf,%lf,%c", &w, &h, &unit) != 3 || (unit != 'I' && unit != 'M') ||
+        !(w > 0 && h > 0 && w < 10000 && h < 10000)) {
+      Note("custom paper size \"" + args + "\" is not read");
+      return;
+    }
+    const double k = unit == 'I' ? 25.4 : 1.0;
+    m_customPaper = {kCustomSizeCode, w * k, h * k, unit == 'M'};
+    m_custom = true;
+  }
+  // "SPSZn" (or "SPSZn,m"): the paper of the pages that follow, as ESC&l#A would name it.
+  void NamedPaper(const std::string& args) {
+    int code = 0;
+    if (std::sscanf(args.c_str(), "%d", &code) != 1) return Note("paper size \"" + args + "\" is not read");
+    if (m_page.width != 0) return;
+    if (code == kCustomSizeCode) {
+      if (!m_custom) return Note("custom paper size selected before its size was given");
+      m_namedPaper = m_customPaper;
+      m_named = true;
+      return;
+    }
+    const auto* p = std::find_if(std::begin(kBraxolPapers), std::end(kBraxolPapers), [&](const Paper& q) { return q.code == code; });
+    if (p == std::end(kBraxolPapers)) return Note("paper size code " + std::to_string(code) + " is not known");
+    m_namedPaper = *p;
+    m_named = true;
   }
 
   void Text(const Pcl5Token& t) {
@@ -1555,8 +1699,14 @@ class Renderer {
 
   int m_unit = 300;
   int m_paper = 2;
+  // The paper the maker's command language named, which stands for m_paper while m_named.
+  bool m_named = false;
+  Paper m_namedPaper{};
+  bool m_custom = false;
+  Paper m_customPaper{};
   bool m_landscape = false;
   double m_cursorX = 0, m_cursorY = 0;
+  double m_patternRefX = 0, m_patternRefY = 0;  // where user patterns tile from, on the sheet
   double m_topMargin = kDefaultTopMargin;  // inches
   double m_vmi = kDefaultVmi;              // inches a line
   bool m_inBraxol = false;
@@ -1585,6 +1735,10 @@ class Renderer {
   double m_rasterX = 0, m_rasterY = 0;
   uint32_t m_row = 0;
   std::vector<uint8_t> m_seed;
+  // Rows sent by plane: each plane's seed, the planes of the row being sent, the next plane.
+  std::vector<std::vector<uint8_t>> m_planeSeeds, m_planeRows;
+  int m_plane = 0;
+  bool m_indexRow = false;  // the row being drawn holds one index byte a pixel
 
   // Fonts.
   std::map<uint32_t, SoftFont> m_fonts;

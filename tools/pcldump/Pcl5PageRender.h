@@ -1,12 +1,14 @@
 // A PCL5 page renderer for the tests, written from the published PCL5 and HP-GL/2 references
-// over the stream reader: page size and orientation, the cursor (x from the logical page's left
-// edge, y from the top margin: half an inch until ESC&l#E, or the top-margin command "STM" of
-// the maker's command blocks, which are read out of the text), raster graphics (Configure
-// Image Data, palettes, compression methods 0, 2, 3 and 5, printer scaling), rectangle fills,
-// the current pattern (solid, shading, cross-hatch, user patterns), logical operations with
-// source and pattern transparency, downloaded bitmap fonts, and HP-GL/2 vectors (pens and
-// palette, scaling, polygons, rectangles, circles, arcs, wedges, Bezier curves, encoded
-// polylines, fill types, the input window). Printer-resident fonts, TrueType soft fonts and
+// over the stream reader: page size (ESC&l#A, or the paper the maker's command blocks name with
+// "SPSZ" and "SCSZ") and orientation, the cursor (x from the logical page's left edge, y from
+// the top margin: half an inch until ESC&l#E, or the top-margin command "STM" of the maker's
+// command blocks, which are read out of the text), raster graphics (Configure Image Data,
+// Simple Color and rows sent by plane, palettes, compression methods 0, 2, 3 and 5, the seed
+// row carried from block to block and cleared by Start Raster and Y offsets, printer scaling),
+// rectangle fills, the current pattern (solid, shading, cross-hatch, user patterns), logical
+// operations with source and pattern transparency, downloaded bitmap fonts, and HP-GL/2
+// vectors (pens and palette, scaling, polygons, rectangles, circles, arcs, wedges, Bezier
+// curves, encoded polylines, fill types, the input window). Printer-resident fonts, TrueType soft fonts and
 // HP-GL/2 labels are not drawn (each is noted). Each page becomes an RGB picture at the unit
 // of measure the stream sets, or at a resolution chosen.
 #pragma once
@@ -36,7 +38,7 @@ struct Pcl5RenderOptions {
   // Page i is drawn on canvas i (the last one for the pages after it), in pixels at the page
   // resolution, whatever paper the stream names: for streams whose paper goes in another
   // language. The logical page is then that of the paper closest to the canvas. Empty: the
-  // stream's paper (ESC&l#A, Letter by default).
+  // stream's paper (ESC&l#A or the maker's "SPSZ", Letter by default).
   std::vector<std::pair<uint32_t, uint32_t>> canvas;
 };
 

@@ -106,8 +106,8 @@ bool Pcl5Reader::Parameter(Pcl5Token& out) {
   } else {
     return Fail("byte " + std::to_string(l) + " inside an escape sequence");
   }
-  // W carries data; so does the transparent-print X of &p.
-  if (out.letter == 'W' || (out.group == "&p" && out.letter == 'X')) {
+  // W carries data; so do the raster planes of *b V and the transparent-print X of &p.
+  if (out.letter == 'W' || (out.group == "*b" && out.letter == 'V') || (out.group == "&p" && out.letter == 'X')) {
     const int64_t n = out.value.empty() ? 0 : std::strtoll(out.value.c_str(), nullptr, 10);
     if (n < 0 || n > kMaxData) return Fail("data count " + out.value);
     if (static_cast<size_t>(n) > m_size - m_pos) return Fail("data of " + out.value + " bytes runs past the end");

@@ -1,8 +1,9 @@
 // A reader of PCL5 and HP-GL/2 streams, written from the published PCL5 and HP-GL/2 references
 // and independent of the driver's encoders: escape sequences split into one command per
 // parameter (ESC&l2x1S gives &l 2 X and &l 1 S), with the data bytes that W-type commands
-// carry; text runs and form feeds; HP-GL/2 instructions after ESC%nB with their parameters,
-// decoded PE coordinates and label text. Malformed input, and a font header or TrueType
+// and raster planes (ESC*b#V) carry, read by their count whatever bytes they hold; text runs
+// and form feeds; HP-GL/2 instructions after ESC%nB with their parameters, decoded PE
+// coordinates and label text. Malformed input, and a font header or TrueType
 // character whose checksum fails (a printer drops those), ends the walk with a message and the
 // offset; nothing is read past the input.
 #pragma once

@@ -110,34 +110,6 @@ TEST_F(PageHelpers, BraxolSheetDropsQuotesThatWouldEndItsText) {
   EXPECT_NE(Out().find("TEXT \"Say hi \";"), std::string::npos) << Out();
 }
 
-// A bitmap with a real DIB behind it, for the drawing tests.
-class DibBitmap : public qv::testing::FakeObjBitmap {
- public:
-  ~DibBitmap() override {
-    if (handle_ != nullptr) DeleteObject(handle_);
-  }
-  HBITMAP GetHandle() override {
-    if (handle_ == nullptr && fail_ == false) {
-      handle_ = CreateDIBSection(nullptr, GetBitmapInfo(), DIB_RGB_COLORS, &bits_, nullptr, 0);
-    }
-    return handle_;
-  }
-  void* GetBits() override { return bits_; }
-  HBITMAP SelectInto(HDC dc) override { return static_cast<HBITMAP>(SelectObject(dc, handle_)); }
-  // The pixel at x, y from the top of the sheet, as 0xRRGGBB.
-  DWORD Pixel(LONG x, LONG y) {
-    const BITMAPINFOHEADER& h = GetBitmapInfo()->bmiHeader;
-    const LONG stride = ((h.biWidth * 3 + 3) / 4) * 4;
-    const BYTE* p = static_cast<const BYTE*>(bits_) + (h.biHeight - 1 - y) * stride + x * 3;
-    return (static_cast<DWORD>(p[2]) << 16) | (p[1] << 8) | p[0];
-  }
-  bool fail_ = false;
-
- private:
-  HBITMAP handle_ = nullptr;
-  void* bits_ = nullptr;
-};
-
 TEST_F(PageHelpers, DrawnSheetLaysOutOnThePaper) {
   const struct {
     const char* why;

@@ -145,7 +145,7 @@ void CPdlPcl5C::SendJobPreamble(int pageIndex, UINT pageFlags) {
   }
 }
 
-bool CPdlPcl5C::DrawInstructionImage(CApiObjBitmap*) { return false; }
+bool CPdlPcl5C::DrawInstructionImage(CApiObjBitmap* pBitmap) { return DrawStartPageImage(m_pJob, pBitmap); }
 
 void CPdlPcl5C::SendPaperBlock() {
   BeginBraxol(m_pJob);
@@ -178,6 +178,9 @@ void CPdlPcl5C::SendInstructionPage() {
   blt.cyDst = info != nullptr ? std::abs(info->bmiHeader.biHeight) : 0;
   blt.dwRop = 0xCC0020;
   EmitBitBlt(0, &blt);
+  // The instructions are a sheet of their own, ahead of the first page (as the sheet the
+  // printer draws from BRAXOL commands is): the first page must not print over them.
+  m_pPrinter->EndPage(false, 0, 1, nullptr);
 }
 
 // ---- pages ----
@@ -211,8 +214,13 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
   if (!m_bPcl5e) m_pPrinter->SetDuplex(static_cast<BYTE>(GetDuplexMode(m_pJob)));
   const LONG paper = v.OutputPaperCode();
 
-  LONG* memo = m_pPrinter->PageSetupMemo();  // paper, orientation, source, media, rotated
-  const bool formatChanged = memo[1] != orientation || memo[0] != paper || memo[2] != source;
+  // Every custom size is one paper code: the frame's size is what tells two of them apart.
+  const LONG frameWidth = GetPaperWidthDecipoints(m_pJob, r);
+  const LONG frameLength = GetPaperLengthDecipoints(m_pJob, r);
+
+  LONG* memo = m_pPrinter->PageSetupMemo();  // paper, orientation, source, media, rotated, frame
+  const bool sizeChanged = memo[0] != paper || memo[5] != frameWidth || memo[6] != frameLength;
+  const bool formatChanged = memo[1] != orientation || sizeChanged || memo[2] != source;
   const bool mediaChanged = memo[3] != media;
   const bool flagChanged = memo[4] != rotated;
 
@@ -229,7 +237,7 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
       }
     }
     m_pPrinter->SetOrientation(static_cast<BYTE>(GetFinishingRotation(m_pJob)));
-    if (memo[0] != paper || memo[3] != media || memo[2] != source) {
+    if (sizeChanged || memo[3] != media || memo[2] != source) {
       BeginBraxol(m_pJob);
       if (Base32(198) & (1u << 19)) SendCustomPaperSize(m_pJob);
       SendMediaType(m_pJob);
@@ -247,8 +255,8 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     m_pPrinter->SetCursorPosition(0, 0);
     m_pPrinter->SetPatternReferencePoint(0);
     m_pPrinter->SetPictureFrameAnchor();
-    m_pPrinter->SetPictureFrameWidth(GetPaperWidthDecipoints(m_pJob, r));
-    m_pPrinter->SetPictureFrameHeight(GetPaperLengthDecipoints(m_pJob, r));
+    m_pPrinter->SetPictureFrameWidth(frameWidth);
+    m_pPrinter->SetPictureFrameHeight(frameLength);
     m_pPrinter->InitializeHpgl2();
     m_pPrinter->SelectPen(1);
     memo = m_pPrinter->PageSetupMemo();
@@ -263,6 +271,8 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     memo[0] = paper;
     memo[2] = source;
     memo[3] = media;
+    memo[5] = frameWidth;
+    memo[6] = frameLength;
   }
   if (flagChanged) memo[4] = rotated;
   m_nRememberedPaths = 0;

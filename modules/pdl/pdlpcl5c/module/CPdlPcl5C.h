@@ -120,10 +120,15 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void UseBrush(CApiObjBrush* pBrush);
   void UsePenColor(CApiObjPen* pPen);
   // A packed DIB as the current fill under `id` (0: a new pattern id); false, the fill kept,
-  // for a DIB that cannot be read.
+  // for a DIB that cannot be read. A pattern whose cell no pattern command carries at its size
+  // on paper becomes the tiled brush below, with its mean colour as the fill of other shapes.
   bool UsePatternDib(const void* pDib, WORD id);
+  // False when the cell does not fit one pattern command.
   bool SendColourPattern(const void* pDib, WORD id);
   bool SendMonoPattern(const void* pDib, WORD id);
+  // The rectangle (inclusive edges) filled with the tiled brush, as images of a band of rows
+  // at a time; the brush's pixels are the multiplier's size and tile from the page's origin.
+  void FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib);
   // Device pixels per pattern pixel, from the pattern-scaling setting and the resolution.
   WORD PatternMultiplier() const;
   WORD NewPatternId();
@@ -319,7 +324,7 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void SendJobPreamble(int pageIndex, UINT pageFlags);
   void SendInstructionPage();
   // Draws the manual-duplex instruction page into the bitmap; false when it could not be
-  // drawn. The drawing of the framework is not available here yet: false.
+  // drawn.
   virtual bool DrawInstructionImage(CApiObjBitmap* pBitmap);
   // The sheet's page end: counting, comments, form feed; `counting` false gives (0, 0, 1).
   void EndSheet(bool counting);
@@ -333,6 +338,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   int m_nPdlIndex = 0;
   WORD m_wNextPatternId = 101;
   WORD m_wPaletteId = 0;
+  // The packed DIB of the current brush when it is too large for a pattern, else empty.
+  std::vector<BYTE> m_tiledBrush;
   BYTE m_nFillKind = 0;
   DWORD m_nFillValue = 0;
   // The TrueType header being written, summed for its checksum.

@@ -4,6 +4,7 @@
 // cell.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -117,6 +118,35 @@ void IndexColours(const std::vector<BYTE>& rgb, std::vector<RGBQUAD>& palette, s
   }
 }
 
+// What one pattern command carries: its 16-bit byte count holds the 12-byte header too.
+constexpr DWORD kMaxPatternData = 0xFFFF - 12;
+
+// Every pixel of the DIB as red, green, blue, rows from the top.
+std::vector<BYTE> RgbPixels(const PackedDib& d) {
+  std::vector<BYTE> rgb(static_cast<size_t>(d.width) * static_cast<size_t>(d.height) * 3);
+  const int bpp = d.header->biBitCount;
+  for (LONG y = 0; y < d.height; ++y) {
+    BYTE* out = rgb.data() + static_cast<size_t>(y) * d.width * 3;
+    const BYTE* row = RowOf(d, y);
+    if (bpp > 8) {
+      CPdlPcl5C::ConvertRow(row, 0, d.width - 1, bpp, 3, out, static_cast<DWORD>(d.width) * 3, LayoutNumber(d.layout));
+      continue;
+    }
+    for (LONG x = 0; x < d.width; ++x) {
+      const RGBQUAD& q = d.colours[IndexAt(row, x, bpp)];
+      out[3 * x] = q.rgbRed, out[3 * x + 1] = q.rgbGreen, out[3 * x + 2] = q.rgbBlue;
+    }
+  }
+  return rgb;
+}
+
+// The bytes of the packed DIB: header, colour table and rows.
+size_t PackedDibBytes(const PackedDib& d) {
+  return static_cast<size_t>(d.bits - reinterpret_cast<const BYTE*>(d.header)) + static_cast<size_t>(d.stride) * d.height;
+}
+
+LONG FloorDiv(LONG a, LONG b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
 }  // namespace
 
 WORD CPdlPcl5C::PatternMultiplier() const {
@@ -139,19 +169,72 @@ bool CPdlPcl5C::UsePatternDib(const void* pDib, WORD id) {
   PackedDib d;
   if (!ReadPackedDib(pDib, d)) return false;
   if (id == 0) id = NewPatternId();
-  return m_bPcl5e || ColorMode() == 1 ? SendMonoPattern(pDib, id) : SendColourPattern(pDib, id);
+  if (m_bPcl5e || ColorMode() == 1 ? SendMonoPattern(pDib, id) : SendColourPattern(pDib, id)) return true;
+  // No pattern carries it: shapes get its mean colour rather than whatever fill came before,
+  // and rectangles the brush itself, tiled.
+  const std::vector<BYTE> rgb = RgbPixels(d);
+  unsigned long long sum[3] = {0, 0, 0};
+  for (size_t i = 0; i < rgb.size(); ++i) sum[i % 3] += rgb[i];
+  const unsigned long long n = std::max<unsigned long long>(rgb.size() / 3, 1);
+  UseSolidColor(RGB(static_cast<BYTE>(sum[0] / n), static_cast<BYTE>(sum[1] / n), static_cast<BYTE>(sum[2] / n)));
+  const BYTE* bytes = static_cast<const BYTE*>(pDib);
+  m_tiledBrush.assign(bytes, bytes + PackedDibBytes(d));
+  return true;
+}
+
+void CPdlPcl5C::FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib) {
+  PackedDib d;
+  if (m_pJob == nullptr || !ReadPackedDib(dib.data(), d) || right < left || bottom < top) return;
+  const std::vector<BYTE> rgb = RgbPixels(d);
+  const LONG m = PatternMultiplier();
+  const LONG width = right - left + 1, height = bottom - top + 1;
+  const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  // Bands of about 4 MB.
+  const LONG band = std::clamp<LONG>(static_cast<LONG>((4u << 20) / stride), 1, height);
+  for (LONG y0 = 0; y0 < height; y0 += band) {
+    const LONG rows = std::min(band, height - y0);
+    std::unique_ptr<CApiObjBitmap> image(m_pJob->NewBitmap(false));
+    if (image == nullptr || !image->SetFormat(width, rows, 24, 1) || image->GetBits() == nullptr) return;
+    const BITMAPINFO* info = image->GetBitmapInfo();
+    const bool topDown = info != nullptr && info->bmiHeader.biHeight < 0;
+    BYTE* bits = static_cast<BYTE*>(image->GetBits());
+    for (LONG y = 0; y < rows; ++y) {
+      const LONG sy = FloorDiv(top + y0 + y, m) % d.height;
+      const BYTE* in = rgb.data() + static_cast<size_t>((sy + d.height) % d.height) * d.width * 3;
+      BYTE* out = bits + static_cast<size_t>(topDown ? y : rows - 1 - y) * stride;
+      for (LONG x = 0; x < width; ++x) {
+        const LONG sx = (FloorDiv(left + x, m) % d.width + d.width) % d.width;
+        out[3 * x] = in[3 * sx + 2], out[3 * x + 1] = in[3 * sx + 1], out[3 * x + 2] = in[3 * sx];
+      }
+    }
+    DRAW_BITBLT blt{};
+    blt.pBitmap = m_pJob->GetCurrentBitmap();
+    blt.pSource = image.get();
+    blt.xDst = left;
+    blt.yDst = top + y0;
+    blt.cxDst = width;
+    blt.cyDst = rows;
+    blt.dwRop = 0xCC0020;
+    EmitBitBlt(0, &blt);
+  }
 }
 
 bool CPdlPcl5C::SendMonoPattern(const void* pDib, WORD id) {
   PackedDib d;
   if (!ReadPackedDib(pDib, d) || m_pRender == nullptr) return false;
-  const WORD r = std::min<WORD>(PrintQuality(), 600);
-  WORD m = PatternMultiplier();
-  // A cell the pattern command cannot carry is taken at the pattern's own size.
-  if (static_cast<DWORD>((d.width * m + 7) / 8) * static_cast<DWORD>(d.height * m) > 0xFFFF) m = 1;
+  const WORD full = std::min<WORD>(PrintQuality(), 600);
+  const WORD mul = PatternMultiplier();
+  // A cell too large for one command takes fewer device pixels a brush pixel at a resolution
+  // lowered by the same ratio: the tile keeps its size on paper.
+  WORD m = 0;
+  for (WORD k = mul; k >= 1 && m == 0; --k) {
+    const unsigned long long cell = static_cast<unsigned long long>((d.width * k + 7) / 8) * static_cast<unsigned long long>(d.height * k);
+    if ((static_cast<DWORD>(full) * k) % mul == 0 && cell <= kMaxPatternData) m = k;
+  }
+  if (m == 0) return false;
+  const WORD r = static_cast<WORD>(static_cast<DWORD>(full) * m / mul);
   const LONG w = d.width * m, h = d.height * m;
   const DWORD row = static_cast<DWORD>(w + 7) / 8;
-  if (row * static_cast<DWORD>(h) > 0xFFFF) return false;
   std::vector<BYTE> cell(row * static_cast<size_t>(h), 0xFF);
   // Dithered straight into the cell, top row first (a negative height), then inverted to ink.
   // 16 and 32 bits go with the masks of the layout they were read in.
@@ -181,7 +264,9 @@ bool CPdlPcl5C::SendColourPattern(const void* pDib, WORD id) {
   const LONG w = d.width * m, h = d.height * m;
   const BYTE bits = bpp == 1 ? 1 : 8;
   const DWORD row = bits == 1 ? static_cast<DWORD>(w + 7) / 8 : static_cast<DWORD>(w);
-  if (static_cast<unsigned long long>(row) * static_cast<unsigned long long>(h) > 0xFFFF) return false;
+  // Colour cells are 300 dpi whatever the header says: a cell that does not fit cannot be made
+  // smaller without shrinking the tile on paper.
+  if (static_cast<unsigned long long>(row) * static_cast<unsigned long long>(h) > kMaxPatternData) return false;
   const BYTE layout = LayoutNumber(d.layout);
   // The pattern's pixels as palette indices: those of its colour table, or of a palette made of
   // its direct colours.

@@ -84,6 +84,7 @@ void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
   if (pBrush == nullptr) return;
   const LOGBRUSH* lb = pBrush->GetLogBrush();
   if (lb == nullptr) return;
+  m_tiledBrush.clear();
   if (lb->lbStyle == BS_SOLID) {
     UseSolidColor(lb->lbColor);
   } else if (lb->lbStyle == BS_HATCHED && pBrush->GetBackColor() == 0xFFFFFF) {
@@ -112,6 +113,7 @@ void CPdlPcl5C::UsePenColor(CApiObjPen* pPen) {
 }
 
 void CPdlPcl5C::UseSolidColor(COLORREF color) {
+  m_tiledBrush.clear();
   if (m_bPcl5e || ColorMode() == 1) {
     UseGrey(GreyLevel(color));
     return;
@@ -411,6 +413,15 @@ void CPdlPcl5C::FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE
 
 void CPdlPcl5C::FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion* pClip) {
   if (pRect == nullptr || count != 1) return;
+  // A brush too large for a pattern: its tiles drawn as images, the brush kept for the next.
+  const std::vector<BYTE> tiles = m_tiledBrush;
+  const auto fill = [&](LONG left, LONG top, LONG right, LONG bottom, BYTE fillType) {
+    if (tiles.empty()) {
+      FillRectangle(left, top, right, bottom, fillType);
+    } else {
+      FillRectangleWithTiles(left, top, right, bottom, tiles);
+    }
+  };
   BYTE type = 0;
   switch (m_nFillKind) {
     case 1: type = 2; break;
@@ -429,14 +440,14 @@ void CPdlPcl5C::FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion
   const int n = m_pRender != nullptr ? m_pRender->GetClipRects(pClip, &rects) : 0;
   if (n < 0) return;
   if (n == 0 || rects == nullptr) {
-    FillRectangle(pRect->left, pRect->top, pRect->right, pRect->bottom, type);
+    fill(pRect->left, pRect->top, pRect->right, pRect->bottom, type);
     return;
   }
   for (int i = 0; i < n; ++i) {
     const RECT c{rects[i].left, rects[i].top, rects[i].right - 1, rects[i].bottom - 1};
     if (c.top > pRect->bottom || c.left > pRect->right || c.bottom < pRect->top || c.right < pRect->left) continue;
-    FillRectangle(std::max(c.left, pRect->left), std::max(c.top, pRect->top), std::min(c.right, pRect->right),
-                  std::min(c.bottom, pRect->bottom), type);
+    fill(std::max(c.left, pRect->left), std::max(c.top, pRect->top), std::min(c.right, pRect->right),
+         std::min(c.bottom, pRect->bottom), type);
   }
 }
 

@@ -242,7 +242,8 @@ class CPcl5cPrinter : public CBasePrinter {
   LONG CursorY() const { return m_s.cursorY; }
   bool InHpgl2() const { return m_hpgl2; }
   // The page set-up memo the page start keeps here: paper code, orientation key, paper source,
-  // media type and private page flag.
+  // media type, private page flag, and the picture frame's width and length in decipoints
+  // (custom sizes share one paper code: their size tells them apart).
   LONG* PageSetupMemo() { return m_s.memo; }
 
  protected:
@@ -284,7 +285,7 @@ class CPcl5cPrinter : public CBasePrinter {
     LONG renderAlgorithm, foreground, monochromeMode;
     FLOAT colorRGB[3];
     LONG colorIndex;
-    LONG memo[5];
+    LONG memo[7];
   };
 
   void Append(const void* p, DWORD cb);

@@ -8,6 +8,11 @@ namespace {
 // Room for any PackBits or delta-row output of n bytes.
 DWORD EncodedBound(DWORD n) { return 2 * n + 16; }
 
+// What a row may add to a block: its entry header and data, a duplicate count before it, and
+// the count of rows repeating it that the block must still take when the next row opens a new
+// one.
+constexpr DWORD kRowRoom = 9;
+
 }  // namespace
 
 void CPcl5RasterRows::Reserve(DWORD rowLength) {
@@ -17,7 +22,7 @@ void CPcl5RasterRows::Reserve(DWORD rowLength) {
 
 bool CPcl5RasterRows::BeginImage(DWORD rowLength) {
   Reserve(rowLength);
-  m_block.assign(std::max<DWORD>(BLOCK_SIZE, rowLength + 6), 0);
+  m_block.assign(std::max<DWORD>(BLOCK_SIZE, rowLength + kRowRoom), 0);
   m_blockLength = 0;
   return rowLength <= MAX_ADAPTIVE_ROW;
 }
@@ -94,24 +99,52 @@ void CPcl5RasterRows::SendBlock() {
   m_pPrinter->TransferRasterRow(static_cast<WORD>(m_blockLength), m_block.data());
 }
 
+void CPcl5RasterRows::ChooseSeedlessEncoding(ADAPTIVE_ENTRY& e, WORD n, const BYTE* pRow) {
+  Reserve(n);
+  const LONG p = m_pRender->EncodePackBits(pRow, n, m_entryData.data());
+  if (p < n) {
+    e.method = 2;
+    e.data = m_entryData.data();
+    e.length = static_cast<WORD>(p);
+  } else {
+    e.method = 0;
+    e.data = pRow;
+    e.length = n;
+  }
+}
+
 LONG CPcl5RasterRows::AddAdaptiveRow(WORD n, const BYTE* pRow, BYTE* pSeed, LONG pending, LONG rowsRemaining,
                                      DWORD stride, bool newBlock) {
-  if (m_block.size() < static_cast<size_t>(n) + 6) m_block.resize(static_cast<size_t>(n) + 6, 0);
+  if (m_block.size() < static_cast<size_t>(n) + kRowRoom) m_block.resize(static_cast<size_t>(n) + kRowRoom, 0);
   // A row that would not fit opens a new block even when the caller did not ask for one.
-  const DWORD need = std::max<DWORD>(n, stride) + 6;
+  const DWORD need = std::max<DWORD>(n, stride) + kRowRoom;
   if (m_blockLength + need > std::max<DWORD>(BLOCK_SIZE, need)) newBlock = true;
+  // Printers differ on whether a block's seed row is the previous block's last row or zeros:
+  // a block after the first starts with a row that needs no seed, and rows repeating the old
+  // seed are counted in the old block.
+  bool seedless = false;
   if (newBlock) {
     m_pPrinter->SetCompressionMode(5);
     if (m_blockLength > 0) {
+      if (pending > 0) {
+        PutAdaptiveHeader(m_block.data() + m_blockLength, static_cast<WORD>(pending), 5);
+        m_blockLength += 3;
+        pending = 0;
+      }
       SendBlock();
       std::memset(pSeed, 0, stride);
+      seedless = true;
     }
     m_blockLength = 0;
     std::fill(m_block.begin(), m_block.end(), BYTE{0});
   }
   ADAPTIVE_ENTRY e;
   e.pending = pending;
-  ChooseRowEncoding(e, n, pRow, pSeed);
+  if (seedless) {
+    ChooseSeedlessEncoding(e, n, pRow);
+  } else {
+    ChooseRowEncoding(e, n, pRow, pSeed);
+  }
   const bool last = rowsRemaining == 1;
   if (e.pending > 0 && (e.length > 0 || e.pending >= 65535 || last)) {
     PutAdaptiveHeader(m_block.data() + m_blockLength, static_cast<WORD>(e.pending), 5);

@@ -44,8 +44,9 @@ class CPcl5RasterRows {
   static void PutAdaptiveHeader(BYTE* pDest, WORD count, BYTE method);
 
   // Adds a row to the adaptive block; sends the block on the last row (rowsRemaining 1) or
-  // when the next row would not fit. The seed is cleared (stride bytes) at a block boundary.
-  // Answers the duplicate rows still pending.
+  // when the next row would not fit. The seed is cleared (stride bytes) at a block boundary,
+  // and the row that opens a later block is sent unencoded or in PackBits, so that it reads
+  // the same whatever seed the printer keeps. Answers the duplicate rows still pending.
   LONG AddAdaptiveRow(WORD length, const BYTE* pRow, BYTE* pSeed, LONG pending, LONG rowsRemaining, DWORD stride,
                       bool newBlock);
   // Delta row, or PackBits when the delta is long; always 0.
@@ -55,6 +56,8 @@ class CPcl5RasterRows {
 
  private:
   void Reserve(DWORD rowLength);
+  // PackBits when shorter than the row, else the row unencoded: a row that reads without a seed.
+  void ChooseSeedlessEncoding(ADAPTIVE_ENTRY& entry, WORD length, const BYTE* pRow);
   void SendBlock();
 
   CPcl5cPrinter* m_pPrinter;

@@ -4,6 +4,7 @@
 // Colour: images cut by clips and masked blits, drawn. And the watermark hook.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "CApiWatermark.h"
 #include "Pcl5PageRender.h"
+#include "gpcl6_reader.h"
 #include "RasterDecode.h"
 #include "pcl5_module_fixture.h"
 #include "pcl5_sheet_page.h"
@@ -674,19 +676,27 @@ std::vector<std::string> PatternHeaders(const std::vector<pcl::Pcl5Token>& token
   return out;
 }
 
+// The rectangle filled with a brush of the packed DIB, copying, on a small one-bit target.
+struct DibBrushFill {
+  DibBrushFill(std::vector<BYTE>& dib, const RECT& rect) {
+    brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+    brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
+    target.SetFormat(64, 64, 1, 1);
+    blt.pBitmap = &target;
+    blt.pBrush = &brush;
+    blt.rcBounds = rect;
+    blt.uForeMix = 13;
+  }
+  DibBrushFill(const DibBrushFill&) = delete;
+  qv::testing::FakeObjBrush brush;
+  FakeObjBitmap target;
+  DRAW_PATBLT blt{};
+};
+
 template <class F>
 std::vector<pcl::Pcl5Token> PatternBlit(F& fixture, std::vector<BYTE>& dib) {
-  qv::testing::FakeObjBrush brush;
-  brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
-  brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
-  FakeObjBitmap target;
-  target.SetFormat(64, 64, 1, 1);
-  DRAW_PATBLT blt{};
-  blt.pBitmap = &target;
-  blt.pBrush = &brush;
-  blt.rcBounds = RECT{10, 10, 50, 50};
-  blt.uForeMix = 13;
-  return fixture.OnPage([&] { fixture.s->pdl.EmitPatBlt(1, &blt); });
+  DibBrushFill fill(dib, RECT{10, 10, 50, 50});
+  return fixture.OnPage([&] { fixture.s->pdl.EmitPatBlt(1, &fill.blt); });
 }
 
 class Pcl5cPatternBrush : public MonoFixture<CPdlPcl5C, false> {
@@ -694,6 +704,8 @@ class Pcl5cPatternBrush : public MonoFixture<CPdlPcl5C, false> {
   using MonoFixture::Drawn;
   using MonoFixture::OnPage;
   using MonoFixture::s;
+  using MonoFixture::Start;
+  using MonoFixture::Fresh;
 };
 
 // PCL's colour patterns (format 1, at 300 dpi) hold palette indices only: a printer prints
@@ -735,17 +747,8 @@ TEST_F(Pcl5cPatternBrush, ColourPatternsGoAsPaletteIndices) {
 // draws the stream: both of its colours inside the rectangle, no black box.
 template <class F>
 std::set<std::vector<int>> PatternRectColours(F& fixture, std::vector<BYTE>& dib) {
-  qv::testing::FakeObjBrush brush;
-  brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
-  brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
-  FakeObjBitmap target;
-  target.SetFormat(64, 64, 1, 1);
-  DRAW_PATBLT blt{};
-  blt.pBitmap = &target;
-  blt.pBrush = &brush;
-  blt.rcBounds = RECT{20, 20, 120, 120};
-  blt.uForeMix = 13;
-  const pcl::XlPage page = fixture.Drawn([&] { fixture.s->pdl.EmitPatBlt(1, &blt); });
+  DibBrushFill fill(dib, RECT{20, 20, 120, 120});
+  const pcl::XlPage page = fixture.Drawn([&] { fixture.s->pdl.EmitPatBlt(1, &fill.blt); });
   std::set<std::vector<int>> colours;
   for (uint32_t y = 30; y < 110 && page.width != 0; ++y) {
     for (uint32_t x = 30; x < 110; ++x) colours.insert({page.At(x, y)[0], page.At(x, y)[1], page.At(x, y)[2]});
@@ -765,6 +768,8 @@ class Pcl5ePatternBrush : public MonoFixture<CPdlPcl5e> {
   using MonoFixture::Drawn;
   using MonoFixture::OnPage;
   using MonoFixture::s;
+  using MonoFixture::Start;
+  using MonoFixture::Fresh;
 };
 
 TEST_F(Pcl5ePatternBrush, PatternRectanglePrintsItsPattern) {
@@ -944,3 +949,258 @@ TEST_F(Pcl5cMono, WatermarkSetDrawsThroughTheObjectInItsLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Brushes of 200 x 200 pixels fill a one-inch square at 600 dpi. PCL XL prints a brush pixel as
+// 4 x 4 device pixels at 600 dpi with pattern scaling "Auto" (its pattern size times the
+// multiplier), tiling from the page's origin: so the square shows the brush's columns and rows
+// 150 to 199, then 0 to 99. The pattern commands cannot carry such cells whole (four times 200
+// is 800 pixels a side); each printed cell of the brush's picture must still stand where that
+// tile puts it, in its colour, read by the project's renderer and by gpcl6.
+struct BigBrushCase {
+  const char* why;
+  std::vector<BYTE> dib;
+  LONG cell;                                  // brush pixels a side of one square of its picture
+  std::function<DWORD(LONG, LONG)> colour;    // 0xRRGGBB of the picture at brush pixel x, y
+};
+
+std::vector<BigBrushCase> BigBrushCases() {
+  const RGBQUAD bw[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  const auto checker = [](LONG x, LONG y) -> DWORD { return static_cast<DWORD>((x / 25 + y / 25) % 2); };
+  // 16 squares of 50 brush pixels in colours far apart in grey too.
+  const auto grid = [](LONG x, LONG y) -> DWORD {
+    const DWORD i = static_cast<DWORD>(x / 50 + 4 * (y / 50));
+    return ((i * 53) % 256) << 16 | ((255 - i * 16) % 256) << 8 | ((i * 97 + 40) % 256);
+  };
+  return {
+      {"1 bit", PackedDib(200, 200, 1, {bw[0], bw[1]}, checker), 25,
+       [checker](LONG x, LONG y) -> DWORD { return checker(x, y) ? 0xFFFFFFu : 0; }},
+      // PackedDib writes 24-bit values blue first from the low byte: 0xRRGGBB as given.
+      {"24 bits", PackedDib(200, 200, 24, {}, grid), 50, grid},
+  };
+}
+
+// Each square of the picture inside the one-inch square, 40 device pixels in from its edges,
+// averaged; the expected colour (or grey, by the monochrome driver's rule) beside it.
+struct CellReading {
+  int got[3], want[3];
+  LONG x, y;
+};
+
+template <class Pixel>
+std::vector<CellReading> ReadCells(const BigBrushCase& c, bool grey, Pixel&& pixel) {
+  std::vector<CellReading> out;
+  const LONG side = 4 * c.cell;
+  for (LONG y0 = 600; y0 < 1200; y0 += side) {
+    for (LONG x0 = 600; x0 < 1200; x0 += side) {
+      const DWORD want = c.colour((x0 / 4) % 200, (y0 / 4) % 200);
+      CellReading r{{0, 0, 0}, {static_cast<int>(want >> 16), static_cast<int>((want >> 8) & 0xFF), static_cast<int>(want & 0xFF)}, x0, y0};
+      long sum[3] = {0, 0, 0}, n = 0;
+      for (LONG y = y0 + 40; y < y0 + side - 40; ++y) {
+        for (LONG x = x0 + 40; x < x0 + side - 40; ++x) {
+          int rgb[3];
+          pixel(x, y, rgb);
+          for (int k = 0; k < 3; ++k) sum[k] += rgb[k];
+          ++n;
+        }
+      }
+      for (int k = 0; k < 3; ++k) r.got[k] = static_cast<int>(sum[k] / std::max(n, 1L));
+      if (grey) {
+        const int g = (5 * r.want[0] + 9 * r.want[1] + 2 * r.want[2]) >> 4;
+        r.want[0] = r.want[1] = r.want[2] = g;
+      }
+      out.push_back(r);
+    }
+  }
+  return out;
+}
+
+void ExpectCells(const std::vector<CellReading>& cells, const std::string& reader) {
+  // A halftone averages to within a few levels of its grey; the colour road prints exact colours.
+  for (const CellReading& r : cells) {
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(r.got[k], r.want[k], 40) << reader << ": the square at " << r.x << "," << r.y << ", channel " << k;
+    }
+  }
+}
+
+template <class F>
+void PrintBigBrushes(F& fixture, bool mono) {
+  for (const BigBrushCase& c : BigBrushCases()) {
+    SCOPED_TRACE(c.why);
+    fixture.Fresh();
+    std::vector<BYTE> dib = c.dib;
+    DibBrushFill fill(dib, RECT{600, 600, 1199, 1199});
+    fixture.Start();
+    fixture.s->pdl.EmitPatBlt(1, &fill.blt);
+    fixture.s->pdl.EmitEndPage(1, 0);
+    fixture.s->pdl.EmitEndDoc(1);
+    const std::string job(fixture.s->job.output().begin(), fixture.s->job.output().end());
+
+    const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(job.begin(), job.end()));
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.pages.size(), 1u);
+    const pcl::XlPage& page = r.pages[0];
+    const LONG left = static_cast<LONG>(r.logicalLeft[0]);
+    ExpectCells(ReadCells(c, mono, [&](LONG x, LONG y, int* rgb) {
+                  const uint8_t* p = page.At(static_cast<uint32_t>(x + left), static_cast<uint32_t>(y));
+                  rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
+                }),
+                "the project's renderer");
+
+    if (!qv::pdl::test::HaveGpcl6()) {
+      std::printf("gpcl6 not found (QV_GPCL6): the independent reading is left out\n");
+      continue;
+    }
+    std::vector<qv::pdl::test::Gpcl6Page> read;
+    std::string error;
+    ASSERT_TRUE(qv::pdl::test::ReadWithGpcl6(job, mono ? "pgmraw" : "ppmraw", 600, read, error)) << error;
+    ASSERT_EQ(read.size(), 1u);
+    // No paper command of PCL's own: Letter, whose logical page starts 150 dots in at 600 dpi.
+    ExpectCells(ReadCells(c, mono, [&](LONG x, LONG y, int* rgb) {
+                  const uint8_t* p = read[0].At(static_cast<uint32_t>(x + 150), static_cast<uint32_t>(y));
+                  for (int k = 0; k < 3; ++k) rgb[k] = p[read[0].channels == 3 ? k : 0];
+                }),
+                "gpcl6");
+  }
+}
+
+}  // namespace
+
+TEST_F(Pcl5cPatternBrush, BrushesLargerThanAPatternPrintAtTheirTileSize) { PrintBigBrushes(*this, false); }
+
+TEST_F(Pcl5ePatternBrush, BrushesLargerThanAPatternPrintAtTheirTileSize) { PrintBigBrushes(*this, true); }
+
+namespace {
+
+// An image of several adaptive blocks whose later blocks each start at a row that is nearly all
+// zero bytes (black in colour, no ink in one bit): a few bytes of delta row against a cleared
+// seed, and quite another row against the last one of the block before. The other rows are
+// noise with no two equal bytes side by side, which neither PackBits nor a delta row shortens:
+// sent unencoded, 9003 bytes with their header for 3000 colour pixels (three to a block, so
+// every fourth row opens one), 378 for 3000 one-bit pixels (86 to the first block, then the
+// nearly blank row and 86 more: every 87th row opens one).
+// `start` starts the document and its page on `pdl`, which prints into `job`.
+void PrintImageOverSeveralBlocks(const std::function<void()>& start, CPdlPcl5C& pdl, qv::pdl::test::PdlJob& job,
+                                 bool oneBit) {
+  const LONG w = 3000, h = oneBit ? 300 : 48;
+  const auto opensBlock = [&](LONG y) { return oneBit ? y % 87 == 86 : y % 4 == 3; };
+  const LONG bytes = oneBit ? w / 8 : 3 * w;
+  FakeObjBitmap source;
+  source.SetFormat(w, h, oneBit ? 1 : 24, 1);
+  if (oneBit) {
+    source.GetColorTable()[0] = RGBQUAD{0, 0, 0, 0};
+    source.GetColorTable()[1] = RGBQUAD{255, 255, 255, 0};
+  }
+  const int stride = source.GetStride();
+  uint32_t noise = 12345;
+  // The rows as the printer gets them: ink bits, or red, green and blue.
+  std::vector<std::vector<BYTE>> sent(static_cast<size_t>(h), std::vector<BYTE>(static_cast<size_t>(bytes), 0));
+  for (LONG y = 0; y < h; ++y) {
+    std::vector<BYTE>& o = sent[static_cast<size_t>(y)];
+    for (LONG i = 0; i < bytes; ++i) {
+      if (opensBlock(y)) {
+        // A few dots: ink in one bit, white pixels in colour.
+        const bool dot = oneBit ? i % 500 == 7 : (i / 3) % 500 == 7;
+        o[static_cast<size_t>(i)] = dot ? (oneBit ? BYTE{0x10} : BYTE{255}) : BYTE{0};
+        continue;
+      }
+      do {
+        noise = noise * 1103515245u + 12345u;
+        o[static_cast<size_t>(i)] = static_cast<BYTE>(noise >> 16);
+      } while (i > 0 && o[static_cast<size_t>(i)] == o[static_cast<size_t>(i) - 1]);
+    }
+    BYTE* row = source.bits().data() + static_cast<size_t>(h - 1 - y) * stride;
+    for (LONG i = 0; i < bytes; ++i) {
+      // One bit: 1 is white paper in the source. Colour: the DIB keeps blue first.
+      row[i] = oneBit ? static_cast<BYTE>(~o[static_cast<size_t>(i)]) : o[static_cast<size_t>(i / 3 * 3 + 2 - i % 3)];
+    }
+  }
+  FakeObjBitmap target;
+  target.SetFormat(64, 64, 1, 1);
+  DRAW_BITBLT blt{};
+  blt.pBitmap = &target;
+  blt.pSource = &source;
+  blt.xDst = 300, blt.yDst = 300, blt.cxDst = w, blt.cyDst = h;
+  blt.dwRop = 0xCC0020;
+  start();
+  pdl.EmitBitBlt(1, &blt);
+  pdl.EmitEndPage(1, 0);
+  pdl.EmitEndDoc(1);
+  const std::string stream(job.output().begin(), job.output().end());
+  std::string error;
+  int blocks = 0, mode = 0;
+  for (const auto& t : pcl::ReadAllPcl5(std::vector<uint8_t>(stream.begin(), stream.end()), &error)) {
+    if (t.Is("*b", 'M')) mode = t.Int();
+    blocks += t.Is("*b", 'W') && mode == 5 ? 1 : 0;
+  }
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(blocks, oneBit ? 4 : 13) << "adaptive blocks";
+
+  // `colour` (x, y, rgb) reads the page at the image's pixel; `grey` readers are held to the
+  // black-and-white rows only.
+  const auto compare = [&](const std::string& reader, bool grey, auto&& colour) {
+    long wrong = 0;
+    LONG firstY = -1;
+    for (LONG y = 0; y < h; ++y) {
+      if (grey && !oneBit && !opensBlock(y)) continue;
+      const std::vector<BYTE>& o = sent[static_cast<size_t>(y)];
+      for (LONG x = 0; x < w; ++x) {
+        int got[3];
+        colour(x + 300, y + 300, got);
+        int want[3];
+        if (oneBit) {
+          const int v = (o[static_cast<size_t>(x / 8)] >> (7 - x % 8)) & 1 ? 0 : 255;
+          want[0] = want[1] = want[2] = v;
+        } else {
+          for (int k = 0; k < 3; ++k) want[k] = o[static_cast<size_t>(3 * x + k)];
+        }
+        bool same = true;
+        for (int k = 0; k < 3; ++k) same = same && std::abs(got[k] - want[k]) <= (grey ? 127 : 0);
+        if (!same) {
+          ++wrong;
+          if (firstY < 0) firstY = y;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << reader << ": pixels that differ from the image, the first in row " << firstY;
+  };
+  const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(stream.begin(), stream.end()));
+  ASSERT_EQ(r.error, "");
+  ASSERT_EQ(r.pages.size(), 1u);
+  const LONG left = static_cast<LONG>(r.logicalLeft[0]);
+  compare("the project's renderer", false, [&](LONG x, LONG y, int* rgb) {
+    const uint8_t* p = r.pages[0].At(static_cast<uint32_t>(x + left), static_cast<uint32_t>(y));
+    rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
+  });
+  if (!qv::pdl::test::HaveGpcl6()) {
+    std::printf("gpcl6 not found (QV_GPCL6): the independent readings are left out\n");
+    return;
+  }
+  // gpcl6's 1-bit device reads one-bit streams; a colour raster it draws through its own
+  // halftone, not as the image's colours.
+  for (const char* device : {"pbmraw", "pgmraw", "ppmraw"}) {
+    if (!oneBit && std::string(device) == "pbmraw") continue;
+    std::vector<qv::pdl::test::Gpcl6Page> read;
+    ASSERT_TRUE(qv::pdl::test::ReadWithGpcl6(stream, device, 600, read, error)) << device << ": " << error;
+    ASSERT_EQ(read.size(), 1u) << device;
+    // Letter: the logical page starts 150 dots in at 600 dpi.
+    compare(std::string("gpcl6 ") + device, read[0].channels == 1, [&](LONG x, LONG y, int* rgb) {
+      const uint8_t* p = read[0].At(static_cast<uint32_t>(x + 150), static_cast<uint32_t>(y));
+      for (int k = 0; k < 3; ++k) rgb[k] = p[read[0].channels == 3 ? k : 0];
+    });
+  }
+}
+
+}  // namespace
+
+TEST_F(Pcl5cColourClip, ImageOverSeveralRasterBlocksReadsTheSameEverywhere) {
+  PrintImageOverSeveralBlocks([this] { Start(); }, s->pdl, s->job, false);
+}
+
+TEST_F(Pcl5eMono, ImageOverSeveralRasterBlocksReadsTheSameEverywhere) {
+  Model({{"ModelGeneration", 1}});  // a model that takes adaptive blocks
+  Fresh();
+  PrintImageOverSeveralBlocks([this] { Start(); }, s->pdl, s->job, true);
+}

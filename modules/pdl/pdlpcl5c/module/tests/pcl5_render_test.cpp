@@ -48,6 +48,8 @@ TEST(Pcl5Render, CommandsPutTheirPixels) {
        {{15, 15, 0, 0, 0}, {25, 25, 255, 255, 255}}},
       {"1-bit raster at the cursor: set bits black, clear bits left white", Esc("*p0x0Y") + raster1,
        {{0, 0, 0, 0, 0}, {3, 0, 0, 0, 0}, {4, 0, 255, 255, 255}, {0, 1, 255, 255, 255}}},
+      {"a raster at 100 dpi on a page of 300 units: each dot 3 units a side", Esc("*t100R") + Esc("*p0x0Y") + raster1,
+       {{0, 0, 0, 0, 0}, {11, 2, 0, 0, 0}, {12, 0, 255, 255, 255}, {0, 3, 255, 255, 255}}},
       {"direct colour scaled by the printer to twice its size", scaled,
        {{40, 40, 255, 0, 0}, {41, 41, 255, 0, 0}, {42, 40, 0, 255, 0}, {43, 41, 0, 255, 0}, {44, 40, 255, 255, 255}}},
       {"an HP-GL/2 polygon in device pixels, y down", polygon,
@@ -127,6 +129,77 @@ TEST(Pcl5Render, CursorYFromTheTopMargin) {
     EXPECT_EQ(page.At(80, c.top)[0], 0);
     EXPECT_EQ(page.At(80, c.top + 9)[0], 0);
     EXPECT_EQ(page.At(80, c.top + 10)[0], 255);
+  }
+}
+
+// The PCL5 jobs name their paper in the maker's command language: "SPSZ" with its size code, or
+// 19 and the custom size "SCSZ" gave. Sizes at 300 dpi from the papers' millimetres or inches.
+TEST(Pcl5Render, PaperFromTheMakersSizeCommand) {
+  const struct {
+    std::string before, between;  // before the first page; between the first and second
+    uint32_t width, height;       // of the second page
+    const char* why;
+  } cases[] = {
+      {"", "", 2550, 3300, "Letter without a paper command"},
+      {"!R!SPSZ8;EXIT;", "", 2480, 3508, "A4"},
+      {"!R!MTYP1;PSRC100;SPSZ3;EXIT;", "", 1299, 2598, "DL among the page block's other commands"},
+      {"!R!SCSZ 4.33,8.66,i;SPSZ19;EXIT;", "", 1299, 2598, "a custom size in inches"},
+      {"!R!SCSZ 162.00,229.00,m;SPSZ19;EXIT;", "", 1913, 2705, "a custom size in millimetres"},
+      {"!R!SPSZ19;EXIT;", "", 2550, 3300, "the custom code without its size keeps the paper"},
+      {"!R!SPSZ8;EXIT;" + Esc("&l2A"), "", 2550, 3300, "ESC&l#A after it names the paper again"},
+      {"!R!SPSZ8;EXIT;" + Esc("&l1O"), "", 3508, 2480, "A4 turned"},
+      {"!R!SPSZ8;EXIT;", "!R!SCSZ 4.33,8.66,i;SPSZ19;EXIT;", 1299, 2598, "a later page changes the paper"},
+      {"!R!SCSZ 4.33,8.66,i;SPSZ19;EXIT;", "!R!SCSZ 6.38,9.02,i;SPSZ19;EXIT;", 1914, 2706, "custom to custom"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string s = Esc("E") + Esc("&u300D") + c.before + Esc("*p0x0Y") + Esc("*c10a10b0P") + "\f" + c.between +
+                          Esc("*p0x0Y") + Esc("*c10a10b0P") + "\f";
+    const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(s.begin(), s.end()));
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(r.pages[1].width, c.width);
+    EXPECT_EQ(r.pages[1].height, c.height);
+  }
+}
+
+// Ghostscript's colour LaserJet output sends each row as three planes of Simple Color, two with
+// ESC*b#V: their data is read by its count, whatever bytes it holds (here an escape byte before
+// 196), and each plane keeps its own seed row.
+TEST(Pcl5Render, RowsSentByPlane) {
+  const std::string planes = Esc("*r16S") + Esc("*r2T") + Esc("*p0x0Y") + Esc("*r1A") + Esc("*b0M") +
+                             Esc("*b2V") + "\x1B\xC4" + Esc("*b2V") + std::string("\xFF\x00", 2) + Esc("*b2W") +
+                             std::string("\x00\x00", 2) +
+                             // Delta rows against each plane's seed: the cyan plane's second byte
+                             // becomes FF, magenta repeats, yellow's first byte becomes FF.
+                             Esc("*b3M") + Esc("*b2V") + "\x01\xFF" + Esc("*b0V") + Esc("*b2W") + std::string("\x00\xFF", 2) +
+                             Esc("*rC");
+  const struct {
+    const char* mode;
+    std::vector<Probe> probes;
+  } cases[] = {
+      // CMY: index = cyan + 2 magenta + 4 yellow; 0 white, 1 cyan, 2 magenta, 3 blue, 4 yellow,
+      // 5 green, 6 red, 7 black.
+      {"*r-3U",
+       {{0, 0, 255, 0, 255}, {3, 0, 0, 0, 255}, {8, 0, 0, 255, 255}, {10, 0, 255, 255, 255},
+        {0, 1, 255, 0, 0}, {3, 1, 0, 0, 0}, {8, 1, 0, 255, 255}, {10, 1, 0, 255, 255}}},
+      // RGB: the same indices name 0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan,
+      // 7 white.
+      {"*r3U", {{0, 0, 0, 255, 0}, {3, 0, 255, 255, 0}, {10, 0, 0, 0, 0}, {3, 1, 255, 255, 255}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string s = Esc("E") + Esc("&u300D") + Esc("&l0E") + Esc(c.mode) + planes + "\f";
+    pcl::Pcl5RenderOptions options;
+    options.canvas.emplace_back(400, 400);
+    const pcl::Pcl5RenderResult r = pcl::RenderPcl5(std::vector<uint8_t>(s.begin(), s.end()), options);
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.pages.size(), 1u);
+    const uint32_t left = static_cast<uint32_t>(r.logicalLeft[0]);
+    for (const Probe& p : c.probes) {
+      const uint8_t* px = r.pages[0].At(p.x + left, p.y);
+      EXPECT_EQ((std::vector<int>{px[0], px[1], px[2]}), (std::vector<int>{p.r, p.g, p.b})) << "at " << p.x << "," << p.y;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "pcl5_module_fixture.h"
@@ -318,3 +319,97 @@ TEST_F(Pcl5cFlow, PrintableSizeInDecipoints) {
 }
 
 }  // namespace
+
+// Every custom size is the one paper code 296: a page of another custom size still needs its
+// paper selection and its picture frame, and a page of the same size needs neither. The sizes
+// are printable areas at 600 dpi (DL, C5, No. 10 envelopes and A4).
+TEST_F(Pcl5cFlow, PaperSelectionExactlyWhereThePageSizeChanges) {
+  struct Page {
+    short paper;
+    LONG cx, cy;
+  };
+  constexpr Page kDl{296, 2598, 5196}, kC5{296, 3826, 5409}, kNo10{296, 2475, 5700}, kA4{9, 4960, 7014};
+  const struct {
+    const char* name;
+    std::vector<Page> pages;
+  } sequences[] = {{"custom to other customs", {kDl, kC5, kNo10}},
+                   {"custom to the same custom", {kDl, kDl, kDl}},
+                   {"standard, custom, standard", {kA4, kDl, kA4}},
+                   {"standard kept", {kA4, kA4}}};
+  for (const bool mono : {false, true}) {
+    for (const auto& s : sequences) {
+      std::unique_ptr<CPdlPcl5C> object = mono ? std::make_unique<CPdlPcl5e>() : std::make_unique<CPdlPcl5C>();
+      qv::pdl::test::PdlJob j(&pd);
+      Main().scaleInfo = 0x80000000u;  // the paper is the DEVMODE's
+      object->SetPrintJob(&j);
+      object->EmitStartDoc(1);
+      for (size_t i = 0; i < s.pages.size(); ++i) {
+        const Page& p = s.pages[i];
+        Dm().dmPaperSize = p.paper;
+        pd.printableX = p.cx;
+        pd.printableY = p.cy;
+        const size_t before = j.output().size();
+        object->EmitStartPage(1, static_cast<int>(i + 1), 0);
+        object->EmitEndPage(1, 0);
+        const std::string page(j.output().begin() + static_cast<long>(before), j.output().end());
+        const bool changed = i == 0 || p.cx != s.pages[i - 1].cx || p.cy != s.pages[i - 1].cy;
+        SCOPED_TRACE(std::string(mono ? "PCL5e " : "PCL5c ") + s.name + ", page " + std::to_string(i + 1));
+        EXPECT_EQ(page.find("SPSZ") != std::string::npos, changed) << page;
+        const std::string frame = std::to_string(p.cx * 720 / 600) + "x" + std::to_string(p.cy * 6 / 5) + "Y";
+        EXPECT_EQ(page.find(frame) != std::string::npos, changed) << page;
+        EXPECT_EQ(Count(page, "\033*c0t"), changed ? 1 : 0);
+      }
+      object->EmitEndDoc(1);
+    }
+  }
+}
+
+// A job whose new bitmaps can be drawn on, as a print job's can.
+class DrawingJob : public qv::pdl::test::PdlJob {
+ public:
+  using PdlJob::PdlJob;
+  CApiObjBitmap* NewBitmap(bool) override { return new qv::pdl::test::DibBitmap; }
+};
+
+// Manual duplex with the instruction page: the drawn instructions go as a picture of the
+// sheet's size on a sheet of their own, before the first page, in both languages (not the sheet
+// the printer draws from its own commands); a job on one sheet gets none.
+TEST_F(Pcl5cFlow, ManualDuplexInstructionPageIsDrawnOnASheetOfItsOwn) {
+  const struct {
+    int pages;
+    bool instructions;
+  } cases[] = {{3, true}, {1, false}};
+  for (const bool mono : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(mono ? "PCL5e, " : "PCL5c, ") + std::to_string(c.pages) + " pages");
+      DrawingJob j(&pd);
+      j.SetRender(&render);
+      static_cast<qv::testing::FakeObjBitmap*>(j.GetCurrentBitmap())->SetFormat(850, 1100, 24, 1);
+      Main().duplexFlags = 2 | 4;  // manual duplex, instruction page
+      std::unique_ptr<CPdlPcl5C> object = mono ? std::make_unique<CPdlPcl5e>() : std::make_unique<CPdlPcl5C>();
+      object->SetPrintJob(&j);
+      object->EmitStartDoc(1);
+      for (int i = 0; i < c.pages; ++i) {
+        object->EmitStartPage(1, i + 1, c.pages == 1 ? PAGE_FLAG_LAST_GROUP : 0);
+        object->EmitEndPage(1, 0);
+      }
+      object->EmitEndDoc(1);
+      const std::string out(j.output().begin(), j.output().end());
+      EXPECT_EQ(out.find("!R! RES; UNIT C;"), std::string::npos);
+      std::string error;
+      const auto tokens = pcl::ReadAllPcl5(std::vector<uint8_t>(out.begin(), out.end()), &error);
+      EXPECT_EQ(error, "");
+      int sheets = 0, pictures = 0;
+      for (const auto& t : tokens) {
+        sheets += t.kind == pcl::Pcl5Token::FormFeed ? 1 : 0;
+        // The picture: 850 x 1100 pixels, as the job's page bitmap, on the first sheet only.
+        if (t.Is("*r", 'S') && t.value == "850") {
+          ++pictures;
+          EXPECT_EQ(sheets, 0) << "the picture after a form feed";
+        }
+      }
+      EXPECT_EQ(sheets, c.pages + (c.instructions ? 1 : 0));
+      EXPECT_EQ(pictures, c.instructions ? 1 : 0);
+    }
+  }
+}

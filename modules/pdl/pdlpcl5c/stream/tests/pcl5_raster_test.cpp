@@ -126,6 +126,57 @@ TEST(Pcl5Raster, RoundTripAcrossBlocks) {
   for (size_t y = 0; y < image.size(); ++y) EXPECT_EQ(back[y], std::vector<uint8_t>(image[y].begin(), image[y].end())) << y;
 }
 
+// Printers differ on the seed row a later adaptive block starts from: the previous block's last
+// row, or zeros. Rows that fill a block, then rows a delta or a duplicate count would send in a
+// few bytes: each block's first row must read the same from either seed.
+TEST(Pcl5Raster, BlockStartsReadTheSameFromEitherSeed) {
+  const size_t n = 9000;
+  // Rows that neither PackBits nor a delta against each other shortens: 9000 bytes and their
+  // header each, three to a block.
+  std::vector<BYTE> a(n), b(n), c(n), sparse(n, 0), sparse2(n, 0);
+  for (size_t x = 0; x < n; ++x) {
+    a[x] = static_cast<BYTE>(x * 7 + (x >> 5) + 1);
+    b[x] = static_cast<BYTE>(x * 13 + (x >> 4) + 5);
+    c[x] = static_cast<BYTE>(x * 29 + (x >> 6) + 11);
+  }
+  sparse[100] = 9, sparse2[100] = 9, sparse2[4000] = 3;
+  const struct {
+    const char* why;
+    std::vector<std::vector<BYTE>> image;
+  } cases[] = {
+      // The fourth row opens the second block: a short delta against zeros.
+      {"sparse row after full rows", {a, b, c, sparse, sparse2}},
+      // The fourth row equals the third: a duplicate of a seed the printer may have zeroed.
+      {"repeat at the block start", {a, b, c, c, sparse2}},
+      // A zero row after them: a duplicate of the zero seed.
+      {"zero row at the block start", {a, b, c, std::vector<BYTE>(n, 0), sparse}},
+  };
+  for (const auto& c : cases) {
+    RasterRig r;
+    r.Adaptive(c.image);
+    const auto t = r.Tokens();
+    size_t blocks = 0;
+    std::vector<std::vector<uint8_t>> zeroed;
+    std::vector<uint8_t> seed(n, 0);
+    std::string error;
+    for (const auto& k : t) {
+      if (!k.Is("*b", 'W')) continue;
+      ++blocks;
+      std::fill(seed.begin(), seed.end(), 0);
+      EXPECT_TRUE(pcl::DecodeAdaptiveBlock(k.data.data(), k.data.size(), seed, zeroed, &error)) << error;
+    }
+    EXPECT_GE(blocks, 2u) << c.why;
+    const auto kept = Decode(t, n);
+    ASSERT_EQ(kept.size(), c.image.size()) << c.why;
+    ASSERT_EQ(zeroed.size(), c.image.size()) << c.why;
+    for (size_t y = 0; y < c.image.size(); ++y) {
+      const std::vector<uint8_t> want(c.image[y].begin(), c.image[y].end());
+      EXPECT_EQ(kept[y], want) << c.why << ", row " << y << " read from the kept seed";
+      EXPECT_EQ(zeroed[y], want) << c.why << ", row " << y << " read from a zeroed seed";
+    }
+  }
+}
+
 TEST(Pcl5Raster, RowLongerThanABlock) {
   // A row beyond 32761 bytes still goes out whole, in a block of its own.
   const size_t n = 40000;
