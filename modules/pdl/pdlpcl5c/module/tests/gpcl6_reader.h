@@ -32,16 +32,29 @@ inline bool HaveGpcl6() {
   return !p.empty() && access(p.c_str(), X_OK) == 0;
 }
 
-// The stream without the maker's command blocks.
+// The stream without the maker's command blocks: printable text from "!R!" to "EXIT;"; the
+// three bytes inside binary data start no block.
 inline std::string WithoutBraxolBlocks(const std::string& job) {
   std::string out;
+  out.reserve(job.size());
   size_t at = 0;
-  for (size_t start = job.find("!R!"); start != std::string::npos; start = job.find("!R!", at)) {
-    const size_t end = job.find("EXIT;", start);
-    if (end == std::string::npos) break;
+  while (at < job.size()) {
+    const size_t start = job.find("!R!", at);
+    if (start == std::string::npos) break;
+    size_t end = start + 3;
+    while (end < job.size() && (job[end] == '\t' || job[end] == '\r' || job[end] == '\n' ||
+                                (job[end] >= 0x20 && job[end] <= 0x7E)) &&
+           job.compare(end, 5, "EXIT;") != 0) {
+      ++end;
+    }
     out.append(job, at, start - at);
-    const std::string block = job.substr(start, end - start);
-    if (block.find("STM0;") != std::string::npos) out += "\033&l0E";
+    if (job.compare(end, 5, "EXIT;") != 0) {
+      // Binary data holding the three bytes: no block.
+      out.append(job, start, 3);
+      at = start + 3;
+      continue;
+    }
+    if (job.substr(start, end - start).find("STM0;") != std::string::npos) out += "\033&l0E";
     at = end + 5;
   }
   out.append(job, at, std::string::npos);

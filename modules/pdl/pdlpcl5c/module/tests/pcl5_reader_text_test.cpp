@@ -15,6 +15,7 @@
 
 #include "PageCompare.h"
 #include "PageImage.h"
+#include "gpcl6_reader.h"
 #include "pdl_road.h"
 
 namespace {
@@ -31,40 +32,6 @@ constexpr double kPcl5Limit = 0.03;
 // pixel apart); lines of upright glyphs 5.8 % (30 degrees) to 25 % (90 degrees).
 constexpr double kLineLimit = 0.045;
 
-bool HaveReader() {
-  struct stat st{};
-  return stat(QV_GPCL6, &st) == 0 && (st.st_mode & S_IXUSR) != 0;
-}
-
-// The printer reads the maker's command blocks ("!R!" ... "EXIT;", printable text) itself; the
-// interpreter would print them as text. A block that sets the top margin to 0 is, on the
-// printer, what PCL's own ESC&l0E is.
-std::string WithoutCommandBlocks(const std::string& job) {
-  std::string out;
-  out.reserve(job.size());
-  size_t at = 0;
-  while (at < job.size()) {
-    const size_t start = job.find("!R!", at);
-    if (start == std::string::npos) break;
-    size_t end = start + 3;
-    while (end < job.size() && (job[end] == '\t' || job[end] == '\r' || job[end] == '\n' ||
-                                (job[end] >= 0x20 && job[end] <= 0x7E)) &&
-           job.compare(end, 5, "EXIT;") != 0) {
-      ++end;
-    }
-    out.append(job, at, start - at);
-    if (job.compare(end, 5, "EXIT;") != 0) {
-      // Binary data holding the three bytes: no block.
-      out.append(job, start, 3);
-      at = start + 3;
-      continue;
-    }
-    if (job.substr(start, end - start).find("STM0;") != std::string::npos) out += "\033&l0E";
-    at = end + 5;
-  }
-  out.append(job, at, std::string::npos);
-  return out;
-}
 
 // The reader's page at its resolution, box-filtered to the comparison's and moved left by the
 // logical page's offset (PCL5's x 0 lies a quarter inch inside a portrait sheet's left edge,
@@ -131,7 +98,7 @@ qv::pagecmp::Box InkBox(const PageImage& image, const qv::pagecmp::Box& area) {
 class Pcl5Reader : public ::testing::TestWithParam<const char*>, protected PdlRoad {
  protected:
   void SetUp() override {
-    if (!HaveReader()) GTEST_SKIP() << "no PCL interpreter at " << QV_GPCL6;
+    if (!qv::pdl::test::HaveGpcl6()) GTEST_SKIP() << "no PCL interpreter at " << qv::pdl::test::Gpcl6Path();
     MakeRoad("qv-pcl5reader", QV_DRIVER_DIR, {std::string(GetParam()) + ".so"});
     ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, std::string("--module ") + GetParam() + ".DLL"));
   }
@@ -152,9 +119,9 @@ class Pcl5Reader : public ::testing::TestWithParam<const char*>, protected PdlRo
               0)
         << Read("ref.txt");
     {
-      std::ofstream(dir_ + "/in.pcl", std::ios::binary) << WithoutCommandBlocks(Read("out.pcl"));
+      std::ofstream(dir_ + "/in.pcl", std::ios::binary) << qv::pdl::test::WithoutBraxolBlocks(Read("out.pcl"));
     }
-    const std::string read = std::string("'") + QV_GPCL6 + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r" +
+    const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r" +
                              std::to_string(kReadDpi) + " -o '" + dir_ + "/read-%d.png' '" + dir_ + "/in.pcl' >'" + dir_ +
                              "/read.txt' 2>&1";
     ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
