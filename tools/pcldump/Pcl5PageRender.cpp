@@ -847,9 +847,20 @@ class Renderer {
       skip(n);
       times -= n;
     }
-    for (size_t k = 0; k < times; ++k) {
+    // Rows smaller than a device row fall several onto the same device rows. Drawing the same
+    // row there once more changes nothing, but under an operation that inverts the destination,
+    // which two drawings undo: an odd number of them is drawn once, an even number twice.
+    const auto rowTop = [&](double row) { return static_cast<int64_t>(std::floor(top + row * sy + 0.5)); };
+    for (size_t k = 0; k < times;) {
+      const int64_t y0 = rowTop(m_row);
+      const double next = std::floor((static_cast<double>(y0) + 0.5 - top) / sy);
+      size_t same = next > m_row ? static_cast<size_t>(std::min(next - m_row + 1, static_cast<double>(times - k))) : 1;
+      while (same > 1 && rowTop(static_cast<double>(m_row) + same - 1) != y0) --same;
+      while (same < times - k && rowTop(static_cast<double>(m_row) + same) == y0) ++same;
       if (!DrawRasterRow(r, pixels)) return skip(times - k);
-      ++m_row;
+      if (same % 2 == 0) DrawRasterRow(r, pixels);
+      skip(same);
+      k += same;
     }
   }
 
