@@ -258,13 +258,25 @@ void CControlSetBasic::UpdateAutoDuplex() {
     SetDuplexRadios();
     DisableDuplexControls();
   };
-  if (installed && available) {
+  const bool bookletAvailable = Bit(m->bookletFlags, 1);
+  if (!m_bBookletSupported) {
+    if (installed && available) {
+      EnableDuplexControls();
+      SetDuplexRadios();
+    } else {
+      off();
+    }
+  } else if (installed && available && bookletAvailable && !Bit(m->duplexFlags, 0) && Bit(m->bookletFlags, 0)) {
+    // Under booklet the printer decides the sides: duplex stays off and cannot be chosen.
+    off();
+  } else if (installed && available) {
+    // Duplex chosen, or booklet impossible: booklet goes.
     EnableDuplexControls();
     SetDuplexRadios();
-    if (m_bBookletSupported && Bit(m->duplexFlags, 0) && !Bit(m->bookletFlags, 1)) m->bookletFlags &= ~1u;
+    if (Bit(m->duplexFlags, 0) || !bookletAvailable) m->bookletFlags &= ~1u;
   } else {
     off();
-    if (m_bBookletSupported) m->bookletFlags &= ~1u;
+    if (!bookletAvailable) m->bookletFlags &= ~1u;
   }
   Check(kDuplex, Bit(m->duplexFlags, 0));
 }
@@ -434,7 +446,9 @@ bool CControlSetBasic::IsAtDefaults() {
   }
   if (!booklet && (d->duplexBinding & 0x3FFF) != (m->duplexBinding & 0x3FFF)) return false;
   if (Has("LongEdgeFeedSupport") && Bit(d->flags, 29) != Bit(m->flags, 29)) return false;
-  if (((d->flags >> 20) & 0xFu) != ((m->flags >> 20) & 0xFu) && ((d->flags >> 20) & 0xFu) == 0) return false;
+  // A default print mode that the rules would clear does not count against the current one.
+  const DWORD defaultMode = (d->flags >> 20) & 0xFu;
+  if (defaultMode != ((m->flags >> 20) & 0xFu) && !(defaultMode != 0 && PrintModeMustClear(pd, d))) return false;
   const bool bwLocked = setup != nullptr && Bit(setup->lockFlags, 7) && m->unlocked == 0;
   if ((d->colorMode & 7u) != (m->colorMode & 7u) && !bwLocked) return false;
   return d->printPreview == m->printPreview;
