@@ -6,6 +6,7 @@
 #include "SettingsUnlock.h"
 #include "basic_fixture.h"
 #include "platform/msgbox.h"
+#include "platform/ui_driver.h"
 #include "printerdata/PasswordCipher.h"
 #include "private_section.h"
 
@@ -248,6 +249,27 @@ TEST_F(BasicTest, DefaultsComparisonTakesThePrintModeRule) {
     m()->colorMode = c.defaultColorMode;
     m()->flags &= ~(0xFu << 20);
     EXPECT_EQ(page->IsAtDefaults(), c.atDefaults);
+  }
+}
+
+// The manual-duplex box's long label is widened by language; the box stays inside the page
+// and its label whole.
+TEST_F(BasicTest, ManualDuplexBoxStaysInsideThePage) {
+  for (const WORD language : {WORD(0x0409), WORD(0x0407), WORD(0x040C), WORD(0x0410), WORD(0x0C0A)}) {
+    SCOPED_TRACE(language);
+    Use(BasicModel({.extra = {{"ManualDuplexSupport", 1}, {"DuplexStandard", 1}}}));
+    pd.userLanguage = language;
+    Open();
+    SIZE size{};
+    page->GetPageSize(&size);
+    RECT box{};
+    ASSERT_TRUE(DialogUtil::GetControlRect(Page(), kDuplex, &box));
+    EXPECT_LE(box.right, size.cx);
+    for (const qv::platform::ui::CutText& t : qv::platform::ui::FindCutTexts(Page())) {
+      EXPECT_NE(t.id, kDuplex) << "the label needs " << t.needed.cx << "x" << t.needed.cy << ", has " << t.room.cx
+                               << "x" << t.room.cy;
+    }
+    page.reset();
   }
 }
 
