@@ -241,6 +241,33 @@ TEST_F(DevModePrinterData, MalformedApplicationDevModeIsReplacedByTheDefault) {
   EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 7);
 }
 
+// The public colour field and the private colour mode say the same: an application's
+// monochrome is black and white, and black and white reads back as monochrome.
+TEST_F(DevModePrinterData, ApplicationsMonochromeIsBlackAndWhite) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  const size_t size = pd.GetDevModeSizeW();
+  EXPECT_EQ(pd.GetDevModeW()->dmColor, DMCOLOR_COLOR);
+  auto merge = [&](SHORT color) {
+    std::vector<BYTE> in(reinterpret_cast<const BYTE*>(pd.GetDevModeW()),
+                         reinterpret_cast<const BYTE*>(pd.GetDevModeW()) + size);
+    auto* app = reinterpret_cast<DEVMODEW*>(in.data());
+    app->dmFields |= DM_COLOR;
+    app->dmColor = color;
+    std::vector<BYTE> out(size, 0);
+    EXPECT_EQ(pd.ProcessDevMode(app, in.size(), reinterpret_cast<DEVMODEW*>(out.data()), DWORD(size),
+                                DM_IN_BUFFER | DM_OUT_BUFFER, true),
+              1);
+    return reinterpret_cast<DEVMODEW*>(out.data())->dmColor;
+  };
+  EXPECT_EQ(merge(DMCOLOR_MONOCHROME), DMCOLOR_MONOCHROME);
+  ASSERT_NE(pd.GetMainPrivateData(), nullptr);
+  EXPECT_EQ(pd.GetMainPrivateData()->colorMode & 7u, 2u);
+  // Colour asked of a DEVMODE whose own settings say black and white: the settings stand.
+  EXPECT_EQ(merge(DMCOLOR_COLOR), DMCOLOR_MONOCHROME);
+  EXPECT_EQ(pd.GetMainPrivateData()->colorMode & 7u, 2u);
+}
+
 TEST_F(DevModePrinterData, ConvertDevModeAnswersSizeQueriesAndBadArguments) {
   CPrinterData pd;
   ASSERT_TRUE(Bind(pd));

@@ -46,6 +46,9 @@ fi
 # Model texts cut short or holding a number past its range: exit 1 naming the line, no MDX.
 tsize=$(wc -c < "$text")
 half=$((tsize / 2 / 2 * 2))
+# A text cut at a line's end reads as a shorter whole one: the cut falls inside a line.
+last=$(head -c "$half" "$text" | tail -c 2 | od -An -tx1 | tr -d ' ')
+[ "$last" != "0a00" ] || half=$((half - 2))
 head -c "$half" "$text" > "$dir/half.mds"
 head -c $((half + 1)) "$text" > "$dir/odd.mds"
 { printf '\377\376'; printf '[BASE_FEATURES]\r\nMaxCopy=%s\r\n' "$(head -c 100000 /dev/zero | tr '\0' 9)" |

@@ -325,6 +325,7 @@ int CDMConstraint::ResolveDevMode(DEVMODEW* dm) {
   }
 
   if (Feature("ColorUIType") == 2 && DuplexOn(m)) SetBits<WORD>(m, field::ColorModeFlags, 1u << 5, false);
+  dm->dmColor = (Get<WORD>(m, field::ColorMode) & 7u) == 2 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
 
   if (!OutputBin()) LoadOutputBin(dm);
   if (!Finisher()) LoadFinisher(dm);

@@ -256,7 +256,7 @@ void BuildDefaultPublicPart(const PublicPartInputs& in, const PRINTER_SETUP_BLOC
   dm.dmScale = 100;
   dm.dmCopies = 1;
   dm.dmDefaultSource = DMBIN_AUTO;
-  dm.dmColor = 2;
+  dm.dmColor = IsMonochromeLockdown(setup) ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
   dm.dmDuplex = 1;
 
   const BYTE userLow = BYTE(in.userLanguage & 0xFF);

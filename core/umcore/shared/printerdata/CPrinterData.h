@@ -345,6 +345,7 @@ class CPrinterData : public CApiPrinterData {
   // the family's default.
   std::string RemoteUniversalModelFile(const std::string& current);
   std::string LocalUniversalModelFile(const std::string& current);
+  void ApplyApplicationColor(const std::vector<BYTE>& in);
   // The family's model list of this driver directory; false when the driver information
   // cannot be read.
   bool UniversalListReadable();

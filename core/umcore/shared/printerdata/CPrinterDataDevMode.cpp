@@ -380,6 +380,21 @@ bool CPrinterData::SetPrivateData(const BYTE* pBytes, DWORD cb) {
   }
 }
 
+// An application that asks for monochrome through the public DEVMODE gets black and white;
+// the DEVMODE's colour then says what the private colour mode is.
+void CPrinterData::ApplyApplicationColor(const std::vector<BYTE>& in) {
+  DEVMODEW* dm = AsDevMode(m_devModeW);
+  MAIN_PRIVATE_DATA* main = dm != nullptr ? MainOf(dm) : nullptr;
+  if (main == nullptr) return;
+  constexpr size_t kColorEnd = offsetof(DEVMODEW, dmColor) + sizeof(SHORT);
+  const auto* app = in.size() >= kColorEnd ? reinterpret_cast<const DEVMODEW*>(in.data()) : nullptr;
+  if (app != nullptr && app->dmSize >= kColorEnd && (app->dmFields & DM_COLOR) != 0 &&
+      app->dmColor == DMCOLOR_MONOCHROME) {
+    main->colorMode = static_cast<WORD>((main->colorMode & ~7u) | 2u);
+  }
+  dm->dmColor = (main->colorMode & 7u) == 2 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
+}
+
 int CPrinterData::ProcessDevMode(const DEVMODEW* pDevIn, size_t cbIn, DEVMODEW* pDevOut, DWORD cbOut, DWORD fMode,
                                  bool bCopyPrivate) {
   try {
@@ -395,16 +410,17 @@ int CPrinterData::ProcessDevMode(const DEVMODEW* pDevIn, size_t cbIn, DEVMODEW* 
       return ConvertPrivateData(src.dm(), reinterpret_cast<DEVMODEW*>(target.data()));
     };
     hooks.fixDevMode = [this](const qv::devmode::DevModeView& src, std::vector<BYTE>&) { return FixDevMode(src.dm()); };
-    hooks.afterMerge = [this]() {
+    // The caller's DEVMODE is copied once it is known to lie within its bytes; the rules below
+    // change the copy, never the caller's buffer.
+    std::vector<BYTE> in;
+    hooks.afterMerge = [this, &in]() {
       m_pMainSection = nullptr;
       m_devModeA.clear();
+      ApplyApplicationColor(in);
       CheckResolution();
       DevModeChanged();
     };
 
-    // The caller's DEVMODE is copied once it is known to lie within its bytes; the rules below
-    // change the copy, never the caller's buffer.
-    std::vector<BYTE> in;
     qv::devmode::DevModeView view{nullptr, 0};
     if (pDevIn != nullptr) {
       in = CheckedCopy(pDevIn, cbIn);

@@ -233,6 +233,7 @@ BOOL CDriverControl::SetColorMode(LONG mode, DWORD flags) {
   if (mode == 3) {
     m_main->colorModeFlags = static_cast<WORD>((m_main->colorModeFlags & ~0x70) | ((flags & 7) << 4));
   }
+  if (m_devMode != nullptr) m_devMode->dmColor = mode == 2 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
   return TRUE;
 }
 

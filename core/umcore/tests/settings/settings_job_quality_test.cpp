@@ -121,6 +121,9 @@ TEST_F(SettingsTest, QualityAndColourTable) {
       {'S', 51, {0, 0}, FALSE, A, {}, "no correction in black and white"},
   });
   EXPECT_EQ(Dc()->DevMode()->dmICMMethod, 1u);
+  EXPECT_EQ(Dc()->DevMode()->dmColor, DMCOLOR_MONOCHROME) << "black and white is the public monochrome";
+  Run({{'S', 50, {0, 0}, TRUE, 0, {}, "colour"}});
+  EXPECT_EQ(Dc()->DevMode()->dmColor, DMCOLOR_COLOR);
 }
 
 TEST_F(SettingsTest, OutputLanguageTable) {

@@ -531,6 +531,8 @@ void CAPIMainControlSet::ApplySettingRules() {
   } else {
     dm->dmDuplex = static_cast<SHORT>(m->duplexBinding & 0x3FFFu);
   }
+  // The DEVMODE's colour says what the job prints: black and white, or colour.
+  dm->dmColor = (m->colorMode & 7u) == 2 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
   // 11-13.
   ApplyStapleRules();
   ApplyCoverRules();

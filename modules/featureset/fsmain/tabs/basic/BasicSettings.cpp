@@ -7,6 +7,7 @@
 #include "TabSections.h"
 #include "constraint/CDMConstraint.h"
 #include "platform/controls.h"
+#include "platform/gdi.h"
 #include "printer_setup.h"
 #include "private_section.h"
 
@@ -258,13 +259,25 @@ void CControlSetBasic::UpdateAutoDuplex() {
     SetDuplexRadios();
     DisableDuplexControls();
   };
-  if (installed && available) {
+  const bool bookletAvailable = Bit(m->bookletFlags, 1);
+  if (!m_bBookletSupported) {
+    if (installed && available) {
+      EnableDuplexControls();
+      SetDuplexRadios();
+    } else {
+      off();
+    }
+  } else if (installed && available && bookletAvailable && !Bit(m->duplexFlags, 0) && Bit(m->bookletFlags, 0)) {
+    // Under booklet the printer decides the sides: duplex stays off and cannot be chosen.
+    off();
+  } else if (installed && available) {
+    // Duplex chosen, or booklet impossible: booklet goes.
     EnableDuplexControls();
     SetDuplexRadios();
-    if (m_bBookletSupported && Bit(m->duplexFlags, 0) && !Bit(m->bookletFlags, 1)) m->bookletFlags &= ~1u;
+    if (Bit(m->duplexFlags, 0) || !bookletAvailable) m->bookletFlags &= ~1u;
   } else {
     off();
-    if (m_bBookletSupported) m->bookletFlags &= ~1u;
+    if (!bookletAvailable) m->bookletFlags &= ~1u;
   }
   Check(kDuplex, Bit(m->duplexFlags, 0));
 }
@@ -324,6 +337,7 @@ void CControlSetBasic::SetUpDuplexGroup() {
     if (Bit(m->bookletFlags, 0)) DisableDuplexControls();
   } else {
     SetDlgItemTextW(m_hPage, kDuplex, Text(208).c_str());
+    KeepDuplexBoxInPage();
     m->duplexFlags &= ~1u;
     if (!Bit(m->duplexFlags, 3)) {
       ClearManualDuplex();
@@ -434,7 +448,9 @@ bool CControlSetBasic::IsAtDefaults() {
   }
   if (!booklet && (d->duplexBinding & 0x3FFF) != (m->duplexBinding & 0x3FFF)) return false;
   if (Has("LongEdgeFeedSupport") && Bit(d->flags, 29) != Bit(m->flags, 29)) return false;
-  if (((d->flags >> 20) & 0xFu) != ((m->flags >> 20) & 0xFu) && ((d->flags >> 20) & 0xFu) == 0) return false;
+  // A default print mode that the rules would clear does not count against the current one.
+  const DWORD defaultMode = (d->flags >> 20) & 0xFu;
+  if (defaultMode != ((m->flags >> 20) & 0xFu) && !(defaultMode != 0 && PrintModeMustClear(pd, d))) return false;
   const bool bwLocked = setup != nullptr && Bit(setup->lockFlags, 7) && m->unlocked == 0;
   if ((d->colorMode & 7u) != (m->colorMode & 7u) && !bwLocked) return false;
   return d->printPreview == m->printPreview;
@@ -585,6 +601,36 @@ void CControlSetBasic::WidenDuplexForLanguage() {
     case 192: case 193: fit(50); break;
     default: break;
   }
+}
+
+// The manual-duplex label is longer than the one the box was widened for, and the box may reach
+// past the page: it ends at the page's margin instead, its label breaks onto as many lines as it
+// needs, and the edge choices and the instructions box below it move down by what it grew.
+void CControlSetBasic::KeepDuplexBoxInPage() {
+  RECT page{}, box{}, margin{0, 0, 4, 0};
+  if (!GetClientRect(m_hPage, &page) || !DialogUtil::GetControlRect(m_hPage, kDuplex, &box)) return;
+  MapDialogRect(m_hPage, &margin);
+  const int over = std::max<int>(0, box.right - (page.right - margin.right));
+  const int width = std::max<int>(1, box.right - box.left - over);
+  HWND control = GetDlgItem(m_hPage, kDuplex);
+  WCHAR text[256] = {};
+  GetWindowTextW(control, text, 256);
+  // The label's room beside the 13-pixel box and its gap, measured with the control's font.
+  RECT line{0, 0, 0, 0}, lines{0, 0, std::max(1, width - 17), 0};
+  if (HDC dc = CreateCompatibleDC(nullptr)) {
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+    DrawTextW(dc, text, -1, &line, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextW(dc, text, -1, &lines, DT_CALCRECT | DT_WORDBREAK);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  if (over == 0 && line.right - line.left <= width - 17) return;
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) | BS_MULTILINE;
+  SetWindowLongW(control, GWL_STYLE, static_cast<LONG>(style));
+  const int grow = std::max<int>(0, lines.bottom - lines.top - (box.bottom - box.top));
+  DialogUtil::ResizeControl(m_hPage, kDuplex, -over, grow);
+  for (int id : {kLongEdge, kShortEdge, kManualDuplex}) DialogUtil::MoveControl(m_hPage, id, 0, grow);
 }
 
 void CControlSetBasic::SetComboDropWidths() {

@@ -219,6 +219,7 @@ class CControlSetBasic : public TabPageFrame {
   void WidenDuplexForLanguage();
   void SetComboDropWidths();
   void SetUpDuplexGroup();
+  void KeepDuplexBoxInPage();
   void SetUpColorGroup();
   void CreateLockButton();
   void DestroyLockButton();

@@ -79,6 +79,18 @@ TEST_F(SettingRulesTest, ApplySettingRulesStepByStep) {
          EXPECT_EQ(m->duplexFlags & 0xBu, 0x9u);
          EXPECT_EQ(dm->dmDuplex, 2);
        }},
+      {"black and white goes into the DEVMODE's colour", {}, 0, 0, false,
+       [](MAIN_PRIVATE_DATA* m, DEVMODEW* dm) {
+         m->colorMode = 2;
+         dm->dmColor = DMCOLOR_COLOR;
+       },
+       [](MAIN_PRIVATE_DATA*, DEVMODEW* dm, PRINTER_SETUP_BLOCK*) { EXPECT_EQ(dm->dmColor, DMCOLOR_MONOCHROME); }},
+      {"and colour too", {}, 0, 0, false,
+       [](MAIN_PRIVATE_DATA* m, DEVMODEW* dm) {
+         m->colorMode = 0;
+         dm->dmColor = DMCOLOR_MONOCHROME;
+       },
+       [](MAIN_PRIVATE_DATA*, DEVMODEW* dm, PRINTER_SETUP_BLOCK*) { EXPECT_EQ(dm->dmColor, DMCOLOR_COLOR); }},
       {"A5 does not duplex", {{"DuplexStandard", 1}}, 0, 0, false,
        [](MAIN_PRIVATE_DATA* m, DEVMODEW*) {
          m->duplexFlags = 0x1;

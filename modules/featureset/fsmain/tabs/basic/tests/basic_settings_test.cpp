@@ -6,6 +6,7 @@
 #include "SettingsUnlock.h"
 #include "basic_fixture.h"
 #include "platform/msgbox.h"
+#include "platform/ui_driver.h"
 #include "printerdata/PasswordCipher.h"
 #include "private_section.h"
 
@@ -190,6 +191,86 @@ TEST_F(BasicTest, DuplexMemoryUnderTheDuplexLock) {
   page->OnSetActive();
   EXPECT_TRUE(m()->duplexFlags & 1u);
   EXPECT_EQ(m()->duplexBinding & 0x3FFFu, 3u);
+}
+
+// The duplex unit and booklet of one model: booklet on greys duplex, duplex chosen ends
+// booklet, and booklet goes only where the rule says so.
+TEST_F(BasicTest, DuplexUnitAndBooklet) {
+  Use(BasicModel({.extra = {{"BookletSupport", 1}}}), constrainttest::SetupBlock(SETUP_OPTION_DUPLEX));
+  Open();
+  const struct {
+    WORD duplexFlags, bookletFlags;
+    bool duplexOn, bookletOn, enabled;
+    const char* why;
+  } cases[] = {
+      {0x8, 0x3, false, true, false, "booklet on, duplex off: duplex stays off and greyed"},
+      {0x9, 0x3, true, false, true, "duplex on ends booklet"},
+      {0x8, 0x2, false, false, true, "neither on: duplex can be chosen"},
+      {0x9, 0x1, true, false, true, "booklet impossible: it goes"},
+      {0x0, 0x3, false, true, false, "duplex impossible: off and greyed, booklet stays"},
+      {0x1, 0x1, false, false, false, "neither possible: both go"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    m()->duplexFlags = c.duplexFlags;
+    m()->bookletFlags = c.bookletFlags;
+    page->UpdateAutoDuplex();
+    EXPECT_EQ((m()->duplexFlags & 1u) != 0, c.duplexOn);
+    EXPECT_EQ((m()->bookletFlags & 1u) != 0, c.bookletOn);
+    EXPECT_EQ(Enabled(kDuplex), c.enabled);
+    EXPECT_EQ(Checked(kDuplex), c.duplexOn);
+  }
+}
+
+// A default print mode counts against the current one unless the print-mode rules would clear
+// it (toner saving on a colour printer of the older kind needs black and white).
+TEST_F(BasicTest, DefaultsComparisonTakesThePrintModeRule) {
+  pd.hasSpooler = true;
+  pd.spooler = qv::testing::MakeDefaultDevMode();
+  m()->colorMode = 2;
+  Open();
+  DEVMODEW* stored = pd.spooler.get();
+  std::memcpy(stored, dm(), std::min<size_t>(dm()->dmSize + dm()->dmDriverExtra, stored->dmSize + stored->dmDriverExtra));
+  auto* d = reinterpret_cast<MAIN_PRIVATE_DATA*>(pd.FindPrivateDataW(stored, PRIVATE_DATA_ID_MAIN, 0));
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(page->IsAtDefaults());
+  const struct {
+    WORD defaultColorMode;
+    bool atDefaults;
+    const char* why;
+  } cases[] = {
+      {2, false, "LeanTone in black and white is a default of its own"},
+      {0, true, "LeanTone in colour is cleared by the rules: no difference"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    d->flags = (d->flags & ~(0xFu << 20)) | (1u << 20);
+    d->colorMode = c.defaultColorMode;
+    m()->colorMode = c.defaultColorMode;
+    m()->flags &= ~(0xFu << 20);
+    EXPECT_EQ(page->IsAtDefaults(), c.atDefaults);
+  }
+}
+
+// The manual-duplex box's long label is widened by language; the box stays inside the page
+// and its label whole.
+TEST_F(BasicTest, ManualDuplexBoxStaysInsideThePage) {
+  for (const WORD language : {WORD(0x0409), WORD(0x0407), WORD(0x040C), WORD(0x0410), WORD(0x0C0A)}) {
+    SCOPED_TRACE(language);
+    Use(BasicModel({.extra = {{"ManualDuplexSupport", 1}, {"DuplexStandard", 1}}}));
+    pd.userLanguage = language;
+    Open();
+    SIZE size{};
+    page->GetPageSize(&size);
+    RECT box{};
+    ASSERT_TRUE(DialogUtil::GetControlRect(Page(), kDuplex, &box));
+    EXPECT_LE(box.right, size.cx);
+    for (const qv::platform::ui::CutText& t : qv::platform::ui::FindCutTexts(Page())) {
+      EXPECT_NE(t.id, kDuplex) << "the label needs " << t.needed.cx << "x" << t.needed.cy << ", has " << t.room.cx
+                               << "x" << t.room.cy;
+    }
+    page.reset();
+  }
 }
 
 TEST_F(BasicTest, RestoreDefaultReturnsToTheStoredSettings) {
