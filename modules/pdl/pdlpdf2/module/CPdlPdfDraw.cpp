@@ -481,7 +481,11 @@ int CPdlPdf::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
 // ---- text ----
 
 void CPdlPdf::SendTextMatrix(const FONT_RECORD& f, const POINT& origin) {
-  const float h = static_cast<float>(f.lHeight < 0 ? -f.lHeight : f.lHeight);
+  // A font of the document maps its em through the transform, which carries the page's scale
+  // (N-up, booklet, poster), as its height does: the em, not the height, goes through it. The
+  // fonts that feature modules make for their own text give a cell height under a rotation.
+  const bool em = (f.flFlags & FONT_RECORD_CELL_HEIGHT) == 0 && f.lUnitsPerEm > 0;
+  const float h = static_cast<float>(em ? f.lUnitsPerEm : (f.lHeight < 0 ? -f.lHeight : f.lHeight));
   float m[6] = {h * f.eM11, h * f.eM12, -(f.eM21 * h), -(f.eM22 * h), static_cast<float>(origin.x),
                 static_cast<float>(origin.y)};
   const char* style = m_pPrinter->GetCurrentFontData();
