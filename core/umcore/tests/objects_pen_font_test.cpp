@@ -196,6 +196,43 @@ TEST(ObjectsFont, CalculateXFormRotateAndPlain) {
   EXPECT_NEAR(plain.GetFontRecord()->ePointSize, 2048.0f / 600 * 72, 1e-3);
 }
 
+// The page's scale (N-up, scaling, booklet, poster) reaches the glyphs' height and size as it
+// reaches the transform, whether the transform is general or only scales. The host's fonts
+// answer in device pixels: 150 units per em at 600 dpi is 18 points.
+TEST(ObjectsFont, CalculateXFormTakesThePageScale) {
+  const struct {
+    const char* what;
+    FLOAT factor;
+    DWORD flags;
+    FLOAT m12;  // -sin of the escapement; cos follows
+    LONG height;
+    FLOAT points;
+  } cases[] = {
+      {"1-up, upright", 1.0f, 0, 0.0f, 150, 18.0f},
+      {"2-up, upright", 0.5f, 0, 0.0f, 75, 9.0f},
+      {"poster, upright", 2.0f, 0, 0.0f, 300, 36.0f},
+      {"4-up, upright: the height rounded, the size not", 0.4857f, 0, 0.0f, 73, 8.7426f},
+      {"2-up, a transform that scales", 0.5f, FONT_RECORD_XFORM_SCALE, 0.0f, 75, 9.0f},
+      {"2-up, turned by 30 degrees", 0.5f, FONT_RECORD_XFORM_GENERAL2, -0.5f, 75, 9.0f},
+      {"1-up, turned by 30 degrees", 1.0f, FONT_RECORD_XFORM_GENERAL2, -0.5f, 150, 18.0f},
+  };
+  for (const auto& c : cases) {
+    CFontDC dc;
+    CObjFont font(&dc);
+    FONT_RECORD* r = font.GetFontRecord();
+    r->lUnitsPerEm = 150;
+    r->eM12 = c.m12;
+    r->eM21 = -c.m12;
+    r->eM11 = r->eM22 = std::sqrt(1.0f - c.m12 * c.m12);
+    r->flFlags = c.flags;
+    font.CalculateXForm(600, c.factor, false, 0);
+    EXPECT_EQ(r->lHeight, c.height) << c.what;
+    EXPECT_NEAR(r->ePointSize, c.points, 1e-3) << c.what;
+    EXPECT_NEAR(r->eM22, r->eM11, 1e-6) << c.what;
+    EXPECT_NEAR(std::hypot(r->eM21, r->eM22), c.factor, 1e-5) << c.what << ": the transform keeps the scale too";
+  }
+}
+
 TEST(ObjectsFont, CreateHonoursFlags) {
   CFontDC dc;
   CObjFont font(&dc);

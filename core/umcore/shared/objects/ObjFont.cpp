@@ -104,7 +104,18 @@ void CObjFont::CalculateXForm(LONG resolution, FLOAT factor, bool bRotate, int k
       r.lEscapement = 0;
       r.lOrientation = 0;
     }
-    r.ePointSize = resolution ? static_cast<FLOAT>(r.lHeight) / resolution * 72 : 0;
+    // The page's scale went into the transform above, which leaves the height of a transform
+    // that only scales as it was; the height takes the scale here (a general transform's
+    // takes it from the transform), so that glyphs shrink and grow with the page's lines.
+    const FLOAT scale = std::fabs(factor);
+    if (scale != 1.0f && scale != 0.0f) {
+      const FLOAT height = static_cast<FLOAT>(r.lHeight) * scale;
+      r.lHeight = static_cast<LONG>(height + 0.5f);
+      r.lWidth = static_cast<LONG>(static_cast<FLOAT>(r.lWidth) * scale + 0.5f);
+      r.ePointSize = resolution ? height * 72 / resolution : 0;
+    } else {
+      r.ePointSize = resolution ? static_cast<FLOAT>(r.lHeight) / resolution * 72 : 0;
+    }
   }
 }
 

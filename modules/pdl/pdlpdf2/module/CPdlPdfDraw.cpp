@@ -545,7 +545,10 @@ int CPdlPdf::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
 // ---- text ----
 
 void CPdlPdf::SendTextMatrix(const FONT_RECORD& f, const POINT& origin) {
-  float h = static_cast<float>(f.lHeight < 0 ? -f.lHeight : f.lHeight);
+  // A font of the document maps its em through the transform, which carries the page's scale
+  // (N-up, booklet, poster), as its height does: the em, not the height, goes through it.
+  const bool em = (f.flFlags & FONT_RECORD_CELL_HEIGHT) == 0 && f.lUnitsPerEm > 0;
+  float h = static_cast<float>(em ? f.lUnitsPerEm : (f.lHeight < 0 ? -f.lHeight : f.lHeight));
   // A record that gives its cell height (the feature modules' own text: the watermark) is
   // sized by its point size, as the printer languages size it; the cell holds the leading too.
   if ((f.flFlags & FONT_RECORD_CELL_HEIGHT) != 0 && f.ePointSize > 0 && f.ePointSize < 65536) {

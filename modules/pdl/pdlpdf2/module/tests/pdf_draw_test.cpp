@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -657,6 +658,45 @@ TEST(PdfDraw, OtherFacesAreShownAsText) {
   const std::string out = j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); });
   EXPECT_NE(out.find("BT\n"), std::string::npos) << out;
   EXPECT_EQ(font.manager.dataFormats.size(), 0u);
+}
+
+// The text matrix of a document's font maps its em (150 units, the host's fonts answer in
+// pixels) through the transform, which the font player scaled with the page: under a page scale
+// of 0.5 the height (75) carries that scale too and must not be applied again. A feature
+// module's font gives its cell height under a plain rotation.
+TEST(PdfDraw, TextMatrixTakesThePageScaleOnce) {
+  const struct {
+    const char* what;
+    LONG height, unitsPerEm;
+    FLOAT scale, sine;  // the transform: the scale times a turn of that sine
+    DWORD flags;
+    const char* matrix;
+  } cases[] = {
+      {"1-up", 150, 150, 1.0f, 0.0f, 0, "150 0 0 -150 100 200 Tm\n"},
+      {"2-up: scaled by a half", 75, 150, 0.5f, 0.0f, 0, "75 0 0 -75 100 200 Tm\n"},
+      {"poster: scaled by two", 300, 150, 2.0f, 0.0f, 0, "300 0 0 -300 100 200 Tm\n"},
+      {"2-up, turned by 30 degrees", 75, 150, 0.5f, 0.5f, 0, "64.951 -37.5 -37.5 -64.951 100 200 Tm\n"},
+      {"a feature module's cell height", 58, 50, 1.0f, 0.0f, FONT_RECORD_CELL_HEIGHT, "58 0 0 -58 100 200 Tm\n"},
+      {"no units per em: the height", 40, 0, 1.0f, 0.0f, 0, "40 0 0 -40 100 200 Tm\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawJob j;
+    OutlineFont font;
+    font.face.assign({u'A', u'r', u'i', u'a', u'l', 0});
+    FONT_RECORD& r = *font.GetFontRecord();
+    r.pszFaceName = font.face.data();
+    r.bCharSet = 0;
+    r.flFlags = FONT_RECORD_TRUETYPE | c.flags;
+    r.lHeight = c.height;
+    r.lUnitsPerEm = c.unitsPerEm;
+    r.eM11 = r.eM22 = c.scale * std::sqrt(1.0f - c.sine * c.sine);
+    r.eM12 = -c.scale * c.sine;
+    r.eM21 = c.scale * c.sine;
+    TextCall call(&font);
+    const std::string out = j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); });
+    EXPECT_NE(out.find(c.matrix), std::string::npos) << out;
+  }
 }
 
 // The watermark is text of its font, turned with its matrix and in its own colour as any
