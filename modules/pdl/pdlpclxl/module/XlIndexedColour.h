@@ -40,9 +40,11 @@ class XlIndexedColour {
       if (byte_[row[i]]) return true;
     }
     const DWORD rest = pixels - whole * perByte;
+    if (rest == 0) return false;
+    const BYTE last = row[whole];
     const BYTE mask = static_cast<BYTE>((1u << bpp_) - 1);
     for (DWORD k = 0; k < rest; ++k) {
-      if (entry_[(row[whole] >> (8 - bpp_ * static_cast<int>(k + 1))) & mask]) return true;
+      if (entry_[(last >> (8 - bpp_ * static_cast<int>(k + 1))) & mask]) return true;
     }
     return false;
   }

@@ -516,7 +516,8 @@ TEST(PclXlIndexedColour, RowsNameAColouredEntryOnlyWithinTheirWidth) {
   RGBQUAD grey[256];
   for (int i = 0; i < 256; ++i) grey[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
   grey[2] = RGBQUAD{0, 255, 0, 0};  // beyond what one bit names
-  const BYTE ones[2] = {0xFF, 0xFF};
+  BYTE ones[16];  // sixteen pixels at the deepest depth
+  std::fill(std::begin(ones), std::end(ones), BYTE(0xFF));
   for (const XlIndexedColour& judge : {XlIndexedColour(grey, 1), XlIndexedColour(nullptr, 8), XlIndexedColour(table, 24)}) {
     EXPECT_FALSE(judge.PaletteHasColour());
     EXPECT_FALSE(judge.RowUsesColour(ones, 16));
