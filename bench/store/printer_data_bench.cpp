@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/config.h"
+#include "platform/registry.h"
 #include "platform/spooler.h"
 
 namespace {
@@ -96,5 +97,22 @@ void BM_SetThenGetPrinterData(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SetThenGetPrinterData)->Unit(benchmark::kMicrosecond);
+
+// A key of the current user's opened and closed, as the driver does for each of its per-user
+// settings: the store names the user on every open.
+void BM_OpenCurrentUserKey(benchmark::State& state) {
+  Shared();
+  char16_t sub[] = u"Software\\QV Bench";
+  HKEY made = nullptr;
+  RegCreateKeyExW(HKEY_CURRENT_USER, sub, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr);
+  if (made != nullptr) RegCloseKey(made);
+  for (auto _ : state) {
+    HKEY key = nullptr;
+    benchmark::DoNotOptimize(RegOpenKeyExW(HKEY_CURRENT_USER, sub, 0, KEY_READ, &key));
+    if (key != nullptr) RegCloseKey(key);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OpenCurrentUserKey);
 
 }  // namespace

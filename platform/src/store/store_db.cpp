@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "platform/config.h"
@@ -586,13 +587,26 @@ std::string WideToAnsi(std::u16string_view s) { return CodePageFromU16(CP_ACP, s
 std::u16string CurrentUserName() {
   const auto& configured = Config().userName;
   if (!configured.empty()) return configured;
-  uid_t uid = ::getuid();
+  // Every open of the store names the user: the password database is read once per process
+  // (again only should the process change its uid).
+  static std::mutex lock;
+  static bool known = false;
+  static uid_t knownUid = 0;
+  static std::u16string knownName;
+  const uid_t uid = ::getuid();
+  std::lock_guard<std::mutex> hold(lock);
+  if (known && knownUid == uid) return knownName;
   passwd pw{};
   passwd* result = nullptr;
   char buf[4096];
-  if (::getpwuid_r(uid, &pw, buf, sizeof buf, &result) == 0 && result && result->pw_name && *result->pw_name)
-    return FromUtf8(result->pw_name);
-  return FromUtf8(std::to_string(uid));
+  if (::getpwuid_r(uid, &pw, buf, sizeof buf, &result) == 0 && result && result->pw_name && *result->pw_name) {
+    knownName = FromUtf8(result->pw_name);
+  } else {
+    knownName = FromUtf8(std::to_string(uid));
+  }
+  known = true;
+  knownUid = uid;
+  return knownName;
 }
 
 std::u16string Fold(std::u16string_view s) {

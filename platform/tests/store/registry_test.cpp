@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "platform/store.h"
 #include "store/registry_core.h"
+#include "store/store_db.h"
 
 namespace {
 
@@ -236,6 +237,25 @@ TEST_F(RegistryTest, CurrentUserIsPerUser) {
   qv::platform::Config().userName = u"other";
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Mine", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND);
   ASSERT_EQ(RegOpenKeyExW(HKEY_USERS, u"tester\\Software\\Mine", 0, KEY_READ, &k), ERROR_SUCCESS);
+  RegCloseKey(k);
+}
+
+TEST_F(RegistryTest, TheConfiguredUserNameWinsOverTheLoginNameKeptForTheProcess) {
+  namespace store = qv::platform::store;
+  qv::platform::Config().userName.clear();
+  const std::u16string login = store::CurrentUserName();  // the login name, now kept
+  ASSERT_FALSE(login.empty());
+  for (const std::u16string configured : {u"first", u"second"}) {
+    qv::platform::Config().userName = configured;
+    EXPECT_EQ(store::CurrentUserName(), configured);
+  }
+  qv::platform::Config().userName.clear();
+  EXPECT_EQ(store::CurrentUserName(), login);
+  // The current user's branch follows the configured name too.
+  qv::platform::Config().userName = u"third";
+  RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\Named"));
+  HKEY k = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_USERS, u"third\\Software\\Named", 0, KEY_READ, &k), ERROR_SUCCESS);
   RegCloseKey(k);
 }
 

@@ -48,10 +48,12 @@ BOOL CNtKernel::DrvQueryDeviceSupport(SURFOBJ* pso, XLATEOBJ*, XFORMOBJ*, ULONG 
   try {
     CPrinter* dev = CPrinter::FromSurface(pso);
     if (!dev) return FALSE;
+    // The cheap tests first: reading the printer's setup is worth it only for a JPEG that
+    // could pass.
+    if (iType != QDS_CHECKJPEGFORMAT || !pvIn || cjIn < kMinJpegSize) return FALSE;
+    if (!LanguageTakesJpeg(*dev)) return FALSE;
     RefreshJpegSwitch(*dev);
     if (dev->GetSetup()->lockFlags & CPrinter::kSetupJpegPassThroughOff) return FALSE;
-    if (!LanguageTakesJpeg(*dev)) return FALSE;
-    if (iType != QDS_CHECKJPEGFORMAT || !pvIn || cjIn < kMinJpegSize) return FALSE;
     return qv::escape::IsPassableJpeg(static_cast<const BYTE*>(pvIn), cjIn) ? TRUE : FALSE;
   } catch (...) {
     return FALSE;

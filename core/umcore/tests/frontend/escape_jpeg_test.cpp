@@ -189,6 +189,10 @@ TEST_F(DeviceSupportTest, TypeSizeAndTheSetupSwitch) {
   auto setup = Setup(0);
   reinterpret_cast<PRINTER_SETUP_BLOCK*>(setup.data())->lockFlags = 0x20;
   SetValue(u"Setup", REG_BINARY, setup.data(), static_cast<DWORD>(setup.size()));
+  // Questions the type or the size already answers leave the printer's setup unread.
+  EXPECT_FALSE(Ask(jpeg, QDS_CHECKPNGFORMAT));
+  EXPECT_FALSE(Ask(small));
+  EXPECT_FALSE(dev_->GetSetup()->lockFlags & 0x20);
   EXPECT_FALSE(Ask(jpeg));
   EXPECT_TRUE(dev_->GetSetup()->lockFlags & 0x20);
   reinterpret_cast<PRINTER_SETUP_BLOCK*>(setup.data())->lockFlags = 0;

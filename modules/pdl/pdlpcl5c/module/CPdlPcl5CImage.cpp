@@ -10,6 +10,7 @@
 
 #include "CApiObjects.h"
 #include "CPdlPcl5C.h"
+#include "Pcl5BoxRows.h"
 #include "PdlJobView.h"
 #include "main_private_data.h"
 #include "printer_setup.h"
@@ -144,28 +145,6 @@ int CPdlPcl5C::SendImageBits(const BITMAPINFOHEADER& h, const BYTE* bits, const 
 
 // ---- images a clip cuts, and masked blits ----
 
-namespace {
-
-// Pixel x of a source row as red, green, blue.
-void ReadRgb(const BYTE* row, LONG x, int bpp, const RGBQUAD* table, BYTE layout, BYTE* out) {
-  if (bpp <= 8) {
-    BYTE index;
-    if (bpp == 1) {
-      index = (row[x / 8] >> (7 - x % 8)) & 1;
-    } else if (bpp == 4) {
-      index = x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF;
-    } else {
-      index = row[x];
-    }
-    const RGBQUAD q = table != nullptr ? table[index] : RGBQUAD{index, index, index, 0};
-    out[0] = q.rgbRed, out[1] = q.rgbGreen, out[2] = q.rgbBlue;
-    return;
-  }
-  CPdlPcl5C::ConvertRow(row, x, x, bpp, 3, out, 3, layout);
-}
-
-}  // namespace
-
 int CPdlPcl5C::SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG mx, LONG my, LONG sx, LONG sy,
                               LONG sw, LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, const RECT& clip, DWORD rop,
                               bool configured) {
@@ -226,30 +205,30 @@ int CPdlPcl5C::SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG
   s.encoding = 3;
   s.sourceBitsPerPixel = 24;
   s.rgbLayout = 0;
+  const Pcl5BoxRowReader reader(bpp, pSource->GetColorTable(), layout);
+  // Rows an enlargement repeats read the same source and mask row: the box row stands.
+  LONG readRow = -1;
   for (LONG y = top; y < bottom; ++y) {
     LONG r = static_cast<LONG>(static_cast<int64_t>(y - dy) * sh / dh);
     if (mirrorY) r = sh - 1 - r;
-    const LONG storage = h.biHeight < 0 ? sy + r : rows - 1 - (sy + r);
-    const BYTE* row = bits + static_cast<size_t>(storage) * stride;
-    const LONG maskY = my + r;
-    const BYTE* maskRow = masked && maskY >= 0 && maskY < maskRows
-                              ? maskBits + static_cast<size_t>(maskRows - 1 - maskY) * maskStride
-                              : nullptr;
-    for (LONG i = 0; i < width; ++i) {
-      // The converter takes blue, green, red, as 24-bit bitmaps hold them.
-      BYTE rgb[3];
-      const LONG c = columns[static_cast<size_t>(i)];
-      const LONG maskX = mx + c;
-      const bool shows = !masked || (maskRow != nullptr && maskX >= 0 && maskX < maskInfo->bmiHeader.biWidth &&
-                                     ((maskRow[maskX / 8] >> (7 - maskX % 8)) & 1) != 0);
-      if (shows) {
-        ReadRgb(row, sx + c, bpp, pSource->GetColorTable(), layout, rgb);
-      } else {
-        rgb[0] = rgb[1] = rgb[2] = 255;
+    if (r != readRow) {
+      readRow = r;
+      const LONG storage = h.biHeight < 0 ? sy + r : rows - 1 - (sy + r);
+      const BYTE* row = bits + static_cast<size_t>(storage) * stride;
+      reader.Read(row, sx, columns.data(), width, source.data());
+      if (masked) {
+        // Masked-out pixels are white.
+        const LONG maskY = my + r;
+        const BYTE* maskRow = maskY >= 0 && maskY < maskRows
+                                  ? maskBits + static_cast<size_t>(maskRows - 1 - maskY) * maskStride
+                                  : nullptr;
+        for (LONG i = 0; i < width; ++i) {
+          const LONG maskX = mx + columns[static_cast<size_t>(i)];
+          const bool shows = maskRow != nullptr && maskX >= 0 && maskX < maskInfo->bmiHeader.biWidth &&
+                             ((maskRow[maskX / 8] >> (7 - maskX % 8)) & 1) != 0;
+          if (!shows) std::memset(source.data() + 3 * static_cast<size_t>(i), 255, 3);
+        }
       }
-      source[3 * static_cast<size_t>(i)] = rgb[2];
-      source[3 * static_cast<size_t>(i) + 1] = rgb[1];
-      source[3 * static_cast<size_t>(i) + 2] = rgb[0];
     }
     s.pSource = source.data();
     s.rowsRemaining = bottom - y;

@@ -11,6 +11,7 @@
 #include "DrawHelpers.h"
 #include "JpegFrame.h"
 #include "PackedDib.h"
+#include "XlIndexedColour.h"
 #include "main_private_data.h"
 
 namespace {
@@ -211,9 +212,9 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
     // Rows as stored; a one-bit row not starting on a byte is shifted to bit 7.
     const DWORD rowBytes = (static_cast<DWORD>(srcWidth) * bpp + 7) / 8;
     // The page counts as colour when a pixel sent names a coloured entry: an entry no pixel
-    // uses prints nothing.
-    const bool judge = track && !mono && s.colors != nullptr;
-    bool used[256] = {};
+    // uses prints nothing. A palette without a coloured entry is settled before any row.
+    const XlIndexedColour palette(track && !mono ? s.colors : nullptr, bpp);
+    bool coloured = false;
     SendBands(m_pPrinter.get(), m_pRender, srcHeight, rowBytes, kRle, [&](LONG i, BYTE* out) {
       const BYTE* row = s.Row(i);
       const DWORD bitOffset = static_cast<DWORD>(s.x) * bpp;
@@ -223,23 +224,9 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
         const DWORD available = s.stride - bitOffset / 8;
         CopyBitsAtOffset(bitOffset % 8, std::min(rowBytes, available), available, row + bitOffset / 8, out);
       }
-      if (!judge) return;
-      const DWORD perByte = 8 / static_cast<DWORD>(bpp);
-      const BYTE mask = static_cast<BYTE>((1u << bpp) - 1);
-      for (LONG x = 0; x < srcWidth; ++x) {
-        const DWORD shift = 8 - static_cast<DWORD>(bpp) * (static_cast<DWORD>(x) % perByte + 1);
-        used[(out[static_cast<DWORD>(x) / perByte] >> shift) & mask] = true;
-      }
+      if (!coloured) coloured = palette.RowUsesColour(out, srcWidth);
     });
-    if (judge) {
-      for (DWORD i = 0; i < 256; ++i) {
-        const RGBQUAD& c = s.colors[i];
-        if (used[i] && (c.rgbRed != c.rgbGreen || c.rgbGreen != c.rgbBlue)) {
-          m_bPageUsedColor = 1;
-          break;
-        }
-      }
-    }
+    if (coloured) m_bPageUsedColor = 1;
     return;
   }
   const bool grey = form == Form::Grey;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Pcl5BoxRows.h"
 #include "RasterDecode.h"
 #include "pcl5_module_fixture.h"
 #include "testing/fake_objects.h"
@@ -172,6 +173,51 @@ TEST(Pcl5cImageRows, SixteenAndThirtyTwoBitPixels) {
     std::vector<BYTE> out(3);
     CPdlPcl5C::ConvertRow(c.pixel.data(), 0, 0, c.bits, 3, out.data(), 3, c.layout);
     EXPECT_EQ(out, c.rgb);
+  }
+}
+
+TEST(Pcl5cImageRows, BoxRowsReadTheNamedColumnsAtEveryDepth) {
+  // A row of distinct bytes and columns out of order, repeated and at both ends, as mirrored
+  // and scaled boxes name them; each pixel is judged against the one-pixel converter (direct
+  // depths) or the palette entry its index names (indexed ones), blue first as the box takes it.
+  std::vector<BYTE> row(64);
+  for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<BYTE>(i * 37 + 11);
+  RGBQUAD table[256];
+  for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(255 - i), BYTE(i * 3), 0};
+  const std::vector<LONG> columns = {5, 0, 0, 3, 7, 2, 2, 6, 1, 4};
+  const LONG sx = 3;  // the source rectangle's first column
+  const struct {
+    int bpp;
+    BYTE layout;
+    bool palette;
+    const char* why;
+  } cases[] = {
+      {1, 0, true, "1 bit"},          {4, 0, true, "4 bits"},         {8, 0, true, "8 bits"},
+      {8, 0, false, "8 bits, no palette: grey"},                      {16, 1, false, "16 bits 5-5-5"},
+      {16, 2, false, "16 bits 5-6-5"}, {24, 0, false, "24 bits"},      {32, 3, false, "32 bits blue first"},
+      {32, 4, false, "32 bits red first"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const RGBQUAD* t = c.palette ? table : nullptr;
+    std::vector<BYTE> got(3 * columns.size());
+    Pcl5BoxRowReader(c.bpp, t, c.layout).Read(row.data(), sx, columns.data(), static_cast<LONG>(columns.size()), got.data());
+    for (size_t i = 0; i < columns.size(); ++i) {
+      const LONG x = sx + columns[i];
+      BYTE rgb[3];
+      if (c.bpp <= 8) {
+        const BYTE index = c.bpp == 1   ? (row[x / 8] >> (7 - x % 8)) & 1
+                           : c.bpp == 4 ? (x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF)
+                                        : row[x];
+        const RGBQUAD q = t != nullptr ? t[index] : RGBQUAD{index, index, index, 0};
+        rgb[0] = q.rgbRed, rgb[1] = q.rgbGreen, rgb[2] = q.rgbBlue;
+      } else {
+        CPdlPcl5C::ConvertRow(row.data(), x, x, c.bpp, 3, rgb, 3, c.layout);
+      }
+      EXPECT_EQ(got[3 * i], rgb[2]) << "column " << i;
+      EXPECT_EQ(got[3 * i + 1], rgb[1]) << "column " << i;
+      EXPECT_EQ(got[3 * i + 2], rgb[0]) << "column " << i;
+    }
   }
 }
 

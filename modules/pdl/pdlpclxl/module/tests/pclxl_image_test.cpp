@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "JpegFrame.h"
+#include "XlIndexedColour.h"
 #include "pclxl_test_support.h"
 #include "testing/fake_objects.h"
 
@@ -478,4 +479,47 @@ TEST(PclXlImage, ColourCountJudgesTheEntriesThePixelsUse) {
   page.End();
   const std::string out(page.job.bytes.begin(), page.job.bytes.end());
   EXPECT_NE(out.find("CMNT Page=1,"), std::string::npos);
+}
+
+TEST(PclXlIndexedColour, RowsNameAColouredEntryOnlyWithinTheirWidth) {
+  // Entry 1 is the only coloured one; the rest are grey.
+  RGBQUAD table[256];
+  for (int i = 0; i < 256; ++i) table[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+  table[1] = RGBQUAD{0, 0, 255, 0};
+  const struct {
+    int bpp;
+    std::vector<BYTE> row;
+    LONG width;
+    bool colour;
+    const char* why;
+  } cases[] = {
+      {1, {0x00, 0x00}, 16, false, "1 bit: every pixel entry 0"},
+      {1, {0x00, 0x01}, 16, true, "1 bit: the last pixel of the last whole byte"},
+      {1, {0x00, 0x3F}, 10, false, "1 bit: set bits only in the padding past the width"},
+      {1, {0x00, 0x20}, 11, true, "1 bit: the last pixel of a partial byte"},
+      {2, {0x00, 0x04}, 7, true, "2 bits: pixel 6 in a partial byte"},
+      {2, {0x00, 0x01}, 7, false, "2 bits: entry 1 in the padding pixel"},
+      {4, {0x22, 0x10}, 3, true, "4 bits: the high nibble of a partial byte"},
+      {4, {0x22, 0x01}, 3, false, "4 bits: entry 1 in the padding nibble"},
+      {8, {7, 9, 200, 1}, 4, true, "8 bits: the last pixel"},
+      {8, {7, 9, 200, 1}, 3, false, "8 bits: the coloured pixel outside the width"},
+      {8, {7, 9}, 0, false, "no pixels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const XlIndexedColour judge(table, c.bpp);
+    EXPECT_TRUE(judge.PaletteHasColour());
+    EXPECT_EQ(judge.RowUsesColour(c.row.data(), c.width), c.colour);
+  }
+  // A palette with no coloured entry among those the depth can name settles every row at once,
+  // as does no palette or a depth that is not indexed.
+  RGBQUAD grey[256];
+  for (int i = 0; i < 256; ++i) grey[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+  grey[2] = RGBQUAD{0, 255, 0, 0};  // beyond what one bit names
+  BYTE ones[16];  // sixteen pixels at the deepest depth
+  std::fill(std::begin(ones), std::end(ones), BYTE(0xFF));
+  for (const XlIndexedColour& judge : {XlIndexedColour(grey, 1), XlIndexedColour(nullptr, 8), XlIndexedColour(table, 24)}) {
+    EXPECT_FALSE(judge.PaletteHasColour());
+    EXPECT_FALSE(judge.RowUsesColour(ones, 16));
+  }
 }
