@@ -324,6 +324,8 @@ TEST_F(LayoutTest, ManualDuplexModelsHideTheBookletAndMoveThePosterIntoItsPlace)
   const RECT booklet = ui::ScreenRectOf(Item(kBooklet));
   const RECT poster = ui::ScreenRectOf(Item(kPoster));
   EXPECT_EQ(poster.left, booklet.left);
+  // The template starts the poster's separator where its check box starts: it moves with it.
+  EXPECT_EQ(ui::ScreenRectOf(Item(kPosterFrame)).left, poster.left) << "the poster's separator";
   EXPECT_TRUE(Enabled(kPoster));
 }
 
