@@ -370,6 +370,15 @@ TEST_F(JobTest, TheBarcodeDialog) {
   EXPECT_EQ(m()->dword480, before);
 }
 
+// A change on the page tells the sheet, so that Apply is enabled; opening the page does not.
+TEST_F(JobTest, AChangeTellsTheSheet) {
+  Store(kTemporary);
+  Open();
+  EXPECT_EQ(host.changesPosted, 0) << "opening the page changes nothing";
+  Click(id::kStorage);
+  EXPECT_GT(host.changesPosted, 0) << "switching storage off";
+}
+
 // With the barcode on, the preview's picture shows through its control: the control paints
 // no face colour over it, so more than the face and a border colour are seen inside it.
 TEST_F(JobTest, TheBarcodePreviewShowsItsPicture) {
