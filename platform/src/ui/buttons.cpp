@@ -316,13 +316,17 @@ void PaintButton(HWND hwnd, HDC dc) {
   // A disabled box is filled with the face colour, as a read-only field is.
   const int boxFill = enabled ? COLOR_WINDOW : COLOR_BTNFACE;
   if (IsRadioKind(kind)) {
+    // A disabled circle and its dot are drawn grey, as a disabled check box's tick is.
+    HPEN grey = enabled ? nullptr : CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
+    HGDIOBJ oldPen = SelectObject(dc, grey != nullptr ? static_cast<HGDIOBJ>(grey) : GetStockObject(BLACK_PEN));
     SelectObject(dc, GetSysColorBrush(boxFill));
-    SelectObject(dc, GetStockObject(BLACK_PEN));
     Ellipse(dc, b.left, b.top, b.right, b.bottom);
     if (d->check) {
       SelectObject(dc, enabled ? GetStockObject(BLACK_BRUSH) : GetSysColorBrush(COLOR_GRAYTEXT));
       Ellipse(dc, b.left + 4, b.top + 4, b.right - 4, b.bottom - 4);
     }
+    SelectObject(dc, oldPen);
+    if (grey != nullptr) DeleteObject(grey);
   } else if (IsCheckKind(kind)) {
     FillRect(dc, &b, GetSysColorBrush(d->check == BST_INDETERMINATE ? COLOR_BTNFACE : boxFill));
     RECT e = b;

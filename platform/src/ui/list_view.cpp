@@ -449,7 +449,8 @@ void DrawRow(HWND hwnd, HDC dc, ListData& d, int i, const RECT& client, bool foc
     if (i >= static_cast<int>(d.rows.size())) return;
     const bool inSelection = selected && (sub == 0 || (d.exStyle & LVS_EX_FULLROWSELECT));
     SetTextColor(dc, inSelection ? GetSysColor(COLOR_HIGHLIGHTTEXT) : cd.clrText);
-    RECT t{cell.left + 2, cell.top, cell.right - 2, cell.bottom};
+    // A column running past the right edge ends its text with an ellipsis at the edge.
+    RECT t{cell.left + 2, cell.top, std::min(cell.right, client.right) - 2, cell.bottom};
     UINT align = DT_LEFT;
     if (hd && sub < static_cast<int>(hd->columns.size())) {
       const int fmt = hd->columns[static_cast<size_t>(sub)].fmt & 3;

@@ -160,9 +160,31 @@ void CheckListView(std::vector<CutText>& out, HWND control) {
   }
 }
 
+// A visible control of a page (a dialog inside a sheet or another window) that reaches past the
+// page's client area is cut by its edge, whatever text it holds: its text is noted with the
+// room the page leaves it. A sheet's own frame controls, as the side panel's button, may stand
+// at its edge.
+void CheckInside(std::vector<CutText>& out, HWND dialog, HWND control) {
+  RECT page{}, r{};
+  GetClientRect(dialog, &page);
+  GetWindowRect(control, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  MapWindowPoints(nullptr, dialog, corners, 2);
+  if (corners[0].x >= page.left && corners[0].y >= page.top && corners[1].x <= page.right && corners[1].y <= page.bottom)
+    return;
+  const SIZE needed{corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+  const SIZE room{std::max<LONG>(0, std::min(corners[1].x, page.right) - std::max(corners[0].x, page.left)),
+                  std::max<LONG>(0, std::min(corners[1].y, page.bottom) - std::max(corners[0].y, page.top))};
+  WCHAR text[261] = {};
+  GetWindowTextW(control, text, 260);
+  out.push_back(CutText{control, GetDlgCtrlID(control), ClassOf(control), -1, -1, text, needed, room});
+}
+
 void Walk(HWND window, std::vector<CutText>& out) {
+  const bool page = ClassOf(window) == u"#32770" && (StyleOf(window) & WS_CHILD) != 0;
   for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     if (!IsWindowVisible(child)) continue;
+    if (page) CheckInside(out, window, child);
     RECT c{};
     GetClientRect(child, &c);
     const std::u16string cls = ClassOf(child);

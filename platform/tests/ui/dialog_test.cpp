@@ -1,6 +1,7 @@
 // Dialogs built from templates, driven by synthetic keys through the dialog manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -336,6 +337,32 @@ TEST_F(DialogTest, CheckBoxSquareFollowsTheTextsPlace) {
   EXPECT_GE(squareTop(70), 0);
   EXPECT_LE(squareTop(70), 4);
   EXPECT_EQ(squareTop(71), (r.bottom - r.top - 13) / 2);
+}
+
+// A disabled radio button, checked or not, draws no black: its circle and dot are grey, as
+// a disabled check box's tick is; an enabled one keeps its black circle.
+TEST_F(DialogTest, DisabledRadioButtonsDrawNoBlack) {
+  DialogTemplate t;
+  t.items.push_back(Item(kDialogClassButton, u"", 80, BS_RADIOBUTTON | WS_GROUP, 5, 5, 60, 10));
+  t.items.push_back(Item(kDialogClassButton, u"", 81, BS_RADIOBUTTON, 5, 17, 60, 10));
+  Open(t);
+  CheckDlgButton(dialog_, 80, BST_CHECKED);
+  auto blackPixels = [&](int id) {
+    const qv::platform::ui::Snapshot s = qv::platform::ui::TakeSnapshot(GetDlgItem(dialog_, id));
+    return std::count(s.pixels.begin(), s.pixels.end(), 0u);
+  };
+  struct {
+    int id;
+    bool enabled;
+  } const cases[] = {{80, true}, {81, true}, {80, false}, {81, false}};
+  for (const auto& c : cases) {
+    EnableWindow(GetDlgItem(dialog_, c.id), c.enabled ? TRUE : FALSE);
+    if (c.enabled) {
+      EXPECT_GT(blackPixels(c.id), 10) << c.id;
+    } else {
+      EXPECT_EQ(blackPixels(c.id), 0) << c.id;
+    }
+  }
 }
 
 TEST_F(DialogTest, MapDialogRectFollowsTheDialogFont) {

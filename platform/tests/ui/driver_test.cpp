@@ -356,6 +356,39 @@ TEST_F(DriverTest, CutTextsAreFoundWithTheControlsFont) {
   for (const ui::CutText& f : ui::FindCutTexts(d)) EXPECT_NE(f.id, 11) << "a hidden control shows nothing";
 }
 
+// A visible control that reaches past its page's client area is cut by the edge, though its
+// text fits the control; one inside, or hidden, is not.
+TEST_F(DriverTest, AControlPastThePagesEdgeIsCut) {
+  DialogTemplate owner;
+  HWND sheet = Open(owner);
+  ASSERT_NE(sheet, nullptr);
+  DialogTemplate t;
+  t.style = WS_CHILD | WS_VISIBLE | DS_CONTROL;
+  t.cx = 100;
+  t.cy = 60;
+  t.items.push_back(Item(kDialogClassButton, u"Inside", 10, BS_AUTOCHECKBOX, 5, 5, 60, 10));
+  t.items.push_back(Item(kDialogClassButton, u"Past the right", 11, BS_AUTOCHECKBOX, 60, 20, 90, 10));
+  t.items.push_back(Item(kDialogClassButton, u"Below", 12, BS_AUTOCHECKBOX, 5, 55, 60, 10));
+  t.items.push_back(Item(kDialogClassButton, u"Hidden past", 13, BS_AUTOCHECKBOX, 80, 40, 90, 10));
+  bytes_.push_back(Bytes(t, u"MS Sans Serif", 8));
+  HWND d = CreateDialogIndirectParamW(nullptr, reinterpret_cast<const DLGTEMPLATE*>(bytes_.back().data()), sheet,
+                                      Recorder, 0);
+  ASSERT_NE(d, nullptr);
+  ShowWindow(GetDlgItem(d, 13), SW_HIDE);
+  std::map<int, std::vector<ui::CutText>> found;
+  for (const ui::CutText& f : ui::FindCutTexts(d)) found[f.id].push_back(f);
+  EXPECT_EQ(found.count(10), 0u);
+  ASSERT_EQ(found.count(11), 1u);
+  EXPECT_LT(found[11][0].room.cx, found[11][0].needed.cx);
+  EXPECT_EQ(found[11][0].text, u"Past the right");
+  EXPECT_EQ(found.count(12), 1u);
+  EXPECT_EQ(found.count(13), 0u);
+  // The page inside its sheet is walked as the sheet's part; the sheet's own edge is not a page's.
+  size_t fromSheet = 0;
+  for (const ui::CutText& f : ui::FindCutTexts(sheet)) fromSheet += f.id == 11 || f.id == 12 ? 1 : 0;
+  EXPECT_EQ(fromSheet, 2u);
+}
+
 TEST_F(DriverTest, APasswordIsDrawnMasked) {
   // The same picture as an edit that holds the mask characters themselves.
   DialogTemplate t;

@@ -472,6 +472,37 @@ RECT TreeRect(HWND tv, HTREEITEM h, bool label) {
   return r;
 }
 
+// A report view whose last column runs past its right edge draws that column's text as if
+// the column ended at the edge: cut with an ellipsis there, not in the middle of a letter.
+TEST_F(CommonControls, AColumnPastTheEdgeEndsWithAnEllipsis) {
+  auto list = [&](int secondWidth) {
+    HWND lv = Child(WC_LISTVIEWW, LVS_REPORT | LVS_NOCOLUMNHEADER, 10, 10, 150, 40, 101);
+    const int widths[] = {80, secondWidth};
+    for (int c = 0; c < 2; ++c) {
+      LVCOLUMNW col{LVCF_WIDTH, 0, widths[c], nullptr, 0, c, 0, 0};
+      SendMessageW(lv, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+    }
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(u"Name");
+    SendMessageW(lv, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    LVITEMW sub{};
+    sub.iSubItem = 1;
+    sub.pszText = const_cast<LPWSTR>(u"A detail far longer than the room left for it");
+    SendMessageW(lv, LVM_SETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&sub));
+    return lv;
+  };
+  HWND past = list(200);
+  RECT client{};
+  GetClientRect(past, &client);
+  const ui::Snapshot cut = ui::TakeSnapshot(past);
+  DestroyWindow(past);
+  HWND fitted = list(client.right - 80);
+  const ui::Snapshot ended = ui::TakeSnapshot(fitted);
+  DestroyWindow(fitted);
+  EXPECT_TRUE(cut == ended);
+}
+
 TEST_F(CommonControls, TreeStateIconHitTogglesTheCheckImage) {
   HWND tv = Child(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS | WS_BORDER, 10, 10, 250, 200, 200);
   HTREEITEM paper = Insert(tv, TVI_ROOT, u"Paper", 1, INDEXTOSTATEIMAGEMASK(1));

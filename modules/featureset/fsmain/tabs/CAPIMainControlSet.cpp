@@ -120,6 +120,10 @@ SIZE* CAPIMainControlSet::GetNominalSize(SIZE* pSize) {
 CApiPrinterData* CAPIMainControlSet::PrinterData() const {
   return m_pCollection != nullptr ? m_pCollection->GetPrinterData() : nullptr;
 }
+void CAPIMainControlSet::PostPageChanged() const {
+  CApiUIManager* manager = m_pCollection != nullptr ? m_pCollection->GetUIManager() : nullptr;
+  if (manager != nullptr) manager->PostPageChanged();
+}
 PRINTER_SETUP_BLOCK* CAPIMainControlSet::Setup() const {
   CApiPrinterData* pd = PrinterData();
   return pd != nullptr ? pd->GetPrinterSetup() : nullptr;

@@ -207,6 +207,8 @@ class CAPIMainControlSet : public CApiControlSet {
   bool Has(const char* key) const { return Feature(key) != 0; }
   // The user-interface language the rules go by: the setup's when it fixes one, else the user's.
   DWORD RuleLanguage() const;
+  // Tells the sheet that this page holds a change, so that its Apply button is enabled.
+  void PostPageChanged() const;
 
   BYTE m_bStateFlag = 0;
   CApiCtrlSetCollection* m_pCollection = nullptr;

@@ -77,7 +77,9 @@ void CControlSetBasic::LocalizePage() {
 }
 
 void CControlSetBasic::MarkChanged() {
-  if (m_bResetEnable && m_hPage != nullptr) EnableWindow(GetDlgItem(m_hPage, kReset), TRUE);
+  if (m_hPage == nullptr) return;
+  if (m_bResetEnable) EnableWindow(GetDlgItem(m_hPage, kReset), TRUE);
+  PostPageChanged();
 }
 
 void CControlSetBasic::MarkProfileChanged() {

@@ -222,6 +222,7 @@ void CControlSetFinishing::MarkChanged() {
     m_bResetEnabled = true;
     Enable(kRestore, true);
   }
+  if (m_hPage != nullptr) PostPageChanged();
   if (m_bPainted && m_pPanelDlg != nullptr) m_pPanelDlg->UpdateProfile(0);
 }
 

@@ -159,7 +159,13 @@ void CBarcodeDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
   MarkProfileChanged();
 }
 
-bool CBarcodeDlg::OnMessage(HWND hDlg, UINT msg, WPARAM, LPARAM, INT_PTR* answer) {
+bool CBarcodeDlg::OnMessage(HWND hDlg, UINT msg, WPARAM, LPARAM lParam, INT_PTR* answer) {
+  if (msg == WM_CTLCOLORSTATIC) {
+    // The preview control lets the picture painted under it show.
+    if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) != kPreview) return false;
+    *answer = reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    return true;
+  }
   if (msg != WM_PAINT) return false;
   PAINTSTRUCT ps{};
   BeginPaint(hDlg, &ps);

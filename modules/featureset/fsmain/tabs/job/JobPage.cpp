@@ -323,7 +323,9 @@ bool CControlSetJob2::OnKillActive() {
 // ---- helpers ----
 
 void CControlSetJob2::MarkChanged() {
-  if (m_bDocumentSheet && !m_bLoading && m_hPage != nullptr) {
+  if (m_bLoading || m_hPage == nullptr) return;
+  PostPageChanged();
+  if (m_bDocumentSheet) {
     m_bResetEnabled = true;
     EnableWindow(GetDlgItem(m_hPage, id::kReset), m_bCanReset ? TRUE : FALSE);
   }

@@ -74,7 +74,9 @@ void CControlSetLayout2::LocalizePage() {
 }
 
 void CControlSetLayout2::MarkChanged() {
-  if (!m_bResetUsable || m_hPage == nullptr) return;
+  if (m_hPage == nullptr) return;
+  PostPageChanged();
+  if (!m_bResetUsable) return;
   EnableWindow(GetDlgItem(m_hPage, kReset), TRUE);
   m_bResetEnabled = true;
 }

@@ -371,7 +371,7 @@ void CControlSetLayout2::HideBookletGroup() {
   const bool mirrored = primary == 1 || primary == 13 || primary == 41;
   const int dx = mirrored ? booklet.right - poster.right : booklet.left - poster.left;
   if (dx == 0) return;
-  for (int id : {kPoster, kSheetsCaption, kSheets, kFormatCaption, kFormat, kPosterSettings, kPosterPicture}) {
+  for (int id : {kPoster, kPosterFrame, kSheetsCaption, kSheets, kFormatCaption, kFormat, kPosterSettings, kPosterPicture}) {
     DialogUtil::MoveControl(m_hPage, id, dx, 0);
   }
   DialogUtil::GetControlRect(m_hPage, kPosterPicture, &m_rcPictures[2]);

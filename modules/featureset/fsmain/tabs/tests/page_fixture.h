@@ -41,7 +41,9 @@ class SheetHost : public Host {
   HWND sheet = nullptr;
   HWND button = nullptr;
   BYTE document = 1;
+  int changesPosted = 0;  // the page's "I hold a change" notes to the sheet
   HWND GetSheetWindow() override { return sheet; }
+  void PostPageChanged() override { ++changesPosted; }
   HWND GetPanelButton() override { return button; }
   BYTE GetPageFlag() override { return document; }
   int GetSheetKind() override { return 2; }

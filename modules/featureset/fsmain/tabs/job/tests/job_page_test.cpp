@@ -3,6 +3,7 @@
 // the job options, and the page's Unlock and Reset.
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "job_fixture.h"
 #include "platform/input.h"
@@ -367,6 +368,34 @@ TEST_F(JobTest, TheBarcodeDialog) {
   });
   Click(id::kOptions);
   EXPECT_EQ(m()->dword480, before);
+}
+
+// A change on the page tells the sheet, so that Apply is enabled; opening the page does not.
+TEST_F(JobTest, AChangeTellsTheSheet) {
+  Store(kTemporary);
+  Open();
+  EXPECT_EQ(host.changesPosted, 0) << "opening the page changes nothing";
+  Click(id::kStorage);
+  EXPECT_GT(host.changesPosted, 0) << "switching storage off";
+}
+
+// With the barcode on, the preview's picture shows through its control: the control paints
+// no face colour over it, so more than the face and a border colour are seen inside it.
+TEST_F(JobTest, TheBarcodePreviewShowsItsPicture) {
+  Store(kTemporary);
+  Barcode on;
+  on.on = true;
+  m()->dword480 = PackBarcode(0, on);
+  Open();
+  size_t colours = 0;
+  ui::WhenModal([&](HWND dlg) {
+    const ui::Snapshot s = ui::TakeSnapshot(GetDlgItem(dlg, 1468));
+    std::set<std::uint32_t> seen(s.pixels.begin(), s.pixels.end());
+    colours = seen.size();
+    ui::PressButton(GetDlgItem(dlg, IDCANCEL));
+  });
+  Click(id::kOptions);
+  EXPECT_GT(colours, 2u);
 }
 
 TEST_F(JobTest, ARadioTextOverTwentyFourCharactersTakesTwoLines) {

@@ -79,6 +79,14 @@ TEST_F(LayoutTest, MultiplePagesPerSheetOnAndOff) {
   EXPECT_TRUE(Enabled(kPoster));
 }
 
+// A change on the page tells the sheet, so that Apply is enabled; opening the page does not.
+TEST_F(LayoutTest, AChangeTellsTheSheet) {
+  OpenLayout();
+  EXPECT_EQ(host.changesPosted, 0) << "opening the page changes nothing";
+  Press(kMultiple);
+  EXPECT_GT(host.changesPosted, 0) << "pages per sheet switched on";
+}
+
 TEST_F(LayoutTest, LeavingWithPagesPerSheetSetsCollate) {
   m()->pagesPerSheet = 4;
   m()->flags &= ~(1u << 7);
@@ -324,6 +332,8 @@ TEST_F(LayoutTest, ManualDuplexModelsHideTheBookletAndMoveThePosterIntoItsPlace)
   const RECT booklet = ui::ScreenRectOf(Item(kBooklet));
   const RECT poster = ui::ScreenRectOf(Item(kPoster));
   EXPECT_EQ(poster.left, booklet.left);
+  // The template starts the poster's separator where its check box starts: it moves with it.
+  EXPECT_EQ(ui::ScreenRectOf(Item(kPosterFrame)).left, poster.left) << "the poster's separator";
   EXPECT_TRUE(Enabled(kPoster));
 }
 
