@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Has the independent readers draw the samples and the document corpus in every output
-# language on both demo printers, and the sheets of the layouts (pages per sheet, scaling,
+# language of both demo printers, and the sheets of the layouts (pages per sheet, scaling,
 # booklet, poster, watermark), through pagecheck.
 #
 #   testing/scripts/pagecheck_all.sh [DOC.qvd...]     (from anywhere; default: data/samples and
@@ -19,6 +19,8 @@ pagecheck=${PAGECHECK:-$top/../shared/tools/pagecheck}
 cd "$top" || exit 2
 [[ -x build/bin/qvprint ]] || { echo "pagecheck_all: build/ is not built (qvprint, pagecmp, jwpdctl, the driver)" >&2; exit 2; }
 printers=("QW 7655C MFP" "RX2065")
+# The monochrome RX2065 has the PCL XL and PCL5e modules only.
+printer_langs=("pclxl,pdf,pcl5c,pcl5e" "pclxl,pcl5e")
 # Layouts whose sheets are only read, not compared: ID VALUES as jwpdctl sets them.
 layouts=("20 2 0 0" "20 4 1 0" "21 50" "23 1" "25 0x20002 3 2 0" "110 1 1 0 2037411651")
 layout_names=("2-up" "4-up" "50%" "booklet" "poster-2x2" "watermark")
@@ -29,7 +31,7 @@ start=$SECONDS
 
 pids=()
 for i in "${!printers[@]}"; do
-  "$pagecheck" --printer "${printers[$i]}" --dpi 150 "${docs[@]}" >"$out/pages-$i.txt" 2>&1 & pids+=($!)
+  "$pagecheck" --printer "${printers[$i]}" --lang "${printer_langs[$i]}" --dpi 150 "${docs[@]}" >"$out/pages-$i.txt" 2>&1 & pids+=($!)
 done
 for j in "${!layouts[@]}"; do
   "$pagecheck" --set "${layouts[$j]}" --no-compare --dpi 150 "${layout_docs[@]}" >"$out/sheet-$j.txt" 2>&1 & pids+=($!)
