@@ -520,18 +520,6 @@ std::vector<InstalledFace> ListFamilyFaces(std::u16string_view name) {
       if (!seen) list.push_back(std::move(f));
     }
   }
-  if (list.empty() && !asked.empty()) {
-    // No family of that name: a face's full name ("DejaVu Sans Bold") names that face alone,
-    // as Windows enumerates it.
-    FcPatternPtr pat(FcPatternCreate());
-    if (pat) {
-      const std::string utf8 = Utf16ToUtf8(asked);
-      FcPatternAddString(pat.get(), FC_FULLNAME, reinterpret_cast<const FcChar8*>(utf8.c_str()));
-      for (auto& f : ListFaces(pat.get())) {
-        if (FaceNameEquals(f.fullName, asked)) list.push_back(std::move(f));
-      }
-    }
-  }
   SortAndMerge(list);
   return list;
 }

@@ -644,13 +644,6 @@ TEST_F(FontTest, EnumerationListsFamiliesStylesAndCharsets) {
   EnumSeen none;
   EnumFontsW(dc_, u"No Such Face Anywhere", CollectFonts, reinterpret_cast<LPARAM>(&none));
   EXPECT_TRUE(none.faces.empty());
-  // A face's full name, the name a device is given for a bold or italic face, enumerates that
-  // face alone, as on Windows: its text is then the installed font's, not pictures of glyphs.
-  for (const char16_t* full : {u"DejaVu Sans Bold", u"DejaVu Serif Italic", u"Liberation Serif Bold Italic"}) {
-    EnumSeen one;
-    EnumFontsW(dc_, full, CollectFonts, reinterpret_cast<LPARAM>(&one));
-    EXPECT_EQ(one.faces.size(), 1u) << Narrow(full);
-  }
   EXPECT_EQ(EnumFontFamiliesExW(dc_, nullptr, CollectFonts, 0, 0), 0);
 }
 
