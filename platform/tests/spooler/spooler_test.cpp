@@ -123,6 +123,25 @@ class SpoolerTest : public ::testing::Test {
            written == bytes.size();
   }
 
+  // A listening TCP socket on loopback at an ephemeral port (its number in *port); receiveBuffer,
+  // when given, is the buffer the accepted socket inherits. -1 when it cannot be made.
+  static int LoopbackListener(int* port, int receiveBuffer = 0) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listener < 0) return -1;
+    if (receiveBuffer > 0) ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+      ::close(listener);
+      return -1;
+    }
+    *port = ntohs(addr.sin_port);
+    return listener;
+  }
+
   std::string root_, savedRoot_, savedDriverDir_;
   std::vector<std::unique_ptr<std::u16string>> strings_;
   std::vector<HANDLE> handles_;
@@ -702,16 +721,9 @@ TEST_F(SpoolerTest, ConfidentialJobOutputIsOwnerOnlyWhateverTheUmask) {
 }
 
 TEST_F(SpoolerTest, SocketPortJobReachesLoopbackListener) {
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  const int listener = LoopbackListener(&port);
   ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  int port = ntohs(addr.sin_port);
 
   std::string received;
   std::thread server([&] {
@@ -750,16 +762,10 @@ TEST_F(SpoolerTest, SocketPortJobReachesLoopbackListener) {
 // A printer that accepts the connection and then stops reading: the job fails once the port
 // took no byte for the printer's transmission retry time-out, instead of waiting for ever.
 TEST_F(SpoolerTest, SocketPortThatStopsReadingFailsTheJobAfterTheRetryTimeout) {
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  int port = 0;
+  const int listener = LoopbackListener(&port);
   ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  const std::string url = "socket://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  const std::string url = "socket://127.0.0.1:" + std::to_string(port);
   AddPrinter(u"Stalled Printer", std::u16string(url.begin(), url.end()).c_str());
   HANDLE h = Open(u"Stalled Printer");
 
@@ -811,18 +817,10 @@ TEST_F(SpoolerTest, SocketPortJobSucceedsOnlyWhenThePrinterTookItsBytes) {
   int k = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    const int listener = LoopbackListener(&port, 4096);  // the peer's buffer holds little
     ASSERT_GE(listener, 0);
-    const int small = 4096;  // the accepted socket inherits it: the peer's buffer holds little
-    ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    const std::string url = "socket://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    const std::string url = "socket://127.0.0.1:" + std::to_string(port);
     const std::u16string printer = u"Taking Printer " + std::u16string(1, static_cast<char16_t>(u'A' + k++));
     AddPrinter(printer.c_str(), std::u16string(url.begin(), url.end()).c_str());
     HANDLE h = Open(printer.c_str());
