@@ -81,7 +81,8 @@ printf '%s\n' 'press 2526' 'wait "Adjust Calibration"' \
   > "$work/nofile.txt"
 out=$(sheet nofile "$work/nofile.txt" --dialog swcalib)
 has "$out" "result Cancel" "Print Sample on FILE:"
-[ -z "$(ls -A "$QV_ROOT/c")" ] || { echo "FAIL: a sample went somewhere: $(ls -A "$QV_ROOT/c")"; fail=1; }
+# The machine's own folders are there; no file is.
+[ -z "$(find "$QV_ROOT/c" -type f)" ] || { echo "FAIL: a sample went somewhere: $(find "$QV_ROOT/c" -type f)"; fail=1; }
 
 # A port naming a file takes the calibration job.
 "$qvprint" --install --port 'C:\calibration.prn' >/dev/null || { echo "FAIL: qvprint --install --port"; exit 1; }
