@@ -676,7 +676,8 @@ TEST(PdfDraw, TextMatrixTakesThePageScaleOnce) {
       {"2-up: scaled by a half", 75, 150, 0.5f, 0.0f, 0, "75 0 0 -75 100 200 Tm\n"},
       {"poster: scaled by two", 300, 150, 2.0f, 0.0f, 0, "300 0 0 -300 100 200 Tm\n"},
       {"2-up, turned by 30 degrees", 75, 150, 0.5f, 0.5f, 0, "64.951 -37.5 -37.5 -64.951 100 200 Tm\n"},
-      {"a feature module's cell height", 58, 50, 1.0f, 0.0f, FONT_RECORD_CELL_HEIGHT, "58 0 0 -58 100 200 Tm\n"},
+      // A record that gives its cell height is sized by its point size (14 pt at 600 dpi).
+      {"a feature module's cell height", 58, 50, 1.0f, 0.0f, FONT_RECORD_CELL_HEIGHT, "116.666 0 0 -116.666 100 200 Tm\n"},
       {"no units per em: the height", 40, 0, 1.0f, 0.0f, 0, "40 0 0 -40 100 200 Tm\n"},
   };
   for (const auto& c : cases) {
