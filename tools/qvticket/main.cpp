@@ -293,10 +293,15 @@ constexpr ResetField kResetFields[] = {
     {428, 2, "colour mode flags", "PageOutputColor sets them again with the colour mode"},
 };
 
-// The field of kResetFields that holds DEVMODE byte i, or null; the main section (id 1) is the
-// first private section, at dmSize.
+// The public field the colour mode keeps in step (dmColor, 1 while black and white).
+constexpr ResetField kPublicColour = {offsetof(DEVMODEW, dmColor), sizeof(SHORT), "dmColor",
+                                      "PageOutputColor sets it again with the colour mode"};
+
+// The field of kResetFields (or dmColor) that holds DEVMODE byte i, or null; the main section
+// (id 1) is the first private section, at dmSize.
 const ResetField* ResetFieldAt(const std::vector<BYTE>& devmode, size_t i) {
   if (devmode.size() < sizeof(DEVMODEW)) return nullptr;
+  if (i >= kPublicColour.offset && i < kPublicColour.offset + kPublicColour.size) return &kPublicColour;
   const DEVMODEW* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
   const size_t main = dm->dmSize;
   WORD id = 0;
