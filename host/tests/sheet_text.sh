@@ -4,9 +4,10 @@
 # (pagecheck: gpcl6 for PCL, pdftoppm for PDF). Each page's text must lie where the page's
 # reference picture, scaled and placed as the layout placed the page's marks, has it
 # (sheet_place.py composes that picture, pagecmp compares).
-# usage: sheet_text.sh PAGECHECK BUILD_DIR   (77: no reader or no python3-pil)
+# usage: sheet_text.sh PAGECHECK BUILD_DIR [LAYOUT]   (77: no reader or no python3-pil)
+# LAYOUT (1up, 50pct, 2up, 4up, booklet or poster) checks that layout only; default: all.
 set -u
-pagecheck=$1 build=$2
+pagecheck=$1 build=$2 only=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 [ -x "$pagecheck" ] || { echo "SKIP: no pagecheck at $pagecheck"; exit 77; }
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "SKIP: no python3-pil"; exit 77; }
@@ -29,9 +30,8 @@ export GPCL6="$work/gpcl6"
 # reference's by up to 3 %; glyphs at the page's size on a smaller page differ by 10 to 22 %.
 limit=5
 # Faults of other parts of the driver that these sheets show, reported without failing until
-# they are mended: LAYOUT:LANGUAGE. PCL5c's turned pages (2-up, booklet) turn a run of turned
-# text glyph by glyph and lose the text of the quarter nearest the sheet's edge.
-known="2up:pcl5c booklet:pcl5c"
+# they are mended: LAYOUT:LANGUAGE (none now).
+known=""
 
 # A page of text: two marks of the page's colour at the corners of each quarter (sheet_place.py
 # finds the page by them), and black text inside every quarter: several faces and sizes, bold,
@@ -86,6 +86,7 @@ fail=0
 # be found: page numbers, or quarter numbers.
 check() {
   name=$1 doc=$2 mode=$3 parts=$4; shift 4
+  [ -z "$only" ] || [ "$only" = "$name" ] || return 0
   keep="$work/$name"
   set -- ${1:+--set "$1"}
   if ! "$pagecheck" --lang pclxl,pcl5c,pdf --dpi 150 --keep "$keep" "$@" --no-compare "$doc.qvd" > "$keep.log" 2>&1; then

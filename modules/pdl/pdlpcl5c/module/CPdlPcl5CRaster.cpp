@@ -7,6 +7,7 @@
 #include "CApiPrinterData.h"
 #include "CPdlPcl5C.h"
 #include "ModelRecords.h"
+#include "PackedDib.h"
 #include "PdlJobView.h"
 #include "main_private_data.h"
 
@@ -25,7 +26,9 @@ int CPdlPcl5C::ClipToPrintableArea(RECT* pRect) {
   if (v.main == nullptr || v.main->pagesPerSheet <= 1) {
     useLand = landscape;
   } else {
-    const bool rotate = (v.MainFlags() & (1u << 2)) != 0;
+    // The sheet of an N-up layout is turned by the layout's own bit (the word after the page
+    // count), not by the main flags' rotation, which belongs to single pages.
+    const bool rotate = (v.main->layoutFlags & 8u) != 0;
     const bool replayRotated = (m_nLastPageFlags & (1u << 2)) != 0;
     useLand = landscape ? rotate == replayRotated : rotate != replayRotated;
   }
@@ -56,15 +59,7 @@ void CPdlPcl5C::ConvertRow(const BYTE* pSource, LONG first, LONG last, int bitsP
       const BYTE* p = pSource + (static_cast<DWORD>(first) + i) * step;
       BYTE* o = pOutput + 3 * i;
       if (bitsPerPixel == 16) {
-        const unsigned v = p[0] | (p[1] << 8);
-        if (rgbLayout == 2) {
-          o[0] = static_cast<BYTE>(((v >> 11) & 31) * 255 / 31);
-          o[1] = static_cast<BYTE>(((v >> 5) & 63) * 255 / 63);
-        } else {
-          o[0] = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
-          o[1] = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
-        }
-        o[2] = static_cast<BYTE>((v & 31) * 255 / 31);
+        qv::pdl::Rgb16Pixel(p[0] | (p[1] << 8), rgbLayout == 2, o);
       } else if (bitsPerPixel == 32 && rgbLayout == 4) {
         o[0] = p[0], o[1] = p[1], o[2] = p[2];
       } else {
