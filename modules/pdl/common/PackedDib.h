@@ -35,22 +35,26 @@ DibLayout LayoutOfMasks(WORD bpp, const DWORD masks[3], const char** why);
 // be at least a BITMAPINFOHEADER and at most a BITMAPV5HEADER.
 PackedDibFormat ReadPackedDibFormat(const void* packed);
 
+// A 16-bit pixel (5-6-5 when `is565`, else 5-5-5) as red, green, blue, each channel widened to
+// eight bits.
+inline void Rgb16Pixel(unsigned v, bool is565, BYTE rgb[3]) {
+  if (is565) {
+    rgb[0] = static_cast<BYTE>(((v >> 11) & 31) * 255 / 31);
+    rgb[1] = static_cast<BYTE>(((v >> 5) & 63) * 255 / 63);
+  } else {
+    rgb[0] = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
+    rgb[1] = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
+  }
+  rgb[2] = static_cast<BYTE>((v & 31) * 255 / 31);
+}
+
 // Pixel x of a row of a direct-colour layout as red, green, blue (nothing for the others).
 inline void DirectPixel(const BYTE* row, LONG x, DibLayout layout, BYTE rgb[3]) {
   switch (layout) {
     case DibLayout::Rgb555:
-    case DibLayout::Rgb565: {
-      const unsigned v = row[2 * x] | (row[2 * x + 1] << 8);
-      if (layout == DibLayout::Rgb565) {
-        rgb[0] = static_cast<BYTE>(((v >> 11) & 31) * 255 / 31);
-        rgb[1] = static_cast<BYTE>(((v >> 5) & 63) * 255 / 63);
-      } else {
-        rgb[0] = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
-        rgb[1] = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
-      }
-      rgb[2] = static_cast<BYTE>((v & 31) * 255 / 31);
+    case DibLayout::Rgb565:
+      Rgb16Pixel(row[2 * x] | (row[2 * x + 1] << 8), layout == DibLayout::Rgb565, rgb);
       return;
-    }
     case DibLayout::Bgr24:
       rgb[0] = row[3 * x + 2], rgb[1] = row[3 * x + 1], rgb[2] = row[3 * x];
       return;

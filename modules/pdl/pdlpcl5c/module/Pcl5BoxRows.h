@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "PackedDib.h"
 #include "platform/gdi.h"
 #include "platform/types.h"
 
@@ -41,16 +42,10 @@ class Pcl5BoxRowReader {
       case 16:
         for (LONG i = 0; i < width; ++i) {
           const BYTE* p = row + 2 * static_cast<size_t>(sx + columns[i]);
-          const unsigned v = p[0] | (p[1] << 8);
+          BYTE rgb[3];
+          qv::pdl::Rgb16Pixel(p[0] | (p[1] << 8), layout_ == 2, rgb);
           BYTE* o = out + 3 * i;
-          if (layout_ == 2) {
-            o[2] = static_cast<BYTE>(((v >> 11) & 31) * 255 / 31);
-            o[1] = static_cast<BYTE>(((v >> 5) & 63) * 255 / 63);
-          } else {
-            o[2] = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31);
-            o[1] = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
-          }
-          o[0] = static_cast<BYTE>((v & 31) * 255 / 31);
+          o[0] = rgb[2], o[1] = rgb[1], o[2] = rgb[0];
         }
         break;
       case 24:
