@@ -129,6 +129,10 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The rectangle (inclusive edges) filled with the tiled brush, as images of a band of rows
   // at a time; the brush's pixels are the multiplier's size and tile from the page's origin.
   void FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib);
+  // The brush's tiles as images over a box of the page, in bands; with a mask (one bit a box
+  // pixel, rows bottom-up, 1 = the brush shows) only where it shows, cut to the clip.
+  void DrawTiles(LONG left, LONG top, LONG width, LONG height, const std::vector<BYTE>& dib, CApiObjBitmap* pMask,
+                 CApiObjRegion* pClip);
   // Device pixels per pattern pixel, from the pattern-scaling setting and the resolution.
   WORD PatternMultiplier() const;
   WORD NewPatternId();
@@ -450,6 +454,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // moved onto it; `draw` renders (through the render wrapper it is given) and sends the runs.
   template <typename Record, typename Draw>
   int RenderPathRuns(Record* p, LONG width, LONG height, Draw draw);
+  // The tiled brush where a one-bit work bitmap of the box is black.
+  void DrawTilesInInk(CApiObjBitmap* pInk, LONG left, LONG top, LONG width, LONG height, CApiObjRegion* pClip);
   void SelectRunFill();
 };
 

@@ -474,12 +474,39 @@ int CPdlPcl5C::RenderPathRuns(Record* p, LONG width, LONG height, Draw draw) {
     return ok;
   };
   const int result = draw(work, render, [&](int polarity) {
+    // A brush no pattern carries: its tiles as images masked by the black pixels, not an image
+    // a run. The monochrome road has no masked image and keeps the runs.
+    if (polarity == 0 && !m_tiledBrush.empty() && !m_bPcl5e && ColorMode() != 1) {
+      DrawTilesInInk(work, left, top, width, height, clip);
+      return;
+    }
     SendBitmapAsRectangles(work, left, top, width, height, clip, m_pRender->MakeMaskRop(mix & 0xFF), polarity);
   });
   m_pRender->OffsetScanLines(p->pPath->GetData(), left, top);
   ReleaseWorkBitmap(work, kind);
   p->pBitmap = own;
   return result;
+}
+
+void CPdlPcl5C::DrawTilesInInk(CApiObjBitmap* pInk, LONG left, LONG top, LONG width, LONG height,
+                               CApiObjRegion* pClip) {
+  if (!OneBit(pInk) || m_pJob == nullptr) return;
+  const BITMAPINFOHEADER& h = pInk->GetBitmapInfo()->bmiHeader;
+  width = std::min<LONG>(width, h.biWidth);
+  height = std::min<LONG>(height, RowsOf(h));
+  if (width < 1 || height < 1) return;
+  // Read before any image goes out: the clip's set-up may draw on the work bitmap.
+  std::unique_ptr<CApiObjBitmap> mask(m_pJob->NewBitmap(false));
+  if (mask == nullptr || !mask->SetFormat(width, height, 1, 1) || mask->GetBits() == nullptr) return;
+  const BYTE* bits = static_cast<const BYTE*>(pInk->GetBits());
+  BYTE* out = static_cast<BYTE*>(mask->GetBits());
+  const size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4, bytes = (static_cast<size_t>(width) + 7) / 8;
+  for (LONG y = 0; y < height; ++y) {
+    const BYTE* in = ImageRow(bits, h, y);
+    BYTE* row = out + static_cast<size_t>(height - 1 - y) * stride;
+    for (size_t b = 0; b < bytes; ++b) row[b] = static_cast<BYTE>(~in[b]);
+  }
+  DrawTiles(left, top, width, height, m_tiledBrush, mask.get(), pClip);
 }
 
 void CPdlPcl5C::SelectRunFill() {

@@ -183,11 +183,16 @@ bool CPdlPcl5C::UsePatternDib(const void* pDib, WORD id) {
 }
 
 void CPdlPcl5C::FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib) {
+  if (right < left || bottom < top) return;
+  DrawTiles(left, top, right - left + 1, bottom - top + 1, dib, nullptr, nullptr);
+}
+
+void CPdlPcl5C::DrawTiles(LONG left, LONG top, LONG width, LONG height, const std::vector<BYTE>& dib,
+                          CApiObjBitmap* pMask, CApiObjRegion* pClip) {
   PackedDib d;
-  if (m_pJob == nullptr || !ReadPackedDib(dib.data(), d) || right < left || bottom < top) return;
+  if (m_pJob == nullptr || !ReadPackedDib(dib.data(), d) || width < 1 || height < 1) return;
   const std::vector<BYTE> rgb = RgbPixels(d);
   const LONG m = PatternMultiplier();
-  const LONG width = right - left + 1, height = bottom - top + 1;
   const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
   // Bands of about 4 MB.
   const LONG band = std::clamp<LONG>(static_cast<LONG>((4u << 20) / stride), 1, height);
@@ -205,11 +210,18 @@ void CPdlPcl5C::FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bot
       for (LONG x = 0; x < width; ++x) {
         const LONG sx = (FloorDiv(left + x, m) % d.width + d.width) % d.width;
         out[3 * x] = in[3 * sx + 2], out[3 * x + 1] = in[3 * sx + 1], out[3 * x + 2] = in[3 * sx];
+        // Under a mask white is what lets the page show: the brush's own white stays opaque.
+        if (pMask != nullptr && out[3 * x] == 255 && out[3 * x + 1] == 255 && out[3 * x + 2] == 255) {
+          out[3 * x] = out[3 * x + 1] = out[3 * x + 2] = 254;
+        }
       }
     }
     DRAW_BITBLT blt{};
     blt.pBitmap = m_pJob->GetCurrentBitmap();
     blt.pSource = image.get();
+    blt.pMask = pMask;
+    blt.yMask = y0;
+    blt.pClip = pClip;
     blt.xDst = left;
     blt.yDst = top + y0;
     blt.cxDst = width;

@@ -688,6 +688,9 @@ int CPdlPcl5C::EmitFillPath(int, DRAW_FILLPATH* p) {
   m_pPrinter->SetPixelPlacement(1);
   SetMixMode(p->uForeMix);
   UseBrush(p->pBrush);
+  // A brush no pattern carries is tiled as images, which only the render fall-back cuts to the
+  // shape; a polygon would print its mean colour.
+  if (!m_tiledBrush.empty()) return DrawByRender(p, &CPdlPcl5C::FillPathByRender);
   SetInputWindowFromClip(p->pClip);
   FillPath(p->pPath, false, p->pBrush != nullptr);
   SetFillTypeFromBrush(p->flOptions);
@@ -723,6 +726,7 @@ int CPdlPcl5C::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
   SetMixMode(p->uForeMix);
   SetInputWindowFromClip(p->pClip);
   UseBrush(p->pFillBrush);
+  if (!m_tiledBrush.empty()) return DrawByRender(p, &CPdlPcl5C::StrokeAndFillPathByRender);
   FillPath(p->pPath, false, p->pFillBrush != nullptr);
   SetFillTypeFromBrush(p->flOptions);
   m_pPrinter->FillPolygon((p->flOptions & 1) ? 1 : 0);

@@ -963,6 +963,7 @@ struct BigBrushCase {
   std::vector<BYTE> dib;
   LONG cell;                                  // brush pixels a side of one square of its picture
   std::function<DWORD(LONG, LONG)> colour;    // 0xRRGGBB of the picture at brush pixel x, y
+  bool tiled = false;                         // no pattern command carries it at any size
 };
 
 std::vector<BigBrushCase> BigBrushCases() {
@@ -973,11 +974,18 @@ std::vector<BigBrushCase> BigBrushCases() {
     const DWORD i = static_cast<DWORD>(x / 50 + 4 * (y / 50));
     return ((i * 53) % 256) << 16 | ((255 - i * 16) % 256) << 8 | ((i * 97 + 40) % 256);
   };
+  // The grid with a little of every pixel's place in red and green: 1,024 colours, more than a
+  // palette of a pattern holds, so that no pattern command carries it at any size.
+  const auto fine = [grid](LONG x, LONG y) -> DWORD {
+    const DWORD g = grid(x, y);
+    return (((g >> 16) & 0xF0) | static_cast<DWORD>(x % 8)) << 16 | (((g >> 8) & 0xF0) | static_cast<DWORD>(y % 8)) << 8 | (g & 0xFF);
+  };
   return {
       {"1 bit", PackedDib(200, 200, 1, {bw[0], bw[1]}, checker), 25,
        [checker](LONG x, LONG y) -> DWORD { return checker(x, y) ? 0xFFFFFFu : 0; }},
       // PackedDib writes 24-bit values blue first from the low byte: 0xRRGGBB as given.
       {"24 bits", PackedDib(200, 200, 24, {}, grid), 50, grid},
+      {"24 bits, 1,024 colours", PackedDib(200, 200, 24, {}, fine), 50, fine, true},
   };
 }
 
@@ -1025,15 +1033,45 @@ void ExpectCells(const std::vector<CellReading>& cells, const std::string& reade
   }
 }
 
+// How the one-inch square is filled: a pattern blit, or a path (the fixture's render module
+// fills a path's box).
+enum class BigBrushFill { Blit, Path, StrokeAndFill };
+
 template <class F>
-void PrintBigBrushes(F& fixture, bool mono) {
+void PrintBigBrushes(F& fixture, bool mono, BigBrushFill how = BigBrushFill::Blit) {
   for (const BigBrushCase& c : BigBrushCases()) {
+    // A shape other than a rectangle differs only for a brush that goes as tiles.
+    if (how != BigBrushFill::Blit && !c.tiled) continue;
     SCOPED_TRACE(c.why);
     fixture.Fresh();
     std::vector<BYTE> dib = c.dib;
     DibBrushFill fill(dib, RECT{600, 600, 1199, 1199});
     fixture.Start();
-    fixture.s->pdl.EmitPatBlt(1, &fill.blt);
+    BoxPath path(600, 600, 1199, 1199);
+    if (how == BigBrushFill::Blit) {
+      fixture.s->pdl.EmitPatBlt(1, &fill.blt);
+    } else if (how == BigBrushFill::Path) {
+      DRAW_FILLPATH f{};
+      f.pBitmap = &fill.target;
+      f.pPath = &path;
+      f.pBrush = &fill.brush;
+      f.rcBounds = RECT{600, 600, 1199, 1199};
+      f.uForeMix = 13;
+      fixture.s->pdl.EmitFillPath(1, &f);
+    } else {
+      qv::testing::FakeObjPen pen;
+      pen.SetWidth(1);
+      pen.SetColor(0x000000, nullptr);
+      DRAW_STROKEANDFILLPATH f{};
+      f.pBitmap = &fill.target;
+      f.pPath = &path;
+      f.pFillBrush = &fill.brush;
+      f.pPen = &pen;
+      f.rcBounds = RECT{600, 600, 1200, 1200};
+      f.uForeMix = 13;
+      f.uBackMix = 13;
+      fixture.s->pdl.EmitStrokeAndFillPath(1, &f);
+    }
     fixture.s->pdl.EmitEndPage(1, 0);
     fixture.s->pdl.EmitEndDoc(1);
     const std::string job(fixture.s->job.output().begin(), fixture.s->job.output().end());
@@ -1069,6 +1107,12 @@ void PrintBigBrushes(F& fixture, bool mono) {
 }  // namespace
 
 TEST_F(Pcl5cPatternBrush, BrushesLargerThanAPatternPrintAtTheirTileSize) { PrintBigBrushes(*this, false); }
+// A path, filled alone or with its outline, shows the brush's picture as a rectangle does, not
+// one colour for the whole shape.
+TEST_F(Pcl5cPatternBrush, PathsFilledWithBrushesLargerThanAPatternShowThePicture) {
+  PrintBigBrushes(*this, false, BigBrushFill::Path);
+  PrintBigBrushes(*this, false, BigBrushFill::StrokeAndFill);
+}
 
 TEST_F(Pcl5ePatternBrush, BrushesLargerThanAPatternPrintAtTheirTileSize) { PrintBigBrushes(*this, true); }
 
