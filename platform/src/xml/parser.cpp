@@ -4,6 +4,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -154,6 +155,21 @@ class Builder {
   std::unordered_map<std::string, NamespaceName> namespaces_;
 };
 
+// The text the parser reads piece by piece.
+struct Source {
+  const std::string* text;
+  std::size_t at = 0;
+};
+
+int ReadSource(void* context, char* buffer, int len) {
+  auto* source = static_cast<Source*>(context);
+  if (len <= 0) return 0;
+  const std::size_t n = std::min(static_cast<std::size_t>(len), source->text->size() - source->at);
+  std::memcpy(buffer, source->text->data() + source->at, n);
+  source->at += n;
+  return static_cast<int>(n);
+}
+
 ParseErrorInfo Failure(std::u16string reason, int line = 0, int column = 0) {
   ParseErrorInfo e;
   e.code = E_FAIL;
@@ -180,10 +196,11 @@ ParseErrorInfo ParseInto(Document* doc, std::string&& text, bool unicodeText) {
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (unicodeText) options |= XML_PARSE_IGNORE_ENC;
   const bool declared = HasDeclaration(text);
-  // An empty buffer still needs an address.
-  const char* data = text.empty() ? "" : text.data();
-  xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, data, static_cast<int>(text.size()), nullptr,
-                                       unicodeText ? "UTF-8" : nullptr, options);
+  // Read through a callback, a few kilobytes at a time: handed the text whole, the parser
+  // would first copy all of it into a buffer of its own.
+  Source source{&text};
+  xmlDocPtr parsed = xmlCtxtReadIO(ctxt, ReadSource, nullptr, &source, nullptr, unicodeText ? "UTF-8" : nullptr,
+                                   options);
   const bool ok = parsed && ctxt->wellFormed && ctxt->nsWellFormed && !state.doctype && !parsed->intSubset &&
                   !parsed->extSubset && xmlDocGetRootElement(parsed);
   const int line = ctxt->input ? ctxt->input->line : 0;
