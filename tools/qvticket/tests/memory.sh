@@ -6,13 +6,7 @@
 # usage: memory.sh QVTICKET QVPRINT DRIVER_DIR FEATURES BOUND
 set -eu
 qvticket=$1 qvprint=$2 driver=$3 features=$4 bound=$5
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-for f in "$driver"/*; do ln -s "$f" "$QV_DRIVER_DIR/"; done
-"$qvprint" --install >/dev/null
-p="QW 7655C MFP"
+. "$(dirname "$0")/printers.sh"
 
 awk -v n="$features" 'BEGIN {
   print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
