@@ -18,7 +18,9 @@
 #include "platform/print_ticket.h"
 #include "platform/printer_interface.h"
 #include "platform/spooler.h"
+#include "platform/stream.h"
 #include "platform/text.h"
+#include "platform/xml.h"
 
 namespace {
 
@@ -51,14 +53,26 @@ int Usage() {
 
 // The document's markup without the platform's CR LF line ends, in UTF-8.
 std::string Markup(IXMLDOMDocument2* doc) {
-  BSTR xml = nullptr;
-  if (FAILED(doc->get_xml(&xml))) return {};
-  // Converted from the platform's string itself and the CRs taken out in place: a large
-  // ticket's markup is held once wide and once narrow, no more.
-  std::string text = qv::Utf8FromU16(xml ? std::u16string_view(xml, SysStringLen(xml)) : std::u16string_view());
-  SysFreeString(xml);
+  std::string text;
+  if (FAILED(qv::platform::WriteXmlUtf8(doc, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+      })))
+    return {};
   std::erase(text, '\r');
   return text;
+}
+
+// Writes the markup as Markup gives it, piece by piece as it is made: a large ticket's markup
+// is never held whole beside its tree.
+void PrintMarkup(IXMLDOMDocument2* doc) {
+  std::string piece;
+  qv::platform::WriteXmlUtf8(doc, [&piece](std::string_view text) {
+    piece.assign(text);
+    std::erase(piece, '\r');
+    std::fwrite(piece.data(), 1, piece.size(), stdout);
+    return true;
+  });
 }
 
 // A new document holding the empty print ticket, its root marked as PrintSchema version 1 as
@@ -127,6 +141,46 @@ bool ReadDevModeFile(const char* path, std::vector<BYTE>* bytes) {
   return true;
 }
 
+// The ticket file as the stream a document loads: its bytes are read by the document itself,
+// held once and never as UTF-16 text. Past the cap the read fails and says so.
+class TicketStream final : public ISequentialStream {
+ public:
+  TicketStream(FILE* f, size_t cap) : f_(f), cap_(cap) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid != IID_IUnknown && riid != IID_ISequentialStream) return E_NOINTERFACE;
+    *ppv = static_cast<ISequentialStream*>(this);
+    return S_OK;
+  }
+  // Lives on the caller's stack for the one load.
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE Read(void* pv, ULONG cb, ULONG* pcbRead) override {
+    if (pcbRead) *pcbRead = 0;
+    if (!pv) return STG_E_INVALIDPOINTER;
+    const size_t got = std::fread(pv, 1, cb, f_);
+    read_ += got;
+    if (read_ > cap_) {
+      tooLarge_ = true;
+      return E_FAIL;
+    }
+    if (got < cb && std::ferror(f_)) return E_FAIL;
+    if (pcbRead) *pcbRead = static_cast<ULONG>(got);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+
+  bool tooLarge() const { return tooLarge_; }
+
+ private:
+  FILE* f_;
+  size_t cap_;
+  size_t read_ = 0;
+  bool tooLarge_ = false;
+};
+
 // A print ticket read from a file into a new document; refused, with the parser's reason, when
 // it is not well-formed XML or carries a document type declaration.
 bool ReadTicketFile(const char* path, ComPtr<IXMLDOMDocument2>* doc) {
@@ -136,28 +190,25 @@ bool ReadTicketFile(const char* path, ComPtr<IXMLDOMDocument2>* doc) {
     std::fprintf(stderr, "qvticket: %s\n", qv::EscapeControls(unread).c_str());
     return false;
   }
-  FILE* f = file.release();
-  constexpr size_t kMaxTicket = 16 * 1024 * 1024;
-  // Read in chunks: a small ticket takes no buffer of the largest one's size.
-  std::string bytes;
-  char chunk[65536];
-  size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0 && bytes.size() <= kMaxTicket) bytes.append(chunk, got);
-  std::fclose(f);
-  if (bytes.size() > kMaxTicket) {
-    std::fprintf(stderr, "qvticket: %s is larger than any print ticket\n", qv::EscapeControls(path).c_str());
-    return false;
-  }
   if (FAILED(CoCreateInstance(CLSID_DOMDocument60, nullptr, CLSCTX_INPROC_SERVER, IID_IXMLDOMDocument2,
                               reinterpret_cast<void**>(doc->Put())))) {
     std::fprintf(stderr, "qvticket: no XML document\n");
     return false;
   }
-  BSTR text = SysAllocString(qv::U16FromUtf8(bytes).c_str());
-  std::string().swap(bytes);  // the document holds the text from here
+  constexpr size_t kMaxTicket = 16 * 1024 * 1024;
+  TicketStream stream(file.get(), kMaxTicket);
+  VARIANT source;
+  VariantInit(&source);
+  source.vt = VT_UNKNOWN;
+  source.punkVal = &stream;
   VARIANT_BOOL ok = VARIANT_FALSE;
-  const HRESULT hr = (*doc)->loadXML(text, &ok);
-  SysFreeString(text);
+  const HRESULT hr = (*doc)->load(source, &ok);
+  file.reset();
+  if (stream.tooLarge()) {
+    std::fprintf(stderr, "qvticket: %s is larger than any print ticket\n", qv::EscapeControls(path).c_str());
+    doc->Reset();
+    return false;
+  }
   if (SUCCEEDED(hr) && ok == VARIANT_TRUE) return true;
   std::string reason = "not a well-formed XML document";
   ComPtr<IXMLDOMParseError> error;
@@ -474,7 +525,7 @@ int main(int argc, char** argv) {
       ComPtr<IXMLDOMDocument2> caps;
       hr = provider->GetPrintCapabilities(ticket.Get(), caps.Put());
       if (hr == S_OK && caps) {
-        std::fputs(Markup(caps.Get()).c_str(), stdout);
+        PrintMarkup(caps.Get());
         status = 0;
       }
     } else if (command == "dm2pt") {
@@ -488,7 +539,7 @@ int main(int argc, char** argv) {
           hr = provider->ConvertDevModeToPrintTicket(static_cast<ULONG>(devmode.size()),
                                                      reinterpret_cast<DEVMODEW*>(devmode.data()), doc.Get());
         if (hr == S_OK) {
-          std::fputs(Markup(doc.Get()).c_str(), stdout);
+          PrintMarkup(doc.Get());
           status = 0;
         }
       }
@@ -515,7 +566,7 @@ int main(int argc, char** argv) {
           hr = E_FAIL;
         }
         if (hr == S_OK) {
-          std::fputs(Markup(doc.Get()).c_str(), stdout);
+          PrintMarkup(doc.Get());
           status = 0;
         }
       }
@@ -524,7 +575,7 @@ int main(int argc, char** argv) {
       if (SUCCEEDED(hr)) {
         std::fprintf(stderr, "%s (0x%08X)\n", hr == kConflictResolved ? "S_PT_CONFLICT_RESOLVED" : "S_PT_NO_CONFLICT",
                      static_cast<unsigned>(hr));
-        std::fputs(Markup(ticket.Get()).c_str(), stdout);
+        PrintMarkup(ticket.Get());
         status = 0;
       }
     } else if (command == "roundtrip") {
@@ -538,7 +589,7 @@ int main(int argc, char** argv) {
       ComPtr<IXMLDOMDocument2> doc;
       hr = EmptyTicket(&doc);
       if (hr == S_OK) {
-        std::fputs(Markup(doc.Get()).c_str(), stdout);
+        PrintMarkup(doc.Get());
         status = 0;
       }
     }

@@ -25,6 +25,9 @@
 // Out-pointer arguments that are NULL give E_INVALIDARG. Input BSTRs are read up to their NUL.
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include "platform/com.h"
 
 inline constexpr CLSID CLSID_DOMDocument = {0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
@@ -288,3 +291,13 @@ struct IMXNamespaceManager : IUnknown {
  protected:
   ~IMXNamespaceManager() = default;
 };
+
+namespace qv::platform {
+
+// The markup `xml` answers for a node of the platform's documents, in UTF-8, handed to the
+// sink piece by piece as it is written: a large document's markup is never held whole.
+// E_INVALIDARG for a node of another implementation; E_FAIL when the sink answered false,
+// which stops the writing.
+HRESULT WriteXmlUtf8(IXMLDOMNode* node, const std::function<bool(std::string_view)>& sink);
+
+}  // namespace qv::platform

@@ -4,6 +4,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -16,7 +17,10 @@ namespace qv::platform::xml {
 
 namespace {
 
+class Builder;
+
 struct State {
+  Builder* builder = nullptr;
   bool doctype = false;
   bool haveError = false;
   std::string message;
@@ -64,95 +68,177 @@ bool HasDeclaration(std::string_view b) {
   return false;
 }
 
+// Builds the document's tree from the parser's events, as they come: the parser makes no tree
+// of its own, so that a large document's tree is never built twice.
 class Builder {
  public:
-  explicit Builder(Document* doc) : doc_(doc), keepBlanks_(doc->preserveWhiteSpace()) {}
-
-  // Each branch of the parsed tree is freed as soon as it is built again as ours, so that the
-  // two trees of a large document never stand whole side by side.
-  void Children(xmlNodePtr from, Node* to, bool preserve) {
-    for (xmlNodePtr c = from->children, next = nullptr; c; c = next) {
-      next = c->next;
-      Node* n = nullptr;
-      switch (c->type) {
-        case XML_ELEMENT_NODE: n = Element(c, preserve); break;
-        case XML_TEXT_NODE:
-          n = Value(Kind::Text, c);
-          if (!keepBlanks_ && !preserve && IsBlank(n->value)) {
-            Collect(n);
-            n = nullptr;
-          }
-          break;
-        case XML_CDATA_SECTION_NODE: n = Value(Kind::CData, c); break;
-        case XML_COMMENT_NODE: n = Value(Kind::Comment, c); break;
-        case XML_PI_NODE:
-          n = Value(Kind::ProcessingInstruction, c);
-          n->local = U16(c->name);
-          break;
-        default: break;  // nothing else occurs without a DTD
-      }
-      if (n) Insert(to, n, nullptr);
-      xmlUnlinkNode(c);
-      xmlFreeNode(c);
-    }
+  explicit Builder(Document* doc) : doc_(doc), keepBlanks_(doc->preserveWhiteSpace()) {
+    open_.push_back({doc, false});
   }
 
- private:
-  Node* Element(xmlNodePtr src, bool preserve) {
+  bool sawElement() const { return sawElement_; }
+
+  void Start(const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
+             const xmlChar** namespaces, int attributeCount, const xmlChar** attributes) {
+    FlushText();
+    sawElement_ = true;
+    bool preserve = open_.back().preserve;
     Node* e = NewNode(doc_, Kind::Element);
-    e->local = U16(src->name);
-    if (src->ns) {
-      e->prefix = U16(src->ns->prefix);
-      e->uri = Shared(src->ns);
+    e->local = U16(localname);
+    if (uri) {
+      e->prefix = U16(prefix);
+      e->uri = Shared(uri);
     }
-    for (xmlNsPtr ns = src->nsDef; ns; ns = ns->next) {
+    for (int i = 0; i < namespaceCount; ++i) {
+      const xmlChar* declared = namespaces[2 * i];
       Node* a = NewNode(doc_, Kind::Attribute);
       a->uri = kXmlnsNamespace;
-      if (ns->prefix) {
+      if (declared) {
         a->prefix = u"xmlns";
-        a->local = U16(ns->prefix);
+        a->local = U16(declared);
       } else {
         a->local = u"xmlns";
       }
-      a->value = U16(ns->href);
+      a->value = U16(namespaces[2 * i + 1]);
       PutAttribute(e, a);
     }
-    for (xmlAttrPtr p = src->properties; p; p = p->next) {
+    // Five entries an attribute: local name, prefix, namespace, value and its end.
+    for (int i = 0; i < attributeCount; ++i) {
+      const xmlChar** at = attributes + 5 * i;
       Node* a = NewNode(doc_, Kind::Attribute);
-      a->local = U16(p->name);
-      if (p->ns) {
-        a->prefix = U16(p->ns->prefix);
-        a->uri = Shared(p->ns);
+      a->local = U16(at[0]);
+      if (at[2]) {
+        a->prefix = U16(at[1]);
+        a->uri = Shared(at[2]);
       }
-      xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(p));
-      a->value = U16(value);
-      xmlFree(value);
+      a->value = AttributeValue(at[3], at[4]);
       PutAttribute(e, a);
       if (a->uri == kXmlNamespace && a->local == u"space") preserve = a->value == u"preserve";
     }
-    Children(src, e, preserve);
-    return e;
+    Insert(open_.back().node, e, nullptr);
+    open_.push_back({e, preserve});
   }
 
-  // One text for every node of a namespace. Keyed by the name itself: the parse's namespace
-  // records are freed with their branches, and a new one may take a freed one's address.
-  const NamespaceName& Shared(xmlNsPtr ns) {
-    const char* href = ns->href ? reinterpret_cast<const char*>(ns->href) : "";
-    auto [it, added] = namespaces_.try_emplace(href);
-    if (added) it->second = U16(ns->href);
+  void End() {
+    FlushText();
+    if (open_.size() > 1) open_.pop_back();
+  }
+
+  // Text in pieces: one node for a run of them, as between markup.
+  void Text(const xmlChar* ch, int len) {
+    cdata_ = nullptr;
+    text_.append(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len));
+    pendingText_ = true;
+  }
+
+  // Adjacent CDATA sections make one node.
+  void CData(const xmlChar* ch, int len) {
+    if (pendingText_) FlushText();
+    const std::u16string value = U16FromUtf8(std::string_view(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len)));
+    if (cdata_) {
+      cdata_->value += value;
+      return;
+    }
+    cdata_ = NewNode(doc_, Kind::CData);
+    cdata_->value = value;
+    Insert(open_.back().node, cdata_, nullptr);
+  }
+
+  void Comment(const xmlChar* value) {
+    FlushText();
+    Node* n = NewNode(doc_, Kind::Comment);
+    n->value = U16(value);
+    Insert(open_.back().node, n, nullptr);
+  }
+
+  void Instruction(const xmlChar* target, const xmlChar* data) {
+    FlushText();
+    Node* n = NewNode(doc_, Kind::ProcessingInstruction);
+    n->local = U16(target);
+    n->value = U16(data);
+    Insert(open_.back().node, n, nullptr);
+  }
+
+ private:
+  struct Open {
+    Node* node;
+    bool preserve;
+  };
+
+  // Ends a run of text, and the CDATA a next section would join.
+  void FlushText() {
+    cdata_ = nullptr;
+    if (!pendingText_) return;
+    pendingText_ = false;
+    Node* n = NewNode(doc_, Kind::Text);
+    n->value = U16FromUtf8(text_);
+    text_.clear();
+    if (!keepBlanks_ && !open_.back().preserve && IsBlank(n->value)) {
+      Collect(n);
+      return;
+    }
+    Insert(open_.back().node, n, nullptr);
+  }
+
+  // The parser hands an attribute value with its ampersands (and only those) still as the
+  // character reference "&#38;".
+  static std::u16string AttributeValue(const xmlChar* begin, const xmlChar* end) {
+    std::string_view raw(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+    if (raw.find('&') == raw.npos) return U16FromUtf8(raw);
+    std::string value;
+    value.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      value += raw[i];
+      if (raw[i] == '&' && raw.substr(i, 5) == "&#38;") i += 4;
+    }
+    return U16FromUtf8(value);
+  }
+
+  // One text for every node of a namespace.
+  const NamespaceName& Shared(const xmlChar* uri) {
+    auto [it, added] = namespaces_.try_emplace(reinterpret_cast<const char*>(uri));
+    if (added) it->second = U16(uri);
     return it->second;
-  }
-
-  Node* Value(Kind kind, xmlNodePtr src) {
-    Node* n = NewNode(doc_, kind);
-    n->value = U16(src->content);
-    return n;
   }
 
   Document* doc_;
   bool keepBlanks_;
+  std::vector<Open> open_;
+  std::string text_;
+  bool pendingText_ = false;
+  Node* cdata_ = nullptr;  // the CDATA node just made, which a next section joins
+  bool sawElement_ = false;
   std::unordered_map<std::string, NamespaceName> namespaces_;
 };
+
+Builder* BuilderOf(void* ctx) { return StateOf(ctx)->builder; }
+
+void OnStart(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
+             const xmlChar** namespaces, int attributeCount, int, const xmlChar** attributes) {
+  BuilderOf(ctx)->Start(localname, prefix, uri, namespaceCount, namespaces, attributeCount, attributes);
+}
+void OnEnd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) { BuilderOf(ctx)->End(); }
+void OnText(void* ctx, const xmlChar* ch, int len) { BuilderOf(ctx)->Text(ch, len); }
+void OnCData(void* ctx, const xmlChar* ch, int len) { BuilderOf(ctx)->CData(ch, len); }
+void OnComment(void* ctx, const xmlChar* value) { BuilderOf(ctx)->Comment(value); }
+void OnInstruction(void* ctx, const xmlChar* target, const xmlChar* data) {
+  BuilderOf(ctx)->Instruction(target, data);
+}
+
+// The text the parser reads piece by piece.
+struct Source {
+  const std::string* text;
+  std::size_t at = 0;
+};
+
+int ReadSource(void* context, char* buffer, int len) {
+  auto* source = static_cast<Source*>(context);
+  if (len <= 0) return 0;
+  const std::size_t n = std::min(static_cast<std::size_t>(len), source->text->size() - source->at);
+  std::memcpy(buffer, source->text->data() + source->at, n);
+  source->at += n;
+  return static_cast<int>(n);
+}
 
 ParseErrorInfo Failure(std::u16string reason, int line = 0, int column = 0) {
   ParseErrorInfo e;
@@ -177,17 +263,28 @@ ParseErrorInfo ParseInto(Document* doc, std::string&& text, bool unicodeText) {
   ctxt->sax->serror = OnError;
   ctxt->sax->internalSubset = OnDoctype;
   ctxt->sax->externalSubset = OnDoctype;
+  Builder builder(doc);
+  state.builder = &builder;
+  ctxt->sax->startElementNs = OnStart;
+  ctxt->sax->endElementNs = OnEnd;
+  ctxt->sax->characters = OnText;
+  ctxt->sax->ignorableWhitespace = OnText;
+  ctxt->sax->cdataBlock = OnCData;
+  ctxt->sax->comment = OnComment;
+  ctxt->sax->processingInstruction = OnInstruction;
+  ctxt->sax->reference = nullptr;
   int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (unicodeText) options |= XML_PARSE_IGNORE_ENC;
   const bool declared = HasDeclaration(text);
-  // An empty buffer still needs an address.
-  const char* data = text.empty() ? "" : text.data();
-  xmlDocPtr parsed = xmlCtxtReadMemory(ctxt, data, static_cast<int>(text.size()), nullptr,
-                                       unicodeText ? "UTF-8" : nullptr, options);
+  // Read through a callback, a few kilobytes at a time: handed the text whole, the parser
+  // would first copy all of it into a buffer of its own. The document it returns holds only
+  // the declaration's values.
+  Source source{&text};
+  xmlDocPtr parsed = xmlCtxtReadIO(ctxt, ReadSource, nullptr, &source, nullptr, unicodeText ? "UTF-8" : nullptr,
+                                   options);
   const bool ok = parsed && ctxt->wellFormed && ctxt->nsWellFormed && !state.doctype && !parsed->intSubset &&
-                  !parsed->extSubset && xmlDocGetRootElement(parsed);
+                  !parsed->extSubset && builder.sawElement();
   const int line = ctxt->input ? ctxt->input->line : 0;
-  // The text and the parser's own copy of it go before the tree is built again as ours.
   xmlFreeParserCtxt(ctxt);
   std::string().swap(text);
 
@@ -199,9 +296,8 @@ ParseErrorInfo ParseInto(Document* doc, std::string&& text, bool unicodeText) {
       decl->value = u"version=\"" + (parsed->version ? U16(parsed->version) : u"1.0") + u"\"";
       if (parsed->standalone == 1) decl->value += u" standalone=\"yes\"";
       if (parsed->standalone == 0) decl->value += u" standalone=\"no\"";
-      Insert(doc, decl, nullptr);
+      Insert(doc, decl, doc->children.empty() ? nullptr : doc->children.front());
     }
-    Builder(doc).Children(reinterpret_cast<xmlNodePtr>(parsed), doc, false);
   } else if (state.doctype) {
     result = Failure(u"DTD is prohibited.", line);
   } else if (state.haveError) {

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "platform/text.h"
+
 namespace qv::platform::xml {
 
 namespace {
@@ -39,9 +41,21 @@ bool IsDeclarationPI(const Node* n) {
 
 class Writer {
  public:
-  explicit Writer(bool forStream) : forStream_(forStream) {}
+  explicit Writer(bool forStream, const MarkupSink* sink = nullptr) : forStream_(forStream), sink_(sink) {}
 
   std::u16string out;
+
+  // With a sink, what is written so far goes out in UTF-8 once it passes a chunk's size; a
+  // high surrogate at the end waits for its pair. False when the sink refused a chunk.
+  bool Spill(bool last) {
+    if (!sink_ || failed_ || (!last && out.size() < kChunk)) return !failed_;
+    std::size_t keep = 0;
+    if (!last && !out.empty() && out.back() >= 0xD800 && out.back() <= 0xDBFF) keep = 1;
+    const std::u16string_view text(out.data(), out.size() - keep);
+    if (!text.empty() && !(*sink_)(Utf8FromU16(text))) failed_ = true;
+    out.erase(0, out.size() - keep);
+    return !failed_;
+  }
 
   void Document(const Node* doc) {
     for (std::size_t i = 0; i < doc->children.size(); ++i) {
@@ -98,7 +112,10 @@ class Writer {
     out += u'>';
     const std::size_t mark = scope_.size();
     scope_.insert(scope_.end(), local.begin(), local.end());
-    for (const Node* c : e->children) Child(c);
+    for (const Node* c : e->children) {
+      Child(c);
+      if (!Spill(false)) break;
+    }
     scope_.resize(mark);
     out += u"</";
     out += e->QualifiedName();
@@ -167,14 +184,19 @@ class Writer {
     out += u"?>";
   }
 
+  static constexpr std::size_t kChunk = 32768;
+
   bool forStream_;
+  const MarkupSink* sink_;
+  bool failed_ = false;
   std::vector<Binding> scope_;
 };
 
 }  // namespace
 
-std::u16string Serialize(const Node* node, bool forStream) {
-  Writer w(forStream);
+namespace {
+
+void Write(Writer& w, const Node* node) {
   if (node->kind() == Kind::Element) {
     std::vector<Binding> inherited;
     if (node->parent && node->parent->kind() == Kind::Element) inherited = InScope(node->parent, true);
@@ -182,7 +204,30 @@ std::u16string Serialize(const Node* node, bool forStream) {
   } else {
     w.Child(node);
   }
+}
+
+}  // namespace
+
+std::u16string Serialize(const Node* node, bool forStream) {
+  Writer w(forStream);
+  Write(w, node);
   return std::move(w.out);
 }
 
+bool SerializeTo(const Node* node, const MarkupSink& sink) {
+  Writer w(false, &sink);
+  Write(w, node);
+  return w.Spill(true);
+}
+
 }  // namespace qv::platform::xml
+
+namespace qv::platform {
+
+HRESULT WriteXmlUtf8(IXMLDOMNode* node, const std::function<bool(std::string_view)>& sink) {
+  const xml::Node* n = xml::Node::From(node);
+  if (!n || !sink) return E_INVALIDARG;
+  return xml::SerializeTo(n, sink) ? S_OK : E_FAIL;
+}
+
+}  // namespace qv::platform

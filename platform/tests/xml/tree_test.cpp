@@ -375,5 +375,40 @@ TEST_F(XmlTreeTest, NodesOutliveTheirDocumentReferenceAndDetachedSubtreesGo) {
   // Releasing the last one frees the subtree and the document (checked by the leak checker).
 }
 
+// The markup written piece by piece must be the UTF-8 of `xml` byte for byte, wherever the
+// pieces are cut: elements of growing text with characters of two and four UTF-8 bytes, over
+// several pieces, for the document and for an element that declares what it inherits.
+TEST_F(XmlTreeTest, MarkupWrittenInPiecesIsTheMarkupOfXml) {
+  std::u16string text = u"<?xml version=\"1.0\"?><r xmlns=\"urn:d\" xmlns:p=\"urn:p\">";
+  for (int i = 0; i < 3000; ++i) {
+    text += u"<p:e n=\"" + std::u16string(static_cast<std::size_t>(i % 7), u'a') + u"&amp;\">";
+    text += std::u16string(static_cast<std::size_t>(i % 13), u'x') + u"\u00E9\U0001F600</p:e>";
+  }
+  text += u"</r>";
+  Ref<IXMLDOMDocument2> doc = Parse(text);
+  ASSERT_TRUE(doc);
+  const Ref<IXMLDOMElement> root = Root(doc.get());
+  Ref<IXMLDOMNode> element = Select(root.get(), u"*[2000]");
+  ASSERT_TRUE(element);
+  for (IXMLDOMNode* node : {static_cast<IXMLDOMNode*>(doc.get()), static_cast<IXMLDOMNode*>(root.get()), element.get()}) {
+    std::string written;
+    int pieces = 0;
+    ASSERT_EQ(qv::platform::WriteXmlUtf8(node, [&](std::string_view piece) {
+                written.append(piece);
+                ++pieces;
+                return true;
+              }),
+              S_OK);
+    EXPECT_EQ(written, Narrow(Xml(node)));
+    if (node != element.get()) {
+      EXPECT_GT(pieces, 2);
+    }
+  }
+  // A sink that refuses stops the writing.
+  int calls = 0;
+  EXPECT_EQ(qv::platform::WriteXmlUtf8(doc.get(), [&](std::string_view) { return ++calls < 2; }), E_FAIL);
+  EXPECT_EQ(calls, 2);
+}
+
 }  // namespace
 }  // namespace qv::platform::testing

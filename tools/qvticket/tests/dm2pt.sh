@@ -7,13 +7,7 @@
 set -eu
 qvticket=$1 qvprint=$2 jwpdctl=$3 xsd=$4 driver=$5
 command -v xmllint >/dev/null 2>&1 || { echo "xmllint is not installed: skipped"; exit 0; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-for f in "$driver"/*; do ln -s "$f" "$QV_DRIVER_DIR/"; done
-"$qvprint" --install >/dev/null
-p="QW 7655C MFP"
+. "$(dirname "$0")/printers.sh"
 option() { xmllint --xpath "string(//*[local-name()='Feature'][@name='$2']/*[local-name()='Option']/@name)" "$1"; }
 snapshot() { xmllint --xpath "string(//*[local-name()='ParameterInit'][@name='qv:PageDevmodeSnapshot'])" "$1"; }
 

@@ -8,13 +8,7 @@
 set -eu
 qvticket=$1 qvprint=$2 xsd=$3 driver=$4
 command -v xmllint >/dev/null 2>&1 || { echo "xmllint is not installed: skipped"; exit 0; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export QV_ROOT="$work/root" QV_DRIVER_DIR="$work/driver"
-mkdir -p "$QV_ROOT" "$QV_DRIVER_DIR"
-for f in "$driver"/*; do ln -s "$f" "$QV_DRIVER_DIR/"; done
-"$qvprint" --install >/dev/null
-p="QW 7655C MFP"
+. "$(dirname "$0")/printers.sh"
 count() { xmllint --xpath "count($2)" "$1"; }
 
 cat >"$work/t.xml" <<TICKET
