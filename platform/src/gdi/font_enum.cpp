@@ -106,6 +106,8 @@ std::vector<const InstalledFace*> RegularFaces(const std::vector<InstalledFace>&
 
 // The faces of a named family; a Windows face that stands in here (Arial ...) enumerates the
 // faces that replace it, so that "is this font installed" answers as it would on Windows.
+// A name that is no family but a face's full name ("DejaVu Sans Bold", the face name a
+// device is given for the bold face) enumerates that face, as on Windows.
 std::vector<const InstalledFace*> FacesOfFamily(const std::vector<InstalledFace>& faces, std::u16string_view name) {
   std::vector<const InstalledFace*> out;
   for (const auto& f : faces)
@@ -115,6 +117,10 @@ std::vector<const InstalledFace*> FacesOfFamily(const std::vector<InstalledFace>
     if (!FaceNameEquals(mapped, name))
       for (const auto& f : faces)
         if (FaceNameEquals(f.family, mapped)) out.push_back(&f);
+  }
+  if (out.empty()) {
+    for (const auto& f : faces)
+      if (FaceNameEquals(f.fullName, name)) out.push_back(&f);
   }
   return out;
 }

@@ -129,16 +129,22 @@ bool PatternHasFamily(FcPattern* p, const std::u16string& family) {
   return false;
 }
 
-std::optional<FontChoice> ChoiceFromPattern(FcPattern* p, const LOGFONTW& lf) {
-  FcChar8* file = nullptr;
-  if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+std::optional<FontChoice> ChoiceFromFile(const std::string& path, int index, const LOGFONTW& lf) {
   FontChoice c;
-  c.path = reinterpret_cast<const char*>(file);
-  FcPatternGetInteger(p, FC_INDEX, 0, &c.index);
+  c.path = path;
+  c.index = index;
   if (!ReadNames(c.path, c.index, c.family, c.style, c.fullName, &c.faceWeight, &c.faceItalic)) return std::nullopt;
   c.simBold = lf.lfWeight >= FW_SEMIBOLD && c.faceWeight < FW_SEMIBOLD;
   c.simItalic = lf.lfItalic && !c.faceItalic;
   return c;
+}
+
+std::optional<FontChoice> ChoiceFromPattern(FcPattern* p, const LOGFONTW& lf) {
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
+  int index = 0;
+  FcPatternGetInteger(p, FC_INDEX, 0, &index);
+  return ChoiceFromFile(reinterpret_cast<const char*>(file), index, lf);
 }
 
 // A private font file that carries the family asked for wins over the installed ones.
@@ -252,6 +258,7 @@ uint64_t& MatchCacheGeneration() {
 }
 
 std::optional<FontChoice> MatchFontUncached(const LOGFONTW& lf, const std::u16string& face);
+std::vector<InstalledFace> FacesByFullName(std::u16string_view name);
 
 }  // namespace
 
@@ -285,6 +292,10 @@ std::optional<FontChoice> MatchFontUncached(const LOGFONTW& lf, const std::u16st
     if (auto m = MatchFamily(family, lf); m && PatternHasFamily(m->get(), family))
       if (auto c = ChoiceFromPattern(m->get(), lf)) return c;
     if (auto priv = MatchPrivate(family, lf)) return priv;
+    // A face's full name ("Liberation Serif Bold"), which GDI takes as that face at its own
+    // weight and slant: the name a device is given for a bold or an italic run.
+    for (const auto& f : FacesByFullName(family))
+      if (auto c = ChoiceFromFile(f.path, f.index, lf)) return c;
   }
   const std::u16string fallback = FallbackFamily(lf.lfPitchAndFamily);
   if (auto m = MatchFamily(fallback, lf))
@@ -462,6 +473,18 @@ std::vector<InstalledFace> ListFaces(FcPattern* pat) {
   return list;
 }
 
+// The faces whose own full name is name: fontconfig lists a file under every full name it
+// carries (other languages' too).
+std::vector<InstalledFace> FacesByFullName(std::u16string_view name) {
+  FcPatternPtr pat(FcPatternCreate());
+  if (!pat || name.empty()) return {};
+  const std::string utf8 = Utf16ToUtf8(std::u16string(name));
+  FcPatternAddString(pat.get(), FC_FULLNAME, reinterpret_cast<const FcChar8*>(utf8.c_str()));
+  std::vector<InstalledFace> list = ListFaces(pat.get());
+  std::erase_if(list, [&](const InstalledFace& f) { return !FaceNameEquals(f.fullName, name); });
+  return list;
+}
+
 // Sorted, and the same face installed twice (two packages of one family) kept once.
 void SortAndMerge(std::vector<InstalledFace>& list) {
   SortFaces(list);
@@ -520,6 +543,9 @@ std::vector<InstalledFace> ListFamilyFaces(std::u16string_view name) {
       if (!seen) list.push_back(std::move(f));
     }
   }
+  // No family of that name: a face's full name ("DejaVu Sans Bold") names that face alone,
+  // as Windows enumerates it.
+  if (list.empty() && !asked.empty()) list = FacesByFullName(asked);
   SortAndMerge(list);
   return list;
 }

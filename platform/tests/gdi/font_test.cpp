@@ -204,6 +204,61 @@ TEST_F(FontTest, FixedPitchFaceReportsModernFamily) {
   EXPECT_EQ(tm.tmAveCharWidth, tm.tmMaxCharWidth);
 }
 
+// A face's full name, the face name a device is given for a bold or italic run, realises that
+// very face: the same advances as the family at that weight and slant, nothing simulated on
+// top (a fallback family or a simulated bold prints such runs wider and heavier).
+TEST_F(FontTest, AFullNameRealisesThatFace) {
+  struct Case {
+    std::u16string_view full;
+    LONG weight;
+    bool italic;
+    std::u16string_view family;  // the same face asked for by family, weight and slant
+    const char* style;
+  };
+  const Case cases[] = {
+      {u"Liberation Serif Bold", FW_BOLD, false, u"Times New Roman", "Bold"},
+      {u"Liberation Serif Italic", FW_NORMAL, true, u"Times New Roman", "Italic"},
+      {u"Liberation Serif Bold Italic", FW_BOLD, true, u"Times New Roman", "Bold Italic"},
+      {u"Liberation Sans Bold", FW_BOLD, false, u"Arial", "Bold"},
+      {u"DejaVu Sans Bold", FW_BOLD, false, u"DejaVu Sans", "Bold"},
+      {u"dejavu serif italic", FW_NORMAL, true, u"DejaVu Serif", "Italic"},
+  };
+  auto describe = [&](std::string& style, std::vector<INT>& widths, TEXTMETRICW& tm) {
+    const UINT size = GetOutlineTextMetricsW(dc_, 0, nullptr);
+    ASSERT_GT(size, sizeof(OUTLINETEXTMETRICW));
+    std::vector<BYTE> buf(size);
+    auto* otm = reinterpret_cast<OUTLINETEXTMETRICW*>(buf.data());
+    ASSERT_EQ(GetOutlineTextMetricsW(dc_, size, otm), size);
+    style = Narrow(std::u16string(reinterpret_cast<const char16_t*>(buf.data() + reinterpret_cast<uintptr_t>(otm->otmpStyleName))));
+    widths.assign('z' - 'A' + 1, 0);
+    ASSERT_TRUE(GetCharWidth32W(dc_, 'A', 'z', widths.data()));
+    ASSERT_TRUE(GetTextMetricsW(dc_, &tm));
+  };
+  for (const auto& c : cases) {
+    const std::string name = Narrow(std::u16string(c.full));
+    std::string style, byFamilyStyle;
+    std::vector<INT> widths, byFamily;
+    TEXTMETRICW tm{}, byFamilyTm{};
+    Use(c.family, -100, c.weight, c.italic);
+    describe(byFamilyStyle, byFamily, byFamilyTm);
+    ASSERT_EQ(byFamilyStyle, c.style) << name;
+    Use(c.full, -100, c.weight, c.italic);
+    describe(style, widths, tm);
+    EXPECT_EQ(style, c.style) << name;
+    EXPECT_EQ(widths, byFamily) << name << ": the face's own advances";
+    EXPECT_EQ(tm.tmAveCharWidth, byFamilyTm.tmAveCharWidth) << name;
+    EXPECT_EQ(tm.tmWeight, byFamilyTm.tmWeight) << name;
+    EXPECT_EQ(tm.tmItalic, byFamilyTm.tmItalic) << name;
+  }
+  // The full name alone, at the default weight and slant, is still that face.
+  Use(u"Liberation Serif Bold Italic", -100);
+  TEXTMETRICW tm{};
+  ASSERT_TRUE(GetTextMetricsW(dc_, &tm));
+  EXPECT_EQ(tm.tmWeight, FW_BOLD);
+  EXPECT_TRUE(tm.tmItalic);
+  EXPECT_EQ(Narrow(Face()), "Liberation Serif");
+}
+
 TEST_F(FontTest, BoldAndItalicAreSimulatedOnlyWhenTheFaceLacksThem) {
   // DejaVu Math TeX Gyre has a single regular face.
   Use(u"DejaVu Math TeX Gyre", -40);
@@ -644,6 +699,13 @@ TEST_F(FontTest, EnumerationListsFamiliesStylesAndCharsets) {
   EnumSeen none;
   EnumFontsW(dc_, u"No Such Face Anywhere", CollectFonts, reinterpret_cast<LPARAM>(&none));
   EXPECT_TRUE(none.faces.empty());
+  // A face's full name, the name a device is given for a bold or italic face, enumerates that
+  // face alone, as on Windows: its text is then the installed font's, not pictures of glyphs.
+  for (const char16_t* full : {u"DejaVu Sans Bold", u"DejaVu Serif Italic", u"Liberation Serif Bold Italic"}) {
+    EnumSeen one;
+    EnumFontsW(dc_, full, CollectFonts, reinterpret_cast<LPARAM>(&one));
+    EXPECT_EQ(one.faces.size(), 1u) << Narrow(full);
+  }
   EXPECT_EQ(EnumFontFamiliesExW(dc_, nullptr, CollectFonts, 0, 0), 0);
 }
 

@@ -15,6 +15,8 @@ TEST_F(DeviceTest, FontInstalledAnswersAreKept) {
   // DejaVu Sans is the system's own face here (the print host's fonts); the other is nobody's.
   EXPECT_TRUE(dev->IsFontInstalled(u"DejaVu Sans"));
   EXPECT_FALSE(dev->IsFontInstalled(u"No Such Face 4711"));
+  // A bold face's own name, which its text names: installed, so that its text stays text.
+  EXPECT_TRUE(dev->IsFontInstalled(u"DejaVu Sans Bold"));
   EXPECT_TRUE(dev->IsFontInstalled(u"dejavu sans")) << "not a kept name: the system, which ignores case, is asked";
   EXPECT_TRUE(dev->IsFontInstalled(u"DejaVu Sans")) << "asked again: the kept answer";
   EXPECT_FALSE(dev->IsFontInstalled(nullptr));

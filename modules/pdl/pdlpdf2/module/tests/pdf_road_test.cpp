@@ -18,6 +18,7 @@
 
 #include "pdf_test_support.h"
 #include "pdl_road.h"
+#include "styled_runs.h"
 
 namespace {
 
@@ -481,6 +482,50 @@ TEST_F(PdfRoad, JpegDataLeavesAsDctDecode) {
     EXPECT_LT(static_cast<double>(total) / static_cast<double>(photo.pixels.size()), 3.0);
     EXPECT_LT(largest, 24);
   }
+}
+
+// A letter's bold and italic runs are text of their own installed faces: each face is embedded
+// from its own file (pdffonts), the runs read back as text (pdftotext), no glyph goes as a
+// picture, and the page matches the reference. Before, every such glyph was an image of its
+// own and the runs were lost to a text reader.
+TEST_F(PdfRoad, BoldAndItalicRunsAreTextOfTheirOwnFaces) {
+  for (const char* tool : {"qpdf", "pdftoppm", "pdffonts", "pdftotext", "pdfimages"}) {
+    if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  {
+    std::ofstream(dir_ + "/runs.qvd", std::ios::binary) << qv::pdl::test::StyledRunsDocument();
+  }
+  const std::vector<double> shares = SharesAt150(dir_ + "/runs.qvd", 1);
+  ASSERT_EQ(shares.size(), 1u);
+  // Measured: 0.10 % (the glyph pictures of before: 0.07 %).
+  EXPECT_LE(shares[0], 0.5) << "percent of the page";
+  const std::string pdf = "'" + dir_ + "/table.pdf'";
+  std::string fonts, text, images;
+  ASSERT_EQ(pdftest::Run("pdffonts " + pdf, &fonts), 0) << fonts;
+  ASSERT_EQ(pdftest::Run("pdftotext " + pdf + " -", &text), 0) << text;
+  ASSERT_EQ(pdftest::Run("pdfimages -list " + pdf, &images), 0) << images;
+  // The font lines: "TAG+PostScriptName  CID TrueType  Identity-H  yes yes yes  ...".
+  std::set<std::string> embedded;
+  std::istringstream lines(fonts);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string name, rest;
+    words >> name;
+    std::getline(words, rest);
+    const size_t plus = name.find('+');
+    if (plus == std::string::npos || rest.find("yes yes yes") == std::string::npos) continue;
+    embedded.insert(name.substr(plus + 1));
+  }
+  for (const auto& r : qv::pdl::test::kStyledRuns) {
+    SCOPED_TRACE(std::string(r.face) + " " + std::to_string(r.weight) + (r.italic ? " italic" : ""));
+    EXPECT_NE(text.find(r.text), std::string::npos) << r.text << " does not read back:\n" << text;
+  }
+  std::set<std::string> faces;
+  for (const auto& r : qv::pdl::test::kStyledRuns) faces.insert(r.ps);
+  EXPECT_EQ(embedded, faces) << "each run's face, and no other:\n" << fonts;
+  // pdfimages lists two header lines and then one line an image.
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << "glyphs drawn as pictures:\n" << images;
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// Text printed as PCL XL and drawn by an independent PCL interpreter (GhostPCL's gpcl6, at
+// 150 dpi), set beside the page the platform's GDI draws straight from the document. Skipped
+// when gpcl6 is not there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "PageCompare.h"
+#include "PageImage.h"
+#include "gpcl6_reader.h"
+#include "styled_runs.h"
+#include "xl_road_fixture.h"
+
+namespace {
+
+using qv::pagecmp::PageImage;
+
+constexpr int kDpi = 150;
+
+// The rows of a picture from top to bottom, the whole width.
+PageImage Rows(const PageImage& image, uint32_t top, uint32_t bottom) {
+  PageImage out;
+  out.width = image.width;
+  out.height = std::min(bottom, image.height) - std::min(top, image.height);
+  out.bgr.assign(image.bgr.begin() + static_cast<long>(size_t{top} * image.width * 3),
+                 image.bgr.begin() + static_cast<long>((size_t{top} + out.height) * image.width * 3));
+  return out;
+}
+
+class PclXlReader : public ::testing::Test, protected XlRoadFixture {
+ protected:
+  void SetUp() override {
+    if (!qv::pdl::test::HaveGpcl6()) GTEST_SKIP() << "no PCL interpreter at " << qv::pdl::test::Gpcl6Path();
+    MakeRoad();
+    ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
+  }
+  void TearDown() override { RemoveRoad(); }
+
+  // Prints a one-page document (text of a description); the reader's page and the reference
+  // come back at kDpi.
+  void PrintAndRead(const std::string& description, PageImage& reference, PageImage& printed) {
+    {
+      std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << description;
+    }
+    const std::string doc = "'" + dir_ + "/doc.qvd'";
+    ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' " + doc, "print.txt"), 0) << Read("print.txt");
+    ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(kDpi) + " --layout 600 " + doc,
+                      "ref.txt"),
+              0)
+        << Read("ref.txt");
+    {
+      // The maker's blocks before the stream go; those inside it are data of the stream's own
+      // pass-through operators, which the reader skips.
+      const std::string job = Read("out.pxl");
+      const size_t header = job.find(" HP-PCL XL;");
+      ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
+      std::ofstream(dir_ + "/in.pxl", std::ios::binary)
+          << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
+    }
+    const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r" + std::to_string(kDpi) +
+                             " -o '" + dir_ + "/read-%d.png' '" + dir_ + "/in.pxl' >'" + dir_ + "/read.txt' 2>&1";
+    ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
+    const std::string messages = Read("read.txt");
+    EXPECT_EQ(messages.find("rror"), std::string::npos) << messages;
+    std::string error;
+    ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/ref-1.png", reference, error)) << error;
+    ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/read-1.png", printed, error)) << error;
+    EXPECT_FALSE(std::ifstream(dir_ + "/read-2.png").good()) << "the reader made more pages than the document has";
+  }
+};
+
+// A letter's bold and italic runs print as their own faces draw them. Their face names are the
+// faces' full names ("Liberation Serif Bold"); when those named no installed face, the job's
+// fonts fell back to another family and such lines printed wider and heavier.
+TEST_F(PclXlReader, BoldAndItalicRunsPrintAsTheirFaces) {
+  PageImage reference, printed;
+  PrintAndRead(qv::pdl::test::StyledRunsDocument(), reference, printed);
+  if (HasFatalFailure()) return;
+  for (const auto& r : qv::pdl::test::kStyledRuns) {
+    SCOPED_TRACE(std::string(r.face) + " " + std::to_string(r.weight) + (r.italic ? " italic" : "") + ": " + r.text);
+    const qv::pdl::test::RunBand band = qv::pdl::test::BandOf(r, kDpi);
+    qv::pagecmp::Comparison cmp;
+    std::string error;
+    ASSERT_TRUE(qv::pagecmp::Compare(Rows(printed, band.top, band.bottom), Rows(reference, band.top, band.bottom), {}, cmp,
+                                     nullptr, error))
+        << error;
+    std::printf("%s: share %.4f of its line\n", r.text, cmp.Share());
+    // Measured: at most 0.12 % of a line's band; another family's text (the face's full name
+    // not found) 0.34 % to 2.4 % on the Liberation lines.
+    EXPECT_LE(cmp.Share(), 0.003) << cmp.differing << " of " << cmp.total << " pixels differ";
+  }
+  qv::pagecmp::Comparison whole;
+  std::string error;
+  ASSERT_TRUE(qv::pagecmp::Compare(printed, reference, {}, whole, nullptr, error)) << error;
+  EXPECT_LE(whole.Share(), 0.015);
+}
+
+}  // namespace
