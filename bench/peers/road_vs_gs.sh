@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # This driver's print roads side by side with Ghostscript's printer devices, on documents made
 # from the samples: text (text.qvd), vector (lines.qvd and fills.qvd by turns) and images
-# (images.qvd and jpeg.qvd by turns), each of 1, 100 and 1,000 pages.
+# (images.qvd and jpeg.qvd by turns), each of 1, 100 and 1,000 pages; and on request (--kinds
+# office) an office document of fonts, a shaded header, a table and a photo on every page.
 #
 # Each road prints the document through qvprint; its peer is the matching Ghostscript device
 # given the PDF this driver prints of the same document, so that both draw the same content:
@@ -17,7 +18,7 @@
 # time), the CPU ratio (user + system of the driver over that of the peer: below 1 means this
 # driver is faster), bytes a page of each output and the peak resident memory of each.
 #
-# usage: road_vs_gs.sh [--quick] [--pages "1 100 1000"] [--runs N] [--kinds "text vector images"]
+# usage: road_vs_gs.sh [--quick] [--pages "1 100 1000"] [--runs N] [--kinds "text vector images office"]
 #                      [--roads "pclxl pxlmono pcl5e pcl5c pdf"] [BUILD_DIR]
 #   --quick   1 and 20 pages, one run (for trying a change out); default 1, 100, 1000 and 3 runs
 # BUILD_DIR defaults to build/. It is not a CTest test: a full run takes many minutes.
@@ -157,11 +158,17 @@ done
 # The summary the issue's table has: CPU ratios at the largest size, road by document.
 largest=${pages_list##* }
 printf '\nCPU ratio (this driver / Ghostscript) at %s pages\n' "$largest"
-printf '| %-30s | %6s | %6s | %6s |\n' road text vector images
-printf '|%s|%s|%s|%s|\n' "--------------------------------" "--------" "--------" "--------"
+header=$(printf '| %-30s |' road)
+rule="|--------------------------------|"
+for kind in $kinds; do
+  header="$header $(printf '%6s' "$kind") |"
+  rule="$rule--------|"
+done
+echo "$header"
+echo "$rule"
 for road in $roads; do
   row=$(printf '| %-30s |' "$(road_label "$road")")
-  for kind in text vector images; do
+  for kind in $kinds; do
     v=$(awk -v k="$kind" -v p="$largest" -v r="$road" '$1 == k && $2 == p && $3 == r { print $4 }' "$work/ratios.txt")
     row="$row $(printf '%6s' "${v:--}") |"
   done

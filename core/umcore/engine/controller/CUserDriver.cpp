@@ -194,8 +194,8 @@ bool CUserDriver::DrvSplWritePrinter(CApiPrintJob* pJob, const void* pData, DWOR
 
 bool CUserDriver::DrvSplStartPage(CApiPrintJob* pJob) {
   if (!IsJobKnown(pJob)) return false;
-  TakeBoxValues(pJob);
   JOB_PLAY_STATE* state = FindPlayState(pJob);
+  TakeBoxValues(pJob, state);
   if (!state) return false;
   CControllerJob* cjob = AsControllerJob(pJob);
 
@@ -249,8 +249,11 @@ bool CUserDriver::DrvSplEndPage(CApiPrintJob* pJob) {
   if (state->bBuffering) {
     SendBufferData(pJob, PAGE_CMD_END_PAGE, pJob, nullptr, 0);
   } else if (CControllerJob* cjob = AsControllerJob(pJob)) {
-    cjob->DeleteUserValue(nullptr, "QvVMBisSelected");
-    cjob->DeleteUserValue(nullptr, "QvVMBEntry");
+    if (!state->bMailboxDeleted) {
+      cjob->DeleteUserValue(nullptr, "QvVMBisSelected");
+      cjob->DeleteUserValue(nullptr, "QvVMBEntry");
+      state->bMailboxDeleted = 1;
+    }
     cjob->SetPageList(state->aPageList.empty() ? nullptr : state->aPageList.data());
     cjob->JobEndPage(state->bBlankPage ? 1 : 0);
     state->bBlankPage = 0;

@@ -68,6 +68,11 @@ struct JOB_PLAY_STATE {
   LONG nDeviceCopies = 0;        // copies left to the device (0 or 1: none)
   // Recorded pages were lost to a page-file failure: the job must end with an error.
   BYTE bPagesLost = 0;
+  // The prompts' hand-over is used up once the box pair was taken (the take deletes it) and a
+  // page printed at once deleted the mailbox pair: the later pages of the job leave the
+  // per-user store alone instead of asking it again for values that are gone.
+  BYTE bBoxTaken = 0;
+  BYTE bMailboxDeleted = 0;
 
   // Start offsets of the gaps (records between pages) played in the current play of the
   // document: their escapes are sent once, not again with every page that replays the gap.
@@ -133,7 +138,9 @@ class CUserDriver : public CApiUserDriver {
   int OnPDFSaveToFile(CApiPrintJob* pJob);
   void TakeLoginValues(CApiPrintJob* pJob);
   void PauseKioskJob(CApiPrintJob* pJob);
-  void TakeBoxValues(CApiPrintJob* pJob);
+  // With the job's play state, what an earlier page of the job already took or deleted is
+  // not asked for again.
+  void TakeBoxValues(CApiPrintJob* pJob, JOB_PLAY_STATE* state = nullptr);
   static void StripLeadingServerMark(WCHAR* pszName);
 
   // ---- start of document (CUserDriverStartDoc.cpp) ----

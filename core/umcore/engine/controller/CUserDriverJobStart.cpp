@@ -87,14 +87,18 @@ void CUserDriver::PauseKioskJob(CApiPrintJob* pJob) {
   SetJobW(id->hPrinter, id->dwJobId, 1, buffer.data(), JOB_CONTROL_PAUSE);
 }
 
-void CUserDriver::TakeBoxValues(CApiPrintJob* pJob) {
+void CUserDriver::TakeBoxValues(CApiPrintJob* pJob, JOB_PLAY_STATE* state) {
   CApiPrinterData* data = pJob ? pJob->GetPrinterData() : nullptr;
   MAIN_PRIVATE_DATA* main = data ? data->GetMainPrivateData() : nullptr;
   if (main == nullptr) return;
-  const std::string key = HandOverJobKey(data->GetFullPrinterName());
   if (PreviewByte(main)) pJob->OpenPreviewPipe();
-  qv::lists::TakeBoxHandOver(pJob, key, main, m_dwCodePage);
-  qv::lists::ReadMailboxHandOver(pJob, key, main);
+  const bool takeBox = state == nullptr || !state->bBoxTaken;
+  const bool readMailbox = state == nullptr || !state->bMailboxDeleted;
+  if (!takeBox && !readMailbox) return;
+  const std::string key = HandOverJobKey(data->GetFullPrinterName());
+  if (takeBox) qv::lists::TakeBoxHandOver(pJob, key, main, m_dwCodePage);
+  if (state != nullptr) state->bBoxTaken = 1;
+  if (readMailbox) qv::lists::ReadMailboxHandOver(pJob, key, main);
 }
 
 int CUserDriver::OnPDFSaveToFile(CApiPrintJob* pJob) {

@@ -22,6 +22,7 @@
 #include "objects/ObjPath.h"
 #include "objects/ObjRegion.h"
 #include "pagefile/CPageBuffer.h"
+#include "platform/registry.h"
 #include "players/RectClipRing.h"
 #include "testing/fake_print_job.h"
 #include "testing/fake_printer_data.h"
@@ -359,6 +360,15 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     deletedUserValues.push_back(value ? value : "");
     return true;
   }
+  // The per-user values asked for, taken or only read, in order; none is there.
+  bool TakeUserValue(const char*, const char* value, void*, DWORD*) override {
+    userValueReads.push_back(value ? value : "");
+    return false;
+  }
+  bool ReadRegistryA(HKEY root, const char*, const char* value, void*, DWORD*) override {
+    if (root == HKEY_CURRENT_USER) userValueReads.push_back(value ? value : "");
+    return false;
+  }
   void SetRerunFlag(bool rerun) override { rerun_ = rerun; }
   LONG GetSheetCount() override { return sheets_; }
   bool IsDrawingApplication() override { return drawingApp; }
@@ -460,6 +470,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
 
   std::u16string documentName;
   std::vector<std::string> deletedUserValues;  // hand-over values deleted through the job
+  std::vector<std::string> userValueReads;     // per-user values taken or read through the job
   bool drawingApp = false;
   bool rerun() const { return rerun_; }
   DRAW_TEXTOUT lastText{};

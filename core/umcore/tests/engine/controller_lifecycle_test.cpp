@@ -65,6 +65,47 @@ TEST_F(LifecycleTest, MailboxPairIsDeletedAfterAPagePrintedAtOnce) {
   }
 }
 
+// The box pair goes at its first take and the mailbox pair at the first page end played, so
+// the later pages of a job, recorded or replayed, ask the store for neither again.
+TEST_F(LifecycleTest, HandOverIsAskedForUntilItIsUsedUp) {
+  const std::vector<std::string> box = {"QvBoxPassword", "QvBoxNumber"};
+  const std::vector<std::string> mailbox = {"QvVMBisSelected", "QvVMBEntry"};
+  const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  struct Case {
+    bool recorded;
+    std::vector<std::string> reads;  // over three pages and, recorded, their replay
+    const char* why;
+  } cases[] = {
+      {false, join({box, mailbox}), "printed at once: the first page takes and deletes everything"},
+      {true, join({box, mailbox, mailbox, mailbox, mailbox}),
+       "recorded: the mailbox pair stays until the replay's first page end deletes it"},
+  };
+  for (const auto& c : cases) {
+    Main()->printPreview = c.recorded ? 1 : 0;
+    CApiPrintJob* job = StartDocument();
+    ASSERT_NE(job, nullptr);
+    auto* fake = dynamic_cast<ControllerJob*>(job);
+    ASSERT_NE(fake, nullptr);
+    fake->deletedUserValues.clear();
+    fake->userValueReads.clear();
+    std::vector<std::string> reads, deleted;
+    fake->onDelete = [&reads, &deleted, earlier = fake->onDelete](ControllerJob* j) {
+      reads = j->userValueReads;
+      deleted = j->deletedUserValues;
+      if (earlier) earlier(j);
+    };
+    for (int p = 0; p < 3; ++p) Page(job, {W::Escape(ESCAPE_FLAG_PASSTHROUGH, "page")});
+    // Closing replays what was recorded; a job printed at once has nothing to replay.
+    driver_->DrvSplClose(job);
+    EXPECT_EQ(reads, c.reads) << c.why;
+    EXPECT_EQ(deleted, mailbox) << c.why;
+  }
+}
+
 // Without the model's base features the job is made but not registered: every later call
 // fails, and the end of the document deletes it.
 TEST_F(LifecycleTest, JobWithoutBaseFeaturesIsNotRegistered) {

@@ -344,6 +344,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   WORD m_wPaletteId = 0;
   // The packed DIB of the current brush when it is too large for a pattern, else empty.
   std::vector<BYTE> m_tiledBrush;
+  // The ink rows of the 1-bit image being sent, kept for the job's next image: a page-sized
+  // buffer made afresh for every image costs its pages' first touch each time.
+  std::vector<BYTE> m_inkRows;
   BYTE m_nFillKind = 0;
   DWORD m_nFillValue = 0;
   // The TrueType header being written, summed for its checksum.

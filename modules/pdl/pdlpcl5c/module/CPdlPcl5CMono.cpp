@@ -135,11 +135,14 @@ int CPdlPcl5C::SendOneBitImage(CApiObjBitmap* pBitmap, LONG sx, LONG sy, LONG sw
     if (right <= left || bottom <= top) return;
     const LONG width = right - left, rows = bottom - top;
     const DWORD length = static_cast<DWORD>(width + 7) / 8;
-    std::vector<BYTE> ink(static_cast<size_t>(length) * static_cast<size_t>(rows));
+    // Every row is written whole below, so the buffer is only grown, never cleared.
+    const size_t bytes = static_cast<size_t>(length) * static_cast<size_t>(rows);
+    if (m_inkRows.size() < bytes) m_inkRows.resize(bytes);
+    BYTE* ink = m_inkRows.data();
     for (LONG i = 0; i < rows; ++i) {
-      CopyInkRow(ImageRow(bits, h, sy + top - dy + i), sx + left - dx, width, ink.data() + static_cast<size_t>(i) * length);
+      CopyInkRow(ImageRow(bits, h, sy + top - dy + i), sx + left - dx, width, ink + static_cast<size_t>(i) * length);
     }
-    SendInkRaster(left, top, width, rows, length, ink.data());
+    SendInkRaster(left, top, width, rows, length, ink);
   };
   if (n == 0) {
     SetRop(rop);

@@ -283,6 +283,31 @@ TEST_F(Pcl5cMono, BlackAndWhiteImageAtItsSizeGoesOutInvertedAndTheRestIsDithered
   }
 }
 
+// The module keeps its ink buffer from image to image: a small image sent after a larger one
+// carries none of the larger one's ink.
+TEST_F(Pcl5cMono, ImageAfterALargerOneCarriesNoneOfItsInk) {
+  FakeObjBitmap large, small;
+  OneBitImage(large, std::vector<std::string>(32, std::string(64, '#')));
+  OneBitImage(small, kLetterL);
+  DRAW_STRETCHBLT first{};
+  first.pSource = &large;
+  first.cxSrc = 64, first.cySrc = 32, first.xDst = 40, first.yDst = 16, first.cxDst = 64, first.cyDst = 32;
+  first.dwRop = 0xCC0020;
+  DRAW_STRETCHBLT second = first;
+  second.pSource = &small;
+  second.cxSrc = 8, second.cySrc = 4, second.xDst = 200, second.cxDst = 8, second.cyDst = 4;
+  const auto tokens = OnPage([&] {
+    s->pdl.EmitStretchBlt(1, &first);
+    s->pdl.EmitStretchBlt(1, &second);
+  });
+  ASSERT_EQ(Rasters(tokens), 2);
+  // The second raster on its own: from the end of the first one.
+  auto end = std::find_if(tokens.begin(), tokens.end(), [](const pcl::Pcl5Token& t) { return t.Is("*r", 'C') || t.Is("*r", 'B'); });
+  ASSERT_NE(end, tokens.end());
+  const std::vector<pcl::Pcl5Token> rest(end + 1, tokens.end());
+  EXPECT_EQ(Rows(rest, 1), (std::vector<std::vector<uint8_t>>{{0x80}, {0x80}, {0x80}, {0xFE}}));
+}
+
 TEST_F(Pcl5cMono, DitheredImagesKeepTheirGreysAndPlace) {
   // A mid grey dithered to about half ink; white to none, black to all, where it was drawn.
   const struct {
