@@ -72,7 +72,8 @@ constexpr const char* kUsage =
     "  --snapshot DIR    write DIR/step-00.png when the first window waits and a PNG after\n"
     "                    each step (the top-level window, frame and caption included)\n"
     "  --print-geometry  print each waiting window's id and its controls' screen rectangles\n"
-    "                    (\"window 0xID TITLE\", \"control ID CLASS X Y WIDTH HEIGHT\")\n"
+    "                    (\"window 0xID TITLE\", \"control ID CLASS X Y WIDTH HEIGHT\"; a tab\n"
+    "                    strip's tabs as \"tab ID INDEX X Y WIDTH HEIGHT TEXT\")\n"
     "  --headless        show no X11 windows even when DISPLAY is set\n"
     "  --help            show this text\n"
     "\n"
@@ -168,6 +169,26 @@ void PrintListItems(HWND list) {
   }
 }
 
+// The tabs of a tab strip, one line a tab, so that a live run can click one.
+void PrintTabs(HWND tabs) {
+  const int id = GetDlgCtrlID(tabs);
+  const RECT strip = qv::platform::ui::ScreenRectOf(tabs);
+  const int count = int(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    RECT r{};
+    WCHAR text[261] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = 260;
+    if (!SendMessageW(tabs, TCM_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&r))) continue;
+    SendMessageW(tabs, TCM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+    std::printf("tab %d %d %ld %ld %ld %ld %s\n", id, i, static_cast<long>(strip.left + r.left),
+                static_cast<long>(strip.top + r.top), static_cast<long>(r.right - r.left),
+                static_cast<long>(r.bottom - r.top), qv::EscapeControls(qv::Utf8FromU16(text)).c_str());
+  }
+}
+
 void PrintWindowGeometry(HWND root) {
   const std::string title = qv::EscapeControls(qv::Utf8FromU16(qv::platform::ui::TextOf(root)));
   std::printf("window 0x%llX %s\n", static_cast<unsigned long long>(qv::platform::ShownWindowId(root)), title.c_str());
@@ -178,6 +199,7 @@ void PrintWindowGeometry(HWND root) {
                 static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right - r.left),
                 static_cast<long>(r.bottom - r.top));
     if (qv::EqualsIgnoreCase(kind, u"SysListView32")) PrintListItems(c);
+    if (qv::EqualsIgnoreCase(kind, u"SysTabControl32")) PrintTabs(c);
   }
 }
 

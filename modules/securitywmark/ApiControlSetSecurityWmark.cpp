@@ -332,6 +332,12 @@ void ApiControlSetSecurityWmark::UpdateControls(bool enable) {
   ApplyCoverRule(modes);
 }
 
+void ApiControlSetSecurityWmark::MarkChanged() {
+  if (loading_) return;
+  changed_ = true;
+  PostPageChanged();
+}
+
 void ApiControlSetSecurityWmark::RepaintPreview() {
   if (hWnd_ == nullptr) return;
   InvalidateRect(hWnd_, &preview_, TRUE);
@@ -411,7 +417,7 @@ void ApiControlSetSecurityWmark::OnCommand(int id, int code) {
       }
       UpdateControls(true);
       RepaintPreview();
-      if (!loading_) changed_ = true;
+      MarkChanged();
       return;
     }
     case kEdit:
@@ -438,7 +444,7 @@ void ApiControlSetSecurityWmark::OnCommand(int id, int code) {
       busy_ = false;
       std::memset(Copy()->szPageList, 0, sizeof Copy()->szPageList);
       ApplyCoverRule(true);
-      if (!loading_) changed_ = true;
+      MarkChanged();
       return;
     case kListed:
       Copy()->dwPageMode = WMARK_PAGES_LISTED;
@@ -446,7 +452,7 @@ void ApiControlSetSecurityWmark::OnCommand(int id, int code) {
       Enable(hWnd_, kPagesLabel, true);
       ApplyCoverRule(true);
       SetFocus(GetDlgItem(hWnd_, kPages));
-      if (!loading_) changed_ = true;
+      MarkChanged();
       return;
     case kCover:
       Copy()->dwPrintOnCover = IsDlgButtonChecked(hWnd_, kCover) == BST_CHECKED ? 1 : 0;

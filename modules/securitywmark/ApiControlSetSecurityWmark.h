@@ -91,6 +91,8 @@ class ApiControlSetSecurityWmark : public qv::fm::PanelDialogPage {
   void OnPageListChanged();
   bool CheckPageListOnLeave();
   void RepaintPreview();
+  // A change by the user (none while the page loads): kept for Apply and told to the sheet.
+  void MarkChanged();
   bool Protected(int index);
   void Append(const SECURITY_WMARK_RECORD& edited, bool select);
   void RemoveIndex(int index);

@@ -10,6 +10,7 @@
 #include "CApiControlSet.h"
 #include "CApiCtrlSetCollection.h"
 #include "CApiPrinterData.h"
+#include "CApiUIManager.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -49,6 +50,11 @@ class PanelPageBase : public CApiControlSet {
 
  protected:
   CApiPrinterData* PrinterData() const { return collection_ != nullptr ? collection_->GetPrinterData() : nullptr; }
+  // Tells the sheet that the page holds a change, so that its Apply button is enabled.
+  void PostPageChanged() const {
+    CApiUIManager* manager = collection_ != nullptr ? collection_->GetUIManager() : nullptr;
+    if (manager != nullptr) manager->PostPageChanged();
+  }
 
   CApiCtrlSetCollection* collection_ = nullptr;
   LONG x_ = 0, y_ = 0;

@@ -254,10 +254,16 @@ void ApiControlSetPoster::OnCommand(WORD id, WORD code) {
     case kRange:
       if (code != EN_CHANGE) return;
       OnRangeChanged();
+      // Only what the user types is a change; the page fills the box itself too.
+      if (GetFocus() != GetDlgItem(hWnd_, kRange)) {
+        UpdateControlStates();
+        return;
+      }
       break;
     case kAdvanced: RunAdvancedDialog(); break;
     default: return;
   }
+  PostPageChanged();
   UpdateControlStates();
 }
 

@@ -250,7 +250,9 @@ void ApiControlSetPrologEpilog::UpdateEntryControls() {
 }
 
 void ApiControlSetPrologEpilog::MarkChanged() {
-  if (!loading_) changed_ = true;
+  if (loading_) return;
+  changed_ = true;
+  PostPageChanged();
 }
 
 void ApiControlSetPrologEpilog::EnableButtons() {

@@ -23,6 +23,7 @@
 #include "model_record.h"
 #include "printer_setup.h"
 #include "prologepilog_fixture.h"
+#include "testing/stubs.h"
 
 using namespace prologtest;
 namespace ui = qv::platform::ui;
@@ -117,6 +118,23 @@ TEST_F(PrologEpilogPageTest, NoneSwitchesInsertionOffAndAFileOn) {
   ASSERT_TRUE(ui::Select(Item(Page::kList), 0));
   EXPECT_TRUE(P()->OnApply());
   EXPECT_EQ(Section()->nEnabled, 0);
+}
+
+// The sheet hears of a change through the collection's UI manager, so that Apply is enabled;
+// opening the page is no change.
+TEST_F(PrologEpilogPageTest, AChoiceTellsTheSheet) {
+  struct CountingManager : qv::testing::UIManagerStubs {
+    int posted = 0;
+    void PostPageChanged() override { ++posted; }
+  } manager;
+  collection_->SetUIManager(&manager);
+  StoreList(Files(2));
+  Section()->nEnabled = 0;
+  Open();
+  EXPECT_EQ(manager.posted, 0) << "opening the page";
+  ASSERT_TRUE(ui::Select(Item(Page::kList), 2));
+  EXPECT_GT(manager.posted, 0) << "a file chosen";
+  collection_->SetUIManager(nullptr);
 }
 
 TEST_F(PrologEpilogPageTest, AddStopsAtFortyFilesAndSaysWhy) {

@@ -4,6 +4,7 @@
 
 #include "CApiCtrlSetCollection.h"
 #include "CApiPrinterData.h"
+#include "CApiUIManager.h"
 #include "platform/basics.h"
 #include "platform/dialog.h"
 #include "platform/errors.h"
@@ -117,12 +118,16 @@ bool CControlSetDither::ShowPage(HWND hParent) {
 
 void CControlSetDither::OnChoice(int id) {
   if (m_pMain == nullptr) return;
+  const WORD before = m_pMain->word484;
   switch (id) {
     case kClusterId: m_pMain->word484 = 0; break;
     case kRectangularId: m_pMain->word484 = 1; break;
     case kDiffusionId: m_pMain->word484 = 2; break;
     default: break;
   }
+  // A new method is a change the sheet's Apply button waits for.
+  CApiUIManager* manager = m_pCollection != nullptr ? m_pCollection->GetUIManager() : nullptr;
+  if (m_pMain->word484 != before && manager != nullptr) manager->PostPageChanged();
 }
 
 INT_PTR CControlSetDither::DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM) {

@@ -309,7 +309,9 @@ bool ApiControlSetWatermark::IsOwnEntry(int index) {
 }
 
 void ApiControlSetWatermark::MarkChanged() {
-  if (!firstPending_) changed_ = true;
+  if (firstPending_) return;
+  changed_ = true;
+  PostPageChanged();
 }
 
 void ApiControlSetWatermark::Repaint() {

@@ -120,6 +120,9 @@ bool ApplyAll(HWND sheet, Sheet& s, bool ok) {
   }
   s.changed.clear();
   UpdateApply(sheet, s);
+  // Apply keeps the sheet: the page left for it is the current one again, so that its next
+  // change can enable Apply once more.
+  if (!ok && s.cur >= 0) Tell(*s.pages[static_cast<size_t>(s.cur)], sheet, PSN_SETACTIVE, 0);
   return true;
 }
 

@@ -54,6 +54,8 @@ struct Window {
   DWORD exStyle = 0;
   HWND parent = nullptr;  // children only
   HWND owner = nullptr;   // top-level windows only
+  // Made as a child of the desktop: top-level until SetParent gives it a window to be a child of.
+  bool desktopChild = false;
   std::vector<HWND> children;  // z-order, top first (creation order for dialog controls)
   RECT rect{};  // window rectangle: parent's client coordinates, or the screen
   std::u16string text;

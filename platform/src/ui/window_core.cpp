@@ -500,9 +500,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
   }
   if (!cls) return SetLastError(ERROR_CANNOT_FIND_WND_CLASS), nullptr;
   // A child of the desktop window is a top-level window of its own (pages are measured so).
+  const bool desktopChild = parent == GetDesktopWindow() && (style & WS_CHILD) != 0;
   if (parent == GetDesktopWindow()) {
     parent = nullptr;
-    if ((style & WS_CHILD) != 0) style = (style & ~WS_CHILD) | WS_POPUP;
+    if (desktopChild) style = (style & ~WS_CHILD) | WS_POPUP;
   }
   const bool child = (style & WS_CHILD) != 0;
   if (parent == HWND_MESSAGE) parent = nullptr;
@@ -536,6 +537,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     w->style = style & ~WS_VISIBLE;
     if (!child) w->style |= WS_CLIPSIBLINGS;
     w->exStyle = exStyle;
+    w->desktopChild = desktopChild;
     w->rect = RECT{x, y, x + std::max(0, cx), y + std::max(0, cy)};
     w->instance = instance;
     w->extra.assign(static_cast<size_t>(cls->wndExtra), 0);
@@ -644,11 +646,17 @@ HWND SetParent(HWND child, HWND newParent) {
       const POINT o = ClientOrigin(*p);
       w->rect = RECT{screen.x - o.x, screen.y - o.y, screen.x - o.x + cx, screen.y - o.y + cy};
       w->parent = newParent;
+      // It was a child all along: the dialog manager, IsChild and GetParent see it in its parent.
+      if (w->desktopChild) {
+        w->style = (w->style & ~WS_POPUP) | WS_CHILD;
+        w->owner = nullptr;
+      }
       p->children.insert(p->children.begin(), child);
       FreeSurface(*w);
     } else {
       w->rect = RECT{screen.x, screen.y, screen.x + cx, screen.y + cy};
       w->parent = nullptr;
+      if (w->desktopChild) w->style = (w->style & ~WS_CHILD) | WS_POPUP;
       InsertTop(child, (w->exStyle & WS_EX_TOPMOST) != 0);
     }
   }

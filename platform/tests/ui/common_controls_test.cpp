@@ -174,6 +174,11 @@ TEST_F(SheetTest, ApplyKeepsTheSheetInvalidKeepsItOpenAndCancelResets) {
     EXPECT_EQ(Of(PSN_APPLY)[0].lParam, FALSE);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sheet, IDAPPLY)));
     EXPECT_TRUE(IsWindow(sheet));
+    // The page left for Apply is entered again, and its next change enables Apply again.
+    ASSERT_EQ(Of(PSN_SETACTIVE).size(), 1u);
+    EXPECT_EQ(Of(PSN_SETACTIVE)[0].page, 1);
+    SendMessageW(sheet, PSM_CHANGED, reinterpret_cast<WPARAM>(Current(sheet)), 0);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(sheet, IDAPPLY)));
     // PSM_SETCURSEL moves as a tab click does; a page's PSNRET_INVALID keeps the sheet.
     EXPECT_TRUE(SendMessageW(sheet, PSM_SETCURSEL, 0, 0));
     EXPECT_EQ(GetWindowLongPtrW(Current(sheet), DWLP_USER), 0);

@@ -440,6 +440,57 @@ TEST(Windows, ChildOfTheDesktopIsATopLevelWindow) {
       << "a child without any parent is still refused";
 }
 
+INT_PTR PageProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG ? TRUE : FALSE; }
+
+// A page measured over the desktop and then moved into its sheet is the sheet's child, as it
+// was made: the sheet's dialog manager takes the keys of the page's controls, so Escape cancels
+// and Enter presses the sheet's default button whichever control of the page has the focus.
+TEST_F(DialogTest, APageMadeOverTheDesktopJoinsTheDialogItIsMovedInto) {
+  DialogTemplate sheet;
+  sheet.items.push_back(Item(kDialogClassButton, u"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 60, 90, 50, 14));
+  sheet.items.push_back(Item(kDialogClassButton, u"Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 120, 90, 50, 14));
+  Open(sheet);
+  DialogTemplate t;
+  t.style = WS_CHILD | DS_CONTROL;
+  t.exStyle = WS_EX_CONTROLPARENT;
+  t.items.push_back(Item(kDialogClassListBox, u"", 70, WS_TABSTOP | WS_BORDER | LBS_NOTIFY, 5, 5, 60, 40));
+  t.items.push_back(Item(kDialogClassEdit, u"", 71, WS_TABSTOP | WS_BORDER, 5, 50, 60, 12));
+  const std::vector<BYTE> bytes = Bytes(t);
+  HWND page = CreateDialogIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), GetDesktopWindow(),
+                                         PageProc, 0);
+  ASSERT_NE(page, nullptr);
+  SetParent(page, dialog_);
+  ShowWindow(page, SW_SHOW);
+  EXPECT_EQ(GetParent(page), dialog_);
+  EXPECT_EQ(GetAncestor(page, GA_ROOT), dialog_);
+  EXPECT_NE(GetWindowLongW(page, GWL_STYLE) & WS_CHILD, 0);
+  EXPECT_TRUE(IsChild(dialog_, GetDlgItem(page, 70)));
+  const struct {
+    int focus;
+    BYTE vk;
+    int command;
+    bool driver;  // through the test driver's pump rather than the dialog's own loop
+  } cases[] = {
+      {70, VK_ESCAPE, IDCANCEL, false}, {70, VK_RETURN, IDOK, false}, {71, VK_ESCAPE, IDCANCEL, false},
+      {71, VK_RETURN, IDOK, false},     {70, VK_ESCAPE, IDCANCEL, true}, {71, VK_RETURN, IDOK, true},
+  };
+  for (const auto& c : cases) {
+    SetFocus(GetDlgItem(page, c.focus));
+    Pump(dialog_);
+    g_commands.clear();
+    Key(c.vk);
+    if (c.driver) qv::platform::ui::Pump();
+    else Pump(dialog_);
+    ASSERT_FALSE(g_commands.empty()) << "control " << c.focus << " key " << int(c.vk);
+    EXPECT_EQ(g_commands.back().first, c.command) << "control " << c.focus << " key " << int(c.vk);
+  }
+  // Back over the desktop it is a window of its own again.
+  SetParent(page, nullptr);
+  EXPECT_EQ(GetParent(page), nullptr);
+  EXPECT_EQ(GetWindowLongW(page, GWL_STYLE) & WS_CHILD, 0);
+  DestroyWindow(page);
+}
+
 TEST(Windows, ClassesDestroyOrderSubclassingAndCrossThreadSend) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = LogProc;

@@ -9,12 +9,7 @@ qvprint=$1 qvsheet=$2 jwpdctl=$3
 . "$(dirname "$0")/../../../../testing/scripts/x11_live.sh"
 . "$(dirname "$0")/../../../../testing/scripts/sheet_lib.sh"
 x11_require_tools
-sheet_start
-# The built driver directory itself, not a copy of some of its libraries.
-export QV_DRIVER_DIR="$4" ASAN_OPTIONS=detect_leaks=0
-qv=
-trap x11_cleanup EXIT
-"$qvprint" --install >"$work/install.txt" 2>&1 || { echo "FAIL: qvprint --install: $(cat "$work/install.txt")"; exit 1; }
+x11_driver_start "$4" "$qvprint"
 # Skip blank pages off first, so that the click turns it on.
 "$jwpdctl" "$printer" set 3302 0 12 0 0 0 save >"$work/set.txt" 2>&1 || { echo "FAIL: $(cat "$work/set.txt")"; exit 1; }
 

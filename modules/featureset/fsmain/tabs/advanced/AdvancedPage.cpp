@@ -290,14 +290,19 @@ void CControlSetPlugins::OnCommand(int controlId, HWND control) {
       m_bClientProfile = static_cast<BYTE>(1 - m_bClientProfile);
       Check(id::kClientProfile, m_bClientProfile == 1);
       StoreClientProfile();
+      PostPageChanged();
       break;
     case id::kEmfSpooling:
       if (Checked(id::kEmfSpooling)) m_pMain->flags |= MAIN_FLAG_EMF_SPOOLING;
       else m_pMain->flags &= ~MAIN_FLAG_EMF_SPOOLING;
       if (m_bDocumentSheet) Enable(id::kRestore, true);
+      PostPageChanged();
       if (m_pPanelDlg != nullptr) m_pPanelDlg->UpdateProfile(0);
       break;
-    case id::kRestore: RestoreDefault(); break;
+    case id::kRestore:
+      RestoreDefault();
+      PostPageChanged();
+      break;
     default: OpenModuleSettings(control); break;
   }
 }

@@ -476,6 +476,8 @@ void CControlSetPlugins::OpenModulePages(MODULE_BUTTON& button, CApiCtrlSetColle
   InvalidateRect(m_hPage, nullptr, TRUE);
   UpdateWindow(m_hPage);
   delete modules;
+  DWORD changed = 0;
+  if (ReadDword(kPluginChangedValue, &changed) && changed == 1) PostPageChanged();
   // The module's page may have given the job a new DEVMODE (a section added or grown).
   if (!CachePointers()) return;
   if (m_pPanelDlg == nullptr || !m_pPanelDlg->IsCreated()) return;
@@ -497,8 +499,7 @@ void CControlSetPlugins::OpenModulePages(MODULE_BUTTON& button, CApiCtrlSetColle
     m_pPanelDlg->ShowLayoutImage(false);
   }
   if (after.jobStorage != before.jobStorage) m_pPanelDlg->UpdateOverlayIcon();
-  DWORD changed = 0;
-  if (ReadDword(kPluginChangedValue, &changed) && changed == 1) m_pPanelDlg->UpdateProfile(0);
+  if (changed == 1) m_pPanelDlg->UpdateProfile(0);
 }
 
 void CControlSetPlugins::OpenWithoutPages(MODULE_BUTTON& button) {
@@ -512,6 +513,7 @@ void CControlSetPlugins::OpenWithoutPages(MODULE_BUTTON& button) {
   context.nDocumentMode = m_bDocumentSheet ? 1 : 0;
   button.entry->module->Reserved6(&context);
   if (!CachePointers()) return;
+  PostPageChanged();
   if (ModuleInfo(button.entry->module, PLUGIN_INFO_MODULE_NAME) == u"ColorOptimizer") {
     ApplySecurityWatermarkRules();
     if (Bit(m_pSetup->lockFlags, 18)) ApplySecurePrintDefaults(); else ApplySecurityPackageRules();

@@ -140,24 +140,36 @@ void CControlSetRender::OnPageCommand(WPARAM wParam, LPARAM) { OnCommand(LOWORD(
 void CControlSetRender::OnCommand(int controlId, int notification) {
   if (!m_bCreated || m_pSetup == nullptr) return;
   switch (controlId) {
-    case r::kPreview: m_pSetup->pdlFlags ^= r::kPreviewOn; break;
+    case r::kPreview:
+      m_pSetup->pdlFlags ^= r::kPreviewOn;
+      PostPageChanged();
+      break;
     case r::kSaveBitmaps:
       m_pSetup->pdlFlags ^= r::kSaveBitmapsOn;
       Enable(r::kFolder, (m_pSetup->pdlFlags & r::kSaveBitmapsOn) != 0);
+      PostPageChanged();
       break;
     case r::kFolder:
-      if (notification == EN_KILLFOCUS) StoreFolder();
+      if (notification == EN_KILLFOCUS) {
+        char before[sizeof m_pSetup->reserved52];
+        std::memcpy(before, m_pSetup->reserved52, sizeof before);
+        StoreFolder();
+        if (std::memcmp(before, m_pSetup->reserved52, sizeof before) != 0) PostPageChanged();
+      }
       break;
     case r::kColorCorrection:
       if (runColorCorrection) {
-        runColorCorrection(*this);
+        if (runColorCorrection(*this) == 1) PostPageChanged();
       } else {
         CColorCorrectSettingDlg dialog;
-        dialog.DoModal(m_hPage, m_pMain, m_pCollection);
+        if (dialog.DoModal(m_hPage, m_pMain, m_pCollection) == 1) PostPageChanged();
       }
       break;
     case r::kModules:
-      if (notification == CBN_SELCHANGE) StoreRenderModule();
+      if (notification == CBN_SELCHANGE) {
+        StoreRenderModule();
+        PostPageChanged();
+      }
       break;
     default: break;
   }

@@ -144,6 +144,7 @@ class CControlSetDevice : public TabPageFrame {
   CApiPrinterData* Data() const { return m_pData; }
   void BindFromCollection();
   int Run(Dialog dialog, int kind = 0);
+  int RunDialog(Dialog dialog, int kind);
   int Message(WORD text, WORD caption, UINT style);
   // The texts of the printer data the page is bound to (the frame's are the collection's).
   std::u16string Text(WORD id) const;

@@ -133,6 +133,7 @@ bool CControlSetDevice::RunAutoConfigure() {
   }
   if (done) {
     Rebuild();
+    PostPageChanged();
   } else {
     DiagnoseAutoConfigure();
   }

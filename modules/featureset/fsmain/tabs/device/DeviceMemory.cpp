@@ -102,6 +102,7 @@ void CControlSetDevice::ClickOption(int index) {
   if (m_bReadOnly || index < 0 || index >= m_options.Count()) return;
   const SHORT before = m_options.State(index);
   m_options.SetState(index, device::kToggle, true);
+  if (m_options.State(index) != before) PostPageChanged();
   RefreshPicture(true);
   InvalidateRect(m_hPage, &m_pictureRect, FALSE);
   if (before == device::kNotInstalled && m_options.State(index) == device::kInstalled) OpenOptionDialog(index);
@@ -299,9 +300,11 @@ void CControlSetDevice::OnMemoryEdit(int notification) {
   if (notification == EN_CHANGE) FilterEdit(kMemory);
   if (notification != EN_KILLFOCUS) return;
   const long typed = device::ReadSizeText(EditText(kMemory, 8));
+  const DWORD before = m_pSetup->installedMemory;
   SetMemorySize(typed < 0 ? m_pSetup->installedMemory : device::NearestMemorySize(m_memorySizes, DWORD(typed)));
   UpdateRamDiskRange();
   m_options.FollowMemory();
+  if (m_pSetup->installedMemory != before) PostPageChanged();
 }
 
 void CControlSetDevice::OnRamDiskEdit(int notification) {
@@ -309,7 +312,9 @@ void CControlSetDevice::OnRamDiskEdit(int notification) {
   if (notification == EN_CHANGE) FilterEdit(kRamDisk);
   if (notification != EN_KILLFOCUS) return;
   const long typed = device::ReadSizeText(EditText(kRamDisk, 8));
+  const DWORD before = m_ramDiskSize;
   SetRamDiskSize(typed < 0 ? long(m_ramDiskSize) : typed);
+  if (m_ramDiskSize != before) PostPageChanged();
 }
 
 void CControlSetDevice::OnMemorySpin(int delta) {
@@ -319,9 +324,11 @@ void CControlSetDevice::OnMemorySpin(int delta) {
   int at = MemoryIndex(now);
   if (delta > 0 && at + 1 < int(m_memorySizes.size())) ++at;
   if (delta < 0 && at > 0) --at;
+  const DWORD before = m_pSetup->installedMemory;
   SetMemorySize(m_memorySizes[size_t(at)]);
   UpdateRamDiskRange();
   if (Has("RamDiskSupport")) m_options.FollowMemory();
+  if (m_pSetup->installedMemory != before) PostPageChanged();
 }
 
 void CControlSetDevice::OnRamDiskSpin(int delta) {
@@ -331,5 +338,7 @@ void CControlSetDevice::OnRamDiskSpin(int delta) {
     const bool keep = (delta == 5 || delta == -5) ? d % 5 == 0 : d % 10 == 0;
     if (!keep) d = (d + 5) / 10 * 10;
   }
+  const DWORD before = m_ramDiskSize;
   SetRamDiskSize(d);
+  if (m_ramDiskSize != before) PostPageChanged();
 }

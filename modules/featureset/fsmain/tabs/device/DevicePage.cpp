@@ -69,7 +69,13 @@ std::u16string CControlSetDevice::Text(WORD id) const {
 }
 
 int CControlSetDevice::Run(Dialog dialog, int kind) {
-  if (runDialog) return runDialog(*this, dialog, kind);
+  // A dialog left with OK has changed the printer's settings.
+  const int result = runDialog ? runDialog(*this, dialog, kind) : RunDialog(dialog, kind);
+  if (result != 0) PostPageChanged();
+  return result;
+}
+
+int CControlSetDevice::RunDialog(Dialog dialog, int kind) {
   using qv::devdlg::DeviceDialog;
   DeviceDialog own = DeviceDialog::kUser;
   switch (dialog) {

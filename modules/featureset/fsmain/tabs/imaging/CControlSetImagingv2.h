@@ -172,6 +172,7 @@ class CControlSetImagingv2 : public TabPageFrame {
   void InvalidatePictures();
   bool LoadDefaults();
   int OpenDialog(ImagingDialog which);
+  int RunDialog(ImagingDialog which);
   void OnCustomQualityButton(bool followUp);
   void OnLeanToneButton(bool followUp);
   void OnFontsButton();

@@ -296,6 +296,7 @@ void CControlSetImagingv2::OnProfileChange(int) {
     Enable(kReset, true);
     m_bResetEnable = true;
   }
+  PostPageChanged();
   m_nProfile = code;
   if (code == 9) {
     SendDlgItemMessageW(m_hPage, kAdjust, CB_SETCURSEL, 0, 0);
@@ -374,6 +375,7 @@ void CControlSetImagingv2::OnAdjustmentChange(int) {
       Enable(kReset, true);
       m_bResetEnable = true;
     }
+    PostPageChanged();
     if (m_bPainted && m_pPanelDlg != nullptr) m_pPanelDlg->UpdateProfile(0);
   }
 }

@@ -222,6 +222,7 @@ void CControlSetImagingv2::OnResetButton() {
   } else {
     RestoreImagingDefaults();
   }
+  PostPageChanged();
   Enable(kReset, false);
   m_bResetEnable = false;
   SetFocus(GetDlgItem(m_hPage, focus));

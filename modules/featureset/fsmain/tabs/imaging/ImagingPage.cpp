@@ -57,6 +57,7 @@ void CControlSetImagingv2::Changed() {
     Enable(kReset, true);
     m_bResetEnable = true;
   }
+  PostPageChanged();
   if (m_bPainted && m_pPanelDlg != nullptr) m_pPanelDlg->UpdateProfile(0);
 }
 
@@ -566,7 +567,13 @@ void CControlSetImagingv2::InvalidatePictures() {
 // ---- the dialogs ----
 
 int CControlSetImagingv2::OpenDialog(ImagingDialog which) {
-  if (runDialog) return runDialog(*this, which);
+  // A dialog left with OK has changed the page's settings.
+  const int result = runDialog ? runDialog(*this, which) : RunDialog(which);
+  if (result == 1) PostPageChanged();
+  return result;
+}
+
+int CControlSetImagingv2::RunDialog(ImagingDialog which) {
   CApiCtrlSetCollection* collection = GetCollection();
   switch (which) {
     case ImagingDialog::kGraphics: {

@@ -123,7 +123,8 @@ class CControlSetPublishing : public TabPageFrame {
   void AllowInterleave();
   void HideInterleave();
   void OnCommand(WPARAM wParam, LPARAM lParam);
-  void Changed();
+  // Reset offered and the panel's profile marked; `toSheet` tells the sheet too (Apply).
+  void Changed(bool toSheet = true);
   void MarkProfileChanged();
   void RefreshPanelLayout();
   void CheckProfileUpdate();

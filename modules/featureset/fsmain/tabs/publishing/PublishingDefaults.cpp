@@ -117,6 +117,7 @@ void CControlSetPublishing::OnResetButton() {
   if (!m_bInitialized || !m_bPageFlag || m_pMain == nullptr) return;
   MAIN_PRIVATE_DATA* m = m_pMain;
   RestoreDefaults();
+  PostPageChanged();
   Enable(kReset, false);
   int focus = kCover;
   if (m_cover.on) {

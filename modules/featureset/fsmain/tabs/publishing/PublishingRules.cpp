@@ -334,8 +334,9 @@ void CControlSetPublishing::MarkProfileChanged() {
   if (m_bPainted && m_pPanelDlg != nullptr) m_pPanelDlg->UpdateProfile(0);
 }
 
-void CControlSetPublishing::Changed() {
+void CControlSetPublishing::Changed(bool toSheet) {
   if (m_bPageFlag) Enable(kReset, true);
+  if (toSheet) PostPageChanged();
   MarkProfileChanged();
 }
 
@@ -382,7 +383,8 @@ void CControlSetPublishing::OnCommand(WPARAM wParam, LPARAM) {
   };
   if (id == kPages) {
     if (code == EN_CHANGE) {
-      if (m_bInitialized) Changed();
+      // The page fills the box itself too: only what is typed into it is a change for the sheet.
+      if (m_bInitialized) Changed(GetFocus() == GetDlgItem(m_hPage, kPages));
       OnPageListChange();
     }
     CheckProfileUpdate();
@@ -415,7 +417,10 @@ void CControlSetPublishing::OnCommand(WPARAM wParam, LPARAM) {
         const bool front = id == kFront;
         m_cover.front = front;
         m_cover.both = !front;
-        if (m_bPageFlag && !(front ? m_cover.savedFront : m_cover.savedBoth)) Enable(kReset, true);
+        if (!(front ? m_cover.savedFront : m_cover.savedBoth)) {
+          if (m_bPageFlag) Enable(kReset, true);
+          PostPageChanged();
+        }
         m_cover.savedFront = m_cover.front;
         m_cover.savedBoth = m_cover.both;
         FrontPrintOntoRule();

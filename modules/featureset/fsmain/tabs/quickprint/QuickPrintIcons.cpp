@@ -475,6 +475,7 @@ void CControlSetQuickPrint::Click(int slot) {
     case kPunch: ClickPunch(); break;
     default: break;
   }
+  PostPageChanged();
   if (m_bPainted && m_pPanelDlg != nullptr) m_pPanelDlg->UpdateProfile(0);
   UpdateWindow(m_hPage);
 }

@@ -353,6 +353,7 @@ void QuickPrintProfiles::OnApplyProfile() {
   }
   Enable(kApply, false);
   DeselectAllProfiles();
+  PostPageChanged();
 }
 
 // ---- Edit Profiles ----

@@ -251,6 +251,7 @@ void CControlSetQuickPrint::PanelAfterReset() {
 void CControlSetQuickPrint::OnResetButton() {
   if (!m_bDocumentMode || !m_bInitialized) return;
   RestoreDefaults();
+  PostPageChanged();
   m_bResetPending = false;
   Enable(kReset, false);
   PanelAfterReset();

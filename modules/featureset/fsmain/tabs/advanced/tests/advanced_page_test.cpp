@@ -215,6 +215,19 @@ TEST_F(AdvancedTest, RestoreDefaultFollowsTheStoredEmfSetting) {
   EXPECT_TRUE(Enabled(id::kRestore)) << "differs from the stored default";
 }
 
+// A change tells the sheet, so that Apply is enabled; opening the page does not.
+TEST_F(AdvancedTest, AChangeTellsTheSheet) {
+  StoreDefault(false);
+  Open();
+  EXPECT_EQ(host.changesPosted, 0) << "opening the page";
+  ui::SetChecked(Item(id::kEmfSpooling), BST_CHECKED);
+  Click(id::kEmfSpooling);
+  const int afterEmf = host.changesPosted;
+  EXPECT_GT(afterEmf, 0) << "EMF spooling switched on";
+  Click(id::kRestore);
+  EXPECT_GT(host.changesPosted, afterEmf) << "the default brought back";
+}
+
 TEST_F(AdvancedTest, RestoreDefaultWithoutAStoredDevmodeKeepsTheSetting) {
   Open();
   ui::SetChecked(Item(id::kEmfSpooling), BST_CHECKED);

@@ -1,6 +1,8 @@
 // The Render page from its built template: the rendering modules of the printer's records,
 // the raster settings group by the setup block's switch, the bitmap folder, and the store of
 // the choices when the sheet's OK applies.
+#include <functional>
+
 #include "CControlSetRender.h"
 #include "advanced_fixture.h"
 
@@ -94,6 +96,39 @@ TEST_F(RenderTest, TheBitmapSwitchAndFolder) {
   const char* stored = reinterpret_cast<char*>(setup()->reserved52);
   // 39 characters and the zero.
   EXPECT_EQ(std::string(stored, strnlen(stored, 40)), std::string("C:\\a folder name that is much longer th"));
+}
+
+// Each change tells the sheet, so that Apply is enabled; opening the page, or leaving the
+// folder as it was, does not.
+TEST_F(RenderTest, AChangeTellsTheSheet) {
+  setup()->byte200 = 1;
+  setup()->pdlFlags = r::kRasterShown | r::kSaveBitmapsOn;
+  std::strcpy(reinterpret_cast<char*>(setup()->reserved52), "C:\\bitmaps");
+  Open();
+  EXPECT_EQ(host.changesPosted, 0) << "opening the page";
+  const auto leaveFolder = [&] {
+    SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(r::kFolder, EN_KILLFOCUS), reinterpret_cast<LPARAM>(Item(r::kFolder)));
+  };
+  leaveFolder();
+  EXPECT_EQ(host.changesPosted, 0) << "the folder left as it was";
+  const struct {
+    std::function<void()> change;
+    const char* why;
+  } cases[] = {
+      {[&] { Choose(r::kModules, u"Second Module"); }, "another rendering module"},
+      {[&] { Click(r::kPreview); }, "the preview switch"},
+      {[&] { Click(r::kSaveBitmaps); }, "the bitmap switch"},
+      {[&] {
+         SetDlgItemTextW(Page(), r::kFolder, u"C:\\other");
+         leaveFolder();
+       },
+       "another folder"},
+  };
+  for (const auto& c : cases) {
+    const int before = host.changesPosted;
+    c.change();
+    EXPECT_GT(host.changesPosted, before) << c.why;
+  }
 }
 
 TEST_F(RenderTest, WithoutRecordsTheModuleListIsHidden) {
