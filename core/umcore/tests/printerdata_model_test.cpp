@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ModelRecords.h"
+#include "devmode/BaseFeatures.h"
 #include "module_registry.h"
 #include "printerdata/CPrinterData.h"
 #include "printerdata_fixture.h"
@@ -46,6 +47,45 @@ TEST_F(ModelRecordsTest, CompilesOnDemandAndServesRecords) {
   EXPECT_NE(pd_.GetCommandOrderRecord(), nullptr);
   EXPECT_NE(pd_.GetMemSizeRecord(), nullptr);
 }
+
+// The demo printers as data/models/README.md describes them: every tray takes the standard
+// sizes and every media type, the envelopes (DEVMODE codes 20 and 27) come from the tray that
+// takes envelopes, every size that duplexes allows booklet, the colour printer has a colour
+// user interface and a standard duplex unit is no manual duplex.
+class DemoModelTest : public ModelRecordsTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string ModelText() override { return ReadFile(std::string(QV_MODELS_DIR) + "/" + GetParam()); }
+};
+
+TEST_P(DemoModelTest, TraysSizesAndDuplexAsDescribed) {
+  ASSERT_TRUE(Bind());
+  const int sizes = pd_.GetModelRecordCount(MDT_MEDIA_SIZE), types = pd_.GetModelRecordCount(MDT_MEDIA_TYPE);
+  DWORD standard = 0, envelopes = 0;
+  for (int i = 0; i < sizes; ++i) {
+    const auto* s = reinterpret_cast<const MD_MEDIA_SIZE*>(pd_.GetModelRecord(MDT_MEDIA_SIZE, WORD(i)));
+    ASSERT_NE(s, nullptr) << i;
+    (s->ValueID == 20 || s->ValueID == 27 ? envelopes : standard) |= 1u << i;
+    if (s->Duplex != 0) EXPECT_EQ(s->Attribute & 1u, 0u) << "size " << s->ValueID << " refuses booklet";
+  }
+  const DWORD allTypes = (1u << types) - 1;
+  for (int i = 0; i < pd_.GetModelRecordCount(MDT_MEDIA_SOURCE); ++i) {
+    const auto* t = reinterpret_cast<const MD_MEDIA_SOURCE*>(pd_.GetModelRecord(MDT_MEDIA_SOURCE, WORD(i)));
+    ASSERT_NE(t, nullptr) << i;
+    SCOPED_TRACE(t->ValueID);
+    EXPECT_EQ(t->MediaSize & standard, standard) << "every standard size";
+    EXPECT_EQ(t->MediaSize & envelopes, t->EnvSizeSupport != 0 ? envelopes : 0u) << "envelopes where they feed";
+    EXPECT_EQ(t->MediaType & allTypes, allTypes) << "every media type";
+  }
+  const BYTE* base = pd_.GetBaseFeatures();
+  if (qv::devmode::HasBaseFeature(base, "ColorPrinter")) {
+    EXPECT_GE(qv::devmode::BaseFeature(base, "ColorUIType"), 4) << "below 4 prints every colour job in mono";
+  }
+  if (qv::devmode::HasBaseFeature(base, "DuplexStandard")) {
+    EXPECT_FALSE(qv::devmode::HasBaseFeature(base, "ManualDuplexSupport"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoPrinters, DemoModelTest, ::testing::Values("qw7655c.mds", "rx2065.mds"));
 
 // The demo model is a colour printer: every resolution it offers draws in 24-bit colour, so its
 // fills and pens are not turned to grey.

@@ -48,9 +48,13 @@ TEST_P(Pcl5Road, SamplePrints) {
   EXPECT_EQ(CountLines(dump, "text \"!R!MTYP1;PSRC100;SPSZ8;EXIT;\""), 1) << dump;
   EXPECT_EQ(CountLines(dump, "text \"!R!MTYP1;PSRC100;SPSZ6;EXIT;\""), 1) << dump;
   EXPECT_GE(CountLines(dump, "HPGL IN;"), 1) << dump;
-  // The colour module's page reset of an older model; the monochrome module has none.
-  EXPECT_EQ(raw.find("RPG;") != std::string::npos, c.colourModule);
-  if (!c.colourModule) {
+  // The demo printer has a colour user interface: the colour module's job header says colour,
+  // and neither module writes the colour group or the page reset of an older colour model.
+  EXPECT_EQ(raw.find("SCG;"), std::string::npos);
+  EXPECT_EQ(raw.find("RPG;"), std::string::npos);
+  if (c.colourModule) {
+    EXPECT_NE(raw.find("@PJL SET VCOLORMODE=COLOR"), std::string::npos);
+  } else {
     EXPECT_NE(raw.find("AC0,0"), std::string::npos);
   }
   EXPECT_EQ(raw.rfind("\033%-12345X"), raw.size() - 9);

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Publishing tab in the printing preferences of the demo printer. A run switches the front
-# cover on, printed outside, from tray 1 (the third entry of its box, after the automatic choice
-# of plain paper and the bypass tray), and inserts before the pages "5,3-4,5", and presses OK:
+# cover on, printed outside, from tray 1 (its box offers the automatic choice of each of the five
+# media types the trays take, then the bypass tray and trays 1 and 2), and inserts before the
+# pages "5,3-4,5", and presses OK:
 # the settings API then reads the cover mode and the pages 5, 3, 4 from the stored default. A
 # second run empties the page list: OK keeps the tab with "Please type a page range.". Every
 # snapshot is a valid PNG.
@@ -17,7 +18,8 @@ cat > "$work/cover.txt" <<SCRIPT
 page $page
 click 1255
 click 1797
-select 1128 2
+expect 1128 count 8
+select 1128 "Tray 1"
 click 1338
 click 1403
 type 5,3-4,5

@@ -1,9 +1,8 @@
 #!/bin/sh
-# The colour adjustment dialogs in the printing preferences of the demo colour printer, from a
-# copy of the demo model descriptions whose colour user interface (ColorUIType 4) offers the
-# custom colour adjustments in the Imaging tab. A first
-# run chooses Black & White, opens the grayscale Adjustment dialog from the Adjustment list,
-# types 150 as brightness (the field holds it at 100) and presses OK twice: the settings API
+# The colour adjustment dialogs in the printing preferences of the demo colour printer, whose
+# colour user interface (ColorUIType 4) offers the custom colour adjustments in the Imaging tab.
+# A first run chooses Black & White, opens the grayscale Adjustment dialog from the Adjustment
+# list, types 150 as brightness (the field holds it at 100) and presses OK twice: the settings API
 # reads 100 back from the stored defaults. A second run chooses Custom 1, opens its settings,
 # sets the master hue to 90 and presses OK twice: the selected entry is 1 and the saved list in
 # the printer data holds the hue. A third run changes the hue again and cancels the dialog:
@@ -16,12 +15,6 @@ shift 4
 [ -f "$models/qw7655c.mds" ] || { echo "FAIL: no demo models in '$models'"; exit 1; }
 . "$(dirname "$0")/../../../../../../../testing/scripts/sheet_lib.sh"
 sheet_start "$@"
-mkdir -p "$work/models"
-cp "$models"/* "$work/models/" || exit 1
-iconv -f UTF-16 -t UTF-8 "$models/qw7655c.mds" | sed 's/^ColorUIType=1\r*$/ColorUIType=4/' > "$work/qw.txt" || exit 1
-grep -q '^ColorUIType=4' "$work/qw.txt" || { echo "FAIL: the model copy was not changed"; exit 1; }
-(printf '\377\376'; iconv -f UTF-8 -t UTF-16LE "$work/qw.txt") > "$work/models/qw7655c.mds"
-models="$work/models"
 sheet_install --models "$models"
 
 sheet() {  # name script
