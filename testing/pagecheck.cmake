@@ -6,7 +6,7 @@
 find_program(QV_PAGECHECK pagecheck HINTS ${CMAKE_SOURCE_DIR}/../shared/tools ${CMAKE_SOURCE_DIR}/../../shared/tools
   DOC "pagecheck: prints documents and has the independent readers draw the pages")
 
-# NAME PRINTER LANGS [--grey] [--known LANGS | --set SETTING] DOC...
+# NAME PRINTER LANGS [--grey] [--known LANGS] [--pages A-B | --set SETTING] DOC...
 function(qv_pagecheck_test name printer langs)
   string(REPLACE "," ";" each "${langs}")
   list(LENGTH each processors)
@@ -29,8 +29,10 @@ function(qv_pagecheck_tests)
   # bench100.qvd is the benchmarks' input: a hundred pages that differ in their numbers only.
   list(FILTER samples EXCLUDE REGEX "/bench100\\.qvd$")
   # Documents whose languages together take more than a minute under the sanitizers: one test
-  # per language.
+  # per language, and the longest (which name no picture) also in parts of a few pages.
   set(long papersizes report50 fills lines)
+  set(parts_papersizes 1-4 5-8 9-11)
+  set(parts_report50 1-8 9-16 17-24 25-32 33-40 41-50)
   # The monochrome RX2065 has the PCL XL and PCL5e modules only.
   set(printers "QW 7655C MFP" RX2065)
   set(tags qw7655c rx2065)
@@ -71,7 +73,14 @@ function(qv_pagecheck_tests)
           if(lang IN_LIST faults)
             set(fault --known ${lang})
           endif()
-          qv_pagecheck_test(${tag}.${kind}.${b}.${lang} "${printer}" ${lang} ${grey} ${fault} ${doc})
+          if(DEFINED parts_${b})
+            foreach(part IN LISTS parts_${b})
+              qv_pagecheck_test(${tag}.${kind}.${b}.${lang}.${part} "${printer}" ${lang} ${grey} ${fault} --pages ${part}
+                                ${doc})
+            endforeach()
+          else()
+            qv_pagecheck_test(${tag}.${kind}.${b}.${lang} "${printer}" ${lang} ${grey} ${fault} ${doc})
+          endif()
         endforeach()
       else()
         set(fault "")

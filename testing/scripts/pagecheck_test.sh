@@ -3,11 +3,12 @@
 # and each page must be within its language's limit of the reference (pagecheck_limits.awk), or,
 # with --set, the laid-out sheets must read without error.
 #
-#   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] [--known LANGS] DOC.qvd
+#   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] [--known LANGS] [--pages A-B] DOC.qvd
 #   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] --set 'ID VALUE...' DOC.qvd...
 #
 # LANGS as pagecheck's --lang. --known: languages whose pages are above their limit through a
-# fault of the driver not mended yet: reported as KNOWN without failing. --grey: PRINTER is a monochrome printer, which prints every
+# fault of the driver not mended yet: reported as KNOWN without failing. --pages: pages A to B
+# of the document alone (a long document is read in parts side by side). --grey: PRINTER is a monochrome printer, which prints every
 # colour as its grey, so its pages are compared with the reference in grey (pagecheck compares
 # them with the colour reference, which only a colour printer's pages can match). Exit 77
 # (skipped) when pagecheck, its PCL reader, python3-pil or, for PDF, pdftoppm and qpdf are
@@ -25,6 +26,8 @@ grey=0
 if [[ ${1:-} == --grey ]]; then grey=1; shift; fi
 known=""
 if [[ ${1:-} == --known ]]; then known=$2; shift 2; fi
+pages=""
+if [[ ${1:-} == --pages ]]; then pages=$2; shift 2; fi
 sets=()
 if [[ ${1:-} == --set ]]; then sets=(--set "$2" --no-compare); shift 2; fi
 docs=()
@@ -49,6 +52,15 @@ else
   ln -s "$build" "$work/build"
 fi
 cd "$work" || exit 1
+first=1
+if [[ -n $pages ]]; then
+  # What comes before the first page, then pages A to B (of a document that names no picture:
+  # the part is read from the work folder); its pages are numbered as the whole document's.
+  first=${pages%-*}
+  mkdir part
+  awk -v a="$first" -v b="${pages#*-}" '$1 == "page" { n++ } n == 0 || (n >= a && n <= b)' "${docs[0]}" >"part/${docs[0]##*/}"
+  docs=("$work/part/${docs[0]##*/}")
+fi
 keep=(); [[ -n ${KEEP_WORK:-} ]] && keep=(--keep "$work/pages")
 "$pagecheck" --printer "$printer" --lang "$langs" --dpi 150 "${keep[@]}" "${sets[@]}" "${docs[@]}" >lines.txt 2>&1
 status=$?
@@ -62,11 +74,13 @@ if ((${#sets[@]})); then
 fi
 echo "--"
 # Every page, missing page and failure is on a verdict line; pagecheck's status says no more.
+[[ -s lines.txt ]] || { echo "FAIL: pagecheck printed nothing (exit $status)"; exit 1; }
+verdicts=$(awk -v k=$((first - 1)) '$3 ~ /^[0-9]+$/ { $3 += k } { print }' lines.txt | awk -f "$here/pagecheck_limits.awk")
+[[ -n $verdicts ]] || { echo "FAIL: no verdict on pagecheck's lines"; exit 1; }
 fail=0
 while read -r line; do
   if [[ $line != *FAIL* ]]; then echo "$line"
   elif [[ ,$known, == *,${line%% *},* ]]; then echo "KNOWN: $line"
   else echo "$line"; fail=1; fi
-done < <(awk -f "$here/pagecheck_limits.awk" lines.txt | sort)
-[[ -s lines.txt ]] || { echo "FAIL: pagecheck printed nothing (exit $status)"; exit 1; }
+done < <(sort <<<"$verdicts")
 exit $fail
