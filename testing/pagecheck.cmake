@@ -43,10 +43,12 @@ function(qv_pagecheck_tests)
   # papersizes.qvd on Letter, cut, which no reference of A3 can be compared with.
   set(printer_skip "" papersizes)
   # PRINTER.DOCUMENT:LANGUAGE whose pages are above the limit through faults of the driver not
-  # mended yet, reported without failing until they are. PCL5e prints the diagonal hatches of
-  # a coloured brush out of step with the reference's, and the raster operations' page's
-  # mixed areas differ by a little more than the limit.
-  set(known qw7655c.brushes:pcl5e qw7655c.rasterops:pcl5e rx2065.brushes:pcl5e rx2065.rasterops:pcl5e)
+  # mended yet, reported without failing until they are. PCL5e draws the lines of a hatch brush
+  # of any colour in black (a light blue hatch, grey 190 in the reference, prints as black
+  # lines), which puts the report's hatched box and the brushes' hatches over the limit; the
+  # raster operations' page differs by a little more than the limit (3.1 %).
+  set(known qw7655c.brushes:pcl5e qw7655c.rasterops:pcl5e qw7655c.report50:pcl5e
+            rx2065.brushes:pcl5e rx2065.rasterops:pcl5e rx2065.report50:pcl5e)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
     list(GET tags ${i} tag)

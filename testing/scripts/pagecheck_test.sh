@@ -64,7 +64,9 @@ fi
 keep=(); [[ -n ${KEEP_WORK:-} ]] && keep=(--keep "$work/pages")
 "$pagecheck" --printer "$printer" --lang "$langs" --dpi 150 "${keep[@]}" "${sets[@]}" "${docs[@]}" >lines.txt 2>&1
 status=$?
-cat lines.txt
+# A part's pages are numbered as the whole document's.
+awk -v k=$((first - 1)) '$3 ~ /^[0-9]+$/ { $3 += k } { print }' lines.txt >numbered.txt
+cat numbered.txt
 if ((${#sets[@]})); then
   # Each language of each document: "LANG DOC - N sheets drawn", N > 0.
   want=$(($(tr , ' ' <<<"$langs" | wc -w) * ${#docs[@]}))
@@ -75,7 +77,7 @@ fi
 echo "--"
 # Every page, missing page and failure is on a verdict line; pagecheck's status says no more.
 [[ -s lines.txt ]] || { echo "FAIL: pagecheck printed nothing (exit $status)"; exit 1; }
-verdicts=$(awk -v k=$((first - 1)) '$3 ~ /^[0-9]+$/ { $3 += k } { print }' lines.txt | awk -f "$here/pagecheck_limits.awk")
+verdicts=$(awk -f "$here/pagecheck_limits.awk" numbered.txt)
 [[ -n $verdicts ]] || { echo "FAIL: no verdict on pagecheck's lines"; exit 1; }
 fail=0
 while read -r line; do
