@@ -101,6 +101,11 @@ function(qv_pagecheck_tests)
       string(REPLACE "|" ";" layout "${layout}")
       list(GET layout 0 what)
       list(GET layout 1 setting)
+      # The settings refuse booklet on RX2065 (not available), although its model has the
+      # printer-side booklet.
+      if(tag STREQUAL rx2065 AND what STREQUAL booklet)
+        continue()
+      endif()
       qv_pagecheck_test(${tag}.sheet.${what} "${printer}" ${langs} ${grey} --set "${setting}"
                         ${CMAKE_SOURCE_DIR}/data/samples/sample.qvd ${CMAKE_SOURCE_DIR}/data/corpus/letter.qvd)
     endforeach()
