@@ -41,24 +41,7 @@ for p in "${pids[@]}"; do wait "$p"; done
 status=0
 for i in "${!printers[@]}"; do
   echo "== ${printers[$i]}"
-  # Lines: LANG DOC PAGE SHARE, LANG DOC PAGE missing, LANG DOC - what went wrong, - DOC reference fails.
-  awk -v limits="pclxl=1 pdf=1.5 pcl5c=3 pcl5e=3" '
-    BEGIN { n = split(limits, l, " "); for (k = 1; k <= n; k++) { split(l[k], kv, "="); lim[kv[1]] = kv[2] } }
-    $1 == "-" || $3 == "-" || $4 == "missing" || $4 == "none" || !($1 in lim) {
-      key = $1 " " $2; bad[key] = bad[key] (bad[key] ? "; " : "") $0; seen[key] = 1; next }
-    { key = $1 " " $2; seen[key] = 1
-      if (!(key in worst) || $4 + 0 > worst[key] + 0) { worst[key] = $4; page[key] = $3 } }
-    END {
-      fail = 0
-      for (key in seen) {
-        split(key, kd, " "); verdict = "ok"
-        if (key in bad) verdict = "FAIL " bad[key]
-        else if (worst[key] + 0 > lim[kd[1]] + 0) verdict = "FAIL above " lim[kd[1]] " %"
-        if (verdict != "ok") fail = 1
-        printf "%-6s %-12s worst page %-3s %7s %%  %s\n", kd[1], kd[2], (key in page) ? page[key] : "-", (key in worst) ? worst[key] : "-", verdict
-      }
-      exit fail
-    }' "$out/pages-$i.txt" | sort -k2,2 -k1,1 || status=1
+  awk -f "$top/testing/scripts/pagecheck_limits.awk" "$out/pages-$i.txt" | sort -k2,2 -k1,1 || status=1
 done
 echo "== sheets of the layouts (${layout_docs[*]##*/})"
 for j in "${!layouts[@]}"; do

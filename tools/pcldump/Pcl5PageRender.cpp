@@ -46,9 +46,10 @@ struct Paper {
 };
 constexpr Paper kPapers[] = {{1, 184.15, 266.7, false}, {2, 215.9, 279.4, false}, {3, 215.9, 355.6, false},
                              {6, 279.4, 431.8, false},  {25, 148, 210, true},     {26, 210, 297, true},
-                             {27, 297, 420, true},      {45, 182, 257, true},     {46, 176, 250, true},
+                             {27, 297, 420, true},      {45, 182, 257, true},     {46, 257, 364, true},
                              {80, 98.425, 190.5, false}, {81, 104.775, 241.3, false}, {90, 110, 220, true},
                              {91, 162, 229, true},      {100, 176, 250, true}};
+constexpr int kPclCustomSize = 101;
 
 // Paper sizes of the maker's command "SPSZ" (its size codes); 19 is the custom size that
 // "SCSZ" gives.
@@ -422,7 +423,7 @@ class Renderer {
       return;
     }
     if (g == "&l") {
-      if (l == 'A' && m_page.width == 0) m_paper = n, m_named = false;
+      if (l == 'A' && m_page.width == 0) PageSize(n);
       if (l == 'O' && m_page.width == 0) m_landscape = (n & 1) != 0;
       // A new page size or orientation restores the default top margin.
       if (l == 'A' || l == 'O') m_topMargin = kDefaultTopMargin;
@@ -1047,6 +1048,16 @@ class Renderer {
     const double k = unit == 'I' ? 25.4 : 1.0;
     m_customPaper = {kCustomSizeCode, w * k, h * k, unit == 'M'};
     m_custom = true;
+  }
+  // ESC&l#A: a paper of the table; the custom size (101) and a code a printer does not know
+  // leave the paper the maker's command language named, which says the custom size's measures.
+  void PageSize(int code) {
+    if (code == kPclCustomSize) return;
+    if (std::none_of(std::begin(kPapers), std::end(kPapers), [&](const Paper& q) { return q.code == code; })) {
+      return Note("page size code " + std::to_string(code) + " is not known");
+    }
+    m_paper = code;
+    m_named = false;
   }
   // "SPSZn" (or "SPSZn,m"): the paper of the pages that follow, as ESC&l#A would name it.
   void NamedPaper(const std::string& args) {

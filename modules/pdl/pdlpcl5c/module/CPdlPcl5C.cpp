@@ -24,6 +24,33 @@ constexpr DWORD kInstructionPage = 0x4;
 constexpr DWORD kMainRotated = 1u << 2;
 constexpr DWORD kMainPoster = 1u << 28;
 
+// The PCL page-size code (ESC&l#A) of an output paper code. The maker's printers take the
+// paper from the BRAXOL block, other PCL readers from this command alone; a size without a
+// code of its own is PCL's custom size, whose measures the BRAXOL block gives.
+BYTE PclPageSize(LONG paper) {
+  switch (paper) {
+    case 1: return 2;     // Letter
+    case 3:               // Tabloid
+    case 4: return 6;     // Ledger
+    case 5: return 3;     // Legal
+    case 7: return 1;     // Executive
+    case 8: return 27;    // A3
+    case 9: return 26;    // A4
+    case 11: return 25;   // A5
+    case 12: return 46;   // B4 (JIS)
+    case 13: return 45;   // B5 (JIS)
+    case 20: return 81;   // Envelope #10
+    case 27: return 90;   // Envelope DL
+    case 28: return 91;   // Envelope C5
+    case 34: return 100;  // Envelope B5
+    case 37: return 80;   // Envelope Monarch
+    case 43: return 71;   // Japanese postcard
+    case 69: return 72;   // double Japanese postcard
+    case 70: return 24;   // A6
+    default: return 101;
+  }
+}
+
 }  // namespace
 
 CPdlPcl5C::CPdlPcl5C() : m_pPrinter(std::make_unique<CPcl5cPrinter>()), m_rows(nullptr, nullptr), m_bPcl5e(false) {
@@ -148,6 +175,7 @@ void CPdlPcl5C::SendJobPreamble(int pageIndex, UINT pageFlags) {
 bool CPdlPcl5C::DrawInstructionImage(CApiObjBitmap* pBitmap) { return DrawStartPageImage(m_pJob, pBitmap); }
 
 void CPdlPcl5C::SendPaperBlock() {
+  m_pPrinter->SetPageSize(PclPageSize(PdlJobView(m_pJob).OutputPaperCode()));
   BeginBraxol(m_pJob);
   if (Base32(198) & (1u << 19)) SendCustomPaperSize(m_pJob);
   SendPaperSource(m_pJob);
@@ -236,6 +264,7 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
         m_pPrinter->SetPaperSource(static_cast<BYTE>(value));
       }
     }
+    m_pPrinter->SetPageSize(PclPageSize(paper));
     m_pPrinter->SetOrientation(static_cast<BYTE>(GetFinishingRotation(m_pJob)));
     if (sizeChanged || memo[3] != media || memo[2] != source) {
       BeginBraxol(m_pJob);

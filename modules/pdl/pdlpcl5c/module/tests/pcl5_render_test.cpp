@@ -150,6 +150,11 @@ TEST(Pcl5Render, PaperFromTheMakersSizeCommand) {
       {"!R!SPSZ8;EXIT;" + Esc("&l1O"), "", 3508, 2480, "A4 turned"},
       {"!R!SPSZ8;EXIT;", "!R!SCSZ 4.33,8.66,i;SPSZ19;EXIT;", 1299, 2598, "a later page changes the paper"},
       {"!R!SCSZ 4.33,8.66,i;SPSZ19;EXIT;", "!R!SCSZ 6.38,9.02,i;SPSZ19;EXIT;", 1914, 2706, "custom to custom"},
+      // The driver follows the block with PCL's own code: 101 (custom) leaves its size standing,
+      // as does a code the reader does not know (a printer ignores it).
+      {"!R!SCSZ 4.33,8.66,i;SPSZ19;EXIT;" + Esc("&l101A"), "", 1299, 2598, "the custom size named in PCL too"},
+      {"!R!SPSZ8;EXIT;" + Esc("&l71A"), "", 2480, 3508, "a page-size code the reader does not know"},
+      {"!R!SPSZ11;EXIT;" + Esc("&l46A"), "", 3035, 4299, "JIS B4, 257 x 364 mm, in both"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

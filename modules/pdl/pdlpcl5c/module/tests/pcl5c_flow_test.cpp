@@ -24,6 +24,7 @@ const char* const kFirstPage =
     "*r 0 F\n"
     "text \"!R!PSRC100;SPSZ19;EXIT;\"\n"
     "&l 1 X\n"
+    "&l 101 A\n"  // the fixture's paper is a custom size
     "&l 0 O\n"
     "text \"!R!STM0;EXIT;\"\n"
     "&a 0 P\n"
@@ -361,6 +362,48 @@ TEST_F(Pcl5cFlow, PaperSelectionExactlyWhereThePageSizeChanges) {
       }
       object->EmitEndDoc(1);
     }
+  }
+}
+
+// Every paper selection names the paper in PCL too (ESC&l#A), so that a PCL reader other than
+// the maker's printers, which read the BRAXOL block, prints on the page's paper instead of its
+// default Letter; a size without a code of its own is PCL's custom size. A custom page between
+// two A4 pages changes the code, so the second A4 page names its paper again; a page on the
+// paper before names none. Codes: the page-size values of the published PCL5 reference.
+TEST_F(Pcl5cFlow, EachPaperSelectionNamesThePclPageSize) {
+  const struct {
+    short paper;
+    const char* command;  // null: no page-size command
+  } sequence[] = {{9, "&l 26 A"},  {9, nullptr},     {1, "&l 2 A"},   {5, "&l 3 A"},    {11, "&l 25 A"},
+                  {8, "&l 27 A"},  {7, "&l 1 A"},    {3, "&l 6 A"},   {20, "&l 81 A"},  {27, "&l 90 A"},
+                  {28, "&l 91 A"}, {256, "&l 101 A"}, {9, "&l 26 A"}};
+  for (const bool mono : {false, true}) {
+    std::unique_ptr<CPdlPcl5C> object = mono ? std::make_unique<CPdlPcl5e>() : std::make_unique<CPdlPcl5C>();
+    qv::pdl::test::PdlJob j(&pd);
+    Main().scaleInfo = 0x80000000u;  // the paper is the DEVMODE's
+    object->SetPrintJob(&j);
+    object->EmitStartDoc(1);
+    for (size_t i = 0; i < std::size(sequence); ++i) {
+      Dm().dmPaperSize = sequence[i].paper;
+      const size_t before = j.output().size();
+      object->EmitStartPage(1, static_cast<int>(i + 1), 0);
+      object->EmitEndPage(1, 0);
+      // The first page opens with the job's header: read from its reset.
+      const std::string page(j.output().begin() + static_cast<long>(before), j.output().end());
+      const size_t reset = page.find("\033E");
+      const std::string dump = DumpOf(reset == std::string::npos ? "\033E" + page : page.substr(reset));
+      std::string sizes;
+      for (size_t at = dump.find("\n&l "); at != std::string::npos; at = dump.find("\n&l ", at + 1)) {
+        const std::string line = dump.substr(at + 1, dump.find('\n', at + 1) - at - 1);
+        if (line.back() == 'A') sizes += (sizes.empty() ? "" : "; ") + line;
+      }
+      SCOPED_TRACE(std::string(mono ? "PCL5e" : "PCL5c") + ", page " + std::to_string(i + 1) + ", paper " +
+                   std::to_string(sequence[i].paper) + "\n" + dump);
+      EXPECT_EQ(sizes, sequence[i].command != nullptr ? sequence[i].command : "");
+      // The BRAXOL block goes with it, as before.
+      EXPECT_EQ(dump.find("SPSZ") != std::string::npos, sequence[i].command != nullptr);
+    }
+    object->EmitEndDoc(1);
   }
 }
 

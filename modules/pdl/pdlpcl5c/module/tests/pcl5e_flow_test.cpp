@@ -25,6 +25,7 @@ const char* const kFirstPage =
     "*r 0 F\n"
     "text \"!R!PSRC100;SPSZ19;EXIT;\"\n"
     "&l 1 X\n"
+    "&l 101 A\n"  // the fixture's paper is a custom size
     "&l 0 O\n"
     "text \"!R!STM0;EXIT;\"\n"
     "&a 0 P\n"

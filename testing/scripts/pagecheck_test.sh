@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# CTest's run of pagecheck over one document: the independent readers draw its printed pages
+# and each page must be within its language's limit of the reference (pagecheck_limits.awk), or,
+# with --set, the laid-out sheets must read without error.
+#
+#   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] [--known LANGS] [--pages A-B] DOC.qvd
+#   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] --set 'ID VALUE...' DOC.qvd...
+#
+# LANGS as pagecheck's --lang. --known: languages whose pages are above their limit through a
+# fault of the driver not mended yet: reported as KNOWN without failing. --pages: pages A to B
+# of the document alone (a long document is read in parts side by side). --grey: PRINTER is a monochrome printer, which prints every
+# colour as its grey, so its pages are compared with the reference in grey (pagecheck compares
+# them with the colour reference, which only a colour printer's pages can match). Exit 77
+# (skipped) when pagecheck, its PCL reader, python3-pil or, for PDF, pdftoppm and qpdf are
+# missing. KEEP_WORK=1 keeps the readers' pages (the folder is named).
+set -uo pipefail
+pagecheck=$1 build=$2 printer=$3 langs=$4; shift 4
+here=$(cd "$(dirname "$0")" && pwd)
+[[ -x $pagecheck ]] || { echo "SKIP: no pagecheck at $pagecheck"; exit 77; }
+[[ -x ${GPCL6:-$(dirname "$pagecheck")/gpcl6} ]] || { echo "SKIP: no PCL reader beside $pagecheck"; exit 77; }
+/usr/bin/python3 -c 'import PIL' 2>/dev/null || { echo "SKIP: no python3-pil"; exit 77; }
+if [[ ,$langs, == *,pdf,* ]]; then
+  command -v pdftoppm >/dev/null && command -v qpdf >/dev/null || { echo "SKIP: no pdftoppm or qpdf"; exit 77; }
+fi
+grey=0
+if [[ ${1:-} == --grey ]]; then grey=1; shift; fi
+known=""
+if [[ ${1:-} == --known ]]; then known=$2; shift 2; fi
+pages=""
+if [[ ${1:-} == --pages ]]; then pages=$2; shift 2; fi
+sets=()
+if [[ ${1:-} == --set ]]; then sets=(--set "$2" --no-compare); shift 2; fi
+docs=()
+for d in "$@"; do docs+=("$(cd "$(dirname "$d")" && pwd)/$(basename "$d")"); done
+
+work=$(mktemp -d)
+[[ -n ${KEEP_WORK:-} ]] && echo "work: $work" || trap 'rm -rf "$work"' EXIT
+# pagecheck runs from a project's root: its build/ is the tree this test belongs to.
+if ((grey)); then
+  # The same tree, except that the reference pages qvprint draws are made grey once written.
+  mkdir -p "$work/build/bin"
+  ln -s "$build/driver" "$work/build/driver"
+  for f in "$build"/bin/*; do [[ ${f##*/} == qvprint ]] || ln -s "$f" "$work/build/bin/${f##*/}"; done
+  printf '%s\n' '#!/bin/sh' \
+    "\"$build/bin/qvprint\" \"\$@\" || exit \$?" \
+    'ref= prev=' \
+    'for a; do [ "$prev" = --reference ] && ref=$a; prev=$a; done' \
+    '[ -n "$ref" ] || exit 0' \
+    "exec /usr/bin/python3 \"$here/grey_pages.py\" \"\$ref\"" >"$work/build/bin/qvprint"
+  chmod +x "$work/build/bin/qvprint"
+else
+  ln -s "$build" "$work/build"
+fi
+cd "$work" || exit 1
+first=1
+if [[ -n $pages ]]; then
+  # What comes before the first page, then pages A to B (of a document that names no picture:
+  # the part is read from the work folder); its pages are numbered as the whole document's.
+  first=${pages%-*}
+  mkdir part
+  awk -v a="$first" -v b="${pages#*-}" '$1 == "page" { n++ } n == 0 || (n >= a && n <= b)' "${docs[0]}" >"part/${docs[0]##*/}"
+  docs=("$work/part/${docs[0]##*/}")
+fi
+keep=(); [[ -n ${KEEP_WORK:-} ]] && keep=(--keep "$work/pages")
+"$pagecheck" --printer "$printer" --lang "$langs" --dpi 150 "${keep[@]}" "${sets[@]}" "${docs[@]}" >lines.txt 2>&1
+status=$?
+# A part's pages are numbered as the whole document's.
+awk -v k=$((first - 1)) '$3 ~ /^[0-9]+$/ { $3 += k } { print }' lines.txt >numbered.txt
+cat numbered.txt
+if ((${#sets[@]})); then
+  # Each language of each document: "LANG DOC - N sheets drawn", N > 0.
+  want=$(($(tr , ' ' <<<"$langs" | wc -w) * ${#docs[@]}))
+  got=$(grep -cE '^[a-z0-9]+ [^ ]+ - [1-9][0-9]* sheets drawn$' lines.txt)
+  ((status == 0 && got == want)) || { echo "FAIL: $got of $want sheet readings without error"; exit 1; }
+  exit 0
+fi
+echo "--"
+# Every page, missing page and failure is on a verdict line; pagecheck's status says no more.
+[[ -s lines.txt ]] || { echo "FAIL: pagecheck printed nothing (exit $status)"; exit 1; }
+verdicts=$(awk -f "$here/pagecheck_limits.awk" numbered.txt)
+[[ -n $verdicts ]] || { echo "FAIL: no verdict on pagecheck's lines"; exit 1; }
+fail=0
+while read -r line; do
+  if [[ $line != *FAIL* ]]; then echo "$line"
+  elif [[ ,$known, == *,${line%% *},* ]]; then echo "KNOWN: $line"
+  else echo "$line"; fail=1; fi
+done < <(sort <<<"$verdicts")
+exit $fail
