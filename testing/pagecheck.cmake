@@ -45,17 +45,15 @@ function(qv_pagecheck_tests)
   # minutes of test time for nothing the other documents do not read.
   set(printer_skip "" "papersizes|report50")
   # PRINTER.DOCUMENT:LANGUAGE whose pages are above the limit through faults of the driver not
-  # mended yet, reported without failing until they are. PCL5e draws the lines of a hatch brush
-  # of any colour in black (a light blue hatch, grey 190 in the reference, prints as black
-  # lines), which puts the report's hatched box and the brushes' hatches over the limit; the
-  # raster operations' page differs by a little more than the limit (3.1 %). The monochrome
-  # printer mixes the greys of the colours where the reference, greyed afterwards, mixed the
-  # colours: its exclusive-or and mask pairs in PCL XL differ by 2.1 %; a reference drawn in
-  # grey from the start is what its pages can match. PCL5c's brushes page differs by 3.5 %: the
-  # hatch lines and the thin outlines; it was at 2.5 % until its bold heading went as its own
-  # face, which moves the page's registration by a pixel.
-  set(known qw7655c.brushes:pcl5c qw7655c.brushes:pcl5e qw7655c.rasterops:pcl5e qw7655c.report50:pcl5e
-            rx2065.brushes:pcl5e rx2065.rasterops:pcl5e rx2065.rasterops:pclxl rx2065.report50:pcl5e)
+  # mended yet, reported without failing until they are. PCL5e's brushes page differs by 3.0 %
+  # and the report's landscape page 25 by 5.0 %. The monochrome printer mixes the greys of the
+  # colours where the reference, greyed afterwards, mixed the colours: its exclusive-or and mask
+  # pairs in PCL XL differ by 2.1 %; a reference drawn in grey from the start is what its pages
+  # can match. PCL5c's brushes page differs by 3.5 %: the hatch lines and the thin outlines; it
+  # was at 2.5 % until its bold heading went as its own face, which moves the page's
+  # registration by a pixel.
+  set(known qw7655c.brushes:pcl5c qw7655c.brushes:pcl5e qw7655c.report50:pcl5e
+            rx2065.brushes:pcl5e rx2065.rasterops:pclxl)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
     list(GET tags ${i} tag)

@@ -87,7 +87,10 @@ void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
   m_tiledBrush.clear();
   if (lb->lbStyle == BS_SOLID) {
     UseSolidColor(lb->lbColor);
-  } else if (lb->lbStyle == BS_HATCHED && pBrush->GetBackColor() == 0xFFFFFF) {
+  } else if (lb->lbStyle == BS_HATCHED && pBrush->GetBackColor() == 0xFFFFFF &&
+             !((m_bPcl5e || ColorMode() == 1) && GreyLevel(lb->lbColor) != 0)) {
+    // The printer's own cross-hatch patterns print black (or, in colour, in the foreground):
+    // a hatch of another colour on a black-and-white road goes as its dithered pattern below.
     m_nFillKind = 3;
     m_nFillValue = static_cast<DWORD>(lb->lbHatch);
     if (!m_bPcl5e && ColorMode() != 1) {
