@@ -32,7 +32,10 @@ function(qv_pagecheck_tests)
   # per language, and the longest (which name no picture) also in parts of a few pages.
   set(long papersizes report50 fills lines)
   set(parts_papersizes 1-4 5-8 9-11)
-  set(parts_report50 1-8 9-16 17-24 25-32 33-40 41-50)
+  # The report's pages repeat one layout (header, text, a chart, a box) with other numbers: its
+  # first pages, the part with its landscape page (25) and its last pages are read; the rest
+  # would add ten minutes of test time for nothing those do not read.
+  set(parts_report50 1-8 25-32 41-50)
   # The monochrome RX2065 has the PCL XL and PCL5e modules only.
   set(printers "QW 7655C MFP" RX2065)
   set(tags qw7655c rx2065)
