@@ -84,6 +84,13 @@ WORD RoundedPoints(const FONT_RECORD* f) {
   return static_cast<WORD>(std::clamp(v, 0.0, 65535.0));
 }
 
+// A downloaded TrueType font is scaled by the printer to the height selected: its own size, not
+// the whole point nearest it (80 pixels at 600 dpi are 9.6 points; at 10 the glyphs came out 4 %
+// larger than the places the run gives them).
+FLOAT ScalablePoints(const FONT_RECORD* f) {
+  return std::isfinite(f->ePointSize) ? std::clamp(f->ePointSize, 0.0f, 65535.0f) : 0.0f;
+}
+
 bool Device(const FONT_RECORD* f) { return (f->flFlags & FONT_RECORD_DEVICE) != 0; }
 bool DeviceNumbered(const FONT_RECORD* f) { return Device(f) && f->dwDeviceFace != 0; }
 bool NoDeviceFont(const FONT_RECORD* f) { return !Device(f) && f->dwDeviceFace == 0; }
@@ -784,7 +791,7 @@ void CPdlPcl5C::TextOutKind2(DRAW_TEXTOUT* p) {
     m_pPrinter->EndCharDownload();
   }
   TextColour(p);
-  m_pPrinter->SelectFontByAttributes(p->pFont, RoundedPoints(f), f->bCharSet, GetStyleValue(f), GetStrokeWeight(f));
+  m_pPrinter->SelectFontByAttributes(p->pFont, ScalablePoints(f), f->bCharSet, GetStyleValue(f), GetStrokeWeight(f));
   if (p->pPositions != nullptr && p->cPositions > 0) m_pPrinter->SetCursorPosition(p->pPositions[0].x, p->pPositions[0].y);
   OutputTextRun(p, chars);
   m_pPrinter->EndFontUse(p->pFont);

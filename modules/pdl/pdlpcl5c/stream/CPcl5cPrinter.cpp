@@ -1,5 +1,6 @@
 #include "CPcl5cPrinter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -136,6 +137,18 @@ void CPcl5cPrinter::Command(WORD group, LONG value, char letter) {
 void CPcl5cPrinter::CommandReal(WORD group, double value, char letter) {
   BeginEscape(group);
   PutReal(value);
+  m_pendingLetter = letter;
+}
+
+void CPcl5cPrinter::CommandQuarters(WORD group, double value, char letter) {
+  const double q = std::isfinite(value) ? std::clamp(std::round(value * 4), -8.0e9, 8.0e9) : 0.0;
+  const long long n = static_cast<long long>(q);
+  BeginEscape(group);
+  char t[32];
+  const int len = n % 4 == 0   ? std::snprintf(t, sizeof t, "%lld", n / 4)
+                  : n % 2 == 0 ? std::snprintf(t, sizeof t, "%.1f", static_cast<double>(n) / 4)
+                               : std::snprintf(t, sizeof t, "%.2f", static_cast<double>(n) / 4);
+  Append(t, static_cast<DWORD>(len));
   m_pendingLetter = letter;
 }
 

@@ -223,7 +223,8 @@ class CPcl5cPrinter : public CBasePrinter {
   int DownloadChar(WCHAR ch, WORD size, const BYTE* pData, bool continuation);
   int EndFontUse(CApiObjFont*) { return 1; }
   int WriteDeleteFont(const FONT_CACHE_ENTRY& entry);
-  int SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD symbolSet, SHORT style, SHORT weight);
+  // The height is in points; a scalable font's is written to the quarter point a printer keeps.
+  int SelectFontByAttributes(CApiObjFont* pFont, FLOAT height, WORD symbolSet, SHORT style, SHORT weight);
   int WriteText(WORD count, const WCHAR* pChars);
   // One position (x, y) per character; the first character goes at the current position.
   int WriteTextAt(WORD count, const WCHAR* pChars, const LONG* pPositions);
@@ -301,6 +302,8 @@ class CPcl5cPrinter : public CBasePrinter {
   // One command: group, value, letter (pending).
   void Command(WORD group, LONG value, char letter);
   void CommandReal(WORD group, double value, char letter);
+  // A value to the nearest quarter, with no more decimals than it needs ("9.5", "10").
+  void CommandQuarters(WORD group, double value, char letter);
   int Narrow(LONG& slot, LONG reduced, WORD group, char letter);
   int Wide(LONG& slot, LONG value, WORD group, char letter);
   void ForgetColour() {

@@ -317,7 +317,7 @@ int CPcl5cPrinter::DownloadChar(WCHAR ch, WORD size, const BYTE* pData, bool con
   return 1;
 }
 
-int CPcl5cPrinter::SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD symbolSet, SHORT style, SHORT weight) {
+int CPcl5cPrinter::SelectFontByAttributes(CApiObjFont* pFont, FLOAT height, WORD symbolSet, SHORT style, SHORT weight) {
   FONT_CACHE_ENTRY* e = FindOrAddFont(pFont);
   if (e == nullptr) return 0;
   const FONT_RECORD& r = *pFont->GetFontRecord();
@@ -326,8 +326,7 @@ int CPcl5cPrinter::SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD 
   const bool substitute = dm != nullptr && dm->dmTTOption == 3;
 
   bool changed = false;
-  const FLOAT fh = static_cast<FLOAT>(height);
-  if (m_s.fontHeight != fh) m_s.fontHeight = fh, changed = true;
+  if (m_s.fontHeight != height) m_s.fontHeight = height, changed = true;
   if (m_s.fontEscapement != r.lEscapement) m_s.fontEscapement = r.lEscapement, changed = changed || r.lEscapement != INVALID;
   if (m_s.fontStyle != style) m_s.fontStyle = style, changed = true;
   if (m_s.fontWeight != weight) m_s.fontWeight = weight, changed = true;
@@ -340,13 +339,13 @@ int CPcl5cPrinter::SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD 
   if ((r.flFlags & FONT_RECORD_DOWNLOAD_KIND1) == 0 || (substitute && r.bCharSet == 128)) {
     if (r.bCharSet == 128 && (device || substitute)) {
       Command(G_FONT, 0, 'P');
-      Command(G_FONT, height, 'V');
+      CommandQuarters(G_FONT, height, 'V');
     } else {
       Command(G_FONT, fixed ? 0 : 1, 'P');
       if (fixed && device) {
         CommandReal(G_FONT, pitch, 'H');
       } else {
-        Command(G_FONT, height, 'V');
+        CommandQuarters(G_FONT, height, 'V');
       }
     }
     Command(G_FONT, style, 'S');
@@ -371,7 +370,7 @@ int CPcl5cPrinter::SelectFontByAttributes(CApiObjFont* pFont, WORD height, WORD 
   if (fixed && !m_mono) {
     sd[n++] = 2, sd[n++] = 0, sd[n++] = 3, sd[n++] = static_cast<LONG>(pitch);
   } else {
-    sd[n++] = 2, sd[n++] = 1, sd[n++] = 4, sd[n++] = height;
+    sd[n++] = 2, sd[n++] = 1, sd[n++] = 4, sd[n++] = static_cast<LONG>(height);
   }
   const bool italic = (r.flFlags & FONT_RECORD_SIM_ITALIC) || (m_mono && (r.flFlags & FONT_RECORD_ITALIC));
   const bool bold = (r.flFlags & FONT_RECORD_SIM_BOLD) || (m_mono && r.lWeight > 400);

@@ -1,7 +1,8 @@
 // Text printed as PCL5c and PCL5e and drawn by an independent PCL interpreter (GhostPCL's gpcl6,
 // at 600 dpi and box-filtered to 150 dpi), set beside the page the platform's GDI draws straight
-// from the document: turned text of every weight reads as the reference reads, and text through
-// a clip path stays inside the path. Skipped when gpcl6 is not there.
+// from the document: turned text of every weight reads as the reference reads, text through a
+// clip path stays inside the path, and downloaded fonts print at their own size. Skipped when
+// gpcl6 is not there.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -24,7 +25,6 @@ using qv::pagecmp::PageImage;
 
 constexpr int kReadDpi = 600;
 constexpr int kCompareDpi = 150;
-constexpr int kFactor = kReadDpi / kCompareDpi;
 // The share of differing pixels a PCL5 page may have against the reference.
 constexpr double kPcl5Limit = 0.03;
 // The share allowed in a turned line's own box. Measured (gpcl6 9.x, FreeType glyphs): turned
@@ -36,11 +36,11 @@ constexpr double kLineLimit = 0.045;
 // The reader's page at its resolution, box-filtered to the comparison's and moved left by the
 // logical page's offset (PCL5's x 0 lies a quarter inch inside a portrait sheet's left edge,
 // where the driver's device pixels and the reference start).
-PageImage ToComparison(const PageImage& read, uint32_t width, uint32_t height) {
+PageImage ToComparison(const PageImage& read, uint32_t width, uint32_t height, uint32_t factor) {
   const uint32_t shift = kReadDpi / 4;
   PageImage moved;
-  moved.width = width * kFactor;
-  moved.height = height * kFactor;
+  moved.width = width * factor;
+  moved.height = height * factor;
   moved.bgr.assign(static_cast<size_t>(moved.width) * moved.height * 3, 255);
   for (uint32_t y = 0; y < std::min(moved.height, read.height); ++y) {
     for (uint32_t x = 0; x + shift < read.width && x < moved.width; ++x) {
@@ -108,13 +108,13 @@ class Pcl5Reader : public ::testing::TestWithParam<const char*>, protected PdlRo
   // Prints the document (text of a description) and has the reference and the reader draw it;
   // the pages come back at the comparison's resolution, the reader's set on the reference's.
   void PrintAndRead(const std::string& description, int pages, std::vector<PageImage>& references,
-                    std::vector<PageImage>& printed) {
+                    std::vector<PageImage>& printed, int compareDpi = kCompareDpi) {
     {
       std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << description;
     }
     const std::string doc = "'" + dir_ + "/doc.qvd'";
     ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pcl' " + doc, "print.txt"), 0) << Read("print.txt");
-    ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(kCompareDpi) + " --layout 600 " + doc,
+    ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(compareDpi) + " --layout 600 " + doc,
                       "ref.txt"),
               0)
         << Read("ref.txt");
@@ -132,7 +132,7 @@ class Pcl5Reader : public ::testing::TestWithParam<const char*>, protected PdlRo
       PageImage reference, page;
       ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/ref-" + std::to_string(i) + ".png", reference, error)) << error;
       ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/read-" + std::to_string(i) + ".png", page, error)) << error;
-      page = ToComparison(page, reference.width, reference.height);
+      page = ToComparison(page, reference.width, reference.height, static_cast<uint32_t>(kReadDpi / compareDpi));
       if (Monochrome()) ToGrey(reference), ToGrey(page);
       references.push_back(std::move(reference));
       printed.push_back(std::move(page));
@@ -295,6 +295,52 @@ TEST_P(Pcl5Reader, TextThroughAClipPathStaysInThePath) {
     std::string error;
     ASSERT_TRUE(qv::pagecmp::Compare(Crop(page, box), Crop(references[0], box), {}, cmp, nullptr, error)) << error;
     EXPECT_LE(cmp.Share(), kPcl5Limit) << cmp.differing << " of " << cmp.total << " pixels differ";
+  }
+}
+
+// ---- downloaded fonts at their own size ----
+
+// Lines of DejaVu Sans whose sizes lie far from a whole point (38, 46 and 54 pixels at 600 dpi are
+// 4.56, 5.52 and 6.48 points), regular and bold, 300 pixels apart on an A5 page. A downloaded TrueType font is
+// scaled by the printer to the height it is selected with: the lines must be as tall as the
+// reference's. Measured (gpcl6 9.x): 0.0 % apart; selected at the whole point nearest, 6.7 % to
+// 10.8 % apart.
+TEST_P(Pcl5Reader, DownloadedFontsPrintAtTheirOwnSize) {
+  const int sizes[] = {38, 46, 54};
+  std::string d = "document \"sizes\"\npage A5 portrait\n";
+  int y = 400;
+  for (const int px : sizes) {
+    for (const int weight : {400, 700}) {
+      d += "font \"DejaVu Sans\" " + std::to_string(px) + " " + std::to_string(weight) + " #000000\n";
+      d += "text 400 " + std::to_string(y) + " \"Hlgjy Hlgjy Hlgjy\"\n";
+      y += 300;
+    }
+  }
+  std::vector<PageImage> references, printed;
+  PrintAndRead(d, 1, references, printed, kReadDpi);
+  if (HasFatalFailure()) return;
+  // The height of the ink of the line whose baseline is at `baseline`.
+  const auto lineHeight = [](const PageImage& page, int baseline) {
+    const uint32_t top = static_cast<uint32_t>(baseline - 200), bottom = std::min<uint32_t>(page.height, baseline + 100);
+    uint32_t first = bottom, last = 0;
+    for (uint32_t row = top; row < bottom; ++row) {
+      for (uint32_t x = 300; x < std::min<uint32_t>(page.width, 1800); ++x) {
+        if (!Ink(page, x, row)) continue;
+        first = std::min(first, row), last = row;
+        break;
+      }
+    }
+    return first <= last ? static_cast<double>(last - first + 1) : 0.0;
+  };
+  y = 400;
+  for (const int px : sizes) {
+    for (const int weight : {400, 700}) {
+      SCOPED_TRACE(std::to_string(px) + " pixels, weight " + std::to_string(weight));
+      const double want = lineHeight(references[0], y), got = lineHeight(printed[0], y);
+      ASSERT_GT(want, 0);
+      EXPECT_LE(std::fabs(got - want) / want, 0.04) << got << " pixels tall, the reference " << want;
+      y += 300;
+    }
   }
 }
 

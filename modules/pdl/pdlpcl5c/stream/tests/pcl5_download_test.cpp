@@ -112,6 +112,24 @@ TEST(Pcl5Fonts, SelectByAttributesAndText) {
   EXPECT_EQ(r.pcl.CursorX(), CPcl5cPrinter::INVALID);
 }
 
+// A scalable font's height goes to the quarter point a PCL printer keeps of it (heights of
+// scalable fonts are taken in quarter points from 0.25 to 999.75), not the whole point nearest.
+TEST(Pcl5Fonts, SelectedHeightKeepsQuarterPoints) {
+  const struct {
+    FLOAT points;
+    const char* selection;
+  } cases[] = {{12.0f, "E.(s1p12v0s0B"},  {9.6f, "E.(s1p9.5v0s0B"},  {9.9f, "E.(s1p10v0s0B"},
+               {6.48f, "E.(s1p6.5v0s0B"}, {10.7f, "E.(s1p10.75v0s0B"}, {0.2f, "E.(s1p0.25v0s0B"}};
+  for (const auto& c : cases) {
+    Pcl5Rig r;
+    TestFont font(u"DejaVu Sans", u"Book");
+    r.pcl.SetFontKind(&font, false);
+    r.pcl.SelectFontByAttributes(&font, c.points, 277, 0, 0);
+    const std::string out = r.Take();
+    EXPECT_EQ(out.substr(0, out.find("E.&t")), c.selection) << c.points;
+  }
+}
+
 TEST(Pcl5Fonts, LabelTerminatorAvoidsTheText) {
   // A rotated device font prints through HP-GL/2 labels; a code byte 3 moves the terminator.
   Pcl5Rig r;
