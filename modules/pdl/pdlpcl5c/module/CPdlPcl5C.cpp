@@ -51,6 +51,23 @@ BYTE PclPageSize(LONG paper) {
   }
 }
 
+// The picture frame covers the whole sheet, in decipoints. It starts at the page's top-left
+// corner, as the driver's device pixels do, and HP-GL/2 draws nothing outside it: a frame of the
+// printable area's size cut the shapes off the last sixth of an inch or so of the sheet, where
+// PCL's own rectangles still printed. False when the printer data gives no paper size.
+bool SheetDecipoints(CApiPrintJob* job, WORD resolution, LONG& width, LONG& length) {
+  const PdlJobView v(job);
+  if (v.pd == nullptr || resolution == 0) return false;
+  const DWORD* options = job->GetJobOptions();
+  const auto orientation = static_cast<SHORT>(options != nullptr ? (*options >> 4) & 0xF : 0);
+  LONG cx = 0, cy = 0;
+  if (!v.pd->GetPaperSize(&cx, &cy, orientation) || cx <= 0 || cy <= 0) return false;
+  const float factor = 720.0f / static_cast<float>(resolution);
+  width = static_cast<WORD>(static_cast<LONG>(static_cast<float>(cx) * factor));
+  length = static_cast<WORD>(static_cast<LONG>(static_cast<float>(cy) * factor));
+  return true;
+}
+
 }  // namespace
 
 CPdlPcl5C::CPdlPcl5C() : m_pPrinter(std::make_unique<CPcl5cPrinter>()), m_rows(nullptr, nullptr), m_bPcl5e(false) {
@@ -243,8 +260,11 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
   const LONG paper = v.OutputPaperCode();
 
   // Every custom size is one paper code: the frame's size is what tells two of them apart.
-  const LONG frameWidth = GetPaperWidthDecipoints(m_pJob, r);
-  const LONG frameLength = GetPaperLengthDecipoints(m_pJob, r);
+  LONG frameWidth = 0, frameLength = 0;
+  if (!SheetDecipoints(m_pJob, r, frameWidth, frameLength)) {
+    frameWidth = GetPaperWidthDecipoints(m_pJob, r);
+    frameLength = GetPaperLengthDecipoints(m_pJob, r);
+  }
 
   LONG* memo = m_pPrinter->PageSetupMemo();  // paper, orientation, source, media, rotated, frame
   const bool sizeChanged = memo[0] != paper || memo[5] != frameWidth || memo[6] != frameLength;

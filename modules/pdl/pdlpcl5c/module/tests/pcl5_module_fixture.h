@@ -16,6 +16,7 @@ namespace qv::pdl::test {
 class Pcl5PrinterData : public PdlPrinterData {
  public:
   LONG printableX = 4960, printableY = 7014;  // A4 at 600 dpi
+  LONG paperX = 0, paperY = 0;                // 0: no paper size known
   MD_MEDIA_SIZE media{};
   bool hasMedia = true;
 
@@ -23,6 +24,11 @@ class Pcl5PrinterData : public PdlPrinterData {
     *cx = printableX;
     *cy = printableY;
     return true;
+  }
+  bool GetPaperSize(LONG* cx, LONG* cy, SHORT) override {
+    *cx = paperX;
+    *cy = paperY;
+    return paperX > 0 && paperY > 0;
   }
   BYTE* GetDestMediaSize() override { return hasMedia ? reinterpret_cast<BYTE*>(&media) : nullptr; }
   int GetString(WORD id, WCHAR* buffer, DWORD cch, BYTE*, bool, DWORD) override {

@@ -1,8 +1,8 @@
 // Text printed as PCL5c and PCL5e and drawn by an independent PCL interpreter (GhostPCL's gpcl6,
 // at 600 dpi and box-filtered to 150 dpi), set beside the page the platform's GDI draws straight
 // from the document: turned text of every weight reads as the reference reads, text through a
-// clip path stays inside the path, and downloaded fonts print at their own size. Skipped when
-// gpcl6 is not there.
+// clip path stays inside the path, downloaded fonts print at their own size, and shapes print
+// down to the sheet's foot. Skipped when gpcl6 is not there.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -25,6 +25,7 @@ using qv::pagecmp::PageImage;
 
 constexpr int kReadDpi = 600;
 constexpr int kCompareDpi = 150;
+constexpr int kFactor = kReadDpi / kCompareDpi;
 // The share of differing pixels a PCL5 page may have against the reference.
 constexpr double kPcl5Limit = 0.03;
 // The share allowed in a turned line's own box. Measured (gpcl6 9.x, FreeType glyphs): turned
@@ -341,6 +342,38 @@ TEST_P(Pcl5Reader, DownloadedFontsPrintAtTheirOwnSize) {
       EXPECT_LE(std::fabs(got - want) / want, 0.04) << got << " pixels tall, the reference " << want;
       y += 300;
     }
+  }
+}
+
+// ---- shapes at the sheet's foot ----
+
+// A rectangle and a triangle filled down to a sixth of an inch above the foot of a Letter sheet
+// (6600 pixels at 600 dpi), below the printable area's length from the top: HP-GL/2 draws them
+// only when its picture frame reaches there.
+TEST_P(Pcl5Reader, ShapesPrintDownToTheSheetsFoot) {
+  const std::string d =
+      "document \"foot\"\npage letter portrait\npen null\nbrush solid #000000\n"
+      "rectangle 600 6200 2000 6490\nbeginpath\nmoveto 2600 6490\nlineto 3300 6200\nlineto 4000 6490\nclose\nendpath\n"
+      "fill\n";
+  std::vector<PageImage> references, printed;
+  PrintAndRead(d, 1, references, printed);
+  if (HasFatalFailure()) return;
+  // The shapes' last 12 rows (150 dpi), each shape's ink against the reference's.
+  const struct {
+    const char* shape;
+    uint32_t left, right;
+  } shapes[] = {{"rectangle", 600 / kFactor, 2000 / kFactor}, {"triangle", 2600 / kFactor, 4000 / kFactor}};
+  for (const auto& s : shapes) {
+    uint64_t want = 0, got = 0;
+    for (uint32_t row = 6440 / kFactor; row < 6488 / kFactor; ++row) {
+      for (uint32_t x = s.left; x < s.right; ++x) {
+        if (!Ink(references[0], x, row)) continue;
+        ++want;
+        if (Ink(printed[0], x, row)) ++got;
+      }
+    }
+    ASSERT_GT(want, 0u) << s.shape;
+    EXPECT_GE(static_cast<double>(got), 0.95 * static_cast<double>(want)) << s.shape << ": " << got << " of " << want;
   }
 }
 

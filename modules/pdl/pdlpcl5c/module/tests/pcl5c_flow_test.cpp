@@ -323,7 +323,8 @@ TEST_F(Pcl5cFlow, PrintableSizeInDecipoints) {
 
 // Every custom size is the one paper code 296: a page of another custom size still needs its
 // paper selection and its picture frame, and a page of the same size needs neither. The sizes
-// are printable areas at 600 dpi (DL, C5, No. 10 envelopes and A4).
+// are sheets at 600 dpi (DL, C5, No. 10 envelopes and A4); the frame is the whole sheet, its
+// printable area a sixth of an inch less each way.
 TEST_F(Pcl5cFlow, PaperSelectionExactlyWhereThePageSizeChanges) {
   struct Page {
     short paper;
@@ -347,8 +348,10 @@ TEST_F(Pcl5cFlow, PaperSelectionExactlyWhereThePageSizeChanges) {
       for (size_t i = 0; i < s.pages.size(); ++i) {
         const Page& p = s.pages[i];
         Dm().dmPaperSize = p.paper;
-        pd.printableX = p.cx;
-        pd.printableY = p.cy;
+        pd.paperX = p.cx;
+        pd.paperY = p.cy;
+        pd.printableX = p.cx - 200;
+        pd.printableY = p.cy - 200;
         const size_t before = j.output().size();
         object->EmitStartPage(1, static_cast<int>(i + 1), 0);
         object->EmitEndPage(1, 0);
