@@ -47,16 +47,14 @@ function(qv_pagecheck_tests)
   # report goes through the same two modules on the colour printer; on RX2065 it would add six
   # minutes of test time for nothing the other documents do not read.
   set(printer_skip "" "papersizes|report50")
-  # PRINTER.DOCUMENT:LANGUAGE whose pages are above the limit through faults of the driver not
-  # mended yet, reported without failing until they are. PCL5e's brushes page differs by 3.0 %
-  # and the report's landscape page 25 by 5.0 %. The monochrome printer mixes the greys of the
-  # colours where the reference, greyed afterwards, mixed the colours: its exclusive-or and mask
-  # pairs in PCL XL differ by 2.1 %; a reference drawn in grey from the start is what its pages
-  # can match. PCL5c's brushes page differs by 3.5 %: the hatch lines and the thin outlines; it
-  # was at 2.5 % until its bold heading went as its own face, which moves the page's
-  # registration by a pixel.
-  set(known qw7655c.brushes:pcl5c qw7655c.brushes:pcl5e qw7655c.report50:pcl5e
-            rx2065.brushes:pcl5e rx2065.rasterops:pclxl)
+  # PRINTER.DOCUMENT:LANGUAGE whose pages are above the limit, reported without failing until
+  # they can match. The report's landscape page 25 differs by 5.0 % in PCL5e: nearly all of it
+  # on its grid of hairlines, which the printer draws one dot wide (1/600 inch) and the
+  # reference, drawn at 150 dpi, a pixel of 1/150 inch; box-filtered, a dot-wide line is a
+  # quarter as dark. The monochrome printer mixes the greys of the colours where the reference,
+  # greyed afterwards, mixed the colours: its exclusive-or and mask pairs in PCL XL differ by
+  # 2.1 %; a reference drawn in grey from the start is what its pages can match.
+  set(known qw7655c.report50:pcl5e rx2065.rasterops:pclxl)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
     list(GET tags ${i} tag)
