@@ -270,7 +270,10 @@ bool CPdlPcl5C::SendColourPattern(const void* pDib, WORD id) {
   if (!ReadPackedDib(pDib, d)) return false;
   const int bpp = d.header->biBitCount;
   // Colour patterns (format 1) are laid out at 300 dpi: the cell takes the brush's pixels at the
-  // size the multiplier gives them at the device's resolution, as near as 300 dpi allows.
+  // size the multiplier gives them at the device's resolution, as near as 300 dpi allows. PCL5's
+  // pattern header carries a resolution (format 20) for one-bit cells without a palette only: a
+  // PCL reader refuses a format-20 cell of 8 bits and any format-21 cell, and the fill before it
+  // stays.
   const WORD dpi = std::max<WORD>(PrintQuality(), 1);
   const LONG m = std::max<LONG>(1, (PatternMultiplier() * 300 + dpi / 2) / dpi);
   const LONG w = d.width * m, h = d.height * m;
