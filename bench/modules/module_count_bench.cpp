@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
+#include "testing/test_printer.h"
 
 namespace {
 
@@ -23,32 +23,13 @@ constexpr char16_t kPrinter[] = u"Bench Module Printer";
 
 struct Fixture {
   std::string root;
-  std::vector<std::unique_ptr<std::u16string>> strings;
-
-  LPWSTR S(std::u16string s) {
-    strings.push_back(std::make_unique<std::u16string>(std::move(s)));
-    return strings.back()->data();
-  }
-
   Fixture() {
     char tmpl[] = "/tmp/qv-bench-modules-XXXXXX";
     root = ::mkdtemp(tmpl);
     qv::platform::Config().root = root;
     qv::platform::Config().driverDir = root + "/driver";
     std::filesystem::create_directories(qv::platform::Config().driverDir);
-    DRIVER_INFO_3W d{};
-    d.cVersion = 3;
-    d.pName = S(u"Bench Module Driver");
-    d.pEnvironment = S(u"Windows NT x86");
-    d.pDriverPath = S(u"QWUC31RT.DLL");
-    d.pDataFile = S(u"QVDEMO.MDX");
-    d.pConfigFile = S(u"DEVO31VE.DLL");
-    AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d));
-    PRINTER_INFO_2W p{};
-    p.pPrinterName = S(kPrinter);
-    p.pPortName = S(u"FILE:");
-    p.pDriverName = S(u"Bench Module Driver");
-    HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p));
+    HANDLE h = qv::testing::AddTestPrinter(qv::platform::Config().driverDir, u"Bench Module Driver", kPrinter);
     // Six feature sets, four output languages and the render module, as an install of the
     // colour demo printer with its modules leaves them.
     auto add = [&](const char* kind, int count, WORD block) {
@@ -58,8 +39,8 @@ struct Fixture {
         std::strcpy(e.szEngineFile, "QWFS31RT.dll");
         e.dwFlags = MODULE_FLAG_LOAD;
         e.wBlockId = static_cast<WORD>(block + i);
-        const std::u16string name = qv::U16FromUtf8(kind + std::to_string(i));
-        SetPrinterDataW(h, S(name), REG_BINARY, reinterpret_cast<LPBYTE>(&e), sizeof e);
+        std::u16string name = qv::U16FromUtf8(kind + std::to_string(i));
+        SetPrinterDataW(h, name.data(), REG_BINARY, reinterpret_cast<LPBYTE>(&e), sizeof e);
       }
     };
     add(MODULE_KIND_FEATURESET, 6, 100);
