@@ -2,6 +2,7 @@
 // tests/modules copied into the driver directory of a private root.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -102,6 +103,49 @@ TEST_F(ModuleMgrTest, FindModuleFilesReportsEveryRoleNotInstalled) {
   }
   EXPECT_EQ(found.size(), 5u);
   EXPECT_FALSE(mgr.FindModuleFiles(nullptr, &info)) << "the search is closed after the last file";
+}
+
+// The count each DEVMODE check takes reads the records by the record rule: a list ends at its
+// first missing or empty value, a short value is zero behind, a longer one is cut to the
+// record, and value names match in any case.
+TEST_F(ModuleMgrTest, CountInstalledModulesReadsTheRecordsByTheRecordRule) {
+  struct Stored {
+    const char* name;
+    DWORD bytes;  // of the value; 0 stores an empty value
+    WORD blockId;
+    WORD subId;
+  };
+  const Stored stored[] = {
+      {"FeatureSet1", MODULE_REGISTRY_ENTRY_SIZE, 60001, 7},
+      {"featureset2", MODULE_REGISTRY_ENTRY_SIZE, 60002, 0},  // another case of the name
+      {"FeatureSet3", 154, 60003, 9},                          // cut before the sub-id
+      {"FeatureSet4", 0, 60004, 0},                            // empty: the list ends here
+      {"FeatureSet5", MODULE_REGISTRY_ENTRY_SIZE, 60005, 0},  // behind the end: not counted
+      {"PDL1", MODULE_REGISTRY_ENTRY_SIZE + 40, 50001, 2},     // longer than a record
+      {"PDL3", MODULE_REGISTRY_ENTRY_SIZE, 50003, 0},          // behind the missing PDL2
+      {"Render1", 100, 40001, 1},                              // cut before the ids
+  };
+  const DWORD expected[] = {(60001u << 16) | 7u, 60002u << 16, 60003u << 16, (50001u << 16) | 2u, 0u};
+  HANDLE h = nullptr;
+  ASSERT_TRUE(OpenPrinterW(S(kPrinter), &h, nullptr));
+  for (const Stored& v : stored) {
+    std::vector<BYTE> bytes(std::max<DWORD>(v.bytes, MODULE_REGISTRY_ENTRY_SIZE), 0xEE);
+    MODULE_REGISTRY_ENTRY e{};
+    e.cbSize = MODULE_REGISTRY_ENTRY_SIZE;
+    e.wBlockId = v.blockId;
+    e.wBlockSubId = v.subId;
+    std::memcpy(bytes.data(), &e, sizeof e);
+    ASSERT_EQ(SetPrinterDataW(h, S(qv::U16FromUtf8(v.name)), REG_BINARY, bytes.data(), v.bytes), 0u) << v.name;
+  }
+  ClosePrinter(h);
+
+  CModuleMgr mgr(kPrinter);
+  DWORD count = 0;
+  EXPECT_FALSE(mgr.CountInstalledModules(nullptr, &count));
+  ASSERT_EQ(count, std::size(expected));
+  std::vector<DWORD> words(count, 0xFFFFFFFFu);
+  ASSERT_TRUE(mgr.CountInstalledModules(words.data(), &count));
+  EXPECT_EQ(words, std::vector<DWORD>(std::begin(expected), std::end(expected)));
 }
 
 TEST_F(ModuleMgrTest, InstallListDisableEnableRemove) {

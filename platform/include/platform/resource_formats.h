@@ -16,6 +16,7 @@
 
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -112,6 +113,14 @@ std::string DescribeResource(const ResourceEntry& entry);
 // against cbSection) and lists its entries in stored order. False with a reason naming the
 // first entry at fault, and no entries, when anything is out of place.
 bool ParseResourceSection(std::span<const BYTE> section, std::vector<ResourceEntry>& entries, std::string* why);
+// The same checks with only the section's directory at hand (its header, entries and name
+// pool, the first ResourceDirectorySize bytes): the data ranges are checked against
+// sectionSize, the whole section's size.
+bool ParseResourceDirectory(std::span<const BYTE> directory, std::uint64_t sectionSize,
+                            std::vector<ResourceEntry>& entries, std::string* why);
+// How many bytes the directory whose header starts header takes (the header's size when
+// header is shorter than one).
+std::uint64_t ResourceDirectorySize(std::span<const BYTE> header);
 
 // One resource for the writer.
 struct ResourceBlob {

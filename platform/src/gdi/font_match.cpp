@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <iterator>
 #include <tuple>
@@ -350,22 +351,47 @@ namespace {
 
 // A font file read with pread for FreeType: describing a face reads a few small tables, and
 // mapping the whole file for that costs more in page faults and unmapping than the reads do.
-unsigned long ReadFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
-  if (count == 0) return offset > stream->size ? 1 : 0;  // a seek: non-zero when it fails
-  const int fd = static_cast<int>(stream->descriptor.value);
-  size_t done = 0;
+// FreeType asks for the table directory and the headers 4 to 50 bytes at a time, mostly one
+// after the other: they are served from one read of the bytes around them, not a read each.
+struct FontFileReader {
+  static constexpr unsigned long kWindow = 4096;
+  int fd = -1;
+  unsigned long start = 0;  // of the bytes held
+  unsigned long held = 0;
+  unsigned char bytes[kWindow];
+};
+
+unsigned long PreadAll(int fd, unsigned char* buffer, unsigned long count, unsigned long offset) {
+  unsigned long done = 0;
   while (done < count) {
     const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    done += static_cast<size_t>(n);
+    done += static_cast<unsigned long>(n);
   }
   return done;
 }
 
+unsigned long ReadFontStream(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+  if (count == 0) return offset > stream->size ? 1 : 0;  // a seek: non-zero when it fails
+  auto* file = static_cast<FontFileReader*>(stream->descriptor.pointer);
+  if (offset >= stream->size) return 0;
+  count = std::min(count, stream->size - offset);
+  if (count > FontFileReader::kWindow / 4) return PreadAll(file->fd, buffer, count, offset);
+  if (offset < file->start || offset + count > file->start + file->held) {
+    file->start = offset;
+    file->held = PreadAll(file->fd, file->bytes, std::min(FontFileReader::kWindow, stream->size - offset), offset);
+  }
+  const unsigned long from = offset - file->start;
+  const unsigned long n = from < file->held ? std::min(count, file->held - from) : 0;
+  std::memcpy(buffer, file->bytes + from, n);
+  return n;
+}
+
 void CloseFontStream(FT_Stream stream) {
-  if (stream->descriptor.value >= 0) ::close(static_cast<int>(stream->descriptor.value));
-  stream->descriptor.value = -1;
+  auto* file = static_cast<FontFileReader*>(stream->descriptor.pointer);
+  if (file != nullptr && file->fd >= 0) ::close(file->fd);
+  if (file != nullptr) file->fd = -1;
 }
 
 std::optional<InstalledFace> DescribeFace(const std::string& path, int index) {
@@ -378,9 +404,11 @@ std::optional<InstalledFace> DescribeFace(const std::string& path, int index) {
     ::close(fd);
     return std::nullopt;
   }
+  FontFileReader file;
+  file.fd = fd;
   FT_StreamRec stream{};
   stream.size = static_cast<unsigned long>(st.st_size);
-  stream.descriptor.value = fd;
+  stream.descriptor.pointer = &file;
   stream.read = ReadFontStream;
   stream.close = CloseFontStream;  // FreeType calls it when the face is done or failed to open
   FT_Open_Args args{};

@@ -81,7 +81,18 @@ DWORD InspectedFile::Open(const std::string& path) {
   struct stat st;
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return ERROR_BAD_FORMAT;
   size_ = static_cast<std::uint64_t>(st.st_size);
+  mtimeSec_ = st.st_mtim.tv_sec;
+  mtimeNsec_ = st.st_mtim.tv_nsec;
+  ctimeSec_ = st.st_ctim.tv_sec;
+  ctimeNsec_ = st.st_ctim.tv_nsec;
   return 0;
+}
+
+bool InspectedFile::Unchanged() const {
+  struct stat st;
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 && static_cast<std::uint64_t>(st.st_size) == size_ &&
+         st.st_mtim.tv_sec == mtimeSec_ && st.st_mtim.tv_nsec == mtimeNsec_ && st.st_ctim.tv_sec == ctimeSec_ &&
+         st.st_ctim.tv_nsec == ctimeNsec_;
 }
 
 bool InspectedFile::Read(std::uint64_t offset, void* out, std::size_t n) const {

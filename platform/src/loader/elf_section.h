@@ -39,6 +39,8 @@ class InspectedFile {
   DWORD Open(const std::string& path);
   std::uint64_t Size() const { return size_; }
   bool Read(std::uint64_t offset, void* out, std::size_t n) const;
+  // False once the file is no longer as it was opened (written to, grown or cut since).
+  bool Unchanged() const;
   ElfReader Reader() const {
     return [this](std::uint64_t offset, void* out, std::size_t n) { return Read(offset, out, n); };
   }
@@ -46,6 +48,10 @@ class InspectedFile {
  private:
   int fd_ = -1;
   std::uint64_t size_ = 0;
+  std::int64_t mtimeSec_ = 0;
+  std::int64_t mtimeNsec_ = 0;
+  std::int64_t ctimeSec_ = 0;
+  std::int64_t ctimeNsec_ = 0;
 };
 
 // The bytes of a named section of a file: 0, the errors of InspectedFile::Open, ERROR_BAD_FORMAT

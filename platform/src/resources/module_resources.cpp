@@ -1,5 +1,6 @@
 #include "resources/module_resources.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -24,13 +25,34 @@ std::map<HMODULE, std::shared_ptr<const ModuleResources>>& Cache() {
   return *m;
 }
 
+// The directory of the resource section of the file at path, checked as ParseResourceSection
+// checks a whole section.
+bool ReadDirectory(const std::string& path, ModuleResources& r) {
+  auto file = std::make_unique<InspectedFile>();
+  if (file->Open(path) != 0) return false;
+  ElfRange range;
+  if (FindElfSection(file->Reader(), file->Size(), QV_RSRC_SECTION, range) != ElfLookup::kFound) return false;
+  if (range.size > kMaxResourceSection) return false;
+  BYTE header[sizeof(QV_RSRC_HEADER)] = {};
+  const std::size_t headerBytes = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof header, range.size));
+  if (!file->Read(range.offset, header, headerBytes)) return false;
+  const std::uint64_t size = std::min(ResourceDirectorySize(std::span<const BYTE>(header, headerBytes)), range.size);
+  r.directory.resize(static_cast<std::size_t>(size));
+  if (!file->Read(range.offset, r.directory.data(), r.directory.size())) return false;
+  if (!ParseResourceDirectory(r.directory, range.size, r.entries, nullptr)) return false;
+  r.sectionOffset = range.offset;
+  r.file = std::move(file);
+  return true;
+}
+
 std::shared_ptr<const ModuleResources> Read(const std::string& path) {
   auto r = std::make_shared<ModuleResources>();
-  if (ReadResourceSection(path, r->section) == 0 && ParseResourceSection(r->section, r->entries, nullptr)) {
+  if (ReadDirectory(path, *r)) {
     r->sound = true;
   } else {
-    r->section.clear();
+    r->directory.clear();
     r->entries.clear();
+    r->file.reset();
   }
   return r;
 }
@@ -85,6 +107,25 @@ HRSRC Find(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
 }
 
 }  // namespace
+
+bool ModuleResources::Bytes(const ResourceEntry& entry, std::span<const BYTE>& out) const {
+  out = {};
+  if (!sound || !file) return false;
+  std::lock_guard lock(readLock);
+  auto it = read.find(&entry);
+  if (it == read.end()) {
+    std::vector<BYTE> bytes(entry.size);
+    // Bytes of a file written over since the directory was read would not be the ones it
+    // describes.
+    if (!file->Unchanged() || (!bytes.empty() && !file->Read(sectionOffset + entry.offset, bytes.data(), bytes.size())) ||
+        !file->Unchanged()) {
+      return false;
+    }
+    it = read.emplace(&entry, std::move(bytes)).first;
+  }
+  out = it->second;
+  return true;
+}
 
 std::shared_ptr<const ModuleResources> ResourcesOf(HMODULE module) {
   {
@@ -167,7 +208,10 @@ bool FindResourceBytes(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language
     SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
     return false;
   }
-  out.bytes = std::span<const BYTE>(out.module->section).subspan(out.entry->offset, out.entry->size);
+  if (!out.module->Bytes(*out.entry, out.bytes)) {
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return false;
+  }
   return true;
 }
 
@@ -212,8 +256,15 @@ HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo) {
     std::shared_ptr<const qv::platform::detail::ModuleResources> r;
     const qv::platform::ResourceEntry* e = EntryOfModule(hModule, hResInfo, r);
     if (!e) return nullptr;
-    // Read-only by contract, as a module's resources are on Windows.
-    return const_cast<BYTE*>(r->section.data() + e->offset);
+    std::span<const BYTE> bytes;
+    if (!r->Bytes(*e, bytes)) {
+      SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+      return nullptr;
+    }
+    // Read-only by contract, as a module's resources are on Windows. An empty resource still
+    // has an address.
+    static const BYTE kNone = 0;
+    return const_cast<BYTE*>(bytes.empty() ? &kNone : bytes.data());
   } catch (...) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;

@@ -2,19 +2,37 @@
 // the module goes.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "loader/elf_section.h"
 #include "platform/resource_formats.h"
 #include "platform/resources.h"
 
 namespace qv::platform::detail {
 
+// A module's resource directory, read and checked whole on first use. The resources' bytes are
+// read from the file when each is first asked for and kept as long as these resources are: a
+// job asks for a few text tables of a section of hundreds of kilobytes of dialogs and pictures,
+// and reading all of it cost each process a page fault a page.
 struct ModuleResources {
-  std::vector<BYTE> section;
+  std::vector<BYTE> directory;
   std::vector<ResourceEntry> entries;
   bool sound = false;  // false: no section, or a damaged one; every look-up fails
+
+  // The bytes of one of entries; false when the file no longer holds them as it did when the
+  // directory was read.
+  bool Bytes(const ResourceEntry& entry, std::span<const BYTE>& out) const;
+
+  std::unique_ptr<InspectedFile> file;  // kept open: the resources are read from it
+  std::uint64_t sectionOffset = 0;
+  mutable std::mutex readLock;
+  mutable std::map<const ResourceEntry*, std::vector<BYTE>> read;  // by entry, never moved
 };
 
 // The resources of a module handle (NULL: the program); null for a handle without a file.

@@ -85,6 +85,18 @@ std::string DescribeResource(const ResourceEntry& entry) {
 }
 
 bool ParseResourceSection(std::span<const BYTE> section, std::vector<ResourceEntry>& entries, std::string* why) {
+  return ParseResourceDirectory(section, section.size(), entries, why);
+}
+
+std::uint64_t ResourceDirectorySize(std::span<const BYTE> header) {
+  QV_RSRC_HEADER h;
+  if (header.size() < sizeof h) return sizeof h;
+  std::memcpy(&h, header.data(), sizeof h);
+  return sizeof h + std::uint64_t{h.cEntries} * sizeof(QV_RSRC_ENTRY) + h.cbNames;
+}
+
+bool ParseResourceDirectory(std::span<const BYTE> section, std::uint64_t sectionSize, std::vector<ResourceEntry>& entries,
+                            std::string* why) {
   entries.clear();
   auto fail = [&](std::string reason) {
     if (why) *why = std::move(reason);
@@ -92,19 +104,20 @@ bool ParseResourceSection(std::span<const BYTE> section, std::vector<ResourceEnt
     return false;
   };
   QV_RSRC_HEADER h;
-  if (section.size() < sizeof h)
-    return fail("the section holds " + std::to_string(section.size()) + " bytes, less than its header");
+  if (section.size() < sizeof h || sectionSize < sizeof h)
+    return fail("the section holds " + std::to_string(sectionSize) + " bytes, less than its header");
   std::memcpy(&h, section.data(), sizeof h);
   if (h.dwMagic != QV_RSRC_MAGIC) return fail("the section does not start with a resource directory");
   if (h.wVersion != QV_RSRC_VERSION) return fail("the directory is of version " + std::to_string(h.wVersion));
   if (h.cbEntry != sizeof(QV_RSRC_ENTRY)) return fail("the directory's entries are not " + std::to_string(sizeof(QV_RSRC_ENTRY)) + " bytes");
-  const std::uint64_t size = section.size();
+  const std::uint64_t size = sectionSize;
   const std::uint64_t entriesEnd = sizeof h + std::uint64_t{h.cEntries} * sizeof(QV_RSRC_ENTRY);
   if (entriesEnd > size)
     return fail("the directory of " + std::to_string(h.cEntries) + " entries runs past the section's " +
                 std::to_string(size) + " bytes");
   const std::uint64_t poolEnd = entriesEnd + h.cbNames;
   if (poolEnd > size) return fail("the name pool runs past the section's " + std::to_string(size) + " bytes");
+  if (poolEnd > section.size()) return fail("the directory was not read whole");
   const std::span<const BYTE> pool = section.subspan(static_cast<std::size_t>(entriesEnd), h.cbNames);
 
   entries.reserve(h.cEntries);

@@ -3,9 +3,12 @@
 // bitmaps and icons, through a LoadLibrary handle and a data-file handle, and damaged copies.
 #include "platform/resources.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "file/test_root.h"
@@ -162,6 +165,62 @@ TEST_F(ModuleResourcesTest, DataFileHandleReadsTheResourcesWithoutRunningTheLibr
   EXPECT_EQ(Slurp(log_), "qvrestest constructor ran\n");
   ExpectTheTestResources(loaded);
   EXPECT_TRUE(FreeLibrary(loaded));
+}
+
+// Each resource's bytes are read from the file when first asked for: every entry must read as
+// the whole section (read at once, the reader's first form) holds it, through either handle.
+TEST_F(ModuleResourcesTest, EveryResourceReadsAsTheWholeSectionHoldsIt) {
+  std::vector<BYTE> section;
+  ASSERT_EQ(ReadResourceSection(lib_, section), 0u);
+  std::vector<ResourceEntry> entries;
+  std::string why;
+  ASSERT_TRUE(ParseResourceSection(section, entries, &why)) << why;
+  ASSERT_GT(entries.size(), 3u);
+  for (DWORD flags : {DWORD{LOAD_LIBRARY_AS_DATAFILE}, DWORD{0}}) {
+    HMODULE h = LoadLibraryExW(u"QVRESTEST.DLL", nullptr, flags);
+    ASSERT_NE(h, nullptr) << GetLastError();
+    auto r = detail::ResourcesOf(h);
+    ASSERT_TRUE(r && r->sound);
+    ASSERT_EQ(r->entries.size(), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const ResourceEntry& e = r->entries[i];
+      const auto h2 = reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(&e));
+      const std::span<const BYTE> got = Bytes(h, h2);
+      const std::span<const BYTE> want = std::span<const BYTE>(section).subspan(entries[i].offset, entries[i].size);
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin(), want.end()))
+          << "entry " << i << " (" << DescribeResource(e) << "), flags " << flags;
+      EXPECT_EQ(Bytes(h, h2).data(), got.data()) << "a resource stays where it was first read";
+    }
+    FreeLibrary(h);
+  }
+}
+
+// A file written over after its directory was read holds other bytes than the directory
+// describes: a resource not read before then is refused, one read before keeps its bytes.
+TEST_F(ModuleResourcesTest, AResourceOfAFileWrittenOverIsRefused) {
+  HMODULE h = LoadLibraryExW(u"QVRESTEST.DLL", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(h, nullptr) << GetLastError();
+  HRSRC strings = FindResourceW(h, MAKEINTRESOURCEW(170), u"Strings");
+  ASSERT_NE(strings, nullptr) << GetLastError();
+  const std::vector<BYTE> table(Bytes(h, strings).begin(), Bytes(h, strings).end());
+  ASSERT_FALSE(table.empty());
+  HRSRC bitmap = FindResourceW(h, MAKEINTRESOURCEW(168), MAKEINTRESOURCEW(2));
+  ASSERT_NE(bitmap, nullptr) << GetLastError();
+
+  std::vector<BYTE> bytes = ReadAll(lib_);
+  // File times move in clock ticks: the write must fall in a later one than the directory's read.
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  {
+    std::fstream f(lib_, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(bytes.size()) - 1);
+    f.put(static_cast<char>(bytes.back() ^ 0xFF));
+  }
+  SetLastError(0);
+  EXPECT_EQ(LoadResource(h, bitmap), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_DATA_NOT_FOUND);
+  const std::span<const BYTE> again = Bytes(h, strings);
+  EXPECT_TRUE(std::equal(again.begin(), again.end(), table.begin(), table.end()));
+  FreeLibrary(h);
 }
 
 TEST_F(ModuleResourcesTest, MissingResourcesAndForeignHandles) {

@@ -521,10 +521,20 @@ bool CModuleMgr::ListModuleEntries(MODULE_LIST_ITEM* pItems, DWORD* pCount) {
 bool CModuleMgr::CountInstalledModules(DWORD* pWords, DWORD* pCount) {
   if (pCount == nullptr) return false;
   std::vector<DWORD> words;
+  // Every DEVMODE made or checked counts the records, several times a job: one listing of the
+  // printer's values under one registry lock, not a lock and a store read a record. Without a
+  // listing each record is read from the store.
+  qv::modules::ModuleRecordSnapshot snapshot;
+  bool listed = false;
+  {
+    qv::modules::ModuleRegistryLock registry;
+    listed = OpenQVPrinter(false) && snapshot.Read(m_hPrinter);
+  }
   MODULE_REGISTRY_ENTRY entry{};
   for (const char* kind : kKinds) {
     for (DWORD i = 1; i < kMaxListIndex; ++i) {
-      if (!GetModuleRegistryEntry(qv::modules::ModuleValueName(kind, i).c_str(), &entry)) break;
+      const std::string name = qv::modules::ModuleValueName(kind, i);
+      if (!(listed ? snapshot.Record(name.c_str(), &entry) : GetModuleRegistryEntry(name.c_str(), &entry))) break;
       words.push_back((static_cast<DWORD>(entry.wBlockId) << 16) | entry.wBlockSubId);
     }
   }
