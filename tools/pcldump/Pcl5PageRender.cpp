@@ -1580,6 +1580,8 @@ class Renderer {
       return;
     }
     if (m == "MC") {
+      // A raster operation outside 0 to 255 is out of range: the instruction is ignored.
+      if (p.size() >= 2 && !(p[1] >= 0 && p[1] <= 255)) return;
       m_hpglRop = !p.empty() && p[0] != 0 ? static_cast<uint8_t>(p.size() >= 2 ? p[1] : 252) : 252;
       return;
     }
