@@ -24,7 +24,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Each target and its seed corpus, as CTest replays them: "<n>: Test command: <bin> "-runs=0"
 # "<corpus>"", then "Test #<n>: fuzz.<target>".
 declare -A seed
-while read -r t corpus; do
+[ "$report_only" = 1 ] || while read -r t corpus; do
   seed[$t]=$corpus
 done < <(ctest --test-dir "$build" -N -V -R '^fuzz\.' |
          awk -F'"' '/Test command:/ { c = $(NF - 1) } /Test +#[0-9]+: fuzz\./ { sub(/.*: fuzz\./, ""); print $0, c }')
