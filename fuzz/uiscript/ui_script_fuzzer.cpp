@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   if (qv::platform::ui::ParseScript(text, steps, error)) {
     if (!error.empty()) std::abort();
+    // "fits" is the one command without arguments.
     for (const auto& s : steps)
-      if (s.line <= 0 || s.command.empty() || s.args.empty()) std::abort();
+      if (s.line <= 0 || s.command.empty() || s.args.empty() != (s.command == "fits")) std::abort();
   } else if (error.rfind("line ", 0) != 0 && error != "the script is too long") {
     std::abort();
   }

@@ -868,8 +868,12 @@ class Renderer {
   Rgb RasterPixel(const std::vector<uint8_t>& r, uint32_t x) const {
     const int bpp = BitsPerPixel();
     if (bpp == 24) return {r[3 * x], r[3 * x + 1], r[3 * x + 2]};
-    const size_t bit = static_cast<size_t>(x) * bpp;
-    const uint32_t index = (r[bit / 8] >> (8 - bpp - bit % 8)) & ((1u << bpp) - 1);
+    // Pixels are packed from the high bit down; one of 3, 5, 6 or 7 bits may span two bytes (the
+    // row holds every bit of its last pixel, so the second byte is there whenever it is read).
+    const size_t bit = static_cast<size_t>(x) * bpp, at = bit / 8;
+    const uint32_t shift = static_cast<uint32_t>(bit % 8);
+    const uint32_t pair = (uint32_t{r[at]} << 8) | (shift + bpp > 8 ? r[at + 1] : 0u);
+    const uint32_t index = (pair >> (16 - bpp - shift)) & ((1u << bpp) - 1);
     if (!m_colourImages) return index ? m_foregroundRaster : kWhite;
     return index < m_palette.size() ? m_palette[index] : kBlack;
   }
@@ -1576,6 +1580,8 @@ class Renderer {
       return;
     }
     if (m == "MC") {
+      // A raster operation outside 0 to 255 is out of range: the instruction is ignored.
+      if (p.size() >= 2 && !(p[1] >= 0 && p[1] <= 255)) return;
       m_hpglRop = !p.empty() && p[0] != 0 ? static_cast<uint8_t>(p.size() >= 2 ? p[1] : 252) : 252;
       return;
     }

@@ -31,14 +31,20 @@ CApiControlSet* CRenderControlSets::GetControlSet(int index, int sheetFlags) {
 
 void CRenderControlSets::CheckPrivateData(CApiPrinterData* pPrinterData) {
   if (pPrinterData == nullptr) return;
-  m_pSection = pPrinterData->GetPrivateData(PRIVATE_DATA_ID_RENDER, 0);
-  if (m_pSection == nullptr) return;
-  if (m_pSection->dwSignature != PRIVATE_SECTION_TAG || m_pSection->wVersion != kSectionVersion ||
-      m_pSection->dwSize != kSectionSize) {
+  // An area from outside may hold the section more than once: each bad one goes, until the
+  // one found is good or none is left.
+  for (;;) {
+    m_pSection = pPrinterData->GetPrivateData(PRIVATE_DATA_ID_RENDER, 0);
+    if (m_pSection == nullptr) return;
+    if (m_pSection->dwSignature == PRIVATE_SECTION_TAG && m_pSection->wVersion == kSectionVersion &&
+        m_pSection->dwSize == kSectionSize) {
+      return;
+    }
     m_bBusy = 1;
-    pPrinterData->RemovePrivateData(PRIVATE_DATA_ID_RENDER, 0);
+    const bool removed = pPrinterData->RemovePrivateData(PRIVATE_DATA_ID_RENDER, 0);
     m_bBusy = 0;
     m_pSection = nullptr;
+    if (!removed) return;
   }
 }
 

@@ -281,13 +281,13 @@ bool IsUsableBitmap(const std::vector<BYTE>& b) {
 bool DrawTq3dBitmap(HDC dc, const RECT& area, const std::vector<BYTE>& b) {
   if (dc == nullptr || !IsUsableBitmap(b)) return false;
   const DWORD offBits = Read32(b.data() + 10);
-  // The BITMAPINFO starts at byte 14 of the file image: copied out to be aligned.
-  struct {
-    BITMAPINFOHEADER header;
-    RGBQUAD colors[256];
-  } aligned{};
-  std::memcpy(&aligned, b.data() + 14, std::min<size_t>(sizeof aligned, offBits - 14));
-  const auto* info = reinterpret_cast<const BITMAPINFO*>(&aligned);
+  // The BITMAPINFO starts at byte 14 of the file image: copied out to be aligned, with room for
+  // the masks or colour table after a header of any size the GDI takes (up to 4 KB; a V4 or V5
+  // header puts the table past where a plain header's would end).
+  const size_t infoSize = std::min<size_t>(Read32(b.data() + 14), 4096);
+  std::vector<DWORD> aligned((infoSize + 256 * sizeof(RGBQUAD)) / sizeof(DWORD) + 1, 0);
+  std::memcpy(aligned.data(), b.data() + 14, std::min<size_t>(aligned.size() * sizeof(DWORD), offBits - 14));
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(aligned.data());
   const LONGLONG width = info->bmiHeader.biWidth;
   const LONGLONG height = info->bmiHeader.biHeight;
   const LONGLONG rows = height < 0 ? -height : height;

@@ -308,3 +308,38 @@ TEST(Printer3DTableTest, SourcesModelTokensAndBitmaps) {
   for (const auto* b : {&wrongMagic, &pastEnd, &bigHeader}) EXPECT_FALSE(IsUsableBitmap(*b));
   EXPECT_FALSE(IsUsableBitmap(std::vector<BYTE>(bmp.begin(), bmp.begin() + 30)));
 }
+
+TEST(Printer3DTableTest, BitmapsWithLargerHeadersDrawTheirColourTable) {
+  // A 2 x 1 bitmap of 8 bits a pixel with a V5 header (124 bytes), its colour table right after
+  // it: pixel 0 is index 1 (red), pixel 1 index 255 (green), the last entry of the table.
+  constexpr size_t kInfo = 124, kBits = 14 + kInfo + 256 * 4;
+  std::vector<BYTE> bmp(kBits + 4, 0);
+  const auto put32 = [&](size_t at, DWORD v) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<BYTE>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(10, kBits);
+  put32(14, kInfo);
+  put32(18, 2);  // width
+  put32(22, 1);  // height
+  bmp[26] = 1;   // planes
+  bmp[28] = 8;   // bits a pixel
+  bmp[14 + kInfo + 4 * 1 + 2] = 255;    // entry 1: blue, green, red
+  bmp[14 + kInfo + 4 * 255 + 1] = 255;  // entry 255
+  bmp[kBits] = 1;
+  bmp[kBits + 1] = 255;
+  ASSERT_TRUE(IsUsableBitmap(bmp));
+
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP surface = CreateCompatibleBitmap(screen, 8, 8);
+  HGDIOBJ old = SelectObject(dc, surface);
+  EXPECT_TRUE(DrawTq3dBitmap(dc, RECT{2, 2, 8, 8}, bmp));
+  EXPECT_EQ(GetPixel(dc, 2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 3, 2), RGB(0, 255, 0));
+  SelectObject(dc, old);
+  DeleteObject(surface);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}

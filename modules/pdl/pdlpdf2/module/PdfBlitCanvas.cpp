@@ -170,7 +170,23 @@ void CPdfBlitCanvas::Add(Entry entry) {
     for (const RECT& c : entry.clip) any = any || Meets(c, entry.bounds);
     if (!any) return;
   }
+  // An unclipped image of its whole source paints every pixel of its bounds: what lies wholly
+  // under it cannot show again. Dropped, so that blits composed one over another (each one
+  // an image of its area) are not all drawn again for every blit after them.
+  if (entry.kind == Kind::kImage && entry.clip.empty() && CoversItself(entry)) {
+    const RECT& b = entry.bounds;
+    std::erase_if(entries_, [&](const Entry& e) {
+      return e.bounds.left >= b.left && e.bounds.top >= b.top && e.bounds.right <= b.right && e.bounds.bottom <= b.bottom;
+    });
+  }
   entries_.push_back(std::move(entry));
+}
+
+bool CPdfBlitCanvas::CoversItself(const Entry& e) {
+  const BITMAPINFOHEADER& h = e.image.Info()->bmiHeader;
+  const LONG w = h.biWidth, rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+  const RECT s = e.src;
+  return s.left >= 0 && s.top >= 0 && s.left < s.right && s.top < s.bottom && s.right <= w && s.bottom <= rows;
 }
 
 void CPdfBlitCanvas::AddRects(const RECT* rects, size_t count, PDF_CANVAS_PAINT paint, std::vector<RECT> clip) {

@@ -4,7 +4,8 @@
 // own rectangle. A PDF page states no raster operation.
 //
 // Text and strokes are not kept: under such a blit they count as the white of the sheet. The
-// entries live until Clear (the end of the page). Coordinates are device pixels of the page.
+// entries live until Clear (the end of the page), or until an unclipped image covers them.
+// Coordinates are device pixels of the page.
 #pragma once
 
 #include <cstddef>
@@ -86,6 +87,9 @@ class CPdfBlitCanvas {
     std::vector<RECT> clip;
   };
   void Add(Entry entry);
+  // Whether an image entry's source rectangle lies within its image, so that it paints all
+  // of its bounds.
+  static bool CoversItself(const Entry& e);
 
   std::vector<Entry> entries_;
 };

@@ -116,6 +116,51 @@ TEST(PdfBlitCanvas, EntriesDrawAgainInPlace) {
   }
 }
 
+// An image that paints all of its bounds hides the entries wholly under it: composed blits, each
+// an image of its area, are then not all drawn again for every blit after them (64 of them over
+// the page took seconds). What the canvas draws stays the same.
+TEST(PdfBlitCanvas, ImagesCoveringEntriesReplaceThem) {
+  const struct {
+    std::vector<RECT> clip;
+    RECT src;
+    bool kept;
+    const char* why;
+  } cases[] = {
+      {{}, {0, 0, 50, 50}, false, "the whole image over the fill"},
+      {{}, {0, 0, 25, 25}, false, "part of the image stretched over it"},
+      {{}, {0, 0, 100, 100}, true, "a source rectangle past the image paints only part"},
+      {{}, {-5, 0, 50, 50}, true, "and one that starts before it"},
+      {{RECT{0, 0, 50, 50}}, {0, 0, 50, 50}, true, "a clipped image"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    CPdfBlitCanvas canvas;
+    const RECT under{10, 10, 20, 20}, across{0, 0, 60, 5};
+    canvas.AddRects(&under, 1, Solid(RGB(255, 0, 0)), {});
+    canvas.AddRects(&across, 1, Solid(RGB(0, 255, 0)), {});
+    canvas.AddImage(CPdfPackedDib::White(50, 50), RECT{0, 0, 50, 50}, c.src, c.clip);
+    EXPECT_EQ(canvas.Count(), c.kept ? 3u : 2u) << "the fill reaching past the image is always kept";
+  }
+
+  CPdfBlitCanvas canvas;
+  const RECT across{0, 0, 60, 5};
+  canvas.AddRects(&across, 1, Solid(RGB(0, 255, 0)), {});
+  for (BYTE k = 1; k <= 64; ++k) {
+    CPdfPackedDib image = CPdfPackedDib::White(50, 50);
+    image.Bits()[0] = k;  // top-down: the blue of pixel (0, 0)
+    canvas.AddImage(std::move(image), RECT{0, 0, 50, 50}, RECT{0, 0, 50, 50}, {});
+  }
+  EXPECT_EQ(canvas.Count(), 2u) << "the green fill and the last image";
+  const RECT area{0, 0, 60, 60};
+  CPdfCanvasDc dc(area);
+  ASSERT_TRUE(dc.Ready());
+  ASSERT_TRUE(canvas.DrawInto(dc.Dc(), area));
+  const CPdfPackedDib pixels = dc.Pixels();
+  EXPECT_EQ(PixelAt(pixels, area, 0, 0), 0xFFFF40u) << "the last image's corner";
+  EXPECT_EQ(PixelAt(pixels, area, 1, 1), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(pixels, area, 55, 2), 0x00FF00u) << "the fill beside the images";
+}
+
 // The tile of a brush of 16 or 32 bits, as a later raster operation sees the page under it:
 // its colours in the layout its masks name; masks that cannot be read give no tile.
 TEST(PdfBlitCanvas, DeepTilesReadTheirLayout) {
