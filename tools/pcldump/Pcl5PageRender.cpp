@@ -975,9 +975,16 @@ class Renderer {
     g.advance = static_cast<int16_t>((d[14] << 8) | d[15]) / 4.0;
     const size_t start = 2 + static_cast<size_t>(d[2]);
     const size_t row = (g.width + 7) / 8;
+    // The rows are made only once the data can hold them: a header asking for 65535 x 65535
+    // dots with a few bytes after it would otherwise cost half a gigabyte at every continuation.
+    // Compressed, a byte of runs covers at most 255 dots of a row, and a repeat count 256 rows.
+    const size_t have = d.size() > start ? d.size() - start : 0;
+    const size_t least = d[3] == 1   ? row * g.height
+                         : d[3] == 2 ? (g.height + 255) / 256 * (1 + (g.width + 254) / 255)
+                                     : 0;
+    if (have < least) return;  // waits for the rest
     g.rows.assign(row * g.height, 0);
     if (d[3] == 1) {
-      if (d.size() < start + row * g.height) return;  // waits for the rest
       std::copy_n(d.begin() + static_cast<std::ptrdiff_t>(start), row * g.height, g.rows.begin());
     } else if (d[3] == 2) {
       size_t at = start;
