@@ -126,22 +126,17 @@ class Builder {
 
   // Text in pieces: one node for a run of them, as between markup.
   void Text(const xmlChar* ch, int len) {
-    cdata_ = nullptr;
     text_.append(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len));
     pendingText_ = true;
   }
 
-  // Adjacent CDATA sections make one node.
+  // A CDATA section whole, as the parser reads from a source: one node each, as the markup has
+  // them, so that two sections written side by side read back as two.
   void CData(const xmlChar* ch, int len) {
-    if (pendingText_) FlushText();
-    const std::u16string value = U16FromUtf8(std::string_view(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len)));
-    if (cdata_) {
-      cdata_->value += value;
-      return;
-    }
-    cdata_ = NewNode(doc_, Kind::CData);
-    cdata_->value = value;
-    Insert(open_.back().node, cdata_, nullptr);
+    FlushText();
+    Node* n = NewNode(doc_, Kind::CData);
+    n->value = U16FromUtf8(std::string_view(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len)));
+    Insert(open_.back().node, n, nullptr);
   }
 
   void Comment(const xmlChar* value) {
@@ -165,9 +160,8 @@ class Builder {
     bool preserve;
   };
 
-  // Ends a run of text, and the CDATA a next section would join.
+  // Ends a run of text.
   void FlushText() {
-    cdata_ = nullptr;
     if (!pendingText_) return;
     pendingText_ = false;
     Node* n = NewNode(doc_, Kind::Text);
@@ -206,7 +200,6 @@ class Builder {
   std::vector<Open> open_;
   std::string text_;
   bool pendingText_ = false;
-  Node* cdata_ = nullptr;  // the CDATA node just made, which a next section joins
   bool sawElement_ = false;
   std::unordered_map<std::string, NamespaceName> namespaces_;
 };

@@ -223,32 +223,34 @@ TEST_F(XmlLoadTest, BlankTextBetweenElementsGoesUnlessPreserved) {
 }
 
 // The tree is built from the parser's events, which hand text, CDATA and attribute values in
-// pieces: each run of text is one node, adjacent CDATA sections one node, and references come
-// back as the characters they stand for.
+// pieces: each run of text is one node, each CDATA section one node however long, and references
+// come back as the characters they stand for.
 TEST_F(XmlLoadTest, TextCDataAndReferencesReadInPiecesMakeTheNodesOfTheMarkup) {
+  const std::u16string longText(100000, u'w');
+  const std::u16string longTextMarkup = u"<a>" + longText + u"&amp;" + longText + u"</a>";
+  const std::u16string longCDataMarkup = u"<a><![CDATA[" + longText + u"&" + longText + u"]]></a>";
   struct Row {
     const char* what;
-    const char16_t* text;
-    const char16_t* xml;
+    std::u16string_view text;
+    std::u16string_view xml;
     LONG children;
   } rows[] = {
       {"references in an attribute", u"<a x=\"1&amp;2&#38;3&lt;4&#x41;&amp;#38;\"/>",
        u"<a x=\"1&amp;2&amp;3&lt;4A&amp;#38;\"/>", 0},
       {"a text with references", u"<a>x&amp;y&#65;z&lt;</a>", u"<a>x&amp;yAz&lt;</a>", 1},
-      {"adjacent CDATA sections", u"<a><![CDATA[p&]]><![CDATA[q]]></a>", u"<a><![CDATA[p&q]]></a>", 1},
+      {"adjacent CDATA sections", u"<a><![CDATA[p&]]><![CDATA[q]]></a>", u"<a><![CDATA[p&]]><![CDATA[q]]></a>", 2},
       {"CDATA sections apart", u"<a><![CDATA[p]]> <![CDATA[q]]>t<![CDATA[r]]></a>",
        u"<a><![CDATA[p]]><![CDATA[q]]>t<![CDATA[r]]></a>", 4},
       {"text around a comment", u"<a>x<!--c-->y<?p d?>z</a>", u"<a>x<!--c-->y<?p d?>z</a>", 5},
-      {"a long text", nullptr, nullptr, 1},
+      {"a long text", longTextMarkup, longTextMarkup, 1},
+      {"a long CDATA section", longCDataMarkup, longCDataMarkup, 1},
   };
-  const std::u16string longText(100000, u'w');
-  const std::u16string longMarkup = u"<a>" + longText + u"&amp;" + longText + u"</a>";
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
-    Ref<IXMLDOMDocument2> doc = Parse(r.text ? std::u16string_view(r.text) : std::u16string_view(longMarkup));
+    Ref<IXMLDOMDocument2> doc = Parse(r.text);
     ASSERT_TRUE(doc);
     Ref<IXMLDOMElement> root = Root(doc.get());
-    EXPECT_EQ(Xml(root.get()), r.xml ? std::u16string_view(r.xml) : std::u16string_view(longMarkup));
+    EXPECT_EQ(Xml(root.get()), r.xml);
     Ref<IXMLDOMNodeList> children;
     ASSERT_EQ(root->get_childNodes(children.Put()), S_OK);
     LONG count = -1;
