@@ -217,7 +217,7 @@ LONG CPoster::OverlapPixels(bool across, bool bProof, Layout layout) {
   if (s == nullptr || s->bOverlapEdges == 0 || devMode_ == nullptr) return 0;
   const SHORT resolution = across ? devMode_->dmPrintQuality : devMode_->dmYResolution;
   if (resolution <= 0) return 0;
-  const DWORD width = std::min(s->dwOverlapWidth, POSTER_MAX_OVERLAP);
+  const DWORD width = std::min(DWORD{s->dwOverlapWidth}, POSTER_MAX_OVERLAP);
   LONG pixels = static_cast<LONG>(width * static_cast<DWORD>(resolution) / 1000);
   if (bProof && layout.columns != 0) pixels /= static_cast<LONG>(layout.columns);
   return pixels;

@@ -50,7 +50,7 @@ PRIVATE_SECTION_HEADER* FindSection(DEVMODEW* pDevMode, bool anySubId, DWORD* pA
   while (const PRIVATE_SECTION_HEADER* h = qv::privdata::SectionAt(pDevMode, offset)) {
     const DWORD room = extra - offset;
     if (h->wId == PRIVATE_DATA_ID_WATERMARK && (anySubId || h->wSubId == 0)) {
-      if (pAvailable != nullptr) *pAvailable = std::min(h->dwSize, room);
+      if (pAvailable != nullptr) *pAvailable = std::min(DWORD{h->dwSize}, room);
       return const_cast<PRIVATE_SECTION_HEADER*>(h);
     }
     // A size shorter than a header or past the area ends the chain.

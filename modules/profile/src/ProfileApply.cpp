@@ -241,7 +241,7 @@ void ApiControlSetProfil::RestorePlugIns(DEVMODEW* pDevMode, DWORD number) {
   DWORD offset = 0;
   CApiUIManager* host = m_pCollection != nullptr ? m_pCollection->GetUIManager() : nullptr;
   while (const PRIVATE_SECTION_HEADER* h = qv::privdata::SectionAt(w, offset)) {
-    const DWORD room = std::min<DWORD>(h->dwSize, w->dmDriverExtra - offset);
+    const DWORD room = std::min(DWORD{h->dwSize}, w->dmDriverExtra - offset);
     BYTE* section = qv::privdata::PrivateArea(w) + offset;
     const DWORD ownSize = h->dwSize;
     const WORD id = h->wId, subId = h->wSubId;

@@ -490,7 +490,7 @@ void Builder::Sections() {
   const BYTE* area = m_s.dm->data() + d->dmSize;
   DWORD offset = static_cast<DWORD>(m_s.mainSize);
   while (const PRIVATE_SECTION_HEADER* h = qv::privdata::SectionAt(d, offset)) {
-    const DWORD size = std::min<DWORD>(h->dwSize, d->dmDriverExtra - offset);
+    const DWORD size = std::min(DWORD{h->dwSize}, d->dmDriverExtra - offset);
     const BYTE* s = area + offset;
     auto u32 = [&](size_t at) { return at + 4 <= size ? U32(s, at) : 0u; };
     auto name = [&](size_t at) {

@@ -33,7 +33,7 @@ void CPlugInWrapCS::CheckPrivateData(CApiPrinterData* pd) {
                                 kPlugInSectionVersion, 0, size};
   std::memcpy(section.data(), &header, kHeader);
   if (old != nullptr) {
-    DWORD keep = std::min(old->dwSize, size);
+    DWORD keep = std::min(DWORD{old->dwSize}, size);
     if (keep > kHeader) {
       std::memcpy(section.data() + kHeader, reinterpret_cast<const BYTE*>(old) + kHeader, keep - kHeader);
     }
@@ -48,7 +48,7 @@ void CPlugInWrapCS::ConvertPrivateData(CApiPrinterData* pd, DEVMODEW* pSource, D
   PRIVATE_SECTION_HEADER* from = pd->FindPrivateDataEx(pSource, PRIVATE_DATA_ID_USERPLUGIN, info.wSubId);
   PRIVATE_SECTION_HEADER* to = pd->FindPrivateDataEx(pTarget, PRIVATE_DATA_ID_USERPLUGIN, info.wSubId);
   if (from == nullptr || to == nullptr) return;
-  DWORD keep = std::min(from->dwSize, to->dwSize);
+  DWORD keep = std::min(DWORD{from->dwSize}, DWORD{to->dwSize});
   if (keep > kHeader) {
     std::memmove(reinterpret_cast<BYTE*>(to) + kHeader, reinterpret_cast<const BYTE*>(from) + kHeader,
                  keep - kHeader);

@@ -516,7 +516,7 @@ std::vector<BYTE> CPrinterData::FitStoredDevMode(const BYTE* pStored, size_t cbS
     const PRIVATE_SECTION_HEADER* from = FindSectionById(storedDm, stored.size(), h->wId);
     if (from != nullptr) {
       const DWORD keep = h->dwSize;
-      std::memcpy(h, from, std::min(keep, from->dwSize));
+      std::memcpy(h, from, std::min(keep, DWORD{from->dwSize}));
       h->dwSize = keep;
     }
     return true;
@@ -589,7 +589,7 @@ bool CPrinterData::SaveAppDefaultDevMode(std::vector<BYTE>& stored, DWORD number
   ForEachSection(copy.data(), copy.size(), [&](PRIVATE_SECTION_HEADER* h) {
     const DWORD keep = h->dwSize;
     if (const PRIVATE_SECTION_HEADER* from = FindSectionById(storedDm, stored.size(), h->wId)) {
-      std::memcpy(h, from, std::min(keep, from->dwSize));
+      std::memcpy(h, from, std::min(keep, DWORD{from->dwSize}));
       h->dwSize = keep;
     } else if (m_sectionQuery) {
       const int need = m_sectionQuery(h->wId, nullptr, 0);

@@ -177,7 +177,7 @@ void CWMSettings::SetDefaults(CApiPrinterData* p) {
 
 LOGFONTW CWMSettings::MeasureFont(const WATERMARK_RECORD& record) {
   LOGFONTW lf{};
-  const DWORD points = std::min(record.dwSize, kLargestPointSize);
+  const DWORD points = std::min(DWORD{record.dwSize}, kLargestPointSize);
   lf.lfHeight = -MulDiv(static_cast<int>(points), kMeasureDpi, kPointsPerInch);
   lf.lfWeight = (record.dwStyle & 4u) != 0 ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = (record.dwStyle & 2u) != 0 ? 1 : 0;
