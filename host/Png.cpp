@@ -37,6 +37,32 @@ void OnError(png_structp png, png_const_charp msg) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// Every chunk before IEND lies whole inside the file, as its length says: libpng allocates some
+// ancillary chunks (sPLT, the texts) at that length before it reads them, so a damaged length
+// of near 2 GiB in a small file would be allocated first. Leaves the file at its start.
+bool ChunksFit(std::FILE* f) {
+  struct stat st {};
+  if (fstat(fileno(f), &st) != 0) return false;
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  bool fit = true;
+  for (std::uint64_t at = 8; size >= at + 12;) {  // past the signature
+    unsigned char head[8];
+    if (fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0 || std::fread(head, 1, 8, f) != 8) {
+      fit = false;
+      break;
+    }
+    const std::uint64_t length = std::uint64_t{head[0]} << 24 | std::uint64_t{head[1]} << 16 | std::uint64_t{head[2]} << 8 | head[3];
+    if (length > size - at - 12) {
+      fit = false;
+      break;
+    }
+    if (std::memcmp(head + 4, "IEND", 4) == 0) break;
+    at += 12 + length;
+  }
+  std::rewind(f);
+  return fit;
+}
+
 // Everything that must survive a longjmp lives in the caller's objects, reached by pointer;
 // nothing with a destructor is created between setjmp and the end of decoding.
 bool Decode(std::FILE* f, ReadState& s, Image& img, std::vector<png_bytep>& rows) {
@@ -116,6 +142,11 @@ bool ReadPng(const std::string& path, Image& image, std::string& error) {
   if (!s.png || !s.info) {
     png_destroy_read_struct(&s.png, &s.info, nullptr);
     error = "out of memory reading " + path;
+    return false;
+  }
+  if (!ChunksFit(f.get())) {
+    png_destroy_read_struct(&s.png, &s.info, nullptr);
+    error = path + ": not a readable PNG (a chunk runs past the file's end)";
     return false;
   }
   Image img;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Png.h"
@@ -75,13 +76,20 @@ TEST(Png, DamagedOrMissing) {
     std::ofstream out(dir / "text.png", std::ios::binary);
     out << "not a png";
   }
+  {
+    // After IHDR, an sPLT chunk whose length claims about 1.9 GB: refused before libpng
+    // allocates that much.
+    std::ofstream out(dir / "huge-chunk.png", std::ios::binary);
+    out << bytes.substr(0, 33) << std::string("\x73\x73\x73\x73sPLTx\0\x08", 11) << bytes.substr(33);
+  }
   // A FIFO without a writer would block a plain open for ever: it is refused at once.
   ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
-  for (const char* f : {"cut.png", "text.png", "missing.png", "fifo.png"}) {
+  for (const char* f : {"cut.png", "text.png", "huge-chunk.png", "missing.png", "fifo.png"}) {
     Image img;
     std::string err;
     EXPECT_FALSE(ReadPng((dir / f).string(), img, err)) << f;
     EXPECT_NE(err.find(f), std::string::npos) << err;
+    if (std::string_view(f) == "huge-chunk.png") EXPECT_NE(err.find("runs past"), std::string::npos) << err;
   }
   std::filesystem::remove_all(dir);
 }

@@ -164,6 +164,9 @@ TEST_F(RcToolTest, CheckRefusesBrokenResourcesNamingThem) {
   const std::vector<BYTE> twice = qv::platform::WriteDialogTemplate(parsed[0].dialog);
   std::vector<BYTE> png = Bytes(Slurp(Sources() + "/pngs/101.png"));
   png[29] ^= 0x01;  // the last byte of IHDR's CRC (signature 8, length 4, type 4, data 13)
+  std::vector<BYTE> hugeChunk = Bytes(Slurp(Sources() + "/pngs/101.png"));
+  const BYTE splt[] = {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T', 'x', 0, 8};  // claims 1.9 GB
+  hugeChunk.insert(hugeChunk.begin() + 33, std::begin(splt), std::end(splt));
   const std::vector<BYTE> xml = Bytes("<?xml version=\"1.0\"?>\n<!DOCTYPE Window [<!ENTITY e \"x\">]>\n<Window>&e;</Window>\n");
   const std::vector<BYTE> good = qv::platform::WriteResourceSection(
       {{ResourceId::Name(u"STRINGS"), ResourceId::Number(170), 3081, Bytes("//\r\n[0009]\r\n1 \"a\"\r\n")},
@@ -185,6 +188,9 @@ TEST_F(RcToolTest, CheckRefusesBrokenResourcesNamingThem) {
        "STRINGS 170 language 3081: the table starts with the big-endian byte-order mark FE FF"},
       {"bad PNG CRC", qv::platform::WriteResourceSection({{ResourceId::Name(u"PNGS"), ResourceId::Number(101), 1033, png}}),
        "PNGS 101 language 1033: the PNG does not decode: IHDR: CRC error"},
+      {"PNG chunk past the end",
+       qv::platform::WriteResourceSection({{ResourceId::Name(u"PNGS"), ResourceId::Number(101), 1033, hugeChunk}}),
+       "PNGS 101 language 1033: a chunk of the PNG runs past the file's end"},
       {"XML with a DTD", qv::platform::WriteResourceSection({{ResourceId::Name(u"XML"), ResourceId::Number(2529), 1033, xml}}),
        "XML 2529 language 1033: the XML does not parse: DTD is prohibited."},
       {"truncated directory", truncated, "resource section: XML 2528 language 1033: its "},

@@ -141,6 +141,21 @@ TEST_F(DialogPicturesTest, DamagedPngIsRefused) {
   }
 }
 
+// A damaged chunk length is refused before anything of that size is allocated: an sPLT chunk
+// that claims about 1.9 GB in a file of a few hundred bytes is refused as running past the
+// data's end, not after libpng allocated it (that took 20 s under the sanitizers).
+TEST_F(DialogPicturesTest, ChunkLongerThanTheDataIsRefusedUnread) {
+  std::vector<BYTE> data = Resource(150);
+  ASSERT_GT(data.size(), 33u);
+  const BYTE chunk[] = {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T', 'x', 0, 8};
+  data.insert(data.begin() + 33, std::begin(chunk), std::end(chunk));  // after IHDR
+  PngPicture picture;
+  std::string error;
+  EXPECT_FALSE(picture.Decode(data.data(), data.size(), kTeal, 0, &error));
+  EXPECT_EQ(error, "a chunk runs past the end of the PNG data");
+  EXPECT_TRUE(picture.pixels.empty());
+}
+
 TEST_F(DialogPicturesTest, PngDrawnAtTheControlCorner) {
   ASSERT_NE(Control(1942, 10, 20, 30, 30), nullptr);
   ASSERT_NE(Control(1943, 30, 5, 30, 30), nullptr);
