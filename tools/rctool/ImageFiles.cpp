@@ -133,20 +133,6 @@ void PngRead(png_structp png, png_bytep out, png_size_t n) {
   r->at += n;
 }
 
-// Every chunk before IEND lies whole inside the data, as its length says: libpng allocates some
-// ancillary chunks (sPLT, the texts) at that length before it reads them, so a damaged length
-// of near 2 GiB in a file of a few hundred bytes would be allocated first.
-bool ChunksFit(const BYTE* data, size_t size) {
-  size_t at = 8;  // past the signature
-  while (size - at >= 12) {
-    const size_t length = size_t{data[at]} << 24 | size_t{data[at + 1]} << 16 | size_t{data[at + 2]} << 8 | data[at + 3];
-    if (length > size - at - 12) return false;
-    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
-    at += 12 + length;
-  }
-  return true;
-}
-
 // Nothing with a destructor lives between setjmp and the end of decoding.
 bool Decode(png_structp png, png_infop info, DWORD& width, DWORD& height, std::vector<BYTE>& row) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -170,7 +156,7 @@ bool Decode(png_structp png, png_infop info, DWORD& width, DWORD& height, std::v
 
 bool CheckPng(std::span<const BYTE> file, DWORD& width, DWORD& height, std::string* why) {
   if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return Fail(why, "not a PNG file");
-  if (!ChunksFit(file.data(), file.size())) return Fail(why, "a chunk of the PNG runs past the file's end");
+  if (!qv::platform::PngChunksFit(file)) return Fail(why, "a chunk of the PNG runs past the file's end");
   PngReading reading{file, 0, {}};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, PngError, PngWarning);
   if (!png) return Fail(why, "no memory for the PNG reader");

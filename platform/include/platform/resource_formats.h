@@ -164,4 +164,9 @@ bool CheckIconImage(std::span<const BYTE> image, PackedDibLayout& layout, std::s
 // An icon group directory: the header, then idCount entries inside the bytes.
 bool CheckIconGroup(std::span<const BYTE> group, std::vector<GRPICONDIRENTRY>& entries, std::string* why);
 
+// A PNG's chunks, from the signature on: true when every chunk up to IEND lies whole inside the
+// bytes, as its length says. libpng allocates some ancillary chunks (sPLT, the texts) at that
+// length before it reads them, so readers check this first.
+bool PngChunksFit(std::span<const BYTE> png);
+
 }  // namespace qv::platform

@@ -1,4 +1,4 @@
-// Checks of the picture formats resources hold: packed DIBs, icon images and icon groups.
+// Checks of the picture formats resources hold: packed DIBs, icon images, icon groups and PNGs.
 #include <cstring>
 #include <string>
 
@@ -108,6 +108,18 @@ bool CheckIconGroup(std::span<const BYTE> group, std::vector<GRPICONDIRENTRY>& e
       entries.clear();
       return Fail(why, "entry " + std::to_string(i) + " of the icon group names icon 0");
     }
+  return true;
+}
+
+bool PngChunksFit(std::span<const BYTE> png) {
+  std::size_t at = 8;  // past the signature
+  while (png.size() >= at + 12) {
+    const std::size_t length = std::size_t{png[at]} << 24 | std::size_t{png[at + 1]} << 16 |
+                               std::size_t{png[at + 2]} << 8 | png[at + 3];
+    if (length > png.size() - at - 12) return false;
+    if (std::memcmp(png.data() + at + 4, "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
   return true;
 }
 

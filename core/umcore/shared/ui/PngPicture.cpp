@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/gdi.h"
+#include "platform/resource_formats.h"
 
 namespace {
 
@@ -28,20 +29,6 @@ void OnRead(png_structp png, png_bytep out, png_size_t n) {
   if (r->size - r->at < n) png_error(png, "the PNG data ends early");
   std::memcpy(out, r->data + r->at, n);
   r->at += n;
-}
-
-// Every chunk before IEND lies whole inside the data, as its length says: libpng allocates some
-// ancillary chunks (sPLT, the texts) at that length before it reads them, so a damaged length
-// of near 2 GiB in a file of a few hundred bytes would be allocated first.
-bool ChunksFit(const BYTE* data, size_t size) {
-  size_t at = 8;  // past the signature
-  while (size - at >= 12) {
-    const size_t length = size_t{data[at]} << 24 | size_t{data[at + 1]} << 16 | size_t{data[at + 2]} << 8 | data[at + 3];
-    if (length > size - at - 12) return false;
-    if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
-    at += 12 + length;
-  }
-  return true;
 }
 
 struct Palette {
@@ -111,7 +98,7 @@ bool PngPicture::Decode(const BYTE* data, size_t size, COLORREF keyColour, int k
     return false;
   };
   if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) return fail("not PNG data");
-  if (!ChunksFit(data, size)) return fail("a chunk runs past the end of the PNG data");
+  if (!qv::platform::PngChunksFit({data, size})) return fail("a chunk runs past the end of the PNG data");
   Reading reading{data, size, 0, {}};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, OnError, OnWarning);
   if (png == nullptr) return fail("out of memory");
