@@ -100,6 +100,42 @@ TEST(ObjectsPath, SelectIntoDcMakesARegion) {
   EXPECT_EQ(box.bottom, 10);
 }
 
+// A region is made a row at a time, so a path is cut to the signed 16-bit square the printer
+// addresses, as a rectangle region is; one within it keeps its exact region (above).
+TEST(ObjectsRegion, PathRegionsStopAtTheSigned16BitSquare) {
+  struct Case {
+    const char* what;
+    std::vector<LONG> corners;
+    int type;
+    RECT box;
+    DWORD maxRects;
+  } cases[] = {
+      // Its slanted edges make every row a band: two million of them before the cut.
+      {"band two million rows tall", {0, 0, 100, 0, 2000100, 2000000, 2000000, 2000000},
+       COMPLEXREGION, {0, 0, 32767, 32767}, 32767},
+      {"square past every side", {-40000, -40000, 40000, -40000, 40000, 40000, -40000, 40000},
+       SIMPLEREGION, {-32768, -32768, 32767, 32767}, 1},
+      {"square wholly beyond", {40000, 0, 50000, 0, 50000, 10, 40000, 10},
+       NULLREGION, {0, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<LONG> rec{
+        static_cast<LONG>(PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST),
+        static_cast<LONG>(c.corners.size() / 2)};
+    rec.insert(rec.end(), c.corners.begin(), c.corners.end());
+    CObjRegion region;
+    ASSERT_TRUE(region.SetPath(rec.size() * 4, 0, 0, rec.data())) << c.what;
+    RECT box{1, 1, 1, 1};
+    EXPECT_EQ(region.GetBounds(&box), c.type) << c.what;
+    EXPECT_EQ(box.left, c.box.left) << c.what;
+    EXPECT_EQ(box.top, c.box.top) << c.what;
+    EXPECT_NEAR(box.right, c.box.right, 2) << c.what;
+    EXPECT_NEAR(box.bottom, c.box.bottom, 2) << c.what;
+    const DWORD bytes = GetRegionData(region.GetHandle(), 0, nullptr);
+    EXPECT_LE((bytes - sizeof(RGNDATAHEADER)) / sizeof(RECT), c.maxRects) << c.what;
+  }
+}
+
 TEST(ObjectsRegion, RectangleScaleRotateTransform) {
   struct Case {
     const char* what;

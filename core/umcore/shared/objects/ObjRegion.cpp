@@ -1,9 +1,83 @@
 #include "objects/ObjRegion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "draw_records.h"
+
+namespace {
+
+// Journal paths are in 28.4 fixed point and reach 2^27 device units, far past anything a page or
+// a printer addresses: the output languages take signed 16-bit coordinates, and a rectangle
+// region stops at 0x7FFF. A region is made a row at a time, so a path millions of rows tall would
+// cost seconds and tens of megabytes for rows no page has. Such a path is cut to the signed
+// 16-bit square first; a path inside it makes its region exactly as the DC has it.
+constexpr double kReachMin = -0x8000;
+constexpr double kReachMax = 0x7FFF;
+
+struct FigurePoint {
+  double x, y;
+};
+using Figure = std::vector<FigurePoint>;
+
+// Sutherland-Hodgman against one side of the square: keeps the part of a closed figure whose
+// coordinate on the axis lies on the limit's side. A fill keeps its winding inside the square.
+void CutFigure(const Figure& in, Figure& out, bool vertical, double limit, bool keepAbove) {
+  out.clear();
+  auto at = [vertical](const FigurePoint& p) { return vertical ? p.y : p.x; };
+  auto kept = [&](const FigurePoint& p) { return keepAbove ? at(p) >= limit : at(p) <= limit; };
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const FigurePoint& a = in[i];
+    const FigurePoint& b = in[(i + 1) % in.size()];
+    if (kept(a)) out.push_back(a);
+    if (kept(a) != kept(b)) {
+      const double t = (limit - at(a)) / (at(b) - at(a));
+      out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)});
+    }
+  }
+}
+
+bool WithinReach(const POINT& p) {
+  return p.x >= kReachMin && p.x <= kReachMax && p.y >= kReachMin && p.y <= kReachMax;
+}
+
+// The region of the path selected in dc, within the signed 16-bit square.
+HRGN PathRegionWithinReach(HDC dc) {
+  if (!FlattenPath(dc)) return nullptr;
+  const int count = GetPath(dc, nullptr, nullptr, 0);
+  if (count < 0) return nullptr;
+  std::vector<POINT> points(static_cast<std::size_t>(count));
+  std::vector<BYTE> types(static_cast<std::size_t>(count));
+  if (count > 0 && GetPath(dc, points.data(), types.data(), count) != count) return nullptr;
+  if (std::all_of(points.begin(), points.end(), WithinReach)) return PathToRegion(dc);
+
+  std::vector<POINT> cut;
+  std::vector<INT> counts;
+  Figure figure, side;
+  auto endFigure = [&] {
+    CutFigure(figure, side, false, kReachMin, true);
+    CutFigure(side, figure, false, kReachMax, false);
+    CutFigure(figure, side, true, kReachMin, true);
+    CutFigure(side, figure, true, kReachMax, false);
+    if (figure.size() >= 3) {
+      for (const FigurePoint& p : figure)
+        cut.push_back({static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))});
+      counts.push_back(static_cast<INT>(figure.size()));
+    }
+    figure.clear();
+  };
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if ((types[i] & ~PT_CLOSEFIGURE) == PT_MOVETO && !figure.empty()) endFigure();
+    figure.push_back({double(points[i].x), double(points[i].y)});
+  }
+  endFigure();
+  if (counts.empty()) return CreateRectRgn(0, 0, 0, 0);
+  return CreatePolyPolygonRgn(cut.data(), counts.data(), static_cast<int>(counts.size()),
+                              GetPolyFillMode(dc));
+}
+
+}  // namespace
 
 CObjRegion::~CObjRegion() { Clear(); }
 
@@ -39,7 +113,7 @@ HRGN CObjRegion::Create() {
     HDC dc = CreateCompatibleDC(nullptr);
     if (!dc) return nullptr;
     path_->FixedToDevice();
-    if (path_->SelectIntoDC(dc)) region_ = PathToRegion(dc);
+    if (path_->SelectIntoDC(dc)) region_ = PathRegionWithinReach(dc);
     DeleteDC(dc);
   } else if (flags_ & FLAG_RECTANGLE) {
     LONG* c[] = {&rect_.left, &rect_.top, &rect_.right, &rect_.bottom};
