@@ -51,7 +51,8 @@ bool ChunksFit(std::FILE* f) {
       fit = false;
       break;
     }
-    const std::uint64_t length = std::uint64_t{head[0]} << 24 | std::uint64_t{head[1]} << 16 | std::uint64_t{head[2]} << 8 | head[3];
+    const std::uint64_t length =
+        std::uint64_t{head[0]} << 24 | std::uint64_t{head[1]} << 16 | std::uint64_t{head[2]} << 8 | head[3];
     if (length > size - at - 12) {
       fit = false;
       break;
@@ -136,17 +137,16 @@ bool Decode(std::FILE* f, ReadState& s, Image& img, std::vector<png_bytep>& rows
 bool ReadPng(const std::string& path, Image& image, std::string& error) {
   FilePtr f = OpenRegularFile(path, error);
   if (!f) return false;
+  if (!ChunksFit(f.get())) {
+    error = path + ": not a readable PNG (a chunk runs past the file's end)";
+    return false;
+  }
   ReadState s;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, OnError, OnWarning);
   if (s.png) s.info = png_create_info_struct(s.png);
   if (!s.png || !s.info) {
     png_destroy_read_struct(&s.png, &s.info, nullptr);
     error = "out of memory reading " + path;
-    return false;
-  }
-  if (!ChunksFit(f.get())) {
-    png_destroy_read_struct(&s.png, &s.info, nullptr);
-    error = path + ": not a readable PNG (a chunk runs past the file's end)";
     return false;
   }
   Image img;
