@@ -65,7 +65,8 @@ class ApiControlSetProfil {
   // --- Applying a profile --------------------------------------------------------------------
   // Makes the profile's saved DEVMODE the current one, fitted to this printer; `unlock` goes
   // into its bGuiUnlocked and the current main section's block at +956 stays. False when the
-  // name is not in the list; true also when the profile has no saved DEVMODE.
+  // name is not in the list or its saved DEVMODE cannot be applied (another public part, a
+  // size it does not hold); true also when the profile has no saved DEVMODE.
   bool ApplyProfile(HKEY hive, const char* pszProfile, DWORD reserved, BYTE unlock, bool bInitialise);
   // Makes the two model-dependent indexes (print size, output bin) portable before saving.
   void ConvertDevMode(DEVMODEW* pDevMode);
