@@ -12,6 +12,7 @@
 #include "JWPROFQVP.h"
 #include "main_private_data.h"
 #include "platform/loader.h"
+#include "platform/resources.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "printer_setup.h"
@@ -76,6 +77,32 @@ void ApiControlSetProfil::RetakeDevMode() {
   m_pDevMode = pd->GetDevModeW();
   m_pMainPrivate = pd->GetMainPrivateData();
   m_pSetup = pd->GetPrinterSetup();
+}
+
+SIZE* ApiControlSetProfil::GetPageSize(SIZE* pSize) {
+  if (pSize != nullptr) *pSize = SIZE{0, 0};
+  return pSize;
+}
+
+SIZE* ApiControlSetProfil::GetNominalSize(SIZE* pSize) {
+  if (pSize != nullptr) *pSize = SIZE{155, 150};
+  return pSize;
+}
+
+HICON ApiControlSetProfil::GetIcon(BYTE* pFlag) {
+  CApiPrinterData* pd = PrinterData();
+  HMODULE resources = pd != nullptr ? pd->GetResourceModule() : nullptr;
+  m_hIcon = resources != nullptr ? LoadIconW(resources, MAKEINTRESOURCEW(103)) : nullptr;
+  if (pFlag != nullptr && m_hIcon != nullptr) *pFlag = 1;
+  return m_hIcon;
+}
+
+void ApiControlSetProfil::OnSetActive() {
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr) return;
+  RetakeDevMode();
+  if (m_pDevMode == nullptr || m_pMainPrivate == nullptr || m_pSetup == nullptr) return;
+  m_hPrinter = PathHasExplorer(HostPath()) ? pd->GetPrinterHandle() : INVALID_HANDLE_VALUE;
 }
 
 JWPROFQVP* ApiControlSetProfil::GetQvpStore() {
