@@ -11,6 +11,9 @@
 #include "PTValueMaps.h"
 #include "platform/config.h"
 #include "platform/text.h"
+#include "main_private_data.h"
+#include "testing/devmode_builder.h"
+#include "testing/fake_printer_data.h"
 #include <unistd.h>
 
 namespace {
@@ -135,6 +138,32 @@ TEST(Support, JobNameStamp) {
   char name[520] = "Plain";
   std::vector<char> out(PT_NARROW_BUFFER);
   EXPECT_STREQ(support.MakeJobName(name, out.data(), nullptr, true), "Plain");
+  config.fixedTime = saved;
+  config.utcOffsetMinutes = savedOffset;
+}
+
+// Any non-zero overwrite byte allows overwriting a stored job of the same name: no stamp.
+TEST(Support, JobNameOverwriteByteOtherThanZeroLeavesTheNameUnstamped) {
+  auto& config = qv::platform::Config();
+  const auto saved = config.fixedTime;
+  const auto savedOffset = config.utcOffsetMinutes;
+  config.utcOffsetMinutes = 0;
+  config.fixedTime = std::chrono::system_clock::time_point(std::chrono::seconds(1299334029));
+  qv::testing::FakePrinterData pd;
+  qv::testing::DevModeBuffer dm;
+  ASSERT_TRUE(dm.AppendSection(PRIVATE_DATA_ID_MAIN, 0, PRIVATE_DATA_SIZE_MAIN));
+  pd.SetDevMode(std::move(dm));
+  struct Case {
+    BYTE overwrite;
+    const char* name;
+  } const cases[] = {{0, "Report_050311_140709"}, {1, "Report"}, {2, "Report"}, {0xFF, "Report"}};
+  CPTPCSupport support;
+  for (const Case& c : cases) {
+    pd.GetMainPrivateData()->jobNameOverwrite = c.overwrite;
+    char name[520] = "Report";
+    std::vector<char> out(PT_NARROW_BUFFER);
+    EXPECT_STREQ(support.MakeJobName(name, out.data(), &pd, false), c.name) << int(c.overwrite);
+  }
   config.fixedTime = saved;
   config.utcOffsetMinutes = savedOffset;
 }
