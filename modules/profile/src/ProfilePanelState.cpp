@@ -163,8 +163,11 @@ int ApiControlSetProfil::InitProfileState(CApiProfilLinkFromToReg* pList, bool b
       if (pd->GetPrinterInfo(2, info.data(), needed, &needed)) {
         const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
         const std::u16string port = p2->pPortName != nullptr ? std::u16string(p2->pPortName) : std::u16string();
-        // The per-user key is then named with commas, as the spooler names a connection.
-        // Whether its printer data can be written stays what the write probe found.
+        // The per-user key is then named with commas, as the spooler names a connection. The
+        // port is told as the profile store tells it (prefixes in any case), so that both name
+        // the key alike. Whether the printer data can be written stays what the write probe
+        // found: a connection taken as writable against it would send the profiles' printer
+        // values to the shared key, whose write is refused, and lose them.
         if (JWPROFQVP::IsNetworkPortName(port)) {
           m_bRemotePort = 1;
           std::replace(m_szRegPrinterName.begin(), m_szRegPrinterName.end(), '\\', ',');
