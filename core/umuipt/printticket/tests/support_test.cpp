@@ -112,13 +112,25 @@ TEST(Support, CodePagesAndPrintableTexts) {
   EXPECT_TRUE(support.IsPrintableText("caf\xE9"));
 }
 
+// The clock at 5 March 2011, 14:07:09, local time at UTC, for one test.
+class StampClock {
+ public:
+  StampClock() : saved_(qv::platform::Config().fixedTime), savedOffset_(qv::platform::Config().utcOffsetMinutes) {
+    qv::platform::Config().utcOffsetMinutes = 0;
+    qv::platform::Config().fixedTime = std::chrono::system_clock::time_point(std::chrono::seconds(1299334029));
+  }
+  ~StampClock() {
+    qv::platform::Config().fixedTime = saved_;
+    qv::platform::Config().utcOffsetMinutes = savedOffset_;
+  }
+
+ private:
+  decltype(qv::platform::Config().fixedTime) saved_;
+  decltype(qv::platform::Config().utcOffsetMinutes) savedOffset_;
+};
+
 TEST(Support, JobNameStamp) {
-  auto& config = qv::platform::Config();
-  const auto saved = config.fixedTime;
-  // 5 March 2011, 14:07:09 UTC (the test configuration keeps local time at UTC).
-  const auto savedOffset = config.utcOffsetMinutes;
-  config.utcOffsetMinutes = 0;
-  config.fixedTime = std::chrono::system_clock::time_point(std::chrono::seconds(1299334029));
+  const StampClock clock;
   CPTPCSupport support;
   struct Case {
     const char* name;
@@ -138,17 +150,11 @@ TEST(Support, JobNameStamp) {
   char name[520] = "Plain";
   std::vector<char> out(PT_NARROW_BUFFER);
   EXPECT_STREQ(support.MakeJobName(name, out.data(), nullptr, true), "Plain");
-  config.fixedTime = saved;
-  config.utcOffsetMinutes = savedOffset;
 }
 
 // Any non-zero overwrite byte allows overwriting a stored job of the same name: no stamp.
 TEST(Support, JobNameOverwriteByteOtherThanZeroLeavesTheNameUnstamped) {
-  auto& config = qv::platform::Config();
-  const auto saved = config.fixedTime;
-  const auto savedOffset = config.utcOffsetMinutes;
-  config.utcOffsetMinutes = 0;
-  config.fixedTime = std::chrono::system_clock::time_point(std::chrono::seconds(1299334029));
+  const StampClock clock;
   qv::testing::FakePrinterData pd;
   qv::testing::DevModeBuffer dm;
   ASSERT_TRUE(dm.AppendSection(PRIVATE_DATA_ID_MAIN, 0, PRIVATE_DATA_SIZE_MAIN));
@@ -164,8 +170,6 @@ TEST(Support, JobNameOverwriteByteOtherThanZeroLeavesTheNameUnstamped) {
     std::vector<char> out(PT_NARROW_BUFFER);
     EXPECT_STREQ(support.MakeJobName(name, out.data(), &pd, false), c.name) << int(c.overwrite);
   }
-  config.fixedTime = saved;
-  config.utcOffsetMinutes = savedOffset;
 }
 
 TEST(Support, FindPrivateBlockWalksTheChain) {
