@@ -7,6 +7,8 @@
 #include "fsmain_fixture.h"
 #include "platform/protect.h"
 #include "platform/memory.h"
+#include "printerdata/PasswordCipher.h"
+#include "printerdata/SettingsUnlock.h"
 #include "private_section.h"
 
 namespace fsmaintest {
@@ -406,14 +408,50 @@ TEST_F(HooksTest, BlackAndWhiteLockByColourInterface) {
   }
 }
 
-TEST_F(HooksTest, BlackAndWhiteLockIgnoresTheJobsUnlockedByte) {
-  SetupBlock()->lockFlags |= SETUP_LOCK_MONOCHROME;
-  Main()->colorMode = 0;
-  Main()->unlocked = 1;  // any application can write this byte into its DEVMODE
-  StartDocument();
-  EXPECT_EQ(Main()->colorMode & 7, 2);
-  set_->EndDoc(0);
-  EXPECT_EQ(Main()->unlocked, 0) << "cleared at the end of the document";
+// The job's unlocked-by-password byte counts only with the proof the tabs leave beside it when
+// the settings-lock password was typed, under the password stored now.
+TEST_F(HooksTest, BlackAndWhiteLockYieldsOnlyToAnUnlockByThePassword) {
+  const auto storePassword = [this](const char* text) {
+    BYTE sealed[32] = {};
+    PasswordCipher cipher;
+    ASSERT_GE(cipher.Protect(sealed, text, 32), 0);
+    ASSERT_TRUE(pd_->SetPrinterRegData("IDTPassword", REG_BINARY, sealed, 32));
+  };
+  enum class Mark { kByteOnly, kByTheTabs, kForgedProof };
+  const struct {
+    Mark mark;
+    const char* passwordAtPrint;  // null: the one the tabs saw
+    WORD colour;
+    const char* why;
+  } cases[] = {
+      {Mark::kByteOnly, nullptr, 2, "any application can write the byte into its DEVMODE"},
+      {Mark::kForgedProof, nullptr, 2, "a proof made up beside the byte"},
+      {Mark::kByTheTabs, nullptr, 0, "unlocked with the password: the colour stands"},
+      {Mark::kByTheTabs, "changed", 2, "the password changed since: the unlock is void"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetUp();
+    storePassword("secret");
+    SetupBlock()->lockFlags |= SETUP_LOCK_MONOCHROME;
+    Main()->colorMode = 0;
+    switch (c.mark) {
+      case Mark::kByteOnly: Main()->unlocked = 1; break;
+      case Mark::kByTheTabs: qv::printerdata::MarkUnlockedByPassword(pd_.get(), Main()); break;
+      case Mark::kForgedProof:
+        Main()->unlocked = 1;
+        Main()->unlockProof = 0x12345678;
+        break;
+    }
+    if (c.passwordAtPrint != nullptr) storePassword(c.passwordAtPrint);
+    StartDocument();
+    EXPECT_EQ(Main()->colorMode & 7, c.colour);
+    EXPECT_EQ(Main()->unlocked, c.colour == 2 ? 0 : 1) << "later readers see the same answer";
+    set_->EndDoc(0);
+    EXPECT_EQ(Main()->unlocked, 0) << "cleared at the end of the document";
+    EXPECT_EQ(Main()->unlockProof, 0u);
+    TearDown();
+  }
 }
 
 TEST_F(HooksTest, SecurityLockForcesTheSecureSettings) {
