@@ -63,6 +63,11 @@ class CImage : public CPdfStream {
   DWORD GetColorTableNumber() const { return colorTable_ ? colorTable_->GetObjectNumber() : 0; }
   DWORD WriteColorTable();
   bool IsColor() const { return color_; }
+  // The ProcSet bit of the colour space (what SetImage returned).
+  DWORD GetProcSet() const;
+  // A page's name for an image object an earlier page wrote: never written again.
+  void MarkWrittenElsewhere() { elsewhere_ = true; }
+  bool IsWrittenElsewhere() const { return elsewhere_; }
   DWORD GetColorSpace() const { return colorSpace_; }
   DWORD WriteObjectInfo() override;
 
@@ -87,4 +92,5 @@ class CImage : public CPdfStream {
   BYTE hash_[16] = {};
   IMAGE_PARAMS params_{};
   bool color_ = false;
+  bool elsewhere_ = false;
 };

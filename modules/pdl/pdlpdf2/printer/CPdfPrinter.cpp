@@ -204,6 +204,7 @@ void CPdfPrinter::CancelJob(const char16_t* message) {
 DWORD CPdfPrinter::BeginDocument(HANDLE file) {
   if (!writer_) writer_ = std::make_unique<CPdfWriter>(file, GetPrintJob());
   failed_ = false;
+  documentImages_.clear();
   extensionLevel_ = 0;
   const DWORD firstNumber = counter_;
   OpenDocumentObjects();

@@ -7,8 +7,10 @@
 // Coordinates are device pixels of the page; the page base matrix turns them into points.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CBasePrinter.h"
@@ -288,6 +290,26 @@ class CPdfPrinter : public CBasePrinter {
   std::vector<PDF_GSTATE> stack_;
   UINT codePage_ = 1252;
   std::vector<std::unique_ptr<CImage>> images_;
+  // The pictures of the document so far by their key: one object each, whatever the pages
+  // that draw them.
+  struct ImageHash {
+    explicit ImageHash(const BYTE h[16]) { std::memcpy(bytes, h, 16); }
+    bool operator==(const ImageHash& o) const { return std::memcmp(bytes, o.bytes, 16) == 0; }
+    BYTE bytes[16];
+  };
+  struct ImageHashOf {
+    std::size_t operator()(const ImageHash& h) const {
+      std::size_t v;
+      std::memcpy(&v, h.bytes, sizeof v);
+      return v;
+    }
+  };
+  struct DOCUMENT_IMAGE {
+    DWORD objectNumber;
+    DWORD procSet;
+    bool color;
+  };
+  std::unordered_map<ImageHash, DOCUMENT_IMAGE, ImageHashOf> documentImages_;
   std::vector<std::unique_ptr<CPattern>> patterns_;
   std::vector<std::unique_ptr<CExtGState>> extGStates_;
   std::unique_ptr<CColorSpace> colorSpace_;

@@ -369,6 +369,41 @@ TEST(PdfDraw, ImagesAreWrittenOncePerPage) {
   EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 1);
 }
 
+// A picture drawn on many pages is one image object, named by each page's resources (each page
+// wrote its own copy: 20 pages, 20 copies). Another picture, or the same one with other decode
+// values, is an object of its own.
+TEST(PdfDraw, APictureOnManyPagesIsOneObject) {
+  PdfJob j;
+  j.pd.port = u"FILE:";
+  j.Start();
+  FakeObjBitmap picture, other;
+  MakeImage(picture, 24);
+  MakeImage(other, 24);
+  other.bits()[5] ^= 1;
+  auto blit = [&](CApiObjBitmap* image) {
+    DRAW_BITBLT b{};
+    b.pSource = image;
+    b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_SRCCOPY;
+    j.pdl.EmitBitBlt(1, &b);
+  };
+  for (int page = 0; page < 4; ++page) {
+    j.pdl.EmitStartPage(1, 0, 0);
+    blit(&picture);
+    if (page == 3) blit(&other);
+    *j.job.GetJobOptions() = JOB_OPTION_WHOLE_PAGE;
+    j.pdl.EmitEndPage(1, 0);
+  }
+  j.pdl.EmitEndDoc(1);
+  const std::string pdf = j.Output();
+  EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 2);
+  // Every page names the first picture's object.
+  const size_t image = pdf.find("/Subtype/Image");
+  const size_t obj = pdf.rfind(" 0 obj", image);
+  const size_t start = pdf.rfind('\r', obj) + 1;
+  const std::string number = pdf.substr(start, obj - start);
+  EXPECT_EQ(CountOf(pdf, "/Im0 " + number + " 0 R"), 4) << pdf.substr(0, 3000);
+}
+
 TEST(PdfDraw, BlacknessAndWhitenessFillTheRectangle) {
   const struct {
     DWORD rop;
