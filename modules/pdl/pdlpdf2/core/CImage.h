@@ -65,9 +65,15 @@ class CImage : public CPdfStream {
   bool IsColor() const { return color_; }
   // The ProcSet bit of the colour space (what SetImage returned).
   DWORD GetProcSet() const;
-  // A page's name for an image object an earlier page wrote: never written again.
-  void MarkWrittenElsewhere() { elsewhere_ = true; }
-  bool IsWrittenElsewhere() const { return elsewhere_; }
+  // Written already (by this page, or an earlier page's object this page names again): its
+  // pixels are let go.
+  void MarkWritten() {
+    written_ = true;
+    content_.Free();
+  }
+  bool IsWritten() const { return written_; }
+  // Bytes of pixels held until the image is written.
+  DWORD HeldBytes() const { return written_ ? 0 : content_.Used(); }
   DWORD GetColorSpace() const { return colorSpace_; }
   DWORD WriteObjectInfo() override;
 
@@ -92,5 +98,5 @@ class CImage : public CPdfStream {
   BYTE hash_[16] = {};
   IMAGE_PARAMS params_{};
   bool color_ = false;
-  bool elsewhere_ = false;
+  bool written_ = false;
 };

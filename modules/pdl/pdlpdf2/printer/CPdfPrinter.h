@@ -221,6 +221,8 @@ class CPdfPrinter : public CBasePrinter {
   void MarkColorImage(const CImage& image);
   DWORD GetMaskImage() const { return maskImage_; }
   size_t GetImageCount() const { return images_.size(); }
+  // Bytes of pixels the page's images hold until they are written.
+  std::size_t HeldImageBytes() const;
 
   // ---- text ----
   // The document's font for a font object (made on first use), without selecting it.
@@ -257,6 +259,10 @@ class CPdfPrinter : public CBasePrinter {
   CFont* FontOf(CApiObjFont* font, FONT_CACHE_ENTRY** entry);
   CPattern* GetPatternInPrinter(CApiObjBrush* brush, bool coloured, DWORD flags);
   void PlaceImage(CImage* image, const float* matrix, const IMAGE_PARAMS& params, bool stateSaved);
+  // Writes the page's images not written yet (with their colour tables).
+  void WritePageImages();
+  // Writes them before the page's end when they hold many pixels.
+  void LimitHeldImages();
   bool HasContent() const { return (pageState_ & 1) != 0; }
 
   std::unique_ptr<CPdfWriter> writer_;

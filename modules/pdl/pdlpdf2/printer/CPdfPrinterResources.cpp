@@ -121,7 +121,7 @@ CImage* CPdfPrinter::GetImageInPrinter(CApiObjBitmap* bitmap, const IMAGE_PARAMS
     auto image = std::make_unique<CImage>(writer_.get(), known->second.objectNumber);
     image->SetImageNumber(static_cast<LONG>(images_.size()));
     image->SetHash(hash);
-    image->MarkWrittenElsewhere();
+    image->MarkWritten();
     if (known->second.color && IsColorCounting() && !page_->HasColor()) page_->MarkColor();
     page_->AddResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber(), PDF_RES_IMAGE,
                        known->second.procSet);
@@ -162,12 +162,13 @@ void CPdfPrinter::PlaceImage(CImage* image, const float* matrix, const IMAGE_PAR
   if (image == nullptr) return;
   if ((params.flags & IMAGE_IS_MASK) != 0) {
     maskImage_ = image->GetObjectNumber();
-    return;
+  } else {
+    if (!stateSaved) SaveState();
+    if (matrix != nullptr) ConcatMatrix(matrix);
+    page_->WriteFormat("/%s%d %s%s", "Im", static_cast<int>(image->GetImageNumber()), "Do", "\n");
+    RestoreState();
   }
-  if (!stateSaved) SaveState();
-  if (matrix != nullptr) ConcatMatrix(matrix);
-  page_->WriteFormat("/%s%d %s%s", "Im", static_cast<int>(image->GetImageNumber()), "Do", "\n");
-  RestoreState();
+  LimitHeldImages();
 }
 
 void CPdfPrinter::DrawBitmap(CApiObjBitmap* bitmap, const float* matrix, const IMAGE_PARAMS& params) {
@@ -352,11 +353,29 @@ void CPdfPrinter::SendPageResources() {
     const DWORD at = p->WritePatternResInfo();
     if (at != 0 && xref_) xref_->SetXRef(p->GetResourcesNumber(), at);
   }
+  WritePageImages();
+  for (auto& g : extGStates_) Record(*g, g->WriteObjectInfo());
+}
+
+void CPdfPrinter::WritePageImages() {
   for (auto& image : images_) {
-    if (image->IsWrittenElsewhere()) continue;
+    if (image->IsWritten()) continue;
     Record(*image, image->WriteObjectInfo());
     const DWORD at = image->WriteColorTable();
     if (at != 0 && xref_) xref_->SetXRef(image->GetColorTableNumber(), at);
+    image->MarkWritten();
   }
-  for (auto& g : extGStates_) Record(*g, g->WriteObjectInfo());
+}
+
+std::size_t CPdfPrinter::HeldImageBytes() const {
+  std::size_t held = 0;
+  for (const auto& image : images_) held += image->HeldBytes();
+  return held;
+}
+
+void CPdfPrinter::LimitHeldImages() {
+  // A page of many pictures (a blit composed over the page is one each) writes them before
+  // its end once they hold this much, so that a page holds a bounded amount of pixels.
+  constexpr std::size_t kHeldImageBytes = 32u << 20;
+  if (HeldImageBytes() > kHeldImageBytes) WritePageImages();
 }
