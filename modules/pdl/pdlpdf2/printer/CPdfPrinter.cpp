@@ -158,7 +158,7 @@ bool CPdfPrinter::PasswordsPresent() const {
 
 bool CPdfPrinter::StartEncryption() {
   encrypt_ = std::make_unique<CStdEncrypt>(writer_.get(), Next());
-  if (!PasswordsPresent() || !encrypt_->SetSecurity(&setup_, info_->GetDocumentId())) return false;
+  if (!PasswordsPresent() || !encrypt_->SetSecurity(&setup_, info_->GetDocumentId(), codePage_)) return false;
   BYTE key[32];
   const DWORD n = encrypt_->GetFileKey(key, sizeof key);
   if (n == 0 || n > sizeof key) return false;

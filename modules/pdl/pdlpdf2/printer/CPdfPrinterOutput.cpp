@@ -232,8 +232,10 @@ DWORD CPdfPrinter::DumpToLocal() {
 
 DWORD CPdfPrinter::GetPasswordHex(std::string& out) {
   out.clear();
+  // The printer opens the document with the bytes it was encrypted with.
   std::string password;
-  if (!PdfSettings::ReadPassword(PdfSettings::PdfUserPassword(setup_), password) || password.empty() || !writer_) {
+  if (!CStdEncrypt::ReadPassword(&setup_, PdfSettings::PdfUserPassword(setup_), codePage_, password) ||
+      password.empty() || !writer_) {
     PdfSecureWipe(password.data(), password.size());
     return 0;
   }
