@@ -32,6 +32,17 @@ class CountingJob : public qv::testing::PrintJobStubs {
   std::string tail;
 };
 
+// A colour document of the page writer into job, with the PDF option flags given.
+void BeginDocument(CPdfPrinter& p, CountingJob& job, WORD pdfFlags) {
+  PRINTER_SETUP_BLOCK setup{};
+  PdfSettings::PdfOptionFlags(setup) = pdfFlags;
+  PDF_PRINTER_SETTINGS s;
+  s.colorModel = true;
+  p.LoadSettings(setup, s);
+  p.SetPrintJob(&job);
+  p.BeginDocument();
+}
+
 // args: Flate on content.
 void BM_HundredTextPages(benchmark::State& state) {
   pdftest::GdiFont sans(u"DejaVu Sans", u"Book", false), serif(u"DejaVu Serif", u"Book", false);
@@ -40,13 +51,7 @@ void BM_HundredTextPages(benchmark::State& state) {
   for (auto _ : state) {
     CountingJob job;
     CPdfPrinter p;
-    PRINTER_SETUP_BLOCK setup{};
-    PdfSettings::PdfOptionFlags(setup) = PdfSettings::kEmbedFonts | (state.range(0) != 0 ? PdfSettings::kCompress : 0);
-    PDF_PRINTER_SETTINGS s;
-    s.colorModel = true;
-    p.LoadSettings(setup, s);
-    p.SetPrintJob(&job);
-    p.BeginDocument();
+    BeginDocument(p, job, static_cast<WORD>(PdfSettings::kEmbedFonts | (state.range(0) != 0 ? PdfSettings::kCompress : 0)));
     for (int page = 0; page < 100; ++page) {
       p.StartPage(PDF_PAGE_GEOMETRY{});
       p.SetPageCTM();
@@ -94,13 +99,7 @@ void BM_VectorPages(benchmark::State& state) {
   for (auto _ : state) {
     CountingJob job;
     CPdfPrinter p;
-    PRINTER_SETUP_BLOCK setup{};
-    PdfSettings::PdfOptionFlags(setup) = PdfSettings::kCompress;
-    PDF_PRINTER_SETTINGS s;
-    s.colorModel = true;
-    p.LoadSettings(setup, s);
-    p.SetPrintJob(&job);
-    p.BeginDocument();
+    BeginDocument(p, job, PdfSettings::kCompress);
     const std::size_t before = mallinfo2().uordblks;
     for (int page = 0; page < pages; ++page) {
       p.StartPage(PDF_PAGE_GEOMETRY{});
@@ -143,13 +142,7 @@ void BM_PicturePages(benchmark::State& state) {
   for (auto _ : state) {
     CountingJob job;
     CPdfPrinter p;
-    PRINTER_SETUP_BLOCK setup{};
-    PdfSettings::PdfOptionFlags(setup) = PdfSettings::kCompress;
-    PDF_PRINTER_SETTINGS s;
-    s.colorModel = true;
-    p.LoadSettings(setup, s);
-    p.SetPrintJob(&job);
-    p.BeginDocument();
+    BeginDocument(p, job, PdfSettings::kCompress);
     for (int page = 0; page < 20; ++page) {
       if (differ) bits[static_cast<std::size_t>(page) * 4099] ^= 0x55;
       p.StartPage(PDF_PAGE_GEOMETRY{});
