@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CApiPrintJob.h"
