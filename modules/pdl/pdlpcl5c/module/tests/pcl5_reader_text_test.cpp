@@ -18,6 +18,7 @@
 #include "PageImage.h"
 #include "gpcl6_reader.h"
 #include "pdl_road.h"
+#include "two_up_sheet.h"
 
 namespace {
 
@@ -375,6 +376,40 @@ TEST_P(Pcl5Reader, ShapesPrintDownToTheSheetsFoot) {
     ASSERT_GT(want, 0u) << s.shape;
     EXPECT_GE(static_cast<double>(got), 0.95 * static_cast<double>(want)) << s.shape << ": " << got << " of " << want;
   }
+}
+
+// A portrait and a landscape page two to a side: the landscape page's text, which was left out
+// (its box cut to the portrait extents of the page's own orientation), prints turned with the
+// page into its half, and the first page's bar ends at its paper's edge instead of running on
+// into the second page's half.
+TEST_P(Pcl5Reader, TwoPagesOfBothOrientationsShareASheetEachInItsOwnHalf) {
+  // The settings tool opens a printer whose settings hold the prologue module's section too.
+  RemoveRoad();
+  MakeRoad("qv-pcl5-2up", QV_DRIVER_DIR, {std::string(GetParam()) + ".so", "QWPE31RT.so"});
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, std::string("--module ") + GetParam() + ".DLL"));
+  ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 20 2 0 0 save", "set.txt"), 0) << Read("set.txt");
+  {
+    std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << qv::pdl::test::kTwoUpDocument;
+  }
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pcl' '" + dir_ + "/doc.qvd'", "print.txt"), 0)
+      << Read("print.txt");
+  {
+    std::ofstream(dir_ + "/in.pcl", std::ios::binary) << qv::pdl::test::WithoutBraxolBlocks(Read("out.pcl"));
+  }
+  const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" + dir_ +
+                           "/sheet-%d.png' '" + dir_ + "/in.pcl' >'" + dir_ + "/read.txt' 2>&1";
+  ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
+  EXPECT_FALSE(std::ifstream(dir_ + "/sheet-2.png").good()) << "the two pages make one sheet";
+  PageImage sheet;
+  std::string error;
+  ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/sheet-1.png", sheet, error)) << error;
+  qv::pdl::test::SheetHalf halves[2];
+  qv::pdl::test::ReadHalves(sheet, halves);
+  const double a = halves[0].Aspect(), b = halves[1].Aspect();
+  ASSERT_GT(a * b, 0) << "an \"I\" in the middle of each half";
+  EXPECT_TRUE((a > 2 && b < 0.5) || (a < 0.5 && b > 2)) << "the two letters lie across each other: " << a << " " << b;
+  EXPECT_TRUE((halves[0].outside == 0) != (halves[1].outside == 0))
+      << "only the first page's half has its bar: " << halves[0].outside << " " << halves[1].outside;
 }
 
 INSTANTIATE_TEST_SUITE_P(, Pcl5Reader, ::testing::Values("QW5C31RT", "QW5E31RT"),

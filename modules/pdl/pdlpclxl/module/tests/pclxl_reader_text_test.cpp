@@ -13,6 +13,7 @@
 #include "PageImage.h"
 #include "gpcl6_reader.h"
 #include "styled_runs.h"
+#include "two_up_sheet.h"
 #include "xl_road_fixture.h"
 
 namespace {
@@ -97,6 +98,43 @@ TEST_F(PclXlReader, BoldAndItalicRunsPrintAsTheirFaces) {
   std::string error;
   ASSERT_TRUE(qv::pagecmp::Compare(printed, reference, {}, whole, nullptr, error)) << error;
   EXPECT_LE(whole.Share(), 0.015);
+}
+
+// A portrait and a landscape page two to a side: the landscape page's text turns with the
+// page into its half (it was drawn upright), and the first page's bar ends at its paper's
+// edge instead of running on into the second page's half.
+TEST_F(PclXlReader, TwoPagesOfBothOrientationsShareASheetEachInItsOwnHalf) {
+  // The settings tool opens a printer whose settings hold the prologue module's section too.
+  RemoveRoad();
+  PdlRoad::MakeRoad("qv-xl2up", QV_DRIVER_DIR, {"QWXL31RT.so", "QWPE31RT.so"});
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
+  ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 20 2 0 0 save", "set.txt"), 0) << Read("set.txt");
+  {
+    std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << qv::pdl::test::kTwoUpDocument;
+  }
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' '" + dir_ + "/doc.qvd'", "print.txt"), 0)
+      << Read("print.txt");
+  const std::string job = Read("out.pxl");
+  const size_t header = job.find(" HP-PCL XL;");
+  ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
+  {
+    std::ofstream(dir_ + "/in.pxl", std::ios::binary)
+        << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
+  }
+  const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" + dir_ +
+                           "/sheet-%d.png' '" + dir_ + "/in.pxl' >'" + dir_ + "/read.txt' 2>&1";
+  ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
+  EXPECT_FALSE(std::ifstream(dir_ + "/sheet-2.png").good()) << "the two pages make one sheet";
+  PageImage sheet;
+  std::string error;
+  ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/sheet-1.png", sheet, error)) << error;
+  qv::pdl::test::SheetHalf halves[2];
+  qv::pdl::test::ReadHalves(sheet, halves);
+  const double a = halves[0].Aspect(), b = halves[1].Aspect();
+  ASSERT_GT(a * b, 0) << "an \"I\" in the middle of each half";
+  EXPECT_TRUE((a > 2 && b < 0.5) || (a < 0.5 && b > 2)) << "the two letters lie across each other: " << a << " " << b;
+  EXPECT_TRUE((halves[0].outside == 0) != (halves[1].outside == 0))
+      << "only the first page's half has its bar: " << halves[0].outside << " " << halves[1].outside;
 }
 
 }  // namespace
