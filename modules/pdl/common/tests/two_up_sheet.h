@@ -6,11 +6,16 @@
 // the first page's edge.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "PageImage.h"
+#include "gpcl6_reader.h"
 
 namespace qv::pdl::test {
 
@@ -59,6 +64,26 @@ inline void ReadHalves(const qv::pagecmp::PageImage& sheet, SheetHalf halves[2])
       }
     }
   }
+}
+
+// Has the PCL reader draw the stream `in` (maker's blocks taken out) in `dir` at 100 dpi and
+// checks its one sheet: an "I" in the middle of each half, the two lying across each other,
+// and ink outside the middle (the first page's bar) in one half only.
+inline void ExpectEachPageInItsHalf(const std::string& dir, const std::string& in) {
+  const std::string read = "'" + Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" + dir +
+                           "/sheet-%d.png' '" + in + "' >'" + dir + "/read.txt' 2>&1";
+  ASSERT_EQ(std::system(read.c_str()), 0) << "the reader fails: see " << dir << "/read.txt";
+  EXPECT_FALSE(std::ifstream(dir + "/sheet-2.png").good()) << "the two pages make one sheet";
+  qv::pagecmp::PageImage sheet;
+  std::string error;
+  ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir + "/sheet-1.png", sheet, error)) << error;
+  SheetHalf halves[2];
+  ReadHalves(sheet, halves);
+  const double a = halves[0].Aspect(), b = halves[1].Aspect();
+  ASSERT_GT(a * b, 0) << "an \"I\" in the middle of each half";
+  EXPECT_TRUE((a > 2 && b < 0.5) || (a < 0.5 && b > 2)) << "the two letters lie across each other: " << a << " " << b;
+  EXPECT_TRUE((halves[0].outside == 0) != (halves[1].outside == 0))
+      << "only the first page's half has its bar: " << halves[0].outside << " " << halves[1].outside;
 }
 
 }  // namespace qv::pdl::test

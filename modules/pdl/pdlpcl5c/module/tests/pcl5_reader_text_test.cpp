@@ -396,20 +396,7 @@ TEST_P(Pcl5Reader, TwoPagesOfBothOrientationsShareASheetEachInItsOwnHalf) {
   {
     std::ofstream(dir_ + "/in.pcl", std::ios::binary) << qv::pdl::test::WithoutBraxolBlocks(Read("out.pcl"));
   }
-  const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" + dir_ +
-                           "/sheet-%d.png' '" + dir_ + "/in.pcl' >'" + dir_ + "/read.txt' 2>&1";
-  ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
-  EXPECT_FALSE(std::ifstream(dir_ + "/sheet-2.png").good()) << "the two pages make one sheet";
-  PageImage sheet;
-  std::string error;
-  ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/sheet-1.png", sheet, error)) << error;
-  qv::pdl::test::SheetHalf halves[2];
-  qv::pdl::test::ReadHalves(sheet, halves);
-  const double a = halves[0].Aspect(), b = halves[1].Aspect();
-  ASSERT_GT(a * b, 0) << "an \"I\" in the middle of each half";
-  EXPECT_TRUE((a > 2 && b < 0.5) || (a < 0.5 && b > 2)) << "the two letters lie across each other: " << a << " " << b;
-  EXPECT_TRUE((halves[0].outside == 0) != (halves[1].outside == 0))
-      << "only the first page's half has its bar: " << halves[0].outside << " " << halves[1].outside;
+  qv::pdl::test::ExpectEachPageInItsHalf(dir_, dir_ + "/in.pcl");
 }
 
 INSTANTIATE_TEST_SUITE_P(, Pcl5Reader, ::testing::Values("QW5C31RT", "QW5E31RT"),
