@@ -69,22 +69,19 @@ RECT Ordered(LONG x0, LONG y0, LONG x1, LONG y1) {
 
 RECT Widened(RECT r, LONG by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
+RECT Union(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
 // Where a call can put ink on the sheet, from its record: its bounds, widened by what may
 // reach past them (half a pen, the overhang of glyphs past their boxes).
 RECT Extent(const DRAW_TEXTOUT& r) {
-  RECT e = r.rcBounds;
-  if (r.prcOpaque != nullptr) {
-    const RECT& o = *r.prcOpaque;
-    e = RECT{std::min(e.left, o.left), std::min(e.top, o.top), std::max(e.right, o.right), std::max(e.bottom, o.bottom)};
-  }
+  const RECT e = r.prcOpaque != nullptr ? Union(r.rcBounds, *r.prcOpaque) : r.rcBounds;
   return Widened(e, 2 + std::abs(r.rcBounds.bottom - r.rcBounds.top) / 4);
 }
 RECT Extent(const DRAW_FILLRECT& r) {
   RECT e = r.rcBounds;
-  for (LONG i = 0; r.pRects != nullptr && i < r.cRects; ++i) {
-    const RECT& q = r.pRects[i];
-    e = RECT{std::min(e.left, q.left), std::min(e.top, q.top), std::max(e.right, q.right), std::max(e.bottom, q.bottom)};
-  }
+  for (LONG i = 0; r.pRects != nullptr && i < r.cRects; ++i) e = Union(e, r.pRects[i]);
   return Widened(e, 1);
 }
 RECT Extent(const DRAW_STRETCHBLT& r) { return Widened(Ordered(r.xDst, r.yDst, r.xDst + r.cxDst, r.yDst + r.cyDst), 1); }
@@ -144,9 +141,7 @@ bool CutRegion(CApiObjRegion* clip, const RECT& area, CApiObjRegion* out) {
   for (const RECT& r : rects) {
     const RECT c = Intersection(r, area);
     if (c.right <= c.left || c.bottom <= c.top) continue;
-    bounds = kept.empty() ? c
-                          : RECT{std::min(bounds.left, c.left), std::min(bounds.top, c.top),
-                                 std::max(bounds.right, c.right), std::max(bounds.bottom, c.bottom)};
+    bounds = kept.empty() ? c : Union(bounds, c);
     kept.push_back(c);
   }
   if (kept.empty()) return false;
@@ -164,11 +159,11 @@ bool CMainFeatureSet::PageOnSheet(RECT* pArea) const {
   // scaled and moved.
   LONG x0 = 0, y0 = 0, x1 = pagePaper_[0], y1 = pagePaper_[1];
   if (tr->fl & PAGE_TRANSFORM_TURN) {
+    // (x, y) becomes (y, -x) on a landscape page, (-y, x) on any other.
+    std::swap(x0, y0), std::swap(x1, y1);
     if (pagePaperOrientation_ == DMORIENT_LANDSCAPE) {
-      std::swap(x0, y0), std::swap(x1, y1);
       y0 = -y0, y1 = -y1;
     } else {
-      std::swap(x0, y0), std::swap(x1, y1);
       x0 = -x0, x1 = -x1;
     }
   }
