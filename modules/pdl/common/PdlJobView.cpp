@@ -1,5 +1,7 @@
 #include "PdlJobView.h"
 
+#include <utility>
+
 #include "ModelRecords.h"
 #include "devmode/BaseFeatures.h"
 
@@ -30,6 +32,23 @@ bool PdlJobView::Landscape() const {
   const DWORD* options = job->GetJobOptions();
   const SHORT orientation = static_cast<SHORT>(options != nullptr ? (*options >> 4) & 0xF : 0);
   return pd->GetOrientation(orientation) == 2;
+}
+
+bool PdlJobView::SheetPixels(LONG& cx, LONG& cy) const {
+  cx = cy = 0;
+  if (pd == nullptr) return false;
+  const DWORD* options = job->GetJobOptions();
+  const SHORT orientation = static_cast<SHORT>(options != nullptr ? (*options >> 4) & 0xF : 0);
+  if (!pd->GetPaperSize(&cx, &cy, orientation) || cx <= 0 || cy <= 0) {
+    cx = cy = 0;
+    return false;
+  }
+  // GetPaperSize's own choice of orientation: the sheet's for an n-up sheet, else the page's.
+  if (dm != nullptr && main != nullptr && dm->dmPaperSize == DMPAPER_USER &&
+      (main->pagesPerSheet > 1 && orientation != 0 ? orientation : dm->dmOrientation) == DMORIENT_LANDSCAPE) {
+    std::swap(cx, cy);
+  }
+  return true;
 }
 
 bool PdlJobView::NewerGeneration() const { return Feature("ModelGeneration") != 0 && !Has("DataCopier"); }

@@ -54,14 +54,11 @@ BYTE PclPageSize(LONG paper) {
 // The picture frame covers the whole sheet, in decipoints. It starts at the page's top-left
 // corner, as the driver's device pixels do, and HP-GL/2 draws nothing outside it: a frame of the
 // printable area's size cut the shapes off the last sixth of an inch or so of the sheet, where
-// PCL's own rectangles still printed. False when the printer data gives no paper size.
+// PCL's own rectangles still printed. The frame lies as the logical page does: a user size in
+// landscape is turned too. False when the printer data gives no paper size.
 bool SheetDecipoints(CApiPrintJob* job, WORD resolution, LONG& width, LONG& length) {
-  const PdlJobView v(job);
-  if (v.pd == nullptr || resolution == 0) return false;
-  const DWORD* options = job->GetJobOptions();
-  const auto orientation = static_cast<SHORT>(options != nullptr ? (*options >> 4) & 0xF : 0);
   LONG cx = 0, cy = 0;
-  if (!v.pd->GetPaperSize(&cx, &cy, orientation) || cx <= 0 || cy <= 0) return false;
+  if (resolution == 0 || !PdlJobView(job).SheetPixels(cx, cy)) return false;
   const float factor = 720.0f / static_cast<float>(resolution);
   width = static_cast<WORD>(static_cast<LONG>(static_cast<float>(cx) * factor));
   length = static_cast<WORD>(static_cast<LONG>(static_cast<float>(cy) * factor));

@@ -114,22 +114,13 @@ void CPdfPrinter::LoadSettings() {
 
 PDF_PAGE_GEOMETRY CPdfPrinter::PageGeometryOf(CApiPrintJob* job) {
   PDF_PAGE_GEOMETRY g;
-  CApiPrinterData* pd = job != nullptr ? job->GetPrinterData() : nullptr;
-  if (pd == nullptr) return g;
-  const DWORD* options = job->GetJobOptions();
-  const auto orientation = static_cast<SHORT>(options != nullptr ? (*options >> 4) & 0xF : 0);
+  if (job == nullptr) return g;
+  // A PDF page has no orientation command to turn a user size with, and the job draws a
+  // landscape page across the sheet: the sheet is the paper as it lies.
   LONG cx = 0, cy = 0;
-  if (pd->GetPaperSize(&cx, &cy, orientation) && cx > 0 && cy > 0) {
+  if (qv::pdl::PdlJobView(job).SheetPixels(cx, cy)) {
     g.physicalWidth = cx;
     g.physicalHeight = cy;
-  }
-  // The printer data gives a user size as it was entered in either orientation: a printer
-  // language turns it with its orientation command. A PDF page has no such command, and the
-  // job draws a landscape page across the sheet: the sheet is turned as a standard size is.
-  const qv::pdl::PdlJobView v(job);
-  if (v.dm != nullptr && v.main != nullptr && v.dm->dmPaperSize == DMPAPER_USER) {
-    const SHORT o = v.main->pagesPerSheet > 1 && orientation != 0 ? orientation : v.dm->dmOrientation;
-    if (o == DMORIENT_LANDSCAPE) std::swap(g.physicalWidth, g.physicalHeight);
   }
   // The job's device pixels count from the sheet's top-left corner (the drawing surface is the
   // whole sheet here), so the content is placed without the printable offset.

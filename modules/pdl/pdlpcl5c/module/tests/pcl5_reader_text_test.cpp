@@ -399,6 +399,44 @@ TEST_P(Pcl5Reader, TwoPagesOfBothOrientationsShareASheetEachInItsOwnHalf) {
   qv::pdl::test::ExpectEachPageInItsHalf(dir_, dir_ + "/in.pcl");
 }
 
+// ---- a user size in landscape ----
+
+// A DL envelope in landscape, a user size: a box left of its short side (110 mm) and one right
+// of it. HP-GL/2 draws nothing outside its picture frame, which was the size as entered (110 mm
+// across), so the second box was cut off: the reader's page had 27 % of the reference's ink.
+// Ink is counted over the whole page, which the reader may turn on its sheet.
+TEST_P(Pcl5Reader, LandscapeUserSizePrintsWholeAcrossItsLongSide) {
+  {
+    std::ofstream(dir_ + "/doc.qvd", std::ios::binary)
+        << "document \"DL\"\npage 1100 2200 landscape\npen null\nbrush solid #000000\n"
+           "rectangle 300 300 1000 2300\nrectangle 3000 300 4900 2300\n";
+  }
+  const std::string doc = "'" + dir_ + "/doc.qvd'";
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pcl' " + doc, "print.txt"), 0) << Read("print.txt");
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi 100 --layout 600 " + doc, "ref.txt"), 0)
+      << Read("ref.txt");
+  {
+    std::ofstream(dir_ + "/in.pcl", std::ios::binary) << qv::pdl::test::WithoutBraxolBlocks(Read("out.pcl"));
+  }
+  const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" + dir_ +
+                           "/read-%d.png' '" + dir_ + "/in.pcl' >'" + dir_ + "/read.txt' 2>&1";
+  ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
+  const auto inkOf = [](const PageImage& page) {
+    size_t n = 0;
+    for (uint32_t y = 0; y < page.height; ++y) {
+      for (uint32_t x = 0; x < page.width; ++x) n += Ink(page, x, y) ? 1 : 0;
+    }
+    return n;
+  };
+  PageImage reference, page;
+  std::string error;
+  ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/ref-1.png", reference, error)) << error;
+  ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/read-1.png", page, error)) << error;
+  const double want = static_cast<double>(inkOf(reference)), got = static_cast<double>(inkOf(page));
+  ASSERT_GT(want, 0);
+  EXPECT_NEAR(got / want, 1.0, 0.02) << got << " ink pixels, the reference " << want;
+}
+
 INSTANTIATE_TEST_SUITE_P(, Pcl5Reader, ::testing::Values("QW5C31RT", "QW5E31RT"),
                          [](const auto& info) { return std::string(info.param); });
 
