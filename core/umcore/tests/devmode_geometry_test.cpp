@@ -33,13 +33,10 @@ TEST(DevModeGeometry, A4At600DpiPaperPixels) {
       {1, true, 7016, 4961, "portrait with the rotate bit"},
   };
   for (const Case& c : cases) {
-    const auto p = PaperPixels(A4(), 600, 600, c.o, 9, c.rotate, 0);
+    const auto p = PaperPixels(A4(), 600, 600, c.o, c.rotate);
     EXPECT_EQ(p.x, c.x) << c.why;
     EXPECT_EQ(p.y, c.y) << c.why;
   }
-  // A free size in landscape is not turned, except for VPDL.
-  EXPECT_EQ(PaperPixels(A4(), 600, 600, 2, 256, false, 0).x, 4961);
-  EXPECT_EQ(PaperPixels(A4(), 600, 600, 2, 256, false, 3).x, 7016);
 }
 
 TEST(DevModeGeometry, OffsetsAndOrientation) {

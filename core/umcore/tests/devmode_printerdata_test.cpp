@@ -403,6 +403,39 @@ TEST_F(DevModePrinterData, PaperGeometryOfA4At600Dpi) {
   EXPECT_EQ(pd.GetOrientation(0), 1);
 }
 
+// A free size lies as a standard size does, in every output language: a DL envelope entered
+// as 1100 x 2200 (portrait) on a landscape page is a landscape sheet. The size as entered left
+// a landscape page on a portrait sheet for every reader but VPDL's, which turned it alone.
+TEST_F(DevModePrinterData, FreeSizeLiesAsAStandardSizeInEachOrientation) {
+  // MulDiv(1100, 600, 254) = 2598, MulDiv(2200, 600, 254) = 5197.
+  const struct {
+    SHORT orientation;
+    bool rotate;
+    LONG cx, cy;
+  } cases[] = {{DMORIENT_PORTRAIT, false, 2598, 5197},
+               {DMORIENT_LANDSCAPE, false, 5197, 2598},
+               {DMORIENT_LANDSCAPE, true, 2598, 5197},
+               {DMORIENT_PORTRAIT, true, 5197, 2598}};
+  for (const BYTE pdl : {PDL_KIND_PCLXL, PDL_KIND_PCL5C, PDL_KIND_PCL5E, PDL_KIND_PDF, PDL_KIND_VPDL}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE("language kind " + std::to_string(pdl) +
+                   (c.orientation == DMORIENT_LANDSCAPE ? ", landscape" : ", portrait") + (c.rotate ? ", rotated" : ""));
+      CPrinterData pd;
+      ASSERT_TRUE(Bind(pd));
+      DEVMODEW* dm = pd.GetDevModeW();
+      pd.GetPrinterSetup()->pdlCode = pdl;
+      dm->dmPaperSize = DMPAPER_USER;
+      dm->dmPaperWidth = 1100;
+      dm->dmPaperLength = 2200;
+      dm->dmOrientation = c.orientation;
+      pd.GetMainPrivateData()->layoutFlags = c.rotate ? 8u : 0u;
+      LONG cx = 0, cy = 0;
+      ASSERT_TRUE(pd.GetPaperSize(&cx, &cy, 0));
+      EXPECT_EQ((PX{cx, cy}), (PX{c.cx, c.cy}));
+    }
+  }
+}
+
 TEST_F(DevModePrinterData, ResolutionCheckReconcilesTheDevModeWithTheModel) {
   const struct {
     SHORT q, y;

@@ -1,7 +1,5 @@
 #include "PdlJobView.h"
 
-#include <utility>
-
 #include "ModelRecords.h"
 #include "devmode/BaseFeatures.h"
 
@@ -42,11 +40,6 @@ bool PdlJobView::SheetPixels(LONG& cx, LONG& cy) const {
   if (!pd->GetPaperSize(&cx, &cy, orientation) || cx <= 0 || cy <= 0) {
     cx = cy = 0;
     return false;
-  }
-  // GetPaperSize's own choice of orientation: the sheet's for an n-up sheet, else the page's.
-  if (dm != nullptr && main != nullptr && dm->dmPaperSize == DMPAPER_USER &&
-      (main->pagesPerSheet > 1 && orientation != 0 ? orientation : dm->dmOrientation) == DMORIENT_LANDSCAPE) {
-    std::swap(cx, cy);
   }
   return true;
 }

@@ -51,10 +51,8 @@ struct PdlJobView {
 
   // GetOrientation of the sheet orientation in the job options: 2 is landscape.
   bool Landscape() const;
-  // The sheet's paper in device pixels as it lies for the sheet orientation in the job options:
-  // GetPaperSize, with a user size (DMPAPER_USER) in landscape turned as a standard size is
-  // (GetPaperSize gives a user size as it was entered, which a language with an orientation
-  // command turns itself). False, both 0, without a paper size.
+  // The sheet's paper in device pixels as it lies for the sheet orientation in the job options
+  // (GetPaperSize). False, both 0, without a paper size.
   bool SheetPixels(LONG& cx, LONG& cy) const;
   // A model whose ModelGeneration is not 0 and that is not a data copier.
   bool NewerGeneration() const;

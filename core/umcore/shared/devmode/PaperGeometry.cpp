@@ -7,8 +7,6 @@
 namespace qv::devmode {
 namespace {
 
-constexpr SHORT kPaperUser = 256;
-
 WORD ClampWord(LONG v) {
   if (v < 0) return 0;
   if (v > 0xFFFF) return 0xFFFF;
@@ -33,15 +31,9 @@ SHORT EffectiveOrientation(SHORT dmOrientation, SHORT argument, WORD pagesPerShe
   return portrait ? 1 : 2;
 }
 
-PixelPair PaperPixels(const MediaGeometry& g, LONG xdpi, LONG ydpi, SHORT o, SHORT dmPaperSize,
-                      bool rotate, BYTE pdlKind) {
+PixelPair PaperPixels(const MediaGeometry& g, LONG xdpi, LONG ydpi, SHORT o, bool rotate) {
   PixelPair p{MulDiv(g.pageWidth, xdpi, 254), MulDiv(g.pageLength, ydpi, 254)};
-  bool exchange = false;
-  if (o == 2 && dmPaperSize != kPaperUser) exchange = !exchange;
-  if (rotate) exchange = !exchange;
-  // VPDL describes a landscape free size already turned.
-  if (pdlKind == 3 && o == 2 && dmPaperSize == kPaperUser) exchange = !exchange;
-  if (exchange) std::swap(p.x, p.y);
+  if ((o == 2) != rotate) std::swap(p.x, p.y);
   return p;
 }
 

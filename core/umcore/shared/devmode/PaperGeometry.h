@@ -37,10 +37,12 @@ struct PixelPair {
 // (main section offset 504 bit 3) inverts it. Answers 1 (portrait) or 2 (landscape).
 SHORT EffectiveOrientation(SHORT dmOrientation, SHORT argument, WORD pagesPerSheet, bool rotate);
 
-// The paper in device pixels (GetPaperSize). `o` is the sheet orientation before the rotate bit
-// (the argument for an n-up sheet, else dmOrientation).
-PixelPair PaperPixels(const MediaGeometry& g, LONG xdpi, LONG ydpi, SHORT o, SHORT dmPaperSize,
-                      bool rotate, BYTE pdlKind);
+// The paper in device pixels (GetPaperSize), as it lies: turned for a landscape sheet and again
+// for the rotate bit. `o` is the sheet orientation before the rotate bit (the argument for an
+// n-up sheet, else dmOrientation). A free size (DMPAPER_USER) turns as every other size does:
+// left as entered, its landscape page lay on a portrait sheet for every reader of the paper
+// (the imposition, the PCL5 picture frame, the PDF page, the poster and the watermarks).
+PixelPair PaperPixels(const MediaGeometry& g, LONG xdpi, LONG ydpi, SHORT o, bool rotate);
 
 // The printable area in device pixels (GetPrintableAreaSize); `orientation` is the effective one.
 PixelPair PrintableAreaPixels(const MediaGeometry& g, LONG xdpi, LONG ydpi, SHORT orientation,

@@ -378,13 +378,11 @@ bool CPrinterData::GetPaperSize(LONG* pcx, LONG* pcy, SHORT orientation) {
     if (dm == nullptr || main == nullptr || rec == nullptr) return false;
     const SHORT o = (main->pagesPerSheet > 1 && orientation != 0) ? orientation : dm->dmOrientation;
     const bool rotate = (main->layoutFlags & 8u) != 0;
-    const PRINTER_SETUP_BLOCK* setup = GetPrinterSetup();
-    const qv::devmode::PixelPair p = qv::devmode::PaperPixels(GeometryOf(rec), dm->dmPrintQuality, dm->dmYResolution,
-                                                              o, dm->dmPaperSize, rotate,
-                                                              setup != nullptr ? setup->pdlCode : BYTE(0xFF));
+    const qv::devmode::PixelPair p =
+        qv::devmode::PaperPixels(GeometryOf(rec), dm->dmPrintQuality, dm->dmYResolution, o, rotate);
     *pcx = p.x;
     *pcy = p.y;
-    return setup != nullptr;
+    return GetPrinterSetup() != nullptr;
   } catch (...) {
     *pcx = *pcy = 0;
     return false;

@@ -368,40 +368,6 @@ TEST_F(Pcl5cFlow, PaperSelectionExactlyWhereThePageSizeChanges) {
   }
 }
 
-// The picture frame lies as the logical page does. The printer data answers a standard size
-// turned for a landscape page and a user size as it was entered: a DL envelope in landscape,
-// 2598 x 5196 dots at 600 dpi as entered, gets the frame its standard counterpart gets, 6235 x
-// 3117 decipoints, where a frame of the size as entered cut HP-GL/2 off 110 mm across.
-TEST_F(Pcl5cFlow, PictureFrameLiesAsThePageWhateverItsSize) {
-  const struct {
-    short paper, orientation;
-    LONG cx, cy;  // the paper as the printer data answers it
-    const char* frame;
-  } cases[] = {{256, DMORIENT_LANDSCAPE, 2598, 5196, "*c 6235 X\n*c 3117 Y\n"},
-               {256, DMORIENT_PORTRAIT, 2598, 5196, "*c 3117 X\n*c 6235 Y\n"},
-               {27, DMORIENT_LANDSCAPE, 5196, 2598, "*c 6235 X\n*c 3117 Y\n"},
-               {27, DMORIENT_PORTRAIT, 2598, 5196, "*c 3117 X\n*c 6235 Y\n"}};
-  for (const bool mono : {false, true}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(mono ? "PCL5e" : "PCL5c") + ", paper " + std::to_string(c.paper) +
-                   (c.orientation == DMORIENT_LANDSCAPE ? " landscape" : " portrait"));
-      std::unique_ptr<CPdlPcl5C> object = mono ? std::make_unique<CPdlPcl5e>() : std::make_unique<CPdlPcl5C>();
-      qv::pdl::test::PdlJob j(&pd);
-      Dm().dmPaperSize = c.paper;
-      Dm().dmOrientation = c.orientation;
-      pd.paperX = c.cx;
-      pd.paperY = c.cy;
-      object->SetPrintJob(&j);
-      object->EmitStartDoc(1);
-      object->EmitStartPage(1, 1, 0);
-      object->EmitEndPage(1, 0);
-      object->EmitEndDoc(1);
-      const std::string out(j.output().begin(), j.output().end());
-      EXPECT_NE(DumpOf(out).find(c.frame), std::string::npos) << DumpOf(out);
-    }
-  }
-}
-
 // Every paper selection names the paper in PCL too (ESC&l#A), so that a PCL reader other than
 // the maker's printers, which read the BRAXOL block, prints on the page's paper instead of its
 // default Letter; a size without a code of its own is PCL's custom size. A custom page between
