@@ -403,6 +403,35 @@ TEST_F(DevModePrinterData, PaperGeometryOfA4At600Dpi) {
   EXPECT_EQ(pd.GetOrientation(0), 1);
 }
 
+// A free size printed on another paper (the print size index, the scaling word's bit 31 clear:
+// fit to A4, or the paper of the n-up sheet it shares) has that paper for its destination, as a
+// standard size has; its source stays the free size. The free size stood for both, so the page
+// printed unscaled at its own size.
+TEST_F(DevModePrinterData, FreeSizePrintedOnAnotherPaperHasThatPaperForItsDestination) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  DEVMODEW* dm = pd.GetDevModeW();
+  dm->dmPaperSize = DMPAPER_USER;
+  dm->dmPaperWidth = 1100;
+  dm->dmPaperLength = 2200;
+  MAIN_PRIVATE_DATA* main = pd.GetMainPrivateData();
+  main->printSizeIndex = 0;  // A4 is the model's first size
+  const auto widthOf = [](const BYTE* rec) {
+    WORD w = 0;
+    if (rec != nullptr) std::memcpy(&w, rec + 24, 2);
+    return w;
+  };
+  main->scaleInfo &= ~0x80000000u;
+  EXPECT_EQ(widthOf(pd.GetDestMediaSize()), 2100) << "fit to A4";
+  EXPECT_EQ(widthOf(pd.GetSourceMediaSize()), 1100);
+  LONG cx = 0, cy = 0;
+  ASSERT_TRUE(pd.GetPaperSize(&cx, &cy, 0));
+  EXPECT_EQ((PX{cx, cy}), (PX{4961, 7016}));
+  main->scaleInfo |= 0x80000000u;
+  EXPECT_EQ(widthOf(pd.GetDestMediaSize()), 1100) << "the page's own paper";
+  EXPECT_EQ(widthOf(pd.GetSourceMediaSize()), 1100);
+}
+
 // A free size lies as a standard size does, in every output language: a DL envelope entered
 // as 1100 x 2200 (portrait) on a landscape page is a landscape sheet. The size as entered left
 // a landscape page on a portrait sheet for every reader but VPDL's, which turned it alone.

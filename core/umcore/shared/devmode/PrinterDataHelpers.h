@@ -29,6 +29,8 @@ inline constexpr SHORT kPaperStoredFirst = 296;
 inline constexpr SHORT kPaperStoredDefaulted = 316;
 inline constexpr char kCustomerSizeName[] = "OstrumCustom";
 inline constexpr DWORD kCustomSizeEntry = 48;
+// Bit 31 of the main section's scaling word: the print size is the page's own paper.
+inline constexpr DWORD kScalePrintSizeIsPage = 0x80000000u;
 
 inline std::string Narrow(const char16_t* s) {
   std::string out;

@@ -257,7 +257,9 @@ BYTE* CPrinterData::GetDestMediaSize() {
     if (main == nullptr || dm == nullptr) return nullptr;
     PrinterDataState& st = DevState();
     LONG width = 0, length = 0;
-    if (dm->dmPaperSize == kPaperUser) {
+    // A free size is its own paper unless the page is printed on another one (the print size
+    // index, with the scaling word's bit 31 clear), as a standard size is.
+    if (dm->dmPaperSize == kPaperUser && (main->scaleInfo & kScalePrintSizeIsPage) != 0) {
       if (!CallerIgnoresFreeSize()) {
         width = dm->dmPaperWidth;
         length = dm->dmPaperLength;

@@ -72,6 +72,52 @@ class PclXlReader : public ::testing::Test, protected XlRoadFixture {
     ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/read-1.png", printed, error)) << error;
     EXPECT_FALSE(std::ifstream(dir_ + "/read-2.png").good()) << "the reader made more pages than the document has";
   }
+
+  // Two landscape pages two to a side, each a black box over nearly all of its page (`pages`:
+  // their descriptions), printed and read back at 100 dpi: the sheet stands upright, and each
+  // half's ink box is as wide as most of the sheet and of its page's aspect.
+  void PrintTwoUpAndExpectHalvesAcross(const std::string& name, const std::string (&pages)[2], const double (&aspects)[2]) {
+    RemoveRoad();
+    PdlRoad::MakeRoad(name, QV_DRIVER_DIR, {"QWXL31RT.so", "QWPE31RT.so"});
+    ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
+    ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 20 2 0 0 save", "set.txt"), 0) << Read("set.txt");
+    {
+      std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << "document \"two up\"\n" + pages[0] + pages[1];
+    }
+    ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' '" + dir_ + "/doc.qvd'", "print.txt"),
+              0)
+        << Read("print.txt");
+    const std::string job = Read("out.pxl");
+    const size_t header = job.find(" HP-PCL XL;");
+    ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
+    {
+      std::ofstream(dir_ + "/in.pxl", std::ios::binary)
+          << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
+    }
+    const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" +
+                             dir_ + "/sheet-%d.png' '" + dir_ + "/in.pxl' >'" + dir_ + "/read.txt' 2>&1";
+    ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
+    EXPECT_FALSE(std::ifstream(dir_ + "/sheet-2.png").good()) << "the two pages make one sheet";
+    PageImage sheet;
+    std::string error;
+    ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/sheet-1.png", sheet, error)) << error;
+    ASSERT_LT(sheet.width, sheet.height) << "an upright sheet";
+    for (uint32_t half = 0; half < 2; ++half) {
+      SCOPED_TRACE("half " + std::to_string(half + 1));
+      uint32_t left = sheet.width, top = sheet.height, right = 0, bottom = 0;
+      for (uint32_t y = half * sheet.height / 2; y < (half + 1) * sheet.height / 2; ++y) {
+        for (uint32_t x = 0; x < sheet.width; ++x) {
+          const uint8_t* p = sheet.Pixel(x, y);
+          if (std::min({p[0], p[1], p[2]}) >= 128) continue;
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
+        }
+      }
+      ASSERT_GT(right, left) << "no ink";
+      const double width = right - left, height = bottom - top;
+      EXPECT_NEAR(width / height, aspects[half], 0.1) << width << " x " << height;
+      EXPECT_GT(width, 0.85 * sheet.width) << width << " of " << sheet.width;
+    }
+  }
 };
 
 // A letter's bold and italic runs print as their own faces draw them. Their face names are the
@@ -124,52 +170,23 @@ TEST_F(PclXlReader, TwoPagesOfBothOrientationsShareASheetEachInItsOwnHalf) {
   qv::pdl::test::ExpectEachPageInItsHalf(dir_, dir_ + "/in.pxl");
 }
 
-// Two DL envelopes in landscape (a user size) two to a side, each a black box over nearly all
-// of the page: each fills its half of the DL sheet across, as a standard size in landscape
-// does. The sheet took the user size as entered (portrait) for a landscape page, so each page
-// was scaled as if it stood upright: half as wide, and the first one off to the right.
+// Two DL envelopes in landscape (a user size) two to a side: each fills its half of the DL
+// sheet across, as a standard size in landscape does. The sheet took the user size as entered
+// (portrait) for a landscape page, so each page was scaled as if it stood upright: 289 of 433
+// pixels across, and the first one off to the right.
 TEST_F(PclXlReader, LandscapeUserSizesTwoToASideFillTheirHalvesAcross) {
-  RemoveRoad();
-  PdlRoad::MakeRoad("qv-xl2updl", QV_DRIVER_DIR, {"QWXL31RT.so", "QWPE31RT.so"});
-  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
-  ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 20 2 0 0 save", "set.txt"), 0) << Read("set.txt");
-  {
-    const std::string page = "page 1100 2200 landscape\npen null\nbrush solid #000000\nrectangle 100 100 5097 2498\n";
-    std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << "document \"DL\"\n" + page + page;
-  }
-  ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' '" + dir_ + "/doc.qvd'", "print.txt"), 0)
-      << Read("print.txt");
-  const std::string job = Read("out.pxl");
-  const size_t header = job.find(" HP-PCL XL;");
-  ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
-  {
-    std::ofstream(dir_ + "/in.pxl", std::ios::binary)
-        << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
-  }
-  const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" + dir_ +
-                           "/sheet-%d.png' '" + dir_ + "/in.pxl' >'" + dir_ + "/read.txt' 2>&1";
-  ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
-  EXPECT_FALSE(std::ifstream(dir_ + "/sheet-2.png").good()) << "the two pages make one sheet";
-  PageImage sheet;
-  std::string error;
-  ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/sheet-1.png", sheet, error)) << error;
-  ASSERT_LT(sheet.width, sheet.height) << "a DL sheet upright";
-  for (uint32_t half = 0; half < 2; ++half) {
-    SCOPED_TRACE("half " + std::to_string(half + 1));
-    uint32_t left = sheet.width, top = sheet.height, right = 0, bottom = 0;
-    for (uint32_t y = half * sheet.height / 2; y < (half + 1) * sheet.height / 2; ++y) {
-      for (uint32_t x = 0; x < sheet.width; ++x) {
-        const uint8_t* p = sheet.Pixel(x, y);
-        if (std::min({p[0], p[1], p[2]}) >= 128) continue;
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1), bottom = std::max(bottom, y + 1);
-      }
-    }
-    ASSERT_GT(right, left) << "no ink";
-    const double width = right - left, height = bottom - top;
-    // 4997 x 2398 device pixels: the page's aspect, over most of the sheet's width.
-    EXPECT_NEAR(width / height, 4997.0 / 2398.0, 0.1) << width << " x " << height;
-    EXPECT_GT(width, 0.85 * sheet.width) << width << " of " << sheet.width;
-  }
+  const std::string dl = "page 1100 2200 landscape\npen null\nbrush solid #000000\nrectangle 100 100 5097 2498\n";
+  // 4997 x 2398 device pixels.
+  PrintTwoUpAndExpectHalvesAcross("qv-xl2updl", {dl, dl}, {4997.0 / 2398.0, 4997.0 / 2398.0});
+}
+
+// A DL envelope in landscape after an A4 page in landscape, two to a side: the envelope is
+// scaled into its half of the A4 sheet, as an A5 page would be. A user size was its own paper
+// whatever the sheet's, so it was laid out on a sheet of its own size, over the first page.
+TEST_F(PclXlReader, UserSizeOnTheSheetOfAStandardPageFillsItsHalf) {
+  const std::string a4 = "page A4 landscape\npen null\nbrush solid #000000\nrectangle 100 100 6916 4861\n";
+  const std::string dl = "page 1100 2200 landscape\npen null\nbrush solid #000000\nrectangle 100 100 5097 2498\n";
+  PrintTwoUpAndExpectHalvesAcross("qv-xl2upmixed", {a4, dl}, {6816.0 / 4761.0, 4997.0 / 2398.0});
 }
 
 }  // namespace
