@@ -4,6 +4,8 @@
 #include "ModelRecords.h"
 #include "PdlJobView.h"
 
+using qv::pdl::PAPER_CODE_CUSTOM;
+using qv::pdl::PAPER_CODES_STORED;
 using qv::pdl::PdlJobView;
 
 namespace {
@@ -208,7 +210,10 @@ int CPDLInit::GetPrinterCopyCount(CApiPrintJob* job) const {
 int CPDLInit::GetPclXlMediaSize(CApiPrintJob* job) const {
   const PdlJobView v(job);
   const LONG code = v.OutputPaperCode();
-  if (code == 256 || (code >= 288 && code <= 291) || code == 296) return 266;
+  // Every stored size is the custom size, whose measures follow: the second and later ones were
+  // named by an unknown size code (108) and printed on the printer's default paper.
+  const bool stored = code >= PAPER_CODE_CUSTOM && code < PAPER_CODE_CUSTOM + PAPER_CODES_STORED;
+  if (code == 256 || (code >= 288 && code <= 291) || stored) return 266;
   if (v.Feature("PCLXLVersion") < 20) {
     switch (code) {
       case 1: return 0;

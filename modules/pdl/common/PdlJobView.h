@@ -23,6 +23,8 @@ namespace qv::pdl {
 // DMPAPER code of the driver's custom size, and the first of the model's own codes that stand
 // for user sizes of the paper list.
 inline constexpr LONG PAPER_CODE_CUSTOM = 296;
+// The user's stored sizes have the codes 296 + k, k below this.
+inline constexpr LONG PAPER_CODES_STORED = 20;
 
 struct PdlJobView {
   explicit PdlJobView(CApiPrintJob* job);

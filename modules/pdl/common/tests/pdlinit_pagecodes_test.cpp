@@ -191,8 +191,9 @@ TEST_F(PageCodes, PclXlMediaSizeAndSources) {
     LONG version;
     short paper;
     int size;
-  } const sizes[] = {{11, 9, 2}, {20, 9, 108}, {11, 1, 0}, {20, 1, 106}, {11, 256, 266},
-                     {20, 256, 266}, {11, 999, 108}, {20, 500, 266}, {20, 295, 108}};
+  } const sizes[] = {{11, 9, 2},      {20, 9, 108},    {11, 1, 0},      {20, 1, 106},    {11, 256, 266},
+                     {20, 256, 266},  {11, 999, 108},  {20, 500, 266},  {20, 295, 108},  {11, 296, 266},
+                     {11, 297, 266},  {11, 315, 266},  {11, 316, 108},  {20, 297, 266}};
   for (const Case& c : sizes) {
     SCOPED_TRACE(::testing::Message() << c.version << " paper " << c.paper);
     Model({{"PCLXLVersion", c.version}});
