@@ -627,9 +627,37 @@ class Device {
   SURFOBJ* surf_ = nullptr;
 };
 
-// The page's paper as an application asks for it: a known size by its number, any other as a
-// user size in tenths of a millimetre (portrait: the shorter side across).
-void SetPaper(DEVMODEW& dm, const Page& page) {
+// A paper size the user stored in the printer's driver (paper numbers 296 and up), in tenths of
+// a millimetre, portrait.
+struct StoredPaper {
+  SHORT number;
+  std::int32_t width, height;
+};
+
+// The stored sizes among the printer's papers, as an application lists them to offer the
+// printer's forms (DeviceCapabilities: the paper numbers and their sizes).
+std::vector<StoredPaper> StoredPapers(const std::u16string& printer) {
+  constexpr SHORT kFirstStored = 296;
+  const int n = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS, nullptr, nullptr);
+  if (n <= 0 || DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERSIZE, nullptr, nullptr) != n) return {};
+  std::vector<WORD> numbers(static_cast<size_t>(n));
+  std::vector<POINT> sizes(static_cast<size_t>(n));
+  if (DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS, reinterpret_cast<LPWSTR>(numbers.data()), nullptr) != n ||
+      DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), nullptr) != n) {
+    return {};
+  }
+  std::vector<StoredPaper> out;
+  for (int i = 0; i < n; ++i) {
+    if (numbers[i] < kFirstStored || numbers[i] > 0x7FFF) continue;
+    out.push_back({static_cast<SHORT>(numbers[i]), std::min(sizes[i].x, sizes[i].y), std::max(sizes[i].x, sizes[i].y)});
+  }
+  return out;
+}
+
+// The page's paper as an application asks for it: a known size by its number, a size the user
+// stored in the driver by its number, any other as a user size in tenths of a millimetre
+// (portrait: the shorter side across).
+void SetPaper(DEVMODEW& dm, const Page& page, const std::vector<StoredPaper>& stored) {
   struct Known {
     std::int32_t width, height;
     SHORT number;
@@ -644,6 +672,15 @@ void SetPaper(DEVMODEW& dm, const Page& page) {
       return;
     }
   }
+  for (const StoredPaper& k : stored) {
+    if (k.width == w && k.height == h) {
+      // The driver takes a stored size from its own list when the DEVMODE gives none.
+      dm.dmPaperSize = k.number;
+      dm.dmPaperWidth = dm.dmPaperLength = 0;
+      dm.dmFields = (dm.dmFields | DM_PAPERSIZE) & ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+      return;
+    }
+  }
   dm.dmPaperSize = DMPAPER_USER;
   dm.dmPaperWidth = static_cast<SHORT>(std::min<std::int32_t>(w, 0x7FFF));
   dm.dmPaperLength = static_cast<SHORT>(std::min<std::int32_t>(h, 0x7FFF));
@@ -651,18 +688,19 @@ void SetPaper(DEVMODEW& dm, const Page& page) {
 }
 
 // The page's paper and orientation in the DEVMODE.
-void SetPage(std::vector<BYTE>& devmode, const Page& page) {
+void SetPage(std::vector<BYTE>& devmode, const Page& page, const std::vector<StoredPaper>& stored) {
   auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
   dm->dmOrientation = page.orientation == Orientation::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   dm->dmFields |= DM_ORIENTATION;
-  SetPaper(*dm, page);
+  SetPaper(*dm, page, stored);
 }
 
 // The DEVMODE a page asks for, made from the one in use: null when they ask for the same
 // paper and orientation. The spooler resets the device only for a page whose DEVMODE differs.
-std::unique_ptr<std::vector<BYTE>> PageDevMode(const std::vector<BYTE>& current, const Page& page) {
+std::unique_ptr<std::vector<BYTE>> PageDevMode(const std::vector<BYTE>& current, const Page& page,
+                                               const std::vector<StoredPaper>& stored) {
   auto next = std::make_unique<std::vector<BYTE>>(current);
-  SetPage(*next, page);
+  SetPage(*next, page, stored);
   const auto* a = reinterpret_cast<const DEVMODEW*>(current.data());
   const auto* b = reinterpret_cast<const DEVMODEW*>(next->data());
   const bool user = b->dmPaperSize == DMPAPER_USER;
@@ -686,7 +724,7 @@ std::string PortOf(HANDLE printer) {
 // The application's DEVMODE: the printer's own when it has one with the driver's private part,
 // else the driver's default for the printer (as the printer-interface library hands it to the
 // spooler), else a public DEVMODE; then the paper and orientation of the first page.
-std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first) {
+std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first, const std::vector<StoredPaper>& stored) {
   std::vector<BYTE> out;
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
@@ -719,7 +757,7 @@ std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first) {
     dm->dmPrintQuality = 600;
     dm->dmYResolution = 600;
   }
-  SetPage(out, first);
+  SetPage(out, first, stored);
   return out;
 }
 
@@ -809,7 +847,8 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
     return answer;
   });
 
-  std::vector<BYTE> devmode = JobDevMode(printer.h, given.pages.front());
+  const std::vector<StoredPaper> stored = StoredPapers(name);
+  std::vector<BYTE> devmode = JobDevMode(printer.h, given.pages.front(), stored);
   if (!events.AdaptDevMode(context.hdc, devmode, false, error)) return false;
   auto device = std::make_unique<Device>(ded, calls, name);
   const bool enabled = device->Enable(devmode, name, printer.h, error) && device->EnableSurface(error);
@@ -875,7 +914,7 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
       // A page on other paper or turned the other way: the spooler resets the device with the
       // page's DEVMODE (ResetDC), and GDI starts the document again on the new device, which
       // carries on the running job.
-      if (auto next = i > 0 ? PageDevMode(devmode, page) : nullptr) {
+      if (auto next = i > 0 ? PageDevMode(devmode, page, stored) : nullptr) {
         const std::string where = "page " + std::to_string(i + 1) + ": ";
         std::string why;
         if (!events.AdaptDevMode(context.hdc, *next, true, why)) throw Failure{where + why};
@@ -962,7 +1001,7 @@ bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& err
     error = "cannot open the printer \"" + qv::Utf8FromU16(name) + "\"";
     return false;
   }
-  const std::vector<BYTE> devmode = JobDevMode(p.h, Page{});
+  const std::vector<BYTE> devmode = JobDevMode(p.h, Page{}, {});
   const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
   dpi = dm->dmPrintQuality > 0 ? dm->dmPrintQuality : (dm->dmFields & DM_YRESOLUTION) && dm->dmYResolution > 0 ? dm->dmYResolution : 600;
   return true;

@@ -11,6 +11,8 @@
 #include "HostTestFixture.h"
 #include "Install.h"
 #include "Print.h"
+#include "platform/registry.h"
+#include "platform/spooler.h"
 
 namespace qv::host {
 namespace {
@@ -246,6 +248,42 @@ TEST_F(PrintTest, PagesOnOtherPaperResetTheDevice) {
     }
     EXPECT_EQ(seen, c.expected);
   }
+}
+
+// A page of a size the user stored in the driver is asked for as that paper (296 + k), as an
+// application offering the printer's forms asks for it; other sizes stay user sizes (256).
+TEST_F(PrintTest, StoredSizesAreAskedForByTheirNumbers) {
+  // Two stored sizes: DL in tenths of a millimetre, No. 10 (4.12 x 9.50 in) in thousandths of
+  // an inch, which the driver gives as 104.6 x 241.3 mm.
+  struct Record {
+    char name[32];
+    DWORD width, length, unit, more;
+  };
+  static_assert(sizeof(Record) == 48);
+  // The printer's configuration library answers for its papers.
+  for (const auto& e : std::filesystem::directory_iterator(builtDriverDir_)) {
+    if (e.path().extension() == ".so") {
+      std::filesystem::copy_file(e.path(), root_ + "/driver/" + e.path().filename().string(),
+                                 std::filesystem::copy_options::skip_existing);
+    }
+  }
+  Record records[2] = {{"DL", 1100, 2200, 2, 0}, {"No10", 4120, 9500, 0, 0}};
+  DWORD count = 2;
+  HANDLE h = nullptr;
+  std::u16string name = options_.printer;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &h, nullptr));
+  std::u16string countName = u"JwCPSCount", dataName = u"JwCPSData";
+  EXPECT_EQ(SetPrinterDataW(h, countName.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&count), sizeof count), 0u);
+  EXPECT_EQ(SetPrinterDataW(h, dataName.data(), REG_BINARY, reinterpret_cast<LPBYTE>(records), sizeof records), 0u);
+  ClosePrinter(h);
+  const auto calls = PrintAndKeep("page 1100 2200 landscape\npage 1046 2413\npage 1100 2201\n", {"DrvEnablePDEV"});
+  std::vector<std::string> papers;
+  for (const auto& line : calls) {
+    const auto paper = line.find(" paper=");
+    ASSERT_NE(paper, std::string::npos) << line;
+    papers.push_back(line.substr(paper + 7, line.find(' ', paper + 1) - paper - 7));
+  }
+  EXPECT_EQ(papers, (std::vector<std::string>{"296", "297", "256"}));
 }
 
 TEST_F(PrintTest, UndecodableJpegIsLeftOutAndSaidSo) {
