@@ -432,6 +432,38 @@ TEST_F(DevModePrinterData, FreeSizePrintedOnAnotherPaperHasThatPaperForItsDestin
   EXPECT_EQ(widthOf(pd.GetSourceMediaSize()), 1100);
 }
 
+// The free size's own index past the stored sizes (with none stored, the model's sizes plus 1)
+// as the print size: the destination is the main section's custom print size, in tenths of a
+// millimetre or thousandths of an inch by its unit, whatever the page's own paper.
+TEST_F(DevModePrinterData, PrintSizePastTheStoredSizesIsTheCustomPrintSize) {
+  const struct {
+    DWORD unit, width, length;
+  } cases[] = {{2, 1100, 2200}, {0, 4331, 8661}};  // MulDiv(4331, 254, 1000) = 1100, 8661 -> 2200
+  for (const auto& c : cases) {
+    SCOPED_TRACE("unit " + std::to_string(c.unit));
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    DEVMODEW* dm = pd.GetDevModeW();
+    dm->dmPaperSize = DMPAPER_LETTER;
+    dm->dmOrientation = DMORIENT_LANDSCAPE;
+    MAIN_PRIVATE_DATA* main = pd.GetMainPrivateData();
+    main->printSizeIndex = static_cast<WORD>(pd.GetModelRecordCount(MDT_MEDIA_SIZE) + 1);
+    main->scaleInfo &= ~0x80000000u;
+    main->customUnit = c.unit;
+    main->customWidth = c.width;
+    main->customLength = c.length;
+    const BYTE* rec = pd.GetDestMediaSize();
+    ASSERT_NE(rec, nullptr);
+    WORD g[2];
+    std::memcpy(g, rec + 24, sizeof g);
+    EXPECT_EQ(g[0], 1100);
+    EXPECT_EQ(g[1], 2200);
+    LONG cx = 0, cy = 0;
+    ASSERT_TRUE(pd.GetPaperSize(&cx, &cy, 0));
+    EXPECT_EQ((PX{cx, cy}), (PX{5197, 2598})) << "the sheet in landscape";
+  }
+}
+
 // A free size lies as a standard size does, in every output language: a DL envelope entered
 // as 1100 x 2200 (portrait) on a landscape page is a landscape sheet. The size as entered left
 // a landscape page on a portrait sheet for every reader but VPDL's, which turned it alone.

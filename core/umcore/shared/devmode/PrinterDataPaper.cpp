@@ -151,6 +151,13 @@ void CPrinterData::CopyGeometry(const BYTE* mediaSize, bool bDestination) {
   std::memcpy(bDestination ? main->printSizeGeometry : main->paperGeometry, mediaSize + 24, 20);
 }
 
+LONG CPrinterData::StoredSizeCount() {
+  LONG c = 0;
+  DWORD cb = sizeof c;
+  if (!GetPrinterRegData("JwCPSCount", &c, &cb) || cb != sizeof c || c < 0) c = 0;
+  return c;
+}
+
 BYTE* CPrinterData::BuildCustomMediaSize(bool bDestination, LONG width, LONG length, LONG k) {
   try {
     BYTE* base = GetBaseFeatures();
@@ -164,9 +171,7 @@ BYTE* CPrinterData::BuildCustomMediaSize(bool bDestination, LONG width, LONG len
     }
     PrinterDataState& st = DevState();
     const LONG n = GetModelRecordCount(MDT_MEDIA_SIZE);
-    LONG c = 0;
-    DWORD cb = sizeof c;
-    if (!GetPrinterRegData("JwCPSCount", &c, &cb) || cb != sizeof c || c < 0) c = 0;
+    const LONG c = StoredSizeCount();
     const qv::devmode::PixelPair user = qv::devmode::DefaultUserSize(GetUserLanguage());
     if (!((c != 0 && k != c) || (dm->dmPaperSize == kPaperUser && width > 0 && length > 0))) {
       width = user.x;
@@ -206,7 +211,7 @@ BYTE* CPrinterData::BuildCustomMediaSize(bool bDestination, LONG width, LONG len
         return nullptr;
       }
       if (k < 0 || k >= c) return nullptr;
-      cb = 0;
+      DWORD cb = 0;
       GetPrinterRegData("JwCPSData", nullptr, &cb);
       if (cb < DWORD(k + 1) * kCustomSizeEntry) return nullptr;
       std::vector<BYTE> list(cb);
@@ -221,6 +226,20 @@ BYTE* CPrinterData::BuildCustomMediaSize(bool bDestination, LONG width, LONG len
       length = MulDiv(LONG(el), s, 1000);
       remembered = int(n + k);
     }
+    return CustomSizeRecord(bDestination, width, length);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+BYTE* CPrinterData::CustomSizeRecord(bool bDestination, LONG width, LONG length) {
+  try {
+    BYTE* base = GetBaseFeatures();
+    if (base == nullptr) return nullptr;
+    const MD_BASE* b = BaseOf(base);
+    const LONG refX = b->RefResolution[0];
+    const LONG refY = b->RefResolution[1];
+    PrinterDataState& st = DevState();
     std::unique_ptr<qv::devmode::CustomSizeRecord>& slot = bDestination ? st.destCustom : st.sourceCustom;
     bool& isCustom = bDestination ? st.destIsCustom : st.sourceIsCustom;
     if (slot) {
@@ -274,6 +293,15 @@ BYTE* CPrinterData::GetDestMediaSize() {
     }
     const int i = main->printSizeIndex;
     const LONG n = GetModelRecordCount(MDT_MEDIA_SIZE);
+    // The free size's own index (past the stored sizes) as the print size: the page prints on
+    // the free size the main section's custom print size gives (the sheet of an n-up free size,
+    // which the later pages of the sheet share).
+    if (width == 0 && i == n + StoredSizeCount() + 1 && main->customWidth > 0 && main->customLength > 0) {
+      const bool tenths = (main->customUnit & 0xFu) == 2;
+      st.destIndex = i;
+      return CustomSizeRecord(true, tenths ? LONG(main->customWidth) : MulDiv(LONG(main->customWidth), 254, 1000),
+                              tenths ? LONG(main->customLength) : MulDiv(LONG(main->customLength), 254, 1000));
+    }
     if (i >= n || (width > 0 && length > 0)) {
       st.destIndex = i;
       return BuildCustomMediaSize(true, width, length, i - n);

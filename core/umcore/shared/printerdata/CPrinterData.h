@@ -145,6 +145,11 @@ class CPrinterData : public CApiPrinterData {
   DWORD GetDefaultDevModeSize();
   bool CheckResolution();
   BYTE* BuildCustomMediaSize(bool bDestination, LONG width, LONG length, LONG k);
+  // The destination or source custom record of a size in tenths of a millimetre, made anew
+  // unless it already has that size; null without a setup block or BASE_FEATURES.
+  BYTE* CustomSizeRecord(bool bDestination, LONG width, LONG length);
+  // "JwCPSCount": the number of stored sizes, 0 when missing or negative.
+  LONG StoredSizeCount();
   WORD FindMediaSizeIndex(WORD paperValue);
 
   bool IsReadOnlyAccess() override;

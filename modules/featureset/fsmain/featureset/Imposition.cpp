@@ -20,6 +20,7 @@
 #include "Geometry.h"
 #include "ModelAccess.h"
 #include "PrintWindow.h"
+#include "devmode/CustomPageSizes.h"
 #include "draw_records.h"
 #include "main_private_data.h"
 #include "platform/basics.h"
@@ -95,9 +96,12 @@ int CMainFeatureSet::PlacePage(int /*value*/, UINT flags) {
   bool geometryChanged = false;
   if (IsNupFirstCell()) {
     geometryChanged = sheetStartOrientation_ != 0 && sheetStartPaper_ != 0 &&
-                      (sheetStartOrientation_ != devMode_->dmOrientation || sheetStartPaper_ != devMode_->dmPaperSize);
+                      (sheetStartOrientation_ != devMode_->dmOrientation || !OnSheetPaper());
     sheetStartOrientation_ = devMode_->dmOrientation;
     sheetStartPaper_ = devMode_->dmPaperSize;
+    const bool free = devMode_->dmPaperSize == DMPAPER_USER;
+    sheetStartWidth_ = free ? devMode_->dmPaperWidth : SHORT{0};
+    sheetStartLength_ = free ? devMode_->dmPaperLength : SHORT{0};
     if (pageCount_ == 1 || sheetFlushed_) sheetOrientation_ = devMode_->dmOrientation;
   }
   if (nup) {
@@ -108,7 +112,7 @@ int CMainFeatureSet::PlacePage(int /*value*/, UINT flags) {
     main_->scaleInfo |= kScaleSameAsPaper;
     main_->scaleFactor = zoom_;
   }
-  if (nup && cellIndex_ > 0 && devMode_->dmPaperSize != sheetStartPaper_) TakeSheetPaperAsPrintSize(sheetStartPaper_);
+  if (nup && cellIndex_ > 0 && !OnSheetPaper()) TakeSheetPaperAsPrintSize();
 
   PAGE_TRANSFORM* tr = job_->GetPageTransform();
   if (tr == nullptr) return 0;
@@ -205,13 +209,38 @@ void CMainFeatureSet::ComputePrintSizeZoom() {
   main_->offsetY = 0;
 }
 
-void CMainFeatureSet::TakeSheetPaperAsPrintSize(SHORT sheetPaper) {
+bool CMainFeatureSet::OnSheetPaper() const {
+  if (devMode_->dmPaperSize != sheetStartPaper_) return false;
+  return sheetStartPaper_ != DMPAPER_USER ||
+         (devMode_->dmPaperWidth == sheetStartWidth_ && devMode_->dmPaperLength == sheetStartLength_);
+}
+
+// A later page on other paper than its sheet's prints on the sheet's paper, scaled to it. A
+// size the user stored is the print size of its own index, a free size the free size's own
+// index past the stored ones with its sides as the custom print size: both had no print size,
+// so the page was laid out on a sheet of its own paper, over or off the sheet it shares.
+void CMainFeatureSet::TakeSheetPaperAsPrintSize() {
   CApiPrinterData* pd = PrinterData();
   if (pd == nullptr || !(main_->scaleInfo & kScaleSameAsPaper)) return;
   const LONG count = pd->GetModelRecordCount(MDT_MEDIA_SIZE);
+  const LONG stored = static_cast<LONG>(CustomSizeCount(*pd));
+  const LONG k = sheetStartPaper_ - static_cast<LONG>(CUSTOM_PAPER_CODE_FIRST);
+  if (sheetStartPaper_ == DMPAPER_USER && sheetStartWidth_ > 0 && sheetStartLength_ > 0) {
+    main_->printSizeIndex = static_cast<WORD>(count + stored + 1);
+    main_->customWidth = static_cast<DWORD>(sheetStartWidth_);
+    main_->customLength = static_cast<DWORD>(sheetStartLength_);
+    main_->customUnit = (main_->customUnit & ~0xFu) | CUSTOM_PAGE_SIZE_UNIT_MM;
+    main_->scaleInfo &= ~kScaleSameAsPaper;
+    return;
+  }
+  if (k >= 0 && k < stored) {
+    main_->printSizeIndex = static_cast<WORD>(count + k);
+    main_->scaleInfo &= ~kScaleSameAsPaper;
+    return;
+  }
   for (LONG i = 0; i < count; ++i) {
     const MD_MEDIA_SIZE* r = AsMediaSize(pd->GetModelRecord(MDT_MEDIA_SIZE, static_cast<WORD>(i)));
-    if (r != nullptr && r->ValueID == static_cast<WORD>(sheetPaper)) {
+    if (r != nullptr && r->ValueID == static_cast<WORD>(sheetStartPaper_)) {
       main_->printSizeIndex = static_cast<WORD>(i);
       main_->scaleInfo &= ~kScaleSameAsPaper;
       return;

@@ -146,7 +146,9 @@ class CMainFeatureSet : public CApiMainFeatureSet {
 
   // ---- imposition (Imposition.cpp) ----
   void ComputePrintSizeZoom();
-  void TakeSheetPaperAsPrintSize(SHORT sheetPaper);
+  void TakeSheetPaperAsPrintSize();
+  // The DEVMODE's paper is the sheet's (its code, and a free size's sides).
+  bool OnSheetPaper() const;
   void FitToPaperAspect(double w, double h, double* pfw, double* pfh);
   bool GetSourcePageSize(LONG* pqw, LONG* pqh, LONG* ppcw, LONG* ppch);
   void ComputeSingleCell(LONG pw, LONG ph, LONG cw, LONG ch);
@@ -219,6 +221,7 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   SHORT sheetOrientation_ = 0;
   SHORT sheetStartOrientation_ = 0;
   SHORT sheetStartPaper_ = 0;
+  SHORT sheetStartWidth_ = 0, sheetStartLength_ = 0;  // a free size's sides, tenths of a millimetre
   // The placed page's own paper in device pixels and its orientation, while its drawing is cut
   // at that paper's edge (from its placing to the end of its cell).
   bool cutAtPage_ = false;

@@ -10,6 +10,7 @@
 
 #include "CApiPrinterData.h"
 #include "MainControlSets.h"
+#include "ModelAccess.h"
 #include "ModelRecords.h"
 #include "devmode/BaseFeatures.h"
 #include "devmode/PrinterDataHelpers.h"
@@ -55,13 +56,6 @@ const R* Record(CApiPrinterData& pd, WORD type, LONG index) {
 
 LONG RecordCount(CApiPrinterData& pd, WORD type) {
   return std::clamp<LONG>(pd.GetModelRecordCount(type), 0, LONG(devmode::detail::kMaxRecords));
-}
-
-DWORD CustomSizeCount(CApiPrinterData& pd) {
-  DWORD count = 0;
-  DWORD cb = sizeof count;
-  if (!pd.GetPrinterRegData("JwCPSCount", &count, &cb) || cb != sizeof count) return 0;
-  return count;
 }
 
 void ClearPageIfOne(DWORD& word, unsigned shift, bool alsoTwo) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "CApiPrinterData.h"
 #include "ModelRecords.h"
 #include "devmode/BaseFeatures.h"
 #include "private_section.h"
@@ -32,6 +33,14 @@ bool WriteAt(void* base, std::size_t size, std::size_t offset, T value) {
 
 inline DWORD RecordSize(const void* record) {
   return record == nullptr ? 0 : ReadAt<DWORD>(record, sizeof(MODEL_RECORD_HEADER), offsetof(MODEL_RECORD_HEADER, dwSize));
+}
+
+// "JwCPSCount": the number of sizes the user stored, 0 when it cannot be read.
+inline DWORD CustomSizeCount(CApiPrinterData& pd) {
+  DWORD count = 0;
+  DWORD cb = sizeof count;
+  if (!pd.GetPrinterRegData("JwCPSCount", &count, &cb) || cb != sizeof count) return 0;
+  return count;
 }
 
 // A 32-bit value of the BASE_FEATURES record at its byte offset.

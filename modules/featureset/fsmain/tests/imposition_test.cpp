@@ -1,6 +1,7 @@
 // Placing pages on the sheet, against the reference numbers for A4 at 600 dpi (RefResolution 600,
 // PrintablePort 4760 x 6814, page offsets 4.2 mm = 99 pixels, scaling 100 %, no binding margin).
 #include "fsmain_fixture.h"
+#include "model_record.h"
 
 namespace fsmaintest {
 namespace {
@@ -157,6 +158,65 @@ TEST_F(ImpositionTest, LaterCellOnOtherPaperTakesTheSheetPaperAsPrintSize) {
   Place();
   EXPECT_EQ(Main()->printSizeIndex, 0) << "A4, the sheet's paper, is the model's first size";
   EXPECT_EQ(Main()->scaleInfo & 0x80000000u, 0u);
+}
+
+// A later page on other paper than its sheet's prints on the sheet's paper whatever that is: a
+// size the user stored is the print size of its own index, a free size its own index past the
+// stored sizes, with its sides as the custom print size. Neither had a print size, so a Letter
+// page after a DL envelope was laid out on a Letter sheet of its own, over and off the envelope.
+TEST_F(ImpositionTest, LaterCellOnOtherPaperPrintsOnAFreeOrStoredSheetPaper) {
+  struct Paper {
+    SHORT code, width, length;
+  };
+  constexpr Paper kLetter{DMPAPER_LETTER, 0, 0}, kDl{DMPAPER_USER, 1100, 2200}, kC5{DMPAPER_USER, 1620, 2290},
+      kStored{296, 0, 0};
+  const struct {
+    const char* why;
+    Paper sheet, page;
+    bool taken;      // the print size is the sheet's
+    int index;       // its print size index, past the model's sizes
+    WORD destWidth;  // the destination's page width, tenths of a millimetre
+  } cases[] = {{"a Letter page on a DL sheet", kDl, kLetter, true, 2, 1100},
+               {"a C5 envelope on a DL sheet", kDl, kC5, true, 2, 1100},
+               {"a DL envelope on a DL sheet", kDl, kDl, false, 0, 1100},
+               {"a Letter page on a stored size's sheet", kStored, kLetter, true, 0, 1000}};
+  // One stored size, 100 x 200 mm.
+  BYTE record[48] = {'M', 'i', 'n', 'e'};
+  const DWORD width = 1000, length = 2000, unit = 2, count = 1;
+  std::memcpy(record + 32, &width, 4);
+  std::memcpy(record + 36, &length, 4);
+  std::memcpy(record + 40, &unit, 4);
+  HANDLE h = Open(PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(SetPrinterDataW(h, Keep(u"JwCPSCount"), REG_DWORD, reinterpret_cast<LPBYTE>(const_cast<DWORD*>(&count)), 4), 0u);
+  EXPECT_EQ(SetPrinterDataW(h, Keep(u"JwCPSData"), REG_BINARY, record, sizeof record), 0u);
+  const LONG n = pd_->GetModelRecordCount(MDT_MEDIA_SIZE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    NewJob();
+    SetNup(2, 8, true);
+    Main()->scaleInfo |= 0x80000000u;
+    const auto use = [&](const Paper& p) {
+      Dm()->dmPaperSize = p.code;
+      Dm()->dmPaperWidth = p.width;
+      Dm()->dmPaperLength = p.length;
+      Dm()->dmOrientation = DMORIENT_LANDSCAPE;
+    };
+    use(c.sheet);
+    StartDocument();
+    Page();
+    use(c.page);
+    Main()->printSizeIndex = 5;
+    Place();
+    EXPECT_EQ((Main()->scaleInfo & 0x80000000u) == 0, c.taken);
+    if (c.taken) EXPECT_EQ(Main()->printSizeIndex, n + c.index);
+    const BYTE* dest = pd_->GetDestMediaSize();
+    ASSERT_NE(dest, nullptr);
+    WORD w = 0;
+    std::memcpy(&w, dest + 24, 2);
+    EXPECT_EQ(w, c.destWidth);
+    FinishPage();
+  }
 }
 
 TEST_F(ImpositionTest, CellBordersOnlyWithSeveralPagesPerSheet) {

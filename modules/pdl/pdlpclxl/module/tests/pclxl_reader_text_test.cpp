@@ -75,8 +75,10 @@ class PclXlReader : public ::testing::Test, protected XlRoadFixture {
 
   // Two landscape pages two to a side, each a black box over nearly all of its page (`pages`:
   // their descriptions), printed and read back at 100 dpi: the sheet stands upright, and each
-  // half's ink box is as wide as most of the sheet and of its page's aspect.
-  void PrintTwoUpAndExpectHalvesAcross(const std::string& name, const std::string (&pages)[2], const double (&aspects)[2]) {
+  // half's ink box has its page's aspect and at least its share of the sheet's width (a page
+  // of another shape than the sheet's paper is fitted to that paper first, then into its half).
+  void PrintTwoUpAndExpectHalvesAcross(const std::string& name, const std::string (&pages)[2], const double (&aspects)[2],
+                                       const double (&widths)[2] = {0.85, 0.85}) {
     RemoveRoad();
     PdlRoad::MakeRoad(name, QV_DRIVER_DIR, {"QWXL31RT.so", "QWPE31RT.so"});
     ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
@@ -115,7 +117,7 @@ class PclXlReader : public ::testing::Test, protected XlRoadFixture {
       ASSERT_GT(right, left) << "no ink";
       const double width = right - left, height = bottom - top;
       EXPECT_NEAR(width / height, aspects[half], 0.1) << width << " x " << height;
-      EXPECT_GT(width, 0.85 * sheet.width) << width << " of " << sheet.width;
+      EXPECT_GT(width, widths[half] * sheet.width) << width << " of " << sheet.width;
     }
   }
 };
@@ -187,6 +189,16 @@ TEST_F(PclXlReader, UserSizeOnTheSheetOfAStandardPageFillsItsHalf) {
   const std::string a4 = "page A4 landscape\npen null\nbrush solid #000000\nrectangle 100 100 6916 4861\n";
   const std::string dl = "page 1100 2200 landscape\npen null\nbrush solid #000000\nrectangle 100 100 5097 2498\n";
   PrintTwoUpAndExpectHalvesAcross("qv-xl2upmixed", {a4, dl}, {6816.0 / 4761.0, 4997.0 / 2398.0});
+}
+
+// A Letter page in landscape after a DL envelope in landscape, two to a side: the letter is
+// fitted to the envelope's paper (by its height: 49 %, 137 of its 220 mm across) and that into
+// its half, whole, as onto the sheet of a standard size. A free size had no print size for the
+// later page, which was laid out on a Letter sheet of its own, over and off the envelope's.
+TEST_F(PclXlReader, StandardPageOnTheSheetOfAUserSizeFitsItsHalf) {
+  const std::string dl = "page 1100 2200 landscape\npen null\nbrush solid #000000\nrectangle 100 100 5097 2498\n";
+  const std::string letter = "page letter landscape\npen null\nbrush solid #000000\nrectangle 100 100 6500 5000\n";
+  PrintTwoUpAndExpectHalvesAcross("qv-xl2upletter", {dl, letter}, {4997.0 / 2398.0, 6400.0 / 4900.0}, {0.85, 0.5});
 }
 
 }  // namespace
