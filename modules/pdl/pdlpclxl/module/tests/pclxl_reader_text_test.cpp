@@ -12,6 +12,9 @@
 #include "PageCompare.h"
 #include "PageImage.h"
 #include "gpcl6_reader.h"
+#include "platform/config.h"
+#include "platform/registry.h"
+#include "platform/spooler.h"
 #include "styled_runs.h"
 #include "two_up_sheet.h"
 #include "xl_road_fixture.h"
@@ -199,6 +202,59 @@ TEST_F(PclXlReader, StandardPageOnTheSheetOfAUserSizeFitsItsHalf) {
   const std::string dl = "page 1100 2200 landscape\npen null\nbrush solid #000000\nrectangle 100 100 5097 2498\n";
   const std::string letter = "page letter landscape\npen null\nbrush solid #000000\nrectangle 100 100 6500 5000\n";
   PrintTwoUpAndExpectHalvesAcross("qv-xl2upletter", {dl, letter}, {4997.0 / 2398.0, 6400.0 / 4900.0}, {0.85, 0.5});
+}
+
+// A page of the second size the user stored in the driver (paper code 297: a No. 10 envelope
+// kept in inches, after a DL one in millimetres) prints on a sheet of that size, turned for
+// landscape. PCL XL 1.x named it by the unknown size code 108, and the reader printed it on its
+// default Letter.
+TEST_F(PclXlReader, SecondStoredSizePrintsOnItsOwnSheet) {
+  RemoveRoad();
+  PdlRoad::MakeRoad("qv-xlstored", QV_DRIVER_DIR, {"QWXL31RT.so", "DEVO31VE.so", "QWRC31RT.so"});
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
+  {
+    struct Record {
+      char name[32];
+      DWORD width, length, unit, more;
+    } records[2] = {{"DL", 1100, 2200, 2, 0}, {"No. 10", 4120, 9500, 0, 0}};
+    static_assert(sizeof(Record) == 48);
+    DWORD count = 2;
+    qv::platform::ResetConfig();
+    qv::platform::Config().root = dir_ + "/root";
+    qv::platform::Config().driverDir = dir_ + "/driver";
+    std::u16string printer = u"QW 7655C MFP", countName = u"JwCPSCount", dataName = u"JwCPSData";
+    HANDLE h = nullptr;
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(printer.data(), &h, &all));
+    EXPECT_EQ(SetPrinterDataW(h, countName.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&count), sizeof count), 0u);
+    EXPECT_EQ(SetPrinterDataW(h, dataName.data(), REG_BINARY, reinterpret_cast<LPBYTE>(records), sizeof records), 0u);
+    ClosePrinter(h);
+    qv::platform::ResetConfig();
+  }
+  // 4.12 x 9.50 in is 104.6 x 241.3 mm as the driver lists it.
+  {
+    std::ofstream(dir_ + "/doc.qvd", std::ios::binary)
+        << "page 1046 2413 landscape\npen null\nbrush solid #000000\nrectangle 100 100 5600 2400\n";
+  }
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' '" + dir_ + "/doc.qvd'", "print.txt"), 0)
+      << Read("print.txt");
+  const std::string job = Read("out.pxl");
+  const size_t header = job.find(" HP-PCL XL;");
+  ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
+  {
+    std::ofstream(dir_ + "/in.pxl", std::ios::binary)
+        << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
+  }
+  const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" + dir_ +
+                           "/sheet-%d.png' '" + dir_ + "/in.pxl' >'" + dir_ + "/read.txt' 2>&1";
+  ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
+  PageImage sheet;
+  std::string error;
+  ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/sheet-1.png", sheet, error)) << error;
+  // 104.6 x 241.3 mm at 100 dpi, either way round: 412 x 950 pixels.
+  const uint32_t across = std::min(sheet.width, sheet.height), along = std::max(sheet.width, sheet.height);
+  EXPECT_NEAR(across, 412, 2) << sheet.width << " x " << sheet.height;
+  EXPECT_NEAR(along, 950, 2) << sheet.width << " x " << sheet.height;
 }
 
 }  // namespace
