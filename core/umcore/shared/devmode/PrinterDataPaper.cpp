@@ -296,7 +296,7 @@ BYTE* CPrinterData::GetDestMediaSize() {
     // The free size's own index (past the stored sizes) as the print size: the page prints on
     // the free size the main section's custom print size gives (the sheet of an n-up free size,
     // which the later pages of the sheet share).
-    if (width == 0 && i == n + StoredSizeCount() + 1 && main->customWidth > 0 && main->customLength > 0) {
+    if (width == 0 && i > n && main->customWidth > 0 && main->customLength > 0 && i == n + StoredSizeCount() + 1) {
       const bool tenths = (main->customUnit & 0xFu) == 2;
       st.destIndex = i;
       return CustomSizeRecord(true, tenths ? LONG(main->customWidth) : MulDiv(LONG(main->customWidth), 254, 1000),

@@ -54,8 +54,8 @@ BYTE PclPageSize(LONG paper) {
 // The picture frame covers the whole sheet, in decipoints. It starts at the page's top-left
 // corner, as the driver's device pixels do, and HP-GL/2 draws nothing outside it: a frame of the
 // printable area's size cut the shapes off the last sixth of an inch or so of the sheet, where
-// PCL's own rectangles still printed. The frame lies as the logical page does: a user size in
-// landscape is turned too. False when the printer data gives no paper size.
+// PCL's own rectangles still printed. The frame lies as the logical page does, turned for a
+// landscape sheet whatever its size. False when the printer data gives no paper size.
 bool SheetDecipoints(CApiPrintJob* job, WORD resolution, LONG& width, LONG& length) {
   LONG cx = 0, cy = 0;
   if (resolution == 0 || !PdlJobView(job).SheetPixels(cx, cy)) return false;
