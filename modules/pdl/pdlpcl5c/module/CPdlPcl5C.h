@@ -150,10 +150,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
 
   // ---- text ----
   // Font substitution: the face a font asks for (a device font's own name; the style cut
-  // off), names that agree but for their last character, and the first table entry that maps
-  // the face to a device font, applied to the font record (device-font kind 3 only).
+  // off), and the first table entry that maps the face to a device font, applied to the font
+  // record (device-font kind 3 only).
   std::u16string GetFontNames(const FONT_RECORD* f) const;
-  static bool TextsMatch(const std::u16string& a, const std::u16string& b);
   int ApplyFontSubstitution(DRAW_TEXTOUT* p, int kind);
   // The run's output kind: a DEVMODE TrueType option (1 bitmap soft font, 2 or 4 TrueType soft
   // font, 3 device font) or one of PCL5_TEXT_*. May clear the font's device-font mark.
