@@ -415,15 +415,14 @@ int CPdlPclXL::EmitEndDoc(int) {
   }
   m_pPrinter->CloseDataSource();
   m_pPrinter->EndSession();
-  SendUEL(m_pJob);
-  SendJobTrailer(m_pJob);
-  SendStatusOff(m_pJob);
-  if (((Base32(202) >> 7) & 0xFF) != 15) SendUEL(m_pJob);
-  SendBraxolReset(m_pJob);
-  CallPlugInHook(m_pJob, 2, -1);
-  if (FindFeatureModule(m_pJob, "JwAcnt.dll")) AskAccountingFeatureSet(m_pJob);
-  if (m_bCountColor) CreateColorCountLog(m_pJob, m_nColorPages, m_nMonoPages);
-  if (Base32(206) & (1u << 28)) SendBraxolSem6(m_pJob);
+  // The trailer of every language; on models whose header opened with F_OF its last bytes are
+  // the F_ON that closes the pair.
+  LONG counts[2] = {m_nColorPages, m_nMonoPages};
+  const auto log = [](CPDLInit* init, CApiPrintJob* job, void* context) {
+    const LONG* n = static_cast<const LONG*>(context);
+    init->CreateColorCountLog(job, n[0], n[1]);
+  };
+  SendDocumentEnd(m_pJob, m_bCountColor ? +log : nullptr, counts);
   m_nTransparencyListIndex = 0;
   m_pJob->FlushPrinterData();
   return 0;
