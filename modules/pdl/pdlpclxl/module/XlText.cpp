@@ -13,6 +13,7 @@
 #include "CApiPrinterData.h"
 #include "CFontSubList.h"
 #include "CPdlPclXL.h"
+#include "SfntReader.h"
 #include "XlTextRun.h"
 #include "main_private_data.h"
 #include "model_record.h"
@@ -44,6 +45,11 @@ std::u16string DeviceText(const BYTE* block, size_t max = 64) {
 bool IsVerticalFace(const std::u16string& face) { return !face.empty() && face[0] == u'@'; }
 
 float Zeroed(float v) { return std::fabs(v) <= 0.001f ? 0.0f : v; }
+
+// The font has TrueType outlines to download.
+bool HasOutlines(CApiFontManager* m) {
+  return m != nullptr && m->GetFontData(FontDataTag(SfntTag('g', 'l', 'y', 'f')), 0, nullptr, 0) > 0;
+}
 
 // The model's first device-font file name (the DEVICE_FONTS record's first text, at the offset
 // its first entry holds), taking the low byte of each character, is exactly `name`.
@@ -242,9 +248,12 @@ int CPdlPclXL::ClassifyTextOutput(DRAW_TEXTOUT* p) {
   const bool device = (f->flFlags & FONT_RECORD_DEVICE) != 0;
   const bool hasFace = f->pszFaceName != nullptr && f->pszFaceName[0] != 0;
   const bool trueType = (f->flFlags & FONT_RECORD_TRUETYPE) != 0;
+  // A TrueType download needs the face's outlines: a face of another kind (Type 1) goes as a
+  // bitmap font, or as glyph images when large, as the PCL5 modules send it.
+  const auto download = [&](int k) { return HasOutlines(p->pFont->GetFontManager()) ? k : bitmapKind; };
   if (!TextJob().disableOutline && (kind == DMTT_DOWNLOAD || kind == DMTT_DOWNLOAD_OUTLINE)) {
     if (!hasFace && f->dwDeviceFace != 0) return DMTT_SUBDEV;
-    if (trueType) return kind;
+    if (trueType) return download(kind);
   }
   if ((f->dwFontId & 0x88000000u) != 0) return TEXT_KIND_RENDERED;
   // Visibility against the clip rectangle, or the run's box.
@@ -294,7 +303,7 @@ int CPdlPclXL::ClassifyTextOutput(DRAW_TEXTOUT* p) {
         if (p->pText[i] > 255) {
           f->flFlags &= ~FONT_RECORD_DEVICE;
           f->dwDeviceFace = 0;
-          return DMTT_DOWNLOAD;
+          return download(DMTT_DOWNLOAD);
         }
       }
       return DMTT_SUBDEV;
@@ -333,7 +342,7 @@ int CPdlPclXL::ClassifyTextOutput(DRAW_TEXTOUT* p) {
       if (m->GetGlyphIndex(p->pText[i]) == 0) return DMTT_BITMAP;
     }
   }
-  return kind;
+  return kind == DMTT_DOWNLOAD || kind == DMTT_DOWNLOAD_OUTLINE ? download(kind) : kind;
 }
 
 // ---- entry ----
