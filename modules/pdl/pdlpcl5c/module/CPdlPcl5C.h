@@ -438,7 +438,6 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   template <typename Record, typename Fallback>
   int DrawByRender(Record* p, Fallback fallback);
   bool PosterPrinting() const;
-  bool LayoutShift() const;
   // Rows of `length` bytes, top first and already in ink form, as one raster at (x, y).
   void SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD length, const BYTE* pRows);
   // `pixels` pixels of a 1-bit row from `firstPixel` on, inverted to ink, padding clear.

@@ -23,7 +23,6 @@ using qv::pdl::PdlJobView;
 namespace {
 
 constexpr DWORD kMainPoster = 1u << 28;
-constexpr WORD kLayoutShift = 0x200;
 
 LONG StrideOf(const BITMAPINFOHEADER& h) {
   return static_cast<LONG>((static_cast<DWORD>(h.biBitCount) * static_cast<DWORD>(h.biWidth) + 31) / 32 * 4);
@@ -61,11 +60,6 @@ bool CPdlPcl5C::PosterPrinting() const {
   if ((PdlJobView(m_pJob).MainFlags() & kMainPoster) == 0 || m_pJob == nullptr) return false;
   auto* poster = dynamic_cast<CApiPoster*>(m_pJob->GetPosterFeatureSet());
   return poster != nullptr && poster->IsPosterOn();
-}
-
-bool CPdlPcl5C::LayoutShift() const {
-  const PdlJobView v(m_pJob);
-  return v.main != nullptr && (v.main->finishingEdge & kLayoutShift) != 0;
 }
 
 int CPdlPcl5C::ClassifyTwoColours(const RGBQUAD* pTable) {
@@ -118,19 +112,11 @@ int CPdlPcl5C::SendOneBitImage(CApiObjBitmap* pBitmap, LONG sx, LONG sy, LONG sw
   RECT* rects = nullptr;
   const int n = m_pRender->GetClipRects(pClip, &rects);
   if (n < 0) return 0;
-  // The part of the image left of or above the page is dropped when the layout is shifted.
-  if (sx == 0 && LayoutShift() && ((dx < 0) != (dy < 0)) && !PosterPrinting()) {
-    if (dx < 0) {
-      sx = -dx, sw += dx, dx = 0;
-    } else {
-      sy = -dy, sh += dy, dy = 0;
-    }
-    if (sw < 1 || sh < 1) return 0;
-  }
   const BYTE* bits = static_cast<const BYTE*>(pBitmap->GetBits());
-  // The visible box of one clip rectangle, or the whole image.
+  // The visible box of one clip rectangle, or the whole image; only the part on the page, as a
+  // PCL cursor goes no further left or up than its edge.
   const auto sendBox = [&](LONG left, LONG top, LONG right, LONG bottom) {
-    left = std::max(left, dx), top = std::max(top, dy);
+    left = std::max({left, dx, LONG{0}}), top = std::max({top, dy, LONG{0}});
     right = std::min(right, dx + sw), bottom = std::min(bottom, dy + sh);
     if (right <= left || bottom <= top) return;
     const LONG width = right - left, rows = bottom - top;

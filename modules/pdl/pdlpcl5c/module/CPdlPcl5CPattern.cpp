@@ -183,6 +183,8 @@ bool CPdlPcl5C::UsePatternDib(const void* pDib, WORD id) {
 }
 
 void CPdlPcl5C::FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib) {
+  // The tiles of the page's part only: nothing is drawn left of or above its edge.
+  left = std::max<LONG>(left, 0), top = std::max<LONG>(top, 0);
   if (right < left || bottom < top) return;
   DrawTiles(left, top, right - left + 1, bottom - top + 1, dib, nullptr, nullptr);
 }

@@ -408,6 +408,8 @@ int CPdlPcl5C::EmitLineTo(int, DRAW_LINETO* p) {
 void CPdlPcl5C::FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE fillType) {
   if (left < 0) left = 0;
   if (top < 0) top = 0;
+  // Wholly left of or above the page: nothing of it shows.
+  if (right < left || bottom < top) return;
   m_pPrinter->SetCursorPosition(left, top);
   m_pPrinter->SetRectangleWidth(std::max<LONG>(right - left + 1, 0));
   m_pPrinter->SetRectangleHeight(std::max<LONG>(bottom - top + 1, 0));

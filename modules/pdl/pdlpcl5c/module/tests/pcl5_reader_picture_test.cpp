@@ -1,0 +1,81 @@
+// Pictures printed as PCL5c and PCL5e and read by an independent PCL interpreter, set beside the
+// reference page cell by cell (means of 6 x 6 pixels at 150 dpi, so that halftone dots and a
+// pixel of placement do not count): a picture that begins left of or above the page prints only
+// its part on the page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pcl5_reader_fixture.h"
+
+namespace {
+
+using namespace pcl5reader;
+
+// A box of the page given in 600-dpi device pixels, at the comparison's resolution.
+qv::pagecmp::Box At(int left, int top, int right, int bottom) {
+  const auto f = static_cast<uint32_t>(kFactor);
+  return {static_cast<uint32_t>(left) / f, static_cast<uint32_t>(top) / f, static_cast<uint32_t>(right) / f,
+          static_cast<uint32_t>(bottom) / f};
+}
+
+// The part of a Letter page the printer can mark: its logical page, 8 inches wide from the
+// device pixels' origin.
+qv::pagecmp::Box LogicalPage(const PageImage& page) { return {0, 0, std::min<uint32_t>(page.width, 8 * kCompareDpi), page.height}; }
+
+std::string Samples(const char* file) { return std::string("\"") + QV_SAMPLES_DIR + "/" + file + "\""; }
+
+class Pcl5PictureReader : public Pcl5Reader {};
+
+struct BoxCase {
+  const char* what;
+  qv::pagecmp::Box box;
+};
+
+// Each box's cells against the reference's; the page's too.
+void ExpectBoxes(const PageImage& printed, const PageImage& reference, const std::vector<BoxCase>& boxes, double limit,
+                 double pageLimit) {
+  for (const BoxCase& b : boxes) {
+    const double share = CellShare(printed, reference, b.box);
+    std::printf("%s: %.4f of the cells differ\n", b.what, share);
+    EXPECT_LE(share, limit) << b.what;
+  }
+  const double page = CellShare(printed, reference, LogicalPage(reference));
+  std::printf("the page: %.4f of the cells differ\n", page);
+  EXPECT_LE(page, pageLimit);
+}
+
+// Over a tinted page: pictures stretched past the left and the top edge, mirrored, through
+// SRCAND, as JPEG, at their own size, and one wholly above the page, which must leave the tint
+// beneath it (it was moved onto the page and printed over it).
+TEST_P(Pcl5PictureReader, PicturesPastTheEdgesPrintOnlyTheirPartOnThePage) {
+  const std::string d = "document \"edges\"\npage letter portrait\npen null\nbrush solid #C8E0FF\nrectangle 0 0 5100 6600\n"
+                        "image " + Samples("rgb24.png") + " -400 1000 400 1600\n"
+                        "image " + Samples("rgb24.png") + " 1000 -3000 3000 -100\n"
+                        "image " + Samples("rgb24.png") + " 1600 -300 2400 300\n"
+                        "image " + Samples("pal8.png") + " -300 2000 500 1400\n"
+                        "image " + Samples("rgb24.png") + " 3800 -500 3000 500\n"
+                        "image " + Samples("rgb24.png") + " -200 3800 600 4200 rop 0x8888\n"
+                        "jpeg " + Samples("photo.jpg") + " -300 3000 500 3400\n"
+                        "image " + Samples("pal4.png") + " -8 4600\n";
+  std::vector<PageImage> references, printed;
+  PrintAndRead(d, 1, references, printed);
+  if (HasFatalFailure()) return;
+  ExpectBoxes(printed[0], references[0],
+              {{"beneath the picture above the page", At(1000, 0, 3000, 2900)},
+               {"the part of a stretched picture past the left edge", At(0, 1000, 400, 1600)},
+               {"the part of a stretched picture past the top edge", At(1600, 0, 2400, 300)},
+               {"a picture mirrored in y past the left edge", At(0, 1400, 500, 2000)},
+               {"a picture mirrored in x past the top edge", At(3000, 0, 3800, 500)},
+               {"SRCAND past the left edge", At(0, 3800, 600, 4200)},
+               {"JPEG past the left edge", At(0, 3000, 500, 3400)}},
+              0.02, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(, Pcl5PictureReader, ::testing::Values("QW5C31RT", "QW5E31RT"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace
