@@ -448,6 +448,10 @@ void CPdlPcl5C::FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion
     fill(pRect->left, pRect->top, pRect->right, pRect->bottom, type);
     return;
   }
+  // Tiles go out through the image slot, which sets up and frees the render module's clip state
+  // (the array the rectangles lie in): they are read from a copy.
+  std::vector<RECT> copy;
+  if (!tiles.empty()) copy.assign(rects, rects + n), rects = copy.data();
   for (int i = 0; i < n; ++i) {
     const RECT c{rects[i].left, rects[i].top, rects[i].right - 1, rects[i].bottom - 1};
     if (c.top > pRect->bottom || c.left > pRect->right || c.bottom < pRect->top || c.right < pRect->left) continue;

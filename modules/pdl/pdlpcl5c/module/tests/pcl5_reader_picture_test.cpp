@@ -1,7 +1,8 @@
-// Pictures printed as PCL5c and PCL5e and read by an independent PCL interpreter, set beside the
-// reference page cell by cell (means of 6 x 6 pixels at 150 dpi, so that halftone dots and a
-// pixel of placement do not count): a picture that begins left of or above the page prints only
-// its part on the page.
+// Pictures and picture brushes printed as PCL5c and PCL5e and read by an independent PCL
+// interpreter, set beside the reference page cell by cell (means of 6 x 6 pixels at 150 dpi, so
+// that halftone dots and a pixel of placement do not count): a picture that begins left of or
+// above the page prints only its part on the page, and brushes too large for one printer
+// pattern fill every shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ qv::pagecmp::Box At(int left, int top, int right, int bottom) {
 qv::pagecmp::Box LogicalPage(const PageImage& page) { return {0, 0, std::min<uint32_t>(page.width, 8 * kCompareDpi), page.height}; }
 
 std::string Samples(const char* file) { return std::string("\"") + QV_SAMPLES_DIR + "/" + file + "\""; }
+std::string Corpus(const char* file) { return std::string("\"") + QV_CORPUS_DIR + "/" + file + "\""; }
 
 class Pcl5PictureReader : public Pcl5Reader {};
 
@@ -35,7 +37,8 @@ struct BoxCase {
   qv::pagecmp::Box box;
 };
 
-// Each box's cells against the reference's; the page's too.
+// Each box's cells against the reference's; the page's too. The boxes of shapes hold their
+// edges, where an outline a pixel away counts: their limits are higher.
 void ExpectBoxes(const PageImage& printed, const PageImage& reference, const std::vector<BoxCase>& boxes, double limit,
                  double pageLimit) {
   for (const BoxCase& b : boxes) {
@@ -73,6 +76,30 @@ TEST_P(Pcl5PictureReader, PicturesPastTheEdgesPrintOnlyTheirPartOnThePage) {
                {"SRCAND past the left edge", At(0, 3800, 600, 4200)},
                {"JPEG past the left edge", At(0, 3000, 500, 3400)}},
               0.02, 0.01);
+}
+
+// Brushes of 200 x 200 pixels at 24 bits (400 x 400 cells at 300 dpi, more than a pattern
+// command holds) through fillrect, paint, rectangle, ellipse, fill and stroke and fill, and
+// paint under a clip of two rectangles.
+TEST_P(Pcl5PictureReader, LargePictureBrushesFillEveryShape) {
+  const std::string d = "document \"brushes\"\npage letter portrait\npen 3 solid #000000\nbrush image " + Corpus("tiles24.png") +
+                        "\nfillrect 300 400 1400 1800\nclip rect 1600 400 2700 1800\npaint\nclip none\n"
+                        "rectangle 2900 400 4000 1800\nellipse 300 2200 1400 3600\n"
+                        "beginpath\nmoveto 1600 3600\nlineto 2150 2200\nlineto 2700 3600\nclose\nendpath\nfill\n"
+                        "beginpath\nmoveto 2900 3600\nlineto 3450 2200\nlineto 4000 3600\nclose\nendpath\nstrokefill\n"
+                        "clip rect 300 4000 1400 4500 300 4800 1400 5300\npaint\nclip none\n";
+  std::vector<PageImage> references, printed;
+  PrintAndRead(d, 1, references, printed);
+  if (HasFatalFailure()) return;
+  ExpectBoxes(printed[0], references[0],
+              {{"fillrect", At(300, 400, 1400, 1800)},
+               {"paint", At(1600, 400, 2700, 1800)},
+               {"rectangle", At(2900, 400, 4000, 1800)},
+               {"ellipse", At(300, 2200, 1400, 3600)},
+               {"fill", At(1600, 2200, 2700, 3600)},
+               {"strokefill", At(2900, 2200, 4000, 3600)},
+               {"paint under two rectangles, the gap between them white", At(300, 4000, 1400, 5300)}},
+              0.06, 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(, Pcl5PictureReader, ::testing::Values("QW5C31RT", "QW5E31RT"),
