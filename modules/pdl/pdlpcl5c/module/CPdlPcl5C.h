@@ -399,7 +399,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void SetPenWidth(DWORD width);
   void SetLineAttributes(DWORD endStyle, DWORD joinStyle, FLOAT miterLimit);
   void SetScreenFromBrush();
-  void SetFillTypeFromBrush(DWORD fillMode);
+  // The fill type of the current fill; a hatch's background opaque unless the background mix
+  // keeps the page.
+  void SetFillTypeFromBrush(DWORD fillMode, UINT backMix);
   void SetLineStyle(CApiObjPen* pPen);
   // Whether GDI draws the pen's dashes joined into a solid line (wide geometric pens whose
   // caps close the gaps).

@@ -1,8 +1,8 @@
-// Pictures and picture brushes printed as PCL5c and PCL5e and read by an independent PCL
-// interpreter, set beside the reference page cell by cell (means of 6 x 6 pixels at 150 dpi, so
-// that halftone dots and a pixel of placement do not count): a picture that begins left of or
-// above the page prints only its part on the page, and brushes too large for one printer
-// pattern fill every shape.
+// Pictures, picture brushes and hatches printed as PCL5c and PCL5e and read by an independent
+// PCL interpreter, set beside the reference page cell by cell (means of 6 x 6 pixels at 150 dpi,
+// so that halftone dots and a pixel of placement do not count): a picture that begins left of
+// or above the page prints only its part on the page, brushes too large for one printer
+// pattern fill every shape, and hatches paint their background over colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,7 +38,7 @@ struct BoxCase {
 };
 
 // Each box's cells against the reference's; the page's too. The boxes of shapes hold their
-// edges, where an outline a pixel away counts: their limits are higher.
+// edges, where an outline or a hatch line a pixel away counts: their limits are higher.
 void ExpectBoxes(const PageImage& printed, const PageImage& reference, const std::vector<BoxCase>& boxes, double limit,
                  double pageLimit) {
   for (const BoxCase& b : boxes) {
@@ -100,6 +100,29 @@ TEST_P(Pcl5PictureReader, LargePictureBrushesFillEveryShape) {
                {"strokefill", At(2900, 2200, 4000, 3600)},
                {"paint under two rectangles, the gap between them white", At(300, 4000, 1400, 5300)}},
               0.06, 0.02);
+}
+
+// Hatches over coloured areas: GDI paints the hatch's background white in every fill call.
+// The printer's hatch lines are thinner than the reference's (one dot at 600 dpi against one
+// pixel at 150), which moves a cell's mean a little; a hatch over its colour moves it far.
+TEST_P(Pcl5PictureReader, HatchesPaintTheirBackgroundOverColour) {
+  const std::string d = "document \"hatches\"\npage letter portrait\npen null\nbrush solid #E0A020\n"
+                        "rectangle 200 200 4700 3800\npen 3 solid #000000\nbrush hatch cross #0000C0\n"
+                        "rectangle 400 400 1400 1600\nellipse 1600 400 2600 1600\n"
+                        "beginpath\nmoveto 2800 1600\nlineto 3300 400\nlineto 3800 1600\nclose\nendpath\nfill\n"
+                        "brush hatch fdiagonal #000000\n"
+                        "beginpath\nmoveto 400 3400\nlineto 900 2000\nlineto 1400 3400\nclose\nendpath\nstrokefill\n"
+                        "fillrect 1600 2000 2600 3400\n";
+  std::vector<PageImage> references, printed;
+  PrintAndRead(d, 1, references, printed);
+  if (HasFatalFailure()) return;
+  ExpectBoxes(printed[0], references[0],
+              {{"rectangle", At(400, 400, 1400, 1600)},
+               {"ellipse", At(1600, 400, 2600, 1600)},
+               {"fill", At(2800, 400, 3800, 1600)},
+               {"strokefill", At(400, 2000, 1400, 3400)},
+               {"fillrect", At(1600, 2000, 2600, 3400)}},
+              0.15, 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(, Pcl5PictureReader, ::testing::Values("QW5C31RT", "QW5E31RT"),
