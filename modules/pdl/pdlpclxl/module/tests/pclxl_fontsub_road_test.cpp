@@ -12,9 +12,6 @@
 #include <vector>
 
 #include "CFontSubList.h"
-#include "platform/config.h"
-#include "platform/spooler.h"
-#include "printerdata/CPrinterData.h"
 #include "xl_road_fixture.h"
 
 namespace {
@@ -51,28 +48,16 @@ class PclXlFontSubstitution : public ::testing::Test, protected XlRoadFixture {
   }
   // Stores the table (in the user's copy when `user`) and asks for device fonts.
   void Store(const std::vector<BYTE>& table, bool user) {
-    qv::platform::ResetConfig();
-    qv::platform::Config().root = dir_ + "/root";
-    qv::platform::Config().driverDir = dir_ + "/driver";
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
-    ASSERT_NE(pd.GetDeviceFonts(), nullptr);
-    EXPECT_EQ(pd.GetDeviceFonts()->GetFontCount(), 5u) << "the model's device fonts";
-    if (user) {
-      ASSERT_TRUE(pd.SetUserReg(kFontSubValue, table.data(), 3, static_cast<DWORD>(table.size())));
-    } else {
-      ASSERT_TRUE(pd.SetPrinterRegData(kFontSubValue, 3, table.data(), static_cast<DWORD>(table.size())));
-    }
-    pd.GetDevModeW()->dmTTOption = DMTT_SUBDEV;
-    HANDLE h = nullptr;
-    std::u16string name = kPrinter;
-    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(name.data(), &h, &all));
-    PRINTER_INFO_2W info{};
-    info.pDevMode = pd.GetDevModeW();
-    EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
-    ClosePrinter(h);
-    qv::platform::ResetConfig();
+    ChangePrinter(kPrinter, [&](CPrinterData& pd) {
+      ASSERT_NE(pd.GetDeviceFonts(), nullptr);
+      EXPECT_EQ(pd.GetDeviceFonts()->GetFontCount(), 5u) << "the model's device fonts";
+      if (user) {
+        ASSERT_TRUE(pd.SetUserReg(kFontSubValue, table.data(), 3, static_cast<DWORD>(table.size())));
+      } else {
+        ASSERT_TRUE(pd.SetPrinterRegData(kFontSubValue, 3, table.data(), static_cast<DWORD>(table.size())));
+      }
+      pd.GetDevModeW()->dmTTOption = DMTT_SUBDEV;
+    });
   }
   // The dump of a one-line job in `face`.
   std::string PrintLine(const char* face) {
