@@ -922,16 +922,19 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   }
   events.Send(context.hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr);
   if (!spool.path.empty()) {
-    if (::rename(spool.path.c_str(), opt.output.c_str()) == 0) {
+    // A file on the same file system takes the spooled file itself; anything else goes through
+    // a staged file: a copy beside the target renamed into place when it is whole, a device or
+    // pipe written as it is, a folder refused.
+    const bool file = qv::platform::OutputKindOf(opt.output) == qv::platform::OutputKind::kReplace;
+    if (file && ::rename(spool.path.c_str(), opt.output.c_str()) == 0) {
       spool.path.clear();
-    } else if (errno != EXDEV) {
+    } else if (file && errno != EXDEV) {
       error = "cannot write " + opt.output + ": " + ErrnoText(errno);
       return false;
     } else {
-      // Another file system: a copy beside the target, renamed into place when it is whole.
       qv::platform::StagedFile copy(opt.output);
       if (!copy.Open() || !copy.CopyFrom(spool.path) || !copy.Commit()) {
-        error = "cannot write " + opt.output + ": " + ErrnoText(copy.error());
+        error = "cannot write " + opt.output + ": " + copy.ErrorText();
         return false;
       }
     }

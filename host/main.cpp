@@ -17,6 +17,7 @@
 #include "Reference.h"
 #include "ScriptSession.h"
 #include "platform/store.h"
+#include "platform/temp_file.h"
 #include "platform/text.h"
 #include "platform/usage.h"
 
@@ -235,6 +236,11 @@ int Run(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     if (!std::filesystem::is_directory(folder, ec)) {
       std::fprintf(stderr, "qvprint: cannot write %s: the folder %s does not exist\n", qv::EscapeControls(target).c_str(), qv::EscapeControls(folder.string()).c_str());
+      return 1;
+    }
+    const std::string_view refusal = qv::platform::OutputRefusal(qv::platform::OutputKindOf(target));
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "qvprint: cannot write %s: %s\n", qv::EscapeControls(target).c_str(), std::string(refusal).c_str());
       return 1;
     }
   }

@@ -583,8 +583,9 @@ TEST_F(SpoolerTest, JobThatLostBytesLeavesThePreviousOutput) {
   EXPECT_EQ(FileCount(dir), 1u) << "no partial file left";
 }
 
-// A process that dies in the middle of a job leaves its temporary file and its row until the
-// next job starts; live jobs keep theirs, whichever process they belong to.
+// A process that dies in the middle of a job leaves no bytes under a name (a job's file has none
+// until it is put in place), and its row and mark until the next job starts; live jobs keep
+// theirs, whichever process they belong to.
 TEST_F(SpoolerTest, JobsOfProcessesThatAreGoneAreRemovedWhenTheNextJobStarts) {
   std::string dir = Folder(u"C:\\out");
   HANDLE h = Open(kPrinter);
@@ -614,13 +615,12 @@ TEST_F(SpoolerTest, JobsOfProcessesThatAreGoneAreRemovedWhenTheNextJobStarts) {
   BYTE buf[1024];
   DWORD needed = 0;
   ASSERT_TRUE(GetJobW(h, dead, 1, buf, sizeof buf, &needed)) << "the killed job's row is left";
-  ASSERT_EQ(FileCount(dir), 2u) << "both jobs' temporary files";
+  ASSERT_EQ(FileCount(dir), 0u) << "no job's bytes under a name, neither the live one's nor the killed one's";
 
   HANDLE next = Open(kPrinter);
   ASSERT_NE(StartDoc(next, u"C:\\out\\next.prn"), 0u);
   EXPECT_FALSE(GetJobW(h, dead, 1, buf, sizeof buf, &needed)) << "the killed job's row is removed";
   EXPECT_TRUE(GetJobW(h, live, 1, buf, sizeof buf, &needed)) << "the live job's row stays";
-  EXPECT_EQ(FileCount(dir), 2u) << "the live jobs' temporary files only";
   ASSERT_TRUE(Write(h, "job"));
   ASSERT_TRUE(EndDocPrinter(h));
   EXPECT_EQ(ReadFile(dir + "/live.prn"), "live job");
