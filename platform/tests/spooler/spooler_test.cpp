@@ -584,7 +584,7 @@ TEST_F(SpoolerTest, JobThatLostBytesLeavesThePreviousOutput) {
 }
 
 // A process that dies in the middle of a job leaves no bytes under a name (a job's file has none
-// until it is put in place), and its row and mark until the next job starts; live jobs keep
+// until it is put in place), and its row and mark go when the next job starts; live jobs keep
 // theirs, whichever process they belong to.
 TEST_F(SpoolerTest, JobsOfProcessesThatAreGoneAreRemovedWhenTheNextJobStarts) {
   std::string dir = Folder(u"C:\\out");
@@ -627,6 +627,47 @@ TEST_F(SpoolerTest, JobsOfProcessesThatAreGoneAreRemovedWhenTheNextJobStarts) {
   ASSERT_TRUE(EndDocPrinter(next));
   EXPECT_EQ(FileCount(dir), 2u) << "the two outputs";
   EXPECT_EQ(FileCount(root_ + "/spool"), 0u) << "no job marks once the jobs are done";
+}
+
+// What a killed job left goes as soon as another process opens the store, without waiting for
+// a job: its row and its mark.
+TEST_F(SpoolerTest, AKilledJobsRowAndMarkGoWhenAProcessOpensTheStore) {
+  std::string dir = Folder(u"C:\\out");
+  int ids[2];
+  ASSERT_EQ(::pipe(ids), 0);
+  // A child that opens the store (and prints a job it is killed in, with job).
+  auto child = [&](bool job) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    HANDLE c = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(name(kPrinter), &c, &def)) ::_exit(1);
+    if (!job) ::_exit(0);
+    const DWORD id = StartDoc(c, u"C:\\out\\dead.prn");
+    if (id == 0 || !Write(c, std::string(100000, 'x'))) ::_exit(1);
+    (void)!::write(ids[1], &id, sizeof id);
+    ::raise(SIGKILL);
+    ::_exit(2);
+  };
+  int st = 0;
+  pid_t pid = child(true);
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(st)) << "the job failed before it was killed: " << st;
+  DWORD dead = 0;
+  ASSERT_EQ(::read(ids[0], &dead, sizeof dead), static_cast<ssize_t>(sizeof dead));
+  ::close(ids[0]);
+  ::close(ids[1]);
+  EXPECT_EQ(FileCount(dir), 0u) << "the killed job's bytes had no name";
+  ASSERT_EQ(FileCount(root_ + "/spool"), 1u) << "its mark";
+  pid = child(false);
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(FileCount(root_ + "/spool"), 0u) << "the mark is gone";
+  HANDLE h = Open(kPrinter);
+  ASSERT_NE(h, nullptr);
+  BYTE buf[1024];
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(h, dead, 1, buf, sizeof buf, &needed)) << "the row is gone";
 }
 
 TEST_F(SpoolerTest, ClosingTheHandleEndsAnOpenJobWithoutOutput) {
