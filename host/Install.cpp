@@ -282,7 +282,9 @@ bool SelectPort(const std::u16string& printer, const std::string& port, std::str
   const DWORD rc = ChangePrinterInfo2(printer, [&](PRINTER_INFO_2W& pi) { pi.pPortName = portName.data(); });
   if (rc == ERROR_SUCCESS) return true;
   if (rc == ERROR_UNKNOWN_PORT) {
-    error = "no port " + port + " (give a port of the spooler, a file path C:\\... or socket://HOST:PORT)";
+    const std::string problem = qv::platform::SocketPortProblem(portName);
+    error = !problem.empty() ? "the port " + port + " cannot take jobs: " + problem
+                             : "no port " + port + " (give a port of the spooler, a file path C:\\... or socket://HOST:PORT)";
   } else if (rc == ERROR_INVALID_PRINTER_NAME) {
     error = "no printer \"" + qv::Utf8FromU16(printer) + "\"";
   } else {

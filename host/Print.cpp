@@ -63,6 +63,8 @@ std::string SpoolerErrorText(DWORD error) {
     case ERROR_TIMEOUT: return "the printer stopped taking data (nothing was sent within its transmission retry time-out)";
     case ERROR_BROKEN_PIPE: return "the printer closed the connection before it had taken the whole job";
     case ERROR_WRITE_FAULT: return "a write failed";
+    case ERROR_NOT_SUPPORTED: return "cannot take jobs here (a file path C:\\..., socket://HOST:PORT or a TCP/IP port of the spooler can)";
+    case ERROR_INVALID_PARAMETER: return "needs an output file name (-o)";
     default: return "error " + std::to_string(error);
   }
 }
@@ -859,7 +861,12 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
     DOC_INFO_1W di{docName.data(), opt.toPort ? nullptr : output.data(), raw.data()};
     const DWORD job = StartDocPrinterW(printer.h, 1, reinterpret_cast<LPBYTE>(&di));
     if (!job) {
-      error = "StartDocPrinter failed (error " + std::to_string(GetLastError()) + ")";
+      const DWORD why = GetLastError();
+      const std::string port = opt.toPort ? PortOf(printer.h) : std::string();
+      const std::string problem = qv::platform::SocketPortProblem(qv::U16FromUtf8(port));
+      error = "StartDocPrinter failed: " +
+              (opt.toPort ? "the printer's port \"" + port + "\": " + (problem.empty() ? SpoolerErrorText(why) : problem)
+                          : opt.output + ": " + SpoolerErrorText(why));
       return false;
     }
     printer.docStarted = true;

@@ -785,19 +785,45 @@ TEST_F(SpoolerTest, SocketPortJobReachesLoopbackListener) {
   ::close(listener);
   EXPECT_EQ(received, "PCL XL bytes " + std::string(70000, 'z'));
 
-  // A port without a usable host and port number is refused at the start of the document.
-  const char16_t* bad[] = {u"socket://10.1.2.3", u"socket://:9100", u"socket://bad host:9100",
-                           u"socket://10.1.2.3:0", u"socket://10.1.2.3:65536"};
+  // A port without a usable host and port number is refused when a printer is to use it,
+  // with what is wrong; one that a store already holds is refused at the start of a document.
+  const struct {
+    const char16_t* port;
+    const char* problem;
+  } bad[] = {
+      {u"socket://10.1.2.3", "it has no port number (socket://HOST:PORT)"},
+      {u"socket://127.0.0.1:", "it has no port number (socket://HOST:PORT)"},
+      {u"socket://:9100", "it names no host (socket://HOST:PORT)"},
+      {u"socket://bad host:9100", "its host is not a host name or address"},
+      {u"socket://10.1.2.3:0", "its port number is not a number from 1 to 65535"},
+      {u"socket://10.1.2.3:65536", "its port number is not a number from 1 to 65535"},
+      {u"socket://10.1.2.3:91a", "its port number is not a number from 1 to 65535"},
+  };
   for (std::size_t i = 0; i < std::size(bad); ++i) {
-    const char16_t* port = bad[i];
-    const std::u16string text(port);
-    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    const std::u16string port(bad[i].port);
+    SCOPED_TRACE(std::string(port.begin(), port.end()));
+    EXPECT_EQ(qv::platform::SocketPortProblem(port), bad[i].problem);
     const std::u16string printer = u"Bad Socket " + std::u16string(1, static_cast<char16_t>(u'A' + i));
-    AddPrinter(printer.c_str(), port);
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = name(printer.c_str());
+    p.pPortName = name(port.c_str());
+    p.pDriverName = name(u"QV Universal Driver");
+    EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p)), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PORT);
+    HKEY ports = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Ports", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &ports, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(ports, port.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(u""), 2), ERROR_SUCCESS);
+    RegCloseKey(ports);
+    AddPrinter(printer.c_str(), port.c_str());
     HANDLE b = Open(printer.c_str());
     EXPECT_EQ(StartDoc(b, nullptr), 0u);
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
   }
+  EXPECT_EQ(qv::platform::SocketPortProblem(u"socket://127.0.0.1:9100"), "");
+  EXPECT_EQ(qv::platform::SocketPortProblem(u"socket://[::1]:9100"), "");
+  EXPECT_EQ(qv::platform::SocketPortProblem(u"C:\\out\\job.prn"), "") << "not a socket port";
 }
 
 // A printer that accepts the connection and then stops reading: the job fails once the port
