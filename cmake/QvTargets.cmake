@@ -175,7 +175,9 @@ function(qv_add_fuzzer name)
     target_compile_definitions(${name} PRIVATE ${F_DEFINES})
   endif()
   if(QV_BUILD_TESTS AND F_CORPUS)
-    add_test(NAME fuzz.${name} COMMAND ${name} -runs=0 ${F_CORPUS})
+    # The bounds of the fuzzing runs, with room for a loaded machine: an input of the corpus
+    # that takes longer or more memory fails as the run that found it would.
+    add_test(NAME fuzz.${name} COMMAND ${name} -runs=0 -timeout=30 -rss_limit_mb=2048 ${F_CORPUS})
   endif()
 endfunction()
 

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "platform/sync.h"
 #include "platform/temp_file.h"
 #include "platform/text.h"
 #include "printer_setup.h"
@@ -23,6 +24,63 @@ namespace {
 // fill it in; until they run, the printer carries the block zero-filled (all features at their
 // defaults), which is what the device needs to be created.
 constexpr DWORD kSetupBlockSize = 2188;
+
+// The printers an install has begun and not finished: a process stopped in the middle leaves
+// its printer named here, half made, and the next install makes it again.
+constexpr char16_t kInstallingKey[] = u"SOFTWARE\\QV Print Host\\Printers being installed";
+
+void MarkInstalling(const std::u16string& printer, bool installing) {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kInstallingKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    return;
+  }
+  if (installing) {
+    const DWORD one = 1;
+    RegSetValueExW(key, printer.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), sizeof one);
+  } else {
+    RegDeleteValueW(key, printer.c_str());
+  }
+  RegCloseKey(key);
+}
+
+bool BeingInstalled(const std::u16string& printer) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kInstallingKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  const bool marked = RegQueryValueExW(key, printer.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return marked;
+}
+
+// One install at a time in a machine root: a process that finds a printer missing while another
+// installs it waits, and then finds it whole. The lock goes with its holder, should that die.
+class InstallLock {
+ public:
+  InstallLock() : mutex_(CreateMutexW(nullptr, FALSE, u"QvPrintHostInstall")) {
+    if (mutex_ != nullptr) WaitForSingleObject(mutex_, INFINITE);
+  }
+  ~InstallLock() {
+    if (mutex_ == nullptr) return;
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+  }
+  InstallLock(const InstallLock&) = delete;
+  InstallLock& operator=(const InstallLock&) = delete;
+
+ private:
+  HANDLE mutex_;
+};
+
+// Removes what a stopped install left of the printer, so that it is made again from the start.
+void RemoveHalfMadePrinter(const std::u16string& printer) {
+  std::u16string name = printer;
+  HANDLE h = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (OpenPrinterW(name.data(), &h, &all)) {
+    DeletePrinter(h);
+    ClosePrinter(h);
+  }
+}
 
 std::u16string Upper(std::string_view s) {
   std::u16string out;
@@ -194,6 +252,8 @@ const std::vector<DemoPrinter>& DemoPrinters() {
 }
 
 bool PrinterInstalled(const std::u16string& name) {
+  InstallLock lock;
+  if (BeingInstalled(name)) return false;
   for (const auto& n : InstalledPrinters()) {
     if (qv::CompareIgnoreCase(n, name) == 0) return true;
   }
@@ -282,7 +342,9 @@ bool SelectPort(const std::u16string& printer, const std::string& port, std::str
   const DWORD rc = ChangePrinterInfo2(printer, [&](PRINTER_INFO_2W& pi) { pi.pPortName = portName.data(); });
   if (rc == ERROR_SUCCESS) return true;
   if (rc == ERROR_UNKNOWN_PORT) {
-    error = "no port " + port + " (give a port of the spooler, a file path C:\\... or socket://HOST:PORT)";
+    const std::string problem = qv::platform::SocketPortProblem(portName);
+    error = !problem.empty() ? "the port " + port + " cannot take jobs: " + problem
+                             : "no port " + port + " (give a port of the spooler, a file path C:\\... or socket://HOST:PORT)";
   } else if (rc == ERROR_INVALID_PRINTER_NAME) {
     error = "no printer \"" + qv::Utf8FromU16(printer) + "\"";
   } else {
@@ -329,12 +391,16 @@ bool InstallPatternLibrary(const std::string& standinsDir, std::string& error) {
 }
 
 bool InstallDemoPrinters(const std::string& modelsDir, std::string& error) {
+  InstallLock lock;
 #ifdef QV_STANDINS_DIR
   if (!InstallPatternLibrary(QV_STANDINS_DIR, error)) return false;
 #endif
   for (const auto& p : DemoPrinters()) {
     if (PrinterInstalled(p.name)) continue;
+    if (BeingInstalled(p.name)) RemoveHalfMadePrinter(p.name);
+    MarkInstalling(p.name, true);
     if (!InstallOne(p, modelsDir, error)) return false;
+    MarkInstalling(p.name, false);
   }
   return true;
 }

@@ -22,7 +22,8 @@ const std::vector<DemoPrinter>& DemoPrinters();
 // Installs every demo printer not yet installed: the model description and its compiled MDX
 // into the driver directory, the driver (QWUC31RT.DLL, data file = the MDX), the port FILE:,
 // the printer and its printer data; first the pattern library's stand-in. modelsDir is the
-// Linux folder of the .mds texts.
+// Linux folder of the .mds texts. One process installs at a time in a machine root, and a
+// printer whose install was stopped half way (its process killed) is made again.
 // Returns false with a message on the first failure.
 bool InstallDemoPrinters(const std::string& modelsDir, std::string& error);
 
@@ -31,7 +32,8 @@ bool InstallDemoPrinters(const std::string& modelsDir, std::string& error);
 // that was not built is skipped. InstallDemoPrinters does it first.
 bool InstallPatternLibrary(const std::string& standinsDir, std::string& error);
 
-// True when the store has a printer of that name.
+// True when the store has a printer of that name, installed whole; asked while another process
+// installs printers, it waits for that install to end.
 bool PrinterInstalled(const std::u16string& name);
 
 // Installs a module library of the driver directory (a plain file name such as

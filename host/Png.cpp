@@ -418,37 +418,20 @@ bool EncodeFast(std::FILE* f, std::uint32_t width, std::uint32_t height, std::si
   return true;
 }
 
-// A new file beside `path` under a random name, created exclusively (never through a link
-// planted there); its permissions follow the umask.
-int CreateBeside(const std::string& path, std::string& tmp) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = qv::platform::CreateTempFileIn(folder, path.substr(slash == std::string::npos ? 0 : slash + 1) + ".",
-                                                ".tmp", &tmp);
-  if (fd >= 0 && ::fchmod(fd, qv::platform::NewFileMode()) != 0) {
-    const int e = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    errno = e;
-    return -1;
-  }
-  return fd;
-}
-
 }  // namespace
 
 bool WritePng(const std::string& path, std::uint32_t width, std::uint32_t height, std::size_t stride,
               const std::uint8_t* bgr, bool fast, std::string& error) {
-  std::string tmp;
-  const int fd = CreateBeside(path, tmp);
-  if (fd < 0) {
-    error = "cannot write " + path + " (" + std::strerror(errno) + ")";
+  // Staged beside the target and renamed over it when whole; a device or pipe is written as it is.
+  qv::platform::StagedFile file(path);
+  if (!file.Open() || !file.UseUmaskMode()) {
+    error = "cannot write " + path + " (" + file.ErrorText() + ")";
     return false;
   }
-  FilePtr f(::fdopen(fd, "wb"));
+  const int fd = ::dup(file.fd());
+  FilePtr f(fd >= 0 ? ::fdopen(fd, "wb") : nullptr);
   if (!f) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
+    if (fd >= 0) ::close(fd);
     error = "cannot write " + path;
     return false;
   }
@@ -464,7 +447,7 @@ bool WritePng(const std::string& path, std::uint32_t width, std::uint32_t height
     png_destroy_write_struct(&png, &info);
     if (!ok) why = state.message.empty() ? "out of memory" : state.message;
   }
-  if (ok && (std::fflush(f.get()) != 0 || ::fsync(::fileno(f.get())) != 0)) {
+  if (ok && std::fflush(f.get()) != 0) {
     ok = false;
     why = std::strerror(errno);
   }
@@ -472,12 +455,11 @@ bool WritePng(const std::string& path, std::uint32_t width, std::uint32_t height
     ok = false;
     why = std::strerror(errno);
   }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (ok && !file.Commit()) {
     ok = false;
-    why = std::strerror(errno);
+    why = file.ErrorText();
   }
   if (ok) return true;
-  ::unlink(tmp.c_str());
   error = "cannot write " + path + " (" + why + ")";
   return false;
 }

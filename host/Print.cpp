@@ -63,6 +63,8 @@ std::string SpoolerErrorText(DWORD error) {
     case ERROR_TIMEOUT: return "the printer stopped taking data (nothing was sent within its transmission retry time-out)";
     case ERROR_BROKEN_PIPE: return "the printer closed the connection before it had taken the whole job";
     case ERROR_WRITE_FAULT: return "a write failed";
+    case ERROR_NOT_SUPPORTED: return "cannot take jobs here (a file path C:\\..., socket://HOST:PORT or a TCP/IP port of the spooler can)";
+    case ERROR_INVALID_PARAMETER: return "needs an output file name (-o)";
     default: return "error " + std::to_string(error);
   }
 }
@@ -898,7 +900,12 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
     DOC_INFO_1W di{docName.data(), opt.toPort ? nullptr : output.data(), raw.data()};
     const DWORD job = StartDocPrinterW(printer.h, 1, reinterpret_cast<LPBYTE>(&di));
     if (!job) {
-      error = "StartDocPrinter failed (error " + std::to_string(GetLastError()) + ")";
+      const DWORD why = GetLastError();
+      const std::string port = opt.toPort ? PortOf(printer.h) : std::string();
+      const std::string problem = qv::platform::SocketPortProblem(qv::U16FromUtf8(port));
+      error = "StartDocPrinter failed: " +
+              (opt.toPort ? "the printer's port \"" + port + "\": " + (problem.empty() ? SpoolerErrorText(why) : problem)
+                          : opt.output + ": " + SpoolerErrorText(why));
       return false;
     }
     printer.docStarted = true;
@@ -961,16 +968,19 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   }
   events.Send(context.hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr);
   if (!spool.path.empty()) {
-    if (::rename(spool.path.c_str(), opt.output.c_str()) == 0) {
+    // A file on the same file system takes the spooled file itself; anything else goes through
+    // a staged file: a copy beside the target renamed into place when it is whole, a device or
+    // pipe written as it is, a folder refused.
+    const bool file = qv::platform::OutputKindOf(opt.output) == qv::platform::OutputKind::kReplace;
+    if (file && ::rename(spool.path.c_str(), opt.output.c_str()) == 0) {
       spool.path.clear();
-    } else if (errno != EXDEV) {
+    } else if (file && errno != EXDEV) {
       error = "cannot write " + opt.output + ": " + ErrnoText(errno);
       return false;
     } else {
-      // Another file system: a copy beside the target, renamed into place when it is whole.
       qv::platform::StagedFile copy(opt.output);
       if (!copy.Open() || !copy.CopyFrom(spool.path) || !copy.Commit()) {
-        error = "cannot write " + opt.output + ": " + ErrnoText(copy.error());
+        error = "cannot write " + opt.output + ": " + copy.ErrorText();
         return false;
       }
     }

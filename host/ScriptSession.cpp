@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/temp_file.h"
 #include "platform/thread.h"
 #include "platform/ui_driver.h"
 
@@ -57,19 +58,10 @@ bool WriteScene(HWND root, const std::string& path, std::string* error) {
     }
   }
   const std::vector<BYTE> png = qv::platform::ui::EncodePng(scene);
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    if (!out) {
-      if (error != nullptr) *error = "cannot write " + path;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec && error != nullptr) *error = "cannot write " + path + ": " + ec.message();
-  return !ec;
+  qv::platform::StagedFile file(path);
+  if (file.Open() && file.Write(png.data(), png.size()) && file.UseUmaskMode() && file.Commit()) return true;
+  if (error != nullptr) *error = "cannot write " + path + ": " + file.ErrorText();
+  return false;
 }
 
 bool ScriptSession::Start(const ScriptOptions& options, std::string& error) {

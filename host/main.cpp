@@ -17,6 +17,7 @@
 #include "Reference.h"
 #include "ScriptSession.h"
 #include "platform/store.h"
+#include "platform/temp_file.h"
 #include "platform/text.h"
 #include "platform/usage.h"
 
@@ -35,7 +36,8 @@ constexpr const char* kUsage =
     "\n"
     "Options:\n"
     "  -o FILE          write the job to FILE (default: qvprint.out); written whole at the end\n"
-    "                   of the job, never on error\n"
+    "                   of the job, never on error; a device or pipe (/dev/stdout) is written\n"
+    "                   as it is, a folder refused\n"
     "  --to-port        send the job to the printer's port instead, as the spooler sends other\n"
     "                   programs' jobs (a Standard TCP/IP port's host and raw port number)\n"
     "  --reference OUT.png  draw the document straight through the platform's GDI instead,\n"
@@ -235,6 +237,11 @@ int Run(int argc, char** argv) {
     const std::filesystem::path folder = std::filesystem::path(target).parent_path();
     if (!std::filesystem::is_directory(folder, ec)) {
       std::fprintf(stderr, "qvprint: cannot write %s: the folder %s does not exist\n", qv::EscapeControls(target).c_str(), qv::EscapeControls(folder.string()).c_str());
+      return 1;
+    }
+    const std::string_view refusal = qv::platform::OutputRefusal(qv::platform::OutputKindOf(target));
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "qvprint: cannot write %s: %s\n", qv::EscapeControls(target).c_str(), std::string(refusal).c_str());
       return 1;
     }
   }

@@ -316,5 +316,27 @@ TEST_F(PrintTest, MissingImageLeavesNoOutputFile) {
   EXPECT_FALSE(std::filesystem::exists(options_.output));
 }
 
+// A job to a port it cannot go to (a socket port without a number, kept from before such ports
+// were refused) fails naming the port and what is wrong with it.
+TEST_F(PrintTest, AJobToAPortItCannotUseNamesThePortAndItsFault) {
+  const std::u16string port = u"socket://127.0.0.1:";
+  HKEY ports = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Ports", 0, nullptr,
+                            0, KEY_ALL_ACCESS, nullptr, &ports, nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(ports, port.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(u""), 2), ERROR_SUCCESS);
+  RegCloseKey(ports);
+  std::string error;
+  ASSERT_TRUE(SelectPort(options_.printer, "socket://127.0.0.1:", error)) << error;
+  Document doc;
+  ParseError perr;
+  ASSERT_TRUE(ParseDocument("page A4\nline 0 0 10 10\n", doc, perr)) << perr.Message();
+  options_.toPort = true;
+  options_.output.clear();
+  EXPECT_FALSE(PrintDocument(doc, options_, error));
+  EXPECT_EQ(error, "StartDocPrinter failed: the printer's port \"socket://127.0.0.1:\": it has no port number "
+                   "(socket://HOST:PORT)");
+}
+
 }  // namespace
 }  // namespace qv::host

@@ -46,6 +46,10 @@ msg=$("$qvprint" --port 'C:\jobs\out.prn' "$sample" 2>&1)
 msg=$("$qvprint" --install --port LPT9: 2>&1)
 [ $? -eq 1 ] && case "$msg" in *"no port LPT9:"*) true ;; *) false ;; esac ||
   { echo "FAIL: an unknown port gave '$msg'"; fail=1; }
+# A socket port a job cannot go to is refused at the install, named, with what it lacks.
+msg=$("$qvprint" --install --printer RX2065 --port 'socket://127.0.0.1:' 2>&1)
+[ $? -eq 1 ] && case "$msg" in *"the port socket://127.0.0.1: cannot take jobs: it has no port number"*) true ;; *) false ;; esac ||
+  { echo "FAIL: a socket port without a number gave '$msg'"; fail=1; }
 list=$("$qvprint" --list | sort | tr '\n' ';')
 [ "$list" = "QW 7655C MFP;QW Universal Driver;RX2065;" ] || { echo "FAIL: --list gave '$list'"; fail=1; }
 

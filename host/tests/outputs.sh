@@ -20,6 +20,31 @@ case "$msg" in *"the folder $work/no/such does not exist"*) ;; *) echo "FAIL: mi
 msg=$("$qvprint" --reference "$work/none/ref.png" --dpi 100 "$sample" 2>&1)
 case "$msg" in *"the folder $work/none does not exist"*) ;; *) echo "FAIL: --reference missing folder said '$msg'"; fail=1 ;; esac
 
+# An output that is not a file: a pipe's reader gets the job and the pipe stays; a link to a
+# device is written through (the device is never replaced); a folder is refused before the job.
+mkfifo "$work/pipe"
+cat "$work/pipe" > "$work/from-pipe" &
+reader=$!
+"$qvprint" --printer RX2065 --driver "$recorder" -o "$work/pipe" "$sample" >/dev/null 2>&1 || { echo "FAIL: -o a pipe"; fail=1; }
+if [ -p "$work/pipe" ]; then
+  wait $reader
+  "$qvprint" --printer RX2065 --driver "$recorder" -o "$work/file.bin" "$sample" >/dev/null 2>&1
+  cmp -s "$work/from-pipe" "$work/file.bin" || { echo "FAIL: the pipe's reader did not get the job"; fail=1; }
+else
+  kill $reader 2>/dev/null
+  echo "FAIL: the pipe was replaced by a file"; fail=1
+fi
+ln -s /dev/null "$work/null"
+"$qvprint" --printer RX2065 --driver "$recorder" -o "$work/null" "$sample" >/dev/null 2>&1 || { echo "FAIL: -o a link to /dev/null"; fail=1; }
+[ -L "$work/null" ] || { echo "FAIL: the link to the device was replaced"; fail=1; }
+mkdir "$work/folder"
+rm -f "$work/calls.log"
+msg=$(QV_RECORDING_LOG="$work/calls.log" "$qvprint" --printer RX2065 --driver "$recorder" -o "$work/folder" "$sample" 2>&1)
+[ $? -eq 1 ] || { echo "FAIL: -o a folder: exit not 1"; fail=1; }
+case "$msg" in *"cannot write $work/folder: it is a folder"*) ;; *) echo "FAIL: -o a folder said '$msg'"; fail=1 ;; esac
+[ -s "$work/calls.log" ] && { echo "FAIL: the job ran before the folder was found"; fail=1; }
+[ -d "$work/folder" ] || { echo "FAIL: the folder was replaced"; fail=1; }
+
 # Undecodable JPEG data is left out and said so; the job still prints.
 printf 'page A4\njpeg junk.jpg 0 0 100 100\nline 0 0 10 10\n' > "$work/junk.qvd"
 printf 'no JPEG at all' > "$work/junk.jpg"

@@ -388,7 +388,7 @@ bool Build(const Description& d, std::vector<BYTE>* out, const std::string& path
 bool WriteFileAtomically(const std::string& path, const std::vector<BYTE>& bytes) {
   qv::platform::StagedFile file(path);
   if (!file.Open() || !file.Write(bytes.data(), bytes.size()) || !file.UseUmaskMode() || !file.Commit()) {
-    return Fail(path, "cannot write: " + std::generic_category().message(file.error()));
+    return Fail(path, "cannot write: " + file.ErrorText());
   }
   return true;
 }

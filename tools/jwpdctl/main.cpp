@@ -37,7 +37,8 @@ constexpr const char* kUsage =
     "                                are never shown: '*' stands for their fields, /s gives\n"
     "                                only their length\n"
     "  set ID VALUE...               change setting ID; the VALUEs make up its data block\n"
-    "  save                          store the settings as the printer's defaults\n"
+    "  save                          store the settings as the printer's defaults (once the whole\n"
+    "                                line has succeeded)\n"
     "\n"
     "A list id (3006 boxes, 3115 account codes, 3116 user IDs) read without VALUEs is listed one\n"
     "entry a line, in whichever layout the printer data holds it; passwords are not shown.\n"
@@ -49,7 +50,10 @@ constexpr const char* kUsage =
     "  s:TEXT          the text (UTF-8, given to the driver in its ANSI code page) and its NUL\n"
     "  b:44            one byte\n"
     "\n"
-    "Changes live in the handle until 'save': give 'set' and 'save' in one call.\n"
+    "Changes live in the handle until 'save': give 'set' and 'save' in one call. A command line\n"
+    "is all or nothing: the commands stop at the first that fails, and the settings are saved\n"
+    "once, after the last command, only when every command succeeded. Failures go to standard\n"
+    "error with the values the setting takes.\n"
     "Exit status: 0 every command succeeded, 1 a command failed or the store cannot be used\n"
     "(damaged or unreadable: the message names its file), 2 usage error.\n"
     "\n"
@@ -192,6 +196,120 @@ bool Append(const std::string& v, std::vector<BYTE>& block, size_t& at, std::str
   return put(&w, 4);
 }
 
+// What each setter takes, for the message of a failed set: the block's fields and the values
+// the driver accepts (values that depend on the model name the get that lists them).
+struct SetValues {
+  DWORD id;
+  const char* values;
+};
+constexpr SetValues kSetValues[] = {
+    {1, "i32 paper size at 0: a DMPAPER value of the model (get 1002 lists them), 256 for a size of its own "
+        "(i32 length at 4, i32 width at 8, 1 to 32767 tenths of a millimetre each) or 296 + n for custom size n"},
+    {2, "i32 at 0: 0 (print at paper size) or a DMPAPER value the model feeds (get 1002 lists them)"},
+    {3, "i32 copies at 0: 1 to 999"},
+    {4, "i32 at 0: 1 portrait, 2 landscape"},
+    {5, "flag at 0: 0 or 1"},
+    {6, "i32 at 0: a DEVMODE paper source of the model (get 1013 lists them)"},
+    {7, "i32 at 0: a DEVMODE media type of the model"},
+    {8, "u32 cover flags at 0, i32 source kind at 4 (0 or 1), u32 source value at 8"},
+    {9, "u32 insert flags at 0, u16 page numbers[10] at 4 (2 to 255, rising, 0 ends them), i32 source kind at 24 "
+        "(0 or 1), u32 source value at 28"},
+    {10, "u32 interleave flags at 0, i32 source kind at 4 (0 or 1), u32 source value at 8 (transparencies only)"},
+    {20, "i32 pages per sheet at 0 (1, 2, 4, 6, 9, 12, 16 or 25), flag border at 4, u32 page order at 8"},
+    {21, "i32 percent at 0: 20 to 500"},
+    {22, "i32 at 0: 1 simplex, 2 long edge, 3 short edge"},
+    {23, "i32 at 0: 0 off, 1 or 2 (booklet kinds)"},
+    {24, "f32 first gutter at 0 and f32 second gutter at 4 (0 to 0.80315 each), flag at 8"},
+    {25, "u16 columns at 0 and u16 rows at 2 (the same, 1 to 5), u32 mark flags at 4, u32 print format at 8, "
+         "u32 overlap width at 12"},
+    {40, "i32 quality at 0 (0 to 3), flag at 4, i32 quality mode at 8 (0 to 3)"},
+    {41, "i32 first adjustment at 0 and i32 second at 4: -100 to 100 each"},
+    {42, "i32 TrueType option at 0: 1, 2, 3 or 257"},
+    {43, "i32 at 0: 0 or 1"},
+    {44, "u32 option bits at 0: 0 to 16"},
+    {45, "flag at 0: 0 or 1"},
+    {46, "f32 frequency at 0 (2 to 999.9), flag at 4 (0 or 1), f32 angle at 8 (0 to 1800), i32 dot shape at 12 "
+         "(0 to 2)"},
+    {47, "flag at 0: 0 or 1"},
+    {48, "flag at 0: 0 or 1"},
+    {50, "i32 colour mode at 0 (0, 2 or 3), u32 mode flags at 4 (bits 1, 2, 4; not 1 and 4 together)"},
+    {51, "i32 correction kind at 0 (0 to 2), i32 rendering intent at 4 (0 to 2)"},
+    {52, "i32 adjustment selection at 0: 0 to 3"},
+    {53, "i32 reproduction at 0: 0 to 3 or 10 to 12"},
+    {60, "i32 output-bin number at 0: a bin of the model (get 1004 lists them)"},
+    {61, "i32 output-bin value at 0: a bin of the model (get 1004 lists them)"},
+    {62, "flag at 0, i32 mailbox number at 4 (a mailbox bin)"},
+    {63, "flag collate at 0, i32 separation at 4 (1 rotation, 2 offset), flag at 8"},
+    {64, "flag at 0, i32 staple position at 4 (a stapling bin)"},
+    {65, "flag at 0, i32 punch kind at 4 (a punching bin)"},
+    {66, "i32 at 0: 0 none, 1 offset, 2 rotation"},
+    {80, "i32 job-storage mode at 0: 0 to 10"},
+    {81, "i32 at 0: 1 application job name, 2 custom job name"},
+    {82, "flag at 0: 0 or 1"},
+    {83, "s:TEXT, at most 79 characters"},
+    {84, "i32 at 0: 0 or 1"},
+    {100, "i32 at 0: 0 or 1"},
+    {110, "u32 flags at 0, u32 page choice at 4, ANSI name[80] at 8, ANSI page list[80] at 88"},
+    {120, "u32 flags at 0, u32 page choice at 4, ANSI name[80] at 8, ANSI page list[80] at 88"},
+    {130, "flag at 0: 0 or 1"},
+    {131, "flag at 0: 0 or 1"},
+    {3005, "u32 installed-option enable list at 0"},
+    {3006, "i32 count at 0, 414-byte box entries from 4"},
+    {3007, "i32 index at 0, one 414-byte box entry from 4"},
+    {3008, "i32 index at 0, one 414-byte box entry from 4"},
+    {3009, "i32 description id at 0, i32 text id at 4, value at 8"},
+    {3100, "i32 mode at 0 (0 to 4), login data from 4"},
+    {3102, "u32 tab flags at 0"},
+    {3103, "flag at 0: 0 or 1"},
+    {3104, "flag at 0: 0 or 1"},
+    {3105, "s:PASSWORD"},
+    {3106, "the 276-byte SNMP settings record"},
+    {3107, "u32 lock group mask at 0"},
+    {3108, "flag at 0: 0 or 1"},
+    {3109, "i32 mode at 0 (0 to 4), account code text from 4"},
+    {3111, "i32 mode at 0 (0 to 4), login data from 4"},
+    {3112, "flag at 0: 0 or 1"},
+    {3113, "flag at 0: 0 or 1"},
+    {3114, "s:PASSWORD"},
+    {3115, "i32 count at 0, 48-byte accounting entries from 4"},
+    {3116, "i32 count at 0, 264-byte user entries from 4"},
+    {3117, "i32 index at 0, one 48-byte accounting entry from 4 (code: 1 to 8 digits)"},
+    {3118, "i32 index at 0, one 264-byte user entry from 4"},
+    {3119, "i32 index at 0, one 48-byte accounting entry from 4"},
+    {3120, "i32 index at 0, one 264-byte user entry from 4"},
+    {3121, "flag at 0: 0 or 1"},
+    {3122, "flag at 0: 0 or 1"},
+    {3123, "flag at 0: 0 or 1"},
+    {3124, "flag at 0: 0 or 1"},
+    {3125, "flag at 0: 0 or 1"},
+    {3126, "flag at 0: 0 or 1"},
+    {3127, "flag at 0: 0 or 1"},
+    {3128, "s:TEXT"},
+    {3129, "s:PASSWORD"},
+    {3130, "s:TEXT"},
+    {3131, "s:PASSWORD"},
+    {3132, "s:PASSWORD"},
+    {3200, "s:TEXT, at most 30 printable characters"},
+    {3201, "s:TEXT, at most 30 printable characters"},
+    {3202, "u32 at 0: 0 inches, 2 millimetres"},
+    {3203, "u32 language id at 0: 16, 1025, 1026, 1029 to 1033, 1035 to 1038, 1042 to 1046, 1048, 1049, 1053, "
+           "1054, 1055, 1063, 1065 or 2058"},
+    {3300, "i32 output-language code at 0: one the model offers (get 1011 lists them)"},
+    {3301, "flag at 0: 0 or 1"},
+    {3302, "i32 output-language code at 0 (one the model offers), u32 block size at 4, options from 8"},
+    {3400, "flag at 0: 0 or 1"},
+    {3401, "flag at 0: 0 or 1"},
+    {3402, "flag at 0: 0 or 1"},
+    {3404, "u32 pair count at 0, pairs of u16 from 4 (no bin twice)"},
+};
+
+const char* ValuesOf(DWORD id) {
+  for (const SetValues& v : kSetValues) {
+    if (v.id == id) return v.values;
+  }
+  return nullptr;
+}
+
 struct Api {
   HMODULE lib = nullptr;
   PFN_JWPDapi_OpenDeviceByName open = nullptr;
@@ -210,10 +328,13 @@ F Bind(HMODULE lib, const char* name) {
   return reinterpret_cast<F>(GetProcAddress(lib, name));
 }
 
-void PrintError(const Api& api, JWPD_API_HANDLE h) {
+// A failed command on standard error: the driver's code and its meaning, and for a set the
+// values the setting takes.
+void PrintFailure(const Api& api, JWPD_API_HANDLE h, const std::string& what, DWORD id, bool set) {
   const DWORD code = api.lastError(h);
-  std::printf("  error %u %s\n", static_cast<unsigned>(code),
-              std::string(qv::settings::ErrorName(code)).c_str());
+  std::fprintf(stderr, "jwpdctl: %s failed: error %u %s (%s)\n", what.c_str(), static_cast<unsigned>(code),
+               std::string(qv::settings::ErrorName(code)).c_str(), std::string(qv::settings::ErrorMeaning(code)).c_str());
+  if (set && ValuesOf(id) != nullptr) std::fprintf(stderr, "jwpdctl: %u takes %s\n", static_cast<unsigned>(id), ValuesOf(id));
 }
 
 // One command, checked and its block laid out before the printer is touched.
@@ -448,31 +569,41 @@ int Run(int argc, char** argv) {
     return 1;
   }
 
-  int status = 0;
+  // A command line is all or nothing: the commands run in order and stop at the first that
+  // fails; the settings are saved once, after the last command, when every one succeeded and
+  // the line asks for a save. (Setters that write the printer's data at once, lists and
+  // passwords among them, keep what they wrote before a later command failed.)
+  bool ok = true;
+  bool save = false;
   for (Command& c : commands) {
     if (c.verb == "save") {
-      const DWORD r = api.save(h);
-      std::printf("save: %s\n", r == 1 ? "saved" : "failed");
-      if (r != 1) {
-        PrintError(api, h);
-        status = 1;
-      }
+      save = true;
       continue;
     }
     const std::string name(qv::settings::DataIdName(c.id));
+    const std::string what = c.verb + " " + std::to_string(c.id) + " " + (name.empty() ? "(not served)" : name);
     std::vector<BYTE> block = c.block;
-    const BOOL r = c.verb == "set" ? api.set(h, c.id, block.data()) : api.get(h, c.id, block.data());
-    std::printf("%s %lu %s: %d", c.verb.c_str(), static_cast<unsigned long>(c.id),
-                name.empty() ? "(not served)" : name.c_str(), r);
-    if (c.verb == "get" && r) PrintResult(c, block);
-    std::printf("\n");
-    if (!r) {
-      PrintError(api, h);
-      status = 1;
+    if ((c.verb == "set" ? api.set(h, c.id, block.data()) : api.get(h, c.id, block.data())) == FALSE) {
+      PrintFailure(api, h, what, c.id, c.verb == "set");
+      ok = false;
+      break;
     }
+    std::printf("%s: 1", what.c_str());
+    if (c.verb == "get") PrintResult(c, block);
+    std::printf("\n");
+  }
+  if (ok && save) {
+    ok = api.save(h) == 1;
+    if (ok) std::printf("save: saved\n");
+    else PrintFailure(api, h, "save", 0, false);
+  } else if (!ok) {
+    const bool saves = std::any_of(commands.begin(), commands.end(), [](const Command& c) { return c.verb == "save"; });
+    std::fprintf(stderr, "jwpdctl: %s\n", saves ? "nothing was saved: a command line is carried out whole or not at all"
+                                                : "the commands after it were not run");
   }
   api.close(h);
   std::fflush(stdout);
+  int status = ok ? 0 : 1;
   if (ReportStore()) status = 1;
   return status;
 }

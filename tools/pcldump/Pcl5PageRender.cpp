@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -77,11 +78,30 @@ struct Fill {
   int value = 0;
 };
 
+// A bitmap character's dots as its data holds them: class 1 rows uncompressed, (width + 7) / 8
+// bytes each; class 2 rows of runs, each encoded row a repeat count and the alternating white
+// and black runs across the row, with where each begins. Kept so, a character costs what its
+// data does whatever size its header claims; rows are decoded as they are drawn.
 struct Glyph {
   int left = 0, top = 0;
   uint32_t width = 0, height = 0;
   double advance = 0;  // in dots of the font's resolution
-  std::vector<uint8_t> rows;  // (width + 7) / 8 bytes a row
+  uint8_t compression = 1;
+  std::vector<uint8_t> data;
+  struct Row {
+    uint32_t first;  // the first dot row the encoded row makes
+    size_t at;       // where its runs begin in data (after the repeat count)
+  };
+  std::vector<Row> rows;  // class 2
+};
+
+// Where the reading of a class 2 character stands while its continuations come.
+struct RunRows {
+  size_t at = 0;         // the next byte of the character's data to read
+  uint32_t covered = 0;  // dot rows the complete encoded rows make
+  bool inRow = false;    // within an encoded row: its runs so far cover x dots
+  uint32_t x = 0;
+  std::vector<Glyph::Row> rows;
 };
 
 struct SoftFont {
@@ -94,6 +114,7 @@ struct SoftFont {
   std::map<uint32_t, std::vector<uint8_t>> outlines;
   std::vector<uint8_t> pending;  // a character whose continuation may follow
   uint32_t pendingCode = 0;
+  RunRows pendingRuns;
 };
 
 struct Edge {
@@ -949,22 +970,27 @@ class Renderer {
       return;
     }
     if (d[1] != 0) {
-      // A continuation of the character before.
+      // A continuation of the character before (none once that one is whole).
       if (f.pending.empty()) return;
       f.pending.insert(f.pending.end(), d.begin() + 2, d.end());
     } else {
       f.pending = d;
       f.pendingCode = m_charCode;
+      f.pendingRuns = {};
     }
     BuildGlyph(f);
   }
 
   // Makes the glyph of the pending character once its data is complete; incomplete data waits
-  // for its continuation.
+  // for its continuation. Each continuation costs what it brings: the runs read so far are
+  // not read again.
   void BuildGlyph(SoftFont& f) {
     const std::vector<uint8_t>& d = f.pending;
     if (d.size() < 16 || d[0] != 4) {
-      if (d.size() >= 1 && d[0] != 4) Note("character formats other than 4 are not drawn");
+      if (d.size() >= 1 && d[0] != 4) {
+        Note("character formats other than 4 are not drawn");
+        f.pending.clear();
+      }
       return;
     }
     Glyph g;
@@ -973,43 +999,41 @@ class Renderer {
     g.width = static_cast<uint32_t>((d[10] << 8) | d[11]);
     g.height = static_cast<uint32_t>((d[12] << 8) | d[13]);
     g.advance = static_cast<int16_t>((d[14] << 8) | d[15]) / 4.0;
+    g.compression = d[3];
     const size_t start = 2 + static_cast<size_t>(d[2]);
     const size_t row = (g.width + 7) / 8;
-    // The rows are made only once the data can hold them: a header asking for 65535 x 65535
-    // dots with a few bytes after it would otherwise cost half a gigabyte at every continuation.
-    // Compressed, a byte of runs covers at most 255 dots of a row, and a repeat count 256 rows.
-    const size_t have = d.size() > start ? d.size() - start : 0;
-    const size_t least = d[3] == 1   ? row * g.height
-                         : d[3] == 2 ? (g.height + 255) / 256 * (1 + (g.width + 254) / 255)
-                                     : 0;
-    if (have < least) return;  // waits for the rest
-    g.rows.assign(row * g.height, 0);
-    if (d[3] == 1) {
-      std::copy_n(d.begin() + static_cast<std::ptrdiff_t>(start), row * g.height, g.rows.begin());
-    } else if (d[3] == 2) {
-      size_t at = start;
-      uint32_t y = 0;
-      while (y < g.height) {
-        if (at >= d.size()) return;
-        const uint32_t repeat = d[at++];
-        std::vector<uint8_t> line(row, 0);
-        uint32_t x = 0;
-        bool black = false;
-        while (x < g.width) {
-          if (at >= d.size()) return;
-          const uint32_t run = d[at++];
-          for (uint32_t i = 0; i < run && x < g.width; ++i, ++x) {
-            if (black) line[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-          }
-          black = !black;
+    if (g.compression == 1) {
+      if (d.size() < start || (row > 0 && (d.size() - start) / row < g.height)) return;  // waits for the rest
+      g.data.assign(d.begin() + static_cast<std::ptrdiff_t>(start),
+                    d.begin() + static_cast<std::ptrdiff_t>(start + row * g.height));
+    } else if (g.compression == 2) {
+      RunRows& r = f.pendingRuns;
+      if (r.at < start) r.at = start;
+      while (r.covered < g.height && r.at < d.size()) {
+        if (!r.inRow) {
+          r.rows.push_back({r.covered, r.at + 1});
+          r.inRow = true;
+          r.x = 0;
+          ++r.at;
         }
-        for (uint32_t k = 0; k <= repeat && y < g.height; ++k, ++y) std::copy(line.begin(), line.end(), g.rows.begin() + static_cast<std::ptrdiff_t>(row * y));
+        while (r.x < g.width && r.at < d.size()) r.x += d[r.at++];
+        if (r.x < g.width) break;  // the row goes on in the continuation
+        r.inRow = false;
+        const uint32_t repeat = d[r.rows.back().at - 1];
+        r.covered += std::min<uint32_t>(repeat + 1, g.height - r.covered);
       }
+      if (r.covered < g.height) return;  // waits for the rest
+      g.data.assign(d.begin() + static_cast<std::ptrdiff_t>(start), d.begin() + static_cast<std::ptrdiff_t>(r.at));
+      g.rows = std::move(r.rows);
+      for (Glyph::Row& e : g.rows) e.at -= start;
     } else {
-      Note("character class " + std::to_string(d[3]) + " is not drawn");
+      Note("character class " + std::to_string(g.compression) + " is not drawn");
+      f.pending.clear();
       return;
     }
     f.glyphs[f.pendingCode] = std::move(g);
+    f.pending.clear();
+    f.pendingRuns = {};
   }
 
   // The maker's printers read the blocks of their command language, "!R!" to "EXIT;", out of
@@ -1119,6 +1143,21 @@ class Renderer {
     }
   }
 
+  // The dots of a class 2 row whose runs begin at `at`: white first, then black, in turn.
+  static void DecodeRunRow(const Glyph& g, size_t at, std::vector<uint8_t>& line) {
+    std::fill(line.begin(), line.end(), 0);
+    uint32_t x = 0;
+    bool black = false;
+    while (x < g.width && at < g.data.size()) {
+      const uint32_t end = std::min<uint32_t>(g.width, x + g.data[at++]);
+      if (black) {
+        for (; x < end; ++x) line[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      }
+      x = end;
+      black = !black;
+    }
+  }
+
   void DrawGlyph(const Glyph& g, uint32_t fontDpi) {
     if (!EnsurePage()) return;
     const double scale = Dpi() / fontDpi;
@@ -1130,13 +1169,29 @@ class Renderer {
     // Only the part of the cell on the page is walked.
     const int64_t yFrom = std::max<int64_t>(0, -top), yTo = std::min<int64_t>(h, static_cast<int64_t>(m_page.height) - top);
     const int64_t xFrom = std::max<int64_t>(0, -left), xTo = std::min<int64_t>(w, static_cast<int64_t>(m_page.width) - left);
+    // One row of dots at a time, decoded from the runs for class 2.
+    std::vector<uint8_t> line(g.compression == 2 ? row : 0);
+    size_t decoded = SIZE_MAX;
     for (int64_t y = yFrom; y < yTo; ++y) {
       const uint32_t gy = static_cast<uint32_t>(y / scale);
       if (gy >= g.height) break;
+      const uint8_t* dots = nullptr;
+      if (g.compression == 1) {
+        dots = g.data.data() + row * gy;
+      } else {
+        const auto next = std::upper_bound(g.rows.begin(), g.rows.end(), gy,
+                                           [](uint32_t v, const Glyph::Row& r) { return v < r.first; });
+        const size_t at = static_cast<size_t>(next - g.rows.begin()) - 1;
+        if (at != decoded) {
+          DecodeRunRow(g, g.rows[at].at, line);
+          decoded = at;
+        }
+        dots = line.data();
+      }
       for (int64_t x = xFrom; x < xTo; ++x) {
         const uint32_t gx = static_cast<uint32_t>(x / scale);
         if (gx >= g.width) break;
-        const bool ink = (g.rows[row * gy + gx / 8] >> (7 - gx % 8)) & 1;
+        const bool ink = (dots[gx / 8] >> (7 - gx % 8)) & 1;
         // Glyph cells are sources whose paper is transparent.
         if (ink) Put(left + x, top + y, kBlack, pattern, m_rop, true, m_patternOpaque);
       }

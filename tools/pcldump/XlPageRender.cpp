@@ -1060,7 +1060,7 @@ bool WritePagePng(const std::string& path, const XlPage& page, std::string& erro
   // temporary one) is replaced, never followed, and a failed write leaves the old file.
   qv::platform::StagedFile file(path);
   if (!file.Open()) {
-    error = "cannot write " + path + ": " + std::strerror(file.error());
+    error = "cannot write " + path + ": " + file.ErrorText();
     return false;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -115,7 +115,7 @@ int Export(const std::u16string& printer, const std::string& path, const std::ve
   }
   qv::platform::StagedFile out(path);
   if (!out.Open() || !out.UseUmaskMode() || !out.Write(bytes.data(), bytes.size()) || !out.Commit()) {
-    std::fprintf(stderr, "qvprofile: %s cannot be written: %s\n", qv::EscapeControls(path).c_str(), std::strerror(out.error()));
+    std::fprintf(stderr, "qvprofile: %s cannot be written: %s\n", qv::EscapeControls(path).c_str(), out.ErrorText().c_str());
     return 1;
   }
   qv::profile::QvpFile file;

@@ -506,6 +506,10 @@ int main(int argc, char** argv) {
       }
     } else if (command == "validate") {
       hr = provider->ValidatePrintTicket(ticket.Get());
+      if (hr == E_INVALIDARG) {
+        std::fprintf(stderr, "qvticket: %s is no print ticket: its root is not a psf:PrintTicket\n",
+                     qv::EscapeControls(ticketPath).c_str());
+      }
       if (SUCCEEDED(hr)) {
         std::fprintf(stderr, "%s (0x%08X)\n", hr == kConflictResolved ? "S_PT_CONFLICT_RESOLVED" : "S_PT_NO_CONFLICT",
                      static_cast<unsigned>(hr));

@@ -1,14 +1,12 @@
 #include "RcTool.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "SectionCheck.h"
 #include "SectionDump.h"
 #include "SourceFolder.h"
+#include "platform/temp_file.h"
 
 namespace rctool {
 namespace {
@@ -25,24 +23,12 @@ constexpr char kUsage[] =
     "         form, text tables as id and text; --extract writes each resource as a file\n"
     "check    checks every resource of a library or section file and names each one at fault\n";
 
-// Written beside the target and renamed over it, so that a failed write leaves the old file.
+// Staged beside the target and renamed over it, so that a failed write leaves the old file.
 bool WriteWhole(const std::string& path, const void* data, std::size_t size, std::ostream& err) {
-  const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    if (!out.flush()) {
-      err << "rctool: cannot write " << path << "\n";
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    err << "rctool: cannot write " << path << "\n";
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  qv::platform::StagedFile file(path);
+  if (file.Open() && file.Write(data, size) && file.UseUmaskMode() && file.Commit()) return true;
+  err << "rctool: cannot write " << path << ": " << file.ErrorText() << "\n";
+  return false;
 }
 
 // Compilers cache objects by their preprocessed source, which does not show what .incbin

@@ -17,6 +17,7 @@
 #include "RasterCompression.h"
 #include "ScaleDither.h"
 #include "objects/ObjBitmap.h"
+#include "platform/temp_file.h"
 #include "platform/text.h"
 
 namespace {
@@ -59,26 +60,14 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-bool WriteTo(const std::string& path, const std::vector<BYTE>& data) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  return std::fclose(f) == 0 && ok;
-}
-
-// A file is written beside the target and renamed over it, so that a failed write leaves no
-// partial file; a device or pipe (/dev/stdout, /dev/null) is written as it is, never replaced.
+// Staged beside the target and renamed over it, so that a failed write leaves no partial
+// file; a device or pipe (/dev/stdout, /dev/null) is written as it is, never replaced. False
+// after the error message.
 bool WriteAll(const std::string& path, const std::vector<BYTE>& data) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return WriteTo(path, data);
-  const std::string temp = path + ".tmp" + std::to_string(getpid());
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  qv::platform::StagedFile file(path);
+  if (file.Open() && file.Write(data.data(), data.size()) && file.UseUmaskMode() && file.Commit()) return true;
+  Fail("cannot write " + path + ": " + file.ErrorText());
+  return false;
 }
 
 // A binary PNM: P4 (1 bit, rows padded to bytes), P5 (grey) or P6 (RGB), maxval 255.
@@ -180,51 +169,13 @@ std::vector<BYTE> PnmHeader(char kind, long w, long h) {
 
 // ---- jpeg ----
 
-// The output of a command written as it is made: a file goes to a temporary name beside the
-// target and is renamed over it by Commit (Abort or a failed write removes it); a device or
-// pipe is written as it is.
-class OutputFile {
- public:
-  ~OutputFile() { Abort(); }
-  bool Open(const std::string& path) {
-    path_ = path;
-    struct stat st {};
-    direct_ = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-    temp_ = direct_ ? path : path + ".tmp" + std::to_string(getpid());
-    f_ = std::fopen(temp_.c_str(), "wb");
-    return f_ != nullptr;
-  }
-  bool Write(const BYTE* data, size_t size) { return f_ && std::fwrite(data, 1, size, f_) == size; }
-  bool Commit() {
-    if (!f_) return false;
-    bool ok = std::fclose(f_) == 0;
-    f_ = nullptr;
-    if (!direct_) {
-      ok = ok && std::rename(temp_.c_str(), path_.c_str()) == 0;
-      if (!ok) std::remove(temp_.c_str());
-    }
-    return ok;
-  }
-  void Abort() {
-    if (!f_) return;
-    std::fclose(f_);
-    f_ = nullptr;
-    if (!direct_) std::remove(temp_.c_str());
-  }
-
- private:
-  std::string path_, temp_;
-  bool direct_ = false;
-  FILE* f_ = nullptr;
-};
-
 class FileSink final : public qv::render::CDctEncoder::Sink {
  public:
-  explicit FileSink(OutputFile& f) : f_(f) {}
+  explicit FileSink(qv::platform::StagedFile& f) : f_(f) {}
   bool Write(const BYTE* data, size_t size) override { return f_.Write(data, size); }
 
  private:
-  OutputFile& f_;
+  qv::platform::StagedFile& f_;
 };
 
 // The image is read, encoded and written a strip of rows at a time, so that memory does not
@@ -259,8 +210,9 @@ int Jpeg(int argc, char** argv) {
   const int components = p.kind == '6' ? 3 : 1;
   qv::render::CDctEncoder encoder;
   encoder.Init(p.width, p.height, components, nullptr, nullptr, nullptr, quality, components == 3 ? 1 : 0);
-  OutputFile out;
-  if (!out.Open(argv[1])) return Fail(std::string("cannot write ") + argv[1]);
+  // The output is written as it is made (a device or pipe as it is, a file staged beside it).
+  qv::platform::StagedFile out(argv[1]);
+  if (!out.Open() || !out.UseUmaskMode()) return Fail(std::string("cannot write ") + argv[1] + ": " + out.ErrorText());
   FileSink sink(out);
   constexpr long kStrip = 16;
   std::vector<BYTE> strip(p.rowBytes * kStrip);
@@ -276,7 +228,7 @@ int Jpeg(int argc, char** argv) {
     }
   }
   if (!encoder.End()) return Fail(std::string("cannot write ") + argv[1]);
-  if (!out.Commit()) return Fail(std::string("cannot write ") + argv[1]);
+  if (!out.Commit()) return Fail(std::string("cannot write ") + argv[1] + ": " + out.ErrorText());
   return 0;
 }
 
@@ -375,7 +327,7 @@ int Dither(int argc, char** argv) {
     if (!ok) return Fail("halftoning failed");
     emit(static_cast<const BYTE*>(target->GetBits()), static_cast<size_t>(target->GetStride()));
   }
-  if (!WriteAll(argv[1], out)) return Fail(std::string("cannot write ") + argv[1]);
+  if (!WriteAll(argv[1], out)) return 1;
   return 0;
 }
 
@@ -407,7 +359,7 @@ int Compress(int argc, char** argv) {
     out.insert(out.end(), command.begin(), command.end());
     out.insert(out.end(), row.begin(), row.begin() + size);
   }
-  if (!WriteAll(argv[3], out)) return Fail(std::string("cannot write ") + argv[3]);
+  if (!WriteAll(argv[3], out)) return 1;
   return 0;
 }
 

@@ -99,7 +99,8 @@ bool CModelData::CompileModelData(const qv::umcore::ModelPath& textPath, const q
   const std::vector<BYTE> image = BuildImage(textTime, libraryTime);
   m_records.Free();
   if (!qv::umcore::ReplaceModelFile(mdxPath, image)) {
-    return Fail("cannot write the model data file " + mdxPath.Display());
+    return Fail("cannot write the model data file " + mdxPath.Display() + ": " +
+                qv::umcore::ModelWriteErrorText(GetLastError()));
   }
   return true;
 }

@@ -109,31 +109,17 @@ bool ReadHost(const std::string& path, std::vector<BYTE>& data, size_t maxSize) 
 
 bool ReplaceHost(const std::string& path, std::span<const BYTE> data) {
   const size_t slash = path.rfind('/');
-  std::string temp;
-  Fd f;
-  f.fd = qv::platform::CreateTempFileIn(slash == std::string::npos ? "." : path.substr(0, slash),
-                                        path.substr(slash == std::string::npos ? 0 : slash + 1) + ".", "", &temp);
-  if (f.fd < 0) {
-    SetLastError(ErrnoToError(errno));
-    return false;
+  qv::platform::StagedFile file(path, path.substr(slash == std::string::npos ? 0 : slash + 1) + ".");
+  int error = 0;
+  bool ok = file.Open();
+  if (ok && !file.inPlace() && ::fchmod(file.fd(), 0644) != 0) {
+    error = errno;
+    ok = false;
   }
-  bool ok = ::fchmod(f.fd, 0644) == 0;
-  size_t done = 0;
-  while (ok && done < data.size()) {
-    const ssize_t n = ::write(f.fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    if (n > 0) done += static_cast<size_t>(n);
-  }
-  const int error = errno;
-  if (ok && ::fsync(f.fd) != 0) ok = false;
-  const int fd = f.fd;
-  f.fd = -1;
-  if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  ok = ok && file.Write(data.data(), data.size()) && file.Commit();
   if (!ok) {
-    SetLastError(ErrnoToError(errno ? errno : error));
-    ::unlink(temp.c_str());
+    if (error == 0) error = file.error();
+    SetLastError(error == EISDIR ? ERROR_DIRECTORY : ErrnoToError(error));
   }
   return ok;
 }
@@ -272,6 +258,17 @@ bool ModelFileTime(const ModelPath& path, FILETIME& time) {
                     nullptr);
   if (f.h == INVALID_HANDLE_VALUE) return false;
   return GetFileTime(f.h, nullptr, nullptr, &time) != FALSE;
+}
+
+std::string ModelWriteErrorText(DWORD error) {
+  switch (error) {
+    case ERROR_DIRECTORY: return "it is a folder";
+    case ERROR_ACCESS_DENIED: return "access denied";
+    case ERROR_DISK_FULL: return "the disk is full";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return "its folder does not exist";
+    default: return "error " + std::to_string(error);
+  }
 }
 
 bool ReplaceModelFile(const ModelPath& path, std::span<const BYTE> data) {

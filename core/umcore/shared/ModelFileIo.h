@@ -1,6 +1,5 @@
 // The file access of the model data: whole-file reads, last-write times and the replacing
-// write (temporary file in the same folder, renamed into place after a complete, checked
-// write). The driver gives Windows paths, which go through the platform's file API; an
+// write (the platform's staged file: put in place after a complete, checked write). The driver gives Windows paths, which go through the platform's file API; an
 // absolute host path (starting with '/', from tools and tests) is used as it stands.
 #pragma once
 
@@ -30,6 +29,10 @@ ModelPath ModelTextPathOf(const ModelPath& mdx);
 // Reads the whole file, at most maxSize bytes; false (with the last error set) otherwise.
 bool ReadModelFile(const ModelPath& path, std::vector<BYTE>& data, size_t maxSize);
 bool ModelFileTime(const ModelPath& path, FILETIME& time);
+// A host path that names a device or a pipe is written as it is; a folder or other special
+// file is refused (ERROR_DIRECTORY for a folder).
 bool ReplaceModelFile(const ModelPath& path, std::span<const BYTE> data);
+// Why a write failed, for a message: the last error of ReplaceModelFile in words.
+std::string ModelWriteErrorText(DWORD error);
 
 }  // namespace qv::umcore

@@ -1,10 +1,13 @@
 // Making a print ticket fit the printer in place: elements of a namespace the capabilities do
 // not declare, or of a kind PrintSchema does not allow under their parent, go; then the ticket
-// is converted to a DEVMODE and back, and the top-level settings of that fresh ticket that the
-// caller's ticket lacks are added to it.
+// is converted to a DEVMODE and back, the top-level settings of that fresh ticket that the
+// caller's ticket lacks are added to it, and those the caller's ticket holds with a value the
+// capabilities do not offer take the fresh ticket's (the value the printer settles on). A
+// document whose root is not a PrintTicket is refused.
 //
 // The trip works on a copy of the printer's current DEVMODE: a ticket that is only being
 // checked changes no settings of the printer or of the provider.
+#include <algorithm>
 #include <new>
 #include <set>
 #include <string>
@@ -31,6 +34,14 @@ ComPtr<IXMLDOMElement> AsElement(IXMLDOMNode* node) {
   if (node && node->get_nodeType(&type) == S_OK && type == NODE_ELEMENT)
     node->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(element.Put()));
   return element;
+}
+
+// The document's root is a PrintTicket of the framework namespace.
+bool IsTicketRoot(IXMLDOMDocument2* document) {
+  ComPtr<IXMLDOMElement> root;
+  OwnedBstr uri, base;
+  return document->get_documentElement(root.Put()) == S_OK && root && root->get_namespaceURI(uri.Put()) == S_OK &&
+         root->get_baseName(base.Put()) == S_OK && uri.Str() == PT_NS_PSF && base.Str() == u"PrintTicket";
 }
 
 int KindOf(IXMLDOMNode* node) {
@@ -81,6 +92,110 @@ void ValidateNode(QvPTXMLHandler* ticket, QvPTXMLHandler* caps, IXMLDOMNode* nod
     ValidateNode(ticket, caps, child.Get(), depth + 1, removed);
     child = std::move(previous);
   }
+}
+
+// The text as a whole number within low and high: a number outside them saturates, anything
+// else that is no number is low. Sets *in when the text already was such a number.
+long long WithinRange(const std::u16string& text, long long low, long long high, bool* in) {
+  size_t i = 0;
+  const bool negative = !text.empty() && text[0] == u'-';
+  if (negative) ++i;
+  long long v = 0;
+  bool digits = i < text.size();
+  for (; i < text.size() && digits; ++i) {
+    digits = text[i] >= u'0' && text[i] <= u'9';
+    if (digits) v = std::min(v * 10 + (text[i] - u'0'), 1LL << 40);
+  }
+  if (negative) v = -v;
+  *in = digits && v >= low && v <= high;
+  return !digits ? low : std::clamp(v, low, high);
+}
+
+// A top-level setting of the ticket that holds a value the capabilities do not offer: a
+// ParameterInit whose value is no whole number within its ParameterDef's range (*clamped says
+// the number it takes), a Feature with a named Option that the capabilities' Feature does not
+// have. Settings the capabilities do not describe are left as they are.
+bool Unoffered(QvPTXMLHandler* ticket, QvPTXMLHandler* caps, IXMLDOMElement* element, int kind,
+               const std::u16string& nameNs, const std::u16string& name, long long* clamped) {
+  if (kind == PT_KIND_PARAMETERINIT) {
+    ComPtr<IXMLDOMElement> def;
+    DWORD low = 0, high = 0;
+    if (caps->FindParameterDef(nullptr, nameNs.c_str(), name.c_str(), def.Put()) != S_OK ||
+        caps->GetMaxValue(def.Get(), &high) != S_OK)
+      return false;
+    caps->GetMinValue(def.Get(), &low);
+    WCHAR text[64];
+    if (ticket->GetValueText(element, text, 64) != S_OK) return false;
+    bool in = false;
+    *clamped = WithinRange(text, static_cast<LONG>(low), static_cast<LONG>(high), &in);
+    return !in;
+  }
+  if (kind != PT_KIND_FEATURE) return false;
+  ComPtr<IXMLDOMElement> offered;
+  if (caps->FindFeature(nullptr, nameNs.c_str(), name.c_str(), offered.Put()) != S_OK) return false;
+  ComPtr<IXMLDOMNode> node;
+  element->get_firstChild(node.Put());
+  while (node) {
+    ComPtr<IXMLDOMNode> next;
+    node->get_nextSibling(next.Put());
+    ComPtr<IXMLDOMElement> option = AsElement(node.Get());
+    OwnedBstr base;
+    std::u16string optionNs, optionName;
+    if (option && option->get_baseName(base.Put()) == S_OK && base.Str() == u"Option" &&
+        ticket->GetNameAttribute(option.Get(), &optionNs, &optionName) == S_OK) {
+      ComPtr<IXMLDOMElement> known;
+      if (caps->FindNamedElement(offered.Get(), PT_NS_PSF, u"Option", optionNs.c_str(), optionName.c_str(),
+                                 known.Put()) != S_OK)
+        return true;
+    }
+    node = std::move(next);
+  }
+  return false;
+}
+
+// The ticket's top-level settings with a value the capabilities do not offer take the fresh
+// ticket's of the same name; without one, a parameter takes its number within the range and
+// a feature goes (the printer's own choice stands). The number changed.
+int FitValues(QvPTXMLHandler* ticket, QvPTXMLHandler* caps, QvPTXMLHandler* made) {
+  struct Change {
+    ComPtr<IXMLDOMElement> old, settled;
+    long long clamped;
+  };
+  std::vector<Change> changes;
+  ComPtr<IXMLDOMNode> node;
+  ticket->GetRoot()->get_firstChild(node.Put());
+  while (node) {
+    ComPtr<IXMLDOMNode> next;
+    node->get_nextSibling(next.Put());
+    ComPtr<IXMLDOMElement> element = AsElement(node.Get());
+    const int kind = KindOf(node.Get());
+    std::u16string nameNs, name;
+    long long clamped = 0;
+    if (element && (kind == PT_KIND_PARAMETERINIT || kind == PT_KIND_FEATURE) &&
+        ticket->GetNameAttribute(element.Get(), &nameNs, &name) == S_OK &&
+        Unoffered(ticket, caps, element.Get(), kind, nameNs, name, &clamped)) {
+      ComPtr<IXMLDOMElement> settled;
+      made->FindNamedElement(nullptr, PT_NS_PSF, kind == PT_KIND_FEATURE ? u"Feature" : u"ParameterInit", nameNs.c_str(),
+                             name.c_str(), settled.Put());
+      changes.push_back({std::move(element), std::move(settled), clamped});
+    }
+    node = std::move(next);
+  }
+  int count = 0;
+  for (Change& c : changes) {
+    ComPtr<IXMLDOMElement> copy, value;
+    if (c.settled) {
+      if (made->CopyTree(ticket, c.settled.Get(), ticket->GetRoot(), copy.Put()) != S_OK) continue;
+    } else if (ticket->GetValueElement(c.old.Get(), value.Put()) == S_OK && value) {
+      const std::string digits = std::to_string(c.clamped);
+      OwnedBstr text(std::u16string(digits.begin(), digits.end()).c_str());
+      if (value->put_text(text.Get()) == S_OK) ++count;
+      continue;
+    }
+    ticket->RemoveChild(ticket->GetRoot(), c.old.Get());
+    ++count;
+  }
+  return count;
 }
 
 // A fresh ticket made of the DEVMODE the ticket gives; its top-level settings the ticket lacks
@@ -167,6 +282,7 @@ HRESULT Rebuild(CApiPrinterData* printerData, IXMLDOMDocument2* pTicket, QvPTXML
     if (made.CopyTree(ticket, element.Get(), ticket->GetRoot(), copy.Put()) == S_OK) ++*added;
   }
   missing.clear();
+  if (SUCCEEDED(hr)) *added += FitValues(ticket, caps, &made);
   made.ReleaseRoot();
   fresh->Release();  // the attach's reference
   return hr;
@@ -177,8 +293,9 @@ HRESULT Rebuild(CApiPrinterData* printerData, IXMLDOMDocument2* pTicket, QvPTXML
 HRESULT ValidateTicketAgainst(CApiPrinterData* pPrinterData, IXMLDOMDocument2* pTicket, IXMLDOMDocument2* pCapabilities) {
   if (!pPrinterData || !pTicket || !pCapabilities) return E_INVALIDARG;
   QvPTXMLHandler ticket;
-  // A document without a root is no ticket; it stays as it came.
-  if (ticket.AttachDocument2(pTicket) != S_OK) return E_INVALIDARG;
+  // A document without a root, or whose root is not a PrintTicket, is no ticket; it stays as
+  // it came.
+  if (!IsTicketRoot(pTicket) || ticket.AttachDocument2(pTicket) != S_OK) return E_INVALIDARG;
   struct Detach {
     QvPTXMLHandler* h;
     IXMLDOMDocument2* doc;
@@ -200,9 +317,8 @@ HRESULT ValidateTicketAgainst(CApiPrinterData* pPrinterData, IXMLDOMDocument2* p
 STDMETHODIMP IQvPTProvider::ValidatePrintTicket(IXMLDOMDocument2* pBaseTicket) {
   if (!pBaseTicket) return E_INVALIDARG;
   ComScope com;
-  // A document without a root is refused before the capabilities are built for it.
-  ComPtr<IXMLDOMElement> root;
-  if (pBaseTicket->get_documentElement(root.Put()) != S_OK || !root) return E_INVALIDARG;
+  // A document that is no ticket is refused before the capabilities are built for it.
+  if (!IsTicketRoot(pBaseTicket)) return E_INVALIDARG;
   BindPrinterData();
   if (!EnsureCapabilities()) return E_OUTOFMEMORY;
   if (!m_printer || !m_printerData) return E_INVALIDARG;

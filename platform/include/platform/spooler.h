@@ -499,5 +499,8 @@ std::vector<WsdPortRecord> ListWsdPorts();
 bool AddMonitorPort(std::u16string_view portName, std::u16string_view monitor, std::u16string_view description);
 // Adds a port of the local port monitor: "FILE:", a Windows path, "socket://127.0.0.1:PORT".
 bool AddLocalPort(std::u16string_view portName);
+// What keeps a socket port ("socket://HOST:PORT") from taking jobs, in words ("it has no port
+// number ..."); empty for a port of any other kind and for one a job can go to.
+std::string SocketPortProblem(std::u16string_view portName);
 
 }  // namespace qv::platform

@@ -33,12 +33,31 @@ mode_t NewFileMode();
 HANDLE CreateTempFileHandle(LPCWSTR lpPathName, LPCWSTR lpPrefixString, DWORD dwDesiredAccess,
                             DWORD dwFlagsAndAttributes, LPWSTR lpTempFileName);
 
-// A file written whole and then put in place. The bytes go to a temporary file beside the
-// target (CreateTempFileIn, named ".<target name>.<random>"); Commit flushes it to the disk and
-// renames it over the target. Every write and every step of Commit is checked: after a
-// failure nothing more is written, Commit refuses, and the temporary file is removed, so the
-// target keeps what it had. The temporary file also goes when the object does without a
-// successful Commit. Errors are errno values (error(), the first one kept).
+// What a path names when it is given as an output.
+enum class OutputKind {
+  kReplace,  // nothing, a regular file, or a link that names a regular file or nothing: the
+             // name gets a new file, put in place whole (the link itself is replaced, so a link
+             // placed at the name never has its target overwritten)
+  kInPlace,  // a character device or a pipe (or a link to one), or a link to one of the
+             // process's open files (/dev/stdout, /dev/fd/N): written as it is, never replaced
+  kFolder,   // a folder (or a link to one): refused
+  kOther,    // a socket, a block device and the like: refused
+};
+OutputKind OutputKindOf(const std::string& path);
+// Why an output of that kind is refused, for a message ("it is a folder"); empty for the kinds
+// that are written.
+std::string_view OutputRefusal(OutputKind kind);
+
+// A file written whole and then put in place: the one way every writer of the system makes its
+// output. The bytes go to an unnamed file in the target's folder (O_TMPFILE; where the file
+// system has none, a temporary name made by CreateTempFileIn, ".<target name>.<random>");
+// Commit flushes it to the disk, gives it a temporary name and renames it over the target. A
+// process killed before the commit leaves nothing under a name. Every write and every step of
+// Commit is checked: after a failure nothing more is written, Commit refuses, and the
+// temporary file is removed, so the target keeps what it had. The temporary file also goes
+// when the object does without a successful Commit. A target that is a device or a pipe is
+// written as it is (OutputKindOf), and a folder or other special file is refused by Open.
+// Errors are errno values (error(), the first one kept); ErrorText() says them for a message.
 class StagedFile {
  public:
   // prefix replaces the default name start ".<target name>." of the temporary file.
@@ -52,25 +71,31 @@ class StagedFile {
   // Appends the whole of a regular file, and gives the staged file that file's permissions.
   bool CopyFrom(const std::string& source);
   // Gives the staged file the permissions a new file gets under the process's umask (it is
-  // created owner-only).
+  // created owner-only). A target written in place keeps its own.
   bool UseUmaskMode();
   // fsync, close, rename over the target, then fsync of the folder (a failure of that last
   // one is not reported: the file is in place). Without syncFolder the rename is left to the
   // file system to write: after a power failure the target may hold its old content, never a
-  // part of the new one.
+  // part of the new one. A target written in place is only closed.
   bool Commit(bool syncFolder = true);
   void Discard();
 
   int fd() const { return fd_; }
   int error() const { return error_; }
+  // The error as a message says it: what the target is when it cannot take an output, else
+  // the errno's text.
+  std::string ErrorText() const;
+  bool inPlace() const { return kind_ == OutputKind::kInPlace; }
   const std::string& target() const { return target_; }
-  const std::string& tempPath() const { return tempPath_; }
 
  private:
   bool Fail(int error);
+  bool LinkUnnamed();
   std::string target_;
   std::string prefix_;
-  std::string tempPath_;
+  std::string tempPath_;  // the temporary file's name, once it has one
+  OutputKind kind_ = OutputKind::kReplace;
+  bool unnamed_ = false;
   int fd_ = -1;
   int error_ = 0;
 };

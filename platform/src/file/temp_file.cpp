@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
+#include <string_view>
 
 #include "base/handle_table.h"
 #include "file/file_internal.h"
@@ -178,6 +182,46 @@ HANDLE CreateTempFileHandle(LPCWSTR lpPathName, LPCWSTR lpPrefixString, DWORD dw
   }
 }
 
+namespace {
+
+// True when following the link at path reaches one of the process's open files: a name under
+// /proc (/proc/self/fd/N, which /dev/stdout and /dev/fd/N lead to).
+bool NamesOpenFile(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    char folder[PATH_MAX];
+    if (::realpath(FolderOf(path).c_str(), folder) == nullptr) return false;
+    if (std::string_view(folder).starts_with("/proc/")) return true;
+    char next[PATH_MAX];
+    const ssize_t n = ::readlink(path.c_str(), next, sizeof next - 1);
+    if (n < 0) return false;
+    next[n] = '\0';
+    path = next[0] == '/' ? std::string(next) : std::string(folder) + "/" + next;
+  }
+  return false;
+}
+
+}  // namespace
+
+OutputKind OutputKindOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return OutputKind::kReplace;  // nothing there: Open says why not
+  const bool link = S_ISLNK(st.st_mode);
+  if (link && ::stat(path.c_str(), &st) != 0) return OutputKind::kReplace;  // a dangling link
+  if (S_ISREG(st.st_mode)) return link && NamesOpenFile(path) ? OutputKind::kInPlace : OutputKind::kReplace;
+  if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return OutputKind::kInPlace;
+  return S_ISDIR(st.st_mode) ? OutputKind::kFolder : OutputKind::kOther;
+}
+
+std::string_view OutputRefusal(OutputKind kind) {
+  switch (kind) {
+    case OutputKind::kReplace:
+    case OutputKind::kInPlace: return {};
+    case OutputKind::kFolder: return "it is a folder";
+    case OutputKind::kOther: return "it is not a file, a device or a pipe";
+  }
+  return {};
+}
+
 StagedFile::StagedFile(std::string target, std::string prefix)
     : target_(std::move(target)), prefix_(std::move(prefix)) {
   if (prefix_.empty()) prefix_ = "." + NameOf(target_) + ".";
@@ -191,9 +235,36 @@ bool StagedFile::Fail(int error) {
   return false;
 }
 
+std::string StagedFile::ErrorText() const {
+  const std::string_view refusal = OutputRefusal(kind_);
+  return refusal.empty() ? std::strerror(error_ != 0 ? error_ : EIO) : std::string(refusal);
+}
+
 bool StagedFile::Open() {
   if (fd_ >= 0 || error_ != 0) return Fail(EINVAL);
-  fd_ = CreateTempFileIn(FolderOf(target_), prefix_, "", &tempPath_);
+  kind_ = OutputKindOf(target_);
+  switch (kind_) {
+    case OutputKind::kFolder: return Fail(EISDIR);
+    case OutputKind::kOther: return Fail(ENXIO);
+    case OutputKind::kInPlace: {
+      // A regular file reached through a descriptor link is the one the caller opened (a shell
+      // redirection): its content so far stays.
+      struct stat st {};
+      const bool file = ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+      fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (file ? O_APPEND : 0));
+      return fd_ >= 0 || Fail(errno);
+    }
+    case OutputKind::kReplace: break;
+  }
+  const std::string folder = FolderOf(target_);
+  fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd_ >= 0) {
+    unnamed_ = true;
+    return true;
+  }
+  // File systems without unnamed files answer one of these; anything else is the folder's fault.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
+  fd_ = CreateTempFileIn(folder, prefix_, "", &tempPath_);
   if (fd_ < 0) {
     tempPath_.clear();
     return Fail(errno);
@@ -227,17 +298,45 @@ bool StagedFile::CopyFrom(const std::string& source) {
   }
   ::close(in);
   if (error != 0) return Fail(error);
-  return ::fchmod(fd_, st.st_mode & 0777) == 0 || Fail(errno);
+  return inPlace() || ::fchmod(fd_, st.st_mode & 0777) == 0 || Fail(errno);
 }
 
 bool StagedFile::UseUmaskMode() {
   if (fd_ < 0) return Fail(error_ != 0 ? error_ : EBADF);
-  return ::fchmod(fd_, NewFileMode()) == 0 || Fail(errno);
+  return inPlace() || ::fchmod(fd_, NewFileMode()) == 0 || Fail(errno);
+}
+
+// Gives the unnamed file a temporary name beside the target, the one step that can name it.
+bool StagedFile::LinkUnnamed() {
+  const std::string folder = FolderOf(target_);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  for (int i = 0; i < kDraws; ++i) {
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(Draw()));
+    const std::string candidate = folder + "/" + prefix_ + hex;
+    // Through /proc, as any user may; without it, the descriptor itself (which needs the
+    // capability to reach files by descriptor).
+    int rc = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
+    if (rc != 0 && errno == ENOENT) rc = ::linkat(fd_, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH);
+    if (rc == 0) {
+      tempPath_ = candidate;
+      unnamed_ = false;
+      return true;
+    }
+    if (errno != EEXIST) return Fail(errno);
+  }
+  return Fail(EEXIST);
 }
 
 bool StagedFile::Commit(bool syncFolder) {
   if (fd_ < 0) return Fail(error_ != 0 ? error_ : EBADF);
+  if (inPlace()) {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 || Fail(errno);
+  }
   if (::fsync(fd_) != 0) return Fail(errno);
+  if (unnamed_ && !LinkUnnamed()) return false;
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return Fail(errno);
@@ -257,6 +356,7 @@ void StagedFile::Discard() {
     ::close(fd_);
     fd_ = -1;
   }
+  unnamed_ = false;
   if (!tempPath_.empty()) {
     ::unlink(tempPath_.c_str());
     tempPath_.clear();

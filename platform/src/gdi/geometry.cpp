@@ -37,40 +37,150 @@ void Circle(PointD c, double r, std::vector<PolyPoints>& out) {
   AddOriented(std::move(p), out);
 }
 
-// Splits a polyline into its dash-on pieces. phase carries from figure to figure.
-void Dash(const PolyPoints& line, const std::vector<double>& dashes, std::vector<PolyPoints>& out) {
+// The part [t0, t1] of the segment from a to b inside box (Liang-Barsky); false when none is.
+bool SegmentInside(PointD a, PointD b, const RectD& box, double& t0, double& t1) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy}, q[4] = {a.x - box.l, box.r - a.x, a.y - box.t, box.b - a.y};
+  t0 = 0;
+  t1 = 1;
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double u = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, u);
+    else t1 = std::min(t1, u);
+  }
+  return t0 <= t1;
+}
+
+PointD At(PointD a, PointD b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// The runs of a polyline inside box, each an open polyline; a figure wholly inside is kept as
+// it is (with its closing).
+void CutToBox(const PolyPoints& line, bool closed, const RectD& box, std::vector<PolyPoints>& pieces,
+              std::vector<bool>& pieceClosed) {
+  const bool inside = std::all_of(line.begin(), line.end(), [&](PointD p) {
+    return p.x >= box.l && p.x <= box.r && p.y >= box.t && p.y <= box.b;
+  });
+  if (inside) {
+    pieces.push_back(line);
+    pieceClosed.push_back(closed);
+    return;
+  }
+  PolyPoints cur;
+  auto end = [&] {
+    if (cur.size() >= 2) {
+      pieces.push_back(std::move(cur));
+      pieceClosed.push_back(false);
+    }
+    cur.clear();
+  };
+  const std::size_t n = line.size();
+  const std::size_t segs = closed ? n : n - 1;
+  for (std::size_t i = 0; i < segs; ++i) {
+    const PointD a = line[i], b = line[(i + 1) % n];
+    double t0 = 0, t1 = 1;
+    if (!SegmentInside(a, b, box, t0, t1)) {
+      end();
+      continue;
+    }
+    if (t0 > 0 || cur.empty()) {
+      end();
+      cur.push_back(At(a, b, t0));
+    }
+    cur.push_back(At(a, b, t1));
+    if (t1 < 1) end();
+  }
+  end();
+}
+
+// Where a dash pattern stands: the entry in force, what is left of it, and whether it draws.
+struct DashState {
+  std::size_t k = 0;
+  double left = 0;
+  bool on = true;
+};
+
+void NextDash(DashState& s, const std::vector<double>& dashes) {
+  s.on = !s.on;
+  s.k = (s.k + 1) % dashes.size();
+  s.left = dashes[s.k];
+}
+
+// Moves the pattern along len without making pieces: whole rounds of it at once.
+void SkipDashes(DashState& s, double len, const std::vector<double>& dashes, double total) {
+  if (len <= 0) return;
+  if (len < s.left) {
+    s.left -= len;
+    return;
+  }
+  len -= s.left;
+  NextDash(s, dashes);
+  len = std::fmod(len, total);
+  while (len >= s.left) {
+    len -= s.left;
+    NextDash(s, dashes);
+  }
+  s.left -= len;
+}
+
+// Splits a polyline into its dash-on pieces. With a box, only the pieces within it are made:
+// the pattern is only counted along what lies outside.
+void Dash(const PolyPoints& line, const std::vector<double>& dashes, const RectD* box, std::vector<PolyPoints>& out) {
   double total = 0;
   for (double d : dashes) total += d;
   if (total <= 0) {
     out.push_back(line);
     return;
   }
-  std::size_t k = 0;
-  double left = dashes[0];
-  bool on = true;
+  DashState s;
+  s.left = dashes[0];
   PolyPoints cur;
-  if (!line.empty()) cur.push_back(line[0]);
+  bool open = false;  // cur goes on from the segment before
+  auto end = [&] {
+    if (s.on && cur.size() >= 2) out.push_back(std::move(cur));
+    cur.clear();
+    open = false;
+  };
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {
-    PointD a = line[i], b = line[i + 1];
-    double len = Dist(a, b), pos = 0;
-    while (len - pos > left) {
-      pos += left;
-      PointD m{a.x + (b.x - a.x) * pos / len, a.y + (b.y - a.y) * pos / len};
-      if (on) {
+    const PointD a = line[i], b = line[i + 1];
+    const double len = Dist(a, b);
+    double t0 = 0, t1 = 1;
+    if (box && !SegmentInside(a, b, *box, t0, t1)) {
+      end();
+      SkipDashes(s, len, dashes, total);
+      continue;
+    }
+    if (t0 > 0 || !open) {
+      end();
+      SkipDashes(s, t0 * len, dashes, total);
+      if (s.on) cur.push_back(t0 > 0 ? At(a, b, t0) : a);
+    }
+    open = true;
+    double pos = t0 * len;
+    const double stop = t1 * len;
+    while (stop - pos > s.left) {
+      pos += s.left;
+      const PointD m{a.x + (b.x - a.x) * pos / len, a.y + (b.y - a.y) * pos / len};
+      if (s.on) {
         cur.push_back(m);
         out.push_back(std::move(cur));
         cur.clear();
       } else {
         cur = {m};
       }
-      on = !on;
-      k = (k + 1) % dashes.size();
-      left = dashes[k];
+      NextDash(s, dashes);
     }
-    left -= len - pos;
-    if (on) cur.push_back(b);
+    s.left -= stop - pos;
+    if (s.on) cur.push_back(t1 < 1 ? At(a, b, t1) : b);
+    if (t1 < 1) {
+      end();
+      SkipDashes(s, (1 - t1) * len, dashes, total);
+    }
   }
-  if (on && cur.size() >= 2) out.push_back(std::move(cur));
+  if (s.on && cur.size() >= 2) out.push_back(std::move(cur));
 }
 
 }  // namespace
@@ -169,9 +279,17 @@ void BresenhamLine(POINT a, POINT b, const std::function<void(int, int)>& pixel)
 }
 
 void StrokeOutline(const std::vector<PolyPoints>& figures, const std::vector<bool>& closed, const StrokeStyle& st,
-                   std::vector<PolyPoints>& out) {
+                   std::vector<PolyPoints>& out, const RectD* bounds) {
   double h = st.width / 2;
   if (h <= 0) return;
+  // No part of the stroke lies farther from its line than a miter reaches (or a square cap's
+  // corner): beyond the bounds grown by that much, the line only has to be counted along.
+  RectD grown{};
+  if (bounds) {
+    const double reach = h * std::max(st.miterLimit, std::numbers::sqrt2) + 2;
+    grown = {bounds->l - reach, bounds->t - reach, bounds->r + reach, bounds->b + reach};
+  }
+  const RectD* box = bounds ? &grown : nullptr;
   for (std::size_t f = 0; f < figures.size(); ++f) {
     // Drop repeated points.
     PolyPoints pts;
@@ -185,11 +303,13 @@ void StrokeOutline(const std::vector<PolyPoints>& figures, const std::vector<boo
       PolyPoints line = pts;
       if (isClosed) line.push_back(pts.front());
       std::vector<PolyPoints> dashes;
-      Dash(line, st.dashes, dashes);
+      Dash(line, st.dashes, box, dashes);
       for (auto& d : dashes) {
         pieces.push_back(std::move(d));
         pieceClosed.push_back(false);
       }
+    } else if (box && !pts.empty()) {
+      CutToBox(pts, isClosed, *box, pieces, pieceClosed);
     } else {
       pieces.push_back(pts);
       pieceClosed.push_back(isClosed);

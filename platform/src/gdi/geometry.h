@@ -31,9 +31,17 @@ struct StrokeStyle {
   std::vector<double> dashes;  // on, off, on, off ... in device units; empty = solid
 };
 
+// A box in device units.
+struct RectD {
+  double l, t, r, b;
+};
+
 // The outline of a wide stroke as polygons that, filled with WINDING, give the stroke.
-// Every polygon is oriented the same way so that overlaps add up.
+// Every polygon is oriented the same way so that overlaps add up. With bounds (the area to
+// be painted), the figures are cut to it before they are widened and dashed: only what can
+// reach into it is made, so the cost follows the area and not the figures' length (a dash
+// pattern keeps its phase along the parts left out).
 void StrokeOutline(const std::vector<PolyPoints>& figures, const std::vector<bool>& closed, const StrokeStyle& st,
-                   std::vector<PolyPoints>& out);
+                   std::vector<PolyPoints>& out, const RectD* bounds = nullptr);
 
 }  // namespace qv::platform::gdi

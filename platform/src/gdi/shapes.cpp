@@ -47,12 +47,15 @@ void PathAddFigure(Dc& dc, const PolyPoints& pts, bool close) {
 
 // ---- Filling ----
 
+void Paint(Painter& p, const std::vector<PolyPoints>& polys, int mode) {
+  ScanPolygons(polys, mode, p.Clip().Bounds().top, p.Clip().Bounds().bottom,
+               [&](int y, int x0, int x1) { p.Fill(y, x0, x1); });
+}
+
 void FillWith(Dc& dc, const std::vector<PolyPoints>& polys, int mode, Pattern pat, uint8_t rop) {
   if (pat.empty || !dc.Surface()) return;
   Painter p(dc, std::move(pat), rop);
-  if (!p.Active()) return;
-  ScanPolygons(polys, mode, p.Clip().Bounds().top, p.Clip().Bounds().bottom,
-               [&](int y, int x0, int x1) { p.Fill(y, x0, x1); });
+  if (p.Active()) Paint(p, polys, mode);
 }
 
 void FillWithBrush(Dc& dc, const std::vector<PolyPoints>& polys, int mode) {
@@ -175,11 +178,18 @@ void Stroke(Dc& dc, const std::vector<PolyPoints>& figs, const std::vector<bool>
     }
     return;
   }
-  std::vector<PolyPoints> outline;
-  StrokeOutline(figs, closed, GeometricStyle(dc, pen), outline);
   Pattern pat = pen.patternBrush ? RealizeBrush(dc, pen.patternBrush.get(), *s)
                                  : SolidPattern(*s, s->fmt.FromColor(PenColor(dc, pen)));
-  FillWith(dc, outline, WINDING, std::move(pat), rop);
+  if (pat.empty) return;
+  Painter p(dc, std::move(pat), rop);
+  if (!p.Active()) return;
+  // Widened and dashed only where it can be painted: a line far longer than the page costs
+  // what its part on the page does.
+  const RECT& cb = p.Clip().Bounds();
+  const RectD bounds{double(cb.left), double(cb.top), double(cb.right), double(cb.bottom)};
+  std::vector<PolyPoints> outline;
+  StrokeOutline(figs, closed, GeometricStyle(dc, pen), outline, &bounds);
+  Paint(p, outline, WINDING);
 }
 
 // ---- Curves ----

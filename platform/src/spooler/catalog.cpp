@@ -376,6 +376,12 @@ bool AddLocalPort(std::u16string_view portName) {
   }
 }
 
+std::string SocketPortProblem(std::u16string_view portName) {
+  if (portName.substr(0, 9) != u"socket://") return {};
+  std::string why;
+  return ParseHostPort(portName.substr(9), &why).port != 0 ? std::string() : why;
+}
+
 bool AddWsdPort(std::u16string_view portName, std::u16string_view endpoint) {
   if (portName.empty() || portName.size() >= 64 || endpoint.empty()) return false;
   try {

@@ -350,4 +350,16 @@ void SweepDeadJobs(qv::platform::store::Db& db, const std::string& spoolDir) {
   }
 }
 
+void SweepDeadJobsOnOpen(qv::platform::store::Db& db, const std::string& spoolDir) {
+  try {
+    {
+      qv::platform::store::Stmt s(db, "SELECT 1 FROM job WHERE (status & ?1) = 0 LIMIT 1");
+      s.Bind(1, std::int64_t{JOB_STATUS_PRINTED});
+      if (!s.Step()) return;
+    }
+    db.Write([&] { SweepDeadJobs(db, spoolDir); });
+  } catch (const qv::platform::store::StoreError&) {
+  }
+}
+
 }  // namespace qv::platform::spooler

@@ -1,11 +1,13 @@
-// A print job being spooled through one printer handle: its bytes go to a temporary file that
-// EndDocPrinter renames into place (file targets) or sends over loopback TCP (socket targets).
-// A job that lost bytes (a write failed) is never delivered; a job that is dropped without
+// A print job being spooled through one printer handle: its bytes go to a staged file that
+// EndDocPrinter puts in place (file targets) or sends over loopback TCP (socket targets). The
+// staged file has no name until it is put in place, so a killed job leaves no bytes behind. A
+// job that lost bytes (a write failed) is never delivered; a job that is dropped without
 // finishing removes its temporary file.
 //
 // While it lives, a job holds a lock on its mark file "<spool>/<id>.job", which names where its
-// temporary file is. A process that dies leaves mark, temporary file and job row behind;
-// SweepDeadJobs removes them when the next job starts, taking only what no live job holds.
+// temporary file is when the file system gives it a name. A process that dies leaves its mark
+// and job row (and such a named file) behind; SweepDeadJobs removes them when a process opens
+// the store and when the next job starts, taking only what no live job holds.
 #pragma once
 
 #include <cstdint>
@@ -74,5 +76,8 @@ class Job {
 // longer locked), with their temporary files and marks. Runs inside a write transaction of db,
 // so no job row is committed meanwhile. Jobs kept after printing are left alone.
 void SweepDeadJobs(qv::platform::store::Db& db, const std::string& spoolDir);
+// The same on a store just opened, in a write transaction of its own when there are
+// unfinished jobs; a sweep that cannot run now (the store busy) is left to the next one.
+void SweepDeadJobsOnOpen(qv::platform::store::Db& db, const std::string& spoolDir);
 
 }  // namespace qv::platform::spooler

@@ -1,7 +1,6 @@
 // Jobs: spooling through a printer handle, and the queue's records (GetJob/SetJob).
 #include <sys/stat.h>
 
-#include <charconv>
 #include <chrono>
 #include <thread>
 
@@ -17,28 +16,6 @@ using namespace qv::platform::spooler;
 namespace store = qv::platform::store;
 
 namespace {
-
-// "HOST:PORT" or "[IPV6]:PORT" -> host and port; no port for anything else. The host is the
-// one the printer's port names: a name or a literal, never a text with blanks or controls.
-struct HostPort {
-  std::string host;
-  int port = 0;
-};
-HostPort ParseHostPort(std::u16string_view hostPort) {
-  auto colon = hostPort.rfind(u':');
-  if (colon == std::u16string_view::npos) return {};
-  std::u16string_view host = hostPort.substr(0, colon);
-  if (host.size() >= 2 && host.front() == u'[' && host.back() == u']') host = host.substr(1, host.size() - 2);
-  if (host.empty() || host.size() > 255) return {};
-  for (char16_t c : host) {
-    if (c <= u' ' || c >= 0x7F || c == u'/' || c == u'\\' || c == u'[' || c == u']') return {};
-  }
-  std::string digits = store::ToUtf8(hostPort.substr(colon + 1));
-  int port = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-  if (ec != std::errc() || end != digits.data() + digits.size() || port <= 0 || port > 65535) return {};
-  return {store::ToUtf8(host), port};
-}
 
 struct Destination {
   Job::Target target = Job::Target::File;

@@ -211,9 +211,37 @@ bool PortExists(Db& db, std::u16string_view name) {
   return false;
 }
 
+HostPort ParseHostPort(std::u16string_view hostPort, std::string* why) {
+  auto fail = [why](const char* reason) {
+    if (why != nullptr) *why = reason;
+    return HostPort{};
+  };
+  const auto colon = hostPort.rfind(u':');
+  if (colon == std::u16string_view::npos) return fail("it has no port number (socket://HOST:PORT)");
+  std::u16string_view host = hostPort.substr(0, colon);
+  if (host.size() >= 2 && host.front() == u'[' && host.back() == u']') host = host.substr(1, host.size() - 2);
+  if (host.empty()) return fail("it names no host (socket://HOST:PORT)");
+  if (host.size() > 255) return fail("its host name is longer than 255 characters");
+  for (char16_t c : host) {
+    if (c <= u' ' || c >= 0x7F || c == u'/' || c == u'\\' || c == u'[' || c == u']') {
+      return fail("its host is not a host name or address");
+    }
+  }
+  const std::u16string_view digits = hostPort.substr(colon + 1);
+  if (digits.empty()) return fail("it has no port number (socket://HOST:PORT)");
+  int port = 0;
+  for (char16_t c : digits) {
+    if (c < u'0' || c > u'9' || port > 65535) return fail("its port number is not a number from 1 to 65535");
+    port = port * 10 + (c - u'0');
+  }
+  if (port <= 0 || port > 65535) return fail("its port number is not a number from 1 to 65535");
+  return {store::ToUtf8(host), port};
+}
+
 bool EnsureLocalPort(Db& db, std::u16string_view name) {
   if (PortExists(db, name)) return true;
   bool socket = name.substr(0, 9) == u"socket://";
+  if (socket && ParseHostPort(name.substr(9)).port == 0) return false;
   if (!socket && !IsPathPort(name)) return false;
   if (!socket && MapPath(name).empty()) return false;
   db.Write([&] {

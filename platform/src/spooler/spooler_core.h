@@ -86,7 +86,16 @@ struct PortRecord {
 };
 std::vector<PortRecord> Ports(Db& db);
 bool PortExists(Db& db, std::u16string_view name);
-// Adds a local port named by a path or a socket URL; false for other unknown names.
+// "HOST:PORT" or "[IPV6]:PORT" -> host and port; port 0 for anything else, with the reason in
+// *why. The host is the one the printer's port names: a name or a literal, never a text with
+// blanks or controls.
+struct HostPort {
+  std::string host;
+  int port = 0;
+};
+HostPort ParseHostPort(std::u16string_view hostPort, std::string* why = nullptr);
+// Adds a local port named by a path or a socket URL a job can go to ("socket://HOST:PORT");
+// false for other unknown names.
 bool EnsureLocalPort(Db& db, std::u16string_view name);
 
 // Writes a Standard TCP/IP port's settings (its monitor's registry key); false for a bad name.

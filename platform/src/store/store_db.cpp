@@ -19,6 +19,7 @@
 #include "platform/store.h"
 #include "platform/temp_file.h"
 #include "platform/text.h"
+#include "spooler/job.h"
 
 namespace qv::platform::store {
 namespace {
@@ -489,6 +490,9 @@ Db& Connection() {
     c.root = root;
     c.pid = pid;
     if (c.batches > 0) c.db->SetDurableCommits(false);
+    // What a killed job left (its row and mark) goes whenever a process opens the store, not
+    // only when the next job starts.
+    spooler::SweepDeadJobsOnOpen(*c.db, root + "/spool");
   }
   return *c.db;
 }

@@ -279,6 +279,13 @@ HRESULT CheckAttribute(const Node* element, const Node* attr, std::u16string_vie
   return S_OK;
 }
 
+void AppendAttribute(Node* element, Node* attr) {
+  Adopt(element, attr);
+  attr->slot = element->attributes.size();
+  element->attributes.push_back(attr);
+  element->doc()->Touch();
+}
+
 Node* PutAttribute(Node* element, Node* attr) {
   Node* old = FindAttribute(element, attr->uri, attr->local);
   if (old == attr) return nullptr;

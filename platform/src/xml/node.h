@@ -143,6 +143,9 @@ HRESULT CheckAttribute(const Node* element, const Node* attr, std::u16string_vie
 // Puts attr on the element in place of the attribute of the same expanded name, which is
 // handed back detached (or null). attr is detached first.
 Node* PutAttribute(Node* element, Node* attr);
+// Appends a detached attribute to an element that carries none of its name (a parser's: the
+// attributes of one element are known to differ), without looking for a namesake.
+void AppendAttribute(Node* element, Node* attr);
 // Sets the value of a node that has one: E_INVALIDARG for text its markup cannot hold,
 // E_FAIL for elements, documents, the XML declaration and a declaration that would break the
 // element's namespaces.

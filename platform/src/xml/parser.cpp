@@ -19,8 +19,17 @@ namespace {
 
 class Builder;
 
+// What a document may hold: past these it would cost more than any document the system reads,
+// in time (the parser compares each attribute of an element with every other, and looks a
+// prefix up among all the declarations in scope) or in memory (some 200 bytes a node: a
+// document of 16 MiB of empty elements held a gigabyte).
+constexpr std::size_t kMaxAttributes = 256;    // on one element, namespace declarations included
+constexpr std::size_t kMaxDeclarations = 64;   // namespace declarations in the whole document
+constexpr std::size_t kMaxNodes = 1000000;     // elements, attributes, texts, comments and instructions
+
 struct State {
   Builder* builder = nullptr;
+  std::u16string bound;  // the bound the document went past
   bool doctype = false;
   bool haveError = false;
   std::string message;
@@ -68,6 +77,92 @@ bool HasDeclaration(std::string_view b) {
   return false;
 }
 
+// The text's characters as the parser reads them: bytes, or the 16-bit units of a UTF-16 text
+// (told by its byte order mark or its first character, '<').
+class Units {
+ public:
+  Units(std::string_view bytes, bool utf8) : b_(bytes) {
+    auto starts = [&](std::string_view p) { return b_.substr(0, p.size()) == p; };
+    if (utf8) return;
+    if (starts("\xFF\xFE") || starts(std::string_view("<\0", 2))) {
+      width_ = 2;
+    } else if (starts("\xFE\xFF") || starts(std::string_view("\0<", 2))) {
+      width_ = 2;
+      big_ = true;
+    }
+  }
+  std::size_t size() const { return b_.size() / width_; }
+  char32_t operator[](std::size_t i) const {
+    if (i >= size()) return 0;
+    if (width_ == 1) return static_cast<unsigned char>(b_[i]);
+    const auto hi = static_cast<unsigned char>(b_[2 * i + (big_ ? 0 : 1)]);
+    const auto lo = static_cast<unsigned char>(b_[2 * i + (big_ ? 1 : 0)]);
+    return static_cast<char32_t>(hi << 8 | lo);
+  }
+  bool StartsAt(std::size_t i, std::string_view s) const {
+    for (std::size_t k = 0; k < s.size(); ++k) {
+      if ((*this)[i + k] != static_cast<unsigned char>(s[k])) return false;
+    }
+    return true;
+  }
+  // The index after the first `end` from i on (the text's end when there is none).
+  std::size_t After(std::size_t i, std::string_view end) const {
+    while (i < size() && !StartsAt(i, end)) ++i;
+    return std::min(size(), i + end.size());
+  }
+
+ private:
+  std::string_view b_;
+  std::size_t width_ = 1;
+  bool big_ = false;
+};
+
+// The bound on attributes or declarations a text goes past, found over its markup before the
+// parser reads it (the parser's own cost comes before any of its events); empty within them.
+std::u16string AttributesOverBounds(std::string_view text, bool utf8) {
+  const Units u(text, utf8);
+  const std::size_t n = u.size();
+  auto blank = [](char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  std::size_t declarations = 0;
+  for (std::size_t i = 0; i < n;) {
+    if (u[i] != '<') {
+      ++i;
+    } else if (u.StartsAt(i, "<!--")) {
+      i = u.After(i + 4, "-->");
+    } else if (u.StartsAt(i, "<![CDATA[")) {
+      i = u.After(i + 9, "]]>");
+    } else if (u.StartsAt(i, "<?")) {
+      i = u.After(i + 2, "?>");
+    } else if (u[i + 1] == '!' || u[i + 1] == '/') {
+      i = u.After(i + 1, ">");
+    } else {
+      // A start tag: each '=' outside a quoted value ends an attribute's name.
+      std::size_t attributes = 0;
+      bool afterBlank = false;
+      for (++i; i < n && u[i] != '>'; ++i) {
+        const char32_t c = u[i];
+        if (c == '"' || c == '\'') {
+          while (i + 1 < n && u[i + 1] != c) ++i;
+          ++i;
+          afterBlank = false;
+          continue;
+        }
+        if (afterBlank && u.StartsAt(i, "xmlns") && (u[i + 5] == ':' || u[i + 5] == '=' || blank(u[i + 5]))) {
+          if (++declarations > kMaxDeclarations) {
+            return u"The document declares more than " + U16FromUtf8(std::to_string(kMaxDeclarations)) + u" namespaces.";
+          }
+        }
+        if (c == '=' && ++attributes > kMaxAttributes) {
+          return u"An element has more than " + U16FromUtf8(std::to_string(kMaxAttributes)) + u" attributes.";
+        }
+        afterBlank = blank(c);
+      }
+      ++i;
+    }
+  }
+  return {};
+}
+
 // Builds the document's tree from the parser's events, as they come: the parser makes no tree
 // of its own, so that a large document's tree is never built twice.
 class Builder {
@@ -77,11 +172,15 @@ class Builder {
   }
 
   bool sawElement() const { return sawElement_; }
+  // More nodes than a document may hold have been made.
+  bool overBound() const { return nodes_ > kMaxNodes; }
 
   void Start(const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
              const xmlChar** namespaces, int attributeCount, const xmlChar** attributes) {
     FlushText();
     sawElement_ = true;
+    nodes_ += 1 + static_cast<std::size_t>(namespaceCount) + static_cast<std::size_t>(attributeCount);
+    if (overBound()) return;
     bool preserve = open_.back().preserve;
     Node* e = NewNode(doc_, Kind::Element);
     e->local = U16(localname);
@@ -100,7 +199,7 @@ class Builder {
         a->local = u"xmlns";
       }
       a->value = U16(namespaces[2 * i + 1]);
-      PutAttribute(e, a);
+      AppendAttribute(e, a);
     }
     // Five entries an attribute: local name, prefix, namespace, value and its end.
     for (int i = 0; i < attributeCount; ++i) {
@@ -112,7 +211,7 @@ class Builder {
         a->uri = Shared(at[2]);
       }
       a->value = AttributeValue(at[3], at[4]);
-      PutAttribute(e, a);
+      AppendAttribute(e, a);
       if (a->uri == kXmlNamespace && a->local == u"space") preserve = a->value == u"preserve";
     }
     Insert(open_.back().node, e, nullptr);
@@ -134,6 +233,7 @@ class Builder {
   // them, so that two sections written side by side read back as two.
   void CData(const xmlChar* ch, int len) {
     FlushText();
+    if (++nodes_ > kMaxNodes) return;
     Node* n = NewNode(doc_, Kind::CData);
     n->value = U16FromUtf8(std::string_view(reinterpret_cast<const char*>(ch), static_cast<std::size_t>(len)));
     Insert(open_.back().node, n, nullptr);
@@ -141,6 +241,7 @@ class Builder {
 
   void Comment(const xmlChar* value) {
     FlushText();
+    if (++nodes_ > kMaxNodes) return;
     Node* n = NewNode(doc_, Kind::Comment);
     n->value = U16(value);
     Insert(open_.back().node, n, nullptr);
@@ -148,6 +249,7 @@ class Builder {
 
   void Instruction(const xmlChar* target, const xmlChar* data) {
     FlushText();
+    if (++nodes_ > kMaxNodes) return;
     Node* n = NewNode(doc_, Kind::ProcessingInstruction);
     n->local = U16(target);
     n->value = U16(data);
@@ -167,7 +269,7 @@ class Builder {
     Node* n = NewNode(doc_, Kind::Text);
     n->value = U16FromUtf8(text_);
     text_.clear();
-    if (!keepBlanks_ && !open_.back().preserve && IsBlank(n->value)) {
+    if ((!keepBlanks_ && !open_.back().preserve && IsBlank(n->value)) || ++nodes_ > kMaxNodes) {
       Collect(n);
       return;
     }
@@ -201,21 +303,41 @@ class Builder {
   std::string text_;
   bool pendingText_ = false;
   bool sawElement_ = false;
+  std::size_t nodes_ = 0;
   std::unordered_map<std::string, NamespaceName> namespaces_;
 };
 
 Builder* BuilderOf(void* ctx) { return StateOf(ctx)->builder; }
 
+// Ends the parse once the document holds more nodes than any may.
+void CheckBound(void* ctx) {
+  State* state = StateOf(ctx);
+  if (!state->builder->overBound() || !state->bound.empty()) return;
+  state->bound = u"The document has more than " + U16FromUtf8(std::to_string(kMaxNodes)) + u" nodes.";
+  xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+}
+
 void OnStart(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
              const xmlChar** namespaces, int attributeCount, int, const xmlChar** attributes) {
   BuilderOf(ctx)->Start(localname, prefix, uri, namespaceCount, namespaces, attributeCount, attributes);
+  CheckBound(ctx);
 }
-void OnEnd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) { BuilderOf(ctx)->End(); }
+void OnEnd(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+  BuilderOf(ctx)->End();
+  CheckBound(ctx);
+}
 void OnText(void* ctx, const xmlChar* ch, int len) { BuilderOf(ctx)->Text(ch, len); }
-void OnCData(void* ctx, const xmlChar* ch, int len) { BuilderOf(ctx)->CData(ch, len); }
-void OnComment(void* ctx, const xmlChar* value) { BuilderOf(ctx)->Comment(value); }
+void OnCData(void* ctx, const xmlChar* ch, int len) {
+  BuilderOf(ctx)->CData(ch, len);
+  CheckBound(ctx);
+}
+void OnComment(void* ctx, const xmlChar* value) {
+  BuilderOf(ctx)->Comment(value);
+  CheckBound(ctx);
+}
 void OnInstruction(void* ctx, const xmlChar* target, const xmlChar* data) {
   BuilderOf(ctx)->Instruction(target, data);
+  CheckBound(ctx);
 }
 
 // The text the parser reads piece by piece.
@@ -248,6 +370,10 @@ ParseErrorInfo ParseInto(Document* doc, std::string&& text, bool unicodeText) {
   static std::once_flag once;
   std::call_once(once, [] { xmlInitParser(); });
   if (text.size() > static_cast<std::size_t>(INT_MAX)) return Failure(u"The document is too large.");
+  if (std::u16string bound = AttributesOverBounds(text, unicodeText); !bound.empty()) {
+    std::string().swap(text);
+    return Failure(std::move(bound));
+  }
 
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) return Failure(u"Out of memory.");
@@ -276,7 +402,7 @@ ParseErrorInfo ParseInto(Document* doc, std::string&& text, bool unicodeText) {
   xmlDocPtr parsed = xmlCtxtReadIO(ctxt, ReadSource, nullptr, &source, nullptr, unicodeText ? "UTF-8" : nullptr,
                                    options);
   const bool ok = parsed && ctxt->wellFormed && ctxt->nsWellFormed && !state.doctype && !parsed->intSubset &&
-                  !parsed->extSubset && builder.sawElement();
+                  !parsed->extSubset && builder.sawElement() && state.bound.empty();
   const int line = ctxt->input ? ctxt->input->line : 0;
   xmlFreeParserCtxt(ctxt);
   std::string().swap(text);
@@ -291,6 +417,8 @@ ParseErrorInfo ParseInto(Document* doc, std::string&& text, bool unicodeText) {
       if (parsed->standalone == 0) decl->value += u" standalone=\"no\"";
       Insert(doc, decl, doc->children.empty() ? nullptr : doc->children.front());
     }
+  } else if (!state.bound.empty()) {
+    result = Failure(state.bound, line);
   } else if (state.doctype) {
     result = Failure(u"DTD is prohibited.", line);
   } else if (state.haveError) {

@@ -1,11 +1,15 @@
 #include "platform/temp_file.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/file.h"
@@ -94,7 +98,7 @@ TEST_F(TempFileTest, KilledProcessLeavesNoDeleteOnCloseFile) {
 }
 
 // The target changes only when a whole staged file is committed; the temporary file never
-// outlives the object.
+// outlives the object, and has no name until the commit.
 TEST_F(TempFileTest, StagedFileReplacesTheTargetOnlyWhenCommitted) {
   struct Case {
     const char* target;   // under the drive folder
@@ -115,7 +119,7 @@ TEST_F(TempFileTest, StagedFileReplacesTheTargetOnlyWhenCommitted) {
       EXPECT_EQ(f.Open(), c.opens) << c.why;
       if (c.opens) {
         EXPECT_TRUE(f.Write("new", 3)) << c.why;
-        EXPECT_EQ(Entries(C("out")), 2u) << c.why << ": the temporary file beside the target";
+        EXPECT_EQ(Entries(C("out")), 1u) << c.why << ": the staged file has no name before the commit";
         if (c.commit) {
           EXPECT_TRUE(f.Commit()) << c.why;
         }
@@ -148,6 +152,119 @@ TEST_F(TempFileTest, StagedFileCopiesAFileWithItsPermissions) {
   EXPECT_FALSE(g.CopyFrom(base_ + "/missing.so"));
   EXPECT_EQ(g.error(), ENOENT);
   EXPECT_EQ(Entries(C("")), 1u) << "only the first copy: the failed one's temporary file is gone";
+}
+
+// A process killed while it writes a staged file leaves nothing of it: the file had no name.
+TEST_F(TempFileTest, KilledWriterLeavesNoStagedFile) {
+  fs::create_directories(C("out"));
+  Touch(C("out/a.prn"), "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    StagedFile f(C("out/a.prn"));
+    if (!f.Open() || !f.Write(std::string(100000, 'x').data(), 100000)) ::_exit(1);
+    ::raise(SIGKILL);
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child failed before it was killed: " << status;
+  EXPECT_EQ(Entries(C("out")), 1u);
+  EXPECT_EQ(Slurp(C("out/a.prn")), "old");
+}
+
+// What the target is decides how it is written: a file (or nothing, or a link placed at the
+// name) is replaced whole; a device or pipe is written as it is, never replaced; a folder or
+// another special file is refused, and stays as it was.
+TEST_F(TempFileTest, OutputsThatAreNotFilesAreWrittenInPlaceOrRefused) {
+  fs::create_directories(C("out/folder"));
+  ASSERT_EQ(::mkfifo(C("out/pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/null", C("out/null"));
+  Touch(C("out/file"), "old");
+  Touch(C("out/victim"), "keep me");
+  fs::create_symlink(C("out/victim"), C("out/link"));
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string sockPath = C("out/socket");
+  ASSERT_LT(sockPath.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, sockPath.c_str(), sockPath.size() + 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  // The pipe's reader, open before the writer so that neither waits.
+  const int reader = ::open(C("out/pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const struct {
+    const char* name;
+    OutputKind kind;
+    bool written;
+    const char* text;  // ErrorText of a refusal
+    const char* why;
+  } cases[] = {
+      {"file", OutputKind::kReplace, true, "", "a regular file: replaced"},
+      {"new", OutputKind::kReplace, true, "", "nothing there: made"},
+      {"link", OutputKind::kReplace, true, "", "a link: the link is replaced, its target kept"},
+      {"pipe", OutputKind::kInPlace, true, "", "a pipe: its reader gets the bytes"},
+      {"null", OutputKind::kInPlace, true, "", "a link to a device: written through it"},
+      {"folder", OutputKind::kFolder, false, "it is a folder", "a folder: refused"},
+      {"socket", OutputKind::kOther, false, "it is not a file, a device or a pipe", "a socket: refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string target = C("out/") + c.name;
+    EXPECT_EQ(OutputKindOf(target), c.kind);
+    StagedFile f(target);
+    const bool done = f.Open() && f.Write("new", 3) && f.UseUmaskMode() && f.Commit();
+    EXPECT_EQ(done, c.written) << f.ErrorText();
+    if (!c.written) EXPECT_EQ(f.ErrorText(), c.text);
+  }
+  struct stat st {};
+  EXPECT_EQ(Slurp(C("out/file")), "new");
+  EXPECT_EQ(Slurp(C("out/victim")), "keep me") << "the link's target is not written";
+  ASSERT_EQ(::lstat(C("out/link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(Slurp(C("out/link")), "new");
+  EXPECT_EQ(Slurp(C("out/new")), "new");
+  ASSERT_EQ(::lstat(C("out/pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe is still a pipe";
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 3);
+  EXPECT_EQ(std::string(got, 3), "new");
+  ::close(reader);
+  ASSERT_EQ(::lstat(C("out/null").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link to the device stays";
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_TRUE(fs::is_directory(C("out/folder")));
+  EXPECT_EQ(Entries(C("out/folder")), 0u);
+  ASSERT_EQ(::lstat(sockPath.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISSOCK(st.st_mode));
+  ::close(sock);
+  EXPECT_EQ(Entries(C("out")), 8u) << "no temporary file left";
+}
+
+// The process's own open files (/dev/stdout, /dev/fd/N, /proc/self/fd/N) are written as they
+// are, whatever they are: a shell's redirection to a file keeps its file, and the links of
+// /dev are never replaced.
+TEST_F(TempFileTest, AnOpenFileOfTheProcessIsWrittenThroughItsDescriptor) {
+  fs::create_directories(C("out"));
+  Touch(C("out/redirected"), "");
+  const int fd = ::open(C("out/redirected").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(C("out/redirected").c_str(), &before), 0);
+  for (const std::string& name : {"/proc/self/fd/" + std::to_string(fd), "/dev/fd/" + std::to_string(fd)}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(OutputKindOf(name), OutputKind::kInPlace);
+    StagedFile f(name);
+    EXPECT_TRUE(f.Open() && f.Write("job ", 4) && f.UseUmaskMode() && f.Commit()) << f.ErrorText();
+  }
+  ::close(fd);
+  struct stat after {};
+  ASSERT_EQ(::stat(C("out/redirected").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not one put in its place";
+  EXPECT_EQ(Slurp(C("out/redirected")), "job job ");
+  EXPECT_EQ(Entries(C("out")), 1u);
 }
 
 }  // namespace

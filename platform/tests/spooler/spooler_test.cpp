@@ -583,8 +583,9 @@ TEST_F(SpoolerTest, JobThatLostBytesLeavesThePreviousOutput) {
   EXPECT_EQ(FileCount(dir), 1u) << "no partial file left";
 }
 
-// A process that dies in the middle of a job leaves its temporary file and its row until the
-// next job starts; live jobs keep theirs, whichever process they belong to.
+// A process that dies in the middle of a job leaves no bytes under a name (a job's file has none
+// until it is put in place), and its row and mark go when the next job starts; live jobs keep
+// theirs, whichever process they belong to.
 TEST_F(SpoolerTest, JobsOfProcessesThatAreGoneAreRemovedWhenTheNextJobStarts) {
   std::string dir = Folder(u"C:\\out");
   HANDLE h = Open(kPrinter);
@@ -614,19 +615,59 @@ TEST_F(SpoolerTest, JobsOfProcessesThatAreGoneAreRemovedWhenTheNextJobStarts) {
   BYTE buf[1024];
   DWORD needed = 0;
   ASSERT_TRUE(GetJobW(h, dead, 1, buf, sizeof buf, &needed)) << "the killed job's row is left";
-  ASSERT_EQ(FileCount(dir), 2u) << "both jobs' temporary files";
+  ASSERT_EQ(FileCount(dir), 0u) << "no job's bytes under a name, neither the live one's nor the killed one's";
 
   HANDLE next = Open(kPrinter);
   ASSERT_NE(StartDoc(next, u"C:\\out\\next.prn"), 0u);
   EXPECT_FALSE(GetJobW(h, dead, 1, buf, sizeof buf, &needed)) << "the killed job's row is removed";
   EXPECT_TRUE(GetJobW(h, live, 1, buf, sizeof buf, &needed)) << "the live job's row stays";
-  EXPECT_EQ(FileCount(dir), 2u) << "the live jobs' temporary files only";
   ASSERT_TRUE(Write(h, "job"));
   ASSERT_TRUE(EndDocPrinter(h));
   EXPECT_EQ(ReadFile(dir + "/live.prn"), "live job");
   ASSERT_TRUE(EndDocPrinter(next));
   EXPECT_EQ(FileCount(dir), 2u) << "the two outputs";
   EXPECT_EQ(FileCount(root_ + "/spool"), 0u) << "no job marks once the jobs are done";
+}
+
+// What a killed job left goes as soon as another process opens the store, without waiting for
+// a job: its row and its mark.
+TEST_F(SpoolerTest, AKilledJobsRowAndMarkGoWhenAProcessOpensTheStore) {
+  std::string dir = Folder(u"C:\\out");
+  int ids[2];
+  ASSERT_EQ(::pipe(ids), 0);
+  // A child that opens the store (and prints a job it is killed in, with job).
+  auto child = [&](bool job) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    HANDLE c = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(name(kPrinter), &c, &def)) ::_exit(1);
+    if (!job) ::_exit(0);
+    const DWORD id = StartDoc(c, u"C:\\out\\dead.prn");
+    if (id == 0 || !Write(c, std::string(100000, 'x'))) ::_exit(1);
+    (void)!::write(ids[1], &id, sizeof id);
+    ::raise(SIGKILL);
+    ::_exit(2);
+  };
+  int st = 0;
+  pid_t pid = child(true);
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(st)) << "the job failed before it was killed: " << st;
+  DWORD dead = 0;
+  ASSERT_EQ(::read(ids[0], &dead, sizeof dead), static_cast<ssize_t>(sizeof dead));
+  ::close(ids[0]);
+  ::close(ids[1]);
+  EXPECT_EQ(FileCount(dir), 0u) << "the killed job's bytes had no name";
+  ASSERT_EQ(FileCount(root_ + "/spool"), 1u) << "its mark";
+  pid = child(false);
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(FileCount(root_ + "/spool"), 0u) << "the mark is gone";
+  HANDLE h = Open(kPrinter);
+  ASSERT_NE(h, nullptr);
+  BYTE buf[1024];
+  DWORD needed = 0;
+  EXPECT_FALSE(GetJobW(h, dead, 1, buf, sizeof buf, &needed)) << "the row is gone";
 }
 
 TEST_F(SpoolerTest, ClosingTheHandleEndsAnOpenJobWithoutOutput) {
@@ -744,19 +785,45 @@ TEST_F(SpoolerTest, SocketPortJobReachesLoopbackListener) {
   ::close(listener);
   EXPECT_EQ(received, "PCL XL bytes " + std::string(70000, 'z'));
 
-  // A port without a usable host and port number is refused at the start of the document.
-  const char16_t* bad[] = {u"socket://10.1.2.3", u"socket://:9100", u"socket://bad host:9100",
-                           u"socket://10.1.2.3:0", u"socket://10.1.2.3:65536"};
+  // A port without a usable host and port number is refused when a printer is to use it,
+  // with what is wrong; one that a store already holds is refused at the start of a document.
+  const struct {
+    const char16_t* port;
+    const char* problem;
+  } bad[] = {
+      {u"socket://10.1.2.3", "it has no port number (socket://HOST:PORT)"},
+      {u"socket://127.0.0.1:", "it has no port number (socket://HOST:PORT)"},
+      {u"socket://:9100", "it names no host (socket://HOST:PORT)"},
+      {u"socket://bad host:9100", "its host is not a host name or address"},
+      {u"socket://10.1.2.3:0", "its port number is not a number from 1 to 65535"},
+      {u"socket://10.1.2.3:65536", "its port number is not a number from 1 to 65535"},
+      {u"socket://10.1.2.3:91a", "its port number is not a number from 1 to 65535"},
+  };
   for (std::size_t i = 0; i < std::size(bad); ++i) {
-    const char16_t* port = bad[i];
-    const std::u16string text(port);
-    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    const std::u16string port(bad[i].port);
+    SCOPED_TRACE(std::string(port.begin(), port.end()));
+    EXPECT_EQ(qv::platform::SocketPortProblem(port), bad[i].problem);
     const std::u16string printer = u"Bad Socket " + std::u16string(1, static_cast<char16_t>(u'A' + i));
-    AddPrinter(printer.c_str(), port);
+    PRINTER_INFO_2W p{};
+    p.pPrinterName = name(printer.c_str());
+    p.pPortName = name(port.c_str());
+    p.pDriverName = name(u"QV Universal Driver");
+    EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&p)), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PORT);
+    HKEY ports = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Ports", 0,
+                              nullptr, 0, KEY_ALL_ACCESS, nullptr, &ports, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(ports, port.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(u""), 2), ERROR_SUCCESS);
+    RegCloseKey(ports);
+    AddPrinter(printer.c_str(), port.c_str());
     HANDLE b = Open(printer.c_str());
     EXPECT_EQ(StartDoc(b, nullptr), 0u);
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
   }
+  EXPECT_EQ(qv::platform::SocketPortProblem(u"socket://127.0.0.1:9100"), "");
+  EXPECT_EQ(qv::platform::SocketPortProblem(u"socket://[::1]:9100"), "");
+  EXPECT_EQ(qv::platform::SocketPortProblem(u"C:\\out\\job.prn"), "") << "not a socket port";
 }
 
 // A printer that accepts the connection and then stops reading: the job fails once the port

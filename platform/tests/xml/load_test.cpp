@@ -163,6 +163,63 @@ TEST_F(XmlLoadTest, UnsafeOrMalformedDocumentsAreRefusedWithAReason) {
   }
 }
 
+// What a document may hold: past 256 attributes on an element, 64 namespace declarations or a
+// million nodes it is refused with the bound it passed, before it costs more than any document
+// the system reads (an element of 200,000 attributes took the parser hours; 16 MiB of empty
+// elements, comments or instructions a gigabyte). Up to the bounds it loads; an '=' outside a
+// start tag or inside a value is no attribute.
+TEST_F(XmlLoadTest, DocumentsPastTheBoundsAreRefusedSayingWhich) {
+  auto attributes = [](int n, const std::string& value = "") {
+    std::string s = "<a";
+    for (int i = 0; i < n; ++i) s += " a" + std::to_string(i) + "=\"" + value + "\"";
+    return s + "/>";
+  };
+  auto declarations = [](int n) {
+    std::string s = "<r>";
+    for (int i = 0; i < n; ++i) s += "<e xmlns:p" + std::to_string(i) + "=\"urn:" + std::to_string(i) + "\"/>";
+    return s + "</r>";
+  };
+  auto many = [](const std::string& node, size_t n) {
+    std::string s = "<r>";
+    s.reserve(n * node.size() + 8);
+    for (size_t i = 0; i < n; ++i) s += node;
+    return s + "</r>";
+  };
+  const std::string over = "An element has more than 256 attributes.";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string reason;  // empty: loads
+  } rows[] = {
+      {"256 attributes", attributes(256), ""},
+      {"257 attributes", attributes(257), over},
+      {"'=' in values, comments, text and instructions",
+       "<r>" + attributes(200, "x=y=z") + "<!--" + std::string(500, '=') + "-->" + std::string(500, '=') + "<?p " +
+           std::string(500, '=') + "?><![CDATA[" + std::string(500, '=') + "]]></r>",
+       ""},
+      {"64 declarations", declarations(64), ""},
+      {"65 declarations, one an element", declarations(65), "The document declares more than 64 namespaces."},
+      {"a million and one nodes: elements", many("<a/>", 1000000), "The document has more than 1000000 nodes."},
+      {"comments", many("<!---->", 1000000), "The document has more than 1000000 nodes."},
+      {"instructions", many("<?p?>", 1000000), "The document has more than 1000000 nodes."},
+      {"texts between elements", many("t<a/>", 500000), "The document has more than 1000000 nodes."},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    Ref<IXMLDOMDocument2> doc = NewDocument();
+    VARIANT_BOOL ok = VARIANT_FALSE;
+    EXPECT_EQ(LoadBytes(doc.get(), r.bytes, &ok), r.reason.empty() ? S_OK : S_FALSE);
+    EXPECT_EQ(Narrow(Reason(doc.get())), r.reason);
+  }
+  // The attributes of a UTF-16 document are counted as well.
+  std::string utf16 = "\xFF\xFE";
+  for (char c : attributes(257)) utf16 += std::string{c, '\0'};
+  Ref<IXMLDOMDocument2> doc = NewDocument();
+  VARIANT_BOOL ok = VARIANT_TRUE;
+  EXPECT_EQ(LoadBytes(doc.get(), utf16, &ok), S_FALSE);
+  EXPECT_EQ(Narrow(Reason(doc.get())), over);
+}
+
 TEST_F(XmlLoadTest, EncodingsOfBytesAreDetectedAndTextIgnoresItsDeclaration) {
   const std::string utf16le("\xFF\xFE<\0a\0>\0\xE9\0<\0/\0a\0>\0", 18);
   struct Row {

@@ -54,13 +54,25 @@ set 3105 s:secret set 3109 1 s:1234|0|set 3109 JWPD_ID_JOB_ACCOUNTING: 1
 get 49|1|error 3 JWPD_ERROR_NOT_SUPPORTED
 set 3129 s:loginpw get 3129 /s|0|(7 characters, not shown)
 set 3129 s:loginpw get 3129 /4 save|0|get 3129 JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD: 1 * * * *
-set 3200 s:Bob save set 3200 "$(printf 's:x\r\n@PJL')"|1|error 8 JWPD_ERROR_OUT_OF_RANGE
-get 3200 /s|0|"Bob"
+set 3200 s:Bob save set 3200 "$(printf 's:x\r\n@PJL')"|1|nothing was saved
+get 3200 /s|0|"Alice"
+set 3 5 set 3 1000 save|1|nothing was saved
+get 3 /1|0|get 3 JWPD_ID_COPIES: 1 7
+set 3 5 save set 22 9 save|1|error 8 JWPD_ERROR_OUT_OF_RANGE
+get 3 /1|0|get 3 JWPD_ID_COPIES: 1 7
 get 1008 9 19|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "About"
 get 1008 0x0409 1940 8|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "Factory"
 get 1008 9 2050 14|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "Copyright © Z"
 get 1008 9 4242|1|error
 CASES
+
+# A failed set is said on standard error with the values the setting takes; standard output
+# keeps only the results of the commands that ran.
+"$jwpdctl" "$p" set 3 1000 save >"$work/out" 2>"$work/err"
+[ $? -eq 1 ] || { echo "FAIL: a failed set does not fail the command line"; fail=1; }
+grep -q "error\|save" "$work/out" && { echo "FAIL: a failure on standard output: $(cat "$work/out")"; fail=1; }
+grep -q "set 3 JWPD_ID_COPIES failed: error 8 JWPD_ERROR_OUT_OF_RANGE" "$work/err" && grep -q "1 to 999" "$work/err" ||
+  { echo "FAIL: the failure does not name the valid values: $(cat "$work/err")"; fail=1; }
 
 # A box list in the layout an older hard-disk dialog leaves: "JwUBOXData" with the first 25
 # records and group 01 with the next 25. The values go into the store by hand (sqlite3), as no

@@ -68,6 +68,19 @@ grep -q "MaxCopy is out of range" "$dir/err" || fail "the 100,000 digits are not
 grep -q '99999999999\\x1B\]0;x\\x07' "$dir/err" || fail "the control characters are not shown escaped: $(cat -v "$dir/err")"
 if grep -q "$(printf '\033')" "$dir/err"; then fail "an ESC reached the terminal"; fi
 
+# An MDX path that is not a file: a pipe takes the file as it is written, and stays a pipe; a
+# folder is refused, named so.
+mkfifo "$dir/pipe"
+cat "$dir/pipe" > "$dir/from-pipe" &
+"$tool" compile "$text" "$dir/pipe" || fail "compile into a pipe"
+wait
+[ -p "$dir/pipe" ] || fail "the pipe was replaced by a file"
+cmp -s "$dir/from-pipe" "$dir/good.mdx" || fail "the pipe did not receive the MDX"
+mkdir "$dir/folder"
+"$tool" compile "$text" "$dir/folder" 2> "$dir/err" && fail "compile into a folder passed"
+grep -q "cannot write the model data file $dir/folder: it is a folder" "$dir/err" || fail "a folder said $(cat "$dir/err")"
+[ -d "$dir/folder" ] || fail "the folder was replaced"
+
 rc=0
 "$tool" no-such-command > /dev/null 2>&1 || rc=$?
 [ $rc -eq 2 ] || fail "usage error exited $rc, not 2"

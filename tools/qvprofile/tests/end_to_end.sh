@@ -55,6 +55,17 @@ done
 [ "$(item "$fields" 0 7)" = 8 ] || { echo "FAIL: Big lost A3"; fail=1; }
 [ "$(item "$fields" 0 13)" = 1200 ] || { echo "FAIL: Big lost 1200 dpi"; fail=1; }
 dump=$("$qvprofile" dump "$work/two.qvp") || { echo "FAIL: dump"; fail=1; }
+# An export into a pipe is written as it is, the pipe kept; a folder is refused, named so.
+mkfifo "$work/pipe"
+cat "$work/pipe" > "$work/from-pipe" &
+"$qvprofile" export "$colour" "$work/pipe" >/dev/null || { echo "FAIL: export into a pipe"; fail=1; }
+wait
+[ -p "$work/pipe" ] || { echo "FAIL: the pipe was replaced by a file"; fail=1; }
+cmp -s "$work/from-pipe" "$work/two.qvp" || { echo "FAIL: the pipe did not receive the export"; fail=1; }
+mkdir "$work/folder"
+msg=$("$qvprofile" export "$colour" "$work/folder" 2>&1)
+[ $? -eq 1 ] && case "$msg" in *"it is a folder"*) true ;; *) false ;; esac ||
+  { echo "FAIL: an export into a folder said '$msg'"; fail=1; }
 case "$dump" in *'profile "Big"'*"item 7 PFDM_PAPERSIZE = 8"*'profile "Cards"'*) ;; *) echo "FAIL: dump '$dump'"; fail=1 ;; esac
 
 # The other printer, on PCL5e (no 1200 dpi there): asked first, then repaired.

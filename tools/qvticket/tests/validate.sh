@@ -29,6 +29,23 @@ f="//*[local-name()='Feature']"
 [ "$(count "$work/out.xml" "/*/*[local-name()='Feature'][@name='psk:PageOrientation']")" = 1 ] ||
   { echo "no orientation added"; exit 1; }
 
+# A document that is no print ticket is refused, saying so; values outside what the printer
+# allows come back as the printer takes them.
+printf '<html/>' >"$work/html.xml"
+if "$qvticket" "$p" validate "$work/html.xml" >/dev/null 2>"$work/answer"; then echo "<html/> was validated"; exit 1; fi
+grep -q 'is no print ticket' "$work/answer" || { cat "$work/answer"; exit 1; }
+cat >"$work/copies.xml" <<TICKET
+<psf:PrintTicket xmlns:psf="http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework"
+ xmlns:psk="http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords"
+ xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" xmlns:xsd="http://www.w3.org/2001/XMLSchema" version="1">
+<psf:ParameterInit name="psk:JobCopiesAllDocuments"><psf:Value xsi:type="xsd:integer">99999999999999999999999</psf:Value></psf:ParameterInit>
+</psf:PrintTicket>
+TICKET
+"$qvticket" "$p" validate "$work/copies.xml" >"$work/out.xml" 2>"$work/answer"
+xmllint --noout --schema "$xsd" "$work/out.xml"
+[ "$(xmllint --xpath "string(//*[@name='psk:JobCopiesAllDocuments']/*)" "$work/out.xml")" = 999 ] ||
+  { echo "copies past any number came back as: $(cat "$work/out.xml")"; exit 1; }
+
 "$qvticket" "$p" dm2pt >"$work/own.xml"
 "$qvticket" "$p" validate "$work/own.xml" >/dev/null 2>"$work/answer"
 grep -q '^S_PT_NO_CONFLICT' "$work/answer" || { echo "the printer's own ticket: $(cat "$work/answer")"; exit 1; }

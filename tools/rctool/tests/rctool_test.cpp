@@ -306,6 +306,19 @@ TEST_F(RcToolTest, ExtractionReplacesLinksInsteadOfWritingThroughThem) {
   }
 }
 
+// The section is written as every output is: staged under a fresh name, so that a link placed
+// at the name it once took first ("OUT.tmp<pid>") is never written through.
+TEST_F(RcToolTest, BuildNeverWritesThroughALinkAtItsOldTemporaryName) {
+  const std::string out = dir_ + "/out.qvrs";
+  const std::string victim = dir_ + "/victim";
+  std::ofstream(victim) << "keep me";
+  fs::create_symlink(victim, out + ".tmp" + std::to_string(::getpid()));
+  ASSERT_EQ(Tool({"build", Sources(), out}), 0) << err_;
+  EXPECT_EQ(Slurp(victim), "keep me");
+  EXPECT_FALSE(fs::is_symlink(out));
+  EXPECT_GT(fs::file_size(out), 0u);
+}
+
 TEST_F(RcToolTest, ExtractedFilesReadInOtherTools) {
   const std::string out = dir_ + "/x";
   ASSERT_EQ(Tool({"dump", Library(), "--extract", out}), 0) << err_;

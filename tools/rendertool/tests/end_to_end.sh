@@ -53,4 +53,19 @@ cat "$dir/pipe" > "$dir/from-pipe" &
 wait
 [ -p "$dir/pipe" ] || fail "the pipe was replaced"
 cmp -s "$dir/from-pipe" "$dir/out.jpg" || fail "the pipe did not receive the stream"
+# Outputs are staged under a fresh name: a link placed at the name once taken first
+# ("OUT.tmp<pid>"; exec keeps the shell's pid) is never written through.
+printf 'keep me' > "$dir/victim"
+sh -c 'ln -s "$1/victim" "$1/planted.jpg.tmp$$" && exec "$2" jpeg "$1/in.ppm" "$1/planted.jpg"' sh "$dir" "$tool" ||
+  fail "jpeg beside a planted link"
+[ "$(cat "$dir/victim")" = "keep me" ] || fail "jpeg wrote through the link at its temporary name"
+[ -f "$dir/planted.jpg" ] && [ ! -L "$dir/planted.jpg" ] || fail "the output is no file of its own"
+sh -c 'ln -s "$1/victim" "$1/planted.pbm.tmp$$" && exec "$2" dither "$1/in.pgm" "$1/planted.pbm" --method cluster' sh "$dir" "$tool" ||
+  fail "dither beside a planted link"
+[ "$(cat "$dir/victim")" = "keep me" ] || fail "dither wrote through the link at its temporary name"
+# A folder is refused, named so.
+mkdir "$dir/folder"
+set +e; msg=$("$tool" jpeg "$dir/in.ppm" "$dir/folder" 2>&1); rc=$?; set -e
+[ "$rc" = 1 ] || fail "a folder output: exit $rc"
+case "$msg" in *"it is a folder"*) ;; *) fail "a folder output said '$msg'" ;; esac
 echo "rendertool end to end: ok"

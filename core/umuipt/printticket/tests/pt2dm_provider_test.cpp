@@ -172,6 +172,61 @@ TEST_F(Pt2dmProvider, ValidationDropsWhatDoesNotFitAndAddsWhatIsMissing) {
   EXPECT_EQ(provider_->ValidatePrintTicket(nullptr), E_INVALIDARG);
 }
 
+// A validated ticket holds only values the capabilities allow: a parameter outside its range
+// (or no number) and an option the printer does not offer take what the printer settles on, as
+// the conversion reads them. A document that is no print ticket is refused and left as it is.
+TEST_F(Pt2dmProvider, ValidationLeavesOnlyValuesThePrinterAllows) {
+  Install(ModelText("qw7655c.mds"));
+  const struct {
+    std::string setting;
+    std::string path;    // what the validated ticket holds
+    std::string wanted;  // its text
+    const char* why;
+  } cases[] = {
+      {pt2dmtest::Init("psk:JobCopiesAllDocuments", "99999999999999999999999"),
+       "/psf:PrintTicket/psf:ParameterInit[@name='psk:JobCopiesAllDocuments']/psf:Value", "999",
+       "copies past any number: the most the printer takes"},
+      {pt2dmtest::Init("psk:JobCopiesAllDocuments", "-2147483648"),
+       "/psf:PrintTicket/psf:ParameterInit[@name='psk:JobCopiesAllDocuments']/psf:Value", "1", "negative copies"},
+      {pt2dmtest::Init("psk:JobCopiesAllDocuments", "many"),
+       "/psf:PrintTicket/psf:ParameterInit[@name='psk:JobCopiesAllDocuments']/psf:Value", "1", "no number"},
+      {pt2dmtest::Init("psk:JobCopiesAllDocuments", "3"),
+       "/psf:PrintTicket/psf:ParameterInit[@name='psk:JobCopiesAllDocuments']/psf:Value", "3", "in range: kept"},
+      {pt2dmtest::Feature("psk:PageOrientation", "psk:Sideways"),
+       "/psf:PrintTicket/psf:Feature[@name='psk:PageOrientation']/psf:Option/@name", "psk:Portrait",
+       "an option the printer lacks"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    doc_ = pttest::Load(pttest::Wide(pt2dmtest::Ticket(c.setting)));
+    ASSERT_TRUE(doc_);
+    EXPECT_TRUE(SUCCEEDED(provider_->ValidatePrintTicket(doc_.Get())));
+    EXPECT_EQ(Count(c.path), 1);
+    EXPECT_EQ(Text(c.path), c.wanted);
+    CheckSchema();
+  }
+  // A negative media width, which the fresh ticket does not carry (no custom size): the least
+  // width the printer takes.
+  doc_ = pttest::Load(pttest::Wide(pt2dmtest::Ticket(pt2dmtest::Init("psk:PageMediaSizeMediaSizeWidth", "-1"))));
+  ASSERT_TRUE(doc_);
+  EXPECT_TRUE(SUCCEEDED(provider_->ValidatePrintTicket(doc_.Get())));
+  const std::string width = Text("/psf:PrintTicket/psf:ParameterInit[@name='psk:PageMediaSizeMediaSizeWidth']/psf:Value");
+  EXPECT_NE(width, "-1");
+  EXPECT_GT(std::atol(width.c_str()), 0);
+
+  for (const char* other : {"<html/>", "<psf:PrintCapabilities xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/"
+                            "printing/printschemaframework\"/>"}) {
+    SCOPED_TRACE(other);
+    ComPtr<IXMLDOMDocument2> doc = pttest::Load(pttest::Wide(other));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(provider_->ValidatePrintTicket(doc.Get()), E_INVALIDARG);
+    ComPtr<IXMLDOMElement> root;
+    ASSERT_EQ(doc->get_documentElement(root.Put()), S_OK);
+    ComPtr<IXMLDOMNode> child;
+    EXPECT_NE(root->get_firstChild(child.Put()), S_OK) << "nothing added to it";
+  }
+}
+
 TEST_F(Pt2dmProvider, ADevModeSurvivesTheTripThroughItsTicket) {
   Install(ModelText("qw7655c.mds"));
   DevMode d = Default();
