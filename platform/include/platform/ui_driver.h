@@ -143,6 +143,10 @@ int PendingModalActions();
 // dialogs wait for them instead of answering at once.
 void SetUserPresent(bool present);
 bool UserPresent();
+// Called when a modal loop starts waiting for the person at the screen with a window other
+// than the one that waited last (a dialog they opened, the sheet again once it closed); an
+// empty function stops it.
+void WhenPersonWaits(ModalAction action);
 
 // ---- pictures ------------------------------------------------------------------------------
 

@@ -138,6 +138,8 @@ int g_unscripted = 0;
 bool g_hooked = false;
 
 std::atomic<bool> g_userPresent{false};
+ModalAction g_personWaits;
+HWND g_lastPersonWait = nullptr;
 
 void OnModalIdle(HWND dialog) {
   ModalAction next;
@@ -156,6 +158,13 @@ void OnModalIdle(HWND dialog) {
   }
   // A person at the screen answers instead: wait for their input.
   if (UserPresent()) {
+    ModalAction tell;
+    {
+      std::lock_guard<std::mutex> lock(g_scriptLock);
+      if (dialog != g_lastPersonWait) tell = g_personWaits;
+      g_lastPersonWait = dialog;
+    }
+    if (tell) tell(dialog);
     WaitMessage();
     return;
   }
@@ -638,6 +647,12 @@ int PendingModalActions() {
 }
 
 void SetUserPresent(bool present) { g_userPresent = present; }
+
+void WhenPersonWaits(ModalAction action) {
+  std::lock_guard<std::mutex> lock(g_scriptLock);
+  g_personWaits = std::move(action);
+  g_lastPersonWait = nullptr;
+}
 bool UserPresent() { return g_userPresent; }
 
 // ---- pictures ------------------------------------------------------------------------------
