@@ -68,8 +68,9 @@ void TypeText(HWND hwnd, std::u16string_view text);
 // dialog, SetFocus otherwise).
 void Focus(HWND hwnd);
 
-// Selects an item of a list box or combo box by index as a user would (the parent is told:
-// LBN_SELCHANGE, CBN_SELCHANGE and CBN_SELENDOK). False for an index out of range or another
+// Selects an item of a list box, combo box or list view, or a tab of a tab strip (clicked), by
+// index as a user would (the parent is told: LBN_SELCHANGE, CBN_SELCHANGE and CBN_SELENDOK,
+// the list view's and the strip's notifications). False for an index out of range or another
 // kind of window.
 bool Select(HWND control, int index);
 // The same by the item's text (without case); false when no item has it.
@@ -160,6 +161,9 @@ struct Snapshot {
 // Repaints the window's top-level window in full (frame, client, every child) and copies the
 // part that hwnd covers. Empty for what is not a window.
 Snapshot TakeSnapshot(HWND hwnd);
+// True when, in the whole window's picture, the control shows as it draws itself: nothing
+// painted after it (a sibling beneath it that does not clip, say) covers a pixel of it.
+bool ShowsAsDrawn(HWND control);
 // An RGB PNG of the picture, 8 bits a sample; empty for an empty picture.
 std::vector<BYTE> EncodePng(const Snapshot& snapshot);
 // Writes TakeSnapshot(hwnd) as a PNG file (through a temporary name, replaced when whole).
