@@ -662,6 +662,14 @@ bool CAPIMainControlSet::PrintModeMustClear(CApiPrinterData* pPrinterData, const
   return pdl != 3 && pdl != 11;
 }
 
+DWORD CAPIMainControlSet::PrintModeAfterReset(CApiPrinterData* pPrinterData, const MAIN_PRIVATE_DATA* pCurrent,
+                                              DWORD defaultLevel) {
+  if (defaultLevel == 0 || pCurrent == nullptr) return defaultLevel;
+  MAIN_PRIVATE_DATA reset = *pCurrent;
+  reset.flags = (reset.flags & ~(0xFu << 20)) | ((defaultLevel & 0xFu) << 20);
+  return PrintModeMustClear(pPrinterData, &reset) ? 0 : defaultLevel;
+}
+
 void CAPIMainControlSet::ApplyPrintModeRules(CApiPrinterData* pPrinterData, MAIN_PRIVATE_DATA* pSection) {
   if (pPrinterData == nullptr || pSection == nullptr) return;
   if (PrintModeMustClear(pPrinterData, pSection)) {

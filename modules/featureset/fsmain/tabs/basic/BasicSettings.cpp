@@ -450,9 +450,7 @@ bool CControlSetBasic::IsAtDefaults() {
   }
   if (!booklet && (d->duplexBinding & 0x3FFF) != (m->duplexBinding & 0x3FFF)) return false;
   if (Has("LongEdgeFeedSupport") && Bit(d->flags, 29) != Bit(m->flags, 29)) return false;
-  // A default print mode that the rules would clear does not count against the current one.
-  const DWORD defaultMode = (d->flags >> 20) & 0xFu;
-  if (defaultMode != ((m->flags >> 20) & 0xFu) && !(defaultMode != 0 && PrintModeMustClear(pd, d))) return false;
+  if (((m->flags >> 20) & 0xFu) != PrintModeAfterReset(pd, m, (d->flags >> 20) & 0xFu)) return false;
   const bool bwLocked = setup != nullptr && Bit(setup->lockFlags, 7) && m->unlocked == 0;
   if ((d->colorMode & 7u) != (m->colorMode & 7u) && !bwLocked) return false;
   return d->printPreview == m->printPreview;

@@ -63,10 +63,8 @@ bool CControlSetQuickPrint::QuickSettingsEqualDefaults() {
     if (!booklet && m->duplexBinding != d->duplexBinding) return false;
   }
   if (shown[kNup] && !booklet && m->pagesPerSheet != d->pagesPerSheet) return false;
-  if (shown[kLeanTone]) {
-    const DWORD defLevel = quickprint::LeanToneLevel(d);
-    if (defLevel == 0 && Differs(m->flags, d->flags, quickprint::kLeanToneMask)) return false;
-    if (defLevel != 0 && PrintModeMustClear(m_pData, d)) return false;
+  if (shown[kLeanTone] && quickprint::LeanToneLevel(m) != PrintModeAfterReset(m_pData, m, quickprint::LeanToneLevel(d))) {
+    return false;
   }
   if (shown[kStaple] && Differs(m->staple, d->staple, 0xFEFF)) return false;
   if (shown[kPunch] && (Differs(m->punch, d->punch, 0x8000) ||
