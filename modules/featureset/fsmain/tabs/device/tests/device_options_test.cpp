@@ -41,6 +41,24 @@ TEST_F(DeviceTest, StoredOptionsLoadInstalledOrFixed) {
   }
 }
 
+// A duplexer or hard disk the model has as standard shows installed and fixed, stored or not,
+// and goes into the installed options.
+TEST_F(DeviceTest, StandardUnitsAreInstalledAndFixed) {
+  ModelChoice choice;
+  choice.keys = {{"DuplexStandard", 1}, {"HardDiskStandard", 1}};
+  Use(DeviceModel(choice));
+  Install(0x1);
+  Open();
+  EXPECT_EQ(States(), (std::vector<SHORT>{kInstalled, kNotInstalled, kFixed, kNotInstalled, kFixed, kNotInstalled}));
+  EXPECT_EQ(ShownState(4), UINT(kFixed));
+  EXPECT_NE(Flags() & device::kDuplexerFlag, 0u);
+  page->ClickOption(4);
+  page->ClickOption(2);
+  EXPECT_EQ(page->Options().State(4), kFixed) << "a click does not take it away";
+  EXPECT_EQ(page->Options().State(2), kFixed);
+  EXPECT_EQ(page->Options().InstalledMask(), 0x15u);
+}
+
 TEST_F(DeviceTest, ConflictCrossesTheOtherUntilNothingExcludesIt) {
   ModelChoice choice;
   // Cassette 2 and the stacker both exclude cassette 3.
