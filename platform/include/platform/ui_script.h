@@ -19,9 +19,9 @@
 //   file PATH                a file dialog's name field filled and accepted
 //   wait "CAPTION"           the window waiting must have this caption
 //   expect ID checked|text|enabled|drawn|count VALUE
-//                            (drawn: the control shows on the screen as it draws itself,
-//                            nothing painted over it; count: the items of a list, list view,
-//                            combo box or tab strip)
+//                            (text: a tab strip's is its chosen tab's; drawn: the control
+//                            shows on the screen as it draws itself, nothing painted over it;
+//                            count: the items of a list, list view, combo box or tab strip)
 //   await ID checked|text|enabled|drawn|count VALUE
 //                            as expect, waiting up to 10 s of real time (the thread's
 //                            messages handled meanwhile) for what other threads bring

@@ -174,7 +174,8 @@ BYTE KeyOf(xcb_keysym_t sym, bool& text) {
   switch (sym) {
     case 0xff0d: return VK_RETURN;
     case 0xff1b: return VK_ESCAPE;
-    case 0xff09: return VK_TAB;
+    case 0xff09:
+    case 0xfe20: return VK_TAB;  // Tab, and Shift+Tab's ISO_Left_Tab
     case 0xff08: return VK_BACK;
     case 0xffff: return VK_DELETE;
     case 0xff50: return VK_HOME;

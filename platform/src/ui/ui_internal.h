@@ -198,6 +198,10 @@ HWND CreateDialogFrom(HINSTANCE instance, const qv::platform::DialogTemplate& t,
 bool LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, qv::platform::DialogTemplate& t);
 bool ReadDialogTemplate(const DLGTEMPLATE* p, qv::platform::DialogTemplate& t);
 INT_PTR RunModalLoop(HWND dialog, HWND owner);
+// The keys a property sheet takes before its dialog's keyboard navigation: Ctrl+Tab and
+// Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the previous one (both
+// wrapping round). False for other keys and for a dialog that is no property sheet.
+bool PropertySheetKey(HWND dialog, const MSG& m);
 LRESULT TabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);

@@ -316,7 +316,14 @@ bool Check(const ScriptStep& s, HWND window, std::string& why) {
     return true;
   }
   if (what == "text") {
-    const std::string have = Utf8FromU16(TextOf(h));
+    // A tab strip's text is its chosen tab's.
+    std::u16string shown = TextOf(h);
+    if (CompareNoCase(ClassOf(h), u"SysTabControl32") == 0) {
+      const std::vector<std::u16string> tabs = ItemTexts(h);
+      const int at = SelectionOf(h);
+      shown = at >= 0 && static_cast<size_t>(at) < tabs.size() ? tabs[static_cast<size_t>(at)] : std::u16string();
+    }
+    const std::string have = Utf8FromU16(shown);
     if (have != value) return why = "control " + s.args[0] + " shows \"" + have + "\"", false;
     return true;
   }

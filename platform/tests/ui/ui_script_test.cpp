@@ -231,7 +231,7 @@ TEST(UiScriptRun, ATabIsChosenByAClickAndAControlPaintedOverIsNotDrawn) {
     const char* text;
     const char* error;  // empty: passes
   } const cases[] = {
-      {true, "expect 1200 count 2\nexpect 1201 drawn true\nselect 1200 Two\npress OK", ""},
+      {true, "expect 1200 count 2\nexpect 1201 drawn true\nexpect 1200 text One\nselect 1200 Two\nexpect 1200 text Two\npress OK", ""},
       {true, "select 1200 1\nexpect 1201 drawn false\npress OK", "line 2: expect: control 1201 shows as it draws itself"},
       {true, "select 1200 Three\npress OK", "line 1: select: no item Three in control 1200"},
       // The strip is painted after the page above it, over the page's body.

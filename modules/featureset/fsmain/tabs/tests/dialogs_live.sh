@@ -88,6 +88,34 @@ open_it() {  # opener
 }
 
 runs=0
+# Group keys: the sheet's keys as a person presses them. Ctrl+PageDown and Ctrl+Tab show the next
+# page, Ctrl+Shift+Tab and Ctrl+PageUp the previous one: a click where the page the keys chose
+# has its button (Gutter on Layout, Page Sizes on Basic) opens that button's dialog.
+if [ "$group" = keys ]; then
+  runs=1
+  sheet_caption="QW 7655C MFP Properties"
+  printf 'page 3\npage 2\n' >"$work/script.txt"
+  "$qvsheet" --printer "QW 7655C MFP" --document --script "$work/script.txt" --print-geometry >"$work/out.txt" 2>&1 &
+  qv=$!
+  x11_wait_window "$work/out.txt"
+  sleep 0.5
+  gutter=$(centre_of 1693) sizes=$(centre_of 1339)
+  what="the sheet's keys"
+  for step in "ctrl+Next|$gutter|Gutter" "ctrl+shift+Tab|$sizes|Page Sizes" "ctrl+Tab|$gutter|Gutter" "ctrl+Prior|$sizes|Page Sizes"; do
+    IFS='|' read -r keys at caption <<EOF
+$step
+EOF
+    before=$(windows_of "$caption") back=$(windows_of "$sheet_caption")
+    xdotool key "$keys"
+    sleep 0.3
+    xdotool mousemove $at click 1
+    wait_for "$caption" "$before" "$what: $keys" || { fail=1; break; }
+    xdotool key Escape
+    wait_for "$sheet_caption" "$back" "$what: $keys" || { fail=1; break; }
+  done
+  xdotool key Escape
+  x11_wait_exit "$what: Escape did not close the sheet"
+fi
 blanks=$IFS
 IFS='
 '
