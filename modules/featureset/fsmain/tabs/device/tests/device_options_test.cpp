@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
+#include "platform/ui_driver.h"
 
 namespace devicetest {
 namespace {
@@ -106,6 +107,24 @@ TEST_F(DeviceTest, DuplexerWritesItsDirectoryValueAndDeviceFlag) {
   page->ClickOption(4);
   EXPECT_EQ(pd.dsValues["printDuplexSupported"], std::vector<BYTE>{0});
   EXPECT_EQ(Flags() & device::kDuplexerFlag, 0u);
+}
+
+// Without the 3D library the frame shows a flat printer: its body, and a drawer more for each
+// paper feeder installed.
+TEST_F(DeviceTest, WithoutTheLibraryTheFrameShowsAFlatPrinter) {
+  Open();
+  auto count = [&](COLORREF colour) {
+    const qv::platform::ui::Snapshot s = qv::platform::ui::TakeSnapshot(GetDlgItem(Page(), device_id::kPictureFrame));
+    int n = 0;
+    for (std::uint32_t p : s.pixels) n += p == ((GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    return n;
+  };
+  const COLORREF body = RGB(205, 205, 205), drawer = RGB(180, 180, 180);
+  EXPECT_GT(count(body), 100) << "the printer's body";
+  const int oneDrawer = count(drawer);
+  EXPECT_GT(oneDrawer, 20);
+  page->ClickOption(0);
+  EXPECT_GT(count(drawer), oneDrawer * 3 / 2) << "the paper feeder's drawer";
 }
 
 TEST(DeviceMemory, NearestAllowedSize) {
