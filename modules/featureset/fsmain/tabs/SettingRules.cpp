@@ -8,6 +8,7 @@
 #include "TabSections.h"
 #include "constraint/CDMConstraint.h"
 #include "devmode/BaseFeatures.h"
+#include "devmode/CustomPageSizes.h"
 
 using qv::tabs::Bit;
 using qv::tabs::InsertsOn;
@@ -122,8 +123,8 @@ bool CAPIMainControlSet::CustomPaperDuplex() {
   const LONG minX = Feature("MinCustomDuplexMmX"), minY = Feature("MinCustomDuplexMmY");
   const LONG maxX = Feature("MaxCustomDuplexMmX"), maxY = Feature("MaxCustomDuplexMmY");
   if (minX == 0 || minY == 0 || maxX == 0 || maxY == 0) return false;
-  // The custom size is kept in thousandths of an inch; the limits are tenths of a millimetre.
-  const double width = m->customWidth * 0.254, length = m->customLength * 0.254;
+  const double width = qv::devmode::CustomSizeTenthsMm(m->customWidth, m->customUnit);
+  const double length = qv::devmode::CustomSizeTenthsMm(m->customLength, m->customUnit);
   return width >= minX && width <= maxX && length >= minY && length <= maxY;
 }
 

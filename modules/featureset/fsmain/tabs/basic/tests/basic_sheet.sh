@@ -7,7 +7,8 @@
 # the sheet while it is open. OK in the printing preferences stores the DEVMODE as the printer's
 # default, which the settings API then reads. With collate off in the printer's default and the
 # finisher installed, stapling forces collate on; Reset brings back collate and staple off and
-# stays disabled when the page is left and shown again.
+# stays disabled when the page is left and shown again. A custom size within the model's
+# custom duplex limits offers duplex.
 # usage: basic_sheet.sh QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
@@ -59,6 +60,18 @@ click 5124\nexpect 1338 checked 0\nexpect 5124 enabled 0\npage 3\npage 2\nexpect
 out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --script "$work/reset.txt" --snapshot "$work/reset" 2>&1)
 passed "$out" "Reset after stapling"
 has "$out" "dmCollate 0" "the DEVMODE after Reset"
+
+# A custom size within the model's custom duplex limits is printed on both sides: a new one made
+# in Page Sizes for the bypass tray (Letter-sized) and chosen offers duplex, which reaches the job.
+export QV_ROOT="$work/root-custom"
+mkdir -p "$QV_ROOT"
+sheet_install
+printf 'page 2\nselect 1923 1\npress 1339\nwait "Page Sizes"\npress 1016\npress 1\nselect 1337 9\nexpect 1340 enabled 1\nclick 1340\nclick 1\n' \
+  > "$work/custom.txt"
+out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --document --script "$work/custom.txt" 2>&1)
+passed "$out" "duplex on a custom size"
+has "$out" "dmPaperSize 296" "the DEVMODE of the custom size"
+has "$out" "dmDuplex 2" "the DEVMODE of the custom size"
 
 sheet_pngcheck "$work"/a4/*.png "$work"/duplex/*.png "$work"/reset/*.png
 exit $fail
