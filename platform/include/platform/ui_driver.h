@@ -55,6 +55,9 @@ bool Click(HWND hwnd, std::optional<POINT> client = std::nullopt, MouseButton bu
 bool DoubleClick(HWND hwnd, std::optional<POINT> client = std::nullopt);
 // A click at a point of the screen.
 bool ClickScreen(POINT screen, MouseButton button = MouseButton::kLeft, WPARAM keys = 0);
+// Turns the mouse wheel over a screen point by `notches` (positive: away from the user, up),
+// as the window under the point gets it; false when no window is there.
+bool WheelScreen(POINT screen, int notches);
 
 // Modifier keys held around a key press.
 inline constexpr UINT kShift = 0x1;

@@ -204,6 +204,12 @@ void Events(Display& d) {
         break;
       case XCB_BUTTON_PRESS: {
         auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+        if (b->detail == 4 || b->detail == 5) {
+          // The wheel: button 4 turns it up, 5 down.
+          Rearm();
+          ui::WheelScreen(POINT{b->root_x, b->root_y}, b->detail == 4 ? 1 : -1);
+          break;
+        }
         d.pressed = true;
         d.pressAt = POINT{b->root_x, b->root_y};
         break;

@@ -276,6 +276,16 @@ bool DoubleClick(HWND hwnd, std::optional<POINT> client) {
 
 bool ClickScreen(POINT screen, MouseButton button, WPARAM keys) { return MouseAt(screen, button, keys, false); }
 
+bool WheelScreen(POINT screen, int notches) {
+  SetCursorPos(screen.x, screen.y);
+  HWND target = WindowFromPoint(screen);
+  if (!target) return false;
+  const int delta = std::clamp(notches, -256, 256) * WHEEL_DELTA;
+  Post(target, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))), Pack(screen));
+  Pump();
+  return true;
+}
+
 void PressKey(BYTE vk, UINT modifiers) {
   if (modifiers & kShift) keybd_event(VK_SHIFT, 0, 0, 0);
   if (modifiers & kControl) keybd_event(VK_CONTROL, 0, 0, 0);
