@@ -348,10 +348,7 @@ void ScrollTo(HWND hwnd, ListData& d, int top) {
 }
 
 void EnsureVisible(HWND hwnd, ListData& d, int i) {
-  if (!IsReport(hwnd) || i < 0) return;
-  const int per = PerPage(hwnd, d);
-  if (i < d.top) ScrollTo(hwnd, d, i);
-  else if (i >= d.top + per) ScrollTo(hwnd, d, i - per + 1);
+  if (IsReport(hwnd) && i >= 0) ScrollTo(hwnd, d, TopShowing(i, d.top, PerPage(hwnd, d)));
 }
 
 // A user's choice of row i (keys: MK_SHIFT extends from the anchor, MK_CONTROL toggles).

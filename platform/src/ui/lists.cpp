@@ -269,10 +269,7 @@ void ScrollTo(HWND hwnd, ListData& d, int top) {
 
 // Scrolls as little as shows row i whole.
 void ShowItem(HWND hwnd, ListData& d, int i) {
-  if (i < 0 || i >= Count(d)) return;
-  const int per = PerPage(hwnd, d);
-  if (i < d.top) ScrollTo(hwnd, d, i);
-  else if (i >= d.top + per) ScrollTo(hwnd, d, i - per + 1);
+  if (i >= 0 && i < Count(d)) ScrollTo(hwnd, d, TopShowing(i, d.top, PerPage(hwnd, d)));
 }
 
 void SelChange(HWND hwnd) {

@@ -158,6 +158,12 @@ int ScrollTarget(WPARAM wParam, int top, int page, int total) {
   }
 }
 
+int TopShowing(int row, int top, int page) {
+  if (row < top) return row;
+  if (row >= top + page) return row - page + 1;
+  return top;
+}
+
 int WheelLines(WPARAM wParam) { return -static_cast<SHORT>(HIWORD(wParam)) * 3 / WHEEL_DELTA; }
 
 }  // namespace qv::platform::ui

@@ -101,13 +101,15 @@ bool IsAnsiProc(WNDPROC proc);
 
 // The vertical scroll bar (scroll_bar.cpp). SetVerticalBar shows or hides it and sets its rows;
 // the frame painter, the hit test and the default procedure call the others. ScrollTarget is
-// the first row a WM_VSCROLL code asks for; WheelLines the rows a WM_MOUSEWHEEL turns by (three
-// a notch, down positive).
+// the first row a WM_VSCROLL code asks for; TopShowing the first row that shows `row` with as
+// little scrolling as can be; WheelLines the rows a WM_MOUSEWHEEL turns by (three a notch, down
+// positive).
 void SetVerticalBar(HWND hwnd, bool shown, int total, int page, int pos);
 bool VerticalBarAt(const Window& w, POINT inWindow);
 void PaintVerticalBar(const Window& w, HDC dc);
 bool VerticalBarMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 int ScrollTarget(WPARAM wParam, int top, int page, int total);
+int TopShowing(int row, int top, int page);
 int WheelLines(WPARAM wParam);
 
 // Frame thickness around the client area, as the styles give it.

@@ -590,8 +590,8 @@ bool CControlSetBasic::RestoreDefaults() {
 }
 
 // The universal driver's paper of the defaults: a custom size below 21, else a model size by its
-// text; not set (999), it is Letter for US English and A4 otherwise, on both sides, and with A4
-// the defaults' sizes and media type follow the current ones.
+// text; not set (999), it is Letter for US English and A4 otherwise, in the defaults and the
+// current settings alike, and with A4 the defaults' sizes and media type follow the current ones.
 void CControlSetBasic::TakeUniversalPaper(MAIN_PRIVATE_DATA& d) {
   MAIN_PRIVATE_DATA* m = m_pMain;
   CApiPrinterData* pd = PrinterData();
