@@ -128,6 +128,7 @@ EOF
   runs=$((runs + 1))
   what="$printer $sheet $caption"
   printf "$script\n" >"$work/script.txt"
+  rm -f "$work/out.txt"
   "$qvsheet" --printer "$printer" $sheet --script "$work/script.txt" --print-geometry >"$work/out.txt" 2>&1 &
   qv=$!
   x11_wait_window "$work/out.txt"
