@@ -116,7 +116,8 @@ TEST_F(DeviceTest, WithoutTheLibraryTheFrameShowsAFlatPrinter) {
   auto count = [&](COLORREF colour) {
     const qv::platform::ui::Snapshot s = qv::platform::ui::TakeSnapshot(GetDlgItem(Page(), device_id::kPictureFrame));
     int n = 0;
-    for (std::uint32_t p : s.pixels) n += p == ((GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour));
+    const std::uint32_t want = (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
+    for (std::uint32_t p : s.pixels) n += p == want;
     return n;
   };
   const COLORREF body = RGB(205, 205, 205), drawer = RGB(180, 180, 180);
