@@ -100,12 +100,15 @@ bool ScriptSession::Start(const ScriptOptions& options, std::string& error) {
   });
   run_->Start();
   // After the script a person at the screen answers; without one the windows are cancelled.
-  if (live_) qv::platform::ui::SetUserPresent(true);
-  else qv::platform::ui::AnswerModalLoops();
+  if (live_) {
+    qv::platform::ui::SetUserPresent(true);
+    if (options_.onWindow) qv::platform::ui::WhenPersonWaits(options_.onWindow);
+  } else qv::platform::ui::AnswerModalLoops();
   return true;
 }
 
 bool ScriptSession::Finish(std::string& error) {
+  qv::platform::ui::WhenPersonWaits(nullptr);
   if (!run_) return true;
   std::string why;
   if (!run_->Finish(why)) return error = options_.script + ": " + why, false;

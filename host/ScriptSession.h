@@ -19,7 +19,8 @@ struct ScriptOptions {
   std::string script;     // empty: no script
   std::string snapshots;  // empty: no pictures
   bool headless = false;  // no X11 windows even with DISPLAY set
-  // Called when a window first waits and after each step (the geometry printer of qvsheet).
+  // Called when a window first waits, after each step and, live, when another window starts
+  // waiting for the person at the screen (the geometry printer of qvsheet).
   std::function<void(HWND)> onWindow;
 };
 

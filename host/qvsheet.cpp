@@ -71,9 +71,10 @@ constexpr const char* kUsage =
     "                    without a display the sheet is cancelled at once\n"
     "  --snapshot DIR    write DIR/step-00.png when the first window waits and a PNG after\n"
     "                    each step (the top-level window, frame and caption included)\n"
-    "  --print-geometry  print each waiting window's id and its controls' screen rectangles\n"
-    "                    (\"window 0xID TITLE\", \"control ID CLASS X Y WIDTH HEIGHT\"; a tab\n"
-    "                    strip's tabs as \"tab ID INDEX X Y WIDTH HEIGHT TEXT\")\n"
+    "  --print-geometry  print each waiting window's id and its controls' screen rectangles,\n"
+    "                    again when a step moves them (\"window 0xID TITLE\", \"control ID\n"
+    "                    CLASS X Y WIDTH HEIGHT\"; a tab strip's tabs as \"tab ID INDEX X Y\n"
+    "                    WIDTH HEIGHT TEXT\")\n"
     "  --headless        show no X11 windows even when DISPLAY is set\n"
     "  --help            show this text\n"
     "\n"
@@ -82,8 +83,9 @@ constexpr const char* kUsage =
     "\n"
     "Script commands, one a line ('#' starts a comment):\n"
     "  click ID | type TEXT | key NAME | select ID ITEM | press ID|LABEL | page N (from 1)\n"
-    "  file PATH | wait \"CAPTION\" | expect ID checked|text|enabled|count VALUE | sleep MS\n"
-    "  await ID checked|text|enabled|count VALUE (as expect, waiting up to 10 s for it)\n"
+    "  file PATH | wait \"CAPTION\" | sleep MS\n"
+    "  expect ID checked|text|enabled|drawn|count VALUE (drawn: shows as it draws itself)\n"
+    "  await ID checked|text|enabled|drawn|count VALUE (as expect, waiting up to 10 s for it)\n"
     "  toggle ID ITEM | drag ID[/ITEM] ID[/ITEM] | rclick ID [ITEM]\n"
     "  fits (every text of the waiting window and the windows it owns fits its control)\n"
     "Keys: Enter, Escape, Tab, Space, Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
@@ -203,16 +205,31 @@ void PrintWindowGeometry(HWND root) {
   }
 }
 
-// Each waiting window once, and each window it owns when that first shows (a side panel).
+// Where a window's shown controls stand, to tell when a step moved them (another page shown).
+std::vector<long> ControlPlaces(HWND root) {
+  std::vector<long> places;
+  for (HWND c : qv::platform::ui::FindWindows(root, qv::platform::ui::WindowQuery{u"", std::nullopt, std::nullopt, true})) {
+    const RECT r = qv::platform::ui::ScreenRectOf(c);
+    places.insert(places.end(), {static_cast<long>(reinterpret_cast<uintptr_t>(c)), static_cast<long>(r.left),
+                                 static_cast<long>(r.top), static_cast<long>(r.right), static_cast<long>(r.bottom)});
+  }
+  return places;
+}
+
+// Each waiting window when it first waits and again when its shown controls changed place (a
+// page chosen), and each window it owns when that first shows (a side panel).
 void PrintGeometry(HWND window) {
   static HWND last = nullptr;
+  static std::vector<long> lastPlaces;
   static std::vector<HWND> owned;
   HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
-  if (!root) return;
+  if (!root || !IsWindowVisible(root)) return;
   qv::platform::PresentWindows();
-  if (root != last) {
+  std::vector<long> places = ControlPlaces(root);
+  if (root != last || places != lastPlaces) {
+    if (root != last) owned.clear();
     last = root;
-    owned.clear();
+    lastPlaces = std::move(places);
     PrintWindowGeometry(root);
   }
   const std::vector<HWND> shown = qv::host::WithOwnedWindows(root);

@@ -34,7 +34,9 @@ x11_driver_start() {  # DIR QVPRINT
   "$2" --install >"$work/install.txt" 2>&1 || { echo "FAIL: qvprint --install: $(cat "$work/install.txt")"; exit 1; }
 }
 
-# Waits for the geometry lines qvsheet writes to OUT and sets x11_window to its X11 window.
+# Waits for the geometry lines qvsheet writes to OUT and sets x11_window to its X11 window. A
+# program started in the background opens OUT itself, after the shell went on: remove an OUT an
+# earlier run left before starting the next, or its lines are read as the new window's.
 x11_wait_window() {
   i=0
   until grep -q "^control 1 " "$1" 2>/dev/null; do

@@ -99,7 +99,7 @@ LOGIN = [
 TEMPLATES = [
     (2537, None, 'Administrator Settings: the frame, its pages in the tab control',
      'Administrator Settings', FRAME, 314, 262,
-     [('SysTabControl32', 1015, '', 'WS_TABSTOP | ' + CHILD, 7, 7, PAGE_W, PAGE_H + 18)] + ok_cancel(197, 242)),
+     [('SysTabControl32', 1015, '', 'WS_TABSTOP | WS_CLIPSIBLINGS | ' + CHILD, 7, 7, PAGE_W, PAGE_H + 18)] + ok_cancel(197, 242)),
     (2538, 2543, 'Administrator Settings, General page: the tabs users get, the behaviour switches, the password'
      ' and the operation panel', None, PAGE, PAGE_W, PAGE_H, GENERAL),
     (2540, 2544, 'Administrator Settings, Lock Settings page: the setting locks and the settings password',

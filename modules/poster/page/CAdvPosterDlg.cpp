@@ -130,10 +130,7 @@ void CAdvPosterDlg::OnInitDialog(HWND hDlg) {
 void CAdvPosterDlg::SetUnit(HWND hDlg) {
   if (unit_ != 0 && unit_ != 2) unit_ = 2;
   width_ = OverlapToDisplay(settings_ != nullptr ? settings_->dwOverlapWidth : 0, Millimetres());
-  const std::string label =
-      Millimetres() ? "mm. (" + OverlapFieldText(0, true, comma_) + " to " + OverlapFieldText(kOverlapMaxMillimetres, true, comma_) + ")"
-                    : "in. (" + OverlapFieldText(0, false, comma_) + " to " + qv::layout::OverlapText(kOverlapMaxInches, false, comma_) + ")";
-  SetLabel(hDlg, kUnitLabel, std::u16string(label.begin(), label.end()));
+  SetLabel(hDlg, kUnitLabel, Millimetres() ? u"mm. (0.0 to 30.4)" : u"in. (0.00 to 1.20)");
   ShowWidth(hDlg);
 }
 
@@ -141,7 +138,7 @@ void CAdvPosterDlg::ShowWidth(HWND hDlg) {
   HWND edit = GetDlgItem(hDlg, kWidth);
   DWORD start = 0;
   SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
-  qv::layout::WriteField(hDlg, kWidth, OverlapFieldText(width_, Millimetres(), comma_), &updating_);
+  qv::layout::WriteField(hDlg, kWidth, OverlapFieldText(width_, Millimetres()), &updating_);
   const LPARAM caret = start > 0 ? static_cast<LPARAM>(start - 1) : 0;
   SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(caret), caret);
 }
@@ -150,13 +147,19 @@ void CAdvPosterDlg::EnableWidth(HWND hDlg) {
   for (int id : {kWidth, kSpin, kUnitLabel}) overlap_ ? EnableControl(hDlg, id) : DisableControl(hDlg, id);
 }
 
+qv::layout::FieldValue CAdvPosterDlg::ReadWidth(const std::string& text, bool typing) const {
+  // The comma separates decimals only in the languages that write it so.
+  if (!comma_ && text.find(',') != std::string::npos) return {qv::layout::FieldRead::kRefused, 0, false};
+  return qv::layout::ReadOverlap(text, Millimetres(), typing, Maximum());
+}
+
 void CAdvPosterDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
   using qv::layout::FieldRead;
   switch (id) {
     case kWidth: {
       if (!initialised_ || updating_) return;
       if (code == EN_CHANGE) {
-        const auto read = qv::layout::ReadOverlap(qv::layout::FieldText(hDlg, kWidth, 5), Millimetres(), true, Maximum());
+        const auto read = ReadWidth(qv::layout::FieldText(hDlg, kWidth, 5), true);
         if (read.result == FieldRead::kAccepted) {
           width_ = read.value;
           widthEdited_ = true;
@@ -171,7 +174,7 @@ void CAdvPosterDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
       } else if (code == EN_KILLFOCUS) {
         const std::string text = qv::layout::FieldText(hDlg, kWidth, 5);
         if (!text.empty()) {
-          const auto read = qv::layout::ReadOverlap(text, Millimetres(), false, Maximum());
+          const auto read = ReadWidth(text, false);
           if ((read.result == FieldRead::kAccepted || read.limited) && read.value != width_) {
             width_ = read.value;
             widthEdited_ = true;

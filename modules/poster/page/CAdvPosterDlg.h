@@ -5,6 +5,7 @@
 // the user did not change is written back as it was stored.
 #pragma once
 
+#include "LayoutValues.h"
 #include "PosterPageRules.h"
 #include "dialogs/BaseDlg.h"
 #include "platform/dialog.h"
@@ -51,6 +52,8 @@ class CAdvPosterDlg : public qv::fm::BaseDlg {
   void ShowWidth(HWND hDlg);
   void EnableWidth(HWND hDlg);
   int Maximum() const { return OverlapMaximum(Millimetres()); }
+  // The typed width in the dialog's unit (`typing`: on a keystroke, else on leaving the field).
+  qv::layout::FieldValue ReadWidth(const std::string& text, bool typing) const;
 
   static thread_local CAdvPosterDlg* s_pCurrent;
 
@@ -63,7 +66,7 @@ class CAdvPosterDlg : public qv::fm::BaseDlg {
   bool updating_ = false;
   bool initialised_ = false;
   bool widthEdited_ = false;
-  bool comma_ = false;
+  bool comma_ = false;  // the language writes decimals with a comma, which is read as a full stop
   WORD unit_ = 0;  // 0 inches, 2 millimetres
   bool ansiSheet_ = false;
 };

@@ -43,9 +43,11 @@ bool IsTileRangeAccepted(DWORD layout, WORD rangeMode, const char* range) {
 }
 
 void ApplyPosterRules(DWORD layout, MAIN_PRIVATE_DATA* m, DEVMODEW* pDevMode) {
-  if (layout == POSTER_LAYOUT_OFF) return;
+  if (layout == POSTER_LAYOUT_OFF) {
+    if (m != nullptr) m->flags &= ~MAIN_FLAG_POSTER;
+    return;
+  }
   if (m != nullptr) {
-    m->flags |= MAIN_FLAG_POSTER;  // the print run tiles the pages only with this bit
     m->pagesPerSheet = 1;
     m->layoutFlags &= ~0xFu;
     m->layoutOrder = 12;
@@ -112,12 +114,12 @@ DWORD OverlapToStored(int shown, bool millimetres) {
   return millimetres ? static_cast<DWORD>(shown / 2.54 * 10 + 1e-9) : static_cast<DWORD>(shown) * 10;
 }
 
-std::string OverlapFieldText(int shown, bool millimetres, bool comma) {
-  if (millimetres || shown < 100) return qv::layout::OverlapText(shown, millimetres, comma);
-  // A whole inch and more keeps two digits before the point: 1.20 reads "01.20".
+std::string OverlapFieldText(int shown, bool millimetres) {
   char text[32];
-  std::snprintf(text, sizeof text, "%02d.%02d", shown / 100, shown % 100);
-  return qv::layout::WithSeparator(text, comma);
+  if (millimetres) std::snprintf(text, sizeof text, "%03d.%d", shown / 10, shown % 10);
+  else if (shown < 100) std::snprintf(text, sizeof text, "0.%02d", shown);
+  else std::snprintf(text, sizeof text, "%02d.%02d", shown / 100, shown % 100);
+  return text;
 }
 
 }  // namespace qv::poster

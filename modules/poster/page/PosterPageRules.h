@@ -44,8 +44,10 @@ bool IsTileRangeAccepted(DWORD layout, WORD rangeMode, const char* range);
 
 // ---- the main settings a poster excludes ----
 
-// Nothing for 1 x 1; otherwise poster printing on (the main section's poster flag), one page per sheet, zooms 100, no gutter, print size = paper
-// size, no duplex, booklet, covers, inserts or interleaving, and a one-sided public DEVMODE.
+// For 1 x 1 only the main section's poster flag goes off (a poster flag left on would keep
+// forcing collation and show a poster that does not print); otherwise one page per sheet, zooms
+// 100, no gutter, print size = paper size, no duplex, booklet, covers, inserts or interleaving,
+// and a one-sided public DEVMODE. The poster flag itself is set by the main tabs.
 void ApplyPosterRules(DWORD layout, MAIN_PRIVATE_DATA* pMain, DEVMODEW* pDevMode);
 
 // ---- preview ----
@@ -73,8 +75,8 @@ inline int OverlapMaximum(bool millimetres) { return millimetres ? kOverlapMaxMi
 int OverlapToDisplay(DWORD stored, bool millimetres);
 // A width in the dialog's unit back in thousandths of an inch.
 DWORD OverlapToStored(int shown, bool millimetres);
-// The edit's text: inches "0.05", "0.50", "01.20"; millimetres "0.5", "30.4"; the comma in
-// place of the point where the language writes it.
-std::string OverlapFieldText(int shown, bool millimetres, bool comma);
+// The edit's text, always with a full stop (a comma is only read): inches "0.05", "0.50",
+// "01.20"; millimetres with three digits before the point, "000.5", "030.4".
+std::string OverlapFieldText(int shown, bool millimetres);
 
 }  // namespace qv::poster

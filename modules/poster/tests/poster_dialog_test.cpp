@@ -46,11 +46,11 @@ TEST_F(AdvancedDialogTest, OpensInTheUnitAndSeparatorOfTheUser) {
     const char* label;
   } cases[] = {
       {1200, 0, 0x0409, "01.20", "in. (0.00 to 1.20)"},
-      {1200, 2, 0x0409, "30.4", "mm. (0.0 to 30.4)"},
+      {1200, 2, 0x0409, "030.4", "mm. (0.0 to 30.4)"},
       {500, -1, 0x0409, "0.50", "in. (0.00 to 1.20)"},
-      {500, -1, 0x0407, "12,7", "mm. (0,0 to 30,4)"},
-      {500, 0, 0x0407, "0,50", "in. (0,00 to 1,20)"},
-      {0, -1, 0x0809, "0.0", "mm. (0.0 to 30.4)"},
+      {500, -1, 0x0407, "012.7", "mm. (0.0 to 30.4)"},  // a full stop also where a comma is read
+      {500, 0, 0x0407, "0.50", "in. (0.00 to 1.20)"},
+      {20, -1, 0x0809, "000.5", "mm. (0.0 to 30.4)"},
   };
   for (const Case& c : cases) {
     pd.language = c.language;
@@ -90,7 +90,9 @@ TEST_F(AdvancedDialogTest, EveryKeystrokeIsReadAndTooMuchTurnsIntoTheLimit) {
   EXPECT_EQ(Settings()->dwOverlapWidth, 1200u);
 }
 
-TEST_F(AdvancedDialogTest, PointAndCommaAreReadInEveryLanguage) {
+// The full stop is read in every language and the comma where the language writes decimals so;
+// the width always shows with a full stop.
+TEST_F(AdvancedDialogTest, TheCommaIsReadWhereTheLanguageWritesIt) {
   struct Case {
     WORD language;
     WORD unit;
@@ -98,8 +100,12 @@ TEST_F(AdvancedDialogTest, PointAndCommaAreReadInEveryLanguage) {
     const char* shown;
     DWORD stored;
   } cases[] = {
-      {0x0409, 0, u"0,5", "0.50", 500}, {0x0409, 0, u"0.5", "0.50", 500}, {0x0407, 0, u"0.5", "0,50", 500},
-      {0x0407, 0, u"0,5", "0,50", 500}, {0x0407, 2, u"0,5", "0,5", 19},   {0x0409, 2, u"30.4", "30.4", 1196},
+      {0x0409, 0, u"0,5", "01.20", 1200},  // the comma refused: "5" lands after the "0" of "0.00"
+      {0x0409, 0, u"0.5", "0.50", 500},
+      {0x0407, 0, u"0.5", "0.50", 500},
+      {0x0407, 0, u"0,5", "0.50", 500},
+      {0x0407, 2, u"0,5", "000.5", 19},
+      {0x0409, 2, u"30.4", "030.4", 1196},
   };
   for (const Case& c : cases) {
     pd.language = c.language;

@@ -148,12 +148,14 @@ TEST(ApplyPosterRules, OnePosterSheetPerPageWithNothingThatExcludesIt) {
   EXPECT_EQ(m.coverFlags, 0x4u);
   EXPECT_EQ(m.transparencyFlags, 0x2u);
   EXPECT_EQ(dm.dmDuplex, DMDUP_SIMPLEX);
-  EXPECT_NE(m.flags & MAIN_FLAG_POSTER, 0u);
+  EXPECT_EQ(m.flags & MAIN_FLAG_POSTER, 0u) << "the page does not switch poster printing on";
 }
 
-TEST(ApplyPosterRules, OneByOneChangesNothing) {
+TEST(ApplyPosterRules, OneByOneOnlySwitchesThePosterFlagOff) {
   MAIN_PRIVATE_DATA m = Busy();
-  const MAIN_PRIVATE_DATA before = m;
+  m.flags |= MAIN_FLAG_POSTER;
+  MAIN_PRIVATE_DATA before = m;
+  before.flags &= ~MAIN_FLAG_POSTER;
   DEVMODEW dm{};
   dm.dmDuplex = DMDUP_VERTICAL;
   ApplyPosterRules(POSTER_LAYOUT_OFF, &m, &dm);
@@ -226,22 +228,21 @@ TEST(PosterOverlap, OpensAndClosesInBothUnits) {
     DWORD back;  // what OK stores for the shown value
   } cases[] = {
       {1200, false, 120, "01.20", 1200},
-      {1200, true, 304, "30.4", 1196},  // 304.8 rounds to 305, the limit is 304
+      {1200, true, 304, "030.4", 1196},  // 304.8 rounds to 305, the limit is 304
       {500, false, 50, "0.50", 500},
-      {500, true, 127, "12.7", 500},
+      {500, true, 127, "012.7", 500},
       {50, false, 5, "0.05", 50},
-      {0, true, 0, "0.0", 0},
-      {1000, true, 254, "25.4", 1000},
+      {0, true, 0, "000.0", 0},
+      {20, true, 5, "000.5", 19},
+      {1000, true, 254, "025.4", 1000},
       {99999, false, 120, "01.20", 1200},
   };
   for (const Case& c : cases) {
     const int shown = OverlapToDisplay(c.stored, c.mm);
     EXPECT_EQ(shown, c.shown) << c.stored << (c.mm ? " mm" : " in");
-    EXPECT_EQ(OverlapFieldText(shown, c.mm, false), c.text) << c.stored;
+    EXPECT_EQ(OverlapFieldText(shown, c.mm), c.text) << c.stored;
     EXPECT_EQ(OverlapToStored(shown, c.mm), c.back) << c.stored;
   }
-  EXPECT_EQ(OverlapFieldText(50, false, true), "0,50");
-  EXPECT_EQ(OverlapFieldText(120, false, true), "01,20");
 }
 
 // The field is read on every keystroke with the Layout tab's overlap grammar.

@@ -63,11 +63,13 @@ TEST_F(PosterPageTest, SizeListReadsLetterInchesAndKeepsAnOddLayout) {
   EXPECT_FALSE(ui::IsShown(Item(P::kInformation)));
 }
 
-TEST_F(PosterPageTest, OneByOneStoresTheLayoutAndLeavesTheMainSettings) {
+TEST_F(PosterPageTest, OneByOneStoresTheLayoutAndSwitchesOnlyThePosterOff) {
   MAIN_PRIVATE_DATA* m = Main();
   m->pagesPerSheet = 4;
   m->layoutScaling = 250;
-  const MAIN_PRIVATE_DATA before = *m;
+  m->flags |= MAIN_FLAG_POSTER;  // a 2 x 2 poster chosen before
+  MAIN_PRIVATE_DATA before = *m;
+  before.flags &= ~MAIN_FLAG_POSTER;
   Settings()->dwTileLayout = 0x20002;
   Settings()->wTileRangeMode = POSTER_RANGE_LIST;
   std::strcpy(Settings()->szTileRange, "1,,");
@@ -101,7 +103,7 @@ TEST_F(PosterPageTest, ThreeByThreeForcesTheMainSettings) {
   EXPECT_EQ(m->pagesPerSheet, 1);
   EXPECT_EQ(m->layoutScaling, 100);
   EXPECT_EQ(m->bookletFlags & 1, 0);
-  EXPECT_NE(m->flags & MAIN_FLAG_POSTER, 0u);
+  EXPECT_EQ(m->flags & MAIN_FLAG_POSTER, 0u) << "leaving the page does not switch poster printing on";
   EXPECT_EQ(pd.GetDevModeW()->dmDuplex, DMDUP_SIMPLEX);
 }
 

@@ -219,8 +219,8 @@ struct NMUPDOWN {
   int iDelta;
 };
 
-// Scroll codes: the up-down's WM_VSCROLL (WM_HSCROLL with UDS_HORZ) after a step, and what a
-// tree view takes.
+// Scroll codes: the up-down's WM_VSCROLL (WM_HSCROLL with UDS_HORZ) after a step, and what the
+// list boxes, list views and tree views take from their scroll bars.
 inline constexpr WORD SB_LINEUP = 0;
 inline constexpr WORD SB_LINEDOWN = 1;
 inline constexpr WORD SB_PAGEUP = 2;
@@ -229,6 +229,9 @@ inline constexpr WORD SB_THUMBPOSITION = 4;
 inline constexpr WORD SB_THUMBTRACK = 5;
 inline constexpr WORD SB_TOP = 6;
 inline constexpr WORD SB_BOTTOM = 7;
+inline constexpr WORD SB_ENDSCROLL = 8;
+// One notch of the mouse wheel (WM_MOUSEWHEEL's high word of wParam).
+inline constexpr int WHEEL_DELTA = 120;
 
 // ---- progress bar --------------------------------------------------------------------------
 

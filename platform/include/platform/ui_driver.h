@@ -55,6 +55,9 @@ bool Click(HWND hwnd, std::optional<POINT> client = std::nullopt, MouseButton bu
 bool DoubleClick(HWND hwnd, std::optional<POINT> client = std::nullopt);
 // A click at a point of the screen.
 bool ClickScreen(POINT screen, MouseButton button = MouseButton::kLeft, WPARAM keys = 0);
+// Turns the mouse wheel over a screen point by `notches` (positive: away from the user, up),
+// as the window under the point gets it; false when no window is there.
+bool WheelScreen(POINT screen, int notches);
 
 // Modifier keys held around a key press.
 inline constexpr UINT kShift = 0x1;
@@ -68,8 +71,9 @@ void TypeText(HWND hwnd, std::u16string_view text);
 // dialog, SetFocus otherwise).
 void Focus(HWND hwnd);
 
-// Selects an item of a list box or combo box by index as a user would (the parent is told:
-// LBN_SELCHANGE, CBN_SELCHANGE and CBN_SELENDOK). False for an index out of range or another
+// Selects an item of a list box, combo box or list view, or a tab of a tab strip (clicked), by
+// index as a user would (the parent is told: LBN_SELCHANGE, CBN_SELCHANGE and CBN_SELENDOK,
+// the list view's and the strip's notifications). False for an index out of range or another
 // kind of window.
 bool Select(HWND control, int index);
 // The same by the item's text (without case); false when no item has it.
@@ -143,6 +147,10 @@ int PendingModalActions();
 // dialogs wait for them instead of answering at once.
 void SetUserPresent(bool present);
 bool UserPresent();
+// Called when a modal loop starts waiting for the person at the screen with a window other
+// than the one that waited last (a dialog they opened, the sheet again once it closed); an
+// empty function stops it.
+void WhenPersonWaits(ModalAction action);
 
 // ---- pictures ------------------------------------------------------------------------------
 
@@ -156,6 +164,9 @@ struct Snapshot {
 // Repaints the window's top-level window in full (frame, client, every child) and copies the
 // part that hwnd covers. Empty for what is not a window.
 Snapshot TakeSnapshot(HWND hwnd);
+// True when, in the whole window's picture, the control shows as it draws itself: nothing
+// painted after it (a sibling beneath it that does not clip, say) covers a pixel of it.
+bool ShowsAsDrawn(HWND control);
 // An RGB PNG of the picture, 8 bits a sample; empty for an empty picture.
 std::vector<BYTE> EncodePng(const Snapshot& snapshot);
 // Writes TakeSnapshot(hwnd) as a PNG file (through a temporary name, replaced when whole).

@@ -5,7 +5,8 @@
 //   key NAME                 a key: Enter, Escape, Tab, Space, Up, Down, Left, Right, Home,
 //                            End, PageUp, PageDown, Delete, Backspace, F1..F12, a letter or
 //                            digit; with Shift+, Ctrl+, Alt+ in front
-//   select ID ITEM           a list, list view or combo box item, by index or by text
+//   select ID ITEM           a list, list view or combo box item or a tab of a tab strip, by
+//                            index or by text
 //   toggle ID ITEM           the check box of a tree-view item or list-view row clicked, the
 //                            item by its text or its place in display order
 //   drag FROM TO             the left button pressed on FROM, the mouse moved and released over
@@ -17,9 +18,11 @@
 //   page N                   the property sheet's page N (counted from 1)
 //   file PATH                a file dialog's name field filled and accepted
 //   wait "CAPTION"           the window waiting must have this caption
-//   expect ID checked|text|enabled|count VALUE
-//                            (count: the items of a list, list view or combo box)
-//   await ID checked|text|enabled|count VALUE
+//   expect ID checked|text|enabled|drawn|count VALUE
+//                            (text: a tab strip's is its chosen tab's; drawn: the control
+//                            shows on the screen as it draws itself, nothing painted over it;
+//                            count: the items of a list, list view, combo box or tab strip)
+//   await ID checked|text|enabled|drawn|count VALUE
 //                            as expect, waiting up to 10 s of real time (the thread's
 //                            messages handled meanwhile) for what other threads bring
 //   sleep MS                 the platform clock moves on

@@ -652,6 +652,8 @@ void ActivateMnemonic(HWND dialog, HWND h) {
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
   if (!msg || !dialog || !IsWindow(dialog)) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
+  // Before the control's own keys, as the pages' controls may want Tab.
+  if (PropertySheetKey(dialog, *msg)) return TRUE;
   const UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_CHAR && m != WM_SYSCHAR) {
     if (m == WM_SYSKEYDOWN) TranslateMessage(msg);

@@ -321,13 +321,34 @@ int Focused(const ListData& d) {
   return -1;
 }
 
+void LayoutHeader(HWND hwnd, ListData& d);
+
+// The report view's first row kept within what the rows can fill, and its scroll bar (unless
+// LVS_NOSCROLL) shown while the rows do not all fit; the header follows the client's width.
+void SyncBar(HWND hwnd, ListData& d) {
+  const bool report = IsReport(hwnd);
+  const int per = PerPage(hwnd, d), n = static_cast<int>(d.rows.size());
+  const int top = report ? std::clamp(d.top, 0, std::max(0, n - per)) : 0;
+  if (top != d.top) {
+    d.top = top;
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+  const bool bar = report && !(StyleOf(hwnd) & LVS_NOSCROLL) && n > per;
+  const Window* w = Find(hwnd, false);
+  const bool was = w != nullptr && w->vbar.shown;
+  SetVerticalBar(hwnd, bar, n, per, d.top);
+  if (bar != was) LayoutHeader(hwnd, d);
+}
+
+void ScrollTo(HWND hwnd, ListData& d, int top) {
+  if (top == d.top) return;
+  d.top = top;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  SyncBar(hwnd, d);
+}
+
 void EnsureVisible(HWND hwnd, ListData& d, int i) {
-  if (!IsReport(hwnd) || i < 0) return;
-  const int per = PerPage(hwnd, d);
-  const int before = d.top;
-  if (i < d.top) d.top = i;
-  else if (i >= d.top + per) d.top = i - per + 1;
-  if (d.top != before) InvalidateRect(hwnd, nullptr, TRUE);
+  if (IsReport(hwnd) && i >= 0) ScrollTo(hwnd, d, TopShowing(i, d.top, PerPage(hwnd, d)));
 }
 
 // A user's choice of row i (keys: MK_SHIFT extends from the anchor, MK_CONTROL toggles).
@@ -823,6 +844,8 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListData* d = DataAs<ListData>(hwnd);
   if (!d) return 0;
+  // The scroll bar's thumb, while dragged, takes the mouse before the rows do.
+  if ((msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) && VerticalBarMouse(hwnd, msg, wParam, lParam)) return 0;
   const int n = static_cast<int>(d->rows.size());
   switch (msg) {
     case WM_CREATE:
@@ -1024,10 +1047,17 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         d->top = std::clamp(d->top + rows, 0, std::max(0, n - PerPage(hwnd, *d)));
         d->scrollX = std::max(0, d->scrollX + static_cast<int>(wParam));
         LayoutHeader(hwnd, *d);
+        SyncBar(hwnd, *d);
       }
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
+    case WM_VSCROLL:
+      if (IsReport(hwnd)) ScrollTo(hwnd, *d, ScrollTarget(wParam, d->top, PerPage(hwnd, *d), n));
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (IsReport(hwnd)) ScrollTo(hwnd, *d, std::clamp(d->top + WheelLines(wParam), 0, std::max(0, n - PerPage(hwnd, *d))));
+      return 0;
     case LVM_REDRAWITEMS: {
       for (int i = std::max(0, static_cast<int>(wParam)); i <= static_cast<int>(lParam) && i < n; ++i) InvalidateRow(hwnd, *d, i);
       return TRUE;
@@ -1189,7 +1219,10 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, DrawList); return 0;
+    case WM_PAINT:
+      SyncBar(hwnd, *d);
+      Paint(hwnd, DrawList);
+      return 0;
     default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }

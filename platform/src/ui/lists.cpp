@@ -236,6 +236,42 @@ RECT ItemRect(HWND hwnd, ListData& d, int i) {
   return RECT{0, y, std::max<LONG>(c.right, d.extent), y + d.itemHeight};
 }
 
+// Rows that show whole in the list; multi-column lists, which scroll sideways, show them all.
+int PerPage(HWND hwnd, const ListData& d) {
+  if (StyleOf(hwnd) & LBS_MULTICOLUMN) return std::max(1, Count(d));
+  RECT c;
+  GetClientRect(hwnd, &c);
+  return std::max(1, static_cast<int>(c.bottom - c.top) / std::max(1, d.itemHeight));
+}
+
+// The first row kept within what the rows can fill, and the scroll bar (WS_VSCROLL lists: shown
+// while the rows do not fit, or always with LBS_DISABLENOSCROLL) told where it is.
+void SyncBar(HWND hwnd, ListData& d) {
+  const DWORD style = StyleOf(hwnd);
+  const int per = PerPage(hwnd, d), n = Count(d);
+  const bool bar = (style & WS_VSCROLL) && !(style & LBS_MULTICOLUMN) && (n > per || (style & LBS_DISABLENOSCROLL));
+  SetVerticalBar(hwnd, bar, n, per, d.top);
+  // The bar takes no height: the rows that fit are the same with or without it.
+  const int top = std::clamp(d.top, 0, std::max(0, n - per));
+  if (top != d.top) {
+    d.top = top;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    SetVerticalBar(hwnd, bar, n, per, d.top);
+  }
+}
+
+void ScrollTo(HWND hwnd, ListData& d, int top) {
+  if (top == d.top) return;
+  d.top = top;
+  InvalidateRect(hwnd, nullptr, TRUE);
+  SyncBar(hwnd, d);
+}
+
+// Scrolls as little as shows row i whole.
+void ShowItem(HWND hwnd, ListData& d, int i) {
+  if (i >= 0 && i < Count(d)) ScrollTo(hwnd, d, TopShowing(i, d.top, PerPage(hwnd, d)));
+}
+
 void SelChange(HWND hwnd) {
   InvalidateRect(hwnd, nullptr, TRUE);
   if (StyleOf(hwnd) & LBS_NOTIFY) NotifyParent(hwnd, LBN_SELCHANGE);
@@ -267,6 +303,7 @@ void UserSelect(HWND hwnd, ListData& d, int i, bool shift, bool ctrl) {
     d.items[static_cast<size_t>(i)].selected = true;
   }
   d.cur = i;
+  ShowItem(hwnd, d, i);
   SelChange(hwnd);
 }
 
@@ -293,10 +330,12 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     d->items[static_cast<size_t>(i)].selected = true;
     d->cur = i;
     InvalidateRect(hwnd, nullptr, TRUE);
+    ShowItem(hwnd, *d, i);
     return i;
   }
   if (Shared(hwnd, *d, kListCodes, false, msg, wParam, lParam, r)) {
     if (msg == LB_GETCURSEL && Multi(style)) return d->cur >= 0 ? d->cur : 0;
+    if (msg == LB_ADDSTRING || msg == LB_INSERTSTRING || msg == LB_DELETESTRING || msg == LB_RESETCONTENT) SyncBar(hwnd, *d);
     return r;
   }
   const int n = Count(*d);
@@ -361,10 +400,10 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LB_SETCOLUMNWIDTH: d->columnWidth = static_cast<int>(wParam); InvalidateRect(hwnd, nullptr, TRUE); return 0;
     case LB_GETTOPINDEX: return d->top;
     case LB_SETTOPINDEX: {
+      // As far as the rows can fill the list: the last page stays full.
       const int i = static_cast<int>(static_cast<LONG_PTR>(wParam));
       if (i < 0 || (i >= n && n > 0)) return LB_ERR;
-      d->top = i;
-      InvalidateRect(hwnd, nullptr, TRUE);
+      ScrollTo(hwnd, *d, std::min(i, std::max(0, n - PerPage(hwnd, *d))));
       return 0;
     }
     case LB_GETITEMRECT: {
@@ -377,6 +416,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       const int i = static_cast<int>(static_cast<LONG_PTR>(wParam));
       if (i < 0 || i >= n) return LB_ERR;
       d->cur = i;
+      ShowItem(hwnd, *d, i);
       return 0;
     }
     case LB_GETCARETINDEX: return d->cur >= 0 ? d->cur : 0;
@@ -400,11 +440,22 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (msg == WM_LBUTTONDBLCLK && (style & LBS_NOTIFY)) NotifyParent(hwnd, LBN_DBLCLK);
       return 0;
     }
+    case WM_VSCROLL:
+      ScrollTo(hwnd, *d, ScrollTarget(wParam, d->top, PerPage(hwnd, *d), n));
+      return 0;
+    case WM_MOUSEWHEEL:
+      ScrollTo(hwnd, *d, std::clamp(d->top + WheelLines(wParam), 0, std::max(0, n - PerPage(hwnd, *d))));
+      return 0;
+    case WM_SIZE: SyncBar(hwnd, *d); return 0;
     case WM_KEYDOWN: {
       int i = d->cur;
+      // A page down keeps the last row shown in view, as a page of Windows' lists does.
+      const int step = std::max(1, PerPage(hwnd, *d) - 1);
       switch (wParam) {
         case VK_UP: i = std::max(0, i - 1); break;
         case VK_DOWN: i = std::min(n - 1, i + 1); break;
+        case VK_PRIOR: i = std::max(0, i - step); break;
+        case VK_NEXT: i = std::min(n - 1, std::max(0, i + step)); break;
         case VK_HOME: i = 0; break;
         case VK_END: i = n - 1; break;
         case VK_SPACE:
@@ -416,6 +467,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (style & LBS_MULTIPLESEL) {
         d->cur = i;
         InvalidateRect(hwnd, nullptr, TRUE);
+        ShowItem(hwnd, *d, i);
         return 0;
       }
       UserSelect(hwnd, *d, i, GetKeyState(VK_SHIFT) < 0, false);
@@ -431,6 +483,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
+      SyncBar(hwnd, *d);
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
       HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));

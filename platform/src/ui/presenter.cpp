@@ -37,7 +37,10 @@ struct Display {
   xcb_key_symbols_t* keys = nullptr;
   xcb_atom_t protocols = 0, deleteWindow = 0;
   std::map<HWND, Shown> windows;
+  std::vector<xcb_window_t> stack;  // the X11 windows bottom to top, as last restacked
+  xcb_window_t focused = 0;
   UINT_PTR timer = 0;
+  bool syncing = false;
   POINT pressAt{};
   bool pressed = false;
 };
@@ -78,6 +81,30 @@ void Put(Display& d, Shown& s, const ui::Snapshot& snap) {
                   static_cast<int16_t>(y), 0, 24, static_cast<uint32_t>(data.size()), data.data());
   }
   xcb_free_gc(d.conn, gc);
+}
+
+// The X11 windows stacked as the window system orders its top-level windows (a dialog above
+// the sheet that owns it), and the keyboard on the active one's, so that keys typed at the
+// screen go where the window system sends them.
+void Restack(Display& d, const std::vector<HWND>& topFirst) {
+  std::vector<xcb_window_t> stack;
+  for (auto it = topFirst.rbegin(); it != topFirst.rend(); ++it)
+    if (auto found = d.windows.find(*it); found != d.windows.end()) stack.push_back(found->second.id);
+  if (stack != d.stack) {
+    for (size_t i = 1; i < stack.size(); ++i) {
+      const uint32_t values[] = {stack[i - 1], XCB_STACK_MODE_ABOVE};
+      xcb_configure_window(d.conn, stack[i], XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    }
+    if (stack.size() == 1) {
+      const uint32_t top = XCB_STACK_MODE_ABOVE;
+      xcb_configure_window(d.conn, stack[0], XCB_CONFIG_WINDOW_STACK_MODE, &top);
+    }
+    d.stack = std::move(stack);
+  }
+  xcb_window_t focus = 0;
+  if (auto found = d.windows.find(GetActiveWindow()); found != d.windows.end()) focus = found->second.id;
+  if (focus && focus != d.focused) xcb_set_input_focus(d.conn, XCB_INPUT_FOCUS_POINTER_ROOT, focus, XCB_CURRENT_TIME);
+  d.focused = focus;
 }
 
 void Sync(Display& d, bool force) {
@@ -138,6 +165,7 @@ void Sync(Display& d, bool force) {
       s.last = std::move(snap);
     }
   }
+  Restack(d, alive);
   xcb_flush(d.conn);
 }
 
@@ -146,7 +174,8 @@ BYTE KeyOf(xcb_keysym_t sym, bool& text) {
   switch (sym) {
     case 0xff0d: return VK_RETURN;
     case 0xff1b: return VK_ESCAPE;
-    case 0xff09: return VK_TAB;
+    case 0xff09:
+    case 0xfe20: return VK_TAB;  // Tab, and Shift+Tab's ISO_Left_Tab
     case 0xff08: return VK_BACK;
     case 0xffff: return VK_DELETE;
     case 0xff50: return VK_HOME;
@@ -165,6 +194,8 @@ BYTE KeyOf(xcb_keysym_t sym, bool& text) {
   return 0;
 }
 
+void Rearm();
+
 void Events(Display& d) {
   while (xcb_generic_event_t* e = xcb_poll_for_event(d.conn)) {
     switch (e->response_type & 0x7F) {
@@ -173,14 +204,22 @@ void Events(Display& d) {
         break;
       case XCB_BUTTON_PRESS: {
         auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+        if (b->detail == 4 || b->detail == 5) {
+          // The wheel: button 4 turns it up, 5 down.
+          Rearm();
+          ui::WheelScreen(POINT{b->root_x, b->root_y}, b->detail == 4 ? 1 : -1);
+          break;
+        }
         d.pressed = true;
         d.pressAt = POINT{b->root_x, b->root_y};
         break;
       }
       case XCB_BUTTON_RELEASE: {
         auto* b = reinterpret_cast<xcb_button_release_event_t*>(e);
-        if (d.pressed && (b->detail == 1 || b->detail == 3))
+        if (d.pressed && (b->detail == 1 || b->detail == 3)) {
+          Rearm();
           ui::ClickScreen(d.pressAt, b->detail == 1 ? ui::MouseButton::kLeft : ui::MouseButton::kRight);
+        }
         d.pressed = false;
         break;
       }
@@ -192,6 +231,7 @@ void Events(Display& d) {
         const BYTE vk = KeyOf(sym, text);
         UINT mods = (shift ? ui::kShift : 0) | ((k->state & XCB_MOD_MASK_CONTROL) ? ui::kControl : 0) |
                     ((k->state & XCB_MOD_MASK_1) ? ui::kAlt : 0);
+        Rearm();
         if (vk) ui::PressKey(vk, mods);
         else if (text && !(mods & (ui::kControl | ui::kAlt))) ui::TypeText(nullptr, std::u16string(1, static_cast<char16_t>(sym)));
         else if (text) ui::PressKey(static_cast<BYTE>(std::toupper(static_cast<int>(sym))), mods);
@@ -211,6 +251,13 @@ void Events(Display& d) {
 
 void Tick(HWND, UINT, UINT_PTR, DWORD);
 
+void SyncOnce() {
+  if (!g_display || g_display->syncing) return;
+  g_display->syncing = true;
+  Sync(*g_display, false);
+  g_display->syncing = false;
+}
+
 // The next look comes 50 ms after this one ended, so that a slow repaint never keeps the
 // queue full and the loops waiting for idle time still get it.
 void Rearm() {
@@ -219,11 +266,16 @@ void Rearm() {
   g_display->timer = SetTimer(nullptr, 0, 50, Tick);
 }
 
+// Input handed to the windows may open a dialog whose modal loop runs inside this call: the
+// timer is armed again before, so that the presenter keeps showing windows and reading the
+// screen's input inside that loop. A look that comes while the windows are being drawn (a
+// paint that pumps messages) waits for the next one.
 void Tick(HWND, UINT, UINT_PTR, DWORD) {
   if (!g_display) return;
   KillTimer(nullptr, g_display->timer);
+  if (g_display->syncing) return Rearm();
   Events(*g_display);
-  if (g_display) Sync(*g_display, false);
+  SyncOnce();
   Rearm();
 }
 
@@ -267,9 +319,7 @@ LivePresenter::~LivePresenter() {
   ui::SetUserPresent(false);
 }
 
-void PresentWindows() {
-  if (g_display) Sync(*g_display, false);
-}
+void PresentWindows() { SyncOnce(); }
 
 unsigned long long ShownWindowId(HWND top) {
   if (!g_display) return 0;

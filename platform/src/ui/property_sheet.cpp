@@ -105,6 +105,14 @@ bool LeaveCurrent(HWND sheet, Sheet& s) {
   return !(p.hwnd && GetWindowLongPtrW(p.hwnd, DWLP_MSGRESULT));
 }
 
+// Page i in place of the current one, when the current lets itself be left.
+bool ShowPage(HWND sheet, Sheet& s, int i) {
+  if (i < 0 || i >= static_cast<int>(s.pages.size()) || !LeaveCurrent(sheet, s)) return false;
+  if (Activate(sheet, s, i)) return true;
+  SendMessageW(s.tab, TCM_SETCURSEL, static_cast<WPARAM>(s.cur), 0);
+  return false;
+}
+
 // PSN_APPLY to every page made so far, in order; false when one finds its values invalid.
 bool ApplyAll(HWND sheet, Sheet& s, bool ok) {
   if (!LeaveCurrent(sheet, s)) return false;
@@ -179,7 +187,9 @@ INT_PTR SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetWindowLongPtrW(sheet, DWLP_MSGRESULT, LeaveCurrent(sheet, *s) ? FALSE : TRUE);
         return TRUE;
       }
-      if (hdr->code == TCN_SELCHANGE) Activate(sheet, *s, static_cast<int>(SendMessageW(s->tab, TCM_GETCURSEL, 0, 0)));
+      // A page that cannot be shown leaves the strip on the page that is.
+      if (hdr->code == TCN_SELCHANGE && !Activate(sheet, *s, static_cast<int>(SendMessageW(s->tab, TCM_GETCURSEL, 0, 0))))
+        SendMessageW(s->tab, TCM_SETCURSEL, static_cast<WPARAM>(s->cur), 0);
       return TRUE;
     }
     case WM_COMMAND:
@@ -219,8 +229,7 @@ INT_PTR SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
       int i = static_cast<int>(wParam);
       for (size_t k = 0; lParam && k < s->pages.size(); ++k)
         if (reinterpret_cast<LPARAM>(s->pages[k].get()) == lParam) i = static_cast<int>(k);
-      const bool ok = i >= 0 && i < static_cast<int>(s->pages.size()) && LeaveCurrent(sheet, *s) && Activate(sheet, *s, i);
-      SetWindowLongPtrW(sheet, DWLP_MSGRESULT, ok ? TRUE : FALSE);
+      SetWindowLongPtrW(sheet, DWLP_MSGRESULT, ShowPage(sheet, *s, i) ? TRUE : FALSE);
       return TRUE;
     }
     case PSM_SETTITLEW:
@@ -248,6 +257,32 @@ INT_PTR SheetProc(HWND sheet, UINT msg, WPARAM wParam, LPARAM lParam) {
     default: return FALSE;
   }
 }
+
+}  // namespace
+
+namespace qv::platform::ui {
+
+bool PropertySheetKey(HWND dialog, const MSG& m) {
+  if (m.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0) return false;
+  if (reinterpret_cast<DLGPROC>(GetWindowLongPtrW(dialog, DWLP_DLGPROC)) != SheetProc) return false;
+  int step = 0;
+  switch (m.wParam) {
+    case VK_TAB: step = GetKeyState(VK_SHIFT) < 0 ? -1 : 1; break;
+    case VK_NEXT: step = 1; break;
+    case VK_PRIOR: step = -1; break;
+    default: return false;
+  }
+  Sheet* s = SheetOf(dialog);
+  if (s == nullptr || s->pages.empty() || s->cur < 0) return true;
+  const int n = static_cast<int>(s->pages.size());
+  const int next = (s->cur + step + n) % n;
+  if (next != s->cur) ShowPage(dialog, *s, next);
+  return true;
+}
+
+}  // namespace qv::platform::ui
+
+namespace {
 
 qv::platform::DialogItem Button(std::u16string text, int id, DWORD style, SHORT x, SHORT y) {
   qv::platform::DialogItem i;

@@ -617,6 +617,12 @@ void ToggleCheck(HWND hwnd, TreeItem* t) {
   InvalidateRect(hwnd, nullptr, TRUE);
 }
 
+// The scroll bar (unless TVS_NOSCROLL) shown while the items shown do not all fit.
+void SyncBar(HWND hwnd, TreeData& d) {
+  const int total = static_cast<int>(Visible(d).size()), per = VisibleCount(hwnd, d);
+  SetVerticalBar(hwnd, !(StyleOf(hwnd) & TVS_NOSCROLL) && total > per, total, per, d.top);
+}
+
 void Scroll(HWND hwnd, TreeData& d, int to) {
   const int total = static_cast<int>(Visible(d).size());
   const int top = std::clamp(to, 0, std::max(0, total - VisibleCount(hwnd, d)));
@@ -624,6 +630,7 @@ void Scroll(HWND hwnd, TreeData& d, int to) {
     d.top = top;
     InvalidateRect(hwnd, nullptr, TRUE);
   }
+  SyncBar(hwnd, d);
 }
 
 }  // namespace
@@ -633,6 +640,7 @@ namespace qv::platform::ui {
 LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TreeData* d = TreeOf(hwnd);
   if (!d) return 0;
+  if ((msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) && VerticalBarMouse(hwnd, msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_CREATE:
       if ((StyleOf(hwnd) & TVS_CHECKBOXES) && !d->stateList) {
@@ -782,22 +790,10 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(hwnd, nullptr, TRUE);
       return before == CLR_DEFAULT ? -1 : static_cast<LRESULT>(before);
     }
-    case WM_VSCROLL: {
-      const int per = VisibleCount(hwnd, *d);
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: Scroll(hwnd, *d, d->top - 1); break;
-        case SB_LINEDOWN: Scroll(hwnd, *d, d->top + 1); break;
-        case SB_PAGEUP: Scroll(hwnd, *d, d->top - per); break;
-        case SB_PAGEDOWN: Scroll(hwnd, *d, d->top + per); break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: Scroll(hwnd, *d, HIWORD(wParam)); break;
-        case SB_TOP: Scroll(hwnd, *d, 0); break;
-        case SB_BOTTOM: Scroll(hwnd, *d, static_cast<int>(Visible(*d).size())); break;
-        default: break;
-      }
+    case WM_VSCROLL:
+      Scroll(hwnd, *d, ScrollTarget(wParam, d->top, VisibleCount(hwnd, *d), static_cast<int>(Visible(*d).size())));
       return 0;
-    }
-    case WM_MOUSEWHEEL: Scroll(hwnd, *d, d->top - static_cast<SHORT>(HIWORD(wParam)) / 40); return 0;
+    case WM_MOUSEWHEEL: Scroll(hwnd, *d, d->top + WheelLines(wParam)); return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -898,7 +894,10 @@ LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd, DrawTree); return 0;
+    case WM_PAINT:
+      Scroll(hwnd, *d, d->top);  // the first item within what the items fill, and the bar
+      Paint(hwnd, DrawTree);
+      return 0;
     default: return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 }

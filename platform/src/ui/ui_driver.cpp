@@ -113,13 +113,14 @@ POINT ScreenPoint(HWND hwnd, std::optional<POINT> client) {
   return p;
 }
 
-enum class ListKind { kNone, kListBox, kComboBox, kListView };
+enum class ListKind { kNone, kListBox, kComboBox, kListView, kTabs };
 
 ListKind KindOf(HWND hwnd) {
   const std::u16string cls = ClassOf(hwnd);
   if (CompareNoCase(cls, u"ListBox") == 0 || CompareNoCase(cls, u"ComboLBox") == 0) return ListKind::kListBox;
   if (CompareNoCase(cls, u"ComboBox") == 0) return ListKind::kComboBox;
   if (CompareNoCase(cls, u"SysListView32") == 0) return ListKind::kListView;
+  if (CompareNoCase(cls, u"SysTabControl32") == 0) return ListKind::kTabs;
   return ListKind::kNone;
 }
 
@@ -138,6 +139,8 @@ int g_unscripted = 0;
 bool g_hooked = false;
 
 std::atomic<bool> g_userPresent{false};
+ModalAction g_personWaits;
+HWND g_lastPersonWait = nullptr;
 
 void OnModalIdle(HWND dialog) {
   ModalAction next;
@@ -156,6 +159,13 @@ void OnModalIdle(HWND dialog) {
   }
   // A person at the screen answers instead: wait for their input.
   if (UserPresent()) {
+    ModalAction tell;
+    {
+      std::lock_guard<std::mutex> lock(g_scriptLock);
+      if (dialog != g_lastPersonWait) tell = g_personWaits;
+      g_lastPersonWait = dialog;
+    }
+    if (tell) tell(dialog);
     WaitMessage();
     return;
   }
@@ -266,6 +276,16 @@ bool DoubleClick(HWND hwnd, std::optional<POINT> client) {
 
 bool ClickScreen(POINT screen, MouseButton button, WPARAM keys) { return MouseAt(screen, button, keys, false); }
 
+bool WheelScreen(POINT screen, int notches) {
+  SetCursorPos(screen.x, screen.y);
+  HWND target = WindowFromPoint(screen);
+  if (!target) return false;
+  const int delta = std::clamp(notches, -256, 256) * WHEEL_DELTA;
+  Post(target, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))), Pack(screen));
+  Pump();
+  return true;
+}
+
 void PressKey(BYTE vk, UINT modifiers) {
   if (modifiers & kShift) keybd_event(VK_SHIFT, 0, 0, 0);
   if (modifiers & kControl) keybd_event(VK_CONTROL, 0, 0, 0);
@@ -334,6 +354,12 @@ bool Select(HWND control, int index) {
       state.state = LVIS_SELECTED | LVIS_FOCUSED;
       SendMessageW(control, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
       break;
+    }
+    case ListKind::kTabs: {
+      // A click on the tab, which tells the parent as the strip does.
+      RECT r{};
+      if (!SendMessageW(control, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r))) return false;
+      return Click(control, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     }
     case ListKind::kNone: return false;
   }
@@ -572,6 +598,20 @@ std::vector<std::u16string> ItemTexts(HWND control) {
     }
     return rows;
   }
+  if (kind == ListKind::kTabs) {
+    std::vector<std::u16string> tabs;
+    const LRESULT n = SendMessageW(control, TCM_GETITEMCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      char16_t text[260] = {};
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 260;
+      SendMessageW(control, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+      tabs.emplace_back(text);
+    }
+    return tabs;
+  }
   const bool list = kind == ListKind::kListBox;
   const LRESULT n = SendMessageW(control, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
   std::vector<std::u16string> out;
@@ -592,6 +632,7 @@ int SelectionOf(HWND control) {
     case ListKind::kComboBox: return static_cast<int>(SendMessageW(control, CB_GETCURSEL, 0, 0));
     case ListKind::kListView:
       return static_cast<int>(SendMessageW(control, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    case ListKind::kTabs: return static_cast<int>(SendMessageW(control, TCM_GETCURSEL, 0, 0));
     case ListKind::kNone: return -1;
   }
   return -1;
@@ -638,18 +679,24 @@ int PendingModalActions() {
 }
 
 void SetUserPresent(bool present) { g_userPresent = present; }
+
+void WhenPersonWaits(ModalAction action) {
+  std::lock_guard<std::mutex> lock(g_scriptLock);
+  g_personWaits = std::move(action);
+  g_lastPersonWait = nullptr;
+}
 bool UserPresent() { return g_userPresent; }
 
 // ---- pictures ------------------------------------------------------------------------------
 
-Snapshot TakeSnapshot(HWND hwnd) {
+namespace {
+
+// The part of the top-level window's surface that hwnd covers, as it stands.
+Snapshot CopyPicture(HWND hwnd) {
   Snapshot s;
   HWND root = GetAncestor(hwnd, GA_ROOT);
-  if (!IsWindow(hwnd) || !root) return s;
-  RedrawWindow(root, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-  Pump();
   std::lock_guard<std::recursive_mutex> lock(TableLock());
-  Window* top = Find(root, false);
+  Window* top = root ? Find(root, false) : nullptr;
   Window* w = Find(hwnd, false);
   if (!top || !w) return s;
   EnsureSurface(*top);
@@ -669,6 +716,25 @@ Snapshot TakeSnapshot(HWND hwnd) {
       s.pixels[static_cast<size_t>(y) * static_cast<size_t>(s.width) + static_cast<size_t>(x)] = row[part.left + x] & 0xFFFFFF;
   }
   return s;
+}
+
+}  // namespace
+
+Snapshot TakeSnapshot(HWND hwnd) {
+  HWND root = GetAncestor(hwnd, GA_ROOT);
+  if (!IsWindow(hwnd) || !root) return {};
+  RedrawWindow(root, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  Pump();
+  return CopyPicture(hwnd);
+}
+
+bool ShowsAsDrawn(HWND control) {
+  const Snapshot whole = TakeSnapshot(control);
+  if (whole.pixels.empty()) return false;
+  // The control alone drawn again over the same picture.
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  UpdateWindow(control);
+  return CopyPicture(control) == whole;
 }
 
 std::vector<BYTE> EncodePng(const Snapshot& snapshot) {

@@ -45,6 +45,17 @@ struct WindowData {
   virtual ~WindowData() = default;
 };
 
+// A window's own vertical scroll bar: shown in the frame, right of the client area, while the
+// control that keeps it says its rows do not all fit. Rows are the unit of total, page and pos.
+struct ScrollBarState {
+  bool shown = false;
+  int total = 0;
+  int page = 1;
+  int pos = 0;
+  bool tracking = false;  // the thumb follows the mouse
+  int grab = 0;           // where on the thumb it was taken
+};
+
 struct Window {
   HWND hwnd = nullptr;
   std::shared_ptr<WndClass> cls;
@@ -77,6 +88,7 @@ struct Window {
   HBITMAP surfaceBitmap = nullptr;
   HGDIOBJ surfaceOld = nullptr;
   std::unique_ptr<WindowData> data;
+  ScrollBarState vbar;
 };
 
 // The lock of the window table; never held while a procedure runs.
@@ -86,6 +98,19 @@ Window* Find(HWND hwnd, bool report = true);
 std::vector<HWND> TopLevelWindows();  // z-order, top first
 void SetTopOrder(std::vector<HWND> order);
 bool IsAnsiProc(WNDPROC proc);
+
+// The vertical scroll bar (scroll_bar.cpp). SetVerticalBar shows or hides it and sets its rows;
+// the frame painter, the hit test and the default procedure call the others. ScrollTarget is
+// the first row a WM_VSCROLL code asks for; TopShowing the first row that shows `row` with as
+// little scrolling as can be; WheelLines the rows a WM_MOUSEWHEEL turns by (three a notch, down
+// positive).
+void SetVerticalBar(HWND hwnd, bool shown, int total, int page, int pos);
+bool VerticalBarAt(const Window& w, POINT inWindow);
+void PaintVerticalBar(const Window& w, HDC dc);
+bool VerticalBarMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+int ScrollTarget(WPARAM wParam, int top, int page, int total);
+int TopShowing(int row, int top, int page);
+int WheelLines(WPARAM wParam);
 
 // Frame thickness around the client area, as the styles give it.
 RECT FrameInsets(DWORD style, DWORD exStyle, bool child);
@@ -198,6 +223,10 @@ HWND CreateDialogFrom(HINSTANCE instance, const qv::platform::DialogTemplate& t,
 bool LoadDialogTemplate(HINSTANCE instance, LPCWSTR name, qv::platform::DialogTemplate& t);
 bool ReadDialogTemplate(const DLGTEMPLATE* p, qv::platform::DialogTemplate& t);
 INT_PTR RunModalLoop(HWND dialog, HWND owner);
+// The keys a property sheet takes before its dialog's keyboard navigation: Ctrl+Tab and
+// Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the previous one (both
+// wrapping round). False for other keys and for a dialog that is no property sheet.
+bool PropertySheetKey(HWND dialog, const MSG& m);
 LRESULT TabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);

@@ -238,8 +238,8 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>& steps, std::str
     if (step.command == "key" && !ParseKey(step.args[0], vk, mods)) return fail("unknown key \"" + step.args[0] + "\"");
     if (step.command == "expect" || step.command == "await") {
       const std::string what = Lower(step.args[1]);
-      if (what != "checked" && what != "text" && what != "enabled" && what != "count")
-        return fail(step.command + " checks checked, text, enabled or count");
+      if (what != "checked" && what != "text" && what != "enabled" && what != "count" && what != "drawn")
+        return fail(step.command + " checks checked, text, enabled, drawn or count");
       step.args[1] = what;
       if (what != "text" && step.args[2].empty()) return fail(step.command + " needs a value");
       if (what == "count" && (!Number(step.args[2], n) || n < 0)) return fail("a count is a number");
@@ -316,7 +316,14 @@ bool Check(const ScriptStep& s, HWND window, std::string& why) {
     return true;
   }
   if (what == "text") {
-    const std::string have = Utf8FromU16(TextOf(h));
+    // A tab strip's text is its chosen tab's.
+    std::u16string shown = TextOf(h);
+    if (CompareNoCase(ClassOf(h), u"SysTabControl32") == 0) {
+      const std::vector<std::u16string> tabs = ItemTexts(h);
+      const int at = SelectionOf(h);
+      shown = at >= 0 && static_cast<size_t>(at) < tabs.size() ? tabs[static_cast<size_t>(at)] : std::u16string();
+    }
+    const std::string have = Utf8FromU16(shown);
     if (have != value) return why = "control " + s.args[0] + " shows \"" + have + "\"", false;
     return true;
   }
@@ -327,6 +334,11 @@ bool Check(const ScriptStep& s, HWND window, std::string& why) {
     return true;
   }
   if (!Truth(value, want)) return why = "\"" + value + "\" is neither true nor false", false;
+  if (what == "drawn") {
+    const bool have = IsShown(h) && ShowsAsDrawn(h);
+    if (have != want) return why = "control " + s.args[0] + (have ? " shows as it draws itself" : " does not show as it draws itself"), false;
+    return true;
+  }
   const bool have = what == "checked" ? CheckStateOf(h) == BST_CHECKED : IsWindowEnabled(h) != FALSE;
   if (have != want) return why = "control " + s.args[0] + " is " + (have ? "" : "not ") + what, false;
   return true;

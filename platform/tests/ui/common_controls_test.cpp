@@ -195,6 +195,41 @@ TEST_F(SheetTest, ApplyKeepsTheSheetInvalidKeepsItOpenAndCancelResets) {
   EXPECT_TRUE(Of(PSN_APPLY).empty());
 }
 
+// Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the previous
+// one, round the ends, from a page's edit as from anywhere; the strip always names the page
+// shown, also when a page refuses to be left.
+TEST_F(SheetTest, ControlKeysWalkThePagesRound) {
+  ui::WhenModal([&](HWND sheet) {
+    auto shown = [&] {
+      const LONG_PTR page = GetWindowLongPtrW(Current(sheet), DWLP_USER);
+      EXPECT_EQ(SendMessageW(Tab(sheet), TCM_GETCURSEL, 0, 0), page) << "the strip names the page shown";
+      return page;
+    };
+    SetFocus(ui::FindById(Current(sheet), 1000));
+    const struct {
+      BYTE vk;
+      UINT mods;
+      LONG_PTR page;
+    } steps[] = {{VK_TAB, ui::kControl, 1},
+                 {VK_NEXT, ui::kControl, 2},
+                 {VK_NEXT, ui::kControl, 0},
+                 {VK_TAB, ui::kControl | ui::kShift, 2},
+                 {VK_PRIOR, ui::kControl, 1}};
+    for (const auto& step : steps) {
+      ui::PressKey(step.vk, step.mods);
+      EXPECT_EQ(shown(), step.page) << "key " << int(step.vk) << " with " << step.mods;
+    }
+    g_refuseKill[1] = TRUE;
+    ui::PressKey(VK_TAB, ui::kControl);
+    EXPECT_EQ(shown(), 1) << "a page that refuses to be left stays";
+    g_refuseKill[1] = FALSE;
+    ui::PressKey(VK_TAB);
+    EXPECT_EQ(shown(), 1) << "Tab alone moves the focus only";
+    ui::PressKey(VK_ESCAPE);
+  });
+  EXPECT_EQ(PropertySheetW(&header_), 0);
+}
+
 TEST_F(SheetTest, ButtonsAPagePutsOnTheSheetReachTheCurrentPage) {
   ui::WhenModal([&](HWND sheet) {
     HWND extra = CreateWindowExW(0, u"BUTTON", u"About...", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, sheet,

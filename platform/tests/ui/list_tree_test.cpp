@@ -188,6 +188,130 @@ class CommonControls : public ::testing::Test {
   HWND host_ = nullptr;
 };
 
+// ---- scrolling -----------------------------------------------------------------------------
+
+// A list box of `rows` items, a little over five rows tall, with a vertical scroll bar.
+HWND ScrollingListBox(CommonControls& t, int rows, DWORD style = WS_VSCROLL) {
+  HWND lb = t.Child(u"ListBox", WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | style, 10, 10, 150, 100, 200);
+  for (int i = 0; i < rows; ++i) {
+    const std::u16string text = u"Size " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+    SendMessageW(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  return lb;
+}
+
+int Top(HWND list, bool view = false) {
+  return static_cast<int>(SendMessageW(list, view ? LVM_GETTOPINDEX : LB_GETTOPINDEX, 0, 0));
+}
+
+// The point of a window's scroll bar at `fraction` of its height (0 the up arrow's middle, 1
+// the down arrow's), in screen coordinates.
+POINT BarPoint(HWND hwnd, double fraction) {
+  RECT c{};
+  GetClientRect(hwnd, &c);
+  POINT o{0, 0};
+  ClientToScreen(hwnd, &o);
+  const int arrow = GetSystemMetrics(SM_CXVSCROLL);
+  const int top = o.y + arrow / 2, bottom = o.y + c.bottom - arrow / 2;
+  return POINT{o.x + c.right + arrow / 2, top + static_cast<int>((bottom - top) * fraction)};
+}
+
+TEST_F(CommonControls, AListBoxScrollsToItsSelectionAndByWheelKeysAndBar) {
+  HWND lb = ScrollingListBox(*this, 20);
+  ui::Pump();
+  const RECT window = ui::ScreenRectOf(lb);
+  RECT client{};
+  GetClientRect(lb, &client);
+  EXPECT_EQ(window.right - window.left - client.right, 2 + GetSystemMetrics(SM_CXVSCROLL)) << "the bar beside the rows";
+  const int per = static_cast<int>(client.bottom) / static_cast<int>(SendMessageW(lb, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(per, 2);
+  ASSERT_LT(per, 20);
+
+  SendMessageW(lb, LB_SETCURSEL, 15, 0);
+  EXPECT_EQ(Top(lb), 15 - per + 1) << "the selection scrolled into view from above";
+  SendMessageW(lb, LB_SETCURSEL, 2, 0);
+  EXPECT_EQ(Top(lb), 2) << "and from below";
+  SendMessageW(lb, LB_SETTOPINDEX, 19, 0);
+  EXPECT_EQ(Top(lb), 20 - per) << "the last page stays full";
+
+  SendMessageW(lb, LB_SETTOPINDEX, 0, 0);
+  ui::Focus(lb);
+  ui::PressKey(VK_END);
+  EXPECT_EQ(SendMessageW(lb, LB_GETCURSEL, 0, 0), 19);
+  EXPECT_EQ(Top(lb), 20 - per) << "End shows the last row";
+  ui::PressKey(VK_PRIOR);
+  EXPECT_EQ(SendMessageW(lb, LB_GETCURSEL, 0, 0), 19 - (per - 1)) << "a page up keeps one row in view";
+  ui::PressKey(VK_HOME);
+  EXPECT_EQ(Top(lb), 0);
+
+  POINT middle{(window.left + window.right) / 2, (window.top + window.bottom) / 2};
+  ASSERT_TRUE(ui::WheelScreen(middle, -1));
+  EXPECT_EQ(Top(lb), 3) << "three rows a notch down";
+  ASSERT_TRUE(ui::WheelScreen(middle, 2));
+  EXPECT_EQ(Top(lb), 0) << "and up, to the first row";
+
+  ui::ClickScreen(BarPoint(lb, 1.0));
+  EXPECT_EQ(Top(lb), 1) << "the down arrow: one row";
+  ui::ClickScreen(BarPoint(lb, 0.75));
+  EXPECT_EQ(Top(lb), 1 + per) << "the track below the thumb: a page";
+  ui::ClickScreen(BarPoint(lb, 0.0));
+  EXPECT_EQ(Top(lb), per) << "the up arrow: one row back";
+  // The thumb taken at the top of the track and dragged to the bottom: the last page.
+  SendMessageW(lb, LB_SETTOPINDEX, 0, 0);
+  const POINT thumb = BarPoint(lb, 0.2);
+  SendMessageW(lb, WM_NCLBUTTONDOWN, HTVSCROLL, MAKELPARAM(static_cast<WORD>(thumb.x), static_cast<WORD>(thumb.y)));
+  EXPECT_EQ(GetCapture(), lb) << "the thumb follows the mouse";
+  POINT below{thumb.x, thumb.y + 200};
+  ScreenToClient(lb, &below);
+  SendMessageW(lb, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(static_cast<WORD>(below.x), static_cast<WORD>(below.y)));
+  EXPECT_EQ(Top(lb), 20 - per) << "while dragged";
+  SendMessageW(lb, WM_LBUTTONUP, 0, MAKELPARAM(static_cast<WORD>(below.x), static_cast<WORD>(below.y)));
+  EXPECT_EQ(GetCapture(), nullptr);
+  EXPECT_EQ(Top(lb), 20 - per) << "and dropped";
+  SendMessageW(lb, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 7), 0);
+  EXPECT_EQ(Top(lb), 7);
+  SendMessageW(lb, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  EXPECT_EQ(Top(lb), 20 - per);
+
+  // Rows that all fit show no bar; deleting rows brings the first one back.
+  for (int i = 19; i >= 3; --i) SendMessageW(lb, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
+  ui::Pump();
+  GetClientRect(lb, &client);
+  EXPECT_EQ(window.right - window.left - client.right, 2) << "no bar for three rows";
+  EXPECT_EQ(Top(lb), 0);
+  HWND plain = ScrollingListBox(*this, 20, 0);
+  ui::Pump();
+  SendMessageW(plain, LB_SETCURSEL, 15, 0);
+  EXPECT_EQ(Top(plain), 15 - per + 1) << "without WS_VSCROLL the list still follows its selection";
+  GetClientRect(plain, &client);
+  EXPECT_EQ(ui::ScreenRectOf(plain).right - ui::ScreenRectOf(plain).left - client.right, 2) << "but shows no bar";
+}
+
+TEST_F(CommonControls, AReportListViewScrollsByWheelAndBar) {
+  HWND lv = ReportList(0, 30);
+  ui::Pump();
+  const int per = static_cast<int>(SendMessageW(lv, LVM_GETCOUNTPERPAGE, 0, 0));
+  ASSERT_LT(per, 30);
+  RECT client{};
+  GetClientRect(lv, &client);
+  const RECT window = ui::ScreenRectOf(lv);
+  EXPECT_EQ(window.right - window.left - client.right, 2 + GetSystemMetrics(SM_CXVSCROLL)) << "the bar beside the rows";
+  const POINT middle{(window.left + window.right) / 2, (window.top + window.bottom) / 2};
+  ASSERT_TRUE(ui::WheelScreen(middle, -2));
+  EXPECT_EQ(Top(lv, true), 6);
+  ui::ClickScreen(BarPoint(lv, 1.0));
+  EXPECT_EQ(Top(lv, true), 7);
+  SendMessageW(lv, WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  EXPECT_EQ(Top(lv, true), 30 - per);
+  // A click on a row after scrolling chooses the row shown there.
+  ui::Click(lv, Centre(ItemRect(lv, 30 - per, LVIR_LABEL)));
+  EXPECT_EQ(Selected(lv), std::vector<int>{30 - per});
+  HWND few = ReportList(0, 2);
+  ui::Pump();
+  GetClientRect(few, &client);
+  EXPECT_EQ(ui::ScreenRectOf(few).right - ui::ScreenRectOf(few).left - client.right, 2) << "no bar for two rows";
+}
+
 // ---- list view -----------------------------------------------------------------------------
 
 TEST_F(CommonControls, ListViewCases) {

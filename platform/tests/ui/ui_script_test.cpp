@@ -37,9 +37,9 @@ TEST(UiScriptParse, CommandsAndTheirErrors) {
       {"type \"open", "line 1: a quote is not closed"},
       {"page 0", "line 1: page takes a number from 1"},
       {"sleep -5", "line 1: sleep takes milliseconds"},
-      {"expect 5 visible true", "line 1: expect checks checked, text, enabled or count"},
+      {"expect 5 visible true", "line 1: expect checks checked, text, enabled, drawn or count"},
       {"await 5 count many", "line 1: a count is a number"},
-      {"await 5 shown true", "line 1: await checks checked, text, enabled or count"},
+      {"await 5 shown true", "line 1: await checks checked, text, enabled, drawn or count"},
       {"expect 5 checked", "line 1: expect needs more arguments"},
       {"press", "line 1: press needs a text"},
       {"click 99999999999", "line 1: \"99999999999\" is not a control id"},
@@ -194,6 +194,58 @@ TEST(UiScriptRun, AnIdThatTwoPagesUseNamesTheShownControl) {
   const Outcome o = RunScript("click 1003\ntype shown\nexpect 1003 text shown\npress OK", ScriptDialogProc,
                               qv::platform::uitest::Bytes(t));
   EXPECT_TRUE(o.ok) << o.error;
+}
+
+// A dialog holding a tab strip (1200, of two tabs) and, above it in the z-order, a page made in
+// the strip's body with check box 1201, as the administrator's dialog holds its pages. The strip
+// clips its siblings when g_clipSiblings is set; the tab chosen goes into g_chosenTab.
+bool g_clipSiblings = false;
+int g_chosenTab = -1;
+
+INT_PTR TabPageDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    HWND tabs = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_CHILD | WS_VISIBLE | (g_clipSiblings ? WS_CLIPSIBLINGS : 0), 5,
+                                5, 300, 150, dialog, reinterpret_cast<HMENU>(1200), nullptr, nullptr);
+    for (const char16_t* text : {u"One", u"Two"}) {
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = const_cast<char16_t*>(text);
+      SendMessageW(tabs, TCM_INSERTITEMW, static_cast<WPARAM>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0)),
+                   reinterpret_cast<LPARAM>(&item));
+    }
+    HWND page = CreateWindowExW(0, u"Static", u"", WS_CHILD | WS_VISIBLE, 10, 40, 280, 100, dialog, nullptr, nullptr,
+                                nullptr);
+    SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    CreateWindowExW(0, u"Button", u"Page box", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, 5, 5, 120, 16, page,
+                    reinterpret_cast<HMENU>(1201), nullptr, nullptr);
+    return TRUE;
+  }
+  if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == TCN_SELCHANGE)
+    g_chosenTab = static_cast<int>(SendDlgItemMessageW(dialog, 1200, TCM_GETCURSEL, 0, 0));
+  return ScriptDialogProc(dialog, msg, wParam, lParam);
+}
+
+TEST(UiScriptRun, ATabIsChosenByAClickAndAControlPaintedOverIsNotDrawn) {
+  struct {
+    bool clip;
+    const char* text;
+    const char* error;  // empty: passes
+  } const cases[] = {
+      {true, "expect 1200 count 2\nexpect 1201 drawn true\nexpect 1200 text One\nselect 1200 Two\nexpect 1200 text Two\npress OK", ""},
+      {true, "select 1200 1\nexpect 1201 drawn false\npress OK", "line 2: expect: control 1201 shows as it draws itself"},
+      {true, "select 1200 Three\npress OK", "line 1: select: no item Three in control 1200"},
+      // The strip is painted after the page above it, over the page's body.
+      {false, "expect 1201 drawn true\npress OK", "line 1: expect: control 1201 does not show as it draws itself"},
+  };
+  qv::platform::DialogTemplate t;
+  t.items.push_back(Item(kDialogClassButton, u"OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 100, 50, 14));
+  for (const auto& c : cases) {
+    g_clipSiblings = c.clip;
+    g_chosenTab = -1;
+    const Outcome o = RunScript(c.text, TabPageDialogProc, qv::platform::uitest::Bytes(t));
+    EXPECT_EQ(o.error, c.error) << c.text;
+    if (o.ok) EXPECT_EQ(g_chosenTab, 1) << c.text << ": the strip told its dialog";
+  }
 }
 
 // The dialog with a window of its own beside it (as a sheet owns its side panel) holding check

@@ -5,6 +5,7 @@
 
 #include "constraint/MainSectionFields.h"
 #include "devmode/BaseFeatures.h"
+#include "devmode/CustomPageSizes.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
 #include "printerdata/PortClassify.h"
@@ -51,9 +52,6 @@ bool FinishingOff(const BYTE* m) { return Bit<DWORD>(m, field::FinishingOff, 0);
 bool FeedingEdgeOn(const BYTE* m) { return Bit<WORD>(m, field::EdgeFlags, 9); }
 WORD FeedingEdge(const BYTE* m) { return Get<WORD>(m, field::EdgeFlags) & 0xFFu; }
 DWORD JobFlags(const BYTE* m) { return Get<DWORD>(m, field::JobFlags); }
-
-// Tenths of a millimetre from thousandths of an inch, rounded.
-DWORD TenthsMmFromMils(DWORD mils) { return static_cast<DWORD>((static_cast<uint64_t>(mils) * 254 + 500) / 1000); }
 
 bool IsOneOf(WORD v, std::initializer_list<WORD> set) {
   for (WORD s : set) {
@@ -299,9 +297,10 @@ bool CDMConstraint::IsDuplexPaper(DEVMODEW* pDevMode) {
   const LONG minX = Feature("MinCustomDuplexMmX"), minY = Feature("MinCustomDuplexMmY");
   const LONG maxX = Feature("MaxCustomDuplexMmX"), maxY = Feature("MaxCustomDuplexMmY");
   if (minX == 0 || minY == 0 || maxX == 0 || maxY == 0) return false;
-  // The user size is kept in thousandths of an inch whatever unit it is shown in.
-  const LONG w = static_cast<LONG>(TenthsMmFromMils(Get<DWORD>(m, field::UserWidth)));
-  const LONG l = static_cast<LONG>(TenthsMmFromMils(Get<DWORD>(m, field::UserLength)));
+  const DWORD unit = Get<DWORD>(m, field::UserUnit);
+  // In tenths of a millimetre, rounded.
+  const long long w = std::llround(qv::devmode::CustomSizeTenthsMm(Get<DWORD>(m, field::UserWidth), unit));
+  const long long l = std::llround(qv::devmode::CustomSizeTenthsMm(Get<DWORD>(m, field::UserLength), unit));
   return w >= minX && w <= maxX && l >= minY && l <= maxY;
 }
 

@@ -49,4 +49,10 @@ bool WriteCustomPageSizes(CApiPrinterData* pPrinterData, const std::vector<CUSTO
 inline WORD CustomPaperCode(size_t k) { return static_cast<WORD>(CUSTOM_PAPER_CODE_FIRST + k); }
 inline WORD CustomSizeIndex(LONG modelSizes, size_t k) { return static_cast<WORD>(modelSizes + static_cast<LONG>(k)); }
 
+// A custom size (a width or length in the unit whose code is the low 4 bits of `unit`) in
+// tenths of a millimetre, the unit of the model's custom duplex limits.
+inline double CustomSizeTenthsMm(DWORD value, DWORD unit) {
+  return (unit & 0xFu) == CUSTOM_PAGE_SIZE_UNIT_MM ? static_cast<double>(value) : value * 0.254;
+}
+
 }  // namespace qv::devmode

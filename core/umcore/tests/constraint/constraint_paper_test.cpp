@@ -116,27 +116,31 @@ TEST(ConstraintPaper, ReverseOrderConflictRefusesSoftBooklet) {
   EXPECT_TRUE(c.CanBooklet(j.dm(), false)) << "the main tray has no conflict";
 }
 
-// Custom papers: the user size is kept in thousandths of an inch.
+// Custom papers: the user size is kept in its unit, thousandths of an inch (0) or tenths of a
+// millimetre (2); the limits are tenths of a millimetre.
 TEST(ConstraintPaper, CustomPaper) {
   const Keys limits = {{"SoftBookletSupport", 1}, {"DuplexStandard", 1}, {"MinCustomDuplexMmX", 1000},
                        {"MinCustomDuplexMmY", 1480}, {"MaxCustomDuplexMmX", 2159}, {"MaxCustomDuplexMmY", 3556}};
   struct Case {
     Keys keys;
-    DWORD width, length;
+    DWORD width, length, unit;
     bool duplex;
     const char* why;
   };
   const Case cases[] = {
-      {limits, 8500, 11000, true, "8.5 x 11 in is 2159 x 2794: inside, width on the bound"},
-      {limits, 8504, 11000, false, "2160 wide: past the bound"},
-      {limits, 3900, 5800, false, "991 wide: below the minimum"},
-      {{{"DuplexStandard", 1}}, 8500, 11000, false, "no custom duplex without soft booklet"},
-      {{{"SoftBookletSupport", 1}, {"MinCustomDuplexMmX", 1000}}, 8500, 11000, false, "a limit is zero"},
+      {limits, 8500, 11000, 0, true, "8.5 x 11 in is 2159 x 2794: inside, width on the bound"},
+      {limits, 8504, 11000, 0, false, "2160 wide: past the bound"},
+      {limits, 3900, 5800, 0, false, "991 wide: below the minimum"},
+      {limits, 2100, 2970, 2, true, "210 x 297 mm in tenths of a millimetre: inside"},
+      {limits, 2160, 2970, 2, false, "216 mm wide: past the bound"},
+      {{{"DuplexStandard", 1}}, 8500, 11000, 0, false, "no custom duplex without soft booklet"},
+      {{{"SoftBookletSupport", 1}, {"MinCustomDuplexMmX", 1000}}, 8500, 11000, 0, false, "a limit is zero"},
   };
   for (const Case& k : cases) {
     Printer p(StandardModel(k.keys), SetupBlock());
     Job j;
     j.Set<WORD>(field::PaperSizeIndex, 4).Set<DWORD>(field::UserWidth, k.width).Set<DWORD>(field::UserLength, k.length);
+    j.Set<DWORD>(field::UserUnit, k.unit);
     CDMConstraint c(&p.pd);
     EXPECT_EQ(c.IsDuplexPaper(j.dm()), k.duplex) << k.why;
     EXPECT_FALSE(c.IsBookletPaper(j.dm())) << k.why;

@@ -156,6 +156,10 @@ bool CPanelDlg::OnInitDialog(HWND hDlg) {
   int optionCount = 0;
   m_nFinisherClass = GetPrinterSetUpList(&options, &optionCount) ? GetFinisherOptionClass(options, optionCount) : 0;
   Build3DViews();
+  // Without the 3D library the printer view has only its notice to show: the page view comes
+  // first and stays when a tab asks for the printer, as on the universal driver; the
+  // printer-view button still shows the notice.
+  if (!universal && Get3DState() == 0) m_bPageView = true;
 
   m_hList = GetDlgItem(hDlg, PANEL_ID_LIST);
   if (m_hList != nullptr) GetClientRect(m_hList, &m_rcList);
@@ -253,7 +257,8 @@ void CPanelDlg::InvalidatePicture(bool erase) {
 }
 
 void CPanelDlg::ShowPrinterView() {
-  if ((m_pPrinterData != nullptr && m_pPrinterData->IsUniversalDriver()) || !m_bPageView) return;
+  // Without the 3D library the tabs' choices keep the page view (the button still switches).
+  if ((m_pPrinterData != nullptr && m_pPrinterData->IsUniversalDriver()) || !m_bPageView || Get3DState() == 0) return;
   m_bPageView = false;
   m_bPosterMode = false;
   InvalidatePicture(true);

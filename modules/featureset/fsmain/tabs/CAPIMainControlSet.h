@@ -178,6 +178,11 @@ class CAPIMainControlSet : public CApiControlSet {
   bool RuleModelFlag40();
   bool HasFlaggedSourceOption();
   bool PrintModeMustClear(CApiPrinterData* pPrinterData, const MAIN_PRIVATE_DATA* pSection);
+  // The print mode (LeanTone level) a Reset to the defaults' level `defaultLevel` leaves in the
+  // settings `pCurrent`: that level, or none where the print-mode rules clear it among the
+  // other settings as they stand. The default tests of every tab compare the current level with
+  // it, so that Reset is offered exactly while it would change the level.
+  DWORD PrintModeAfterReset(CApiPrinterData* pPrinterData, const MAIN_PRIVATE_DATA* pCurrent, DWORD defaultLevel);
   void ApplyPrintModeRules(CApiPrinterData* pPrinterData, MAIN_PRIVATE_DATA* pSection);
   void ApplyPrintModeQuality(const PRINTER_SETUP_BLOCK* pSetup, MAIN_PRIVATE_DATA* pSection);
 

@@ -8,6 +8,7 @@
 #include "TabSections.h"
 #include "constraint/CDMConstraint.h"
 #include "devmode/BaseFeatures.h"
+#include "devmode/CustomPageSizes.h"
 
 using qv::tabs::Bit;
 using qv::tabs::InsertsOn;
@@ -122,8 +123,8 @@ bool CAPIMainControlSet::CustomPaperDuplex() {
   const LONG minX = Feature("MinCustomDuplexMmX"), minY = Feature("MinCustomDuplexMmY");
   const LONG maxX = Feature("MaxCustomDuplexMmX"), maxY = Feature("MaxCustomDuplexMmY");
   if (minX == 0 || minY == 0 || maxX == 0 || maxY == 0) return false;
-  // The custom size is kept in thousandths of an inch; the limits are tenths of a millimetre.
-  const double width = m->customWidth * 0.254, length = m->customLength * 0.254;
+  const double width = qv::devmode::CustomSizeTenthsMm(m->customWidth, m->customUnit);
+  const double length = qv::devmode::CustomSizeTenthsMm(m->customLength, m->customUnit);
   return width >= minX && width <= maxX && length >= minY && length <= maxY;
 }
 
@@ -660,6 +661,14 @@ bool CAPIMainControlSet::PrintModeMustClear(CApiPrinterData* pPrinterData, const
   }
   if (!has("NewLeanTone")) return false;
   return pdl != 3 && pdl != 11;
+}
+
+DWORD CAPIMainControlSet::PrintModeAfterReset(CApiPrinterData* pPrinterData, const MAIN_PRIVATE_DATA* pCurrent,
+                                              DWORD defaultLevel) {
+  if (defaultLevel == 0 || pCurrent == nullptr) return defaultLevel;
+  MAIN_PRIVATE_DATA reset = *pCurrent;
+  reset.flags = (reset.flags & ~(0xFu << 20)) | ((defaultLevel & 0xFu) << 20);
+  return PrintModeMustClear(pPrinterData, &reset) ? 0 : defaultLevel;
 }
 
 void CAPIMainControlSet::ApplyPrintModeRules(CApiPrinterData* pPrinterData, MAIN_PRIVATE_DATA* pSection) {

@@ -20,6 +20,12 @@ bool Bit(T word, int bit) {
   return ((static_cast<unsigned long long>(word) >> bit) & 1u) != 0;
 }
 
+// The bits of `mask` of `word` taken from `from`.
+template <typename T, typename U>
+void TakeBits(T& word, U from, unsigned long long mask) {
+  word = static_cast<T>((static_cast<unsigned long long>(word) & ~mask) | (static_cast<unsigned long long>(from) & mask));
+}
+
 // Covers, page inserts and transparency interleaving.
 inline bool InsertsOn(const MAIN_PRIVATE_DATA* m) {
   return Bit(m->coverFlags, 0) || Bit(m->pageInsertFlags, 0) || Bit(m->transparencyFlags, 0);

@@ -1,5 +1,6 @@
-// The panel's printer view over the 3D library: with the stand-in in the driver directory it
-// paints the picture the library drew; without it, the "3D Image" / "Disabled" notice.
+// The panel's printer view over the 3D library: with the stand-in in the driver directory the
+// panel starts on it and paints the picture the library drew; without it the panel starts on
+// the page view, and its button shows the "3D Image" / "Disabled" notice.
 #include "view3d/Tq3dLibrary.h"
 #include "panel_fixture.h"
 #include "platform/gdi.h"
@@ -71,6 +72,7 @@ TEST_F(Panel3DTest, WithTheLibraryThePrinterViewShowsItsPicture) {
   std::filesystem::copy_file(std::string(QV_TEST_LIB_DIR) + "/QW3M31RT.so", driverDir_ + "/QW3M31RT.so");
   CPanelDlg& panel = Open();
   ASSERT_EQ(panel.Get3DState(), 2) << "the stand-in's display check answers 1";
+  EXPECT_FALSE(panel.PageView()) << "the printer view comes first";
   ASSERT_NE(panel.Shown3DBitmap(), nullptr);
   EXPECT_TRUE(IsUsableBitmap(*panel.Shown3DBitmap()));
   const RECT r = panel.PictureRect();
@@ -86,9 +88,14 @@ TEST_F(Panel3DTest, WithTheLibraryThePrinterViewShowsItsPicture) {
   EXPECT_EQ(panel.Shown3DBitmap(), media) << "back to the media view";
 }
 
-TEST_F(Panel3DTest, WithoutTheLibraryThePrinterViewSaysDisabled) {
+TEST_F(Panel3DTest, WithoutTheLibraryThePageViewComesFirst) {
   CPanelDlg& panel = Open();
   EXPECT_EQ(panel.Get3DState(), 0);
+  EXPECT_TRUE(panel.PageView()) << "the page view comes first";
+  panel.ShowPrinterView();
+  EXPECT_TRUE(panel.PageView()) << "a tab asking for the printer view keeps the page view";
+  SendMessageW(panel.Window(), WM_COMMAND, PANEL_ID_PRINTER_VIEW, 0);
+  EXPECT_FALSE(panel.PageView()) << "the printer-view button shows the notice";
   const RECT r = panel.PictureRect();
   const Painted p = Paint(panel);
   int grey = 0;

@@ -3,9 +3,9 @@
 # beside the sheet with the printer's default settings, and settings stored beforehand through
 # the settings API (landscape, four pages per sheet) stand in their rows; pressing the button
 # again puts it away; the page-view button shows the picture of 4 pages per sheet, the booklet,
-# a 3 x 3 poster and duplex on the short edge. The printer view shows "3D Image" / "Disabled"
-# without the 3D library and the library's picture with it (the stand-in named by QV_TQ3D_STANDIN,
-# when set). Every snapshot is a valid PNG.
+# a 3 x 3 poster and duplex on the short edge. Without the 3D library the panel opens on the page
+# view, with it (the stand-in named by QV_TQ3D_STANDIN, when set) on the library's picture of the
+# printer. Every snapshot is a valid PNG.
 # usage: panel_sheet.sh QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
@@ -42,8 +42,9 @@ for row in 'Orientation\tLandscape' 'Pages per sheet\t4'; do
   has "$out" "$row" "the panel after the settings changed"
 done
 
-# The page view's pictures: each setting stored on a fresh printer, then the panel shown and
-# its page-view button pressed. The snapshot after the press differs from the one before it.
+# The page view's pictures: each setting stored on a fresh printer, then the panel shown, its
+# printer-view button pressed and then its page-view button. The snapshot after the last press
+# differs from the one before it.
 # QV_PANEL_PICTURES=DIR keeps the snapshots there to be looked at.
 pictures=""
 picture() {  # name jwpdctl-arguments...
@@ -54,15 +55,15 @@ picture() {  # name jwpdctl-arguments...
   # The poster's settings live in the poster module's section of the DEVMODE.
   "$qvprint" --install --module QWPO31RT.DLL >/dev/null || { echo "FAIL: qvprint --install for $name"; fail=1; return; }
   "$jwpdctl" "$printer" "$@" save >/dev/null || { echo "FAIL: jwpdctl could not store $name ($*)"; fail=1; return; }
-  printf 'click 30002\nclick 1017\n' > "$work/page.txt"
+  printf 'click 30002\nclick 1018\nclick 1017\n' > "$work/page.txt"
   out=$(run "$work/page.txt" "$work/$name")
   has "$out" "result Cancel" "the $name run"
-  if [ ! -f "$work/$name/step-02.png" ]; then
+  if [ ! -f "$work/$name/step-03.png" ]; then
     echo "FAIL: no snapshot after the page-view button for $name: $out"; fail=1; return
   fi
-  cmp -s "$work/$name/step-01.png" "$work/$name/step-02.png" && { echo "FAIL: the page view of $name shows nothing new"; fail=1; }
-  pictures="$pictures $work/$name/step-02.png"
-  if [ -n "${QV_PANEL_PICTURES:-}" ]; then mkdir -p "$QV_PANEL_PICTURES" && cp "$work/$name/step-02.png" "$QV_PANEL_PICTURES/$name.png"; fi
+  cmp -s "$work/$name/step-02.png" "$work/$name/step-03.png" && { echo "FAIL: the page view of $name shows nothing new"; fail=1; }
+  pictures="$pictures $work/$name/step-03.png"
+  if [ -n "${QV_PANEL_PICTURES:-}" ]; then mkdir -p "$QV_PANEL_PICTURES" && cp "$work/$name/step-03.png" "$QV_PANEL_PICTURES/$name.png"; fi
 }
 picture nup4 set 20 4
 picture booklet set 23 1

@@ -135,19 +135,19 @@ TEST_F(PanelTest, AGenericDriverKeepsThePanelOffTheScreen) {
 }
 
 TEST_F(PanelTest, PictureAreaViews) {
+  // Without the 3D library (the printer view with the library: panel_3d_test).
   CPanelDlg& panel = Open();
-  EXPECT_FALSE(panel.PageView()) << "the printer view first";
+  EXPECT_TRUE(panel.PageView()) << "the page view first";
   EXPECT_TRUE(HasVisibleStyle(GetDlgItem(panel.Window(), PANEL_ID_PAGE_VIEW)));
-  SendMessageW(panel.Window(), WM_COMMAND, PANEL_ID_PAGE_VIEW, 0);
-  EXPECT_TRUE(panel.PageView());
   SendMessageW(panel.Window(), WM_COMMAND, PANEL_ID_PRINTER_VIEW, 0);
   EXPECT_FALSE(panel.PageView());
+  SendMessageW(panel.Window(), WM_COMMAND, PANEL_ID_PAGE_VIEW, 0);
+  EXPECT_TRUE(panel.PageView());
   panel.ShowPosterLayout();
   EXPECT_TRUE(panel.PageView());
   EXPECT_TRUE(panel.PosterMode());
-  panel.ShowPrinterView();
+  SendMessageW(panel.Window(), WM_COMMAND, PANEL_ID_PRINTER_VIEW, 0);
   EXPECT_FALSE(panel.PageView());
-  EXPECT_FALSE(panel.PosterMode());
   panel.ShowLayoutImage(false);
   EXPECT_TRUE(panel.PageView());
   EXPECT_FALSE(panel.PosterMode());
@@ -190,7 +190,7 @@ TEST_F(PanelTest, UpdateDocumentViewPicksUpAProfileAppliedElsewhere) {
   EXPECT_STREQ(m()->profileName, "Office");
   EXPECT_EQ(Hot(), panel.FindRow(11));
 
-  panel.ShowPrinterView();
+  SendMessageW(panel.Window(), WM_COMMAND, PANEL_ID_PRINTER_VIEW, 0);
   EXPECT_EQ(panel.UpdateDocumentView(), 0) << "the printer view";
 }
 

@@ -536,15 +536,18 @@ bool CControlSetBasic::BuildSourceList() {
   return true;
 }
 
+SHORT CControlSetBasic::MediaTypeWithoutList() {
+  const PRINTER_SETUP_BLOCK* setup = Setup();
+  const BYTE pdl = setup != nullptr ? setup->pdlCode : 0;
+  return static_cast<SHORT>(Has("UnspecifiedMTSupport") && PrinterClassOf290(pdl) ? 290 : 284);
+}
+
 void CControlSetBasic::SelectSourceItem() {
   if (m_hPage == nullptr || m_pMain == nullptr || m_pDevMode == nullptr) return;
   MAIN_PRIVATE_DATA* m = m_pMain;
   DEVMODEW* dm = m_pDevMode;
   const PRINTER_SETUP_BLOCK* setup = Setup();
   const bool byType = Has("MediaTypeSupport") && setup != nullptr && Bit(setup->installedOptions, 15);
-  const bool unspecified = Has("UnspecifiedMTSupport");
-  const BYTE pdl = setup != nullptr ? setup->pdlCode : 0;
-  auto typeByRule = [&] { return static_cast<SHORT>(unspecified && PrinterClassOf290(pdl) ? 290 : 284); };
   const LRESULT n = Count(m_hPage, kSource);
   for (LRESULT i = 0; i < n; ++i) {
     const DWORD data = ItemData(m_hPage, kSource, i);
@@ -554,7 +557,7 @@ void CControlSetBasic::SelectSourceItem() {
       dm->dmDefaultSource = static_cast<SHORT>(HIWORD(data));
       if (byType) {
         m->mediaTypeIndex = static_cast<WORD>(m_nDefaultMediaType);
-        dm->dmMediaType = typeByRule();
+        dm->dmMediaType = MediaTypeWithoutList();
       }
       return;
     }
@@ -576,7 +579,7 @@ void CControlSetBasic::SelectSourceItem() {
   if (m_nTypes > 0 && m->mediaTypeIndex < m_nTypes) {
     dm->dmMediaType = m_pTypes[m->mediaTypeIndex].ValueID;
   } else {
-    dm->dmMediaType = typeByRule();
+    dm->dmMediaType = MediaTypeWithoutList();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "CControlSetBasic.h"
 #include "CPanelDlg.h"
+#include "ResetDefaults.h"
 #include "TabSections.h"
 #include "constraint/CDMConstraint.h"
 #include "platform/controls.h"
@@ -12,6 +13,7 @@
 #include "private_section.h"
 
 using qv::tabs::Bit;
+using qv::tabs::TakeBits;
 using namespace basic_id;
 
 namespace {
@@ -448,31 +450,58 @@ bool CControlSetBasic::IsAtDefaults() {
   }
   if (!booklet && (d->duplexBinding & 0x3FFF) != (m->duplexBinding & 0x3FFF)) return false;
   if (Has("LongEdgeFeedSupport") && Bit(d->flags, 29) != Bit(m->flags, 29)) return false;
-  // A default print mode that the rules would clear does not count against the current one.
-  const DWORD defaultMode = (d->flags >> 20) & 0xFu;
-  if (defaultMode != ((m->flags >> 20) & 0xFu) && !(defaultMode != 0 && PrintModeMustClear(pd, d))) return false;
+  if (((m->flags >> 20) & 0xFu) != PrintModeAfterReset(pd, m, (d->flags >> 20) & 0xFu)) return false;
   const bool bwLocked = setup != nullptr && Bit(setup->lockFlags, 7) && m->unlocked == 0;
   if ((d->colorMode & 7u) != (m->colorMode & 7u) && !bwLocked) return false;
   return d->printPreview == m->printPreview;
 }
 
 void CControlSetBasic::OnRestoreDefault() {
+  if (PrinterData() == nullptr || !IsWindowVisible(GetDlgItem(m_hPage, kReset))) return;
+  if (!RestoreDefaults()) return;
+  // The focus passes over the disabled button to the print size.
+  if (GetFocus() == GetDlgItem(m_hPage, kReset)) SetFocus(GetDlgItem(m_hPage, kPrintSize));
+  Enable(kReset, false);
+  UpdatePanelFor(kReset);
+}
+
+bool CControlSetBasic::RestoreDefaults() {
   CApiPrinterData* pd = PrinterData();
-  if (pd == nullptr || !IsWindowVisible(GetDlgItem(m_hPage, kReset))) return;
-  DEVMODEW* stored = pd->GetSpoolerDevModeW();
-  const auto* d = stored != nullptr
-                      ? reinterpret_cast<const MAIN_PRIVATE_DATA*>(pd->FindPrivateDataW(stored, PRIVATE_DATA_ID_MAIN, 0))
-                      : nullptr;
-  if (d == nullptr || d->header.dwSize < sizeof(MAIN_PRIVATE_DATA)) return;
+  DEVMODEW* stored = pd != nullptr ? pd->GetSpoolerDevModeW() : nullptr;
+  const auto* found = stored != nullptr
+                          ? reinterpret_cast<const MAIN_PRIVATE_DATA*>(pd->FindPrivateDataW(stored, PRIVATE_DATA_ID_MAIN, 0))
+                          : nullptr;
+  if (found == nullptr || found->header.dwSize < sizeof(MAIN_PRIVATE_DATA) || m_pMain == nullptr || m_pDevMode == nullptr)
+    return false;
+  // The rules below may take the stored DEVMODE again, and the universal driver's paper is
+  // settled on the defaults first: work on a copy.
+  MAIN_PRIVATE_DATA d = *found;
+  const short defaultOrientation = stored->dmOrientation;
+  const short defaultCopies = stored->dmCopies;
   MAIN_PRIVATE_DATA* m = m_pMain;
   DEVMODEW* dm = m_pDevMode;
-  const PRINTER_SETUP_BLOCK* setup = Setup();
-  m->flags = (m->flags & ~(1u << 29)) | (d->flags & (1u << 29));
-  m->duplexChosen = d->duplexChosen;
-  dm->dmOrientation = stored->dmOrientation;
-  if (!Bit(m->finishingEdge, 9)) m->flags = (m->flags & ~(1u << 2)) | (d->flags & (1u << 2));
+  PRINTER_SETUP_BLOCK* setup = Setup();
+  const bool universal = pd->IsUniversalDriver();
+  auto orientation = [&] {
+    const bool turned = dm->dmOrientation != defaultOrientation;
+    dm->dmOrientation = defaultOrientation;
+    if (turned) ShowOrientation();
+    if (!Bit(m->finishingEdge, 9)) {
+      TakeBits(m->flags, d.flags, 1u << 2);
+      Check(kRotated, Bit(m->flags, 2));
+      InvalidateRect(GetDlgItem(m_hPage, kOrientationPicture), nullptr, TRUE);
+    }
+  };
+
+  TakeBits(m->flags, d.flags, 1u << 29);
+  m->duplexChosen = d.duplexChosen;
+  if (Bit(m->bookletFlags, 0) && setup != nullptr && LoadOutputBinRecord() && OutputBinCopy()->Finisher != 0 &&
+      LoadFinisherRecord() && FinisherCopy()->BookletStitch != 0) {
+    qv::tabs::TakeDefaultBooklet(*m, *setup, d);
+  }
+  orientation();
   if (!(setup != nullptr && Bit(setup->lockFlags, 0))) {
-    m->sourceIndex = d->sourceIndex;
+    m->sourceIndex = d.sourceIndex;
     if (const MD_MEDIA_SOURCE* r = SourceRecord(m->sourceIndex)) {
       WORD code = r->ValueID;
       if (setup != nullptr && Bit(setup->installedOptions, 8) && m_pReassign != nullptr) code = static_cast<WORD>(m_pReassign[m->sourceIndex] >> 16);
@@ -480,65 +509,113 @@ void CControlSetBasic::OnRestoreDefault() {
     }
   }
   if (Has("MediaTypeSupport")) {
-    m->mediaTypeIndex = d->mediaTypeIndex;
-    dm->dmMediaType = m_nTypes > 0 && m->mediaTypeIndex < m_nTypes ? m_pTypes[m->mediaTypeIndex].ValueID : 284;
+    m->mediaTypeIndex = d.mediaTypeIndex;
+    dm->dmMediaType = m_nTypes > 0 && m->mediaTypeIndex < m_nTypes ? static_cast<SHORT>(m_pTypes[m->mediaTypeIndex].ValueID)
+                                                                    : MediaTypeWithoutList();
   }
-  m->printSizeIndex = d->printSizeIndex;
+  if (universal) TakeUniversalPaper(d);
+  else m->printSizeIndex = d.printSizeIndex;
   SelectSourceItem();
   BuildMediaTypeList();
   SelectMediaTypeItem();
-  m->paperIndex = d->paperIndex;
+  m->paperIndex = d.paperIndex;
+  TakeBits(m->scaleInfo, d.scaleInfo, 1u << 31);
+  m->scalePercent = d.scalePercent;
+  if (universal && Bit(m->scaleInfo, 31)) m->paperIndex = m->printSizeIndex;
   if (m->paperIndex < m_nModelSizes) {
     if (const MD_MEDIA_SIZE* r = SizeRecord(m->paperIndex)) dm->dmPaperSize = static_cast<SHORT>(r->ValueID);
   } else {
     dm->dmPaperSize = static_cast<SHORT>(CUSTOM_PAPER_CODE_FIRST + (m->paperIndex - m_nModelSizes));
   }
-  m->scaleInfo = (m->scaleInfo & ~(1u << 31)) | (d->scaleInfo & (1u << 31));
-  m->scalePercent = d->scalePercent;
   RebuildPrintSizeList(false);
-  ShowOrientation();
-  Check(kRotated, Bit(m->flags, 2));
-  m->flags = (m->flags & ~((1u << 3) | (1u << 7))) | (d->flags & ((1u << 3) | (1u << 7)));
-  m->outputBinIndex = d->outputBinIndex;
+  orientation();
+  TakeBits(m->flags, d.flags, (1u << 3) | (1u << 7));
+  qv::tabs::TakeDefaultStaple(*m, d);
+  m->outputBinIndex = d.outputBinIndex;
   if (m_bDestinationPresent) {
     SelectDestinationItem();
     UpdateOutputOptions();
   }
   ApplySettingRules();
+  qv::tabs::TakeDefaultSeparation(*m, d);
   UpdateCollate();
+
   SendDlgItemMessageW(m_hPage, kCopiesSpin, UDM_SETRANGE32, 1, std::max(1, m_nMaxCopies));
-  dm->dmCopies = stored->dmCopies;
+  dm->dmCopies = defaultCopies;
   m_nCopies = std::clamp<int>(dm->dmCopies, 1, std::max(1, m_nMaxCopies));
   m->copies = static_cast<WORD>(m_nCopies);
   SendDlgItemMessageW(m_hPage, kCopiesSpin, UDM_SETPOS32, 0, m_nCopies);
   SetDlgItemInt(m_hPage, kCopies, static_cast<UINT>(m_nCopies), FALSE);
+  SendDlgItemMessageW(m_hPage, kCopies, EM_SETSEL, 4, 4);
+
+  m->duplexBinding = d.duplexBinding;
   if (Has("ManualDuplexSupport")) {
-    m->duplexFlags = static_cast<WORD>((m->duplexFlags & ~0x7u) | (d->duplexFlags & 0x6u));
+    const WORD unit = universal ? (CanUseDuplex() ? 0x8u : 0u) : (d.duplexFlags & 0x8u);
+    m->duplexFlags = static_cast<WORD>((m->duplexFlags & ~0xFu) | (d.duplexFlags & 0x6u) | unit);
+    Check(kDuplex, Bit(m->duplexFlags, 1));
   } else {
-    m->duplexFlags = static_cast<WORD>((m->duplexFlags & ~0x3u) | (d->duplexFlags & 0x1u));
+    m->duplexFlags = static_cast<WORD>((m->duplexFlags & ~0x3u) | (d.duplexFlags & 0x1u));
+    if (!Has("SoftBookletSupport")) {
+      if (CanUseDuplex()) m->duplexFlags |= 0x8u;
+      else m->duplexFlags &= ~0x9u;
+    }
+    Check(kDuplex, Bit(m->duplexFlags, 0));
   }
-  m->duplexBinding = d->duplexBinding;
-  if (CanUseDuplex()) m->duplexFlags |= 0x8u; else m->duplexFlags &= ~0x9u;
   RefreshDuplex();
-  m->mailbox = static_cast<WORD>((m->mailbox & ~0x1FFFu) | (d->mailbox & 0x1FFFu));
-  UpdateMailboxButton();
-  m->colorMode = static_cast<WORD>((m->colorMode & ~7u) | (d->colorMode & 7u));
-  if (((d->flags >> 20) & 0xFu) != ((m->flags >> 20) & 0xFu)) {
-    m->flags = (m->flags & ~(0xFu << 20)) | (d->flags & (0xFu << 20));
-    m->printModeByte = d->printModeByte;
+  if (Has("SoftBookletSupport") && !Has("ManualDuplexSupport")) SetDuplexRadios();
+  if ((m->duplexFlags & 0x3u) != 0) {
+    // Printing on both sides ends a poster.
+    qv::tabs::PosterToOneTile(pd->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0));
+    m->flags &= ~(1u << 28);
+    if (m_pPanelDlg != nullptr) m_pPanelDlg->UpdatePoster(qv::tabs::kOneTile);
   }
+
+  TakeBits(m->mailbox, d.mailbox, 0x1FFFu);
+  UpdateMailboxButton();
+  TakeBits(m->colorMode, d.colorMode, 7u);
+  if (((d.flags >> 20) & 0xFu) != ((m->flags >> 20) & 0xFu)) qv::tabs::TakeDefaultPrintMode(*m, d);
   ApplyPrintModeRules(pd, m);
   UpdateLeanToneControl();
   UpdateColorControls();
-  m->printPreview = d->printPreview;
+  m->printPreview = d.printPreview;
   m_bPreview = m->printPreview != 0;
   Check(kPreview, m_bPreview);
   Enable(kPreview, !(Bit(m->duplexFlags, 1) || (setup != nullptr && setup->pdlCode == 11)));
-  // The focus passes over the disabled button to the print size.
-  if (GetFocus() == GetDlgItem(m_hPage, kReset)) SetFocus(GetDlgItem(m_hPage, kPrintSize));
-  Enable(kReset, false);
-  UpdatePanelFor(kReset);
+  // A poster or a print preview taken back after the collate update had forced collation on:
+  // collation comes from the defaults once more, else the page would never be at them.
+  TakeBits(m->flags, d.flags, 1u << 7);
+  UpdateCollate();
   for (const RECT& r : m_rcPictures) InvalidateRect(m_hPage, &r, TRUE);
+  return true;
+}
+
+// The universal driver's paper of the defaults: a custom size below 21, else a model size by its
+// text; not set (999), it is Letter for US English and A4 otherwise, in the defaults and the
+// current settings alike, and with A4 the defaults' sizes and media type follow the current ones.
+void CControlSetBasic::TakeUniversalPaper(MAIN_PRIVATE_DATA& d) {
+  MAIN_PRIVATE_DATA* m = m_pMain;
+  CApiPrinterData* pd = PrinterData();
+  if (d.universalPaperId == 999) {
+    d.universalPaperId = m->universalPaperId = pd->GetUserLanguage() == 1033 ? 380 : 385;
+    if (d.universalPaperId == 385) {
+      d.printSizeIndex = m->printSizeIndex;
+      d.paperIndex = m->paperIndex;
+      d.mediaTypeIndex = m->mediaTypeIndex;
+    }
+  }
+  const LONG sizes = pd->GetModelRecordCount(MDT_MEDIA_SIZE);
+  if (d.universalPaperId < 21) {
+    m->printSizeIndex = static_cast<WORD>(sizes + d.universalPaperId);
+  } else {
+    for (LONG i = 0; i < sizes; ++i) {
+      const MD_MEDIA_SIZE* r = SizeRecord(static_cast<int>(i));
+      if (r != nullptr && r->StringID == d.universalPaperId) {
+        m->printSizeIndex = static_cast<WORD>(i);
+        break;
+      }
+    }
+  }
+  m->universalPaperId = d.universalPaperId;
 }
 
 // ---- layout by language ----

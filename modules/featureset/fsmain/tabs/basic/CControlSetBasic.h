@@ -151,6 +151,8 @@ class CControlSetBasic : public TabPageFrame {
   void UpdateAutoDuplex();
   void OnPrintPreview();
   void OnRestoreDefault();
+  // Every setting of the page back to the printer's stored defaults; false without them.
+  bool RestoreDefaults();
   bool IsAtDefaults();
   bool IsDuplexStandard();
   void UpdateColorControls();
@@ -198,6 +200,10 @@ class CControlSetBasic : public TabPageFrame {
   int CurrentSourceItem();
   void DuplexMemoryRule();
   void PosterOff();
+  void TakeUniversalPaper(MAIN_PRIVATE_DATA& defaults);
+  // dmMediaType without an entry of the media-type list: 290 where the model offers an
+  // unspecified type and the printer class takes it, else 284.
+  SHORT MediaTypeWithoutList();
   DWORD PosterLayout();
   void ResetPictureRects();
   void DrawPictures(HDC hdc) override;

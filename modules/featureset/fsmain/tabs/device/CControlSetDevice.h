@@ -166,7 +166,8 @@ class CControlSetDevice : public TabPageFrame {
   DWORD StoredOptionMask() const;
   DWORD ListOptionMask() const;
   void PaintPicture(HDC hdc);
-  void PaintTextPicture(HDC hdc);
+  void PaintWithoutLibrary(HDC hdc);
+  void PaintFlatPrinter(HDC hdc);
   bool ReadCacheValues();
   bool WriteValue(const char* name, DWORD type, const void* data, DWORD size);
   bool ReadValue(const char* name, void* data, DWORD* size);

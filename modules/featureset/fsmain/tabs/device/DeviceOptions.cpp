@@ -45,7 +45,11 @@ bool DeviceOptionList::Load(CApiPrinterData* pd, PRINTER_SETUP_BLOCK* setup, Hoo
   const DWORD stored = setup->installedOptionMask;
   for (int i = 0; i < Count(); ++i) {
     const bool on = i < kMaskOptions && (stored & (1u << i)) != 0;
-    if (on) {
+    if (IsStandard(i)) {
+      // Shown installed and kept so, whatever the stored options say: the printer has it.
+      m_states[size_t(i)] = kFixed;
+      FollowKind(i, kFixed);
+    } else if (on) {
       const bool fixed = (i == 0 && Has("PGdefault7145")) || Has("PGdefault6135") || (i == 0 && Has("GrayCheckCass1"));
       m_states[size_t(i)] = fixed ? kFixed : kInstalled;
       FollowKind(i, m_states[size_t(i)]);
@@ -55,6 +59,16 @@ bool DeviceOptionList::Load(CApiPrinterData* pd, PRINTER_SETUP_BLOCK* setup, Hoo
     }
   }
   return true;
+}
+
+bool DeviceOptionList::IsStandard(int index) const {
+  switch (Kind(index)) {
+    case 5: return Has("DuplexStandard");
+    case 3:
+    case 6: return Has("HardDiskStandard");
+    case 4: return Has("RAMDiskStandard");
+    default: return false;
+  }
 }
 
 void DeviceOptionList::ApplyAllRules() {

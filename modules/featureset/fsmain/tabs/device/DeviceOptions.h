@@ -78,6 +78,8 @@ class DeviceOptionList {
   bool Model18or16() const { return (m_vendor == 1 && m_group == 18) || (m_vendor == 2 && m_group == 16); }
   void SetFlag(DWORD bit, bool on);
   void FollowKind(int index, SHORT state);
+  // A duplexer, hard disk or RAM disk that the model has as standard: always there.
+  bool IsStandard(int index) const;
 
   CApiPrinterData* m_pd = nullptr;
   PRINTER_SETUP_BLOCK* m_setup = nullptr;

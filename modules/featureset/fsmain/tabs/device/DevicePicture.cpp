@@ -1,7 +1,8 @@
 // The Device Settings page's picture of the printer as configured: rendered by the outside 3D
 // library, cached in a file beside the driver with three printer-data values (per user when the
-// page keeps its settings per user), or two lines of text without the library. Over it the
-// output language's logo and the hard-disk mark.
+// page keeps its settings per user), or without the library a flat drawing of the printer with
+// its paper feeders, finisher and duplex unit (the universal driver's: the model name). Over it
+// the output language's logo and the hard-disk mark.
 #include <algorithm>
 #include <cstring>
 
@@ -221,6 +222,8 @@ void CControlSetDevice::KeepPictureValues() {
 }
 
 void CControlSetDevice::RefreshPicture(bool fromList) {
+  // Without the library the flat picture follows the list as it is drawn.
+  if (m_picture3D.State() == 0 && fromList) InvalidateRect(m_hPage, &m_pictureRect, FALSE);
   if (!m_bPictureReady || m_picture3D.State() == 0) return;
   if (fromList) {
     if (SetUpView(ListOptionMask())) Render();
@@ -243,7 +246,7 @@ void CControlSetDevice::RefreshPicture(bool fromList) {
   m_bPictureCurrent = true;
 }
 
-void CControlSetDevice::PaintTextPicture(HDC hdc) {
+void CControlSetDevice::PaintWithoutLibrary(HDC hdc) {
   const RECT r = m_pictureRect;
   HDC memory = CreateCompatibleDC(hdc);
   HBITMAP black = CreateCompatibleBitmap(hdc, r.right - r.left, r.bottom - r.top);
@@ -278,21 +281,64 @@ void CControlSetDevice::PaintTextPicture(HDC hdc) {
     DeleteObject(font);
     return;
   }
-  HFONT font = CreateFontW(24, 0, 0, 0, FW_SEMIBOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
-  HGDIOBJ previous = SelectObject(hdc, font);
-  const int middle = (r.top + r.bottom) / 2;
-  RECT first{r.left, middle - 20 - 12, r.right, middle - 20 + 12};
-  RECT second{r.left, middle - 12, r.right, middle + 12};
-  DrawTextW(hdc, Text(25).c_str(), -1, &first, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  DrawTextW(hdc, Text(26).c_str(), -1, &second, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  SelectObject(hdc, previous);
-  DeleteObject(font);
+  PaintFlatPrinter(hdc);
+}
+
+// The printer seen from the front as the option list has it: the body with its output tray, one
+// drawer for its own tray and one for each paper feeder installed, the duplex unit as a band on
+// its left side and the finisher standing at its right.
+void CControlSetDevice::PaintFlatPrinter(HDC hdc) {
+  const RECT r = m_pictureRect;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (w < 20 || h < 20) return;
+  int feeders = 0;
+  bool finisher = false, duplexer = false;
+  for (int i = 0; i < m_options.Count(); ++i) {
+    if (!m_options.IsInstalled(i)) continue;
+    switch (m_options.Kind(i)) {
+      case 1:
+      case 23: ++feeders; break;
+      case 13: finisher = true; break;
+      case 5: duplexer = true; break;
+      default: break;
+    }
+  }
+  const int drawers = std::min(1 + feeders, 6);
+  const int bodyW = w * 9 / 20, bodyH = h / 4, drawerH = std::max(4, h * 2 / 5 / 6);
+  const int left = r.left + (w - bodyW) / 2 - (finisher ? w / 10 : 0);
+  const int top = r.top + (h - bodyH - drawers * drawerH) / 2;
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(70, 70, 70));
+  HBRUSH bodyBrush = CreateSolidBrush(RGB(205, 205, 205)), drawerBrush = CreateSolidBrush(RGB(180, 180, 180)),
+         trayBrush = CreateSolidBrush(RGB(240, 240, 240)), unitBrush = CreateSolidBrush(RGB(160, 160, 160));
+  HGDIOBJ oldPen = SelectObject(hdc, pen), oldBrush = SelectObject(hdc, bodyBrush);
+  auto box = [&](HBRUSH brush, int x0, int y0, int x1, int y1) {
+    SelectObject(hdc, brush);
+    Rectangle(hdc, x0, y0, x1, y1);
+  };
+  box(bodyBrush, left, top, left + bodyW, top + bodyH);
+  box(trayBrush, left + bodyW / 6, top + bodyH / 4, left + bodyW * 5 / 6, top + bodyH / 4 + std::max(3, bodyH / 8));
+  for (int d = 0; d < drawers; ++d) {
+    const int y = top + bodyH + d * drawerH;
+    box(drawerBrush, left, y, left + bodyW, y + drawerH + 1);
+    MoveToEx(hdc, left + bodyW * 2 / 5, y + drawerH / 2, nullptr);
+    LineTo(hdc, left + bodyW * 3 / 5, y + drawerH / 2);
+  }
+  if (duplexer) box(unitBrush, left - std::max(3, bodyW / 14), top + bodyH / 5, left + 1, top + bodyH * 4 / 5);
+  if (finisher) {
+    const int x = left + bodyW - 1;
+    box(unitBrush, x, top + bodyH / 6, x + w / 5, top + bodyH + drawers * drawerH + 1);
+    box(trayBrush, x + w / 5 - 1, top + bodyH / 3, x + w / 5 + std::max(4, w / 16), top + bodyH / 3 + std::max(3, bodyH / 8));
+  }
+  SelectObject(hdc, oldBrush);
+  SelectObject(hdc, oldPen);
+  for (HBRUSH b : {bodyBrush, drawerBrush, trayBrush, unitBrush}) DeleteObject(b);
+  DeleteObject(pen);
 }
 
 void CControlSetDevice::PaintPicture(HDC hdc) {
   FillRect(hdc, &m_pictureRect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   if (m_picture3D.State() == 0 || !m_bPictureReady) {
-    PaintTextPicture(hdc);
+    PaintWithoutLibrary(hdc);
   } else if (!m_bPictureDirty && IsUsableBitmap(m_bitmap)) {
     BITMAPFILEHEADER file{};
     std::memcpy(&file, m_bitmap.data(), sizeof file);

@@ -8,6 +8,7 @@
 
 #include "CControlSetFinishing.h"
 #include "CPanelDlg.h"
+#include "ResetDefaults.h"
 #include "TabSections.h"
 #include "constraint/CDMConstraint.h"
 #include "platform/commctrl.h"
@@ -1017,14 +1018,7 @@ DWORD CControlSetFinishing::PosterTiles() const {
 
 void CControlSetFinishing::ResetPoster() {
   CApiPrinterData* pd = PrinterData();
-  PRIVATE_SECTION_HEADER* poster = pd != nullptr ? pd->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0) : nullptr;
-  if (poster == nullptr || poster->dwSize < sizeof(POSTER_SETTINGS)) return;
-  auto* p = reinterpret_cast<POSTER_SETTINGS*>(poster);
-  p->dwTileLayout = qv::tabs::kOneTile;
-  p->wPrintFormat = 0;
-  p->dwOverlapWidth = 0;
-  p->bOverlapEdges = p->bCropMarks = p->bAssemblyMarks = 0;
-  p->dwTileCount = 1;
+  if (pd != nullptr) qv::tabs::PosterToOneTile(pd->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0));
 }
 
 // ---- device collate ----

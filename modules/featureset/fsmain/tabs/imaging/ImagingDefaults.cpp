@@ -68,10 +68,7 @@ bool CControlSetImagingv2::IsImagingDefault() {
   if (d.yResolution != m->yResolution) return false;
   if (!lock && d.byte548 != m->byte548) return false;
   if (!lock && !Has("HideVXRMode") && d.byte549 != m->byte549) return false;
-  if (!lock && d.printModeByte != m->printModeByte &&
-      !(d.printModeByte != 0 && PrintModeMustClear(PrinterData(), &d))) {
-    return false;
-  }
+  if (!lock && m->printModeByte != PrintModeAfterReset(PrinterData(), m, d.printModeByte)) return false;
   const WORD g = m->imageOptions, dg = d.imageOptions;
   if (!SameBits(g, dg, 11, 3) || !SameBits(g, dg, 1, 1) || !SameBits(g, dg, 2, 1) || !SameBits(g, dg, 0, 1) ||
       !SameBits(g, dg, 6, 4) || !SameBits(g, dg, 14, 2)) {

@@ -162,7 +162,6 @@ class CControlSetQuickPrint : public QuickPrintProfiles {
   MAIN_PRIVATE_DATA* DefaultSection(DEVMODEW** publicPart);
   void RestoreDefaults();
   void TakeDefaultBin(const MAIN_PRIVATE_DATA& def);
-  void TakeDefaultBooklet(const MAIN_PRIVATE_DATA& def);
   void UpdateResetButton();
 
   // Cached pointers (refreshed by the set-up, activation and binding; owned by the printer data).

@@ -1,18 +1,19 @@
 // The Quick Print page's Reset: the quick settings of the shown groups compared with the
 // printer's stored defaults (the button is enabled only while one differs), and brought back to
 // them.
-#include <cstring>
 
 #include "CApiUIManager.h"
 #include "CPanelDlg.h"
 #include "QuickPrintPage.h"
 #include "QuickSettings.h"
+#include "ResetDefaults.h"
 #include "TabSections.h"
 #include "platform/controls.h"
 #include "platform/registry.h"
 #include "private_section.h"
 
 using qv::tabs::Bit;
+using qv::tabs::TakeBits;
 
 namespace {
 
@@ -27,11 +28,6 @@ bool Differs(T a, T b, unsigned long long mask) {
   return ((static_cast<unsigned long long>(a) ^ static_cast<unsigned long long>(b)) & mask) != 0;
 }
 
-// `mask` of `word` taken from `from`.
-template <typename T>
-void Take(T& word, T from, unsigned long long mask) {
-  word = static_cast<T>((static_cast<unsigned long long>(word) & ~mask) | (static_cast<unsigned long long>(from) & mask));
-}
 
 }  // namespace
 
@@ -67,10 +63,8 @@ bool CControlSetQuickPrint::QuickSettingsEqualDefaults() {
     if (!booklet && m->duplexBinding != d->duplexBinding) return false;
   }
   if (shown[kNup] && !booklet && m->pagesPerSheet != d->pagesPerSheet) return false;
-  if (shown[kLeanTone]) {
-    const DWORD defLevel = quickprint::LeanToneLevel(d);
-    if (defLevel == 0 && Differs(m->flags, d->flags, quickprint::kLeanToneMask)) return false;
-    if (defLevel != 0 && PrintModeMustClear(m_pData, d)) return false;
+  if (shown[kLeanTone] && quickprint::LeanToneLevel(m) != PrintModeAfterReset(m_pData, m, quickprint::LeanToneLevel(d))) {
+    return false;
   }
   if (shown[kStaple] && Differs(m->staple, d->staple, 0xFEFF)) return false;
   if (shown[kPunch] && (Differs(m->punch, d->punch, 0x8000) ||
@@ -94,25 +88,12 @@ void CControlSetQuickPrint::UpdateResetButton() {
 void CControlSetQuickPrint::TakeDefaultBin(const MAIN_PRIVATE_DATA& def) {
   MAIN_PRIVATE_DATA* m = m_pMain;
   if (m->outputBinIndex == 0 && m->outputBinIndex == def.outputBinIndex) return;
-  Take(m->mailbox, def.mailbox, 0x1000);
+  TakeBits(m->mailbox, def.mailbox, 0x1000);
   m->outputBinIndex = def.outputBinIndex;
   m_nCurrentBin = def.outputBinIndex;
   if (m_pPanelDlg != nullptr) m_pPanelDlg->UpdateDestination3D();
   ApplyOutputBin();
   if (m->outputBinIndex == 0) ChooseFinishingBins(0);
-}
-
-void CControlSetQuickPrint::TakeDefaultBooklet(const MAIN_PRIVATE_DATA& def) {
-  MAIN_PRIVATE_DATA* m = m_pMain;
-  Take(m->bookletFlags, def.bookletFlags, 0xD);
-  Take(m->duplexFlags, def.duplexFlags, 0x1);
-  m->duplexBinding = def.duplexBinding;
-  Take(m->layoutFlags, def.layoutFlags, 0x9);
-  m->pagesPerSheet = def.pagesPerSheet;
-  m_pSetup->vpdlOptions = static_cast<WORD>(m->pagesPerSheet != 1 ? (m_pSetup->vpdlOptions | 0x8000u)
-                                                                  : (m_pSetup->vpdlOptions & ~0x8000u));
-  m->layoutOrder = def.layoutOrder;
-  Take(m->staple, def.staple, 0x200);
 }
 
 void CControlSetQuickPrint::RestoreDefaults() {
@@ -126,13 +107,13 @@ void CControlSetQuickPrint::RestoreDefaults() {
   MAIN_PRIVATE_DATA* m = m_pMain;
   const BYTE* shown = m_shownGroups;
 
-  Take(m->flags, d.flags, 1u << 29);
+  TakeBits(m->flags, d.flags, 1u << 29);
   m->duplexChosen = d.duplexChosen;
 
   const bool stitching = Booklet() && LoadOutputBinRecord() && OutputBinCopy()->Finisher != 0 && LoadFinisherRecord() &&
                          FinisherCopy()->BookletStitch != 0;
   if (Booklet() && stitching) {
-    TakeDefaultBooklet(d);
+    qv::tabs::TakeDefaultBooklet(*m, *m_pSetup, d);
     TakeDefaultBin(d);
   } else if (Booklet()) {
     m->pagesPerSheet = 2;
@@ -144,11 +125,11 @@ void CControlSetQuickPrint::RestoreDefaults() {
     m_pSetup->vpdlOptions = static_cast<WORD>(m->pagesPerSheet != 1 ? (m_pSetup->vpdlOptions | 0x8000u)
                                                                     : (m_pSetup->vpdlOptions & ~0x8000u));
     m->layoutOrder = d.layoutOrder;
-    Take(m->layoutFlags, d.layoutFlags, 0x9);
+    TakeBits(m->layoutFlags, d.layoutFlags, 0x9);
   }
   if (shown[kOrientation]) {
     m_pDevMode->dmOrientation = defOrientation;
-    Take(m->flags, d.flags, quickprint::kRotated);
+    TakeBits(m->flags, d.flags, quickprint::kRotated);
   }
   if (shown[kColour] && m->colorMode != d.colorMode) {
     m->colorMode = d.colorMode;
@@ -156,20 +137,20 @@ void CControlSetQuickPrint::RestoreDefaults() {
   }
   if (shown[kCollate]) {
     if (Differs(m->flags, d.flags, quickprint::kCollate)) {
-      Take(m->flags, d.flags, quickprint::kCollate);
-      if (!Bit(m->flags, 7) && Bit(m->staple, 9)) Take(m->staple, d.staple, 0xFFFF);
-      if (!Bit(m->flags, 7) && (Bit(m->flags, 6) || Bit(m->flags, 10))) Take(m->flags, d.flags, 0x440u | 0x800u);
+      TakeBits(m->flags, d.flags, quickprint::kCollate);
+      qv::tabs::TakeDefaultStaple(*m, d);
+      qv::tabs::TakeDefaultSeparation(*m, d);
       ApplyCollateRule();
     }
-    Take(m->flags, d.flags, quickprint::kReverseOrder);
+    TakeBits(m->flags, d.flags, quickprint::kReverseOrder);
   }
   if (shown[kDuplex]) {
     if (Has("ManualDuplexSupport")) {
-      Take(m->duplexFlags, d.duplexFlags, 0xE);
+      TakeBits(m->duplexFlags, d.duplexFlags, 0xE);
       m->duplexFlags &= static_cast<WORD>(~0x1u);
       m->duplexBinding = d.duplexBinding;
     } else {
-      Take(m->duplexFlags, d.duplexFlags, 0x1);
+      TakeBits(m->duplexFlags, d.duplexFlags, 0x1);
       m->duplexFlags &= static_cast<WORD>(~0x2u);
       m->duplexBinding = d.duplexBinding;
       if (Has("SoftBookletSupport")) {
@@ -189,33 +170,24 @@ void CControlSetQuickPrint::RestoreDefaults() {
     }
     ApplySettingRules();
     if ((m->duplexFlags & 0x3u) != 0) {
-      // Printing on both sides ends a poster: one tile, its counters cleared.
-      PRIVATE_SECTION_HEADER* poster = m_pData->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0);
-      qv::tabs::WriteSection(poster, 28, qv::tabs::kOneTile);
-      for (size_t offset : {16u, 20u, 24u, 296u}) qv::tabs::WriteSection(poster, offset, 0);
-      if (poster != nullptr && poster->dwSize >= 34) std::memset(reinterpret_cast<BYTE*>(poster) + 32, 0, 2);
-      qv::tabs::WriteSection(poster, 300, 1);
+      // Printing on both sides ends a poster.
+      qv::tabs::PosterToOneTile(m_pData->GetPrivateData(PRIVATE_DATA_ID_POSTER, 0));
       m->flags &= ~kPosterBit;
     }
   }
   if (shown[kLeanTone] && Differs(m->flags, d.flags, quickprint::kLeanToneMask)) {
-    Take(m->flags, d.flags, quickprint::kLeanToneMask);
-    m->printModeByte = d.printModeByte;
-    m->defaultResolutionSelector = d.defaultResolutionSelector;
-    const bool on = quickprint::LeanToneLevel(m) != 0;
-    const DWORD q = m->defaultResolutionSelector;
-    if ((on && (q == 0 || q == 1)) || (!on && q == 2)) m->defaultResolutionSelector = 3;
+    qv::tabs::TakeDefaultPrintMode(*m, d);
     ApplyPrintModeRules(m_pData, m);
     m_bLeanToneChecked = quickprint::LeanToneLevel(m) != 0;
     UpdateLeanToneState();
   }
   if (shown[kStaple]) {
-    Take(m->staple, d.staple, 0xFFFF);
-    if (Bit(m->staple, 9) && Bit(m->flags, 10)) Take(m->flags, d.flags, 0xC00);
+    TakeBits(m->staple, d.staple, 0xFFFF);
+    if (Bit(m->staple, 9) && Bit(m->flags, 10)) TakeBits(m->flags, d.flags, 0xC00);
   }
-  if (shown[kPunch]) Take(m->punch, d.punch, 0xFFFF);
+  if (shown[kPunch]) TakeBits(m->punch, d.punch, 0xFFFF);
   if (shown[kStaple] || shown[kPunch]) {
-    if (stitching) TakeDefaultBooklet(d);
+    if (stitching) qv::tabs::TakeDefaultBooklet(*m, *m_pSetup, d);
     TakeDefaultBin(d);
   }
   ApplyCollateRule();

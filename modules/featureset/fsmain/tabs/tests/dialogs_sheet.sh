@@ -1,8 +1,8 @@
 #!/bin/sh
 # Every tab of the demo printers' sheets and every dialog their buttons and lists open: each
 # text shown fits its control with the control's font (the script's fits), and each dialog
-# closes on Escape back to the sheet. One qvsheet run a tab or dialog, so that every cut text
-# is named. Every snapshot is a valid PNG.
+# closes on Escape back to the sheet; the control keys walk the pages. One qvsheet run a tab or
+# dialog, so that every cut text is named. Every snapshot is a valid PNG.
 # usage: dialogs_sheet.sh MODELS_DIR QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 models=$1 qvsheet=$2 qvprint=$3 jwpdctl=$4
@@ -35,6 +35,8 @@ for p in 1 2 3 4 5 6 7 8; do walk "$colour" --document "tab$p" "page $p\nfits\n"
 for p in 1 2 3 4 5 6; do walk "$mono" --document "monotab$p" "page $p\nfits\n"; done
 walk "$colour" --document panel "page 2\nclick 30002\nfits\n"
 walk "$colour" --device device "page 1\nfits\n"
+# The sheet's keys walk its pages round, and the strip names the page shown.
+walk "$colour" --document keys "page 2\nkey Ctrl+Tab\nexpect 12320 text Layout\nexpect 1693 drawn true\nkey Ctrl+Shift+Tab\nexpect 12320 text Basic\nkey Ctrl+PageUp\nkey Ctrl+PageUp\nexpect 12320 text Advanced\nkey Ctrl+PageDown\nexpect 12320 text \"Quick Print\"\n"
 walk "$mono" --device monodevice "page 1\nfits\n"
 
 dialog "$colour" --document 2 pagesizes "Page Sizes" "click 1339\n"

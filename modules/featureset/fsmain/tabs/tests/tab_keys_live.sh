@@ -14,6 +14,7 @@ x11_start 1100
 
 for key in Escape Return; do
   [ $key = Escape ] && want=Cancel || want=OK
+  rm -f "$work/out.txt"
   "$qvsheet" --printer "$printer" --document --print-geometry >"$work/out.txt" 2>&1 &
   qv=$!
   x11_wait_window "$work/out.txt"

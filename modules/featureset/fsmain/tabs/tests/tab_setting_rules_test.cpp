@@ -116,6 +116,15 @@ TEST_F(SettingRulesTest, ApplySettingRulesStepByStep) {
          m->customLength = 11000;
        },
        [](MAIN_PRIVATE_DATA* m, DEVMODEW*, PRINTER_SETUP_BLOCK*) { EXPECT_EQ(m->duplexFlags & 0x9u, 0u); }},
+      {"a custom paper in tenths of a millimetre is read in its unit", customDuplex, 0, 0, false,
+       [](MAIN_PRIVATE_DATA* m, DEVMODEW*) {
+         m->duplexFlags = 0x1;
+         m->printSizeIndex = 4;
+         m->customUnit = 2;
+         m->customWidth = 2100;   // 210 mm: 533 mm if it were thousandths of an inch
+         m->customLength = 2970;
+       },
+       [](MAIN_PRIVATE_DATA* m, DEVMODEW*, PRINTER_SETUP_BLOCK*) { EXPECT_EQ(m->duplexFlags & 0x9u, 0x9u); }},
       {"the custom paper is outside the list for stapling", {{"DuplexStandard", 1}}, 0, 0, false,
        [](MAIN_PRIVATE_DATA* m, DEVMODEW*) {
          m->printSizeIndex = 4;

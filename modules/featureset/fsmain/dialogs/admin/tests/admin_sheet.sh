@@ -3,7 +3,7 @@
 # demo printers, one with user login and management codes, one without login or accounting:
 # turning "Send Application name" over and pressing OK in the dialog and in the sheet stores
 # the new choice, which the settings API then reads. The first model has four tabs, the second
-# two. Every snapshot is a valid PNG.
+# two, and each page shows its controls. Every snapshot is a valid PNG.
 # usage: admin_sheet.sh QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
 set -u
 qvsheet=$1 qvprint=$2 jwpdctl=$3
@@ -68,6 +68,26 @@ key Right
 expect 1338 enabled true
 ')
 has "$out" "no control 1338" "the walk over two tabs"
+
+# Each page shows its controls: the tab strip, drawn after the page it holds, leaves it alone.
+out=$(sheet "QW 7655C MFP" drawn4 'click 1417
+expect 1015 count 4
+expect 5107 drawn true
+select 1015 "Lock Settings"
+expect 5129 drawn true
+select 1015 "User Login"
+expect 1910 drawn true
+select 1015 "Job Accounting"
+expect 1338 drawn true
+')
+passed "$out" "the pages of QW 7655C MFP"
+out=$(sheet RX2065 drawn2 'click 1417
+expect 1015 count 2
+expect 1920 drawn true
+select 1015 1
+expect 5130 drawn true
+')
+passed "$out" "the pages of RX2065"
 
 sheet_pngcheck "$work"/QW7655CMFP/*.png "$work"/RX2065/*.png
 exit $fail

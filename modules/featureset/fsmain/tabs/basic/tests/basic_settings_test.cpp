@@ -297,6 +297,58 @@ TEST_F(BasicTest, RestoreDefaultReturnsToTheStoredSettings) {
   EXPECT_EQ(m()->outputBinIndex, 0);
 }
 
+// Reset takes back what the other tabs and the print-mode rules changed along with the page:
+// the separation that forced collation, the poster that printing on both sides ends, and the
+// quality mode that goes with the print mode. Leaving the page and coming back keeps it
+// disabled.
+TEST_F(BasicTest, RestoreDefaultTakesBackTheSettingsThatGoWithThePage) {
+  Use(BasicModel(), constrainttest::SetupBlock(SETUP_OPTION_DUPLEX));
+  MAIN_PRIVATE_DATA* s = m();
+  s->flags &= ~((1u << 6) | (1u << 7) | (0xFu << 20));  // collate off, no separation, no print mode
+  s->duplexFlags = 0x9;                                   // both sides on the long edge
+  s->duplexBinding = 2;
+  s->defaultResolutionSelector = 2;
+  s->colorMode = 2;
+  pd.hasSpooler = true;
+  pd.spooler = qv::testing::MakeDefaultDevMode();
+  std::memcpy(pd.spooler.get(), dm(), std::min<size_t>(dm()->dmSize + dm()->dmDriverExtra,
+                                                       pd.spooler->dmSize + pd.spooler->dmDriverExtra));
+  // Now away from the defaults: rotation separation with collate, one side, LeanTone at
+  // quality mode 0, a 2 x 2 poster, the print preview (the last two force collation too).
+  s->flags |= (1u << 6) | (1u << 7) | (1u << 20);
+  s->printPreview = 1;
+  s->printModeByte = 1;
+  s->duplexFlags = 0x8;
+  s->defaultResolutionSelector = 0;
+  auto* poster = reinterpret_cast<BYTE*>(pd.GetPrivateData(PRIVATE_DATA_ID_POSTER, 0));
+  ASSERT_NE(poster, nullptr);
+  const DWORD tiles = 0x00020002, overlap = 500;
+  std::memcpy(poster + 28, &tiles, 4);
+  std::memcpy(poster + 296, &overlap, 4);
+  s->flags |= 1u << 28;
+  Open();
+  ASSERT_FALSE(page->IsAtDefaults());
+  Click(Page(), kReset);
+  EXPECT_FALSE(s->flags & (1u << 6)) << "the separation that forced collation";
+  EXPECT_FALSE(s->flags & (1u << 7)) << "collate";
+  EXPECT_EQ((s->flags >> 20) & 0xFu, 0u) << "the print mode";
+  EXPECT_EQ(s->printModeByte, 0);
+  EXPECT_EQ(s->defaultResolutionSelector, 3u) << "quality mode 2 without a print mode becomes 3";
+  EXPECT_EQ(s->duplexFlags & 0x1u, 1u);
+  DWORD now = 0;
+  std::memcpy(&now, poster + 28, 4);
+  EXPECT_EQ(now, 0x00010001u) << "printing on both sides ends the poster";
+  std::memcpy(&now, poster + 296, 4);
+  EXPECT_EQ(now, 0u) << "and its overlap";
+  EXPECT_FALSE(s->flags & (1u << 28));
+  EXPECT_EQ(s->printPreview, 0);
+  EXPECT_TRUE(page->IsAtDefaults());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kReset)));
+  page->OnKillActive();
+  page->OnSetActive();
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kReset))) << "shown again at the defaults";
+}
+
 // ---- colour and LeanTone ----
 
 TEST_F(BasicTest, LeanToneByModel) {

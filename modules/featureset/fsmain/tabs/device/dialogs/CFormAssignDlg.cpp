@@ -138,13 +138,9 @@ int CFormAssignDlg::FindTrayOfItem(HTREEITEM item) const {
 std::u16string CFormAssignDlg::FormName(WORD form) const {
   if (form < m_formTexts.size()) return form == 0 ? std::u16string() : DialogText(PrinterData(), m_formTexts[form]);
   const size_t k = form - m_formTexts.size();
-  for (const CustomSize& s : m_customSizes) {
-    if (static_cast<size_t>(s.storedIndex) == k) {
-      WCHAR wide[64] = {};
-      return ToWide(wide, std::size(wide), s.name.c_str(), true);
-    }
-  }
-  return {};
+  if (k >= m_customSizes.size()) return {};
+  WCHAR wide[64] = {};
+  return ToWide(wide, std::size(wide), m_customSizes[k].name.c_str(), true);
 }
 
 void CFormAssignDlg::FillFormList(HWND hDlg) {
@@ -159,14 +155,15 @@ void CFormAssignDlg::FillFormList(HWND hDlg) {
     SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), entry);
   }
   if (!m_bCustomPaper || !tray.customPaper) return;
-  for (const CustomSize& s : m_customSizes) {
+  for (size_t k = 0; k < m_customSizes.size(); ++k) {
+    const CustomSize& s = m_customSizes[k];
     if (!CustomSizeFits(s, tray)) continue;
-    const DWORD form = static_cast<DWORD>(m_formTexts.size() + static_cast<size_t>(s.storedIndex));
+    const DWORD form = static_cast<DWORD>(m_formTexts.size() + k);
     if (form > 0xFFFF) break;
     WCHAR wide[64] = {};
     const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(wide, std::size(wide), s.name.c_str(), true)));
     if (at < 0) return;
-    SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(form | (297u + static_cast<DWORD>(s.storedIndex)) << 16));
+    SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(form | (297u + static_cast<DWORD>(k)) << 16));
   }
 }
 

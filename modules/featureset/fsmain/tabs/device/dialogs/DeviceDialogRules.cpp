@@ -153,7 +153,6 @@ std::vector<CustomSize> ReadCustomSizes(const BYTE* data, size_t size, DWORD cou
     std::memcpy(&s.first, r + 32, 4);
     std::memcpy(&s.second, r + 36, 4);
     std::memcpy(&s.unit, r + 40, 4);
-    s.storedIndex = static_cast<int>(k);
     out.push_back(std::move(s));
   }
   return out;

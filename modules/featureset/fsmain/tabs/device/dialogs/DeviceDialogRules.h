@@ -91,12 +91,12 @@ std::vector<int> OfferedForms(DWORD offered, int formEntries);
 struct CustomSize {
   std::string name;  // at most 31 characters
   LONG first = 0, second = 0;
-  DWORD unit = 0;       // non-zero: tenths of a millimetre; 0: thousandths of an inch
-  int storedIndex = 0;  // its position in the stored value: the k of its form number
+  DWORD unit = 0;  // non-zero: tenths of a millimetre; 0: thousandths of an inch
 };
 // At most `count` whole records of `data`; names are cut at 31 characters.
 std::vector<CustomSize> ReadCustomSizes(const BYTE* data, size_t size, DWORD count);
-// By name, case-insensitive, ascending; a later size goes in front of an equal name.
+// By name, case-insensitive, ascending; a later size goes in front of an equal name. A size's
+// place k in this order makes its form number (model sizes + 1 + k).
 void SortCustomSizes(std::vector<CustomSize>& sizes);
 bool CustomSizeFits(const CustomSize& size, const Tray& tray);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "device_fixture.h"
+#include "platform/ui_driver.h"
 
 namespace devicetest {
 namespace {
@@ -39,6 +40,24 @@ TEST_F(DeviceTest, StoredOptionsLoadInstalledOrFixed) {
     EXPECT_EQ(page->Options().State(0), c.states[0] == kFixed ? kFixed : kNotInstalled);
     page.reset();
   }
+}
+
+// A duplexer or hard disk the model has as standard shows installed and fixed, stored or not,
+// and goes into the installed options.
+TEST_F(DeviceTest, StandardUnitsAreInstalledAndFixed) {
+  ModelChoice choice;
+  choice.keys = {{"DuplexStandard", 1}, {"HardDiskStandard", 1}};
+  Use(DeviceModel(choice));
+  Install(0x1);
+  Open();
+  EXPECT_EQ(States(), (std::vector<SHORT>{kInstalled, kNotInstalled, kFixed, kNotInstalled, kFixed, kNotInstalled}));
+  EXPECT_EQ(ShownState(4), UINT(kFixed));
+  EXPECT_NE(Flags() & device::kDuplexerFlag, 0u);
+  page->ClickOption(4);
+  page->ClickOption(2);
+  EXPECT_EQ(page->Options().State(4), kFixed) << "a click does not take it away";
+  EXPECT_EQ(page->Options().State(2), kFixed);
+  EXPECT_EQ(page->Options().InstalledMask(), 0x15u);
 }
 
 TEST_F(DeviceTest, ConflictCrossesTheOtherUntilNothingExcludesIt) {
@@ -88,6 +107,25 @@ TEST_F(DeviceTest, DuplexerWritesItsDirectoryValueAndDeviceFlag) {
   page->ClickOption(4);
   EXPECT_EQ(pd.dsValues["printDuplexSupported"], std::vector<BYTE>{0});
   EXPECT_EQ(Flags() & device::kDuplexerFlag, 0u);
+}
+
+// Without the 3D library the frame shows a flat printer: its body, and a drawer more for each
+// paper feeder installed.
+TEST_F(DeviceTest, WithoutTheLibraryTheFrameShowsAFlatPrinter) {
+  Open();
+  auto count = [&](COLORREF colour) {
+    const qv::platform::ui::Snapshot s = qv::platform::ui::TakeSnapshot(GetDlgItem(Page(), device_id::kPictureFrame));
+    int n = 0;
+    const std::uint32_t want = (std::uint32_t{GetRValue(colour)} << 16) | (std::uint32_t{GetGValue(colour)} << 8) | GetBValue(colour);
+    for (std::uint32_t p : s.pixels) n += p == want;
+    return n;
+  };
+  const COLORREF body = RGB(205, 205, 205), drawer = RGB(180, 180, 180);
+  EXPECT_GT(count(body), 100) << "the printer's body";
+  const int oneDrawer = count(drawer);
+  EXPECT_GT(oneDrawer, 20);
+  page->ClickOption(0);
+  EXPECT_GT(count(drawer), oneDrawer * 3 / 2) << "the paper feeder's drawer";
 }
 
 TEST(DeviceMemory, NearestAllowedSize) {

@@ -10,6 +10,7 @@
 #include "CPanelDlg.h"
 #include "printerdata/PasswordCipher.h"
 #include "QuickPrintPage.h"
+#include "QuickSettings.h"
 #include "TabSections.h"
 #include "devmode/CustomPageSizes.h"
 #include "basic_fixture.h"
@@ -391,6 +392,32 @@ TEST_F(QuickPrintTest, DifferencesTheRowDoesNotShowLeaveResetDisabled) {
     Open();
     EXPECT_TRUE(page->QuickSettingsEqualDefaults()) << c.what;
     EXPECT_FALSE(Enabled(kReset)) << c.what;
+    page.reset();
+  }
+}
+
+// A LeanTone level stored as the default counts as the level a Reset gives: off after the user
+// turned it off, and none where the print-mode rules clear it (under the security lock), as on
+// the Basic and Imaging tabs.
+TEST_F(QuickPrintTest, TheDefaultLeanToneIsTheLevelAResetGives) {
+  const struct {
+    DWORD locks;
+    bool atDefaults;
+    const char* what;
+  } cases[] = {
+      {0, false, "the default's level 1, now off"},
+      {(1u << 18) | (1u << 20), true, "the default's level cleared by the rules, now off"},
+  };
+  for (const auto& c : cases) {
+    Use({{"DuplexSupport", 1}, {"DuplexStandard", 1}}, c.locks);
+    StoreDefault([](MAIN_PRIVATE_DATA& d) {
+      d.flags |= 1u << quickprint::kLeanToneShift;
+      d.printModeByte = 1;
+    });
+    Open();
+    ASSERT_EQ(ShownGroups().back(), u"Leantone") << c.what;
+    EXPECT_EQ(page->QuickSettingsEqualDefaults(), c.atDefaults) << c.what;
+    EXPECT_EQ(Enabled(kReset), !c.atDefaults) << c.what;
     page.reset();
   }
 }

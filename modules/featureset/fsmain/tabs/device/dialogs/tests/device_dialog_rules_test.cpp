@@ -121,7 +121,7 @@ TEST(FormToTray, StoredAssignments) {
   EXPECT_EQ(FormToTrayBytes(BuildTrays(two, 0)), Pairs({1, 0, 2, 0}));
 }
 
-TEST(FormToTray, CustomSizesSortByNameButKeepTheirStoredNumber) {
+TEST(FormToTray, CustomSizesSortByNameCaseInsensitively) {
   const std::vector<BYTE> data = CustomSizes({{"b", 1000, 1000, 1}, {"A", 1000, 1000, 1}, {"c", 2000, 2000, 1}});
   std::vector<CustomSize> sizes = ReadCustomSizes(data.data(), data.size(), 3);
   SortCustomSizes(sizes);
@@ -129,7 +129,6 @@ TEST(FormToTray, CustomSizesSortByNameButKeepTheirStoredNumber) {
   EXPECT_EQ(sizes[0].name, "A");
   EXPECT_EQ(sizes[1].name, "b");
   EXPECT_EQ(sizes[2].name, "c");
-  EXPECT_EQ(sizes[2].storedIndex, 2) << "c keeps its number M + 3 whatever its place in the list";
   // Fewer records than the count, a count below the records, and names without terminator.
   EXPECT_EQ(ReadCustomSizes(data.data(), data.size(), 9).size(), 3u);
   EXPECT_EQ(ReadCustomSizes(data.data(), 100, 3).size(), 2u);

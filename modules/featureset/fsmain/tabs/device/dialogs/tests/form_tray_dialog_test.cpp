@@ -83,7 +83,9 @@ TEST_F(FormTrayTest, ATrayNotInstalledIsNotShownButKeepsItsEntry) {
   EXPECT_EQ(Value("JwFormToTray"), stored);
 }
 
-TEST_F(FormTrayTest, CustomSizesThatFitAreOfferedAndARenameKeepsTheTraysForm) {
+// A custom size's form number is its place among the custom sizes in name order, whatever its
+// place in the stored value.
+TEST_F(FormTrayTest, CustomSizesThatFitAreOfferedByTheirPlaceInNameOrder) {
   DialogModel shape;
   shape.keys = {{"CustomPaperSupport", 1}};
   shape.sources = {{9101, 7}, {9102, 257, 0b1, 1, 1000, 2000, 1000, 3000}, {9103, 4}};
@@ -91,7 +93,7 @@ TEST_F(FormTrayTest, CustomSizesThatFitAreOfferedAndARenameKeepsTheTraysForm) {
   dp.GetMainPrivateData()->paperFlags |= 0x10;
   const DWORD three = 3;
   dp.SetPrinterRegData("JwCPSCount", REG_DWORD, &three, 4);
-  std::vector<BYTE> sizes = CustomSizes({{"b", 5000, 5000, 1}, {"A", 500, 500, 1}, {"c", 1500, 2500, 1}});
+  std::vector<BYTE> sizes = CustomSizes({{"c", 1500, 2500, 1}, {"b", 5000, 5000, 1}, {"A", 500, 500, 1}});
   dp.SetPrinterRegData("JwCPSData", REG_BINARY, sizes.data(), static_cast<DWORD>(sizes.size()));
   std::vector<std::string> forms;
   Run([&](HWND d) {
@@ -101,16 +103,16 @@ TEST_F(FormTrayTest, CustomSizesThatFitAreOfferedAndARenameKeepsTheTraysForm) {
     Press(d, IDOK);
   });
   EXPECT_EQ(forms, (std::vector<std::string>{"", "A4", "c"})) << "only c fits";
-  EXPECT_EQ(Value("JwFormToTray"), Pairs({1, 6, 2, 0})) << "three model sizes, c the third stored size: 3 + 1 + 2";
-  // Renamed so that it sorts first, c keeps its place in the stored value and its tray.
-  std::memcpy(sizes.data() + 96, "0c", 3);
+  EXPECT_EQ(Value("JwFormToTray"), Pairs({1, 6, 2, 0})) << "three model sizes, c the third by name: 3 + 1 + 2";
+  // Renamed so that it sorts first, c gives the third place to b, which the tray then shows.
+  std::memcpy(sizes.data(), "0c", 3);
   dp.SetPrinterRegData("JwCPSData", REG_BINARY, sizes.data(), static_cast<DWORD>(sizes.size()));
   std::string text;
   Run([&](HWND d) {
     text = TrayText(d, 0);
     Press(d, IDCANCEL);
   });
-  EXPECT_EQ(text, "Cassette 1: <0c>");
+  EXPECT_EQ(text, "Cassette 1: <b>");
 }
 
 TEST_F(FormTrayTest, AFormNumberThatNamesNoSizeShowsNoForm) {
