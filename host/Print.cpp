@@ -15,8 +15,8 @@
 #include "GdiObjects.h"
 #include "Install.h"
 #include "ImageFile.h"
-#include "Jpeg.h"
 #include "Layout.h"
+#include "Pictures.h"
 #include "Png.h"
 #include "platform/ddi.h"
 #include "platform/ddi_build.h"
@@ -185,9 +185,9 @@ class Player {
         return qv::ddi::MakeHatchBrush(surf_, static_cast<ULONG>(brush.hatch), brush.colour, 0xFFFFFF);
       case BrushKind::Image: {
         // The pattern bitmap uses the image's bits in place: they stay until the next command.
-        auto img = std::make_unique<qv::host::Image>();
         std::string err;
-        if (!ReadPng(File(brush.image), *img, err)) Fail(c, err);
+        auto img = pictures_.Png(File(brush.image), err);
+        if (!img) Fail(c, err);
         auto bm = MakeBitmap(*img);
         auto pattern = qv::ddi::MakePatternBrush(surf_, bm.release(), XlateFor(*img));
         patterns_.push_back(std::move(img));
@@ -406,10 +406,10 @@ class Player {
   }
 
   void Image(const Command& c) {
-    qv::host::Image img;
     std::string err;
-    if (!ReadPng(File(c.More().file), img, err)) Fail(c, err);
-    DrawImage(c, img, c.More().stretch, c.More().rop);
+    auto img = pictures_.Png(File(c.More().file), err);
+    if (!img) Fail(c, err);
+    DrawImage(c, *img, c.More().stretch, c.More().rop);
   }
 
   // An image at its own size (DrvCopyBits), or into c.rect: DrvBitBlt at its own size, else
@@ -467,30 +467,33 @@ class Player {
   // decodes it, as an application would, and draws the pixels; data it cannot decode either is
   // left out, and said so.
   void Jpeg(const Command& c) {
-    std::vector<BYTE> data;
     std::string err;
-    if (!ReadRegularFile(File(c.More().file), kMaxJpegBytes, data, err)) Fail(c, err);
+    const std::string path = File(c.More().file);
+    const auto held = pictures_.JpegData(path, err);
+    if (!held) Fail(c, err);
+    // The driver's surface points at the bytes; they stay with the job's pictures.
+    BYTE* data = const_cast<BYTE*>(held->data());
     auto query = Fn<PFN_DrvQueryDeviceSupport>(dev_, INDEX_DrvQueryDeviceSupport);
     auto xlate = qv::ddi::MakeXlate({}, PAL_BGR, PAL_RGB);
     auto xform = qv::ddi::MakeXform(XFORML{1, 0, 0, 1, 0, 0});
     Trace("DrvQueryDeviceSupport");
-    if (data.empty() || !query ||
-        !query(surf_, xlate.get(), xform.get(), QDS_CHECKJPEGFORMAT, static_cast<ULONG>(data.size()), data.data(), 0, nullptr)) {
-      qv::host::Image img;
-      if (!DecodeJpeg(data, img, err)) {
+    if (held->empty() || !query ||
+        !query(surf_, xlate.get(), xform.get(), QDS_CHECKJPEGFORMAT, static_cast<ULONG>(held->size()), data, 0, nullptr)) {
+      auto img = pictures_.JpegPixels(path, err);
+      if (!img) {
         Warn(c, c.More().file + " is not JPEG data that can be drawn (" + err + "); left out");
         return;
       }
       if (opt_.trace) std::fprintf(stderr, "qvprint: line %d: the driver does not take %s; drawn decoded\n", c.line, qv::EscapeControls(c.More().file).c_str());
-      DrawImage(c, img, true, std::nullopt);
+      DrawImage(c, *img, true, std::nullopt);
       return;
     }
     SIZEL size{c.rect.right - c.rect.left, c.rect.bottom - c.rect.top};
-    Bitmap bm(EngCreateBitmap(size, 0, BMF_JPEG, 0, data.data()));
+    Bitmap bm(EngCreateBitmap(size, 0, BMF_JPEG, 0, data));
     SURFOBJ* src = bm ? EngLockSurface(reinterpret_cast<HSURF>(bm.get())) : nullptr;
     if (!src) Fail(c, "cannot make a JPEG surface of " + c.More().file);
-    src->cjBits = static_cast<ULONG>(data.size());
-    src->pvBits = data.data();
+    src->cjBits = static_cast<ULONG>(held->size());
+    src->pvBits = data;
     struct Unlock {
       SURFOBJ* s;
       ~Unlock() { EngUnlockSurface(s); }
@@ -528,7 +531,8 @@ class Player {
   const PrintOptions& opt_;
   DocumentEvents* events_ = nullptr;
   HDC hdc_ = nullptr;
-  std::vector<std::unique_ptr<qv::host::Image>> patterns_;  // bits of the current command's pattern brushes
+  Pictures pictures_;                                        // the job's pictures, each decoded once
+  std::vector<std::shared_ptr<qv::host::Image>> patterns_;  // bits of the current command's pattern brushes
   std::shared_ptr<const qv::host::Clip> clipOf_;             // the clip region_ was made of
   RegionPtr region_;
   qv::ddi::Ptr<CLIPOBJ> clipObj_;                            // region_'s clip object
