@@ -22,6 +22,7 @@
 
 #include "gdi/font_face.h"
 #include "gdi/font_ft.h"
+#include "gdi/font_snapshot.h"
 
 namespace qv::platform::gdi {
 
@@ -271,7 +272,8 @@ std::optional<FontChoice> MatchFallback(const LOGFONTW& lf, const std::u16string
 std::vector<InstalledFace> FacesByFullName(std::u16string_view name);
 std::u16string FoldFaceName(std::u16string_view name);
 
-// The cache's answer for key, or what match() finds, kept.
+// The cache's answer for key, or what match() finds, kept. Until a private font file is added,
+// answers also come from and go to the snapshot kept between processes.
 template <typename Match>
 std::optional<FontChoice> Cached(MatchKey key, Match match) {
   uint64_t generation = 0;
@@ -280,7 +282,13 @@ std::optional<FontChoice> Cached(MatchKey key, Match match) {
     if (auto it = MatchCache().find(key); it != MatchCache().end()) return it->second;
     generation = MatchCacheGeneration();
   }
-  auto choice = match();
+  const std::string kept = std::string(key.fallback ? "F|" : "N|") + Utf16ToUtf8(key.face) + "|" +
+                           std::to_string(key.weight) + "|" + (key.italic ? "1" : "0");
+  std::optional<FontChoice> choice;
+  if (generation != 0 || !FontSnapshot::Process().Match(kept, choice)) {
+    choice = match();
+    if (generation == 0) FontSnapshot::Process().KeepMatch(FontConfig(), kept, choice);
+  }
   std::lock_guard lock(MatchCacheMutex());
   if (generation != MatchCacheGeneration()) return choice;
   if (MatchCache().size() >= kMatchCacheLimit) MatchCache().clear();
@@ -331,6 +339,7 @@ std::optional<FontChoice> MatchFallback(const LOGFONTW& lf, const std::u16string
 const std::set<std::u16string>& InstalledFamilyNames() {
   static const std::set<std::u16string> names = [] {
     std::set<std::u16string> out;
+    if (FontSnapshot::Process().FamilyNames(out)) return out;
     FcPatternPtr pat(FcPatternCreate());
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
     FcFontSet* set = pat && os ? FcFontList(FontConfig(), pat.get(), os) : nullptr;
@@ -343,6 +352,7 @@ const std::set<std::u16string>& InstalledFamilyNames() {
       }
       FcFontSetDestroy(set);
     }
+    FontSnapshot::Process().KeepFamilyNames(FontConfig(), out);
     return out;
   }();
   return names;
@@ -586,9 +596,13 @@ constexpr size_t kFamilyListLimit = 64;  // names come from documents: keep the 
 std::shared_ptr<const std::vector<InstalledFace>> InstalledFaces() {
   std::lock_guard lock(FacesMutex());
   if (!FaceList()) {
-    FcPatternPtr pat(FcPatternCreate());
-    std::vector<InstalledFace> list = ListFaces(pat.get());
-    SortAndMerge(list);
+    std::vector<InstalledFace> list;
+    if (!FontSnapshot::Process().AllFaces(list)) {
+      FcPatternPtr pat(FcPatternCreate());
+      list = ListFaces(pat.get());
+      SortAndMerge(list);
+      FontSnapshot::Process().KeepAllFaces(FontConfig(), list);
+    }
     FaceList() = std::make_shared<const std::vector<InstalledFace>>(std::move(list));
     FamilyLists().clear();
   }
@@ -629,7 +643,12 @@ std::shared_ptr<const std::vector<InstalledFace>> InstalledFacesOf(std::u16strin
   const std::u16string key = FoldFaceName(name);
   auto& lists = FamilyLists();
   if (auto it = lists.find(key); it != lists.end()) return it->second;
-  auto list = std::make_shared<const std::vector<InstalledFace>>(ListFamilyFaces(name));
+  std::vector<InstalledFace> faces;
+  if (!FontSnapshot::Process().FamilyFaces(key, faces)) {
+    faces = ListFamilyFaces(name);
+    FontSnapshot::Process().KeepFamilyFaces(FontConfig(), key, faces);
+  }
+  auto list = std::make_shared<const std::vector<InstalledFace>>(std::move(faces));
   if (lists.size() >= kFamilyListLimit) lists.clear();
   lists.emplace(key, list);
   return list;
