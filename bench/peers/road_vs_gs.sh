@@ -46,7 +46,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=${2:?--runs needs a number}; shift ;;
     --kinds) kinds=${2:?--kinds needs a list}; shift ;;
     --roads) roads=${2:?--roads needs a list}; shift ;;
-    -h|--help) sed -n '2,30p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "road_vs_gs.sh: unknown option $1" >&2; exit 2 ;;
     *) build=$1 ;;
   esac
