@@ -781,14 +781,16 @@ bool FontFace::PlaceMask(UINT glyph, GlyphMask& mask, long& x0, long& y0) {
 }
 
 GlyphMask FontFace::GlyphBox(UINT glyph) {
+  if (auto it = boxes_.find(glyph); it != boxes_.end()) return it->second;
   GlyphMask box;
   if (auto it = rendered_.find(glyph); it != rendered_.end()) {
     const GlyphMask& m = it->second;
     box.left = m.left, box.top = m.top, box.width = m.width, box.height = m.height, box.pitch = m.pitch;
-    return box;
+  } else {
+    long x0 = 0, y0 = 0;
+    PlaceMask(glyph, box, x0, y0);
   }
-  long x0 = 0, y0 = 0;
-  PlaceMask(glyph, box, x0, y0);
+  boxes_.emplace(glyph, box);
   return box;
 }
 

@@ -210,6 +210,7 @@ class FontFace {
   int strikeoutSize_ = 1;
   std::unordered_map<UINT, int> advances_;
   std::unordered_map<UINT, GlyphMask> rendered_;
+  std::unordered_map<UINT, GlyphMask> boxes_;  // GlyphBox's answers: no bits
   size_t renderedBytes_ = 0;
   GlyphMask scratch_;
   std::optional<std::vector<KERNINGPAIR>> kerning_;
