@@ -322,8 +322,12 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
       }
     }
   };
-  const Colour seen = grey ? Colour::No : !track ? Colour::Unknown : Colour::No;  // Yes once a row shows it
-  auto colourSeen = [&] { return seen == Colour::No && !grey && m_bPageUsedColor != 0 ? Colour::Yes : seen; };
+  // Grey rows hold no colour; RGB rows are looked at only while the page's colour is not known.
+  auto colourSeen = [&] {
+    if (grey) return Colour::No;
+    if (!track) return Colour::Unknown;
+    return m_bPageUsedColor != 0 ? Colour::Yes : Colour::No;
+  };
   if (jpeg) {
     // The whole image in one JPEG block, encoded a band of rows at a time: only the stream is
     // held whole, never a converted copy of the image. Should the encoding fail (memory),
@@ -345,7 +349,6 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
       keep(true, colourSeen());
       return;
     }
-    // Rows converted before the encoding failed were looked at; those after it will be.
   }
   const bool sent = SendBands(blocks, m_pRender, srcHeight, rowBytes, grey ? kRle : kDeltaRow, convert);
   keep(sent, colourSeen());
