@@ -37,11 +37,12 @@ class FontSnapshotTest : public ::testing::Test {
     ::setenv("HOME", (dir_ / "home").c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     ::unsetenv("XDG_DATA_HOME");
-    FcInit();
-    config_ = FcConfigGetCurrent();
+    // A configuration of the test's own, as fontconfig's start makes it.
+    config_ = FcInitLoadConfigAndFonts();
     file_ = (dir_ / "fonts.cache").string();
   }
   void TearDown() override {
+    if (config_ != nullptr) FcConfigDestroy(config_);
     if (home_) ::setenv("HOME", home_->c_str(), 1);
     ::unsetenv("FC_LANG");
     std::error_code ec;
