@@ -232,7 +232,6 @@ void CPdlPcl5C::SendInstructionPage() {
 
 int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
   if (m_pJob == nullptr) return 0;
-  m_nLastPageFlags = pageFlags;
   const PdlJobView v(m_pJob);
   if (m_bPcl5e && v.main != nullptr && (v.main->duplexFlags & kManualDuplex) && (pageFlags & PAGE_FLAG_SECOND_PASS) &&
       (Base32(206) & (1u << 17))) {

@@ -369,8 +369,6 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   DWORD m_nRememberedPoints = 0;
   POINTL m_aRememberedPath[256] = {};
   LONG m_nRememberedPaths = 0;
-  // Page flags of the last page start (bit 2: the page is replayed rotated).
-  UINT m_nLastPageFlags = 0;
   // The glyph measures of the text clip tests, read once a job.
   Pcl5GlyphMeasures m_glyphMeasures;
   // The substitution table, read once a document.

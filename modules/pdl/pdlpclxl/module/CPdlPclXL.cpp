@@ -278,7 +278,6 @@ const char* CPdlPclXL::GetMediaTypeName(int code, const BYTE* base) {
 // ---- pages ----
 
 int CPdlPclXL::EmitStartPage(int, int value, UINT flags) {
-  m_dwPageFlags = flags;
   if (m_pJob == nullptr) return 0;
   if (m_dwPageState & PS_PREAMBLE_PENDING) {
     m_dwPageState &= ~PS_PREAMBLE_PENDING;

@@ -18,6 +18,7 @@
 #include "PageImage.h"
 #include "gpcl6_reader.h"
 #include "pdl_road.h"
+#include "two_up_sheet.h"
 
 namespace {
 
@@ -375,6 +376,27 @@ TEST_P(Pcl5Reader, ShapesPrintDownToTheSheetsFoot) {
     ASSERT_GT(want, 0u) << s.shape;
     EXPECT_GE(static_cast<double>(got), 0.95 * static_cast<double>(want)) << s.shape << ": " << got << " of " << want;
   }
+}
+
+// A portrait and a landscape page two to a side: the landscape page's text, which was left out
+// (its box cut to the portrait extents of the page's own orientation), prints turned with the
+// page into its half, and the first page's bar ends at its paper's edge instead of running on
+// into the second page's half.
+TEST_P(Pcl5Reader, TwoPagesOfBothOrientationsShareASheetEachInItsOwnHalf) {
+  // The settings tool opens a printer whose settings hold the prologue module's section too.
+  RemoveRoad();
+  MakeRoad("qv-pcl5-2up", QV_DRIVER_DIR, {std::string(GetParam()) + ".so", "QWPE31RT.so"});
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, std::string("--module ") + GetParam() + ".DLL"));
+  ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 20 2 0 0 save", "set.txt"), 0) << Read("set.txt");
+  {
+    std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << qv::pdl::test::kTwoUpDocument;
+  }
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pcl' '" + dir_ + "/doc.qvd'", "print.txt"), 0)
+      << Read("print.txt");
+  {
+    std::ofstream(dir_ + "/in.pcl", std::ios::binary) << qv::pdl::test::WithoutBraxolBlocks(Read("out.pcl"));
+  }
+  qv::pdl::test::ExpectEachPageInItsHalf(dir_, dir_ + "/in.pcl");
 }
 
 INSTANTIATE_TEST_SUITE_P(, Pcl5Reader, ::testing::Values("QW5C31RT", "QW5E31RT"),

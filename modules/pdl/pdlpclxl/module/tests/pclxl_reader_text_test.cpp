@@ -13,6 +13,7 @@
 #include "PageImage.h"
 #include "gpcl6_reader.h"
 #include "styled_runs.h"
+#include "two_up_sheet.h"
 #include "xl_road_fixture.h"
 
 namespace {
@@ -97,6 +98,30 @@ TEST_F(PclXlReader, BoldAndItalicRunsPrintAsTheirFaces) {
   std::string error;
   ASSERT_TRUE(qv::pagecmp::Compare(printed, reference, {}, whole, nullptr, error)) << error;
   EXPECT_LE(whole.Share(), 0.015);
+}
+
+// A portrait and a landscape page two to a side: the landscape page's text turns with the
+// page into its half (it was drawn upright), and the first page's bar ends at its paper's
+// edge instead of running on into the second page's half.
+TEST_F(PclXlReader, TwoPagesOfBothOrientationsShareASheetEachInItsOwnHalf) {
+  // The settings tool opens a printer whose settings hold the prologue module's section too.
+  RemoveRoad();
+  PdlRoad::MakeRoad("qv-xl2up", QV_DRIVER_DIR, {"QWXL31RT.so", "QWPE31RT.so"});
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
+  ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 20 2 0 0 save", "set.txt"), 0) << Read("set.txt");
+  {
+    std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << qv::pdl::test::kTwoUpDocument;
+  }
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' '" + dir_ + "/doc.qvd'", "print.txt"), 0)
+      << Read("print.txt");
+  const std::string job = Read("out.pxl");
+  const size_t header = job.find(" HP-PCL XL;");
+  ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
+  {
+    std::ofstream(dir_ + "/in.pxl", std::ios::binary)
+        << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
+  }
+  qv::pdl::test::ExpectEachPageInItsHalf(dir_, dir_ + "/in.pxl");
 }
 
 }  // namespace

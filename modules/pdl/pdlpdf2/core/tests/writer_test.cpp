@@ -138,8 +138,9 @@ TEST(PdfWriter, NumbersAndLiterals) {
   writer.WriteWideLiteral(wide, 0, 0, 0);
   writer.WriteLiteral(reinterpret_cast<const BYTE*>(""), 0, 0, 0);
   writer.FlushBuffer();
-  EXPECT_EQ(job.bytes, (std::vector<BYTE>{'(', 0xFE, 0xFF, 0, 'A', 0, '\\', '(', 1, '\\', 'n', ')'}))
-      << "UTF-16BE with a BOM; special bytes of a unit are escaped; an empty literal writes nothing";
+  EXPECT_EQ(job.bytes, (std::vector<BYTE>{'(', 0xFE, 0xFF, 0, 'A', 0, '\\', '(', 1, '\\', 'n', ')', '(', ')'}))
+      << "UTF-16BE with a BOM; special bytes of a unit are escaped; an empty literal is () (it wrote nothing, "
+         "which left its key without a value)";
 }
 
 TEST(PdfWriter, EncodersAgainstIndependentDecoders) {
