@@ -1,8 +1,10 @@
 #include "EncodedPictures.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
-#include <limits>
+
+#include "platform/random.h"
 
 std::size_t CEncodedPictures::Picture::Bytes() const {
   std::size_t n = 0;
@@ -10,41 +12,68 @@ std::size_t CEncodedPictures::Picture::Bytes() const {
   return n;
 }
 
-CEncodedPictures::Digest::Digest(CEncodedPictures& owner) {
-  const HCRYPTPROV provider = owner.Provider();
-  ok_ = provider != 0 && CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash_);
+namespace {
+
+// The two halves of a 128-bit product folded together.
+std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
+  const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(r) ^ static_cast<std::uint64_t>(r >> 64);
 }
 
-CEncodedPictures::Digest::~Digest() {
-  if (hash_ != 0) CryptDestroyHash(hash_);
+std::uint64_t Load(const BYTE* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+CEncodedPictures::Digest::Digest(const CEncodedPictures& owner) : keys_(owner.keys_) {
+  for (int i = 0; i < 4; ++i) lanes_[i] = keys_[8 + i];
+}
+
+// Four lanes of 16 bytes a stripe. A lane's state is both mixed into its product and kept
+// (the product is added in), so no stripe can make a lane forget what came before it.
+void CEncodedPictures::Digest::Stripe(const BYTE* p) {
+  for (int i = 0; i < 4; ++i) {
+    const std::uint64_t a = Load(p + 16 * i) ^ keys_[2 * i];
+    const std::uint64_t b = Load(p + 16 * i + 8) ^ keys_[2 * i + 1];
+    lanes_[i] ^= Mix(a ^ lanes_[i], b + (lanes_[i] << 29 | lanes_[i] >> 35));
+  }
 }
 
 void CEncodedPictures::Digest::Add(const void* data, std::size_t length) {
   const BYTE* p = static_cast<const BYTE*>(data);
-  while (ok_ && length > 0) {
-    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(length, std::numeric_limits<DWORD>::max()));
-    ok_ = CryptHashData(hash_, p, piece, 0);
-    p += piece;
-    length -= piece;
+  total_ += length;
+  if (pendingBytes_ > 0) {
+    const std::size_t n = std::min(length, sizeof pending_ - pendingBytes_);
+    std::memcpy(pending_ + pendingBytes_, p, n);
+    pendingBytes_ += n, p += n, length -= n;
+    if (pendingBytes_ < sizeof pending_) return;
+    Stripe(pending_);
+    pendingBytes_ = 0;
   }
+  for (; length >= sizeof pending_; p += sizeof pending_, length -= sizeof pending_) Stripe(p);
+  std::memcpy(pending_, p, length);
+  pendingBytes_ = length;
 }
 
-bool CEncodedPictures::Digest::Finish(Key& key) {
-  DWORD size = static_cast<DWORD>(key.size());
-  ok_ = ok_ && CryptGetHashParam(hash_, HP_HASHVAL, key.data(), &size, 0) && size == key.size();
-  return ok_;
+CEncodedPictures::Key CEncodedPictures::Digest::Finish() {
+  // The last stripe zero-filled, then the length: data that ends in zeros differs from data
+  // that ends earlier.
+  std::memset(pending_ + pendingBytes_, 0, sizeof pending_ - pendingBytes_);
+  Stripe(pending_);
+  const std::uint64_t h0 = Mix(lanes_[0] ^ keys_[0], lanes_[1] ^ total_);
+  const std::uint64_t h1 = Mix(lanes_[2] ^ keys_[1], lanes_[3] ^ ~total_);
+  return Key{Mix(h0 ^ keys_[2], h1 ^ keys_[3]), Mix(h1 ^ keys_[4], h0 ^ keys_[5] ^ lanes_[1])};
 }
 
-CEncodedPictures::CEncodedPictures(std::size_t budget) : budget_(budget) {}
-
-HCRYPTPROV CEncodedPictures::Provider() {
-  if (!acquired_ && !CryptAcquireContextA(&provider_, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT)) provider_ = 0;
-  acquired_ = true;
-  return provider_;
-}
-
-CEncodedPictures::~CEncodedPictures() {
-  if (provider_ != 0) CryptReleaseContext(provider_, 0);
+CEncodedPictures::CEncodedPictures(std::size_t budget) : budget_(budget) {
+  // Keys nobody outside knows; without the system's random bytes, fixed odd ones (the digest
+  // still tells pictures apart, only data made to collide could be prepared).
+  if (BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(keys_), sizeof keys_, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
+    for (int i = 0; i < 12; ++i) keys_[i] = 0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(2 * i + 1);
+  }
 }
 
 const CEncodedPictures::Picture* CEncodedPictures::Find(const Key& key) {

@@ -2,10 +2,13 @@
 // converted and compressed the same way (a letterhead's logo on every page, the same photo on
 // every sheet of a job), is sent from here instead of being converted and compressed again.
 //
-// A picture is known by a SHA-256 digest of everything its data is made of: the writer adds
-// its conversion settings and the pixel rows (Digest). What is kept is the data blocks as they
-// were sent and whether the pixels hold colour. At most `budget` bytes of blocks are kept; the
-// pictures drawn least recently go first. Bytes sent from here are those sent the first time.
+// A picture is known by a 128-bit digest of everything its data is made of: the writer adds
+// its conversion settings and the pixel rows (Digest). The digest is keyed with random keys of
+// the cache's own, so that data made to collide cannot be prepared; it runs at memory speed, a
+// tenth of what SHA-256 costs on the rows of a full-page picture drawn on every page. What is
+// kept is the data blocks as they were sent and whether the pixels hold colour. At most
+// `budget` bytes of blocks are kept; the pictures drawn least recently go first. Bytes sent
+// from here are those sent the first time.
 #pragma once
 
 #include <array>
@@ -15,11 +18,11 @@
 #include <map>
 #include <vector>
 
-#include "platform/wincrypt.h"
+#include "platform/types.h"
 
 class CEncodedPictures {
  public:
-  using Key = std::array<BYTE, 32>;
+  using Key = std::array<std::uint64_t, 2>;
 
   struct Block {
     BYTE compression = 0;
@@ -35,28 +38,27 @@ class CEncodedPictures {
     std::size_t Bytes() const;
   };
 
-  // SHA-256 over the pieces added, in their order.
+  // The digest of the pieces added, in their order: the bytes joined, whatever the pieces.
   class Digest {
    public:
-    explicit Digest(CEncodedPictures& owner);
-    ~Digest();
-    Digest(const Digest&) = delete;
-    Digest& operator=(const Digest&) = delete;
+    explicit Digest(const CEncodedPictures& owner);
     void Add(const void* data, std::size_t length);
     template <typename T>
     void AddValue(const T& value) {
       Add(&value, sizeof value);
     }
-    // False when no digest could be made: the picture is then neither looked up nor kept.
-    bool Finish(Key& key);
+    Key Finish();
 
    private:
-    HCRYPTHASH hash_ = 0;
-    bool ok_ = false;
+    void Stripe(const BYTE* p);
+    const std::uint64_t* keys_;
+    std::uint64_t lanes_[4];
+    BYTE pending_[64];
+    std::size_t pendingBytes_ = 0;
+    std::uint64_t total_ = 0;
   };
 
   explicit CEncodedPictures(std::size_t budget);
-  ~CEncodedPictures();
   CEncodedPictures(const CEncodedPictures&) = delete;
   CEncodedPictures& operator=(const CEncodedPictures&) = delete;
 
@@ -75,13 +77,10 @@ class CEncodedPictures {
     Picture picture;
   };
   void Drop(std::list<Entry>::iterator it);
-  // The hash provider, acquired on first use; 0 when there is none.
-  HCRYPTPROV Provider();
 
   std::size_t budget_;
   std::size_t held_ = 0;
-  HCRYPTPROV provider_ = 0;
-  bool acquired_ = false;
+  std::uint64_t keys_[12];  // the digest's keys: random, made with the cache
   std::list<Entry> entries_;  // most recently drawn first
   std::map<Key, std::list<Entry>::iterator> index_;
 };

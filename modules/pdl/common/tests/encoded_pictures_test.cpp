@@ -2,6 +2,8 @@
 // held within their budget, the least recently drawn let go first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,7 @@ namespace {
 CEncodedPictures::Key KeyOf(CEncodedPictures& pictures, const std::string& what) {
   CEncodedPictures::Digest digest(pictures);
   digest.Add(what.data(), what.size());
-  CEncodedPictures::Key key{};
-  EXPECT_TRUE(digest.Finish(key));
-  return key;
+  return digest.Finish();
 }
 
 CEncodedPictures::Picture PictureOf(std::size_t bytes, BYTE fill) {
@@ -24,19 +24,32 @@ CEncodedPictures::Picture PictureOf(std::size_t bytes, BYTE fill) {
   return p;
 }
 
+// Contents that differ by a byte, by its place, by trailing zeros or by two blocks changing
+// places (pictures whose rows repeat) have digests of their own; the pieces of one content,
+// however cut, have one.
 TEST(EncodedPictures, DigestsTellContentsApart) {
   CEncodedPictures pictures(1000);
-  // SHA-256("abc"), FIPS 180-2 appendix B.1.
-  const CEncodedPictures::Key abc = KeyOf(pictures, "abc");
-  EXPECT_EQ(abc[0], 0xBA);
-  EXPECT_EQ(abc[31], 0xAD);
-  CEncodedPictures::Digest pieces(pictures);
-  pieces.Add("a", 1);
-  pieces.Add("bc", 2);
-  CEncodedPictures::Key joined{};
-  ASSERT_TRUE(pieces.Finish(joined));
-  EXPECT_EQ(joined, abc) << "pieces hash as their joined bytes";
-  EXPECT_NE(KeyOf(pictures, "abd"), abc);
+  std::string base(5000, '\0');
+  for (std::size_t i = 0; i < base.size(); ++i) base[i] = static_cast<char>((i * 7 + i / 64) & 0xFF);
+  std::string swapped = base;  // two 16-byte blocks 4 KiB apart exchanged
+  std::swap_ranges(swapped.begin() + 64, swapped.begin() + 80, swapped.begin() + 64 + 4096);
+  std::string flipped = base;
+  flipped[4321] ^= 1;
+  std::string shifted = "\x01" + base.substr(0, base.size() - 1);
+  const std::vector<std::string> contents = {base, swapped, flipped, shifted, base + std::string(1, '\0'),
+                                             base + std::string(64, '\0'), base.substr(0, 4999), "", std::string(1, '\0')};
+  std::set<CEncodedPictures::Key> keys;
+  for (const std::string& c : contents) keys.insert(KeyOf(pictures, c));
+  EXPECT_EQ(keys.size(), contents.size());
+  for (const std::size_t cut : {0, 1, 63, 64, 65, 1000, 4999, 5000}) {
+    CEncodedPictures::Digest pieces(pictures);
+    pieces.Add(base.data(), cut);
+    pieces.Add(base.data() + cut, base.size() - cut);
+    EXPECT_EQ(pieces.Finish(), KeyOf(pictures, base)) << "cut at " << cut;
+  }
+  // Keys of their own: another cache gives the same content another digest.
+  CEncodedPictures other(1000);
+  EXPECT_NE(KeyOf(other, base), KeyOf(pictures, base));
 }
 
 TEST(EncodedPictures, KeptWithinTheBudgetLeastRecentlyDrawnFirstOut) {

@@ -175,7 +175,7 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   void FillPathWithHatch(DRAW_FILLPATH* p);
   void SendImageSource(XlImageSource& source, LONG dstX, LONG dstY, LONG dstWidth, LONG dstHeight);
   // The digest of an image's data as SendImageSource would make it; false when the image is
-  // not worth keeping or no digest can be made.
+  // too small to be worth keeping.
   bool PictureKey(const XlImageSource& s, int form, int layout, bool jpeg, CEncodedPictures::Key& key);
   void SendImageClip(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG srcWidth, LONG srcHeight, LONG dstX,
                      LONG dstY, LONG dstWidth, LONG dstHeight, const RECT& cut);

@@ -223,7 +223,8 @@ bool CPdlPclXL::PictureKey(const XlImageSource& s, int form, int layout, bool jp
     digest.Add(s.colors != nullptr ? s.colors : none, sizeof(RGBQUAD) << s.bpp);
   }
   for (LONG i = 0; i < s.height; ++i) digest.Add(s.Row(i) + firstByte, endByte - firstByte);
-  return digest.Finish(key);
+  key = digest.Finish();
+  return true;
 }
 
 void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dstWidth, LONG dstHeight) {
