@@ -67,12 +67,12 @@ std::shared_ptr<const std::vector<std::uint8_t>> Pictures::JpegData(const std::s
 }
 
 std::shared_ptr<Image> Pictures::JpegPixels(const std::string& path, std::string& error) {
-  std::shared_ptr<const std::vector<std::uint8_t>> data;
   if (Entry& e = Find(kJpeg, path); e.image || !e.error.empty()) {
     error = e.error;
     return e.image;
   }
-  data = JpegData(path, error);
+  // Held here while the pixels are made, so that making room for them cannot let it go.
+  const auto data = JpegData(path, error);
   if (!data) return nullptr;
   auto image = std::make_shared<Image>();
   if (!DecodeJpeg(*data, *image, error)) {
