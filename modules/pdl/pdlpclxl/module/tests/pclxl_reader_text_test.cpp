@@ -124,4 +124,38 @@ TEST_F(PclXlReader, TwoPagesOfBothOrientationsShareASheetEachInItsOwnHalf) {
   qv::pdl::test::ExpectEachPageInItsHalf(dir_, dir_ + "/in.pxl");
 }
 
+// Faces of every technology the machine holds print: TrueType ones as downloaded outlines, the
+// others (Nimbus Sans Narrow is a Type 1 face here, C059 an OpenType CFF one), which give no
+// outlines to download, as bitmaps or glyph images as the other languages print them. Before,
+// a Type 1 face the platform reports as TrueType printed nothing.
+TEST_F(PclXlReader, EveryInstalledFacePrints) {
+  const struct {
+    const char* face;
+    int size, weight;
+  } lines[] = {{"Nimbus Sans Narrow", 100, 400}, {"Nimbus Sans Narrow", 100, 700}, {"Nimbus Sans Narrow", 700, 400},
+               {"C059", 100, 400},               {"DejaVu Sans", 100, 400},        {"Liberation Serif", 100, 700}};
+  std::string d = "document \"faces\"\npage A4 portrait\n";
+  int y = 500;
+  for (const auto& l : lines) {
+    d += "font \"" + std::string(l.face) + "\" " + std::to_string(l.size) + " " + std::to_string(l.weight) + " #000000\n";
+    d += "text 300 " + std::to_string(y) + " \"Hamburgefonts 0123\"\n";
+    y += l.size + 300;
+  }
+  PageImage reference, printed;
+  PrintAndRead(d, reference, printed);
+  if (HasFatalFailure()) return;
+  y = 500;
+  for (const auto& l : lines) {
+    SCOPED_TRACE(std::string(l.face) + " " + std::to_string(l.size) + " " + std::to_string(l.weight));
+    // The text's cell hangs from its y (the top alignment GDI starts with).
+    const uint32_t top = static_cast<uint32_t>((y - 40) * kDpi / 600), bottom = static_cast<uint32_t>((y + l.size * 5 / 4) * kDpi / 600);
+    y += l.size + 300;
+    qv::pagecmp::Comparison cmp;
+    std::string error;
+    ASSERT_TRUE(qv::pagecmp::Compare(Rows(printed, top, bottom), Rows(reference, top, bottom), {}, cmp, nullptr, error)) << error;
+    std::printf("share %.4f of its line\n", cmp.Share());
+    EXPECT_LE(cmp.Share(), 0.01) << cmp.differing << " of " << cmp.total << " pixels differ";
+  }
+}
+
 }  // namespace
