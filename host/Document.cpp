@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <functional>
+#include <istream>
 #include <map>
 #include <unordered_map>
 
@@ -177,7 +178,9 @@ Path EllipsePath(const Rect& r) {
 
 class Parser {
  public:
-  explicit Parser(Document& doc) : doc_(doc) {}
+  // pageByPage: the pages are handed on as they are read (DocumentReader), so nothing is shared
+  // across them: each page keeps only its own states and operands.
+  explicit Parser(Document& doc, bool pageByPage = false) : doc_(doc), pageByPage_(pageByPage) {}
 
   void Line(const std::vector<std::string>& w, const std::vector<bool>& quoted, int lineNo) {
     const std::string& cmd = w[0];
@@ -216,6 +219,10 @@ class Parser {
       }
       if (!doc_.pages.empty()) doc_.pages.back().commands.shrink_to_fit();
       doc_.pages.push_back(std::move(p));
+      if (pageByPage_) {
+        states_.clear();
+        operands_.clear();
+      }
       // Each page starts with GDI's defaults, as a fresh page of a DC does not: keep it simple
       // and predictable for documents; state carries over only within a page.
       ResetState();
@@ -554,6 +561,7 @@ class Parser {
   }
 
   Document& doc_;
+  bool pageByPage_;
   std::unordered_map<std::size_t, std::vector<std::shared_ptr<const DrawState>>> states_;  // by Hash
   std::unordered_map<std::size_t, std::vector<std::shared_ptr<const Operands>>> operands_;  // by hash
   std::shared_ptr<const DrawState> state_ = Shared(DrawState{});
@@ -563,91 +571,165 @@ class Parser {
   std::shared_ptr<Operands> pending_;  // the operands of the line being read
 };
 
-// Plays the lines that next() hands out (false at the end) through the parser.
-template <typename NextLine>
-bool Parse(NextLine next, Document& doc, ParseError& error) {
-  doc = Document{};
-  Parser parser(doc);
-  int lineNo = 0;
-  try {
-    std::string_view line;
-    while (true) {
-      ++lineNo;
-      if (!next(line)) break;
-      if (line.find('\0') != std::string_view::npos) Fail("line holds a NUL byte");
-      std::vector<bool> quoted;
-      auto words = Words(line, quoted);
-      if (words.empty() || (!quoted[0] && words[0][0] == '#')) continue;
-      if (quoted[0]) Fail("a line starts with a command, not quoted text");
-      parser.Line(words, quoted, lineNo);
-    }
-    parser.Finish();
-  } catch (const Failure& f) {
-    error = {lineNo, f.what};
-    return false;
-  } catch (const std::bad_alloc&) {
-    error = {lineNo, "out of memory"};
-    return false;
+[[noreturn]] void LineTooLong() {
+  Fail("line is longer than " + std::to_string(kMaxLineBytes >> 20) + " MiB");
+}
+
+// The lines of a description, from a text or read a piece at a time from a stream.
+class Lines {
+ public:
+  explicit Lines(std::string_view text) : text_(text) {}
+  explicit Lines(std::istream& in) : in_(&in) {}
+
+  // The next line (false at the end); Failure for a line too long or a stream that fails.
+  bool Next(std::string_view& line) { return in_ != nullptr ? FromStream(line) : FromText(line); }
+
+ private:
+  bool FromText(std::string_view& line) {
+    if (pos_ >= text_.size()) return false;
+    std::size_t end = text_.find('\n', pos_);
+    if (end == std::string_view::npos) end = text_.size();
+    if (end - pos_ > kMaxLineBytes) LineTooLong();
+    line = text_.substr(pos_, end - pos_);
+    pos_ = end + 1;
+    return true;
   }
+
+  bool FromStream(std::string_view& line) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (true) {
+      const std::size_t nl = buf_.find('\n', scanned_);
+      if (nl != std::string::npos) {
+        if (nl - start_ > kMaxLineBytes) LineTooLong();
+        line = std::string_view(buf_).substr(start_, nl - start_);
+        start_ = scanned_ = nl + 1;
+        return true;
+      }
+      if (buf_.size() - start_ > kMaxLineBytes) LineTooLong();
+      if (end_) {
+        if (start_ >= buf_.size()) return false;
+        line = std::string_view(buf_).substr(start_);
+        start_ = scanned_ = buf_.size();
+        return true;
+      }
+      buf_.erase(0, start_);
+      start_ = 0;
+      scanned_ = buf_.size();
+      const std::size_t had = buf_.size();
+      buf_.resize(had + kChunk);
+      in_->read(buf_.data() + had, static_cast<std::streamsize>(kChunk));
+      buf_.resize(had + static_cast<std::size_t>(in_->gcount()));
+      if (in_->bad()) Fail("the description cannot be read");
+      if (!*in_) end_ = true;
+    }
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::istream* in_ = nullptr;
+  std::string buf_;
+  std::size_t start_ = 0;    // where the next line starts in buf_
+  std::size_t scanned_ = 0;  // buf_ before this holds no newline after start_
+  bool end_ = false;
+};
+
+// Reads one line into the parser; false at the end of the lines.
+bool ReadLine(Lines& lines, Parser& parser, int& lineNo) {
+  std::string_view line;
+  ++lineNo;
+  if (!lines.Next(line)) return false;
+  if (line.find('\0') != std::string_view::npos) Fail("line holds a NUL byte");
+  std::vector<bool> quoted;
+  auto words = Words(line, quoted);
+  if (words.empty() || (!quoted[0] && words[0][0] == '#')) return true;
+  if (quoted[0]) Fail("a line starts with a command, not quoted text");
+  parser.Line(words, quoted, lineNo);
   return true;
 }
 
-[[noreturn]] void LineTooLong() {
-  Fail("line is longer than " + std::to_string(kMaxLineBytes >> 20) + " MiB");
+// Runs step(), turning what it throws into error at the line it had reached; false when it threw.
+template <typename Step>
+bool Catching(const int& lineNo, ParseError& error, Step step) {
+  try {
+    step();
+    return true;
+  } catch (const Failure& f) {
+    error = {lineNo, f.what};
+  } catch (const std::bad_alloc&) {
+    error = {lineNo, "out of memory"};
+  }
+  return false;
+}
+
+bool Parse(Lines& lines, Document& doc, ParseError& error) {
+  doc = Document{};
+  Parser parser(doc);
+  int lineNo = 0;
+  return Catching(lineNo, error, [&] {
+    while (ReadLine(lines, parser, lineNo)) {
+    }
+    parser.Finish();
+  });
 }
 
 }  // namespace
 
 bool ParseDocument(std::string_view text, Document& doc, ParseError& error) {
-  std::size_t pos = 0;
-  return Parse(
-      [&](std::string_view& line) {
-        if (pos >= text.size()) return false;
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        if (end - pos > kMaxLineBytes) LineTooLong();
-        line = text.substr(pos, end - pos);
-        pos = end + 1;
-        return true;
-      },
-      doc, error);
+  Lines lines(text);
+  return Parse(lines, doc, error);
 }
 
 bool ParseDocument(std::istream& in, Document& doc, ParseError& error) {
-  constexpr std::size_t kChunk = 64 * 1024;
-  std::string buf;
-  std::size_t start = 0;    // where the next line starts in buf
-  std::size_t scanned = 0;  // buf before this holds no newline after start
-  bool end = false;
-  return Parse(
-      [&](std::string_view& line) {
-        while (true) {
-          const std::size_t nl = buf.find('\n', scanned);
-          if (nl != std::string::npos) {
-            if (nl - start > kMaxLineBytes) LineTooLong();
-            line = std::string_view(buf).substr(start, nl - start);
-            start = scanned = nl + 1;
-            return true;
-          }
-          if (buf.size() - start > kMaxLineBytes) LineTooLong();
-          if (end) {
-            if (start >= buf.size()) return false;
-            line = std::string_view(buf).substr(start);
-            start = scanned = buf.size();
-            return true;
-          }
-          buf.erase(0, start);
-          start = 0;
-          scanned = buf.size();
-          const std::size_t had = buf.size();
-          buf.resize(had + kChunk);
-          in.read(buf.data() + had, static_cast<std::streamsize>(kChunk));
-          buf.resize(had + static_cast<std::size_t>(in.gcount()));
-          if (in.bad()) Fail("the description cannot be read");
-          if (!in) end = true;
+  Lines lines(in);
+  return Parse(lines, doc, error);
+}
+
+// The pages read and not yet handed on are the parser's document's: all but the last are
+// whole, and the last is whole once the lines end.
+struct DocumentReader::State {
+  template <typename Source>
+  explicit State(Source& source) : lines(source), parser(doc, true) {}
+  Lines lines;
+  Document doc;
+  Parser parser;
+  int lineNo = 0;
+  bool ended = false;   // the lines are read and the parser finished
+  bool failed = false;  // an error was said: nothing more is read
+  // Reads lines while more() and the lines last; false on an error.
+  template <typename More>
+  bool ReadWhile(More more, ParseError& error) {
+    if (failed) return false;
+    failed = !Catching(lineNo, error, [&] {
+      while (!ended && more()) {
+        if (!ReadLine(lines, parser, lineNo)) {
+          ended = true;
+          parser.Finish();
         }
-      },
-      doc, error);
+      }
+    });
+    return !failed;
+  }
+};
+
+DocumentReader::DocumentReader(std::string_view text) : state_(std::make_unique<State>(text)) {}
+DocumentReader::DocumentReader(std::istream& in) : state_(std::make_unique<State>(in)) {}
+DocumentReader::~DocumentReader() = default;
+
+bool DocumentReader::Start(ParseError& error) {
+  return state_->ReadWhile([&] { return state_->doc.pages.empty(); }, error);
+}
+
+const std::u16string& DocumentReader::Name() const { return state_->doc.name; }
+const std::vector<Command>& DocumentReader::Prologue() const { return state_->doc.prologue; }
+
+bool DocumentReader::Next(Page& page, ParseError& error) {
+  error = ParseError{};
+  State& s = *state_;
+  if (!s.ReadWhile([&] { return s.doc.pages.size() < 2; }, error)) return false;
+  if (s.doc.pages.empty()) return false;
+  page = std::move(s.doc.pages.front());
+  s.doc.pages.erase(s.doc.pages.begin());
+  return true;
 }
 
 }  // namespace qv::host

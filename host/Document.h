@@ -169,6 +169,32 @@ bool ParseDocument(std::string_view text, Document& doc, ParseError& error);
 // The same from a stream, read a piece at a time: memory stays near the document's own size.
 bool ParseDocument(std::istream& in, Document& doc, ParseError& error);
 
+// Reads a description a page at a time, as a printing application hands its pages over: what
+// it holds is the page being read, whatever the length of the document. The pages are those
+// ParseDocument makes; an error is found when the reading reaches it.
+class DocumentReader {
+ public:
+  // The text or stream must outlive the reader.
+  explicit DocumentReader(std::string_view text);
+  explicit DocumentReader(std::istream& in);
+  ~DocumentReader();
+  DocumentReader(const DocumentReader&) = delete;
+  DocumentReader& operator=(const DocumentReader&) = delete;
+
+  // Reads up to the first page: then the name and the escapes before the pages are known.
+  // False with the error (a description without any command among them).
+  bool Start(ParseError& error);
+  const std::u16string& Name() const;
+  const std::vector<Command>& Prologue() const;
+  // The next page, whole (after Start); false at the end, or with the error that ends the
+  // reading (then error.what is not empty).
+  bool Next(Page& page, ParseError& error);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 // The format's reference, for --help.
 const char* FormatHelp();
 

@@ -120,9 +120,17 @@ class TextMeasure {
   Font lastFont_;
 };
 
-class Scaler {
+}  // namespace
+
+class PageLayout::Scaler {
  public:
   Scaler(int from, int to, const std::string& dir) : from_(from), to_(to), dir_(dir) {}
+
+  void Forget() {
+    paths_.clear();
+    states_.clear();
+    clips_.clear();
+  }
 
   // Rounded to the nearest pixel, halves upwards: edges that meet at one coordinate still meet
   // after scaling.
@@ -215,10 +223,10 @@ class Scaler {
       if (c.op == Op::Text) more->advances = Advances(c);
       if (c.op == Op::Image && !more->stretch) {
         // Its own size in logical units: GDI hands the driver a stretch to the scaled size.
-        Image img;
+        std::uint32_t width = 0, height = 0;
         std::string ignored;
-        if (ReadPng(ResolveFile(dir_, more->file), img, ignored)) {
-          const auto w = static_cast<std::int32_t>(img.width), h = static_cast<std::int32_t>(img.height);
+        if (ReadPngSize(ResolveFile(dir_, more->file), width, height, ignored)) {
+          const auto w = static_cast<std::int32_t>(width), h = static_cast<std::int32_t>(height);
           out.rect = {(*this)(c.rect.left), (*this)(c.rect.top), (*this)(c.rect.left + w), (*this)(c.rect.top + h)};
           more->stretch = true;
         }
@@ -237,23 +245,35 @@ class Scaler {
   TextMeasure measure_;
 };
 
-}  // namespace
+PageLayout::PageLayout(int fromDpi, int toDpi, const std::string& documentDir)
+    : scaler_(std::make_unique<Scaler>(fromDpi, toDpi, documentDir)) {}
+PageLayout::~PageLayout() = default;
+
+void PageLayout::Forget() { scaler_->Forget(); }
+
+Page PageLayout::Of(const Page& page) {
+  Page p;
+  p.width = page.width;
+  p.height = page.height;
+  p.orientation = page.orientation;
+  p.commands = Of(page.commands);
+  return p;
+}
+
+std::vector<Command> PageLayout::Of(const std::vector<Command>& commands) {
+  std::vector<Command> out;
+  out.reserve(commands.size());
+  for (const Command& c : commands) out.push_back(scaler_->Of(c));
+  return out;
+}
 
 Document LayOut(const Document& doc, int fromDpi, int toDpi, const std::string& documentDir) {
   if (fromDpi <= 0 || toDpi <= 0 || fromDpi == toDpi) return doc;
-  Scaler scale(fromDpi, toDpi, documentDir);
+  PageLayout layout(fromDpi, toDpi, documentDir);
   Document out;
   out.name = doc.name;
-  for (const Command& c : doc.prologue) out.prologue.push_back(scale.Of(c));
-  for (const Page& page : doc.pages) {
-    Page p;
-    p.width = page.width;
-    p.height = page.height;
-    p.orientation = page.orientation;
-    p.commands.reserve(page.commands.size());
-    for (const Command& c : page.commands) p.commands.push_back(scale.Of(c));
-    out.pages.push_back(std::move(p));
-  }
+  out.prologue = layout.Of(doc.prologue);
+  for (const Page& page : doc.pages) out.pages.push_back(layout.Of(page));
   return out;
 }
 

@@ -6,7 +6,9 @@
 // size) are handed on scaled, as a program laying out for a page hands GDI its own.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Document.h"
 
@@ -16,8 +18,28 @@ inline constexpr int kMinLayoutDpi = 10;
 inline constexpr int kMaxLayoutDpi = 2400;
 
 // The document drawn at `toDpi` whose coordinates are pixels of a `fromDpi` page. An image at
-// its own size becomes a stretched one of its scaled size (its PNG is read for its size; one
-// that cannot be read is left as it is, for the drawing to report).
+// its own size becomes a stretched one of its scaled size (its PNG's header is read for its
+// size; one that cannot be read is left as it is, for the drawing to report).
 Document LayOut(const Document& doc, int fromDpi, int toDpi, const std::string& documentDir);
+
+// The same a page at a time, for a document read a page at a time: what it makes of a page's
+// objects is shared by the commands that share them, and can be forgotten once those objects
+// are gone (the next page's may be made where they were).
+class PageLayout {
+ public:
+  PageLayout(int fromDpi, int toDpi, const std::string& documentDir);
+  ~PageLayout();
+  PageLayout(const PageLayout&) = delete;
+  PageLayout& operator=(const PageLayout&) = delete;
+
+  Page Of(const Page& page);
+  std::vector<Command> Of(const std::vector<Command>& commands);
+  // Forgets the objects laid out so far.
+  void Forget();
+
+ private:
+  class Scaler;
+  std::unique_ptr<Scaler> scaler_;
+};
 
 }  // namespace qv::host

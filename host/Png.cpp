@@ -161,6 +161,30 @@ bool ReadPng(const std::string& path, Image& image, std::string& error) {
   return true;
 }
 
+bool ReadPngSize(const std::string& path, std::uint32_t& width, std::uint32_t& height, std::string& error) {
+  FilePtr f = OpenRegularFile(path, error);
+  if (!f) return false;
+  // The signature, then the IHDR chunk, which comes first: length 13, type, width, height.
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  unsigned char head[24];
+  auto be32 = [&](int at) {
+    return std::uint32_t{head[at]} << 24 | std::uint32_t{head[at + 1]} << 16 | std::uint32_t{head[at + 2]} << 8 | head[at + 3];
+  };
+  if (std::fread(head, 1, sizeof head, f.get()) != sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+      be32(8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0 || be32(16) == 0 || be32(20) == 0) {
+    error = path + ": not a readable PNG (no image header)";
+    return false;
+  }
+  if (be32(16) > kMaxImageSide || be32(20) > kMaxImageSide) {
+    error = path + ": the image is " + std::to_string(be32(16)) + " x " + std::to_string(be32(20)) +
+            " pixels, more than the " + std::to_string(kMaxImageSide) + " pixels a side the host takes";
+    return false;
+  }
+  width = be32(16);
+  height = be32(20);
+  return true;
+}
+
 namespace {
 
 struct WriteState {

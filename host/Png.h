@@ -26,6 +26,11 @@ inline constexpr std::uint32_t kMaxImageSide = 16384;
 // large file.
 bool ReadPng(const std::string& path, Image& image, std::string& error);
 
+// The width and height a PNG file's header gives (a regular file only), without reading its
+// pixels. False with a message for a missing file, one that is no PNG, or a side longer than
+// ReadPng takes.
+bool ReadPngSize(const std::string& path, std::uint32_t& width, std::uint32_t& height, std::string& error);
+
 // Writes 24-bit rows (blue, green, red; `stride` bytes apart, top row first) as an RGB PNG.
 // The file is written beside the target under a new name and renamed over it when whole, so
 // a failure never leaves a part of a picture in its place. fast trades size for speed: bands

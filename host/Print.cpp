@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -15,8 +16,8 @@
 #include "GdiObjects.h"
 #include "Install.h"
 #include "ImageFile.h"
-#include "Jpeg.h"
 #include "Layout.h"
+#include "Pictures.h"
 #include "Png.h"
 #include "platform/ddi.h"
 #include "platform/ddi_build.h"
@@ -187,9 +188,9 @@ class Player {
         return qv::ddi::MakeHatchBrush(surf_, static_cast<ULONG>(brush.hatch), brush.colour, 0xFFFFFF);
       case BrushKind::Image: {
         // The pattern bitmap uses the image's bits in place: they stay until the next command.
-        auto img = std::make_unique<qv::host::Image>();
         std::string err;
-        if (!ReadPng(File(brush.image), *img, err)) Fail(c, err);
+        auto img = pictures_.Png(File(brush.image), err);
+        if (!img) Fail(c, err);
         auto bm = MakeBitmap(*img);
         auto pattern = qv::ddi::MakePatternBrush(surf_, bm.release(), XlateFor(*img));
         patterns_.push_back(std::move(img));
@@ -408,10 +409,10 @@ class Player {
   }
 
   void Image(const Command& c) {
-    qv::host::Image img;
     std::string err;
-    if (!ReadPng(File(c.More().file), img, err)) Fail(c, err);
-    DrawImage(c, img, c.More().stretch, c.More().rop);
+    auto img = pictures_.Png(File(c.More().file), err);
+    if (!img) Fail(c, err);
+    DrawImage(c, *img, c.More().stretch, c.More().rop);
   }
 
   // An image at its own size (DrvCopyBits), or into c.rect: DrvBitBlt at its own size, else
@@ -469,30 +470,33 @@ class Player {
   // decodes it, as an application would, and draws the pixels; data it cannot decode either is
   // left out, and said so.
   void Jpeg(const Command& c) {
-    std::vector<BYTE> data;
     std::string err;
-    if (!ReadRegularFile(File(c.More().file), kMaxJpegBytes, data, err)) Fail(c, err);
+    const std::string path = File(c.More().file);
+    const auto held = pictures_.JpegData(path, err);
+    if (!held) Fail(c, err);
+    // The driver's surface points at the bytes; they stay with the job's pictures.
+    BYTE* data = const_cast<BYTE*>(held->data());
     auto query = Fn<PFN_DrvQueryDeviceSupport>(dev_, INDEX_DrvQueryDeviceSupport);
     auto xlate = qv::ddi::MakeXlate({}, PAL_BGR, PAL_RGB);
     auto xform = qv::ddi::MakeXform(XFORML{1, 0, 0, 1, 0, 0});
     Trace("DrvQueryDeviceSupport");
-    if (data.empty() || !query ||
-        !query(surf_, xlate.get(), xform.get(), QDS_CHECKJPEGFORMAT, static_cast<ULONG>(data.size()), data.data(), 0, nullptr)) {
-      qv::host::Image img;
-      if (!DecodeJpeg(data, img, err)) {
+    if (held->empty() || !query ||
+        !query(surf_, xlate.get(), xform.get(), QDS_CHECKJPEGFORMAT, static_cast<ULONG>(held->size()), data, 0, nullptr)) {
+      auto img = pictures_.JpegPixels(path, err);
+      if (!img) {
         Warn(c, c.More().file + " is not JPEG data that can be drawn (" + err + "); left out");
         return;
       }
       if (opt_.trace) std::fprintf(stderr, "qvprint: line %d: the driver does not take %s; drawn decoded\n", c.line, qv::EscapeControls(c.More().file).c_str());
-      DrawImage(c, img, true, std::nullopt);
+      DrawImage(c, *img, true, std::nullopt);
       return;
     }
     SIZEL size{c.rect.right - c.rect.left, c.rect.bottom - c.rect.top};
-    Bitmap bm(EngCreateBitmap(size, 0, BMF_JPEG, 0, data.data()));
+    Bitmap bm(EngCreateBitmap(size, 0, BMF_JPEG, 0, data));
     SURFOBJ* src = bm ? EngLockSurface(reinterpret_cast<HSURF>(bm.get())) : nullptr;
     if (!src) Fail(c, "cannot make a JPEG surface of " + c.More().file);
-    src->cjBits = static_cast<ULONG>(data.size());
-    src->pvBits = data.data();
+    src->cjBits = static_cast<ULONG>(held->size());
+    src->pvBits = data;
     struct Unlock {
       SURFOBJ* s;
       ~Unlock() { EngUnlockSurface(s); }
@@ -530,7 +534,8 @@ class Player {
   const PrintOptions& opt_;
   DocumentEvents* events_ = nullptr;
   HDC hdc_ = nullptr;
-  std::vector<std::unique_ptr<qv::host::Image>> patterns_;  // bits of the current command's pattern brushes
+  Pictures pictures_;                                        // the job's pictures, each decoded once
+  std::vector<std::shared_ptr<qv::host::Image>> patterns_;  // bits of the current command's pattern brushes
   std::shared_ptr<const qv::host::Clip> clipOf_;             // the clip region_ was made of
   RegionPtr region_;
   qv::ddi::Ptr<CLIPOBJ> clipObj_;                            // region_'s clip object
@@ -763,7 +768,53 @@ std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first, const std::vecto
   return out;
 }
 
-bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
+// The pages of a job, handed over one at a time as an application prints them.
+class PageSource {
+ public:
+  virtual ~PageSource() = default;
+  virtual const std::u16string& Name() const = 0;
+  virtual const std::vector<Command>& Prologue() const = 0;
+  // The next page, valid until the next call; null at the end, or with the error set.
+  virtual const Page* Next(std::string& error) = 0;
+};
+
+class DocumentPages : public PageSource {
+ public:
+  explicit DocumentPages(const Document& doc) : doc_(doc) {}
+  const std::u16string& Name() const override { return doc_.name; }
+  const std::vector<Command>& Prologue() const override { return doc_.prologue; }
+  const Page* Next(std::string&) override { return next_ < doc_.pages.size() ? &doc_.pages[next_++] : nullptr; }
+
+ private:
+  const Document& doc_;
+  std::size_t next_ = 0;
+};
+
+class ReaderPages : public PageSource {
+ public:
+  explicit ReaderPages(DocumentReader& reader) : reader_(reader) {}
+  const std::u16string& Name() const override { return reader_.Name(); }
+  const std::vector<Command>& Prologue() const override { return reader_.Prologue(); }
+  const Page* Next(std::string& error) override {
+    page_ = Page{};
+    ParseError perr;
+    if (reader_.Next(page_, perr)) return &page_;
+    if (!perr.what.empty()) error = perr.Message();
+    return nullptr;
+  }
+
+ private:
+  DocumentReader& reader_;
+  Page page_;
+};
+
+bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
+  // The first page's paper makes the job's DEVMODE.
+  const Page* page = pages.Next(error);
+  if (page == nullptr) {
+    if (error.empty()) error = "the document has no page";
+    return false;
+  }
   Printer printer;
   std::u16string name = opt.printer;
   if (!OpenPrinterW(name.data(), &printer.h, nullptr)) {
@@ -850,7 +901,7 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   });
 
   const std::vector<StoredPaper> stored = StoredPapers(name);
-  std::vector<BYTE> devmode = JobDevMode(printer.h, given.pages.front(), stored);
+  std::vector<BYTE> devmode = JobDevMode(printer.h, *page, stored);
   if (!events.AdaptDevMode(context.hdc, devmode, false, error)) return false;
   auto device = std::make_unique<Device>(ded, calls, name);
   const bool enabled = device->Enable(devmode, name, printer.h, error) && device->EnableSurface(error);
@@ -860,8 +911,8 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   // An application laying out in its own units draws at the resolution the device reports.
   const int deviceDpi = static_cast<int>(device->caps().ulLogPixelsX);
   const bool scaled = opt.layoutDpi > 0 && deviceDpi > 0 && deviceDpi != opt.layoutDpi;
-  const Document laidOut = scaled ? LayOut(given, opt.layoutDpi, deviceDpi, opt.documentDir) : Document{};
-  const Document& doc = scaled ? laidOut : given;
+  std::optional<PageLayout> layout;
+  if (scaled) layout.emplace(opt.layoutDpi, deviceDpi, opt.documentDir);
 
   Player player(device->hdev(), surf, opt);
   player.SetDocumentEvents(&events, context.hdc);
@@ -875,9 +926,9 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   } spool;
   try {
     // Escapes an application sends between CreateDC and StartDoc.
-    for (const auto& c : doc.prologue) player.Play(c);
+    for (const auto& c : layout ? layout->Of(pages.Prologue()) : pages.Prologue()) player.Play(c);
 
-    std::u16string docName = doc.name;
+    std::u16string docName = pages.Name();
     // The spooler writes the job inside the machine's drives; a target outside them gets the
     // finished file moved there after EndDocPrinter.
     std::u16string output = opt.toPort ? std::u16string() : qv::platform::UnmapPath(opt.output);
@@ -916,12 +967,18 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
     }
     DWORD jobId = job;
     events.Send(context.hdc, DOCUMENTEVENT_STARTDOCPOST, sizeof jobId, &jobId, 0, nullptr);
-    for (std::size_t i = 0; i < doc.pages.size(); ++i) {
-      const Page& page = doc.pages[i];
+    for (std::size_t i = 0; page != nullptr; ++i) {
+      // The objects laid out for the page before are gone with it.
+      Page laidOut;
+      if (layout) {
+        layout->Forget();
+        laidOut = layout->Of(*page);
+      }
+      const Page& now = layout ? laidOut : *page;
       // A page on other paper or turned the other way: the spooler resets the device with the
       // page's DEVMODE (ResetDC), and GDI starts the document again on the new device, which
       // carries on the running job.
-      if (auto next = i > 0 ? PageDevMode(devmode, page, stored) : nullptr) {
+      if (auto next = i > 0 ? PageDevMode(devmode, now, stored) : nullptr) {
         const std::string where = "page " + std::to_string(i + 1) + ": ";
         std::string why;
         if (!events.AdaptDevMode(context.hdc, *next, true, why)) throw Failure{where + why};
@@ -942,11 +999,14 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
       events.Send(context.hdc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr);
       if (opt.trace) std::fprintf(stderr, "qvprint: DrvStartPage\n");
       if (!calls.startPage(surf)) throw Failure{"DrvStartPage failed"};
-      for (const auto& c : page.commands) player.Play(c);
+      for (const auto& c : now.commands) player.Play(c);
       DWORD pageAnswer = 0;
       events.Send(context.hdc, DOCUMENTEVENT_ENDPAGE, 0, nullptr, sizeof pageAnswer, &pageAnswer);
       if (opt.trace) std::fprintf(stderr, "qvprint: DrvSendPage\n");
       if (!calls.sendPage(surf)) throw Failure{"DrvSendPage failed"};
+      std::string unread;
+      page = pages.Next(unread);
+      if (page == nullptr && !unread.empty()) throw Failure{unread};
     }
     DWORD docAnswer = 0;
     events.Send(context.hdc, DOCUMENTEVENT_ENDDOC, 0, nullptr, sizeof docAnswer, &docAnswer);
@@ -988,20 +1048,30 @@ bool Run(const Document& given, const PrintOptions& opt, std::string& error) {
   return true;
 }
 
-}  // namespace
-
-bool PrintDocument(const Document& doc, const PrintOptions& options, std::string& error) {
+bool Print(PageSource& pages, const PrintOptions& options, std::string& error) {
   // The store writes of the job (the spooler's job record, the printer data and settings the
   // driver writes) become durable together when it ends.
   qv::platform::StoreBatch batch;
   // The stage has no screen: the error boxes the driver showed during a failed job say why it
   // failed, and become part of the message.
   qv::platform::ClearShownMessageBoxes();
-  if (Run(doc, options, error)) return true;
+  if (Run(pages, options, error)) return true;
   for (const auto& box : qv::platform::ShownMessageBoxes()) {
     if ((box.type & 0xF0) == MB_ICONERROR) error += ": " + qv::Utf8FromU16(box.text);
   }
   return false;
+}
+
+}  // namespace
+
+bool PrintDocument(const Document& doc, const PrintOptions& options, std::string& error) {
+  DocumentPages pages(doc);
+  return Print(pages, options, error);
+}
+
+bool PrintDocument(DocumentReader& reader, const PrintOptions& options, std::string& error) {
+  ReaderPages pages(reader);
+  return Print(pages, options, error);
 }
 
 bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& error) {

@@ -22,6 +22,9 @@ struct PrintOptions {
 // Prints the document. On failure returns false with a message, and the output file is not
 // written (the spooler keeps the job's bytes in a temporary file until EndDocPrinter).
 bool PrintDocument(const Document& doc, const PrintOptions& options, std::string& error);
+// The same for a document read a page at a time (after its Start): each page is printed as it
+// is read, and an error found in the description ends the job as a failure.
+bool PrintDocument(DocumentReader& reader, const PrintOptions& options, std::string& error);
 
 // The resolution the printer's DEVMODE asks for (its horizontal one), for reference pages.
 bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& error);

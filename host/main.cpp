@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -246,23 +247,36 @@ int Run(int argc, char** argv) {
     }
   }
 
+  // The description is read whole for a reference picture, and a page at a time for printing,
+  // as an application hands a job's pages over: up to its first page now, the rest as printed.
   std::string label = "built-in sample";
+  std::ifstream in;
   qv::host::Document doc;
+  std::optional<qv::host::DocumentReader> reader;
   qv::host::ParseError perr;
   bool parsed = false;
   if (document.empty()) {
-    parsed = qv::host::ParseDocument(qv::host::SampleDocument(), doc, perr);
+    if (reference.empty()) {
+      reader.emplace(qv::host::SampleDocument());
+    } else {
+      parsed = qv::host::ParseDocument(qv::host::SampleDocument(), doc, perr);
+    }
     options.documentDir = QV_SAMPLES_DIR;
   } else {
     label = document;
-    std::ifstream in(document, std::ios::binary);
+    in.open(document, std::ios::binary);
     if (!in) {
       std::fprintf(stderr, "qvprint: cannot read %s\n", qv::EscapeControls(document).c_str());
       return 1;
     }
-    parsed = qv::host::ParseDocument(in, doc, perr);
+    if (reference.empty()) {
+      reader.emplace(in);
+    } else {
+      parsed = qv::host::ParseDocument(in, doc, perr);
+    }
     options.documentDir = std::filesystem::absolute(document).parent_path().string();
   }
+  if (reader) parsed = reader->Start(perr);
   if (!parsed) {
     std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(perr.Message()).c_str());
     return 1;
@@ -322,7 +336,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(error).c_str());
     return 1;
   }
-  const bool printed = qv::host::PrintDocument(doc, options, error);
+  const bool printed = qv::host::PrintDocument(*reader, options, error);
   std::string scriptError;
   const bool scriptPassed = session.Finish(scriptError);
   if (!printed) {

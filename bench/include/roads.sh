@@ -5,7 +5,7 @@
 body() { grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*document[[:space:]]' -e '^[[:space:]]*$' "$samples/$1"; }
 for s in text.qvd lines.qvd fills.qvd images.qvd jpeg.qvd; do body "$s" >"$work/body-$s"; done
 
-# One page of an office document (A4 at 600 dpi): a header shaded in bands of colour as an
+# The table page of the office document (A4 at 600 dpi): a header shaded in bands of colour as an
 # application draws a gradient, a running title, serif body text, a bold-italic call-out in a
 # tinted box, a ruled table with a shaded header row and banded rows, a photo and a footer.
 office_page() {  # page number
@@ -86,6 +86,157 @@ office_page() {  # page number
   echo "text 2350 6700 \"Page $p\""
 }
 
+# The pictures of the picture kinds, made once per scratch folder (netpbm and libjpeg-turbo's
+# cjpeg): a 1200 x 900 24-bit PNG of soft colour fields, as a photo is, and a JPEG of the same
+# kind filling an A4 page at 200 dpi (JFIF 1.01, as cjpeg and most programs write it).
+make_pictures() {
+  [ -s "$work/photo24.png" ] && [ -s "$work/page.jpg" ] && [ -s "$work/logo24.png" ] && return
+  local tool
+  for tool in ppmpat pnmtopng cjpeg; do
+    command -v "$tool" >/dev/null ||
+      { echo "$(basename "$0"): $tool is not installed (netpbm, libjpeg-turbo-progs)" >&2; exit 1; }
+  done
+  ppmpat -poles -randomseed=7 1200 900 | pnmtopng >"$work/photo24.png"
+  ppmpat -poles -randomseed=3 240 240 | pnmtopng >"$work/logo24.png"
+  ppmpat -poles -randomseed=11 1654 2339 | cjpeg -quality 85 >"$work/page.jpg"
+}
+
+picture_page() {  # page number: a 24-bit PNG photo with a caption
+  echo 'page A4 portrait'
+  echo 'font "DejaVu Sans" 67 #000000'
+  echo "text 480 420 \"Picture $1\""
+  echo 'image photo24.png 480 600 4480 3600'
+  echo 'font "DejaVu Sans" 50 italic #404040'
+  echo "text 480 3720 \"Figure $1: the site from the north-east.\""
+}
+
+jpeg_page() {  # a JPEG over the whole printable page
+  echo 'page A4 portrait'
+  echo 'jpeg page.jpg 240 240 4720 6776'
+}
+
+# The pages of the office document, in turn: a letter, a table, a chart, a picture and dense
+# text. With "plain" the pictures are left out (the letter's logo, the table's and the picture
+# page's photos).
+letter_page() {  # page number, [plain]
+  local p=$1 i
+  echo 'page A4 portrait'
+  echo 'pen null'
+  echo 'brush solid #1F3864'
+  echo 'rectangle 0 0 4961 420'
+  [ "${2:-}" = plain ] || echo 'image logo24.png 400 90 640 330'
+  echo 'font "Arial" 110 700 #FFFFFF'
+  echo 'text 760 280 "Northwind Trading Ltd"'
+  echo 'font "Arial" 50 #D0D8E8'
+  echo 'text 3300 280 "12 Harbour Road, Leith EH6 6LX"'
+  echo 'font "Times New Roman" 67 #000000'
+  echo 'text 400 800 "Ms Alison Grant"'
+  echo 'text 400 890 "Grant & Rowe Engineering"'
+  echo 'text 400 980 "4 Castle Wynd, Stirling FK8 1EJ"'
+  echo "text 3600 1200 \"$((p % 28 + 1)) March 2024\""
+  echo "text 400 1400 \"Our reference: NT/$p/24\""
+  echo 'font "Times New Roman" 67 700 #000000'
+  echo 'text 400 1600 "Supply of fittings for the new hall"'
+  echo 'font "Times New Roman" 67 #000000'
+  echo 'text 400 1800 "Dear Ms Grant,"'
+  i=0
+  while [ $i -lt 30 ]; do
+    echo "text 400 $((1980 + i * 96)) \"Line $i of letter $p: thank you for your order of the fittings, which we confirm as follows and shall\""
+    i=$((i + 1))
+  done
+  echo 'text 400 5000 "Yours sincerely,"'
+  echo 'font "Times New Roman" 67 italic #1F3864'
+  echo 'text 400 5300 "Robert MacLeod, Sales Director"'
+}
+
+chart_page() {  # page number
+  local p=$1 i x h c
+  echo 'page A4 portrait'
+  echo 'font "Arial" 100 700 #1F3864'
+  echo "text 400 500 \"Chart $p: orders by month\""
+  echo 'pen 0 dash #C0C0C0'
+  i=0
+  while [ $i -le 8 ]; do
+    echo "line 600 $((3400 - i * 300)) 4500 $((3400 - i * 300))"
+    i=$((i + 1))
+  done
+  echo 'pen 4 solid #000000'
+  echo 'line 600 800 600 3400'
+  echo 'line 600 3400 4500 3400'
+  echo 'pen null'
+  echo 'font "Arial" 50 #000000'
+  i=0
+  while [ $i -lt 12 ]; do
+    x=$((700 + i * 320))
+    h=$(((p * 37 + i * 211) % 2000 + 300))
+    c=$((i * 18 + 40))
+    echo "brush solid #$(printf '%02X%02X%02X' $((c / 3)) $((c / 2 + 40)) $((255 - c)))"
+    echo "rectangle $x $((3400 - h)) $((x + 220)) 3400"
+    echo "text $x 3500 \"M$((i + 1))\""
+    i=$((i + 1))
+  done
+  echo 'pen 10 solid #C55A11'
+  printf 'polyline'
+  i=0
+  while [ $i -lt 12 ]; do
+    printf ' %d %d' $((810 + i * 320)) $((3300 - (p * 53 + i * 97) % 1500 - 600))
+    i=$((i + 1))
+  done
+  echo
+  echo 'pen 3 solid #FFFFFF'
+  echo 'brush solid #4472C4'
+  echo 'ellipse 1000 4000 2800 5800'
+  echo 'brush solid #ED7D31'
+  echo 'beginpath'
+  echo 'moveto 1900 4900'
+  echo 'lineto 2800 4900'
+  echo 'bezierto 2800 5400 2400 5800 1900 5800'
+  echo 'close'
+  echo 'endpath'
+  echo 'strokefill'
+  echo 'brush solid #A5A5A5'
+  echo 'beginpath'
+  echo 'moveto 1900 4900'
+  echo 'lineto 1900 5800'
+  echo 'bezierto 1500 5800 1150 5600 1040 5250'
+  echo 'close'
+  echo 'endpath'
+  echo 'strokefill'
+  echo 'pen null'
+  for i in 0 1 2; do
+    case $i in 0) c=4472C4 ;; 1) c=ED7D31 ;; 2) c=A5A5A5 ;; esac
+    echo "brush solid #$c"
+    echo "rectangle 3200 $((4300 + i * 200)) 3320 $((4420 + i * 200))"
+    echo 'font "Arial" 58 #000000'
+    echo "text 3400 $((4400 + i * 200)) \"Region $((i + 1)): $(((p * 13 + i * 29) % 60 + 20)) %\""
+  done
+}
+
+dense_page() {  # page number: two columns of small text
+  local p=$1 i col
+  echo 'page A4 portrait'
+  echo 'font "Arial" 75 700 #000000'
+  echo "text 400 420 \"$p. Terms and conditions of supply\""
+  echo 'font "Times New Roman" 42 #000000'
+  for col in 400 2600; do
+    i=0
+    while [ $i -lt 80 ]; do
+      echo "text $col $((600 + i * 76)) \"$p.$i The buyer shall inspect the goods on delivery and tell the seller\""
+      i=$((i + 1))
+    done
+  done
+}
+
+office_doc_page() {  # page number, [plain]
+  case $((($1 - 1) % 5)) in
+    0) letter_page "$1" "${2:-}" ;;
+    1) if [ "${2:-}" = plain ]; then office_page "$1" | grep -v '^jpeg '; else office_page "$1"; fi ;;
+    2) chart_page "$1" ;;
+    3) if [ "${2:-}" = plain ]; then picture_page "$1" | grep -v '^image '; else picture_page "$1"; fi ;;
+    4) dense_page "$1" ;;
+  esac
+}
+
 make_doc() {  # kind pages -> file
   local kind=$1 pages=$2 out="$work/$1-$2.qvd" i=0
   local -a parts
@@ -93,18 +244,24 @@ make_doc() {  # kind pages -> file
     text) parts=(text.qvd) ;;
     vector) parts=(lines.qvd fills.qvd) ;;
     images) parts=(images.qvd jpeg.qvd) ;;
-    office)
+    office | plain | png | jpeg)
+      [ "$kind" = plain ] || make_pictures
       {
-        printf 'document "office, %d pages"\n' "$pages"
+        printf 'document "%s, %d pages"\n' "$kind" "$pages"
         while [ $i -lt "$pages" ]; do
           i=$((i + 1))
-          office_page "$i"
+          case "$kind" in
+            office) office_doc_page "$i" ;;
+            plain) office_doc_page "$i" plain ;;
+            png) picture_page "$i" ;;
+            jpeg) jpeg_page ;;
+          esac
         done
       } >"$out"
       echo "$out"
       return
       ;;
-    *) echo "$(basename "$0"): unknown kind $kind (text, vector, images or office)" >&2; exit 2 ;;
+    *) echo "$(basename "$0"): unknown kind $kind (text, vector, images, office, plain, png or jpeg)" >&2; exit 2 ;;
   esac
   {
     printf 'document "%s, %d pages"\n' "$kind" "$pages"
@@ -116,9 +273,10 @@ make_doc() {  # kind pages -> file
   echo "$out"
 }
 
-# A road: the demo printer, the output language and the module that prints it.
+# A road: the demo printer, the output language and the module that prints it (pxlmono and
+# pcl5e are the monochrome RX2065's, qwpcl5e is PCL5e on the colour QW 7655C MFP).
 road_printer() { case "$1" in pxlmono|pcl5e) echo "RX2065" ;; *) echo "QW 7655C MFP" ;; esac; }
-road_pdl() { case "$1" in pxlmono) echo pclxl ;; *) echo "$1" ;; esac; }
+road_pdl() { case "$1" in pxlmono) echo pclxl ;; qwpcl5e) echo pcl5e ;; *) echo "$1" ;; esac; }
 road_module() {
   case "$(road_pdl "$1")" in pclxl) echo QWXL31RT.DLL ;; pcl5e) echo QW5E31RT.DLL ;; pcl5c) echo QW5C31RT.DLL ;; pdf) echo QWPD31RT.DLL ;; esac
 }

@@ -365,6 +365,88 @@ TEST(Document, StreamAndTextReadAlike) {
   EXPECT_EQ(fromStream.pages[0].commands.at(0).line, 2);
 }
 
+// Read a page at a time, a description gives the pages a whole reading gives, with the same
+// commands, states and operands; the reader keeps nothing of the pages it handed over.
+TEST(DocumentReader, PagesOneAtATimeAreTheWholeDocumentsPages) {
+  std::string text = "document \"paged\"\nescape 4100 0102\n";
+  for (int i = 0; i < 40; ++i) {
+    text += "page " + std::string(i % 3 == 0 ? "A4" : "letter landscape") + "\nfont \"DejaVu Sans\" 40 #102030\n" +
+            "text 10 20 \"Page " + std::to_string(i) + "\"\nclip rect 0 0 100 100\nbrush solid #FF0000\nrectangle 1 2 30 40\n" +
+            "rectangle 5 6 70 80\n";
+  }
+  Document whole;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument(text, whole, err)) << err.Message();
+  std::istringstream in(text);
+  DocumentReader reader(in);
+  ASSERT_TRUE(reader.Start(err)) << err.Message();
+  EXPECT_EQ(reader.Name(), u"paged");
+  ASSERT_EQ(reader.Prologue().size(), 1u);
+  EXPECT_EQ(reader.Prologue()[0].More().data, (std::vector<std::uint8_t>{1, 2}));
+  std::weak_ptr<const DrawState> handedOver;
+  std::size_t n = 0;
+  for (Page page; reader.Next(page, err); ++n) {
+    ASSERT_LT(n, whole.pages.size());
+    const Page& want = whole.pages[n];
+    EXPECT_EQ(page.width, want.width);
+    EXPECT_EQ(page.orientation, want.orientation);
+    ASSERT_EQ(page.commands.size(), want.commands.size());
+    for (std::size_t i = 0; i < want.commands.size(); ++i) {
+      const Command& a = page.commands[i];
+      const Command& b = want.commands[i];
+      EXPECT_EQ(a.op, b.op);
+      EXPECT_EQ(a.line, b.line);
+      EXPECT_EQ(a.More().text, b.More().text);
+      EXPECT_EQ(a.state->font.face, b.state->font.face);
+      EXPECT_EQ(a.state->brush.colour, b.state->brush.colour);
+      EXPECT_EQ(a.state->clip != nullptr, b.state->clip != nullptr);
+    }
+    // Commands of a page still share their states.
+    ASSERT_EQ(page.commands.size(), 3u);
+    EXPECT_EQ(page.commands[1].state, page.commands[2].state);
+    EXPECT_TRUE(handedOver.expired()) << "the page before is held by nothing but its reader";
+    handedOver = page.commands.back().state;
+  }
+  EXPECT_TRUE(err.what.empty()) << err.Message();
+  EXPECT_EQ(n, whole.pages.size());
+}
+
+TEST(DocumentReader, AnErrorIsFoundWhenTheReadingReachesIt) {
+  const struct {
+    std::string text;
+    std::size_t pages;  // handed over before the error
+    int line;
+    const char* why;
+  } cases[] = {
+      {"page A4\nline 0 0 1 1\npage A4\nfrob\npage A4\n", 1, 4, "the second page's unknown command"},
+      {"page A4\npage A4\nbeginpath\nmoveto 0 0\n", 1, 5, "a path never ended: at the end"},
+      {"page A4\ndocument \"late\"\n", 0, 2, "a name after the first page"},
+      {"", 0, 1, "nothing at all (Start)"},
+  };
+  for (const auto& c : cases) {
+    DocumentReader reader(c.text);
+    ParseError err;
+    std::size_t n = 0;
+    if (reader.Start(err)) {
+      for (Page page; reader.Next(page, err);) ++n;
+    }
+    EXPECT_EQ(n, c.pages) << c.why;
+    EXPECT_FALSE(err.what.empty()) << c.why;
+    EXPECT_EQ(err.line, c.line) << c.why << ": " << err.Message();
+    Page page;
+    EXPECT_FALSE(reader.Next(page, err)) << c.why << ": nothing after the error";
+  }
+  // A description of escapes alone gets its default page, as a whole reading does.
+  DocumentReader escapes("escape 4100\n");
+  ParseError err;
+  ASSERT_TRUE(escapes.Start(err)) << err.Message();
+  Page page;
+  ASSERT_TRUE(escapes.Next(page, err));
+  EXPECT_TRUE(page.commands.empty());
+  EXPECT_FALSE(escapes.Next(page, err));
+  EXPECT_TRUE(err.what.empty());
+}
+
 TEST(Document, ClipRectAndPathMakeOneClip) {
   Document doc;
   ParseError err;

@@ -91,6 +91,20 @@ TEST(Png, DamagedOrMissing) {
     EXPECT_NE(err.find(f), std::string::npos) << err;
     if (std::string_view(f) == "huge-chunk.png") EXPECT_NE(err.find("runs past"), std::string::npos) << err;
   }
+  // The size alone is read from the header: a file cut after it still gives it.
+  for (const char* f : {"text.png", "missing.png", "fifo.png"}) {
+    std::uint32_t w = 0, h = 0;
+    std::string err;
+    EXPECT_FALSE(ReadPngSize((dir / f).string(), w, h, err)) << f;
+    EXPECT_NE(err.find(f), std::string::npos) << err;
+  }
+  std::uint32_t w = 0, h = 0;
+  std::string err;
+  ASSERT_TRUE(ReadPngSize((dir / "cut.png").string(), w, h, err)) << err;
+  EXPECT_EQ(w, 32u);
+  EXPECT_EQ(h, 16u);
+  ASSERT_TRUE(ReadPngSize(QV_SAMPLES_DIR "/pal4.png", w, h, err)) << err;
+  EXPECT_EQ(w, 16u);
   std::filesystem::remove_all(dir);
 }
 
@@ -132,6 +146,10 @@ TEST(Png, TooLargeSaysSoAndGivesTheLimit) {
     EXPECT_FALSE(ReadPng(path.string(), img, err)) << c.w << "x" << c.h;
     EXPECT_EQ(err, path.string() + ": " + c.said);
     EXPECT_EQ(err.find("IHDR"), std::string::npos) << err;
+    std::uint32_t w = 0, h = 0;
+    std::string sizeErr;
+    EXPECT_EQ(ReadPngSize(path.string(), w, h, sizeErr), c.w == 16384) << c.w << "x" << c.h;
+    if (c.w != 16384) EXPECT_EQ(sizeErr, err);
   }
   {
     std::ofstream(dir / "same.png", std::ios::binary | std::ios::trunc) << resized(2, 2);

@@ -127,13 +127,14 @@ class Renderer {
       : m_maxPixels(options.maxPixels),
         m_canvas(options.canvas),
         m_renderDpi(options.dpi),
+        m_sink(options.sink),
         m_out(out) {
     ResetState();
   }
 
   void Run(const std::vector<Pcl5Token>& tokens) {
     for (const Pcl5Token& t : tokens) {
-      if (!m_out.error.empty()) return;
+      if (!m_out.error.empty() || m_stopped) return;
       switch (t.kind) {
         case Pcl5Token::Command: Command(t); break;
         case Pcl5Token::Text: Text(t); break;
@@ -185,7 +186,7 @@ class Renderer {
   // The canvas of the page being drawn, 0 x 0 without one.
   std::pair<uint32_t, uint32_t> Canvas() const {
     if (m_canvas.empty()) return {0, 0};
-    return m_canvas[std::min(m_out.pages.size(), m_canvas.size() - 1)];
+    return m_canvas[std::min(m_pagesDone, m_canvas.size() - 1)];
   }
   const Paper* CurrentPaper() const {
     const auto [cw, ch] = Canvas();
@@ -244,7 +245,12 @@ class Renderer {
   void EndPage(bool always) {
     if (!always && !m_marked) return;
     if (!EnsurePage()) return;
-    m_out.pages.push_back(std::move(m_page));
+    if (m_sink) {
+      m_stopped = !m_sink(m_page);
+    } else {
+      m_out.pages.push_back(std::move(m_page));
+    }
+    ++m_pagesDone;
     m_out.logicalLeft.push_back(LogicalLeft() * Scale());
     m_page = XlPage{};
     m_marked = false;
@@ -1781,7 +1787,10 @@ class Renderer {
   uint64_t m_maxPixels;
   std::vector<std::pair<uint32_t, uint32_t>> m_canvas;
   double m_renderDpi;
+  const PageSink& m_sink;
   Pcl5RenderResult& m_out;
+  size_t m_pagesDone = 0;  // pages finished
+  bool m_stopped = false;  // the sink refused a page
   std::set<std::string> m_noted;
   XlPage m_page;
   bool m_marked = false;

@@ -40,6 +40,8 @@ struct Pcl5RenderOptions {
   // language. The logical page is then that of the paper closest to the canvas. Empty: the
   // stream's paper (ESC&l#A or the maker's "SPSZ", Letter by default).
   std::vector<std::pair<uint32_t, uint32_t>> canvas;
+  // When set, each page goes to it as it is finished instead of into the result's list.
+  PageSink sink;
 };
 
 // Renders every page of a PCL5 stream (PJL before the first printer reset is skipped). Pages

@@ -5,6 +5,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -133,14 +134,15 @@ double MediaInches(const std::string& name, double* h) {
 
 class Renderer {
  public:
-  Renderer(XlRenderResult& out, uint64_t maxPixels, uint32_t canvasWidth = 0, uint32_t canvasHeight = 0)
-      : out_(out), maxPixels_(maxPixels), canvasWidth_(canvasWidth), canvasHeight_(canvasHeight) {}
+  Renderer(XlRenderResult& out, uint64_t maxPixels, uint32_t canvasWidth = 0, uint32_t canvasHeight = 0,
+           const PageSink& sink = {})
+      : out_(out), maxPixels_(maxPixels), canvasWidth_(canvasWidth), canvasHeight_(canvasHeight), sink_(sink) {}
 
   // A printer refuses an operator whose attribute has fewer elements than the attribute is made
   // of (a scalar where a pair or a box belongs): so does the renderer, before it reads one.
   void Run(const std::vector<XlOperator>& ops) {
     for (const XlOperator& op : ops) {
-      if (!ShapeIsSound(op) || !PatternIsSound(op)) return;
+      if (stopped_ || !ShapeIsSound(op) || !PatternIsSound(op)) return;
       Do(op);
     }
   }
@@ -149,6 +151,8 @@ class Renderer {
   XlRenderResult& out_;
   uint64_t maxPixels_;
   uint32_t canvasWidth_, canvasHeight_;
+  const PageSink& sink_;
+  bool stopped_ = false;  // the sink refused a page
   XlPage page_;
   bool inPage_ = false;
   double units_ = 600;
@@ -875,7 +879,12 @@ class Renderer {
         return;
       case kBeginPage: BeginPage(op); return;
       case kEndPage:
-        if (inPage_) out_.pages.push_back(std::move(page_));
+        if (inPage_ && sink_) {
+          stopped_ = !sink_(page_);
+          page_ = XlPage{};
+        } else if (inPage_) {
+          out_.pages.push_back(std::move(page_));
+        }
         inPage_ = false;
         return;
       case kBeginFontHeader:
@@ -1029,7 +1038,7 @@ class Renderer {
 
 }  // namespace
 
-XlRenderResult RenderXl(const std::vector<uint8_t>& stream, uint64_t maxPixels) {
+XlRenderResult RenderXl(const std::vector<uint8_t>& stream, uint64_t maxPixels, const PageSink& sink) {
   XlRenderResult result;
   static const char kHeader[] = ") HP-PCL XL";
   const std::string text(stream.begin(), stream.end());
@@ -1037,12 +1046,13 @@ XlRenderResult RenderXl(const std::vector<uint8_t>& stream, uint64_t maxPixels) 
   std::vector<uint8_t> body(stream.begin() + static_cast<std::ptrdiff_t>(at == std::string::npos ? 0 : at), stream.end());
   std::string error;
   const std::vector<XlOperator> ops = ReadAllXl(body, &error);
-  Renderer(result, maxPixels).Run(ops);
+  Renderer(result, maxPixels, 0, 0, sink).Run(ops);
   if (result.error.empty()) result.error = error;
   return result;
 }
 
-XlRenderResult RenderXlOnCanvas(const std::vector<uint8_t>& stream, uint32_t width, uint32_t height) {
+XlRenderResult RenderXlOnCanvas(const std::vector<uint8_t>& stream, uint32_t width, uint32_t height,
+                                const PageSink& sink) {
   XlRenderResult result;
   static const char kHeader[] = ") HP-PCL XL";
   const std::string text(stream.begin(), stream.end());
@@ -1050,7 +1060,7 @@ XlRenderResult RenderXlOnCanvas(const std::vector<uint8_t>& stream, uint32_t wid
   std::vector<uint8_t> body(stream.begin() + static_cast<std::ptrdiff_t>(at == std::string::npos ? 0 : at), stream.end());
   std::string error;
   const std::vector<XlOperator> ops = ReadAllXl(body, &error);
-  Renderer(result, 160000000, width, height).Run(ops);
+  Renderer(result, 160000000, width, height, sink).Run(ops);
   if (result.error.empty()) result.error = error;
   return result;
 }
@@ -1075,6 +1085,13 @@ bool WritePagePng(const std::string& path, const XlPage& page, std::string& erro
         [](png_structp) {});
     png_set_IHDR(png, info, page.width, page.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
+    // A page is a hundred megabytes of mostly white: one filter (a row like the one above it
+    // becomes zeros) and run-length coding at the fastest level write it three times faster
+    // than libpng's choice of a filter per row and its search for matches, in under twice
+    // the size.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
     png_write_info(png, info);
     for (uint32_t y = 0; y < page.height; ++y) png_write_row(png, const_cast<png_bytep>(page.At(0, y)));
     png_write_end(png, nullptr);

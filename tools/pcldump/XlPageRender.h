@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,18 @@ struct XlRenderResult {
   std::vector<std::string> notes;  // what was met and not drawn (resident fonts, ...)
 };
 
+// Takes each page as it is finished, instead of the result's list (so that only the page being
+// drawn is held); false stops the drawing there.
+using PageSink = std::function<bool(XlPage& page)>;
+
 // Renders every page of a PCL XL stream (which may start with its header line). Pages larger
 // than 20000 pixels a side or than maxPixels in all are refused.
-XlRenderResult RenderXl(const std::vector<uint8_t>& stream, uint64_t maxPixels = 160000000);
+XlRenderResult RenderXl(const std::vector<uint8_t>& stream, uint64_t maxPixels = 160000000, const PageSink& sink = {});
 
 // The same on pages of the given size in pixels whatever media the stream names (for setting
 // a page beside a reference drawn on other paper); 0 x 0 follows the stream.
-XlRenderResult RenderXlOnCanvas(const std::vector<uint8_t>& stream, uint32_t width, uint32_t height);
+XlRenderResult RenderXlOnCanvas(const std::vector<uint8_t>& stream, uint32_t width, uint32_t height,
+                                const PageSink& sink = {});
 
 // Writes an RGB PNG; false with a message.
 bool WritePagePng(const std::string& path, const XlPage& page, std::string& error);

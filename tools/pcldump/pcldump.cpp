@@ -1,6 +1,7 @@
 // pcldump [--xl | --pcl5] FILE: prints a printer stream one operator, command or instruction a
 // line. pcldump --render DIR [--canvas WxH] FILE draws each page of a PCL XL stream into
-// DIR/page-N.png (on pages of W x H pixels with --canvas, whatever media the stream names); a
+// DIR/page-N.png, each written and said as it is drawn, so that only one page is held (on pages
+// of W x H pixels with --canvas, whatever media the stream names); a
 // PCL5 stream is drawn on the paper it names, or on the canvas (pixels at its unit of measure),
 // its cursor positions from the logical page's left edge and the top margin as a printer places
 // them. A PCL XL stream is found by its header line, at the start, after a universal exit or
@@ -26,7 +27,8 @@ constexpr const char* kUsage =
     "       pcldump --help\n"
     "  Prints a PCL XL stream one operator a line, or a PCL5 stream one command, text run or\n"
     "  HP-GL/2 instruction a line; --xl and --pcl5 choose the reader instead of the guess.\n"
-    "  --render DIR       draws each page into DIR/page-N.png at the stream's resolution\n"
+    "  --render DIR       draws each page into DIR/page-N.png at the stream's resolution, and\n"
+    "                     says \"DIR/page-N.png WxH\" as soon as it is written\n"
     "  --canvas WxH       pages of W x H pixels, whatever media the stream names\n"
     "Exit status: 0 the stream reads whole, 1 it is malformed, empty or unreadable (not a regular\n"
     "file, or larger than 1 GiB), 2 usage error.\n";
@@ -85,25 +87,34 @@ int main(int argc, char** argv) {
   const size_t header = pcl::FindXlStreamHeader(bytes);
   if (kind == 0) kind = header != std::string::npos ? 1 : 2;
   if (renderDir != nullptr) {
+    // Each page is written, and said, as soon as it is drawn: only the page being drawn is held.
+    size_t written = 0;
+    std::string writeError;
+    const pcl::PageSink sink = [&](pcl::XlPage& page) {
+      const std::string out = std::string(renderDir) + "/page-" + std::to_string(written + 1) + ".png";
+      if (!pcl::WritePagePng(out, page, writeError)) return false;
+      ++written;
+      std::printf("%s %ux%u\n", out.c_str(), page.width, page.height);
+      std::fflush(stdout);
+      return true;
+    };
     pcl::XlRenderResult r;
     if (kind == 2) {
       pcl::Pcl5RenderOptions options;
       if (canvasW != 0) options.canvas.emplace_back(canvasW, canvasH);
+      options.sink = sink;
       pcl::Pcl5RenderResult p = pcl::RenderPcl5(bytes, options);
-      r.pages = std::move(p.pages), r.error = std::move(p.error), r.notes = std::move(p.notes);
+      r.error = std::move(p.error), r.notes = std::move(p.notes);
     } else {
       // From the stream header on: the renderer takes the first header text it meets.
       const std::vector<uint8_t> body(bytes.begin() + static_cast<std::ptrdiff_t>(header != std::string::npos ? header : 0),
                                       bytes.end());
-      r = canvasW != 0 ? pcl::RenderXlOnCanvas(body, canvasW, canvasH) : pcl::RenderXl(body);
+      bytes = {};
+      r = canvasW != 0 ? pcl::RenderXlOnCanvas(body, canvasW, canvasH, sink) : pcl::RenderXl(body, 160000000, sink);
     }
-    for (size_t i = 0; i < r.pages.size(); ++i) {
-      const std::string out = std::string(renderDir) + "/page-" + std::to_string(i + 1) + ".png";
-      if (!pcl::WritePagePng(out, r.pages[i], error)) {
-        std::fprintf(stderr, "pcldump: %s\n", error.c_str());
-        return 1;
-      }
-      std::printf("%s %ux%u\n", out.c_str(), r.pages[i].width, r.pages[i].height);
+    if (!writeError.empty()) {
+      std::fprintf(stderr, "pcldump: %s\n", writeError.c_str());
+      return 1;
     }
     for (const std::string& note : r.notes) std::printf("note: %s\n", note.c_str());
     if (!r.error.empty()) {

@@ -175,7 +175,7 @@ Ptr<STROBJ> MakeStr(std::u16string_view text, FONTOBJ* font, POINTL origin, std:
       std::lock_guard g(f->face->Mutex());
       gp.hg = glyphIndices ? static_cast<HGLYPH>(text[i]) : f->face->GlyphIndex(text[i]);
       adv = f->face->Advance(gp.hg);
-      const auto& mask = f->face->RenderedGlyph(gp.hg);
+      const auto mask = f->face->GlyphBox(gp.hg);
       if (mask.width > 0 && mask.height > 0) {
         box.left = std::min(box.left, gp.ptl.x + mask.left);
         box.top = std::min(box.top, gp.ptl.y + mask.top);

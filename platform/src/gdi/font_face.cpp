@@ -759,35 +759,53 @@ DWORD FontFace::GlyphOutline(UINT glyph, UINT format, GLYPHMETRICS& gm, DWORD cb
   }
 }
 
+bool FontFace::PlaceMask(UINT glyph, GlyphMask& mask, long& x0, long& y0) {
+  constexpr std::int64_t kMaxMaskPixels = std::int64_t{1} << 28;
+  mask = GlyphMask{};
+  if (!LoadOutline(glyph, true)) return false;
+  FT_Outline* o = &ft_->work;
+  RotateLoaded();
+  if (!o->n_points) return false;
+  FT_BBox box;
+  FT_Outline_Get_CBox(o, &box);
+  x0 = FloorPx(box.xMin), y0 = FloorPx(box.yMin);
+  const FT_Pos x1 = CeilPx(box.xMax), y1 = CeilPx(box.yMax);
+  const std::int64_t w = (x1 - x0) >> 6, h = (y1 - y0) >> 6;
+  if (w <= 0 || h <= 0 || w * h > kMaxMaskPixels) return false;
+  mask.width = static_cast<int>(w);
+  mask.height = static_cast<int>(h);
+  mask.pitch = (mask.width + 7) / 8;
+  mask.left = static_cast<int>(x0 >> 6);
+  mask.top = -static_cast<int>(y1 >> 6);
+  return true;
+}
+
+GlyphMask FontFace::GlyphBox(UINT glyph) {
+  if (auto it = boxes_.find(glyph); it != boxes_.end()) return it->second;
+  GlyphMask box;
+  if (auto it = rendered_.find(glyph); it != rendered_.end()) {
+    const GlyphMask& m = it->second;
+    box.left = m.left, box.top = m.top, box.width = m.width, box.height = m.height, box.pitch = m.pitch;
+  } else {
+    long x0 = 0, y0 = 0;
+    PlaceMask(glyph, box, x0, y0);
+  }
+  boxes_.emplace(glyph, box);
+  return box;
+}
+
 const GlyphMask& FontFace::RenderedGlyph(UINT glyph) {
   if (auto it = rendered_.find(glyph); it != rendered_.end()) return it->second;
   // Masks of very large glyphs (watermarks, banners) are not kept: a few of them would hold
   // megabytes each for the life of the font.
   constexpr size_t kMaxCachedMask = 256 * 1024;
-  constexpr std::int64_t kMaxMaskPixels = std::int64_t{1} << 28;
   GlyphMask mask;
-  if (LoadOutline(glyph, true)) {
+  long x0 = 0, y0 = 0;
+  if (PlaceMask(glyph, mask, x0, y0)) {
     FT_Outline* o = &ft_->work;
-    RotateLoaded();
-    if (o->n_points) {
-      FT_BBox box;
-      FT_Outline_Get_CBox(o, &box);
-      const FT_Pos x0 = FloorPx(box.xMin), y0 = FloorPx(box.yMin);
-      const FT_Pos x1 = CeilPx(box.xMax), y1 = CeilPx(box.yMax);
-      const std::int64_t w = (x1 - x0) >> 6, h = (y1 - y0) >> 6;
-      mask.width = static_cast<int>(std::min<std::int64_t>(w, INT32_MAX));
-      mask.height = static_cast<int>(std::min<std::int64_t>(h, INT32_MAX));
-      if (w > 0 && h > 0 && w * h <= kMaxMaskPixels) {
-        mask.pitch = (mask.width + 7) / 8;
-        mask.left = static_cast<int>(x0 >> 6);
-        mask.top = -static_cast<int>(y1 >> 6);
-        mask.bits.assign(static_cast<size_t>(mask.pitch) * static_cast<size_t>(mask.height), 0);
-        FT_Outline_Translate(o, -x0, -y0);
-        if (!RenderOutline(o, mask.width, mask.height, mask.pitch, false, mask.bits.data())) mask = GlyphMask{};
-      } else {
-        mask = GlyphMask{};
-      }
-    }
+    mask.bits.assign(static_cast<size_t>(mask.pitch) * static_cast<size_t>(mask.height), 0);
+    FT_Outline_Translate(o, -x0, -y0);
+    if (!RenderOutline(o, mask.width, mask.height, mask.pitch, false, mask.bits.data())) mask = GlyphMask{};
   }
   if (mask.bits.size() > kMaxCachedMask) {
     scratch_ = std::move(mask);

@@ -157,6 +157,9 @@ class FontFace {
   // The glyph as text drawing places it: rotated by the escapement, with simulations. Cached,
   // except very large masks, which stay valid only until the next call.
   const GlyphMask& RenderedGlyph(UINT glyph);
+  // Where RenderedGlyph's mask lies (left, top, width, height; no bits), found from the
+  // outline without rendering it: what the bounds of a text need.
+  GlyphMask GlyphBox(UINT glyph);
   // The outline that RenderedGlyph fills (for text drawn into a path); false without one.
   bool DecomposeGlyph(UINT glyph, OutlineSink& sink);
   // Pen movement after a glyph whose unrotated advance is adv pixels.
@@ -185,6 +188,9 @@ class FontFace {
   FontFace() = default;
   bool LoadOutline(UINT glyph, bool hinted);
   void RotateLoaded();
+  // Loads the glyph as RenderedGlyph draws it and sets the mask's place and size (an empty
+  // mask for no outline or one too large to draw); x0 and y0 are the outline's shift onto it.
+  bool PlaceMask(UINT glyph, GlyphMask& mask, long& x0, long& y0);
   int BoldStrength() const;
 
   struct FtState;
@@ -204,6 +210,7 @@ class FontFace {
   int strikeoutSize_ = 1;
   std::unordered_map<UINT, int> advances_;
   std::unordered_map<UINT, GlyphMask> rendered_;
+  std::unordered_map<UINT, GlyphMask> boxes_;  // GlyphBox's answers: no bits
   size_t renderedBytes_ = 0;
   GlyphMask scratch_;
   std::optional<std::vector<KERNINGPAIR>> kerning_;

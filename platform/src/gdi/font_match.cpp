@@ -17,10 +17,12 @@
 #include <cstring>
 #include <new>
 #include <iterator>
+#include <set>
 #include <tuple>
 
 #include "gdi/font_face.h"
 #include "gdi/font_ft.h"
+#include "gdi/font_snapshot.h"
 
 namespace qv::platform::gdi {
 
@@ -232,14 +234,17 @@ namespace {
 
 // What MatchFont decided, per face name and the fields of a LOGFONT that it reads: fontconfig's
 // matching costs far more than the rest of realising a font, and a page asks for the same few
-// fonts again and again. Cleared when a private font file is added.
+// fonts again and again. A name is kept with what it matched by itself (nothing when it needs
+// the fall-back), and the fall-back families apart: the pitch and family bits choose only
+// between those, so a face asked for again with other bits (as the driver asks for the faces
+// a document chose) is not matched again. Cleared when a private font file is added.
 struct MatchKey {
-  std::u16string face;
+  std::u16string face;  // the face asked for, or the fall-back family
   LONG weight = 0;
   bool italic = false;
-  BYTE pitchAndFamily = 0;
+  bool fallback = false;
   bool operator<(const MatchKey& o) const {
-    return std::tie(face, weight, italic, pitchAndFamily) < std::tie(o.face, o.weight, o.italic, o.pitchAndFamily);
+    return std::tie(face, weight, italic, fallback) < std::tie(o.face, o.weight, o.italic, o.fallback);
   }
 };
 constexpr size_t kMatchCacheLimit = 256;  // face names come from documents: keep the cache bounded
@@ -252,14 +257,44 @@ std::map<MatchKey, std::optional<FontChoice>>& MatchCache() {
   static std::map<MatchKey, std::optional<FontChoice>> cache;
   return cache;
 }
+
+// The family names the installed fonts carry, every language's, folded: a name that is none of
+// them can match no installed family, and is not put to fontconfig's matching as one.
+const std::set<std::u16string>& InstalledFamilyNames();
 // Counts clears, so that a match made against the old private files is not kept after one.
 uint64_t& MatchCacheGeneration() {
   static uint64_t generation = 0;
   return generation;
 }
 
-std::optional<FontChoice> MatchFontUncached(const LOGFONTW& lf, const std::u16string& face);
+std::optional<FontChoice> MatchNamed(const LOGFONTW& lf, const std::u16string& face);
+std::optional<FontChoice> MatchFallback(const LOGFONTW& lf, const std::u16string& family);
 std::vector<InstalledFace> FacesByFullName(std::u16string_view name);
+std::u16string FoldFaceName(std::u16string_view name);
+
+// The cache's answer for key, or what match() finds, kept. Until a private font file is added,
+// answers also come from and go to the snapshot kept between processes.
+template <typename Match>
+std::optional<FontChoice> Cached(MatchKey key, Match match) {
+  uint64_t generation = 0;
+  {
+    std::lock_guard lock(MatchCacheMutex());
+    if (auto it = MatchCache().find(key); it != MatchCache().end()) return it->second;
+    generation = MatchCacheGeneration();
+  }
+  const std::string kept = std::string(key.fallback ? "F|" : "N|") + Utf16ToUtf8(key.face) + "|" +
+                           std::to_string(key.weight) + "|" + (key.italic ? "1" : "0");
+  std::optional<FontChoice> choice;
+  if (generation != 0 || !FontSnapshot::Process().Match(kept, choice)) {
+    choice = match();
+    if (generation == 0) FontSnapshot::Process().KeepMatch(FontConfig(), kept, choice);
+  }
+  std::lock_guard lock(MatchCacheMutex());
+  if (generation != MatchCacheGeneration()) return choice;
+  if (MatchCache().size() >= kMatchCacheLimit) MatchCache().clear();
+  MatchCache().emplace(std::move(key), choice);
+  return choice;
+}
 
 }  // namespace
 
@@ -269,39 +304,58 @@ std::uint64_t FontMatchGeneration() {
 }
 
 std::optional<FontChoice> MatchFont(const LOGFONTW& lf) {
-  MatchKey key{std::u16string(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0')),
-               lf.lfWeight, lf.lfItalic != 0, lf.lfPitchAndFamily};
-  uint64_t generation = 0;
-  {
-    std::lock_guard lock(MatchCacheMutex());
-    if (auto it = MatchCache().find(key); it != MatchCache().end()) return it->second;
-    generation = MatchCacheGeneration();
-  }
-  auto choice = MatchFontUncached(lf, key.face);
-  std::lock_guard lock(MatchCacheMutex());
-  if (generation != MatchCacheGeneration()) return choice;
-  if (MatchCache().size() >= kMatchCacheLimit) MatchCache().clear();
-  MatchCache().emplace(std::move(key), choice);
-  return choice;
+  const std::u16string face(lf.lfFaceName, std::find(lf.lfFaceName, lf.lfFaceName + LF_FACESIZE, u'\0'));
+  const LONG weight = lf.lfWeight;
+  const bool italic = lf.lfItalic != 0;
+  if (auto named = Cached(MatchKey{face, weight, italic, false}, [&] { return MatchNamed(lf, face); })) return named;
+  const std::u16string fallback = FallbackFamily(lf.lfPitchAndFamily);
+  return Cached(MatchKey{fallback, weight, italic, true}, [&] { return MatchFallback(lf, fallback); });
 }
 
 namespace {
 
-std::optional<FontChoice> MatchFontUncached(const LOGFONTW& lf, const std::u16string& face) {
+// The face a name gives by itself: an installed family, a private file's, or a face's full name.
+std::optional<FontChoice> MatchNamed(const LOGFONTW& lf, const std::u16string& face) {
   const std::u16string family = MapFaceName(face);
-  if (!family.empty()) {
+  if (family.empty()) return std::nullopt;
+  if (InstalledFamilyNames().count(FoldFaceName(family)) != 0) {
     if (auto m = MatchFamily(family, lf); m && PatternHasFamily(m->get(), family))
       if (auto c = ChoiceFromPattern(m->get(), lf)) return c;
-    if (auto priv = MatchPrivate(family, lf)) return priv;
-    // A face's full name ("Liberation Serif Bold"), which GDI takes as that face at its own
-    // weight and slant: the name a device is given for a bold or an italic run.
-    for (const auto& f : FacesByFullName(family))
-      if (auto c = ChoiceFromFile(f.path, f.index, lf)) return c;
   }
-  const std::u16string fallback = FallbackFamily(lf.lfPitchAndFamily);
-  if (auto m = MatchFamily(fallback, lf))
+  if (auto priv = MatchPrivate(family, lf)) return priv;
+  // A face's full name ("Liberation Serif Bold"), which GDI takes as that face at its own
+  // weight and slant: the name a device is given for a bold or an italic run.
+  for (const auto& f : FacesByFullName(family))
+    if (auto c = ChoiceFromFile(f.path, f.index, lf)) return c;
+  return std::nullopt;
+}
+
+std::optional<FontChoice> MatchFallback(const LOGFONTW& lf, const std::u16string& family) {
+  if (auto m = MatchFamily(family, lf))
     if (auto c = ChoiceFromPattern(m->get(), lf)) return c;
   return std::nullopt;
+}
+
+const std::set<std::u16string>& InstalledFamilyNames() {
+  static const std::set<std::u16string> names = [] {
+    std::set<std::u16string> out;
+    if (FontSnapshot::Process().FamilyNames(out)) return out;
+    FcPatternPtr pat(FcPatternCreate());
+    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = pat && os ? FcFontList(FontConfig(), pat.get(), os) : nullptr;
+    if (os) FcObjectSetDestroy(os);
+    if (set) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* name = nullptr;
+        for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k)
+          out.insert(FoldFaceName(Utf8ToUtf16(reinterpret_cast<const char*>(name))));
+      }
+      FcFontSetDestroy(set);
+    }
+    FontSnapshot::Process().KeepFamilyNames(FontConfig(), out);
+    return out;
+  }();
+  return names;
 }
 
 }  // namespace
@@ -542,9 +596,13 @@ constexpr size_t kFamilyListLimit = 64;  // names come from documents: keep the 
 std::shared_ptr<const std::vector<InstalledFace>> InstalledFaces() {
   std::lock_guard lock(FacesMutex());
   if (!FaceList()) {
-    FcPatternPtr pat(FcPatternCreate());
-    std::vector<InstalledFace> list = ListFaces(pat.get());
-    SortAndMerge(list);
+    std::vector<InstalledFace> list;
+    if (!FontSnapshot::Process().AllFaces(list)) {
+      FcPatternPtr pat(FcPatternCreate());
+      list = ListFaces(pat.get());
+      SortAndMerge(list);
+      FontSnapshot::Process().KeepAllFaces(FontConfig(), list);
+    }
     FaceList() = std::make_shared<const std::vector<InstalledFace>>(std::move(list));
     FamilyLists().clear();
   }
@@ -585,7 +643,12 @@ std::shared_ptr<const std::vector<InstalledFace>> InstalledFacesOf(std::u16strin
   const std::u16string key = FoldFaceName(name);
   auto& lists = FamilyLists();
   if (auto it = lists.find(key); it != lists.end()) return it->second;
-  auto list = std::make_shared<const std::vector<InstalledFace>>(ListFamilyFaces(name));
+  std::vector<InstalledFace> faces;
+  if (!FontSnapshot::Process().FamilyFaces(key, faces)) {
+    faces = ListFamilyFaces(name);
+    FontSnapshot::Process().KeepFamilyFaces(FontConfig(), key, faces);
+  }
+  auto list = std::make_shared<const std::vector<InstalledFace>>(std::move(faces));
   if (lists.size() >= kFamilyListLimit) lists.clear();
   lists.emplace(key, list);
   return list;

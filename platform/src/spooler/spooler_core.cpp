@@ -84,8 +84,49 @@ std::u16string View(LPCWSTR s) { return s ? std::u16string(s) : std::u16string()
 
 bool SameName(std::u16string_view a, std::u16string_view b) { return store::Fold(a) == store::Fold(b); }
 
+namespace {
+
+std::optional<PrinterRecord> ReadPrinter(Db& db, std::u16string_view name);
+
+// Printer records read before, while the store is as it was: the driver and the host ask for
+// the same printer's record some forty times a job, each a dozen reads of the store.
+struct KeptPrinter {
+  store::Db::Version version;
+  std::optional<PrinterRecord> record;
+};
+constexpr std::size_t kKeptPrinters = 64;
+
+std::mutex& KeptPrintersMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::u16string, KeptPrinter>& KeptPrinters() {
+  static std::map<std::u16string, KeptPrinter> kept;
+  return kept;
+}
+
+}  // namespace
+
 std::optional<PrinterRecord> LoadPrinter(Db& db, std::u16string_view name) {
   if (name.empty()) return std::nullopt;
+  const store::Db::Version version = db.ContentVersion();
+  const std::u16string key = store::Fold(name);
+  {
+    std::lock_guard lock(KeptPrintersMutex());
+    if (auto it = KeptPrinters().find(key); it != KeptPrinters().end() && it->second.version == version) {
+      return it->second.record;
+    }
+  }
+  std::optional<PrinterRecord> record = ReadPrinter(db, name);
+  std::lock_guard lock(KeptPrintersMutex());
+  if (KeptPrinters().size() >= kKeptPrinters) KeptPrinters().clear();
+  KeptPrinters()[key] = KeptPrinter{version, record};
+  return record;
+}
+
+namespace {
+
+std::optional<PrinterRecord> ReadPrinter(Db& db, std::u16string_view name) {
   auto id = store::FindKey(db, PrinterKey(name));
   if (!id) return std::nullopt;
   const store::KeyValues v(db, *id);
@@ -113,6 +154,8 @@ std::optional<PrinterRecord> LoadPrinter(Db& db, std::u16string_view name) {
     p.devmode = dm->data;
   return p;
 }
+
+}  // namespace
 
 bool PrinterExists(Db& db, std::u16string_view name) {
   if (name.empty()) return false;

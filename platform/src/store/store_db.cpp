@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -239,6 +240,8 @@ std::vector<BYTE> Stmt::Blob(int col) const {
 bool Stmt::IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
 
 Db::Db(const std::string& path) : path_(path) {
+  static std::atomic<std::uint64_t> connections{0};
+  serial_ = ++connections;
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) Refuse(path, std::string("cannot be read: ") + std::strerror(errno), ERROR_ACCESS_DENIED, false);
@@ -360,6 +363,12 @@ sqlite3_stmt* Db::Prepare(const char* sql) {
 
 std::int64_t Db::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Db::Changes() const { return sqlite3_changes(db_); }
+
+Db::Version Db::ContentVersion() {
+  Stmt s(*this, "PRAGMA data_version");
+  const std::int64_t others = s.Step() ? s.Int(0) : -1;
+  return Version{serial_, sqlite3_total_changes64(db_), others};
+}
 
 void Db::Exec(const char* sql) {
   char* msg = nullptr;

@@ -99,6 +99,16 @@ class Db {
   }
   // Monotonic counter of writes made by this process; lets callers drop caches.
   std::uint64_t Generation() const { return generation_; }
+  // What a cache of the store's contents checks that nothing changed since: the connection
+  // (a number of its own in the process), the rows this connection changed, and SQLite's
+  // count of commits by other connections. Equal versions mean equal contents.
+  struct Version {
+    std::uint64_t connection = 0;
+    std::int64_t changes = 0;
+    std::int64_t others = 0;
+    bool operator==(const Version&) const = default;
+  };
+  Version ContentVersion();
 
   // A transaction level: the outermost Begin starts BEGIN IMMEDIATE, its Commit commits.
   void Begin();
@@ -130,6 +140,7 @@ class Db {
   std::vector<std::pair<const char*, sqlite3_stmt*>> cache_;
   int depth_ = 0;
   std::uint64_t generation_ = 0;
+  std::uint64_t serial_ = 0;  // this connection's number in the process
   bool written_ = false;  // a commit since the last MakeDurable
   bool durable_ = true;   // commits wait for the disk
   int logFrames_ = 0;     // frames in the log after the last commit, as SQLite reported them

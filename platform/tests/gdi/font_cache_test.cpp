@@ -177,18 +177,30 @@ GlyphAnswer Ask(HDC dc, UINT ch, UINT format, const MAT2& mat) {
   return a;
 }
 
+// A logical font of a test's table.
+struct FaceCase {
+  const char16_t* face;
+  LONG height;
+  LONG weight;
+  BYTE italic;
+  LONG escapement;
+  LOGFONTW LogFont() const {
+    LOGFONTW lf{};
+    lf.lfHeight = height;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    lf.lfEscapement = lf.lfOrientation = escapement;
+    std::u16string(face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+    return lf;
+  }
+};
+
 // A face keeps the outlines it has loaded: whatever is asked in between (other formats,
 // transforms that move and turn the outline, unhinted outlines, the glyph drawn), the same
 // question answers as the first time, in the same font and in a new font of the same logical
 // font (which shares the face). Simulated bold and italic are applied to a kept outline once.
 TEST_F(FontCacheTest, KeptOutlinesAnswerAsTheFirstTime) {
-  struct Case {
-    const char16_t* face;
-    LONG height;
-    LONG weight;
-    BYTE italic;
-    LONG escapement;
-  } cases[] = {
+  const FaceCase cases[] = {
       {u"DejaVu Sans", -40, FW_NORMAL, 0, 0},
       {u"DejaVu Serif", -13, FW_NORMAL, 0, 0},                // small: hinting moves points
       {u"DejaVu Math TeX Gyre", -40, FW_BOLD, 0, 0},          // simulated bold
@@ -200,13 +212,8 @@ TEST_F(FontCacheTest, KeptOutlinesAnswerAsTheFirstTime) {
   const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
   const MAT2 turned = {{0, 0}, {0, 1}, {0, -1}, {0, 0}};   // 90 degrees
   const MAT2 doubled = {{0, 2}, {0, 0}, {0, 0}, {0, 2}};
-  for (const Case& c : cases) {
-    LOGFONTW lf{};
-    lf.lfHeight = c.height;
-    lf.lfWeight = c.weight;
-    lf.lfItalic = c.italic;
-    lf.lfEscapement = lf.lfOrientation = c.escapement;
-    std::u16string(c.face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+  for (const FaceCase& c : cases) {
+    const LOGFONTW lf = c.LogFont();
     HFONT font = CreateFontIndirectW(&lf);
     HGDIOBJ old = SelectObject(dc_, font);
     std::vector<GlyphAnswer> first;
@@ -248,6 +255,76 @@ TEST_F(FontCacheTest, KeptOutlinesAnswerAsTheFirstTime) {
     }
     SelectObject(dc_, old);
     DeleteObject(font);
+  }
+}
+
+// A face asked for again under other pitch and family bits is the face it was; the bits choose
+// only among the fall-back families, each asked for afresh.
+TEST_F(FontCacheTest, PitchAndFamilyBitsChooseOnlyTheFallBack) {
+  using qv::platform::gdi::MatchFont;
+  struct Case {
+    const char16_t* face;
+    LONG weight;
+    BYTE pitchAndFamily;
+    const char* file;
+  } cases[] = {
+      {u"DejaVu Sans", FW_NORMAL, 0, "DejaVuSans.ttf"},
+      {u"DejaVu Sans", FW_NORMAL, FF_SWISS | VARIABLE_PITCH, "DejaVuSans.ttf"},
+      {u"DejaVu Sans", FW_NORMAL, FF_MODERN | FIXED_PITCH, "DejaVuSans.ttf"},
+      {u"DejaVu Sans Bold", FW_BOLD, FF_SWISS, "DejaVuSans-Bold.ttf"},  // a full name
+      {u"Times New Roman", FW_BOLD, FF_SWISS, "LiberationSerif-Bold.ttf"},
+      {u"No Such Face", FW_NORMAL, FF_SWISS, "DejaVuSans.ttf"},
+      {u"No Such Face", FW_NORMAL, FF_ROMAN, "DejaVuSerif.ttf"},
+      {u"No Such Face", FW_NORMAL, FF_MODERN, "DejaVuSansMono.ttf"},
+      {u"No Such Face", FW_NORMAL, FIXED_PITCH, "DejaVuSansMono.ttf"},
+      {u"No Such Face", FW_NORMAL, FF_SWISS, "DejaVuSans.ttf"},
+      {u"Another Missing Face", FW_BOLD, FF_ROMAN, "DejaVuSerif-Bold.ttf"},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Case& c : cases) {
+      LOGFONTW lf{};
+      lf.lfHeight = -20;
+      lf.lfWeight = c.weight;
+      lf.lfPitchAndFamily = c.pitchAndFamily;
+      std::u16string(c.face).copy(lf.lfFaceName, LF_FACESIZE - 1);
+      const auto choice = MatchFont(lf);
+      ASSERT_TRUE(choice);
+      EXPECT_EQ(std::filesystem::path(choice->path).filename().string(), c.file)
+          << std::string(c.face, c.face + std::char_traits<char16_t>::length(c.face)) << " bits "
+          << int(c.pitchAndFamily) << (pass ? ", asked again" : "");
+    }
+  }
+}
+
+// The bounds of a glyph found without drawing it are those of its drawn mask.
+TEST_F(FontCacheTest, GlyphBoxesAreTheDrawnMasksBounds) {
+  using qv::platform::gdi::FontFace;
+  const FaceCase cases[] = {
+      {u"DejaVu Sans", -40, FW_NORMAL, 0, 0},       {u"DejaVu Serif", -13, FW_NORMAL, 0, 0},
+      {u"DejaVu Math TeX Gyre", -40, FW_BOLD, 0, 0}, {u"DejaVu Math TeX Gyre", -40, FW_NORMAL, 1, 0},
+      {u"Liberation Sans", -60, FW_NORMAL, 0, 450},  {u"Liberation Mono", -200, FW_BOLD, 1, 2700},
+  };
+  for (const FaceCase& c : cases) {
+    const LOGFONTW lf = c.LogFont();
+    auto boxed = FontFace::Create(lf, 1, 1);
+    auto drawn = FontFace::Create(lf, 1, 1);
+    ASSERT_TRUE(boxed && drawn);
+    for (char16_t ch : std::u16string(u"g&. A\u00e9W")) {
+      const UINT glyph = boxed->GlyphIndex(ch);
+      const auto box = boxed->GlyphBox(glyph);
+      const auto& mask = drawn->RenderedGlyph(glyph);
+      const std::string what = std::string(c.face, c.face + std::char_traits<char16_t>::length(c.face)) + " char " +
+                               std::to_string(ch);
+      EXPECT_EQ(box.left, mask.left) << what;
+      EXPECT_EQ(box.top, mask.top) << what;
+      EXPECT_EQ(box.width, mask.width) << what;
+      EXPECT_EQ(box.height, mask.height) << what;
+      EXPECT_TRUE(box.bits.empty()) << what;
+      // Once drawn, the box is read from the mask.
+      const auto again = drawn->GlyphBox(glyph);
+      EXPECT_EQ(again.width, mask.width) << what;
+      EXPECT_EQ(again.top, mask.top) << what;
+    }
   }
 }
 

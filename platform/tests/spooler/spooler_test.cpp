@@ -1112,4 +1112,56 @@ TEST_F(SpoolerTest, PrinterDataWrittenByOneProcessIsReadByAnother) {
   EXPECT_EQ(v, 0x2188u);
 }
 
+// The record of a printer is read as it stands now, whoever changed it since it was last read:
+// this process (through the spooler or straight into its key) or another one.
+TEST_F(SpoolerTest, APrintersRecordIsReadAsItIsNowWhoeverChangedIt) {
+  HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  auto comment = [&] {
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    if (!GetPrinterW(h, 2, buf.data(), needed, &needed)) return std::u16string(u"(failed)");
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buf.data());
+    return std::u16string(info->pComment != nullptr ? info->pComment : u"");
+  };
+  auto setComment = [](HANDLE printer, const char16_t* text) {
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    if (!GetPrinterW(printer, 2, buf.data(), needed, &needed)) return false;
+    auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+    std::u16string copy(text);
+    info->pComment = copy.data();
+    return SetPrinterW(printer, 2, buf.data(), 0) != FALSE;
+  };
+  const std::u16string before = comment();
+  EXPECT_EQ(comment(), before);
+  ASSERT_TRUE(setComment(h, u"changed here"));
+  EXPECT_EQ(comment(), u"changed here");
+  // Straight into the printer's key, as the registry calls write it.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, name(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\QV Demo Printer"), 0,
+                          KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  const std::u16string direct = u"written to the key";
+  ASSERT_EQ(RegSetValueExW(key, name(u"Description"), 0, REG_SZ, reinterpret_cast<const BYTE*>(direct.c_str()),
+                           static_cast<DWORD>((direct.size() + 1) * sizeof(char16_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(comment(), direct);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    HANDLE c = nullptr;
+    PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    char16_t printer[] = u"QV Demo Printer";
+    ::_exit(OpenPrinterW(printer, &c, &def) && setComment(c, u"changed elsewhere") ? 0 : 1);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(comment(), u"changed elsewhere");
+}
+
 }  // namespace

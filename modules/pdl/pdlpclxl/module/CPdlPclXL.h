@@ -14,6 +14,7 @@
 #include "CApiRender.h"
 #include "CPDLInit.h"
 #include "CPclXLPrinter.h"
+#include "EncodedPictures.h"
 #include "page_order.h"
 #include "XlDrawState.h"
 
@@ -173,6 +174,9 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   static bool IsHatchedFill(CApiObjBrush* pBrush, UINT foreMix, UINT backMix, DWORD options);
   void FillPathWithHatch(DRAW_FILLPATH* p);
   void SendImageSource(XlImageSource& source, LONG dstX, LONG dstY, LONG dstWidth, LONG dstHeight);
+  // The digest of an image's data as SendImageSource would make it; false when the image is
+  // too small to be worth keeping.
+  bool PictureKey(const XlImageSource& s, int form, int layout, bool jpeg, CEncodedPictures::Key& key);
   void SendImageClip(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG srcWidth, LONG srcHeight, LONG dstX,
                      LONG dstY, LONG dstWidth, LONG dstHeight, const RECT& cut);
   std::vector<WORD> TextCommonStart(DRAW_TEXTOUT* p);
@@ -225,6 +229,8 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   CApiPrintJob* m_pJob = nullptr;
   CApiRender* m_pRender = nullptr;
   std::unique_ptr<CPclXLPrinter> m_pPrinter;
+  // Images sent this job, within the printer-memory budget of the writer.
+  CEncodedPictures m_pictures{PRINTER_MEMORY_BUDGET};
   WORD m_wDibPatternId = 0;
   LONG m_nBrightness = 0;
   LONG m_nContrast = 0;

@@ -107,11 +107,31 @@ void CPdlPclXL::SetColorSpaceWithPalette(BYTE space, const void* pTable, DWORD c
 
 namespace {
 
-// Sends the rows of an image already begun, in bands, and ends it. Rows come from `row(i, out)`
-// at `rowBytes` each (padded to 4 here); colour tracking is the caller's.
+// Where an image's data blocks go: to the printer, and into the picture being kept, when one
+// is (it is let go once it outgrows the budget).
+struct ImageBlocks {
+  CPclXLPrinter* printer;
+  CEncodedPictures::Picture* keep = nullptr;
+  std::size_t budget = 0;
+  std::size_t kept = 0;
+  void Read(BYTE compression, WORD startLine, WORD blockHeight, DWORD length, const BYTE* data) {
+    printer->ReadImage(compression, startLine, blockHeight, length, data);
+    if (keep == nullptr) return;
+    kept += length + sizeof(CEncodedPictures::Block);
+    if (kept > budget) {
+      keep = nullptr;
+      return;
+    }
+    keep->blocks.push_back({compression, startLine, blockHeight, std::vector<BYTE>(data, data + length)});
+  }
+};
+
+// Sends the rows of an image already begun, in bands, and ends it; false when nothing could be
+// sent. Rows come from `row(i, out)` at `rowBytes` each (padded to 4 here); colour tracking is
+// the caller's.
 template <typename RowFn>
-void SendBands(CPclXLPrinter* printer, CApiRender* render, LONG rows, DWORD rowBytes, BYTE compression, RowFn row) {
-  if (render == nullptr) return;
+bool SendBands(ImageBlocks& blocks, CApiRender* render, LONG rows, DWORD rowBytes, BYTE compression, RowFn row) {
+  if (render == nullptr) return false;
   const DWORD padded = Pad4(rowBytes);
   std::vector<BYTE> band(static_cast<size_t>(padded) * kBandRows);
   std::vector<BYTE> out(static_cast<size_t>(padded) * kBandRows * 3 / 2 + 4 * kBandRows + 64);
@@ -132,10 +152,20 @@ void SendBands(CPclXLPrinter* printer, CApiRender* render, LONG rows, DWORD rowB
     } else {
       length = static_cast<DWORD>(render->EncodePackBits(band.data(), static_cast<LONG>(padded * n), out.data()));
     }
-    printer->ReadImage(compression, static_cast<WORD>(start), static_cast<WORD>(n), length, out.data());
+    blocks.Read(compression, static_cast<WORD>(start), static_cast<WORD>(n), length, out.data());
   }
-  printer->EndImage();
+  blocks.printer->EndImage();
+  return true;
 }
+
+template <typename RowFn>
+bool SendBands(CPclXLPrinter* printer, CApiRender* render, LONG rows, DWORD rowBytes, BYTE compression, RowFn row) {
+  ImageBlocks blocks{printer};
+  return SendBands(blocks, render, rows, rowBytes, compression, row);
+}
+
+// Images smaller than this (bytes of source rows) are sent afresh every time.
+constexpr std::size_t kMinKeptImageBytes = 16384;
 
 }  // namespace
 
@@ -177,6 +207,26 @@ void CPdlPclXL::SendImage(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG src
   SendImageSource(s, dstX, dstY, dstWidth, dstHeight);
 }
 
+bool CPdlPclXL::PictureKey(const XlImageSource& s, int form, int layout, bool jpeg, CEncodedPictures::Key& key) {
+  const size_t firstByte = static_cast<size_t>(s.x) * s.bpp / 8;
+  const size_t endByte = std::min<size_t>(s.stride, (static_cast<size_t>(s.x + s.width) * s.bpp + 7) / 8);
+  if (s.bits == nullptr || endByte <= firstByte || (endByte - firstByte) * s.height < kMinKeptImageBytes) return false;
+  CEncodedPictures::Digest digest(m_pictures);
+  // Everything the data is made of besides the rows: the form and converter, what the grey
+  // rule adjusts with, the compression choice, and the colour table the rows index.
+  for (const LONG v : {static_cast<LONG>(form), static_cast<LONG>(layout), static_cast<LONG>(s.bpp), s.x, s.width,
+                       s.height, m_nBrightness, m_nContrast, static_cast<LONG>(m_nColorMode), static_cast<LONG>(jpeg)}) {
+    digest.AddValue(v);
+  }
+  if (s.bpp <= 8) {
+    const RGBQUAD none[256] = {};
+    digest.Add(s.colors != nullptr ? s.colors : none, sizeof(RGBQUAD) << s.bpp);
+  }
+  for (LONG i = 0; i < s.height; ++i) digest.Add(s.Row(i) + firstByte, endByte - firstByte);
+  key = digest.Finish();
+  return true;
+}
+
 void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dstWidth, LONG dstHeight) {
   const int bpp = s.bpp;
   const LONG srcWidth = s.width, srcHeight = s.height;
@@ -196,6 +246,9 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
     layout = m_pRender->GetRgb32Layout(s.compression, s.masks) == 4 ? Layout::Rgb32 : Layout::Bgr32;
   }
   const BYTE space = mono ? kGray : kRgb;
+  const bool grey = form == Form::Grey;
+  const bool jpeg = form == Form::Rgb && bpp == 24 && srcWidth > 1 && srcHeight > 1 && dstWidth > 1 && dstHeight > 1 &&
+                    JpegAllowed();
 
   m_pPrinter->SetCursor(Clamp16(dstX), Clamp16(dstY));
   BYTE depth = kE8Bit;
@@ -208,6 +261,30 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
   m_pPrinter->BeginImage(depth, form == Form::Indexed ? kIndexed : kDirect, ClampU16(srcWidth), ClampU16(srcHeight),
                          ClampU16(dstWidth), ClampU16(dstHeight));
   const bool track = m_bCountColor != 0 && m_bPageUsedColor == 0;
+
+  // The same image sent before is sent again from what was kept, when it says all this page's
+  // colour tracking needs.
+  using Colour = CEncodedPictures::Colour;
+  CEncodedPictures::Key key{};
+  const bool keyed = PictureKey(s, static_cast<int>(form), static_cast<int>(layout), jpeg, key);
+  if (const CEncodedPictures::Picture* kept = keyed ? m_pictures.Find(key) : nullptr;
+      kept != nullptr && (!track || kept->colour != Colour::Unknown)) {
+    for (const CEncodedPictures::Block& b : kept->blocks) {
+      m_pPrinter->ReadImage(b.compression, b.startLine, b.blockHeight, static_cast<DWORD>(b.bytes.size()), b.bytes.data());
+    }
+    m_pPrinter->EndImage();
+    if (track && kept->colour == Colour::Yes) m_bPageUsedColor = 1;
+    return;
+  }
+  CEncodedPictures::Picture picture;
+  ImageBlocks blocks{m_pPrinter.get(), keyed ? &picture : nullptr, m_pictures.Budget()};
+  // What the rows sent say of colour, once they have all been looked at.
+  auto keep = [&](bool sent, Colour colour) {
+    if (!sent || blocks.keep == nullptr) return;
+    picture.colour = colour;
+    m_pictures.Keep(key, std::move(picture));
+  };
+
   if (form == Form::Indexed) {
     // Rows as stored; a one-bit row not starting on a byte is shifted to bit 7.
     const DWORD rowBytes = (static_cast<DWORD>(srcWidth) * bpp + 7) / 8;
@@ -215,7 +292,7 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
     // uses prints nothing. A palette without a coloured entry is settled before any row.
     const XlIndexedColour palette(track && !mono ? s.colors : nullptr, bpp);
     bool coloured = false;
-    SendBands(m_pPrinter.get(), m_pRender, srcHeight, rowBytes, kRle, [&](LONG i, BYTE* out) {
+    const bool sent = SendBands(blocks, m_pRender, srcHeight, rowBytes, kRle, [&](LONG i, BYTE* out) {
       const BYTE* row = s.Row(i);
       const DWORD bitOffset = static_cast<DWORD>(s.x) * bpp;
       if (bitOffset % 8 == 0) {
@@ -227,9 +304,9 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
       if (!coloured) coloured = palette.RowUsesColour(out, srcWidth);
     });
     if (coloured) m_bPageUsedColor = 1;
+    keep(sent, mono ? Colour::No : !track ? Colour::Unknown : coloured ? Colour::Yes : Colour::No);
     return;
   }
-  const bool grey = form == Form::Grey;
   const DWORD rowBytes = static_cast<DWORD>(srcWidth) * (grey ? 1 : 3);
   const bool adjust = grey && (m_nBrightness != 0 || m_nContrast != 0);
   auto convert = [&](LONG i, BYTE* out) {
@@ -246,7 +323,13 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
       }
     }
   };
-  if (!grey && bpp == 24 && srcWidth > 1 && srcHeight > 1 && dstWidth > 1 && dstHeight > 1 && JpegAllowed()) {
+  // Grey rows hold no colour; RGB rows are looked at only while the page's colour is not known.
+  auto colourSeen = [&] {
+    if (grey) return Colour::No;
+    if (!track) return Colour::Unknown;
+    return m_bPageUsedColor != 0 ? Colour::Yes : Colour::No;
+  };
+  if (jpeg) {
     // The whole image in one JPEG block, encoded a band of rows at a time: only the stream is
     // held whole, never a converted copy of the image. Should the encoding fail (memory),
     // the image goes in delta-row bands instead.
@@ -262,12 +345,14 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
       }
     }
     if (encoded && !stream.empty() && stream.size() <= 0xFFFFFFFFu) {
-      m_pPrinter->ReadImage(kJpeg, 0, static_cast<WORD>(srcHeight), static_cast<DWORD>(stream.size()), stream.data());
+      blocks.Read(kJpeg, 0, static_cast<WORD>(srcHeight), static_cast<DWORD>(stream.size()), stream.data());
       m_pPrinter->EndImage();
+      keep(true, colourSeen());
       return;
     }
   }
-  SendBands(m_pPrinter.get(), m_pRender, srcHeight, rowBytes, grey ? kRle : kDeltaRow, convert);
+  const bool sent = SendBands(blocks, m_pRender, srcHeight, rowBytes, grey ? kRle : kDeltaRow, convert);
+  keep(sent, colourSeen());
 }
 
 // ---- JPEG sources ----

@@ -250,6 +250,118 @@ TEST(PclXlImage, AJpegEncodingThatFailsSendsDeltaRowsInstead) {
   EXPECT_TRUE(result.error.empty()) << result.error;
 }
 
+// A render that counts the image encodings it makes.
+class CountingRender : public ToolboxRender {
+ public:
+  int encodings = 0;  // images begun (JPEG) and bands compressed (run-length, delta row)
+  void InitDCTEncoder(LONG columns, LONG rows, int components, const BYTE* h, const BYTE* v, const BYTE* const* tables,
+                      FLOAT scale, LONG a, LONG b, BYTE transform) override {
+    ++encodings;
+    ToolboxRender::InitDCTEncoder(columns, rows, components, h, v, tables, scale, a, b, transform);
+  }
+  LONG EncodePackBits(const BYTE* data, LONG length, BYTE* out) override {
+    ++encodings;
+    return ToolboxRender::EncodePackBits(data, length, out);
+  }
+  LONG EncodeDeltaRow(const BYTE* row, const BYTE* seed, DWORD length, BYTE* out) override {
+    ++encodings;
+    return ToolboxRender::EncodeDeltaRow(row, seed, length, out);
+  }
+};
+
+// The image data blocks (ReadImage payloads and their lines) of the operators given.
+std::vector<std::vector<BYTE>> ImageBlocks(const std::vector<pcl::XlOperator>& ops) {
+  std::vector<std::vector<BYTE>> out;
+  for (const auto& o : ops) {
+    if (o.op != kReadImage) continue;
+    std::vector<BYTE> b = o.data;
+    for (const int64_t v : {o.Int(0x65), o.Int(0x6D), o.Int(0x63)}) b.push_back(static_cast<BYTE>(v));
+    out.push_back(std::move(b));
+  }
+  return out;
+}
+
+TEST(PclXlImage, AnImageDrawnAgainIsSentAsBeforeWithoutEncodingItAgain) {
+  enum Change { Same, OnePixel, Placement };
+  const struct {
+    int bpp;
+    bool colour, jpegModel;
+    Change change;
+    bool encodedAgain;
+    const char* why;
+  } cases[] = {
+      {24, true, true, Same, false, "a photo on a JPEG model: one encoding"},
+      {24, true, false, Same, false, "delta rows"},
+      {24, false, false, Same, false, "grey run-length rows"},
+      {8, true, false, Same, false, "indexed rows"},
+      {24, true, true, Placement, false, "elsewhere on the page and larger: the same data"},
+      {24, true, true, OnePixel, true, "one pixel changed: encoded again"},
+      {8, false, false, OnePixel, true, "one pixel changed, grey: encoded again"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Page page(c.colour);
+    page.pd.SetJpeg(c.jpegModel);
+    CountingRender counting;
+    page.job.SetRender(&counting);
+    page.Begin();
+    Source s(c.bpp, 160, 120);
+    DRAW_STRETCHBLT rec{};
+    rec.pSource = &s.bitmap;
+    rec.cxSrc = s.w, rec.cySrc = s.h;
+    rec.xDst = 40, rec.yDst = 50, rec.cxDst = 2 * s.w, rec.cyDst = 2 * s.h;
+    rec.dwRop = 0xCC0020;
+    page.xl.EmitStretchBlt(1, &rec);
+    const auto first = page.Drawn();
+    const int firstEncodings = counting.encodings;
+    ASSERT_GT(firstEncodings, 0);
+    page.xl.EmitEndPage(1, 0);
+    page.xl.EmitStartPage(1, 0, 0);
+    page.mark = page.job.bytes.size();
+    if (c.change == OnePixel) s.bitmap.bits()[s.bitmap.GetStride() * 40 + 7] ^= 0x5A;
+    if (c.change == Placement) rec.xDst = 300, rec.cxDst = 3 * s.w;
+    page.xl.EmitStretchBlt(1, &rec);
+    const auto second = page.Drawn();
+    EXPECT_EQ(counting.encodings > firstEncodings, c.encodedAgain);
+    EXPECT_EQ(ImageBlocks(second) == ImageBlocks(first), !c.encodedAgain);
+    EXPECT_EQ(CountOps(second, kBeginImage), 1);
+    const auto result = page.End();
+    ASSERT_EQ(result.pages.size(), 2u) << result.error;
+  }
+}
+
+TEST(PclXlImage, AnImageSentAgainStillMakesItsPageAColourPage) {
+  // Colour page counting on: the first page's photo is preceded by red, so its own colour is
+  // not looked at; the second page's must be, and the third is sent from what was kept.
+  Page page(true);
+  page.pd.SetJpeg(true);
+  page.pd.SetBit(206, 22, true);  // the model counts colour pages
+  CountingRender counting;
+  page.job.SetRender(&counting);
+  page.Begin();
+  Source colour(24, 120, 90);
+  DRAW_BITBLT rec{};
+  rec.pSource = &colour.bitmap;
+  rec.xDst = 40, rec.yDst = 50, rec.cxDst = colour.w, rec.cyDst = colour.h;
+  rec.dwRop = 0xCC0020;
+  page.xl.MarkColorUsed();
+  page.xl.EmitBitBlt(1, &rec);
+  std::vector<bool> coloured;
+  std::vector<int> encodings{counting.encodings};
+  for (int p = 0; p < 2; ++p) {
+    page.xl.EmitEndPage(1, 0);
+    page.xl.EmitStartPage(1, 0, 0);
+    EXPECT_FALSE(page.xl.IsColorPage());
+    page.xl.EmitBitBlt(1, &rec);
+    coloured.push_back(page.xl.IsColorPage());
+    encodings.push_back(counting.encodings);
+  }
+  EXPECT_EQ(coloured, (std::vector<bool>{true, true}));
+  EXPECT_GT(encodings[1], encodings[0]) << "its colour was not known: encoded again";
+  EXPECT_EQ(encodings[2], encodings[1]) << "now it is: sent as kept";
+  page.End();
+}
+
 std::vector<BYTE> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
