@@ -117,11 +117,17 @@ class PagePainter {
         break;
       case Op::Rectangle: Rectangle(dc_, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom); break;
       case Op::Ellipse: Ellipse(dc_, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom); break;
-      case Op::FillRect:
-        PatBlt(dc_, c.rect.left, c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top,
-               Rop3(c.More().rop.value_or(0xF0F0)));
+      case Op::FillRect: {
+        // A null brush paints nothing, as the print road hands no call for it to the driver;
+        // an operation that reads no pattern still draws.
+        const std::uint32_t rop = c.More().rop.value_or(0xF0F0);
+        if (c.state->brush.kind == BrushKind::Null && ((rop >> 4) & 0x0F) != (rop & 0x0F)) break;
+        PatBlt(dc_, c.rect.left, c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, Rop3(rop));
         break;
-      case Op::Paint: PatBlt(dc_, 0, 0, width_, height_, PATCOPY); break;
+      }
+      case Op::Paint:
+        if (c.state->brush.kind != BrushKind::Null) PatBlt(dc_, 0, 0, width_, height_, PATCOPY);
+        break;
       case Op::Image: {
         Image img;
         std::string err;
