@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Document.h"
 #include "Install.h"
 #include "Layout.h"
@@ -120,8 +122,15 @@ int Run(int argc, char** argv) {
       return true;
     };
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      std::fputs(qv::host::FormatHelp(), stdout);
+      // One write: a reader that stops at the first line it looks for (grep -q) closes the pipe
+      // early, and a later write would end the program on SIGPIPE, failing `qvprint --help | grep`.
+      const std::string help = std::string(kUsage) + qv::host::FormatHelp();
+      std::fflush(stdout);
+      for (std::size_t done = 0; done < help.size();) {
+        const ssize_t n = ::write(STDOUT_FILENO, help.data() + done, help.size() - done);
+        if (n <= 0) return 1;
+        done += static_cast<std::size_t>(n);
+      }
       return 0;
     } else if (a == "-o") {
       if (!value(options.output)) return Usage("-o needs a file name");
