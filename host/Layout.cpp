@@ -122,7 +122,7 @@ class TextMeasure {
 
 class Scaler {
  public:
-  Scaler(int from, int to, const std::string& dir) : from_(from), to_(to), dir_(dir) {}
+  Scaler(int from, int to, const std::string& dir, Point shift = {}) : from_(from), to_(to), shift_(shift), dir_(dir) {}
 
   // Rounded to the nearest pixel, halves upwards: edges that meet at one coordinate still meet
   // after scaling.
@@ -133,8 +133,10 @@ class Scaler {
     if (n % d != 0 && n < 0) --q;
     return static_cast<std::int32_t>(q);
   }
-  Point Of(Point p) const { return {(*this)(p.x), (*this)(p.y)}; }
-  Rect Of(const Rect& r) const { return {(*this)(r.left), (*this)(r.top), (*this)(r.right), (*this)(r.bottom)}; }
+  Point Of(Point p) const { return {(*this)(p.x) - shift_.x, (*this)(p.y) - shift_.y}; }
+  Rect Of(const Rect& r) const {
+    return {(*this)(r.left) - shift_.x, (*this)(r.top) - shift_.y, (*this)(r.right) - shift_.x, (*this)(r.bottom) - shift_.y};
+  }
 
   std::shared_ptr<const Path> Of(const std::shared_ptr<const Path>& p) {
     if (!p) return nullptr;
@@ -219,7 +221,7 @@ class Scaler {
         std::string ignored;
         if (ReadPng(ResolveFile(dir_, more->file), img, ignored)) {
           const auto w = static_cast<std::int32_t>(img.width), h = static_cast<std::int32_t>(img.height);
-          out.rect = {(*this)(c.rect.left), (*this)(c.rect.top), (*this)(c.rect.left + w), (*this)(c.rect.top + h)};
+          out.rect = Of(Rect{c.rect.left, c.rect.top, c.rect.left + w, c.rect.top + h});
           more->stretch = true;
         }
       }
@@ -230,6 +232,7 @@ class Scaler {
 
  private:
   int from_, to_;
+  Point shift_;
   const std::string& dir_;
   std::map<const Path*, std::shared_ptr<const Path>> paths_;
   std::map<const DrawState*, std::shared_ptr<const DrawState>> states_;
@@ -239,21 +242,32 @@ class Scaler {
 
 }  // namespace
 
+namespace {
+
+Page ScaledPage(const Page& page, Scaler& scale) {
+  Page p;
+  p.width = page.width;
+  p.height = page.height;
+  p.orientation = page.orientation;
+  p.commands.reserve(page.commands.size());
+  for (const Command& c : page.commands) p.commands.push_back(scale.Of(c));
+  return p;
+}
+
+}  // namespace
+
+Page LayOutPage(const Page& page, int fromDpi, int toDpi, Point shift, const std::string& documentDir) {
+  Scaler scale(fromDpi, toDpi, documentDir, shift);
+  return ScaledPage(page, scale);
+}
+
 Document LayOut(const Document& doc, int fromDpi, int toDpi, const std::string& documentDir) {
   if (fromDpi <= 0 || toDpi <= 0 || fromDpi == toDpi) return doc;
   Scaler scale(fromDpi, toDpi, documentDir);
   Document out;
   out.name = doc.name;
   for (const Command& c : doc.prologue) out.prologue.push_back(scale.Of(c));
-  for (const Page& page : doc.pages) {
-    Page p;
-    p.width = page.width;
-    p.height = page.height;
-    p.orientation = page.orientation;
-    p.commands.reserve(page.commands.size());
-    for (const Command& c : page.commands) p.commands.push_back(scale.Of(c));
-    out.pages.push_back(std::move(p));
-  }
+  for (const Page& page : doc.pages) out.pages.push_back(ScaledPage(page, scale));
   return out;
 }
 

@@ -20,4 +20,8 @@ inline constexpr int kMaxLayoutDpi = 2400;
 // that cannot be read is left as it is, for the drawing to report).
 Document LayOut(const Document& doc, int fromDpi, int toDpi, const std::string& documentDir);
 
+// One page scaled so, then moved by -shift: the part of the scaled page that starts at shift
+// lands at (0, 0). Always made anew, even for equal resolutions.
+Page LayOutPage(const Page& page, int fromDpi, int toDpi, Point shift, const std::string& documentDir);
+
 }  // namespace qv::host

@@ -955,14 +955,22 @@ bool PrintDocument(const Document& doc, const PrintOptions& options, std::string
   return false;
 }
 
-bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& error) {
+bool PrinterJobDevMode(const std::u16string& printer, std::vector<BYTE>& devmode, std::string& error) {
   Printer p;
   std::u16string name = printer;
   if (!OpenPrinterW(name.data(), &p.h, nullptr)) {
     error = "cannot open the printer \"" + qv::Utf8FromU16(name) + "\"";
     return false;
   }
-  const std::vector<BYTE> devmode = JobDevMode(p.h, Page{});
+  devmode = JobDevMode(p.h, Page{});
+  return true;
+}
+
+void SetPageDevMode(std::vector<BYTE>& devmode, const Page& page) { SetPage(devmode, page); }
+
+bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& error) {
+  std::vector<BYTE> devmode;
+  if (!PrinterJobDevMode(printer, devmode, error)) return false;
   const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
   dpi = dm->dmPrintQuality > 0 ? dm->dmPrintQuality : (dm->dmFields & DM_YRESOLUTION) && dm->dmYResolution > 0 ? dm->dmYResolution : 600;
   return true;

@@ -45,6 +45,12 @@ constexpr const char* kUsage =
     "                   from 10 pages: numbers as wide as the page count's; 24-bit RGB, white\n"
     "                   paper, one picture per page: what a printed page should look like;\n"
     "                   device pixel 0,0 is the sheet's top-left corner)\n"
+    "  --sheets         with --reference: draw the sheets the printer's stored settings make\n"
+    "                   of the pages instead (pages per sheet with their order and borders,\n"
+    "                   booklet, poster tiles with their marks, scaling, reverse order, the\n"
+    "                   watermark, blank backs in duplex), one picture per printed side, each\n"
+    "                   page drawn as its reference page and cut at its own scaled edge;\n"
+    "                   covers, inserts, manual duplex and binding margins are refused\n"
     "  --dpi N          the reference pages' resolution (10 to 2400; default: the printer's)\n"
     "  --layout N       the document is laid out for an N-dpi page (10 to 2400): its pixels are\n"
     "                   scaled to the printer's resolution (or --dpi's) as an application drawing\n"
@@ -108,6 +114,7 @@ int Run(int argc, char** argv) {
   bool list = false;
   bool outputGiven = false;
   std::string reference;
+  bool sheets = false;
   int dpi = 0;
   std::vector<std::string> modules;
   std::string pdl;
@@ -139,6 +146,8 @@ int Run(int argc, char** argv) {
       options.toPort = true;
     } else if (a == "--reference") {
       if (!value(reference) || reference.empty()) return Usage("--reference needs a file name");
+    } else if (a == "--sheets") {
+      sheets = true;
     } else if (a == "--dpi") {
       std::string d;
       if (!value(d)) return Usage("--dpi needs a number");
@@ -234,6 +243,7 @@ int Run(int argc, char** argv) {
   }
 
   if (dpi && reference.empty()) return Usage("--dpi goes with --reference");
+  if (sheets && reference.empty()) return Usage("--sheets goes with --reference");
   if (options.toPort && (outputGiven || !reference.empty())) return Usage("--to-port goes without -o and --reference");
 
   // Where the output goes is checked before the job, not found missing after it.
@@ -272,8 +282,9 @@ int Run(int argc, char** argv) {
   options.output = target;
   options.source = label;
 
-  // The reference needs no printer when its resolution is given.
-  if (!reference.empty() && dpi) {
+  // The reference needs no printer when its resolution is given (its sheets need the printer's
+  // settings).
+  if (!reference.empty() && dpi && !sheets) {
     qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
     std::string error;
     if (!qv::host::WriteReference(doc, ref, target, error)) {
@@ -299,9 +310,12 @@ int Run(int argc, char** argv) {
 
   if (!reference.empty()) {
     std::string error;
-    qv::host::ReferenceOptions ref{0, options.documentDir, label, options.layoutDpi};
-    if (!qv::host::PrinterResolution(options.printer, ref.dpi, error) ||
-        !qv::host::WriteReference(doc, ref, target, error)) {
+    qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
+    qv::host::SheetLayout layout;
+    if ((!dpi && !qv::host::PrinterResolution(options.printer, ref.dpi, error)) ||
+        (sheets ? !qv::host::PlanSheets(doc, options.printer, layout, error) ||
+                      !qv::host::WriteSheets(doc, layout, ref, target, error)
+                : !qv::host::WriteReference(doc, ref, target, error))) {
       std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());
       return 1;
     }

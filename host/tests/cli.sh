@@ -75,6 +75,7 @@ while [ $i -lt 20 ]; do
   [ "$status" = 0 ] || { echo "FAIL: qvprint --help into a pipe closed early exits $status"; fail=1; break; }
   i=$((i + 1))
 done
+"$qvprint" --help | grep -q -- "--sheets" || { echo "FAIL: --help does not name --sheets"; fail=1; }
 
 # --to-port hands the job to the printer's port: the demo printers' FILE: takes none without a
 # file name, and the job fails; --to-port and -o together are a usage error.
