@@ -286,11 +286,15 @@ struct Canvas {
   LONG width = 0;
   LONG height = 0;
 
+  // False when the size is empty or too large (Fits), or GDI cannot make the bitmap.
+  static bool Fits(LONG w, LONG h) {
+    return w > 0 && h > 0 && ((std::size_t(w) * 3 + 3) & ~std::size_t(3)) * std::size_t(h) <= kMaxPageBytes;
+  }
   bool Make(HDC dc, LONG w, LONG h) {
     bitmap.reset();
     width = w, height = h;
     stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
-    if (w <= 0 || h <= 0 || stride * std::size_t(h) > kMaxPageBytes) return false;
+    if (!Fits(w, h)) return false;
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
     bmi.bmiHeader.biWidth = w;
@@ -302,9 +306,10 @@ struct Canvas {
     bitmap.reset(CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &b, nullptr, 0));
     bits = static_cast<std::uint8_t*>(b);
     if (!bitmap || !bits) return false;
-    std::memset(bits, 0xFF, stride * std::size_t(h));
+    Clear();
     return true;
   }
+  void Clear() { std::memset(bits, 0xFF, stride * std::size_t(height)); }
   std::uint8_t* Pixel(LONG x, LONG y) const { return bits + std::size_t(y) * stride + std::size_t(x) * 3; }
 };
 
@@ -314,6 +319,22 @@ struct DcOwner {
     if (h) DeleteDC(h);
   }
 };
+
+// Plays the commands on the canvas, a page of its size.
+bool Paint(HDC dc, const Canvas& canvas, const std::vector<Command>& commands, const ReferenceOptions& opt,
+           std::string& error) {
+  HGDIOBJ old = SelectObject(dc, canvas.bitmap.get());
+  try {
+    PagePainter painter(dc, canvas.width, canvas.height, opt);
+    for (const Command& c : commands) painter.Play(c);
+  } catch (const Failure& f) {
+    SelectObject(dc, old);
+    error = f.what;
+    return false;
+  }
+  SelectObject(dc, old);
+  return true;
+}
 
 LONG Scaled(LONG v, double k) { return static_cast<LONG>(std::lround(v * k)); }
 
@@ -361,16 +382,7 @@ bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage&
     return false;
   }
   const Page scaled = LayOutPage(page, fromDpi * kUnit, static_cast<int>(std::lround(to)), origin, opt.documentDir);
-  HGDIOBJ old = SelectObject(dc, window.bitmap.get());
-  try {
-    PagePainter painter(dc, ww, wh, opt);
-    for (const Command& c : scaled.commands) painter.Play(c);
-  } catch (const Failure& f) {
-    SelectObject(dc, old);
-    error = f.what;
-    return false;
-  }
-  SelectObject(dc, old);
+  if (!Paint(dc, window, scaled.commands, opt, error)) return false;
   for (LONG y = clip.top; y < clip.bottom; ++y) {
     for (LONG x = clip.left; x < clip.right; ++x) {
       LONG u = 0, v = 0;
@@ -486,62 +498,37 @@ bool RenderReference(const Document& given, const ReferenceOptions& options, con
   Document scaled;
   if (options.layoutDpi > 0 && options.layoutDpi != options.dpi) scaled = LayOut(given, options.layoutDpi, options.dpi, options.documentDir);
   const Document& doc = options.layoutDpi > 0 && options.layoutDpi != options.dpi ? scaled : given;
-  struct Dc {
-    HDC h = CreateCompatibleDC(nullptr);
-    ~Dc() {
-      if (h) DeleteDC(h);
-    }
-  } dc;
+  DcOwner dc;
   if (!dc.h) {
     error = "GDI cannot make a memory DC";
     return false;
   }
-  Object bitmap;
-  void* bits = nullptr;
-  std::uint32_t bitmapWidth = 0, bitmapHeight = 0;
+  Canvas canvas;
   int number = 0;
   for (const Page& page : doc.pages) {
     ++number;
     std::uint32_t width = 0, height = 0;
     ReferencePageSize(page, options.dpi, width, height);
-    const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
-    if (width == 0 || height == 0 || stride * height > kMaxPageBytes) {
+    const LONG w = static_cast<LONG>(std::min<std::uint32_t>(width, 0x7FFFFFFF));
+    const LONG h = static_cast<LONG>(std::min<std::uint32_t>(height, 0x7FFFFFFF));
+    if (!Canvas::Fits(w, h)) {
       error = "page " + std::to_string(number) + " is " + std::to_string(width) + " x " + std::to_string(height) +
               " pixels at " + std::to_string(options.dpi) + " dpi: larger than a reference page may be (1 GiB)";
       return false;
     }
     // Pages of one size share one bitmap: a new 100 MB bitmap per page would cost more in
     // page faults than drawing most pages does.
-    if (!bitmap || width != bitmapWidth || height != bitmapHeight) {
-      bitmap.reset();
-      BITMAPINFO bmi{};
-      bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-      bmi.bmiHeader.biWidth = static_cast<LONG>(width);
-      bmi.bmiHeader.biHeight = -static_cast<LONG>(height);
-      bmi.bmiHeader.biPlanes = 1;
-      bmi.bmiHeader.biBitCount = 24;
-      bmi.bmiHeader.biCompression = BI_RGB;
-      bitmap.reset(CreateDIBSection(dc.h, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
-      if (!bitmap || !bits) {
+    if (!canvas.bitmap || w != canvas.width || h != canvas.height) {
+      if (!canvas.Make(dc.h, w, h)) {
         error = "page " + std::to_string(number) + ": GDI cannot make a " + std::to_string(width) + " x " +
                 std::to_string(height) + " bitmap";
         return false;
       }
-      bitmapWidth = width;
-      bitmapHeight = height;
+    } else {
+      canvas.Clear();
     }
-    std::memset(bits, 0xFF, stride * height);
-    HGDIOBJ old = SelectObject(dc.h, bitmap.get());
-    try {
-      PagePainter painter(dc.h, static_cast<LONG>(width), static_cast<LONG>(height), options);
-      for (const Command& c : page.commands) painter.Play(c);
-    } catch (const Failure& f) {
-      SelectObject(dc.h, old);
-      error = f.what;
-      return false;
-    }
-    SelectObject(dc.h, old);
-    const PageBitmap out{width, height, stride, static_cast<const std::uint8_t*>(bits)};
+    if (!Paint(dc.h, canvas, page.commands, options, error)) return false;
+    const PageBitmap out{width, height, canvas.stride, canvas.bits};
     if (!done(number, out, error)) return false;
   }
   return true;
