@@ -213,8 +213,13 @@ class Writer {
     if (landscape) std::swap(width_, height_);
     // Every page starts from the format's defaults.
     hasPath_ = false;
+    clipped_ = false;
     face_ = "DejaVu Sans";
     size_ = 48;
+    // A mark inside the page first, so that no page is blank: a printer may skip a blank page
+    // (the PCL XL module does when the settings say so), and the reference has no such setting.
+    const auto [mx, my] = Point(Where::Inside);
+    Line("line " + N(mx) + " " + N(my) + " " + N(std::min(mx + 40, width_ - 1)) + " " + N(my));
     const int commands = static_cast<int>(r_.Between(6, 28));
     for (int i = 0; i < commands; ++i) Command();
   }
@@ -294,7 +299,7 @@ class Writer {
       case 9: Shape(r_.Chance(50) ? "rectangle" : "ellipse"); break;
       case 10: FillRect(); break;
       case 11: Clip(); break;
-      case 12: Line("paint"); break;
+      case 12: Paint(); break;
       case 13: Image(); break;
       case 14: Jpeg(); break;
       case 15: Line("queryescape " + std::to_string(QueryNumber())); break;
@@ -319,9 +324,11 @@ class Writer {
     } else if (style == 5) {
       s += " alternate";
     } else {
+      // Lengths of whole pixels at the 150 dpi the pages are compared at: a reference drawn at
+      // 150 dpi rounds each length to a pixel, and over a long line the rounding adds up.
       s += " user=";
       const int n = static_cast<int>(r_.Between(1, 16));
-      for (int i = 0; i < n; ++i) s += (i ? "," : "") + N(r_.Between(1, 120));
+      for (int i = 0; i < n; ++i) s += (i ? "," : "") + N(4 * r_.Between(1, 30));
     }
     if (r_.Chance(60)) s += std::string(" ") + OneOf(r_, kCaps);
     if (r_.Chance(60)) s += std::string(" ") + OneOf(r_, kJoins);
@@ -419,24 +426,37 @@ class Writer {
     return text;
   }
 
+  void ClipRects() {
+    std::string s = "clip rect";
+    const int n = static_cast<int>(r_.Between(1, 6));
+    for (int i = 0; i < n; ++i) {
+      const auto b = Box(r_.Chance(80) ? Where::Inside : Where::Across);
+      s += " " + N(b[0]) + " " + N(b[1]) + " " + N(b[2]) + " " + N(b[3]);
+    }
+    Line(s);
+    clipped_ = true;
+  }
+
   void Clip() {
     switch (r_.Pick({40, 35, 25})) {
-      case 0: {
-        std::string s = "clip rect";
-        const int n = static_cast<int>(r_.Between(1, 6));
-        for (int i = 0; i < n; ++i) {
-          const auto b = Box(r_.Chance(80) ? Where::Inside : Where::Across);
-          s += " " + N(b[0]) + " " + N(b[1]) + " " + N(b[2]) + " " + N(b[3]);
-        }
-        Line(s);
-        break;
-      }
+      case 0: ClipRects(); break;
       case 1:
         if (!hasPath_ || r_.Chance(50)) Path();
         Line("clip path");
+        clipped_ = true;
         break;
-      default: Line("clip none"); break;
+      default:
+        Line("clip none");
+        clipped_ = false;
+        break;
     }
+  }
+
+  // Paint fills the clip. Without one it would flood the device's surface, which is the
+  // printable area from the sheet's corner, not the page the reference draws: a clip first.
+  void Paint() {
+    if (!clipped_) ClipRects();
+    Line("paint");
   }
 
   void Image() {
@@ -470,6 +490,7 @@ class Writer {
   std::string face_ = "DejaVu Sans";  // the format's default font
   std::int64_t size_ = 48;
   bool hasPath_ = false;
+  bool clipped_ = false;
 };
 
 }  // namespace
