@@ -202,5 +202,51 @@ function(qv_pagecheck_tests)
       endforeach()
     endforeach()
   endforeach()
+
+  # Documents nobody wrote: qvdocgen's documents of a fixed set of seeds (one page each, every
+  # command of the format several times over them), on both printers in each of their languages
+  # and on the sheets of two layouts.
+  if(NOT TARGET qvdocgen)
+    return()
+  endif()
+  set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
+  qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "")
+  qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey)
+  foreach(layout "2up|20 2 0 0|15 24 25" "poster2x2|25 0x20002 3 2 0|15 25")
+    string(REPLACE "|" ";" layout "${layout}")
+    list(GET layout 0 what)
+    list(GET layout 1 setting)
+    list(GET layout 2 some)
+    qv_docgen_test(qw7655c.generated.${what} "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${some}" "" --set "${setting}")
+    qv_docgen_test(rx2065.generated.${what} RX2065 pclxl,pcl5e "${some}" "" --grey --set "${setting}")
+  endforeach()
+  # Seeds whose pages showed a fault not mended yet, in the languages it shows in: each stays
+  # KNOWN until its fault is mended, and then passes. The colour printer's seeds are made with
+  # A3 pages among the papers (--a3), RX2065's without.
+  # - 43: PCL XL: text of 8 pixels in Nimbus Mono PS at an escapement of -29.8 degrees downloads
+  #   characters of no size, which the reader refuses (error -967), losing the rest of the job;
+  # - 60: PCL XL: a DSTINVERT fillrect while the brush in effect is null inverts nothing (the
+  #   module draws the rectangle with the null brush source);
+  # - 39: a wide dotted pen with flat caps along Beziers (PCL XL 1.3 %, every language): its dots
+  #   get round ends;
+  # - 16: PCL5c and PCL5e move a picture that begins left of or above the page onto it;
+  # - 1: PCL5c paints a picture brush through a clip of several rectangles wrongly;
+  # - 8: the PDF puts a landscape user size on an upright sheet, cutting its right side off;
+  # - 12: the PDF of a path of one point stroked does not read (qpdf: parse error in the page's
+  #   content);
+  # - RX2065 23: PCL5e fills a path that leaves the page at its top wrongly;
+  # - RX2065 45: PCL XL prints a JPEG on the monochrome printer in other greys.
+  foreach(case "43|pclxl" "60|pclxl" "39|pclxl" "16|pcl5c,pcl5e" "1|pcl5c" "8|pdf" "12|pdf")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 seed)
+    list(GET case 1 faulty)
+    qv_docgen_test(qw7655c.generated.seed${seed} "QW 7655C MFP" ${faulty} "${seed}" "--a3" --known ${faulty})
+  endforeach()
+  foreach(case "23|pcl5e" "45|pclxl")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 seed)
+    list(GET case 1 faulty)
+    qv_docgen_test(rx2065.generated.seed${seed} RX2065 ${faulty} "${seed}" "" --grey --known ${faulty})
+  endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_pagecheck_tests)
