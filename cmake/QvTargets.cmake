@@ -83,6 +83,20 @@ function(qv_embed_resources target dir)
   endif()
 endfunction()
 
+# qv_test_compile_options(TARGET): how a test program's own sources are compiled. Every test
+# source parses GoogleTest and GoogleMock first, so each program makes those headers once into a
+# precompiled header. Under the sanitizers the test sources are compiled without optimisation:
+# the code under test keeps the tree's level, the checks are the same at -O0, and a test source
+# compiles in less than half the time.
+function(qv_test_compile_options target)
+  target_precompile_headers(${target} PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <cstring> <filesystem> <fstream>
+    <map> <memory> <string> <vector>)
+  if(QV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
 # qv_add_test_program(NAME SOURCES... LIBS libs...): one GoogleTest program per component.
 function(qv_add_test_program name)
   if(NOT QV_BUILD_TESTS)
@@ -91,6 +105,7 @@ function(qv_add_test_program name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  qv_test_compile_options(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QV_DRIVER_DIR=${QV_DRIVER_DIR}")

@@ -173,10 +173,10 @@ struct MAIN_PRIVATE_DATA {
   BYTE byte996;
   BYTE printPreview;  // 1 on
   WORD statusMonitor;  // bits 0-1 status monitor
-  BYTE unlocked;
+  BYTE unlocked;  // 1: the settings lock was opened with its password for this job
   BYTE duplexChosen;
   WORD savedDuplexBinding;
-  BYTE reserved1004[4];
+  DWORD unlockProof;  // what shows that `unlocked` came from the password (SettingsUnlock.h)
 };
 #pragma pack(pop)
 static_assert(sizeof(MAIN_PRIVATE_DATA) == 1008);
@@ -314,6 +314,7 @@ static_assert(offsetof(MAIN_PRIVATE_DATA, statusMonitor) == 998);
 static_assert(offsetof(MAIN_PRIVATE_DATA, unlocked) == 1000);
 static_assert(offsetof(MAIN_PRIVATE_DATA, duplexChosen) == 1001);
 static_assert(offsetof(MAIN_PRIVATE_DATA, savedDuplexBinding) == 1002);
+static_assert(offsetof(MAIN_PRIVATE_DATA, unlockProof) == 1004);
 
 
 // Bits of MAIN_PRIVATE_DATA::flags.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "CPdfPrinter.h"
 #include "gdi_font.h"
@@ -11,18 +12,36 @@
 #include "PdfSettings.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
+#include "testing/fake_objects.h"
 #include "testing/stubs.h"
 
 namespace {
 
 class CountingJob : public qv::testing::PrintJobStubs {
  public:
-  BOOL WritePrinterData(const void*, DWORD cb) override {
+  BOOL WritePrinterData(const void* data, DWORD cb) override {
     bytes += cb;
+    // Image dictionaries are never compressed: their subtype is counted (across writes too).
+    static const std::string kImage = "/Subtype/Image";
+    tail.append(static_cast<const char*>(data), cb);
+    for (std::size_t at = tail.find(kImage); at != std::string::npos; at = tail.find(kImage, at + 1)) ++images;
+    tail.erase(0, tail.size() > kImage.size() ? tail.size() - (kImage.size() - 1) : 0);
     return TRUE;
   }
-  std::size_t bytes = 0;
+  std::size_t bytes = 0, images = 0;
+  std::string tail;
 };
+
+// A colour document of the page writer into job, with the PDF option flags given.
+void BeginDocument(CPdfPrinter& p, CountingJob& job, WORD pdfFlags) {
+  PRINTER_SETUP_BLOCK setup{};
+  PdfSettings::PdfOptionFlags(setup) = pdfFlags;
+  PDF_PRINTER_SETTINGS s;
+  s.colorModel = true;
+  p.LoadSettings(setup, s);
+  p.SetPrintJob(&job);
+  p.BeginDocument();
+}
 
 // args: Flate on content.
 void BM_HundredTextPages(benchmark::State& state) {
@@ -32,13 +51,7 @@ void BM_HundredTextPages(benchmark::State& state) {
   for (auto _ : state) {
     CountingJob job;
     CPdfPrinter p;
-    PRINTER_SETUP_BLOCK setup{};
-    PdfSettings::PdfOptionFlags(setup) = PdfSettings::kEmbedFonts | (state.range(0) != 0 ? PdfSettings::kCompress : 0);
-    PDF_PRINTER_SETTINGS s;
-    s.colorModel = true;
-    p.LoadSettings(setup, s);
-    p.SetPrintJob(&job);
-    p.BeginDocument();
+    BeginDocument(p, job, static_cast<WORD>(PdfSettings::kEmbedFonts | (state.range(0) != 0 ? PdfSettings::kCompress : 0)));
     for (int page = 0; page < 100; ++page) {
       p.StartPage(PDF_PAGE_GEOMETRY{});
       p.SetPageCTM();
@@ -86,13 +99,7 @@ void BM_VectorPages(benchmark::State& state) {
   for (auto _ : state) {
     CountingJob job;
     CPdfPrinter p;
-    PRINTER_SETUP_BLOCK setup{};
-    PdfSettings::PdfOptionFlags(setup) = PdfSettings::kCompress;
-    PDF_PRINTER_SETTINGS s;
-    s.colorModel = true;
-    p.LoadSettings(setup, s);
-    p.SetPrintJob(&job);
-    p.BeginDocument();
+    BeginDocument(p, job, PdfSettings::kCompress);
     const std::size_t before = mallinfo2().uordblks;
     for (int page = 0; page < pages; ++page) {
       p.StartPage(PDF_PAGE_GEOMETRY{});
@@ -121,6 +128,40 @@ void BM_VectorPages(benchmark::State& state) {
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VectorPages)->ArgNames({"pages"})->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A 24-bit picture of 1200 x 900 pixels (3.2 MB of rows) on each of 20 pages, Flate on, into a
+// byte-counting job; arg 0: the same picture on every page (as a letterhead or logo is drawn),
+// 1: another picture on each page. "images" counts the image objects written.
+void BM_PicturePages(benchmark::State& state) {
+  const bool differ = state.range(0) != 0;
+  qv::testing::FakeObjBitmap picture;
+  picture.SetFormat(1200, 900, 24, 1);
+  std::vector<BYTE>& bits = picture.bits();
+  for (std::size_t k = 0; k < bits.size(); ++k) bits[k] = static_cast<BYTE>((k * 7) ^ (k >> 11));
+  std::size_t size = 0, images = 0;
+  for (auto _ : state) {
+    CountingJob job;
+    CPdfPrinter p;
+    BeginDocument(p, job, PdfSettings::kCompress);
+    for (int page = 0; page < 20; ++page) {
+      if (differ) bits[static_cast<std::size_t>(page) * 4099] ^= 0x55;
+      p.StartPage(PDF_PAGE_GEOMETRY{});
+      p.SetPageCTM();
+      p.OpenContent(false);
+      const float m[6] = {2400, 0, 0, 1800, 300, 300};
+      p.DrawBitmap(&picture, m, IMAGE_PARAMS{});
+      p.CloseContent();
+      p.EndPage();
+    }
+    p.EndDocument();
+    size = job.bytes;
+    images = job.images;
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+  state.counters["images"] = static_cast<double>(images);
+  state.counters["pages/s"] = benchmark::Counter(20.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PicturePages)->ArgNames({"differ"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SubsetDejaVu(benchmark::State& state) {
   std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);

@@ -182,6 +182,8 @@ void CUIManager::AddCollection(CApiCtrlSetCollection* collection, int moduleInde
   const int count = collection->GetControlSetCount(flags);
   collection->SetModuleIndex(moduleIndex);
   collection->SetUIManager(this);
+  // The main collection is the one OK asks for the printer data, with its pages or without.
+  if (checkLite && std::strcmp(className, kMainClass) == 0) m_pMainCollection = collection;
   if (checkLite) {
     CApiPrinterData* own = collection->GetPrinterData();
     const PRINTER_SETUP_BLOCK* setup = own != nullptr ? own->GetPrinterSetup() : nullptr;
@@ -193,7 +195,6 @@ void CUIManager::AddCollection(CApiCtrlSetCollection* collection, int moduleInde
   for (int k = 0; k < count; ++k) {
     if (CApiControlSet* set = collection->GetControlSet(k, flags)) m_controlSets.push_back(set);
   }
-  if (checkLite && std::strcmp(className, kMainClass) == 0) m_pMainCollection = collection;
 }
 
 bool CUIManager::LoadFeatureSets(int flags, const std::string& dir, DWORD& pdlNumber) {

@@ -344,26 +344,6 @@ void ApiControlSetSecurityWmark::RepaintPreview() {
   UpdateWindow(hWnd_);
 }
 
-void ApiControlSetSecurityWmark::KeepValuesInForce() {
-  // Kept once per selection: what a later choice sees may already be forced.
-  if (hasKept_) return;
-  CApiPrinterData* pd = PrinterData();
-  DEVMODEW* dm = pd->GetDevModeW();
-  MAIN_PRIVATE_DATA* main = pd->GetMainPrivateData();
-  if (dm == nullptr || main == nullptr) return;
-  const auto keep = [](std::vector<BYTE>& to, const void* from, size_t size) {
-    if (from == nullptr) return to.clear();
-    to.assign(static_cast<const BYTE*>(from), static_cast<const BYTE*>(from) + size);
-  };
-  keep(keptMain_, main, sizeof *main);
-  const PRIVATE_SECTION_HEADER* text = pd->GetPrivateData(kTextWatermarkSection, 0);
-  keep(keptText_, text, text != nullptr ? text->dwSize : 0);
-  const PRIVATE_SECTION_HEADER* poster = pd->GetPrivateData(kPosterSection, 0);
-  keep(keptPoster_, poster, poster != nullptr ? poster->dwSize : 0);
-  std::memcpy(&keptDevMode_, dm, sizeof keptDevMode_);
-  hasKept_ = true;
-}
-
 void ApiControlSetSecurityWmark::OnPageListChanged() {
   char typed[WMARK_PAGE_LIST_EDIT_LIMIT + 1] = {};
   GetDlgItemTextA(hWnd_, kPages, typed, sizeof typed);
@@ -404,10 +384,8 @@ void ApiControlSetSecurityWmark::OnCommand(int id, int code) {
     case kList: {
       if (code != CBN_SELENDOK) return;
       const int item = static_cast<int>(SendDlgItemMessageW(hWnd_, kList, CB_GETCURSEL, 0, 0));
-      const bool was = Copy()->dwEnabled != 0;
       currentIndex_ = item > 0 ? item - 1 : 0;
       Copy()->dwEnabled = item > 0 ? 1 : 0;
-      if (item > 0 && !was) KeepValuesInForce();
       SelectEntry(item);
       if (selected_) {
         if (!names_.empty()) qv::fm::PreviewState().PreviewLayoutChanged = 1;
@@ -488,7 +466,6 @@ void ApiControlSetSecurityWmark::Append(const SECURITY_WMARK_RECORD& edited, boo
   for (DWORD i = 0; i < store_->GetCount(); ++i) names_.push_back(store_->GetAt(i));
   qv::swm::CopyField(Copy()->szName, 40, record.szName);
   if (select) {
-    if (Copy()->dwEnabled == 0) KeepValuesInForce();
     selected_ = true;
     Copy()->dwEnabled = 1;
   }
@@ -652,26 +629,19 @@ void ApiControlSetSecurityWmark::ApplyForcedSettings() {
     qv::swm::ForceSecuritySettings(job, model);
     return;
   }
-  if (unavailable_ && !hasKept_) return;
+  if (unavailable_) return;
+  // What was forced goes back to the printer's defaults: its stored DEVMODE.
+  DEVMODEW* stored = pd->GetSpoolerDevModeW();
+  if (stored == nullptr) return;
   qv::swm::FORCED_JOB source;
-  if (hasKept_) {
-    source.devMode = &keptDevMode_;
-    source.main = reinterpret_cast<MAIN_PRIVATE_DATA*>(keptMain_.data());
-    source.textWatermark = keptText_.size() >= 24 ? keptText_.data() : nullptr;
-    source.poster = keptPoster_.size() >= 32 ? keptPoster_.data() : nullptr;
-  } else {
-    // Nothing kept (the job came with a selection): the printer's stored DEVMODE stands in.
-    DEVMODEW* stored = pd->GetSpoolerDevModeW();
-    if (stored == nullptr) return;
-    source.devMode = stored;
-    source.main = reinterpret_cast<MAIN_PRIVATE_DATA*>(pd->FindPrivateDataW(stored, PRIVATE_DATA_ID_MAIN, 0));
-    if (source.main == nullptr) return;
-    source.textWatermark = reinterpret_cast<BYTE*>(pd->FindPrivateDataW(stored, kTextWatermarkSection, 0));
-    source.poster = reinterpret_cast<BYTE*>(pd->FindPrivateDataW(stored, kPosterSection, 0));
-  }
+  source.devMode = stored;
+  source.main = reinterpret_cast<MAIN_PRIVATE_DATA*>(pd->FindPrivateDataW(stored, PRIVATE_DATA_ID_MAIN, 0));
+  if (source.main == nullptr) return;
+  source.textWatermark = reinterpret_cast<BYTE*>(pd->FindPrivateDataW(stored, kTextWatermarkSection, 0));
+  source.poster = reinterpret_cast<BYTE*>(pd->FindPrivateDataW(stored, kPosterSection, 0));
   qv::swm::RestoreSecuritySettings(job, source, model);
-  // Restored once: a later run has nothing more to put back.
-  hasKept_ = false;
+  // Restored once: a later run (the sheet's OK, after the user went on to other tabs) would put
+  // the defaults over what was chosen there since.
   unavailable_ = true;
 }
 

@@ -98,7 +98,6 @@ class ApiControlSetSecurityWmark : public qv::fm::PanelDialogPage {
   void RemoveIndex(int index);
   bool RunDialog(int mode, CSWSettings** ppHolder);
   bool EditUntilUsable(SECURITY_WMARK_RECORD& edited, int ownIndex, int* pReplace);
-  void KeepValuesInForce();
   void PaintPreview();
   void HookButtons();
   void PressButton(int id);
@@ -115,10 +114,6 @@ class ApiControlSetSecurityWmark : public qv::fm::PanelDialogPage {
   bool selected_ = false;
   bool unavailable_ = false;
   bool offered_ = true;  // neither the output language nor the paper rules the feature out
-  // The values in force when a definition was selected, put back when it is deselected.
-  std::vector<BYTE> keptMain_, keptText_, keptPoster_;
-  DEVMODEW keptDevMode_{};
-  bool hasKept_ = false;
   PropertiesRunner runner_;
   WORD uiLanguage_ = 9;
   char letters_[3] = {'A', 'D', 'E'};  // Add, Remove, Edit

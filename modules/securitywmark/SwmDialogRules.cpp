@@ -110,7 +110,7 @@ WORD ShadingTextId(DWORD shading) {
 WORD ContrastTextId(DWORD contrast) { return contrast <= 8 ? static_cast<WORD>(8150 + contrast) : 0; }
 
 bool BlackAndWhiteLocked(const PRINTER_SETUP_BLOCK* setup) {
-  return setup != nullptr && (setup->lockFlags & (1u << 7)) != 0 && (setup->guiLock & 1u) != 0;
+  return setup != nullptr && (setup->lockFlags & (1u << 7)) != 0;
 }
 
 bool OverprintForced(const PRINTER_SETUP_BLOCK* setup) { return (SetupWord(setup, 48) & 1u) != 0; }

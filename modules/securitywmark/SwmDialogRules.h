@@ -59,8 +59,8 @@ WORD PatternBitmapId(DWORD family, DWORD pattern);
 // The picture of a colour item by its item data.
 WORD ColourBitmapId(DWORD itemData);
 
-// The printer is set up for black and white: bit 7 of the lock word together with its bit in
-// the GUI-lock word, as the settings object reads that lock.
+// The printer is set up for black and white: bit 7 of the lock word, whether the black-and-white
+// group lock or the monochrome lockdown set it (the print road prints black and white on it).
 bool BlackAndWhiteLocked(const PRINTER_SETUP_BLOCK* setup);
 // The setup makes every definition overprint.
 bool OverprintForced(const PRINTER_SETUP_BLOCK* setup);

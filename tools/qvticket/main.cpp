@@ -329,61 +329,12 @@ std::string Differences(const std::vector<BYTE>& a, const std::vector<BYTE>& b) 
   return out;
 }
 
-// Fields of the main section that the ticket's features set again after its snapshot has been
-// taken whole: a difference there is the feature's reading, not a loss.
-struct ResetField {
-  size_t offset;  // in the main section, header included
-  size_t size;
-  const char* name;
-  const char* why;
-};
-constexpr ResetField kResetFields[] = {
-    {406, 2, "resolution index", "PageResolution picks the resolution record again"},
-    {540, 4, "default resolution selector", "PageResolution picks the resolution record again"},
-    {408, 2, "colour mode", "PageOutputColor sets it again (black and white on a printer without colour)"},
-    {428, 2, "colour mode flags", "PageOutputColor sets them again with the colour mode"},
-};
-
-// The public field the colour mode keeps in step (dmColor, 1 while black and white).
-constexpr ResetField kPublicColour = {offsetof(DEVMODEW, dmColor), sizeof(SHORT), "dmColor",
-                                      "PageOutputColor sets it again with the colour mode"};
-
-// The field of kResetFields (or dmColor) that holds DEVMODE byte i, or null; the main section
-// (id 1) is the first private section, at dmSize.
-const ResetField* ResetFieldAt(const std::vector<BYTE>& devmode, size_t i) {
-  if (devmode.size() < sizeof(DEVMODEW)) return nullptr;
-  if (i >= kPublicColour.offset && i < kPublicColour.offset + kPublicColour.size) return &kPublicColour;
-  const DEVMODEW* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
-  const size_t main = dm->dmSize;
-  WORD id = 0;
-  if (devmode.size() < main + 8) return nullptr;
-  std::memcpy(&id, devmode.data() + main + 4, sizeof id);
-  if (id != 1 || i < main) return nullptr;
-  for (const ResetField& f : kResetFields) {
-    if (i >= main + f.offset && i < main + f.offset + f.size) return &f;
-  }
-  return nullptr;
-}
-
 // The DEVMODE through its ticket and back: with the snapshot it must come back byte for byte;
 // without it, the ticket of what comes back must say what the first ticket said.
-int RoundTrip(IPrintTicketProvider* provider, std::vector<BYTE>& given, HRESULT* pResult) {
+int RoundTrip(IPrintTicketProvider* provider, std::vector<BYTE>& devmode, HRESULT* pResult) {
   std::string ticket, again;
-  std::vector<BYTE> devmode, back, plain, unused;
-  // Every conversion ends with the model's rules: the trip starts from the DEVMODE as they
-  // settle it (an empty ticket onto the one given), so that only the trip itself shows.
-  ComPtr<IXMLDOMDocument2> empty;
-  HRESULT hr = EmptyTicket(&empty);
-  ULONG size = 0;
-  DEVMODEW* settled = nullptr;
-  if (hr == S_OK)
-    hr = provider->ConvertPrintTicketToDevMode(empty.Get(), static_cast<ULONG>(given.size()),
-                                               reinterpret_cast<DEVMODEW*>(given.data()), &size, &settled);
-  if (hr == S_OK && settled)
-    devmode.assign(reinterpret_cast<const BYTE*>(settled), reinterpret_cast<const BYTE*>(settled) + size);
-  CoTaskMemFree(settled);
-  if (hr == S_OK && devmode.empty()) hr = E_FAIL;
-  if (hr == S_OK) hr = Trip(provider, devmode, true, &ticket, &back);
+  std::vector<BYTE> back, plain, unused;
+  HRESULT hr = Trip(provider, devmode, true, &ticket, &back);
   if (hr == S_OK) hr = Trip(provider, devmode, false, &ticket, &plain);
   if (hr == S_OK) hr = Trip(provider, plain, false, &again, &unused);
   *pResult = hr;
@@ -395,25 +346,8 @@ int RoundTrip(IPrintTicketProvider* provider, std::vector<BYTE>& given, HRESULT*
   if (back == devmode) {
     std::printf("with the snapshot: equal\n");
   } else {
-    // Bytes of the fields the features set again are explained; any other byte is a loss.
-    std::vector<BYTE> explained = back;
-    std::vector<const ResetField*> fields;
-    if (explained.size() == devmode.size()) {
-      for (size_t i = 0; i < devmode.size(); ++i) {
-        if (devmode[i] == back[i]) continue;
-        const ResetField* f = ResetFieldAt(devmode, i);
-        if (f == nullptr) continue;
-        explained[i] = devmode[i];
-        if (std::find(fields.begin(), fields.end(), f) == fields.end()) fields.push_back(f);
-      }
-    }
-    if (explained == devmode) {
-      std::printf("with the snapshot: equal but for fields the ticket's features read after the snapshot set again:\n");
-      for (const ResetField* f : fields) std::printf("  %s: %s\n", f->name, f->why);
-    } else {
-      std::printf("with the snapshot: differs at %s\n", Differences(devmode, explained).c_str());
-      status = 1;
-    }
+    std::printf("with the snapshot: differs at %s\n", Differences(devmode, back).c_str());
+    status = 1;
   }
   if (again == ticket) {
     std::printf("without the snapshot: equal on the ticket's settings\n");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "printerdata/CPrinterData.h"
+#include "constraint/CDMConstraint.h"
 #include "main_private_data.h"
 #include "model_record.h"
 #include "module_registry.h"
@@ -156,6 +157,44 @@ TEST_F(DevModePrinterData, DefaultDevModeOfTheColourDemoModel) {
   EXPECT_EQ(main->paperIndex, 1) << "Letter is the model's second size";
   EXPECT_EQ(main->paperGeometry[0], 2159);
   EXPECT_EQ(reinterpret_cast<BYTE*>(dm)[2267], 0) << "TrueType-option marker";
+}
+
+// A new DEVMODE is what the constraint rules make of it: their pass, which every ticket
+// conversion ends with, finds nothing to change.
+TEST_F(DevModePrinterData, DefaultDevModeIsSettledByTheConstraintRules) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  DEVMODEW* dm = pd.GetDevModeW();
+  ASSERT_NE(dm, nullptr);
+  const auto* bytes = reinterpret_cast<const BYTE*>(dm);
+  std::vector<BYTE> copy(bytes, bytes + pd.GetDevModeSizeW());
+  CDMConstraint(&pd).ResolveDevMode(reinterpret_cast<DEVMODEW*>(copy.data()));
+  EXPECT_EQ(copy, std::vector<BYTE>(bytes, bytes + copy.size()));
+  EXPECT_EQ(dm->dmColor, DMCOLOR_COLOR) << "a colour model";
+}
+
+// The monochrome demo model: its defaults are black and white, in the public part and in the
+// main section, as the ticket's colour rule would make them.
+class DevModeMonochromeModel : public DevModePrinterData {
+ protected:
+  std::string ModelText() override { return ReadFile(std::string(QV_MODELS_DIR) + "/rx2065.mds"); }
+};
+
+TEST_F(DevModeMonochromeModel, DefaultDevModeIsBlackAndWhite) {
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  DEVMODEW* dm = pd.GetDevModeW();
+  ASSERT_NE(dm, nullptr);
+  EXPECT_EQ(dm->dmColor, DMCOLOR_MONOCHROME);
+  const MAIN_PRIVATE_DATA* main = pd.GetMainPrivateData();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->colorMode & 7u, 2u);
+  EXPECT_NE(main->colorModeFlags & (1u << 6), 0u);
+  EXPECT_EQ(main->colorCorrection, 1u) << "the colour correction a monochrome job keeps";
+  const auto* bytes = reinterpret_cast<const BYTE*>(dm);
+  std::vector<BYTE> copy(bytes, bytes + pd.GetDevModeSizeW());
+  CDMConstraint(&pd).ResolveDevMode(reinterpret_cast<DEVMODEW*>(copy.data()));
+  EXPECT_EQ(copy, std::vector<BYTE>(bytes, bytes + copy.size()));
 }
 
 TEST_F(DevModePrinterData, DefaultPaperFollowsTheSystemLanguage) {

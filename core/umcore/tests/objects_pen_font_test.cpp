@@ -233,6 +233,38 @@ TEST(ObjectsFont, CalculateXFormTakesThePageScale) {
   }
 }
 
+// A page turned onto its sheet (pages per sheet, a landscape page on a portrait sheet) turns its
+// glyphs with its lines: a transform that only scales has no angle of its own, so the quarter
+// turn reaches the escapement that the output modules draw by.
+TEST(ObjectsFont, CalculateXFormTurnsAFontThatOnlyScales) {
+  const struct {
+    const char* what;
+    DWORD flags;
+    int kind;
+    LONG escapement;
+  } cases[] = {
+      {"identity, landscape page (y, -x)", 0, 2, 900},
+      {"identity, portrait page (-y, x)", 0, 1, -900},
+      {"scaling transform, landscape page", FONT_RECORD_XFORM_SCALE, 2, 900},
+      {"scaling transform, portrait page", FONT_RECORD_XFORM_SCALE, 1, -900},
+      {"general transform, landscape page", FONT_RECORD_XFORM_GENERAL, 2, 900},
+      {"general transform, portrait page", FONT_RECORD_XFORM_GENERAL, 1, -900},
+  };
+  for (const auto& c : cases) {
+    CFontDC dc;
+    CObjFont font(&dc);
+    FONT_RECORD* r = font.GetFontRecord();
+    r->eM11 = r->eM22 = 1.0f;
+    r->lUnitsPerEm = 200;
+    r->flFlags = c.flags;
+    font.CalculateXForm(600, 0.5f, true, c.kind);
+    EXPECT_EQ(r->lEscapement, c.escapement) << c.what;
+    EXPECT_EQ(r->lOrientation, c.escapement) << c.what;
+    EXPECT_EQ(r->lHeight, 100) << c.what;
+    EXPECT_NEAR(r->ePointSize, 12.0f, 1e-3) << c.what;
+  }
+}
+
 TEST(ObjectsFont, CreateHonoursFlags) {
   CFontDC dc;
   CObjFont font(&dc);

@@ -280,7 +280,7 @@ char* CPTPCSupport::MakeJobName(char* pName, char* pOut, CApiPrinterData* pPrint
   bool overwrite = false;
   if (pPrinterData) {
     const auto* main = reinterpret_cast<const BYTE*>(pPrinterData->GetPrivateData(PRIVATE_DATA_ID_MAIN, 0));
-    if (main) overwrite = main[offsetof(MAIN_PRIVATE_DATA, jobNameOverwrite)] == 1;
+    if (main) overwrite = main[offsetof(MAIN_PRIVATE_DATA, jobNameOverwrite)] != 0;
   }
   if (!bNoStamp && !overwrite) {
     const void* end = std::memchr(work, 0, 256);

@@ -264,6 +264,7 @@ bool IQvPT2DM::RestoreSnapshot(const std::vector<BYTE>& snapshot, DEVMODEW* pDev
   std::memcpy(next->accessCode, now->accessCode, sizeof next->accessCode);
   next->lockOpened = now->lockOpened;
   next->unlocked = now->unlocked;
+  next->unlockProof = now->unlockProof;
   std::memcpy(pDevMode, bytes.data(), bytes.size());
   return true;
 }

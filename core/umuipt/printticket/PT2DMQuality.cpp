@@ -104,6 +104,11 @@ HRESULT IQvPT2DM::ReadResolution(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement,
   // The administrator's security lock keeps the resolution the input had.
   if (setup && (setup->lockFlags & 0x40000u)) return S_OK;
   if (hr != S_OK || !option) return hr;
+  const struct {
+    SHORT quality, y;
+    DWORD xResolution, yResolution, fast;
+  } before = {pDevMode->dmPrintQuality, pDevMode->dmYResolution, m ? m->xResolution : 0, m ? m->yResolution : 0,
+              m ? (m->qualityFlags & 1u) : 0};
 
   WCHAR text[32];
   bool found = false;
@@ -138,6 +143,15 @@ HRESULT IQvPT2DM::ReadResolution(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement,
     }
   }
 
+  // A ticket that names the resolution in force leaves its record and quality mode: the model
+  // reaches one resolution through more than one record and mode, and picking them again moved
+  // a DEVMODE that agreed with its own ticket (the demo printer's proof mode became high
+  // quality on every trip).
+  if (m && m->xResolution == before.xResolution && m->yResolution == before.yResolution &&
+      (m->qualityFlags & 1u) == before.fast && pDevMode->dmYResolution == before.y) {
+    pDevMode->dmPrintQuality = before.quality;
+    return hr;
+  }
   if (m && m_pBaseFeatures) {
     const auto* base = reinterpret_cast<const MD_BASE*>(m_pBaseFeatures);
     const DWORD r = m->yResolution;

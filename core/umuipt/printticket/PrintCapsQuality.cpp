@@ -305,7 +305,8 @@ HRESULT IQvPrintCapabilities::WritePageColorTrapping(QvPTXMLHandler* pDoc, CApiP
 
 HRESULT IQvPrintCapabilities::WriteJobColorPageCount(QvPTXMLHandler* pDoc, CApiPrinterData* pPrinterData) {
   const PRINTER_SETUP_BLOCK* setup = pPrinterData->GetPrinterSetup();
-  if (!setup || !((setup->installedOptions >> 5) & 1u)) return S_OK;
+  // Bit 5 of the option word at offset 16 offers the feature; bit 6 is the user's choice.
+  if (!setup || !((setup->lockFlags >> 5) & 1u)) return S_OK;
   return OnOffFeature(this, pDoc, pPrinterData, K(PTK_JOBCOLORPAGECOUNT), 3451);
 }
 

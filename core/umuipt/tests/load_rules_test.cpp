@@ -222,6 +222,9 @@ TEST(SheetModules, TheLiteSheetTakesOnlyTheLiteCollectionsTabs) {
     ASSERT_EQ(rig.manager.ControlSets().size(), 1u);
     EXPECT_EQ(rig.manager.ControlSets()[0]->GetSortOrder() == 0, !lite) << "lite " << lite;
     EXPECT_EQ(rig.manager.GetLiteFlag(), lite ? 1 : 0);
+    // OK takes the printer data of the main collection, with its tabs or without them.
+    ASSERT_NE(rig.manager.GetMainCollection(), nullptr) << "lite " << lite;
+    EXPECT_EQ(rig.manager.GetMainCollection(), rig.manager.Collections()[0]) << "lite " << lite;
   }
 }
 

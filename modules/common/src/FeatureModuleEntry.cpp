@@ -1,7 +1,6 @@
 #include "fm/FeatureModuleEntry.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -67,17 +66,10 @@ HMODULE ModuleInstance() { return g_instance; }
 
 const FEATURE_MODULE_VALUES* ModuleValues() { return g_values; }
 
-std::string VersionMismatchText(int version) {
-  char text[128];
-  std::snprintf(text, sizeof text, "Driver version mismatch!\nDriver Version:\t%.2f\nModule Version:\t%.2f\n",
-                version / 100.0, FEATURE_MODULE_VERSION / 100.0);
-  return text;
-}
-
 void* FmGetClass(const FEATURE_MODULE_VALUES& values, HMODULE instance, const char* className, int version) {
   try {
     if (version != FEATURE_MODULE_VERSION) {
-      OutputDebugStringA(VersionMismatchText(version).c_str());
+      qv::modules::ShowVersionMismatch(version);
       return nullptr;
     }
     if (className == nullptr) return nullptr;

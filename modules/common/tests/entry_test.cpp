@@ -171,17 +171,21 @@ TEST(FeatureModuleEntry, AModuleOfItsOwnNamesOnlyAnswersThemAndItsExtraClasses) 
   EXPECT_EQ(size, 7u) << "a module without a data size writes none";
 }
 
-TEST(FeatureModuleEntry, AnotherVersionWritesTheMismatchToTheDebugOutputAndShowsNoBox) {
+// A module of another interface version says so as every module does: the box, then null.
+TEST(FeatureModuleEntry, AnotherVersionShowsTheMismatchBoxAndAnswersNull) {
   qv::platform::ClearShownMessageBoxes();
   g_made = Made::kNone;
   void* object = reinterpret_cast<void*>(1);
   const std::string out = CapturedDebugOutput([&] { object = qv::fm::FmGetClass(kSecurity, nullptr, "CSecurityWmark", 13); });
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(g_made, Made::kNone) << "nothing is created";
-  EXPECT_NE(out.find("Driver version mismatch!"), std::string::npos) << out;
-  EXPECT_NE(out.find("Driver Version:\t0.13\nModule Version:\t0.14"), std::string::npos) << out;
-  EXPECT_TRUE(qv::platform::ShownMessageBoxes().empty()) << "a box would stop the print thread";
-  EXPECT_NE(qv::fm::VersionMismatchText(15).find("Driver Version:\t0.15"), std::string::npos);
+  EXPECT_EQ(out, "");
+  const auto boxes = qv::platform::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"Driver version mismatch!");
+  EXPECT_EQ(boxes[0].text, u"Driver Version:\t0.13\nModule Version:\t0.14");
+  EXPECT_EQ(boxes[0].type, MB_ICONERROR);
+  EXPECT_EQ(boxes[0].owner, nullptr);
 }
 
 TEST(FeatureModuleEntry, AFailingFactoryAnswersNull) {

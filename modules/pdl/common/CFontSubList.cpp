@@ -8,6 +8,7 @@
 #include "fonts/CDeviceFontsFile.h"
 #include "model_record.h"
 #include "platform/ddi.h"
+#include "platform/gdi.h"
 #include "printer_setup.h"
 
 namespace {
@@ -309,6 +310,66 @@ int CFontSubList::SetFontSubData() {
 }
 
 int CFontSubList::SetFontSubData(const FONT_SUB_ENTRY* pEntries, DWORD count) { return WriteTable(pEntries, count); }
+
+std::vector<FONT_SUB_ENTRY> CFontSubList::ReadStoredEntries(CApiPrinterData* pPrinterData) {
+  std::vector<FONT_SUB_ENTRY> out;
+  if (pPrinterData == nullptr) return out;
+  HDC screen = GetDC(nullptr);
+  CFontSubList list;
+  list.Attach(screen, pPrinterData);
+  list.EnsureLoaded();
+  DWORD count = 0;
+  if (const FONT_SUB_ENTRY* entries = list.GetFontSubData(&count, false)) out.assign(entries, entries + count);
+  list.FreeTables();
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return out;
+}
+
+bool CFontSubList::NamesMatch(const std::u16string& a, const std::u16string& b) {
+  if (a.size() != b.size()) return false;
+  return a.size() <= 1 || a.compare(0, a.size() - 1, b, 0, b.size() - 1) == 0;
+}
+
+std::u16string CFontSubList::FaceWithoutStyle(std::u16string face, const std::u16string& style) {
+  if (style.empty() || style == u"Regular" || face.size() <= style.size()) return face;
+  if (face.compare(face.size() - style.size(), style.size(), style) == 0 && face[face.size() - style.size() - 1] == u' ') {
+    face.resize(face.size() - style.size() - 1);
+  }
+  return face;
+}
+
+bool CFontSubList::SubstituteDeviceFont(FONT_RECORD* f, const std::vector<FONT_SUB_ENTRY>& table, CApiDeviceFonts* fonts,
+                                        const std::function<std::u16string(const FONT_RECORD*)>& faceOf) {
+  std::u16string base = faceOf(f);
+  for (const FONT_SUB_ENTRY& e : table) {
+    if (e.wDeviceFont == 0 || !NamesMatch(NameOf(e.szTrueType), base)) continue;
+    f->flFlags |= FONT_RECORD_DEVICE;
+    f->dwDeviceFace = e.wDeviceFont;
+    base = faceOf(f);
+    if (f->bCharSet != SHIFTJIS_CHARSET && fonts != nullptr) {
+      const DWORD count = fonts->GetFontCount();
+      const DWORD last = count > 0 ? count - 1 : 0;
+      DWORD n = e.wDeviceFont;
+      if (f->lWeight > 400 || (f->flFlags & FONT_RECORD_SIM_BOLD) != 0) {
+        if (++n > last) --n;
+      }
+      if ((f->flFlags & (FONT_RECORD_ITALIC | FONT_RECORD_SIM_ITALIC)) != 0) {
+        f->flFlags |= FONT_RECORD_ITALIC;
+        n += 2;
+        if (n > last) n -= 2;
+      }
+      f->dwDeviceFace = n;
+      if (n != e.wDeviceFont && !NamesMatch(faceOf(f), base)) {
+        // The neighbour is another family: the entry's own font, bold and italic simulated.
+        f->dwDeviceFace = e.wDeviceFont;
+        if (f->lWeight > 400) f->flFlags |= FONT_RECORD_SIM_BOLD;
+        if ((f->flFlags & FONT_RECORD_ITALIC) != 0) f->flFlags = (f->flFlags & ~FONT_RECORD_ITALIC) | FONT_RECORD_SIM_ITALIC;
+      }
+    }
+    return true;
+  }
+  return false;
+}
 
 int CFontSubList::Initialize(bool bRebuild) {
   if (m_hdc == nullptr || m_pPrinterData == nullptr) return 1;

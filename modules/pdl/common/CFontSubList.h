@@ -8,9 +8,12 @@
 // 31 characters; what the machine or the printer offers beyond that is left out.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "CApiDeviceFonts.h"
+#include "CApiObjects.h"
 #include "CApiPrinterData.h"
 #include "platform/gdi_text.h"
 #include "platform/types.h"
@@ -72,6 +75,22 @@ class CFontSubList {
   bool GetRegData(const char* pszValue, void* pBuffer, DWORD* pcb);
   // Written to the printer data; when that fails, to the per-user key. The last write's result.
   bool SetRegData(const char* pszValue, DWORD dwType, const void* pData, DWORD cb);
+
+  // What an output writer reads: the stored table of the printer, through a list attached to
+  // the screen with both lists loaded; no entries without a table or with a damaged one.
+  static std::vector<FONT_SUB_ENTRY> ReadStoredEntries(CApiPrinterData* pPrinterData);
+  // Names agree in length and in every character but the last.
+  static bool NamesMatch(const std::u16string& a, const std::u16string& b);
+  // A face name without its style ("Arial Bold" with the style "Bold" is Arial); a face that
+  // does not end with its style (DejaVu Sans, whose style is "Book") keeps its name.
+  static std::u16string FaceWithoutStyle(std::u16string face, const std::u16string& style);
+  // A writer's substitution for a text run's font: the first entry that names a device font and
+  // whose TrueType name matches the run's face (`faceOf`, the style cut off) makes the record
+  // that device font. Unless the record is Shift-JIS, bold takes the next device font and italic
+  // the one two on, when it exists and is of the same family, else the entry's own font with
+  // bold or italic simulated. False when no entry matches.
+  static bool SubstituteDeviceFont(FONT_RECORD* f, const std::vector<FONT_SUB_ENTRY>& table, CApiDeviceFonts* fonts,
+                                   const std::function<std::u16string(const FONT_RECORD*)>& faceOf);
 
   // Test seam for the TrueType list: stands in for EnumFontFamiliesExW. Null restores it.
   using FontEnumerator = int (*)(HDC hdc, LPLOGFONTW lf, FONTENUMPROCW proc, LPARAM lParam, DWORD flags);

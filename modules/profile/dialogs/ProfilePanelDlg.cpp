@@ -206,11 +206,24 @@ void ProfilePanelDlg::AddRow(const PROFILE_ENTRY& entry) {
   }
 }
 
+// The column fills the list beside its vertical scroll bar and widens to the widest name.
 void ProfilePanelDlg::FitListColumn() {
-  RECT client{};
-  GetClientRect(m_hList, &client);
-  const int width = std::max<int>(m_cxColumn, client.right - client.left);
+  RECT window{};
+  GetWindowRect(m_hList, &window);
+  const int scroll = std::max(0, GetSystemMetrics(SM_CXVSCROLL));
+  int width = (window.right - window.left) - scroll - 4;
+  for (int i = 0, n = RowCount(); i < n; ++i) {
+    WCHAR text[261] = {};
+    LVITEMW item{};
+    item.pszText = text;
+    item.cchTextMax = 261;
+    SendMessageW(m_hList, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    const auto textWidth = static_cast<int>(SendMessageW(m_hList, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text)));
+    width = std::max(width, textWidth + 60 - scroll);
+  }
+  if (width <= 0) return;
   SendMessageW(m_hList, LVM_SETCOLUMNWIDTH, 0, width);
+  m_cxColumn = width;
 }
 
 void ProfilePanelDlg::FillList() {

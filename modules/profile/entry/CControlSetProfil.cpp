@@ -17,7 +17,9 @@ int CControlSetProfil::GetControlSetCount(int sheetFlags) {
   return -1;
 }
 
-CApiControlSet* CControlSetProfil::GetControlSet(int, int) { return nullptr; }
+CApiControlSet* CControlSetProfil::GetControlSet(int index, int sheetFlags) {
+  return index == 0 && (sheetFlags & CONTROLSET_SHEET_ALL) != 0 ? m_pPanel.get() : nullptr;
+}
 
 void CControlSetProfil::SetPrinterData(CApiPrinterData* pPrinterData) {
   m_pPrinterData = pPrinterData;

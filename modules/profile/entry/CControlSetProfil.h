@@ -31,7 +31,8 @@ class CControlSetProfil : public CApiCtrlSetCollection {
   // -1 for neither.
   int GetControlSetCount(int sheetFlags) override;
   void SetUIManager(CApiUIManager* pManager) override { m_pManager = pManager; }
-  // The panel's page for index 0; it comes with the panel's window, so there is none yet.
+  // The panel for index 0 with either sheet's flag (also for the device sheet, whose count
+  // offers none); null otherwise.
   CApiControlSet* GetControlSet(int index, int sheetFlags) override;
   CApiUIManager* GetUIManager() override { return m_pManager; }
   void SetPrinterData(CApiPrinterData* pPrinterData) override;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AppLinks.h"
+#include "CApiControlSet.h"
 #include "platform/devmode.h"
 #include "platform/registry.h"
 #include "platform/types.h"
@@ -42,15 +43,55 @@ inline constexpr DWORD PROFILE_LOCK_ACTIVE = 0x100000;  // the settings lock is 
 // Whether a lock is on: its bit in the lock word and its repeat in the settings-lock word.
 bool IsProfileLockOn(const PRINTER_SETUP_BLOCK* setup, DWORD lockBit);
 
-class ApiControlSetProfil {
+// The profiles module's one control set. It puts no page on any sheet (ShowPage answers false);
+// users reach the profiles through the Profile dialog.
+class ApiControlSetProfil : public CApiControlSet {
  public:
   explicit ApiControlSetProfil(HMODULE hInstance = nullptr);
-  ~ApiControlSetProfil();
+  ~ApiControlSetProfil() override;
   ApiControlSetProfil(const ApiControlSetProfil&) = delete;
   ApiControlSetProfil& operator=(const ApiControlSetProfil&) = delete;
 
-  void SetCollection(CApiCtrlSetCollection* pCollection) { m_pCollection = pCollection; }
-  CApiCtrlSetCollection* GetCollection() const { return m_pCollection; }
+  // --- The control-set slots ----------------------------------------------------------------
+  int GetInterfaceLevel() override { return 2; }
+  int GetSortOrder() override { return m_nSortOrder; }
+  int GetTitleId() override { return CONTROLSET_TITLE_PROFILE; }
+  int GetSubId() override { return 0; }
+  const WCHAR* GetName() override { return u"Profile"; }
+  // The panel has no page window, so its page has no size.
+  SIZE* GetPageSize(SIZE* pSize) override;
+  SIZE* GetNominalSize(SIZE* pSize) override;
+  void SetPosition(LONG x, LONG y) override { m_ptPosition = POINT{x, y}; }
+  void SetPageIndex(int pageIndex, int screen) override {
+    m_nPageIndex = pageIndex;
+    m_nPagePosition = screen;
+  }
+  int GetPageIndex() override { return m_nPageIndex; }
+  int GetPagePosition() override { return m_nPagePosition; }
+  // Icon 103 of the resource library; *pFlag set when it was found.
+  HICON GetIcon(BYTE* pFlag) override;
+  bool OnGroupFlag(bool) override { return false; }
+  bool IsPageEnabled(void*) override { return true; }
+  bool ShowPage(HWND) override { return false; }
+  // Takes the DEVMODE, its main section, the setup block and the printer handle again.
+  void OnSetActive() override;
+  bool OnKillActive() override { return true; }
+  int OnReset() override { return 1; }
+  bool OnApply() override { return true; }
+  void SetCollection(CApiCtrlSetCollection* pCollection) override { m_pCollection = pCollection; }
+  CApiCtrlSetCollection* GetCollection() override { return m_pCollection; }
+  void BindPrinterData(CApiPrinterData*) override {}
+  void OnNotify(int) override {}
+  bool IsPlugIn() override { return true; }
+  void SetStateFlag(BYTE flag) override { m_bStateFlag = flag; }
+  BYTE GetStateFlag() override { return m_bStateFlag; }
+  int GetDataById(int, void*, int) override { return -1; }
+  int SetDataById(int, void*, int) override { return -1; }
+  bool CanClose() override { return true; }
+  bool OnUnlockButton(HWND) override { return true; }
+  void OnHostDialogEnd() override {}
+  void OnHostDialogBegin() override {}
+
   void SetInstance(HMODULE hInstance) { m_hInstance = hInstance; }
 
   // --- State --------------------------------------------------------------------------------
@@ -65,7 +106,8 @@ class ApiControlSetProfil {
   // --- Applying a profile --------------------------------------------------------------------
   // Makes the profile's saved DEVMODE the current one, fitted to this printer; `unlock` goes
   // into its bGuiUnlocked and the current main section's block at +956 stays. False when the
-  // name is not in the list; true also when the profile has no saved DEVMODE.
+  // name is not in the list or its saved DEVMODE cannot be applied (another public part, a
+  // size it does not hold); true also when the profile has no saved DEVMODE.
   bool ApplyProfile(HKEY hive, const char* pszProfile, DWORD reserved, BYTE unlock, bool bInitialise);
   // Makes the two model-dependent indexes (print size, output bin) portable before saving.
   void ConvertDevMode(DEVMODEW* pDevMode);
@@ -161,6 +203,12 @@ class ApiControlSetProfil {
 
   CApiCtrlSetCollection* m_pCollection = nullptr;
   HMODULE m_hInstance = nullptr;
+  POINT m_ptPosition{};
+  int m_nPageIndex = 0;
+  int m_nPagePosition = 0;
+  HICON m_hIcon = nullptr;
+  BYTE m_bStateFlag = 0;
+  int m_nSortOrder = 2500;
   DEVMODEW* m_pDevMode = nullptr;
   MAIN_PRIVATE_DATA* m_pMainPrivate = nullptr;
   PRINTER_SETUP_BLOCK* m_pSetup = nullptr;

@@ -350,16 +350,14 @@ bool ApiControlSetProfil::ApplyProfile(HKEY, const char* pszProfile, DWORD, BYTE
   std::vector<BYTE> saved;
   if (!store->ReadProfileValue(static_cast<int>(number), qv::profile::kDevModeValue, saved, nullptr)) return true;
   DEVMODEW* cur = pd->GetDevModeW();
-  if (cur == nullptr) return true;
+  if (cur == nullptr) return false;
   const size_t curTotal = size_t(cur->dmSize) + cur->dmDriverExtra;
-  // A saved DEVMODE that is not of this driver's layout, or claims more than it holds, is not
-  // applied: the current one stays as it is.
-  if (saved.size() < sizeof(DEVMODEW)) return true;
+  // A saved DEVMODE whose public part is not this driver's, or that claims more than it holds,
+  // is not applied: the current one stays as it is. A private area of another size is fitted
+  // section by section (RestorePlugIns).
+  if (saved.size() < sizeof(DEVMODEW)) return false;
   const auto* head = reinterpret_cast<const DEVMODEW*>(saved.data());
-  if (head->dmSize != cur->dmSize || head->dmDriverExtra > cur->dmDriverExtra ||
-      size_t(head->dmSize) + head->dmDriverExtra > saved.size()) {
-    return true;
-  }
+  if (head->dmSize != cur->dmSize || size_t(head->dmSize) + head->dmDriverExtra > saved.size()) return false;
   std::vector<BYTE> buffer(std::max(saved.size(), curTotal), 0);
   std::memcpy(buffer.data(), saved.data(), saved.size());
   auto* dm = reinterpret_cast<DEVMODEW*>(buffer.data());
@@ -375,10 +373,9 @@ bool ApiControlSetProfil::ApplyProfile(HKEY, const char* pszProfile, DWORD, BYTE
     std::memset(dm->dmDeviceName, 0, sizeof dm->dmDeviceName);
     if (n > 0) std::memcpy(dm->dmDeviceName, wide.data(), std::min(n, CCHDEVICENAME - 1) * sizeof(WCHAR));
   }
-  if (pd->SetProfileDevModeW(dm)) {
-    m_pDevMode = pd->GetDevModeW();
-    m_pMainPrivate = pd->GetMainPrivateData();
-  }
+  if (!pd->SetProfileDevModeW(dm)) return false;
+  m_pDevMode = pd->GetDevModeW();
+  m_pMainPrivate = pd->GetMainPrivateData();
   if (m_pMainPrivate != nullptr && curMain != nullptr) std::memcpy(m_pMainPrivate->reserved956, kept, sizeof kept);
   return true;
 }

@@ -12,6 +12,7 @@
 #include "JWPROFQVP.h"
 #include "main_private_data.h"
 #include "platform/loader.h"
+#include "platform/resources.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "printer_setup.h"
@@ -78,6 +79,32 @@ void ApiControlSetProfil::RetakeDevMode() {
   m_pSetup = pd->GetPrinterSetup();
 }
 
+SIZE* ApiControlSetProfil::GetPageSize(SIZE* pSize) {
+  if (pSize != nullptr) *pSize = SIZE{0, 0};
+  return pSize;
+}
+
+SIZE* ApiControlSetProfil::GetNominalSize(SIZE* pSize) {
+  if (pSize != nullptr) *pSize = SIZE{155, 150};
+  return pSize;
+}
+
+HICON ApiControlSetProfil::GetIcon(BYTE* pFlag) {
+  CApiPrinterData* pd = PrinterData();
+  HMODULE resources = pd != nullptr ? pd->GetResourceModule() : nullptr;
+  m_hIcon = resources != nullptr ? LoadIconW(resources, MAKEINTRESOURCEW(103)) : nullptr;
+  if (pFlag != nullptr && m_hIcon != nullptr) *pFlag = 1;
+  return m_hIcon;
+}
+
+void ApiControlSetProfil::OnSetActive() {
+  CApiPrinterData* pd = PrinterData();
+  if (pd == nullptr) return;
+  RetakeDevMode();
+  if (m_pDevMode == nullptr || m_pMainPrivate == nullptr || m_pSetup == nullptr) return;
+  m_hPrinter = PathHasExplorer(HostPath()) ? pd->GetPrinterHandle() : INVALID_HANDLE_VALUE;
+}
+
 JWPROFQVP* ApiControlSetProfil::GetQvpStore() {
   if (!m_pStore) {
     CApiPrinterData* pd = PrinterData();
@@ -136,8 +163,11 @@ int ApiControlSetProfil::InitProfileState(CApiProfilLinkFromToReg* pList, bool b
       if (pd->GetPrinterInfo(2, info.data(), needed, &needed)) {
         const auto* p2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
         const std::u16string port = p2->pPortName != nullptr ? std::u16string(p2->pPortName) : std::u16string();
-        // The per-user key is then named with commas, as the spooler names a connection.
-        // Whether its printer data can be written stays what the write probe found.
+        // The per-user key is then named with commas, as the spooler names a connection. The
+        // port is told as the profile store tells it (prefixes in any case), so that both name
+        // the key alike. Whether the printer data can be written stays what the write probe
+        // found: a connection taken as writable against it would send the profiles' printer
+        // values to the shared key, whose write is refused, and lose them.
         if (JWPROFQVP::IsNetworkPortName(port)) {
           m_bRemotePort = 1;
           std::replace(m_szRegPrinterName.begin(), m_szRegPrinterName.end(), '\\', ',');

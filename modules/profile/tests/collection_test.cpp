@@ -2,6 +2,7 @@
 // guardian of section 40000, which the module never adds, removes when unsound and never
 // carries over.
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "CControlSetProfil.h"
@@ -31,6 +32,28 @@ TEST_F(CollectionTest, PageCountsBySheet) {
   } const cases[] = {{1, 0}, {2, 1}, {3, 1}, {0, -1}, {4, -1}};
   for (const Case& c : cases) EXPECT_EQ(collection_.GetControlSetCount(c.flags), c.count) << c.flags;
   EXPECT_EQ(collection_.GetControlSet(1, 3), nullptr);
+}
+
+// The panel is the collection's page, for either sheet's flag (the device sheet's too, which
+// the count never offers), so that a changed DEVMODE reaches it again.
+TEST_F(CollectionTest, ThePanelIsThePageForIndexZero) {
+  CApiControlSet* panel = &collection_.Panel();
+  for (int flags : {1, 2, 3}) EXPECT_EQ(collection_.GetControlSet(0, flags), panel) << flags;
+  EXPECT_EQ(collection_.GetControlSet(0, 0), nullptr);
+  EXPECT_EQ(collection_.GetControlSet(0, 4), nullptr);
+  EXPECT_EQ(panel->GetCollection(), &collection_);
+  EXPECT_EQ(panel->GetTitleId(), 11);
+  EXPECT_EQ(std::u16string(panel->GetName()), u"Profile");
+  EXPECT_EQ(panel->GetSortOrder(), 2500);
+  EXPECT_EQ(panel->GetInterfaceLevel(), 2);
+  EXPECT_FALSE(panel->ShowPage(nullptr)) << "it puts no page on the sheet";
+  EXPECT_TRUE(panel->IsPlugIn());
+  EXPECT_EQ(panel->GetDataById(1, nullptr, 0), -1);
+  SIZE nominal{};
+  EXPECT_EQ(panel->GetNominalSize(&nominal)->cx, 155);
+  EXPECT_EQ(nominal.cy, 150);
+  panel->SetStateFlag(7);
+  EXPECT_EQ(panel->GetStateFlag(), 7);
 }
 
 TEST_F(CollectionTest, VerificationKeepsOnlyASoundSection) {

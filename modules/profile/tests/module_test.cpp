@@ -8,9 +8,9 @@
 
 #include "CApiFeatureSet.h"
 #include "CApiModuleMgr.h"
-#include "fm/FeatureModuleEntry.h"
 #include "main_private_data.h"
 #include "platform/loader.h"
+#include "platform/msgbox.h"
 #include "profile_fixture.h"
 #include "testing/fake_module_mgr.h"
 
@@ -84,8 +84,12 @@ TEST_F(ModuleTest, ClassesByNameWhateverTheCase) {
   for (const char* other : {"CPoster", "CApiCommonFeatureSet", "CApiPlugInModule", "CApiCtrlSetCollection"}) {
     EXPECT_EQ(getClass_(other, 14), nullptr) << other;
   }
+  qv::platform::ClearShownMessageBoxes();
   EXPECT_EQ(getClass_("CProfil", 13), nullptr);
-  EXPECT_NE(qv::fm::VersionMismatchText(13).find("Driver Version:\t0.13\nModule Version:\t0.14"), std::string::npos);
+  const auto boxes = qv::platform::ShownMessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u) << "the mismatch shows its box";
+  EXPECT_EQ(boxes[0].caption, u"Driver version mismatch!");
+  EXPECT_EQ(boxes[0].text, u"Driver Version:\t0.13\nModule Version:\t0.14");
 }
 
 TEST_F(ModuleTest, RecordAndCommands) {

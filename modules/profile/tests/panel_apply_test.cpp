@@ -206,14 +206,58 @@ TEST_F(ApplyTest, ApplyKeepsTheLockStateAndTheKeptBlock) {
 }
 
 TEST_F(ApplyTest, SavedDevModeOfAnotherLayoutIsNotApplied) {
+  struct Case {
+    int publicGrowth, extraGrowth;
+    const char* why;
+  } const cases[] = {
+      {0, 64, "a private area that claims more than the value holds"},
+      {4, 0, "a public part of another size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<BYTE> dm = Copy();
+    Dm(dm)->dmCopies = 9;
+    Dm(dm)->dmSize = static_cast<WORD>(Dm(dm)->dmSize + c.publicGrowth);
+    Dm(dm)->dmDriverExtra = static_cast<WORD>(Dm(dm)->dmDriverExtra + c.extraGrowth - c.publicGrowth);
+    JWPROFQVP store(&pd_, printerdatatest::kPrinter, INVALID_HANDLE_VALUE, nullptr);
+    ASSERT_EQ(store.SaveProfileRegValue("Office", -1, "Default DevMode", dm.data(), DWORD(dm.size()), REG_BINARY), 0);
+    const std::vector<BYTE> before = CurrentDevMode();
+    EXPECT_FALSE(Panel().ApplyProfile(HKEY_LOCAL_MACHINE, "Office", 0, 0, true)) << "reported as not applied";
+    EXPECT_EQ(CurrentDevMode(), before);
+  }
+}
+
+// A profile saved while a module's section was still there: its private area is larger than
+// the current one, and each section the current DEVMODE has is taken from it by its id.
+TEST_F(ApplyTest, AProfileWithALargerPrivateAreaIsFittedSectionBySection) {
+  std::vector<BYTE> section(PRIVATE_DATA_SIZE_PROLOGEPILOG, 0);
+  PRIVATE_SECTION_HEADER h = qv::privdata::MakeHeader(PRIVATE_DATA_ID_PROLOGEPILOG, 0, PRIVATE_DATA_SIZE_PROLOGEPILOG);
+  std::memcpy(section.data(), &h, sizeof h);
+  ASSERT_TRUE(Append(reinterpret_cast<PRIVATE_SECTION_HEADER*>(section.data())));
   std::vector<BYTE> dm = Copy();
-  Dm(dm)->dmCopies = 9;
-  Dm(dm)->dmDriverExtra = static_cast<WORD>(Dm(dm)->dmDriverExtra + 64);  // claims more than it holds
+  Dm(dm)->dmCopies = 6;
+  auto* pe = reinterpret_cast<BYTE*>(qv::privdata::Find(Dm(dm), PRIVATE_DATA_ID_PROLOGEPILOG, 0));
+  ASSERT_NE(pe, nullptr);
+  pe[16] = 0x3C;
+  // The removed module's section lies between the main section and the others.
+  const size_t at = Dm(dm)->dmSize + MainOf(dm)->header.dwSize;
+  std::vector<BYTE> gone(96, 0xA5);
+  const PRIVATE_SECTION_HEADER goneHeader = qv::privdata::MakeHeader(61000, 0, 96);
+  std::memcpy(gone.data(), &goneHeader, sizeof goneHeader);
+  dm.insert(dm.begin() + static_cast<long>(at), gone.begin(), gone.end());
+  Dm(dm)->dmDriverExtra = static_cast<WORD>(Dm(dm)->dmDriverExtra + gone.size());
   JWPROFQVP store(&pd_, printerdatatest::kPrinter, INVALID_HANDLE_VALUE, nullptr);
   ASSERT_EQ(store.SaveProfileRegValue("Office", -1, "Default DevMode", dm.data(), DWORD(dm.size()), REG_BINARY), 0);
   const std::vector<BYTE> before = CurrentDevMode();
   EXPECT_TRUE(Panel().ApplyProfile(HKEY_LOCAL_MACHINE, "Office", 0, 0, true));
-  EXPECT_EQ(CurrentDevMode(), before);
+  const std::vector<BYTE> after = CurrentDevMode();
+  ASSERT_EQ(after.size(), before.size()) << "the current DEVMODE keeps its size";
+  EXPECT_EQ(pd_.GetDevModeW()->dmCopies, 6) << "the public part comes from the profile";
+  EXPECT_EQ(pd_.GetDevModeW()->dmDriverExtra, reinterpret_cast<const DEVMODEW*>(before.data())->dmDriverExtra);
+  const auto* now = reinterpret_cast<const BYTE*>(pd_.GetPrivateData(PRIVATE_DATA_ID_PROLOGEPILOG, 0));
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now[16], 0x3C) << "the section found by its id in the profile";
+  EXPECT_EQ(pd_.GetPrivateData(61000, 0), nullptr) << "the removed module's section stays out";
 }
 
 TEST_F(ApplyTest, ModuleSectionsComeFromTheProfileOrTheModulesDefault) {

@@ -180,6 +180,29 @@ TEST_F(ProfileDialogTest, TheFirstOpeningMakesTheFactoryDefault) {
   EXPECT_EQ(Stored()[0], std::make_pair(std::string("Factory Default"), DWORD{0}));
 }
 
+// The list's one column fills the list beside its vertical scroll bar, and is wider when a
+// name needs it: the name's width and 60 pixels, less the scroll bar.
+TEST_F(ProfileDialogTest, TheColumnFillsTheListOrTakesTheWidestName) {
+  const char kLong[] = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+  for (const bool longName : {false, true}) {
+    SCOPED_TRACE(longName ? "a long name" : "short names");
+    WriteList({Entry("Factory Default", 0), Entry(longName ? kLong : "Draft", 1)});
+    int column = -1, window = 0, text = 0;
+    Open("press 2\n", [&](const ui::ScriptStep&, HWND h) {
+      HWND list = GetDlgItem(h, profdlg::kPanelProfileList);
+      column = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+      RECT r{};
+      GetWindowRect(list, &r);
+      window = r.right - r.left;
+      const std::u16string wide(kLong, kLong + sizeof kLong - 1);
+      text = static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(wide.c_str())));
+    });
+    const int scroll = GetSystemMetrics(SM_CXVSCROLL);
+    ASSERT_GT(text + 60 - scroll, window - scroll - 4) << "the long name needs more than the list";
+    EXPECT_EQ(column, longName ? text + 60 - scroll : window - scroll - 4);
+  }
+}
+
 TEST_F(ProfileDialogTest, TheProfileInForceIsSelected) {
   struct Case {
     const char* inForce;

@@ -67,10 +67,12 @@ TEST(SwmDialogRules, PicturesAndSwatchColoursFollowTheColourFamily) {
   }
   EXPECT_EQ(ColourBitmapId(2), 2506);
   EXPECT_EQ(ColourBitmapId(7), 2504);
-  // The pattern swatches are black on a printer locked to black and white, both lock bits set.
+  // The pattern swatches are black on a printer set up for black and white: bit 7 of the lock
+  // word alone, as the monochrome lockdown leaves it.
   PRINTER_SETUP_BLOCK s = swtest::Setup();
-  s.lockFlags = 0x80;
   EXPECT_EQ(SwatchFamily(1877, &s), 1877u);
+  s.lockFlags = 0x80;
+  EXPECT_EQ(SwatchFamily(1877, &s), 1870u);
   s.guiLock = 1;
   EXPECT_EQ(SwatchFamily(1877, &s), 1870u);
 }
@@ -129,7 +131,8 @@ TEST(SwmDialogRules, ColourDecisionAndTheBlackAndWhiteRewrite) {
   EXPECT_EQ(DecideColour(colour, &s, main.data(), main.size()), SwmColour::kUnavailable);
   put16(408, 1);
   s.lockFlags = 0x80;
-  EXPECT_EQ(DecideColour(colour, &s, main.data(), main.size()), SwmColour::kAvailable) << "one lock bit alone";
+  EXPECT_EQ(DecideColour(colour, &s, main.data(), main.size()), SwmColour::kForceBlackAndWhite)
+      << "bit 7 alone: the monochrome lockdown";
   s.guiLock = 1;
   EXPECT_EQ(DecideColour(colour, &s, main.data(), main.size()), SwmColour::kForceBlackAndWhite);
 

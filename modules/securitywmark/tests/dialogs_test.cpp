@@ -182,8 +182,7 @@ TEST_F(SwmDialogs, ForcedOverprintAndBlackAndWhitePrinter) {
   PRINTER_SETUP_BLOCK s = swtest::Setup();
   DWORD forced = 1;
   std::memcpy(reinterpret_cast<BYTE*>(&s) + 48, &forced, 4);
-  s.lockFlags |= 0x80;
-  s.guiLock |= 1;
+  s.lockFlags |= 0x80;  // set up for black and white: bit 7 alone
   pd_.SetSetupBlock(s);
   const WORD modeBefore = ColourMode();
   ASSERT_NE(modeBefore & 7, 2);

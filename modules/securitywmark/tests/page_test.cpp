@@ -47,6 +47,13 @@ class SwmPage : public qv::fm::testing::TestModuleRoot {
     dm.AppendSection(20000, 0, sizeof(WMARK_SELECTION));
     dm.AppendSection(PRIVATE_DATA_ID_SECURITYWMARK, 0, sizeof(WMARK_SELECTION), WMARK_SELECTION_VERSION);
     dm->dmPrintQuality = 1200;
+    // The printer's defaults: 100 %, 1200 dpi fine, no text watermark.
+    pd_.spooler = dm;
+    MAIN_PRIVATE_DATA* defaults = pd_.GetMainPrivateDataOf(pd_.spooler->get());
+    defaults->layoutScaling = 100;
+    defaults->scaleInfo = (100u << 7) | (100u << 19);
+    defaults->xResolution = 1200;
+    defaults->defaultResolutionSelector = 0;
     pd_.SetDevMode(std::move(dm));
     MAIN_PRIVATE_DATA* main = pd_.GetMainPrivateData();
     main->layoutScaling = 150;
@@ -206,7 +213,7 @@ TEST_F(SwmPage, A3WithoutA3MachineRulesTheFeatureOut) {
   }
 }
 
-TEST_F(SwmPage, SelectingForcesAndDeselectingPutsBackTheValuesInForce) {
+TEST_F(SwmPage, SelectingForcesAndDeselectingPutsBackThePrintersDefaults) {
   Open();
   ASSERT_TRUE(ui::Select(Item(Page::kList), 1));
   ASSERT_TRUE(P()->OnKillActive());
@@ -218,29 +225,30 @@ TEST_F(SwmPage, SelectingForcesAndDeselectingPutsBackTheValuesInForce) {
   P()->OnSetActive();
   ASSERT_TRUE(ui::Select(Item(Page::kList), 0));
   ASSERT_TRUE(P()->OnKillActive());
-  EXPECT_EQ(main->layoutScaling, 150);  // not the printer's defaults: the job's own values
-  EXPECT_EQ(main->xResolution, 1200u);
-  EXPECT_EQ(Section(20000)[20], 1);
+  EXPECT_EQ(main->layoutScaling, 100) << "the printer's defaults, not the job's 150 %";
+  EXPECT_EQ(main->xResolution, 1200u) << "the stored quality mode: 1200 dpi fine";
+  EXPECT_EQ(Section(20000)[20], 0) << "the text watermark as the defaults have it";
   EXPECT_EQ(pd_.GetDevModeW()->dmPrintQuality, 1200);
-  // Leaving again changes nothing more.
+  // Restored once: what is chosen afterwards (on another tab) stands when the sheet applies.
   main->layoutScaling = 120;
+  main->pagesPerSheet = 4;
   ASSERT_TRUE(P()->OnKillActive());
+  EXPECT_TRUE(P()->OnApply());
   EXPECT_EQ(main->layoutScaling, 120);
+  EXPECT_EQ(main->pagesPerSheet, 4);
 }
 
-TEST_F(SwmPage, ChoosingAgainAfterLeavingStillRestoresTheFirstValues) {
+TEST_F(SwmPage, DeselectingWithoutStoredDefaultsChangesNothing) {
+  pd_.spooler.reset();
   Open();
   ASSERT_TRUE(ui::Select(Item(Page::kList), 1));
-  ASSERT_TRUE(P()->OnKillActive());  // forced
-  P()->OnSetActive();
-  ASSERT_TRUE(ui::Select(Item(Page::kList), 0));
-  ASSERT_TRUE(ui::Select(Item(Page::kList), 3));  // another one, the page not left in between
   ASSERT_TRUE(P()->OnKillActive());
   P()->OnSetActive();
   ASSERT_TRUE(ui::Select(Item(Page::kList), 0));
+  const std::vector<BYTE> forced(reinterpret_cast<const BYTE*>(pd_.GetMainPrivateData()),
+                                 reinterpret_cast<const BYTE*>(pd_.GetMainPrivateData()) + sizeof(MAIN_PRIVATE_DATA));
   ASSERT_TRUE(P()->OnKillActive());
-  EXPECT_EQ(pd_.GetMainPrivateData()->layoutScaling, 150);
-  EXPECT_EQ(pd_.GetMainPrivateData()->xResolution, 1200u);
+  EXPECT_EQ(std::memcmp(pd_.GetMainPrivateData(), forced.data(), forced.size()), 0);
 }
 
 TEST_F(SwmPage, MachineFactsReachThePreviewButNotTheList) {

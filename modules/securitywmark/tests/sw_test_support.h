@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "SWTexts.h"
 #include "platform/registry.h"
 #include "printer_setup.h"
+#include "testing/devmode_builder.h"
 #include "testing/fake_printer_data.h"
 
 namespace swtest {
@@ -61,6 +63,8 @@ class SwPrinterData : public qv::testing::FakePrinterData {
     return SetPrinterRegData(name, type, data, cb);
   }
   bool IsPrinterDataReadOnly() override { return dataReadOnly; }
+  DEVMODEW* GetSpoolerDevModeW() override { return spooler ? spooler->get() : nullptr; }
+  std::optional<qv::testing::DevModeBuffer> spooler;  // the printer's stored DEVMODE, when it has one
   DWORD platform = PLATFORM_NT5;
   bool dataReadOnly = false;  // the user cannot write the printer's data
   WORD userLanguage = 0x0409;

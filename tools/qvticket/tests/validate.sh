@@ -3,7 +3,7 @@
 # namespace the printer does not declare and a ScoredProperty directly under a Feature loses
 # both, gains the orientation it lacks, is answered S_PT_CONFLICT_RESOLVED and passes xmllint;
 # a ticket the printer wrote itself is answered S_PT_NO_CONFLICT; the default DEVMODE comes
-# back through its ticket without the snapshot equal on the ticket's settings.
+# back through its ticket unchanged.
 # usage: validate.sh QVTICKET QVPRINT XSD DRIVER_DIR
 set -eu
 qvticket=$1 qvprint=$2 xsd=$3 driver=$4
@@ -33,15 +33,13 @@ f="//*[local-name()='Feature']"
 "$qvticket" "$p" validate "$work/own.xml" >/dev/null 2>"$work/answer"
 grep -q '^S_PT_NO_CONFLICT' "$work/answer" || { echo "the printer's own ticket: $(cat "$work/answer")"; exit 1; }
 
-# The features after the snapshot are read again on top of it: the trip with the snapshot
-# comes back equal but for the fields they set again, each named with the reason; without it
-# the ticket's settings must come back as they were. The monochrome printer's Monochrome sets
-# its colour mode again.
+# The printers' stored defaults are what the rules of a ticket's conversion make of them: the
+# trip with the snapshot comes back byte for byte, and without it the ticket's settings come
+# back as they were.
 for printer in "$p" RX2065; do
   "$qvticket" "$printer" roundtrip >"$work/trip" || { cat "$work/trip"; echo "roundtrip of $printer failed"; exit 1; }
   cat "$work/trip"
-  grep -q '^with the snapshot: equal' "$work/trip" || { echo "$printer: the trip with the snapshot lost bytes"; exit 1; }
-  grep -q '^without the snapshot: equal' "$work/trip" || exit 1
+  grep -qx 'with the snapshot: equal' "$work/trip" || { echo "$printer: the trip with the snapshot changed bytes"; exit 1; }
+  grep -qx "without the snapshot: equal on the ticket's settings" "$work/trip" || exit 1
 done
-grep -q '^  colour mode: ' "$work/trip" || { echo "RX2065: the colour mode is not named"; exit 1; }
 echo ok

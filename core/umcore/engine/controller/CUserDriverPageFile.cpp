@@ -70,7 +70,9 @@ bool CUserDriver::NeedsPageBuffering(CApiPrintJob* pJob, bool* pbOrderChange) {
   const bool interleavePrint = (InterleaveWord(priv) & 3) == 3;
   const bool duplexLanguage = (DuplexWord(priv) & kDuplexOn) != 0 && languageFlag;
   const bool manualDuplex = (DuplexWord(priv) & kDuplexManual) != 0;
-  const bool reverseFaceDown = reverse && !faceUp && (flags & kMainFlagPlainBin) == 0;
+  // The user's reverse order holds on every face-down bin, the plain one too (the printer
+  // turns no stack of its own there): the pages are kept so that the last can come first.
+  const bool reverseFaceDown = reverse && !faceUp;
   const bool orderChanging = booklet || covers || inserts || interleavePrint || duplexLanguage ||
                              manualDuplex || reverseFaceDown || faceUpReversal;
 
@@ -90,11 +92,10 @@ bool CUserDriver::NeedsPageBuffering(CApiPrintJob* pJob, bool* pbOrderChange) {
     return false;
   }
   if (!setup) return false;
-  if ((flags & kMainFlagCollateMirror) != 0) {
-    return !(faceUp && !reverse && !covers && !inserts && !booklet && !duplexLanguage &&
-             disableFaceUpReverse);
-  }
-  return (faceUp && !reverse && !disableFaceUpReverse) || duplexLanguage;
+  // An order is made only of recorded pages.
+  if (orderChanging) return true;
+  if ((flags & kMainFlagCollateMirror) != 0) return !(faceUp && !reverse && disableFaceUpReverse);
+  return faceUp && !reverse && !disableFaceUpReverse;
 }
 
 HANDLE CUserDriver::CreateBufferingFile() {

@@ -30,6 +30,7 @@ namespace {
 
 constexpr DWORD kTagBlockSize = 1024;
 constexpr WORD kMediaSizeRecord = 3;
+constexpr DWORD kPrintSizeSameAsPaper = 0x80000000u;
 constexpr WORD kMediaTypeRecord = 4;
 
 bool Contains(const std::u16string& s, std::u16string_view what) {
@@ -142,6 +143,28 @@ void DropBooklet(MAIN_PRIVATE_DATA* p) {
   Write<WORD>(p, 500, 1);
   Write<DWORD>(p, 504, NupFlags(p) & ~0x8u);
   Write<WORD>(p, 64, static_cast<WORD>(DuplexWord(p) & ~kDuplexOn));
+}
+
+// A booklet kept on a job of mixed paper sizes is printed on the sheets its first page's size
+// gives: every page takes that paper as its print size, and the imposition scales the page's
+// own paper into its half. A first page of a size the model does not list leaves each sheet
+// on the paper of its own first page.
+void TakeBookletPaper(CApiPrinterData* pd, MAIN_PRIVATE_DATA* p, const JOB_PLAY_STATE& state) {
+  const auto& pages = state.aPageSettings;
+  if ((BookletWord(p) & 1) == 0 || pages.size() < 2) return;
+  const WORD first = pages.front().dmPaperSize;
+  if (std::all_of(pages.begin(), pages.end(), [first](const PAGE_SETTINGS_RECORD& r) { return r.dmPaperSize == first; })) {
+    return;
+  }
+  const LONG count = pd->GetModelRecordCount(kMediaSizeRecord);
+  for (LONG i = 0; i < count; ++i) {
+    const auto* r = reinterpret_cast<const BYTE*>(pd->GetModelRecord(kMediaSizeRecord, static_cast<WORD>(i)));
+    if (r && Read<WORD>(r, 16) == first) {
+      Write<WORD>(p, 376, static_cast<WORD>(i));
+      Write<DWORD>(p, 380, Read<DWORD>(p, 380) & ~kPrintSizeSameAsPaper);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -413,6 +436,7 @@ DWORD CUserDriver::DataStartDoc(CApiPrintJob* pJob, const BYTE* pData, DWORD cb)
                                             (before.duplex & kDuplexInstructionSheet)));
     if (state->bBookletDropped) DropBooklet(priv);
   }
+  if (!state->bBuffering) TakeBookletPaper(pd, priv, *state);
 
   if (state->bDocSeen && (before.booklet & 1) == 0) {
     const Layout now = ReadLayout(priv);

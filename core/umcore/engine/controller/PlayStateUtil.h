@@ -19,7 +19,6 @@ inline constexpr DWORD kMainFlagDeviceCollate = 1u << 7;
 inline constexpr DWORD kMainFlagFaceUp = 1u << 12;
 inline constexpr DWORD kMainFlagCollateMirror = 1u << 16;
 inline constexpr DWORD kMainFlagCustomerRule = 1u << 17;
-inline constexpr DWORD kMainFlagPlainBin = 1u << 19;
 inline constexpr DWORD kMainFlagPoster = 1u << 28;
 
 inline constexpr WORD kDuplexOn = 0x1;

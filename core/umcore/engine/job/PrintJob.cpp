@@ -15,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "preview/PreviewPipeClient.h"
 #include "printer_setup.h"
 #include "printerdata/CPrinterData.h"
@@ -461,10 +462,15 @@ bool CPrintJob::IsDrawingApplication() {
   if (appTestRun_) return appTestAnswer_ != 0;
   appTestRun_ = 1;
   appTestAnswer_ = 0;
-  // No window titles here: the program's own path names the application.
-  WCHAR path[260] = {};
-  GetModuleFileNameW(nullptr, path, 260);
-  const std::string text = qv::Utf8FromU16(path);
+  // The title of the application's window (the owner of the print dialog when that is the one
+  // active), else the program's own path.
+  WCHAR title[260] = {};
+  if (HWND active = GetActiveWindow()) {
+    HWND parent = GetParent(active);
+    GetWindowTextW(parent != nullptr ? parent : active, title, 260);
+  }
+  if (title[0] == 0) GetModuleFileNameW(nullptr, title, 260);
+  const std::string text = qv::Utf8FromU16(title);
   static constexpr const char* kNames[] = {"AutoCAD", "Tribon",  "Modelling", "Modeling",
                                            "Drafting", "Nesting", "HiBS",      "Batch",
                                            "Brava",    "Drawing"};

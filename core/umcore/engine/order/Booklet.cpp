@@ -36,11 +36,11 @@ std::vector<DWORD> Impose(DWORD a, DWORD b, int variant) {
   return table;
 }
 
-// Face-up: sheets in reverse order, each keeping front before back; then, for bins that need
-// it, all sides in reverse order.
-void Reverse(std::vector<DWORD>* table, bool faceUp, bool outputBin) {
+// Reversed (face-up delivery, or the user's reverse order): sheets in reverse order, each
+// keeping front before back; then, for bins that need it, all sides in reverse order.
+void Reverse(std::vector<DWORD>* table, bool reversed, bool outputBin) {
   const size_t sheets = table->size() / 4;
-  if (faceUp && sheets > 1) {
+  if (reversed && sheets > 1) {
     std::vector<DWORD> out;
     for (size_t k = sheets; k > 0; --k) {
       out.insert(out.end(), table->begin() + static_cast<std::ptrdiff_t>(4 * (k - 1)),
@@ -68,6 +68,9 @@ void CPageOrder::Booklet() {
   const DWORD M = env_.maxStitched;
   const DWORD cp = CoverPrint();
   bool covers = CoversOn();
+  // The user's reverse order on a face-down bin turns the stack of sheets as face-up delivery
+  // does (on a face-up bin it already undoes that reversal): the last sheet comes first.
+  const bool reversed = faceUp_ || plainReverse_;
 
   DWORD sheets = CeilDiv(n, 4);
   if (covers) {
@@ -127,19 +130,19 @@ void CPageOrder::Booklet() {
     main_->bookletFlags = static_cast<WORD>(main_->bookletFlags | ((per & 0xFF) << 4));
     if (sets == 1) {
       table = covers ? withCovers() : Impose(1, n, variant);
-      Reverse(&table, faceUp_, env_.outputBinFlag);
+      Reverse(&table, reversed, env_.outputBinFlag);
     } else {
       for (DWORD s = 0; s < sets; ++s) {
         const DWORD a = s * 4 * per + 1;
         const DWORD b = s + 1 == sets ? n : std::min(n, (s + 1) * 4 * per);
         std::vector<DWORD> part = a <= b ? Impose(a, b, variant) : std::vector<DWORD>{};
-        Reverse(&part, faceUp_, env_.outputBinFlag);
+        Reverse(&part, reversed, env_.outputBinFlag);
         table.insert(table.end(), part.begin(), part.end());
       }
     }
   } else {
     table = covers ? withCovers() : Impose(1, n, variant);
-    Reverse(&table, faceUp_, env_.outputBinFlag);
+    Reverse(&table, reversed, env_.outputBinFlag);
   }
   sheets = static_cast<DWORD>(table.size() / 4);
   if (main_->staple & 0x200) {
@@ -158,7 +161,7 @@ void CPageOrder::Booklet() {
     size_t first = 0;
     if (env_.outputBinFlag) {
       first = nodes_.size() - (bit6 ? 4 : 2);
-    } else if (faceUp_) {
+    } else if (reversed) {
       first = 4 * (sheets - 1);
     }
     nodes_[first].flags |= 0xC;
@@ -169,7 +172,7 @@ void CPageOrder::Booklet() {
       size_t removeAt = first + 2;
       if (env_.outputBinFlag) {
         removeAt = nodes_.size() - 4;
-      } else if (faceUp_) {
+      } else if (reversed) {
         removeAt = nodes_.size() - 2;
       }
       if (removeAt + 2 <= nodes_.size()) {

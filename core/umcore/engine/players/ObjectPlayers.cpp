@@ -301,8 +301,11 @@ DWORD CUserDriver::DataSetupFont(CApiPrintJob* pJob, const BYTE* pData, DWORD cb
   const DEVMODEW* dm = pd ? pd->GetDevModeW() : nullptr;
   const LONG resolution = dm ? dm->dmPrintQuality : 600;
   const PAGE_TRANSFORM* t = pJob->GetPageTransform();
-  if (t && (t->fl & PAGE_TRANSFORM_SCALE) && (flags & FONT_RECORD_ON_SURFACE)) {
-    font->CalculateXForm(resolution, t->eScale, (t->fl & PAGE_TRANSFORM_TURN) != 0, dm ? dm->dmOrientation : 0);
+  // A turned page turns its glyphs even where it is not scaled, as the text player turns
+  // their places.
+  if (t && (t->fl & (PAGE_TRANSFORM_SCALE | PAGE_TRANSFORM_TURN)) && (flags & FONT_RECORD_ON_SURFACE)) {
+    const FLOAT factor = (t->fl & PAGE_TRANSFORM_SCALE) ? t->eScale : 1.0f;
+    font->CalculateXForm(resolution, factor, (t->fl & PAGE_TRANSFORM_TURN) != 0, dm ? dm->dmOrientation : 0);
   } else {
     font->CalculateXForm(resolution, 1.0f, false, 0);
   }

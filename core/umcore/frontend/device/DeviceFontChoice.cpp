@@ -49,9 +49,8 @@ std::u16string ChooseDeviceFontFile(const FontChoiceInput& in) {
   if (!in.japaneseModel) {
     name = NameAt(in, kOnlyNameAt);
   } else {
-    const std::u16string first = EntryName(in, 0);
-    const WORD count = Rd16(in.record, 12);
-    const std::u16string second = count >= 2 ? EntryName(in, 1) : std::u16string();
+    // The compiled record holds no count: a second name is where its entry says.
+    const std::u16string first = EntryName(in, 0), second = EntryName(in, 1);
     if (!IsFdf(second)) {
       name = first;
     } else if (IsCombinable(first) && IsCombinable(second)) {

@@ -149,14 +149,16 @@ void BuildDefaultMainSection(const MainSectionModel& model, const PRINTER_SETUP_
   m.layoutScaling = 100;
   m.resolutionIndex = model.defResolution;
 
-  if (lockdown) {
-    m.colorMode = 2;
-  } else {
+  // A monochrome model prints black and white as the lockdown does: its defaults say so, as the
+  // ticket and the sheet's rules would make them.
+  const bool monochrome = lockdown || !model.colorPrinter;
+  if (monochrome) m.colorMode = 2;
+  if (!lockdown) {
     m.colorCorrection = 1;
     m.word416 = 1;
     m.word424 = 1;
   }
-  m.colorModeFlags = ColorModeFlags(model, lockdown);
+  m.colorModeFlags = ColorModeFlags(model, monochrome);
   m.staple = 2;
   m.punch = 2;
   m.copies = 1;
@@ -256,7 +258,7 @@ void BuildDefaultPublicPart(const PublicPartInputs& in, const PRINTER_SETUP_BLOC
   dm.dmScale = 100;
   dm.dmCopies = 1;
   dm.dmDefaultSource = DMBIN_AUTO;
-  dm.dmColor = IsMonochromeLockdown(setup) ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
+  dm.dmColor = IsMonochromeLockdown(setup) || !in.colorPrinter ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
   dm.dmDuplex = 1;
 
   const BYTE userLow = BYTE(in.userLanguage & 0xFF);
@@ -366,6 +368,7 @@ bool GatherMainSectionInputs(CApiPrinterData& pd, const PRINTER_SETUP_BLOCK& set
   const auto* b = reinterpret_cast<const MD_BASE*>(base);
   const auto* res = reinterpret_cast<const MD_RESOLUTION*>(pd.GetModelRecord(MDT_RESOLUTION, WORD(b->DefResolution)));
   if (res == nullptr) return false;
+  model.colorPrinter = HasBaseFeature(base, "ColorPrinter");
   model.defResolution = WORD(b->DefResolution);
   model.defaultDpi = res->Resolution[0];
   model.res600Model = HasBaseFeature(base, "Res600Model");

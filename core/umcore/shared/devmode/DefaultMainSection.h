@@ -26,6 +26,7 @@ std::string& DefaultAccessCode();
 // What the new main section takes from the model description.
 struct MainSectionModel {
   bool hasBaseFeatures = true;
+  bool colorPrinter = true;    // `ColorPrinter`: without it the defaults are black and white
   WORD defResolution = 0;      // `DefResolution`: RESOLUTION record index
   DWORD defaultDpi = 600;      // x (= y) resolution of that record: 1200, 600 or 300
   bool res600Model = false;    // `Res600Model`
@@ -86,6 +87,7 @@ std::vector<BYTE> BuildDefaultPosterSection();
 struct PublicPartInputs {
   std::u16string deviceName;   // full printer name, or the printer name when that is empty
   bool sysJapanese = false;    // `SysJapanese`
+  bool colorPrinter = true;    // `ColorPrinter`: without it dmColor says monochrome
   bool mediaTypeSupport = false;  // `MediaTypeSupport`
   bool unspecifiedMTSupport = false;
   DWORD customUI = 0;

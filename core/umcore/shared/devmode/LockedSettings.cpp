@@ -109,6 +109,7 @@ void PutBackPinned(MAIN_PRIVATE_DATA* main, PRIVATE_SECTION_HEADER* poster, cons
   };
 
   main->unlocked = before.unlocked;
+  main->unlockProof = before.unlockProof;
   main->duplexChosen = before.duplexChosen != 0 ? 1 : 0;
   if ((locks & kLockBlackWhite) != 0) main->colorMode = static_cast<WORD>((main->colorMode & ~7u) | (before.colorMode & 7u));
   if ((locks & kLockDuplex) != 0) {

@@ -29,7 +29,8 @@ struct PinnableSettings {
 PinnableSettings KeepPinnable(const MAIN_PRIVATE_DATA* main, const PRIVATE_SECTION_HEADER* poster);
 
 // Puts back into `main` (and `poster`, when both it and the kept copy exist) what the locks in
-// `locks` pin, from `kept`. Always: the unlocked mark and the duplex memory (as 0 or 1).
+// `locks` pin, from `kept`. Always: the unlocked mark with its proof and the duplex memory (as 0
+// or 1).
 // - black-and-white: the colour mode;
 // - duplex: the duplex bits and binding; with duplex now off the booklet word and value, with
 //   duplex now on the poster fields and the collate, collate-forced and poster bits;

@@ -111,10 +111,10 @@ bool HasFdfExtension(const std::u16string& name) {
 }
 
 std::u16string ChooseDeviceFontFile(const BYTE* pRecord, DWORD cbRecord, const DEVICE_FONT_CHOICE& choice) {
-  constexpr DWORD kCount = 12, kFirstEntry = 14, kEntrySize = 6, kSingleText = 20;
-  if (!pRecord || cbRecord < kCount + 2) return {};
-  const WORD count = LoadU16(pRecord + kCount);
-  if (count == 0) return {};
+  // The names are found by their places alone: the compiled record holds a zero where a count
+  // could stand (the universal container's conversion writes the count there).
+  constexpr DWORD kFirstEntry = 14, kEntrySize = 6, kSingleText = 20;
+  if (!pRecord || cbRecord < kFirstEntry) return {};
   std::u16string name;
   if (!choice.bJapaneseModel) {
     name = RecordText(pRecord, cbRecord, kSingleText);
@@ -122,7 +122,7 @@ std::u16string ChooseDeviceFontFile(const BYTE* pRecord, DWORD cbRecord, const D
     // Each entry's second u16 gives its text's place in the record; only its low byte is used.
     auto textOf = [&](DWORD entry) -> std::u16string {
       const DWORD at = kFirstEntry + entry * kEntrySize + 2;
-      if (entry >= count || at + 2 > cbRecord) return {};
+      if (at + 2 > cbRecord) return {};
       return RecordText(pRecord, cbRecord, LoadU16(pRecord + at) & 0xFF);
     };
     const std::u16string first = textOf(0), second = textOf(1);

@@ -104,6 +104,13 @@ void CObjFont::CalculateXForm(LONG resolution, FLOAT factor, bool bRotate, int k
       r.lEscapement = 0;
       r.lOrientation = 0;
     }
+    // A transform that only scales has no angle to take the quarter turn from: the turn goes
+    // into the escapement itself, as a general transform's angle would have carried it.
+    if (bRotate && (kind == 1 || kind == 2)) {
+      const LONG quarter = kind == 2 ? 900 : -900;
+      r.lEscapement += quarter;
+      r.lOrientation += quarter;
+    }
     // The page's scale went into the transform above, which leaves the height of a transform
     // that only scales as it was; the height takes the scale here (a general transform's
     // takes it from the transform), so that glyphs shrink and grow with the page's lines.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CPrinterData.h"
+#include "constraint/CDMConstraint.h"
 #include "ModelRecords.h"
 #include "devmode/BaseFeatures.h"
 #include "devmode/DefaultMainSection.h"
@@ -136,6 +137,7 @@ std::vector<BYTE> CPrinterData::BuildDefaultDevModeBytes() {
   qv::devmode::PublicPartInputs pub;
   pub.deviceName = m_fullPrinterName.empty() ? m_printerName : m_fullPrinterName;
   pub.sysJapanese = HasBaseFeature(base, "SysJapanese");
+  pub.colorPrinter = HasBaseFeature(base, "ColorPrinter");
   pub.mediaTypeSupport = HasBaseFeature(base, "MediaTypeSupport");
   pub.unspecifiedMTSupport = unspecifiedMT;
   pub.customUI = DWORD(BaseFeature(base, "CustomUI"));
@@ -164,6 +166,9 @@ DEVMODEW* CPrinterData::CreateDefaultDevMode() {
     m_devModeW = std::move(bytes);
     // The collections check the sections and add those of their own modules.
     VerifyPrivateDevModeData();
+    // The defaults are what the constraint rules make of them, so that their first trip through
+    // a ticket (which ends with the same rules) changes nothing.
+    if (DEVMODEW* dm = AsDevMode(m_devModeW)) CDMConstraint(this).ResolveDevMode(dm);
     return AsDevMode(m_devModeW);
   } catch (...) {
     ForgetDevMode();

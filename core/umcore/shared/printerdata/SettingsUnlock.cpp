@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
+#include "platform/bcrypt.h"
 #include "platform/registry.h"
 #include "printerdata/PasswordCipher.h"
 
@@ -40,7 +43,78 @@ bool PlainText(const std::vector<BYTE>& bytes, PasswordText* out) {
   return true;
 }
 
+// SHA-256 over the pieces, in order; false when the platform cannot hash.
+bool Sha256(std::initializer_list<std::pair<const BYTE*, size_t>> pieces, BYTE (&out)[32]) {
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0) return false;
+  BCRYPT_HASH_HANDLE hash = nullptr;
+  bool ok = BCryptCreateHash(alg, &hash, nullptr, 0, nullptr, 0, 0) == 0;
+  for (const auto& [data, size] : pieces) {
+    ok = ok && BCryptHashData(hash, const_cast<BYTE*>(data), static_cast<ULONG>(size), 0) == 0;
+  }
+  ok = ok && BCryptFinishHash(hash, out, sizeof out, 0) == 0;
+  if (hash != nullptr) BCryptDestroyHash(hash);
+  BCryptCloseAlgorithmProvider(alg, 0);
+  return ok;
+}
+
+// RFC 2104 HMAC-SHA-256 of the mark under the stored password value, its first four bytes;
+// 0 without a stored password or a hash.
+DWORD UnlockProof(CApiPrinterData* pd, BYTE mark) {
+  std::vector<BYTE> key = StoredBytes(pd);
+  if (key.empty() || !PasswordCipher::IsSet(key.data(), static_cast<int>(key.size()))) {
+    Wipe(key);
+    return 0;
+  }
+  constexpr size_t kBlock = 64;
+  BYTE k0[kBlock] = {};
+  bool ok = true;
+  if (key.size() > kBlock) {
+    BYTE digest[32];
+    ok = Sha256({{key.data(), key.size()}}, digest);
+    std::memcpy(k0, digest, sizeof digest);
+  } else {
+    std::memcpy(k0, key.data(), key.size());
+  }
+  Wipe(key);
+  BYTE inner[kBlock], outer[kBlock];
+  for (size_t i = 0; i < kBlock; ++i) {
+    inner[i] = static_cast<BYTE>(k0[i] ^ 0x36);
+    outer[i] = static_cast<BYTE>(k0[i] ^ 0x5C);
+  }
+  static constexpr char kLabel[] = "settings unlocked by password";
+  BYTE innerDigest[32], mac[32];
+  ok = ok && Sha256({{inner, kBlock}, {reinterpret_cast<const BYTE*>(kLabel), sizeof kLabel}, {&mark, 1}}, innerDigest);
+  ok = ok && Sha256({{outer, kBlock}, {innerDigest, sizeof innerDigest}}, mac);
+  volatile BYTE* wipe[] = {k0, inner, outer};
+  for (volatile BYTE* p : wipe) {
+    for (size_t i = 0; i < kBlock; ++i) p[i] = 0;
+  }
+  if (!ok) return 0;
+  DWORD proof;
+  std::memcpy(&proof, mac, sizeof proof);
+  // 0 stands for no proof.
+  return proof != 0 ? proof : 1;
+}
+
 }  // namespace
+
+void MarkUnlockedByPassword(CApiPrinterData* pd, MAIN_PRIVATE_DATA* main) {
+  if (main == nullptr) return;
+  main->unlocked = 1;
+  main->unlockProof = pd != nullptr ? UnlockProof(pd, main->unlocked) : 0;
+}
+
+void ClearUnlockedByPassword(MAIN_PRIVATE_DATA* main) {
+  if (main == nullptr) return;
+  main->unlocked = 0;
+  main->unlockProof = 0;
+}
+
+bool IsUnlockedByPassword(CApiPrinterData* pd, const MAIN_PRIVATE_DATA* main) {
+  if (pd == nullptr || main == nullptr || main->unlocked == 0 || main->unlockProof == 0) return false;
+  return UnlockProof(pd, main->unlocked) == main->unlockProof;
+}
 
 bool HasSettingsPassword(CApiPrinterData* pd) {
   if (pd == nullptr) return false;

@@ -158,6 +158,7 @@ BOOL CDriverControl::IsSeparationRotateAvailableByModel() {
 // ---- paper
 
 BOOL CDriverControl::SetPaperSize(LONG paper, LONG length, LONG width) {
+  QV_SETTINGS_UNLOCKED("SetPaperSize");
   if (m_devMode == nullptr) return Fail("SetPaperSize", JWPD_ERROR_NOT_READY);
   if (paper < 0 || paper > 0x7FFF) return FALSE;
   if (paper == kFreePaper) {
@@ -187,6 +188,7 @@ BOOL CDriverControl::GetPageSize(BYTE* b) {
 }
 
 BOOL CDriverControl::SetPrintSize(LONG paper) {
+  QV_SETTINGS_UNLOCKED("SetPrintSize");
   QV_SETTINGS_NEED(m_main && m_model, "SetPrintSize");
   if (paper == 0) {
     m_main->scaleInfo |= kBit(31);
@@ -219,6 +221,7 @@ BOOL CDriverControl::GetPrintSize(BYTE* b) {
 }
 
 BOOL CDriverControl::SetCopies(LONG copies) {
+  QV_SETTINGS_UNLOCKED("SetCopies");
   QV_SETTINGS_NEED(m_devMode, "SetCopies");
   if (copies < 1 || copies > 999) return FALSE;
   m_devMode->dmCopies = static_cast<SHORT>(copies);
@@ -234,6 +237,7 @@ BOOL CDriverControl::GetCopies(BYTE* b) {
 }
 
 BOOL CDriverControl::SetOrientation(LONG orientation) {
+  QV_SETTINGS_UNLOCKED("SetOrientation");
   QV_SETTINGS_NEED(m_devMode, "SetOrientation");
   if (orientation != 1 && orientation != 2) return FALSE;
   m_devMode->dmOrientation = static_cast<SHORT>(orientation);
@@ -249,6 +253,7 @@ BOOL CDriverControl::GetOrientation(BYTE* b) {
 }
 
 BOOL CDriverControl::SetRotated(bool rotated) {
+  QV_SETTINGS_UNLOCKED("SetRotated");
   QV_SETTINGS_NEED(m_main, "SetRotated");
   SetBits(m_main->flags, MAIN_FLAG_ROTATED, rotated);
   return TRUE;
@@ -262,6 +267,7 @@ BOOL CDriverControl::GetRotated(BYTE* b) {
 }
 
 BOOL CDriverControl::SetInputBin(LONG source) {
+  QV_SETTINGS_UNLOCKED("SetInputBin");
   QV_SETTINGS_NEED(m_devMode, "SetInputBin");
   m_devMode->dmDefaultSource = static_cast<SHORT>(source);
   return TRUE;
@@ -275,6 +281,7 @@ BOOL CDriverControl::GetInputBin(BYTE* b) {
 }
 
 BOOL CDriverControl::SetMediaType(LONG type) {
+  QV_SETTINGS_UNLOCKED("SetMediaType");
   QV_SETTINGS_NEED(m_devMode && m_main && m_model, "SetMediaType");
   if (type < 0 || type > 0x7FFF) return FALSE;
   const MD_MEDIA_TYPE* r = m_model->FindMediaTypeByValue(static_cast<SHORT>(type));
@@ -295,6 +302,7 @@ BOOL CDriverControl::GetMediaType(BYTE* b) {
 // ---- covers, inserts and interleaved transparencies
 
 BOOL CDriverControl::SetCoverMode(const BYTE* b) {
+  QV_SETTINGS_UNLOCKED("SetCoverMode");
   QV_SETTINGS_NEED_BLOCK(b, "SetCoverMode");
   QV_SETTINGS_NEED(m_main && m_devMode, "SetCoverMode");
   const DWORD flags = U32(b, 0);
@@ -336,6 +344,7 @@ BOOL CDriverControl::GetCoverMode(BYTE* b) {
 }
 
 BOOL CDriverControl::SetPageInsert(const BYTE* b) {
+  QV_SETTINGS_UNLOCKED("SetPageInsert");
   QV_SETTINGS_NEED_BLOCK(b, "SetPageInsert");
   QV_SETTINGS_NEED(m_main && m_devMode, "SetPageInsert");
   const DWORD flags = U32(b, 0);
@@ -411,6 +420,7 @@ BOOL CDriverControl::GetPageInsert(BYTE* b) {
 }
 
 BOOL CDriverControl::SetOhpInsert(const BYTE* b) {
+  QV_SETTINGS_UNLOCKED("SetOhpInsert");
   QV_SETTINGS_NEED(m_main && m_devMode, "SetOhpInsert");
   QV_SETTINGS_NEED_BLOCK(b, "SetOhpInsert");
   // Interleaving needs transparencies as the job's media, also to switch it off.
@@ -450,6 +460,7 @@ BOOL CDriverControl::GetOhpInsert(BYTE* b) {
 // ---- layout
 
 BOOL CDriverControl::SetNUP(LONG pages, bool border, DWORD order) {
+  QV_SETTINGS_UNLOCKED("SetNUP");
   QV_SETTINGS_NEED(m_main, "SetNUP");
   if (IsSettingGUILocked(0x10)) return Fail("SetNUP", JWPD_ERROR_GUI_LOCKED);
   switch (pages) {
@@ -475,6 +486,7 @@ BOOL CDriverControl::GetNUP(BYTE* b) {
 }
 
 BOOL CDriverControl::SetScaling(LONG percent) {
+  QV_SETTINGS_UNLOCKED("SetScaling");
   if (m_main == nullptr) {
     QV_SETTINGS_NEED(m_devMode, "SetScaling");
     m_devMode->dmScale = static_cast<SHORT>(percent);
@@ -496,6 +508,7 @@ BOOL CDriverControl::GetScaling(BYTE* b) {
 }
 
 BOOL CDriverControl::SetDuplex(LONG duplex) {
+  QV_SETTINGS_UNLOCKED("SetDuplex");
   QV_SETTINGS_NEED(m_devMode && m_main, "SetDuplex");
   if (IsSettingGUILocked(0x08)) return Fail("SetDuplex", JWPD_ERROR_GUI_LOCKED);
   if (duplex < 1 || duplex > 3) return FALSE;
@@ -520,6 +533,7 @@ BOOL CDriverControl::GetDuplex(BYTE* b) {
 }
 
 BOOL CDriverControl::SetBooklet(LONG kind) {
+  QV_SETTINGS_UNLOCKED("SetBooklet");
   QV_SETTINGS_NEED(m_devMode && m_main, "SetBooklet");
   if (kind == 0) {
     if (m_main->bookletFlags & 1) {
@@ -558,6 +572,7 @@ BOOL CDriverControl::GetBooklet(BYTE* b) {
 }
 
 BOOL CDriverControl::SetGutter(FLOAT first, FLOAT second, bool flag) {
+  QV_SETTINGS_UNLOCKED("SetGutter");
   QV_SETTINGS_NEED(m_main, "SetGutter");
   if (m_main->bookletFlags & 1) return Fail("SetGutter", JWPD_ERROR_NOT_AVAILABLE);
   constexpr FLOAT kMax = 0.80315f;
@@ -580,6 +595,7 @@ BOOL CDriverControl::GetGutter(BYTE* b) {
 }
 
 BOOL CDriverControl::SetPoster(const BYTE* b) {
+  QV_SETTINGS_UNLOCKED("SetPoster");
   QV_SETTINGS_NEED(m_devMode, "SetPoster");
   WORD columns, rows;
   std::memcpy(&columns, b, 2);
@@ -627,6 +643,7 @@ BOOL CDriverControl::GetPoster(BYTE* b) {
 // ---- output bin and finishing
 
 BOOL CDriverControl::SetOutputBin(LONG number, LONG value) {
+  QV_SETTINGS_UNLOCKED("SetOutputBin");
   QV_SETTINGS_NEED(m_main && m_model, "SetOutputBin");
   if (number >= 0 && number == m_main->outputBinIndex) return TRUE;
   const MD_OUTPUT_BIN_ENTRY* e = FindOutputBin(number, value);
@@ -653,6 +670,7 @@ BOOL CDriverControl::GetOutputBin(BYTE* b) {
 }
 
 BOOL CDriverControl::SetMailBox(bool on, LONG number) {
+  QV_SETTINGS_UNLOCKED("SetMailBox");
   QV_SETTINGS_NEED(m_main, "SetMailBox");
   const MD_OUTPUT_BIN_ENTRY* e = CurrentBinEntry();
   if (e == nullptr || (e->Flags & MD_BIN_MAILBOX) == 0) return Fail("SetMailBox", JWPD_ERROR_NOT_AVAILABLE);
@@ -671,6 +689,7 @@ BOOL CDriverControl::GetMailBox(BYTE* b) {
 }
 
 BOOL CDriverControl::SetFinish(bool collate, LONG separation, bool third) {
+  QV_SETTINGS_UNLOCKED("SetFinish");
   QV_SETTINGS_NEED(m_devMode && m_main, "SetFinish");
   SetBits(m_main->flags, MAIN_FLAG_COLLATE, collate);
   m_devMode->dmCollate = collate ? 1 : 0;
@@ -692,6 +711,7 @@ BOOL CDriverControl::GetFinish(BYTE* b) {
 }
 
 BOOL CDriverControl::SetStaple(bool on, LONG position) {
+  QV_SETTINGS_UNLOCKED("SetStaple");
   QV_SETTINGS_NEED(m_main, "SetStaple");
   const MD_OUTPUT_BIN_ENTRY* e = CurrentBinEntry();
   if (e == nullptr || (e->Flags & MD_BIN_STAPLE) == 0) return Fail("SetStaple", JWPD_ERROR_NOT_AVAILABLE);
@@ -709,6 +729,7 @@ BOOL CDriverControl::GetStaple(BYTE* b) {
 }
 
 BOOL CDriverControl::SetPunch(bool on, LONG kind) {
+  QV_SETTINGS_UNLOCKED("SetPunch");
   QV_SETTINGS_NEED(m_main, "SetPunch");
   const MD_OUTPUT_BIN_ENTRY* e = CurrentBinEntry();
   if (e == nullptr || (e->Flags & MD_BIN_PUNCH) == 0) return Fail("SetPunch", JWPD_ERROR_NOT_AVAILABLE);
@@ -726,6 +747,7 @@ BOOL CDriverControl::GetPunch(BYTE* b) {
 }
 
 BOOL CDriverControl::SetSeparation(LONG separation) {
+  QV_SETTINGS_UNLOCKED("SetSeparation");
   QV_SETTINGS_NEED(m_main, "SetSeparation");
   switch (separation) {
     case 0:

@@ -31,6 +31,7 @@ WORD Low16(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
 // ---- print quality and image
 
 BOOL CDriverControl::SetPrintQuality(LONG quality, bool flag, LONG mode) {
+  QV_SETTINGS_UNLOCKED("SetPrintQuality");
   QV_SETTINGS_NEED(m_devMode && m_model && m_main, "SetPrintQuality");
   if (IsSettingGUILocked(0x04)) return Fail("SetPrintQuality", JWPD_ERROR_GUI_LOCKED);
   if (quality < 0 || quality > 3 || mode < 0 || mode > 3) return FALSE;
@@ -66,6 +67,7 @@ BOOL CDriverControl::GetPrintQuality(BYTE* b) {
 }
 
 BOOL CDriverControl::SetGrayscale(LONG first, LONG second) {
+  QV_SETTINGS_UNLOCKED("SetGrayscale");
   QV_SETTINGS_NEED(m_main, "SetGrayscale");
   if (first < -100 || first > 100 || second < -100 || second > 100) return FALSE;
   m_main->grayscaleAdjust1 = static_cast<SHORT>(first);
@@ -82,6 +84,7 @@ BOOL CDriverControl::GetGrayscale(BYTE* b) {
 }
 
 BOOL CDriverControl::SetImageFont(LONG value) {
+  QV_SETTINGS_UNLOCKED("SetImageFont");
   QV_SETTINGS_NEED(m_devMode, "SetImageFont");
   if (m_main != nullptr) {
     if (value != 1 && value != 2 && value != 3 && value != 257) return FALSE;
@@ -99,6 +102,7 @@ BOOL CDriverControl::GetImageFont(BYTE* b) {
 }
 
 BOOL CDriverControl::SetImageOptimization(LONG value) {
+  QV_SETTINGS_UNLOCKED("SetImageOptimization");
   QV_SETTINGS_NEED(m_main, "SetImageOptimization");
   if (value != 0 && value != 1) return FALSE;
   if (IsPostScript()) {
@@ -115,6 +119,7 @@ BOOL CDriverControl::GetImageOptimization(BYTE* b) {
 }
 
 BOOL CDriverControl::SetImageOption(DWORD bits) {
+  QV_SETTINGS_UNLOCKED("SetImageOption");
   QV_SETTINGS_NEED(m_main, "SetImageOption");
   if (bits > 16) return FALSE;
   WORD w = m_main->imageOptions;
@@ -144,6 +149,7 @@ BOOL CDriverControl::GetImageOption(BYTE* b) {
   if (IsColorModel()) return Fail(name, JWPD_ERROR_NOT_AVAILABLE)
 
 BOOL CDriverControl::SetHalftoneUseDefault(bool on) {
+  QV_SETTINGS_UNLOCKED("SetHalftoneUseDefault");
   QV_MONO_ONLY("SetHalftoneUseDefault");
   if (IsPostScript()) SetBits(m_main->halftone, 1, on);
   return TRUE;
@@ -157,6 +163,7 @@ BOOL CDriverControl::GetHalftoneUseDefault(BYTE* b) {
 }
 
 BOOL CDriverControl::SetScreenSettings(FLOAT frequency, LONG flag, FLOAT angle, LONG shape) {
+  QV_SETTINGS_UNLOCKED("SetScreenSettings");
   QV_MONO_ONLY("SetScreenSettings");
   if (!(frequency >= 2.0f && frequency <= 999.9f) || (flag != 0 && flag != 1) ||
       !(angle >= 0.0f && angle <= 1800.0f) || shape < 0 || shape > 2) {
@@ -182,6 +189,7 @@ BOOL CDriverControl::GetScreenSettings(BYTE* b) {
 }
 
 BOOL CDriverControl::SetAccurateScreen(bool on) {
+  QV_SETTINGS_UNLOCKED("SetAccurateScreen");
   QV_MONO_ONLY("SetAccurateScreen");
   if (IsPostScript() && (m_main->halftone & 1) == 0) SetBits(m_main->halftone, kBit(1), on);
   return TRUE;
@@ -195,6 +203,7 @@ BOOL CDriverControl::GetAccurateScreen(BYTE* b) {
 }
 
 BOOL CDriverControl::SetSameShape(bool on) {
+  QV_SETTINGS_UNLOCKED("SetSameShape");
   QV_MONO_ONLY("SetSameShape");
   if (IsPostScript() && (m_main->halftone & 1) == 0) SetBits(m_main->halftone, kBit(2), on);
   return TRUE;
@@ -225,6 +234,7 @@ bool ColorModeBlocksCorrection(const MAIN_PRIVATE_DATA& m) {
 }  // namespace
 
 BOOL CDriverControl::SetColorMode(LONG mode, DWORD flags) {
+  QV_SETTINGS_UNLOCKED("SetColorMode");
   QV_COLOR_ONLY("SetColorMode");
   if (IsSettingGUILocked(0x02)) return Fail("SetColorMode", JWPD_ERROR_GUI_LOCKED);
   if (mode != 0 && mode != 2 && mode != 3) return FALSE;
@@ -246,6 +256,7 @@ BOOL CDriverControl::GetColorMode(BYTE* b) {
 }
 
 BOOL CDriverControl::SetColorCorrect(LONG kind, LONG intent) {
+  QV_SETTINGS_UNLOCKED("SetColorCorrect");
   QV_COLOR_ONLY("SetColorCorrect");
   QV_SETTINGS_NEED(m_devMode, "SetColorCorrect");
   if (ColorModeBlocksCorrection(*m_main)) return Fail("SetColorCorrect", JWPD_ERROR_NOT_AVAILABLE);
@@ -294,6 +305,7 @@ BOOL CDriverControl::GetColorCorrect(BYTE* b) {
 }
 
 BOOL CDriverControl::SetColorAdj(LONG selection) {
+  QV_SETTINGS_UNLOCKED("SetColorAdj");
   QV_COLOR_ONLY("SetColorAdj");
   if (ColorModeBlocksCorrection(*m_main)) return Fail("SetColorAdj", JWPD_ERROR_NOT_AVAILABLE);
   if (selection < 0 || selection > 3) return FALSE;
@@ -309,6 +321,7 @@ BOOL CDriverControl::GetColorAdj(BYTE* b) {
 }
 
 BOOL CDriverControl::SetColorReprod(LONG value) {
+  QV_SETTINGS_UNLOCKED("SetColorReprod");
   QV_COLOR_ONLY("SetColorReprod");
   if (!((value >= 0 && value <= 3) || (value >= 10 && value <= 12))) return FALSE;
   if (m_main->colorCorrection & kBit(0)) m_main->colorReproduction = static_cast<WORD>(value);
@@ -327,6 +340,7 @@ BOOL CDriverControl::GetColorReprod(BYTE* b) {
 // ---- output language
 
 BOOL CDriverControl::SetPdl(LONG code) {
+  QV_SETTINGS_UNLOCKED("SetPdl");
   QV_SETTINGS_NEED(m_printer && m_setup && m_model, "SetPdl");
   if (code < 0 || code > 11) return Fail("SetPdl", JWPD_ERROR_INVALID_ARGUMENT);
   if (!HasBaseFeatures()) return Fail("SetPdl", JWPD_ERROR_NO_MODEL_RECORD);
@@ -343,6 +357,7 @@ BOOL CDriverControl::GetPdl(BYTE* b) {
 }
 
 BOOL CDriverControl::SetGDIMode(bool on) {
+  QV_SETTINGS_UNLOCKED("SetGDIMode");
   QV_SETTINGS_NEED(m_printer && m_setup, "SetGDIMode");
   if (m_setup->pdlCode >= PDL_KIND_BRAXOL) return Fail("SetGDIMode", JWPD_ERROR_PDL_NOT_OFFERED);
   SetBits(m_setup->pdlFlags, SETUP_PDL_GDI_MODE, on);
@@ -357,6 +372,7 @@ BOOL CDriverControl::GetGDIMode(BYTE* b) {
 }
 
 BOOL CDriverControl::SetPdlOptions(const BYTE* b) {
+  QV_SETTINGS_UNLOCKED("SetPdlOptions");
   QV_SETTINGS_NEED(m_model && m_setup, "SetPdlOptions");
   QV_SETTINGS_NEED_BLOCK(b, "SetPdlOptions");
   const LONG code = I32(b, 0);
@@ -442,6 +458,7 @@ BOOL CDriverControl::GetPdlOptions(BYTE* b) {
 // ---- compatibility
 
 BOOL CDriverControl::SetSetupFlag(const char* name, DWORD bit, bool on) {
+  QV_SETTINGS_UNLOCKED(name);
   QV_SETTINGS_NEED(m_setup, name);
   SetBits(m_setup->installedOptions, bit, on);
   return TRUE;
@@ -474,6 +491,7 @@ BOOL CDriverControl::GetCombineSourceMedia(BYTE* b) {
 }
 
 BOOL CDriverControl::SetResetCompatibility() {
+  QV_SETTINGS_UNLOCKED("SetResetCompatibility");
   QV_SETTINGS_NEED(m_model && m_setup, "SetResetCompatibility");
   m_setup->installedOptions = (m_setup->installedOptions & ~kResetClears) | kResetSets;
   return TRUE;
@@ -482,6 +500,7 @@ BOOL CDriverControl::SetResetCompatibility() {
 BOOL CDriverControl::GetResetCompatibility() { return Fail("GetResetCompatibility", JWPD_ERROR_NOT_SUPPORTED); }
 
 BOOL CDriverControl::SetBinReassignList(const BYTE* b) {
+  QV_SETTINGS_UNLOCKED("SetBinReassignList");
   QV_SETTINGS_NEED(m_printer && m_setup, "SetBinReassignList");
   QV_SETTINGS_NEED_BLOCK(b, "SetBinReassignList");
   const DWORD count = U32(b, 0);

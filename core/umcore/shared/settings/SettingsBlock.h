@@ -88,3 +88,7 @@ inline bool PlainWideField(const BYTE* field, size_t n) {
   if (!(cond)) return Fail(name, JWPD_ERROR_NOT_READY)
 #define QV_SETTINGS_NEED_BLOCK(block, name) \
   if ((block) == nullptr) return Fail(name, JWPD_ERROR_INVALID_ARGUMENT)
+// The administrator lock, asked first by the paper, layout, output, language, quality and
+// colour setters.
+#define QV_SETTINGS_UNLOCKED(name) \
+  if (IsAdminSettingsLocked()) return Fail(name, JWPD_ERROR_ADMIN_LOCKED)

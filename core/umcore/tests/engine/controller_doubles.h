@@ -29,6 +29,21 @@
 
 namespace ctltest {
 
+// A journal font that keeps the arguments of the font player's size preparation.
+class RecordingFont : public qv::testing::FakeObjFont {
+ public:
+  struct XForm {
+    LONG resolution = 0;
+    FLOAT factor = 0;
+    bool rotate = false;
+    int kind = -1;
+  };
+  void CalculateXForm(LONG resolution, FLOAT factor, bool rotate, int kind) override {
+    xform = {resolution, factor, rotate, kind};
+  }
+  XForm xform;
+};
+
 // ---------------------------------------------------------------- journal writer ----------
 
 class JournalWriter {
@@ -374,7 +389,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   bool IsDrawingApplication() override { return drawingApp; }
   CObjectStore* GetObjectStore() override { return &store_; }
   CApiObjFont* AddJournalFont() override {
-    fonts_.push_back(std::make_unique<qv::testing::FakeObjFont>());
+    fonts_.push_back(std::make_unique<RecordingFont>());
     fonts_.back()->SetId(static_cast<DWORD>(fonts_.size() - 1));
     return fonts_.back().get();
   }
@@ -491,7 +506,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   std::vector<std::unique_ptr<CObjRegion>> keptRegions_;
   std::vector<std::unique_ptr<CObjPath>> keptPaths_;
   std::unique_ptr<CPageBuffer> pageBuffer_;
-  std::vector<std::unique_ptr<qv::testing::FakeObjFont>> fonts_;
+  std::vector<std::unique_ptr<RecordingFont>> fonts_;
   JOB_RECORD_CARRY carry_;
   JOB_BITS_STREAM bits_;
   std::unique_ptr<BYTE[]> tag_;

@@ -33,6 +33,7 @@ struct Settings {
 
 void Right(Settings& s) { s.main.bookletFlags |= 1 << 2; }
 void FaceUp(Settings& s) { s.main.flags |= 1u << 12; }
+void Reverse(Settings& s) { s.main.flags |= 0x8; }
 
 TEST(Booklet, Examples) {
   struct Case {
@@ -47,6 +48,15 @@ TEST(Booklet, Examples) {
       {"2 pages, left", 2, [](Settings&) {}, "b 1 2 b"},
       {"1 page, left", 1, [](Settings&) {}, "b 1 b b"},
       {"8 pages, face-up reversal, left", 8, FaceUp, "6 3 4 5 8 1 2 7"},
+      // The user's reverse order turns the stack as face-up delivery does, and undoes it there.
+      {"8 pages, user's reverse on a face-down bin, left", 8, Reverse, "6 3 4 5 8 1 2 7"},
+      {"8 pages, user's reverse on a face-down bin, right", 8,
+       [](Settings& s) { Right(s); Reverse(s); }, "3 6 5 4 1 8 7 2"},
+      {"8 pages, user's reverse on a face-up bin: in order", 8,
+       [](Settings& s) { FaceUp(s); Reverse(s); }, "8 1 2 7 6 3 4 5"},
+      {"one-sided front cover, user's reverse: the cover sheet last, its back side removed", 5,
+       [](Settings& s) { s.main.coverFlags = 0x3; s.main.coverOptions = 0x4; Reverse(s); },
+       "5 2 3 4 b 1"},
       {"covers with all four sides printed, 10 pages, left: cover 10 1 2 9, body 3..8", 10,
        [](Settings& s) { s.main.coverFlags = 0x5; s.main.coverOptions = 0x3C | 0x40; },
        "10 1 2 9 b 3 4 b 8 5 6 7"},

@@ -21,24 +21,44 @@ class PlayerGeometryTest : public ControllerTest {
 };
 
 // A glyph at (100, 50) on a page turned for landscape arrives at (50, -100); for portrait at
-// (-50, 100) (the worked example of the quarter turn).
+// (-50, 100) (the worked example of the quarter turn). The glyphs turn with their places, scaled
+// or not: the font drawn on the page is prepared with the quarter turn of the page's orientation
+// (a font of a memory bitmap is not: that bitmap is not turned).
 TEST_F(PlayerGeometryTest, TurnedTextPositions) {
   struct Case {
     SHORT orientation;
+    DWORD transform;
+    DWORD fontFlags;
     POINT expected;
-  } cases[] = {{2, {50, -100}}, {1, {-50, 100}}};
+    FLOAT factor;
+    bool rotate;
+    int kind;
+  } cases[] = {
+      {2, PAGE_TRANSFORM_TURN, JFONT_ON_DEVICE_SURFACE, {50, -100}, 1.0f, true, 2},
+      {1, PAGE_TRANSFORM_TURN, JFONT_ON_DEVICE_SURFACE, {-50, 100}, 1.0f, true, 1},
+      {2, PAGE_TRANSFORM_TURN | PAGE_TRANSFORM_SCALE, JFONT_ON_DEVICE_SURFACE, {50, -100}, 1.0f, true, 2},
+      {2, PAGE_TRANSFORM_TURN | PAGE_TRANSFORM_SCALE, 0, {50, -100}, 1.0f, false, 0},
+  };
   for (const Case& c : cases) {
     CApiPrintJob* job = StartPage();
     ASSERT_NE(job, nullptr);
     DevMode()->dmOrientation = c.orientation;
-    T()->fl |= PAGE_TRANSFORM_TURN;
+    T()->fl |= c.transform;
     W::Text t;
     t.text = u"A";
     t.positions = {{100, 50}};
     t.box = RECT{100, 40, 110, 55};
-    Write(job, {W::Font(1, u"Arial"), W::TextOut(t)});
+    // The scaled cases keep the scale 1 and no offset: only the turn moves the glyph.
+    Write(job, {W::Font(1, u"Arial", 400, c.fontFlags), W::TextOut(t)});
     EXPECT_EQ(job_->firstGlyph.x, c.expected.x) << c.orientation;
     EXPECT_EQ(job_->firstGlyph.y, c.expected.y) << c.orientation;
+    auto* font = static_cast<RecordingFont*>(job_->lastText.pFont);
+    ASSERT_NE(font, nullptr);
+    const std::string what = std::to_string(c.orientation) + " " + std::to_string(c.transform) + " " +
+                             std::to_string(c.fontFlags);
+    EXPECT_EQ(font->xform.factor, c.factor) << what;
+    EXPECT_EQ(font->xform.rotate, c.rotate) << what;
+    EXPECT_EQ(font->xform.kind, c.kind) << what;
     driver_->DrvSplEndPage(job);
     driver_->DrvSplEndDoc(job);
   }

@@ -14,6 +14,8 @@
 #include "fonts/CDevFonts.h"
 #include "fonts/DeviceFontQueries.h"
 #include "fonts/FontNames.h"
+#include "ModelTestUtil.h"
+#include "device/DeviceFontChoice.h"
 #include "fonts_fdf_file.h"
 #include "platform/config.h"
 #include "platform/text.h"
@@ -84,6 +86,37 @@ TEST(FontsFdfChoice, TheRulesPickTheFile) {
         << c.why;
   }
   EXPECT_EQ(qv::fonts::ChooseDeviceFontFile(nullptr, 0, DEVICE_FONT_CHOICE{}), u"") << "no record";
+}
+
+// The record as the model compiler writes it, with a zero where a count could stand: its names
+// are found by their places, for the plain model's one file and a Japanese model's pair.
+TEST(FontsFdfChoice, TheCompiledRecordNamesItsFiles) {
+  const struct {
+    std::vector<const char16_t*> lines;
+    DEVICE_FONT_CHOICE choice;
+    std::u16string expected;
+  } cases[] = {
+      {{u"FontFile0=1, \"QWPCLFNT.QFM\""}, {false, false, false, 0}, u"QWPCLFNT.QFM"},
+      {{u"FontFile0=1, \"QwAgfa1.fdf\"", u"FontFile1=2, \"Other.fdf\""}, {true, false, false, 0}, u"Other.fdf"},
+      {{u"FontFile0=1, \"QwAgfa1.fdf\"", u"FontFile1=2, \"Other.fdf\""}, {true, true, false, 0}, u"QwAgfa1.fdf"},
+  };
+  for (const auto& c : cases) {
+    std::u16string text = modeltest::Text({u"[BASE_FEATURES]", u"[DEVICE_FONTS]"});
+    for (const char16_t* line : c.lines) text += std::u16string(line) + u"\r\n";
+    std::string error;
+    const std::vector<BYTE> record = modeltest::FindRecord(modeltest::Compile(text, &error), MDT_DEVICE_FONTS);
+    ASSERT_FALSE(record.empty()) << error;
+    ASSERT_EQ(record[12] | record[13], 0) << "the compiler writes no count";
+    EXPECT_EQ(qv::fonts::ChooseDeviceFontFile(record.data(), static_cast<DWORD>(record.size()), c.choice), c.expected)
+        << qv::Utf8FromU16(c.expected);
+    // The device reads the same record for its own font queries.
+    qv::device::FontChoiceInput in;
+    in.record = record.data();
+    in.recordSize = static_cast<DWORD>(record.size());
+    in.japaneseModel = c.choice.bJapaneseModel;
+    in.allowsFirstFile = c.choice.bJapaneseUser;
+    EXPECT_EQ(qv::device::ChooseDeviceFontFile(in), c.expected) << "the device's choice";
+  }
 }
 
 TEST(FontsFdfChoice, ATextRunningPastTheRecordIsNoName) {

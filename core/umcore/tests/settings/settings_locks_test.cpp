@@ -37,6 +37,42 @@ TEST_F(SettingsTest, AdministratorPasswordFlow) {
   EXPECT_TRUE(DriverControlSetData(Dc(), JWPD_ID_JOB_ACCOUNTING, &off)) << "no lock after clearing";
 }
 
+// Every setter of the paper, layout and output settings and of the language, quality and
+// colour settings asks the administrator lock first: locked, it refuses with 101 and changes
+// neither the DEVMODE nor the setup block, whatever its block holds.
+TEST_F(SettingsTest, AdministratorLockGuardsEveryPaperQualityAndColourSetter) {
+  static constexpr DWORD kIds[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 20, 21, 22, 23, 24, 25, 60,
+                                   61, 62, 63, 64, 65, 66, 40, 41, 42, 43, 44, 45, 46, 47, 48, 50, 51,
+                                   52, 53, 3300, 3301, 3302, 3400, 3401, 3402, 3403, 3404};
+  ASSERT_NE(Dc(), nullptr);
+  ASSERT_TRUE(SetText(JWPD_ID_ADMIN_PASSWORD, "s3cret!"));
+  const DEVMODEW* dm = Dc()->DevMode();
+  const auto* dmBytes = reinterpret_cast<const BYTE*>(dm);
+  const std::vector<BYTE> devMode(dmBytes, dmBytes + dm->dmSize + dm->dmDriverExtra);
+  const auto* setupBytes = reinterpret_cast<const BYTE*>(Dc()->SetupBlock());
+  const std::vector<BYTE> setup(setupBytes, setupBytes + sizeof(PRINTER_SETUP_BLOCK));
+  for (const DWORD id : kIds) {
+    for (const std::vector<DWORD>& fields : {std::vector<DWORD>{}, std::vector<DWORD>{1, 1, 1, 1}}) {
+      SCOPED_TRACE(testing::Message() << "id " << id << " with " << fields.size() << " fields set");
+      std::vector<BYTE> b = Block(fields);
+      EXPECT_FALSE(DriverControlSetData(Dc(), id, b.data()));
+      EXPECT_EQ(Code(), 101u);
+    }
+  }
+  EXPECT_EQ(std::vector<BYTE>(dmBytes, dmBytes + devMode.size()), devMode) << "the DEVMODE is untouched";
+  EXPECT_EQ(std::vector<BYTE>(setupBytes, setupBytes + setup.size()), setup) << "the setup block is untouched";
+  // The reproduction of the report: copies, colour mode and print quality were taken.
+  Run({
+      {'S', 3, {5}, FALSE, 101, {}, "copies"},
+      {'S', 50, {2, 0}, FALSE, 101, {}, "colour mode"},
+      {'S', 40, {3, 0, 0}, FALSE, 101, {}, "print quality"},
+      {'S', 3131, {}, TRUE, 0, {}, "unlocked for this object", "s3cret!"},
+      {'S', 3, {5}, TRUE, 0, {}, "copies once unlocked"},
+      {'G', 3, {}, TRUE, 0, {5}, "read back"},
+      {'S', 50, {2, 0}, TRUE, 0, {}, "colour mode once unlocked"},
+  });
+}
+
 TEST_F(SettingsTest, PasswordsAreStoredProtected) {
   ASSERT_NE(Dc(), nullptr);
   ASSERT_TRUE(SetText(JWPD_ID_GUI_LOCK_PASSWORD, "plaingui"));

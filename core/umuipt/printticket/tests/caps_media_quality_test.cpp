@@ -273,6 +273,30 @@ TEST_F(QualityCaps, AMonochromeModelOffersNoColour) {
             (Names{"qv:JobMonochromeBrightness", "qv:JobMonochromeContrast"}));
 }
 
+// Colour page counting is offered by bit 5 of the option word at offset 16, not by the
+// job-retention bit 5 of the word at offset 8; bit 6 of the word at 16 is the choice.
+TEST_F(QualityCaps, ColourPageCountFollowsItsOfferBit) {
+  struct Case {
+    DWORD installed, options;
+    int offered;
+    const char* why;
+  } const cases[] = {
+      {0, 0, 0, "neither bit"},
+      {1u << 5, 0, 0, "job retention installed offers nothing"},
+      {0, 1u << 5, 1, "the offer bit"},
+      {0, (1u << 5) | (1u << 6), 1, "offered and chosen"},
+  };
+  Install(ModelText("rx2065.mds"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetupBlock()->installedOptions = c.installed;
+    SetupBlock()->lockFlags = c.options;
+    ASSERT_EQ(Build(), S_OK);
+    EXPECT_EQ(Count(Feature("qv:JobColorPageCount")), c.offered);
+    if (c.offered) EXPECT_EQ(Options(Feature("qv:JobColorPageCount")), (Names{"psk:Off", "psk:On"}));
+  }
+}
+
 TEST_F(QualityCaps, AColourModelUnderTheBlackAndWhiteLockKeepsOnlyMonochrome) {
   Install(ModelText("qw7655c.mds"));
   SetupBlock()->lockFlags |= 1u << 7;

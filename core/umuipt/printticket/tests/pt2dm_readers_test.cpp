@@ -460,6 +460,34 @@ TEST_F(Pt2dmReaders, ResolutionsGiveTheModelsQualitySettings) {
   }
 }
 
+// A ticket that names the resolution in force leaves the record and the quality mode the
+// DEVMODE chose for it; one that names another resolution picks them again.
+TEST_F(Pt2dmReaders, TheResolutionInForceKeepsItsRecordAndQualityMode) {
+  struct Case {
+    std::string option;
+    WORD index, quality;
+    DWORD mode;
+    const char* why;
+  } const cases[] = {
+      {"qv:Resolution1200Fast", 1, 0, 1, "600 dpi fast as in force: record 0 and proof mode stay"},
+      {"psk:Normal", 2, 5, 0xFFFFFFFF, "600 dpi without fast: picked again"},
+  };
+  for (const Case& c : cases) {
+    Use(Papers(false).Field(offsetof(MD_BASE, ResQuality1200Fast), 7).Field(offsetof(MD_BASE, ResQuality600), 5));
+    Main()->xResolution = Main()->yResolution = 600;
+    Main()->qualityFlags = 1;
+    Main()->qualityIndex = 1;
+    Main()->resolutionIndex = 0;
+    Main()->defaultResolutionSelector = 1;
+    dm_->dmPrintQuality = dm_->dmYResolution = 600;
+    Read(Feature("psk:PageResolution", c.option, Scored("psk:ResolutionX", "600") + Scored("psk:ResolutionY", "600")));
+    EXPECT_EQ(Main()->qualityIndex, c.index) << c.why;
+    EXPECT_EQ(Main()->resolutionIndex, c.quality) << c.why;
+    if (c.mode != 0xFFFFFFFF) EXPECT_EQ(Main()->defaultResolutionSelector, c.mode) << c.why;
+    EXPECT_EQ(dm_->dmPrintQuality, 600) << c.why;
+  }
+}
+
 TEST_F(Pt2dmReaders, TrueTypeFontsByOptionSubstitutionAndLanguage) {
   struct Case {
     LANGID lang;

@@ -11,6 +11,9 @@
 #include "PTValueMaps.h"
 #include "platform/config.h"
 #include "platform/text.h"
+#include "main_private_data.h"
+#include "testing/devmode_builder.h"
+#include "testing/fake_printer_data.h"
 #include <unistd.h>
 
 namespace {
@@ -109,13 +112,25 @@ TEST(Support, CodePagesAndPrintableTexts) {
   EXPECT_TRUE(support.IsPrintableText("caf\xE9"));
 }
 
+// The clock at 5 March 2011, 14:07:09, local time at UTC, for one test.
+class StampClock {
+ public:
+  StampClock() : saved_(qv::platform::Config().fixedTime), savedOffset_(qv::platform::Config().utcOffsetMinutes) {
+    qv::platform::Config().utcOffsetMinutes = 0;
+    qv::platform::Config().fixedTime = std::chrono::system_clock::time_point(std::chrono::seconds(1299334029));
+  }
+  ~StampClock() {
+    qv::platform::Config().fixedTime = saved_;
+    qv::platform::Config().utcOffsetMinutes = savedOffset_;
+  }
+
+ private:
+  decltype(qv::platform::Config().fixedTime) saved_;
+  decltype(qv::platform::Config().utcOffsetMinutes) savedOffset_;
+};
+
 TEST(Support, JobNameStamp) {
-  auto& config = qv::platform::Config();
-  const auto saved = config.fixedTime;
-  // 5 March 2011, 14:07:09 UTC (the test configuration keeps local time at UTC).
-  const auto savedOffset = config.utcOffsetMinutes;
-  config.utcOffsetMinutes = 0;
-  config.fixedTime = std::chrono::system_clock::time_point(std::chrono::seconds(1299334029));
+  const StampClock clock;
   CPTPCSupport support;
   struct Case {
     const char* name;
@@ -135,8 +150,26 @@ TEST(Support, JobNameStamp) {
   char name[520] = "Plain";
   std::vector<char> out(PT_NARROW_BUFFER);
   EXPECT_STREQ(support.MakeJobName(name, out.data(), nullptr, true), "Plain");
-  config.fixedTime = saved;
-  config.utcOffsetMinutes = savedOffset;
+}
+
+// Any non-zero overwrite byte allows overwriting a stored job of the same name: no stamp.
+TEST(Support, JobNameOverwriteByteOtherThanZeroLeavesTheNameUnstamped) {
+  const StampClock clock;
+  qv::testing::FakePrinterData pd;
+  qv::testing::DevModeBuffer dm;
+  ASSERT_TRUE(dm.AppendSection(PRIVATE_DATA_ID_MAIN, 0, PRIVATE_DATA_SIZE_MAIN));
+  pd.SetDevMode(std::move(dm));
+  struct Case {
+    BYTE overwrite;
+    const char* name;
+  } const cases[] = {{0, "Report_050311_140709"}, {1, "Report"}, {2, "Report"}, {0xFF, "Report"}};
+  CPTPCSupport support;
+  for (const Case& c : cases) {
+    pd.GetMainPrivateData()->jobNameOverwrite = c.overwrite;
+    char name[520] = "Report";
+    std::vector<char> out(PT_NARROW_BUFFER);
+    EXPECT_STREQ(support.MakeJobName(name, out.data(), &pd, false), c.name) << int(c.overwrite);
+  }
 }
 
 TEST(Support, FindPrivateBlockWalksTheChain) {

@@ -137,7 +137,9 @@ bool CSearchPrinterPage::WaitForSearch() {
   bool ended = false;
   for (;;) {
     if (stop != nullptr) stop();
-    ended = m_search.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
+    // The end-of-search message can be dispatched below before the worker's promise was seen
+    // ready here; its handler then lets go of the finished search.
+    ended = !m_search.valid() || m_search.wait_for(std::chrono::milliseconds(10)) == std::future_status::ready;
     if (ended || std::chrono::steady_clock::now() >= deadline) break;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -69,17 +69,14 @@ HMODULE ModuleInstance();
 // The values given at attach; null before.
 const FEATURE_MODULE_VALUES* ModuleValues();
 
-// GetClass: another interface version writes the mismatch text ("Driver version mismatch!",
-// then "Driver Version:\t%.2f\nModule Version:\t%.2f") to the debug output and answers null:
-// a message box would stop the print thread that asked. Then the names, compared without
+// GetClass: another interface version shows the box every module shows for it ("Driver
+// version mismatch!", qv::modules::ShowVersionMismatch), whoever asked, and answers null.
+// Then the names, compared without
 // regard to case: the engine class or "CApiCommonFeatureSet", the user-interface class or
 // "CApiCtrlSetCollection", the extra classes, "CApiPlugInModule" or "CPlugInModuleV3(<module
 // name>)" (not with ownNamesOnly). Exceptions write the trace text and answer null. The caller
 // owns the object.
 void* FmGetClass(const FEATURE_MODULE_VALUES& values, HMODULE instance, const char* className, int version);
-
-// The text GetClass writes for a version mismatch.
-std::string VersionMismatchText(int version);
 
 // 0 written; 1 the printer does not allow plug-ins (nothing written); 5 the write failed.
 // The record goes into the first "FeatureSet%d" from 2 that is missing or already the module's.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "CApiObjects.h"
 #include "CApiPDL.h"
@@ -54,7 +55,174 @@ class BrushState {
   LOGBRUSH saved_{};
 };
 
+bool Inside(const RECT& r, const RECT& area) {
+  return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
+}
+
+bool Meets(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+RECT Ordered(LONG x0, LONG y0, LONG x1, LONG y1) {
+  return RECT{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+}
+
+RECT Widened(RECT r, LONG by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+RECT Union(const RECT& a, const RECT& b) {
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Where a call can put ink on the sheet, from its record: its bounds, widened by what may
+// reach past them (half a pen, the overhang of glyphs past their boxes).
+RECT Extent(const DRAW_TEXTOUT& r) {
+  const RECT e = r.prcOpaque != nullptr ? Union(r.rcBounds, *r.prcOpaque) : r.rcBounds;
+  return Widened(e, 2 + std::abs(r.rcBounds.bottom - r.rcBounds.top) / 4);
+}
+RECT Extent(const DRAW_FILLRECT& r) {
+  RECT e = r.rcBounds;
+  for (LONG i = 0; r.pRects != nullptr && i < r.cRects; ++i) e = Union(e, r.pRects[i]);
+  return Widened(e, 1);
+}
+RECT Extent(const DRAW_STRETCHBLT& r) { return Widened(Ordered(r.xDst, r.yDst, r.xDst + r.cxDst, r.yDst + r.cyDst), 1); }
+RECT Extent(const DRAW_BITBLT& r) { return Widened(Ordered(r.xDst, r.yDst, r.xDst + r.cxDst, r.yDst + r.cyDst), 1); }
+RECT Extent(const DRAW_PATBLT& r) { return Widened(r.rcBounds, 1); }
+RECT Extent(const DRAW_LINETO& r) { return Widened(r.rcBounds, 2); }
+RECT Extent(const DRAW_FILLPATH& r) { return Widened(r.rcBounds, 2); }
+RECT Extent(const DRAW_SCANLINES& r) { return Widened(r.rcBounds, 1); }
+template <typename Stroke>
+RECT StrokeExtent(const Stroke& r) {
+  const LONG pen = r.pPen != nullptr ? static_cast<LONG>(std::min<DWORD>(r.pPen->GetWidth(), 1u << 20)) : 1;
+  return Widened(r.rcBounds, 2 + pen / 2 + pen % 2);
+}
+RECT Extent(const DRAW_STROKEPATH& r) { return StrokeExtent(r); }
+RECT Extent(const DRAW_STROKEANDFILLPATH& r) { return StrokeExtent(r); }
+
+// The bounds of a clip region, false when it has none to give.
+bool ClipBounds(CApiObjRegion* clip, RECT* bounds) {
+  if (clip->IsRectangle()) {
+    const RECT* r = clip->GetRectangle();
+    if (r != nullptr) *bounds = *r;
+    return r != nullptr;
+  }
+  if (clip->IsPath()) return clip->GetBounds(bounds) != 0;
+  const RGNDATA* list = clip->GetRectList();
+  if (list != nullptr) *bounds = list->rdh.rcBound;
+  return list != nullptr;
+}
+
+// The part of a clip (none: the whole area) inside the area, set into `out`; false when
+// nothing is left.
+bool CutRegion(CApiObjRegion* clip, const RECT& area, CApiObjRegion* out) {
+  if (clip == nullptr) return out->SetRects(&area, 0, nullptr);
+  std::vector<RECT> rects;
+  if (clip->IsRectangle()) {
+    if (const RECT* r = clip->GetRectangle()) rects.push_back(*r);
+  } else if (clip->IsPath()) {
+    // A path clip's spans, as its region holds them.
+    HRGN path = clip->GetHandle();
+    HRGN cut = path != nullptr ? CreateRectRgnIndirect(&area) : nullptr;
+    if (cut != nullptr && CombineRgn(cut, cut, path, RGN_AND) != ERROR) {
+      const DWORD size = GetRegionData(cut, 0, nullptr);
+      std::vector<BYTE> data(std::max<DWORD>(size, sizeof(RGNDATAHEADER)));
+      if (size != 0 && GetRegionData(cut, size, reinterpret_cast<RGNDATA*>(data.data())) == size) {
+        const auto* h = reinterpret_cast<const RGNDATAHEADER*>(data.data());
+        const auto* spans = reinterpret_cast<const RECT*>(data.data() + h->dwSize);
+        rects.assign(spans, spans + std::min<DWORD>(h->nCount, (size - h->dwSize) / sizeof(RECT)));
+      }
+    }
+    if (cut != nullptr) DeleteObject(cut);
+  } else if (const RGNDATA* list = clip->GetRectList()) {
+    const auto* r = reinterpret_cast<const RECT*>(reinterpret_cast<const BYTE*>(list) + list->rdh.dwSize);
+    rects.assign(r, r + list->rdh.nCount);
+  }
+  std::vector<RECT> kept;
+  RECT bounds{};
+  for (const RECT& r : rects) {
+    const RECT c = Intersection(r, area);
+    if (c.right <= c.left || c.bottom <= c.top) continue;
+    bounds = kept.empty() ? c : Union(bounds, c);
+    kept.push_back(c);
+  }
+  if (kept.empty()) return false;
+  return kept.size() == 1 ? out->SetRects(&bounds, 0, nullptr)
+                          : out->SetRects(&bounds, static_cast<DWORD>(kept.size()), kept.data());
+}
+
 }  // namespace
+
+bool CMainFeatureSet::PageOnSheet(RECT* pArea) const {
+  if (!cutAtPage_ || job_ == nullptr) return false;
+  const PAGE_TRANSFORM* tr = job_->GetPageTransform();
+  if (tr == nullptr || (tr->fl & (PAGE_TRANSFORM_SCALE | PAGE_TRANSFORM_OFFSET | PAGE_TRANSFORM_TURN)) == 0) return false;
+  // The paper's corners go where the players take the page's points: turned first, then
+  // scaled and moved.
+  LONG x0 = 0, y0 = 0, x1 = pagePaper_[0], y1 = pagePaper_[1];
+  if (tr->fl & PAGE_TRANSFORM_TURN) {
+    // (x, y) becomes (y, -x) on a landscape page, (-y, x) on any other.
+    std::swap(x0, y0), std::swap(x1, y1);
+    if (pagePaperOrientation_ == DMORIENT_LANDSCAPE) {
+      y0 = -y0, y1 = -y1;
+    } else {
+      x0 = -x0, x1 = -x1;
+    }
+  }
+  auto place = [&](LONG v, LONG offset) {
+    if (tr->fl & PAGE_TRANSFORM_SCALE) return offset + static_cast<LONG>(std::lround(static_cast<double>(tr->eScale) * v));
+    return (tr->fl & PAGE_TRANSFORM_OFFSET) ? v + offset : v;
+  };
+  *pArea = Ordered(place(x0, tr->dx), place(y0, tr->dy), place(x1, tr->dx), place(y1, tr->dy));
+  return true;
+}
+
+// Cuts one drawing call at the edge of its page's paper on the sheet: a call wholly inside
+// goes as it is, one wholly outside is not drawn, and one across the edge gets, for the call,
+// a region of its clip's part inside the paper (or of the paper, when it had no clip).
+class CMainFeatureSet::PageCut {
+ public:
+  template <typename Record>
+  PageCut(CMainFeatureSet* set, Record* p, CApiObjRegion** clip) : clip_(clip) {
+    RECT area{};
+    if (p->pBitmap != set->job_->GetCurrentBitmap() || !set->PageOnSheet(&area)) return;
+    const RECT extent = Extent(*p);
+    if (Inside(extent, area)) return;
+    if (!Meets(extent, area)) {
+      drawn_ = false;
+      return;
+    }
+    if (*clip != nullptr) {
+      RECT bounds{};
+      if (ClipBounds(*clip, &bounds)) {
+        if (Inside(bounds, area)) return;
+        if (!Meets(bounds, area)) {
+          drawn_ = false;
+          return;
+        }
+      }
+    }
+    made_.reset(set->job_->NewRegion(false));
+    if (!made_) return;
+    if (!CutRegion(*clip, area, made_.get())) {
+      drawn_ = false;
+      return;
+    }
+    made_->GetHandle();
+    saved_ = *clip;
+    *clip = made_.get();
+  }
+  ~PageCut() {
+    if (made_ && *clip_ == made_.get()) *clip_ = saved_;
+  }
+  PageCut(const PageCut&) = delete;
+  PageCut& operator=(const PageCut&) = delete;
+  bool Drawn() const { return drawn_; }
+
+ private:
+  CApiObjRegion** clip_;
+  CApiObjRegion* saved_ = nullptr;
+  std::unique_ptr<CApiObjRegion> made_;
+  bool drawn_ = true;
+};
 
 // Clips one drawing call to the poster page area while poster printing is on: the record's
 // rectangle in place, its clip region clipped, or a region of the area made for the call and
@@ -134,7 +302,10 @@ int CMainFeatureSet::Draw(int phase, Record* p, DWORD bit, std::type_identity_t<
                           ToRender toRender, ToOutput toOutput) {
   if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
     PosterClip poster(this, rect != nullptr ? &(p->*rect) : nullptr, clip != nullptr ? &(p->*clip) : nullptr);
-    if (rasterMask_ & bit) {
+    PageCut page(this, p, &p->pClip);
+    if (!page.Drawn()) {
+      // Nothing of it lies on its page.
+    } else if (rasterMask_ & bit) {
       ReadyPageBitmap();
       if (render_ != nullptr) toRender(p);
     } else if (pdl_ != nullptr) {

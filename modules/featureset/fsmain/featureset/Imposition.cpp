@@ -166,6 +166,13 @@ int CMainFeatureSet::PlacePage(int /*value*/, UINT flags) {
       ComputeGridCell(place, pw, ph, cw, ch, turned, restoreTurnedCells, pageOrientation);
     }
   }
+  // What the page draws past its own paper stays off the sheet, as the paper's edge keeps it
+  // off a page printed alone.
+  LONG qw = 0, qh = 0, qcw = 0, qch = 0;
+  cutAtPage_ = GetSourcePageSize(&qw, &qh, &qcw, &qch) && qw > 0 && qh > 0;
+  pagePaper_[0] = qw;
+  pagePaper_[1] = qh;
+  pagePaperOrientation_ = devMode_->dmOrientation;
   return 0;
 }
 
@@ -426,6 +433,8 @@ void CMainFeatureSet::ComputeBookletCell(const NUP_CELL_PLACE& place, LONG pw, L
 }
 
 int CMainFeatureSet::FinishCell(BYTE insertedBlank) {
+  // The cell's border and marks lie outside the page.
+  cutAtPage_ = false;
   if (main_ == nullptr) return 0;
   if (!insertedBlank && PagesPerSheet() != 1 && (main_->layoutFlags & kLayoutBorders)) DrawCellBorder();
   if (IsPosterOn()) {

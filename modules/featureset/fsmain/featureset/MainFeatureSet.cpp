@@ -23,6 +23,7 @@
 #include "platform/protect.h"
 #include "platform/text.h"
 #include "printer_setup.h"
+#include "printerdata/SettingsUnlock.h"
 
 using namespace qv::fsmain;
 
@@ -169,9 +170,13 @@ int CMainFeatureSet::StartDoc(int phase) {
   securitySet_ = static_cast<CApiSecurePrintSet*>(job_->GetSecurityFeatureSet());
   TakeHandOverValues();
   PRINTER_SETUP_BLOCK* setup = Setup();
-  // The lock follows the printer's set-up alone: the DEVMODE's "unlocked" byte is the job's
-  // own data, which any application can set.
-  if (setup != nullptr && (setup->lockFlags & SETUP_LOCK_MONOCHROME)) {
+  // The unlocked-by-password mark is the job's own data, which any application can set: it
+  // stands only with the proof the tabs leave when the password was typed, and every reader
+  // after this one sees the answer.
+  if (main_ != nullptr && main_->unlocked != 0 && !qv::printerdata::IsUnlockedByPassword(pd, main_)) {
+    qv::printerdata::ClearUnlockedByPassword(main_);
+  }
+  if (setup != nullptr && (setup->lockFlags & SETUP_LOCK_MONOCHROME) && (main_ == nullptr || main_->unlocked == 0)) {
     ApplyBlackAndWhiteLock(main_, pd->GetBaseFeatures());
   }
   if (setup != nullptr && (setup->lockFlags & SETUP_LOCK_SECURITY)) {

@@ -122,6 +122,10 @@ class CMainFeatureSet : public CApiMainFeatureSet {
 
   // ---- drawing (DrawHooks.cpp) ----
   class PosterClip;
+  class PageCut;
+  // The page's own paper where the page transform puts it on the sheet; false while the page
+  // is drawn as it comes (1-up at its size), or outside a page's drawing.
+  bool PageOnSheet(RECT* pArea) const;
   template <typename Record, typename ToRender, typename ToOutput>
   int Draw(int phase, Record* p, DWORD bit, std::type_identity_t<RECT Record::*> rect,
            std::type_identity_t<CApiObjRegion* Record::*> clip, ToRender toRender,
@@ -215,6 +219,11 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   SHORT sheetOrientation_ = 0;
   SHORT sheetStartOrientation_ = 0;
   SHORT sheetStartPaper_ = 0;
+  // The placed page's own paper in device pixels and its orientation, while its drawing is cut
+  // at that paper's edge (from its placing to the end of its cell).
+  bool cutAtPage_ = false;
+  LONG pagePaper_[2] = {0, 0};
+  SHORT pagePaperOrientation_ = 0;
 
   // Sides and binding margin (never reset by a new document).
   int impositionCounter_ = 0;

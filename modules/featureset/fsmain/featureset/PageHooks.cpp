@@ -13,6 +13,7 @@
 #include "draw_records.h"
 #include "main_private_data.h"
 #include "platform/gdi.h"
+#include "printerdata/SettingsUnlock.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ int CMainFeatureSet::EndPage(int phase, BYTE insertedBlank) {
 }
 
 int CMainFeatureSet::EndDoc(int phase) {
-  if (main_ != nullptr) main_->unlocked = 0;
+  qv::printerdata::ClearUnlockedByPassword(main_);
   if (job_ != nullptr) job_->DevModeChanged();
   if (pdl_ == nullptr || render_ == nullptr) return 0;
   DWORD* options = JobOptions();

@@ -11,6 +11,7 @@ namespace fsmain {
 using qv::printerdata::CheckSettingsPassword;
 using qv::printerdata::CheckStoredPassword;
 using qv::printerdata::HasSettingsPassword;
+using qv::printerdata::MarkUnlockedByPassword;
 using qv::printerdata::UnlockResult;
 
 // The font of a tab's "Unlock..." button: by the user's language, the system and the platform.

@@ -351,7 +351,7 @@ void TabPageFrame::OpenSettingsLocks(MAIN_PRIVATE_DATA* main, bool blackWhiteToo
   if (GetStateFlag() != 0) {
     if (main != nullptr) {
       main->lockOpened = 1;
-      main->unlocked = 1;
+      fsmain::MarkUnlockedByPassword(PrinterData(), main);
     }
     if (blackWhiteToo) setup->lockFlags &= ~(1u << 7);
   }

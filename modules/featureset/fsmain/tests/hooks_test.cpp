@@ -7,6 +7,8 @@
 #include "fsmain_fixture.h"
 #include "platform/protect.h"
 #include "platform/memory.h"
+#include "printerdata/PasswordCipher.h"
+#include "printerdata/SettingsUnlock.h"
 #include "private_section.h"
 
 namespace fsmaintest {
@@ -193,6 +195,69 @@ TEST_F(HooksTest, PosterPrintingClipsEveryCallToThePageArea) {
   pat.rcBounds = RECT{0, 0, 200, 300};
   set_->PatBlt(1, &pat);
   EXPECT_EQ(Rect(pdl_->patRects[0]), "(100,100,200,300)") << "the rectangle is cut in place";
+}
+
+// What a page draws past its own paper stays off the sheet: under pages per sheet, and under
+// scaling printed alone, a call across the paper's edge gets a clip of its part on the paper,
+// one wholly outside is not drawn, one inside goes as it is. A page printed at its size is cut
+// by the paper itself, and the cell's border (drawn after the page) is not the page's.
+TEST_F(HooksTest, EveryCallIsCutAtItsPagesPaperOnTheSheet) {
+  const struct {
+    const char* why;
+    WORD pages;
+    WORD scaling;
+    RECT bounds;
+    bool otherTarget;
+    RECT clip;  // left > right: none
+    int drawn;
+    const char* clipSeen;  // "(-1,-1,-1,-1)": none
+  } cases[] = {
+      // 4-up, the first cell: the page's A4 paper at (46, 67) scaled by 0.479742.
+      {"4-up, inside the page", 4, 100, {100, 100, 200, 200}, false, {1, 0, 0, 0}, 1, "(-1,-1,-1,-1)"},
+      {"4-up, across the page's right edge", 4, 100, {2000, 100, 3000, 200}, false, {1, 0, 0, 0}, 1,
+       "(46,67,2426,3433)"},
+      {"4-up, in the next cell", 4, 100, {3000, 100, 3100, 200}, false, {1, 0, 0, 0}, 0, ""},
+      {"4-up, a clip across the edge is cut", 4, 100, {0, 0, 2500, 150}, false, {0, 0, 2500, 150}, 1,
+       "(46,67,2426,150)"},
+      {"4-up, a clip inside the page is kept", 4, 100, {0, 0, 2500, 150}, false, {100, 100, 200, 150}, 1,
+       "(100,100,200,150)"},
+      {"4-up, a clip wholly in the next cell draws nothing", 4, 100, {0, 0, 3500, 150}, false,
+       {2500, 100, 3500, 150}, 0, ""},
+      {"4-up, drawing into another bitmap", 4, 100, {2000, 100, 3000, 200}, true, {1, 0, 0, 0}, 1,
+       "(-1,-1,-1,-1)"},
+      {"1-up at 50 %, past the scaled paper", 1, 50, {2000, 3000, 3000, 4000}, false, {1, 0, 0, 0}, 1,
+       "(0,0,2481,3508)"},
+      {"1-up at its size: the paper cuts it", 1, 100, {4000, 6000, 9000, 9000}, false, {1, 0, 0, 0}, 1,
+       "(-1,-1,-1,-1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    NewJob();
+    pdl_->fillClips.clear();
+    SetNup(c.pages, 8, false);
+    Main()->layoutScaling = c.scaling;
+    StartDocument();
+    Place();
+    qv::testing::FakeObjBitmap other(false);
+    qv::testing::FakeObjRegion clip;
+    clip.SetRects(&c.clip, 0, nullptr);
+    DRAW_FILLPATH fill{};
+    fill.pBitmap = c.otherTarget ? static_cast<CApiObjBitmap*>(&other) : &job_->pageBitmap;
+    fill.rcBounds = c.bounds;
+    fill.pClip = c.clip.left <= c.clip.right ? &clip : nullptr;
+    CApiObjRegion* const given = fill.pClip;
+    set_->FillPath(1, &fill);
+    ASSERT_EQ(static_cast<int>(pdl_->fillClips.size()), c.drawn);
+    if (c.drawn != 0) EXPECT_EQ(Rect(pdl_->fillClips[0]), c.clipSeen);
+    EXPECT_EQ(fill.pClip, given) << "the record gets its own clip back";
+  }
+
+  NewJob();
+  SetNup(4, 8, false, true);
+  StartDocument();
+  Page();
+  const auto& calls = pdl_->calls();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "EmitLineTo(1)"), 4) << "the cell's border is drawn whole";
 }
 
 TEST_F(HooksTest, PageBitmapBands) {
@@ -406,14 +471,50 @@ TEST_F(HooksTest, BlackAndWhiteLockByColourInterface) {
   }
 }
 
-TEST_F(HooksTest, BlackAndWhiteLockIgnoresTheJobsUnlockedByte) {
-  SetupBlock()->lockFlags |= SETUP_LOCK_MONOCHROME;
-  Main()->colorMode = 0;
-  Main()->unlocked = 1;  // any application can write this byte into its DEVMODE
-  StartDocument();
-  EXPECT_EQ(Main()->colorMode & 7, 2);
-  set_->EndDoc(0);
-  EXPECT_EQ(Main()->unlocked, 0) << "cleared at the end of the document";
+// The job's unlocked-by-password byte counts only with the proof the tabs leave beside it when
+// the settings-lock password was typed, under the password stored now.
+TEST_F(HooksTest, BlackAndWhiteLockYieldsOnlyToAnUnlockByThePassword) {
+  const auto storePassword = [this](const char* text) {
+    BYTE sealed[32] = {};
+    PasswordCipher cipher;
+    ASSERT_GE(cipher.Protect(sealed, text, 32), 0);
+    ASSERT_TRUE(pd_->SetPrinterRegData("IDTPassword", REG_BINARY, sealed, 32));
+  };
+  enum class Mark { kByteOnly, kByTheTabs, kForgedProof };
+  const struct {
+    Mark mark;
+    const char* passwordAtPrint;  // null: the one the tabs saw
+    WORD colour;
+    const char* why;
+  } cases[] = {
+      {Mark::kByteOnly, nullptr, 2, "any application can write the byte into its DEVMODE"},
+      {Mark::kForgedProof, nullptr, 2, "a proof made up beside the byte"},
+      {Mark::kByTheTabs, nullptr, 0, "unlocked with the password: the colour stands"},
+      {Mark::kByTheTabs, "changed", 2, "the password changed since: the unlock is void"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetUp();
+    storePassword("secret");
+    SetupBlock()->lockFlags |= SETUP_LOCK_MONOCHROME;
+    Main()->colorMode = 0;
+    switch (c.mark) {
+      case Mark::kByteOnly: Main()->unlocked = 1; break;
+      case Mark::kByTheTabs: qv::printerdata::MarkUnlockedByPassword(pd_.get(), Main()); break;
+      case Mark::kForgedProof:
+        Main()->unlocked = 1;
+        Main()->unlockProof = 0x12345678;
+        break;
+    }
+    if (c.passwordAtPrint != nullptr) storePassword(c.passwordAtPrint);
+    StartDocument();
+    EXPECT_EQ(Main()->colorMode & 7, c.colour);
+    EXPECT_EQ(Main()->unlocked, c.colour == 2 ? 0 : 1) << "later readers see the same answer";
+    set_->EndDoc(0);
+    EXPECT_EQ(Main()->unlocked, 0) << "cleared at the end of the document";
+    EXPECT_EQ(Main()->unlockProof, 0u);
+    TearDown();
+  }
 }
 
 TEST_F(HooksTest, SecurityLockForcesTheSecureSettings) {

@@ -114,7 +114,7 @@ void FourUpWithLocks(MAIN_PRIVATE_DATA* m, PRINTER_SETUP_BLOCK* s) {
   m->layoutOrder = 8;
   m->layoutFlags = 0;
   m->colorMode = 0;
-  m->unlocked = 1;  // a job's own byte: the locks do not listen to it
+  m->unlocked = 1;  // a job's own byte without the proof of a typed password: the locks stand
   s->lockFlags |= SETUP_LOCK_MONOCHROME | SETUP_LOCK_SECURITY;
 }
 

@@ -15,6 +15,7 @@
 #include "fonts/CDeviceFonts.h"
 #include "pdl_fixture.h"
 #include "platform/ddi.h"
+#include "platform/text.h"
 #include "testing/stubs.h"
 
 namespace {
@@ -397,6 +398,73 @@ TEST_F(FontSubTest, TooManyOrTooLongNames) {
 }  // namespace
 
 namespace {
+
+TEST(FontSubNames, FaceWithoutStyle) {
+  const struct {
+    const char16_t* face;
+    const char16_t* style;
+    const char16_t* expected;
+  } cases[] = {
+      {u"Arial Bold", u"Bold", u"Arial"},
+      {u"Helvetica Bold Italic", u"Bold Italic", u"Helvetica"},
+      {u"Arial", u"Regular", u"Arial"},
+      // A style that is no part of the name: the name stays (it was cut to "DejaVu").
+      {u"DejaVu Sans", u"Book", u"DejaVu Sans"},
+      {u"ArialBold", u"Bold", u"ArialBold"},
+      {u"Bold", u"Bold", u"Bold"},
+      {u"Courier", u"", u"Courier"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CFontSubList::FaceWithoutStyle(c.face, c.style), c.expected) << qv::Utf8FromU16(c.face);
+  }
+}
+
+// The first entry naming a device font and matching the face decides; bold and italic go to
+// the neighbours when they are of the same family, else are simulated.
+TEST(FontSubNames, SubstituteDeviceFont) {
+  TestDeviceFonts fonts({{u"Courier", u"Regular", 0x40},
+                         {u"Courier Bold", u"Bold", 0x20},
+                         {u"Courier Italic", u"Italic", 1},
+                         {u"Courier Bold Italic", u"Bold Italic", 0x21},
+                         {u"Helvetica", u"Regular", 0x40}});
+  const auto entry = [](const char16_t* face, WORD device) {
+    FONT_SUB_ENTRY e{};
+    std::u16string(face).copy(reinterpret_cast<char16_t*>(e.szTrueType), 31);
+    e.wDeviceFont = device;
+    return e;
+  };
+  const std::vector<FONT_SUB_ENTRY> table = {entry(u"Arial", 0), entry(u"Ariaz", 1), entry(u"Times", 5)};
+  const struct {
+    const char* why;
+    const char16_t* face;
+    LONG weight;
+    DWORD flags;
+    bool hit;
+    DWORD device, flagsAfter;
+  } cases[] = {
+      {"a name agreeing but for its last character; the entry without a font passed over", u"Arial", 400, 0, true, 1,
+       FONT_RECORD_DEVICE},
+      {"bold: the next font", u"Arial", 700, 0, true, 2, FONT_RECORD_DEVICE},
+      {"italic: two on", u"Arial", 400, FONT_RECORD_ITALIC, true, 3, FONT_RECORD_DEVICE | FONT_RECORD_ITALIC},
+      {"bold italic: three on", u"Arial", 700, FONT_RECORD_ITALIC, true, 4, FONT_RECORD_DEVICE | FONT_RECORD_ITALIC},
+      {"bold with no font after the entry's: the entry's own", u"Times", 700, 0, true, 5, FONT_RECORD_DEVICE},
+      {"no entry", u"Verdana", 400, 0, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    FONT_RECORD f{};
+    f.lWeight = c.weight;
+    f.flFlags = c.flags;
+    std::u16string face = c.face;
+    const auto faceOf = [&](const FONT_RECORD* r) {
+      if ((r->flFlags & FONT_RECORD_DEVICE) == 0 || r->dwDeviceFace == 0) return face;
+      return CFontSubList::FaceWithoutStyle(reinterpret_cast<const char16_t*>(fonts.GetFontBlock28(r->dwDeviceFace - 1)),
+                                            reinterpret_cast<const char16_t*>(fonts.GetFontBlock20(r->dwDeviceFace - 1)));
+    };
+    EXPECT_EQ(CFontSubList::SubstituteDeviceFont(&f, table, &fonts, faceOf), c.hit) << c.why;
+    EXPECT_EQ(f.dwDeviceFace, c.device) << c.why;
+    EXPECT_EQ(f.flFlags & (FONT_RECORD_DEVICE | FONT_RECORD_ITALIC), c.flagsAfter) << c.why;
+  }
+}
 
 // The device-font files the build puts beside the demo models (data/fonts).
 class FileFontsPrinterData : public FontSubPrinterData {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -40,6 +41,31 @@ class PdlRoad {
   std::string Read(const std::string& name) {
     std::ifstream f(dir_ + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  // A copy of the demo models (from modelsDir) in models/ of the folder, the colour model's
+  // BASE_FEATURES section holding `line` (such as "OutputAPICmd=1") as its first key: the folder
+  // to give qvprint --models.
+  std::string ModelsWith(const std::string& modelsDir, const std::u16string& line) {
+    const std::filesystem::path models = dir_ + "/models";
+    std::filesystem::create_directories(models);
+    for (const auto& e : std::filesystem::directory_iterator(modelsDir)) {
+      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), models / e.path().filename());
+    }
+    const std::filesystem::path colour = models / "qw7655c.mds";
+    std::ifstream in(colour, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::u16string text(bytes.size() / 2, u'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * 2);
+    const std::u16string section = u"[BASE_FEATURES]\r\n";
+    const size_t at = text.find(section);
+    EXPECT_NE(at, std::u16string::npos) << "no BASE_FEATURES section in " << colour;
+    if (at == std::u16string::npos) return models.string();
+    text.insert(at + section.size(), line + u"\r\n");
+    std::ofstream out(colour, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size() * 2));
+    EXPECT_TRUE(out.good()) << colour;
+    return models.string();
   }
   // Installs the demo printer with qvprint: `qvprint --install args`, its output in install.txt
   // (the failure's message when it fails).

@@ -232,7 +232,6 @@ void CPdlPcl5C::SendInstructionPage() {
 
 int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
   if (m_pJob == nullptr) return 0;
-  m_nLastPageFlags = pageFlags;
   const PdlJobView v(m_pJob);
   if (m_bPcl5e && v.main != nullptr && (v.main->duplexFlags & kManualDuplex) && (pageFlags & PAGE_FLAG_SECOND_PASS) &&
       (Base32(206) & (1u << 17))) {
@@ -319,11 +318,13 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     memo[1] = orientation;
     memo[0] = paper;
     memo[2] = source;
-    memo[3] = media;
     memo[5] = frameWidth;
     memo[6] = frameLength;
   }
   if (flagChanged) memo[4] = rotated;
+  // The media type is kept apart from the format (whose set-up renews the memo): a change of it
+  // alone sends the paper block once, not on every page after it.
+  memo[3] = media;
   m_nRememberedPaths = 0;
   m_nRememberedPoints = 0;
   return 0;

@@ -150,10 +150,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
 
   // ---- text ----
   // Font substitution: the face a font asks for (a device font's own name; the style cut
-  // off), names that agree but for their last character, and the first table entry that maps
-  // the face to a device font, applied to the font record (device-font kind 3 only).
+  // off), and the first table entry that maps the face to a device font, applied to the font
+  // record (device-font kind 3 only).
   std::u16string GetFontNames(const FONT_RECORD* f) const;
-  static bool TextsMatch(const std::u16string& a, const std::u16string& b);
   int ApplyFontSubstitution(DRAW_TEXTOUT* p, int kind);
   // The run's output kind: a DEVMODE TrueType option (1 bitmap soft font, 2 or 4 TrueType soft
   // font, 3 device font) or one of PCL5_TEXT_*. May clear the font's device-font mark.
@@ -369,8 +368,6 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   DWORD m_nRememberedPoints = 0;
   POINTL m_aRememberedPath[256] = {};
   LONG m_nRememberedPaths = 0;
-  // Page flags of the last page start (bit 2: the page is replayed rotated).
-  UINT m_nLastPageFlags = 0;
   // The glyph measures of the text clip tests, read once a job.
   Pcl5GlyphMeasures m_glyphMeasures;
   // The substitution table, read once a document.
@@ -400,7 +397,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void SetPenWidth(DWORD width);
   void SetLineAttributes(DWORD endStyle, DWORD joinStyle, FLOAT miterLimit);
   void SetScreenFromBrush();
-  void SetFillTypeFromBrush(DWORD fillMode);
+  // The fill type of the current fill; a hatch's background opaque unless the background mix
+  // keeps the page.
+  void SetFillTypeFromBrush(DWORD fillMode, UINT backMix);
   void SetLineStyle(CApiObjPen* pPen);
   // Whether GDI draws the pen's dashes joined into a solid line (wide geometric pens whose
   // caps close the gaps).
@@ -439,7 +438,6 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   template <typename Record, typename Fallback>
   int DrawByRender(Record* p, Fallback fallback);
   bool PosterPrinting() const;
-  bool LayoutShift() const;
   // Rows of `length` bytes, top first and already in ink form, as one raster at (x, y).
   void SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD length, const BYTE* pRows);
   // `pixels` pixels of a 1-bit row from `firstPixel` on, inverted to ink, padding clear.

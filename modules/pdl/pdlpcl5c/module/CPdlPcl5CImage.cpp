@@ -23,6 +23,32 @@ LONG Decipoints(LONG dots, WORD dpi) {
   return static_cast<LONG>(std::trunc(static_cast<double>(dots) * 720.0 / dpi + 0.5));
 }
 
+// One axis of a piece of an image: source pixels from s, n of them, over destination pixels
+// from d, dn of them.
+struct ImageSpan {
+  LONG s, n, d, dn;
+};
+
+// The spans of an axis that lie on the page (d >= 0; a PCL cursor goes no further left or up
+// than the page's edge): all of it when it starts on the page, none when it ends before it;
+// else the source pixels from the first one that starts on the page, stretched over the rest of
+// the destination, and before them the pixel the edge cuts, stretched over its part on the
+// page, so that every source pixel keeps its place.
+int SpansOnPage(LONG s, LONG n, LONG d, LONG dn, ImageSpan out[2]) {
+  if (d >= 0) {
+    out[0] = {s, n, d, dn};
+    return 1;
+  }
+  if (static_cast<int64_t>(d) + dn <= 0) return 0;
+  const int64_t off = -static_cast<int64_t>(d);
+  const LONG first = static_cast<LONG>((off * n + dn - 1) / dn);  // the first source pixel starting at 0 or later
+  const LONG start = static_cast<LONG>(d + (static_cast<int64_t>(first) * dn + n - 1) / n);
+  int count = 0;
+  if (first > 0 && start > 0) out[count++] = {s + first - 1, 1, 0, start};
+  if (first < n && d + dn > start) out[count++] = {s + first, n - first, start, d + dn - start};
+  return count;
+}
+
 }  // namespace
 
 bool CPdlPcl5C::ConfigureImageFormat(BYTE colorSpace, BYTE encoding, BYTE bitsPerIndex) {
@@ -69,6 +95,17 @@ int CPdlPcl5C::SendImageUnclipped(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG
 int CPdlPcl5C::SendImageBits(const BITMAPINFOHEADER& h, const BYTE* bits, const RGBQUAD* pTable, LONG sx, LONG sy,
                              LONG sw, LONG sh, LONG dx, LONG dy, LONG dw, LONG dh, DWORD rop) {
   if (bits == nullptr || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return 0;
+  if (dx < 0 || dy < 0) {
+    // Only the part on the page, in up to four pieces each at its own place.
+    ImageSpan xs[2], ys[2];
+    const int nx = SpansOnPage(sx, sw, dx, dw, xs), ny = SpansOnPage(sy, sh, dy, dh, ys);
+    for (int j = 0; j < ny; ++j) {
+      for (int i = 0; i < nx; ++i) {
+        SendImageBits(h, bits, pTable, xs[i].s, ys[j].s, xs[i].n, ys[j].n, xs[i].d, ys[j].d, xs[i].dn, ys[j].dn, rop);
+      }
+    }
+    return 0;
+  }
   const int bpp = h.biBitCount;
   BYTE encoding, bitsPerIndex, outBits, layout = 0;
   // Channel masks of 16- and 32-bit bitmaps sit where the colour table would.
@@ -159,7 +196,8 @@ int CPdlPcl5C::SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG
   const bool mirrorX = dw < 0, mirrorY = dh < 0;
   if (mirrorX) dx += dw, dw = -dw;
   if (mirrorY) dy += dh, dh = -dh;
-  const LONG left = std::max(clip.left, dx), top = std::max(clip.top, dy);
+  // Cut to the page too: a PCL cursor goes no further left or up than its edge.
+  const LONG left = std::max({clip.left, dx, LONG{0}}), top = std::max({clip.top, dy, LONG{0}});
   const LONG right = std::min(clip.right, dx + dw), bottom = std::min(clip.bottom, dy + dh);
   if (right <= left || bottom <= top) return 1;
   const LONG width = right - left;

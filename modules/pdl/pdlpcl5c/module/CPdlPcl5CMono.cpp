@@ -23,7 +23,6 @@ using qv::pdl::PdlJobView;
 namespace {
 
 constexpr DWORD kMainPoster = 1u << 28;
-constexpr WORD kLayoutShift = 0x200;
 
 LONG StrideOf(const BITMAPINFOHEADER& h) {
   return static_cast<LONG>((static_cast<DWORD>(h.biBitCount) * static_cast<DWORD>(h.biWidth) + 31) / 32 * 4);
@@ -61,11 +60,6 @@ bool CPdlPcl5C::PosterPrinting() const {
   if ((PdlJobView(m_pJob).MainFlags() & kMainPoster) == 0 || m_pJob == nullptr) return false;
   auto* poster = dynamic_cast<CApiPoster*>(m_pJob->GetPosterFeatureSet());
   return poster != nullptr && poster->IsPosterOn();
-}
-
-bool CPdlPcl5C::LayoutShift() const {
-  const PdlJobView v(m_pJob);
-  return v.main != nullptr && (v.main->finishingEdge & kLayoutShift) != 0;
 }
 
 int CPdlPcl5C::ClassifyTwoColours(const RGBQUAD* pTable) {
@@ -118,19 +112,11 @@ int CPdlPcl5C::SendOneBitImage(CApiObjBitmap* pBitmap, LONG sx, LONG sy, LONG sw
   RECT* rects = nullptr;
   const int n = m_pRender->GetClipRects(pClip, &rects);
   if (n < 0) return 0;
-  // The part of the image left of or above the page is dropped when the layout is shifted.
-  if (sx == 0 && LayoutShift() && ((dx < 0) != (dy < 0)) && !PosterPrinting()) {
-    if (dx < 0) {
-      sx = -dx, sw += dx, dx = 0;
-    } else {
-      sy = -dy, sh += dy, dy = 0;
-    }
-    if (sw < 1 || sh < 1) return 0;
-  }
   const BYTE* bits = static_cast<const BYTE*>(pBitmap->GetBits());
-  // The visible box of one clip rectangle, or the whole image.
+  // The visible box of one clip rectangle, or the whole image; only the part on the page, as a
+  // PCL cursor goes no further left or up than its edge.
   const auto sendBox = [&](LONG left, LONG top, LONG right, LONG bottom) {
-    left = std::max(left, dx), top = std::max(top, dy);
+    left = std::max({left, dx, LONG{0}}), top = std::max({top, dy, LONG{0}});
     right = std::min(right, dx + sw), bottom = std::min(bottom, dy + sh);
     if (right <= left || bottom <= top) return;
     const LONG width = right - left, rows = bottom - top;
@@ -403,6 +389,9 @@ void CPdlPcl5C::SendBitmapAsRectangles(CApiObjBitmap* pBitmap, LONG x, LONG y, L
   RECT* rects = nullptr;
   const int n = m_pRender->GetClipRects(pClip, &rects);
   if (n < 0) return;
+  // A brush's tiles go out through the image slot, which renews the render module's clip state.
+  std::vector<RECT> copy;
+  if (!m_tiledBrush.empty() && n > 0) copy.assign(rects, rects + n), rects = copy.data();
   const RECT whole{x, y, x + width, y + height};
   const BITMAPINFOHEADER& h = pBitmap->GetBitmapInfo()->bmiHeader;
   const BYTE* bits = static_cast<const BYTE*>(pBitmap->GetBits());
@@ -421,21 +410,37 @@ void CPdlPcl5C::SendBitmapAsRectangles(CApiObjBitmap* pBitmap, LONG x, LONG y, L
 
 namespace {
 
-// The record's brush painted solid black for one render call.
+// A solid black brush in the record's place for one render call. The render module draws a
+// brush through its realized handle, which a pattern or hatch brush keeps whatever its LOGBRUSH
+// is changed to: the stand-in is a brush of the job's own. Without one the record's LOGBRUSH is
+// made solid black for the call (enough for a brush not yet realized).
 class SolidBlack {
  public:
-  explicit SolidBlack(CApiObjBrush* brush) : lb_(brush != nullptr ? brush->GetLogBrush() : nullptr) {
-    if (lb_ != nullptr) saved_ = *lb_, lb_->lbStyle = BS_SOLID, lb_->lbColor = 0, lb_->lbHatch = 0;
+  SolidBlack(CApiPrintJob* job, CApiObjBrush*& slot, CApiObjBitmap* target) : slot_(slot), saved_(slot) {
+    if (slot == nullptr) return;
+    own_.reset(job != nullptr ? job->NewBrush(false) : nullptr);
+    LOGBRUSH* lb = own_ != nullptr ? own_->GetLogBrush() : slot->GetLogBrush();
+    if (lb == nullptr) return;
+    if (own_ == nullptr) patched_ = lb, savedLogBrush_ = *lb;
+    *lb = LOGBRUSH{BS_SOLID, 0, 0};
+    if (own_ != nullptr) {
+      own_->SetPatternBitmap(target);
+      slot = own_.get();
+    }
   }
   ~SolidBlack() {
-    if (lb_ != nullptr) *lb_ = saved_;
+    slot_ = saved_;
+    if (patched_ != nullptr) *patched_ = savedLogBrush_;
   }
   SolidBlack(const SolidBlack&) = delete;
   SolidBlack& operator=(const SolidBlack&) = delete;
 
  private:
-  LOGBRUSH* lb_;
-  LOGBRUSH saved_{};
+  CApiObjBrush*& slot_;
+  CApiObjBrush* saved_;
+  std::unique_ptr<CApiObjBrush> own_;
+  LOGBRUSH* patched_ = nullptr;
+  LOGBRUSH savedLogBrush_{};
 };
 
 // A pen of the record pen's style and dashes, in one colour, for a render call.
@@ -498,18 +503,39 @@ void CPdlPcl5C::DrawTilesInInk(CApiObjBitmap* pInk, LONG left, LONG top, LONG wi
   width = std::min<LONG>(width, h.biWidth);
   height = std::min<LONG>(height, RowsOf(h));
   if (width < 1 || height < 1) return;
+  // The tiles go only over the box of the ink (the work bitmap may be the page's size), and only
+  // its part on the page.
+  const BYTE* bits = static_cast<const BYTE*>(pInk->GetBits());
+  LONG x0 = std::max<LONG>(0, -left), y0 = std::max<LONG>(0, -top), x1 = -1, y1 = -1, first = width;
+  for (LONG y = y0; y < height; ++y) {
+    const BYTE* in = ImageRow(bits, h, y);
+    LONG a = x0;
+    while (a < width && BitAt(in, a)) a += (a % 8 == 0 && a + 8 <= width && in[a / 8] == 0xFF) ? 8 : 1;
+    if (a >= width) continue;
+    LONG b = width - 1;
+    while (b > a && BitAt(in, b)) b -= ((b + 1) % 8 == 0 && b - 8 > a && in[b / 8] == 0xFF) ? 8 : 1;
+    first = std::min(first, a), x1 = std::max(x1, b);
+    if (y1 < 0) y0 = y;
+    y1 = y;
+  }
+  if (x1 < 0) return;
+  x0 = first;
+  const LONG w = x1 - x0 + 1, rows = y1 - y0 + 1;
   // Read before any image goes out: the clip's set-up may draw on the work bitmap.
   std::unique_ptr<CApiObjBitmap> mask(m_pJob->NewBitmap(false));
-  if (mask == nullptr || !mask->SetFormat(width, height, 1, 1) || mask->GetBits() == nullptr) return;
-  const BYTE* bits = static_cast<const BYTE*>(pInk->GetBits());
+  if (mask == nullptr || !mask->SetFormat(w, rows, 1, 1)) return;
+  // A job's bitmap has its pixels once its DIB section is made.
+  mask->GetHandle();
+  if (mask->GetBits() == nullptr) return;
   BYTE* out = static_cast<BYTE*>(mask->GetBits());
-  const size_t stride = (static_cast<size_t>(width) + 31) / 32 * 4, bytes = (static_cast<size_t>(width) + 7) / 8;
-  for (LONG y = 0; y < height; ++y) {
-    const BYTE* in = ImageRow(bits, h, y);
-    BYTE* row = out + static_cast<size_t>(height - 1 - y) * stride;
-    for (size_t b = 0; b < bytes; ++b) row[b] = static_cast<BYTE>(~in[b]);
+  const size_t stride = (static_cast<size_t>(w) + 31) / 32 * 4;
+  const DWORD bytes = static_cast<DWORD>(w + 7) / 8;
+  for (LONG y = 0; y < rows; ++y) {
+    BYTE* row = out + static_cast<size_t>(rows - 1 - y) * stride;
+    CopyBitsAtOffset(static_cast<DWORD>(x0), bytes, bytes, ImageRow(bits, h, y0 + y), row);
+    for (DWORD i = 0; i < bytes; ++i) row[i] = static_cast<BYTE>(~row[i]);
   }
-  DrawTiles(left, top, width, height, m_tiledBrush, mask.get(), pClip);
+  DrawTiles(left + x0, top + y0, w, rows, m_tiledBrush, mask.get(), pClip);
 }
 
 void CPdlPcl5C::SelectRunFill() {
@@ -521,10 +547,10 @@ void CPdlPcl5C::SelectRunFill() {
 int CPdlPcl5C::FillPathByRender(DRAW_FILLPATH* p) {
   if (p == nullptr) return 0;
   const LONG width = p->rcBounds.right - p->rcBounds.left + 1, height = p->rcBounds.bottom - p->rcBounds.top + 1;
-  return RenderPathRuns(p, width, height, [&](CApiObjBitmap*, auto render, auto send) {
+  return RenderPathRuns(p, width, height, [&](CApiObjBitmap* work, auto render, auto send) {
     bool rendered;
     {
-      SolidBlack black(p->pBrush);
+      SolidBlack black(m_pJob, p->pBrush, work);
       rendered = render([&] { return m_pRender->RenderFillPath(p); });
     }
     UseBrush(p->pBrush);
@@ -565,7 +591,7 @@ int CPdlPcl5C::StrokeAndFillPathByRender(DRAW_STROKEANDFILLPATH* p) {
     // The fill's inside: the path filled black, its outline's inner half drawn white.
     CApiObjPen* inner = pen != nullptr ? PenLike(m_pJob, pen, (pen->GetWidth() + 1) / 2, 0xFFFFFF, work) : nullptr;
     const auto both = [&](bool clipped) {
-      SolidBlack black(p->pFillBrush);
+      SolidBlack black(m_pJob, p->pFillBrush, work);
       p->pPen = inner;
       p->uBackMix = (backMix & ~0xFu) | 13;
       const UINT foreMix = p->uForeMix;

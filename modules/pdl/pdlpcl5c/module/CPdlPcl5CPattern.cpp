@@ -183,6 +183,8 @@ bool CPdlPcl5C::UsePatternDib(const void* pDib, WORD id) {
 }
 
 void CPdlPcl5C::FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib) {
+  // The tiles of the page's part only: nothing is drawn left of or above its edge.
+  left = std::max<LONG>(left, 0), top = std::max<LONG>(top, 0);
   if (right < left || bottom < top) return;
   DrawTiles(left, top, right - left + 1, bottom - top + 1, dib, nullptr, nullptr);
 }
@@ -198,8 +200,11 @@ void CPdlPcl5C::DrawTiles(LONG left, LONG top, LONG width, LONG height, const st
   const LONG band = std::clamp<LONG>(static_cast<LONG>((4u << 20) / stride), 1, height);
   for (LONG y0 = 0; y0 < height; y0 += band) {
     const LONG rows = std::min(band, height - y0);
+    // A job's bitmap has its pixels once its DIB section is made (GetHandle).
     std::unique_ptr<CApiObjBitmap> image(m_pJob->NewBitmap(false));
-    if (image == nullptr || !image->SetFormat(width, rows, 24, 1) || image->GetBits() == nullptr) return;
+    if (image == nullptr || !image->SetFormat(width, rows, 24, 1)) return;
+    image->GetHandle();
+    if (image->GetBits() == nullptr) return;
     const BITMAPINFO* info = image->GetBitmapInfo();
     const bool topDown = info != nullptr && info->bmiHeader.biHeight < 0;
     BYTE* bits = static_cast<BYTE*>(image->GetBits());

@@ -29,7 +29,10 @@ int CPdlPcl5C::ClipToPrintableArea(RECT* pRect) {
     // The sheet of an N-up layout is turned by the layout's own bit (the word after the page
     // count), not by the main flags' rotation, which belongs to single pages.
     const bool rotate = (v.main->layoutFlags & 8u) != 0;
-    const bool replayRotated = (m_nLastPageFlags & (1u << 2)) != 0;
+    // A page turned onto the sheet keeps its own orientation in the DEVMODE: the page
+    // transform says so, not the page order's flags.
+    const PAGE_TRANSFORM* t = m_pJob->GetPageTransform();
+    const bool replayRotated = t != nullptr && (t->fl & PAGE_TRANSFORM_TURN) != 0;
     useLand = landscape ? rotate == replayRotated : rotate != replayRotated;
   }
   const WORD* extent = useLand ? size.PrintableLand : size.PrintablePort;

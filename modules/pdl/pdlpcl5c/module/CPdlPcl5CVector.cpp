@@ -28,6 +28,9 @@ constexpr DWORD PR_CHORD = 0x4000;
 constexpr BYTE kRop2ToRop3[17] = {0x00, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A, 0x5F,
                                   0xA0, 0xA5, 0xAA, 0xAF, 0xF0, 0xF5, 0xFA, 0xFF};
 
+// R2_NOP: the destination stays.
+constexpr UINT kMixNop = 11;
+
 BYTE Rop3OfMix(UINT mix) {
   const UINT m = mix & 0xFF;
   return m <= 16 ? kRop2ToRop3[m] : 0;
@@ -241,7 +244,7 @@ void CPdlPcl5C::SetScreenFromBrush() {
   }
 }
 
-void CPdlPcl5C::SetFillTypeFromBrush(DWORD fillMode) {
+void CPdlPcl5C::SetFillTypeFromBrush(DWORD fillMode, UINT backMix) {
   switch (m_nFillKind) {
     case 1: m_pPrinter->SetFillType(10, static_cast<WORD>(m_nFillValue), 0); break;
     case 2:
@@ -252,7 +255,9 @@ void CPdlPcl5C::SetFillTypeFromBrush(DWORD fillMode) {
       m_pPrinter->SetFillType(22, static_cast<WORD>(m_nFillValue), 0);
       break;
     case 3:
-      m_pPrinter->SetTransparencyMode((fillMode & 0x800) ? 0 : 1);
+      // A hatch's background is painted (white, as GDI paints it) unless the background mix
+      // leaves the page (a transparent background mode); bit 11 of the fill mode asks for it too.
+      m_pPrinter->SetTransparencyMode((fillMode & 0x800) != 0 || (backMix & 0xFF) != kMixNop ? 0 : 1);
       m_pPrinter->SetFillType(21, HatchPatternNumber(m_nFillValue), 0);
       break;
     default: m_pPrinter->SetFillType(0, 0, 0); break;
@@ -408,6 +413,8 @@ int CPdlPcl5C::EmitLineTo(int, DRAW_LINETO* p) {
 void CPdlPcl5C::FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE fillType) {
   if (left < 0) left = 0;
   if (top < 0) top = 0;
+  // Wholly left of or above the page: nothing of it shows.
+  if (right < left || bottom < top) return;
   m_pPrinter->SetCursorPosition(left, top);
   m_pPrinter->SetRectangleWidth(std::max<LONG>(right - left + 1, 0));
   m_pPrinter->SetRectangleHeight(std::max<LONG>(bottom - top + 1, 0));
@@ -446,6 +453,10 @@ void CPdlPcl5C::FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion
     fill(pRect->left, pRect->top, pRect->right, pRect->bottom, type);
     return;
   }
+  // Tiles go out through the image slot, which sets up and frees the render module's clip state
+  // (the array the rectangles lie in): they are read from a copy.
+  std::vector<RECT> copy;
+  if (!tiles.empty()) copy.assign(rects, rects + n), rects = copy.data();
   for (int i = 0; i < n; ++i) {
     const RECT c{rects[i].left, rects[i].top, rects[i].right - 1, rects[i].bottom - 1};
     if (c.top > pRect->bottom || c.left > pRect->right || c.bottom < pRect->top || c.right < pRect->left) continue;
@@ -696,7 +707,7 @@ int CPdlPcl5C::EmitFillPath(int, DRAW_FILLPATH* p) {
   if (!m_tiledBrush.empty()) return DrawByRender(p, &CPdlPcl5C::FillPathByRender);
   SetInputWindowFromClip(p->pClip);
   FillPath(p->pPath, false, p->pBrush != nullptr);
-  SetFillTypeFromBrush(p->flOptions);
+  SetFillTypeFromBrush(p->flOptions, p->uBackMix);
   m_pPrinter->FillPolygon((p->flOptions & 1) ? 1 : 0);
   return 0;
 }
@@ -731,7 +742,7 @@ int CPdlPcl5C::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
   UseBrush(p->pFillBrush);
   if (!m_tiledBrush.empty()) return DrawByRender(p, &CPdlPcl5C::StrokeAndFillPathByRender);
   FillPath(p->pPath, false, p->pFillBrush != nullptr);
-  SetFillTypeFromBrush(p->flOptions);
+  SetFillTypeFromBrush(p->flOptions, p->uBackMix);
   m_pPrinter->FillPolygon((p->flOptions & 1) ? 1 : 0);
   if (p->pPen == nullptr) return 0;
   UsePenColor(p->pPen);

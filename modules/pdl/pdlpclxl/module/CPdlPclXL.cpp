@@ -8,6 +8,7 @@
 #include "CApiPrinterData.h"
 #include "CApiSecurePrintSet.h"
 #include "ModelRecords.h"
+#include "PdlJobView.h"
 #include "main_private_data.h"
 #include "page_order.h"
 #include "printer_setup.h"
@@ -223,14 +224,19 @@ void CPdlPclXL::SetPageOrigin() {
 }
 
 void CPdlPclXL::ComputeCustomSize() {
-  const MAIN_PRIVATE_DATA* m = MainPrivate(m_pJob);
+  const qv::pdl::PdlJobView v(m_pJob);
+  const MAIN_PRIVATE_DATA* m = v.main;
   if (m == nullptr) return;
-  const DWORD scale = m->scaleInfo;
-  const bool unscaled = (scale & 0x80000000u) != 0 || (((scale >> 7) & 0xFFF) == 100 && ((scale >> 19) & 0xFFF) == 100);
+  const bool unscaled = v.Unscaled();
   LONG w = unscaled ? static_cast<LONG>(m->paperCustomWidth) : static_cast<LONG>(m->customWidth);
   LONG h = unscaled ? static_cast<LONG>(m->paperCustomLength) : static_cast<LONG>(m->customLength);
   const DWORD unit = (unscaled ? m->paperFlags : m->customUnit) & 0xF;
-  if (unit == 0) {
+  // A user size of the model's paper list keeps its own size, in tenths of a millimetre.
+  const MD_MEDIA_SIZE* printSize = v.PrintSize();
+  if (printSize != nullptr && printSize->ValueID >= 288 && printSize->ValueID <= 291) {
+    w = printSize->PageSize[0];
+    h = printSize->PageSize[1];
+  } else if (unit == 0) {
     const double k = static_cast<double>(0.254f);
     w = static_cast<LONG>(std::trunc(w * k + 0.5));
     h = static_cast<LONG>(std::trunc(h * k + 0.5));
@@ -278,7 +284,6 @@ const char* CPdlPclXL::GetMediaTypeName(int code, const BYTE* base) {
 // ---- pages ----
 
 int CPdlPclXL::EmitStartPage(int, int value, UINT flags) {
-  m_dwPageFlags = flags;
   if (m_pJob == nullptr) return 0;
   if (m_dwPageState & PS_PREAMBLE_PENDING) {
     m_dwPageState &= ~PS_PREAMBLE_PENDING;
@@ -415,15 +420,14 @@ int CPdlPclXL::EmitEndDoc(int) {
   }
   m_pPrinter->CloseDataSource();
   m_pPrinter->EndSession();
-  SendUEL(m_pJob);
-  SendJobTrailer(m_pJob);
-  SendStatusOff(m_pJob);
-  if (((Base32(202) >> 7) & 0xFF) != 15) SendUEL(m_pJob);
-  SendBraxolReset(m_pJob);
-  CallPlugInHook(m_pJob, 2, -1);
-  if (FindFeatureModule(m_pJob, "JwAcnt.dll")) AskAccountingFeatureSet(m_pJob);
-  if (m_bCountColor) CreateColorCountLog(m_pJob, m_nColorPages, m_nMonoPages);
-  if (Base32(206) & (1u << 28)) SendBraxolSem6(m_pJob);
+  // The trailer of every language; on models whose header opened with F_OF its last bytes are
+  // the F_ON that closes the pair.
+  LONG counts[2] = {m_nColorPages, m_nMonoPages};
+  const auto log = [](CPDLInit* init, CApiPrintJob* job, void* context) {
+    const LONG* n = static_cast<const LONG*>(context);
+    init->CreateColorCountLog(job, n[0], n[1]);
+  };
+  SendDocumentEnd(m_pJob, m_bCountColor ? +log : nullptr, counts);
   m_nTransparencyListIndex = 0;
   m_pJob->FlushPrinterData();
   return 0;

@@ -249,7 +249,6 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   LONG m_lastClipPathId = -1;
   DWORD m_nClipIdentities = 0;
   XlTextJobState m_textJob;
-  UINT m_dwPageFlags = 0;  // of the page being drawn
   XlHmtx m_hmtx;  // of the run being downloaded (class 1)
   LONG m_nTransparencyListIndex = 0;
   CApiCommonFeatureSet* m_pSecurityFeatureSet = nullptr;

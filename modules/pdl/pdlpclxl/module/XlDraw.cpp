@@ -229,9 +229,11 @@ bool CPdlPclXL::ClampRectToPrintableArea(RECT* pRect) {
   MD_MEDIA_SIZE media;
   std::memcpy(&media, record, sizeof media);
   const int k = dm->dmPrintQuality == 1200 ? 2 : 1;
-  const DWORD pageFlags = m_dwPageFlags;
   const bool layoutBit = (m->layoutFlags & 8u) != 0;
-  const bool replayBit = (pageFlags & 4u) != 0;
+  // A page turned onto the sheet keeps its own orientation in the DEVMODE: the page transform
+  // says so, not the page order's flags.
+  const PAGE_TRANSFORM* t = m_pJob->GetPageTransform();
+  const bool replayBit = t != nullptr && (t->fl & PAGE_TRANSFORM_TURN) != 0;
   bool turned = false;
   if (dm->dmOrientation == 2) {
     turned = m->pagesPerSheet <= 1 || layoutBit == replayBit;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CFontSubList.h"
 #include "platform/types.h"
 #include "platform/gdi.h"
 
@@ -26,18 +27,14 @@ struct XlCharTransform {
   LONG startX = 0, startY = 0;
 };
 
-// One entry of the font-substitution list: a face and the device font printed in its place.
-struct XlFontSubstitute {
-  std::u16string face;
-  WORD deviceFont = 0;
-};
-
 // What the text entries read once per job rather than per run.
 struct XlTextJobState {
   bool loaded = false;
   bool disableOutline = false;
   bool bitmapFontFile = false;  // the model's first device-font file is the bitmap-font one
-  std::vector<XlFontSubstitute> substitutes;
+  // The font-substitution table, read when a run first asks for it.
+  bool substitutesLoaded = false;
+  std::vector<FONT_SUB_ENTRY> substitutes;
 };
 
 // The "hhea" and "hmtx" tables of the font being downloaded, for class-1 characters.
@@ -47,10 +44,6 @@ struct XlHmtx {
   // Advance and bearing of a glyph, big-endian as stored; zeros past the tables.
   void Metrics(WORD glyph, BYTE advance[2], BYTE bearing[2]) const;
 };
-
-// "Names" of the font-substitution value: entries of a 32-character face and a device-font
-// number. False (and nothing taken) for a value that is not a whole number of entries.
-bool ParseFontSubstitutes(const BYTE* pData, DWORD cb, std::vector<XlFontSubstitute>& out);
 
 
 // A source bitmap seen as the rows of its source rectangle, top row first.

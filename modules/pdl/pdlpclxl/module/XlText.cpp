@@ -11,7 +11,9 @@
 #include "CApiObjects.h"
 #include "CApiPoster.h"
 #include "CApiPrinterData.h"
+#include "CFontSubList.h"
 #include "CPdlPclXL.h"
+#include "SfntReader.h"
 #include "XlTextRun.h"
 #include "main_private_data.h"
 #include "model_record.h"
@@ -42,36 +44,12 @@ std::u16string DeviceText(const BYTE* block, size_t max = 64) {
 
 bool IsVerticalFace(const std::u16string& face) { return !face.empty() && face[0] == u'@'; }
 
-// Names agree in length and in every character but the last.
-bool TextsMatch(const std::u16string& a, const std::u16string& b) {
-  if (a.size() != b.size()) return false;
-  return a.size() <= 1 || a.compare(0, a.size() - 1, b, 0, b.size() - 1) == 0;
-}
-
 float Zeroed(float v) { return std::fabs(v) <= 0.001f ? 0.0f : v; }
 
-}  // namespace
-
-bool ParseFontSubstitutes(const BYTE* data, DWORD cb, std::vector<XlFontSubstitute>& out) {
-  constexpr DWORD kEntry = 66;  // 32 UTF-16 characters and a 16-bit device-font number
-  if (data == nullptr || cb % kEntry != 0) return false;
-  std::vector<XlFontSubstitute> list;
-  for (DWORD at = 0; at < cb; at += kEntry) {
-    XlFontSubstitute e;
-    for (int i = 0; i < 32; ++i) {
-      WCHAR c;
-      std::memcpy(&c, data + at + 2 * i, 2);
-      if (c == 0) break;
-      e.face.push_back(c);
-    }
-    std::memcpy(&e.deviceFont, data + at + 64, 2);
-    list.push_back(std::move(e));
-  }
-  out = std::move(list);
-  return true;
+// The font has TrueType outlines to download.
+bool HasOutlines(CApiFontManager* m) {
+  return m != nullptr && m->GetFontData(FontDataTag(SfntTag('g', 'l', 'y', 'f')), 0, nullptr, 0) > 0;
 }
-
-namespace {
 
 // The model's first device-font file name (the DEVICE_FONTS record's first text, at the offset
 // its first entry holds), taking the low byte of each character, is exactly `name`.
@@ -103,16 +81,7 @@ XlTextJobState& CPdlPclXL::TextJob() {
       cb == sizeof value) {
     m_textJob.disableOutline = value != 0;
   }
-  if (CApiPrinterData* pd = m_pJob->GetPrinterData()) {
-    m_textJob.bitmapFontFile = FirstDeviceFontFileIs(pd, "QwBitPCL.fdf");
-    DWORD size = 0;
-    pd->GetPrinterRegData("JwFontSubW", nullptr, &size);
-    if (size > 0 && size < (1u << 20)) {
-      std::vector<BYTE> data(size);
-      // A damaged list is taken as no list: the text prints with its own fonts.
-      if (pd->GetPrinterRegData("JwFontSubW", data.data(), &size)) ParseFontSubstitutes(data.data(), size, m_textJob.substitutes);
-    }
-  }
+  if (CApiPrinterData* pd = m_pJob->GetPrinterData()) m_textJob.bitmapFontFile = FirstDeviceFontFileIs(pd, "QwBitPCL.fdf");
   return m_textJob;
 }
 
@@ -204,46 +173,27 @@ void CPdlPclXL::GetFontNames(const FONT_RECORD* f, std::u16string& face) {
     }
   }
   const bool win9x = pd != nullptr && pd->GetPlatform() == 3;
-  if (style != u"Regular" && (!win9x || device) && style.size() < face.size()) {
-    face.resize(face.size() - (style.size() + 1));
-  }
+  if (!win9x || device) face = CFontSubList::FaceWithoutStyle(face, style);
 }
 
 int CPdlPclXL::ApplyFontSubstitution(DRAW_TEXTOUT* p, int kind) {
   FONT_RECORD* f = p->pFont->GetFontRecord();
   if (f == nullptr || kind != 3 || (f->flFlags & FONT_RECORD_GLYPH_INDICES) != 0) return kind;
-  std::u16string base;
-  GetFontNames(f, base);
-  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
-  CApiDeviceFonts* fonts = pd != nullptr ? pd->GetDeviceFonts() : nullptr;
-  for (const XlFontSubstitute& e : TextJob().substitutes) {
-    if (e.deviceFont == 0 || !TextsMatch(e.face, base)) continue;
-    f->flFlags |= FONT_RECORD_DEVICE;
-    f->dwDeviceFace = e.deviceFont;
-    GetFontNames(f, base);
-    if (f->bCharSet != 128 && fonts != nullptr) {
-      const DWORD last = fonts->GetFontCount() > 0 ? fonts->GetFontCount() - 1 : 0;
-      DWORD n = e.deviceFont;
-      if (f->lWeight > 400 || (f->flFlags & FONT_RECORD_SIM_BOLD) != 0) {
-        if (++n > last) --n;
-      }
-      if ((f->flFlags & (FONT_RECORD_ITALIC | FONT_RECORD_SIM_ITALIC)) != 0) {
-        f->flFlags |= FONT_RECORD_ITALIC;
-        n += 2;
-        if (n > last) n -= 2;
-      }
-      f->dwDeviceFace = n;
-      std::u16string now;
-      GetFontNames(f, now);
-      if (n != e.deviceFont && !TextsMatch(now, base)) {
-        // The neighbour is another family: the entry's own font, bold and italic simulated.
-        f->dwDeviceFace = e.deviceFont;
-        if (f->lWeight > 400) f->flFlags |= FONT_RECORD_SIM_BOLD;
-        if ((f->flFlags & FONT_RECORD_ITALIC) != 0) f->flFlags = (f->flFlags & ~FONT_RECORD_ITALIC) | FONT_RECORD_SIM_ITALIC;
-      }
-    }
-    break;
+  XlTextJobState& job = TextJob();
+  // Read through the list the font dialog writes to (its records, or the per-user copy), once a
+  // job: only runs that may take a device font ask for it.
+  if (!job.substitutesLoaded) {
+    job.substitutesLoaded = true;
+    job.substitutes = CFontSubList::ReadStoredEntries(m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr);
   }
+  if (job.substitutes.empty()) return kind;
+  CApiPrinterData* pd = m_pJob->GetPrinterData();
+  CFontSubList::SubstituteDeviceFont(f, job.substitutes, pd != nullptr ? pd->GetDeviceFonts() : nullptr,
+                                     [this](const FONT_RECORD* r) {
+                                       std::u16string face;
+                                       GetFontNames(r, face);
+                                       return face;
+                                     });
   return kind;
 }
 
@@ -298,9 +248,12 @@ int CPdlPclXL::ClassifyTextOutput(DRAW_TEXTOUT* p) {
   const bool device = (f->flFlags & FONT_RECORD_DEVICE) != 0;
   const bool hasFace = f->pszFaceName != nullptr && f->pszFaceName[0] != 0;
   const bool trueType = (f->flFlags & FONT_RECORD_TRUETYPE) != 0;
+  // A TrueType download needs the face's outlines: a face of another kind (Type 1) goes as a
+  // bitmap font, or as glyph images when large, as the PCL5 modules send it.
+  const auto download = [&](int k) { return HasOutlines(p->pFont->GetFontManager()) ? k : bitmapKind; };
   if (!TextJob().disableOutline && (kind == DMTT_DOWNLOAD || kind == DMTT_DOWNLOAD_OUTLINE)) {
     if (!hasFace && f->dwDeviceFace != 0) return DMTT_SUBDEV;
-    if (trueType) return kind;
+    if (trueType) return download(kind);
   }
   if ((f->dwFontId & 0x88000000u) != 0) return TEXT_KIND_RENDERED;
   // Visibility against the clip rectangle, or the run's box.
@@ -350,7 +303,7 @@ int CPdlPclXL::ClassifyTextOutput(DRAW_TEXTOUT* p) {
         if (p->pText[i] > 255) {
           f->flFlags &= ~FONT_RECORD_DEVICE;
           f->dwDeviceFace = 0;
-          return DMTT_DOWNLOAD;
+          return download(DMTT_DOWNLOAD);
         }
       }
       return DMTT_SUBDEV;
@@ -389,7 +342,7 @@ int CPdlPclXL::ClassifyTextOutput(DRAW_TEXTOUT* p) {
       if (m->GetGlyphIndex(p->pText[i]) == 0) return DMTT_BITMAP;
     }
   }
-  return kind;
+  return kind == DMTT_DOWNLOAD || kind == DMTT_DOWNLOAD_OUTLINE ? download(kind) : kind;
 }
 
 // ---- entry ----

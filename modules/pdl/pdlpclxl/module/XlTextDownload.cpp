@@ -116,6 +116,12 @@ void CPdlPclXL::TextOutKind1(DRAW_TEXTOUT* p) {
         n = m->GetGlyphData(code, buffer.data(), bufferSize, &gm, 1);
       }
       if (n == 0 || n == GDI_ERROR) gm = GLYPHMETRICS{};
+      // A glyph without ink (a space) goes as one blank pixel: a bitmap character of no width or
+      // height is refused by the printer, and the run's text with it.
+      if (gm.gmBlackBoxX == 0 || gm.gmBlackBoxY == 0) {
+        gm.gmBlackBoxX = gm.gmBlackBoxY = 1;
+        std::fill(buffer.begin(), buffer.begin() + std::min<size_t>(buffer.size(), 4), BYTE{0});
+      }
       const DWORD width = gm.gmBlackBoxX, height = gm.gmBlackBoxY;
       const DWORD inRow = (width + 31) / 32 * 4, outRow = (width + 7) / 8;
       if (static_cast<unsigned long long>(height) * inRow > bufferSize || 10ull + static_cast<unsigned long long>(height) * outRow > 65535) {

@@ -49,6 +49,10 @@ DWORD CImage::SetImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::si
   } else {
     SetFilter(PDF_FILTER_DCT);
   }
+  return GetProcSet();
+}
+
+DWORD CImage::GetProcSet() const {
   switch (colorSpace_) {
     case PDF_CS_DEVICEGRAY: return PDF_PROCSET_IMAGEB;
     case PDF_CS_INDEXED: return PDF_PROCSET_IMAGEI;

@@ -63,6 +63,17 @@ class CImage : public CPdfStream {
   DWORD GetColorTableNumber() const { return colorTable_ ? colorTable_->GetObjectNumber() : 0; }
   DWORD WriteColorTable();
   bool IsColor() const { return color_; }
+  // The ProcSet bit of the colour space (what SetImage returned).
+  DWORD GetProcSet() const;
+  // Written already (by this page, or an earlier page's object this page names again): its
+  // pixels are let go.
+  void MarkWritten() {
+    written_ = true;
+    content_.Free();
+  }
+  bool IsWritten() const { return written_; }
+  // Bytes of pixels held until the image is written.
+  DWORD HeldBytes() const { return written_ ? 0 : content_.Used(); }
   DWORD GetColorSpace() const { return colorSpace_; }
   DWORD WriteObjectInfo() override;
 
@@ -87,4 +98,5 @@ class CImage : public CPdfStream {
   BYTE hash_[16] = {};
   IMAGE_PARAMS params_{};
   bool color_ = false;
+  bool written_ = false;
 };

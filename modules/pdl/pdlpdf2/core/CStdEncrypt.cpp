@@ -5,8 +5,10 @@
 
 #include "PdfCrypto.h"
 #include "PdfHash.h"
+#include "PdfPassword.h"
 #include "PdfSettings.h"
 #include "platform/random.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -54,14 +56,26 @@ void CStdEncrypt::PadPassword(const std::string& password, BYTE out[32]) {
   std::memcpy(out + n, kPadding, 32 - n);
 }
 
-bool CStdEncrypt::SetSecurity(const PRINTER_SETUP_BLOCK* setup, const BYTE documentId[16]) {
+bool CStdEncrypt::SetSecurity(const PRINTER_SETUP_BLOCK* setup, const BYTE documentId[16], UINT codePage) {
   if (setup == nullptr) return false;
   std::string owner, user;
-  if (!PdfSettings::ReadPassword(setup->pdfPassword1, owner) || !PdfSettings::ReadPassword(setup->pdfPassword2, user))
-    return false;
-  const bool ok = SetSecurity(setup->pdfSecurityKind, PdfSettings::PdfPermissions(*setup), owner, user, documentId);
+  const bool read = ReadPassword(setup, setup->pdfPassword1, codePage, owner) &&
+                    ReadPassword(setup, setup->pdfPassword2, codePage, user);
+  const bool ok = read && SetSecurity(setup->pdfSecurityKind, PdfSettings::PdfPermissions(*setup), owner, user, documentId);
   PdfSecureWipe(owner.data(), owner.size());
   PdfSecureWipe(user.data(), user.size());
+  return ok;
+}
+
+bool CStdEncrypt::ReadPassword(const PRINTER_SETUP_BLOCK* setup, const CHAR* field, UINT codePage, std::string& out) {
+  out.clear();
+  std::string stored;
+  if (!PdfSettings::ReadPassword(field, stored)) return false;
+  std::u16string text = qv::U16FromCodePage(codePage, stored);
+  const bool ok = (stored.empty() || !text.empty()) && EncodePdfPassword(setup->pdfSecurityKind, text, out);
+  PdfSecureWipe(stored.data(), stored.size());
+  PdfSecureWipe(text.data(), text.size() * sizeof(char16_t));
+  if (!ok) PdfSecureWipe(out.data(), out.size());
   return ok;
 }
 

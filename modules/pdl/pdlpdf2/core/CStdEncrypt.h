@@ -12,13 +12,16 @@ class CStdEncrypt : public CPdfObject {
   CStdEncrypt(CPdfWriter* writer, DWORD objectNumber) : CPdfObject(writer, objectNumber) {}
   ~CStdEncrypt() override;
 
-  // Level, permissions and passwords from the block; O, U and the file key (and for level 5
-  // UE, OE and Perms). Nothing without a block. False when a password field cannot be read or
-  // a step fails; no key is then available.
-  bool SetSecurity(const PRINTER_SETUP_BLOCK* setup, const BYTE documentId[16]);
-  // The same from values (the block's reading done).
+  // Level, permissions and passwords from the block (text of codePage, hashed as the level's
+  // encoding makes it: PdfPassword.h); O, U and the file key (and for level 5 UE, OE and Perms).
+  // Nothing without a block. False when a password field cannot be read or encoded or a step
+  // fails; no key is then available.
+  bool SetSecurity(const PRINTER_SETUP_BLOCK* setup, const BYTE documentId[16], UINT codePage);
+  // The same from values (the block's reading done): the passwords' bytes as hashed.
   bool SetSecurity(WORD level, LONG permissions, const std::string& ownerPassword, const std::string& userPassword,
                    const BYTE documentId[16]);
+  // A stored password field as the level's bytes.
+  static bool ReadPassword(const PRINTER_SETUP_BLOCK* setup, const CHAR* field, UINT codePage, std::string& out);
   // Copies the key when it fits; its length (0: no key).
   DWORD GetFileKey(BYTE* buffer, DWORD size) const;
   DWORD GetMethod() const { return method_; }

@@ -105,8 +105,9 @@ PdfBytes CPdfWriter::FlateCompress(const BYTE* bytes, DWORD* length) {
 PdfBytes CPdfWriter::RunLengthEncode(const BYTE* bytes, DWORD* length) {
   if (bytes == nullptr || length == nullptr || *length == 0) return nullptr;
   const DWORD n = *length;
-  // Worst case: one count byte per 128 literal bytes, and the end marker.
-  const std::size_t capacity = static_cast<std::size_t>(n) + n / 128 + 2;
+  // Worst case: one count byte per literal of 127 bytes (the longest the loop below makes), and
+  // the end marker.
+  const std::size_t capacity = static_cast<std::size_t>(n) + n / 127 + 2;
   PdfBytes out(new BYTE[capacity]);
   std::size_t at = 0;
   DWORD literalStart = 0, literal = 0;

@@ -131,7 +131,9 @@ DWORD CPdfWriter::WriteEscaped(const BYTE* bytes, DWORD length) {
 DWORD CPdfWriter::WriteLiteral(const BYTE* bytes, DWORD length, DWORD objectNumber, DWORD generation) {
   if (bytes == nullptr) return 0;
   if (length == 0) length = static_cast<DWORD>(std::strlen(reinterpret_cast<const char*>(bytes)));
-  if (length == 0) return 0;
+  // An empty string is "()" (as the information dictionary writes it): a key written with
+  // nothing after it is no dictionary entry.
+  if (length == 0) return WriteText("()");
   const DWORD at = WriteByte('(');
   if (IsEncrypting() && objectNumber != 0) {
     std::vector<BYTE> encrypted;

@@ -136,6 +136,10 @@ INT_PTR PDLPdfDLG::SaveSettings(HWND, UINT_PTR, LONG_PTR) {
   PRINTER_SETUP_BLOCK* s = Setup();
   if (s == nullptr) return 0;
   if (m_result != 1) {
+    // Cancel leaves every PDF field as it was when the dialog opened, the sub-dialogs' too: they
+    // and the rules after each command write at once from this dialog's boxes, so keeping their
+    // writes would keep what boxes Cancel discards caused (a Print and save never stored wiping
+    // the stored owner password).
     if (m_opened) std::memcpy(reinterpret_cast<BYTE*>(s) + kFieldsStart, m_openedFields.data(), m_openedFields.size());
     return 0;
   }

@@ -2,15 +2,18 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "PdfHash.h"
 #include "PdfObject.h"
+#include "PdfPassword.h"
 #include "devmode/BaseFeatures.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/gdi_text.h"
 #include "platform/locale.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -28,7 +31,7 @@ constexpr CONTROL_TEXT_ENTRY kTexts[] = {{PdfSecurityDLG::kRequireOpen, 2612},
                                          {IDCANCEL, 916}};
 constexpr WORD kCaptionText = 2618;
 constexpr WORD kMismatch = 994, kOwnerCaption = 2644, kUserCaption = 2645, kPasswordsCaption = 2627,
-               kMissing = 2646, kEqual = 2647;
+               kMissing = 2646, kEqual = 2647, kUnencodable = 2656;
 
 // The encryption names and the level each item stores.
 struct EncryptionItem {
@@ -255,7 +258,40 @@ bool PdfSecurityDLG::CheckPasswords(HWND hDlg) {
     MessageBoxById(hDlg, kEqual, kPasswordsCaption, MB_ICONWARNING);
     return false;
   }
+  // A password is stored as text of the code page and hashed as the level encodes it: a
+  // character either cannot hold would make a file that no reader opens with the typed text.
+  const WORD level = SelectedLevel(hDlg);
+  for (const auto& [on, edit] : {std::pair{m_flags[1] != 0, kOwnerPassword}, std::pair{m_flags[0] != 0, kUserPassword}}) {
+    if (!on || Encodable(hDlg, edit, level)) continue;
+    MessageBoxById(hDlg, kUnencodable, kPasswordsCaption, MB_ICONWARNING);
+    SetFocus(GetDlgItem(hDlg, edit));
+    return false;
+  }
   return true;
+}
+
+bool PdfSecurityDLG::Encodable(HWND hDlg, int edit, WORD level) const {
+  WCHAR wide[kBufferBytes] = {};
+  GetDlgItemTextW(hDlg, edit, wide, static_cast<int>(kBufferBytes));
+  std::u16string text(wide);
+  bool lost = false;
+  std::string ansi = qv::CodePageFromU16(TextCodePage(), text, &lost);
+  std::string bytes;
+  const bool ok = !lost && qv::U16FromCodePage(TextCodePage(), ansi) == text && EncodePdfPassword(level, text, bytes);
+  PdfSecureWipe(wide, sizeof wide);
+  PdfSecureWipe(text.data(), text.size() * sizeof(char16_t));
+  PdfSecureWipe(ansi.data(), ansi.size());
+  PdfSecureWipe(bytes.data(), bytes.size());
+  return ok;
+}
+
+WORD PdfSecurityDLG::SelectedLevel(HWND hDlg) {
+  switch (SendMessageW(GetDlgItem(hDlg, kEncryption), CB_GETCURSEL, 0, 0)) {
+    case 1: return PdfSettings::kLevelRc4_128;
+    case 2: return PdfSettings::kLevelAes128;
+    case 3: return PdfSettings::kLevelAes256;
+    default: return PdfSettings::kLevelRc4_40;
+  }
 }
 
 INT_PTR PdfSecurityDLG::OnCommand(HWND hDlg, UINT_PTR command, LONG_PTR) {
@@ -283,12 +319,7 @@ INT_PTR PdfSecurityDLG::OnCommand(HWND hDlg, UINT_PTR command, LONG_PTR) {
 
 INT_PTR PdfSecurityDLG::SaveSettings(HWND hDlg, UINT_PTR, LONG_PTR) {
   if (m_result != 1 || !m_statesRead || Setup() == nullptr) return 0;
-  switch (SendMessageW(GetDlgItem(hDlg, kEncryption), CB_GETCURSEL, 0, 0)) {
-    case 1: m_level = 2; break;
-    case 2: m_level = 3; break;
-    case 3: m_level = 5; break;
-    default: m_level = 1; break;
-  }
+  m_level = SelectedLevel(hDlg);
   EditSetup([this](PRINTER_SETUP_BLOCK& s) {
     WORD flags = static_cast<WORD>(PdfSettings::PdfSecurityFlags(s) & ~0x3Fu);
     for (int bit = 0; bit < 6; ++bit) flags = static_cast<WORD>(flags | ((m_flags[bit] & 1u) << bit));

@@ -46,6 +46,10 @@ class PdfSecurityDLG : public PdfDialogBase {
   void ApplyLanguageLayout(HWND hDlg);
   bool FillEncryptionList(HWND hDlg);
   bool CheckPasswords(HWND hDlg);
+  // Whether the edit's text can be stored in the code page and encoded at the level.
+  bool Encodable(HWND hDlg, int edit, WORD level) const;
+  // The level of the encryption list's selection.
+  static WORD SelectedLevel(HWND hDlg);
 
   BYTE m_flags[6] = {};  // open, change, then bits 2 to 5 as loaded
   WORD m_level = 1;

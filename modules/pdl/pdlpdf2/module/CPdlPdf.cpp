@@ -39,7 +39,10 @@ int CPdlPdf::EmitStartDoc(int) {
 int CPdlPdf::EmitStartPage(int, int, UINT) {
   // A page ended without ending its sheet goes on: the drawing continues on the same page.
   if (m_bPagePending != 0) return 0;
-  m_pPrinter->StartPage(CPdfPrinter::PageGeometryOf(m_pJob));
+  const PDF_PAGE_GEOMETRY geometry = CPdfPrinter::PageGeometryOf(m_pJob);
+  m_pPrinter->StartPage(geometry);
+  // Blits are composed only on the sheet: its area is what the canvas may keep in tiles.
+  m_canvas.SetPage(RECT{0, 0, geometry.physicalWidth, geometry.physicalHeight});
   m_pPrinter->SetPageCTM();
   m_bPageOpen = true;
   if ((m_dwSettingsRead & 1) == 0) {

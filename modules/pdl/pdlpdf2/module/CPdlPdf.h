@@ -40,6 +40,7 @@ inline constexpr DWORD PDF_TRANSPARENT_PATTERN = 0xB8074A;
 inline constexpr DWORD PDF_TRANSPARENT_STENCIL = 0xE20746;
 inline constexpr DWORD PDF_WATERMARK_TEXT_MIX = 0xA803A9;
 inline constexpr DWORD PDF_DSTINVERT = 0x550009;
+inline constexpr DWORD PDF_DSTCOPY = 0xAA0029;  // leaves the page as it is
 // The output-language number the watermark module knows this output by.
 inline constexpr int PDF_WATERMARK_LANGUAGE = 7;
 
@@ -141,7 +142,8 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   // Text as filled glyph outlines (false, and nothing written, for a font without outlines);
   // a simulated bold is stroked as well. openAndClip false: the caller has opened the content
   // and set the run's clip.
-  bool DrawTextAsOutlines(DRAW_TEXTOUT* p, bool openAndClip = true);
+  // anyFace: also a face without TrueType outlines (the font manager gives its outlines).
+  bool DrawTextAsOutlines(DRAW_TEXTOUT* p, bool openAndClip = true, bool anyFace = false);
   // The run as text of its font: a text object, the font, its matrix and render mode, and the
   // codes as a literal or as glyphs at their origins. The content is open and clipped.
   void ShowTextRun(DRAW_TEXTOUT* p);

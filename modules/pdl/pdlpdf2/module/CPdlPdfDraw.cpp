@@ -310,7 +310,10 @@ void CPdlPdf::SendLineJoin(DWORD style) {
 }
 
 void CPdlPdf::SendLineWidth(DWORD width) {
-  if (width > 65530 || width == 0) width = 1;
+  // A pen of 0 or 1 pixel is GDI's thinnest line, one device pixel: a PDF says that with 0, the
+  // thinnest line the reader's device draws. "1 w" would be a 600th of an inch, a quarter of a
+  // pixel at 150 dpi, which readers draw apart.
+  if (width > 65530 || width <= 1) width = 0;
   m_pPrinter->SetLineWidth(static_cast<WORD>(width));
 }
 
@@ -637,7 +640,6 @@ int CPdlPdf::EmitTextOut(int, DRAW_TEXTOUT* p) {
 void CPdlPdf::ShowTextRun(DRAW_TEXTOUT* p) {
   FONT_RECORD& f = *p->pFont->GetFontRecord();
   const LONG count = std::max<LONG>(p->cChars, 0);
-  m_pPrinter->BeginText();
   bool glyphForm = (f.flFlags & FONT_RECORD_GLYPH_INDICES) != 0 || m_pPrinter->IsFontEmbeddingForced();
   for (LONG k = 0; k < count && !glyphForm; ++k) glyphForm = p->pText[k] > 255 || (p->pText[k] & 0xFF) < 32;
   // A simple font's one-byte run must be text of the code page, else it goes as glyphs.
@@ -646,6 +648,15 @@ void CPdlPdf::ShowTextRun(DRAW_TEXTOUT* p) {
     glyphForm = true;
   if (glyphForm) f.flFlags &= ~FONT_RECORD_WRITER_FLAG;
   else f.flFlags |= FONT_RECORD_WRITER_FLAG;
+  const CFont* face = m_pPrinter->FontOf(p->pFont);
+  if (face == nullptr) return;
+  // A face whose tables cannot be read can be neither embedded nor named: its glyphs are drawn
+  // as their outlines, as the printer languages draw such a face from its glyphs.
+  if (!face->HasFaceTables()) {
+    DrawTextAsOutlines(p, true, true);
+    return;
+  }
+  m_pPrinter->BeginText();
   CFont* font = m_pPrinter->SetFont(p->pFont);
   if (font == nullptr) return;
   std::vector<WORD> codes(p->pText, p->pText + count);
@@ -697,9 +708,9 @@ void CPdlPdf::SendTextOutlines(DRAW_TEXTOUT* p) {
   f.flFlags |= bold;
 }
 
-bool CPdlPdf::DrawTextAsOutlines(DRAW_TEXTOUT* p, bool openAndClip) {
+bool CPdlPdf::DrawTextAsOutlines(DRAW_TEXTOUT* p, bool openAndClip, bool anyFace) {
   FONT_RECORD& f = *p->pFont->GetFontRecord();
-  if ((f.flFlags & FONT_RECORD_TRUETYPE) == 0) return false;
+  if (!anyFace && (f.flFlags & FONT_RECORD_TRUETYPE) == 0) return false;
   if (openAndClip) {
     Open(false);
     SetClip(p->pClip);
@@ -710,7 +721,7 @@ bool CPdlPdf::DrawTextAsOutlines(DRAW_TEXTOUT* p, bool openAndClip) {
   const bool bold = (f.flFlags & FONT_RECORD_SIM_BOLD) != 0;
   if (bold) {
     m_pPrinter->SetStrokeColor(colour);
-    SendLineWidth(static_cast<DWORD>(std::max(0.0f, f.ePointSize / 4.0f)));
+    m_pPrinter->SetLineWidth(static_cast<WORD>(std::clamp(f.ePointSize / 4.0f, 1.0f, 65530.0f)));
   }
   SendTextOutlines(p);
   if (bold) m_pPrinter->CloseFillStroke(1);
@@ -737,6 +748,7 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
   const DWORD rop = p->dwRop;
   const bool mono = BitsOf(image) == 1;
   FlushDeferredBlit(rop == PDF_SRCAND && mono);
+  if (rop == PDF_DSTCOPY) return 0;
   if ((m_dwRopState & PDF_ROP_PATH_CLIP) == 0 && ComposesRop(rop)) {
     const RGBQUAD* pal = mono ? Palette(image) : nullptr;
     const bool whiteFirst = pal != nullptr && EntryColor(pal[0]) == kWhite;
@@ -887,7 +899,8 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
   const bool monoSource = p->pSource != nullptr && BitsOf(p->pSource) == 1;
   FlushDeferredBlit((rop == PDF_SRCAND && monoSource) ||
                     (rop == PDF_PATAND && (m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0));
-  if (!pathClip && ComposesRop(rop) && rop != 0xAA0029) {
+  if (rop == PDF_DSTCOPY) return 0;
+  if (!pathClip && ComposesRop(rop)) {
     CApiObjBitmap* source = p->pSource;
     // The transparency sequences of masks and stencils stay vectors; the rest is composed.
     const bool sequence =

@@ -180,6 +180,50 @@ void CPdfBlitCanvas::Add(Entry entry) {
     });
   }
   entries_.push_back(std::move(entry));
+  held_ = 0;
+  for (const Entry& e : entries_) held_ += BytesOf(e);
+  if (held_ > kEntryBytes || entries_.size() > kMaxEntries) Flatten();
+}
+
+std::size_t CPdfBlitCanvas::BytesOf(const Entry& e) {
+  return e.image.Size() + e.paint.tile.Size() + (e.rects.size() + e.clip.size()) * sizeof(RECT) +
+         e.points.size() * (sizeof(POINT) + 1) + sizeof(Entry);
+}
+
+std::size_t CPdfBlitCanvas::HeldBytes() const {
+  std::size_t n = held_;
+  for (const auto& [key, tile] : tiles_) n += tile.Size();
+  return n;
+}
+
+bool CPdfBlitCanvas::Flatten() {
+  const RECT page = Normalised(page_);
+  if (page.left >= page.right || page.top >= page.bottom) return false;
+  // The tiles the entries touch on the page.
+  std::map<std::uint64_t, RECT> touched;
+  for (const Entry& e : entries_) {
+    const RECT b{std::max(e.bounds.left, page.left), std::max(e.bounds.top, page.top), std::min(e.bounds.right, page.right),
+                 std::min(e.bounds.bottom, page.bottom)};
+    if (b.left >= b.right || b.top >= b.bottom) continue;
+    for (LONG ty = b.top / kTile; ty <= (b.bottom - 1) / kTile; ++ty) {
+      for (LONG tx = b.left / kTile; tx <= (b.right - 1) / kTile; ++tx) {
+        touched.emplace(static_cast<std::uint64_t>(ty) << 32 | static_cast<std::uint32_t>(tx),
+                        RECT{tx * kTile, ty * kTile, (tx + 1) * kTile, (ty + 1) * kTile});
+      }
+    }
+  }
+  std::map<std::uint64_t, CPdfPackedDib> made;
+  for (const auto& [key, area] : touched) {
+    CPdfCanvasDc canvas(area);
+    if (!canvas.Ready() || !DrawInto(canvas.Dc(), area)) return false;
+    CPdfPackedDib pixels = canvas.Pixels();
+    if (pixels.Empty()) return false;
+    made.emplace(key, std::move(pixels));
+  }
+  for (auto& [key, tile] : made) tiles_[key] = std::move(tile);
+  entries_.clear();
+  held_ = 0;
+  return true;
 }
 
 bool CPdfBlitCanvas::CoversItself(const Entry& e) {
@@ -219,6 +263,26 @@ bool CPdfBlitCanvas::DrawInto(HDC dc, const RECT& area) const {
   if (dc == nullptr) return false;
   POINT oldOrigin{};
   SetViewportOrgEx(dc, -area.left, -area.top, &oldOrigin);
+  bool ok = true;
+  // The tiles under the area first: they hold what earlier entries drew.
+  if (!tiles_.empty() && area.left < area.right && area.top < area.bottom) {
+    for (LONG ty = std::max<LONG>(area.top, 0) / kTile; ty <= (area.bottom - 1) / kTile && ty >= 0; ++ty) {
+      for (LONG tx = std::max<LONG>(area.left, 0) / kTile; tx <= (area.right - 1) / kTile && tx >= 0; ++tx) {
+        const auto t = tiles_.find(static_cast<std::uint64_t>(ty) << 32 | static_cast<std::uint32_t>(tx));
+        if (t == tiles_.end()) continue;
+        if (StretchDIBits(dc, tx * kTile, ty * kTile, kTile, kTile, 0, 0, kTile, kTile, t->second.Bits(), t->second.Info(),
+                          DIB_RGB_COLORS, SRCCOPY) == 0) {
+          ok = false;
+        }
+      }
+    }
+  }
+  ok = DrawEntries(dc, area) && ok;
+  SetViewportOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
+  return ok;
+}
+
+bool CPdfBlitCanvas::DrawEntries(HDC dc, const RECT& area) const {
   bool ok = true;
   for (const Entry& e : entries_) {
     if (!Meets(e.bounds, area)) continue;
@@ -282,7 +346,6 @@ bool CPdfBlitCanvas::DrawInto(HDC dc, const RECT& area) const {
     SelectObject(dc, oldBrush);
   }
   SelectClipRgn(dc, nullptr);
-  SetViewportOrgEx(dc, oldOrigin.x, oldOrigin.y, nullptr);
   return ok;
 }
 

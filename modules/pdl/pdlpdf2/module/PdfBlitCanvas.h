@@ -4,11 +4,16 @@
 // own rectangle. A PDF page states no raster operation.
 //
 // Text and strokes are not kept: under such a blit they count as the white of the sheet. The
-// entries live until Clear (the end of the page), or until an unclipped image covers them.
-// Coordinates are device pixels of the page.
+// entries live until Clear (the end of the page), or until an unclipped image covers them, or
+// until they hold more than a few megabytes: they are then drawn into tiles of the page (only
+// the tiles they touch, within the page set by SetPage), which stand for them from then on. So
+// the canvas holds at most the page's pixels and a bounded list, whatever the number of blits,
+// and a blit costs about its own area. Coordinates are device pixels of the page.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -55,9 +60,23 @@ class CPdfBlitCanvas {
   // Figure point kinds of a path fill; kClose is added to the kind of a figure's last point.
   static constexpr BYTE kMove = 1, kLine = 2, kBezier = 3, kClose = 0x80;
 
-  void Clear() { entries_.clear(); }
-  bool Empty() const { return entries_.empty(); }
+  // What is kept before the entries are drawn into tiles: bytes of pixels and entries.
+  static constexpr std::size_t kEntryBytes = 16u << 20;
+  static constexpr std::size_t kMaxEntries = 256;
+  static constexpr LONG kTile = 256;
+
+  void Clear() {
+    entries_.clear();
+    tiles_.clear();
+    held_ = 0;
+  }
+  bool Empty() const { return entries_.empty() && tiles_.empty(); }
   size_t Count() const { return entries_.size(); }
+  size_t TileCount() const { return tiles_.size(); }
+  // Bytes of pixels the canvas holds (entries and tiles).
+  std::size_t HeldBytes() const;
+  // The page (the sheet in device pixels) that tiles may cover; without one nothing is tiled.
+  void SetPage(const RECT& page) { page_ = page; }
 
   // clip: the rectangles the drawing is kept to; empty for none.
   void AddRects(const RECT* rects, size_t count, PDF_CANVAS_PAINT paint, std::vector<RECT> clip);
@@ -90,8 +109,17 @@ class CPdfBlitCanvas {
   // Whether an image entry's source rectangle lies within its image, so that it paints all
   // of its bounds.
   static bool CoversItself(const Entry& e);
+  static std::size_t BytesOf(const Entry& e);
+  bool DrawEntries(HDC dc, const RECT& area) const;
+  // Draws the entries into the tiles they touch and forgets them; false when GDI fails (the
+  // entries are then kept).
+  bool Flatten();
 
   std::vector<Entry> entries_;
+  // Tiles of kTile x kTile pixels by (row << 32 | column): 24-bit top-down DIBs.
+  std::map<std::uint64_t, CPdfPackedDib> tiles_;
+  std::size_t held_ = 0;  // bytes of the entries
+  RECT page_{0, 0, 0, 0};
 };
 
 // A memory DC over a white 24-bit top-down DIB section standing for a page area.

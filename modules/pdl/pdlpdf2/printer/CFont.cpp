@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+#include <cstdint>
 #include <random>
 
 #include "CApiFontManager.h"
@@ -265,9 +265,33 @@ void CFont::AddCharCode(WORD code) {
 
 void CFont::MakeSubsetTag(unsigned seed) {
   std::minstd_rand random(seed);
-  tag_[0] = 'Q';
-  tag_[1] = 'V';
-  for (int k = 2; k < 6; ++k) tag_[k] = static_cast<char>('A' + random() % 26);
+  for (int k = 0; k < 6; ++k) tag_[k] = static_cast<char>('A' + random() % 26);
+  tag_[6] = '+';
+  tag_[7] = 0;
+}
+
+void CFont::MakeSubsetTagOfSubset() {
+  // Six letters of a hash (FNV-1a, 64 bits) of the face and the glyphs it holds: subsets of
+  // other faces or other glyphs get other tags (ISO 32000-1 9.6.4), and a document printed
+  // twice gets the same ones.
+  std::uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](std::uint64_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k, v >>= 8) {
+      h ^= v & 0xFF;
+      h *= 1099511628211ull;
+    }
+  };
+  for (const char* c = face_.desc.fontName; *c != 0; ++c) mix(static_cast<unsigned char>(*c), 1);
+  for (char16_t c : familyName_) mix(c, 2);
+  mix(0xFFFF, 2);
+  for (char16_t c : styleName_) mix(c, 2);
+  mix(cacheFlags_, 4);
+  mix(subset_ ? 1 : 0, 1);
+  for (const PDF_CODE_PAIR& p : codeMap_) {
+    mix(p.code, 2);
+    mix(p.glyph, 2);
+  }
+  for (int k = 0; k < 6; ++k, h /= 26) tag_[k] = static_cast<char>('A' + h % 26);
   tag_[6] = '+';
   tag_[7] = 0;
 }
@@ -291,8 +315,8 @@ void CFont::BuildCodeMap() {
 }
 
 void CFont::PrepareEmbeddingFromTables(qv::fonts::CTableSource& source) {
-  if (tag_[0] == 0) MakeSubsetTag(static_cast<unsigned>(std::time(nullptr)));
   BuildCodeMap();
+  if (tag_[0] == 0) MakeSubsetTagOfSubset();
   std::vector<WORD> glyphs;
   glyphs.reserve(codeMap_.size());
   for (const PDF_CODE_PAIR& p : codeMap_) glyphs.push_back(p.glyph);
@@ -300,8 +324,8 @@ void CFont::PrepareEmbeddingFromTables(qv::fonts::CTableSource& source) {
 }
 
 bool CFont::PrepareEmbedding() {
-  if (tag_[0] == 0) MakeSubsetTag(static_cast<unsigned>(std::time(nullptr)));
   BuildCodeMap();
+  if (tag_[0] == 0) MakeSubsetTagOfSubset();
   CFaceDC dc(familyName_, styleName_, cacheFlags_, charSet_, pitchAndFamily_);
   if (!dc.IsValid()) return false;
   PrepareEmbeddingFromTables(dc);

@@ -115,6 +115,9 @@ class CFont : public CPdfObject {
   void SetFontFileNumber(DWORD n);
   DWORD GetFontFileNumber() const { return file_->GetObjectNumber(); }
   bool HasFontProgram() const { return file_->GetLength1() != 0; }
+  // Whether the face's tables could be read: its metrics and a program can be written. A face
+  // without them (a Type 1 file, say) would make a font that names and holds nothing.
+  bool HasFaceTables() const { return face_.metrics.unitsPerEm != 0; }
   const CFontFile& GetFontFile() const { return *file_; }
   void SetFontManager(CApiFontManager* manager) { manager_ = manager; }
   void SetSubsetFlag(bool on) { subset_ = on; }
@@ -144,7 +147,10 @@ class CFont : public CPdfObject {
   bool PrepareEmbedding();
   // The same with the program built from a table source.
   void PrepareEmbeddingFromTables(qv::fonts::CTableSource& source);
+  // A tag from seed (tests fix it so); without one, PrepareEmbedding makes it from the face and
+  // its glyphs.
   void MakeSubsetTag(unsigned seed);
+  void MakeSubsetTagOfSubset();
   const std::vector<PDF_CODE_PAIR>& GetCodeMap() const { return codeMap_; }
   void BuildCodeMap();
 

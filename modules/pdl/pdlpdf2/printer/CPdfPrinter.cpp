@@ -158,7 +158,7 @@ bool CPdfPrinter::PasswordsPresent() const {
 
 bool CPdfPrinter::StartEncryption() {
   encrypt_ = std::make_unique<CStdEncrypt>(writer_.get(), Next());
-  if (!PasswordsPresent() || !encrypt_->SetSecurity(&setup_, info_->GetDocumentId())) return false;
+  if (!PasswordsPresent() || !encrypt_->SetSecurity(&setup_, info_->GetDocumentId(), codePage_)) return false;
   BYTE key[32];
   const DWORD n = encrypt_->GetFileKey(key, sizeof key);
   if (n == 0 || n > sizeof key) return false;
@@ -188,20 +188,23 @@ void CPdfPrinter::FailDocument(DWORD firstNumber) {
   counter_ = firstNumber;
   extensionLevel_ = 0;
   OpenDocumentObjects();
+  CancelJob(u"The PDF security settings cannot be applied (a password is missing or cannot be read). "
+            u"The document was not printed or saved; set the passwords again in the Security Settings.");
+}
+
+void CPdfPrinter::CancelJob(const char16_t* message) {
   CApiPrintJob* job = GetPrintJob();
   const JOB_IDENTITY* identity = job != nullptr ? job->GetJobIdentity() : nullptr;
   // The spooler's job is cancelled, so that it delivers nothing, neither file nor bytes.
   if (identity != nullptr && identity->hPrinter != nullptr && identity->dwJobId != 0)
     SetJobW(identity->hPrinter, identity->dwJobId, 0, nullptr, JOB_CONTROL_CANCEL);
-  MessageBoxW(nullptr,
-              u"The PDF security settings cannot be applied (a password is missing or cannot be read). "
-              u"The document was not printed or saved; set the passwords again in the Security Settings.",
-              u"PDF Settings", MB_OK | MB_ICONERROR);
+  MessageBoxW(nullptr, message, u"PDF Settings", MB_OK | MB_ICONERROR);
 }
 
 DWORD CPdfPrinter::BeginDocument(HANDLE file) {
   if (!writer_) writer_ = std::make_unique<CPdfWriter>(file, GetPrintJob());
   failed_ = false;
+  documentImages_.clear();
   extensionLevel_ = 0;
   const DWORD firstNumber = counter_;
   OpenDocumentObjects();
@@ -664,8 +667,14 @@ int CPdfPrinter::CompareFont(const FONT_CACHE_ENTRY* e, DWORD hash, CApiObjFont*
   return r->eDx == e->transform[4] && r->eDy == e->transform[5] ? 1 : 0;
 }
 
-CFont* CPdfPrinter::SetFont(CApiObjFont* object) {
+CFont* CPdfPrinter::FontOf(CApiObjFont* object) {
+  FONT_CACHE_ENTRY* entry = nullptr;
+  return FontOf(object, &entry);
+}
+
+CFont* CPdfPrinter::FontOf(CApiObjFont* object, FONT_CACHE_ENTRY** found) {
   FONT_CACHE_ENTRY* entry = FindOrAddFont(object);
+  *found = entry;
   if (entry == nullptr || object == nullptr || object->GetFontRecord() == nullptr) return nullptr;
   // The entry carries the position of its CFont: the cache may drop and remake entries (it
   // trims its list past 256 fonts), and a remade entry simply gets a CFont of its own.
@@ -688,6 +697,14 @@ CFont* CPdfPrinter::SetFont(CApiObjFont* object) {
   }
   CFont* font = fonts_[static_cast<size_t>(index)].get();
   font->SetFontManager(object->GetFontManager());
+  return font;
+}
+
+CFont* CPdfPrinter::SetFont(CApiObjFont* object) {
+  FONT_CACHE_ENTRY* entry = nullptr;
+  CFont* font = FontOf(object, &entry);
+  if (font == nullptr) return nullptr;
+  const LONG index = entry->writerValues[0];
   if (stack_.empty() || State().font == index) return font;
   CBasePrinter::SelectFont(entry);
   State().font = index;

@@ -7,8 +7,10 @@
 // Coordinates are device pixels of the page; the page base matrix turns them into points.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CBasePrinter.h"
@@ -78,7 +80,7 @@ struct PDF_GSTATE {
   LONG lineCap = -1, lineJoin = -1;
   std::string dash;
   WORD dashPhase = 0;
-  WORD lineWidth = 0;
+  WORD lineWidth = 1;  // PDF's initial width, so that a first "0 w" is written
   WORD miterLimit = 0;
 };
 
@@ -105,12 +107,15 @@ class CPdfPrinter : public CBasePrinter {
   // an error message) and nothing of the document is written anywhere.
   DWORD BeginDocument(HANDLE file = nullptr);
   bool HasFailed() const { return failed_; }
-  // InitPdfHandle, then BeginDocument on the temporary file (on the job without one).
+  // InitPdfHandle, then BeginDocument on the temporary file. Without one the PDF goes straight
+  // to the job, unless it is to be saved: the job is then cancelled with a message and 1 is
+  // returned (nothing is written anywhere).
   DWORD StartDocument();
   // Resolves the target name in save-to-file mode and opens the temporary file: 0 with a
   // temporary file, 1 without (the PDF then goes straight to the job).
   DWORD InitPdfHandle();
-  // The temporary file's whole content into the job: 0, or 1 without a temporary file.
+  // The temporary file's whole content into the job: 0 (also when the PDF went there while it
+  // was made), or 1 without a temporary file.
   DWORD DumpToSpooler();
   // The temporary file into the target file: 0 (also when there is nothing to save), 1 when
   // there is no temporary file or the target cannot be written. A named target is replaced
@@ -216,8 +221,12 @@ class CPdfPrinter : public CBasePrinter {
   void MarkColorImage(const CImage& image);
   DWORD GetMaskImage() const { return maskImage_; }
   size_t GetImageCount() const { return images_.size(); }
+  // Bytes of pixels the page's images hold until they are written.
+  std::size_t HeldImageBytes() const;
 
   // ---- text ----
+  // The document's font for a font object (made on first use), without selecting it.
+  CFont* FontOf(CApiObjFont* font);
   CFont* SetFont(CApiObjFont* font);
   DWORD MapCharacterCodes(const WORD* codes, LONG count);
   void ShowText(const WORD* codes, const POINT* positions, DWORD count);
@@ -232,6 +241,8 @@ class CPdfPrinter : public CBasePrinter {
   bool PasswordsPresent() const;
   bool StartEncryption();
   void FailDocument(DWORD firstNumber);
+  // Cancels the spooler's job and tells the user why.
+  void CancelJob(const char16_t* message);
   PDF_GSTATE& State() { return stack_.back(); }
   const PDF_GSTATE& State() const { return stack_.back(); }
   void ResetPage();
@@ -245,8 +256,13 @@ class CPdfPrinter : public CBasePrinter {
   DWORD SendFontResourceData();
   void WritePageTree();
   void SendPageResources();
+  CFont* FontOf(CApiObjFont* font, FONT_CACHE_ENTRY** entry);
   CPattern* GetPatternInPrinter(CApiObjBrush* brush, bool coloured, DWORD flags);
   void PlaceImage(CImage* image, const float* matrix, const IMAGE_PARAMS& params, bool stateSaved);
+  // Writes the page's images not written yet (with their colour tables).
+  void WritePageImages();
+  // Writes them before the page's end when they hold many pixels.
+  void LimitHeldImages();
   bool HasContent() const { return (pageState_ & 1) != 0; }
 
   std::unique_ptr<CPdfWriter> writer_;
@@ -280,11 +296,32 @@ class CPdfPrinter : public CBasePrinter {
   std::vector<PDF_GSTATE> stack_;
   UINT codePage_ = 1252;
   std::vector<std::unique_ptr<CImage>> images_;
+  // The pictures of the document so far by their key: one object each, whatever the pages
+  // that draw them.
+  struct ImageHash {
+    explicit ImageHash(const BYTE h[16]) { std::memcpy(bytes, h, 16); }
+    bool operator==(const ImageHash& o) const { return std::memcmp(bytes, o.bytes, 16) == 0; }
+    BYTE bytes[16];
+  };
+  struct ImageHashOf {
+    std::size_t operator()(const ImageHash& h) const {
+      std::size_t v;
+      std::memcpy(&v, h.bytes, sizeof v);
+      return v;
+    }
+  };
+  struct DOCUMENT_IMAGE {
+    DWORD objectNumber;
+    DWORD procSet;
+    bool color;
+  };
+  std::unordered_map<ImageHash, DOCUMENT_IMAGE, ImageHashOf> documentImages_;
   std::vector<std::unique_ptr<CPattern>> patterns_;
   std::vector<std::unique_ptr<CExtGState>> extGStates_;
   std::unique_ptr<CColorSpace> colorSpace_;
   DWORD maskImage_ = 0;
   HANDLE temp_ = nullptr;
+  bool direct_ = false;  // no temporary file: the PDF goes to the job as it is made
   std::u16string targetName_;
   bool autoNamed_ = false;
   WORD nameLanguage_ = 9;

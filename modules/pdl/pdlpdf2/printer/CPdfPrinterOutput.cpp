@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CApiPrintJob.h"
@@ -122,6 +123,14 @@ PDF_PAGE_GEOMETRY CPdfPrinter::PageGeometryOf(CApiPrintJob* job) {
     g.physicalWidth = cx;
     g.physicalHeight = cy;
   }
+  // The printer data gives a user size as it was entered in either orientation: a printer
+  // language turns it with its orientation command. A PDF page has no such command, and the
+  // job draws a landscape page across the sheet: the sheet is turned as a standard size is.
+  const qv::pdl::PdlJobView v(job);
+  if (v.dm != nullptr && v.main != nullptr && v.dm->dmPaperSize == DMPAPER_USER) {
+    const SHORT o = v.main->pagesPerSheet > 1 && orientation != 0 ? orientation : v.dm->dmOrientation;
+    if (o == DMORIENT_LANDSCAPE) std::swap(g.physicalWidth, g.physicalHeight);
+  }
   // The job's device pixels count from the sheet's top-left corner (the drawing surface is the
   // whole sheet here), so the content is placed without the printable offset.
   return g;
@@ -155,13 +164,21 @@ DWORD CPdfPrinter::InitPdfHandle() {
 
 DWORD CPdfPrinter::StartDocument() {
   InitPdfHandle();
-  // Without a temporary file the PDF goes straight to the job; a document that is only to be
-  // saved must not reach the printer that way: it is made and dropped.
-  if (temp_ == nullptr && !IsPrinterOutput()) writer_ = std::make_unique<CPdfWriter>(nullptr, nullptr);
-  return BeginDocument(temp_);
+  direct_ = temp_ == nullptr && !IsSaveToFile();
+  if (temp_ != nullptr || direct_) return BeginDocument(temp_);
+  // A document to be saved needs its file made whole first (and a name): without it nothing
+  // can be saved, and the job fails rather than end as if it had.
+  writer_ = std::make_unique<CPdfWriter>(nullptr, nullptr);
+  BeginDocument(nullptr);
+  failed_ = true;
+  CancelJob(u"The PDF file cannot be saved: no temporary file can be made in the temporary folder, or the PDF "
+            u"settings name no file. The document was not printed or saved.");
+  return 1;
 }
 
 DWORD CPdfPrinter::DumpToSpooler() {
+  // Without a temporary file the PDF went to the job while it was made.
+  if (direct_ && !failed_) return 0;
   if (temp_ == nullptr || !writer_ || failed_) return 1;
   if (SetFilePointer(temp_, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 1;
   writer_->WriteFileToJob(temp_);
@@ -215,8 +232,10 @@ DWORD CPdfPrinter::DumpToLocal() {
 
 DWORD CPdfPrinter::GetPasswordHex(std::string& out) {
   out.clear();
+  // The printer opens the document with the bytes it was encrypted with.
   std::string password;
-  if (!PdfSettings::ReadPassword(PdfSettings::PdfUserPassword(setup_), password) || password.empty() || !writer_) {
+  if (!CStdEncrypt::ReadPassword(&setup_, PdfSettings::PdfUserPassword(setup_), codePage_, password) ||
+      password.empty() || !writer_) {
     PdfSecureWipe(password.data(), password.size());
     return 0;
   }

@@ -154,14 +154,17 @@ void ManageUserIDListDlg::TakeEntry(HWND hDlg, int row) {
   UpdateButtons(hDlg);
 }
 
-// The stored sort, when there is one; codes the view does not know sort by user ID.
+// The view in the stored sort, when there is one; codes the view does not know sort by user
+// ID. The dialog's sort code stays: OK stores that of a header click in this dialog, or 0.
 void ManageUserIDListDlg::RestoreSort(HWND hDlg) {
   DWORD code = 0;
   CApiPrinterData* pd = PrinterData();
   if (pd == nullptr) return;
   qv::lists::PrinterDataListValues values(pd);
   if (!qv::lists::CUserIdList::LoadSortInfo(values, &code)) return;
+  const DWORD clicked = m_sort.code;
   m_sort = rules::SortFromCode(code > 3 ? 0 : code);
+  m_sort.code = clicked;
   Refill(hDlg, {});
 }
 
@@ -275,7 +278,7 @@ void ManageUserIDListDlg::OnCommand(HWND hDlg, WORD id, WORD) {
   UpdateWindow(hDlg);
 }
 
-// After OK the list and the sort the view shows are stored; after Cancel nothing.
+// After OK the list and the sort code of the last header click are stored; after Cancel nothing.
 void ManageUserIDListDlg::OnDestroy(HWND) {
   if (m_nResult == 1) {
     if (CApiPrinterData* pd = PrinterData()) {

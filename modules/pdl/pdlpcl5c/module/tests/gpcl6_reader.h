@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "testing/file_bytes.h"
 
 namespace qv::pdl::test {
 
@@ -71,8 +74,7 @@ struct Gpcl6Page {
 
 // Reads a binary PBM, PGM or PPM file; a PBM's ink becomes grey 0 and its paper 255.
 inline bool ReadNetpbm(const std::string& file, Gpcl6Page& page) {
-  std::ifstream f(file, std::ios::binary);
-  const std::string d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string d = qv::testing::ReadFileBytes(file);
   size_t i = 0;
   std::vector<std::string> fields;
   while (fields.size() < 4 && i < d.size()) {
@@ -107,7 +109,8 @@ inline bool ReadNetpbm(const std::string& file, Gpcl6Page& page) {
   page.channels = fields[0] == "P6" ? 3 : 1;
   if (fields[0] != "P5" && fields[0] != "P6") return false;
   if (i + n * page.channels > d.size()) return false;
-  page.pixels.assign(d.begin() + static_cast<long>(i), d.begin() + static_cast<long>(i + n * page.channels));
+  page.pixels.resize(n * page.channels);
+  std::memcpy(page.pixels.data(), d.data() + i, page.pixels.size());
   return true;
 }
 

@@ -386,12 +386,16 @@ TEST_F(Pcl5cMono, ImagesUnderClipsPaintOnlyInsideThem) {
   }
 }
 
-TEST_F(Pcl5cMono, OffPagePartIsDroppedWhenTheLayoutIsShifted) {
+// A PCL cursor goes no further left or up than the page's edge: the part of an image beyond it
+// is dropped, whatever the layout (an image moved onto the page would print over what lies
+// there).
+TEST_F(Pcl5cMono, OffPagePartIsDropped) {
   const struct {
     bool shift;
     LONG x, y;
     std::string at, width;
-  } cases[] = {{true, -3, 20, "0 20", "5"}, {false, -3, 20, "-3 20", "8"}, {true, 4, -2, "4 0", "8"}};
+  } cases[] = {{true, -3, 20, "0 20", "5"}, {false, -3, 20, "0 20", "5"}, {true, 4, -2, "4 0", "8"},
+               {false, -3, -2, "0 0", "5"}};
   for (const auto& c : cases) {
     Fresh();
     Main().finishingEdge = c.shift ? 0x200 : 0;
@@ -404,10 +408,12 @@ TEST_F(Pcl5cMono, OffPagePartIsDroppedWhenTheLayoutIsShifted) {
     const auto tokens = OnPage([&] { s->pdl.EmitBitBlt(1, &blt); });
     EXPECT_EQ(Values(tokens, "*p", 'X') + " " + Values(tokens, "*p", 'Y'), c.at) << c.x << "," << c.y;
     EXPECT_EQ(Values(tokens, "*r", 'S'), c.width) << c.x << "," << c.y;
-    if (c.shift && c.x < 0) {
+    if (c.x < 0) {
       const auto rows = Rows(tokens, 1);
-      // Columns 3 to 7 of the L: only its foot is left.
-      EXPECT_EQ(rows, (std::vector<std::vector<uint8_t>>{{0x00}, {0x00}, {0x00}, {0xF0}}));
+      // Columns 3 to 7 of the L (rows from the page's edge): only its foot is left.
+      std::vector<std::vector<uint8_t>> foot{{0x00}, {0x00}, {0x00}, {0xF0}};
+      foot.erase(foot.begin(), foot.begin() + std::max<LONG>(-c.y, 0));
+      EXPECT_EQ(rows, foot);
     }
   }
 }

@@ -14,134 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "PageCompare.h"
-#include "PageImage.h"
-#include "gpcl6_reader.h"
-#include "pdl_road.h"
+#include "pcl5_reader_fixture.h"
+#include "two_up_sheet.h"
 
 namespace {
 
-using qv::pagecmp::PageImage;
+using namespace pcl5reader;
 
-constexpr int kReadDpi = 600;
-constexpr int kCompareDpi = 150;
-constexpr int kFactor = kReadDpi / kCompareDpi;
-// The share of differing pixels a PCL5 page may have against the reference.
-constexpr double kPcl5Limit = 0.03;
 // The share allowed in a turned line's own box. Measured (gpcl6 9.x, FreeType glyphs): turned
 // lines whose glyphs turn 0.03 % to 3.9 % (DejaVu Sans 180 degrees: the glyphs' thin strokes a
 // pixel apart); lines of upright glyphs 5.8 % (30 degrees) to 25 % (90 degrees).
 constexpr double kLineLimit = 0.045;
-
-
-// The reader's page at its resolution, box-filtered to the comparison's and moved left by the
-// logical page's offset (PCL5's x 0 lies a quarter inch inside a portrait sheet's left edge,
-// where the driver's device pixels and the reference start).
-PageImage ToComparison(const PageImage& read, uint32_t width, uint32_t height, uint32_t factor) {
-  const uint32_t shift = kReadDpi / 4;
-  PageImage moved;
-  moved.width = width * factor;
-  moved.height = height * factor;
-  moved.bgr.assign(static_cast<size_t>(moved.width) * moved.height * 3, 255);
-  for (uint32_t y = 0; y < std::min(moved.height, read.height); ++y) {
-    for (uint32_t x = 0; x + shift < read.width && x < moved.width; ++x) {
-      const uint8_t* from = read.Pixel(x + shift, y);
-      std::copy(from, from + 3, moved.Pixel(x, y));
-    }
-  }
-  return qv::pagecmp::ScaleBox(moved, width, height);
-}
-
-void ToGrey(PageImage& image) {
-  for (size_t i = 0; i + 2 < image.bgr.size(); i += 3) {
-    const int grey = (5 * image.bgr[i + 2] + 9 * image.bgr[i + 1] + 2 * image.bgr[i]) >> 4;
-    image.bgr[i] = image.bgr[i + 1] = image.bgr[i + 2] = static_cast<uint8_t>(grey);
-  }
-}
-
-bool Ink(const PageImage& image, uint32_t x, uint32_t y) {
-  const uint8_t* p = image.Pixel(x, y);
-  return p[0] < 160 || p[1] < 160 || p[2] < 160;
-}
-
-// The part of a picture inside a box.
-PageImage Crop(const PageImage& image, const qv::pagecmp::Box& b) {
-  PageImage out;
-  out.width = b.right - b.left;
-  out.height = b.bottom - b.top;
-  out.bgr.resize(static_cast<size_t>(out.width) * out.height * 3);
-  for (uint32_t y = 0; y < out.height; ++y) {
-    const uint8_t* from = image.Pixel(b.left, b.top + y);
-    std::copy(from, from + 3 * out.width, out.Pixel(0, y));
-  }
-  return out;
-}
-
-// The box of the reference's ink inside `area`, widened by a few pixels.
-qv::pagecmp::Box InkBox(const PageImage& image, const qv::pagecmp::Box& area) {
-  qv::pagecmp::Box box{area.right, area.bottom, area.left, area.top};
-  for (uint32_t y = area.top; y < area.bottom; ++y) {
-    for (uint32_t x = area.left; x < area.right; ++x) {
-      if (!Ink(image, x, y)) continue;
-      box.left = std::min(box.left, x), box.top = std::min(box.top, y);
-      box.right = std::max(box.right, x + 1), box.bottom = std::max(box.bottom, y + 1);
-    }
-  }
-  if (box.right <= box.left) return area;
-  constexpr uint32_t kMargin = 4;
-  box.left = std::max(area.left, box.left - std::min(box.left, kMargin));
-  box.top = std::max(area.top, box.top - std::min(box.top, kMargin));
-  box.right = std::min(area.right, box.right + kMargin);
-  box.bottom = std::min(area.bottom, box.bottom + kMargin);
-  return box;
-}
-
-class Pcl5Reader : public ::testing::TestWithParam<const char*>, protected PdlRoad {
- protected:
-  void SetUp() override {
-    if (!qv::pdl::test::HaveGpcl6()) GTEST_SKIP() << "no PCL interpreter at " << qv::pdl::test::Gpcl6Path();
-    MakeRoad("qv-pcl5reader", QV_DRIVER_DIR, {std::string(GetParam()) + ".so"});
-    ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, std::string("--module ") + GetParam() + ".DLL"));
-  }
-  void TearDown() override { RemoveRoad(); }
-  bool Monochrome() const { return std::string(GetParam()) == "QW5E31RT"; }
-
-  // Prints the document (text of a description) and has the reference and the reader draw it;
-  // the pages come back at the comparison's resolution, the reader's set on the reference's.
-  void PrintAndRead(const std::string& description, int pages, std::vector<PageImage>& references,
-                    std::vector<PageImage>& printed, int compareDpi = kCompareDpi) {
-    {
-      std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << description;
-    }
-    const std::string doc = "'" + dir_ + "/doc.qvd'";
-    ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pcl' " + doc, "print.txt"), 0) << Read("print.txt");
-    ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(compareDpi) + " --layout 600 " + doc,
-                      "ref.txt"),
-              0)
-        << Read("ref.txt");
-    {
-      std::ofstream(dir_ + "/in.pcl", std::ios::binary) << qv::pdl::test::WithoutBraxolBlocks(Read("out.pcl"));
-    }
-    const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r" +
-                             std::to_string(kReadDpi) + " -o '" + dir_ + "/read-%d.png' '" + dir_ + "/in.pcl' >'" + dir_ +
-                             "/read.txt' 2>&1";
-    ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
-    const std::string messages = Read("read.txt");
-    EXPECT_EQ(messages.find("rror"), std::string::npos) << messages;
-    for (int i = 1; i <= pages; ++i) {
-      std::string error;
-      PageImage reference, page;
-      ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/ref-" + std::to_string(i) + ".png", reference, error)) << error;
-      ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/read-" + std::to_string(i) + ".png", page, error)) << error;
-      page = ToComparison(page, reference.width, reference.height, static_cast<uint32_t>(kReadDpi / compareDpi));
-      if (Monochrome()) ToGrey(reference), ToGrey(page);
-      references.push_back(std::move(reference));
-      printed.push_back(std::move(page));
-    }
-    std::ifstream more(dir_ + "/read-" + std::to_string(pages + 1) + ".png");
-    EXPECT_FALSE(more.good()) << "the reader made more pages than the document has";
-  }
-};
 
 // ---- turned text ----
 
@@ -375,6 +258,27 @@ TEST_P(Pcl5Reader, ShapesPrintDownToTheSheetsFoot) {
     ASSERT_GT(want, 0u) << s.shape;
     EXPECT_GE(static_cast<double>(got), 0.95 * static_cast<double>(want)) << s.shape << ": " << got << " of " << want;
   }
+}
+
+// A portrait and a landscape page two to a side: the landscape page's text, which was left out
+// (its box cut to the portrait extents of the page's own orientation), prints turned with the
+// page into its half, and the first page's bar ends at its paper's edge instead of running on
+// into the second page's half.
+TEST_P(Pcl5Reader, TwoPagesOfBothOrientationsShareASheetEachInItsOwnHalf) {
+  // The settings tool opens a printer whose settings hold the prologue module's section too.
+  RemoveRoad();
+  MakeRoad("qv-pcl5-2up", QV_DRIVER_DIR, {std::string(GetParam()) + ".so", "QWPE31RT.so"});
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, std::string("--module ") + GetParam() + ".DLL"));
+  ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 20 2 0 0 save", "set.txt"), 0) << Read("set.txt");
+  {
+    std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << qv::pdl::test::kTwoUpDocument;
+  }
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pcl' '" + dir_ + "/doc.qvd'", "print.txt"), 0)
+      << Read("print.txt");
+  {
+    std::ofstream(dir_ + "/in.pcl", std::ios::binary) << qv::pdl::test::WithoutBraxolBlocks(Read("out.pcl"));
+  }
+  qv::pdl::test::ExpectEachPageInItsHalf(dir_, dir_ + "/in.pcl");
 }
 
 INSTANTIATE_TEST_SUITE_P(, Pcl5Reader, ::testing::Values("QW5C31RT", "QW5E31RT"),

@@ -60,6 +60,17 @@ TEST_P(Pcl5Road, SamplePrints) {
   EXPECT_EQ(raw.rfind("\033%-12345X"), raw.size() - 9);
 }
 
+// A model with the output-control pair: F_OF opens the job, F_ON is its last bytes.
+TEST_P(Pcl5Road, OutputControlPairBracketsTheJob) {
+  const std::string models = ModelsWith(QV_MODELS_DIR, u"OutputAPICmd=1");
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--models '" + models + "' --module " + GetParam().module + ".DLL"));
+  ASSERT_EQ(RunTool(QV_QVPRINT, "-o '" + dir_ + "/out.pcl'", "print.txt"), 0) << Read("print.txt");
+  const std::string job = Read("out.pcl");
+  EXPECT_EQ(job.rfind("!R!F_OF;EXIT;", 0), 0u) << job.substr(0, 40);
+  ASSERT_GE(job.size(), 13u);
+  EXPECT_EQ(job.substr(job.size() - 13), "!R!F_ON;EXIT;");
+}
+
 INSTANTIATE_TEST_SUITE_P(, Pcl5Road, ::testing::Values(RoadCase{"QW5C31RT", true}, RoadCase{"QW5E31RT", false}),
                          [](const auto& info) { return std::string(info.param.module); });
 

@@ -238,6 +238,41 @@ TEST_F(Pcl5Rows, ClipToPrintableArea) {
     EXPECT_EQ(r.right, c.out.right) << c.quality;
     EXPECT_EQ(r.bottom, c.out.bottom) << c.quality;
   }
+  // Pages per sheet: the sheet's extents, whatever orientation the page being drawn keeps. A
+  // page turned onto the sheet (the page transform's turn) keeps its own in the DEVMODE; a
+  // cover flag in the page order's flags says nothing of it.
+  const struct {
+    WORD nup;
+    bool turnedCells;
+    short orientation;
+    bool turned;
+    UINT pageFlags;
+    LONG right, bottom;
+    const char* why;
+  } sheets[] = {
+      {2, true, 1, false, 0, 7014, 4960, "2-up, a portrait page on its landscape sheet"},
+      {2, true, 2, true, 0, 7014, 4960, "2-up, a landscape page turned onto that sheet"},
+      {2, true, 1, false, 0x4, 7014, 4960, "2-up, a portrait cover page"},
+      {4, false, 1, false, 0, 4960, 7014, "4-up, a portrait page"},
+      {4, false, 2, true, 0, 4960, 7014, "4-up, a landscape page turned onto the portrait sheet"},
+      {4, false, 2, true, 0x4, 4960, 7014, "4-up, a landscape cover page turned"},
+  };
+  for (const auto& c : sheets) {
+    Dm().dmPrintQuality = 600;
+    Dm().dmOrientation = c.orientation;
+    Main().pagesPerSheet = c.nup;
+    Main().layoutFlags = c.turnedCells ? 8u : 0u;
+    job.GetPageTransform()->fl = c.turned ? PAGE_TRANSFORM_TURN : 0;
+    pdl.SetPrintJob(&job);
+    pdl.EmitStartDoc(1);
+    pdl.EmitStartPage(1, 1, c.pageFlags);
+    RECT r{0, 0, 9000, 9000};
+    EXPECT_EQ(pdl.ClipToPrintableArea(&r), 1) << c.why;
+    EXPECT_EQ(r.right, c.right) << c.why;
+    EXPECT_EQ(r.bottom, c.bottom) << c.why;
+  }
+  job.GetPageTransform()->fl = 0;
+  Main().pagesPerSheet = 1;
   pd.hasMedia = false;
   RECT r{-1, -1, 99999, 99999};
   EXPECT_EQ(pdl.ClipToPrintableArea(&r), 0);

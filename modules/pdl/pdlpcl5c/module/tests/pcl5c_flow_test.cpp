@@ -69,7 +69,7 @@ TEST_F(Pcl5cFlow, UnchangedPageGetsNoSetUp) {
   EXPECT_EQ(dump.substr(first), "FF\nFF\ntext \"!R!RPG;EXIT;\"\n");
 }
 
-TEST_F(Pcl5cFlow, MediaChangeAloneResendsThePageCommandsUntilTheFormatChanges) {
+TEST_F(Pcl5cFlow, MediaChangeAloneSendsThePageCommandsOnce) {
   Main().scaleInfo = 0x80000000u;  // the paper is the DEVMODE's
   pdl.SetPrintJob(&job);
   pdl.EmitStartDoc(1);
@@ -80,9 +80,10 @@ TEST_F(Pcl5cFlow, MediaChangeAloneResendsThePageCommandsUntilTheFormatChanges) {
     bool commands;    // page block and staple fragment
   } pages[] = {{1, 9, true, true},    // first page
                {2, 9, false, true},   // media changed: commands, no frame
-               {2, 9, false, true},   // the memo kept the old media: again
-               {2, 11, true, true},   // the paper changed too: frame, memo up to date
-               {2, 11, false, false}};
+               {2, 9, false, false},  // the memo holds the new media: nothing
+               {1, 9, false, true},   // back to the first media: commands again
+               {1, 11, true, true},   // the paper changed: frame
+               {1, 11, false, false}};
   for (const auto& p : pages) {
     Dm().dmMediaType = p.media;
     Dm().dmPaperSize = p.paper;

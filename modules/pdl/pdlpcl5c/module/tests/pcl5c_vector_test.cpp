@@ -381,6 +381,58 @@ TEST_F(Pcl5cVector, RectangleFillsCutByTheClip) {
   }
 }
 
+// A hatch on a white background paints its background (TR0) as GDI does in the opaque
+// background mode; a background mix that keeps the page (R2_NOP: the transparent mode) leaves
+// it (TR1), and so does nothing else. The same in a stroke and fill.
+TEST_F(Pcl5cVector, HatchedPathFillsFollowTheBackgroundMode) {
+  const struct {
+    const char* why;
+    UINT backMix;
+    DWORD options;
+    const char* tr;
+  } cases[] = {{"opaque background", 13, 0, "HPGL TR 0"},
+               {"transparent background", 11, 0, "HPGL TR 1"},
+               {"winding fill, opaque", 13, 2, "HPGL TR 0"},
+               {"bit 11 of the fill mode", 11, 0x800, "HPGL TR 0"}};
+  std::string all;
+  for (const auto& c : cases) {
+    for (bool stroked : {false, true}) {
+      SCOPED_TRACE(std::string(c.why) + (stroked ? ", stroke and fill" : ", fill"));
+      TestPath square;
+      square.Record(0x190, {{100, 100}, {300, 100}, {300, 300}, {100, 300}});
+      qv::testing::FakeObjBrush brush;
+      brush.GetLogBrush()->lbStyle = BS_HATCHED;
+      brush.GetLogBrush()->lbHatch = 4;  // HS_CROSS
+      brush.GetLogBrush()->lbColor = 0xC00000;
+      brush.SetBackColor(0xFFFFFF);
+      qv::testing::FakeObjPen pen;
+      pen.SetColor(0, nullptr);
+      if (stroked) {
+        DRAW_STROKEANDFILLPATH p{};
+        p.pFillBrush = &brush, p.pPen = &pen, p.pPath = &square, p.uForeMix = 13, p.uBackMix = c.backMix;
+        p.flOptions = c.options, p.eMiterLimit = 10;
+        pdl.EmitStrokeAndFillPath(1, &p);
+      } else {
+        DRAW_FILLPATH p{};
+        p.pBrush = &brush, p.pPath = &square, p.uForeMix = 13, p.uBackMix = c.backMix, p.flOptions = c.options;
+        pdl.EmitFillPath(1, &p);
+      }
+      // The encoder writes a mode only when it changes: the fill type and the transparency in
+      // force at the polygon's fill are the last before it, whichever call wrote them.
+      const size_t from = all.size();
+      all += Drawn();
+      const size_t fp = all.find("HPGL FP", from);
+      ASSERT_NE(fp, std::string::npos) << all.substr(from);
+      const size_t ft = all.rfind("HPGL FT", fp);
+      ASSERT_NE(ft, std::string::npos) << all;
+      EXPECT_EQ(all.substr(ft, 12), "HPGL FT 21,5") << all.substr(from);
+      const size_t tr = all.rfind("HPGL TR", fp);
+      ASSERT_NE(tr, std::string::npos) << all;
+      EXPECT_EQ(all.substr(tr, 9), c.tr) << all.substr(from);
+    }
+  }
+}
+
 TEST_F(Pcl5cVector, MixesAndHatchNumbers) {
   const struct {
     UINT mix;

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "pdl_fixture.h"
 #include "platform/msgbox.h"
 #include "xl_job_fixture.h"
 
 namespace {
 
+using qv::pdl::test::ModelImage;
 using xltest::PagesOnly;
 using xltest::XlBench;
 using Lines = std::vector<std::string>;
@@ -100,21 +102,41 @@ TEST(PclXlDocument, MediaTypeOfOrdinaryPages) {
 }
 
 TEST(PclXlDocument, CustomSizeInTenthsOfAMillimetre) {
+  // The model's paper list: A4 (9) and a user size (code 288 to 291) of 1500 x 2500 tenths of a
+  // millimetre, which keeps that size whatever the custom fields hold.
   const struct {
+    const char* why;
     DWORD unit;
+    WORD printSize;  // the print-size index
+    WORD code;       // the paper code of list entry 1
     LONG w, h;
-  } cases[] = {{0, 2159, 2794}, {2, 8500, 11000}};
+  } cases[] = {
+      {"thousandths of an inch", 0, 0, 288, 2159, 2794},
+      {"tenths of a millimetre as they stand", 2, 0, 288, 8500, 11000},
+      {"user size 288", 0, 1, 288, 1500, 2500},
+      {"user size 291, unit tenths of a millimetre", 2, 1, 291, 1500, 2500},
+      {"code 292 is no user size", 0, 1, 292, 2159, 2794},
+      {"an index past the list", 0, 2, 288, 2159, 2794},
+  };
   for (const auto& c : cases) {
     XlBench t;
+    ModelImage model;
+    model.Add<MD_MEDIA_SIZE>(MDT_MEDIA_SIZE, 0).ValueID = 9;
+    MD_MEDIA_SIZE& user = model.Add<MD_MEDIA_SIZE>(MDT_MEDIA_SIZE, 1);
+    user.ValueID = c.code;
+    user.PageSize[0] = 1500;
+    user.PageSize[1] = 2500;
+    t.pd.SetModelImage(model.bytes());
     t.Main().paperCustomWidth = 8500;
     t.Main().paperCustomLength = 11000;
     t.Main().paperFlags = (t.Main().paperFlags & ~0xFu) | c.unit;
     t.Main().scaleInfo = 0x80000000u;
+    t.Main().printSizeIndex = c.printSize;
     CPdlPclXL o;
     o.SetPrintJob(&t.job);
     o.ComputeCustomSize();
-    EXPECT_EQ(o.CustomWidth(), c.w) << c.unit;
-    EXPECT_EQ(o.CustomHeight(), c.h) << c.unit;
+    EXPECT_EQ(o.CustomWidth(), c.w) << c.why;
+    EXPECT_EQ(o.CustomHeight(), c.h) << c.why;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pclxl_test_support.h"
+#include "xl_job_fixture.h"
 #include "testing/deep_pattern_dib.h"
 #include "testing/fake_objects.h"
 
@@ -534,3 +535,44 @@ TEST(PclXlDraw, BitFieldPatternMasksAreReadWhereTheHeaderKeepsThem) {
 }
 
 }  // namespace
+
+// Clip rectangles are limited to the sheet's printable extents. Under pages per sheet a page
+// turned onto the sheet (the page transform's turn) keeps its own orientation in the DEVMODE;
+// a cover flag among the page order's flags says nothing of the turn.
+TEST(PclXlDraw, ClipRectanglesKeepToTheSheetsPrintableArea) {
+  const struct {
+    WORD nup;
+    bool turnedCells;
+    short orientation;
+    bool turned;
+    UINT pageFlags;
+    LONG right, bottom;
+    const char* why;
+  } cases[] = {
+      {1, false, 1, false, 0, 4760, 6814, "1-up portrait"},
+      {1, false, 2, false, 0, 6814, 4760, "1-up landscape"},
+      {2, true, 1, false, 0, 6814, 4760, "2-up, a portrait page on its landscape sheet"},
+      {2, true, 2, true, 0, 6814, 4760, "2-up, a landscape page turned onto that sheet"},
+      {2, true, 1, false, 0x4, 6814, 4760, "2-up, a portrait cover page"},
+      {4, false, 2, true, 0, 4760, 6814, "4-up, a landscape page turned onto the portrait sheet"},
+      {4, false, 1, false, 0x4, 4760, 6814, "4-up, a portrait cover page"},
+  };
+  for (const auto& c : cases) {
+    XlBench b;
+    b.pd.destSize.PrintablePort[0] = 4760, b.pd.destSize.PrintablePort[1] = 6814;
+    b.pd.destSize.PrintableLand[0] = 6814, b.pd.destSize.PrintableLand[1] = 4760;
+    b.Dm().dmOrientation = c.orientation;
+    b.Main().pagesPerSheet = c.nup;
+    b.Main().layoutFlags = c.turnedCells ? 8u : 0u;
+    b.job.GetPageTransform()->fl = c.turned ? PAGE_TRANSFORM_TURN : 0;
+    CPdlPclXL o;
+    o.SetPrintJob(&b.job);
+    o.EmitStartDoc(1);
+    o.EmitStartPage(1, 1, c.pageFlags);
+    RECT r{-10, -10, 9000, 9000};
+    ASSERT_TRUE(o.ClampRectToPrintableArea(&r)) << c.why;
+    EXPECT_EQ(r.left, 0) << c.why;
+    EXPECT_EQ(r.right, c.right) << c.why;
+    EXPECT_EQ(r.bottom, c.bottom) << c.why;
+  }
+}

@@ -75,25 +75,13 @@ class XlPageCompare : protected XlRoadFixture {
   void InstallPrinter(bool gdiMode) {
     MakeModels();
     ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--models '" + dir_ + "/models' --module QWXL31RT.DLL"));
-    qv::platform::ResetConfig();
-    qv::platform::Config().root = dir_ + "/root";
-    qv::platform::Config().driverDir = dir_ + "/driver";
-    CPrinterData pd;
-    ASSERT_TRUE(pd.Setup(nullptr, kPrinter, PLATFORM_NT5, true, true, 0, false));
-    ASSERT_NE(pd.GetPrinterSetup(), nullptr);
-    pd.GetDevModeW()->dmPrintQuality = kCompareDpi;
-    pd.GetDevModeW()->dmYResolution = kCompareDpi;
-    pd.GetPrinterSetup()->pdlFlags |= gdiMode ? SETUP_PDL_GDI_MODE : 0;
-    ASSERT_TRUE(pd.SavePrinterSetup());
-    HANDLE h = nullptr;
-    std::u16string name = kPrinter;
-    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW(name.data(), &h, &all));
-    PRINTER_INFO_2W info{};
-    info.pDevMode = pd.GetDevModeW();
-    EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
-    ClosePrinter(h);
-    qv::platform::ResetConfig();
+    ChangePrinter(kPrinter, [&](CPrinterData& pd) {
+      ASSERT_NE(pd.GetPrinterSetup(), nullptr);
+      pd.GetDevModeW()->dmPrintQuality = kCompareDpi;
+      pd.GetDevModeW()->dmYResolution = kCompareDpi;
+      pd.GetPrinterSetup()->pdlFlags |= gdiMode ? SETUP_PDL_GDI_MODE : 0;
+      ASSERT_TRUE(pd.SavePrinterSetup());
+    });
   }
   // Prints DOC as PCL XL on the installed printer, draws its reference and sets share to the
   // share of differing pixels over all pages. With `drawnAs`, the stream must hold that operator.

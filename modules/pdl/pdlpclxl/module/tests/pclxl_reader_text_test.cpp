@@ -13,6 +13,7 @@
 #include "PageImage.h"
 #include "gpcl6_reader.h"
 #include "styled_runs.h"
+#include "two_up_sheet.h"
 #include "xl_road_fixture.h"
 
 namespace {
@@ -97,6 +98,64 @@ TEST_F(PclXlReader, BoldAndItalicRunsPrintAsTheirFaces) {
   std::string error;
   ASSERT_TRUE(qv::pagecmp::Compare(printed, reference, {}, whole, nullptr, error)) << error;
   EXPECT_LE(whole.Share(), 0.015);
+}
+
+// A portrait and a landscape page two to a side: the landscape page's text turns with the
+// page into its half (it was drawn upright), and the first page's bar ends at its paper's
+// edge instead of running on into the second page's half.
+TEST_F(PclXlReader, TwoPagesOfBothOrientationsShareASheetEachInItsOwnHalf) {
+  // The settings tool opens a printer whose settings hold the prologue module's section too.
+  RemoveRoad();
+  PdlRoad::MakeRoad("qv-xl2up", QV_DRIVER_DIR, {"QWXL31RT.so", "QWPE31RT.so"});
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
+  ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 20 2 0 0 save", "set.txt"), 0) << Read("set.txt");
+  {
+    std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << qv::pdl::test::kTwoUpDocument;
+  }
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' '" + dir_ + "/doc.qvd'", "print.txt"), 0)
+      << Read("print.txt");
+  const std::string job = Read("out.pxl");
+  const size_t header = job.find(" HP-PCL XL;");
+  ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
+  {
+    std::ofstream(dir_ + "/in.pxl", std::ios::binary)
+        << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
+  }
+  qv::pdl::test::ExpectEachPageInItsHalf(dir_, dir_ + "/in.pxl");
+}
+
+// Faces of every technology the machine holds print: TrueType ones as downloaded outlines, the
+// others (Nimbus Sans Narrow is a Type 1 face here, C059 an OpenType CFF one), which give no
+// outlines to download, as bitmaps or glyph images as the other languages print them. Before,
+// a Type 1 face the platform reports as TrueType printed nothing.
+TEST_F(PclXlReader, EveryInstalledFacePrints) {
+  const struct {
+    const char* face;
+    int size, weight;
+  } lines[] = {{"Nimbus Sans Narrow", 100, 400}, {"Nimbus Sans Narrow", 100, 700}, {"Nimbus Sans Narrow", 700, 400},
+               {"C059", 100, 400},               {"DejaVu Sans", 100, 400},        {"Liberation Serif", 100, 700}};
+  std::string d = "document \"faces\"\npage A4 portrait\n";
+  int y = 500;
+  for (const auto& l : lines) {
+    d += "font \"" + std::string(l.face) + "\" " + std::to_string(l.size) + " " + std::to_string(l.weight) + " #000000\n";
+    d += "text 300 " + std::to_string(y) + " \"Hamburgefonts 0123\"\n";
+    y += l.size + 300;
+  }
+  PageImage reference, printed;
+  PrintAndRead(d, reference, printed);
+  if (HasFatalFailure()) return;
+  y = 500;
+  for (const auto& l : lines) {
+    SCOPED_TRACE(std::string(l.face) + " " + std::to_string(l.size) + " " + std::to_string(l.weight));
+    // The text's cell hangs from its y (the top alignment GDI starts with).
+    const uint32_t top = static_cast<uint32_t>((y - 40) * kDpi / 600), bottom = static_cast<uint32_t>((y + l.size * 5 / 4) * kDpi / 600);
+    y += l.size + 300;
+    qv::pagecmp::Comparison cmp;
+    std::string error;
+    ASSERT_TRUE(qv::pagecmp::Compare(Rows(printed, top, bottom), Rows(reference, top, bottom), {}, cmp, nullptr, error)) << error;
+    std::printf("share %.4f of its line\n", cmp.Share());
+    EXPECT_LE(cmp.Share(), 0.01) << cmp.differing << " of " << cmp.total << " pixels differ";
+  }
 }
 
 }  // namespace

@@ -94,6 +94,21 @@ TEST_F(PclXlRoad, EachPageIsDeclaredOnItsOwnPaper) {
   EXPECT_EQ(Count(dump, "BeginSession "), 1) << "the reset carries on the one job: " << dump;
 }
 
+// A model with the output-control pair: the job header opens with F_OF, and the job's last
+// bytes are the F_ON that closes it, after the trailer; no SEM6 follows the trailer.
+TEST_F(PclXlRoad, OutputControlPairBracketsTheJob) {
+  const std::string models = ModelsWith(QV_MODELS_DIR, u"OutputAPICmd=1");
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--models '" + models + "' --module QWXL31RT.DLL"));
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--pdl pclxl -o '" + dir_ + "/out.pxl'", "print.txt"), 0) << Read("print.txt");
+  const std::string job = Read("out.pxl");
+  EXPECT_EQ(job.rfind("!R!F_OF;EXIT;", 0), 0u) << job.substr(0, 40);
+  ASSERT_GE(job.size(), 13u);
+  EXPECT_EQ(job.substr(job.size() - 13), "!R!F_ON;EXIT;");
+  const size_t eoj = job.find("@PJL EOJ NAME=");
+  ASSERT_NE(eoj, std::string::npos);
+  EXPECT_EQ(job.find("!R!SEM6;EXIT;", eoj), std::string::npos);
+}
+
 TEST_F(PclXlRoad, ALanguageWithoutItsModuleIsRefusedBeforeTheJob) {
   const int rc = RunTool(QV_QVPRINT, "--pdl pcl5c -o '" + dir_ + "/out.prn'", "print.txt");
   EXPECT_EQ(WEXITSTATUS(rc), 1) << Read("print.txt");

@@ -323,6 +323,7 @@ TEST(PclXlText, TheOutputKindFollowsOptionSizeAndSwitch) {
     BYTE charSet;
     int kind;
     const char* why;
+    bool outlines = true;  // the face has TrueType outlines
   } cases[] = {
       {0, 12, 600, false, 0, DMTT_BITMAP, "option 0 behaves as 1"},
       {DMTT_DOWNLOAD, 100, 600, false, 0, DMTT_DOWNLOAD, "TrueType downloaded as outlines"},
@@ -332,12 +333,23 @@ TEST(PclXlText, TheOutputKindFollowsOptionSizeAndSwitch) {
       {DMTT_BITMAP, 72, 600, false, 0, TEXT_KIND_IMAGE, "72 points is large at 600 dpi"},
       {DMTT_SUBDEV, 12, 600, false, 0, DMTT_DOWNLOAD, "device fonts asked for, glyph-index run: TrueType"},
       {DMTT_BITMAP, 40, 600, false, 0, DMTT_BITMAP, "unstretched 40 points: not large"},
+      {DMTT_DOWNLOAD, 12, 600, false, 0, DMTT_BITMAP, "a face without outlines: a bitmap font", false},
+      {DMTT_DOWNLOAD, 100, 600, false, 0, TEXT_KIND_IMAGE, "a large face without outlines: glyph images", false},
+      {DMTT_SUBDEV, 12, 600, false, 0, DMTT_BITMAP, "device fonts asked for, no outlines: a bitmap font", false},
+  };
+  // A face of another technology (Type 1): no "glyf" table to download.
+  struct WithoutOutlines : FileFontManager {
+    using FileFontManager::FileFontManager;
+    DWORD GetFontData(DWORD table, DWORD offset, void* buffer, DWORD cb) override {
+      return table == FontDataTag(SfntTag('g', 'l', 'y', 'f')) ? 0 : FileFontManager::GetFontData(table, offset, buffer, cb);
+    }
   };
   FileFontManager manager(ReadFile(kFontPath));
+  WithoutOutlines type1(ReadFile(kFontPath));
   for (const auto& c : cases) {
     Page page(false, c.dpi);
     page.pd.devMode()->dmTTOption = static_cast<SHORT>(c.ttOption);
-    FileFont font(&manager);
+    FileFont font(c.outlines ? &manager : &type1);
     font.GetFontRecord()->ePointSize = c.points;
     // An unstretched font: notional units times eM11 give device pixels.
     font.GetFontRecord()->eM11 = font.GetFontRecord()->eM22 = c.dpi * c.points / 72 / 2048;

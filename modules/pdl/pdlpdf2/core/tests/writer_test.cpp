@@ -138,8 +138,9 @@ TEST(PdfWriter, NumbersAndLiterals) {
   writer.WriteWideLiteral(wide, 0, 0, 0);
   writer.WriteLiteral(reinterpret_cast<const BYTE*>(""), 0, 0, 0);
   writer.FlushBuffer();
-  EXPECT_EQ(job.bytes, (std::vector<BYTE>{'(', 0xFE, 0xFF, 0, 'A', 0, '\\', '(', 1, '\\', 'n', ')'}))
-      << "UTF-16BE with a BOM; special bytes of a unit are escaped; an empty literal writes nothing";
+  EXPECT_EQ(job.bytes, (std::vector<BYTE>{'(', 0xFE, 0xFF, 0, 'A', 0, '\\', '(', 1, '\\', 'n', ')', '(', ')'}))
+      << "UTF-16BE with a BOM; special bytes of a unit are escaped; an empty literal is () (it wrote nothing, "
+         "which left its key without a value)";
 }
 
 TEST(PdfWriter, EncodersAgainstIndependentDecoders) {
@@ -157,6 +158,10 @@ TEST(PdfWriter, EncodersAgainstIndependentDecoders) {
   for (int k = 0; k < 300; ++k) mixed.push_back(static_cast<BYTE>(k % 7 == 0 ? 9 : k * 31));
   std::vector<BYTE> large(100000);
   for (std::size_t k = 0; k < large.size(); ++k) large[k] = static_cast<BYTE>((k * k) >> 7);
+  // No two neighbours equal: literals of 127 bytes all through (a picture's rows), each with its
+  // count byte.
+  std::vector<BYTE> literals(120000);
+  for (std::size_t k = 0; k < literals.size(); ++k) literals[k] = static_cast<BYTE>(k * 37 + k / 256);
   const Case cases[] = {
       {{0, 0, 0, 0}, Bytes("z~>"), {}, "a zero group is z"},
       {{0}, Bytes("!!~>"), {}, "a short group keeps n + 1 digits"},
@@ -165,6 +170,7 @@ TEST(PdfWriter, EncodersAgainstIndependentDecoders) {
       {equal130, {}, rle130, "a run of 127, then a run of 3"},
       {mixed, {}, {}, "runs between literals"},
       {large, {}, {}, "more than one 64 KB piece"},
+      {literals, {}, {}, "literals only, one count byte for each 127"},
   };
   for (const Case& c : cases) {
     DWORD n = static_cast<DWORD>(c.input.size());

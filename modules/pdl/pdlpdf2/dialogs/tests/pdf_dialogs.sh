@@ -2,11 +2,12 @@
 # qvsheet --dialog pdl on the demo colour printer set to PDF: "PDF Options" opens from the PDF
 # module's templates with its own texts, Cancel keeps the setup block, "Compress data" turned
 # off reads back, the "Security Settings" dialog opened from it stores AES 128 with a user
-# password, and the PDF the printer then writes opens in qpdf with that password only. Every
-# snapshot must be a valid PNG.
-# usage: pdf_dialogs.sh QVPRINT QVSHEET DRIVER_DIR
+# password, and the PDF the printer then writes opens in qpdf with that password only. In
+# German (the language set with jwpdctl) the three dialogs show German texts that fit their
+# controls. Every snapshot must be a valid PNG.
+# usage: pdf_dialogs.sh QVPRINT QVSHEET DRIVER_DIR JWPDCTL
 set -u
-qvprint=$1 qvsheet=$2
+qvprint=$1 qvsheet=$2 jwpdctl=$4
 . "$(dirname "$0")/../../../../../testing/scripts/sheet_lib.sh"
 sheet_start
 # The built driver directory itself, not a copy of some of its libraries.
@@ -66,6 +67,25 @@ if command -v qpdf >/dev/null 2>&1; then
 else
   echo "qpdf is not installed: the printed PDF is not checked"
 fi
+
+# German: the module's German table (it was an empty placeholder: the dialogs showed English).
+"$jwpdctl" "$printer" set 3203 0x407 save >"$work/german.txt" 2>&1 || { echo "FAIL: jwpdctl: $(cat "$work/german.txt")"; fail=1; }
+out=$(dialog german 'expect 1047 text Schriften &einbetten
+fits
+press 1050
+wait "Sicherheitseinstellungen"
+expect 1052 text &Kennwort zum Öffnen des Dokuments erforderlich
+fits
+press 2
+wait "PDF-Einstellungen"
+click 1070
+press 1051
+wait "Einstellungen für Drucken und Speichern"
+fits
+press 2
+press 2')
+has "$out" "window 0x0 PDF-Einstellungen" "the German title"
+has "$out" "result Cancel" "the German dialogs"
 
 n=$(ls "$work"/shots-*/*.png 2>/dev/null | wc -l)
 [ "$n" -ge 8 ] || { echo "FAIL: $n snapshots"; fail=1; }

@@ -121,6 +121,58 @@ TEST_F(PdfSecurityDialog, OkChecksThePasswords) {
   }
 }
 
+// A password must be text of the dialog's code page (1252 here) and have bytes at the level
+// chosen: PDFDocEncoding for RC4 and AES-128, NFKC-stable text for AES-256. Any other is
+// refused with a message and the focus on its box (they were stored as '?' or hashed as bytes
+// no reader makes of the text).
+TEST_F(PdfSecurityDialog, OkRefusesPasswordsTheLevelCannotEncode) {
+  const std::u16string refused =
+      u"A password holds a character that the selected encryption cannot use. Please type the password again "
+      u"without it.";
+  const struct {
+    int item;  // 0 Arc4 40, 1 Arc4 128, 2 AES 128, 3 AES 256
+    const char16_t* user;
+    bool ok;
+    const char* why;
+  } cases[] = {
+      {1, u"p\u20ACss", true, "the euro has a PDFDocEncoding byte"},
+      {3, u"p\u20ACss", true, "and UTF-8"},
+      {2, u"\u0142\u00F3d\u017A", false, "the l with stroke is not in code page 1252"},
+      {3, u"\u0142\u00F3d\u017A", false, "nor at AES 256: the stored text could not hold it"},
+      {3, u"wait\u2026", false, "AES 256: the ellipsis is three full stops under NFKC"},
+      {0, u"wait\u2026", true, "RC4: the ellipsis is PDFDocEncoding's 0x83"},
+  };
+  for (const auto& c : cases) {
+    Model({{"PDFVersion", 17}, {"HelpSupport", 1}});
+    PdfSettings::SetDefaults(B());
+    qv::platform::ClearShownMessageBoxes();
+    PdfSecurityDLG dlg;
+    const DialogRun run = Run(
+        dlg,
+        [&](HWND w) {
+          ui::Select(GetDlgItem(w, 1063), c.item);
+          ui::Click(GetDlgItem(w, 1052));
+          Type(w, 1053, c.user);
+          Type(w, 1061, c.user);
+          ui::PressButton(GetDlgItem(w, IDOK));
+          if (c.ok) return;
+          EXPECT_TRUE(IsWindow(w)) << c.why;
+          EXPECT_EQ(GetFocus(), GetDlgItem(w, 1053)) << c.why;
+          ui::PressButton(GetDlgItem(w, IDCANCEL));
+        },
+        0);
+    const auto boxes = qv::platform::ShownMessageBoxes();
+    if (c.ok) {
+      EXPECT_TRUE(boxes.empty()) << c.why;
+      EXPECT_EQ(run.result, IDOK) << c.why;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << c.why;
+    EXPECT_EQ(boxes[0].text, refused) << c.why;
+    EXPECT_EQ(run.result, 0) << c.why;
+  }
+}
+
 TEST_F(PdfSecurityDialog, StoresFlagsPermissionsAndProtectedPasswords) {
   struct Case {
     WORD flagsBefore;
@@ -166,13 +218,16 @@ TEST_F(PdfSecurityDialog, StoresFlagsPermissionsAndProtectedPasswords) {
   }
 }
 
+// (At AES 256: RC4 and AES-128 hash PDFDocEncoding, which has no kana.)
 TEST_F(PdfSecurityDialog, APasswordKeepsToSixteenBytesOfTheCodePage) {
   qv::platform::Config().ansiCodePage = 932;  // read when the dialog is made
+  Model({{"PDFVersion", 17}, {"HelpSupport", 1}});
   const std::u16string typed(10, u'\u3042');
   PdfSecurityDLG dlg;
   const DialogRun run = Run(
       dlg,
       [&](HWND w) {
+        ui::Select(GetDlgItem(w, 1063), 3);
         ui::Click(GetDlgItem(w, 1052));
         Type(w, 1053, typed.c_str());
         Type(w, 1061, typed.c_str());

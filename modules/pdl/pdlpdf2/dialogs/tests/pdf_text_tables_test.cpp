@@ -112,3 +112,62 @@ TEST_F(PdfTextTables, ALibraryThatCannotBeFoundGivesEmptyTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The built QWPD31RT's own tables: each translated table holds every text of the English one
+// but the encryption names (2652 to 2655), each its own wording; the Norwegian and Polish ones
+// the OK and Cancel labels alone. (They were empty placeholders: every language showed English.)
+TEST(PdfModuleTextTables, EachLanguageHasItsWholeTable) {
+  qv::platform::ResetConfig();
+  qv::platform::Config().driverDir = QV_DRIVER_DIR;
+  HMODULE module = LoadLibraryW(u"QWPD31RT.dll");
+  ASSERT_NE(module, nullptr);
+  CResourceManager::SetFontProbe([](BYTE, const WCHAR*) { return true; });
+  const WORD ids[] = {915,  916,  994,  2605, 2606, 2607, 2610, 2611, 2612, 2613, 2617, 2618, 2619,
+                      2620, 2621, 2622, 2623, 2626, 2627, 2628, 2629, 2630, 2632, 2633, 2634, 2635,
+                      2636, 2637, 2641, 2643, 2644, 2645, 2646, 2647, 2648, 2649, 2650, 2651, 2656};
+  auto handler = [](WORD language) {
+    qv::platform::Config().userDefaultLanguage = language;
+    return std::make_unique<CResourceHandler>(std::u16string(qv::platform::kDriverDirectory) + u"QWPD31RT.dll", 0, 0, 0);
+  };
+  auto english = handler(0x0409);
+  const struct {
+    WORD language;
+    bool whole;
+    const char16_t* cancel;
+  } cases[] = {
+      {0x0413, true, u"&Annuleren"},  {0x040C, true, u"&Annuler"}, {0x0407, true, u"&Abbrechen"},
+      {0x0410, true, u"&Annulla"},    {0x0416, true, u"&Cancelar"}, {0x0C0A, true, u"&Cancelar"},
+      {0x0411, true, u"キャンセル"},  {0x0412, true, u"취소"},      {0x0804, true, u"取消"},
+      {0x0404, true, u"取消"},        {0x0414, false, u"&Avbryt"},  {0x0415, false, u"&Anuluj"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.language));
+    auto h = handler(c.language);
+    for (WORD id : ids) {
+      WCHAR own[400] = {}, base[400] = {};
+      const int n = h->LoadString(id, own, 400, nullptr, false);
+      english->LoadString(id, base, 400, nullptr, false);
+      if (id == 916) EXPECT_EQ(std::u16string(own), c.cancel);
+      if (!c.whole && id != 915 && id != 916) {
+        EXPECT_EQ(std::u16string(own), std::u16string(base)) << id << ": English";
+        continue;
+      }
+      EXPECT_GT(n, 0) << id << ": in the language's table";
+      // Numbers, OK and the caption's "PDF" may read as in English; sentences never do.
+      if (std::u16string(base).size() > 12) EXPECT_NE(std::u16string(own), std::u16string(base)) << id;
+    }
+    for (WORD id : {2652, 2653, 2654, 2655}) {
+      WCHAR own[400] = {}, base[400] = {};
+      h->LoadString(id, own, 400, nullptr, false);
+      english->LoadString(id, base, 400, nullptr, false);
+      EXPECT_EQ(std::u16string(own), std::u16string(base)) << id << ": the encryption names in English";
+    }
+  }
+  CResourceManager::SetFontProbe(nullptr);
+  FreeLibrary(module);
+  qv::platform::ResetConfig();
+}
+
+}  // namespace

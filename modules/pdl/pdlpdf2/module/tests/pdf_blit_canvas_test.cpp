@@ -205,3 +205,39 @@ TEST(PdfBlitCanvas, UnusableInputGivesNothing) {
   EXPECT_TRUE(CPdfPackedDib::Tile(h, 2).Empty()) << "no such depth";
   EXPECT_FALSE(CPdfCanvasDc(RECT{0, 0, 0, 10}).Ready()) << "an empty area";
 }
+
+// Blits composed one after another over the page, each an image of its own area overlapping
+// the ones before without covering them: past a few megabytes the entries are drawn into tiles
+// of the page, so the canvas holds at most the page whatever their number (300 of them held
+// 300 images, over a gigabyte on a full page), and it draws what it drew before.
+TEST(PdfBlitCanvas, ManyBlitsHoldABoundedAmount) {
+  const RECT page{0, 0, 1200, 1000};
+  CPdfBlitCanvas kept, tiled;
+  kept.SetPage(RECT{0, 0, 0, 0});  // no page: every entry is kept, as a reference
+  tiled.SetPage(page);
+  for (int k = 0; k < 300; ++k) {
+    const LONG x = (k * 37) % 900, y = (k * 53) % 700;
+    CPdfPackedDib image = CPdfPackedDib::White(300, 300);
+    ASSERT_FALSE(image.Empty());
+    for (std::size_t i = 0; i < image.BitsSize(); ++i) image.Bits()[i] = static_cast<BYTE>(k * 11 + i % 251);
+    const RECT dst{x, y, x + 300, y + 300}, whole{0, 0, 300, 300};
+    // The clip keeps every entry from covering the ones before.
+    const std::vector<RECT> clip{RECT{x, y, x + 299, y + 300}};
+    CPdfPackedDib copy = CPdfPackedDib::Copy(image.Info()->bmiHeader, nullptr, image.Bits());
+    kept.AddImage(std::move(image), dst, whole, clip);
+    tiled.AddImage(std::move(copy), dst, whole, clip);
+    EXPECT_LE(tiled.Count(), CPdfBlitCanvas::kMaxEntries);
+  }
+  EXPECT_EQ(kept.Count(), 300u);
+  const std::size_t pageBytes = CPdfPackedDib::Stride(1280, 24) * 1024;
+  EXPECT_LE(tiled.HeldBytes(), CPdfBlitCanvas::kEntryBytes + pageBytes + (1u << 20));
+  EXPECT_GT(tiled.TileCount(), 0u);
+  const RECT area{-10, 100, 1210, 900};
+  CPdfCanvasDc a(area), b(area);
+  ASSERT_TRUE(a.Ready() && b.Ready());
+  ASSERT_TRUE(kept.DrawInto(a.Dc(), area));
+  ASSERT_TRUE(tiled.DrawInto(b.Dc(), area));
+  const CPdfPackedDib pa = a.Pixels(), pb = b.Pixels();
+  ASSERT_EQ(pa.BitsSize(), pb.BitsSize());
+  EXPECT_EQ(std::memcmp(pa.Bits(), pb.Bits(), pa.BitsSize()), 0) << "the tiles draw what the entries drew";
+}

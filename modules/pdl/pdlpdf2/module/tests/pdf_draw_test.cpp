@@ -180,6 +180,34 @@ TEST(PdfDraw, PenDashesFollowTheResolution) {
   }
 }
 
+// GDI's pens of width 0 and 1, and DrvLineTo's line, are one device pixel: "0 w", the
+// thinnest line of the reader's device ("1 w", a 600th of an inch, was drawn apart by readers).
+TEST(PdfDraw, OnePixelPensAreTheThinnestLine) {
+  const struct {
+    DWORD width;
+    const char* expected;
+  } cases[] = {{0, "0 w \n"}, {1, "0 w \n"}, {2, "2 w \n"}, {70000, "0 w \n"}};
+  for (const auto& c : cases) {
+    DrawJob j;
+    FakeObjPath path;
+    SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_LAST, {{1, 1}, {5, 5}}}}));
+    FakeObjPen pen;
+    pen.SetStyle(0x200 | 0x2000, 0);
+    pen.SetWidthExact(c.width);
+    DRAW_STROKEPATH stroke{nullptr, nullptr, &path, &pen, {0, 0, 10, 10}, 10, 13, 13, 0};
+    const std::string out = j.Draw([&] { j.pdl.EmitStrokePath(1, &stroke); });
+    EXPECT_NE(out.find(c.expected), std::string::npos) << c.width << ": " << out;
+  }
+  DrawJob j;
+  FakeObjBrush black;
+  DRAW_LINETO line{};
+  line.pBrush = &black;
+  line.cPoints = 2;
+  line.aPoints[1] = POINT{100, 0};
+  const std::string out = j.Draw([&] { j.pdl.EmitLineTo(1, &line); });
+  EXPECT_NE(out.find("0 w \n0 0 m 100 0 l S\n"), std::string::npos) << out;
+}
+
 TEST(PdfDraw, BlankTextFillsOnlyItsOpaqueRectangle) {
   DrawJob j;
   qv::testing::FakeObjFont font;
@@ -303,6 +331,26 @@ TEST(PdfDraw, AnXorImageWaitsForTheNextCall) {
   EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 2) << "the second is composed at the page end";
 }
 
+// 0xAAAA leaves the page as it is: no image, in a copy or a stretch (it drew the source as a
+// copy does).
+TEST(PdfDraw, LeavingTheDestinationDrawsNothing) {
+  DrawJob j;
+  FakeObjBitmap picture;
+  MakeImage(picture, 24);
+  const std::string out = j.Draw([&] {
+    DRAW_BITBLT b{};
+    b.pSource = &picture;
+    b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_DSTCOPY, b.dwRopBack = PDF_DSTCOPY;
+    j.pdl.EmitBitBlt(1, &b);
+    DRAW_STRETCHBLT st{};
+    st.pSource = &picture;
+    st.cxDst = 32, st.cyDst = 32, st.cxSrc = 16, st.cySrc = 16, st.dwRop = PDF_DSTCOPY;
+    j.pdl.EmitStretchBlt(1, &st);
+  });
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(CountOf(j.Finish(), "/Subtype/Image"), 0);
+}
+
 TEST(PdfDraw, ImagesAreWrittenOncePerPage) {
   DrawJob j;
   FakeObjBitmap picture;
@@ -319,6 +367,41 @@ TEST(PdfDraw, ImagesAreWrittenOncePerPage) {
   EXPECT_NE(out.find("q\n16 0 0 16 200 0 cm\n/Im0 Do\nQ\n"), std::string::npos) << out;
   const std::string pdf = j.Finish();
   EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 1);
+}
+
+// A picture drawn on many pages is one image object, named by each page's resources (each page
+// wrote its own copy: 20 pages, 20 copies). Another picture, or the same one with other decode
+// values, is an object of its own.
+TEST(PdfDraw, APictureOnManyPagesIsOneObject) {
+  PdfJob j;
+  j.pd.port = u"FILE:";
+  j.Start();
+  FakeObjBitmap picture, other;
+  MakeImage(picture, 24);
+  MakeImage(other, 24);
+  other.bits()[5] ^= 1;
+  auto blit = [&](CApiObjBitmap* image) {
+    DRAW_BITBLT b{};
+    b.pSource = image;
+    b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_SRCCOPY;
+    j.pdl.EmitBitBlt(1, &b);
+  };
+  for (int page = 0; page < 4; ++page) {
+    j.pdl.EmitStartPage(1, 0, 0);
+    blit(&picture);
+    if (page == 3) blit(&other);
+    *j.job.GetJobOptions() = JOB_OPTION_WHOLE_PAGE;
+    j.pdl.EmitEndPage(1, 0);
+  }
+  j.pdl.EmitEndDoc(1);
+  const std::string pdf = j.Output();
+  EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 2);
+  // Every page names the first picture's object.
+  const size_t image = pdf.find("/Subtype/Image");
+  const size_t obj = pdf.rfind(" 0 obj", image);
+  const size_t start = pdf.rfind('\r', obj) + 1;
+  const std::string number = pdf.substr(start, obj - start);
+  EXPECT_EQ(CountOf(pdf, "/Im0 " + number + " 0 R"), 4) << pdf.substr(0, 3000);
 }
 
 TEST(PdfDraw, BlacknessAndWhitenessFillTheRectangle) {

@@ -8,11 +8,15 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "CApiWatermark.h"
 #include "CPdlPdfControlSet.h"
 #include "pdf_test_job.h"
 #include "pdl_fixture.h"
+#include "platform/config.h"
 #include "platform/file.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
@@ -168,6 +172,40 @@ TEST(PdfModuleJob, TargetFileRules) {
     EXPECT_EQ(j.Document(1), 1);
     EXPECT_TRUE(j.Output().empty()) << j.Output().substr(0, 80);
   }
+}
+
+// Without a temporary file (the temporary folder is a plain file here) the PDF goes to the job
+// as it is made, so a file port still gets the whole PDF; a document to be saved fails with a
+// message and writes nothing. Both gave nothing and success: a 0-byte file, exit 0.
+TEST(PdfModuleJob, WithoutATemporaryFile) {
+  const std::string root = std::filesystem::temp_directory_path().string() + "/qv-pdfnotemp-" + std::to_string(getpid());
+  std::filesystem::create_directories(root + "/c/Windows");
+  std::ofstream(root + "/c/Windows/Temp") << "not a folder";
+  const std::string before = qv::platform::Config().root;
+  qv::platform::Config().root = root;
+  {
+    PdfJob j;
+    j.pd.port = u"FILE:";
+    EXPECT_EQ(j.Document(2), 0);
+    const std::string out = j.Output();
+    EXPECT_EQ(out.rfind("%PDF-1.4", 0), 0u) << out.substr(0, 60);
+    EXPECT_EQ(out.compare(out.size() - 7, 7, "%%EOF\r\n"), 0);
+    EXPECT_EQ(CountOf(out, "%PDF"), 1);
+  }
+  for (DWORD mode : {0u, 2u}) {
+    SCOPED_TRACE(mode);
+    qv::platform::ClearShownMessageBoxes();
+    PdfJob j;
+    SaveTo(j.Setup(), u"C:\\out.pdf", mode);
+    EXPECT_EQ(j.Document(1), 1);
+    EXPECT_EQ(j.Output().find("%PDF"), std::string::npos) << j.Output().substr(0, 80);
+    EXPECT_FALSE(std::filesystem::exists(root + "/c/out.pdf"));
+    const auto boxes = qv::platform::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(u"cannot be saved"), std::u16string::npos);
+  }
+  qv::platform::Config().root = before;
+  std::filesystem::remove_all(root);
 }
 
 TEST(PdfModuleJob, DocumentWithoutPagesSendsNothingToThePrinter) {

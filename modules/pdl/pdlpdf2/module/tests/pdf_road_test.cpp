@@ -528,4 +528,78 @@ TEST_F(PdfRoad, BoldAndItalicRunsAreTextOfTheirOwnFaces) {
   EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << "glyphs drawn as pictures:\n" << images;
 }
 
+
+// A face whose tables cannot be read (a Type 1 file of fontconfig's) is drawn from its glyph
+// outlines: it made a font of no name, no program and no metrics, with a /FontFamily key of
+// no value, which readers warned about and drew nothing of. Subsets of the other faces each
+// carry a tag of their own (all of a job's subsets had one).
+TEST_F(PdfRoad, FacesWithoutTablesAreDrawnAndSubsetsAreTaggedApart) {
+  for (const char* tool : {"qpdf", "pdftoppm", "pdffonts"}) {
+    if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  std::string out;
+  if (pdftest::Run("fc-list 'Nimbus Sans Narrow' file | grep -q '\\.t1:'", &out) != 0)
+    GTEST_SKIP() << "no Type 1 face of Nimbus Sans Narrow is installed";
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  std::ofstream(dir_ + "/narrow.qvd") << "page letter\n"
+                                         "font \"Nimbus Sans Narrow\" 200 #000000\n"
+                                         "text 300 600 \"Narrow face, a line of text\"\n"
+                                         "font \"DejaVu Sans\" 100 #000000\n"
+                                         "text 300 1200 \"Sans\"\n"
+                                         "font \"DejaVu Serif\" 100 #000000\n"
+                                         "text 300 1500 \"Serif\"\n";
+  const std::vector<double> shares = SharesAt150(dir_ + "/narrow.qvd", 1);
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_LE(shares[0], 1.5) << "percent of the page";
+  const std::string pdf = "'" + dir_ + "/table.pdf'";
+  ASSERT_EQ(pdftest::Run("qpdf --check " + pdf + " 2>&1", &out), 0) << out;
+  EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+  ASSERT_EQ(pdftest::Run("pdffonts " + pdf, &out), 0) << out;
+  std::set<std::string> tags;
+  std::istringstream lines(out);
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  int fonts = 0;
+  while (std::getline(lines, line)) {
+    const std::string name = line.substr(0, line.find(' '));
+    EXPECT_NE(name.back(), '+') << "a font of no name:\n" << out;
+    tags.insert(name.substr(0, name.find('+')));
+    ++fonts;
+  }
+  EXPECT_EQ(fonts, 2) << out;
+  EXPECT_EQ(tags.size(), 2u) << "one tag each:\n" << out;
+}
+
+
+// A user size in landscape (a DL envelope, 110 x 220 mm) is a landscape sheet, among pages of a
+// standard size: it was a portrait sheet of the envelope's size, and everything right of its
+// 110 mm (the address, the stamp's box) was cut off.
+TEST_F(PdfRoad, UserSizesInLandscapeAreLandscapeSheets) {
+  for (const char* tool : {"qpdf", "pdftoppm", "pdfinfo"}) {
+    if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  std::ofstream(dir_ + "/dl.qvd") << "page 1100 2200 landscape\n"
+                                     "font \"DejaVu Sans\" 60 #000000\n"
+                                     "text 100 100 \"Sender\"\n"
+                                     "brush solid #ff0000\n"
+                                     "rectangle 4500 100 5100 800\n"
+                                     "text 2600 1200 \"The address, right of 110 mm\"\n"
+                                     "page letter\n"
+                                     "brush solid #0000ff\n"
+                                     "rectangle 300 300 1000 1000\n"
+                                     "page 1100 2200 portrait\n"
+                                     "brush solid #00ff00\n"
+                                     "rectangle 100 4500 2400 5000\n";
+  const std::vector<double> shares = SharesAt150(dir_ + "/dl.qvd", 3);
+  ASSERT_EQ(shares.size(), 3u);
+  for (size_t k = 0; k < shares.size(); ++k) EXPECT_LE(shares[k], 1.5) << "page " << k + 1;
+  std::string out;
+  ASSERT_EQ(pdftest::Run("pdfinfo -f 1 -l 3 '" + dir_ + "/table.pdf'", &out), 0) << out;
+  EXPECT_NE(out.find("Page    1 size:  624 x 312 pts"), std::string::npos) << out;
+  EXPECT_NE(out.find("Page    2 size:  612 x 792 pts"), std::string::npos) << out;
+  EXPECT_NE(out.find("Page    3 size:  312 x 624 pts"), std::string::npos) << out;
+}
+
 }  // namespace

@@ -267,6 +267,38 @@ TEST(ToUnicodeTest, TheMissingGlyphStandsForNoCharacter) {
   EXPECT_NE(text.find("2 beginbfchar\n<0024> <0041>\n<0025> <0042>\nendbfchar\n"), std::string::npos) << text;
 }
 
+// Subset tags are six capitals and "+" made from the face and the glyphs it holds (ISO 32000-1
+// 9.6.4): another face or another glyph set gets another tag, the same subset the same one. They
+// were "QV" and four letters of the time in seconds, so every subset of a job had one tag.
+TEST(SubsetTagTest, TagsComeFromTheSubset) {
+  const std::vector<BYTE> sans = Load(kSans), oblique = Load(kOblique);
+  if (sans.empty() || oblique.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  class Manager : public qv::testing::FontManagerStubs {
+   public:
+    WORD GetGlyphIndex(WCHAR ch) override { return static_cast<WORD>(ch - 29); }  // DejaVu: 'A' is 36
+  } manager;
+  auto tag = [&](const std::vector<BYTE>& file, const std::u16string& text) {
+    CSfntFile face(file);
+    CFont font;
+    FONT_CACHE_ENTRY entry;
+    font.SetFontInPrinter(&entry);
+    FONT_RECORD record{};
+    record.flFlags = FONT_RECORD_TRUETYPE;
+    font.SetFontFromTables(face, record);
+    font.SetFontManager(&manager);
+    for (char16_t c : text) font.AddCharCode(c);
+    font.PrepareEmbeddingFromTables(face);
+    return std::string(font.GetSubsetTag());
+  };
+  const std::string abc = tag(sans, u"ABC");
+  ASSERT_EQ(abc.size(), 7u);
+  for (int k = 0; k < 6; ++k) EXPECT_TRUE(abc[k] >= 'A' && abc[k] <= 'Z') << abc;
+  EXPECT_EQ(abc[6], '+');
+  EXPECT_EQ(tag(sans, u"CBA"), abc) << "the same glyphs, in any order";
+  EXPECT_NE(tag(sans, u"ABD"), abc) << "another glyph";
+  EXPECT_NE(tag(oblique, u"ABC"), abc) << "another face";
+}
+
 }  // namespace
 
 namespace {

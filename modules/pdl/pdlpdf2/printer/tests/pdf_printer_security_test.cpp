@@ -16,6 +16,7 @@
 #include "PdfSettings.h"
 #include "pdf_test_support.h"
 #include "platform/msgbox.h"
+#include "platform/text.h"
 #include "printerdata/SetupSecrets.h"
 
 namespace {
@@ -79,13 +80,15 @@ std::vector<BYTE> WriteDocument(const PRINTER_SETUP_BLOCK& setup, WORD version, 
   return job.bytes;
 }
 
-// qpdf with the password given as its bytes (the driver's passwords are code-page text); the
-// arguments go through a file so that no byte meets a shell.
+// qpdf with the password given as its text (the driver's passwords are stored as text of code
+// page 1252 here; qpdf encodes the text as each revision asks); the arguments go through a file
+// so that no byte meets a shell.
 int Qpdf(const std::string& path, const std::string& password, const std::string& what, std::string* out) {
   const std::string args = path + ".args";
   {
     std::ofstream f(args, std::ios::binary);
-    f << "--password-mode=bytes\n--password=" << password << "\n" << what << "\n" << path << "\n";
+    f << "--password-mode=unicode\n--password=" << qv::Utf8FromU16(qv::U16FromCodePage(1252, password)) << "\n"
+      << what << "\n" << path << "\n";
   }
   const int status = pdftest::Run("qpdf @" + args, out);
   std::remove(args.c_str());
@@ -146,6 +149,45 @@ TEST(PdfPrinterSecurity, PasswordsThroughTheStoreProtectEveryLevel) {
         EXPECT_NE(Qpdf(path, "", "--check", &out), 0) << "it opens without a password\n" << out;
       }
       std::remove(path.c_str());
+    }
+  }
+}
+
+// A password opens the file in every reader given its text: RC4 and AES-128 hash its
+// PDFDocEncoding, AES-256 its UTF-8 (after SASLprep). The code-page bytes were hashed at every
+// level, so "p\u20ACss" (the euro is 0x80 in code page 1252, 0xA0 in PDFDocEncoding) opened in no
+// reader, and an AES-256 file with letters over 127 only through qpdf's fallback. pdftoppm
+// (poppler 22.12) takes its argument's bytes as the password of RC4 and AES-128 files: it is
+// given the PDFDocEncoding bytes there, the text elsewhere.
+TEST(PdfPrinterSecurity, PasswordsOpenInEveryReaderGivenTheirText) {
+  for (const char* tool : {"qpdf", "mutool", "pdftoppm"}) {
+    if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const struct {
+    const char* stored;  // code page 1252
+    const char* text;    // UTF-8
+    const char* docBytes;
+  } passwords[] = {
+      {"p\xE4ssw\xF6rd", "p\u00E4ssw\u00F6rd", "p\xE4ssw\xF6rd"},
+      {"p\x80ss\x80", "p\u20ACss\u20AC", "p\xA0ss\xA0"},
+      {"\x93Quote\x94 \x89", "\u201CQuote\u201D \u2030", "\x8DQuote\x8E \x8B"},
+  };
+  for (WORD level : {PdfSettings::kLevelRc4_40, PdfSettings::kLevelRc4_128, PdfSettings::kLevelAes128,
+                     PdfSettings::kLevelAes256}) {
+    for (const auto& p : passwords) {
+      SCOPED_TRACE(std::string("level ") + std::to_string(level) + ", " + p.text);
+      const std::vector<BYTE> pdf = WriteDocument(ProtectedSetup(level, {"owner", p.stored}), PDF_VERSION_17);
+      const std::string path = pdftest::TempPath("readers.pdf");
+      pdftest::WriteFileBytes(path, pdf);
+      std::string out;
+      EXPECT_EQ(Qpdf(path, p.stored, "--check", &out), 0) << out;
+      EXPECT_EQ(pdftest::Run("mutool draw -q -p '" + std::string(p.text) + "' -o /dev/null '" + path + "' 2>&1 | grep -v ICC | grep -q .", &out), 1)
+          << "mutool: " << out;
+      const std::string forPoppler = level == PdfSettings::kLevelAes256 ? p.text : p.docBytes;
+      EXPECT_EQ(pdftest::Run("pdftoppm -upw '" + forPoppler + "' -r 10 -png '" + path + "' '" + path + "'", &out), 0) << out;
+      EXPECT_NE(pdftest::Run("pdftoppm -upw wrong -r 10 -png '" + path + "' '" + path + "'", &out), 0);
+      std::remove(path.c_str());
+      std::remove((path + "-1.png").c_str());
     }
   }
 }

@@ -361,6 +361,56 @@ TEST(PdfPrinterDocumentTest, TextDocumentsPassOutsideReaders) {
   }
 }
 
+// A page of many pictures writes them before its end once they hold 32 MB, so that it holds a
+// bounded amount whatever their number (each held its pixels until the page's end: 256 blits
+// composed over a page held 4.8 GB); the file still reads.
+TEST(PdfPrinterDocumentTest, APageOfManyPicturesHoldsABoundedAmount) {
+  RecordingJob job;
+  CPdfPrinter p;
+  PRINTER_SETUP_BLOCK setup{};
+  PDF_PRINTER_SETTINGS s;
+  s.colorModel = true;
+  p.LoadSettings(setup, s);
+  p.SetPrintJob(&job);
+  p.BeginDocument();
+  p.StartPage(PDF_PAGE_GEOMETRY{});
+  p.SetPageCTM();
+  p.OpenContent(false);
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = 1024;
+  h.biHeight = -1024;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  std::vector<BYTE> rows(3u << 20);
+  std::size_t most = 0;
+  for (int k = 0; k < 40; ++k) {
+    for (std::size_t i = 0; i < rows.size(); i += 4096) rows[i] = static_cast<BYTE>(k);
+    const float m[6] = {100, 0, 0, 100, static_cast<float>(k * 100), 0};
+    p.DrawImage(&h, rows.data(), rows.size(), nullptr, m, IMAGE_PARAMS{}, true);
+    most = std::max(most, p.HeldImageBytes());
+  }
+  EXPECT_LE(most, (32u << 20) + rows.size());
+  auto images = [&] {
+    const std::string text(job.bytes.begin(), job.bytes.end());
+    std::size_t n = 0;
+    for (std::size_t at = text.find("/Subtype/Image"); at != std::string::npos; at = text.find("/Subtype/Image", at + 1)) ++n;
+    return n;
+  };
+  EXPECT_GE(images(), 20u) << "written before the page's end";
+  p.CloseContent();
+  p.EndPage();
+  p.EndDocument();
+  EXPECT_EQ(images(), 40u);
+  if (pdftest::HaveTool("qpdf")) {
+    const std::string path = pdftest::TempPath("pictures.pdf");
+    pdftest::WriteFileBytes(path, job.bytes);
+    std::string out;
+    EXPECT_EQ(pdftest::Run("qpdf --check " + path, &out), 0) << out;
+    std::remove(path.c_str());
+  }
+}
+
 // More than 256 faces in one document: the cache trims its list, every face still gets its
 // own font objects.
 TEST(PdfPrinterDocumentTest, ThreeHundredFonts) {

@@ -164,7 +164,9 @@ TEST_F(UserIdListDialogTest, TheDeleteKeyRemovesTheChosenRowsUnasked) {
   EXPECT_EQ(StoredIds(), std::vector<std::string>{"2"});
 }
 
-TEST_F(UserIdListDialogTest, OpensInTheStoredSortAndStoresTheSortItShows) {
+// OK stores the sort code of the last header click in the dialog, 0 when none was clicked,
+// whatever sort the view opened in.
+TEST_F(UserIdListDialogTest, OpensInTheStoredSortAndStoresTheSortOfItsClicks) {
   struct Case {
     const char* what;
     DWORD stored;  // 0xFFFF: no value
@@ -172,8 +174,8 @@ TEST_F(UserIdListDialogTest, OpensInTheStoredSortAndStoresTheSortItShows) {
     std::vector<std::u16string> rows;
     DWORD kept;
   } const cases[] = {
-      {"by name, descending", 3, {}, {u"10/gamma", u"20/Beta", u"30/alpha"}, 3},
-      {"by user ID, descending", 1, {}, {u"30/alpha", u"20/Beta", u"10/gamma"}, 1},
+      {"by name, descending", 3, {}, {u"10/gamma", u"20/Beta", u"30/alpha"}, 0},
+      {"by user ID, descending", 1, {}, {u"30/alpha", u"20/Beta", u"10/gamma"}, 0},
       {"an unknown code sorts by user ID", 9, {}, {u"10/gamma", u"20/Beta", u"30/alpha"}, 0},
       {"no code: list order until a click", 0xFFFF, {1}, {u"30/alpha", u"20/Beta", u"10/gamma"}, 2},
       {"a click turns the stored direction round", 3, {1}, {u"30/alpha", u"20/Beta", u"10/gamma"}, 2},

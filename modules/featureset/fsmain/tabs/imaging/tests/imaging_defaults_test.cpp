@@ -3,6 +3,7 @@
 #include "SetupBlockSave.h"
 #include "imaging_fixture.h"
 #include "platform/msgbox.h"
+#include "printerdata/SettingsUnlock.h"
 
 namespace imagingtest {
 namespace {
@@ -149,6 +150,7 @@ TEST_F(ImagingTest, UnlockOpensColourForThisSheetOnly) {
   SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(kLockButton, BN_CLICKED), reinterpret_cast<LPARAM>(page->LockButton()));
   EXPECT_EQ(page->LockButton(), nullptr) << "the button goes";
   EXPECT_EQ(m()->unlocked, 1);
+  EXPECT_TRUE(qv::printerdata::IsUnlockedByPassword(&pd, m())) << "with the proof the print road honours";
   EXPECT_EQ(m()->lockOpened, 1);
   EXPECT_EQ(setup()->lockFlags & ((1u << 7) | (1u << 19) | (1u << 20)), 0u);
   EXPECT_TRUE(Enabled(kColorMode)) << "the page reloaded with colour offered";
