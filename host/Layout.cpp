@@ -124,7 +124,7 @@ class TextMeasure {
 
 class PageLayout::Scaler {
  public:
-  Scaler(int from, int to, const std::string& dir) : from_(from), to_(to), dir_(dir) {}
+  Scaler(int from, int to, const std::string& dir, Point shift = {}) : from_(from), to_(to), shift_(shift), dir_(dir) {}
 
   void Forget() {
     paths_.clear();
@@ -141,8 +141,10 @@ class PageLayout::Scaler {
     if (n % d != 0 && n < 0) --q;
     return static_cast<std::int32_t>(q);
   }
-  Point Of(Point p) const { return {(*this)(p.x), (*this)(p.y)}; }
-  Rect Of(const Rect& r) const { return {(*this)(r.left), (*this)(r.top), (*this)(r.right), (*this)(r.bottom)}; }
+  Point Of(Point p) const { return {(*this)(p.x) - shift_.x, (*this)(p.y) - shift_.y}; }
+  Rect Of(const Rect& r) const {
+    return {(*this)(r.left) - shift_.x, (*this)(r.top) - shift_.y, (*this)(r.right) - shift_.x, (*this)(r.bottom) - shift_.y};
+  }
 
   std::shared_ptr<const Path> Of(const std::shared_ptr<const Path>& p) {
     if (!p) return nullptr;
@@ -227,7 +229,7 @@ class PageLayout::Scaler {
         std::string ignored;
         if (ReadPngSize(ResolveFile(dir_, more->file), width, height, ignored)) {
           const auto w = static_cast<std::int32_t>(width), h = static_cast<std::int32_t>(height);
-          out.rect = {(*this)(c.rect.left), (*this)(c.rect.top), (*this)(c.rect.left + w), (*this)(c.rect.top + h)};
+          out.rect = Of(Rect{c.rect.left, c.rect.top, c.rect.left + w, c.rect.top + h});
           more->stretch = true;
         }
       }
@@ -238,6 +240,7 @@ class PageLayout::Scaler {
 
  private:
   int from_, to_;
+  Point shift_;
   const std::string& dir_;
   std::map<const Path*, std::shared_ptr<const Path>> paths_;
   std::map<const DrawState*, std::shared_ptr<const DrawState>> states_;
@@ -245,8 +248,8 @@ class PageLayout::Scaler {
   TextMeasure measure_;
 };
 
-PageLayout::PageLayout(int fromDpi, int toDpi, const std::string& documentDir)
-    : scaler_(std::make_unique<Scaler>(fromDpi, toDpi, documentDir)) {}
+PageLayout::PageLayout(int fromDpi, int toDpi, const std::string& documentDir, Point shift)
+    : scaler_(std::make_unique<Scaler>(fromDpi, toDpi, documentDir, shift)) {}
 PageLayout::~PageLayout() = default;
 
 void PageLayout::Forget() { scaler_->Forget(); }
@@ -265,6 +268,10 @@ std::vector<Command> PageLayout::Of(const std::vector<Command>& commands) {
   out.reserve(commands.size());
   for (const Command& c : commands) out.push_back(scaler_->Of(c));
   return out;
+}
+
+Page LayOutPage(const Page& page, int fromDpi, int toDpi, Point shift, const std::string& documentDir) {
+  return PageLayout(fromDpi, toDpi, documentDir, shift).Of(page);
 }
 
 Document LayOut(const Document& doc, int fromDpi, int toDpi, const std::string& documentDir) {

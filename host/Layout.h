@@ -27,7 +27,7 @@ Document LayOut(const Document& doc, int fromDpi, int toDpi, const std::string& 
 // are gone (the next page's may be made where they were).
 class PageLayout {
  public:
-  PageLayout(int fromDpi, int toDpi, const std::string& documentDir);
+  PageLayout(int fromDpi, int toDpi, const std::string& documentDir, Point shift = {});
   ~PageLayout();
   PageLayout(const PageLayout&) = delete;
   PageLayout& operator=(const PageLayout&) = delete;
@@ -41,5 +41,9 @@ class PageLayout {
   class Scaler;
   std::unique_ptr<Scaler> scaler_;
 };
+
+// One page scaled so, then moved by -shift: the part of the scaled page that starts at shift
+// lands at (0, 0). Always made anew, even for equal resolutions.
+Page LayOutPage(const Page& page, int fromDpi, int toDpi, Point shift, const std::string& documentDir);
 
 }  // namespace qv::host

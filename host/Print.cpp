@@ -1074,14 +1074,24 @@ bool PrintDocument(DocumentReader& reader, const PrintOptions& options, std::str
   return Print(pages, options, error);
 }
 
-bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& error) {
+bool PrinterJobDevMode(const std::u16string& printer, std::vector<BYTE>& devmode, std::string& error) {
   Printer p;
   std::u16string name = printer;
   if (!OpenPrinterW(name.data(), &p.h, nullptr)) {
     error = "cannot open the printer \"" + qv::Utf8FromU16(name) + "\"";
     return false;
   }
-  const std::vector<BYTE> devmode = JobDevMode(p.h, Page{}, {});
+  devmode = JobDevMode(p.h, Page{}, {});
+  return true;
+}
+
+void SetPageDevMode(const std::u16string& printer, std::vector<BYTE>& devmode, const Page& page) {
+  SetPage(devmode, page, StoredPapers(printer));
+}
+
+bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& error) {
+  std::vector<BYTE> devmode;
+  if (!PrinterJobDevMode(printer, devmode, error)) return false;
   const auto* dm = reinterpret_cast<const DEVMODEW*>(devmode.data());
   dpi = dm->dmPrintQuality > 0 ? dm->dmPrintQuality : (dm->dmFields & DM_YRESOLUTION) && dm->dmYResolution > 0 ? dm->dmYResolution : 600;
   return true;

@@ -2,7 +2,9 @@
 // DDI calls GDI makes for the document, in GDI's order.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Document.h"
 
@@ -28,5 +30,13 @@ bool PrintDocument(DocumentReader& reader, const PrintOptions& options, std::str
 
 // The resolution the printer's DEVMODE asks for (its horizontal one), for reference pages.
 bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& error);
+
+// The DEVMODE a job on the printer starts with (the printer's own, else the driver's default
+// for it), with the paper and orientation of a default page.
+bool PrinterJobDevMode(const std::u16string& printer, std::vector<std::uint8_t>& devmode, std::string& error);
+
+// The page's paper and orientation in a job's DEVMODE on the printer, as the host asks for them
+// (a size the user stored in the printer's driver by its paper number).
+void SetPageDevMode(const std::u16string& printer, std::vector<std::uint8_t>& devmode, const Page& page);
 
 }  // namespace qv::host

@@ -1,8 +1,11 @@
 #include "Reference.h"
 
 #include <cstdio>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <variant>
 #include <vector>
 
 #include "GdiObjects.h"
@@ -117,11 +120,17 @@ class PagePainter {
         break;
       case Op::Rectangle: Rectangle(dc_, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom); break;
       case Op::Ellipse: Ellipse(dc_, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom); break;
-      case Op::FillRect:
-        PatBlt(dc_, c.rect.left, c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top,
-               Rop3(c.More().rop.value_or(0xF0F0)));
+      case Op::FillRect: {
+        // A null brush paints nothing, as the print road hands no call for it to the driver;
+        // an operation that reads no pattern still draws.
+        const std::uint32_t rop = c.More().rop.value_or(0xF0F0);
+        if (c.state->brush.kind == BrushKind::Null && ((rop >> 4) & 0x0F) != (rop & 0x0F)) break;
+        PatBlt(dc_, c.rect.left, c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top, Rop3(rop));
         break;
-      case Op::Paint: PatBlt(dc_, 0, 0, width_, height_, PATCOPY); break;
+      }
+      case Op::Paint:
+        if (c.state->brush.kind != BrushKind::Null) PatBlt(dc_, 0, 0, width_, height_, PATCOPY);
+        break;
       case Op::Image: {
         Image img;
         std::string err;
@@ -269,7 +278,212 @@ class PagePainter {
   Object font_;
 };
 
+// A 24-bpp DIB section of width x height, white.
+struct Canvas {
+  Object bitmap;
+  std::uint8_t* bits = nullptr;
+  std::size_t stride = 0;
+  LONG width = 0;
+  LONG height = 0;
+
+  // False when the size is empty or too large (Fits), or GDI cannot make the bitmap.
+  static bool Fits(LONG w, LONG h) {
+    return w > 0 && h > 0 && ((std::size_t(w) * 3 + 3) & ~std::size_t(3)) * std::size_t(h) <= kMaxPageBytes;
+  }
+  bool Make(HDC dc, LONG w, LONG h) {
+    bitmap.reset();
+    width = w, height = h;
+    stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
+    if (!Fits(w, h)) return false;
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = -h;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 24;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* b = nullptr;
+    bitmap.reset(CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &b, nullptr, 0));
+    bits = static_cast<std::uint8_t*>(b);
+    if (!bitmap || !bits) return false;
+    Clear();
+    return true;
+  }
+  void Clear() { std::memset(bits, 0xFF, stride * std::size_t(height)); }
+  std::uint8_t* Pixel(LONG x, LONG y) const { return bits + std::size_t(y) * stride + std::size_t(x) * 3; }
+};
+
+struct DcOwner {
+  HDC h = CreateCompatibleDC(nullptr);
+  ~DcOwner() {
+    if (h) DeleteDC(h);
+  }
+};
+
+// Plays the commands on the canvas, a page of its size.
+bool Paint(HDC dc, const Canvas& canvas, const std::vector<Command>& commands, const ReferenceOptions& opt,
+           std::string& error) {
+  HGDIOBJ old = SelectObject(dc, canvas.bitmap.get());
+  try {
+    PagePainter painter(dc, canvas.width, canvas.height, opt);
+    for (const Command& c : commands) painter.Play(c);
+  } catch (const Failure& f) {
+    SelectObject(dc, old);
+    error = f.what;
+    return false;
+  }
+  SelectObject(dc, old);
+  return true;
+}
+
+LONG Scaled(LONG v, double k) { return static_cast<LONG>(std::lround(v * k)); }
+
+// Draws the placed page on the sheet: the part of the page that falls into its clip is drawn at
+// the page's scale into a bitmap of its own, which starts as the sheet beneath it (turned back
+// with the page), and is put back turned. So raster operations read what lies under the page.
+bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage& placed, double k, int fromDpi,
+                const ReferenceOptions& opt, std::string& error) {
+  const RECT clip{std::max<LONG>(0, Scaled(placed.clip.left, k)), std::max<LONG>(0, Scaled(placed.clip.top, k)),
+                  std::min(sheet.width, Scaled(placed.clip.right, k)), std::min(sheet.height, Scaled(placed.clip.bottom, k))};
+  if (clip.right <= clip.left || clip.bottom <= clip.top) return true;
+  const LONG dx = Scaled(placed.dx, k), dy = Scaled(placed.dy, k);
+  using Turn = PlacedPage::Turn;
+  // The window of the scaled page that the clip shows, and where sheet pixel (x, y) is in it.
+  const bool turned = placed.turn != Turn::None;
+  const LONG ww = turned ? clip.bottom - clip.top : clip.right - clip.left;
+  const LONG wh = turned ? clip.right - clip.left : clip.bottom - clip.top;
+  Point origin{clip.left - dx, clip.top - dy};
+  if (placed.turn == Turn::Portrait) origin = {clip.top - dy, dx - clip.right};
+  if (placed.turn == Turn::Landscape) origin = {dy - clip.bottom, clip.left - dx};
+  auto inWindow = [&](LONG x, LONG y, LONG& u, LONG& v) {
+    switch (placed.turn) {
+      case Turn::None: u = x - clip.left, v = y - clip.top; break;
+      case Turn::Portrait: u = y - clip.top, v = clip.right - 1 - x; break;
+      case Turn::Landscape: u = clip.bottom - 1 - y, v = x - clip.left; break;
+    }
+  };
+  Canvas window;
+  if (!window.Make(dc, ww, wh)) {
+    error = "a page of " + std::to_string(ww) + " x " + std::to_string(wh) + " pixels on its sheet is more than a reference page may be";
+    return false;
+  }
+  for (LONG y = clip.top; y < clip.bottom; ++y) {
+    for (LONG x = clip.left; x < clip.right; ++x) {
+      LONG u = 0, v = 0;
+      inWindow(x, y, u, v);
+      std::memcpy(window.Pixel(u, v), sheet.Pixel(x, y), 3);
+    }
+  }
+  // Scale factors as fractions of a common unit: the document's pixels to the sheet's.
+  constexpr int kUnit = 4096;
+  const double to = static_cast<double>(placed.scale) * opt.dpi * kUnit;
+  if (!(to >= 1 && to < 2e9)) {
+    error = "a page's scale on its sheet is out of range";
+    return false;
+  }
+  const Page scaled = LayOutPage(page, fromDpi * kUnit, static_cast<int>(std::lround(to)), origin, opt.documentDir);
+  if (!Paint(dc, window, scaled.commands, opt, error)) return false;
+  for (LONG y = clip.top; y < clip.bottom; ++y) {
+    for (LONG x = clip.left; x < clip.right; ++x) {
+      LONG u = 0, v = 0;
+      inWindow(x, y, u, v);
+      std::memcpy(sheet.Pixel(x, y), window.Pixel(u, v), 3);
+    }
+  }
+  return true;
+}
+
+void DrawLine(HDC dc, const SheetLine& line, double k) {
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveToEx(dc, Scaled(line.from.x, k), Scaled(line.from.y, k), nullptr);
+  LineTo(dc, Scaled(line.to.x, k), Scaled(line.to.y, k));
+  SetPixel(dc, Scaled(line.to.x, k), Scaled(line.to.y, k), RGB(0, 0, 0));
+}
+
+bool DrawText(HDC dc, const SheetText& text, double k, std::string& error) {
+  LOGFONTW lf{};
+  lf.lfHeight = -std::max<LONG>(1, Scaled(text.height, k));
+  lf.lfWeight = text.weight;
+  lf.lfItalic = text.italic ? 1 : 0;
+  lf.lfEscapement = text.escapement;
+  lf.lfOrientation = text.escapement;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  std::copy_n(text.face.begin(), std::min<std::size_t>(text.face.size(), std::size(lf.lfFaceName) - 1), lf.lfFaceName);
+  Object font(CreateFontIndirectW(&lf));
+  if (!font) {
+    error = "no font for the sheet's text in \"" + qv::Utf8FromU16(text.face) + "\"";
+    return false;
+  }
+  RegionPtr clip(CreateRectRgn(Scaled(text.clip.left, k), Scaled(text.clip.top, k), Scaled(text.clip.right, k),
+                               Scaled(text.clip.bottom, k)));
+  SelectClipRgn(dc, clip.get());
+  SelectObject(dc, font.get());
+  SetTextAlign(dc, TA_LEFT | TA_BASELINE);
+  SetTextColor(dc, text.colour);
+  SetBkMode(dc, TRANSPARENT);
+  for (std::size_t i = 0; i < text.chars.size() && i < text.places.size(); ++i) {
+    ExtTextOutW(dc, Scaled(text.places[i].x, k), Scaled(text.places[i].y, k), 0, nullptr,
+                reinterpret_cast<LPCWSTR>(&text.chars[i]), 1, nullptr);
+  }
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  SelectClipRgn(dc, nullptr);
+  return true;
+}
+
 }  // namespace
+
+bool RenderSheets(const Document& doc, const SheetLayout& layout, const ReferenceOptions& options, const PageDone& done,
+                  std::string& error) {
+  DcOwner dc;
+  if (!dc.h) {
+    error = "GDI cannot make a memory DC";
+    return false;
+  }
+  const double k = static_cast<double>(options.dpi) / layout.dpi;
+  // The document's coordinates are pixels of its layout, else of the printer's page.
+  const int from = options.layoutDpi > 0 ? options.layoutDpi : layout.dpi;
+  int number = 0;
+  for (const SheetPlan& plan : layout.sheets) {
+    ++number;
+    Canvas sheet;
+    if (!sheet.Make(dc.h, Scaled(plan.width, k), Scaled(plan.height, k))) {
+      error = "sheet " + std::to_string(number) + " of " + std::to_string(plan.width) + " x " + std::to_string(plan.height) +
+              " printer pixels is larger than a reference page may be (1 GiB) or empty";
+      return false;
+    }
+    std::string why;
+    for (const SheetItem& item : plan.items) {
+      bool drawn = true;
+      if (const auto* p = std::get_if<PlacedPage>(&item)) {
+        drawn = DrawPlaced(dc.h, sheet, doc.pages[static_cast<std::size_t>(p->page)], *p, k, from, options, why);
+      } else {
+        HGDIOBJ old = SelectObject(dc.h, sheet.bitmap.get());
+        if (const auto* l = std::get_if<SheetLine>(&item)) DrawLine(dc.h, *l, k);
+        else drawn = DrawText(dc.h, std::get<SheetText>(item), k, why);
+        SelectObject(dc.h, old);
+      }
+      if (!drawn) {
+        error = "sheet " + std::to_string(number) + ": " + why;
+        return false;
+      }
+    }
+    const PageBitmap out{static_cast<std::uint32_t>(sheet.width), static_cast<std::uint32_t>(sheet.height), sheet.stride,
+                         sheet.bits};
+    if (!done(number, out, error)) return false;
+  }
+  return true;
+}
+
+bool WriteSheets(const Document& doc, const SheetLayout& layout, const ReferenceOptions& options, const std::string& out,
+                 std::string& error) {
+  const int sheets = static_cast<int>(layout.sheets.size());
+  return RenderSheets(
+      doc, layout, options,
+      [&](int sheet, const PageBitmap& b, std::string& err) {
+        return WritePng(ReferencePageFile(out, sheet, sheets), b.width, b.height, b.stride, b.bits, true, err);
+      },
+      error);
+}
 
 void ReferencePageSize(const Page& page, int dpi, std::uint32_t& width, std::uint32_t& height) {
   auto px = [dpi](std::int32_t tenthsMm) {
@@ -284,62 +498,37 @@ bool RenderReference(const Document& given, const ReferenceOptions& options, con
   Document scaled;
   if (options.layoutDpi > 0 && options.layoutDpi != options.dpi) scaled = LayOut(given, options.layoutDpi, options.dpi, options.documentDir);
   const Document& doc = options.layoutDpi > 0 && options.layoutDpi != options.dpi ? scaled : given;
-  struct Dc {
-    HDC h = CreateCompatibleDC(nullptr);
-    ~Dc() {
-      if (h) DeleteDC(h);
-    }
-  } dc;
+  DcOwner dc;
   if (!dc.h) {
     error = "GDI cannot make a memory DC";
     return false;
   }
-  Object bitmap;
-  void* bits = nullptr;
-  std::uint32_t bitmapWidth = 0, bitmapHeight = 0;
+  Canvas canvas;
   int number = 0;
   for (const Page& page : doc.pages) {
     ++number;
     std::uint32_t width = 0, height = 0;
     ReferencePageSize(page, options.dpi, width, height);
-    const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
-    if (width == 0 || height == 0 || stride * height > kMaxPageBytes) {
+    const LONG w = static_cast<LONG>(std::min<std::uint32_t>(width, 0x7FFFFFFF));
+    const LONG h = static_cast<LONG>(std::min<std::uint32_t>(height, 0x7FFFFFFF));
+    if (!Canvas::Fits(w, h)) {
       error = "page " + std::to_string(number) + " is " + std::to_string(width) + " x " + std::to_string(height) +
               " pixels at " + std::to_string(options.dpi) + " dpi: larger than a reference page may be (1 GiB)";
       return false;
     }
     // Pages of one size share one bitmap: a new 100 MB bitmap per page would cost more in
     // page faults than drawing most pages does.
-    if (!bitmap || width != bitmapWidth || height != bitmapHeight) {
-      bitmap.reset();
-      BITMAPINFO bmi{};
-      bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
-      bmi.bmiHeader.biWidth = static_cast<LONG>(width);
-      bmi.bmiHeader.biHeight = -static_cast<LONG>(height);
-      bmi.bmiHeader.biPlanes = 1;
-      bmi.bmiHeader.biBitCount = 24;
-      bmi.bmiHeader.biCompression = BI_RGB;
-      bitmap.reset(CreateDIBSection(dc.h, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0));
-      if (!bitmap || !bits) {
+    if (!canvas.bitmap || w != canvas.width || h != canvas.height) {
+      if (!canvas.Make(dc.h, w, h)) {
         error = "page " + std::to_string(number) + ": GDI cannot make a " + std::to_string(width) + " x " +
                 std::to_string(height) + " bitmap";
         return false;
       }
-      bitmapWidth = width;
-      bitmapHeight = height;
+    } else {
+      canvas.Clear();
     }
-    std::memset(bits, 0xFF, stride * height);
-    HGDIOBJ old = SelectObject(dc.h, bitmap.get());
-    try {
-      PagePainter painter(dc.h, static_cast<LONG>(width), static_cast<LONG>(height), options);
-      for (const Command& c : page.commands) painter.Play(c);
-    } catch (const Failure& f) {
-      SelectObject(dc.h, old);
-      error = f.what;
-      return false;
-    }
-    SelectObject(dc.h, old);
-    const PageBitmap out{width, height, stride, static_cast<const std::uint8_t*>(bits)};
+    if (!Paint(dc.h, canvas, page.commands, options, error)) return false;
+    const PageBitmap out{width, height, canvas.stride, canvas.bits};
     if (!done(number, out, error)) return false;
   }
   return true;

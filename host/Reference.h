@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Document.h"
+#include "SheetPlan.h"
 
 namespace qv::host {
 
@@ -44,5 +45,15 @@ std::string ReferencePageFile(const std::string& out, int page, int pages = 1);
 
 // Renders and writes OUT-1.png, OUT-2.png ... Each file is written whole or not at all.
 bool WriteReference(const Document& doc, const ReferenceOptions& options, const std::string& out, std::string& error);
+
+// The sheets of the layout, each page on them drawn as its reference page is, at the
+// options' resolution (the layout's coordinates are pixels of the printer's), handed to `done`
+// one by one (1-based sheet numbers).
+bool RenderSheets(const Document& doc, const SheetLayout& layout, const ReferenceOptions& options, const PageDone& done,
+                  std::string& error);
+
+// Renders the sheets and writes them as OUT-1.png, OUT-2.png ... as WriteReference does.
+bool WriteSheets(const Document& doc, const SheetLayout& layout, const ReferenceOptions& options, const std::string& out,
+                 std::string& error);
 
 }  // namespace qv::host

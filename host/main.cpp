@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "Document.h"
 #include "Install.h"
 #include "Layout.h"
@@ -46,6 +48,12 @@ constexpr const char* kUsage =
     "                   from 10 pages: numbers as wide as the page count's; 24-bit RGB, white\n"
     "                   paper, one picture per page: what a printed page should look like;\n"
     "                   device pixel 0,0 is the sheet's top-left corner)\n"
+    "  --sheets         with --reference: draw the sheets the printer's stored settings make\n"
+    "                   of the pages instead (pages per sheet with their order and borders,\n"
+    "                   booklet, poster tiles with their marks, scaling, reverse order, the\n"
+    "                   watermark, blank backs in duplex), one picture per printed side, each\n"
+    "                   page drawn as its reference page and cut at its own scaled edge;\n"
+    "                   covers, inserts, manual duplex and binding margins are refused\n"
     "  --dpi N          the reference pages' resolution (10 to 2400; default: the printer's)\n"
     "  --layout N       the document is laid out for an N-dpi page (10 to 2400): its pixels are\n"
     "                   scaled to the printer's resolution (or --dpi's) as an application drawing\n"
@@ -109,6 +117,7 @@ int Run(int argc, char** argv) {
   bool list = false;
   bool outputGiven = false;
   std::string reference;
+  bool sheets = false;
   int dpi = 0;
   std::vector<std::string> modules;
   std::string pdl;
@@ -123,8 +132,15 @@ int Run(int argc, char** argv) {
       return true;
     };
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      std::fputs(qv::host::FormatHelp(), stdout);
+      // One write: a reader that stops at the first line it looks for (grep -q) closes the pipe
+      // early, and a later write would end the program on SIGPIPE, failing `qvprint --help | grep`.
+      const std::string help = std::string(kUsage) + qv::host::FormatHelp();
+      std::fflush(stdout);
+      for (std::size_t done = 0; done < help.size();) {
+        const ssize_t n = ::write(STDOUT_FILENO, help.data() + done, help.size() - done);
+        if (n <= 0) return 1;
+        done += static_cast<std::size_t>(n);
+      }
       return 0;
     } else if (a == "-o") {
       if (!value(options.output)) return Usage("-o needs a file name");
@@ -133,6 +149,8 @@ int Run(int argc, char** argv) {
       options.toPort = true;
     } else if (a == "--reference") {
       if (!value(reference) || reference.empty()) return Usage("--reference needs a file name");
+    } else if (a == "--sheets") {
+      sheets = true;
     } else if (a == "--dpi") {
       std::string d;
       if (!value(d)) return Usage("--dpi needs a number");
@@ -228,6 +246,7 @@ int Run(int argc, char** argv) {
   }
 
   if (dpi && reference.empty()) return Usage("--dpi goes with --reference");
+  if (sheets && reference.empty()) return Usage("--sheets goes with --reference");
   if (options.toPort && (outputGiven || !reference.empty())) return Usage("--to-port goes without -o and --reference");
 
   // Where the output goes is checked before the job, not found missing after it.
@@ -284,8 +303,9 @@ int Run(int argc, char** argv) {
   options.output = target;
   options.source = label;
 
-  // The reference needs no printer when its resolution is given.
-  if (!reference.empty() && dpi) {
+  // The reference needs no printer when its resolution is given (its sheets need the printer's
+  // settings).
+  if (!reference.empty() && dpi && !sheets) {
     qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
     std::string error;
     if (!qv::host::WriteReference(doc, ref, target, error)) {
@@ -311,9 +331,12 @@ int Run(int argc, char** argv) {
 
   if (!reference.empty()) {
     std::string error;
-    qv::host::ReferenceOptions ref{0, options.documentDir, label, options.layoutDpi};
-    if (!qv::host::PrinterResolution(options.printer, ref.dpi, error) ||
-        !qv::host::WriteReference(doc, ref, target, error)) {
+    qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
+    qv::host::SheetLayout layout;
+    if ((!dpi && !qv::host::PrinterResolution(options.printer, ref.dpi, error)) ||
+        (sheets ? !qv::host::PlanSheets(doc, options.printer, layout, error) ||
+                      !qv::host::WriteSheets(doc, layout, ref, target, error)
+                : !qv::host::WriteReference(doc, ref, target, error))) {
       std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());
       return 1;
     }

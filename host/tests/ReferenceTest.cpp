@@ -150,7 +150,12 @@ TEST(Reference, DrawsWhatTheDescriptionSays) {
                             "clip none\n"
                             "brush solid #00FF00\n"
                             "fillrect 300 300 310 310\n"
-                            "fillrect 300 300 305 310 rop 0x5555\n",  // DSTINVERT
+                            "fillrect 300 300 305 310 rop 0x5555\n"  // DSTINVERT
+                            "brush null\n"
+                            "fillrect 400 400 410 410\n"
+                            "fillrect 400 400 405 410 rop 0x5A5A\n"  // PATINVERT
+                            "fillrect 300 320 305 330 rop 0x5555\n"
+                            "paint\n",
                             doc, err))
       << err.Message();
   std::vector<std::uint8_t> px;
@@ -185,6 +190,10 @@ TEST(Reference, DrawsWhatTheDescriptionSays) {
       {215, 205, 0xFFFFFF, "nothing outside the clip"},
       {302, 305, 0xFF00FF, "green inverted"},
       {307, 305, 0x00FF00, "green"},
+      {405, 405, 0xFFFFFF, "a null brush fills nothing"},
+      {402, 405, 0xFFFFFF, "nor inverts under PATINVERT"},
+      {100, 100, 0xFFFFFF, "nor paints"},
+      {302, 325, 0x000000, "DSTINVERT reads no brush: it inverts under a null one"},
   };
   for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.rgb) << c.why;
 }

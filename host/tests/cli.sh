@@ -71,6 +71,15 @@ DrvStartPage DrvSendPage DrvEndDoc DrvDisableSurface DrvDisablePDEV DrvDisableDr
 [ "$order" = "$want" ] || { echo "FAIL: call order '$order'"; fail=1; }
 [ -e "$work/job.bin" ] || { echo "FAIL: no job file"; fail=1; }
 "$qvprint" --help | grep -q "clip rect" || { echo "FAIL: --help lacks the format"; fail=1; }
+# A reader that stops early (pagecheck greps the help for --sheets with grep -q) must not make
+# qvprint die of a closed pipe: its help is written at once.
+i=0
+while [ $i -lt 20 ]; do
+  status=$( { "$qvprint" --help; echo $? >"$work/help.rc"; } | head -c 1 >/dev/null; cat "$work/help.rc")
+  [ "$status" = 0 ] || { echo "FAIL: qvprint --help into a pipe closed early exits $status"; fail=1; break; }
+  i=$((i + 1))
+done
+"$qvprint" --help | grep -q -- "--sheets" || { echo "FAIL: --help does not name --sheets"; fail=1; }
 
 # --to-port hands the job to the printer's port: the demo printers' FILE: takes none without a
 # file name, and the job fails; --to-port and -o together are a usage error.

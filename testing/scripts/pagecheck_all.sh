@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Has the independent readers draw the samples and the document corpus in every output
 # language of both demo printers, and the sheets of the layouts (pages per sheet, scaling,
-# booklet, poster, watermark), through pagecheck.
+# booklet, poster, reverse order, watermark), through pagecheck, which compares the sheets with
+# the reference sheets of `qvprint --reference --sheets`.
 #
 #   testing/scripts/pagecheck_all.sh [DOC.qvd...]     (from anywhere; default: data/samples and
 #                                                      data/corpus)
@@ -10,8 +11,8 @@
 # $PAGECHECK, else at ../shared/tools/pagecheck beside the project's root. Prints, per printer,
 # document and language, the worst page and its share of differing pixels; fails when a share
 # is above the language's limit (PCL XL 1 %, PDF 1.5 %, PCL5c and PCL5e 3 %), when a page is
-# missing or cannot be read, and when a layout's sheet does not read. Each printer's run is one
-# pagecheck (which reads the languages of a document side by side); the printers run at once.
+# missing or cannot be read, and likewise for each layout's sheets. Each printer's run is one
+# pagecheck (which reads the languages of a document side by side); the runs go at once.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 pagecheck=${PAGECHECK:-$top/../shared/tools/pagecheck}
@@ -21,10 +22,11 @@ cd "$top" || exit 2
 printers=("QW 7655C MFP" "RX2065")
 # The monochrome RX2065 has the PCL XL and PCL5e modules only.
 printer_langs=("pclxl,pdf,pcl5c,pcl5e" "pclxl,pcl5e")
-# Layouts whose sheets are only read, not compared: ID VALUES as jwpdctl sets them.
-layouts=("20 2 0 0" "20 4 1 0" "21 50" "23 1" "25 0x20002 3 2 0" "110 1 1 0 2037411651")
-layout_names=("2-up" "4-up" "50%" "booklet" "poster-2x2" "watermark")
-layout_docs=(data/samples/sample.qvd data/corpus/letter.qvd data/corpus/papersizes.qvd)
+# Layouts whose sheets are compared: ID VALUES as jwpdctl sets them (the booklet on the colour
+# printer in PCL only: RX2065 and the PDF module impose none).
+layouts=("20 2 0 0" "20 4 1 8" "20 9 0 4" "21 25" "21 200" "23 1" "25 0x20002 3 2 0" "63 1 0 1" "110 1 0 0 2037411651")
+layout_names=("2-up" "4-up" "9-up" "25%" "200%" "booklet" "poster-2x2" "reverse" "watermark")
+layout_docs=(data/corpus/mixed.qvd data/corpus/overhang.qvd)
 if (($#)); then docs=("$@"); else docs=(data/samples/*.qvd data/corpus/*.qvd); fi
 out=$(mktemp -d); trap 'rm -rf "$out"' EXIT
 start=$SECONDS
@@ -34,7 +36,13 @@ for i in "${!printers[@]}"; do
   "$pagecheck" --printer "${printers[$i]}" --lang "${printer_langs[$i]}" --dpi 150 "${docs[@]}" >"$out/pages-$i.txt" 2>&1 & pids+=($!)
 done
 for j in "${!layouts[@]}"; do
-  "$pagecheck" --set "${layouts[$j]}" --no-compare --dpi 150 "${layout_docs[@]}" >"$out/sheet-$j.txt" 2>&1 & pids+=($!)
+  for i in "${!printers[@]}"; do
+    langs=${printer_langs[$i]}
+    if [[ ${layout_names[$j]} == booklet ]]; then ((i == 0)) || continue; langs=pclxl,pcl5c,pcl5e; fi
+    grey=(); ((i == 1)) && grey=(--grey)
+    "$pagecheck" --printer "${printers[$i]}" --lang "$langs" "${grey[@]}" --set "${layouts[$j]}" --dpi 150 \
+      "${layout_docs[@]}" >"$out/sheet-$j-$i.txt" 2>&1 & pids+=($!)
+  done
 done
 for p in "${pids[@]}"; do wait "$p"; done
 
@@ -43,11 +51,12 @@ for i in "${!printers[@]}"; do
   echo "== ${printers[$i]}"
   awk -f "$top/testing/scripts/pagecheck_limits.awk" "$out/pages-$i.txt" | sort -k2,2 -k1,1 || status=1
 done
-echo "== sheets of the layouts (${layout_docs[*]##*/})"
 for j in "${!layouts[@]}"; do
-  if grep -qv ' sheets drawn$' "$out/sheet-$j.txt" || ! [[ -s $out/sheet-$j.txt ]]; then
-    status=1; echo "${layout_names[$j]}: FAIL"; grep -v ' sheets drawn$' "$out/sheet-$j.txt" | sed 's/^/  /'
-  else echo "${layout_names[$j]}: ok ($(awk '{s += $4} END {print s}' "$out/sheet-$j.txt") sheets read)"; fi
+  for i in "${!printers[@]}"; do
+    [[ -f $out/sheet-$j-$i.txt ]] || continue
+    echo "== ${layout_names[$j]} on ${printers[$i]} (${layout_docs[*]##*/})"
+    awk -f "$top/testing/scripts/pagecheck_limits.awk" "$out/sheet-$j-$i.txt" | sort -k2,2 -k1,1 || status=1
+  done
 done
 echo "wall time: $((SECONDS - start)) s"
 exit $status

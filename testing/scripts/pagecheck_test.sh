@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # CTest's run of pagecheck over one document: the independent readers draw its printed pages
-# and each page must be within its language's limit of the reference (pagecheck_limits.awk), or,
-# with --set, the laid-out sheets must read without error.
+# and each page must be within its language's limit of the reference (pagecheck_limits.awk);
+# with --set, each printed sheet within the limit of the reference sheet that
+# `qvprint --reference --sheets` draws from the same stored settings.
 #
-#   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] [--known LANGS] [--pages A-B] DOC.qvd
-#   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] --set 'ID VALUE...' DOC.qvd...
+#   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] [--known LANGS] [--pages A-B]
+#                     [--set 'ID VALUE...'] DOC.qvd...
 #
 # LANGS as pagecheck's --lang. --known: languages whose pages are above their limit through a
 # fault of the driver not mended yet: reported as KNOWN without failing. --pages: pages A to B
-# of the document alone (a long document is read in parts side by side). --grey: PRINTER is a monochrome printer, which prints every
+# of the document alone (a long document is read in parts side by side; with --set, a part of a
+# document laid out on its own sheets). --grey: PRINTER is a monochrome printer, which prints every
 # colour as its grey, so its pages are compared with the reference in grey (pagecheck compares
 # them with the colour reference, which only a colour printer's pages can match). Exit 77
 # (skipped) when pagecheck, its PCL reader, python3-pil or, for PDF, pdftoppm and qpdf are
@@ -29,7 +31,7 @@ if [[ ${1:-} == --known ]]; then known=$2; shift 2; fi
 pages=""
 if [[ ${1:-} == --pages ]]; then pages=$2; shift 2; fi
 sets=()
-if [[ ${1:-} == --set ]]; then sets=(--set "$2" --no-compare); shift 2; fi
+if [[ ${1:-} == --set ]]; then sets=(--set "$2"); shift 2; fi
 docs=()
 for d in "$@"; do docs+=("$(cd "$(dirname "$d")" && pwd)/$(basename "$d")"); done
 
@@ -54,26 +56,26 @@ fi
 cd "$work" || exit 1
 first=1
 if [[ -n $pages ]]; then
-  # What comes before the first page, then pages A to B (of a document that names no picture:
-  # the part is read from the work folder); its pages are numbered as the whole document's.
+  # What comes before the first page, then pages A to B; its pages are numbered as the whole
+  # document's. The part lies in the work folder: the pictures it names are named from the
+  # document's own folder.
   first=${pages%-*}
   mkdir part
-  awk -v a="$first" -v b="${pages#*-}" '$1 == "page" { n++ } n == 0 || (n >= a && n <= b)' "${docs[0]}" >"part/${docs[0]##*/}"
+  awk -v a="$first" -v b="${pages#*-}" -v dir="$(dirname "${docs[0]}")" '
+    function at(f) { return f ~ /^\// ? f : dir "/" f }
+    $1 == "page" { n++ }
+    ($1 == "image" || $1 == "jpeg") && NF > 2 { $2 = at($2) }
+    $1 == "brush" && $2 == "image" && NF > 2 { $3 = at($3) }
+    n == 0 || (n >= a && n <= b)' "${docs[0]}" >"part/${docs[0]##*/}"
   docs=("$work/part/${docs[0]##*/}")
 fi
 keep=(); [[ -n ${KEEP_WORK:-} ]] && keep=(--keep "$work/pages")
 "$pagecheck" --printer "$printer" --lang "$langs" --dpi 150 "${keep[@]}" "${sets[@]}" "${docs[@]}" >lines.txt 2>&1
 status=$?
-# A part's pages are numbered as the whole document's.
+# A part's pages are numbered as the whole document's (its sheets are its own).
+((${#sets[@]})) && first=1
 awk -v k=$((first - 1)) '$3 ~ /^[0-9]+$/ { $3 += k } { print }' lines.txt >numbered.txt
 cat numbered.txt
-if ((${#sets[@]})); then
-  # Each language of each document: "LANG DOC - N sheets drawn", N > 0.
-  want=$(($(tr , ' ' <<<"$langs" | wc -w) * ${#docs[@]}))
-  got=$(grep -cE '^[a-z0-9]+ [^ ]+ - [1-9][0-9]* sheets drawn$' lines.txt)
-  ((status == 0 && got == want)) || { echo "FAIL: $got of $want sheet readings without error"; exit 1; }
-  exit 0
-fi
 echo "--"
 # Every page, missing page and failure is on a verdict line; pagecheck's status says no more.
 [[ -s lines.txt ]] || { echo "FAIL: pagecheck printed nothing (exit $status)"; exit 1; }

@@ -1,0 +1,74 @@
+// Where the printer's stored settings put a document's pages: the sheets of a job, each with
+// the pages placed on it (scale, offset, turn and the area each may draw in) and the marks the
+// sheet gets besides (cell borders, poster crop and assembly marks, the watermark). The page
+// order, the imposition of pages per sheet, booklets and scaling, the poster tiles and the
+// watermark's place are computed here as the printer's settings describe them; the printer's
+// paper records come from its printer data. Device pixels of the printer's resolution.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Document.h"
+#include "platform/gdi.h"
+
+namespace qv::host {
+
+// One page on a sheet: its device pixel (x, y) lands on the sheet at (dx + s x, dy + s y);
+// a turned page is first turned a quarter, (x, y) to (-y, x) for a portrait page and to
+// (y, -x) for a landscape one, as the printer turns a page onto a sheet of the other
+// orientation. Nothing of it is drawn outside `clip`.
+struct PlacedPage {
+  enum class Turn { None, Portrait, Landscape };
+  int page = 0;  // index into the document's pages
+  Turn turn = Turn::None;
+  float scale = 1.0f;
+  LONG dx = 0;
+  LONG dy = 0;
+  RECT clip{};
+};
+
+// A line one device pixel wide, black.
+struct SheetLine {
+  POINT from{};
+  POINT to{};
+};
+
+// Characters placed one by one, each at its baseline point.
+struct SheetText {
+  std::u16string face;
+  LONG height = 0;  // character height in pixels
+  LONG weight = 400;
+  bool italic = false;
+  LONG escapement = 0;  // tenths of a degree, counter-clockwise
+  COLORREF colour = 0;
+  std::vector<char16_t> chars;
+  std::vector<POINT> places;
+  RECT clip{};
+};
+
+using SheetItem = std::variant<PlacedPage, SheetLine, SheetText>;
+
+// One printed side: its size and what is drawn on it, in order.
+struct SheetPlan {
+  LONG width = 0;
+  LONG height = 0;
+  std::vector<SheetItem> items;
+};
+
+struct SheetLayout {
+  int dpi = 600;  // the printer's resolution: the unit of every coordinate above
+  std::vector<SheetPlan> sheets;
+};
+
+// The sheets that the printer's stored settings make of the document's pages. False with a
+// message when the printer or its settings cannot be read, or when they ask for a layout these
+// sheets do not draw (covers, inserts, interleaved transparencies, manual duplex, a binding
+// margin).
+bool PlanSheets(const Document& doc, const std::u16string& printer, SheetLayout& out, std::string& error);
+// The same for a job that starts with `devmode` (the printer's DEVMODE with other settings).
+bool PlanSheets(const Document& doc, const std::u16string& printer, const std::vector<BYTE>& devmode, SheetLayout& out,
+                std::string& error);
+
+}  // namespace qv::host

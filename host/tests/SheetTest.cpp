@@ -1,0 +1,352 @@
+// The reference sheets: the page order of the settings, the places of the pages on their
+// sheets (against the worked examples for A4 at 600 dpi on the colour demo printer, whose A4
+// record is the paper of those examples: printable 4760 x 6814, offsets 4.2 mm), and the
+// sheets drawn from them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "HostTestFixture.h"
+#include "Install.h"
+#include "Print.h"
+#include "Reference.h"
+#include "SheetOrder.h"
+#include "SheetPlan.h"
+#include "main_private_data.h"
+#include "platform/devmode.h"
+#include "poster_settings.h"
+#include "printerdata/CPrinterData.h"
+#include "wmark_selection.h"
+
+namespace qv::host {
+namespace {
+
+std::string Join(const std::vector<int>& v) {
+  std::string s;
+  for (int p : v) s += (s.empty() ? "" : " ") + (p == 0 ? std::string("b") : std::to_string(p));
+  return s;
+}
+
+TEST(SheetOrder, TheWorkedExamplesOfTheOrder) {
+  struct Case {
+    SheetOrderSettings s;
+    const char* want;
+    const char* why;
+  };
+  auto make = [](int pages, int nup, bool duplex, bool reverse, bool faceUp) {
+    SheetOrderSettings s;
+    s.pages = pages, s.pagesPerSheet = nup, s.duplex = duplex, s.reverse = reverse, s.faceUp = faceUp;
+    return s;
+  };
+  auto booklet = [](int pages, int binding, bool faceUp) {
+    SheetOrderSettings s;
+    s.pages = pages, s.pagesPerSheet = 2, s.duplex = true, s.booklet = true, s.bookletBinding = binding, s.faceUp = faceUp;
+    return s;
+  };
+  SheetOrderSettings stitched = booklet(100, 0, false);
+  stitched.stitching = true, stitched.stitchedSheets = 10;
+  const Case cases[] = {
+      {make(5, 1, false, false, false), "1 2 3 4 5", "plain"},
+      {make(5, 1, true, false, false), "1 2 3 4 5 b", "duplex: a blank back"},
+      {make(5, 1, false, true, false), "5 4 3 2 1", "reverse order"},
+      {make(5, 1, true, true, false), "b 5 4 3 2 1", "duplex reversed: the blank back first"},
+      {make(5, 1, true, false, true), "5 b 3 4 1 2", "face-up bin, duplex: fronts before backs"},
+      {make(5, 2, false, true, false), "5 b 3 4 1 2", "2-up reversed by sheets"},
+      {make(5, 2, true, true, false), "5 b b b 1 2 3 4", "2-up duplex reversed by sheets of two sides"},
+      {make(1, 1, true, false, false), "1 b", "one page in duplex"},
+      {make(3, 4, false, false, false), "1 2 3", "a short last sheet is not filled"},
+      {booklet(8, 0, false), "8 1 2 7 6 3 4 5", "booklet bound left"},
+      {booklet(8, 1, false), "1 8 7 2 3 6 5 4", "booklet bound right"},
+      {booklet(3, 0, false), "b 1 2 3", "three pages"},
+      {booklet(2, 0, false), "b 1 2 b", "two pages"},
+      {booklet(1, 0, false), "b 1 b b", "one page"},
+      {booklet(8, 0, true), "6 3 4 5 8 1 2 7", "booklet face up: the sheets reversed"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Join(SheetOrder(c.s)), c.want) << c.why;
+  // 25 sheets stitched at most 10 a set: 3 sets of 9, 9 and 7 sheets, each a booklet.
+  const std::vector<int> sets = SheetOrder(stitched);
+  ASSERT_EQ(sets.size(), 4u * 25);
+  EXPECT_EQ(Join({sets.begin(), sets.begin() + 4}), "36 1 2 35") << "the first set holds pages 1 to 36";
+  EXPECT_EQ(Join({sets.begin() + 36, sets.begin() + 40}), "72 37 38 71") << "the second 37 to 72";
+  EXPECT_EQ(Join({sets.begin() + 72, sets.begin() + 76}), "100 73 74 99") << "the last 73 to 100 in 7 sheets";
+}
+
+class SheetPlanTest : public testing::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    std::string error;
+    ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
+    ASSERT_TRUE(PrinterJobDevMode(kPrinter, devmode_, error)) << error;
+    MAIN_PRIVATE_DATA& m = Main();
+    // The worked examples' job: 600 dpi, scaling 100 %, no binding margin.
+    Dm().dmPrintQuality = 600;
+    Dm().dmYResolution = 600;
+    m.layoutScaling = 100;
+    m.scaleFactor = 1.0f;
+    m.leftGutter = m.topGutter = 0;
+    m.flags &= ~(MAIN_FLAG_FINISHING | MAIN_FLAG_BIN_FACEUP | MAIN_FLAG_POSTER);
+  }
+
+  DEVMODEW& Dm() { return *reinterpret_cast<DEVMODEW*>(devmode_.data()); }
+  MAIN_PRIVATE_DATA& Main() {
+    return *reinterpret_cast<MAIN_PRIVATE_DATA*>(
+        CPrinterData::FindSectionById(&Dm(), devmode_.size(), PRIVATE_DATA_ID_MAIN));
+  }
+  template <typename T>
+  T* Section(WORD id) {
+    return reinterpret_cast<T*>(CPrinterData::FindSectionById(&Dm(), devmode_.size(), id));
+  }
+  void Nup(WORD pages, WORD order, bool borders = false) {
+    Main().pagesPerSheet = pages;
+    Main().layoutOrder = order;
+    Main().layoutFlags = (borders ? 1u : 0u) | ((pages == 2 || pages == 6 || pages == 12) ? 8u : 0u);
+  }
+
+  static Document Pages(const char* text) {
+    Document doc;
+    ParseError err;
+    EXPECT_TRUE(ParseDocument(text, doc, err)) << err.Message();
+    return doc;
+  }
+
+  SheetLayout Plan(const Document& doc) {
+    SheetLayout out;
+    std::string error;
+    EXPECT_TRUE(PlanSheets(doc, kPrinter, devmode_, out, error)) << error;
+    return out;
+  }
+
+  static std::vector<PlacedPage> Placed(const SheetPlan& s) {
+    std::vector<PlacedPage> out;
+    for (const auto& item : s.items) {
+      if (const auto* p = std::get_if<PlacedPage>(&item)) out.push_back(*p);
+    }
+    return out;
+  }
+  static std::string At(const PlacedPage& p) { return "(" + std::to_string(p.dx) + "," + std::to_string(p.dy) + ")"; }
+
+  static constexpr const char16_t* kPrinter = u"QW 7655C MFP";
+  std::vector<BYTE> devmode_;
+};
+
+TEST_F(SheetPlanTest, OneUpIsThePage) {
+  const SheetLayout l = Plan(Pages("page A4\npage A4 landscape\n"));
+  ASSERT_EQ(l.sheets.size(), 2u);
+  EXPECT_EQ(l.dpi, 600);
+  EXPECT_EQ(l.sheets[0].width, 4961);
+  EXPECT_EQ(l.sheets[0].height, 7016);
+  EXPECT_EQ(l.sheets[1].width, 7016) << "a landscape page is a landscape sheet";
+  const auto p = Placed(l.sheets[0]);
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_FLOAT_EQ(p[0].scale, 1.0f);
+  EXPECT_EQ(At(p[0]), "(0,0)");
+  EXPECT_EQ(p[0].clip.right, 4961);
+}
+
+TEST_F(SheetPlanTest, ScalingKeepsThePageAtTheTopLeftAndCutsItAtItsScaledEdge) {
+  Main().layoutScaling = 25;
+  Main().scaleFactor = 0.25f;
+  const auto p = Placed(Plan(Pages("page A4\n")).sheets.at(0));
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_FLOAT_EQ(p[0].scale, 0.25f);
+  EXPECT_EQ(At(p[0]), "(0,0)");
+  EXPECT_EQ(p[0].clip.right, 1240);
+  EXPECT_EQ(p[0].clip.bottom, 1754);
+}
+
+// Offsets of each cell, the scale, and the sheet: the worked N-up examples.
+TEST_F(SheetPlanTest, NupCellsOfTheWorkedExamples) {
+  struct Case {
+    WORD pages, order;
+    const char* document;
+    float scale;
+    std::vector<std::string> offsets;
+    LONG sheetW, sheetH;
+    const char* why;
+  };
+  const Case cases[] = {
+      {4, 8, "page A4\npage A4\npage A4\npage A4\n", 0.479742f, {"(46,67)", "(2426,67)", "(46,3474)", "(2426,3474)"},
+       4961, 7016, "4-up, order 8"},
+      {2, 8, "page A4\npage A4\n", 0.678449f, {"(87,66)", "(3494,66)"}, 7016, 4961, "2-up: the cells turned on a landscape sheet"},
+      {9, 4, "page A4\npage A4\n", 0.319828f, {"(31,45)", "(31,2317)"}, 4961, 7016, "9-up, order 4: down first"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Nup(c.pages, c.order);
+    const SheetLayout l = Plan(Pages(c.document));
+    ASSERT_EQ(l.sheets.size(), 1u);
+    EXPECT_EQ(l.sheets[0].width, c.sheetW);
+    EXPECT_EQ(l.sheets[0].height, c.sheetH);
+    const auto p = Placed(l.sheets[0]);
+    ASSERT_EQ(p.size(), c.offsets.size());
+    for (std::size_t i = 0; i < p.size(); ++i) {
+      EXPECT_EQ(At(p[i]), c.offsets[i]) << "cell " << i;
+      EXPECT_NEAR(p[i].scale, c.scale, 1e-6) << "cell " << i;
+      EXPECT_EQ(p[i].turn, PlacedPage::Turn::None);
+      EXPECT_EQ(p[i].page, static_cast<int>(i));
+    }
+  }
+}
+
+TEST_F(SheetPlanTest, BordersAndEachPageCutAtItsOwnScaledEdge) {
+  Nup(4, 8, true);
+  const SheetLayout l = Plan(Pages("page A4\npage A4\n"));
+  ASSERT_EQ(l.sheets.size(), 1u);
+  int lines = 0;
+  for (const auto& item : l.sheets[0].items) lines += std::holds_alternative<SheetLine>(item);
+  EXPECT_EQ(lines, 8) << "four lines around each of the two cells that hold a page";
+  const auto p = Placed(l.sheets[0]);
+  ASSERT_EQ(p.size(), 2u);
+  // The first page: 4961 x 7016 at 0.479742 from (46, 67).
+  EXPECT_EQ(p[0].clip.left, 46);
+  EXPECT_EQ(p[0].clip.top, 67);
+  EXPECT_EQ(p[0].clip.right, 46 + 2380);
+  EXPECT_EQ(p[0].clip.bottom, 67 + 3366);
+}
+
+TEST_F(SheetPlanTest, APageOfTheOtherOrientationIsTurnedIntoItsCell) {
+  Nup(2, 8);
+  const auto p = Placed(Plan(Pages("page A4\npage A4 landscape\n")).sheets.at(0));
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0].turn, PlacedPage::Turn::None);
+  EXPECT_EQ(p[1].turn, PlacedPage::Turn::Landscape) << "(x, y) to (y, -x): the page's top to the cell's left";
+  // Its cell is the right half of the sheet; the turned page reaches up from its dy.
+  EXPECT_GE(p[1].clip.left, 3494);
+  EXPECT_EQ(p[1].clip.bottom, p[1].dy);
+  EXPECT_NEAR(p[1].scale, 0.678449, 0.01);
+}
+
+TEST_F(SheetPlanTest, BookletSpreadOfTheWorkedExample) {
+  Nup(2, 12);
+  Main().bookletFlags = 1;
+  Main().duplexFlags |= 1;
+  const SheetLayout l = Plan(Pages("page A4\npage A4\npage A4\n"));
+  ASSERT_EQ(l.sheets.size(), 2u) << "blank 1 | 2 3";
+  EXPECT_EQ(l.sheets[0].width, 7016);
+  const auto front = Placed(l.sheets[0]);
+  ASSERT_EQ(front.size(), 1u) << "the left half is blank";
+  EXPECT_EQ(front[0].page, 0);
+  EXPECT_EQ(At(front[0]), "(3508,13)");
+  EXPECT_NEAR(front[0].scale, 0.694538, 1e-6);
+  const auto back = Placed(l.sheets[1]);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(At(back[0]), "(0,13)");
+  EXPECT_EQ(back[1].page, 2);
+}
+
+TEST_F(SheetPlanTest, ReverseOrderPrintsTheLastSheetFirst) {
+  Nup(2, 8);
+  Main().flags |= MAIN_FLAG_FINISHING;
+  const SheetLayout l = Plan(Pages("page A4\npage A4\npage A4\n"));
+  ASSERT_EQ(l.sheets.size(), 2u);
+  const auto first = Placed(l.sheets[0]);
+  ASSERT_EQ(first.size(), 1u) << "page 3 and a blank";
+  EXPECT_EQ(first[0].page, 2);
+  EXPECT_EQ(Placed(l.sheets[1]).size(), 2u);
+}
+
+TEST_F(SheetPlanTest, PosterTilesEnlargeThePageOverTheSheets) {
+  auto* poster = Section<POSTER_SETTINGS>(PRIVATE_DATA_ID_POSTER);
+  ASSERT_NE(poster, nullptr);
+  poster->dwTileLayout = 0x20002;
+  poster->dwTileCount = 4;
+  poster->wPrintFormat = 2;  // the tiles and a proof sheet
+  poster->bCropMarks = 1;
+  poster->bAssemblyMarks = 1;
+  poster->bOverlapEdges = 0;
+  Main().flags |= MAIN_FLAG_POSTER;
+  const SheetLayout l = Plan(Pages("page A4\n"));
+  ASSERT_EQ(l.sheets.size(), 5u) << "the proof sheet, then four tiles";
+  EXPECT_EQ(Placed(l.sheets[0]).size(), 4u) << "the proof sheet shows every tile";
+  const auto a = Placed(l.sheets[1]), b = Placed(l.sheets[2]), c = Placed(l.sheets[3]);
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  // The band of the marks is the same on every side; the page is twice the tile's scale.
+  const RECT& area = a[0].clip;
+  EXPECT_EQ(area.left, area.top);
+  EXPECT_EQ(4961 - area.right, area.left);
+  EXPECT_NEAR(a[0].scale, 2 * (2.0 * (area.right - area.left) / 9922), 0.01);
+  EXPECT_EQ(b[0].dx, a[0].dx - (area.right - area.left)) << "the second tile shows the page's right half";
+  EXPECT_EQ(c[0].dy, a[0].dy - (area.bottom - area.top)) << "the third its lower half";
+  int labels = 0;
+  for (const auto& item : l.sheets[1].items) labels += std::holds_alternative<SheetText>(item);
+  EXPECT_EQ(labels, 2) << "tile 1 has the seams 1 (right) and 2 (bottom)";
+}
+
+TEST_F(SheetPlanTest, TheWatermarkGoesOnTheChosenPages) {
+  // The default watermarks' texts come from the resource library.
+  std::filesystem::copy_file(builtDriverDir_ + "/QWRC31RT.so", root_ + "/driver/QWRC31RT.so");
+  auto* sel = Section<WMARK_SELECTION>(PRIVATE_DATA_ID_WATERMARK);
+  ASSERT_NE(sel, nullptr);
+  sel->dwEnabled = 1;
+  sel->dwPageMode = WMARK_PAGES_FIRST;
+  sel->dwSelectedIndex = 0;
+  const SheetLayout l = Plan(Pages("page A4\npage A4\n"));
+  ASSERT_EQ(l.sheets.size(), 2u);
+  auto texts = [](const SheetPlan& s) {
+    int n = 0;
+    for (const auto& item : s.items) n += std::holds_alternative<SheetText>(item);
+    return n;
+  };
+  EXPECT_GE(texts(l.sheets[0]), 1);
+  EXPECT_EQ(texts(l.sheets[1]), 0) << "the first page only";
+}
+
+TEST_F(SheetPlanTest, LayoutsNotDrawnAreRefused) {
+  Main().coverFlags |= 1;
+  SheetLayout out;
+  std::string error;
+  EXPECT_FALSE(PlanSheets(Pages("page A4\n"), kPrinter, devmode_, out, error));
+  EXPECT_NE(error.find("covers"), std::string::npos) << error;
+}
+
+// The drawn sheets: a turned page shows its top on the cell's left, and nothing of a page
+// spills out of its own scaled edge onto its neighbour.
+TEST_F(SheetPlanTest, SheetsAreDrawnWithEachPageCutAndTurned) {
+  Nup(2, 8);
+  const Document doc = Pages(
+      "page A4\n"
+      "brush solid #FF0000\n"
+      "ellipse -2000 -2000 9000 9000\n"
+      "page A4 landscape\n"
+      "brush solid #0000FF\n"
+      "fillrect 0 0 700 400\n");
+  const SheetLayout l = Plan(doc);
+  std::vector<std::uint8_t> px;
+  std::size_t stride = 0;
+  std::uint32_t w = 0, h = 0;
+  std::string error;
+  ASSERT_TRUE(RenderSheets(
+      doc, l, ReferenceOptions{150, QV_SAMPLES_DIR, "test", 0},
+      [&](int, const PageBitmap& b, std::string&) {
+        px.assign(b.bits, b.bits + b.stride * b.height);
+        stride = b.stride, w = b.width, h = b.height;
+        return true;
+      },
+      error))
+      << error;
+  ASSERT_EQ(w, 1754u);
+  ASSERT_EQ(h, 1240u);
+  auto rgb = [&](int x, int y) {
+    const std::uint8_t* p = &px[std::size_t(y) * stride + 3 * std::size_t(x)];
+    return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+  };
+  // The first page lies at (87, 66) x 0.678449 (150 dpi: a quarter): its ellipse covers it all.
+  EXPECT_EQ(rgb(100, 200), 0xFF0000u) << "inside the first page";
+  EXPECT_EQ(rgb(5, 5), 0xFFFFFFu) << "the sheet's margin left of it";
+  EXPECT_EQ(rgb(866, 600), 0xFFFFFFu) << "between the pages: the ellipse is cut at its page's edge";
+  // The landscape page turned: its top-left corner (the blue box) at the cell's bottom left.
+  const auto p = Placed(l.sheets[0]);
+  ASSERT_EQ(p.size(), 2u);
+  const int left = static_cast<int>(p[1].dx / 4), bottom = static_cast<int>(p[1].dy / 4);
+  EXPECT_EQ(rgb(left + 10, bottom - 10), 0x0000FFu) << "the page's top left turned to the cell's bottom left";
+  EXPECT_EQ(rgb(left + 10, bottom - 200), 0xFFFFFFu) << "the box is 700 wide: it reaches up 119 pixels, not 200";
+}
+
+}  // namespace
+}  // namespace qv::host
