@@ -35,6 +35,14 @@ hidden=$(width "$work/defaults/step-02.png")
 [ "$beside" -gt "$sheet" ] || { echo "FAIL: the panel is not beside the sheet ($beside <= $sheet)"; fail=1; }
 [ "$hidden" -eq "$sheet" ] || { echo "FAIL: the second press left the panel up ($hidden != $sheet)"; fail=1; }
 
+# The Layout page's disabled buttons (Poster Settings, Reset, Apply) draw disabled after every
+# repaint the panel causes: shown beside the sheet, put away and shown again, and after a trip to
+# another page.
+printf 'page 3\nclick 30002\nexpect 1339 enabled false\nexpect 1339 drawn true\nexpect 5123 drawn true\nexpect 12321 drawn true\nclick 30002\nclick 30002\nexpect 5123 drawn true\npage 2\npage 3\nexpect 1339 drawn true\nexpect 5123 drawn true\n' > "$work/repaint.txt"
+out=$(run "$work/repaint.txt" "$work/repaint")
+has "$out" "result Cancel" "the repaint run"
+lacks "$out" "qvsheet:" "the repaint run"
+
 "$jwpdctl" "$printer" set 4 2 set 20 4 save >/dev/null || { echo "FAIL: jwpdctl could not store the settings"; fail=1; }
 printf 'click 30002\n' > "$work/show.txt"
 out=$(run "$work/show.txt" "$work/changed")
