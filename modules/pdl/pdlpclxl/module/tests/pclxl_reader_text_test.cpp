@@ -44,30 +44,41 @@ class PclXlReader : public ::testing::Test, protected XlRoadFixture {
   }
   void TearDown() override { RemoveRoad(); }
 
-  // Prints a one-page document (text of a description); the reader's page and the reference
-  // come back at kDpi.
-  void PrintAndRead(const std::string& description, PageImage& reference, PageImage& printed) {
+  // Prints a description through qvprint at 600 dpi and leaves the PCL XL stream as the reader
+  // takes it in in.pxl: the maker's blocks before the stream go; those inside it are data of the
+  // stream's own pass-through operators, which the reader skips.
+  void PrintForTheReader(const std::string& description) {
     {
       std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << description;
     }
+    ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' '" + dir_ + "/doc.qvd'", "print.txt"), 0)
+        << Read("print.txt");
+    const std::string job = Read("out.pxl");
+    const size_t header = job.find(" HP-PCL XL;");
+    ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
+    std::ofstream(dir_ + "/in.pxl", std::ios::binary)
+        << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
+  }
+
+  // The reader draws in.pxl at `dpi` into NAME-1.png, NAME-2.png ...
+  void DrawWithTheReader(const std::string& name, int dpi) {
+    const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r" + std::to_string(dpi) +
+                             " -o '" + dir_ + "/" + name + "-%d.png' '" + dir_ + "/in.pxl' >'" + dir_ + "/read.txt' 2>&1";
+    ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
+  }
+
+  // Prints a one-page document (text of a description); the reader's page and the reference
+  // come back at kDpi.
+  void PrintAndRead(const std::string& description, PageImage& reference, PageImage& printed) {
+    PrintForTheReader(description);
+    if (HasFatalFailure()) return;
     const std::string doc = "'" + dir_ + "/doc.qvd'";
-    ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' " + doc, "print.txt"), 0) << Read("print.txt");
     ASSERT_EQ(RunTool(QV_QVPRINT, "--reference '" + dir_ + "/ref.png' --dpi " + std::to_string(kDpi) + " --layout 600 " + doc,
                       "ref.txt"),
               0)
         << Read("ref.txt");
-    {
-      // The maker's blocks before the stream go; those inside it are data of the stream's own
-      // pass-through operators, which the reader skips.
-      const std::string job = Read("out.pxl");
-      const size_t header = job.find(" HP-PCL XL;");
-      ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
-      std::ofstream(dir_ + "/in.pxl", std::ios::binary)
-          << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
-    }
-    const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r" + std::to_string(kDpi) +
-                             " -o '" + dir_ + "/read-%d.png' '" + dir_ + "/in.pxl' >'" + dir_ + "/read.txt' 2>&1";
-    ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
+    DrawWithTheReader("read", kDpi);
+    if (HasFatalFailure()) return;
     const std::string messages = Read("read.txt");
     EXPECT_EQ(messages.find("rror"), std::string::npos) << messages;
     std::string error;
@@ -86,22 +97,10 @@ class PclXlReader : public ::testing::Test, protected XlRoadFixture {
     PdlRoad::MakeRoad(name, QV_DRIVER_DIR, {"QWXL31RT.so", "QWPE31RT.so"});
     ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
     ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 20 2 0 0 save", "set.txt"), 0) << Read("set.txt");
-    {
-      std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << "document \"two up\"\n" + pages[0] + pages[1];
-    }
-    ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' '" + dir_ + "/doc.qvd'", "print.txt"),
-              0)
-        << Read("print.txt");
-    const std::string job = Read("out.pxl");
-    const size_t header = job.find(" HP-PCL XL;");
-    ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
-    {
-      std::ofstream(dir_ + "/in.pxl", std::ios::binary)
-          << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
-    }
-    const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" +
-                             dir_ + "/sheet-%d.png' '" + dir_ + "/in.pxl' >'" + dir_ + "/read.txt' 2>&1";
-    ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
+    PrintForTheReader("document \"two up\"\n" + pages[0] + pages[1]);
+    if (HasFatalFailure()) return;
+    DrawWithTheReader("sheet", 100);
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(std::ifstream(dir_ + "/sheet-2.png").good()) << "the two pages make one sheet";
     PageImage sheet;
     std::string error;
@@ -160,18 +159,8 @@ TEST_F(PclXlReader, TwoPagesOfBothOrientationsShareASheetEachInItsOwnHalf) {
   PdlRoad::MakeRoad("qv-xl2up", QV_DRIVER_DIR, {"QWXL31RT.so", "QWPE31RT.so"});
   ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL"));
   ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 20 2 0 0 save", "set.txt"), 0) << Read("set.txt");
-  {
-    std::ofstream(dir_ + "/doc.qvd", std::ios::binary) << qv::pdl::test::kTwoUpDocument;
-  }
-  ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' '" + dir_ + "/doc.qvd'", "print.txt"), 0)
-      << Read("print.txt");
-  const std::string job = Read("out.pxl");
-  const size_t header = job.find(" HP-PCL XL;");
-  ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
-  {
-    std::ofstream(dir_ + "/in.pxl", std::ios::binary)
-        << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
-  }
+  PrintForTheReader(qv::pdl::test::kTwoUpDocument);
+  if (HasFatalFailure()) return;
   qv::pdl::test::ExpectEachPageInItsHalf(dir_, dir_ + "/in.pxl");
 }
 
@@ -232,22 +221,10 @@ TEST_F(PclXlReader, SecondStoredSizePrintsOnItsOwnSheet) {
     qv::platform::ResetConfig();
   }
   // 4.12 x 9.50 in is 104.6 x 241.3 mm as the driver lists it.
-  {
-    std::ofstream(dir_ + "/doc.qvd", std::ios::binary)
-        << "page 1046 2413 landscape\npen null\nbrush solid #000000\nrectangle 100 100 5600 2400\n";
-  }
-  ASSERT_EQ(RunTool(QV_QVPRINT, "--layout 600 -o '" + dir_ + "/out.pxl' '" + dir_ + "/doc.qvd'", "print.txt"), 0)
-      << Read("print.txt");
-  const std::string job = Read("out.pxl");
-  const size_t header = job.find(" HP-PCL XL;");
-  ASSERT_NE(header, std::string::npos) << "no PCL XL stream";
-  {
-    std::ofstream(dir_ + "/in.pxl", std::ios::binary)
-        << qv::pdl::test::WithoutBraxolBlocks(job.substr(0, header - 1)) << job.substr(header - 1);
-  }
-  const std::string read = "'" + qv::pdl::test::Gpcl6Path() + "' -dNOPAUSE -dBATCH -sDEVICE=png16m -r100 -o '" + dir_ +
-                           "/sheet-%d.png' '" + dir_ + "/in.pxl' >'" + dir_ + "/read.txt' 2>&1";
-  ASSERT_EQ(std::system(read.c_str()), 0) << Read("read.txt");
+  PrintForTheReader("page 1046 2413 landscape\npen null\nbrush solid #000000\nrectangle 100 100 5600 2400\n");
+  if (HasFatalFailure()) return;
+  DrawWithTheReader("sheet", 100);
+  if (HasFatalFailure()) return;
   PageImage sheet;
   std::string error;
   ASSERT_TRUE(qv::pagecmp::ReadPageImage(dir_ + "/sheet-1.png", sheet, error)) << error;
