@@ -13,7 +13,7 @@ group=$1 qvprint=$2 qvsheet=$3
 . "$(dirname "$0")/../../../../../testing/scripts/sheet_lib.sh"
 x11_require_tools
 x11_driver_start "$4" "$qvprint"
-x11_start 1600
+x11_start
 # A command file for the file dialog to choose, where it first looks.
 printf '@PJL COMMENT prologue\r\n' >"$QV_ROOT/c/Windows/System32/prologue.txt"
 
