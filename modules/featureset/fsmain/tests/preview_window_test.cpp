@@ -207,6 +207,32 @@ TEST_F(PreviewWindowTest, WithoutAProgramOrAHelloTheJobPrintsAfterTheWait) {
   Finish();
 }
 
+TEST_F(PreviewWindowTest, APreviewThatCannotRunStopsTheJobsPipeAtOnce) {
+  // Without a page player or the printer's settings nothing is previewed; the program waiting
+  // on the job's pipe hears so then, not when the job ends.
+  for (bool printerData : {true, false}) {
+    SCOPED_TRACE(printerData ? "no page player" : "no printer data");
+    TearDown();
+    SetUp();
+    StartProgram(FakePreviewProgram::Script({"print"}));
+    PreviewJob bare(nullptr);
+    PreviewJob* job = pjob_.get();
+    if (!printerData) {
+      std::swap(bare.pipe, pjob_->pipe);
+      job = &bare;
+    }
+    {
+      CPrintWindow window(&clock_);
+      ASSERT_TRUE(window.Open(nullptr, job, nullptr, nullptr));
+      EXPECT_TRUE(window.RunPreview(printerData ? nullptr : &player_, set_.get()));
+    }
+    EXPECT_EQ(job->stops, 1);
+    job->ClosePipe();
+    Finish();
+    EXPECT_TRUE(program_->announced.empty());
+  }
+}
+
 TEST_F(PreviewWindowTest, CaptionCarriesTheSheetAndAShortenedName) {
   auto letters = [](size_t n) {
     std::u16string out;
