@@ -75,13 +75,17 @@ centre_of() { awk -v id="$1" '$1 == "control" && $2 == id { at = int($4 + $6 / 2
 tab_centre() {
   awk -v t="$1" '$1 == "tab" { n = $8; for (i = 9; i <= NF; ++i) n = n " " $i; if (n == t) at = int($4 + $6 / 2) " " int($5 + $7 / 2) } END { print at }' "$work/out.txt"
 }
+# The centre of the opener in the last lines that place it (none yet: empty).
+place_of() {  # opener
+  case "$1" in
+    tab:*) tab_centre "${1#tab:}" ;;
+    list:*) centre_of "${1#list:}" ;;
+    *) centre_of "$1" ;;
+  esac
+}
 # Opens the dialog as a person does.
 open_it() {  # opener
-  case "$1" in
-    tab:*) at=$(tab_centre "${1#tab:}") ;;
-    list:*) at=$(centre_of "${1#list:}") ;;
-    *) at=$(centre_of "$1") ;;
-  esac
+  at=$(place_of "$1")
   [ -n "$at" ] || { echo "FAIL: $what: nothing places $1"; return 1; }
   xdotool mousemove $at click 1
   case "$1" in list:*) xdotool key Escape Home End ;; esac
@@ -132,6 +136,13 @@ EOF
   "$qvsheet" --printer "$printer" $sheet --script "$work/script.txt" --print-geometry >"$work/out.txt" 2>&1 &
   qv=$!
   x11_wait_window "$work/out.txt"
+  # A dialog the script opens places its controls once it waits for the person, which a loaded
+  # machine may take seconds to reach: the opener's place says the script is through.
+  i=0
+  until [ -n "$(place_of "$opener")" ] || [ $i -gt 300 ]; do
+    i=$((i + 1))
+    sleep 0.1
+  done
   # The owner: the window that waited last before the person acts.
   sleep 0.5
   owner_caption=$(sed -n 's/^window 0x[0-9A-Fa-f]* //p' "$work/out.txt" | tail -1)
