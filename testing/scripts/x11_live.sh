@@ -9,7 +9,7 @@ x11_require_tools() {
   done
 }
 
-# Starts Xvfb on a display of its own, exports DISPLAY and waits until the server answers. The
+# Starts Xvfb on a display of its own and exports DISPLAY once the server takes connections. The
 # server takes the first free display number itself (its lock files make that safe), so tests
 # running at once, here or in other trees on the machine, never share a display: a click or key
 # on another test's display reaches the wrong window.
@@ -23,11 +23,6 @@ x11_start() {
     sleep 0.1
   done
   export DISPLAY=":$(cat "$work/display")"
-  i=0
-  until xdpyinfo >/dev/null 2>&1 || xwininfo -root >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 100 ] && { echo "SKIP: Xvfb did not start"; exit 77; }
-    sleep 0.1
-  done
 }
 
 # For a test over the built driver directory DIR itself, not a copy of some of its libraries:
