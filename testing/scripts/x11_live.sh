@@ -25,12 +25,13 @@ x11_start() {
   export DISPLAY=":$(cat "$work/display")"
 }
 
-# For a test over the built driver directory DIR itself, not a copy of some of its libraries:
-# sheet_start's scratch store (source sheet_lib.sh too), the clean-up at exit, and the demo
-# printers installed by QVPRINT.
+# For a test over the whole built driver directory DIR, not a copy of some of its libraries:
+# sheet_start's scratch store (source sheet_lib.sh too), DIR linked as its driver directory, the
+# clean-up at exit, and the demo printers installed by QVPRINT.
 x11_driver_start() {  # DIR QVPRINT
   sheet_start
-  export QV_DRIVER_DIR="$1" ASAN_OPTIONS=detect_leaks=0
+  sheet_link_driver "$1"
+  export ASAN_OPTIONS=detect_leaks=0
   qv=
   trap x11_cleanup EXIT
   "$2" --install >"$work/install.txt" 2>&1 || { echo "FAIL: qvprint --install: $(cat "$work/install.txt")"; exit 1; }
