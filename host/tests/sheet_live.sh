@@ -11,7 +11,7 @@ x11_require_tools
 sheet_start
 qv=
 trap x11_cleanup EXIT
-x11_start 100
+x11_start
 "$qvsheet" --printer "$printer" --document --ui "$lib" --print-geometry --snapshot "$work/shots" >"$work/out.txt" 2>&1 &
 qv=$!
 x11_wait_window "$work/out.txt"

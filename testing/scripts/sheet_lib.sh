@@ -15,6 +15,14 @@ sheet_start() {  # [DRIVER_LIBRARY...]
   printer="QW 7655C MFP"
 }
 
+# The built driver directory DIR, every file of it, as the test's own driver directory: links
+# to its files, which the install and the driver replace with files of their own when they
+# write (models, model data). The built directory itself stays as built: other tests read it
+# at the same time, and pagecheck copies it whole.
+sheet_link_driver() {  # DIR
+  for f in "$1"/*; do ln -s "$f" "$QV_DRIVER_DIR/" || exit 1; done
+}
+
 # The demo printers installed in $QV_ROOT; nothing else can be checked without them.
 sheet_install() {  # [qvprint --install options...]
   "$qvprint" --install "$@" >/dev/null || { echo "FAIL: qvprint --install"; exit 1; }

@@ -9,26 +9,29 @@ x11_require_tools() {
   done
 }
 
-# Starts Xvfb on a display numbered from BASE and the shell's pid, exports DISPLAY and waits
-# until the server answers.
+# Starts Xvfb on a display of its own and exports DISPLAY once the server takes connections. The
+# server takes the first free display number itself (its lock files make that safe), so tests
+# running at once, here or in other trees on the machine, never share a display: a click or key
+# on another test's display reaches the wrong window.
 x11_start() {
-  display=":$(( ($$ % 500) + $1 ))"
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   x11_server=$!
-  export DISPLAY="$display"
   i=0
-  until xdpyinfo >/dev/null 2>&1 || xwininfo -root >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 100 ] && { echo "SKIP: Xvfb did not start"; exit 77; }
+  until grep -q '^[0-9][0-9]*$' "$work/display"; do
+    i=$((i + 1)); { [ $i -gt 100 ] || ! kill -0 $x11_server 2>/dev/null; } && { echo "SKIP: Xvfb did not start"; exit 77; }
     sleep 0.1
   done
+  export DISPLAY=":$(cat "$work/display")"
 }
 
-# For a test over the built driver directory DIR itself, not a copy of some of its libraries:
-# sheet_start's scratch store (source sheet_lib.sh too), the clean-up at exit, and the demo
-# printers installed by QVPRINT.
+# For a test over the whole built driver directory DIR, not a copy of some of its libraries:
+# sheet_start's scratch store (source sheet_lib.sh too), DIR linked as its driver directory, the
+# clean-up at exit, and the demo printers installed by QVPRINT.
 x11_driver_start() {  # DIR QVPRINT
   sheet_start
-  export QV_DRIVER_DIR="$1" ASAN_OPTIONS=detect_leaks=0
+  sheet_link_driver "$1"
+  export ASAN_OPTIONS=detect_leaks=0
   qv=
   trap x11_cleanup EXIT
   "$2" --install >"$work/install.txt" 2>&1 || { echo "FAIL: qvprint --install: $(cat "$work/install.txt")"; exit 1; }

@@ -357,23 +357,17 @@ void Listener::Serve(Fd client) {
     int size = static_cast<int>(std::min<DWORD>(params_.inBuffer, 1u << 24));
     ::setsockopt(client.get(), SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
   }
-  std::lock_guard guard(lock_);
-  PipeServer* taker = nullptr;
-  for (PipeServer* s : instances_)
-    if (s->IsListening()) {
-      taker = s;
-      break;
-    }
-  if (!taker) {
-    SendAll(client.get(), &answer, sizeof answer);
-    return;
-  }
-  answer.status = kStatusOk;
   // Connected before the client hears so, so that the server end is ready when CreateFileW
   // returns; writes wait until the answer is out, so it is the first thing the client reads.
+  // Offer itself decides whether an instance still listens: DisconnectNamedPipe does not take
+  // our lock, so an instance seen listening a moment before may have stopped: the client hears
+  // that all instances are busy, never that it is connected to nobody.
+  std::lock_guard guard(lock_);
   auto channel = std::make_shared<PipeChannel>(std::move(client), params_.messageType);
   auto writes = channel->LockWrites();
-  taker->Offer(channel, cred);
+  const bool taken =
+      std::any_of(instances_.begin(), instances_.end(), [&](PipeServer* s) { return s->Offer(channel, cred); });
+  if (taken) answer.status = kStatusOk;
   SendAll(channel->Socket(), &answer, sizeof answer);
 }
 

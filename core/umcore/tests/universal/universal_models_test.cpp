@@ -116,17 +116,24 @@ TEST_F(UniversalModels, ConvertsOnlyWhenMissingOrOlder) {
   CUniversalModelFiles u(Dir(), UniversalFamily::Standard);
   EXPECT_EQ(u.GetMDXNameFromData("ZQ-100", kEnglish, true), "ZQ100.MDX");
   const std::filesystem::path mdx = dir_ / "ZQ100.MDX";
-  std::vector<BYTE> image(std::filesystem::file_size(mdx));
-  std::ifstream(mdx, std::ios::binary).read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  auto bytes = [&mdx] {
+    std::vector<BYTE> out(std::filesystem::file_size(mdx));
+    std::ifstream(mdx, std::ios::binary).read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    return out;
+  };
+  const std::vector<BYTE> image = bytes();
   EXPECT_EQ(CheckModelFileSeal(image), "");
   // Present and current: the full path, the file untouched.
   const auto written = std::filesystem::last_write_time(mdx);
   EXPECT_EQ(u.GetMDXNameFromData("ZQ-100", kEnglish, true), Dir() + "ZQ100.MDX");
   EXPECT_EQ(std::filesystem::last_write_time(mdx), written);
-  // A newer container: converted again.
+  // A newer container: converted again. The file's bytes show it: two writes a few
+  // milliseconds apart can carry the same time stamp.
+  std::ofstream(mdx, std::ios::binary | std::ios::app) << "stale";
+  std::filesystem::last_write_time(mdx, written);
   std::filesystem::last_write_time(dir_ / "VUZAD31UD.MDU", written + std::chrono::seconds(5));
   EXPECT_EQ(u.GetMDXNameFromData("ZQ-100", kEnglish, true), Dir() + "ZQ100.MDX");
-  EXPECT_GT(std::filesystem::last_write_time(mdx), written);
+  EXPECT_EQ(bytes(), image);
   // A newer but damaged container: the older file is kept and answered by its bare name.
   std::ofstream(dir_ / "VUZAD31UD.MDU", std::ios::binary) << "UDMK";
   std::filesystem::last_write_time(dir_ / "VUZAD31UD.MDU", written + std::chrono::seconds(50));

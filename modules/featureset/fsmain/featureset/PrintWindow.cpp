@@ -151,11 +151,14 @@ void CPrintWindow::PlaySheet(bool poster) {
 }
 
 bool CPrintWindow::RunPreview(CApiUserDriver* pUserDriver, CMainFeatureSet* pMainSet) {
-  if (pUserDriver == nullptr || job_ == nullptr) return true;
+  if (job_ == nullptr) return true;
   CApiPrinterData* pd = job_->GetPrinterData();
-  if (pd == nullptr) return true;
-  MAIN_PRIVATE_DATA* main = pd->GetMainPrivateData();
-  if (main == nullptr || link_ == nullptr) return true;
+  MAIN_PRIVATE_DATA* main = pd != nullptr ? pd->GetMainPrivateData() : nullptr;
+  if (pUserDriver == nullptr || main == nullptr || link_ == nullptr) {
+    // No preview: a program waiting on the job's pipe hears so now, not when the job ends.
+    job_->StopPreviewPipe();
+    return true;
+  }
   player_ = pUserDriver;
   currentSheet_ = 0;
   const bool poster = (main->flags & kPosterOn) != 0;

@@ -51,8 +51,7 @@ class PreviewLinkTest : public ::testing::Test {
     qv::platform::Config().root = root_;
   }
   void TearDown() override {
-    if (thread_.joinable()) thread_.join();
-    if (jobEnd_ != nullptr) CloseHandle(jobEnd_);
+    Finish();
     program_.reset();
     qv::platform::ResetConfig();
     std::error_code ec;
@@ -68,7 +67,12 @@ class PreviewLinkTest : public ::testing::Test {
     ASSERT_NE(jobEnd_, nullptr);
     thread_ = std::thread([this] { program_->Run(); });
   }
+  // The job's end of the instancing pipe closes first, as when the job ends: a program still
+  // waiting there for a pipe name (a link that failed before announcing one) then ends, and the
+  // test fails instead of waiting without end.
   void Finish() {
+    if (jobEnd_ != nullptr) CloseHandle(jobEnd_);
+    jobEnd_ = nullptr;
     if (thread_.joinable()) thread_.join();
   }
   // What the driver wrote; its pings, which come whenever its clock says so, only on request.

@@ -29,6 +29,10 @@ class PreviewJob : public TestJob {
   HANDLE GetPreviewPipe() override { return pipe; }
   void StopPreviewPipe() override {
     ++stops;
+    ClosePipe();
+  }
+  // What the job's end does: a program still waiting on the pipe hears that nothing comes.
+  void ClosePipe() {
     if (pipe != nullptr) CloseHandle(pipe);
     pipe = nullptr;
   }
@@ -94,7 +98,7 @@ class PreviewWindowTest : public MainSetTest {
     player_.page = &page_;
   }
   void TearDown() override {
-    if (thread_.joinable()) thread_.join();
+    Finish();
     program_.reset();
     pjob_.reset();
     qv::platform::ui::ResetSettings();
@@ -120,7 +124,11 @@ class PreviewWindowTest : public MainSetTest {
     player_.window = nullptr;
     return print;
   }
+  // The program's thread ends when the job's pipe closes. The job closes it at the latest when
+  // it ends, so a driver that failed before stopping it fails the test instead of leaving the
+  // program waiting for a pipe name without end.
   void Finish() {
+    if (pjob_ != nullptr) pjob_->ClosePipe();
     if (thread_.joinable()) thread_.join();
   }
   std::vector<DWORD> Masks() const {
@@ -197,6 +205,32 @@ TEST_F(PreviewWindowTest, WithoutAProgramOrAHelloTheJobPrintsAfterTheWait) {
   EXPECT_TRUE(Run(1));
   EXPECT_TRUE(player_.played.empty()) << "no sheet is played for nobody";
   Finish();
+}
+
+TEST_F(PreviewWindowTest, APreviewThatCannotRunStopsTheJobsPipeAtOnce) {
+  // Without a page player or the printer's settings nothing is previewed; the program waiting
+  // on the job's pipe hears so then, not when the job ends.
+  for (bool printerData : {true, false}) {
+    SCOPED_TRACE(printerData ? "no page player" : "no printer data");
+    TearDown();
+    SetUp();
+    StartProgram(FakePreviewProgram::Script({"print"}));
+    PreviewJob bare(nullptr);
+    PreviewJob* job = pjob_.get();
+    if (!printerData) {
+      std::swap(bare.pipe, pjob_->pipe);
+      job = &bare;
+    }
+    {
+      CPrintWindow window(&clock_);
+      ASSERT_TRUE(window.Open(nullptr, job, nullptr, nullptr));
+      EXPECT_TRUE(window.RunPreview(printerData ? nullptr : &player_, set_.get()));
+    }
+    EXPECT_EQ(job->stops, 1);
+    job->ClosePipe();
+    Finish();
+    EXPECT_TRUE(program_->announced.empty());
+  }
 }
 
 TEST_F(PreviewWindowTest, CaptionCarriesTheSheetAndAShortenedName) {

@@ -8,8 +8,9 @@ set -u
 qvprint=$1 qvsheet=$2 jwpdctl=$3
 . "$(dirname "$0")/../../../../testing/scripts/sheet_lib.sh"
 sheet_start
-# The built driver directory itself, not a copy of some of its libraries.
-export QV_DRIVER_DIR="$4" ASAN_OPTIONS=detect_leaks=0
+# The whole built driver directory, not a copy of some of its libraries.
+sheet_link_driver "$4"
+export ASAN_OPTIONS=detect_leaks=0
 "$qvprint" --install >"$work/install.txt" 2>&1 || { echo "FAIL: qvprint --install: $(cat "$work/install.txt")"; exit 1; }
 
 options() { "$jwpdctl" "$printer" get 3302 0 12 /5 2>&1; }

@@ -20,7 +20,7 @@ QV_ROOT="$work/reference-root" timeout 60 "$qvsheet" --headless --printer "$prin
   --script "$work/reference.txt" --snapshot "$work/reference" >"$work/reference-out.txt" 2>&1 ||
   { echo "FAIL: the scripted run: $(cat "$work/reference-out.txt")"; exit 1; }
 
-x11_start 600
+x11_start
 "$qvsheet" --printer "$printer" --dialog pdl --print-geometry >"$work/out.txt" 2>&1 &
 qv=$!
 x11_wait_window "$work/out.txt"

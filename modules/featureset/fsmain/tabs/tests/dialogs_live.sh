@@ -13,7 +13,7 @@ group=$1 qvprint=$2 qvsheet=$3
 . "$(dirname "$0")/../../../../../testing/scripts/sheet_lib.sh"
 x11_require_tools
 x11_driver_start "$4" "$qvprint"
-x11_start 1600
+x11_start
 # A command file for the file dialog to choose, where it first looks.
 printf '@PJL COMMENT prologue\r\n' >"$QV_ROOT/c/Windows/System32/prologue.txt"
 
@@ -45,11 +45,12 @@ device|QW 7655C MFP|--device|page 1|1340|Compatibility Settings|1'
 
 # The number of "window" lines for CAPTION in the output so far.
 windows_of() { grep -c "^window 0x[0-9A-Fa-f]* $1\$" "$work/out.txt"; }
-# Waits until CAPTION has more than N "window" lines, then sets $shown to its X11 window.
+# Waits (up to 30 seconds, as for the first window) until CAPTION has more than N "window"
+# lines, then sets $shown to its X11 window.
 wait_for() {  # caption n what
   i=0
   until [ "$(windows_of "$1")" -gt "$2" ]; do
-    i=$((i + 1)); [ $i -gt 100 ] && { echo "FAIL: $3: \"$1\" did not wait for the person: $(tail -5 "$work/out.txt")"; return 1; }
+    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: $3: \"$1\" did not wait for the person: $(tail -5 "$work/out.txt")"; return 1; }
     sleep 0.1
   done
   shown=$(grep "^window 0x[0-9A-Fa-f]* $1\$" "$work/out.txt" | tail -1 | cut -d' ' -f2)
@@ -75,13 +76,30 @@ centre_of() { awk -v id="$1" '$1 == "control" && $2 == id { at = int($4 + $6 / 2
 tab_centre() {
   awk -v t="$1" '$1 == "tab" { n = $8; for (i = 9; i <= NF; ++i) n = n " " $i; if (n == t) at = int($4 + $6 / 2) " " int($5 + $7 / 2) } END { print at }' "$work/out.txt"
 }
+# The centre of the opener in the last lines that place it (none yet: empty).
+place_of() {  # opener
+  case "$1" in
+    tab:*) tab_centre "${1#tab:}" ;;
+    list:*) centre_of "${1#list:}" ;;
+    *) centre_of "$1" ;;
+  esac
+}
+# Waits until the script is through: OPENER is placed (a dialog the script opens places its
+# controls once it waits for the person) and the lines have stopped coming for a second. A
+# loaded machine may take seconds for a step, and the lines of a step still running would be
+# read as the answer to the person's first key.
+wait_script() {  # opener
+  i=0 quiet=0 size=-1
+  until { [ -n "$(place_of "$1")" ] && [ $quiet -ge 10 ]; } || [ $i -gt 300 ]; do
+    now=$(wc -c <"$work/out.txt")
+    [ "$now" = "$size" ] && quiet=$((quiet + 1)) || quiet=0
+    size=$now i=$((i + 1))
+    sleep 0.1
+  done
+}
 # Opens the dialog as a person does.
 open_it() {  # opener
-  case "$1" in
-    tab:*) at=$(tab_centre "${1#tab:}") ;;
-    list:*) at=$(centre_of "${1#list:}") ;;
-    *) at=$(centre_of "$1") ;;
-  esac
+  at=$(place_of "$1")
   [ -n "$at" ] || { echo "FAIL: $what: nothing places $1"; return 1; }
   xdotool mousemove $at click 1
   case "$1" in list:*) xdotool key Escape Home End ;; esac
@@ -98,7 +116,7 @@ if [ "$group" = keys ]; then
   "$qvsheet" --printer "QW 7655C MFP" --document --script "$work/script.txt" --print-geometry >"$work/out.txt" 2>&1 &
   qv=$!
   x11_wait_window "$work/out.txt"
-  sleep 0.5
+  wait_script 1339
   gutter=$(centre_of 1693) sizes=$(centre_of 1339)
   what="the sheet's keys"
   for step in "ctrl+Next|$gutter|Gutter" "ctrl+shift+Tab|$sizes|Page Sizes" "ctrl+Tab|$gutter|Gutter" "ctrl+Prior|$sizes|Page Sizes"; do
@@ -132,8 +150,8 @@ EOF
   "$qvsheet" --printer "$printer" $sheet --script "$work/script.txt" --print-geometry >"$work/out.txt" 2>&1 &
   qv=$!
   x11_wait_window "$work/out.txt"
+  wait_script "$opener"
   # The owner: the window that waited last before the person acts.
-  sleep 0.5
   owner_caption=$(sed -n 's/^window 0x[0-9A-Fa-f]* //p' "$work/out.txt" | tail -1)
   owner=$(grep "^window 0x[0-9A-Fa-f]* $owner_caption\$" "$work/out.txt" | tail -1 | cut -d' ' -f2)
   for close in Escape OK; do

@@ -10,7 +10,7 @@ tab=$1 qvprint=$2 qvsheet=$3
 . "$(dirname "$0")/../../../../../testing/scripts/sheet_lib.sh"
 x11_require_tools
 x11_driver_start "$4" "$qvprint"
-x11_start 1100
+x11_start
 
 for key in Escape Return; do
   [ $key = Escape ] && want=Cancel || want=OK

@@ -10,8 +10,9 @@ set -u
 qvprint=$1 qvsheet=$2 jwpdctl=$4
 . "$(dirname "$0")/../../../../../testing/scripts/sheet_lib.sh"
 sheet_start
-# The built driver directory itself, not a copy of some of its libraries.
-export QV_DRIVER_DIR="$3" ASAN_OPTIONS=detect_leaks=0
+# The whole built driver directory, not a copy of some of its libraries.
+sheet_link_driver "$3"
+export ASAN_OPTIONS=detect_leaks=0
 "$qvprint" --install --module QWPD31RT.DLL --pdl pdf >"$work/install.txt" 2>&1 ||
   { echo "FAIL: qvprint --install: $(cat "$work/install.txt")"; exit 1; }
 
