@@ -150,6 +150,7 @@ class Planner {
   bool Plan(SheetLayout& out, std::string& error) {
     if (doc_.pages.empty()) return true;
     if (!Load(0, error)) return false;
+    if ((Main().bookletFlags & 1) && !DropBookletOfSeveralSizes(error)) return false;
     const MAIN_PRIVATE_DATA& m = Main();
     const DEVMODEW& d = Dm();
     if (m.coverFlags & 1) return Refuse("covers", error);
@@ -218,6 +219,19 @@ class Planner {
   DEVMODEW& Dm() { return *pd_.GetDevModeW(); }
   MAIN_PRIVATE_DATA& Main() { return *pd_.GetMainPrivateData(); }
 
+  // The driver asks whether a booklet whose pages change paper size is to be printed without
+  // it, and a job nobody answers for takes OK: the pages one a side, each on its own paper,
+  // without the booklet's pages per sheet and duplex. Page 0 is loaded again afterwards.
+  bool DropBookletOfSeveralSizes(std::string& error) {
+    SHORT first = Dm().dmPaperSize;
+    for (int i = 1; i < static_cast<int>(doc_.pages.size()) && !bookletDropped_; ++i) {
+      if (!Load(i, error)) return false;
+      bookletDropped_ = Dm().dmPaperSize != first;
+      first = Dm().dmPaperSize;
+    }
+    return Load(0, error);
+  }
+
   // The page's DEVMODE, as the job's device is reset for it, into the printer data.
   bool Load(int page, std::string& error) {
     current_ = page;
@@ -227,6 +241,13 @@ class Planner {
         pd_.GetMainPrivateData() == nullptr) {
       error = "page " + std::to_string(page + 1) + ": the printer data takes no DEVMODE for it";
       return false;
+    }
+    if (bookletDropped_) {
+      MAIN_PRIVATE_DATA& m = Main();
+      m.bookletFlags &= static_cast<WORD>(~1u);
+      m.pagesPerSheet = 1;
+      m.layoutFlags &= ~kTurnedCells;
+      m.duplexFlags &= static_cast<WORD>(~1u);
     }
     pd_.GetSourceMediaSize();  // brings the paper index in line with the page's paper
     return true;
@@ -351,7 +372,6 @@ class Planner {
     MAIN_PRIVATE_DATA& m = Main();
     DEVMODEW& d = Dm();
     m.pagesPerSheet = static_cast<WORD>(pages);
-    if (getenv("QVDBG")) fprintf(stderr, "place page %d cell %d pages %d flags %x orient %d\n", page, cell, pages, (unsigned)m.layoutFlags, d.dmOrientation);
     const bool nup = pages > 1;
     if (nup && cell == 0) {
       sheetPaper_ = d.dmPaperSize;
@@ -947,6 +967,7 @@ class Planner {
   int rows_ = 1;
   LONG labelGlyph_ = 0;
   int current_ = 0;  // the page whose DEVMODE is loaded
+  bool bookletDropped_ = false;
 };
 
 }  // namespace

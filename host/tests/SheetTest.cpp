@@ -239,6 +239,26 @@ TEST_F(SheetPlanTest, BookletSpreadOfTheWorkedExample) {
   EXPECT_EQ(back[1].page, 2);
 }
 
+// The driver's question on a booklet whose pages change paper size takes OK when nobody
+// answers: the pages one a side on their own paper, without duplex's blank backs.
+TEST_F(SheetPlanTest, ABookletOfSeveralPaperSizesPrintsOnePageASide) {
+  Nup(2, 12);
+  Main().bookletFlags = 1;
+  Main().duplexFlags |= 1;
+  const SheetLayout l = Plan(Pages("page A4\npage A5\npage A4\n"));
+  ASSERT_EQ(l.sheets.size(), 3u) << "no blank back, no spread";
+  EXPECT_EQ(l.sheets[1].width, 3496) << "the A5 page on its own paper";
+  for (std::size_t i = 0; i < l.sheets.size(); ++i) {
+    const auto p = Placed(l.sheets[i]);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].page, static_cast<int>(i));
+    EXPECT_FLOAT_EQ(p[0].scale, 1.0f);
+    EXPECT_EQ(p[0].turn, PlacedPage::Turn::None);
+  }
+  // One size throughout keeps the booklet.
+  EXPECT_EQ(Plan(Pages("page A4\npage A4 landscape\npage A4\n")).sheets.size(), 2u);
+}
+
 TEST_F(SheetPlanTest, ReverseOrderPrintsTheLastSheetFirst) {
   Nup(2, 8);
   Main().flags |= MAIN_FLAG_FINISHING;
