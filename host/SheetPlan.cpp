@@ -10,6 +10,7 @@
 #include "Print.h"
 #include "SheetOrder.h"
 #include "devmode/BaseFeatures.h"
+#include "devmode/CustomPageSizes.h"
 #include "main_private_data.h"
 #include "poster_settings.h"
 #include "printer_setup.h"
@@ -284,13 +285,38 @@ class Planner {
     m.offsetY = 0;
   }
 
-  void TakeSheetPaperAsPrintSize(SHORT paper) {
+  // A free size is other paper than another free size of other sides.
+  bool OnSheetPaper() {
+    const DEVMODEW& d = Dm();
+    if (d.dmPaperSize != sheetPaper_) return false;
+    return sheetPaper_ != DMPAPER_USER || (d.dmPaperWidth == sheetWidth_ && d.dmPaperLength == sheetLength_);
+  }
+
+  // A later page on other paper than its sheet's is scaled onto the sheet's paper: a size the
+  // user stored is the print size of its own index past the model's sizes, a free size that of
+  // the free size's own index past the stored ones, with its sides as the custom print size.
+  void TakeSheetPaperAsPrintSize() {
     MAIN_PRIVATE_DATA& m = Main();
     if (!(m.scaleInfo & kSameAsPaper)) return;
     const LONG count = pd_.GetModelRecordCount(MDT_MEDIA_SIZE);
+    const LONG stored = pd_.StoredSizeCount();
+    const LONG k = sheetPaper_ - static_cast<LONG>(CUSTOM_PAPER_CODE_FIRST);
+    if (sheetPaper_ == DMPAPER_USER && sheetWidth_ > 0 && sheetLength_ > 0) {
+      m.printSizeIndex = static_cast<WORD>(count + stored + 1);
+      m.customWidth = static_cast<DWORD>(sheetWidth_);
+      m.customLength = static_cast<DWORD>(sheetLength_);
+      m.customUnit = (m.customUnit & ~0xFu) | CUSTOM_PAGE_SIZE_UNIT_MM;
+      m.scaleInfo &= ~kSameAsPaper;
+      return;
+    }
+    if (k >= 0 && k < stored) {
+      m.printSizeIndex = static_cast<WORD>(count + k);
+      m.scaleInfo &= ~kSameAsPaper;
+      return;
+    }
     for (LONG i = 0; i < count; ++i) {
       const auto* r = reinterpret_cast<const MD_MEDIA_SIZE*>(pd_.GetModelRecord(MDT_MEDIA_SIZE, static_cast<WORD>(i)));
-      if (r != nullptr && r->ValueID == static_cast<WORD>(paper)) {
+      if (r != nullptr && r->ValueID == static_cast<WORD>(sheetPaper_)) {
         m.printSizeIndex = static_cast<WORD>(i);
         m.scaleInfo &= ~kSameAsPaper;
         return;
@@ -375,6 +401,9 @@ class Planner {
     const bool nup = pages > 1;
     if (nup && cell == 0) {
       sheetPaper_ = d.dmPaperSize;
+      const bool free = d.dmPaperSize == DMPAPER_USER;
+      sheetWidth_ = free ? d.dmPaperWidth : SHORT{0};
+      sheetLength_ = free ? d.dmPaperLength : SHORT{0};
       if (firstPage_) sheetOrientation_ = d.dmOrientation;
     }
     firstPage_ = false;
@@ -382,7 +411,7 @@ class Planner {
       m.scaleInfo |= kSameAsPaper;
       m.scaleFactor = zoom_;
     }
-    if (nup && cell > 0 && d.dmPaperSize != sheetPaper_) TakeSheetPaperAsPrintSize(sheetPaper_);
+    if (nup && cell > 0 && !OnSheetPaper()) TakeSheetPaperAsPrintSize();
     ComputePrintSizeZoom(nup);
     bool turned = false, restore = false;
     SHORT pageOrientation = 0;
@@ -961,6 +990,7 @@ class Planner {
   bool firstPage_ = true;
   SHORT sheetOrientation_ = DMORIENT_PORTRAIT;
   SHORT sheetPaper_ = 0;
+  SHORT sheetWidth_ = 0, sheetLength_ = 0;  // a free size's sides, of the sheet's first page
   POSTER_SETTINGS poster_{};
   bool posterOn_ = false;
   int columns_ = 1;

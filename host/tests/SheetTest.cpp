@@ -221,6 +221,30 @@ TEST_F(SheetPlanTest, APageOfTheOtherOrientationIsTurnedIntoItsCell) {
   EXPECT_NEAR(p[1].scale, 0.678449, 0.01);
 }
 
+// A sheet whose first page is a free size takes the later pages of other paper onto that
+// paper, each scaled into its own cell, as a standard sheet does: the second sheet of a portrait
+// job, begun by a landscape free size.
+TEST_F(SheetPlanTest, LaterPagesAreScaledOntoASheetOfAFreeSize) {
+  Nup(4, 8);
+  const SheetLayout l = Plan(Pages("page A4\npage A4\npage A4\npage A4\n"
+                                   "page 1800 2400 landscape\npage A4 landscape\npage A5 landscape\npage letter\n"));
+  ASSERT_EQ(l.sheets.size(), 2u);
+  const LONG w = l.sheets[1].width, h = l.sheets[1].height;
+  EXPECT_EQ(w, 4252) << "180 mm at 600 dpi: the job's portrait sheet";
+  const auto p = Placed(l.sheets[1]);
+  ASSERT_EQ(p.size(), 4u);
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    SCOPED_TRACE(i);
+    const RECT& c = p[i].clip;
+    EXPECT_TRUE(c.left >= 0 && c.top >= 0 && c.right <= w && c.bottom <= h) << "on the sheet";
+    EXPECT_GT(c.right - c.left, w / 3) << "scaled into its cell, not shrunk away";
+    for (std::size_t j = 0; j < i; ++j) {
+      const RECT& o = p[j].clip;
+      EXPECT_FALSE(c.left < o.right && o.left < c.right && c.top < o.bottom && o.top < c.bottom) << "over page " << j;
+    }
+  }
+}
+
 TEST_F(SheetPlanTest, BookletSpreadOfTheWorkedExample) {
   Nup(2, 12);
   Main().bookletFlags = 1;
