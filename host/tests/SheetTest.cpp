@@ -107,6 +107,13 @@ class SheetPlanTest : public testing::HostTest {
     Main().layoutFlags = (borders ? 1u : 0u) | ((pages == 2 || pages == 6 || pages == 12) ? 8u : 0u);
   }
 
+  // A booklet, bound on the left, in duplex.
+  void Booklet() {
+    Nup(2, 12);
+    Main().bookletFlags = 1;
+    Main().duplexFlags |= 1;
+  }
+
   static Document Pages(const char* text) {
     Document doc;
     ParseError err;
@@ -246,9 +253,7 @@ TEST_F(SheetPlanTest, LaterPagesAreScaledOntoASheetOfAFreeSize) {
 }
 
 TEST_F(SheetPlanTest, BookletSpreadOfTheWorkedExample) {
-  Nup(2, 12);
-  Main().bookletFlags = 1;
-  Main().duplexFlags |= 1;
+  Booklet();
   const SheetLayout l = Plan(Pages("page A4\npage A4\npage A4\n"));
   ASSERT_EQ(l.sheets.size(), 2u) << "blank 1 | 2 3";
   EXPECT_EQ(l.sheets[0].width, 7016);
@@ -266,9 +271,7 @@ TEST_F(SheetPlanTest, BookletSpreadOfTheWorkedExample) {
 // The driver's question on a booklet whose pages change paper size takes OK when nobody
 // answers: the pages one a side on their own paper, without duplex's blank backs.
 TEST_F(SheetPlanTest, ABookletOfSeveralPaperSizesPrintsOnePageASide) {
-  Nup(2, 12);
-  Main().bookletFlags = 1;
-  Main().duplexFlags |= 1;
+  Booklet();
   const SheetLayout l = Plan(Pages("page A4\npage A5\npage A4\n"));
   ASSERT_EQ(l.sheets.size(), 3u) << "no blank back, no spread";
   EXPECT_EQ(l.sheets[1].width, 3496) << "the A5 page on its own paper";
