@@ -245,11 +245,13 @@ function(qv_pagecheck_tests)
   # - 1: PCL5c leaves out the part of a paint through a clip of several rectangles where one
   #   crosses the page's right and bottom edges, and places a user-dashed pen's dashes
   #   otherwise (3.5 %);
+  # - 205: PCL5c and PCL5e leave a wedge of a path filled across the edges of an A5 page
+  #   unpainted, and move a picture that leaves it at the top (7.5 and 9.4 %);
   # - RX2065 23: PCL5e fills a path that leaves the page at its top with the wrong parts
   #   (17 %);
   # - RX2065 45: PCL XL prints a JPEG on the monochrome printer in other greys (2.0 %, nearly
   #   all of it inside the picture).
-  foreach(case "pclxl|43 60 39|" "pcl5c,pcl5e|16|" "pcl5c|1|g1:pcl5c" "pdf|8 12 200 211|")
+  foreach(case "pclxl|43 60 39|" "pcl5c,pcl5e|16 205|g205:pcl5c,g205:pcl5e" "pcl5c|1|g1:pcl5c" "pdf|8 12 200 211|")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 faulty)
     list(GET case 1 some)
