@@ -240,7 +240,7 @@ function(qv_pagecheck_tests)
   # in effect inverted nothing), 39 (a wide dotted pen with flat caps along Beziers got round
   # dots), 16 (PCL5 moved a picture that begins left of or above the page onto it), 8 (the PDF
   # put a landscape user size on an upright sheet), 12 (the PDF of a path of one point stroked
-  # did not read), 200 and 211 (the PDF cut a user style's dash array of more than 31
+  # did not read), 200, 211 and 217 (the PDF cut a user style's dash array of more than 31
   # characters, losing its closing bracket: the page did not read). Known:
   # - 1: PCL5c leaves out the part of a paint through a clip of several rectangles where one
   #   crosses the page's right and bottom edges, and places a user-dashed pen's dashes
@@ -251,7 +251,7 @@ function(qv_pagecheck_tests)
   #   (17 %);
   # - RX2065 45: PCL XL prints a JPEG on the monochrome printer in other greys (2.0 %, nearly
   #   all of it inside the picture).
-  foreach(case "pclxl|43 60 39|" "pcl5c,pcl5e|16 205|g205:pcl5c,g205:pcl5e" "pcl5c|1|g1:pcl5c" "pdf|8 12 200 211|")
+  foreach(case "pclxl|43 60 39|" "pcl5c,pcl5e|16 205|g205:pcl5c,g205:pcl5e" "pcl5c|1|g1:pcl5c" "pdf|8 12 200 211 217|")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 faulty)
     list(GET case 1 some)
