@@ -86,6 +86,9 @@ function(qv_pagecheck_tests)
   #   the sparse Letter page of the mixed one);
   # - 200 %: PCL5c cuts the enlarged page's 6000-pixel glyph at the printable area's foot, where
   #   the paper's edge cuts it (4.4 %);
+  # - 4-up: PCL5c prints the frames of the mixed document's second sheet (begun by its user
+  #   size), scaled below a dot, one dot wide (1/600 inch), which the reader's box filter makes
+  #   a quarter as dark as the reference's pixel of 1/150 inch (3.2 %);
   # - 2-up: PCL XL lays the landscape page of the overhang document a few pixels off the
   #   reference's place in its turned cell, its cut short of the sheet's edge (1.2 %);
   # - the booklet (of pages of several sizes: printed one page a side), reverse order and the
@@ -95,7 +98,7 @@ function(qv_pagecheck_tests)
     qw7655c.poster2x2.overhang:pclxl qw7655c.poster2x2.overhang:pcl5c qw7655c.poster2x2.overhang:pcl5e
     qw7655c.poster2x2.overhang:pdf rx2065.poster2x2.overhang:pclxl rx2065.poster2x2.overhang:pcl5e
     qw7655c.scale200.overhang:pcl5c
-    qw7655c.2up.overhang:pclxl
+    qw7655c.2up.overhang:pclxl qw7655c.4up.mixed:pcl5c
     qw7655c.booklet.overhang:pcl5c qw7655c.booklet.overhang:pcl5e
     qw7655c.reverse.overhang:pcl5c qw7655c.reverse.overhang:pcl5e rx2065.reverse.overhang:pcl5e
     qw7655c.watermark.overhang:pcl5c qw7655c.watermark.overhang:pcl5e rx2065.watermark.overhang:pcl5e)
