@@ -224,16 +224,28 @@ function(qv_pagecheck_tests)
   if(NOT TARGET qvdocgen)
     return()
   endif()
+  # Known (SEED:LANGUAGE as gSEED:LANGUAGE): the sanitizer tree, which the gate runs, prints
+  # seed 38 (a user size) 1.2 % off in PCL XL and the 2 x 2 poster of seed 15 3-5 % off in PCL XL,
+  # PCL5c and PDF, where the release tree's are within 0.01 %: the two builds print them
+  # otherwise, not traced yet (seed 16's wide dash-dot-dot pen likewise comes out solid in PCL5c
+  # from the release tree only, as if a style bit of the pen read otherwise).
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
-  qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "")
+  qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl)
   qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey)
-  foreach(layout "2up|20 2 0 0|15 24 25" "poster2x2|25 0x20002 3 2 0|15 25")
+  foreach(layout "2up|20 2 0 0|15 24 25||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pclxl,g15:pcl5c,g15:pdf|g15:pclxl")
     string(REPLACE "|" ";" layout "${layout}")
     list(GET layout 0 what)
     list(GET layout 1 setting)
     list(GET layout 2 some)
-    qv_docgen_test(qw7655c.generated.${what} "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${some}" "" --set "${setting}")
-    qv_docgen_test(rx2065.generated.${what} RX2065 pclxl,pcl5e "${some}" "" --grey --set "${setting}")
+    list(GET layout 3 colour_known)
+    list(GET layout 4 grey_known)
+    foreach(k colour_known grey_known)
+      if(${k})
+        set(${k} --known ${${k}})
+      endif()
+    endforeach()
+    qv_docgen_test(qw7655c.generated.${what} "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${some}" "" ${colour_known} --set "${setting}")
+    qv_docgen_test(rx2065.generated.${what} RX2065 pclxl,pcl5e "${some}" "" --grey ${grey_known} --set "${setting}")
   endforeach()
   # Seeds whose pages showed a fault, in the languages it showed in, a test a set of languages:
   # each seed stays as a test of its mend, and KNOWN while its fault is not mended yet. The
