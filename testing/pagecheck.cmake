@@ -261,7 +261,7 @@ function(qv_pagecheck_tests)
   #   crosses the page's right and bottom edges, and places a user-dashed pen's dashes
   #   otherwise (3.5 %);
   # - 205: PCL5c and PCL5e leave a wedge of a path filled across the edges of an A5 page
-  #   unpainted, and move a picture that leaves it at the top (7.5 and 9.4 %);
+  #   unpainted, and move a picture that leaves it at the top (9.3 and 11.9 %);
   # - RX2065 23: PCL5e fills a path that leaves the page at its top with the wrong parts
   #   (17 %);
   # - RX2065 45: PCL XL prints a JPEG on the monochrome printer in other greys (2.0 %, nearly
