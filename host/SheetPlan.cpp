@@ -10,6 +10,7 @@
 #include "Print.h"
 #include "SheetOrder.h"
 #include "devmode/BaseFeatures.h"
+#include "devmode/CustomPageSizes.h"
 #include "main_private_data.h"
 #include "poster_settings.h"
 #include "printer_setup.h"
@@ -150,6 +151,7 @@ class Planner {
   bool Plan(SheetLayout& out, std::string& error) {
     if (doc_.pages.empty()) return true;
     if (!Load(0, error)) return false;
+    if ((Main().bookletFlags & 1) && !DropBookletOfSeveralSizes(error)) return false;
     const MAIN_PRIVATE_DATA& m = Main();
     const DEVMODEW& d = Dm();
     if (m.coverFlags & 1) return Refuse("covers", error);
@@ -218,6 +220,19 @@ class Planner {
   DEVMODEW& Dm() { return *pd_.GetDevModeW(); }
   MAIN_PRIVATE_DATA& Main() { return *pd_.GetMainPrivateData(); }
 
+  // The driver asks whether a booklet whose pages change paper size is to be printed without
+  // it, and a job nobody answers for takes OK: the pages one a side, each on its own paper,
+  // without the booklet's pages per sheet and duplex. Page 0 is loaded again afterwards.
+  bool DropBookletOfSeveralSizes(std::string& error) {
+    SHORT first = Dm().dmPaperSize;
+    for (int i = 1; i < static_cast<int>(doc_.pages.size()) && !bookletDropped_; ++i) {
+      if (!Load(i, error)) return false;
+      bookletDropped_ = Dm().dmPaperSize != first;
+      first = Dm().dmPaperSize;
+    }
+    return Load(0, error);
+  }
+
   // The page's DEVMODE, as the job's device is reset for it, into the printer data.
   bool Load(int page, std::string& error) {
     current_ = page;
@@ -227,6 +242,13 @@ class Planner {
         pd_.GetMainPrivateData() == nullptr) {
       error = "page " + std::to_string(page + 1) + ": the printer data takes no DEVMODE for it";
       return false;
+    }
+    if (bookletDropped_) {
+      MAIN_PRIVATE_DATA& m = Main();
+      m.bookletFlags &= static_cast<WORD>(~1u);
+      m.pagesPerSheet = 1;
+      m.layoutFlags &= ~kTurnedCells;
+      m.duplexFlags &= static_cast<WORD>(~1u);
     }
     pd_.GetSourceMediaSize();  // brings the paper index in line with the page's paper
     return true;
@@ -263,13 +285,38 @@ class Planner {
     m.offsetY = 0;
   }
 
-  void TakeSheetPaperAsPrintSize(SHORT paper) {
+  // A free size is other paper than another free size of other sides.
+  bool OnSheetPaper() {
+    const DEVMODEW& d = Dm();
+    if (d.dmPaperSize != sheetPaper_) return false;
+    return sheetPaper_ != DMPAPER_USER || (d.dmPaperWidth == sheetWidth_ && d.dmPaperLength == sheetLength_);
+  }
+
+  // A later page on other paper than its sheet's is scaled onto the sheet's paper: a size the
+  // user stored is the print size of its own index past the model's sizes, a free size that of
+  // the free size's own index past the stored ones, with its sides as the custom print size.
+  void TakeSheetPaperAsPrintSize() {
     MAIN_PRIVATE_DATA& m = Main();
     if (!(m.scaleInfo & kSameAsPaper)) return;
     const LONG count = pd_.GetModelRecordCount(MDT_MEDIA_SIZE);
+    const LONG stored = pd_.StoredSizeCount();
+    const LONG k = sheetPaper_ - static_cast<LONG>(CUSTOM_PAPER_CODE_FIRST);
+    if (sheetPaper_ == DMPAPER_USER && sheetWidth_ > 0 && sheetLength_ > 0) {
+      m.printSizeIndex = static_cast<WORD>(count + stored + 1);
+      m.customWidth = static_cast<DWORD>(sheetWidth_);
+      m.customLength = static_cast<DWORD>(sheetLength_);
+      m.customUnit = (m.customUnit & ~0xFu) | CUSTOM_PAGE_SIZE_UNIT_MM;
+      m.scaleInfo &= ~kSameAsPaper;
+      return;
+    }
+    if (k >= 0 && k < stored) {
+      m.printSizeIndex = static_cast<WORD>(count + k);
+      m.scaleInfo &= ~kSameAsPaper;
+      return;
+    }
     for (LONG i = 0; i < count; ++i) {
       const auto* r = reinterpret_cast<const MD_MEDIA_SIZE*>(pd_.GetModelRecord(MDT_MEDIA_SIZE, static_cast<WORD>(i)));
-      if (r != nullptr && r->ValueID == static_cast<WORD>(paper)) {
+      if (r != nullptr && r->ValueID == static_cast<WORD>(sheetPaper_)) {
         m.printSizeIndex = static_cast<WORD>(i);
         m.scaleInfo &= ~kSameAsPaper;
         return;
@@ -351,10 +398,12 @@ class Planner {
     MAIN_PRIVATE_DATA& m = Main();
     DEVMODEW& d = Dm();
     m.pagesPerSheet = static_cast<WORD>(pages);
-    if (getenv("QVDBG")) fprintf(stderr, "place page %d cell %d pages %d flags %x orient %d\n", page, cell, pages, (unsigned)m.layoutFlags, d.dmOrientation);
     const bool nup = pages > 1;
     if (nup && cell == 0) {
       sheetPaper_ = d.dmPaperSize;
+      const bool free = d.dmPaperSize == DMPAPER_USER;
+      sheetWidth_ = free ? d.dmPaperWidth : SHORT{0};
+      sheetLength_ = free ? d.dmPaperLength : SHORT{0};
       if (firstPage_) sheetOrientation_ = d.dmOrientation;
     }
     firstPage_ = false;
@@ -362,7 +411,7 @@ class Planner {
       m.scaleInfo |= kSameAsPaper;
       m.scaleFactor = zoom_;
     }
-    if (nup && cell > 0 && d.dmPaperSize != sheetPaper_) TakeSheetPaperAsPrintSize(sheetPaper_);
+    if (nup && cell > 0 && !OnSheetPaper()) TakeSheetPaperAsPrintSize();
     ComputePrintSizeZoom(nup);
     bool turned = false, restore = false;
     SHORT pageOrientation = 0;
@@ -941,12 +990,14 @@ class Planner {
   bool firstPage_ = true;
   SHORT sheetOrientation_ = DMORIENT_PORTRAIT;
   SHORT sheetPaper_ = 0;
+  SHORT sheetWidth_ = 0, sheetLength_ = 0;  // a free size's sides, of the sheet's first page
   POSTER_SETTINGS poster_{};
   bool posterOn_ = false;
   int columns_ = 1;
   int rows_ = 1;
   LONG labelGlyph_ = 0;
   int current_ = 0;  // the page whose DEVMODE is loaded
+  bool bookletDropped_ = false;
 };
 
 }  // namespace

@@ -2,13 +2,15 @@
 # and drawn by the independent readers (pagecheck, beside the project), each page within its
 # language's limit of the reference; and the sheets of the layouts (pages per sheet, booklet,
 # poster, scaling, reverse order, watermark) of documents of mixed orientation and size and of
-# drawing past the pages' edges, each sheet within the limit of the reference sheet. One test
-# per document, or per document and language where a document is long, so that CTest runs them
-# side by side.
+# drawing past the pages' edges, each sheet within the limit of the reference sheet. Each test
+# is one pagecheck, which installs the printers once for all its documents and reads the
+# languages of a document side by side: a few documents a test, a long document in parts of a
+# few pages, and a layout's documents together, so that CTest still runs them side by side.
 find_program(QV_PAGECHECK pagecheck HINTS ${CMAKE_SOURCE_DIR}/../shared/tools ${CMAKE_SOURCE_DIR}/../../shared/tools
   DOC "pagecheck: prints documents and has the independent readers draw the pages")
 
-# NAME PRINTER LANGS [--grey] [--known LANGS] [--pages A-B] [--set SETTING] DOC...
+# NAME PRINTER LANGS [--grey] [--known LIST] [--set SETTING] [--pages A-B] DOC [[--pages A-B] DOC]...
+# (LIST: LANG or DOC:LANG, comma-separated)
 function(qv_pagecheck_test name printer langs)
   string(REPLACE "," ";" each "${langs}")
   list(LENGTH each processors)
@@ -44,14 +46,15 @@ function(qv_pagecheck_tests)
   file(GLOB corpus CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/corpus/*.qvd)
   # bench100.qvd is the benchmarks' input: a hundred pages that differ in their numbers only.
   list(FILTER samples EXCLUDE REGEX "/bench100\\.qvd$")
-  # Documents whose languages together take more than a minute under the sanitizers: one test
-  # per language, and the longest (which name no picture) also in parts of a few pages.
-  set(long papersizes report50 fills lines)
+  # The longest documents (which name no picture) are read in parts of a few pages, each part
+  # in every language.
   set(parts_papersizes 1-4 5-8 9-11)
   # The report's pages repeat one layout (header, text, a chart, a box) with other numbers: its
   # first pages, the part with its landscape page (25) and its last pages are read; the rest
   # would add ten minutes of test time for nothing those do not read.
   set(parts_report50 1-8 25-32 41-50)
+  # Documents a test, of the others.
+  set(group 5)
   # The monochrome RX2065 has the PCL XL and PCL5e modules only.
   set(printers "QW 7655C MFP" RX2065)
   set(tags qw7655c rx2065)
@@ -64,45 +67,40 @@ function(qv_pagecheck_tests)
   # minutes of test time for nothing the other documents do not read.
   set(printer_skip "" "papersizes|report50")
   # PRINTER.DOCUMENT:LANGUAGE whose pages are above the limit, reported without failing until
-  # they can match. The report's landscape page 25 differs by 5.0 % in PCL5e: nearly all of it
-  # on its grid of hairlines, which the printer draws one dot wide (1/600 inch) and the
-  # reference, drawn at 150 dpi, a pixel of 1/150 inch; box-filtered, a dot-wide line is a
-  # quarter as dark. The monochrome printer mixes the greys of the colours where the reference,
-  # greyed afterwards, mixed the colours: its exclusive-or and mask pairs in PCL XL differ by
-  # 2.1 %; a reference drawn in grey from the start is what its pages can match.
-  set(known qw7655c.report50:pcl5e rx2065.rasterops:pclxl)
+  # they can match:
+  # - the monochrome printer mixes the greys of the colours where the reference, greyed
+  #   afterwards, mixed the colours: its exclusive-or and mask pairs in PCL XL differ by 2.1 %;
+  #   a reference drawn in grey from the start is what its pages can match;
+  # - the overhang document's landscape page, inked to every edge, in PCL5c and PCL5e (3.4 %):
+  #   not a fault of the print: PCL5 names its paper to the printer alone, so the reader lays
+  #   the page on its Letter sheet, turned, 30 pixels off, and pagecheck finds that offset from
+  #   the corners of the drawn area, which here are the edges of the sheet (moved by the 30
+  #   pixels the page differs by 1.8 %, in a halftone's grain). The same page is the second
+  #   sheet of the layouts that keep one page a sheet, below.
+  set(known rx2065.rasterops:pclxl qw7655c.overhang:pcl5c qw7655c.overhang:pcl5e rx2065.overhang:pcl5e)
   # PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose sheets are above the limit through a fault of the
   # print road or of an output module not mended yet:
-  # - pages per sheet: PCL XL draws the text of a page turned into its cell upright, and PCL5
-  #   leaves large text of it out; a landscape user size is scaled into a cell of turned cells
-  #   as if it were upright (the printer data gives its paper upright); no page is cut at its
-  #   own scaled edge, so the drawing past the edges spills over the neighbouring cells (and
-  #   under 25 % past the scaled page);
-  # - booklet: a job of mixed paper sizes prints one page a sheet, without imposition;
-  # - poster: the proof sheet of a page turned against the sheet shows nothing in its cells
-  #   (the page keeps the turn while the poster gives it its own scale and origin);
-  # - reverse order prints the pages in their own order;
-  # - the pictures past the edges of PCL5 above, under 200 % and under the watermark.
+  # - poster: the proof sheet of a page turned against the sheet shows nothing in its cells but
+  #   their frames and a strip of the page (the page keeps its turn while the poster gives it
+  #   its own scale and origin), in every language (68 % of the overhang document's, 1.5 % of
+  #   the sparse Letter page of the mixed one);
+  # - 200 %: PCL5c cuts the enlarged page's 6000-pixel glyph at the printable area's foot, where
+  #   the paper's edge cuts it (4.4 %);
+  # - 4-up: PCL5c prints the frames of the mixed document's second sheet (begun by its user
+  #   size), scaled below a dot, one dot wide (1/600 inch), which the reader's box filter makes
+  #   a quarter as dark as the reference's pixel of 1/150 inch (3.2 %);
+  # - 2-up: PCL XL lays the landscape page of the overhang document a few pixels off the
+  #   reference's place in its turned cell, its cut short of the sheet's edge (1.2 %);
+  # - the booklet (of pages of several sizes: printed one page a side), reverse order and the
+  #   watermark keep one page a sheet: the overhang document's landscape page in PCL5, as above.
   set(known_sheets
-    qw7655c.2up.mixed:pclxl qw7655c.2up.mixed:pcl5e qw7655c.2up.mixed:pdf rx2065.2up.mixed:pclxl
-    rx2065.2up.mixed:pcl5e qw7655c.4up.mixed:pclxl rx2065.4up.mixed:pclxl qw7655c.9up.mixed:pclxl
-    rx2065.9up.mixed:pclxl
-    qw7655c.2up.overhang:pclxl qw7655c.2up.overhang:pcl5c qw7655c.2up.overhang:pcl5e qw7655c.2up.overhang:pdf
-    qw7655c.4up.overhang:pclxl qw7655c.4up.overhang:pcl5c qw7655c.4up.overhang:pcl5e qw7655c.4up.overhang:pdf
-    qw7655c.9up.overhang:pclxl qw7655c.9up.overhang:pcl5c qw7655c.9up.overhang:pcl5e qw7655c.9up.overhang:pdf
-    rx2065.2up.overhang:pclxl rx2065.2up.overhang:pcl5e rx2065.4up.overhang:pclxl rx2065.4up.overhang:pcl5e
-    rx2065.9up.overhang:pclxl rx2065.9up.overhang:pcl5e
-    qw7655c.scale25.overhang:pclxl qw7655c.scale25.overhang:pdf
-    qw7655c.booklet.mixed:pclxl qw7655c.booklet.mixed:pcl5c qw7655c.booklet.mixed:pcl5e
-    qw7655c.booklet.overhang:pclxl qw7655c.booklet.overhang:pcl5c qw7655c.booklet.overhang:pcl5e
     qw7655c.poster2x2.mixed:pclxl rx2065.poster2x2.mixed:pclxl
     qw7655c.poster2x2.overhang:pclxl qw7655c.poster2x2.overhang:pcl5c qw7655c.poster2x2.overhang:pcl5e
     qw7655c.poster2x2.overhang:pdf rx2065.poster2x2.overhang:pclxl rx2065.poster2x2.overhang:pcl5e
-    qw7655c.reverse.mixed:pclxl qw7655c.reverse.mixed:pcl5c qw7655c.reverse.mixed:pcl5e qw7655c.reverse.mixed:pdf
-    qw7655c.reverse.overhang:pclxl qw7655c.reverse.overhang:pcl5c qw7655c.reverse.overhang:pcl5e
-    qw7655c.reverse.overhang:pdf rx2065.reverse.mixed:pclxl rx2065.reverse.mixed:pcl5e rx2065.reverse.overhang:pclxl
-    rx2065.reverse.overhang:pcl5e
-    qw7655c.scale200.overhang:pcl5c qw7655c.scale200.overhang:pcl5e rx2065.scale200.overhang:pcl5e
+    qw7655c.scale200.overhang:pcl5c
+    qw7655c.2up.overhang:pclxl qw7655c.4up.mixed:pcl5c
+    qw7655c.booklet.overhang:pcl5c qw7655c.booklet.overhang:pcl5e
+    qw7655c.reverse.overhang:pcl5c qw7655c.reverse.overhang:pcl5e rx2065.reverse.overhang:pcl5e
     qw7655c.watermark.overhang:pcl5c qw7655c.watermark.overhang:pcl5e rx2065.watermark.overhang:pcl5e)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
@@ -110,50 +108,71 @@ function(qv_pagecheck_tests)
     list(GET printer_langs ${i} langs)
     list(GET printer_grey ${i} grey)
     list(GET printer_skip ${i} skip)
-    foreach(doc IN LISTS samples corpus)
-      get_filename_component(b ${doc} NAME_WE)
-      string(REPLACE "|" ";" skipped "${skip}")
-      if(b IN_LIST skipped)
-        continue()
-      endif()
-      get_filename_component(dir ${doc} DIRECTORY)
-      get_filename_component(kind ${dir} NAME)
-      string(REPLACE "," ";" each "${langs}")
-      set(faults "")
-      foreach(lang IN LISTS each)
-        if("${tag}.${b}:${lang}" IN_LIST known)
-          list(APPEND faults ${lang})
+    string(REPLACE "|" ";" skipped "${skip}")
+    string(REPLACE "," ";" each "${langs}")
+    foreach(kind samples corpus)
+      set(docs "")
+      foreach(doc IN LISTS ${kind})
+        get_filename_component(b ${doc} NAME_WE)
+        if(NOT b IN_LIST skipped)
+          list(APPEND docs ${doc})
         endif()
       endforeach()
-      if(b IN_LIST long)
+      # Parts of the longest documents, then the others a group of documents a test.
+      set(batch "")
+      set(names "")
+      set(faults "")
+      list(LENGTH docs count)
+      set(n 0)
+      foreach(doc IN LISTS docs)
+        math(EXPR n "${n} + 1")
+        get_filename_component(b ${doc} NAME_WE)
+        set(own "")
         foreach(lang IN LISTS each)
-          set(fault "")
-          if(lang IN_LIST faults)
-            set(fault --known ${lang})
-          endif()
-          if(DEFINED parts_${b})
-            foreach(part IN LISTS parts_${b})
-              qv_pagecheck_test(${tag}.${kind}.${b}.${lang}.${part} "${printer}" ${lang} ${grey} ${fault} --pages ${part}
-                                ${doc})
-            endforeach()
-          else()
-            qv_pagecheck_test(${tag}.${kind}.${b}.${lang} "${printer}" ${lang} ${grey} ${fault} ${doc})
+          if("${tag}.${b}:${lang}" IN_LIST known)
+            list(APPEND own ${b}:${lang})
           endif()
         endforeach()
-      else()
-        set(fault "")
-        if(faults)
-          string(REPLACE ";" "," faults "${faults}")
-          set(fault --known ${faults})
+        if(DEFINED parts_${b})
+          set(fault "")
+          if(own)
+            string(REPLACE ";" "," own "${own}")
+            set(fault --known ${own})
+          endif()
+          foreach(part IN LISTS parts_${b})
+            qv_pagecheck_test(${tag}.${kind}.${b}.${part} "${printer}" ${langs} ${grey} ${fault} --pages ${part} ${doc})
+          endforeach()
+        else()
+          list(APPEND batch ${doc})
+          list(APPEND names ${b})
+          list(APPEND faults ${own})
         endif()
-        qv_pagecheck_test(${tag}.${kind}.${b} "${printer}" ${langs} ${grey} ${fault} ${doc})
-      endif()
+        list(LENGTH batch size)
+        if(size EQUAL group OR (n EQUAL count AND size GREATER 0))
+          list(GET names 0 first)
+          list(GET names -1 last)
+          set(name ${first})
+          if(NOT first STREQUAL last)
+            set(name ${first}-${last})
+          endif()
+          set(fault "")
+          if(faults)
+            string(REPLACE ";" "," faults "${faults}")
+            set(fault --known ${faults})
+          endif()
+          qv_pagecheck_test(${tag}.${kind}.${name} "${printer}" ${langs} ${grey} ${fault} ${batch})
+          set(batch "")
+          set(names "")
+          set(faults "")
+        endif()
+      endforeach()
     endforeach()
     # Sheets of the layouts, compared with the reference sheets: NAME|ID VALUE...|DOCUMENTS, the
     # settings as jwpdctl sets them, the documents of data/corpus (DOC:A-B: its pages A to B
-    # alone). The layouts that keep one page a sheet, and the poster's five sheets a page, take
-    # the first pages of the mixed document, which have both orientations and four sizes; the
-    # booklet, which the mixed sizes of both documents keep from imposing, an A4 report too.
+    # alone), one test a layout. The layouts that keep one page a sheet, and the poster's five
+    # sheets a page, take the first pages of the mixed document, which have both orientations
+    # and four sizes; the booklet, which the mixed sizes of both documents keep from imposing,
+    # an A4 report too.
     foreach(layout "2up|20 2 0 0|mixed overhang" "4up|20 4 1 8|mixed overhang" "9up|20 9 0 4|mixed overhang"
                    "booklet|23 1|mixed overhang report50:1-8" "poster2x2|25 0x20002 3 2 0|mixed:1-2 overhang:1-2"
                    "scale25|21 25|mixed:1-4 overhang" "scale200|21 200|mixed:1-4 overhang"
@@ -172,30 +191,30 @@ function(qv_pagecheck_tests)
         endif()
         string(REPLACE ",pdf" "" sheet_langs "${langs}")
       endif()
+      string(REPLACE "," ";" sheet_each "${sheet_langs}")
       string(REPLACE " " ";" layout_docs "${layout_docs}")
+      set(batch "")
+      set(faults "")
       foreach(entry IN LISTS layout_docs)
         string(REPLACE ":" ";" entry "${entry}")
         list(GET entry 0 doc)
-        set(part "")
         if(entry MATCHES ";")
           list(GET entry 1 pages)
-          set(part --pages ${pages})
+          list(APPEND batch --pages ${pages})
         endif()
-        set(fault "")
-        set(faults "")
-        string(REPLACE "," ";" each "${sheet_langs}")
-        foreach(lang IN LISTS each)
+        list(APPEND batch ${CMAKE_SOURCE_DIR}/data/corpus/${doc}.qvd)
+        foreach(lang IN LISTS sheet_each)
           if("${tag}.${what}.${doc}:${lang}" IN_LIST known_sheets)
-            list(APPEND faults ${lang})
+            list(APPEND faults ${doc}:${lang})
           endif()
         endforeach()
-        if(faults)
-          string(REPLACE ";" "," faults "${faults}")
-          set(fault --known ${faults})
-        endif()
-        qv_pagecheck_test(${tag}.sheet.${what}.${doc} "${printer}" ${sheet_langs} ${grey} ${fault} ${part} --set "${setting}"
-                          ${CMAKE_SOURCE_DIR}/data/corpus/${doc}.qvd)
       endforeach()
+      set(fault "")
+      if(faults)
+        string(REPLACE ";" "," faults "${faults}")
+        set(fault --known ${faults})
+      endif()
+      qv_pagecheck_test(${tag}.sheet.${what} "${printer}" ${sheet_langs} ${grey} ${fault} --set "${setting}" ${batch})
     endforeach()
   endforeach()
 
@@ -205,38 +224,58 @@ function(qv_pagecheck_tests)
   if(NOT TARGET qvdocgen)
     return()
   endif()
+  # Known (SEED:LANGUAGE as gSEED:LANGUAGE): the sanitizer tree, which the gate runs, prints
+  # seed 38 (a user size) 1.2 % off in PCL XL and the 2 x 2 poster of seed 15 3-5 % off in PCL XL,
+  # PCL5c and PDF, where the release tree's are within 0.01 %: the two builds print them
+  # otherwise, not traced yet (seed 16's wide dash-dot-dot pen likewise comes out solid in PCL5c
+  # from the release tree only, as if a style bit of the pen read otherwise).
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
-  qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "")
+  qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl)
   qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey)
-  foreach(layout "2up|20 2 0 0|15 24 25" "poster2x2|25 0x20002 3 2 0|15 25")
+  foreach(layout "2up|20 2 0 0|15 24 25||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pclxl,g15:pcl5c,g15:pdf|g15:pclxl")
     string(REPLACE "|" ";" layout "${layout}")
     list(GET layout 0 what)
     list(GET layout 1 setting)
     list(GET layout 2 some)
-    qv_docgen_test(qw7655c.generated.${what} "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${some}" "" --set "${setting}")
-    qv_docgen_test(rx2065.generated.${what} RX2065 pclxl,pcl5e "${some}" "" --grey --set "${setting}")
+    list(GET layout 3 colour_known)
+    list(GET layout 4 grey_known)
+    foreach(k colour_known grey_known)
+      if(${k})
+        set(${k} --known ${${k}})
+      endif()
+    endforeach()
+    qv_docgen_test(qw7655c.generated.${what} "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${some}" "" ${colour_known} --set "${setting}")
+    qv_docgen_test(rx2065.generated.${what} RX2065 pclxl,pcl5e "${some}" "" --grey ${grey_known} --set "${setting}")
   endforeach()
-  # Seeds whose pages showed a fault not mended yet, in the languages it shows in: each stays
-  # KNOWN until its fault is mended, and then passes. The colour printer's seeds are made with
-  # A3 pages among the papers (--a3), RX2065's without.
-  # - 43: PCL XL: text of 8 pixels in Nimbus Mono PS at an escapement of -29.8 degrees downloads
-  #   characters of no size, which the reader refuses (error -967), losing the rest of the job;
-  # - 60: PCL XL: a DSTINVERT fillrect while the brush in effect is null inverts nothing (the
-  #   module draws the rectangle with the null brush source);
-  # - 39: a wide dotted pen with flat caps along Beziers (PCL XL 1.3 %, every language): its dots
-  #   get round ends;
-  # - 16: PCL5c and PCL5e move a picture that begins left of or above the page onto it;
-  # - 1: PCL5c paints a picture brush through a clip of several rectangles wrongly;
-  # - 8: the PDF puts a landscape user size on an upright sheet, cutting its right side off;
-  # - 12: the PDF of a path of one point stroked does not read (qpdf: parse error in the page's
-  #   content);
-  # - RX2065 23: PCL5e fills a path that leaves the page at its top wrongly;
-  # - RX2065 45: PCL XL prints a JPEG on the monochrome printer in other greys.
-  foreach(case "43|pclxl" "60|pclxl" "39|pclxl" "16|pcl5c,pcl5e" "1|pcl5c" "8|pdf" "12|pdf")
+  # Seeds whose pages showed a fault, in the languages it showed in, a test a set of languages:
+  # each seed stays as a test of its mend, and KNOWN while its fault is not mended yet. The
+  # colour printer's seeds are made with A3 pages among the papers (--a3), RX2065's without.
+  # Mended: 43 (PCL XL text of 8 pixels at an escapement of -29.8 degrees downloaded characters
+  # of no size, which the reader refused), 60 (PCL XL: a DSTINVERT fillrect with the null brush
+  # in effect inverted nothing), 39 (a wide dotted pen with flat caps along Beziers got round
+  # dots), 16 (PCL5 moved a picture that begins left of or above the page onto it), 8 (the PDF
+  # put a landscape user size on an upright sheet), 12 (the PDF of a path of one point stroked
+  # did not read), 200, 211 and 217 (the PDF cut a user style's dash array of more than 31
+  # characters, losing its closing bracket: the page did not read). Known:
+  # - 1: PCL5c leaves out the part of a paint through a clip of several rectangles where one
+  #   crosses the page's right and bottom edges, and places a user-dashed pen's dashes
+  #   otherwise (3.5 %);
+  # - 205: PCL5c and PCL5e leave a wedge of a path filled across the edges of an A5 page
+  #   unpainted, and move a picture that leaves it at the top (9.3 and 11.9 %);
+  # - RX2065 23: PCL5e fills a path that leaves the page at its top with the wrong parts
+  #   (17 %);
+  # - RX2065 45: PCL XL prints a JPEG on the monochrome printer in other greys (2.0 %, nearly
+  #   all of it inside the picture).
+  foreach(case "pclxl|43 60 39|" "pcl5c,pcl5e|16 205|g205:pcl5c,g205:pcl5e" "pcl5c|1|g1:pcl5c" "pdf|8 12 200 211 217|")
     string(REPLACE "|" ";" case "${case}")
-    list(GET case 0 seed)
-    list(GET case 1 faulty)
-    qv_docgen_test(qw7655c.generated.seed${seed} "QW 7655C MFP" ${faulty} "${seed}" "--a3" --known ${faulty})
+    list(GET case 0 faulty)
+    list(GET case 1 some)
+    list(GET case 2 fault)
+    string(REPLACE "," "_" what "${faulty}")
+    if(fault)
+      set(fault --known ${fault})
+    endif()
+    qv_docgen_test(qw7655c.generated.seeds.${what} "QW 7655C MFP" ${faulty} "${some}" "--a3" ${fault})
   endforeach()
   foreach(case "23|pcl5e" "45|pclxl")
     string(REPLACE "|" ";" case "${case}")

@@ -107,6 +107,13 @@ class SheetPlanTest : public testing::HostTest {
     Main().layoutFlags = (borders ? 1u : 0u) | ((pages == 2 || pages == 6 || pages == 12) ? 8u : 0u);
   }
 
+  // A booklet, bound on the left, in duplex.
+  void Booklet() {
+    Nup(2, 12);
+    Main().bookletFlags = 1;
+    Main().duplexFlags |= 1;
+  }
+
   static Document Pages(const char* text) {
     Document doc;
     ParseError err;
@@ -221,10 +228,32 @@ TEST_F(SheetPlanTest, APageOfTheOtherOrientationIsTurnedIntoItsCell) {
   EXPECT_NEAR(p[1].scale, 0.678449, 0.01);
 }
 
+// A sheet whose first page is a free size takes the later pages of other paper onto that
+// paper, each scaled into its own cell, as a standard sheet does: the second sheet of a portrait
+// job, begun by a landscape free size.
+TEST_F(SheetPlanTest, LaterPagesAreScaledOntoASheetOfAFreeSize) {
+  Nup(4, 8);
+  const SheetLayout l = Plan(Pages("page A4\npage A4\npage A4\npage A4\n"
+                                   "page 1800 2400 landscape\npage A4 landscape\npage A5 landscape\npage letter\n"));
+  ASSERT_EQ(l.sheets.size(), 2u);
+  const LONG w = l.sheets[1].width, h = l.sheets[1].height;
+  EXPECT_EQ(w, 4252) << "180 mm at 600 dpi: the job's portrait sheet";
+  const auto p = Placed(l.sheets[1]);
+  ASSERT_EQ(p.size(), 4u);
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    SCOPED_TRACE(i);
+    const RECT& c = p[i].clip;
+    EXPECT_TRUE(c.left >= 0 && c.top >= 0 && c.right <= w && c.bottom <= h) << "on the sheet";
+    EXPECT_GT(c.right - c.left, w / 3) << "scaled into its cell, not shrunk away";
+    for (std::size_t j = 0; j < i; ++j) {
+      const RECT& o = p[j].clip;
+      EXPECT_FALSE(c.left < o.right && o.left < c.right && c.top < o.bottom && o.top < c.bottom) << "over page " << j;
+    }
+  }
+}
+
 TEST_F(SheetPlanTest, BookletSpreadOfTheWorkedExample) {
-  Nup(2, 12);
-  Main().bookletFlags = 1;
-  Main().duplexFlags |= 1;
+  Booklet();
   const SheetLayout l = Plan(Pages("page A4\npage A4\npage A4\n"));
   ASSERT_EQ(l.sheets.size(), 2u) << "blank 1 | 2 3";
   EXPECT_EQ(l.sheets[0].width, 7016);
@@ -237,6 +266,24 @@ TEST_F(SheetPlanTest, BookletSpreadOfTheWorkedExample) {
   ASSERT_EQ(back.size(), 2u);
   EXPECT_EQ(At(back[0]), "(0,13)");
   EXPECT_EQ(back[1].page, 2);
+}
+
+// The driver's question on a booklet whose pages change paper size takes OK when nobody
+// answers: the pages one a side on their own paper, without duplex's blank backs.
+TEST_F(SheetPlanTest, ABookletOfSeveralPaperSizesPrintsOnePageASide) {
+  Booklet();
+  const SheetLayout l = Plan(Pages("page A4\npage A5\npage A4\n"));
+  ASSERT_EQ(l.sheets.size(), 3u) << "no blank back, no spread";
+  EXPECT_EQ(l.sheets[1].width, 3496) << "the A5 page on its own paper";
+  for (std::size_t i = 0; i < l.sheets.size(); ++i) {
+    const auto p = Placed(l.sheets[i]);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].page, static_cast<int>(i));
+    EXPECT_FLOAT_EQ(p[0].scale, 1.0f);
+    EXPECT_EQ(p[0].turn, PlacedPage::Turn::None);
+  }
+  // One size throughout keeps the booklet.
+  EXPECT_EQ(Plan(Pages("page A4\npage A4 landscape\npage A4\n")).sheets.size(), 2u);
 }
 
 TEST_F(SheetPlanTest, ReverseOrderPrintsTheLastSheetFirst) {

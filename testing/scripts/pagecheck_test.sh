@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
-# CTest's run of pagecheck over one document: the independent readers draw its printed pages
+# CTest's run of pagecheck over documents: the independent readers draw their printed pages
 # and each page must be within its language's limit of the reference (pagecheck_limits.awk);
 # with --set, each printed sheet within the limit of the reference sheet that
 # `qvprint --reference --sheets` draws from the same stored settings.
 #
-#   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] [--known LANGS] [--pages A-B]
-#                     [--set 'ID VALUE...'] DOC.qvd...
+#   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] [--known LIST]
+#                     [--set 'ID VALUE...'] [--pages A-B] DOC.qvd [[--pages A-B] DOC.qvd]...
 #
-# LANGS as pagecheck's --lang. --known: languages whose pages are above their limit through a
-# fault of the driver not mended yet: reported as KNOWN without failing. --pages: pages A to B
-# of the document alone (a long document is read in parts side by side; with --set, a part of a
-# document laid out on its own sheets). --grey: PRINTER is a monochrome printer, which prints every
-# colour as its grey, so its pages are compared with the reference in grey (pagecheck compares
-# them with the colour reference, which only a colour printer's pages can match). Exit 77
-# (skipped) when pagecheck, its PCL reader, python3-pil or, for PDF, pdftoppm and qpdf are
-# missing. KEEP_WORK=1 keeps the readers' pages (the folder is named).
+# LANGS as pagecheck's --lang. One pagecheck reads every document (the printers are installed
+# once for all of them). --known: the pages above their limit through a fault of the driver not
+# mended yet, reported as KNOWN without failing: a comma-separated list of LANG (every
+# document) or DOC:LANG (DOC the document's name without .qvd). --pages: pages A to B of the
+# document that follows alone (a long document is read in parts side by side; with --set, a
+# part of a document laid out on its own sheets). --grey: PRINTER is a monochrome printer,
+# which prints every colour as its grey, so its pages are compared with the reference in grey
+# (pagecheck compares them with the colour reference, which only a colour printer's pages can
+# match). Exit 77 (skipped) when pagecheck, its PCL reader, python3-pil or, for PDF, pdftoppm
+# and qpdf are missing. KEEP_WORK=1 keeps the readers' pages (the folder is named).
 set -uo pipefail
 pagecheck=$1 build=$2 printer=$3 langs=$4; shift 4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,16 +26,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [[ ,$langs, == *,pdf,* ]]; then
   command -v pdftoppm >/dev/null && command -v qpdf >/dev/null || { echo "SKIP: no pdftoppm or qpdf"; exit 77; }
 fi
-grey=0
-if [[ ${1:-} == --grey ]]; then grey=1; shift; fi
-known=""
-if [[ ${1:-} == --known ]]; then known=$2; shift 2; fi
-pages=""
-if [[ ${1:-} == --pages ]]; then pages=$2; shift 2; fi
-sets=()
-if [[ ${1:-} == --set ]]; then sets=(--set "$2"); shift 2; fi
-docs=()
-for d in "$@"; do docs+=("$(cd "$(dirname "$d")" && pwd)/$(basename "$d")"); done
+grey=0 known="" sets=() docs=() parts=() part=""
+while (($#)); do
+  case $1 in
+    --grey) grey=1; shift ;;
+    --known) known=$2; shift 2 ;;
+    --set) sets=(--set "$2"); shift 2 ;;
+    --pages) part=$2; shift 2 ;;
+    *) docs+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")") parts+=("$part"); part=""; shift ;;
+  esac
+done
+[[ -z $part ]] || { echo "pagecheck_test: a document expected after --pages $part" >&2; exit 2; }
+((${#docs[@]})) || { echo "pagecheck_test: no document" >&2; exit 2; }
+# pagecheck names its pages and lines by the document's name.
+dup=$(for d in "${docs[@]}"; do basename "$d"; done | sort | uniq -d)
+[[ -z $dup ]] || { echo "pagecheck_test: two documents named ${dup%%$'\n'*}" >&2; exit 2; }
 
 work=$(mktemp -d)
 [[ -n ${KEEP_WORK:-} ]] && echo "work: $work" || trap 'rm -rf "$work"' EXIT
@@ -54,27 +61,29 @@ else
   ln -s "$build" "$work/build"
 fi
 cd "$work" || exit 1
-first=1
-if [[ -n $pages ]]; then
-  # What comes before the first page, then pages A to B; its pages are numbered as the whole
-  # document's. The part lies in the work folder: the pictures it names are named from the
-  # document's own folder.
-  first=${pages%-*}
-  mkdir part
-  awk -v a="$first" -v b="${pages#*-}" -v dir="$(dirname "${docs[0]}")" '
+# What comes before the first page, then pages A to B; its pages are numbered as the whole
+# document's. The part lies in the work folder: the pictures it names are named from the
+# document's own folder.
+mkdir part
+offsets=""
+for i in "${!docs[@]}"; do
+  [[ -n ${parts[$i]} ]] || continue
+  doc=${docs[$i]} first=${parts[$i]%-*}
+  awk -v a="$first" -v b="${parts[$i]#*-}" -v dir="$(dirname "$doc")" '
     function at(f) { return f ~ /^\// ? f : dir "/" f }
     $1 == "page" { n++ }
     ($1 == "image" || $1 == "jpeg") && NF > 2 { $2 = at($2) }
     $1 == "brush" && $2 == "image" && NF > 2 { $3 = at($3) }
-    n == 0 || (n >= a && n <= b)' "${docs[0]}" >"part/${docs[0]##*/}"
-  docs=("$work/part/${docs[0]##*/}")
-fi
+    n == 0 || (n >= a && n <= b)' "$doc" >"part/${doc##*/}"
+  docs[$i]="$work/part/${doc##*/}"
+  # A part's pages are numbered as the whole document's (its sheets are its own).
+  ((${#sets[@]})) || offsets+=" $(basename "$doc" .qvd)=$((first - 1))"
+done
 keep=(); [[ -n ${KEEP_WORK:-} ]] && keep=(--keep "$work/pages")
 "$pagecheck" --printer "$printer" --lang "$langs" --dpi 150 "${keep[@]}" "${sets[@]}" "${docs[@]}" >lines.txt 2>&1
 status=$?
-# A part's pages are numbered as the whole document's (its sheets are its own).
-((${#sets[@]})) && first=1
-awk -v k=$((first - 1)) '$3 ~ /^[0-9]+$/ { $3 += k } { print }' lines.txt >numbered.txt
+awk -v offsets="$offsets" 'BEGIN { n = split(offsets, o, " "); for (i = 1; i <= n; i++) { split(o[i], kv, "="); k[kv[1]] = kv[2] } }
+  $3 ~ /^[0-9]+$/ && ($2 in k) { $3 += k[$2] } { print }' lines.txt >numbered.txt
 cat numbered.txt
 echo "--"
 # Every page, missing page and failure is on a verdict line; pagecheck's status says no more.
@@ -84,7 +93,7 @@ verdicts=$(awk -f "$here/pagecheck_limits.awk" numbered.txt)
 fail=0
 while read -r line; do
   if [[ $line != *FAIL* ]]; then echo "$line"
-  elif [[ ,$known, == *,${line%% *},* ]]; then echo "KNOWN: $line"
+  elif read -r lang doc _ <<<"$line" && [[ ,$known, == *,$lang,* || ,$known, == *,$doc:$lang,* ]]; then echo "KNOWN: $line"
   else echo "$line"; fail=1; fi
 done < <(sort <<<"$verdicts")
 exit $fail

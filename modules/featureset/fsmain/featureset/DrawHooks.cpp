@@ -172,7 +172,9 @@ bool CMainFeatureSet::PageOnSheet(RECT* pArea) const {
     return (tr->fl & PAGE_TRANSFORM_OFFSET) ? v + offset : v;
   };
   *pArea = Ordered(place(x0, tr->dx), place(y0, tr->dy), place(x1, tr->dx), place(y1, tr->dy));
-  return true;
+  // An enlarged page that covers the sheet is cut by the sheet's edge, as a page printed at its
+  // size is: a clip of its paper would only be narrowed to the printable area by the modules.
+  return !(pArea->left <= 0 && pArea->top <= 0 && pArea->right >= sheetPaper_[0] && pArea->bottom >= sheetPaper_[1]);
 }
 
 // Cuts one drawing call at the edge of its page's paper on the sheet: a call wholly inside

@@ -177,6 +177,8 @@ int CMainFeatureSet::PlacePage(int /*value*/, UINT flags) {
   pagePaper_[0] = qw;
   pagePaper_[1] = qh;
   pagePaperOrientation_ = devMode_->dmOrientation;
+  sheetPaper_[0] = pw;
+  sheetPaper_[1] = ph;
   return 0;
 }
 

@@ -124,7 +124,8 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   class PosterClip;
   class PageCut;
   // The page's own paper where the page transform puts it on the sheet; false while the page
-  // is drawn as it comes (1-up at its size), or outside a page's drawing.
+  // is drawn as it comes (1-up at its size), covers the whole sheet (enlarged), or outside a
+  // page's drawing.
   bool PageOnSheet(RECT* pArea) const;
   template <typename Record, typename ToRender, typename ToOutput>
   int Draw(int phase, Record* p, DWORD bit, std::type_identity_t<RECT Record::*> rect,
@@ -227,6 +228,7 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   bool cutAtPage_ = false;
   LONG pagePaper_[2] = {0, 0};
   SHORT pagePaperOrientation_ = 0;
+  LONG sheetPaper_[2] = {0, 0};  // the sheet's paper, as the page was placed
 
   // Sides and binding margin (never reset by a new document).
   int impositionCounter_ = 0;

@@ -199,8 +199,9 @@ TEST_F(HooksTest, PosterPrintingClipsEveryCallToThePageArea) {
 
 // What a page draws past its own paper stays off the sheet: under pages per sheet, and under
 // scaling printed alone, a call across the paper's edge gets a clip of its part on the paper,
-// one wholly outside is not drawn, one inside goes as it is. A page printed at its size is cut
-// by the paper itself, and the cell's border (drawn after the page) is not the page's.
+// one wholly outside is not drawn, one inside goes as it is. A page printed at its size, or
+// enlarged over the whole sheet, is cut by the paper itself, and the cell's border (drawn after
+// the page) is not the page's.
 TEST_F(HooksTest, EveryCallIsCutAtItsPagesPaperOnTheSheet) {
   const struct {
     const char* why;
@@ -229,6 +230,8 @@ TEST_F(HooksTest, EveryCallIsCutAtItsPagesPaperOnTheSheet) {
        "(0,0,2481,3508)"},
       {"1-up at its size: the paper cuts it", 1, 100, {4000, 6000, 9000, 9000}, false, {1, 0, 0, 0}, 1,
        "(-1,-1,-1,-1)"},
+      {"1-up at 200 %: the enlarged paper covers the sheet, whose edge cuts it", 1, 200, {-500, -500, 3000, 3000},
+       false, {1, 0, 0, 0}, 1, "(-1,-1,-1,-1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);

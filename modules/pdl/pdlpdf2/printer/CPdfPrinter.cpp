@@ -517,7 +517,9 @@ void CPdfPrinter::SetLineJoin(LONG n) {
 
 void CPdfPrinter::SetDash(const char* text, WORD phase) {
   if (stack_.empty() || !HasContent() || text == nullptr) return;
-  const std::string dash(text, strnlen(text, 31));
+  // Written whole: a user style of sixteen lengths runs past the 31 characters the state
+  // record keeps, and cut there the array lost its closing bracket, so the page did not read.
+  const std::string dash(text);
   if (State().dash == dash && State().dashPhase == phase) return;
   page_->WriteFormat("%s %d %s %s", dash.c_str(), phase, "d", "\n");
   State().dash = dash;
