@@ -642,29 +642,48 @@ struct StoredPaper {
 };
 
 // The stored sizes among the printer's papers, as an application lists them to offer the
-// printer's forms (DeviceCapabilities: the paper numbers and their sizes).
-std::vector<StoredPaper> StoredPapers(const std::u16string& printer) {
-  constexpr SHORT kFirstStored = 296;
-  const int n = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS, nullptr, nullptr);
-  if (n <= 0 || DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERSIZE, nullptr, nullptr) != n) return {};
-  std::vector<WORD> numbers(static_cast<size_t>(n));
-  std::vector<POINT> sizes(static_cast<size_t>(n));
-  if (DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS, reinterpret_cast<LPWSTR>(numbers.data()), nullptr) != n ||
-      DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), nullptr) != n) {
-    return {};
+// printer's forms (DeviceCapabilities: the paper numbers and their sizes). They are asked for
+// once, and only when a page's size is none of the known ones: each question makes the driver
+// build the printer's default DEVMODE, a fifth of a one-page job.
+class StoredPapers {
+ public:
+  explicit StoredPapers(std::u16string printer) : printer_(std::move(printer)) {}
+  // A list that never asks (a job of no particular page).
+  StoredPapers() : papers_(std::vector<StoredPaper>{}) {}
+
+  const std::vector<StoredPaper>& List() {
+    if (!papers_) papers_ = Ask();
+    return *papers_;
   }
-  std::vector<StoredPaper> out;
-  for (int i = 0; i < n; ++i) {
-    if (numbers[i] < kFirstStored || numbers[i] > 0x7FFF) continue;
-    out.push_back({static_cast<SHORT>(numbers[i]), std::min(sizes[i].x, sizes[i].y), std::max(sizes[i].x, sizes[i].y)});
+
+ private:
+  std::vector<StoredPaper> Ask() const {
+    constexpr SHORT kFirstStored = 296;
+    const LPCWSTR printer = printer_.c_str();
+    const int n = DeviceCapabilitiesW(printer, nullptr, DC_PAPERS, nullptr, nullptr);
+    if (n <= 0 || DeviceCapabilitiesW(printer, nullptr, DC_PAPERSIZE, nullptr, nullptr) != n) return {};
+    std::vector<WORD> numbers(static_cast<size_t>(n));
+    std::vector<POINT> sizes(static_cast<size_t>(n));
+    if (DeviceCapabilitiesW(printer, nullptr, DC_PAPERS, reinterpret_cast<LPWSTR>(numbers.data()), nullptr) != n ||
+        DeviceCapabilitiesW(printer, nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), nullptr) != n) {
+      return {};
+    }
+    std::vector<StoredPaper> out;
+    for (int i = 0; i < n; ++i) {
+      if (numbers[i] < kFirstStored || numbers[i] > 0x7FFF) continue;
+      out.push_back({static_cast<SHORT>(numbers[i]), std::min(sizes[i].x, sizes[i].y), std::max(sizes[i].x, sizes[i].y)});
+    }
+    return out;
   }
-  return out;
-}
+
+  std::u16string printer_;
+  std::optional<std::vector<StoredPaper>> papers_;
+};
 
 // The page's paper as an application asks for it: a known size by its number, a size the user
 // stored in the driver by its number, any other as a user size in tenths of a millimetre
 // (portrait: the shorter side across).
-void SetPaper(DEVMODEW& dm, const Page& page, const std::vector<StoredPaper>& stored) {
+void SetPaper(DEVMODEW& dm, const Page& page, StoredPapers& stored) {
   struct Known {
     std::int32_t width, height;
     SHORT number;
@@ -679,7 +698,7 @@ void SetPaper(DEVMODEW& dm, const Page& page, const std::vector<StoredPaper>& st
       return;
     }
   }
-  for (const StoredPaper& k : stored) {
+  for (const StoredPaper& k : stored.List()) {
     if (k.width == w && k.height == h) {
       // The driver takes a stored size from its own list when the DEVMODE gives none.
       dm.dmPaperSize = k.number;
@@ -695,7 +714,7 @@ void SetPaper(DEVMODEW& dm, const Page& page, const std::vector<StoredPaper>& st
 }
 
 // The page's paper and orientation in the DEVMODE.
-void SetPage(std::vector<BYTE>& devmode, const Page& page, const std::vector<StoredPaper>& stored) {
+void SetPage(std::vector<BYTE>& devmode, const Page& page, StoredPapers& stored) {
   auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
   dm->dmOrientation = page.orientation == Orientation::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   dm->dmFields |= DM_ORIENTATION;
@@ -705,7 +724,7 @@ void SetPage(std::vector<BYTE>& devmode, const Page& page, const std::vector<Sto
 // The DEVMODE a page asks for, made from the one in use: null when they ask for the same
 // paper and orientation. The spooler resets the device only for a page whose DEVMODE differs.
 std::unique_ptr<std::vector<BYTE>> PageDevMode(const std::vector<BYTE>& current, const Page& page,
-                                               const std::vector<StoredPaper>& stored) {
+                                               StoredPapers& stored) {
   auto next = std::make_unique<std::vector<BYTE>>(current);
   SetPage(*next, page, stored);
   const auto* a = reinterpret_cast<const DEVMODEW*>(current.data());
@@ -731,7 +750,7 @@ std::string PortOf(HANDLE printer) {
 // The application's DEVMODE: the printer's own when it has one with the driver's private part,
 // else the driver's default for the printer (as the printer-interface library hands it to the
 // spooler), else a public DEVMODE; then the paper and orientation of the first page.
-std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first, const std::vector<StoredPaper>& stored) {
+std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first, StoredPapers& stored) {
   std::vector<BYTE> out;
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
@@ -900,7 +919,7 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
     return answer;
   });
 
-  const std::vector<StoredPaper> stored = StoredPapers(name);
+  StoredPapers stored(name);
   std::vector<BYTE> devmode = JobDevMode(printer.h, *page, stored);
   if (!events.AdaptDevMode(context.hdc, devmode, false, error)) return false;
   auto device = std::make_unique<Device>(ded, calls, name);
@@ -1081,12 +1100,14 @@ bool PrinterJobDevMode(const std::u16string& printer, std::vector<BYTE>& devmode
     error = "cannot open the printer \"" + qv::Utf8FromU16(name) + "\"";
     return false;
   }
-  devmode = JobDevMode(p.h, Page{}, {});
+  StoredPapers none;
+  devmode = JobDevMode(p.h, Page{}, none);
   return true;
 }
 
 void SetPageDevMode(const std::u16string& printer, std::vector<BYTE>& devmode, const Page& page) {
-  SetPage(devmode, page, StoredPapers(printer));
+  StoredPapers stored(printer);
+  SetPage(devmode, page, stored);
 }
 
 bool PrinterResolution(const std::u16string& printer, int& dpi, std::string& error) {

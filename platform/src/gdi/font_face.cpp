@@ -192,6 +192,38 @@ struct FontFace::FtState {
 
 FontFace::~FontFace() = default;
 
+std::vector<SfntTable> ReadTableDirectory(std::span<const BYTE> file, int index) {
+  const BYTE* p = file.data();
+  const size_t size = file.size();
+  size_t dir = 0;
+  if (ReadBE32(p, size, 0) == 0x74746366u) {  // 'ttcf'
+    if (index < 0 || static_cast<DWORD>(index) >= ReadBE32(p, size, 8)) return {};
+    dir = ReadBE32(p, size, 12 + 4 * static_cast<size_t>(index));
+  } else if (index != 0) {
+    return {};
+  }
+  const DWORD version = ReadBE32(p, size, dir);
+  if (version != 0x00010000u && version != 0x4F54544Fu && version != 0x74727565u) return {};  // 'OTTO', 'true'
+  const WORD count = ReadBE16(p, size, dir + 4);
+  if (dir + 12 + 16 * static_cast<size_t>(count) > size) return {};
+  std::vector<SfntTable> out;
+  out.reserve(count);
+  for (WORD i = 0; i < count; ++i) {
+    const size_t e = dir + 12 + 16 * static_cast<size_t>(i);
+    const DWORD tag = ReadBE32(p, size, e), offset = ReadBE32(p, size, e + 8);
+    DWORD length = ReadBE32(p, size, e + 12);
+    if (offset > size) continue;
+    if (length > size - offset) {
+      if (tag != 0x686D7478u && tag != 0x766D7478u) continue;  // 'hmtx', 'vmtx'
+      length = static_cast<DWORD>(size - offset) & ~3u;
+    }
+    // FontData's tags are the file's four bytes read as a little-endian DWORD.
+    const DWORD le = (tag >> 24) | ((tag >> 8) & 0xFF00u) | ((tag << 8) & 0xFF0000u) | (tag << 24);
+    out.push_back(SfntTable{le, offset, length});
+  }
+  return out;
+}
+
 std::unique_ptr<FontFace> FontFace::Create(const LOGFONTW& lf, double scaleX, double scaleY) {
   auto choice = MatchFont(lf);
   if (!choice) return nullptr;
@@ -219,6 +251,7 @@ std::unique_ptr<FontFace> FontFace::CreateFrom(const FontChoice& picked, const L
     if (FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) f->symbolCmap_ = true;
   }
   f->file_ = file;
+  f->tables_ = ReadTableDirectory(file->bytes, choice->index);
   f->choice_ = *choice;
   f->lf_ = lf;
   FT_ULong cffLen = 0;
@@ -887,9 +920,18 @@ bool FontFace::DecomposeGlyph(UINT glyph, OutlineSink& sink) {
 DWORD FontFace::FontData(DWORD table, DWORD offset, void* buffer, DWORD cb) {
   FT_ULong length = 0;
   FT_ULong tag = 0;
+  const BYTE* from = nullptr;  // the table's bytes, when the directory has them
   const bool whole = table == 0 || table == 0x66637474u;  // 0 or 'ttcf': the whole file
   if (whole) {
     length = file_->bytes.size();
+    from = file_->bytes.data();
+  } else if (!tables_.empty()) {
+    // A glyph's download reads a few bytes of several tables at a time: found here in the
+    // directory, where FreeType searched it and read through its stream for each.
+    const auto t = std::find_if(tables_.begin(), tables_.end(), [&](const SfntTable& e) { return e.tag == table && e.length; });
+    if (t == tables_.end()) return GDI_ERROR;
+    length = t->length;
+    from = file_->bytes.data() + t->offset;
   } else {
     tag = FT_MAKE_TAG(table & 0xFF, (table >> 8) & 0xFF, (table >> 16) & 0xFF, table >> 24);
     if (FT_Load_Sfnt_Table(ft_->face, tag, 0, nullptr, &length) != 0) return GDI_ERROR;
@@ -899,8 +941,8 @@ DWORD FontFace::FontData(DWORD table, DWORD offset, void* buffer, DWORD cb) {
   if (!buffer || cb == 0) return static_cast<DWORD>(remaining);
   FT_ULong n = std::min<FT_ULong>(cb, remaining);
   if (n == 0) return 0;
-  if (whole) {
-    std::memcpy(buffer, file_->bytes.data() + offset, n);
+  if (from) {
+    std::memcpy(buffer, from + offset, n);
   } else if (FT_Load_Sfnt_Table(ft_->face, tag, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &n) !=
              0) {
     return GDI_ERROR;

@@ -33,6 +33,16 @@ struct FontFileData {
 // nullptr when the file cannot be read.
 std::shared_ptr<const FontFileData> LoadFontFile(const std::string& path);
 
+// Where a table of a face lies in its file.
+struct SfntTable {
+  DWORD tag;  // the file's four bytes read as a little-endian DWORD, as GetFontData takes it
+  DWORD offset, length;
+};
+// The table directory of face `index` of a TrueType, OpenType or collection file, with the
+// entries FreeType keeps: a table past the file's end is dropped, and hmtx or vmtx is cut to
+// the file (FreeType's own repair). Empty for any other kind of file.
+std::vector<SfntTable> ReadTableDirectory(std::span<const BYTE> file, int index);
+
 // Counts the changes of the font files that logical fonts match (private files added), so that
 // what was found before one is not kept after it.
 std::uint64_t FontMatchGeneration();
@@ -196,6 +206,9 @@ class FontFace {
   struct FtState;
   std::unique_ptr<FtState> ft_;
   std::shared_ptr<const FontFileData> file_;
+  // The face's tables where they lie in file_'s bytes, read from its table directory as
+  // FreeType reads it; empty when the file is not a plain sfnt (FreeType then reads them).
+  std::vector<SfntTable> tables_;
   FontChoice choice_;
   LOGFONTW lf_{};
   TEXTMETRICW tm_{};

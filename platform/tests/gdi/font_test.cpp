@@ -554,6 +554,73 @@ TEST_F(FontTest, FontDataReadsTablesAndTheWholeFile) {
   EXPECT_EQ(whole, file);
 }
 
+// The table directory GetFontData reads tables through must keep what FreeType keeps, where
+// FreeType finds it: for plain files, a collection, and files whose directory runs past the end.
+TEST(FontTableDirectory, KeepsTheTablesFreeTypeKeeps) {
+  namespace g = qv::platform::gdi;
+  const auto sans = ReadFile(kDejaVuSans);
+  ASSERT_FALSE(sans.empty());
+  auto put32 = [](std::vector<BYTE>& b, size_t o, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[o + i] = static_cast<BYTE>(v >> (24 - 8 * i));
+  };
+  auto recordOf = [&](const std::vector<BYTE>& b, size_t dir, const char tag[4]) {
+    const uint32_t want = BE32(std::vector<BYTE>(tag, tag + 4), 0);
+    for (size_t i = 0, n = BE16(b, dir + 4); i < n; ++i)
+      if (BE32(b, dir + 12 + 16 * i) == want) return dir + 12 + 16 * i;
+    ADD_FAILURE() << "no " << std::string(tag, 4);
+    return size_t{0};
+  };
+  // A collection of the same face twice, its tables moved by the header put before them.
+  std::vector<BYTE> ttc = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 20, 0, 0, 0, 20};
+  ttc.insert(ttc.end(), sans.begin(), sans.end());
+  for (size_t i = 0, n = BE16(sans, 4); i < n; ++i) put32(ttc, 20 + 12 + 16 * i + 8, BE32(sans, 12 + 16 * i + 8) + 20);
+  // hmtx claiming more than the file holds (FreeType cuts it) and a table past the end (dropped).
+  std::vector<BYTE> overlong = sans;
+  overlong.insert(overlong.end(), {0, 0, 0, 0, 0, 0});  // FreeType's cut keeps whole entries: 4 bytes
+  put32(overlong, recordOf(overlong, 0, "hmtx") + 12, static_cast<uint32_t>(overlong.size()));
+  put32(overlong, recordOf(overlong, 0, "post") + 8, static_cast<uint32_t>(overlong.size()) + 4);
+  struct Case {
+    const char* what;
+    std::vector<BYTE> file;
+    int index;
+  };
+  const Case cases[] = {{"DejaVu Sans", sans, 0},
+                        {"Liberation Sans", ReadFile(kLiberationSans), 0},
+                        {"a collection's first face", ttc, 0},
+                        {"a collection's second face", ttc, 1},
+                        {"overlong hmtx and a table past the end", overlong, 0}};
+  FT_Library lib;
+  ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(lib, c.file.data(), static_cast<FT_Long>(c.file.size()), c.index, &face), 0);
+    FT_ULong count = 0;
+    ASSERT_EQ(FT_Sfnt_Table_Info(face, 0, nullptr, &count), 0);
+    const auto dir = g::ReadTableDirectory(c.file, c.index);
+    ASSERT_EQ(dir.size(), count);
+    for (FT_UInt i = 0; i < count; ++i) {
+      FT_ULong tag = 0, length = 0;
+      ASSERT_EQ(FT_Sfnt_Table_Info(face, i, &tag, &length), 0);
+      const DWORD le = static_cast<DWORD>(((tag & 0xFF) << 24) | ((tag & 0xFF00) << 8) | ((tag >> 8) & 0xFF00) | (tag >> 24));
+      EXPECT_EQ(dir[i].tag, le);
+      ASSERT_EQ(dir[i].length, length);
+      std::vector<BYTE> want(length);
+      if (length) {
+        ASSERT_EQ(FT_Load_Sfnt_Table(face, tag, 0, want.data(), &length), 0);
+      }
+      ASSERT_LE(dir[i].offset + uint64_t{dir[i].length}, c.file.size());
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), c.file.begin() + dir[i].offset)) << "table " << i;
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(lib);
+  // What is no sfnt at all is left to FreeType.
+  const std::vector<BYTE> other = {'w', 'O', 'F', 'F', 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(g::ReadTableDirectory(other, 0).empty());
+  EXPECT_TRUE(g::ReadTableDirectory(ttc, 2).empty());
+}
+
 TEST_F(FontTest, KerningPairsComeFromTheKernTable) {
   Use(u"DejaVu Sans", -2048);  // one pixel per font unit: amounts read unscaled
   const DWORD n = GetKerningPairsW(dc_, 0, nullptr);

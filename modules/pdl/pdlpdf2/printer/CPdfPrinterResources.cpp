@@ -26,14 +26,38 @@ std::size_t DibBitsSize(const BITMAPINFOHEADER& h) {
   return static_cast<std::size_t>((bpp * w + 31) / 32 * 4 * rows);
 }
 
-// A 128-bit key of a picture's bytes, in two lanes of 64 bits that each take every 8-byte word
-// (multiply and fold, as the fast non-cryptographic hashes do): a repeat is found at several
-// gigabytes a second, a small part of what encoding the picture costs (MD5 took 29 % of a
-// picture job). The key only tells drawings of one picture apart; nothing depends on it being
-// hard to forge.
+// A 128-bit key of a picture's bytes, in four lanes of 64 bits that take the 8-byte words in
+// turn (multiply and fold, as the fast non-cryptographic hashes do): the lanes' products do
+// not wait on one another, so a repeat is found near memory speed, a small part of what
+// encoding the picture costs (a full-page picture on each of 20 pages spent a fifth of the job
+// in a key of two lanes that each took every word). The key only tells drawings of one picture
+// apart; nothing depends on it being hard to forge.
 class ImageKey {
  public:
   void Add(const BYTE* p, std::size_t n) {
+    // Single words up to lane 0's turn, then stripes of a word for each lane.
+    for (; n >= 8 && (count_ & 3) != 0; p += 8, n -= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      Word(w);
+    }
+    if (n >= 32) {
+      // The lanes in registers. Each lane mixes with constants of its own, so that the compiler
+      // keeps them scalar: its vector form lacks a 64-bit multiply.
+      std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+      const std::size_t stripes = n / 32;
+      for (std::size_t s = 0; s < stripes; ++s, p += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p, 32);
+        a = Step<0>(a, w[0]);
+        b = Step<1>(b, w[1]);
+        c = Step<2>(c, w[2]);
+        d = Step<3>(d, w[3]);
+      }
+      lanes_[0] = a, lanes_[1] = b, lanes_[2] = c, lanes_[3] = d;
+      count_ += 4 * stripes;
+      n -= 32 * stripes;
+    }
     for (; n >= 8; p += 8, n -= 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
@@ -54,21 +78,34 @@ class ImageKey {
       h *= 0xC4CEB9FE1A85EC53ull;
       return h ^ (h >> 33);
     };
-    const std::uint64_t a = fold(a_ ^ count_), b = fold(b_ + count_ * 0x9E3779B97F4A7C15ull);
+    const std::uint64_t h0 = fold(lanes_[0] ^ count_), h1 = fold(lanes_[1] ^ h0), h2 = fold(lanes_[2] ^ h1),
+                        h3 = fold(lanes_[3] ^ h2);
+    const std::uint64_t a = h3, b = fold(h1 + h3 * 0x9E3779B97F4A7C15ull);
     std::memcpy(out, &a, 8);
     std::memcpy(out + 8, &b, 8);
   }
 
  private:
-  void Word(std::uint64_t w) {
-    ++count_;
-    a_ = (a_ ^ w) * 0x9E3779B97F4A7C15ull;
-    a_ ^= a_ >> 29;
-    b_ = (b_ + w) * 0xC2B2AE3D27D4EB4Full;
-    b_ ^= b_ >> 31;
-    b_ += a_ >> 17;
+  static constexpr std::uint64_t kMultiplier[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
+                                                   0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull};
+  static constexpr int kShift[4] = {29, 31, 27, 33};
+  template <int Lane>
+  static std::uint64_t Step(std::uint64_t lane, std::uint64_t w) {
+    lane = (lane ^ w) * kMultiplier[Lane];
+    return lane ^ (lane >> kShift[Lane]);
   }
-  std::uint64_t a_ = 0x243F6A8885A308D3ull, b_ = 0x13198A2E03707344ull, count_ = 0;
+  void Word(std::uint64_t w) {
+    std::uint64_t& lane = lanes_[count_ & 3];
+    switch (count_++ & 3) {
+      case 0: lane = Step<0>(lane, w); break;
+      case 1: lane = Step<1>(lane, w); break;
+      case 2: lane = Step<2>(lane, w); break;
+      default: lane = Step<3>(lane, w); break;
+    }
+  }
+  std::uint64_t lanes_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                             0x082EFA98EC4E6C89ull};
+  std::uint64_t count_ = 0;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "pdf_test_job.h"
@@ -371,15 +372,19 @@ TEST(PdfDraw, ImagesAreWrittenOncePerPage) {
 
 // A picture drawn on many pages is one image object, named by each page's resources (each page
 // wrote its own copy: 20 pages, 20 copies). Another picture, or the same one with other decode
-// values, is an object of its own.
+// values, is an object of its own: one bit changed anywhere in its rows makes another picture.
 TEST(PdfDraw, APictureOnManyPagesIsOneObject) {
   PdfJob j;
   j.pd.port = u"FILE:";
   j.Start();
-  FakeObjBitmap picture, other;
+  FakeObjBitmap picture;
   MakeImage(picture, 24);
-  MakeImage(other, 24);
-  other.bits()[5] ^= 1;
+  const size_t flips[] = {5, 20, 300, 767};  // the first words, lanes of a stripe, the last byte
+  FakeObjBitmap others[std::size(flips)];
+  for (size_t k = 0; k < std::size(flips); ++k) {
+    MakeImage(others[k], 24);
+    others[k].bits()[flips[k]] ^= static_cast<BYTE>(1u << k);
+  }
   auto blit = [&](CApiObjBitmap* image) {
     DRAW_BITBLT b{};
     b.pSource = image;
@@ -389,13 +394,15 @@ TEST(PdfDraw, APictureOnManyPagesIsOneObject) {
   for (int page = 0; page < 4; ++page) {
     j.pdl.EmitStartPage(1, 0, 0);
     blit(&picture);
-    if (page == 3) blit(&other);
+    if (page == 3) {
+      for (FakeObjBitmap& other : others) blit(&other);
+    }
     *j.job.GetJobOptions() = JOB_OPTION_WHOLE_PAGE;
     j.pdl.EmitEndPage(1, 0);
   }
   j.pdl.EmitEndDoc(1);
   const std::string pdf = j.Output();
-  EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 2);
+  EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 1 + std::size(flips));
   // Every page names the first picture's object.
   const size_t image = pdf.find("/Subtype/Image");
   const size_t obj = pdf.rfind(" 0 obj", image);
