@@ -284,6 +284,15 @@ class Writer {
     return s;
   }
 
+  // Points from a place drawn first, then their count: `unit` x a number in lo..hi (and one
+  // more for a Bezier's start). The draws are sequenced, since the order in which a call's
+  // arguments are evaluated differs between compilers, and a seed must make one document.
+  std::string PlacedPoints(int lo, int hi, int unit) {
+    const Where where = Place();
+    const int n = static_cast<int>(r_.Between(lo, hi));
+    return Points(where, unit == 1 ? n : 1 + unit * n);
+  }
+
   void Command() {
     // Weights: states, then drawing calls.
     switch (r_.Pick({10, 9, 3, 8, 12, 5, 5, 5, 5, 6, 5, 6, 3, 5, 5, 4, 2})) {
@@ -293,8 +302,8 @@ class Writer {
       case 3: Font(); break;
       case 4: Text(); break;
       case 5: Line("line" + Points(Place(), 2)); break;
-      case 6: Line("polyline" + Points(Place(), static_cast<int>(r_.Between(2, 12)))); break;
-      case 7: Line("bezier" + Points(Place(), 1 + 3 * static_cast<int>(r_.Between(1, 4)))); break;
+      case 6: Line("polyline" + PlacedPoints(2, 12, 1)); break;
+      case 7: Line("bezier" + PlacedPoints(1, 4, 3)); break;
       case 8: PathAndUse(); break;
       case 9: Shape(r_.Chance(50) ? "rectangle" : "ellipse"); break;
       case 10: FillRect(); break;
@@ -340,7 +349,11 @@ class Writer {
     switch (r_.Pick({8, 35, 30, 27})) {
       case 0: Line("brush null"); break;
       case 1: Line("brush solid " + Colour(r_)); break;
-      case 2: Line(std::string("brush hatch ") + OneOf(r_, kHatches) + " " + Colour(r_)); break;
+      case 2: {
+        const std::string hatch = OneOf(r_, kHatches);
+        Line("brush hatch " + hatch + " " + Colour(r_));
+        break;
+      }
       default: Line("brush image " + pngs_[static_cast<std::size_t>(r_.Between(0, static_cast<std::int64_t>(pngs_.size()) - 1))]); break;
     }
   }

@@ -44,6 +44,19 @@ TEST(DocGen, TheSameSeedGivesTheSameDocumentAndPictures) {
   EXPECT_NE(Generate(Options{1, 0, false}).text, Generate(Options{2, 0, false}).text);
 }
 
+// A seed is one document whatever compiler built the generator: the CI gate and the release
+// tree print the same pages for a seed's known faults. The draws of one command were made in
+// its arguments' order, which GCC and Clang evaluate the other way round, so the two builds
+// wrote different polylines and Beziers (and everything after them) for one seed.
+TEST(DocGen, ASeedIsOneDocumentWhateverTheCompiler) {
+  const std::string text = Generate(Options{15, 0, false}).text;
+  std::uint64_t digest = 0xCBF29CE484222325ull;  // FNV-1a
+  for (unsigned char c : text) digest = (digest ^ c) * 0x100000001B3ull;
+  ASSERT_NE(text.find("\npolyline "), std::string::npos);
+  ASSERT_NE(text.find("\nbezier "), std::string::npos);
+  EXPECT_EQ(digest, 0x84A286D78F51C6E9ull) << std::hex << digest << "\n" << text.substr(0, 2000);
+}
+
 TEST(DocGen, PagesAsAsked) {
   for (int pages : {1, 5, 100}) {
     qv::host::Document doc;
