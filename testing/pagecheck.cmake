@@ -224,11 +224,8 @@ function(qv_pagecheck_tests)
   if(NOT TARGET qvdocgen)
     return()
   endif()
-  # Known (SEED:LANGUAGE as gSEED:LANGUAGE): the sanitizer tree, which the gate runs, prints
-  # seed 38 (a user size) 1.2 % off in PCL XL and the 2 x 2 poster of seed 15 3-5 % off in PCL XL,
-  # PCL5c and PDF, where the release tree's are within 0.01 %: the two builds print them
-  # otherwise, not traced yet (seed 16's wide dash-dot-dot pen likewise comes out solid in PCL5c
-  # from the release tree only, as if a style bit of the pen read otherwise).
+  # Known (SEED:LANGUAGE as gSEED:LANGUAGE), faults not traced yet: seed 38 (a user size) prints
+  # 1.2 % off in PCL XL, and the 2 x 2 poster of seed 15 3-5 % off in PCL XL, PCL5c and PDF.
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
   qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl)
   qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey)
