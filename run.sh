@@ -12,7 +12,8 @@
 #
 # The pictures of OUT.EXT go into OUT-pages/ beside it: a PCL XL or PCL5 stream is drawn by
 # pcldump --render, a PDF by pdftoppm. QV_BUILD_DIR (default build) chooses the build; QV_ROOT
-# and QV_DRIVER_DIR default to that build's root/ and driver/ folders.
+# and QV_DRIVER_DIR default to that build's root/ and driver/ folders, which the build's tools
+# use too.
 set -euo pipefail
 # Documents and output files are named from where run.sh is started; the build is found
 # beside run.sh.

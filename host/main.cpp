@@ -19,6 +19,7 @@
 #include "Print.h"
 #include "Reference.h"
 #include "ScriptSession.h"
+#include "platform/config.h"
 #include "platform/store.h"
 #include "platform/temp_file.h"
 #include "platform/text.h"
@@ -240,7 +241,14 @@ int Run(int argc, char** argv) {
       return 1;
     }
     if (list) {
-      for (const auto& name : qv::host::InstalledPrinters()) std::printf("%s\n", qv::Utf8FromU16(name).c_str());
+      const auto printers = qv::host::InstalledPrinters();
+      for (const auto& name : printers) std::printf("%s\n", qv::Utf8FromU16(name).c_str());
+      if (printers.empty() && qv::platform::StoreProblem().empty()) {
+        std::fprintf(stderr,
+                     "qvprint: %s: no printer is installed; qvprint --install installs the demo printers "
+                     "(printing a document installs them too)\n",
+                     qv::EscapeControls(qv::platform::Config().root).c_str());
+      }
     }
     return qv::platform::StoreProblem().empty() ? 0 : StoreFailed();
   }
