@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/spooler.h"
 #include "platform/text.h"
 #include "platform/usage.h"
 
@@ -47,6 +48,14 @@ int Fail(const char* tool, std::string_view object, std::string_view what) {
     std::fprintf(stderr, "%s: %s: %s\n", tool, qv::EscapeControls(object).c_str(), qv::EscapeControls(what).c_str());
   }
   return 1;
+}
+
+bool PrinterExists(std::string_view printer) {
+  std::u16string name = qv::U16FromUtf8(printer);
+  HANDLE h = nullptr;
+  if (name.empty() || !OpenPrinterW(name.data(), &h, nullptr)) return false;
+  ClosePrinter(h);
+  return true;
 }
 
 std::string PrinterObject(std::string_view printer) { return "printer \"" + std::string(printer) + "\""; }

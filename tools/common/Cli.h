@@ -42,6 +42,9 @@ std::string PrinterObject(std::string_view printer);
 inline constexpr std::string_view kNoSuchPrinter =
     "no such printer; qvprint --list names the installed ones (qvprint --install installs the demo printers)";
 
+// Whether the store has the printer (of any kind: the message of one it lacks is kNoSuchPrinter).
+bool PrinterExists(std::string_view printer);
+
 // The version line --version prints.
 std::string VersionLine(const char* tool);
 
