@@ -980,9 +980,15 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
       const DWORD why = GetLastError();
       const std::string port = opt.toPort ? PortOf(printer.h) : std::string();
       const std::string problem = qv::platform::SocketPortProblem(qv::U16FromUtf8(port));
+      // The FILE: port asks the user for a file name for each job, which no one is there to give.
+      const std::string portProblem =
+          !problem.empty() ? problem
+          : why == ERROR_INVALID_PARAMETER
+              ? "it asks for a file name for each job, which --to-port has none of; print with -o FILE, or "
+                "connect the printer to a port first (qvprint --install --port PORT)"
+              : SpoolerErrorText(why);
       error = "StartDocPrinter failed: " +
-              (opt.toPort ? "the printer's port \"" + port + "\": " + (problem.empty() ? SpoolerErrorText(why) : problem)
-                          : opt.output + ": " + SpoolerErrorText(why));
+              (opt.toPort ? "the printer's port \"" + port + "\": " + portProblem : opt.output + ": " + SpoolerErrorText(why));
       return false;
     }
     printer.docStarted = true;

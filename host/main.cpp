@@ -361,9 +361,7 @@ int Run(int argc, char** argv) {
       return 1;
     }
     if (!qv::host::PrinterInstalled(options.printer)) {
-      std::fprintf(stderr, "qvprint: no printer named \"%s\" (qvprint --list shows them)\n",
-                   qv::EscapeControls(qv::Utf8FromU16(options.printer)).c_str());
-      return 1;
+      return qv::cli::Fail("qvprint", qv::cli::PrinterObject(qv::Utf8FromU16(options.printer)), qv::cli::kNoSuchPrinter);
     }
   }
 

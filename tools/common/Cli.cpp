@@ -89,7 +89,13 @@ int Parse(const Tool& tool, int argc, char** argv, const char* shortopts, const 
     if (c == '?') {
       const std::string opt = optopt != 0 && optopt < 0x100 ? std::string("-") + static_cast<char>(optopt)
                                                             : Written(argv, optind - 1);
-      return Usage(tool, "unknown option " + opt.substr(0, opt.find('=')));
+      const std::string name = opt.substr(0, opt.find('='));
+      for (const option& o : all) {
+        if (o.name != nullptr && o.has_arg == no_argument && name == std::string("--") + o.name) {
+          return Usage(tool, name + " takes no value");
+        }
+      }
+      return Usage(tool, "unknown option " + name);
     }
     if (c == ':') {
       const std::string opt = optopt != 0 && optopt < 0x100 ? std::string("-") + static_cast<char>(optopt)
@@ -101,6 +107,24 @@ int Parse(const Tool& tool, int argc, char** argv, const char* shortopts, const 
   }
   for (int i = optind; i < argc; ++i) operands.emplace_back(argv[i]);
   return -1;
+}
+
+int Normalize(const Tool& tool, int argc, char** argv, const std::vector<option>& longopts,
+              std::vector<std::string>& args) {
+  std::vector<option> named = longopts;
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    named[i].flag = nullptr;
+    named[i].val = 0x20000 + static_cast<int>(i);
+  }
+  std::vector<std::string> options;
+  const int status = Parse(tool, argc, argv, "", named, [&](int id, const char* value) -> std::string {
+    const option& o = named[static_cast<std::size_t>(id - 0x20000)];
+    options.push_back(std::string("--") + o.name);
+    if (o.has_arg != no_argument) options.push_back(value != nullptr ? value : "");
+    return {};
+  }, args);
+  args.insert(args.end(), options.begin(), options.end());
+  return status;
 }
 
 }  // namespace qv::cli

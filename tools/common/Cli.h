@@ -31,6 +31,12 @@ using OptionHandler = std::function<std::string(int id, const char* value)>;
 int Parse(const Tool& tool, int argc, char** argv, const char* shortopts, const std::vector<option>& longopts,
           const OptionHandler& on, std::vector<std::string>& operands);
 
+// For tools whose commands read their options after their operands: parses argv as Parse does
+// (taking each long option by name, with its value when it has one) and gives back the
+// operands, then each option as "--NAME" [VALUE] in the order given. Returns as Parse does.
+int Normalize(const Tool& tool, int argc, char** argv, const std::vector<option>& longopts,
+              std::vector<std::string>& args);
+
 // A usage error: "tool: WHAT", the usage lines and where the help is, on standard error; 2.
 int Usage(const Tool& tool, std::string_view what);
 

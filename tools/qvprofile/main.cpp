@@ -126,7 +126,9 @@ int Export(const std::u16string& printer, const std::string& path, const std::ve
   }
   qv::profile::QvpFile file;
   qv::profile::ParseQvpFile(bytes, file, nullptr);
-  std::printf("exported %u profile(s) into %s\n", file.header.nProfCount, path.c_str());
+  // The report stays out of the profile when that goes to standard output.
+  std::fprintf(path == "/dev/stdout" ? stderr : stdout, "exported %u profile(s) into %s\n", file.header.nProfCount,
+               path.c_str());
   return 0;
 }
 
