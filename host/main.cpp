@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
 
 #include "Cli.h"
 #include "Document.h"
@@ -109,15 +108,7 @@ constexpr const char* kUsage =
     "Warnings (JPEG data that can be drawn by no one, left out) go to standard error.\n"
     "\n";
 
-const qv::cli::Tool kTool{"qvprint", kUsage, [] {
-                             const std::string help = std::string(kUsage) + qv::host::FormatHelp();
-                             std::fflush(stdout);
-                             for (std::size_t done = 0; done < help.size();) {
-                               const ssize_t n = ::write(STDOUT_FILENO, help.data() + done, help.size() - done);
-                               if (n <= 0) return;
-                               done += static_cast<std::size_t>(n);
-                             }
-                           }};
+const qv::cli::Tool kTool{"qvprint", kUsage, [] { qv::cli::WriteOut(std::string(kUsage) + qv::host::FormatHelp()); }};
 
 int Usage(const std::string& what) { return qv::cli::Usage(kTool, what); }
 

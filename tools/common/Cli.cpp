@@ -15,8 +15,11 @@ namespace {
 constexpr int kHelp = 0x10000;
 constexpr int kVersion = 0x10001;
 
-// One write: a reader that stops at the first line it looks for (grep -q) closes the pipe early,
-// and a later write would end the program on SIGPIPE.
+// The option as the user wrote it, for messages.
+std::string Written(char** argv, int at) { return at > 0 && argv[at] ? argv[at] : "?"; }
+
+}  // namespace
+
 bool WriteOut(std::string_view text) {
   std::fflush(stdout);
   for (std::size_t done = 0; done < text.size();) {
@@ -26,11 +29,6 @@ bool WriteOut(std::string_view text) {
   }
   return true;
 }
-
-// The option as the user wrote it, for messages.
-std::string Written(char** argv, int at) { return at > 0 && argv[at] ? argv[at] : "?"; }
-
-}  // namespace
 
 std::string VersionLine(const char* tool) { return std::string(tool) + " (qvdriver) " + QV_PROJECT_VERSION + "\n"; }
 

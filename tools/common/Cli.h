@@ -51,6 +51,10 @@ inline constexpr std::string_view kNoSuchPrinter =
 // Whether the store has the printer (of any kind: the message of one it lacks is kNoSuchPrinter).
 bool PrinterExists(std::string_view printer);
 
+// Writes the text to standard output in one write, so that a reader which stops early (grep -q)
+// cannot end the program on SIGPIPE half way; false when it could not be written.
+bool WriteOut(std::string_view text);
+
 // The version line --version prints.
 std::string VersionLine(const char* tool);
 
