@@ -51,7 +51,11 @@ grep -aq ') HP-PCL XL' "$work/stdout.prn" || { echo "FAIL: -o - wrote no stream 
 [ ! -e ./- ] || { echo "FAIL: -o - wrote a file named -"; fail=1; rm -f ./-; }
 (cd "$work" && "$bin/qvprint" -o piped.prn - <"$src/data/samples/text.qvd") 2>"$work/err" ||
   { echo "FAIL: a document on standard input: $(cat "$work/err")"; fail=1; }
-cmp -s "$work/piped.prn" "$work/stdout.prn" || { echo "FAIL: the piped document printed otherwise"; fail=1; }
+# The same job but for the clock in its name.
+unclocked() { LC_ALL=C sed -e 's/ [0-9]\{6\} [0-9]\{6\}"/"/g' "$1"; }
+unclocked "$work/piped.prn" >"$work/piped.cut"
+unclocked "$work/stdout.prn" >"$work/stdout.cut"
+cmp -s "$work/piped.cut" "$work/stdout.cut" || { echo "FAIL: the piped document printed otherwise"; fail=1; }
 "$bin/pcldump" - <"$work/stdout.prn" >"$work/dump.txt" 2>"$work/err" || { echo "FAIL: pcldump -: $(cat "$work/err")"; fail=1; }
 "$bin/pcldump" "$work/stdout.prn" | cmp -s - "$work/dump.txt" || { echo "FAIL: pcldump - read otherwise"; fail=1; }
 "$bin/jwpdctl" --driver=QWFS31RT.DLL "$p" get 3 >/dev/null 2>"$work/err" ||
