@@ -12,8 +12,35 @@
 #
 # The pictures of OUT.EXT go into OUT-pages/ beside it: a PCL XL or PCL5 stream is drawn by
 # pcldump --render, a PDF by pdftoppm. QV_BUILD_DIR (default build) chooses the build; QV_ROOT
-# and QV_DRIVER_DIR default to that build's root/ and driver/ folders.
+# and QV_DRIVER_DIR default to that build's root/ and driver/ folders, which the build's tools
+# use too.
 set -euo pipefail
+for a in "$@"; do
+  [ "$a" = -- ] && break
+  case "$a" in
+    -h|--help)
+      cat <<'USAGE'
+usage: ./run.sh [QVPRINT OPTIONS] [DOCUMENT]
+
+Prints DOCUMENT (a document description; the built-in sample when none is given) through the
+driver with build/bin/qvprint into FILE (-o FILE; default build/sample.prn), then draws the
+file's pages into FILE-pages/page-N.png (pcldump --render for PCL XL and PCL5, pdftoppm for
+PDF). Sets up the packages and the build first when build/ lacks them.
+
+  ./run.sh                                 the sample, its pages into build/sample-pages/
+  ./run.sh -o out.prn doc.qvd              a document of your own
+  ./run.sh --pdl pdf -o out.pdf doc.qvd    this job in another language (pclxl, pcl5c, pcl5e, pdf)
+  ./run.sh --set '3 2' -o two.prn doc.qvd  a setting of this job only (jwpdctl --help names them)
+
+Every option goes to qvprint (build/bin/qvprint --help lists them and the document format);
+--list, --install, --sample, --reference, --to-port and --version run qvprint alone. --pdl and
+--set are the job's own: the printer keeps its settings. QV_BUILD_DIR (default build) chooses
+the build; QV_ROOT (default build/root, the store the tools use too) and QV_DRIVER_DIR
+(default build/driver) say where the printers and the driver files are.
+USAGE
+      exit 0 ;;
+  esac
+done
 # Documents and output files are named from where run.sh is started; the build is found
 # beside run.sh.
 top="$(cd "$(dirname "$0")" && pwd)"
@@ -34,18 +61,25 @@ export QV_DRIVER_DIR="${QV_DRIVER_DIR:-$build/driver}"
 
 # Options that print no file of their own go to qvprint as they are.
 for a in "$@"; do
+  [ "$a" = -- ] && break
   case "$a" in
-    --help|-h|--list|--sample|--install|--reference|--to-port) exec "$build/bin/qvprint" "$@" ;;
+    --list|--sample|--install|--reference|--reference=*|--to-port|--version) exec "$build/bin/qvprint" "$@" ;;
   esac
 done
 
-# The output file: the one given with -o, else build/sample.prn.
+# The output file: the one given with -o (or --output), else build/sample.prn.
 out=""
 prev=""
 for a in "$@"; do
-  [ "$prev" = "-o" ] && out="$a"
+  [ "$a" = -- ] && break
+  case "$prev" in -o|--output) out="$a" ;; esac
+  case "$a" in --output=*) out="${a#--output=}" ;; -o?*) out="${a#-o}" ;; esac
   prev="$a"
 done
+if [ "$out" = - ]; then
+  echo "run.sh: -o -: the pictures are drawn from a file; give -o FILE (build/bin/qvprint -o - writes to standard output)" >&2
+  exit 2
+fi
 args=("$@")
 if [ -z "$out" ]; then
   out="$build/sample.prn"

@@ -1,5 +1,6 @@
 #include "Install.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -310,6 +311,42 @@ bool SelectOutputLanguage(const std::u16string& printer, const std::string& lang
   }
   error = "unknown output language " + language + " (pclxl, pcl5c, pcl5e or pdf)";
   return false;
+}
+
+bool JobOutputLanguage::Select(const std::u16string& printer, const std::string& language, std::string& error) {
+  CPrinterData pd;
+  if (!pd.Setup(nullptr, printer.c_str(), PLATFORM_NT5, true, true, 0, false) || pd.GetPrinterSetup() == nullptr) {
+    error = "cannot open the printer data of " + qv::Utf8FromU16(printer);
+    return false;
+  }
+  code_ = pd.GetPrinterSetup()->pdlCode;
+  number_ = pd.GetPrinterSetup()->pdlModuleNumber;
+  printer_ = printer;
+  if (!SelectOutputLanguage(printer, language, error)) return false;
+  selected_ = true;
+  return true;
+}
+
+bool JobOutputLanguage::Restore(std::string& error) {
+  if (!selected_) return true;
+  selected_ = false;
+  CPrinterData pd;
+  PRINTER_SETUP_BLOCK* setup = nullptr;
+  if (pd.Setup(nullptr, printer_.c_str(), PLATFORM_NT5, true, true, 0, false)) setup = pd.GetPrinterSetup();
+  if (setup != nullptr) {
+    setup->pdlCode = code_;
+    setup->pdlModuleNumber = number_;
+  }
+  if (setup == nullptr || !pd.SavePrinterSetup()) {
+    error = "cannot put back the stored output language of " + qv::Utf8FromU16(printer_);
+    return false;
+  }
+  return true;
+}
+
+JobOutputLanguage::~JobOutputLanguage() {
+  std::string error;
+  if (!Restore(error)) std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(error).c_str());
 }
 
 DWORD ChangePrinterInfo2(const std::u16string& printer, const std::function<void(PRINTER_INFO_2W&)>& change) {

@@ -32,6 +32,7 @@
 #include "platform/temp_file.h"
 #include "platform/text.h"
 #include "printerdata/CPrinterData.h"
+#include "settings/CDriverControl.h"
 
 namespace qv::host {
 namespace {
@@ -787,6 +788,30 @@ std::vector<BYTE> JobDevMode(HANDLE printer, const Page& first, StoredPapers& st
   return out;
 }
 
+// The job's own settings, made in its DEVMODE through the settings object, as a print dialog
+// changes the DEVMODE it was handed; nothing is saved as the printer's defaults.
+bool ApplyJobSettings(HANDLE printer, std::vector<BYTE>& devmode,
+                      const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& settings, std::string& error) {
+  if (settings.empty()) return true;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+  CDriverControl control;
+  if (dm->dmDriverExtra == 0 || !control.Initialize(printer, dm, nullptr)) {
+    error = "--set: the printer's settings cannot be opened";
+    return false;
+  }
+  for (const auto& [id, given] : settings) {
+    std::vector<BYTE> block = given;
+    if (!control.DispatchSet(id, block.data())) {
+      const DWORD code = control.GetLastError(nullptr);
+      error = "--set " + std::to_string(id) + ": the driver refused it: error " + std::to_string(code) + " " +
+              std::string(qv::settings::ErrorName(code)) + " (" + std::string(qv::settings::ErrorMeaning(code)) +
+              "); jwpdctl --help names the values each setting takes";
+      return false;
+    }
+  }
+  return true;
+}
+
 // The pages of a job, handed over one at a time as an application prints them.
 class PageSource {
  public:
@@ -921,6 +946,7 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
 
   StoredPapers stored(name);
   std::vector<BYTE> devmode = JobDevMode(printer.h, *page, stored);
+  if (!ApplyJobSettings(printer.h, devmode, opt.settings, error)) return false;
   if (!events.AdaptDevMode(context.hdc, devmode, false, error)) return false;
   auto device = std::make_unique<Device>(ded, calls, name);
   const bool enabled = device->Enable(devmode, name, printer.h, error) && device->EnableSurface(error);
@@ -973,9 +999,15 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
       const DWORD why = GetLastError();
       const std::string port = opt.toPort ? PortOf(printer.h) : std::string();
       const std::string problem = qv::platform::SocketPortProblem(qv::U16FromUtf8(port));
+      // The FILE: port asks the user for a file name for each job, which no one is there to give.
+      const std::string portProblem =
+          !problem.empty() ? problem
+          : why == ERROR_INVALID_PARAMETER
+              ? "it asks for a file name for each job, which --to-port has none of; print with -o FILE, or "
+                "connect the printer to a port first (qvprint --install --port PORT)"
+              : SpoolerErrorText(why);
       error = "StartDocPrinter failed: " +
-              (opt.toPort ? "the printer's port \"" + port + "\": " + (problem.empty() ? SpoolerErrorText(why) : problem)
-                          : opt.output + ": " + SpoolerErrorText(why));
+              (opt.toPort ? "the printer's port \"" + port + "\": " + portProblem : opt.output + ": " + SpoolerErrorText(why));
       return false;
     }
     printer.docStarted = true;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Document.h"
@@ -19,6 +20,9 @@ struct PrintOptions {
   std::string source = "built-in sample";  // the description in messages (its file name)
   bool trace = false;            // say each DDI call on stderr
   int layoutDpi = 0;             // the document is laid out for this resolution (0: device pixels)
+  // Settings of this job alone (id and data block, as the settings API takes them): made in the
+  // job's DEVMODE, as an application's print dialog makes them, never in the printer's defaults.
+  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> settings;
 };
 
 // Prints the document. On failure returns false with a message, and the output file is not

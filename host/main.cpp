@@ -6,23 +6,25 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
 
+#include "Cli.h"
 #include "Document.h"
 #include "Install.h"
 #include "Layout.h"
 #include "Print.h"
 #include "Reference.h"
 #include "ScriptSession.h"
+#include "SettingValues.h"
+#include "platform/config.h"
 #include "platform/store.h"
 #include "platform/temp_file.h"
 #include "platform/text.h"
-#include "platform/usage.h"
 
 namespace {
 
@@ -34,13 +36,14 @@ int StoreFailed() {
 constexpr const char* kUsage =
     "usage: qvprint [OPTIONS] [DOCUMENT]\n"
     "\n"
-    "Prints DOCUMENT (a document description, below; the built-in sample when none is given)\n"
-    "through the printer's graphics library and writes the job's bytes to FILE.\n"
+    "Prints DOCUMENT (a document description, below; - for standard input; the built-in sample\n"
+    "when none is given) through the printer's graphics library and writes the job's bytes to\n"
+    "FILE.\n"
     "\n"
     "Options:\n"
-    "  -o FILE          write the job to FILE (default: qvprint.out); written whole at the end\n"
-    "                   of the job, never on error; a device or pipe (/dev/stdout) is written\n"
-    "                   as it is, a folder refused\n"
+    "  -o, --output FILE  write the job to FILE (default: qvprint.out; - for standard output);\n"
+    "                   written whole at the end of the job, never on error; a device or pipe\n"
+    "                   (/dev/stdout) is written as it is, a folder refused\n"
     "  --to-port        send the job to the printer's port instead, as the spooler sends other\n"
     "                   programs' jobs (a Standard TCP/IP port's host and raw port number)\n"
     "  --reference OUT.png  draw the document straight through the platform's GDI instead,\n"
@@ -70,9 +73,14 @@ constexpr const char* kUsage =
     "  --module NAME    install the module library NAME (a file of the driver directory, such\n"
     "                   as QWRP31RT.DLL) into the printer's module registry with its own\n"
     "                   install command before printing (or with --install); repeatable\n"
-    "  --pdl LANGUAGE   print in LANGUAGE (pclxl, pcl5c, pcl5e or pdf): stored as the printer's\n"
-    "                   output-language setting, so later jobs keep it; its module must be\n"
-    "                   installed (the demo colour printer has PCL XL)\n"
+    "  --pdl LANGUAGE   print this job in LANGUAGE (pclxl, pcl5c, pcl5e or pdf); the printer's\n"
+    "                   stored language comes back after it; with --install: stored as the\n"
+    "                   printer's output-language setting; its module must be installed (the\n"
+    "                   demo colour printer has every language)\n"
+    "  --set 'ID VALUE...'  a setting of this job (ids below 1000, values as jwpdctl takes them),\n"
+    "                   made in the job's DEVMODE as an application's print dialog makes it;\n"
+    "                   the printer's defaults stay (jwpdctl PRINTER set ID VALUE... save\n"
+    "                   changes them); repeatable, applied in order\n"
     "  --port PORT      with --install: connect the printer to PORT for the jobs other programs\n"
     "                   send it (qvprint writes its own job to FILE): a port of the spooler, a\n"
     "                   file path such as C:\\jobs\\out.prn (each job is written to that file)\n"
@@ -88,7 +96,8 @@ constexpr const char* kUsage =
     "  --snapshot DIR   write DIR/step-00.png when the first window waits and a PNG after\n"
     "                   each step\n"
     "  --headless       show no X11 windows even when DISPLAY is set\n"
-    "  --help           show this text\n"
+    "  -h, --help       show this text\n"
+    "  --version        show the version\n"
     "\n"
     "The store and the Windows drives live under QV_ROOT; the driver directory is\n"
     "QV_DRIVER_DIR.\n"
@@ -99,11 +108,52 @@ constexpr const char* kUsage =
     "Warnings (JPEG data that can be drawn by no one, left out) go to standard error.\n"
     "\n";
 
-int Usage(const std::string& what) {
-  std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(what).c_str());
-  std::fputs(std::string(qv::UsageSynopsis(kUsage)).c_str(), stderr);
-  std::fputs("(qvprint --help lists the options)\n", stderr);
-  return 2;
+const qv::cli::Tool kTool{"qvprint", kUsage, [] { qv::cli::WriteOut(std::string(kUsage) + qv::host::FormatHelp()); }};
+
+int Usage(const std::string& what) { return qv::cli::Usage(kTool, what); }
+
+// A number option within its range.
+std::string Number(const char* text, const char* option, int low, int high, int& out) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!*text || *end || v < low || v > high) {
+    return std::string(option) + " takes " + std::to_string(low) + " to " + std::to_string(high);
+  }
+  out = static_cast<int>(v);
+  return {};
+}
+
+// --set 'ID VALUE...': one of the job's settings (ids below 1000; the printer's own settings
+// are changed with jwpdctl ... save), laid out as jwpdctl lays out a setting's values.
+std::string JobSetting(const char* text, qv::host::PrintOptions& options) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char* c = text;; ++c) {
+    if (*c == ' ' || *c == '\t' || *c == '\0') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*c == '\0') break;
+    } else {
+      word += *c;
+    }
+  }
+  DWORD id = 0;
+  if (words.empty() || !qv::cli::ParseSettingId(words[0], id)) {
+    return std::string("--set takes 'ID VALUE...' (jwpdctl --help names the ids), not '") + text + "'";
+  }
+  if (id >= 1000) {
+    return "--set " + words[0] + ": a setting of the printer, not of a job; jwpdctl PRINTER set " + words[0] +
+           " VALUE... save changes it";
+  }
+  if (words.size() < 2) return "--set " + words[0] + " needs its values";
+  std::vector<BYTE> block(qv::cli::kSettingBlockSize, 0);
+  std::size_t at = 0;
+  std::string error;
+  for (std::size_t k = 1; k < words.size(); ++k) {
+    if (!qv::cli::AppendSettingValue(words[k], block, at, error)) return "--set " + words[0] + ": " + error;
+  }
+  options.settings.emplace_back(id, std::move(block));
+  return {};
 }
 
 int Run(int argc, char** argv) {
@@ -124,92 +174,61 @@ int Run(int argc, char** argv) {
   std::string port;
   qv::host::ScriptOptions scripted;
   scripted.program = "qvprint";
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    if (a == "--help" || a == "-h") {
-      // One write: a reader that stops at the first line it looks for (grep -q) closes the pipe
-      // early, and a later write would end the program on SIGPIPE, failing `qvprint --help | grep`.
-      const std::string help = std::string(kUsage) + qv::host::FormatHelp();
-      std::fflush(stdout);
-      for (std::size_t done = 0; done < help.size();) {
-        const ssize_t n = ::write(STDOUT_FILENO, help.data() + done, help.size() - done);
-        if (n <= 0) return 1;
-        done += static_cast<std::size_t>(n);
-      }
-      return 0;
-    } else if (a == "-o") {
-      if (!value(options.output)) return Usage("-o needs a file name");
-      outputGiven = true;
-    } else if (a == "--to-port") {
-      options.toPort = true;
-    } else if (a == "--reference") {
-      if (!value(reference) || reference.empty()) return Usage("--reference needs a file name");
-    } else if (a == "--sheets") {
-      sheets = true;
-    } else if (a == "--dpi") {
-      std::string d;
-      if (!value(d)) return Usage("--dpi needs a number");
-      char* end = nullptr;
-      const long v = std::strtol(d.c_str(), &end, 10);
-      if (d.empty() || *end || v < qv::host::kMinReferenceDpi || v > qv::host::kMaxReferenceDpi) {
-        return Usage("--dpi takes " + std::to_string(qv::host::kMinReferenceDpi) + " to " +
-                     std::to_string(qv::host::kMaxReferenceDpi));
-      }
-      dpi = static_cast<int>(v);
-    } else if (a == "--layout") {
-      std::string d;
-      if (!value(d)) return Usage("--layout needs a number");
-      char* end = nullptr;
-      const long v = std::strtol(d.c_str(), &end, 10);
-      if (d.empty() || *end || v < qv::host::kMinLayoutDpi || v > qv::host::kMaxLayoutDpi) {
-        return Usage("--layout takes " + std::to_string(qv::host::kMinLayoutDpi) + " to " +
-                     std::to_string(qv::host::kMaxLayoutDpi));
-      }
-      options.layoutDpi = static_cast<int>(v);
-    } else if (a == "--printer") {
-      std::string p;
-      if (!value(p)) return Usage("--printer needs a name");
-      options.printer = qv::U16FromUtf8(p);
-    } else if (a == "--driver") {
-      if (!value(options.driver)) return Usage("--driver needs a library");
-    } else if (a == "--models") {
-      if (!value(models)) return Usage("--models needs a folder");
-    } else if (a == "--install") {
-      install = true;
-    } else if (a == "--module") {
-      std::string m;
-      if (!value(m)) return Usage("--module needs a library name");
-      modules.push_back(m);
-    } else if (a == "--pdl") {
-      if (!value(pdl) || pdl.empty()) return Usage("--pdl needs a language (pclxl, pcl5c, pcl5e or pdf)");
-    } else if (a == "--port") {
-      if (!value(port) || port.empty()) return Usage("--port needs a port name");
-    } else if (a == "--list") {
-      list = true;
-    } else if (a == "--sample") {
-      std::fwrite(qv::host::SampleDocument().data(), 1, qv::host::SampleDocument().size(), stdout);
-      return 0;
-    } else if (a == "--trace") {
-      options.trace = true;
-    } else if (a == "--script") {
-      if (!value(scripted.script) || scripted.script.empty()) return Usage("--script needs a file");
-    } else if (a == "--snapshot") {
-      if (!value(scripted.snapshots) || scripted.snapshots.empty()) return Usage("--snapshot needs a folder");
-    } else if (a == "--headless") {
-      scripted.headless = true;
-    } else if (!a.empty() && a[0] == '-') {
-      return Usage("unknown option " + a);
-    } else if (document.empty()) {
-      document = a;
-    } else {
-      return Usage("more than one document given");
+  enum : int {
+    kToPort = 0x100, kReference, kSheets, kDpi, kLayout, kPrinter, kDriver, kModels, kInstall, kModule, kPdl, kPort,
+    kList, kSample, kTrace, kScript, kSnapshot, kHeadless, kSet
+  };
+  const std::vector<option> longs = {
+      {"output", required_argument, nullptr, 'o'},   {"to-port", no_argument, nullptr, kToPort},
+      {"reference", required_argument, nullptr, kReference}, {"sheets", no_argument, nullptr, kSheets},
+      {"dpi", required_argument, nullptr, kDpi},     {"layout", required_argument, nullptr, kLayout},
+      {"printer", required_argument, nullptr, kPrinter}, {"driver", required_argument, nullptr, kDriver},
+      {"models", required_argument, nullptr, kModels}, {"install", no_argument, nullptr, kInstall},
+      {"module", required_argument, nullptr, kModule}, {"pdl", required_argument, nullptr, kPdl},
+      {"port", required_argument, nullptr, kPort},   {"list", no_argument, nullptr, kList},
+      {"sample", no_argument, nullptr, kSample},     {"trace", no_argument, nullptr, kTrace},
+      {"script", required_argument, nullptr, kScript}, {"snapshot", required_argument, nullptr, kSnapshot},
+      {"headless", no_argument, nullptr, kHeadless}, {"set", required_argument, nullptr, kSet}};
+  bool sample = false;
+  std::vector<std::string> operands;
+  const int status = qv::cli::Parse(kTool, argc, argv, "o:", longs, [&](int id, const char* v) -> std::string {
+    const std::string value = v != nullptr ? v : "";
+    switch (id) {
+      case 'o':
+        if (value.empty()) return "-o needs a file name";
+        options.output = value == "-" ? "/dev/stdout" : value;
+        outputGiven = true;
+        return {};
+      case kToPort: options.toPort = true; return {};
+      case kReference: reference = value; return value.empty() ? "--reference needs a file name" : "";
+      case kSheets: sheets = true; return {};
+      case kDpi: return Number(v, "--dpi", qv::host::kMinReferenceDpi, qv::host::kMaxReferenceDpi, dpi);
+      case kLayout: return Number(v, "--layout", qv::host::kMinLayoutDpi, qv::host::kMaxLayoutDpi, options.layoutDpi);
+      case kPrinter: options.printer = qv::U16FromUtf8(value); return {};
+      case kDriver: options.driver = value; return {};
+      case kModels: models = value; return {};
+      case kInstall: install = true; return {};
+      case kModule: modules.push_back(value); return {};
+      case kPdl: pdl = value; return value.empty() ? "--pdl needs a language (pclxl, pcl5c, pcl5e or pdf)" : "";
+      case kPort: port = value; return value.empty() ? "--port needs a port name" : "";
+      case kList: list = true; return {};
+      case kSample: sample = true; return {};
+      case kTrace: options.trace = true; return {};
+      case kScript: scripted.script = value; return value.empty() ? "--script needs a file" : "";
+      case kSnapshot: scripted.snapshots = value; return value.empty() ? "--snapshot needs a folder" : "";
+      case kHeadless: scripted.headless = true; return {};
+      case kSet: return JobSetting(v, options);
+      default: return "unknown option";
     }
+  }, operands);
+  if (status >= 0) return status;
+  if (sample) {
+    std::fwrite(qv::host::SampleDocument().data(), 1, qv::host::SampleDocument().size(), stdout);
+    return 0;
   }
+  if (operands.size() > 1) return Usage("more than one document given");
+  if (!operands.empty()) document = operands[0];
+  if (document.empty() && !operands.empty()) return Usage("the document's name is empty");
 
   if (!port.empty() && !install) return Usage("--port goes with --install");
 
@@ -240,7 +259,14 @@ int Run(int argc, char** argv) {
       return 1;
     }
     if (list) {
-      for (const auto& name : qv::host::InstalledPrinters()) std::printf("%s\n", qv::Utf8FromU16(name).c_str());
+      const auto printers = qv::host::InstalledPrinters();
+      for (const auto& name : printers) std::printf("%s\n", qv::Utf8FromU16(name).c_str());
+      if (printers.empty() && qv::platform::StoreProblem().empty()) {
+        std::fprintf(stderr,
+                     "qvprint: %s: no printer is installed; qvprint --install installs the demo printers "
+                     "(printing a document installs them too)\n",
+                     qv::EscapeControls(qv::platform::Config().root).c_str());
+      }
     }
     return qv::platform::StoreProblem().empty() ? 0 : StoreFailed();
   }
@@ -282,18 +308,21 @@ int Run(int argc, char** argv) {
     }
     options.documentDir = QV_SAMPLES_DIR;
   } else {
-    label = document;
-    in.open(document, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "qvprint: cannot read %s\n", qv::EscapeControls(document).c_str());
-      return 1;
+    // "-": the description on standard input, its images named from the current folder.
+    const bool piped = document == "-";
+    label = piped ? "standard input" : document;
+    if (!piped) {
+      in.open(document, std::ios::binary);
+      if (!in) return qv::cli::Fail("qvprint", document, "cannot be read; give a document description (qvprint --help)");
     }
+    std::istream& source = piped ? static_cast<std::istream&>(std::cin) : in;
     if (reference.empty()) {
-      reader.emplace(in);
+      reader.emplace(source);
     } else {
-      parsed = qv::host::ParseDocument(in, doc, perr);
+      parsed = qv::host::ParseDocument(source, doc, perr);
     }
-    options.documentDir = std::filesystem::absolute(document).parent_path().string();
+    options.documentDir = piped ? std::filesystem::current_path().string()
+                                : std::filesystem::absolute(document).parent_path().string();
   }
   if (reader) parsed = reader->Start(perr);
   if (!parsed) {
@@ -323,9 +352,7 @@ int Run(int argc, char** argv) {
       return 1;
     }
     if (!qv::host::PrinterInstalled(options.printer)) {
-      std::fprintf(stderr, "qvprint: no printer named \"%s\" (qvprint --list shows them)\n",
-                   qv::EscapeControls(qv::Utf8FromU16(options.printer)).c_str());
-      return 1;
+      return qv::cli::Fail("qvprint", qv::cli::PrinterObject(qv::Utf8FromU16(options.printer)), qv::cli::kNoSuchPrinter);
     }
   }
 
@@ -350,7 +377,9 @@ int Run(int argc, char** argv) {
       return 1;
     }
   }
-  if (!pdl.empty() && !qv::host::SelectOutputLanguage(options.printer, pdl, error)) {
+  // The job's own language: the printer's stored one comes back when the job ends.
+  qv::host::JobOutputLanguage jobLanguage;
+  if (!pdl.empty() && !jobLanguage.Select(options.printer, pdl, error)) {
     std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(error).c_str());
     return 1;
   }
@@ -362,6 +391,11 @@ int Run(int argc, char** argv) {
   const bool printed = qv::host::PrintDocument(*reader, options, error);
   std::string scriptError;
   const bool scriptPassed = session.Finish(scriptError);
+  std::string restoreError;
+  if (!jobLanguage.Restore(restoreError)) {
+    std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(restoreError).c_str());
+    return 1;
+  }
   if (!printed) {
     if (!qv::platform::StoreProblem().empty()) return StoreFailed();
     std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Cli.h"
 #include "Install.h"
 #include "PdlDialog.h"
 #include "PromptDialog.h"
@@ -27,7 +28,6 @@
 #include "platform/spooler.h"
 #include "platform/store.h"
 #include "platform/text.h"
-#include "platform/usage.h"
 #include "platform/thread.h"
 #include "platform/ui_driver.h"
 #include "platform/ui_script.h"
@@ -76,7 +76,8 @@ constexpr const char* kUsage =
     "                    CLASS X Y WIDTH HEIGHT\"; a tab strip's tabs as \"tab ID INDEX X Y\n"
     "                    WIDTH HEIGHT TEXT\")\n"
     "  --headless        show no X11 windows even when DISPLAY is set\n"
-    "  --help            show this text\n"
+    "  -h, --help        show this text\n"
+    "  --version         show the version\n"
     "\n"
     "With DISPLAY set (and no --headless) every top-level window is an X11 window: mouse and\n"
     "keys act on it and the sheet waits for the person at the screen once the script ends.\n"
@@ -132,12 +133,9 @@ std::string DialogNames() {
   return names;
 }
 
-int Usage(const std::string& what) {
-  std::fprintf(stderr, "qvsheet: %s\n", what.c_str());
-  std::fputs(std::string(qv::UsageSynopsis(kUsage)).c_str(), stderr);
-  std::fputs("(qvsheet --help lists the options)\n", stderr);
-  return 2;
-}
+const qv::cli::Tool kTool{"qvsheet", kUsage, nullptr};
+
+int Usage(const std::string& what) { return qv::cli::Usage(kTool, what); }
 
 int Fail(const std::string& what) {
   std::fprintf(stderr, "qvsheet: %s\n", qv::EscapeControls(what).c_str());
@@ -256,60 +254,61 @@ int Run(int argc, char** argv) {
   bool document = false, device = false, geometry = false, headless = false;
   std::string dialog;
   std::vector<std::pair<std::u16string, DWORD>> values;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--printer") {
-      if (!value(v) || v.empty()) return Usage("--printer needs a name");
-      request.printer = qv::U16FromUtf8(v);
-    } else if (a == "--document") {
-      document = true;
-    } else if (a == "--device") {
-      device = true;
-    } else if (a == "--dialog") {
-      if (!value(dialog) || FindDialog(dialog) == nullptr) return Usage("--dialog needs one of " + DialogNames());
-    } else if (a == "--user-default") {
-      request.userDefault = true;
-    } else if (a == "--ui") {
-      if (!value(request.library) || request.library.empty()) return Usage("--ui needs a library");
-    } else if (a == "--as") {
-      if (!value(v) || v.empty()) return Usage("--as needs a program");
-      std::u16string path = qv::U16FromUtf8(v);
-      if (path.find(u'\\') == std::u16string::npos) path = u"C:\\Windows\\" + path;
-      qv::platform::SetProgramPath(path);
-    } else if (a == "--set") {
-      if (!value(v)) return Usage("--set needs NAME=NUMBER");
-      const size_t eq = v.find('=');
-      char* end = nullptr;
-      const std::string number = eq == std::string::npos ? std::string() : v.substr(eq + 1);
-      const unsigned long n = std::strtoul(number.c_str(), &end, 0);
-      if (eq == 0 || eq == std::string::npos || number.empty() || *end != 0 || n > 0xFFFFFFFFul)
-        return Usage("--set needs NAME=NUMBER, not " + v);
-      values.emplace_back(qv::U16FromUtf8(v.substr(0, eq)), static_cast<DWORD>(n));
-    } else if (a == "--models") {
-      if (!value(models)) return Usage("--models needs a folder");
-    } else if (a == "--script") {
-      if (!value(script) || script.empty()) return Usage("--script needs a file");
-    } else if (a == "--snapshot") {
-      if (!value(snapshots) || snapshots.empty()) return Usage("--snapshot needs a folder");
-    } else if (a == "--template") {
-      if (!value(templ) || templ.find(':') == std::string::npos) return Usage("--template needs LIBRARY:ID");
-    } else if (a == "--print-geometry") {
-      geometry = true;
-    } else if (a == "--headless") {
-      headless = true;
-    } else {
-      return Usage("unknown option " + a);
+  enum : int {
+    kPrinter = 0x100, kDocument, kDevice, kDialog, kUserDefault, kUi, kAs, kSet, kModels, kScript, kSnapshot,
+    kTemplate, kGeometry, kHeadless
+  };
+  const std::vector<option> longs = {
+      {"printer", required_argument, nullptr, kPrinter}, {"document", no_argument, nullptr, kDocument},
+      {"device", no_argument, nullptr, kDevice},         {"dialog", required_argument, nullptr, kDialog},
+      {"user-default", no_argument, nullptr, kUserDefault}, {"ui", required_argument, nullptr, kUi},
+      {"as", required_argument, nullptr, kAs},           {"set", required_argument, nullptr, kSet},
+      {"models", required_argument, nullptr, kModels},   {"script", required_argument, nullptr, kScript},
+      {"snapshot", required_argument, nullptr, kSnapshot}, {"template", required_argument, nullptr, kTemplate},
+      {"print-geometry", no_argument, nullptr, kGeometry}, {"headless", no_argument, nullptr, kHeadless}};
+  std::vector<std::string> operands;
+  const int parsed = qv::cli::Parse(kTool, argc, argv, "", longs, [&](int id, const char* value) -> std::string {
+    const std::string v = value != nullptr ? value : "";
+    switch (id) {
+      case kPrinter:
+        if (v.empty()) return "--printer needs a name";
+        request.printer = qv::U16FromUtf8(v);
+        return {};
+      case kDocument: document = true; return {};
+      case kDevice: device = true; return {};
+      case kDialog:
+        dialog = v;
+        return FindDialog(dialog) == nullptr ? "--dialog needs one of " + DialogNames() : "";
+      case kUserDefault: request.userDefault = true; return {};
+      case kUi: request.library = v; return v.empty() ? "--ui needs a library" : "";
+      case kAs: {
+        if (v.empty()) return "--as needs a program";
+        std::u16string path = qv::U16FromUtf8(v);
+        if (path.find(u'\\') == std::u16string::npos) path = u"C:\\Windows\\" + path;
+        qv::platform::SetProgramPath(path);
+        return {};
+      }
+      case kSet: {
+        const size_t eq = v.find('=');
+        char* end = nullptr;
+        const std::string number = eq == std::string::npos ? std::string() : v.substr(eq + 1);
+        const unsigned long n = std::strtoul(number.c_str(), &end, 0);
+        if (eq == 0 || eq == std::string::npos || number.empty() || *end != 0 || n > 0xFFFFFFFFul)
+          return "--set needs NAME=NUMBER, not " + v;
+        values.emplace_back(qv::U16FromUtf8(v.substr(0, eq)), static_cast<DWORD>(n));
+        return {};
+      }
+      case kModels: models = v; return {};
+      case kScript: script = v; return v.empty() ? "--script needs a file" : "";
+      case kSnapshot: snapshots = v; return v.empty() ? "--snapshot needs a folder" : "";
+      case kTemplate: templ = v; return templ.find(':') == std::string::npos ? "--template needs LIBRARY:ID" : "";
+      case kGeometry: geometry = true; return {};
+      case kHeadless: headless = true; return {};
+      default: return "unknown option";
     }
-  }
+  }, operands);
+  if (parsed >= 0) return parsed;
+  if (!operands.empty()) return Usage("unexpected argument " + operands[0]);
   if (templ.empty()) {
     if (request.printer.empty()) return Usage("--printer is needed");
     if (int(document) + int(device) + int(!dialog.empty()) != 1)
@@ -317,6 +316,19 @@ int Run(int argc, char** argv) {
     if (request.userDefault && !document) return Usage("--user-default goes with --document");
   } else if (document || device || !dialog.empty()) {
     return Usage("--template shows a template, not a sheet");
+  }
+
+  // The printer is found (the demo printers installed when it is one of them) before a script
+  // waits for its windows: a printer the store lacks is said so, not met as a window never shown.
+  if (templ.empty()) {
+    if (!qv::platform::CheckStore()) return Fail(qv::platform::StoreProblem());
+    if (!qv::host::PrinterInstalled(request.printer)) {
+      std::string error;
+      if (!qv::host::InstallDemoPrinters(models, error)) return Fail(error);
+    }
+    if (!qv::host::PrinterInstalled(request.printer)) {
+      return qv::cli::Fail("qvsheet", qv::cli::PrinterObject(qv::Utf8FromU16(request.printer)), qv::cli::kNoSuchPrinter);
+    }
   }
 
   qv::host::ScriptSession session;
@@ -360,11 +372,6 @@ int Run(int argc, char** argv) {
     if (r < 0) return Fail(lib + " has no usable dialog template " + std::to_string(id));
     std::printf("result %s\n", r == IDOK ? "OK" : "Cancel");
   } else {
-    if (!qv::platform::CheckStore()) return Fail(qv::platform::StoreProblem());
-    if (!qv::host::PrinterInstalled(request.printer)) {
-      std::string error;
-      if (!qv::host::InstallDemoPrinters(models, error)) return Fail(error);
-    }
     if (!values.empty()) {
       std::u16string name = request.printer;
       HANDLE printer = nullptr;

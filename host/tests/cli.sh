@@ -38,6 +38,11 @@ page A4\nbo\033]0;t\007gus 1\n|bad.qvd: line 2: unknown command "bo\x1B]0;t\x07g
 page A4\ntext 1 1 "a\377b"\n|bad.qvd: line 2: text is not valid UTF-8: "a\xFFb"
 CASES
 
+# An empty store lists nothing and says how the demo printers are installed.
+QV_ROOT="$work/empty" "$qvprint" --list >"$work/list.out" 2>"$work/list.err" || { echo "FAIL: --list on an empty store failed"; fail=1; }
+[ ! -s "$work/list.out" ] || { echo "FAIL: --list on an empty store listed $(cat "$work/list.out")"; fail=1; }
+grep -q "qvprint --install installs the demo printers" "$work/list.err" ||
+  { echo "FAIL: --list on an empty store said '$(cat "$work/list.err")'"; fail=1; }
 "$qvprint" --install || { echo "FAIL: --install"; fail=1; }
 # A port goes with the install, and an unknown one is refused by name.
 msg=$("$qvprint" --port 'C:\jobs\out.prn' "$sample" 2>&1)

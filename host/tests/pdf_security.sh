@@ -18,7 +18,7 @@ fresh() {
   n=$((n + 1))
   export QV_ROOT="$work/root$n"
   mkdir -p "$QV_ROOT"
-  "$qvprint" --install --module QWPD31RT.DLL >/dev/null || { echo "FAIL: --install"; exit 1; }
+  "$qvprint" --install --module QWPD31RT.DLL --pdl pdf >/dev/null || { echo "FAIL: --install"; exit 1; }
   "$qvprint" --pdl pdf -o "$work/plain.pdf" >/dev/null 2>&1 || { echo "FAIL: a plain PDF did not print"; fail=1; }
 }
 

@@ -85,5 +85,5 @@ done <<'CASES'
 --help|0|DrvDocumentPropertySheets
 CASES
 out=$(timeout 60 "$qvsheet" --headless --printer "No Such" --document --ui "$lib" 2>&1)
-case "$out" in *'no printer "No Such"'*) ;; *) echo "FAIL: a missing printer gave '$out'"; fail=1 ;; esac
+case "$out" in *'qvsheet: printer "No Such": no such printer'*) ;; *) echo "FAIL: a missing printer gave '$out'"; fail=1 ;; esac
 exit $fail

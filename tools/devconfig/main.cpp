@@ -4,8 +4,10 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "CVSACT.h"
+#include "Cli.h"
 #include "platform/store.h"
 #include "platform/text.h"
 #include "printerdata/CPrinterData.h"
@@ -15,7 +17,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: devconfig PRINTER autoconfig [--force]\n"
     "       devconfig PRINTER probe\n"
-    "       devconfig --help\n"
+    "       devconfig --help | --version\n"
     "\n"
     "autoconfig  starts the maker's configuration tool for PRINTER, reads its answers and maps\n"
     "            them onto the printer's installable options, as the Device Settings tab does;\n"
@@ -103,26 +105,27 @@ int Probe(CPrinterData& pd) {
 }
 
 int Run(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (argc < 3) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  const std::string command = argv[2];
+  const qv::cli::Tool tool{"devconfig", kUsage, nullptr};
   bool force = false;
-  if (command == "autoconfig" && argc == 4 && std::strcmp(argv[3], "--force") == 0) {
-    force = true;
-  } else if (!((command == "autoconfig" || command == "probe") && argc == 3)) {
-    std::fprintf(stderr, "devconfig: unknown command or argument\n%s", kUsage);
-    return 2;
-  }
-  const std::u16string printer = qv::U16FromUtf8(argv[1]);
+  std::vector<std::string> args;
+  const int parsed = qv::cli::Parse(tool, argc, argv, "", {{"force", no_argument, nullptr, 'f'}},
+                                    [&](int, const char*) -> std::string {
+                                      force = true;
+                                      return {};
+                                    }, args);
+  if (parsed >= 0) return parsed;
+  if (args.empty()) return qv::cli::Usage(tool, "no printer given");
+  if (args.size() < 2) return qv::cli::Usage(tool, "no command given");
+  const std::string& command = args[1];
+  if (command != "autoconfig" && command != "probe") return qv::cli::Usage(tool, "unknown command " + command);
+  if (args.size() > 2) return qv::cli::Usage(tool, command + " takes no arguments");
+  if (force && command != "autoconfig") return qv::cli::Usage(tool, "--force goes with autoconfig");
+  if (!qv::cli::PrinterExists(args[0])) return qv::cli::Fail("devconfig", qv::cli::PrinterObject(args[0]), qv::cli::kNoSuchPrinter);
+  const std::u16string printer = qv::U16FromUtf8(args[0]);
   CPrinterData pd;
   if (!pd.Setup(nullptr, printer.c_str(), 2, true, true, 0, false)) {
-    return Failed("the printer \"" + std::string(argv[1]) + "\" cannot be opened");
+    return qv::cli::Fail("devconfig", qv::cli::PrinterObject(args[0]),
+                         "its printer data cannot be read; qvprint --install installs it again");
   }
   return command == "probe" ? Probe(pd) : AutoConfig(pd, force);
 }

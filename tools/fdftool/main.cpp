@@ -29,6 +29,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Cli.h"
 #include "ImageFile.h"
 #include "fonts/CDevFonts.h"
 #include "fonts/CDeviceFontsFile.h"
@@ -504,27 +505,31 @@ constexpr const char* kUsage =
     "usage: fdftool build <description.txt> <out.fdf>\n"
     "       fdftool dump <file.fdf>\n"
     "       fdftool check <file.fdf>\n"
-    "       fdftool --help\n"
+    "       fdftool --help | --version\n"
+    "\n"
     "Exit status: 0 success, 1 failure, 2 usage error.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string command = argc > 1 ? argv[1] : "";
-  if ((command == "--help" || command == "-h") && argc == 2) {
-    std::cout << kUsage;
-    return 0;
-  }
-  if (command == "build" && argc == 4) {
+  const qv::cli::Tool tool{"fdftool", kUsage, nullptr};
+  std::vector<std::string> args;
+  const int parsed = qv::cli::Parse(tool, argc, argv, "", {}, [](int, const char*) { return std::string(); }, args);
+  if (parsed >= 0) return parsed;
+  if (args.empty()) return qv::cli::Usage(tool, "no command given");
+  const std::string& command = args[0];
+  if (command == "build" && args.size() == 3) {
     Description d;
     std::vector<BYTE> bytes;
-    if (!ReadDescription(argv[2], &d) || !Build(d, &bytes, argv[2]) || !WriteFileAtomically(argv[3], bytes)) {
+    if (!ReadDescription(args[1].c_str(), &d) || !Build(d, &bytes, args[1].c_str()) ||
+        !WriteFileAtomically(args[2].c_str(), bytes)) {
       return 1;
     }
     return 0;
   }
-  if (command == "dump" && argc == 3) return Dump(argv[2]);
-  if (command == "check" && argc == 3) return Check(argv[2]);
-  std::cerr << kUsage;
-  return 2;
+  if (command == "dump" && args.size() == 2) return Dump(args[1].c_str());
+  if (command == "check" && args.size() == 2) return Check(args[1].c_str());
+  return qv::cli::Usage(tool, command == "build" || command == "dump" || command == "check"
+                                  ? "wrong arguments for " + command
+                                  : "unknown command " + command);
 }

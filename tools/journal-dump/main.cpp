@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Cli.h"
 #include "ImageFile.h"
 #include "journal/JournalReader.h"
 #include "platform/text.h"
@@ -13,7 +14,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: journal-dump [--pieces] FILE\n"
-    "       journal-dump --help\n"
+    "       journal-dump --help | --version\n"
+    "\n"
     "  Prints one line per record of a journal capture: type, size, flags, decoded fields.\n"
     "  --pieces  also print where each record starts (piece and offset)\n"
     "Exit status: 0 the stream is whole, 1 it is damaged, holds no record or cannot be read (not\n"
@@ -22,29 +24,23 @@ constexpr const char* kUsage =
 // Far above any job's capture; the capture is held whole and its records decoded from there.
 constexpr size_t kMaxCaptureBytes = size_t{1} << 30;
 
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
-}
+const qv::cli::Tool kTool{"journal-dump", kUsage, nullptr};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   bool pieces = false;
   const char* path = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--pieces") == 0) {
-      pieces = true;
-    } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (!path && argv[i][0] != '-') {
-      path = argv[i];
-    } else {
-      return Usage();
-    }
-  }
-  if (!path) return Usage();
+  std::vector<std::string> operands;
+  const int parsed = qv::cli::Parse(kTool, argc, argv, "", {{"pieces", no_argument, nullptr, 'p'}},
+                                    [&](int, const char*) -> std::string {
+                                      pieces = true;
+                                      return {};
+                                    }, operands);
+  if (parsed >= 0) return parsed;
+  if (operands.empty()) return qv::cli::Usage(kTool, "no capture given");
+  if (operands.size() > 1) return qv::cli::Usage(kTool, "one capture at a time");
+  path = operands[0].c_str();
   std::vector<uint8_t> file;
   std::string error;
   if (!qv::host::ReadRegularFile(path, kMaxCaptureBytes, file, error)) {

@@ -11,22 +11,23 @@
 #include <string_view>
 #include <vector>
 
+#include "Cli.h"
 #include "JwpdApi.h"
+#include "SettingValues.h"
 #include "platform/loader.h"
 #include "platform/paths.h"
 #include "platform/store.h"
 #include "platform/text.h"
-#include "platform/usage.h"
 #include "setting_ids.h"
 
 namespace {
 
 constexpr DWORD kApiVersion = 122;
-constexpr size_t kBlockSize = 8192;
+constexpr size_t kBlockSize = qv::cli::kSettingBlockSize;
 
 constexpr const char* kUsage =
     "usage: jwpdctl [--driver DLL] PRINTER COMMAND [ARGS]... [COMMAND [ARGS]...]...\n"
-    "       jwpdctl --help\n"
+    "       jwpdctl --help | --version\n"
     "\n"
     "Opens PRINTER through the settings API of the main feature set library (QWFS31RT.DLL in\n"
     "the driver directory) and runs the commands in order on one settings handle:\n"
@@ -59,33 +60,13 @@ constexpr const char* kUsage =
     "\n"
     "Setting ids (get and set operations; '-' where the id is not served):\n";
 
-void PrintIds() {
-#define QV_PRINT_ID(name, value, getter, setter) \
-  std::printf("  %5u  %-45s get %-40s set %s\n", static_cast<unsigned>(value), #name, #getter, #setter);
-  QV_ENUMERATE_JWPD_DATA_IDS(QV_PRINT_ID)
-#undef QV_PRINT_ID
-}
-
 // Text from the command line, the driver or the store shown on the terminal: controls escaped.
 std::string Shown(std::string_view text) { return qv::EscapeControls(text); }
 
-int Usage(const std::string& what) {
-  std::fprintf(stderr, "jwpdctl: %s\n", Shown(what).c_str());
-  std::fputs(std::string(qv::UsageSynopsis(kUsage)).c_str(), stderr);
-  std::fputs("(jwpdctl --help lists the commands and ids)\n", stderr);
-  return 2;
-}
+void PrintHelp();
+const qv::cli::Tool kTool{"jwpdctl", kUsage, PrintHelp};
 
-// A setting id: decimal or 0x hexadecimal digits, no sign, at most 32 bits.
-bool ParseId(const std::string& text, DWORD& id) {
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
-  char* end = nullptr;
-  errno = 0;
-  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);
-  if (*end != '\0' || errno != 0 || v > 0xFFFFFFFFull) return false;
-  id = static_cast<DWORD>(v);
-  return true;
-}
+int Usage(const std::string& what) { return qv::cli::Usage(kTool, what); }
 
 // The "/N" of get: decimal digits only.
 bool ParseCount(const std::string& text, size_t& n) {
@@ -142,59 +123,6 @@ bool Secret(const std::vector<SecretRange>& ranges, size_t offset, size_t size) 
 }
 
 bool IsCommand(const std::string& s) { return s == "get" || s == "set" || s == "save"; }
-
-// Appends one VALUE to the block at `at`; false with a message when it does not parse or fit.
-bool Append(const std::string& v, std::vector<BYTE>& block, size_t& at, std::string& error) {
-  auto put = [&](const void* p, size_t n) {
-    if (at + n > block.size()) {
-      error = "the values do not fit in the block";
-      return false;
-    }
-    std::memcpy(block.data() + at, p, n);
-    at += n;
-    return true;
-  };
-  if (v.rfind("s:", 0) == 0) {
-    const std::string_view utf8(v.c_str() + 2, v.size() - 2);
-    if (!qv::IsValidUtf8(utf8)) {
-      error = "not UTF-8: " + v;
-      return false;
-    }
-    bool lost = false;
-    const std::string ansi = qv::CodePageFromU16(CP_ACP, qv::U16FromUtf8(utf8), &lost);
-    if (lost) {
-      error = "not in the ANSI code page: " + v;
-      return false;
-    }
-    return put(ansi.c_str(), ansi.size() + 1);
-  }
-  char* end = nullptr;
-  errno = 0;
-  if (v.rfind("f:", 0) == 0) {
-    const float f = std::strtof(v.c_str() + 2, &end);
-    if (end == v.c_str() + 2 || *end != '\0' || errno != 0) {
-      error = "not a number: " + v;
-      return false;
-    }
-    return put(&f, 4);
-  }
-  if (v.rfind("b:", 0) == 0) {
-    const long b = std::strtol(v.c_str() + 2, &end, 0);
-    if (end == v.c_str() + 2 || *end != '\0' || b < 0 || b > 255) {
-      error = "not a byte: " + v;
-      return false;
-    }
-    const BYTE byte = static_cast<BYTE>(b);
-    return put(&byte, 1);
-  }
-  const long long n = std::strtoll(v.c_str(), &end, 0);
-  if (end == v.c_str() || *end != '\0' || errno != 0 || n < -2147483648LL || n > 4294967295LL) {
-    error = "not a 32-bit value: " + v;
-    return false;
-  }
-  const DWORD w = static_cast<DWORD>(n);
-  return put(&w, 4);
-}
 
 // What each setter takes, for the message of a failed set: the block's fields and the values
 // the driver accepts (values that depend on the model name the get that lists them).
@@ -294,7 +222,8 @@ constexpr SetValues kSetValues[] = {
     {3202, "u32 at 0: 0 inches, 2 millimetres"},
     {3203, "u32 language id at 0: 16, 1025, 1026, 1029 to 1033, 1035 to 1038, 1042 to 1046, 1048, 1049, 1053, "
            "1054, 1055, 1063, 1065 or 2058"},
-    {3300, "i32 output-language code at 0: one the model offers (get 1011 lists them)"},
+    {3300, "i32 output-language code at 0: 0 PCL XL, 1 PCL5c, 2 PCL5e or 7 PDF, one the model offers (get 1011 "
+           "lists them)"},
     {3301, "flag at 0: 0 or 1"},
     {3302, "i32 output-language code at 0 (one the model offers), u32 block size at 4, options from 8"},
     {3400, "flag at 0: 0 or 1"},
@@ -308,6 +237,27 @@ const char* ValuesOf(DWORD id) {
     if (v.id == id) return v.values;
   }
   return nullptr;
+}
+
+void PrintIds() {
+#define QV_PRINT_ID(name, value, getter, setter) \
+  std::printf("  %5u  %-45s get %-40s set %s\n", static_cast<unsigned>(value), #name, #getter, #setter);
+  QV_ENUMERATE_JWPD_DATA_IDS(QV_PRINT_ID)
+#undef QV_PRINT_ID
+}
+
+// The settings most jobs change, with the values they take, before the table of every id.
+void PrintHelp() {
+  std::fputs(kUsage, stdout);
+  PrintIds();
+  std::printf("\nCommon settings and their values (the same ids serve qvprint --set 'ID VALUE...'):\n");
+  constexpr DWORD kCommon[] = {1, 3, 4, 20, 21, 22, 23, 40, 50, 60, 63, 64, 65, 80, 110, 3300};
+  for (DWORD id : kCommon) {
+    std::printf("  %5u  %s\n         %s\n", static_cast<unsigned>(id), std::string(qv::settings::DataIdName(id)).c_str(),
+                ValuesOf(id));
+  }
+  std::printf("\nExamples: jwpdctl 'QW 7655C MFP' get 22\n"
+              "          jwpdctl 'QW 7655C MFP' set 22 2 set 3 2 save    (long-edge duplex, two copies)\n");
 }
 
 struct Api {
@@ -391,7 +341,7 @@ bool Prepare(Command& c, std::string& error) {
     error = c.verb + " needs a setting id";
     return false;
   }
-  if (!ParseId(c.args[0], c.id)) {
+  if (!qv::cli::ParseSettingId(c.args[0], c.id)) {
     error = "not a setting id: " + c.args[0];
     return false;
   }
@@ -407,7 +357,7 @@ bool Prepare(Command& c, std::string& error) {
         return false;
       }
       if (c.show > kBlockSize / 4) c.show = kBlockSize / 4;
-    } else if (!Append(v, c.block, at, error)) {
+    } else if (!qv::cli::AppendSettingValue(v, c.block, at, error)) {
       return false;
     }
   }
@@ -499,32 +449,24 @@ bool ReportStore() {
 
 int Run(int argc, char** argv) {
   std::string driver = "QWFS31RT.DLL";
-  int i = 1;
-  for (; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      PrintIds();
-      return 0;
-    }
-    if (a == "--driver") {
-      if (i + 1 >= argc) return Usage("--driver needs a library name");
-      driver = argv[++i];
-      continue;
-    }
-    if (!a.empty() && a[0] == '-') return Usage("unknown option " + a);
-    break;
-  }
-  if (i >= argc) return Usage("no printer given");
-  const std::string printerArg = argv[i++];
+  std::vector<std::string> args;
+  // Options come before PRINTER: the values of the commands may begin with '-'.
+  const int parsed = qv::cli::Parse(kTool, argc, argv, "+", {{"driver", required_argument, nullptr, 'd'}},
+                                    [&](int, const char* v) -> std::string {
+                                      driver = v;
+                                      return driver.empty() ? "--driver needs a library name" : "";
+                                    }, args);
+  if (parsed >= 0) return parsed;
+  if (args.empty()) return Usage("no printer given");
+  const std::string printerArg = args[0];
   if (!qv::IsValidUtf8(printerArg)) return Usage("the printer name is not UTF-8: " + printerArg);
   const std::u16string printer = qv::U16FromUtf8(printerArg);
-  if (i >= argc) return Usage("no command given");
+  if (args.size() < 2) return Usage("no command given");
 
   // Every command is checked before the printer is touched.
   std::vector<Command> commands;
-  for (; i < argc; ++i) {
-    const std::string a = argv[i];
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (IsCommand(a)) {
       Command c;
       c.verb = a;
@@ -564,7 +506,9 @@ int Run(int argc, char** argv) {
   JWPD_API_HANDLE h = api.open(printer.c_str(), kApiVersion);
   if (h == nullptr) {
     if (!ReportStore()) {
-      std::fprintf(stderr, "jwpdctl: cannot open the settings of \"%s\"\n", Shown(printerArg).c_str());
+      qv::cli::Fail("jwpdctl", qv::cli::PrinterObject(printerArg),
+                    qv::cli::PrinterExists(printerArg) ? "its settings cannot be opened; qvprint --install installs it again"
+                                                       : qv::cli::kNoSuchPrinter);
     }
     return 1;
   }

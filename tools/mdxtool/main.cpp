@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "Cli.h"
 #include "ModelData.h"
 #include "ModelDataFile.h"
 #include "ModelDump.h"
@@ -49,8 +50,8 @@ constexpr const char* kHelp =
     "      directory): the list line, the colour kind (0 not listed, 1 Color, 2 Mono,\n"
     "      3 other), the maker prefix and the model file the driver would use for that\n"
     "      UI language (default 0x0409) and colour mode. Nothing is converted.\n"
-    "  --help\n"
-    "      Show this text.\n"
+    "  --help, --version\n"
+    "      Show this text, or the version.\n"
     "\n"
     "Paths are host paths; Windows paths (C:\\...) are mapped under QV_ROOT.\n"
     "Exit status: 0 success, 1 failure, 2 usage error.\n";
@@ -65,10 +66,9 @@ std::string Arg(const char* path) {
   return std::string(cwd) + "/" + p;
 }
 
-int Usage() {
-  std::fputs(kHelp, stderr);
-  return 2;
-}
+const qv::cli::Tool kTool{"mdxtool", kHelp, nullptr};
+
+int Usage(const std::string& what = "wrong arguments") { return qv::cli::Usage(kTool, what); }
 
 bool ReadFile(const char* path, std::vector<BYTE>& data) {
   if (!qv::umcore::ReadModelFile(qv::umcore::ModelPathOf(path), data, CModelDataFile::kMaxFileSize)) {
@@ -178,11 +178,22 @@ int Universal(const std::string& list, const char* model, bool colour, WORD lang
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc0, char** argv0) {
   try {
-    if (argc < 2) return Usage();
+    std::vector<std::string> args;
+    const int parsed = qv::cli::Normalize(kTool, argc0, argv0,
+                                          {{"colour", no_argument, nullptr, 0}, {"language", required_argument, nullptr, 0}},
+                                          args);
+    if (parsed >= 0) return parsed;
+    // The commands read the operands, then the options, from argv[1] on.
+    std::vector<char*> av{argv0[0]};
+    for (std::string& a : args) av.push_back(a.data());
+    av.push_back(nullptr);
+    const int argc = static_cast<int>(av.size()) - 1;
+    char** argv = av.data();
+    if (argc < 2) return Usage("no command given");
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (command == "help") {
       std::fputs(kHelp, stdout);
       return 0;
     }
@@ -205,7 +216,7 @@ int main(int argc, char** argv) {
         } else if (opt == "--language" && i + 1 < argc) {
           char* end = nullptr;
           const unsigned long v = std::strtoul(argv[++i], &end, 0);
-          if (!end || *end || v > 0xFFFF) return Usage();
+          if (!end || *end || v > 0xFFFF) return Usage("--language takes a language id up to 0xFFFF");
           language = static_cast<WORD>(v);
         } else {
           return Usage();
@@ -213,7 +224,10 @@ int main(int argc, char** argv) {
       }
       return Universal(Arg(argv[2]), argv[3], colour, language);
     }
-    return Usage();
+    return Usage(command == "compile" || command == "dump" || command == "check" || command == "udmk" ||
+                         command == "universal"
+                     ? "wrong arguments for " + command
+                     : "unknown command " + command);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "mdxtool: %s\n", e.what());
     return 1;

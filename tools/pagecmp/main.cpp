@@ -4,11 +4,12 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Cli.h"
 #include "PageCompare.h"
 #include "PageImage.h"
 #include "platform/text.h"
-#include "platform/usage.h"
 
 namespace {
 
@@ -32,12 +33,9 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 within --max, 1 above it, 2 unreadable input or a usage error.\n";
 
-int Usage(const std::string& what) {
-  std::fprintf(stderr, "pagecmp: %s\n", qv::EscapeControls(what).c_str());
-  std::fputs(std::string(qv::UsageSynopsis(kUsage)).c_str(), stderr);
-  std::fputs("(pagecmp --help shows the usage)\n", stderr);
-  return 2;
-}
+const qv::cli::Tool kTool{"pagecmp", kUsage, nullptr};
+
+int Usage(const std::string& what) { return qv::cli::Usage(kTool, what); }
 
 bool ParseShare(const std::string& s, double& out) {
   if (s.empty()) return false;
@@ -57,24 +55,18 @@ int Run(int argc, char** argv) {
   std::string files[2], diffPath;
   int nfiles = 0;
   double max = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--diff") {
-      if (++i >= argc) return Usage("--diff needs a file name");
-      diffPath = argv[i];
-    } else if (a == "--max") {
-      if (++i >= argc || !ParseShare(argv[i], max)) return Usage("--max needs a share from 0 to 1 (or 0% to 100%)");
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage("unknown option " + a);
-    } else if (nfiles < 2) {
-      files[nfiles++] = a;
-    } else {
-      return Usage("more than two pictures given");
-    }
-  }
+  enum : int { kDiff = 0x100, kMax };
+  std::vector<std::string> operands;
+  const int parsed = qv::cli::Parse(kTool, argc, argv, "",
+                                    {{"diff", required_argument, nullptr, kDiff}, {"max", required_argument, nullptr, kMax}},
+                                    [&](int id, const char* v) -> std::string {
+                                      if (id == kDiff) diffPath = v;
+                                      if (id == kMax && !ParseShare(v, max)) return "--max needs a share from 0 to 1 (or 0% to 100%)";
+                                      return {};
+                                    }, operands);
+  if (parsed >= 0) return parsed;
+  if (operands.size() > 2) return Usage("more than two pictures given");
+  for (const std::string& o : operands) files[nfiles++] = o;
   if (nfiles != 2) return Usage("two pictures are needed");
   qv::pagecmp::PageImage a, b;
   std::string error;

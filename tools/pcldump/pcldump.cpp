@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Cli.h"
 #include "ImageFile.h"
 #include "JobLanguage.h"
 #include "Pcl5PageRender.h"
@@ -24,7 +25,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: pcldump [--xl | --pcl5] FILE\n"
     "       pcldump --render DIR [--canvas WxH] FILE\n"
-    "       pcldump --help\n"
+    "       pcldump --help | --version\n"
+    "\n"
+    "  FILE is the stream's file, or - for standard input.\n"
     "  Prints a PCL XL stream one operator a line, or a PCL5 stream one command, text run or\n"
     "  HP-GL/2 instruction a line; --xl and --pcl5 choose the reader instead of the guess.\n"
     "  --render DIR       draws each page into DIR/page-N.png at the stream's resolution, and\n"
@@ -36,10 +39,29 @@ constexpr const char* kUsage =
 // Larger than any job this reads back; the stream is held whole, and drawn or dumped from there.
 constexpr size_t kMaxStreamBytes = size_t{1} << 30;
 
-int Usage(const char* what) {
-  if (what != nullptr) std::fprintf(stderr, "pcldump: %s\n", what);
-  std::fputs(kUsage, stderr);
-  return 2;
+const qv::cli::Tool kTool{"pcldump", kUsage, nullptr};
+
+int Usage(const std::string& what) { return qv::cli::Usage(kTool, what); }
+
+// The stream whole: a regular file, or standard input for "-"; at most `limit` bytes.
+bool ReadStream(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  if (path != "-") return qv::host::ReadRegularFile(path, kMaxStreamBytes, bytes, error);
+  bytes.clear();
+  std::vector<uint8_t> buf(1 << 16);
+  for (;;) {
+    const size_t n = std::fread(buf.data(), 1, buf.size(), stdin);
+    bytes.insert(bytes.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
+    if (bytes.size() > kMaxStreamBytes) {
+      error = "standard input: larger than 1 GiB";
+      return false;
+    }
+    if (n < buf.size()) break;
+  }
+  if (std::ferror(stdin)) {
+    error = "standard input: cannot be read";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -49,34 +71,33 @@ int main(int argc, char** argv) {
   const char* path = nullptr;
   const char* renderDir = nullptr;
   unsigned canvasW = 0, canvasH = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--render") == 0 && i + 1 < argc) {
-      renderDir = argv[++i];
-    } else if (std::strcmp(argv[i], "--canvas") == 0 && i + 1 < argc) {
-      if (std::sscanf(argv[++i], "%ux%u", &canvasW, &canvasH) != 2 || canvasW == 0 || canvasH == 0 ||
-          canvasW > 20000 || canvasH > 20000) {
-        return Usage("--canvas wants WxH, 1 to 20000 pixels a side");
-      }
-    } else if (std::strcmp(argv[i], "--xl") == 0) {
-      kind = 1;
-    } else if (std::strcmp(argv[i], "--pcl5") == 0) {
-      kind = 2;
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      return Usage((std::string("unknown option or missing value: ") + argv[i]).c_str());
-    } else if (path == nullptr) {
-      path = argv[i];
-    } else {
-      return Usage("one stream at a time");
-    }
-  }
+  enum : int { kRender = 0x100, kCanvas, kXl, kPcl5 };
+  std::vector<std::string> operands;
+  std::string render;
+  const int parsed = qv::cli::Parse(kTool, argc, argv, "",
+                                    {{"render", required_argument, nullptr, kRender},
+                                     {"canvas", required_argument, nullptr, kCanvas},
+                                     {"xl", no_argument, nullptr, kXl},
+                                     {"pcl5", no_argument, nullptr, kPcl5}},
+                                    [&](int id, const char* v) -> std::string {
+                                      if (id == kRender) render = v;
+                                      if (id == kXl) kind = 1;
+                                      if (id == kPcl5) kind = 2;
+                                      if (id == kCanvas && (std::sscanf(v, "%ux%u", &canvasW, &canvasH) != 2 ||
+                                                            canvasW == 0 || canvasH == 0 || canvasW > 20000 ||
+                                                            canvasH > 20000)) {
+                                        return "--canvas wants WxH, 1 to 20000 pixels a side";
+                                      }
+                                      return {};
+                                    }, operands);
+  if (parsed >= 0) return parsed;
+  if (operands.size() > 1) return Usage("one stream at a time");
+  if (!render.empty()) renderDir = render.c_str();
+  if (!operands.empty()) path = operands[0].c_str();
   if (path == nullptr) return Usage("no stream given");
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!qv::host::ReadRegularFile(path, kMaxStreamBytes, bytes, error)) {
+  if (!ReadStream(path, bytes, error)) {
     std::fprintf(stderr, "pcldump: %s\n", error.c_str());
     return 1;
   }

@@ -1,6 +1,6 @@
-// A small strict JSON reader for the job descriptions of pjlheader (RFC 8259: objects, arrays,
-// strings with their escapes, numbers, true, false, null). Input that is not JSON, nests deeper
-// than 32 levels or is larger than 1 MiB is refused with a message and its byte offset.
+// The job descriptions of pjlheader as a value tree, read by nlohmann-json (strict RFC 8259 and
+// UTF-8). Input that is not JSON, repeats a key, nests deeper than 32 levels or is larger than
+// 1 MiB is refused with a message and its byte offset.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Cli.h"
 #include "CPDLInit.h"
 #include "Install.h"
 #include "JobCase.h"
@@ -107,14 +108,9 @@ std::chrono::system_clock::time_point TimeOf(const SYSTEMTIME& t) {
       std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds((ticks - kUnixEpoch) * 100)));
 }
 
-// A usage error: the message, then the usage lines at the head of the help text.
-int Usage(const std::string& what) {
-  std::fprintf(stderr, "pjlheader: %s\n", qv::EscapeControls(what).c_str());
-  const std::string_view help(kUsage);
-  std::fwrite(help.data(), 1, help.find("\n\n") + 1, stderr);
-  std::fputs("(pjlheader --help lists the keys)\n", stderr);
-  return 2;
-}
+const qv::cli::Tool kTool{"pjlheader", kUsage, nullptr};
+
+int Usage(const std::string& what) { return qv::cli::Usage(kTool, what); }
 
 int Fail(const std::string& what) {
   std::fprintf(stderr, "pjlheader: %s\n", qv::EscapeControls(what).c_str());
@@ -193,23 +189,15 @@ bool PutHandOver(const std::u16string& printer, const qv::pjl::HAND_OVER& h, std
 int Run(int argc, char** argv) {
   std::string models = QV_MODELS_DIR;
   std::string path;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "--models") {
-      if (i + 1 >= argc) return Usage("--models needs a folder");
-      models = argv[++i];
-    } else if (!a.empty() && a[0] == '-') {
-      return Usage("unknown option " + a);
-    } else if (path.empty()) {
-      path = a;
-    } else {
-      return Usage("one description at a time");
-    }
-  }
+  std::vector<std::string> operands;
+  const int parsed = qv::cli::Parse(kTool, argc, argv, "", {{"models", required_argument, nullptr, 'm'}},
+                                    [&](int, const char* v) -> std::string {
+                                      models = v;
+                                      return {};
+                                    }, operands);
+  if (parsed >= 0) return parsed;
+  if (operands.size() > 1) return Usage("one description at a time");
+  if (!operands.empty()) path = operands[0];
   if (path.empty()) return Usage("no description given");
   std::ifstream in(path, std::ios::binary);
   if (!in) return Fail("cannot read " + path);
@@ -222,7 +210,7 @@ int Run(int argc, char** argv) {
   const std::u16string printer = qv::U16FromUtf8(c.printer);
   if (!qv::host::PrinterInstalled(printer)) {
     if (!qv::host::InstallDemoPrinters(models, error)) return Fail("install: " + error);
-    if (!qv::host::PrinterInstalled(printer)) return Fail("no printer named \"" + c.printer + "\"");
+    if (!qv::host::PrinterInstalled(printer)) return qv::cli::Fail("pjlheader", qv::cli::PrinterObject(c.printer), qv::cli::kNoSuchPrinter);
   }
   if (c.hasClock) {
     qv::platform::Config().fixedTime = TimeOf(c.clock);

@@ -6,10 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "Cli.h"
 #include "Generator.h"
 #include "platform/text.h"
-#include "platform/usage.h"
 
 namespace {
 
@@ -38,12 +39,9 @@ constexpr const char* kUsage =
     "Every file is written whole under a temporary name and renamed into place.\n"
     "Exit status: 0 written, 1 a file cannot be written, 2 usage error.\n";
 
-int Usage(const std::string& what) {
-  std::fprintf(stderr, "qvdocgen: %s\n", qv::EscapeControls(what).c_str());
-  std::fputs(std::string(qv::UsageSynopsis(kUsage)).c_str(), stderr);
-  std::fputs("(qvdocgen --help shows the usage)\n", stderr);
-  return 2;
-}
+const qv::cli::Tool kTool{"qvdocgen", kUsage, nullptr};
+
+int Usage(const std::string& what) { return qv::cli::Usage(kTool, what); }
 
 bool ParseNumber(const std::string& s, std::uint64_t& out) {
   if (s.empty() || s[0] == '-' || s[0] == '+') return false;
@@ -57,32 +55,30 @@ int Run(int argc, char** argv) {
   qv::docgen::Options options;
   bool seeded = false;
   std::string output;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--seed") {
-      if (!value(v) || !ParseNumber(v, options.seed)) return Usage("--seed takes a number from 0 to 2^64-1");
-      seeded = true;
-    } else if (a == "--pages") {
-      std::uint64_t pages = 0;
-      if (!value(v) || !ParseNumber(v, pages) || pages < 1 || pages > 100) return Usage("--pages takes 1 to 100");
-      options.pages = static_cast<int>(pages);
-    } else if (a == "--a3") {
-      options.a3 = true;
-    } else if (a == "-o") {
-      if (!value(output) || output.empty()) return Usage("-o needs a file name");
-    } else {
-      return Usage("unknown argument " + a);
-    }
-  }
+  enum : int { kSeed = 0x100, kPages, kA3 };
+  std::vector<std::string> operands;
+  const int parsed = qv::cli::Parse(kTool, argc, argv, "o:",
+                                    {{"seed", required_argument, nullptr, kSeed},
+                                     {"pages", required_argument, nullptr, kPages},
+                                     {"a3", no_argument, nullptr, kA3},
+                                     {"output", required_argument, nullptr, 'o'}},
+                                    [&](int id, const char* v) -> std::string {
+                                      std::uint64_t pages = 0;
+                                      switch (id) {
+                                        case kSeed:
+                                          if (!ParseNumber(v, options.seed)) return "--seed takes a number from 0 to 2^64-1";
+                                          seeded = true;
+                                          return {};
+                                        case kPages:
+                                          if (!ParseNumber(v, pages) || pages < 1 || pages > 100) return "--pages takes 1 to 100";
+                                          options.pages = static_cast<int>(pages);
+                                          return {};
+                                        case kA3: options.a3 = true; return {};
+                                        default: output = v; return output.empty() ? "-o needs a file name" : "";
+                                      }
+                                    }, operands);
+  if (parsed >= 0) return parsed;
+  if (!operands.empty()) return Usage("unknown argument " + operands[0]);
   if (!seeded) return Usage("no --seed given");
   if (output.empty()) return Usage("no -o DOC.qvd given");
 

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "CControlSetProfil.h"
+#include "Cli.h"
 #include "CProfileContentsList.h"
 #include "JWPROFQVP.h"
 #include "ProfileImport.h"
 #include "QvpFile.h"
 #include "platform/temp_file.h"
 #include "platform/text.h"
-#include "platform/usage.h"
 #include "printerdata/CPrinterData.h"
 
 namespace {
@@ -43,30 +43,40 @@ constexpr const char* kUsage =
     "          \"Item<TAB>Detail\" line each; --lang words them in that user-interface language\n"
     "          (a language id such as 9 or 3084)\n"
     "\n"
-    "FILE is a path of this system; the store lives under QV_ROOT, the driver files in\n"
+    "FILE is a path of this system, - for standard input or output; the store lives under\n"
+    "QV_ROOT (default: the build's root/), the driver files in\n"
     "QV_DRIVER_DIR.\n"
     "Exit status: 0 done, 1 failure (printer, file or store), 2 usage error.\n";
 
-int Usage(const char* what) {
-  std::fprintf(stderr, "qvprofile: %s\n", what);
-  std::fputs(std::string(qv::UsageSynopsis(kUsage)).c_str(), stderr);
-  std::fputs("(qvprofile --help shows the usage)\n", stderr);
-  return 2;
-}
+const qv::cli::Tool kTool{"qvprofile", kUsage, nullptr};
 
+int Usage(const std::string& what) { return qv::cli::Usage(kTool, what); }
+int Fail(std::string_view object, std::string_view what) { return qv::cli::Fail("qvprofile", object, what); }
+
+// The file whole ("-": standard input); no sound profile file is larger than the limit, and
+// reading stops past it.
 bool ReadFileBytes(const std::string& path, std::vector<BYTE>& out) {
   std::error_code ec;
-  // No sound profile file is larger; a larger one is refused before it is read.
-  if (std::filesystem::file_size(path, ec) > qv::profile::kMaxQvpFileSize || ec) return false;
-  std::ifstream f(path, std::ios::binary);
+  if (path != "-" && std::filesystem::is_directory(path, ec)) return false;
+  std::ifstream f(path == "-" ? "/dev/stdin" : path, std::ios::binary);
   if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-  return f.good() || f.eof();
+  out.clear();
+  std::vector<char> buf(1 << 16);
+  while (f.read(buf.data(), static_cast<std::streamsize>(buf.size())) || f.gcount() > 0) {
+    out.insert(out.end(), buf.data(), buf.data() + f.gcount());
+    if (out.size() > qv::profile::kMaxQvpFileSize) return false;
+  }
+  return f.eof();
 }
 
 bool Bind(CPrinterData& pd, const std::u16string& printer) {
+  const std::string name = qv::Utf8FromU16(printer);
+  if (!qv::cli::PrinterExists(name)) {
+    Fail(qv::cli::PrinterObject(name), qv::cli::kNoSuchPrinter);
+    return false;
+  }
   if (!pd.Setup(nullptr, printer.c_str(), PLATFORM_NT5, true, true, 0, false) || pd.GetDevModeW() == nullptr) {
-    std::fprintf(stderr, "qvprofile: the printer cannot be opened\n");
+    Fail(qv::cli::PrinterObject(name), "its printer data cannot be read; qvprint --install installs it again");
     return false;
   }
   return true;
@@ -90,15 +100,11 @@ int List(const std::u16string& printer) {
 
 int Dump(const std::string& path) {
   std::vector<BYTE> bytes;
-  if (!ReadFileBytes(path, bytes)) {
-    std::fprintf(stderr, "qvprofile: %s cannot be read\n", qv::EscapeControls(path).c_str());
-    return 1;
-  }
+  if (!ReadFileBytes(path, bytes)) return Fail(path, "cannot be read; give a profile file (.qvp)");
   qv::profile::QvpFile file;
   std::string error;
   if (!qv::profile::ParseQvpFile(bytes, file, &error)) {
-    std::fprintf(stderr, "qvprofile: %s is not a sound profile file: %s\n", qv::EscapeControls(path).c_str(), qv::EscapeControls(error).c_str());
-    return 1;
+    return Fail(path, "not a sound profile file: " + error);
   }
   std::fputs(qv::profile::DescribeQvpFile(bytes, file).c_str(), stdout);
   return 0;
@@ -120,16 +126,15 @@ int Export(const std::u16string& printer, const std::string& path, const std::ve
   }
   qv::profile::QvpFile file;
   qv::profile::ParseQvpFile(bytes, file, nullptr);
-  std::printf("exported %u profile(s) into %s\n", file.header.nProfCount, path.c_str());
+  // The report stays out of the profile when that goes to standard output.
+  std::fprintf(path == "/dev/stdout" ? stderr : stdout, "exported %u profile(s) into %s\n", file.header.nProfCount,
+               path.c_str());
   return 0;
 }
 
 int Import(const std::u16string& printer, const std::string& path, bool yes) {
   std::vector<BYTE> bytes;
-  if (!ReadFileBytes(path, bytes)) {
-    std::fprintf(stderr, "qvprofile: %s cannot be read\n", qv::EscapeControls(path).c_str());
-    return 1;
-  }
+  if (!ReadFileBytes(path, bytes)) return Fail(path, "cannot be read; give a profile file (.qvp)");
   CPrinterData pd;
   if (!Bind(pd, printer)) return 1;
   bool asked = false;
@@ -137,9 +142,7 @@ int Import(const std::u16string& printer, const std::string& path, bool yes) {
   const bool ok = qv::profile::ImportProfileBytes(
       pd, printer.c_str(), bytes, [&] { return asked = true, yes; }, result);
   if (!ok) {
-    std::fprintf(stderr, "qvprofile: %s%s\n", qv::EscapeControls(result.error).c_str(),
-                 asked && !yes ? " (give --yes to import it all the same)" : "");
-    return 1;
+    return Fail(path, result.error + (asked && !yes ? "; give --yes to import it all the same" : ""));
   }
   for (const std::string& name : result.added) std::printf("imported \"%s\"\n", name.c_str());
   if (result.stoppedAtLimit) {
@@ -167,8 +170,8 @@ int Show(const std::u16string& printer, const std::string& name, WORD language) 
     if (qv::profile::FieldText(e.szName) == name) entry = &e;
   }
   if (entry == nullptr) {
-    std::fprintf(stderr, "qvprofile: the printer has no profile \"%s\"\n", qv::EscapeControls(name).c_str());
-    return 1;
+    return Fail(qv::cli::PrinterObject(qv::Utf8FromU16(printer)),
+                "no profile named \"" + name + "\"; qvprofile list names its profiles");
   }
   CControlSetProfil collection(nullptr);
   collection.SetPrinterData(&pd);
@@ -183,8 +186,7 @@ int Show(const std::u16string& printer, const std::string& name, WORD language) 
     std::printf("%s\t%s\n", qv::Utf8FromU16(r.item).c_str(), qv::Utf8FromU16(r.detail).c_str());
   }
   if (!ok) {
-    std::fprintf(stderr, "qvprofile: \"%s\": %s\n", qv::EscapeControls(name).c_str(), qv::EscapeControls(error).c_str());
-    return 1;
+    return Fail("profile \"" + name + "\"", error);
   }
   return 0;
 }
@@ -193,18 +195,21 @@ int Show(const std::u16string& printer, const std::string& name, WORD language) 
 
 int main(int argc, char** argv) {
   try {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
     bool yes = false;
-    if (args.size() > 1 && args[0] == "import" && args[1] == "--yes") {
-      yes = true;
-      args.erase(args.begin() + 1);
-    }
-    if (args.empty()) return Usage("no command");
+    std::string lang;
+    enum : int { kYes = 0x100, kLang };
+    std::vector<std::string> args;
+    const int status = qv::cli::Parse(kTool, argc, argv, "", {{"yes", no_argument, nullptr, kYes}, {"lang", required_argument, nullptr, kLang}},
+                                      [&](int id, const char* v) -> std::string {
+                                        if (id == kYes) yes = true;
+                                        if (id == kLang) lang = v;
+                                        return {};
+                                      }, args);
+    if (status >= 0) return status;
+    if (args.empty()) return Usage("no command given");
     const std::string& command = args[0];
+    if (yes && command != "import") return Usage("--yes goes with import");
+    if (!lang.empty() && command != "show") return Usage("--lang goes with show");
     auto printer = [&] { return qv::U16FromUtf8(args[1]); };
     if (command == "list" && args.size() == 2) return List(printer());
     if (command == "dump" && args.size() == 2) return Dump(args[1]);
@@ -213,20 +218,23 @@ int main(int argc, char** argv) {
       for (const std::string& n : names) {
         if (n.empty() || n.size() > 31) return Usage("a profile name has 1 to 31 characters");
       }
-      return Export(printer(), args[2], names);
+      return Export(printer(), args[2] == "-" ? "/dev/stdout" : args[2], names);
     }
     if (command == "import" && args.size() == 3) return Import(printer(), args[2], yes);
-    if (command == "show" && (args.size() == 3 || (args.size() == 5 && args[3] == "--lang"))) {
+    if (command == "show" && args.size() == 3) {
       WORD language = 0;
-      if (args.size() == 5) {
+      if (!lang.empty()) {
         char* end = nullptr;
-        const unsigned long v = std::strtoul(args[4].c_str(), &end, 10);
-        if (args[4].empty() || *end != 0 || v == 0 || v > 0xFFFF) return Usage("--lang takes a language id from 1 to 65535");
+        const unsigned long v = std::strtoul(lang.c_str(), &end, 10);
+        if (*end != 0 || v == 0 || v > 0xFFFF) return Usage("--lang takes a language id from 1 to 65535");
         language = static_cast<WORD>(v);
       }
       return Show(printer(), args[2], language);
     }
-    return Usage(("unknown command or wrong arguments: " + command).c_str());
+    if (command != "list" && command != "dump" && command != "export" && command != "import" && command != "show") {
+      return Usage("unknown command " + command);
+    }
+    return Usage("wrong arguments for " + command);
   } catch (...) {
     std::fprintf(stderr, "qvprofile: out of memory\n");
     return 1;

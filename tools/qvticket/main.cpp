@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
+#include "Cli.h"
 #include "ImageFile.h"
 #include "PTKeywords.h"
 #include "platform/com_ptr.h"
@@ -29,7 +32,8 @@ constexpr CLSID kProviderClass = {0x46AC151B, 0x8490, 0x4531, {0x96, 0xCC, 0x55,
 
 constexpr const char* kUsage =
     "usage: qvticket PRINTER COMMAND\n"
-    "       qvticket --help\n"
+    "       qvticket --help | --version\n"
+    "\n"
     "  namespace   print the driver's private PrintSchema namespace\n"
     "  versions    print the provider interface versions served, one a line\n"
     "  empty       write an empty print ticket\n"
@@ -46,9 +50,14 @@ constexpr const char* kUsage =
     "              ticket and back, with and without its snapshot, and compare\n"
     "Exit status: 0 done, 1 failure (or a round trip that came back different), 2 usage error.\n";
 
-int Usage() {
-  std::fputs(kUsage, stderr);
-  return 2;
+const qv::cli::Tool kTool{"qvticket", kUsage, nullptr};
+
+int Usage(const std::string& what) { return qv::cli::Usage(kTool, what); }
+
+// A file the tool reads, or standard input for "-".
+qv::host::FilePtr OpenInput(const char* path, std::string& error) {
+  if (std::strcmp(path, "-") == 0) return qv::host::FilePtr(fdopen(dup(STDIN_FILENO), "rb"));
+  return qv::host::OpenRegularFile(path, error);
 }
 
 // The document's markup without the platform's CR LF line ends, in UTF-8.
@@ -104,7 +113,7 @@ HRESULT EmptyTicket(ComPtr<IXMLDOMDocument2>* doc) {
 // The DEVMODE a file holds, byte for byte; refused when it is shorter than the sizes it states.
 bool ReadDevModeFile(const char* path, std::vector<BYTE>* bytes) {
   std::string error;
-  qv::host::FilePtr f = qv::host::OpenRegularFile(path, error);
+  qv::host::FilePtr f = OpenInput(path, error);
   if (!f) {
     std::fprintf(stderr, "qvticket: %s\n", qv::EscapeControls(error).c_str());
     return false;
@@ -185,7 +194,7 @@ class TicketStream final : public ISequentialStream {
 // it is not well-formed XML or carries a document type declaration.
 bool ReadTicketFile(const char* path, ComPtr<IXMLDOMDocument2>* doc) {
   std::string unread;
-  qv::host::FilePtr file = qv::host::OpenRegularFile(path, unread);
+  qv::host::FilePtr file = OpenInput(path, unread);
   if (!file) {
     std::fprintf(stderr, "qvticket: %s\n", qv::EscapeControls(unread).c_str());
     return false;
@@ -362,37 +371,43 @@ int RoundTrip(IPrintTicketProvider* provider, std::vector<BYTE>& devmode, HRESUL
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (argc < 3) return Usage();
-  const std::string command = argv[2];
+  enum : int { kTicket = 0x100, kSetDefault };
+  std::string ticketOption;
+  bool setDefault = false;
+  std::vector<std::string> args;
+  const int parsed = qv::cli::Parse(kTool, argc, argv, "",
+                                    {{"ticket", required_argument, nullptr, kTicket},
+                                     {"set-default", no_argument, nullptr, kSetDefault}},
+                                    [&](int id, const char* v) -> std::string {
+                                      if (id == kTicket) ticketOption = v;
+                                      if (id == kSetDefault) setDefault = true;
+                                      return {};
+                                    }, args);
+  if (parsed >= 0) return parsed;
+  if (args.empty()) return Usage("no printer given");
+  if (args.size() < 2) return Usage("no command given");
+  const std::string command = args[1];
   if (command != "namespace" && command != "versions" && command != "empty" && command != "caps" &&
       command != "dm2pt" && command != "pt2dm" && command != "validate" && command != "roundtrip")
-    return Usage();
+    return Usage("unknown command " + command);
+  if (setDefault && command != "pt2dm") return Usage("--set-default goes with pt2dm");
+  if (!ticketOption.empty() && command != "caps") return Usage("--ticket goes with caps");
   const char* ticketPath = nullptr;
-  bool setDefault = false;
-  if (command == "pt2dm") {
-    if (argc < 4 || argc > 5) return Usage();
-    ticketPath = argv[3];
-    if (argc == 5) {
-      if (std::strcmp(argv[4], "--set-default") != 0) return Usage();
-      setDefault = true;
-    }
-  } else if (command == "validate") {
-    if (argc != 4) return Usage();
-    ticketPath = argv[3];
+  if (command == "pt2dm" || command == "validate") {
+    if (args.size() != 3) return Usage(command + " takes one TICKET file");
+    ticketPath = args[2].c_str();
   } else if (command == "caps") {
-    if (argc != 3 && !(argc == 5 && std::strcmp(argv[3], "--ticket") == 0)) return Usage();
-    if (argc == 5) ticketPath = argv[4];
-  } else if (argc != 3 && !((command == "dm2pt" || command == "roundtrip") && argc == 4)) {
-    return Usage();
+    if (args.size() != 2) return Usage("caps takes no file (--ticket TICKET marks what a ticket rules out)");
+    if (!ticketOption.empty()) ticketPath = ticketOption.c_str();
+  } else if (args.size() != 2 && !((command == "dm2pt" || command == "roundtrip") && args.size() == 3)) {
+    return Usage(command + (command == "dm2pt" || command == "roundtrip" ? " takes at most one DEVMODE file"
+                                                                         : " takes no arguments"));
   }
   std::vector<BYTE> devmodeFile;
-  if ((command == "dm2pt" || command == "roundtrip") && argc == 4 && !ReadDevModeFile(argv[3], &devmodeFile))
+  if ((command == "dm2pt" || command == "roundtrip") && args.size() == 3 && !ReadDevModeFile(args[2].c_str(), &devmodeFile))
     return 1;
-  const std::u16string printer = qv::U16FromUtf8(argv[1]);
+  const char* printerArg = args[0].c_str();
+  const std::u16string printer = qv::U16FromUtf8(args[0]);
 
   if (FAILED(CoInitialize(nullptr))) {
     std::fprintf(stderr, "qvticket: COM did not start\n");
@@ -428,7 +443,7 @@ int main(int argc, char** argv) {
     std::u16string name = printer;
     HANDLE handle = nullptr;
     if (!OpenPrinterW(name.data(), &handle, nullptr)) {
-      std::fprintf(stderr, "qvticket: no printer \"%s\" (qvprint --install sets up the demo printers)\n", qv::EscapeControls(argv[1]).c_str());
+      qv::cli::Fail("qvticket", qv::cli::PrinterObject(args[0]), qv::cli::kNoSuchPrinter);
       break;
     }
     SHIMOPTS options = 0;
@@ -437,7 +452,7 @@ int main(int argc, char** argv) {
     BSTR* namespaces = nullptr;
     hr = provider->BindPrinter(handle, 1, &options, &fields, &namespaceCount, &namespaces);
     if (FAILED(hr)) {
-      std::fprintf(stderr, "qvticket: the provider did not bind \"%s\" (0x%08X)\n", qv::EscapeControls(argv[1]).c_str(), static_cast<unsigned>(hr));
+      std::fprintf(stderr, "qvticket: the provider did not bind \"%s\" (0x%08X)\n", qv::EscapeControls(printerArg).c_str(), static_cast<unsigned>(hr));
     } else if (command == "namespace") {
       BSTR uri = nullptr;
       hr = provider->QueryDeviceNamespace(&uri);
@@ -465,7 +480,7 @@ int main(int argc, char** argv) {
     } else if (command == "dm2pt") {
       std::vector<BYTE> devmode = devmodeFile;
       if (devmode.empty() && !DefaultDevMode(lib, handle, printer, &devmode)) {
-        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", qv::EscapeControls(argv[1]).c_str());
+        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", qv::EscapeControls(printerArg).c_str());
       } else {
         ComPtr<IXMLDOMDocument2> doc;
         hr = EmptyTicket(&doc);
@@ -480,7 +495,7 @@ int main(int argc, char** argv) {
     } else if (command == "pt2dm") {
       std::vector<BYTE> devmode;
       if (!DefaultDevMode(lib, handle, printer, &devmode)) {
-        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", qv::EscapeControls(argv[1]).c_str());
+        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", qv::EscapeControls(printerArg).c_str());
       } else {
         ULONG size = 0;
         DEVMODEW* converted = nullptr;
@@ -496,7 +511,7 @@ int main(int argc, char** argv) {
           hr = provider->ConvertDevModeToPrintTicket(static_cast<ULONG>(result.size()),
                                                      reinterpret_cast<DEVMODEW*>(result.data()), doc.Get());
         if (hr == S_OK && setDefault && !StoreDefault(handle, result)) {
-          std::fprintf(stderr, "qvticket: the DEVMODE could not be stored as the default of \"%s\"\n", qv::EscapeControls(argv[1]).c_str());
+          std::fprintf(stderr, "qvticket: the DEVMODE could not be stored as the default of \"%s\"\n", qv::EscapeControls(printerArg).c_str());
           hr = E_FAIL;
         }
         if (hr == S_OK) {
@@ -519,7 +534,7 @@ int main(int argc, char** argv) {
     } else if (command == "roundtrip") {
       std::vector<BYTE> devmode = devmodeFile;
       if (devmode.empty() && !DefaultDevMode(lib, handle, printer, &devmode)) {
-        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", qv::EscapeControls(argv[1]).c_str());
+        std::fprintf(stderr, "qvticket: \"%s\" has no default DEVMODE\n", qv::EscapeControls(printerArg).c_str());
       } else {
         status = RoundTrip(provider.Get(), devmode, &hr);
       }

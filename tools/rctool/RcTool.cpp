@@ -11,7 +11,7 @@
 namespace rctool {
 namespace {
 
-constexpr char kUsage[] =
+constexpr std::string_view kUsage =
     "usage: rctool build DIR OUT [--embed FILE.cpp]\n"
     "       rctool dump MODULE [--extract DIR]\n"
     "       rctool check MODULE\n"
@@ -22,6 +22,11 @@ constexpr char kUsage[] =
     "dump     prints a library's resources (or a section file's): templates in their source\n"
     "         form, text tables as id and text; --extract writes each resource as a file\n"
     "check    checks every resource of a library or section file and names each one at fault\n";
+
+int UsageError(std::ostream& err, const std::string& what) {
+  err << "rctool: " << what << "\n" << kUsage.substr(0, kUsage.find("\n\n") + 1) << "(rctool --help shows the whole usage)\n";
+  return 2;
+}
 
 // Staged beside the target and renamed over it, so that a failed write leaves the old file.
 bool WriteWhole(const std::string& path, const void* data, std::size_t size, std::ostream& err) {
@@ -55,8 +60,7 @@ std::string EmbedSource(const std::string& section, const std::vector<BYTE>& byt
 
 int Build(const std::vector<std::string>& args, std::ostream& err) {
   if (args.size() != 3 && !(args.size() == 5 && args[3] == "--embed")) {
-    err << kUsage;
-    return 2;
+    return UsageError(err, "build takes DIR OUT [--embed FILE.cpp]");
   }
   std::vector<qv::platform::ResourceBlob> blobs;
   std::vector<std::string> problems;
@@ -67,7 +71,7 @@ int Build(const std::vector<std::string>& args, std::ostream& err) {
   const std::vector<BYTE> section = qv::platform::WriteResourceSection(std::move(blobs));
   problems = CheckSection(section);
   if (!problems.empty()) {
-    for (const std::string& p : problems) err << args[1] << ": " << p << "\n";
+    for (const std::string& p : problems) err << "rctool: " << args[1] << ": " << p << "\n";
     return 1;
   }
   if (!WriteWhole(args[2], section.data(), section.size(), err)) return 1;
@@ -80,21 +84,20 @@ int Build(const std::vector<std::string>& args, std::ostream& err) {
 
 int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2 && !(args.size() == 4 && args[2] == "--extract")) {
-    err << kUsage;
-    return 2;
+    return UsageError(err, "dump takes MODULE [--extract DIR]");
   }
   std::vector<BYTE> section;
   std::vector<qv::platform::ResourceEntry> entries;
   std::string why;
   if (!LoadSection(args[1], section, &why) || !qv::platform::ParseResourceSection(section, entries, &why)) {
-    err << args[1] << ": " << why << "\n";
+    err << "rctool: " << args[1] << ": " << why << "\n";
     return 1;
   }
   out << DumpSection(section, entries);
   if (args.size() == 4) {
     std::vector<std::string> problems;
     if (!ExtractSection(section, entries, args[3], problems)) {
-      for (const std::string& p : problems) err << args[1] << ": " << p << "\n";
+      for (const std::string& p : problems) err << "rctool: " << args[1] << ": " << p << "\n";
       return 1;
     }
   }
@@ -102,18 +105,15 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 }
 
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 2) {
-    err << kUsage;
-    return 2;
-  }
+  if (args.size() != 2) return UsageError(err, "check takes one MODULE");
   std::vector<BYTE> section;
   std::string why;
   if (!LoadSection(args[1], section, &why)) {
-    err << args[1] << ": " << why << "\n";
+    err << "rctool: " << args[1] << ": " << why << "\n";
     return 1;
   }
   const std::vector<std::string> problems = CheckSection(section);
-  for (const std::string& p : problems) err << args[1] << ": " << p << "\n";
+  for (const std::string& p : problems) err << "rctool: " << args[1] << ": " << p << "\n";
   if (!problems.empty()) return 1;
   std::vector<qv::platform::ResourceEntry> entries;
   qv::platform::ParseResourceSection(section, entries, nullptr);
@@ -123,17 +123,19 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 
 }  // namespace
 
+std::string_view RcToolUsage() { return kUsage; }
+
 int RunRcTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   try {
-    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
-      (args.empty() ? err : out) << kUsage;
-      return args.empty() ? 2 : 0;
+    if (args.empty()) return UsageError(err, "no command given");
+    if (args[0] == "--help" || args[0] == "-h") {
+      out << kUsage;
+      return 0;
     }
     if (args[0] == "build") return Build(args, err);
     if (args[0] == "dump") return Dump(args, out, err);
     if (args[0] == "check") return Check(args, out, err);
-    err << kUsage;
-    return 2;
+    return UsageError(err, "unknown command " + args[0]);
   } catch (const std::exception& e) {
     err << "rctool: " << e.what() << "\n";
     return 1;

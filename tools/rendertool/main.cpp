@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Cli.h"
 #include "DctEncoder.h"
 #include "HalfTone.h"
 #include "ImageFile.h"
@@ -43,17 +44,16 @@ constexpr const char* kHelp =
     "      (run-length), 2 (TIFF PackBits) or 3 (delta row, seeded with a blank row) and\n"
     "      write them as PCL raster data: ESC*b<mode>M, then ESC*b<n>W and the n bytes of\n"
     "      each row.\n"
-    "  --help\n"
-    "      Show this text.\n"
+    "  --help, --version\n"
+    "      Show this text, or the version.\n"
     "\n"
     "Output files are replaced only after a complete write; devices and pipes are written\n"
     "directly.\n"
     "Exit status: 0 success, 1 failure, 2 usage error.\n";
 
-int Usage() {
-  std::fputs(kHelp, stderr);
-  return 2;
-}
+const qv::cli::Tool kTool{"rendertool", kHelp, nullptr};
+
+int Usage(const std::string& what = "wrong arguments") { return qv::cli::Usage(kTool, what); }
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "rendertool: %s\n", qv::EscapeControls(message).c_str());
@@ -334,12 +334,13 @@ int Dither(int argc, char** argv) {
 // ---- compress ----
 
 int Compress(int argc, char** argv) {
-  if (argc != 4 || std::strcmp(argv[0], "--mode") != 0) return Usage();
-  const int mode = std::atoi(argv[1]);
-  if (mode < 1 || mode > 3 || argv[1][1] != 0) return Usage();
+  // IN OUT --mode N, as the options are handed over after the operands.
+  if (argc != 4 || std::strcmp(argv[2], "--mode") != 0) return Usage("compress takes --mode 1|2|3 IN.pbm OUT");
+  const int mode = std::atoi(argv[3]);
+  if (mode < 1 || mode > 3 || argv[3][1] != 0) return Usage("--mode takes 1, 2 or 3");
   std::vector<BYTE> file;
   Pnm p;
-  if (!LoadPnm(argv[2], "4", "a PBM file", file, p)) return 1;
+  if (!LoadPnm(argv[0], "4", "a PBM file", file, p)) return 1;
   const LONG n = static_cast<LONG>(p.rowBytes);
   std::vector<BYTE> seed(p.rowBytes, 0), row(static_cast<size_t>(qv::render::RunLengthBound(n)) + 16);
   const std::string start = "\x1B*b" + std::to_string(mode) + "M";
@@ -359,21 +360,29 @@ int Compress(int argc, char** argv) {
     out.insert(out.end(), command.begin(), command.end());
     out.insert(out.end(), row.begin(), row.begin() + size);
   }
-  if (!WriteAll(argv[3], out)) return 1;
+  if (!WriteAll(argv[1], out)) return 1;
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  const std::string command = argv[1];
-  if (command == "--help" || command == "-h") {
-    std::fputs(kHelp, stdout);
-    return 0;
-  }
-  if (command == "jpeg") return Jpeg(argc - 2, argv + 2);
-  if (command == "dither") return Dither(argc - 2, argv + 2);
-  if (command == "compress") return Compress(argc - 2, argv + 2);
-  return Usage();
+  std::vector<std::string> args;
+  const int parsed = qv::cli::Normalize(kTool, argc, argv,
+                                        {{"quality", required_argument, nullptr, 0},
+                                         {"method", required_argument, nullptr, 0},
+                                         {"dpi", required_argument, nullptr, 0},
+                                         {"mode", required_argument, nullptr, 0}},
+                                        args);
+  if (parsed >= 0) return parsed;
+  if (args.empty()) return Usage("no command given");
+  std::vector<char*> rest;
+  for (std::size_t i = 1; i < args.size(); ++i) rest.push_back(args[i].data());
+  rest.push_back(nullptr);
+  const int n = static_cast<int>(rest.size()) - 1;
+  const std::string& command = args[0];
+  if (command == "jpeg") return Jpeg(n, rest.data());
+  if (command == "dither") return Dither(n, rest.data());
+  if (command == "compress") return Compress(n, rest.data());
+  return Usage("unknown command " + command);
 }

@@ -1,7 +1,7 @@
 #!/bin/sh
-# Every command-line tool keeps one convention: --help writes the usage to standard output and
-# exits 0; a usage error (an unknown option, missing arguments) exits 2 with the usage lines on
-# standard error and nothing on standard output.
+# Every command-line tool keeps one convention: --help and -h write the usage to standard output
+# and exit 0, --version its version line; a usage error (an unknown option, missing arguments)
+# exits 2 with the usage lines on standard error and nothing on standard output.
 # usage: help_and_usage.sh NAME=PROGRAM...
 set -u
 work=$(mktemp -d)
@@ -28,6 +28,14 @@ for pair in "$@"; do
   name=${pair%%=*} prog=${pair#*=}
   [ -x "$prog" ] || { echo "FAIL: $name: no program $prog"; fail=1; continue; }
   check "$name" "$prog" 0 out --help
+  check "$name" "$prog" 0 out -h
+  # --version: one line on standard output, exit 0.
+  "$prog" --version >"$work/out" 2>"$work/err" </dev/null
+  rc=$?
+  [ "$rc" -eq 0 ] && grep -q "^$name (qvdriver) " "$work/out" && [ ! -s "$work/err" ] ||
+    { echo "FAIL: '$name --version' exited $rc, said '$(head -c 200 "$work/out")$(head -c 200 "$work/err")'"; fail=1; }
+  # A value given with = is taken as the value, and an unknown one is named.
+  check "$name" "$prog" 2 err --no-such-option=1
   check "$name" "$prog" 2 err --no-such-option
   # Without arguments every tool but the print host (which prints its built-in sample) has
   # nothing to do.

@@ -23,7 +23,7 @@ struct OsVersion {
 
 struct PlatformConfig {
   // Folder that holds the machine's drives, the store and the run folder.
-  // QV_ROOT, else $XDG_DATA_HOME/qvdriver, else ~/.local/share/qvdriver.
+  // QV_ROOT, else the build's root/ folder (beside its driver/ folder).
   std::string root;
   // Linux folder that the driver directory maps onto (QV_DRIVER_DIR, else the build's driver/).
   std::string driverDir;

@@ -12,8 +12,9 @@ std::string EnvOr(const char* name, const std::string& fallback) {
 
 PlatformConfig FromEnvironment() {
   PlatformConfig c;
-  std::string dataHome = EnvOr("XDG_DATA_HOME", EnvOr("HOME", "/tmp") + "/.local/share");
-  c.root = EnvOr("QV_ROOT", dataHome + "/qvdriver");
+  // The build's own store, beside its driver directory: every program of one build (run.sh,
+  // the tools, the hosts) finds the printers another one installed.
+  c.root = EnvOr("QV_ROOT", QV_DEFAULT_ROOT);
   c.driverDir = EnvOr("QV_DRIVER_DIR", QV_DEFAULT_DRIVER_DIR);
   return c;
 }

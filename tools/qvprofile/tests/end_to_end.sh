@@ -69,7 +69,7 @@ msg=$("$qvprofile" export "$colour" "$work/folder" 2>&1)
 case "$dump" in *'profile "Big"'*"item 7 PFDM_PAPERSIZE = 8"*'profile "Cards"'*) ;; *) echo "FAIL: dump '$dump'"; fail=1 ;; esac
 
 # The other printer, on PCL5e (no 1200 dpi there): asked first, then repaired.
-"$qvprint" --printer "$mono" --pdl pcl5e -o "$work/mono.prn" >/dev/null 2>&1
+"$qvprint" --install --printer "$mono" --pdl pcl5e >/dev/null 2>&1
 "$qvprofile" import "$mono" "$work/two.qvp" >/dev/null 2>&1
 [ $? -eq 1 ] || { echo "FAIL: another model imported without --yes"; fail=1; }
 "$qvprofile" import --yes "$mono" "$work/two.qvp" >/dev/null || { echo "FAIL: import into $mono"; fail=1; }

@@ -22,7 +22,7 @@ if command -v xmllint >/dev/null 2>&1; then
   xmllint --noout --schema "$xsd" "$work/empty.xml"
 fi
 if "$qvticket" "No Such Printer" namespace 2>"$work/err"; then echo "unknown printer accepted"; exit 1; fi
-grep -q "no printer" "$work/err"
+grep -q "qvticket: printer \"No Such Printer\": no such printer" "$work/err"
 
 # The capabilities of the colour and of the monochrome demo printer.
 for printer in "QW 7655C MFP" RX2065; do
