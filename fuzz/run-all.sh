@@ -4,20 +4,20 @@
 # and prints per target the edges reached, the features, the runs made, the seconds and what it
 # found (crash-, timeout-, oom- and leak- files, kept beside its log).
 #
-#   fuzz/run-all.sh [-b BUILD] [-o OUT] [-c EARLIER]... [-j N] [-t SECONDS] [-r] [TARGET[=SECONDS]...]
+#   fuzz/run-all.sh [-b BUILD] [-o OUT] [-c EARLIER]... [-j N] [-t SECONDS] [-T SECONDS] [-r] [TARGET[=SECONDS]...]
 #
 # -b the tree (build-fuzz), -o where runs go (/tmp/qvfuzz), -c an earlier OUT whose corpora the
 # runs go on from (read before the seeds; may be given more than once), -j how many at once (5),
-# -t seconds a target (120) unless its argument gives its own; no target: all of them. -r only
-# prints the table of what OUT holds. Every run goes to OUT/<target>/ (log, corpus/, findings,
-# seconds).
+# -t seconds a target (120) unless its argument gives its own; no target: all of them. -T the
+# seconds one input may take (5; the replay allows 30). -r only prints the table of what OUT
+# holds. Every run goes to OUT/<target>/ (log, corpus/, findings, seconds).
 set -u
-build=build-fuzz out=/tmp/qvfuzz jobs=5 secs=120 report_only=0 earlier=()
-while getopts b:o:c:j:t:r opt; do
+build=build-fuzz out=/tmp/qvfuzz jobs=5 secs=120 unit=5 report_only=0 earlier=()
+while getopts b:o:c:j:t:T:r opt; do
   case $opt in
     b) build=$OPTARG ;; o) out=$OPTARG ;; c) earlier+=("$OPTARG") ;; j) jobs=$OPTARG ;;
-    t) secs=$OPTARG ;; r) report_only=1 ;;
-    *) sed -n '7,12p' "$0" >&2; exit 2 ;;
+    t) secs=$OPTARG ;; T) unit=$OPTARG ;; r) report_only=1 ;;
+    *) sed -n '7,13p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -39,7 +39,7 @@ run_one() {  # target seconds
     [ -d "$e/$1/corpus" ] && before+=("$e/$1/corpus")
   done
   start=$(date +%s)
-  "$build/bin/$1" -timeout=5 -rss_limit_mb=2048 -max_total_time="$2" -print_final_stats=1 \
+  "$build/bin/$1" -timeout="$unit" -rss_limit_mb=2048 -max_total_time="$2" -print_final_stats=1 \
     -close_fd_mask=1 -artifact_prefix="$dir/" "$dir/corpus" "${before[@]}" "${seed[$1]}" > "$dir/log" 2>&1
   echo $(( $(date +%s) - start )) > "$dir/seconds"
 }

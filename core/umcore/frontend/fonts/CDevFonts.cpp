@@ -1,6 +1,7 @@
 #include "fonts/CDevFonts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -32,7 +33,8 @@ std::u16string LowerName(const WCHAR* psz) {
 // before the block ends.
 bool NameInBlock(const BYTE* block, DWORD cjThis, DWORD dp) {
   if (dp < FDF_IFIMETRICS_SIZE || (dp & 1) != 0) return false;
-  for (DWORD at = dp; at + 2 <= cjThis; at += 2) {
+  // Stepped in 64 bits: an offset just under 4 GiB must not wrap to the block's start.
+  for (uint64_t at = dp; at + 2 <= cjThis; at += 2) {
     if (LoadU16(block + at) == 0) return true;
   }
   return false;

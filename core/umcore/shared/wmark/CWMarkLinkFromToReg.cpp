@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "constraint/UiLanguage.h"
 #include "devmode/BaseFeatures.h"
@@ -74,6 +75,31 @@ int CollectTrueType(const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM l
   narrow[31] = 0;  // the table keeps 32 bytes a name
   faces->emplace_back(narrow);
   return 1;
+}
+
+// One stored list: its records and their count, read and written through the printer data or
+// through the user's key.
+struct ListValues {
+  std::function<bool(const char*, void*, DWORD*)> get;
+  std::function<bool(const char*, DWORD, const void*, DWORD)> set;
+};
+
+// A load steps through the records by their size over the count, so a count beside records it
+// was not written with reads other records. The records go first and the count after them; when
+// the count cannot follow, the records that were there go back: a failed save leaves the list
+// as it was.
+bool WriteList(const ListValues& v, const BYTE* pData, DWORD size, DWORD count) {
+  static const BYTE none = 0;
+  DWORD oldSize = 0;
+  v.get("JwWMarkData", nullptr, &oldSize);
+  std::vector<BYTE> old(oldSize);
+  DWORD got = oldSize;
+  if (oldSize != 0 && !v.get("JwWMarkData", old.data(), &got)) got = 0;
+  old.resize(std::min(got, oldSize));
+  if (!v.set("JwWMarkData", REG_BINARY, pData ? pData : &none, size)) return false;
+  if (v.set("JwWMarkCount", REG_DWORD, &count, sizeof count)) return true;
+  v.set("JwWMarkData", REG_BINARY, old.empty() ? &none : old.data(), static_cast<DWORD>(old.size()));
+  return false;
 }
 
 }  // namespace
@@ -308,11 +334,12 @@ bool CWMarkLinkFromToReg::ReadStoredData(BYTE* pBuffer, DWORD size) {
 
 bool CWMarkLinkFromToReg::WriteStoredList(const BYTE* pData, DWORD size, DWORD count) {
   if (!m_pPrinterData) return false;
-  static const BYTE none = 0;
-  // The records first: a count never stands for more data than the value holds.
-  const bool data = m_pPrinterData->SetUserReg("JwWMarkData", pData ? pData : &none, REG_BINARY, size);
-  const bool n = m_pPrinterData->SetUserReg("JwWMarkCount", &count, REG_DWORD, sizeof count);
-  return data && n;
+  CApiPrinterData* pd = m_pPrinterData;
+  const ListValues user{[pd](const char* name, void* p, DWORD* cb) { return pd->GetUserReg(name, p, cb); },
+                        [pd](const char* name, DWORD type, const void* p, DWORD cb) {
+                          return pd->SetUserReg(name, p, type, cb);
+                        }};
+  return WriteList(user, pData, size, count);
 }
 
 CWMarkLinkFromToReg::StoredList CWMarkLinkFromToReg::ReadPrinterList() {
@@ -418,16 +445,17 @@ bool CWMarkLinkFromToReg::SaveList() {
       printer.insert(printer.end(), p, p + kRecord);
       ++count;
     }
-    HANDLE h = m_pPrinterData->GetOwnHandle();
-    if (count != 0) {
-      m_pPrinterData->SetPrinterRegDataOnHandle("JwWMarkData", REG_BINARY, printer.data(),
-                                                static_cast<DWORD>(printer.size()), h);
-    }
-    m_pPrinterData->SetPrinterRegDataOnHandle("JwWMarkCount", REG_DWORD, &count, sizeof count, h);
-    return true;
+    CApiPrinterData* pd = m_pPrinterData;
+    HANDLE h = pd->GetOwnHandle();
+    // No records: the count alone says so.
+    if (count == 0) return pd->SetPrinterRegDataOnHandle("JwWMarkCount", REG_DWORD, &count, sizeof count, h);
+    const ListValues values{[pd](const char* name, void* p, DWORD* cb) { return pd->GetPrinterRegData(name, p, cb); },
+                            [pd, h](const char* name, DWORD type, const void* p, DWORD cb) {
+                              return pd->SetPrinterRegDataOnHandle(name, type, p, cb, h);
+                            }};
+    return WriteList(values, printer.data(), static_cast<DWORD>(printer.size()), count);
   }
-  WriteStoredList(user.data(), static_cast<DWORD>(user.size()), userCount);
-  return true;
+  return WriteStoredList(user.data(), static_cast<DWORD>(user.size()), userCount);
 }
 
 // ---- the predefined list ----

@@ -204,6 +204,8 @@ TEST(FontsFdfLoad, BrokenFilesLeaveNoDeviceFonts) {
       {"metrics size under 184", patched(ifiAt, 100)},
       {"face name offset outside the metrics", patched(ifiAt + 16, 0x4000)},
       {"face name at an odd offset", patched(ifiAt + 16, 185)},
+      // The search for its end stepped from there and wrapped to the block's start.
+      {"face name offset two bytes under 4 GiB", patched(ifiAt + 16, 0xFFFFFFFE)},
       {"glyph set count past the file", patched(12, 1000)},
       {"glyph set size under its runs", patched(gsAt, 8)},
       {"glyph set size past the end", patched(gsAt, 0x100000)},

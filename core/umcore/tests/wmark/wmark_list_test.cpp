@@ -319,6 +319,58 @@ TEST(WatermarkList, SavePaths) {
   EXPECT_EQ(g.pd.values()["JwWMarkData"].data, printerBefore.at("JwWMarkData").data);
 }
 
+// A save whose count or records cannot be written leaves the stored list as it was and says it
+// failed. The count was written whatever became of the records, and the records stayed when the
+// count failed, so the next load stepped through records by a size they were not written with
+// and read fewer or other records; the save said it succeeded.
+TEST(WatermarkList, AFailedSaveLeavesTheStoredList) {
+  class FailingData : public WmPrinterData {
+   public:
+    std::string failing;  // the value whose writes fail
+    bool SetUserReg(const char* name, const void* data, DWORD type, DWORD cb) override {
+      return failing != name && WmPrinterData::SetUserReg(name, data, type, cb);
+    }
+    bool SetPrinterRegData(const char* name, DWORD type, const void* data, DWORD cb) override {
+      return failing != name && WmPrinterData::SetPrinterRegData(name, type, data, cb);
+    }
+  };
+  for (const bool perUser : {false, true}) {
+    for (const char* failing : {"JwWMarkData", "JwWMarkCount"}) {
+      SCOPED_TRACE(std::string(perUser ? "the user's list, " : "the printer's list, ") + failing);
+      FailingData pd;
+      pd.SetModelImage(Model(true));
+      pd.SetSetupBlock(SetupOf());
+      std::vector<BYTE> main(1008, 0), wmark(196, 0);
+      // Three records of 8 bytes: the stored layout of another driver.
+      const std::vector<BYTE> stored = Pack({Record(u"A", 0, 1870), Record(u"B", 0, 1870), Record(u"C", 0, 1870)}, 8);
+      auto& values = perUser ? pd.userValues() : pd.values();
+      values["JwWMarkCount"] = Dword(3);
+      values["JwWMarkData"] = {REG_BINARY, stored};
+      if (perUser) {
+        pd.values()["JwWMarkCount"] = Dword(1);
+        pd.values()["JwWMarkData"] = {REG_BINARY, Pack({Record(u"P", 0, 1870)})};
+      }
+      CWMarkLinkFromToReg list(&pd, main.data(), wmark.data());
+      list.LoadList();
+      ASSERT_EQ(list.GetCount(), perUser ? 4u : 3u);
+      std::vector<std::u16string> before;
+      for (DWORD i = 0; i < list.GetCount(); ++i) before.push_back(Name(list.GetAt(i)));
+      const WATERMARK_RECORD added = Record(u"D", 0, 1870);
+      list.Append(&added, perUser ? 1 : 0);
+      pd.failing = failing;
+      EXPECT_FALSE(list.SaveList());
+      EXPECT_EQ(values["JwWMarkCount"].data, Dword(3).data);
+      EXPECT_EQ(values["JwWMarkData"].data, stored);
+      pd.failing.clear();
+      CWMarkLinkFromToReg again(&pd, main.data(), wmark.data());
+      again.LoadList();
+      std::vector<std::u16string> after;
+      for (DWORD i = 0; i < again.GetCount(); ++i) after.push_back(Name(again.GetAt(i)));
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
 TEST(WatermarkList, CopyToArray) {
   Fixture f(true);
   CWMarkLinkFromToReg list(&f.pd, f.main.data(), f.wmark.data());
