@@ -293,8 +293,18 @@ class Writer {
       case 3: Font(); break;
       case 4: Text(); break;
       case 5: Line("line" + Points(Place(), 2)); break;
-      case 6: Line("polyline" + Points(Place(), static_cast<int>(r_.Between(2, 12)))); break;
-      case 7: Line("bezier" + Points(Place(), 1 + 3 * static_cast<int>(r_.Between(1, 4)))); break;
+      // Each draw in a statement of its own: the order in which a call's arguments or the
+      // operands of + are taken is the compiler's, and a seed is one document on every build.
+      case 6: {
+        const Where where = Place();
+        Line("polyline" + Points(where, static_cast<int>(r_.Between(2, 12))));
+        break;
+      }
+      case 7: {
+        const Where where = Place();
+        Line("bezier" + Points(where, 1 + 3 * static_cast<int>(r_.Between(1, 4))));
+        break;
+      }
       case 8: PathAndUse(); break;
       case 9: Shape(r_.Chance(50) ? "rectangle" : "ellipse"); break;
       case 10: FillRect(); break;
@@ -340,7 +350,11 @@ class Writer {
     switch (r_.Pick({8, 35, 30, 27})) {
       case 0: Line("brush null"); break;
       case 1: Line("brush solid " + Colour(r_)); break;
-      case 2: Line(std::string("brush hatch ") + OneOf(r_, kHatches) + " " + Colour(r_)); break;
+      case 2: {
+        const std::string hatch = OneOf(r_, kHatches);  // before the colour, as on every build
+        Line("brush hatch " + hatch + " " + Colour(r_));
+        break;
+      }
       default: Line("brush image " + pngs_[static_cast<std::size_t>(r_.Between(0, static_cast<std::int64_t>(pngs_.size()) - 1))]); break;
     }
   }

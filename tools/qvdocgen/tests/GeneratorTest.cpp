@@ -44,6 +44,20 @@ TEST(DocGen, TheSameSeedGivesTheSameDocumentAndPictures) {
   EXPECT_NE(Generate(Options{1, 0, false}).text, Generate(Options{2, 0, false}).text);
 }
 
+// A seed is one document on every build: the gate's known faults are named by seed, and seeds
+// found off by hand in one tree are kept as tests run in another. The figures are FNV-1a of the
+// whole text as the generator writes it (the release and the sanitizer trees, built by two
+// compilers, made two documents of each of these seeds).
+TEST(DocGen, ASeedIsTheSameDocumentOnEveryBuild) {
+  auto fnv1a = [](const std::string& text) {
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : text) h = (h ^ c) * 0x100000001B3ull;
+    return h;
+  };
+  EXPECT_EQ(fnv1a(Generate(Options{209, 0, true}).text), 0x422F9882B5734FF4ull);
+  EXPECT_EQ(fnv1a(Generate(Options{225, 0, true}).text), 0xF142AC50FB30DD1Cull);
+}
+
 TEST(DocGen, PagesAsAsked) {
   for (int pages : {1, 5, 100}) {
     qv::host::Document doc;
