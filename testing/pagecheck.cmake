@@ -265,7 +265,9 @@ function(qv_pagecheck_tests)
   #   PCL5 on its Letter sheet, which cuts what lies past its foot;
   # - 225 (PCL5c 7.2 %): a user page narrower than Letter with a fill past its right edge, which
   #   the reader's Letter sheet shows; not traced further;
-  # - 227 (PCL XL 1.35 %, an A3 page): not traced yet;
+  # - 227 (PCL XL 1.35 %, an A3 page): a clip rectangle past the page's foot is clamped to the
+  #   printable extents, as PCL XL does, so the picture and strokes through it stop 200 dots
+  #   short of the foot, where the reference draws them to the edge;
   # - RX2065 45: PCL XL prints a JPEG on the monochrome printer in other greys (2.0 %, nearly
   #   all of it inside the picture).
   foreach(case "pclxl|43 60 39 225 227|g227:pclxl" "pcl5c,pcl5e|16 205 229 215 218|g218:pcl5c,g218:pcl5e"
