@@ -263,8 +263,8 @@ function(qv_pagecheck_tests)
   #   otherwise (3.5 %);
   # - 218 (PCL5c and PCL5e, 6.4 and 7.6 %): a user page longer than Letter; the reader prints
   #   PCL5 on its Letter sheet, which cuts what lies past its foot;
-  # - 225 (PCL5c 7.2 %): a user page narrower than Letter with a fill past its right edge, which
-  #   the reader's Letter sheet shows; not traced further;
+  # - 225 (PCL5c 7.2 %): a hatched path fill through a clip path after a JPEG through the same
+  #   clip comes out otherwise (5 % of it; either alone passes); not traced further;
   # - 227 (PCL XL 1.35 %, an A3 page): a clip rectangle past the page's foot is clamped to the
   #   printable extents, as PCL XL does, so the picture and strokes through it stop 200 dots
   #   short of the foot, where the reference draws them to the edge;
