@@ -224,8 +224,9 @@ function(qv_pagecheck_tests)
   if(NOT TARGET qvdocgen)
     return()
   endif()
-  # Known (SEED:LANGUAGE as gSEED:LANGUAGE), faults not traced yet: seed 38 (a user size) prints
-  # 1.2 % off in PCL XL, and the 2 x 2 poster of seed 15 3-5 % off in PCL XL, PCL5c and PDF.
+  # Known (SEED:LANGUAGE as gSEED:LANGUAGE), not traced yet: seed 38 (a user size) 1.2 % off in
+  # PCL XL and the 2 x 2 poster of seed 15 3-5 % off in PCL XL, PCL5c and PDF. (The release tree
+  # seemed to print them within 0.01 %: it was given other documents of these seeds.)
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
   qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl)
   qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey)
@@ -253,17 +254,24 @@ function(qv_pagecheck_tests)
   # dots), 16 (PCL5 moved a picture that begins left of or above the page onto it), 8 (the PDF
   # put a landscape user size on an upright sheet), 12 (the PDF of a path of one point stroked
   # did not read), 200, 211 and 217 (the PDF cut a user style's dash array of more than 31
-  # characters, losing its closing bracket: the page did not read). Known:
+  # characters, losing its closing bracket: the page did not read), 229, 205 and RX2065's 23
+  # (PCL5 filled a path with an open figure before another as one polygon: the pen-up move to the
+  # next figure was an edge of it); 209 and 215 were off only as the documents another compiler
+  # made of them. Known:
   # - 1: PCL5c leaves out the part of a paint through a clip of several rectangles where one
   #   crosses the page's right and bottom edges, and places a user-dashed pen's dashes
   #   otherwise (3.5 %);
-  # - 205: PCL5c and PCL5e leave a wedge of a path filled across the edges of an A5 page
-  #   unpainted, and move a picture that leaves it at the top (9.3 and 11.9 %);
-  # - RX2065 23: PCL5e fills a path that leaves the page at its top with the wrong parts
-  #   (17 %);
+  # - 218 (PCL5c and PCL5e, 6.4 and 7.6 %): a user page longer than Letter; the reader prints
+  #   PCL5 on its Letter sheet, which cuts what lies past its foot;
+  # - 225 (PCL5c 7.2 %): a hatched path fill through a clip path after a JPEG through the same
+  #   clip comes out otherwise (5 % of it; either alone passes); not traced further;
+  # - 227 (PCL XL 1.35 %, an A3 page): a clip rectangle past the page's foot is clamped to the
+  #   printable extents, as PCL XL does, so the picture and strokes through it stop 200 dots
+  #   short of the foot, where the reference draws them to the edge;
   # - RX2065 45: PCL XL prints a JPEG on the monochrome printer in other greys (2.0 %, nearly
   #   all of it inside the picture).
-  foreach(case "pclxl|43 60 39|" "pcl5c,pcl5e|16 205|g205:pcl5c,g205:pcl5e" "pcl5c|1|g1:pcl5c" "pdf|8 12 200 211 217|")
+  foreach(case "pclxl|43 60 39 225 227|g227:pclxl" "pcl5c,pcl5e|16 205 229 215 218|g218:pcl5c,g218:pcl5e"
+               "pcl5c|1 209 225|g1:pcl5c,g225:pcl5c" "pdf|8 12 200 211 217|")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 faulty)
     list(GET case 1 some)
@@ -274,11 +282,15 @@ function(qv_pagecheck_tests)
     endif()
     qv_docgen_test(qw7655c.generated.seeds.${what} "QW 7655C MFP" ${faulty} "${some}" "--a3" ${fault})
   endforeach()
-  foreach(case "23|pcl5e" "45|pclxl")
+  foreach(case "23|pcl5e|" "45|pclxl|pclxl")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 seed)
     list(GET case 1 faulty)
-    qv_docgen_test(rx2065.generated.seed${seed} RX2065 ${faulty} "${seed}" "" --grey --known ${faulty})
+    list(GET case 2 fault)
+    if(fault)
+      set(fault --known ${fault})
+    endif()
+    qv_docgen_test(rx2065.generated.seed${seed} RX2065 ${faulty} "${seed}" "" --grey ${fault})
   endforeach()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_pagecheck_tests)

@@ -606,10 +606,14 @@ void CPdlPcl5C::PenThroughRecord(const PATH_RECORD* r, bool& first, bool polygon
 }
 
 void CPdlPcl5C::DefinePolygon(const PATH_RECORD* r) {
-  bool first = true;
+  bool first = true, open = false;
   for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
+    // A fill closes every figure: a figure left open is closed before the next begins, where
+    // the pen-up move to it would otherwise be an edge of the polygon.
+    if ((r->flags & PR_FIGURE_START) && open) m_pPrinter->PolygonMode(1);
     PenThroughRecord(r, first, true);
-    if (r->flags & PR_CLOSE) m_pPrinter->PolygonMode(1);
+    open = (r->flags & PR_CLOSE) == 0;
+    if (!open) m_pPrinter->PolygonMode(1);
     if (r->flags & PR_LAST) break;
   }
   m_pPrinter->PolygonMode(2);

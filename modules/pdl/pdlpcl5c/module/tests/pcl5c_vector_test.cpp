@@ -213,6 +213,26 @@ TEST_F(Pcl5cVector, ShapesOfOneRecord) {
   }
 }
 
+// A fill closes every figure of its path, open ones too: each ends its subpolygon (PM1) before
+// the pen-up move to the next, which in polygon mode would otherwise be an edge of the fill.
+TEST_F(Pcl5cVector, FilledPathClosesEachOpenFigure) {
+  TestPath path;
+  path.Record(0x10, {{1000, 1000}, {2000, 1000}, {2000, 2000}})     // open
+      .Record(0x10, {{3000, 1000}, {4000, 1000}, {4000, 2000}})     // open
+      .Record(0x190, {{5000, 1000}, {6000, 1000}, {6000, 2000}});  // closed, last
+  qv::testing::FakeObjBrush brush;
+  DRAW_FILLPATH fill{};
+  fill.pBrush = &brush;
+  fill.pPath = &path;
+  fill.uForeMix = 13;
+  pdl.EmitFillPath(1, &fill);
+  const std::string dump = Drawn();
+  const size_t pm = dump.find("HPGL PM;"), fp = dump.find("HPGL FP");
+  ASSERT_NE(pm, std::string::npos) << dump;
+  ASSERT_NE(fp, std::string::npos) << dump;
+  EXPECT_EQ(Count(dump.substr(pm, fp - pm), "HPGL PM 1"), 3) << dump;
+}
+
 TEST_F(Pcl5cVector, FilledAndOutlinedCircleDefinedOnce) {
   class Circle : public qv::testing::ObjPathStubs {
    public:
