@@ -84,14 +84,23 @@ function(qv_embed_resources target dir)
 endfunction()
 
 # qv_test_compile_options(TARGET): how a test program's own sources are compiled. Every test
-# source parses GoogleTest and GoogleMock first, so each program makes those headers once into a
-# precompiled header. Under the sanitizers the test sources are compiled without optimisation:
-# the code under test keeps the tree's level, the checks are the same at -O0, and a test source
-# compiles in less than half the time.
+# source parses GoogleTest and GoogleMock first: the programs share one precompiled header of
+# them, made once for the tree (qv_test_pch). Under the sanitizers the test sources are compiled
+# without optimisation: the code under test keeps the tree's level, the checks are the same at
+# -O0, and a test source compiles in less than half the time.
 function(qv_test_compile_options target)
-  target_precompile_headers(${target} PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <cstring> <filesystem> <fstream>
-    <map> <memory> <string> <vector>)
+  if(NOT TARGET qv_test_pch)
+    # A program compiled as every test program is, so that each can read its precompiled header.
+    add_executable(qv_test_pch ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
+    target_link_libraries(qv_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(qv_test_pch PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <cstring> <filesystem> <fstream>
+      <map> <memory> <string> <vector>)
+    if(QV_SANITIZE)
+      target_compile_options(qv_test_pch PRIVATE -O0)
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qv_test_pch)
   if(QV_SANITIZE)
     target_compile_options(${target} PRIVATE -O0)
   endif()

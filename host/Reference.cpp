@@ -355,25 +355,35 @@ bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage&
   Point origin{clip.left - dx, clip.top - dy};
   if (placed.turn == Turn::Portrait) origin = {clip.top - dy, dx - clip.right};
   if (placed.turn == Turn::Landscape) origin = {dy - clip.bottom, clip.left - dx};
-  auto inWindow = [&](LONG x, LONG y, LONG& u, LONG& v) {
-    switch (placed.turn) {
-      case Turn::None: u = x - clip.left, v = y - clip.top; break;
-      case Turn::Portrait: u = y - clip.top, v = clip.right - 1 - x; break;
-      case Turn::Landscape: u = clip.bottom - 1 - y, v = x - clip.left; break;
-    }
-  };
   Canvas window;
   if (!window.Make(dc, ww, wh)) {
     error = "a page of " + std::to_string(ww) + " x " + std::to_string(wh) + " pixels on its sheet is more than a reference page may be";
     return false;
   }
-  for (LONG y = clip.top; y < clip.bottom; ++y) {
-    for (LONG x = clip.left; x < clip.right; ++x) {
-      LONG u = 0, v = 0;
-      inWindow(x, y, u, v);
-      std::memcpy(window.Pixel(u, v), sheet.Pixel(x, y), 3);
+  // Copies the clip of the sheet into the window, or back. A row of the sheet is a row of an
+  // upright page's window, and a column of a turned one's: walked up it (Portrait: the window's
+  // (y - top, right - 1 - x)) or down it (Landscape: (bottom - 1 - y, x - left)).
+  auto exchange = [&](bool intoWindow) {
+    const std::size_t row = std::size_t(clip.right - clip.left) * 3;
+    const auto down = static_cast<std::ptrdiff_t>(window.stride);
+    for (LONG y = clip.top; y < clip.bottom; ++y) {
+      std::uint8_t* s = sheet.Pixel(clip.left, y);
+      if (!turned) {
+        std::uint8_t* w = window.Pixel(0, y - clip.top);
+        std::memcpy(intoWindow ? w : s, intoWindow ? s : w, row);
+        continue;
+      }
+      const bool portrait = placed.turn == Turn::Portrait;
+      std::uint8_t* w = portrait ? window.Pixel(y - clip.top, clip.right - 1 - clip.left) : window.Pixel(clip.bottom - 1 - y, 0);
+      const std::ptrdiff_t step = portrait ? -down : down;
+      for (LONG x = clip.left; x < clip.right; ++x, s += 3, w += step) {
+        std::uint8_t* to = intoWindow ? w : s;
+        const std::uint8_t* from = intoWindow ? s : w;
+        to[0] = from[0], to[1] = from[1], to[2] = from[2];
+      }
     }
-  }
+  };
+  exchange(true);
   // Scale factors as fractions of a common unit: the document's pixels to the sheet's.
   constexpr int kUnit = 4096;
   const double to = static_cast<double>(placed.scale) * opt.dpi * kUnit;
@@ -383,13 +393,7 @@ bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage&
   }
   const Page scaled = LayOutPage(page, fromDpi * kUnit, static_cast<int>(std::lround(to)), origin, opt.documentDir);
   if (!Paint(dc, window, scaled.commands, opt, error)) return false;
-  for (LONG y = clip.top; y < clip.bottom; ++y) {
-    for (LONG x = clip.left; x < clip.right; ++x) {
-      LONG u = 0, v = 0;
-      inWindow(x, y, u, v);
-      std::memcpy(sheet.Pixel(x, y), window.Pixel(u, v), 3);
-    }
-  }
+  exchange(false);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace qv::pagecmp {
@@ -131,6 +132,7 @@ bool Compare(const PageImage& a0, const PageImage& b0, const CompareOptions& opt
   for (std::uint32_t y = 0; y < h; ++y) {
     const std::uint8_t* ra = a->Pixel(0, y);
     const std::uint8_t* rb = b->Pixel(0, y);
+    if (!diff && std::memcmp(ra, rb, std::size_t(w) * 3) == 0) continue;  // most rows of a page
     for (std::uint32_t x = 0; x < w; ++x) {
       const std::uint8_t* pa = ra + 3 * x;
       const std::uint8_t* pb = rb + 3 * x;

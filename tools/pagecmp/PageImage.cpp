@@ -1,6 +1,7 @@
 #include "PageImage.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "ImageFile.h"
 #include "Png.h"
@@ -26,14 +27,12 @@ bool FromPng(const qv::host::Image& src, const std::string& name, PageImage& img
   if (!Size(src.width, src.height, name, img, error)) return false;
   for (std::uint32_t y = 0; y < src.height; ++y) {
     const std::uint8_t* row = src.bits.data() + std::size_t(y) * src.stride;
+    if (src.bpp == 24) {  // the same order of bytes
+      std::memcpy(img.Pixel(0, y), row, std::size_t(src.width) * 3);
+      continue;
+    }
     for (std::uint32_t x = 0; x < src.width; ++x) {
       std::uint8_t* d = img.Pixel(x, y);
-      if (src.bpp == 24) {
-        d[0] = row[3 * x];
-        d[1] = row[3 * x + 1];
-        d[2] = row[3 * x + 2];
-        continue;
-      }
       std::uint32_t index = 0;
       if (src.bpp == 1) index = (row[x >> 3] >> (7 - (x & 7))) & 1;
       else if (src.bpp == 4) index = (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
