@@ -79,9 +79,21 @@ for i in "${!docs[@]}"; do
   # A part's pages are numbered as the whole document's (its sheets are its own).
   ((${#sets[@]})) || offsets+=" $(basename "$doc" .qvd)=$((first - 1))"
 done
-keep=(); [[ -n ${KEEP_WORK:-} ]] && keep=(--keep "$work/pages")
-"$pagecheck" --printer "$printer" --lang "$langs" --dpi 150 "${keep[@]}" "${sets[@]}" "${docs[@]}" >lines.txt 2>&1
-status=$?
+# Two pagechecks side by side, each over every other document: while one waits for the slowest
+# language of a document, the other's readers use the processors (each installs the printers for
+# itself).
+runs=$(( ${#docs[@]} > 1 ? 2 : 1 ))
+pids=()
+for ((r = 0; r < runs; r++)); do
+  mine=()
+  for i in "${!docs[@]}"; do ((i % runs == r)) && mine+=("${docs[$i]}"); done
+  keep=(); [[ -n ${KEEP_WORK:-} ]] && keep=(--keep "$work/pages-$r")
+  "$pagecheck" --printer "$printer" --lang "$langs" --dpi 150 "${keep[@]}" "${sets[@]}" "${mine[@]}" >"lines-$r.txt" 2>&1 &
+  pids+=($!)
+done
+status=0
+for p in "${pids[@]}"; do wait "$p" || status=$?; done
+cat lines-*.txt >lines.txt
 awk -v offsets="$offsets" 'BEGIN { n = split(offsets, o, " "); for (i = 1; i <= n; i++) { split(o[i], kv, "="); k[kv[1]] = kv[2] } }
   $3 ~ /^[0-9]+$/ && ($2 in k) { $3 += k[$2] } { print }' lines.txt >numbered.txt
 cat numbered.txt
