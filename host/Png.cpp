@@ -292,7 +292,7 @@ void DeflateBand(Band& b, std::uint32_t width, std::size_t stride, const std::ui
     BandWriter w{b};
     const std::size_t rowBytes = 1 + std::size_t(width) * 3;
     const std::size_t n = rowBytes - 1;
-    std::vector<std::uint8_t> rgb(n), row(rowBytes), runRow, runPiece;
+    std::vector<std::uint8_t> row(rowBytes), runRow, runPiece;
     row[0] = 1;  // Sub
     uLong rowAdler = 1;
     uLong runAdler = 1;
@@ -302,14 +302,16 @@ void DeflateBand(Band& b, std::uint32_t width, std::size_t stride, const std::ui
       const std::uint8_t* src = source(y);
       if (filtered != UINT32_MAX && std::memcmp(src, source(filtered), n) == 0) return;
       filtered = y;
-      for (std::size_t i = 0; i < n; i += 3) {
-        rgb[i] = src[i + 2];
-        rgb[i + 1] = src[i + 1];
-        rgb[i + 2] = src[i];
-      }
+      // Blue, green, red to red, green, blue, each less the pixel to its left, in one pass.
       std::uint8_t* d = row.data() + 1;
-      for (std::size_t i = 0; i < 3; ++i) d[i] = rgb[i];
-      for (std::size_t i = 3; i < n; ++i) d[i] = static_cast<std::uint8_t>(rgb[i] - rgb[i - 3]);
+      std::uint8_t leftRed = 0, leftGreen = 0, leftBlue = 0;
+      for (std::size_t i = 0; i < n; i += 3) {
+        const std::uint8_t red = src[i + 2], green = src[i + 1], blue = src[i];
+        d[i] = static_cast<std::uint8_t>(red - leftRed);
+        d[i + 1] = static_cast<std::uint8_t>(green - leftGreen);
+        d[i + 2] = static_cast<std::uint8_t>(blue - leftBlue);
+        leftRed = red, leftGreen = green, leftBlue = blue;
+      }
       // Pages repeat rows (white ones above all): their check is combined, not summed again.
       rowAdler = adler32_z(1, row.data(), rowBytes);
     };
