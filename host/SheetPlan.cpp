@@ -668,6 +668,14 @@ class Planner {
 
   void CropMarks(SheetPlan& sheet, const RECT& a) { Frame(sheet, a); }
 
+  // What a tile shows of its page: the tile's area on the sheet, and of it only the page's own
+  // enlarged paper (where the page fits the poster one way, the other way leaves a margin).
+  RECT PosterClip(int page, const PlacedPage& p, const RECT& area, LONG sheetW, LONG sheetH) const {
+    LONG w = 0, h = 0;
+    PageSizeOf(page, w, h);
+    return Intersect(Intersect(area, RECT{0, 0, sheetW, sheetH}), PageArea(p, w, h));
+  }
+
   // The seam numbers beside the edges of tile (c, r) that have a neighbour.
   void AssemblyMarks(SheetPlan& sheet, const RECT& A, int c, int r) {
     GLYPHMETRICS zero{};
@@ -757,7 +765,7 @@ class Planner {
           if (!Place(page, t, cells, cell, w, h, error)) return false;
           if (t == 0) sheet.width = w, sheet.height = h;
           const RECT area = PlacePosterTile(cell, t, true, w, h);
-          cell.place.clip = Intersect(area, RECT{0, 0, sheet.width, sheet.height});
+          cell.place.clip = PosterClip(page, cell.place, area, sheet.width, sheet.height);
           ++counter;
           Watermark(sheet, cell, counter, true);
           sheet.items.emplace_back(cell.place);
@@ -776,7 +784,7 @@ class Planner {
         if (!Place(page, 0, 1, cell, w, h, error)) return false;
         sheet.width = w, sheet.height = h;
         const RECT area = PlacePosterTile(cell, t, false, w, h);
-        cell.place.clip = Intersect(area, RECT{0, 0, w, h});
+        cell.place.clip = PosterClip(page, cell.place, area, w, h);
         ++counter;
         Watermark(sheet, cell, counter, true);
         sheet.items.emplace_back(cell.place);

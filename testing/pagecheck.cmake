@@ -82,8 +82,10 @@ function(qv_pagecheck_tests)
   # print road or of an output module not mended yet:
   # - poster: the proof sheet of a page turned against the sheet shows nothing in its cells but
   #   their frames and a strip of the page (the page keeps its turn while the poster gives it
-  #   its own scale and origin), in every language (68 % of the overhang document's, 1.5 % of
-  #   the sparse Letter page of the mixed one);
+  #   its own scale and origin), in every language (58 % of the overhang document's, 1.5 % of
+  #   the sparse Letter page of the mixed one); and on the overhang document's tiles, PCL XL
+  #   clamps the tile's clip to the printable extents, so the page stops short of the tile's
+  #   right edge and foot (up to 2.6 %), and PCL5c's tiles differ by up to 3.2 %, not traced;
   # - 200 %: PCL5c cuts the enlarged page's 6000-pixel glyph at the printable area's foot, where
   #   the paper's edge cuts it (4.4 %);
   # - 4-up: PCL5c prints the frames of the mixed document's second sheet (begun by its user

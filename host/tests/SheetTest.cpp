@@ -313,13 +313,21 @@ TEST_F(SheetPlanTest, PosterTilesEnlargeThePageOverTheSheets) {
   const auto a = Placed(l.sheets[1]), b = Placed(l.sheets[2]), c = Placed(l.sheets[3]);
   ASSERT_EQ(a.size(), 1u);
   ASSERT_EQ(b.size(), 1u);
-  // The band of the marks is the same on every side; the page is twice the tile's scale.
+  // The band of the marks is the same on every side; the page is twice the tile's scale. It
+  // fits the poster's width, and is cut at its own enlarged paper: the height leaves a margin
+  // above its top and below its foot where nothing of it shows.
   const RECT& area = a[0].clip;
-  EXPECT_EQ(area.left, area.top);
-  EXPECT_EQ(4961 - area.right, area.left);
-  EXPECT_NEAR(a[0].scale, 2 * (2.0 * (area.right - area.left) / 9922), 0.01);
-  EXPECT_EQ(b[0].dx, a[0].dx - (area.right - area.left)) << "the second tile shows the page's right half";
-  EXPECT_EQ(c[0].dy, a[0].dy - (area.bottom - area.top)) << "the third its lower half";
+  const LONG band = area.left, tw = 4961 - 2 * band, th = 7016 - 2 * band;
+  EXPECT_EQ(4961 - area.right, band);
+  EXPECT_EQ(area.bottom, 7016 - band);
+  EXPECT_EQ(area.top, a[0].dy);
+  EXPECT_GT(area.top, band);
+  EXPECT_NEAR(a[0].scale, 2 * (2.0 * tw / 9922), 0.01);
+  EXPECT_EQ(b[0].dx, a[0].dx - tw) << "the second tile shows the page's right half";
+  EXPECT_EQ(c[0].dy, a[0].dy - th) << "the third its lower half";
+  EXPECT_EQ(c[0].clip.top, band);
+  EXPECT_EQ(c[0].clip.bottom, c[0].dy + std::lround(7016 * static_cast<double>(c[0].scale)));
+  EXPECT_NEAR(7016 - band - c[0].clip.bottom, area.top - band, 1) << "the margin below as above";
   int labels = 0;
   for (const auto& item : l.sheets[1].items) labels += std::holds_alternative<SheetText>(item);
   EXPECT_EQ(labels, 2) << "tile 1 has the seams 1 (right) and 2 (bottom)";
