@@ -80,12 +80,10 @@ function(qv_pagecheck_tests)
   set(known rx2065.rasterops:pclxl qw7655c.overhang:pcl5c qw7655c.overhang:pcl5e rx2065.overhang:pcl5e)
   # PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose sheets are above the limit through a fault of the
   # print road or of an output module not mended yet:
-  # - poster: the proof sheet of a page turned against the sheet shows nothing in its cells but
-  #   their frames and a strip of the page (the page keeps its turn while the poster gives it
-  #   its own scale and origin), in every language (58 % of the overhang document's, 1.5 % of
-  #   the sparse Letter page of the mixed one); and on the overhang document's tiles, PCL XL
-  #   clamps the tile's clip to the printable extents, so the page stops short of the tile's
-  #   right edge and foot (up to 2.6 %), and PCL5c's tiles differ by up to 3.2 %, not traced;
+  # - poster: on the overhang document's tiles, PCL XL clamps the tile's clip to the printable
+  #   extents, so the page stops short of the tile's right edge and foot (2.6 %); PDF draws the
+  #   hatch of the enlarged landscape page in another phase (2.3 %); PCL5c's tiles differ by up
+  #   to 3.2 %, not traced;
   # - 200 %: PCL5c cuts the enlarged page's 6000-pixel glyph at the printable area's foot, where
   #   the paper's edge cuts it (4.4 %);
   # - 4-up: PCL5c prints the frames of the mixed document's second sheet (begun by its user
@@ -96,9 +94,7 @@ function(qv_pagecheck_tests)
   # - the booklet (of pages of several sizes: printed one page a side), reverse order and the
   #   watermark keep one page a sheet: the overhang document's landscape page in PCL5, as above.
   set(known_sheets
-    qw7655c.poster2x2.mixed:pclxl rx2065.poster2x2.mixed:pclxl
-    qw7655c.poster2x2.overhang:pclxl qw7655c.poster2x2.overhang:pcl5c qw7655c.poster2x2.overhang:pcl5e
-    qw7655c.poster2x2.overhang:pdf rx2065.poster2x2.overhang:pclxl rx2065.poster2x2.overhang:pcl5e
+    qw7655c.poster2x2.overhang:pclxl qw7655c.poster2x2.overhang:pcl5c qw7655c.poster2x2.overhang:pdf
     qw7655c.scale200.overhang:pcl5c
     qw7655c.2up.overhang:pclxl qw7655c.4up.mixed:pcl5c
     qw7655c.booklet.overhang:pcl5c qw7655c.booklet.overhang:pcl5e

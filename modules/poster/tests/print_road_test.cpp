@@ -165,6 +165,36 @@ TEST_F(PrintRoadTest, TextCrossingATileEdgeStopsAtTheTilesMarks) {
   EXPECT_GT(inked, 0) << "the word is not on the first tile";
 }
 
+// The proof sheet shows a page as its tiles print it, upright in the cells. A landscape page
+// after a portrait one lies across the job's portrait sheet: pages per sheet would turn it
+// into its cells, and it kept that turn under the poster's own scale and origin, so the proof
+// showed the cells' frames and a strip of the page. Compared with the reference sheet that
+// qvprint draws from the same stored settings.
+TEST_F(PrintRoadTest, TheProofSheetOfALandscapePageShowsItUpright) {
+  for (const char* tool : {"qpdf", "pdftoppm"}) {
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  const std::string doc = std::string(kShapes) +
+                          "page A4 landscape\n"
+                          "brush solid #3366CC\n"
+                          "rectangle 600 600 6400 4300\n"
+                          "brush solid #CC3333\n"
+                          "ellipse 1200 1200 5600 3600\n";
+  ASSERT_EQ(Settings("set 25 0x20002 3 2 0 save"), 0) << Read("log.txt");
+  ASSERT_EQ(Print(doc, "--module QWPD31RT.DLL --pdl pdf"), 0) << Read("log.txt");
+  ASSERT_EQ(Output("qpdf --show-npages '" + dir_ + "/out'"), "10\n") << "a proof sheet and four tiles a page";
+  ASSERT_EQ(Run("pdftoppm -r 75 -f 6 -l 6 -png '" + dir_ + "/out' '" + dir_ + "/proof'"), 0);
+  ASSERT_EQ(Run(Env() + "'" + QV_QVPRINT + "' --reference '" + dir_ + "/ref.png' --sheets --layout 600 --dpi 75 '" +
+                dir_ + "/doc.qvd'"),
+            0)
+      << Read("log.txt");
+  const std::string compared =
+      Output("'" + std::string(QV_PAGECMP) + "' '" + dir_ + "/ref-06.png' '" + dir_ + "/proof-06.png' 2>&1");
+  const std::size_t at = compared.find("differing: ");
+  ASSERT_NE(at, std::string::npos) << compared;
+  EXPECT_LT(std::atof(compared.c_str() + at + 11), 1.5) << compared;
+}
+
 TEST_F(PrintRoadTest, CommandFilesLandInThePcl5eJobUnchanged) {
   if (!HasTool("cmp")) GTEST_SKIP() << "cmp is not installed";
   const std::string files[3][2] = {{"start.txt", "@PJL COMMENT job start file\r\n"},

@@ -48,6 +48,10 @@ int CMainFeatureSet::StartPage(int phase, int value, UINT flags) {
       posterSet_->ComputePrintableArea(nup, &cellRect_);
       posterSet_->ComputeScale(nup, cellRect_.left, cellRect_.top, cellRect_.right, cellRect_.bottom);
       posterSet_->SetTileOrigin(nup, cellRect_.left, cellRect_.top, cellRect_.right, cellRect_.bottom);
+      // The proof sheet shows the tiles as they print: the page upright, whatever its cell.
+      if (nup) {
+        if (PAGE_TRANSFORM* tr = job_->GetPageTransform()) tr->fl &= ~PAGE_TRANSFORM_TURN;
+      }
     }
     if (securitySet_ != nullptr && securitySet_->CheckPage(job_, pageCount_, &pair)) {
       securitySet_->SetPageCell(IsNup(), PagesPerSheet() >= 2 && cellIndex_ == 0, &cellRect_);
