@@ -365,7 +365,9 @@ bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage&
   // (y - top, right - 1 - x)) or down it (Landscape: (bottom - 1 - y, x - left)).
   auto exchange = [&](bool intoWindow) {
     const std::size_t row = std::size_t(clip.right - clip.left) * 3;
+    const bool portrait = placed.turn == Turn::Portrait;
     const auto down = static_cast<std::ptrdiff_t>(window.stride);
+    const std::ptrdiff_t step = portrait ? -down : down;
     for (LONG y = clip.top; y < clip.bottom; ++y) {
       std::uint8_t* s = sheet.Pixel(clip.left, y);
       if (!turned) {
@@ -373,9 +375,7 @@ bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage&
         std::memcpy(intoWindow ? w : s, intoWindow ? s : w, row);
         continue;
       }
-      const bool portrait = placed.turn == Turn::Portrait;
       std::uint8_t* w = portrait ? window.Pixel(y - clip.top, clip.right - 1 - clip.left) : window.Pixel(clip.bottom - 1 - y, 0);
-      const std::ptrdiff_t step = portrait ? -down : down;
       for (LONG x = clip.left; x < clip.right; ++x, s += 3, w += step) {
         std::uint8_t* to = intoWindow ? w : s;
         const std::uint8_t* from = intoWindow ? s : w;
