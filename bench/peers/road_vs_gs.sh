@@ -187,7 +187,7 @@ for d in $docs; do
        }'
     printf '%s %s %.2f\n' "$d" "$road" "$ratio" >>"$work/ratios.txt"
     awk -v d="$d" -v r="$road" -v om="$(median 3 "$o")" -v pm="$(median 3 "$p")" \
-      'BEGIN { printf "%s %s %.2f\n", d, r, pm > 0 ? om / pm : 0 }' >>"$work/memory.txt"
+      'BEGIN { printf "%s %s %.2f\n", d, r, (pm > 0 ? om / pm : 0) }' >>"$work/memory.txt"
   done
 done
 
