@@ -203,8 +203,8 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   // Every call that draws begins here: the waiting batch of composed blits goes out, then the
   // deferred blit unless the call continues its sequence.
   void FlushDeferredBlit(bool continuesSequence);
-  // The same for the blits, which may join the batch: the batch waits, but for a deferred blit
-  // that goes out.
+  // The same for the blits, which may join the batch: the batch waits, and a deferred blit that
+  // goes out joins it or begins the next.
   void FlushDeferredOnly(bool continuesSequence);
   // The canvas's copies of what was drawn: fills with their paint, plain images.
   std::vector<RECT> ClipRects(CApiObjRegion* clip);

@@ -1355,9 +1355,11 @@ void CPdlPdf::FlushDeferredOnly(bool continuesSequence) {
   if (!m_pDeferred) return;
   std::unique_ptr<COMPOSED_BLIT> b = std::move(m_pDeferred);
   if (continuesSequence) return;
-  // The sequence did not go on: the waiting blit is composed, and the sequence forgotten. What
-  // the batch holds goes first: this blit's clip is written now.
-  FlushComposed();
+  // The sequence did not go on: the waiting blit is composed, and the sequence forgotten. It
+  // joins the batch as any composed blit does (XORs laid one over another are composed
+  // together); what the batch holds goes first when it does not, as this blit's clip is
+  // written now.
+  if (!JoinsComposed(*b)) FlushComposed();
   m_dwRopState &= ~PDF_ROP_XOR_SKIPPED;
   m_nPatternColor = -1;
   Open(false);

@@ -438,11 +438,11 @@ TEST_F(PdfRoad, RopBlitsLaidOverOneAnotherAreComposedOnce) {
   ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
   std::filesystem::copy_file(QV_SAMPLES_DIR "/rgb24.png", dir_ + "/rgb24.png");
   std::string doc = "page 800 800\nfont \"DejaVu Sans\" 150 700\ntext 200 500 \"Keep\"\nbrush solid #C02060\n";
-  const char* rops[] = {"0x6666", "0x8888", "0xEEEE", "0x1111", "0xB8B8"};
+  const char* rops[] = {"0x6666", "0x8888", "0xEEEE", "0x1111", "0xB8B8", "0x6666", "0x6666"};
   for (int k = 0; k < 40; ++k) {
     const int at = 150 + 12 * k;
     doc += "image rgb24.png " + std::to_string(at) + " " + std::to_string(at) + " " + std::to_string(at + 600) + " " +
-           std::to_string(at + 500) + " rop " + rops[k % 5] + "\n";
+           std::to_string(at + 500) + " rop " + rops[k % 7] + "\n";
   }
   // Two apart, below the stack.
   doc += "image rgb24.png 100 1250 400 1400 rop 0x6666\nimage rgb24.png 500 1250 800 1400 rop 0x6666\n";
