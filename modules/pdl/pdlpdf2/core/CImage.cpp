@@ -75,6 +75,10 @@ bool CImage::ConvertImageData(const BITMAPINFOHEADER& header, const BYTE* bits, 
     return false;
   };
   std::vector<BYTE> out;
+  // The whole image at once: grown row by row, the stream would double past it (a full-page
+  // picture of 11.6 MB held 16 MB) and copy itself at each doubling.
+  const std::size_t rowBytes = bpp <= 8 ? (static_cast<std::size_t>(bpp) * width_ + 7) / 8 : static_cast<std::size_t>(width_) * 3;
+  if (rowBytes * height_ <= 0xFFFFFFFFu) content_.Reserve(static_cast<DWORD>(rowBytes * height_));
   if (bpp <= 8) {
     const std::size_t row = (static_cast<std::size_t>(bpp) * width_ + 7) / 8;
     if (row == 0 || height_ == 0) return false;
