@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -413,22 +414,41 @@ class Player {
     std::string err;
     auto img = pictures_.Png(File(c.More().file), err);
     if (!img) Fail(c, err);
-    DrawImage(c, *img, c.More().stretch, c.More().rop);
+    DrawImage(c, img, c.More().stretch, c.More().rop);
+  }
+
+  // A picture's surface and colour translation, made when it is first drawn and drawn again
+  // wherever it appears, as an application draws its one bitmap of a picture: the driver
+  // knows a surface again by its handle and iUniq.
+  struct Drawable {
+    std::weak_ptr<qv::host::Image> image;
+    Bitmap bitmap;
+    qv::ddi::Ptr<XLATEOBJ> xlate;
+  };
+  Drawable* DrawableOf(const std::shared_ptr<qv::host::Image>& img) {
+    // A picture the job's pictures let go of takes its surface with it.
+    std::erase_if(drawables_, [](const auto& d) { return d.second.image.expired(); });
+    if (auto it = drawables_.find(img.get()); it != drawables_.end()) return &it->second;
+    Drawable d{img, MakeBitmap(*img), XlateFor(*img)};
+    if (!d.bitmap) return nullptr;
+    return &(drawables_[img.get()] = std::move(d));
   }
 
   // An image at its own size (DrvCopyBits), or into c.rect: DrvBitBlt at its own size, else
   // DrvStretchBlt(ROP). A mirrored destination reaches the driver unordered, as GDI hands a
   // StretchBlt with negative extents on.
-  void DrawImage(const Command& c, qv::host::Image& img, bool stretch, std::optional<std::uint32_t> rop) {
-    auto bm = MakeBitmap(img);
-    SURFOBJ* src = bm ? EngLockSurface(reinterpret_cast<HSURF>(bm.get())) : nullptr;
+  void DrawImage(const Command& c, const std::shared_ptr<qv::host::Image>& picture, bool stretch,
+                 std::optional<std::uint32_t> rop) {
+    const qv::host::Image& img = *picture;
+    Drawable* drawable = DrawableOf(picture);
+    SURFOBJ* src = drawable ? EngLockSurface(reinterpret_cast<HSURF>(drawable->bitmap.get())) : nullptr;
     if (!src) Fail(c, "cannot make a bitmap of " + c.More().file);
     struct Unlock {
       SURFOBJ* s;
       ~Unlock() { EngUnlockSurface(s); }
     } unlock{src};
     auto clip = Clip(c);
-    auto xlate = XlateFor(img);
+    XLATEOBJ* xlate = drawable->xlate.get();
     const LONG w = static_cast<LONG>(img.width);
     const LONG h = static_cast<LONG>(img.height);
     RECTL dst{c.rect.left, c.rect.top, stretch ? c.rect.right : c.rect.left + w, stretch ? c.rect.bottom : c.rect.top + h};
@@ -442,19 +462,19 @@ class Player {
       auto fn = Fn<PFN_DrvCopyBits>(dev_, INDEX_DrvCopyBits);
       if (!fn) return;
       Trace("DrvCopyBits");
-      Check(c, fn(surf_, src, clip, xlate.get(), &dst, &origin), "DrvCopyBits");
+      Check(c, fn(surf_, src, clip, xlate, &dst, &origin), "DrvCopyBits");
     } else if (sameSize) {
       auto fn = Fn<PFN_DrvBitBlt>(dev_, INDEX_DrvBitBlt);
       if (!fn) return;
       Trace("DrvBitBlt");
-      Check(c, fn(surf_, src, nullptr, clip, xlate.get(), &dst, &origin, nullptr, brush.get(), brush ? &brushOrg : nullptr, rop4),
+      Check(c, fn(surf_, src, nullptr, clip, xlate, &dst, &origin, nullptr, brush.get(), brush ? &brushOrg : nullptr, rop4),
             "DrvBitBlt");
     } else if (rop) {
       auto fn = Fn<PFN_DrvStretchBltROP>(dev_, INDEX_DrvStretchBltROP);
       if (!fn) return;
       COLORADJUSTMENT ca{};
       Trace("DrvStretchBltROP");
-      Check(c, fn(surf_, src, nullptr, clip, xlate.get(), &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor,
+      Check(c, fn(surf_, src, nullptr, clip, xlate, &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor,
                   brush.get(), *rop),
             "DrvStretchBltROP");
     } else {
@@ -462,7 +482,7 @@ class Player {
       if (!fn) return;
       COLORADJUSTMENT ca{};
       Trace("DrvStretchBlt");
-      Check(c, fn(surf_, src, nullptr, clip, xlate.get(), &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor),
+      Check(c, fn(surf_, src, nullptr, clip, xlate, &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor),
             "DrvStretchBlt");
     }
   }
@@ -489,7 +509,7 @@ class Player {
         return;
       }
       if (opt_.trace) std::fprintf(stderr, "qvprint: line %d: the driver does not take %s; drawn decoded\n", c.line, qv::EscapeControls(c.More().file).c_str());
-      DrawImage(c, *img, true, std::nullopt);
+      DrawImage(c, img, true, std::nullopt);
       return;
     }
     SIZEL size{c.rect.right - c.rect.left, c.rect.bottom - c.rect.top};
@@ -536,6 +556,7 @@ class Player {
   DocumentEvents* events_ = nullptr;
   HDC hdc_ = nullptr;
   Pictures pictures_;                                        // the job's pictures, each decoded once
+  std::map<const qv::host::Image*, Drawable> drawables_;     // their surfaces, after pictures_
   std::vector<std::shared_ptr<qv::host::Image>> patterns_;  // bits of the current command's pattern brushes
   std::shared_ptr<const qv::host::Clip> clipOf_;             // the clip region_ was made of
   RegionPtr region_;

@@ -123,6 +123,12 @@ class CUserDriver : public CApiUserDriver {
   void DeleteJob(CApiPrintJob* pJob);
   bool ResetPDEV(CApiPrintJob* pJob, CUserDriver* pOld);
   bool DrvGetGlyphMode(CApiPrintJob* pJob);
+  // Whether the job's pieces are played as they come, in the journal's order, for the rest of
+  // the job (no page file holds them for an order of their own).
+  bool PlaysAtOnce(CApiPrintJob* pJob) const;
+  // The journal bitmaps that outlive the page now ending (the journal names them on later
+  // pages without sending them again); any other goes at the page end as before.
+  void CarryBitmaps(CApiPrintJob* pJob, const std::vector<LONG>& ids);
 
   // ---- lookup and state ----
   bool IsJobKnown(CApiPrintJob* pJob) const;

@@ -427,6 +427,40 @@ TEST_F(PdfRoad, RasterOperationsThatKeepThePagePrintAsTheReferenceDraws) {
   }
 }
 
+// Blits whose raster operation reads the page, laid one over another, are composed together:
+// the page is one picture of their area, not one picture of each blit composed over all those
+// before it (each of which cost a composition and an image of its whole area), and it still
+// prints as the reference draws it. Blits apart from one another stay pictures of their own.
+TEST_F(PdfRoad, RopBlitsLaidOverOneAnotherAreComposedOnce) {
+  for (const char* tool : {"qpdf", "pdftoppm", "pdfimages"}) {
+    if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  std::filesystem::copy_file(QV_SAMPLES_DIR "/rgb24.png", dir_ + "/rgb24.png");
+  std::string doc = "page 800 800\nfont \"DejaVu Sans\" 150 700\ntext 200 500 \"Keep\"\nbrush solid #C02060\n";
+  const char* rops[] = {"0x6666", "0x8888", "0xEEEE", "0x1111", "0xB8B8", "0x6666", "0x6666"};
+  for (int k = 0; k < 40; ++k) {
+    const int at = 150 + 12 * k;
+    doc += "image rgb24.png " + std::to_string(at) + " " + std::to_string(at) + " " + std::to_string(at + 600) + " " +
+           std::to_string(at + 500) + " rop " + rops[k % 7] + "\n";
+  }
+  // Two apart, below the stack.
+  doc += "image rgb24.png 100 1250 400 1400 rop 0x6666\nimage rgb24.png 500 1250 800 1400 rop 0x6666\n";
+  std::ofstream(dir_ + "/table.qvd") << doc;
+  const std::vector<double> shares = SharesAt150(dir_ + "/table.qvd", 1);
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_GE(shares[0], 0);
+  EXPECT_LE(shares[0], 1.5);
+  std::string list;
+  ASSERT_EQ(pdftest::Run("pdfimages -list '" + dir_ + "/table.pdf'", &list), 0) << list;
+  int placements = 0;
+  std::istringstream rows(list);
+  for (std::string row; std::getline(rows, row);) {
+    if (row.find(" image ") != std::string::npos) ++placements;
+  }
+  EXPECT_EQ(placements, 3) << list;
+}
+
 // The JPEG data of a document leaves as DCTDecode streams that an independent decoder reads
 // back as the picture: stored bottom-up, the order in which the page's image matrix draws it.
 TEST_F(PdfRoad, JpegDataLeavesAsDctDecode) {
