@@ -464,7 +464,8 @@ bool CPrinterData::SavePrinterSetup() {
   // stored alone.
   qv::platform::StoreTransaction transaction;
   std::vector<BYTE> old;
-  if (!sealed.empty() || ReadSetupValue(qv::printerdata::kSetupSecretsValue, old)) {
+  if (!sealed.empty() || (ReadSetupValue(qv::printerdata::kSetupSecretsValue, old) &&
+                          !qv::printerdata::KeepUnopenedSecrets(old, sealed))) {
     if (!write(qv::printerdata::kSetupSecretsValue, sealed)) return false;
   }
   if (!write("Setup", stored)) return false;

@@ -91,12 +91,24 @@ bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, st
   DATA_BLOB entropy{sizeof kEntropy, kEntropy};
   DATA_BLOB out{};
   const bool ok = CryptProtectData(&in, u"printer setup passwords", &entropy, nullptr, nullptr,
-                                   CRYPTPROTECT_UI_FORBIDDEN, &out) != FALSE;
+                                   CRYPTPROTECT_UI_FORBIDDEN | CRYPTPROTECT_LOCAL_MACHINE, &out) != FALSE;
   Wipe(plain);
   if (!ok) return false;
   sealed.assign(out.pbData, out.pbData + out.cbData);
   LocalFree(out.pbData);
   return true;
+}
+
+bool KeepUnopenedSecrets(std::span<const BYTE> storedSealed, std::span<const BYTE> newSealed) {
+  if (!newSealed.empty() || storedSealed.empty()) return false;
+  std::vector<BYTE> copy(storedSealed.begin(), storedSealed.end());
+  DATA_BLOB in{static_cast<DWORD>(copy.size()), copy.data()};
+  DATA_BLOB entropy{sizeof kEntropy, kEntropy};
+  DATA_BLOB out{};
+  if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return true;
+  std::memset(out.pbData, 0, out.cbData);
+  LocalFree(out.pbData);
+  return false;
 }
 
 void RestoreSetupSecrets(std::span<BYTE> block, std::span<const BYTE> sealed) {
