@@ -339,10 +339,15 @@ bool JobOutputLanguage::Select(const std::u16string& printer, const std::string&
   BYTE code = 0, number = 0;
   if (!FindOutputLanguage(pd, printer, language, &code, &number, error)) return false;
   // A user who may not change the printer prints with a setup of their own, which the view does
-  // not reach.
-  if (pd.IsPrinterDataReadOnly()) {
-    error = "--pdl: the printer's settings are read-only for this user, who prints with the language of their own "
-            "copy of them";
+  // not reach. (Asked without writing: the driver's own test writes a probe value.)
+  std::u16string name = printer;
+  HANDLE admin = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (OpenPrinterW(name.data(), &admin, &all)) {
+    ClosePrinter(admin);
+  } else if (GetLastError() == ERROR_ACCESS_DENIED) {
+    error = "--pdl: this user may not change the printer's settings and prints with a copy of their own, in its "
+            "language";
     return false;
   }
   static_assert(offsetof(PRINTER_SETUP_BLOCK, pdlCode) == offsetof(PRINTER_SETUP_BLOCK, pdlModuleNumber) + 1);
