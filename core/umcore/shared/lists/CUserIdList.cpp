@@ -62,7 +62,9 @@ bool CUserIdList::SetCurrent(const char* userId, const char* password, const cha
   e.userId = Text(userId, 64);
   WipeText(e.password);
   e.password = Text(password, kMaxPassword);
-  e.passwordUnknown = false;
+  // An empty password given over one that could not be read (an editor shows it empty) is no
+  // new password: the entry keeps the one it has.
+  e.passwordUnknown = e.passwordUnknown && e.password.empty();
   e.userName = Text(userName, 128);
   return true;
 }
@@ -72,7 +74,7 @@ bool CUserIdList::SetCurrentDetails(const char* password, const char* userName) 
   Entry& e = entries_[current_];
   WipeText(e.password);
   e.password = Text(password, kMaxPassword);
-  e.passwordUnknown = false;
+  e.passwordUnknown = e.passwordUnknown && e.password.empty();
   e.userName = Text(userName, 128);
   return true;
 }

@@ -75,6 +75,7 @@ class CUserIdList {
   bool Add(const BYTE* record);
   bool AddLegacy(const BYTE* record);
   bool Add(Entry entry);
+  // Overwrite the current entry's texts; an empty password over an unknown one keeps it unknown.
   bool SetCurrent(const char* userId, const char* password, const char* userName);
   bool SetCurrentDetails(const char* password, const char* userName);
   bool RemoveCurrent();

@@ -245,8 +245,12 @@ TEST_F(ListsTest, ListPasswordsAreEveryUsersOfThePrinter) {
     EXPECT_EQ(s.password, "");
     EXPECT_FALSE(s.right || s.empty || s.wrong);
     if (users) {
+      // Bob edits the list: the entry shown with an empty password keeps its own.
       CUserIdList list;
       list.Load(Store());
+      ASSERT_EQ(list.Find("1234"), 0);
+      ASSERT_TRUE(list.SetCurrentDetails("", "alice"));
+      EXPECT_FALSE(CUserIdList::CheckPassword(list.Current(), u"", 1252));
       list.Add(CUserIdList::Entry{"2222", "9", "bob"});
       ASSERT_TRUE(list.Save(Store()));
     } else {
