@@ -452,8 +452,8 @@ bool CPrinterData::SetPrinterSetup(const PRINTER_SETUP_BLOCK* pBlock) {
 bool CPrinterData::SavePrinterSetup() {
   if (m_setup.size() != kSetupSize || !m_bAllowSave) return false;
   std::vector<BYTE> stored, sealed;
-  if (!qv::printerdata::SealSetupSecrets(m_setup, stored, sealed)) return false;
   const bool perUser = UsesPerUserCopy();
+  if (!qv::printerdata::SealSetupSecrets(m_setup, stored, sealed, !perUser)) return false;
   auto write = [&](const char* name, const std::vector<BYTE>& bytes) {
     static const BYTE none = 0;
     const BYTE* data = bytes.empty() ? &none : bytes.data();

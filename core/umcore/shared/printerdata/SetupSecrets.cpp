@@ -66,7 +66,8 @@ bool IsSetupSecret(size_t offset, size_t size) {
   return false;
 }
 
-bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, std::vector<BYTE>& sealed) {
+bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, std::vector<BYTE>& sealed,
+                      bool forEveryUser) {
   stored.assign(block.begin(), block.end());
   sealed.clear();
   for (const SecretField& f : kNeverStored) {
@@ -91,7 +92,8 @@ bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, st
   DATA_BLOB entropy{sizeof kEntropy, kEntropy};
   DATA_BLOB out{};
   const bool ok = CryptProtectData(&in, u"printer setup passwords", &entropy, nullptr, nullptr,
-                                   CRYPTPROTECT_UI_FORBIDDEN | CRYPTPROTECT_LOCAL_MACHINE, &out) != FALSE;
+                                   CRYPTPROTECT_UI_FORBIDDEN | (forEveryUser ? CRYPTPROTECT_LOCAL_MACHINE : 0),
+                                   &out) != FALSE;
   Wipe(plain);
   if (!ok) return false;
   sealed.assign(out.pbData, out.pbData + out.cbData);

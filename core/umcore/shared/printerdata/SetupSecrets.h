@@ -6,8 +6,9 @@
 // keeps the block and may save it back takes them out of the sealed value; a stored block
 // written before keeps a password it carries in clear until its next save seals it, and a value
 // sealed before for its saving user alone opens for that user until a save of theirs seals it
-// for everyone. The settings-lock password fields are stored empty and sealed nowhere: that
-// password is kept only in its protected form.
+// for everyone. A user's own copy of the block (a user who may not change the printer keeps
+// one) is sealed for that user alone, as their own settings. The settings-lock password fields
+// are stored empty and sealed nowhere: that password is kept only in its protected form.
 #pragma once
 
 #include <span>
@@ -21,8 +22,10 @@ inline constexpr char kSetupSecretsValue[] = "SetupSecrets";
 
 // The bytes of `block` to store, with the secret fields zeroed, and the sealed secrets (empty
 // when no secret field holds a password). False when sealing failed: nothing is to be written.
-// Fields beyond the end of a shorter block are not there and stay out.
-bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, std::vector<BYTE>& sealed);
+// Fields beyond the end of a shorter block are not there and stay out. The printer's block is
+// sealed for every user; a user's own copy of it (`forEveryUser` false) for that user alone.
+bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, std::vector<BYTE>& sealed,
+                      bool forEveryUser = true);
 
 // Fills the empty secret fields of a block read from the store from the sealed value; one that
 // does not unseal (damaged, sealed for another user alone) leaves them empty.
