@@ -1,16 +1,12 @@
 #include "Print.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <unistd.h>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "DocumentEvents.h"
@@ -29,8 +25,8 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
+#include "platform/spooler_seams.h"
 #include "platform/store.h"
-#include "platform/temp_file.h"
 #include "platform/text.h"
 #include "printerdata/CPrinterData.h"
 #include "settings/CDriverControl.h"
@@ -52,8 +48,6 @@ F Fn(HDEV dev, ULONG index) {
 struct Failure {
   std::string what;
 };
-
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 // The spooler's answers that a print can end with, as a person reads them.
 std::string SpoolerErrorText(DWORD error) {
@@ -982,27 +976,19 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
 
   Player player(device->hdev(), surf, opt);
   player.SetDocumentEvents(&events, context.hdc);
-  // The spooled job when it is moved to the target afterwards: removed unless it was moved.
-  struct SpoolFile {
-    std::string path;  // Linux path
-    ~SpoolFile() {
-      std::error_code ignored;
-      if (!path.empty()) std::filesystem::remove(path, ignored);
-    }
-  } spool;
   try {
     // Escapes an application sends between CreateDC and StartDoc.
     for (const auto& c : layout ? layout->Of(pages.Prologue()) : pages.Prologue()) player.Play(c);
 
     std::u16string docName = pages.Name();
-    // The spooler writes the job inside the machine's drives; a target outside them gets the
-    // finished file moved there after EndDocPrinter.
+    // A target inside the machine's drives is the job's output file by its Windows name; one
+    // outside them has none, and the spooler writes it by its own path. Either way the job
+    // goes straight to it: put in place whole when the job ends, a pipe or a device written as
+    // it comes, and nothing of a job that ends otherwise is left on any disk.
     std::u16string output = opt.toPort ? std::u16string() : qv::platform::UnmapPath(opt.output);
-    if (output.empty() && !opt.toPort) {
-      output = u"C:\\qvprint-" + qv::U16FromUtf8(std::to_string(::getpid())) + u".spl";
-      spool.path = qv::platform::MapPath(output);
-      std::error_code ec;
-      std::filesystem::create_directories(std::filesystem::path(spool.path).parent_path(), ec);
+    if (output.empty() && !opt.toPort && !qv::platform::SetDocumentOutputPath(printer.h, opt.output)) {
+      error = "cannot write " + opt.output + ": " + SpoolerErrorText(GetLastError());
+      return false;
     }
     // The document start in the application's process: a prompt the user cancels fails StartDoc
     // before the spooler has a job.
@@ -1014,7 +1000,7 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
       return false;
     }
     std::u16string raw = u"RAW";
-    DOC_INFO_1W di{docName.data(), opt.toPort ? nullptr : output.data(), raw.data()};
+    DOC_INFO_1W di{docName.data(), output.empty() ? nullptr : output.data(), raw.data()};
     const DWORD job = StartDocPrinterW(printer.h, 1, reinterpret_cast<LPBYTE>(&di));
     if (!job) {
       const DWORD why = GetLastError();
@@ -1099,24 +1085,6 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
     return false;
   }
   events.Send(context.hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr);
-  if (!spool.path.empty()) {
-    // A file on the same file system takes the spooled file itself; anything else goes through
-    // a staged file: a copy beside the target renamed into place when it is whole, a device or
-    // pipe written as it is, a folder refused.
-    const bool file = qv::platform::OutputKindOf(opt.output) == qv::platform::OutputKind::kReplace;
-    if (file && ::rename(spool.path.c_str(), opt.output.c_str()) == 0) {
-      spool.path.clear();
-    } else if (file && errno != EXDEV) {
-      error = "cannot write " + opt.output + ": " + ErrnoText(errno);
-      return false;
-    } else {
-      qv::platform::StagedFile copy(opt.output);
-      if (!copy.Open() || !copy.CopyFrom(spool.path) || !copy.Commit()) {
-        error = "cannot write " + opt.output + ": " + copy.ErrorText();
-        return false;
-      }
-    }
-  }
   return true;
 }
 
