@@ -1095,7 +1095,16 @@ bool Print(PageSource& pages, const PrintOptions& options, std::string& error) {
   // The stage has no screen: the error boxes the driver showed during a failed job say why it
   // failed, and become part of the message.
   qv::platform::ClearShownMessageBoxes();
-  if (Run(pages, options, error)) return true;
+  if (Run(pages, options, error)) {
+    // What the driver told the user about a job it printed (a setting its output language does
+    // not make) is said on the stage's standard error.
+    for (const auto& box : qv::platform::ShownMessageBoxes()) {
+      if ((box.type & 0xF0) == MB_ICONINFORMATION) {
+        std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(qv::Utf8FromU16(box.text)).c_str());
+      }
+    }
+    return true;
+  }
   for (const auto& box : qv::platform::ShownMessageBoxes()) {
     if ((box.type & 0xF0) == MB_ICONERROR) error += ": " + qv::Utf8FromU16(box.text);
   }

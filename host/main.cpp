@@ -58,6 +58,8 @@ constexpr const char* kUsage =
     "                   watermark, blank backs in duplex), one picture per printed side, each\n"
     "                   page drawn as its reference page and cut at its own scaled edge;\n"
     "                   covers, inserts, manual duplex and binding margins are refused\n"
+    "                   where the language prints them; with --pdl, the sheets of a job in\n"
+    "                   that language (PDF makes no booklet, only PCL XL covers and inserts)\n"
     "  --dpi N          the reference pages' resolution (10 to 2400; default: the printer's)\n"
     "  --layout N       the document is laid out for an N-dpi page (10 to 2400): its pixels are\n"
     "                   scaled to the printer's resolution (or --dpi's) as an application drawing\n"
@@ -359,10 +361,13 @@ int Run(int argc, char** argv) {
 
   if (!reference.empty()) {
     std::string error;
+    // The sheets of a job in another language than the printer's are those that language makes.
+    const int sheetLanguage = pdl.empty() ? -1 : qv::host::OutputLanguageCode(pdl);
+    if (!pdl.empty() && sheetLanguage < 0) return Usage("unknown output language " + pdl + " (pclxl, pcl5c, pcl5e or pdf)");
     qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
     qv::host::SheetLayout layout;
     if ((!dpi && !qv::host::PrinterResolution(options.printer, ref.dpi, error)) ||
-        (sheets ? !qv::host::PlanSheets(doc, options.printer, layout, error) ||
+        (sheets ? !qv::host::PlanSheets(doc, options.printer, layout, error, sheetLanguage) ||
                       !qv::host::WriteSheets(doc, layout, ref, target, error)
                 : !qv::host::WriteReference(doc, ref, target, error))) {
       std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());

@@ -155,6 +155,11 @@ class CUserDriver : public CApiUserDriver {
   int ApplyDocumentOverrides(MAIN_PRIVATE_DATA* pSection, const BYTE* pBlock);
   void RecordPageSettings(JOB_PLAY_STATE* pState, const DEVMODEW* pDevMode);
   void ApplyApplicationRules(CApiPrintJob* pJob);
+  // At every START_DOC: what the job's output language does not make (a booklet in PDF,
+  // covers and inserts in PCL5 and PDF) is switched off in the job's settings; with `tell` (the
+  // first) the user is told when the job's own settings (`asked`, before they were adopted) or
+  // the printer's asked for it.
+  void DropWhatTheLanguageMakesNot(CApiPrintJob* pJob, const MAIN_PRIVATE_DATA* asked, bool tell);
   void ApplyCopiesRule(CApiPrintJob* pJob, JOB_PLAY_STATE* pState, DEVMODEW* pDevMode,
                        LONG copiesIn);
   // Whether a tagged document name may name this settings file: a file directly inside the

@@ -3,6 +3,7 @@
 
 #include "CDriverControl.h"
 #include "SettingsBlock.h"
+#include "devmode/LanguageFeatures.h"
 
 using namespace qv::settings;
 
@@ -313,6 +314,14 @@ BOOL CDriverControl::GetMediaType(BYTE* b) {
 
 // ---- covers, inserts and interleaved transparencies
 
+bool CDriverControl::PublishingOffered() const {
+  // The PCL5 and PDF modules feed no cover, inserted sheet or backing sheet of their own, and
+  // the Publishing tab offers none there: a stored one would say what the job does not print.
+  return m_setup == nullptr ||
+         qv::devmode::LanguageMakesCovers(
+             m_setup->pdlCode, m_model != nullptr ? reinterpret_cast<const BYTE*>(m_model->GetBaseFeatures()) : nullptr);
+}
+
 BOOL CDriverControl::SetCoverMode(const BYTE* b) {
   QV_SETTINGS_UNLOCKED("SetCoverMode");
   QV_SETTINGS_NEED_BLOCK(b, "SetCoverMode");
@@ -322,6 +331,7 @@ BOOL CDriverControl::SetCoverMode(const BYTE* b) {
     m_main->coverFlags &= ~1u;
     return TRUE;
   }
+  if (!PublishingOffered()) return Fail("SetCoverMode", JWPD_ERROR_NOT_AVAILABLE);
   const bool booklet = (m_main->bookletFlags & 1) != 0;
   const bool back = (flags & 2) != 0 || booklet;
   if (!back && (flags & 0x30) != 0) return FALSE;
@@ -364,6 +374,7 @@ BOOL CDriverControl::SetPageInsert(const BYTE* b) {
     m_main->pageInsertFlags &= ~1u;
     return TRUE;
   }
+  if (!PublishingOffered()) return Fail("SetPageInsert", JWPD_ERROR_NOT_AVAILABLE);
   DWORD pages[10];
   int count = 0;
   bool ended = false;
@@ -444,6 +455,7 @@ BOOL CDriverControl::SetOhpInsert(const BYTE* b) {
     m_main->transparencyFlags &= ~1u;
     return TRUE;
   }
+  if (!PublishingOffered()) return Fail("SetOhpInsert", JWPD_ERROR_NOT_AVAILABLE);
   const LONG kind = I32(b, 4);
   const DWORD value = U32(b, 8);
   if (kind == 0 && value == 2) return FALSE;
@@ -567,7 +579,7 @@ BOOL CDriverControl::SetBooklet(LONG kind) {
   if (!m_deviceCaps || (m_deviceCaps->dwFlags & 4) == 0) return Fail("SetBooklet", JWPD_ERROR_NOT_AVAILABLE);
   // The PDF and BRAXOL output modules impose no booklet and the sheets never offer one there:
   // a stored booklet would say what the job does not print.
-  if (m_setup != nullptr && (m_setup->pdlCode == PDL_KIND_PDF || m_setup->pdlCode == PDL_KIND_BRAXOL))
+  if (m_setup != nullptr && !qv::devmode::LanguageMakesBooklet(m_setup->pdlCode))
     return Fail("SetBooklet", JWPD_ERROR_NOT_AVAILABLE);
   ClearInserts();
   SetGutter(0, 0, true);

@@ -122,6 +122,30 @@ TEST_F(PdfSettingsTest, BookletIsNotOfferedForPdf) {
   });
 }
 
+// Covers, inserted sheets and backing sheets are fed by the PCL XL module alone: in the other
+// languages they are refused, as the Publishing tab offers none there, and nothing is stored.
+class PublishingLanguageTest : public SettingsTest, public testing::WithParamInterface<BYTE> {
+ protected:
+  BYTE PdlCode() override { return GetParam(); }
+};
+
+TEST_P(PublishingLanguageTest, CoversInsertsAndInterleavingAreRefused) {
+  Run({
+      {'S', 8, {0x13, 0, 3}, FALSE, A, {}, "no covers"},
+      {'G', 8, {}, TRUE, 0, {0}, "covers still off"},
+      {'S', 9, {1, W2(2, 255), 0, 0, 0, 0, 0, 5}, FALSE, A, {}, "no page inserts"},
+      {'G', 9, {}, TRUE, 0, {0}, "inserts still off"},
+      {'S', 7, {2}, TRUE, 0, {}, "transparencies"},
+      {'S', 10, {1, 1, 4}, FALSE, A, {}, "no interleaving"},
+      {'G', 10, {}, TRUE, 0, {0}, "interleaving still off"},
+      {'S', 8, {0}, TRUE, 0, {}, "switching covers off is always possible"},
+      {'S', 9, {0}, TRUE, 0, {}, "and inserts"},
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Pcl5AndPdf, PublishingLanguageTest,
+                         testing::Values(PDL_KIND_PCL5C, PDL_KIND_PCL5E, PDL_KIND_PDF));
+
 TEST_F(SettingsTest, NupOfSixRotatesTheSheet) {
   ASSERT_NE(Dc(), nullptr);
   DWORD b[3] = {6, 0, 0};

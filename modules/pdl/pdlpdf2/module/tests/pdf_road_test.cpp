@@ -121,6 +121,51 @@ struct SampleCase {
 // Measured: 5.20 and 5.58 percent (the hatches of page 1 and page 2 print, grey on this model).
 constexpr SampleCase kSamples[] = {{"sample", 2, 6.0}};
 
+// The printer's settings, stored while it printed PCL XL, ask for a booklet and for covers; a
+// job printed as PDF makes neither (the PDF module imposes no booklet and feeds no covers): it
+// says so, prints one page a side, and the reference of a PDF job's sheets draws the same. The
+// job printed the pages without a word while the reference drew the booklet.
+class PdfLanguageRoad : public ::testing::Test, protected PdlRoad {
+ protected:
+  // The job's texts come from the resource library; the settings API opens the prologue
+  // module's settings too.
+  void SetUp() override {
+    MakeRoad("qv-pdflang", QV_DRIVER_DIR, {"QWXL31RT.so", "QWPD31RT.so", "QWRC31RT.so", "QWPE31RT.so"});
+  }
+  void TearDown() override { RemoveRoad(); }
+  int Sheets(const std::string& options) {
+    std::error_code ec;
+    for (int i = 1; i <= 9; ++i) std::filesystem::remove(dir_ + "/ref-" + std::to_string(i) + ".png", ec);
+    EXPECT_EQ(RunTool(QV_QVPRINT, options + " --reference '" + dir_ + "/ref.png' --sheets --dpi 30 '" + dir_ + "/four.qvd'",
+                      "ref.txt"),
+              0)
+        << Read("ref.txt");
+    int n = 0;
+    while (std::filesystem::exists(dir_ + "/ref-" + std::to_string(n + 1) + ".png")) ++n;
+    return n;
+  }
+};
+
+TEST_F(PdfLanguageRoad, ABookletAndCoversStoredForPclXlAreNotMadeInPdf) {
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL --module QWPD31RT.DLL"));
+  {
+    std::ofstream doc(dir_ + "/four.qvd");
+    doc << "document \"four\"\npage A4\npage A4\npage A4\npage A4\n";
+  }
+  ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 23 1 save", "set.txt"), 0) << Read("set.txt");
+  EXPECT_EQ(Sheets(""), 2) << "PCL XL: the booklet's sheet, both sides";
+  ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 8 3 1 4 save", "set.txt"), 0) << Read("set.txt");
+  EXPECT_EQ(Sheets("--pdl pdf"), 4) << "PDF: one page a side, no covers";
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--pdl pdf -o '" + dir_ + "/out.pdf' '" + dir_ + "/four.qvd'", "print.txt"), 0)
+      << Read("print.txt");
+  const std::string said = Read("print.txt");
+  EXPECT_NE(said.find("A booklet is not made in this job's output language."), std::string::npos) << said;
+  EXPECT_NE(said.find("Covers, inserted sheets and interleaved transparencies are not made"), std::string::npos) << said;
+  std::string out;
+  ASSERT_EQ(pdftest::Run("qpdf --show-npages '" + dir_ + "/out.pdf'", &out), 0) << out;
+  EXPECT_EQ(out, "4\n");
+}
+
 TEST_F(PdfRoad, SamplesPrintAsPdf) {
   for (const char* tool : {"qpdf", "pdftoppm", "mutool"}) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
