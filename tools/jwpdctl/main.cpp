@@ -177,7 +177,8 @@ constexpr SetValues kSetValues[] = {
     {64, "flag at 0, i32 staple position at 4 (a stapling bin)"},
     {65, "flag at 0, i32 punch kind at 4 (a punching bin)"},
     {66, "i32 at 0: 0 none, 1 offset, 2 rotation"},
-    {80, "i32 job-storage mode at 0: 0 to 10"},
+    {80, "i32 job-storage mode at 0: 0 quick copy, 1 proof and hold, 2 stored job, 3 private print, 4 off, "
+         "5 temporary, 6 permanent, 7 virtual mailbox, 8 print box, 9 form gallery, 10 custom box"},
     {81, "i32 at 0: 1 application job name, 2 custom job name"},
     {82, "flag at 0: 0 or 1"},
     {83, "s:TEXT, at most 79 characters"},

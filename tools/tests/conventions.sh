@@ -89,6 +89,10 @@ for f in "$driver"/*; do ln -s "$f" "$moved/driver/"; done
 "$bin/jwpdctl" --help >"$work/help" || { echo "FAIL: jwpdctl --help"; fail=1; }
 grep -q "Common settings" "$work/help" && grep -q "1 simplex, 2 long edge, 3 short edge" "$work/help" ||
   { echo "FAIL: jwpdctl --help names no common setting with its values"; fail=1; }
+# Each common setting's values say what they mean: colour mode, quality, booklet, job storage.
+for meaning in "0 colour, 2 black and white" "0 1200 dpi" "1 booklet bound on the left" "1 proof and hold"; do
+  grep -q "$meaning" "$work/help" || { echo "FAIL: jwpdctl --help lacks '$meaning'"; fail=1; }
+done
 "$src/run.sh" --help >"$work/help" 2>&1 || { echo "FAIL: run.sh --help exited $?"; fail=1; }
 grep -q "^usage: ./run.sh" "$work/help" || { echo "FAIL: run.sh --help: $(head -2 "$work/help")"; fail=1; }
 exit $fail
