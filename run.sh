@@ -25,7 +25,8 @@ usage: ./run.sh [QVPRINT OPTIONS] [DOCUMENT]
 Prints DOCUMENT (a document description; the built-in sample when none is given) through the
 driver with build/bin/qvprint into FILE (-o FILE; default build/sample.prn), then draws the
 file's pages into FILE-pages/page-N.png (pcldump --render for PCL XL and PCL5, pdftoppm for
-PDF). Sets up the packages and the build first when build/ lacks them.
+PDF; N as wide as the page count, page-01.png on from 10 pages), saying each page as it is
+drawn. Sets up the packages and the build first when build/ lacks them.
 
   ./run.sh                                 the sample, its pages into build/sample-pages/
   ./run.sh -o out.prn doc.qvd              a document of your own
@@ -90,7 +91,9 @@ fi
 out="$(realpath "$out")"
 echo "run.sh: printed into $out"
 
-# The pictures: OUT-pages/page-1.png, page-2.png ...; pictures of an earlier print go first.
+# The pictures: OUT-pages/page-1.png, page-2.png ... (page-01.png on from 10 pages: the
+# numbers as wide as the page count's, as pcldump, pdftoppm and qvprint --reference number
+# them); pictures of an earlier print go first. Each page is said as it is drawn.
 base="$(basename "$out")"
 stem="${base%.*}"
 pages="$(dirname "$out")/${stem:-$base}-pages"
@@ -101,16 +104,21 @@ if [ "$(head -c 5 "$out")" = "%PDF-" ]; then
     echo "run.sh: no pdftoppm to draw the PDF's pages (poppler-utils; ./setup.sh --deps-only installs it)" >&2
     exit 1
   fi
-  pdftoppm -r 150 -png "$out" "$pages/tmp"
-  # pdftoppm pads the page numbers to the width of the page count.
-  for f in "$pages"/tmp-*.png; do
-    n="${f##*/tmp-}"
-    n="${n%.png}"
-    mv "$f" "$pages/page-$((10#$n)).png"
-  done
+  # pdftoppm says "PAGE LAST FILE" for each page it has drawn.
+  if ! pdftoppm -r 150 -png -progress "$out" "$pages/page" 2>&1 >/dev/null |
+    while read -r n last file; do
+      case "$n$last" in
+        "" | *[!0-9]*) echo "$n $last $file" >&2 ;;
+        *) echo "run.sh: page $n of $last drawn" >&2 ;;
+      esac
+    done; then
+    echo "run.sh: pdftoppm cannot draw the pages of $out" >&2
+    exit 1
+  fi
 else
   "$build/bin/pcldump" --render "$pages" "$out" >/dev/null ||
     { echo "run.sh: pcldump cannot draw the pages of $out" >&2; exit 1; }
 fi
 count=$(find "$pages" -maxdepth 1 -name 'page-*.png' | wc -l)
-echo "run.sh: $count page picture(s) in $pages/ (page-1.png ...)"
+first=$(cd "$pages" && ls page-*.png 2>/dev/null | sort | head -1)
+echo "run.sh: $count page picture(s) in $pages/ (${first:-none} ...)"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, then builds the driver
 # (RelWithDebInfo) into build/. With --deps-only it installs and stops; with --printing it
-# installs only what printing and the page pictures need and builds only the driver, the print
-# host and the tools (the first ./run.sh), not the tests, benchmarks and fuzz targets.
+# installs only what printing, the page pictures and the live windows need and builds only the
+# driver, the hosts and the tools (the first ./run.sh), not the tests, benchmarks and fuzz
+# targets. ./test.sh runs it with --deps-only.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,27 +14,29 @@ case "$mode" in
     echo "usage: ./setup.sh [--deps-only | --printing]"
     echo "  (none)       install every package the build and the tests need, build all of build/"
     echo "  --deps-only  install those packages and stop"
-    echo "  --printing   install what printing and its page pictures need, build the driver, the"
-    echo "               print host and the tools (what ./run.sh needs)"
+    echo "  --printing   install what printing, its page pictures and the live windows need, build"
+    echo "               the driver, the hosts and the tools (what ./run.sh needs)"
     exit 0 ;;
   *) echo "setup.sh: unknown option $mode; ./setup.sh --help lists them" >&2; exit 2 ;;
 esac
 
-# What the driver, the print host and the tools build from, and what draws a PDF's pages.
+# What the driver, the hosts and the tools build from (libxcb: the live windows), and what draws
+# a PDF's pages.
 printing=(
   build-essential cmake ninja-build ccache pkg-config
   zlib1g-dev libpng-dev libjpeg-dev libsqlite3-dev libxml2-dev libssl-dev
   libfreetype-dev libfontconfig-dev libcairo2-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation fonts-ipafont-gothic
-  poppler-utils
+  poppler-utils libxcb1-dev libxcb-keysyms1-dev
 )
-# What the tests, the benchmarks, the live windows and the fuzz targets add.
+# What the tests, the benchmarks, the live tests and the fuzz targets add (the live windows'
+# libraries are in the printing set: qvsheet shows its windows when DISPLAY is set).
 testing=(
   clang libclang-rt-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg-turbo-progs openssl libxml2-utils pngcheck python3-pil imagemagick
   jpeginfo libtiff-tools netpbm libtiff-dev python3-fonttools fonttools gettext
-  libxcb1-dev libxcb-keysyms1-dev xvfb xdotool x11-apps x11-utils
+  xvfb xdotool x11-apps x11-utils
   qpdf mupdf-tools ghostscript time
   snmp snmpd libsnmp-dev sqlite3 libmagickwand-dev
 )

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Builds the driver with AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/
 # and runs every test through CTest. clang is preferred so that the fuzz targets build too.
+# The packages the build and the tests need are installed first when some are missing (as
+# ./setup.sh --deps-only does), so that it runs on a machine that only ./run.sh set up.
+# Arguments go to ctest (./test.sh -R tools. runs some of the tests).
 set -euo pipefail
 cd "$(dirname "$0")"
+
+./setup.sh --deps-only
 
 compiler=()
 if command -v clang++ >/dev/null && command -v clang >/dev/null; then

@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "Document.h"
 #include "Install.h"
 #include "Layout.h"
+#include "Png.h"
 #include "Print.h"
 #include "Reference.h"
 #include "ScriptSession.h"
@@ -27,6 +30,20 @@
 #include "platform/text.h"
 
 namespace {
+
+// Writes the reference pages (or sheets) of `count` pictures as OUT-N.png, each said on
+// standard error as it is written: a long document's pictures take minutes.
+bool WritePictures(const std::function<bool(const qv::host::PageDone&, std::string&)>& render, int count,
+                   const std::string& out, std::string& error) {
+  return render(
+      [&](int n, const qv::host::PageBitmap& b, std::string& err) {
+        const std::string file = qv::host::ReferencePageFile(out, n, count);
+        if (!qv::host::WritePng(file, b.width, b.height, b.stride, b.bits, true, err)) return false;
+        std::fprintf(stderr, "qvprint: picture %d of %d written: %s\n", n, count, qv::EscapeControls(file).c_str());
+        return true;
+      },
+      error);
+}
 
 int StoreFailed() {
   std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(qv::platform::StoreProblem()).c_str());
@@ -51,7 +68,8 @@ constexpr const char* kUsage =
     "                   no driver in between, into OUT-1.png, OUT-2.png ... (OUT-01.png on\n"
     "                   from 10 pages: numbers as wide as the page count's; 24-bit RGB, white\n"
     "                   paper, one picture per page: what a printed page should look like;\n"
-    "                   device pixel 0,0 is the sheet's top-left corner)\n"
+    "                   device pixel 0,0 is the sheet's top-left corner); each picture is\n"
+    "                   said on standard error as it is written\n"
     "  --sheets         with --reference: draw the sheets the printer's stored settings make\n"
     "                   of the pages instead (pages per sheet with their order and borders,\n"
     "                   booklet, poster tiles with their marks, scaling, reverse order, the\n"
@@ -78,8 +96,9 @@ constexpr const char* kUsage =
     "                   install command before printing (or with --install); repeatable\n"
     "  --pdl LANGUAGE   print this job in LANGUAGE (pclxl, pcl5c, pcl5e or pdf); the printer's\n"
     "                   stored language stays, for every other job too; with --install:\n"
-    "                   stored as the printer's output-language setting; its module must be\n"
-    "                   installed (the demo colour printer has every language)\n"
+    "                   stored as the printer's output-language setting; the printer's model\n"
+    "                   must offer it and its module be installed (the demo colour printer\n"
+    "                   has every language, RX2065 pclxl and pcl5e)\n"
     "  --set 'ID VALUE...'  a setting of this job (ids below 1000, values as jwpdctl takes them),\n"
     "                   made in the job's DEVMODE as an application's print dialog makes it;\n"
     "                   the printer's defaults stay (jwpdctl PRINTER set ID VALUE... save\n"
@@ -103,7 +122,8 @@ constexpr const char* kUsage =
     "  --version        show the version\n"
     "\n"
     "The store and the Windows drives live under QV_ROOT; the driver directory is\n"
-    "QV_DRIVER_DIR.\n"
+    "QV_DRIVER_DIR (defaults: root/ and driver/ of the build this program belongs to, the\n"
+    "folder above its own).\n"
     "The printer's configuration library hears of the device context and the document through\n"
     "its document events (DrvDocumentEvent), in GDI's order; a prompt cancelled there fails\n"
     "the job and writes no file.\n"
@@ -212,7 +232,11 @@ int Run(int argc, char** argv) {
       case kModels: models = value; return {};
       case kInstall: install = true; return {};
       case kModule: modules.push_back(value); return {};
-      case kPdl: pdl = value; return value.empty() ? "--pdl needs a language (pclxl, pcl5c, pcl5e or pdf)" : "";
+      case kPdl:
+        pdl = value;
+        for (const char* known : {"pclxl", "pcl5c", "pcl5e", "pdf"})
+          if (strcasecmp(value.c_str(), known) == 0) return {};
+        return "--pdl takes pclxl, pcl5c, pcl5e or pdf, not '" + value + "'";
       case kPort: port = value; return value.empty() ? "--port needs a port name" : "";
       case kList: list = true; return {};
       case kSample: sample = true; return {};
@@ -340,7 +364,8 @@ int Run(int argc, char** argv) {
   if (!reference.empty() && dpi && !sheets) {
     qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
     std::string error;
-    if (!qv::host::WriteReference(doc, ref, target, error)) {
+    if (!WritePictures([&](const qv::host::PageDone& done, std::string& e) { return qv::host::RenderReference(doc, ref, done, e); },
+                       static_cast<int>(doc.pages.size()), target, error)) {
       std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());
       return 1;
     }
@@ -366,10 +391,14 @@ int Run(int argc, char** argv) {
     if (!pdl.empty() && sheetLanguage < 0) return Usage("unknown output language " + pdl + " (pclxl, pcl5c, pcl5e or pdf)");
     qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
     qv::host::SheetLayout layout;
+    const auto pages = [&](const qv::host::PageDone& done, std::string& e) { return qv::host::RenderReference(doc, ref, done, e); };
+    const auto sides = [&](const qv::host::PageDone& done, std::string& e) {
+      return qv::host::RenderSheets(doc, layout, ref, done, e);
+    };
     if ((!dpi && !qv::host::PrinterResolution(options.printer, ref.dpi, error)) ||
         (sheets ? !qv::host::PlanSheets(doc, options.printer, layout, error, sheetLanguage) ||
-                      !qv::host::WriteSheets(doc, layout, ref, target, error)
-                : !qv::host::WriteReference(doc, ref, target, error))) {
+                      !WritePictures(sides, static_cast<int>(layout.sheets.size()), target, error)
+                : !WritePictures(pages, static_cast<int>(doc.pages.size()), target, error))) {
       std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());
       return 1;
     }

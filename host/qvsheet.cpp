@@ -95,7 +95,8 @@ constexpr const char* kUsage =
     "A failing step stops the run and names its line.\n"
     "\n"
     "The store and the Windows drives live under QV_ROOT; the driver directory is\n"
-    "QV_DRIVER_DIR. Exit status: 0 done (OK or Cancel), 1 failure (printer, library, script),\n"
+    "QV_DRIVER_DIR (defaults: root/ and driver/ of the build this program belongs to).\n"
+    "Exit status: 0 done (OK or Cancel), 1 failure (printer, library, script),\n"
     "2 usage error.\n";
 
 // The dialogs --dialog opens: one line a dialog. A row with a template id runs the main

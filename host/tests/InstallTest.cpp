@@ -161,7 +161,9 @@ TEST_F(InstallTest, DemoPrintersPrintEveryLanguageTheirModelOffers) {
     error.clear();
     EXPECT_EQ(SelectOutputLanguage(c.printer, c.language, error), c.selected) << what << ": " << error;
     if (!c.selected) {
-      EXPECT_NE(error.find("module installed"), std::string::npos) << what << ": " << error;
+      // The refusal names the languages the model offers, never a module to install.
+      EXPECT_NE(error.find("choose pclxl or pcl5e"), std::string::npos) << what << ": " << error;
+      EXPECT_EQ(error.find("--module"), std::string::npos) << what << ": " << error;
     }
   }
 }

@@ -53,8 +53,11 @@ msg=$(QV_RECORDING_LOG="$work/calls.log" "$qvprint" --printer RX2065 --driver "$
 case "$msg" in *"junk.qvd: line 2: junk.jpg is not JPEG data that can be drawn"*) ;;
   *) echo "FAIL: an undecodable JPEG said '$msg'"; fail=1 ;; esac
 
-# Reference pages: one PNG per page, which pngcheck accepts, and usage errors.
-"$qvprint" --reference "$work/ref.png" --dpi 100 "$sample" || { echo "FAIL: --reference"; fail=1; }
+# Reference pages: one PNG per page, which pngcheck accepts, each said as it is written, and
+# usage errors.
+"$qvprint" --reference "$work/ref.png" --dpi 100 "$sample" 2>"$work/said" || { echo "FAIL: --reference"; fail=1; }
+grep -q "^qvprint: picture 2 of 2 written: $work/ref-2.png$" "$work/said" ||
+  { echo "FAIL: --reference did not say its pictures: $(cat "$work/said")"; fail=1; }
 [ -e "$work/ref-1.png" ] && [ -e "$work/ref-2.png" ] && [ ! -e "$work/ref-3.png" ] ||
   { echo "FAIL: --reference wrote $(ls "$work" | grep ref | tr '\n' ' ')"; fail=1; }
 if command -v pngcheck >/dev/null; then

@@ -325,13 +325,31 @@ void CWatermarkPropertiesDlg::FillFontList() {
   }
   std::sort(m_fonts.begin(), m_fonts.end());
   const std::string face(m_record.szFaceName, strnlen(m_record.szFaceName, sizeof m_record.szFaceName));
-  int selected = 0;
+  // A face the machine lacks (a new watermark's "ARIAL") is shown as the face the font mapper
+  // draws it with, where the list has that one; only then the list's first face.
+  std::string mapped;
+  if (HDC dc = GetDC(m_hDlg)) {
+    LOGFONTA lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::memcpy(lf.lfFaceName, face.data(), std::min(face.size(), sizeof lf.lfFaceName - 1));
+    if (HFONT font = CreateFontIndirectA(&lf)) {
+      HGDIOBJ old = SelectObject(dc, font);
+      char actual[LF_FACESIZE * 2] = {};
+      if (GetTextFaceA(dc, static_cast<int>(sizeof actual), actual) > 0) mapped = actual;
+      SelectObject(dc, old);
+      DeleteObject(font);
+    }
+    ReleaseDC(m_hDlg, dc);
+  }
+  int selected = -1, substitute = -1;
   for (size_t i = 0; i < m_fonts.size(); ++i) {
     WCHAR wide[LF_FACESIZE * 2] = {};
     MultiByteToWideChar(CP_ACP, 0, m_fonts[i].c_str(), -1, wide, static_cast<int>(std::size(wide)) - 1);
     SendDlgItemMessageW(m_hDlg, kFont, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
-    if (selected == 0 && strcasecmp(m_fonts[i].c_str(), face.c_str()) == 0) selected = static_cast<int>(i);
+    if (selected < 0 && strcasecmp(m_fonts[i].c_str(), face.c_str()) == 0) selected = static_cast<int>(i);
+    if (substitute < 0 && !mapped.empty() && strcasecmp(m_fonts[i].c_str(), mapped.c_str()) == 0) substitute = static_cast<int>(i);
   }
+  if (selected < 0) selected = std::max(substitute, 0);
   SendDlgItemMessageW(m_hDlg, kFont, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 

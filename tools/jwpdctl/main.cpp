@@ -42,7 +42,10 @@ constexpr const char* kUsage =
     "                                line has succeeded)\n"
     "\n"
     "A list id (3006 boxes, 3115 account codes, 3116 user IDs) read without VALUEs is listed one\n"
-    "entry a line, in whichever layout the printer data holds it; passwords are not shown.\n"
+    "entry a line, in whichever layout the printer data holds it; passwords are not shown. So is\n"
+    "a model table (1002 and 1010 paper sizes, widths and lengths in millimetres; 1004 and 1009\n"
+    "output bins; 1013 paper sources; 1011 output-language modules; 1014 languages), each field\n"
+    "named.\n"
     "The localised text of the resource library: 'get 1008 LANGUAGE TEXTID [CAPACITY]' prints\n"
     "the text (CAPACITY in characters, the terminator included; default the whole block).\n"
     "\n"
@@ -146,11 +149,13 @@ constexpr SetValues kSetValues[] = {
     {20, "i32 pages per sheet at 0 (1, 2, 4, 6, 9, 12, 16 or 25), flag border at 4, u32 page order at 8"},
     {21, "i32 percent at 0: 20 to 500"},
     {22, "i32 at 0: 1 simplex, 2 long edge, 3 short edge"},
-    {23, "i32 at 0: 0 off, 1 or 2 (booklet kinds)"},
+    {23, "i32 at 0: 0 off, 1 booklet bound on the left, 2 bound on the right"},
     {24, "f32 first gutter at 0 and f32 second gutter at 4 (0 to 0.80315 each), flag at 8"},
     {25, "u16 columns at 0 and u16 rows at 2 (the same, 1 to 5), u32 mark flags at 4, u32 print format at 8, "
          "u32 overlap width at 12"},
-    {40, "i32 quality at 0 (0 to 3), flag at 4, i32 quality mode at 8 (0 to 3)"},
+    {40, "i32 quality at 0 (0 1200 dpi, 1 600 dpi at two bits a dot, 2 600 dpi, 3 300 dpi; a colour model "
+         "keeps 2), flag image refinement at 4, i32 toner saving at 8 (0 off, 1 LeanTone; 2 and 3 the 75 % and "
+         "50 % levels of newer models)"},
     {41, "i32 first adjustment at 0 and i32 second at 4: -100 to 100 each"},
     {42, "i32 TrueType option at 0: 1, 2, 3 or 257"},
     {43, "i32 at 0: 0 or 1"},
@@ -160,7 +165,8 @@ constexpr SetValues kSetValues[] = {
          "(0 to 2)"},
     {47, "flag at 0: 0 or 1"},
     {48, "flag at 0: 0 or 1"},
-    {50, "i32 colour mode at 0 (0, 2 or 3), u32 mode flags at 4 (bits 1, 2, 4; not 1 and 4 together)"},
+    {50, "i32 colour mode at 0 (0 colour, 2 black and white, 3 colour with the mode flags), u32 mode flags at 4 "
+         "with mode 3 (1 continuous tone, 2 gloss, 4 black and white; not 1 and 4 together)"},
     {51, "i32 correction kind at 0 (0 to 2), i32 rendering intent at 4 (0 to 2)"},
     {52, "i32 adjustment selection at 0: 0 to 3"},
     {53, "i32 reproduction at 0: 0 to 3 or 10 to 12"},
@@ -171,7 +177,8 @@ constexpr SetValues kSetValues[] = {
     {64, "flag at 0, i32 staple position at 4 (a stapling bin)"},
     {65, "flag at 0, i32 punch kind at 4 (a punching bin)"},
     {66, "i32 at 0: 0 none, 1 offset, 2 rotation"},
-    {80, "i32 job-storage mode at 0: 0 to 10"},
+    {80, "i32 job-storage mode at 0: 0 quick copy, 1 proof and hold, 2 stored job, 3 private print, 4 off, "
+         "5 temporary, 6 permanent, 7 virtual mailbox, 8 print box, 9 form gallery, 10 custom box"},
     {81, "i32 at 0: 1 application job name, 2 custom job name"},
     {82, "flag at 0: 0 or 1"},
     {83, "s:TEXT, at most 79 characters"},
@@ -223,7 +230,7 @@ constexpr SetValues kSetValues[] = {
     {3203, "u32 language id at 0: 16, 1025, 1026, 1029 to 1033, 1035 to 1038, 1042 to 1046, 1048, 1049, 1053, "
            "1054, 1055, 1063, 1065 or 2058"},
     {3300, "i32 output-language code at 0: 0 PCL XL, 1 PCL5c, 2 PCL5e or 7 PDF, one the model offers (get 1011 "
-           "lists them)"},
+           "lists the installed ones by module id: 1211 PCL XL, 1213 PCL5c, 1214 PCL5e, 1216 PDF)"},
     {3301, "flag at 0: 0 or 1"},
     {3302, "i32 output-language code at 0 (one the model offers), u32 block size at 4, options from 8"},
     {3400, "flag at 0: 0 or 1"},
@@ -231,6 +238,38 @@ constexpr SetValues kSetValues[] = {
     {3402, "flag at 0: 0 or 1"},
     {3404, "u32 pair count at 0, pairs of u16 from 4 (no bin twice)"},
 };
+
+// The model tables, read without values as a whole: their entries one a line, each field named.
+// A table either comes after a count asked first (the count id), or takes its capacity in
+// entries at 0 and says its count there.
+struct TableField {
+  char kind;  // 'u' u32, 'f' f32, 'w' u16, 'x' u32 in hexadecimal
+  const char* name;
+};
+struct ModelTable {
+  DWORD id;
+  DWORD countId;  // 0: the capacity goes in at 0, the count comes back there
+  size_t entry;
+  std::vector<TableField> fields;
+};
+const std::vector<ModelTable>& ModelTables() {
+  static const std::vector<ModelTable> tables = {
+      {1002, 1001, 12, {{'u', "paper"}, {'f', "width-mm"}, {'f', "length-mm"}}},
+      {1010, 1001, 16, {{'u', "paper"}, {'u', "text"}, {'f', "width-mm"}, {'f', "length-mm"}}},
+      {1004, 1003, 16, {{'u', "bin"}, {'u', "value"}, {'x', "flags"}, {'w', "installed"}}},
+      {1009, 1003, 20, {{'u', "bin"}, {'u', "text"}, {'u', "value"}, {'x', "flags"}, {'w', "installed"}}},
+      {1013, 1012, 40, {{'u', "position"}, {'u', "value"}, {'u', "text"}, {'u', "size"}, {'u', "type"}, {'u', "feed"},
+                        {'w', "max-length"}, {'w', "min-length"}, {'w', "max-width"}, {'w', "min-width"}}},
+      {1011, 0, 8, {{'u', "module"}, {'x', "flags"}}},
+      {1014, 0, 8, {{'u', "language"}, {'u', "text"}}},
+  };
+  return tables;
+}
+const ModelTable* ModelTableOf(DWORD id) {
+  for (const ModelTable& t : ModelTables())
+    if (t.id == id) return &t;
+  return nullptr;
+}
 
 const char* ValuesOf(DWORD id) {
   for (const SetValues& v : kSetValues) {
@@ -299,6 +338,8 @@ struct Command {
   size_t listEntry = 0;
   // A localised text: UTF-16 after the language, the text id and the capacity.
   bool localisedText = false;
+  // A model table read whole, printed one entry a line.
+  const ModelTable* table = nullptr;
 };
 
 // The block of a localised text: three 32-bit fields, then the text, which the driver writes
@@ -362,6 +403,13 @@ bool Prepare(Command& c, std::string& error) {
     }
   }
   if (c.verb == "get" && c.id == JWPD_ID_LOCALIZED_STRING) return PrepareLocalisedText(c, at, error);
+  if (c.verb == "get" && at == 0 && !c.text && c.show == 4 && ModelTableOf(c.id) != nullptr) {
+    c.table = ModelTableOf(c.id);
+    if (c.table->countId == 0) {
+      const DWORD capacity = static_cast<DWORD>((kBlockSize - 4) / c.table->entry);
+      std::memcpy(c.block.data(), &capacity, 4);
+    }
+  }
   if (c.verb == "get" && at == 0 && !c.text && ListEntrySize(c.id) != 0) {
     c.listEntry = ListEntrySize(c.id);
     c.block.assign(4 + kListCapacity * c.listEntry, 0);
@@ -404,7 +452,36 @@ void PrintList(const Command& c, const std::vector<BYTE>& block) {
   }
 }
 
-void PrintResult(const Command& c, std::vector<BYTE>& block) {
+void PrintTable(const ModelTable& t, const std::vector<BYTE>& block, DWORD count) {
+  const size_t from = t.countId == 0 ? 4 : 0;
+  count = static_cast<DWORD>(std::min<size_t>(count, (block.size() - from) / t.entry));
+  std::printf(" %u entries", static_cast<unsigned>(count));
+  for (DWORD i = 0; i < count; ++i) {
+    const BYTE* e = block.data() + from + i * t.entry;
+    std::printf("\n ");
+    size_t at = 0;
+    for (const TableField& f : t.fields) {
+      DWORD w = 0;
+      std::memcpy(&w, e + at, f.kind == 'w' ? 2 : 4);
+      if (f.kind == 'f') {
+        float v;
+        std::memcpy(&v, &w, 4);
+        std::printf(" %s %g", f.name, static_cast<double>(v));
+      } else if (f.kind == 'x') {
+        std::printf(" %s 0x%x", f.name, static_cast<unsigned>(w));
+      } else {
+        std::printf(" %s %u", f.name, static_cast<unsigned>(w));
+      }
+      at += f.kind == 'w' ? 2 : 4;
+    }
+  }
+}
+
+void PrintResult(const Command& c, std::vector<BYTE>& block, DWORD count) {
+  if (c.table != nullptr) {
+    PrintTable(*c.table, block, count);
+    return;
+  }
   if (c.listEntry != 0) {
     PrintList(c, block);
     return;
@@ -527,13 +604,28 @@ int Run(int argc, char** argv) {
     const std::string name(qv::settings::DataIdName(c.id));
     const std::string what = c.verb + " " + std::to_string(c.id) + " " + (name.empty() ? "(not served)" : name);
     std::vector<BYTE> block = c.block;
+    // A table after its count: the count is asked first, and the block made to hold them all.
+    DWORD count = 0;
+    if (c.table != nullptr && c.table->countId != 0) {
+      std::vector<BYTE> counted(kBlockSize, 0);
+      if (api.get(h, c.table->countId, counted.data()) == FALSE) {
+        PrintFailure(api, h, "get " + std::to_string(c.table->countId) + " " +
+                                 std::string(qv::settings::DataIdName(c.table->countId)), c.table->countId, false);
+        ok = false;
+        break;
+      }
+      std::memcpy(&count, counted.data(), 4);
+      count = std::min<DWORD>(count, 4096);
+      block.assign(std::max(kBlockSize, count * c.table->entry), 0);
+    }
     if ((c.verb == "set" ? api.set(h, c.id, block.data()) : api.get(h, c.id, block.data())) == FALSE) {
       PrintFailure(api, h, what, c.id, c.verb == "set");
       ok = false;
       break;
     }
     std::printf("%s: 1", what.c_str());
-    if (c.verb == "get") PrintResult(c, block);
+    if (c.table != nullptr && c.table->countId == 0) std::memcpy(&count, block.data(), 4);
+    if (c.verb == "get") PrintResult(c, block, count);
     std::printf("\n");
   }
   if (ok && save) {

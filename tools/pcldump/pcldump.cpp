@@ -1,7 +1,8 @@
 // pcldump [--xl | --pcl5] FILE: prints a printer stream one operator, command or instruction a
 // line. pcldump --render DIR [--canvas WxH] FILE draws each page of a PCL XL stream into
-// DIR/page-N.png, each written and said as it is drawn, so that only one page is held (on pages
-// of W x H pixels with --canvas, whatever media the stream names); a
+// DIR/page-N.png (N as wide as the page count, as qvprint --reference and pdftoppm number
+// pages), each written as it is drawn and said on standard error, so that only one page is
+// held (on pages of W x H pixels with --canvas, whatever media the stream names); a
 // PCL5 stream is drawn on the paper it names, or on the canvas (pixels at its unit of measure),
 // its cursor positions from the logical page's left edge and the top margin as a printer places
 // them. A PCL XL stream is found by its header line, at the start, after a universal exit or
@@ -9,8 +10,10 @@
 // 1 when the stream is malformed, 2 for a usage error.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "Cli.h"
@@ -20,6 +23,7 @@
 #include "Pcl5Reader.h"
 #include "PclXlReader.h"
 #include "XlPageRender.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -31,8 +35,10 @@ constexpr const char* kUsage =
     "  FILE is the stream's file, or - for standard input.\n"
     "  Prints a PCL XL stream one operator a line, or a PCL5 stream one command, text run or\n"
     "  HP-GL/2 instruction a line; --xl and --pcl5 choose the reader instead of the guess.\n"
-    "  --render DIR       draws each page into DIR/page-N.png at the stream's resolution, and\n"
-    "                     says \"DIR/page-N.png WxH\" as soon as it is written\n"
+    "  --render DIR       draws each page into DIR/page-N.png at the stream's resolution (N as\n"
+    "                     wide as the page count: page-01.png on from 10 pages), says each page\n"
+    "                     on standard error as soon as it is written, and at the end lists\n"
+    "                     \"DIR/page-N.png WxH\" on standard output; DIR must exist\n"
     "  --canvas WxH       pages of W x H pixels, whatever media the stream names\n"
     "Exit status: 0 the stream reads whole, 1 it is malformed, empty or unreadable (not a regular\n"
     "file, or larger than 1 GiB), 2 usage error.\n";
@@ -63,6 +69,13 @@ bool ReadStream(const std::string& path, std::vector<uint8_t>& bytes, std::strin
     return false;
   }
   return true;
+}
+
+// DIR/page-N.png with N written in `digits` digits, zeros before it.
+std::string PageFile(const std::string& dir, size_t page, size_t digits) {
+  std::string n = std::to_string(page);
+  if (n.size() < digits) n.insert(0, digits - n.size(), '0');
+  return dir + "/page-" + n + ".png";
 }
 
 }  // namespace
@@ -116,16 +129,39 @@ int main(int argc, char** argv) {
   const size_t header = pcl::FindXlStreamHeader(bytes);
   if (kind == 0) kind = header != std::string::npos ? 1 : 2;
   if (renderDir != nullptr) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(renderDir, ec)) {
+      std::fprintf(stderr, "pcldump: cannot draw pages into %s: the folder does not exist\n",
+                   qv::EscapeControls(renderDir).c_str());
+      return 1;
+    }
     // Each page is written, and said, as soon as it is drawn: only the page being drawn is held.
-    size_t written = 0;
+    // The numbers are as wide as the count so far: the pages written before are renamed when
+    // it gains a digit (page-9.png becomes page-09.png as page 10 comes).
+    const std::string dir = renderDir;
+    std::vector<std::string> sizes;
+    size_t digits = 1;
     std::string writeError;
     const pcl::PageSink sink = [&](pcl::XlPage& page) {
-      const std::string out = std::string(renderDir) + "/page-" + std::to_string(written + 1) + ".png";
-      if (!pcl::WritePagePng(out, page, writeError)) return false;
-      ++written;
-      std::printf("%s %ux%u\n", out.c_str(), page.width, page.height);
-      std::fflush(stdout);
+      const size_t number = sizes.size() + 1;
+      const size_t wanted = std::to_string(number).size();
+      if (wanted > digits) {
+        for (size_t k = 1; k < number; ++k) {
+          std::filesystem::rename(PageFile(dir, k, digits), PageFile(dir, k, wanted), ec);
+          if (ec) {
+            writeError = "cannot rename " + PageFile(dir, k, digits) + ": " + ec.message();
+            return false;
+          }
+        }
+        digits = wanted;
+      }
+      if (!pcl::WritePagePng(PageFile(dir, number, digits), page, writeError)) return false;
+      sizes.push_back(std::to_string(page.width) + "x" + std::to_string(page.height));
+      std::fprintf(stderr, "pcldump: page %zu drawn (%s)\n", number, sizes.back().c_str());
       return true;
+    };
+    const auto list = [&] {
+      for (size_t k = 0; k < sizes.size(); ++k) std::printf("%s %s\n", PageFile(dir, k + 1, digits).c_str(), sizes[k].c_str());
     };
     pcl::XlRenderResult r;
     if (kind == 2) {
@@ -141,6 +177,7 @@ int main(int argc, char** argv) {
       bytes = {};
       r = canvasW != 0 ? pcl::RenderXlOnCanvas(body, canvasW, canvasH, sink) : pcl::RenderXl(body, 160000000, sink);
     }
+    list();
     if (!writeError.empty()) {
       std::fprintf(stderr, "pcldump: %s\n", writeError.c_str());
       return 1;
@@ -160,8 +197,22 @@ int main(int argc, char** argv) {
   } else {
     out = pcl::DumpPcl5(bytes);
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  const bool bad = out.rfind("error: ", 0) == 0 || out.find("\nerror: ") != std::string::npos;
-  if (bad) std::fprintf(stderr, "pcldump: %s is malformed\n", path);
+  // What reads goes to standard output; where and why the stream stops reading, to standard
+  // error.
+  bool bad = false;
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    end = end == std::string::npos ? out.size() : end + 1;
+    const std::string_view line(out.data() + at, end - at);
+    if (line.rfind("error: ", 0) == 0) {
+      bad = true;
+      std::string why(line.substr(7));
+      if (!why.empty() && why.back() == '\n') why.pop_back();
+      std::fprintf(stderr, "pcldump: %s: malformed: %s\n", qv::EscapeControls(path).c_str(), why.c_str());
+    } else {
+      std::fwrite(line.data(), 1, line.size(), stdout);
+    }
+    at = end;
+  }
   return bad ? 1 : 0;
 }

@@ -44,8 +44,8 @@ constexpr const char* kUsage =
     "          (a language id such as 9 or 3084)\n"
     "\n"
     "FILE is a path of this system, - for standard input or output; the store lives under\n"
-    "QV_ROOT (default: the build's root/), the driver files in\n"
-    "QV_DRIVER_DIR.\n"
+    "QV_ROOT (default: root/ of the build this program belongs to), the driver files in\n"
+    "QV_DRIVER_DIR (default: that build's driver/).\n"
     "Exit status: 0 done, 1 failure (printer, file or store), 2 usage error.\n";
 
 const qv::cli::Tool kTool{"qvprofile", kUsage, nullptr};

@@ -6,7 +6,8 @@
 set -u
 src=$1 bin=$2 driver=$3
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+moved=
+trap 'rm -rf "$work" ${moved:+"$moved"}' EXIT
 export QV_ROOT="$work/root" QV_DRIVER_DIR="$driver"
 fail=0
 "$bin/qvprint" --install >/dev/null || { echo "FAIL: --install"; exit 1; }
@@ -43,6 +44,16 @@ expect 2 "rctool: unknown command frob" "rctool with an unknown command" "$bin/r
 expect 1 "asks for a file name for each job" "qvprint --to-port on the FILE: port" "$bin/qvprint" --to-port
 expect 2 "pcldump: --canvas needs a value" "pcldump with an option lacking its value" "$bin/pcldump" --canvas
 
+# A language no printer prints is a usage error; one the printer's model lacks is refused with
+# the ones it offers, even with the language's module installed.
+expect 2 "qvprint: --pdl takes pclxl, pcl5c, pcl5e or pdf, not 'frob'" "qvprint --pdl frob" \
+  "$bin/qvprint" --pdl frob -o "$work/x.prn"
+offers='printer "RX2065": its model does not print pdf; choose pclxl or pcl5e'
+expect 1 "qvprint: $offers" "qvprint --install --pdl pdf on RX2065" "$bin/qvprint" --install --printer RX2065 --pdl pdf
+"$bin/qvprint" --install --printer RX2065 --module QWPD31RT.DLL >/dev/null 2>&1
+expect 1 "qvprint: $offers" "a PDF job on RX2065" "$bin/qvprint" --printer RX2065 --pdl pdf -o "$work/x.pdf"
+[ ! -e "$work/x.pdf" ] || { echo "FAIL: RX2065 printed PDF"; fail=1; }
+
 # - is standard output and input, --opt=value and -- are taken.
 cp "$src/data/samples/text.qvd" "$work/-doc.qvd"
 "$bin/qvprint" --output=- -- "$work/-doc.qvd" >"$work/stdout.prn" 2>"$work/err" ||
@@ -63,10 +74,25 @@ cmp -s "$work/piped.cut" "$work/stdout.cut" || { echo "FAIL: the piped document 
 "$bin/qvprofile" export "$p" - >"$work/exported.qvp" 2>"$work/err" && [ "$(head -c 3 "$work/exported.qvp")" = QVP ] ||
   { echo "FAIL: qvprofile export to standard output: $(cat "$work/err")"; fail=1; }
 
+# A build copied elsewhere keeps its store and driver directory beside its programs, as
+# run.sh keeps them beside itself: a program with none named uses its own build's.
+moved=$(mktemp -d -p "$(dirname "$bin")")
+mkdir "$moved/bin" "$moved/lib" "$moved/driver"
+for f in "$bin/qvprint" "$bin/jwpdctl"; do ln "$f" "$moved/bin/" 2>/dev/null || cp "$f" "$moved/bin/"; done
+ln "$bin/../lib/libqvplatform.so" "$moved/lib/" 2>/dev/null || cp "$bin/../lib/libqvplatform.so" "$moved/lib/"
+for f in "$driver"/*; do ln -s "$f" "$moved/driver/"; done
+(unset QV_ROOT QV_DRIVER_DIR; "$moved/bin/qvprint" --install >"$work/out" 2>&1 &&
+  "$moved/bin/jwpdctl" "$p" get 3 >>"$work/out" 2>&1) || { echo "FAIL: the copied build: $(cat "$work/out")"; fail=1; }
+[ -d "$moved/root" ] || { echo "FAIL: the copied build's programs did not keep their store beside them"; fail=1; }
+
 # The help of the settings names the common ids and what they take; run.sh has a usage of its own.
 "$bin/jwpdctl" --help >"$work/help" || { echo "FAIL: jwpdctl --help"; fail=1; }
 grep -q "Common settings" "$work/help" && grep -q "1 simplex, 2 long edge, 3 short edge" "$work/help" ||
   { echo "FAIL: jwpdctl --help names no common setting with its values"; fail=1; }
+# Each common setting's values say what they mean: colour mode, quality, booklet, job storage.
+for meaning in "0 colour, 2 black and white" "0 1200 dpi" "1 booklet bound on the left" "1 proof and hold"; do
+  grep -q "$meaning" "$work/help" || { echo "FAIL: jwpdctl --help lacks '$meaning'"; fail=1; }
+done
 "$src/run.sh" --help >"$work/help" 2>&1 || { echo "FAIL: run.sh --help exited $?"; fail=1; }
 grep -q "^usage: ./run.sh" "$work/help" || { echo "FAIL: run.sh --help: $(head -2 "$work/help")"; fail=1; }
 exit $fail

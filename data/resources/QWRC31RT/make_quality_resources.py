@@ -139,8 +139,8 @@ ICM = [
 TEMPLATES = [
     (1157, "1157", "Custom Quality Settings", "Custom Quality Settings", QUALITY, 200, 198, False),
     (2158, "2158", "Custom Quality Settings", "Custom Quality Settings", QUALITY, 200, 198, True),
-    (11113, "11113", "toner saving", "Toner Save", LEANTONE, 190, 91, False),
-    (11114, "11114", "toner saving", "Toner Save", LEANTONE, 190, 91, True),
+    (11113, "11113", "toner saving", "LeanTone", LEANTONE, 190, 91, False),
+    (11114, "11114", "toner saving", "LeanTone", LEANTONE, 190, 91, True),
     (4164, "4164", "Color Correction", "Color Correction", CORRECTION, 216, 155, False),
     (4165, "4165", "Color Correction", "Color Correction", CORRECTION, 267, 159, True),
     (438, "438", "Monitor Simulation (RGB) Settings", "Monitor Simulation (RGB) Settings", MONITOR, 264, 209, False),

@@ -172,11 +172,12 @@ TEST_F(AdvancedDialogTest, CheckBoxesToggleAndOkStoresThemCancelNothing) {
     s->dwOverlapWidth = 500;
     bool widthEnabled = true;
     const INT_PTR answer = Run([&](HWND d) {
+      // The width is typed while its field takes the keyboard, before overlapping goes off.
+      TypeEach(d, u"1");
       ui::PressButton(GetDlgItem(d, CAdvPosterDlg::kOverlap));
       widthEnabled = IsWindowEnabled(GetDlgItem(d, kWidth)) != FALSE;
       ui::PressButton(GetDlgItem(d, CAdvPosterDlg::kCrop));
       ui::PressButton(GetDlgItem(d, CAdvPosterDlg::kAssembly));
-      TypeEach(d, u"1");
       ui::PressButton(GetDlgItem(d, ok ? IDOK : IDCANCEL));
     });
     EXPECT_EQ(answer, ok ? 1 : 0);
@@ -184,7 +185,7 @@ TEST_F(AdvancedDialogTest, CheckBoxesToggleAndOkStoresThemCancelNothing) {
     EXPECT_EQ(s->bOverlapEdges, ok ? 0 : 1);
     EXPECT_EQ(s->bCropMarks, ok ? 1 : 0);
     EXPECT_EQ(s->bAssemblyMarks, ok ? 0 : 1);
-    // Typed while overlapping is off, the width is still stored.
+    // With overlapping off at OK, the width typed is still stored.
     EXPECT_EQ(s->dwOverlapWidth, ok ? 1000u : 500u);
   }
 }

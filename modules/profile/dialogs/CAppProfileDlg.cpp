@@ -57,8 +57,17 @@ std::string Text(BaseDlg& dlg, WORD id) {
   return narrow;
 }
 
+// A column at least as wide as its title needs: the header sets its text 6 pixels in on either
+// side, with the list's font.
 void InsertColumn(HWND list, int index, const std::u16string& title, int width) {
   std::u16string t = title;
+  if (HDC dc = GetDC(list)) {
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    if (GetTextExtentPoint32W(dc, t.c_str(), static_cast<int>(t.size()), &size)) width = std::max<int>(width, size.cx + 14);
+    if (old != nullptr) SelectObject(dc, old);
+    ReleaseDC(list, dc);
+  }
   LVCOLUMNW c{};
   c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
   c.cx = width;

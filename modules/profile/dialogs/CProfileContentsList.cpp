@@ -67,6 +67,10 @@ std::u16string CProfileContentsList::ToWide(const char* text) const {
   return std::u16string(out.data(), n > 0 ? static_cast<size_t>(n) : 0);
 }
 
+namespace {
+constexpr int kItemWidth = 110;  // pixels: the item column, widened to its longest text
+}  // namespace
+
 bool CProfileContentsList::InsertColumns(HWND hList) {
   CApiPrinterData* pd = m_pCollection != nullptr ? m_pCollection->GetPrinterData() : nullptr;
   CApiUIManager* host = m_pCollection != nullptr ? m_pCollection->GetUIManager() : nullptr;
@@ -74,7 +78,7 @@ bool CProfileContentsList::InsertColumns(HWND hList) {
   static constexpr struct {
     WORD text;
     int width;
-  } kColumns[] = {{kItemTitle, 110}, {kDetailTitle, 180}};
+  } kColumns[] = {{kItemTitle, kItemWidth}, {kDetailTitle, 180}};
   for (int i = 0; i < 2; ++i) {
     std::u16string wide = TextOf(pd, kColumns[i].text);
     std::string narrow = ToNarrow(wide, 260);
@@ -273,6 +277,10 @@ void CProfileContentsList::Fill(HWND hList, const char* pszProfile, int number, 
     AddRow(m_hList, item.c_str(), detail.c_str());
   }
   if (m_hList != nullptr && m_nRows > 0) {
+    // The item column takes its longest text whole (the header row "[ Custom Settings ]"
+    // among them) and is never narrower than its own width.
+    SendMessageW(m_hList, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+    if (SendMessageW(m_hList, LVM_GETCOLUMNWIDTH, 0, 0) < kItemWidth) SendMessageW(m_hList, LVM_SETCOLUMNWIDTH, 0, kItemWidth);
     LVITEMW state{};
     state.stateMask = LVIS_FOCUSED;
     state.state = LVIS_FOCUSED;

@@ -20,8 +20,9 @@ sheet() {  # name: runs the script $work/name.txt on the preferences, cancelled 
   ran "$out" "the run $1"
 }
 
-# The first opening: one row, selected, nothing to edit or delete.
-printf 'click 30001\nwait "Profiles"\nexpect 108 enabled 0\nexpect 107 enabled 0\nexpect 110 enabled 1\npress 2\nclick 2\n' \
+# The first opening: one row, selected, nothing to edit or delete; the texts of the Profiles
+# dialog and of its Application Based Printing dialog fit, column headers included.
+printf 'click 30001\nwait "Profiles"\nfits\nexpect 108 enabled 0\nexpect 107 enabled 0\nexpect 110 enabled 1\npress 5103\nwait "Application Based Printing"\nfits\npress 2\nwait "Profiles"\npress 2\nclick 2\n' \
   > "$work/first.txt"
 sheet first
 list=$("$qvprofile" list "$printer")
@@ -31,7 +32,7 @@ has "$list" "$(printf '0\tFactory Default\tResets the driver to default settings
 # Two saved profiles, then the first row dragged onto the third.
 {
   printf 'click 30001\nwait "Profiles"\n'
-  printf 'press 106\nwait "Save Profile"\nclick 1038\ntype "Office"\npress 1\nwait "Profiles"\n'
+  printf 'press 106\nwait "Save Profile"\nfits\nclick 1038\ntype "Office"\npress 1\nwait "Profiles"\n'
   printf 'press 106\nwait "Save Profile"\nclick 1038\ntype "Draft"\npress 1\nwait "Profiles"\n'
   printf 'drag 1149/0 1149/2\npress 2\nclick 2\n'
 } > "$work/save.txt"

@@ -104,6 +104,34 @@ TEST_F(PropertiesDialogTest, SizeBoxClampsAndRestores) {
   delete settings_;
 }
 
+// A new watermark's face ("ARIAL") is not installed here: the list shows the face the font
+// mapper draws it with, not merely the list's first face.
+TEST_F(PropertiesDialogTest, AMissingFaceShowsAsTheFaceItIsDrawnWith) {
+  std::u16string mapped;
+  if (HDC dc = GetDC(nullptr)) {
+    LOGFONTW lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::u16string(u"ARIAL").copy(lf.lfFaceName, 5);
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(dc, font);
+    WCHAR face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    mapped = face;
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+  }
+  ASSERT_FALSE(mapped.empty());
+  std::u16string shown, first;
+  ASSERT_TRUE(Run(false, "wait \"Add Watermark\"\nclick 2\n", [&](HWND h) {
+    if (HWND list = GetDlgItem(h, 1100)) {
+      shown = ui::TextOf(list);
+      first = ui::ItemTexts(list).empty() ? u"" : ui::ItemTexts(list).front();
+    }
+  }) == false);
+  EXPECT_EQ(shown, mapped) << "first in the list: " << std::string(first.begin(), first.end());
+}
+
 TEST_F(PropertiesDialogTest, ArrowStepsFromTheStoredValue) {
   struct Case {
     int start, delta, result;

@@ -23,9 +23,10 @@ struct OsVersion {
 
 struct PlatformConfig {
   // Folder that holds the machine's drives, the store and the run folder.
-  // QV_ROOT, else the build's root/ folder (beside its driver/ folder).
+  // QV_ROOT, else the root/ folder of the program's build (ProgramBuildDir).
   std::string root;
-  // Linux folder that the driver directory maps onto (QV_DRIVER_DIR, else the build's driver/).
+  // Linux folder that the driver directory maps onto (QV_DRIVER_DIR, else the program's
+  // build's driver/).
   std::string driverDir;
   OsVersion version;
   // The major version comctl32's DllGetVersion reports (6: the manifest's common controls).
@@ -45,6 +46,11 @@ struct PlatformConfig {
   // Local time offset from UTC in minutes, as the time zone would give it.
   std::optional<int> utcOffsetMinutes;
 };
+
+// The build the running program belongs to: the nearest folder at or above the program's own
+// that holds a driver/ folder (build/ for build/bin/qvprint), else the folder above the
+// program's. Found from the program's file, so a copied or moved build finds itself.
+std::string ProgramBuildDir();
 
 // The process-wide settings. Not synchronised: set them before starting threads.
 PlatformConfig& Config();

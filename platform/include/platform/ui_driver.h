@@ -55,6 +55,16 @@ bool Click(HWND hwnd, std::optional<POINT> client = std::nullopt, MouseButton bu
 bool DoubleClick(HWND hwnd, std::optional<POINT> client = std::nullopt);
 // A click at a point of the screen.
 bool ClickScreen(POINT screen, MouseButton button = MouseButton::kLeft, WPARAM keys = 0);
+// The mouse's own events one at a time, as a screen gives them (the live presenter): a button
+// going down or up at a screen point, and a move to one. Each goes to the window with the
+// capture, else to the one under the point, so that a press, moves and a release make a drag
+// and a press released off its button is no click of it. `doubleClick`: the press follows the
+// last one soon and near enough to be a double click (a window whose class takes double clicks
+// gets WM_LBUTTONDBLCLK). A window under a modal dialog (it or its top-level window disabled)
+// gets nothing. keys: MK_ bits of the buttons and keys held. False when no window is at the
+// point.
+bool ButtonScreen(POINT screen, MouseButton button, bool down, WPARAM keys = 0, bool doubleClick = false);
+bool MoveScreen(POINT screen, WPARAM keys = 0);
 // Turns the mouse wheel over a screen point by `notches` (positive: away from the user, up),
 // as the window under the point gets it; false when no window is there.
 bool WheelScreen(POINT screen, int notches);
@@ -114,8 +124,8 @@ struct CutText {
   HWND control;
   int id;
   std::u16string className;
-  int item;     // list item or list-view row, -1 for a control's own text
-  int subItem;  // list-view column, else -1
+  int item;     // list item or list-view row, -1 for a control's own text or a column header
+  int subItem;  // list-view column (its header's when item is -1), else -1
   std::u16string text;
   SIZE needed;  // pixels, with the control's font as the control lays the text out
   SIZE room;
@@ -123,7 +133,8 @@ struct CutText {
 // The cut texts of root's visible descendants: statics that show text (on one line, or broken
 // at spaces for the kinds that wrap; those that shorten their text with an ellipsis on purpose
 // left out), push buttons, check boxes, radio buttons and group boxes, every item of a
-// drop-down list as its field shows it chosen, and the cells of report and icon list views.
+// drop-down list as its field shows it chosen, and the cells of report and icon list views
+// with a report's column headers.
 std::vector<CutText> FindCutTexts(HWND root);
 
 // ---- modal loops ---------------------------------------------------------------------------

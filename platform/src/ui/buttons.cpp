@@ -436,7 +436,8 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_KEYDOWN:
-      if (wParam == VK_SPACE && kind != BS_GROUPBOX) {
+      // A greyed button takes no key, as it takes no click.
+      if (wParam == VK_SPACE && kind != BS_GROUPBOX && IsWindowEnabled(hwnd)) {
         d->pushed = true;
         d->tracking = true;
         InvalidateRect(hwnd, nullptr, TRUE);
@@ -444,7 +445,7 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_KEYUP:
-      if (wParam == VK_SPACE && d->tracking) {
+      if (wParam == VK_SPACE && d->tracking && IsWindowEnabled(hwnd)) {
         d->tracking = false;
         d->pushed = false;
         InvalidateRect(hwnd, nullptr, TRUE);

@@ -45,6 +45,9 @@ RECT TabRect(HWND hwnd, const TabData& d, int i) {
   return r;
 }
 
+// The tabs stand on the page's frame. The selected one stands out as the desktop draws it:
+// taller and wider than the others, drawn last over its neighbours, and open to the page
+// below it (the frame's line under it is covered), so that one sees which page is open.
 void DrawTabs(HWND hwnd, HDC dc, const RECT& c) {
   TabData* d = DataAs<TabData>(hwnd);
   FillRect(dc, &c, GetSysColorBrush(COLOR_BTNFACE));
@@ -52,18 +55,29 @@ void DrawTabs(HWND hwnd, HDC dc, const RECT& c) {
   DrawEdge(dc, &body, EDGE_RAISED, BF_RECT);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-  for (int i = 0; d && i < static_cast<int>(d->tabs.size()); ++i) {
+  const int n = d ? static_cast<int>(d->tabs.size()) : 0;
+  auto draw = [&](int i) {
     RECT r = TabRect(hwnd, *d, i);
-    if (i == d->cur) InflateRect(&r, 2, 2);
-    RECT e = r;
+    const bool selected = i == d->cur;
+    if (selected) {
+      r.left -= 2, r.right += 2, r.top -= 2;
+      RECT open{r.left, r.top, r.right, r.bottom + 2};
+      FillRect(dc, &open, GetSysColorBrush(COLOR_BTNFACE));
+    } else {
+      r.top += 2;
+    }
+    RECT e{r.left, r.top, r.right, selected ? r.bottom + 2 : r.bottom};
     DrawEdge(dc, &e, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
     const auto& t = d->tabs[static_cast<size_t>(i)].text;
     DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    if (i == d->cur && GetFocus() == hwnd) {
+    if (selected && GetFocus() == hwnd) {
       InflateRect(&r, -3, -3);
       DrawFocusRect(dc, &r);
     }
-  }
+  };
+  for (int i = 0; i < n; ++i)
+    if (i != d->cur) draw(i);
+  if (d && d->cur >= 0 && d->cur < n) draw(d->cur);
 }
 
 // A user's move to tab i: the parent may refuse it.
@@ -275,6 +289,13 @@ HRESULT DllGetVersion(DLLVERSIONINFO* info) {
 
 namespace qv::platform::ui {
 
+void StepTabStrip(HWND tab, int step) {
+  TabData* d = DataAs<TabData>(tab);
+  const int n = d ? static_cast<int>(d->tabs.size()) : 0;
+  if (n == 0) return;
+  UserSelectTab(tab, *d, ((std::max(d->cur, 0) + step) % n + n) % n);
+}
+
 LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TabData* d = DataAs<TabData>(hwnd);
   if (!d) return 0;
@@ -363,7 +384,8 @@ LRESULT TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // a second press soon after the first is a press too
       if (GetFocus() != hwnd && !(StyleOf(hwnd) & TCS_FOCUSNEVER)) SetFocus(hwnd);
       for (int i = 0; i < n; ++i) {
         const RECT r = TabRect(hwnd, *d, i);
@@ -433,7 +455,8 @@ LRESULT TrackbarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case VK_END: TrackTo(hwnd, *d, d->max, TB_BOTTOM); return 0;
         default: return DefWindowProcW(hwnd, msg, wParam, lParam);
       }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // a second press soon after the first is a press too
       if (GetFocus() != hwnd) SetFocus(hwnd);
       RECT c;
       GetClientRect(hwnd, &c);
@@ -507,7 +530,8 @@ LRESULT UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       for (size_t i = 0; a && i < d->accel.size() && i < wParam; ++i) a[i] = d->accel[i];
       return static_cast<LRESULT>(d->accel.size());
     }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // a second press soon after the first is a press too
       RECT c;
       GetClientRect(hwnd, &c);
       const bool horz = (StyleOf(hwnd) & UDS_HORZ) != 0;

@@ -12,6 +12,8 @@
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/shlobj.h"
+#include "platform/sysinfo.h"
 #include "platform/text.h"
 #include "ui/common_internal.h"
 #include "ui/ui_internal.h"
@@ -244,6 +246,30 @@ void Accept(HWND dialog, FileDialog& f) {
   EndDialog(dialog, IDOK);
 }
 
+// Where a dialog that names no folder opens, as the desktop's does: the current folder when it
+// holds a file of the chosen type, else the user's Documents folder (a program started from
+// the system folder would otherwise offer the system's files).
+std::u16string DefaultFolder(HWND dialog, const FileDialog& f) {
+  WCHAR cwd[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, cwd);
+  const std::u16string current = qv::platform::ui::FromPtr(cwd);
+  WIN32_FIND_DATAW fd{};
+  HANDLE h = FindFirstFileW(Join(current, u"*").c_str(), &fd);
+  bool holds = false;
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      holds = !(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && MatchesAny(Patterns(f, dialog), qv::platform::ui::FromPtr(fd.cFileName));
+    } while (!holds && FindNextFileW(h, &fd));
+    FindClose(h);
+  }
+  if (holds) return current;
+  WCHAR profile[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(u"USERPROFILE", profile, MAX_PATH) == 0) return current;
+  const std::u16string documents = Join(qv::platform::ui::FromPtr(profile), u"Documents");
+  if (!IsFolder(documents)) SHCreateDirectoryExW(nullptr, documents.c_str(), nullptr);
+  return IsFolder(documents) ? documents : current;
+}
+
 INT_PTR FileProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* f = reinterpret_cast<FileDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (msg) {
@@ -260,11 +286,7 @@ INT_PTR FileProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (start.empty()) start = Parent(qv::platform::FullWindowsPath(proposed));
         proposed = NameOf(proposed);
       }
-      if (start.empty() || !IsFolder(qv::platform::FullWindowsPath(start))) {
-        WCHAR cwd[MAX_PATH] = {};
-        GetCurrentDirectoryW(MAX_PATH, cwd);
-        start = qv::platform::ui::FromPtr(cwd);
-      }
+      if (start.empty() || !IsFolder(qv::platform::FullWindowsPath(start))) start = DefaultFolder(dialog, *f);
       SetDlgItemTextW(dialog, kFileNameEditId, proposed.c_str());
       Enter(dialog, *f, start);
       SetFocus(GetDlgItem(dialog, kFileNameEditId));

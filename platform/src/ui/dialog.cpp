@@ -123,6 +123,19 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
 
 namespace {
 
+// The focus back on the control that had it, unless it has been greyed or hidden since (a page
+// greys a control its settings rule out): then on the first control the keyboard reaches, when
+// `orFirst`, or when there was a last one.
+void RestoreFocus(HWND dialog, DialogData* d, bool orFirst) {
+  HWND last = d ? d->lastFocus : nullptr;
+  if (last && IsWindow(last) && IsChild(dialog, last) && Usable(last)) {
+    SetFocus(last);
+    return;
+  }
+  if (!orFirst && !(last && IsWindow(last))) return;
+  if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE); first && Usable(first)) DlgSetFocus(dialog, first);
+}
+
 HWND DefaultButton(HWND dialog) {
   std::vector<HWND> all;
   Flatten(dialog, all);
@@ -202,8 +215,7 @@ LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case DM_REPOSITION: return 0;
     case WM_SETFOCUS:
-      if (d && d->lastFocus && IsWindow(d->lastFocus) && IsChild(dialog, d->lastFocus)) SetFocus(d->lastFocus);
-      else if (HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE)) DlgSetFocus(dialog, first);
+      RestoreFocus(dialog, d, true);
       return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
@@ -211,7 +223,7 @@ LRESULT DefDlgProcW(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (d && f && IsChild(dialog, f)) d->lastFocus = f;
         return 0;
       }
-      if (d && d->lastFocus && IsWindow(d->lastFocus)) SetFocus(d->lastFocus);
+      RestoreFocus(dialog, d, false);
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(d ? d->font : nullptr);
     case WM_SETFONT:
@@ -649,11 +661,39 @@ void ActivateMnemonic(HWND dialog, HWND h) {
 
 }  // namespace
 
+namespace qv::platform::ui {
+
+bool TabStripKey(HWND dialog, const MSG& m) {
+  if (m.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0) return false;
+  int step = 0;
+  switch (m.wParam) {
+    case VK_TAB: step = GetKeyState(VK_SHIFT) < 0 ? -1 : 1; break;
+    case VK_NEXT: step = 1; break;
+    case VK_PRIOR: step = -1; break;
+    default: return false;
+  }
+  Window* w = Find(dialog, false);
+  if (!w) return false;
+  for (HWND k : std::vector<HWND>(w->children)) {
+    WCHAR cls[32];
+    const int len = GetClassNameW(k, cls, 32);
+    if (CompareNoCase(std::u16string(cls, static_cast<size_t>(std::max(0, len))), u"SysTabControl32") != 0 ||
+        !Usable(k)) {
+      continue;
+    }
+    StepTabStrip(k, step);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace qv::platform::ui
+
 BOOL IsDialogMessageW(HWND dialog, LPMSG msg) {
   if (!msg || !dialog || !IsWindow(dialog)) return FALSE;
   if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd)) return FALSE;
   // Before the control's own keys, as the pages' controls may want Tab.
-  if (PropertySheetKey(dialog, *msg)) return TRUE;
+  if (PropertySheetKey(dialog, *msg) || TabStripKey(dialog, *msg)) return TRUE;
   const UINT m = msg->message;
   if (m != WM_KEYDOWN && m != WM_CHAR && m != WM_SYSCHAR) {
     if (m == WM_SYSKEYDOWN) TranslateMessage(msg);

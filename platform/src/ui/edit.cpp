@@ -1,6 +1,7 @@
 // The edit control: one or more lines, password, number-only and read-only forms, a limit,
 // the selection and the change notifications.
 #include <algorithm>
+#include <cstdlib>
 
 #include "ui/ui_internal.h"
 
@@ -104,6 +105,36 @@ void Paint(HWND hwnd) {
   SelectObject(dc, oldFont);
   EndPaint(hwnd, &ps);
 }
+
+// The place between two characters nearest to x (client coordinates) on a one-line edit's
+// text as Paint lays it out.
+size_t PlaceAt(HWND hwnd, int x) {
+  EditData* d = Data(hwnd);
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+  std::u16string shown = Text(hwnd);
+  if (d->password) shown.assign(shown.size(), d->password);
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ old = SelectObject(dc, ControlFont(hwnd));
+  RECT c;
+  GetClientRect(hwnd, &c);
+  SIZE whole{0, 0};
+  GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &whole);
+  int left = c.left + 1;
+  if (style & ES_CENTER) left = (c.left + c.right - whole.cx) / 2;
+  else if (style & ES_RIGHT) left = c.right - 1 - whole.cx;
+  size_t best = 0;
+  int bestDistance = std::abs(x - left);
+  for (size_t i = 1; i <= shown.size(); ++i) {
+    SIZE upto{0, 0};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(i), &upto);
+    if (std::abs(x - (left + upto.cx)) < bestDistance) best = i, bestDistance = std::abs(x - (left + upto.cx));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+  return best;
+}
+
+bool WordCharacter(char16_t c) { return c != u' ' && c != u'\t' && c != u'\r' && c != u'\n'; }
 
 }  // namespace
 
@@ -215,6 +246,21 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       if (GetFocus() != hwnd) SetFocus(hwnd);
       return 0;
+    case WM_LBUTTONDBLCLK: {
+      // A double click selects the word under the mouse (or the run of spaces there).
+      if (GetFocus() != hwnd) SetFocus(hwnd);
+      if (style & ES_MULTILINE || t.empty()) return 0;
+      size_t at = std::min(PlaceAt(hwnd, GET_X_LPARAM(lParam)), t.size() - 1);
+      if (at > 0 && !WordCharacter(t[at]) && WordCharacter(t[at - 1])) --at;
+      const bool word = WordCharacter(t[at]);
+      size_t a = at, b = at + 1;
+      while (a > 0 && WordCharacter(t[a - 1]) == word) --a;
+      while (b < t.size() && WordCharacter(t[b]) == word) ++b;
+      d->selStart = a;
+      d->selEnd = b;
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
+    }
     case WM_SETFOCUS:
       d->focused = true;
       InvalidateRect(hwnd, nullptr, TRUE);

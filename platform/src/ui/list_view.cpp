@@ -823,7 +823,8 @@ LRESULT HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (item->mask & HDI_BITMAP) item->hbm = c.bitmap;
       return TRUE;
     }
-    case WM_LBUTTONDOWN: {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {  // a second press soon after the first is a press too
       const POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       for (int i = 0; i < n; ++i) {
         const RECT r = ColumnRect(*h, i, kHeaderHeight);

@@ -625,6 +625,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return code;
     }
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:  // a second press soon after the first is a press too
       if (GetFocus() != hwnd) SetFocus(hwnd);
       if (kind != CBS_SIMPLE) ShowDropped(hwnd, *d, !d->dropped, true);
       return 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/sysparams.h"
 #include "platform/text.h"
 #include "platform/ui_driver.h"
 #include "ui/ui_internal.h"
@@ -41,8 +42,10 @@ struct Display {
   xcb_window_t focused = 0;
   UINT_PTR timer = 0;
   bool syncing = false;
-  POINT pressAt{};
-  bool pressed = false;
+  // The last press, for telling a double click: its button, place and server time.
+  uint8_t lastButton = 0;
+  POINT lastPressAt{};
+  xcb_timestamp_t lastPressTime = 0;
 };
 
 Display* g_display = nullptr;
@@ -135,7 +138,7 @@ void Sync(Display& d, bool force) {
       s.id = xcb_generate_id(d.conn);
       const uint32_t values[] = {d.screen->black_pixel, 1,
                                  XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                     XCB_EVENT_MASK_KEY_PRESS};
+                                     XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_KEY_PRESS};
       // Override-redirect: the window stays where the window system put it, as xdotool expects.
       xcb_create_window(d.conn, 24, s.id, d.screen->root, static_cast<int16_t>(r.left), static_cast<int16_t>(r.top),
                         static_cast<uint16_t>(w), static_cast<uint16_t>(hgt), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, d.screen->root_visual,
@@ -196,56 +199,103 @@ BYTE KeyOf(xcb_keysym_t sym, bool& text) {
 
 void Rearm();
 
-void Events(Display& d) {
-  while (xcb_generic_event_t* e = xcb_poll_for_event(d.conn)) {
-    switch (e->response_type & 0x7F) {
-      case XCB_EXPOSE:
-        if (HWND h = WindowOf(d, reinterpret_cast<xcb_expose_event_t*>(e)->window)) d.windows[h].last = ui::Snapshot{};
-        break;
-      case XCB_BUTTON_PRESS: {
-        auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
-        if (b->detail == 4 || b->detail == 5) {
-          // The wheel: button 4 turns it up, 5 down.
-          Rearm();
-          ui::WheelScreen(POINT{b->root_x, b->root_y}, b->detail == 4 ? 1 : -1);
-          break;
-        }
-        d.pressed = true;
-        d.pressAt = POINT{b->root_x, b->root_y};
-        break;
-      }
-      case XCB_BUTTON_RELEASE: {
-        auto* b = reinterpret_cast<xcb_button_release_event_t*>(e);
-        if (d.pressed && (b->detail == 1 || b->detail == 3)) {
-          Rearm();
-          ui::ClickScreen(d.pressAt, b->detail == 1 ? ui::MouseButton::kLeft : ui::MouseButton::kRight);
-        }
-        d.pressed = false;
-        break;
-      }
-      case XCB_KEY_PRESS: {
-        auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
-        const bool shift = k->state & XCB_MOD_MASK_SHIFT;
-        const xcb_keysym_t sym = xcb_key_symbols_get_keysym(d.keys, k->detail, shift ? 1 : 0);
-        bool text = false;
-        const BYTE vk = KeyOf(sym, text);
-        UINT mods = (shift ? ui::kShift : 0) | ((k->state & XCB_MOD_MASK_CONTROL) ? ui::kControl : 0) |
-                    ((k->state & XCB_MOD_MASK_1) ? ui::kAlt : 0);
+// The MK_ bits of the buttons and keys an X11 event says were held.
+WPARAM Held(uint16_t state) {
+  WPARAM keys = 0;
+  if (state & XCB_BUTTON_MASK_1) keys |= MK_LBUTTON;
+  if (state & XCB_BUTTON_MASK_3) keys |= MK_RBUTTON;
+  if (state & XCB_MOD_MASK_SHIFT) keys |= MK_SHIFT;
+  if (state & XCB_MOD_MASK_CONTROL) keys |= MK_CONTROL;
+  return keys;
+}
+
+// One event of the screen other than a move.
+void Handle(Display& d, xcb_generic_event_t* e) {
+  switch (e->response_type & 0x7F) {
+    case XCB_EXPOSE:
+      if (HWND h = WindowOf(d, reinterpret_cast<xcb_expose_event_t*>(e)->window)) d.windows[h].last = ui::Snapshot{};
+      break;
+    case XCB_BUTTON_PRESS: {
+      auto* b = reinterpret_cast<xcb_button_press_event_t*>(e);
+      const POINT at{b->root_x, b->root_y};
+      if (b->detail == 4 || b->detail == 5) {
+        // The wheel: button 4 turns it up, 5 down.
         Rearm();
-        if (vk) ui::PressKey(vk, mods);
-        else if (text && !(mods & (ui::kControl | ui::kAlt))) ui::TypeText(nullptr, std::u16string(1, static_cast<char16_t>(sym)));
-        else if (text) ui::PressKey(static_cast<BYTE>(std::toupper(static_cast<int>(sym))), mods);
+        ui::WheelScreen(at, b->detail == 4 ? 1 : -1);
         break;
       }
-      case XCB_CLIENT_MESSAGE: {
-        auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
-        if (m->data.data32[0] == d.deleteWindow)
-          if (HWND h = WindowOf(d, m->window)) PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
+      if (b->detail != 1 && b->detail != 3) break;
+      const bool twice = b->detail == d.lastButton && b->time - d.lastPressTime <= GetDoubleClickTime() &&
+                         std::abs(at.x - d.lastPressAt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                         std::abs(at.y - d.lastPressAt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+      // A third press after a double click starts again.
+      d.lastButton = twice ? 0 : b->detail;
+      d.lastPressAt = at;
+      d.lastPressTime = b->time;
+      Rearm();
+      ui::MoveScreen(at, Held(b->state));
+      ui::ButtonScreen(at, b->detail == 1 ? ui::MouseButton::kLeft : ui::MouseButton::kRight, true,
+                       Held(b->state) | (b->detail == 1 ? MK_LBUTTON : MK_RBUTTON), twice);
+      break;
+    }
+    case XCB_BUTTON_RELEASE: {
+      auto* b = reinterpret_cast<xcb_button_release_event_t*>(e);
+      if (b->detail != 1 && b->detail != 3) break;
+      Rearm();
+      ui::ButtonScreen(POINT{b->root_x, b->root_y}, b->detail == 1 ? ui::MouseButton::kLeft : ui::MouseButton::kRight, false,
+                       Held(b->state) & ~static_cast<WPARAM>(b->detail == 1 ? MK_LBUTTON : MK_RBUTTON));
+      break;
+    }
+    case XCB_KEY_PRESS: {
+      auto* k = reinterpret_cast<xcb_key_press_event_t*>(e);
+      const bool shift = k->state & XCB_MOD_MASK_SHIFT;
+      const xcb_keysym_t sym = xcb_key_symbols_get_keysym(d.keys, k->detail, shift ? 1 : 0);
+      bool text = false;
+      const BYTE vk = KeyOf(sym, text);
+      UINT mods = (shift ? ui::kShift : 0) | ((k->state & XCB_MOD_MASK_CONTROL) ? ui::kControl : 0) |
+                  ((k->state & XCB_MOD_MASK_1) ? ui::kAlt : 0);
+      Rearm();
+      if (vk) ui::PressKey(vk, mods);
+      else if (text && !(mods & (ui::kControl | ui::kAlt))) ui::TypeText(nullptr, std::u16string(1, static_cast<char16_t>(sym)));
+      else if (text) ui::PressKey(static_cast<BYTE>(std::toupper(static_cast<int>(sym))), mods);
+      break;
+    }
+    case XCB_CLIENT_MESSAGE: {
+      auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+      if (m->data.data32[0] == d.deleteWindow)
+        if (HWND h = WindowOf(d, m->window)) PostMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    }
+    default: break;
+  }
+}
+
+// The screen's mouse goes to the windows event by event, as the system's does: the button
+// comes down where it is pressed and up where it is released (to the window that took the
+// capture, if one did), and the moves between reach the windows, so that a drag moves what it
+// drags and a press released off its button does not click it. Moves that queued up while the
+// windows were busy count as one, the last.
+void Events(Display& d) {
+  xcb_generic_event_t* e = xcb_poll_for_event(d.conn);
+  while (e) {
+    xcb_generic_event_t* next = nullptr;
+    if ((e->response_type & 0x7F) == XCB_MOTION_NOTIFY) {
+      auto* m = reinterpret_cast<xcb_motion_notify_event_t*>(e);
+      POINT at{m->root_x, m->root_y};
+      WPARAM keys = Held(m->state);
+      while ((next = xcb_poll_for_event(d.conn)) && (next->response_type & 0x7F) == XCB_MOTION_NOTIFY) {
+        auto* n = reinterpret_cast<xcb_motion_notify_event_t*>(next);
+        at = POINT{n->root_x, n->root_y};
+        keys = Held(n->state);
+        free(next);
       }
-      default: break;
+      Rearm();
+      ui::MoveScreen(at, keys);
+    } else {
+      Handle(d, e);
     }
     free(e);
+    e = next ? next : xcb_poll_for_event(d.conn);
   }
 }
 

@@ -129,6 +129,22 @@ void CheckListView(std::vector<CutText>& out, HWND control) {
   const int columns = view == LVS_REPORT ? std::max<int>(1, static_cast<int>(widths.size())) : 1;
   RECT client{};
   GetClientRect(control, &client);
+  // A report's column headers: each text stands 6 pixels inside its column on either side, and
+  // the header shows as far as the list's own edge.
+  if (view == LVS_REPORT && !(StyleOf(control) & LVS_NOCOLUMNHEADER)) {
+    LONG left = 0;
+    for (size_t k = 0; k < widths.size(); ++k) {
+      WCHAR buffer[261] = {};
+      LVCOLUMNW column{};
+      column.mask = LVCF_TEXT;
+      column.pszText = buffer;
+      column.cchTextMax = 260;
+      SendMessageW(control, LVM_GETCOLUMNW, k, reinterpret_cast<LPARAM>(&column));
+      const LONG width = std::min<LONG>(widths[k], std::max<LONG>(0, client.right - left));
+      Fit(out, control, m, buffer, DT_SINGLELINE | DT_NOPREFIX, SIZE{width - 12, 20}, -1, static_cast<int>(k));
+      left += widths[k];
+    }
+  }
   for (int i = 0; i < rows; ++i) {
     RECT label{};
     label.left = LVIR_LABEL;

@@ -276,6 +276,59 @@ bool DoubleClick(HWND hwnd, std::optional<POINT> client) {
 
 bool ClickScreen(POINT screen, MouseButton button, WPARAM keys) { return MouseAt(screen, button, keys, false); }
 
+// A window the mouse cannot reach: it, or a window it stands in, is disabled (a modal dialog
+// stands over its top-level window).
+bool Unreachable(HWND hwnd) {
+  for (HWND h = hwnd; h; h = (GetWindowLongPtrW(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : nullptr)
+    if (!IsWindowEnabled(h)) return true;
+  return false;
+}
+
+bool ButtonScreen(POINT screen, MouseButton button, bool down, WPARAM keys, bool doubleClick) {
+  SetCursorPos(screen.x, screen.y);
+  HWND target = GetCapture();
+  if (!target) target = WindowFromPoint(screen);
+  if (!target) return false;
+  if (!GetCapture() && Unreachable(target)) return true;
+  const bool left = button == MouseButton::kLeft;
+  const LRESULT hit = GetCapture() ? HTCLIENT : SendMessageW(target, WM_NCHITTEST, 0, Pack(screen));
+  if (down) {
+    // The mouse activates the window it presses on, as the system does before the button message.
+    HWND root = GetAncestor(target, GA_ROOT);
+    if (root && root != GetActiveWindow() && IsWindowEnabled(root)) SetActiveWindow(root);
+  }
+  // The right button's second press stays a press: no control here reads its double click.
+  const bool twice = down && doubleClick && left && (GetClassLongW(target, GCL_STYLE) & CS_DBLCLKS);
+  if (hit == HTCLIENT) {
+    POINT c = screen;
+    ScreenToClient(target, &c);
+    const UINT msg = !down ? (left ? WM_LBUTTONUP : WM_RBUTTONUP)
+                     : twice ? (left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK)
+                             : (left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN);
+    Post(target, msg, keys, Pack(c));
+  } else {
+    const UINT msg = !down ? (left ? WM_NCLBUTTONUP : WM_NCRBUTTONUP)
+                     : twice ? (left ? WM_NCLBUTTONDBLCLK : WM_NCRBUTTONDBLCLK)
+                             : (left ? WM_NCLBUTTONDOWN : WM_NCRBUTTONDOWN);
+    Post(target, msg, static_cast<WPARAM>(hit), Pack(screen));
+  }
+  Pump();
+  return true;
+}
+
+bool MoveScreen(POINT screen, WPARAM keys) {
+  SetCursorPos(screen.x, screen.y);
+  HWND target = GetCapture();
+  if (!target) target = WindowFromPoint(screen);
+  if (!target) return false;
+  if (!GetCapture() && Unreachable(target)) return true;
+  POINT c = screen;
+  ScreenToClient(target, &c);
+  Post(target, WM_MOUSEMOVE, keys, Pack(c));
+  Pump();
+  return true;
+}
+
 bool WheelScreen(POINT screen, int notches) {
   SetCursorPos(screen.x, screen.y);
   HWND target = WindowFromPoint(screen);

@@ -227,6 +227,13 @@ INT_PTR RunModalLoop(HWND dialog, HWND owner);
 // Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the previous one (both
 // wrapping round). False for other keys and for a dialog that is no property sheet.
 bool PropertySheetKey(HWND dialog, const MSG& m);
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp in a dialog that is no property sheet
+// but shows a tab strip of its own: the strip moves to the next or previous tab (round), as a
+// click on it would, and the dialog is told. True when the key was taken.
+bool TabStripKey(HWND dialog, const MSG& m);
+// A user's step of `step` tabs on a tab strip, round: the parent is asked (TCN_SELCHANGING) and
+// told (TCN_SELCHANGE) as for a click.
+void StepTabStrip(HWND tab, int step);
 LRESULT TabControlProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);

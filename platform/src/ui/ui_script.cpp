@@ -444,7 +444,7 @@ bool Run(const ScriptStep& s, HWND window, std::string& why) {
       for (const CutText& t : FindCutTexts(w)) {
         cut += (cut.empty() ? " control " : "; control ") + std::to_string(t.id);
         if (t.item >= 0) cut += " item " + std::to_string(t.item);
-        if (t.subItem >= 0) cut += " column " + std::to_string(t.subItem);
+        if (t.subItem >= 0) cut += (t.item >= 0 ? " column " : " header ") + std::to_string(t.subItem);
         cut += " \"" + Utf8FromU16(t.text) + "\" needs " + std::to_string(t.needed.cx) + "x" + std::to_string(t.needed.cy) +
                ", has " + std::to_string(t.room.cx) + "x" + std::to_string(t.room.cy);
       }

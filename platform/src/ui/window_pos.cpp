@@ -341,6 +341,8 @@ HWND SetFocus(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w) return nullptr;
     if (w->thread != GetCurrentThreadId()) return SetLastError(ERROR_ACCESS_DENIED), nullptr;
+    // A greyed control takes no focus (the keyboard could not reach it): the focus stays.
+    if ((w->style & WS_CHILD) && (w->style & WS_DISABLED)) return nullptr;
     if (hwnd == old) return old;
     HWND root = RootOf(hwnd);
     if (q.active != root) SetActiveWindow(root);

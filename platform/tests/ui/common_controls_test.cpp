@@ -402,6 +402,39 @@ TEST_F(ControlsTest, UpDownAcceleratesAndClampsAnInvertedRange) {
   EXPECT_NE(HIWORD(SendMessageW(ud, UDM_GETPOS, 0, 0)), 0) << "a buddy without a number is reported";
 }
 
+// The selected tab stands out: higher than the others and open to its page, where an unselected
+// tab stands lower, on the page's frame line.
+TEST_F(ControlsTest, TheSelectedTabStandsOutOpenToItsPage) {
+  HWND tab = Child(WC_TABCONTROLW, 0, 10, 10, 240, 80, 4);
+  for (const char16_t* t : {u"General", u"Lock Settings"}) {
+    std::u16string s = t;
+    TCITEMW item{TCIF_TEXT, 0, 0, s.data(), 0, -1, 0};
+    SendMessageW(tab, TCM_INSERTITEMW, 9, reinterpret_cast<LPARAM>(&item));
+  }
+  RECT tabs[2]{};
+  for (int i = 0; i < 2; ++i) SendMessageW(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&tabs[i]));
+  const COLORREF f = GetSysColor(COLOR_BTNFACE);
+  const std::uint32_t face = (GetRValue(f) << 16) | (GetGValue(f) << 8) | GetBValue(f);
+  for (int selected = 0; selected < 2; ++selected) {
+    SendMessageW(tab, TCM_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    const ui::Snapshot s = ui::TakeSnapshot(tab);
+    ASSERT_GT(s.width, 0);
+    const auto at = [&](int x, int y) { return s.pixels[static_cast<size_t>(y) * s.width + x] & 0xFFFFFF; };
+    for (int i = 0; i < 2; ++i) {
+      const int x = (tabs[i].left + tabs[i].right) / 2, line = tabs[i].bottom;
+      bool top = false;
+      for (int y = 0; y < tabs[i].top + 2; ++y) top = top || at(x, y) != face;
+      if (i == selected) {
+        EXPECT_TRUE(top) << "tab " << i << " selected: its top edge stands above the others'";
+        EXPECT_EQ(at(x, line), face) << "tab " << i << " selected: no frame line under it";
+      } else {
+        EXPECT_FALSE(top) << "tab " << i << " not selected: it stands lower";
+        EXPECT_NE(at(x, line), face) << "tab " << i << " not selected: the frame line runs under it";
+      }
+    }
+  }
+}
+
 TEST_F(ControlsTest, SnapshotsAreStableAndTheMarqueeMovesOnlyWithTheClock) {
   HWND tab = Child(WC_TABCONTROLW, 0, 10, 10, 200, 80, 4);
   for (const char16_t* t : {u"One", u"Two"}) {

@@ -14,6 +14,8 @@
 #include "platform/loader.h"
 #include "platform/msgbox.h"
 #include "platform/shlobj.h"
+#include "platform/sysinfo.h"
+#include "platform/file.h"
 #include "platform/ui_driver.h"
 
 namespace {
@@ -78,6 +80,33 @@ TEST_F(CommonDialogs, OpenRefusesAMissingFileAndAddsTheDefaultExtension) {
   EXPECT_EQ(ofn_.nFilterIndex, 1u);
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_EQ(ui::UnscriptedModalWaits(), 0);
+}
+
+// A dialog that names no folder opens in the current one when it holds a file of the chosen
+// type, else in the user's Documents folder, as on the desktop (a program in the system folder
+// is not offered the system's files).
+TEST_F(CommonDialogs, WithoutAFolderTheCurrentOneWhenItHoldsSuchFilesElseDocuments) {
+  ofn_.lpstrInitialDir = nullptr;
+  WCHAR profile[MAX_PATH] = {};
+  ASSERT_GT(GetEnvironmentVariableW(u"USERPROFILE", profile, MAX_PATH), 0u);
+  const struct {
+    const char16_t* current;
+    std::u16string shown;
+    const char* why;
+  } cases[] = {
+      {u"C:\\Docs", u"C:\\Docs", "the current folder holds .csv files"},
+      {u"C:\\", std::u16string(profile) + u"\\Documents", "the drive's root holds none"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SetCurrentDirectoryW(c.current)) << c.why;
+    std::u16string shown;
+    ui::WhenModal([&](HWND d) {
+      shown = ui::TextOf(GetDlgItem(d, kFileFolderId));
+      ui::PressButton(GetDlgItem(d, IDCANCEL));
+    });
+    EXPECT_FALSE(GetOpenFileNameW(&ofn_)) << c.why;
+    EXPECT_EQ(shown, c.shown) << c.why;
+  }
 }
 
 TEST_F(CommonDialogs, FoldersTypesCancelAndSmallBuffers) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "dialog_builders.h"
 #include "platform/dialog.h"
@@ -89,6 +90,100 @@ class DriverTest : public ::testing::Test {
 };
 
 // ---- finding and acting --------------------------------------------------------------------
+
+// The screen's mouse event by event, as the live presenter hands it over: a press released off
+// its button clicks nothing, one released on it clicks; a double click in an edit selects the
+// word under it; a greyed button takes no Space; and a dialog's own tab strip walks its tabs on
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp, round, as a property sheet does.
+TEST_F(DriverTest, TheScreensMouseAndKeysAsOnTheDesktop) {
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
+  ASSERT_TRUE(InitCommonControlsEx(&icc));
+  DialogTemplate t;
+  t.items.push_back(Item(kDialogClassButton, u"&Duplex", 12, BS_AUTOCHECKBOX | WS_TABSTOP, 5, 50, 60, 10));
+  t.items.push_back(Item(kDialogClassEdit, u"two words", 11, WS_TABSTOP | WS_BORDER, 5, 65, 100, 12));
+  t.items.push_back(Item(kDialogClassButton, u"&Greyed", 13, BS_AUTOCHECKBOX | WS_TABSTOP | WS_DISABLED, 5, 80, 60, 10));
+  HWND d = Open(t);
+  ASSERT_NE(d, nullptr);
+  const auto centre = [](HWND h) {
+    const RECT r = ui::ScreenRectOf(h);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  HWND check = GetDlgItem(d, 12);
+  const POINT on = centre(check), off{on.x, on.y + 40};
+  ASSERT_TRUE(ui::ButtonScreen(on, ui::MouseButton::kLeft, true, MK_LBUTTON));
+  ui::MoveScreen(off, MK_LBUTTON);
+  ui::ButtonScreen(off, ui::MouseButton::kLeft, false);
+  EXPECT_EQ(ui::CheckStateOf(check), BST_UNCHECKED) << "released off the box";
+  ui::ButtonScreen(on, ui::MouseButton::kLeft, true, MK_LBUTTON);
+  ui::ButtonScreen(on, ui::MouseButton::kLeft, false);
+  EXPECT_EQ(ui::CheckStateOf(check), BST_CHECKED) << "released on the box";
+  EnableWindow(d, FALSE);  // as under a modal dialog
+  ui::ButtonScreen(on, ui::MouseButton::kLeft, true, MK_LBUTTON);
+  ui::ButtonScreen(on, ui::MouseButton::kLeft, false);
+  EXPECT_EQ(ui::CheckStateOf(check), BST_CHECKED) << "a window under a modal dialog takes no click";
+  EnableWindow(d, TRUE);
+
+  HWND edit = GetDlgItem(d, 11);
+  const RECT er = ui::ScreenRectOf(edit);
+  const POINT word{er.left + (er.right - er.left) * 2 / 5, (er.top + er.bottom) / 2};
+  ui::ButtonScreen(word, ui::MouseButton::kLeft, true, MK_LBUTTON);
+  ui::ButtonScreen(word, ui::MouseButton::kLeft, false);
+  ui::ButtonScreen(word, ui::MouseButton::kLeft, true, MK_LBUTTON, true);
+  ui::ButtonScreen(word, ui::MouseButton::kLeft, false);
+  DWORD from = 0, to = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(from, 4u) << "the second word";
+  EXPECT_EQ(to, 9u);
+
+  // The focus comes back to the dialog's last control only while it can take it: a control
+  // greyed since gives it to the first one the keyboard reaches.
+  ui::Focus(check);
+  EnableWindow(check, FALSE);
+  SendMessageW(d, WM_SETFOCUS, 0, 0);
+  EXPECT_EQ(GetFocus(), edit) << "the box was greyed after it had the focus";
+  EXPECT_EQ(SetFocus(check), nullptr) << "a greyed control takes no focus";
+  EXPECT_EQ(GetFocus(), edit);
+  EnableWindow(check, TRUE);
+
+  HWND greyed = GetDlgItem(d, 13);
+  g_seen.clear();
+  SendMessageW(greyed, WM_KEYDOWN, VK_SPACE, 0);
+  SendMessageW(greyed, WM_KEYUP, VK_SPACE, 0);
+  ui::Pump();
+  EXPECT_EQ(ui::CheckStateOf(greyed), BST_UNCHECKED);
+  EXPECT_TRUE(SeenOf(WM_COMMAND).empty()) << "a greyed box is not clicked by Space";
+
+  HWND strip = CreateWindowExW(0, WC_TABCONTROLW, u"", WS_CHILD | WS_VISIBLE, 5, 5, 200, 60, d,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(14)), nullptr, nullptr);
+  ASSERT_NE(strip, nullptr);
+  for (const char16_t* name : {u"General", u"Lock Settings", u"User Login"}) {
+    std::u16string n = name;
+    TCITEMW item{TCIF_TEXT, 0, 0, n.data(), 0, -1, 0};
+    SendMessageW(strip, TCM_INSERTITEMW, 9, reinterpret_cast<LPARAM>(&item));
+  }
+  // A press that comes as a double click still chooses its tab.
+  RECT tabRect{};
+  SendMessageW(strip, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&tabRect));
+  POINT onTab{(tabRect.left + tabRect.right) / 2, (tabRect.top + tabRect.bottom) / 2};
+  ClientToScreen(strip, &onTab);
+  ui::ButtonScreen(onTab, ui::MouseButton::kLeft, true, MK_LBUTTON, true);
+  ui::ButtonScreen(onTab, ui::MouseButton::kLeft, false);
+  EXPECT_EQ(SendMessageW(strip, TCM_GETCURSEL, 0, 0), 2) << "a double click's press on a tab";
+  SendMessageW(strip, TCM_SETCURSEL, 0, 0);
+  ui::Focus(edit);
+  const struct {
+    BYTE key;
+    UINT mods;
+    int tab;
+  } steps[] = {{VK_TAB, ui::kControl, 1}, {VK_NEXT, ui::kControl, 2}, {VK_TAB, ui::kControl, 0},
+               {VK_TAB, ui::kControl | ui::kShift, 2}, {VK_PRIOR, ui::kControl, 1}};
+  for (const auto& step : steps) {
+    ui::PressKey(step.key, step.mods);
+    EXPECT_EQ(SendMessageW(strip, TCM_GETCURSEL, 0, 0), step.tab) << "key " << int(step.key) << " mods " << step.mods;
+  }
+  ui::PressKey(VK_TAB);
+  EXPECT_EQ(SendMessageW(strip, TCM_GETCURSEL, 0, 0), 1) << "Tab alone moves the focus only";
+}
 
 TEST_F(DriverTest, FindsByClassCaptionAndIdAndActsLikeAUser) {
   DialogTemplate t;
@@ -354,6 +449,33 @@ TEST_F(DriverTest, CutTextsAreFoundWithTheControlsFont) {
   EXPECT_EQ(found[30][0].text, u"Horizontal (picket fence)");
   ShowWindow(GetDlgItem(d, 11), SW_HIDE);
   for (const ui::CutText& f : ui::FindCutTexts(d)) EXPECT_NE(f.id, 11) << "a hidden control shows nothing";
+
+  // A report's column headers: one too narrow for its title is cut, the others not.
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
+  ASSERT_TRUE(InitCommonControlsEx(&icc));
+  HWND list = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 5, 100, 300, 60, d,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(40)), nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  const struct {
+    const char16_t* title;
+    int width;
+  } columns[] = {{u"Association name", 40}, {u"Profile", 100}};
+  for (int k = 0; k < 2; ++k) {
+    std::u16string title = columns[k].title;
+    LVCOLUMNW c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    c.cx = columns[k].width;
+    c.pszText = title.data();
+    c.iSubItem = k;
+    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&c));
+  }
+  std::vector<ui::CutText> headers;
+  for (const ui::CutText& f : ui::FindCutTexts(d))
+    if (f.id == 40) headers.push_back(f);
+  ASSERT_EQ(headers.size(), 1u) << "the narrow column's title only";
+  EXPECT_EQ(headers[0].item, -1);
+  EXPECT_EQ(headers[0].subItem, 0);
+  EXPECT_EQ(headers[0].text, u"Association name");
 }
 
 // A visible control that reaches past its page's client area is cut by the edge, though its

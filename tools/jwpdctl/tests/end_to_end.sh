@@ -64,6 +64,8 @@ get 1008 9 19|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "About"
 get 1008 0x0409 1940 8|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "Factory"
 get 1008 9 2050 14|0|get 1008 JWPD_ID_LOCALIZED_STRING: 1 "Copyright © Z"
 get 1008 9 4242|1|error
+get 1002|0|paper 1 width-mm 215.9 length-mm 279.4
+get 1011|0|get 1011 JWPD_ID_PDL_LIST: 1 
 CASES
 
 # A failed set is said on standard error with the values the setting takes; standard output

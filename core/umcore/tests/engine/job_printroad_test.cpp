@@ -26,8 +26,10 @@ class PrintRoadTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ + "/driver");
     for (const char* lib : {"QWUC31RT.so", "QWRP31RT.so"}) CopyLibrary(lib);
   }
+  // The recording module from its own folder, the others from the build's driver directory.
   void CopyLibrary(const char* lib) {
-    std::filesystem::copy_file(std::string(QV_RECPDL_DIR) + "/" + lib, dir_ + "/driver/" + lib);
+    const std::string from = std::string(lib) == "QWRP31RT.so" ? QV_RECPDL_DIR : QV_BUILT_DRIVER_DIR;
+    std::filesystem::copy_file(from + "/" + lib, dir_ + "/driver/" + lib);
   }
   std::string Env() const {
     return "QV_ROOT='" + dir_ + "/root' QV_DRIVER_DIR='" + dir_ + "/driver' ";

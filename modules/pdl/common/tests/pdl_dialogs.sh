@@ -41,15 +41,20 @@ press OK')
 has "$out" "result OK" "PCL XL OK"
 has "$(options)" "JWPD_ID_PDL_OPTIONS: 1 0 12 0 1 0" "the options after OK"
 
-# PCL5c and PCL5e: "Print Text as Black", an untitled dialog.
-for lang in 1:QW5C31RT 2:QW5E31RT; do
-  code=${lang%%:*} module=${lang#*:}
+# PCL5c and PCL5e: "Print Text as Black" in a frame named for it, the dialog titled after its
+# language as the PCL XL one is.
+for lang in 1:QW5C31RT:PCL5c 2:QW5E31RT:PCL5e; do
+  code=${lang%%:*} rest=${lang#*:}
+  module=${rest%%:*} name=${rest#*:}
   "$jwpdctl" "$printer" set 3300 "$code" save >/dev/null 2>&1 || { echo "FAIL: cannot choose language $code"; fail=1; }
   out=$(dialog "$module" 'expect 1523 text Print Text as Black
+expect 1277 text Text
 expect 1523 checked false
+fits
 click 1523
 press OK')
   has "$out" "module $module.dll" "language $code"
+  has "$out" "window 0x0 $name Settings" "the $name title"
   has "$out" "result OK" "$module OK"
   out=$(dialog "$module-again" 'expect 1523 checked true
 press Cancel')

@@ -38,6 +38,8 @@ inline std::map<WORD, std::u16string> SettingsTexts() {
   return {{915, u"&OK"},
           {916, u"&Cancel"},
           {65, u"PCL XL Settings"},
+          {66, u"PCL5c Settings"},
+          {67, u"PCL5e Settings"},
           {129, u"Print Text as Black"},
           {134, u"&Disable auto media type switching"},
           {1970, u"&Compatible print area"},

@@ -1,7 +1,7 @@
 // A printer configuration library for the property-sheet tests: its dialog resources serve as
 // sheet pages, and it exports the two sheet entry points with two pages each. The document
-// sheet's DEVMODE takes the duplex and landscape check boxes and a private part of eight
-// bytes ("QVST" and the number of times the sheet applied).
+// sheet's DEVMODE takes the duplex and landscape check boxes, the form name edit and a private
+// part of eight bytes ("QVST" and the number of times the sheet applied).
 #include <cstring>
 
 #include "platform/compstui.h"
@@ -54,6 +54,7 @@ INT_PTR PageProc(HWND page, UINT msg, WPARAM, LPARAM lParam) {
   if (msg == WM_NOTIFY && r && reinterpret_cast<const NMHDR*>(lParam)->code == PSN_APPLY) {
     if (HWND duplex = GetDlgItem(page, 1101))
       r->devmode.dmDuplex = SendMessageW(duplex, BM_GETCHECK, 0, 0) == BST_CHECKED ? DMDUP_VERTICAL : DMDUP_SIMPLEX;
+    if (HWND form = GetDlgItem(page, 1102)) GetWindowTextW(form, r->devmode.dmFormName, CCHFORMNAME);
     if (HWND landscape = GetDlgItem(page, 1201))
       r->devmode.dmOrientation = SendMessageW(landscape, BM_GETCHECK, 0, 0) == BST_CHECKED ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);

@@ -10,6 +10,7 @@
 #include "CAboutLglNtcDlg.h"
 #include "CAboutVerDlg.h"
 #include "about_fixture.h"
+#include "ui/PngPicture.h"
 #include "platform/gdi.h"
 #include "platform/registry.h"
 
@@ -249,6 +250,34 @@ TEST_F(AboutBoxTest, TheMarkIsDrawnRedIntoTheBitmap) {
   DeleteObject(grey);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+}
+
+// Each text of a standard model's banner stands out of the banner where it is drawn: the
+// banner's pixels under the text's first line differ from the text's colour by at least 40 % of
+// the grey scale (the version line is black, the title and notices white).
+TEST_F(AboutBoxTest, TheBannersTextsStandOutOfIt) {
+  HRSRC info = FindResourceW(resources_, MAKEINTRESOURCEW(2587), u"PNGS");
+  ASSERT_NE(info, nullptr) << "the banner";
+  PngPicture banner;
+  ASSERT_TRUE(banner.Decode(static_cast<const BYTE*>(LockResource(LoadResource(resources_, info))), SizeofResource(resources_, info),
+                            CLR_INVALID, -1, nullptr));
+  Use(StandardModel({}));
+  CAboutDlg dlg;
+  dlg.Init(nullptr, pd.GetMainPrivateData(), &collection);
+  const auto grey = [](int r, int g, int b) { return (299 * r + 587 * g + 114 * b) / 1000; };
+  for (const LOGO_TEXT& t : dlg.LogoTexts(banner.width, banner.height)) {
+    // The banner under the text's first line: 10 pixels high, 80 wide.
+    long sum = 0, count = 0;
+    for (int y = t.y + 2; y < t.y + 12 && y < banner.height; ++y)
+      for (int x = t.x; x < t.x + 80 && x < banner.width; ++x, ++count) {
+        const BYTE* p = &banner.pixels[(static_cast<size_t>(y) * banner.width + x) * 4];
+        sum += grey(p[2], p[1], p[0]);
+      }
+    ASSERT_GT(count, 0);
+    const int under = static_cast<int>(sum / count);
+    const int text = grey(GetRValue(t.colour), GetGValue(t.colour), GetBValue(t.colour));
+    EXPECT_GE(std::abs(under - text), 102) << "the text at " << t.x << "," << t.y << ": grey " << text << " on " << under;
+  }
 }
 
 struct NotifyLog {

@@ -30,7 +30,7 @@ layout|QW 7655C MFP|--document|page 3\nclick 21507|1339|Poster Settings|1
 imaging|QW 7655C MFP|--document|page 5|3017|Font Settings|1
 imaging|QW 7655C MFP|--document|page 5|3018|Graphics Settings|1
 imaging|QW 7655C MFP|--document|page 5\nselect 1692 Custom...|1693|Custom Quality Settings|1
-imaging|QW 7655C MFP|--document|page 5\nselect 1692 Custom...|1079|Toner Save|1
+imaging|QW 7655C MFP|--document|page 5\nselect 1692 Custom...|1079|LeanTone|1
 imaging|QW 7655C MFP|--document|page 5|list:1080|Color Correction|1
 imaging|RX2065|--document|page 4|list:1077|Adjustment Settings|1
 job|QW 7655C MFP|--document|page 7\nclick 1476|1736|Barcode Options|1

@@ -45,7 +45,7 @@ dialog "$colour" --document 3 poster "Poster Settings" "click 21507\nclick 1339\
 dialog "$colour" --document 5 fonts "Font Settings" "click 3017\n"
 dialog "$colour" --document 5 graphics "Graphics Settings" "click 3018\n"
 dialog "$colour" --document 5 quality "Custom Quality Settings" "select 1692 Custom...\nclick 1693\n"
-dialog "$colour" --document 5 lean "Toner Save" "select 1692 Custom...\nclick 1079\n"
+dialog "$colour" --document 5 lean "LeanTone" "select 1692 Custom...\nclick 1079\n"
 dialog "$colour" --document 5 correction "Color Correction" "select 1080 Advanced...\n"
 dialog "$colour" --document 7 barcode "Barcode Options" "click 1476\nclick 1736\n"
 dialog "$mono" --document 4 adjustment "Adjustment Settings" "select 1077 Custom...\n"

@@ -11,6 +11,7 @@
 #include "CApiCtrlSetCollection.h"
 #include "Pcl5SettingsDlg.h"
 #include "pdl_settings_fixture.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -86,15 +87,16 @@ TEST_P(Pcl5DialogTest, TextAsBlackInBothBits) {
   }
 }
 
-TEST_P(Pcl5DialogTest, TextsAndAnEmptyTitle) {
+// The dialog is named after its language, as the PCL XL one is, and its frame says what it holds.
+TEST_P(Pcl5DialogTest, TextsTitleAndFrame) {
   const DialogRun run = Run(
       [](HWND w) {
         EXPECT_EQ(qv::platform::ui::TextOf(GetDlgItem(w, 1523)), u"Print Text as Black");
         EXPECT_EQ(qv::platform::ui::TextOf(GetDlgItem(w, IDCANCEL)), u"&Cancel");
-        EXPECT_EQ(qv::platform::ui::TextOf(GetDlgItem(w, 1277)), u"");
+        EXPECT_EQ(qv::platform::ui::TextOf(GetDlgItem(w, 1277)), u"Text");
       },
       IDOK);
-  EXPECT_EQ(run.title, u"") << GetParam().name << ": the tables hold no title text";
+  EXPECT_EQ(run.title, qv::U16FromUtf8(std::string(GetParam().name) + " Settings")) << GetParam().name;
   EXPECT_TRUE(run.shown.at(1277));
 }
 

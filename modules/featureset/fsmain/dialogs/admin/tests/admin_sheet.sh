@@ -69,6 +69,29 @@ expect 1338 enabled true
 ')
 has "$out" "no control 1338" "the walk over two tabs"
 
+# Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and Ctrl+PageUp the one before,
+# round, as in the sheet; the page shown is the one drawn.
+out=$(sheet "QW 7655C MFP" ctrltabs 'click 1417
+wait "Administrator Settings"
+expect 5107 drawn true
+key Ctrl+Tab
+expect 5129 drawn true
+key Ctrl+PageDown
+expect 1910 drawn true
+key Ctrl+Tab
+expect 1338 drawn true
+key Ctrl+Tab
+expect 5107 drawn true
+key Ctrl+Shift+Tab
+expect 1338 drawn true
+key Ctrl+PageUp
+expect 1910 drawn true
+click 2
+click 2
+')
+has "$out" "result Cancel" "the walk with the control keys"
+passed "$out" "the walk with the control keys"
+
 # Each page shows its controls: the tab strip, drawn after the page it holds, leaves it alone.
 out=$(sheet "QW 7655C MFP" drawn4 'click 1417
 expect 1015 count 4

@@ -1,5 +1,6 @@
 #include "CBinReassignDlg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -111,21 +112,31 @@ void CBinReassignDlg::OnInitDialog(HWND hDlg) {
 
 std::u16string CBinReassignDlg::FormatSourceLine(HWND hDlg, int source) {
   CApiPrinterData* pd = PrinterData();
-  const auto* r = reinterpret_cast<const MD_MEDIA_SOURCE*>(pd->GetModelRecord(MDT_MEDIA_SOURCE, static_cast<WORD>(source)));
-  std::u16string name;
-  if (r != nullptr) {
-    name = DialogText(pd, r->ValueID == 267 ? 6800 : r->StringID);
-    if (IsLargeCapacity(r->ValueID)) name += DialogText(pd, 95);
-  }
+  const auto nameOf = [&](int i) {
+    const auto* r = reinterpret_cast<const MD_MEDIA_SOURCE*>(pd->GetModelRecord(MDT_MEDIA_SOURCE, static_cast<WORD>(i)));
+    std::u16string name;
+    if (r != nullptr) {
+      name = DialogText(pd, r->ValueID == 267 ? 6800 : r->StringID);
+      if (IsLargeCapacity(r->ValueID)) name += DialogText(pd, 95);
+    }
+    return name;
+  };
+  const std::u16string name = nameOf(source);
   const WORD value = m_working[static_cast<size_t>(source)].wValue;
+  // The values stand in one column: at the tab stop the longest name reaches, each line
+  // padded with as many tabs as take it there (at most four), measured with the list's font
+  // and tab stops. Lines measured one by one against a fixed width put a short name's value
+  // a stop further left than a long one's.
   int tabs = 0;
   if (HDC dc = GetDC(hDlg)) {
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendDlgItemMessageW(hDlg, kList, WM_GETFONT, 0, 0)));
-    for (; tabs < 4; ++tabs) {
-      const std::u16string line = SourceLine(name, tabs, value);
-      const DWORD extent = GetTabbedTextExtentW(dc, line.c_str(), static_cast<int>(line.size()), 0, nullptr);
-      if (LOWORD(extent) > 319) break;
-    }
+    const auto reach = [&](const std::u16string& text) {
+      return LOWORD(GetTabbedTextExtentW(dc, text.c_str(), static_cast<int>(text.size()), 0, nullptr));
+    };
+    int column = 0;
+    for (int i = 0; i < m_nSources; ++i) column = std::max<int>(column, reach(nameOf(i) + u":\t"));
+    std::u16string line = name + u":\t";
+    for (; tabs < 4 && reach(line) < column; ++tabs) line += u'\t';
     if (old != nullptr) SelectObject(dc, old);
     ReleaseDC(hDlg, dc);
   }

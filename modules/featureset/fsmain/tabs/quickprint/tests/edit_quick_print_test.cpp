@@ -20,7 +20,7 @@ using namespace quickprint;
 
 constexpr int kAvailable = 1192, kSelected = 1117, kAdd = 1016, kRemove = 1017, kUp = 1018, kDown = 1019, kReset = 3;
 
-// The groups of the stored layouts: the first five shown, Toner Save offered but not shown,
+// The groups of the stored layouts: the first five shown, LeanTone offered but not shown,
 // Staple and Punch not offered by the model.
 struct GroupRow {
   DWORD stringId;
@@ -105,7 +105,7 @@ TEST_F(EditQuickPrintTest, OpensWithTheTreeAndItsTexts) {
   });
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(title, "Edit Quick Print");
-  EXPECT_EQ(available, std::vector<std::string>{"Toner Save"}) << "the groups the model lacks are not offered";
+  EXPECT_EQ(available, std::vector<std::string>{"LeanTone"}) << "the groups the model lacks are not offered";
   EXPECT_EQ(chosen, kDefaultChosen);
   EXPECT_FALSE(reset) << "no choice stored yet";
   EXPECT_FALSE(anyArrow);
@@ -118,7 +118,7 @@ TEST_F(EditQuickPrintTest, ButtonStatesFollowTheSelection) {
   std::vector<State> seen;
   Run([&](HWND d) {
     const auto note = [&] { seen.push_back({IsOn(d, kAdd), IsOn(d, kRemove), IsOn(d, kUp), IsOn(d, kDown)}); };
-    ClickItem(d, kAvailable, u"Toner Save");
+    ClickItem(d, kAvailable, u"LeanTone");
     note();  // five chosen: nothing can be added
     ClickItem(d, kSelected, u"Collate");
     note();
@@ -173,10 +173,10 @@ TEST_F(EditQuickPrintTest, AddMoveAndOkStoreTheOrder) {
   const INT_PTR answer = Run([&](HWND d) {
     ClickItem(d, kSelected, u"Color Mode");
     Press(d, kRemove);
-    ClickItem(d, kAvailable, u"Toner Save");
+    ClickItem(d, kAvailable, u"LeanTone");
     Press(d, kAdd);
     addAfter = IsOn(d, kAdd);
-    ClickItem(d, kSelected, u"Toner Save");
+    ClickItem(d, kSelected, u"LeanTone");
     Press(d, kUp);
     Press(d, kUp);
     Press(d, kUp);  // second
@@ -186,7 +186,7 @@ TEST_F(EditQuickPrintTest, AddMoveAndOkStoreTheOrder) {
   });
   EXPECT_EQ(answer, 1);
   EXPECT_FALSE(addAfter) << "five chosen again";
-  EXPECT_EQ(chosen, (std::vector<std::string>{"Orientation", "Collate", "Toner Save", "Duplex", "Pages per Sheet"}));
+  EXPECT_EQ(chosen, (std::vector<std::string>{"Orientation", "Collate", "LeanTone", "Duplex", "Pages per Sheet"}));
   std::vector<WORD> want = {5920, 5922, 21, 5923, 5924};
   want.resize(kOrderEntries, kNoGroup);
   EXPECT_EQ(Order(), want);
@@ -194,7 +194,7 @@ TEST_F(EditQuickPrintTest, AddMoveAndOkStoreTheOrder) {
 }
 
 TEST_F(EditQuickPrintTest, ResetRestoresTheDefaultOrder) {
-  // A stored choice: Toner Save first, then Orientation and Duplex, as the page arranged it.
+  // A stored choice: LeanTone first, then Orientation and Duplex, as the page arranged it.
   StoreOrder({21, 5920, 5923});
   WORD order[kOrderEntries] = {};
   ReadQuickPrintOrder(m(), order);
@@ -211,7 +211,7 @@ TEST_F(EditQuickPrintTest, ResetRestoresTheDefaultOrder) {
   });
   EXPECT_EQ(answer, 1);
   EXPECT_TRUE(resetAtOpen);
-  EXPECT_EQ(opened, (std::vector<std::string>{"Toner Save", "Orientation", "Duplex"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"LeanTone", "Orientation", "Duplex"}));
   EXPECT_EQ(afterReset, kDefaultChosen) << "the layout's own five, not the stored three";
   EXPECT_FALSE(resetAfter);
   std::vector<WORD> want = {5920, 5921, 5922, 5923, 5924};

@@ -48,6 +48,28 @@ TEST_F(CompatibilityTest, TheSecondSourceNumbered260IsStoredAndShownAgain) {
   EXPECT_NE(lines[1].find("<260>"), std::string::npos) << lines[1];
 }
 
+// The sources' numbers stand in one column, however long their names: each line is padded to
+// the tab stop the longest name reaches, measured as the list draws it.
+TEST_F(CompatibilityTest, TheNumbersStandInOneColumn) {
+  dp.texts[9103] = u"Manual Feed Tray for Envelopes and Cards";
+  std::vector<int> starts;
+  Run([&](HWND d) {
+    HWND list = GetDlgItem(d, kList);
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    for (const std::u16string& line : ui::ItemTexts(list)) {
+      const size_t value = line.find(u'<');
+      starts.push_back(LOWORD(GetTabbedTextExtentW(dc, line.c_str(), static_cast<int>(value), 0, nullptr)));
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    Press(d, IDCANCEL);
+  });
+  ASSERT_EQ(starts.size(), 3u);
+  EXPECT_EQ(starts[0], starts[2]) << "a short name's number and a long one's";
+  EXPECT_EQ(starts[1], starts[2]);
+}
+
 TEST_F(CompatibilityTest, UnchangedNumbersWriteNothingEvenAfterApplyAndReset) {
   Run([&](HWND d) {
     Give(d, 1, u"260");

@@ -64,7 +64,7 @@ wait \"Custom Quality Settings\"
 click 1694
 click 1
 press 1079
-wait \"Toner Save\"
+wait \"LeanTone\"
 $1
 click 1
 click 1

@@ -9,6 +9,7 @@
 #include "ModelData.h"
 #include "modules/CModuleMgr.h"
 #include "ModelFileIo.h"
+#include "platform/config.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -297,6 +298,20 @@ bool FindOutputLanguage(CPrinterData& pd, const std::u16string& printer, const s
                         BYTE* number, std::string& error) {
   for (const auto& l : kLanguages) {
     if (qv::CompareIgnoreCase(qv::U16FromUtf8(language), qv::U16FromUtf8(l.name)) != 0) continue;
+    // Only a language the printer's model offers: a module installed for another would print
+    // what the device cannot read.
+    CModuleMgr models(printer.c_str());
+    if (!models.IsPdlListed(l.code)) {
+      std::vector<std::string> offered;
+      for (const auto& o : kLanguages)
+        if (models.IsPdlListed(o.code)) offered.emplace_back(o.name);
+      std::string names;
+      for (size_t i = 0; i < offered.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == offered.size() ? " or " : ", ") + offered[i];
+      error = "printer \"" + qv::Utf8FromU16(printer) + "\": its model does not print " + l.name +
+              (names.empty() ? std::string("; it lists no output language") : "; choose " + names);
+      return false;
+    }
     if (!pd.Setup(nullptr, printer.c_str(), PLATFORM_NT5, true, true, 0, false)) {
       error = "cannot open the printer data of " + qv::Utf8FromU16(printer);
       return false;
@@ -440,9 +455,8 @@ bool InstallPatternLibrary(const std::string& standinsDir, std::string& error) {
 
 bool InstallDemoPrinters(const std::string& modelsDir, std::string& error) {
   InstallLock lock;
-#ifdef QV_STANDINS_DIR
-  if (!InstallPatternLibrary(QV_STANDINS_DIR, error)) return false;
-#endif
+  // The stand-ins of the program's own build, as its store and driver directory are.
+  if (!InstallPatternLibrary(qv::platform::ProgramBuildDir() + "/standins", error)) return false;
   for (const auto& p : DemoPrinters()) {
     if (PrinterInstalled(p.name)) continue;
     if (BeingInstalled(p.name)) RemoveHalfMadePrinter(p.name);
