@@ -2,6 +2,7 @@
 // images, and the raster-operation sequences (XOR, AND mask, XOR) that a PDF page cannot replay
 // literally and that are recognised here across calls. Coordinates stay device pixels.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -562,12 +563,14 @@ void CPdlPdf::SendTextMatrix(const FONT_RECORD& f, const POINT& origin) {
   const char* style = m_pPrinter->GetCurrentFontData();
   const bool italic = StyleIs(style, {"Italic", "Bold Italic", "Light Italic", "Demi Italic", "Kursiv", "Kursiv Halbfett"});
   if ((f.flFlags & FONT_RECORD_SIM_ITALIC) != 0 && !italic) {
+    // The slant leans the glyphs' upright along their baseline: the shear goes onto the column
+    // that maps the glyphs' height, by the baseline's direction, at any escapement (across the
+    // page at 0 degrees, up it at 90, back at 180).
     const float s = f.ePointSize / 13.0f * 31.6f;
-    switch (f.lEscapement) {
-      case 0: m[2] = s; break;
-      case 900: m[3] = -s; break;
-      case 1800: m[2] = -s; break;
-      default: m[3] = s; break;
+    const float along = std::hypot(m[0], m[1]);
+    if (along > 0) {
+      m[2] += s * (m[0] / along);
+      m[3] += s * (m[1] / along);
     }
   }
   m_pPrinter->SetTextMatrix(m);

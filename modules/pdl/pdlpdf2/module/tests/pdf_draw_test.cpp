@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <numbers>
 #include <vector>
 
 #include "pdf_test_job.h"
@@ -787,6 +788,48 @@ TEST(PdfDraw, TextMatrixTakesThePageScaleOnce) {
     TextCall call(&font);
     const std::string out = j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); });
     EXPECT_NE(out.find(c.matrix), std::string::npos) << out;
+  }
+}
+
+// Simulated italic leans a run's glyphs along its own baseline at any escapement: the column
+// of the text matrix that maps a glyph's height gains the slant (13 points: 31.6 pixels) in the
+// baseline's direction. It replaced the fourth element at any escapement but 0, 90 and 180
+// degrees, which squashed a run turned by 30 degrees and made a line of one at 173.2.
+TEST(PdfDraw, SimulatedItalicLeansAlongTheBaseline) {
+  const struct {
+    LONG escapement;  // tenths of a degree
+    FLOAT scale;      // the page's scale (2-up: a half)
+  } cases[] = {{0, 1}, {300, 1}, {900, 1}, {1732, 1}, {1800, 1}, {2700, 1}, {300, 0.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.escapement) + " scale " + std::to_string(c.scale));
+    DrawJob j;
+    OutlineFont font;
+    font.face.assign({u'A', u'r', u'i', u'a', u'l', 0});
+    FONT_RECORD& r = *font.GetFontRecord();
+    r.pszFaceName = font.face.data();
+    r.bCharSet = 0;
+    r.flFlags = FONT_RECORD_TRUETYPE | FONT_RECORD_SIM_ITALIC;
+    r.lHeight = static_cast<LONG>(150 * c.scale);
+    r.lUnitsPerEm = 150;
+    r.ePointSize = 13;
+    r.lEscapement = c.escapement;
+    const double angle = c.escapement / 10.0 * std::numbers::pi / 180, cosine = std::cos(angle), sine = std::sin(angle);
+    r.eM11 = r.eM22 = static_cast<FLOAT>(c.scale * cosine);
+    r.eM12 = static_cast<FLOAT>(-c.scale * sine);
+    r.eM21 = static_cast<FLOAT>(c.scale * sine);
+    TextCall call(&font);
+    const std::string out = j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); });
+    const size_t tm = out.find(" Tm\n");
+    ASSERT_NE(tm, std::string::npos) << out;
+    const size_t line = out.rfind('\n', tm) + 1;
+    const std::string matrix = out.substr(line, tm + 3 - line);
+    double m[6] = {};
+    ASSERT_EQ(std::sscanf(matrix.c_str(), "%lf %lf %lf %lf %lf %lf", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]), 6) << out;
+    // The baseline runs along (cos, -sin) on the page (y down), the glyphs' upright along
+    // (-sin, -cos); the slant leans the upright by 31.6 along the baseline.
+    const double h = 150 * c.scale, lean = 31.6;
+    const double want[6] = {h * cosine, -h * sine, -h * sine + lean * cosine, -h * cosine - lean * sine, 100, 200};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(m[k], want[k], 0.002) << "element " << k << " of " << matrix;
   }
 }
 
