@@ -972,11 +972,8 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
           if (rop == PDF_PATAND) m_dwRopState |= PDF_ROP_PATTERN_AND;
           return 0;
         }
-        if (dib->biBitCount == 1 && !hatch) {
-          // The colour table holds red and blue the other way round for the pattern cell.
-          for (int k = 0; k < 2; ++k) std::swap(PatternColors(dib)[k].rgbRed, PatternColors(dib)[k].rgbBlue);
-        }
-        // An image brush of any depth tiles the rectangle with its pattern.
+        // An image brush of any depth tiles the rectangle with its pattern, whose colour table
+        // is in the pattern image's own order already, as a path fill takes it.
         if (!pr.SetPatternFill(p->pBrush, true, 0)) return 1;
       } else {
         // Only a colour table takes the colour: the pixels and masks of a deeper cell stay.

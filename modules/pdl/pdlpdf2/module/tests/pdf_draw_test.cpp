@@ -1007,6 +1007,76 @@ TEST(PdfDraw, DeepPatternBrushesReadTheirLayout) {
   }
 }
 
+// A 1-bit image brush of two colours fills with its own colours through a pattern copy, a
+// rectangle fill, a paint and a path fill alike. The pattern copy and the paint exchanged red
+// and blue of the colour table, which is in the pattern image's order already: orange and
+// green (index 0 on the left, 1 on the right) printed blue and green of another hue.
+TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
+  if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  // 8 x 8, bottom-up: the left half index 0 (orange E67814), the right half index 1 (green 14A05A).
+  std::vector<BYTE> dib(40 + 8 + 8 * 4, 0);
+  BITMAPINFOHEADER h{};
+  h.biSize = 40, h.biWidth = 8, h.biHeight = 8, h.biPlanes = 1, h.biBitCount = 1, h.biClrUsed = 2;
+  std::memcpy(dib.data(), &h, sizeof h);
+  const RGBQUAD table[2] = {{0x14, 0x78, 0xE6, 0}, {0x5A, 0xA0, 0x14, 0}};
+  std::memcpy(dib.data() + 40, table, sizeof table);
+  for (int y = 0; y < 8; ++y) dib[48 + 4 * y] = 0x0F;
+  RECT area{600, 600, 1800, 1800};
+  qv::testing::FakeObjRegion clip;
+  clip.SetRects(&area, 0, nullptr);
+  FakeObjPath path;
+  SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
+                              {{600, 600}, {1800, 600}, {1800, 1800}, {600, 1800}}}}));
+  const struct {
+    const char* what;
+    std::function<void(CPdlPdf&, CApiObjBrush*)> draw;
+  } cases[] = {
+      {"pattern copy",
+       [&](CPdlPdf& pdl, CApiObjBrush* brush) {
+         DRAW_BITBLT b{};
+         b.pBrush = brush, b.xDst = 600, b.yDst = 600, b.cxDst = 1200, b.cyDst = 1200, b.dwRop = PDF_PATCOPY;
+         pdl.EmitBitBlt(1, &b);
+       }},
+      {"rectangle fill",
+       [&](CPdlPdf& pdl, CApiObjBrush* brush) {
+         DRAW_FILLRECT f{nullptr, brush, nullptr, area, &area, 1};
+         pdl.EmitFillRect(1, &f);
+       }},
+      {"paint in a clip",
+       [&](CPdlPdf& pdl, CApiObjBrush* brush) {
+         DRAW_PATBLT t{nullptr, &clip, brush, area, 13, 13};
+         pdl.EmitPatBlt(1, &t);
+       }},
+      {"path fill",
+       [&](CPdlPdf& pdl, CApiObjBrush* brush) {
+         DRAW_FILLPATH f{nullptr, brush, nullptr, &path, area, 13, 13, 1};
+         pdl.EmitFillPath(1, &f);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawJob j;
+    DibBrush brush(dib);
+    j.Draw([&] { c.draw(j.pdl, &brush); });
+    const Rendered page = RenderAt150(j.Finish(), "one-bit-pattern");
+    ASSERT_GT(page.width, 450);
+    ASSERT_GT(page.height, 450);
+    auto is = [](const unsigned char* p, int r, int g, int b) {
+      return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+    };
+    int wrong = 0;
+    for (int y = 160; y < 440; y += 7) {
+      for (int x = 160; x < 440; ++x) {
+        const unsigned char* p = page.At(x, y);
+        // The cells repeat every 8 pixels from the page origin: orange on the left half.
+        const bool ok = x % 8 < 4 ? is(p, 0xE6, 0x78, 0x14) : is(p, 0x14, 0xA0, 0x5A);
+        if (!ok && wrong++ == 0) ADD_FAILURE() << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // The colour an AND fill gives a pattern goes into a colour table only: a cell of direct colour
 // keeps its pixels and masks.
 TEST(PdfDraw, AndFillsLeaveDeepPatternCellsAsTheyAre) {
