@@ -182,15 +182,27 @@ bool CPdlPcl5C::UsePatternDib(const void* pDib, WORD id) {
   return true;
 }
 
-void CPdlPcl5C::FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib) {
+BYTE CPdlPcl5C::PatternRopAsSource(BYTE rop3) {
+  // Bit p·4 + s·2 + d of an operation is its result for pattern p, source s and page d: the
+  // new operation's result for source s is the old one's for pattern s (and source s).
+  BYTE out = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int s = (i >> 1) & 1, d = i & 1;
+    if ((rop3 >> ((s << 2) | (s << 1) | d)) & 1) out = static_cast<BYTE>(out | (1 << i));
+  }
+  return out;
+}
+
+void CPdlPcl5C::FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib,
+                                       BYTE rop3) {
   // The tiles of the page's part only: nothing is drawn left of or above its edge.
   left = std::max<LONG>(left, 0), top = std::max<LONG>(top, 0);
   if (right < left || bottom < top) return;
-  DrawTiles(left, top, right - left + 1, bottom - top + 1, dib, nullptr, nullptr);
+  DrawTiles(left, top, right - left + 1, bottom - top + 1, dib, nullptr, nullptr, rop3);
 }
 
 void CPdlPcl5C::DrawTiles(LONG left, LONG top, LONG width, LONG height, const std::vector<BYTE>& dib,
-                          CApiObjBitmap* pMask, CApiObjRegion* pClip) {
+                          CApiObjBitmap* pMask, CApiObjRegion* pClip, BYTE rop3) {
   PackedDib d;
   if (m_pJob == nullptr || !ReadPackedDib(dib.data(), d) || width < 1 || height < 1) return;
   const std::vector<BYTE> rgb = RgbPixels(d);
@@ -231,7 +243,7 @@ void CPdlPcl5C::DrawTiles(LONG left, LONG top, LONG width, LONG height, const st
     blt.yDst = top + y0;
     blt.cxDst = width;
     blt.cyDst = rows;
-    blt.dwRop = 0xCC0020;
+    blt.dwRop = static_cast<DWORD>(rop3) << 16;
     EmitBitBlt(0, &blt);
   }
 }

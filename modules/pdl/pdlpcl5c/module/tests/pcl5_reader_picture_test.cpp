@@ -80,14 +80,18 @@ TEST_P(Pcl5PictureReader, PicturesPastTheEdgesPrintOnlyTheirPartOnThePage) {
 
 // Brushes of 200 x 200 pixels at 24 bits (400 x 400 cells at 300 dpi, more than a pattern
 // command holds) through fillrect, paint, rectangle, ellipse, fill and stroke and fill, and
-// paint under a clip of two rectangles.
+// paint under a clip of two rectangles; and a fillrect of the brush OR the page (0xFAFA) over
+// white paper and a black bar, which must leave the paper white and put the brush on the bar
+// (its tiles went as plain copies and covered the bar).
 TEST_P(Pcl5PictureReader, LargePictureBrushesFillEveryShape) {
   const std::string d = "document \"brushes\"\npage letter portrait\npen 3 solid #000000\nbrush image " + Corpus("tiles24.png") +
                         "\nfillrect 300 400 1400 1800\nclip rect 1600 400 2700 1800\npaint\nclip none\n"
                         "rectangle 2900 400 4000 1800\nellipse 300 2200 1400 3600\n"
                         "beginpath\nmoveto 1600 3600\nlineto 2150 2200\nlineto 2700 3600\nclose\nendpath\nfill\n"
                         "beginpath\nmoveto 2900 3600\nlineto 3450 2200\nlineto 4000 3600\nclose\nendpath\nstrokefill\n"
-                        "clip rect 300 4000 1400 4500 300 4800 1400 5300\npaint\nclip none\n";
+                        "clip rect 300 4000 1400 4500 300 4800 1400 5300\npaint\nclip none\n"
+                        "brush solid #000000\nfillrect 1600 5800 4000 6000\nbrush image " + Corpus("tiles24.png") +
+                        "\nfillrect 1600 4000 4000 6300 rop 0xFAFA\n";
   std::vector<PageImage> references, printed;
   PrintAndRead(d, 1, references, printed);
   if (HasFatalFailure()) return;
@@ -98,7 +102,9 @@ TEST_P(Pcl5PictureReader, LargePictureBrushesFillEveryShape) {
                {"ellipse", At(300, 2200, 1400, 3600)},
                {"fill", At(1600, 2200, 2700, 3600)},
                {"strokefill", At(2900, 2200, 4000, 3600)},
-               {"paint under two rectangles, the gap between them white", At(300, 4000, 1400, 5300)}},
+               {"paint under two rectangles, the gap between them white", At(300, 4000, 1400, 5300)},
+               {"the brush OR the page: the paper stays white", At(1600, 4000, 4000, 5800)},
+               {"the brush OR the page: the bar takes the brush", At(1600, 5800, 4000, 6000)}},
               0.06, 0.02);
 }
 
