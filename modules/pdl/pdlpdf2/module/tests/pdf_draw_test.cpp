@@ -1010,7 +1010,9 @@ TEST(PdfDraw, DeepPatternBrushesReadTheirLayout) {
 // A 1-bit image brush of two colours fills with its own colours through a pattern copy, a
 // rectangle fill, a paint and a path fill alike. The pattern copy and the paint exchanged red
 // and blue of the colour table, which is in the pattern image's order already: orange and
-// green (index 0 on the left, 1 on the right) printed blue and green of another hue.
+// green (index 0 on the left, 1 on the right) printed blue and green of another hue. The cells
+// start at the brush's origin, which a page's brushes on a 2-up sheet have at the page's
+// corner: they started at the sheet's, out of phase with the reference's.
 TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
   if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
   // 8 x 8, bottom-up: the left half index 0 (orange E67814), the right half index 1 (green 14A05A).
@@ -1027,9 +1029,14 @@ TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
   FakeObjPath path;
   SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
                               {{600, 600}, {1800, 600}, {1800, 1800}, {600, 1800}}}}));
+  const auto fillRect = [&](CPdlPdf& pdl, CApiObjBrush* brush) {
+    DRAW_FILLRECT f{nullptr, brush, nullptr, area, &area, 1};
+    pdl.EmitFillRect(1, &f);
+  };
   const struct {
     const char* what;
     std::function<void(CPdlPdf&, CApiObjBrush*)> draw;
+    LONG originX = 0;  // the brush's origin, device pixels (4 to a pixel of the picture)
   } cases[] = {
       {"pattern copy",
        [&](CPdlPdf& pdl, CApiObjBrush* brush) {
@@ -1037,11 +1044,9 @@ TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
          b.pBrush = brush, b.xDst = 600, b.yDst = 600, b.cxDst = 1200, b.cyDst = 1200, b.dwRop = PDF_PATCOPY;
          pdl.EmitBitBlt(1, &b);
        }},
-      {"rectangle fill",
-       [&](CPdlPdf& pdl, CApiObjBrush* brush) {
-         DRAW_FILLRECT f{nullptr, brush, nullptr, area, &area, 1};
-         pdl.EmitFillRect(1, &f);
-       }},
+      {"rectangle fill", fillRect},
+      {"rectangle fill, the brush's origin half a cell right", fillRect, 16},
+      {"rectangle fill, the brush's origin a cell and a half left", fillRect, -48},
       {"paint in a clip",
        [&](CPdlPdf& pdl, CApiObjBrush* brush) {
          DRAW_PATBLT t{nullptr, &clip, brush, area, 13, 13};
@@ -1057,6 +1062,7 @@ TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
     SCOPED_TRACE(c.what);
     DrawJob j;
     DibBrush brush(dib);
+    brush.SetOrigin(c.originX, 0);
     j.Draw([&] { c.draw(j.pdl, &brush); });
     const Rendered page = RenderAt150(j.Finish(), "one-bit-pattern");
     ASSERT_GT(page.width, 450);
@@ -1068,8 +1074,8 @@ TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
     for (int y = 160; y < 440; y += 7) {
       for (int x = 160; x < 440; ++x) {
         const unsigned char* p = page.At(x, y);
-        // The cells repeat every 8 pixels from the page origin: orange on the left half.
-        const bool ok = x % 8 < 4 ? is(p, 0xE6, 0x78, 0x14) : is(p, 0x14, 0xA0, 0x5A);
+        // The cells repeat every 8 pixels from the brush's origin: orange on the left half.
+        const bool ok = ((x - c.originX / 4) % 8 + 8) % 8 < 4 ? is(p, 0xE6, 0x78, 0x14) : is(p, 0x14, 0xA0, 0x5A);
         if (!ok && wrong++ == 0) ADD_FAILURE() << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
       }
     }
