@@ -1,5 +1,6 @@
 #include "Install.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "platform/spooler_seams.h"
 #include "platform/sync.h"
 #include "platform/temp_file.h"
 #include "platform/text.h"
@@ -277,76 +279,85 @@ bool InstallModule(const std::u16string& printer, const std::string& module, std
   return true;
 }
 
-bool SelectOutputLanguage(const std::u16string& printer, const std::string& language, std::string& error) {
-  static const struct {
-    const char* name;
-    BYTE code;
-    const char* module;
-  } kLanguages[] = {{"pclxl", 0, "QWXL31RT.DLL"}, {"pcl5c", 1, "QW5C31RT.DLL"}, {"pcl5e", 2, "QW5E31RT.DLL"},
-                    {"pdf", 7, "QWPD31RT.DLL"}};
+namespace {
+
+struct LanguageChoice {
+  const char* name;
+  BYTE code;
+  const char* module;
+};
+constexpr LanguageChoice kLanguages[] = {{"pclxl", 0, "QWXL31RT.DLL"},
+                                         {"pcl5c", 1, "QW5C31RT.DLL"},
+                                         {"pcl5e", 2, "QW5E31RT.DLL"},
+                                         {"pdf", 7, "QWPD31RT.DLL"}};
+
+// The setup block's language and module number for `language`, checked against the printer's
+// module registry; false with a message when the printer, its setup or the module is missing.
+bool FindOutputLanguage(CPrinterData& pd, const std::u16string& printer, const std::string& language, BYTE* code,
+                        BYTE* number, std::string& error) {
   for (const auto& l : kLanguages) {
     if (qv::CompareIgnoreCase(qv::U16FromUtf8(language), qv::U16FromUtf8(l.name)) != 0) continue;
-    CPrinterData pd;
     if (!pd.Setup(nullptr, printer.c_str(), PLATFORM_NT5, true, true, 0, false)) {
       error = "cannot open the printer data of " + qv::Utf8FromU16(printer);
       return false;
     }
-    PRINTER_SETUP_BLOCK* setup = pd.GetPrinterSetup();
-    const DWORD number = pd.FindPdlRecordIndex(l.code);
-    if (setup == nullptr) {
+    if (pd.GetPrinterSetup() == nullptr) {
       error = "the printer " + qv::Utf8FromU16(printer) + " has no setup block";
       return false;
     }
-    if (number == 0) {
+    const DWORD found = pd.FindPdlRecordIndex(l.code);
+    if (found == 0) {
       error = std::string("the printer has no ") + l.name + " module installed (--module " + l.module + ")";
       return false;
     }
-    setup->pdlCode = l.code;
-    setup->pdlModuleNumber = static_cast<BYTE>(number);
-    if (!pd.SavePrinterSetup()) {
-      error = "cannot store the setup block of " + qv::Utf8FromU16(printer);
-      return false;
-    }
+    *code = l.code;
+    *number = static_cast<BYTE>(found);
     return true;
   }
   error = "unknown output language " + language + " (pclxl, pcl5c, pcl5e or pdf)";
   return false;
 }
 
-bool JobOutputLanguage::Select(const std::u16string& printer, const std::string& language, std::string& error) {
+}  // namespace
+
+bool SelectOutputLanguage(const std::u16string& printer, const std::string& language, std::string& error) {
   CPrinterData pd;
-  if (!pd.Setup(nullptr, printer.c_str(), PLATFORM_NT5, true, true, 0, false) || pd.GetPrinterSetup() == nullptr) {
-    error = "cannot open the printer data of " + qv::Utf8FromU16(printer);
+  BYTE code = 0, number = 0;
+  if (!FindOutputLanguage(pd, printer, language, &code, &number, error)) return false;
+  PRINTER_SETUP_BLOCK* setup = pd.GetPrinterSetup();
+  setup->pdlCode = code;
+  setup->pdlModuleNumber = number;
+  if (!pd.SavePrinterSetup()) {
+    error = "cannot store the setup block of " + qv::Utf8FromU16(printer);
     return false;
   }
-  code_ = pd.GetPrinterSetup()->pdlCode;
-  number_ = pd.GetPrinterSetup()->pdlModuleNumber;
-  printer_ = printer;
-  if (!SelectOutputLanguage(printer, language, error)) return false;
-  selected_ = true;
   return true;
 }
 
-bool JobOutputLanguage::Restore(std::string& error) {
-  if (!selected_) return true;
-  selected_ = false;
+bool JobOutputLanguage::Select(const std::u16string& printer, const std::string& language, std::string& error) {
   CPrinterData pd;
-  PRINTER_SETUP_BLOCK* setup = nullptr;
-  if (pd.Setup(nullptr, printer_.c_str(), PLATFORM_NT5, true, true, 0, false)) setup = pd.GetPrinterSetup();
-  if (setup != nullptr) {
-    setup->pdlCode = code_;
-    setup->pdlModuleNumber = number_;
-  }
-  if (setup == nullptr || !pd.SavePrinterSetup()) {
-    error = "cannot put back the stored output language of " + qv::Utf8FromU16(printer_);
+  BYTE code = 0, number = 0;
+  if (!FindOutputLanguage(pd, printer, language, &code, &number, error)) return false;
+  // A user who may not change the printer prints with a setup of their own, which the view does
+  // not reach. (Asked without writing: the driver's own test writes a probe value.)
+  std::u16string name = printer;
+  HANDLE admin = nullptr;
+  PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (OpenPrinterW(name.data(), &admin, &all)) {
+    ClosePrinter(admin);
+  } else if (GetLastError() == ERROR_ACCESS_DENIED) {
+    error = "--pdl: this user may not change the printer's settings and prints with a copy of their own, in its "
+            "language";
     return false;
   }
+  static_assert(offsetof(PRINTER_SETUP_BLOCK, pdlCode) == offsetof(PRINTER_SETUP_BLOCK, pdlModuleNumber) + 1);
+  qv::platform::SetJobPrinterDataView(printer, u"Setup", offsetof(PRINTER_SETUP_BLOCK, pdlModuleNumber), {number, code});
+  printer_ = printer;
   return true;
 }
 
 JobOutputLanguage::~JobOutputLanguage() {
-  std::string error;
-  if (!Restore(error)) std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(error).c_str());
+  if (!printer_.empty()) qv::platform::SetJobPrinterDataView(printer_, u"Setup", 0, {});
 }
 
 DWORD ChangePrinterInfo2(const std::u16string& printer, const std::function<void(PRINTER_INFO_2W&)>& change) {

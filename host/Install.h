@@ -50,23 +50,21 @@ bool StageLibrary(const std::string& given, std::u16string& windowsName, std::st
 // them. The language's module must be installed in the printer's module registry.
 bool SelectOutputLanguage(const std::u16string& printer, const std::string& language, std::string& error);
 
-// The output language a job chose for itself: the printer's stored one (its setup block's
-// language and module number) is put back when the job ends, however it ended.
+// The output language a job chose for itself, in this process's view of the printer's setup
+// block (its language and module number): the driver prints the job in it, while the stored
+// setting, and every other process, keep the printer's own. Nothing is stored, so nothing is
+// left to put back however the job ends.
 class JobOutputLanguage {
  public:
   JobOutputLanguage() = default;
   JobOutputLanguage(const JobOutputLanguage&) = delete;
   JobOutputLanguage& operator=(const JobOutputLanguage&) = delete;
   ~JobOutputLanguage();
+  // False with a message when the language is unknown or its module is not installed.
   bool Select(const std::u16string& printer, const std::string& language, std::string& error);
-  // Puts the stored language back now; false with a message when it cannot be stored.
-  bool Restore(std::string& error);
 
  private:
   std::u16string printer_;
-  bool selected_ = false;
-  unsigned char code_ = 0;
-  unsigned char number_ = 0;
 };
 
 // Reads the printer's level-2 record, lets `change` edit it and stores it back, as the printers

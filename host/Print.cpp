@@ -1,15 +1,12 @@
 #include "Print.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <unistd.h>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <vector>
 
 #include "DocumentEvents.h"
@@ -28,8 +25,8 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
+#include "platform/spooler_seams.h"
 #include "platform/store.h"
-#include "platform/temp_file.h"
 #include "platform/text.h"
 #include "printerdata/CPrinterData.h"
 #include "settings/CDriverControl.h"
@@ -51,8 +48,6 @@ F Fn(HDEV dev, ULONG index) {
 struct Failure {
   std::string what;
 };
-
-std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 // The spooler's answers that a print can end with, as a person reads them.
 std::string SpoolerErrorText(DWORD error) {
@@ -413,22 +408,41 @@ class Player {
     std::string err;
     auto img = pictures_.Png(File(c.More().file), err);
     if (!img) Fail(c, err);
-    DrawImage(c, *img, c.More().stretch, c.More().rop);
+    DrawImage(c, img, c.More().stretch, c.More().rop);
+  }
+
+  // A picture's surface and colour translation, made when it is first drawn and drawn again
+  // wherever it appears, as an application draws its one bitmap of a picture: the driver
+  // knows a surface again by its handle and iUniq.
+  struct Drawable {
+    std::weak_ptr<qv::host::Image> image;
+    Bitmap bitmap;
+    qv::ddi::Ptr<XLATEOBJ> xlate;
+  };
+  Drawable* DrawableOf(const std::shared_ptr<qv::host::Image>& img) {
+    // A picture the job's pictures let go of takes its surface with it.
+    std::erase_if(drawables_, [](const auto& d) { return d.second.image.expired(); });
+    if (auto it = drawables_.find(img.get()); it != drawables_.end()) return &it->second;
+    Drawable d{img, MakeBitmap(*img), XlateFor(*img)};
+    if (!d.bitmap) return nullptr;
+    return &(drawables_[img.get()] = std::move(d));
   }
 
   // An image at its own size (DrvCopyBits), or into c.rect: DrvBitBlt at its own size, else
   // DrvStretchBlt(ROP). A mirrored destination reaches the driver unordered, as GDI hands a
   // StretchBlt with negative extents on.
-  void DrawImage(const Command& c, qv::host::Image& img, bool stretch, std::optional<std::uint32_t> rop) {
-    auto bm = MakeBitmap(img);
-    SURFOBJ* src = bm ? EngLockSurface(reinterpret_cast<HSURF>(bm.get())) : nullptr;
+  void DrawImage(const Command& c, const std::shared_ptr<qv::host::Image>& picture, bool stretch,
+                 std::optional<std::uint32_t> rop) {
+    const qv::host::Image& img = *picture;
+    Drawable* drawable = DrawableOf(picture);
+    SURFOBJ* src = drawable ? EngLockSurface(reinterpret_cast<HSURF>(drawable->bitmap.get())) : nullptr;
     if (!src) Fail(c, "cannot make a bitmap of " + c.More().file);
     struct Unlock {
       SURFOBJ* s;
       ~Unlock() { EngUnlockSurface(s); }
     } unlock{src};
     auto clip = Clip(c);
-    auto xlate = XlateFor(img);
+    XLATEOBJ* xlate = drawable->xlate.get();
     const LONG w = static_cast<LONG>(img.width);
     const LONG h = static_cast<LONG>(img.height);
     RECTL dst{c.rect.left, c.rect.top, stretch ? c.rect.right : c.rect.left + w, stretch ? c.rect.bottom : c.rect.top + h};
@@ -442,19 +456,19 @@ class Player {
       auto fn = Fn<PFN_DrvCopyBits>(dev_, INDEX_DrvCopyBits);
       if (!fn) return;
       Trace("DrvCopyBits");
-      Check(c, fn(surf_, src, clip, xlate.get(), &dst, &origin), "DrvCopyBits");
+      Check(c, fn(surf_, src, clip, xlate, &dst, &origin), "DrvCopyBits");
     } else if (sameSize) {
       auto fn = Fn<PFN_DrvBitBlt>(dev_, INDEX_DrvBitBlt);
       if (!fn) return;
       Trace("DrvBitBlt");
-      Check(c, fn(surf_, src, nullptr, clip, xlate.get(), &dst, &origin, nullptr, brush.get(), brush ? &brushOrg : nullptr, rop4),
+      Check(c, fn(surf_, src, nullptr, clip, xlate, &dst, &origin, nullptr, brush.get(), brush ? &brushOrg : nullptr, rop4),
             "DrvBitBlt");
     } else if (rop) {
       auto fn = Fn<PFN_DrvStretchBltROP>(dev_, INDEX_DrvStretchBltROP);
       if (!fn) return;
       COLORADJUSTMENT ca{};
       Trace("DrvStretchBltROP");
-      Check(c, fn(surf_, src, nullptr, clip, xlate.get(), &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor,
+      Check(c, fn(surf_, src, nullptr, clip, xlate, &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor,
                   brush.get(), *rop),
             "DrvStretchBltROP");
     } else {
@@ -462,7 +476,7 @@ class Player {
       if (!fn) return;
       COLORADJUSTMENT ca{};
       Trace("DrvStretchBlt");
-      Check(c, fn(surf_, src, nullptr, clip, xlate.get(), &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor),
+      Check(c, fn(surf_, src, nullptr, clip, xlate, &ca, &brushOrg, &dst, &srcRect, nullptr, kColorOnColor),
             "DrvStretchBlt");
     }
   }
@@ -489,7 +503,7 @@ class Player {
         return;
       }
       if (opt_.trace) std::fprintf(stderr, "qvprint: line %d: the driver does not take %s; drawn decoded\n", c.line, qv::EscapeControls(c.More().file).c_str());
-      DrawImage(c, *img, true, std::nullopt);
+      DrawImage(c, img, true, std::nullopt);
       return;
     }
     SIZEL size{c.rect.right - c.rect.left, c.rect.bottom - c.rect.top};
@@ -536,6 +550,7 @@ class Player {
   DocumentEvents* events_ = nullptr;
   HDC hdc_ = nullptr;
   Pictures pictures_;                                        // the job's pictures, each decoded once
+  std::map<const qv::host::Image*, Drawable> drawables_;     // their surfaces, after pictures_
   std::vector<std::shared_ptr<qv::host::Image>> patterns_;  // bits of the current command's pattern brushes
   std::shared_ptr<const qv::host::Clip> clipOf_;             // the clip region_ was made of
   RegionPtr region_;
@@ -961,27 +976,19 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
 
   Player player(device->hdev(), surf, opt);
   player.SetDocumentEvents(&events, context.hdc);
-  // The spooled job when it is moved to the target afterwards: removed unless it was moved.
-  struct SpoolFile {
-    std::string path;  // Linux path
-    ~SpoolFile() {
-      std::error_code ignored;
-      if (!path.empty()) std::filesystem::remove(path, ignored);
-    }
-  } spool;
   try {
     // Escapes an application sends between CreateDC and StartDoc.
     for (const auto& c : layout ? layout->Of(pages.Prologue()) : pages.Prologue()) player.Play(c);
 
     std::u16string docName = pages.Name();
-    // The spooler writes the job inside the machine's drives; a target outside them gets the
-    // finished file moved there after EndDocPrinter.
+    // A target inside the machine's drives is the job's output file by its Windows name; one
+    // outside them has none, and the spooler writes it by its own path. Either way the job
+    // goes straight to it: put in place whole when the job ends, a pipe or a device written as
+    // it comes, and nothing of a job that ends otherwise is left on any disk.
     std::u16string output = opt.toPort ? std::u16string() : qv::platform::UnmapPath(opt.output);
-    if (output.empty() && !opt.toPort) {
-      output = u"C:\\qvprint-" + qv::U16FromUtf8(std::to_string(::getpid())) + u".spl";
-      spool.path = qv::platform::MapPath(output);
-      std::error_code ec;
-      std::filesystem::create_directories(std::filesystem::path(spool.path).parent_path(), ec);
+    if (output.empty() && !opt.toPort && !qv::platform::SetDocumentOutputPath(printer.h, opt.output)) {
+      error = "cannot write " + opt.output + ": " + SpoolerErrorText(GetLastError());
+      return false;
     }
     // The document start in the application's process: a prompt the user cancels fails StartDoc
     // before the spooler has a job.
@@ -993,7 +1000,7 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
       return false;
     }
     std::u16string raw = u"RAW";
-    DOC_INFO_1W di{docName.data(), opt.toPort ? nullptr : output.data(), raw.data()};
+    DOC_INFO_1W di{docName.data(), output.empty() ? nullptr : output.data(), raw.data()};
     const DWORD job = StartDocPrinterW(printer.h, 1, reinterpret_cast<LPBYTE>(&di));
     if (!job) {
       const DWORD why = GetLastError();
@@ -1078,24 +1085,6 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
     return false;
   }
   events.Send(context.hdc, DOCUMENTEVENT_ENDDOCPOST, 0, nullptr, 0, nullptr);
-  if (!spool.path.empty()) {
-    // A file on the same file system takes the spooled file itself; anything else goes through
-    // a staged file: a copy beside the target renamed into place when it is whole, a device or
-    // pipe written as it is, a folder refused.
-    const bool file = qv::platform::OutputKindOf(opt.output) == qv::platform::OutputKind::kReplace;
-    if (file && ::rename(spool.path.c_str(), opt.output.c_str()) == 0) {
-      spool.path.clear();
-    } else if (file && errno != EXDEV) {
-      error = "cannot write " + opt.output + ": " + ErrnoText(errno);
-      return false;
-    } else {
-      qv::platform::StagedFile copy(opt.output);
-      if (!copy.Open() || !copy.CopyFrom(spool.path) || !copy.Commit()) {
-        error = "cannot write " + opt.output + ": " + copy.ErrorText();
-        return false;
-      }
-    }
-  }
   return true;
 }
 
@@ -1106,7 +1095,16 @@ bool Print(PageSource& pages, const PrintOptions& options, std::string& error) {
   // The stage has no screen: the error boxes the driver showed during a failed job say why it
   // failed, and become part of the message.
   qv::platform::ClearShownMessageBoxes();
-  if (Run(pages, options, error)) return true;
+  if (Run(pages, options, error)) {
+    // What the driver told the user about a job it printed (a setting its output language does
+    // not make) is said on the stage's standard error.
+    for (const auto& box : qv::platform::ShownMessageBoxes()) {
+      if ((box.type & 0xF0) == MB_ICONINFORMATION) {
+        std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(qv::Utf8FromU16(box.text)).c_str());
+      }
+    }
+    return true;
+  }
   for (const auto& box : qv::platform::ShownMessageBoxes()) {
     if ((box.type & 0xF0) == MB_ICONERROR) error += ": " + qv::Utf8FromU16(box.text);
   }

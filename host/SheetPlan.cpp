@@ -151,6 +151,16 @@ class Planner {
   bool Plan(SheetLayout& out, std::string& error) {
     if (doc_.pages.empty()) return true;
     if (!Load(0, error)) return false;
+    // The output language's own rules: PDF (and BRAXOL) imposes no booklet; only PCL XL (and the
+    // other PCL languages on a model with `DisableAdvMedia`, base word 198 bit 11) feeds covers,
+    // inserted sheets and backing sheets, PDF never. The job prints without them.
+    const PRINTER_SETUP_BLOCK* language = pd_.GetPrinterSetup();
+    const BYTE pdl = language != nullptr ? language->pdlCode : 0;
+    const BYTE* features = pd_.GetBaseFeatures();
+    const bool advMedia = features != nullptr && (At<DWORD>(features, 198) & (1u << 11)) != 0;
+    noBooklet_ = pdl == 7 || pdl == 4;
+    noCovers_ = pdl == 7 || (!advMedia && (pdl == 1 || pdl == 2 || pdl == 4));
+    if ((noBooklet_ || noCovers_) && !Load(0, error)) return false;
     if ((Main().bookletFlags & 1) && !DropBookletOfSeveralSizes(error)) return false;
     const MAIN_PRIVATE_DATA& m = Main();
     const DEVMODEW& d = Dm();
@@ -243,7 +253,13 @@ class Planner {
       error = "page " + std::to_string(page + 1) + ": the printer data takes no DEVMODE for it";
       return false;
     }
-    if (bookletDropped_) {
+    if (noCovers_) {
+      MAIN_PRIVATE_DATA& m = Main();
+      m.coverFlags &= ~1u;
+      m.pageInsertFlags &= ~1u;
+      m.transparencyFlags &= ~1u;
+    }
+    if (bookletDropped_ || (noBooklet_ && (Main().bookletFlags & 1))) {
       MAIN_PRIVATE_DATA& m = Main();
       m.bookletFlags &= static_cast<WORD>(~1u);
       m.pagesPerSheet = 1;
@@ -1006,12 +1022,14 @@ class Planner {
   LONG labelGlyph_ = 0;
   int current_ = 0;  // the page whose DEVMODE is loaded
   bool bookletDropped_ = false;
+  bool noBooklet_ = false;  // the output language makes no booklet
+  bool noCovers_ = false;   // nor covers, inserted sheets or interleaving
 };
 
 }  // namespace
 
 bool PlanSheets(const Document& doc, const std::u16string& printer, const std::vector<BYTE>& devmode, SheetLayout& out,
-                std::string& error) {
+                std::string& error, int pdlCode) {
   out = SheetLayout{};
   struct Handle {
     HANDLE h = nullptr;
@@ -1029,13 +1047,28 @@ bool PlanSheets(const Document& doc, const std::u16string& printer, const std::v
     error = "the printer data of \"" + qv::Utf8FromU16(printer) + "\" cannot be read";
     return false;
   }
+  // The job's language, as the job's printer data sees it; the stored block is not written.
+  if (PRINTER_SETUP_BLOCK* setup = pd.GetPrinterSetup(); setup != nullptr && pdlCode >= 0) {
+    setup->pdlCode = static_cast<BYTE>(pdlCode);
+  }
   Planner planner(pd, printer, devmode, doc);
   return planner.Plan(out, error);
 }
 
-bool PlanSheets(const Document& doc, const std::u16string& printer, SheetLayout& out, std::string& error) {
+bool PlanSheets(const Document& doc, const std::u16string& printer, SheetLayout& out, std::string& error, int pdlCode) {
   std::vector<BYTE> devmode;
-  return PrinterJobDevMode(printer, devmode, error) && PlanSheets(doc, printer, devmode, out, error);
+  return PrinterJobDevMode(printer, devmode, error) && PlanSheets(doc, printer, devmode, out, error, pdlCode);
+}
+
+int OutputLanguageCode(const std::string& name) {
+  static const struct {
+    const char* name;
+    int code;
+  } kLanguages[] = {{"pclxl", 0}, {"pcl5c", 1}, {"pcl5e", 2}, {"pdf", 7}};
+  for (const auto& l : kLanguages) {
+    if (qv::CompareIgnoreCase(qv::U16FromUtf8(name), qv::U16FromUtf8(l.name)) == 0) return l.code;
+  }
+  return -1;
 }
 
 }  // namespace qv::host

@@ -66,9 +66,14 @@ struct SheetLayout {
 // message when the printer or its settings cannot be read, or when they ask for a layout these
 // sheets do not draw (covers, inserts, interleaved transparencies, manual duplex, a binding
 // margin).
-bool PlanSheets(const Document& doc, const std::u16string& printer, SheetLayout& out, std::string& error);
+// `pdlCode` is the job's output language (0 PCL XL, 1 PCL5c, 2 PCL5e, 7 PDF), -1 the printer's:
+// a language that makes no booklet, or no covers and inserts, prints the sheets without them.
+bool PlanSheets(const Document& doc, const std::u16string& printer, SheetLayout& out, std::string& error,
+                int pdlCode = -1);
 // The same for a job that starts with `devmode` (the printer's DEVMODE with other settings).
 bool PlanSheets(const Document& doc, const std::u16string& printer, const std::vector<BYTE>& devmode, SheetLayout& out,
-                std::string& error);
+                std::string& error, int pdlCode = -1);
+// The output-language code of a language name as qvprint's --pdl takes it; -1 for none.
+int OutputLanguageCode(const std::string& name);
 
 }  // namespace qv::host

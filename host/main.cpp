@@ -43,7 +43,8 @@ constexpr const char* kUsage =
     "Options:\n"
     "  -o, --output FILE  write the job to FILE (default: qvprint.out; - for standard output);\n"
     "                   written whole at the end of the job, never on error; a device or pipe\n"
-    "                   (/dev/stdout) is written as it is, a folder refused\n"
+    "                   (/dev/stdout) is written as the job comes, a folder refused; nothing\n"
+    "                   of a job that fails or is killed is left on disk\n"
     "  --to-port        send the job to the printer's port instead, as the spooler sends other\n"
     "                   programs' jobs (a Standard TCP/IP port's host and raw port number)\n"
     "  --reference OUT.png  draw the document straight through the platform's GDI instead,\n"
@@ -57,6 +58,8 @@ constexpr const char* kUsage =
     "                   watermark, blank backs in duplex), one picture per printed side, each\n"
     "                   page drawn as its reference page and cut at its own scaled edge;\n"
     "                   covers, inserts, manual duplex and binding margins are refused\n"
+    "                   where the language prints them; with --pdl, the sheets of a job in\n"
+    "                   that language (PDF makes no booklet, only PCL XL covers and inserts)\n"
     "  --dpi N          the reference pages' resolution (10 to 2400; default: the printer's)\n"
     "  --layout N       the document is laid out for an N-dpi page (10 to 2400): its pixels are\n"
     "                   scaled to the printer's resolution (or --dpi's) as an application drawing\n"
@@ -74,9 +77,9 @@ constexpr const char* kUsage =
     "                   as QWRP31RT.DLL) into the printer's module registry with its own\n"
     "                   install command before printing (or with --install); repeatable\n"
     "  --pdl LANGUAGE   print this job in LANGUAGE (pclxl, pcl5c, pcl5e or pdf); the printer's\n"
-    "                   stored language comes back after it; with --install: stored as the\n"
-    "                   printer's output-language setting; its module must be installed (the\n"
-    "                   demo colour printer has every language)\n"
+    "                   stored language stays, for every other job too; with --install:\n"
+    "                   stored as the printer's output-language setting; its module must be\n"
+    "                   installed (the demo colour printer has every language)\n"
     "  --set 'ID VALUE...'  a setting of this job (ids below 1000, values as jwpdctl takes them),\n"
     "                   made in the job's DEVMODE as an application's print dialog makes it;\n"
     "                   the printer's defaults stay (jwpdctl PRINTER set ID VALUE... save\n"
@@ -358,10 +361,13 @@ int Run(int argc, char** argv) {
 
   if (!reference.empty()) {
     std::string error;
+    // The sheets of a job in another language than the printer's are those that language makes.
+    const int sheetLanguage = pdl.empty() ? -1 : qv::host::OutputLanguageCode(pdl);
+    if (!pdl.empty() && sheetLanguage < 0) return Usage("unknown output language " + pdl + " (pclxl, pcl5c, pcl5e or pdf)");
     qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
     qv::host::SheetLayout layout;
     if ((!dpi && !qv::host::PrinterResolution(options.printer, ref.dpi, error)) ||
-        (sheets ? !qv::host::PlanSheets(doc, options.printer, layout, error) ||
+        (sheets ? !qv::host::PlanSheets(doc, options.printer, layout, error, sheetLanguage) ||
                       !qv::host::WriteSheets(doc, layout, ref, target, error)
                 : !qv::host::WriteReference(doc, ref, target, error))) {
       std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());
@@ -377,7 +383,7 @@ int Run(int argc, char** argv) {
       return 1;
     }
   }
-  // The job's own language: the printer's stored one comes back when the job ends.
+  // The job's own language, seen by this job alone: the printer's stored one is never changed.
   qv::host::JobOutputLanguage jobLanguage;
   if (!pdl.empty() && !jobLanguage.Select(options.printer, pdl, error)) {
     std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(error).c_str());
@@ -391,11 +397,6 @@ int Run(int argc, char** argv) {
   const bool printed = qv::host::PrintDocument(*reader, options, error);
   std::string scriptError;
   const bool scriptPassed = session.Finish(scriptError);
-  std::string restoreError;
-  if (!jobLanguage.Restore(restoreError)) {
-    std::fprintf(stderr, "qvprint: %s\n", qv::EscapeControls(restoreError).c_str());
-    return 1;
-  }
   if (!printed) {
     if (!qv::platform::StoreProblem().empty()) return StoreFailed();
     std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());

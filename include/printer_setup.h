@@ -72,12 +72,12 @@ struct PRINTER_SETUP_BLOCK {
   WORD pdfOptions;  // bit 1 security on
   WORD pdfOption414;
   WORD pdfOption416;  // bit 0 save to file
-  WORD pdfSecurityKind;  // 1 or 2
-  WORD pdfPasswordFlags;  // bit 1 first password set, bit 0 second
+  WORD pdfSecurityKind;  // 1 RC4 40-bit, 2 RC4 128-bit, 3 AES 128-bit, 5 AES 256-bit
+  WORD pdfPasswordFlags;  // bit 1 owner password (first) asked for, bit 0 user password (second)
   CHAR pdfPassword1[32];
   CHAR pdfPassword2[32];
   BYTE reserved486[2];
-  DWORD dword488;
+  DWORD dword488;  // the PDF permission value
   DWORD pdfOptions2;
   BYTE reserved496[2];
   BYTE pdfOptionText[520];
@@ -200,6 +200,14 @@ inline constexpr DWORD SETUP_OPTION_AUTO_CONFIGURE = 1u << 17;
 inline constexpr DWORD SETUP_LOCK_MONOCHROME = 1u << 7;
 inline constexpr DWORD SETUP_LOCK_SECURITY = 1u << 18;
 inline constexpr DWORD SETUP_LOCK_MIGRATED = 1u << 22;
+
+// PDF permission values (ISO 32000-1 7.6.3.2, Table 22; bits 7-8 and 13-32 set as the standard
+// wants): every right when no owner password is asked for; with one, printing (at full quality
+// too) and extraction for accessibility, but no changes, copying, notes, form filling or page
+// assembly. A driver's PDF that may not be printed is of no use.
+inline constexpr LONG PDF_PERMISSIONS_ALL = -4;
+inline constexpr LONG PDF_PERMISSIONS_OWNER = static_cast<LONG>(0xFFFFF0C0u | 0x4u | 0x200u | 0x800u);
+static_assert(PDF_PERMISSIONS_OWNER == -1340);
 
 // Bit 0 of PRINTER_SETUP_BLOCK::pdlFlags: the job prints in host raster (GDI) mode.
 inline constexpr DWORD SETUP_PDL_GDI_MODE = 1u << 0;

@@ -89,8 +89,11 @@ office_page() {  # page number
 # The pictures of the picture kinds, made once per scratch folder (netpbm and libjpeg-turbo's
 # cjpeg): a 1200 x 900 24-bit PNG of soft colour fields, as a photo is, and a JPEG of the same
 # kind filling an A4 page at 200 dpi (JFIF 1.01, as cjpeg and most programs write it).
+# Also a letterhead of 4,400 x 700 (a banner across the top of an A4 page at 600 dpi) and two
+# more photos like the first, for the pictures drawn in turn.
 make_pictures() {
-  [ -s "$work/photo24.png" ] && [ -s "$work/page.jpg" ] && [ -s "$work/logo24.png" ] && return
+  [ -s "$work/photo24.png" ] && [ -s "$work/page.jpg" ] && [ -s "$work/logo24.png" ] &&
+    [ -s "$work/head24.png" ] && [ -s "$work/photo24b.png" ] && [ -s "$work/photo24c.png" ] && return
   local tool
   for tool in ppmpat pnmtopng cjpeg; do
     command -v "$tool" >/dev/null ||
@@ -99,6 +102,9 @@ make_pictures() {
   ppmpat -poles -randomseed=7 1200 900 | pnmtopng >"$work/photo24.png"
   ppmpat -poles -randomseed=3 240 240 | pnmtopng >"$work/logo24.png"
   ppmpat -poles -randomseed=11 1654 2339 | cjpeg -quality 85 >"$work/page.jpg"
+  ppmpat -poles -randomseed=5 4400 700 | pnmtopng >"$work/head24.png"
+  ppmpat -poles -randomseed=13 1200 900 | pnmtopng >"$work/photo24b.png"
+  ppmpat -poles -randomseed=17 1200 900 | pnmtopng >"$work/photo24c.png"
 }
 
 picture_page() {  # page number: a 24-bit PNG photo with a caption
@@ -113,6 +119,27 @@ picture_page() {  # page number: a 24-bit PNG photo with a caption
 jpeg_page() {  # a JPEG over the whole printable page
   echo 'page A4 portrait'
   echo 'jpeg page.jpg 240 240 4720 6776'
+}
+
+repeat_page() {  # page number: the one letterhead picture at the top of every page, and text
+  local p=$1 i
+  echo 'page A4 portrait'
+  echo 'image head24.png 280 200 4680 900'
+  echo 'font "Times New Roman" 67 #000000'
+  i=0
+  while [ $i -lt 40 ]; do
+    echo "text 400 $((1200 + i * 110)) \"Line $i of page $p: the letterhead above is the same picture on every page of the job.\""
+    i=$((i + 1))
+  done
+}
+
+turns_page() {  # page number: one of three photos in turn, with a caption
+  local p=$1 photo
+  case $(((p - 1) % 3)) in 0) photo=photo24.png ;; 1) photo=photo24b.png ;; 2) photo=photo24c.png ;; esac
+  echo 'page A4 portrait'
+  echo "image $photo 480 600 4480 3600"
+  echo 'font "DejaVu Sans" 67 #000000'
+  echo "text 480 3800 \"Photo $(((p - 1) % 3 + 1)) of three, page $p\""
 }
 
 # The pages of the office document, in turn: a letter, a table, a chart, a picture and dense
@@ -244,7 +271,7 @@ make_doc() {  # kind pages -> file
     text) parts=(text.qvd) ;;
     vector) parts=(lines.qvd fills.qvd) ;;
     images) parts=(images.qvd jpeg.qvd) ;;
-    office | plain | png | jpeg)
+    office | plain | png | jpeg | repeat | turns)
       [ "$kind" = plain ] || make_pictures
       {
         printf 'document "%s, %d pages"\n' "$kind" "$pages"
@@ -255,13 +282,15 @@ make_doc() {  # kind pages -> file
             plain) office_doc_page "$i" plain ;;
             png) picture_page "$i" ;;
             jpeg) jpeg_page ;;
+            repeat) repeat_page "$i" ;;
+            turns) turns_page "$i" ;;
           esac
         done
       } >"$out"
       echo "$out"
       return
       ;;
-    *) echo "$(basename "$0"): unknown kind $kind (text, vector, images, office, plain, png or jpeg)" >&2; exit 2 ;;
+    *) echo "$(basename "$0"): unknown kind $kind (text, vector, images, office, plain, png, jpeg, repeat or turns)" >&2; exit 2 ;;
   esac
   {
     printf 'document "%s, %d pages"\n' "$kind" "$pages"

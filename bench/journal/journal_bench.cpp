@@ -132,6 +132,60 @@ void BM_Record100PageDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_Record100PageDocument)->Unit(benchmark::kMillisecond);
 
+// A full-page picture (A4 at 200 dpi, 24-bit) drawn on each of 20 pages, into a sink that plays
+// the pieces as they come (1: the picture is carried from page to page and sent twice a job)
+// or keeps them in a page file (0: sent on every page). Reports the megabytes journaled.
+class CPlayingSink final : public CJournalSink {
+ public:
+  explicit CPlayingSink(bool atOnce) : atOnce_(atOnce) {}
+  DWORD TakePiece(const BYTE* p, DWORD cb) override {
+    bytes += cb;
+    benchmark::DoNotOptimize(p);
+    return cb;
+  }
+  bool PlaysAtOnce() override { return atOnce_; }
+  unsigned long long bytes = 0;
+
+ private:
+  bool atOnce_;
+};
+
+void BM_PictureOnEveryPage(benchmark::State& state) {
+  constexpr LONG kWidth = 1654, kHeight = 2339, kStride = (kWidth * 3 + 3) / 4 * 4;
+  std::vector<BYTE> bits(static_cast<size_t>(kStride) * kHeight, 0x5A);
+  SURFOBJ device = {};
+  device.iType = STYPE_DEVICE;
+  device.sizlBitmap = SIZEL{4960, 7016};
+  SURFOBJ picture = {};
+  picture.hsurf = reinterpret_cast<HSURF>(static_cast<uintptr_t>(0x2000));
+  picture.sizlBitmap = SIZEL{kWidth, kHeight};
+  picture.cjBits = static_cast<ULONG>(bits.size());
+  picture.pvBits = picture.pvScan0 = bits.data();
+  picture.lDelta = kStride;
+  picture.iUniq = 77;
+  picture.iBitmapFormat = BMF_24BPP;
+  picture.iType = STYPE_BITMAP;
+  picture.fjBitmap = BMF_TOPDOWN;
+  RECTL dest = {240, 240, 4720, 6776};
+  RECTL src = {0, 0, kWidth, kHeight};
+  unsigned long long bytes = 0;
+  for (auto _ : state) {
+    CPlayingSink sink(state.range(0) != 0);
+    CJournal j;
+    j.SetSink(&sink);
+    CPlainRecordDevice dev(j);
+    std::vector<BYTE> devmode(220, 0);
+    j.WriteStartDocRecord(u"Benchmark", devmode.data(), static_cast<DWORD>(devmode.size()));
+    for (int page = 0; page < 20; ++page) {
+      RecordStretchBlt(dev, &device, &picture, nullptr, nullptr, nullptr, nullptr, nullptr, &dest, &src, nullptr, 4);
+      j.EndPage();
+    }
+    bytes = sink.bytes;
+  }
+  state.counters["MB/doc"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_PictureOnEveryPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The framing alone: appending headers and bodies, handed on to the null sink.
 void BM_AppendRecords(benchmark::State& state) {
   CCountingSink sink;

@@ -4,7 +4,9 @@
 # (images.qvd and jpeg.qvd by turns), each of 1, 100 and 1,000 pages; and documents of a fixed
 # length: a 24-bit PNG photo on each of 20 pages (png:20), a JPEG filling each of 20 pages
 # (jpeg:20), a 20-page office document of a letter, a table, a chart, a picture and dense text
-# by turns (office:20) and the same without its pictures (plain:20).
+# by turns (office:20) and the same without its pictures (plain:20), a letterhead picture
+# across the top of each of 36 pages of text (repeat:36), three photos in turn on 30 pages
+# (turns:30), and a one-page job: the office document's letter with its logo (office:1).
 #
 # Each road prints the document through qvprint; its peer is the matching Ghostscript device
 # given the PDF this driver prints of the same document, so that both draw the same content:
@@ -26,7 +28,7 @@
 # usage: road_vs_gs.sh [--quick] [--pages "1 100 1000"] [--runs N] [--kinds "text vector images png:20 ..."]
 #                      [--roads "pclxl qwpcl5e pcl5c pdf pxlmono pcl5e"] [BUILD_DIR]
 #   --kinds   the documents: a kind alone is made at each size of --pages, KIND:N at N pages
-#             (kinds: text, vector, images, office, plain, png, jpeg)
+#             (kinds: text, vector, images, office, plain, png, jpeg, repeat, turns)
 #   --quick   1 and 20 pages, one run (for trying a change out); default 1, 100, 1000 and 3 runs
 # BUILD_DIR defaults to build/. It is not a CTest test: a full run takes many minutes.
 set -euo pipefail
@@ -36,7 +38,7 @@ source_dir=$(cd "$here/../.." && pwd)
 samples="$source_dir/data/samples"
 pages_list="1 100 1000"
 runs=3
-kinds="text vector images png:20 jpeg:20 office:20 plain:20"
+kinds="text vector images png:20 jpeg:20 office:20 plain:20 repeat:36 turns:30 office:1"
 roads="pclxl qwpcl5e pcl5c pdf pxlmono pcl5e"
 build=""
 while [ $# -gt 0 ]; do
@@ -46,7 +48,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=${2:?--runs needs a number}; shift ;;
     --kinds) kinds=${2:?--kinds needs a list}; shift ;;
     --roads) roads=${2:?--roads needs a list}; shift ;;
-    -h|--help) sed -n '2,31p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,34p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "road_vs_gs.sh: unknown option $1" >&2; exit 2 ;;
     *) build=$1 ;;
   esac
@@ -184,23 +186,29 @@ for d in $docs; do
            om / 1024, pm / 1024, ratio
        }'
     printf '%s %s %.2f\n' "$d" "$road" "$ratio" >>"$work/ratios.txt"
+    awk -v d="$d" -v r="$road" -v om="$(median 3 "$o")" -v pm="$(median 3 "$p")" \
+      'BEGIN { printf "%s %s %.2f\n", d, r, (pm > 0 ? om / pm : 0) }' >>"$work/memory.txt"
   done
 done
 
-# The summary: CPU ratios, document by road.
-printf '\nCPU ratio (this driver / Ghostscript), median of %d interleaved pair(s)\n' "$runs"
-header="| document    |" rule="|-------------|"
-for road in $roads; do
-  header="$header $(printf '%7s' "$road") |"
-  rule="$rule---------|"
-done
-echo "$header"
-echo "$rule"
-for d in $docs; do
-  row=$(printf '| %-11s |' "$d")
+# The summaries, document by road: CPU ratios, and the ratios of the median peak memories.
+summary() {  # title file
+  printf '\n%s\n' "$1"
+  local header="| document    |" rule="|-------------|" row v d road
   for road in $roads; do
-    v=$(awk -v d="$d" -v r="$road" '$1 == d && $2 == r { print $3 }' "$work/ratios.txt")
-    row="$row $(printf '%7s' "${v:--}") |"
+    header="$header $(printf '%7s' "$road") |"
+    rule="$rule---------|"
   done
-  echo "$row"
-done
+  echo "$header"
+  echo "$rule"
+  for d in $docs; do
+    row=$(printf '| %-11s |' "$d")
+    for road in $roads; do
+      v=$(awk -v d="$d" -v r="$road" '$1 == d && $2 == r { print $3 }' "$2")
+      row="$row $(printf '%7s' "${v:--}") |"
+    done
+    echo "$row"
+  done
+}
+summary "CPU ratio (this driver / Ghostscript), median of $runs interleaved pair(s)" "$work/ratios.txt"
+summary "Peak memory ratio (this driver / Ghostscript), of the medians" "$work/memory.txt"

@@ -136,7 +136,15 @@ int AutomaticLogin(CApiPrinterData* pd, bool requireSupport, bool* mark) {
     PrinterDataListValues store(pd);
     CUserIdList list;
     list.Load(store);
-    if (const CUserIdList::Entry* e = list.FindByDetail(user.c_str())) {
+    const CUserIdList::Entry* e = list.FindByDetail(user.c_str());
+    if (e != nullptr && e->passwordUnknown) {
+      // Listed, but the password cannot be read back here: the login is asked for instead of
+      // sending an empty password.
+      list.Close();
+      *mark = true;
+      return -1;
+    }
+    if (e != nullptr) {
       const LoginFields f = LoginFieldsOf(setup, ext);
       if (f.user != nullptr) {
         CopyCut(f.user, f.width, e->userId);
@@ -448,7 +456,8 @@ int CPrintTimePrompt::PromptUserBox(CApiPrinterData* pd, const DOCINFOW*) {
                                [&](const USER_BOX_RECORD& r) { return BoxCounts(r, user, loginOn); });
       }
       if (!loginOn && !marked()) main->word850 = 0;
-      if (taken != nullptr && taken->bPasswordRequired == 0) {
+      // A box whose stored password cannot be read back here is asked for, not sent blank.
+      if (taken != nullptr && taken->bPasswordRequired == 0 && taken->bPasswordUnknown == 0) {
         char number[6] = {};
         std::memcpy(number, taken->szBoxNumber, sizeof taken->szBoxNumber);
         main->word852 = static_cast<WORD>(std::strtoul(number, nullptr, 10));

@@ -352,6 +352,37 @@ TEST_F(SheetPlanTest, TheWatermarkGoesOnTheChosenPages) {
   EXPECT_EQ(texts(l.sheets[1]), 0) << "the first page only";
 }
 
+// The sheets of a job in a language are what that language makes of the settings: no booklet
+// in PDF, covers only in PCL XL (where the sheets do not lay them out), so that a reference
+// of a PDF job no longer draws a booklet the job does not print.
+TEST_F(SheetPlanTest, TheJobsLanguageMakesTheSheets) {
+  const struct {
+    bool booklet, covers;
+    int pdl;
+    int sheets;  // -1 refused
+    const char* why;
+  } cases[] = {
+      {true, false, 0, 2, "PCL XL makes the booklet"},
+      {true, false, 7, 3, "PDF prints one page a side"},
+      {true, false, -1, 2, "the printer's language, PCL XL here"},
+      {false, true, 0, -1, "PCL XL feeds covers, which these sheets do not lay out"},
+      {false, true, 1, 3, "PCL5c prints without them"},
+      {false, true, 2, 3, "PCL5e too"},
+      {false, true, 7, 3, "and PDF"},
+  };
+  const std::vector<BYTE> plain = devmode_;
+  for (const auto& c : cases) {
+    devmode_ = plain;
+    if (c.booklet) Booklet();
+    if (c.covers) Main().coverFlags |= 1;
+    SheetLayout out;
+    std::string error;
+    const bool planned = PlanSheets(Pages("page A4\npage A4\npage A4\n"), kPrinter, devmode_, out, error, c.pdl);
+    EXPECT_EQ(planned, c.sheets >= 0) << c.why << ": " << error;
+    if (planned) EXPECT_EQ(out.sheets.size(), static_cast<std::size_t>(c.sheets)) << c.why;
+  }
+}
+
 TEST_F(SheetPlanTest, LayoutsNotDrawnAreRefused) {
   Main().coverFlags |= 1;
   SheetLayout out;

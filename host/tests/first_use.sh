@@ -69,5 +69,15 @@ export QV_ROOT="$work/stopped/root" QV_DRIVER_DIR="$work/stopped/driver"
 rm "$work/stopped/driver/QWPD31RT.so"
 ln -s "$driver/QWPD31RT.so" "$work/stopped/driver/"
 usable "$QV_ROOT" "$QV_DRIVER_DIR" "after a stopped install"
+
+# A fresh root's second job asks fontconfig nothing the first did not: the font snapshot the
+# first job left answers it whole. Before, the first job answered the families from the whole
+# list of faces and kept only that, and the second started fontconfig to list each family.
+fresh fonts
+export QV_ROOT="$work/fonts/root" QV_DRIVER_DIR="$work/fonts/driver"
+"$qvprint" --printer "$p" -o "$work/fonts/1.prn" >"$work/fonts/log" 2>&1 || { echo "FAIL: fonts, first job: $(cat "$work/fonts/log")"; fail=1; }
+cp "$QV_ROOT/fonts.cache" "$work/fonts/after-first" 2>/dev/null || { echo "FAIL: the first job kept no font snapshot"; fail=1; }
+"$qvprint" --printer "$p" -o "$work/fonts/2.prn" >"$work/fonts/log" 2>&1 || { echo "FAIL: fonts, second job: $(cat "$work/fonts/log")"; fail=1; }
+cmp -s "$work/fonts/after-first" "$QV_ROOT/fonts.cache" || { echo "FAIL: the second job asked fontconfig anew"; fail=1; }
 [ $fail -eq 0 ] && echo "first use: ok"
 exit $fail

@@ -1,8 +1,8 @@
 #!/bin/sh
 # qvprint on full file systems and beside planted links. A job that cannot be written whole
-# fails, names the cause, leaves the previous output as it was and no partial file anywhere;
-# the copy of a job onto another file system never writes through a link planted where its
-# temporary file once went. Small file systems are tmpfs mounts in a private mount namespace:
+# fails, names the cause, leaves the previous output as it was and no partial file anywhere; a
+# job onto another file system than the machine's drives goes there straight, and never writes
+# through a link planted where a temporary file once went. Small file systems are tmpfs mounts in a private mount namespace:
 # the test is skipped (exit 77) where none can be made.
 # usage: full_disk.sh QVPRINT QWUC31RT_SO QWRP31RT_SO
 set -u
@@ -45,10 +45,19 @@ while IFS='|' read -r full out what; do
   rm -f "$work/$out"
   umount "$work/$full"
 done <<'CASES'
-root/c|root/c/out.prn|the output beside the spooled job on the full drive
-root/c|other/out.prn|the spool drive full, the output on another file system
-small|small/out.prn|the output on a full file system of its own, the job copied there
+root/c|root/c/out.prn|the output on the full drive of the machine
+small|small/out.prn|the output on a full file system of its own
 CASES
+
+# The machine's drive full and the output on another file system: the job goes straight to its
+# output and never through the drive, so it prints whole.
+mount -t tmpfs -o size=256k tmpfs "$QV_ROOT/c" || { echo "FAIL: cannot mount"; fail=1; }
+dd if=/dev/zero of="$QV_ROOT/c/filler" bs=4096 2>/dev/null
+"$qvprint" -o "$work/other/out.prn" 2>"$work/err.txt" || { echo "FAIL: the output beside a full drive"; cat "$work/err.txt"; fail=1; }
+cmp -s "$work/alone.prn" "$work/other/out.prn" || { echo "FAIL: the output beside a full drive is not whole"; fail=1; }
+left=$(debris "$QV_ROOT/c")
+[ -z "$left" ] || { echo "FAIL: left on the full drive: $left"; fail=1; }
+umount "$QV_ROOT/c"
 
 # The store on a full disk: it is intact, and a command that must write says the disk is full
 # and that nothing was changed, never that the store is damaged. Reading needs no room: the
@@ -76,7 +85,7 @@ QV_ROOT="$work/fullroot" "$qvprint" --list >/dev/null 2>"$work/err.txt" ||
   { echo "FAIL: the store is not usable once the disk has room again"; cat "$work/err.txt"; fail=1; }
 umount "$work/fullroot"
 
-# A link planted where the copy onto another file system once put its temporary file.
+# A link planted where a copy onto another file system once put its temporary file.
 mount -t tmpfs -o size=1m tmpfs "$work/small" || { echo "FAIL: cannot mount"; exit 1; }
 echo victim >"$work/victim"
 ln -s "$work/victim" "$work/small/out.prn.tmp"

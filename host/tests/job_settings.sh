@@ -2,9 +2,9 @@
 # Settings given for one job (--pdl, --set) go into that job only, as an application's print
 # dialog changes the job's DEVMODE: the printer's stored settings, and so the next plain job,
 # stay as they were. --install --pdl and jwpdctl ... save are what change the printer.
-# usage: job_settings.sh QVPRINT JWPDCTL DRIVER_DIR
+# usage: job_settings.sh QVPRINT JWPDCTL DRIVER_DIR TEXT_QVD (a document whose PDF outgrows a pipe)
 set -u
-qvprint=$1 jwpdctl=$2 driver=$3
+qvprint=$1 jwpdctl=$2 driver=$3 big=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QV_ROOT="$work/root" QV_DRIVER_DIR="$driver"
@@ -33,6 +33,29 @@ expect_language "$work/job.pdf" pdf "the --pdl pdf job"
 expect_language "$work/after.prn" pclxl "the plain job after a --pdl pdf job"
 "$jwpdctl" "$p" get 3300 | grep -q "get 3300 JWPD_ID_PDL: 1 0 " ||
   { echo "FAIL: the stored language changed: $("$jwpdctl" "$p" get 3300)"; fail=1; }
+
+# A --pdl pdf job killed half way, while its pipe's reader holds it: the job beside it prints
+# the printer's own language, the stored language is as it was, and nothing of the killed job
+# is left on any disk (the spooler's mark of it goes when the next program opens the store).
+mkfifo "$work/slow"
+( dd bs=1 count=1 of="$work/first" 2>/dev/null; exec sleep 60 ) <"$work/slow" &
+reader=$!
+"$qvprint" --pdl pdf -o "$work/slow" "$big" >/dev/null 2>&1 &
+job=$!
+tries=0
+until [ -s "$work/first" ] || [ $tries -ge 600 ]; do sleep 0.1; tries=$((tries + 1)); done
+[ -s "$work/first" ] || echo "FAIL: the killed job never reached its pipe"
+"$qvprint" -o "$work/beside.prn" || { echo "FAIL: the job beside the --pdl pdf job"; fail=1; }
+expect_language "$work/beside.prn" pclxl "the job beside a --pdl pdf job"
+kill -9 $job 2>/dev/null || { echo "FAIL: the --pdl pdf job was not running any more (its output too small?)"; fail=1; }
+wait $job 2>/dev/null
+kill $reader 2>/dev/null
+wait $reader 2>/dev/null
+"$jwpdctl" "$p" get 3300 | grep -q "get 3300 JWPD_ID_PDL: 1 0 " ||
+  { echo "FAIL: a killed --pdl job changed the stored language: $("$jwpdctl" "$p" get 3300)"; fail=1; }
+left=$(find "$QV_ROOT" "$work" \( -name '.qvjob-*' -o -name 'qvprint-*.spl' -o -name '*.job' \) -print)
+[ -z "$left" ] || { echo "FAIL: the killed job left: $left"; fail=1; }
+rm -f "$work/slow" "$work/first"
 
 # Five copies for one job: the job asks for five, the printer's default stays one.
 "$qvprint" --set '3 5' -o "$work/five.prn" || { echo "FAIL: --set '3 5'"; fail=1; }

@@ -68,9 +68,9 @@ done <<'CASES'
 3|5|0123456789abcdef|owner0
 CASES
 
-# The user's key of the sealed values is gone (another machine, a restored profile): the
+# The key of the sealed values is gone (the store taken to another machine without it): the
 # passwords cannot be read, and the protected document is not made at all.
-rm -f "$QV_ROOT"/users/*/protect.key
+rm -f "$QV_ROOT"/machine/protect.key "$QV_ROOT"/users/*/protect.key
 msg=$("$qvprint" --pdl pdf -o "$work/lost.pdf" 2>&1)
 rc=$?
 [ $rc -eq 1 ] || { echo "FAIL: with the passwords lost qvprint exits $rc: $msg"; fail=1; }

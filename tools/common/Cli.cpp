@@ -30,6 +30,21 @@ bool WriteOut(std::string_view text) {
   return true;
 }
 
+bool ParseInteger(std::string_view text, long long low, long long high, long long* value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const std::string_view digits = negative ? text.substr(1) : text;
+  if (digits.empty() || digits.size() > 18 || (negative && low >= 0)) return false;
+  long long v = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (negative) v = -v;
+  if (v < low || v > high) return false;
+  *value = v;
+  return true;
+}
+
 std::string VersionLine(const char* tool) { return std::string(tool) + " (qvdriver) " + QV_PROJECT_VERSION + "\n"; }
 
 int Usage(const Tool& tool, std::string_view what) {

@@ -55,6 +55,11 @@ bool PrinterExists(std::string_view printer);
 // cannot end the program on SIGPIPE half way; false when it could not be written.
 bool WriteOut(std::string_view text);
 
+// A number option's value: the whole text a decimal integer from low to high (a leading '-' only
+// for a negative low), else false. "abc", "", "-1" for a low of 0 and 2^31 for an int are
+// refused, never read as 0 or as the nearest number.
+bool ParseInteger(std::string_view text, long long low, long long high, long long* value);
+
 // The version line --version prints.
 std::string VersionLine(const char* tool);
 

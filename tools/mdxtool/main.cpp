@@ -1,4 +1,6 @@
 // mdxtool: compiles model description texts into MDX files, dumps and checks MDX files.
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -214,9 +216,14 @@ int main(int argc0, char** argv0) {
         if (opt == "--colour") {
           colour = true;
         } else if (opt == "--language" && i + 1 < argc) {
+          // Decimal or 0x hexadecimal, the whole text a number.
+          const char* text = argv[++i];
           char* end = nullptr;
-          const unsigned long v = std::strtoul(argv[++i], &end, 0);
-          if (!end || *end || v > 0xFFFF) return Usage("--language takes a language id up to 0xFFFF");
+          errno = 0;
+          const unsigned long v = std::isdigit(static_cast<unsigned char>(text[0])) ? std::strtoul(text, &end, 0) : 0;
+          if (end == nullptr || end == text || *end || errno != 0 || v > 0xFFFF) {
+            return Usage(std::string("--language takes a language id up to 0xFFFF, not '") + text + "'");
+          }
           language = static_cast<WORD>(v);
         } else {
           return Usage();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Cli.h"
@@ -83,10 +84,17 @@ int main(int argc, char** argv) {
                                       if (id == kRender) render = v;
                                       if (id == kXl) kind = 1;
                                       if (id == kPcl5) kind = 2;
-                                      if (id == kCanvas && (std::sscanf(v, "%ux%u", &canvasW, &canvasH) != 2 ||
-                                                            canvasW == 0 || canvasH == 0 || canvasW > 20000 ||
-                                                            canvasH > 20000)) {
-                                        return "--canvas wants WxH, 1 to 20000 pixels a side";
+                                      if (id == kCanvas) {
+                                        const std::string_view text(v);
+                                        const size_t x = text.find('x');
+                                        long long w = 0, h = 0;
+                                        if (x == std::string_view::npos ||
+                                            !qv::cli::ParseInteger(text.substr(0, x), 1, 20000, &w) ||
+                                            !qv::cli::ParseInteger(text.substr(x + 1), 1, 20000, &h)) {
+                                          return "--canvas wants WxH, 1 to 20000 pixels a side, not '" + std::string(text) + "'";
+                                        }
+                                        canvasW = static_cast<unsigned>(w);
+                                        canvasH = static_cast<unsigned>(h);
                                       }
                                       return {};
                                     }, operands);

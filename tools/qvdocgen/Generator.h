@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qv::docgen {
@@ -54,6 +55,11 @@ struct Generated {
 Generated Generate(const Options& options);
 
 // Writes the picture into folder `dir` under its name. False with a message.
+// The file of a picture, named as the document names it, in `dir`. False with a message.
 bool WritePicture(const std::string& dir, const Picture& picture, std::string& error);
+// Writes a whole output: a file put in place when whole (a link planted at its name or beside
+// it is never written through), a pipe or a device written as it is, a folder refused. False
+// with "cannot write TARGET: why".
+bool WriteOutput(const std::string& target, std::string_view bytes, std::string& error);
 
 }  // namespace qv::docgen

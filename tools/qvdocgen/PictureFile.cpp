@@ -1,13 +1,16 @@
-// The generated pictures as files: PNG through libpng, JPEG through libjpeg. Each file is
-// written under a temporary name and renamed into place when whole.
+// The generated document and pictures as files: PNG through libpng, JPEG through libjpeg, each
+// encoded in memory and written through the platform's staged file, as every writer of the
+// system makes its output.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
 #include "Generator.h"
+#include "platform/temp_file.h"
 
 extern "C" {
 #include <jpeglib.h>
@@ -107,32 +110,30 @@ bool WriteJpeg(std::FILE* f, const Picture& p, std::string& error) {
 
 }  // namespace
 
-bool WritePicture(const std::string& dir, const Picture& picture, std::string& error) {
-  const std::filesystem::path target = std::filesystem::path(dir) / picture.name;
-  const std::filesystem::path staged = target.string() + ".part";
-  bool ok = false;
-  {
-    File f(std::fopen(staged.c_str(), "wb"));
-    if (!f) {
-      error = "cannot write " + staged.string();
-      return false;
-    }
-    ok = picture.jpeg ? WriteJpeg(f.get(), picture, error) : WritePng(f.get(), picture, error);
-    if (ok && (std::fflush(f.get()) != 0 || std::ferror(f.get()))) {
-      error = "cannot write " + staged.string();
-      ok = false;
-    }
-  }
-  std::error_code ec;
-  if (ok) {
-    std::filesystem::rename(staged, target, ec);
-    if (ec) error = "cannot write " + target.string() + ": " + ec.message();
-  }
-  if (!ok || ec) {
-    std::filesystem::remove(staged, ec);
+bool WriteOutput(const std::string& target, std::string_view bytes, std::string& error) {
+  qv::platform::StagedFile file(target);
+  if (!file.Open() || !file.Write(bytes.data(), bytes.size()) || !file.UseUmaskMode() || !file.Commit()) {
+    error = "cannot write " + target + ": " + file.ErrorText();
     return false;
   }
   return true;
+}
+
+bool WritePicture(const std::string& dir, const Picture& picture, std::string& error) {
+  const std::string target = (std::filesystem::path(dir) / picture.name).string();
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = open_memstream(&buffer, &size);
+  if (memory == nullptr) {
+    error = "cannot write " + target + ": out of memory";
+    return false;
+  }
+  bool ok = picture.jpeg ? WriteJpeg(memory, picture, error) : WritePng(memory, picture, error);
+  ok = std::fclose(memory) == 0 && ok;
+  if (!ok && error.empty()) error = "cannot write " + target + ": out of memory";
+  ok = ok && WriteOutput(target, std::string_view(buffer, size), error);
+  std::free(buffer);
+  return ok;
 }
 
 }  // namespace qv::docgen

@@ -96,21 +96,8 @@ int Run(int argc, char** argv) {
       return 1;
     }
   }
-  const std::filesystem::path staged = target.string() + ".part";
-  {
-    std::ofstream out(staged, std::ios::binary | std::ios::trunc);
-    out.write(doc.text.data(), static_cast<std::streamsize>(doc.text.size()));
-    out.close();
-    if (!out) {
-      std::filesystem::remove(staged, ec);
-      std::fprintf(stderr, "qvdocgen: cannot write %s\n", qv::EscapeControls(staged.string()).c_str());
-      return 1;
-    }
-  }
-  std::filesystem::rename(staged, target, ec);
-  if (ec) {
-    std::filesystem::remove(staged, ec);
-    std::fprintf(stderr, "qvdocgen: cannot write %s\n", qv::EscapeControls(target.string()).c_str());
+  if (!qv::docgen::WriteOutput(target.string(), doc.text, error)) {
+    std::fprintf(stderr, "qvdocgen: %s\n", qv::EscapeControls(error).c_str());
     return 1;
   }
   return 0;

@@ -408,6 +408,8 @@ int main(int argc, char** argv) {
     return 1;
   const char* printerArg = args[0].c_str();
   const std::u16string printer = qv::U16FromUtf8(args[0]);
+  // An empty name would open the print server itself, which is no printer.
+  if (!qv::cli::PrinterExists(args[0])) return qv::cli::Fail("qvticket", qv::cli::PrinterObject(args[0]), qv::cli::kNoSuchPrinter);
 
   if (FAILED(CoInitialize(nullptr))) {
     std::fprintf(stderr, "qvticket: COM did not start\n");

@@ -39,6 +39,7 @@ constexpr const char* kHelp =
     "      (these three through the halftoner, as for a one-bit page), or\n"
     "        scaled     the output modules' scaled dither: the 16 x 16 screen, the 24 x 16\n"
     "                   one with --dpi 1200\n"
+    "      N is the page's resolution, 1 to 2400 dots per inch (default 600).\n"
     "  compress --mode 1|2|3 IN.pbm OUT\n"
     "      Compress the rows of a binary PBM (P4) with PCL raster compression method 1\n"
     "      (run-length), 2 (TIFF PackBits) or 3 (delta row, seeded with a blank row) and\n"
@@ -187,7 +188,9 @@ int Jpeg(int argc, char** argv) {
     if (std::strcmp(argv[i], "--quality") == 0 && i + 1 < argc) {
       char* end = nullptr;
       quality = std::strtof(argv[++i], &end);
-      if (!end || *end || !(quality > 0)) return Usage();
+      if (!end || end == argv[i] || *end || !(quality > 0)) {
+        return Usage(std::string("--quality takes a factor above 0, not '") + argv[i] + "'");
+      }
     } else {
       return Usage();
     }
@@ -268,12 +271,18 @@ int Dither(int argc, char** argv) {
     if (std::strcmp(argv[i], "--method") == 0 && i + 1 < argc) {
       method = argv[++i];
     } else if (std::strcmp(argv[i], "--dpi") == 0 && i + 1 < argc) {
-      dpi = std::atoi(argv[++i]);
+      long long v = 0;
+      if (!qv::cli::ParseInteger(argv[++i], 1, 2400, &v)) {
+        return Usage(std::string("--dpi takes a resolution of 1 to 2400 dots per inch, not '") + argv[i] + "'");
+      }
+      dpi = static_cast<int>(v);
     } else {
       return Usage();
     }
   }
-  if (method != "cluster" && method != "dispersed" && method != "diffusion" && method != "scaled") return Usage();
+  if (method != "cluster" && method != "dispersed" && method != "diffusion" && method != "scaled") {
+    return Usage(method.empty() ? "dither needs --method METHOD" : "--method takes cluster, dispersed, diffusion or scaled, not '" + method + "'");
+  }
   std::vector<BYTE> file;
   Pnm p;
   if (!LoadPnm(argv[0], "5", "a PGM file", file, p)) return 1;
@@ -336,8 +345,8 @@ int Dither(int argc, char** argv) {
 int Compress(int argc, char** argv) {
   // IN OUT --mode N, as the options are handed over after the operands.
   if (argc != 4 || std::strcmp(argv[2], "--mode") != 0) return Usage("compress takes --mode 1|2|3 IN.pbm OUT");
-  const int mode = std::atoi(argv[3]);
-  if (mode < 1 || mode > 3 || argv[3][1] != 0) return Usage("--mode takes 1, 2 or 3");
+  long long mode = 0;
+  if (!qv::cli::ParseInteger(argv[3], 1, 3, &mode)) return Usage(std::string("--mode takes 1, 2 or 3, not '") + argv[3] + "'");
   std::vector<BYTE> file;
   Pnm p;
   if (!LoadPnm(argv[0], "4", "a PBM file", file, p)) return 1;

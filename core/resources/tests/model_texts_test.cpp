@@ -144,4 +144,27 @@ TEST_F(ModelTextsTest, TheModelsOwnTextsAreTheLibrarysTexts) {
   }
 }
 
+// A media type is sent to the printer by its value (the PCL XL MediaType name, the BRAXOL
+// MTYP number, the print ticket's keyword come from it): the value a demo model gives the
+// medium it names is the driver's value of that medium. Labels were 258 (sent as "Recycled"),
+// heavy paper 257 ("Bond") and glossy paper 3 (no medium of the driver: "Auto").
+TEST_F(ModelTextsTest, AMediaTypesValueIsTheMediumItNames) {
+  ASSERT_NE(module_, nullptr);
+  const std::map<std::u16string, WORD> driverValue = {
+      {u"Plain", 1}, {u"Transparency", 2}, {u"Glossy", 286 /* coated */}, {u"Heavy Paper", 288 /* thick */},
+      {u"Labels", 276}};
+  for (const auto& model : DemoModels()) {
+    SCOPED_TRACE(model.filename().string());
+    for (const Record& r : CompileModel(model)) {
+      if (r.type != MDT_MEDIA_TYPE) continue;
+      const auto type = MdGet<MD_MEDIA_TYPE>(r.bytes.data());
+      const std::u16string name = LibraryText(0x0009, type.StringID);
+      const auto want = driverValue.find(name);
+      ASSERT_NE(want, driverValue.end()) << "media type " << r.index << " names text " << type.StringID
+                                         << ", which this table does not know";
+      EXPECT_EQ(type.ValueID, want->second) << "media type " << r.index;
+    }
+  }
+}
+
 }  // namespace

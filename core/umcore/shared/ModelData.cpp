@@ -98,9 +98,9 @@ bool CModelData::CompileModelData(const qv::umcore::ModelPath& textPath, const q
   if (!compiled) return false;
   const std::vector<BYTE> image = BuildImage(textTime, libraryTime);
   m_records.Free();
-  if (!qv::umcore::ReplaceModelFile(mdxPath, image)) {
-    return Fail("cannot write the model data file " + mdxPath.Display() + ": " +
-                qv::umcore::ModelWriteErrorText(GetLastError()));
+  std::string reason;
+  if (!qv::umcore::ReplaceModelFile(mdxPath, image, &reason)) {
+    return Fail("cannot write the model data file " + mdxPath.Display() + ": " + reason);
   }
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/errors.h"
 #include "platform/file.h"
@@ -107,7 +108,7 @@ bool ReadHost(const std::string& path, std::vector<BYTE>& data, size_t maxSize) 
   return true;
 }
 
-bool ReplaceHost(const std::string& path, std::span<const BYTE> data) {
+bool ReplaceHost(const std::string& path, std::span<const BYTE> data, std::string* reason) {
   const size_t slash = path.rfind('/');
   qv::platform::StagedFile file(path, path.substr(slash == std::string::npos ? 0 : slash + 1) + ".");
   int error = 0;
@@ -118,6 +119,9 @@ bool ReplaceHost(const std::string& path, std::span<const BYTE> data) {
   }
   ok = ok && file.Write(data.data(), data.size()) && file.Commit();
   if (!ok) {
+    // The system's own reason, as every writer says it: a code of ours would name a wrong one
+    // (a read-only mount is not "access denied", a name too long no "error 1011").
+    if (reason != nullptr) *reason = error != 0 ? std::strerror(error) : file.ErrorText();
     if (error == 0) error = file.error();
     SetLastError(error == EISDIR ? ERROR_DIRECTORY : ErrnoToError(error));
   }
@@ -267,17 +271,23 @@ std::string ModelWriteErrorText(DWORD error) {
     case ERROR_DISK_FULL: return "the disk is full";
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: return "its folder does not exist";
+    case ERROR_FILENAME_EXCED_RANGE: return "the name is too long";
+    case ERROR_TOO_MANY_OPEN_FILES: return "too many open files";
+    case ERROR_NOT_ENOUGH_MEMORY: return "not enough memory";
     default: return "error " + std::to_string(error);
   }
 }
 
-bool ReplaceModelFile(const ModelPath& path, std::span<const BYTE> data) {
-  if (!path.host.empty()) return ReplaceHost(path.host, data);
+bool ReplaceModelFile(const ModelPath& path, std::span<const BYTE> data, std::string* reason) {
+  if (!path.host.empty()) return ReplaceHost(path.host, data, reason);
   if (path.windows.empty()) {
     SetLastError(ERROR_INVALID_NAME);
+    if (reason != nullptr) *reason = "it has no name";
     return false;
   }
-  return ReplaceWindows(path.windows, data);
+  const bool ok = ReplaceWindows(path.windows, data);
+  if (!ok && reason != nullptr) *reason = ModelWriteErrorText(GetLastError());
+  return ok;
 }
 
 }  // namespace qv::umcore

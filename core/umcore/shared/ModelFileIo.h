@@ -30,9 +30,10 @@ ModelPath ModelTextPathOf(const ModelPath& mdx);
 bool ReadModelFile(const ModelPath& path, std::vector<BYTE>& data, size_t maxSize);
 bool ModelFileTime(const ModelPath& path, FILETIME& time);
 // A host path that names a device or a pipe is written as it is; a folder or other special
-// file is refused (ERROR_DIRECTORY for a folder).
-bool ReplaceModelFile(const ModelPath& path, std::span<const BYTE> data);
-// Why a write failed, for a message: the last error of ReplaceModelFile in words.
+// file is refused (ERROR_DIRECTORY for a folder). False with the last error set and, when
+// `reason` is given, why in words: for a host path the system's own reason.
+bool ReplaceModelFile(const ModelPath& path, std::span<const BYTE> data, std::string* reason = nullptr);
+// Why a write failed, for a message: a last error of the platform's file calls in words.
 std::string ModelWriteErrorText(DWORD error);
 
 }  // namespace qv::umcore

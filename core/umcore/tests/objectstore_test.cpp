@@ -192,3 +192,31 @@ TEST(ObjectStore, PenTakesHalftoneBrushFromJobCache) {
   EXPECT_TRUE(brush->IsRealized());
   EXPECT_EQ(brush->GetLogBrush()->lbStyle, BS_DIBPATTERNPT);
 }
+
+// The journal names a picture it carried on the pages after the one that sent it: a page end
+// keeps the journal bitmaps it was told of, by journal id, and lets the others go; the end of
+// the document lets all of them go.
+TEST(ObjectStore, CarriedJournalBitmapsOutliveThePage) {
+  CFontDC dc;
+  CObjectStore s(nullptr, &dc);
+  for (DWORD id : {1u, 2u, 3u}) s.NewJobBitmap(1)->SetSource(nullptr, id);
+  s.SetCarriedBitmaps({2});
+  s.EndWholePage();
+  ASSERT_EQ(s.JobBitmapCount(), 1u);
+  CObjBitmap* carried = s.FindJobBitmap(2);
+  ASSERT_NE(carried, nullptr);
+  s.NewJobBitmap(1)->SetSource(nullptr, 4);
+  s.EndPageBitmaps();  // the end of an N-up sheet's page, still carrying 2
+  EXPECT_EQ(s.JobBitmapCount(), 1u);
+  EXPECT_EQ(s.FindJobBitmap(2), carried);
+  s.SetCarriedBitmaps({});
+  s.EndWholePage();
+  EXPECT_EQ(s.JobBitmapCount(), 0u);
+  s.NewJobBitmap(1)->SetSource(nullptr, 5);
+  s.SetCarriedBitmaps({5});
+  s.ClearJobBitmaps();
+  EXPECT_EQ(s.JobBitmapCount(), 0u);
+  s.NewJobBitmap(1)->SetSource(nullptr, 5);
+  s.EndWholePage();
+  EXPECT_EQ(s.JobBitmapCount(), 0u) << "the end of the document forgot what was carried";
+}

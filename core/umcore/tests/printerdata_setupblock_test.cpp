@@ -1,9 +1,11 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/config.h"
 #include "platform/text.h"
 #include "printer_setup.h"
 #include "printerdata/CPrinterData.h"
+#include "printerdata/SetupSecrets.h"
 #include "printerdata/UiCodePage.h"
 #include "printerdata_fixture.h"
 #include "resources/CResourceManager.h"
@@ -90,11 +92,24 @@ TEST_F(SetupBlockTest, SaveGoesToThePerUserCopyWhenPrinterDataIsReadOnly) {
   pd.SetSharedSettingsMode(true);
   EXPECT_FALSE(pd.SavePrinterSetup());  // shared mode: the printer data, which refuses
   pd.SetSharedSettingsMode(false);
+  std::strcpy(s->userLoginPassword, "mine");
   EXPECT_TRUE(pd.SavePrinterSetup());
   std::vector<BYTE> copy(2188);
   DWORD cb = 2188;
   EXPECT_TRUE(pd.GetUserReg("Setup", copy.data(), &cb));
   EXPECT_EQ(cb, 2188u);
+  // The user's own copy keeps its password sealed for that user alone, not for every user.
+  std::vector<BYTE> sealed(4096);
+  DWORD sealedSize = static_cast<DWORD>(sealed.size());
+  ASSERT_TRUE(pd.GetUserReg(qv::printerdata::kSetupSecretsValue, sealed.data(), &sealedSize));
+  sealed.resize(sealedSize);
+  qv::printerdata::RestoreSetupSecrets(copy, sealed);
+  EXPECT_STREQ(reinterpret_cast<const PRINTER_SETUP_BLOCK*>(copy.data())->userLoginPassword, "mine");
+  std::memset(reinterpret_cast<PRINTER_SETUP_BLOCK*>(copy.data())->userLoginPassword, 0, 17);
+  qv::platform::Config().userName = u"someone-else";
+  qv::printerdata::RestoreSetupSecrets(copy, sealed);
+  EXPECT_STREQ(reinterpret_cast<const PRINTER_SETUP_BLOCK*>(copy.data())->userLoginPassword, "");
+  qv::platform::Config().userName = u"tester";
 }
 
 TEST_F(SetupBlockTest, SaveNeedsPermissionAndABlock) {

@@ -9,6 +9,7 @@
 #include "lists/CUserIdList.h"
 #include "lists/ManageCodeList.h"
 #include "platform/commctrl.h"
+#include "platform/config.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/help.h"
@@ -315,33 +316,39 @@ TEST_F(ManageCodePromptTest, ValidatingTheLoginChecksTheListAndThePassword) {
   };
   const Case cases[] = {
       {u"1001", u"76", IDCANCEL, 3424},
+      {u"1001", u"", IDCANCEL, 3424},
       {u"2002", u"77", IDCANCEL, 3423},
       {u"", u"77", IDCANCEL, 3419},
       {u"1001", u"77", IDOK, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(qv::Utf8FromU16(c.id) + "/" + qv::Utf8FromU16(c.password));
-    qv::platform::ClearShownMessageBoxes();
-    std::memset(SetupBlock()->userLoginName, 0, sizeof SetupBlock()->userLoginName);
-    HWND focusAfter = nullptr, idField = nullptr;
-    const Outcome out = Run([&](HWND d) {
-      idField = GetDlgItem(d, Dlg::kLoginEdit);
-      SetWindowTextW(idField, c.id);
-      SetWindowTextW(GetDlgItem(d, Dlg::kPasswordEdit), c.password);
-      Ok(d);
-      focusAfter = GetFocus();
-    });
-    EXPECT_EQ(out.result, c.result);
-    if (c.message != 0) {
-      ASSERT_EQ(out.messages.size(), 1u);
-      EXPECT_EQ(out.messages[0], Text(Data(), c.message));
-      EXPECT_EQ(focusAfter, idField) << "the first visible field";
-      EXPECT_STREQ(SetupBlock()->userLoginName, "") << "nothing written";
-    } else {
-      EXPECT_STREQ(SetupBlock()->userLoginName, "1001");
-      EXPECT_STREQ(SetupBlock()->userLoginPassword, "77");
+  // The list saved by one user is checked the same for every user who prints.
+  for (const char16_t* user : {u"tester", u"another user"}) {
+    for (const Case& c : cases) {
+      qv::platform::Config().userName = user;
+      SCOPED_TRACE(qv::Utf8FromU16(user) + ": " + qv::Utf8FromU16(c.id) + "/" + qv::Utf8FromU16(c.password));
+      qv::platform::ClearShownMessageBoxes();
+      std::memset(SetupBlock()->userLoginName, 0, sizeof SetupBlock()->userLoginName);
+      HWND focusAfter = nullptr, idField = nullptr;
+      const Outcome out = Run([&](HWND d) {
+        idField = GetDlgItem(d, Dlg::kLoginEdit);
+        SetWindowTextW(idField, c.id);
+        SetWindowTextW(GetDlgItem(d, Dlg::kPasswordEdit), c.password);
+        Ok(d);
+        focusAfter = GetFocus();
+      });
+      EXPECT_EQ(out.result, c.result);
+      if (c.message != 0) {
+        ASSERT_EQ(out.messages.size(), 1u);
+        EXPECT_EQ(out.messages[0], Text(Data(), c.message));
+        EXPECT_EQ(focusAfter, idField) << "the first visible field";
+        EXPECT_STREQ(SetupBlock()->userLoginName, "") << "nothing written";
+      } else {
+        EXPECT_STREQ(SetupBlock()->userLoginName, "1001");
+        EXPECT_STREQ(SetupBlock()->userLoginPassword, "77");
+      }
     }
   }
+  qv::platform::Config().userName = u"tester";
 }
 
 TEST_F(ManageCodePromptTest, RegistrationAddsTheComputerUserAndSavesTheList) {

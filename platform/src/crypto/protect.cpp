@@ -1,12 +1,14 @@
 // Sealed blob layout (little-endian):
 //   0   4  "QVDP"
 //   4   1  format version (1)
-//   5   3  zero
+//   5   1  scope: 0 the sealing user's, 1 the machine's (CRYPTPROTECT_LOCAL_MACHINE)
+//   6   2  zero
 //   8  12  GCM nonce, random per blob
 //  20   n  ciphertext of: u32 description byte count, description (UTF-16LE), data
 //  20+n 16 GCM tag
-// The header, the user name and the entropy are authenticated data: a blob sealed for
-// another user or with other entropy does not open even with the right key.
+// The header, the user name (empty for the machine's scope) and the entropy are authenticated
+// data: a blob sealed for another user, for another scope or with other entropy does not open
+// even with the right key.
 #include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -38,6 +40,8 @@ constexpr std::size_t kTagSize = 16;
 constexpr std::size_t kHeaderSize = 8;
 constexpr BYTE kMagic[4] = {'Q', 'V', 'D', 'P'};
 constexpr BYTE kVersion = 1;
+constexpr BYTE kUserScope = 0;
+constexpr BYTE kMachineScope = 1;
 
 // Key material that wipes itself.
 struct Key {
@@ -117,19 +121,28 @@ bool CreateKey(const std::string& folder, const std::string& path) {
   return ok;
 }
 
-bool UserKey(const std::string& user, Key* key) {
+// The key in <root>/<folder>/protect.key, made on first use. The machine's key lives in the
+// store's root as the store does, private to the account that owns the root, so every user of
+// that store (the users the platform tells apart by name) opens what it seals.
+bool KeyIn(const std::vector<std::string>& folders, Key* key) {
   const std::string& root = Config().root;
   if (root.empty()) return false;
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
-  const std::string users = root + "/users";
-  const std::string folder = users + "/" + UserFolderName(user);
-  if (!MakePrivateFolder(users) || !MakePrivateFolder(folder)) return false;
+  std::string folder = root;
+  for (const std::string& f : folders) {
+    folder += "/" + f;
+    if (!MakePrivateFolder(folder)) return false;
+  }
   const std::string path = folder + "/protect.key";
   bool missing = false;
   if (ReadKey(path, key, &missing)) return true;
   if (!missing || !CreateKey(folder, path)) return false;
   return ReadKey(path, key, &missing);
+}
+
+bool ScopeKey(BYTE scope, const std::string& user, Key* key) {
+  return scope == kMachineScope ? KeyIn({"machine"}, key) : KeyIn({"users", UserFolderName(user)}, key);
 }
 
 std::vector<BYTE> AssociatedData(const BYTE* header, const std::string& user, const DATA_BLOB* entropy) {
@@ -156,13 +169,14 @@ void Wipe(std::vector<BYTE>& v) {
 }
 
 BOOL Protect(const DATA_BLOB* in, LPCWSTR description, const DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
-  if (!in || !out || (in->cbData && !in->pbData) || (flags & CRYPTPROTECT_LOCAL_MACHINE)) {
+  if (!in || !out || (in->cbData && !in->pbData)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const std::string user = CurrentUser();
+  const BYTE scope = (flags & CRYPTPROTECT_LOCAL_MACHINE) ? kMachineScope : kUserScope;
+  const std::string user = scope == kMachineScope ? std::string() : CurrentUser();
   Key key;
-  if (!UserKey(user, &key)) {
+  if (!ScopeKey(scope, user, &key)) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
@@ -180,6 +194,7 @@ BOOL Protect(const DATA_BLOB* in, LPCWSTR description, const DATA_BLOB* entropy,
   std::vector<BYTE> blob(kHeaderSize + kNonceSize + plain.size() + kTagSize);
   std::memcpy(blob.data(), kMagic, 4);
   blob[4] = kVersion;
+  blob[5] = scope;
   BYTE* nonce = blob.data() + kHeaderSize;
   BYTE* cipher = nonce + kNonceSize;
   if (!RandomBytes(nonce, kNonceSize)) {
@@ -212,22 +227,24 @@ BOOL Protect(const DATA_BLOB* in, LPCWSTR description, const DATA_BLOB* entropy,
   return TRUE;
 }
 
-BOOL Unprotect(const DATA_BLOB* in, LPWSTR* description, const DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
-  if (!in || !out || !in->pbData || (flags & CRYPTPROTECT_LOCAL_MACHINE)) {
+BOOL Unprotect(const DATA_BLOB* in, LPWSTR* description, const DATA_BLOB* entropy, DWORD, DATA_BLOB* out) {
+  if (!in || !out || !in->pbData) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   const BYTE* blob = in->pbData;
   const std::size_t size = in->cbData;
   if (size < kHeaderSize + kNonceSize + 4 + kTagSize || std::memcmp(blob, kMagic, 4) != 0 || blob[4] != kVersion ||
-      blob[5] || blob[6] || blob[7]) {
+      blob[5] > kMachineScope || blob[6] || blob[7]) {
     SetLastError(ERROR_INVALID_DATA);
     return FALSE;
   }
-  const std::string user = CurrentUser();
+  // The blob names its scope, as Windows' blobs do: the caller need not know it.
+  const BYTE scope = blob[5];
+  const std::string user = scope == kMachineScope ? std::string() : CurrentUser();
   Key key;
-  if (!UserKey(user, &key)) {
-    SetLastError(ERROR_INVALID_DATA);  // no key of this user: nothing of theirs can open
+  if (!ScopeKey(scope, user, &key)) {
+    SetLastError(ERROR_INVALID_DATA);  // no key for the scope: nothing sealed under it can open
     return FALSE;
   }
   const BYTE* nonce = blob + kHeaderSize;

@@ -103,6 +103,8 @@ bool RunBlit(Dc& dc, BlitArgs& a) {
 
   auto mergeOp = [&](uint32_t acc, uint32_t v) { return mode == WHITEONBLACK ? (acc | v) : (acc & v); };
 
+  // The source row the line holds now: a stretched source gives several rows in turn one row.
+  int lineRow = -1;
   for (int y = y0; y < y1; ++y) {
     int j = y - a.dy;
     if (flipY) j = a.dh - 1 - j;
@@ -110,10 +112,14 @@ bool RunBlit(Dc& dc, BlitArgs& a) {
       int r = a.sy + (a.sh != a.dh ? Sample(j, a.dh, a.sh) : j);
       if (!shrinkY && (r < 0 || r >= a.src->height)) continue;
       if (!shrinkX && !shrinkY) {
-        const uint8_t* srow = a.src->Row(r);
-        if (simpleCols) a.conv->Convert(srow, sc.cols[static_cast<std::size_t>(vx0 - x0)], sc.srcLine.data(), vx0, vx1 - vx0);
-        else a.conv->Gather(srow, sc.cols.data() + (vx0 - x0), sc.srcLine.data(), vx0, vx1 - vx0);
+        if (r != lineRow) {
+          const uint8_t* srow = a.src->Row(r);
+          if (simpleCols) a.conv->Convert(srow, sc.cols[static_cast<std::size_t>(vx0 - x0)], sc.srcLine.data(), vx0, vx1 - vx0);
+          else a.conv->Gather(srow, sc.cols.data() + (vx0 - x0), sc.srcLine.data(), vx0, vx1 - vx0);
+          lineRow = r;
+        }
       } else {
+        lineRow = -1;
         // Shrinking with BLACKONWHITE, WHITEONBLACK or HALFTONE: every source pixel that falls
         // on a destination pixel takes part.
         int rf = r, rl = r + 1;

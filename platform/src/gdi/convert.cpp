@@ -112,8 +112,17 @@ void RowConverter::Convert(const uint8_t* srow, int sx, uint8_t* drow, int dx, i
 }
 
 void RowConverter::Gather(const uint8_t* srow, const int* sxs, uint8_t* drow, int dx, int n) const {
-  int bpp = from_.bpp, tb = to_.bpp;
-  for (int i = 0; i < n; ++i) WritePixel(drow, dx + i, tb, Value(ReadPixel(srow, sxs[i], bpp)));
+  const int bpp = from_.bpp, tb = to_.bpp;
+  // A stretched source gives runs of one pixel: it is converted once a run.
+  int last = 0;
+  uint32_t v = 0;
+  for (int i = 0; i < n; ++i) {
+    if (i == 0 || sxs[i] != last) {
+      last = sxs[i];
+      v = Value(ReadPixel(srow, last, bpp));
+    }
+    WritePixel(drow, dx + i, tb, v);
+  }
 }
 
 }  // namespace qv::platform::gdi

@@ -640,6 +640,13 @@ std::shared_ptr<const std::vector<InstalledFace>> InstalledFacesOf(std::u16strin
   std::lock_guard lock(FacesMutex());
   // Once the whole list is there (or a private file joined it) it answers every name.
   if (FaceList()) return FaceList();
+  // So does the whole list a snapshot keeps: a process that asked for it answered every name
+  // from it and kept no list of a single family.
+  if (std::vector<InstalledFace> all; FontSnapshot::Process().AllFaces(all)) {
+    FaceList() = std::make_shared<const std::vector<InstalledFace>>(std::move(all));
+    FamilyLists().clear();
+    return FaceList();
+  }
   const std::u16string key = FoldFaceName(name);
   auto& lists = FamilyLists();
   if (auto it = lists.find(key); it != lists.end()) return it->second;

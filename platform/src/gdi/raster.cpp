@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -12,9 +13,10 @@ namespace qv::platform::gdi {
 
 namespace {
 
-template <unsigned R>
-inline uint8_t Eval(uint8_t p, uint8_t s, uint8_t d) {
-  uint8_t r = 0;
+// Bit by bit, so that a word of eight bytes is eight bytes at once.
+template <unsigned R, typename T>
+inline T Eval(T p, T s, T d) {
+  T r = 0;
   if constexpr (R & 0x01) r |= ~p & ~s & ~d;
   if constexpr (R & 0x02) r |= ~p & ~s & d;
   if constexpr (R & 0x04) r |= ~p & s & ~d;
@@ -40,9 +42,18 @@ void RopBytes(uint8_t* d, const uint8_t* s, const uint8_t* p, std::size_t n) {
   } else if constexpr (R == 0xAA) {
     (void)d;
   } else {
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t pv = 0, sv = 0, dv = 0;
+      if (useP) std::memcpy(&pv, p + i, 8);
+      if (useS) std::memcpy(&sv, s + i, 8);
+      if (useD) std::memcpy(&dv, d + i, 8);
+      const uint64_t r = Eval<R, uint64_t>(pv, sv, dv);
+      std::memcpy(d + i, &r, 8);
+    }
+    for (; i < n; ++i) {
       uint8_t pv = useP ? p[i] : 0, sv = useS ? s[i] : 0, dv = useD ? d[i] : 0;
-      d[i] = Eval<R>(pv, sv, dv);
+      d[i] = Eval<R, uint8_t>(pv, sv, dv);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/spooler.h"
 #include "platform/spooler_confidential.h"
+#include "platform/spooler_seams.h"
 #include "platform/time.h"
 #include "spooler/job.h"
 #include "spooler/spooler_core.h"
@@ -142,7 +143,12 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
     return store::WithDb([&](Db& db) -> DWORD {
       auto p = LoadPrinter(db, h->name);
       if (!p) return Fail(ERROR_INVALID_PRINTER_NAME);
-      Destination d = Route(db, *p, View(doc.pOutputFile));
+      Destination d;
+      if (View(doc.pOutputFile).empty() && !h->hostOutput.empty()) {
+        d.path = h->hostOutput;
+      } else {
+        d = Route(db, *p, View(doc.pOutputFile));
+      }
       if (d.error) return Fail(d.error);
       std::u16string datatype = doc.pDatatype && *doc.pDatatype ? View(doc.pDatatype) : p->datatype;
       std::string spool = qv::platform::Config().root + "/spool";
@@ -283,6 +289,13 @@ BOOL EndDocPrinter(HANDLE hPrinter) {
   } catch (...) {
     return Fail(store::ErrorFromException());
   }
+}
+
+bool qv::platform::SetDocumentOutputPath(HANDLE hPrinter, std::string linuxPath) {
+  auto h = PrinterOf(hPrinter);
+  if (!h) return false;
+  h->hostOutput = std::move(linuxPath);
+  return true;
 }
 
 bool qv::platform::MarkJobConfidential(HANDLE hPrinter) {

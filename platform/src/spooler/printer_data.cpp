@@ -1,5 +1,10 @@
 // Printer data: values below the printer's key, "PrinterDriverData" for the plain calls.
+#include <map>
+#include <mutex>
+#include <tuple>
+
 #include "platform/spooler.h"
+#include "platform/spooler_seams.h"
 #include "spooler/spooler_core.h"
 #include "store/access.h"
 
@@ -27,6 +32,31 @@ DWORD Resolve(HANDLE hPrinter, std::u16string_view keyName, bool allowEmptyKey, 
 
 std::u16string Str(LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); }
 
+// The job views of this process, by folded printer and value name (PrinterDriverData only).
+struct JobView {
+  DWORD offset = 0;
+  std::vector<BYTE> bytes;
+};
+using ViewKey = std::pair<std::u16string, std::u16string>;
+std::mutex& ViewMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<ViewKey, JobView>& Views() {
+  static std::map<ViewKey, JobView> views;
+  return views;
+}
+const JobView* FindView(const Target& t, std::u16string_view valueName) {
+  if (Views().empty() || t.key.Folded() != PrinterKey(t.printer).Child(kDriverDataKey).Folded()) return nullptr;
+  auto it = Views().find({store::Fold(t.printer), store::Fold(valueName)});
+  return it == Views().end() ? nullptr : &it->second;
+}
+// Puts `from`'s bytes of the view's range into `into`, where both hold the whole range.
+void CopyRange(const JobView& v, const std::vector<BYTE>& from, std::vector<BYTE>& into) {
+  const size_t end = v.offset + v.bytes.size();
+  if (from.size() >= end && into.size() >= end) std::copy(from.begin() + v.offset, from.begin() + end, into.begin() + v.offset);
+}
+
 DWORD GetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view valueName, LPDWORD pType,
               LPBYTE pData, DWORD nSize, LPDWORD pcbNeeded, bool ansi) {
   Target t;
@@ -45,6 +75,13 @@ DWORD GetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view 
     const store::Value found{s.Text(2), static_cast<DWORD>(s.Int(3)), s.Blob(4)};
     const store::Value* v = &found;
     std::vector<BYTE> bytes = v->data;
+    {
+      std::lock_guard<std::mutex> lock(ViewMutex());
+      const JobView* view = FindView(t, valueName);
+      if (view != nullptr && bytes.size() >= view->offset + view->bytes.size()) {
+        std::copy(view->bytes.begin(), view->bytes.end(), bytes.begin() + view->offset);
+      }
+    }
     if (ansi && (v->type == 1 || v->type == 2 || v->type == 7)) {
       std::u16string w(bytes.size() / 2, u'\0');
       std::memcpy(w.data(), bytes.data(), w.size() * 2);
@@ -70,7 +107,16 @@ DWORD SetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view 
     if (store::PrinterWriteDenied(db, t.printer)) return ERROR_ACCESS_DENIED;
     db.Write([&] {
       std::int64_t id = store::EnsureKey(db, t.key);
-      store::SetValue(db, id, valueName, type, std::span<const BYTE>(pData, pData ? cbData : 0));
+      std::vector<BYTE> data(pData, pData + (pData ? cbData : 0));
+      {
+        // A value this process sees through its job's view keeps its stored bytes in the view's
+        // range: the view is never stored.
+        std::lock_guard<std::mutex> lock(ViewMutex());
+        if (const JobView* view = FindView(t, valueName)) {
+          if (auto stored = store::GetValue(db, id, valueName)) CopyRange(*view, stored->data, data);
+        }
+      }
+      store::SetValue(db, id, valueName, type, data);
     });
     return ERROR_SUCCESS;
   });
@@ -91,6 +137,21 @@ DWORD DeleteData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_vi
 }
 
 }  // namespace
+
+namespace qv::platform {
+
+void SetJobPrinterDataView(std::u16string_view printer, std::u16string_view valueName, DWORD offset,
+                           std::vector<BYTE> bytes) {
+  std::lock_guard<std::mutex> lock(ViewMutex());
+  const ViewKey key{store::Fold(printer), store::Fold(valueName)};
+  if (bytes.empty()) {
+    Views().erase(key);
+  } else {
+    Views()[key] = JobView{offset, std::move(bytes)};
+  }
+}
+
+}  // namespace qv::platform
 
 DWORD GetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, LPDWORD pType, LPBYTE pData, DWORD nSize,
                       LPDWORD pcbNeeded) {

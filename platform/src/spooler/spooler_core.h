@@ -27,6 +27,7 @@ struct PrinterHandle {
   std::u16string name;  // printer, port or monitor name as stored
   DWORD access = 0;
   std::vector<BYTE> devmode;  // PRINTER_DEFAULTS' DEVMODE: the default for this handle's jobs
+  std::string hostOutput;  // SetDocumentOutputPath: where documents without an output file go
   std::unique_ptr<Job> job;
   ~PrinterHandle();
 };

@@ -32,11 +32,12 @@ class ProtectTest : public ::testing::Test {
   }
 
   // Protects the UTF-16 text with its terminator, as the hand-over values are stored.
-  std::vector<BYTE> Seal(std::u16string_view text, DATA_BLOB* entropy = nullptr, LPCWSTR desc = nullptr) {
+  std::vector<BYTE> Seal(std::u16string_view text, DATA_BLOB* entropy = nullptr, LPCWSTR desc = nullptr,
+                         DWORD flags = 0) {
     std::u16string copy(text);
     DATA_BLOB in{static_cast<DWORD>((copy.size() + 1) * 2), reinterpret_cast<BYTE*>(copy.data())};
     DATA_BLOB out{};
-    EXPECT_TRUE(CryptProtectData(&in, desc, entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out));
+    EXPECT_TRUE(CryptProtectData(&in, desc, entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN | flags, &out));
     std::vector<BYTE> blob(out.pbData, out.pbData + out.cbData);
     LocalFree(out.pbData);
     return blob;
@@ -92,14 +93,44 @@ TEST_F(ProtectTest, AnotherUserCannotOpen) {
   EXPECT_TRUE(Open(blob, &text));
 }
 
+// A machine blob is every user's of the root, the user's own blob still only theirs; the key
+// is the root's, private as the store is.
+TEST_F(ProtectTest, AMachineBlobOpensForEveryUserOfTheRoot) {
+  BYTE salt[] = {'l', 'i', 's', 't'};
+  DATA_BLOB entropy{sizeof salt, salt};
+  const auto machine = Seal(u"5678", &entropy, u"list", CRYPTPROTECT_LOCAL_MACHINE);
+  const auto own = Seal(u"5678", &entropy);
+  for (const char16_t* user : {u"alice", u"bob"}) {
+    qv::platform::Config().userName = user;
+    std::u16string text;
+    EXPECT_TRUE(Open(machine, &text, &entropy));
+    EXPECT_EQ(text, u"5678");
+    EXPECT_FALSE(Open(machine, &text)) << "the entropy still counts";
+    EXPECT_EQ(Open(own, &text, &entropy), std::u16string(user) == u"alice");
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat((root_ + "/machine/protect.key").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Another root's machine key opens nothing of this one.
+  const std::string other = root_ + "/elsewhere";
+  qv::platform::Config().root = other;
+  std::u16string text;
+  EXPECT_FALSE(Open(machine, &text, &entropy));
+  qv::platform::Config().root = root_;
+}
+
 TEST_F(ProtectTest, EveryFlippedByteIsRefused) {
+  for (DWORD flags : {DWORD{0}, CRYPTPROTECT_LOCAL_MACHINE}) {
+    auto blob = Seal(u"pw", nullptr, nullptr, flags);
+    std::u16string text;
+    for (std::size_t i = 0; i < blob.size(); ++i) {
+      auto damaged = blob;
+      damaged[i] ^= 0x01;
+      EXPECT_FALSE(Open(damaged, &text)) << "flags " << flags << ", byte " << i;
+    }
+  }
   auto blob = Seal(u"pw");
   std::u16string text;
-  for (std::size_t i = 0; i < blob.size(); ++i) {
-    auto damaged = blob;
-    damaged[i] ^= 0x01;
-    EXPECT_FALSE(Open(damaged, &text)) << "byte " << i;
-  }
   auto truncated = blob;
   truncated.pop_back();
   EXPECT_FALSE(Open(truncated, &text));
@@ -164,9 +195,8 @@ TEST_F(ProtectTest, BadArguments) {
   DATA_BLOB out{};
   EXPECT_FALSE(CryptProtectData(nullptr, nullptr, nullptr, nullptr, nullptr, 0, &out));
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-  BYTE b = 0;
-  DATA_BLOB in{1, &b};
-  EXPECT_FALSE(CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_LOCAL_MACHINE, &out));
+  EXPECT_FALSE(CryptUnprotectData(nullptr, nullptr, nullptr, nullptr, nullptr, 0, &out));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST(Random, FillsBuffersAndFollowsTheBCryptContract) {

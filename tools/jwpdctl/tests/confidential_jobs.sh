@@ -1,7 +1,7 @@
 #!/bin/sh
 # A job that carries the user login's password is written owner-only under umask 022, a job
 # without it follows the umask; the settings are made with jwpdctl, the jobs printed through
-# the built driver (the build's driver directory) into files that qvprint moves into place.
+# the built driver (the build's driver directory) into files the spooler puts in place.
 # usage: confidential_jobs.sh JWPDCTL QVPRINT
 set -u
 jwpdctl=$1 qvprint=$2

@@ -80,6 +80,21 @@ mkdir "$dir/folder"
 "$tool" compile "$text" "$dir/folder" 2> "$dir/err" && fail "compile into a folder passed"
 grep -q "cannot write the model data file $dir/folder: it is a folder" "$dir/err" || fail "a folder said $(cat "$dir/err")"
 [ -d "$dir/folder" ] || fail "the folder was replaced"
+# Writes the system refuses name the system's reason (as strerror gives it), not one of ours.
+long=$(printf '%0256d' 0)
+while IFS='|' read -r out said; do
+  "$tool" compile "$text" "$out" 2> "$dir/err" && fail "compile into $out passed"
+  grep -q "cannot write the model data file .*: $said" "$dir/err" || fail "$out said $(cat "$dir/err")"
+done <<CASES
+/proc/version|No such file or directory
+$dir/$long.mdx|File name too long
+$dir/no/such/folder.mdx|No such file or directory
+CASES
+if [ "$(id -u)" != 0 ]; then
+  mkdir "$dir/locked" && chmod 500 "$dir/locked"
+  "$tool" compile "$text" "$dir/locked/x.mdx" 2> "$dir/err" && fail "compile into a locked folder passed"
+  grep -q "cannot write the model data file .*: Permission denied" "$dir/err" || fail "a locked folder said $(cat "$dir/err")"
+fi
 
 rc=0
 "$tool" no-such-command > /dev/null 2>&1 || rc=$?

@@ -2,9 +2,11 @@
 // seed makes the same document, and a run of seeds uses every command and attribute of the
 // format (what the pagecheck test of generated pages counts on).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -156,3 +158,42 @@ TEST(DocGen, EveryDocumentReadsAndTheSeedsUseTheWholeFormat) {
 }
 
 }  // namespace
+
+// The document and its pictures are written as every writer of the system writes: a link
+// planted beside the output (where a temporary file could go) or at its name is never written
+// through, a device named by a link is written in place and the link stays, a folder is refused.
+TEST(DocGen, OutputsNeverWriteThroughALinkNorReplaceADevice) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("qvdocgen-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "folder.qvd");
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  std::ofstream(dir / "victim") << "keep";
+  fs::create_symlink(dir / "victim", dir / "doc.qvd.part");
+  fs::create_symlink(dir / "victim", dir / "linked.qvd");
+  fs::create_symlink("/dev/null", dir / "null.qvd");
+  std::string error;
+  EXPECT_TRUE(qv::docgen::WriteOutput((dir / "doc.qvd").string(), "page A4\n", error)) << error;
+  EXPECT_TRUE(qv::docgen::WriteOutput((dir / "linked.qvd").string(), "page A5\n", error)) << error;
+  EXPECT_TRUE(qv::docgen::WriteOutput((dir / "null.qvd").string(), "page A6\n", error)) << error;
+  EXPECT_EQ(read(dir / "doc.qvd"), "page A4\n");
+  EXPECT_FALSE(fs::is_symlink(dir / "linked.qvd"));
+  EXPECT_EQ(read(dir / "linked.qvd"), "page A5\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "null.qvd")) << "a device is written, never replaced";
+  EXPECT_FALSE(qv::docgen::WriteOutput((dir / "folder.qvd").string(), "x", error));
+  EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
+
+  // A picture beside a link planted where its temporary file once went.
+  const auto doc = Generate(Options{7, 0, false});
+  ASSERT_FALSE(doc.pictures.empty());
+  const qv::docgen::Picture& picture = doc.pictures.front();
+  fs::create_symlink(dir / "victim", dir / (picture.name + ".part"));
+  EXPECT_TRUE(qv::docgen::WritePicture(dir.string(), picture, error)) << error;
+  EXPECT_FALSE(fs::is_symlink(dir / picture.name));
+  EXPECT_GT(fs::file_size(dir / picture.name), 8u);
+  EXPECT_EQ(read(dir / "victim"), "keep") << "nothing written through a planted link";
+  fs::remove_all(dir);
+}

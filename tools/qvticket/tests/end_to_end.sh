@@ -23,6 +23,12 @@ if command -v xmllint >/dev/null 2>&1; then
 fi
 if "$qvticket" "No Such Printer" namespace 2>"$work/err"; then echo "unknown printer accepted"; exit 1; fi
 grep -q "qvticket: printer \"No Such Printer\": no such printer" "$work/err"
+# An empty name is no printer either (it would open the print server itself).
+for cmd in caps namespace; do
+  if "$qvticket" "" $cmd >"$work/out" 2>"$work/err"; then echo "an empty printer name answered $cmd"; exit 1; fi
+  grep -q 'qvticket: printer "": no such printer' "$work/err" && [ ! -s "$work/out" ] ||
+    { echo "an empty printer name: $(cat "$work/err")"; exit 1; }
+done
 
 # The capabilities of the colour and of the monochrome demo printer.
 for printer in "QW 7655C MFP" RX2065; do

@@ -11,6 +11,21 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 "$tool" >/dev/null 2>&1 && fail "no command must be a usage error"
 set +e; "$tool" dither a b --method none 2>/dev/null; rc=$?; set -e
 [ "$rc" = 2 ] || fail "unknown method: exit $rc, not 2"
+# Numbers that are not numbers of the option's range are usage errors that say what is wrong,
+# never read as 0 or as the default.
+while IFS='|' read -r args said; do
+  set +e; eval "\"\$tool\" $args" >/dev/null 2>"$dir/err"; rc=$?; set -e
+  [ "$rc" = 2 ] && grep -q -- "$said" "$dir/err" || fail "rendertool $args: exit $rc, said '$(cat "$dir/err")'"
+done <<'CASES'
+dither a b --method scaled --dpi abc|--dpi takes a resolution of 1 to 2400 dots per inch, not 'abc'
+dither a b --method scaled --dpi ''|--dpi takes a resolution of 1 to 2400 dots per inch, not ''
+dither a b --method scaled --dpi -1|not '-1'
+dither a b --method scaled --dpi 2147483648|not '2147483648'
+dither a b --method scaled --dpi 600x|not '600x'
+compress --mode '' a b|--mode takes 1, 2 or 3, not ''
+compress --mode 4 a b|--mode takes 1, 2 or 3, not '4'
+jpeg a b --quality x|--quality takes a factor above 0, not 'x'
+CASES
 
 # A 97 x 61 RGB gradient and its grey version.
 awk 'BEGIN { printf "P6\n97 61\n255\n"; for (y = 0; y < 61; y++) for (x = 0; x < 97; x++)

@@ -11,6 +11,7 @@
 #include "CApiPrinterData.h"
 #include "controller/ControllerJob.h"
 #include "controller/PlayStateUtil.h"
+#include "job/ObjectStore.h"
 #include "main_private_data.h"
 #include "pagefile/PageFileFormat.h"
 #include "platform/errors.h"
@@ -190,6 +191,18 @@ bool CUserDriver::DrvSplWritePrinter(CApiPrintJob* pJob, const void* pData, DWOR
   const bool ok = PlayRecords(pJob, data, cb, &consumed, false);
   if (pcbWritten) *pcbWritten = consumed;
   return ok;
+}
+
+bool CUserDriver::PlaysAtOnce(CApiPrintJob* pJob) const {
+  if (!IsJobKnown(pJob)) return false;
+  const JOB_PLAY_STATE* state = FindPlayState(pJob);
+  return state != nullptr && state->bBuffering == 0 && AsControllerJob(pJob) != nullptr;
+}
+
+void CUserDriver::CarryBitmaps(CApiPrintJob* pJob, const std::vector<LONG>& ids) {
+  if (!IsJobKnown(pJob)) return;
+  CControllerJob* cjob = AsControllerJob(pJob);
+  if (CObjectStore* store = cjob ? cjob->GetObjectStore() : nullptr) store->SetCarriedBitmaps(ids);
 }
 
 bool CUserDriver::DrvSplStartPage(CApiPrintJob* pJob) {

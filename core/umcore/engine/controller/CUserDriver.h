@@ -123,6 +123,12 @@ class CUserDriver : public CApiUserDriver {
   void DeleteJob(CApiPrintJob* pJob);
   bool ResetPDEV(CApiPrintJob* pJob, CUserDriver* pOld);
   bool DrvGetGlyphMode(CApiPrintJob* pJob);
+  // Whether the job's pieces are played as they come, in the journal's order, for the rest of
+  // the job (no page file holds them for an order of their own).
+  bool PlaysAtOnce(CApiPrintJob* pJob) const;
+  // The journal bitmaps that outlive the page now ending (the journal names them on later
+  // pages without sending them again); any other goes at the page end as before.
+  void CarryBitmaps(CApiPrintJob* pJob, const std::vector<LONG>& ids);
 
   // ---- lookup and state ----
   bool IsJobKnown(CApiPrintJob* pJob) const;
@@ -149,6 +155,11 @@ class CUserDriver : public CApiUserDriver {
   int ApplyDocumentOverrides(MAIN_PRIVATE_DATA* pSection, const BYTE* pBlock);
   void RecordPageSettings(JOB_PLAY_STATE* pState, const DEVMODEW* pDevMode);
   void ApplyApplicationRules(CApiPrintJob* pJob);
+  // At every START_DOC: what the job's output language does not make (a booklet in PDF,
+  // covers and inserts in PCL5 and PDF) is switched off in the job's settings; with `tell` (the
+  // first) the user is told when the job's own settings (`asked`, before they were adopted) or
+  // the printer's asked for it.
+  void DropWhatTheLanguageMakesNot(CApiPrintJob* pJob, const MAIN_PRIVATE_DATA* asked, bool tell);
   void ApplyCopiesRule(CApiPrintJob* pJob, JOB_PLAY_STATE* pState, DEVMODEW* pDevMode,
                        LONG copiesIn);
   // Whether a tagged document name may name this settings file: a file directly inside the

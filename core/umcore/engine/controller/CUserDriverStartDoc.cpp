@@ -14,6 +14,7 @@
 #include "controller/CUserDriver.h"
 #include "controller/ControllerJob.h"
 #include "controller/PlayStateUtil.h"
+#include "devmode/LanguageFeatures.h"
 #include "journal_records.h"
 #include "model_record.h"
 #include "platform/errors.h"
@@ -136,6 +137,11 @@ Layout ReadLayout(const MAIN_PRIVATE_DATA* p) {
   l.finishing = Read<WORD>(p, 430);
   l.duplex = DuplexWord(p);
   return l;
+}
+
+// A main section found in a DEVMODE, when it is as long as the record.
+const MAIN_PRIVATE_DATA* WholeMainSection(const MAIN_PRIVATE_DATA* p) {
+  return p != nullptr && p->header.dwSize >= sizeof(MAIN_PRIVATE_DATA) ? p : nullptr;
 }
 
 void DropBooklet(MAIN_PRIVATE_DATA* p) {
@@ -287,6 +293,38 @@ void CUserDriver::ApplyCopiesRule(CApiPrintJob* pJob, JOB_PLAY_STATE* state, DEV
   }
 }
 
+void CUserDriver::DropWhatTheLanguageMakesNot(CApiPrintJob* pJob, const MAIN_PRIVATE_DATA* asked, bool tell) {
+  CApiPrinterData* pd = pJob->GetPrinterData();
+  const PRINTER_SETUP_BLOCK* setup = pd ? pd->GetPrinterSetup() : nullptr;
+  MAIN_PRIVATE_DATA* priv = pd ? pd->GetMainPrivateData() : nullptr;
+  if (!setup || !priv) return;
+  const BYTE language = OutputLanguage(setup);
+  const BYTE* base = pd->GetBaseFeatures();
+  if (qv::devmode::LanguageMakesBooklet(language) && qv::devmode::LanguageMakesCovers(language, base)) return;
+  qv::devmode::LanguageDrops drops = qv::devmode::WhatLanguageDrops(*priv, language, base);
+  qv::devmode::DropWhatLanguageMakesNot(*priv, pd->GetDevModeW(), drops);
+  if (!tell) return;
+  // The DEVMODE an application got for this language may have lost them already, without a
+  // word: what the printer's own settings ask for tells that too.
+  DEVMODEW* stored = pd->GetSpoolerDevModeW();
+  const MAIN_PRIVATE_DATA* printers = stored ? WholeMainSection(pd->GetMainPrivateDataOf(stored)) : nullptr;
+  for (const MAIN_PRIVATE_DATA* s : {asked, printers}) {
+    if (!s) continue;
+    const qv::devmode::LanguageDrops d = qv::devmode::WhatLanguageDrops(*s, language, base);
+    drops.booklet = drops.booklet || d.booklet;
+    drops.covers = drops.covers || d.covers;
+  }
+  // Told, not asked: the job goes on as it prints in this language.
+  const auto say = [&](WORD text, WORD caption) {
+    WCHAR t[260] = {}, c[260] = {};
+    pd->GetString(text, t, 260, nullptr, false, 0);
+    pd->GetString(caption, c, 260, nullptr, false, 0);
+    MessageBoxW(nullptr, t, c, MB_OK | MB_ICONINFORMATION | MB_TOPMOST | MB_SETFOREGROUND);
+  };
+  if (drops.booklet) say(1145, 6308);
+  if (drops.covers) say(1146, 1120);
+}
+
 void CUserDriver::ApplyApplicationRules(CApiPrintJob* pJob) {
   CApiPrinterData* pd = pJob->GetPrinterData();
   const BYTE* base = pd ? pd->GetBaseFeatures() : nullptr;
@@ -364,6 +402,11 @@ DWORD CUserDriver::DataStartDoc(CApiPrintJob* pJob, const BYTE* pData, DWORD cb)
     recDm->dmDefaultSource = static_cast<SHORT>(state->aPageSettings[i].dmDefaultSource);
   }
   if (recDm && state->bBookletDropped) recDm->dmDuplex = 1;
+  // What the application's settings asked for, before its DEVMODE is made the job's.
+  MAIN_PRIVATE_DATA asked{};
+  const MAIN_PRIVATE_DATA* recMain = recDm ? WholeMainSection(pd->GetMainPrivateDataOf(recDm)) : nullptr;
+  const bool haveAsked = recMain != nullptr;
+  if (haveAsked) std::memcpy(&asked, recMain, sizeof asked);
 
   if (recDm) {
     auto* cpd = dynamic_cast<CPrinterData*>(pd);
@@ -454,6 +497,7 @@ DWORD CUserDriver::DataStartDoc(CApiPrintJob* pJob, const BYTE* pData, DWORD cb)
     }
   }
 
+  DropWhatTheLanguageMakesNot(pJob, haveAsked ? &asked : nullptr, !state->bDocSeen);
   pd->DevModeChanged();
   pJob->DevModeChanged();
   if ((state = FindPlayState(pJob)) == nullptr || !IsJobKnown(pJob)) return consumed;

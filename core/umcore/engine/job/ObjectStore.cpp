@@ -204,14 +204,27 @@ void CObjectStore::EndWholePage(const std::vector<DWORD>& keepFonts) {
   keptPens_.clear();
   keptRegions_.clear();
   keptPaths_.clear();
-  ForgetBrushesOf(jobBitmaps_);
-  jobBitmaps_.clear();
+  EndPageBitmaps();
   std::erase_if(fonts_, [&](const auto& f) {
     return std::find(keepFonts.begin(), keepFonts.end(), f->GetId()) == keepFonts.end();
   });
 }
 
+void CObjectStore::EndPageBitmaps() {
+  if (carried_.empty()) {
+    ForgetBrushesOf(jobBitmaps_);
+    jobBitmaps_.clear();
+    return;
+  }
+  std::erase_if(jobBitmaps_, [this](const std::unique_ptr<CObjBitmap>& b) {
+    if (std::find(carried_.begin(), carried_.end(), static_cast<LONG>(b->GetJournalId())) != carried_.end()) return false;
+    ForgetBrushesOf(b.get());
+    return true;
+  });
+}
+
 void CObjectStore::ClearJobBitmaps() {
+  carried_.clear();
   ForgetBrushesOf(jobBitmaps_);
   jobBitmaps_.clear();
 }

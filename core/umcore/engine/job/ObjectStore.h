@@ -59,8 +59,15 @@ class CObjectStore final : public CBitmapBrushSource {
   CApiObjBrush* GetBitmapBrush(DWORD colorKey, CApiObjBitmap* target) override;
   bool RemoveBitmapBrush(DWORD colorKey, CApiObjBitmap* target);
 
-  // End of a whole page: kept objects and journal bitmaps go; fonts named in keepFonts stay.
+  // End of a whole page: kept objects and journal bitmaps go (but those carried); fonts named
+  // in keepFonts stay.
   void EndWholePage(const std::vector<DWORD>& keepFonts = {});
+  // The journal bitmaps of the ending page that later pages name again (by journal id): a page
+  // end keeps them. Each call replaces the list; empty carries none.
+  void SetCarriedBitmaps(const std::vector<LONG>& ids) { carried_ = ids; }
+  // A page end: the journal bitmaps go, but those carried.
+  void EndPageBitmaps();
+  // All journal bitmaps go, those carried too (the end of the document).
   void ClearJobBitmaps();
   void ClearBrushCache();
 
@@ -87,6 +94,7 @@ class CObjectStore final : public CBitmapBrushSource {
   bool renderLoaded_ = false;
   std::unique_ptr<CObjBitmap> pageBitmap_;
   std::vector<std::unique_ptr<CObjBitmap>> jobBitmaps_;
+  std::vector<LONG> carried_;  // journal ids of the bitmaps a page end keeps
   std::vector<std::unique_ptr<CApiObjFont>> fonts_;
   std::list<std::unique_ptr<CObjBrush>> brushes_;    // most recently used first
   std::list<std::unique_ptr<CObjRegion>> regions_;  // most recently used first

@@ -243,7 +243,7 @@ BOOL CPrintJob::JobEndPage(BYTE blank) {
     objects_->EndWholePage(keep);
     ring_->Clear();
   } else if (MAIN_PRIVATE_DATA* main = MainSection(); main != nullptr && main->pagesPerSheet != 1) {
-    objects_->ClearJobBitmaps();
+    objects_->EndPageBitmaps();
   }
   return FlushPrinterData();
 }

@@ -73,8 +73,11 @@ bool SendPopupRequest(const std::u16string& server, const std::u16string& printe
   for (int i = 0; i < timings.attempts; ++i) {
     manager = CreateFileW(managerName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    Sleep(timings.sleepMs);
-    if (manager != INVALID_HANDLE_VALUE && manager != nullptr) break;
+    const bool opened = manager != INVALID_HANDLE_VALUE && manager != nullptr;
+    // No such mailslot: no manager is there to answer, and waiting brings none.
+    if (!opened && GetLastError() == ERROR_FILE_NOT_FOUND) break;
+    timings.sleep(timings.sleepMs);
+    if (opened) break;
   }
   if (manager == INVALID_HANDLE_VALUE || manager == nullptr) {
     CloseHandle(reply);
@@ -84,7 +87,7 @@ bool SendPopupRequest(const std::u16string& server, const std::u16string& printe
   for (int i = 0; i < timings.attempts && !written; ++i) {
     DWORD n = 0;
     written = WriteFile(manager, &request, sizeof request, &n, nullptr) && n == sizeof request;
-    Sleep(timings.sleepMs);
+    timings.sleep(timings.sleepMs);
   }
   CloseHandle(manager);
   if (!written) {
@@ -94,7 +97,7 @@ bool SendPopupRequest(const std::u16string& server, const std::u16string& printe
   const double start = Now();
   DWORD count = 0;
   for (;;) {
-    Sleep(timings.sleepMs);
+    timings.sleep(timings.sleepMs);
     count = 0;
     GetMailslotInfo(reply, nullptr, nullptr, &count, nullptr);
     if (count > 0 || Now() - start >= timings.replyDays) break;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/thread.h"
 #include "platform/types.h"
 #include "popup_request.h"
 
@@ -15,6 +16,7 @@ struct PopupTimings {
   DWORD sleepMs = 500;        // after every open and write attempt and between reply polls
   int attempts = 20;          // opens and writes
   double replyDays = 0.003472;  // about 300 seconds, as a variant-date difference
+  void (*sleep)(DWORD) = Sleep;  // how the waits are made (tests count them)
 };
 
 // Server part S of the names: empty, or the server name with a client-side-rendering
@@ -30,7 +32,9 @@ void FillRequest(POPUP_REQUEST* request, DWORD kind, DWORD style, const std::u16
                  const std::u16string& caption, const std::u16string& replySlot);
 
 // True when the request was delivered (whether or not an answer came). *answer holds the
-// style on entry and the reply on exit; without a reply in time it keeps the style.
+// style on entry and the reply on exit; without a reply in time it keeps the style. When the
+// manager's mailslot does not exist no manager listens, and the call answers false at once
+// rather than trying again for ten seconds; other failures to open or write are tried again.
 bool SendPopupRequest(const std::u16string& server, const std::u16string& printer, DWORD kind,
                       DWORD* answer, const std::u16string& text, const std::u16string& caption,
                       const PopupTimings& timings = {});

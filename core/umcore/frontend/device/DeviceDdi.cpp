@@ -126,10 +126,14 @@ bool CPrinter::TakeOverFrom(CPrinter& old) {
       old.SetJob(nullptr);
     }
   }
-  if (CJournal* j = old.GetJournal()) j->FlushBuffer();
+  CJournal* oldJournal = old.GetJournal();
+  if (oldJournal) oldJournal->FlushBuffer();
   if (CJournal* j = GetJournal()) {
     j->FlushBuffer();
     j->Cache().Reset();
+    // Bitmap ids go on from the old device's: the replay may still hold pictures it carried
+    // from page to page under its ids, and an id met again would name one of them.
+    if (oldJournal) j->Cache().ContinueIdsFrom(oldJournal->Cache());
   }
   m_downloadedFonts = 0;
   // Realised-brush ids go on from the old device's: the replay keeps brushes of earlier pages

@@ -28,13 +28,14 @@ bool CCache::LookupBitmap(const SURFOBJ* pso, DWORD dwKey, LONG* pId, bool* pbKe
     if (it->hsurf == pso->hsurf && it->iUniq == pso->iUniq && it->dwKey == dwKey) {
       if (pId) *pId = it->lId;
       if (pbKeep) *pbKeep = true;
+      it->used = ++m_clock;
       return true;
     }
   }
   const LONG id = m_nextBitmapId;
   if (!pbKeep || *pbKeep) {
     Grow(m_bitmaps);
-    m_bitmaps.push_back(BitmapEntry{pso->hsurf, pso->iUniq, dwKey, id});
+    m_bitmaps.push_back(BitmapEntry{pso->hsurf, pso->iUniq, dwKey, id, false, 0, ++m_clock});
   }
   // Ids stay positive: -1 and 0 have their own meaning.
   m_nextBitmapId = m_nextBitmapId == INT32_MAX ? 1 : m_nextBitmapId + 1;
@@ -80,6 +81,34 @@ void CCache::Reset() {
   m_fonts.clear();
   m_clips.clear();
   m_nextBitmapId = 1;
+}
+
+void CCache::MarkCarried(LONG lId, DWORD cbBits) {
+  for (BitmapEntry& e : m_bitmaps) {
+    if (e.lId == lId) {
+      e.bCarried = true;
+      e.cbBits = cbBits;
+    }
+  }
+}
+
+std::vector<LONG> CCache::CarryOver(unsigned long long cbBudget) {
+  std::vector<const BitmapEntry*> carried;
+  for (const BitmapEntry& e : m_bitmaps) {
+    if (e.bCarried) carried.push_back(&e);
+  }
+  std::sort(carried.begin(), carried.end(), [](const BitmapEntry* a, const BitmapEntry* b) { return a->used > b->used; });
+  unsigned long long held = 0;
+  std::vector<LONG> ids;
+  for (const BitmapEntry* e : carried) {
+    if (held + e->cbBits > cbBudget) continue;
+    held += e->cbBits;
+    ids.push_back(e->lId);
+  }
+  std::erase_if(m_bitmaps, [&ids](const BitmapEntry& e) { return std::find(ids.begin(), ids.end(), e.lId) == ids.end(); });
+  m_fonts.clear();
+  m_clips.clear();
+  return ids;
 }
 
 // ---- CJournal ----
@@ -222,9 +251,18 @@ void CJournal::DropLastBitmap() {
 }
 
 void CJournal::EndPage() {
-  m_cache.ForgetBitmaps();
+  const bool carry = m_pSink != nullptr && DocumentStarted() && m_pSink->PlaysAtOnce();
+  if (!carry) m_cache.ForgetBitmaps();
   FlushBuffer();
   DropLastBitmap();
-  m_cache.Reset();
+  if (!carry) {
+    m_cache.Reset();
+    if (m_bCarried && m_pSink) m_pSink->CarryBitmaps({});
+    m_bCarried = false;
+    return;
+  }
+  const std::vector<LONG> ids = m_cache.CarryOver(JOURNAL_CARRY_BUDGET);
+  m_pSink->CarryBitmaps(ids);
+  m_bCarried = !ids.empty();
 }
 

@@ -24,9 +24,16 @@ class CJournalSink {
   // Takes one piece (valid only during the call); returns the byte count the job controller
   // reported for it.
   virtual DWORD TakePiece(const BYTE* pData, DWORD cbData) = 0;
+  // Whether the pieces are played as they come, in the order written (not kept for a page
+  // order of their own): only then may a page name a bitmap an earlier page sent.
+  virtual bool PlaysAtOnce() { return false; }
+  // At a page end, after the page's pieces: the ids of the bitmaps later pages may still name
+  // (empty: none); the receiver keeps those and lets the others go.
+  virtual void CarryBitmaps(const std::vector<LONG>& ids) { (void)ids; }
 };
 
-// What the current page has already received; ids are valid within one page.
+// What the current page has already received; ids are valid within one page, but for the
+// pictures carried from page to page (CarryOver), whose ids later pages may name.
 class CCache {
  public:
   CCache();
@@ -46,6 +53,17 @@ class CCache {
   // Empties all lists; the next bitmap id becomes 1.
   void Reset();
 
+  // A picture that pages after this one may name again (cbBits bytes of pixels): the entry of
+  // that id outlives the page when the journal carries bitmaps (EndPage).
+  void MarkCarried(LONG lId, DWORD cbBits);
+  // Page end of a journal whose pages are played as they come: the entries marked carried stay,
+  // the most recently used first while together they hold at most cbBudget bytes; every other
+  // bitmap entry, the font and the clip lists go. Ids go on counting, so that an id of a later
+  // page never names a bitmap that was carried. Returns the ids kept.
+  std::vector<LONG> CarryOver(unsigned long long cbBudget);
+  // Ids go on from those of another device's cache (a device that took over the job).
+  void ContinueIdsFrom(const CCache& other) { m_nextBitmapId = other.m_nextBitmapId; }
+
   size_t BitmapCount() const { return m_bitmaps.size(); }
   size_t FontCount() const { return m_fonts.size(); }
   size_t ClipCount() const { return m_clips.size(); }
@@ -57,6 +75,9 @@ class CCache {
     ULONG iUniq;
     DWORD dwKey;
     LONG lId;
+    bool bCarried = false;
+    DWORD cbBits = 0;
+    unsigned long long used = 0;  // the cache's clock at the last look-up that found or added it
   };
   struct FontEntry {
     const FONTOBJ* pfo;
@@ -73,6 +94,7 @@ class CCache {
   std::vector<FontEntry> m_fonts;       // in the order added
   std::vector<ClipEntry> m_clips;       // ascending iUniq (unsigned)
   LONG m_nextBitmapId = 1;
+  unsigned long long m_clock = 0;
 };
 
 class CJournal {
@@ -132,7 +154,10 @@ class CJournal {
   // 0 otherwise (keeping or replacing the copy as needed).
   int CompareLastBitmap(const SURFOBJ* pso);
   void DropLastBitmap();
-  // Page end: empty the bitmap list, hand on, drop the kept bitmap copy, reset the cache.
+  // Page end: empty the bitmap list, hand on, drop the kept bitmap copy, reset the cache. When
+  // the sink plays the pieces as they come, the pictures marked carried stay in the cache
+  // instead (CCache::CarryOver, at most JOURNAL_CARRY_BUDGET bytes) and the sink is told their
+  // ids, so that a picture on every page is written once, not once a page.
   void EndPage();
 
  private:
@@ -161,8 +186,13 @@ class CJournal {
   SURFOBJ m_lastSurface = {};
   std::vector<BYTE> m_lastBits;
   ULONG m_lastUniq = 0;
+  bool m_bCarried = false;  // the sink was last told of carried bitmaps
 
 };
 
 // Largest uncacheable bitmap whose bits are kept for comparison.
 inline constexpr DWORD JOURNAL_LAST_BITMAP_MAX_BITS = 128000;
+// Pictures carried from page to page: at least this many bytes of pixels each (smaller ones
+// cost less to send again than to hold), and at most the budget together.
+inline constexpr DWORD JOURNAL_CARRY_MIN_BITS = 64u << 10;
+inline constexpr unsigned long long JOURNAL_CARRY_BUDGET = 48ull << 20;

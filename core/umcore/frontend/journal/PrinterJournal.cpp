@@ -41,6 +41,15 @@ class CPrinterJournal final : public CJournal, private CJournalSink {
     if (!ud->DrvSplWritePrinter(job, pData, cbData, &taken)) return 0;
     return taken;
   }
+  bool PlaysAtOnce() override {
+    CUserDriver* ud = m_printer.PeekUserDriver();
+    CApiPrintJob* job = m_printer.GetJob();
+    return ud && job && ud->PlaysAtOnce(job);
+  }
+  void CarryBitmaps(const std::vector<LONG>& ids) override {
+    CUserDriver* ud = m_printer.PeekUserDriver();
+    if (CApiPrintJob* job = m_printer.GetJob(); ud && job) ud->CarryBitmaps(job, ids);
+  }
 
   CPrinter& m_printer;
   std::unique_ptr<CJournalFileCapture> m_capture;

@@ -122,6 +122,15 @@ std::vector<ULONG> ReadPalette(XLATEOBJ* pxlo, ULONG iPal) {
   return pal;
 }
 
+// A repeated source that later pages may name again: a picture GDI can tell apart (a surface
+// with an iUniq of its own, which changes when its bits do) that is large enough to be worth
+// holding, and without a colour table, which a module drawing it may change in place.
+bool Carriable(const SURFOBJ& so) {
+  const bool direct = so.iBitmapFormat == BMF_16BPP || so.iBitmapFormat == BMF_24BPP || so.iBitmapFormat == BMF_32BPP;
+  return so.iType == STYPE_BITMAP && so.iUniq != 0 && (so.fjBitmap & BMF_DONTCACHE) == 0 && direct &&
+         so.pvBits != nullptr && so.cjBits >= JOURNAL_CARRY_MIN_BITS;
+}
+
 }  // namespace
 
 void SendSurface(CRecordDevice& dev, SURFOBJ* pso, LONG id, XLATEOBJ* pxlo, ULONG role, LONG sharedId) {
@@ -187,7 +196,10 @@ LONG SendBitmap(CRecordDevice& dev, SURFOBJ* pso, XLATEOBJ* pxlo, ULONG role, LO
   const DWORD key = pxlo ? pxlo->iUniq : 0xFFFFFFFF;
   if (pbKeep && !*pbKeep) *pbKeep = j->SeenRecently(pso->iUniq, key);
   LONG id = 0;
-  if (!j->Cache().LookupBitmap(pso, key, &id, pbKeep)) SendSurface(dev, pso, id, pxlo, role, relatedId);
+  if (!j->Cache().LookupBitmap(pso, key, &id, pbKeep)) {
+    SendSurface(dev, pso, id, pxlo, role, relatedId);
+    if (pbKeep && *pbKeep && role == RECORD_ROLE_SOURCE && Carriable(*pso)) j->Cache().MarkCarried(id, pso->cjBits);
+  }
   return id;
 }
 

@@ -27,6 +27,8 @@ std::u16string Upper(const std::string& text) { return qv::ToUpper(qv::U16FromCo
 
 std::string SecretKey(size_t index, const std::string& userId) { return std::to_string(index) + ":" + userId; }
 
+constexpr ListSecretValues kSecretValues{kUserIdPasswordsValue, kUserIdSecretsValue};
+
 }  // namespace
 
 const CUserIdList::Entry* CUserIdList::Current() const {
@@ -60,6 +62,9 @@ bool CUserIdList::SetCurrent(const char* userId, const char* password, const cha
   e.userId = Text(userId, 64);
   WipeText(e.password);
   e.password = Text(password, kMaxPassword);
+  // An empty password given over one that could not be read (an editor shows it empty) is no
+  // new password: the entry keeps the one it has.
+  e.passwordUnknown = e.passwordUnknown && e.password.empty();
   e.userName = Text(userName, 128);
   return true;
 }
@@ -69,6 +74,7 @@ bool CUserIdList::SetCurrentDetails(const char* password, const char* userName) 
   Entry& e = entries_[current_];
   WipeText(e.password);
   e.password = Text(password, kMaxPassword);
+  e.passwordUnknown = e.passwordUnknown && e.password.empty();
   e.userName = Text(userName, 128);
   return true;
 }
@@ -115,7 +121,7 @@ const CUserIdList::Entry* CUserIdList::FindWide(const WCHAR* userId, UINT codePa
 }
 
 bool CUserIdList::CheckPassword(const Entry* entry, const WCHAR* password, UINT codePage) {
-  if (entry == nullptr || password == nullptr) return false;
+  if (entry == nullptr || password == nullptr || entry->passwordUnknown) return false;
   std::u16string stored = qv::U16FromCodePage(codePage, entry->password);
   const bool same = stored == password;
   std::fill(stored.begin(), stored.end(), u'\0');
@@ -161,13 +167,17 @@ bool CUserIdList::Load(ListValueStore& store) {
   const DWORD perValue = current ? kPerValue : kPerLegacyValue;
   const size_t recordSize = current ? sizeof(USER_ID_ENTRY) : sizeof(LEGACY_USER_ID_RECORD);
   const DWORD values = (count + perValue - 1) / perValue;
-  for (DWORD i = 0; i < values; ++i) {
+  bool complete = true;
+  for (DWORD i = 0; complete && i < values; ++i) {
     const DWORD n = i + 1 < values ? perValue : count - (values - 1) * perValue;
     std::vector<BYTE> bytes;
     size_t first = 0;
     if (!store.Get(LetteredName(kUserIdListValue, i).c_str(), bytes)) {
       // An older single value holds the whole list: this value's entries start at its place.
-      if (!store.Get(kUserIdListValue, bytes) && !store.Get(kOldListValue, bytes)) return false;
+      if (!store.Get(kUserIdListValue, bytes) && !store.Get(kOldListValue, bytes)) {
+        complete = false;
+        break;
+      }
       first = i * perValue;
     }
     // Whole records only: a value shorter than its entries gives what it holds, then fails.
@@ -178,31 +188,35 @@ bool CUserIdList::Load(ListValueStore& store) {
       current ? Add(r) : AddLegacy(r);
     }
     std::fill(bytes.begin(), bytes.end(), BYTE{0});
-    if (take < n) return false;
+    complete = take == n;
   }
-  std::vector<BYTE> sealed;
-  if (store.Get(kUserIdSecretsValue, sealed)) {
-    std::vector<KeyedSecret> secrets = UnsealListSecrets(sealed, kUserIdSecretsValue);
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      if (!entries_[i].password.empty()) continue;
-      const std::string key = SecretKey(i, entries_[i].userId);
-      for (const KeyedSecret& s : secrets) {
-        if (s.key == key) entries_[i].password = CutNarrow(s.secret, kMaxPassword, CP_ACP);
-      }
+  // The entries read, a part of the list too, get their passwords: none is left looking as if
+  // it had an empty one.
+  const StoredSecrets stored = ReadListSecrets(store, kSecretValues);
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (!entries_[i].password.empty()) continue;
+    if (const std::string* secret = stored.Find(SecretKey(i, entries_[i].userId))) {
+      entries_[i].password = CutNarrow(*secret, kMaxPassword, CP_ACP);
+    } else {
+      entries_[i].passwordUnknown = stored.unknown;
     }
-    for (KeyedSecret& s : secrets) WipeText(s.secret);
   }
   current_ = entries_.empty() ? kNone : entries_.size() - 1;
-  return true;
+  return complete;
 }
 
 bool CUserIdList::Save(ListValueStore& store) {
   const DWORD count = static_cast<DWORD>(entries_.size());
   if (count > kMaxUserIds) return false;
+  // Sealed first: a list whose passwords cannot be sealed is not written at all.
   std::vector<KeyedSecret> secrets;
-  for (size_t i = 0; i < entries_.size(); ++i) secrets.push_back({SecretKey(i, entries_[i].userId), entries_[i].password});
+  bool unknown = false;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    secrets.push_back({SecretKey(i, entries_[i].userId), entries_[i].password});
+    unknown = unknown || entries_[i].passwordUnknown;
+  }
   std::vector<BYTE> sealed;
-  const bool sealedOk = SealListSecrets(secrets, kUserIdSecretsValue, sealed);
+  const bool sealedOk = SealListSecrets(secrets, kUserIdPasswordsValue, sealed);
   for (KeyedSecret& s : secrets) WipeText(s.secret);
   if (!sealedOk) return false;
 
@@ -223,10 +237,11 @@ bool CUserIdList::Save(ListValueStore& store) {
                    static_cast<DWORD>(n * sizeof(USER_ID_ENTRY)));
   }
   if (ok) {
-    ok = sealed.empty() ? store.Remove(kUserIdSecretsValue)
-                        : store.Set(kUserIdSecretsValue, REG_BINARY, sealed.data(), static_cast<DWORD>(sealed.size()));
+    ok = sealed.empty() ? store.Remove(kUserIdPasswordsValue)
+                        : store.Set(kUserIdPasswordsValue, REG_BINARY, sealed.data(), static_cast<DWORD>(sealed.size()));
   }
   if (!ok) return false;
+  if (!unknown) store.Remove(kUserIdSecretsValue);
   for (DWORD j = values; j < kMaxUserIds / kPerValue; ++j) store.Remove(LetteredName(kUserIdListValue, j).c_str());
   store.Remove(kUserIdListValue);
   store.Remove(kOldListValue);

@@ -1,8 +1,8 @@
 // CUserIdList: the one store of a printer's user-ID list (login user ID, login password and
 // the computer user name each entry belongs to), used by the print-time prompts, the
 // document-start login and the administrator's editor. Texts are narrow, kept as the callers
-// give them. Login passwords are kept sealed beside the list (ListSecrets.h), never in the
-// stored records.
+// give them. Login passwords are kept sealed beside the list for every user of the printer
+// (ListSecrets.h), never in the stored records.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +42,9 @@ inline constexpr char kUserIdCountValue[] = "JwManageUserIDListCount";
 inline constexpr char kUserIdSupportValue[] = "JwManageUserIDSupport";
 inline constexpr char kUserIdListValue[] = "JwManageUserIDList";
 inline constexpr char kUserIdSortValue[] = "JwUserIDSortInfo";
+// The login passwords sealed for every user, and the older value that kept them for the
+// saving user alone (read, and moved into the first when it opens).
+inline constexpr char kUserIdPasswordsValue[] = "JwManageUserIDPasswords";
 inline constexpr char kUserIdSecretsValue[] = "JwManageUserIDSecrets";
 
 class CUserIdList {
@@ -50,6 +53,9 @@ class CUserIdList {
     std::string userId;
     std::string password;
     std::string userName;
+    // The stored password could not be read back (sealed for another user, or damaged): the
+    // entry has one, but no typed password matches it.
+    bool passwordUnknown = false;
   };
 
   CUserIdList() = default;
@@ -69,6 +75,7 @@ class CUserIdList {
   bool Add(const BYTE* record);
   bool AddLegacy(const BYTE* record);
   bool Add(Entry entry);
+  // Overwrite the current entry's texts; an empty password over an unknown one keeps it unknown.
   bool SetCurrent(const char* userId, const char* password, const char* userName);
   bool SetCurrentDetails(const char* password, const char* userName);
   bool RemoveCurrent();
@@ -77,6 +84,8 @@ class CUserIdList {
   LONG Find(const char* userId);
   LONG IndexOfNode(size_t first, const char* userId) const;
   const Entry* FindWide(const WCHAR* userId, UINT codePage);
+  // True when the typed password is the entry's (exactly, case counts); false for an entry whose
+  // password is unknown.
   static bool CheckPassword(const Entry* entry, const WCHAR* password, UINT codePage);
   bool FindNoCase(const char* userName) const;
   // The rule that makes two user names one: equal after both are upper-cased letter by letter
@@ -89,7 +98,8 @@ class CUserIdList {
   // false when a value is missing or short (the whole entries read before it stay).
   bool Load(ListValueStore& store);
   // Writes count, marker and the values of 50 entries, then removes the values the list no
-  // longer uses; false when a write failed.
+  // longer uses; false when a write failed. An entry whose password is unknown is written
+  // without it (it stays where it was sealed before).
   bool Save(ListValueStore& store);
   static bool SaveSortInfo(ListValueStore& store, DWORD value);
   static bool LoadSortInfo(ListValueStore& store, DWORD* value);

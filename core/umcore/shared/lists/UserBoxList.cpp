@@ -74,19 +74,20 @@ bool ReadChunks(ListValueStore& store, DWORD count, std::vector<BYTE>& out) {
   return out.size() == count * kRecord;
 }
 
+constexpr ListSecretValues kSecretValues{kUserBoxPasswordsValue, kUserBoxSecretsValue};
+
 void RestorePasswords(ListValueStore& store, std::vector<USER_BOX_RECORD>& records) {
-  std::vector<BYTE> sealed;
-  if (!store.Get(kUserBoxSecretsValue, sealed)) return;
-  std::vector<KeyedSecret> secrets = UnsealListSecrets(sealed, kUserBoxSecretsValue);
+  const StoredSecrets stored = ReadListSecrets(store, kSecretValues);
   for (size_t i = 0; i < records.size(); ++i) {
     USER_BOX_RECORD& r = records[i];
+    r.bPasswordUnknown = 0;
     if (r.szPassword[0] != 0) continue;
-    const std::string key = SecretKey(i, r.szBoxNumber);
-    for (const KeyedSecret& s : secrets) {
-      if (s.key == key) PutNarrow(r.szPassword, sizeof r.szPassword, s.secret, 0);
+    if (const std::string* secret = stored.Find(SecretKey(i, r.szBoxNumber))) {
+      PutNarrow(r.szPassword, sizeof r.szPassword, *secret, 0);
+    } else if (stored.unknown) {
+      r.bPasswordUnknown = 1;
     }
   }
-  for (KeyedSecret& s : secrets) WipeText(s.secret);
 }
 
 bool IsDigits(std::string_view t) {
@@ -168,12 +169,15 @@ bool WriteUserBoxRecords(ListValueStore& store, const std::vector<USER_BOX_RECOR
   if (count > kMaxUserBoxes) return false;
   std::vector<KeyedSecret> secrets;
   std::vector<USER_BOX_RECORD> blank = records;
+  bool unknown = false;
   for (size_t i = 0; i < blank.size(); ++i) {
     secrets.push_back({SecretKey(i, blank[i].szBoxNumber), FieldNarrow(blank[i].szPassword, 17, 0)});
     std::memset(blank[i].szPassword, 0, sizeof blank[i].szPassword);
+    unknown = unknown || blank[i].bPasswordUnknown != 0;
+    blank[i].bPasswordUnknown = 0;
   }
   std::vector<BYTE> sealed;
-  const bool sealedOk = SealListSecrets(secrets, kUserBoxSecretsValue, sealed);
+  const bool sealedOk = SealListSecrets(secrets, kUserBoxPasswordsValue, sealed);
   for (KeyedSecret& s : secrets) WipeText(s.secret);
   if (!sealedOk) return false;
 
@@ -194,8 +198,9 @@ bool WriteUserBoxRecords(ListValueStore& store, const std::vector<USER_BOX_RECOR
       groupsWritten = n;
     }
   }
-  bool ok = sealed.empty() ? store.Remove(kUserBoxSecretsValue)
-                           : store.Set(kUserBoxSecretsValue, REG_BINARY, sealed.data(), static_cast<DWORD>(sealed.size()));
+  bool ok = sealed.empty() ? store.Remove(kUserBoxPasswordsValue)
+                           : store.Set(kUserBoxPasswordsValue, REG_BINARY, sealed.data(), static_cast<DWORD>(sealed.size()));
+  if (ok && !unknown) store.Remove(kUserBoxSecretsValue);
   // Stale continuations of an earlier layout must not be assembled with the new list.
   for (unsigned n = groupsWritten + 1; n <= kMaxGroups; ++n) store.Remove(NumberedName(kUserBoxDataValue, n).c_str());
   store.Remove(kUserBoxHalfValue);
@@ -212,6 +217,7 @@ UserBox BoxFromRecord(const USER_BOX_RECORD& r) {
   b.passwordRequired = r.bPasswordRequired != 0;
   b.shared = r.bShared != 0;
   b.addedAtPrint = r.bAddedAtPrint != 0;
+  b.passwordUnknown = r.bPasswordUnknown != 0;
   return b;
 }
 
@@ -224,6 +230,8 @@ USER_BOX_RECORD RecordFromBox(const UserBox& b) {
   r.bPasswordRequired = b.passwordRequired ? 1 : 0;
   r.bShared = b.shared ? 1 : 0;
   r.bAddedAtPrint = b.addedAtPrint ? 1 : 0;
+  // A password given since the list was read is known.
+  r.bPasswordUnknown = b.passwordUnknown && b.password.empty() ? 1 : 0;
   return r;
 }
 

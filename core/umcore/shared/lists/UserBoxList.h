@@ -23,7 +23,8 @@ struct USER_BOX_RECORD {
   BYTE bPasswordRequired;
   BYTE bShared;
   BYTE bAddedAtPrint;
-  BYTE reserved;
+  BYTE bPasswordUnknown;  // 0 when stored; in memory 1 when the box's stored password could not be
+                          // read back (sealed for another user, or damaged): no password matches
 };
 #pragma pack(pop)
 static_assert(sizeof(USER_BOX_RECORD) == 414);
@@ -40,6 +41,9 @@ inline constexpr char kUserBoxDataValue[] = "JwUBOXData";
 inline constexpr char kUserBoxHalfValue[] = "JwUBOXData2";
 inline constexpr char kUserBoxTimeValue[] = "JwUBOXTime";
 inline constexpr char kUserBoxSortValue[] = "JwUBoxSortInfo";
+// The box passwords sealed for every user, and the older value that kept them for the saving
+// user alone (read, and moved into the first when it opens).
+inline constexpr char kUserBoxPasswordsValue[] = "JwUBOXPasswords";
 inline constexpr char kUserBoxSecretsValue[] = "JwUBOXSecrets";
 
 // One box of the working list; the password in plain text in memory only.
@@ -51,6 +55,7 @@ struct UserBox {
   bool passwordRequired = false;
   bool shared = false;
   bool addedAtPrint = false;
+  bool passwordUnknown = false;  // as USER_BOX_RECORD::bPasswordUnknown
   bool operator==(const UserBox&) const = default;
 };
 using UserBoxList = std::vector<UserBox>;
@@ -65,12 +70,13 @@ enum class StoredListState {
 
 // Reads the records in stored order. The count decides: a "JwUBOXData" of count × 414 bytes is
 // the whole list; otherwise the groups of 25, the halves or the chunks of 1000 are assembled
-// when their sizes add up to the count. Passwords come back from the sealed value.
+// when their sizes add up to the count. Passwords come back from the sealed value; a box whose
+// password cannot be read back is marked bPasswordUnknown.
 StoredListState ReadUserBoxRecords(ListValueStore& store, std::vector<USER_BOX_RECORD>& records);
 // Writes the count and the records: the whole layout, or the groups of 25 when that write fails
 // or `groupsOf25` asks for it with more than 25 records; then deletes every continuation it
-// did not write. Passwords go to the sealed value, the records carry them blank. False when a
-// write of the count or the records failed.
+// did not write. Passwords go to the sealed value, the records carry them blank (and the
+// in-memory mark zero). False when a write of the count or the records failed.
 bool WriteUserBoxRecords(ListValueStore& store, const std::vector<USER_BOX_RECORD>& records, bool groupsOf25);
 
 UserBox BoxFromRecord(const USER_BOX_RECORD& record);

@@ -452,8 +452,8 @@ bool CPrinterData::SetPrinterSetup(const PRINTER_SETUP_BLOCK* pBlock) {
 bool CPrinterData::SavePrinterSetup() {
   if (m_setup.size() != kSetupSize || !m_bAllowSave) return false;
   std::vector<BYTE> stored, sealed;
-  if (!qv::printerdata::SealSetupSecrets(m_setup, stored, sealed)) return false;
   const bool perUser = UsesPerUserCopy();
+  if (!qv::printerdata::SealSetupSecrets(m_setup, stored, sealed, !perUser)) return false;
   auto write = [&](const char* name, const std::vector<BYTE>& bytes) {
     static const BYTE none = 0;
     const BYTE* data = bytes.empty() ? &none : bytes.data();
@@ -464,7 +464,8 @@ bool CPrinterData::SavePrinterSetup() {
   // stored alone.
   qv::platform::StoreTransaction transaction;
   std::vector<BYTE> old;
-  if (!sealed.empty() || ReadSetupValue(qv::printerdata::kSetupSecretsValue, old)) {
+  if (!sealed.empty() || (ReadSetupValue(qv::printerdata::kSetupSecretsValue, old) &&
+                          !qv::printerdata::KeepUnopenedSecrets(old, sealed))) {
     if (!write(qv::printerdata::kSetupSecretsValue, sealed)) return false;
   }
   if (!write("Setup", stored)) return false;

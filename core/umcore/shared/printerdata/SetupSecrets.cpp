@@ -66,7 +66,8 @@ bool IsSetupSecret(size_t offset, size_t size) {
   return false;
 }
 
-bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, std::vector<BYTE>& sealed) {
+bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, std::vector<BYTE>& sealed,
+                      bool forEveryUser) {
   stored.assign(block.begin(), block.end());
   sealed.clear();
   for (const SecretField& f : kNeverStored) {
@@ -91,12 +92,25 @@ bool SealSetupSecrets(std::span<const BYTE> block, std::vector<BYTE>& stored, st
   DATA_BLOB entropy{sizeof kEntropy, kEntropy};
   DATA_BLOB out{};
   const bool ok = CryptProtectData(&in, u"printer setup passwords", &entropy, nullptr, nullptr,
-                                   CRYPTPROTECT_UI_FORBIDDEN, &out) != FALSE;
+                                   CRYPTPROTECT_UI_FORBIDDEN | (forEveryUser ? CRYPTPROTECT_LOCAL_MACHINE : 0),
+                                   &out) != FALSE;
   Wipe(plain);
   if (!ok) return false;
   sealed.assign(out.pbData, out.pbData + out.cbData);
   LocalFree(out.pbData);
   return true;
+}
+
+bool KeepUnopenedSecrets(std::span<const BYTE> storedSealed, std::span<const BYTE> newSealed) {
+  if (!newSealed.empty() || storedSealed.empty()) return false;
+  std::vector<BYTE> copy(storedSealed.begin(), storedSealed.end());
+  DATA_BLOB in{static_cast<DWORD>(copy.size()), copy.data()};
+  DATA_BLOB entropy{sizeof kEntropy, kEntropy};
+  DATA_BLOB out{};
+  if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) return true;
+  std::memset(out.pbData, 0, out.cbData);
+  LocalFree(out.pbData);
+  return false;
 }
 
 void RestoreSetupSecrets(std::span<BYTE> block, std::span<const BYTE> sealed) {

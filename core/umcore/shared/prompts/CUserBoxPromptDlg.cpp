@@ -35,6 +35,10 @@ unsigned long ValueOf(const std::string& digits) { return digits.empty() ? 0 : s
 
 std::u16string FieldText(const WCHAR* field, size_t width) { return std::u16string(field, std::find(field, field + width, u'\0')); }
 
+// A box whose stored password cannot be read back asks for it too: an empty one is never sent
+// in its place, and no typed one matches it.
+bool AsksPassword(const USER_BOX_RECORD& r) { return r.bPasswordRequired != 0 || r.bPasswordUnknown != 0; }
+
 std::string RecordPassword(const USER_BOX_RECORD& r) { return std::string(r.szPassword, strnlen(r.szPassword, sizeof r.szPassword - 1)); }
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\u3000'; }
@@ -274,7 +278,7 @@ void CUserBoxPromptDlg::SelectRecord(const std::string& number) {
     }
   }
   m_number = number;
-  if (m_current >= 0 && m_mode == 2 && m_records[static_cast<size_t>(m_current)].bPasswordRequired == 0) {
+  if (m_current >= 0 && m_mode == 2 && !AsksPassword(m_records[static_cast<size_t>(m_current)])) {
     m_password = RecordPassword(m_records[static_cast<size_t>(m_current)]);
   }
 }
@@ -344,8 +348,8 @@ void CUserBoxPromptDlg::OnCommand(WORD id, WORD code) {
       if (record < 0 || static_cast<size_t>(record) >= m_records.size()) return;
       const USER_BOX_RECORD& r = m_records[static_cast<size_t>(record)];
       m_number = std::string(r.szBoxNumber, strnlen(r.szBoxNumber, 4));
-      EnablePassword(r.bPasswordRequired != 0);
-      if (r.bPasswordRequired == 0) m_password = RecordPassword(r);
+      EnablePassword(AsksPassword(r));
+      if (!AsksPassword(r)) m_password = RecordPassword(r);
       return;
     }
     case IDCANCEL: EndDialog(d, IDCANCEL); return;
@@ -389,13 +393,13 @@ void CUserBoxPromptDlg::OnNotify(const NMHDR* header) {
   if (nm->lParam < 0 || static_cast<size_t>(nm->lParam) >= m_records.size()) return;
   const USER_BOX_RECORD& r = m_records[static_cast<size_t>(nm->lParam)];
   SelectRecord(std::string(r.szBoxNumber, strnlen(r.szBoxNumber, 4)));
-  EnablePassword(r.bPasswordRequired != 0);
+  EnablePassword(AsksPassword(r));
   std::fill(m_password.begin(), m_password.end(), '\0');
   m_password.clear();
   m_filtering = true;
   SetDlgItemTextW(m_hDlg, kPassword, u"");
   m_filtering = false;
-  if (m_mode == 2 && r.bPasswordRequired == 0) m_password = RecordPassword(r);
+  if (m_mode == 2 && !AsksPassword(r)) m_password = RecordPassword(r);
 }
 
 void CUserBoxPromptDlg::OnOk() {
@@ -413,9 +417,9 @@ void CUserBoxPromptDlg::OnOk() {
     SelectRecord(qv::LowBytesFromU16(text));
     if (m_current < 0) return;
     const USER_BOX_RECORD& r = m_records[static_cast<size_t>(m_current)];
-    if (r.bPasswordRequired != 0) {
+    if (AsksPassword(r)) {
       std::string stored = RecordPassword(r);
-      const bool same = stored == m_password;
+      const bool same = r.bPasswordUnknown == 0 && stored == m_password;
       std::fill(stored.begin(), stored.end(), '\0');
       if (!same) {
         Warn(d, m_pd, 3424, 3420, kPassword);

@@ -365,7 +365,7 @@ BOOL CDriverControl::SavePrinterSetupToRegistry() {
   std::vector<BYTE> old;
   LoadRegDataMem(m_printer, qv::printerdata::kSetupSecretsValue, &oldType, old);
   const BYTE none = 0;
-  if ((!sealed.empty() || !old.empty()) &&
+  if ((!sealed.empty() || (!old.empty() && !qv::printerdata::KeepUnopenedSecrets(old, sealed))) &&
       !SaveRegData(m_printer, qv::printerdata::kSetupSecretsValue, REG_BINARY, sealed.empty() ? &none : sealed.data(),
                    static_cast<DWORD>(sealed.size()))) {
     return FALSE;

@@ -368,6 +368,9 @@ class CDriverControl {
   bool IsPostScript() const { return m_main != nullptr && m_main->pdlCode == PDL_KIND_VPDL; }
   // The output-language codes the model offers.
   bool ModelOffersPdl(LONG code) const;
+  // Whether the printer's output language makes covers, page inserts and interleaved
+  // transparencies: the Publishing tab offers them in no other.
+  bool PublishingOffered() const;
   const MD_OUTPUT_BIN_ENTRY* CurrentBinEntry();
   BOOL SetMarkSelection(const char* name, WORD sectionId, const BYTE* block);
   BOOL GetMarkSelection(const char* name, WORD sectionId, BYTE* block);

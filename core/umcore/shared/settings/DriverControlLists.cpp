@@ -2,6 +2,7 @@
 // the lists' stores (the same readers and writers as the prompts and dialogs, every stored
 // layout included), edited in memory in the settings API's entry layout and written back at
 // once.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct DriverControlList {
   const char* countValue;
   const char* dataValue;
   const char* secretsValue;  // the sealed passwords beside the list, or null
+  const char* olderSecretsValue;  // where a list saved before kept them for its user alone
   size_t entrySize;
   size_t keyOffset;
   size_t keySize;
@@ -51,11 +53,11 @@ bool PlainBox(const BYTE* e) {
          PlainText(At(e, offsetof(USER_BOX_ENTRY, szPassword)), sizeof(USER_BOX_ENTRY::szPassword));
 }
 
-const DriverControlList kAccounting{DriverControlListKind::kAccounting, "JwManageListCount", "JwManageList2A", nullptr, sizeof(JOB_ACCOUNT_ENTRY), 0, 9,
+const DriverControlList kAccounting{DriverControlListKind::kAccounting, "JwManageListCount", "JwManageList2A", nullptr, nullptr, sizeof(JOB_ACCOUNT_ENTRY), 0, 9,
                                     JWPD_ERROR_ACCOUNT_LIST_UNREADABLE, JWPD_ERROR_ACCOUNT_NOT_FOUND, true, PlainAccount};
-const DriverControlList kUsers{DriverControlListKind::kUsers, "JwManageUserIDListCount", "JwManageUserIDListA", qv::lists::kUserIdSecretsValue, sizeof(USER_ID_ENTRY), 0, 65,
+const DriverControlList kUsers{DriverControlListKind::kUsers, "JwManageUserIDListCount", "JwManageUserIDListA", qv::lists::kUserIdPasswordsValue, qv::lists::kUserIdSecretsValue, sizeof(USER_ID_ENTRY), 0, 65,
                                JWPD_ERROR_USER_LIST_UNREADABLE, JWPD_ERROR_USER_NOT_FOUND, true, PlainUser};
-const DriverControlList kBoxes{DriverControlListKind::kBoxes, "JwUBOXCount", "JwUBOXData", qv::lists::kUserBoxSecretsValue, sizeof(USER_BOX_ENTRY), offsetof(USER_BOX_ENTRY, szBoxNumber),
+const DriverControlList kBoxes{DriverControlListKind::kBoxes, "JwUBOXCount", "JwUBOXData", qv::lists::kUserBoxPasswordsValue, qv::lists::kUserBoxSecretsValue, sizeof(USER_BOX_ENTRY), offsetof(USER_BOX_ENTRY, szBoxNumber),
                                5, JWPD_ERROR_BOX_LIST_UNREADABLE, JWPD_ERROR_BOX_NOT_FOUND, false, PlainBox};
 
 // Lists longer than this are refused as bad input rather than read from the caller's block.
@@ -107,15 +109,21 @@ StoredList ReadList(CDriverControl& dc, const DriverControlList& l) {
       }
       break;
     }
+    // A password this user cannot read back makes the list unreadable here: handed out (and
+    // written back) blank it would become an empty password that anyone logs in with.
     case DriverControlListKind::kUsers: {
       CUserIdList users;
-      out.readable = users.Load(store);
+      out.readable = users.Load(store) &&
+                     std::none_of(users.Entries().begin(), users.Entries().end(),
+                                  [](const CUserIdList::Entry& e) { return e.passwordUnknown; });
       out.entries = UserEntries(users);
       break;
     }
     case DriverControlListKind::kBoxes: {
       std::vector<qv::lists::USER_BOX_RECORD> records;
-      out.readable = qv::lists::ReadUserBoxRecords(store, records) == qv::lists::StoredListState::kLoaded;
+      out.readable = qv::lists::ReadUserBoxRecords(store, records) == qv::lists::StoredListState::kLoaded &&
+                     std::none_of(records.begin(), records.end(),
+                                  [](const qv::lists::USER_BOX_RECORD& r) { return r.bPasswordUnknown != 0; });
       out.entries.assign(reinterpret_cast<const BYTE*>(records.data()),
                          reinterpret_cast<const BYTE*>(records.data() + records.size()));
       break;
@@ -230,6 +238,7 @@ bool ListDuplicates(const DriverControlList& l, const BYTE* entries, DWORD count
       RemoveRegData(m_printer, list.countValue);                                                      \
       RemoveRegData(m_printer, list.dataValue);                                                       \
       if (list.secretsValue != nullptr) RemoveRegData(m_printer, list.secretsValue);                  \
+      if (list.olderSecretsValue != nullptr) RemoveRegData(m_printer, list.olderSecretsValue);        \
       return TRUE;                                                                                    \
     }                                                                                                 \
     if (count > kMaxEntries) return Fail(#op, JWPD_ERROR_INVALID_ARGUMENT);                           \

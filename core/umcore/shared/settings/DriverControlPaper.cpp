@@ -3,6 +3,7 @@
 
 #include "CDriverControl.h"
 #include "SettingsBlock.h"
+#include "devmode/LanguageFeatures.h"
 
 using namespace qv::settings;
 
@@ -23,9 +24,11 @@ constexpr size_t kPosterRangeText = 36;
 constexpr size_t kPosterOverlapWidth = 296;
 constexpr size_t kPosterTileCount = 300;
 
-// A source given as (kind, value): the 15-bit value and the selector bit 0 of word A or B.
+// A source given as (kind, value): the 15-bit value and the selector bit 0 of word A or B. A
+// value wider than its field is refused, never stored cut.
 bool StoreSource(LONG kind, DWORD value, WORD& a, WORD& b) {
-  const WORD v = static_cast<WORD>((value & 0x7FFF) << 1);
+  if (value > 0x7FFF) return false;
+  const WORD v = static_cast<WORD>(value << 1);
   if (kind == 0) {
     a = static_cast<WORD>(v | 1);
     b = static_cast<WORD>(b & ~1);
@@ -160,16 +163,24 @@ BOOL CDriverControl::IsSeparationRotateAvailableByModel() {
 BOOL CDriverControl::SetPaperSize(LONG paper, LONG length, LONG width) {
   QV_SETTINGS_UNLOCKED("SetPaperSize");
   if (m_devMode == nullptr) return Fail("SetPaperSize", JWPD_ERROR_NOT_READY);
+  // Every check before anything changes: a paper that is not the model's (nor a size of its own
+  // or a custom size that exists) is refused whole, never printed as A4 scaled.
   if (paper < 0 || paper > 0x7FFF) return FALSE;
   if (paper == kFreePaper) {
     if (length <= 0 || width <= 0 || length > 0x7FFF || width > 0x7FFF) return FALSE;
+  } else if (paper >= kCustomPaperFirst) {
+    if (paper - kCustomPaperFirst >= m_customPaperCount) return FALSE;
+  } else {
+    LONG index = 0;
+    if (m_model != nullptr && !GetMediaIdxByDMPAPER(paper, &index)) return FALSE;
+  }
+  if (paper == kFreePaper) {
     m_devMode->dmPaperLength = static_cast<SHORT>(length);
     m_devMode->dmPaperWidth = static_cast<SHORT>(width);
     m_devMode->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
   } else {
     m_devMode->dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
   }
-  if (paper >= kCustomPaperFirst && paper - kCustomPaperFirst >= m_customPaperCount) return FALSE;
   m_devMode->dmPaperSize = static_cast<SHORT>(paper);
   // The print size follows: the paper itself when the first tray can feed it, else A4 scaled.
   SetPrintSize(canFeedMedia(paper) ? 0 : 9);
@@ -269,6 +280,8 @@ BOOL CDriverControl::GetRotated(BYTE* b) {
 BOOL CDriverControl::SetInputBin(LONG source) {
   QV_SETTINGS_UNLOCKED("SetInputBin");
   QV_SETTINGS_NEED(m_devMode, "SetInputBin");
+  // Any source of the field's range, as an application may give one of its own; none cut.
+  if (source < -0x8000 || source > 0x7FFF) return FALSE;
   m_devMode->dmDefaultSource = static_cast<SHORT>(source);
   return TRUE;
 }
@@ -301,6 +314,14 @@ BOOL CDriverControl::GetMediaType(BYTE* b) {
 
 // ---- covers, inserts and interleaved transparencies
 
+bool CDriverControl::PublishingOffered() const {
+  // The PCL5 and PDF modules feed no cover, inserted sheet or backing sheet of their own, and
+  // the Publishing tab offers none there: a stored one would say what the job does not print.
+  return m_setup == nullptr ||
+         qv::devmode::LanguageMakesCovers(
+             m_setup->pdlCode, m_model != nullptr ? reinterpret_cast<const BYTE*>(m_model->GetBaseFeatures()) : nullptr);
+}
+
 BOOL CDriverControl::SetCoverMode(const BYTE* b) {
   QV_SETTINGS_UNLOCKED("SetCoverMode");
   QV_SETTINGS_NEED_BLOCK(b, "SetCoverMode");
@@ -310,6 +331,7 @@ BOOL CDriverControl::SetCoverMode(const BYTE* b) {
     m_main->coverFlags &= ~1u;
     return TRUE;
   }
+  if (!PublishingOffered()) return Fail("SetCoverMode", JWPD_ERROR_NOT_AVAILABLE);
   const bool booklet = (m_main->bookletFlags & 1) != 0;
   const bool back = (flags & 2) != 0 || booklet;
   if (!back && (flags & 0x30) != 0) return FALSE;
@@ -352,6 +374,7 @@ BOOL CDriverControl::SetPageInsert(const BYTE* b) {
     m_main->pageInsertFlags &= ~1u;
     return TRUE;
   }
+  if (!PublishingOffered()) return Fail("SetPageInsert", JWPD_ERROR_NOT_AVAILABLE);
   DWORD pages[10];
   int count = 0;
   bool ended = false;
@@ -375,10 +398,12 @@ BOOL CDriverControl::SetPageInsert(const BYTE* b) {
   WORD a = m_main->insertSourceA;
   WORD bw = m_main->insertSourceB;
   if (kind == 0) {
-    a = static_cast<WORD>(((value & 0x3FFF) << 2) | 2 | (a & 1));
+    if (value > 0x3FFF) return FALSE;
+    a = static_cast<WORD>((value << 2) | 2 | (a & 1));
     bw = static_cast<WORD>(bw & ~1);
   } else if (kind == 1) {
-    bw = static_cast<WORD>(((value & 0x7FFF) << 1) | 1);
+    if (value > 0x7FFF) return FALSE;
+    bw = static_cast<WORD>((value << 1) | 1);
     a = static_cast<WORD>(a & ~2);
   } else {
     return FALSE;
@@ -430,6 +455,7 @@ BOOL CDriverControl::SetOhpInsert(const BYTE* b) {
     m_main->transparencyFlags &= ~1u;
     return TRUE;
   }
+  if (!PublishingOffered()) return Fail("SetOhpInsert", JWPD_ERROR_NOT_AVAILABLE);
   const LONG kind = I32(b, 4);
   const DWORD value = U32(b, 8);
   if (kind == 0 && value == 2) return FALSE;
@@ -467,10 +493,12 @@ BOOL CDriverControl::SetNUP(LONG pages, bool border, DWORD order) {
     case 1: case 2: case 4: case 6: case 9: case 12: case 16: case 25: break;
     default: return FALSE;
   }
+  // Page orders 0 to 11 and 12 (automatic); a wider value is refused, not cut to 16 bits.
+  if (order > 12) return FALSE;
   m_main->pagesPerSheet = static_cast<WORD>(pages);
   m_main->nupMargin = 0;
   m_main->layoutFlags = (border ? 1u : 0u) | ((pages == 2 || pages == 6 || pages == 12) ? 8u : 0u);
-  m_main->layoutOrder = static_cast<WORD>(order & 0xFFFF);
+  m_main->layoutOrder = static_cast<WORD>(order);
   std::memset(m_main->reserved510, 0, sizeof m_main->reserved510);
   RecalcJobBuffered();
   return TRUE;
@@ -489,6 +517,7 @@ BOOL CDriverControl::SetScaling(LONG percent) {
   QV_SETTINGS_UNLOCKED("SetScaling");
   if (m_main == nullptr) {
     QV_SETTINGS_NEED(m_devMode, "SetScaling");
+    if (percent < -0x8000 || percent > 0x7FFF) return FALSE;
     m_devMode->dmScale = static_cast<SHORT>(percent);
     m_devMode->dmFields |= DM_SCALE;
     return TRUE;
@@ -550,7 +579,7 @@ BOOL CDriverControl::SetBooklet(LONG kind) {
   if (!m_deviceCaps || (m_deviceCaps->dwFlags & 4) == 0) return Fail("SetBooklet", JWPD_ERROR_NOT_AVAILABLE);
   // The PDF and BRAXOL output modules impose no booklet and the sheets never offer one there:
   // a stored booklet would say what the job does not print.
-  if (m_setup != nullptr && (m_setup->pdlCode == PDL_KIND_PDF || m_setup->pdlCode == PDL_KIND_BRAXOL))
+  if (m_setup != nullptr && !qv::devmode::LanguageMakesBooklet(m_setup->pdlCode))
     return Fail("SetBooklet", JWPD_ERROR_NOT_AVAILABLE);
   ClearInserts();
   SetGutter(0, 0, true);
@@ -603,9 +632,10 @@ BOOL CDriverControl::SetPoster(const BYTE* b) {
   if (columns != rows || columns < 1 || columns > 5) return FALSE;
   BYTE* s = FindSection(PRIVATE_DATA_ID_POSTER, PRIVATE_DATA_SIZE_POSTER);
   if (s == nullptr) return Fail("SetPoster", JWPD_ERROR_NOT_AVAILABLE);
+  if (U32(b, 8) > 0xFFFF) return FALSE;
   const DWORD marks = U32(b, 4);
   const DWORD overlap = U32(b, 12);
-  const WORD format = static_cast<WORD>(U32(b, 8) & 0xFFFF);
+  const WORD format = static_cast<WORD>(U32(b, 8));
   const WORD zero = 0;
   Put32(s, kPosterLayout, (static_cast<DWORD>(rows) << 16) | columns);
   Put32(s, kPosterTileCount, static_cast<DWORD>(columns) * rows);
@@ -674,8 +704,9 @@ BOOL CDriverControl::SetMailBox(bool on, LONG number) {
   QV_SETTINGS_NEED(m_main, "SetMailBox");
   const MD_OUTPUT_BIN_ENTRY* e = CurrentBinEntry();
   if (e == nullptr || (e->Flags & MD_BIN_MAILBOX) == 0) return Fail("SetMailBox", JWPD_ERROR_NOT_AVAILABLE);
+  if (on && (number < 0 || number > 0xFFF)) return FALSE;
   WORD w = static_cast<WORD>(m_main->mailbox & ~0x1FFF);
-  if (on) w = static_cast<WORD>(w | 0x1000 | (number & 0xFFF));
+  if (on) w = static_cast<WORD>(w | 0x1000 | number);
   m_main->mailbox = w;
   return TRUE;
 }
@@ -691,6 +722,7 @@ BOOL CDriverControl::GetMailBox(BYTE* b) {
 BOOL CDriverControl::SetFinish(bool collate, LONG separation, bool third) {
   QV_SETTINGS_UNLOCKED("SetFinish");
   QV_SETTINGS_NEED(m_devMode && m_main, "SetFinish");
+  if (separation < 0 || separation > 2) return FALSE;
   SetBits(m_main->flags, MAIN_FLAG_COLLATE, collate);
   m_devMode->dmCollate = collate ? 1 : 0;
   SetBits(m_main->flags, MAIN_FLAG_SEPARATION_ROTATE, separation == 1);
@@ -715,7 +747,8 @@ BOOL CDriverControl::SetStaple(bool on, LONG position) {
   QV_SETTINGS_NEED(m_main, "SetStaple");
   const MD_OUTPUT_BIN_ENTRY* e = CurrentBinEntry();
   if (e == nullptr || (e->Flags & MD_BIN_STAPLE) == 0) return Fail("SetStaple", JWPD_ERROR_NOT_AVAILABLE);
-  m_main->staple = static_cast<WORD>((m_main->staple & ~0x2FF) | (on ? 0x200 : 0) | (position & 0xFF));
+  if (position < 0 || position > 0xFF) return FALSE;
+  m_main->staple = static_cast<WORD>((m_main->staple & ~0x2FF) | (on ? 0x200 : 0) | position);
   return TRUE;
 }
 
@@ -733,7 +766,8 @@ BOOL CDriverControl::SetPunch(bool on, LONG kind) {
   QV_SETTINGS_NEED(m_main, "SetPunch");
   const MD_OUTPUT_BIN_ENTRY* e = CurrentBinEntry();
   if (e == nullptr || (e->Flags & MD_BIN_PUNCH) == 0) return Fail("SetPunch", JWPD_ERROR_NOT_AVAILABLE);
-  m_main->punch = static_cast<WORD>((m_main->punch & 0x4000) | (on ? 0x8000 : 0) | (kind & 0x3FFF));
+  if (kind < 0 || kind > 0x3FFF) return FALSE;
+  m_main->punch = static_cast<WORD>((m_main->punch & 0x4000) | (on ? 0x8000 : 0) | kind);
   return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include "SettingsBlock.h"
 #include "module_registry.h"
 #include "platform/locale.h"
+#include "printerdata/PdfPasswordField.h"
 
 using namespace qv::settings;
 
@@ -25,6 +26,24 @@ constexpr DWORD kPdfOptionsSize = 604;
 constexpr DWORD kMaxBinPairs = 4096;
 
 WORD Low16(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
+
+// The PDF security levels as the setup block keeps them; the security field of the options
+// names them by the same numbers (1 RC4 40-bit, 2 RC4 128-bit, 3 AES 128-bit, 5 AES 256-bit).
+constexpr WORD kPdfLevelAes128 = 3, kPdfLevelAes256 = 5;
+
+// A password of the options block: text of at most 16 bytes, ended within its 32 bytes.
+bool PdfPasswordText(const BYTE* field, std::string& out) {
+  const char* text = reinterpret_cast<const char*>(field);
+  const std::size_t n = strnlen(text, qv::printerdata::kPdfPasswordField);
+  if (n > qv::printerdata::kPdfPasswordMax) return false;
+  out.assign(text, n);
+  return true;
+}
+
+void WipeText(std::string& s) {
+  if (!s.empty()) explicit_bzero(s.data(), s.size());
+  s.clear();
+}
 
 }  // namespace
 
@@ -393,20 +412,42 @@ BOOL CDriverControl::SetPdlOptions(const BYTE* b) {
     SetBits(s.installedOptions, kPsOptionB, Flag(o, 4));
   } else if (code == PDL_KIND_PDF) {
     if (size != kPdfOptionsSize) return Fail("SetPdlOptions", JWPD_ERROR_INVALID_ARGUMENT);
+    const DWORD security = U32(o, 8);
+    std::string owner, user;
+    if (security != 0) {
+      // Every level the Security Settings offer this model; the AES ones come with PDF 1.7.
+      const LONG version = static_cast<LONG>(BaseKey("PDFVersion"));
+      const bool aes = version == 17 || version == 18;
+      const bool known = security == 1 || security == 2 ||
+                         (aes && (security == kPdfLevelAes128 || security == kPdfLevelAes256));
+      if (!known) return Fail("SetPdlOptions", JWPD_ERROR_OUT_OF_RANGE);
+      if (!PdfPasswordText(o + 12, owner) || !PdfPasswordText(o + 44, user)) {
+        WipeText(owner);
+        return Fail("SetPdlOptions", JWPD_ERROR_OUT_OF_RANGE);
+      }
+      // As the Security Settings refuse them: a document secured by no password (both empty),
+      // or whose owner password is the user's, would hold none of its restrictions.
+      if (owner == user) {
+        WipeText(owner);
+        WipeText(user);
+        return Fail("SetPdlOptions", JWPD_ERROR_INVALID_ARGUMENT);
+      }
+    }
     SetBits16(s.pdfOptions, 1 << 0, Low16(U32(o, 0)) != 0);
     const bool second = Low16(U32(o, 4)) != 0;
     SetBits16(s.pdfOptions, 1 << 2, second);
     s.pdfOption414 = second ? 2 : 1;
-    const DWORD security = U32(o, 8);
     SetBits16(s.pdfOptions, 1 << 1, security != 0);
     if (security != 0) {
-      s.pdfSecurityKind = security == 1 ? 1 : 2;
-      const bool first = o[12] != 0;
-      SetBits16(s.pdfPasswordFlags, 1 << 1, first);
-      if (first) std::memcpy(s.pdfPassword1, o + 12, 32); else std::memset(s.pdfPassword1, 0, 32);
-      const bool other = o[44] != 0;
-      SetBits16(s.pdfPasswordFlags, 1 << 0, other);
-      if (other) std::memcpy(s.pdfPassword2, o + 44, 32); else std::memset(s.pdfPassword2, 0, 32);
+      s.pdfSecurityKind = static_cast<WORD>(security);
+      // The passwords are kept protected, as the Security Settings keep them.
+      SetBits16(s.pdfPasswordFlags, 1 << 1, !owner.empty());
+      qv::printerdata::StorePdfPasswordField(s.pdfPassword1, owner);
+      SetBits16(s.pdfPasswordFlags, 1 << 0, !user.empty());
+      qv::printerdata::StorePdfPasswordField(s.pdfPassword2, user);
+      s.dword488 = static_cast<DWORD>(owner.empty() ? PDF_PERMISSIONS_ALL : PDF_PERMISSIONS_OWNER);
+      WipeText(owner);
+      WipeText(user);
     }
     const DWORD save = U32(o, 76);
     SetBits16(s.pdfOption416, 1 << 0, save != 0);
@@ -445,9 +486,18 @@ BOOL CDriverControl::GetPdlOptions(BYTE* b) {
     std::memset(o, 0, kPdfOptionsSize);
     PutFlag(o, 0, (s.pdfOptions & 1) != 0);
     PutFlag(o, 4, (s.pdfOptions & 4) != 0);
-    Put32(o, 8, (s.pdfOptions & 2) == 0 ? 0u : (s.pdfSecurityKind == 1 ? 1u : 2u));
-    if (s.pdfPasswordFlags & 2) std::memcpy(o + 12, s.pdfPassword1, 32);
-    if (s.pdfPasswordFlags & 1) std::memcpy(o + 44, s.pdfPassword2, 32);
+    // The level as stored (any other value reads as the RC4 40-bit level the job makes of it).
+    const WORD level = s.pdfSecurityKind;
+    const bool levelKnown = level == 2 || level == kPdfLevelAes128 || level == kPdfLevelAes256;
+    Put32(o, 8, (s.pdfOptions & 2) == 0 ? 0u : (levelKnown ? level : 1u));
+    const auto putPassword = [&](WORD bit, const CHAR* field, BYTE* out) {
+      if ((s.pdfPasswordFlags & bit) == 0) return;
+      std::string text;
+      if (qv::printerdata::ReadPdfPasswordField(field, text)) std::memcpy(out, text.data(), text.size());
+      WipeText(text);
+    };
+    putPassword(2, s.pdfPassword1, o + 12);
+    putPassword(1, s.pdfPassword2, o + 44);
     Put32(o, 76, (s.pdfOption416 & 1) == 0 ? 0u : ((s.pdfOptions2 & 0xFF) == 0 ? 1u : 2u));
     Put32(o, 80, (s.pdfOptions2 & kBit(16)) == 0 ? 0u : (((s.pdfOptions2 >> 8) & 0xFF) == 0 ? 1u : 2u));
     std::memcpy(o + 84, s.pdfOptionText, sizeof s.pdfOptionText);

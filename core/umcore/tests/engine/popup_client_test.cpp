@@ -69,10 +69,20 @@ TEST_F(PopupTest, FakeManagerAnswerReachesTheCaller) {
   EXPECT_EQ(answer, 2u);
 }
 
-TEST_F(PopupTest, WithoutAManagerTheRequestIsNotDelivered) {
+// Without a manager the question is not delivered, and nothing waits for one to come: the
+// caller answers it at once (the booklet question with OK) instead of after 20 half-second
+// tries.
+int sleeps = 0;
+void CountSleep(DWORD) { ++sleeps; }
+
+TEST_F(PopupTest, WithoutAManagerTheRequestIsNotDeliveredAndNothingWaits) {
   DWORD answer = 0x50011;
-  EXPECT_FALSE(SendPopupRequest(u"", u"Office", 0, &answer, u"t", u"c", {1, 3, 0.0}));
+  PopupTimings counted;
+  counted.sleep = CountSleep;
+  sleeps = 0;
+  EXPECT_FALSE(SendPopupRequest(u"", u"Office", 0, &answer, u"t", u"c", counted));
   EXPECT_EQ(answer, 0x50011u);
+  EXPECT_EQ(sleeps, 0);
 }
 
 TEST_F(PopupTest, NoAnswerInTimeKeepsTheStyle) {

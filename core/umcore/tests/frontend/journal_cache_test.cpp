@@ -177,3 +177,135 @@ TEST(JournalCache, LargeUncacheableRepeatsAreNotComparedAndPagesForgetTheCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture on every page: a controller that plays the pieces as they come keeps the pictures
+// the journal carries, so a page names the picture an earlier page sent; one with a page file
+// (pages played in an order of their own) gets every page's objects with the page.
+TEST(JournalCarry, APictureOnEveryPageIsWrittenTwiceAJobOnlyWhenPlayedAtOnce) {
+  for (const bool atOnce : {true, false}) {
+    CFakeRecordDevice dev;
+    dev.sink.playsAtOnce = atOnce;
+    std::vector<BYTE> bits;
+    SURFOBJ photo = Bitmap(reinterpret_cast<HSURF>(0x50), 21, bits, 200, 100);  // 80000 bytes
+    photo.iBitmapFormat = BMF_24BPP;
+    XLATEOBJ xlate = {};
+    xlate.iUniq = 31;
+    std::vector<LONG> ids;
+    for (int page = 0; page < 4; ++page) {
+      bool keep = false;
+      ids.push_back(SendBitmap(dev, &photo, &xlate, RECORD_ROLE_SOURCE, -1, &keep));
+      dev.journal.EndPage();
+    }
+    const auto recs = dev.Records();
+    SCOPED_TRACE(atOnce ? "played at once" : "kept in a page file");
+    // The first send is not kept (not seen before); from the second page on it is.
+    EXPECT_EQ(OfType(recs, JREC_BITMAP).size(), atOnce ? 2u : 4u);
+    EXPECT_EQ(OfType(recs, JREC_BITMAP_BITS).size(), atOnce ? 2u : 4u);
+    if (atOnce) {
+      EXPECT_EQ(ids, (std::vector<LONG>{1, 2, 2, 2}));
+      EXPECT_EQ(dev.sink.carried, (std::vector<std::vector<LONG>>{{}, {2}, {2}, {2}}));
+    } else {
+      EXPECT_EQ(ids, (std::vector<LONG>{1, 1, 1, 1}));  // ids start again on every page
+      EXPECT_TRUE(dev.sink.carried.empty());
+    }
+  }
+}
+
+// Only pictures are carried: a direct-colour bitmap with an iUniq of its own, cacheable, of at
+// least 64 KiB, sent as a source. Each case sends the surface on three pages.
+TEST(JournalCarry, WhatIsCarried) {
+  struct Case {
+    const char* what;
+    ULONG format;
+    LONG cx;
+    ULONG uniq;
+    USHORT extraFlags;
+    ULONG role;
+    size_t written;  // JREC_BITMAP records over the three pages
+  };
+  const Case cases[] = {
+      {"a 24-bit picture", BMF_24BPP, 200, 21, 0, RECORD_ROLE_SOURCE, 2},
+      {"a 32-bit picture", BMF_32BPP, 200, 21, 0, RECORD_ROLE_SOURCE, 2},
+      {"an 8-bit picture: modules may change its colour table", BMF_8BPP, 200, 21, 0, RECORD_ROLE_SOURCE, 3},
+      {"a small picture: sent again for less than it costs to hold", BMF_24BPP, 20, 21, 0, RECORD_ROLE_SOURCE, 3},
+      {"an uncacheable surface", BMF_24BPP, 200, 21, BMF_DONTCACHE, RECORD_ROLE_SOURCE, 3},
+      {"a surface without an iUniq", BMF_24BPP, 200, 0, 0, RECORD_ROLE_SOURCE, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFakeRecordDevice dev;
+    dev.sink.playsAtOnce = true;
+    std::vector<BYTE> bits;
+    SURFOBJ so = Bitmap(reinterpret_cast<HSURF>(0x60), c.uniq, bits, c.cx, 100);
+    so.iBitmapFormat = c.format;
+    so.fjBitmap |= c.extraFlags;
+    // An indexed surface comes with its colour table, as GDI gives one.
+    ULONG table[2] = {0x000000, 0xFFFFFF};
+    XLATEOBJ xlate = {};
+    xlate.iUniq = 40;
+    if (c.format == BMF_8BPP) {
+      xlate.flXlate = XO_TABLE;
+      xlate.cEntries = 2;
+      xlate.pulXlate = table;
+    }
+    for (int page = 0; page < 3; ++page) {
+      bool keep = false;
+      SendBitmap(dev, &so, &xlate, c.role, -1, &keep);
+      dev.journal.EndPage();
+    }
+    EXPECT_EQ(OfType(dev.Records(), JREC_BITMAP).size(), c.written);
+  }
+}
+
+// The carried pictures hold at most the budget, the most recently drawn first; ids never start
+// again while pictures are carried, so a new bitmap never takes a carried one's id.
+TEST(JournalCarry, CarriedPicturesStayWithinTheBudgetAndKeepTheirIds) {
+  CCache cache;
+  std::vector<BYTE> bits;
+  SURFOBJ a = Bitmap(reinterpret_cast<HSURF>(0x70), 1, bits);
+  SURFOBJ b = Bitmap(reinterpret_cast<HSURF>(0x71), 2, bits);
+  SURFOBJ c = Bitmap(reinterpret_cast<HSURF>(0x72), 3, bits);
+  LONG ia = 0, ib = 0, ic = 0;
+  bool keep = true;
+  cache.LookupBitmap(&a, 9, &ia, &keep);
+  cache.MarkCarried(ia, 30);
+  cache.LookupBitmap(&b, 9, &ib, &keep);
+  cache.MarkCarried(ib, 30);
+  cache.LookupBitmap(&c, 9, &ic, &keep);  // not a picture: not carried
+  cache.LookupBitmap(&a, 9, &ia, &keep);  // a drawn again after b
+  EXPECT_EQ(cache.CarryOver(50), (std::vector<LONG>{ia}));  // b does not fit beside a
+  EXPECT_EQ(cache.BitmapCount(), 1u);
+  EXPECT_EQ(cache.NextBitmapId(), 4);
+  LONG again = 0;
+  EXPECT_TRUE(cache.LookupBitmap(&a, 9, &again, &keep));
+  EXPECT_EQ(again, ia);
+  EXPECT_FALSE(cache.LookupBitmap(&b, 9, &again, &keep));
+  EXPECT_EQ(again, 4);
+}
+
+// A page end the controller no longer plays at once (or with no sink) goes back to the page's
+// own objects, and says that nothing is carried any more.
+TEST(JournalCarry, APageEndWithoutPlayingAtOnceDropsWhatWasCarried) {
+  CFakeRecordDevice dev;
+  dev.sink.playsAtOnce = true;
+  std::vector<BYTE> bits;
+  SURFOBJ photo = Bitmap(reinterpret_cast<HSURF>(0x80), 22, bits, 200, 100);
+  photo.iBitmapFormat = BMF_24BPP;
+  XLATEOBJ xlate = {};
+  xlate.iUniq = 32;
+  for (int page = 0; page < 2; ++page) {
+    bool keep = false;
+    SendBitmap(dev, &photo, &xlate, RECORD_ROLE_SOURCE, -1, &keep);
+    dev.journal.EndPage();
+  }
+  EXPECT_EQ(dev.sink.carried.back(), (std::vector<LONG>{2}));
+  dev.sink.playsAtOnce = false;
+  dev.journal.EndPage();
+  EXPECT_EQ(dev.sink.carried.back(), (std::vector<LONG>{}));
+  EXPECT_EQ(dev.journal.Cache().BitmapCount(), 0u);
+  EXPECT_EQ(dev.journal.Cache().NextBitmapId(), 1);
+}
+
+}  // namespace

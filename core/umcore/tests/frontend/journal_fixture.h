@@ -24,7 +24,11 @@ class CPieceSink : public CJournalSink {
     pieces.emplace_back(pData, pData + cbData);
     return cbData;
   }
+  bool PlaysAtOnce() override { return playsAtOnce; }
+  void CarryBitmaps(const std::vector<LONG>& ids) override { carried.push_back(ids); }
   std::vector<std::vector<BYTE>> pieces;
+  bool playsAtOnce = false;                 // as a controller without a page file
+  std::vector<std::vector<LONG>> carried;   // what each page end said it carries
 };
 
 // A device for the record writers; every answer is a field the test may set.

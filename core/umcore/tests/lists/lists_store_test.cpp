@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "lists/CUserIdList.h"
 #include "lists/ManageCodeList.h"
@@ -10,6 +11,9 @@
 #include "lists/VmbList.h"
 #include "lists_fixture.h"
 #include "main_private_data.h"
+#include "platform/config.h"
+#include "platform/memory.h"
+#include "platform/protect.h"
 #include "platform/text.h"
 
 using namespace qv::lists;
@@ -34,6 +38,56 @@ std::vector<USER_BOX_RECORD> Records(int count, int first = 1) {
   std::vector<USER_BOX_RECORD> r;
   for (int i = 0; i < count; ++i) r.push_back(RecordFromBox(Box(first + i)));
   return r;
+}
+
+// The passwords as the earlier writer sealed them, for the saving user alone: each key and
+// secret a 16-bit length and its bytes, bound to the value's name.
+std::vector<BYTE> SealedForThisUser(const std::vector<std::pair<std::string, std::string>>& secrets,
+                                    const std::string& valueName) {
+  std::vector<BYTE> plain;
+  for (const auto& [key, secret] : secrets) {
+    for (const std::string* t : {&key, &secret}) {
+      plain.push_back(static_cast<BYTE>(t->size()));
+      plain.push_back(0);
+      plain.insert(plain.end(), t->begin(), t->end());
+    }
+  }
+  std::string purpose = "list secrets:" + valueName;
+  DATA_BLOB in{static_cast<DWORD>(plain.size()), plain.data()};
+  DATA_BLOB entropy{static_cast<DWORD>(purpose.size()), reinterpret_cast<BYTE*>(purpose.data())};
+  DATA_BLOB out{};
+  EXPECT_TRUE(CryptProtectData(&in, u"list passwords", &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out));
+  std::vector<BYTE> blob(out.pbData, out.pbData + out.cbData);
+  LocalFree(out.pbData);
+  return blob;
+}
+
+// What a user reads of one stored list: the first entry's password, whether it is known, and
+// whether the registered password, an empty one and a wrong one are taken.
+struct Seen {
+  std::string password;
+  bool unknown = false;
+  bool right = false, empty = false, wrong = false;
+};
+Seen SeeUsers(ListValueStore& store) {
+  CUserIdList list;
+  EXPECT_TRUE(list.Load(store));
+  Seen s;
+  const CUserIdList::Entry* e = list.FindWide(u"1234", 1252);
+  if (e == nullptr) return s;
+  s = {e->password, e->passwordUnknown, CUserIdList::CheckPassword(e, u"5678", 1252),
+       CUserIdList::CheckPassword(e, u"", 1252), CUserIdList::CheckPassword(e, u"5679", 1252)};
+  return s;
+}
+Seen SeeBoxes(ListValueStore& store) {
+  std::vector<USER_BOX_RECORD> records;
+  EXPECT_EQ(ReadUserBoxRecords(store, records), StoredListState::kLoaded);
+  Seen s;
+  if (records.empty()) return s;
+  const UserBox b = BoxFromRecord(records[0]);
+  s.password = b.password;
+  s.unknown = b.passwordUnknown;
+  return s;
 }
 
 }  // namespace
@@ -127,6 +181,97 @@ TEST_F(ListsTest, UserBoxPasswordsAreSealedAndTheEmptySaveResetsThePrompt) {
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(SizeOf("JwUBOXData"), 0u);
   EXPECT_FALSE(Has("JwUBOXSecrets"));
+}
+
+// The passwords of the user-ID list and the box list are every user's of the printer: another
+// user of the store reads the one registered password back, and is refused with an empty or a
+// wrong one. A list sealed for its saving user alone (as saved before) gives nothing to another
+// user, who is refused with any password, and moves to the shared form when its user reads it;
+// a save by the other user meanwhile keeps it for that move.
+TEST_F(ListsTest, ListPasswordsAreEveryUsersOfThePrinter) {
+  auto as = [](const char16_t* user) { qv::platform::Config().userName = user; };
+  struct Kind {
+    const char* what;
+    const char* shared;
+    const char* older;
+    std::function<void(bool sealNow)> save;  // false: records blank, passwords in the older value
+    std::function<Seen(ListValueStore&)> see;
+  };
+  auto putOlder = [this](const char* name, const std::vector<std::pair<std::string, std::string>>& secrets) {
+    const std::vector<BYTE> blob = SealedForThisUser(secrets, name);
+    PutBytes(name, blob.data(), blob.size());
+  };
+  auto saveUsers = [&](bool sealNow) {
+    CUserIdList list;
+    list.Add(CUserIdList::Entry{"1234", sealNow ? "5678" : "", "alice"});
+    ASSERT_TRUE(list.Save(Store()));
+    if (!sealNow) putOlder("JwManageUserIDSecrets", {{"0:1234", "5678"}});
+  };
+  auto saveBoxes = [&](bool sealNow) {
+    UserBox b = Box(7, sealNow ? "5678" : "");
+    ASSERT_TRUE(WriteUserBoxRecords(Store(), {RecordFromBox(b)}, false));
+    if (!sealNow) putOlder("JwUBOXSecrets", {{"0:0007", "5678"}});
+  };
+  const Kind kinds[] = {
+      {"user-ID list", "JwManageUserIDPasswords", "JwManageUserIDSecrets", saveUsers, SeeUsers},
+      {"box list", "JwUBOXPasswords", "JwUBOXSecrets", saveBoxes, SeeBoxes},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    const bool users = std::string(k.what) == "user-ID list";
+    as(u"alice");
+    k.save(true);
+    EXPECT_TRUE(Has(k.shared));
+    EXPECT_FALSE(Has(k.older));
+    for (const char16_t* user : {u"alice", u"bob"}) {
+      as(user);
+      const Seen s = k.see(Store());
+      EXPECT_EQ(s.password, "5678") << qv::Utf8FromU16(user);
+      EXPECT_FALSE(s.unknown);
+      if (users) {
+        EXPECT_TRUE(s.right && !s.empty && !s.wrong) << qv::Utf8FromU16(user);
+      }
+    }
+
+    // Saved by alice before: bob knows no password and nothing typed passes; bob's own save
+    // of the list keeps alice's value, and alice's next read moves it to every user.
+    Store().Remove(k.shared);
+    as(u"alice");
+    k.save(false);
+    ASSERT_TRUE(Has(k.older));
+    as(u"bob");
+    Seen s = k.see(Store());
+    EXPECT_TRUE(s.unknown);
+    EXPECT_EQ(s.password, "");
+    EXPECT_FALSE(s.right || s.empty || s.wrong);
+    if (users) {
+      // Bob edits the list: the entry shown with an empty password keeps its own.
+      CUserIdList list;
+      list.Load(Store());
+      ASSERT_EQ(list.Find("1234"), 0);
+      ASSERT_TRUE(list.SetCurrentDetails("", "alice"));
+      EXPECT_FALSE(CUserIdList::CheckPassword(list.Current(), u"", 1252));
+      list.Add(CUserIdList::Entry{"2222", "9", "bob"});
+      ASSERT_TRUE(list.Save(Store()));
+    } else {
+      std::vector<USER_BOX_RECORD> records;
+      ReadUserBoxRecords(Store(), records);
+      ASSERT_TRUE(WriteUserBoxRecords(Store(), records, false));
+    }
+    EXPECT_TRUE(Has(k.older)) << "kept for the user who can open it";
+    as(u"alice");
+    s = k.see(Store());
+    EXPECT_EQ(s.password, "5678");
+    EXPECT_FALSE(Has(k.older)) << "moved";
+    as(u"bob");
+    s = k.see(Store());
+    EXPECT_EQ(s.password, "5678");
+    if (users) {
+      EXPECT_TRUE(s.right && !s.empty && !s.wrong);
+    }
+    Store().Remove(k.shared);
+  }
+  as(u"tester");
 }
 
 TEST_F(ListsTest, MailboxListRefusedWholeIsSplitInHalves) {

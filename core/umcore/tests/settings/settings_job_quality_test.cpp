@@ -177,6 +177,67 @@ TEST_F(SettingsTest, PdfOptionsRoundTrip) {
   EXPECT_EQ(std::memcmp(out.data() + 8, b.data() + 8, 604), 0);
 }
 
+// Every level the Security Settings offer is set and read back by its own number (AES 128 and
+// AES 256 were stored and reported as 2, RC4 128-bit); the passwords are kept protected, the
+// permission value follows the owner password; a level, a password or a pair that the
+// Security Settings would refuse is refused and nothing is stored.
+TEST_F(SettingsTest, PdfSecurityLevelsPasswordsAndPermissions) {
+  ASSERT_NE(Dc(), nullptr);
+  constexpr DWORD R = JWPD_ERROR_OUT_OF_RANGE, I = JWPD_ERROR_INVALID_ARGUMENT;
+  const struct {
+    DWORD security;
+    const char *owner, *user;
+    BOOL result;
+    DWORD code;
+    LONG permissions;
+    const char* why;
+  } cases[] = {
+      {1, "own", "use", TRUE, 0, PDF_PERMISSIONS_OWNER, "RC4 40-bit"},
+      {2, "own", "use", TRUE, 0, PDF_PERMISSIONS_OWNER, "RC4 128-bit"},
+      {3, "own", "use", TRUE, 0, PDF_PERMISSIONS_OWNER, "AES 128-bit"},
+      {5, "own", "use", TRUE, 0, PDF_PERMISSIONS_OWNER, "AES 256-bit"},
+      {5, "", "use", TRUE, 0, PDF_PERMISSIONS_ALL, "a user password only: every right"},
+      {3, "own", "", TRUE, 0, PDF_PERMISSIONS_OWNER, "an owner password only"},
+      {4, "own", "use", FALSE, R, 0, "no level 4"},
+      {6, "own", "use", FALSE, R, 0, "nor 6"},
+      {1, "", "", FALSE, I, 0, "a secured file needs a password"},
+      {2, "same", "same", FALSE, I, 0, "the owner password is not the user's"},
+      {2, "0123456789abcdefg", "use", FALSE, R, 0, "17 bytes are more than the field keeps"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<BYTE> b(8 + 604, 0);
+    const DWORD head[2] = {7, 604};
+    std::memcpy(b.data(), head, 8);
+    BYTE* o = b.data() + 8;
+    std::memcpy(o + 8, &c.security, 4);
+    std::memcpy(o + 12, c.owner, std::strlen(c.owner));
+    std::memcpy(o + 44, c.user, std::strlen(c.user));
+    Dc()->SetupBlock()->pdlCode = PDL_KIND_PCLXL;
+    const PRINTER_SETUP_BLOCK before = *Dc()->SetupBlock();
+    ASSERT_EQ(DriverControlSetData(Dc(), JWPD_ID_PDL_OPTIONS, b.data()), c.result);
+    const PRINTER_SETUP_BLOCK& s = *Dc()->SetupBlock();
+    if (!c.result) {
+      EXPECT_EQ(Code(), c.code);
+      EXPECT_EQ(std::memcmp(&s, &before, sizeof before), 0) << "nothing stored";
+      continue;
+    }
+    EXPECT_EQ(static_cast<LONG>(s.dword488), c.permissions);
+    for (const auto& [field, text] : {std::pair{s.pdfPassword1, c.owner}, std::pair{s.pdfPassword2, c.user}}) {
+      if (*text != 0) EXPECT_EQ(memmem(field, 32, text, std::strlen(text)), nullptr) << text << " kept in clear";
+    }
+    std::vector<BYTE> out(8 + 604, 0);
+    const DWORD ask[2] = {0, 604};
+    std::memcpy(out.data(), ask, 8);
+    ASSERT_TRUE(DriverControlGetData(Dc(), JWPD_ID_PDL_OPTIONS, out.data()));
+    DWORD level = 0;
+    std::memcpy(&level, out.data() + 16, 4);
+    EXPECT_EQ(level, c.security);
+    EXPECT_STREQ(reinterpret_cast<const char*>(out.data() + 20), c.owner);
+    EXPECT_STREQ(reinterpret_cast<const char*>(out.data() + 52), c.user);
+  }
+}
+
 TEST_F(SettingsTest, ModelTables) {
   ASSERT_NE(Dc(), nullptr);
   DWORD count = 0;

@@ -19,6 +19,9 @@ TEST_F(SettingsTest, PaperTable) {
       {'S', 1, {256, 2970, 2100}, TRUE, 0, {}, "free size in tenths of a millimetre"},
       {'G', 1, {}, TRUE, 0, {256, 2970, 2100}, "length and width come back only for 256"},
       {'S', 1, {296}, FALSE, R, {}, "no custom sizes on this printer"},
+      {'S', 1, {150}, FALSE, R, {}, "150 is no paper of the model"},
+      {'S', 1, {0}, FALSE, R, {}, "nor is 0"},
+      {'G', 1, {}, TRUE, 0, {256, 2970, 2100}, "a refused paper changes nothing"},
       {'S', 2, {5}, TRUE, 0, {}, "print on Legal"},
       {'G', 2, {}, TRUE, 0, {5}, "print size read back as its paper value"},
       {'S', 2, {0}, TRUE, 0, {}, "print at paper size"},
@@ -35,6 +38,8 @@ TEST_F(SettingsTest, PaperTable) {
       {'G', 5, {}, TRUE, 0, {1}, "flags come back as 1"},
       {'S', 6, {15}, TRUE, 0, {}, "default source is not checked"},
       {'G', 6, {}, TRUE, 0, {15}, "read back"},
+      {'S', 6, {0x10000}, FALSE, R, {}, "a source wider than the DEVMODE's field"},
+      {'G', 6, {}, TRUE, 0, {15}, "is not stored cut"},
       {'S', 7, {4}, FALSE, R, {}, "no MEDIA_TYPE with value 4"},
       {'S', 7, {2}, TRUE, 0, {}, "transparency"},
       {'G', 7, {}, TRUE, 0, {2}, "read back"},
@@ -47,12 +52,16 @@ TEST_F(SettingsTest, CoversInsertsAndTransparencies) {
       {'S', 8, {0x13, 0, 3}, TRUE, 0, {}, "front and back cover from source value 3"},
       {'G', 8, {}, TRUE, 0, {0x13, 0, 3}, "read back"},
       {'S', 8, {1, 2, 0}, FALSE, R, {}, "source kinds are 0 and 1"},
+      {'S', 8, {0x13, 0, 0x8000}, FALSE, R, {}, "a source value wider than 15 bits"},
+      {'G', 8, {}, TRUE, 0, {0x13, 0, 3}, "is not stored cut"},
       {'S', 9, {1, W2(2, 3), W2(3, 0)}, FALSE, R, {}, "page 3 twice"},
       {'S', 9, {1, W2(1, 0)}, FALSE, R, {}, "pages start at 2"},
       {'S', 9, {1, W2(0, 4)}, FALSE, R, {}, "a page after the end of the list"},
       {'S', 9, {1}, FALSE, R, {}, "at least one page"},
       {'S', 9, {1, W2(2, 255), 0, 0, 0, 0, 0, 5}, TRUE, 0, {}, "pages 2 and 255, source kind 0 value 5"},
       {'G', 9, {}, TRUE, 0, {1, W2(2, 255), 0, 0, 0, 0, 0, 5}, "read back"},
+      {'S', 9, {1, W2(2, 0), 0, 0, 0, 0, 0, 0x4000}, FALSE, R, {}, "kind 0's value fits 14 bits"},
+      {'G', 9, {}, TRUE, 0, {1, W2(2, 255), 0, 0, 0, 0, 0, 5}, "refused, nothing changed"},
       {'S', 9, {0}, TRUE, 0, {}, "switching off needs no pages"},
       {'S', 7, {2}, TRUE, 0, {}, "transparencies"},
       {'S', 10, {1, 0, 2}, FALSE, R, {}, "kind 0 refuses value 2"},
@@ -68,6 +77,9 @@ TEST_F(SettingsTest, LayoutTable) {
       {'S', 20, {3}, FALSE, R, {}, "3 pages per sheet is not offered"},
       {'S', 20, {6, 1, 2}, TRUE, 0, {}, "6 up with border"},
       {'G', 20, {}, TRUE, 0, {6, 1, 2}, "read back"},
+      {'S', 20, {4, 0, 13}, FALSE, R, {}, "page orders are 0 to 12"},
+      {'S', 20, {4, 0, kMinusOne}, FALSE, R, {}, "not cut to 16 bits either"},
+      {'G', 20, {}, TRUE, 0, {6, 1, 2}, "refused orders change nothing"},
       {'S', 21, {19}, FALSE, R, {}, "scaling from 20"},
       {'S', 21, {501}, FALSE, R, {}, "scaling to 500"},
       {'S', 21, {150}, TRUE, 0, {}, "in range"},
@@ -89,6 +101,8 @@ TEST_F(SettingsTest, LayoutTable) {
       {'S', 25, {W2(6, 6)}, FALSE, R, {}, "at most 5 x 5"},
       {'S', 25, {W2(5, 5), 3, 7, 10}, TRUE, 0, {}, "5 x 5 with both marks"},
       {'G', 25, {}, TRUE, 0, {W2(5, 5), 3, 7, 10}, "read back"},
+      {'S', 25, {W2(4, 4), 0, 0x10007, 0}, FALSE, R, {}, "a print format wider than 16 bits"},
+      {'G', 25, {}, TRUE, 0, {W2(5, 5), 3, 7, 10}, "is not stored cut"},
   });
   EXPECT_EQ(Dc()->Main()->pagesPerSheet, 1);
 }
@@ -107,6 +121,30 @@ TEST_F(PdfSettingsTest, BookletIsNotOfferedForPdf) {
       {'S', 23, {0}, TRUE, 0, {}, "switching it off is always possible"},
   });
 }
+
+// Covers, inserted sheets and backing sheets are fed by the PCL XL module alone: in the other
+// languages they are refused, as the Publishing tab offers none there, and nothing is stored.
+class PublishingLanguageTest : public SettingsTest, public testing::WithParamInterface<BYTE> {
+ protected:
+  BYTE PdlCode() override { return GetParam(); }
+};
+
+TEST_P(PublishingLanguageTest, CoversInsertsAndInterleavingAreRefused) {
+  Run({
+      {'S', 8, {0x13, 0, 3}, FALSE, A, {}, "no covers"},
+      {'G', 8, {}, TRUE, 0, {0}, "covers still off"},
+      {'S', 9, {1, W2(2, 255), 0, 0, 0, 0, 0, 5}, FALSE, A, {}, "no page inserts"},
+      {'G', 9, {}, TRUE, 0, {0}, "inserts still off"},
+      {'S', 7, {2}, TRUE, 0, {}, "transparencies"},
+      {'S', 10, {1, 1, 4}, FALSE, A, {}, "no interleaving"},
+      {'G', 10, {}, TRUE, 0, {0}, "interleaving still off"},
+      {'S', 8, {0}, TRUE, 0, {}, "switching covers off is always possible"},
+      {'S', 9, {0}, TRUE, 0, {}, "and inserts"},
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Pcl5AndPdf, PublishingLanguageTest,
+                         testing::Values(PDL_KIND_PCL5C, PDL_KIND_PCL5E, PDL_KIND_PDF));
 
 TEST_F(SettingsTest, NupOfSixRotatesTheSheet) {
   ASSERT_NE(Dc(), nullptr);
@@ -140,8 +178,12 @@ TEST_F(SettingsTest, OutputBinAndFinishingTable) {
       {'S', 62, {1, 5}, FALSE, A, {}, "the finisher main tray has no mailbox"},
       {'S', 64, {1, 3}, TRUE, 0, {}, "the finisher staples"},
       {'G', 64, {}, TRUE, 0, {1, 3}, "read back"},
+      {'S', 64, {1, 256}, FALSE, R, {}, "staple positions fit 8 bits"},
       {'S', 65, {1, 2}, TRUE, 0, {}, "the finisher punches"},
       {'G', 65, {}, TRUE, 0, {1, 2}, "read back"},
+      {'S', 65, {1, 0x4000}, FALSE, R, {}, "punch kinds fit 14 bits"},
+      {'G', 64, {}, TRUE, 0, {1, 3}, "refused, the staple stays"},
+      {'G', 65, {}, TRUE, 0, {1, 2}, "and the punch"},
       {'S', 60, {1}, TRUE, 0, {}, "the bin already chosen"},
       {'G', 64, {}, TRUE, 0, {1, 3}, "keeps the staple choice"},
       {'S', 66, {1}, TRUE, 0, {}, "the finisher offsets"},
@@ -151,12 +193,17 @@ TEST_F(SettingsTest, OutputBinAndFinishingTable) {
       {'S', 63, {1, 1, 0}, TRUE, 0, {}, "collate with separation 1 of this block"},
       {'G', 66, {}, TRUE, 0, {2}, "id 63's separation 1 is id 66's rotation"},
       {'G', 63, {}, TRUE, 0, {1, 1, 0}, "read back"},
+      {'S', 63, {1, 3, 0}, FALSE, R, {}, "separation 0 to 2 here too"},
+      {'S', 63, {0, 0x7FFFFFFF, 0}, FALSE, R, {}, "not taken as none"},
+      {'G', 63, {}, TRUE, 0, {1, 1, 0}, "refused, nothing changed"},
       {'S', 60, {2}, TRUE, 0, {}, "the top tray"},
       {'G', 64, {}, TRUE, 0, {0}, "a new bin clears stapling"},
       {'G', 66, {}, TRUE, 0, {0}, "and separation"},
       {'S', 64, {1, 3}, FALSE, A, {}, "the top tray does not staple"},
       {'S', 62, {1, 5}, TRUE, 0, {}, "the top tray has a mailbox"},
       {'G', 62, {}, TRUE, 0, {1, 5}, "read back"},
+      {'S', 62, {1, 0x1000}, FALSE, R, {}, "mailbox numbers fit 12 bits"},
+      {'G', 62, {}, TRUE, 0, {1, 5}, "refused, the mailbox stays"},
       {'S', 61, {2}, TRUE, 0, {}, "bin chosen by its value 2"},
       {'G', 60, {}, TRUE, 0, {1}, "is bin number 1"},
       {'S', 60, {0}, TRUE, 0, {}, "centre tray, no finisher"},

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/config.h"
+#include "platform/memory.h"
+#include "platform/protect.h"
 #include "platform/store.h"
 #include "printerdata/CPrinterData.h"
 #include "settings_fixture.h"
@@ -90,12 +92,57 @@ TEST_F(SettingsStoreTest, LoginPasswordIsSealedNotStoredInClear) {
   ASSERT_NE(pd.GetPrinterSetup(), nullptr);
   EXPECT_STREQ(pd.GetPrinterSetup()->userLoginPassword, "loginpw7");
 
-  // Another user's protection cannot open it.
+  // Every user who prints on the printer sends the same login.
   Reopen();
   qv::platform::Config().userName = u"someone-else";
   ASSERT_NE(Dc(), nullptr);
   ASSERT_TRUE(GetText(JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD, text));
+  EXPECT_EQ(text, "loginpw7");
+  CPrinterData theirs;
+  ASSERT_TRUE(theirs.Setup(nullptr, printerdatatest::kPrinter, PLATFORM_NT5, true, true, 0, false));
+  EXPECT_STREQ(theirs.GetPrinterSetup()->userLoginPassword, "loginpw7");
+
+  // A value sealed before for its saving user alone: another user reads no password, and a
+  // save of theirs with none to seal leaves it; its user still reads it, and their next save
+  // seals it for everyone.
+  Reopen();
+  qv::platform::Config().userName = u"tester";
+  std::vector<BYTE> block(sizeof(PRINTER_SETUP_BLOCK));
+  std::memcpy(block.data(), pd.GetPrinterSetup(), block.size());
+  {
+    // As the earlier writer sealed it: the same fields, for this user only.
+    std::vector<BYTE> plain;
+    const auto* b = reinterpret_cast<const PRINTER_SETUP_BLOCK*>(block.data());
+    auto put = [&](const auto& field) { plain.insert(plain.end(), reinterpret_cast<const BYTE*>(&field),
+                                                     reinterpret_cast<const BYTE*>(&field) + sizeof field); };
+    put(b->userLoginPassword), put(b->longUserLoginPassword), put(b->promptLoginPassword);
+    put(b->pdfPassword1), put(b->pdfPassword2);
+    BYTE entropy[] = {'S', 'e', 't', 'u', 'p', 'S', 'e', 'c', 'r', 'e', 't', 's'};
+    DATA_BLOB in{static_cast<DWORD>(plain.size()), plain.data()}, ent{sizeof entropy, entropy}, out{};
+    ASSERT_TRUE(CryptProtectData(&in, nullptr, &ent, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out));
+    HANDLE h = Open(PRINTER_ALL_ACCESS);
+    std::u16string name = u"SetupSecrets";
+    ASSERT_EQ(SetPrinterDataW(h, name.data(), REG_BINARY, out.pbData, out.cbData), ERROR_SUCCESS);
+    LocalFree(out.pbData);
+  }
+  qv::platform::Config().userName = u"someone-else";
+  ASSERT_NE(Dc(), nullptr);
+  ASSERT_TRUE(GetText(JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD, text));
   EXPECT_EQ(text, "");
+  ASSERT_TRUE(SetText(JWPD_ID_USER_LOGIN_SPECIFIC_USERNAME, "alice2"));
+  ASSERT_EQ(SaveSettingsAsDefaultOrFail(Dc()), 1u);
+  Reopen();
+  qv::platform::Config().userName = u"tester";
+  ASSERT_NE(Dc(), nullptr);
+  ASSERT_TRUE(GetText(JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD, text));
+  EXPECT_EQ(text, "loginpw7") << "kept for the user who sealed it";
+  ASSERT_TRUE(SetText(JWPD_ID_USER_LOGIN_SPECIFIC_USERNAME, "alice"));
+  ASSERT_EQ(SaveSettingsAsDefaultOrFail(Dc()), 1u);
+  Reopen();
+  qv::platform::Config().userName = u"someone-else";
+  ASSERT_NE(Dc(), nullptr);
+  ASSERT_TRUE(GetText(JWPD_ID_USER_LOGIN_SPECIFIC_PASSWORD, text));
+  EXPECT_EQ(text, "loginpw7") << "sealed for everyone by its user's save";
   Reopen();
   qv::platform::Config().userName = u"tester";
 }

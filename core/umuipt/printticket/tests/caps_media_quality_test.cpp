@@ -117,7 +117,10 @@ TEST_F(MediaCaps, InputBinsByTheirValueAndAvailability) {
 }
 
 TEST_F(MediaCaps, MediaTypesOrientationsAndTheirProperties) {
-  Install(ModelText("qw7655c.mds").Set("MEDIA_TYPE 2", "ValueID", "284").Set("MEDIA_TYPE 3", "ValueID", "261"));
+  Install(ModelText("qw7655c.mds")
+              .Set("MEDIA_TYPE 2", "ValueID", "284")
+              .Set("MEDIA_TYPE 3", "ValueID", "261")
+              .Set("MEDIA_TYPE 4", "ValueID", "258"));
   ASSERT_EQ(Build(), S_OK);
   const std::string type = Feature("psk:PageMediaType");
   EXPECT_EQ(Options(type), (Names{"psk:Plain", "psk:Transparency", "psk:AutoSelect", "qv:Letterhead", "qv:Recycled"}));

@@ -75,6 +75,10 @@ bool CImage::ConvertImageData(const BITMAPINFOHEADER& header, const BYTE* bits, 
     return false;
   };
   std::vector<BYTE> out;
+  // The whole image at once: grown row by row, the stream would double past it (a full-page
+  // picture of 11.6 MB held 16 MB) and copy itself at each doubling.
+  const std::size_t rowBytes = bpp <= 8 ? (static_cast<std::size_t>(bpp) * width_ + 7) / 8 : static_cast<std::size_t>(width_) * 3;
+  if (rowBytes * height_ <= 0xFFFFFFFFu) content_.Reserve(static_cast<DWORD>(rowBytes * height_));
   if (bpp <= 8) {
     const std::size_t row = (static_cast<std::size_t>(bpp) * width_ + 7) / 8;
     if (row == 0 || height_ == 0) return false;
@@ -87,6 +91,22 @@ bool CImage::ConvertImageData(const BITMAPINFOHEADER& header, const BYTE* bits, 
   if (out.empty() || height_ == 0) return false;
   const BYTE orR = GetRValue(params_.orColor), orG = GetGValue(params_.orColor), orB = GetBValue(params_.orColor);
   if (bpp == 24 && params_.orColor != 0) CheckColor(orR, orG, orB);
+  if (bpp == 24 && params_.orColor == 0) {
+    // The common picture: its rows turned from blue, green, red in one pass, the colour looked
+    // for only until it is found.
+    for (DWORD y = 0; y < height_; ++y) {
+      const BYTE* s = bits + y * stride;
+      BYTE* o = out.data();
+      for (DWORD x = 0; x < width_; ++x, s += 3, o += 3) {
+        o[0] = s[2];
+        o[1] = s[1];
+        o[2] = s[0];
+      }
+      for (DWORD x = 0; !color_ && x < width_; ++x) CheckColor(out[3 * x], out[3 * x + 1], out[3 * x + 2]);
+      if (WriteStream(out.data(), static_cast<DWORD>(out.size())) != out.size()) return fail();
+    }
+    return true;
+  }
   for (DWORD y = 0; y < height_; ++y) {
     const BYTE* s = bits + y * stride;
     BYTE* o = out.data();

@@ -61,7 +61,8 @@ bool CStdEncrypt::SetSecurity(const PRINTER_SETUP_BLOCK* setup, const BYTE docum
   std::string owner, user;
   const bool read = ReadPassword(setup, setup->pdfPassword1, codePage, owner) &&
                     ReadPassword(setup, setup->pdfPassword2, codePage, user);
-  const bool ok = read && SetSecurity(setup->pdfSecurityKind, PdfSettings::PdfPermissions(*setup), owner, user, documentId);
+  const bool ok =
+      read && SetSecurity(setup->pdfSecurityKind, PdfSettings::DocumentPermissions(*setup), owner, user, documentId);
   PdfSecureWipe(owner.data(), owner.size());
   PdfSecureWipe(user.data(), user.size());
   return ok;
@@ -79,10 +80,25 @@ bool CStdEncrypt::ReadPassword(const PRINTER_SETUP_BLOCK* setup, const CHAR* fie
   return ok;
 }
 
-bool CStdEncrypt::SetSecurity(WORD level, LONG permissions, const std::string& owner, const std::string& user,
+bool CStdEncrypt::SetSecurity(WORD level, LONG permissions, const std::string& givenOwner, const std::string& user,
                               const BYTE documentId[16]) {
   keyLength_ = 0;
   flags_ = 0;
+  // Without an owner password of its own the owner's rights would open with the user's (or
+  // with none) and the restrictions would hold nothing: the owner password is then random
+  // bytes that nobody knows.
+  std::string owner = givenOwner;
+  if (owner.empty()) {
+    owner.resize(32);
+    if (!qv::platform::RandomBytes(reinterpret_cast<BYTE*>(owner.data()), owner.size())) return false;
+  }
+  const bool ok = SetSecurityWith(level, permissions, owner, user, documentId);
+  PdfSecureWipe(owner.data(), owner.size());
+  return ok;
+}
+
+bool CStdEncrypt::SetSecurityWith(WORD level, LONG permissions, const std::string& owner, const std::string& user,
+                                  const BYTE documentId[16]) {
   switch (level) {
     case PdfSettings::kLevelRc4_128: v_ = 2; length_ = 128; method_ = 0x101; break;
     case PdfSettings::kLevelAes128: v_ = 4; length_ = 128; method_ = 0x201; break;
@@ -105,7 +121,7 @@ DWORD CStdEncrypt::GetFileKey(BYTE* buffer, DWORD size) const {
 void CStdEncrypt::ComputeOwnerEntry(const std::string& owner, const std::string& user) {
   const DWORD n = length_ / 8;
   BYTE padded[32];
-  PadPassword(owner.empty() ? user : owner, padded);
+  PadPassword(owner, padded);
   BYTE digest[16];
   PdfMd5(padded, 32, digest);
   if (r_ >= 3) {
@@ -163,10 +179,7 @@ void CStdEncrypt::ComputeUserEntry(const std::string& user, const BYTE documentI
   qv::platform::RandomBytes(u_ + 16, 16);
 }
 
-bool CStdEncrypt::ComputeAes256Entries(const std::string& user, const std::string& givenOwner) {
-  // As in the older revisions' O entry, an empty owner password stands for the user password:
-  // hashed as it is, the empty password would open the file as its owner.
-  const std::string& owner = givenOwner.empty() ? user : givenOwner;
+bool CStdEncrypt::ComputeAes256Entries(const std::string& user, const std::string& owner) {
   CPdfCrypto crypto;
   crypto.LoadLibrary();
   BYTE salts[16];

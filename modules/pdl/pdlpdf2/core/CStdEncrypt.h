@@ -17,7 +17,9 @@ class CStdEncrypt : public CPdfObject {
   // Nothing without a block. False when a password field cannot be read or encoded or a step
   // fails; no key is then available.
   bool SetSecurity(const PRINTER_SETUP_BLOCK* setup, const BYTE documentId[16], UINT codePage);
-  // The same from values (the block's reading done): the passwords' bytes as hashed.
+  // The same from values (the block's reading done): the passwords' bytes as hashed. An empty
+  // owner password stands for random bytes, so that no password but a given owner's one opens
+  // the document with the owner's rights.
   bool SetSecurity(WORD level, LONG permissions, const std::string& ownerPassword, const std::string& userPassword,
                    const BYTE documentId[16]);
   // A stored password field as the level's bytes.
@@ -38,6 +40,8 @@ class CStdEncrypt : public CPdfObject {
   static void PadPassword(const std::string& password, BYTE out[32]);
 
  private:
+  bool SetSecurityWith(WORD level, LONG permissions, const std::string& owner, const std::string& user,
+                       const BYTE documentId[16]);
   void ComputeOwnerEntry(const std::string& owner, const std::string& user);
   void ComputeFileKey(const std::string& user, const BYTE documentId[16]);
   void ComputeUserEntry(const std::string& user, const BYTE documentId[16]);

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "printerdata/PasswordCipher.h"
-#include "PdfHash.h"
+#include "printerdata/PdfPasswordField.h"
 
 void PdfSettings::SetDefaults(PRINTER_SETUP_BLOCK& s) {
   PdfOptionFlags(s) = kEmbedFonts | kCompress;
@@ -21,35 +20,9 @@ void PdfSettings::SetDefaults(PRINTER_SETUP_BLOCK& s) {
 }
 
 bool PdfSettings::ReadPassword(const CHAR field[kPasswordField], std::string& out) {
-  out.clear();
-  const auto* bytes = reinterpret_cast<const BYTE*>(field);
-  if (!PasswordCipher::IsSet(bytes, kPasswordField)) return true;
-  std::size_t n = 0;
-  while (n < kPasswordField && bytes[n] >= 0x20 && bytes[n] < 0x7F) ++n;
-  bool plain = n > 0 && n <= kPasswordMax;
-  for (std::size_t k = n; plain && k < kPasswordField; ++k) plain = bytes[k] == 0;
-  if (plain) {
-    out.assign(field, n);
-    return true;
-  }
-  char text[kPasswordField];
-  PasswordCipher cipher;
-  const int length = cipher.Unprotect(text, bytes, kPasswordField);
-  if (length < 0 || static_cast<std::size_t>(length) > kPasswordMax) {
-    PdfSecureWipe(text, sizeof text);
-    return false;
-  }
-  out.assign(text, static_cast<std::size_t>(length));
-  PdfSecureWipe(text, sizeof text);
-  return true;
+  return qv::printerdata::ReadPdfPasswordField(field, out);
 }
 
 bool PdfSettings::StorePassword(CHAR field[kPasswordField], const std::string& text) {
-  if (text.size() > kPasswordMax) return false;
-  if (text.empty()) {
-    std::memset(field, 0, kPasswordField);
-    return true;
-  }
-  PasswordCipher cipher;
-  return cipher.Protect(reinterpret_cast<BYTE*>(field), text.c_str(), kPasswordField) == static_cast<int>(kPasswordField);
+  return qv::printerdata::StorePdfPasswordField(field, text);
 }

@@ -22,7 +22,7 @@ struct PdfSettings {
   static constexpr WORD kLevelRc4_128 = 2;
   static constexpr WORD kLevelAes128 = 3;
   static constexpr WORD kLevelAes256 = 5;
-  static constexpr std::size_t kPasswordField = 32;
+  static constexpr std::size_t kPasswordField = 32;  // as printerdata/PdfPasswordField.h
   static constexpr std::size_t kPasswordMax = 16;
 
   static WORD& PdfOptionFlags(PRINTER_SETUP_BLOCK& s) { return s.pdfOptions; }
@@ -34,6 +34,12 @@ struct PdfSettings {
   static CHAR* PdfUserPassword(PRINTER_SETUP_BLOCK& s) { return s.pdfPassword2; }
   static LONG PdfPermissions(const PRINTER_SETUP_BLOCK& s) { return static_cast<LONG>(s.dword488); }
   static void SetPdfPermissions(PRINTER_SETUP_BLOCK& s, LONG p) { s.dword488 = static_cast<DWORD>(p); }
+  // The permissions a document gets: those the owner password asks for when one is asked for,
+  // else every right (printer_setup.h). Taken from the security flags rather than the stored
+  // field, which blocks written before held as 0 or as a value that forbade printing.
+  static LONG DocumentPermissions(const PRINTER_SETUP_BLOCK& s) {
+    return (s.pdfPasswordFlags & kChangePassword) != 0 ? PDF_PERMISSIONS_OWNER : PDF_PERMISSIONS_ALL;
+  }
   static DWORD& PdfSaveOptions(PRINTER_SETUP_BLOCK& s) { return s.pdfOptions2; }
   static WCHAR* PdfDefaultFolder(PRINTER_SETUP_BLOCK& s) { return reinterpret_cast<WCHAR*>(s.pdfOptionText); }
   static WCHAR* PdfTargetFile(PRINTER_SETUP_BLOCK& s) { return s.text1396; }

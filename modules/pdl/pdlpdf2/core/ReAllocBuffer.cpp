@@ -36,6 +36,19 @@ bool ReAllocBuffer::Grow(DWORD needed) {
   return true;
 }
 
+bool ReAllocBuffer::Reserve(DWORD more) {
+  if (free_ >= more) return true;
+  const std::size_t want = static_cast<std::size_t>(used_) + more;
+  const std::size_t blocks = (want + kBlock - 1) / kBlock;
+  if (blocks * kBlock > 0xFFFFFFFFu) return false;
+  auto* grown = static_cast<BYTE*>(std::realloc(data_, blocks * kBlock));
+  if (grown == nullptr) return false;
+  data_ = grown;
+  free_ = static_cast<DWORD>(blocks * kBlock - used_);
+  blocks_ = static_cast<DWORD>(blocks);
+  return true;
+}
+
 DWORD ReAllocBuffer::WriteToBuffer(BYTE value) { return WriteToBuffer(&value, 1); }
 
 DWORD ReAllocBuffer::WriteToBuffer(const void* data, DWORD length) {

@@ -22,6 +22,9 @@ class ReAllocBuffer {
   // Frees and starts again with one empty block.
   bool Reset();
 
+  // Room for more bytes after those stored, allocated at once (in whole blocks, no more): for a
+  // writer that knows what it will write. False when it cannot be had; the buffer is as it was.
+  bool Reserve(DWORD more);
   // Bytes stored: 1 or length, 0 for none or when the buffer cannot grow.
   DWORD WriteToBuffer(BYTE value);
   DWORD WriteToBuffer(const void* data, DWORD length);

@@ -20,6 +20,7 @@ constexpr DWORD kContextHelp[] = {1047, 878, 1049, 879, 1048, 880, 1070, 881, 10
                                   IDOK, 124, IDCANCEL, 125, 0, 0};
 
 constexpr BYTE kOutputSaveAndPrint = 2;
+constexpr WORD kPasswordsMissing = 2646, kPasswordsCaption = 2627;
 
 void Check(HWND hDlg, int id, bool on) { CheckDlgButton(hDlg, id, on ? BST_CHECKED : BST_UNCHECKED); }
 void Enable(HWND hDlg, int id, bool on) { EnableWindow(GetDlgItem(hDlg, id), on ? TRUE : FALSE); }
@@ -86,7 +87,11 @@ void PDLPdfDLG::ApplyLanguageLayout(HWND hDlg) {
 
 INT_PTR PDLPdfDLG::OnCommand(HWND hDlg, UINT_PTR command, LONG_PTR) {
   const bool clicked = HIWORD(command) == BN_CLICKED;
-  if (!EndOnButton(hDlg, command) && clicked) {
+  if (LOWORD(command) == IDOK && m_security != 0 && !PasswordAsked()) {
+    // A secured file that no password opens and guards is none: the passwords are asked for.
+    MessageBoxById(hDlg, kPasswordsMissing, kPasswordsCaption, MB_ICONWARNING);
+    SetFocus(GetDlgItem(hDlg, kSecuritySettings));
+  } else if (!EndOnButton(hDlg, command) && clicked) {
     switch (LOWORD(command)) {
       case kEmbedFonts: m_embedFonts = m_embedFonts != 0 ? 0 : 1; break;
       case kCompress: m_compress = m_compress != 0 ? 0 : 1; break;
@@ -115,6 +120,11 @@ INT_PTR PDLPdfDLG::OnCommand(HWND hDlg, UINT_PTR command, LONG_PTR) {
   }
   TieSettings();
   return 1;
+}
+
+bool PDLPdfDLG::PasswordAsked() const {
+  AlignedSetup copy = SetupCopy();
+  return (PdfSettings::PdfSecurityFlags(copy.block) & (PdfSettings::kOpenPassword | PdfSettings::kChangePassword)) != 0;
 }
 
 void PDLPdfDLG::TieSettings() {

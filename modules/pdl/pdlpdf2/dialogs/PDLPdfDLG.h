@@ -41,6 +41,8 @@ class PDLPdfDLG : public PdfDialogBase {
   void ApplyLanguageLayout(HWND hDlg);
   // What ties the output mode and the owner password together, applied to the block at once.
   void TieSettings();
+  // Whether the stored security settings ask for a password to open or to change the document.
+  bool PasswordAsked() const;
 
   BYTE m_embedFonts = 1;
   BYTE m_security = 0;

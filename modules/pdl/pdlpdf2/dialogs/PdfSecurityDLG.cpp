@@ -95,17 +95,30 @@ void PdfSecurityDLG::DisableOwnerPassword(HWND hDlg) {
   Wipe(m_owner.confirm);
 }
 
-void PdfSecurityDLG::ShowPair(HWND hDlg, int edit, int confirmEdit, const Password& pair) {
-  WCHAR wide[DialogUtil::kMaxWideText] = {};
-  SetDlgItemTextW(hDlg, edit, ToWide(wide, pair.text, false));
-  SetDlgItemTextW(hDlg, confirmEdit, ToWide(wide, pair.confirm, false));
-  PdfSecureWipe(wide, sizeof wide);
+UINT PdfSecurityDLG::PasswordCodePage() const {
+  CApiPrinterData* pd = PrinterData();
+  const UINT codePage = pd != nullptr ? pd->GetCodePage() : 0;
+  return codePage != 0 ? codePage : GetACP();
 }
 
+void PdfSecurityDLG::ShowPair(HWND hDlg, int edit, int confirmEdit, const Password& pair) {
+  const UINT codePage = PasswordCodePage();
+  for (const auto& [id, text] : {std::pair{edit, pair.text}, std::pair{confirmEdit, pair.confirm}}) {
+    std::u16string wide = qv::U16FromCodePage(codePage, text);
+    SetDlgItemTextW(hDlg, id, wide.c_str());
+    PdfSecureWipe(wide.data(), wide.size() * sizeof(char16_t));
+  }
+}
+
+// The password as bytes of the code page (the dialog's plain narrowing kept only the low byte
+// of each character: the euro became 0xAC, and the document opened with no password typed).
 void PdfSecurityDLG::ReadEdit(HWND hDlg, int edit, char* buffer) {
   WCHAR wide[kBufferBytes] = {};
   GetDlgItemTextW(hDlg, edit, wide, static_cast<int>(kBufferBytes));
-  ToAnsi(buffer, kBufferBytes, wide, false);
+  std::string bytes = qv::CodePageFromU16(PasswordCodePage(), std::u16string_view(wide));
+  std::memset(buffer, 0, kBufferBytes);
+  bytes.copy(buffer, kBufferBytes - 1);
+  PdfSecureWipe(bytes.data(), bytes.size());
   PdfSecureWipe(wide, sizeof wide);
 }
 
@@ -254,6 +267,13 @@ bool PdfSecurityDLG::CheckPasswords(HWND hDlg) {
     SetFocus(GetDlgItem(hDlg, kUserPassword));
     return false;
   }
+  // "Security" on with no password asked for would make a secured file that anyone opens and
+  // changes: one password at least is asked for.
+  if (g_SecurityChecked != 0 && m_flags[0] == 0 && m_flags[1] == 0) {
+    MessageBoxById(hDlg, kMissing, kPasswordsCaption, MB_ICONWARNING);
+    SetFocus(GetDlgItem(hDlg, kRequireOpen));
+    return false;
+  }
   if (m_flags[0] != 0 && m_flags[1] != 0 && std::strcmp(m_user.text, m_owner.text) == 0) {
     MessageBoxById(hDlg, kEqual, kPasswordsCaption, MB_ICONWARNING);
     return false;
@@ -275,9 +295,10 @@ bool PdfSecurityDLG::Encodable(HWND hDlg, int edit, WORD level) const {
   GetDlgItemTextW(hDlg, edit, wide, static_cast<int>(kBufferBytes));
   std::u16string text(wide);
   bool lost = false;
-  std::string ansi = qv::CodePageFromU16(TextCodePage(), text, &lost);
+  const UINT codePage = PasswordCodePage();
+  std::string ansi = qv::CodePageFromU16(codePage, text, &lost);
   std::string bytes;
-  const bool ok = !lost && qv::U16FromCodePage(TextCodePage(), ansi) == text && EncodePdfPassword(level, text, bytes);
+  const bool ok = !lost && qv::U16FromCodePage(codePage, ansi) == text && EncodePdfPassword(level, text, bytes);
   PdfSecureWipe(wide, sizeof wide);
   PdfSecureWipe(text.data(), text.size() * sizeof(char16_t));
   PdfSecureWipe(ansi.data(), ansi.size());
@@ -307,7 +328,7 @@ INT_PTR PdfSecurityDLG::OnCommand(HWND hDlg, UINT_PTR command, LONG_PTR) {
                      : id == kOwnerPassword ? m_owner.text : m_owner.confirm;
       if (code == EN_KILLFOCUS) ReadEdit(hDlg, id, buffer);
       // The stored password holds 16 bytes: in a double-byte code page fewer characters fit.
-      if (code == EN_CHANGE && !CuttingEdit()) CutEditToBytes(hDlg, id, PdfSettings::kPasswordMax, TextCodePage());
+      if (code == EN_CHANGE && !CuttingEdit()) CutEditToBytes(hDlg, id, PdfSettings::kPasswordMax, PasswordCodePage());
       break;
     }
     case IDOK: if (CheckPasswords(hDlg)) EndOnButton(hDlg, command); break;
@@ -325,7 +346,7 @@ INT_PTR PdfSecurityDLG::SaveSettings(HWND hDlg, UINT_PTR, LONG_PTR) {
     for (int bit = 0; bit < 6; ++bit) flags = static_cast<WORD>(flags | ((m_flags[bit] & 1u) << bit));
     PdfSettings::PdfSecurityFlags(s) = flags;
     PdfSettings::PdfEncryptionLevel(s) = m_level;
-    PdfSettings::SetPdfPermissions(s, m_flags[1] != 0 ? 192 : -4);
+    PdfSettings::SetPdfPermissions(s, m_flags[1] != 0 ? PDF_PERMISSIONS_OWNER : PDF_PERMISSIONS_ALL);
     PdfSettings::StorePassword(PdfSettings::PdfOwnerPassword(s), m_owner.text);
     PdfSettings::StorePassword(PdfSettings::PdfUserPassword(s), m_user.text);
   });

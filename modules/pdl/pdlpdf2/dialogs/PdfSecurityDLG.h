@@ -50,6 +50,9 @@ class PdfSecurityDLG : public PdfDialogBase {
   bool Encodable(HWND hDlg, int edit, WORD level) const;
   // The level of the encryption list's selection.
   static WORD SelectedLevel(HWND hDlg);
+  // The code page the passwords are stored in: the one the job reads them with (the printer
+  // data's), so that a character typed is the character the document is protected with.
+  UINT PasswordCodePage() const;
 
   BYTE m_flags[6] = {};  // open, change, then bits 2 to 5 as loaded
   WORD m_level = 1;

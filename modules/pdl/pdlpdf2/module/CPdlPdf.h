@@ -174,12 +174,24 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   static bool ComposesRop(DWORD rop);
   COMPOSED_BLIT DescribeBlit(CApiObjBrush* brush, CApiObjRegion* clip, CApiObjBitmap* source, const RECT& dst,
                              const RECT& src, DWORD rop);
+  // The part of the sheet the blit composes: its rectangle within its clip's bounds.
+  RECT ComposedArea(const COMPOSED_BLIT& blit);
   // Composes the blit over what the canvas shows in its rectangle: area is the part on the sheet
   // and pixels its picture (empty, and true, when nothing of it is on the sheet).
   bool ComposeBlit(const COMPOSED_BLIT& blit, RECT& area, CPdfPackedDib& pixels);
-  // Composes the blit and places the result as an image; the PDF clip is the caller's. False
-  // when it could not be made.
+  // Composes the blits one after another over what the canvas shows in area.
+  bool ComposeBlits(const std::vector<COMPOSED_BLIT>& blits, const RECT& area, CPdfPackedDib& pixels);
+  // The blit goes out composed, as an image: it waits in the batch of blits, which goes out at
+  // the next call that draws anything else (FlushComposed). The PDF clip is the caller's. False
+  // when it cannot be composed (too large), and then nothing waits.
   bool PlaceComposedBlit(const COMPOSED_BLIT& blit);
+  // Whether the blit joins the waiting batch: it composes where the batch does, so that blits
+  // laid one over another are composed together, once, instead of each over all before it.
+  // Callers flush the batch before they write the blit's clip when it does not.
+  bool JoinsComposed(const COMPOSED_BLIT& blit);
+  // The waiting batch, composed and placed: one blit alone as it always was, under the clip
+  // written for it; several in one image of their bounds, clipped to their areas.
+  void FlushComposed();
   // Only the canvas takes the composed blit: the page has it drawn another way.
   void KeepComposedBlit(const COMPOSED_BLIT& blit);
   // Inverts what the page shows in the blit's rectangle, text and strokes included: white in
@@ -188,7 +200,12 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   // A blit that may begin a transparency sequence waits for the next call: an AND of a
   // one-bit mask continues the sequence (written as today's vectors), anything else composes it.
   void DeferBlit(COMPOSED_BLIT blit);
+  // Every call that draws begins here: the waiting batch of composed blits goes out, then the
+  // deferred blit unless the call continues its sequence.
   void FlushDeferredBlit(bool continuesSequence);
+  // The same for the blits, which may join the batch: the batch waits, and a deferred blit that
+  // goes out joins it or begins the next.
+  void FlushDeferredOnly(bool continuesSequence);
   // The canvas's copies of what was drawn: fills with their paint, plain images.
   std::vector<RECT> ClipRects(CApiObjRegion* clip);
   bool CanvasPaint(CApiObjBrush* brush, PDF_CANVAS_PAINT& paint);
@@ -208,6 +225,10 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   DWORD m_dwRopState = 0;
   CPdfBlitCanvas m_canvas;
   std::unique_ptr<COMPOSED_BLIT> m_pDeferred;
+  std::vector<COMPOSED_BLIT> m_batch;   // composed blits waiting, in order
+  std::vector<RECT> m_batchAreas;       // their areas on the sheet
+  RECT m_batchBounds{};                 // the areas' bounds
+  std::size_t m_batchBytes = 0;         // bytes of their sources and tiles
   BYTE m_bPagePending = 0;
   bool m_bPageOpen = false;
 };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CApiFontManager.h"
@@ -750,7 +751,7 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
   }
   const DWORD rop = p->dwRop;
   const bool mono = BitsOf(image) == 1;
-  FlushDeferredBlit(rop == PDF_SRCAND && mono);
+  FlushDeferredOnly(rop == PDF_SRCAND && mono);
   if (rop == PDF_DSTCOPY) return 0;
   if ((m_dwRopState & PDF_ROP_PATH_CLIP) == 0 && ComposesRop(rop)) {
     const RGBQUAD* pal = mono ? Palette(image) : nullptr;
@@ -772,6 +773,7 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
         DeferBlit(std::move(b));
         return 0;
       }
+      if (!JoinsComposed(b)) FlushComposed();
       Open(false);
       SetClip(p->pClip);
       // A rectangle too large to compose is drawn as before rather than lost.
@@ -782,6 +784,7 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
     m_dwRopState |= PDF_ROP_XOR_SKIPPED;
     return 0;
   }
+  FlushComposed();
   Open(false);
   SetClip(p->pClip);
   IMAGE_PARAMS params{};
@@ -900,7 +903,7 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
   const DWORD rop = p->dwRop;
   const bool pathClip = (m_dwRopState & PDF_ROP_PATH_CLIP) != 0;
   const bool monoSource = p->pSource != nullptr && BitsOf(p->pSource) == 1;
-  FlushDeferredBlit((rop == PDF_SRCAND && monoSource) ||
+  FlushDeferredOnly((rop == PDF_SRCAND && monoSource) ||
                     (rop == PDF_PATAND && (m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0));
   if (rop == PDF_DSTCOPY) return 0;
   if (!pathClip && ComposesRop(rop)) {
@@ -923,6 +926,7 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
         DeferBlit(std::move(b));
         return 0;
       }
+      if (rop == PDF_DSTINVERT || !JoinsComposed(b)) FlushComposed();
       Open(false);
       SetClip(p->pClip);
       if (rop == PDF_DSTINVERT) {
@@ -933,6 +937,7 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
       if (PlaceComposedBlit(b)) return 0;
     }
   }
+  FlushComposed();
   if (rop == PDF_PATINVERT && !pathClip) {
     RememberPatternColor(p->pBrush);
     return 0;
@@ -1174,9 +1179,9 @@ CPdlPdf::COMPOSED_BLIT CPdlPdf::DescribeBlit(CApiObjBrush* brush, CApiObjRegion*
   return b;
 }
 
-bool CPdlPdf::ComposeBlit(const COMPOSED_BLIT& b, RECT& area, CPdfPackedDib& pixels) {
-  area = {std::min(b.dst.left, b.dst.right), std::min(b.dst.top, b.dst.bottom), std::max(b.dst.left, b.dst.right),
-          std::max(b.dst.top, b.dst.bottom)};
+RECT CPdlPdf::ComposedArea(const COMPOSED_BLIT& b) {
+  RECT area = {std::min(b.dst.left, b.dst.right), std::min(b.dst.top, b.dst.bottom), std::max(b.dst.left, b.dst.right),
+               std::max(b.dst.top, b.dst.bottom)};
   if (!b.clip.empty()) {
     RECT bounds = b.clip[0];
     for (const RECT& c : b.clip) {
@@ -1188,59 +1193,128 @@ bool CPdlPdf::ComposeBlit(const COMPOSED_BLIT& b, RECT& area, CPdfPackedDib& pix
   }
   // Only the part on the sheet is composed.
   const PDF_PAGE_GEOMETRY g = CPdfPrinter::PageGeometryOf(m_pJob);
-  area = {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, g.physicalWidth),
+  return {std::max<LONG>(area.left, 0), std::max<LONG>(area.top, 0), std::min<LONG>(area.right, g.physicalWidth),
           std::min<LONG>(area.bottom, g.physicalHeight)};
+}
+
+bool CPdlPdf::ComposeBlit(const COMPOSED_BLIT& b, RECT& area, CPdfPackedDib& pixels) {
+  area = ComposedArea(b);
   if (area.left >= area.right || area.top >= area.bottom) return true;
+  return ComposeBlits({b}, area, pixels);
+}
+
+bool CPdlPdf::ComposeBlits(const std::vector<COMPOSED_BLIT>& blits, const RECT& area, CPdfPackedDib& pixels) {
   {
     CPdfCanvasDc canvas(area);
     if (!canvas.Ready() || !m_canvas.DrawInto(canvas.Dc(), area)) return false;
     HDC dc = canvas.Dc();
-    canvas.SetClip(b.clip);
-    SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
-    HBRUSH brush = nullptr;
-    HGDIOBJ oldBrush = nullptr;
-    if (b.hasBrush) {
-      brush = b.brush.tile.Empty() ? CreateSolidBrush(b.brush.color)
-                                   : CreateDIBPatternBrushPt(b.brush.tile.Packed(), DIB_RGB_COLORS);
-      if (brush == nullptr) return false;
-      if (!b.brush.tile.Empty()) {
-        const LONG tw = b.brush.tile.Info()->bmiHeader.biWidth, th = std::abs(b.brush.tile.Info()->bmiHeader.biHeight);
-        SetBrushOrgEx(dc, static_cast<int>(((-area.left) % tw + tw) % tw), static_cast<int>(((-area.top) % th + th) % th),
-                      nullptr);
+    for (const COMPOSED_BLIT& b : blits) {
+      canvas.SetClip(b.clip);
+      SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
+      HBRUSH brush = nullptr;
+      HGDIOBJ oldBrush = nullptr;
+      if (b.hasBrush) {
+        brush = b.brush.tile.Empty() ? CreateSolidBrush(b.brush.color)
+                                     : CreateDIBPatternBrushPt(b.brush.tile.Packed(), DIB_RGB_COLORS);
+        if (brush == nullptr) return false;
+        if (!b.brush.tile.Empty()) {
+          const LONG tw = b.brush.tile.Info()->bmiHeader.biWidth, th = std::abs(b.brush.tile.Info()->bmiHeader.biHeight);
+          SetBrushOrgEx(dc, static_cast<int>(((-area.left) % tw + tw) % tw), static_cast<int>(((-area.top) % th + th) % th),
+                        nullptr);
+        }
+        oldBrush = SelectObject(dc, brush);
       }
-      oldBrush = SelectObject(dc, brush);
+      bool ok;
+      if (!b.source.Empty()) {
+        ok = StretchDIBits(dc, b.dst.left, b.dst.top, b.dst.right - b.dst.left, b.dst.bottom - b.dst.top, b.src.left,
+                           b.src.top, b.src.right - b.src.left, b.src.bottom - b.src.top, b.source.Bits(), b.source.Info(),
+                           DIB_RGB_COLORS, b.rop) != 0;
+      } else {
+        ok = PatBlt(dc, std::min(b.dst.left, b.dst.right), std::min(b.dst.top, b.dst.bottom),
+                    std::abs(b.dst.right - b.dst.left), std::abs(b.dst.bottom - b.dst.top), b.rop) != FALSE;
+      }
+      if (oldBrush != nullptr) SelectObject(dc, oldBrush);
+      if (brush != nullptr) DeleteObject(brush);
+      if (!ok) return false;
     }
-    bool ok;
-    if (!b.source.Empty()) {
-      ok = StretchDIBits(dc, b.dst.left, b.dst.top, b.dst.right - b.dst.left, b.dst.bottom - b.dst.top, b.src.left,
-                         b.src.top, b.src.right - b.src.left, b.src.bottom - b.src.top, b.source.Bits(), b.source.Info(),
-                         DIB_RGB_COLORS, b.rop) != 0;
-    } else {
-      ok = PatBlt(dc, std::min(b.dst.left, b.dst.right), std::min(b.dst.top, b.dst.bottom), std::abs(b.dst.right - b.dst.left),
-                  std::abs(b.dst.bottom - b.dst.top), b.rop) != FALSE;
-    }
-    if (oldBrush != nullptr) SelectObject(dc, oldBrush);
-    if (brush != nullptr) DeleteObject(brush);
-    if (!ok) return false;
     // The canvas goes before the image is made: a large area is held once at a time.
     pixels = canvas.Pixels();
   }
   return !pixels.Empty();
 }
 
+namespace {
+bool AreaMeets(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+unsigned long long AreaPixels(const RECT& r) {
+  return static_cast<unsigned long long>(r.right - r.left) * static_cast<unsigned long long>(r.bottom - r.top);
+}
+// Bounds of what waits in a batch: its blits' copies of sources and tiles, and their count.
+constexpr std::size_t kBatchBytes = 64u << 20;
+constexpr std::size_t kBatchBlits = 4096;
+}  // namespace
+
+bool CPdlPdf::JoinsComposed(const COMPOSED_BLIT& b) {
+  if (m_batch.empty()) return false;
+  const RECT area = ComposedArea(b);
+  if (area.left >= area.right || area.top >= area.bottom || !AreaMeets(area, m_batchBounds)) return false;
+  const RECT all{std::min(area.left, m_batchBounds.left), std::min(area.top, m_batchBounds.top),
+                 std::max(area.right, m_batchBounds.right), std::max(area.bottom, m_batchBounds.bottom)};
+  return AreaPixels(all) <= CPdfPackedDib::kMaxPixels && m_batch.size() < kBatchBlits &&
+         m_batchBytes + b.source.Size() + b.brush.tile.Size() <= kBatchBytes;
+}
+
 bool CPdlPdf::PlaceComposedBlit(const COMPOSED_BLIT& b) {
-  RECT area{};
+  const RECT area = ComposedArea(b);
+  if (area.left >= area.right || area.top >= area.bottom) return true;
+  if (AreaPixels(area) > CPdfPackedDib::kMaxPixels) return false;
+  if (!JoinsComposed(b)) {
+    FlushComposed();
+    m_batchBounds = area;
+  }
+  m_batchBounds = {std::min(area.left, m_batchBounds.left), std::min(area.top, m_batchBounds.top),
+                   std::max(area.right, m_batchBounds.right), std::max(area.bottom, m_batchBounds.bottom)};
+  m_batch.push_back(b);
+  m_batchAreas.push_back(area);
+  m_batchBytes += b.source.Size() + b.brush.tile.Size();
+  return true;
+}
+
+void CPdlPdf::FlushComposed() {
+  if (m_batch.empty()) return;
+  std::vector<COMPOSED_BLIT> batch = std::move(m_batch);
+  std::vector<RECT> areas = std::move(m_batchAreas);
+  const RECT area = m_batchBounds;
+  m_batch.clear();
+  m_batchAreas.clear();
+  m_batchBytes = 0;
   CPdfPackedDib pixels;
-  if (!ComposeBlit(b, area, pixels)) return false;
-  if (pixels.Empty()) return true;
+  if (!ComposeBlits(batch, area, pixels)) return;
   const LONG w = area.right - area.left, h = area.bottom - area.top;
+  if (batch.size() > 1) {
+    // The picture covers the areas' bounds; only the areas show it, as the blits one by one
+    // did: their union (nonzero winding, the rectangles all go one way round).
+    std::sort(areas.begin(), areas.end(), [](const RECT& a, const RECT& b) {
+      return std::tie(a.top, a.left, a.bottom, a.right) < std::tie(b.top, b.left, b.bottom, b.right);
+    });
+    areas.erase(std::unique(areas.begin(), areas.end(),
+                            [](const RECT& a, const RECT& b) {
+                              return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+                            }),
+                areas.end());
+    CPdfPrinter& pr = *m_pPrinter;
+    if (pr.IsClipSet()) pr.RestoreState();
+    pr.SaveState();
+    SendRectangles(areas.data(), static_cast<LONG>(areas.size()));
+    pr.Clip(true);
+  }
   float m[6];
   ImageMatrix(m, static_cast<float>(area.left), static_cast<float>(area.top), static_cast<float>(w), static_cast<float>(h),
               true);
   m_pPrinter->DrawImage(&pixels.Info()->bmiHeader, pixels.Bits(), pixels.BitsSize(), nullptr, m, IMAGE_PARAMS{}, true);
   const RECT whole{0, 0, w, h};
-  m_canvas.AddImage(std::move(pixels), area, whole, {});
-  return true;
+  m_canvas.AddImage(std::move(pixels), area, whole, batch.size() > 1 ? std::move(areas) : std::vector<RECT>{});
 }
 
 void CPdlPdf::KeepComposedBlit(const COMPOSED_BLIT& b) {
@@ -1272,10 +1346,20 @@ void CPdlPdf::InvertArea(const COMPOSED_BLIT& b) {
 void CPdlPdf::DeferBlit(COMPOSED_BLIT blit) { m_pDeferred = std::make_unique<COMPOSED_BLIT>(std::move(blit)); }
 
 void CPdlPdf::FlushDeferredBlit(bool continuesSequence) {
+  FlushComposed();
+  FlushDeferredOnly(continuesSequence);
+  FlushComposed();
+}
+
+void CPdlPdf::FlushDeferredOnly(bool continuesSequence) {
   if (!m_pDeferred) return;
   std::unique_ptr<COMPOSED_BLIT> b = std::move(m_pDeferred);
   if (continuesSequence) return;
-  // The sequence did not go on: the waiting blit is composed, and the sequence forgotten.
+  // The sequence did not go on: the waiting blit is composed, and the sequence forgotten. It
+  // joins the batch as any composed blit does (XORs laid one over another are composed
+  // together); what the batch holds goes first when it does not, as this blit's clip is
+  // written now.
+  if (!JoinsComposed(*b)) FlushComposed();
   m_dwRopState &= ~PDF_ROP_XOR_SKIPPED;
   m_nPatternColor = -1;
   Open(false);

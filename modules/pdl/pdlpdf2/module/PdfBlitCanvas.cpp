@@ -97,15 +97,22 @@ CPdfPackedDib CPdfPackedDib::Copy(const BITMAPINFOHEADER& h, const RGBQUAD* colo
   const std::size_t extra = h.biCompression == kBiBitfields ? 12 : entries * sizeof(RGBQUAD);
   if (h.biCompression == kBiBitfields && colors == nullptr) return d;
   const std::size_t size = Stride(h.biWidth, bpp) * rows;
-  d.bitsAt_ = sizeof(BITMAPINFOHEADER) + extra;
-  d.bytes_.resize(d.bitsAt_ + size);
   BITMAPINFOHEADER copy = h;
-  copy.biSize = sizeof(BITMAPINFOHEADER);
   copy.biClrUsed = entries;
-  copy.biSizeImage = static_cast<DWORD>(size);
-  std::memcpy(d.bytes_.data(), &copy, sizeof copy);
+  d = Sized(copy, extra, size);
   if (extra != 0) std::memcpy(d.bytes_.data() + sizeof copy, colors, extra);
   std::memcpy(d.bytes_.data() + d.bitsAt_, bits, size);
+  return d;
+}
+
+CPdfPackedDib CPdfPackedDib::Sized(const BITMAPINFOHEADER& header, std::size_t extra, std::size_t size) {
+  CPdfPackedDib d;
+  d.bitsAt_ = sizeof(BITMAPINFOHEADER) + extra;
+  d.bytes_.resize(d.bitsAt_ + size);
+  BITMAPINFOHEADER h = header;
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  h.biSizeImage = static_cast<DWORD>(size);
+  std::memcpy(d.bytes_.data(), &h, sizeof h);
   return d;
 }
 
@@ -397,8 +404,14 @@ void CPdfCanvasDc::SetClip(const std::vector<RECT>& clip) {
 
 CPdfPackedDib CPdfCanvasDc::Pixels() const {
   const LONG w = area_.right - area_.left, h = area_.bottom - area_.top;
-  CPdfPackedDib d = CPdfPackedDib::White(w, h);
-  if (!Ready() || d.Empty()) return CPdfPackedDib();
+  if (!Ready() || w <= 0 || h <= 0) return CPdfPackedDib();
+  BITMAPINFOHEADER header{};
+  header.biWidth = w;
+  header.biHeight = -h;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = kBiRgb;
+  CPdfPackedDib d = CPdfPackedDib::Sized(header, 0, CPdfPackedDib::Stride(w, 24) * static_cast<std::size_t>(h));
   GdiFlush();
   std::memcpy(d.Bits(), bits_, d.BitsSize());
   return d;

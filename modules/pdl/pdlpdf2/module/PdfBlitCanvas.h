@@ -14,6 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -45,8 +48,31 @@ class CPdfPackedDib {
   static constexpr unsigned long long kMaxPixels = 1ull << 26;
 
  private:
-  std::vector<BYTE> bytes_;
+  // Bytes that a resize leaves as they are: every byte is written before it is read (a copy
+  // of a page-sized picture would otherwise be written twice).
+  template <typename T>
+  struct Uninitialised : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = Uninitialised<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  // A DIB of that header (biSize, biClrUsed and biSizeImage set here), extra bytes of colour
+  // table or masks and size bytes of rows, none of them written yet but the header.
+  static CPdfPackedDib Sized(const BITMAPINFOHEADER& header, std::size_t extra, std::size_t size);
+
+  std::vector<BYTE, Uninitialised<BYTE>> bytes_;
   std::size_t bitsAt_ = 0;
+  friend class CPdfCanvasDc;
 };
 
 // What a fill paints with: a colour, or a tile anchored at the page's origin.

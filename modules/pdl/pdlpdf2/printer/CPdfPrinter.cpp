@@ -142,7 +142,7 @@ void CPdfPrinter::OpenDocumentObjects() {
 
 bool CPdfPrinter::PasswordsPresent() const {
   // A password the settings ask for must be there: a field that came back empty (its sealed
-  // copy lost or unreadable) would give a file that opens without it.
+  // copy lost or unreadable) would give a file that opens without it. One is asked for at least.
   alignas(8) PRINTER_SETUP_BLOCK setup = setup_;
   const WORD flags = PdfSettings::PdfSecurityFlags(setup);
   auto empty = [](const CHAR* field) {
@@ -153,7 +153,8 @@ bool CPdfPrinter::PasswordsPresent() const {
   };
   if ((flags & PdfSettings::kOpenPassword) != 0 && empty(PdfSettings::PdfUserPassword(setup))) return false;
   if ((flags & PdfSettings::kChangePassword) != 0 && empty(PdfSettings::PdfOwnerPassword(setup))) return false;
-  return true;
+  // Security with no password asked for would be a secured file that anyone opens and changes.
+  return (flags & (PdfSettings::kOpenPassword | PdfSettings::kChangePassword)) != 0;
 }
 
 bool CPdfPrinter::StartEncryption() {

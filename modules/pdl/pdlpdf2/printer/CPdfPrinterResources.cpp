@@ -26,12 +26,12 @@ std::size_t DibBitsSize(const BITMAPINFOHEADER& h) {
   return static_cast<std::size_t>((bpp * w + 31) / 32 * 4 * rows);
 }
 
-// A 128-bit key of a picture's bytes, in four lanes of 64 bits that take the 8-byte words in
-// turn (multiply and fold, as the fast non-cryptographic hashes do): the lanes' products do
-// not wait on one another, so a repeat is found near memory speed, a small part of what
-// encoding the picture costs (a full-page picture on each of 20 pages spent a fifth of the job
-// in a key of two lanes that each took every word). The key only tells drawings of one picture
-// apart; nothing depends on it being hard to forge.
+// A 128-bit key of a picture's bytes, in four lanes that take the 8-byte words in turn
+// (multiply and fold, as the fast non-cryptographic hashes do, or the processor's CRC-32C):
+// the lanes do not wait on one another, so a repeat is found near memory speed, a small part
+// of what encoding the picture costs (a full-page picture on each of 20 pages spent a fifth of
+// the job in a key of two lanes that each took every word). The key only tells drawings of one
+// picture apart; nothing depends on it being hard to forge.
 class ImageKey {
  public:
   void Add(const BYTE* p, std::size_t n) {
@@ -42,19 +42,28 @@ class ImageKey {
       Word(w);
     }
     if (n >= 32) {
-      // The lanes in registers. Each lane mixes with constants of its own, so that the compiler
-      // keeps them scalar: its vector form lacks a 64-bit multiply.
-      std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
       const std::size_t stripes = n / 32;
-      for (std::size_t s = 0; s < stripes; ++s, p += 32) {
-        std::uint64_t w[4];
-        std::memcpy(w, p, 32);
-        a = Step<0>(a, w[0]);
-        b = Step<1>(b, w[1]);
-        c = Step<2>(c, w[2]);
-        d = Step<3>(d, w[3]);
+#if defined(__x86_64__)
+      if (HasCrc()) {
+        CrcStripes(p, stripes, lanes_);
+      } else
+#endif
+      {
+        // The lanes in registers. Each lane mixes with constants of its own, so that the
+        // compiler keeps them scalar: its vector form lacks a 64-bit multiply.
+        std::uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+        const BYTE* q = p;
+        for (std::size_t s = 0; s < stripes; ++s, q += 32) {
+          std::uint64_t w[4];
+          std::memcpy(w, q, 32);
+          a = Step<0>(a, w[0]);
+          b = Step<1>(b, w[1]);
+          c = Step<2>(c, w[2]);
+          d = Step<3>(d, w[3]);
+        }
+        lanes_[0] = a, lanes_[1] = b, lanes_[2] = c, lanes_[3] = d;
       }
-      lanes_[0] = a, lanes_[1] = b, lanes_[2] = c, lanes_[3] = d;
+      p += 32 * stripes;
       count_ += 4 * stripes;
       n -= 32 * stripes;
     }
@@ -86,6 +95,28 @@ class ImageKey {
   }
 
  private:
+#if defined(__x86_64__)
+  // Where the processor has it, the stripes go through its CRC-32C instruction, a word a cycle
+  // in each lane (three times the multiplying lanes' speed): each lane keeps the 64-bit value
+  // the instruction carries, and Final folds them as it does the others'. Which way a process
+  // takes is fixed for its life, so that a picture always gets the same key in it.
+  static bool HasCrc() {
+    static const bool has = __builtin_cpu_supports("sse4.2");
+    return has;
+  }
+  __attribute__((target("sse4.2"))) static void CrcStripes(const BYTE* p, std::size_t stripes, std::uint64_t lanes[4]) {
+    unsigned long long a = lanes[0], b = lanes[1], c = lanes[2], d = lanes[3];
+    for (std::size_t s = 0; s < stripes; ++s, p += 32) {
+      std::uint64_t w[4];
+      std::memcpy(w, p, 32);
+      a = __builtin_ia32_crc32di(a, w[0]);
+      b = __builtin_ia32_crc32di(b, w[1]);
+      c = __builtin_ia32_crc32di(c, w[2]);
+      d = __builtin_ia32_crc32di(d, w[3]);
+    }
+    lanes[0] = a, lanes[1] = b, lanes[2] = c, lanes[3] = d;
+  }
+#endif
   static constexpr std::uint64_t kMultiplier[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full,
                                                    0x165667B19E3779F9ull, 0xD6E8FEB86659FD93ull};
   static constexpr int kShift[4] = {29, 31, 27, 33};

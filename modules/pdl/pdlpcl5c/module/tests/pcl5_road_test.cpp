@@ -3,6 +3,7 @@
 // only output module of the driver directory), and pcldump reads the job's stream back.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "pdl_road.h"
@@ -58,6 +59,22 @@ TEST_P(Pcl5Road, SamplePrints) {
     EXPECT_NE(raw.find("AC0,0"), std::string::npos);
   }
   EXPECT_EQ(raw.rfind("\033%-12345X"), raw.size() - 9);
+}
+
+// A user paper size: PCL5 names it custom (ESC&l101A, SPSZ19) and nothing more, so the demo
+// models have `CustomPCL5e` and the page block gives its measures; without them a printer takes
+// its own paper and cuts the page.
+TEST_P(Pcl5Road, AUserSizeGivesItsMeasures) {
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, std::string("--module ") + GetParam().module + ".DLL"));
+  {
+    std::ofstream doc(dir_ + "/user.qvd");
+    doc << "document \"user size\"\npage 1500 2000 portrait\n";
+  }
+  ASSERT_EQ(RunTool(QV_QVPRINT, "-o '" + dir_ + "/out.pcl' '" + dir_ + "/user.qvd'", "print.txt"), 0) << Read("print.txt");
+  ASSERT_EQ(RunTool(QV_PCLDUMP, "--pcl5 '" + dir_ + "/out.pcl'", "dump.txt"), 0) << Read("dump.txt");
+  const std::string dump = Read("dump.txt");
+  EXPECT_EQ(CountLines(dump, "&l 101 A"), 1) << dump;
+  EXPECT_EQ(CountLines(dump, "text \"!R!SCSZ 150.00,200.00,m;MTYP1;PSRC100;SPSZ19;EXIT;\""), 1) << dump;
 }
 
 // A model with the output-control pair: F_OF opens the job, F_ON is its last bytes.

@@ -1,10 +1,11 @@
 // The security handler's entries and keys (MD5 against RFC 1321's examples, RC4 against its
 // published test vector, Perms decrypted with libcrypto-backed platform calls), the per-object
-// encryption lengths, image conversion and resource registration.
+// encryption lengths, image conversion (and the room its rows take) and resource registration.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "PdfHash.h"
 #include "PdfSettings.h"
@@ -181,6 +182,29 @@ TEST(PdfImage, ConversionColourAndDictionary) {
   DWORD count = 0;
   resources.GetResourceList(PDF_RES_IMAGE, &count);
   EXPECT_EQ(count, 1u) << "the same image registered twice is one entry";
+}
+
+// A picture's converted rows are held in the room they need, taken at once: grown row by row
+// the stream doubled past them (a full-page picture of 11.6 MB held 16 MB).
+TEST(PdfImage, AConvertedPictureIsHeldInTheRoomItNeeds) {
+  RecordingJob job;
+  CPdfWriter writer(nullptr, &job);
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = 1000;
+  h.biHeight = 700;
+  h.biBitCount = 24;
+  const std::vector<BYTE> bits(3000u * 700u, 0x40);
+  CImage picture(&writer, 5);
+  EXPECT_EQ(picture.SetImage(&h, bits.data(), bits.size(), nullptr), PDF_PROCSET_IMAGEC);
+  const ReAllocBuffer& c = picture.GetContent();
+  EXPECT_EQ(c.Used(), 3000u * 700u);
+  EXPECT_LT(c.FreeSpace(), ReAllocBuffer::kBlock);
+  ReAllocBuffer buffer;
+  EXPECT_TRUE(buffer.Reserve(3 * ReAllocBuffer::kBlock + 1));
+  EXPECT_EQ(buffer.Blocks(), 4u);
+  EXPECT_TRUE(buffer.Reserve(10)) << "room there already";
+  EXPECT_EQ(buffer.Blocks(), 4u);
 }
 
 }  // namespace

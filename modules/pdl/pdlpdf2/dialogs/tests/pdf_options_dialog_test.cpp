@@ -91,6 +91,9 @@ TEST_F(PdfOptionsDialog, OkWritesTheBoxesAndTheCompressionWord) {
     PdfSettings::PdfOptionFlags(B()) = c.options;
     PdfSettings::PdfCompression(B()) = c.compression;
     PdfSettings::PdfOutputFlags(B()) = c.output;
+    // A document secured by no password is refused (below): this one opens with a password.
+    PdfSettings::PdfSecurityFlags(B()) = PdfSettings::kOpenPassword;
+    ASSERT_TRUE(PdfSettings::StorePassword(PdfSettings::PdfUserPassword(B()), "user"));
     const PRINTER_SETUP_BLOCK before = B();
     const DialogRun run = RunOptions(
         [&](HWND w) {
@@ -106,6 +109,44 @@ TEST_F(PdfOptionsDialog, OkWritesTheBoxesAndTheCompressionWord) {
     rest.pdfOption414 = before.pdfOption414;
     rest.pdfOption416 = before.pdfOption416;
     EXPECT_EQ(std::memcmp(&rest, &before, sizeof rest), 0) << c.why << ": no other byte changes";
+  }
+}
+
+// "Security" with no password asked for would make a secured file that anyone opens and
+// changes (it was written as RC4 40-bit with empty passwords): OK asks for the passwords and
+// the dialog stays, with the focus on the Security Settings button.
+TEST_F(PdfOptionsDialog, SecurityWithoutAPasswordIsAskedFor) {
+  const std::u16string missing = u"One or more password text boxes are empty. Please type all required passwords.";
+  struct Case {
+    WORD options;   // PdfOptionFlags before
+    WORD security;  // PdfSecurityFlags
+    int click;      // 0 none
+    bool refused;
+    const char* why;
+  } cases[] = {
+      {0x0007, 0x0000, 0, true, "security on, no password asked for"},
+      {0x0005, 0x0000, 1048, true, "security clicked on, no password asked for"},
+      {0x0007, 0x0001, 0, false, "a password to open"},
+      {0x0007, 0x0002, 0, false, "a password to change the settings"},
+      {0x0007, 0x0000, 1048, false, "security clicked off"},
+  };
+  for (const Case& c : cases) {
+    PdfSettings::SetDefaults(B());
+    PdfSettings::PdfOptionFlags(B()) = c.options;
+    PdfSettings::PdfSecurityFlags(B()) = c.security;
+    qv::platform::ClearShownMessageBoxes();
+    const DialogRun run = RunOptions(
+        [&](HWND w) {
+          if (c.click != 0) ASSERT_TRUE(ui::Click(GetDlgItem(w, c.click))) << c.why;
+          ui::PressButton(GetDlgItem(w, IDOK));
+          if (!c.refused) return;
+          EXPECT_TRUE(IsWindow(w)) << c.why;
+          EXPECT_EQ(GetFocus(), GetDlgItem(w, 1050)) << c.why;
+          ui::PressButton(GetDlgItem(w, IDCANCEL));
+        },
+        0);
+    EXPECT_EQ(run.result, c.refused ? 0 : IDOK) << c.why;
+    EXPECT_EQ(Messages(), c.refused ? std::vector<std::u16string>{missing} : std::vector<std::u16string>{}) << c.why;
   }
 }
 

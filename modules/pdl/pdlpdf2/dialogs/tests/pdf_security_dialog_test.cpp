@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "CStdEncrypt.h"
 #include "PdfSecurityDLG.h"
 #include "pdf_dialog_fixture.h"
 #include "platform/config.h"
@@ -173,6 +174,70 @@ TEST_F(PdfSecurityDialog, OkRefusesPasswordsTheLevelCannotEncode) {
   }
 }
 
+// A password is kept as the job reads it, as text of the printer's code page (1252 here), and
+// the job hashes the characters typed: the euro was kept as the low byte of its UTF-16 unit
+// (0xAC, the job's "\u00AC"), so the password typed did not open the document.
+TEST_F(PdfSecurityDialog, APasswordIsStoredAsTheJobReadsIt) {
+  const struct {
+    int item;  // 1 Arc4 128, 3 AES 256
+    const char16_t* typed;
+    const char* stored;  // code page 1252
+    const char* hashed;  // PDFDocEncoding (RC4, AES-128) or UTF-8 (AES-256)
+    const char* why;
+  } cases[] = {
+      {1, u"p\u20ACss", "p\x80ss", "p\xA0ss", "the euro: 0x80 stored, 0xA0 in PDFDocEncoding"},
+      {3, u"p\u20ACss", "p\x80ss", "p\xE2\x82\xACss", "and its UTF-8 at AES 256"},
+      {1, u"\u201Cq\u201D\u2030", "\x93q\x94\x89", "\x8Dq\x8E\x8B", "quotes and per mille of code page 1252"},
+      {1, u"\u00C4rger", "\xC4rger", "\xC4rger", "a letter below 0x100 as before"},
+  };
+  for (const auto& c : cases) {
+    Model({{"PDFVersion", 17}, {"HelpSupport", 1}});
+    PdfSettings::SetDefaults(B());
+    PdfSecurityDLG dlg;
+    const DialogRun run = Run(
+        dlg,
+        [&](HWND w) {
+          ui::Select(GetDlgItem(w, 1063), c.item);
+          ui::Click(GetDlgItem(w, 1052));
+          Type(w, 1053, c.typed);
+          Type(w, 1061, c.typed);
+        },
+        IDOK);
+    ASSERT_EQ(run.result, IDOK) << c.why;
+    EXPECT_EQ(Password(false), c.stored) << c.why;
+    std::string hashed;
+    ASSERT_TRUE(CStdEncrypt::ReadPassword(&B(), PdfSettings::PdfUserPassword(B()), 1252, hashed)) << c.why;
+    EXPECT_EQ(hashed, c.hashed) << c.why;
+    PdfSecurityDLG again;
+    Run(again, [&](HWND w) { EXPECT_EQ(ui::TextOf(GetDlgItem(w, 1053)), c.typed) << c.why << ": shown again"; }, IDCANCEL);
+  }
+}
+
+// With "Security" on in the PDF Options, a file that no password opens or guards is none: OK
+// asks for one (it gave an RC4 40-bit file with empty passwords).
+TEST_F(PdfSecurityDialog, SecurityAsksForAPassword) {
+  const std::u16string missing = u"One or more password text boxes are empty. Please type all required passwords.";
+  for (const BYTE security : {BYTE{1}, BYTE{0}}) {
+    g_SecurityChecked = security;
+    PdfSettings::SetDefaults(B());
+    qv::platform::ClearShownMessageBoxes();
+    PdfSecurityDLG dlg;
+    const DialogRun run = Run(
+        dlg,
+        [&](HWND w) {
+          ui::PressButton(GetDlgItem(w, IDOK));
+          if (security == 0) return;
+          EXPECT_TRUE(IsWindow(w));
+          EXPECT_EQ(GetFocus(), GetDlgItem(w, 1052));
+          ui::PressButton(GetDlgItem(w, IDCANCEL));
+        },
+        0);
+    EXPECT_EQ(run.result, security != 0 ? 0 : IDOK) << int(security);
+    EXPECT_EQ(Messages(), security != 0 ? std::vector<std::u16string>{missing} : std::vector<std::u16string>{})
+        << int(security);
+  }
+}
+
 TEST_F(PdfSecurityDialog, StoresFlagsPermissionsAndProtectedPasswords) {
   struct Case {
     WORD flagsBefore;
@@ -182,8 +247,8 @@ TEST_F(PdfSecurityDialog, StoresFlagsPermissionsAndProtectedPasswords) {
     const char *user, *owner;
     const char* why;
   } cases[] = {
-      {0x003C, true, true, 0x003F, 192, "user1", "owner1", "both; bits 2 to 5 kept"},
-      {0x0000, false, true, 0x0002, 192, "", "owner2", "owner only"},
+      {0x003C, true, true, 0x003F, PDF_PERMISSIONS_OWNER, "user1", "owner1", "both; bits 2 to 5 kept"},
+      {0x0000, false, true, 0x0002, PDF_PERMISSIONS_OWNER, "", "owner2", "owner only"},
       {0xFF00, true, false, 0xFF01, -4, "user3", "", "user only; the high bits kept"},
       {0x0003, false, false, 0x0000, -4, "", "", "both cleared: both stored empty"},
   };
@@ -273,7 +338,7 @@ TEST_F(PdfSecurityDialog, PrintAndSaveClosesTheOwnerRow) {
     for (int id : {1054, 1055, 1064, 1067, 1069}) EXPECT_EQ(run.enabled.at(id), !c.closed) << id;
     EXPECT_EQ(run.checked.at(1054), c.closed ? static_cast<UINT>(BST_UNCHECKED) : static_cast<UINT>(BST_CHECKED));
     EXPECT_EQ(Password(true), c.closed ? "" : "owner");
-    EXPECT_EQ(PdfSettings::PdfPermissions(B()), c.closed ? -4 : 192);
+    EXPECT_EQ(PdfSettings::PdfPermissions(B()), c.closed ? PDF_PERMISSIONS_ALL : PDF_PERMISSIONS_OWNER);
   }
 }
 

@@ -326,11 +326,16 @@ TEST(PdfDraw, AnXorImageWaitsForTheNextCall) {
   b.pSource = &picture;
   b.xDst = 40, b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_SRCINVERT;
   const std::string first = j.Draw([&] { j.pdl.EmitBitBlt(1, &b); });
-  // A sixteenth of a pixel short of its far edges, so that it stays in register (ImageMatrix).
-  EXPECT_NE(first.find("15.937 0 0 -15.937 0 15.937 cm\n/Im0 Do\n"), std::string::npos) << "the first, composed: " << first;
   EXPECT_EQ(first.find("/Im1 Do"), std::string::npos) << "the second waits: " << first;
+  // The first, composed, waits for a call that draws something else, which it goes before: the
+  // blits apart from it go out by themselves.
+  const std::string next = j.Draw([&] { j.pdl.EmitLineTo(1, nullptr); });
+  // A sixteenth of a pixel short of its far edges, so that it stays in register (ImageMatrix).
+  const size_t im0 = next.find("15.937 0 0 -15.937 0 15.937 cm\n/Im0 Do\n");
+  EXPECT_NE(im0, std::string::npos) << "the first, composed: " << next;
+  EXPECT_GT(next.find("/Im1 Do"), im0) << "then the second: " << next;
   const std::string pdf = j.Finish();
-  EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 2) << "the second is composed at the page end";
+  EXPECT_EQ(CountOf(pdf, "/Subtype/Image"), 2) << "two pictures, apart";
 }
 
 // 0xAAAA leaves the page as it is: no image, in a copy or a stretch (it drew the source as a

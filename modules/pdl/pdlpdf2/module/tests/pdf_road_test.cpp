@@ -121,6 +121,51 @@ struct SampleCase {
 // Measured: 5.20 and 5.58 percent (the hatches of page 1 and page 2 print, grey on this model).
 constexpr SampleCase kSamples[] = {{"sample", 2, 6.0}};
 
+// The printer's settings, stored while it printed PCL XL, ask for a booklet and for covers; a
+// job printed as PDF makes neither (the PDF module imposes no booklet and feeds no covers): it
+// says so, prints one page a side, and the reference of a PDF job's sheets draws the same. The
+// job printed the pages without a word while the reference drew the booklet.
+class PdfLanguageRoad : public ::testing::Test, protected PdlRoad {
+ protected:
+  // The job's texts come from the resource library; the settings API opens the prologue
+  // module's settings too.
+  void SetUp() override {
+    MakeRoad("qv-pdflang", QV_DRIVER_DIR, {"QWXL31RT.so", "QWPD31RT.so", "QWRC31RT.so", "QWPE31RT.so"});
+  }
+  void TearDown() override { RemoveRoad(); }
+  int Sheets(const std::string& options) {
+    std::error_code ec;
+    for (int i = 1; i <= 9; ++i) std::filesystem::remove(dir_ + "/ref-" + std::to_string(i) + ".png", ec);
+    EXPECT_EQ(RunTool(QV_QVPRINT, options + " --reference '" + dir_ + "/ref.png' --sheets --dpi 30 '" + dir_ + "/four.qvd'",
+                      "ref.txt"),
+              0)
+        << Read("ref.txt");
+    int n = 0;
+    while (std::filesystem::exists(dir_ + "/ref-" + std::to_string(n + 1) + ".png")) ++n;
+    return n;
+  }
+};
+
+TEST_F(PdfLanguageRoad, ABookletAndCoversStoredForPclXlAreNotMadeInPdf) {
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWXL31RT.DLL --module QWPD31RT.DLL"));
+  {
+    std::ofstream doc(dir_ + "/four.qvd");
+    doc << "document \"four\"\npage A4\npage A4\npage A4\npage A4\n";
+  }
+  ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 23 1 save", "set.txt"), 0) << Read("set.txt");
+  EXPECT_EQ(Sheets(""), 2) << "PCL XL: the booklet's sheet, both sides";
+  ASSERT_EQ(RunTool(QV_JWPDCTL, "'QW 7655C MFP' set 8 3 1 4 save", "set.txt"), 0) << Read("set.txt");
+  EXPECT_EQ(Sheets("--pdl pdf"), 4) << "PDF: one page a side, no covers";
+  ASSERT_EQ(RunTool(QV_QVPRINT, "--pdl pdf -o '" + dir_ + "/out.pdf' '" + dir_ + "/four.qvd'", "print.txt"), 0)
+      << Read("print.txt");
+  const std::string said = Read("print.txt");
+  EXPECT_NE(said.find("A booklet is not made in this job's output language."), std::string::npos) << said;
+  EXPECT_NE(said.find("Covers, inserted sheets and interleaved transparencies are not made"), std::string::npos) << said;
+  std::string out;
+  ASSERT_EQ(pdftest::Run("qpdf --show-npages '" + dir_ + "/out.pdf'", &out), 0) << out;
+  EXPECT_EQ(out, "4\n");
+}
+
 TEST_F(PdfRoad, SamplesPrintAsPdf) {
   for (const char* tool : {"qpdf", "pdftoppm", "mutool"}) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -425,6 +470,40 @@ TEST_F(PdfRoad, RasterOperationsThatKeepThePagePrintAsTheReferenceDraws) {
     EXPECT_GE(shares[k], 0) << pages[k].first;
     EXPECT_LE(shares[k], 1.5) << pages[k].first;
   }
+}
+
+// Blits whose raster operation reads the page, laid one over another, are composed together:
+// the page is one picture of their area, not one picture of each blit composed over all those
+// before it (each of which cost a composition and an image of its whole area), and it still
+// prints as the reference draws it. Blits apart from one another stay pictures of their own.
+TEST_F(PdfRoad, RopBlitsLaidOverOneAnotherAreComposedOnce) {
+  for (const char* tool : {"qpdf", "pdftoppm", "pdfimages"}) {
+    if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  }
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  std::filesystem::copy_file(QV_SAMPLES_DIR "/rgb24.png", dir_ + "/rgb24.png");
+  std::string doc = "page 800 800\nfont \"DejaVu Sans\" 150 700\ntext 200 500 \"Keep\"\nbrush solid #C02060\n";
+  const char* rops[] = {"0x6666", "0x8888", "0xEEEE", "0x1111", "0xB8B8", "0x6666", "0x6666"};
+  for (int k = 0; k < 40; ++k) {
+    const int at = 150 + 12 * k;
+    doc += "image rgb24.png " + std::to_string(at) + " " + std::to_string(at) + " " + std::to_string(at + 600) + " " +
+           std::to_string(at + 500) + " rop " + rops[k % 7] + "\n";
+  }
+  // Two apart, below the stack.
+  doc += "image rgb24.png 100 1250 400 1400 rop 0x6666\nimage rgb24.png 500 1250 800 1400 rop 0x6666\n";
+  std::ofstream(dir_ + "/table.qvd") << doc;
+  const std::vector<double> shares = SharesAt150(dir_ + "/table.qvd", 1);
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_GE(shares[0], 0);
+  EXPECT_LE(shares[0], 1.5);
+  std::string list;
+  ASSERT_EQ(pdftest::Run("pdfimages -list '" + dir_ + "/table.pdf'", &list), 0) << list;
+  int placements = 0;
+  std::istringstream rows(list);
+  for (std::string row; std::getline(rows, row);) {
+    if (row.find(" image ") != std::string::npos) ++placements;
+  }
+  EXPECT_EQ(placements, 3) << list;
 }
 
 // The JPEG data of a document leaves as DCTDecode streams that an independent decoder reads

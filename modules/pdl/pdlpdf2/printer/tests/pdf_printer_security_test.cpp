@@ -224,6 +224,52 @@ TEST(PdfPrinterSecurity, AesFilesAreLabelledAsTheirVersionRequires) {
   }
 }
 
+// What a protected document allows, at every level, read back by qpdf: a document from a
+// printer driver may always be printed (every level forbade it: P was -3904, from a field
+// nothing wrote); with an owner password it may not be changed or copied, and only the owner
+// password gives the owner's rights; without one every right is given. The user password
+// alone is never the owner's (it was: the owner entry was made from it, so it lifted the
+// restrictions).
+TEST(PdfPrinterSecurity, PermissionsAndTheOwnerPasswordHold) {
+  if (!pdftest::HaveTool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
+  const struct {
+    Passwords p;
+    const char* opener;
+    bool owner;  // the opener gives the owner's rights
+    std::vector<const char*> lines;
+    const char* why;
+  } cases[] = {
+      {{"owner", "user"}, "user", false,
+       {"print low resolution: allowed", "print high resolution: allowed", "modify other: not allowed",
+        "modify annotations: not allowed", "extract for any purpose: not allowed"},
+       "owner and user password: printed, not changed"},
+      {{"owner", "user"}, "owner", true, {"print high resolution: allowed"}, "the owner password is the owner's"},
+      {{"owner", ""}, "", false, {"print high resolution: allowed", "modify other: not allowed"}, "an owner password only"},
+      {{"", "user"}, "user", false,
+       {"print high resolution: allowed", "modify other: allowed", "extract for any purpose: allowed"},
+       "a user password only: every right, but not the owner's"},
+  };
+  for (WORD level : {PdfSettings::kLevelRc4_40, PdfSettings::kLevelRc4_128, PdfSettings::kLevelAes128,
+                     PdfSettings::kLevelAes256}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE("level " + std::to_string(level) + ": " + c.why);
+      const std::vector<BYTE> pdf = WriteDocument(ProtectedSetup(level, c.p), PDF_VERSION_17);
+      const std::string path = pdftest::TempPath("permissions.pdf");
+      pdftest::WriteFileBytes(path, pdf);
+      std::string out;
+      ASSERT_EQ(Qpdf(path, c.opener, "--show-encryption", &out), 0) << out;
+      // Revision 2 knows no high-resolution bit: its printing is all printing.
+      for (const char* line : c.lines) {
+        if (level == PdfSettings::kLevelRc4_40 && std::strstr(line, "high resolution") != nullptr) continue;
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+      }
+      const char* supplied = c.owner ? "Supplied password is owner password" : "Supplied password is user password";
+      EXPECT_NE(out.find(supplied), std::string::npos) << out;
+      std::remove(path.c_str());
+    }
+  }
+}
+
 // A password the settings ask for that is not there (its sealed copy lost, another user's) or
 // cannot be read: the document would open without it, so nothing is written and the user is
 // told.
@@ -236,6 +282,12 @@ TEST(PdfPrinterSecurity, ProtectionThatCannotBeSetUpWritesNothing) {
        [](PRINTER_SETUP_BLOCK& s) { std::memset(PdfSettings::PdfUserPassword(s), 0, PdfSettings::kPasswordField); }},
       {"the owner password is missing",
        [](PRINTER_SETUP_BLOCK& s) { std::memset(PdfSettings::PdfOwnerPassword(s), 0, PdfSettings::kPasswordField); }},
+      {"no password is asked for",
+       [](PRINTER_SETUP_BLOCK& s) {
+         PdfSettings::PdfSecurityFlags(s) = 0;
+         std::memset(PdfSettings::PdfUserPassword(s), 0, PdfSettings::kPasswordField);
+         std::memset(PdfSettings::PdfOwnerPassword(s), 0, PdfSettings::kPasswordField);
+       }},
       {"the user password does not unprotect",
        [](PRINTER_SETUP_BLOCK& s) {
          CHAR* f = PdfSettings::PdfUserPassword(s);
