@@ -127,7 +127,7 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   bool SendColourPattern(const void* pDib, WORD id);
   bool SendMonoPattern(const void* pDib, WORD id);
   // The rectangle (inclusive edges) filled with the tiled brush, as images of a band of rows
-  // at a time; the brush's pixels are the multiplier's size and tile from the page's origin.
+  // at a time; the brush's pixels are the multiplier's size and tile from the brush's origin.
   // rop3: the logical operation of the images (the brush as their source).
   void FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib, BYTE rop3);
   // The brush's tiles as images over a box of the page, in bands; with a mask (one bit a box
@@ -347,6 +347,7 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   WORD m_wPaletteId = 0;
   // The packed DIB of the current brush when it is too large for a pattern, else empty.
   std::vector<BYTE> m_tiledBrush;
+  POINT m_tiledOrigin{0, 0};  // the tiled brush's origin: where its first cell starts
   // The ink rows of the 1-bit image being sent, kept for the job's next image: a page-sized
   // buffer made afresh for every image costs its pages' first touch each time.
   std::vector<BYTE> m_inkRows;

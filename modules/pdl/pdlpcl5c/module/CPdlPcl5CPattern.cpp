@@ -221,11 +221,11 @@ void CPdlPcl5C::DrawTiles(LONG left, LONG top, LONG width, LONG height, const st
     const bool topDown = info != nullptr && info->bmiHeader.biHeight < 0;
     BYTE* bits = static_cast<BYTE*>(image->GetBits());
     for (LONG y = 0; y < rows; ++y) {
-      const LONG sy = FloorDiv(top + y0 + y, m) % d.height;
+      const LONG sy = FloorDiv(top + y0 + y - m_tiledOrigin.y, m) % d.height;
       const BYTE* in = rgb.data() + static_cast<size_t>((sy + d.height) % d.height) * d.width * 3;
       BYTE* out = bits + static_cast<size_t>(topDown ? y : rows - 1 - y) * stride;
       for (LONG x = 0; x < width; ++x) {
-        const LONG sx = (FloorDiv(left + x, m) % d.width + d.width) % d.width;
+        const LONG sx = (FloorDiv(left + x - m_tiledOrigin.x, m) % d.width + d.width) % d.width;
         out[3 * x] = in[3 * sx + 2], out[3 * x + 1] = in[3 * sx + 1], out[3 * x + 2] = in[3 * sx];
         // Under a mask white is what lets the page show: the brush's own white stays opaque.
         if (pMask != nullptr && out[3 * x] == 255 && out[3 * x + 1] == 255 && out[3 * x + 2] == 255) {

@@ -88,6 +88,9 @@ void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
   const LOGBRUSH* lb = pBrush->GetLogBrush();
   if (lb == nullptr) return;
   m_tiledBrush.clear();
+  // A page's brushes start at its corner, which on a shared sheet (N-up) is not the sheet's.
+  const POINT* origin = pBrush->GetOrigin();
+  m_tiledOrigin = origin != nullptr ? *origin : POINT{0, 0};
   if (lb->lbStyle == BS_SOLID) {
     UseSolidColor(lb->lbColor);
   } else if (lb->lbStyle == BS_HATCHED && pBrush->GetBackColor() == 0xFFFFFF &&
