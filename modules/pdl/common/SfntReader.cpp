@@ -48,11 +48,15 @@ std::vector<GlyfComponent> ReadGlyfComponents(const BYTE* glyph, DWORD size, siz
       next += 8;
     }
     if (next > size) break;
-    out.push_back(GlyfComponent{flags, id});
+    out.push_back(GlyfComponent{flags, id, at});
     if ((flags & GLYF_MORE_COMPONENTS) == 0) break;
     at = next;
   }
   return out;
+}
+
+void ClearUseMyMetrics(BYTE* glyph, DWORD size) {
+  for (const GlyfComponent& c : ReadGlyfComponents(glyph, size)) glyph[c.at] &= static_cast<BYTE>(~(GLYF_USE_MY_METRICS >> 8));
 }
 
 bool ReadFontDirectory(CApiFontManager* m, SfntDirectory& out) {

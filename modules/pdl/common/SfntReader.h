@@ -37,6 +37,7 @@ inline DWORD FontDataTag(DWORD tag) { return __builtin_bswap32(tag); }
 struct GlyfComponent {
   WORD flags = 0;
   WORD glyph = 0;
+  DWORD at = 0;  // where the record (its flags) begins in the glyph's data
 };
 
 // TrueType composite flags (the 'glyf' table of the OpenType reference).
@@ -45,6 +46,7 @@ inline constexpr WORD GLYF_WE_HAVE_A_SCALE = 0x0008;
 inline constexpr WORD GLYF_MORE_COMPONENTS = 0x0020;
 inline constexpr WORD GLYF_WE_HAVE_AN_X_AND_Y_SCALE = 0x0040;
 inline constexpr WORD GLYF_WE_HAVE_A_TWO_BY_TWO = 0x0080;
+inline constexpr WORD GLYF_USE_MY_METRICS = 0x0200;
 
 // numberOfContours of a glyph's data; 0 for data shorter than its header.
 SHORT GlyfContours(const BYTE* glyph, DWORD size);
@@ -52,6 +54,10 @@ SHORT GlyfContours(const BYTE* glyph, DWORD size);
 // The component records of a composite glyph, in order; stops at the last record or at the
 // end of the data (a record cut short is not taken). At most `limit` records.
 std::vector<GlyfComponent> ReadGlyfComponents(const BYTE* glyph, DWORD size, size_t limit = 1024);
+
+// Clears USE_MY_METRICS in every component record of a composite glyph's data, so that the
+// glyph goes with the metrics its own character carries.
+void ClearUseMyMetrics(BYTE* glyph, DWORD size);
 
 inline constexpr DWORD SfntTag(char a, char b, char c, char d) {
   return (static_cast<DWORD>(static_cast<BYTE>(a)) << 24) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 16) |

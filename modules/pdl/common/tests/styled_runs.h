@@ -31,6 +31,9 @@ inline constexpr StyledRun kStyledRuns[] = {
     {"Courier New", 100, 700, false, "Total 6405.00", 2550, "LiberationMono-Bold"},
     {"DejaVu Sans", 100, 700, false, "DejaVu Sans bold", 2800, "DejaVuSans-Bold"},
     {"DejaVu Serif", 100, 400, true, "DejaVu Serif italic", 3050, "DejaVuSerif-Italic"},
+    // Letters made of other glyphs (accented Latin, Cyrillic) stand where their own glyphs do.
+    {"Arial", 150, 400, false, "Sofía Echeverría, Curaçao", 3300, "LiberationSans"},
+    {"DejaVu Sans", 150, 400, false, "Съешь же ещё этих булок", 3600, "DejaVuSans"},
 };
 
 inline constexpr int kStyledRunLeft = 600;

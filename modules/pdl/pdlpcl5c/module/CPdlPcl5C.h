@@ -127,12 +127,16 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   bool SendColourPattern(const void* pDib, WORD id);
   bool SendMonoPattern(const void* pDib, WORD id);
   // The rectangle (inclusive edges) filled with the tiled brush, as images of a band of rows
-  // at a time; the brush's pixels are the multiplier's size and tile from the page's origin.
-  void FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib);
+  // at a time; the brush's pixels are the multiplier's size and tile from the brush's origin.
+  // rop3: the logical operation of the images (the brush as their source).
+  void FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib, BYTE rop3);
   // The brush's tiles as images over a box of the page, in bands; with a mask (one bit a box
   // pixel, rows bottom-up, 1 = the brush shows) only where it shows, cut to the clip.
   void DrawTiles(LONG left, LONG top, LONG width, LONG height, const std::vector<BYTE>& dib, CApiObjBitmap* pMask,
-                 CApiObjRegion* pClip);
+                 CApiObjRegion* pClip, BYTE rop3 = 0xCC);
+  // A raster operation of brush and page as the same operation of an image and page, for a
+  // brush drawn as images of its tiles: the image takes the brush's part.
+  static BYTE PatternRopAsSource(BYTE rop3);
   // Device pixels per pattern pixel, from the pattern-scaling setting and the resolution.
   WORD PatternMultiplier() const;
   WORD NewPatternId();
@@ -343,6 +347,7 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   WORD m_wPaletteId = 0;
   // The packed DIB of the current brush when it is too large for a pattern, else empty.
   std::vector<BYTE> m_tiledBrush;
+  POINT m_tiledOrigin{0, 0};  // the tiled brush's origin: where its first cell starts
   // The ink rows of the 1-bit image being sent, kept for the job's next image: a page-sized
   // buffer made afresh for every image costs its pages' first touch each time.
   std::vector<BYTE> m_inkRows;

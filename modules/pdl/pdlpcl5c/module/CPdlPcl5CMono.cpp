@@ -148,12 +148,13 @@ int CPdlPcl5C::SendOneBitImage(CApiObjBitmap* pBitmap, LONG sx, LONG sy, LONG sw
 void CPdlPcl5C::SendClippedRows(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh,
                                 LONG dx, LONG dy, const RECT* rects, int count) {
   std::vector<BYTE> row(static_cast<size_t>(sw + 7) / 8 + 1);
+  // Only the rows and columns on the page: a clip path may reach past its edges.
   for (int c = 0; c < count; ++c) {
     const RECT& r = rects[c];
-    const LONG first = std::max(r.left, dx), end = std::min(r.right, dx + sw);
+    const LONG first = std::max({r.left, dx, LONG{0}}), end = std::min(r.right, dx + sw);
     if (end <= first) continue;
     const LONG width = end - first;
-    for (LONG i = std::max(r.top, dy); i < std::min(r.bottom, dy + sh); ++i) {
+    for (LONG i = std::max({r.top, dy, LONG{0}}); i < std::min(r.bottom, dy + sh); ++i) {
       CopyInkRow(ImageRow(bits, h, sy + i - dy), sx + first - dx, width, row.data());
       m_rows.SendRasterRowAt(first, i, width, static_cast<WORD>((width + 7) / 8), row.data());
     }
@@ -165,7 +166,9 @@ void CPdlPcl5C::SendClippedImage(const BYTE* bits, const BITMAPINFOHEADER& h, LO
   // The rows any rectangle reaches, down to the image's last row.
   LONG spanTop = rects[0].top, spanBottom = rects[0].bottom;
   for (int c = 1; c < count; ++c) spanTop = std::min(spanTop, rects[c].top), spanBottom = std::max(spanBottom, rects[c].bottom);
-  spanTop = std::max(spanTop, dy);
+  // Rows above the page cannot be printed: a raster begun above its edge starts at the edge,
+  // and the image came out moved down by as much, or lost when a clip path reached past the top.
+  spanTop = std::max({spanTop, dy, LONG{0}});
   spanBottom = std::min(spanBottom, dy + sh);
   if (spanBottom <= spanTop) return;
   const LONG rows = spanBottom - spanTop;

@@ -182,15 +182,27 @@ bool CPdlPcl5C::UsePatternDib(const void* pDib, WORD id) {
   return true;
 }
 
-void CPdlPcl5C::FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib) {
+BYTE CPdlPcl5C::PatternRopAsSource(BYTE rop3) {
+  // Bit p·4 + s·2 + d of an operation is its result for pattern p, source s and page d: the
+  // new operation's result for source s is the old one's for pattern s (and source s).
+  BYTE out = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int s = (i >> 1) & 1, d = i & 1;
+    if ((rop3 >> ((s << 2) | (s << 1) | d)) & 1) out = static_cast<BYTE>(out | (1 << i));
+  }
+  return out;
+}
+
+void CPdlPcl5C::FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib,
+                                       BYTE rop3) {
   // The tiles of the page's part only: nothing is drawn left of or above its edge.
   left = std::max<LONG>(left, 0), top = std::max<LONG>(top, 0);
   if (right < left || bottom < top) return;
-  DrawTiles(left, top, right - left + 1, bottom - top + 1, dib, nullptr, nullptr);
+  DrawTiles(left, top, right - left + 1, bottom - top + 1, dib, nullptr, nullptr, rop3);
 }
 
 void CPdlPcl5C::DrawTiles(LONG left, LONG top, LONG width, LONG height, const std::vector<BYTE>& dib,
-                          CApiObjBitmap* pMask, CApiObjRegion* pClip) {
+                          CApiObjBitmap* pMask, CApiObjRegion* pClip, BYTE rop3) {
   PackedDib d;
   if (m_pJob == nullptr || !ReadPackedDib(dib.data(), d) || width < 1 || height < 1) return;
   const std::vector<BYTE> rgb = RgbPixels(d);
@@ -209,11 +221,11 @@ void CPdlPcl5C::DrawTiles(LONG left, LONG top, LONG width, LONG height, const st
     const bool topDown = info != nullptr && info->bmiHeader.biHeight < 0;
     BYTE* bits = static_cast<BYTE*>(image->GetBits());
     for (LONG y = 0; y < rows; ++y) {
-      const LONG sy = FloorDiv(top + y0 + y, m) % d.height;
+      const LONG sy = FloorDiv(top + y0 + y - m_tiledOrigin.y, m) % d.height;
       const BYTE* in = rgb.data() + static_cast<size_t>((sy + d.height) % d.height) * d.width * 3;
       BYTE* out = bits + static_cast<size_t>(topDown ? y : rows - 1 - y) * stride;
       for (LONG x = 0; x < width; ++x) {
-        const LONG sx = (FloorDiv(left + x, m) % d.width + d.width) % d.width;
+        const LONG sx = (FloorDiv(left + x - m_tiledOrigin.x, m) % d.width + d.width) % d.width;
         out[3 * x] = in[3 * sx + 2], out[3 * x + 1] = in[3 * sx + 1], out[3 * x + 2] = in[3 * sx];
         // Under a mask white is what lets the page show: the brush's own white stays opaque.
         if (pMask != nullptr && out[3 * x] == 255 && out[3 * x + 1] == 255 && out[3 * x + 2] == 255) {
@@ -231,7 +243,7 @@ void CPdlPcl5C::DrawTiles(LONG left, LONG top, LONG width, LONG height, const st
     blt.yDst = top + y0;
     blt.cxDst = width;
     blt.cyDst = rows;
-    blt.dwRop = 0xCC0020;
+    blt.dwRop = static_cast<DWORD>(rop3) << 16;
     EmitBitBlt(0, &blt);
   }
 }

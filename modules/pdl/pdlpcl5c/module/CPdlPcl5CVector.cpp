@@ -88,6 +88,9 @@ void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
   const LOGBRUSH* lb = pBrush->GetLogBrush();
   if (lb == nullptr) return;
   m_tiledBrush.clear();
+  // A page's brushes start at its corner, which on a shared sheet (N-up) is not the sheet's.
+  const POINT* origin = pBrush->GetOrigin();
+  m_tiledOrigin = origin != nullptr ? *origin : POINT{0, 0};
   if (lb->lbStyle == BS_SOLID) {
     UseSolidColor(lb->lbColor);
   } else if (lb->lbStyle == BS_HATCHED && pBrush->GetBackColor() == 0xFFFFFF &&
@@ -423,13 +426,16 @@ void CPdlPcl5C::FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE
 
 void CPdlPcl5C::FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion* pClip) {
   if (pRect == nullptr || count != 1) return;
-  // A brush too large for a pattern: its tiles drawn as images, the brush kept for the next.
+  // A brush too large for a pattern: its tiles drawn as images, the brush kept for the next,
+  // under the logical operation the fill was to have (the images' own set-up sends another).
   const std::vector<BYTE> tiles = m_tiledBrush;
+  const LONG rop = m_pPrinter->GetLogicalOperation();
+  const BYTE tileRop = PatternRopAsSource(rop >= 0 && rop <= 0xFF ? static_cast<BYTE>(rop) : 0xF0);
   const auto fill = [&](LONG left, LONG top, LONG right, LONG bottom, BYTE fillType) {
     if (tiles.empty()) {
       FillRectangle(left, top, right, bottom, fillType);
     } else {
-      FillRectangleWithTiles(left, top, right, bottom, tiles);
+      FillRectangleWithTiles(left, top, right, bottom, tiles, tileRop);
     }
   };
   BYTE type = 0;

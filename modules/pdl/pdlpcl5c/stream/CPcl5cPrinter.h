@@ -107,6 +107,8 @@ class CPcl5cPrinter : public CBasePrinter {
   int SetSourceTransparency(BYTE n);
   int SetPatternTransparency(BYTE n);
   int SetLogicalOperation(BYTE n);
+  // The logical operation last sent, or INVALID when the printer's is not known.
+  LONG GetLogicalOperation() const { return m_s.logicalOp; }
   int SetRectangleWidth(LONG n);
   int SetRectangleHeight(LONG n);
   int FillRectangleArea(BYTE type);

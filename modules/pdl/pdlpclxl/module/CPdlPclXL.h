@@ -157,8 +157,8 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   }
   void WriteGlobalTrueTypeSegment(CApiFontManager* pManager, int charClass);
   static void MakeGalleySegment(BYTE out[18]);
-  void DownloadCompositeGlyph(CApiFontManager* pManager, const BYTE* pGlyph, DWORD glyphSize,
-                              BYTE charData[10], WORD flags, bool topLevel, int depth);
+  void DownloadCompositeGlyph(CApiFontManager* pManager, const BYTE* pGlyph, DWORD glyphSize, WORD glyph,
+                              bool topLevel, int depth);
   void DownloadComponentGlyph(CApiFontManager* pManager, WORD glyph);
   void DownloadComponentGlyphWithMetrics(CApiFontManager* pManager, WORD glyph, WORD advance, WORD bearing);
   // Text settings read once per job (font substitution, the outline switch).

@@ -129,7 +129,8 @@ void CPdlPclXL::DownloadComponentGlyph(CApiFontManager* pManager, WORD glyph) {
 }
 
 void CPdlPclXL::DownloadComponentGlyphWithMetrics(CApiFontManager* pManager, WORD glyph, WORD advance, WORD bearing) {
-  const std::vector<BYTE> g = GlyphBytes(pManager, glyph);
+  std::vector<BYTE> g = GlyphBytes(pManager, glyph);
+  ClearUseMyMetrics(g.data(), static_cast<DWORD>(g.size()));
   if (g.empty()) return;
   std::vector<BYTE> data(10 + g.size());
   data[0] = 1, data[1] = 1;
@@ -141,19 +142,21 @@ void CPdlPclXL::DownloadComponentGlyphWithMetrics(CApiFontManager* pManager, WOR
   m_pPrinter->ReadChar(0xFFFF, static_cast<WORD>(data.size()), data.data());
 }
 
-void CPdlPclXL::DownloadCompositeGlyph(CApiFontManager* pManager, const BYTE* pGlyph, DWORD glyphSize,
-                                       BYTE charData[10], WORD flags, bool topLevel, int depth) {
-  const WORD g = static_cast<WORD>((charData[8] << 8) | charData[9]);
-  if (g == 0xFFFF || depth > kMaxCompositeDepth) return;
-  // The bearing and advance travel as stored (big-endian); they are copied, not read.
+void CPdlPclXL::DownloadCompositeGlyph(CApiFontManager* pManager, const BYTE* pGlyph, DWORD glyphSize, WORD glyph,
+                                       bool topLevel, int depth) {
+  if (glyph == 0xFFFF || depth > kMaxCompositeDepth) return;
+  // Every component goes with its own bearing and advance from "hmtx", whatever its offsets:
+  // a component's character stands for the glyph itself (the dotless i of í has a bearing of
+  // its own, not the accented letter's), and is found by its glyph id by every composite.
   auto sendSelf = [&] {
-    WORD advance, bearing;
-    std::memcpy(&bearing, charData + 4, 2);
-    std::memcpy(&advance, charData + 6, 2);
-    DownloadComponentGlyphWithMetrics(pManager, g, advance, bearing);
+    BYTE advance[2], bearing[2];
+    m_hmtx.Metrics(glyph, advance, bearing);
+    WORD a, b;
+    std::memcpy(&a, advance, 2);
+    std::memcpy(&b, bearing, 2);
+    DownloadComponentGlyphWithMetrics(pManager, glyph, a, b);
   };
   if (GlyfContours(pGlyph, glyphSize) != -1) {
-    if ((flags & GLYF_ARG_1_AND_2_ARE_WORDS) != 0) m_hmtx.Metrics(g, charData + 6, charData + 4);
     sendSelf();
     return;
   }
@@ -161,8 +164,6 @@ void CPdlPclXL::DownloadCompositeGlyph(CApiFontManager* pManager, const BYTE* pG
   for (const GlyfComponent& c : ReadGlyfComponents(pGlyph, glyphSize)) {
     const std::vector<BYTE> component = GlyphBytes(pManager, c.glyph);
     if (component.empty()) continue;
-    PutBe16(charData + 8, c.glyph);
-    DownloadCompositeGlyph(pManager, component.data(), static_cast<DWORD>(component.size()), charData, c.flags, false,
-                           depth + 1);
+    DownloadCompositeGlyph(pManager, component.data(), static_cast<DWORD>(component.size()), c.glyph, false, depth + 1);
   }
 }

@@ -216,6 +216,11 @@ void CPdlPclXL::TextOutKind2(DRAW_TEXTOUT* p) {
       if (charClass == 1) {
         m_hmtx.Metrics(glyph, data.data() + 6, data.data() + 4);
         PutBe16(data.data() + 8, glyph);
+        // A class-1 character carries the composite's own metrics: one that takes them from a
+        // component (USE_MY_METRICS) was placed by the reader from the component's, which it
+        // looks for in an "hmtx" that class 1 does not send, and accented letters and many
+        // Cyrillic ones printed left of their place by their base's bearing.
+        ClearUseMyMetrics(data.data() + head, size);
       } else {
         PutBe16(data.data() + 4, glyph);
       }
@@ -223,9 +228,7 @@ void CPdlPclXL::TextOutKind2(DRAW_TEXTOUT* p) {
       const BYTE* g = data.data() + head;
       const SHORT contours = GlyfContours(g, size);
       if (charClass == 1 && contours == -1) {
-        BYTE charData[10];
-        std::memcpy(charData, data.data(), 10);
-        DownloadCompositeGlyph(m, g, size, charData, 0, true, 0);
+        DownloadCompositeGlyph(m, g, size, glyph, true, 0);
       } else if (charClass == 0 && contours < 0) {
         for (const GlyfComponent& c : ReadGlyfComponents(g, size)) DownloadComponentGlyph(m, c.glyph);
       }

@@ -2,10 +2,11 @@
 // images, and the raster-operation sequences (XOR, AND mask, XOR) that a PDF page cannot replay
 // literally and that are recognised here across calls. Coordinates stay device pixels.
 #include <algorithm>
-#include <tuple>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CApiFontManager.h"
@@ -563,12 +564,14 @@ void CPdlPdf::SendTextMatrix(const FONT_RECORD& f, const POINT& origin) {
   const char* style = m_pPrinter->GetCurrentFontData();
   const bool italic = StyleIs(style, {"Italic", "Bold Italic", "Light Italic", "Demi Italic", "Kursiv", "Kursiv Halbfett"});
   if ((f.flFlags & FONT_RECORD_SIM_ITALIC) != 0 && !italic) {
+    // The slant leans the glyphs' upright along their baseline: the shear goes onto the column
+    // that maps the glyphs' height, by the baseline's direction, at any escapement (across the
+    // page at 0 degrees, up it at 90, back at 180).
     const float s = f.ePointSize / 13.0f * 31.6f;
-    switch (f.lEscapement) {
-      case 0: m[2] = s; break;
-      case 900: m[3] = -s; break;
-      case 1800: m[2] = -s; break;
-      default: m[3] = s; break;
+    const float along = std::hypot(m[0], m[1]);
+    if (along > 0) {
+      m[2] += s * (m[0] / along);
+      m[3] += s * (m[1] / along);
     }
   }
   m_pPrinter->SetTextMatrix(m);
@@ -974,11 +977,8 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
           if (rop == PDF_PATAND) m_dwRopState |= PDF_ROP_PATTERN_AND;
           return 0;
         }
-        if (dib->biBitCount == 1 && !hatch) {
-          // The colour table holds red and blue the other way round for the pattern cell.
-          for (int k = 0; k < 2; ++k) std::swap(PatternColors(dib)[k].rgbRed, PatternColors(dib)[k].rgbBlue);
-        }
-        // An image brush of any depth tiles the rectangle with its pattern.
+        // An image brush of any depth tiles the rectangle with its pattern, whose colour table
+        // is in the pattern image's own order already, as a path fill takes it.
         if (!pr.SetPatternFill(p->pBrush, true, 0)) return 1;
       } else {
         // Only a colour table takes the colour: the pixels and masks of a deeper cell stay.

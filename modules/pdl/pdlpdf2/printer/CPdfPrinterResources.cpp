@@ -342,13 +342,18 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   auto pattern = std::make_unique<CPattern>(writer_.get(), Next());
   pattern->SetPatternNumber(static_cast<LONG>(patterns_.size()));
   pattern->CreateResources(Next());
-  // The cells start at the device origin and run down the page, as a GDI brush's do.
+  // The cells start at the brush's origin and run down the page, as a GDI brush's do: the
+  // origin is the page's own corner on the sheet when pages share one (N-up, a poster's tile),
+  // where the cells began at the sheet's corner, out of phase with the page's.
   const float k = static_cast<float>(GetPatternScale());
   const float* base = page_->GetBaseMatrix();
+  const POINT* origin = brush->GetOrigin();
   // A sixteenth of a device pixel into the page: readers that round the cells' phase down
   // (pdftoppm) would else start them a pixel early over an area that begins at the origin.
   constexpr float kInto = 1.0f / 16;
-  const float m[6] = {k * base[0], 0, 0, k * base[3], base[4] + kInto * base[0], base[5] + kInto * base[3]};
+  const float ox = static_cast<float>(origin != nullptr ? origin->x : 0) + kInto;
+  const float oy = static_cast<float>(origin != nullptr ? origin->y : 0) + kInto;
+  const float m[6] = {k * base[0], 0, 0, k * base[3], base[4] + ox * base[0], base[5] + oy * base[3]};
   pattern->SetMatrix(m);
   pattern->SetPattern(brush, image.get(), coloured, stencil);
   pattern->AddImageResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber());

@@ -794,6 +794,29 @@ TEST_F(Pcl5cPatternBrush, PatternRectanglePrintsItsPattern) {
   EXPECT_EQ(colours, (std::set<std::vector<int>>{{255, 0, 0}, {0, 0, 255}}));
 }
 
+// A brush too large for one printer pattern (200 x 200 pixels, four device pixels each) goes as
+// images of its tiles, which start at the brush's origin: a page's brushes on a 2-up sheet
+// have it at the page's corner. They started at the sheet's, out of phase with the page's.
+TEST_F(Pcl5cPatternBrush, TilesOfALargeBrushStartAtItsOrigin) {
+  // Blue on the left half (blue, green, red bytes), red on the right.
+  std::vector<BYTE> dib = PackedDib(200, 200, 24, {}, [](LONG x, LONG) -> DWORD { return x < 100 ? 0x0000FFu : 0xFF0000u; });
+  const std::vector<int> red{255, 0, 0}, blue{0, 0, 255};
+  const struct {
+    LONG originX;
+    std::vector<int> at100, at220;  // the colours at x = 100 and x = 220
+  } cases[] = {{0, blue, blue}, {200, red, blue}, {-600, red, blue}, {400, red, red}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("origin " + std::to_string(c.originX));
+    Fresh();
+    DibBrushFill fill(dib, RECT{0, 0, 400, 100});
+    fill.brush.SetOrigin(c.originX, 0);
+    const pcl::XlPage page = Drawn([&] { s->pdl.EmitPatBlt(1, &fill.blt); });
+    ASSERT_GT(page.width, 220u);
+    EXPECT_EQ((std::vector<int>{page.At(100, 50)[0], page.At(100, 50)[1], page.At(100, 50)[2]}), c.at100);
+    EXPECT_EQ((std::vector<int>{page.At(220, 50)[0], page.At(220, 50)[1], page.At(220, 50)[2]}), c.at220);
+  }
+}
+
 class Pcl5ePatternBrush : public MonoFixture<CPdlPcl5e> {
  public:
   using MonoFixture::Drawn;

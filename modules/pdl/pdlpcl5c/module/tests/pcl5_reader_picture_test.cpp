@@ -53,7 +53,9 @@ void ExpectBoxes(const PageImage& printed, const PageImage& reference, const std
 
 // Over a tinted page: pictures stretched past the left and the top edge, mirrored, through
 // SRCAND, as JPEG, at their own size, and one wholly above the page, which must leave the tint
-// beneath it (it was moved onto the page and printed over it).
+// beneath it (it was moved onto the page and printed over it); and JPEGs past the top edge,
+// and past the left and the top, through clip paths that reach past the edges too, whose rows
+// in black and white began above the page and went out moved down or not at all.
 TEST_P(Pcl5PictureReader, PicturesPastTheEdgesPrintOnlyTheirPartOnThePage) {
   const std::string d = "document \"edges\"\npage letter portrait\npen null\nbrush solid #C8E0FF\nrectangle 0 0 5100 6600\n"
                         "image " + Samples("rgb24.png") + " -400 1000 400 1600\n"
@@ -63,7 +65,11 @@ TEST_P(Pcl5PictureReader, PicturesPastTheEdgesPrintOnlyTheirPartOnThePage) {
                         "image " + Samples("rgb24.png") + " 3800 -500 3000 500\n"
                         "image " + Samples("rgb24.png") + " -200 3800 600 4200 rop 0x8888\n"
                         "jpeg " + Samples("photo.jpg") + " -300 3000 500 3400\n"
-                        "image " + Samples("pal4.png") + " -8 4600\n";
+                        "image " + Samples("pal4.png") + " -8 4600\n"
+                        "beginpath\nmoveto 4700 -1500\nlineto 3900 1200\nlineto 4700 1200\nclose\nendpath\nclip path\n"
+                        "jpeg " + Samples("photo.jpg") + " 3900 -600 4700 1200\n"
+                        "beginpath\nmoveto -800 -800\nlineto 900 -100\nlineto 200 900\nclose\nendpath\nclip path\n"
+                        "jpeg " + Samples("photo.jpg") + " -300 -400 900 900\nclip none\n";
   std::vector<PageImage> references, printed;
   PrintAndRead(d, 1, references, printed);
   if (HasFatalFailure()) return;
@@ -74,20 +80,26 @@ TEST_P(Pcl5PictureReader, PicturesPastTheEdgesPrintOnlyTheirPartOnThePage) {
                {"a picture mirrored in y past the left edge", At(0, 1400, 500, 2000)},
                {"a picture mirrored in x past the top edge", At(3000, 0, 3800, 500)},
                {"SRCAND past the left edge", At(0, 3800, 600, 4200)},
-               {"JPEG past the left edge", At(0, 3000, 500, 3400)}},
+               {"JPEG past the left edge", At(0, 3000, 500, 3400)},
+               {"JPEG past the top edge through a clip path past it", At(3900, 0, 4700, 1200)},
+               {"JPEG past the left and top edges through a clip path past them", At(0, 0, 900, 900)}},
               0.02, 0.01);
 }
 
 // Brushes of 200 x 200 pixels at 24 bits (400 x 400 cells at 300 dpi, more than a pattern
 // command holds) through fillrect, paint, rectangle, ellipse, fill and stroke and fill, and
-// paint under a clip of two rectangles.
+// paint under a clip of two rectangles; and a fillrect of the brush OR the page (0xFAFA) over
+// white paper and a black bar, which must leave the paper white and put the brush on the bar
+// (its tiles went as plain copies and covered the bar).
 TEST_P(Pcl5PictureReader, LargePictureBrushesFillEveryShape) {
   const std::string d = "document \"brushes\"\npage letter portrait\npen 3 solid #000000\nbrush image " + Corpus("tiles24.png") +
                         "\nfillrect 300 400 1400 1800\nclip rect 1600 400 2700 1800\npaint\nclip none\n"
                         "rectangle 2900 400 4000 1800\nellipse 300 2200 1400 3600\n"
                         "beginpath\nmoveto 1600 3600\nlineto 2150 2200\nlineto 2700 3600\nclose\nendpath\nfill\n"
                         "beginpath\nmoveto 2900 3600\nlineto 3450 2200\nlineto 4000 3600\nclose\nendpath\nstrokefill\n"
-                        "clip rect 300 4000 1400 4500 300 4800 1400 5300\npaint\nclip none\n";
+                        "clip rect 300 4000 1400 4500 300 4800 1400 5300\npaint\nclip none\n"
+                        "brush solid #000000\nfillrect 1600 5800 4000 6000\nbrush image " + Corpus("tiles24.png") +
+                        "\nfillrect 1600 4000 4000 6300 rop 0xFAFA\n";
   std::vector<PageImage> references, printed;
   PrintAndRead(d, 1, references, printed);
   if (HasFatalFailure()) return;
@@ -98,7 +110,9 @@ TEST_P(Pcl5PictureReader, LargePictureBrushesFillEveryShape) {
                {"ellipse", At(300, 2200, 1400, 3600)},
                {"fill", At(1600, 2200, 2700, 3600)},
                {"strokefill", At(2900, 2200, 4000, 3600)},
-               {"paint under two rectangles, the gap between them white", At(300, 4000, 1400, 5300)}},
+               {"paint under two rectangles, the gap between them white", At(300, 4000, 1400, 5300)},
+               {"the brush OR the page: the paper stays white", At(1600, 4000, 4000, 5800)},
+               {"the brush OR the page: the bar takes the brush", At(1600, 5800, 4000, 6000)}},
               0.06, 0.02);
 }
 

@@ -314,6 +314,68 @@ TEST(PclXlText, ClassOneCharactersCarryTheirMetricsAndComponentsGoEachTime) {
   EXPECT_EQ(components, static_cast<int>(g.components.size()));
 }
 
+// Every character of a class-1 download carries its own glyph's bearing and advance from the
+// font's "hmtx", the components of composite glyphs under 0xFFFF too: the printer places each
+// outline by the bearing its character carries. A component whose offsets were bytes went with
+// the composite's bearing, so the dotless i of í in Liberation Sans (194 units) was placed at
+// the accented letter's 135, and accented letters printed a few pixels left of their place.
+TEST(PclXlText, ClassOneComponentsCarryTheirOwnMetrics) {
+  const char* fonts[] = {"/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+                         "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf", kFontPath};
+  for (const char* path : fonts) {
+    SCOPED_TRACE(path);
+    if (!std::filesystem::exists(path)) continue;
+    FileFontManager manager(ReadFile(path));
+    const auto table = [&](char a, char b, char c, char d) {
+      std::vector<BYTE> t(manager.GetFontData(qv::fonts::MakeTableTag(a, b, c, d), 0, nullptr, 0));
+      manager.GetFontData(qv::fonts::MakeTableTag(a, b, c, d), 0, t.data(), static_cast<DWORD>(t.size()));
+      return t;
+    };
+    const std::vector<BYTE> hhea = table('h', 'h', 'e', 'a'), hmtx = table('h', 'm', 't', 'x');
+    ASSERT_GE(hhea.size(), 36u);
+    const size_t pairs = Be16(&hhea[34]);
+    // Advance and bearing as the font stores them.
+    const auto metrics = [&](size_t glyph) {
+      const size_t pair = std::min(glyph, pairs - 1);
+      const size_t bearing = glyph < pairs ? 4 * glyph + 2 : 4 * pairs + 2 * (glyph - pairs);
+      return std::pair<int, int>{Be16(&hmtx.at(4 * pair)), Be16(&hmtx.at(bearing))};
+    };
+    // Every composite glyph of the font in one run; their components follow each.
+    std::vector<WORD> composites;
+    std::vector<BYTE> data(65536);
+    bool byteOffsets = false;
+    for (WORD id = 1; id < 4000; ++id) {
+      const DWORD n = manager.tables().ReadGlyph(id, data.data());
+      if (n < 10 || GlyfContours(data.data(), n) != -1) continue;
+      composites.push_back(id);
+      for (const GlyfComponent& c : ReadGlyfComponents(data.data(), n)) {
+        byteOffsets = byteOffsets || (c.flags & GLYF_ARG_1_AND_2_ARE_WORDS) == 0;
+      }
+    }
+    ASSERT_FALSE(composites.empty());
+    EXPECT_TRUE(byteOffsets) << "the font has components placed by byte offsets";
+    FileFont font(&manager);
+    TextPage page(DMTT_DOWNLOAD, 1);
+    page.Begin();
+    page.Run(&font, composites);
+    int components = 0, wrong = 0;
+    for (const auto& o : page.Drawn()) {
+      if (o.op != kReadChar) continue;
+      ASSERT_GE(o.data.size(), 10u);
+      const WORD glyph = Be16(&o.data[8]);
+      const std::pair<int, int> stored{Be16(&o.data[6]), Be16(&o.data[4])};
+      if (o.Int(0xA2) == 0xFFFF) ++components;
+      if (stored != metrics(glyph) && wrong++ < 5) {
+        ADD_FAILURE() << "glyph " << glyph << (o.Int(0xA2) == 0xFFFF ? " (a component)" : "") << ": advance "
+                      << stored.first << " bearing " << stored.second << ", the font's " << metrics(glyph).first << " "
+                      << metrics(glyph).second;
+      }
+    }
+    EXPECT_GE(components, static_cast<int>(composites.size()));
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST(PclXlText, TheOutputKindFollowsOptionSizeAndSwitch) {
   const struct {
     int ttOption;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <numbers>
 #include <vector>
 
 #include "pdf_test_job.h"
@@ -795,6 +796,48 @@ TEST(PdfDraw, TextMatrixTakesThePageScaleOnce) {
   }
 }
 
+// Simulated italic leans a run's glyphs along its own baseline at any escapement: the column
+// of the text matrix that maps a glyph's height gains the slant (13 points: 31.6 pixels) in the
+// baseline's direction. It replaced the fourth element at any escapement but 0, 90 and 180
+// degrees, which squashed a run turned by 30 degrees and made a line of one at 173.2.
+TEST(PdfDraw, SimulatedItalicLeansAlongTheBaseline) {
+  const struct {
+    LONG escapement;  // tenths of a degree
+    FLOAT scale;      // the page's scale (2-up: a half)
+  } cases[] = {{0, 1}, {300, 1}, {900, 1}, {1732, 1}, {1800, 1}, {2700, 1}, {300, 0.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.escapement) + " scale " + std::to_string(c.scale));
+    DrawJob j;
+    OutlineFont font;
+    font.face.assign({u'A', u'r', u'i', u'a', u'l', 0});
+    FONT_RECORD& r = *font.GetFontRecord();
+    r.pszFaceName = font.face.data();
+    r.bCharSet = 0;
+    r.flFlags = FONT_RECORD_TRUETYPE | FONT_RECORD_SIM_ITALIC;
+    r.lHeight = static_cast<LONG>(150 * c.scale);
+    r.lUnitsPerEm = 150;
+    r.ePointSize = 13;
+    r.lEscapement = c.escapement;
+    const double angle = c.escapement / 10.0 * std::numbers::pi / 180, cosine = std::cos(angle), sine = std::sin(angle);
+    r.eM11 = r.eM22 = static_cast<FLOAT>(c.scale * cosine);
+    r.eM12 = static_cast<FLOAT>(-c.scale * sine);
+    r.eM21 = static_cast<FLOAT>(c.scale * sine);
+    TextCall call(&font);
+    const std::string out = j.Draw([&] { j.pdl.EmitTextOut(1, &call.t); });
+    const size_t tm = out.find(" Tm\n");
+    ASSERT_NE(tm, std::string::npos) << out;
+    const size_t line = out.rfind('\n', tm) + 1;
+    const std::string matrix = out.substr(line, tm + 3 - line);
+    double m[6] = {};
+    ASSERT_EQ(std::sscanf(matrix.c_str(), "%lf %lf %lf %lf %lf %lf", &m[0], &m[1], &m[2], &m[3], &m[4], &m[5]), 6) << out;
+    // The baseline runs along (cos, -sin) on the page (y down), the glyphs' upright along
+    // (-sin, -cos); the slant leans the upright by 31.6 along the baseline.
+    const double h = 150 * c.scale, lean = 31.6;
+    const double want[6] = {h * cosine, -h * sine, -h * sine + lean * cosine, -h * cosine - lean * sine, 100, 200};
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(m[k], want[k], 0.002) << "element " << k << " of " << matrix;
+  }
+}
+
 // The watermark is text of its font, turned with its matrix and in its own colour as any
 // run, within a state of its own that multiplies the letters onto what lies beneath (the
 // text mix keeps the page's ink, as the printer languages draw it).
@@ -962,6 +1005,82 @@ TEST(PdfDraw, DeepPatternBrushesReadTheirLayout) {
         const unsigned char* p = page.At(x, y);
         // The cells repeat every 8 pixels from the page origin: red on the left half.
         const bool ok = !c.prints ? is(p, 255, 255, 255) : x % 8 < 4 ? is(p, 255, 0, 0) : is(p, 0, 0, 255);
+        if (!ok && wrong++ == 0) ADD_FAILURE() << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A 1-bit image brush of two colours fills with its own colours through a pattern copy, a
+// rectangle fill, a paint and a path fill alike. The pattern copy and the paint exchanged red
+// and blue of the colour table, which is in the pattern image's order already: orange and
+// green (index 0 on the left, 1 on the right) printed blue and green of another hue. The cells
+// start at the brush's origin, which a page's brushes on a 2-up sheet have at the page's
+// corner: they started at the sheet's, out of phase with the reference's.
+TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
+  if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  // 8 x 8, bottom-up: the left half index 0 (orange E67814), the right half index 1 (green 14A05A).
+  std::vector<BYTE> dib(40 + 8 + 8 * 4, 0);
+  BITMAPINFOHEADER h{};
+  h.biSize = 40, h.biWidth = 8, h.biHeight = 8, h.biPlanes = 1, h.biBitCount = 1, h.biClrUsed = 2;
+  std::memcpy(dib.data(), &h, sizeof h);
+  const RGBQUAD table[2] = {{0x14, 0x78, 0xE6, 0}, {0x5A, 0xA0, 0x14, 0}};
+  std::memcpy(dib.data() + 40, table, sizeof table);
+  for (int y = 0; y < 8; ++y) dib[48 + 4 * y] = 0x0F;
+  RECT area{600, 600, 1800, 1800};
+  qv::testing::FakeObjRegion clip;
+  clip.SetRects(&area, 0, nullptr);
+  FakeObjPath path;
+  SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
+                              {{600, 600}, {1800, 600}, {1800, 1800}, {600, 1800}}}}));
+  const auto fillRect = [&](CPdlPdf& pdl, CApiObjBrush* brush) {
+    DRAW_FILLRECT f{nullptr, brush, nullptr, area, &area, 1};
+    pdl.EmitFillRect(1, &f);
+  };
+  const struct {
+    const char* what;
+    std::function<void(CPdlPdf&, CApiObjBrush*)> draw;
+    LONG originX = 0;  // the brush's origin, device pixels (4 to a pixel of the picture)
+  } cases[] = {
+      {"pattern copy",
+       [&](CPdlPdf& pdl, CApiObjBrush* brush) {
+         DRAW_BITBLT b{};
+         b.pBrush = brush, b.xDst = 600, b.yDst = 600, b.cxDst = 1200, b.cyDst = 1200, b.dwRop = PDF_PATCOPY;
+         pdl.EmitBitBlt(1, &b);
+       }},
+      {"rectangle fill", fillRect},
+      {"rectangle fill, the brush's origin half a cell right", fillRect, 16},
+      {"rectangle fill, the brush's origin a cell and a half left", fillRect, -48},
+      {"paint in a clip",
+       [&](CPdlPdf& pdl, CApiObjBrush* brush) {
+         DRAW_PATBLT t{nullptr, &clip, brush, area, 13, 13};
+         pdl.EmitPatBlt(1, &t);
+       }},
+      {"path fill",
+       [&](CPdlPdf& pdl, CApiObjBrush* brush) {
+         DRAW_FILLPATH f{nullptr, brush, nullptr, &path, area, 13, 13, 1};
+         pdl.EmitFillPath(1, &f);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawJob j;
+    DibBrush brush(dib);
+    brush.SetOrigin(c.originX, 0);
+    j.Draw([&] { c.draw(j.pdl, &brush); });
+    const Rendered page = RenderAt150(j.Finish(), "one-bit-pattern");
+    ASSERT_GT(page.width, 450);
+    ASSERT_GT(page.height, 450);
+    auto is = [](const unsigned char* p, int r, int g, int b) {
+      return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+    };
+    int wrong = 0;
+    for (int y = 160; y < 440; y += 7) {
+      for (int x = 160; x < 440; ++x) {
+        const unsigned char* p = page.At(x, y);
+        // The cells repeat every 8 pixels from the brush's origin: orange on the left half.
+        const bool ok = ((x - c.originX / 4) % 8 + 8) % 8 < 4 ? is(p, 0xE6, 0x78, 0x14) : is(p, 0x14, 0xA0, 0x5A);
         if (!ok && wrong++ == 0) ADD_FAILURE() << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
       }
     }
