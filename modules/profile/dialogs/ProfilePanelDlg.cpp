@@ -248,17 +248,23 @@ void ProfilePanelDlg::ShowContents() {
   CProfilLinkFromToReg* list = List();
   const PROFILE_ENTRY* e = list != nullptr ? list->FindByName(RowText(row).c_str()) : nullptr;
   if (e == nullptr) return;
-  if (!m_pContentsList) {
-    m_pContentsList = std::make_unique<CProfileContentsList>();
-    m_pContentsList->Bind(m_pCollection, Item(kPanelContents));
-  }
-  m_pContentsList->FillProfileContentsList(Item(kPanelContents), e->szName, static_cast<int>(e->dwProfileId),
+  ContentsList()->FillProfileContentsList(Item(kPanelContents), e->szName, static_cast<int>(e->dwProfileId),
                                            e->szDescription);
   if (HWND d = Item(1037)) {
     WCHAR wide[kLongTextChars] = {};
     ToWide(wide, kLongTextChars, e->szDescription);
     SetWindowTextW(d, wide);
   }
+}
+
+CProfileContentsList* ProfilePanelDlg::ContentsList() {
+  if (!m_pContentsList) {
+    // Its columns come with it: the first selection fills it while the dialog initialises.
+    m_pContentsList = std::make_unique<CProfileContentsList>();
+    m_pContentsList->Bind(m_pCollection, Item(kPanelContents));
+    m_bContentsColumns = m_pContentsList->InsertColumns(Item(kPanelContents));
+  }
+  return m_pContentsList.get();
 }
 
 void ProfilePanelDlg::LoadIcons() {
@@ -358,17 +364,16 @@ void ProfilePanelDlg::OnInitDialog(HWND hDlg) {
     widen(kExport, 10, 10);
   }
   if (CApiUIManager* host = m_pCollection->GetUIManager()) host->RebindPrinterData();
-  if (!m_pContentsList) {
-    m_pContentsList = std::make_unique<CProfileContentsList>();
-    m_pContentsList->Bind(m_pCollection, Item(kPanelContents));
+  ContentsList();
+  if (m_bContentsColumns) {
+    if (HWND d = Item(1037)) EnableWindow(d, FALSE);
+    if (HWND d = Item(1057)) EnableWindow(d, FALSE);
+    SendMessageW(Item(kPanelContents), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
+    SendMessageW(Item(kPanelContents), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
+    RestyleButtons();
+    SetFocus(Item(IDOK));
+    if (CProfilLinkFromToReg* list = List()) list->SetRemovePending(false);
   }
-  if (HWND d = Item(1037)) EnableWindow(d, FALSE);
-  if (HWND d = Item(1057)) EnableWindow(d, FALSE);
-  SendMessageW(Item(kPanelContents), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
-  SendMessageW(Item(kPanelContents), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
-  RestyleButtons();
-  SetFocus(Item(IDOK));
-  if (CProfilLinkFromToReg* list = List()) list->SetRemovePending(false);
   m_panel.onEndDialog = [this](int code) { EndDialog(m_hDlg, code); };
   m_panel.onNotifyActivePage = [this] { NotifyActivePage(); };
   m_hotKeys = qv::profile::PanelHotKeys(m_wUILang);

@@ -81,6 +81,8 @@ class ProfilePanelDlg : public BaseDlg {
   void FillList();
   void FitListColumn();
   void ShowContents();
+  // The contents list, made, bound and given its two columns on first use.
+  CProfileContentsList* ContentsList();
   void LoadIcons();
   void DrawRow(const DRAWITEMSTRUCT* d);
   void SelectInitialProfile();
@@ -131,6 +133,7 @@ class ProfilePanelDlg : public BaseDlg {
   HWND m_hList = nullptr;
   qv::profile::PanelTemplate m_template{11124, 1252, false};
   std::unique_ptr<CProfileContentsList> m_pContentsList;
+  bool m_bContentsColumns = false;
   std::vector<PngPicture> m_icons;
   int m_cxColumn = 0;
   bool m_bListGreyed = false;

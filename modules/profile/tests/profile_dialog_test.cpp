@@ -34,7 +34,7 @@ class ProfileDialogTest : public profiletest::PanelTest {
     resources_ = profiletest::LoadResourceTexts(
         pd_, {11,   562,  915,  916,  919,  1720, 1789, 1791, 1918, 1919, 1920, 1921, 1923, 1925, 1926, 1927, 1930,
               1931, 1932, 1933, 1936, 1937, 1938, 1940, 1941, 1945, 1947, 1948, 2121, 2122, 2123, 2709, 3501, 3502,
-              3505, 3506, 3518});
+              3505, 3506, 3518, 1942, 1943, 1944, 451, 917, 918});
     ASSERT_NE(resources_, nullptr);
     qv::platform::ClearShownMessageBoxes();
     dir_ = qv::platform::MapPath(u"C:\\profile_dialog");
@@ -119,6 +119,42 @@ class ProfileDialogTest : public profiletest::PanelTest {
     std::vector<std::string> names;
     for (const auto& [name, number] : Stored()) names.push_back(name);
     return names;
+  }
+  // The contents list of the dialog: its column titles and widths, and its rows as
+  // "item<TAB>detail".
+  static std::vector<std::pair<std::string, int>> ContentsColumns(HWND dlg) {
+    HWND list = GetDlgItem(dlg, profdlg::kPanelContents);
+    std::vector<std::pair<std::string, int>> columns;
+    for (int c = 0;; ++c) {
+      WCHAR buf[260] = {};
+      LVCOLUMNW column{};
+      column.mask = LVCF_TEXT | LVCF_WIDTH;
+      column.pszText = buf;
+      column.cchTextMax = 260;
+      if (!SendMessageW(list, LVM_GETCOLUMNW, WPARAM(c), reinterpret_cast<LPARAM>(&column))) break;
+      const std::u16string w(buf);
+      columns.emplace_back(std::string(w.begin(), w.end()), column.cx);
+    }
+    return columns;
+  }
+  static std::vector<std::string> ContentsRows(HWND dlg) {
+    HWND list = GetDlgItem(dlg, profdlg::kPanelContents);
+    std::vector<std::string> rows;
+    for (int i = 0; i < int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++i) {
+      std::string row;
+      for (int col = 0; col < 2; ++col) {
+        WCHAR buf[260] = {};
+        LVITEMW item{};
+        item.iSubItem = col;
+        item.pszText = buf;
+        item.cchTextMax = 260;
+        SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+        const std::u16string w(buf);
+        row += (col ? "\t" : "") + std::string(w.begin(), w.end());
+      }
+      rows.push_back(row);
+    }
+    return rows;
   }
   // The text ids of the message boxes shown, in order.
   std::vector<WORD> Messages() {
@@ -220,6 +256,34 @@ TEST_F(ProfileDialogTest, TheProfileInForceIsSelected) {
     Open("press 2\n", [&](const ui::ScriptStep&, HWND h) { selected = SelectedRows(h); });
     EXPECT_EQ(selected, c.selected) << c.inForce;
   }
+}
+
+// The list beside the profiles shows what the selected profile holds, under its two titled
+// columns: the settings that differ from the printer's defaults, and a new selection's.
+TEST_F(ProfileDialogTest, TheContentsListShowsTheSelectedProfile) {
+  SaveProfileDevMode("Office", [](DEVMODEW* dm, MAIN_PRIVATE_DATA*) { dm->dmCopies = 7; });
+  SaveProfileDevMode("Draft", [](DEVMODEW* dm, MAIN_PRIVATE_DATA*) { dm->dmCopies = 3; });
+  // The first opening settles the user's copy and its default DEVMODE.
+  Open("press 2\n");
+  std::strcpy(Main()->profileName, "Office");
+  std::vector<std::pair<std::string, int>> columns;
+  std::vector<std::string> office, draft;
+  Open("wait \"Profiles\"\npress 2\n", [&, step = 0](const ui::ScriptStep&, HWND h) mutable {
+    if (step++ == 0) {
+      columns = ContentsColumns(h);
+      office = ContentsRows(h);
+      Selecting({2})(ui::ScriptStep{}, h);
+    } else if (draft.empty()) {
+      draft = ContentsRows(h);
+    }
+  });
+  EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{{"Item", 110}, {"Detail", 180}}));
+  auto has = [](const std::vector<std::string>& rows, const std::string& row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  EXPECT_TRUE(has(office, "[ Basic Settings ]\t")) << ::testing::PrintToString(office);
+  EXPECT_TRUE(has(office, "Copies:\t7")) << ::testing::PrintToString(office);
+  EXPECT_TRUE(has(draft, "Copies:\t3")) << ::testing::PrintToString(draft);
 }
 
 TEST_F(ProfileDialogTest, AnOverriddenLanguageGivesWayToTheScriptsOfTheirOwn) {
