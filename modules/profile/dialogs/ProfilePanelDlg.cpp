@@ -237,7 +237,7 @@ void ProfilePanelDlg::FillList() {
   FitListColumn();
 }
 
-void ProfilePanelDlg::ShowContents() {
+void ProfilePanelDlg::ShowContents(bool summary) {
   const int row = FocusedRow();
   const bool shown = row >= 0 && (SendMessageW(m_hList, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) &
                                   LVIS_SELECTED) != 0;
@@ -248,8 +248,13 @@ void ProfilePanelDlg::ShowContents() {
   CProfilLinkFromToReg* list = List();
   const PROFILE_ENTRY* e = list != nullptr ? list->FindByName(RowText(row).c_str()) : nullptr;
   if (e == nullptr) return;
-  ContentsList()->FillProfileContentsList(Item(kPanelContents), e->szName, static_cast<int>(e->dwProfileId),
-                                           e->szDescription);
+  if (summary) {
+    ContentsList()->FillProfileSummary(Item(kPanelContents), e->szName, static_cast<int>(e->dwProfileId),
+                                       e->szDescription);
+  } else {
+    ContentsList()->FillProfileContentsList(Item(kPanelContents), e->szName, static_cast<int>(e->dwProfileId),
+                                            e->szDescription);
+  }
   if (HWND d = Item(1037)) {
     WCHAR wide[kLongTextChars] = {};
     ToWide(wide, kLongTextChars, e->szDescription);
@@ -348,7 +353,15 @@ void ProfilePanelDlg::OnInitDialog(HWND hDlg) {
     SelectInitialProfile();
   } else {
     MakeFactoryDefault();
-    ShowContents();
+    // A user of a printer he cannot change sees the short summary the first time only.
+    DWORD started = 0, cb = sizeof started;
+    if (m_panel.PrinterDataReadOnly() && (!pd->GetUserReg("QvClientData", &started, &cb) || started != 1)) {
+      ShowContents(true);
+      started = 1;
+      pd->SetUserReg("QvClientData", &started, REG_DWORD, sizeof started);
+    } else {
+      ShowContents();
+    }
   }
   if (HWND info = Item(kSettingInfo)) ShowWindow(info, SW_HIDE);
   if ((m_wUILang & 0xFFu) == 2) {

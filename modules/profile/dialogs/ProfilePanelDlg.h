@@ -80,7 +80,9 @@ class ProfilePanelDlg : public BaseDlg {
   void AddRow(const PROFILE_ENTRY& entry);
   void FillList();
   void FitListColumn();
-  void ShowContents();
+  // The selected profile's settings; `summary`: the short summary (page size, resolution and
+  // a changed colour mode).
+  void ShowContents(bool summary = false);
   // The contents list, made, bound and given its two columns on first use.
   CProfileContentsList* ContentsList();
   void LoadIcons();

@@ -34,7 +34,7 @@ class ProfileDialogTest : public profiletest::PanelTest {
     resources_ = profiletest::LoadResourceTexts(
         pd_, {11,   562,  915,  916,  919,  1720, 1789, 1791, 1918, 1919, 1920, 1921, 1923, 1925, 1926, 1927, 1930,
               1931, 1932, 1933, 1936, 1937, 1938, 1940, 1941, 1945, 1947, 1948, 2121, 2122, 2123, 2709, 3501, 3502,
-              3505, 3506, 3518, 1942, 1943, 1944, 451, 917, 918});
+              3505, 3506, 3518, 1942, 1943, 1944, 451, 917, 918, 34, 39, 41, 42, 43, 44, 45});
     ASSERT_NE(resources_, nullptr);
     qv::platform::ClearShownMessageBoxes();
     dir_ = qv::platform::MapPath(u"C:\\profile_dialog");
@@ -638,6 +638,37 @@ TEST_F(ProfileDialogTest, OkPutsTheSelectedProfileInForce) {
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(name.data()), name.size() / 2 - 1), u"Office");
   const std::vector<BYTE> update = Value("Qv_UpdateProfile");
   EXPECT_TRUE(update.size() == 4 && update[0] == 1);
+}
+
+// A user who cannot change the printer sees the short summary of his new factory default the
+// first time (the resolution in dots per inch), and the whole list from then on.
+TEST_F(ProfileDialogTest, AClientsFirstFactoryDefaultShowsTheSummaryOnce) {
+  pd_.forceReadOnly = true;
+  pd_.readOnly = true;
+  const BYTE client = 1;
+  pd_.SetUserReg("QvClientProfile", &client, REG_BINARY, 1);
+  // The user's factory default at "Fast 1200": the whole list names the choice, the summary
+  // the resolution.
+  std::vector<BYTE> factory = CurrentDevMode();
+  MAIN_PRIVATE_DATA* m = MainOf(factory);
+  m->qualityIndex = 1;
+  m->qualityFlags &= ~1u;
+  m->xResolution = 1200;
+  JWPROFQVP store(&pd_, printerdatatest::kPrinter, INVALID_HANDLE_VALUE, nullptr);
+  ASSERT_TRUE(store.IsClientMode());
+  ASSERT_EQ(store.SaveProfileRegValue(nullptr, 0, "Default DevMode", factory.data(), DWORD(factory.size()), REG_BINARY),
+            0);
+  auto dpiRows = [](const std::vector<std::string>& rows) {
+    return std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.ends_with(" dpi"); });
+  };
+  std::vector<std::string> first, second;
+  Open("press 2\n", [&](const ui::ScriptStep&, HWND h) { first = ContentsRows(h); });
+  EXPECT_EQ(dpiRows(first), 1) << ::testing::PrintToString(first);
+  EXPECT_EQ(first.back(), "None\t");
+  const std::vector<BYTE> started = UserValue("QvClientData");
+  EXPECT_TRUE(started.size() == 4 && started[0] == 1) << "the summary is shown once";
+  Open("press 2\n", [&](const ui::ScriptStep&, HWND h) { second = ContentsRows(h); });
+  EXPECT_EQ(dpiRows(second), 0) << ::testing::PrintToString(second);
 }
 
 TEST_F(ProfileDialogTest, AnEmptyClientListGetsItsFactoryDefault) {
