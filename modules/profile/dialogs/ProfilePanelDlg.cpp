@@ -567,6 +567,11 @@ void ProfilePanelDlg::ApplyOrOk(WORD id) {
   }
   const std::string name = RowText(selected.front());
   m_panel.ApplySelectedProfile(id, name.c_str());
+  // Applied: Apply stays off until another selection.
+  if (id == kApply && IsWindow(m_hDlg)) {
+    EnableWindow(Item(kApply), FALSE);
+    SetFocus(m_hDlg);
+  }
 }
 
 void ProfilePanelDlg::SaveProfile() {

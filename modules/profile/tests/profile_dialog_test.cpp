@@ -671,6 +671,15 @@ TEST_F(ProfileDialogTest, AClientsFirstFactoryDefaultShowsTheSummaryOnce) {
   EXPECT_EQ(dpiRows(second), 0) << ::testing::PrintToString(second);
 }
 
+// Apply puts the profile in force and stays off until another row is chosen.
+TEST_F(ProfileDialogTest, ApplyAppliesOnceForASelection) {
+  SaveProfileDevMode("Office", [](DEVMODEW* dm, MAIN_PRIVATE_DATA*) { dm->dmCopies = 5; });
+  Open("expect 110 enabled true\npress 110\nexpect 110 enabled false\nexpect 1 enabled true\npress 2\n",
+       Selecting({1}));
+  EXPECT_EQ(pd_.GetDevModeW()->dmCopies, 5);
+  EXPECT_STREQ(Main()->profileName, "Office");
+}
+
 TEST_F(ProfileDialogTest, AnEmptyClientListGetsItsFactoryDefault) {
   // Read-only printer data showing the shared list; the user's own list is empty.
   pd_.forceReadOnly = true;
