@@ -71,7 +71,9 @@ std::string ToUtf16Narrow(const std::u16string& w, UINT cp) {
 
 ProfilePanelDlg::ProfilePanelDlg(ApiControlSetProfil& panel) : m_panel(panel) {}
 
-ProfilePanelDlg::~ProfilePanelDlg() = default;
+ProfilePanelDlg::~ProfilePanelDlg() {
+  if (m_hPanelFont != nullptr) DeleteObject(m_hPanelFont);
+}
 
 // The printer data's current DEVMODE and main section: both move when the DEVMODE is rebuilt.
 DEVMODEW* ProfilePanelDlg::CurrentDevMode() const {
@@ -195,7 +197,8 @@ void ProfilePanelDlg::AddRow(const PROFILE_ENTRY& entry) {
   SendMessageW(m_hList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   HDC dc = GetDC(m_hList);
   SIZE extent{};
-  HGDIOBJ old = m_hFont != nullptr ? SelectObject(dc, m_hFont) : nullptr;
+  HFONT font = RowFont();
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
   GetTextExtentPoint32W(dc, wide, static_cast<int>(std::char_traits<char16_t>::length(wide)), &extent);
   if (old != nullptr) SelectObject(dc, old);
   ReleaseDC(m_hList, dc);
@@ -293,7 +296,8 @@ void ProfilePanelDlg::DrawRow(const DRAWITEMSTRUCT* d) {
   const RowLook look = LookOfRow(name.c_str(), (d->itemState & ODS_SELECTED) != 0);
   const COLORREF oldText = SetTextColor(d->hDC, look.text);
   const COLORREF oldBack = SetBkColor(d->hDC, look.back);
-  HGDIOBJ oldFont = m_hFont != nullptr ? SelectObject(d->hDC, m_hFont) : nullptr;
+  HFONT font = RowFont();
+  HGDIOBJ oldFont = font != nullptr ? SelectObject(d->hDC, font) : nullptr;
   RECT r = d->rcItem;
   r.top += 1;
   r.bottom -= 1;
@@ -339,7 +343,18 @@ void ProfilePanelDlg::OnInitDialog(HWND hDlg) {
   SendMessageW(m_hList, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   LoadIcons();
   LocalizeControls(hDlg, kTexts, static_cast<int>(std::size(kTexts)), nullptr, 0);
-  SendMessageW(m_hList, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
+  // The list and the buttons take the panel's own font of the language.
+  const qv::profile::PanelFont font = qv::profile::PanelDialogFont(m_wUILang, m_fullLanguage, m_bVista != 0);
+  WCHAR face[kTextChars] = {};
+  std::char_traits<char16_t>::copy(face, font.face, std::char_traits<char16_t>::length(font.face));
+  m_hPanelFont = MakeFont(hDlg, face, font.charSet, font.points);
+  SendMessageW(m_hList, WM_SETFONT, reinterpret_cast<WPARAM>(RowFont()), TRUE);
+  for (int id : {IDOK, IDCANCEL, int{kSave}, int{kEdit}, int{kDelete}, int{kImport}, int{kExport}, int{kApplication},
+                 int{kApply}}) {
+    if (HWND b = Item(id); b != nullptr && m_hPanelFont != nullptr) {
+      SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(m_hPanelFont), TRUE);
+    }
+  }
 
   if (!m_panel.InitProfileState(nullptr, true)) return;
   CApiPrinterData* pd = PrinterData();
@@ -990,6 +1005,8 @@ void ProfilePanelDlg::OnKeyDown(WORD key) {
   switch (key) {
     case VK_SPACE: PostIfEnabled(kApply); break;
     case VK_DELETE: PostIfEnabled(kDelete); break;
+    // Insert asks Save's button too: Save is off where the settings may not be saved, or the
+    // shared list is one the user cannot write.
     case VK_INSERT: PostIfEnabled(kSave); break;
     default: break;
   }

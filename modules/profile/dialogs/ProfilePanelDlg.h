@@ -71,6 +71,7 @@ class ProfilePanelDlg : public BaseDlg {
   bool IsFactoryName(const std::string& name);
 
   // The list view.
+  HFONT RowFont() const { return m_hPanelFont != nullptr ? m_hPanelFont : m_hFont; }
   int RowCount() const;
   std::string RowText(int row) const;
   std::vector<int> SelectedRows() const;
@@ -136,6 +137,7 @@ class ProfilePanelDlg : public BaseDlg {
   qv::profile::PanelTemplate m_template{11124, 1252, false};
   std::unique_ptr<CProfileContentsList> m_pContentsList;
   bool m_bContentsColumns = false;
+  HFONT m_hPanelFont = nullptr;
   std::vector<PngPicture> m_icons;
   int m_cxColumn = 0;
   bool m_bListGreyed = false;

@@ -12,6 +12,7 @@
 #include "ProfileImport.h"
 #include "ProfilePanelDlg.h"
 #include "panel_fixture.h"
+#include "platform/basics.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/input.h"
@@ -307,6 +308,31 @@ TEST_F(ProfileDialogTest, AnOverriddenLanguageGivesWayToTheScriptsOfTheirOwn) {
     dlg.Run(nullptr);
     EXPECT_TRUE(run.Finish(error)) << error;
     EXPECT_EQ(dlg.TemplateId(), c.templateId) << c.user;
+  }
+}
+
+// The profile list and the buttons take the dialog's font of the language: Greek in 9 points
+// of the Greek character set.
+TEST_F(ProfileDialogTest, TheListAndButtonsTakeTheLanguagesFont) {
+  pd_.userLanguage = 0x0408;
+  std::vector<LOGFONTW> fonts;
+  Open("press 2\n", [&](const ui::ScriptStep&, HWND h) {
+    if (!fonts.empty()) return;
+    for (int id : {profdlg::kPanelProfileList, 106, 110, 1}) {
+      LOGFONTW lf{};
+      HFONT f = reinterpret_cast<HFONT>(SendDlgItemMessageW(h, id, WM_GETFONT, 0, 0));
+      if (f != nullptr) GetObjectW(f, sizeof lf, &lf);
+      fonts.push_back(lf);
+    }
+  });
+  ASSERT_EQ(fonts.size(), 4u);
+  HDC screen = GetDC(nullptr);
+  const int height = -MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  for (const LOGFONTW& lf : fonts) {
+    EXPECT_EQ(lf.lfCharSet, 161);
+    EXPECT_EQ(lf.lfHeight, height);
+    EXPECT_EQ(std::u16string(lf.lfFaceName), u"Microsoft Sans Serif");
   }
 }
 
