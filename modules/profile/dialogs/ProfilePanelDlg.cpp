@@ -1204,6 +1204,7 @@ int ApiControlSetProfil::RunProfileDialog(HWND hOwner, CApiCtrlSetCollection* pC
   CApiPrinterData* pd = PrinterData();
   CApiUIManager* host = pCollection != nullptr ? pCollection->GetUIManager() : nullptr;
   if (pd == nullptr || (host != nullptr && host->GetPanelFlag() != 0)) return 0;
+  // No printer handle is asked for: the panel opens the printer itself wherever it needs one.
   if (pd->GetDevModeW() == nullptr || pd->GetMainPrivateData() == nullptr || pd->GetPrinterSetup() == nullptr) {
     return 0;
   }
