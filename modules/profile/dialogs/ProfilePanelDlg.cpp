@@ -994,7 +994,7 @@ void ProfilePanelDlg::ExportProfiles() {
   ManageProfile writer(pd, pd->GetFullPrinterName(), m_panel.PrinterHandle(), m_pCollection);
   const auto* slots = reinterpret_cast<const char (*)[32]>(names.data());
   if (writer.ExportProfiles(slots, static_cast<DWORD>(names.size()), file.c_str()) != 0) {
-    AskById(1791, 1937, MB_OK | MB_ICONWARNING);
+    AskById(1792, 1937, MB_OK | MB_ICONWARNING);
   }
   m_bFileDialogOpen = false;
 }

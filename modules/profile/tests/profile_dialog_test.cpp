@@ -33,7 +33,7 @@ class ProfileDialogTest : public profiletest::PanelTest {
     PanelTest::SetUp();
     if (HasFatalFailure()) return;
     resources_ = profiletest::LoadResourceTexts(
-        pd_, {11,   562,  915,  916,  919,  1720, 1789, 1791, 1918, 1919, 1920, 1921, 1923, 1925, 1926, 1927, 1930,
+        pd_, {11,   562,  915,  916,  919,  1720, 1789, 1792, 1918, 1919, 1920, 1921, 1923, 1925, 1926, 1927, 1930,
               1931, 1932, 1933, 1936, 1937, 1938, 1940, 1941, 1945, 1947, 1948, 2121, 2122, 2123, 2709, 3501, 3502,
               3505, 3506, 3518, 1942, 1943, 1944, 451, 917, 918, 34, 39, 41, 42, 43, 44, 45});
     ASSERT_NE(resources_, nullptr);
@@ -582,7 +582,7 @@ TEST_F(ProfileDialogTest, AnUnwritableExportPathIsReported) {
   std::system(("chattr -i " + folder).c_str());
   EXPECT_FALSE(std::filesystem::exists(Local(file)));
   EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no temporary file is left";
-  EXPECT_EQ(Messages(), std::vector<WORD>{1791});
+  EXPECT_EQ(Messages(), std::vector<WORD>{1792});
 }
 
 TEST_F(ProfileDialogTest, ImportQuestions) {

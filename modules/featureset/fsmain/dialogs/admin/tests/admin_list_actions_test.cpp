@@ -124,10 +124,13 @@ TEST_F(AdminListActionsTest, RefusedFilesKeepTheList) {
   ASSERT_NO_FATAL_FAILURE(StoreCodes({{"1111", "a"}}));
   ASSERT_TRUE(qv::lists::WriteListFile(u"C:\\many.csv", "D,\r\nV,\r\n\r\n\r\nManagement Codes:,101\r\nDescription,Code\r\n"));
   ASSERT_TRUE(qv::lists::WriteListFile(u"C:\\LIST.CSV", "D,\r\nV,\r\n\r\n\r\nManagement Codes:,1\r\nDescription,Code\r\nx,2\r\n"));
+  // The messages in the English table's words.
   const struct {
     const char16_t* file;
     WORD message;
-  } cases[] = {{u"C:\\many.csv", 1791}, {u"C:\\LIST.CSV", 1789}};
+    const char16_t* text;
+  } cases[] = {{u"C:\\many.csv", 1791, u"Number of Account IDs in file exceeds limit for this device."},
+               {u"C:\\LIST.CSV", 1789, u"Please enter a valid file."}};
   for (const auto& c : cases) {
     qv::platform::ClearShownMessageBoxes();
     OnPage(3, Page::kAccounting, [&](CAdminDlg2& dlg, HWND page, HWND frame) {
@@ -137,6 +140,7 @@ TEST_F(AdminListActionsTest, RefusedFilesKeepTheList) {
       Click(frame, IDCANCEL);
     });
     EXPECT_EQ(Shown(), std::vector<std::u16string>{pd.Text(c.message)});
+    EXPECT_EQ(pd.Text(c.message), c.text);
   }
 }
 
