@@ -184,7 +184,8 @@ std::vector<BYTE> CProfileContentsList::LoadProfileDevMode(const char* pszProfil
   DWORD cb = size, type = 0;
   if (store->LoadProfileRegValue(pszProfile, number, pszValue, buf.data(), &cb, &type) == 0) return {};
   if (size < room && size >= sizeof(DEVMODEW)) {
-    // A short one is enlarged in memory only: its stored bytes stay as they are.
+    // A short one is enlarged in memory only: showing a profile stores nothing (applying it
+    // fits its sections itself).
     auto* dm = reinterpret_cast<DEVMODEW*>(buf.data());
     if (dm->dmSize == cur->dmSize) dm->dmDriverExtra = std::max(dm->dmDriverExtra, cur->dmDriverExtra);
   }

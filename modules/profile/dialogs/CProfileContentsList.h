@@ -1,7 +1,8 @@
 // CProfileContentsList: fills a two-column list view ("Item", "Detail") with what one profile
 // holds. The rows come from the profile's stored DEVMODE (fitted to this printer in memory, never
 // rewritten, except that the factory profile keeps the sections of modules installed after it
-// was saved) compared with the printer's default DEVMODE, which is read once per object. The
+// was saved) compared with the printer's default DEVMODE, which is read once per object (while
+// a dialog runs it only gains such sections, which no row compares). The
 // list view asks for its texts; the dialog answers from the row records kept here (the item
 // data of row n is the address of record n).
 //

@@ -71,7 +71,9 @@ std::string ToUtf16Narrow(const std::u16string& w, UINT cp) {
 
 ProfilePanelDlg::ProfilePanelDlg(ApiControlSetProfil& panel) : m_panel(panel) {}
 
-ProfilePanelDlg::~ProfilePanelDlg() = default;
+ProfilePanelDlg::~ProfilePanelDlg() {
+  if (m_hPanelFont != nullptr) DeleteObject(m_hPanelFont);
+}
 
 // The printer data's current DEVMODE and main section: both move when the DEVMODE is rebuilt.
 DEVMODEW* ProfilePanelDlg::CurrentDevMode() const {
@@ -195,7 +197,8 @@ void ProfilePanelDlg::AddRow(const PROFILE_ENTRY& entry) {
   SendMessageW(m_hList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
   HDC dc = GetDC(m_hList);
   SIZE extent{};
-  HGDIOBJ old = m_hFont != nullptr ? SelectObject(dc, m_hFont) : nullptr;
+  HFONT font = RowFont();
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
   GetTextExtentPoint32W(dc, wide, static_cast<int>(std::char_traits<char16_t>::length(wide)), &extent);
   if (old != nullptr) SelectObject(dc, old);
   ReleaseDC(m_hList, dc);
@@ -237,7 +240,7 @@ void ProfilePanelDlg::FillList() {
   FitListColumn();
 }
 
-void ProfilePanelDlg::ShowContents() {
+void ProfilePanelDlg::ShowContents(bool summary) {
   const int row = FocusedRow();
   const bool shown = row >= 0 && (SendMessageW(m_hList, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) &
                                   LVIS_SELECTED) != 0;
@@ -248,17 +251,28 @@ void ProfilePanelDlg::ShowContents() {
   CProfilLinkFromToReg* list = List();
   const PROFILE_ENTRY* e = list != nullptr ? list->FindByName(RowText(row).c_str()) : nullptr;
   if (e == nullptr) return;
-  if (!m_pContentsList) {
-    m_pContentsList = std::make_unique<CProfileContentsList>();
-    m_pContentsList->Bind(m_pCollection, Item(kPanelContents));
+  if (summary) {
+    ContentsList()->FillProfileSummary(Item(kPanelContents), e->szName, static_cast<int>(e->dwProfileId),
+                                       e->szDescription);
+  } else {
+    ContentsList()->FillProfileContentsList(Item(kPanelContents), e->szName, static_cast<int>(e->dwProfileId),
+                                            e->szDescription);
   }
-  m_pContentsList->FillProfileContentsList(Item(kPanelContents), e->szName, static_cast<int>(e->dwProfileId),
-                                           e->szDescription);
   if (HWND d = Item(1037)) {
     WCHAR wide[kLongTextChars] = {};
     ToWide(wide, kLongTextChars, e->szDescription);
     SetWindowTextW(d, wide);
   }
+}
+
+CProfileContentsList* ProfilePanelDlg::ContentsList() {
+  if (!m_pContentsList) {
+    // Its columns come with it: the first selection fills it while the dialog initialises.
+    m_pContentsList = std::make_unique<CProfileContentsList>();
+    m_pContentsList->Bind(m_pCollection, Item(kPanelContents));
+    m_bContentsColumns = m_pContentsList->InsertColumns(Item(kPanelContents));
+  }
+  return m_pContentsList.get();
 }
 
 void ProfilePanelDlg::LoadIcons() {
@@ -282,7 +296,8 @@ void ProfilePanelDlg::DrawRow(const DRAWITEMSTRUCT* d) {
   const RowLook look = LookOfRow(name.c_str(), (d->itemState & ODS_SELECTED) != 0);
   const COLORREF oldText = SetTextColor(d->hDC, look.text);
   const COLORREF oldBack = SetBkColor(d->hDC, look.back);
-  HGDIOBJ oldFont = m_hFont != nullptr ? SelectObject(d->hDC, m_hFont) : nullptr;
+  HFONT font = RowFont();
+  HGDIOBJ oldFont = font != nullptr ? SelectObject(d->hDC, font) : nullptr;
   RECT r = d->rcItem;
   r.top += 1;
   r.bottom -= 1;
@@ -328,7 +343,18 @@ void ProfilePanelDlg::OnInitDialog(HWND hDlg) {
   SendMessageW(m_hList, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   LoadIcons();
   LocalizeControls(hDlg, kTexts, static_cast<int>(std::size(kTexts)), nullptr, 0);
-  SendMessageW(m_hList, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
+  // The list and the buttons take the panel's own font of the language.
+  const qv::profile::PanelFont font = qv::profile::PanelDialogFont(m_wUILang, m_fullLanguage, m_bVista != 0);
+  WCHAR face[kTextChars] = {};
+  std::char_traits<char16_t>::copy(face, font.face, std::char_traits<char16_t>::length(font.face));
+  m_hPanelFont = MakeFont(hDlg, face, font.charSet, font.points);
+  SendMessageW(m_hList, WM_SETFONT, reinterpret_cast<WPARAM>(RowFont()), TRUE);
+  for (int id : {IDOK, IDCANCEL, int{kSave}, int{kEdit}, int{kDelete}, int{kImport}, int{kExport}, int{kApplication},
+                 int{kApply}}) {
+    if (HWND b = Item(id); b != nullptr && m_hPanelFont != nullptr) {
+      SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(m_hPanelFont), TRUE);
+    }
+  }
 
   if (!m_panel.InitProfileState(nullptr, true)) return;
   CApiPrinterData* pd = PrinterData();
@@ -342,7 +368,15 @@ void ProfilePanelDlg::OnInitDialog(HWND hDlg) {
     SelectInitialProfile();
   } else {
     MakeFactoryDefault();
-    ShowContents();
+    // A user of a printer he cannot change sees the short summary the first time only.
+    DWORD started = 0, cb = sizeof started;
+    if (m_panel.PrinterDataReadOnly() && (!pd->GetUserReg("QvClientData", &started, &cb) || started != 1)) {
+      ShowContents(true);
+      started = 1;
+      pd->SetUserReg("QvClientData", &started, REG_DWORD, sizeof started);
+    } else {
+      ShowContents();
+    }
   }
   if (HWND info = Item(kSettingInfo)) ShowWindow(info, SW_HIDE);
   if ((m_wUILang & 0xFFu) == 2) {
@@ -358,17 +392,16 @@ void ProfilePanelDlg::OnInitDialog(HWND hDlg) {
     widen(kExport, 10, 10);
   }
   if (CApiUIManager* host = m_pCollection->GetUIManager()) host->RebindPrinterData();
-  if (!m_pContentsList) {
-    m_pContentsList = std::make_unique<CProfileContentsList>();
-    m_pContentsList->Bind(m_pCollection, Item(kPanelContents));
+  ContentsList();
+  if (m_bContentsColumns) {
+    if (HWND d = Item(1037)) EnableWindow(d, FALSE);
+    if (HWND d = Item(1057)) EnableWindow(d, FALSE);
+    SendMessageW(Item(kPanelContents), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
+    SendMessageW(Item(kPanelContents), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
+    RestyleButtons();
+    SetFocus(Item(IDOK));
+    if (CProfilLinkFromToReg* list = List()) list->SetRemovePending(false);
   }
-  if (HWND d = Item(1037)) EnableWindow(d, FALSE);
-  if (HWND d = Item(1057)) EnableWindow(d, FALSE);
-  SendMessageW(Item(kPanelContents), LVM_SETBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
-  SendMessageW(Item(kPanelContents), LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
-  RestyleButtons();
-  SetFocus(Item(IDOK));
-  if (CProfilLinkFromToReg* list = List()) list->SetRemovePending(false);
   m_panel.onEndDialog = [this](int code) { EndDialog(m_hDlg, code); };
   m_panel.onNotifyActivePage = [this] { NotifyActivePage(); };
   m_hotKeys = qv::profile::PanelHotKeys(m_wUILang);
@@ -549,6 +582,11 @@ void ProfilePanelDlg::ApplyOrOk(WORD id) {
   }
   const std::string name = RowText(selected.front());
   m_panel.ApplySelectedProfile(id, name.c_str());
+  // Applied: Apply stays off until another selection.
+  if (id == kApply && IsWindow(m_hDlg)) {
+    EnableWindow(Item(kApply), FALSE);
+    SetFocus(m_hDlg);
+  }
 }
 
 void ProfilePanelDlg::SaveProfile() {
@@ -956,7 +994,7 @@ void ProfilePanelDlg::ExportProfiles() {
   ManageProfile writer(pd, pd->GetFullPrinterName(), m_panel.PrinterHandle(), m_pCollection);
   const auto* slots = reinterpret_cast<const char (*)[32]>(names.data());
   if (writer.ExportProfiles(slots, static_cast<DWORD>(names.size()), file.c_str()) != 0) {
-    AskById(1791, 1937, MB_OK | MB_ICONWARNING);
+    AskById(1792, 1937, MB_OK | MB_ICONWARNING);
   }
   m_bFileDialogOpen = false;
 }
@@ -967,6 +1005,8 @@ void ProfilePanelDlg::OnKeyDown(WORD key) {
   switch (key) {
     case VK_SPACE: PostIfEnabled(kApply); break;
     case VK_DELETE: PostIfEnabled(kDelete); break;
+    // Insert asks Save's button too: Save is off where the settings may not be saved, or the
+    // shared list is one the user cannot write.
     case VK_INSERT: PostIfEnabled(kSave); break;
     default: break;
   }
@@ -1164,6 +1204,7 @@ int ApiControlSetProfil::RunProfileDialog(HWND hOwner, CApiCtrlSetCollection* pC
   CApiPrinterData* pd = PrinterData();
   CApiUIManager* host = pCollection != nullptr ? pCollection->GetUIManager() : nullptr;
   if (pd == nullptr || (host != nullptr && host->GetPanelFlag() != 0)) return 0;
+  // No printer handle is asked for: the panel opens the printer itself wherever it needs one.
   if (pd->GetDevModeW() == nullptr || pd->GetMainPrivateData() == nullptr || pd->GetPrinterSetup() == nullptr) {
     return 0;
   }

@@ -71,6 +71,7 @@ class ProfilePanelDlg : public BaseDlg {
   bool IsFactoryName(const std::string& name);
 
   // The list view.
+  HFONT RowFont() const { return m_hPanelFont != nullptr ? m_hPanelFont : m_hFont; }
   int RowCount() const;
   std::string RowText(int row) const;
   std::vector<int> SelectedRows() const;
@@ -80,7 +81,11 @@ class ProfilePanelDlg : public BaseDlg {
   void AddRow(const PROFILE_ENTRY& entry);
   void FillList();
   void FitListColumn();
-  void ShowContents();
+  // The selected profile's settings; `summary`: the short summary (page size, resolution and
+  // a changed colour mode).
+  void ShowContents(bool summary = false);
+  // The contents list, made, bound and given its two columns on first use.
+  CProfileContentsList* ContentsList();
   void LoadIcons();
   void DrawRow(const DRAWITEMSTRUCT* d);
   void SelectInitialProfile();
@@ -131,6 +136,8 @@ class ProfilePanelDlg : public BaseDlg {
   HWND m_hList = nullptr;
   qv::profile::PanelTemplate m_template{11124, 1252, false};
   std::unique_ptr<CProfileContentsList> m_pContentsList;
+  bool m_bContentsColumns = false;
+  HFONT m_hPanelFont = nullptr;
   std::vector<PngPicture> m_icons;
   int m_cxColumn = 0;
   bool m_bListGreyed = false;

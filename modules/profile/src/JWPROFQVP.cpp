@@ -31,6 +31,9 @@ constexpr char kDriverData[] = "PrinterDriverData";
 constexpr char kPrintersKey[] = "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers";
 constexpr BYTE kProbe[8] = {'Z', 'A', 'V', '_', 'I', 'R', 'I', 'V'};
 constexpr int kTries = 3;
+// The default DEVMODE's size is asked five times, a second apart, before the default size
+// stands: a printer just added may not answer at once.
+constexpr int kDefaultSizeTries = 5;
 
 std::function<void(DWORD)>& SleepFn() {
   static std::function<void(DWORD)> fn = [](DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
@@ -305,7 +308,7 @@ bool JWPROFQVP::RemoveRegValue(const char* pszSubKey, const char* pszValue) {
 
 DWORD JWPROFQVP::GetDefaultDevModeSize() {
   if (m_defaultSize != 0) return m_defaultSize;
-  for (int i = 0; i < kTries && m_defaultSize == 0; ++i) {
+  for (int i = 0; i < kDefaultSizeTries && m_defaultSize == 0; ++i) {
     if (i > 0) SleepFn()(1000);
     DWORD cb = 0;
     m_defaultSize = LoadProfileRegValue(nullptr, 0, qv::profile::kDevModeValue, nullptr, &cb, nullptr);

@@ -47,7 +47,8 @@ class JWPROFQVP : public CApiJWPROFQVP {
   DWORD EnumProfileRegValue(const char* pszProfile, int number, char (*pNames)[32], DWORD* pSizes, DWORD room);
   // -1 for an unknown profile, else 0.
   int RemoveProfileRegValue(const char* pszProfile, int number);
-  // The profile's number from the stored list; -1 when the name is not in it.
+  // The profile's number from the stored list; -1 when the name is not in it, never the factory
+  // profile's 0: a value saved for an unknown name would land among the factory profile's.
   int GetProfRegNum(const char* pszProfile);
   DWORD GetProfileDataFromModel(char (*pNames)[32], char (*pDescriptions)[512]);
   bool ReadProfileList(std::vector<PROFILE_ENTRY>& out);

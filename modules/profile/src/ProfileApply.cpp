@@ -206,6 +206,8 @@ void ApiControlSetProfil::RestoreBlackAndWhiteLock(DEVMODEW* pDevMode) {
   const MAIN_PRIVATE_DATA* c = pd != nullptr ? pd->GetMainPrivateData() : nullptr;
   MAIN_PRIVATE_DATA* m = MainSectionOf(pDevMode);
   if (m == nullptr || !IsProfileLockOn(m_pSetup, PROFILE_LOCK_BLACKNWHITE) || m_pSetup->pdlCode == kPdlPdf) return;
+  // Whether the settings were unlocked is the sheet's own (the current DEVMODE's), never what
+  // a stored profile says: a profile saved while unlocked does not open the lock.
   if (c != nullptr && c->unlocked != 0) return;
   m->colorMode = static_cast<WORD>((m->colorMode & ~7u) | 2u);
   const DWORD uiType = (BaseWord(m_pBaseFeatures, 194) >> 26) & 0xFu;

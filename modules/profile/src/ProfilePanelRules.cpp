@@ -80,6 +80,27 @@ PanelTemplate ChoosePanelTemplate(DWORD language, DWORD userLanguage, bool ansi,
   return t;
 }
 
+PanelFont PanelDialogFont(DWORD language, DWORD userLanguage, bool vista) {
+  const DWORD user = userLanguage & 0xFFu;
+  const bool western = user == 7 || user == 9 || user == 10 || user == 16 || user == 19 ||
+                       (user == 12 && userLanguage != 3084) || (user == 22 && userLanguage != 2070);
+  PanelFont f{vista && western ? u"Segoe UI" : u"Microsoft Sans Serif", 8, 1};
+  switch (language & 0xFFu) {
+    case 1:
+    case 41: f.points = 9; f.charSet = 178; break;
+    case 8: f.points = 9; f.charSet = 161; break;
+    case 13: f.points = 9; f.charSet = 177; break;
+    case 17: f = {u"Ms UI Gothic", 9, 128}; break;
+    case 18: f = {u"Gulim", 9, 129}; break;
+    case 25: f.charSet = 204; break;
+    case 30: f.points = 9; f.charSet = 222; break;
+    case 192: f = {u"Simsun", 9, 134}; break;
+    case 193: f = {u"PMingliu", 9, 136}; break;
+    default: break;
+  }
+  return f;
+}
+
 std::vector<PanelHotKey> PanelHotKeys(DWORD primaryLanguage) {
   switch (primaryLanguage & 0xFFu) {
     case 7: return {{106, 'H'}, {108, 'B'}, {107, 'L'}, {110, 'Z'}, {109, 'I'}, {111, 'E'}, {1895, 'N'}, {110, 'R'}};

@@ -50,6 +50,16 @@ struct PanelTemplate {
 // `userLanguage` the user's own; `vista` Windows Vista or later, `nt4` Windows NT 4.0.
 PanelTemplate ChoosePanelTemplate(DWORD language, DWORD userLanguage, bool ansi, bool vista, bool nt4);
 
+// The font of the profile list and the dialog's buttons, by the user-interface language in
+// force (`language`) and the user's own (`userLanguage`, which picks "Segoe UI" for the western
+// languages from Windows Vista on).
+struct PanelFont {
+  const char16_t* face;
+  int points;
+  BYTE charSet;
+};
+PanelFont PanelDialogFont(DWORD language, DWORD userLanguage, bool vista);
+
 struct PanelHotKey {
   WORD command;
   char letter;  // the upper-case letter pressed with Alt

@@ -2,6 +2,8 @@
 // code page by language, and the Alt letters by language.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ProfilePanelRules.h"
 
 namespace {
@@ -35,6 +37,36 @@ TEST(PanelRulesTest, ButtonsByListState) {
        kPanelApply | kPanelExport},
   };
   for (const Case& c : cases) EXPECT_EQ(PanelButtonStates(c.in), c.on) << c.what;
+}
+
+TEST(PanelRulesTest, FontByLanguage) {
+  struct Case {
+    DWORD language, user;
+    bool vista;
+    std::u16string face;
+    int points;
+    int charSet;
+  } const cases[] = {
+      {9, 0x0409, true, u"Segoe UI", 8, 1},
+      {9, 0x0409, false, u"Microsoft Sans Serif", 8, 1},
+      {12, 0x0C0C, true, u"Microsoft Sans Serif", 8, 1},  // French of Canada is not among the western
+      {1, 0x0401, true, u"Microsoft Sans Serif", 9, 178},
+      {8, 0x0408, true, u"Microsoft Sans Serif", 9, 161},
+      {13, 0x040D, true, u"Microsoft Sans Serif", 9, 177},
+      {17, 0x0411, true, u"Ms UI Gothic", 9, 128},
+      {18, 0x0412, true, u"Gulim", 9, 129},
+      {25, 0x0419, true, u"Microsoft Sans Serif", 8, 204},
+      {30, 0x041E, true, u"Microsoft Sans Serif", 9, 222},
+      {192, 0x08C0, true, u"Simsun", 9, 134},
+      {193, 0x04C1, true, u"PMingliu", 9, 136},
+      {8, 0x0407, true, u"Segoe UI", 9, 161},  // a Greek setup language for a German user
+  };
+  for (const Case& c : cases) {
+    const PanelFont f = PanelDialogFont(c.language, c.user, c.vista);
+    EXPECT_EQ(std::u16string(f.face), c.face) << c.language << " " << c.user;
+    EXPECT_EQ(f.points, c.points) << c.language;
+    EXPECT_EQ(int{f.charSet}, c.charSet) << c.language;
+  }
 }
 
 TEST(PanelRulesTest, TemplateAndCodePageByLanguage) {

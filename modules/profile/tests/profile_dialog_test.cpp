@@ -12,6 +12,7 @@
 #include "ProfileImport.h"
 #include "ProfilePanelDlg.h"
 #include "panel_fixture.h"
+#include "platform/basics.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
 #include "platform/input.h"
@@ -32,9 +33,9 @@ class ProfileDialogTest : public profiletest::PanelTest {
     PanelTest::SetUp();
     if (HasFatalFailure()) return;
     resources_ = profiletest::LoadResourceTexts(
-        pd_, {11,   562,  915,  916,  919,  1720, 1789, 1791, 1918, 1919, 1920, 1921, 1923, 1925, 1926, 1927, 1930,
+        pd_, {11,   562,  915,  916,  919,  1720, 1789, 1792, 1918, 1919, 1920, 1921, 1923, 1925, 1926, 1927, 1930,
               1931, 1932, 1933, 1936, 1937, 1938, 1940, 1941, 1945, 1947, 1948, 2121, 2122, 2123, 2709, 3501, 3502,
-              3505, 3506, 3518});
+              3505, 3506, 3518, 1942, 1943, 1944, 451, 917, 918, 34, 39, 41, 42, 43, 44, 45});
     ASSERT_NE(resources_, nullptr);
     qv::platform::ClearShownMessageBoxes();
     dir_ = qv::platform::MapPath(u"C:\\profile_dialog");
@@ -119,6 +120,42 @@ class ProfileDialogTest : public profiletest::PanelTest {
     std::vector<std::string> names;
     for (const auto& [name, number] : Stored()) names.push_back(name);
     return names;
+  }
+  // The contents list of the dialog: its column titles and widths, and its rows as
+  // "item<TAB>detail".
+  static std::vector<std::pair<std::string, int>> ContentsColumns(HWND dlg) {
+    HWND list = GetDlgItem(dlg, profdlg::kPanelContents);
+    std::vector<std::pair<std::string, int>> columns;
+    for (int c = 0;; ++c) {
+      WCHAR buf[260] = {};
+      LVCOLUMNW column{};
+      column.mask = LVCF_TEXT | LVCF_WIDTH;
+      column.pszText = buf;
+      column.cchTextMax = 260;
+      if (!SendMessageW(list, LVM_GETCOLUMNW, WPARAM(c), reinterpret_cast<LPARAM>(&column))) break;
+      const std::u16string w(buf);
+      columns.emplace_back(std::string(w.begin(), w.end()), column.cx);
+    }
+    return columns;
+  }
+  static std::vector<std::string> ContentsRows(HWND dlg) {
+    HWND list = GetDlgItem(dlg, profdlg::kPanelContents);
+    std::vector<std::string> rows;
+    for (int i = 0; i < int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++i) {
+      std::string row;
+      for (int col = 0; col < 2; ++col) {
+        WCHAR buf[260] = {};
+        LVITEMW item{};
+        item.iSubItem = col;
+        item.pszText = buf;
+        item.cchTextMax = 260;
+        SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+        const std::u16string w(buf);
+        row += (col ? "\t" : "") + std::string(w.begin(), w.end());
+      }
+      rows.push_back(row);
+    }
+    return rows;
   }
   // The text ids of the message boxes shown, in order.
   std::vector<WORD> Messages() {
@@ -222,6 +259,34 @@ TEST_F(ProfileDialogTest, TheProfileInForceIsSelected) {
   }
 }
 
+// The list beside the profiles shows what the selected profile holds, under its two titled
+// columns: the settings that differ from the printer's defaults, and a new selection's.
+TEST_F(ProfileDialogTest, TheContentsListShowsTheSelectedProfile) {
+  SaveProfileDevMode("Office", [](DEVMODEW* dm, MAIN_PRIVATE_DATA*) { dm->dmCopies = 7; });
+  SaveProfileDevMode("Draft", [](DEVMODEW* dm, MAIN_PRIVATE_DATA*) { dm->dmCopies = 3; });
+  // The first opening settles the user's copy and its default DEVMODE.
+  Open("press 2\n");
+  std::strcpy(Main()->profileName, "Office");
+  std::vector<std::pair<std::string, int>> columns;
+  std::vector<std::string> office, draft;
+  Open("wait \"Profiles\"\npress 2\n", [&, step = 0](const ui::ScriptStep&, HWND h) mutable {
+    if (step++ == 0) {
+      columns = ContentsColumns(h);
+      office = ContentsRows(h);
+      Selecting({2})(ui::ScriptStep{}, h);
+    } else if (draft.empty()) {
+      draft = ContentsRows(h);
+    }
+  });
+  EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{{"Item", 110}, {"Detail", 180}}));
+  auto has = [](const std::vector<std::string>& rows, const std::string& row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+  };
+  EXPECT_TRUE(has(office, "[ Basic Settings ]\t")) << ::testing::PrintToString(office);
+  EXPECT_TRUE(has(office, "Copies:\t7")) << ::testing::PrintToString(office);
+  EXPECT_TRUE(has(draft, "Copies:\t3")) << ::testing::PrintToString(draft);
+}
+
 TEST_F(ProfileDialogTest, AnOverriddenLanguageGivesWayToTheScriptsOfTheirOwn) {
   SetupBlock()->uiLanguageFixed = 1;
   SetupBlock()->uiLanguage = 7;
@@ -243,6 +308,31 @@ TEST_F(ProfileDialogTest, AnOverriddenLanguageGivesWayToTheScriptsOfTheirOwn) {
     dlg.Run(nullptr);
     EXPECT_TRUE(run.Finish(error)) << error;
     EXPECT_EQ(dlg.TemplateId(), c.templateId) << c.user;
+  }
+}
+
+// The profile list and the buttons take the dialog's font of the language: Greek in 9 points
+// of the Greek character set.
+TEST_F(ProfileDialogTest, TheListAndButtonsTakeTheLanguagesFont) {
+  pd_.userLanguage = 0x0408;
+  std::vector<LOGFONTW> fonts;
+  Open("press 2\n", [&](const ui::ScriptStep&, HWND h) {
+    if (!fonts.empty()) return;
+    for (int id : {profdlg::kPanelProfileList, 106, 110, 1}) {
+      LOGFONTW lf{};
+      HFONT f = reinterpret_cast<HFONT>(SendDlgItemMessageW(h, id, WM_GETFONT, 0, 0));
+      if (f != nullptr) GetObjectW(f, sizeof lf, &lf);
+      fonts.push_back(lf);
+    }
+  });
+  ASSERT_EQ(fonts.size(), 4u);
+  HDC screen = GetDC(nullptr);
+  const int height = -MulDiv(9, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  for (const LOGFONTW& lf : fonts) {
+    EXPECT_EQ(lf.lfCharSet, 161);
+    EXPECT_EQ(lf.lfHeight, height);
+    EXPECT_EQ(std::u16string(lf.lfFaceName), u"Microsoft Sans Serif");
   }
 }
 
@@ -492,7 +582,7 @@ TEST_F(ProfileDialogTest, AnUnwritableExportPathIsReported) {
   std::system(("chattr -i " + folder).c_str());
   EXPECT_FALSE(std::filesystem::exists(Local(file)));
   EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no temporary file is left";
-  EXPECT_EQ(Messages(), std::vector<WORD>{1791});
+  EXPECT_EQ(Messages(), std::vector<WORD>{1792});
 }
 
 TEST_F(ProfileDialogTest, ImportQuestions) {
@@ -574,6 +664,46 @@ TEST_F(ProfileDialogTest, OkPutsTheSelectedProfileInForce) {
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(name.data()), name.size() / 2 - 1), u"Office");
   const std::vector<BYTE> update = Value("Qv_UpdateProfile");
   EXPECT_TRUE(update.size() == 4 && update[0] == 1);
+}
+
+// A user who cannot change the printer sees the short summary of his new factory default the
+// first time (the resolution in dots per inch), and the whole list from then on.
+TEST_F(ProfileDialogTest, AClientsFirstFactoryDefaultShowsTheSummaryOnce) {
+  pd_.forceReadOnly = true;
+  pd_.readOnly = true;
+  const BYTE client = 1;
+  pd_.SetUserReg("QvClientProfile", &client, REG_BINARY, 1);
+  // The user's factory default at "Fast 1200": the whole list names the choice, the summary
+  // the resolution.
+  std::vector<BYTE> factory = CurrentDevMode();
+  MAIN_PRIVATE_DATA* m = MainOf(factory);
+  m->qualityIndex = 1;
+  m->qualityFlags &= ~1u;
+  m->xResolution = 1200;
+  JWPROFQVP store(&pd_, printerdatatest::kPrinter, INVALID_HANDLE_VALUE, nullptr);
+  ASSERT_TRUE(store.IsClientMode());
+  ASSERT_EQ(store.SaveProfileRegValue(nullptr, 0, "Default DevMode", factory.data(), DWORD(factory.size()), REG_BINARY),
+            0);
+  auto dpiRows = [](const std::vector<std::string>& rows) {
+    return std::count_if(rows.begin(), rows.end(), [](const std::string& r) { return r.ends_with(" dpi"); });
+  };
+  std::vector<std::string> first, second;
+  Open("press 2\n", [&](const ui::ScriptStep&, HWND h) { first = ContentsRows(h); });
+  EXPECT_EQ(dpiRows(first), 1) << ::testing::PrintToString(first);
+  EXPECT_EQ(first.back(), "None\t");
+  const std::vector<BYTE> started = UserValue("QvClientData");
+  EXPECT_TRUE(started.size() == 4 && started[0] == 1) << "the summary is shown once";
+  Open("press 2\n", [&](const ui::ScriptStep&, HWND h) { second = ContentsRows(h); });
+  EXPECT_EQ(dpiRows(second), 0) << ::testing::PrintToString(second);
+}
+
+// Apply puts the profile in force and stays off until another row is chosen.
+TEST_F(ProfileDialogTest, ApplyAppliesOnceForASelection) {
+  SaveProfileDevMode("Office", [](DEVMODEW* dm, MAIN_PRIVATE_DATA*) { dm->dmCopies = 5; });
+  Open("expect 110 enabled true\npress 110\nexpect 110 enabled false\nexpect 1 enabled true\npress 2\n",
+       Selecting({1}));
+  EXPECT_EQ(pd_.GetDevModeW()->dmCopies, 5);
+  EXPECT_STREQ(Main()->profileName, "Office");
 }
 
 TEST_F(ProfileDialogTest, AnEmptyClientListGetsItsFactoryDefault) {

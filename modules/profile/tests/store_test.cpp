@@ -143,6 +143,12 @@ TEST_F(StoreTest, DefaultDevModeIsTheFactoryProfilesOrThePrinters) {
   EXPECT_EQ(store.GetDefaultDevMode(out.data()), factory.size());
   EXPECT_EQ(out, factory);
   EXPECT_EQ(slept_, 0u);
+  // A printer that cannot be opened: five tries a second apart, then the default size.
+  slept_ = 0;
+  JWPROFQVP nowhere(nullptr, u"No such printer", INVALID_HANDLE_VALUE, nullptr);
+  EXPECT_EQ(nowhere.GetDefaultDevModeSize(), DWORD{DEVMODE_DEFAULT_SIZE});
+  EXPECT_EQ(DWORD{DEVMODE_DEFAULT_SIZE}, 2268u);
+  EXPECT_EQ(slept_, 4000u);
   // Without a printer list the store reads no profiles.
   HANDLE h = Open(PRINTER_ALL_ACCESS);
   DeletePrinterDataW(h, Keep(u"QvProfileCount"));

@@ -18,15 +18,21 @@ constexpr char kOldValue[] = "ManageList";
 
 const char* FamilyName(ManageCodeFamily f) { return f == ManageCodeFamily::kNew ? kNewValue : kClassicValue; }
 
-// Appends up to n whole records from `first` on, the description at `descriptionAt`; the
-// number taken.
-size_t TakeRecords(const std::vector<BYTE>& bytes, size_t first, size_t n, size_t descriptionAt, ManageCodeList& list) {
-  const size_t whole = bytes.size() / kRecord;
-  const size_t take = whole > first ? std::min(n, whole - first) : 0;
+// Appends up to n records from `first` on of a value that holds `records` of them, the
+// description at `descriptionAt`; the number taken. The records' size is the value's size over
+// their number, so that the records of older drivers, of another size, are read too. A record
+// without a code ends the reading: a count the value does not back gives no empty codes.
+size_t TakeRecords(const std::vector<BYTE>& bytes, size_t records, size_t first, size_t n, size_t descriptionAt,
+                   ManageCodeList& list) {
+  const size_t stride = records != 0 ? bytes.size() / records : 0;
+  if (stride <= descriptionAt || first >= records) return 0;
+  const size_t take = std::min(n, records - first);
+  const size_t descriptionWidth = std::min(stride - descriptionAt, sizeof(MANAGE_CODE_RECORD::szDescription));
   for (size_t k = 0; k < take; ++k) {
-    const BYTE* r = bytes.data() + (first + k) * kRecord;
-    list.push_back({FieldNarrow(r, descriptionAt, CP_ACP),
-                    CutNarrow(FieldNarrow(r + descriptionAt, kRecord - descriptionAt, CP_ACP), 31, CP_ACP)});
+    const BYTE* r = bytes.data() + (first + k) * stride;
+    std::string code = FieldNarrow(r, descriptionAt, CP_ACP);
+    if (code.empty()) return k;
+    list.push_back({std::move(code), CutNarrow(FieldNarrow(r + descriptionAt, descriptionWidth, CP_ACP), 31, CP_ACP)});
   }
   return take;
 }
@@ -48,18 +54,18 @@ bool LoadManageCodeList(ListValueStore& store, ManageCodeFamily family, ManageCo
     const size_t n = i + 1 < values ? kPerValue : count - kPerValue * (values - 1);
     std::vector<BYTE> bytes;
     if (store.Get(LetteredName(FamilyName(family), i).c_str(), bytes)) {
-      if (TakeRecords(bytes, 0, n, lettered, list) < n) return false;
+      if (TakeRecords(bytes, n, 0, n, lettered, list) < n) return false;
       continue;
     }
     // A lettered value missing: the older single values hold the whole list, this value's
     // codes at its place in it.
     const size_t first = static_cast<size_t>(i) * kPerValue;
     if (family == ManageCodeFamily::kNew && store.Get(kNewValue, bytes)) {
-      if (TakeRecords(bytes, first, n, lettered, list) < n) return false;
+      if (TakeRecords(bytes, count, first, n, lettered, list) < n) return false;
       continue;
     }
     if (!store.Get(kClassicValue, bytes) && !store.Get(kOldValue, bytes)) return false;
-    if (TakeRecords(bytes, first, n, 8, list) < n) return false;
+    if (TakeRecords(bytes, count, first, n, 8, list) < n) return false;
   }
   return true;
 }

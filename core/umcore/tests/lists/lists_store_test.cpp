@@ -414,4 +414,32 @@ TEST_F(ListsTest, AccountCodesInValuesOf100) {
   EXPECT_EQ(back[1], (ManageCode{"7654321", "second"}));
   PutCount("JwManageListCount", 3);
   EXPECT_FALSE(LoadManageCodeList(Store(), ManageCodeFamily::kNew, back)) << "short of its count";
+
+  // Records of another size are read by the value's size over the count: an older driver's
+  // 40-byte records (code, description at 8), and lettered values of 50-byte records.
+  struct Case {
+    const char* value;
+    size_t record;
+    size_t descriptionAt;
+    ManageCodeFamily family;
+  } const cases[] = {
+      {"ManageList", 40, 8, ManageCodeFamily::kClassic},
+      {"JwManageList", 40, 8, ManageCodeFamily::kNew},
+      {"JwManageListA", 50, 9, ManageCodeFamily::kClassic},
+  };
+  for (const Case& c : cases) {
+    for (const char* v : {"JwManageList2A", "JwManageList2B", "JwManageListA", "JwManageList", "ManageList"}) {
+      Store().Remove(v);
+    }
+    std::vector<BYTE> bytes(3 * c.record, 0);
+    const char* codes[] = {"1111111", "2222222", "3333333"};
+    for (size_t k = 0; k < 3; ++k) {
+      std::strcpy(reinterpret_cast<char*>(bytes.data() + k * c.record), codes[k]);
+      std::strcpy(reinterpret_cast<char*>(bytes.data() + k * c.record + c.descriptionAt), ("d" + std::to_string(k)).c_str());
+    }
+    PutCount("JwManageListCount", 3);
+    PutBytes(c.value, bytes.data(), bytes.size());
+    ASSERT_TRUE(LoadManageCodeList(Store(), c.family, back)) << c.value;
+    EXPECT_EQ(back, (ManageCodeList{{"1111111", "d0"}, {"2222222", "d1"}, {"3333333", "d2"}})) << c.value;
+  }
 }

@@ -242,6 +242,8 @@ void CSearchPrinterPage::OnInitDialog(HWND hDlg) {
   const BYTE* base = m_pPrinterData != nullptr ? m_pPrinterData->GetBaseFeatures() : nullptr;
   m_models = std::make_unique<qv::umcore::CUniversalModelFiles>(
       qv::LowBytesFromU16(m_driverDirectory), qv::umcore::UniversalFamilyOf(reinterpret_cast<const MD_BASE*>(base)));
+  // Without the model list the page still gets its columns: a search of all printers lists
+  // its devices (asking each for its colour) all the same.
   m_bModelsLoaded = m_models->LoadModelList();
   for (int i = 0; i < searchpage::kColumns; ++i) {
     std::u16string text = Text(kColumns[i].text);

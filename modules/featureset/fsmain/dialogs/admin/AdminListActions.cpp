@@ -12,6 +12,7 @@
 #include "ManageUserIDEditDlg.h"
 #include "lists/ListSecrets.h"
 #include "platform/commctrl.h"
+#include "platform/file.h"
 #include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/text.h"
@@ -276,7 +277,11 @@ void ExportThrough(const FileExchange& x, HWND hPage, const std::function<bool(c
   *x.fileDialogOpen = false;
   if (!chosen) return;
   // A file that cannot be written (read-only, a folder that is gone) is said so.
-  if (!write(path)) boxes::ShowFileMessage(x.pd, hPage, boxes::kCannotOpenText, x.title);
+  const bool written = write(path);
+  // An exported list is left read-only, written or not, so that no later export replaces it
+  // unnoticed: the save dialog refuses the name until the attribute is taken off.
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  if (!written) boxes::ShowFileMessage(x.pd, hPage, boxes::kCannotOpenText, x.title);
 }
 
 void DeleteChosenCodes(CAdminDlg2& dlg, HWND hPage) {

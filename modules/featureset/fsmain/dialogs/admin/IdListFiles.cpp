@@ -65,6 +65,8 @@ LIST_FILE_RESULT RecordCount(std::string_view bytes, size_t record, DWORD limit,
   if (std::string_view(bytes.data(), end - bytes.data()) != std::string_view(kMagic)) return LIST_FILE_INVALID;
   DWORD n = 0;
   for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<BYTE>(bytes[16 + i]);
+  // The count is a signed number: below 0 the file is no list at all.
+  if (static_cast<LONG>(n) < 0) return LIST_FILE_INVALID;
   if (n > limit) return LIST_FILE_TOO_MANY;
   if ((bytes.size() - kHeader) % record != 0 || (bytes.size() - kHeader) / record != n) return LIST_FILE_INVALID;
   *count = n;

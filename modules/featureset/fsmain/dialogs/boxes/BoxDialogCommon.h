@@ -46,7 +46,7 @@ bool CanOpenForReading(const std::u16string& path);
 inline constexpr WORD kCannotOpenText = 1788;
 inline constexpr WORD kInvalidFileText = 1789;
 inline constexpr WORD kReplaceFileText = 1790;
-inline constexpr WORD kExportFailedText = 1791;
+inline constexpr WORD kExportFailedText = 1792;
 void ShowFileMessage(CApiPrinterData* pd, HWND owner, WORD textId, WORD captionId);
 
 // The whole exchange of one list file. Import: the open dialog, the message when the file

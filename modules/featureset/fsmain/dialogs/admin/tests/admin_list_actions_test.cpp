@@ -16,6 +16,7 @@
 #include "lists/ListValues.h"
 #include "lists/ManageCodeList.h"
 #include "platform/commdlg.h"
+#include "platform/file.h"
 #include "platform/input.h"
 
 namespace admintest {
@@ -123,10 +124,13 @@ TEST_F(AdminListActionsTest, RefusedFilesKeepTheList) {
   ASSERT_NO_FATAL_FAILURE(StoreCodes({{"1111", "a"}}));
   ASSERT_TRUE(qv::lists::WriteListFile(u"C:\\many.csv", "D,\r\nV,\r\n\r\n\r\nManagement Codes:,101\r\nDescription,Code\r\n"));
   ASSERT_TRUE(qv::lists::WriteListFile(u"C:\\LIST.CSV", "D,\r\nV,\r\n\r\n\r\nManagement Codes:,1\r\nDescription,Code\r\nx,2\r\n"));
+  // The messages in the English table's words.
   const struct {
     const char16_t* file;
     WORD message;
-  } cases[] = {{u"C:\\many.csv", 1791}, {u"C:\\LIST.CSV", 1789}};
+    const char16_t* text;
+  } cases[] = {{u"C:\\many.csv", 1791, u"Number of Account IDs in file exceeds limit for this device."},
+               {u"C:\\LIST.CSV", 1789, u"Please enter a valid file."}};
   for (const auto& c : cases) {
     qv::platform::ClearShownMessageBoxes();
     OnPage(3, Page::kAccounting, [&](CAdminDlg2& dlg, HWND page, HWND frame) {
@@ -136,7 +140,30 @@ TEST_F(AdminListActionsTest, RefusedFilesKeepTheList) {
       Click(frame, IDCANCEL);
     });
     EXPECT_EQ(Shown(), std::vector<std::u16string>{pd.Text(c.message)});
+    EXPECT_EQ(pd.Text(c.message), c.text);
   }
+}
+
+// An exported list file is left read-only: the next export cannot choose its name.
+TEST_F(AdminListActionsTest, AnExportedFileIsLeftReadOnly) {
+  ASSERT_NO_FATAL_FAILURE(StoreCodes({{"1111", "a"}}));
+  for (int round = 0; round < 2; ++round) {
+    qv::platform::ClearShownMessageBoxes();
+    OnPage(3, Page::kAccounting, [&](CAdminDlg2& dlg, HWND page, HWND frame) {
+      if (round == 1) dlg.AccountIds().push_back({"2222", "b"});
+      AnswerFile(u"C:\\codes.qvc");
+      Click(page, kAccountExport);
+      Click(frame, IDCANCEL);
+    });
+    const DWORD attributes = GetFileAttributesW(u"C:\\codes.qvc");
+    ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << round;
+    EXPECT_NE(attributes & FILE_ATTRIBUTE_READONLY, 0u) << round;
+    EXPECT_EQ(Shown().size(), round == 0 ? 0u : 1u) << "the second export is refused the name";
+  }
+  qv::lists::ManageCodeList back;
+  EXPECT_EQ(fsmain::admin::ImportManageCodeList(u"C:\\codes.qvc", fsmain::admin::ListFileRules{100, 0, 1252}, &back),
+            fsmain::admin::LIST_FILE_OK);
+  EXPECT_EQ(back, (qv::lists::ManageCodeList{{"1111", "a"}})) << "the first export stays";
 }
 
 TEST_F(AdminListActionsTest, AReadOnlyFileIsNotExportedOnto) {

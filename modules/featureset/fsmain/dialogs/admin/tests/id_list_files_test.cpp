@@ -229,7 +229,9 @@ TEST(IdListFiles, BadUserFiles) {
       {"record count beyond data", UserRecords(3, 2), false, 0, LIST_FILE_INVALID},
       {"partial record", UserRecords(1, 1) + "x", false, 0, LIST_FILE_INVALID},
       {"records over the limit", UserRecords(101, 0), false, 0, LIST_FILE_TOO_MANY},
-      {"huge count", UserRecords(0xFFFFFFFF, 0), false, 0, LIST_FILE_TOO_MANY},
+      {"count 2^31 - 1", UserRecords(0x7FFFFFFF, 0), false, 0, LIST_FILE_TOO_MANY},
+      {"negative record count", UserRecords(0xFFFFFFFF, 0), false, 0, LIST_FILE_INVALID},
+      {"count -2^31", UserRecords(0x80000000, 0), false, 0, LIST_FILE_INVALID},
       {"repeated record ID", UserRecords(2, 1) + UserRecords(1, 1).substr(20), false, 0, LIST_FILE_INVALID},
   };
   for (const auto& c : cases) {
