@@ -51,7 +51,39 @@ BYTE PclPageSize(LONG paper) {
   }
 }
 
-// The picture frame covers the whole sheet, in decipoints. It starts at the page's top-left
+// Where PCL puts the left edge of its logical page on the paper, in 1/300 inch: a quarter of an
+// inch in from the paper's edge on the sizes measured in inches (Letter, Legal, Executive, Ledger,
+// the American envelopes and PCL's custom size), 71 dots on the metric ones, less across a
+// landscape page (60 and 59 dots). The logical page's top is the paper's edge (the top margin is
+// 0 from the BRAXOL page block on).
+LONG LogicalPageLeft300(BYTE pageSize, BYTE orientation) {
+  const bool inches = pageSize == 1 || pageSize == 2 || pageSize == 3 || pageSize == 6 || pageSize == 80 ||
+                      pageSize == 81 || pageSize == 101;
+  const bool landscape = (orientation & 1) != 0;
+  return inches ? (landscape ? 60 : 75) : (landscape ? 59 : 71);
+}
+
+// The offset registration (ESC&l#U, ESC&l#Z, decipoints) that moves the logical page's origin,
+// where PCL's cursor and the picture frame start, onto the printable area's corner, where the
+// job's device pixel 0,0 lies. (dx, dy) is that move across the page as it is printed; the
+// registration counts across and down the paper as it lies upright, whatever the orientation.
+void RegistrationFor(LONG dx, LONG dy, BYTE orientation, WORD dpi, LONG& left, LONG& top) {
+  LONG u = dx, z = dy;
+  switch (orientation & 3) {
+    case 1: u = dy, z = -dx; break;
+    case 2: u = -dx, z = -dy; break;
+    case 3: u = -dy, z = dx; break;
+    default: break;
+  }
+  const auto decipoints = [dpi](LONG dots) {
+    const double v = static_cast<double>(dots) * 720.0 / static_cast<double>(dpi);
+    return static_cast<LONG>(v < 0 ? v - 0.5 : v + 0.5);
+  };
+  left = decipoints(u);
+  top = decipoints(z);
+}
+
+// The picture frame covers the whole sheet, in decipoints. It starts at the printable area's
 // corner, as the driver's device pixels do, and HP-GL/2 draws nothing outside it: a frame of the
 // printable area's size cut the shapes off the last sixth of an inch or so of the sheet, where
 // PCL's own rectangles still printed. The frame lies as the logical page does, turned for a
@@ -280,8 +312,18 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
         m_pPrinter->SetPaperSource(static_cast<BYTE>(value));
       }
     }
-    m_pPrinter->SetPageSize(PclPageSize(paper));
-    m_pPrinter->SetOrientation(static_cast<BYTE>(GetFinishingRotation(m_pJob)));
+    const BYTE pageSize = PclPageSize(paper);
+    const BYTE turn = static_cast<BYTE>(GetFinishingRotation(m_pJob));
+    m_pPrinter->SetPageSize(pageSize);
+    m_pPrinter->SetOrientation(turn);
+    // The job's device pixels count from the printable area's corner; PCL's from its logical
+    // page's, which lies elsewhere on the paper: the logical page is moved there.
+    LONG ox = 0, oy = 0, left = 0, top = 0;
+    v.PrintableOffset(ox, oy);
+    const WORD dots = r > 0 ? r : 600;
+    RegistrationFor(ox - LogicalPageLeft300(pageSize, turn) * dots / 300, oy, turn, dots, left, top);
+    m_pPrinter->SetLeftOffsetRegistration(left);
+    m_pPrinter->SetTopOffsetRegistration(top);
     if (sizeChanged || memo[3] != media || memo[2] != source) {
       BeginBraxol(m_pJob);
       if (Base32(198) & (1u << 19)) SendCustomPaperSize(m_pJob);

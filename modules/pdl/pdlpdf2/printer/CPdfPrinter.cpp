@@ -266,7 +266,8 @@ DWORD CPdfPrinter::StartPage(const PDF_PAGE_GEOMETRY& geometry) {
 
 void CPdfPrinter::SetPageCTM() {
   if (page_ == nullptr) return;
-  // Device y runs down from the printable area's top, which lies offsetY below the sheet's. The
+  // Device pixel 0,0 is the printable area's corner, the printable offset into the sheet. Device
+  // y runs down from the printable area's top, which lies offsetY below the sheet's. The
   // sheet's top is the media box's, whose height is whole points: measured from the sheet's
   // exact height, every drawing would stand up to half a point below its place.
   const double e = static_cast<double>(geometry_.offsetX) * 72.0 / xdpi_;

@@ -1,6 +1,7 @@
 // CPdfPrinter's per-page resources: images (each picture one object of the document, found by a
 // key of its pixels and named by every page that draws it), the tiling
 // patterns of brushes with the page's pattern colour space, and graphics states with alpha.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -311,13 +312,16 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   auto pattern = std::make_unique<CPattern>(writer_.get(), Next());
   pattern->SetPatternNumber(static_cast<LONG>(patterns_.size()));
   pattern->CreateResources(Next());
-  // The cells start at the device origin and run down the page, as a GDI brush's do.
+  // The cells start at the device origin and run down the page, as a GDI brush's do: at the
+  // whole point nearest it (the printable area's corner lies a fraction of a point into the
+  // sheet), so that a reader at any multiple of 72 dpi starts them on a pixel of its own, where
+  // a brush laid from that corner on its pixels starts too.
   const float k = static_cast<float>(GetPatternScale());
   const float* base = page_->GetBaseMatrix();
   // A sixteenth of a device pixel into the page: readers that round the cells' phase down
   // (pdftoppm) would else start them a pixel early over an area that begins at the origin.
   constexpr float kInto = 1.0f / 16;
-  const float m[6] = {k * base[0], 0, 0, k * base[3], base[4] + kInto * base[0], base[5] + kInto * base[3]};
+  const float m[6] = {k * base[0], 0, 0, k * base[3], std::round(base[4]) + kInto * base[0], std::round(base[5]) + kInto * base[3]};
   pattern->SetMatrix(m);
   pattern->SetPattern(brush, image.get(), coloured, stencil);
   pattern->AddImageResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber());

@@ -13,7 +13,6 @@
 #include "PageImage.h"
 #include "Pcl5PageRender.h"
 #include "pdl_page_image.h"
-#include "pcl5_sheet_page.h"
 #include "pdl_road.h"
 
 namespace {
@@ -53,8 +52,9 @@ class Pcl5Pages : public ::testing::TestWithParam<DocumentCase>, protected PdlRo
 
 // The paper of the job goes in the maker's command language, which the renderer does not read:
 // each page is drawn on the reference page's sheet, at the printer's resolution, as a printer
-// places it (x from the logical page's edge, y from the top margin), and set back by the logical
-// page's offset, where the job's device pixels start at the sheet's edge.
+// places it (x from the logical page's edge as its offset registration moves it, y from the top
+// margin), and compared as it lies: the job's device pixels start at the printable area's corner,
+// where the reference, its paper as printed, has them too.
 TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
   const DocumentCase& c = GetParam();
   InstallPrinter();
@@ -89,7 +89,7 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
     SCOPED_TRACE("page " + std::to_string(i + 1));
     qv::pagecmp::PageImage reference = references[static_cast<size_t>(i)];
     const size_t at = static_cast<size_t>(i);
-    const qv::pagecmp::PageImage page = ToImage(AtSheetEdge(printed.pages[at], printed.logicalLeft[at]));
+    const qv::pagecmp::PageImage page = ToImage(printed.pages[at]);
     qv::pagecmp::PageImage small = qv::pagecmp::ScaleBox(page, reference.width, reference.height);
     if (Monochrome(c)) {
       ToGrey(reference);
@@ -109,15 +109,18 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
 
 // Shares measured (PCL5c / PCL5e), the limits a quarter more: sample 0.012 / 0.012, text 0.0094 /
 // 0.0089, lines 0.015 / 0.017, fills 0.055 / 0.042 (the reference draws brush patterns and thin
-// outlines at its own 60 dpi), images 0.0014 / 0.021 (dithered), rops 0.008 / 0.043, jpeg
-// 0.0001 / 0.022, pages 0.013 / 0.013, clips 0.011 / 0.013.
+// outlines at its own 60 dpi), images 0.0014 / 0.039 (dithered), rops 0.008 / 0.043, jpeg
+// 0.0001 / 0.030, pages 0.013 / 0.013, clips 0.011 / 0.013. The dithered pictures' dots lie on
+// the device's pixels, which start at the printable area's corner, 99 of them (19.8 of the
+// renderer's 120-dpi pixels) into the paper: their grain falls across the renderer's pixels
+// otherwise than when they started at the paper's edge (0.021 and 0.022 then).
 constexpr DocumentCase kCases[] = {
     {"QW5C31RT", "sample.qvd", 2, 0.016}, {"QW5C31RT", "text.qvd", 1, 0.012},   {"QW5C31RT", "lines.qvd", 1, 0.019},
     {"QW5C31RT", "fills.qvd", 1, 0.069},   {"QW5C31RT", "images.qvd", 1, 0.002},  {"QW5C31RT", "rops.qvd", 1, 0.01},
     {"QW5C31RT", "jpeg.qvd", 1, 0.001},   {"QW5C31RT", "pages.qvd", 4, 0.016},  {"QW5C31RT", "clips.qvd", 1, 0.014},
     {"QW5E31RT", "sample.qvd", 2, 0.015},   {"QW5E31RT", "text.qvd", 1, 0.012},     {"QW5E31RT", "lines.qvd", 1, 0.021},
-    {"QW5E31RT", "fills.qvd", 1, 0.053},    {"QW5E31RT", "images.qvd", 1, 0.026},   {"QW5E31RT", "rops.qvd", 1, 0.054},
-    {"QW5E31RT", "jpeg.qvd", 1, 0.028},     {"QW5E31RT", "pages.qvd", 4, 0.016},    {"QW5E31RT", "clips.qvd", 1, 0.017},
+    {"QW5E31RT", "fills.qvd", 1, 0.053},    {"QW5E31RT", "images.qvd", 1, 0.049},   {"QW5E31RT", "rops.qvd", 1, 0.054},
+    {"QW5E31RT", "jpeg.qvd", 1, 0.037},     {"QW5E31RT", "pages.qvd", 4, 0.016},    {"QW5E31RT", "clips.qvd", 1, 0.017},
 };
 
 INSTANTIATE_TEST_SUITE_P(Samples, Pcl5Pages, ::testing::ValuesIn(kCases),
