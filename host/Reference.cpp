@@ -490,15 +490,44 @@ bool RenderSheets(const Document& doc, const SheetLayout& layout, const Referenc
               " printer pixels is larger than a reference page may be (1 GiB) or empty";
       return false;
     }
+    // The sheet's device pixels start at its paper's printable area's corner, and nothing prints
+    // outside that area.
+    RECT area{0, 0, plan.width, plan.height};
+    if (options.margins != nullptr) {
+      Page paper;
+      const auto tenths = [&](LONG px) { return static_cast<std::int32_t>(std::lround(px * 254.0 / layout.dpi)); };
+      paper.width = tenths(std::min(plan.width, plan.height));
+      paper.height = tenths(std::max(plan.width, plan.height));
+      paper.orientation = plan.width > plan.height ? Orientation::Landscape : Orientation::Portrait;
+      const PrintableRect r = options.margins->Printable(paper, layout.dpi);
+      area = RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right), static_cast<LONG>(r.bottom)};
+    }
+    const auto onPaper = [&](RECT r) {
+      r = RECT{r.left + area.left, r.top + area.top, r.right + area.left, r.bottom + area.top};
+      return RECT{std::max(r.left, area.left), std::max(r.top, area.top), std::min(r.right, area.right),
+                  std::min(r.bottom, area.bottom)};
+    };
     std::string why;
     for (const SheetItem& item : plan.items) {
       bool drawn = true;
       if (const auto* p = std::get_if<PlacedPage>(&item)) {
-        drawn = DrawPlaced(dc.h, sheet, doc.pages[static_cast<std::size_t>(p->page)], *p, k, from, layout.dpi, options, why);
+        PlacedPage placed = *p;
+        placed.dx += area.left, placed.dy += area.top;
+        placed.clip = onPaper(placed.clip);
+        drawn = DrawPlaced(dc.h, sheet, doc.pages[static_cast<std::size_t>(p->page)], placed, k, from, layout.dpi, options, why);
       } else {
         HGDIOBJ old = SelectObject(dc.h, sheet.bitmap.get());
-        if (const auto* l = std::get_if<SheetLine>(&item)) DrawLine(dc.h, *l, k);
-        else drawn = DrawText(dc.h, std::get<SheetText>(item), k, why);
+        if (const auto* l = std::get_if<SheetLine>(&item)) {
+          SheetLine line = *l;
+          line.from = POINT{line.from.x + area.left, line.from.y + area.top};
+          line.to = POINT{line.to.x + area.left, line.to.y + area.top};
+          DrawLine(dc.h, line, k);
+        } else {
+          SheetText text = std::get<SheetText>(item);
+          for (POINT& at : text.places) at = POINT{at.x + area.left, at.y + area.top};
+          text.clip = onPaper(text.clip);
+          drawn = DrawText(dc.h, text, k, why);
+        }
         SelectObject(dc.h, old);
       }
       if (!drawn) {
