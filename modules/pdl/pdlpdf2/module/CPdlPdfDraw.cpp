@@ -1205,8 +1205,9 @@ bool CPdlPdf::ComposeBlit(const COMPOSED_BLIT& b, RECT& area, CPdfPackedDib& pix
       if (brush == nullptr) return false;
       if (!b.brush.tile.Empty()) {
         const LONG tw = b.brush.tile.Info()->bmiHeader.biWidth, th = std::abs(b.brush.tile.Info()->bmiHeader.biHeight);
-        SetBrushOrgEx(dc, static_cast<int>(((-area.left) % tw + tw) % tw), static_cast<int>(((-area.top) % th + th) % th),
-                      nullptr);
+        const POINT o = m_canvas.TileOrigin();
+        SetBrushOrgEx(dc, static_cast<int>(((o.x - area.left) % tw + tw) % tw),
+                      static_cast<int>(((o.y - area.top) % th + th) % th), nullptr);
       }
       oldBrush = SelectObject(dc, brush);
     }

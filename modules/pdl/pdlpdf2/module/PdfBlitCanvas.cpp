@@ -312,11 +312,10 @@ bool CPdfBlitCanvas::DrawEntries(HDC dc, const RECT& area) const {
       continue;
     }
     if (!e.paint.tile.Empty()) {
-      // The tiles start at the page's origin.
       const LONG tw = e.paint.tile.Info()->bmiHeader.biWidth;
       const LONG th = std::abs(e.paint.tile.Info()->bmiHeader.biHeight);
-      SetBrushOrgEx(dc, static_cast<int>(((-area.left) % tw + tw) % tw), static_cast<int>(((-area.top) % th + th) % th),
-                    nullptr);
+      SetBrushOrgEx(dc, static_cast<int>(((tileOrigin_.x - area.left) % tw + tw) % tw),
+                    static_cast<int>(((tileOrigin_.y - area.top) % th + th) % th), nullptr);
     }
     if (e.kind == Kind::kRects) {
       for (const RECT& r : e.rects) FillRect(dc, &r, static_cast<HBRUSH>(brush.Get()));

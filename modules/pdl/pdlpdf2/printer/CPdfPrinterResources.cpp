@@ -247,6 +247,14 @@ void CPdfPrinter::DrawImage(const BITMAPINFOHEADER* header, const BYTE* bits, st
   PlaceImage(image, matrix, params, false);
 }
 
+POINT CPdfPrinter::GetPatternOrigin() const {
+  if (page_ == nullptr) return POINT{0, 0};
+  const float* base = page_->GetBaseMatrix();
+  if (base[0] == 0 || base[3] == 0) return POINT{0, 0};
+  return POINT{static_cast<LONG>(std::lround((std::round(base[4]) - base[4]) / base[0])),
+               static_cast<LONG>(std::lround((std::round(base[5]) - base[5]) / base[3]))};
+}
+
 CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, DWORD flags) {
   if (brush == nullptr || page_ == nullptr || page_->GetResources() == nullptr || !writer_) return nullptr;
   LOGBRUSH* log = brush->GetLogBrush();
