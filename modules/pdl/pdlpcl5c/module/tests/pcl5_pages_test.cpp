@@ -5,6 +5,7 @@
 // monochrome printer's pages are set beside the reference in grey.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct DocumentCase {
   const char* file;
   int pages;
   double maxShare;  // of differing pixels, over the document's pages together
+  // A document of pictures: the monochrome printer prints them as a one-bit screen, compared as
+  // the eye sees a halftone (below).
+  bool pictures = false;
 };
 
 void PrintTo(const DocumentCase& c, std::ostream* os) { *os << c.module << " " << c.file; }
@@ -38,6 +42,32 @@ void ToGrey(qv::pagecmp::PageImage& image) {
     const int grey = (5 * image.bgr[i + 2] + 9 * image.bgr[i + 1] + 2 * image.bgr[i]) >> 4;
     image.bgr[i] = image.bgr[i + 1] = image.bgr[i + 2] = static_cast<uint8_t>(grey);
   }
+}
+
+// Each pixel the mean of the 3 x 3 around it (the edges repeated). A one-bit screen of 16-pixel
+// cells reduced to the comparison's pixels of 10 device pixels alone gives greys that depend on
+// where the cells fall on those pixels, so that the share measured the screen's phase against
+// the paper (which moves with the printable area's corner, where the device pixels and their
+// screen start) more than the picture; blurred on both sides over 30 device pixels, about two
+// cells, as the eye sees a halftone, the greys are the picture's whatever the phase.
+qv::pagecmp::PageImage Blurred(const qv::pagecmp::PageImage& in) {
+  qv::pagecmp::PageImage out = in;
+  const int w = static_cast<int>(in.width), h = static_cast<int>(in.height);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int k = 0; k < 3; ++k) {
+        int sum = 0;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int at = std::clamp(y + dy, 0, h - 1) * w + std::clamp(x + dx, 0, w - 1);
+            sum += in.bgr[static_cast<size_t>(at) * 3 + k];
+          }
+        }
+        out.bgr[(static_cast<size_t>(y) * w + x) * 3 + k] = static_cast<uint8_t>((sum + 4) / 9);
+      }
+    }
+  }
+  return out;
 }
 
 class Pcl5Pages : public ::testing::TestWithParam<DocumentCase>, protected PdlRoad {
@@ -94,6 +124,10 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
     if (Monochrome(c)) {
       ToGrey(reference);
       ToGrey(small);
+      if (c.pictures) {
+        reference = Blurred(reference);
+        small = Blurred(small);
+      }
     }
     qv::pagecmp::Comparison cmp;
     std::string error;
@@ -109,18 +143,15 @@ TEST_P(Pcl5Pages, PrintedPagesMatchTheReference) {
 
 // Shares measured (PCL5c / PCL5e), the limits a quarter more: sample 0.012 / 0.012, text 0.0094 /
 // 0.0089, lines 0.015 / 0.017, fills 0.055 / 0.042 (the reference draws brush patterns and thin
-// outlines at its own 60 dpi), images 0.0014 / 0.039 (dithered), rops 0.008 / 0.043, jpeg
-// 0.0001 / 0.030, pages 0.013 / 0.013, clips 0.011 / 0.013. The dithered pictures' dots lie on
-// the device's pixels, which start at the printable area's corner, 99 of them (19.8 of the
-// renderer's 120-dpi pixels) into the paper: their grain falls across the renderer's pixels
-// otherwise than when they started at the paper's edge (0.021 and 0.022 then).
+// outlines at its own 60 dpi), images 0.0014 / 0.0007 (dithered, seen as a halftone), rops 0.008
+// / 0.043, jpeg 0.0001 / 0.016 (seen as a halftone), pages 0.013 / 0.013, clips 0.011 / 0.013.
 constexpr DocumentCase kCases[] = {
     {"QW5C31RT", "sample.qvd", 2, 0.016}, {"QW5C31RT", "text.qvd", 1, 0.012},   {"QW5C31RT", "lines.qvd", 1, 0.019},
     {"QW5C31RT", "fills.qvd", 1, 0.069},   {"QW5C31RT", "images.qvd", 1, 0.002},  {"QW5C31RT", "rops.qvd", 1, 0.01},
     {"QW5C31RT", "jpeg.qvd", 1, 0.001},   {"QW5C31RT", "pages.qvd", 4, 0.016},  {"QW5C31RT", "clips.qvd", 1, 0.014},
     {"QW5E31RT", "sample.qvd", 2, 0.015},   {"QW5E31RT", "text.qvd", 1, 0.012},     {"QW5E31RT", "lines.qvd", 1, 0.021},
-    {"QW5E31RT", "fills.qvd", 1, 0.053},    {"QW5E31RT", "images.qvd", 1, 0.049},   {"QW5E31RT", "rops.qvd", 1, 0.054},
-    {"QW5E31RT", "jpeg.qvd", 1, 0.037},     {"QW5E31RT", "pages.qvd", 4, 0.016},    {"QW5E31RT", "clips.qvd", 1, 0.017},
+    {"QW5E31RT", "fills.qvd", 1, 0.053},    {"QW5E31RT", "images.qvd", 1, 0.001, true}, {"QW5E31RT", "rops.qvd", 1, 0.054},
+    {"QW5E31RT", "jpeg.qvd", 1, 0.02, true}, {"QW5E31RT", "pages.qvd", 4, 0.016},  {"QW5E31RT", "clips.qvd", 1, 0.017},
 };
 
 INSTANTIATE_TEST_SUITE_P(Samples, Pcl5Pages, ::testing::ValuesIn(kCases),
