@@ -75,10 +75,9 @@ function(qv_pagecheck_tests)
   # PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose sheets are above the limit through a fault of the
   # print road or of an output module not mended yet:
   # - poster: PDF draws the hatch of the overhang document's enlarged landscape page in another
-  #   phase (2.7 %);
-  # - 200 %: PDF's enlarged landscape page of the overhang document (3.5 %), not traced further;
+  #   phase (2.0 %);
   # - booklet: PCL5e's fourth sheet of the report (3.7 %; PCL5c 2.9 %), not traced further.
-  set(known_sheets qw7655c.poster2x2.overhang:pdf qw7655c.scale200.overhang:pdf qw7655c.booklet.report50:pcl5e)
+  set(known_sheets qw7655c.poster2x2.overhang:pdf qw7655c.booklet.report50:pcl5e)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
     list(GET tags ${i} tag)

@@ -60,6 +60,9 @@ struct PdlJobView {
   // sheet orientation in the job options (GetPrintableOffset): the place of the job's device
   // pixel 0,0 on the paper. False, both 0, without one.
   bool PrintableOffset(LONG& x, LONG& y) const;
+  // The sheet's printable area in device pixels, for the same orientation
+  // (GetPrintableAreaSize). False, both 0, without one.
+  bool PrintableSize(LONG& cx, LONG& cy) const;
   // A model whose ModelGeneration is not 0 and that is not a data copier.
   bool NewerGeneration() const;
 

@@ -292,6 +292,14 @@ void CPdfPrinter::OpenContent(bool keepText) {
     std::string text;
     for (int k = 0; k < 6; ++k) text += PreciseNumber(m[k]) + " ";
     text += "cm\n";
+    // The page holds the printable area: nothing the job draws outside it shows, as a printer
+    // prints nothing there. The job's surface is that area, but a page the feature set enlarges
+    // (scaling, posters) is drawn past it, where the sheet would show it in the margins.
+    const PDF_PAGE_GEOMETRY& g = geometry_;
+    if (g.printableWidth > 0 && g.printableHeight > 0 &&
+        (g.offsetX > 0 || g.offsetY > 0 || g.printableWidth < g.physicalWidth || g.printableHeight < g.physicalHeight)) {
+      text += "0 0 " + std::to_string(g.printableWidth) + " " + std::to_string(g.printableHeight) + " re W n\n";
+    }
     page_->WriteText(text.c_str());
   } else if (!keepText) {
     EndText();

@@ -68,6 +68,8 @@ std::u16string MakeAutoFileName(const std::u16string& folder, bool withDate, WOR
 struct PDF_PAGE_GEOMETRY {
   LONG physicalWidth = 5100, physicalHeight = 6600;
   LONG offsetX = 0, offsetY = 0;
+  // The printable area from the offset on (0: not known, nothing is cut but by the sheet).
+  LONG printableWidth = 0, printableHeight = 0;
 };
 
 struct PDF_GSTATE {

@@ -123,7 +123,9 @@ PDF_PAGE_GEOMETRY CPdfPrinter::PageGeometryOf(CApiPrintJob* job) {
     g.physicalHeight = cy;
   }
   // The job's device pixel 0,0 is the printable area's corner: the content is placed there.
-  qv::pdl::PdlJobView(job).PrintableOffset(g.offsetX, g.offsetY);
+  const qv::pdl::PdlJobView view(job);
+  view.PrintableOffset(g.offsetX, g.offsetY);
+  view.PrintableSize(g.printableWidth, g.printableHeight);
   return g;
 }
 

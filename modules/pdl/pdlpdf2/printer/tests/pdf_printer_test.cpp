@@ -70,6 +70,12 @@ TEST(PdfPrinterPageTest, ContentHangsFromTheMediaBoxTop) {
       {"A4 with a printable area 100 pixels down", {4961, 7016, 0, 100}, "0.12 0 0 -0.12 0 830 cm\n", {0, 0}},
       {"A4 with a printable area 99 pixels in (11.88 points: the cells at 12, a pixel in)", {4961, 7016, 99, 99},
        "0.12 0 0 -0.12 11.88 830.119995 cm\n", {1, 1}},
+      // The page holds its printable area alone: an enlarged page drawn past it does not show in
+      // the margins.
+      {"A4 with its printable area", {4961, 7016, 99, 99, 4760, 6814},
+       "0.12 0 0 -0.12 11.88 830.119995 cm\n0 0 4760 6814 re W n\n", {1, 1}},
+      {"a printable area of the whole sheet cuts nothing", {1890, 1890, 0, 0, 1890, 1890}, "0.12 0 0 -0.12 0 227 cm\n",
+       {0, 0}},
   };
   for (const auto& c : cases) {
     RecordingJob job;
