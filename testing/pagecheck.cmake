@@ -76,8 +76,7 @@ function(qv_pagecheck_tests)
   # print road or of an output module not mended yet:
   # - poster: PDF draws the hatch of the overhang document's enlarged landscape page in another
   #   phase (2.0 %);
-  # - booklet: PCL5e's fourth sheet of the report (3.7 %; PCL5c 2.9 %), not traced further.
-  set(known_sheets qw7655c.poster2x2.overhang:pdf qw7655c.booklet.report50:pcl5e)
+  set(known_sheets qw7655c.poster2x2.overhang:pdf)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
     list(GET tags ${i} tag)

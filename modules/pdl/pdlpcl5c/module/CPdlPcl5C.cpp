@@ -67,7 +67,10 @@ LONG LogicalPageLeft300(BYTE pageSize, BYTE orientation) {
 // where PCL's cursor and the picture frame start, onto the printable area's corner, where the
 // job's device pixel 0,0 lies. (dx, dy) is that move across the page as it is printed; the
 // registration counts across and down the paper as it lies upright, whatever the orientation.
-void RegistrationFor(LONG dx, LONG dy, BYTE orientation, WORD dpi, LONG& left, LONG& top) {
+// On the back of a duplex sheet the printer applies it mirrored, so that the two sides line up
+// through the paper: across the sheet when it turns about its long edge (duplex mode 1), down
+// it when it turns about its short edge (2); the back side's own move is sent mirrored so.
+void RegistrationFor(LONG dx, LONG dy, BYTE orientation, WORD dpi, int backOfDuplex, LONG& left, LONG& top) {
   LONG u = dx, z = dy;
   switch (orientation & 3) {
     case 1: u = dy, z = -dx; break;
@@ -75,6 +78,8 @@ void RegistrationFor(LONG dx, LONG dy, BYTE orientation, WORD dpi, LONG& left, L
     case 3: u = -dy, z = dx; break;
     default: break;
   }
+  if (backOfDuplex == 1) u = -u;
+  if (backOfDuplex == 2) z = -z;
   const auto decipoints = [dpi](LONG dots) {
     const double v = static_cast<double>(dots) * 720.0 / static_cast<double>(dpi);
     return static_cast<LONG>(v < 0 ? v - 0.5 : v + 0.5);
@@ -187,6 +192,7 @@ int CPdlPcl5C::EmitStartDoc(int) {
 
 void CPdlPcl5C::SendJobPreamble(int pageIndex, UINT pageFlags) {
   m_nPageNumber = 1;
+  m_nSidesPrinted = 0;  // the printer reset below starts a sheet
   m_bSheetOpen = 0;
   m_pRender = m_pJob->GetRender();
   m_rows = CPcl5RasterRows(m_pPrinter.get(), m_pRender);
@@ -255,6 +261,7 @@ void CPdlPcl5C::SendInstructionPage() {
   // The instructions are a sheet of their own, ahead of the first page (as the sheet the
   // printer draws from BRAXOL commands is): the first page must not print over them.
   m_pPrinter->EndPage(false, 0, 1, nullptr);
+  ++m_nSidesPrinted;
 }
 
 // ---- pages ----
@@ -300,6 +307,20 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
   const bool mediaChanged = memo[3] != media;
   const bool flagChanged = memo[4] != rotated;
 
+  // The job's device pixels count from the printable area's corner; PCL's from its logical
+  // page's, which lies elsewhere on the paper: the logical page is moved there, on each side of
+  // a duplex sheet as that side takes it.
+  LONG left = 0, top = 0;
+  {
+    const BYTE pageSize = PclPageSize(paper);
+    const BYTE turn = static_cast<BYTE>(GetFinishingRotation(m_pJob));
+    const int duplex = GetDuplexMode(m_pJob);
+    const int back = duplex != 0 && (m_nSidesPrinted & 1) != 0 ? duplex : 0;
+    LONG ox = 0, oy = 0;
+    v.PrintableOffset(ox, oy);
+    const WORD dots = r > 0 ? r : 600;
+    RegistrationFor(ox - LogicalPageLeft300(pageSize, turn) * dots / 300, oy, turn, dots, back, left, top);
+  }
   if (formatChanged || mediaChanged || flagChanged) {
     const WORD rr = SetupResolution();
     m_pPrinter->SetRasterResolution(rr);
@@ -316,12 +337,6 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     const BYTE turn = static_cast<BYTE>(GetFinishingRotation(m_pJob));
     m_pPrinter->SetPageSize(pageSize);
     m_pPrinter->SetOrientation(turn);
-    // The job's device pixels count from the printable area's corner; PCL's from its logical
-    // page's, which lies elsewhere on the paper: the logical page is moved there.
-    LONG ox = 0, oy = 0, left = 0, top = 0;
-    v.PrintableOffset(ox, oy);
-    const WORD dots = r > 0 ? r : 600;
-    RegistrationFor(ox - LogicalPageLeft300(pageSize, turn) * dots / 300, oy, turn, dots, left, top);
     m_pPrinter->SetLeftOffsetRegistration(left);
     m_pPrinter->SetTopOffsetRegistration(top);
     if (sizeChanged || memo[3] != media || memo[2] != source) {
@@ -337,6 +352,9 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     SendStapleMode0(m_pJob);
     EndBraxol(m_pJob);
   }
+  // A side whose registration differs from the last side's (the encoder writes only a change).
+  m_pPrinter->SetLeftOffsetRegistration(left);
+  m_pPrinter->SetTopOffsetRegistration(top);
   if (JobOptions() & JOB_OPTION_NEW_SHEET) CallPlugInHook(m_pJob, 3, static_cast<int>(m_nPageNumber));
   if (formatChanged) {
     m_pPrinter->SetCursorPosition(0, 0);
@@ -419,6 +437,7 @@ int CPdlPcl5C::EmitEndPage(int phase, BYTE replayed) {
   }
   if (JobOptions() & JOB_OPTION_WHOLE_PAGE) {
     EndSheet(true);
+    ++m_nSidesPrinted;
     m_bSheetOpen = 0;
     CallPlugInHook(m_pJob, 4, static_cast<int>(m_nPageNumber));
     ++m_nPageNumber;

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "pcl5_module_fixture.h"
@@ -460,6 +462,50 @@ TEST_F(Pcl5cFlow, LogicalPageMovedOntoThePrintableAreasCorner) {
       // Before the cursor and the picture frame are placed.
       EXPECT_LT(left, dump.find("\n*c 0 T\n"));
       EXPECT_LT(top, dump.find("\n*c 0 T\n"));
+    }
+  }
+}
+
+// On the back of a duplex sheet the printer mirrors the offset registration, so that both sides
+// line up through the paper: across the sheet when it turns about its long edge, down it when
+// it turns about its short edge. Each back side is sent its own move mirrored, so that its
+// logical page too starts at its printable area's corner (the booklet's backs printed 36 dots
+// off, 2.9 % of the sheet); a simplex job keeps one registration.
+TEST_F(Pcl5cFlow, BackSidesOfDuplexSheetsAreRegisteredMirrored) {
+  const struct {
+    WORD flags, binding;
+    std::vector<std::string> moves;  // the registration commands, in order
+    const char* why;
+  } cases[] = {
+      {0, 0, {"&l -52 U", "&l 119 Z"}, "simplex: one registration for every page"},
+      {0x9, 2, {"&l -52 U", "&l 119 Z", "&l 52 U", "&l -52 U"}, "long edge: the back's move across mirrored"},
+      {0x9, 3, {"&l -52 U", "&l 119 Z", "&l -119 Z", "&l 119 Z"}, "short edge: the back's move down mirrored"},
+  };
+  for (const bool mono : {false, true}) {
+    for (const auto& c : cases) {
+      std::unique_ptr<CPdlPcl5C> object = mono ? std::make_unique<CPdlPcl5e>() : std::make_unique<CPdlPcl5C>();
+      qv::pdl::test::PdlJob j(&pd);
+      Main().scaleInfo = 0x80000000u;
+      Main().duplexFlags = c.flags;
+      Main().duplexBinding = c.binding;
+      Dm().dmPaperSize = 9;
+      Dm().dmOrientation = pd.orientation = 1;
+      Dm().dmPrintQuality = Dm().dmYResolution = 600;
+      pd.offsetX = pd.offsetY = 99;
+      object->SetPrintJob(&j);
+      object->EmitStartDoc(1);
+      for (int page = 1; page <= 3; ++page) {
+        object->EmitStartPage(1, page, 0);
+        object->EmitEndPage(1, 0);
+      }
+      object->EmitEndDoc(1);
+      const std::string dump = DumpOf(std::string(j.output().begin(), j.output().end()));
+      std::vector<std::string> moves;
+      std::istringstream lines(dump);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("&l ", 0) == 0 && (line.back() == 'U' || line.back() == 'Z')) moves.push_back(line);
+      }
+      EXPECT_EQ(moves, c.moves) << (mono ? "PCL5e: " : "PCL5c: ") << c.why << "\n" << dump;
     }
   }
 }
