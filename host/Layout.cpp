@@ -124,7 +124,8 @@ class TextMeasure {
 
 class PageLayout::Scaler {
  public:
-  Scaler(int from, int to, const std::string& dir, Point shift = {}) : from_(from), to_(to), shift_(shift), dir_(dir) {}
+  Scaler(int from, int to, const std::string& dir, Point shift = {})
+      : from_(from), to_(to), scales_(from != to), shift_(shift), dir_(dir) {}
 
   void Forget() {
     paths_.clear();
@@ -220,7 +221,9 @@ class PageLayout::Scaler {
     for (Point& p : out.points) p = Of(p);
     out.rect = Of(c.rect);
     out.path = Of(c.path);
-    if (c.more && (c.op == Op::Text || (c.op == Op::Image && !c.more->stretch))) {
+    // Moved only: the text keeps its own advances and an image its own size, as GDI hands them
+    // on when nothing is scaled.
+    if (scales_ && c.more && (c.op == Op::Text || (c.op == Op::Image && !c.more->stretch))) {
       auto more = std::make_shared<Operands>(*c.more);
       if (c.op == Op::Text) more->advances = Advances(c);
       if (c.op == Op::Image && !more->stretch) {
@@ -240,6 +243,7 @@ class PageLayout::Scaler {
 
  private:
   int from_, to_;
+  bool scales_;
   Point shift_;
   const std::string& dir_;
   std::map<const Path*, std::shared_ptr<const Path>> paths_;

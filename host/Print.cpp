@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "DocumentEvents.h"
@@ -15,6 +16,7 @@
 #include "ImageFile.h"
 #include "Layout.h"
 #include "Pictures.h"
+#include "PrintableArea.h"
 #include "Png.h"
 #include "platform/ddi.h"
 #include "platform/ddi_build.h"
@@ -84,6 +86,7 @@ class Player {
     clipObj_.reset();
     region_.reset();
     trivial_.reset();
+    surface_.reset();
   }
 
   void Escape(const Command& c) {
@@ -151,27 +154,46 @@ class Player {
 
   std::string File(const std::string& name) const { return ResolveFile(opt_.documentDir, name); }
 
-  // The clip GDI hands the driver: the region of the clip's rectangles and path. Commands that
-  // share a clip share one clip object, as GDI hands out the DC's clip while it is unchanged:
-  // its iUniq stays, so the driver records the clip once, not once per call.
-  CLIPOBJ* Clip(const Command& c) {
+  // The clip GDI hands the driver: the region of the clip's rectangles and path on the surface.
+  // Commands that share a clip share one clip object, as GDI hands out the DC's clip while it is
+  // unchanged: its iUniq stays, so the driver records the clip once, not once per call. Without
+  // a clip of the application's, a call whose `bounds` lie on the surface gets a trivial clip;
+  // one that reaches past the surface, the printable area, is clipped to it, as GDI never lets a
+  // driver draw off its surface. Null when nothing of the call can show (GDI does not call the
+  // driver then): its bounds miss the surface, or its clip is empty there.
+  CLIPOBJ* Clip(const Command& c, const RECTL& bounds) {
     const RECTL page{0, 0, surf_->sizlBitmap.cx, surf_->sizlBitmap.cy};
+    if (bounds.right <= page.left || bounds.bottom <= page.top || bounds.left >= page.right || bounds.top >= page.bottom) {
+      return nullptr;
+    }
     const auto& clip = c.state->clip;
     if (!clip) {
-      if (!trivial_ || trivial_->rclBounds.right != page.right || trivial_->rclBounds.bottom != page.bottom) {
-        trivial_ = qv::ddi::MakeTrivialClip(page);
+      if (bounds.left >= page.left && bounds.top >= page.top && bounds.right <= page.right && bounds.bottom <= page.bottom) {
+        if (!trivial_ || trivial_->rclBounds.right != page.right || trivial_->rclBounds.bottom != page.bottom) {
+          trivial_ = qv::ddi::MakeTrivialClip(page);
+        }
+        return trivial_.get();
       }
-      return trivial_.get();
+      if (!surface_ || surface_->rclBounds.right != page.right || surface_->rclBounds.bottom != page.bottom) {
+        surface_ = qv::ddi::MakeClip(std::span<const RECTL>(&page, 1));
+        if (!surface_) Fail(c, "the clip region cannot be made");
+      }
+      return surface_.get();
     }
     if (clip != clipOf_) {
       clipOf_.reset();
       clipObj_.reset();
       region_ = MakeClipRegion(*clip, page.right, page.bottom);
-      if (!region_) Fail(c, "the clip region cannot be made");
+      RegionPtr surface(CreateRectRgn(page.left, page.top, page.right, page.bottom));
+      if (!region_ || !surface || CombineRgn(region_.get(), region_.get(), surface.get(), RGN_AND) == ERROR) {
+        Fail(c, "the clip region cannot be made");
+      }
       clipObj_ = qv::ddi::MakeClip(region_.get());
       if (!clipObj_) Fail(c, "the clip region cannot be made");
       clipOf_ = clip;
     }
+    const RECTL& shown = clipObj_->rclBounds;
+    if (shown.left >= shown.right || shown.top >= shown.bottom) return nullptr;
     return clipObj_.get();
   }
 
@@ -281,6 +303,25 @@ class Player {
     return l;
   }
 
+  // What a call may cover: a path's control points (a Bezier lies inside them), widened by
+  // what a pen adds around them (half its width, a miter join's spike up to 5 widths).
+  static RECTL PathBounds(const qv::ddi::Ptr<PATHOBJ>& path, LONG slack) {
+    RECTFX fx{};
+    PATHOBJ_vGetBounds(path.get(), &fx);
+    const auto down = [](FIX v) { return static_cast<LONG>(v >= 0 ? v / 16 : -((-v + 15) / 16)); };
+    const auto up = [](FIX v) { return static_cast<LONG>(v >= 0 ? (v + 15) / 16 : -(-v / 16)); };
+    return RECTL{down(fx.xLeft) - slack, down(fx.yTop) - slack, up(fx.xRight) + 1 + slack, up(fx.yBottom) + 1 + slack};
+  }
+  static LONG PenSlack(const Pen& pen) {
+    if (pen.style == PenStyle::Null) return 0;
+    if (pen.width <= 1) return 1;
+    return (pen.join == LineJoin::Miter ? 5 * pen.width : pen.width) + 1;
+  }
+  static RECTL Ordered(const RECTL& r, LONG slack = 0) {
+    return RECTL{std::min(r.left, r.right) - slack, std::min(r.top, r.bottom) - slack, std::max(r.left, r.right) + slack,
+                 std::max(r.top, r.bottom) + slack};
+  }
+
   static FLONG FillOptions(const Command& c) {
     return c.state->fillMode == FillMode::Winding ? FP_WINDINGMODE : FP_ALTERNATEMODE;
   }
@@ -294,11 +335,12 @@ class Player {
     }
     auto fn = Fn<PFN_DrvLineTo>(dev_, INDEX_DrvLineTo);
     if (!fn) return Stroke(c, PolyPath(c.points, PT_LINETO));
-    auto clip = Clip(c);
     auto brush = qv::ddi::MakeSolidBrush(pen.colour);
     const auto& a = c.points[0];
     const auto& b = c.points[1];
     RECTL bounds{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+    auto clip = Clip(c, bounds);
+    if (!clip) return;
     Trace("DrvLineTo");
     Check(c, fn(surf_, clip, brush.get(), a.x, a.y, b.x, b.y, &bounds, kCopyPen), "DrvLineTo");
   }
@@ -309,7 +351,8 @@ class Player {
     if (!path) Fail(c, "the path cannot be made");
     auto fn = Fn<PFN_DrvStrokePath>(dev_, INDEX_DrvStrokePath);
     if (!fn) return;
-    auto clip = Clip(c);
+    auto clip = Clip(c, PathBounds(path, PenSlack(pen)));
+    if (!clip) return;
     auto brush = qv::ddi::MakeSolidBrush(pen.colour);
     auto xform = qv::ddi::MakeXform(XFORML{1, 0, 0, 1, 0, 0});
     auto l = LineAttrs(pen);
@@ -323,7 +366,8 @@ class Player {
     if (!path) Fail(c, "the path cannot be made");
     auto fn = Fn<PFN_DrvFillPath>(dev_, INDEX_DrvFillPath);
     if (!fn) return;
-    auto clip = Clip(c);
+    auto clip = Clip(c, PathBounds(path, 1));
+    if (!clip) return;
     auto brush = Brush(c);
     POINTL org{0, 0};
     Trace("DrvFillPath");
@@ -339,7 +383,8 @@ class Player {
     if (!path) Fail(c, "the path cannot be made");
     auto fn = Fn<PFN_DrvStrokeAndFillPath>(dev_, INDEX_DrvStrokeAndFillPath);
     if (!fn) return;
-    auto clip = Clip(c);
+    auto clip = Clip(c, PathBounds(path, PenSlack(pen)));
+    if (!clip) return;
     auto penBrush = qv::ddi::MakeSolidBrush(pen.colour);
     auto brush = Brush(c);
     auto xform = qv::ddi::MakeXform(XFORML{1, 0, 0, 1, 0, 0});
@@ -360,9 +405,10 @@ class Player {
     if (RopReadsPattern(rop) && c.state->brush.kind == BrushKind::Null) return;
     auto fn = Fn<PFN_DrvBitBlt>(dev_, INDEX_DrvBitBlt);
     if (!fn) return;
-    auto clip = Clip(c);
-    auto brush = RopReadsPattern(rop) ? Brush(c) : nullptr;
     RECTL r{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom};
+    auto clip = Clip(c, Ordered(r));
+    if (!clip) return;
+    auto brush = RopReadsPattern(rop) ? Brush(c) : nullptr;
     POINTL org{0, 0};
     Trace("DrvBitBlt");
     Check(c, fn(surf_, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, brush.get(), brush ? &org : nullptr, rop),
@@ -373,7 +419,9 @@ class Player {
     if (c.state->brush.kind == BrushKind::Null) return;
     auto fn = Fn<PFN_DrvPaint>(dev_, INDEX_DrvPaint);
     if (!fn) return;
-    auto clip = Clip(c);
+    // A paint covers its clip: without one, the surface.
+    auto clip = Clip(c, RECTL{0, 0, surf_->sizlBitmap.cx, surf_->sizlBitmap.cy});
+    if (!clip) return;
     auto brush = Brush(c);
     POINTL org{0, 0};
     Trace("DrvPaint");
@@ -441,11 +489,12 @@ class Player {
       SURFOBJ* s;
       ~Unlock() { EngUnlockSurface(s); }
     } unlock{src};
-    auto clip = Clip(c);
     XLATEOBJ* xlate = drawable->xlate.get();
     const LONG w = static_cast<LONG>(img.width);
     const LONG h = static_cast<LONG>(img.height);
     RECTL dst{c.rect.left, c.rect.top, stretch ? c.rect.right : c.rect.left + w, stretch ? c.rect.bottom : c.rect.top + h};
+    auto clip = Clip(c, Ordered(dst));
+    if (!clip) return;
     RECTL srcRect{0, 0, w, h};
     POINTL origin{0, 0};
     const bool sameSize = dst.right - dst.left == w && dst.bottom - dst.top == h;
@@ -518,8 +567,9 @@ class Player {
     } unlock{src};
     auto fn = Fn<PFN_DrvStretchBlt>(dev_, INDEX_DrvStretchBlt);
     if (!fn) return;
-    auto clip = Clip(c);
     RECTL dst{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom};
+    auto clip = Clip(c, Ordered(dst));
+    if (!clip) return;
     RECTL srcRect{0, 0, size.cx, size.cy};
     POINTL origin{0, 0};
     COLORADJUSTMENT ca{};
@@ -537,7 +587,8 @@ class Player {
     POINTL origin{c.points[0].x, c.points[0].y};
     auto str = qv::ddi::MakeStr(c.More().text, font.get(), origin, adv);
     if (!str) Fail(c, "the text cannot be laid out");
-    auto clip = Clip(c);
+    auto clip = Clip(c, Ordered(str->rclBkGround, 2));
+    if (!clip) return;
     auto fore = qv::ddi::MakeSolidBrush(f.colour);
     POINTL org{0, 0};
     Trace("DrvTextOut");
@@ -555,7 +606,8 @@ class Player {
   std::shared_ptr<const qv::host::Clip> clipOf_;             // the clip region_ was made of
   RegionPtr region_;
   qv::ddi::Ptr<CLIPOBJ> clipObj_;                            // region_'s clip object
-  qv::ddi::Ptr<CLIPOBJ> trivial_;                            // the whole page
+  qv::ddi::Ptr<CLIPOBJ> trivial_;                            // the whole page, for calls inside it
+  qv::ddi::Ptr<CLIPOBJ> surface_;                            // the whole page, for calls past its edges
 };
 
 struct Printer {
@@ -700,19 +752,11 @@ class StoredPapers {
 // stored in the driver by its number, any other as a user size in tenths of a millimetre
 // (portrait: the shorter side across).
 void SetPaper(DEVMODEW& dm, const Page& page, StoredPapers& stored) {
-  struct Known {
-    std::int32_t width, height;
-    SHORT number;
-  };
-  static constexpr Known kKnown[] = {{2100, 2970, DMPAPER_A4}, {1480, 2100, DMPAPER_A5}, {2970, 4200, DMPAPER_A3},
-                                     {2159, 2794, DMPAPER_LETTER}, {2159, 3556, DMPAPER_LEGAL}};
   const std::int32_t w = std::min(page.width, page.height), h = std::max(page.width, page.height);
-  for (const Known& k : kKnown) {
-    if (k.width == w && k.height == h) {
-      dm.dmPaperSize = k.number;
-      dm.dmFields = (dm.dmFields | DM_PAPERSIZE) & ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
-      return;
-    }
+  if (const int number = PaperNumber(page)) {
+    dm.dmPaperSize = static_cast<SHORT>(number);
+    dm.dmFields = (dm.dmFields | DM_PAPERSIZE) & ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+    return;
   }
   for (const StoredPaper& k : stored.List()) {
     if (k.width == w && k.height == h) {
@@ -968,17 +1012,27 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
   events.ReleaseDevMode(context.hdc, false);
   if (!enabled) return false;
   surf = device->surface();
-  // An application laying out in its own units draws at the resolution the device reports.
-  const int deviceDpi = static_cast<int>(device->caps().ulLogPixelsX);
-  const bool scaled = opt.layoutDpi > 0 && deviceDpi > 0 && deviceDpi != opt.layoutDpi;
+  // The document's coordinates are places on the paper; a printer's device pixel 0,0 is its
+  // printable area's corner, which lies the physical offset into the paper. An application
+  // draws as the device tells it (GetDeviceCaps PHYSICALOFFSETX/Y): it moves every place by
+  // that offset, and one laying out in its own units scales to the resolution the device
+  // reports first.
   std::optional<PageLayout> layout;
-  if (scaled) layout.emplace(opt.layoutDpi, deviceDpi, opt.documentDir);
+  auto layOutFor = [&opt, &layout](const Device& d) {
+    const int deviceDpi = static_cast<int>(d.caps().ulLogPixelsX);
+    const int from = opt.layoutDpi > 0 && deviceDpi > 0 ? opt.layoutDpi : deviceDpi;
+    const POINTL off = d.caps().ptlPhysOffset;
+    layout.reset();
+    layout.emplace(from > 0 ? from : 1, deviceDpi > 0 ? deviceDpi : from > 0 ? from : 1, opt.documentDir,
+                   Point{static_cast<std::int32_t>(off.x), static_cast<std::int32_t>(off.y)});
+  };
+  layOutFor(*device);
 
   Player player(device->hdev(), surf, opt);
   player.SetDocumentEvents(&events, context.hdc);
   try {
     // Escapes an application sends between CreateDC and StartDoc.
-    for (const auto& c : layout ? layout->Of(pages.Prologue()) : pages.Prologue()) player.Play(c);
+    for (const auto& c : layout->Of(pages.Prologue())) player.Play(c);
 
     std::u16string docName = pages.Name();
     // A target inside the machine's drives is the job's output file by its Windows name; one
@@ -1026,17 +1080,10 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
     DWORD jobId = job;
     events.Send(context.hdc, DOCUMENTEVENT_STARTDOCPOST, sizeof jobId, &jobId, 0, nullptr);
     for (std::size_t i = 0; page != nullptr; ++i) {
-      // The objects laid out for the page before are gone with it.
-      Page laidOut;
-      if (layout) {
-        layout->Forget();
-        laidOut = layout->Of(*page);
-      }
-      const Page& now = layout ? laidOut : *page;
       // A page on other paper or turned the other way: the spooler resets the device with the
       // page's DEVMODE (ResetDC), and GDI starts the document again on the new device, which
       // carries on the running job.
-      if (auto next = i > 0 ? PageDevMode(devmode, now, stored) : nullptr) {
+      if (auto next = i > 0 ? PageDevMode(devmode, *page, stored) : nullptr) {
         const std::string where = "page " + std::to_string(i + 1) + ": ";
         std::string why;
         if (!events.AdaptDevMode(context.hdc, *next, true, why)) throw Failure{where + why};
@@ -1051,9 +1098,13 @@ bool Run(PageSource& pages, const PrintOptions& opt, std::string& error) {
         devmode = std::move(*next);
         surf = device->surface();
         player.Rebind(device->hdev(), surf);
+        layOutFor(*device);
         if (opt.trace) std::fprintf(stderr, "qvprint: DrvStartDoc\n");
         if (!calls.startDoc(surf, docName.data(), job)) throw Failure{where + "DrvStartDoc failed after the device reset"};
       }
+      // The objects laid out for the page before are gone with it.
+      layout->Forget();
+      const Page now = layout->Of(*page);
       events.Send(context.hdc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr);
       if (opt.trace) std::fprintf(stderr, "qvprint: DrvStartPage\n");
       if (!calls.startPage(surf)) throw Failure{"DrvStartPage failed"};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -73,18 +74,28 @@ DWORD Rop3(std::uint32_t rop4) { return (rop4 & 0xFF) << 16; }
 
 class PagePainter {
  public:
-  PagePainter(HDC dc, LONG width, LONG height, const ReferenceOptions& opt)
+  // With `printable`, the page is its paper and the printer prints only inside that area:
+  // nothing drawn past it shows, and brushes are laid from its corner, the device pixel 0,0 of
+  // the application that drew the page.
+  PagePainter(HDC dc, LONG width, LONG height, const ReferenceOptions& opt, const PrintableRect* printable = nullptr,
+              bool brushesFromPrintable = true)
       : dc_(dc), width_(width), height_(height), opt_(opt) {
     SetTextAlign(dc_, TA_LEFT | TA_BASELINE);
     SetStretchBltMode(dc_, COLORONCOLOR);
     SetBkColor(dc_, RGB(255, 255, 255));
     SetBkMode(dc_, OPAQUE);
+    if (printable != nullptr) {
+      printable_.reset(CreateRectRgn(static_cast<int>(printable->left), static_cast<int>(printable->top),
+                                     static_cast<int>(printable->right), static_cast<int>(printable->bottom)));
+      if (brushesFromPrintable) SetBrushOrgEx(dc_, static_cast<int>(printable->left), static_cast<int>(printable->top), nullptr);
+    }
   }
   ~PagePainter() {
     SelectObject(dc_, GetStockObject(BLACK_PEN));
     SelectObject(dc_, GetStockObject(WHITE_BRUSH));
     SelectObject(dc_, GetStockObject(SYSTEM_FONT));
     SelectClipRgn(dc_, nullptr);
+    SetBrushOrgEx(dc_, 0, 0, nullptr);
   }
 
   void Play(const Command& c) {
@@ -192,10 +203,13 @@ class PagePainter {
     SetPolyFillMode(dc_, s.fillMode == FillMode::Winding ? WINDING : ALTERNATE);
     if (!state_ || s.clip != state_->clip) {
       if (!s.clip) {
-        SelectClipRgn(dc_, nullptr);
+        SelectClipRgn(dc_, printable_.get());
       } else {
         RegionPtr rgn = MakeClipRegion(*s.clip, width_, height_);
         if (!rgn) Fail(c, "the clip region cannot be made");
+        if (printable_ && CombineRgn(rgn.get(), rgn.get(), printable_.get(), RGN_AND) == ERROR) {
+          Fail(c, "the clip region cannot be made");
+        }
         SelectClipRgn(dc_, rgn.get());
       }
     }
@@ -273,6 +287,7 @@ class PagePainter {
   LONG height_;
   const ReferenceOptions& opt_;
   std::shared_ptr<const DrawState> state_;
+  RegionPtr printable_;
   Object pen_;
   Object brush_;
   Object font_;
@@ -320,12 +335,13 @@ struct DcOwner {
   }
 };
 
-// Plays the commands on the canvas, a page of its size.
+// Plays the commands on the canvas, a page of its size (its paper, cut at `printable` when
+// given).
 bool Paint(HDC dc, const Canvas& canvas, const std::vector<Command>& commands, const ReferenceOptions& opt,
-           std::string& error) {
+           std::string& error, const PrintableRect* printable = nullptr, bool brushesFromPrintable = true) {
   HGDIOBJ old = SelectObject(dc, canvas.bitmap.get());
   try {
-    PagePainter painter(dc, canvas.width, canvas.height, opt);
+    PagePainter painter(dc, canvas.width, canvas.height, opt, printable, brushesFromPrintable);
     for (const Command& c : commands) painter.Play(c);
   } catch (const Failure& f) {
     SelectObject(dc, old);
@@ -342,12 +358,22 @@ LONG Scaled(LONG v, double k) { return static_cast<LONG>(std::lround(v * k)); }
 // the page's scale into a bitmap of its own, which starts as the sheet beneath it (turned back
 // with the page), and is put back turned. So raster operations read what lies under the page.
 bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage& placed, double k, int fromDpi,
-                const ReferenceOptions& opt, std::string& error) {
+                int printerDpi, const ReferenceOptions& opt, std::string& error) {
   const RECT clip{std::max<LONG>(0, Scaled(placed.clip.left, k)), std::max<LONG>(0, Scaled(placed.clip.top, k)),
                   std::min(sheet.width, Scaled(placed.clip.right, k)), std::min(sheet.height, Scaled(placed.clip.bottom, k))};
   if (clip.right <= clip.left || clip.bottom <= clip.top) return true;
-  const LONG dx = Scaled(placed.dx, k), dy = Scaled(placed.dy, k);
   using Turn = PlacedPage::Turn;
+  // The page's device pixel 0,0 is its printable area's corner, which lies that far into its
+  // paper: a place on the paper is that much further from where the page is placed (turned
+  // with the page).
+  double offX = 0, offY = 0;
+  if (opt.margins != nullptr) {
+    const PrintableRect own = opt.margins->Printable(page, printerDpi);
+    offX = static_cast<double>(own.left), offY = static_cast<double>(own.top);
+    if (placed.turn == Turn::Portrait) std::tie(offX, offY) = std::make_tuple(-offY, offX);
+    if (placed.turn == Turn::Landscape) std::tie(offX, offY) = std::make_tuple(offY, -offX);
+  }
+  const LONG dx = std::lround((placed.dx - placed.scale * offX) * k), dy = std::lround((placed.dy - placed.scale * offY) * k);
   // The window of the scaled page that the clip shows, and where sheet pixel (x, y) is in it.
   const bool turned = placed.turn != Turn::None;
   const LONG ww = turned ? clip.bottom - clip.top : clip.right - clip.left;
@@ -392,7 +418,16 @@ bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage&
     return false;
   }
   const Page scaled = LayOutPage(page, fromDpi * kUnit, static_cast<int>(std::lround(to)), origin, opt.documentDir);
-  if (!Paint(dc, window, scaled.commands, opt, error)) return false;
+  // Nothing of the page outside its printable area reaches the sheet: the printer's GDI clipped
+  // it off the page's surface.
+  PrintableRect cut;
+  if (opt.margins != nullptr) {
+    const PrintableRect own = opt.margins->Printable(page, fromDpi);
+    const double f = to / (static_cast<double>(fromDpi) * kUnit);
+    cut.left = std::lround(own.left * f) - origin.x, cut.top = std::lround(own.top * f) - origin.y;
+    cut.right = std::lround(own.right * f) - origin.x, cut.bottom = std::lround(own.bottom * f) - origin.y;
+  }
+  if (!Paint(dc, window, scaled.commands, opt, error, opt.margins != nullptr ? &cut : nullptr, false)) return false;
   exchange(false);
   return true;
 }
@@ -455,15 +490,44 @@ bool RenderSheets(const Document& doc, const SheetLayout& layout, const Referenc
               " printer pixels is larger than a reference page may be (1 GiB) or empty";
       return false;
     }
+    // The sheet's device pixels start at its paper's printable area's corner, and nothing prints
+    // outside that area.
+    RECT area{0, 0, plan.width, plan.height};
+    if (options.margins != nullptr) {
+      Page paper;
+      const auto tenths = [&](LONG px) { return static_cast<std::int32_t>(std::lround(px * 254.0 / layout.dpi)); };
+      paper.width = tenths(std::min(plan.width, plan.height));
+      paper.height = tenths(std::max(plan.width, plan.height));
+      paper.orientation = plan.width > plan.height ? Orientation::Landscape : Orientation::Portrait;
+      const PrintableRect r = options.margins->Printable(paper, layout.dpi);
+      area = RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right), static_cast<LONG>(r.bottom)};
+    }
+    const auto onPaper = [&](RECT r) {
+      r = RECT{r.left + area.left, r.top + area.top, r.right + area.left, r.bottom + area.top};
+      return RECT{std::max(r.left, area.left), std::max(r.top, area.top), std::min(r.right, area.right),
+                  std::min(r.bottom, area.bottom)};
+    };
     std::string why;
     for (const SheetItem& item : plan.items) {
       bool drawn = true;
       if (const auto* p = std::get_if<PlacedPage>(&item)) {
-        drawn = DrawPlaced(dc.h, sheet, doc.pages[static_cast<std::size_t>(p->page)], *p, k, from, options, why);
+        PlacedPage placed = *p;
+        placed.dx += area.left, placed.dy += area.top;
+        placed.clip = onPaper(placed.clip);
+        drawn = DrawPlaced(dc.h, sheet, doc.pages[static_cast<std::size_t>(p->page)], placed, k, from, layout.dpi, options, why);
       } else {
         HGDIOBJ old = SelectObject(dc.h, sheet.bitmap.get());
-        if (const auto* l = std::get_if<SheetLine>(&item)) DrawLine(dc.h, *l, k);
-        else drawn = DrawText(dc.h, std::get<SheetText>(item), k, why);
+        if (const auto* l = std::get_if<SheetLine>(&item)) {
+          SheetLine line = *l;
+          line.from = POINT{line.from.x + area.left, line.from.y + area.top};
+          line.to = POINT{line.to.x + area.left, line.to.y + area.top};
+          DrawLine(dc.h, line, k);
+        } else {
+          SheetText text = std::get<SheetText>(item);
+          for (POINT& at : text.places) at = POINT{at.x + area.left, at.y + area.top};
+          text.clip = onPaper(text.clip);
+          drawn = DrawText(dc.h, text, k, why);
+        }
         SelectObject(dc.h, old);
       }
       if (!drawn) {
@@ -531,7 +595,9 @@ bool RenderReference(const Document& given, const ReferenceOptions& options, con
     } else {
       canvas.Clear();
     }
-    if (!Paint(dc.h, canvas, page.commands, options, error)) return false;
+    PrintableRect printable;
+    if (options.margins != nullptr) printable = options.margins->Printable(page, options.dpi);
+    if (!Paint(dc.h, canvas, page.commands, options, error, options.margins != nullptr ? &printable : nullptr)) return false;
     const PageBitmap out{width, height, canvas.stride, canvas.bits};
     if (!done(number, out, error)) return false;
   }

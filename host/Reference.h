@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Document.h"
+#include "PrintableArea.h"
 #include "SheetPlan.h"
 
 namespace qv::host {
@@ -16,6 +17,9 @@ struct ReferenceOptions {
   std::string documentDir;                 // Linux folder that image names are relative to
   std::string source = "built-in sample";  // the description in messages
   int layoutDpi = 0;                       // the document is laid out for this resolution (0: dpi)
+  // The printer's margins (not owned): a page is drawn on its paper as the printer prints it,
+  // nothing outside the paper's printable area. Null: the whole paper is drawn on.
+  const PrinterMargins* margins = nullptr;
 };
 
 // One drawn page: 24-bpp rows (blue, green, red), top row first. Valid during the callback.

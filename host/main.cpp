@@ -67,9 +67,11 @@ constexpr const char* kUsage =
     "  --reference OUT.png  draw the document straight through the platform's GDI instead,\n"
     "                   no driver in between, into OUT-1.png, OUT-2.png ... (OUT-01.png on\n"
     "                   from 10 pages: numbers as wide as the page count's; 24-bit RGB, white\n"
-    "                   paper, one picture per page: what a printed page should look like;\n"
-    "                   device pixel 0,0 is the sheet's top-left corner); each picture is\n"
-    "                   said on standard error as it is written\n"
+    "                   paper, one picture per page: what a printed page should look like,\n"
+    "                   its paper as the printer prints it: nothing outside the printable\n"
+    "                   area the printer's model gives the paper; pixel 0,0 is the paper's\n"
+    "                   top-left corner); each picture is said on standard error as it is\n"
+    "                   written\n"
     "  --sheets         with --reference: draw the sheets the printer's stored settings make\n"
     "                   of the pages instead (pages per sheet with their order and borders,\n"
     "                   booklet, poster tiles with their marks, scaling, reverse order, the\n"
@@ -359,19 +361,6 @@ int Run(int argc, char** argv) {
   options.output = target;
   options.source = label;
 
-  // The reference needs no printer when its resolution is given (its sheets need the printer's
-  // settings).
-  if (!reference.empty() && dpi && !sheets) {
-    qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
-    std::string error;
-    if (!WritePictures([&](const qv::host::PageDone& done, std::string& e) { return qv::host::RenderReference(doc, ref, done, e); },
-                       static_cast<int>(doc.pages.size()), target, error)) {
-      std::fprintf(stderr, "qvprint: %s: %s\n", qv::EscapeControls(label).c_str(), qv::EscapeControls(error).c_str());
-      return 1;
-    }
-    return 0;
-  }
-
   // Printing installs the demo printers on first use, as the spooler's printer events would.
   if (!qv::host::PrinterInstalled(options.printer)) {
     std::string error;
@@ -391,11 +380,16 @@ int Run(int argc, char** argv) {
     if (!pdl.empty() && sheetLanguage < 0) return Usage("unknown output language " + pdl + " (pclxl, pcl5c, pcl5e or pdf)");
     qv::host::ReferenceOptions ref{dpi, options.documentDir, label, options.layoutDpi};
     qv::host::SheetLayout layout;
+    // A page is drawn on its paper as the printer prints it: what lies outside the paper's
+    // printable area does not print.
+    qv::host::PrinterMargins margins;
+    ref.margins = &margins;
     const auto pages = [&](const qv::host::PageDone& done, std::string& e) { return qv::host::RenderReference(doc, ref, done, e); };
     const auto sides = [&](const qv::host::PageDone& done, std::string& e) {
       return qv::host::RenderSheets(doc, layout, ref, done, e);
     };
     if ((!dpi && !qv::host::PrinterResolution(options.printer, ref.dpi, error)) ||
+        !qv::host::PrinterMargins::Load(options.printer, margins, error) ||
         (sheets ? !qv::host::PlanSheets(doc, options.printer, layout, error, sheetLanguage) ||
                       !WritePictures(sides, static_cast<int>(layout.sheets.size()), target, error)
                 : !WritePictures(pages, static_cast<int>(doc.pages.size()), target, error))) {

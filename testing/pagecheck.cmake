@@ -70,36 +70,13 @@ function(qv_pagecheck_tests)
   # they can match:
   # - the monochrome printer mixes the greys of the colours where the reference, greyed
   #   afterwards, mixed the colours: its exclusive-or and mask pairs in PCL XL differ by 2.1 %;
-  #   a reference drawn in grey from the start is what its pages can match;
-  # - the overhang document's landscape page, inked to every edge, in PCL5c and PCL5e (3.4 %):
-  #   not a fault of the print: PCL5 names its paper to the printer alone, so the reader lays
-  #   the page on its Letter sheet, turned, 30 pixels off, and pagecheck finds that offset from
-  #   the corners of the drawn area, which here are the edges of the sheet (moved by the 30
-  #   pixels the page differs by 1.8 %, in a halftone's grain). The same page is the second
-  #   sheet of the layouts that keep one page a sheet, below.
-  set(known rx2065.rasterops:pclxl qw7655c.overhang:pcl5c qw7655c.overhang:pcl5e rx2065.overhang:pcl5e)
+  #   a reference drawn in grey from the start is what its pages can match.
+  set(known rx2065.rasterops:pclxl)
   # PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose sheets are above the limit through a fault of the
   # print road or of an output module not mended yet:
-  # - poster: on the overhang document's tiles, PCL XL clamps the tile's clip to the printable
-  #   extents, so the page stops short of the tile's right edge and foot (2.6 %); PDF draws the
-  #   hatch of the enlarged landscape page in another phase (2.3 %); PCL5c's tiles differ by up
-  #   to 3.2 %, not traced;
-  # - 200 %: PCL5c cuts the enlarged page's 6000-pixel glyph at the printable area's foot, where
-  #   the paper's edge cuts it (4.4 %);
-  # - 4-up: PCL5c prints the frames of the mixed document's second sheet (begun by its user
-  #   size), scaled below a dot, one dot wide (1/600 inch), which the reader's box filter makes
-  #   a quarter as dark as the reference's pixel of 1/150 inch (3.2 %);
-  # - 2-up: PCL XL lays the landscape page of the overhang document a few pixels off the
-  #   reference's place in its turned cell, its cut short of the sheet's edge (1.2 %);
-  # - the booklet (of pages of several sizes: printed one page a side), reverse order and the
-  #   watermark keep one page a sheet: the overhang document's landscape page in PCL5, as above.
-  set(known_sheets
-    qw7655c.poster2x2.overhang:pclxl qw7655c.poster2x2.overhang:pcl5c qw7655c.poster2x2.overhang:pdf
-    qw7655c.scale200.overhang:pcl5c
-    qw7655c.2up.overhang:pclxl qw7655c.4up.mixed:pcl5c
-    qw7655c.booklet.overhang:pcl5c qw7655c.booklet.overhang:pcl5e
-    qw7655c.reverse.overhang:pcl5c qw7655c.reverse.overhang:pcl5e rx2065.reverse.overhang:pcl5e
-    qw7655c.watermark.overhang:pcl5c qw7655c.watermark.overhang:pcl5e rx2065.watermark.overhang:pcl5e)
+  # - poster: PDF draws the hatch of the overhang document's enlarged landscape page in another
+  #   phase (2.0 %);
+  set(known_sheets qw7655c.poster2x2.overhang:pdf)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
     list(GET tags ${i} tag)
@@ -254,8 +231,9 @@ function(qv_pagecheck_tests)
   # did not read), 200, 211 and 217 (the PDF cut a user style's dash array of more than 31
   # characters, losing its closing bracket: the page did not read), 229, 205 and RX2065's 23
   # (PCL5 filled a path with an open figure before another as one polygon: the pen-up move to the
-  # next figure was an edge of it); 209 and 215 were off only as the documents another compiler
-  # made of them. Known:
+  # next figure was an edge of it), 227 (PCL XL: a clip rectangle past an A3 page's foot stopped
+  # 200 dots short of it, the page's device pixels counted from the paper's corner); 209 and 215
+  # were off only as the documents another compiler made of them. Known:
   # - 1: PCL5c leaves out the part of a paint through a clip of several rectangles where one
   #   crosses the page's right and bottom edges, and places a user-dashed pen's dashes
   #   otherwise (3.5 %);
@@ -263,12 +241,9 @@ function(qv_pagecheck_tests)
   #   PCL5 on its Letter sheet, which cuts what lies past its foot;
   # - 225 (PCL5c 7.2 %): a hatched path fill through a clip path after a JPEG through the same
   #   clip comes out otherwise (5 % of it; either alone passes); not traced further;
-  # - 227 (PCL XL 1.35 %, an A3 page): a clip rectangle past the page's foot is clamped to the
-  #   printable extents, as PCL XL does, so the picture and strokes through it stop 200 dots
-  #   short of the foot, where the reference draws them to the edge;
   # - RX2065 45: PCL XL prints a JPEG on the monochrome printer in other greys (2.0 %, nearly
   #   all of it inside the picture).
-  foreach(case "pclxl|43 60 39 225 227|g227:pclxl" "pcl5c,pcl5e|16 205 229 215 218|g218:pcl5c,g218:pcl5e"
+  foreach(case "pclxl|43 60 39 225 227|" "pcl5c,pcl5e|16 205 229 215 218|g218:pcl5c,g218:pcl5e"
                "pcl5c|1 209 225|g1:pcl5c,g225:pcl5c" "pdf|8 12 200 211 217|")
     string(REPLACE "|" ";" case "${case}")
     list(GET case 0 faulty)

@@ -121,7 +121,7 @@ TEST_F(PrintTest, ComplexClipPathAndImageArguments) {
                                     "paint\n"
                                     "clip none\n"
                                     "pen 3 #0000FF\n"
-                                    "bezier 0 0 1 1 2 2 3 0\n"
+                                    "bezier 10 10 11 11 12 12 13 10\n"
                                     "image mono1.png 5 6\n"
                                     "text 100 200 \"Abc\" advances 30 40 50\n",
                                     {"DrvPaint", "DrvStrokePath", "DrvCopyBits", "DrvTextOut"});
@@ -133,7 +133,7 @@ TEST_F(PrintTest, ComplexClipPathAndImageArguments) {
       {{"DrvPaint ", " clip=3:(10,10,40,40)[(10,10,20,20)(30,30,40,40)]"}, "two clip rectangles, bounds round both"},
       // Pixel n is n * 16; one whole subpath (BEGIN|END|RESETSTYLE|BEZIERS = 0x17) of a start point
       // and one Bezier; no clip is DC_TRIVIAL (0). #0000FF is the COLORREF 0xFF0000.
-      {{"DrvStrokePath ", " path=", "[{0x17 0,0 16,16 32,32 48,0}]", " clip=0:", " brush=solid:0xFF0000"},
+      {{"DrvStrokePath ", " path=", "[{0x17 160,160 176,176 192,192 208,160}]", " clip=0:", " brush=solid:0xFF0000"},
        "pen colour and the Bezier in 28.4"},
       {{"DrvCopyBits ", " src=type0:fmt1:", " clip=0:", " xlate=", "[0x0,0xFFFFFF]"},
        "1 bpp: black and white as COLORREFs"},
@@ -185,6 +185,40 @@ TEST_F(PrintTest, DrawingFamiliesReachTheDriver) {
       {{"DrvStrokePath ", " line=0x8:", ":w1:styles2"}, "a user style: cosmetic, two lengths"},
       {{"DrvQueryDeviceSupport "}, "the driver is asked about the JPEG first"},
       {{"DrvStretchBlt ", " src=type0:fmt5:32x16", " dstrect=(0,0,64,32)"}, "declined: drawn decoded, 24 bpp"},
+  };
+  ASSERT_EQ(drawing.size(), std::size(expected));
+  for (std::size_t i = 0; i < drawing.size(); ++i)
+    EXPECT_TRUE(HasInOrder(drawing[i], expected[i].parts)) << expected[i].why << "\n" << drawing[i];
+}
+
+// The document's places are places on the paper; the device's pixel 0,0 is its printable area's
+// corner, the physical offset into the paper (the recorder's 100 across, 50 down): the host
+// draws as an application does, every place moved by that offset, clips included. A call that
+// reaches past the surface (the printable area, 5100 x 6600 here) gets the surface as its clip,
+// as GDI hands it; one inside it a trivial clip.
+TEST_F(PrintTest, PlacesOnThePaperAreMovedToThePrintableCorner) {
+  ::setenv("QV_RECORDING_OFFSET", "100,50", 1);
+  const auto drawing = PrintAndKeep("page A4\n"
+                                    "pen 1 #000000\n"
+                                    "line 300 400 500 400\n"
+                                    "brush solid #FF0000\n"
+                                    "fillrect 200 200 300 300\n"
+                                    "fillrect 50 60 200 200\n"
+                                    "fillrect 5000 6000 5300 6700\n"
+                                    "clip rect 200 200 300 300\n"
+                                    "paint\n",
+                                    {"DrvLineTo", "DrvBitBlt", "DrvPaint"});
+  ::unsetenv("QV_RECORDING_OFFSET");
+  struct Case {
+    std::vector<std::string> parts;
+    const char* why;
+  };
+  const Case expected[] = {
+      {{"DrvLineTo ", " clip=0:", " from=(200,350)", "to=(400,350)"}, "a line inside the printable area"},
+      {{"DrvBitBlt ", " clip=0:(0,0,5100,6600)", " dst=(100,150,200,250)"}, "a rectangle inside it: a trivial clip"},
+      {{"DrvBitBlt ", " clip=1:(0,0,5100,6600)", " dst=(-50,10,100,150)"}, "one past its left edge: clipped to it"},
+      {{"DrvBitBlt ", " clip=1:(0,0,5100,6600)", " dst=(4900,5950,5200,6650)"}, "past its right and bottom edges"},
+      {{"DrvPaint ", " clip=1:(100,150,200,250)"}, "the clip rectangle moved with the page"},
   };
   ASSERT_EQ(drawing.size(), std::size(expected));
   for (std::size_t i = 0; i < drawing.size(); ++i)

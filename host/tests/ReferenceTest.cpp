@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Document.h"
+#include "HostTestFixture.h"
+#include "Install.h"
 #include "Png.h"
 #include "Reference.h"
 
@@ -196,6 +198,86 @@ TEST(Reference, DrawsWhatTheDescriptionSays) {
       {302, 325, 0x000000, "DSTINVERT reads no brush: it inverts under a null one"},
   };
   for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.rgb) << c.why;
+}
+
+// A page is its paper as the printer prints it: a fill of the whole paper shows inside the
+// printable area alone. The A4 record's corner 4.2 mm in (99.2 pixels at 600 dpi) and its
+// printable area of 4760 x 6814 pixels (the demo model's); a size of the user's has 4.2 mm
+// margins (5 mm in PCL5) and 200 pixels less across and down (236 in PCL5): 1000 x 1500 tenths
+// of a millimetre are 2362 x 3543 pixels at 600 dpi.
+TEST(Reference, PagesAreCutAtThePrintableArea) {
+  PrinterMargins margins;
+  PrinterMargins::Media a4;
+  a4.paper = 9, a4.width = 2100, a4.length = 2970;
+  a4.portLeft = a4.portTop = a4.landLeft = a4.landTop = 42;
+  a4.portWidth = a4.landLength = 4760;
+  a4.portLength = a4.landWidth = 6814;
+  margins.media.push_back(a4);
+  struct Case {
+    const char* page;
+    int pdlKind;
+    long left, top, right, bottom;  // the first and last inked pixels
+    const char* why;
+  };
+  const Case cases[] = {
+      {"page A4 portrait", 0, 99, 99, 4858, 6912, "A4: 99.2 in, 99.2 + 4760 and 99.2 + 6814"},
+      {"page A4 landscape", 0, 99, 99, 6912, 4858, "A4 across: the landscape record"},
+      {"page 1000 1500", 0, 99, 99, 2260, 3441, "a user size: 99.2 + 2362 - 200, 99.2 + 3543 - 200"},
+      {"page 1000 1500", 1, 118, 118, 2243, 3424, "the same in PCL5: 118.1 + 2362 - 236"},
+  };
+  for (const Case& c : cases) {
+    margins.pdlKind = c.pdlKind;
+    Document doc;
+    ParseError err;
+    ASSERT_TRUE(ParseDocument(std::string(c.page) + "\nbrush solid #000000\nfillrect -10 -10 9000 9000\n", doc, err))
+        << err.Message();
+    ReferenceOptions opt{600, QV_SAMPLES_DIR, "test"};
+    opt.margins = &margins;
+    long left = -1, top = -1, right = -1, bottom = -1;
+    std::string error;
+    ASSERT_TRUE(RenderReference(
+        doc, opt,
+        [&](int, const PageBitmap& b, std::string&) {
+          for (std::uint32_t y = 0; y < b.height; ++y) {
+            for (std::uint32_t x = 0; x < b.width; ++x) {
+              if (b.bits[y * b.stride + 3 * x] != 0) continue;
+              if (left < 0 || long(x) < left) left = x;
+              if (top < 0) top = y;
+              right = std::max<long>(right, x), bottom = y;
+            }
+          }
+          return true;
+        },
+        error))
+        << error;
+    EXPECT_EQ(left, c.left) << c.why;
+    EXPECT_EQ(top, c.top) << c.why;
+    EXPECT_EQ(right, c.right) << c.why;
+    EXPECT_EQ(bottom, c.bottom) << c.why;
+  }
+}
+
+// The margins come from the installed printers' model data: the paper records of the demo
+// models (A4 and Letter, 4.2 mm in) and the printer's output language.
+class ReferenceMargins : public testing::HostTest {};
+
+TEST_F(ReferenceMargins, AreTheModelsPaperRecords) {
+  std::string error;
+  ASSERT_TRUE(InstallDemoPrinters(QV_MODELS_DIR, error)) << error;
+  for (const char16_t* printer : {u"QW 7655C MFP", u"RX2065"}) {
+    PrinterMargins m;
+    ASSERT_TRUE(PrinterMargins::Load(printer, m, error)) << error;
+    EXPECT_EQ(m.refX, 600);
+    Page letter;
+    letter.width = 2159, letter.height = 2794;
+    const PrintableRect r = m.Printable(letter, 600);
+    EXPECT_EQ(r.left, 99);
+    EXPECT_EQ(r.top, 99);
+    EXPECT_EQ(r.right, 99 + 4900);  // 99.2 + 4900, the record's printable width
+    EXPECT_EQ(r.bottom, 99 + 6400);
+  }
+  PrinterMargins none;
+  EXPECT_FALSE(PrinterMargins::Load(u"no such printer", none, error));
 }
 
 TEST(Reference, EveryPageStartsOnWhitePaper) {

@@ -154,6 +154,8 @@ class Renderer {
     m_named = false;
     m_custom = false;
     m_landscape = false;
+    m_orientation = 0;
+    m_regU = m_regZ = 0;
     m_cursorX = m_cursorY = 0;
     m_patternRefX = m_patternRefY = 0;
     m_topMargin = kDefaultTopMargin;
@@ -220,9 +222,30 @@ class Renderer {
   double LogicalWidth() const { return PaperMm(true) * m_unit / 25.4 - 2 * LogicalLeft(); }
   // Cursor positions are from the logical page's left edge and from the top margin: the sheet
   // position in PCL units.
-  double SheetX(double cursorX) const { return LogicalLeft() + cursorX; }
+  double SheetX(double cursorX) const { return LogicalLeft() + RegisteredX() + cursorX; }
   double TopMargin() const { return m_topMargin * m_unit; }
-  double SheetY(double cursorY) const { return TopMargin() + cursorY; }
+  double SheetY(double cursorY) const { return TopMargin() + RegisteredY() + cursorY; }
+  // The offset registration (ESC&l#U, ESC&l#Z: decipoints across and down the physical sheet
+  // as it lies upright) moves the logical page; here across and down the page as it is printed,
+  // in PCL units.
+  double RegisteredX() const {
+    const double u = m_regU * m_unit / 720.0, z = m_regZ * m_unit / 720.0;
+    switch (m_orientation) {
+      case 1: return -z;
+      case 2: return -u;
+      case 3: return z;
+      default: return u;
+    }
+  }
+  double RegisteredY() const {
+    const double u = m_regU * m_unit / 720.0, z = m_regZ * m_unit / 720.0;
+    switch (m_orientation) {
+      case 1: return u;
+      case 2: return -z;
+      case 3: return -u;
+      default: return z;
+    }
+  }
   // The picture frame's top: its anchor, by default the top margin.
   double FrameTop() const { return m_frameY >= 0 ? m_frameY : TopMargin(); }
 
@@ -251,7 +274,7 @@ class Renderer {
       m_out.pages.push_back(std::move(m_page));
     }
     ++m_pagesDone;
-    m_out.logicalLeft.push_back(LogicalLeft() * Scale());
+    m_out.logicalLeft.push_back((LogicalLeft() + RegisteredX()) * Scale());
     m_page = XlPage{};
     m_marked = false;
     m_cursorY = 0;
@@ -451,7 +474,9 @@ class Renderer {
     }
     if (g == "&l") {
       if (l == 'A' && m_page.width == 0) PageSize(n);
-      if (l == 'O' && m_page.width == 0) m_landscape = (n & 1) != 0;
+      if (l == 'O' && m_page.width == 0) m_landscape = (n & 1) != 0, m_orientation = static_cast<int>(n & 3);
+      if (l == 'U' && m_page.width == 0) m_regU = v;
+      if (l == 'Z' && m_page.width == 0) m_regZ = v;
       // A new page size or orientation restores the default top margin.
       if (l == 'A' || l == 'O') m_topMargin = kDefaultTopMargin;
       if (l == 'C' && v >= 0 && v <= 5040) m_vmi = v / 48.0;
@@ -1410,8 +1435,8 @@ class Renderer {
     m_inHpgl = false;
     if (n == 1) {
       const Point d = Device(m_pos);
-      m_cursorX = d.x / Scale() - LogicalLeft();
-      m_cursorY = d.y / Scale() - TopMargin();
+      m_cursorX = d.x / Scale() - LogicalLeft() - RegisteredX();
+      m_cursorY = d.y / Scale() - TopMargin() - RegisteredY();
     }
   }
   Point PlotterToUser(Point p) const {
@@ -1804,6 +1829,8 @@ class Renderer {
   bool m_custom = false;
   Paper m_customPaper{};
   bool m_landscape = false;
+  int m_orientation = 0;          // ESC&l#O
+  double m_regU = 0, m_regZ = 0;  // offset registration, decipoints
   double m_cursorX = 0, m_cursorY = 0;
   double m_patternRefX = 0, m_patternRefY = 0;  // where user patterns tile from, on the sheet
   double m_topMargin = kDefaultTopMargin;  // inches

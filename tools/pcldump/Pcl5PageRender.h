@@ -25,8 +25,8 @@ struct Pcl5RenderResult {
   std::vector<XlPage> pages;
   std::string error;               // the stream's first fault, empty when it read to its end
   std::vector<std::string> notes;  // what was met and not drawn
-  // Of each page, how far right of the sheet's left edge its logical page starts, in pixels: a
-  // printer's page stands that far from a picture whose x 0 is the sheet's edge.
+  // Of each page, how far right of the sheet's left edge its logical page starts (as its offset
+  // registration moves it), in pixels: where the page's cursor x 0 lies on the sheet.
   std::vector<double> logicalLeft;
 };
 

@@ -44,6 +44,30 @@ bool PdlJobView::SheetPixels(LONG& cx, LONG& cy) const {
   return true;
 }
 
+bool PdlJobView::PrintableOffset(LONG& x, LONG& y) const {
+  x = y = 0;
+  if (pd == nullptr) return false;
+  const DWORD* options = job->GetJobOptions();
+  const SHORT orientation = static_cast<SHORT>(options != nullptr ? (*options >> 4) & 0xF : 0);
+  if (!pd->GetPrintableOffset(&x, &y, orientation)) {
+    x = y = 0;
+    return false;
+  }
+  return true;
+}
+
+bool PdlJobView::PrintableSize(LONG& cx, LONG& cy) const {
+  cx = cy = 0;
+  if (pd == nullptr) return false;
+  const DWORD* options = job->GetJobOptions();
+  const SHORT orientation = static_cast<SHORT>(options != nullptr ? (*options >> 4) & 0xF : 0);
+  if (!pd->GetPrintableAreaSize(&cx, &cy, orientation) || cx <= 0 || cy <= 0) {
+    cx = cy = 0;
+    return false;
+  }
+  return true;
+}
+
 bool PdlJobView::NewerGeneration() const { return Feature("ModelGeneration") != 0 && !Has("DataCopier"); }
 
 bool PdlJobView::StapleOn() const { return main != nullptr && (main->staple & 0x300) == 0x300; }

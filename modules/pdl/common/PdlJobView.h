@@ -56,6 +56,13 @@ struct PdlJobView {
   // The sheet's paper in device pixels as it lies for the sheet orientation in the job options
   // (GetPaperSize). False, both 0, without a paper size.
   bool SheetPixels(LONG& cx, LONG& cy) const;
+  // Where the sheet's printable area starts, in device pixels from the paper's corner, for the
+  // sheet orientation in the job options (GetPrintableOffset): the place of the job's device
+  // pixel 0,0 on the paper. False, both 0, without one.
+  bool PrintableOffset(LONG& x, LONG& y) const;
+  // The sheet's printable area in device pixels, for the same orientation
+  // (GetPrintableAreaSize). False, both 0, without one.
+  bool PrintableSize(LONG& cx, LONG& cy) const;
   // A model whose ModelGeneration is not 0 and that is not a data copier.
   bool NewerGeneration() const;
 

@@ -51,7 +51,44 @@ BYTE PclPageSize(LONG paper) {
   }
 }
 
-// The picture frame covers the whole sheet, in decipoints. It starts at the page's top-left
+// Where PCL puts the left edge of its logical page on the paper, in 1/300 inch: a quarter of an
+// inch in from the paper's edge on the sizes measured in inches (Letter, Legal, Executive, Ledger,
+// the American envelopes and PCL's custom size), 71 dots on the metric ones, less across a
+// landscape page (60 and 59 dots). The logical page's top is the paper's edge (the top margin is
+// 0 from the BRAXOL page block on).
+LONG LogicalPageLeft300(BYTE pageSize, BYTE orientation) {
+  const bool inches = pageSize == 1 || pageSize == 2 || pageSize == 3 || pageSize == 6 || pageSize == 80 ||
+                      pageSize == 81 || pageSize == 101;
+  const bool landscape = (orientation & 1) != 0;
+  return inches ? (landscape ? 60 : 75) : (landscape ? 59 : 71);
+}
+
+// The offset registration (ESC&l#U, ESC&l#Z, decipoints) that moves the logical page's origin,
+// where PCL's cursor and the picture frame start, onto the printable area's corner, where the
+// job's device pixel 0,0 lies. (dx, dy) is that move across the page as it is printed; the
+// registration counts across and down the paper as it lies upright, whatever the orientation.
+// On the back of a duplex sheet the printer applies it mirrored, so that the two sides line up
+// through the paper: across the sheet when it turns about its long edge (duplex mode 1), down
+// it when it turns about its short edge (2); the back side's own move is sent mirrored so.
+void RegistrationFor(LONG dx, LONG dy, BYTE orientation, WORD dpi, int backOfDuplex, LONG& left, LONG& top) {
+  LONG u = dx, z = dy;
+  switch (orientation & 3) {
+    case 1: u = dy, z = -dx; break;
+    case 2: u = -dx, z = -dy; break;
+    case 3: u = -dy, z = dx; break;
+    default: break;
+  }
+  if (backOfDuplex == 1) u = -u;
+  if (backOfDuplex == 2) z = -z;
+  const auto decipoints = [dpi](LONG dots) {
+    const double v = static_cast<double>(dots) * 720.0 / static_cast<double>(dpi);
+    return static_cast<LONG>(v < 0 ? v - 0.5 : v + 0.5);
+  };
+  left = decipoints(u);
+  top = decipoints(z);
+}
+
+// The picture frame covers the whole sheet, in decipoints. It starts at the printable area's
 // corner, as the driver's device pixels do, and HP-GL/2 draws nothing outside it: a frame of the
 // printable area's size cut the shapes off the last sixth of an inch or so of the sheet, where
 // PCL's own rectangles still printed. The frame lies as the logical page does, turned for a
@@ -155,6 +192,7 @@ int CPdlPcl5C::EmitStartDoc(int) {
 
 void CPdlPcl5C::SendJobPreamble(int pageIndex, UINT pageFlags) {
   m_nPageNumber = 1;
+  m_nSidesPrinted = 0;  // the printer reset below starts a sheet
   m_bSheetOpen = 0;
   m_pRender = m_pJob->GetRender();
   m_rows = CPcl5RasterRows(m_pPrinter.get(), m_pRender);
@@ -223,6 +261,7 @@ void CPdlPcl5C::SendInstructionPage() {
   // The instructions are a sheet of their own, ahead of the first page (as the sheet the
   // printer draws from BRAXOL commands is): the first page must not print over them.
   m_pPrinter->EndPage(false, 0, 1, nullptr);
+  ++m_nSidesPrinted;
 }
 
 // ---- pages ----
@@ -268,6 +307,20 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
   const bool mediaChanged = memo[3] != media;
   const bool flagChanged = memo[4] != rotated;
 
+  // The job's device pixels count from the printable area's corner; PCL's from its logical
+  // page's, which lies elsewhere on the paper: the logical page is moved there, on each side of
+  // a duplex sheet as that side takes it.
+  LONG left = 0, top = 0;
+  {
+    const BYTE pageSize = PclPageSize(paper);
+    const BYTE turn = static_cast<BYTE>(GetFinishingRotation(m_pJob));
+    const int duplex = GetDuplexMode(m_pJob);
+    const int back = duplex != 0 && (m_nSidesPrinted & 1) != 0 ? duplex : 0;
+    LONG ox = 0, oy = 0;
+    v.PrintableOffset(ox, oy);
+    const WORD dots = r > 0 ? r : 600;
+    RegistrationFor(ox - LogicalPageLeft300(pageSize, turn) * dots / 300, oy, turn, dots, back, left, top);
+  }
   if (formatChanged || mediaChanged || flagChanged) {
     const WORD rr = SetupResolution();
     m_pPrinter->SetRasterResolution(rr);
@@ -280,8 +333,12 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
         m_pPrinter->SetPaperSource(static_cast<BYTE>(value));
       }
     }
-    m_pPrinter->SetPageSize(PclPageSize(paper));
-    m_pPrinter->SetOrientation(static_cast<BYTE>(GetFinishingRotation(m_pJob)));
+    const BYTE pageSize = PclPageSize(paper);
+    const BYTE turn = static_cast<BYTE>(GetFinishingRotation(m_pJob));
+    m_pPrinter->SetPageSize(pageSize);
+    m_pPrinter->SetOrientation(turn);
+    m_pPrinter->SetLeftOffsetRegistration(left);
+    m_pPrinter->SetTopOffsetRegistration(top);
     if (sizeChanged || memo[3] != media || memo[2] != source) {
       BeginBraxol(m_pJob);
       if (Base32(198) & (1u << 19)) SendCustomPaperSize(m_pJob);
@@ -295,6 +352,9 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     SendStapleMode0(m_pJob);
     EndBraxol(m_pJob);
   }
+  // A side whose registration differs from the last side's (the encoder writes only a change).
+  m_pPrinter->SetLeftOffsetRegistration(left);
+  m_pPrinter->SetTopOffsetRegistration(top);
   if (JobOptions() & JOB_OPTION_NEW_SHEET) CallPlugInHook(m_pJob, 3, static_cast<int>(m_nPageNumber));
   if (formatChanged) {
     m_pPrinter->SetCursorPosition(0, 0);
@@ -377,6 +437,7 @@ int CPdlPcl5C::EmitEndPage(int phase, BYTE replayed) {
   }
   if (JobOptions() & JOB_OPTION_WHOLE_PAGE) {
     EndSheet(true);
+    ++m_nSidesPrinted;
     m_bSheetOpen = 0;
     CallPlugInHook(m_pJob, 4, static_cast<int>(m_nPageNumber));
     ++m_nPageNumber;

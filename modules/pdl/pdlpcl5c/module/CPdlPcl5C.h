@@ -342,6 +342,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   CPcl5RasterRows m_rows;
   const bool m_bPcl5e;
   DWORD m_nPageNumber = 0;
+  // Sides the printer has printed since the job's reset: an odd count puts the next page on the
+  // back of a duplex sheet.
+  DWORD m_nSidesPrinted = 0;
   int m_nPdlIndex = 0;
   WORD m_wNextPatternId = 101;
   WORD m_wPaletteId = 0;

@@ -215,12 +215,22 @@ void CPdlPclXL::SendInstructionPage() {
   m_pPrinter->EndPage(1);
 }
 
+LONG CPdlPclXL::SnapPageOrigin(LONG v, LONG dpi) {
+  // A sixth of an inch, the printer's own page margin, in device pixels; an offset that
+  // falls one or two pixels short of it is that margin rounded down.
+  const LONG sixth = dpi == 300 ? 50 : dpi == 1200 ? 200 : 100;
+  return v >= sixth - 2 && v < sixth ? sixth : v;
+}
+
 void CPdlPclXL::SetPageOrigin() {
-  // The job's device pixels count from the sheet's top-left corner (the drawing surface is the
-  // whole sheet here, as for the PDF module), which is where the printer's page coordinates start
-  // too: the page keeps its origin there. Moving it to the printable offset would shift every
-  // page by the unprintable margin.
-  m_pPrinter->SetPageOrigin(0, 0);
+  // The job's device pixel 0,0 is the printable area's corner (the surface is the printable
+  // area): the page's coordinates start there.
+  CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
+  const DEVMODEW* dm = DevMode(m_pJob);
+  LONG x = 0, y = 0;
+  if (pd == nullptr || !pd->GetPrintableOffset(&x, &y, static_cast<SHORT>((JobOptions() >> 4) & 0xF))) x = y = 0;
+  const LONG dpi = dm != nullptr ? dm->dmPrintQuality : 600;
+  m_pPrinter->SetPageOrigin(static_cast<SHORT>(SnapPageOrigin(x, dpi)), static_cast<SHORT>(SnapPageOrigin(y, dpi)));
 }
 
 void CPdlPclXL::ComputeCustomSize() {

@@ -77,6 +77,9 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   static PRINTER_SETUP_BLOCK* SetupOf(CApiPrintJob* job);
   // The MediaType name of a DEVMODE media-type code.
   static const char* GetMediaTypeName(int code, const BYTE* pBaseFeatures);
+  // A printable offset coordinate as the page origin takes it: one or two pixels short of a
+  // sixth of an inch at the resolution become that sixth.
+  static LONG SnapPageOrigin(LONG v, LONG dpi);
   // The custom page size in tenths of a millimetre.
   void ComputeCustomSize();
 

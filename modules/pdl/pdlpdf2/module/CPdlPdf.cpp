@@ -44,6 +44,8 @@ int CPdlPdf::EmitStartPage(int, int, UINT) {
   // Blits are composed only on the sheet: its area is what the canvas may keep in tiles.
   m_canvas.SetPage(RECT{0, 0, geometry.physicalWidth, geometry.physicalHeight});
   m_pPrinter->SetPageCTM();
+  // The pictures composed of fills and blits lay their tiles where the page's patterns start.
+  m_canvas.SetTileOrigin(m_pPrinter->GetPatternOrigin());
   m_bPageOpen = true;
   if ((m_dwSettingsRead & 1) == 0) {
     GetJobSettings();

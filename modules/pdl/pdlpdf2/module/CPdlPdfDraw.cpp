@@ -1110,6 +1110,7 @@ bool CPdlPdf::CanvasPaint(CApiObjBrush* brush, PDF_CANVAS_PAINT& paint) {
       const BITMAPINFOHEADER* dib = PatternDib(brush);
       if (dib == nullptr) return false;
       paint.tile = CPdfPackedDib::Tile(*dib, m_pPrinter->GetPatternScale());
+      if (const POINT* at = brush->GetOrigin()) paint.origin = *at;
       return !paint.tile.Empty();
     }
     default: return false;
@@ -1219,8 +1220,9 @@ bool CPdlPdf::ComposeBlits(const std::vector<COMPOSED_BLIT>& blits, const RECT& 
         if (brush == nullptr) return false;
         if (!b.brush.tile.Empty()) {
           const LONG tw = b.brush.tile.Info()->bmiHeader.biWidth, th = std::abs(b.brush.tile.Info()->bmiHeader.biHeight);
-          SetBrushOrgEx(dc, static_cast<int>(((-area.left) % tw + tw) % tw), static_cast<int>(((-area.top) % th + th) % th),
-                        nullptr);
+          const LONG ox = m_canvas.TileOrigin().x + b.brush.origin.x, oy = m_canvas.TileOrigin().y + b.brush.origin.y;
+          SetBrushOrgEx(dc, static_cast<int>(((ox - area.left) % tw + tw) % tw),
+                        static_cast<int>(((oy - area.top) % th + th) % th), nullptr);
         }
         oldBrush = SelectObject(dc, brush);
       }

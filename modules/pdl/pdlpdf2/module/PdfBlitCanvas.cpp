@@ -319,10 +319,10 @@ bool CPdfBlitCanvas::DrawEntries(HDC dc, const RECT& area) const {
       continue;
     }
     if (!e.paint.tile.Empty()) {
-      // The tiles start at the page's origin.
       const LONG tw = e.paint.tile.Info()->bmiHeader.biWidth;
       const LONG th = std::abs(e.paint.tile.Info()->bmiHeader.biHeight);
-      SetBrushOrgEx(dc, static_cast<int>(((-area.left) % tw + tw) % tw), static_cast<int>(((-area.top) % th + th) % th),
+      const LONG ox = tileOrigin_.x + e.paint.origin.x, oy = tileOrigin_.y + e.paint.origin.y;
+      SetBrushOrgEx(dc, static_cast<int>(((ox - area.left) % tw + tw) % tw), static_cast<int>(((oy - area.top) % th + th) % th),
                     nullptr);
     }
     if (e.kind == Kind::kRects) {

@@ -79,6 +79,7 @@ class CPdfPackedDib {
 struct PDF_CANVAS_PAINT {
   COLORREF color = 0;
   CPdfPackedDib tile;  // empty: the colour
+  POINT origin{0, 0};  // the brush's origin, from the canvas's tile origin on
 };
 
 class CPdfBlitCanvas {
@@ -103,6 +104,9 @@ class CPdfBlitCanvas {
   std::size_t HeldBytes() const;
   // The page (the sheet in device pixels) that tiles may cover; without one nothing is tiled.
   void SetPage(const RECT& page) { page_ = page; }
+  // Where the fills' tiles start, in page pixels: where the page's own patterns start.
+  void SetTileOrigin(POINT origin) { tileOrigin_ = origin; }
+  POINT TileOrigin() const { return tileOrigin_; }
 
   // clip: the rectangles the drawing is kept to; empty for none.
   void AddRects(const RECT* rects, size_t count, PDF_CANVAS_PAINT paint, std::vector<RECT> clip);
@@ -146,6 +150,7 @@ class CPdfBlitCanvas {
   std::map<std::uint64_t, CPdfPackedDib> tiles_;
   std::size_t held_ = 0;  // bytes of the entries
   RECT page_{0, 0, 0, 0};
+  POINT tileOrigin_{0, 0};
 };
 
 // A memory DC over a white 24-bit top-down DIB section standing for a page area.

@@ -267,7 +267,8 @@ DWORD CPdfPrinter::StartPage(const PDF_PAGE_GEOMETRY& geometry) {
 
 void CPdfPrinter::SetPageCTM() {
   if (page_ == nullptr) return;
-  // Device y runs down from the printable area's top, which lies offsetY below the sheet's. The
+  // Device pixel 0,0 is the printable area's corner, the printable offset into the sheet. Device
+  // y runs down from the printable area's top, which lies offsetY below the sheet's. The
   // sheet's top is the media box's, whose height is whole points: measured from the sheet's
   // exact height, every drawing would stand up to half a point below its place.
   const double e = static_cast<double>(geometry_.offsetX) * 72.0 / xdpi_;
@@ -292,6 +293,14 @@ void CPdfPrinter::OpenContent(bool keepText) {
     std::string text;
     for (int k = 0; k < 6; ++k) text += PreciseNumber(m[k]) + " ";
     text += "cm\n";
+    // The page holds the printable area: nothing the job draws outside it shows, as a printer
+    // prints nothing there. The job's surface is that area, but a page the feature set enlarges
+    // (scaling, posters) is drawn past it, where the sheet would show it in the margins.
+    const PDF_PAGE_GEOMETRY& g = geometry_;
+    if (g.printableWidth > 0 && g.printableHeight > 0 &&
+        (g.offsetX > 0 || g.offsetY > 0 || g.printableWidth < g.physicalWidth || g.printableHeight < g.physicalHeight)) {
+      text += "0 0 " + std::to_string(g.printableWidth) + " " + std::to_string(g.printableHeight) + " re W n\n";
+    }
     page_->WriteText(text.c_str());
   } else if (!keepText) {
     EndText();

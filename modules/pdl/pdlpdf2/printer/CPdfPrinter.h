@@ -68,6 +68,8 @@ std::u16string MakeAutoFileName(const std::u16string& folder, bool withDate, WOR
 struct PDF_PAGE_GEOMETRY {
   LONG physicalWidth = 5100, physicalHeight = 6600;
   LONG offsetX = 0, offsetY = 0;
+  // The printable area from the offset on (0: not known, nothing is cut but by the sheet).
+  LONG printableWidth = 0, printableHeight = 0;
 };
 
 struct PDF_GSTATE {
@@ -210,6 +212,11 @@ class CPdfPrinter : public CBasePrinter {
   // Device pixels a pixel of a brush's pattern cell covers on the page: a cell pixel is a
   // 150th of an inch, as the printer languages scale their patterns (4 at 600 dpi).
   LONG GetPatternScale() const { return xdpi_ >= 300 ? xdpi_ / 150 : 1; }
+  // Where the pattern cells start on the page, in device pixels from the device origin (the
+  // pixel nearest it): at the whole point nearest that origin, which lies a fraction of a point
+  // into the sheet. Pictures that the driver draws of brushes of its own, as the composed blits
+  // are, lay their tiles from here, where the page's patterns show them. 0, 0 without a page.
+  POINT GetPatternOrigin() const;
   WORD GetYDpi() const { return ydpi_; }
   // The brush's pattern as the fill; bit 0 of flags: the cell is a stencil mask. False when the
   // brush's pattern cannot be read (the fill is left as it was: the caller fills nothing).

@@ -122,8 +122,10 @@ PDF_PAGE_GEOMETRY CPdfPrinter::PageGeometryOf(CApiPrintJob* job) {
     g.physicalWidth = cx;
     g.physicalHeight = cy;
   }
-  // The job's device pixels count from the sheet's top-left corner (the drawing surface is the
-  // whole sheet here), so the content is placed without the printable offset.
+  // The job's device pixel 0,0 is the printable area's corner: the content is placed there.
+  const qv::pdl::PdlJobView view(job);
+  view.PrintableOffset(g.offsetX, g.offsetY);
+  view.PrintableSize(g.printableWidth, g.printableHeight);
   return g;
 }
 

@@ -1,6 +1,7 @@
 // CPdfPrinter's per-page resources: images (each picture one object of the document, found by a
 // key of its pixels and named by every page that draws it), the tiling
 // patterns of brushes with the page's pattern colour space, and graphics states with alpha.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -277,6 +278,14 @@ void CPdfPrinter::DrawImage(const BITMAPINFOHEADER* header, const BYTE* bits, st
   PlaceImage(image, matrix, params, false);
 }
 
+POINT CPdfPrinter::GetPatternOrigin() const {
+  if (page_ == nullptr) return POINT{0, 0};
+  const float* base = page_->GetBaseMatrix();
+  if (base[0] == 0 || base[3] == 0) return POINT{0, 0};
+  return POINT{static_cast<LONG>(std::lround((std::round(base[4]) - base[4]) / base[0])),
+               static_cast<LONG>(std::lround((std::round(base[5]) - base[5]) / base[3]))};
+}
+
 CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, DWORD flags) {
   if (brush == nullptr || page_ == nullptr || page_->GetResources() == nullptr || !writer_) return nullptr;
   LOGBRUSH* log = brush->GetLogBrush();
@@ -343,8 +352,11 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   pattern->SetPatternNumber(static_cast<LONG>(patterns_.size()));
   pattern->CreateResources(Next());
   // The cells start at the brush's origin and run down the page, as a GDI brush's do: the
-  // origin is the page's own corner on the sheet when pages share one (N-up, a poster's tile),
-  // where the cells began at the sheet's corner, out of phase with the page's.
+  // origin counts from the whole point nearest the device origin (the printable area's corner
+  // lies a fraction of a point into the sheet), so that a reader at any multiple of 72 dpi
+  // starts them on a pixel of its own, where a brush laid from that corner on its pixels starts
+  // too. It is the device's 0, 0 unless pages share a sheet (N-up, a poster's tile): then the
+  // page's own corner on it, where the cells would else begin out of phase with the page's.
   const float k = static_cast<float>(GetPatternScale());
   const float* base = page_->GetBaseMatrix();
   const POINT* origin = brush->GetOrigin();
@@ -353,7 +365,7 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   constexpr float kInto = 1.0f / 16;
   const float ox = static_cast<float>(origin != nullptr ? origin->x : 0) + kInto;
   const float oy = static_cast<float>(origin != nullptr ? origin->y : 0) + kInto;
-  const float m[6] = {k * base[0], 0, 0, k * base[3], base[4] + ox * base[0], base[5] + oy * base[3]};
+  const float m[6] = {k * base[0], 0, 0, k * base[3], std::round(base[4]) + ox * base[0], std::round(base[5]) + oy * base[3]};
   pattern->SetMatrix(m);
   pattern->SetPattern(brush, image.get(), coloured, stencil);
   pattern->AddImageResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber());

@@ -142,6 +142,11 @@ DHPDEV EnablePDEV(DEVMODEW* pdm, LPWSTR logAddress, ULONG cPat, HSURF* patterns,
     gi.xStyleStep = gi.yStyleStep = 1;
     gi.denStyleStep = 24;
     gi.szlPhysSize = pdev->page;
+    // QV_RECORDING_OFFSET="X,Y": the printable area's corner lies that far into the paper.
+    if (const char* off = std::getenv("QV_RECORDING_OFFSET")) {
+      long x = 0, y = 0;
+      if (std::sscanf(off, "%ld,%ld", &x, &y) == 2) gi.ptlPhysOffset = POINTL{static_cast<LONG>(x), static_cast<LONG>(y)};
+    }
     gi.ulDevicePelsDPI = 600;
     gi.ulHTOutputFormat = HT_FORMAT_24BPP;
     gi.ulPanningHorzRes = gi.ulHorzRes;

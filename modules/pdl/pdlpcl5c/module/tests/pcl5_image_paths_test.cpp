@@ -1149,9 +1149,10 @@ void PrintBigBrushes(F& fixture, bool mono, BigBrushFill how = BigBrushFill::Bli
     std::string error;
     ASSERT_TRUE(qv::pdl::test::ReadWithGpcl6(job, mono ? "pgmraw" : "ppmraw", 600, read, error)) << error;
     ASSERT_EQ(read.size(), 1u);
-    // No paper command of PCL's own: Letter, whose logical page starts 150 dots in at 600 dpi.
+    // The logical page is moved onto the printable area's corner, at the paper's corner here (the
+    // fixture's printable area is the whole paper).
     ExpectCells(ReadCells(c, mono, [&](LONG x, LONG y, int* rgb) {
-                  const uint8_t* p = read[0].At(static_cast<uint32_t>(x + 150), static_cast<uint32_t>(y));
+                  const uint8_t* p = read[0].At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
                   for (int k = 0; k < 3; ++k) rgb[k] = p[read[0].channels == 3 ? k : 0];
                 }),
                 "gpcl6");
@@ -1283,9 +1284,9 @@ void PrintImageOverSeveralBlocks(const std::function<void()>& start, CPdlPcl5C& 
     std::vector<qv::pdl::test::Gpcl6Page> read;
     ASSERT_TRUE(qv::pdl::test::ReadWithGpcl6(stream, device, 600, read, error)) << device << ": " << error;
     ASSERT_EQ(read.size(), 1u) << device;
-    // Letter: the logical page starts 150 dots in at 600 dpi.
+    // The logical page is moved onto the printable area's corner, the paper's here.
     compare(std::string("gpcl6 ") + device, read[0].channels == 1, [&](LONG x, LONG y, int* rgb) {
-      const uint8_t* p = read[0].At(static_cast<uint32_t>(x + 150), static_cast<uint32_t>(y));
+      const uint8_t* p = read[0].At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
       for (int k = 0; k < 3; ++k) rgb[k] = p[read[0].channels == 3 ? k : 0];
     });
   }

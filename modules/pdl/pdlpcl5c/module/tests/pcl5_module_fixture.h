@@ -17,8 +17,15 @@ class Pcl5PrinterData : public PdlPrinterData {
  public:
   LONG printableX = 4960, printableY = 7014;  // A4 at 600 dpi
   LONG paperX = 0, paperY = 0;                // 0: no paper size known
+  LONG offsetX = 0, offsetY = 0;              // the printable area's corner on the paper
   MD_MEDIA_SIZE media{};
   bool hasMedia = true;
+
+  bool GetPrintableOffset(LONG* x, LONG* y, SHORT) override {
+    *x = offsetX;
+    *y = offsetY;
+    return true;
+  }
 
   bool GetPrintableAreaSize(LONG* cx, LONG* cy, SHORT) override {
     *cx = printableX;

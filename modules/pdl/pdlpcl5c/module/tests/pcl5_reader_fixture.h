@@ -28,22 +28,18 @@ inline constexpr int kFactor = kReadDpi / kCompareDpi;
 // The share of differing pixels a PCL5 page may have against the reference.
 inline constexpr double kPcl5Limit = 0.03;
 
-// The reader's page at its resolution, box-filtered to the comparison's and moved left by the
-// logical page's offset (PCL5's x 0 lies a quarter inch inside a portrait sheet's left edge,
-// where the driver's device pixels and the reference start).
+// The reader's page at its resolution, on a sheet of the reference's size, box-filtered to the
+// comparison's: the page as the printer puts it on its paper, which the reference is too.
 inline PageImage ToComparison(const PageImage& read, uint32_t width, uint32_t height, uint32_t factor) {
-  const uint32_t shift = kReadDpi / 4;
-  PageImage moved;
-  moved.width = width * factor;
-  moved.height = height * factor;
-  moved.bgr.assign(static_cast<size_t>(moved.width) * moved.height * 3, 255);
-  for (uint32_t y = 0; y < std::min(moved.height, read.height); ++y) {
-    for (uint32_t x = 0; x + shift < read.width && x < moved.width; ++x) {
-      const uint8_t* from = read.Pixel(x + shift, y);
-      std::copy(from, from + 3, moved.Pixel(x, y));
-    }
+  PageImage sheet;
+  sheet.width = width * factor;
+  sheet.height = height * factor;
+  sheet.bgr.assign(static_cast<size_t>(sheet.width) * sheet.height * 3, 255);
+  for (uint32_t y = 0; y < std::min(sheet.height, read.height); ++y) {
+    const uint32_t n = std::min(sheet.width, read.width);
+    std::copy(read.Pixel(0, y), read.Pixel(0, y) + 3 * n, sheet.Pixel(0, y));
   }
-  return qv::pagecmp::ScaleBox(moved, width, height);
+  return qv::pagecmp::ScaleBox(sheet, width, height);
 }
 
 inline void ToGrey(PageImage& image) {

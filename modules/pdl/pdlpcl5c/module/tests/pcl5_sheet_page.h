@@ -1,7 +1,7 @@
 // A printer draws a PCL5 page from its logical page, which starts a little inside the sheet's
-// left edge (a quarter inch or so in portrait); the driver's device pixels and the reference's
-// start at the edge itself. Tests that set a decoded page beside the reference allow that one
-// offset: the page is moved back by it, whatever else stands off.
+// left edge (a quarter inch or so in portrait) unless its offset registration moves it; the
+// driver's device pixels start at the logical page's edge. Tests that set a decoded page beside
+// what the module was given in device pixels move the page back by that edge.
 #pragma once
 
 #include <algorithm>

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "pcl5_module_fixture.h"
@@ -26,6 +28,8 @@ const char* const kFirstPage =
     "&l 1 X\n"
     "&l 101 A\n"  // the fixture's paper is a custom size
     "&l 0 O\n"
+    "&l -180 U\n"  // the logical page, a quarter inch in, moved onto the printable area's corner
+    "&l 0 Z\n"     // (the fixture's printable area is the whole paper)
     "text \"!R!STM0;EXIT;\"\n"
     "&a 0 P\n"
     "*p 0 X\n"
@@ -408,6 +412,101 @@ TEST_F(Pcl5cFlow, EachPaperSelectionNamesThePclPageSize) {
       EXPECT_EQ(dump.find("SPSZ") != std::string::npos, sequence[i].command != nullptr);
     }
     object->EmitEndDoc(1);
+  }
+}
+
+// The job's device pixel 0,0 is the printable area's corner; PCL's cursor and picture frame
+// start at its logical page's corner, which PCL puts a quarter of an inch in from the paper's
+// left edge on the sizes measured in inches, 71/300 inch on the metric ones (1/5 and 59/300 inch
+// across a landscape page), at the paper's top. The offset registration moves the logical page
+// by the difference, in decipoints across and down the paper as it lies upright: a landscape
+// page's move across is a move up the upright paper.
+TEST_F(Pcl5cFlow, LogicalPageMovedOntoThePrintableAreasCorner) {
+  const struct {
+    short paper, orientation, dpi;
+    LONG offsetX, offsetY;
+    const char* turn;  // the orientation command
+    const char* left;  // ESC&l#U
+    const char* top;   // ESC&l#Z
+    const char* why;
+  } cases[] = {
+      {9, 1, 600, 99, 99, "&l 0 O", "&l -52 U", "&l 119 Z", "A4: (99 - 142) x 1.2 across, 99 x 1.2 down"},
+      {1, 1, 600, 99, 99, "&l 0 O", "&l -61 U", "&l 119 Z", "Letter: (99 - 150) x 1.2 across"},
+      {9, 2, 600, 99, 99, "&l 1 O", "&l 119 U", "&l 23 Z", "A4 landscape: 99 down is across the paper; (99 - 118) up"},
+      {1, 2, 300, 50, 50, "&l 1 O", "&l 120 U", "&l 24 Z", "Letter landscape at 300 dpi: 50 x 2.4; (50 - 60) x 2.4"},
+      {256, 1, 600, 118, 118, "&l 0 O", "&l -38 U", "&l 142 Z", "a user size: PCL's custom size, a quarter inch in"},
+  };
+  for (const bool mono : {false, true}) {
+    for (const auto& c : cases) {
+      std::unique_ptr<CPdlPcl5C> object = mono ? std::make_unique<CPdlPcl5e>() : std::make_unique<CPdlPcl5C>();
+      qv::pdl::test::PdlJob j(&pd);
+      Main().scaleInfo = 0x80000000u;  // the paper is the DEVMODE's
+      Dm().dmPaperSize = c.paper;
+      Dm().dmOrientation = c.orientation;
+      pd.orientation = c.orientation;
+      Dm().dmPrintQuality = Dm().dmYResolution = c.dpi;
+      pd.offsetX = c.offsetX, pd.offsetY = c.offsetY;
+      object->SetPrintJob(&j);
+      object->EmitStartDoc(1);
+      object->EmitStartPage(1, 1, 0);
+      object->EmitEndPage(1, 0);
+      object->EmitEndDoc(1);
+      const std::string dump = DumpOf(std::string(j.output().begin(), j.output().end()));
+      SCOPED_TRACE(std::string(mono ? "PCL5e: " : "PCL5c: ") + c.why + "\n" + dump);
+      const size_t turn = dump.find(std::string("\n") + c.turn + "\n");
+      ASSERT_NE(turn, std::string::npos);
+      const size_t left = dump.find(std::string("\n") + c.left + "\n");
+      const size_t top = dump.find(std::string("\n") + c.top + "\n");
+      EXPECT_NE(left, std::string::npos);
+      EXPECT_NE(top, std::string::npos);
+      // Before the cursor and the picture frame are placed.
+      EXPECT_LT(left, dump.find("\n*c 0 T\n"));
+      EXPECT_LT(top, dump.find("\n*c 0 T\n"));
+    }
+  }
+}
+
+// On the back of a duplex sheet the printer mirrors the offset registration, so that both sides
+// line up through the paper: across the sheet when it turns about its long edge, down it when
+// it turns about its short edge. Each back side is sent its own move mirrored, so that its
+// logical page too starts at its printable area's corner (the booklet's backs printed 36 dots
+// off, 2.9 % of the sheet); a simplex job keeps one registration.
+TEST_F(Pcl5cFlow, BackSidesOfDuplexSheetsAreRegisteredMirrored) {
+  const struct {
+    WORD flags, binding;
+    std::vector<std::string> moves;  // the registration commands, in order
+    const char* why;
+  } cases[] = {
+      {0, 0, {"&l -52 U", "&l 119 Z"}, "simplex: one registration for every page"},
+      {0x9, 2, {"&l -52 U", "&l 119 Z", "&l 52 U", "&l -52 U"}, "long edge: the back's move across mirrored"},
+      {0x9, 3, {"&l -52 U", "&l 119 Z", "&l -119 Z", "&l 119 Z"}, "short edge: the back's move down mirrored"},
+  };
+  for (const bool mono : {false, true}) {
+    for (const auto& c : cases) {
+      std::unique_ptr<CPdlPcl5C> object = mono ? std::make_unique<CPdlPcl5e>() : std::make_unique<CPdlPcl5C>();
+      qv::pdl::test::PdlJob j(&pd);
+      Main().scaleInfo = 0x80000000u;
+      Main().duplexFlags = c.flags;
+      Main().duplexBinding = c.binding;
+      Dm().dmPaperSize = 9;
+      Dm().dmOrientation = pd.orientation = 1;
+      Dm().dmPrintQuality = Dm().dmYResolution = 600;
+      pd.offsetX = pd.offsetY = 99;
+      object->SetPrintJob(&j);
+      object->EmitStartDoc(1);
+      for (int page = 1; page <= 3; ++page) {
+        object->EmitStartPage(1, page, 0);
+        object->EmitEndPage(1, 0);
+      }
+      object->EmitEndDoc(1);
+      const std::string dump = DumpOf(std::string(j.output().begin(), j.output().end()));
+      std::vector<std::string> moves;
+      std::istringstream lines(dump);
+      for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("&l ", 0) == 0 && (line.back() == 'U' || line.back() == 'Z')) moves.push_back(line);
+      }
+      EXPECT_EQ(moves, c.moves) << (mono ? "PCL5e: " : "PCL5c: ") << c.why << "\n" << dump;
+    }
   }
 }
 

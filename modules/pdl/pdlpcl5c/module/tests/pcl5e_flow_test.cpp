@@ -27,6 +27,8 @@ const char* const kFirstPage =
     "&l 1 X\n"
     "&l 101 A\n"  // the fixture's paper is a custom size
     "&l 0 O\n"
+    "&l -180 U\n"  // the logical page moved onto the printable area's corner
+    "&l 0 Z\n"
     "text \"!R!STM0;EXIT;\"\n"
     "&a 0 P\n"
     "*p 0 X\n"

@@ -536,9 +536,11 @@ TEST(PclXlDraw, BitFieldPatternMasksAreReadWhereTheHeaderKeepsThem) {
 
 }  // namespace
 
-// Clip rectangles are limited to the sheet's printable extents. Under pages per sheet a page
-// turned onto the sheet (the page transform's turn) keeps its own orientation in the DEVMODE;
-// a cover flag among the page order's flags says nothing of the turn.
+// Clip rectangles are limited to the sheet's printable area: the job's device pixels count from
+// its corner (the page origin is the printable offset), so the area runs from 0 to the printable
+// extents, and a clip inside it is kept whole. Under pages per sheet a page turned onto the sheet
+// (the page transform's turn) keeps its own orientation in the DEVMODE; a cover flag among the
+// page order's flags says nothing of the turn.
 TEST(PclXlDraw, ClipRectanglesKeepToTheSheetsPrintableArea) {
   const struct {
     WORD nup;
@@ -574,5 +576,12 @@ TEST(PclXlDraw, ClipRectanglesKeepToTheSheetsPrintableArea) {
     EXPECT_EQ(r.left, 0) << c.why;
     EXPECT_EQ(r.right, c.right) << c.why;
     EXPECT_EQ(r.bottom, c.bottom) << c.why;
+    // A clip of the page wholly inside the printable area (the last pixels of it included).
+    RECT inside{400, 400, c.right, c.bottom};
+    ASSERT_TRUE(o.ClampRectToPrintableArea(&inside)) << c.why;
+    EXPECT_EQ(inside.left, 400) << c.why;
+    EXPECT_EQ(inside.top, 400) << c.why;
+    EXPECT_EQ(inside.right, c.right) << c.why;
+    EXPECT_EQ(inside.bottom, c.bottom) << c.why;
   }
 }

@@ -146,6 +146,64 @@ TEST(PclXlFlow, PassThroughWithAndWithoutLengthPrefix) {
   }
 }
 
+// The job's device pixel 0,0 is the printable area's corner: the page's origin is the printable
+// offset of the sheet orientation in the job options, an offset one or two pixels short of a
+// sixth of an inch taken as that sixth.
+TEST(PclXlFlow, PageOriginIsThePrintableOffset) {
+  class OffsetData : public qv::testing::FakePrinterData {
+   public:
+    bool GetPrintableOffset(LONG* px, LONG* py, SHORT orientation) override {
+      asked = orientation;
+      *px = x, *py = y;
+      return true;
+    }
+    LONG x = 0, y = 0;
+    SHORT asked = -1;
+  };
+  const struct {
+    LONG x, y;
+    short dpi;
+    DWORD orientationBits;  // bits 4-7 of the job options
+    int64_t originX, originY;
+    const char* why;
+  } cases[] = {
+      {99, 97, 600, 0, 100, 97, "600 dpi: 99 is 4.2 mm rounded down, raised to a sixth of an inch; 97 stays"},
+      {98, 101, 600, 0, 100, 101, "98 too; above the sixth stays"},
+      {49, 50, 300, 0, 50, 50, "300 dpi: 49 becomes 50"},
+      {197, 199, 1200, 0, 197, 200, "1200 dpi: 197 stays, 199 becomes 200"},
+      {118, 118, 600, 2u << 4, 118, 118, "a landscape sheet's offset, asked for with its orientation"},
+  };
+  for (const auto& c : cases) {
+    OffsetData pd;
+    pd.x = c.x, pd.y = c.y;
+    pd.devMode()->dmPrintQuality = c.dpi;
+    pd.devMode()->dmYResolution = c.dpi;
+    FlowJob job(&pd);
+    job.options = 1 | c.orientationBits;
+    CPdlPclXL xl;
+    xl.SetPrintJob(&job);
+    xl.EmitStartDoc(1);
+    xl.EmitStartPage(1, 1, 0);
+    xl.EmitEndPage(1, 0);
+    xl.EmitEndDoc(1);
+    const std::string text(job.bytes.begin(), job.bytes.end());
+    const size_t at = text.find(") HP-PCL XL");
+    ASSERT_NE(at, std::string::npos) << c.why;
+    const std::vector<BYTE> body(job.bytes.begin() + static_cast<long>(text.find('\n', at) + 1), job.bytes.end());
+    std::string err;
+    const pcl::XlOperator* origin = nullptr;
+    const auto ops = pcl::ReadAllXl(body, &err);
+    for (const auto& op : ops) {
+      if (op.op == 0x75) origin = &op;  // SetPageOrigin
+    }
+    ASSERT_NE(origin, nullptr) << c.why;
+    const pcl::XlAttribute* a = origin->Find(0x2A);  // PageOrigin
+    ASSERT_NE(a, nullptr) << c.why;
+    EXPECT_EQ(a->value.ints, (std::vector<int64_t>{c.originX, c.originY})) << c.why;
+    EXPECT_EQ(pd.asked, static_cast<SHORT>(c.orientationBits >> 4)) << c.why;
+  }
+}
+
 TEST(PclXlFlow, FreshObject) {
   CPdlPclXL xl;
   EXPECT_FALSE(xl.IsColorPage());

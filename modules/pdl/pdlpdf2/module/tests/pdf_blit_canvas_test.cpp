@@ -104,14 +104,20 @@ TEST(PdfBlitCanvas, EntriesDrawAgainInPlace) {
       {301, 301, 0xFF0000, "inside the clip the red fill"},
       {311, 300, 0x00FF00, "outside it the tile again (311 = 6 x 51 + 5: top row, green column)"},
   };
-  // Areas of different offsets see the same page.
-  for (const RECT area : {RECT{0, 0, 320, 320}, RECT{-7, -5, 330, 330}}) {
-    CPdfCanvasDc dc(area);
-    ASSERT_TRUE(dc.Ready());
-    ASSERT_TRUE(canvas.DrawInto(dc.Dc(), area));
-    const CPdfPackedDib pixels = dc.Pixels();
-    for (const auto& c : cases) {
-      EXPECT_EQ(PixelAt(pixels, area, c.x, c.y), c.expected) << c.why << " (area from " << area.left << ")";
+  // Areas of different offsets see the same page; tiles laid from another origin (where the
+  // page's patterns start) are moved by it, the clipped fill is not.
+  for (const POINT origin : {POINT{0, 0}, POINT{1, 2}}) {
+    canvas.SetTileOrigin(origin);
+    for (const RECT area : {RECT{0, 0, 320, 320}, RECT{-7, -5, 330, 330}}) {
+      CPdfCanvasDc dc(area);
+      ASSERT_TRUE(dc.Ready());
+      ASSERT_TRUE(canvas.DrawInto(dc.Dc(), area));
+      const CPdfPackedDib pixels = dc.Pixels();
+      for (const auto& c : cases) {
+        const bool tiled = !(c.x >= 300 && c.x < 310 && c.y >= 300 && c.y < 310);
+        EXPECT_EQ(PixelAt(pixels, area, c.x + (tiled ? origin.x : 0), c.y + (tiled ? origin.y : 0)), c.expected)
+            << c.why << " (area from " << area.left << ", tiles from " << origin.x << "," << origin.y << ")";
+      }
     }
   }
 }

@@ -24,8 +24,11 @@ namespace {
 
 class PdfRoad : public ::testing::Test, protected PdlRoad {
  protected:
-  // Only the PDF module of the output modules: it is the printer's language.
-  void SetUp() override { MakeRoad("qv-pdfroad", QV_DRIVER_DIR, {"QWPD31RT.so"}); }
+  // Only the PDF module of the output modules: it is the printer's language (stored so at the
+  // install, as the margins of a size of the user's, which the reference cuts a page at, are the
+  // language's). The configuration library is there for the document events, which settle the
+  // DEVMODE of a size of the user's (its printable area) as an application's print has it.
+  void SetUp() override { MakeRoad("qv-pdfroad", QV_DRIVER_DIR, {"QWPD31RT.so", "DEVO31VE.so"}); }
   void TearDown() override { RemoveRoad(); }
   // Prints doc (quoted, or empty for the built-in sample) into pdf, checks the file with qpdf
   // and mutool, renders it at 100 dpi (out-N.png) and draws the reference at referenceDpi
@@ -171,7 +174,7 @@ TEST_F(PdfRoad, SamplesPrintAsPdf) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   const bool crop = std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") == 0;
-  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL --pdl pdf"));
   for (const SampleCase& c : kSamples) {
     SCOPED_TRACE(c.name);
     const std::string doc = std::string(c.name) == "sample" ? "" : "'" QV_SAMPLES_DIR "/" + std::string(c.name) + ".qvd'";
@@ -236,7 +239,7 @@ TEST_P(PdfDocument, PrintsLikeItsReference) {
   }
   if (std::system("/usr/bin/python3 -c 'import PIL' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-pil is not installed";
   const DocumentCase& c = GetParam();
-  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL --pdl pdf"));
   const std::string doc = "'" QV_SAMPLES_DIR "/" + std::string(c.name) + ".qvd'";
   const std::string pdf = dir_ + "/doc.pdf";
   PrintAndRender(doc, pdf, 600);
@@ -295,7 +298,7 @@ TEST_F(PdfRoad, PatternBrushesAndRasterOperationsPrintAsTheyShow) {
   for (const char* tool : {"qpdf", "pdftoppm"}) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL --pdl pdf"));
   std::filesystem::copy_file(QV_SAMPLES_DIR "/pal4.png", dir_ + "/pal4.png");
   std::ofstream(dir_ + "/doc.qvd") << "page A4 portrait\n"
                                       "brush image pal4.png\n"
@@ -367,7 +370,7 @@ TEST_F(PdfRoad, EveryBrushThroughEveryFillCallPrintsAsTheReferenceDraws) {
   for (const char* tool : {"qpdf", "pdftoppm"}) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL --pdl pdf"));
   for (const char* image : {"mono1.png", "pal8.png", "rgb24.png"}) {
     std::filesystem::copy_file(std::string(QV_SAMPLES_DIR "/") + image, dir_ + "/" + image);
   }
@@ -425,7 +428,7 @@ TEST_F(PdfRoad, RasterOperationsThatKeepThePagePrintAsTheReferenceDraws) {
   for (const char* tool : {"qpdf", "pdftoppm"}) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL --pdl pdf"));
   for (const char* image : {"mono1.png", "rgb24.png"}) {
     std::filesystem::copy_file(std::string(QV_SAMPLES_DIR "/") + image, dir_ + "/" + image);
   }
@@ -512,7 +515,7 @@ TEST_F(PdfRoad, JpegDataLeavesAsDctDecode) {
   for (const char* tool : {"qpdf", "pdfimages", "djpeg"}) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL --pdl pdf"));
   const std::string pdf = dir_ + "/jpeg.pdf";
   ASSERT_EQ(RunTool(QV_QVPRINT, "-o '" + pdf + "' '" QV_SAMPLES_DIR "/jpeg.qvd'", "print.txt"), 0) << Read("print.txt");
   std::string list;
@@ -571,7 +574,7 @@ TEST_F(PdfRoad, BoldAndItalicRunsAreTextOfTheirOwnFaces) {
   for (const char* tool : {"qpdf", "pdftoppm", "pdffonts", "pdftotext", "pdfimages"}) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL --pdl pdf"));
   {
     std::ofstream(dir_ + "/runs.qvd", std::ios::binary) << qv::pdl::test::StyledRunsDocument();
   }
@@ -619,7 +622,7 @@ TEST_F(PdfRoad, FacesWithoutTablesAreDrawnAndSubsetsAreTaggedApart) {
   std::string out;
   if (pdftest::Run("fc-list 'Nimbus Sans Narrow' file | grep -q '\\.t1:'", &out) != 0)
     GTEST_SKIP() << "no Type 1 face of Nimbus Sans Narrow is installed";
-  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL --pdl pdf"));
   std::ofstream(dir_ + "/narrow.qvd") << "page letter\n"
                                          "font \"Nimbus Sans Narrow\" 200 #000000\n"
                                          "text 300 600 \"Narrow face, a line of text\"\n"
@@ -658,7 +661,7 @@ TEST_F(PdfRoad, UserSizesInLandscapeAreLandscapeSheets) {
   for (const char* tool : {"qpdf", "pdftoppm", "pdfinfo"}) {
     if (!pdftest::HaveTool(tool)) GTEST_SKIP() << tool << " is not installed";
   }
-  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL"));
+  ASSERT_TRUE(InstallPrinterWith(QV_QVPRINT, "--module QWPD31RT.DLL --pdl pdf"));
   std::ofstream(dir_ + "/dl.qvd") << "page 1100 2200 landscape\n"
                                      "font \"DejaVu Sans\" 60 #000000\n"
                                      "text 100 100 \"Sender\"\n"

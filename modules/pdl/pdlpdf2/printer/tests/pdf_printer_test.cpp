@@ -55,17 +55,27 @@ TEST_F(PrinterTest, BaseMatrixKeepsFullPrecision) {
 // The content hangs from the media box's top, which is whole points: a sheet whose height is no
 // whole number of points (A4, 80 mm) drew everything up to half a point low (the box's height
 // rounded, the content placed from the exact height). The values are the box's height, in
-// points, less the printable area's offset.
+// points, less the printable area's offset. The pattern cells start at the whole point nearest
+// the device origin: a brush's tiles in a picture the driver draws start at that device pixel.
 TEST(PdfPrinterPageTest, ContentHangsFromTheMediaBoxTop) {
   const struct {
     const char* what;
     PDF_PAGE_GEOMETRY sheet;
     const char* base;
+    POINT patterns;
   } cases[] = {
-      {"letter", {5100, 6600, 0, 0}, "0.12 0 0 -0.12 0 792 cm\n"},
-      {"A4 (841.92 points, the box 842)", {4961, 7016, 0, 0}, "0.12 0 0 -0.12 0 842 cm\n"},
-      {"80 mm (226.8 points, the box 227)", {1890, 1890, 0, 0}, "0.12 0 0 -0.12 0 227 cm\n"},
-      {"A4 with a printable area 100 pixels down", {4961, 7016, 0, 100}, "0.12 0 0 -0.12 0 830 cm\n"},
+      {"letter", {5100, 6600, 0, 0}, "0.12 0 0 -0.12 0 792 cm\n", {0, 0}},
+      {"A4 (841.92 points, the box 842)", {4961, 7016, 0, 0}, "0.12 0 0 -0.12 0 842 cm\n", {0, 0}},
+      {"80 mm (226.8 points, the box 227)", {1890, 1890, 0, 0}, "0.12 0 0 -0.12 0 227 cm\n", {0, 0}},
+      {"A4 with a printable area 100 pixels down", {4961, 7016, 0, 100}, "0.12 0 0 -0.12 0 830 cm\n", {0, 0}},
+      {"A4 with a printable area 99 pixels in (11.88 points: the cells at 12, a pixel in)", {4961, 7016, 99, 99},
+       "0.12 0 0 -0.12 11.88 830.119995 cm\n", {1, 1}},
+      // The page holds its printable area alone: an enlarged page drawn past it does not show in
+      // the margins.
+      {"A4 with its printable area", {4961, 7016, 99, 99, 4760, 6814},
+       "0.12 0 0 -0.12 11.88 830.119995 cm\n0 0 4760 6814 re W n\n", {1, 1}},
+      {"a printable area of the whole sheet cuts nothing", {1890, 1890, 0, 0, 1890, 1890}, "0.12 0 0 -0.12 0 227 cm\n",
+       {0, 0}},
   };
   for (const auto& c : cases) {
     RecordingJob job;
@@ -78,6 +88,9 @@ TEST(PdfPrinterPageTest, ContentHangsFromTheMediaBoxTop) {
     printer.SetPageCTM();
     printer.OpenContent(false);
     EXPECT_EQ(ContentText(printer.GetCurrentPage()), c.base) << c.what;
+    const POINT origin = printer.GetPatternOrigin();
+    EXPECT_EQ(origin.x, c.patterns.x) << c.what;
+    EXPECT_EQ(origin.y, c.patterns.y) << c.what;
   }
 }
 
