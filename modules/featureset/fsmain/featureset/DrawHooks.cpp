@@ -155,13 +155,13 @@ bool CMainFeatureSet::PageOnSheet(RECT* pArea) const {
   if (!cutAtPage_ || job_ == nullptr) return false;
   const PAGE_TRANSFORM* tr = job_->GetPageTransform();
   if (tr == nullptr || (tr->fl & (PAGE_TRANSFORM_SCALE | PAGE_TRANSFORM_OFFSET | PAGE_TRANSFORM_TURN)) == 0) return false;
-  // The paper's corners go where the players take the page's points: turned first, then
+  // The area's corners go where the players take the page's points: turned first, then
   // scaled and moved.
-  LONG x0 = 0, y0 = 0, x1 = pagePaper_[0], y1 = pagePaper_[1];
+  LONG x0 = 0, y0 = 0, x1 = pageSurface_[0], y1 = pageSurface_[1];
   if (tr->fl & PAGE_TRANSFORM_TURN) {
     // (x, y) becomes (y, -x) on a landscape page, (-y, x) on any other.
     std::swap(x0, y0), std::swap(x1, y1);
-    if (pagePaperOrientation_ == DMORIENT_LANDSCAPE) {
+    if (pageSurfaceOrientation_ == DMORIENT_LANDSCAPE) {
       y0 = -y0, y1 = -y1;
     } else {
       x0 = -x0, x1 = -x1;
@@ -172,14 +172,14 @@ bool CMainFeatureSet::PageOnSheet(RECT* pArea) const {
     return (tr->fl & PAGE_TRANSFORM_OFFSET) ? v + offset : v;
   };
   *pArea = Ordered(place(x0, tr->dx), place(y0, tr->dy), place(x1, tr->dx), place(y1, tr->dy));
-  // An enlarged page that covers the sheet is cut by the sheet's edge, as a page printed at its
-  // size is: a clip of its paper would only be narrowed to the printable area by the modules.
-  return !(pArea->left <= 0 && pArea->top <= 0 && pArea->right >= sheetPaper_[0] && pArea->bottom >= sheetPaper_[1]);
+  // An enlarged page that covers the sheet's printable area is cut by the printer's edge, as a
+  // page printed at its size is.
+  return !(pArea->left <= 0 && pArea->top <= 0 && pArea->right >= sheetSurface_[0] && pArea->bottom >= sheetSurface_[1]);
 }
 
-// Cuts one drawing call at the edge of its page's paper on the sheet: a call wholly inside
+// Cuts one drawing call at the edge of its page's printable area on the sheet: a call wholly inside
 // goes as it is, one wholly outside is not drawn, and one across the edge gets, for the call,
-// a region of its clip's part inside the paper (or of the paper, when it had no clip).
+// a region of its clip's part inside the area (or of the area, when it had no clip).
 class CMainFeatureSet::PageCut {
  public:
   template <typename Record>
@@ -231,7 +231,9 @@ class CMainFeatureSet::PageCut {
 // taken out of the record again when the call is over.
 class CMainFeatureSet::PosterClip {
  public:
-  PosterClip(CMainFeatureSet* set, RECT* rect, CApiObjRegion** clip) : clip_(clip) {
+  // `make`: a call without a clip region gets one of the area (a call that fills its rectangle
+  // has that rectangle cut instead, and keeps no region).
+  PosterClip(CMainFeatureSet* set, RECT* rect, CApiObjRegion** clip, bool make) : clip_(clip) {
     if (!set->IsPosterOn()) return;
     RECT area{};
     set->posterSet_->GetPrintableArea(&area);
@@ -246,6 +248,7 @@ class CMainFeatureSet::PosterClip {
       set->ClipRegionToPosterArea(*clip);
       return;
     }
+    if (!make) return;
     created_.reset(set->job_->NewRegion(false));
     if (!created_) return;
     // A call without a clip is clipped to the whole area (a new region has no bounds to cut).
@@ -303,7 +306,11 @@ int CMainFeatureSet::Draw(int phase, Record* p, DWORD bit, std::type_identity_t<
            std::type_identity_t<CApiObjRegion* Record::*> clip,
                           ToRender toRender, ToOutput toOutput) {
   if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip poster(this, rect != nullptr ? &(p->*rect) : nullptr, clip != nullptr ? &(p->*clip) : nullptr);
+    // A pattern fill of a rectangle paints its clip region where it has one (the output
+    // modules take the region's bounds as its area): its region is cut with its rectangle.
+    const bool fillsItsRectangle = bit == DRAW_KIND_PATBLT || bit == DRAW_KIND_FILLRECT;
+    PosterClip poster(this, rect != nullptr ? &(p->*rect) : nullptr, clip != nullptr ? &(p->*clip) : nullptr,
+                      !fillsItsRectangle);
     PageCut page(this, p, &p->pClip);
     if (!page.Drawn()) {
       // Nothing of it lies on its page.
@@ -343,7 +350,8 @@ int CMainFeatureSet::BitBlt(int phase, DRAW_BITBLT* p) {
 
 int CMainFeatureSet::PatBlt(int phase, DRAW_PATBLT* p) {
   return Draw(
-      phase, p, DRAW_KIND_PATBLT, &DRAW_PATBLT::rcBounds, nullptr, [this](DRAW_PATBLT* r) { render_->RenderPatBlt(r); },
+      phase, p, DRAW_KIND_PATBLT, &DRAW_PATBLT::rcBounds, &DRAW_PATBLT::pClip,
+      [this](DRAW_PATBLT* r) { render_->RenderPatBlt(r); },
       [this](DRAW_PATBLT* r) { pdl_->EmitPatBlt(FEATURESET_PHASE_OUTPUT, r); });
 }
 
@@ -356,7 +364,7 @@ int CMainFeatureSet::LineTo(int phase, DRAW_LINETO* p) {
 
 int CMainFeatureSet::FillRect(int phase, DRAW_FILLRECT* p) {
   return Draw(
-      phase, p, DRAW_KIND_FILLRECT, &DRAW_FILLRECT::rcBounds, nullptr,
+      phase, p, DRAW_KIND_FILLRECT, &DRAW_FILLRECT::rcBounds, &DRAW_FILLRECT::pClip,
       [this](DRAW_FILLRECT* r) { render_->RenderFillRect(r); },
       [this](DRAW_FILLRECT* r) { pdl_->EmitFillRect(FEATURESET_PHASE_OUTPUT, r); });
 }
