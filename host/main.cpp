@@ -57,7 +57,7 @@ constexpr const char* kUsage =
     "                   of the pages instead (pages per sheet with their order and borders,\n"
     "                   booklet, poster tiles with their marks, scaling, reverse order, the\n"
     "                   watermark, blank backs in duplex), one picture per printed side, each\n"
-    "                   page drawn as its reference page and cut at its own scaled edge;\n"
+    "                   page drawn as its reference page, cut at its own printable area;\n"
     "                   covers, inserts, manual duplex and binding margins are refused\n"
     "  --dpi N          the reference pages' resolution (10 to 2400; default: the printer's)\n"
     "  --layout N       the document is laid out for an N-dpi page (10 to 2400): its pixels are\n"

@@ -9,7 +9,7 @@
 find_program(QV_PAGECHECK pagecheck HINTS ${CMAKE_SOURCE_DIR}/../shared/tools ${CMAKE_SOURCE_DIR}/../../shared/tools
   DOC "pagecheck: prints documents and has the independent readers draw the pages")
 
-# NAME PRINTER LANGS [--grey] [--known LIST] [--set SETTING] [--pages A-B] DOC [[--pages A-B] DOC]...
+# NAME PRINTER LANGS [--grey] [--known LIST] [--set SETTING]... [--pages A-B] DOC [[--pages A-B] DOC]...
 # (LIST: LANG or DOC:LANG, comma-separated)
 function(qv_pagecheck_test name printer langs)
   string(REPLACE "," ";" each "${langs}")
@@ -194,6 +194,13 @@ function(qv_pagecheck_tests)
       qv_pagecheck_test(${tag}.sheet.${what} "${printer}" ${sheet_langs} ${grey} ${fault} --set "${setting}" ${batch})
     endforeach()
   endforeach()
+
+  # The watermark on pages per sheet: the mixed document's first two pages on one 2-up sheet, its
+  # Letter landscape page turned into the portrait cell beside the A4 page, each with the
+  # watermark on its own image, turned with it. One short document in the languages whose text
+  # roads differ.
+  qv_pagecheck_test(qw7655c.sheet.2up-watermark "QW 7655C MFP" pclxl,pcl5c,pdf --set "20 2 0 0"
+                    --set "110 1 0 0 2037411651" --pages 1-2 ${CMAKE_SOURCE_DIR}/data/corpus/mixed.qvd)
 
   # Documents nobody wrote: qvdocgen's documents of a fixed set of seeds (one page each, every
   # command of the format several times over them), on both printers in each of their languages
