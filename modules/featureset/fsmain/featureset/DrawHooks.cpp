@@ -171,10 +171,15 @@ bool CMainFeatureSet::PageOnSheet(RECT* pArea) const {
     if (tr->fl & PAGE_TRANSFORM_SCALE) return offset + static_cast<LONG>(std::lround(static_cast<double>(tr->eScale) * v));
     return (tr->fl & PAGE_TRANSFORM_OFFSET) ? v + offset : v;
   };
-  *pArea = Ordered(place(x0, tr->dx), place(y0, tr->dy), place(x1, tr->dx), place(y1, tr->dy));
-  // An enlarged page that covers the sheet's printable area is cut by the printer's edge, as a
-  // page printed at its size is.
-  return !(pArea->left <= 0 && pArea->top <= 0 && pArea->right >= sheetSurface_[0] && pArea->bottom >= sheetSurface_[1]);
+  // Nor does anything reach past the sheet's own printable area, the device's surface, which an
+  // enlarged page overhangs: a printer cuts it there, an output that keeps the whole paper (PDF)
+  // would not.
+  const RECT onPage = Ordered(place(x0, tr->dx), place(y0, tr->dy), place(x1, tr->dx), place(y1, tr->dy));
+  *pArea = RECT{std::max<LONG>(onPage.left, 0), std::max<LONG>(onPage.top, 0), std::min(onPage.right, sheetSurface_[0]),
+                std::min(onPage.bottom, sheetSurface_[1])};
+  if (pArea->right < pArea->left) pArea->right = pArea->left;
+  if (pArea->bottom < pArea->top) pArea->bottom = pArea->top;
+  return true;
 }
 
 // Cuts one drawing call at the edge of its page's printable area on the sheet: a call wholly inside

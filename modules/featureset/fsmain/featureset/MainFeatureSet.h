@@ -123,9 +123,9 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   // ---- drawing (DrawHooks.cpp) ----
   class PosterClip;
   class PageCut;
-  // The page's own printable area where the page transform puts it on the sheet; false while
-  // the page is drawn as it comes (1-up at its size), covers the sheet's printable area
-  // (enlarged), or outside a page's drawing.
+  // The page's own printable area where the page transform puts it on the sheet, within the
+  // sheet's printable area; false while the page is drawn as it comes (1-up at its size) or
+  // outside a page's drawing.
   bool PageOnSheet(RECT* pArea) const;
   template <typename Record, typename ToRender, typename ToOutput>
   int Draw(int phase, Record* p, DWORD bit, std::type_identity_t<RECT Record::*> rect,

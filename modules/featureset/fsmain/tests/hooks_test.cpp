@@ -211,9 +211,10 @@ TEST_F(HooksTest, PosterPrintingClipsEveryCallToThePageArea) {
 
 // What a page draws past its own printable area (the surface it was drawn on) stays off the
 // sheet: under pages per sheet, and under scaling printed alone, a call across the area's edge
-// gets a clip of its part on it, one wholly outside is not drawn, one inside goes as it is. A
-// page printed at its size, or enlarged over the whole printable area, is cut by the printer's
-// edge itself, and the cell's border (drawn after the page) is not the page's.
+// gets a clip of its part on it, one wholly outside is not drawn, one inside goes as it is; and
+// nothing reaches past the sheet's printable area, which an enlarged page overhangs. A page
+// printed at its size is cut by the surface it was drawn on, and the cell's border (drawn after
+// the page) is not the page's.
 TEST_F(HooksTest, EveryCallIsCutAtItsPagesPrintableAreaOnTheSheet) {
   const struct {
     const char* why;
@@ -243,8 +244,10 @@ TEST_F(HooksTest, EveryCallIsCutAtItsPagesPrintableAreaOnTheSheet) {
        "(0,0,2380,3407)"},
       {"1-up at its size: the printer's edge cuts it", 1, 100, {4000, 6000, 9000, 9000}, false, {1, 0, 0, 0}, 1,
        "(-1,-1,-1,-1)"},
-      {"1-up at 200 %: the enlarged page covers the printable area, whose edge cuts it", 1, 200, {-500, -500, 3000, 3000},
-       false, {1, 0, 0, 0}, 1, "(-1,-1,-1,-1)"},
+      {"1-up at 200 %: the enlarged page is cut at the sheet's printable area", 1, 200, {-500, -500, 3000, 3000},
+       false, {1, 0, 0, 0}, 1, "(0,0,4760,6814)"},
+      {"1-up at 200 %: a call inside the printable area goes as it is", 1, 200, {500, 500, 3000, 3000}, false,
+       {1, 0, 0, 0}, 1, "(-1,-1,-1,-1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
