@@ -337,10 +337,12 @@ struct DcOwner {
 // Plays the commands on the canvas, a page of its size (its paper, cut at `printable` when
 // given).
 bool Paint(HDC dc, const Canvas& canvas, const std::vector<Command>& commands, const ReferenceOptions& opt,
-           std::string& error, const PrintableRect* printable = nullptr, bool brushesFromPrintable = true) {
+           std::string& error, const PrintableRect* printable = nullptr, bool brushesFromPrintable = true,
+           const POINT* brushOrigin = nullptr) {
   HGDIOBJ old = SelectObject(dc, canvas.bitmap.get());
   try {
     PagePainter painter(dc, canvas.width, canvas.height, opt, printable, brushesFromPrintable);
+    if (brushOrigin != nullptr) SetBrushOrgEx(dc, brushOrigin->x, brushOrigin->y, nullptr);
     for (const Command& c : commands) painter.Play(c);
   } catch (const Failure& f) {
     SelectObject(dc, old);
@@ -420,7 +422,11 @@ bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage&
   const Page scaled = LayOutPage(page, fromDpi * kUnit, static_cast<int>(std::lround(to)), origin, opt.documentDir);
   // The window is the page's clip on the sheet, inside its printable area: nothing of the page
   // outside that area reaches the sheet, as the printer's GDI clipped it off the page's surface.
-  if (!Paint(dc, window, scaled.commands, opt, error)) return false;
+  // Hatches and pattern brushes start where the printer starts them: at the page's device pixel
+  // (0, 0), the page's printable corner, wherever the sheet puts it.
+  const POINT brushes{static_cast<LONG>(std::lround(placed.offset.x * placed.scale * k)) - origin.x,
+                      static_cast<LONG>(std::lround(placed.offset.y * placed.scale * k)) - origin.y};
+  if (!Paint(dc, window, scaled.commands, opt, error, nullptr, true, &brushes)) return false;
   exchange(false);
   return true;
 }
