@@ -74,11 +74,12 @@ function(qv_pagecheck_tests)
   set(known rx2065.rasterops:pclxl)
   # PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose sheets are above the limit through a fault of the
   # print road or of an output module not mended yet:
-  # - poster: PDF draws the hatch of the overhang document's enlarged landscape page in another
-  #   phase (2.7 %);
-  # - 200 %: PDF's enlarged landscape page of the overhang document (3.5 %), not traced further;
-  # - booklet: PCL5e's fourth sheet of the report (3.7 %; PCL5c 2.9 %), not traced further.
-  set(known_sheets qw7655c.poster2x2.overhang:pdf qw7655c.scale200.overhang:pdf qw7655c.booklet.report50:pcl5e)
+  # - poster: PDF lays the hatch of the overhang document's enlarged page from the sheet's origin,
+  #   not from the page's brush origin, which the enlargement moves (half a cell off: 1.6 %);
+  # - booklet: PCL5 prints the back side of a duplex sheet moved (a landscape A4 page in 1-up
+  #   duplex lies 25 pixels up in PCL5c), so the report's back sides are off in PCL5e (3.7 %;
+  #   PCL5c 2.9 %).
+  set(known_sheets qw7655c.poster2x2.overhang:pdf qw7655c.booklet.report50:pcl5e)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
     list(GET tags ${i} tag)
