@@ -209,13 +209,15 @@ function(qv_pagecheck_tests)
   if(NOT TARGET qvdocgen)
     return()
   endif()
-  # Known (SEED:LANGUAGE as gSEED:LANGUAGE), not traced yet: seed 38 (a user size) 1.2 % off in
-  # PCL XL and the 2 x 2 poster of seed 15 3-5 % off in PCL XL, PCL5c and PDF. (The release tree
-  # seemed to print them within 0.01 %: it was given other documents of these seeds.)
+  # Known (SEED:LANGUAGE as gSEED:LANGUAGE): seed 38 (a user size) 1.2 % off in PCL XL, not
+  # traced yet (the release tree seemed to print it within 0.01 %: it was given another document
+  # of this seed); the 2 x 2 poster of seed 15 in PCL5c and PDF, whose picture brush on the
+  # enlarged page is laid from another origin than the page's brush origin, which the
+  # enlargement moves and PCL XL follows (4.2 and 2.3 %).
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
   qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl)
   qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey)
-  foreach(layout "2up|20 2 0 0|15 24 25||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pclxl,g15:pcl5c,g15:pdf|g15:pclxl")
+  foreach(layout "2up|20 2 0 0|15 24 25||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pcl5c,g15:pdf|")
     string(REPLACE "|" ";" layout "${layout}")
     list(GET layout 0 what)
     list(GET layout 1 setting)
