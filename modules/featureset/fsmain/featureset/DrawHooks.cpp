@@ -82,11 +82,11 @@ RECT Extent(const DRAW_TEXTOUT& r) {
 RECT Extent(const DRAW_FILLRECT& r) {
   RECT e = r.rcBounds;
   for (LONG i = 0; r.pRects != nullptr && i < r.cRects; ++i) e = Union(e, r.pRects[i]);
-  return Widened(e, 1);
+  return e;
 }
 RECT Extent(const DRAW_STRETCHBLT& r) { return Widened(Ordered(r.xDst, r.yDst, r.xDst + r.cxDst, r.yDst + r.cyDst), 1); }
 RECT Extent(const DRAW_BITBLT& r) { return Widened(Ordered(r.xDst, r.yDst, r.xDst + r.cxDst, r.yDst + r.cyDst), 1); }
-RECT Extent(const DRAW_PATBLT& r) { return Widened(r.rcBounds, 1); }
+RECT Extent(const DRAW_PATBLT& r) { return r.rcBounds; }
 RECT Extent(const DRAW_LINETO& r) { return Widened(r.rcBounds, 2); }
 RECT Extent(const DRAW_FILLPATH& r) { return Widened(r.rcBounds, 2); }
 RECT Extent(const DRAW_SCANLINES& r) { return Widened(r.rcBounds, 1); }
@@ -111,10 +111,14 @@ bool ClipBounds(CApiObjRegion* clip, RECT* bounds) {
   return list != nullptr;
 }
 
-// The part of a clip (none: the whole area) inside the area, set into `out`; false when
-// nothing is left.
-bool CutRegion(CApiObjRegion* clip, const RECT& area, CApiObjRegion* out) {
-  if (clip == nullptr) return out->SetRects(&area, 0, nullptr);
+// The part of a clip inside the area, set into `out` (a call without one: the part of the area
+// it reaches, so that a call that fills its clip fills no more than itself); false when nothing
+// is left.
+bool CutRegion(CApiObjRegion* clip, const RECT& area, const RECT& extent, CApiObjRegion* out) {
+  if (clip == nullptr) {
+    const RECT part = Intersection(area, extent);
+    return part.right > part.left && part.bottom > part.top && out->SetRects(&part, 0, nullptr);
+  }
   std::vector<RECT> rects;
   if (clip->IsRectangle()) {
     if (const RECT* r = clip->GetRectangle()) rects.push_back(*r);
@@ -209,7 +213,7 @@ class CMainFeatureSet::PageCut {
     }
     made_.reset(set->job_->NewRegion(false));
     if (!made_) return;
-    if (!CutRegion(*clip, area, made_.get())) {
+    if (!CutRegion(*clip, area, extent, made_.get())) {
       drawn_ = false;
       return;
     }
