@@ -54,8 +54,9 @@ int PaperNumber(const Page& page) {
 bool PrinterMargins::Parse(const std::vector<unsigned char>& file, PrinterMargins& out, std::string& error) {
   out = PrinterMargins{};
   // An optional language line, the header of two times, then records that give their own sizes.
+  // The line is told by its first five bytes: a file time's first byte may be a '*' as well.
   std::size_t at = MODEL_FILE_HEADER_SIZE;
-  if (file.size() >= MODEL_LANGUAGE_LINE_SIZE && file[0] == '*') at += MODEL_LANGUAGE_LINE_SIZE;
+  if (file.size() >= MODEL_LANGUAGE_LINE_SIZE && std::memcmp(file.data(), "*Lang", 5) == 0) at += MODEL_LANGUAGE_LINE_SIZE;
   bool base = false;
   while (at + sizeof(MODEL_RECORD_HEADER) <= file.size()) {
     const unsigned char* r = file.data() + at;

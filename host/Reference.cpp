@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -338,10 +337,12 @@ struct DcOwner {
 // Plays the commands on the canvas, a page of its size (its paper, cut at `printable` when
 // given).
 bool Paint(HDC dc, const Canvas& canvas, const std::vector<Command>& commands, const ReferenceOptions& opt,
-           std::string& error, const PrintableRect* printable = nullptr, bool brushesFromPrintable = true) {
+           std::string& error, const PrintableRect* printable = nullptr, bool brushesFromPrintable = true,
+           const POINT* brushOrigin = nullptr) {
   HGDIOBJ old = SelectObject(dc, canvas.bitmap.get());
   try {
     PagePainter painter(dc, canvas.width, canvas.height, opt, printable, brushesFromPrintable);
+    if (brushOrigin != nullptr) SetBrushOrgEx(dc, brushOrigin->x, brushOrigin->y, nullptr);
     for (const Command& c : commands) painter.Play(c);
   } catch (const Failure& f) {
     SelectObject(dc, old);
@@ -357,23 +358,24 @@ LONG Scaled(LONG v, double k) { return static_cast<LONG>(std::lround(v * k)); }
 // Draws the placed page on the sheet: the part of the page that falls into its clip is drawn at
 // the page's scale into a bitmap of its own, which starts as the sheet beneath it (turned back
 // with the page), and is put back turned. So raster operations read what lies under the page.
-bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage& placed, double k, int fromDpi,
-                int printerDpi, const ReferenceOptions& opt, std::string& error) {
-  const RECT clip{std::max<LONG>(0, Scaled(placed.clip.left, k)), std::max<LONG>(0, Scaled(placed.clip.top, k)),
-                  std::min(sheet.width, Scaled(placed.clip.right, k)), std::min(sheet.height, Scaled(placed.clip.bottom, k))};
+// The sheet's pixels are counted from its printable corner, at `at` on the paper; the page's
+// from its own, at placed.offset on its paper, where the document draws.
+bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage& placed, POINT at, double k, int fromDpi,
+                const ReferenceOptions& opt, std::string& error) {
+  const RECT clip{std::max<LONG>(0, Scaled(placed.clip.left + at.x, k)), std::max<LONG>(0, Scaled(placed.clip.top + at.y, k)),
+                  std::min(sheet.width, Scaled(placed.clip.right + at.x, k)),
+                  std::min(sheet.height, Scaled(placed.clip.bottom + at.y, k))};
   if (clip.right <= clip.left || clip.bottom <= clip.top) return true;
   using Turn = PlacedPage::Turn;
-  // The page's device pixel 0,0 is its printable area's corner, which lies that far into its
-  // paper: a place on the paper is that much further from where the page is placed (turned
-  // with the page).
-  double offX = 0, offY = 0;
-  if (opt.margins != nullptr) {
-    const PrintableRect own = opt.margins->Printable(page, printerDpi);
-    offX = static_cast<double>(own.left), offY = static_cast<double>(own.top);
-    if (placed.turn == Turn::Portrait) std::tie(offX, offY) = std::make_tuple(-offY, offX);
-    if (placed.turn == Turn::Landscape) std::tie(offX, offY) = std::make_tuple(offY, -offX);
+  // Where the page's paper corner lands: its printable corner's place less its offset, turned.
+  const double s = placed.scale, ox = placed.offset.x, oy = placed.offset.y;
+  double ex = placed.dx + at.x, ey = placed.dy + at.y;
+  switch (placed.turn) {
+    case Turn::None: ex -= s * ox, ey -= s * oy; break;
+    case Turn::Portrait: ex += s * oy, ey -= s * ox; break;
+    case Turn::Landscape: ex -= s * oy, ey += s * ox; break;
   }
-  const LONG dx = std::lround((placed.dx - placed.scale * offX) * k), dy = std::lround((placed.dy - placed.scale * offY) * k);
+  const LONG dx = static_cast<LONG>(std::lround(ex * k)), dy = static_cast<LONG>(std::lround(ey * k));
   // The window of the scaled page that the clip shows, and where sheet pixel (x, y) is in it.
   const bool turned = placed.turn != Turn::None;
   const LONG ww = turned ? clip.bottom - clip.top : clip.right - clip.left;
@@ -418,28 +420,25 @@ bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage&
     return false;
   }
   const Page scaled = LayOutPage(page, fromDpi * kUnit, static_cast<int>(std::lround(to)), origin, opt.documentDir);
-  // Nothing of the page outside its printable area reaches the sheet: the printer's GDI clipped
-  // it off the page's surface.
-  PrintableRect cut;
-  if (opt.margins != nullptr) {
-    const PrintableRect own = opt.margins->Printable(page, fromDpi);
-    const double f = to / (static_cast<double>(fromDpi) * kUnit);
-    cut.left = std::lround(own.left * f) - origin.x, cut.top = std::lround(own.top * f) - origin.y;
-    cut.right = std::lround(own.right * f) - origin.x, cut.bottom = std::lround(own.bottom * f) - origin.y;
-  }
-  if (!Paint(dc, window, scaled.commands, opt, error, opt.margins != nullptr ? &cut : nullptr, false)) return false;
+  // The window is the page's clip on the sheet, inside its printable area: nothing of the page
+  // outside that area reaches the sheet, as the printer's GDI clipped it off the page's surface.
+  // Hatches and pattern brushes start where the printer starts them: at the page's device pixel
+  // (0, 0), the page's printable corner, wherever the sheet puts it.
+  const POINT brushes{static_cast<LONG>(std::lround(placed.offset.x * placed.scale * k)) - origin.x,
+                      static_cast<LONG>(std::lround(placed.offset.y * placed.scale * k)) - origin.y};
+  if (!Paint(dc, window, scaled.commands, opt, error, nullptr, true, &brushes)) return false;
   exchange(false);
   return true;
 }
 
-void DrawLine(HDC dc, const SheetLine& line, double k) {
+void DrawLine(HDC dc, const SheetLine& line, POINT at, double k) {
   SelectObject(dc, GetStockObject(BLACK_PEN));
-  MoveToEx(dc, Scaled(line.from.x, k), Scaled(line.from.y, k), nullptr);
-  LineTo(dc, Scaled(line.to.x, k), Scaled(line.to.y, k));
-  SetPixel(dc, Scaled(line.to.x, k), Scaled(line.to.y, k), RGB(0, 0, 0));
+  MoveToEx(dc, Scaled(line.from.x + at.x, k), Scaled(line.from.y + at.y, k), nullptr);
+  LineTo(dc, Scaled(line.to.x + at.x, k), Scaled(line.to.y + at.y, k));
+  SetPixel(dc, Scaled(line.to.x + at.x, k), Scaled(line.to.y + at.y, k), RGB(0, 0, 0));
 }
 
-bool DrawText(HDC dc, const SheetText& text, double k, std::string& error) {
+bool DrawText(HDC dc, const SheetText& text, POINT at, double k, std::string& error) {
   LOGFONTW lf{};
   lf.lfHeight = -std::max<LONG>(1, Scaled(text.height, k));
   lf.lfWeight = text.weight;
@@ -453,15 +452,15 @@ bool DrawText(HDC dc, const SheetText& text, double k, std::string& error) {
     error = "no font for the sheet's text in \"" + qv::Utf8FromU16(text.face) + "\"";
     return false;
   }
-  RegionPtr clip(CreateRectRgn(Scaled(text.clip.left, k), Scaled(text.clip.top, k), Scaled(text.clip.right, k),
-                               Scaled(text.clip.bottom, k)));
+  RegionPtr clip(CreateRectRgn(Scaled(text.clip.left + at.x, k), Scaled(text.clip.top + at.y, k),
+                               Scaled(text.clip.right + at.x, k), Scaled(text.clip.bottom + at.y, k)));
   SelectClipRgn(dc, clip.get());
   SelectObject(dc, font.get());
   SetTextAlign(dc, TA_LEFT | TA_BASELINE);
   SetTextColor(dc, text.colour);
   SetBkMode(dc, TRANSPARENT);
   for (std::size_t i = 0; i < text.chars.size() && i < text.places.size(); ++i) {
-    ExtTextOutW(dc, Scaled(text.places[i].x, k), Scaled(text.places[i].y, k), 0, nullptr,
+    ExtTextOutW(dc, Scaled(text.places[i].x + at.x, k), Scaled(text.places[i].y + at.y, k), 0, nullptr,
                 reinterpret_cast<LPCWSTR>(&text.chars[i]), 1, nullptr);
   }
   SelectObject(dc, GetStockObject(SYSTEM_FONT));
@@ -490,49 +489,36 @@ bool RenderSheets(const Document& doc, const SheetLayout& layout, const Referenc
               " printer pixels is larger than a reference page may be (1 GiB) or empty";
       return false;
     }
-    // The sheet's device pixels start at its paper's printable area's corner, and nothing prints
-    // outside that area.
-    RECT area{0, 0, plan.width, plan.height};
-    if (options.margins != nullptr) {
-      Page paper;
-      const auto tenths = [&](LONG px) { return static_cast<std::int32_t>(std::lround(px * 254.0 / layout.dpi)); };
-      paper.width = tenths(std::min(plan.width, plan.height));
-      paper.height = tenths(std::max(plan.width, plan.height));
-      paper.orientation = plan.width > plan.height ? Orientation::Landscape : Orientation::Portrait;
-      const PrintableRect r = options.margins->Printable(paper, layout.dpi);
-      area = RECT{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right), static_cast<LONG>(r.bottom)};
-    }
-    const auto onPaper = [&](RECT r) {
-      r = RECT{r.left + area.left, r.top + area.top, r.right + area.left, r.bottom + area.top};
-      return RECT{std::max(r.left, area.left), std::max(r.top, area.top), std::min(r.right, area.right),
-                  std::min(r.bottom, area.bottom)};
-    };
     std::string why;
     for (const SheetItem& item : plan.items) {
       bool drawn = true;
       if (const auto* p = std::get_if<PlacedPage>(&item)) {
-        PlacedPage placed = *p;
-        placed.dx += area.left, placed.dy += area.top;
-        placed.clip = onPaper(placed.clip);
-        drawn = DrawPlaced(dc.h, sheet, doc.pages[static_cast<std::size_t>(p->page)], placed, k, from, layout.dpi, options, why);
+        drawn = DrawPlaced(dc.h, sheet, doc.pages[static_cast<std::size_t>(p->page)], *p, plan.offset, k, from, options, why);
       } else {
         HGDIOBJ old = SelectObject(dc.h, sheet.bitmap.get());
-        if (const auto* l = std::get_if<SheetLine>(&item)) {
-          SheetLine line = *l;
-          line.from = POINT{line.from.x + area.left, line.from.y + area.top};
-          line.to = POINT{line.to.x + area.left, line.to.y + area.top};
-          DrawLine(dc.h, line, k);
-        } else {
-          SheetText text = std::get<SheetText>(item);
-          for (POINT& at : text.places) at = POINT{at.x + area.left, at.y + area.top};
-          text.clip = onPaper(text.clip);
-          drawn = DrawText(dc.h, text, k, why);
-        }
+        if (const auto* l = std::get_if<SheetLine>(&item)) DrawLine(dc.h, *l, plan.offset, k);
+        else drawn = DrawText(dc.h, std::get<SheetText>(item), plan.offset, k, why);
         SelectObject(dc.h, old);
       }
       if (!drawn) {
         error = "sheet " + std::to_string(number) + ": " + why;
         return false;
+      }
+    }
+    // The printer prints nothing outside the sheet's printable area.
+    if (plan.printable.cx > 0 && plan.printable.cy > 0) {
+      const LONG left = std::clamp<LONG>(Scaled(plan.offset.x, k), 0, sheet.width);
+      const LONG top = std::clamp<LONG>(Scaled(plan.offset.y, k), 0, sheet.height);
+      const LONG right = std::clamp<LONG>(Scaled(plan.offset.x + plan.printable.cx, k), left, sheet.width);
+      const LONG bottom = std::clamp<LONG>(Scaled(plan.offset.y + plan.printable.cy, k), top, sheet.height);
+      for (LONG y = 0; y < sheet.height; ++y) {
+        std::uint8_t* row = sheet.Pixel(0, y);
+        if (y < top || y >= bottom) {
+          std::memset(row, 0xFF, std::size_t(sheet.width) * 3);
+          continue;
+        }
+        std::memset(row, 0xFF, std::size_t(left) * 3);
+        std::memset(sheet.Pixel(right, y), 0xFF, std::size_t(sheet.width - right) * 3);
       }
     }
     const PageBitmap out{static_cast<std::uint32_t>(sheet.width), static_cast<std::uint32_t>(sheet.height), sheet.stride,

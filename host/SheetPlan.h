@@ -2,8 +2,12 @@
 // the pages placed on it (scale, offset, turn and the area each may draw in) and the marks the
 // sheet gets besides (cell borders, poster crop and assembly marks, the watermark). The page
 // order, the imposition of pages per sheet, booklets and scaling, the poster tiles and the
-// watermark's place are computed here as the printer's settings describe them; the printer's
-// paper records come from its printer data. Device pixels of the printer's resolution.
+// watermark's place are computed here as the printer's settings describe them, with the paper
+// sizes of the printer's model file and the watermarks of its stored list.
+//
+// Device pixels of the printer's resolution, counted as the printer counts them: a page's and a
+// sheet's pixel (0, 0) is the corner of its printable area, which lies at its `offset` on the
+// paper; what falls outside the printable area is not printed.
 #pragma once
 
 #include <string>
@@ -18,7 +22,8 @@ namespace qv::host {
 // One page on a sheet: its device pixel (x, y) lands on the sheet at (dx + s x, dy + s y);
 // a turned page is first turned a quarter, (x, y) to (-y, x) for a portrait page and to
 // (y, -x) for a landscape one, as the printer turns a page onto a sheet of the other
-// orientation. Nothing of it is drawn outside `clip`.
+// orientation. The page's own pixel (0, 0) lies at `offset` on its paper (the document draws
+// on the paper). Nothing of it is drawn outside `clip` (sheet pixels).
 struct PlacedPage {
   enum class Turn { None, Portrait, Landscape };
   int page = 0;  // index into the document's pages
@@ -26,6 +31,7 @@ struct PlacedPage {
   float scale = 1.0f;
   LONG dx = 0;
   LONG dy = 0;
+  POINT offset{};
   RECT clip{};
 };
 
@@ -50,10 +56,13 @@ struct SheetText {
 
 using SheetItem = std::variant<PlacedPage, SheetLine, SheetText>;
 
-// One printed side: its size and what is drawn on it, in order.
+// One printed side: its paper, its printable area (`offset` on the paper, `printable` wide and
+// high) and what is drawn on it, in order.
 struct SheetPlan {
   LONG width = 0;
   LONG height = 0;
+  POINT offset{};
+  SIZE printable{};
   std::vector<SheetItem> items;
 };
 

@@ -76,7 +76,7 @@ constexpr const char* kUsage =
     "                   of the pages instead (pages per sheet with their order and borders,\n"
     "                   booklet, poster tiles with their marks, scaling, reverse order, the\n"
     "                   watermark, blank backs in duplex), one picture per printed side, each\n"
-    "                   page drawn as its reference page and cut at its own scaled edge;\n"
+    "                   page drawn as its reference page, cut at its own printable area;\n"
     "                   covers, inserts, manual duplex and binding margins are refused\n"
     "                   where the language prints them; with --pdl, the sheets of a job in\n"
     "                   that language (PDF makes no booklet, only PCL XL covers and inserts)\n"
@@ -388,8 +388,12 @@ int Run(int argc, char** argv) {
     const auto sides = [&](const qv::host::PageDone& done, std::string& e) {
       return qv::host::RenderSheets(doc, layout, ref, done, e);
     };
-    if ((!dpi && !qv::host::PrinterResolution(options.printer, ref.dpi, error)) ||
-        !qv::host::PrinterMargins::Load(options.printer, margins, error) ||
+    const auto marginsOf = [&] {
+      if (!qv::host::PrinterMargins::Load(options.printer, margins, error)) return false;
+      if (sheetLanguage >= 0) margins.pdlKind = sheetLanguage;
+      return true;
+    };
+    if ((!dpi && !qv::host::PrinterResolution(options.printer, ref.dpi, error)) || !marginsOf() ||
         (sheets ? !qv::host::PlanSheets(doc, options.printer, layout, error, sheetLanguage) ||
                       !WritePictures(sides, static_cast<int>(layout.sheets.size()), target, error)
                 : !WritePictures(pages, static_cast<int>(doc.pages.size()), target, error))) {

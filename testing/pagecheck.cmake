@@ -9,7 +9,7 @@
 find_program(QV_PAGECHECK pagecheck HINTS ${CMAKE_SOURCE_DIR}/../shared/tools ${CMAKE_SOURCE_DIR}/../../shared/tools
   DOC "pagecheck: prints documents and has the independent readers draw the pages")
 
-# NAME PRINTER LANGS [--grey] [--known LIST] [--set SETTING] [--pages A-B] DOC [[--pages A-B] DOC]...
+# NAME PRINTER LANGS [--grey] [--known LIST] [--set SETTING]... [--pages A-B] DOC [[--pages A-B] DOC]...
 # (LIST: LANG or DOC:LANG, comma-separated)
 function(qv_pagecheck_test name printer langs)
   string(REPLACE "," ";" each "${langs}")
@@ -74,8 +74,8 @@ function(qv_pagecheck_tests)
   set(known rx2065.rasterops:pclxl)
   # PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose sheets are above the limit through a fault of the
   # print road or of an output module not mended yet:
-  # - poster: PDF draws the hatch of the overhang document's enlarged landscape page in another
-  #   phase (2.0 %);
+  # - poster: PDF lays the hatch of the overhang document's enlarged page from the sheet's origin,
+  #   not from the page's brush origin, which the enlargement moves (half a cell off: 1.6 %);
   set(known_sheets qw7655c.poster2x2.overhang:pdf)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
@@ -193,19 +193,28 @@ function(qv_pagecheck_tests)
     endforeach()
   endforeach()
 
+  # The watermark on pages per sheet: the mixed document's first two pages on one 2-up sheet, its
+  # Letter landscape page turned into the portrait cell beside the A4 page, each with the
+  # watermark on its own image, turned with it. One short document in the languages whose text
+  # roads differ.
+  qv_pagecheck_test(qw7655c.sheet.2up-watermark "QW 7655C MFP" pclxl,pcl5c,pdf --set "20 2 0 0"
+                    --set "110 1 0 0 2037411651" --pages 1-2 ${CMAKE_SOURCE_DIR}/data/corpus/mixed.qvd)
+
   # Documents nobody wrote: qvdocgen's documents of a fixed set of seeds (one page each, every
   # command of the format several times over them), on both printers in each of their languages
   # and on the sheets of two layouts.
   if(NOT TARGET qvdocgen)
     return()
   endif()
-  # Known (SEED:LANGUAGE as gSEED:LANGUAGE), not traced yet: seed 38 (a user size) 1.2 % off in
-  # PCL XL and the 2 x 2 poster of seed 15 3-5 % off in PCL XL, PCL5c and PDF. (The release tree
-  # seemed to print them within 0.01 %: it was given other documents of these seeds.)
+  # Known (SEED:LANGUAGE as gSEED:LANGUAGE): seed 38 (a user size) 1.2 % off in PCL XL, not
+  # traced yet (the release tree seemed to print it within 0.01 %: it was given another document
+  # of this seed); the 2 x 2 poster of seed 15 in PCL5c and PDF, whose picture brush on the
+  # enlarged page is laid from another origin than the page's brush origin, which the
+  # enlargement moves and PCL XL follows (4.2 and 2.3 %).
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
   qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl)
   qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey)
-  foreach(layout "2up|20 2 0 0|15 24 25||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pclxl,g15:pcl5c,g15:pdf|g15:pclxl")
+  foreach(layout "2up|20 2 0 0|15 24 25||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pcl5c,g15:pdf|")
     string(REPLACE "|" ";" layout "${layout}")
     list(GET layout 0 what)
     list(GET layout 1 setting)

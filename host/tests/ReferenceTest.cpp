@@ -13,6 +13,7 @@
 #include "Install.h"
 #include "Png.h"
 #include "Reference.h"
+#include "model_record.h"
 
 namespace qv::host {
 namespace {
@@ -278,6 +279,38 @@ TEST_F(ReferenceMargins, AreTheModelsPaperRecords) {
   }
   PrinterMargins none;
   EXPECT_FALSE(PrinterMargins::Load(u"no such printer", none, error));
+}
+
+// A model file opens with an optional 32-byte language line ("*Lang..."), then two file times:
+// a file time whose first byte is a '*' is no language line.
+TEST(Reference, TheModelFilesHeaderIsToldByItsLanguageLine) {
+  std::vector<unsigned char> base(52, 0);
+  const std::uint32_t size = 52, tag = MODEL_RECORD_TAG;
+  base[0] = 1;  // BASE_FEATURES
+  std::memcpy(base.data() + 4, &size, 4);
+  std::memcpy(base.data() + 8, &tag, 4);
+  base[48] = base[50] = 0x58;  // reference resolution 600 x 600
+  base[49] = base[51] = 0x02;
+  struct Case {
+    std::vector<unsigned char> head;
+    const char* why;
+  } cases[] = {
+      {std::vector<unsigned char>(16, 0), "two file times"},
+      {{'*', 0x1B, 0x7C, 0x35, 0x9E, 0xDB, 0xDA, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}, "a file time beginning with a '*'"},
+  };
+  std::vector<unsigned char> line(32, 0);
+  const char text[] = "*LanguageLevel: \"2\"\r\n";
+  std::memcpy(line.data(), text, sizeof text - 1);
+  line.insert(line.end(), 16, 0);
+  for (Case c : {cases[0], cases[1], Case{line, "a language line, then the times"}}) {
+    SCOPED_TRACE(c.why);
+    std::vector<unsigned char> file = c.head;
+    file.insert(file.end(), base.begin(), base.end());
+    PrinterMargins m;
+    std::string error;
+    EXPECT_TRUE(PrinterMargins::Parse(file, m, error)) << error;
+    EXPECT_EQ(m.refX, 600);
+  }
 }
 
 TEST(Reference, EveryPageStartsOnWhitePaper) {

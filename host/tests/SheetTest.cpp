@@ -1,7 +1,7 @@
 // The reference sheets: the page order of the settings, the places of the pages on their
 // sheets (against the worked examples for A4 at 600 dpi on the colour demo printer, whose A4
-// record is the paper of those examples: printable 4760 x 6814, offsets 4.2 mm), and the
-// sheets drawn from them.
+// record is the paper of those examples: printable 4760 x 6814, offsets 4.2 mm, 99 pixels),
+// and the sheets drawn from them. A sheet's and a page's pixel (0, 0) is its printable corner.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,6 +20,8 @@
 #include "platform/devmode.h"
 #include "poster_settings.h"
 #include "printerdata/CPrinterData.h"
+#include "platform/spooler.h"
+#include "watermark_record.h"
 #include "wmark_selection.h"
 
 namespace qv::host {
@@ -148,11 +150,17 @@ TEST_F(SheetPlanTest, OneUpIsThePage) {
   EXPECT_EQ(l.sheets[0].width, 4961);
   EXPECT_EQ(l.sheets[0].height, 7016);
   EXPECT_EQ(l.sheets[1].width, 7016) << "a landscape page is a landscape sheet";
+  EXPECT_EQ(l.sheets[0].offset.x, 99);
+  EXPECT_EQ(l.sheets[0].offset.y, 99);
+  EXPECT_EQ(l.sheets[0].printable.cx, 4760);
+  EXPECT_EQ(l.sheets[0].printable.cy, 6814);
   const auto p = Placed(l.sheets[0]);
   ASSERT_EQ(p.size(), 1u);
   EXPECT_FLOAT_EQ(p[0].scale, 1.0f);
   EXPECT_EQ(At(p[0]), "(0,0)");
-  EXPECT_EQ(p[0].clip.right, 4961);
+  EXPECT_EQ(p[0].offset.x, 99) << "the page's own printable corner on its paper";
+  EXPECT_EQ(p[0].clip.right, 4760) << "what the page draws on: its printable area";
+  EXPECT_EQ(p[0].clip.bottom, 6814);
 }
 
 TEST_F(SheetPlanTest, ScalingKeepsThePageAtTheTopLeftAndCutsItAtItsScaledEdge) {
@@ -162,8 +170,9 @@ TEST_F(SheetPlanTest, ScalingKeepsThePageAtTheTopLeftAndCutsItAtItsScaledEdge) {
   ASSERT_EQ(p.size(), 1u);
   EXPECT_FLOAT_EQ(p[0].scale, 0.25f);
   EXPECT_EQ(At(p[0]), "(0,0)");
-  EXPECT_EQ(p[0].clip.right, 1240);
-  EXPECT_EQ(p[0].clip.bottom, 1754);
+  // The printable area at a quarter: 4760 x 0.25 = 1190, 6814 x 0.25 = 1703.5.
+  EXPECT_EQ(p[0].clip.right, 1190);
+  EXPECT_EQ(p[0].clip.bottom, 1704);
 }
 
 // Offsets of each cell, the scale, and the sheet: the worked N-up examples.
@@ -209,11 +218,12 @@ TEST_F(SheetPlanTest, BordersAndEachPageCutAtItsOwnScaledEdge) {
   EXPECT_EQ(lines, 8) << "four lines around each of the two cells that hold a page";
   const auto p = Placed(l.sheets[0]);
   ASSERT_EQ(p.size(), 2u);
-  // The first page: 4961 x 7016 at 0.479742 from (46, 67).
+  // The first page's printable area, 4760 x 6814 at 0.479742 (2283.6 x 3269.0), from (46, 67):
+  // inside its cell's frame (0, 0, 2366, 3393).
   EXPECT_EQ(p[0].clip.left, 46);
   EXPECT_EQ(p[0].clip.top, 67);
-  EXPECT_EQ(p[0].clip.right, 46 + 2380);
-  EXPECT_EQ(p[0].clip.bottom, 67 + 3366);
+  EXPECT_EQ(p[0].clip.right, 46 + 2284);
+  EXPECT_EQ(p[0].clip.bottom, 67 + 3269);
 }
 
 TEST_F(SheetPlanTest, APageOfTheOtherOrientationIsTurnedIntoItsCell) {
@@ -297,7 +307,15 @@ TEST_F(SheetPlanTest, ReverseOrderPrintsTheLastSheetFirst) {
   EXPECT_EQ(Placed(l.sheets[1]).size(), 2u);
 }
 
-TEST_F(SheetPlanTest, PosterTilesEnlargeThePageOverTheSheets) {
+// A 2 x 2 poster of an A4 page, worked by hand. The band of the marks is twice the black box of
+// "0" in 11-point Arial at 600 dpi: 2 x 65 = 130 with the FreeType faces the platform draws with.
+// A tile sheet's page is its printable area (0, 0, 4760, 6814), its tile area (130, 130, 4630,
+// 6684): tiles 4500 x 6554. W = 9000, H = 13108, DW = 9520, DH = 13628: sx = 0.945378 <
+// sy = 0.961843, so s = sx and the page is enlarged 2s = 1.890756; centred trunc((9000 - 9520 s)
+// / 2) = 0 across and trunc((13108 - 13628 s) / 2) = trunc(112.2) = 112 down. Tile (c, r)
+// starts at (130 - 4500 c, 242 - 6554 r); the page's printable area, 9000 x 12884 enlarged,
+// leaves 112 above its top and below its foot.
+TEST_F(SheetPlanTest, PosterTilesOfTheWorkedExampleFreeTypeBand) {
   auto* poster = Section<POSTER_SETTINGS>(PRIVATE_DATA_ID_POSTER);
   ASSERT_NE(poster, nullptr);
   poster->dwTileLayout = 0x20002;
@@ -310,27 +328,44 @@ TEST_F(SheetPlanTest, PosterTilesEnlargeThePageOverTheSheets) {
   const SheetLayout l = Plan(Pages("page A4\n"));
   ASSERT_EQ(l.sheets.size(), 5u) << "the proof sheet, then four tiles";
   EXPECT_EQ(Placed(l.sheets[0]).size(), 4u) << "the proof sheet shows every tile";
-  const auto a = Placed(l.sheets[1]), b = Placed(l.sheets[2]), c = Placed(l.sheets[3]);
-  ASSERT_EQ(a.size(), 1u);
-  ASSERT_EQ(b.size(), 1u);
-  // The band of the marks is the same on every side; the page is twice the tile's scale. It
-  // fits the poster's width, and is cut at its own enlarged paper: the height leaves a margin
-  // above its top and below its foot where nothing of it shows.
-  const RECT& area = a[0].clip;
-  const LONG band = area.left, tw = 4961 - 2 * band, th = 7016 - 2 * band;
-  EXPECT_EQ(4961 - area.right, band);
-  EXPECT_EQ(area.bottom, 7016 - band);
-  EXPECT_EQ(area.top, a[0].dy);
-  EXPECT_GT(area.top, band);
-  EXPECT_NEAR(a[0].scale, 2 * (2.0 * tw / 9922), 0.01);
-  EXPECT_EQ(b[0].dx, a[0].dx - tw) << "the second tile shows the page's right half";
-  EXPECT_EQ(c[0].dy, a[0].dy - th) << "the third its lower half";
-  EXPECT_EQ(c[0].clip.top, band);
-  EXPECT_EQ(c[0].clip.bottom, c[0].dy + std::lround(7016 * static_cast<double>(c[0].scale)));
-  EXPECT_NEAR(7016 - band - c[0].clip.bottom, area.top - band, 1) << "the margin below as above";
-  int labels = 0;
-  for (const auto& item : l.sheets[1].items) labels += std::holds_alternative<SheetText>(item);
-  EXPECT_EQ(labels, 2) << "tile 1 has the seams 1 (right) and 2 (bottom)";
+  struct Tile {
+    LONG dx, dy;
+    RECT clip;
+  } tiles[] = {{130, 242, {130, 242, 4630, 6684}},
+               {-4370, 242, {130, 242, 4630, 6684}},
+               {130, -6312, {130, 130, 4630, 6572}},
+               {-4370, -6312, {130, 130, 4630, 6572}}};
+  for (int t = 0; t < 4; ++t) {
+    SCOPED_TRACE(t);
+    const auto p = Placed(l.sheets[static_cast<std::size_t>(t) + 1]);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_NEAR(p[0].scale, 1.890756, 1e-6);
+    EXPECT_EQ(p[0].dx, tiles[t].dx);
+    EXPECT_EQ(p[0].dy, tiles[t].dy);
+    EXPECT_EQ(p[0].clip.left, tiles[t].clip.left);
+    EXPECT_EQ(p[0].clip.top, tiles[t].clip.top);
+    EXPECT_EQ(p[0].clip.right, tiles[t].clip.right);
+    EXPECT_EQ(p[0].clip.bottom, tiles[t].clip.bottom);
+  }
+  // The crop marks outline the tile area; tile 1 has the seams 1 (right) and 2 (bottom), each
+  // label in the band inside the printable area.
+  std::vector<SheetLine> lines;
+  std::vector<SheetText> labels;
+  for (const auto& item : l.sheets[1].items) {
+    if (const auto* line = std::get_if<SheetLine>(&item)) lines.push_back(*line);
+    if (const auto* text = std::get_if<SheetText>(&item)) labels.push_back(*text);
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].from.x, 130);
+  EXPECT_EQ(lines[0].to.x, 4630);
+  EXPECT_EQ(lines[2].from.y, 6684);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(std::u16string(labels[0].chars.begin(), labels[0].chars.end()), u"1");
+  EXPECT_EQ(std::u16string(labels[1].chars.begin(), labels[1].chars.end()), u"2");
+  for (const SheetText& t : labels) {
+    EXPECT_LT(t.places[0].x, 4760);
+    EXPECT_LT(t.places[0].y, 6814);
+  }
 }
 
 TEST_F(SheetPlanTest, TheWatermarkGoesOnTheChosenPages) {
@@ -383,6 +418,67 @@ TEST_F(SheetPlanTest, TheJobsLanguageMakesTheSheets) {
   }
 }
 
+// The watermark of a landscape page turned into the right-hand portrait cell of 2-up, worked by
+// hand. The sheet is landscape (paper 7016 x 4961, printable 6814 x 4760); the page's scale is
+// 4760 / 7016 = 0.678449; it lies at (3494, 66) turned, plus its printable width 6814 x 0.678449
+// = 4623 down: (3494, 4689). Its cell's frame is (3418, 0, 6811, 4758) and its image's area
+// (3494, 4689 - 4760, 3418 + 6811 - 3494, 4758 + 71) = (3494, -71, 6735, 4829): the page is 4900
+// wide along it, upward, and 3241 high across. The text's centre at the page's centre (2450,
+// 1621) turns to (1621, -2450) from the area's lower left corner (3494, 4829): (5115, 2379), the
+// frame's centre. Angle 0 on the page is 90 on the sheet; the start of the baseline lies a
+// quarter turn of the text's box from the centre. "MARK" in DejaVu Sans at 225 pixels measures
+// 652 x 188 (its extent less twice the internal leading of 37, as FreeType gives it): (trunc(sin
+// 90 x 94 - cos 90 x 326), trunc(cos 90 x 94 + sin 90 x 326)) = (93, 326) further, cos 90 being
+// 6e-17 in double, a hair above 0: (5208, 2705).
+TEST_F(SheetPlanTest, TheWatermarkOfATurnedCellFreeTypeBox) {
+  WATERMARK_RECORD r{};
+  const std::u16string name = u"Mark", text = u"MARK";
+  std::copy(name.begin(), name.end(), r.szName);
+  std::copy(text.begin(), text.end(), r.szText);
+  std::strcpy(r.szFaceName, "DejaVu Sans");
+  r.dwSize = 40;
+  r.dwCount = 1;
+  r.wLayer = 1;
+  std::vector<BYTE> list(sizeof r);
+  std::memcpy(list.data(), &r, sizeof r);
+  HANDLE printer = nullptr;
+  std::u16string printerName = kPrinter;
+  ASSERT_TRUE(OpenPrinterW(printerName.data(), &printer, nullptr));
+  DWORD count = 1;
+  std::u16string countName = u"JwWMarkCount", dataName = u"JwWMarkData";
+  EXPECT_EQ(SetPrinterDataW(printer, countName.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&count), sizeof count), 0u);
+  EXPECT_EQ(SetPrinterDataW(printer, dataName.data(), REG_BINARY, list.data(), static_cast<DWORD>(list.size())), 0u);
+  ClosePrinter(printer);
+  auto* sel = Section<WMARK_SELECTION>(PRIVATE_DATA_ID_WATERMARK);
+  ASSERT_NE(sel, nullptr);
+  sel->dwEnabled = 1;
+  sel->dwPageMode = WMARK_PAGES_ALL;
+  sel->dwSelectedIndex = 4;
+  // The section is packed: its name is written by copy.
+  WCHAR chosen[40] = {};
+  std::copy(name.begin(), name.end(), chosen);
+  std::memcpy(reinterpret_cast<BYTE*>(sel) + offsetof(WMARK_SELECTION, szName), chosen, sizeof chosen);
+  Nup(2, 8);
+  const SheetLayout l = Plan(Pages("page A4\npage A4 landscape\n"));
+  ASSERT_EQ(l.sheets.size(), 1u);
+  std::vector<SheetText> marks;
+  for (const auto& item : l.sheets[0].items) {
+    if (const auto* t = std::get_if<SheetText>(&item)) marks.push_back(*t);
+  }
+  ASSERT_EQ(marks.size(), 2u) << "one on each page";
+  const SheetText& turned = marks[1];
+  EXPECT_EQ(turned.escapement, 900);
+  // 40 points at the scale: trunc(27.1) points, 225 pixels at 600 dpi.
+  EXPECT_EQ(turned.height, 225);
+  EXPECT_EQ(turned.clip.left, 3494);
+  EXPECT_EQ(turned.clip.top, -71);
+  EXPECT_EQ(turned.clip.right, 6735);
+  EXPECT_EQ(turned.clip.bottom, 4829);
+  ASSERT_FALSE(turned.places.empty());
+  EXPECT_EQ(turned.places[0].x, 5208);
+  EXPECT_EQ(turned.places[0].y, 2705);
+}
+
 TEST_F(SheetPlanTest, LayoutsNotDrawnAreRefused) {
   Main().coverFlags |= 1;
   SheetLayout out;
@@ -427,11 +523,16 @@ TEST_F(SheetPlanTest, SheetsAreDrawnWithEachPageCutAndTurned) {
   EXPECT_EQ(rgb(5, 5), 0xFFFFFFu) << "the sheet's margin left of it";
   EXPECT_EQ(rgb(866, 600), 0xFFFFFFu) << "between the pages: the ellipse is cut at its page's edge";
   // The landscape page turned: its top-left corner (the blue box) at the cell's bottom left.
+  // Its printable corner lies at (dx, dy) from the sheet's, which is 99 pixels into the paper.
   const auto p = Placed(l.sheets[0]);
   ASSERT_EQ(p.size(), 2u);
-  const int left = static_cast<int>(p[1].dx / 4), bottom = static_cast<int>(p[1].dy / 4);
+  const int left = static_cast<int>((p[1].dx + 99) / 4), bottom = static_cast<int>((p[1].dy + 99) / 4);
   EXPECT_EQ(rgb(left + 10, bottom - 10), 0x0000FFu) << "the page's top left turned to the cell's bottom left";
-  EXPECT_EQ(rgb(left + 10, bottom - 200), 0xFFFFFFu) << "the box is 700 wide: it reaches up 119 pixels, not 200";
+  EXPECT_EQ(rgb(left + 10, bottom - 200), 0xFFFFFFu)
+      << "the box, 601 pixels of it on the printable area, reaches up 102 pixels, not 200";
+  // The first page's paper reaches left to (87 - 0.678449 x 99 + 99) / 4 = 30, its printable
+  // area from (87 + 99) / 4 = 46: the ellipse drawn past the paper shows only on the latter.
+  EXPECT_EQ(rgb(38, 600), 0xFFFFFFu) << "the page draws on its printable area alone";
 }
 
 }  // namespace

@@ -204,9 +204,12 @@ bool CPoster::ComputePrintableArea(bool bProof, RECT* pPage) {
     area_ = RECT{pPage->left + band, pPage->top + band, pPage->right - band, pPage->bottom - band};
     return true;
   }
+  // A tile sheet's page is what the sheet can print: its printable area, whose corner is the
+  // device's pixel (0, 0). The whole paper would put the tile's right and lower parts, and the
+  // crop marks and labels there, past the printable area, where the printer drops them.
   LONG width = 0;
   LONG height = 0;
-  if (printerData_ != nullptr) printerData_->GetPaperSize(&width, &height, 0);
+  if (printerData_ != nullptr) printerData_->GetPrintableAreaSize(&width, &height, 0);
   *pPage = RECT{0, 0, width, height};
   area_ = RECT{band, band, width - band, height - band};
   return true;

@@ -140,13 +140,8 @@ bool CPoster::DrawAssemblyMarks() {
   LONG cy = 0;
   if (printerData_ != nullptr) printerData_->GetPrintableAreaSize(&cx, &cy, 0);
   printable_ = SIZE{cx, cy};
-  // The labels lie in the band around the tile area, which reaches the paper's edges (the
-  // area is placed on the whole paper): the clip is the sheet, so that the labels beside the
-  // right and bottom edges are not cut away by the smaller printable size.
-  LONG paperX = 0;
-  LONG paperY = 0;
-  if (printerData_ != nullptr) printerData_->GetPaperSize(&paperX, &paperY, 0);
-  const RECT whole{0, 0, std::max(cx, paperX), std::max(cy, paperY)};
+  // The labels lie in the band between the tile's area and the edge of the printable area.
+  const RECT whole{0, 0, cx, cy};
   Owned<CApiObjRegion> region(job_->NewRegion(false));
   if (region) region->SetRects(&whole, 0, nullptr);
   CApiObjBitmap* target = job_->GetCurrentBitmap();

@@ -164,11 +164,11 @@ int CWatermark::DrawCopies() {
   }
   m_selected.dwAngle = static_cast<DWORD>(a);
 
-  const double rad = a * kPi / 180;
-  const LONG dx = Trunc(std::sin(rad) * h / 2 - std::cos(rad) * w / 2);
-  const LONG dy = Trunc(std::cos(rad) * h / 2 + std::sin(rad) * w / 2);
-  LONG px = Nearest((m_selected.nPosX + 50.0) * W / 100) + dx;
-  LONG py = Nearest((m_selected.nPosY + 50.0) * H / 100) + dy;
+  // The text's centre on the page, turned with the page onto the sheet; the step from the
+  // centre to the start point is taken at the angle the text is drawn at on the sheet, so it is
+  // added after the turn (turning it with the centre would turn it twice).
+  LONG px = Nearest((m_selected.nPosX + 50.0) * W / 100);
+  LONG py = Nearest((m_selected.nPosY + 50.0) * H / 100);
   if (turned) {
     std::swap(px, py);
     if (portrait) {
@@ -177,6 +177,9 @@ int CWatermark::DrawCopies() {
       py = -py;
     }
   }
+  const double rad = a * kPi / 180;
+  px += Trunc(std::sin(rad) * h / 2 - std::cos(rad) * w / 2);
+  py += Trunc(std::cos(rad) * h / 2 + std::sin(rad) * w / 2);
   const double yRes = m_pDevMode != nullptr ? m_pDevMode->dmYResolution : 0;
   LONG s = Trunc(static_cast<LONG>(m_selected.dwSpacing) * yRes / 25.4);
   if (m_scale != 0) s = Trunc(s * static_cast<double>(m_scale));

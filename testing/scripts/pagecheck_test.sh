@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # CTest's run of pagecheck over documents: the independent readers draw their printed pages
 # and each page must be within its language's limit of the reference (pagecheck_limits.awk);
-# with --set, each printed sheet within the limit of the reference sheet that
-# `qvprint --reference --sheets` draws from the same stored settings.
+# with --set (each one a setting made before printing), each printed sheet within the limit of
+# the reference sheet that `qvprint --reference --sheets` draws from the same stored settings.
 #
 #   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] [--known LIST]
-#                     [--set 'ID VALUE...'] [--pages A-B] DOC.qvd [[--pages A-B] DOC.qvd]...
+#                     [--set 'ID VALUE...']... [--pages A-B] DOC.qvd [[--pages A-B] DOC.qvd]...
 #
 # LANGS as pagecheck's --lang. One pagecheck reads every document (the printers are installed
 # once for all of them). --known: the pages above their limit through a fault of the driver not
@@ -31,7 +31,7 @@ while (($#)); do
   case $1 in
     --grey) grey=1; shift ;;
     --known) known=$2; shift 2 ;;
-    --set) sets=(--set "$2"); shift 2 ;;
+    --set) sets+=(--set "$2"); shift 2 ;;
     --pages) part=$2; shift 2 ;;
     *) docs+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")") parts+=("$part"); part=""; shift ;;
   esac

@@ -134,11 +134,11 @@ TEST_F(PosterTest, LabelRecordsCarryTheLabelFontAndRedText) {
   EXPECT_EQ(t.foreMix, 0xCC0020u);
   EXPECT_EQ(t.colour, 0xFFu);
   EXPECT_FALSE(t.colourInPalette);
-  // The sheet, not the smaller printable size: the right and bottom labels lie beyond it.
-  EXPECT_EQ(t.bounds.right, 4960);
-  EXPECT_EQ(t.bounds.bottom, 7016);
-  EXPECT_EQ(t.clip.right, 4960);
-  EXPECT_EQ(t.clip.bottom, 7016);
+  // The printable size: the tile's area and the band of its labels lie inside it.
+  EXPECT_EQ(t.bounds.right, 4760);
+  EXPECT_EQ(t.bounds.bottom, 6814);
+  EXPECT_EQ(t.clip.right, 4760);
+  EXPECT_EQ(t.clip.bottom, 6814);
   for (const SentText& label : pdl_.texts) {
     for (const POINT& p : label.positions) {
       EXPECT_LT(p.x, t.clip.right);

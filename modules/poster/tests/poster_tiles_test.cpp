@@ -1,6 +1,6 @@
 // The tile lists, the tiling arithmetic and the clip of the poster feature set. The reference
 // numbers are worked by hand from the layout rules: a 2 x 2 poster of an A4 page at 600 dpi
-// (4960 x 7016 pixels) with a band of 100 pixels.
+// (paper 4960 x 7016 pixels, printable 4760 x 6814) with a band of 100 pixels.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -117,32 +117,35 @@ TEST_F(PosterTest, PrintFormatNamesTheSheets) {
 }
 
 TEST_F(PosterTest, TwoByTwoOnA4MatchesTheReferenceNumbers) {
-  RECT page{10, 20, 30, 40};  // replaced by the whole paper on a poster sheet
+  // A tile sheet's page is the sheet's printable area, 4760 x 6814 (its corner is device pixel
+  // (0, 0)), not its paper: the area inside it less the band of 100 on every side.
+  RECT page{10, 20, 30, 40};
   PlayTile(0, &page);
   EXPECT_EQ(page.left, 0);
   EXPECT_EQ(page.top, 0);
-  EXPECT_EQ(page.right, 4960);
-  EXPECT_EQ(page.bottom, 7016);
+  EXPECT_EQ(page.right, 4760);
+  EXPECT_EQ(page.bottom, 6814);
   RECT area{};
   poster_.GetPrintableArea(&area);
   EXPECT_EQ(area.left, 100);
   EXPECT_EQ(area.top, 100);
-  EXPECT_EQ(area.right, 4860);
-  EXPECT_EQ(area.bottom, 6916);
-  // W 9520, H 13632, DW 9920, DH 14032: sx 0.95967 < sy 0.97149.
-  const float s = 9520.0f / 9920.0f;
+  EXPECT_EQ(area.right, 4660);
+  EXPECT_EQ(area.bottom, 6714);
+  // Tiles 4560 x 6614: W 9120, H 13228, DW 9520, DH 13628; sx 0.957983 < sy 0.970649.
+  const float s = 9120.0f / 9520.0f;
   const PAGE_TRANSFORM* t = job_->GetPageTransform();
   EXPECT_EQ(t->eScale, 2.0f * s);
-  EXPECT_NEAR(t->eScale, 1.9193548f, 1e-6);
+  EXPECT_NEAR(t->eScale, 1.9159664f, 1e-6);
   EXPECT_EQ(t->fl & (PAGE_TRANSFORM_SCALE | PAGE_TRANSFORM_OFFSET), PAGE_TRANSFORM_SCALE | PAGE_TRANSFORM_OFFSET);
-  // Centring 0 across and 82 down; tile (0, 0) starts at the area's corner.
+  // Centring 0 across and trunc((13228 - 13628 x 0.957983) / 2) = trunc(86.3) = 86 down; tile
+  // (0, 0) starts at the area's corner, each next one a tile's width or height further.
   EXPECT_EQ(t->dx, 100);
-  EXPECT_EQ(t->dy, 182);
+  EXPECT_EQ(t->dy, 186);
 
   struct Origin {
     int index;
     LONG dx, dy;
-  } origins[] = {{1, 100 - 4760, 182}, {2, 100, 182 - 6816}, {3, 100 - 4760, 182 - 6816}};
+  } origins[] = {{1, 100 - 4560, 186}, {2, 100, 186 - 6614}, {3, 100 - 4560, 186 - 6614}};
   for (const Origin& o : origins) {
     PlayTile(o.index, &page);
     EXPECT_EQ(t->dx, o.dx) << o.index;
@@ -232,7 +235,7 @@ TEST_F(PosterTest, BandFollowsTheLargerGlyphSideAndSurvivesAFailedMeasure) {
   fresh.ComputePrintableArea(false, &page);
   fresh.GetPrintableArea(&a);
   EXPECT_EQ(a.left, 0);
-  EXPECT_EQ(a.right, 4960);
+  EXPECT_EQ(a.right, 4760);
 }
 
 TEST_F(PosterTest, AnOutOfRangeTileIndexLeavesTheOriginAlone) {
@@ -246,8 +249,8 @@ TEST_F(PosterTest, AnOutOfRangeTileIndexLeavesTheOriginAlone) {
 }
 
 TEST_F(PosterTest, APageWithoutSizeLeavesTheScale) {
-  pd_.paperX = 0;
-  pd_.paperY = 0;
+  pd_.printableX = 0;
+  pd_.printableY = 0;
   RECT page{};
   job_->GetPageTransform()->eScale = 1.0f;
   PlayTile(0, &page);

@@ -94,12 +94,15 @@ TEST_F(PrintRoadTest, TwoByTwoPosterInPdfMatchesTheEnlargedPage) {
   }
   ASSERT_GT(line, 0) << "no crop line in the left quarter of the first tile";
   ASSERT_LT(line, width / 20) << "the crop line lies in a narrow band by the edge";
-  // The mapping the tiles were printed with, in sheet pixels at 600 dpi.
-  const double band = line * kStep;
-  const double paperW = 4960, paperH = 7016;
-  const double areaW = paperW - 2 * band, areaH = paperH - 2 * band;
-  const double s = std::min(areaW / paperW, areaH / paperH);
-  const double cx = (2 * areaW - 2 * paperW * s) / 2, cy = (2 * areaH - 2 * paperH * s) / 2;
+  // The mapping the tiles were printed with, in device pixels at 600 dpi: counted from the
+  // printable area's corner, 99 pixels (4.2 mm) into the paper on the sheet and on the page
+  // alike. A tile's page is the printable area, 4760 x 6814.
+  const double off = 99;
+  const double band = line * kStep - off;
+  const double pageW = 4760, pageH = 6814;
+  const double areaW = pageW - 2 * band, areaH = pageH - 2 * band;
+  const double s = std::min(areaW / pageW, areaH / pageH);
+  const double cx = (2 * areaW - 2 * pageW * s) / 2, cy = (2 * areaH - 2 * pageH * s) / 2;
   auto geometry = [](double w, double h, double x, double y) {
     char g[96];
     std::snprintf(g, sizeof g, "%dx%d+%d+%d", static_cast<int>(w), static_cast<int>(h), static_cast<int>(x),
@@ -110,11 +113,12 @@ TEST_F(PrintRoadTest, TwoByTwoPosterInPdfMatchesTheEnlargedPage) {
     SCOPED_TRACE(tile);
     const int c = tile % 2, r = tile / 2;
     const double dx = band - c * areaW + cx, dy = band - r * areaH + cy;
-    // The tile's area on the sheet less a margin that keeps the crop line and the cut edge out,
-    // and the part of the page that the enlargement 2s puts there.
+    // The tile's area on the sheet's paper less a margin that keeps the crop line and the cut
+    // edge out, and the part of the page's paper that the enlargement 2s puts there.
     const double margin = 6 * kStep;
-    const double ax = band + margin, ay = band + margin, aw = areaW - 2 * margin, ah = areaH - 2 * margin;
-    const double px = (ax - dx) / (2 * s), py = (ay - dy) / (2 * s), pw = aw / (2 * s), ph = ah / (2 * s);
+    const double ax = off + band + margin, ay = off + band + margin, aw = areaW - 2 * margin, ah = areaH - 2 * margin;
+    const double px = (ax - off - dx) / (2 * s) + off, py = (ay - off - dy) / (2 * s) + off;
+    const double pw = aw / (2 * s), ph = ah / (2 * s);
     const std::string size = std::to_string(static_cast<int>(aw / kStep)) + "x" + std::to_string(static_cast<int>(ah / kStep));
     const std::string metric =
         Output("convert '" + dir_ + "/sheet-" + std::to_string(tile + 2) + ".png' -crop " +

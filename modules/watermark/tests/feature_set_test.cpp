@@ -239,8 +239,14 @@ TEST_F(FeatureSetTest, AnglesOfDiagonalAndTurnedPages) {
   } cases[] = {
       {true, 0, DMORIENT_PORTRAIT, false, 550, {0, 0}, "A4 portrait: atan(2970/2100) = 54.7"},
       {true, 0, DMORIENT_LANDSCAPE, false, 350, {0, 0}, "A4 landscape: 35"},
-      {false, 30, DMORIENT_PORTRAIT, true, 3000, {2783, 3064}, "turned portrait page: 30 prints at 300"},
-      {false, 300, DMORIENT_LANDSCAPE, true, 300, {2736, 3783}, "turned landscape page: 300 prints at 30"},
+      // Turned pages: the page rectangle (0, 0, 4800, 6800) is the page's image on the sheet,
+      // the page 6800 wide and 4800 high; its centre (3400, 2400) turns onto the rectangle's
+      // centre (2400, 3400). The start point is the box's (1000 x 200) lower left corner turned
+      // by the angle the text has on the sheet: at 300 degrees (trunc(-0.866 x 100 - 0.5 x 500),
+      // trunc(0.5 x 100 - 0.866 x 500)) = (-336, -383); at 30 degrees (trunc(0.5 x 100 - 0.866 x
+      // 500), trunc(0.866 x 100 + 0.5 x 500)) = (-383, 336).
+      {false, 30, DMORIENT_PORTRAIT, true, 3000, {2064, 3017}, "turned portrait page: 30 prints at 300"},
+      {false, 300, DMORIENT_LANDSCAPE, true, 300, {2017, 3736}, "turned landscape page: 300 prints at 30"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

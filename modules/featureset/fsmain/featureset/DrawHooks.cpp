@@ -82,11 +82,11 @@ RECT Extent(const DRAW_TEXTOUT& r) {
 RECT Extent(const DRAW_FILLRECT& r) {
   RECT e = r.rcBounds;
   for (LONG i = 0; r.pRects != nullptr && i < r.cRects; ++i) e = Union(e, r.pRects[i]);
-  return Widened(e, 1);
+  return e;
 }
 RECT Extent(const DRAW_STRETCHBLT& r) { return Widened(Ordered(r.xDst, r.yDst, r.xDst + r.cxDst, r.yDst + r.cyDst), 1); }
 RECT Extent(const DRAW_BITBLT& r) { return Widened(Ordered(r.xDst, r.yDst, r.xDst + r.cxDst, r.yDst + r.cyDst), 1); }
-RECT Extent(const DRAW_PATBLT& r) { return Widened(r.rcBounds, 1); }
+RECT Extent(const DRAW_PATBLT& r) { return r.rcBounds; }
 RECT Extent(const DRAW_LINETO& r) { return Widened(r.rcBounds, 2); }
 RECT Extent(const DRAW_FILLPATH& r) { return Widened(r.rcBounds, 2); }
 RECT Extent(const DRAW_SCANLINES& r) { return Widened(r.rcBounds, 1); }
@@ -111,10 +111,14 @@ bool ClipBounds(CApiObjRegion* clip, RECT* bounds) {
   return list != nullptr;
 }
 
-// The part of a clip (none: the whole area) inside the area, set into `out`; false when
-// nothing is left.
-bool CutRegion(CApiObjRegion* clip, const RECT& area, CApiObjRegion* out) {
-  if (clip == nullptr) return out->SetRects(&area, 0, nullptr);
+// The part of a clip inside the area, set into `out` (a call without one: the part of the area
+// it reaches, so that a call that fills its clip fills no more than itself); false when nothing
+// is left.
+bool CutRegion(CApiObjRegion* clip, const RECT& area, const RECT& extent, CApiObjRegion* out) {
+  if (clip == nullptr) {
+    const RECT part = Intersection(area, extent);
+    return part.right > part.left && part.bottom > part.top && out->SetRects(&part, 0, nullptr);
+  }
   std::vector<RECT> rects;
   if (clip->IsRectangle()) {
     if (const RECT* r = clip->GetRectangle()) rects.push_back(*r);
@@ -155,13 +159,13 @@ bool CMainFeatureSet::PageOnSheet(RECT* pArea) const {
   if (!cutAtPage_ || job_ == nullptr) return false;
   const PAGE_TRANSFORM* tr = job_->GetPageTransform();
   if (tr == nullptr || (tr->fl & (PAGE_TRANSFORM_SCALE | PAGE_TRANSFORM_OFFSET | PAGE_TRANSFORM_TURN)) == 0) return false;
-  // The paper's corners go where the players take the page's points: turned first, then
+  // The area's corners go where the players take the page's points: turned first, then
   // scaled and moved.
-  LONG x0 = 0, y0 = 0, x1 = pagePaper_[0], y1 = pagePaper_[1];
+  LONG x0 = 0, y0 = 0, x1 = pageSurface_[0], y1 = pageSurface_[1];
   if (tr->fl & PAGE_TRANSFORM_TURN) {
     // (x, y) becomes (y, -x) on a landscape page, (-y, x) on any other.
     std::swap(x0, y0), std::swap(x1, y1);
-    if (pagePaperOrientation_ == DMORIENT_LANDSCAPE) {
+    if (pageSurfaceOrientation_ == DMORIENT_LANDSCAPE) {
       y0 = -y0, y1 = -y1;
     } else {
       x0 = -x0, x1 = -x1;
@@ -171,15 +175,20 @@ bool CMainFeatureSet::PageOnSheet(RECT* pArea) const {
     if (tr->fl & PAGE_TRANSFORM_SCALE) return offset + static_cast<LONG>(std::lround(static_cast<double>(tr->eScale) * v));
     return (tr->fl & PAGE_TRANSFORM_OFFSET) ? v + offset : v;
   };
-  *pArea = Ordered(place(x0, tr->dx), place(y0, tr->dy), place(x1, tr->dx), place(y1, tr->dy));
-  // An enlarged page that covers the sheet is cut by the sheet's edge, as a page printed at its
-  // size is: a clip of its paper would only be narrowed to the printable area by the modules.
-  return !(pArea->left <= 0 && pArea->top <= 0 && pArea->right >= sheetPaper_[0] && pArea->bottom >= sheetPaper_[1]);
+  // Nor does anything reach past the sheet's own printable area, the device's surface, which an
+  // enlarged page overhangs: a printer cuts it there, an output that keeps the whole paper (PDF)
+  // would not.
+  const RECT onPage = Ordered(place(x0, tr->dx), place(y0, tr->dy), place(x1, tr->dx), place(y1, tr->dy));
+  *pArea = RECT{std::max<LONG>(onPage.left, 0), std::max<LONG>(onPage.top, 0), std::min(onPage.right, sheetSurface_[0]),
+                std::min(onPage.bottom, sheetSurface_[1])};
+  if (pArea->right < pArea->left) pArea->right = pArea->left;
+  if (pArea->bottom < pArea->top) pArea->bottom = pArea->top;
+  return true;
 }
 
-// Cuts one drawing call at the edge of its page's paper on the sheet: a call wholly inside
+// Cuts one drawing call at the edge of its page's printable area on the sheet: a call wholly inside
 // goes as it is, one wholly outside is not drawn, and one across the edge gets, for the call,
-// a region of its clip's part inside the paper (or of the paper, when it had no clip).
+// a region of its clip's part inside the area (or of the area, when it had no clip).
 class CMainFeatureSet::PageCut {
  public:
   template <typename Record>
@@ -204,7 +213,7 @@ class CMainFeatureSet::PageCut {
     }
     made_.reset(set->job_->NewRegion(false));
     if (!made_) return;
-    if (!CutRegion(*clip, area, made_.get())) {
+    if (!CutRegion(*clip, area, extent, made_.get())) {
       drawn_ = false;
       return;
     }
@@ -231,7 +240,9 @@ class CMainFeatureSet::PageCut {
 // taken out of the record again when the call is over.
 class CMainFeatureSet::PosterClip {
  public:
-  PosterClip(CMainFeatureSet* set, RECT* rect, CApiObjRegion** clip) : clip_(clip) {
+  // `make`: a call without a clip region gets one of the area (a call that fills its rectangle
+  // has that rectangle cut instead, and keeps no region).
+  PosterClip(CMainFeatureSet* set, RECT* rect, CApiObjRegion** clip, bool make) : clip_(clip) {
     if (!set->IsPosterOn()) return;
     RECT area{};
     set->posterSet_->GetPrintableArea(&area);
@@ -246,6 +257,7 @@ class CMainFeatureSet::PosterClip {
       set->ClipRegionToPosterArea(*clip);
       return;
     }
+    if (!make) return;
     created_.reset(set->job_->NewRegion(false));
     if (!created_) return;
     // A call without a clip is clipped to the whole area (a new region has no bounds to cut).
@@ -303,7 +315,11 @@ int CMainFeatureSet::Draw(int phase, Record* p, DWORD bit, std::type_identity_t<
            std::type_identity_t<CApiObjRegion* Record::*> clip,
                           ToRender toRender, ToOutput toOutput) {
   if (phase == FEATURESET_PHASE_OUTPUT && p != nullptr) {
-    PosterClip poster(this, rect != nullptr ? &(p->*rect) : nullptr, clip != nullptr ? &(p->*clip) : nullptr);
+    // A pattern fill of a rectangle paints its clip region where it has one (the output
+    // modules take the region's bounds as its area): its region is cut with its rectangle.
+    const bool fillsItsRectangle = bit == DRAW_KIND_PATBLT || bit == DRAW_KIND_FILLRECT;
+    PosterClip poster(this, rect != nullptr ? &(p->*rect) : nullptr, clip != nullptr ? &(p->*clip) : nullptr,
+                      !fillsItsRectangle);
     PageCut page(this, p, &p->pClip);
     if (!page.Drawn()) {
       // Nothing of it lies on its page.
@@ -343,7 +359,8 @@ int CMainFeatureSet::BitBlt(int phase, DRAW_BITBLT* p) {
 
 int CMainFeatureSet::PatBlt(int phase, DRAW_PATBLT* p) {
   return Draw(
-      phase, p, DRAW_KIND_PATBLT, &DRAW_PATBLT::rcBounds, nullptr, [this](DRAW_PATBLT* r) { render_->RenderPatBlt(r); },
+      phase, p, DRAW_KIND_PATBLT, &DRAW_PATBLT::rcBounds, &DRAW_PATBLT::pClip,
+      [this](DRAW_PATBLT* r) { render_->RenderPatBlt(r); },
       [this](DRAW_PATBLT* r) { pdl_->EmitPatBlt(FEATURESET_PHASE_OUTPUT, r); });
 }
 
@@ -356,7 +373,7 @@ int CMainFeatureSet::LineTo(int phase, DRAW_LINETO* p) {
 
 int CMainFeatureSet::FillRect(int phase, DRAW_FILLRECT* p) {
   return Draw(
-      phase, p, DRAW_KIND_FILLRECT, &DRAW_FILLRECT::rcBounds, nullptr,
+      phase, p, DRAW_KIND_FILLRECT, &DRAW_FILLRECT::rcBounds, &DRAW_FILLRECT::pClip,
       [this](DRAW_FILLRECT* r) { render_->RenderFillRect(r); },
       [this](DRAW_FILLRECT* r) { pdl_->EmitFillRect(FEATURESET_PHASE_OUTPUT, r); });
 }

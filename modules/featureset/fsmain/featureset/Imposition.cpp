@@ -170,15 +170,16 @@ int CMainFeatureSet::PlacePage(int /*value*/, UINT flags) {
       ComputeGridCell(place, pw, ph, cw, ch, turned, restoreTurnedCells, pageOrientation);
     }
   }
-  // What the page draws past its own paper stays off the sheet, as the paper's edge keeps it
-  // off a page printed alone.
+  // The page was drawn on its printable area (device pixel (0, 0) is that area's corner): what
+  // a call reaches past it stays off the sheet, as it would off the page printed alone, where
+  // the printer's own edge cuts it.
   LONG qw = 0, qh = 0, qcw = 0, qch = 0;
-  cutAtPage_ = GetSourcePageSize(&qw, &qh, &qcw, &qch) && qw > 0 && qh > 0;
-  pagePaper_[0] = qw;
-  pagePaper_[1] = qh;
-  pagePaperOrientation_ = devMode_->dmOrientation;
-  sheetPaper_[0] = pw;
-  sheetPaper_[1] = ph;
+  cutAtPage_ = GetSourcePageSize(&qw, &qh, &qcw, &qch) && qcw > 0 && qch > 0;
+  pageSurface_[0] = qcw;
+  pageSurface_[1] = qch;
+  pageSurfaceOrientation_ = devMode_->dmOrientation;
+  sheetSurface_[0] = cw;
+  sheetSurface_[1] = ch;
   return 0;
 }
 

@@ -123,9 +123,9 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   // ---- drawing (DrawHooks.cpp) ----
   class PosterClip;
   class PageCut;
-  // The page's own paper where the page transform puts it on the sheet; false while the page
-  // is drawn as it comes (1-up at its size), covers the whole sheet (enlarged), or outside a
-  // page's drawing.
+  // The page's own printable area where the page transform puts it on the sheet, within the
+  // sheet's printable area; false while the page is drawn as it comes (1-up at its size) or
+  // outside a page's drawing.
   bool PageOnSheet(RECT* pArea) const;
   template <typename Record, typename ToRender, typename ToOutput>
   int Draw(int phase, Record* p, DWORD bit, std::type_identity_t<RECT Record::*> rect,
@@ -223,12 +223,13 @@ class CMainFeatureSet : public CApiMainFeatureSet {
   SHORT sheetStartOrientation_ = 0;
   SHORT sheetStartPaper_ = 0;
   SHORT sheetStartWidth_ = 0, sheetStartLength_ = 0;  // a free size's sides, tenths of a millimetre
-  // The placed page's own paper in device pixels and its orientation, while its drawing is cut
-  // at that paper's edge (from its placing to the end of its cell).
+  // The placed page's own printable area in device pixels (the surface its application drew
+  // on) and its orientation, while its drawing is cut at that area's edge (from its placing to
+  // the end of its cell).
   bool cutAtPage_ = false;
-  LONG pagePaper_[2] = {0, 0};
-  SHORT pagePaperOrientation_ = 0;
-  LONG sheetPaper_[2] = {0, 0};  // the sheet's paper, as the page was placed
+  LONG pageSurface_[2] = {0, 0};
+  SHORT pageSurfaceOrientation_ = 0;
+  LONG sheetSurface_[2] = {0, 0};  // the sheet's printable area, as the page was placed
 
   // Sides and binding margin (never reset by a new document).
   int impositionCounter_ = 0;

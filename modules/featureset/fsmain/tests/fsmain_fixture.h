@@ -63,6 +63,7 @@ class CapturingPDL : public qv::testing::RecordingPDL {
  public:
   std::vector<LONG> bandRows;      // cyDst of every BitBlt
   std::vector<RECT> patRects;      // rcBounds of every PatBlt
+  std::vector<RECT> patClips;      // bounds of the clip of every PatBlt ((-1,...) without one)
   std::vector<RECT> fillClips;     // bounds of the clip of every FillPath ((-1,...) without one)
   int EmitBitBlt(int phase, DRAW_BITBLT* p) override {
     bandRows.push_back(p->cyDst);
@@ -70,6 +71,9 @@ class CapturingPDL : public qv::testing::RecordingPDL {
   }
   int EmitPatBlt(int phase, DRAW_PATBLT* p) override {
     patRects.push_back(p->rcBounds);
+    RECT b{-1, -1, -1, -1};
+    if (p->pClip != nullptr) p->pClip->GetBounds(&b);
+    patClips.push_back(b);
     return RecordingPDL::EmitPatBlt(phase, p);
   }
   int EmitFillPath(int phase, DRAW_FILLPATH* p) override {

@@ -195,14 +195,27 @@ TEST_F(HooksTest, PosterPrintingClipsEveryCallToThePageArea) {
   pat.rcBounds = RECT{0, 0, 200, 300};
   set_->PatBlt(1, &pat);
   EXPECT_EQ(Rect(pdl_->patRects[0]), "(100,100,200,300)") << "the rectangle is cut in place";
+  EXPECT_EQ(Rect(pdl_->patClips[0]), "(-1,-1,-1,-1)") << "a call that fills its rectangle gets no clip made";
+
+  // A paint of the whole page fills its clip, which the output modules take as its area: the
+  // clip is cut too, or every tile's pass would paint the whole sheet over the passes before.
+  qv::testing::FakeObjRegion page;
+  const RECT whole{0, 0, 4960, 7016};
+  page.SetRects(&whole, 0, nullptr);
+  pat.rcBounds = whole;
+  pat.pClip = &page;
+  set_->PatBlt(1, &pat);
+  EXPECT_EQ(Rect(pdl_->patRects[1]), "(100,100,4860,6916)");
+  EXPECT_EQ(Rect(pdl_->patClips[1]), "(100,100,4860,6916)");
 }
 
-// What a page draws past its own paper stays off the sheet: under pages per sheet, and under
-// scaling printed alone, a call across the paper's edge gets a clip of its part on the paper,
-// one wholly outside is not drawn, one inside goes as it is. A page printed at its size, or
-// enlarged over the whole sheet, is cut by the paper itself, and the cell's border (drawn after
+// What a page draws past its own printable area (the surface it was drawn on) stays off the
+// sheet: under pages per sheet, and under scaling printed alone, a call across the area's edge
+// gets a clip of its part on it, one wholly outside is not drawn, one inside goes as it is; and
+// nothing reaches past the sheet's printable area, which an enlarged page overhangs. A page
+// printed at its size is cut by the surface it was drawn on, and the cell's border (drawn after
 // the page) is not the page's.
-TEST_F(HooksTest, EveryCallIsCutAtItsPagesPaperOnTheSheet) {
+TEST_F(HooksTest, EveryCallIsCutAtItsPagesPrintableAreaOnTheSheet) {
   const struct {
     const char* why;
     WORD pages;
@@ -213,25 +226,29 @@ TEST_F(HooksTest, EveryCallIsCutAtItsPagesPaperOnTheSheet) {
     int drawn;
     const char* clipSeen;  // "(-1,-1,-1,-1)": none
   } cases[] = {
-      // 4-up, the first cell: the page's A4 paper at (46, 67) scaled by 0.479742.
+      // 4-up, the first cell: the page's printable area, 4760 x 6814, at (46, 67) scaled by
+      // 0.479742: 2283.6 x 3269.0. A call without a clip gets the part of it that its extent
+      // (a fill's bounds widened by 2 for the pen) reaches.
       {"4-up, inside the page", 4, 100, {100, 100, 200, 200}, false, {1, 0, 0, 0}, 1, "(-1,-1,-1,-1)"},
       {"4-up, across the page's right edge", 4, 100, {2000, 100, 3000, 200}, false, {1, 0, 0, 0}, 1,
-       "(46,67,2426,3433)"},
+       "(1998,98,2330,202)"},
       {"4-up, in the next cell", 4, 100, {3000, 100, 3100, 200}, false, {1, 0, 0, 0}, 0, ""},
       {"4-up, a clip across the edge is cut", 4, 100, {0, 0, 2500, 150}, false, {0, 0, 2500, 150}, 1,
-       "(46,67,2426,150)"},
+       "(46,67,2330,150)"},
       {"4-up, a clip inside the page is kept", 4, 100, {0, 0, 2500, 150}, false, {100, 100, 200, 150}, 1,
        "(100,100,200,150)"},
       {"4-up, a clip wholly in the next cell draws nothing", 4, 100, {0, 0, 3500, 150}, false,
        {2500, 100, 3500, 150}, 0, ""},
       {"4-up, drawing into another bitmap", 4, 100, {2000, 100, 3000, 200}, true, {1, 0, 0, 0}, 1,
        "(-1,-1,-1,-1)"},
-      {"1-up at 50 %, past the scaled paper", 1, 50, {2000, 3000, 3000, 4000}, false, {1, 0, 0, 0}, 1,
-       "(0,0,2481,3508)"},
-      {"1-up at its size: the paper cuts it", 1, 100, {4000, 6000, 9000, 9000}, false, {1, 0, 0, 0}, 1,
+      {"1-up at 50 %, past the scaled printable area", 1, 50, {2000, 3000, 3000, 4000}, false, {1, 0, 0, 0}, 1,
+       "(1998,2998,2380,3407)"},
+      {"1-up at its size: the printer's edge cuts it", 1, 100, {4000, 6000, 9000, 9000}, false, {1, 0, 0, 0}, 1,
        "(-1,-1,-1,-1)"},
-      {"1-up at 200 %: the enlarged paper covers the sheet, whose edge cuts it", 1, 200, {-500, -500, 3000, 3000},
-       false, {1, 0, 0, 0}, 1, "(-1,-1,-1,-1)"},
+      {"1-up at 200 %: the enlarged page is cut at the sheet's printable area", 1, 200, {-500, -500, 3000, 3000},
+       false, {1, 0, 0, 0}, 1, "(0,0,3002,3002)"},
+      {"1-up at 200 %: a call inside the printable area goes as it is", 1, 200, {500, 500, 3000, 3000}, false,
+       {1, 0, 0, 0}, 1, "(-1,-1,-1,-1)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
@@ -254,6 +271,22 @@ TEST_F(HooksTest, EveryCallIsCutAtItsPagesPaperOnTheSheet) {
     if (c.drawn != 0) EXPECT_EQ(Rect(pdl_->fillClips[0]), c.clipSeen);
     EXPECT_EQ(fill.pClip, given) << "the record gets its own clip back";
   }
+
+  // A call without a clip across the edge gets the part of the area it reaches: a pattern fill,
+  // which the output modules paint over its whole clip, fills its own part of the page alone.
+  NewJob();
+  SetNup(4, 8, false);
+  Main()->layoutScaling = 100;
+  StartDocument();
+  Place();
+  DRAW_PATBLT pat{};
+  pat.pBitmap = &job_->pageBitmap;
+  pat.rcBounds = RECT{2000, 100, 3000, 200};
+  pdl_->patClips.clear();
+  set_->PatBlt(1, &pat);
+  ASSERT_EQ(pdl_->patClips.size(), 1u);
+  EXPECT_EQ(Rect(pdl_->patClips[0]), "(2000,100,2330,200)");
+  EXPECT_EQ(pat.pClip, nullptr) << "the record gets its own (no) clip back";
 
   NewJob();
   SetNup(4, 8, false, true);

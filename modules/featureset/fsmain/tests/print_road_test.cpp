@@ -77,12 +77,13 @@ class FeatureSetRoadTest : public ::testing::Test {
     EXPECT_TRUE(SetPrinterW(h, 2, reinterpret_cast<LPBYTE>(&info), 0));
     ClosePrinter(h);
   }
-  // Prints `pages` pages of `paper`; the host's exit status is returned through `status` when
-  // asked for, else it must be 0.
+  // Prints `pages` pages of `paper`, each a box and a line on the printable area (the host
+  // makes no call for what lies wholly in the paper's margin); the host's exit status is
+  // returned through `status` when asked for, else it must be 0.
   std::vector<std::string> Print(int pages = 5, int* status = nullptr, const std::string& paper = "A4") {
     std::string doc = "document \"Road\"\n";
     for (int i = 1; i <= pages; ++i) {
-      doc += "page " + paper + "\nbrush solid #FF0000\nfillrect 100 100 400 300\npen 1 solid #000000\nline 10 10 500 10\n";
+      doc += "page " + paper + "\nbrush solid #FF0000\nfillrect 300 300 600 500\npen 1 solid #000000\nline 300 200 700 200\n";
     }
     std::ofstream(dir_ + "/doc.qvd") << doc;
     const int rc = Host("-o '" + dir_ + "/out.prn' '" + dir_ + "/doc.qvd'");
