@@ -341,6 +341,7 @@ class Planner {
       m.bookletFlags &= static_cast<WORD>(~1u);
       m.pagesPerSheet = 1;
       m.layoutFlags &= ~kTurnedCells;
+      m.duplexFlags &= static_cast<WORD>(~1u);
     } else if (m.bookletFlags & 1) {
       m.pagesPerSheet = 2;
       m.layoutFlags |= kTurnedCells;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Drawings under one clip share it: the print host hands the driver the same clip object for
 # them (as GDI hands out a DC's clip while it is unchanged), so the journal holds one clip
-# record per clip, not one per call. A clip that changes is recorded again.
+# record per clip, not one per call. A clip that changes is recorded again. The lines lie on the
+# printable area, where the host hands every one of them on.
 # usage: qvprint_clip.sh QVPRINT QWUC31RT_SO JOURNAL_DUMP QWRP31RT_SO
 set -u
 qvprint=$1 library=$2 dump=$3 recpdl=$4
@@ -14,7 +15,7 @@ cp "$library" "$recpdl" "$QV_DRIVER_DIR/" || exit 1
   echo "page A4"
   echo "clip rect 100 100 900 900 1000 1000 1900 1900"
   i=0
-  while [ $i -lt 20 ]; do echo "line 0 $((i * 100)) 2000 $((i * 100 + 50))"; i=$((i + 1)); done
+  while [ $i -lt 20 ]; do echo "line 0 $((i * 100 + 150)) 2000 $((i * 100 + 200))"; i=$((i + 1)); done
   echo "clip rect 200 200 800 800 1200 1200 1800 1800"
   echo "line 0 0 2000 2000"
   echo "line 0 2000 2000 0"
