@@ -785,6 +785,8 @@ HRESULT IQvPT2DM::ReadColorValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement,
   if (item >= C_HLS && item < C_MONO_BRIGHTNESS && !(adjusting && adjustMode == 3)) return S_OK;
   if (item >= C_MONO_BRIGHTNESS && !monochrome) return S_OK;
   WCHAR text[kValueText];
+  // A real keeps every digit it was written with; only the integers are read in seven
+  // characters.
   const HRESULT hr = ValueText(pDoc, pElement, text, integer ? kIntegerText : kValueText);
   if (hr != S_OK) return hr;
   const LONG n = TextToLong(text);
