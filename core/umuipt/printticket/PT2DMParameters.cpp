@@ -304,6 +304,7 @@ HRESULT IQvPT2DM::ReadMediaSizeExtent(QvPTXMLHandler* pDoc, IXMLDOMElement* pEle
   const HRESULT hr = ValueText(pDoc, pElement, text, std::size(text));
   if (hr != S_OK) return hr;
   const LONG microns = TextToTrunc(text);
+  // A sheet of no width or a negative one is no paper: the custom size keeps its last value.
   if (microns <= 0) return E_INVALIDARG;
   const double divisor = (m->customUnit & 0xFu) == 2 ? 100.0 : static_cast<double>(25.4f);
   const DWORD value = static_cast<DWORD>(Trunc(microns / divisor));
@@ -425,6 +426,7 @@ HRESULT IQvPT2DM::ReadPosterOverlap(QvPTXMLHandler* pDoc, IXMLDOMElement* pEleme
   const HRESULT hr = ValueText(pDoc, pElement, text, std::size(text));
   if (hr != S_OK) return hr;
   const LONG width = TextToTrunc(text);
+  // Held to the overlap the poster page and its tiling accept (POSTER_MAX_OVERLAP).
   if (width < 0 || width > 1200) return E_INVALIDARG;
   poster->dwOverlapWidth = static_cast<DWORD>(width);
   return S_OK;
@@ -785,6 +787,8 @@ HRESULT IQvPT2DM::ReadColorValue(QvPTXMLHandler* pDoc, IXMLDOMElement* pElement,
   if (item >= C_HLS && item < C_MONO_BRIGHTNESS && !(adjusting && adjustMode == 3)) return S_OK;
   if (item >= C_MONO_BRIGHTNESS && !monochrome) return S_OK;
   WCHAR text[kValueText];
+  // A real keeps every digit it was written with; only the integers are read in seven
+  // characters.
   const HRESULT hr = ValueText(pDoc, pElement, text, integer ? kIntegerText : kValueText);
   if (hr != S_OK) return hr;
   const LONG n = TextToLong(text);

@@ -66,6 +66,8 @@ HRESULT IQvPrintCapabilities::AddAccountIDList(QvPTXMLHandler* pDoc, CApiPrinter
   if (!HasAccounting(base)) return S_OK;
   ComPtr<IXMLDOMElement> accounting;
   if (pDoc->FindFeature(nullptr, Own(), K(PTK_JOBACCOUNTING), accounting.Put()) != S_OK) return S_OK;
+  // Read through the list store that writes the codes (all its lettered values, descriptions
+  // where it puts them); the options stop at the hundredth code.
   qv::lists::PrinterDataListValues store(pPrinterData);
   qv::lists::ManageCodeList list;
   qv::lists::LoadManageCodeList(store,

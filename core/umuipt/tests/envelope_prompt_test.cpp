@@ -164,6 +164,34 @@ TEST_F(EnvelopePromptTest, TheSourceDecidesTheHighlight) {
   }
 }
 
+// The camera of the envelope view by family and generation: some models are seen from their
+// left side first, and families other than 1 and 2 place no camera at all.
+TEST_F(EnvelopePromptTest, TheModelPlacesTheCamera) {
+  Install("QW3M31RT");
+  struct Case {
+    WORD family, generation;
+    const char* calls;  // null: neither call
+  };
+  for (const Case c : {Case{1, 1, "SetDistance 0 1.60\n"}, Case{1, 9, "SetDistance 0 1.40\n"},
+                       Case{1, 16, "ShowLeftSide 0\nSetDistance 0 1.50\n"}, Case{1, 18, "SetDistance 0 2.80\n"},
+                       Case{2, 7, "ShowLeftSide 0\nSetDistance 0 2.00\n"},
+                       Case{2, 8, "ShowLeftSide 0\nSetDistance 0 1.75\n"}, Case{2, 14, "SetDistance 0 2.90\n"},
+                       Case{2, 32, "SetDistance 0 3.20\n"}, Case{3, 5, nullptr}}) {
+    SCOPED_TRACE(std::to_string(c.family) + "/" + std::to_string(c.generation));
+    ASSERT_NO_FATAL_FAILURE(SetModel(c.family, c.generation));
+    ResetRecord();
+    const Shown s = Run();
+    if (c.calls == nullptr) {
+      EXPECT_EQ(s.record.find("SetDistance"), std::string::npos) << s.record;
+      EXPECT_EQ(s.record.find("ShowLeftSide"), std::string::npos) << s.record;
+      continue;
+    }
+    // The left side, when asked for, comes right before the distance.
+    EXPECT_NE(s.record.find(std::string("SetColor 0 2 0xb4e119\n") + c.calls + "SetOption"), std::string::npos)
+        << s.record;
+  }
+}
+
 TEST_F(EnvelopePromptTest, TheMachinesSwitchesAndTheLibraryDecideWhetherThePictureShows) {
   ASSERT_NO_FATAL_FAILURE(SetModel(1, 3));
   struct Case {

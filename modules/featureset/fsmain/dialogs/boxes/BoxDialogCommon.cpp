@@ -92,6 +92,8 @@ qv::lists::ListCsvHeader CsvHeader(CApiPrinterData* pd) {
   return header;
 }
 
+// Windows names are case-insensitive: "LIST.CSV" is the CSV file its name says, not a binary
+// list to be refused as invalid.
 bool IsCsvName(std::u16string_view path) {
   const size_t dot = path.rfind(u'.');
   if (dot == std::u16string_view::npos || path.find_first_of(u"\\/", dot) != std::u16string_view::npos) return false;
@@ -148,6 +150,8 @@ bool ExportListFile(CApiPrinterData* pd, HWND owner, WORD titleId, const ListFil
   const bool chosen = AskExportFile(pd, owner, titleId, kind, &path);
   *fileDialogOpen = false;
   if (!chosen) return false;
+  // The file stays writable (read-only, the save dialog would refuse it to the next export),
+  // and a write that failed is said, not passed over as done.
   if (write(context, path.c_str(), IsCsvName(path))) return true;
   ShowFileMessage(pd, owner, kExportFailedText, titleId);
   return false;

@@ -243,7 +243,25 @@ void CHDDUBOXDlg::OnInitDialog(HWND hDlg) {
   ReLayOutDlgControls(hDlg, kHelpId);
   ShowControl(hDlg, kImport);
   ShowControl(hDlg, kExport);
+  if ((UILanguage() & 0xFF) == 2) FitImportButton(hDlg);
   if (DefaultShared()) CheckDlgButton(hDlg, kShared, BST_CHECKED);
+}
+
+// Bulgarian's Import text runs longer than the button: the button takes its estimated width,
+// scaled as the OK button is to the template's 75, and the buttons right of it and the dialog
+// make room. Never narrower than the template.
+void CHDDUBOXDlg::FitImportButton(HWND hDlg) {
+  RECT ok{}, import{};
+  if (!DialogUtil::GetControlRect(hDlg, IDOK, &ok) || !DialogUtil::GetControlRect(hDlg, kImport, &import)) return;
+  char text[128] = {};
+  const int length = GetWindowTextA(GetDlgItem(hDlg, kImport), text, static_cast<int>(sizeof text));
+  const double okWidth = ok.right - ok.left;
+  const int want = static_cast<int>(EstimateTextWidth(text, length) * (okWidth / 75) + 0.5 + 18);
+  const int d = want - (import.right - import.left);
+  if (d <= 0) return;
+  DialogUtil::ResizeControl(hDlg, kImport, d, 0);
+  for (int id : {kExport, static_cast<int>(IDOK), static_cast<int>(IDCANCEL)}) DialogUtil::MoveControl(hDlg, id, d, 0);
+  DialogUtil::GrowWindow(hDlg, d, 0);
 }
 
 void CHDDUBOXDlg::OnNameChange(HWND hDlg) {

@@ -55,6 +55,7 @@ class CHDDUBOXDlg : public BaseDlg {
   void Sort(HWND hDlg, int column, bool descending);
   void RestoreSort(HWND hDlg);
   void Close(HWND hDlg, DWORD result);
+  void FitImportButton(HWND hDlg);
   bool DefaultShared() const;
   static int CompareUserBoxItems(LPARAM a, LPARAM b, LPARAM self);
   static LRESULT CancelProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

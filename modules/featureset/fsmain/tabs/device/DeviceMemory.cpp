@@ -180,6 +180,12 @@ LRESULT CControlSetDevice::OnPageNotify(const NMHDR* header) {
     return 0;
   }
   if (header->code == NM_DBLCLK && !m_bReadOnly) {
+    // Only a double click on the label of the item last clicked there opens its dialog.
+    TVHITTESTINFO hit{};
+    GetCursorPos(&hit.pt);
+    ScreenToClient(header->hwndFrom, &hit.pt);
+    SendMessageW(header->hwndFrom, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if (hit.hItem == nullptr || hit.hItem != m_hClickedItem || (hit.flags & TVHT_ONITEMLABEL) == 0) return 0;
     const int index = FindOptionIndex(m_hClickedItem);
     if (index >= 0) OpenOptionDialog(index);
   }
@@ -302,6 +308,7 @@ void CControlSetDevice::OnMemoryEdit(int notification) {
   const long typed = device::ReadSizeText(EditText(kMemory, 8));
   const DWORD before = m_pSetup->installedMemory;
   SetMemorySize(typed < 0 ? m_pSetup->installedMemory : device::NearestMemorySize(m_memorySizes, DWORD(typed)));
+  // A memory typed in rules the RAM disk as one chosen with the spin does.
   UpdateRamDiskRange();
   m_options.FollowMemory();
   if (m_pSetup->installedMemory != before) PostPageChanged();

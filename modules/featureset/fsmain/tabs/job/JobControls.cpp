@@ -39,6 +39,8 @@ void CControlSetJob2::Show(int controlId, bool on) {
   }
 }
 
+// The name is cut and stored in one code page, the page's: cut in another, a double-byte
+// character could still be split in the bytes the section keeps.
 UINT CControlSetJob2::NameCodePage() const { return CodePage() != 0 ? CodePage() : GetACP(); }
 
 void CControlSetJob2::SetLabel(int controlId, WORD textId) {

@@ -52,7 +52,8 @@ BinChoice ChooseBins(std::span<const BinEntry> bins, std::span<const MD_FINISHER
     });
   }
   // The staple bin: without booklet the first stapling bin; with booklet a stitching bin, which
-  // also becomes the job's bin.
+  // also becomes the job's bin. A bin without stitching that comes after it does not undo the
+  // stitching bin found: a booklet is never sent to a stapler that cannot stitch it.
   visit([&](WORD j, const BinEntry& b, const MD_FINISHER& f) {
     if (!in.booklet) {
       if (f.Staple == 0) return true;
@@ -74,7 +75,8 @@ BinChoice ChooseBins(std::span<const BinEntry> bins, std::span<const MD_FINISHER
       return false;
     });
   }
-  // The punch bin: the first punching one, or the staple bin when that punches too.
+  // The punch bin: the first punching one, or the staple bin when that punches too. Asking
+  // whether it can punch leaves the job's bin where the booklet put it.
   visit([&](WORD j, const BinEntry&, const MD_FINISHER& f) {
     if (f.Punch == 0) return true;
     c.punchBin = j;

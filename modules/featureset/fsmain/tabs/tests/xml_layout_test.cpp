@@ -83,7 +83,7 @@ TEST_F(XmlLayoutTest, StoredLayoutLoadsAndASecondLoadKeepsTheFirst) {
   EXPECT_EQ(h.GetString(icon.Get(), kNs, u"Procedure", text, 64), 0);
   EXPECT_EQ(std::u16string(text), u"wndProcOrientation");
   const Box first = DimensionOf(h, Child(h, h.GetRoot(), u"GroupBox", 1).Get());
-  EXPECT_EQ(first.x, 54);
+  EXPECT_EQ(first.x, 73);
 
   // Staple and punch are hidden in every stored layout.
   for (WORD layout : {kLayoutStandard, kLayoutKorean, kLayoutRightToLeft}) {

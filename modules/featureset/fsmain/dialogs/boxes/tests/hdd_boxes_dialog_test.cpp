@@ -272,6 +272,42 @@ TEST_F(HddBoxesDialogTest, ExportAndImportListFiles) {
   }
 }
 
+TEST_F(HddBoxesDialogTest, ABulgarianImportTextWidensTheButtonAndMovesTheRest) {
+  // The Bulgarian layout with the library's own Import text, then with one longer than the
+  // template's button.
+  struct Shape {
+    LONG importWidth = 0, exportLeft = 0, okLeft = 0, cancelLeft = 0, dialogWidth = 0;
+  };
+  pd.userLanguage = 0x0402;
+  auto shape = [&](const std::u16string& importText) {
+    pd.texts[1780] = importText;
+    Shape s;
+    ui::WhenModal([&](HWND dlg) {
+      RECT r{};
+      auto rect = [&](int id) {
+        DialogUtil::GetControlRect(dlg, id, &r);
+        return r;
+      };
+      s.importWidth = rect(4130).right - rect(4130).left;
+      s.exportLeft = rect(4131).left;
+      s.okLeft = rect(IDOK).left;
+      s.cancelLeft = rect(IDCANCEL).left;
+      GetWindowRect(dlg, &r);
+      s.dialogWidth = r.right - r.left;
+      ui::PressButton(GetDlgItem(dlg, IDCANCEL));
+    });
+    Open();
+    return s;
+  };
+  const Shape plain = shape(pd.texts[1780]), longer = shape(u"&Import of the custom box list...");
+  const LONG d = longer.importWidth - plain.importWidth;
+  EXPECT_GT(d, 0);
+  EXPECT_EQ(longer.exportLeft - plain.exportLeft, d);
+  EXPECT_EQ(longer.okLeft - plain.okLeft, d);
+  EXPECT_EQ(longer.cancelLeft - plain.cancelLeft, d);
+  EXPECT_EQ(longer.dialogWidth - plain.dialogWidth, d);
+}
+
 TEST_F(HddBoxesDialogTest, CancelAfterAnImportStoresNothing) {
   ASSERT_NO_FATAL_FAILURE(StoreBoxes({Box("0003", u"Keep")}));
   qv::lists::UserBoxList other{Box("0007", u"Sales")};

@@ -27,7 +27,7 @@ constexpr int kGroup = 1744, kCaption = 1030, kList = 1192, kValueLabel = 1745, 
               kManualDuplex = 1807, kCombine = 4104, kFrameTop = 1031, kFrameBottom = 1032;
 constexpr char kBinReassignValue[] = "BinReassign";
 constexpr DWORD kDuplexInstalled = 0x1, kReassignBit = 0x100, kFaceUpBit = 0x200, kColourBit = 0x400,
-                kCollationBit = 0x1000, kManualDuplexBit = 0x2000, kCombineBit = 0x8000;
+                kFaceDownBit = 0x800, kCollationBit = 0x1000, kManualDuplexBit = 0x2000, kCombineBit = 0x8000;
 
 void SetBit(DWORD& word, DWORD bit, bool on) { word = on ? (word | bit) : (word & ~bit); }
 
@@ -202,6 +202,7 @@ void CBinReassignDlg::OnReset(HWND hDlg) {
   }
   ShowSelectedValue(hDlg);
   m_bFaceUp = false;
+  m_bFaceDown = true;
   m_bManualDuplex = false;
   m_bCollation = true;
   m_bCombine = false;
@@ -211,6 +212,22 @@ void CBinReassignDlg::OnReset(HWND hDlg) {
 void CBinReassignDlg::InitChecks(HWND hDlg) {
   const DWORD flags = m_pSetup->installedOptions;
   m_bFaceUp = (flags & kFaceUpBit) != 0;
+  // The face-down box is never shown: its state follows how the job turns its sheets, and the
+  // stored bit where nothing decides.
+  const MAIN_PRIVATE_DATA* m = m_pPrivate;
+  const bool duplexBit0 = m != nullptr && (m->duplexFlags & 0x1u) != 0;
+  const bool duplexBit1 = m != nullptr && (m->duplexFlags & 0x2u) != 0;
+  const bool bookletBit0 = m != nullptr && (m->bookletFlags & 0x1u) != 0;
+  const bool inserting = m != nullptr && ((m->coverFlags & 1u) != 0 || (m->pageInsertFlags & 1u) != 0 ||
+                                          (m->transparencyFlags & 1u) != 0);
+  if (Has("ManualDuplexSupport")) {
+    m_bFaceDown = (IsDuplexSelected() && duplexBit1) || (flags & kFaceDownBit) != 0;
+  } else if (Has("SoftBookletSupport")) {
+    m_bFaceDown = (IsSoftBookletSelected() && bookletBit0) || (IsDuplexSelected() && duplexBit0 && inserting) ||
+                  (flags & kFaceDownBit) != 0;
+  } else {
+    m_bFaceDown = (flags & kFaceDownBit) != 0;
+  }
   if (ColourOffered()) {
     m_bColour = (flags & kColourBit) != 0;
   } else {
@@ -303,6 +320,30 @@ void CBinReassignDlg::CorrectForLanguage(HWND hDlg) {
   }
 }
 
+bool CBinReassignDlg::IsDuplexSelected() {
+  const DWORD flags = m_pSetup != nullptr ? m_pSetup->installedOptions : 0;
+  const bool bit3 = m_pPrivate != nullptr && (m_pPrivate->duplexFlags & 0x8u) != 0;
+  if (Has("ManualDuplexSupport")) {
+    if ((flags & kManualDuplexBit) == 0 && !IsLocalPort()) return false;
+    return bit3;
+  }
+  const bool standard = Has("DuplexStandard");
+  if (!standard && !Has("DuplexSupport")) return false;
+  if (Has("SoftBookletSupport") && !standard && (flags & kDuplexInstalled) == 0) return false;
+  return bit3;
+}
+
+bool CBinReassignDlg::IsSoftBookletSelected() {
+  const bool bookletBit1 = m_pPrivate != nullptr && (m_pPrivate->bookletFlags & 0x2u) != 0;
+  if (!Has("SoftBookletSupport")) return Has("BookletSupport") && bookletBit1;
+  const DWORD flags = m_pSetup != nullptr ? m_pSetup->installedOptions : 0;
+  const bool standard = Has("DuplexStandard"), unit = Has("DuplexSupport");
+  if (!standard && !unit) return false;
+  if (unit && (flags & kDuplexInstalled) == 0) return false;
+  if (m_pPrivate == nullptr || (m_pPrivate->duplexFlags & 0x8u) == 0) return false;
+  return bookletBit1;
+}
+
 bool CBinReassignDlg::IsLocalPort() {
   CApiPrinterData* pd = PrinterData();
   if (pd == nullptr) return false;
@@ -360,8 +401,6 @@ void CBinReassignDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
   }
 }
 
-// The face-down box is never shown, and the manual-duplex box not on every model: what the
-// user cannot see keeps its stored bit.
 void CBinReassignDlg::OnDestroy(HWND) {
   if (m_nResult != 1 || m_pSetup == nullptr || m_nSources < 1) return;
   DWORD flags = m_pSetup->installedOptions;
@@ -376,6 +415,9 @@ void CBinReassignDlg::OnDestroy(HWND) {
   SetBit(flags, kReassignBit, m_bReassigned);
   if (!Has("DisableReverseOrder")) {
     SetBit(flags, kFaceUpBit, m_bFaceUp);
+    SetBit(flags, kFaceDownBit, m_bFaceDown);
+    // The buffering rule reads the reverse-order bits of the setup block: they go in first.
+    m_pSetup->installedOptions = flags;
     if (RulePrivateFlag80()) {
       SetPrivateFlag10000();
     } else {
@@ -385,7 +427,7 @@ void CBinReassignDlg::OnDestroy(HWND) {
   }
   if (ColourOffered()) SetBit(flags, kColourBit, m_bColour);
   SetBit(flags, kCollationBit, m_bCollation);
-  if (m_bManualDuplexShown) SetBit(flags, kManualDuplexBit, m_bManualDuplex);
+  SetBit(flags, kManualDuplexBit, m_bManualDuplex);
   SetBit(flags, kCombineBit, m_bCombine);
   m_pSetup->installedOptions = flags;
 }

@@ -40,6 +40,10 @@ class CBinReassignDlg : public BaseDlg {
   void FitButtonToText(HWND hDlg, int id);
   void CorrectForLanguage(HWND hDlg);
   bool IsLocalPort();
+  // Whether the job prints both sides, and whether it is a soft booklet, as the page-order rule
+  // of the face-down box reads them.
+  bool IsDuplexSelected();
+  bool IsSoftBookletSelected();
   bool ColourOffered() const;
   bool Has(const char* key) const;
 
@@ -51,7 +55,7 @@ class CBinReassignDlg : public BaseDlg {
   int m_nSelected = 0;
   bool m_bReassigned = false;
   bool m_bReady = false;
-  bool m_bFaceUp = false, m_bColour = false, m_bCollation = false, m_bManualDuplex = false, m_bCombine = false;
+  bool m_bFaceUp = false, m_bFaceDown = false, m_bColour = false, m_bCollation = false, m_bManualDuplex = false, m_bCombine = false;
   bool m_bManualDuplexShown = false;
   qv::devdlg::BinTable m_model;
   qv::devdlg::BinTable m_working;

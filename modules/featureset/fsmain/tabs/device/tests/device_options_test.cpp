@@ -128,6 +128,30 @@ TEST_F(DeviceTest, WithoutTheLibraryTheFrameShowsAFlatPrinter) {
   EXPECT_GT(count(drawer), oneDrawer * 3 / 2) << "the paper feeder's drawer";
 }
 
+// The hard disk's list dialog opens on a double click on its label; a double click elsewhere,
+// after its label was clicked, opens nothing.
+TEST_F(DeviceTest, ADoubleClickOpensTheDialogOfTheLabelUnderThePointer) {
+  ModelChoice choice;
+  choice.keys = {{"JOBSupport", 1}};
+  Use(DeviceModel(choice));
+  Install(0x4);
+  Open();
+  HWND tree = Item(device_id::kOptions);
+  namespace ui = qv::platform::ui;
+  const std::optional<POINT> label = ui::ItemPoint(tree, u"Hard disk");
+  ASSERT_TRUE(label.has_value());
+  RECT client{};
+  GetClientRect(tree, &client);
+  const POINT empty{label->x, client.bottom - 2};
+  dialogs.clear();
+  ui::Click(tree, *label);
+  ui::DoubleClick(tree, empty);
+  EXPECT_TRUE(dialogs.empty()) << "no label under the pointer";
+  ui::DoubleClick(tree, *label);
+  const std::vector<std::pair<CControlSetDevice::Dialog, int>> expected = {{CControlSetDevice::Dialog::kVirtualMailbox, 3}};
+  EXPECT_EQ(dialogs, expected);
+}
+
 TEST(DeviceMemory, NearestAllowedSize) {
   const struct {
     std::vector<WORD> sizes;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "GuiLayout.h"
 #include "built_library.h"
@@ -193,6 +194,70 @@ TEST_F(GuiLayoutTest, StoredLayoutsBuildEightGroupsOfPictureAndLabel) {
       EXPECT_EQ(g->Children[0]->Style, 0x20Bu) << id;
       EXPECT_EQ(g->Children[1]->Kind, kLayoutText) << id;
       EXPECT_GT(g->Children[0]->Width, 0) << id;
+    }
+  }
+  FreeLibrary(resources);
+}
+
+// Where the picture and the label stand inside each group, and their sizes, in dialog units:
+// the icon bar moves the groups into its own columns and keeps only these.
+TEST_F(GuiLayoutTest, StoredLayoutsPlacePictureAndLabelInsideTheirGroups) {
+  struct Shape {
+    const char16_t* group;
+    LONG pictureDx, pictureDy;
+    SHORT pictureWidth, pictureHeight;
+    LONG labelDx, labelDy;
+    SHORT labelWidth, labelHeight;
+    SHORT groupHeight;
+  };
+  struct Layout {
+    WORD id;
+    std::vector<Shape> groups;
+  };
+  const Layout layouts[] = {
+      {kLayoutStandard,
+       {{u"Orientation", 0, 0, 54, 58, 0, 46, 54, 8, 58}, {u"Colormode", 0, 0, 54, 58, 0, 46, 54, 8, 58},
+        {u"Collate", 0, 0, 54, 58, 0, 46, 54, 8, 58},     {u"Duplex", 0, 0, 54, 58, 0, 46, 54, 19, 65},
+        {u"NUp", 0, 0, 54, 58, 0, 46, 54, 19, 65},         {u"Leantone", 0, 0, 54, 58, 0, 46, 54, 8, 58},
+        {u"Staple", 0, 0, 54, 58, 0, 46, 54, 8, 58},       {u"Punch", 0, 0, 54, 58, 0, 46, 54, 8, 58}}},
+      {kLayoutKorean,
+       {{u"Orientation", 0, 0, 42, 60, 0, 47, 39, 8, 60}, {u"Colormode", 0, 0, 42, 60, 0, 47, 42, 8, 60},
+        {u"Collate", 0, 0, 42, 60, 0, 47, 42, 8, 60},     {u"Duplex", 0, 0, 42, 60, 0, 47, 42, 8, 67},
+        {u"NUp", 0, 0, 42, 60, 0, 47, 42, 24, 67},         {u"Leantone", 0, 0, 42, 60, 0, 48, 42, 8, 60},
+        {u"Staple", 0, 0, 42, 60, 0, 47, 42, 8, 60},       {u"Punch", 0, 0, 42, 60, 0, 48, 42, 8, 60}}},
+      {kLayoutRightToLeft,
+       {{u"NUp", 0, 0, 54, 58, 0, 45, 54, 19, 65},      {u"Duplex", 0, 0, 54, 58, 0, 45, 54, 19, 65},
+        {u"Collate", 0, 0, 54, 58, 0, 46, 54, 8, 58},   {u"Colormode", 0, 0, 54, 58, 0, 46, 54, 8, 58},
+        {u"Orientation", 0, 0, 54, 58, 0, 46, 54, 8, 58}, {u"Leantone", 0, 0, 54, 58, 0, 46, 54, 8, 58},
+        {u"Staple", 0, 0, 54, 58, 0, 46, 54, 8, 58},    {u"Punch", 0, 0, 54, 58, 0, 46, 54, 8, 58}}},
+  };
+  HMODULE resources = tabstest::LoadBuiltLibrary(u"QWRC31RT.dll", LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(resources, nullptr);
+  for (const Layout& layout : layouts) {
+    CXMLGUIHandler h;
+    CGUILayoutReader r;
+    GuiLayoutTree tree;
+    ASSERT_EQ(h.LoadLayout(resources, layout.id), 0) << layout.id;
+    BuildLayoutTree(&r, &h, &tree, nullptr, kProcedures, std::size(kProcedures));
+    ASSERT_EQ(tree.size(), layout.groups.size()) << layout.id;
+    for (size_t i = 0; i < tree.size(); ++i) {
+      const GUI_LAYOUT_ELEMENT& g = *tree[i];
+      const Shape& want = layout.groups[i];
+      const std::string where = std::to_string(layout.id) + " " + std::string(want.group, want.group + std::char_traits<char16_t>::length(want.group));
+      ASSERT_EQ(std::u16string(g.Name), want.group) << where;
+      ASSERT_EQ(g.Children.size(), 2u) << where;
+      const GUI_LAYOUT_ELEMENT& picture = *g.Children[0];
+      const GUI_LAYOUT_ELEMENT& label = *g.Children[1];
+      EXPECT_EQ(g.Height, want.groupHeight) << where;
+      EXPECT_EQ(g.Width, picture.Width) << where;
+      EXPECT_EQ(picture.X - g.X, want.pictureDx) << where;
+      EXPECT_EQ(picture.Y - g.Y, want.pictureDy) << where;
+      EXPECT_EQ(picture.Width, want.pictureWidth) << where;
+      EXPECT_EQ(picture.Height, want.pictureHeight) << where;
+      EXPECT_EQ(label.X - g.X, want.labelDx) << where;
+      EXPECT_EQ(label.Y - g.Y, want.labelDy) << where;
+      EXPECT_EQ(label.Width, want.labelWidth) << where;
+      EXPECT_EQ(label.Height, want.labelHeight) << where;
     }
   }
   FreeLibrary(resources);

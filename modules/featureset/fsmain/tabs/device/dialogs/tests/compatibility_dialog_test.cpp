@@ -153,7 +153,7 @@ TEST_F(CompatibilityTest, ReverseOrderBitsFollowTheShownBoxOnly) {
     const char* why;
   } cases[] = {
       {true, false, 0xA00, "DisableReverseOrder keeps bits 9 and 11"},
-      {false, true, 0x800, "face-up follows its box; the never-shown face-down box keeps bit 11"},
+      {false, true, 0x800, "face-up follows its box; the never-shown face-down box keeps bit 11 when nothing sets it"},
       {false, false, 0xA00, "nothing clicked"},
   };
   for (const auto& c : cases) {
@@ -171,6 +171,61 @@ TEST_F(CompatibilityTest, ReverseOrderBitsFollowTheShownBoxOnly) {
     EXPECT_EQ(faceUpShown, !c.disableReverse) << c.why;
     EXPECT_FALSE(faceDownShown) << c.why;
     EXPECT_EQ(Flags() & 0xA00u, c.bits) << c.why;
+  }
+}
+
+TEST_F(CompatibilityTest, TheHiddenFaceDownStateFollowsHowTheJobTurnsItsSheets) {
+  // Duplex word: bit 0 on, bit 1 the manual duplex's turn, bit 3 set with bit 0.
+  const struct {
+    std::vector<std::pair<std::string_view, LONG>> keys;
+    WORD duplex;
+    DWORD cover;
+    bool reset;
+    DWORD bit11;
+    const char* why;
+  } cases[] = {
+      {{{"ManualDuplexSupport", 1}}, 0xB, 0, false, 0x800, "manual duplex turning its sheets"},
+      {{{"ManualDuplexSupport", 1}}, 0x9, 0, false, 0, "manual duplex without the turn"},
+      {{{"SoftBookletSupport", 1}, {"DuplexStandard", 1}}, 0x9, 1, false, 0x800, "duplex with covers on a soft-booklet model"},
+      {{{"SoftBookletSupport", 1}, {"DuplexStandard", 1}}, 0x9, 0, false, 0, "duplex without covers"},
+      {{}, 0xB, 0, false, 0, "no rule of the model: the stored bit"},
+      {{}, 0, 0, true, 0x800, "Reset turns face-down reverse order off"},
+  };
+  for (const auto& c : cases) {
+    DialogModel shape;
+    shape.keys = c.keys;
+    UseModel(shape);
+    // Bit 13: manual duplex allowed on this port.
+    setup()->installedOptions = (setup()->installedOptions & ~0x800u) | 0x2000u;
+    MAIN_PRIVATE_DATA* m = dp.GetMainPrivateData();
+    m->duplexFlags = c.duplex;
+    m->coverFlags = c.cover;
+    Run([&](HWND d) {
+      if (c.reset) Press(d, kReset);
+      Press(d, IDOK);
+    });
+    EXPECT_EQ(Flags() & 0x800u, c.bit11) << c.why;
+  }
+}
+
+TEST_F(CompatibilityTest, TheBufferingMarkFollowsTheFaceUpChoiceJustMade) {
+  // A face-up bin, no reverse order asked, and nothing else that buffers: the job waits in the
+  // driver exactly when face-up reverse order is not disabled.
+  const struct {
+    DWORD storedBit9;
+    bool clickFaceUp;
+    DWORD mark;
+  } cases[] = {{0x200, true, 0x10000}, {0, true, 0}, {0x200, false, 0}, {0, false, 0x10000}};
+  for (const auto& c : cases) {
+    UseModel({});
+    setup()->installedOptions = (setup()->installedOptions & ~0x200u) | c.storedBit9;
+    MAIN_PRIVATE_DATA* m = dp.GetMainPrivateData();
+    m->flags = (m->flags & ~(0x10000u | 0x80u | 0x8u | (1u << 19))) | 0x1000u;
+    Run([&](HWND d) {
+      if (c.clickFaceUp) Press(d, kFaceUp);
+      Press(d, IDOK);
+    });
+    EXPECT_EQ(dp.GetMainPrivateData()->flags & 0x10000u, c.mark) << c.storedBit9 << " " << c.clickFaceUp;
   }
 }
 
