@@ -258,18 +258,19 @@ bool Compare(const PageImage& a0, const PageImage& b0, const CompareOptions& opt
       const bool inPlace = equal || Near(pa, pb, opt.tolerance);
       const bool same =
           inPlace || (Explained(pa, *b, x, y, opt.tolerance) && Explained(pb, *a, x, y, opt.tolerance));
-      // The local figure counts what is lost: a colour not found even two pixels away (where a
-      // reader's rounding or resampling may have moved it), or an edge that runs the other way.
+      // The local figure counts what is lost, a colour not found even within the reach, and
+      // edges that run the other way.
       const bool local = same ? !inPlace && EdgeTurned(*a, *b, x, y, opt.edge)
-                              : !(Explained(pa, *b, x, y, opt.tolerance, 2) && Explained(pb, *a, x, y, opt.tolerance, 2));
+                              : !(Explained(pa, *b, x, y, opt.tolerance, opt.reach) &&
+                                  Explained(pb, *a, x, y, opt.tolerance, opt.reach));
       if (local) {
         flags[x] = 1;
         ++flagged;
       }
       if (diff) {
         std::uint8_t* d = diff->Pixel(x, y);
-        // Faint A where the same; red where lost, light red where differing but found two
-        // pixels away; orange where an edge is turned.
+        // Faint A where the same; red where lost, light red where differing but found within
+        // the reach; orange where an edge is turned.
         static constexpr std::uint8_t kRed[3] = {0, 0, 255}, kLightRed[3] = {150, 150, 255}, kOrange[3] = {0, 160, 255};
         if (same && !local) {
           for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(255 - (255 - pa[c]) / 4);

@@ -25,11 +25,10 @@ struct Comparison {
   std::string scaled;           // what was scaled, and how, when the sizes differed
   // The worst square of CompareOptions::square pixels a side (smaller on a smaller page): where
   // it lies and how many of its pixels are lost or turned. A pixel is lost when its colour is
-  // not found even two pixels away in the other picture (a reader's rounding or resampling
-  // moves text and pictures by a pixel or two, not by more); turned where an edge at it runs
-  // the other way in the other picture, from the colour on its far side to the one on its near
-  // side: two colours exchanged in a pattern of stripes are each found beside them, but their
-  // edges are turned.
+  // not found even CompareOptions::reach pixels away in the other picture; turned where an
+  // edge at it runs the other way in the other picture, from the colour on its far side to the
+  // one on its near side: two colours exchanged in a pattern of stripes are each found beside
+  // them, but their edges are turned.
   Box square;
   std::uint64_t squareDiffering = 0;
   double SquareShare() const {
@@ -52,6 +51,10 @@ struct CompareOptions {
   std::uint32_t roundingPixels = 2;
   // The side of the square the local figure is taken over, in pixels: 5 mm at 150 dpi.
   std::uint32_t square = 30;
+  // How far away a colour is still found for the local figure: a reader's rounding and
+  // resampling place a glyph of large text or a picture's cell up to 3 pixels (0.5 mm at 150
+  // dpi) from where the reference has it; a lost glyph leaves nothing of its colour near.
+  std::uint32_t reach = 3;
   // A step between two neighbouring pixels of more than this in a channel is a clear edge,
   // which the local figure takes as turned when the other picture steps as far the other way.
   int edge = 80;
@@ -65,7 +68,7 @@ PageImage ScaleBox(const PageImage& src, std::uint32_t width, std::uint32_t heig
 // the larger (when their shapes match; else false with a message), unless their sizes are one
 // rounding apart (options.roundingPixels). diff, when given, gets
 // the differences in red over a faint copy of a (at the compared size): light red where the
-// colour is found two pixels away (not lost), and orange where an edge is turned; the worst
+// colour is found within the reach (not lost), and orange where an edge is turned; the worst
 // square's outline in blue.
 bool Compare(const PageImage& a, const PageImage& b, const CompareOptions& options, Comparison& out,
              PageImage* diff, std::string& error);

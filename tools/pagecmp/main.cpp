@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "and bottom exclusive) of the largest area of differences; then the local figure, which a\n"
     "lost word on a large page cannot hide under: the share of lost or turned pixels in the\n"
     "worst square of the page, and where it lies. A pixel is lost when its colour is not found\n"
-    "even two pixels away in the other picture; turned where a clear edge at it (a step of more\n"
+    "even 3 pixels away in the other picture; turned where a clear edge at it (a step of more\n"
     "than 80 in a channel) steps as far the other way in the other picture, and neither edge is\n"
     "found a pixel away: two colours exchanged in a pattern of stripes are each found beside\n"
     "them, but their edges are turned.\n"
