@@ -25,13 +25,19 @@ endfunction()
 # NAME PRINTER LANGS 'SEED...' GENERATOR_OPTIONS [pagecheck_test.sh options...]: the documents
 # qvdocgen makes of the seeds (GENERATOR_OPTIONS: "--a3", "--pages K", both or ""), printed and
 # compared as the corpus is.
+# known_square_NAME, where set, is the test's --known-square list.
 function(qv_docgen_test name printer langs seeds generator)
   separate_arguments(generator)
+  set(square "")
+  if(DEFINED known_square_${name})
+    set(square --known-square ${known_square_${name}})
+  endif()
   string(REPLACE "," ";" each "${langs}")
   list(LENGTH each processors)
   add_test(NAME pagecheck.${name}
     COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/scripts/docgen_test.sh $<TARGET_FILE:qvdocgen> "${seeds}" ${generator} --
-            $<IF:$<BOOL:${QV_PAGECHECK}>,${QV_PAGECHECK},pagecheck-not-found> ${CMAKE_BINARY_DIR} "${printer}" ${langs} ${ARGN})
+            $<IF:$<BOOL:${QV_PAGECHECK}>,${QV_PAGECHECK},pagecheck-not-found> ${CMAKE_BINARY_DIR} "${printer}" ${langs} ${square}
+            ${ARGN})
   set_tests_properties(pagecheck.${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 PROCESSORS ${processors}
                        LABELS pagecheck)
 endfunction()
@@ -100,6 +106,23 @@ function(qv_pagecheck_tests)
     qw7655c.booklet.overhang:pcl5c qw7655c.booklet.overhang:pcl5e
     qw7655c.reverse.overhang:pcl5c qw7655c.reverse.overhang:pcl5e rx2065.reverse.overhang:pcl5e
     qw7655c.watermark.overhang:pcl5c qw7655c.watermark.overhang:pcl5e rx2065.watermark.overhang:pcl5e)
+  # PRINTER.DOCUMENT:LANGUAGE and PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose share passes but whose
+  # worst 5 mm square is above its limit (pagecheck_limits.awk), through a fault not mended yet:
+  # - PCL XL clamps every clip rectangle to the printable extents, so what is drawn through one
+  #   stops 200 dots short of the right edge and the foot: the brushes document's last row of
+  #   brushes (73 % of a square), the 4-up and 2-up sheets of the overhang document (42 and
+  #   57 %), the poster's tiles of both documents (53-80 %, a white band at each tile's seam);
+  # - PCL XL prints the rops sample's 8-bit picture ANDed over the 24-bit one with other cells
+  #   than the reference's (55 %), and the rasterops document's cross-hatched brush through its
+  #   raster operations in other colours in parts (17 %); not traced;
+  # - the monochrome printer mixes the greys of the colours, as above: the rops sample (100 %)
+  #   and the watermark's text over the pages' dark areas (79-93 %).
+  set(known_squares qw7655c.brushes:pclxl rx2065.brushes:pclxl qw7655c.rops:pclxl rx2065.rops:pclxl
+    qw7655c.rasterops:pclxl)
+  set(known_sheet_squares
+    qw7655c.4up.overhang:pclxl rx2065.4up.overhang:pclxl rx2065.2up.overhang:pclxl
+    qw7655c.poster2x2.mixed:pclxl rx2065.poster2x2.mixed:pclxl rx2065.poster2x2.overhang:pclxl
+    rx2065.watermark.mixed:pclxl rx2065.watermark.overhang:pclxl)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
     list(GET tags ${i} tag)
@@ -120,15 +143,20 @@ function(qv_pagecheck_tests)
       set(batch "")
       set(names "")
       set(faults "")
+      set(square_faults "")
       list(LENGTH docs count)
       set(n 0)
       foreach(doc IN LISTS docs)
         math(EXPR n "${n} + 1")
         get_filename_component(b ${doc} NAME_WE)
         set(own "")
+        set(own_square "")
         foreach(lang IN LISTS each)
           if("${tag}.${b}:${lang}" IN_LIST known)
             list(APPEND own ${b}:${lang})
+          endif()
+          if("${tag}.${b}:${lang}" IN_LIST known_squares)
+            list(APPEND own_square ${b}:${lang})
           endif()
         endforeach()
         if(DEFINED parts_${b})
@@ -137,6 +165,10 @@ function(qv_pagecheck_tests)
             string(REPLACE ";" "," own "${own}")
             set(fault --known ${own})
           endif()
+          if(own_square)
+            string(REPLACE ";" "," own_square "${own_square}")
+            list(APPEND fault --known-square ${own_square})
+          endif()
           foreach(part IN LISTS parts_${b})
             qv_pagecheck_test(${tag}.${kind}.${b}.${part} "${printer}" ${langs} ${grey} ${fault} --pages ${part} ${doc})
           endforeach()
@@ -144,6 +176,7 @@ function(qv_pagecheck_tests)
           list(APPEND batch ${doc})
           list(APPEND names ${b})
           list(APPEND faults ${own})
+          list(APPEND square_faults ${own_square})
         endif()
         list(LENGTH batch size)
         if(size EQUAL group OR (n EQUAL count AND size GREATER 0))
@@ -158,10 +191,15 @@ function(qv_pagecheck_tests)
             string(REPLACE ";" "," faults "${faults}")
             set(fault --known ${faults})
           endif()
+          if(square_faults)
+            string(REPLACE ";" "," square_faults "${square_faults}")
+            list(APPEND fault --known-square ${square_faults})
+          endif()
           qv_pagecheck_test(${tag}.${kind}.${name} "${printer}" ${langs} ${grey} ${fault} ${batch})
           set(batch "")
           set(names "")
           set(faults "")
+          set(square_faults "")
         endif()
       endforeach()
     endforeach()
@@ -193,6 +231,7 @@ function(qv_pagecheck_tests)
       string(REPLACE " " ";" layout_docs "${layout_docs}")
       set(batch "")
       set(faults "")
+      set(square_faults "")
       foreach(entry IN LISTS layout_docs)
         string(REPLACE ":" ";" entry "${entry}")
         list(GET entry 0 doc)
@@ -205,12 +244,19 @@ function(qv_pagecheck_tests)
           if("${tag}.${what}.${doc}:${lang}" IN_LIST known_sheets)
             list(APPEND faults ${doc}:${lang})
           endif()
+          if("${tag}.${what}.${doc}:${lang}" IN_LIST known_sheet_squares)
+            list(APPEND square_faults ${doc}:${lang})
+          endif()
         endforeach()
       endforeach()
       set(fault "")
       if(faults)
         string(REPLACE ";" "," faults "${faults}")
         set(fault --known ${faults})
+      endif()
+      if(square_faults)
+        string(REPLACE ";" "," square_faults "${square_faults}")
+        list(APPEND fault --known-square ${square_faults})
       endif()
       qv_pagecheck_test(${tag}.sheet.${what} "${printer}" ${sheet_langs} ${grey} ${fault} --set "${setting}" ${batch})
     endforeach()
@@ -225,6 +271,23 @@ function(qv_pagecheck_tests)
   # Known (SEED:LANGUAGE as gSEED:LANGUAGE), not traced yet: seed 38 (a user size) 1.2 % off in
   # PCL XL and the 2 x 2 poster of seed 15 3-5 % off in PCL XL, PCL5c and PDF. (The release tree
   # seemed to print them within 0.01 %: it was given other documents of these seeds.)
+  # Known by their worst square alone (known_square_TEST, as gSEED:LANGUAGE):
+  # - 12, 63 and 200: a paint or a stroke through a clip path stops 200 dots above the page's
+  #   foot (the clip path's region is cut at the printable height), in PDF (23-100 % of a
+  #   square) and PCL XL (51 %);
+  # - 25: a figure through a clip path near the A4 page's foot has its notch 7 pixels from the
+  #   reference's, in PCL XL and PDF alike and on its sheets (24-59 %); not traced;
+  # - 38: a picture of one-pixel columns of random colours, shrunk: each reader keeps other
+  #   columns of it (PDF 37 %, RX2065's PCL XL 13 %);
+  # - 225: PCL XL prints some cells of a picture under a clip path a cell off (26 %); not traced.
+  set(known_square_qw7655c.generated g25:pclxl,g25:pdf,g38:pdf,g63:pclxl,g63:pdf)
+  set(known_square_rx2065.generated g25:pclxl,g38:pclxl,g63:pclxl)
+  set(known_square_qw7655c.generated.2up g25:pclxl)
+  set(known_square_rx2065.generated.2up g25:pclxl)
+  set(known_square_qw7655c.generated.poster2x2 g25:pclxl,g25:pdf)
+  set(known_square_rx2065.generated.poster2x2 g25:pclxl)
+  set(known_square_qw7655c.generated.seeds.pclxl g225:pclxl)
+  set(known_square_qw7655c.generated.seeds.pdf g12:pdf,g200:pdf)
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
   qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl)
   qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey)
