@@ -10,17 +10,21 @@
 # page's line (LANG DOC PAGE SHARE) to LANG-DOC.lines beside it before it compares the next
 # page; the page compared is the one after the last page line there. A reading named otherwise
 # is recorded as page "?", which the gate reports as a failure.
+reading=$2
+name=${reading##*/}
+# PCL5's readings draw one-dot lines, halftones and patterns lighter or at another pitch than
+# the reference: their squares count lost ink, not lost colour (the share is the same).
+case $name in pcl5c-* | pcl5e-*) set -- --ink "$@" ;; esac
 out=$("$PAGECMP" "$@")
 rc=$?
 printf '%s\n' "$out"
-name=${2##*/}
 lang=${name%%-*}
 doc=${name#*-}
 doc=${doc%-turned.png}
 page='?'
 case $name in
   *?-?*-turned.png)
-    lines=${2%-turned.png}.lines
+    lines=${reading%-turned.png}.lines
     if [ -f "$lines" ]; then
       n=0
       while read -r l d p _; do

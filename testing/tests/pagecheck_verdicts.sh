@@ -34,22 +34,25 @@ CASES
 
 # The page of a comparison: one after the last page line pagecheck printed for the language and
 # the document (its other lines and other documents' aside); "?" for a reading named otherwise.
-printf '#!/bin/sh\necho "differing: 0.3176%% (1 of 2 pixels)"\necho "worst square: 45.4444%% (9 of 30 x 30 pixels at 1,2)"\nexit 1\n' \
-  >"$work/pagecmp"
+# PCL5's readings are compared with --ink.
+printf '#!/bin/sh\necho "$*" >"%s"\necho "differing: 0.3176%% (1 of 2 pixels)"\necho "worst square: 45.4444%% (9 of 30 x 30 pixels at 1,2)"\nexit 1\n' \
+  "$work/args" >"$work/pagecmp"
 chmod +x "$work/pagecmp"
 printf '%s\n' 'pclxl my-doc - reader: a warning' 'pclxl my-doc 1 0.1' 'pclxl my-doc 2 missing' 'pclxl my-doc-2 7 0.1' \
   >"$work/pclxl-my-doc.lines"
 : >"$work/pdf-other.lines"
 : >"$work/squares.txt"
-while IFS='|' read -r reading want why; do
+while IFS='|' read -r reading want args why; do
   : >"$work/squares.txt"
   out=$(PAGECMP=$work/pagecmp SQUARES=$work/squares.txt sh "$scripts/pagecmp_squares.sh" "$work/ref.png" "$reading")
   rc=$?
+  [[ $(cat "$work/args") == "$args" ]] || { echo "FAIL: $why: pagecmp given '$(cat "$work/args")', wanted '$args'"; fail=1; }
   [[ $rc == 1 && $out == *"worst square: 45.4444%"* ]] || { echo "FAIL: $why: pagecmp's lines and status not passed on ($rc)"; fail=1; }
   [[ $(cat "$work/squares.txt") == "$want" ]] || { echo "FAIL: $why: recorded '$(cat "$work/squares.txt")', wanted '$want'"; fail=1; }
 done <<CASES
-$work/pclxl-my-doc-turned.png|pclxl my-doc 3 square 0.3176 45.4444|after the last page line of the document
-$work/pdf-other-turned.png|pdf other 1 square 0.3176 45.4444|no page printed yet: the first
-$work/elsewhere.png|elsewhere.png elsewhere.png ? square 0.3176 45.4444|a reading named otherwise
+$work/pclxl-my-doc-turned.png|pclxl my-doc 3 square 0.3176 45.4444|$work/ref.png $work/pclxl-my-doc-turned.png|after the last page line of the document
+$work/pdf-other-turned.png|pdf other 1 square 0.3176 45.4444|$work/ref.png $work/pdf-other-turned.png|no page printed yet: the first
+$work/pcl5e-other-turned.png|pcl5e other ? square 0.3176 45.4444|--ink $work/ref.png $work/pcl5e-other-turned.png|PCL5: lost ink
+$work/elsewhere.png|elsewhere.png elsewhere.png ? square 0.3176 45.4444|$work/ref.png $work/elsewhere.png|a reading named otherwise
 CASES
 exit $fail

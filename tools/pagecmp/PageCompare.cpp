@@ -31,6 +31,23 @@ bool Explained(const std::uint8_t* p, const PageImage& other, std::uint32_t x, s
   return true;
 }
 
+int Darkness(const std::uint8_t* p) { return 255 - std::min({p[0], p[1], p[2]}); }
+
+// True when p is no darker than the tolerance, or some pixel within `reach` of (x, y) in
+// `other` is at least a sixth as dark (a one-dot line read at a quarter of a pixel is a quarter
+// as dark as a pixel-wide one, and rounding and blurs take some more).
+bool InkFound(const std::uint8_t* p, const PageImage& other, std::uint32_t x, std::uint32_t y, int tolerance,
+              std::uint32_t reach) {
+  const int dark = Darkness(p);
+  if (dark <= tolerance) return true;
+  const std::uint32_t x0 = x > reach ? x - reach : 0, x1 = std::min(x + reach, other.width - 1);
+  const std::uint32_t y0 = y > reach ? y - reach : 0, y1 = std::min(y + reach, other.height - 1);
+  for (std::uint32_t yy = y0; yy <= y1; ++yy)
+    for (std::uint32_t xx = x0; xx <= x1; ++xx)
+      if (6 * Darkness(other.Pixel(xx, yy)) >= dark) return true;
+  return false;
+}
+
 bool Near(const std::uint8_t* p, const std::uint8_t* q, int tolerance) {
   for (int c = 0; c < 3; ++c)
     if (std::abs(p[c] - q[c]) > tolerance) return false;
@@ -258,11 +275,13 @@ bool Compare(const PageImage& a0, const PageImage& b0, const CompareOptions& opt
       const bool inPlace = equal || Near(pa, pb, opt.tolerance);
       const bool same =
           inPlace || (Explained(pa, *b, x, y, opt.tolerance) && Explained(pb, *a, x, y, opt.tolerance));
-      // The local figure counts what is lost, a colour not found even within the reach, and
-      // edges that run the other way.
-      const bool local = same ? !inPlace && EdgeTurned(*a, *b, x, y, opt.edge)
-                              : !(Explained(pa, *b, x, y, opt.tolerance, opt.reach) &&
-                                  Explained(pb, *a, x, y, opt.tolerance, opt.reach));
+      // The local figure counts what is lost, a colour (or ink) not found even within the
+      // reach, and edges that run the other way.
+      const bool local = same   ? !inPlace && EdgeTurned(*a, *b, x, y, opt.edge)
+                         : opt.ink ? !(InkFound(pa, *b, x, y, opt.tolerance, opt.reach) &&
+                                       InkFound(pb, *a, x, y, opt.tolerance, opt.reach))
+                                   : !(Explained(pa, *b, x, y, opt.tolerance, opt.reach) &&
+                                       Explained(pb, *a, x, y, opt.tolerance, opt.reach));
       if (local) {
         flags[x] = 1;
         ++flagged;

@@ -55,6 +55,11 @@ struct CompareOptions {
   // resampling place a glyph of large text or a picture's cell up to 3 pixels (0.5 mm at 150
   // dpi) from where the reference has it; a lost glyph leaves nothing of its colour near.
   std::uint32_t reach = 3;
+  // The local figure counts lost ink instead of lost colour: a pixel darker than the paper is
+  // lost when nothing within the reach in the other picture is even a sixth as dark. For
+  // readings that draw one-dot lines, halftones and patterns lighter or at another pitch
+  // (PCL5's), where a colour is often not found but the ink is there.
+  bool ink = false;
   // A step between two neighbouring pixels of more than this in a channel is a clear edge,
   // which the local figure takes as turned when the other picture steps as far the other way.
   int edge = 80;

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pagecmp A B [--diff D.png] [--max SHARE] [--square PIXELS] [--max-square SHARE]\n"
+    "usage: pagecmp A B [--diff D.png] [--max SHARE] [--square PIXELS] [--max-square SHARE] [--ink]\n"
     "\n"
     "Compares two page pictures (PNG, or PBM/PGM/PPM as pdftoppm writes them). Pictures of\n"
     "different sizes but one shape are compared after the smaller is scaled to the larger with\n"
@@ -39,7 +39,9 @@ constexpr const char* kUsage =
     "  --max SHARE         the share allowed, as a fraction (0.001) or a percentage (0.1%);\n"
     "                      default 0: no differing pixel\n"
     "  --square PIXELS     the side of the square; default 30 (5 mm at 150 dpi)\n"
-    "  --max-square SHARE  the share allowed in the worst square; default: not checked\n"
+    "  --max-square SHARE  the share allowed in the worst square; default: not checked\n"    "  --ink               the square counts lost ink, not lost colour: a pixel darker than the\n"
+    "                      paper is lost where nothing 3 pixels around it is a sixth as dark\n"
+    "                      (for readings that draw one-dot lines and patterns lighter)\n"
     "\n"
     "Exit status: 0 within --max (and --max-square), 1 above it, 2 unreadable input or a usage\n"
     "error.\n";
@@ -75,15 +77,17 @@ int Run(int argc, char** argv) {
   int nfiles = 0;
   double max = 0, maxSquare = 1;
   qv::pagecmp::CompareOptions options;
-  enum : int { kDiff = 0x100, kMax, kSquare, kMaxSquare };
+  enum : int { kDiff = 0x100, kMax, kSquare, kMaxSquare, kInk };
   std::vector<std::string> operands;
   const int parsed = qv::cli::Parse(kTool, argc, argv, "",
                                     {{"diff", required_argument, nullptr, kDiff},
                                      {"max", required_argument, nullptr, kMax},
                                      {"square", required_argument, nullptr, kSquare},
-                                     {"max-square", required_argument, nullptr, kMaxSquare}},
+                                     {"max-square", required_argument, nullptr, kMaxSquare},
+                                     {"ink", no_argument, nullptr, kInk}},
                                     [&](int id, const char* v) -> std::string {
                                       if (id == kDiff) diffPath = v;
+                                      if (id == kInk) options.ink = true;
                                       if (id == kMax && !ParseShare(v, max)) return "--max needs a share from 0 to 1 (or 0% to 100%)";
                                       if (id == kMaxSquare && !ParseShare(v, maxSquare))
                                         return "--max-square needs a share from 0 to 1 (or 0% to 100%)";

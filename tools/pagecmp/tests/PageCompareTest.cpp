@@ -202,6 +202,48 @@ TEST(PageCompare, WorstSquareSeesWhatTheWholePageHides) {
   }
 }
 
+// With `ink`, the square counts lost ink, not lost colour: one-dot lines that a reading draws a
+// quarter as dark as the reference's pixel-wide ones are there, blurred or not; a lost word is
+// lost either way.
+TEST(PageCompare, InkCountsWhatIsGoneNotHowDark) {
+  std::string head = "page 1000 1000\npen 1 #000000\n";  // one-pixel lines some 4 pixels apart
+  for (int y = 300; y <= 370; y += 7) head += "line 40 " + std::to_string(y) + " 560 " + std::to_string(y) + "\n";
+  head += "font \"DejaVu Sans\" 40 #000000\n";
+  const PageImage a = Render(head + "text 40 60 \"Heading line\"\n");
+  PageImage lighter = a;  // the lines at a quarter of their darkness
+  for (std::uint32_t y = 0; y < a.height; ++y)
+    for (std::uint32_t x = 0; x < a.width; ++x)
+      if (y > 150 && lighter.Pixel(x, y)[0] < 128) std::fill_n(lighter.Pixel(x, y), 3, std::uint8_t(255 - 255 / 4));
+  const PageImage lost = Render(head);
+  PageImage blurredA = a, blurredLighter = lighter;
+  Blurred(blurredA, {1, 1, a.width - 1, a.height - 1});
+  Blurred(blurredLighter, {1, 1, a.width - 1, a.height - 1});
+  struct Case {
+    const char* why;
+    const PageImage& a;
+    const PageImage& b;
+    bool ink;
+    bool lost;  // the worst square above 10 %, else below 2 %
+  };
+  const Case cases[] = {
+      {"lines a quarter as dark, by colour", a, lighter, false, true},
+      {"lines a quarter as dark, by ink", a, lighter, true, false},
+      {"lines a quarter as dark, both blurred, by ink", blurredA, blurredLighter, true, false},
+      {"the heading lost, by colour", a, lost, false, true},
+      {"the heading lost, by ink", a, lost, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CompareOptions opt;
+    opt.ink = c.ink;
+    Comparison r;
+    std::string error;
+    ASSERT_TRUE(Compare(c.a, c.b, opt, r, nullptr, error)) << error;
+    if (c.lost) EXPECT_GT(r.SquareShare(), 0.1);
+    else EXPECT_LT(r.SquareShare(), 0.02);
+  }
+}
+
 TEST(PageCompare, AntiAliasedEdgesAreTheSame) {
   PageImage a = Render("page 1000 1000\nbrush solid #000000\nfillrect 100 100 300 300\n");
   PageImage b = a;

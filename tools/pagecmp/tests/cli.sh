@@ -38,6 +38,7 @@ $work/a-1.png $work/a-1.png|0|worst square: 0.0000% (0 of 30 x 30 pixels at 0,0)
 $work/a-1.png $work/b-1.png --max 6%|0|worst square: 100.0000% (900 of 30 x 30 pixels at
 $work/a-1.png $work/b-1.png --max 6% --max-square 50%|1|worst square: 100.0000%
 $work/a-1.png $work/b-1.png --max 6% --square 250 --max-square 40%|0|worst square: 31.9
+$work/a-1.png $work/b-1.png --max 6% --ink --max-square 50%|1|worst square: 100.0000%
 $work/a-1.png $work/b-1.png --square 0|2|--square needs a whole number of pixels
 $work/a-1.png $work/b-1.png --max-square 150%|2|--max-square needs a share
 CASES
