@@ -5,18 +5,18 @@
 # (5 mm a side), and the verdict. A page's square is that of the reading pagecheck counted, the
 # one of the lowest share (of those, the lowest square). Exits 1 when a share is above its
 # language's limit (PCL XL 1 %, PDF 1.5 %, PCL5c and PCL5e 3 %), a square above its language's
-# (PCL XL 12 %, PDF 15 %, PCL5c and PCL5e 30 %), or a page is missing, unread, uncompared or
+# (PCL XL 12 %, PDF 15 %, PCL5c and PCL5e 16 %), or a page is missing, unread, uncompared or
 # without its square. The squares' limits: the correct pages of the corpus, the sheets and the
 # generated seeds keep PCL XL within 8.4 % (text a reader places a pixel or two otherwise, frames
 # drawn a pixel thinner), PDF within 12.8 % (anti-aliased small print, glyphs of large text and
-# frames up to 3 pixels off), PCL5 within some 25 % (hatches the reader draws at another pitch,
-# one-dot lines lighter in PCL5e's reading); a lost word of text of 10 to 14 points takes 9-19 %
-# of its square, a lost letter or line of large text 30-45 %, two colours exchanged in stripes
-# 67-100 %.
+# frames up to 3 pixels off), PCL5 (whose squares count lost ink) within 14.6 % (hatches the
+# reader draws at twice their pitch; three pages in four of PCL5e within 1 %, in a halftone's
+# grain); a lost word of text of 10 to 14 points takes 9-19 % of its square, a lost letter or
+# line of large text 30-45 %, two colours exchanged in stripes 67-100 %.
 #   awk -f pagecheck_limits.awk PAGECHECK-OUTPUT SQUARES
 BEGIN {
   lim["pclxl"] = 1; lim["pdf"] = 1.5; lim["pcl5c"] = 3; lim["pcl5e"] = 3
-  sq["pclxl"] = 12; sq["pdf"] = 15; sq["pcl5c"] = 30; sq["pcl5e"] = 30
+  sq["pclxl"] = 12; sq["pdf"] = 15; sq["pcl5c"] = 16; sq["pcl5e"] = 16
 }
 $4 == "square" {
   k = $1 " " $2 " " $3

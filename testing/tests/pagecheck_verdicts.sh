@@ -23,8 +23,8 @@ pclxl d 1 0.2|pclxl d 1 square 0.2000 3.1|worst page 1 0.2 % square page 1 3.1 %
 pclxl d 1 0.3176|pclxl d 1 square 0.3176 45.4444|FAIL square above 12 %|a lost letter: the share passes, the square does not
 pdf d 1 0.1;pdf d 2 0.4|pdf d 1 square 0.1 2;pdf d 2 square 0.4 16|square page 2 16 % FAIL square above 15 %|the worst square of the document's pages
 pclxl d 1 1.5|pclxl d 1 square 1.5 2|FAIL above 1 %|the share above its limit
-pcl5e d 1 0.9|pcl5e d 1 square 3.2 80;pcl5e d 1 square 0.9 20|square page 1 20 % ok|the reading of the lowest share is counted
-pcl5c d 1 0.9|pcl5c d 1 square 0.9 40;pcl5c d 1 square 2.5 1|FAIL square above 30 %|a kinder square of another reading does not count
+pcl5e d 1 0.9|pcl5e d 1 square 3.2 80;pcl5e d 1 square 0.9 12|square page 1 12 % ok|the reading of the lowest share is counted
+pcl5c d 1 0.9|pcl5c d 1 square 0.9 40;pcl5c d 1 square 2.5 1|FAIL square above 16 %|a kinder square of another reading does not count
 pclxl d 1 0|pclxl d 1 square 0.0000 0.0000|square page 1 0.0000 % ok|a share printed as 0 is that of 0.0000
 pclxl d 1 0.2;pclxl d 2 0.1|pclxl d 1 square 0.2 1|FAIL page 2 has no worst square|a page without its square
 pclxl d 1 0.2|pclxl d 1 square 0.3 1|FAIL page 1's squares are of other readings|squares of another page's readings
