@@ -9,14 +9,16 @@
 #
 # Needs the release tree build/ (or a link build -> build-asan). pagecheck is found in
 # $PAGECHECK, else at ../shared/tools/pagecheck beside the project's root. Prints, per printer,
-# document and language, the worst page and its share of differing pixels; fails when a share
-# is above the language's limit (PCL XL 1 %, PDF 1.5 %, PCL5c and PCL5e 3 %), when a page is
-# missing or cannot be read, and likewise for each layout's sheets. Each printer's run is one
-# pagecheck (which reads the languages of a document side by side); the runs go at once.
+# document and language, the worst page and its share of differing pixels and the worst page by
+# its worst 5 mm square; fails when either is above the language's limit (pagecheck_limits.awk),
+# when a page is missing or cannot be read, and likewise for each layout's sheets. Each
+# printer's run is one pagecheck (which reads the languages of a document side by side); the
+# runs go at once.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 pagecheck=${PAGECHECK:-$top/../shared/tools/pagecheck}
 [[ -x $pagecheck ]] || { echo "pagecheck_all: no pagecheck at $pagecheck (set PAGECHECK)" >&2; exit 2; }
+pagecheck=$(cd "$(dirname "$pagecheck")" && pwd)/$(basename "$pagecheck")
 cd "$top" || exit 2
 [[ -x build/bin/qvprint ]] || { echo "pagecheck_all: build/ is not built (qvprint, pagecmp, jwpdctl, the driver)" >&2; exit 2; }
 printers=("QW 7655C MFP" "RX2065")
@@ -28,20 +30,29 @@ layouts=("20 2 0 0" "20 4 1 8" "20 9 0 4" "21 25" "21 200" "23 1" "25 0x20002 3 
 layout_names=("2-up" "4-up" "9-up" "25%" "200%" "booklet" "poster-2x2" "reverse" "watermark")
 layout_docs=(data/corpus/mixed.qvd data/corpus/overhang.qvd)
 if (($#)); then docs=("$@"); else docs=(data/samples/*.qvd data/corpus/*.qvd); fi
+for i in "${!docs[@]}"; do docs[$i]=$(cd "$(dirname "${docs[$i]}")" && pwd)/$(basename "${docs[$i]}"); done
+layout_docs=("${layout_docs[@]/#/$top/}")
 out=$(mktemp -d); trap 'rm -rf "$out"' EXIT
 start=$SECONDS
+# pagecheck runs from a root whose build/ is this one, its pagecmp keeping the worst squares.
+source "$top/testing/scripts/pagecheck_lib.sh"
+pagecheck_root "$out/root" "$top/build" || exit 2
+cd "$out/root" || exit 2
 
 pids=()
 for i in "${!printers[@]}"; do
-  "$pagecheck" --printer "${printers[$i]}" --lang "${printer_langs[$i]}" --dpi 150 "${docs[@]}" >"$out/pages-$i.txt" 2>&1 & pids+=($!)
+  : >"$out/pages-$i.squares"
+  SQUARES=$out/pages-$i.squares "$pagecheck" --printer "${printers[$i]}" --lang "${printer_langs[$i]}" --dpi 150 "${docs[@]}" \
+    >"$out/pages-$i.txt" 2>&1 & pids+=($!)
 done
 for j in "${!layouts[@]}"; do
   for i in "${!printers[@]}"; do
     langs=${printer_langs[$i]}
     if [[ ${layout_names[$j]} == booklet ]]; then ((i == 0)) || continue; langs=pclxl,pcl5c,pcl5e; fi
     grey=(); ((i == 1)) && grey=(--grey)
-    "$pagecheck" --printer "${printers[$i]}" --lang "$langs" "${grey[@]}" --set "${layouts[$j]}" --dpi 150 \
-      "${layout_docs[@]}" >"$out/sheet-$j-$i.txt" 2>&1 & pids+=($!)
+    : >"$out/sheet-$j-$i.squares"
+    SQUARES=$out/sheet-$j-$i.squares "$pagecheck" --printer "${printers[$i]}" --lang "$langs" "${grey[@]}" \
+      --set "${layouts[$j]}" --dpi 150 "${layout_docs[@]}" >"$out/sheet-$j-$i.txt" 2>&1 & pids+=($!)
   done
 done
 for p in "${pids[@]}"; do wait "$p"; done
@@ -49,13 +60,14 @@ for p in "${pids[@]}"; do wait "$p"; done
 status=0
 for i in "${!printers[@]}"; do
   echo "== ${printers[$i]}"
-  awk -f "$top/testing/scripts/pagecheck_limits.awk" "$out/pages-$i.txt" | sort -k2,2 -k1,1 || status=1
+  awk -f "$top/testing/scripts/pagecheck_limits.awk" "$out/pages-$i.txt" "$out/pages-$i.squares" | sort -k2,2 -k1,1 || status=1
 done
 for j in "${!layouts[@]}"; do
   for i in "${!printers[@]}"; do
     [[ -f $out/sheet-$j-$i.txt ]] || continue
     echo "== ${layout_names[$j]} on ${printers[$i]} (${layout_docs[*]##*/})"
-    awk -f "$top/testing/scripts/pagecheck_limits.awk" "$out/sheet-$j-$i.txt" | sort -k2,2 -k1,1 || status=1
+    awk -f "$top/testing/scripts/pagecheck_limits.awk" "$out/sheet-$j-$i.txt" "$out/sheet-$j-$i.squares" | sort -k2,2 -k1,1 ||
+      status=1
   done
 done
 echo "wall time: $((SECONDS - start)) s"

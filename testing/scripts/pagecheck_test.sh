@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # CTest's run of pagecheck over documents: the independent readers draw their printed pages
-# and each page must be within its language's limit of the reference (pagecheck_limits.awk);
-# with --set (each one a setting made before printing), each printed sheet within the limit of
-# the reference sheet that `qvprint --reference --sheets` draws from the same stored settings.
+# and each page must be within its language's limits of the reference (pagecheck_limits.awk:
+# the share of differing pixels over the page and in its worst 5 mm square); with --set (each
+# one a setting made before printing), each printed sheet within the limit of the reference
+# sheet that `qvprint --reference --sheets` draws from the same stored settings.
 #
 #   pagecheck_test.sh PAGECHECK BUILD_DIR PRINTER LANGS [--grey] [--known LIST]
-#                     [--set 'ID VALUE...']... [--pages A-B] DOC.qvd [[--pages A-B] DOC.qvd]...
+#                     [--known-square LIST] [--set 'ID VALUE...']... [--pages A-B] DOC.qvd
+#                     [[--pages A-B] DOC.qvd]...
 #
 # LANGS as pagecheck's --lang. One pagecheck reads every document (the printers are installed
 # once for all of them). --known: the pages above their limit through a fault of the driver not
 # mended yet, reported as KNOWN without failing: a comma-separated list of LANG (every
-# document) or DOC:LANG (DOC the document's name without .qvd). --pages: pages A to B of the
+# document) or DOC:LANG (DOC the document's name without .qvd). --known-square: likewise, the
+# pages whose share passes but whose worst square is above its limit through such a fault. --pages: pages A to B of the
 # document that follows alone (a long document is read in parts side by side; with --set, a
 # part of a document laid out on its own sheets). --grey: PRINTER is a monochrome printer,
 # which prints every colour as its grey, so its pages are compared with the reference in grey
@@ -26,11 +29,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [[ ,$langs, == *,pdf,* ]]; then
   command -v pdftoppm >/dev/null && command -v qpdf >/dev/null || { echo "SKIP: no pdftoppm or qpdf"; exit 77; }
 fi
-grey=0 known="" sets=() docs=() parts=() part=""
+grey=0 known="" known_square="" sets=() docs=() parts=() part=""
 while (($#)); do
   case $1 in
     --grey) grey=1; shift ;;
     --known) known=$2; shift 2 ;;
+    --known-square) known_square=$2; shift 2 ;;
     --set) sets+=(--set "$2"); shift 2 ;;
     --pages) part=$2; shift 2 ;;
     *) docs+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")") parts+=("$part"); part=""; shift ;;
@@ -45,11 +49,11 @@ dup=$(for d in "${docs[@]}"; do basename "$d"; done | sort | uniq -d)
 work=$(mktemp -d)
 [[ -n ${KEEP_WORK:-} ]] && echo "work: $work" || trap 'rm -rf "$work"' EXIT
 # pagecheck runs from a project's root: its build/ is the tree this test belongs to.
+source "$here/pagecheck_lib.sh"
+pagecheck_root "$work" "$build" || exit 1
 if ((grey)); then
-  # The same tree, except that the reference pages qvprint draws are made grey once written.
-  mkdir -p "$work/build/bin"
-  ln -s "$build/driver" "$work/build/driver"
-  for f in "$build"/bin/*; do [[ ${f##*/} == qvprint ]] || ln -s "$f" "$work/build/bin/${f##*/}"; done
+  # The reference pages qvprint draws are made grey once written.
+  rm "$work/build/bin/qvprint"
   printf '%s\n' '#!/bin/sh' \
     "\"$build/bin/qvprint\" \"\$@\" || exit \$?" \
     'ref= prev=' \
@@ -57,8 +61,6 @@ if ((grey)); then
     '[ -n "$ref" ] || exit 0' \
     "exec /usr/bin/python3 \"$here/grey_pages.py\" \"\$ref\"" >"$work/build/bin/qvprint"
   chmod +x "$work/build/bin/qvprint"
-else
-  ln -s "$build" "$work/build"
 fi
 cd "$work" || exit 1
 # What comes before the first page, then pages A to B; its pages are numbered as the whole
@@ -88,24 +90,33 @@ for ((r = 0; r < runs; r++)); do
   mine=()
   for i in "${!docs[@]}"; do ((i % runs == r)) && mine+=("${docs[$i]}"); done
   keep=(); [[ -n ${KEEP_WORK:-} ]] && keep=(--keep "$work/pages-$r")
-  "$pagecheck" --printer "$printer" --lang "$langs" --dpi 150 "${keep[@]}" "${sets[@]}" "${mine[@]}" >"lines-$r.txt" 2>&1 &
+  : >"squares-$r.txt"
+  SQUARES=$work/squares-$r.txt "$pagecheck" --printer "$printer" --lang "$langs" --dpi 150 "${keep[@]}" "${sets[@]}" "${mine[@]}" \
+    >"lines-$r.txt" 2>&1 &
   pids+=($!)
 done
 status=0
 for p in "${pids[@]}"; do wait "$p" || status=$?; done
 cat lines-*.txt >lines.txt
-awk -v offsets="$offsets" 'BEGIN { n = split(offsets, o, " "); for (i = 1; i <= n; i++) { split(o[i], kv, "="); k[kv[1]] = kv[2] } }
-  $3 ~ /^[0-9]+$/ && ($2 in k) { $3 += k[$2] } { print }' lines.txt >numbered.txt
+cat squares-*.txt >squares.txt
+number() {
+  awk -v offsets="$offsets" 'BEGIN { n = split(offsets, o, " "); for (i = 1; i <= n; i++) { split(o[i], kv, "="); k[kv[1]] = kv[2] } }
+    $3 ~ /^[0-9]+$/ && ($2 in k) { $3 += k[$2] } { print }' "$1"
+}
+number lines.txt >numbered.txt
+number squares.txt >squares-numbered.txt
 cat numbered.txt
 echo "--"
 # Every page, missing page and failure is on a verdict line; pagecheck's status says no more.
 [[ -s lines.txt ]] || { echo "FAIL: pagecheck printed nothing (exit $status)"; exit 1; }
-verdicts=$(awk -f "$here/pagecheck_limits.awk" numbered.txt)
+verdicts=$(awk -f "$here/pagecheck_limits.awk" numbered.txt squares-numbered.txt)
 [[ -n $verdicts ]] || { echo "FAIL: no verdict on pagecheck's lines"; exit 1; }
 fail=0
 while read -r line; do
   if [[ $line != *FAIL* ]]; then echo "$line"
   elif read -r lang doc _ <<<"$line" && [[ ,$known, == *,$lang,* || ,$known, == *,$doc:$lang,* ]]; then echo "KNOWN: $line"
+  elif [[ $line == *"FAIL square above"* && ( ,$known_square, == *,$lang,* || ,$known_square, == *,$doc:$lang,* ) ]]; then
+    echo "KNOWN: $line"
   else echo "$line"; fail=1; fi
 done < <(sort <<<"$verdicts")
 exit $fail

@@ -88,6 +88,162 @@ TEST(PageCompare, FindsWhatDiffersAndWhere) {
   }
 }
 
+// Stripes of two colours, `width` pixels each, across (vertical stripes) or down, over the box.
+void Stripes(PageImage& p, const Box& box, std::uint32_t width, bool down, const std::uint8_t first[3],
+             const std::uint8_t second[3]) {
+  for (std::uint32_t y = box.top; y < box.bottom; ++y)
+    for (std::uint32_t x = box.left; x < box.right; ++x)
+      std::copy_n(((down ? y : x) / width) % 2 ? second : first, 3, p.Pixel(x, y));
+}
+
+// A halftone as PCL5e's reading gives it: each pixel the mean of 16 printer dots, each dot set
+// with the chance of the grey's darkness (a stochastic screen), so the greys of neighbouring
+// pixels scatter by some 30 levels either way; then blurred over 3 x 3, as the reading and its
+// reference both are.
+void Halftoned(PageImage& p, const Box& box, unsigned seed) {
+  std::uint32_t state = seed;
+  auto next = [&] { return (state = state * 1103515245u + 12345u) >> 8 & 0xFFFF; };
+  PageImage copy = p;
+  for (std::uint32_t y = box.top; y < box.bottom; ++y)
+    for (std::uint32_t x = box.left; x < box.right; ++x) {
+      std::uint8_t* px = copy.Pixel(x, y);
+      for (int c = 0; c < 3; ++c) {
+        int dots = 0;
+        for (int i = 0; i < 16; ++i) dots += int(next() % 255) >= px[c];
+        px[c] = static_cast<std::uint8_t>(255 - dots * 255 / 16);
+      }
+    }
+  for (std::uint32_t y = box.top; y < box.bottom; ++y)
+    for (std::uint32_t x = box.left; x < box.right; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0, n = 0;
+        for (std::uint32_t yy = y - 1; yy <= y + 1; ++yy)
+          for (std::uint32_t xx = x - 1; xx <= x + 1; ++xx) sum += copy.Pixel(xx, yy)[c], ++n;
+        p.Pixel(x, y)[c] = static_cast<std::uint8_t>((sum + n / 2) / n);
+      }
+}
+
+void Blurred(PageImage& p, const Box& box) {
+  const PageImage copy = p;
+  for (std::uint32_t y = box.top; y < box.bottom; ++y)
+    for (std::uint32_t x = box.left; x < box.right; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0;
+        for (std::uint32_t yy = y - 1; yy <= y + 1; ++yy)
+          for (std::uint32_t xx = x - 1; xx <= x + 1; ++xx) sum += copy.Pixel(xx, yy)[c];
+        p.Pixel(x, y)[c] = static_cast<std::uint8_t>((sum + 4) / 9);
+      }
+}
+
+// The local figure: the share of differing pixels in the worst 30-pixel square. A lost letter
+// is a few hundredths of a percent of a page and a third of its square; two colours exchanged
+// in stripes of two or more pixels pass the whole page's figure (each colour is found beside
+// it) but not the square's (every edge between them runs the other way); a page one pixel off,
+// drawn a pixel bolder or a grey read through a halftone's grain stays low.
+TEST(PageCompare, WorstSquareSeesWhatTheWholePageHides) {
+  const std::string text = "page 1000 1000\nfont \"DejaVu Sans\" 40 #000000\n";
+  const std::string line = "text 40 60 \"Heading line\"\ntext 40 140 \"Second line WR\"\n";
+  const std::string grey = "brush solid #A0A0A0\nfillrect 40 400 500 560\ntext 60 420 \"On grey\"\n";
+  const PageImage a = Render(text + line + grey);
+  const std::uint8_t red[3] = {20, 20, 200}, blue[3] = {200, 20, 20};  // BGR
+  const Box across{300, 250, 420, 310}, down{440, 250, 560, 310};
+  PageImage striped = a;
+  Stripes(striped, across, 2, false, red, blue);
+  Stripes(striped, down, 3, true, red, blue);
+  const Box greyBox{26, 239, 293, 329};  // the grey rectangle at 150 dpi, text and edges inside it
+  struct Case {
+    const char* why;
+    PageImage b;
+    PageImage a;
+    double wholeBelow;   // the whole page's share stays below this ...
+    double squareAbove;  // ... and the worst square's lies above this
+    double squareBelow;  // and below this
+  };
+  PageImage lostLetter = Render(text + "text 40 60 \"Heading line\"\ntext 40 140 \"Second line W\"\n" + grey);
+  PageImage lostLine = Render(text + "text 40 60 \"Heading line\"\n" + grey);
+  PageImage moved = a;  // a pixel to the right and a pixel down
+  for (std::uint32_t y = 1; y < a.height; ++y) std::copy_n(a.Pixel(0, y - 1), std::size_t(a.width - 1) * 3, moved.Pixel(1, y));
+  PageImage swapAcross = striped, swapDown = striped, stripesMoved = striped;
+  Stripes(swapAcross, across, 2, false, blue, red);
+  Stripes(swapDown, down, 3, true, blue, red);
+  Stripes(stripesMoved, across, 2, false, red, blue);
+  for (std::uint32_t y = across.top; y < across.bottom; ++y)  // one pixel to the right
+    for (std::uint32_t x = across.left + 1; x < across.right; ++x)
+      std::copy_n(((x - 1) / 2) % 2 ? blue : red, 3, stripesMoved.Pixel(x, y));
+  PageImage bolder = a;  // each glyph a pixel wider to the right, as another rasterizer may draw it
+  for (std::uint32_t y = 0; y < 130; ++y)
+    for (std::uint32_t x = a.width - 1; x > 0; --x)
+      if (a.Pixel(x - 1, y)[0] < 128) std::copy_n(a.Pixel(x - 1, y), 3, bolder.Pixel(x, y));
+  PageImage halftoned = moved, blurredA = a;  // and a pixel off
+  Halftoned(halftoned, greyBox, 7);
+  Blurred(blurredA, greyBox);
+  const Case cases[] = {
+      {"the same page", a, a, 1e-9, -1, 1e-9},
+      {"the last letter of a line lost", lostLetter, a, 0.001, 0.2, 1},
+      {"a line of text lost", lostLine, a, 0.01, 0.3, 1},
+      {"stripes two pixels wide across, their colours exchanged", swapAcross, striped, 0.001, 0.9, 1.01},
+      {"stripes three pixels wide down, their colours exchanged", swapDown, striped, 0.01, 0.6, 1.01},
+      {"everything a pixel to the right and a pixel down", moved, a, 1e-9, -1, 0.02},
+      {"stripes a pixel to the right", stripesMoved, striped, 1e-9, -1, 0.02},
+      {"every glyph a pixel bolder", bolder, a, 0.001, -1, 0.02},
+      {"the grey and its text read through a halftone a pixel off, against the blurred reference", halftoned, blurredA,
+       0.001, -1, 0.02},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Comparison r;
+    std::string error;
+    ASSERT_TRUE(Compare(c.a, c.b, {}, r, nullptr, error)) << error;
+    EXPECT_LT(r.Share(), c.wholeBelow);
+    EXPECT_GT(r.SquareShare(), c.squareAbove) << r.squareDiffering << " at " << r.square.left << "," << r.square.top;
+    EXPECT_LT(r.SquareShare(), c.squareBelow) << r.squareDiffering << " at " << r.square.left << "," << r.square.top;
+    EXPECT_EQ(r.square.right - r.square.left, 30u);
+    EXPECT_EQ(r.square.bottom - r.square.top, 30u);
+  }
+}
+
+// With `ink`, the square counts lost ink, not lost colour: one-dot lines that a reading draws a
+// quarter as dark as the reference's pixel-wide ones are there, blurred or not; a lost word is
+// lost either way.
+TEST(PageCompare, InkCountsWhatIsGoneNotHowDark) {
+  std::string head = "page 1000 1000\npen 1 #000000\n";  // one-pixel lines some 4 pixels apart
+  for (int y = 300; y <= 370; y += 7) head += "line 40 " + std::to_string(y) + " 560 " + std::to_string(y) + "\n";
+  head += "font \"DejaVu Sans\" 40 #000000\n";
+  const PageImage a = Render(head + "text 40 60 \"Heading line\"\n");
+  PageImage lighter = a;  // the lines at a quarter of their darkness
+  for (std::uint32_t y = 0; y < a.height; ++y)
+    for (std::uint32_t x = 0; x < a.width; ++x)
+      if (y > 150 && lighter.Pixel(x, y)[0] < 128) std::fill_n(lighter.Pixel(x, y), 3, std::uint8_t(255 - 255 / 4));
+  const PageImage lost = Render(head);
+  PageImage blurredA = a, blurredLighter = lighter;
+  Blurred(blurredA, {1, 1, a.width - 1, a.height - 1});
+  Blurred(blurredLighter, {1, 1, a.width - 1, a.height - 1});
+  struct Case {
+    const char* why;
+    const PageImage& a;
+    const PageImage& b;
+    bool ink;
+    bool lost;  // the worst square above 10 %, else below 2 %
+  };
+  const Case cases[] = {
+      {"lines a quarter as dark, by colour", a, lighter, false, true},
+      {"lines a quarter as dark, by ink", a, lighter, true, false},
+      {"lines a quarter as dark, both blurred, by ink", blurredA, blurredLighter, true, false},
+      {"the heading lost, by colour", a, lost, false, true},
+      {"the heading lost, by ink", a, lost, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    CompareOptions opt;
+    opt.ink = c.ink;
+    Comparison r;
+    std::string error;
+    ASSERT_TRUE(Compare(c.a, c.b, opt, r, nullptr, error)) << error;
+    if (c.lost) EXPECT_GT(r.SquareShare(), 0.1);
+    else EXPECT_LT(r.SquareShare(), 0.02);
+  }
+}
+
 TEST(PageCompare, AntiAliasedEdgesAreTheSame) {
   PageImage a = Render("page 1000 1000\nbrush solid #000000\nfillrect 100 100 300 300\n");
   PageImage b = a;

@@ -1,6 +1,6 @@
 #!/bin/sh
-# pagecmp from the command line: exit 0 within --max, 1 above it, 2 on unreadable input; the
-# diff picture is a PNG that pngcheck accepts.
+# pagecmp from the command line: exit 0 within --max and --max-square, 1 above either, 2 on
+# unreadable input; the diff picture is a PNG that pngcheck accepts.
 # usage: cli.sh PAGECMP QVPRINT SAMPLES
 set -u
 pagecmp=$1 qvprint=$2 samples=$3
@@ -34,6 +34,13 @@ $work/a-1.png $work/missing.png|2|missing.png
 $work/a-1.png $work|2|is not a regular file
 $work/a-1.png|2|two pictures are needed
 $work/a-1.png $work/b-1.png --max 2|2|--max needs a share
+$work/a-1.png $work/a-1.png|0|worst square: 0.0000% (0 of 30 x 30 pixels at 0,0)
+$work/a-1.png $work/b-1.png --max 6%|0|worst square: 100.0000% (900 of 30 x 30 pixels at
+$work/a-1.png $work/b-1.png --max 6% --max-square 50%|1|worst square: 100.0000%
+$work/a-1.png $work/b-1.png --max 6% --square 250 --max-square 40%|0|worst square: 31.9
+$work/a-1.png $work/b-1.png --max 6% --ink --max-square 50%|1|worst square: 100.0000%
+$work/a-1.png $work/b-1.png --square 0|2|--square needs a whole number of pixels
+$work/a-1.png $work/b-1.png --max-square 150%|2|--max-square needs a share
 CASES
 
 "$pagecmp" "$work/a-1.png" "$work/b-1.png" --diff "$work/d.png" >/dev/null
