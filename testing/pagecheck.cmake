@@ -248,7 +248,11 @@ function(qv_pagecheck_tests)
   # traced yet (the release tree seemed to print it within 0.01 %: it was given another document
   # of this seed); the 2 x 2 poster of seed 15 in PCL5c and PDF, whose picture brush on the
   # enlarged page is laid from another origin than the page's brush origin, which the
-  # enlargement moves and PCL XL follows (4.2 and 2.3 %).
+  # enlargement moves and PCL XL follows (4.2 and 2.3 %); seed 14's landscape page in PCL5e,
+  # which prints in its place (0.88 %) but which the page checker names moved 970 pixels: its
+  # placement check takes, of the reader's two turns, the one whose drawn areas' corners meet
+  # best, and on this page of one picture and hairlines (a dot wide, a quarter as dark at the
+  # reader's 150 dpi, so below the check's threshold) that is the wrong turn.
   # Known by their worst square alone (known_square_TEST, as gSEED:LANGUAGE):
   # - 25: a figure through a clip path near the A4 page's foot has its notch 7 pixels from the
   #   reference's, in PCL XL and PDF alike and on its sheets (24-59 %); not traced;
@@ -263,8 +267,8 @@ function(qv_pagecheck_tests)
   set(known_square_rx2065.generated.poster2x2 g25:pclxl)
   set(known_square_qw7655c.generated.seeds.pclxl g225:pclxl)
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
-  qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl)
-  qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey)
+  qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl,g14:pcl5e)
+  qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey --known g14:pcl5e)
   foreach(layout "2up|20 2 0 0|15 24 25||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pcl5c,g15:pdf|")
     string(REPLACE "|" ";" layout "${layout}")
     list(GET layout 0 what)
