@@ -22,8 +22,9 @@ bool CControlSetBasic::IsColorCapable() {
   return Has("ColorPrinter") && !(Has("MonochromeOnly") && setup != nullptr && Bit(setup->installedOptions, 10));
 }
 
+// A hidden box is never offered either, so a LeanTone lock on such a model makes no lock button.
 bool CControlSetBasic::CanOfferLeanTone() {
-  return !Has("HideLeanTone") && !PrintModeMustClear(PrinterData(), m_pMain);
+  return !Has("HideLeanTone") && CAPIMainControlSet::CanOfferLeanTone(PrinterData(), m_pMain);
 }
 
 // ---- colour ----

@@ -78,7 +78,9 @@ void CControlSetBasic::LocalizePage() {
 
 void CControlSetBasic::MarkChanged() {
   if (m_hPage == nullptr) return;
-  if (m_bResetEnable) EnableWindow(GetDlgItem(m_hPage, kReset), TRUE);
+  // A printer that has no stored settings yet (newly installed) has nothing Reset could bring
+  // back: the button stays disabled rather than offer a reset that does nothing.
+  if (m_bResetEnable && StoredDefaults(nullptr) != nullptr) EnableWindow(GetDlgItem(m_hPage, kReset), TRUE);
   PostPageChanged();
 }
 
