@@ -651,7 +651,7 @@ void CControlSetBasic::OnSetActive() {
   if (!m_pData->IsSaveAllowed()) DisableAllControls();
   if (m->pdlCode != pdl) {
     ApplyQualityModeRules();
-    m->colorAdjustment = (m->colorAdjustment | 1u) & ~0xEu;
+    m->colorCorrection = (m->colorCorrection | 1u) & ~0xEu;
     m->colorAdjustOptions &= ~1u;
   }
   if (m_bDocumentMode) EnableWindow(GetDlgItem(m_hPage, kReset), !IsAtDefaults() && m_bResetEnable);

@@ -449,6 +449,24 @@ TEST_F(BasicTest, ColourModeShownAndChosen) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kReset)));
 }
 
+// Black and white ends an ICM colour correction (back to Automatic, monitor simulation off)
+// when the page shows it; the colour-adjustment mode and channel are another word and stay as
+// they are.
+TEST_F(BasicTest, BlackAndWhiteEndsTheIcmCorrectionOnly) {
+  MAIN_PRIVATE_DATA* s = m();
+  const DWORD adjustment = 0x3 | (2u << 2);  // HSL, the yellow channel
+  s->colorCorrection = 0x8;                  // ICM
+  s->colorAdjustOptions = 0x1;
+  s->colorAdjustment = adjustment;
+  Open();
+  Click(Page(), kBlackWhite);
+  page->OnKillActive();
+  page->OnSetActive();
+  EXPECT_EQ(s->colorCorrection & 0xFu, 0x1u) << "Automatic";
+  EXPECT_EQ(s->colorAdjustOptions & 1u, 0u);
+  EXPECT_EQ(s->colorAdjustment, adjustment) << "the colour adjustment is untouched";
+}
+
 // ---- the settings lock ----
 
 struct LockFixture {
