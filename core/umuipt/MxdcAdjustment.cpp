@@ -36,8 +36,9 @@ void ImageableArea(CPrinterData& pd, const DEVMODEW* dm, const MAIN_PRIVATE_DATA
       area[2] = (dm->dmPaperWidth - 42) * 100;
       area[3] = (dm->dmPaperLength - 42) * 100;
     } else {
-      // The stored user size is in thousandths of an inch, whichever unit it is shown in.
-      const float factor = 25.4f;
+      // The user size is held in its own unit: tenths of a millimetre for unit 2, else
+      // thousandths of an inch.
+      const float factor = (main->paperFlags & 0xFu) == 2 ? 100.0f : 25.4f;
       area[2] = static_cast<LONG>(static_cast<float>(main->paperCustomWidth) * factor - 4200.0f);
       area[3] = static_cast<LONG>(static_cast<float>(main->paperCustomLength) * factor - 4200.0f);
     }

@@ -148,13 +148,14 @@ TEST_F(MxdcTest, AUserSizeKeepsFourPointTwoMillimetresOnEachSide) {
   pub->dmPaperSize = DMPAPER_USER;
   struct Case {
     SHORT width, length;      // DEVMODE, tenths of a millimetre
-    DWORD customW, customL;   // private section, thousandths of an inch
-    DWORD unit;
+    DWORD customW, customL;   // private section, in its unit
+    DWORD unit;               // 0 thousandths of an inch, 2 tenths of a millimetre
     LONG right, bottom;
   } cases[] = {
       {2100, 2970, 0, 0, 0, 205800, 292800},
-      // 210 x 297 mm held in the section (8268 x 11693 thousandths), whichever unit it is shown in.
-      {0, 0, 8268, 11693, 2, 205807, 292802},
+      // 210 x 297 mm held in the section in tenths of a millimetre (as a print ticket's free
+      // size is stored) and in thousandths of an inch (8268 x 11693).
+      {0, 0, 2100, 2970, 2, 205800, 292800},
       {0, 0, 8268, 11693, 0, 205807, 292802},
   };
   for (const Case& c : cases) {

@@ -554,8 +554,10 @@ bool CDMConstraint::IsPaperAllowedForSource(DEVMODEW* pDevMode) {
   const WORD paper = Get<WORD>(m, field::PaperSizeIndex);
   const WORD sizes = static_cast<WORD>(RecordCount(m_pPrinterData, MDT_MEDIA_SIZE));
   if (paper >= sizes) {
-    // The custom paper is kept in thousandths of an inch whatever unit it is shown in.
-    return IsPaperSizeInRange(sourceIndex, Get<DWORD>(m, field::CustomWidth), Get<DWORD>(m, field::CustomLength), 0);
+    // The custom paper is held in its own unit: thousandths of an inch for unit 0, tenths of a
+    // millimetre for any other (a paper given by width and length in the DEVMODE is unit 2).
+    return IsPaperSizeInRange(sourceIndex, Get<DWORD>(m, field::CustomWidth), Get<DWORD>(m, field::CustomLength),
+                              Get<DWORD>(m, field::CustomUnit) & 0xFu);
   }
   auto rec = CopyRecord<MD_MEDIA_SOURCE>(m_pPrinterData, MDT_MEDIA_SOURCE, sourceIndex);
   if (!rec) return false;

@@ -176,19 +176,24 @@ TEST(ConstraintPaper, PaperAllowedForSource) {
     Keys keys;
     SHORT source;
     WORD paper;
-    DWORD customWidth;
+    DWORD customWidth, customLength = 11000, unit = 0;
     bool allowed;
     const char* why;
   };
   const Case cases[] = {
-      {{}, 15, 2, 0, true, "bit 2 of the first source"},
-      {{}, 4, 0, 0, true, "bit 0 of the manual feed"},
-      {{}, 4, 1, 0, false, "bit 1 of the manual feed is clear"},
-      {{}, 4, 2, 0, true, "bit 2 of the manual feed"},
-      {{}, 4, 3, 0, true, "the mask ends before size 3"},
-      {{}, 99, 1, 0, true, "an unknown source value uses the first source"},
-      {{}, 15, 4, 8500, true, "custom 8.5 in wide fits the first source"},
-      {{}, 4, 4, 8500, false, "custom 8.5 in wide is past the manual feed's 8260"},
+      {{}, 15, 2, 0, 11000, 0, true, "bit 2 of the first source"},
+      {{}, 4, 0, 0, 11000, 0, true, "bit 0 of the manual feed"},
+      {{}, 4, 1, 0, 11000, 0, false, "bit 1 of the manual feed is clear"},
+      {{}, 4, 2, 0, 11000, 0, true, "bit 2 of the manual feed"},
+      {{}, 4, 3, 0, 11000, 0, true, "the mask ends before size 3"},
+      {{}, 99, 1, 0, 11000, 0, true, "an unknown source value uses the first source"},
+      {{}, 15, 4, 8500, 11000, 0, true, "custom 8.5 in wide fits the first source"},
+      {{}, 4, 4, 8500, 11000, 0, false, "custom 8.5 in wide is past the manual feed's 8260"},
+      // A metric custom paper (unit 2, as a DEVMODE's own width and length give it) is
+      // compared in tenths of a millimetre, not read as thousandths of an inch.
+      {{}, 15, 4, 2100, 2970, 2, true, "custom 210 x 297 mm fits the first source"},
+      {{}, 4, 4, 2100, 2970, 2, true, "and the manual feed's 2100"},
+      {{}, 4, 4, 2159, 2794, 1, false, "215.9 mm is past the manual feed's 2100"},
   };
   for (const Case& k : cases) {
     Printer p(StandardModel(k.keys), SetupBlock());
@@ -196,7 +201,8 @@ TEST(ConstraintPaper, PaperAllowedForSource) {
     j.dm()->dmDefaultSource = k.source;
     j.Set<WORD>(field::PaperSizeIndex, k.paper)
         .Set<DWORD>(field::CustomWidth, k.customWidth)
-        .Set<DWORD>(field::CustomLength, 11000);
+        .Set<DWORD>(field::CustomLength, k.customLength)
+        .Set<DWORD>(field::CustomUnit, k.unit);
     CDMConstraint c(&p.pd);
     EXPECT_EQ(c.IsPaperAllowedForSource(j.dm()), k.allowed) << k.why;
   }

@@ -202,6 +202,8 @@ DWORD CPrintWindow2::Connect() {
   buffer_.reset(new (std::nothrow) BYTE[PREVIEW_PIPE_BUFFER_SIZE]);
   if (buffer_ == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
 
+  // Without a usable hello the link ends here with 6, the answer every later call would give
+  // for the missing program pipe, so the caller need not send a sheet nobody can receive.
   for (;;) {
     ReceivedMessage message{};
     if (ReadLoop(&message, &error) == ReadEnd::GaveUp) {

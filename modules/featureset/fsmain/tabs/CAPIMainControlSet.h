@@ -178,6 +178,10 @@ class CAPIMainControlSet : public CApiControlSet {
   bool RuleModelFlag40();
   bool HasFlaggedSourceOption();
   bool PrintModeMustClear(CApiPrinterData* pPrinterData, const MAIN_PRIVATE_DATA* pSection);
+  // Whether the LeanTone box may be offered for the settings as they stand: unlike the
+  // print-mode rule above it answers for a print mode not chosen yet, so a box the rules would
+  // clear at once is never ticked.
+  bool CanOfferLeanTone(CApiPrinterData* pPrinterData, const MAIN_PRIVATE_DATA* pSection);
   // The print mode (LeanTone level) a Reset to the defaults' level `defaultLevel` leaves in the
   // settings `pCurrent`: that level, or none where the print-mode rules clear it among the
   // other settings as they stand. The default tests of every tab compare the current level with

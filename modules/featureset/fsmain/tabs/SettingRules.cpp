@@ -663,6 +663,21 @@ bool CAPIMainControlSet::PrintModeMustClear(CApiPrinterData* pPrinterData, const
   return pdl != 3 && pdl != 11;
 }
 
+bool CAPIMainControlSet::CanOfferLeanTone(CApiPrinterData* pPrinterData, const MAIN_PRIVATE_DATA* pSection) {
+  if (pPrinterData == nullptr || pSection == nullptr) return false;
+  const PRINTER_SETUP_BLOCK* s = pPrinterData->GetPrinterSetup();
+  const BYTE* base = pPrinterData->GetBaseFeatures();
+  if (s == nullptr || base == nullptr) return false;
+  auto has = [&](const char* key) { return qv::devmode::BaseFeature(base, key) != 0; };
+  if (s->pdlCode == 7 || Bit(s->guiLock, 6)) return false;
+  if (has("NewLeanTone")) return s->pdlCode == 3 || s->pdlCode == 11;
+  if (!has("ColorPrinter") || has("ColorLeantone_OnOff")) return true;
+  if (qv::devmode::BaseFeature(base, "ColorUIType") == 4) return false;
+  // Toner saving is a black-and-white mode on the older colour printers.
+  const WORD mode = pSection->colorMode & 0x7u;
+  return mode == 2 || (mode == 3 && Bit(pSection->colorModeFlags, 6));
+}
+
 DWORD CAPIMainControlSet::PrintModeAfterReset(CApiPrinterData* pPrinterData, const MAIN_PRIVATE_DATA* pCurrent,
                                               DWORD defaultLevel) {
   if (defaultLevel == 0 || pCurrent == nullptr) return defaultLevel;

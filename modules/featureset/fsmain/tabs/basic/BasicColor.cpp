@@ -22,8 +22,9 @@ bool CControlSetBasic::IsColorCapable() {
   return Has("ColorPrinter") && !(Has("MonochromeOnly") && setup != nullptr && Bit(setup->installedOptions, 10));
 }
 
+// A hidden box is never offered either, so a LeanTone lock on such a model makes no lock button.
 bool CControlSetBasic::CanOfferLeanTone() {
-  return !Has("HideLeanTone") && !PrintModeMustClear(PrinterData(), m_pMain);
+  return !Has("HideLeanTone") && CAPIMainControlSet::CanOfferLeanTone(PrinterData(), m_pMain);
 }
 
 // ---- colour ----
@@ -60,11 +61,11 @@ void CControlSetBasic::ShowColorMode() {
   if (mode == 0) {
     check(true);
   } else if (mode == 2) {
-    if (Bit(m->colorAdjustment, 3)) ResetColorAdjust();
+    if (Bit(m->colorCorrection, 3)) ResetColorAdjust();
     check(false);
   } else if (!m_bColorCapable || (setup != nullptr && Bit(setup->lockFlags, 7))) {
     m->colorMode = static_cast<WORD>((m->colorMode & ~7u) | 2u);
-    if (Bit(m->colorAdjustment, 3)) ResetColorAdjust();
+    if (Bit(m->colorCorrection, 3)) ResetColorAdjust();
     check(false);
   } else {
     check(true);
@@ -75,7 +76,7 @@ void CControlSetBasic::ShowColorMode() {
 
 void CControlSetBasic::ResetColorAdjust() {
   MAIN_PRIVATE_DATA* m = m_pMain;
-  m->colorAdjustment = (m->colorAdjustment | 1u) & ~0xEu;
+  m->colorCorrection = (m->colorCorrection | 1u) & ~0xEu;
   m->colorAdjustOptions &= ~1u;
   const LONG ui = Feature("ColorUIType");
   if ((ui == 4 || ui == 5 || ui == 6) && (m->colorReproduction == 21 || m->colorReproduction == 100)) {
@@ -99,7 +100,7 @@ void CControlSetBasic::ForceBlackAndWhite() {
     options = static_cast<WORD>((options & ~(1u << 7)) | (1u << 6));
   }
   m->colorModeFlags = options;
-  if (Bit(m->colorAdjustment, 3)) ResetColorAdjust();
+  if (Bit(m->colorCorrection, 3)) ResetColorAdjust();
 }
 
 void CControlSetBasic::HideColorChoice() {

@@ -78,7 +78,9 @@ void CControlSetBasic::LocalizePage() {
 
 void CControlSetBasic::MarkChanged() {
   if (m_hPage == nullptr) return;
-  if (m_bResetEnable) EnableWindow(GetDlgItem(m_hPage, kReset), TRUE);
+  // A printer that has no stored settings yet (newly installed) has nothing Reset could bring
+  // back: the button stays disabled rather than offer a reset that does nothing.
+  if (m_bResetEnable && StoredDefaults(nullptr) != nullptr) EnableWindow(GetDlgItem(m_hPage, kReset), TRUE);
   PostPageChanged();
 }
 
@@ -649,7 +651,7 @@ void CControlSetBasic::OnSetActive() {
   if (!m_pData->IsSaveAllowed()) DisableAllControls();
   if (m->pdlCode != pdl) {
     ApplyQualityModeRules();
-    m->colorAdjustment = (m->colorAdjustment | 1u) & ~0xEu;
+    m->colorCorrection = (m->colorCorrection | 1u) & ~0xEu;
     m->colorAdjustOptions &= ~1u;
   }
   if (m_bDocumentMode) EnableWindow(GetDlgItem(m_hPage, kReset), !IsAtDefaults() && m_bResetEnable);

@@ -416,13 +416,22 @@ void CControlSetBasic::OnPrintPreview() {
 
 // ---- defaults ----
 
+const MAIN_PRIVATE_DATA* CControlSetBasic::StoredDefaults(DEVMODEW** ppStored) {
+  CApiPrinterData* pd = PrinterData();
+  DEVMODEW* stored = pd != nullptr ? pd->GetSpoolerDevModeW() : nullptr;
+  if (stored == nullptr) return nullptr;
+  const auto* d = reinterpret_cast<const MAIN_PRIVATE_DATA*>(pd->FindPrivateDataW(stored, PRIVATE_DATA_ID_MAIN, 0));
+  if (d == nullptr || d->header.dwSize < sizeof(MAIN_PRIVATE_DATA)) return nullptr;
+  if (ppStored != nullptr) *ppStored = stored;
+  return d;
+}
+
 bool CControlSetBasic::IsAtDefaults() {
   CApiPrinterData* pd = PrinterData();
   if (pd == nullptr || m_pMain == nullptr || m_pDevMode == nullptr) return true;
-  DEVMODEW* stored = pd->GetSpoolerDevModeW();
-  if (stored == nullptr) return true;
-  const auto* d = reinterpret_cast<const MAIN_PRIVATE_DATA*>(pd->FindPrivateDataW(stored, PRIVATE_DATA_ID_MAIN, 0));
-  if (d == nullptr || d->header.dwSize < sizeof(MAIN_PRIVATE_DATA)) return true;
+  DEVMODEW* stored = nullptr;
+  const MAIN_PRIVATE_DATA* d = StoredDefaults(&stored);
+  if (d == nullptr) return true;
   const MAIN_PRIVATE_DATA* m = m_pMain;
   const DEVMODEW* dm = m_pDevMode;
   const PRINTER_SETUP_BLOCK* setup = Setup();
@@ -467,12 +476,9 @@ void CControlSetBasic::OnRestoreDefault() {
 
 bool CControlSetBasic::RestoreDefaults() {
   CApiPrinterData* pd = PrinterData();
-  DEVMODEW* stored = pd != nullptr ? pd->GetSpoolerDevModeW() : nullptr;
-  const auto* found = stored != nullptr
-                          ? reinterpret_cast<const MAIN_PRIVATE_DATA*>(pd->FindPrivateDataW(stored, PRIVATE_DATA_ID_MAIN, 0))
-                          : nullptr;
-  if (found == nullptr || found->header.dwSize < sizeof(MAIN_PRIVATE_DATA) || m_pMain == nullptr || m_pDevMode == nullptr)
-    return false;
+  DEVMODEW* stored = nullptr;
+  const MAIN_PRIVATE_DATA* found = StoredDefaults(&stored);
+  if (found == nullptr || m_pMain == nullptr || m_pDevMode == nullptr) return false;
   // The rules below may take the stored DEVMODE again, and the universal driver's paper is
   // settled on the defaults first: work on a copy.
   MAIN_PRIVATE_DATA d = *found;
@@ -575,6 +581,7 @@ bool CControlSetBasic::RestoreDefaults() {
   TakeBits(m->colorMode, d.colorMode, 7u);
   if (((d.flags >> 20) & 0xFu) != ((m->flags >> 20) & 0xFu)) qv::tabs::TakeDefaultPrintMode(*m, d);
   ApplyPrintModeRules(pd, m);
+  m_bLeanTone = ((m->flags >> 20) & 0xFu) != 0;
   UpdateLeanToneControl();
   UpdateColorControls();
   m->printPreview = d.printPreview;

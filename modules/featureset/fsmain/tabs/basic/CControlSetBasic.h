@@ -154,6 +154,9 @@ class CControlSetBasic : public TabPageFrame {
   // Every setting of the page back to the printer's stored defaults; false without them.
   bool RestoreDefaults();
   bool IsAtDefaults();
+  // The main section of the printer's stored settings (and the stored DEVMODE), or null when
+  // the printer has none yet.
+  const MAIN_PRIVATE_DATA* StoredDefaults(DEVMODEW** ppStored);
   bool IsDuplexStandard();
   void UpdateColorControls();
   void UpdateLeanToneControl();

@@ -218,7 +218,9 @@ void CControlSetFinishing::CheckProfileUpdate() {
 }
 
 void CControlSetFinishing::MarkChanged() {
-  if (m_bEditable && m_bResetShown) {
+  // Without stored settings (a newly installed printer) Restore Default has nothing to bring
+  // back and stays disabled.
+  if (m_bEditable && m_bResetShown && ReferenceSection() != nullptr) {
     m_bResetEnabled = true;
     Enable(kRestore, true);
   }

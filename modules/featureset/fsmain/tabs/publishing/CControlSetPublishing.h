@@ -125,6 +125,7 @@ class CControlSetPublishing : public TabPageFrame {
   void OnCommand(WPARAM wParam, LPARAM lParam);
   // Reset offered and the panel's profile marked; `toSheet` tells the sheet too (Apply).
   void Changed(bool toSheet = true);
+  void EnableResetAfterChange();
   void MarkProfileChanged();
   void RefreshPanelLayout();
   void CheckProfileUpdate();

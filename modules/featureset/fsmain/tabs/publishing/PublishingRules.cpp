@@ -334,8 +334,14 @@ void CControlSetPublishing::MarkProfileChanged() {
   if (m_bPainted && m_pPanelDlg != nullptr) m_pPanelDlg->UpdateProfile(0);
 }
 
+void CControlSetPublishing::EnableResetAfterChange() {
+  // Without stored settings (a newly installed printer) Reset has nothing to bring back and
+  // stays disabled.
+  if (m_bPageFlag && DefaultSection() != nullptr) Enable(kReset, true);
+}
+
 void CControlSetPublishing::Changed(bool toSheet) {
-  if (m_bPageFlag) Enable(kReset, true);
+  EnableResetAfterChange();
   if (toSheet) PostPageChanged();
   MarkProfileChanged();
 }
@@ -418,7 +424,7 @@ void CControlSetPublishing::OnCommand(WPARAM wParam, LPARAM) {
         m_cover.front = front;
         m_cover.both = !front;
         if (!(front ? m_cover.savedFront : m_cover.savedBoth)) {
-          if (m_bPageFlag) Enable(kReset, true);
+          EnableResetAfterChange();
           PostPageChanged();
         }
         m_cover.savedFront = m_cover.front;

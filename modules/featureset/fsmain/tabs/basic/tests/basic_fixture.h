@@ -159,6 +159,13 @@ class BasicTest : public tabstest::PageTest<CControlSetBasic, BasicPrinter, Shee
     s->layoutScaling = 100;
     s->copies = 1;
   }
+  // The printer's stored settings (what Reset brings back) are the settings as they stand now.
+  void StoreDefaults() {
+    pd.hasSpooler = true;
+    pd.spooler = qv::testing::MakeDefaultDevMode();
+    std::memcpy(pd.spooler.get(), dm(),
+                std::min<size_t>(dm()->dmSize + dm()->dmDriverExtra, pd.spooler->dmSize + pd.spooler->dmDriverExtra));
+  }
   void StoreCustomSizes(const std::vector<CUSTOM_PAGE_SIZE>& sizes) {
     const DWORD count = static_cast<DWORD>(sizes.size());
     pd.SetPrinterRegData("JwCPSCount", REG_DWORD, &count, 4);

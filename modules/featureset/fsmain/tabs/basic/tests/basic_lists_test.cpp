@@ -64,6 +64,7 @@ TEST_F(BasicTest, PrintSizeFallsBackToA4ForOtherLanguages) {
 
 TEST_F(BasicTest, A3MachineListsA3AndFollowsThePaper) {
   Use(BasicModel(With(&ModelOptions::a3Machine, true)));
+  StoreDefaults();
   Open();
   EXPECT_EQ(Entries(kPrintSize).size(), 4u);
   EXPECT_EQ(SelectedText(kPrintSize), u"A4  [100%]");

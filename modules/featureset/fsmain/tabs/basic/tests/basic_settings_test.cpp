@@ -144,6 +144,7 @@ TEST_F(BasicTest, OrientationRebuildsTheZoom) {
   dm()->dmPaperSize = 1;
   m()->paperIndex = kLetter;
   m()->printSizeIndex = kLetter;
+  StoreDefaults();
   Open();
   const auto portrait = Entries(kPrintSize);
   EXPECT_EQ(portrait[2], u"A3  [137%]");
@@ -384,8 +385,61 @@ TEST_F(BasicTest, LeanToneByModel) {
   }
 }
 
+// On a colour printer of the older kind toner saving goes with black and white only: the box
+// is not offered in colour (a tick there would be cleared by the print-mode rules, the job
+// printing without it), and switching to colour unticks it and clears the mode.
+TEST_F(BasicTest, LeanToneOfferedOnlyWhereTheJobKeepsIt) {
+  Open();
+  ASSERT_EQ(m()->colorMode & 7u, 0u);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kLeanTone))) << "colour: not offered";
+  EXPECT_EQ(IsDlgButtonChecked(Page(), kLeanTone), BST_UNCHECKED);
+  Click(Page(), kBlackWhite);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kLeanTone))) << "black and white: offered";
+  Click(Page(), kLeanTone);
+  EXPECT_EQ(IsDlgButtonChecked(Page(), kLeanTone), BST_CHECKED);
+  EXPECT_EQ((m()->flags >> 20) & 0xFu, 1u);
+  EXPECT_EQ(m()->printModeByte, 1);
+  Click(Page(), kColor);
+  EXPECT_EQ(IsDlgButtonChecked(Page(), kLeanTone), BST_UNCHECKED) << "the box shows what the job has";
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kLeanTone)));
+  EXPECT_EQ((m()->flags >> 20) & 0xFu, 0u);
+  EXPECT_EQ(m()->printModeByte, 0);
+  page.reset();
+  // A colour printer that may save toner in colour offers it in colour too.
+  Use(BasicModel({.extra = {{"ColorLeantone_OnOff", 1}}}));
+  Open();
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kLeanTone)));
+  Click(Page(), kLeanTone);
+  EXPECT_EQ((m()->flags >> 20) & 0xFu, 1u);
+  EXPECT_EQ(IsDlgButtonChecked(Page(), kLeanTone), BST_CHECKED);
+}
+
+// Reset brings the print mode back and the box with it; a printer that has no stored settings
+// yet offers no Reset, as there is nothing it could bring back.
+TEST_F(BasicTest, RestoreDefaultShowsThePrintModeItRestores) {
+  m()->colorMode = 2;
+  StoreDefaults();
+  Open();
+  Click(Page(), kLeanTone);
+  ASSERT_EQ(IsDlgButtonChecked(Page(), kLeanTone), BST_CHECKED);
+  ASSERT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kReset)));
+  Click(Page(), kReset);
+  EXPECT_EQ((m()->flags >> 20) & 0xFu, 0u);
+  EXPECT_EQ(IsDlgButtonChecked(Page(), kLeanTone), BST_UNCHECKED) << "the box follows the restored mode";
+  EXPECT_TRUE(page->IsAtDefaults());
+  page.reset();
+
+  pd.hasSpooler = false;
+  Open();
+  Click(Page(), kLandscape);
+  Click(Page(), kLeanTone);
+  EXPECT_EQ(dm()->dmOrientation, DMORIENT_LANDSCAPE);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Page(), kReset))) << "no stored settings: nothing to reset to";
+}
+
 TEST_F(BasicTest, ColourModeShownAndChosen) {
   m()->colorMode = 1;
+  StoreDefaults();
   Open();
   EXPECT_EQ(IsDlgButtonChecked(Page(), kColor), BST_CHECKED) << "an unknown mode on a colour printer shows Color";
   EXPECT_EQ(m()->colorMode, 1) << "and stays";
@@ -393,6 +447,24 @@ TEST_F(BasicTest, ColourModeShownAndChosen) {
   Click(Page(), kBlackWhite);
   EXPECT_EQ(m()->colorMode & 7u, 2u);
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(Page(), kReset)));
+}
+
+// Black and white ends an ICM colour correction (back to Automatic, monitor simulation off)
+// when the page shows it; the colour-adjustment mode and channel are another word and stay as
+// they are.
+TEST_F(BasicTest, BlackAndWhiteEndsTheIcmCorrectionOnly) {
+  MAIN_PRIVATE_DATA* s = m();
+  const DWORD adjustment = 0x3 | (2u << 2);  // HSL, the yellow channel
+  s->colorCorrection = 0x8;                  // ICM
+  s->colorAdjustOptions = 0x1;
+  s->colorAdjustment = adjustment;
+  Open();
+  Click(Page(), kBlackWhite);
+  page->OnKillActive();
+  page->OnSetActive();
+  EXPECT_EQ(s->colorCorrection & 0xFu, 0x1u) << "Automatic";
+  EXPECT_EQ(s->colorAdjustOptions & 1u, 0u);
+  EXPECT_EQ(s->colorAdjustment, adjustment) << "the colour adjustment is untouched";
 }
 
 // ---- the settings lock ----

@@ -264,6 +264,14 @@ TEST_F(FinishingTest, RestoreDefaultFollowsTheFinishingSettingsOnly) {
   EXPECT_FALSE(Bit(m()->staple, 9));
   EXPECT_FALSE(Enabled(kRestore));
   EXPECT_EQ(GetFocus(), Item(kEdge)) << "neither staple nor punch: the finishing edge";
+  page.reset();
+
+  // A printer without stored settings has nothing to restore: a change leaves the button off.
+  pd.hasSpooler = false;
+  Open();
+  Press(kStaple);
+  ASSERT_TRUE(Bit(m()->staple, 9));
+  EXPECT_FALSE(Enabled(kRestore));
 }
 
 TEST_F(FinishingTest, TheTemplateOfTheLanguage) {

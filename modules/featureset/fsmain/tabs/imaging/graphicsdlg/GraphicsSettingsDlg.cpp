@@ -157,6 +157,8 @@ bool GraphicsSettingsDlg::OnMessage(HWND hDlg, UINT msg, WPARAM, LPARAM, INT_PTR
   return true;
 }
 
+// The screens are edited on a copy and reach the section with this dialog's OK: Cancel here
+// takes back everything done from this dialog, the screens included.
 void GraphicsSettingsDlg::OpenHalftone(HWND hDlg) {
   HalfToneDlg screens;
   if (screens.DoModal(hDlg, &m_screens, m_pCollection, m_pPanel) == 1) m_bScreensChanged = true;

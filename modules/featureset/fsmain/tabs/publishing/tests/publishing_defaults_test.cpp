@@ -18,6 +18,12 @@ TEST_F(PublishingTest, WithoutStoredDefaultsThePageIsAtDefault) {
   EXPECT_TRUE(page->IsAtDefault());
   EXPECT_FALSE(Enabled(kReset));
   EXPECT_FALSE(page->RestoreDefaults());
+  // A change by the user does not offer a Reset that could bring nothing back.
+  Click(kCover);
+  EXPECT_FALSE(Enabled(kReset));
+  Click(kCover);
+  Click(kFrontBack);
+  EXPECT_FALSE(Enabled(kReset));
 }
 
 TEST_F(PublishingTest, AJobNotOnTransparenciesIsAtDefaultWhateverItsInterleavingBits) {
