@@ -18,6 +18,8 @@ namespace {
 
 constexpr size_t kCut = SWM_LINE_TEXT_SIZE - 1;  // 63 characters and the terminator
 
+// Turkish's 1254 is converted too: widened byte by byte, its letters above 127 (such as the
+// dotless i) would come out as the Latin-1 letters of the same values.
 UINT ObjectCodePage() {
   switch (const UINT acp = GetACP()) {
     case 874: case 932: case 936: case 949: case 950: case 1250: case 1251: case 1253: case 1254:

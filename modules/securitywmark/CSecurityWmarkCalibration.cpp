@@ -10,6 +10,7 @@
 #include "platform/locale.h"
 #include "platform/basics.h"
 #include "platform/loader.h"
+#include "platform/msgbox.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "platform/time.h"
@@ -122,7 +123,7 @@ bool CSecurityWmark::PrintCalibrationSample(CApiPrinterData* pd, const SECURITY_
 
   // Without the library there is nothing to print: no job is started for it.
   if (!LoadPatternLibrary()) {
-    OutputDebugStringA("QWSW31RT: cannot load the pattern library (QWPLSWOP.dll); no calibration sample\n");
+    MessageBoxW(nullptr, u"Cannot load QWPLSWOP.dll", u"JwSWmark.dll", MB_ICONERROR);
     m_calibrationResult = SWM_CALIBRATION_RESULT::LibraryMissing;
     return false;
   }

@@ -32,11 +32,7 @@ enum : int {
   kAngle = 1028, kAngleArrows = 1875, kAroundCentre = 1122, kPreview = 1343, kRotateMode = 5081, kMoveMode = 5082,
 };
 
-struct LabelText {
-  int control;
-  WORD text;
-};
-constexpr LabelText kLabels[] = {
+constexpr qv::fm::MODULE_CONTROL_TEXT kLabels[] = {
     {1779, 1851}, {1139, 1840}, {1095, 1852}, {1104, 1854}, {1107, 1857}, {1105, 1855}, {1106, 1856},
     {1140, 1841}, {1124, 1831}, {1127, 1832}, {1109, 1820}, {1110, 1822}, {1111, 1823}, {1018, 1826},
     {1117, 1827}, {1118, 1828}, {1122, 1829}, {1, 915},     {2, 916},
@@ -137,6 +133,13 @@ bool CWatermarkPropertiesDlg::LoadText(WORD textId, WCHAR* pWide260, char* pAnsi
   m_pPrinterData->GetString(textId, pWide260, 260, nullptr, false, 0);
   if (pAnsi260 != nullptr) ToNarrow(pAnsi260, 260, pWide260, false);
   return true;
+}
+
+void CWatermarkPropertiesDlg::ControlText(WORD textId, WCHAR* pBuffer, DWORD size) {
+  if (pBuffer == nullptr || size == 0) return;
+  pBuffer[0] = 0;
+  if (m_pPrinterData != nullptr) m_pPrinterData->GetString(textId, pBuffer, size, nullptr, false, 0);
+  pBuffer[size - 1] = 0;
 }
 
 std::wstring CWatermarkPropertiesDlg::Text(WORD id) {
@@ -260,14 +263,12 @@ INT_PTR CWatermarkPropertiesDlg::HandleMessage(HWND hDlg, UINT msg, WPARAM wPara
 
 void CWatermarkPropertiesDlg::OnInitDialog(HWND hDlg) {
   m_hDlg = hDlg;
-  for (const LabelText& l : kLabels) {
-    const std::wstring t = Text(l.text);
-    if (!t.empty()) SetWindowText(hDlg, l.control, t);
-  }
+  // The labels and the caption in the dialog font of the user-interface language.
+  WCHAR caption[400] = {};
+  const qv::fm::MODULE_BUFFER_TEXT title[] = {{static_cast<WORD>(m_edit ? 1916 : 1915), caption}};
+  LocalizeControls(hDlg, kLabels, static_cast<int>(std::size(kLabels)), title, 1);
   SendDlgItemMessageW(hDlg, kName, EM_LIMITTEXT, kTextMax, 0);
   SendDlgItemMessageW(hDlg, kText, EM_LIMITTEXT, kTextMax, 0);
-  const std::wstring caption = Text(m_edit ? 1916 : 1915);
-  SetWindowTextW(hDlg, std::u16string(caption.begin(), caption.end()).c_str());
   // The x and y labels are pictures the dialog paints in their places.
   for (int id : {kXLabel, kYLabel}) {
     SetDlgItemTextW(hDlg, id, u"");

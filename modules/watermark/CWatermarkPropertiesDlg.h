@@ -38,6 +38,12 @@ class CWatermarkPropertiesDlg : public qv::fm::BaseDlg {
   WORD GetTemplateId() const { return RightToLeft() ? 224 : 4504; }
   bool LoadText(WORD textId, WCHAR* pWide260, char* pAnsi260) override;
 
+ protected:
+  // The module has no text tables: its labels come from the resource library too.
+  void ControlText(WORD textId, WCHAR* pBuffer, DWORD size) override;
+
+ public:
+
   // The colour chooser for "Custom..." (the platform's colour dialog unless a test sets one):
   // true with the chosen colour.
   std::function<bool(HWND, COLORREF initial, COLORREF* custom16, COLORREF* chosen)> chooseColor;

@@ -90,6 +90,7 @@ bool CWatermark::IsRasterMode() const {
 COLORREF CWatermark::TextColor() const {
   const COLORREF c = m_selected.crColor;
   const PRINTER_SETUP_BLOCK* s = m_pPrinterData != nullptr ? m_pPrinterData->GetPrinterSetup() : nullptr;
+  // As every lock of the settings: chosen by the administrator and switched on in the lock word.
   const bool locked = s != nullptr && (s->lockFlags & kBlackAndWhiteLock) != 0 && (s->guiLock & kBlackAndWhiteLocked) != 0;
   const bool unlocked = m_pMain != nullptr && m_pMain->unlocked != 0;
   const bool gray = GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c);

@@ -128,21 +128,24 @@ void BaseDlg::LocalizeControls(HWND hDlg, const MODULE_CONTROL_TEXT* pControls, 
     m_pSetup = pd->GetPrinterSetup();
     m_wUILang = pd->GetUserLanguage();
   }
-  CResourceHandler* texts = TextHandler();
   SelectDialogFont();
   m_nCodePage = SelectCodePage();
   for (int i = 0; pControls != nullptr && i < nControls; ++i) {
     WCHAR text[400] = {};
-    if (texts != nullptr) texts->LoadString(pControls[i].textId, text, 400, nullptr, false);
+    ControlText(pControls[i].textId, text, 400);
     CreateDialogFont(hDlg);
     DialogUtil::SetControlTextInFont(hDlg, pControls[i].controlId, text, m_hFont, m_wFontPoints);
   }
   for (int i = 0; pTexts != nullptr && i < nTexts; ++i) {
     if (pTexts[i].pBuffer == nullptr) continue;
     pTexts[i].pBuffer[0] = 0;
-    if (texts != nullptr) texts->LoadString(pTexts[i].textId, pTexts[i].pBuffer, 400, nullptr, false);
+    ControlText(pTexts[i].textId, pTexts[i].pBuffer, 400);
     SetWindowTextW(hDlg, pTexts[i].pBuffer);
   }
+}
+
+void BaseDlg::ControlText(WORD textId, WCHAR* pBuffer, DWORD size) {
+  if (CResourceHandler* texts = TextHandler()) texts->LoadString(textId, pBuffer, size, nullptr, false);
 }
 
 bool BaseDlg::LoadText(WORD textId, WCHAR* pWide260, char* pAnsi260) {

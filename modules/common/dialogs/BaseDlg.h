@@ -78,6 +78,9 @@ class BaseDlg {
   virtual std::unique_ptr<CResourceHandler> MakeTextHandler(BYTE fixedLanguageFlag, WORD fixedLanguage);
   CApiPrinterData* PrinterData() const;
   CResourceHandler* TextHandler();
+  // The text LocalizeControls gives a control or a title (size characters with the
+  // terminator): the module's own tables; a module without tables takes its texts elsewhere.
+  virtual void ControlText(WORD textId, WCHAR* pBuffer, DWORD size);
 
   CApiCtrlSetCollection* m_pCollection = nullptr;
   void* m_pPrivate = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/basics.h"
 #include "platform/config.h"
 #include "platform/gdi.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/spooler.h"
 #include "sw_print_fixture.h"
@@ -386,9 +387,21 @@ TEST_F(CalibrationJob, FailuresLeaveNoJobAndSayWhy) {
     pd.SetModelImage(CalibrationModel({}));
     c.edit(pd);
     CSecurityWmark wm;
+    qv::platform::ClearShownMessageBoxes();
     EXPECT_FALSE(wm.PrintCalibrationSample(&pd, &definition_, 4, 1)) << c.why;
     EXPECT_EQ(wm.LastCalibrationResult(), c.result) << c.why;
     EXPECT_FALSE(OutputExists()) << c.why;
+    // Only the missing library is told to the user here; the dialog tells the rest.
+    const auto boxes = qv::platform::ShownMessageBoxes();
+    if (c.result == SWM_CALIBRATION_RESULT::LibraryMissing) {
+      ASSERT_EQ(boxes.size(), 1u) << c.why;
+      EXPECT_EQ(boxes[0].owner, nullptr);
+      EXPECT_EQ(boxes[0].text, u"Cannot load QWPLSWOP.dll");
+      EXPECT_EQ(boxes[0].caption, u"JwSWmark.dll");
+      EXPECT_EQ(boxes[0].type, MB_ICONERROR);
+    } else {
+      EXPECT_TRUE(boxes.empty()) << c.why;
+    }
   }
 }
 

@@ -11,9 +11,11 @@
 #include <string_view>
 
 #include "CWatermarkPropertiesDlg.h"
+#include "fm_collection_stub.h"
 #include "platform/commctrl.h"
 #include "platform/config.h"
 #include "platform/controls.h"
+#include "platform/gdi.h"
 #include "platform/input.h"
 #include "platform/loader.h"
 #include "platform/ui_driver.h"
@@ -68,7 +70,7 @@ class PropertiesDialogTest : public ::testing::Test {
     ui::ScriptRun run(steps);
     if (after) run.OnStep([&](const ui::ScriptStep&, HWND h) { after(h); });
     run.Start();
-    qv::wm::CWatermarkPropertiesDlg dlg(&pd_, nullptr, nullptr, reinterpret_cast<HINSTANCE>(resources_), edit,
+    qv::wm::CWatermarkPropertiesDlg dlg(&pd_, collection_, nullptr, reinterpret_cast<HINSTANCE>(resources_), edit,
                                         nullptr, &devMode_, &main_, &settings_);
     const bool ok = dlg.DoModal();
     EXPECT_TRUE(run.Finish(error)) << error;
@@ -85,6 +87,7 @@ class PropertiesDialogTest : public ::testing::Test {
   }
 
   wmtest::TextPrinterData pd_;
+  CApiCtrlSetCollection* collection_ = nullptr;  // none: the dialog knows no user language
   MAIN_PRIVATE_DATA main_{};
   DEVMODEW devMode_{};
   HMODULE resources_ = nullptr;
@@ -195,6 +198,47 @@ TEST_F(PropertiesDialogTest, EditOfADefaultLocksNameAndTextAndCancelRestores) {
   DWORD flag = 0, cb = sizeof flag;
   EXPECT_TRUE(pd_.GetPrinterRegData("Qv_IsPluginChanged", &flag, &cb));
   EXPECT_EQ(flag, 1u);
+}
+
+// The labels are dressed in the dialog font of the user-interface language: 9 points and two
+// pixels taller for the East Asian ones, 8 points and the template's height for the others.
+TEST_F(PropertiesDialogTest, LabelsTakeTheFontOfTheUserInterfaceLanguage) {
+  qv::fm::testing::CollectionStub collection;
+  collection.SetPrinterData(&pd_);
+  collection_ = &collection;
+  pd_.texts[1851] = u"Name";
+  struct Case {
+    WORD language;
+    const char16_t* face;
+    int extra;  // height over the English label's
+  };
+  const Case cases[] = {{0x0409, nullptr, 0}, {0x0411, u"Ms UI Gothic", 2}, {0x0412, u"Gulim", 2}, {0x0407, nullptr, 0}};
+  int englishHeight = -1;
+  for (const Case& c : cases) {
+    pd_.userLanguage = c.language;
+    int height = -1;
+    std::u16string face, label;
+    ASSERT_TRUE(Run(false, "press 1\n", [&](HWND h) {
+      if (height >= 0) return;
+      HWND name = GetDlgItem(h, 1779);
+      RECT r{};
+      GetWindowRect(name, &r);
+      height = r.bottom - r.top;
+      LOGFONTW lf{};
+      auto font = reinterpret_cast<HFONT>(SendMessageW(name, WM_GETFONT, 0, 0));
+      if (font != nullptr && GetObjectW(font, sizeof lf, &lf) == sizeof lf) face = lf.lfFaceName;
+      WCHAR text[64] = {};
+      GetWindowTextW(name, text, 64);
+      label = text;
+    })) << std::hex << c.language;
+    delete settings_;
+    settings_ = nullptr;
+    EXPECT_EQ(label, u"Name") << std::hex << c.language;
+    if (c.face != nullptr) EXPECT_EQ(face, c.face) << std::hex << c.language;
+    if (c.language == 0x0409) englishHeight = height;
+    EXPECT_EQ(height, englishHeight + c.extra) << std::hex << c.language;
+  }
+  collection_ = nullptr;
 }
 
 TEST_F(PropertiesDialogTest, SpacingInTenthsOfAnInch) {

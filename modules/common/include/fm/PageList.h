@@ -26,7 +26,8 @@ inline constexpr DWORD PAGE_MODE_LIST = 3;
 // reads as 1-3 and 3-5. Characters other than digits, "," and "-" are skipped; an element with
 // no number, or one with a number above PAGE_LIST_MAX_PAGE, lists nothing.
 bool IsPageListed(int page, const char* text);
-// The same test under the panels' name.
+// The same test under the panels' name: the front-cover box tells what the print will do, so
+// it reads a list as the print does (an empty list every page, a backward range as forwards).
 inline bool IsPageInRangeText(int page, const char* text) { return IsPageListed(page, text); }
 // Whether the page lies in start..end (either order); end 0 stands for an open end.
 bool IsInListRange(DWORD page, DWORD end, DWORD start);
