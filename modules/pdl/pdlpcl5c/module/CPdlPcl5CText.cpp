@@ -267,9 +267,16 @@ bool CPdlPcl5C::ClipTestRun(DRAW_TEXTOUT* p, int& kind) {
   clip.left -= 1, clip.top -= 1, clip.right += 1, clip.bottom += 1;
   const PdlJobView v(m_pJob);
   const double res = v.dm != nullptr ? v.dm->dmYResolution : 600;
-  const double h = res * f->ePointSize / 72.0;
+  double h = res * f->ePointSize / 72.0;
   const double theta = f->lEscapement * kTextPi / 1800.0;
   CApiFontManager* m = p->pFont->GetFontManager();
+  // The run's cell reaches from the font's ascent above the baseline to its descent below: a face
+  // whose ascent and descent together pass its em (a mathematical face's reach twice it and more)
+  // has its glyphs above the em counted from the descent, and a run inside the clip was dropped
+  // as outside it.
+  if (p->uTextAlign == DRAW_TEXT_ALIGN_BASELINE && m != nullptr) {
+    if (const TEXTMETRICW* tm = m->GetTextMetricW()) h = std::max<double>(h, tm->tmAscent + tm->tmDescent);
+  }
   Pcl5GlyphMeasures::Font& measures = m_glyphMeasures.Of(*f);
   auto width = [&](WCHAR c) {
     if (m == nullptr) return LONG{0};

@@ -37,7 +37,10 @@ class BoxFontManager : public qv::testing::FontManagerStubs {
     for (UINT c = first; c <= last; ++c) widths[c - first] = 11;
     return true;
   }
+  TEXTMETRICW* GetTextMetricW() override { return hasMetrics ? &metrics : nullptr; }
   int glyphCalls = 0;
+  bool hasMetrics = false;
+  TEXTMETRICW metrics{};
 };
 
 class BoxFont : public qv::testing::FakeObjFont {
@@ -295,6 +298,39 @@ TEST_F(Pcl5cText, OutputKindOfARun) {
     const RECT cut = c.outside ? RECT{2000, 2000, 2200, 2200} : RECT{0, 0, 120, 1400};
     const RECT all{0, 0, 2000, 2000};
     clip.SetRects(c.clipped ? &cut : &all, 0, nullptr);
+    run.pClip = &clip;
+    Pdl().SetPrintJob(&job);
+    EXPECT_EQ(Pdl().ClassifyTextOutput(&run), c.kind);
+  }
+}
+
+// A face whose ascent and descent pass its em, as a mathematical face's do (241 and 186 pixels
+// at a 100-pixel em): its glyphs stand up to the ascent above the baseline, so a run whose
+// glyphs lie in the clip is drawn there, whole or cut, however far its descent reaches below.
+TEST_F(Pcl5cText, ARunOfATallFaceInsideItsClipIsDrawn) {
+  const struct {
+    RECT clip;
+    int kind;
+    const char* why;
+  } cases[] = {
+      {RECT{0, 700, 2000, 1250}, DMTT_BITMAP, "the clip holds the run's whole cell"},
+      {RECT{0, 800, 2000, 1010}, PCL5_TEXT_IMAGE, "the clip holds the glyphs above the baseline: cut"},
+      {RECT{0, 700, 130, 1250}, PCL5_TEXT_IMAGE, "the clip cuts the run at its right"},
+      {RECT{0, 700, 2000, 750}, PCL5_TEXT_NONE, "the clip lies above the ascent"},
+      {RECT{0, 1200, 2000, 1300}, PCL5_TEXT_NONE, "the clip lies below the descent"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Dm().dmTTOption = DMTT_BITMAP;
+    BoxFont font;
+    font.GetFontRecord()->ePointSize = 12;  // a 100-pixel em at 600 dpi
+    font.manager.hasMetrics = true;
+    font.manager.metrics.tmAscent = 241;
+    font.manager.metrics.tmDescent = 186;
+    font.manager.metrics.tmHeight = 427;
+    DRAW_TEXTOUT run = Run(font, u"Hello", 1000);
+    qv::testing::FakeObjRegion clip;
+    clip.SetRects(&c.clip, 0, nullptr);
     run.pClip = &clip;
     Pdl().SetPrintJob(&job);
     EXPECT_EQ(Pdl().ClassifyTextOutput(&run), c.kind);
