@@ -47,6 +47,9 @@ TEST_F(LanguageTextsTest, TheUsersLanguageThenEnglish) {
       {0x0411, 6002, u"仕上げ", "Japanese, a UTF-16 table"},
       {0x0411, 6104, u"用紙サイズ(&Z)...", "a Japanese hot key after the text"},
       {0x0405, 6000, u"Basic", "Czech: its table has no texts yet"},
+      {0x0409, 8032, u"Set Security Watermark text in the document (600 dpi only).",
+       "the security watermark module's description, which the module asks of these tables"},
+      {0x0407, 8032, u"Sicherheitswasserzeichentext im Dokument festlegen (nur 600 dpi).", "and in German"},
   };
   for (const Case& c : cases) {
     qv::platform::Config().userDefaultLanguage = c.language;
