@@ -36,7 +36,7 @@ TEST_F(LanguageTextsTest, TheUsersLanguageThenEnglish) {
     std::u16string text;
     const char* why;
   } cases[] = {
-      {0x0407, 6000, u"Grundlagen", "a tab title in German"},
+      {0x0407, 6000, u"Basis", "a tab title in German"},
       {0x0407, 6104, u"Seiten&formate...", "a button with its hot key"},
       {0x0407, 2309, u"Möchten Sie das Plug-In %s wirklich löschen?", "a message keeps its placeholder"},
       {0x0407, 6001, u"Layout", "the same word in German: the English text"},

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The colour demo printer's document sheet with the printer's own language set (jwpdctl's 3203):
-# the strip names the tabs in that language and every text of every tab fits its control; then
+# the strip names the tabs in that language, each tab within the strip, and every text of every
+# tab fits its control; then
 # the dialogs the Basic, Layout, Imaging and Job tabs open come up under their captions in that
 # language, their texts fitting too. One qvsheet run a language, its pages and dialogs in turn.
 # usage: languages_sheet.sh MODELS_DIR QVSHEET QVPRINT JWPDCTL DRIVER_LIBRARY...
@@ -42,13 +43,19 @@ walk() {  # language dialogs titles...  (dialogs: the captions, "|" between them
     printf "page %d\n$steps\nwait \"%s\"\nfits\nkey Escape\nwait \"%s\"\n" "$tab" "$caption" "$sheet" >> "$script"
     n=$((n + 1))
   done
-  out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" --document --script "$script" 2>&1)
+  out=$(timeout 60 "$qvsheet" --headless --printer "$printer" --models "$models" --document --script "$script" \
+    --print-geometry 2>&1)
   passed "$out" "language $language"
   ran "$out" "language $language"
+  # The strip's right edge and the tab that ends furthest right, as the sheet first stands.
+  beyond=$(printf '%s\n' "$out" | awk '$1 == "control" && $2 == 12320 && !edge { edge = $4 + $6 }
+    $1 == "tab" && $2 == 12320 && $4 + $6 > end { end = $4 + $6; last = $0 }
+    END { if (!edge || end > edge) print last " past the strip'"'"'s edge " edge }')
+  [ -z "$beyond" ] || { echo "FAIL: language $language: $beyond"; fail=1; }
 }
 
 walk 1031 "Seitenformate|Bundsteg|Poster-Einstellungen|Schriftarteinstellungen|Grafikeinstellungen|Barcode-Optionen" \
-  Schnelldruck Grundlagen Layout Endbearbeitung Bildbearbeitung "Veröffentlichen" Auftrag Erweitert
+  Schnelldruck Basis Layout Endbearbeitung Bildbearbeitung "Veröffentlichen" Auftrag Erweitert
 walk 1036 "Formats de page|Gouttière|Paramètres de l'affiche|Paramètres des polices|Paramètres graphiques|Options du code-barres" \
   "Impression rapide" "De base" "Mise en page" Finition Imagerie Publication Travail "Avancé"
 walk 2058 "Tamaños de página|Medianil|Configuración de póster|Configuración de fuentes|Configuración de gráficos|Opciones del código de barras" \
