@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/dialog.h"
+#include "platform/loader.h"
 #include "platform/text.h"
 #include "printer_setup.h"
 #include "printerdata/CPrinterData.h"
@@ -21,9 +22,13 @@ bool ShowManageCodeDialog(const std::u16string& printer, ManageCodeOutcome& outc
     error = "the printer has no setup block";
     return false;
   }
-  HMODULE templates = pd.GetResourceModule();
+  // The prompt's templates are the graphics library's, read from its file.
+  const char16_t* directory = pd.GetDriverDirectory();
+  HMODULE templates = directory == nullptr ? nullptr
+                                           : LoadLibraryExW((std::u16string(directory) + u"QWUC31RT.dll").c_str(),
+                                                            nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (templates == nullptr) {
-    error = "the printer's resource library cannot be loaded";
+    error = "the printer's graphics library cannot be loaded";
     return false;
   }
   constexpr DWORD kAccounting = 1u << 2, kPromptCode = 1u << 4;
@@ -31,6 +36,7 @@ bool ShowManageCodeDialog(const std::u16string& printer, ManageCodeOutcome& outc
   if (!asks) setup->lockFlags |= kAccounting | kPromptCode;
   CManageCodePromptDlg dialog;
   outcome.ok = dialog.DoModal(nullptr, templates, &pd) == IDOK;
+  FreeLibrary(templates);
   outcome.code.assign(setup->jobAccountingCode, strnlen(setup->jobAccountingCode, sizeof setup->jobAccountingCode));
   return true;
 }

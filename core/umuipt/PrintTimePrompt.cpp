@@ -47,6 +47,12 @@ bool IsNt() {
   return GetVersionExA(&v) && v.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
+DWORD WindowsMajor() {
+  OSVERSIONINFOA v{};
+  v.dwOSVersionInfoSize = sizeof v;
+  return GetVersionExA(&v) ? v.dwMajorVersion : 0;
+}
+
 std::u16string WidenBytes(const char* text, size_t limit) {
   std::u16string out;
   for (size_t i = 0; text != nullptr && i < limit && text[i] != 0; ++i) {
@@ -296,10 +302,21 @@ std::u16string AskPdfFile(CApiPrinterData* pd, const std::u16string& proposed) {
 
 }  // namespace
 
-// The templates are resources of the resource library, which the printer data loads.
-HMODULE CPromptDialogHost::Acquire(CApiPrinterData* pd, bool, bool* loaded) {
+// The templates are resources of the graphics library: its handle when the process has it
+// loaded, else the library of the printer's driver directory for the time of the dialog.
+HMODULE CPromptDialogHost::Acquire(CApiPrinterData* pd, bool loadedOnly, bool* loaded) {
   *loaded = false;
-  return pd != nullptr ? pd->GetResourceModule() : nullptr;
+  const char16_t* name = WindowsMajor() == 4 ? u"QWNC31RT.dll" : u"QWUC31RT.dll";
+  WCHAR dir[MAX_PATH] = {};
+  const UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+  const std::u16string systemPath = std::u16string(dir, n) + u"\\spool\\drivers\\w32x86\\3\\" + name;
+  SetLastError(0);
+  if (HMODULE h = GetModuleHandleW(systemPath.c_str())) return h;
+  if (loadedOnly || GetLastError() != ERROR_MOD_NOT_FOUND || pd == nullptr || pd->GetDriverDirectory() == nullptr)
+    return nullptr;
+  HMODULE h = LoadLibraryW((std::u16string(pd->GetDriverDirectory()) + name).c_str());
+  *loaded = h != nullptr;
+  return h;
 }
 
 void CPromptDialogHost::Release(HMODULE module, bool loaded) {

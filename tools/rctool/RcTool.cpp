@@ -17,8 +17,8 @@ constexpr std::string_view kUsage =
     "       rctool check MODULE\n"
     "\n"
     "build    compiles the resource sources in DIR (dialogs/, strings/, pngs/, bitmaps/, icons/,\n"
-    "         xml/) into the resource section OUT, checked as check does; --embed also writes\n"
-    "         the C++ source that links OUT into a library as its section .qv_rsrc\n"
+    "         xml/, manifests/) into the resource section OUT, checked as check does; --embed\n"
+    "         also writes the C++ source that links OUT into a library as its section .qv_rsrc\n"
     "dump     prints a library's resources (or a section file's): templates in their source\n"
     "         form, text tables as id and text; --extract writes each resource as a file\n"
     "check    checks every resource of a library or section file and names each one at fault\n";

@@ -44,7 +44,7 @@ std::string CheckEntry(std::span<const BYTE> section, const std::vector<Resource
   } else if (e.type == kPngs) {
     DWORD w = 0, h = 0;
     if (!CheckPng(bytes, w, h, &why)) return why;
-  } else if (e.type == kXml) {
+  } else if (e.type == kXml || e.type == ResourceId::Number(kRtManifest)) {
     if (!CheckXml(bytes, &why)) return why;
   } else if (e.type == ResourceId::Number(kRtBitmap)) {
     qv::platform::PackedDibLayout layout;

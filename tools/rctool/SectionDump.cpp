@@ -111,7 +111,7 @@ std::string DumpSection(std::span<const BYTE> section, const std::vector<Resourc
       std::snprintf(section, sizeof section, "%04x", t.section);
       out += std::string(" table, section [") + section + "], " + std::to_string(t.texts.size()) + " texts\n";
       for (const TableText& text : t.texts) out += std::to_string(text.id) + " " + QuoteText(text.text) + "\n";
-    } else if (IsType(e, u"XML")) {
+    } else if (IsType(e, u"XML") || IsType(e, kRtManifest)) {
       out += Summary(section, e);
       out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
       if (!bytes.empty() && bytes.back() != '\n') out += "\n";
@@ -149,6 +149,9 @@ bool ExtractSection(std::span<const BYTE> section, const std::vector<ResourceEnt
       content.assign(bytes.begin(), bytes.end());
     } else if (IsType(e, u"XML")) {
       path = fs::path(dir) / "xml" / (file + ".xml");
+      content.assign(bytes.begin(), bytes.end());
+    } else if (IsType(e, kRtManifest)) {
+      path = fs::path(dir) / "manifests" / (file + ".manifest");
       content.assign(bytes.begin(), bytes.end());
     } else if (IsType(e, kRtBitmap)) {
       qv::platform::PackedDibLayout l;

@@ -22,7 +22,7 @@ using qv::platform::ResourceId;
 
 constexpr WORD kDefaultLanguage = 1033;
 
-enum class Kind { kDialogs, kStrings, kPngs, kBitmaps, kIcons, kXml };
+enum class Kind { kDialogs, kStrings, kPngs, kBitmaps, kIcons, kXml, kManifests };
 
 struct Folder {
   const char* name;
@@ -31,7 +31,8 @@ struct Folder {
 };
 constexpr Folder kFolders[] = {{"dialogs", ".dlg", Kind::kDialogs}, {"strings", ".txt", Kind::kStrings},
                                {"pngs", ".png", Kind::kPngs},       {"bitmaps", ".bmp", Kind::kBitmaps},
-                               {"icons", ".ico", Kind::kIcons},     {"xml", ".xml", Kind::kXml}};
+                               {"icons", ".ico", Kind::kIcons},     {"xml", ".xml", Kind::kXml},
+                               {"manifests", ".manifest", Kind::kManifests}};
 
 std::vector<BYTE> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -141,6 +142,8 @@ struct Compiler {
         return Add(path, ResourceId::Name(u"PNGS"), name, language, std::move(bytes));
       case Kind::kXml:
         return Add(path, ResourceId::Name(u"XML"), name, language, std::move(bytes));
+      case Kind::kManifests:
+        return Add(path, ResourceId::Number(kRtManifest), name, language, std::move(bytes));
       case Kind::kBitmaps: {
         std::vector<BYTE> dib;
         if (!DibFromBmpFile(bytes, dib, &why)) return Problem(path, why);
@@ -195,7 +198,7 @@ bool CompileFolder(const std::string& dir, std::vector<ResourceBlob>& out, std::
     for (const Folder& f : kFolders)
       if (sub.filename() == f.name) folder = &f;
     if (!folder) {
-      c.Problem(sub, "not a resource folder (dialogs, strings, pngs, bitmaps, icons, xml)");
+      c.Problem(sub, "not a resource folder (dialogs, strings, pngs, bitmaps, icons, xml, manifests)");
       continue;
     }
     std::vector<fs::path> files;

@@ -8,6 +8,7 @@
 //   icons/<name>.ico        ICO files, kept as an icon group (RT_GROUP_ICON) and its images
 //                           (RT_ICON, numbered from 1 across the module)
 //   xml/<name>.xml          XML layouts ("XML")
+//   manifests/<name>.manifest  assembly manifests (RT_MANIFEST), kept as they are
 //
 // A name is a number from 1 to 65535 or a name of letters, digits and underscores (kept in
 // upper case); any file but a template may add its language, "<name>.<language>.<ext>", else

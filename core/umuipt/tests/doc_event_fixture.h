@@ -14,6 +14,7 @@
 #include "PrinterCache.h"
 #include "main_private_data.h"
 #include "platform/doc_event.h"
+#include "platform/loader.h"
 #include "printer_setup.h"
 #include "ui_fixture.h"
 
@@ -84,6 +85,8 @@ class DocEventTest : public UiTest {
     if (HasFatalFailure()) return;
     ResetDocumentEventState();
     std::filesystem::create_symlink(QV_RESOURCE_LIBRARY, driverDir_ + "/QWRC31RT.so");
+    // The prompts' templates are the graphics library's.
+    std::filesystem::create_symlink(QV_GRAPHICS_LIBRARY, driverDir_ + "/QWUC31RT.so");
     printer_ = Open();
     ASSERT_NE(printer_, nullptr);
     qv::platform::SetEscapePeer(dc_, [this](int id, int cbIn, const void* in, int cbOut, void* out) {
@@ -94,12 +97,22 @@ class DocEventTest : public UiTest {
     qv::platform::SetEscapePeer(dc_, {});
     SetUniversalCheckFactory({});
     SetPromptDialogHost(nullptr);
+    if (templates_ != nullptr) FreeLibrary(templates_);
+    templates_ = nullptr;
     ClearThreadPrinterCache();
     ResetDocumentEventState();
     UiTest::TearDown();
   }
 
   CPrinterData* Data() { return GetPrinterClass(printer_, nullptr, true, 1); }
+  // The graphics library of the driver directory as the module of the prompts' templates.
+  HMODULE PromptTemplates() {
+    if (templates_ == nullptr) {
+      templates_ = LoadLibraryExW((std::u16string(Data()->GetDriverDirectory()) + u"QWUC31RT.dll").c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE);
+    }
+    return templates_;
+  }
   MAIN_PRIVATE_DATA* Main() { return Data()->GetMainPrivateData(); }
   PRINTER_SETUP_BLOCK* SetupBlock() { return Data()->GetPrinterSetup(); }
 
@@ -114,6 +127,7 @@ class DocEventTest : public UiTest {
   }
 
   HANDLE printer_ = nullptr;
+  HMODULE templates_ = nullptr;
   HDC dc_ = reinterpret_cast<HDC>(static_cast<intptr_t>(0x5100));
   FakeEscapePeer peer_;
 };

@@ -116,7 +116,7 @@ class EnvelopePromptTest : public DocEventTest {
       SendMessageW(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
     });
     Dlg dlg;
-    s.result = dlg.DoModal(nullptr, Data()->GetResourceModule(), Data());
+    s.result = dlg.DoModal(nullptr, PromptTemplates(), Data());
     s.pictureOn = dlg.PictureOn();
     s.pictureBytes = dlg.Picture().size();
     s.templateId = dlg.TemplateId();
@@ -255,7 +255,7 @@ TEST_F(EnvelopePromptTest, TheDisabledPictureIsPaintedWithItsTwoTexts) {
     SendMessageW(d, WM_COMMAND, IDCANCEL, 0);
   });
   Dlg dlg;
-  EXPECT_EQ(dlg.DoModal(nullptr, Data()->GetResourceModule(), Data()), IDCANCEL);
+  EXPECT_EQ(dlg.DoModal(nullptr, PromptTemplates(), Data()), IDCANCEL);
   EXPECT_FALSE(dlg.PictureOn());
   EXPECT_EQ(corner, 0u) << "black";
   EXPECT_TRUE(grey);

@@ -80,7 +80,7 @@ class ManageCodePromptTest : public DocEventTest {
       act(dialog);
     });
     D dlg;
-    out.result = dlg.DoModal(nullptr, Data()->GetResourceModule(), Data());
+    out.result = dlg.DoModal(nullptr, PromptTemplates(), Data());
     out.templateId = dlg.TemplateId();
     for (const auto& m : qv::platform::ShownMessageBoxes()) out.messages.push_back(m.text);
     return out;

@@ -1,12 +1,13 @@
 #!/bin/sh
 # qvsheet --dialog managecode over the demo printer: the classic code prompt (form 153 on the
 # platform's Windows 7, English) refuses a typed 12345 with the "Account ID" warning and takes
-# 1234567; every snapshot is a valid PNG.
-# usage: managecode_sheet.sh QVSHEET RESOURCE_LIBRARY
+# 1234567; every snapshot is a valid PNG. The prompt's template is the graphics library's, its
+# texts the resource library's.
+# usage: managecode_sheet.sh QVSHEET RESOURCE_LIBRARY GRAPHICS_LIBRARY
 set -u
-qvsheet=$1 resources=$2
+qvsheet=$1 resources=$2 graphics=$3
 . "$(dirname "$0")/../../../testing/scripts/sheet_lib.sh"
-sheet_start "$resources"
+sheet_start "$resources" "$graphics"
 export ASAN_OPTIONS=detect_leaks=0
 
 cat > "$work/refused.txt" <<'SCRIPT'

@@ -61,7 +61,7 @@ class UserBoxPromptTest : public DocEventTest {
     Main()->word850 = mode;
     ui::WhenModal(act);
     Dlg dlg;
-    const INT_PTR r = dlg.DoModal(nullptr, Data()->GetResourceModule(), Data());
+    const INT_PTR r = dlg.DoModal(nullptr, PromptTemplates(), Data());
     if (layout != nullptr) *layout = dlg.CurrentLayout();
     return r;
   }

@@ -2,7 +2,7 @@
 """Writes the colour adjustment dialogs' templates: the grayscale Adjustment dialog
 (dialogs/2533.dlg, and 2536.dlg for right-to-left languages), its colour form (dialogs/1081.dlg)
 and the advanced colour
-adjustment dialog (dialogs/2535.dlg, and 2534.dlg for right-to-left languages). The texts are
+adjustment dialog (dialogs/2535.dlg, and 105.dlg for right-to-left languages). The texts are
 placeholders: the dialogs set their own. The hidden frames 1815 and 1814 place the hue band and
 the first balance band; the balance fields stand one band pitch apart. A drop-down list's
 height is its field and its dropped list together: each ends above the control below it.
@@ -124,7 +124,7 @@ TEMPLATES = [
     (2536, 1037, True, "Adjustment", ADJUSTMENT, (326, 202), "Adjustment: right-to-left languages"),
     (1081, 1033, False, "Adjustment Settings", COLOUR_ADJUSTMENT, (326, 307), "Adjustment: the colour form"),
     (2535, 1033, False, "Color Adjustment Settings", ADVANCED, (420, 242), "Color adjustment: HSL and color balance"),
-    (2534, 1037, True, "Color Adjustment Settings", ADVANCED, (420, 242), "Color adjustment: right-to-left languages"),
+    (105, 1037, True, "Custom Color Adjustment", ADVANCED, (420, 242), "Color adjustment: right-to-left languages"),
 ]
 
 for tid, language, mirrored, caption, controls, (width, height), why in TEMPLATES:

@@ -35,6 +35,8 @@ CONTROLS = [
 ]
 
 WESTERN = ('MS Shell Dlg', 8, 1)
+# The East Asian variants carry their language, by their font's character set.
+LANGUAGES = {128: 1041, 129: 1042, 134: 2052, 136: 1028}
 TEMPLATES = [(228, 'right-to-left languages', WESTERN, True), (242, 'Japanese', ('MS UI Gothic', 9, 128), False),
              (243, 'Korean', ('Gulim', 9, 129), False), (244, 'Simplified Chinese', ('SimSun', 9, 134), False),
              (245, 'Traditional Chinese', ('PMingLiU', 9, 136), False), (11108, 'Windows Vista and later', WESTERN, False),
@@ -51,7 +53,7 @@ def line(c, mirrored):
 
 if __name__ == '__main__':
     for ident, what, (face, points, charset), mirrored in TEMPLATES:
-        lines = [f'// The Prologue/Epilogue page, {what}.', f'dialogex {ident} language 1033',
+        lines = [f'// The Prologue/Epilogue page, {what}.', f'dialogex {ident} language {LANGUAGES.get(charset, 1033)}',
                  'style DS_SETFONT | DS_CONTROL | WS_CHILD']
         if mirrored:
             lines.append('exstyle WS_EX_LAYOUTRTL | WS_EX_RTLREADING')

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the templates and pictures of the Imaging tab's quality and colour dialogs: custom
-quality (dialogs/1157, 2158), toner saving (11113, 11114), colour correction (4164, 4165: the
-print-time prompt has 164 and 165), monitor simulation (438, 636), colour reproduction (211,
+quality (dialogs/1157, 2158), toner saving (11113, 11114), colour correction (164,
+165), monitor simulation (438, 636), colour reproduction (211,
 223) and the ICM settings (210, 11093); the resolution and refinement
 bitmaps (bitmaps/169, 1138, 1139, 2532, 4297, 4298) and the toner-saving pictures
 (pngs/50121-50124, 50191; the greyed colour picture 50109 is the Imaging tab's). Plain Python,
@@ -141,8 +141,8 @@ TEMPLATES = [
     (2158, "2158", "Custom Quality Settings", "Custom Quality Settings", QUALITY, 200, 198, True),
     (11113, "11113", "toner saving", "LeanTone", LEANTONE, 190, 91, False),
     (11114, "11114", "toner saving", "LeanTone", LEANTONE, 190, 91, True),
-    (4164, "4164", "Color Correction", "Color Correction", CORRECTION, 216, 155, False),
-    (4165, "4165", "Color Correction", "Color Correction", CORRECTION, 267, 159, True),
+    (164, "164", "Color Correction", "Correction Settings", CORRECTION, 216, 155, False),
+    (165, "165", "Color Correction", "Correction Settings", CORRECTION, 267, 159, True),
     (438, "438", "Monitor Simulation (RGB) Settings", "Monitor Simulation (RGB) Settings", MONITOR, 264, 209, False),
     (636, "636", "Monitor Simulation (RGB) Settings", "Monitor Simulation (RGB) Settings", MONITOR, 264, 209, True),
     (211, "211", "Color Reproduction", "Color Reproduction", REPRODUCTION, 241, 133, False),

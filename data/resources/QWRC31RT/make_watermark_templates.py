@@ -84,6 +84,8 @@ PAGE_CONTROLS = [
     ('Button', 1055, '', 'BS_GROUPBOX | ' + CHILD, 7, 4, 372, 204),
 ]
 WESTERN = ('MS Shell Dlg', 8, 1)
+# The East Asian variants carry their language, by their font's character set.
+LANGUAGES = {128: 1041, 129: 1042, 134: 2052, 136: 1028}
 PAGE_TEMPLATES = [(229, 'right-to-left languages', WESTERN, True), (236, 'Japanese', ('MS UI Gothic', 9, 128), False),
                   (240, 'Korean', ('Gulim', 9, 129), False), (238, 'Simplified Chinese', ('SimSun', 9, 134), False),
                   (239, 'Traditional Chinese', ('PMingLiU', 9, 136), False),
@@ -95,7 +97,7 @@ PAGE_TEMPLATES = [(229, 'right-to-left languages', WESTERN, True), (236, 'Japane
 def write_page_templates():
     from make_box_templates import control_line
     for ident, what, (face, points, charset), mirrored in PAGE_TEMPLATES:
-        out = [f'// The Watermark page, {what}.', f'dialogex {ident} language 1033',
+        out = [f'// The Watermark page, {what}.', f'dialogex {ident} language {LANGUAGES.get(charset, 1033)}',
                'style DS_SETFONT | DS_CONTROL | WS_CHILD']
         if mirrored:
             out.append('exstyle WS_EX_LAYOUTRTL | WS_EX_RTLREADING')

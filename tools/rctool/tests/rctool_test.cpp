@@ -108,6 +108,10 @@ TEST_F(RcToolTest, DumpPrintsTheSourcesBack) {
             std::string::npos);
   EXPECT_NE(dump.find("// PNGS 101 language 1033: PNG 42 x 42"), std::string::npos);
   EXPECT_NE(dump.find("// BITMAP IDB_POSTER_NONE language 1033: 1-bit DIB 13 x 9"), std::string::npos);
+  EXPECT_NE(dump.find("// MANIFEST 2 language 1033: " + std::to_string(Slurp(Sources() + "/manifests/2.manifest").size()) +
+                      " bytes\n" + Slurp(Sources() + "/manifests/2.manifest")),
+            std::string::npos)
+      << dump;
 
   // The templates as extracted build again into the very bytes of the library.
   ASSERT_EQ(Tool({"dump", Library(), "--extract", dir_ + "/x"}), 0) << err_;
@@ -143,7 +147,7 @@ TEST_F(RcToolTest, BuildWritesWhatTheLibraryHolds) {
   const std::string embed = Slurp(dir_ + "/embed.cpp");
   EXPECT_NE(embed.find(".incbin \\\"" + fs::absolute(out).string() + "\\\""), std::string::npos) << embed;
   ASSERT_EQ(Tool({"check", out}), 0) << err_;
-  EXPECT_EQ(out_, out + ": 16 resources, all sound\n");
+  EXPECT_EQ(out_, out + ": 17 resources, all sound\n");
   ASSERT_EQ(Tool({"check", Library()}), 0) << err_;
 }
 
@@ -237,6 +241,8 @@ TEST_F(RcToolTest, BuildRefusesBrokenSources) {
       {"bitmaps/5.bmp", "BM", "shorter than a BMP file header"},
       {"icons/5.ico", "ICO!!!", "not an ICO file"},
       {"xml/5.xml", "<a><b></a>", "XML 5 language 1033: the XML does not parse"},
+      {"manifests/2.manifest", "<assembly>", "MANIFEST 2 language 1033: the XML does not parse"},
+      {"manifests/2.xml", "<assembly/>", "not a .manifest file"},
       {"sounds/5.wav", "", "not a resource folder"},
       {"xml/5.txt", "", "not a .xml file"},
   };
@@ -301,6 +307,7 @@ TEST_F(RcToolTest, ExtractionReplacesLinksInsteadOfWritingThroughThem) {
   EXPECT_EQ(Slurp(victim), "keep me");
   EXPECT_FALSE(fs::is_symlink(out + "/xml/2528.1033.xml"));
   EXPECT_EQ(Slurp(out + "/xml/2528.1033.xml"), Slurp(Sources() + "/xml/2528.xml"));
+  EXPECT_EQ(Slurp(out + "/manifests/2.1033.manifest"), Slurp(Sources() + "/manifests/2.manifest"));
   for (const auto& e : fs::recursive_directory_iterator(out)) {
     EXPECT_EQ(e.path().filename().string().front() == '.', false) << "a temporary file left: " << e.path();
   }
@@ -334,6 +341,7 @@ TEST_F(RcToolTest, ExtractedFilesReadInOtherTools) {
   EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF") << "the byte-order mark";
   EXPECT_NE(text.find("169\t\"キャンセル\"\r\n"), std::string::npos) << text;
   EXPECT_EQ(Slurp(out + "/xml/2528.1033.xml"), Slurp(Sources() + "/xml/2528.xml"));
+  EXPECT_EQ(Slurp(out + "/manifests/2.1033.manifest"), Slurp(Sources() + "/manifests/2.manifest"));
   EXPECT_NE(TemplatesOf(Slurp(Sources() + "/dialogs/254.dlg")).find(TemplatesOf(Slurp(out + "/dialogs/254.1041.dlg"))),
             std::string::npos);
 

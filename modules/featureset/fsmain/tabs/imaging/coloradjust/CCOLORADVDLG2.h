@@ -47,7 +47,7 @@ class CCOLORADVDLG2 : public BaseDlg {
 
   // 1 after OK, 0 after Cancel, -1 when the template cannot be shown.
   INT_PTR DoModal(HWND hOwner, MAIN_PRIVATE_DATA* pPrivate, CApiCtrlSetCollection* pCollection, CPanelDlg* pPanel);
-  WORD ChooseTemplate() const { return IsRightToLeft() ? 2534 : 2535; }
+  WORD ChooseTemplate() const { return IsRightToLeft() ? 105 : 2535; }
 
   // ---- what the dialog holds (for its opener's checks) ----
   const COLOR_ADJUST_VALUES& Values() const { return m_values; }

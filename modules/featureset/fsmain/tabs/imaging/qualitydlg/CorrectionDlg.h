@@ -20,9 +20,7 @@ class CorrectionDlg : public BaseDlg {
 
   // 1 after OK, 0 after Cancel, -1 when the template cannot be shown.
   INT_PTR DoModal(HWND hOwner, MAIN_PRIVATE_DATA* pPrivate, CApiCtrlSetCollection* pCollection, CPanelDlg* pPanel);
-  // 164 and 165 are the print-time prompt's templates in this library; help and the layout
-  // corrections still know the dialog as 164.
-  WORD ChooseTemplate() { return SetupLanguageIsMirrored() ? 4165 : 4164; }
+  WORD ChooseTemplate() { return SetupLanguageIsMirrored() ? 165 : 164; }
 
  private:
   friend struct fsmain::ModalDialog<CorrectionDlg>;

@@ -66,8 +66,9 @@ has "$("$jwpdctl" "$printer" get 3203)" "JWPD_ID_LANGUAGE: 1 1036 " "the stored 
 has "$(stored UserLangID)" "0C040000" "UserLangID"
 has "$(stored IsUserSetChange)" "01000000" "IsUserSetChange"
 
+# The printer speaks French from here on: the dialog's caption is the French table's.
 out=$(sheet pdl "click 1341
-wait \"PDL Settings\"
+wait \"Paramètres PDL\"
 select 1046 \"PCL 5c\"
 click 1
 wait \"$sheet_caption\"

@@ -1,8 +1,8 @@
 #!/usr/bin/python3
-"""Writes the templates of the print-time prompts (dialogs/105.dlg ... 168.dlg): the
-management-code and login form, the code list form, the three user-box layouts and the
-Envelope Mode prompt, each in its language groups. The texts are replaced by the prompts' own
-when they open. Run it in this folder: /usr/bin/python3 make_prompt_templates.py."""
+"""Writes the templates of the print-time prompts (dialogs/105.dlg ... 168.dlg), resources of
+the graphics library: the management-code and login form, the code list form, the three
+user-box layouts and the Envelope Mode prompt, each in its language groups. The texts are
+replaced by the prompts' own when they open. Run it in this folder: /usr/bin/python3 make_prompt_templates.py."""
 
 STYLE = "DS_SETFONT | DS_MODALFRAME | DS_CONTEXTHELP | WS_POPUP | WS_CAPTION | WS_SYSMENU"
 BUTTON = "BS_PUSHBUTTON | WS_CHILD | WS_VISIBLE | WS_TABSTOP"
