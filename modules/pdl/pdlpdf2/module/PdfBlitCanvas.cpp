@@ -111,17 +111,16 @@ CPdfPackedDib CPdfPackedDib::Borrow(CApiObjBitmap* bitmap, const RGBQUAD* colors
   const BITMAPINFO* info = bitmap != nullptr ? bitmap->GetBitmapInfo() : nullptr;
   const void* bits = bitmap != nullptr ? bitmap->GetBits() : nullptr;
   if (info == nullptr || bits == nullptr) return {};
-  // The header's checks are Copy's, on the header and colours alone.
+  // Copy's checks, made on the header and colours with one row standing in for the rows; what
+  // fails them is left to Copy.
   BITMAPINFOHEADER h = info->bmiHeader;
-  const LONG rows = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-  const WORD bpp = h.biBitCount;
-  if (bpp == 0 || rows == 0 || h.biHeight == LONG(0x80000000)) return Copy(info->bmiHeader, colors, bits);
-  const std::size_t size = Stride(h.biWidth, bpp) * static_cast<std::size_t>(rows);
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000)) return Copy(info->bmiHeader, colors, bits);
+  const unsigned long long rows = static_cast<unsigned long long>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+  if (static_cast<unsigned long long>(h.biWidth) * rows > kMaxPixels) return Copy(info->bmiHeader, colors, bits);
+  const std::size_t size = Stride(h.biWidth, h.biBitCount) * static_cast<std::size_t>(rows);
   h.biHeight = h.biHeight < 0 ? -1 : 1;
-  CPdfPackedDib d = Copy(h, colors, bits);  // one row stands in for the rows
-  if (d.Empty() || h.biWidth <= 0 || static_cast<unsigned long long>(h.biWidth) * static_cast<unsigned long long>(rows) > kMaxPixels) {
-    return Copy(info->bmiHeader, colors, bits);
-  }
+  CPdfPackedDib d = Copy(h, colors, bits);
+  if (d.Empty()) return Copy(info->bmiHeader, colors, bits);
   try {
     auto loan = std::make_shared<Loan>();
     loan->bits = static_cast<const BYTE*>(bits);
