@@ -4,6 +4,8 @@
 // the caller that asked a factory for an object with keep = false).
 #pragma once
 
+#include <functional>
+
 #include "gdi_fwd.h"
 #include "platform/types.h"
 
@@ -94,6 +96,16 @@ class CApiObjBitmap {
   virtual bool IsPageBitmap() = 0;
   virtual bool SetJPEGBits(const void* pData, DWORD cb, DWORD offset) = 0;
   virtual bool ReservedTrue() = 0;
+  // Lets a reader keep using the pixels after its call without a copy of its own: before they
+  // change or the bitmap goes, `before` runs once (the reader takes its copy then) and the loan
+  // ends; ReturnBits ends it earlier. One loan per reader. False when the bitmap does not lend
+  // its pixels (the reader copies them at once).
+  virtual bool LendBits(const void* reader, std::function<void()> before) {
+    (void)reader;
+    (void)before;
+    return false;
+  }
+  virtual void ReturnBits(const void* reader) { (void)reader; }
 };
 
 class CApiObjBrush {

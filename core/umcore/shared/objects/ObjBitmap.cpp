@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
 struct CObjBitmap::State {
@@ -18,6 +20,7 @@ struct CObjBitmap::State {
   void* bits = nullptr;
   DWORD flags = 0;
   std::unique_ptr<BYTE[]> ownBuffer;
+  std::vector<std::pair<const void*, std::function<void()>>> loans;  // readers of the pixels
   // Header and colour table back to back: together the BITMAPINFO given to GDI.
   struct {
     BITMAPINFOHEADER header;
@@ -41,6 +44,7 @@ CObjBitmap::CObjBitmap() : state_(std::make_unique<State>()), generation_(++last
 }
 
 CObjBitmap::~CObjBitmap() {
+  CallLoans();
   if (state_->section) DeleteObject(state_->section);
   if (state_->palette) DeleteObject(state_->palette);
 }
@@ -89,7 +93,40 @@ HPALETTE CObjBitmap::GetPalette() {
   return state_->palette;
 }
 
+bool CObjBitmap::LendBits(const void* reader, std::function<void()> before) {
+  State& s = *state_;
+  if (reader == nullptr || !before || s.bits == nullptr || s.journalId == 0 || s.journalId == static_cast<DWORD>(-1) ||
+      (s.flags & STATE_PAGE_BITMAP) != 0) {
+    return false;
+  }
+  for (auto& loan : s.loans) {
+    if (loan.first == reader) {
+      loan.second = std::move(before);
+      return true;
+    }
+  }
+  try {
+    s.loans.emplace_back(reader, std::move(before));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+void CObjBitmap::ReturnBits(const void* reader) {
+  std::erase_if(state_->loans, [reader](const auto& loan) { return loan.first == reader; });
+}
+
+void CObjBitmap::CallLoans() {
+  if (!state_ || state_->loans.empty()) return;
+  // Taken first: a reader's copy may return other loans.
+  std::vector<std::pair<const void*, std::function<void()>>> loans;
+  loans.swap(state_->loans);
+  for (auto& loan : loans) loan.second();
+}
+
 void CObjBitmap::FreeOwnBuffer() {
+  CallLoans();
   if (state_->flags & STATE_OWN_BUFFER) {
     state_->ownBuffer.reset();
     state_->flags &= ~STATE_OWN_BUFFER;
@@ -99,6 +136,7 @@ void CObjBitmap::FreeOwnBuffer() {
 
 HBITMAP CObjBitmap::CreateDIB(HDC hdc) {
   if (!IsValid()) return nullptr;
+  CallLoans();
   if (state_->section) {
     DeleteObject(state_->section);
     state_->section = nullptr;
@@ -125,6 +163,7 @@ DWORD CObjBitmap::GetSourceHandle() { return state_->userValue; }
 void CObjBitmap::SetColorUsage(UINT usage) { state_->colorUsage = usage; }
 
 bool CObjBitmap::SetBits(const void* pData, DWORD cb, DWORD offset) {
+  CallLoans();
   if (!state_->bits && !CreateDIB(nullptr)) return false;
   if (!pData || !state_->bits) return false;
   // Callers keep offset + cb within the image; a chunk beyond it is refused, not written.
@@ -135,6 +174,7 @@ bool CObjBitmap::SetBits(const void* pData, DWORD cb, DWORD offset) {
 }
 
 bool CObjBitmap::SetJPEGBits(const void* pData, DWORD cb, DWORD offset) {
+  CallLoans();
   BITMAPINFOHEADER& h = state_->info.header;
   if (!state_->bits && h.biSizeImage != 0) {
     state_->ownBuffer.reset(new (std::nothrow) BYTE[h.biSizeImage]);
@@ -150,6 +190,7 @@ bool CObjBitmap::SetJPEGBits(const void* pData, DWORD cb, DWORD offset) {
 }
 
 bool CObjBitmap::SetFormat(LONG width, LONG height, WORD bitsPerPixel, WORD planes) {
+  CallLoans();
   if (state_->section) {
     DeleteObject(state_->section);
     state_->section = nullptr;
@@ -207,6 +248,7 @@ HBITMAP CObjBitmap::SelectInto(HDC hdc) {
     s.selectedDc = nullptr;
   }
   if (!hdc) return s.section;
+  CallLoans();  // drawing into it may follow
   s.savedObject = SelectObject(hdc, s.section);
   s.selectedDc = hdc;
   if (!s.palette && (s.info.header.biBitCount & 0xF) != 0) GetPalette();
@@ -220,6 +262,7 @@ HBITMAP CObjBitmap::SelectInto(HDC hdc) {
 CApiObjBitmap* CObjBitmap::CopyFormat(CApiObjBitmap* pOther) {
   auto* other = dynamic_cast<CObjBitmap*>(pOther);
   if (!other || other == this) return this;
+  CallLoans();
   // Callers use this on bitmaps without section, buffer or palette; release any anyway.
   if (state_->section) DeleteObject(state_->section);
   if (state_->palette) DeleteObject(state_->palette);

@@ -38,6 +38,10 @@ class CObjBitmap final : public CApiObjBitmap {
   bool IsPageBitmap() override;
   bool SetJPEGBits(const void* pData, DWORD cb, DWORD offset) override;
   bool ReservedTrue() override;
+  // A journal bitmap lends its pixels: only playback writes them, and it does so through this
+  // object (SetBits, SetJPEGBits, a new format or section), which calls the loans first.
+  bool LendBits(const void* reader, std::function<void()> before) override;
+  void ReturnBits(const void* reader) override;
 
   void SetSource(CApiPrintJob* pJob, DWORD journalId);
   CApiPrintJob* GetOwner() const;
@@ -50,6 +54,8 @@ class CObjBitmap final : public CApiObjBitmap {
  private:
   struct State;
   void FreeOwnBuffer();
+  // Calls and ends every loan: the pixels are about to change or go.
+  void CallLoans();
   DWORD ImageSize();
   std::unique_ptr<State> state_;
   uint64_t generation_;

@@ -1161,7 +1161,8 @@ void CPdlPdf::KeepImage(CApiObjBitmap* image, CApiObjRegion* clip, const RECT& d
   if (!HasPixels(image)) return;
   const BITMAPINFO* info = image->GetBitmapInfo();
   const RGBQUAD* colors = info->bmiHeader.biBitCount <= 8 ? Palette(image) : info->bmiColors;
-  m_canvas.AddImage(CPdfPackedDib::Copy(info->bmiHeader, colors, image->GetBits()), dst, src, ClipRects(clip));
+  // Borrowed, not copied: most pictures are never read back by a later blit of the page.
+  m_canvas.AddImage(CPdfPackedDib::Borrow(image, colors), dst, src, ClipRects(clip));
 }
 
 CPdlPdf::COMPOSED_BLIT CPdlPdf::DescribeBlit(CApiObjBrush* brush, CApiObjRegion* clip, CApiObjBitmap* source,

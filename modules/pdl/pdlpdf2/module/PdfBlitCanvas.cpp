@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "PackedDib.h"
 
@@ -103,6 +105,53 @@ CPdfPackedDib CPdfPackedDib::Copy(const BITMAPINFOHEADER& h, const RGBQUAD* colo
   if (extra != 0) std::memcpy(d.bytes_.data() + sizeof copy, colors, extra);
   std::memcpy(d.bytes_.data() + d.bitsAt_, bits, size);
   return d;
+}
+
+CPdfPackedDib CPdfPackedDib::Borrow(CApiObjBitmap* bitmap, const RGBQUAD* colors) {
+  const BITMAPINFO* info = bitmap != nullptr ? bitmap->GetBitmapInfo() : nullptr;
+  const void* bits = bitmap != nullptr ? bitmap->GetBits() : nullptr;
+  if (info == nullptr || bits == nullptr) return {};
+  // Copy's checks, made on the header and colours with one row standing in for the rows; what
+  // fails them is left to Copy.
+  BITMAPINFOHEADER h = info->bmiHeader;
+  if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG(0x80000000)) return Copy(info->bmiHeader, colors, bits);
+  const unsigned long long rows = static_cast<unsigned long long>(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+  if (static_cast<unsigned long long>(h.biWidth) * rows > kMaxPixels) return Copy(info->bmiHeader, colors, bits);
+  const std::size_t size = Stride(h.biWidth, h.biBitCount) * static_cast<std::size_t>(rows);
+  h.biHeight = h.biHeight < 0 ? -1 : 1;
+  CPdfPackedDib d = Copy(h, colors, bits);
+  if (d.Empty()) return Copy(info->bmiHeader, colors, bits);
+  try {
+    auto loan = std::make_shared<Loan>();
+    loan->bits = static_cast<const BYTE*>(bits);
+    loan->size = size;
+    std::weak_ptr<Loan> weak = loan;
+    if (!bitmap->LendBits(loan.get(), [weak] {
+          if (auto l = weak.lock()) l->TakeCopy();
+        })) {
+      return Copy(info->bmiHeader, colors, bits);
+    }
+    loan->bitmap = bitmap;
+    d.bytes_.resize(d.bitsAt_);
+    d.Header().biHeight = info->bmiHeader.biHeight;
+    d.Header().biSizeImage = static_cast<DWORD>(size);
+    d.loan_ = std::move(loan);
+    return d;
+  } catch (const std::bad_alloc&) {
+    return Copy(info->bmiHeader, colors, bits);
+  }
+}
+
+void CPdfPackedDib::Loan::TakeCopy() {
+  bitmap = nullptr;  // the bitmap ended the loan
+  try {
+    own.resize(size);
+    std::memcpy(own.data(), bits, size);
+    bits = own.data();
+  } catch (const std::bad_alloc&) {
+    bits = nullptr;
+    size = 0;
+  }
 }
 
 CPdfPackedDib CPdfPackedDib::Sized(const BITMAPINFOHEADER& header, std::size_t extra, std::size_t size) {

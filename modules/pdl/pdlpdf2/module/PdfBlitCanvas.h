@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "CApiObjects.h"
 #include "platform/gdi.h"
 
 // A DIB in one piece: the 40-byte header, the colour table, the rows.
@@ -27,6 +28,10 @@ class CPdfPackedDib {
   CPdfPackedDib() = default;
   // A copy of a DIB; empty when the header is unusable or its rows pass maxPixels.
   static CPdfPackedDib Copy(const BITMAPINFOHEADER& header, const RGBQUAD* colors, const void* bits);
+  // The bitmap's DIB, its header and colours copied and its rows borrowed while the bitmap
+  // lends them (CApiObjBitmap::LendBits): they are copied only when the bitmap is about to
+  // change them or go. A bitmap that does not lend is copied at once. Empty as Copy is.
+  static CPdfPackedDib Borrow(CApiObjBitmap* bitmap, const RGBQUAD* colors);
   // A white 24-bit top-down DIB of that size; empty when the size is unusable.
   static CPdfPackedDib White(LONG width, LONG height);
   // The tile of a pattern brush (a packed DIB: header, colour table or masks, rows) at scale
@@ -37,11 +42,18 @@ class CPdfPackedDib {
   bool Empty() const { return bytes_.empty(); }
   const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(bytes_.data()); }
   BITMAPINFOHEADER& Header() { return *reinterpret_cast<BITMAPINFOHEADER*>(bytes_.data()); }
-  const BYTE* Bits() const { return bytes_.data() + bitsAt_; }
-  BYTE* Bits() { return bytes_.data() + bitsAt_; }
-  std::size_t BitsSize() const { return bytes_.size() - bitsAt_; }
-  const void* Packed() const { return bytes_.data(); }
-  std::size_t Size() const { return bytes_.size(); }
+  // Null for borrowed rows lost with their bitmap (no memory for their copy).
+  const BYTE* Bits() const { return loan_ ? loan_->bits : bytes_.data() + bitsAt_; }
+  BYTE* Bits() {
+    if (loan_) return nullptr;  // borrowed rows are read only
+    return bytes_.data() + bitsAt_;
+  }
+  std::size_t BitsSize() const { return loan_ ? loan_->size : bytes_.size() - bitsAt_; }
+  // The DIB in one piece (for a pattern brush); null when its rows are borrowed.
+  const void* Packed() const { return loan_ ? nullptr : bytes_.data(); }
+  // Bytes the DIB stands for, borrowed rows counted as if copied.
+  std::size_t Size() const { return bytes_.size() + (loan_ ? loan_->size : 0); }
+  bool Borrowed() const { return loan_ != nullptr && loan_->bitmap != nullptr; }
 
   // Rows of a DIB of that width and depth, in bytes.
   static std::size_t Stride(LONG width, WORD bitsPerPixel);
@@ -70,8 +82,25 @@ class CPdfPackedDib {
   // table or masks and size bytes of rows, none of them written yet but the header.
   static CPdfPackedDib Sized(const BITMAPINFOHEADER& header, std::size_t extra, std::size_t size);
 
-  std::vector<BYTE, Uninitialised<BYTE>> bytes_;
+  // Rows borrowed from a bitmap, or copied from it when it took them back; shared by the
+  // copies of this DIB, returned when the last goes.
+  struct Loan {
+    Loan() = default;
+    Loan(const Loan&) = delete;
+    Loan& operator=(const Loan&) = delete;
+    ~Loan() {
+      if (bitmap != nullptr) bitmap->ReturnBits(this);
+    }
+    void TakeCopy();
+    CApiObjBitmap* bitmap = nullptr;  // null once copied
+    const BYTE* bits = nullptr;
+    std::size_t size = 0;
+    std::vector<BYTE, Uninitialised<BYTE>> own;
+  };
+
+  std::vector<BYTE, Uninitialised<BYTE>> bytes_;  // header and colours, and the rows unless borrowed
   std::size_t bitsAt_ = 0;
+  std::shared_ptr<Loan> loan_;
   friend class CPdfCanvasDc;
 };
 

@@ -247,3 +247,130 @@ TEST(PdfBlitCanvas, ManyBlitsHoldABoundedAmount) {
   ASSERT_EQ(pa.BitsSize(), pb.BitsSize());
   EXPECT_EQ(std::memcmp(pa.Bits(), pb.Bits(), pa.BitsSize()), 0) << "the tiles draw what the entries drew";
 }
+
+namespace {
+
+// A 2 x 2 bottom-up 24-bit bitmap of one colour that lends its rows when asked to, as a
+// journal bitmap does; Change() tells its reader and then paints it another colour.
+class LendingBitmap : public CApiObjBitmap {
+ public:
+  LendingBitmap(COLORREF c, bool lends) : lends_(lends) {
+    info_.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info_.bmiHeader.biWidth = 2;
+    info_.bmiHeader.biHeight = 2;
+    info_.bmiHeader.biPlanes = 1;
+    info_.bmiHeader.biBitCount = 24;
+    Paint(c);
+  }
+  ~LendingBitmap() override { Tell(); }
+  void Change(COLORREF c) {
+    Tell();
+    Paint(c);
+  }
+  bool lent() const { return static_cast<bool>(before_); }
+
+  bool LendBits(const void* reader, std::function<void()> before) override {
+    if (!lends_) return false;
+    reader_ = reader;
+    before_ = std::move(before);
+    return true;
+  }
+  void ReturnBits(const void* reader) override {
+    if (reader == reader_) before_ = nullptr;
+  }
+  BITMAPINFO* GetBitmapInfo() override { return &info_; }
+  void* GetBits() override { return rows_; }
+  HBITMAP GetHandle() override { return nullptr; }
+  bool IsValid() override { return true; }
+  int GetStride() override { return 8; }
+  HPALETTE GetPalette() override { return nullptr; }
+  HBITMAP CreateDIB(HDC) override { return nullptr; }
+  RGBQUAD* GetColorTable() override { return info_.bmiColors; }
+  UINT GetColorUsage() override { return DIB_RGB_COLORS; }
+  DWORD GetSourceHandle() override { return 0; }
+  void SetColorUsage(UINT) override {}
+  bool SetBits(const void*, DWORD, DWORD) override { return false; }
+  bool SetFormat(LONG, LONG, WORD, WORD) override { return false; }
+  bool SelectPalette(HDC) override { return false; }
+  HBITMAP SelectInto(HDC) override { return nullptr; }
+  CApiObjBitmap* CopyFormat(CApiObjBitmap*) override { return this; }
+  bool IsPageBitmap() override { return false; }
+  bool SetJPEGBits(const void*, DWORD, DWORD) override { return false; }
+  bool ReservedTrue() override { return true; }
+
+ private:
+  void Tell() {
+    auto before = std::move(before_);
+    before_ = nullptr;
+    if (before) before();
+  }
+  void Paint(COLORREF c) {
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 2; ++x) {
+        BYTE* p = rows_ + y * 8 + x * 3;
+        p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+      }
+    }
+  }
+  bool lends_;
+  BITMAPINFO info_{};
+  BYTE rows_[16] = {};
+  const void* reader_ = nullptr;
+  std::function<void()> before_;
+};
+
+// The colour of page pixel (x, y) after the canvas draws what it holds over a 10 x 10 area.
+DWORD Drawn(const CPdfBlitCanvas& canvas, LONG x, LONG y) {
+  const RECT area{0, 0, 10, 10};
+  CPdfCanvasDc dc(area);
+  EXPECT_TRUE(dc.Ready());
+  EXPECT_TRUE(canvas.DrawInto(dc.Dc(), area));
+  return PixelAt(dc.Pixels(), area, x, y);
+}
+
+}  // namespace
+
+// A picture the page drew stays on the canvas as it was drawn, its rows borrowed from the
+// bitmap while it lends them and copied when the bitmap changes them or goes, or copied at once
+// from a bitmap that does not lend.
+TEST(PdfBlitCanvas, ABorrowedPictureStaysAsItWasDrawn) {
+  const struct {
+    bool lends;
+    bool deleted;  // the bitmap goes (else its rows change)
+    const char* why;
+  } cases[] = {
+      {true, false, "rows changed after the loan"},
+      {true, true, "the bitmap deleted"},
+      {false, false, "a bitmap that does not lend"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto bitmap = std::make_unique<LendingBitmap>(RGB(0, 0, 255), c.lends);
+    CPdfBlitCanvas canvas;
+    const RECT fill{0, 0, 10, 10};
+    canvas.AddRects(&fill, 1, Solid(RGB(255, 255, 0)), {});
+    CPdfPackedDib image = CPdfPackedDib::Borrow(bitmap.get(), nullptr);
+    ASSERT_FALSE(image.Empty());
+    EXPECT_EQ(image.Borrowed(), c.lends);
+    EXPECT_EQ(image.BitsSize(), 16u);
+    canvas.AddImage(std::move(image), RECT{2, 2, 6, 6}, RECT{0, 0, 2, 2}, {});
+    EXPECT_EQ(Drawn(canvas, 3, 3), 0x0000FFu);
+    if (c.deleted) {
+      bitmap.reset();
+    } else {
+      bitmap->Change(RGB(255, 0, 0));
+    }
+    EXPECT_EQ(Drawn(canvas, 3, 3), 0x0000FFu) << "the picture as it was drawn";
+    EXPECT_EQ(Drawn(canvas, 8, 8), 0xFFFF00u) << "the fill beside it";
+  }
+
+  // A canvas that lets go of the picture returns the loan: the bitmap's later changes are its own.
+  LendingBitmap bitmap(RGB(0, 255, 0), true);
+  {
+    CPdfBlitCanvas canvas;
+    canvas.AddImage(CPdfPackedDib::Borrow(&bitmap, nullptr), RECT{0, 0, 4, 4}, RECT{0, 0, 2, 2}, {});
+    EXPECT_TRUE(bitmap.lent());
+    canvas.Clear();
+    EXPECT_FALSE(bitmap.lent());
+  }
+}
