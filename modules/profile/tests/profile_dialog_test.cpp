@@ -269,16 +269,30 @@ TEST_F(ProfileDialogTest, TheContentsListShowsTheSelectedProfile) {
   std::strcpy(Main()->profileName, "Office");
   std::vector<std::pair<std::string, int>> columns;
   std::vector<std::string> office, draft;
+  int widestItem = 0;  // pixels, in the list's own font
   Open("wait \"Profiles\"\npress 2\n", [&, step = 0](const ui::ScriptStep&, HWND h) mutable {
     if (step++ == 0) {
       columns = ContentsColumns(h);
       office = ContentsRows(h);
+      HWND list = GetDlgItem(h, profdlg::kPanelContents);
+      for (const std::string& row : office) {
+        const std::u16string item(row.begin(), row.begin() + static_cast<long>(row.find('\t')));
+        widestItem = std::max(widestItem, static_cast<int>(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0,
+                                                                       reinterpret_cast<LPARAM>(item.c_str()))));
+      }
       Selecting({2})(ui::ScriptStep{}, h);
     } else if (draft.empty()) {
       draft = ContentsRows(h);
     }
   });
-  EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{{"Item", 110}, {"Detail", 180}}));
+  // "Item" is never narrower than its 110 pixels and takes its longest text whole, 2 pixels in on
+  // either side ("[ Custom Settings ]" needs more than 110 in this font); "Detail" keeps its 180.
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[0].first, "Item");
+  EXPECT_GE(columns[0].second, 110);
+  ASSERT_GT(widestItem + 4, 110) << "the rows no longer need a wider item column";
+  EXPECT_GE(columns[0].second, widestItem + 4);
+  EXPECT_EQ(columns[1], (std::pair<std::string, int>{"Detail", 180}));
   auto has = [](const std::vector<std::string>& rows, const std::string& row) {
     return std::find(rows.begin(), rows.end(), row) != rows.end();
   };

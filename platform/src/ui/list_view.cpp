@@ -323,21 +323,50 @@ int Focused(const ListData& d) {
 
 void LayoutHeader(HWND hwnd, ListData& d);
 
-// The report view's first row kept within what the rows can fill, and its scroll bar (unless
-// LVS_NOSCROLL) shown while the rows do not all fit; the header follows the client's width.
+int ColumnsWidth(ListData& d) {
+  int width = 0;
+  if (HeaderData* h = HeaderOf(d))
+    for (const auto& c : h->columns) width += c.width;
+  return width;
+}
+
+// The report view's first row and sideways scroll kept within what the rows and columns can
+// fill, and its scroll bars (unless LVS_NOSCROLL) shown while the rows do not all fit, or the
+// columns are wider than the client; the horizontal bar takes its height from the rows' room.
+// The header follows the client's width.
 void SyncBar(HWND hwnd, ListData& d) {
   const bool report = IsReport(hwnd);
-  const int per = PerPage(hwnd, d), n = static_cast<int>(d.rows.size());
+  const int n = static_cast<int>(d.rows.size());
+  const int columns = report ? ColumnsWidth(d) : 0;
+  const Window* w = Find(hwnd, false);
+  const bool wasV = w != nullptr && w->vbar.shown, wasH = w != nullptr && w->hbar.shown;
+  // Decided on the client without either bar, so that a bar once shown does not keep itself.
+  RECT c;
+  GetClientRect(hwnd, &c);
+  const int cxBar = GetSystemMetrics(SM_CXVSCROLL), cyBar = GetSystemMetrics(SM_CYHSCROLL);
+  int width = c.right + (wasV ? cxBar : 0), height = c.bottom + (wasH ? cyBar : 0);
+  const int row = RowHeight(hwnd, d);
+  const auto perPage = [&](int h) { return std::max(1, (h - HeaderBottom(hwnd)) / row); };
+  bool needV = false, needH = false;
+  if (report && !(StyleOf(hwnd) & LVS_NOSCROLL)) {
+    needH = columns > width;
+    needV = n > perPage(height - (needH ? cyBar : 0));
+    if (needV && !needH) needH = columns > width - cxBar;
+  }
+  if (needV) width -= cxBar;
+  if (needH) height -= cyBar;
+  const int per = perPage(height);
   const int top = report ? std::clamp(d.top, 0, std::max(0, n - per)) : 0;
-  if (top != d.top) {
+  const int x = report ? std::clamp(d.scrollX, 0, std::max(0, columns - width)) : 0;
+  const bool moved = x != d.scrollX;
+  if (top != d.top || moved) {
     d.top = top;
+    d.scrollX = x;
     InvalidateRect(hwnd, nullptr, TRUE);
   }
-  const bool bar = report && !(StyleOf(hwnd) & LVS_NOSCROLL) && n > per;
-  const Window* w = Find(hwnd, false);
-  const bool was = w != nullptr && w->vbar.shown;
-  SetVerticalBar(hwnd, bar, n, per, d.top);
-  if (bar != was) LayoutHeader(hwnd, d);
+  SetVerticalBar(hwnd, needV, n, per, d.top);
+  SetHorizontalBar(hwnd, needH, columns, std::max(1, width), d.scrollX);
+  if (needV != wasV || needH != wasH || moved) LayoutHeader(hwnd, d);
 }
 
 void ScrollTo(HWND hwnd, ListData& d, int top) {
@@ -346,6 +375,18 @@ void ScrollTo(HWND hwnd, ListData& d, int top) {
   InvalidateRect(hwnd, nullptr, TRUE);
   SyncBar(hwnd, d);
 }
+
+// The report view scrolled sideways to x pixels (kept within the columns by SyncBar).
+void ScrollSideways(HWND hwnd, ListData& d, int x) {
+  if (x == d.scrollX) return;
+  d.scrollX = std::max(0, x);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  SyncBar(hwnd, d);
+  LayoutHeader(hwnd, d);
+}
+
+// The pixels one arrow click or key press scrolls sideways: the width of a few characters.
+int SidewaysLine(HWND hwnd) { return std::max(1, TextWidth(hwnd, u"0000")); }
 
 void EnsureVisible(HWND hwnd, ListData& d, int i) {
   if (IsReport(hwnd) && i >= 0) ScrollTo(hwnd, d, TopShowing(i, d.top, PerPage(hwnd, d)));
@@ -470,7 +511,8 @@ void DrawRow(HWND hwnd, HDC dc, ListData& d, int i, const RECT& client, bool foc
     if (i >= static_cast<int>(d.rows.size())) return;
     const bool inSelection = selected && (sub == 0 || (d.exStyle & LVS_EX_FULLROWSELECT));
     SetTextColor(dc, inSelection ? GetSysColor(COLOR_HIGHLIGHTTEXT) : cd.clrText);
-    // A column running past the right edge ends its text with an ellipsis at the edge.
+    // A column running past the right edge ends its text with an ellipsis at the edge (the
+    // rest shows when the list is scrolled to it).
     RECT t{cell.left + 2, cell.top, std::min(cell.right, client.right) - 2, cell.bottom};
     UINT align = DT_LEFT;
     if (hd && sub < static_cast<int>(hd->columns.size())) {
@@ -677,6 +719,7 @@ LRESULT SetColumn(HWND hwnd, ListData& d, int i, const Column_* col, bool insert
   }
   InvalidateRect(d.header, nullptr, TRUE);
   InvalidateRect(hwnd, nullptr, TRUE);
+  SyncBar(hwnd, d);
   return insert ? i : TRUE;
 }
 
@@ -846,7 +889,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListData* d = DataAs<ListData>(hwnd);
   if (!d) return 0;
   // The scroll bar's thumb, while dragged, takes the mouse before the rows do.
-  if ((msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) && VerticalBarMouse(hwnd, msg, wParam, lParam)) return 0;
+  if ((msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) && ScrollBarMouse(hwnd, msg, wParam, lParam)) return 0;
   const int n = static_cast<int>(d->rows.size());
   switch (msg) {
     case WM_CREATE:
@@ -855,7 +898,10 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       LayoutHeader(hwnd, *d);
       return 0;
     case WM_SIZE:
-    case WM_STYLECHANGED: LayoutHeader(hwnd, *d); return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_STYLECHANGED:
+      SyncBar(hwnd, *d);
+      LayoutHeader(hwnd, *d);
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
       d->rowHeight = 0;
       if (d->header) SendMessageW(d->header, WM_SETFONT, wParam, lParam);
@@ -971,6 +1017,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (i > 0 && i < static_cast<int>(r.cells.size())) r.cells.erase(r.cells.begin() + i);
       InvalidateRect(d->header, nullptr, TRUE);
       InvalidateRect(hwnd, nullptr, TRUE);
+      SyncBar(hwnd, *d);
       return TRUE;
     }
     case LVM_GETCOLUMNWIDTH: {
@@ -988,6 +1035,7 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
           w == LVSCW_AUTOSIZE || w == LVSCW_AUTOSIZE_USEHEADER ? AutoWidth(hwnd, *d, i, w == LVSCW_AUTOSIZE_USEHEADER) : std::max(0, w);
       InvalidateRect(d->header, nullptr, TRUE);
       InvalidateRect(hwnd, nullptr, TRUE);
+      SyncBar(hwnd, *d);
       return TRUE;
     }
     case LVM_GETHEADER: return reinterpret_cast<LRESULT>(d->header);
@@ -1046,15 +1094,28 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (IsReport(hwnd)) {
         const int rows = static_cast<int>(lParam) / RowHeight(hwnd, *d);
         d->top = std::clamp(d->top + rows, 0, std::max(0, n - PerPage(hwnd, *d)));
-        d->scrollX = std::max(0, d->scrollX + static_cast<int>(wParam));
-        LayoutHeader(hwnd, *d);
+        d->scrollX = std::max(0, d->scrollX + static_cast<int>(static_cast<LONG_PTR>(wParam)));
         SyncBar(hwnd, *d);
+        LayoutHeader(hwnd, *d);
       }
       InvalidateRect(hwnd, nullptr, TRUE);
       return TRUE;
     }
     case WM_VSCROLL:
       if (IsReport(hwnd)) ScrollTo(hwnd, *d, ScrollTarget(wParam, d->top, PerPage(hwnd, *d), n));
+      return 0;
+    case WM_HSCROLL:
+      if (IsReport(hwnd)) {
+        RECT c;
+        GetClientRect(hwnd, &c);
+        const int page = std::max<int>(1, c.right), last = std::max(0, ColumnsWidth(*d) - page);
+        switch (LOWORD(wParam)) {
+          // A horizontal bar's left and right arrows send the codes of up and down.
+          case SB_LINEUP: ScrollSideways(hwnd, *d, d->scrollX - SidewaysLine(hwnd)); break;
+          case SB_LINEDOWN: ScrollSideways(hwnd, *d, d->scrollX + SidewaysLine(hwnd)); break;
+          default: ScrollSideways(hwnd, *d, ScrollTarget(wParam, d->scrollX, page, last + page)); break;
+        }
+      }
       return 0;
     case WM_MOUSEWHEEL:
       if (IsReport(hwnd)) ScrollTo(hwnd, *d, std::clamp(d->top + WheelLines(wParam), 0, std::max(0, n - PerPage(hwnd, *d))));
@@ -1185,8 +1246,15 @@ LRESULT ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       switch (wParam) {
         case VK_UP: to = static_cast<int>(NextItem(hwnd, *d, f, LVNI_ABOVE)); break;
         case VK_DOWN: to = static_cast<int>(NextItem(hwnd, *d, f, LVNI_BELOW)); break;
-        case VK_LEFT: to = IsIconView(hwnd) ? f - 1 : -1; break;
-        case VK_RIGHT: to = IsIconView(hwnd) ? f + 1 : -1; break;
+        case VK_LEFT:
+        case VK_RIGHT:
+          if (IsIconView(hwnd)) {
+            to = wParam == VK_LEFT ? f - 1 : f + 1;
+            break;
+          }
+          // A report's rows have no neighbours sideways: the arrows scroll its columns.
+          if (IsReport(hwnd)) ScrollSideways(hwnd, *d, d->scrollX + (wParam == VK_LEFT ? -1 : 1) * SidewaysLine(hwnd));
+          return 0;
         case VK_HOME: to = 0; break;
         case VK_END: to = static_cast<int>(d->rows.size()) - 1; break;
         case VK_PRIOR: to = std::max(0, f - PerPage(hwnd, *d)); break;

@@ -235,7 +235,7 @@ LRESULT HitTest(const Window& w, POINT screen) {
   if (!PtInRect(&whole, p)) return HTNOWHERE;
   const RECT c = ClientInWindow(w);
   if (PtInRect(&c, p)) return HTCLIENT;
-  if (VerticalBarAt(w, p)) return HTVSCROLL;
+  if (const LRESULT bar = ScrollBarAt(w, p); bar != HTNOWHERE) return bar;
   for (LRESULT b : {HTCLOSE, HTHELP}) {
     const RECT br = CaptionButton(w, b);
     if (PtInRect(&br, p)) return b;
@@ -289,9 +289,10 @@ void PaintNonClient(HWND hwnd, HDC dc) {
     SelectObject(dc, old);
     DeleteObject(font);
   }
-  PaintVerticalBar(*w, dc);
+  PaintScrollBars(*w, dc);
   RECT inner = c;
   if (w->vbar.shown) inner.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (w->hbar.shown) inner.bottom += GetSystemMetrics(SM_CYHSCROLL);
   if (w->exStyle & WS_EX_CLIENTEDGE) {
     InflateRect(&inner, 2, 2);
     DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT);
@@ -452,7 +453,7 @@ LRESULT ForwardToParent(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT DefWindowProcW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Window* w = Find(hwnd, false);
   if (!w) return 0;
-  if (w->vbar.shown && VerticalBarMouse(hwnd, msg, wParam, lParam)) return 0;
+  if ((w->vbar.shown || w->hbar.shown) && ScrollBarMouse(hwnd, msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_NCCREATE: {
       const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);

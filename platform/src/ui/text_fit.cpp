@@ -129,8 +129,10 @@ void CheckListView(std::vector<CutText>& out, HWND control) {
   const int columns = view == LVS_REPORT ? std::max<int>(1, static_cast<int>(widths.size())) : 1;
   RECT client{};
   GetClientRect(control, &client);
-  // A report's column headers: each text stands 6 pixels inside its column on either side, and
-  // the header shows as far as the list's own edge.
+  // A report that may scroll sideways shows each column whole once scrolled to, so its texts
+  // need only their columns; one that may not (LVS_NOSCROLL) shows no further than its own edge.
+  const bool toEdge = view == LVS_REPORT && (StyleOf(control) & LVS_NOSCROLL) != 0;
+  // A report's column headers: each text stands 6 pixels inside its column on either side.
   if (view == LVS_REPORT && !(StyleOf(control) & LVS_NOCOLUMNHEADER)) {
     LONG left = 0;
     for (size_t k = 0; k < widths.size(); ++k) {
@@ -140,7 +142,7 @@ void CheckListView(std::vector<CutText>& out, HWND control) {
       column.pszText = buffer;
       column.cchTextMax = 260;
       SendMessageW(control, LVM_GETCOLUMNW, k, reinterpret_cast<LPARAM>(&column));
-      const LONG width = std::min<LONG>(widths[k], std::max<LONG>(0, client.right - left));
+      const LONG width = toEdge ? std::min<LONG>(widths[k], std::max<LONG>(0, client.right - left)) : widths[k];
       Fit(out, control, m, buffer, DT_SINGLELINE | DT_NOPREFIX, SIZE{width - 12, 20}, -1, static_cast<int>(k));
       left += widths[k];
     }
@@ -157,10 +159,9 @@ void CheckListView(std::vector<CutText>& out, HWND control) {
       item.cchTextMax = 260;
       SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
       const std::u16string text = buffer;
-      // A cell's text stands 2 pixels inside the cell on either side; a report's cell shows as
-      // far as the list's own edge.
+      // A cell's text stands 2 pixels inside the cell on either side.
       LONG width = sub == 0 ? label.right - label.left : widths[static_cast<size_t>(sub)];
-      if (view == LVS_REPORT) {
+      if (toEdge) {
         LONG cellLeft = 0;
         for (int k = 0; k < sub; ++k) cellLeft += widths[static_cast<size_t>(k)];
         if (sub == 0) cellLeft = label.left;

@@ -640,7 +640,7 @@ namespace qv::platform::ui {
 LRESULT TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TreeData* d = TreeOf(hwnd);
   if (!d) return 0;
-  if ((msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) && VerticalBarMouse(hwnd, msg, wParam, lParam)) return 0;
+  if ((msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) && ScrollBarMouse(hwnd, msg, wParam, lParam)) return 0;
   switch (msg) {
     case WM_CREATE:
       if ((StyleOf(hwnd) & TVS_CHECKBOXES) && !d->stateList) {

@@ -89,6 +89,7 @@ struct Window {
   HGDIOBJ surfaceOld = nullptr;
   std::unique_ptr<WindowData> data;
   ScrollBarState vbar;
+  ScrollBarState hbar;  // list views' columns wider than the client
 };
 
 // The lock of the window table; never held while a procedure runs.
@@ -99,15 +100,17 @@ std::vector<HWND> TopLevelWindows();  // z-order, top first
 void SetTopOrder(std::vector<HWND> order);
 bool IsAnsiProc(WNDPROC proc);
 
-// The vertical scroll bar (scroll_bar.cpp). SetVerticalBar shows or hides it and sets its rows;
-// the frame painter, the hit test and the default procedure call the others. ScrollTarget is
+// The scroll bars (scroll_bar.cpp). SetVerticalBar shows or hides the vertical one and sets its
+// rows, SetHorizontalBar the horizontal one and its pixels; the frame painter, the hit test
+// (HTVSCROLL, HTHSCROLL or HTNOWHERE) and the default procedure call the others. ScrollTarget is
 // the first row a WM_VSCROLL code asks for; TopShowing the first row that shows `row` with as
 // little scrolling as can be; WheelLines the rows a WM_MOUSEWHEEL turns by (three a notch, down
 // positive).
 void SetVerticalBar(HWND hwnd, bool shown, int total, int page, int pos);
-bool VerticalBarAt(const Window& w, POINT inWindow);
-void PaintVerticalBar(const Window& w, HDC dc);
-bool VerticalBarMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void SetHorizontalBar(HWND hwnd, bool shown, int total, int page, int pos);
+LRESULT ScrollBarAt(const Window& w, POINT inWindow);
+void PaintScrollBars(const Window& w, HDC dc);
+bool ScrollBarMouse(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 int ScrollTarget(WPARAM wParam, int top, int page, int total);
 int TopShowing(int row, int top, int page);
 int WheelLines(WPARAM wParam);

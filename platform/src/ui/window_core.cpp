@@ -149,6 +149,7 @@ RECT ClientInWindow(const Window& w) {
   const RECT f = FrameInsets(w.style, w.exStyle, (w.style & WS_CHILD) != 0);
   RECT c{f.left, f.top, (w.rect.right - w.rect.left) - f.right, (w.rect.bottom - w.rect.top) - f.bottom};
   if (w.vbar.shown) c.right -= GetSystemMetrics(SM_CXVSCROLL);
+  if (w.hbar.shown) c.bottom -= GetSystemMetrics(SM_CYHSCROLL);
   if (c.right < c.left) c.right = c.left;
   if (c.bottom < c.top) c.bottom = c.top;
   return c;

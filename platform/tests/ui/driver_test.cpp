@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/commctrl.h"
@@ -476,6 +478,62 @@ TEST_F(DriverTest, CutTextsAreFoundWithTheControlsFont) {
   EXPECT_EQ(headers[0].item, -1);
   EXPECT_EQ(headers[0].subItem, 0);
   EXPECT_EQ(headers[0].text, u"Association name");
+}
+
+// A report whose columns are wider than the list scrolls sideways to each of them: a cell is cut
+// only by its own column. One that cannot scroll (LVS_NOSCROLL) shows no further than its edge.
+TEST_F(DriverTest, AReportCellIsCutByItsColumnOrByTheEdgeOfAListThatCannotScroll) {
+  DialogTemplate t;
+  HWND d = Open(t);
+  ASSERT_NE(d, nullptr);
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
+  ASSERT_TRUE(InitCommonControlsEx(&icc));
+  using Cut = std::tuple<int, int, std::u16string>;  // row (-1 a header), column, text
+  const struct {
+    DWORD style;
+    std::set<Cut> cut;
+    const char* why;
+  } cases[] = {
+      {0, {{1, 0, u"[ Custom Settings ]"}}, "a column too narrow for its text, past the edge or not"},
+      {LVS_NOSCROLL,
+       {{-1, 1, u"Detail"}, {0, 1, u"Letter"}, {1, 0, u"[ Custom Settings ]"}, {1, 1, u"Fast 1200"}},
+       "and every text the edge cuts"},
+  };
+  for (const auto& c : cases) {
+    // 140 pixels wide: the second column starts 30 pixels before the edge.
+    HWND list = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | c.style, 5, 5, 140, 90, d,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(40)), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    const struct {
+      const char16_t* title;
+      int width;
+    } columns[] = {{u"Item", 110}, {u"Detail", 180}};
+    for (int k = 0; k < 2; ++k) {
+      std::u16string title = columns[k].title;
+      LVCOLUMNW column{};
+      column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+      column.cx = columns[k].width;
+      column.pszText = title.data();
+      column.iSubItem = k;
+      SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&column));
+    }
+    const char16_t* rows[][2] = {{u"Paper Size:", u"Letter"}, {u"[ Custom Settings ]", u"Fast 1200"}};
+    for (int i = 0; i < 2; ++i) {
+      std::u16string item = rows[i][0], detail = rows[i][1];
+      LVITEMW row{};
+      row.mask = LVIF_TEXT;
+      row.iItem = i;
+      row.pszText = item.data();
+      SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
+      row.iSubItem = 1;
+      row.pszText = detail.data();
+      SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&row));
+    }
+    std::set<Cut> found;
+    for (const ui::CutText& f : ui::FindCutTexts(d)) found.emplace(f.item, f.subItem, f.text);
+    EXPECT_EQ(found, c.cut) << c.why;
+    DestroyWindow(list);
+  }
 }
 
 // A visible control that reaches past its page's client area is cut by the edge, though its

@@ -312,6 +312,93 @@ TEST_F(CommonControls, AReportListViewScrollsByWheelAndBar) {
   EXPECT_EQ(ui::ScreenRectOf(few).right - ui::ScreenRectOf(few).left - client.right, 2) << "no bar for two rows";
 }
 
+// Columns wider than the client: a bar below the rows, which the client gives its height to,
+// scrolls them sideways (the header with them) as far as the last column's end, and so do
+// LVM_SCROLL, WM_HSCROLL and the arrow keys; the bar goes when the columns fit again, and a
+// list with LVS_NOSCROLL shows none.
+TEST_F(CommonControls, AReportListViewNarrowerThanItsColumnsScrollsSideways) {
+  const auto scrolled = [](HWND lv) { return -static_cast<int>(ItemRect(lv, 0, LVIR_BOUNDS).left); };
+  const auto setWidths = [](HWND lv, int width) {
+    for (int c = 0; c < 3; ++c) SendMessageW(lv, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c), MAKELPARAM(width, 0));
+  };
+  // The point of the horizontal bar at `fraction` of its width (0 the left arrow's middle).
+  const auto barPoint = [](HWND lv, double fraction) {
+    RECT c{};
+    GetClientRect(lv, &c);
+    POINT o{0, 0};
+    ClientToScreen(lv, &o);
+    const int arrow = GetSystemMetrics(SM_CYHSCROLL);
+    const int left = o.x + arrow / 2, right = o.x + c.right - arrow / 2;
+    return POINT{left + static_cast<int>((right - left) * fraction), o.y + c.bottom + arrow / 2};
+  };
+  HWND lv = ReportList(0, 2);
+  ui::Pump();
+  const RECT window = ui::ScreenRectOf(lv);
+  const int height = window.bottom - window.top;
+  RECT client{};
+  GetClientRect(lv, &client);
+  ASSERT_EQ(height - client.bottom, 2) << "three columns of 80 fit: no bar";
+  setWidths(lv, 150);
+  ui::Pump();
+  GetClientRect(lv, &client);
+  EXPECT_EQ(height - client.bottom, 2 + GetSystemMetrics(SM_CYHSCROLL)) << "the bar below the rows";
+  EXPECT_EQ(window.right - window.left - client.right, 2) << "two rows need no bar beside them";
+  const int last = 450 - static_cast<int>(client.right);
+  ASSERT_GT(last, 0);
+
+  ui::ClickScreen(barPoint(lv, 1.0));
+  const int step = scrolled(lv);
+  EXPECT_GT(step, 0) << "the right arrow";
+  EXPECT_LT(step, last);
+  ui::ClickScreen(barPoint(lv, 0.9));
+  EXPECT_EQ(scrolled(lv), std::min(last, step + static_cast<int>(client.right))) << "the track right of the thumb: a page";
+  const int page = scrolled(lv);
+  ui::ClickScreen(barPoint(lv, 0.0));
+  EXPECT_EQ(scrolled(lv), page - step) << "the left arrow";
+  SendMessageW(lv, WM_HSCROLL, MAKEWPARAM(SB_TOP, 0), 0);
+  EXPECT_EQ(scrolled(lv), 0);
+  SendMessageW(lv, WM_HSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  EXPECT_EQ(scrolled(lv), last) << "the last column's end at the client's edge";
+  RECT header = ui::ScreenRectOf(reinterpret_cast<HWND>(SendMessageW(lv, LVM_GETHEADER, 0, 0)));
+  POINT origin{0, 0};
+  ClientToScreen(lv, &origin);
+  EXPECT_EQ(header.left - origin.x, -last) << "the header scrolls with the rows";
+  SendMessageW(lv, LVM_SCROLL, 1000, 0);
+  EXPECT_EQ(scrolled(lv), last) << "no further than the columns go";
+  SendMessageW(lv, LVM_SCROLL, static_cast<WPARAM>(-1000), 0);
+  EXPECT_EQ(scrolled(lv), 0);
+  SendMessageW(lv, LVM_SCROLL, 40, 0);
+  EXPECT_EQ(scrolled(lv), 40);
+  ui::Focus(lv);
+  ui::PressKey(VK_LEFT);
+  EXPECT_LT(scrolled(lv), 40) << "the left arrow key";
+  ui::PressKey(VK_RIGHT);
+  EXPECT_EQ(scrolled(lv), 40) << "and the right one";
+
+  setWidths(lv, 80);
+  ui::Pump();
+  GetClientRect(lv, &client);
+  EXPECT_EQ(height - client.bottom, 2) << "the columns fit again: the bar goes";
+  EXPECT_EQ(scrolled(lv), 0) << "and the rows start at the first column";
+
+  // Both bars: many rows and wide columns; the rows' room is what the lower bar leaves.
+  HWND both = ReportList(0, 30);
+  setWidths(both, 150);
+  ui::Pump();
+  GetClientRect(both, &client);
+  const RECT bothWindow = ui::ScreenRectOf(both);
+  EXPECT_EQ(bothWindow.right - bothWindow.left - client.right, 2 + GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(bothWindow.bottom - bothWindow.top - client.bottom, 2 + GetSystemMetrics(SM_CYHSCROLL));
+  const int row = ItemRect(both, 1, LVIR_BOUNDS).top - ItemRect(both, 0, LVIR_BOUNDS).top;
+  EXPECT_EQ(SendMessageW(both, LVM_GETCOUNTPERPAGE, 0, 0), (client.bottom - ItemRect(both, 0, LVIR_BOUNDS).top) / row);
+
+  HWND fixed = ReportList(LVS_NOSCROLL, 2);
+  setWidths(fixed, 150);
+  ui::Pump();
+  GetClientRect(fixed, &client);
+  EXPECT_EQ(ui::ScreenRectOf(fixed).bottom - ui::ScreenRectOf(fixed).top - client.bottom, 2) << "LVS_NOSCROLL: no bar";
+}
+
 // ---- list view -----------------------------------------------------------------------------
 
 TEST_F(CommonControls, ListViewCases) {
@@ -616,14 +703,26 @@ TEST_F(CommonControls, AColumnPastTheEdgeEndsWithAnEllipsis) {
     SendMessageW(lv, LVM_SETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&sub));
     return lv;
   };
+  // The rows' lines only: the list whose column runs past its edge has a scroll bar below them.
+  const auto rows = [](HWND lv) {
+    RECT client{};
+    GetClientRect(lv, &client);
+    ui::Snapshot s = ui::TakeSnapshot(lv);
+    s.height = std::min<int>(s.height, client.bottom);
+    s.pixels.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height));
+    return s;
+  };
   HWND past = list(200);
   RECT client{};
   GetClientRect(past, &client);
-  const ui::Snapshot cut = ui::TakeSnapshot(past);
+  const ui::Snapshot cut = rows(past);
   DestroyWindow(past);
   HWND fitted = list(client.right - 80);
-  const ui::Snapshot ended = ui::TakeSnapshot(fitted);
+  ui::Snapshot ended = rows(fitted);
   DestroyWindow(fitted);
+  ASSERT_GT(cut.height, 0);
+  ended.height = cut.height;
+  ended.pixels.resize(cut.pixels.size());
   EXPECT_TRUE(cut == ended);
 }
 
