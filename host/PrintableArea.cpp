@@ -1,5 +1,7 @@
 #include "PrintableArea.h"
 
+#include "SheetPaper.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -126,11 +128,7 @@ bool PrinterMargins::Load(const std::u16string& printer, PrinterMargins& out, st
     return false;
   }
   // The output language: the printer's setup block, byte 193.
-  std::u16string setup = u"Setup";
-  std::vector<BYTE> block(sizeof(PRINTER_SETUP_BLOCK));
-  DWORD type = 0, got = 0;
-  if (GetPrinterDataW(p.h, setup.data(), &type, block.data(), static_cast<DWORD>(block.size()), &got) == ERROR_SUCCESS &&
-      got > offsetof(PRINTER_SETUP_BLOCK, pdlCode)) {
+  if (const std::vector<BYTE> block = PrinterValue(p.h, u"Setup"); block.size() > offsetof(PRINTER_SETUP_BLOCK, pdlCode)) {
     out.pdlKind = block[offsetof(PRINTER_SETUP_BLOCK, pdlCode)];
   }
   return true;

@@ -29,7 +29,10 @@ T At(const std::vector<BYTE>& b, std::size_t offset) {
   return v;
 }
 
-// A printer value as the spooler keeps it; empty when it has none.
+LONG ToPixels(LONG tenthsMm, int dpi) { return MulDiv(tenthsMm, dpi, 254); }
+
+}  // namespace
+
 std::vector<BYTE> PrinterValue(HANDLE printer, const char16_t* name) {
   std::u16string n = name;
   DWORD type = 0, needed = 0;
@@ -40,9 +43,6 @@ std::vector<BYTE> PrinterValue(HANDLE printer, const char16_t* name) {
   return out;
 }
 
-LONG ToPixels(LONG tenthsMm, int dpi) { return MulDiv(tenthsMm, dpi, 254); }
-
-}  // namespace
 
 bool PrinterPapers::Load(const std::u16string& printer, std::string& error) {
   struct Handle {

@@ -30,6 +30,9 @@ struct PaperPixels {
   LONG offset[2]{};
 };
 
+// A printer value as the spooler keeps it; empty when it has none.
+std::vector<BYTE> PrinterValue(HANDLE printer, const char16_t* name);
+
 class PrinterPapers {
  public:
   // The printer's model file and stored values; false with a message when they cannot be read.

@@ -306,13 +306,8 @@ class Planner {
       error = "cannot open the printer \"" + qv::Utf8FromU16(printer_) + "\"";
       return false;
     }
-    DWORD type = 0, needed = 0;
-    std::u16string value = u"Setup";
-    GetPrinterDataW(handle.h, value.data(), &type, nullptr, 0, &needed);
-    std::vector<BYTE> block(std::max<DWORD>(needed, sizeof setup_));
-    if (needed != 0 && GetPrinterDataW(handle.h, value.data(), &type, block.data(), needed, &needed) == ERROR_SUCCESS) {
-      std::memcpy(&setup_, block.data(), std::min<std::size_t>(needed, sizeof setup_));
-    }
+    const std::vector<BYTE> block = PrinterValue(handle.h, u"Setup");
+    std::memcpy(&setup_, block.data(), std::min(block.size(), sizeof setup_));
     return true;
   }
 

@@ -1,5 +1,7 @@
 #include "SheetWatermark.h"
 
+#include "SheetPaper.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -58,16 +60,6 @@ Face DefaultFace(WORD language) {
     case 30: return {"Microsoft Sans Serif", 222};
     default: return {"Arial", 1};
   }
-}
-
-std::vector<BYTE> PrinterValue(HANDLE printer, const char16_t* name) {
-  std::u16string n = name;
-  DWORD type = 0, needed = 0;
-  GetPrinterDataW(printer, n.data(), &type, nullptr, 0, &needed);
-  std::vector<BYTE> out(needed);
-  if (needed == 0 || GetPrinterDataW(printer, n.data(), &type, out.data(), needed, &needed) != ERROR_SUCCESS) return {};
-  out.resize(needed);
-  return out;
 }
 
 // A value of the user's own key of the printer ("\" in the printer's name written ",").
