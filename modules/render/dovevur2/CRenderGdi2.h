@@ -69,7 +69,7 @@ class CRenderGdi2 final : public CRenderToolbox {
   void ReleaseClip(CApiObjRegion* clip);
   // At least n bytes of scratch memory, or null when they cannot be had.
   BYTE* Scratch(size_t n);
-  bool BandedStretch(DRAW_STRETCHBLT* p, const void* bits, const BITMAPINFO* info, UINT usage);
+  void BandedStretch(DRAW_STRETCHBLT* p, const void* bits, const BITMAPINFO* info, UINT usage);
 
   HDC drawDc_ = nullptr;
   HDC sourceDc_ = nullptr;
