@@ -369,10 +369,10 @@ void CPdlPcl5C::SetInputWindowFromClip(CApiObjRegion* pClip) {
     RECT* r = pClip->GetRectangle();
     if (r == nullptr) return;
     ClipToPrintableArea(r);
-    // The monochrome window starts one dot before the clip, so that its first column and row print.
-    const SHORT before = m_bPcl5e ? 1 : 0;
-    m_pPrinter->SetInputWindow(static_cast<SHORT>(r->left - before), static_cast<SHORT>(r->top - before),
-                               static_cast<SHORT>(r->right), static_cast<SHORT>(r->bottom));
+    // The window is the clip rectangle's own on the monochrome printers too: its edges print
+    // already, and a window a dot before it lets a fill print a row and a column outside it.
+    m_pPrinter->SetInputWindow(static_cast<SHORT>(r->left), static_cast<SHORT>(r->top), static_cast<SHORT>(r->right),
+                               static_cast<SHORT>(r->bottom));
     return;
   }
   m_pPrinter->SetInputWindow(0, 0, 32767, 32767);

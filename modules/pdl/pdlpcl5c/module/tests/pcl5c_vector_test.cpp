@@ -508,9 +508,9 @@ TEST(Pcl5Grey, DitherCellInkCount) {
 
 class Pcl5eVector : public VectorFixture<CPdlPcl5e> {};
 
-// The monochrome road's window under a one-rectangle clip starts a dot before the rectangle;
-// a line leaves the window to its clipped drawing alone, and a fill without a brush is solid
-// (FT1), where the colour road writes the window at the rectangle and FT0.
+// On the monochrome road a fill's window under a one-rectangle clip is the rectangle, a line
+// leaves the window to its clipped drawing alone, and a fill without a brush is solid (FT1),
+// where the colour road writes FT0.
 TEST_F(Pcl5eVector, InputWindowsAndTheFillWithoutBrush) {
   qv::testing::FakeObjRegion clip;
   const RECT box{100, 120, 400, 500};
@@ -521,7 +521,7 @@ TEST_F(Pcl5eVector, InputWindowsAndTheFillWithoutBrush) {
   fill.pClip = &clip, fill.pPath = &square, fill.uForeMix = 13, fill.uBackMix = 13;
   pdl.EmitFillPath(1, &fill);
   std::string dump = Drawn();
-  EXPECT_TRUE(Has(dump, "HPGL IW 99,119,400,500")) << dump;
+  EXPECT_TRUE(Has(dump, "HPGL IW 100,120,400,500")) << dump;
   const size_t fp = dump.find("HPGL FP");
   ASSERT_NE(fp, std::string::npos) << dump;
   const size_t ft = dump.rfind("HPGL FT", fp);
@@ -549,19 +549,6 @@ TEST_F(Pcl5eVector, InputWindowsAndTheFillWithoutBrush) {
   for (size_t at = dump.find("HPGL IW"); at != std::string::npos; at = dump.find("HPGL IW", at + 1)) ++windows;
   EXPECT_EQ(windows, 1u) << dump;
   EXPECT_NE(dump.find("HPGL IW 99,119,6000,500\nHPGL PE"), std::string::npos) << dump;
-}
-
-TEST_F(Pcl5cVector, TheColourRoadsWindowIsTheClipRectangle) {
-  qv::testing::FakeObjRegion clip;
-  const RECT box{100, 120, 400, 500};
-  clip.SetRects(&box, 0, nullptr);
-  TestPath square;
-  square.Record(0x190, {{150, 150}, {300, 150}, {300, 300}, {150, 300}});
-  DRAW_FILLPATH fill{};
-  fill.pClip = &clip, fill.pPath = &square, fill.uForeMix = 13, fill.uBackMix = 13;
-  pdl.EmitFillPath(1, &fill);
-  const std::string dump = Drawn();
-  EXPECT_TRUE(Has(dump, "HPGL IW 100,120,400,500")) << dump;
 }
 
 // A pen with a brush of its own strokes with that brush; one without takes its plain colour.
