@@ -63,6 +63,7 @@ class CRenderGdi2 final : public CRenderToolbox {
   bool IsColorJobForStretch() const;
   void PrepareBrush(CApiObjBrush* brush, BrushUse use);
   void ThinPen(CApiObjPen* pen, bool strokeOnly);
+  // False only for a pen whose colour the target cannot show and which gives no brush.
   bool Stroke(CApiObjPen* pen, CApiObjPath* path);
   void SetBrushOrigin(CApiObjBrush* brush);
   void SelectClip(CApiObjRegion* clip);
