@@ -249,6 +249,8 @@ TEST_F(ProfilesTest, ApplicationLinkMatchesTheProgramFileName) {
       {"c:\\tools\\mywinword.exe", false, 0, "only a part of the file name"},
       {"c:\\winword.exe.bak\\other.exe", false, 0, "the name in a folder"},
       {"d:\\excel.exe", true, 5, "the second record"},
+      {"z:\\usr\\bin\\winword", true, 3, "a program without an extension is its .exe"},
+      {"z:\\usr\\bin\\winword.bin", false, 0, "another extension"},
       {"", false, 0, "no program"},
   };
   for (const Case& c : cases) {
