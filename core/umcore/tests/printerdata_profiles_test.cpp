@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main_private_data.h"
+#include "platform/loader.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "printer_setup.h"
@@ -248,6 +249,8 @@ TEST_F(ProfilesTest, ApplicationLinkMatchesTheProgramFileName) {
       {"c:\\tools\\mywinword.exe", false, 0, "only a part of the file name"},
       {"c:\\winword.exe.bak\\other.exe", false, 0, "the name in a folder"},
       {"d:\\excel.exe", true, 5, "the second record"},
+      {"z:\\usr\\bin\\winword", true, 3, "a program without an extension is its .exe"},
+      {"z:\\usr\\bin\\winword.bin", false, 0, "another extension"},
       {"", false, 0, "no program"},
   };
   for (const Case& c : cases) {
@@ -266,6 +269,63 @@ TEST_F(ProfilesTest, ApplicationLinkMatchesTheProgramFileName) {
   const DWORD one = 1;
   Set("QvProfileAppCount", REG_DWORD, &one, 4);
   EXPECT_FALSE(pd_.FindApplicationProfile("c:\\x\\winword.exe"));
+}
+
+// With profile association on, loading the DEVMODE takes the linked profile of the running
+// program; the shell, an unlinked program and a link whose profile is gone take the printer's.
+TEST_F(ProfilesTest, LoadingTakesTheRunningProgramsLinkedProfile) {
+  std::vector<BYTE> stored = Current();
+  ASSERT_FALSE(stored.empty());
+  const SHORT printerCopies = reinterpret_cast<DEVMODEW*>(stored.data())->dmCopies;
+  ASSERT_NE(printerCopies, 7);
+  reinterpret_cast<DEVMODEW*>(stored.data())->dmCopies = 7;
+  SetBytes("QVP_0003_Default DevMode", stored);
+  std::vector<BYTE> link(616, 0);
+  std::strcpy(reinterpret_cast<char*>(link.data()), "Seven");
+  std::strcpy(reinterpret_cast<char*>(link.data() + 576), "Report.exe");
+  const DWORD number = 3;
+  std::memcpy(link.data() + 608, &number, 4);
+  std::vector<BYTE> gone = link;
+  std::strcpy(reinterpret_cast<char*>(gone.data() + 576), "gone.exe");
+  const DWORD missing = 9;
+  std::memcpy(gone.data() + 608, &missing, 4);
+  link.insert(link.end(), gone.begin(), gone.end());
+  const DWORD count = 2;
+  Set("QvProfileAppCount", REG_DWORD, &count, 4);
+  SetBytes("QvProfileAppData", link);
+
+  struct Case {
+    const char16_t* program;
+    bool associate;
+    SHORT copies;
+    const char* why;
+  };
+  const Case cases[] = {
+      {u"C:\\Apps\\REPORT.EXE", true, 7, "the linked program"},
+      {u"C:\\Apps\\report.exe", false, printerCopies, "association off"},
+      {u"C:\\Windows\\explorer.exe", true, printerCopies, "the shell"},
+      {u"C:\\Apps\\other.exe", true, printerCopies, "a program without a link"},
+      {u"C:\\Apps\\gone.exe", true, printerCopies, "a link to a profile that is gone"},
+  };
+  for (const Case& c : cases) {
+    qv::platform::SetProgramPath(c.program);
+    PRINTER_SETUP_BLOCK* setup = pd_.GetPrinterSetup();
+    ASSERT_NE(setup, nullptr);
+    setup->lockFlags = c.associate ? (setup->lockFlags | (1u << 11)) : (setup->lockFlags & ~(1u << 11));
+    pd_.FreeDevModeW();
+    DEVMODEW* dm = pd_.GetDevModeW();
+    ASSERT_NE(dm, nullptr) << c.why;
+    EXPECT_EQ(dm->dmCopies, c.copies) << c.why;
+    EXPECT_EQ(pd_.IsApplicationDevMode(), c.copies == 7) << c.why;
+    EXPECT_EQ(dm->dmSize + dm->dmDriverExtra, stored.size()) << c.why;
+    if (c.copies == 7) {
+      std::vector<BYTE> now = Current();
+      const auto* main = reinterpret_cast<const MAIN_PRIVATE_DATA*>(Section(now, PRIVATE_DATA_ID_MAIN));
+      ASSERT_NE(main, nullptr);
+      EXPECT_STREQ(main->profileName, "Seven");
+    }
+  }
+  qv::platform::SetProgramPath(u"");
 }
 
 TEST_F(ProfilesTest, FittingAStoredDevMode) {

@@ -164,7 +164,12 @@ STDMETHODIMP IQvPTProvider::ConvertDevModeToPrintTicket(ULONG cbDevmode, DEVMODE
   if (FAILED(hr)) return hr;
   IQvDM2PT converter(m_printerData.get());
   hr = converter.Convert(static_cast<ULONG>(extent), devmode, pPrintTicket, caps.Get());
-  return FAILED(hr) ? hr : S_OK;
+  if (FAILED(hr)) return hr;
+  // The ticket handed back is one the printer takes as it stands; what the check changes is its
+  // business (its answer says only whether it changed anything). A failed conversion leaves the
+  // caller's document unchecked, as it came.
+  ValidatePrintTicket(pPrintTicket);
+  return S_OK;
 }
 
 STDMETHODIMP IQvPTProvider::GetPrintCapabilities(IXMLDOMDocument2* pPrintTicket, IXMLDOMDocument2** ppCapabilities) {

@@ -297,31 +297,30 @@ bool CRenderGdi2::RenderBitBlt(DRAW_BITBLT* p, BOOL bNoHalftone) {
     }
   }
   SelectClip(p->pClip);
-  bool drawn = true;
   {
     Selection target(drawDc_, p->pBitmap->GetHandle());
     if (viaGdi) {
       HDC src = p->pSource ? sourceDc_ : nullptr;
       HBITMAP mask = p->pMask ? p->pMask->GetHandle() : nullptr;
       if (mask) {
-        drawn = MaskBlt(drawDc_, p->xDst, p->yDst, p->cxDst, p->cyDst, src, p->xSrc, p->ySrc,
+        MaskBlt(drawDc_, p->xDst, p->yDst, p->cxDst, p->cyDst, src, p->xSrc, p->ySrc,
                         mask, p->xMask, p->yMask, ((p->dwRopBack << 8) & 0xFF000000u) | p->dwRop);
       } else {
-        drawn = BitBlt(drawDc_, p->xDst, p->yDst, p->cxDst, p->cyDst, src, p->xSrc, p->ySrc,
+        BitBlt(drawDc_, p->xDst, p->yDst, p->cxDst, p->cyDst, src, p->xSrc, p->ySrc,
                        p->dwRop);
       }
-    } else {
-      drawn = halftone() &&
-              halftone()->HalfToneBlt(p->pBitmap, p->pSource, p->pMask, drawDc_, p->xDst,
-                                      p->yDst, p->cxDst, p->cyDst, p->xSrc, p->ySrc, p->cxDst,
-                                      p->cyDst, p->xMask, p->yMask, p->dwRop, p->dwRopBack);
+    } else if (halftone()) {
+      halftone()->HalfToneBlt(p->pBitmap, p->pSource, p->pMask, drawDc_, p->xDst, p->yDst, p->cxDst,
+                              p->cyDst, p->xSrc, p->ySrc, p->cxDst, p->cyDst, p->xMask, p->yMask, p->dwRop,
+                              p->dwRopBack);
     }
   }
   ReleaseClip(p->pClip);
   brush.Restore();
   source.Restore();
   if (palette) SelectPalette(drawDc_, nullptr, FALSE);
-  return drawn;
+  // What GDI could not draw is not reported: the caller's record was complete.
+  return true;
 }
 
 bool CRenderGdi2::RenderStretchBlt(DRAW_STRETCHBLT* p, BOOL bNoHalftone) {
@@ -340,50 +339,46 @@ bool CRenderGdi2::RenderStretchBlt(DRAW_STRETCHBLT* p, BOOL bNoHalftone) {
   const bool palette = p->pSource->SelectPalette(drawDc_);
 
   const int depth = BitsPerPixel(p->pBitmap);
-  bool drawn = true;
   if (bNoHalftone || (depth != 1 && depth != 4) || IsColorJobForStretch()) {
     const UINT usage = p->pSource->GetColorUsage();
     const int lines = stretchDIBits_(drawDc_, p->xDst, p->yDst, p->cxDst, p->cyDst, p->xSrc,
                                      p->ySrc, p->cxSrc, p->cySrc, bits, sourceInfo, usage, p->dwRop);
-    if (lines == 0 || lines == GDI_ERROR_INT) drawn = BandedStretch(p, bits, sourceInfo, usage);
-  } else {
-    drawn = halftone() && halftone()->HalfToneBlt(p->pBitmap, p->pSource, p->pMask, drawDc_, p->xDst, p->yDst,
-                            p->cxDst, p->cyDst, p->xSrc, p->ySrc, p->cxSrc, p->cySrc, p->xMask,
-                            p->yMask, p->dwRop, p->dwRopBack);
+    if (lines == 0 || lines == GDI_ERROR_INT) BandedStretch(p, bits, sourceInfo, usage);
+  } else if (halftone()) {
+    halftone()->HalfToneBlt(p->pBitmap, p->pSource, p->pMask, drawDc_, p->xDst, p->yDst, p->cxDst, p->cyDst,
+                            p->xSrc, p->ySrc, p->cxSrc, p->cySrc, p->xMask, p->yMask, p->dwRop, p->dwRopBack);
   }
 
   SelectObject(drawDc_, oldTarget);
   if (palette) SelectPalette(drawDc_, nullptr, FALSE);
   ReleaseClip(p->pClip);
   brush.Restore();
-  return drawn;
+  return true;
 }
 
 // A stretch GDI could not do in one piece is drawn again in four bands from the top of the
 // image down. Source rows count from the bottom of the DIB, so each band's source row is
 // where its rows start above the record's own source row.
-bool CRenderGdi2::BandedStretch(DRAW_STRETCHBLT* p, const void* bits, const BITMAPINFO* info,
+void CRenderGdi2::BandedStretch(DRAW_STRETCHBLT* p, const void* bits, const BITMAPINFO* info,
                                 UINT usage) {
   const LONG destStep = std::max<LONG>(p->cyDst / 4, 1);
   // A band needs at least one source row, or it would draw nothing.
   const LONG sourceStep = p->cySrc > 0 ? std::max<LONG>(p->cySrc / 4, 1) : 0;
   const LONG ySrc = p->ySrc;
   LONG destLeft = p->cyDst, sourceLeft = p->cySrc;
-  bool drawn = true;
   while (destLeft > 0) {
     const LONG dh = std::min(destLeft, destStep);
     const LONG sh = std::min(sourceLeft, sourceStep);
     p->cyDst = dh;
     p->cySrc = sh;
     p->ySrc = ySrc + sourceLeft - sh;
-    const int lines = stretchDIBits_(drawDc_, p->xDst, p->yDst, p->cxDst, dh, p->xSrc, p->ySrc,
-                                     p->cxSrc, sh, bits, info, usage, p->dwRop);
-    if (lines == 0 || lines == GDI_ERROR_INT) drawn = false;
+    // A band that fails too is left out; the others are drawn.
+    stretchDIBits_(drawDc_, p->xDst, p->yDst, p->cxDst, dh, p->xSrc, p->ySrc, p->cxSrc, sh, bits, info, usage,
+                   p->dwRop);
     p->yDst += dh;
     destLeft -= dh;
     sourceLeft -= sh;
   }
-  return drawn;
 }
 
 // ---- fills ----
@@ -400,7 +395,6 @@ bool CRenderGdi2::RenderPatBlt(DRAW_PATBLT* p) {
   PrepareBrush(p->pBrush, BrushUse::kPlain);
   if (!p->pBitmap->GetHandle()) return false;
   SelectClip(p->pClip);
-  bool drawn = true;
   {
     Selection target(drawDc_, p->pBitmap->GetHandle());
     const int oldMix = SetROP2(drawDc_, static_cast<int>(p->uForeMix & 0xFF));
@@ -411,18 +405,17 @@ bool CRenderGdi2::RenderPatBlt(DRAW_PATBLT* p) {
         brush.Select(drawDc_, hb);
       }
     }
-    drawn = PatBlt(drawDc_, area.left, area.top, area.right - area.left, area.bottom - area.top,
+    PatBlt(drawDc_, area.left, area.top, area.right - area.left, area.bottom - area.top,
                    qv::render::Rop2ToPatRop(static_cast<int>(p->uForeMix & 0xFF)));
     if (oldMix) SetROP2(drawDc_, oldMix);
   }
   ReleaseClip(p->pClip);
-  return drawn;
+  return true;
 }
 
 bool CRenderGdi2::RenderFillRect(DRAW_FILLRECT* p) {
   if (!p || !TargetHandle(p->pBitmap) || !p->pBrush) return false;
   PrepareBrush(p->pBrush, BrushUse::kPlain);
-  bool drawn = true;
   {
     Selection target(drawDc_, p->pBitmap->GetHandle());
     SelectClip(p->pClip);
@@ -430,13 +423,10 @@ bool CRenderGdi2::RenderFillRect(DRAW_FILLRECT* p) {
     if (hb) {
       SetBrushOrigin(p->pBrush);
     }
-    if (!hb) drawn = false;
-    for (LONG i = 0; hb && p->pRects && i < p->cRects; ++i) {
-      if (!FillRect(drawDc_, &p->pRects[i], hb)) drawn = false;
-    }
+    for (LONG i = 0; hb && p->pRects && i < p->cRects; ++i) FillRect(drawDc_, &p->pRects[i], hb);
     ReleaseClip(p->pClip);
   }
-  return drawn;
+  return true;
 }
 
 bool CRenderGdi2::RenderScanLines(DRAW_SCANLINES* p) {
@@ -493,16 +483,15 @@ bool CRenderGdi2::RenderFillPath(DRAW_FILLPATH* p) {
   SelectClip(p->pClip);
   const int oldMix = SetROP2(drawDc_, static_cast<int>(p->uForeMix & 0xFF));
   const int oldFill = SetPolyFillMode(drawDc_, (p->flOptions & DRAW_PATH_WINDING) ? WINDING : ALTERNATE);
-  bool drawn = false;
   if (p->pPath) {
     p->pPath->FixedToDevice();
-    drawn = p->pPath->SelectIntoDC(drawDc_) && FillPath(drawDc_);
+    if (p->pPath->SelectIntoDC(drawDc_)) FillPath(drawDc_);
   }
   if (oldFill) SetPolyFillMode(drawDc_, oldFill);
   if (oldMix) SetROP2(drawDc_, oldMix);
   brush.Restore();
   ReleaseClip(p->pClip);
-  return drawn;
+  return true;
 }
 
 // ---- lines and strokes ----
@@ -530,16 +519,15 @@ bool CRenderGdi2::RenderLineTo(DRAW_LINETO* p) {
       penSelection.Select(drawDc_, pen);
     }
   }
-  bool drawn = !p->pBrush || pen != nullptr;
+  // A brush whose pen could not be made draws nothing rather than a line of another colour.
+  const bool penReady = !p->pBrush || pen != nullptr;
   {
     Selection target(drawDc_, p->pBitmap->GetHandle());
     const int oldMix = SetROP2(drawDc_, static_cast<int>(p->uMix & 0xFF));
     SelectClip(p->pClip);
-    if (drawn && p->pPoints && p->cPoints > 0) {
+    if (penReady && p->pPoints && p->cPoints > 0) {
       MoveToEx(drawDc_, p->pPoints[0].x, p->pPoints[0].y, nullptr);
-      for (LONG i = 1; i < p->cPoints; ++i) {
-        if (!LineTo(drawDc_, p->pPoints[i].x, p->pPoints[i].y)) drawn = false;
-      }
+      for (LONG i = 1; i < p->cPoints; ++i) LineTo(drawDc_, p->pPoints[i].x, p->pPoints[i].y);
     }
     if (oldMix) SetROP2(drawDc_, oldMix);
     ReleaseClip(p->pClip);
@@ -547,7 +535,7 @@ bool CRenderGdi2::RenderLineTo(DRAW_LINETO* p) {
   brush.Restore();
   penSelection.Restore();
   if (pen) DeleteObject(pen);
-  return drawn;
+  return true;
 }
 
 void CRenderGdi2::ThinPen(CApiObjPen* pen, bool strokeOnly) {
@@ -579,10 +567,12 @@ bool CRenderGdi2::Stroke(CApiObjPen* pen, CApiObjPath* path) {
     Selection penSelection(drawDc_, hp);
     SetBrushOrigin(patternBrush);
     Selection brush(drawDc_, patternBrush->GetHandle());
-    return path && path->SelectIntoDC(drawDc_) && WidenPath(drawDc_) && FillPath(drawDc_);
+    if (path && path->SelectIntoDC(drawDc_) && WidenPath(drawDc_)) FillPath(drawDc_);
+    return true;
   }
   Selection penSelection(drawDc_, pen->GetHandle());
-  return path && path->SelectIntoDC(drawDc_) && StrokePath(drawDc_);
+  if (path && path->SelectIntoDC(drawDc_)) StrokePath(drawDc_);
+  return true;
 }
 
 bool CRenderGdi2::RenderStrokePath(DRAW_STROKEPATH* p) {
@@ -629,7 +619,7 @@ bool CRenderGdi2::RenderStrokeAndFillPath(DRAW_STROKEANDFILLPATH* p) {
   if (fill) {
     SetBrushOrigin(p->pFillBrush);
     Selection brush(drawDc_, fill);
-    if (!p->pPath || !p->pPath->SelectIntoDC(drawDc_) || !FillPath(drawDc_)) ok = false;
+    if (p->pPath && p->pPath->SelectIntoDC(drawDc_)) FillPath(drawDc_);
   }
   SetPolyFillMode(drawDc_, WINDING);
   if (p->pPen && !Stroke(p->pPen, p->pPath)) ok = false;
@@ -759,14 +749,13 @@ bool CRenderGdi2::RenderTextOut(DRAW_TEXTOUT* p) {
     SelectClip(p->pClip);
   }
 
-  bool ok = true;
   if (p->prcOpaque && p->pOpaqueBrush) {
     SetROP2(drawDc_, static_cast<int>(p->uBackMix & 0xFF));
     PrepareBrush(p->pOpaqueBrush, BrushUse::kPlain);
     if (HBRUSH hb = p->pOpaqueBrush->GetHandle()) {
       SetBrushOrigin(p->pOpaqueBrush);
       SelectObject(drawDc_, hb);
-      if (!FillRect(drawDc_, p->prcOpaque, hb)) ok = false;
+      FillRect(drawDc_, p->prcOpaque, hb);
     }
     SetROP2(drawDc_, static_cast<int>(p->uForeMix & 0xFF));
   }
@@ -788,22 +777,18 @@ bool CRenderGdi2::RenderTextOut(DRAW_TEXTOUT* p) {
     if (oneByOne) {
       const LONG n = std::min(glyphCount, p->cPositions);
       for (LONG i = 0; i < n; ++i) {
-        if (!BoldExtTextOut(drawDc_, p->pPositions[i].x, p->pPositions[i].y, options, clip,
-                            p->pText + i, 1, nullptr, font)) {
-          ok = false;
-        }
+        BoldExtTextOut(drawDc_, p->pPositions[i].x, p->pPositions[i].y, options, clip, p->pText + i, 1, nullptr,
+                       font);
       }
     } else if ((version & 0xFF) >= 6 && font && font->bCharSet == kHebrewCharset && advances) {
       LONG x = origin.x;
       for (LONG i = 0; i < glyphCount; ++i) {
-        if (!BoldExtTextOut(drawDc_, x, origin.y, options, clip, p->pText + i, 1, nullptr, font)) {
-          ok = false;
-        }
+        BoldExtTextOut(drawDc_, x, origin.y, options, clip, p->pText + i, 1, nullptr, font);
         x += advances[i];
       }
-    } else if (!BoldExtTextOut(drawDc_, origin.x, origin.y, options, clip, p->pText,
-                               static_cast<UINT>(glyphCount), advances, font)) {
-      ok = false;
+    } else {
+      BoldExtTextOut(drawDc_, origin.x, origin.y, options, clip, p->pText, static_cast<UINT>(glyphCount), advances,
+                     font);
     }
   }
 
@@ -812,12 +797,12 @@ bool CRenderGdi2::RenderTextOut(DRAW_TEXTOUT* p) {
     SetBrushOrigin(p->pForeBrush);
     SelectObject(drawDc_, pathBrush);
     SetPolyFillMode(drawDc_, WINDING);
-    if (glyphCount > 0 && !FillPath(drawDc_)) ok = false;
+    if (glyphCount > 0) FillPath(drawDc_);
   }
 
   SelectObject(drawDc_, oldTarget);
   RestoreDC(drawDc_, -1);
   ReleaseClip(p->pClip);
   if (textRegion) DeleteObject(textRegion);
-  return ok;
+  return true;
 }

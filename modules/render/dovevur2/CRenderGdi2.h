@@ -63,13 +63,14 @@ class CRenderGdi2 final : public CRenderToolbox {
   bool IsColorJobForStretch() const;
   void PrepareBrush(CApiObjBrush* brush, BrushUse use);
   void ThinPen(CApiObjPen* pen, bool strokeOnly);
+  // False only for a pen whose colour the target cannot show and which gives no brush.
   bool Stroke(CApiObjPen* pen, CApiObjPath* path);
   void SetBrushOrigin(CApiObjBrush* brush);
   void SelectClip(CApiObjRegion* clip);
   void ReleaseClip(CApiObjRegion* clip);
   // At least n bytes of scratch memory, or null when they cannot be had.
   BYTE* Scratch(size_t n);
-  bool BandedStretch(DRAW_STRETCHBLT* p, const void* bits, const BITMAPINFO* info, UINT usage);
+  void BandedStretch(DRAW_STRETCHBLT* p, const void* bits, const BITMAPINFO* info, UINT usage);
 
   HDC drawDc_ = nullptr;
   HDC sourceDc_ = nullptr;

@@ -119,6 +119,9 @@ class CPrinterData : public CApiPrinterData {
   std::vector<BYTE> FitStoredDevMode(const BYTE* pStored, size_t cbStored);
   bool SaveAppDefaultDevMode(std::vector<BYTE>& stored, DWORD number);
   void ResolveStoredOutputBin(DEVMODEW* pDevMode);
+  // The linked profile's DEVMODE of the running program as the current one; false (and the
+  // current DEVMODE left empty) when the program has no link or its profile cannot be read.
+  bool LoadApplicationDevMode();
   bool BuildOutputBinTable();
   void MarkEnabledOutputBins();
   BYTE* GetCurrentEntryCodeRecord();

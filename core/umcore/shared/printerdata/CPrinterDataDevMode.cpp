@@ -203,13 +203,15 @@ bool CPrinterData::LoadDevMode() {
     if (GetBaseFeatures() == nullptr) return false;
     std::vector<BYTE> info;
     if (!ReadPrinterInfo2(info)) return false;
+    m_bApplicationDevMode = false;
     if (PRINTER_SETUP_BLOCK* setup = GetPrinterSetup()) {
-      // Per-application defaults (bit 11) are the profiles' business; none is taken here.
       setup->lockFlags |= 1u << 20;
       setup->lockFlags &= ~(1u << 12);
+      // Profile association (bit 11): the running application's linked profile is its default.
+      if ((setup->lockFlags & (1u << 11)) != 0) LoadApplicationDevMode();
     }
     const auto* pi = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
-    if (pi->pDevMode != nullptr) {
+    if (!m_bApplicationDevMode && pi->pDevMode != nullptr) {
       const BYTE* at = reinterpret_cast<const BYTE*>(pi->pDevMode);
       if (at >= info.data() && at < info.data() + info.size()) {
         // The stored DEVMODE is read only within the spooler's answer.
@@ -251,6 +253,41 @@ bool CPrinterData::LoadDevMode() {
   } catch (...) {
     return false;
   }
+}
+
+bool CPrinterData::LoadApplicationDevMode() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string lower(path);
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  // The shell and the photo gallery show previews of every printer: they take its own default.
+  if (lower.find("explorer.exe") != std::string::npos || lower.find("windowsphotogallery.exe") != std::string::npos) {
+    return false;
+  }
+  if (!FindApplicationProfile(lower.c_str())) {
+    if (PRINTER_SETUP_BLOCK* setup = GetPrinterSetup()) setup->lockFlags &= ~(1u << 12);
+    return false;
+  }
+  char value[40];
+  std::snprintf(value, sizeof(value), "QVP_%04u_Default DevMode", unsigned(m_appProfileNumber));
+  if (!LoadDevModeFromValue(value)) {
+    // A link to a profile whose DEVMODE is gone: the printer's own default is taken.
+    ForgetDevMode();
+    return false;
+  }
+  DEVMODEW* dm = AsDevMode(m_devModeW);
+  if (dm == nullptr) return false;
+  m_bApplicationDevMode = true;
+  ApplyTrueTypeRule(dm, m_devModeW.size());
+  if (qv::Utf8FromU16(m_driverName).find("Universal") != std::string::npos && !GetUniversalVovarizDevice() &&
+      (dm->dmTTOption == DMTT_DOWNLOAD || dm->dmTTOption == DMTT_DOWNLOAD_OUTLINE)) {
+    dm->dmTTOption = DMTT_BITMAP;
+  }
+  // A profile may keep its output bin as a value id; the model's index is what the job needs.
+  ResolveStoredOutputBin(dm);
+  m_outputBins.clear();
+  m_pMainSection = nullptr;
+  return true;
 }
 
 bool CPrinterData::FixPrivateDevModeW() {

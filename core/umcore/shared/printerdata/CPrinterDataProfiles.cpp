@@ -463,7 +463,9 @@ bool CPrinterData::FindApplicationProfile(const char* pszModulePath) {
     std::vector<BYTE> data(size);
     if (!GetPrinterRegData("QvProfileAppData", data.data(), &size)) return false;
     // A link names a program: it matches the program's own file name, whatever the case.
-    const std::string program = Lower(FileNamePart(pszModulePath));
+    std::string program = Lower(FileNamePart(pszModulePath));
+    // Programs here have no extension; a link names the program's .exe, as the link dialog asks.
+    if (!program.empty() && program.find('.') == std::string::npos) program += ".exe";
     for (size_t at = 0; at + kAppRecordSize <= data.size(); at += kAppRecordSize) {
       BYTE* rec = data.data() + at;
       rec[575] = 0;

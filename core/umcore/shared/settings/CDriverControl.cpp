@@ -8,6 +8,7 @@
 #include "ModelFields.h"
 #include "SettingsBlock.h"
 #include "devmode/DefaultMainSection.h"
+#include "platform/com.h"
 #include "platform/errors.h"
 #include "platform/loader.h"
 #include "platform/store.h"
@@ -33,6 +34,8 @@ CDriverControl::CDriverControl() { SetLastError("CDriverControl", JWPD_ERROR_NON
 CDriverControl::~CDriverControl() {
   m_model.reset();
   if (m_ownsPrinter && m_printer != nullptr) ClosePrinter(m_printer);
+  // The thread that made the object is the one that ends it (one user at a time).
+  if (m_comState == S_OK) CoUninitialize();
 }
 
 void CDriverControl::SetLastError(const char* name, DWORD code) {
@@ -181,6 +184,12 @@ BOOL CDriverControl::Initialize(HANDLE printer, DEVMODEW* devMode, CApiPrinterDa
   std::memset(m_deviceCaps->szDriverName, 0, sizeof m_deviceCaps->szDriverName);
   std::memcpy(m_deviceCaps->szDriverName, driverName.data(),
               std::min(driverName.size(), sizeof m_deviceCaps->szDriverName - 1));
+  // What the settings reach through the printer data (the XML documents, the printer search)
+  // creates COM objects on the caller's thread.
+  if (m_comState == 1) {
+    const HRESULT hr = CoInitialize(nullptr);
+    m_comState = hr == S_FALSE ? S_OK : hr;
+  }
   return TRUE;
 }
 

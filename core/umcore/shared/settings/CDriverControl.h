@@ -389,6 +389,9 @@ class CDriverControl {
 
   HANDLE m_printer = nullptr;
   bool m_ownsPrinter = false;
+  // 0 once Initialize has initialised COM on its thread (undone when the object goes); 1 before,
+  // or the failure COM answered.
+  HRESULT m_comState = 1;
   std::string m_emptyText;
   std::vector<BYTE> m_driverInfo;  // DRIVER_INFO_2W
   std::unique_ptr<CModelDataFile> m_model;

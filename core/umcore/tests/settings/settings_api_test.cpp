@@ -1,6 +1,7 @@
 // The settings object's life cycle and the functions behind the exported API.
 #include <cstring>
 
+#include "platform/com.h"
 #include "settings_fixture.h"
 
 namespace settingstest {
@@ -74,6 +75,27 @@ TEST_F(SettingsTest, ClosingAnObjectOpenedByHandleLeavesTheHandleOpen) {
   DWORD needed = 0;
   GetPrinterW(h, 2, nullptr, 0, &needed);
   EXPECT_GT(needed, 0u) << "the caller's handle still works";
+}
+
+// An open settings object holds COM on its thread and gives it back when closed; a thread that
+// had COM already keeps its own.
+TEST_F(SettingsTest, ASettingsObjectHoldsComOnItsThreadWhileOpen) {
+  for (bool threadHadCom : {false, true}) {
+    SCOPED_TRACE(threadHadCom ? "COM already initialised" : "COM not initialised");
+    if (threadHadCom) ASSERT_EQ(CoInitialize(nullptr), S_OK);
+    JWPD_HANDLE dc = OpenDriverControlByName(kPrinter, 122);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "initialised while the object is open";
+    CoUninitialize();
+    EXPECT_EQ(CloseDriverControl(dc), TRUE);
+    if (threadHadCom) {
+      EXPECT_EQ(CoInitialize(nullptr), S_FALSE) << "the thread's own COM stays";
+      CoUninitialize();
+      CoUninitialize();
+    }
+    EXPECT_EQ(CoInitialize(nullptr), S_OK) << "nothing left behind";
+    CoUninitialize();
+  }
 }
 
 TEST_F(SettingsTest, CountIdsReturnTheirCount) {

@@ -170,6 +170,22 @@ TEST_F(Dm2ptFrame, MissingOptionsLeaveTheFeatureOutAndTheConversionSucceeds) {
   EXPECT_EQ(Chosen("psk:JobCollateAllDocuments"), "psk:Collated");
 }
 
+// The ticket of a DEVMODE is checked before it is handed back: checking it again changes
+// nothing, also for copies beyond what the printer takes (which the check settles).
+TEST_F(Dm2ptFrame, TheTicketOfADevModeNeedsNoFurtherCheck) {
+  for (short copies : {short(1), short(32000)}) {
+    SCOPED_TRACE(copies);
+    DevMode d = Default();
+    d.dm()->dmCopies = copies;
+    doc_ = pttest::Load(PT_EMPTY_TICKET);
+    ASSERT_TRUE(doc_);
+    ASSERT_EQ(provider_->ConvertDevModeToPrintTicket(d.size(), d.dm(), doc_.Get()), S_OK);
+    const std::string converted = pttest::Markup(doc_.Get());
+    EXPECT_TRUE(SUCCEEDED(provider_->ValidatePrintTicket(doc_.Get())));
+    EXPECT_EQ(pttest::Markup(doc_.Get()), converted);
+  }
+}
+
 TEST_F(Dm2ptFrame, OutsideDevModesAreCheckedAndNeverChanged) {
   struct Case {
     std::function<void(DevMode&)> edit;

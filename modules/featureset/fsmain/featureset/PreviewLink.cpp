@@ -206,15 +206,18 @@ DWORD CPrintWindow2::Connect() {
   // for the missing program pipe, so the caller need not send a sheet nobody can receive.
   for (;;) {
     ReceivedMessage message{};
+    // A program that came but gave no usable hello has taken the preview: the link is up
+    // without a program pipe, so that showing and waiting fail and the job is not printed
+    // unseen.
     if (ReadLoop(&message, &error) == ReadEnd::GaveUp) {
       Log("the preview program sent no hello", error);
-      return ERROR_INVALID_HANDLE;
+      return 0;
     }
     if (message.header.command != PREVIEW_CMD_HELLO) continue;
     HANDLE reply = nullptr;
     if (DWORD hello = OnHello(message, &reply); hello != 0) {
       Log("the preview program's hello was not usable", hello);
-      return ERROR_INVALID_HANDLE;
+      return 0;
     }
     programPipe_ = reply;
     return 0;

@@ -180,9 +180,9 @@ bool CPrintWindow::RunPreview(CApiUserDriver* pUserDriver, CMainFeatureSet* pMai
     PlaySheet(poster);
     DWORD choice = 0;
     if (DWORD error = link_->WaitForCommand(&choice); error != 0) {
-      // A link that fails is no answer: the job prints, as without a program.
+      // The user saw the job and never said print: it is dropped.
       Log("the preview program stopped answering", error);
-      print_ = true;
+      cancel_ = true;
       break;
     }
     switch (choice) {

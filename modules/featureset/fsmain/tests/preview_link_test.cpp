@@ -297,7 +297,7 @@ TEST_F(PreviewLinkTest, ConnectWithoutProgramTimesOutAfterFiveSeconds) {
   EXPECT_EQ(link.WaitForCommand(nullptr), 87u);
 }
 
-TEST_F(PreviewLinkTest, WithoutAUsableHelloConnectReportsNoPipe) {
+TEST_F(PreviewLinkTest, WithoutAUsableHelloTheLinkHasNoProgramPipe) {
   struct Case {
     FakePreviewProgram::Options options;
     const char* why;
@@ -313,7 +313,7 @@ TEST_F(PreviewLinkTest, WithoutAUsableHelloConnectReportsNoPipe) {
     SetUp();
     StartProgram(c.options);
     auto link = std::make_unique<CPrintWindow2>(jobEnd_, &clock_);
-    EXPECT_EQ(link->Connect(), 6u);
+    EXPECT_EQ(link->Connect(), 0u) << "a program came";
     EXPECT_FALSE(link->HasProgramPipe());
     const BYTE pixel[4] = {};
     const PREVIEW_PAGE_INFO info{1, 1, 8, 4, 4};

@@ -176,7 +176,7 @@ TEST_F(PreviewWindowTest, MasksFollowTheSheetAndOnlyCancelDropsTheJob) {
       {1, {"print"}, {0x30}, {0}, true, "a single sheet"},
       {3, {"prev", "last", "next", "first", "first", "cancel"}, {0x3C, 0x3C, 0x33, 0x33, 0x3C, 0x3C}, {0, 0, 2, 2, 0, 0},
        false, "moves stay inside the sheets; each choice replays its sheet"},
-      {2, {"quit"}, {0x3C}, {0}, true, "the program went away: the job prints"},
+      {2, {"quit"}, {0x3C}, {0}, false, "the program went away: the job is dropped"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -191,7 +191,9 @@ TEST_F(PreviewWindowTest, MasksFollowTheSheetAndOnlyCancelDropsTheJob) {
   }
 }
 
-TEST_F(PreviewWindowTest, WithoutAProgramOrAHelloTheJobPrintsAfterTheWait) {
+// Without a program the job prints after the wait; a program that came but gave no usable
+// hello has taken the preview, and a job nobody approved is dropped.
+TEST_F(PreviewWindowTest, WithoutAProgramTheJobPrintsWithoutAHelloItIsDropped) {
   {
     CPrintWindow window(&clock_);
     ASSERT_TRUE(window.Open(nullptr, pjob_.get(), nullptr, nullptr));
@@ -202,8 +204,8 @@ TEST_F(PreviewWindowTest, WithoutAProgramOrAHelloTheJobPrintsAfterTheWait) {
   TearDown();
   SetUp();
   StartProgram(FakePreviewProgram::NoHello());
-  EXPECT_TRUE(Run(1));
-  EXPECT_TRUE(player_.played.empty()) << "no sheet is played for nobody";
+  EXPECT_FALSE(Run(1));
+  EXPECT_EQ(player_.played, std::vector<LONG>{0}) << "the first sheet, which nobody sees";
   Finish();
 }
 

@@ -118,6 +118,14 @@ void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
 
 void CPdlPcl5C::UsePenColor(CApiObjPen* pPen) {
   if (pPen == nullptr) return;
+  // A pen that gives a brush of its own strokes with that brush. One that gives none takes its
+  // plain colour, also when the colour is not in the target's palette: keeping the fill that
+  // the figure before it left would stroke in that figure's colour.
+  CApiObjBrush* brush = pPen->CreatePatternBrush();
+  if (brush != nullptr && brush->GetLogBrush() != nullptr) {
+    UseBrush(brush);
+    return;
+  }
   UseSolidColor(pPen->GetColor());
 }
 
@@ -263,7 +271,8 @@ void CPdlPcl5C::SetFillTypeFromBrush(DWORD fillMode, UINT backMix) {
       m_pPrinter->SetTransparencyMode((fillMode & 0x800) != 0 || (backMix & 0xFF) != kMixNop ? 0 : 1);
       m_pPrinter->SetFillType(21, HatchPatternNumber(m_nFillValue), 0);
       break;
-    default: m_pPrinter->SetFillType(0, 0, 0); break;
+    // The monochrome printers are given the solid fill by its own number.
+    default: m_pPrinter->SetFillType(m_bPcl5e ? 1 : 0, 0, 0); break;
   }
 }
 
@@ -360,6 +369,8 @@ void CPdlPcl5C::SetInputWindowFromClip(CApiObjRegion* pClip) {
     RECT* r = pClip->GetRectangle();
     if (r == nullptr) return;
     ClipToPrintableArea(r);
+    // The window is the clip rectangle's own on the monochrome printers too: its edges print
+    // already, and a window a dot before it lets a fill print a row and a column outside it.
     m_pPrinter->SetInputWindow(static_cast<SHORT>(r->left), static_cast<SHORT>(r->top), static_cast<SHORT>(r->right),
                                static_cast<SHORT>(r->bottom));
     return;
@@ -404,7 +415,8 @@ int CPdlPcl5C::EmitLineTo(int, DRAW_LINETO* p) {
   // leave its user line type in force.
   m_pPrinter->SetLineType(9, 0, 0);
   SetLineAttributes(0x200, 0x2000, 5.0f);
-  SetInputWindowFromClip(p->pClip);
+  // The monochrome road leaves the window to the clipped drawing, which sets it per rectangle.
+  if (!m_bPcl5e) SetInputWindowFromClip(p->pClip);
   if (m_pRender != nullptr) m_pRender->SetupRegionScanLines(p->pClip, p->pBitmap);
   DrawPolylineClipped(p->pPoints, p->cPoints, p->pClip);
   if (m_pRender != nullptr) m_pRender->FreeRegionScanLines();

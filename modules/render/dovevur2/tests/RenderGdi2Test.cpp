@@ -610,6 +610,58 @@ TEST(RenderGdi2Pen, PensOutsideThePaletteAreFilledOutlinesOrRefused) {
   EXPECT_FALSE(f.render.RenderStrokePath(&rec));
 }
 
+int FailEveryStretch(HDC, int, int, int, int, int, int, int, int, const void*, const BITMAPINFO*, UINT, DWORD) {
+  return 0;
+}
+
+// A complete record answers true even where GDI could not draw it: the callers that draw
+// fall-backs send what the target holds, and only a missing part of the record is refused.
+TEST(RenderGdi2Failures, GdiFailuresAreNotReported) {
+  RenderFixture f;
+  f.Bind();
+  TestBrush brush(RGB(0, 0, 0));
+  TestPen pen(1, RGB(0, 0, 0));
+  CObjPath empty;  // no figures: GDI has no path to fill or stroke
+
+  auto page = WhitePage(8, 2, 1);
+  auto source = MakeMonoBitmap(8, 2, 0);
+  auto colourMask = MakeBitmap(8, 2, 24);  // MaskBlt takes one-bit masks only
+  DRAW_BITBLT blit{page.get(), source.get(), colourMask.get(), nullptr, nullptr, 0, 0, 8, 2, 0, 0, 0, 0,
+                   ROP_SRCCOPY, ROP_DSTCOPY};
+  EXPECT_TRUE(f.render.RenderBitBlt(&blit, TRUE)) << "mask blit";
+  EXPECT_EQ(CountBlack(page.get()), 0);
+
+  f.render.SetStretchDIBitsForTest(FailEveryStretch);
+  auto image = MakeBitmap(1, 8, 8);
+  auto tall = WhitePage(4, 8, 24);
+  DRAW_STRETCHBLT stretch{};
+  stretch.pSource = image.get();
+  stretch.pBitmap = tall.get();
+  stretch.cxSrc = 1;
+  stretch.cySrc = 8;
+  stretch.cxDst = 4;
+  stretch.cyDst = 8;
+  stretch.dwRop = ROP_SRCCOPY;
+  EXPECT_TRUE(f.render.RenderStretchBlt(&stretch, TRUE)) << "stretch and every band";
+  f.render.SetStretchDIBitsForTest(nullptr);
+
+  DRAW_FILLPATH fill{page.get(), &brush, nullptr, &empty, R(0, 0, 8, 2), R2_COPYPEN, R2_COPYPEN, 0};
+  EXPECT_TRUE(f.render.RenderFillPath(&fill)) << "fill";
+  DRAW_STROKEPATH stroke{page.get(), nullptr, &empty, &pen, R(0, 0, 8, 2), 10.0f, R2_COPYPEN, R2_COPYPEN, 0};
+  EXPECT_TRUE(f.render.RenderStrokePath(&stroke)) << "stroke";
+  DRAW_STROKEANDFILLPATH both{};
+  both.pBitmap = page.get();
+  both.pFillBrush = &brush;
+  both.pPath = &empty;
+  both.pPen = &pen;
+  both.rcBounds = R(0, 0, 8, 2);
+  both.eMiterLimit = 10.0f;
+  both.uForeMix = R2_COPYPEN;
+  both.uBackMix = R2_COPYPEN;
+  EXPECT_TRUE(f.render.RenderStrokeAndFillPath(&both)) << "stroke and fill";
+  EXPECT_EQ(CountBlack(page.get()), 0);
+}
+
 TEST(RenderGdi2Dc, TheDrawingDcIsLeftAsFoundAfterEachOperation) {
   RenderFixture f;
   f.Bind();

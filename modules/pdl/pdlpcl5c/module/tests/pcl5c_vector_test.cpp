@@ -67,23 +67,25 @@ struct DashedSegment {
   }
 };
 
-class Pcl5cVector : public Pcl5ObjectFixture<CPdlPcl5C> {
+// The colour object, or the monochrome one that shares its drawing code.
+template <class Object>
+class VectorFixture : public Pcl5ObjectFixture<Object> {
  protected:
   void SetUp() override {
-    job.SetRender(&clipRender);
-    pdl.SetPrintJob(&job);
-    pdl.EmitStartDoc(1);
-    pdl.EmitStartPage(1, 1, 0);
-    pdl.Printer()->FlushOutput();
-    mark_ = job.output().size();
+    this->job.SetRender(&clipRender);
+    this->pdl.SetPrintJob(&this->job);
+    this->pdl.EmitStartDoc(1);
+    this->pdl.EmitStartPage(1, 1, 0);
+    this->pdl.Printer()->FlushOutput();
+    mark_ = this->job.output().size();
   }
   // What the drawing wrote since the page set-up, one token a line; ESC*v/ESC*c pattern and
   // colour commands included.
   std::string Drawn() {
-    pdl.Printer()->EndHpgl2Command();
-    pdl.Printer()->EndEscape();
-    pdl.Printer()->FlushOutput();
-    const std::string out = Out();
+    this->pdl.Printer()->EndHpgl2Command();
+    this->pdl.Printer()->EndEscape();
+    this->pdl.Printer()->FlushOutput();
+    const std::string out = this->Out();
     // Continue in the mode the page set-up left: HP-GL/2.
     const std::string text = "\033%1B" + out.substr(mark_);
     const std::vector<uint8_t> framed(text.begin(), text.end());
@@ -99,6 +101,8 @@ class Pcl5cVector : public Pcl5ObjectFixture<CPdlPcl5C> {
   ClipRender clipRender;
   size_t mark_ = 0;
 };
+
+class Pcl5cVector : public VectorFixture<CPdlPcl5C> {};
 
 TEST_F(Pcl5cVector, FirstLineAfterThePageSetUp) {
   qv::testing::FakeObjBrush brush;
@@ -499,6 +503,86 @@ TEST(Pcl5Grey, DitherCellInkCount) {
     int ink = 0;
     for (BYTE b : cell) ink += __builtin_popcount(b);
     EXPECT_EQ(ink, level >= 254 ? 0 : 255 - level) << level;
+  }
+}
+
+class Pcl5eVector : public VectorFixture<CPdlPcl5e> {};
+
+// On the monochrome road a fill's window under a one-rectangle clip is the rectangle, a line
+// leaves the window to its clipped drawing alone, and a fill without a brush is solid (FT1),
+// where the colour road writes FT0.
+TEST_F(Pcl5eVector, InputWindowsAndTheFillWithoutBrush) {
+  qv::testing::FakeObjRegion clip;
+  const RECT box{100, 120, 400, 500};
+  clip.SetRects(&box, 0, nullptr);
+  TestPath square;
+  square.Record(0x190, {{150, 150}, {300, 150}, {300, 300}, {150, 300}});
+  DRAW_FILLPATH fill{};
+  fill.pClip = &clip, fill.pPath = &square, fill.uForeMix = 13, fill.uBackMix = 13;
+  pdl.EmitFillPath(1, &fill);
+  std::string dump = Drawn();
+  EXPECT_TRUE(Has(dump, "HPGL IW 100,120,400,500")) << dump;
+  const size_t fp = dump.find("HPGL FP");
+  ASSERT_NE(fp, std::string::npos) << dump;
+  const size_t ft = dump.rfind("HPGL FT", fp);
+  ASSERT_NE(ft, std::string::npos) << dump;
+  EXPECT_EQ(dump.substr(ft, 10), "HPGL FT 1,") << dump;
+
+  // A clip wider than the printable area: the window of the clip's own rectangle, limited to
+  // that area, would be a second one.
+  qv::testing::FakeObjBrush brush;
+  qv::testing::FakeObjRegion wide;
+  const RECT past{100, 120, 6000, 500};
+  wide.SetRects(&past, 0, nullptr);
+  clipRender.rects = {past};
+  DRAW_LINETO line{};
+  line.pBrush = &brush;
+  line.pClip = &wide;
+  line.aPoints[0] = {150, 200};
+  line.aPoints[1] = {350, 200};
+  line.pPoints = line.aPoints;
+  line.cPoints = 2;
+  line.uMix = 13;
+  pdl.EmitLineTo(1, &line);
+  dump = Drawn();
+  size_t windows = 0;
+  for (size_t at = dump.find("HPGL IW"); at != std::string::npos; at = dump.find("HPGL IW", at + 1)) ++windows;
+  EXPECT_EQ(windows, 1u) << dump;
+  EXPECT_NE(dump.find("HPGL IW 99,119,6000,500\nHPGL PE"), std::string::npos) << dump;
+}
+
+// A pen with a brush of its own strokes with that brush; one without takes its plain colour.
+TEST_F(Pcl5cVector, PensStrokeWithTheirOwnBrush) {
+  class BrushPen : public qv::testing::FakeObjPen {
+   public:
+    CApiObjBrush* CreatePatternBrush() override { return brush; }
+    CApiObjBrush* brush = nullptr;
+  };
+  qv::testing::FakeObjBrush hatch;
+  hatch.GetLogBrush()->lbStyle = BS_HATCHED;
+  hatch.GetLogBrush()->lbHatch = 2;  // HS_FDIAGONAL: the printer's cross-hatch 4
+  hatch.GetLogBrush()->lbColor = 0;
+  hatch.SetBackColor(0xFFFFFF);
+  OneSegment path;
+  const struct {
+    const char* why;
+    CApiObjBrush* brush;
+    const char* screen;
+  } cases[] = {{"the pen's hatch", &hatch, "HPGL SV 21,4"}, {"the pen's plain colour", nullptr, "HPGL SV 22,"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    pdl.Printer()->InitPageState();  // each case from an unknown printer state
+    BrushPen pen;
+    pen.SetColor(0x0000FF, nullptr);
+    pen.brush = c.brush;
+    DRAW_STROKEPATH stroke{};
+    stroke.pPen = &pen;
+    stroke.pPath = &path;
+    stroke.uForeMix = 13;
+    stroke.eMiterLimit = 10;
+    pdl.EmitStrokePath(1, &stroke);
+    const std::string dump = Drawn();
+    EXPECT_NE(dump.find(c.screen), std::string::npos) << dump;
   }
 }
 
