@@ -532,8 +532,15 @@ bool CVSACT::ReadAnswers(HKEY key, AutoConfigAnswers& answers) {
     m_error = "the tool left no \"ReturnVal\"";
     return false;
   }
-  ReadValue(key, "IntrayVal", in);
-  ReadValue(key, "OuttrayVal", out);
+  // Both tray lists are part of every answer, also when the tool counted no tray.
+  if (!ReadValue(key, "IntrayVal", in)) {
+    m_error = "the tool left no \"IntrayVal\"";
+    return false;
+  }
+  if (!ReadValue(key, "OuttrayVal", out)) {
+    m_error = "the tool left no \"OuttrayVal\"";
+    return false;
+  }
   return ReadAutoConfigAnswers(ret, in, out, answers, m_error);
 }
 
@@ -637,6 +644,8 @@ bool CVSACT::SilentAutoConfig(bool force) {
         const char* f = pd->FindUniversalModelFile(printer.c_str());
         file = f != nullptr ? f : "";
       } else {
+        // The model name kept for the printer when it has one (a missing one would name
+        // nothing), else the model its name finds.
         file = universalModelName();
         if (file.empty()) {
           const char* f = pd->FindUniversalModelFile(printer.c_str());

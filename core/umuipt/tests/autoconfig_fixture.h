@@ -74,7 +74,11 @@ class AnsweringVsact : public CVSACT {
                     nullptr);
     for (const char16_t* name : {u"ModelName", u"ReturnVal", u"IntrayVal", u"OuttrayVal", u"Status"}) {
       DWORD type = 0, cb = 0;
-      if (RegQueryValueExW(from, name, nullptr, &type, nullptr, &cb) != ERROR_SUCCESS) continue;
+      // What the case leaves out, the tool did not write: no answer of an earlier run stays.
+      if (RegQueryValueExW(from, name, nullptr, &type, nullptr, &cb) != ERROR_SUCCESS) {
+        RegDeleteValueW(to, name);
+        continue;
+      }
       std::vector<BYTE> data(cb + 1);
       RegQueryValueExW(from, name, nullptr, &type, data.data(), &cb);
       RegSetValueExW(to, name, 0, type, data.data(), cb);
@@ -138,6 +142,13 @@ class AutoConfigFixture : public UiTest {
                               KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), cb), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+
+  static void DeleteCaseValue(const char16_t* name) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\QV Test\\VactCase", 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+    RegDeleteValueW(key, name);
     RegCloseKey(key);
   }
 

@@ -149,14 +149,20 @@ TEST_F(AutoConfigRunTest, AnotherModelOrAFailedReadChangesNothing) {
     const char* what;
     std::string model;
     bool shortTrays;
+    const char16_t* missing;  // a tray list the tool did not write, or null
   } cases[] = {
-      {"the device is another model", "ZQ-100", false},
-      {"fewer tray records than counted", "QV Colour", true},
+      {"the device is another model", "ZQ-100", false, nullptr},
+      {"fewer tray records than counted", "QV Colour", true, nullptr},
+      {"no output list, though none was counted", "QV Colour", false, u"OuttrayVal"},
+      {"no input list", "QV Colour", false, u"IntrayVal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteCase(c.model, Result(128), {"Cassette 1", "Cassette 2"}, {});
+    const std::vector<std::string> inputs =
+        c.missing != nullptr ? std::vector<std::string>{} : std::vector<std::string>{"Cassette 1", "Cassette 2"};
+    WriteCase(c.model, Result(128), inputs, {});
     if (c.shortTrays) PutCaseValue(u"IntrayVal", REG_BINARY, "Cassette 1", 11);
+    if (c.missing != nullptr) DeleteCaseValue(c.missing);
     const Outcome o = Run(1u << 3, 64);
     EXPECT_FALSE(o.ran);
     EXPECT_FALSE(o.error.empty());

@@ -19,6 +19,7 @@
 #include "platform/file.h"
 #include "platform/msgbox.h"
 #include "platform/spooler.h"
+#include "platform/window.h"
 #include "printer_setup.h"
 
 using namespace qv::controller;
@@ -194,7 +195,8 @@ bool CUserDriver::BuildPageOrder(CApiPrintJob* pJob) {
     data->GetString(1123, t3, 260, nullptr, false, 0);
     data->GetString(1120, cap, 260, nullptr, false, 0);
     const std::u16string text = std::u16string(t1) + u"\n" + t2 + u"\n" + t3;
-    if (MessageBoxW(nullptr, text.c_str(), cap, MB_OKCANCEL | 0x50010) == IDCANCEL) {
+    if (MessageBoxW(GetFocus(), text.c_str(), cap, MB_OKCANCEL | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND) ==
+        IDCANCEL) {
       state->bBuffering = 0;
       state->bCancelled = 1;
       DrvSplAbort(pJob);

@@ -23,6 +23,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "printerdata/CPrinterData.h"
 
 using namespace qv::controller;
@@ -329,9 +330,14 @@ void CUserDriver::ApplyApplicationRules(CApiPrintJob* pJob) {
   CApiPrinterData* pd = pJob->GetPrinterData();
   const BYTE* base = pd ? pd->GetBaseFeatures() : nullptr;
   if (!base) return;
-  // No window system: the application is named by its executable.
+  // The application is named by its window's title: the active window's owner when it has one
+  // (the print dialog's parent), else the active window; without a title, by its program.
   WCHAR name[260] = {};
-  GetModuleFileNameW(nullptr, name, 260);
+  if (HWND active = GetActiveWindow()) {
+    HWND parent = GetParent(active);
+    GetWindowTextW(parent != nullptr ? parent : active, name, 260);
+  }
+  if (name[0] == 0) GetModuleFileNameW(nullptr, name, 260);
   const std::u16string app(name);
   const DWORD customer = (Read<DWORD>(base, 202) >> 7) & 0xFF;
   if (customer == 200 && !app.empty()) {

@@ -80,6 +80,7 @@ void CPrintJob::DevModeChanged() {
           colors[1] = RGBQUAD{0xFF, 0xFF, 0xFF, 0};
         }
       }
+      // A bitmap made just now has no size yet, also while an n-up sheet goes on.
       if (fresh || rebuildNow()) {
         info->bmiHeader.biWidth = cx;
         info->bmiHeader.biHeight = cy;

@@ -4,6 +4,8 @@
 // paper as its print size.
 #include "controller_support.h"
 #include "platform/msgbox.h"
+#include "platform/window.h"
+#include "platform/window_styles.h"
 
 namespace ctltest {
 namespace {
@@ -116,6 +118,52 @@ TEST_F(MixedBookletTest, AKeptBookletPrintsOnTheFirstPagesPaper) {
   const std::vector<PageSeen> expected = {
       {"p4", 0, false, true}, {"p1", 0, false, true}, {"p2", 0, false, true}, {"p3", 0, false, true}};
   EXPECT_EQ(seen_, expected);
+}
+
+// A stapled booklet with covers that needs more sheets than the model staples: the controller
+// asks whether to go on without the covers, owned by the window that has the focus. OK prints
+// the booklet without them; Cancel prints nothing.
+class CoverDropTest : public MixedBookletTest {
+ protected:
+  void Print(int answer) {
+    qv::platform::SetMessageBoxResponder([answer](const qv::platform::MessageBoxRecord&) { return answer; });
+    pd_->SetKey("MaxSheetBooklet", 1);
+    Main()->bookletFlags = 1;
+    Main()->pagesPerSheet = 2;
+    Main()->duplexFlags = 1;
+    Main()->coverFlags = 0x1 | 0x4;      // front and back covers
+    Main()->coverOptions = 0x4 | 0x10;   // printed on the front and the back outside
+    Main()->staple = 0x200 | 1;          // stapled: the booklet's sheets are stitched
+    CApiPrintJob* job = StartDocument();
+    ASSERT_NE(job, nullptr);
+    for (int i = 0; i < 9; ++i) Page(job, {W::Escape(ESCAPE_FLAG_PASSTHROUGH, "p" + std::to_string(i + 1))});
+    driver_->DrvSplEndDoc(job);
+  }
+};
+
+TEST_F(CoverDropTest, TheQuestionDecidesWhetherTheBookletPrintsWithoutCovers) {
+  HWND focused = CreateWindowExW(0, u"Static", u"Application", WS_POPUP, 0, 0, 100, 80, nullptr, nullptr, nullptr,
+                                 nullptr);
+  ASSERT_NE(focused, nullptr);
+  SetFocus(focused);
+  ASSERT_EQ(GetFocus(), focused);
+  struct Case {
+    int answer;
+    bool prints;
+  } const cases[] = {{IDOK, true}, {IDCANCEL, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    seen_.clear();
+    qv::platform::ClearShownMessageBoxes();
+    Print(c.answer);
+    const auto boxes = qv::platform::ShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_OKCANCEL | MB_ICONERROR | MB_TOPMOST | MB_SETFOREGROUND));
+    EXPECT_EQ(boxes[0].owner, focused);
+    EXPECT_EQ(seen_.size(), c.prints ? 9u : 0u);
+  }
+  SetFocus(nullptr);
+  DestroyWindow(focused);
 }
 
 }  // namespace

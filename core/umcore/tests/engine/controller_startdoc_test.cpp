@@ -6,6 +6,9 @@
 #include "controller_support.h"
 #include "platform/file.h"
 #include "platform/handle.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "platform/window_styles.h"
 #include "printerdata/CPrinterData.h"
 
 namespace ctltest {
@@ -112,6 +115,56 @@ TEST_F(StartDocTest, WhatCountsAsATag) {
     EXPECT_EQ(job_->GetTagBlock(), nullptr) << c.why;
     driver_->DrvSplEndDoc(job);
   }
+}
+
+// The application rules read the application's name from its window: the title of the active
+// window's owner (the print dialog's parent), else of the active window, else the program's path.
+TEST_F(StartDocTest, ApplicationRulesReadTheApplicationsWindow) {
+  std::vector<HWND> windows;
+  auto window = [&windows](const char16_t* title, HWND owner = nullptr) {
+    HWND w = CreateWindowExW(0, u"Static", title, WS_POPUP, 0, 0, 100, 80, owner, nullptr, nullptr, nullptr);
+    windows.push_back(w);
+    return w;
+  };
+  struct Case {
+    LONG customer;
+    const char16_t* owner;   // null: the active window has no owner
+    const char16_t* active;  // null: no window is active
+    bool drawing;            // bit 10 of the image-options word
+    const char16_t* shown;   // the name the customer-200 box shows, or null for no box
+    const char* why;
+  } const cases[] = {
+      {10, u"AutoCAD 2020 - [plan.dwg]", u"Print", true, nullptr, "the print dialog's owner names the application"},
+      {10, nullptr, u"Tribon Hull - block 12", true, nullptr, "an active window without an owner is read itself"},
+      {10, u"Report - Writer", u"Drawing options", false, nullptr, "the owner's title decides, not the dialog's"},
+      {10, nullptr, u"autocad viewer", false, nullptr, "the names are compared with their case"},
+      {12, nullptr, u"AutoCAD 2020", false, nullptr, "another customer's models have no drawing rule"},
+      {200, u"Report - Writer", u"Print", false, u"Report - Writer", "customer 200 is shown the application's name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    pd_->SetKey("CustomUI", c.customer);
+    HWND owner = c.owner != nullptr ? window(c.owner) : nullptr;
+    HWND active = c.active != nullptr ? window(c.active, owner) : nullptr;
+    SetActiveWindow(active);
+    qv::platform::ClearShownMessageBoxes();
+    CApiPrintJob* job = StartDocument();
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ((Main()->imageOptions & 0x400) != 0, c.drawing);
+    std::vector<std::u16string> names;
+    for (const auto& box : qv::platform::ShownMessageBoxes()) {
+      if (box.caption == u"Application name") names.push_back(box.text);
+    }
+    if (c.shown != nullptr) {
+      EXPECT_EQ(names, std::vector<std::u16string>{c.shown});
+    } else {
+      EXPECT_TRUE(names.empty());
+    }
+    driver_->DrvSplAbort(job);
+    Main()->imageOptions &= static_cast<WORD>(~0x400u);
+    SetActiveWindow(nullptr);
+  }
+  for (HWND w : windows) DestroyWindow(w);
 }
 
 // The copies asked for are remembered before the copies rule changes them.

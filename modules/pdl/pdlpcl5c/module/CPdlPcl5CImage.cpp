@@ -215,6 +215,9 @@ int CPdlPcl5C::SendImageInBox(CApiObjBitmap* pSource, CApiObjBitmap* pMask, LONG
   const bool masked = maskInfo != nullptr && maskBits != nullptr && maskInfo->bmiHeader.biBitCount == 1;
   const LONG maskRows = masked ? std::labs(maskInfo->bmiHeader.biHeight) : 0;
   const DWORD maskStride = masked ? (static_cast<DWORD>(maskInfo->bmiHeader.biWidth) + 31) / 32 * 4 : 0;
+  // The box is scaled here, at device pixels and in direct colour for every source depth, so
+  // that each source pixel lands where it lies on the page whatever part of it the clip cuts
+  // (a printer-scaled cut-out of whole source pixels would stretch the cut ones).
   // Source columns of the box's pixels, nearest neighbour.
   std::vector<LONG> columns(static_cast<size_t>(width));
   for (LONG i = 0; i < width; ++i) {

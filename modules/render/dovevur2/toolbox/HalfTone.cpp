@@ -86,7 +86,8 @@ bool ClipAxis(int64_t& D, int64_t& DN, int64_t& S, int64_t& SN, double step, dou
   if (DN < 0) {
     DN = -DN;
     D = D - DN + 1;
-    // The source then runs backwards from its far end.
+    // The source then runs backwards from its far end, its last column (one counted from
+    // past that end would read two columns outside the source rectangle).
     S = End(S, SN);
     SN = -SN;
   }
