@@ -483,10 +483,41 @@ void ApiControlSetSecurityWmark::RemoveIndex(int index) {
 }
 
 bool ApiControlSetSecurityWmark::RunDialog(int mode, CSWSettings** ppHolder) {
-  if (runner_) return runner_(mode, ppHolder);
-  CApiPrinterData* pd = PrinterData();
-  return RunSecurityWmarkPropertiesDlg(pd, collection_, hWnd_, instance_, mode, collection_->GetUIManager(),
+  // The properties dialog has buttons of its own letters: the page's keys rest while it is open.
+  UnregisterHotKeys();
+  bool ok = false;
+  if (runner_) {
+    ok = runner_(mode, ppHolder);
+  } else {
+    CApiPrinterData* pd = PrinterData();
+    ok = RunSecurityWmarkPropertiesDlg(pd, collection_, hWnd_, instance_, mode, collection_->GetUIManager(),
                                        pd->GetDevModeW(), pd->GetMainPrivateData(), ppHolder);
+  }
+  RegisterHotKeys();
+  return ok;
+}
+
+void ApiControlSetSecurityWmark::RegisterHotKeys() {
+  if (hWnd_ == nullptr || hotKeys_) return;
+  for (int i = 0; i < 3; ++i) RegisterHotKey(hWnd_, kHotKeyBase + i, MOD_ALT, static_cast<UINT>(letters_[i]));
+  hotKeys_ = true;
+}
+
+void ApiControlSetSecurityWmark::UnregisterHotKeys() {
+  if (!hotKeys_) return;
+  for (int i = 0; i < 3; ++i) UnregisterHotKey(hWnd_, kHotKeyBase + i);
+  hotKeys_ = false;
+}
+
+void ApiControlSetSecurityWmark::OnHotKey(LPARAM lParam) {
+  const UINT key = HIWORD(static_cast<DWORD>(lParam));
+  static constexpr int kButtons[] = {kAdd, kRemove, kEdit};
+  for (int i = 0; i < 3; ++i) {
+    if (key == static_cast<UINT>(letters_[i])) {
+      PressButton(kButtons[i]);
+      return;
+    }
+  }
 }
 
 void ApiControlSetSecurityWmark::AddEntry() {
@@ -646,6 +677,7 @@ void ApiControlSetSecurityWmark::ApplyForcedSettings() {
 }
 
 void ApiControlSetSecurityWmark::OnSetActive() {
+  RegisterHotKeys();
   CApiPrinterData* pd = PrinterData();
   if (pd == nullptr || pd->GetDevModeW() == nullptr || pd->GetMainPrivateData() == nullptr ||
       pd->GetPrinterSetup() == nullptr || copy_.empty() || !store_) {
@@ -656,8 +688,11 @@ void ApiControlSetSecurityWmark::OnSetActive() {
 }
 
 bool ApiControlSetSecurityWmark::OnKillActive() {
+  UnregisterHotKeys();
   if (!CheckPageListOnLeave()) return false;
   ApplyForcedSettings();
+  // The default entries carry the names of the language shown: the list keeps them so.
+  if (store_) store_->SaveList();
   return true;
 }
 
@@ -668,6 +703,9 @@ bool ApiControlSetSecurityWmark::OnApply() {
     if (h != nullptr) std::memcpy(h, copy_.data(), std::min<size_t>(h->dwSize, copy_.size()));
   }
   ApplyForcedSettings();
+  // A user who may not write the printer's data of an NT 4 server has no list of his own.
+  CApiPrinterData* data = PrinterData();
+  if (store_ && !(readOnly_ && data != nullptr && data->GetPlatform() == PLATFORM_NT4)) store_->SaveList();
   return true;
 }
 
@@ -784,13 +822,16 @@ LRESULT ApiControlSetSecurityWmark::ButtonProc(HWND hWnd, UINT msg, WPARAM wPara
   return CallWindowProcW(hook.own, hWnd, msg, wParam, lParam);
 }
 
-INT_PTR ApiControlSetSecurityWmark::OnPageMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM) {
+INT_PTR ApiControlSetSecurityWmark::OnPageMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: return TRUE;
     case WM_PAINT:
       PaintPreview();
       return TRUE;
     case WM_CONTEXTMENU: return TRUE;
+    case WM_HOTKEY:
+      OnHotKey(lParam);
+      return FALSE;
     case WM_HELP:
       qv::fm::OpenModuleHelpTopic(PrinterData(), uiLanguage_, "IDH_Plug_ins.htm");
       return TRUE;
@@ -798,6 +839,7 @@ INT_PTR ApiControlSetSecurityWmark::OnPageMessage(HWND hWnd, UINT msg, WPARAM wP
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return FALSE;
     case WM_DESTROY:
+      UnregisterHotKeys();
       if (lastSheetCommand_ == 1) ApplyForcedSettings();
       if (hWnd_ == hWnd) hWnd_ = nullptr;
       return FALSE;

@@ -101,6 +101,11 @@ class ApiControlSetSecurityWmark : public qv::fm::PanelDialogPage {
   void PaintPreview();
   void HookButtons();
   void PressButton(int id);
+  // Alt plus each button's letter, on the page window while the page is active.
+  static constexpr int kHotKeyBase = 0x5301;
+  void RegisterHotKeys();
+  void UnregisterHotKeys();
+  void OnHotKey(LPARAM lParam);
   char LetterOf(int buttonId) const { return letters_[buttonId == kAdd ? 0 : buttonId == kRemove ? 1 : 2]; }
   bool Enabled(bool enable) const { return enable && controlsEnabled_; }
 
@@ -117,6 +122,7 @@ class ApiControlSetSecurityWmark : public qv::fm::PanelDialogPage {
   PropertiesRunner runner_;
   WORD uiLanguage_ = 9;
   char letters_[3] = {'A', 'D', 'E'};  // Add, Remove, Edit
+  bool hotKeys_ = false;               // Alt plus the letters registered on the page window
   bool initialised_ = false;
   bool loading_ = true;
   bool changed_ = false;

@@ -6,6 +6,8 @@
 #include <iterator>
 
 #include "WMDrawPreview.h"
+#include "printerdata/UiCodePage.h"
+#include "ui/DialogUtil.h"
 #include "dialogs/PanelPage.h"
 #include "platform/commctrl.h"
 #include "platform/commdlg.h"
@@ -229,6 +231,8 @@ INT_PTR CWatermarkPropertiesDlg::HandleMessage(HWND hDlg, UINT msg, WPARAM wPara
         m_record.dwAngle = static_cast<DWORD>(dialog::DragAngle(m_dragAngle, m_turningCentre, m_dragStart, p));
         m_changed = true;
         Repaint();
+        // The boxes follow the drag; live preview is off while it lasts, so they paint nothing.
+        LoadNumbers();
         return TRUE;
       }
       m_record.bCentered = 0;
@@ -239,6 +243,7 @@ INT_PTR CWatermarkPropertiesDlg::HandleMessage(HWND hDlg, UINT msg, WPARAM wPara
         m_changed = true;
       }
       Repaint();
+      LoadNumbers();
       return TRUE;
     }
     case WM_LBUTTONUP:
@@ -282,8 +287,37 @@ void CWatermarkPropertiesDlg::OnInitDialog(HWND hDlg) {
   if (m_hAxisLabels == nullptr && m_hResources != nullptr)
     m_hAxisLabels = LoadBitmapW(m_hResources, MAKEINTRESOURCEW(RightToLeft() ? 5102 : 4502));
   SetWindowText(hDlg, kUnit, Text(Millimetres() ? 911 : 913));
+  if (!RightToLeft()) {
+    for (int id : {1109, 1018}) FitLabelToText(id);
+  }
+  // The language of the printer the dialog was given, which a dialog opened without a sheet
+  // has too.
+  const DWORD language = m_pPrinterData != nullptr
+                             ? UiLanguageFromSetup(m_pPrinterData->GetUserLanguage(), m_pPrinterData->GetPrinterSetup())
+                             : UILanguage();
+  if ((language & 0xFF) == 25) DialogUtil::ResizeControl(hDlg, kCentered, 15, 0);
   CreateModeButtons();
+  ReLayOutDlgControls(hDlg, 4504);
   LoadControls();
+}
+
+// A label as wide as its text in its own font, and 8 pixels more.
+void CWatermarkPropertiesDlg::FitLabelToText(int id) {
+  HWND label = GetDlgItem(m_hDlg, id);
+  if (label == nullptr) return;
+  WCHAR text[256] = {};
+  const int length = GetWindowTextW(label, text, 256);
+  HDC dc = GetDC(label);
+  if (dc == nullptr) return;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  const bool measured = GetTextExtentPoint32W(dc, text, length, &extent) != FALSE;
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  if (!measured) return;
+  RECT r{};
+  if (!DialogUtil::GetControlRect(m_hDlg, id, &r)) return;
+  DialogUtil::ResizeControl(m_hDlg, id, extent.cx + 8 - (r.right - r.left), 0);
 }
 
 void CWatermarkPropertiesDlg::LoadControls() {

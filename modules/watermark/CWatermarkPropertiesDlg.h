@@ -55,6 +55,7 @@ class CWatermarkPropertiesDlg : public qv::fm::BaseDlg {
   static INT_PTR DialogProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   INT_PTR HandleMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(HWND hDlg);
+  void FitLabelToText(int id);
   void LoadControls();
   void FillFontList();
   void FillColorList();

@@ -2,8 +2,8 @@
 // through TQ3Da_TestRecord, and GetBitmapStream draws a plain 24-bit BMP: a grey printer on
 // black, the highlighted part marked in green. QV_TQ3D_DISPLAY in the environment is the
 // display check's answer (1 when unset). Built also without the display check
-// (QV_TQ3D_WITHOUT_CHECK) or without GetCameraID (QV_TQ3D_WITHOUT_CAMERA_ID), as older
-// libraries are.
+// (QV_TQ3D_WITHOUT_CHECK), without GetCameraID (QV_TQ3D_WITHOUT_CAMERA_ID) or without SetAlert
+// (QV_TQ3D_WITHOUT_ALERT), as older libraries are.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -74,7 +74,9 @@ TQ3D_EXPORT void TQ3Da_CreateBmp(int mode) { Note("CreateBmp %d", mode); }
 TQ3D_EXPORT void TQ3Da_SetDataPath(HWND view, const char* path) {
   Note("SetDataPath %s %s", view ? "view" : "0", path ? path : "(null)");
 }
+#ifndef QV_TQ3D_WITHOUT_ALERT
 TQ3D_EXPORT void TQ3Da_SetAlert(HWND dialog, int code) { Note("SetAlert %s %d", dialog ? "dialog" : "0", code); }
+#endif
 TQ3D_EXPORT void TQ3Da_SetMotionID(HWND view, int id) { Note("SetMotionID %s %d", view ? "view" : "0", id); }
 TQ3D_EXPORT void TQ3Da_SetMotionIDS(HWND view, int first, int second) {
   Note("SetMotionIDS %s %d %d", view ? "view" : "0", first, second);

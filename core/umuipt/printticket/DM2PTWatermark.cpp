@@ -193,8 +193,8 @@ HRESULT IQvDM2PT::WriteWatermarkOrigin(const DM2PT_ARGS& a) {
   LONG width = 0, height = 0;
   const LONG n = m_pPrinterData->GetModelRecordCount(MDT_MEDIA_SIZE);
   if (a.dm->dmPaperSize == 256 || m->printSizeIndex >= n) {
-    width = CustomMicrons(m->customWidth, m->customUnit) - 8400;
-    height = CustomMicrons(m->customLength, m->customUnit) - 8400;
+    width = CustomMicronsTruncated(m->customWidth, m->customUnit) - 8400;
+    height = CustomMicronsTruncated(m->customLength, m->customUnit) - 8400;
   } else if (const auto* r = reinterpret_cast<const MD_MEDIA_SIZE*>(
                  m_pPrinterData->GetModelRecord(MDT_MEDIA_SIZE, m->printSizeIndex))) {
     width = r->PageSize[0] * 100 - r->PageOffsetPort[0] * 200;

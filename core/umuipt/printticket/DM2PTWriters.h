@@ -93,6 +93,14 @@ inline LONG CustomMicrons(DWORD value, DWORD unit) {
   return static_cast<LONG>(microns);
 }
 
+// The same size taken down to the micron below, as the watermark origin's printable page is.
+inline LONG CustomMicronsTruncated(DWORD value, DWORD unit) {
+  const float f = (unit & 0xF) == 2 ? 100.0f : 25.4f;
+  const float microns = static_cast<float>(value) * f;
+  if (!(microns < 2147483648.0f)) return std::numeric_limits<LONG>::max();
+  return static_cast<LONG>(microns);
+}
+
 }  // namespace qv::dm2pt
 
 namespace qv::dm2pt {

@@ -164,20 +164,22 @@ struct TableRow {
   WORD other;  // the text for values the map lacks; 0: the plain value
   const char* format;
   WORD label17;
+  bool tabAfter;  // the label text is followed by a tab (not the replacement of language 17)
 };
 
 template <size_t N>
 constexpr TableRow Mapped(WORD label, LabelKind kind, Field f, WORD gates, const ValueText (&m)[N], WORD other = 0) {
-  return {label, kind, f, gates, Detail::Map, m, N, other, nullptr, 0};
+  return {label, kind, f, gates, Detail::Map, m, N, other, nullptr, 0, false};
 }
-constexpr TableRow YesNo(WORD label, LabelKind kind, Field f, WORD gates = kNone, WORD label17 = 0) {
-  return {label, kind, f, gates, Detail::YesNo, nullptr, 0, 0, nullptr, label17};
+constexpr TableRow YesNo(WORD label, LabelKind kind, Field f, WORD gates = kNone, WORD label17 = 0,
+                         bool tabAfter = false) {
+  return {label, kind, f, gates, Detail::YesNo, nullptr, 0, 0, nullptr, label17, tabAfter};
 }
 constexpr TableRow Fixed(WORD label, LabelKind kind, Field f, WORD gates, WORD text) {
-  return {label, kind, f, gates, Detail::Fixed, nullptr, 0, text, nullptr, 0};
+  return {label, kind, f, gates, Detail::Fixed, nullptr, 0, text, nullptr, 0, false};
 }
 constexpr TableRow Formatted(WORD label, LabelKind kind, Field f, const char* fmt) {
-  return {label, kind, f, kNone, Detail::Format, nullptr, 0, 0, fmt, 0};
+  return {label, kind, f, kNone, Detail::Format, nullptr, 0, 0, fmt, 0, false};
 }
 
 using K = LabelKind;
@@ -212,7 +214,7 @@ const TableRow kFinishingRows[] = {
     YesNo(449, K::Pr, Main(16, 4, 10, 1), kBinValid),
     Fixed(6161, K::Plain, Main(16, 4, 29, 1), kAlways | kNonZero, 6162),
     YesNo(6340, K::Pr, Main(902, 2, 9, 1), kBinValid),
-    YesNo(455, K::Pr, Main(430, 2, 9, 1), kBinValid, 1959),
+    YesNo(455, K::Pr, Main(430, 2, 9, 1), kBinValid, 1959, true),
     YesNo(456, K::Pr, Main(432, 2, 15, 1), kBinValid),
 };
 const TableRow kOtherRows[] = {
@@ -254,12 +256,14 @@ class Builder {
   void Add(std::u16string item, std::u16string detail) {
     rows.push_back({StripHotKeyMarker(std::move(item), m_lang), StripHotKeyMarker(std::move(detail), m_lang)});
   }
-  void AddLabel(WORD id, LabelKind kind, std::u16string detail, WORD id17 = 0) {
-    const WORD label = (m_primary == 17 && id17 != 0) ? id17 : id;
-    Add(DecorateLabel(Text(label), kind, m_lang, m_colon), std::move(detail));
+  void AddLabel(WORD id, LabelKind kind, std::u16string detail, WORD id17 = 0, bool tabAfter = false) {
+    const bool replaced = m_primary == 17 && id17 != 0;
+    std::u16string text = Text(replaced ? id17 : id);
+    if (tabAfter && !replaced) text += u'\t';
+    Add(DecorateLabel(std::move(text), kind, m_lang, m_colon), std::move(detail));
   }
-  void AddCustom(WORD id, LabelKind kind, std::u16string detail, WORD id17 = 0) {
-    AddLabel(id, kind, std::move(detail), id17);
+  void AddCustom(WORD id, LabelKind kind, std::u16string detail, WORD id17 = 0, bool tabAfter = false) {
+    AddLabel(id, kind, std::move(detail), id17, tabAfter);
     m_custom = true;
   }
   void Header(WORD id) { Add(u"[ " + RemoveTrailingColon(Text(id), m_colon) + u" ]", u""); }
@@ -463,7 +467,7 @@ void Builder::TableRows(const TableRow* table, size_t n) {
         break;
       }
     }
-    AddCustom(r.label, r.kind, std::move(detail), r.label17);
+    AddCustom(r.label, r.kind, std::move(detail), r.label17, r.tabAfter);
   }
 }
 

@@ -174,6 +174,9 @@ TEST_F(ContentsTest, CustomRowsOfOneChangedSetting) {
       {"job storage in mode 3",
        [](ContentsTest& t) { Put32(t.ShownMain(), 240, (1u << 20) | 3u); },
        {{u"#466:", u"#917"}}},
+      {"the staple label ends in a tab before its colon",
+       [](ContentsTest& t) { Put16(t.ShownMain(), 430, static_cast<WORD>(qv::profile::U16(t.ShownMain(), 430) ^ 0x200)); },
+       {{u"#455\t:", u"#917"}}},
       {"an unmatched output bin hides the finishing rows",
        [](ContentsTest& t) {
          t.Printer().SetRecords(kBins, 14, {1, 2});

@@ -518,3 +518,51 @@ TEST(SwmPageRules, TemplateCodePageAndLettersByLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Add, Delete and Edit letters of the shown language are Alt hot keys of the page while it
+// is active: German's B is Edit, though no button text marks it. None while the page is left.
+TEST_F(SwmPage, TheLanguagesButtonLettersAreHotKeysWhileThePageIsActive) {
+  pd_.userLanguage = 0x0407;
+  Open();
+  ASSERT_TRUE(ui::Select(Item(Page::kList), 1));
+  modes_.clear();
+  ui::Focus(Item(Page::kList));
+  ui::PressKey('B', ui::kAlt);
+  ui::Pump();
+  EXPECT_EQ(modes_, std::vector<int>{1}) << "Alt+B edits";
+  ASSERT_TRUE(P()->OnKillActive());
+  modes_.clear();
+  ui::Focus(Item(Page::kList));
+  ui::PressKey('B', ui::kAlt);
+  ui::Pump();
+  EXPECT_TRUE(modes_.empty()) << "the keys go with the page";
+}
+
+// A list stored in another language takes the names of the language shown when the page is
+// left: the default entries are stored renamed.
+TEST_F(SwmPage, LeavingThePageStoresTheDefaultsRenamedIntoTheShownLanguage) {
+  Open();
+  ASSERT_EQ(Items()[1], u"Confidential 1");
+  ASSERT_TRUE(P()->OnKillActive());
+  collection_.reset();
+  qv::swm::SetTextSourceFactory([](CApiPrinterData*, bool) {
+    auto t = std::make_unique<swtest::TableTexts>();
+    t->texts_[8016] = u"Vertraulich";
+    return t;
+  });
+  collection_ = std::make_unique<CControlSetSecurityWmark>(module_, std::make_unique<Page>(module_));
+  collection_->SetPrinterData(&pd_);
+  P()->SetPropertiesRunner([this](int mode, CSWSettings** holder) { return RunDialog(mode, holder); });
+  Open();
+  ASSERT_EQ(Items()[1], u"Vertraulich 1");
+  ASSERT_TRUE(P()->OnKillActive());
+  WMARK_SELECTION copy = *P()->WorkingCopy();
+  CSecurityWmarkLinkFromToReg stored(reinterpret_cast<BYTE*>(pd_.GetMainPrivateData()), &copy, &pd_);
+  ASSERT_TRUE(stored.LoadList());
+  ASSERT_NE(stored.GetAt(0), nullptr);
+  EXPECT_EQ(std::u16string(stored.GetAt(0)->szName), u"Vertraulich 1");
+}
+
+}  // namespace

@@ -464,3 +464,47 @@ TEST_F(PropertiesDialogTest, ATurnAboutTheCornerMovesThePositionShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// The position boxes follow a drag in the preview while it lasts, not only once the button is
+// released; the Russian "Centered" button is 15 pixels wider.
+TEST_F(PropertiesDialogTest, ThePositionBoxesFollowADragAndRussianWidensCentered) {
+  int seen = 0;
+  UINT before = 0, during = 0;
+  LONG english = 0;
+  ASSERT_TRUE(Run(false, "press 1\n", [&](HWND h) {
+    if (seen++ != 0) return;
+    RECT r{};
+    GetWindowRect(GetDlgItem(h, 1110), &r);
+    english = r.right - r.left;
+    UpdateWindow(h);  // the preview reports its cell size when it paints
+    ui::PressButton(GetDlgItem(h, 1111));  // a position of the user's own
+    RECT frame{};
+    GetWindowRect(GetDlgItem(h, 1343), &frame);
+    POINT centre{(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    ScreenToClient(h, &centre);
+    before = GetDlgItemInt(h, 1112, nullptr, TRUE);
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(centre.x, centre.y));
+    SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(centre.x + 20, centre.y));
+    during = GetDlgItemInt(h, 1112, nullptr, TRUE);
+    SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(centre.x + 20, centre.y));
+  }));
+  delete settings_;
+  settings_ = nullptr;
+  EXPECT_NE(during, before) << "the x box shows the dragged place at once";
+  pd_.userLanguage = 0x0419;
+  seen = 0;
+  LONG russian = 0;
+  ASSERT_TRUE(Run(false, "press 1\n", [&](HWND h) {
+    if (seen++ != 0) return;
+    RECT r{};
+    GetWindowRect(GetDlgItem(h, 1110), &r);
+    russian = r.right - r.left;
+  }));
+  delete settings_;
+  settings_ = nullptr;
+  EXPECT_EQ(russian, english + 15);
+}
+
+}  // namespace

@@ -429,6 +429,8 @@ bool CManageCodePromptDlg::Register() {
   if (m_second && m_userIds.Count() >= (m_ext == 1 ? 1000 : 100)) return true;
   const std::string id = qv::CodePageFromU16(m_codePage, m_loginId);
   std::string password = qv::CodePageFromU16(m_codePage, m_password);
+  // A failed look-up registers no computer user rather than the machine's default login name:
+  // the entry would log that other user in later under this login ID and password.
   const std::string user = qv::CodePageFromU16(m_codePage, ComputerUserName(32));
   if (m_userIds.Find(id.c_str()) == -1) {
     m_userIds.Add(CUserIdList::Entry{id, password, user});

@@ -199,6 +199,10 @@ bool CTq3dLibrary::Bind(Picture picture) {
   if (picture == Picture::Media) {
     for (const char* name : media)
       if (find(name) == nullptr) return false;
+  } else if (picture == Picture::Device) {
+    // The page never raises the library's alert.
+    for (const char* name : media)
+      if (std::strcmp(name, "_TQ3Da_SetAlert@8") != 0 && find(name) == nullptr) return false;
   } else {
     for (const char* name : output)
       if (find(name) == nullptr) return false;
@@ -374,6 +378,13 @@ CAMERA_3D MediaCamera(WORD family, WORD generation) {
   if (family == 1) return FromSpan(Find(kMedia1, std::size(kMedia1), generation));
   if (family == 2) return FromSpan(Find(kMedia2, std::size(kMedia2), generation));
   return {};
+}
+
+CAMERA_3D DeviceCamera(WORD family, WORD generation) {
+  CAMERA_3D c = MediaCamera(family, generation);
+  if (family == 1 && generation == 16) c.leftSide = true;
+  if (family == 2 && generation == 6) c.leftSide = false;
+  return c;
 }
 
 CAMERA_3D OutputCamera(WORD family, WORD generation) {

@@ -37,7 +37,8 @@ MODEL_3D Model3DOf(const BYTE* baseFeatures);
 
 class CTq3dLibrary {
  public:
-  enum class Picture { Media, Output };
+  // Device: the Device Settings page's picture, which binds the media view's exports but the alert.
+  enum class Picture { Media, Output, Device };
 
   CTq3dLibrary() = default;
   ~CTq3dLibrary();
@@ -110,6 +111,9 @@ struct CAMERA_3D {
   std::optional<std::array<float, 3>> camera;  // the output view's full set-up
 };
 CAMERA_3D MediaCamera(WORD family, WORD generation);
+// The Device Settings page's camera: the media view's, but Vendor 1 group 16 seen from the left
+// side and Vendor 2 group 6 from the front.
+CAMERA_3D DeviceCamera(WORD family, WORD generation);
 CAMERA_3D OutputCamera(WORD family, WORD generation);
 
 // The library's part for a paper source (DEVMODE bin number), none when the source is not one

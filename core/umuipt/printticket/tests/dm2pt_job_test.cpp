@@ -172,6 +172,17 @@ TEST_F(Dm2ptJob, WatermarkOriginCentresTheText) {
   // Measured with the platform's fonts the text has some width: the origin moves left of centre.
   ASSERT_EQ(TicketFor(caps, d), S_OK);
   EXPECT_LT(std::stol(Init("psk:PageWatermarkOriginWidth")), 100800);
+  // A custom paper in thousandths of an inch is taken down to the micron: 8504 × 25.4 is
+  // 216001.6 microns, 216001 less the margins 207601, half of it 103800 (rounded up, 103801).
+  d.dm()->dmPaperSize = 256;
+  d.main()->customWidth = 8504;
+  d.main()->customLength = 11000;
+  d.main()->customUnit = 1;
+  d.main()->dword944 = 0;
+  d.main()->dword948 = 0;
+  ASSERT_EQ(TicketFor(caps, d, PT_EMPTY_TICKET, [](IQvDM2PT& c) { c.UseCachedTextExtent(true); }), S_OK);
+  EXPECT_EQ(Init("psk:PageWatermarkOriginWidth"), "103800");
+  EXPECT_EQ(Init("psk:PageWatermarkOriginHeight"), "135500") << "(279400 - 8400) / 2";
 }
 
 TEST_F(Dm2ptJob, PosterSheetsFollowTheTiles) {

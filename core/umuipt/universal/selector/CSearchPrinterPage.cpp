@@ -261,7 +261,9 @@ void CSearchPrinterPage::OnInitDialog(HWND hDlg) {
   m_saveKeys.Install(GetDlgItem(hDlg, kSave), VK_RETURN, [this] { Save(); });
   m_addKeys.Install(GetDlgItem(hDlg, kAdd), VK_RETURN, [this] { AddToFavorites(); });
   m_checkKeys.Install(GetDlgItem(hDlg, kCheck), VK_RETURN, [this] { CheckConnection(); });
-  m_refreshKeys.Install(GetDlgItem(hDlg, kRefresh), VK_RETURN, [this] { RefreshSearch(); });
+  // Enter on Refresh is claimed and does nothing: only a click starts a new search, so a key held
+  // down or pressed twice does not throw away the rows of the search just made.
+  m_refreshKeys.Install(GetDlgItem(hDlg, kRefresh), VK_RETURN, [] {});
   CSelectorReLayOut().ReLayOut(hDlg, CSelectorReLayOut::kSearchPage, m_pPrinterData);
   m_bInitialised = true;
 }

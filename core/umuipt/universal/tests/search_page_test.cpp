@@ -403,3 +403,30 @@ TEST_F(SearchPageTest, TheSortArrowIsTheHeadersOwnOrTheLibrarysBitmapBeforeVersi
 
 }  // namespace
 }  // namespace selectortest
+
+namespace selectortest {
+namespace {
+
+// Enter on Refresh is taken by the button and does nothing: no new search (which would move the
+// focus to the search choice and empty the list), and the selector does not close as on OK.
+TEST_F(SearchPageTest, EnterOnRefreshIsClaimedAndStartsNoSearch) {
+  bool enabled = false, focusKept = false, open = false;
+  Run(1, [&](HWND dialog) {
+    ASSERT_NE(page_, nullptr);
+    ui::Pump();
+    HWND refresh = GetDlgItem(page_->Window(), CSearchPrinterPage::kRefresh);
+    enabled = IsWindowEnabled(refresh) != FALSE;
+    ui::Focus(refresh);
+    ui::PressKey(VK_RETURN);
+    ui::Pump();
+    focusKept = GetFocus() == refresh;
+    open = IsWindowVisible(dialog) != FALSE;
+    if (open) ui::PressButton(GetDlgItem(dialog, IDCANCEL));
+  });
+  EXPECT_TRUE(enabled) << "without a discovery library the search ends at once and Refresh is offered";
+  EXPECT_TRUE(focusKept) << "a new search puts the focus on the search choice";
+  EXPECT_TRUE(open);
+}
+
+}  // namespace
+}  // namespace selectortest

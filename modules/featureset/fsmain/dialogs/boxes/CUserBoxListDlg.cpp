@@ -74,3 +74,12 @@ void CUserBoxListDlg::OnCommand(HWND hDlg, WORD id, WORD) {
 }
 
 void CUserBoxListDlg::OnContextMenu(HWND hWnd) { CallSmallHelp(hWnd, kHelpId); }
+
+// F1 gives the same small help as the right button: the view has no topic of its own.
+bool CUserBoxListDlg::OnMessage(HWND, UINT msg, WPARAM, LPARAM lParam, INT_PTR* answer) {
+  if (msg != WM_HELP) return false;
+  const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+  if (info != nullptr) CallSmallHelp(static_cast<HWND>(info->hItemHandle), kHelpId);
+  *answer = TRUE;
+  return true;
+}

@@ -24,6 +24,7 @@ class CUserBoxListDlg : public BaseDlg {
   void OnCommand(HWND hDlg, WORD id, WORD code);
   void OnDestroy(HWND) {}
   void OnContextMenu(HWND hWnd);
+  bool OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* answer);
   bool LoadList();
 
   static thread_local CUserBoxListDlg* s_pCurrent;

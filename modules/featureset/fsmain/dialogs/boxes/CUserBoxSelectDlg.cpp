@@ -161,7 +161,7 @@ void CUserBoxSelectDlg::OnNumberChange(HWND hDlg) {
   for (char16_t c : text) wide = wide || c >= 0x7F;
   if (wide) {
     SetWindowTextW(box, m_lastNumber.c_str());
-    SendMessageW(box, EM_SETSEL, start > 0 ? start - 1 : 0, start > 0 ? start - 1 : 0);
+    SendMessageW(box, EM_SETSEL, start, end);
     text = m_lastNumber;
   } else {
     m_lastNumber = text;

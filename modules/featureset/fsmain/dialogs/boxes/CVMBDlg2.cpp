@@ -185,7 +185,52 @@ void CVMBDlg2::OnInitDialog(HWND hDlg) {
   ShowControl(hDlg, kExport);
   SetFocus(GetDlgItem(hDlg, IDOK));
   ShowWindow(hDlg, SW_SHOW);
+  CorrectLayoutForLanguage(hDlg);
   ReLayOutDlgControls(hDlg, kHelpId);
+}
+
+// Bulgarian's Import text needs a wider button, Korean's texts wider buttons and fields.
+void CVMBDlg2::CorrectLayoutForLanguage(HWND hDlg) {
+  switch (UILanguage() & 0xFF) {
+    case 2: FitImportButton(hDlg); break;
+    case 18:
+      DialogUtil::GrowWindow(hDlg, 20, 0);
+      DialogUtil::ResizeControl(hDlg, kGroup, 20, 0);
+      for (int id : {kList, kListLabel}) DialogUtil::MoveControl(hDlg, id, 20, 0);
+      DialogUtil::ResizeControl(hDlg, kNew, 10, 0);
+      DialogUtil::ResizeControl(hDlg, kDelete, 10, 0);
+      DialogUtil::MoveControl(hDlg, kDelete, 8, 0);
+      DialogUtil::ResizeControl(hDlg, kImport, 10, 0);
+      DialogUtil::ResizeControl(hDlg, kExport, 10, 0);
+      DialogUtil::MoveControl(hDlg, kExport, 8, 0);
+      DialogUtil::ResizeControl(hDlg, IDCANCEL, 5, 0);
+      DialogUtil::MoveControl(hDlg, IDCANCEL, 15, 0);
+      DialogUtil::ResizeControl(hDlg, IDOK, 5, 0);
+      DialogUtil::MoveControl(hDlg, IDOK, 10, 0);
+      for (int id : {kName, kTrays, kHint}) DialogUtil::ResizeControl(hDlg, id, 18, 0);
+      break;
+    default: break;
+  }
+}
+
+// Import as wide as its text needs in the OK button's scale; what stands right of it follows.
+// A text that fits already leaves the template as it is.
+void CVMBDlg2::FitImportButton(HWND hDlg) {
+  RECT ok{};
+  if (!DialogUtil::GetControlRect(hDlg, IDOK, &ok)) return;
+  const int w = ok.right - ok.left;
+  char text[80] = {};
+  const int length = GetWindowTextA(GetDlgItem(hDlg, kImport), text, static_cast<int>(sizeof text));
+  const int d = static_cast<int>(EstimateTextWidth(text, length) * w / 75.0 + 0.5 + 18 - w);
+  if (d <= 0) return;
+  DialogUtil::ResizeControl(hDlg, kExport, d, 0);
+  DialogUtil::MoveControl(hDlg, kExport, d, 0);
+  DialogUtil::GrowWindow(hDlg, d, 0);
+  DialogUtil::ResizeControl(hDlg, kGroup, d, 0);
+  DialogUtil::ResizeControl(hDlg, kList, d, 0);
+  DialogUtil::MoveControl(hDlg, IDOK, d, 0);
+  DialogUtil::MoveControl(hDlg, IDCANCEL, d, 0);
+  DialogUtil::ResizeControl(hDlg, kImport, d, 0);
 }
 
 void CVMBDlg2::OnNew(HWND hDlg) {

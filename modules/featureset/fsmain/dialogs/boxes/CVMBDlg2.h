@@ -29,6 +29,8 @@ class CVMBDlg2 : public BaseDlg {
   static constexpr int kHelpId = 1034;
 
   void OnInitDialog(HWND hDlg);
+  void CorrectLayoutForLanguage(HWND hDlg);
+  void FitImportButton(HWND hDlg);
   void OnCommand(HWND hDlg, WORD id, WORD code);
   void OnDestroy(HWND hDlg);
   void OnContextMenu(HWND hWnd);

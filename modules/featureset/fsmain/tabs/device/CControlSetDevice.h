@@ -116,6 +116,7 @@ class CControlSetDevice : public TabPageFrame {
 
   // ---- auto configuration ----
   bool IsAutoConfigureOffered();
+  bool ServerPortAnswers();
   bool RunAutoConfigure();
   void Rebuild();
 

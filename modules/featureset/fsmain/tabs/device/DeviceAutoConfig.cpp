@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CApiCtrlSetCollection.h"
 #include "CApiUIManager.h"
 #include "CControlSetDevice.h"
 #include "platform/registry.h"
+#include "platform/spooler.h"
 #include "platform/sysinfo.h"
 #include "platform/thread.h"
 
@@ -92,13 +94,37 @@ void CControlSetDevice::UpdateAutoConfigureButton(bool) {
   DialogUtil::GetControlRect(m_hPage, kMemory, &memory);
   if (IsAutoConfigureOffered()) {
     ShowControl(m_hPage, kAutoConfigure);
-    EnableWindow(GetDlgItem(m_hPage, kAutoConfigure), TRUE);
+    EnableWindow(GetDlgItem(m_hPage, kAutoConfigure), ServerPortAnswers() ? TRUE : FALSE);
     if (m_memoryRowsMoved == 0 && button.top == memory.top) MoveMemoryRows(button.bottom - button.top + 10);
   } else {
     if (m_memoryRowsMoved == 0 && button.top != memory.top) MoveMemoryRows(button.top - memory.top);
     HideControl(m_hPage, kAutoConfigure);
     EnableWindow(GetDlgItem(m_hPage, kAutoConfigure), FALSE);
   }
+}
+
+// A printer shared from a server is configured through its server's port monitor: the tool can
+// ask the device only when that monitor gives the port's address.
+bool CControlSetDevice::ServerPortAnswers() {
+  DWORD needed = 0;
+  m_pData->GetPrinterInfo(2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) return true;
+  std::vector<BYTE> buffer(needed);
+  if (!m_pData->GetPrinterInfo(2, buffer.data(), needed, &needed)) return true;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  if (info->pServerName == nullptr || info->pServerName[0] == 0) return true;
+  std::u16string server = info->pServerName;
+  if (server.size() > 2 && server.rfind(u"\\\\", 0) == 0) server.erase(0, 2);
+  std::u16string name = u"\\\\" + server + u"\\,XcvPort " + (info->pPortName != nullptr ? info->pPortName : u"");
+  PRINTER_DEFAULTSW access{};
+  access.DesiredAccess = 0x20000;
+  HANDLE xcv = nullptr;
+  if (!OpenPrinterW(name.data(), &xcv, &access)) return false;
+  BYTE out[520] = {};
+  DWORD size = 0, status = 0;
+  const bool answered = XcvDataW(xcv, u"IPAddress", nullptr, 0, out, sizeof out, &size, &status) != FALSE;
+  ClosePrinter(xcv);
+  return answered;
 }
 
 // The memory and RAM-disk rows move once, whichever way the button decided.

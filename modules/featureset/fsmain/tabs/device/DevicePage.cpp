@@ -353,7 +353,11 @@ bool CControlSetDevice::OnApply() {
 
 int CControlSetDevice::OnReset() {
   if (!m_bInitialized || m_pMain == nullptr || m_pSetup == nullptr || m_pDevMode == nullptr) return 0;
+  // The picture is drawn again for the options the page started with before it is kept: the
+  // cache must not hold the picture of options ticked and then cancelled under those options.
   m_shownOptions = StoredOptionMask();
+  if (m_bPictureReady && m_picture3D.State() != 0 && SetUpView(m_shownOptions)) Render();
+  KeepPictureValues();
   if (m_saved == nullptr) return 0;
   if ((m_pSetup->lockFlags & 0x40000u) != 0 && m_saved->pdlCode != 0) {
     std::memcpy(m_saved->szLockPassword, m_pSetup->szLockPassword, sizeof m_saved->szLockPassword);
@@ -361,7 +365,6 @@ int CControlSetDevice::OnReset() {
     *m_pSetup = *m_saved;
     qv::tabs::SaveSetupFromUi(m_pData);
   }
-  KeepPictureValues();
   m_saved.reset();
   return 1;
 }

@@ -4,6 +4,7 @@
 // its paper feeders, finisher and duplex unit (the universal driver's: the model name). Over it
 // the output language's logo and the hard-disk mark.
 #include <algorithm>
+#include <vector>
 #include <cstring>
 
 #include "CControlSetDevice.h"
@@ -142,7 +143,7 @@ bool CControlSetDevice::ReadCacheValues() {
 
 void CControlSetDevice::LoadPicture() {
   const WCHAR* directory = m_pData->GetDriverDirectory();
-  m_picture3D.Load(directory, CTq3dLibrary::Picture::Media);
+  m_picture3D.Load(directory, CTq3dLibrary::Picture::Device);
   if (m_picture3D.State() == 0) {
     m_bPictureReady = false;
     return;
@@ -165,7 +166,7 @@ bool CControlSetDevice::SetUpView(DWORD mask) {
   m_picture3D.SetColor(nullptr, 1, kColor1);
   m_picture3D.SetColor(nullptr, 2, kColor2);
   if (m_picture3D.CanPlaceCamera()) {
-    const CAMERA_3D camera = MediaCamera(model.family, model.generation);
+    const CAMERA_3D camera = DeviceCamera(model.family, model.generation);
     if (camera.leftSide) m_picture3D.ShowLeftSide(nullptr);
     if (camera.distance) m_picture3D.SetDistance(nullptr, *camera.distance);
   }
@@ -342,7 +343,12 @@ void CControlSetDevice::PaintPicture(HDC hdc) {
   } else if (!m_bPictureDirty && IsUsableBitmap(m_bitmap)) {
     BITMAPFILEHEADER file{};
     std::memcpy(&file, m_bitmap.data(), sizeof file);
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(m_bitmap.data() + sizeof file);
+    // The header stands at byte 14 of the file: it is read from an aligned copy.
+    const size_t infoSize = std::min<size_t>(file.bfOffBits > sizeof file ? file.bfOffBits - sizeof file : 0,
+                                             m_bitmap.size() - sizeof file);
+    std::vector<DWORD> aligned(std::max<size_t>(infoSize, sizeof(BITMAPINFO)) / sizeof(DWORD) + 1, 0);
+    std::memcpy(aligned.data(), m_bitmap.data() + sizeof file, infoSize);
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(aligned.data());
     SetDIBitsToDevice(hdc, m_pictureRect.left, m_pictureRect.top, DWORD(m_pictureRect.right - m_pictureRect.left),
                       DWORD(m_pictureRect.bottom - m_pictureRect.top), 0, 0, 0,
                       UINT(std::abs(info->bmiHeader.biHeight)), m_bitmap.data() + file.bfOffBits, info, DIB_RGB_COLORS);

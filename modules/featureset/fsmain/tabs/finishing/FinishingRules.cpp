@@ -492,7 +492,8 @@ void CControlSetFinishing::ApplyBinCapabilities() {
     m->staple &= static_cast<WORD>(~(1u << 9));
     Check(kStaple, false);
     EnableIds(kPositionControls, false);
-    CountControls(true, false);
+    // Only disabled: whether the count controls are shown at all is the model's.
+    EnableIds(kCountIds, false);
   };
   auto punchOff = [&] {
     if (!s.punchAvailable) return;
@@ -1116,8 +1117,9 @@ void CControlSetFinishing::ShowPaperHint(WORD position) {
   if (m_bType345 && !(Has("EnableStapleCount") && f != nullptr && f->StapleCount != 0)) return;
   CApiPrinterData* pd = PrinterData();
   const void* record = nullptr;
-  if (pd != nullptr && m_pMain->paperIndex < pd->GetModelRecordCount(MDT_MEDIA_SIZE)) {
-    record = pd->GetModelRecord(MDT_MEDIA_SIZE, m_pMain->paperIndex);
+  // The print size is what reaches the stapler, as every other finishing rule of the page reads it.
+  if (pd != nullptr && m_pMain->printSizeIndex < pd->GetModelRecordCount(MDT_MEDIA_SIZE)) {
+    record = pd->GetModelRecord(MDT_MEDIA_SIZE, m_pMain->printSizeIndex);
   }
   MD_MEDIA_SIZE size{};
   const int paper = ReadMediaSize(record, &size) ? size.ValueID : -1;

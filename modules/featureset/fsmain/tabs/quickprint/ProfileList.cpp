@@ -502,6 +502,8 @@ void QuickPrintProfiles::ShowSettingsInPanel() {
 
 // ---- the Apply key ----
 
+// The sheets of this host have no context-help mode that would have to swallow the key, so no
+// help flag of the UI manager is asked.
 void QuickPrintProfiles::OnApplyHotKey(LPARAM lParam) {
   if (m_hPage == nullptr || m_nApplyHotKey == 0 || HIWORD(lParam) != m_nApplyHotKey) return;
   HWND apply = GetDlgItem(m_hPage, kApply);

@@ -140,4 +140,12 @@ bool StapleToBinAllowed(const StapleFacts& f) {
   return (f.flags & 0xC00u) != 0xC00u;
 }
 
+bool PunchEdgeRefusesPaper(WORD finisherPunch, WORD paperPunch, WORD finishingEdge, bool punchRule) {
+  if ((finishingEdge & 0x200u) == 0) return false;
+  const unsigned edge = finishingEdge & 0xFFu;
+  if (finisherPunch == 1) return paperPunch == 4 || (paperPunch == 3 && edge <= 1);
+  if (finisherPunch == 4) return paperPunch == 2 || ((paperPunch == 1 || paperPunch == 3) && punchRule && (edge == 2 || edge == 3));
+  return false;
+}
+
 }  // namespace quickprint

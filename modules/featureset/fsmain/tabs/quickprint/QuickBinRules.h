@@ -91,4 +91,9 @@ struct StapleFacts {
 };
 bool StapleToBinAllowed(const StapleFacts& f);
 
+// A punch unit given a feeding edge (`finishingEdge` bit 9, the edge in its low byte) refuses
+// some papers by their punch class (`paperPunch`, of the output size) against the finisher's
+// punch kind; `punchRule` is the page's paper rule for punching.
+bool PunchEdgeRefusesPaper(WORD finisherPunch, WORD paperPunch, WORD finishingEdge, bool punchRule);
+
 }  // namespace quickprint

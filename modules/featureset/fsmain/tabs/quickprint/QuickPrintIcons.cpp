@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "CPanelDlg.h"
+#include "QuickBinRules.h"
 #include "QuickPictures.h"
 #include "QuickPrintPage.h"
 #include "QuickSettings.h"
@@ -311,7 +312,18 @@ bool CControlSetQuickPrint::PunchImageEnabled() {
     if (!LoadOutputBinRecord() || !LoadFinisherRecord() || FinisherCopy()->Punch == 0) return false;
   }
   if (m_bStapleType && Bit(m->staple, 9) && (m->staple & 0xFF) == 1) return false;
-  return true;
+  return !PunchEdgeRefusesPaper();
+}
+
+// The current bin's finisher against the output size, when a feeding edge is given.
+bool CControlSetQuickPrint::PunchEdgeRefusesPaper() {
+  const MAIN_PRIVATE_DATA* m = m_pMain;
+  if (!Bit(m->finishingEdge, 9)) return false;
+  if (!LoadOutputBinRecord() || !LoadFinisherRecord()) return false;
+  CApiPrinterData* pd = PrinterData();
+  const auto* size = pd != nullptr ? reinterpret_cast<const MD_MEDIA_SIZE*>(pd->GetDestMediaSize()) : nullptr;
+  if (size == nullptr) return false;
+  return quickprint::PunchEdgeRefusesPaper(FinisherCopy()->Punch, size->Punch, m->finishingEdge, PunchRule());
 }
 
 qp::QuickPicture CControlSetQuickPrint::PictureOf(int slot) {

@@ -256,8 +256,8 @@ void CControlSetQuickPrint::CompactPage() {
   const DWORD locks = m_pSetup->lockFlags;
   const bool fixed = (locks & kLayoutFixed) != 0;
   if (!m_bDocumentMode && !fixed) return;
-  // With a password and a lock an Unlock button stands in the row: the page keeps its places.
-  if (StoredPasswordFound() && (locks & (kDuplexLock | kMonoLock | kLeanToneLock | kNupLock)) != 0) return;
+  // An empty row has no Unlock button either (it is made for a shown locked setting only): the
+  // profiles move up whatever locks and password there are.
   RECT top{};
   int dy = 0;
   if (m_bDocumentMode) {
@@ -619,6 +619,9 @@ void CControlSetQuickPrint::UpdateUnlockButton() {
                               std::max(y, 0), w, h, m_hPage, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUnlock)),
                               nullptr, nullptr);
   if (m_hUnlock == nullptr) return;
+  // Made when the page opens or after Edit Quick Print, the button has one place, widened for the
+  // longer texts of some languages.
+  ShiftControlsForLanguage(m_wPageLanguage, m_hPage, m_hUnlock);
   if (m_hUnlockFont == nullptr) m_hUnlockFont = fsmain::CreateLockButtonFont(m_hPage, fsmain::SelectLockButtonFont(m_pData));
   SendMessageW(m_hUnlock, WM_SETFONT, reinterpret_cast<WPARAM>(m_hUnlockFont), TRUE);
   Subclass(kUnlockSlot, kUnlock);

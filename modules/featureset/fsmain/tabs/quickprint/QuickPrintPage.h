@@ -146,6 +146,7 @@ class CControlSetQuickPrint : public QuickPrintProfiles {
   bool LeanToneAvailable();
   bool StapleImageEnabled();
   bool PunchImageEnabled();
+  bool PunchEdgeRefusesPaper();
   LRESULT IconMessage(int slot, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   template <int Slot>
   static LRESULT IconProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

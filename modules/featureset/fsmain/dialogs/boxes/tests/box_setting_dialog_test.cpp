@@ -11,6 +11,7 @@
 #include "lists/UserBoxList.h"
 #include "platform/commctrl.h"
 #include "platform/controls.h"
+#include "platform/help.h"
 
 namespace boxestest {
 namespace {
@@ -175,6 +176,55 @@ TEST_F(BoxSettingDialogTest, TheListViewShowsTheStoredBoxesInStoredOrder) {
   EXPECT_EQ(names, (std::vector<std::u16string>{u"Box 0009", u"Box 0002"}));
   const int writes = pd.writes;
   EXPECT_EQ(writes, 0) << "the view stores nothing";
+}
+
+// A refused character puts the last number back and leaves the caret where the typing had put it.
+TEST_F(BoxSettingDialogTest, ARefusedCharacterKeepsTheCaret) {
+  ASSERT_NO_FATAL_FAILURE(StoreBoxes({{"0001", true}}));
+  SetJobBox(0, 0, "");
+  std::u16string shown;
+  DWORD start = 99, end = 99;
+  ui::WhenModal([&](HWND dlg) {
+    ui::PressButton(GetDlgItem(dlg, kModeFixed));
+    HWND box = GetDlgItem(dlg, 4121);
+    ui::TypeText(box, u"12");
+    SendMessageW(box, EM_SETSEL, 1, 1);
+    SendMessageW(box, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"\u00e9"));
+    shown = ui::TextOf(box);
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    ui::PressButton(GetDlgItem(dlg, IDCANCEL));
+  });
+  EXPECT_EQ(Open(), 0);
+  EXPECT_EQ(shown, u"12");
+  EXPECT_EQ(start, 2u) << "after the refused character, not one before it";
+  EXPECT_EQ(end, 2u);
+}
+
+// The list view has one help: F1 on a control gives the same small help as its context menu.
+TEST_F(BoxSettingDialogTest, TheListViewAnswersF1WithTheSmallHelp) {
+  ASSERT_NO_FATAL_FAILURE(StoreBoxes({{"0009", false}}));
+  std::vector<qv::platform::HelpRequest> f1, menu;
+  ui::WhenModal([&](HWND dlg) {
+    HWND list = GetDlgItem(dlg, 1041);
+    HELPINFO help{};
+    help.cbSize = sizeof help;
+    help.iContextType = HELPINFO_WINDOW;
+    help.iCtrlId = 1041;
+    help.hItemHandle = list;
+    qv::platform::ClearHelpRequests();
+    SendMessageW(dlg, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+    f1 = qv::platform::HelpRequests();
+    qv::platform::ClearHelpRequests();
+    SendMessageW(dlg, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), 0);
+    menu = qv::platform::HelpRequests();
+    ui::PressButton(GetDlgItem(dlg, IDOK));
+  });
+  EXPECT_EQ(CUserBoxListDlg().DoModal(nullptr, m(), &collection), IDOK);
+  ASSERT_EQ(f1.size(), menu.size()) << "F1 opened another help than the right button";
+  for (size_t i = 0; i < f1.size(); ++i) {
+    EXPECT_EQ(f1[i].command, menu[i].command);
+    EXPECT_EQ(f1[i].file, menu[i].file);
+  }
 }
 
 TEST_F(BoxSettingDialogTest, SnapshotsOfTheDialogs) {

@@ -215,3 +215,51 @@ TEST_F(VmbListDialogTest, SnapshotsOfTheDialog) {
 
 }  // namespace
 }  // namespace boxestest
+
+namespace boxestest {
+namespace {
+
+// The Korean layout widens the dialog by 20 pixels and moves OK 10 and Cancel 15 to the right;
+// Bulgarian widens Import to its text, with Export, OK and Cancel following.
+TEST_F(VmbListDialogTest, KoreanAndBulgarianLayoutCorrections) {
+  ASSERT_NO_FATAL_FAILURE(StoreList({{u"Alpha", "1"}}));
+  struct Shape {
+    LONG width = 0, ok = 0, cancel = 0, import = 0, exportLeft = 0;
+  };
+  auto look = [&](WORD language, const char16_t* importText) {
+    pd.userLanguage = language;
+    if (importText != nullptr) pd.texts[1780] = importText;
+    Shape s;
+    ui::WhenModal([&](HWND dlg) {
+      RECT w{}, r{};
+      GetWindowRect(dlg, &w);
+      s.width = w.right - w.left;
+      DialogUtil::GetControlRect(dlg, IDOK, &r);
+      s.ok = r.left;
+      DialogUtil::GetControlRect(dlg, IDCANCEL, &r);
+      s.cancel = r.left;
+      DialogUtil::GetControlRect(dlg, 1153, &r);
+      s.import = r.right - r.left;
+      DialogUtil::GetControlRect(dlg, 1154, &r);
+      s.exportLeft = r.left;
+      ui::PressButton(GetDlgItem(dlg, IDCANCEL));
+    });
+    Open();
+    return s;
+  };
+  const Shape english = look(0x0409, nullptr);
+  const Shape korean = look(0x0412, nullptr);
+  EXPECT_EQ(korean.width, english.width + 20);
+  EXPECT_EQ(korean.ok, english.ok + 10);
+  EXPECT_EQ(korean.cancel, english.cancel + 15);
+  EXPECT_EQ(korean.import, english.import + 10);
+  const Shape bulgarian = look(0x0402, u"A very long import caption for the button");
+  const LONG d = bulgarian.import - english.import;
+  EXPECT_GT(d, 0) << "Import grows to its text";
+  EXPECT_EQ(bulgarian.width, english.width + d);
+  EXPECT_EQ(bulgarian.ok, english.ok + d);
+  EXPECT_EQ(bulgarian.exportLeft, english.exportLeft + d);
+}
+
+}  // namespace
+}  // namespace boxestest

@@ -109,7 +109,7 @@ void CUserDlg::OnInitDialog(HWND hDlg) {
   if (ReadDword(kUserSetValue, &userSet) && userSet == 1) {
     m_wUnits = m_pSetup != nullptr ? m_pSetup->measurementUnits : 0;
   } else {
-    m_wUnits = DefaultUnits(m_dwLanguage);
+    m_wUnits = DefaultUnits(m_dwUserLanguage);
   }
   UpdateUnitsButtons(hDlg);
   ShowWindow(hDlg, SW_SHOW);

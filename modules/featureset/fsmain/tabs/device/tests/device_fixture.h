@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -95,7 +96,25 @@ class DevicePrinter : public tabstest::TabPrinter {
   // The printer's stored DEVMODE in PRINTER_INFO_2 (none when empty), and what was written back.
   std::vector<BYTE> storedDevMode;
   std::vector<std::vector<BYTE>> info2Writes;
+  // A printer shared from this server and port (PRINTER_INFO_2 names them) when not empty.
+  std::u16string serverName, portName;
   bool GetPrinterInfo(DWORD level, BYTE* buffer, DWORD cb, DWORD* needed) override {
+    if (!serverName.empty()) {
+      if (level != 2) return false;
+      const DWORD chars = DWORD(serverName.size() + portName.size() + 2);
+      const DWORD total = DWORD(sizeof(PRINTER_INFO_2W) + chars * sizeof(WCHAR));
+      if (needed != nullptr) *needed = total;
+      if (buffer == nullptr || cb < total) return false;
+      std::memset(buffer, 0, total);
+      auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer);
+      auto* text = reinterpret_cast<WCHAR*>(buffer + sizeof(PRINTER_INFO_2W));
+      std::copy(serverName.begin(), serverName.end(), text);
+      info->pServerName = text;
+      text += serverName.size() + 1;
+      std::copy(portName.begin(), portName.end(), text);
+      info->pPortName = text;
+      return true;
+    }
     if (storedDevMode.empty()) return TabPrinter::GetPrinterInfo(level, buffer, cb, needed);
     if (level != 2) return false;
     const DWORD total = DWORD(sizeof(PRINTER_INFO_2W) + storedDevMode.size());

@@ -280,6 +280,30 @@ TEST_F(DeviceTest, AutoConfigureOfferedOnlyWithARun) {
   device::SetAutoConfigRun({});
 }
 
+// A printer shared from a server offers the button disabled when the server's port monitor gives
+// no address for the port; a local printer's button is enabled.
+TEST_F(DeviceTest, AutoConfigureOnAServerNeedsThePortsAddress) {
+  ModelChoice choice;
+  choice.keys = {{"SupportVACT", 1}};
+  Use(DeviceModel(choice));
+  device::AutoConfigRun run;
+  run.offered = [](CApiPrinterData*) { return true; };
+  run.run = [](CApiPrinterData*, const device::AutoConfigRun::Clock&, const device::AutoConfigRun::Sleeper&, DWORD*,
+               DWORD*) { return false; };
+  for (const bool shared : {false, true}) {
+    pd.serverName = shared ? u"\\\\nowhere" : u"";
+    pd.portName = u"IP_10.0.0.9";
+    Open();
+    device::SetAutoConfigRun(run);
+    page->OnSetActive();
+    EXPECT_TRUE(IsWindowVisible(Item(device_id::kAutoConfigure))) << shared;
+    EXPECT_EQ(Enabled(device_id::kAutoConfigure), !shared) << shared;
+    page.reset();
+  }
+  pd.serverName.clear();
+  device::SetAutoConfigRun({});
+}
+
 TEST_F(DeviceTest, FailedRunTellsTheReportedModel) {
   ModelChoice choice;
   choice.keys = {{"SupportVACT", 1}};

@@ -205,7 +205,9 @@ TEST_F(FinishingTest, CornerStaplingShowsThePaperHint) {
     Model(Keys({{"QWStapleType", 2}}));
     m()->outputBinIndex = kFinisherBin;
     m()->staple = (1u << 9) | (1u << 8) | 2u;
-    m()->paperIndex = c.paperIndex;
+    // The hint is about the print size; the document's paper (no such paper here) is not read.
+    m()->printSizeIndex = c.paperIndex;
+    m()->paperIndex = 9;
     dm()->dmOrientation = c.orientation;
     Open();
     qv::platform::ClearShownMessageBoxes();
@@ -214,6 +216,28 @@ TEST_F(FinishingTest, CornerStaplingShowsThePaperHint) {
     ASSERT_EQ(boxes.size(), 1u) << c.corner;
     EXPECT_EQ(boxes[0].text, c.hint) << c.corner << " paper " << c.paperIndex;
     EXPECT_EQ(boxes[0].caption, u"Staple");
+    page.reset();
+  }
+}
+
+// The staple count controls belong to models with counts (or staple types 3 to 5): a bin whose
+// finisher cannot staple turns the staple off and disables them, and shows none on other models.
+TEST_F(FinishingTest, TheStapleTurnedOffByTheBinShowsNoCountControlsOfAModelWithoutCounts) {
+  const struct {
+    bool counts;
+  } cases[] = {{false}, {true}};
+  for (const auto& c : cases) {
+    Model(c.counts ? Keys({{"EnableStapleCount", 1}}) : ModelOptions{});
+    m()->outputBinIndex = kFinisherBin;
+    m()->staple = (1u << 9) | (1u << 8) | 2u;
+    Open();
+    // The job goes to the face-down bin elsewhere (the Basic tab); the page is shown again.
+    page->OnKillActive();
+    m()->outputBinIndex = kFaceDownBin;
+    page->OnSetActive();
+    EXPECT_FALSE(Bit(m()->staple, 9)) << c.counts;
+    EXPECT_EQ(Visible(kAllSheets), c.counts) << c.counts;
+    EXPECT_FALSE(Enabled(kAllSheets)) << c.counts;
     page.reset();
   }
 }

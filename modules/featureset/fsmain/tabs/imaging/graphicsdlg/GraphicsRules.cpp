@@ -181,7 +181,7 @@ double ClampScreenValue(double value, double minimum, double maximum) {
 }
 
 ScreenText ClassifyScreenText(const std::string& text, bool angle) {
-  auto separator = [](char c) { return c == '.' || c == ','; };
+  auto separator = [](char c) { return c == '.'; };
   if (text.empty()) return ScreenText::kIncomplete;
   if (text.size() == 1 && (separator(text[0]) || (angle && text[0] == '-'))) return ScreenText::kIncomplete;
   int separators = 0;
@@ -201,7 +201,7 @@ double ScreenTextValue(const std::string& text) {
   for (char c : text) {
     if (c == '-') {
       negative = true;
-    } else if (c == '.' || c == ',') {
+    } else if (c == '.') {
       scale = 1;
     } else if (c >= '0' && c <= '9') {
       if (scale == 0) {
@@ -215,16 +215,10 @@ double ScreenTextValue(const std::string& text) {
   return negative ? -value : value;
 }
 
-std::string ScreenValueText(double value, bool comma) {
+std::string ScreenValueText(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", value);
-  std::string out(text);
-  if (comma) {
-    for (char& c : out) {
-      if (c == '.') c = ',';
-    }
-  }
-  return out;
+  return text;
 }
 
 // ---- TrueType handling ----

@@ -99,13 +99,13 @@ double ClampScreenValue(double value, double minimum, double maximum);
 int Tenths(double value);
 
 enum class ScreenText { kIncomplete, kValid, kInvalid };
-// A typed frequency (angle: true for the angle field, which allows a leading '-'). The point and
-// the comma both count as the decimal separator.
+// A typed frequency (angle: true for the angle field, which allows a leading '-'). The decimal
+// separator is the point in every language.
 ScreenText ClassifyScreenText(const std::string& text, bool angle);
 // The decimal value of a classified text (0 for an empty or incomplete one).
 double ScreenTextValue(const std::string& text);
-// "%.1f" with the separator of the user's language.
-std::string ScreenValueText(double value, bool comma);
+// "%.1f", with the point in every language.
+std::string ScreenValueText(double value);
 
 // ---- TrueType handling ----
 

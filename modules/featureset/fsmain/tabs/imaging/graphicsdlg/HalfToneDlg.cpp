@@ -50,7 +50,6 @@ void HalfToneDlg::OnInitDialog(HWND hDlg) {
   m_bLoaded = false;
   if (m_pBaseFeatures == nullptr || m_pPrivate == nullptr) return;
   m_bLoaded = true;
-  m_bComma = qv::layout::UsesDecimalComma(UILanguage());
   const BYTE* f = m_pBaseFeatures;
   const bool colourOff = qv::devmode::HasBaseFeature(f, "MonochromeOnly") && m_pSetup != nullptr &&
                          (m_pSetup->installedOptions & (1u << 10)) != 0;
@@ -123,7 +122,7 @@ void HalfToneDlg::EnableScreens(HWND hDlg, bool on) {
 
 void HalfToneDlg::Show(HWND hDlg, Field& f, bool remember) {
   const double value = ValueOf(f);
-  const std::string text = ScreenValueText(value, m_bComma);
+  const std::string text = ScreenValueText(value);
   qv::layout::WriteField(hDlg, f.edit, text, &f.ignore);
   if (remember) f.last = text;
   SendDlgItemMessageW(hDlg, f.spin, UDM_SETPOS32, 0, Tenths(value));

@@ -55,7 +55,6 @@ class HalfToneDlg : public BaseDlg {
 
   qv::imaging::HalftoneValues m_values;
   bool m_bColorInks = false;
-  bool m_bComma = false;
   WORD m_ink = 0;
   Field m_frequency{1020, 1874, false, {}};
   Field m_angle{1028, 1875, true, {}};

@@ -104,10 +104,24 @@ void QUALITYCUSTOMDLG::OnInitDialog(HWND hDlg) {
   m_rcRefinement = RectOf(hDlg, kRefinementPicture);
   // A disabled refinement group shows the stored choice, which OK keeps.
   CheckOnly(hDlg, {kRefinementOn, kRefinementOff}, m_refinement != 0 ? kRefinementOn : kRefinementOff);
+  // The four-level rows (75 %, 50 %) are not opened here for models with four levels: the toner
+  // rows are hidden and closed over above, and shown again they would stand on OK. The buttons
+  // still carry the entry's choice, which this dialog never writes back.
+  CheckTonerChoice(hDlg);
   m_bReady = true;
   AdjustForLanguage(hDlg);
   ReLayOutDlgControls(hDlg, kHelpId);
   ShowWindow(hDlg, SW_SHOW);
+}
+
+void QUALITYCUSTOMDLG::CheckTonerChoice(HWND hDlg) {
+  const BYTE* base = m_pBaseFeatures;
+  static constexpr int kByLevel[] = {kTonerOff, kTonerOn, kToner75, kToner50};
+  int checked = kTonerOff;
+  if (qv::devmode::BaseFeature(base, "ColorUIType") != 4 || qv::devmode::HasBaseFeature(base, "NewLeanTone")) {
+    checked = m_entry.tonerSaving < std::size(kByLevel) ? kByLevel[m_entry.tonerSaving] : 0;
+  }
+  CheckOnly(hDlg, {kTonerOn, kTonerOff, kToner75, kToner50}, checked);
 }
 
 void QUALITYCUSTOMDLG::SetGroupStates(HWND hDlg) {

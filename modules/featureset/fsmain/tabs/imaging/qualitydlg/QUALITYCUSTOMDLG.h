@@ -38,6 +38,7 @@ class QUALITYCUSTOMDLG : public BaseDlg {
   void OnContextMenu(HWND hWnd) { CallSmallHelp(hWnd, kHelpId); }
   bool OnMessage(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam, INT_PTR* answer);
   void LocalizeTexts(HWND hDlg);
+  void CheckTonerChoice(HWND hDlg);
   void SetGroupStates(HWND hDlg);
   void LayOutResolutions(HWND hDlg);
   void EnableResolutions(HWND hDlg);

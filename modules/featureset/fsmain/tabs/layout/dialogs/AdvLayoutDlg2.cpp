@@ -51,7 +51,9 @@ void AdvLayoutDlg2::OnInitDialog(HWND hDlg) {
   if (qv::layout::LoadWide(*this, 6240, title)) SetWindowTextW(hDlg, title);
   CApiPrinterData* pd = PrinterData();
   m_bMillimetres = qv::layout::DisplayUnit(pd, pd != nullptr ? pd->GetUserLanguage() : 0x0409) == 2;
-  m_bComma = qv::layout::UsesDecimalComma(UILanguage());
+  m_bReadComma = qv::layout::ReadsDecimalComma(UILanguage());
+  // Inch values are written with a point in every language.
+  m_bComma = m_bMillimetres && qv::layout::GutterWritesComma(UILanguage());
   if (m_bMillimetres) {
     m_max /= 10;
     m_min /= 10;
@@ -165,7 +167,8 @@ void AdvLayoutDlg2::Repaint(HWND hDlg) {
 
 void AdvLayoutDlg2::OnChange(HWND hDlg, Field& f) {
   if (!m_bReady || f.ignore) return;
-  const auto read = qv::layout::ReadGutter(qv::layout::FieldText(hDlg, f.edit, 4), m_bMillimetres, true, m_min, m_max);
+  const auto read = qv::layout::ReadGutter(qv::layout::FieldText(hDlg, f.edit, 4), m_bMillimetres, true, m_min, m_max,
+                                           m_bReadComma);
   if (read.result == FieldRead::kAccepted) {
     f.value = read.value;
     SendDlgItemMessageW(hDlg, f.spin, UDM_SETPOS32, 0, f.value);
@@ -180,7 +183,7 @@ void AdvLayoutDlg2::OnLeave(HWND hDlg, Field& f) {
   if (!m_bReady) return;
   const std::string text = qv::layout::FieldText(hDlg, f.edit, 4);
   if (!text.empty()) {
-    const auto read = qv::layout::ReadGutter(text, m_bMillimetres, false, m_min, m_max);
+    const auto read = qv::layout::ReadGutter(text, m_bMillimetres, false, m_min, m_max, m_bReadComma);
     if (read.result == FieldRead::kAccepted || read.limited) f.value = read.value;
   }
   Write(hDlg, f);

@@ -53,7 +53,8 @@ class AdvLayoutDlg2 : public BaseDlg {
   int m_max;
   int m_min;
   bool m_bMillimetres = false;
-  bool m_bComma = false;
+  bool m_bComma = false;      // millimetres are written with a comma
+  bool m_bReadComma = false;  // a typed comma is a decimal separator
   bool m_bReady = false;
   bool m_bReduce = true;
   bool m_bOk = false;

@@ -79,7 +79,9 @@ void CAdvPosterDlg::OnInitDialog(HWND hDlg) {
 
   CApiPrinterData* pd = PrinterData();
   m_bMillimetres = qv::layout::DisplayUnit(pd, UILanguage()) == 2;
-  m_bComma = qv::layout::UsesDecimalComma(UILanguage());
+  m_bReadComma = qv::layout::ReadsDecimalComma(UILanguage());
+  // Inch values are written with a point in every language.
+  m_bComma = m_bMillimetres && qv::layout::OverlapWritesComma(UILanguage());
   const DWORD stored = m_pPoster != nullptr ? m_pPoster->dwOverlapWidth : 0;
   const int shown = m_bMillimetres ? static_cast<int>(std::min<double>(stored * 0.254 + 0.5, 1e6))
                                    : static_cast<int>(std::min<DWORD>((stored + 5) / 10, 1000000));
@@ -114,7 +116,8 @@ void CAdvPosterDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
     case kWidth:
       if (!m_bReady || m_bIgnore) return;
       if (code == EN_CHANGE) {
-        const auto read = qv::layout::ReadOverlap(qv::layout::FieldText(hDlg, kWidth, 5), m_bMillimetres, true, Maximum());
+        const auto read = qv::layout::ReadOverlap(qv::layout::FieldText(hDlg, kWidth, 5), m_bMillimetres, true, Maximum(),
+                                                  m_bReadComma);
         if (read.result == FieldRead::kAccepted) {
           m_nValue = read.value;
           SendDlgItemMessageW(hDlg, kSpin, UDM_SETPOS32, 0, m_nValue);
@@ -126,7 +129,7 @@ void CAdvPosterDlg::OnCommand(HWND hDlg, WORD id, WORD code) {
       } else if (code == EN_KILLFOCUS) {
         const std::string text = qv::layout::FieldText(hDlg, kWidth, 5);
         if (!text.empty()) {
-          const auto read = qv::layout::ReadOverlap(text, m_bMillimetres, false, Maximum());
+          const auto read = qv::layout::ReadOverlap(text, m_bMillimetres, false, Maximum(), m_bReadComma);
           if (read.result == FieldRead::kAccepted || read.limited) m_nValue = read.value;
         }
         Write(hDlg);

@@ -44,7 +44,8 @@ class CAdvPosterDlg : public BaseDlg {
   bool m_bAssembly = false;
   int m_nValue = 0;
   bool m_bMillimetres = false;
-  bool m_bComma = false;
+  bool m_bComma = false;      // millimetres are written with a comma
+  bool m_bReadComma = false;  // a typed comma is a decimal separator
   bool m_bReady = false;
   bool m_bIgnore = false;
   bool m_bOk = false;

@@ -10,7 +10,7 @@ namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSeparator(char c) { return c == '.' || c == ','; }
+bool IsSeparator(char c, bool comma = true) { return c == '.' || (comma && c == ','); }
 
 int LeadingNumber(const std::u16string& text, bool* any) {
   int n = 0;
@@ -36,6 +36,25 @@ bool UsesDecimalComma(DWORD language) {
     default: return false;
   }
 }
+
+bool ReadsDecimalComma(DWORD language) {
+  switch (language & 0xFF) {
+    case 5: case 6: case 7: case 10: case 11: case 12: case 14: case 16: case 19: case 20: case 21: case 22:
+    case 25: case 29: case 31: case 39:
+      return true;
+    default: return false;
+  }
+}
+
+bool OverlapWritesComma(DWORD language) {
+  switch (language & 0xFF) {
+    case 5: case 6: case 7: case 10: case 11: case 12: case 14: case 16: case 20: case 22: case 24: case 29: case 39:
+      return true;
+    default: return false;
+  }
+}
+
+bool GutterWritesComma(DWORD language) { return (language & 0xFF) == 7; }
 
 std::string WithSeparator(std::string text, bool comma) {
   if (comma) std::replace(text.begin(), text.end(), '.', ',');
@@ -214,7 +233,7 @@ int Digits(const std::string& s, size_t from, size_t count) {
 
 }  // namespace
 
-FieldValue ReadGutter(const std::string& typed, bool millimetres, bool typing, int minimum, int maximum) {
+FieldValue ReadGutter(const std::string& typed, bool millimetres, bool typing, int minimum, int maximum, bool comma) {
   const FieldValue refused{FieldRead::kRefused, 0, false};
   const FieldValue incomplete{FieldRead::kIncomplete, 0, false};
   const std::string text = typed.substr(0, 4);
@@ -222,7 +241,7 @@ FieldValue ReadGutter(const std::string& typed, bool millimetres, bool typing, i
   std::string shape;
   for (char c : text) {
     if (IsDigit(c)) shape += 'D';
-    else if (IsSeparator(c)) shape += 'P';
+    else if (IsSeparator(c, comma)) shape += 'P';
     else return refused;
   }
   const int whole = millimetres ? 10 : 100;
@@ -269,13 +288,13 @@ std::string GutterText(int value, bool millimetres, bool comma) {
   return WithSeparator(text, comma);
 }
 
-FieldValue ReadOverlap(const std::string& typed, bool millimetres, bool typing, int maximum) {
+FieldValue ReadOverlap(const std::string& typed, bool millimetres, bool typing, int maximum, bool comma) {
   const FieldValue refused{FieldRead::kRefused, 0, false};
   const FieldValue incomplete{FieldRead::kIncomplete, 0, false};
   const std::string& text = typed;
   if (text.empty()) return typing ? incomplete : refused;
-  if ((text.size() == 1 && (IsSeparator(text[0]) || text[0] == '-')) ||
-      (text.size() == 2 && text[0] == '-' && IsSeparator(text[1]))) {
+  if ((text.size() == 1 && (IsSeparator(text[0], comma) || text[0] == '-')) ||
+      (text.size() == 2 && text[0] == '-' && IsSeparator(text[1], comma))) {
     return typing ? incomplete : refused;
   }
   size_t i = text[0] == '-' ? 1 : 0;
@@ -285,7 +304,7 @@ FieldValue ReadOverlap(const std::string& typed, bool millimetres, bool typing, 
   bool any = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (IsSeparator(c)) {
+    if (IsSeparator(c, comma)) {
       if (after >= 0) return refused;
       after = 0;
     } else if (IsDigit(c)) {

@@ -15,10 +15,16 @@ namespace qv::layout {
 
 // ---- decimal separators ----
 
-// The languages whose users write decimals with a comma (primary language, low byte). Every
-// field of these dialogs reads both the point and the comma; values are written with the comma
-// for these languages and with the point for the others.
+// The languages whose users write decimals with a comma (primary language, low byte): the page
+// size texts and fields write the comma for these languages and the point for the others.
 bool UsesDecimalComma(DWORD language);
+// The languages whose gutter and overlap fields read a typed comma as the decimal separator
+// besides the point (primary language, low byte).
+bool ReadsDecimalComma(DWORD language);
+// The languages whose overlap field writes millimetres with a comma.
+bool OverlapWritesComma(DWORD language);
+// The gutter field writes millimetres with a comma only in German.
+bool GutterWritesComma(DWORD language);
 // `text` with every '.' turned into ',' when `comma`.
 std::string WithSeparator(std::string text, bool comma);
 
@@ -95,11 +101,13 @@ struct FieldValue {
   bool limited = false;  // a refused value that was replaced by a limit
 };
 // A gutter width (hundredths of an inch or tenths of a millimetre) from at most 4 characters.
-// `typing` tells a change notice from leaving the field. Both the point and the comma are read.
-FieldValue ReadGutter(const std::string& text, bool millimetres, bool typing, int minimum, int maximum);
+// `typing` tells a change notice from leaving the field. The point is read always, the comma
+// when `comma`.
+FieldValue ReadGutter(const std::string& text, bool millimetres, bool typing, int minimum, int maximum,
+                      bool comma = true);
 std::string GutterText(int value, bool millimetres, bool comma);
 // A poster overlap (hundredths of an inch or tenths of a millimetre, 0 to `maximum`).
-FieldValue ReadOverlap(const std::string& text, bool millimetres, bool typing, int maximum);
+FieldValue ReadOverlap(const std::string& text, bool millimetres, bool typing, int maximum, bool comma = true);
 std::string OverlapText(int value, bool millimetres, bool comma);
 // The spinner step of both dialogs, limited to [minimum, maximum].
 int StepField(int value, int delta, int minimum, int maximum);

@@ -47,13 +47,19 @@ TEST_F(GutterDialogTest, TypedWidthsInInchesAndMillimetres) {
     const char16_t* typed;
     const char* typing;   // the field while typing ends
     const char* leaving;  // and once the field is left
+    WORD language = 0x0409;
   } cases[] = {
       {false, u"0.5", "0.5", "0.50"},   {false, u".255", ".255", "0.26"}, {false, u"12", "1.00", "1.00"},
       {false, u".1", "0.20", "0.20"},   {true, u"12.5", "12.5", "12.5"},  {true, u"3", "3", "5.0"},
-      {true, u"25.4", "25.4", "25.4"},  {true, u"99", "25.4", "25.4"},    {true, u"7,5", "7,5", "7.5"},
+      {true, u"25.4", "25.4", "25.4"},  {true, u"99", "25.4", "25.4"},
+      // German reads the comma and writes millimetres with it; French reads it and writes the
+      // point; inches are written with the point in every language.
+      {true, u"7,5", "7,5", "7,5", 0x0407}, {true, u"7.5", "7.5", "7,5", 0x0407}, {true, u"7,5", "7,5", "7.5", 0x040C},
+      {false, u"0,5", "0,5", "0.50", 0x0407},
   };
   for (const auto& c : cases) {
     Model(basictest::BasicModel());
+    pd.userLanguage = c.language;
     std::string typing, leaving, shownFirst;
     const INT_PTR answer = Run(c.mm, [&](HWND d) {
       shownFirst = TextIn(d, kLeftField);
@@ -61,7 +67,7 @@ TEST_F(GutterDialogTest, TypedWidthsInInchesAndMillimetres) {
       ui::PressButton(GetDlgItem(d, IDCANCEL));
     });
     EXPECT_EQ(answer, 0);
-    EXPECT_EQ(shownFirst, c.mm ? "5.0" : "0.20");
+    EXPECT_EQ(shownFirst, c.mm ? (c.language == 0x0407 ? "5,0" : "5.0") : "0.20");
     const std::u16string typed(c.typed);
     EXPECT_EQ(typing, c.typing) << std::string(typed.begin(), typed.end());
     EXPECT_EQ(leaving, c.leaving) << std::string(typed.begin(), typed.end());
@@ -187,6 +193,9 @@ TEST_F(PosterDialogTest, StoredWidthShownAndStoredBack) {
   } cases[] = {
       {1000, 0, 0x0409, "1.00", 1000}, {1000, 2, 0x0409, "25.4", 1000}, {1250, 0, 0x0409, "1.20", 1200},
       {492, 2, 0x0407, "12,5", 492},   {0, 0, 0x0409, "0.00", 0},
+      // Millimetres with a comma in Romanian too, with the point in Russian; inches always with
+      // the point.
+      {492, 2, 0x0418, "12,5", 492},   {492, 2, 0x0419, "12.5", 492},   {1000, 0, 0x0407, "1.00", 1000},
   };
   for (const auto& c : cases) {
     Model(basictest::BasicModel());
@@ -203,6 +212,35 @@ TEST_F(PosterDialogTest, StoredWidthShownAndStoredBack) {
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(shown, c.shown) << c.stored;
     EXPECT_EQ(Poster()->dwOverlapWidth, c.afterOk) << c.stored;
+  }
+}
+
+// A typed comma is a decimal separator only in the languages that read it: Romanian writes
+// millimetres with a comma but refuses one typed.
+TEST_F(PosterDialogTest, ATypedCommaIsReadOnlyInItsLanguages) {
+  const struct {
+    WORD language;
+    const char* leaving;
+    DWORD stored;
+  } cases[] = {{0x0407, "2,5", 98}, {0x0419, "2.5", 98}, {0x0418, "0,0", 0}, {0x0409, "0.0", 0}};
+  for (const auto& c : cases) {
+    Model(basictest::BasicModel());
+    pd.userLanguage = c.language;
+    UseUnit(2);
+    MakeLayout();
+    Poster()->dwOverlapWidth = 0;
+    Poster()->bOverlapEdges = 1;
+    std::string leaving;
+    Run([&](HWND d) {
+      HWND field = GetDlgItem(d, 1508);
+      ui::Focus(field);
+      SetWindowTextW(field, u"2,5");
+      ui::Focus(GetDlgItem(d, IDCANCEL));
+      leaving = TextIn(d, 1508);
+      ui::PressButton(GetDlgItem(d, IDOK));
+    });
+    EXPECT_EQ(leaving, c.leaving) << c.language;
+    EXPECT_EQ(Poster()->dwOverlapWidth, c.stored) << c.language;
   }
 }
 

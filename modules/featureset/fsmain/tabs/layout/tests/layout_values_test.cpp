@@ -181,6 +181,31 @@ TEST(LayoutValues, GutterGrammar) {
   for (const auto& s : shown) EXPECT_EQ(GutterText(s.value, s.mm, s.comma), s.text) << s.value;
 }
 
+// Which languages read a typed comma in the gutter and overlap fields, and which write
+// millimetres with one: the lists differ (21 and 31 read one and 24 writes one for the overlap;
+// the gutter writes one in German only).
+TEST(LayoutValues, DecimalCommaByLanguage) {
+  const struct {
+    WORD language;
+    bool reads, overlapWrites, gutterWrites;
+  } cases[] = {
+      {0x0407, true, true, true},    {0x040C, true, true, false},  {0x0415, true, false, false},  // Polish (21)
+      {0x041F, true, false, false},  {0x0418, false, true, false},                                // Turkish (31), Romanian (24)
+      {0x0419, true, false, false},  {0x0409, false, false, false}, {0x0411, false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadsDecimalComma(c.language), c.reads) << std::hex << c.language;
+    EXPECT_EQ(OverlapWritesComma(c.language), c.overlapWrites) << std::hex << c.language;
+    EXPECT_EQ(GutterWritesComma(c.language), c.gutterWrites) << std::hex << c.language;
+  }
+  // Without the comma only the point separates: the comma is no digit either.
+  EXPECT_EQ(ReadGutter("12,5", true, true, 50, 254, false).result, FieldRead::kRefused);
+  EXPECT_EQ(ReadGutter("12.5", true, true, 50, 254, false).value, 125);
+  EXPECT_EQ(ReadOverlap("2,5", true, true, 304, false).result, FieldRead::kRefused);
+  EXPECT_EQ(ReadOverlap(",", true, true, 304, false).result, FieldRead::kRefused);
+  EXPECT_EQ(ReadOverlap("2.5", true, true, 304, false).value, 25);
+}
+
 TEST(LayoutValues, OverlapGrammar) {
   const struct {
     const char* text;
@@ -193,7 +218,7 @@ TEST(LayoutValues, OverlapGrammar) {
       {"1.5", false, true, FieldRead::kRefused, 120},  // above 1.20: the maximum at once
       {"0.5", false, true, FieldRead::kAccepted, 50},
       {"12.34", true, true, FieldRead::kAccepted, 123},
-      {"12,5", true, true, FieldRead::kAccepted, 125},  // the comma is read in every language
+      {"12,5", true, true, FieldRead::kAccepted, 125},  // where the language reads a comma
       {"30.4", true, true, FieldRead::kAccepted, 304},
       {"31", true, true, FieldRead::kRefused, 304},
       {"-1", true, true, FieldRead::kRefused, 0},

@@ -27,6 +27,25 @@ BinEntry Bin(WORD finisher, bool installed = true, WORD stringId = 600, WORD val
   return BinEntry{stringId, valueId, finisher, direction, 0, installed};
 }
 
+// With a feeding edge, a finisher of punch kind 1 refuses class-4 paper and class-3 paper on
+// edges 0 and 1; kind 4 refuses class 2, and classes 1 and 3 on edges 2 and 3 where the paper
+// rule holds; without the edge nothing is refused.
+TEST(QuickBinRules, APunchUnitGivenAnEdgeRefusesPapersByClass) {
+  const struct {
+    WORD finisher, paper, edge;
+    bool rule, refused;
+  } cases[] = {
+      {1, 4, 0x200, false, true},  {1, 3, 0x201, false, true},  {1, 3, 0x202, false, false},
+      {1, 2, 0x200, false, false}, {1, 4, 0x000, false, false}, {4, 2, 0x200, false, true},
+      {4, 1, 0x202, true, true},   {4, 3, 0x203, true, true},   {4, 3, 0x203, false, false},
+      {4, 1, 0x201, true, false},  {2, 4, 0x200, true, false},  {4, 4, 0x202, true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PunchEdgeRefusesPaper(c.finisher, c.paper, c.edge, c.rule), c.refused)
+        << c.finisher << " " << c.paper << " " << std::hex << c.edge << " " << c.rule;
+  }
+}
+
 TEST(QuickBinRules, AvailabilityOfStapleAndPunch) {
   struct {
     const char* why;

@@ -276,18 +276,27 @@ TEST_F(QuickPrintTest, ThePrintersOwnPreferencesHideResetAndMoveEditQuickPrintIn
   EXPECT_FALSE(Enabled(kReset));
 }
 
+// Also with a stored password and locks: an empty row gets no Unlock button to keep a place for.
 TEST_F(QuickPrintTest, AnEmptyRowGivesItsPlaceToTheProfiles) {
-  WORD order[quickprint::kOrderEntries];
-  std::fill(std::begin(order), std::end(order), quickprint::kNoGroup);
-  quickprint::WriteQuickPrintOrder(m(), order);  // every group taken off in Edit Quick Print
-  Open();
-  EXPECT_TRUE(quickprint::IsIconBarEmpty(page->LayoutTree()));
-  EXPECT_FALSE(Visible(kReset));
-  EXPECT_FALSE(Visible(1100)) << "the line above the profiles goes";
-  RECT label{}, seven{0, 7, 0, 7};
-  ASSERT_TRUE(DialogUtil::GetControlRect(Page(), 1099, &label));
-  MapDialogRect(Page(), &seven);
-  EXPECT_EQ(label.top, seven.top) << "the profiles start 7 dialog units below the top";
+  for (const bool locked : {false, true}) {
+    if (locked) {
+      StorePassword("secret");
+      Use({{"ColorPrinter", 1}, {"DuplexSupport", 1}, {"DuplexStandard", 1}}, kDuplexLock | kNupLock | kLocksInForce);
+    }
+    WORD order[quickprint::kOrderEntries];
+    std::fill(std::begin(order), std::end(order), quickprint::kNoGroup);
+    quickprint::WriteQuickPrintOrder(m(), order);  // every group taken off in Edit Quick Print
+    Open();
+    EXPECT_TRUE(quickprint::IsIconBarEmpty(page->LayoutTree()));
+    EXPECT_FALSE(Visible(kReset));
+    EXPECT_FALSE(Visible(1100)) << "the line above the profiles goes";
+    EXPECT_EQ(page->UnlockButton(), nullptr);
+    RECT label{}, seven{0, 7, 0, 7};
+    ASSERT_TRUE(DialogUtil::GetControlRect(Page(), 1099, &label));
+    MapDialogRect(Page(), &seven);
+    EXPECT_EQ(label.top, seven.top) << "the profiles start 7 dialog units below the top; locked " << locked;
+    page.reset();
+  }
 }
 
 TEST_F(QuickPrintTest, TheUnlockButtonIsMadeOnlyForALockedShownSetting) {
@@ -311,6 +320,30 @@ TEST_F(QuickPrintTest, TheUnlockButtonIsMadeOnlyForALockedShownSetting) {
       EXPECT_EQ(GetDlgCtrlID(page->UnlockButton()), kUnlock);
       EXPECT_EQ(ui::TextOf(page->UnlockButton()), pd.texts[8034]);
     }
+    page.reset();
+  }
+}
+
+// The Unlock button keeps its right edge beside Reset's and grows for the longer texts of
+// Spanish and French, made when the page opens or again after Edit Quick Print.
+TEST_F(QuickPrintTest, TheUnlockButtonIsWidenedForTheLanguage) {
+  StorePassword("secret");
+  const struct {
+    WORD language;
+    int grow;
+  } cases[] = {{0x0409, 0}, {0x040A, 10}, {0x040C, 20}};
+  for (const auto& c : cases) {
+    Use({{"ColorPrinter", 1}, {"DuplexSupport", 1}, {"DuplexStandard", 1}}, kDuplexLock | kLocksInForce);
+    pd.userLanguage = c.language;
+    Open();
+    ASSERT_NE(page->UnlockButton(), nullptr) << std::hex << c.language;
+    RECT reset{}, unlock{}, client{};
+    ASSERT_TRUE(DialogUtil::GetControlRect(Page(), kReset, &reset));
+    ASSERT_TRUE(DialogUtil::GetControlRect(Page(), kUnlock, &unlock));
+    GetClientRect(Page(), &client);
+    const int w = reset.right - reset.left;
+    EXPECT_EQ(unlock.right - unlock.left, w + c.grow) << std::hex << c.language;
+    EXPECT_EQ(unlock.right, client.right - 2 * (w + 10) + w) << std::hex << c.language;
     page.reset();
   }
 }

@@ -125,9 +125,12 @@ TEST_F(UserTest, UnitsBeforeTheUserChoseAnyAndCancelRecordsThat) {
     bool stored;
     WORD setupUnits;
     bool inches;
+    WORD fixedLanguage = 0;  // the stored language preference, 0 none
   } cases[] = {
       {1033, false, 2, true}, {2057, false, 0, false}, {1031, false, 0, false}, {1033, true, 2, false},
       {1031, true, 0, true},
+      // The defaults are the user's own language's, whatever language the dialog shows.
+      {1033, false, 2, true, 1031}, {1031, false, 0, false, 1033},
   };
   for (const auto& c : cases) {
     UseModel({});
@@ -135,6 +138,8 @@ TEST_F(UserTest, UnitsBeforeTheUserChoseAnyAndCancelRecordsThat) {
     if (c.stored) PutDword("IsUserSetChange", 1);
     dp.userLanguage = c.language;
     setup()->measurementUnits = c.setupUnits;
+    if (c.fixedLanguage != 0) setup()->uiLanguage = c.fixedLanguage;
+    setup()->uiLanguageFixed = c.fixedLanguage != 0 ? 1 : 0;
     bool inches = false, millimetres = false;
     Run([&](HWND d) {
       inches = Checked(d, kInches);

@@ -245,7 +245,7 @@ TEST_F(HalftoneDialogTest, ArrowsAndTypedValues) {
     SendDlgItemMessageW(d, kAngle, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     EXPECT_EQ(from, 0u);
     EXPECT_EQ(to, 4u) << "the text put back is selected";
-    TypeAndLeave(d, kAngle, u"45,5");
+    TypeAndLeave(d, kAngle, u"45.5");
     typed[3] = TextIn(d, kAngle);
     ui::PressButton(GetDlgItem(d, IDOK));
   });
@@ -260,15 +260,20 @@ TEST_F(HalftoneDialogTest, ArrowsAndTypedValues) {
   EXPECT_EQ(m()->screens[1], 455);
 }
 
-TEST_F(HalftoneDialogTest, ACommaLanguageShowsTheComma) {
+// The screens are written and read with the point also where the language writes decimals with
+// a comma: a typed comma is refused and the field goes back to its last value.
+TEST_F(HalftoneDialogTest, ACommaLanguageShowsAndReadsThePoint) {
   pd.userLanguage = 0x0407;
   m()->screens[1] = 455;
-  std::string angle;
+  std::string angle, retyped;
   RunScreens([&](HWND d) {
     angle = TextIn(d, kAngle);
+    SetDlgItemTextW(d, kAngle, u"30,5");
+    retyped = TextIn(d, kAngle);
     ui::PressButton(GetDlgItem(d, IDCANCEL));
   });
-  EXPECT_EQ(angle, "45,5");
+  EXPECT_EQ(angle, "45.5");
+  EXPECT_EQ(retyped, "45.5");
 }
 
 TEST_F(HalftoneDialogTest, DefaultScreensGreyTheGroupAndClearTheAccuracy) {

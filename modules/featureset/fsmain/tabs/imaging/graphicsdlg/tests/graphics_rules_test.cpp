@@ -200,11 +200,12 @@ TEST(HalftoneRules, TypedTexts) {
   } cases[] = {
       {"", false, ScreenText::kIncomplete, 0},     {".", false, ScreenText::kIncomplete, 0},
       {"-", true, ScreenText::kIncomplete, 0},     {"-", false, ScreenText::kInvalid, 0},
-      {"7", false, ScreenText::kValid, 7},         {"45,5", true, ScreenText::kValid, 45.5},
+      {"7", false, ScreenText::kValid, 7},         {"45,5", true, ScreenText::kInvalid, 0},
       {"12.34", true, ScreenText::kValid, 12.34},  {"-12.5", true, ScreenText::kValid, -12.5},
       {"1-2", true, ScreenText::kInvalid, 0},      {"1.2.3", false, ScreenText::kInvalid, 0},
       {"1,2.3", false, ScreenText::kInvalid, 0},   {"x", false, ScreenText::kInvalid, 0},
       {"1000", false, ScreenText::kValid, 1000},   {"-12", false, ScreenText::kInvalid, 0},
+      {",", false, ScreenText::kInvalid, 0},  // the point is the separator in every language
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ClassifyScreenText(c.text, c.angle), c.kind) << c.text;
@@ -212,8 +213,8 @@ TEST(HalftoneRules, TypedTexts) {
       EXPECT_DOUBLE_EQ(ScreenTextValue(c.text), c.value) << c.text;
     }
   }
-  EXPECT_EQ(ScreenValueText(12.34, false), "12.3");
-  EXPECT_EQ(ScreenValueText(-45.0, true), "-45,0");
+  EXPECT_EQ(ScreenValueText(12.34), "12.3");
+  EXPECT_EQ(ScreenValueText(-45.0), "-45.0");
 }
 
 TEST(FontRules, TrueTypeChoice) {

@@ -192,6 +192,33 @@ TEST_F(QualityDialogTest, CustomQualityRefinement) {
   });
 }
 
+// The hidden toner rows carry the entry's level (0 Off, 1 On, 2 75 %, 3 50 %), Off on a
+// ColorUIType 4 model of two levels; OK writes none of it.
+TEST_F(QualityDialogTest, CustomQualityTonerRowsCarryTheEntrysLevel) {
+  const struct {
+    std::vector<std::pair<std::string_view, LONG>> keys;
+    BYTE level;
+    int checked;
+  } cases[] = {
+      {{{"NewLeanTone", 1}}, 2, 1706}, {{{"NewLeanTone", 1}}, 3, 1705},          {{}, 1, 1700},
+      {{}, 0, 1699},                   {{{"ColorUIType", 4}}, 1, 1699}, {{{"ColorUIType", 4}, {"NewLeanTone", 1}}, 3, 1705},
+  };
+  for (const auto& c : cases) {
+    Use(ImagingModel(c.keys), SetupFor(3));
+    m()->colorMode = 2;
+    const DWORD flags = m()->flags;
+    const BYTE mode = m()->printModeByte;
+    int checked = 0;
+    RunQuality(Custom(600, 0, 0, c.level), {0, 2}, 5, [&](HWND d) {
+      checked = qv::quality::CheckedOf(d, {1700, 1699, 1706, 1705});
+      for (int id : {1700, 1699, 1706, 1705}) EXPECT_FALSE(Shown(d, id)) << id;
+    });
+    EXPECT_EQ(checked, c.checked) << int(c.level);
+    EXPECT_EQ((m()->flags >> 20) & 0xF, (flags >> 20) & 0xF);
+    EXPECT_EQ(m()->printModeByte, mode);
+  }
+}
+
 TEST_F(QualityDialogTest, CustomQualityCancelWritesNothing) {
   m()->xResolution = m()->yResolution = 600;
   m()->byte549 = 0;
