@@ -1,8 +1,9 @@
 #!/bin/sh
 # The README's first command prints the sample through the built driver and draws its pages:
-# run.sh with this build, a fresh store and a driver directory of its own, which lacks the
-# minimal test module (run.sh needs none). Then a document of one's own in PDF, with no module
-# named: the demo printer has every output module its model offers.
+# run.sh with this build, a fresh store and a driver directory of its own, a copy of the
+# build's, which holds the driver and no test module (build.driver_directory checks it): run.sh
+# needs none. Then a document of one's own in PDF, with no module named: the demo printer has
+# every output module its model offers.
 # usage: run_sh.sh SOURCE_DIR BINARY_DIR
 set -u
 src=$1 bin=$2
@@ -10,7 +11,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/driver"
 cp "$bin"/driver/*.so "$work/driver/" || exit 1
-rm -f "$work/driver/QWMP31RT.so"
 build=$(realpath --relative-to="$src" "$bin")
 fail=0
 run() {

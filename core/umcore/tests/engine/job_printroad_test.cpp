@@ -26,9 +26,13 @@ class PrintRoadTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ + "/driver");
     for (const char* lib : {"QWUC31RT.so", "QWRP31RT.so"}) CopyLibrary(lib);
   }
-  // The recording module from its own folder, the others from the build's driver directory.
+  // The test modules (the recording and the minimal output module) from their own folders, the
+  // driver's libraries from the build's driver directory.
   void CopyLibrary(const char* lib) {
-    const std::string from = std::string(lib) == "QWRP31RT.so" ? QV_RECPDL_DIR : QV_BUILT_DRIVER_DIR;
+    const std::string name = lib;
+    const std::string from = name == "QWRP31RT.so"   ? QV_RECPDL_DIR
+                             : name == "QWMP31RT.so" ? QV_MINPDL_DIR
+                                                     : QV_BUILT_DRIVER_DIR;
     std::filesystem::copy_file(from + "/" + lib, dir_ + "/driver/" + lib);
   }
   std::string Env() const {

@@ -3,9 +3,11 @@
 // module host load them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "CApiFeatureSet.h"
 #include "CApiPDL.h"
@@ -74,6 +76,22 @@ class Library {
   HMODULE h_ = nullptr;
 };
 
+// Where the build put a module's library: the minimal output module is a test module, built
+// out of the driver directory.
+std::string BuiltLibrary(const ModuleRow& m) {
+  const std::string dir = std::string(m.library) == "QWMP31RT" ? QV_MINPDL_DIR : QV_DRIVER_DIR;
+  return dir + "/" + m.library + ".so";
+}
+
+// Copies the modules' libraries into a driver directory, where they load by file name.
+void CopyModules(const std::string& driverDir) {
+  for (const ModuleRow& m : kModules) {
+    std::error_code ec;
+    std::filesystem::copy_file(BuiltLibrary(m), driverDir + "/" + m.library + ".so", ec);
+    ASSERT_FALSE(ec) << BuiltLibrary(m) << ": " << ec.message();
+  }
+}
+
 // Deletes an object of GetClass through the interface of its module's kind.
 void DeleteObject(const ModuleRow& m, void* object) {
   if (std::string(m.kind) == "FeatureSet") delete static_cast<CApiFeatureSet*>(object);
@@ -81,7 +99,33 @@ void DeleteObject(const ModuleRow& m, void* object) {
   if (std::string(m.kind) == "PDL") delete static_cast<CApiPDL*>(object);
 }
 
-using ModuleProtocolTest = qv::umcore_test::RootTest;
+// The modules load from a driver directory of the suite's own, copied once: each library is
+// loaded from one file for the whole suite, as from the build's driver directory.
+class ModuleProtocolTest : public qv::umcore_test::RootTest {
+ protected:
+  void SetUp() override {
+    RootTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (driverDir_.empty()) {
+      std::string tmpl = (std::filesystem::temp_directory_path() / "qv-modules-XXXXXX").string();
+      ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+      CopyModules(tmpl);
+      if (HasFatalFailure()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tmpl, ec);
+        return;
+      }
+      driverDir_ = tmpl;
+    }
+    qv::platform::Config().driverDir = driverDir_;
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    if (!driverDir_.empty()) std::filesystem::remove_all(driverDir_, ec);
+    driverDir_.clear();
+  }
+  static inline std::string driverDir_;
+};
 
 TEST_F(ModuleProtocolTest, GetClassTakesTheClassNameWithoutRegardToCase) {
   for (const ModuleRow& m : kModules) {
@@ -247,10 +291,7 @@ class ModuleHostTest : public printerdatatest::PrinterDataTest {
   void SetUp() override {
     PrinterDataTest::SetUp();
     if (HasFatalFailure()) return;
-    for (const ModuleRow& m : kModules) {
-      const std::string so = std::string(m.library) + ".so";
-      std::filesystem::copy_file(std::string(QV_DRIVER_DIR) + "/" + so, driverDir_ + "/" + so);
-    }
+    CopyModules(driverDir_);
   }
   static MODULE_REGISTRY_ENTRY Record(CPrinterData& pd, const char* name) {
     MODULE_REGISTRY_ENTRY r{};

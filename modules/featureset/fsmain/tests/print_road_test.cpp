@@ -32,9 +32,11 @@ class FeatureSetRoadTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     dir_ = tmpl;
     std::filesystem::create_directories(dir_ + "/driver");
-    for (const char* lib : {"QWUC31RT.so", "QWFS31RT.so", "QWRG31RT.so", "QWMP31RT.so"}) {
+    // The driver's libraries from the build's driver directory, the test module from its own folder.
+    for (const char* lib : {"QWUC31RT.so", "QWFS31RT.so", "QWRG31RT.so"}) {
       std::filesystem::copy_file(std::string(QV_DRIVER_DIR) + "/" + lib, dir_ + "/driver/" + lib);
     }
+    std::filesystem::copy_file(std::string(QV_MINPDL_DIR) + "/QWMP31RT.so", dir_ + "/driver/QWMP31RT.so");
     ASSERT_EQ(Host("--install --module QWMP31RT.DLL"), 0) << Read("log.txt");
     // The same store in this process, for the printer's settings.
     qv::platform::ResetConfig();
