@@ -258,7 +258,15 @@ function(qv_pagecheck_tests)
   #   reference's, in PCL XL and PDF alike and on its sheets (24-59 %); not traced;
   # - 38: a picture of one-pixel columns of random colours, shrunk: each reader keeps other
   #   columns of it (PDF 37 %, RX2065's PCL XL 13 %);
-  # - 225: PCL XL prints some cells of a picture under a clip path a cell off (26 %); not traced.
+  # - 225: PCL XL prints some cells of a picture under a clip path a cell off (26 %); not traced;
+  # - 16 in PCL5c: a picture through a clip of rectangles and a path goes as one 600-dot raster a
+  #   row, under a raster operation that reads the page (0x5D); the reader, drawing at 150 dpi,
+  #   lays four such rows on one pixel row, so the operation acts on its own result and the
+  #   picture comes out white but for its edges (52 %); drawn at 600 dpi the reader prints it as
+  #   the reference does;
+  # - 215 in PCL5e: its third page is a user size longer than Letter, which the reader prints on
+  #   its Letter sheet, cutting the last line of text past the sheet's edge (23 %), as 218 below.
+  set(known_square_qw7655c.generated.seeds.pcl5c_pcl5e g16:pcl5c,g215:pcl5e)
   set(known_square_qw7655c.generated g25:pclxl,g25:pdf,g38:pdf)
   set(known_square_rx2065.generated g25:pclxl,g38:pclxl)
   set(known_square_qw7655c.generated.2up g25:pclxl)
