@@ -89,8 +89,13 @@ function(qv_pagecheck_tests)
   #   than the reference's (55 %), and the rasterops document's cross-hatched brush through its
   #   raster operations in other colours in parts (17 %); not traced;
   # - the monochrome printer mixes the greys of the colours, as above: the rops sample (100 %)
-  #   and the watermark's text over the pages' dark areas (79-93 %).
-  set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl qw7655c.rasterops:pclxl)
+  #   and the watermark's text over the pages' dark areas (79-93 %);
+  # - PCL5c and PCL5e print no text, raster or rectangle past PCL's logical page, whose width the
+  #   language fixes for each paper and which is narrower than the printable area the stream's
+  #   registration starts it at (A4 4676 dots against 4760 at 600 dpi, Letter 4800 against 4900):
+  #   the faces document's last letters at the right edge (18-28 %), and below seeds 15, 46, 229.
+  set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl qw7655c.rasterops:pclxl
+    qw7655c.faces:pcl5c qw7655c.faces:pcl5e rx2065.faces:pcl5e)
   set(known_sheet_squares rx2065.watermark.mixed:pclxl rx2065.watermark.overhang:pclxl)
   foreach(i RANGE 1)
     list(GET printers ${i} printer)
@@ -265,14 +270,21 @@ function(qv_pagecheck_tests)
   #   picture comes out white but for its edges (52 %); drawn at 600 dpi the reader prints it as
   #   the reference does;
   # - 215 in PCL5e: its third page is a user size longer than Letter, which the reader prints on
-  #   its Letter sheet, cutting the last line of text past the sheet's edge (23 %), as 218 below.
-  set(known_square_qw7655c.generated.seeds.pcl5c_pcl5e g16:pcl5c,g215:pcl5e)
-  set(known_square_qw7655c.generated g25:pclxl,g25:pdf,g38:pdf)
-  set(known_square_rx2065.generated g25:pclxl,g38:pclxl)
+  #   its Letter sheet, cutting the last line of text past the sheet's edge (23 %), as 218 below;
+  # - 15, 46 and 229 in PCL5c and PCL5e: what they draw in the printable area's last 84 (A4) or
+  #   100 (Letter) dots at the right lies past PCL's logical page (above): a paint with a picture
+  #   brush through clip rectangles (15: 68-73 %), a wide pen through a clip sent as scan-line
+  #   rectangles (46: 45-50 %), a raster fill and text (229: 56 %);
+  # - 25 in PCL5 on the poster's tiles: PCL5 draws a wide dash-dot-dot pen whose square caps
+  #   close its gaps as one solid line, where on a curve the reference's caps leave notches on
+  #   its outside (40 %).
+  set(known_square_qw7655c.generated.seeds.pcl5c_pcl5e g16:pcl5c,g215:pcl5e,g229:pcl5e)
+  set(known_square_qw7655c.generated g15:pcl5c,g15:pcl5e,g25:pclxl,g25:pdf,g38:pdf,g46:pcl5c,g46:pcl5e)
+  set(known_square_rx2065.generated g15:pcl5e,g25:pclxl,g38:pclxl,g46:pcl5e)
   set(known_square_qw7655c.generated.2up g25:pclxl)
   set(known_square_rx2065.generated.2up g25:pclxl)
-  set(known_square_qw7655c.generated.poster2x2 g25:pclxl,g25:pdf)
-  set(known_square_rx2065.generated.poster2x2 g25:pclxl)
+  set(known_square_qw7655c.generated.poster2x2 g25:pclxl,g25:pdf,g25:pcl5c,g25:pcl5e)
+  set(known_square_rx2065.generated.poster2x2 g25:pclxl,g25:pcl5e)
   set(known_square_qw7655c.generated.seeds.pclxl g225:pclxl)
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
   qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl,g14:pcl5e)
