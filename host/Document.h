@@ -40,7 +40,7 @@ struct Pen {
   LineCap cap = LineCap::Round;
   LineJoin join = LineJoin::Round;
   Colour colour = 0;
-  std::vector<std::uint32_t> dashes;  // User: on, off, on ... lengths in pixels
+  std::vector<std::uint32_t> dashes;  // User: on, off, on ... pixels; style units when cosmetic
 };
 
 struct Brush {

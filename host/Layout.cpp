@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -122,6 +123,33 @@ class TextMeasure {
 
 }  // namespace
 
+std::vector<std::uint32_t> PixelDashes(const std::vector<double>& lengths) {
+  std::vector<std::uint32_t> out;
+  if (lengths.empty() || lengths.size() > 16) return out;
+  double period = 0;
+  for (double d : lengths) period += d;
+  const std::size_t most = 16 / lengths.size();
+  std::size_t repeats = 1;
+  double best = 1;
+  for (std::size_t k = 1; k <= most; ++k) {
+    const double whole = period * double(k);
+    const double off = std::fabs(whole - std::floor(whole + 0.5));
+    if (off < best - 1e-9) best = off, repeats = k;
+    if (off < 1e-9) break;
+  }
+  double end = 0;
+  std::int64_t at = 0;
+  for (std::size_t k = 0; k < repeats; ++k) {
+    for (double d : lengths) {
+      end += d;
+      const std::int64_t to = std::max<std::int64_t>(at + 1, static_cast<std::int64_t>(std::floor(std::min(end, 1e9) + 0.5)));
+      out.push_back(static_cast<std::uint32_t>(to - at));
+      at = to;
+    }
+  }
+  return out;
+}
+
 class PageLayout::Scaler {
  public:
   Scaler(int from, int to, const std::string& dir, Point shift = {})
@@ -168,9 +196,25 @@ class PageLayout::Scaler {
       Pen& pen = out->pen;
       if (pen.width > 1) {
         // A geometric pen: its width and its dashes are logical lengths. It stays geometric,
-        // as GDI keeps a pen's kind whatever its width comes to.
-        for (std::uint32_t& d : pen.dashes) {
-          d = static_cast<std::uint32_t>(std::max<std::int32_t>(1, (*this)(static_cast<std::int32_t>(d))));
+        // as GDI keeps a pen's kind whatever its width comes to. Its dashes are scaled from its
+        // logical width (GDI makes a dash three widths long), not from the width rounded to
+        // pixels, and kept to their exact length along the line.
+        if (scales_) {
+          std::vector<double> logical;
+          const double w = pen.width;
+          switch (pen.style) {
+            case PenStyle::Dash: logical = {3 * w, w}; break;
+            case PenStyle::Dot: logical = {w, w}; break;
+            case PenStyle::DashDot: logical = {3 * w, w, w, w}; break;
+            case PenStyle::DashDotDot: logical = {3 * w, w, w, w, w, w}; break;
+            case PenStyle::User: logical.assign(pen.dashes.begin(), pen.dashes.end()); break;
+            default: break;
+          }
+          if (!logical.empty()) {
+            for (double& d : logical) d = d * to_ / from_;
+            pen.dashes = PixelDashes(logical);
+            pen.style = PenStyle::User;
+          }
         }
         pen.width = std::max<std::int32_t>(2, (*this)(pen.width));
       }

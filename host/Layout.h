@@ -6,6 +6,7 @@
 // size) are handed on scaled, as a program laying out for a page hands GDI its own.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,13 @@
 #include "Document.h"
 
 namespace qv::host {
+
+// Dash lengths in pixels for lengths that need not be whole pixels: the pattern is repeated up
+// to the 16 lengths a pen holds, until its period is (or comes nearest to) a whole number of
+// pixels, and each length ends where the exact one ends, to the nearest pixel (at least one
+// pixel long). Rounding each length alone would drift: a 23-dot dash-dot at 150 dpi is 17.25,
+// 5.75, 5.75, 5.75 pixels, and 17, 6, 6, 6 repeats a pixel and a half too long each time.
+std::vector<std::uint32_t> PixelDashes(const std::vector<double>& lengths);
 
 inline constexpr int kMinLayoutDpi = 10;
 inline constexpr int kMaxLayoutDpi = 2400;

@@ -253,7 +253,8 @@ class Player {
 
   // Pen attributes as GDI passes them: cosmetic for widths 0 and 1, geometric above. Geometric
   // dashes are in pixels, in units of the pen's width as GDI makes them; cosmetic ones in style
-  // steps.
+  // units, which the device steps through by its style step (a unit is 3 pixels of a 96-dpi
+  // screen: a screen's dash is 18 on, 6 off, its dash-dot 9, 6, 3, 6).
   struct LineStyle {
     LINEATTRS la{};
     std::vector<FLOAT_LONG> style;
@@ -283,7 +284,7 @@ class Player {
       case PenStyle::Null: break;
       case PenStyle::Dash: add({6, 2}, {3, 1}); break;
       case PenStyle::Dot: add({1, 1}, {1, 1}); break;
-      case PenStyle::DashDot: add({3, 1, 1, 1}, {3, 1, 1, 1}); break;
+      case PenStyle::DashDot: add({3, 2, 1, 2}, {3, 1, 1, 1}); break;
       case PenStyle::DashDotDot: add({3, 1, 1, 1, 1, 1}, {3, 1, 1, 1, 1, 1}); break;
       case PenStyle::Alternate: l.la.fl |= LA_ALTERNATE; break;
       case PenStyle::User:

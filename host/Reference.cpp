@@ -76,9 +76,10 @@ class PagePainter {
   // With `printable`, the page is its paper and the printer prints only inside that area:
   // nothing drawn past it shows, and brushes are laid from its corner, the device pixel 0,0 of
   // the application that drew the page.
+  // `pageScale` is how much the page is shrunk on its sheet, a cosmetic pen's style with it.
   PagePainter(HDC dc, LONG width, LONG height, const ReferenceOptions& opt, const PrintableRect* printable = nullptr,
-              bool brushesFromPrintable = true)
-      : dc_(dc), width_(width), height_(height), opt_(opt) {
+              bool brushesFromPrintable = true, double pageScale = 1)
+      : dc_(dc), width_(width), height_(height), opt_(opt), pageScale_(pageScale) {
     SetTextAlign(dc_, TA_LEFT | TA_BASELINE);
     SetStretchBltMode(dc_, COLORONCOLOR);
     SetBkColor(dc_, RGB(255, 255, 255));
@@ -234,7 +235,27 @@ class PagePainter {
       style |= pen.join == LineJoin::Round ? PS_JOIN_ROUND : pen.join == LineJoin::Bevel ? PS_JOIN_BEVEL : PS_JOIN_MITER;
     }
     const LOGBRUSH lb{BS_SOLID, pen.colour, 0};
-    const std::vector<DWORD> dashes(pen.dashes.begin(), pen.dashes.end());
+    std::vector<DWORD> dashes(pen.dashes.begin(), pen.dashes.end());
+    if (!geometric && pen.style != PenStyle::Solid && pen.style != PenStyle::Alternate) {
+      // A cosmetic pen's style is in style units, which a printer steps through at a 25th of
+      // an inch (its style step is its resolution / 25): dash 6 units on, 2 off, dot 1 and 1,
+      // dash-dot 3, 2, 1, 2, dash-dot-dot 3, 1, 1, 1, 1, 1, a user style its own lengths. This
+      // canvas draws a cosmetic user style in its own pixels, so the units are made pixels here.
+      std::vector<DWORD> units;
+      switch (pen.style) {
+        case PenStyle::Dash: units = {6, 2}; break;
+        case PenStyle::Dot: units = {1, 1}; break;
+        case PenStyle::DashDot: units = {3, 2, 1, 2}; break;
+        case PenStyle::DashDotDot: units = {3, 1, 1, 1, 1, 1}; break;
+        default: units = dashes; break;
+      }
+      const double unit = opt_.dpi / 25.0 * pageScale_;
+      std::vector<double> lengths;
+      for (DWORD u : units) lengths.push_back(std::min(u * unit, double(1u << 20)));
+      const std::vector<std::uint32_t> px = PixelDashes(lengths);
+      dashes.assign(px.begin(), px.end());
+      style = PS_COSMETIC | PS_USERSTYLE;
+    }
     Object out(ExtCreatePen(style, geometric ? static_cast<DWORD>(pen.width) : 1, &lb, static_cast<DWORD>(dashes.size()),
                             dashes.empty() ? nullptr : dashes.data()));
     if (!out) Fail(c, "GDI refuses the pen");
@@ -285,6 +306,7 @@ class PagePainter {
   LONG width_;
   LONG height_;
   const ReferenceOptions& opt_;
+  double pageScale_ = 1;
   std::shared_ptr<const DrawState> state_;
   RegionPtr printable_;
   Object pen_;
@@ -338,10 +360,10 @@ struct DcOwner {
 // given).
 bool Paint(HDC dc, const Canvas& canvas, const std::vector<Command>& commands, const ReferenceOptions& opt,
            std::string& error, const PrintableRect* printable = nullptr, bool brushesFromPrintable = true,
-           const POINT* brushOrigin = nullptr) {
+           const POINT* brushOrigin = nullptr, double pageScale = 1) {
   HGDIOBJ old = SelectObject(dc, canvas.bitmap.get());
   try {
-    PagePainter painter(dc, canvas.width, canvas.height, opt, printable, brushesFromPrintable);
+    PagePainter painter(dc, canvas.width, canvas.height, opt, printable, brushesFromPrintable, pageScale);
     if (brushOrigin != nullptr) SetBrushOrgEx(dc, brushOrigin->x, brushOrigin->y, nullptr);
     for (const Command& c : commands) painter.Play(c);
   } catch (const Failure& f) {
@@ -426,7 +448,7 @@ bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage&
   // (0, 0), the page's printable corner, wherever the sheet puts it.
   const POINT brushes{static_cast<LONG>(std::lround(placed.offset.x * placed.scale * k)) - origin.x,
                       static_cast<LONG>(std::lround(placed.offset.y * placed.scale * k)) - origin.y};
-  if (!Paint(dc, window, scaled.commands, opt, error, nullptr, true, &brushes)) return false;
+  if (!Paint(dc, window, scaled.commands, opt, error, nullptr, true, &brushes, placed.scale)) return false;
   exchange(false);
   return true;
 }

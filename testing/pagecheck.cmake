@@ -249,9 +249,13 @@ function(qv_pagecheck_tests)
   if(NOT TARGET qvdocgen)
     return()
   endif()
-  # Known (SEED:LANGUAGE as gSEED:LANGUAGE): seed 38 (a user size) 1.2 % off in PCL XL, not
-  # traced yet (the release tree seemed to print it within 0.01 %: it was given another document
-  # of this seed); the 2 x 2 poster of seed 15 in PCL5c and PDF, whose picture brush on the
+  # Known (SEED:LANGUAGE as gSEED:LANGUAGE): seed 38 (a user size) 1.04 % off in PCL XL on the
+  # colour printer, 0.99 % of it the shrunk picture of one-pixel columns of random colours, of
+  # which the reader keeps other columns than the reference (as on RX2065, whose square is known
+  # below), the rest mostly the miter at the sharpest corner of the wide dash-dot outline, which
+  # the printer draws a few pixels longer (the reference drew the outline's dashes out of phase
+  # before it kept their exact length: 1.47 % then; RX2065 now 0.71 %); the 2 x 2 poster of
+  # seed 15 in PCL5c and PDF, whose picture brush on the
   # enlarged page is laid from another origin than the page's brush origin, which the
   # enlargement moves and PCL XL follows (4.2 and 2.3 %); seed 14's landscape page in PCL5e,
   # which prints in its place (0.88 %) but which the page checker names moved 970 pixels: its

@@ -1,6 +1,8 @@
 // A document laid out for 600 dpi drawn at 150 dpi: what scales and what stays device pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,8 @@ TEST(Layout, CoordinatesAndLogicalLengthsScale) {
   EXPECT_EQ(text.More().advances, (std::vector<std::int32_t>{10, 11}));
   const Command& poly = page.commands[3];
   EXPECT_EQ(poly.state->pen.width, 2) << "a thin geometric pen stays geometric";
-  EXPECT_EQ(poly.state->pen.dashes, (std::vector<std::uint32_t>{5, 3})) << "its dashes are logical lengths";
+  // 20 and 10 at a quarter are 5 and 2.5 pixels: twice over, 5, 3, 5, 2, the period whole.
+  EXPECT_EQ(poly.state->pen.dashes, (std::vector<std::uint32_t>{5, 3, 5, 2})) << "its dashes are logical lengths";
   // rgb24.png is 32 x 16: at its own size it covers 8 x 4 pixels, handed on as a stretch.
   const Command& own = page.commands[4];
   EXPECT_TRUE(own.More().stretch);
@@ -70,6 +73,32 @@ TEST(Layout, CoordinatesAndLogicalLengthsScale) {
   const Command& mirrored = page.commands[5];
   EXPECT_EQ(mirrored.rect.right, -10) << "a mirrored destination stays mirrored";
   EXPECT_EQ(mirrored.state, own.state) << "commands that shared a state still share one";
+}
+
+// A geometric pen's standard styles are lengths of its logical width, so they scale with it
+// exactly, not from the width rounded to pixels (23 dots at 150 dpi: 5.75, not 6); lengths
+// that are not whole pixels end where the exact ones end.
+TEST(Layout, GeometricDashesKeepTheirLengthAlongTheLine) {
+  const struct {
+    const char* pen;
+    std::vector<std::uint32_t> dashes;
+  } cases[] = {
+      {"pen 23 dashdot flatcap #000000", {17, 6, 6, 6, 17, 6, 5, 6}},  // 17.25, 5.75 ...: 69 px in two periods
+      {"pen 8 dash #000000", {6, 2}},
+      {"pen 6 dot #000000", {2, 1}},  // 1.5 each: a period of 3
+      {"pen 4 dashdotdot #000000", {3, 1, 1, 1, 1, 1}},
+      {"pen 2 user=7,3 #000000", {2, 1, 1, 1}},  // 1.75, 0.75 twice: 5 px
+  };
+  for (const auto& c : cases) {
+    const Document doc = LayOut(Parse(std::string("page A4\n") + c.pen + "\nline 0 0 400 0\n"), 600, 150, QV_SAMPLES_DIR);
+    const Pen& pen = doc.pages.at(0).commands.at(0).state->pen;
+    EXPECT_EQ(pen.style, PenStyle::User) << c.pen;
+    EXPECT_EQ(pen.dashes, c.dashes) << c.pen;
+  }
+  EXPECT_EQ(PixelDashes({2.5, 2.5}), (std::vector<std::uint32_t>{3, 2})) << "a whole period stays one pattern";
+  const auto tiny = PixelDashes({0.2, 0.2});
+  EXPECT_TRUE(!tiny.empty() && std::all_of(tiny.begin(), tiny.end(), [](std::uint32_t d) { return d >= 1; }))
+      << "every length at least a pixel";
 }
 
 TEST(Layout, DevicePixelsStay) {

@@ -191,6 +191,33 @@ TEST_F(PrintTest, DrawingFamiliesReachTheDriver) {
     EXPECT_TRUE(HasInOrder(drawing[i], expected[i].parts)) << expected[i].why << "\n" << drawing[i];
 }
 
+// The style arrays GDI hands a driver for each pen style. A cosmetic pen's are style units, the
+// pattern a screen draws at three pixels a unit (dash 18, 6; dot 3, 3; dash-dot 9, 6, 3, 6;
+// dash-dot-dot 9, 3, 3, 3, 3, 3); a geometric pen's are lengths in units of its width.
+TEST_F(PrintTest, StyledPensReachTheDriverWithGdisStyleArrays) {
+  struct Case {
+    const char* pen;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"pen 1 dash #000000", " line=0x8:join0:cap0:w1:styles2(6,2) "},
+      {"pen 0 dot #000000", " line=0x8:join0:cap0:w1:styles2(1,1) "},
+      {"pen 1 dashdot #000000", " line=0x8:join0:cap0:w1:styles4(3,2,1,2) "},
+      {"pen 1 dashdotdot #000000", " line=0x8:join0:cap0:w1:styles6(3,1,1,1,1,1) "},
+      {"pen 1 user=5,3 #000000", " line=0x8:join0:cap0:w1:styles2(5,3) "},
+      {"pen 1 alternate #000000", " line=0x2:join0:cap0:w1:styles0 "},
+      {"pen 4 dash flatcap #000000", ":cap2:w4.000000:styles2(12,4) "},
+      {"pen 5 dashdot flatcap #000000", ":cap2:w5.000000:styles4(15,5,5,5) "},
+      {"pen 3 dashdotdot flatcap #000000", ":cap2:w3.000000:styles6(9,3,3,3,3,3) "},
+      {"pen 2 dot flatcap #000000", ":cap2:w2.000000:styles2(2,2) "},
+  };
+  std::string doc = "page A4\n";
+  for (const Case& c : cases) doc += std::string(c.pen) + "\nline 0 0 100 0\n";
+  const auto drawing = PrintAndKeep(doc, {"DrvStrokePath"});
+  ASSERT_EQ(drawing.size(), std::size(cases));
+  for (std::size_t i = 0; i < drawing.size(); ++i) EXPECT_NE(drawing[i].find(cases[i].line), std::string::npos) << cases[i].pen << "\n" << drawing[i];
+}
+
 // The document's places are places on the paper; the device's pixel 0,0 is its printable area's
 // corner, the physical offset into the paper (the recorder's 100 across, 50 down): the host
 // draws as an application does, every place moved by that offset, clips included. A call that

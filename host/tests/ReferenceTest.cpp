@@ -88,9 +88,9 @@ const Sample kSamples[] = {
     {"sample.qvd", 1, 0x73331e7e308d04cfull},
     {"sample.qvd", 2, 0x1d4069b4b499b022ull},
     {"text.qvd", 1, 0xb7042ca587e83bb8ull},
-    {"lines.qvd", 1, 0xa90f954644842b8eull},
+    {"lines.qvd", 1, 0x2e4465af98058c58ull},
     {"fills.qvd", 1, 0xe77e66fc6651ff3ull},
-    {"clips.qvd", 1, 0xc794694d1e1c2003ull},
+    {"clips.qvd", 1, 0x8115014ea6edf0b1ull},
     {"images.qvd", 1, 0x60ca3b33bbdadc49ull},
     {"rops.qvd", 1, 0xc7a5c9c9a27b50bbull},
     {"jpeg.qvd", 1, 0xf28c21a2d2d37e4bull},
@@ -199,6 +199,56 @@ TEST(Reference, DrawsWhatTheDescriptionSays) {
       {302, 325, 0x000000, "DSTINVERT reads no brush: it inverts under a null one"},
   };
   for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.rgb) << c.why;
+}
+
+// A cosmetic pen's styles are style units of a 25th of an inch, as the printer steps them: the
+// same length on the paper at every resolution (6 pixels a unit at 150 dpi, 24 at 600).
+TEST(Reference, CosmeticStylesHaveOneLengthOnThePaper) {
+  const struct {
+    const char* pen;
+    std::vector<int> runs;  // ink, gap, ink, gap in units
+  } cases[] = {
+      {"pen 1 dash #000000", {6, 2, 6, 2}},
+      {"pen 0 dot #000000", {1, 1, 1, 1}},
+      {"pen 1 dashdot #000000", {3, 2, 1, 2}},
+      {"pen 1 dashdotdot #000000", {3, 1, 1, 1}},
+      {"pen 1 user=4,1 #000000", {4, 1, 4, 1}},
+  };
+  for (const int dpi : {150, 600}) {
+    const int unit = dpi / 25;
+    for (const auto& c : cases) {
+      Document doc;
+      ParseError err;
+      const std::string y = std::to_string(dpi / 10);
+      ASSERT_TRUE(ParseDocument(std::string("page 1000 1000\n") + c.pen + "\nline 10 " + y + " " +
+                                    std::to_string(10 + 40 * unit) + " " + y + "\n",
+                                doc, err))
+          << err.Message();
+      std::vector<int> runs;
+      std::string error;
+      ASSERT_TRUE(RenderReference(
+          doc, ReferenceOptions{dpi, QV_SAMPLES_DIR, "test"},
+          [&](int, const PageBitmap& b, std::string&) {
+            const std::uint8_t* row = b.bits + std::size_t(dpi / 10) * b.stride;
+            bool ink = true;
+            int run = 0;
+            for (int x = 10; x < 10 + 40 * unit && runs.size() < c.runs.size(); ++x) {
+              if ((row[3 * x] < 128) == ink) {
+                ++run;
+                continue;
+              }
+              runs.push_back(run);
+              ink = !ink, run = 1;
+            }
+            return true;
+          },
+          error))
+          << error;
+      std::vector<int> expected;
+      for (int u : c.runs) expected.push_back(u * unit);
+      EXPECT_EQ(runs, expected) << c.pen << " at " << dpi << " dpi";
+    }
+  }
 }
 
 // A page is its paper as the printer prints it: a fill of the whole paper shows inside the

@@ -11,6 +11,7 @@
 #include "ModelRecords.h"
 #include "devmode/BaseFeatures.h"
 #include "main_private_data.h"
+#include "pen_style_units.h"
 #include "platform/gdi_text.h"
 #include "platform/sysinfo.h"
 #include "printer_setup.h"
@@ -540,21 +541,23 @@ bool CRenderGdi2::RenderLineTo(DRAW_LINETO* p) {
 
 void CRenderGdi2::ThinPen(CApiObjPen* pen, bool strokeOnly) {
   if (!pen || !resolution_ || pen->HasHandle()) return;
-  if (static_cast<long long>(pen->GetWidth()) * 299 >= ResolutionX()) return;
-  if (pen->GetStyle() & kGeometricPen) {
-    bool shortDash = !strokeOnly;
-    if (strokeOnly && (pen->GetStyle() & 7) != 0) {
-      const DWORD* dashes = pen->GetDashes();
-      const DWORD count = pen->GetDashCount();
-      for (DWORD i = 0; dashes && i < count && !shortDash; ++i) {
-        shortDash = dashes[i] >= 1 && dashes[i] <= 5;
-      }
-    }
-    if (shortDash) pen->ScaleDashes(2.4f);
-  } else {
-    pen->ScaleWidth(2.4f);
-    pen->ScaleDashes(4.0f);
+  const bool thin = static_cast<long long>(pen->GetWidth()) * 299 < ResolutionX();
+  if (!(pen->GetStyle() & kGeometricPen)) {
+    // A cosmetic pen's dashes are style units; the band is drawn in dots (and a widened pen
+    // is a geometric one, whose dashes GDI takes as pixels).
+    qv::CosmeticDashesToPixels(pen, static_cast<DWORD>(ResolutionX()), thin);
+    return;
   }
+  if (!thin) return;
+  bool shortDash = !strokeOnly;
+  if (strokeOnly && (pen->GetStyle() & 7) != 0) {
+    const DWORD* dashes = pen->GetDashes();
+    const DWORD count = pen->GetDashCount();
+    for (DWORD i = 0; dashes && i < count && !shortDash; ++i) {
+      shortDash = dashes[i] >= 1 && dashes[i] <= 5;
+    }
+  }
+  if (shortDash) pen->ScaleDashes(2.4f);
 }
 
 bool CRenderGdi2::Stroke(CApiObjPen* pen, CApiObjPath* path) {

@@ -123,6 +123,33 @@ class FakeObjPen : public ObjPenStubs {
   CApiPrintJob* job_ = nullptr;
 };
 
+// A pen with integer dashes that scale as the driver's pen scales them: rounded to the nearest,
+// a scaled length of 0 raised to 1; ScaleDashes leaves lengths of 0 at 0, ScaleWidth does not.
+class FakeDashedPen : public FakeObjPen {
+ public:
+  FakeDashedPen(DWORD style, DWORD width, std::vector<DWORD> dashes) : dashes_(std::move(dashes)) {
+    SetStyle(style, 0);
+    SetWidthExact(width);
+    SetColor(0, nullptr);
+  }
+  DWORD GetDashCount() override { return static_cast<DWORD>(dashes_.size()); }
+  DWORD* GetDashes() override { return dashes_.empty() ? nullptr : dashes_.data(); }
+  void ScaleWidth(FLOAT factor) override {
+    SetWidthExact(Scaled(GetWidth(), factor));
+    for (DWORD& d : dashes_) d = Scaled(d, factor);
+  }
+  void ScaleDashes(FLOAT factor) override {
+    for (DWORD& d : dashes_) d = d == 0 ? 0 : Scaled(d, factor);
+  }
+
+ private:
+  static DWORD Scaled(DWORD v, FLOAT factor) {
+    const int r = static_cast<int>(static_cast<FLOAT>(v) * factor + 0.5f);
+    return r <= 0 ? 1 : static_cast<DWORD>(r);
+  }
+  std::vector<DWORD> dashes_;
+};
+
 class FakeObjFont : public ObjFontStubs {
  public:
   FONT_RECORD* GetFontRecord() override { return &record_; }

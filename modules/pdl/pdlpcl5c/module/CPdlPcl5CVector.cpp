@@ -11,6 +11,7 @@
 #include "CPdlPcl5C.h"
 #include "DrawHelpers.h"
 #include "PdlJobView.h"
+#include "pen_style_units.h"
 
 using qv::pdl::PdlJobView;
 
@@ -322,19 +323,20 @@ void CPdlPcl5C::SetLineStyle(CApiObjPen* pPen) {
     case 7: {
       CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
       const BYTE* res = pd != nullptr ? pd->GetCurrentResolution() : nullptr;
-      if (res != nullptr && !pPen->HasHandle()) {
-        WORD value;
-        std::memcpy(&value, res + 14, 2);
-        if (value > 299u * pPen->GetWidth()) {
-          if (style & 0x10000) {
-            const DWORD* d = pPen->GetDashes();
-            bool small = false;
-            for (DWORD i = 0; d != nullptr && i < pPen->GetDashCount(); ++i) small = small || (d[i] >= 1 && d[i] <= 5);
-            if (small) pPen->ScaleDashes(2.4f);
-          } else {
-            pPen->ScaleWidth(2.4f);
-            pPen->ScaleDashes(4.0f);
-          }
+      // Thin pens are widened and a thin geometric pen's short dashes lengthened; a cosmetic
+      // pen's dashes are style units, turned into dots here (a pen with a handle has had that
+      // done).
+      if (!pPen->HasHandle()) {
+        WORD value = 0;
+        if (res != nullptr) std::memcpy(&value, res + 14, 2);
+        const bool thin = res != nullptr && value > 299u * pPen->GetWidth();
+        if (style & 0x10000) {
+          const DWORD* d = pPen->GetDashes();
+          bool small = false;
+          for (DWORD i = 0; thin && d != nullptr && i < pPen->GetDashCount(); ++i) small = small || (d[i] >= 1 && d[i] <= 5);
+          if (small) pPen->ScaleDashes(2.4f);
+        } else {
+          qv::CosmeticDashesToPixels(pPen, res != nullptr && value != 0 ? value : static_cast<DWORD>(PrintQuality()), thin);
         }
       }
       const DWORD* d = pPen->GetDashes();

@@ -12,6 +12,7 @@
 #include "DrawHelpers.h"
 #include "ModelRecords.h"
 #include "main_private_data.h"
+#include "pen_style_units.h"
 
 namespace {
 
@@ -184,16 +185,22 @@ void CPdlPclXL::SetLineDashFromPen(CApiObjPen* pPen) {
   CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
   const DEVMODEW* dm = pd != nullptr ? pd->GetDevModeW() : nullptr;
   const float u = static_cast<float>(dm != nullptr ? dm->dmPrintQuality : 600) / 40.0f;
-  // Thin pens are widened and their dashes lengthened, so that they stay visible at the
-  // printer's resolution.
+  // Thin pens are widened so that they stay visible at the printer's resolution, and a thin
+  // geometric pen's short dashes lengthened. A cosmetic pen's dashes are style units, turned
+  // into dots here (a pen with a handle has had that done).
   const auto* res = pd != nullptr ? reinterpret_cast<const MD_RESOLUTION*>(pd->GetCurrentResolution()) : nullptr;
-  if (res != nullptr && !pPen->HasHandle() && res->Resolution[0] > 299u * pPen->GetWidth()) {
+  const bool thin = res != nullptr && res->Resolution[0] > 299u * pPen->GetWidth();
+  if (!pPen->HasHandle()) {
     if ((pPen->GetStyle() & 0x10000) != 0) {
-      const DWORD n = pPen->GetDashCount();
-      if (n >= 1 && n <= 5) pPen->ScaleDashes(2.4f);
+      const DWORD* d = pPen->GetDashes();
+      bool shortDash = false;
+      for (DWORD i = 0; thin && d != nullptr && i < pPen->GetDashCount(); ++i) shortDash = shortDash || (d[i] >= 1 && d[i] <= 5);
+      if (shortDash) pPen->ScaleDashes(2.4f);
     } else {
-      pPen->ScaleWidth(2.4f);
-      pPen->ScaleDashes(4.0f);
+      const DWORD xdpi = res != nullptr && res->Resolution[0] != 0 ? res->Resolution[0]
+                         : dm != nullptr && dm->dmPrintQuality > 0 ? static_cast<DWORD>(dm->dmPrintQuality)
+                                                                   : 600;
+      qv::CosmeticDashesToPixels(pPen, xdpi, thin);
     }
   }
   WORD dashes[32];
@@ -208,7 +215,9 @@ void CPdlPclXL::SetLineDashFromPen(CApiObjPen* pPen) {
       const DWORD* lengths = pPen->GetDashes();
       const DWORD n = std::min<DWORD>(pPen->GetDashCount(), 32);
       for (DWORD i = 0; lengths != nullptr && i < n; ++i) {
-        const WORD v = static_cast<WORD>(lengths[i] & 0xFFFF);
+        // A length past the 16 bits the printer takes (a dash longer than any page) is held at
+        // the longest it takes; cut to its low bits it would be any length at all.
+        const WORD v = static_cast<WORD>(std::min<DWORD>(lengths[i], 0xFFFF));
         dashes[count++] = v == 0 ? 1 : v;
       }
       break;

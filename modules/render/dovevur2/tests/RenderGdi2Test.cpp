@@ -531,25 +531,31 @@ TEST(RenderGdi2Line, PatternBrushLinesUseAGeometricPatternPen) {
   EXPECT_EQ(InkedRows(page.get()), 2);
 }
 
+// A thin pen is widened 2.4 times; a cosmetic pen's dashes, style units, become dots at every
+// width (a unit is 24 dots at 600 dpi, 12 at 300), without the widening lengthening them.
 TEST(RenderGdi2Pen, ThinPensAreThickenedOnceBeforeTheirFirstUse) {
   struct Case {
     DWORD width, style;
     std::vector<DWORD> dashes;
     bool stroke;  // stroke only, else stroke and fill
     std::vector<FLOAT> widthScales, dashScales;
+    DWORD widthAfter;
     const char* why;
+    WORD dpi = 600;
   } cases[] = {
-      {1, PS_SOLID, {}, true, {2.4f}, {4.0f}, "cosmetic width 1"},
-      {2, PS_SOLID, {}, true, {2.4f}, {4.0f}, "cosmetic width 2"},
-      {3, PS_SOLID, {}, true, {}, {}, "width 3 is left alone"},
-      {1, PS_GEOMETRIC | PS_DASH, {3, 10}, true, {}, {2.4f}, "geometric with a short dash"},
-      {1, PS_GEOMETRIC | PS_DASH, {6, 10}, true, {}, {}, "geometric, no short dash"},
-      {1, PS_GEOMETRIC | PS_SOLID, {3}, true, {}, {}, "solid style takes no dashes"},
-      {1, PS_GEOMETRIC | PS_DASH, {6, 10}, false, {}, {2.4f}, "stroke and fill: always"},
+      {1, PS_SOLID, {}, true, {}, {24.0f}, 2, "cosmetic width 1"},
+      {2, PS_SOLID, {}, true, {}, {24.0f}, 5, "cosmetic width 2"},
+      {1, PS_DASH, {6, 2}, true, {}, {12.0f}, 2, "cosmetic at 300 dpi: 12 dots a unit", 300},
+      {3, PS_SOLID, {}, true, {}, {24.0f}, 3, "width 3 is not widened"},
+      {1, PS_GEOMETRIC | PS_DASH, {3, 10}, true, {}, {2.4f}, 1, "geometric with a short dash"},
+      {1, PS_GEOMETRIC | PS_DASH, {6, 10}, true, {}, {}, 1, "geometric, no short dash"},
+      {1, PS_GEOMETRIC | PS_SOLID, {3}, true, {}, {}, 1, "solid style takes no dashes"},
+      {1, PS_GEOMETRIC | PS_DASH, {6, 10}, false, {}, {2.4f}, 1, "stroke and fill: always"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     RenderFixture f;
+    f.data.SetResolution(c.dpi);
     f.Bind();
     auto page = WhitePage(8, 8, 1);
     TestPen pen(c.width, RGB(0, 0, 0), c.style);
@@ -566,6 +572,7 @@ TEST(RenderGdi2Pen, ThinPensAreThickenedOnceBeforeTheirFirstUse) {
     }
     EXPECT_EQ(pen.widthScales, c.widthScales);
     EXPECT_EQ(pen.dashScales, c.dashScales);
+    EXPECT_EQ(pen.GetWidth(), c.widthAfter);
     EXPECT_GT(CountBlack(page.get()), 0);
   }
 }

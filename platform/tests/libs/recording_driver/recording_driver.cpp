@@ -284,9 +284,18 @@ BOOL Paint(SURFOBJ* pso, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* org, MIX mix) {
 }
 std::string Line(LINEATTRS* la) {
   if (!la) return " line=null";
+  // The style array follows its count: floats for a geometric line, style units for a cosmetic one.
+  std::string styles;
+  for (ULONG i = 0; la->pstyle && i < la->cstyle; ++i) {
+    char v[32];
+    if (la->fl & LA_GEOMETRIC) std::snprintf(v, sizeof v, "%g", static_cast<double>(la->pstyle[i].e));
+    else std::snprintf(v, sizeof v, "%ld", static_cast<long>(la->pstyle[i].l));
+    styles += (i == 0 ? "(" : ",") + std::string(v);
+  }
+  if (!styles.empty()) styles += ")";
   return " line=" + Hex(la->fl) + ":join" + Num(la->iJoin) + ":cap" + Num(la->iEndCap) + ":w" +
          ((la->fl & LA_GEOMETRIC) ? std::to_string(la->elWidth.e) : Num(la->elWidth.l)) + ":styles" +
-         Num(la->cstyle);
+         Num(la->cstyle) + styles;
 }
 BOOL StrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ* pbo, POINTL* org, LINEATTRS* la,
                 MIX mix) {

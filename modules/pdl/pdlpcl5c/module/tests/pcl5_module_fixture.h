@@ -20,6 +20,10 @@ class Pcl5PrinterData : public PdlPrinterData {
   LONG offsetX = 0, offsetY = 0;              // the printable area's corner on the paper
   MD_MEDIA_SIZE media{};
   bool hasMedia = true;
+  MD_RESOLUTION resolution{};
+  bool hasResolution = false;  // most tests run without a resolution record
+
+  BYTE* GetCurrentResolution() override { return hasResolution ? reinterpret_cast<BYTE*>(&resolution) : nullptr; }
 
   bool GetPrintableOffset(LONG* x, LONG* y, SHORT) override {
     *x = offsetX;

@@ -283,6 +283,43 @@ TEST_F(Pcl5cVector, DashedPensCycleTheirLineTypes) {
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 1}));
 }
 
+// A cosmetic pen's dashes come as style units and print at GDI's length, a unit a 25th of an
+// inch (24 dots at 600 dpi), whatever the pen's widening; a thin geometric pen's dashes are
+// pixels, lengthened only when one of them is 1 to 5 pixels long.
+TEST_F(Pcl5cVector, StyledPenDashesPrintAtGdisLength) {
+  const struct {
+    DWORD style, width;
+    WORD dpi;
+    std::vector<DWORD> units;
+    const char* lengths;
+    const char* why;
+  } cases[] = {
+      {7, 1, 600, {6, 2}, ",144,48", "cosmetic dash"},
+      {7, 1, 600, {1, 1}, ",24,24", "cosmetic dot"},
+      {7, 1, 600, {3, 2, 1, 2}, ",72,48,24,48", "cosmetic dash-dot"},
+      {7, 1, 600, {3, 1, 1, 1, 1, 1}, ",72,24,24,24,24,24", "cosmetic dash-dot-dot"},
+      {7, 1, 300, {6, 2}, ",72,24", "the same physical length at 300 dpi"},
+      {7 | 0x10000 | 0x200, 2, 600, {6, 2}, ",14,5", "thin geometric pen with a short dash: lengthened by 2.4"},
+      {7 | 0x10000 | 0x200, 2, 600, {12, 6}, ",12,6", "thin geometric pen, no dash of 1 to 5 pixels: as given"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    pd.hasResolution = true;
+    pd.resolution.Resolution[0] = pd.resolution.Resolution[1] = c.dpi;
+    Dm().dmPrintQuality = static_cast<SHORT>(c.dpi);
+    OneSegment path;
+    qv::testing::FakeDashedPen pen(c.style, c.width, c.units);
+    DRAW_STROKEPATH stroke{};
+    stroke.pPen = &pen;
+    stroke.pPath = &path;
+    stroke.uForeMix = 13;
+    stroke.eMiterLimit = 10;
+    pdl.EmitStrokePath(1, &stroke);
+    const std::string dump = Drawn();
+    EXPECT_TRUE(Has(dump, "HPGL UL " + std::to_string(pdl.LineTypeNumber()) + c.lengths)) << dump;
+  }
+}
+
 // A line drawn after a dashed stroke is solid whatever its brush's colour: the user line type of
 // the stroke is not left in force for it.
 TEST_F(Pcl5cVector, LinesAfterADashedStrokeAreSolid) {

@@ -213,6 +213,47 @@ TEST(PclXlDraw, DashesFollowThePenStyleAndTheResolution) {
   }
 }
 
+// A cosmetic pen's dashes come as style units and print at GDI's length, a unit a 25th of an
+// inch (24 dots at 600 dpi), whatever the pen's widening; a thin geometric pen's dashes are
+// pixels, lengthened only when one of them is 1 to 5 pixels long.
+TEST(PclXlDraw, StyledPenDashesPrintAtGdisLength) {
+  const struct {
+    DWORD style;
+    DWORD width;
+    int dpi;
+    std::vector<DWORD> units;
+    std::vector<int64_t> dashes;
+    const char* why;
+  } cases[] = {
+      {7, 1, 600, {6, 2}, {144, 48}, "cosmetic dash"},
+      {7, 1, 600, {1, 1}, {24, 24}, "cosmetic dot"},
+      {7, 1, 600, {3, 2, 1, 2}, {72, 48, 24, 48}, "cosmetic dash-dot"},
+      {7, 1, 600, {3, 1, 1, 1, 1, 1}, {72, 24, 24, 24, 24, 24}, "cosmetic dash-dot-dot"},
+      {7, 1, 300, {6, 2}, {72, 24}, "the same physical length at 300 dpi"},
+      {7, 1, 1200, {6, 2}, {288, 96}, "and at 1200 dpi"},
+      {7, 1, 600, {3000, 1}, {65535, 24}, "a dash past 16 bits held at the longest, not cut to its low bits"},
+      {7 | 0x10000, 2, 600, {6, 2}, {14, 5}, "thin geometric pen with a short dash: lengthened by 2.4"},
+      {7 | 0x10000, 2, 600, {12, 6}, {12, 6}, "thin geometric pen, no dash of 1 to 5 pixels: as given"},
+  };
+  for (const auto& c : cases) {
+    Page page(false, c.dpi);
+    page.pd.SetResolution(static_cast<WORD>(c.dpi));
+    page.Begin();
+    qv::testing::FakeDashedPen pen(c.style, c.width, c.units);
+    FakeObjPath path;
+    SetPath(path, {Record(0x10 | 0x100, {{10, 10}, {500, 10}})});
+    DRAW_STROKEPATH rec{};
+    rec.pPen = &pen, rec.pPath = &path, rec.uForeMix = 13, rec.eMiterLimit = 10;
+    page.xl.EmitStrokePath(1, &rec);
+    const auto ops = page.Drawn();
+    const pcl::XlOperator* dash = FindOp(ops, kSetLineDash);
+    ASSERT_NE(dash, nullptr) << c.why;
+    const pcl::XlAttribute* a = dash->Find(0x4A);
+    ASSERT_NE(a, nullptr) << c.why;
+    EXPECT_EQ(a->value.ints, c.dashes) << c.why;
+  }
+}
+
 TEST(PclXlDraw, GreyLevelsFollowBrightnessAndContrast) {
   const struct {
     LONG brightness, contrast;

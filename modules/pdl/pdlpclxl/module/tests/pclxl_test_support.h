@@ -28,6 +28,7 @@ class DrawPrinterData : public qv::testing::FakePrinterData {
     resolution_.ColorFormat = colour ? 2 : 1;
   }
   void SetJpeg(bool jpeg) { SetBit(206, 26, jpeg); }
+  void SetResolution(WORD dpi) { resolution_.Resolution[0] = resolution_.Resolution[1] = dpi; }
   void SetBit(int offset, int bit, bool on) {
     DWORD v;
     std::memcpy(&v, base_ + offset, 4);

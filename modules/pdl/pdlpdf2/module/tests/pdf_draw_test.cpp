@@ -182,6 +182,35 @@ TEST(PdfDraw, PenDashesFollowTheResolution) {
   }
 }
 
+// What GDI hands the driver for a styled pen is a user style: a cosmetic pen's lengths are
+// style units, a 25th of an inch at every resolution (dash 6 on 2 off, dash-dot 3, 2, 1, 2);
+// a geometric pen's are pixels.
+TEST(PdfDraw, UserStyleDashesPrintAtGdisLength) {
+  const struct {
+    WORD dpi;
+    DWORD style, width;
+    std::vector<DWORD> lengths;
+    const char* dash;
+  } cases[] = {
+      {600, 7, 1, {6, 2}, "[144 48] 0 d"},
+      {300, 7, 1, {6, 2}, "[72 24] 0 d"},
+      {1200, 7, 0, {1, 1}, "[48 48] 0 d"},
+      {600, 7, 1, {3, 2, 1, 2}, "[72 48 24 48] 0 d"},
+      {600, 7, 1, {3, 1, 1, 1, 1, 1}, "[72 24 24 24 24 24] 0 d"},
+      {600, 0x10000 | 7, 23, {69, 23, 23, 23}, "[69 23 23 23] 0 d"},
+  };
+  for (const auto& c : cases) {
+    DrawJob j;
+    std::memcpy(j.pd.resolution + 14, &c.dpi, 2);
+    FakeObjPath path;
+    SetPath(path, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_LAST, {{1, 1}, {5, 5}}}}));
+    qv::testing::FakeDashedPen pen(c.style | 0x200 | 0x2000, c.width, c.lengths);
+    DRAW_STROKEPATH stroke{nullptr, nullptr, &path, &pen, {0, 0, 10, 10}, 10, 13, 13, 0};
+    const std::string out = j.Draw([&] { j.pdl.EmitStrokePath(1, &stroke); });
+    EXPECT_NE(out.find(c.dash), std::string::npos) << c.dpi << " " << c.style << ": " << out;
+  }
+}
+
 // GDI's pens of width 0 and 1, and DrvLineTo's line, are one device pixel: "0 w", the
 // thinnest line of the reader's device ("1 w", a 600th of an inch, was drawn apart by readers).
 TEST(PdfDraw, OnePixelPensAreTheThinnestLine) {
