@@ -236,4 +236,7 @@ class CApiPrinterData {
   virtual DEVMODEW* GetDevModeSnapshot() = 0;                                 // 176
   virtual bool SetUniversalSupportedDevice(DWORD value) = 0;                  // 177
   virtual bool GetUniversalSupportedDevice() = 0;                             // 178
+  // True when the stored DEVMODE of the last load had to be repaired (converted from another
+  // version or layout) before it could be used.
+  virtual bool IsDevModeRepaired() = 0;                                       // 179
 };

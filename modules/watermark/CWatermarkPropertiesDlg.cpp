@@ -290,12 +290,7 @@ void CWatermarkPropertiesDlg::OnInitDialog(HWND hDlg) {
   if (!RightToLeft()) {
     for (int id : {1109, 1018}) FitLabelToText(id);
   }
-  // The language of the printer the dialog was given, which a dialog opened without a sheet
-  // has too.
-  const DWORD language = m_pPrinterData != nullptr
-                             ? UiLanguageFromSetup(m_pPrinterData->GetUserLanguage(), m_pPrinterData->GetPrinterSetup())
-                             : UILanguage();
-  if ((language & 0xFF) == 25) DialogUtil::ResizeControl(hDlg, kCentered, 15, 0);
+  if ((PrinterUiLanguage() & 0xFF) == 25) DialogUtil::ResizeControl(hDlg, kCentered, 15, 0);
   CreateModeButtons();
   ReLayOutDlgControls(hDlg, 4504);
   LoadControls();
@@ -350,6 +345,14 @@ void CWatermarkPropertiesDlg::LoadControls() {
   m_loading = false;
 }
 
+// The language of the printer the dialog was given, which a dialog opened without a sheet has
+// too.
+DWORD CWatermarkPropertiesDlg::PrinterUiLanguage() const {
+  return m_pPrinterData != nullptr
+             ? UiLanguageFromSetup(m_pPrinterData->GetUserLanguage(), m_pPrinterData->GetPrinterSetup())
+             : UILanguage();
+}
+
 void CWatermarkPropertiesDlg::FillFontList() {
   m_fonts.clear();
   if (HDC dc = GetDC(m_hDlg)) {
@@ -376,15 +379,27 @@ void CWatermarkPropertiesDlg::FillFontList() {
     }
     ReleaseDC(m_hDlg, dc);
   }
-  int selected = -1, substitute = -1;
+  // A Japanese, Korean or Chinese UI stores its default face by its English name; the list
+  // holds it by its own name.
+  std::u16string localized;
+  if (const WORD id = dialog::LocalizedDefaultFaceText(static_cast<WORD>(PrinterUiLanguage()), face); id != 0) {
+    WCHAR wide[260] = {};
+    if (LoadText(id, wide, nullptr)) localized = wide;
+  }
+  int selected = -1, eastAsian = -1, substitute = -1;
   for (size_t i = 0; i < m_fonts.size(); ++i) {
     WCHAR wide[LF_FACESIZE * 2] = {};
     MultiByteToWideChar(CP_ACP, 0, m_fonts[i].c_str(), -1, wide, static_cast<int>(std::size(wide)) - 1);
     SendDlgItemMessageW(m_hDlg, kFont, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
     if (selected < 0 && strcasecmp(m_fonts[i].c_str(), face.c_str()) == 0) selected = static_cast<int>(i);
+    if (eastAsian < 0 && !localized.empty() && localized == wide) eastAsian = static_cast<int>(i);
     if (substitute < 0 && !mapped.empty() && strcasecmp(m_fonts[i].c_str(), mapped.c_str()) == 0) substitute = static_cast<int>(i);
   }
-  if (selected < 0) selected = std::max(substitute, 0);
+  if (selected < 0) selected = eastAsian >= 0 ? eastAsian : std::max(substitute, 0);
+  SendDlgItemMessageW(m_hDlg, kFont, CB_SETDROPPEDWIDTH, m_bVista != 0 ? 210 : 190, 0);
+  SendDlgItemMessageW(m_hDlg, kStyle, CB_SETDROPPEDWIDTH, m_bVista != 0 ? 115 : 95, 0);
+  SendDlgItemMessageW(m_hDlg, kFont, CB_SETHORIZONTALEXTENT, 280, 0);
+  FitComboDropWidth(m_hDlg, kFont);
   SendDlgItemMessageW(m_hDlg, kFont, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 

@@ -57,6 +57,7 @@ class CWatermarkPropertiesDlg : public qv::fm::BaseDlg {
   void OnInitDialog(HWND hDlg);
   void FitLabelToText(int id);
   void LoadControls();
+  DWORD PrinterUiLanguage() const;
   void FillFontList();
   void FillColorList();
   void FillStyleList();

@@ -184,4 +184,15 @@ void ForceMonochrome(MAIN_PRIVATE_DATA* m, DWORD colourType) {
   m->colorModeFlags = static_cast<WORD>(m->colorModeFlags & ~cleared);
 }
 
+WORD LocalizedDefaultFaceText(WORD uiLanguage, const std::string& face) {
+  static constexpr struct {
+    BYTE type;
+    const char* face;
+    WORD textId;
+  } kFaces[] = {{17, "MS PGothic", 1885}, {18, "Gulim", 1888}, {192, "SimSun", 1886}, {193, "MingLiU", 1887}};
+  for (const auto& f : kFaces)
+    if ((uiLanguage & 0xFF) == f.type) return face == f.face ? f.textId : 0;
+  return 0;
+}
+
 }  // namespace qv::wm::dialog

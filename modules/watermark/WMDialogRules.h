@@ -84,4 +84,8 @@ inline constexpr int kEffectList = 1098, kEffectLabel = 1108;
 // the colour flags at 428 lose 0x8 and 0x800, and 0x10 and 0x1000 unless the type is 5.
 void ForceMonochrome(MAIN_PRIVATE_DATA* pMain, DWORD colourType);
 
+// The text holding the local name of a Japanese, Korean or Chinese UI's default face, when the
+// face is that UI's default (by its English name, case as stored); else 0.
+WORD LocalizedDefaultFaceText(WORD uiLanguage, const std::string& face);
+
 }  // namespace qv::wm::dialog

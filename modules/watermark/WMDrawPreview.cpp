@@ -24,6 +24,8 @@ namespace {
 constexpr COLORREF kFrameGrey = 0x808080;
 constexpr COLORREF kNumberBlue = 0xFF0000;
 constexpr COLORREF kShiftArrow = 0x62579B;
+constexpr COLORREF kScaledOutline = 0xB58F6A;
+constexpr COLORREF kTextLineGrey = 0xAFAFAF;
 constexpr DWORD kBlackAndWhiteLock = 0x80;   // lock selection (setup offset 16)
 constexpr DWORD kBlackAndWhiteLocked = 0x1;  // lock word
 constexpr DWORD kKeepPageSize = 0x20000;     // main flags: the image shift keeps the page size
@@ -214,12 +216,8 @@ void CDrawPreview::DrawMarginArrows(HDC dc, const std::vector<preview::MarginArr
 void CDrawPreview::DrawPages(HDC dc, const std::vector<PREVIEW_CELL>& cells, const RECT& sheet, const RECT& area) {
   const WORD pages = PagesPerSheet();
   if (m_pMain != nullptr && m_pMain->layoutScaling != 100 && PageScale() != 1.0) {
-    PREVIEW_CELL one = cells[0];
-    RECT fitted = m_shared.DrawPageInRect(dc, area.left, area.top, area.right, area.bottom);
-    one.pageLeft = fitted.left, one.pageTop = fitted.top;
-    one.pageWidth = Trunc((fitted.right - fitted.left) * PageScale());
-    one.pageHeight = Trunc((fitted.bottom - fitted.top) * PageScale());
-    m_shared.DrawTextLines(dc, one, sheet);
+    const RECT fitted = m_shared.DrawPageInRect(dc, area.left, area.top, area.right, area.bottom);
+    DrawScaledPageOutline(dc, fitted, area.right, area.bottom);
     return;
   }
   for (const PREVIEW_CELL& c : cells) m_shared.DrawTextLines(dc, c, sheet);
@@ -235,6 +233,20 @@ void CDrawPreview::DrawPages(HDC dc, const std::vector<PREVIEW_CELL>& cells, con
     const PREVIEW_CELL& c = cells[inOrder[k]];
     DrawPageNumber(dc, POINT{c.labelX, c.labelY}, static_cast<WORD>(k));
   }
+}
+
+void CDrawPreview::DrawScaledPageOutline(HDC dc, const RECT& page, LONG right, LONG bottom) {
+  const preview::ScaledPage p = preview::ScaledPageOutline(page, PageScale(), right, bottom, Portrait());
+  if (HPEN pen = CreatePen(PS_DOT, 1, kScaledOutline)) {
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (const auto& seg : p.outline) {
+      MoveToEx(dc, seg[0].x, seg[0].y, nullptr);
+      LineTo(dc, seg[1].x, seg[1].y);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+  }
+  for (const RECT& bar : p.bars) FillSolid(dc, bar, kTextLineGrey);
 }
 
 void CDrawPreview::DrawPageNumber(HDC dc, POINT at, WORD number) {

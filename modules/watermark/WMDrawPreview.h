@@ -63,6 +63,9 @@ class CDrawPreview {
   void DrawMarginArrows(HDC dc, const std::vector<preview::MarginArrow>& arrows);
   void DrawPages(HDC dc, const std::vector<preview::PREVIEW_CELL>& cells, const RECT& sheet, const RECT& area);
   void DrawPageNumber(HDC dc, POINT at, WORD number);
+  // The one page of a scaled layout, fitted into the page area: its outline at the scaled
+  // size and bars for its text, both stopping at the limits.
+  void DrawScaledPageOutline(HDC dc, const RECT& page, LONG right, LONG bottom);
   bool Portrait() const { return m_pDevMode == nullptr || m_pDevMode->dmOrientation != 2; }
   WORD PagesPerSheet() const { return m_pMain != nullptr ? m_pMain->pagesPerSheet : 1; }
   double PageScale() const;

@@ -306,4 +306,42 @@ COLORREF PreviewColor(COLORREF color, bool colorLocked) {
   return colorLocked && !grey ? RGB(0x4D, 0x4D, 0x4D) : color;
 }
 
+ScaledPage ScaledPageOutline(const RECT& page, double scale, LONG right, LONG bottom, bool portrait) {
+  ScaledPage out;
+  const LONG x = page.left, y = page.top;
+  const double w = (page.right - page.left) * scale, h = (page.bottom - page.top) * scale;
+  const LONG g = Trunc(x + w), k = Trunc(y + h);
+  auto seg = [&out](LONG x1, LONG y1, LONG x2, LONG y2) { out.outline.push_back({POINT{x1, y1}, POINT{x2, y2}}); };
+  if (g < right) {
+    seg(x, y, g, y);
+    seg(g, y, g, std::min(k, bottom));
+    if (k < bottom) seg(g, k, x, k);
+    seg(x, std::min(k, bottom), x, y);
+  } else {
+    seg(x, y, right, y);
+    if (k < bottom) {
+      seg(x, y, x, k);
+      seg(x, k, right, k);
+    } else {
+      seg(x, y, x, bottom);
+    }
+  }
+  const LONG inset = std::max(Trunc(8 * scale), LONG{1});
+  const LONG margin = std::max(Trunc(10 * scale), LONG{2});
+  const LONG thick = scale <= 1.5 ? 1 : scale <= 2.5 ? 2 : scale <= 3.5 ? 3 : scale <= 4.5 ? 4 : 5;
+  // A page too small for its margins gets no bars; a pitch below a bar's thickness would
+  // make one block of them.
+  const double pitch = std::max((h - 2.0 * margin) / (portrait ? 28 : 20), static_cast<double>(thick + 1));
+  const LONG barRight = std::min(g, right);
+  const LONG lastTop = std::min(k - margin, bottom) - thick;
+  if (x + inset >= barRight) return out;
+  // The small addition keeps a pitch summed n times from falling a hair short of a whole pixel.
+  for (int i = 0;; ++i) {
+    const LONG top = Trunc(y + margin + i * pitch + 1e-6);
+    if (top > lastTop) break;
+    out.bars.push_back(RECT{x + inset, top, barRight, top + thick});
+  }
+  return out;
+}
+
 }  // namespace qv::wm::preview

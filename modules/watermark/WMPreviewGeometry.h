@@ -7,6 +7,7 @@
 // Every division is guarded: a zero divisor gives an empty (zero) result, never a fault.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -135,5 +136,14 @@ POINT TurningCentre(POINT centre, LONG px, LONG py, double ox, double oy, bool a
 
 // The colour drawn: a colour that is not a grey is 0x4D4D4D while colour is locked off.
 COLORREF PreviewColor(COLORREF color, bool colorLocked);
+
+// The single page of a scaled layout: the page (its top-left corner kept) scaled by the factor,
+// its dotted outline as segments that stop at the limits (a side cut by a limit stays open),
+// and the bars standing for its text lines, thicker as the scaling grows.
+struct ScaledPage {
+  std::vector<std::array<POINT, 2>> outline;
+  std::vector<RECT> bars;
+};
+ScaledPage ScaledPageOutline(const RECT& page, double scale, LONG right, LONG bottom, bool portrait);
 
 }  // namespace qv::wm::preview

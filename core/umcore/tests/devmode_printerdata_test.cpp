@@ -1071,8 +1071,9 @@ TEST_F(DevModePrinterData, StoredDevModeIsKeptOnlyWhenCurrent) {
     WORD version;
     WORD wantVersion;
     WORD wantMainCopies;
+    bool wantRepaired;
     const char* why;
-  } cases[] = {{321, 321, 3, "current: kept as stored"}, {320, 321, 1, "older: rebuilt on the default"}};
+  } cases[] = {{321, 321, 3, false, "current: kept as stored"}, {320, 321, 1, true, "older: rebuilt on the default"}};
   for (const auto& c : cases) {
     main->header.wVersion = c.version;
     HANDLE h = Open(PRINTER_ALL_ACCESS);
@@ -1087,6 +1088,7 @@ TEST_F(DevModePrinterData, StoredDevModeIsKeptOnlyWhenCurrent) {
     ASSERT_NE(pd.GetMainPrivateData(), nullptr) << c.why;
     EXPECT_EQ(pd.GetMainPrivateData()->header.wVersion, c.wantVersion) << c.why;
     EXPECT_EQ(pd.GetMainPrivateData()->copies, c.wantMainCopies) << c.why;
+    EXPECT_EQ(pd.IsDevModeRepaired(), c.wantRepaired) << c.why;
   }
 }
 

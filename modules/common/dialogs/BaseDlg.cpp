@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "dialogs/ModuleHelp.h"
 #include "platform/basics.h"
@@ -9,6 +10,7 @@
 #include "platform/gdi_text.h"
 #include "platform/loader.h"
 #include "platform/sysinfo.h"
+#include "platform/sysparams.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "printerdata/UiCodePage.h"
@@ -166,6 +168,31 @@ void BaseDlg::DisableControl(HWND hDlg, int id) { DialogUtil::DisableControl(hDl
 void BaseDlg::EnableControl(HWND hDlg, int id) { DialogUtil::EnableControl(hDlg, id); }
 void BaseDlg::HideControl(HWND hDlg, int id) { ShowWindow(GetDlgItem(hDlg, id), SW_HIDE); }
 void BaseDlg::ShowControl(HWND hDlg, int id) { ShowWindow(GetDlgItem(hDlg, id), SW_SHOW); }
+
+LRESULT BaseDlg::FitComboDropWidth(HWND hDlg, int id) {
+  HWND combo = GetDlgItem(hDlg, id);
+  if (combo == nullptr) return 0;
+  // From the width the dialog gave the list (the box's own at least): a fixed width set before
+  // is a floor. The items are measured in pixels with the box's font, not by their length.
+  LONG width = static_cast<LONG>(SendMessageW(combo, CB_GETDROPPEDWIDTH, 0, 0));
+  if (HDC dc = GetDC(combo)) {
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(combo, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+      if (length <= 0) continue;
+      std::u16string text(static_cast<size_t>(length) + 1, u'\0');
+      SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
+      SIZE extent{};
+      if (GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(length), &extent))
+        width = std::max<LONG>(width, extent.cx + 2 + std::max(GetSystemMetrics(SM_CXVSCROLL), 0));
+    }
+    if (old != nullptr) SelectObject(dc, old);
+    ReleaseDC(combo, dc);
+  }
+  return SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(width), 0);
+}
 
 void BaseDlg::CallSmallHelp(HWND hWnd, int dialogId) {
   if (auto call = ResourceExport(PrinterData(), "CallSmallHelp")) call(hWnd, dialogId, m_pCollection);

@@ -56,6 +56,9 @@ class BaseDlg {
   static void EnableControl(HWND hDlg, int id);
   static void HideControl(HWND hDlg, int id);
   static void ShowControl(HWND hDlg, int id);
+  // Widens the combo box's drop-down list to its longest item plus the scroll bar; never
+  // narrower than the list already is. The message's result.
+  static LRESULT FitComboDropWidth(HWND hDlg, int id);
 
   // The resource library's exports, found by name; nothing happens where one is missing.
   void CallSmallHelp(HWND hWnd, int dialogId);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "WMPreviewGeometry.h"
@@ -308,4 +310,52 @@ TEST(WatermarkPreviewGeometry, WhenTheShiftGoesTheOtherWay) {
       {true, 0x204 | 0x4000, true},  {true, 0x204 | 0x1000, false},        // otherwise bit 14
   };
   for (const auto& c : cases) EXPECT_EQ(wp::ShiftReversed(c.capable, c.word), c.reversed) << std::hex << c.word;
+}
+
+// The one page of a scaled layout: its outline stops at the limits and leaves the cut side
+// open; the text bars stay inside it, thicker as the scaling grows.
+TEST(WatermarkPreviewGeometry, ScaledPageOutlineStopsAtTheLimits) {
+  using Seg = std::array<POINT, 2>;
+  auto same = [](const std::vector<Seg>& a, const std::vector<Seg>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      for (int j = 0; j < 2; ++j)
+        if (a[i][j].x != b[i][j].x || a[i][j].y != b[i][j].y) return false;
+    return true;
+  };
+  const RECT page{10, 20, 110, 160};
+  const struct {
+    double scale;
+    LONG right, bottom;
+    std::vector<Seg> outline;
+    const char* why;
+  } cases[] = {
+      {0.5, 200, 300, {{{{10, 20}, {60, 20}}}, {{{60, 20}, {60, 90}}}, {{{60, 90}, {10, 90}}}, {{{10, 90}, {10, 20}}}},
+       "within the limits: closed"},
+      {2.0, 150, 400, {{{{10, 20}, {150, 20}}}, {{{10, 20}, {10, 300}}}, {{{10, 300}, {150, 300}}}}, "right side cut"},
+      {2.0, 300, 200, {{{{10, 20}, {210, 20}}}, {{{210, 20}, {210, 200}}}, {{{10, 200}, {10, 20}}}}, "bottom cut"},
+      {2.0, 150, 200, {{{{10, 20}, {150, 20}}}, {{{10, 20}, {10, 200}}}}, "both cut"},
+  };
+  for (const auto& c : cases) {
+    const wp::ScaledPage p = wp::ScaledPageOutline(page, c.scale, c.right, c.bottom, true);
+    EXPECT_TRUE(same(p.outline, c.outline)) << c.why;
+    ASSERT_FALSE(p.bars.empty()) << c.why;
+    const LONG g = std::min(static_cast<LONG>(10 + 100 * c.scale), c.right);
+    const LONG k = static_cast<LONG>(20 + 140 * c.scale);
+    for (const RECT& b : p.bars) {
+      EXPECT_EQ(b.left, 10 + std::max(static_cast<LONG>(8 * c.scale), LONG{1})) << c.why;
+      EXPECT_EQ(b.right, g) << c.why;
+      EXPECT_GE(b.top, 20 + std::max(static_cast<LONG>(10 * c.scale), LONG{2})) << c.why;
+      EXPECT_LE(b.bottom, std::min(k, c.bottom)) << c.why;
+    }
+  }
+  // 28 lines down a portrait page, 20 down a landscape one; the bar thickness by the scaling.
+  const RECT tall{10, 20, 110, 300};
+  EXPECT_EQ(wp::ScaledPageOutline(tall, 1.0, 1000, 1000, true).bars.size(), 28u);
+  EXPECT_EQ(wp::ScaledPageOutline(tall, 1.0, 1000, 1000, false).bars.size(), 20u);
+  for (const auto& [scale, thick] : std::vector<std::pair<double, LONG>>{
+           {0.5, 1}, {1.5, 1}, {2.0, 2}, {2.5, 2}, {3.0, 3}, {4.0, 4}, {4.5, 4}, {5.0, 5}}) {
+    const RECT b = wp::ScaledPageOutline(page, scale, 10000, 10000, true).bars.at(0);
+    EXPECT_EQ(b.bottom - b.top, thick) << scale;
+  }
 }

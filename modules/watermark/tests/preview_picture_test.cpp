@@ -4,6 +4,7 @@
 // black-and-white lock holds, page numbers unless the order has none).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,34 @@ TEST_F(WatermarkPreviewPicture, LayoutsAnglesAndCopiesMakeValidPictures) {
       EXPECT_TRUE(colours.count(0xFF0000)) << c.name << ": the red text";
     }
     EXPECT_EQ(s.pixels[static_cast<size_t>(s.width) * 10 + static_cast<size_t>(s.width - 1)], 0u) << c.name;
+  }
+}
+
+// A scaled page is drawn once, as a dotted outline of the document paper's shape at the scaled
+// size with grey bars for its text.
+TEST_F(WatermarkPreviewPicture, AScaledPageIsADottedOutlineOfThePaper) {
+  record_.crColor = RGB(0, 0, 0);
+  const std::uint32_t outline = 0x6A8FB5;  // COLORREF 0xB58F6A
+  EXPECT_FALSE(Colours(Render()).count(outline)) << "no outline at 100 %";
+  for (WORD pct : {50, 150}) {
+    main_.layoutScaling = pct;
+    const Snapshot s = Render();
+    ExpectPng(s, "scaled_" + std::to_string(pct));
+    ASSERT_GT(s.width, 0);
+    EXPECT_TRUE(Colours(s).count(0xAFAFAF)) << pct << ": the text bars";
+    int left = s.width, right = -1, top = s.height, bottom = -1;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        if (s.pixels[static_cast<size_t>(y) * s.width + x] == outline) {
+          left = std::min(left, x), right = std::max(right, x);
+          top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << pct << ": the dotted outline";
+    if (pct == 50) {
+      // A4 upright: 2100 across 2970 down.
+      const double ratio = static_cast<double>(right - left) / (bottom - top);
+      EXPECT_NEAR(ratio, 2100.0 / 2970.0, 0.03);
+    }
   }
 }
 

@@ -4,11 +4,13 @@
 // monochrome model, and what Add, Edit and Cancel hand back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "CWatermarkPropertiesDlg.h"
 #include "fm_collection_stub.h"
@@ -23,6 +25,7 @@
 #include "platform/window.h"
 #include "model_record.h"
 #include "printer_setup.h"
+#include "ui/DialogUtil.h"
 #include "wm_test_support.h"
 
 namespace {
@@ -133,6 +136,60 @@ TEST_F(PropertiesDialogTest, AMissingFaceShowsAsTheFaceItIsDrawnWith) {
     }
   }) == false);
   EXPECT_EQ(shown, mapped) << "first in the list: " << std::string(first.begin(), first.end());
+}
+
+// A Japanese UI's new watermark has the face "MS PGothic", which the font list holds by its
+// Japanese name (text 1885); the drop-down lists get their widths, the font list at least as
+// wide as its longest face.
+TEST_F(PropertiesDialogTest, AnEastAsianDefaultFaceIsFoundByItsLocalNameAndTheListsGetTheirWidths) {
+  std::vector<std::u16string> faces;
+  std::u16string mapped;
+  ASSERT_FALSE(Run(false, "wait \"Add Watermark\"\nclick 2\n", [&](HWND h) {
+    if (HWND list = GetDlgItem(h, 1100)) faces = ui::ItemTexts(list), mapped = ui::TextOf(list);
+  }));
+  delete settings_;
+  settings_ = nullptr;
+  ASSERT_GE(faces.size(), 3u) << "some TrueType faces are installed";
+  // Neither the first face nor the one a missing face falls back to.
+  std::u16string local;
+  for (size_t i = faces.size(); i-- > 1 && local.empty();)
+    if (faces[i] != mapped) local = faces[i];
+  ASSERT_FALSE(local.empty());
+  pd_.texts[1885] = local.c_str();
+  pd_.userLanguage = 0x0411;
+  std::u16string shown;
+  LRESULT fontWidth = 0, styleWidth = 0, extent = 0;
+  LONG fontBox = 0, styleBox = 0, longest = 0;
+  ASSERT_FALSE(Run(false, "wait \"Add Watermark\"\nclick 2\n", [&](HWND h) {
+    HWND font = GetDlgItem(h, 1100), style = GetDlgItem(h, 1099);
+    if (font == nullptr || style == nullptr || !shown.empty()) return;
+    shown = ui::TextOf(font);
+    fontWidth = SendMessageW(font, CB_GETDROPPEDWIDTH, 0, 0);
+    styleWidth = SendMessageW(style, CB_GETDROPPEDWIDTH, 0, 0);
+    extent = SendMessageW(font, CB_GETHORIZONTALEXTENT, 0, 0);
+    RECT r{};
+    GetWindowRect(font, &r);
+    fontBox = r.right - r.left;
+    GetWindowRect(style, &r);
+    styleBox = r.right - r.left;
+    HDC dc = GetDC(font);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(font, WM_GETFONT, 0, 0)));
+    for (const std::u16string& f : ui::ItemTexts(font)) {
+      SIZE e{};
+      GetTextExtentPoint32W(dc, f.c_str(), static_cast<int>(f.size()), &e);
+      longest = std::max(longest, e.cx);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(font, dc);
+  }));
+  delete settings_;
+  settings_ = nullptr;
+  EXPECT_EQ(shown, local);
+  const bool vista = DialogUtil::IsVistaOrLater();
+  EXPECT_EQ(styleWidth, std::max<LRESULT>(vista ? 115 : 95, styleBox));
+  EXPECT_GE(fontWidth, std::max<LRESULT>(vista ? 210 : 190, fontBox));
+  EXPECT_GT(fontWidth, longest) << "the longest face fits";
+  EXPECT_EQ(extent, 280);
 }
 
 TEST_F(PropertiesDialogTest, ArrowStepsFromTheStoredValue) {

@@ -586,6 +586,9 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case CB_SETDROPPEDWIDTH:
       d->droppedWidth = static_cast<int>(wParam);
       return d->droppedWidth;
+    // The width the drop-down list scrolls over; kept for the caller, the list does not scroll sideways.
+    case CB_SETHORIZONTALEXTENT: d->extent = static_cast<int>(wParam); return 0;
+    case CB_GETHORIZONTALEXTENT: return d->extent;
     case CB_GETDROPPEDWIDTH: {
       RECT w;
       GetWindowRect(hwnd, &w);

@@ -198,6 +198,7 @@ class PrinterDataStubs : public CApiPrinterData {
   DEVMODEW* GetDevModeSnapshot() override { return nullptr; }
   bool SetUniversalSupportedDevice(DWORD /*value*/) override { return false; }
   bool GetUniversalSupportedDevice() override { return false; }
+  bool IsDevModeRepaired() override { return false; }
 };
 
 class PrintJobStubs : public CApiPrintJob {

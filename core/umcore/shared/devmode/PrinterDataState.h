@@ -30,6 +30,7 @@ struct PrinterDataState {
   char16_t buildCode[6] = {};      // characters 5 to 8 of the first listed module file
 
   bool privateAreaEmpty = false;
+  bool devModeRepaired = false;  // the stored DEVMODE of the last load was repaired
   std::vector<BYTE> snapshot;
   std::vector<BYTE> spoolerW;
   std::vector<BYTE> spoolerA;

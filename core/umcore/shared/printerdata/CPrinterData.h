@@ -332,6 +332,7 @@ class CPrinterData : public CApiPrinterData {
   DEVMODEW* GetDevModeSnapshot() override;
   bool SetUniversalSupportedDevice(DWORD value) override;
   bool GetUniversalSupportedDevice() override;
+  bool IsDevModeRepaired() override;
 
  private:
   // Opens m_hPrinter when it is not open yet; false when that fails.

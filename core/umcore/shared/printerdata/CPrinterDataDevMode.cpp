@@ -199,6 +199,7 @@ bool CPrinterData::LoadDevMode() {
   try {
     PrinterDataState& st = DevState();
     ForgetDevMode();
+    st.devModeRepaired = false;
     if (!EnsureHandle()) return false;
     if (GetBaseFeatures() == nullptr) return false;
     std::vector<BYTE> info;
@@ -242,13 +243,17 @@ bool CPrinterData::LoadDevMode() {
       current = false;
     }
     if (current && VerifyPrivateDevModeData()) return true;
-    if (!st.privateAreaEmpty) return FixDevMode();
+    if (!st.privateAreaEmpty) {
+      st.devModeRepaired = FixDevMode();
+      return st.devModeRepaired;
+    }
     if (IsPrinterDataReadOnly()) {
       ForgetDevMode();
       return false;
     }
     if (!FixDevMode()) return false;
     st.privateAreaEmpty = false;
+    st.devModeRepaired = true;
     return true;
   } catch (...) {
     return false;
@@ -309,6 +314,8 @@ bool CPrinterData::FixPrivateDevModeW() {
   m_devModeA.clear();
   return true;
 }
+
+bool CPrinterData::IsDevModeRepaired() { return DevState().devModeRepaired; }
 
 bool CPrinterData::FixDevMode() {
   try {

@@ -98,9 +98,9 @@ bool CPanelDlg::IsKnownProfile(const char* name) {
       }
     }
   }
-  // A stored DEVMODE that had to be repaired is not told apart here: without the profile in the
-  // list the name is not taken.
-  return false;
+  // On read-only printer data a repaired stored DEVMODE keeps its profile name, which the list
+  // this user can read may lack.
+  return m_pPrinterData != nullptr && m_pPrinterData->IsPrinterDataReadOnly() && m_pPrinterData->IsDevModeRepaired();
 }
 
 // ---- the row ----

@@ -84,6 +84,8 @@ class PanelPrinter : public TabPrinter {
     return directory.c_str();
   }
   bool IsPrinterDataReadOnly() override { return readOnly; }
+  bool repaired = false;
+  bool IsDevModeRepaired() override { return repaired; }
   std::u16string directory;
 };
 

@@ -411,6 +411,25 @@ TEST_F(PanelTest, ProfileRowOfAStoredProfile) {
   qv::platform::SetProgramPath(u"");
 }
 
+// A name the profiles module does not list is kept only where the printer data is read-only and
+// its stored DEVMODE had to be repaired.
+TEST_F(PanelTest, AnUnlistedNameIsKeptOnReadOnlyDataWithARepairedDevMode) {
+  InstallProfilesModule({"Office"});
+  const struct {
+    bool readOnly, repaired;
+    const char16_t* shown;
+  } cases[] = {{true, true, u"Travel"}, {true, false, u"Off"}, {false, true, u"Off"}};
+  for (const auto& c : cases) {
+    pd.readOnly = c.readOnly;
+    pd.repaired = c.repaired;
+    std::snprintf(m()->profileName, sizeof m()->profileName, "%s", "Travel");
+    Open();
+    EXPECT_EQ(Value(11), c.shown) << c.readOnly << c.repaired;
+    panel_.reset();
+  }
+  pd.readOnly = pd.repaired = false;
+}
+
 TEST_F(PanelTest, FactoryDefaultShowsItsLocalisedTextAndStaysInTheSection) {
   pd.texts[1940] = u"Werkseinstellung";
   CPanelDlg& panel = Open();

@@ -118,6 +118,10 @@ class CControlSetDevice : public TabPageFrame {
   bool IsAutoConfigureOffered();
   bool ServerPortAnswers();
   bool RunAutoConfigure();
+  // The Auto-Configure dialog (Vista and later, second-generation tool): true after OK.
+  bool OpenAutoConfigDialog();
+  // One run on this sheet's setup copy; a run that finds nothing usable says why.
+  bool ConfigureFromDevice();
   void Rebuild();
 
   // ---- the picture ----

@@ -9,7 +9,9 @@
 
 #include "CApiCtrlSetCollection.h"
 #include "CApiUIManager.h"
+#include "AutoConfigDlg.h"
 #include "CControlSetDevice.h"
+#include "ui/DialogUtil.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "platform/sysinfo.h"
@@ -141,6 +143,16 @@ bool CControlSetDevice::RunAutoConfigure() {
   HWND button = GetDlgItem(m_hPage, kAutoConfigure);
   SetFocus(button);
   EnableWindow(button, FALSE);
+  const bool done = ConfigureFromDevice();
+  if (done) {
+    Rebuild();
+    PostPageChanged();
+  }
+  EnableWindow(button, TRUE);
+  return done;
+}
+
+bool CControlSetDevice::ConfigureFromDevice() {
   const AutoConfigRun* run = RunFor(m_pCollection);
   bool done = false;
   if (run != nullptr) {
@@ -157,14 +169,22 @@ bool CControlSetDevice::RunAutoConfigure() {
       m_pSetup->ramDiskSize = ramDisk;
     }
   }
-  if (done) {
-    Rebuild();
-    PostPageChanged();
-  } else {
-    DiagnoseAutoConfigure();
-  }
-  EnableWindow(button, TRUE);
+  if (!done) DiagnoseAutoConfigure();
   return done;
+}
+
+bool CControlSetDevice::OpenAutoConfigDialog() {
+  if (m_pData == nullptr || m_pSetup == nullptr || !m_bInitialized) return false;
+  // A stand-in for the dialog (a test's) answers for it and runs nothing.
+  if (runDialog) return Run(Dialog::kAutoConfigure, 0) == 1;
+  bool changed = false, taken = false;
+  AutoConfigDlg dialog(&changed, [&] { taken = ConfigureFromDevice() || taken; });
+  const bool ok = dialog.DoModal(m_hPage, m_pMain, m_pCollection) == 1;
+  // A run that took the device's answer has changed this sheet's setup copy even when the
+  // dialog is then cancelled: the list shows what the copy holds.
+  if ((ok && changed) || taken) Rebuild();
+  if (ok || taken) PostPageChanged();
+  return ok;
 }
 
 // Why a run changed nothing, when the tool said which device answered: no model (the device is

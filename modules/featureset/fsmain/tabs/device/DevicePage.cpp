@@ -405,7 +405,8 @@ INT_PTR CControlSetDevice::PageProc(HWND hDlg, UINT msg, WPARAM wParam, LPARAM l
 void CControlSetDevice::OnCommand(int id, int notification) {
   switch (id) {
     case kAutoConfigure:
-      RunAutoConfigure();
+      if (DialogUtil::IsVistaOrLater() && Has("SupportVACT2")) OpenAutoConfigDialog();
+      else RunAutoConfigure();
       SetFocus(GetDlgItem(m_hPage, kAutoConfigure));
       break;
     case kMemory: OnMemoryEdit(notification); break;

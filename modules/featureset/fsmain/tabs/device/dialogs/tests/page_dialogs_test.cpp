@@ -70,3 +70,50 @@ TEST_F(PageDialogsTest, AFinisherJustInstalledAsksForItsPunchUnit) {
   EXPECT_NE(hint.find("'Finisher...'"), std::string::npos) << hint;
   ui::ResetModalScript();
 }
+
+// With the second-generation tool the button opens the Auto-Configure dialog: "Auto-Configure
+// Now" runs the auto-configuration into the sheet's setup copy, and the silent box's bit is
+// stored on OK only.
+TEST_F(PageDialogsTest, AutoConfigureOpensItsDialogWhereTheSecondGenerationToolIsUsed) {
+  const struct {
+    int close;
+    bool silentAfter;
+  } cases[] = {{IDOK, true}, {IDCANCEL, false}};
+  for (const auto& c : cases) {
+    devicetest::ModelChoice choice;
+    choice.keys = {{"SupportVACT", 1}, {"SupportVACT2", 1}};
+    Use(devicetest::DeviceModel(choice));
+    OpenOwn();
+    int runs = 0;
+    device::AutoConfigRun run;
+    run.offered = [](CApiPrinterData*) { return true; };
+    run.run = [&](CApiPrinterData*, const device::AutoConfigRun::Clock&, const device::AutoConfigRun::Sleeper&,
+                  DWORD* mask, DWORD*) {
+      ++runs;
+      *mask = 0x10;  // the duplexer
+      return true;
+    };
+    device::SetAutoConfigRun(run);
+    page->OnSetActive();
+    std::string title, silent;
+    bool startedSilent = true;
+    ui::WhenModal([&](HWND d) {
+      title = DialogTest::Narrow(ui::TextOf(d));
+      silent = DialogTest::Narrow(ui::TextOf(GetDlgItem(d, 1069)));
+      startedSilent = IsDlgButtonChecked(d, 1069) == BST_CHECKED;
+      ui::PressButton(GetDlgItem(d, 1069));
+      ui::PressButton(GetDlgItem(d, 1016));
+      ui::PressButton(GetDlgItem(d, c.close));
+    });
+    Click(device_id::kAutoConfigure);
+    ui::ResetModalScript();
+    device::SetAutoConfigRun({});
+    EXPECT_EQ(title, "Auto-Configure") << c.close;
+    EXPECT_EQ(silent, "&Silent auto-configuration") << c.close;
+    EXPECT_FALSE(startedSilent) << "the box starts from the setup block's bit";
+    EXPECT_EQ(runs, 1) << c.close;
+    EXPECT_EQ(DWORD(setup()->installedOptionMask), 0x10u) << c.close;
+    EXPECT_EQ(page->Options().State(4), device::kInstalled) << c.close << ": the list shows the answer";
+    EXPECT_EQ((setup()->installedOptions & (1u << 17)) != 0, c.silentAfter) << c.close;
+  }
+}
