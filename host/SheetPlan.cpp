@@ -405,8 +405,15 @@ class Planner {
     const LONG* q = Portrait() ? source_.printablePort : source_.printableLand;
     double d = q[1] != 0 ? static_cast<double>(q[0]) / q[1] : 0;
     const MAIN_PRIVATE_DATA& m = page_.main;
-    const bool custom = page_.dm.dmPaperSize == kFreeSize || page_.dm.dmPaperSize >= 296;
-    if (custom && m.paperCustomWidth != 0 && m.paperCustomLength != 0) {
+    // The custom sides count only for a paper index past the model's sizes (a stored size's). A
+    // free size keeps the index it had and has its aspect from its own record, built from its
+    // sides: the custom sides of the settings are another size's.
+    const int n = static_cast<int>(papers_.Sizes().size());
+    const SHORT paper = page_.dm.dmPaperSize;
+    int index = m.paperIndex;
+    if (paper >= 296) index = n + (paper - 296);
+    else if (paper != kFreeSize && papers_.IndexOf(paper) >= 0) index = papers_.IndexOf(paper);
+    if (index >= n && m.paperCustomWidth != 0 && m.paperCustomLength != 0) {
       d = Portrait() ? static_cast<double>(m.paperCustomWidth) / m.paperCustomLength
                      : static_cast<double>(m.paperCustomLength) / m.paperCustomWidth;
     }

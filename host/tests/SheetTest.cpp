@@ -262,6 +262,23 @@ TEST_F(SheetPlanTest, LaterPagesAreScaledOntoASheetOfAFreeSize) {
   }
 }
 
+// A free size turned into a cell of an A4 sheet is fitted to its own aspect, that of the record
+// built from its sides (printable 5469 x 4052 for 240 x 180 mm): the custom sides the settings
+// keep for another size (8.5 x 11 in here) do not move it (they put it 42 pixels too low).
+TEST_F(SheetPlanTest, ATurnedFreeSizeIsFittedToItsOwnAspect) {
+  Nup(9, 4);
+  const Document doc = Pages("page A4\npage 1800 2400 landscape\n");
+  Main().paperCustomWidth = Main().paperCustomLength = 0;
+  const auto own = Placed(Plan(doc).sheets.at(0));
+  Main().paperCustomWidth = 8500;
+  Main().paperCustomLength = 11000;
+  const auto p = Placed(Plan(doc).sheets.at(0));
+  ASSERT_EQ(p.size(), 2u);
+  ASSERT_EQ(own.size(), 2u);
+  EXPECT_EQ(p[1].turn, PlacedPage::Turn::Landscape);
+  EXPECT_EQ(At(p[1]), At(own[1]));
+}
+
 TEST_F(SheetPlanTest, BookletSpreadOfTheWorkedExample) {
   Booklet();
   const SheetLayout l = Plan(Pages("page A4\npage A4\npage A4\n"));

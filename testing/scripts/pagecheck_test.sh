@@ -85,14 +85,36 @@ done
 # language of a document, the other's readers use the processors (each installs the printers for
 # itself).
 runs=$(( ${#docs[@]} > 1 ? 2 : 1 ))
+run_langs=("$langs" "$langs") run_roots=("$work" "$work")
+# A sheet is laid out on its paper's printable area in the job's language, and a free size's is
+# not the same in every language (PCL5 keeps 5 mm and 236 dots of it unprinted, PCL XL and PDF
+# 4.2 mm and 200 or 201): pagecheck draws one reference sheet for every language it reads, in the
+# language the printer's settings name. With --set the PCL5 languages are read by a pagecheck of
+# their own, over every document, whose reference sheets are drawn for a PCL5 job.
+pcl5=() others=()
+for l in ${langs//,/ }; do if [[ $l == pcl5* ]]; then pcl5+=("$l"); else others+=("$l"); fi; done
+if ((${#sets[@]} && ${#pcl5[@]} && ${#others[@]})); then
+  runs=2
+  run_langs=("$(IFS=,; echo "${others[*]}")" "$(IFS=,; echo "${pcl5[*]}")")
+  run_roots=("$work" "$work/pcl5-root")
+  pagecheck_root "$work/pcl5-root" "$build" || exit 1
+  rm "$work/pcl5-root/build/bin/qvprint"
+  printf '%s\n' '#!/bin/sh' \
+    'for a; do [ "$a" = --reference ] && exec "$0.job" "$@" --pdl '"${pcl5[0]}"'; done' \
+    'exec "$0.job" "$@"' >"$work/pcl5-root/build/bin/qvprint"
+  ln -s "$work/build/bin/qvprint" "$work/pcl5-root/build/bin/qvprint.job"
+  chmod +x "$work/pcl5-root/build/bin/qvprint"
+fi
 pids=()
 for ((r = 0; r < runs; r++)); do
   mine=()
-  for i in "${!docs[@]}"; do ((i % runs == r)) && mine+=("${docs[$i]}"); done
+  for i in "${!docs[@]}"; do
+    if [[ ${run_langs[0]} != "${run_langs[1]}" ]] || ((i % runs == r)); then mine+=("${docs[$i]}"); fi
+  done
   keep=(); [[ -n ${KEEP_WORK:-} ]] && keep=(--keep "$work/pages-$r")
   : >"squares-$r.txt"
-  SQUARES=$work/squares-$r.txt "$pagecheck" --printer "$printer" --lang "$langs" --dpi 150 "${keep[@]}" "${sets[@]}" "${mine[@]}" \
-    >"lines-$r.txt" 2>&1 &
+  (cd "${run_roots[$r]}" && SQUARES=$work/squares-$r.txt "$pagecheck" --printer "$printer" --lang "${run_langs[$r]}" --dpi 150 \
+    "${keep[@]}" "${sets[@]}" "${mine[@]}") >"lines-$r.txt" 2>&1 &
   pids+=($!)
 done
 status=0

@@ -456,12 +456,26 @@ void CPdlPclXL::SendImageClip(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG
   // resolution; either way the printer gets a smaller image.
   const bool enlarging = static_cast<long long>(srcWidth) * srcHeight < static_cast<long long>(dstWidth) * dstHeight;
   if (enlarging && dstWidth != 0 && dstHeight != 0) {
-    auto map = [](LONG corner, LONG dst, LONG srcSize, LONG dstSize) {
-      return static_cast<LONG>((corner - dst) * static_cast<double>(srcSize) / dstSize + 0.5);
+    // The source pixels the cut shows, each whole and where it falls, the printer's clip cutting
+    // those at the edges: a pixel of which the cut shows a part, sent as a whole one stretched into
+    // the cut, moved every pixel after it by up to a source pixel's width.
+    auto first = [](LONG corner, LONG dst, LONG srcSize, LONG dstSize) {
+      return std::clamp<LONG>(static_cast<LONG>(std::floor((corner - dst) * static_cast<double>(srcSize) / dstSize)), 0,
+                              srcSize - 1);
     };
-    const LONG l = map(cut.left, dstX, srcWidth, dstWidth), t = map(cut.top, dstY, srcHeight, dstHeight);
-    const LONG r = map(cut.right, dstX, srcWidth, dstWidth), b = map(cut.bottom, dstY, srcHeight, dstHeight);
-    SendImage(pBitmap, srcX + l, srcY + t, std::max<LONG>(r - l, 1), std::max<LONG>(b - t, 1), cut.left, cut.top, w, h);
+    auto past = [](LONG corner, LONG dst, LONG srcSize, LONG dstSize, LONG from) {
+      return std::clamp<LONG>(static_cast<LONG>(std::ceil((corner - dst) * static_cast<double>(srcSize) / dstSize)),
+                              from + 1, srcSize);
+    };
+    auto at = [](LONG i, LONG dst, LONG srcSize, LONG dstSize) {
+      return dst + static_cast<LONG>(std::lround(i * static_cast<double>(dstSize) / srcSize));
+    };
+    const LONG l = first(cut.left, dstX, srcWidth, dstWidth), t = first(cut.top, dstY, srcHeight, dstHeight);
+    const LONG r = past(cut.right, dstX, srcWidth, dstWidth, l), b = past(cut.bottom, dstY, srcHeight, dstHeight, t);
+    const LONG x0 = at(l, dstX, srcWidth, dstWidth), y0 = at(t, dstY, srcHeight, dstHeight);
+    const LONG x1 = at(r, dstX, srcWidth, dstWidth), y1 = at(b, dstY, srcHeight, dstHeight);
+    m_pPrinter->SetClipRectangle(0, Clamp16(cut.left), Clamp16(cut.top), Clamp16(cut.right), Clamp16(cut.bottom));
+    SendImage(pBitmap, srcX + l, srcY + t, r - l, b - t, x0, y0, x1 - x0, y1 - y0);
     return;
   }
   // Sampled: nearest neighbour into a 24-bit buffer of the cut's size.
