@@ -98,6 +98,17 @@ class VectorFixture : public Pcl5ObjectFixture<Object> {
   static bool Has(const std::string& dump, const std::string& line) {
     return dump.find(line + "\n") != std::string::npos;
   }
+  // A two-point line from a to b drawn with the copy pen (R2_COPYPEN), under clip when given.
+  static void Line(DRAW_LINETO& line, CApiObjBrush* brush, CApiObjRegion* clip, POINT a, POINT b) {
+    line = DRAW_LINETO{};
+    line.pBrush = brush;
+    line.pClip = clip;
+    line.aPoints[0] = a;
+    line.aPoints[1] = b;
+    line.pPoints = line.aPoints;
+    line.cPoints = 2;
+    line.uMix = 13;
+  }
   ClipRender clipRender;
   size_t mark_ = 0;
 };
@@ -107,13 +118,8 @@ class Pcl5cVector : public VectorFixture<CPdlPcl5C> {};
 TEST_F(Pcl5cVector, FirstLineAfterThePageSetUp) {
   qv::testing::FakeObjBrush brush;
   brush.GetLogBrush()->lbColor = 0;
-  DRAW_LINETO line{};
-  line.pBrush = &brush;
-  line.aPoints[0] = {100, 200};
-  line.aPoints[1] = {300, 200};
-  line.pPoints = line.aPoints;
-  line.cPoints = 2;
-  line.uMix = 13;  // R2_COPYPEN
+  DRAW_LINETO line;
+  Line(line, &brush, nullptr, {100, 200}, {300, 200});
   EXPECT_EQ(pdl.EmitLineTo(1, &line), 0);
   const std::string dump = Drawn();
   // Out of HP-GL/2 for the pixel placement, back for transparency off and merge control 240
@@ -150,14 +156,8 @@ TEST_F(Pcl5cVector, LineUnderTwoClipRectangles) {
   const RECT list[2] = {{0, 0, 200, 500}, {250, 0, 500, 500}};
   clip.SetRects(&bounds, 2, list);
   clipRender.rects.assign(list, list + 2);
-  DRAW_LINETO line{};
-  line.pBrush = &brush;
-  line.pClip = &clip;
-  line.aPoints[0] = {100, 200};
-  line.aPoints[1] = {300, 200};
-  line.pPoints = line.aPoints;
-  line.cPoints = 2;
-  line.uMix = 13;
+  DRAW_LINETO line;
+  Line(line, &brush, &clip, {100, 200}, {300, 200});
   pdl.EmitLineTo(1, &line);
   const std::string dump = Drawn();
   const size_t all = dump.find("HPGL IW 0,0,32767,32767\n");
@@ -330,13 +330,8 @@ TEST_F(Pcl5cVector, LinesAfterADashedStrokeAreSolid) {
     EXPECT_NE(Drawn().find("HPGL LT " + std::to_string(pdl.LineTypeNumber())), std::string::npos) << colour;
     qv::testing::FakeObjBrush brush;
     brush.GetLogBrush()->lbColor = colour;
-    DRAW_LINETO line{};
-    line.pBrush = &brush;
-    line.aPoints[0] = {100, 200};
-    line.aPoints[1] = {300, 200};
-    line.pPoints = line.aPoints;
-    line.cPoints = 2;
-    line.uMix = 13;
+    DRAW_LINETO line;
+    Line(line, &brush, nullptr, {100, 200}, {300, 200});
     pdl.EmitLineTo(1, &line);
     EXPECT_TRUE(Has(Drawn(), "HPGL LT;")) << "brush colour " << colour;
   }
@@ -572,14 +567,8 @@ TEST_F(Pcl5eVector, InputWindowsAndTheFillWithoutBrush) {
   const RECT past{100, 120, 6000, 500};
   wide.SetRects(&past, 0, nullptr);
   clipRender.rects = {past};
-  DRAW_LINETO line{};
-  line.pBrush = &brush;
-  line.pClip = &wide;
-  line.aPoints[0] = {150, 200};
-  line.aPoints[1] = {350, 200};
-  line.pPoints = line.aPoints;
-  line.cPoints = 2;
-  line.uMix = 13;
+  DRAW_LINETO line;
+  Line(line, &brush, &wide, {150, 200}, {350, 200});
   pdl.EmitLineTo(1, &line);
   dump = Drawn();
   size_t windows = 0;
