@@ -136,8 +136,8 @@ def spheres():
                     z = math.sqrt(r * r - dx * dx - dy * dy) / r
                     light = max(0.0, (-dx * 0.4 - dy * 0.5 + z * r * 0.77) / r)
                     shade = 0.35 + 0.65 * light
-                    spec = max(0.0, light - 0.85) * 5
-                    px[x, y] = tuple(min(255, round(c * shade + 255 * spec)) for c in (cr, cg, cb))
+                    gloss = max(0.0, light - 0.85) * 5
+                    px[x, y] = tuple(min(255, round(c * shade + 255 * gloss)) for c in (cr, cg, cb))
     return im
 
 
