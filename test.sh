@@ -14,7 +14,9 @@ if command -v clang++ >/dev/null && command -v clang >/dev/null; then
   compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON "${compiler[@]}"
+# Benchmarks are measured in the release tree (./setup.sh builds them); timings of instrumented
+# code say nothing, so the sanitizer tree leaves them out.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_BUILD_BENCH=OFF "${compiler[@]}"
 cmake --build build-asan
 
 # The leak checker's reading of a dlopen()ed module's thread-local block takes some block
