@@ -175,6 +175,20 @@ class PageLayout::Scaler {
     return {(*this)(r.left) - shift_.x, (*this)(r.top) - shift_.y, (*this)(r.right) - shift_.x, (*this)(r.bottom) - shift_.y};
   }
 
+  // A box one or two pixels across on the page it was laid out for still prints there (a
+  // rectangle's wide pen strokes it, a fill covers its row), where its edges rounded to the
+  // same coordinate at a coarser resolution would make it empty and draw nothing: a box that
+  // was not empty keeps a pixel each way.
+  static Rect KeptOpen(const Rect& given, Rect scaled) {
+    auto keep = [](std::int32_t a, std::int32_t b, std::int32_t& sa, std::int32_t& sb) {
+      if (a < b && sb <= sa) sb = sa + 1;
+      if (a > b && sb >= sa) sb = sa - 1;
+    };
+    keep(given.left, given.right, scaled.left, scaled.right);
+    keep(given.top, given.bottom, scaled.top, scaled.bottom);
+    return scaled;
+  }
+
   std::shared_ptr<const Path> Of(const std::shared_ptr<const Path>& p) {
     if (!p) return nullptr;
     auto& done = paths_[p.get()];
@@ -264,6 +278,9 @@ class PageLayout::Scaler {
     out.state = Of(c.state);
     for (Point& p : out.points) p = Of(p);
     out.rect = Of(c.rect);
+    const bool box = c.op == Op::Rectangle || c.op == Op::Ellipse || c.op == Op::FillRect || c.op == Op::Jpeg ||
+                     (c.op == Op::Image && c.more && c.more->stretch);
+    if (scales_ && box) out.rect = KeptOpen(c.rect, out.rect);
     out.path = Of(c.path);
     // Moved only: the text keeps its own advances and an image its own size, as GDI hands them
     // on when nothing is scaled.
@@ -276,7 +293,8 @@ class PageLayout::Scaler {
         std::string ignored;
         if (ReadPngSize(ResolveFile(dir_, more->file), width, height, ignored)) {
           const auto w = static_cast<std::int32_t>(width), h = static_cast<std::int32_t>(height);
-          out.rect = Of(Rect{c.rect.left, c.rect.top, c.rect.left + w, c.rect.top + h});
+          const Rect given{c.rect.left, c.rect.top, c.rect.left + w, c.rect.top + h};
+          out.rect = KeptOpen(given, Of(given));
           more->stretch = true;
         }
       }

@@ -75,6 +75,36 @@ TEST(Layout, CoordinatesAndLogicalLengthsScale) {
   EXPECT_EQ(mirrored.state, own.state) << "commands that shared a state still share one";
 }
 
+// A box a pixel or two across at 600 dpi prints there (a wide pen strokes a one-pixel-high
+// rectangle as a band), so at 150 dpi it keeps a pixel each way instead of rounding to nothing.
+TEST(Layout, ThinBoxesStayOpen) {
+  const Document doc = LayOut(Parse("page A4\n"
+                                    "pen 28 solid #000000\n"
+                                    "rectangle 6906 2420 10432 2421\n"
+                                    "fillrect 10 10 11 200\n"
+                                    "ellipse 100 100 101 102\n"
+                                    "image rgb24.png 0 0 -2 20\n"),
+                              600, 150, QV_SAMPLES_DIR);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  const auto& cmds = doc.pages[0].commands;
+  ASSERT_EQ(cmds.size(), 4u);
+  struct Want {
+    std::int32_t l, t, r, b;
+  };
+  const Want want[] = {
+      {1727, 605, 2608, 606},  // 605.25 rounds to 605: the band's row kept
+      {3, 3, 4, 50},           // 2.5 and 2.75 both round to 3
+      {25, 25, 26, 26},        // 25.25 and 25.5: the rounding upwards opens it already
+      {0, 0, -1, 5},           // mirrored: -0.5 rounds to 0, kept one pixel to the left
+  };
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    const Rect& r = cmds[i].rect;
+    EXPECT_EQ((std::vector<std::int32_t>{r.left, r.top, r.right, r.bottom}),
+              (std::vector<std::int32_t>{want[i].l, want[i].t, want[i].r, want[i].b}))
+        << "command " << i;
+  }
+}
+
 // A geometric pen's standard styles are lengths of its logical width, so they scale with it
 // exactly, not from the width rounded to pixels (23 dots at 150 dpi: 5.75, not 6); lengths
 // that are not whole pixels end where the exact ones end.
