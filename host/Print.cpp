@@ -401,12 +401,19 @@ class Player {
 
   static bool RopReadsPattern(ROP4 rop) { return ((rop >> 4) & 0x0F) != (rop & 0x0F); }
 
+  static bool RopReadsSource(ROP4 rop) { return ((rop >> 2) & 0x3333) != (rop & 0x3333); }
+
   void FillRect(const Command& c) {
-    const ROP4 rop = c.More().rop.value_or(kPatCopy);
+    BlitWithoutSource(c, RECTL{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom},
+                      c.More().rop.value_or(kPatCopy));
+  }
+
+  // A raster operation that reads no source, over a rectangle: GDI hands the driver a blit
+  // without a source surface, whatever call of the application's drew it.
+  void BlitWithoutSource(const Command& c, RECTL r, ROP4 rop) {
     if (RopReadsPattern(rop) && c.state->brush.kind == BrushKind::Null) return;
     auto fn = Fn<PFN_DrvBitBlt>(dev_, INDEX_DrvBitBlt);
     if (!fn) return;
-    RECTL r{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom};
     auto clip = Clip(c, Ordered(r));
     if (!clip) return;
     auto brush = RopReadsPattern(rop) ? Brush(c) : nullptr;
@@ -483,6 +490,11 @@ class Player {
   void DrawImage(const Command& c, const std::shared_ptr<qv::host::Image>& picture, bool stretch,
                  std::optional<std::uint32_t> rop) {
     const qv::host::Image& img = *picture;
+    if (stretch && rop && !RopReadsSource(*rop)) {
+      // BLACKNESS, PATCOPY, DSTINVERT ... over the destination, as a PatBlt: the picture
+      // is not read.
+      return BlitWithoutSource(c, Ordered(RECTL{c.rect.left, c.rect.top, c.rect.right, c.rect.bottom}), *rop);
+    }
     Drawable* drawable = DrawableOf(picture);
     SURFOBJ* src = drawable ? EngLockSurface(reinterpret_cast<HSURF>(drawable->bitmap.get())) : nullptr;
     if (!src) Fail(c, "cannot make a bitmap of " + c.More().file);

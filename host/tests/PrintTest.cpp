@@ -151,6 +151,7 @@ TEST_F(PrintTest, DrawingFamiliesReachTheDriver) {
   const auto drawing = PrintAndKeep("page A4\n"
                                     "image rgb24.png 100 10 68 26\n"            // mirrored in x
                                     "image rgb24.png 0 50 32 34 rop 0x8888\n"   // mirrored in y, with a rop
+                                    "image rgb24.png 90 60 10 40 rop 0x0000\n"  // a rop without the source
                                     "image pal4.png 5 6\n"
                                     "brush hatch cross #FF0000\n"
                                     "fillrect 0 0 10 10 rop 0x5A5A\n"
@@ -175,6 +176,8 @@ TEST_F(PrintTest, DrawingFamiliesReachTheDriver) {
       {{"DrvStretchBlt ", " src=type0:fmt5:32x16", " dstrect=(100,10,68,26)", " srcrect=(0,0,32,16)"},
        "a mirrored image keeps its unordered destination"},
       {{"DrvStretchBltROP ", " dstrect=(0,50,32,34)", " rop4=0x8888"}, "mirrored in y, with its raster operation"},
+      {{"DrvBitBlt ", " src=null", " dst=(10,40,90,60)", " brush=null", " rop4=0x0"},
+       "BLACKNESS reads no picture: a blit without a source over the ordered destination"},
       {{"DrvCopyBits ", " src=type0:fmt2:16x16", " xlate="}, "4 bpp stays 4 bpp (BMF_4BPP)"},
       {{"DrvBitBlt ", " src=null", " brush=", " rop4=0x5A5A"}, "PATINVERT with the brush"},
       {{"DrvBitBlt ", " src=null", " brush=null", " rop4=0x5555"}, "DSTINVERT needs no brush"},
