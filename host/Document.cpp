@@ -157,7 +157,9 @@ const std::map<std::string, std::pair<int, int>> kPapers = {
     {"letter", {2159, 2794}}, {"legal", {2159, 3556}},
 };
 
-// Four Béziers approximating the ellipse inscribed in r (kappa = 0.5523).
+// Four Béziers approximating the ellipse inscribed in r (kappa = 0.5523), from its rightmost
+// point counter-clockwise as the page shows it (up first), GDI's default arc direction: a
+// styled pen's dashes start there and run that way.
 Path EllipsePath(const Rect& r) {
   const std::int64_t cx2 = std::int64_t(r.left) + r.right;  // doubled centre
   const std::int64_t cy2 = std::int64_t(r.top) + r.bottom;
@@ -168,10 +170,10 @@ Path EllipsePath(const Rect& r) {
   const std::int64_t ky = ry * 5523 / 10000;
   Path p;
   p.segments.push_back({PathSegment::Move, {P(cx2 + rx, cy2)}});
-  p.segments.push_back({PathSegment::Bezier, {P(cx2 + rx, cy2 + ky), P(cx2 + kx, cy2 + ry), P(cx2, cy2 + ry)}});
-  p.segments.push_back({PathSegment::Bezier, {P(cx2 - kx, cy2 + ry), P(cx2 - rx, cy2 + ky), P(cx2 - rx, cy2)}});
-  p.segments.push_back({PathSegment::Bezier, {P(cx2 - rx, cy2 - ky), P(cx2 - kx, cy2 - ry), P(cx2, cy2 - ry)}});
-  p.segments.push_back({PathSegment::Bezier, {P(cx2 + kx, cy2 - ry), P(cx2 + rx, cy2 - ky), P(cx2 + rx, cy2)}});
+  p.segments.push_back({PathSegment::Bezier, {P(cx2 + rx, cy2 - ky), P(cx2 + kx, cy2 - ry), P(cx2, cy2 - ry)}});
+  p.segments.push_back({PathSegment::Bezier, {P(cx2 - kx, cy2 - ry), P(cx2 - rx, cy2 - ky), P(cx2 - rx, cy2)}});
+  p.segments.push_back({PathSegment::Bezier, {P(cx2 - rx, cy2 + ky), P(cx2 - kx, cy2 + ry), P(cx2, cy2 + ry)}});
+  p.segments.push_back({PathSegment::Bezier, {P(cx2 + kx, cy2 + ry), P(cx2 + rx, cy2 + ky), P(cx2 + rx, cy2)}});
   p.segments.push_back({PathSegment::Close, {}});
   return p;
 }

@@ -268,8 +268,6 @@ function(qv_pagecheck_tests)
   # best, and on this page of one picture and hairlines (a dot wide, a quarter as dark at the
   # reader's 150 dpi, so below the check's threshold) that is the wrong turn.
   # Known by their worst square alone (known_square_TEST, as gSEED:LANGUAGE):
-  # - 25: a figure through a clip path near the A4 page's foot has its notch 7 pixels from the
-  #   reference's, in PCL XL and PDF alike and on its sheets (24-59 %); not traced;
   # - 38: a picture of one-pixel columns of random colours, shrunk: each reader keeps other
   #   columns of it (PDF 37 %, RX2065's PCL XL 13 %);
   # - 225: PCL XL prints some cells of a picture under a clip path a cell off (26 %); not traced;
@@ -288,12 +286,10 @@ function(qv_pagecheck_tests)
   #   close its gaps as one solid line, where on a curve the reference's caps leave notches on
   #   its outside (40 %).
   set(known_square_qw7655c.generated.seeds.pcl5c_pcl5e g16:pcl5c,g215:pcl5e,g229:pcl5e)
-  set(known_square_qw7655c.generated g15:pcl5c,g15:pcl5e,g25:pclxl,g25:pdf,g38:pdf,g46:pcl5c,g46:pcl5e)
-  set(known_square_rx2065.generated g15:pcl5e,g25:pclxl,g38:pclxl,g46:pcl5e)
-  set(known_square_qw7655c.generated.2up g25:pclxl)
-  set(known_square_rx2065.generated.2up g25:pclxl)
-  set(known_square_qw7655c.generated.poster2x2 g25:pclxl,g25:pdf,g25:pcl5c,g25:pcl5e)
-  set(known_square_rx2065.generated.poster2x2 g25:pclxl,g25:pcl5e)
+  set(known_square_qw7655c.generated g15:pcl5c,g15:pcl5e,g38:pdf,g46:pcl5c,g46:pcl5e)
+  set(known_square_rx2065.generated g15:pcl5e,g38:pclxl,g46:pcl5e)
+  set(known_square_qw7655c.generated.poster2x2 g25:pcl5c,g25:pcl5e)
+  set(known_square_rx2065.generated.poster2x2 g25:pcl5e)
   set(known_square_qw7655c.generated.seeds.pclxl g225:pclxl)
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
   qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl,g14:pcl5e)

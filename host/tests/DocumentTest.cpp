@@ -481,10 +481,13 @@ TEST(Document, EllipseIsFourBeziers) {
   ASSERT_EQ(p.segments.size(), 6u);
   EXPECT_EQ(p.segments[0].pts[0].x, 200);
   EXPECT_EQ(p.segments[0].pts[0].y, 50);
-  EXPECT_EQ(p.segments[1].pts[2].x, 100);  // bottom point
-  EXPECT_EQ(p.segments[1].pts[2].y, 100);
-  // Control point: centre + kappa * radius, kappa 0.5523 (the usual four-arc approximation).
-  EXPECT_EQ(p.segments[1].pts[0].y, 50 + 27);
+  // Counter-clockwise as the page shows it, as GDI draws an ellipse: the top point first.
+  EXPECT_EQ(p.segments[1].pts[2].x, 100);
+  EXPECT_EQ(p.segments[1].pts[2].y, 0);
+  EXPECT_EQ(p.segments[3].pts[2].y, 100) << "the bottom point third";
+  // Control point: centre - kappa * radius, kappa 0.5523 (the usual four-arc approximation):
+  // 50 - 27.6.
+  EXPECT_EQ(p.segments[1].pts[0].y, 22);
   EXPECT_EQ(p.segments[5].kind, PathSegment::Close);
 }
 
