@@ -45,7 +45,10 @@ Ptr<FONTOBJ> MakeFont(const LOGFONTW& lf, double scaleX, double scaleY) {
   f->iUniq = g_fontUniq++;
   f->iFace = 0;
   f->cxMax = static_cast<ULONG>(std::max<LONG>(tm.tmMaxCharWidth, 0));
-  f->flFontType = (face->IsCff() ? FO_TYPE_OPENTYPE | FO_CFF : FO_TYPE_TRUETYPE) |
+  // A Type 1 face is no TrueType font: GDI marks it PostScript, so that a driver neither takes
+  // its file for a TrueType one nor its upright outlines for glyphs turned with the font.
+  const FLONG technology = face->IsType1() ? FO_POSTSCRIPT : face->IsCff() ? FO_TYPE_OPENTYPE | FO_CFF : FO_TYPE_TRUETYPE;
+  f->flFontType = technology |
                   (face->Choice().simBold ? FO_SIM_BOLD : 0) | (face->Choice().simItalic ? FO_SIM_ITALIC : 0);
   f->iTTUniq = f->iUniq;
   f->iFile = 0;
@@ -62,8 +65,9 @@ Ptr<FONTOBJ> MakeFont(const LOGFONTW& lf, double scaleX, double scaleY) {
   ifi.jWinCharSet = tm.tmCharSet;
   ifi.jWinPitchAndFamily = tm.tmPitchAndFamily;
   ifi.usWinWeight = static_cast<USHORT>(tm.tmWeight);
-  ifi.flInfo = FM_INFO_TECH_TRUETYPE | FM_INFO_1BPP | FM_INFO_RETURNS_OUTLINES | FM_INFO_RETURNS_BITMAPS |
-               FM_INFO_ARB_XFORMS | (face->IsCff() ? FM_INFO_TECH_CFF : 0);
+  ifi.flInfo = (face->IsType1() ? FM_INFO_TECH_TYPE1 : FM_INFO_TECH_TRUETYPE) | FM_INFO_1BPP |
+               FM_INFO_RETURNS_OUTLINES | FM_INFO_RETURNS_BITMAPS | FM_INFO_ARB_XFORMS |
+               (face->IsCff() ? FM_INFO_TECH_CFF : 0);
   ifi.fsSelection = static_cast<USHORT>((tm.tmItalic ? FM_SEL_ITALIC : 0) | (tm.tmWeight >= FW_BOLD ? FM_SEL_BOLD : 0) |
                                         (!tm.tmItalic && tm.tmWeight < FW_BOLD ? FM_SEL_REGULAR : 0));
   ifi.fwdUnitsPerEm = static_cast<SHORT>(tm.tmHeight - tm.tmInternalLeading);

@@ -256,6 +256,7 @@ std::unique_ptr<FontFace> FontFace::CreateFrom(const FontChoice& picked, const L
   f->lf_ = lf;
   FT_ULong cffLen = 0;
   f->cff_ = FT_Load_Sfnt_Table(face, FT_MAKE_TAG('C', 'F', 'F', ' '), 0, nullptr, &cffLen) == 0 && cffLen > 0;
+  f->type1_ = !FT_IS_SFNT(face);
 
   const double upem = face->units_per_EM ? face->units_per_EM : 2048;
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));

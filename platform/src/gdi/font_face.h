@@ -150,6 +150,8 @@ class FontFace {
   double EmY() const { return emY_; }
   BYTE Charset() const { return tm_.tmCharSet; }
   bool IsCff() const { return cff_; }
+  // A PostScript Type 1 face (.pfb, .pfa, .t1): no TrueType tables at all.
+  bool IsType1() const { return type1_; }
 
   // 0 when the font has no glyph for the character.
   UINT GlyphIndex(UINT ch);
@@ -216,6 +218,7 @@ class FontFace {
   double emY_ = 0;
   double escapement_ = 0;
   bool cff_ = false;
+  bool type1_ = false;
   bool symbolCmap_ = false;
   int underlinePos_ = 0;
   int underlineSize_ = 1;

@@ -2,6 +2,7 @@
 // colour translation.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "base/config_fixture.h"
@@ -228,6 +229,42 @@ TEST(DdiText, GlyphIndexMarkFollowsWhatTheStringHolds) {
   EXPECT_EQ(glyphs->pgp[0].hg, a);
   EXPECT_EQ(glyphs->pgp[1].hg, b);
   EXPECT_EQ(glyphs->pgp[1].ptl.x, chars->pgp[1].ptl.x) << "the same glyphs advance alike";
+}
+
+// A Type 1 face (.pfb) is no TrueType font: it is realised as a PostScript one, as GDI marks
+// it, so that a driver neither reads its file as TrueType nor draws its upright outlines
+// where the text is turned; TrueType and CFF faces keep their own marks.
+TEST(DdiText, AFontsTechnologyIsTheFacesOwn) {
+  struct Case {
+    const char16_t* face;
+    std::string magic;  // how its file starts: a machine whose face is another file skips it
+    FLONG type;
+    FLONG tech;
+  };
+  const Case cases[] = {
+      {u"DejaVu Sans", std::string("\0\1\0\0", 4), FO_TYPE_TRUETYPE, FM_INFO_TECH_TRUETYPE},
+      {u"Nimbus Sans", "OTTO", FO_TYPE_OPENTYPE | FO_CFF, FM_INFO_TECH_TRUETYPE | FM_INFO_TECH_CFF},
+      {u"Nimbus Sans Narrow", "\x80\x01", FO_POSTSCRIPT, FM_INFO_TECH_TYPE1},
+  };
+  const FLONG kinds = FO_TYPE_TRUETYPE | FO_TYPE_OPENTYPE | FO_CFF | FO_POSTSCRIPT;
+  const FLONG techs = FM_INFO_TECH_TRUETYPE | FM_INFO_TECH_CFF | FM_INFO_TECH_TYPE1;
+  int seen = 0;
+  for (const Case& c : cases) {
+    LOGFONTW lf{};
+    lf.lfHeight = -40;
+    std::u16string face = c.face;
+    std::copy(face.begin(), face.end(), lf.lfFaceName);
+    auto font = qv::ddi::MakeFont(lf);
+    ASSERT_NE(font, nullptr);
+    ULONG size = 0;
+    const auto* file = static_cast<const char*>(FONTOBJ_pvTrueTypeFontFile(font.get(), &size));
+    if (!file || size < c.magic.size() || std::string(file, c.magic.size()) != c.magic) continue;
+    ++seen;
+    const std::string name(face.begin(), face.end());
+    EXPECT_EQ(font->flFontType & kinds, c.type) << name;
+    EXPECT_EQ(FONTOBJ_pifi(font.get())->flInfo & techs, c.tech) << name;
+  }
+  EXPECT_GT(seen, 0) << "none of the faces is installed as expected";
 }
 
 TEST(DdiText, GlyphsAndPositionsOfARun) {

@@ -147,7 +147,10 @@ TEXT_ROUTE DecideTextRoute(const TEXT_ROUTE_FACTS& f) {
       eudc = std::all_of(f.text.begin(), f.text.end(), [](char16_t c) { return c >= 0xE000 && c <= 0xF8FF; });
     }
     if (eudc) r.tries.push_back({5, true, false});
-    if (f.lang == RECORD_LANG_PDF && !f.trueType && f.cff && f.pdfVersion == 0) r.tries.push_back({6, false, false});
+    // A face the PDF cannot carry goes as its glyphs: CFF where the PDF version has no CFF
+    // fonts, and a Type 1 face always (the PDF embeds TrueType and CFF faces alone).
+    if (f.lang == RECORD_LANG_PDF && !f.trueType && ((f.cff && f.pdfVersion == 0) || f.type1))
+      r.tries.push_back({6, false, false});
     if (!f.deviceFont && !f.faceInstalled) {
       r.tries.push_back({7, false, true});
       return r;
@@ -378,6 +381,7 @@ BOOL RecordTextOut(CRecordDevice& dev, SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo
   f.lang = dev.OutputLanguage();
   f.trueType = (pfo->flFontType & FO_TYPE_TRUETYPE) != 0;
   f.cff = ifi && (ifi->flInfo & FM_INFO_TECH_CFF);
+  f.type1 = ifi && (ifi->flInfo & FM_INFO_TECH_TYPE1);
   f.deviceFont = (pfo->flFontType & FO_TYPE_DEVICE) != 0;
   f.vertFace = (pfo->flFontType & FO_VERT_FACE) != 0;
   f.simItalic = (pfo->flFontType & FO_SIM_ITALIC) != 0;

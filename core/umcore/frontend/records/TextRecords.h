@@ -20,6 +20,7 @@ struct TEXT_ROUTE_FACTS {
   BYTE lang = 0;                  // output language
   bool trueType = false;          // FO_TYPE_TRUETYPE
   bool cff = false;               // IFIMETRICS flInfo FM_INFO_TECH_CFF
+  bool type1 = false;             // IFIMETRICS flInfo FM_INFO_TECH_TYPE1
   LONG pdfVersion = 0;            // model key PDFVersion
   bool deviceFont = false;        // FO_TYPE_DEVICE
   bool faceInstalled = true;      // asked only for non-device fonts with a face

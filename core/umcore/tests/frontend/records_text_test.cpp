@@ -71,6 +71,9 @@ TEST(RecordsTextRoute, DecisionsInTheirOrder) {
       "later PDF versions embed CFF");
   add([](TEXT_ROUTE_FACTS& f) { f.lang = RECORD_LANG_PDF; f.cff = true; f.pdfVersion = 0; f.trueType = true; },
       "record", "TrueType is not this case");
+  add([](TEXT_ROUTE_FACTS& f) { f.lang = RECORD_LANG_PDF; f.type1 = true; f.pdfVersion = 1; }, "6",
+      "a Type 1 face goes to PDF as its glyphs at any version");
+  add([](TEXT_ROUTE_FACTS& f) { f.type1 = true; }, "record", "the printer languages take a Type 1 face's text");
   add([](TEXT_ROUTE_FACTS& f) { f.faceInstalled = false; }, "7r", "font not installed");
   add([](TEXT_ROUTE_FACTS& f) { f.faceInstalled = false; f.deviceFont = true; }, "record", "device fonts need no install");
   add([](TEXT_ROUTE_FACTS& f) { f.face = u"EUDC"; f.faceInstalled = false; }, "5b 7r", "EUDC failing falls to rule 7");
