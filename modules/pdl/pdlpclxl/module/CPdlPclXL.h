@@ -109,8 +109,10 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   void SetClip(CApiObjRegion* pClip, BYTE clipRegion);
   void SetClipForArea(CApiObjRegion* pClip, BYTE clipRegion, LONG x, LONG y, LONG width, LONG height);
   // False for a malformed record; what was written before it stays.
-  bool WritePath(const PATH_RECORD* pRecords);
-  bool SendPath(CApiObjPath* pPath);
+  // dashedStroke: the path is stroked with a styled pen, whose closed figures go open with their
+  // closing side drawn (see WritePath).
+  bool WritePath(const PATH_RECORD* pRecords, bool dashedStroke = false);
+  bool SendPath(CApiObjPath* pPath, bool dashedStroke = false);
   void WritePolyline(const POINT* pPoints, LONG count);
   void PaintRectangles(const RECT* pRects, LONG count);
   BYTE AdjustGrey(int grey) const;

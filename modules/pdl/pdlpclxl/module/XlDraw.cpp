@@ -416,17 +416,28 @@ void CPdlPclXL::ArcEndPoints(const POINT box[2], const POINT rays[2], SHORT out[
   }
 }
 
-bool CPdlPclXL::WritePath(const PATH_RECORD* r) {
+// A styled pen's closed figure is sent open, its closing side drawn as a line back to its start:
+// GDI dashes a closed figure from its start to its end and caps the dashes at both, where a
+// printer joins the last dash to the first across a closed figure's start (a rectangle four
+// dots high stroked with a wide dashed pen printed a round join where GDI prints the first
+// dash's square cap). A figure with a solid pen or a fill keeps its closure.
+bool CPdlPclXL::WritePath(const PATH_RECORD* r, bool dashedStroke) {
   if (r == nullptr) return false;
   std::vector<SHORT> xy;
+  SHORT startX = 0, startY = 0;
+  bool lines = true;  // the figure is lines and Béziers, which can be closed by a line
   for (DWORD n = 0;; ++n) {
     if (r->cPoints > kMaxRecordPoints) return false;
     const POINT* pt = RecordPoints(r);
     DWORD first = 0;
     if ((r->flags & PATH_RECORD_BEGIN_FIGURE) != 0 && r->cPoints > 0) {
-      m_pPrinter->SetCursor(Clamp16(pt[0].x), Clamp16(pt[0].y));
+      startX = Clamp16(pt[0].x);
+      startY = Clamp16(pt[0].y);
+      lines = true;
+      m_pPrinter->SetCursor(startX, startY);
       first = 1;
     }
+    if ((r->flags & (8u | 0x8000u | 0x2000u | 0x4000u)) != 0) lines = false;
     const DWORD rest = r->cPoints - first;
     if ((r->flags & PATH_RECORD_BEZIER) != 0) {
       if (rest % 3 == 0) {
@@ -459,17 +470,33 @@ bool CPdlPclXL::WritePath(const PATH_RECORD* r) {
         m_pPrinter->LinePath(count, xy.data() + 2 * at);
       }
     }
-    if ((r->flags & PATH_RECORD_CLOSE_FIGURE) != 0) m_pPrinter->CloseSubPath();
+    if ((r->flags & PATH_RECORD_CLOSE_FIGURE) != 0) {
+      if (dashedStroke && lines) {
+        const SHORT back[2] = {startX, startY};
+        m_pPrinter->LinePath(1, back);
+      } else {
+        m_pPrinter->CloseSubPath();
+      }
+    }
     if ((r->flags & PATH_RECORD_LAST) != 0) return true;
     r = NextRecord(r);
   }
 }
 
-bool CPdlPclXL::SendPath(CApiObjPath* pPath) {
+bool CPdlPclXL::SendPath(CApiObjPath* pPath, bool dashedStroke) {
   if (pPath == nullptr) return false;
   pPath->FixedToDevice();
-  return WritePath(pPath->GetData());
+  return WritePath(pPath->GetData(), dashedStroke);
 }
+
+namespace {
+// A pen whose line is dashed or dotted (a standard style or the user's), not solid.
+bool Styled(CApiObjPen* pen) {
+  if (pen == nullptr) return false;
+  const DWORD style = pen->GetStyle() & 0xF;
+  return (style >= 1 && style <= 4) || style == 7;
+}
+}  // namespace
 
 void CPdlPclXL::WritePolyline(const POINT* pPoints, LONG count) {
   if (pPoints == nullptr || count <= 0) return;
@@ -604,7 +631,7 @@ int CPdlPclXL::EmitStrokePath(int, DRAW_STROKEPATH* p) {
   SetMiterLimit(p->eMiterLimit);
   SetClip(p->pClip, 0);
   m_pPrinter->SetFillMode(kNonZero);
-  SendPath(p->pPath);
+  SendPath(p->pPath, Styled(pen));
   SetLineDashFromPen(pen);
   m_pPrinter->PaintPath();
   return 0;
@@ -633,7 +660,7 @@ int CPdlPclXL::EmitStrokeAndFillPath(int phase, DRAW_STROKEANDFILLPATH* p) {
   SetMiterLimit(p->eMiterLimit);
   SetClip(p->pClip, 0);
   m_pPrinter->SetFillMode(FillModeOf(p->flOptions));
-  SendPath(p->pPath);
+  SendPath(p->pPath, Styled(p->pPen));
   SetLineDashFromPen(p->pPen);
   m_pPrinter->PaintPath();
   return 0;

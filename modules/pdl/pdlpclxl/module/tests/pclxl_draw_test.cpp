@@ -254,6 +254,38 @@ TEST(PclXlDraw, StyledPenDashesPrintAtGdisLength) {
   }
 }
 
+// A closed figure stroked with a styled pen goes open with its closing side drawn back to its
+// start, so the printer caps its first and last dashes as GDI does instead of joining them; a
+// solid pen's figure, and a figure filled as well as stroked with a solid pen, stay closed.
+TEST(PclXlDraw, AStyledPensClosedFigureEndsWithItsClosingSide) {
+  const struct {
+    DWORD style;
+    bool closed;
+  } cases[] = {{1, false}, {7, false}, {0, true}};
+  for (const auto& c : cases) {
+    Page page(false);
+    page.Begin();
+    FakeObjPen pen;
+    pen.SetStyle(c.style | 0x10000, 0);
+    pen.SetWidthExact(40);
+    pen.SetColor(0, nullptr);
+    FakeObjPath path;
+    SetPath(path, {Record(PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
+                          {{100, 100}, {900, 100}, {900, 104}, {100, 104}})});
+    DRAW_STROKEPATH rec{};
+    rec.pPen = &pen, rec.pPath = &path, rec.uForeMix = 13, rec.eMiterLimit = 10;
+    page.xl.EmitStrokePath(1, &rec);
+    const auto ops = page.Drawn();
+    int closes = 0, lines = 0;
+    for (const pcl::XlOperator& op : ops) {
+      closes += op.op == 0x84;  // CloseSubPath
+      lines += op.op == kLinePath || op.op == kLineRelPath;
+    }
+    EXPECT_EQ(closes, c.closed ? 1 : 0) << "style " << c.style;
+    EXPECT_EQ(lines, c.closed ? 1 : 2) << "style " << c.style << ": the closing side is a line of its own";
+  }
+}
+
 TEST(PclXlDraw, GreyLevelsFollowBrightnessAndContrast) {
   const struct {
     LONG brightness, contrast;
