@@ -202,7 +202,7 @@ class CPdfPrinter : public CBasePrinter {
   // DIB data; null when its data cannot be set.
   CImage* GetImageInPrinter(CApiObjBitmap* bitmap, const IMAGE_PARAMS* params);
   CImage* GetImageInPrinter(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
-                            const RGBQUAD* palette, const IMAGE_PARAMS* params, const BYTE* hash);
+                            const RGBQUAD* palette, const IMAGE_PARAMS* params, const BYTE* hash, bool lossless = false);
   // Draws the image through matrix (device pixels; null: none). IMAGE_IS_MASK keeps it as the
   // mask of the following images instead; IMAGE_PRINTER_ONLY leaves out the "q".
   void DrawBitmap(CApiObjBitmap* bitmap, const float* matrix, const IMAGE_PARAMS& params);

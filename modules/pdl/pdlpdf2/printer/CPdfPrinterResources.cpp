@@ -203,21 +203,19 @@ CImage* CPdfPrinter::GetImageInPrinter(CApiObjBitmap* bitmap, const IMAGE_PARAMS
 }
 
 CImage* CPdfPrinter::GetImageInPrinter(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
-                                       const RGBQUAD* palette, const IMAGE_PARAMS* params, const BYTE* hash) {
+                                       const RGBQUAD* palette, const IMAGE_PARAMS* params, const BYTE* hash,
+                                       bool lossless) {
   if (page_ == nullptr || page_->GetResources() == nullptr || !writer_) return nullptr;
   auto image = std::make_unique<CImage>(writer_.get(), 0);
   image->SetImageNumber(static_cast<LONG>(images_.size()));
   if (hash != nullptr) image->SetHash(hash);
   image->SetMaskNumber(maskImage_);
   if (params != nullptr) image->SetImageParams(*params);
-  const DWORD procSet = image->SetImage(header, bits, bitsSize, palette);
-  if (procSet == 0) return nullptr;
   // Without the job's render module there is no JPEG encoder: Flate keeps the data compressed.
   CApiPrintJob* job = GetPrintJob();
-  if (job == nullptr || job->GetRender() == nullptr) {
-    image->RemoveFilter(PDF_FILTER_DCT);
-    image->SetFilter(PDF_FILTER_FLATE);
-  }
+  if (job == nullptr || job->GetRender() == nullptr) lossless = true;
+  const DWORD procSet = image->SetImage(header, bits, bitsSize, palette, lossless);
+  if (procSet == 0) return nullptr;
   // Numbers are given only to objects that will be written: the table has no holes.
   image->SetObjectNumber(Next());
   MarkColorImage(*image);
@@ -261,11 +259,7 @@ void CPdfPrinter::DrawBitmap(CApiObjBitmap* bitmap, const float* matrix, const I
 void CPdfPrinter::DrawImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
                             const RGBQUAD* palette, const float* matrix, const IMAGE_PARAMS& params, bool lossless) {
   if (!HasContent() || header == nullptr) return;
-  CImage* image = GetImageInPrinter(header, bits, bitsSize, palette, &params, nullptr);
-  if (image != nullptr && lossless) {
-    image->RemoveFilter(PDF_FILTER_DCT);
-    image->SetFilter(PDF_FILTER_FLATE);
-  }
+  CImage* image = GetImageInPrinter(header, bits, bitsSize, palette, &params, nullptr, lossless);
   float m[6];
   if (matrix != nullptr && header->biHeight < 0) {
     std::memcpy(m, matrix, sizeof m);
@@ -339,11 +333,9 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   const bool stencil = (flags & 1) != 0 && dib->biBitCount == 1;
   if (!stencil) params.flags &= ~IMAGE_STENCIL;
   image->SetImageParams(params);
-  const DWORD procSet = image->SetImage(dib, bits, size, stencil || palette.empty() ? nullptr : palette.data());
-  if (procSet == 0) return nullptr;
   // A pattern cell is small: lossless, whatever its depth.
-  image->RemoveFilter(PDF_FILTER_DCT);
-  image->SetFilter(PDF_FILTER_FLATE);
+  const DWORD procSet = image->SetImage(dib, bits, size, stencil || palette.empty() ? nullptr : palette.data(), true);
+  if (procSet == 0) return nullptr;
   image->SetObjectNumber(Next());
   if (image->NeedsColorTable()) image->CreateColorTable(Next());
   MarkColorImage(*image);
