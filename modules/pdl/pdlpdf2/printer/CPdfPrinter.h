@@ -7,6 +7,7 @@
 // Coordinates are device pixels of the page; the page base matrix turns them into points.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -323,6 +324,19 @@ class CPdfPrinter : public CBasePrinter {
     bool color;
   };
   std::unordered_map<ImageHash, DOCUMENT_IMAGE, ImageHashOf> documentImages_;
+  // The key of a lending bitmap's rows (its size and pixels taken in), kept while the bitmap
+  // lends them: a picture drawn on page after page (a carried journal bitmap) is keyed once a
+  // job, not once a page. The loan, and the key with it, ends when the bitmap is about to
+  // change its rows or go.
+  struct BITS_KEY {
+    LONG width, height;
+    WORD bitCount;
+    std::size_t size;
+    const void* bits;
+    std::uint64_t state[5];
+  };
+  std::unordered_map<CApiObjBitmap*, BITS_KEY> bitsKeys_;
+  void ForgetBitsKeys();
   std::vector<std::unique_ptr<CPattern>> patterns_;
   std::vector<std::unique_ptr<CExtGState>> extGStates_;
   std::unique_ptr<CColorSpace> colorSpace_;

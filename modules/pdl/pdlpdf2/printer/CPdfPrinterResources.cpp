@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "CApiObjects.h"
@@ -80,6 +81,15 @@ class ImageKey {
     }
   }
   void Add(std::uint64_t v) { Word(v); }
+  // The state so far, and a key that goes on from a state saved.
+  void Save(std::uint64_t out[5]) const {
+    std::memcpy(out, lanes_, sizeof lanes_);
+    out[4] = count_;
+  }
+  void Load(const std::uint64_t in[5]) {
+    std::memcpy(lanes_, in, sizeof lanes_);
+    count_ = in[4];
+  }
   void Final(BYTE out[16]) {
     auto fold = [](std::uint64_t h) {
       h ^= h >> 33;
@@ -166,9 +176,26 @@ CImage* CPdfPrinter::GetImageInPrinter(CApiObjBitmap* bitmap, const IMAGE_PARAMS
     if (palette == nullptr) palette = info->bmiColors;
   }
   ImageKey key;
-  key.Add(static_cast<std::uint64_t>(static_cast<DWORD>(h.biWidth)) << 32 | static_cast<DWORD>(h.biHeight));
-  key.Add(static_cast<std::uint64_t>(h.biBitCount) << 32 | size);
-  key.Add(bits, size);
+  const auto kept = bitsKeys_.find(bitmap);
+  if (kept != bitsKeys_.end() && kept->second.width == h.biWidth && kept->second.height == h.biHeight &&
+      kept->second.bitCount == h.biBitCount && kept->second.size == size && kept->second.bits == bits) {
+    key.Load(kept->second.state);
+  } else {
+    if (kept != bitsKeys_.end()) {
+      bitmap->ReturnBits(&kept->second);
+      bitsKeys_.erase(kept);
+    }
+    key.Add(static_cast<std::uint64_t>(static_cast<DWORD>(h.biWidth)) << 32 | static_cast<DWORD>(h.biHeight));
+    key.Add(static_cast<std::uint64_t>(h.biBitCount) << 32 | size);
+    key.Add(bits, size);
+    try {
+      auto [at, added] = bitsKeys_.emplace(bitmap, BITS_KEY{h.biWidth, h.biHeight, h.biBitCount, size, bits, {}});
+      key.Save(at->second.state);
+      // The entry's place stays while it is in the map: it names the loan.
+      if (added && !bitmap->LendBits(&at->second, [this, bitmap] { bitsKeys_.erase(bitmap); })) bitsKeys_.erase(at);
+    } catch (const std::bad_alloc&) {
+    }
+  }
   if (palette != nullptr) {
     const DWORD n = h.biBitCount >= 8 ? 256u : 1u << h.biBitCount;
     key.Add(reinterpret_cast<const BYTE*>(palette), n * 4);
@@ -223,6 +250,11 @@ CImage* CPdfPrinter::GetImageInPrinter(const BITMAPINFOHEADER* header, const BYT
   page_->AddResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber(), PDF_RES_IMAGE, procSet);
   images_.push_back(std::move(image));
   return images_.back().get();
+}
+
+void CPdfPrinter::ForgetBitsKeys() {
+  for (auto& [bitmap, key] : bitsKeys_) bitmap->ReturnBits(&key);
+  bitsKeys_.clear();
 }
 
 void CPdfPrinter::PlaceImage(CImage* image, const float* matrix, const IMAGE_PARAMS& params, bool stateSaved) {
