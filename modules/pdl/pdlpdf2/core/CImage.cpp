@@ -6,6 +6,34 @@
 
 #include "PdfResources.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+#if defined(__x86_64__)
+bool HasSsse3() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+
+// Blue, green, red turned to red, green, blue five pixels a step, one shuffle each; the pixels
+// done. A step reads and writes 16 bytes for its 15, so it runs while a sixth pixel follows:
+// the byte past a step's pixels is written again by the next step or by the caller.
+__attribute__((target("ssse3"))) DWORD SwapRedAndBlue(const BYTE* s, BYTE* o, DWORD width) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  DWORD x = 0;
+  for (; x + 6 <= width; x += 5) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 3 * static_cast<std::size_t>(x)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 3 * static_cast<std::size_t>(x)), _mm_shuffle_epi8(v, order));
+  }
+  return x;
+}
+#endif
+
+}  // namespace
+
 const char* PdfColorSpaceName(DWORD index) {
   static const char* const kNames[] = {"Unknown", "DeviceGray", "DeviceRGB", "DeviceCMYK", "CalGray", "CalRGB",
                                        "Lab",     "ICCBased",   "Indexed",   "Pattern",    "Separation", "DeviceN"};
@@ -138,8 +166,12 @@ void CImage::ConvertRow(WORD bpp, const BYTE* s, BYTE* out) {
   if (bpp == 24 && params_.orColor == 0) {
     // The common picture: its rows turned from blue, green, red in one pass, the colour looked
     // for only until it is found.
-    BYTE* o = out;
-    for (DWORD x = 0; x < width_; ++x, s += 3, o += 3) {
+    DWORD x = 0;
+#if defined(__x86_64__)
+    if (HasSsse3()) x = SwapRedAndBlue(s, out, width_);
+#endif
+    BYTE* o = out + 3 * static_cast<std::size_t>(x);
+    for (s += 3 * static_cast<std::size_t>(x); x < width_; ++x, s += 3, o += 3) {
       o[0] = s[2];
       o[1] = s[1];
       o[2] = s[0];
