@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "gdi_fwd.h"
 #include "platform/types.h"
@@ -106,6 +108,15 @@ class CApiObjBitmap {
     return false;
   }
   virtual void ReturnBits(const void* reader) { (void)reader; }
+  // As LendBits, with `keep` for the bitmap's going: when it goes with its pixels as they were
+  // lent, it hands them to the reader instead (`keep` receives their owner, and the pixels stay
+  // where they are for as long as the reader holds it) and `before` does not run; a change
+  // still runs `before`. A bitmap that cannot hand them over runs `before` as LendBits does.
+  virtual bool LendBitsToKeep(const void* reader, std::function<void()> before,
+                              std::function<void(std::shared_ptr<void>)> keep) {
+    (void)keep;
+    return LendBits(reader, std::move(before));
+  }
 };
 
 class CApiObjBrush {

@@ -95,3 +95,51 @@ TEST(ObjectsBitmapLoan, ReturnedLoansAreNotCalledAndOnlyJournalBitmapsLend) {
   empty.SetSource(nullptr, 9);
   EXPECT_FALSE(Reader{}.Borrow(empty));
 }
+
+// A bitmap that goes hands its rows to the readers that keep them, where they lie, instead of
+// having each copy them (a full-page picture drawn once on a PDF page was copied as its bitmap
+// went, 11.6 MB); a change still tells them first, and a bitmap selected into a DC, which could
+// still be drawn on through it, is copied as before.
+TEST(ObjectsBitmapLoan, ABitmapThatGoesHandsItsRowsToAReaderThatKeepsThem) {
+  struct Keeper {
+    int told = 0;
+    std::shared_ptr<void> owner;
+    bool Borrow(CObjBitmap& b) {
+      return b.LendBitsToKeep(this, [this] { ++told; }, [this](std::shared_ptr<void> o) { owner = std::move(o); });
+    }
+  };
+  {
+    auto b = JournalBitmap(0x5A);
+    const BYTE* rows = static_cast<const BYTE*>(b->GetBits());
+    Keeper k;
+    Reader copier;
+    ASSERT_TRUE(k.Borrow(*b));
+    ASSERT_TRUE(copier.Borrow(*b));
+    b.reset();
+    EXPECT_EQ(k.told, 0);
+    ASSERT_NE(k.owner, nullptr) << "the rows handed over";
+    for (int i = 0; i < 24; ++i) EXPECT_EQ(rows[i], 0x5A) << "still where they were, unchanged";
+    EXPECT_EQ(copier.told, 1) << "a reader that does not keep copies them";
+    EXPECT_EQ(copier.rowsWhenTold, std::vector<BYTE>(24, 0x5A));
+  }
+  {
+    auto b = JournalBitmap(0x21);
+    Keeper k;
+    ASSERT_TRUE(k.Borrow(*b));
+    const BYTE other[12] = {};
+    b->SetBits(other, sizeof other, 0);
+    EXPECT_EQ(k.told, 1) << "new rows: told, nothing handed over";
+    EXPECT_EQ(k.owner, nullptr);
+  }
+  {
+    auto b = JournalBitmap(0x42);
+    HDC dc = CreateCompatibleDC(nullptr);
+    b->SelectInto(dc);
+    Keeper k;
+    ASSERT_TRUE(k.Borrow(*b));
+    b.reset();
+    EXPECT_EQ(k.told, 1) << "selected into a DC: told";
+    EXPECT_EQ(k.owner, nullptr);
+    DeleteDC(dc);
+  }
+}

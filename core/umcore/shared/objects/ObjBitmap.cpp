@@ -1,5 +1,6 @@
 #include "objects/ObjBitmap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,12 @@ struct CObjBitmap::State {
   void* bits = nullptr;
   DWORD flags = 0;
   std::unique_ptr<BYTE[]> ownBuffer;
-  std::vector<std::pair<const void*, std::function<void()>>> loans;  // readers of the pixels
+  struct Loan {
+    const void* reader;
+    std::function<void()> before;
+    std::function<void(std::shared_ptr<void>)> keep;  // may be empty
+  };
+  std::vector<Loan> loans;  // readers of the pixels
   // Header and colour table back to back: together the BITMAPINFO given to GDI.
   struct {
     BITMAPINFOHEADER header;
@@ -44,7 +50,7 @@ CObjBitmap::CObjBitmap() : state_(std::make_unique<State>()), generation_(++last
 }
 
 CObjBitmap::~CObjBitmap() {
-  CallLoans();
+  HandOverLoans();
   if (state_->section) DeleteObject(state_->section);
   if (state_->palette) DeleteObject(state_->palette);
 }
@@ -94,19 +100,25 @@ HPALETTE CObjBitmap::GetPalette() {
 }
 
 bool CObjBitmap::LendBits(const void* reader, std::function<void()> before) {
+  return LendBitsToKeep(reader, std::move(before), {});
+}
+
+bool CObjBitmap::LendBitsToKeep(const void* reader, std::function<void()> before,
+                                std::function<void(std::shared_ptr<void>)> keep) {
   State& s = *state_;
   if (reader == nullptr || !before || s.bits == nullptr || s.journalId == 0 || s.journalId == static_cast<DWORD>(-1) ||
       (s.flags & STATE_PAGE_BITMAP) != 0) {
     return false;
   }
   for (auto& loan : s.loans) {
-    if (loan.first == reader) {
-      loan.second = std::move(before);
+    if (loan.reader == reader) {
+      loan.before = std::move(before);
+      loan.keep = std::move(keep);
       return true;
     }
   }
   try {
-    s.loans.emplace_back(reader, std::move(before));
+    s.loans.push_back(State::Loan{reader, std::move(before), std::move(keep)});
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -114,15 +126,53 @@ bool CObjBitmap::LendBits(const void* reader, std::function<void()> before) {
 }
 
 void CObjBitmap::ReturnBits(const void* reader) {
-  std::erase_if(state_->loans, [reader](const auto& loan) { return loan.first == reader; });
+  std::erase_if(state_->loans, [reader](const auto& loan) { return loan.reader == reader; });
 }
 
 void CObjBitmap::CallLoans() {
   if (!state_ || state_->loans.empty()) return;
   // Taken first: a reader's copy may return other loans.
-  std::vector<std::pair<const void*, std::function<void()>>> loans;
+  std::vector<State::Loan> loans;
   loans.swap(state_->loans);
-  for (auto& loan : loans) loan.second();
+  for (auto& loan : loans) loan.before();
+}
+
+void CObjBitmap::HandOverLoans() {
+  if (!state_ || state_->loans.empty()) return;
+  State& s = *state_;
+  const bool anyKeeps = std::any_of(s.loans.begin(), s.loans.end(), [](const auto& loan) { return bool(loan.keep); });
+  // Only pixels nothing can reach any more once the bitmap is gone: a section selected into a
+  // DC could still be drawn on through it.
+  struct Pixels {
+    HBITMAP section = nullptr;
+    std::unique_ptr<BYTE[]> buffer;
+    ~Pixels() {
+      if (section != nullptr) DeleteObject(section);
+    }
+  };
+  std::shared_ptr<Pixels> owner;
+  const bool own = (s.flags & STATE_OWN_BUFFER) != 0 && s.ownBuffer && s.bits == s.ownBuffer.get();
+  if (anyKeeps && s.selectedDc == nullptr && (own || s.section != nullptr)) {
+    try {
+      owner = std::make_shared<Pixels>();  // taken before the pixels move: nothing is lost if it fails
+    } catch (const std::bad_alloc&) {
+    }
+    if (owner && own) {
+      owner->buffer = std::move(s.ownBuffer);
+    } else if (owner) {
+      owner->section = s.section;
+      s.section = nullptr;
+    }
+  }
+  std::vector<State::Loan> loans;
+  loans.swap(s.loans);
+  for (auto& loan : loans) {
+    if (owner && loan.keep) {
+      loan.keep(owner);
+    } else {
+      loan.before();
+    }
+  }
 }
 
 void CObjBitmap::FreeOwnBuffer() {

@@ -41,6 +41,10 @@ class CObjBitmap final : public CApiObjBitmap {
   // A journal bitmap lends its pixels: only playback writes them, and it does so through this
   // object (SetBits, SetJPEGBits, a new format or section), which calls the loans first.
   bool LendBits(const void* reader, std::function<void()> before) override;
+  // Going, it hands its section (or own buffer) to the readers that keep, unless it is
+  // selected into a DC.
+  bool LendBitsToKeep(const void* reader, std::function<void()> before,
+                      std::function<void(std::shared_ptr<void>)> keep) override;
   void ReturnBits(const void* reader) override;
 
   void SetSource(CApiPrintJob* pJob, DWORD journalId);
@@ -56,6 +60,9 @@ class CObjBitmap final : public CApiObjBitmap {
   void FreeOwnBuffer();
   // Calls and ends every loan: the pixels are about to change or go.
   void CallLoans();
+  // Ends every loan as the bitmap goes: readers that keep get the pixels' owner, the others
+  // are called.
+  void HandOverLoans();
   DWORD ImageSize();
   std::unique_ptr<State> state_;
   uint64_t generation_;

@@ -1,5 +1,6 @@
 // CImage: an image XObject made from a DIB, converted once into the compact form the file
-// needs (no row padding, red-green-blue order), with its palette stream.
+// needs (no row padding, red-green-blue order), with its palette stream; a picture for DCT is
+// encoded as it is converted, so it holds only its stream.
 #pragma once
 
 #include <memory>
@@ -49,9 +50,12 @@ class CImage : public CPdfStream {
   using CPdfStream::CPdfStream;
 
   // Fills the image from a DIB: bits holds bitsSize bytes of rows in stored order; palette,
-  // when given, 2^biBitCount entries for 1 to 8 bits. Returns the ProcSet bit of the colour
-  // space, 0 for a missing or bad header or bits that do not cover the rows.
-  DWORD SetImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize, const RGBQUAD* palette);
+  // when given, 2^biBitCount entries for 1 to 8 bits; lossless keeps a picture of more than 8
+  // bits out of DCT (Flate instead). Returns the ProcSet bit of the colour space, 0 for a
+  // missing or bad header or bits that do not cover the rows. The rows are read during the
+  // call only: a DCT picture is encoded then, strip by strip, and holds only its stream.
+  DWORD SetImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize, const RGBQUAD* palette,
+                 bool lossless = false);
   void SetImageParams(const IMAGE_PARAMS& params);
   void SetImageNumber(LONG n) { number_ = n; }
   LONG GetImageNumber() const { return number_; }
@@ -72,13 +76,20 @@ class CImage : public CPdfStream {
     content_.Free();
   }
   bool IsWritten() const { return written_; }
-  // Bytes of pixels held until the image is written.
-  DWORD HeldBytes() const { return written_ ? 0 : content_.Used(); }
+  // Bytes of pixels held until the image is written: an encoded picture counts the rows it
+  // stands for, so that when a page writes its pictures does not hang on how they compress.
+  DWORD HeldBytes() const { return written_ ? 0 : encoded_ ? rawBytes_ : content_.Used(); }
   DWORD GetColorSpace() const { return colorSpace_; }
   DWORD WriteObjectInfo() override;
 
  private:
   bool ConvertImageData(const BITMAPINFOHEADER& header, const BYTE* bits, std::size_t bitsSize);
+  // The rows of a picture of more than 8 bits through the DCT encoder in strips, into the
+  // content; false (nothing kept) when the encoder cannot be had or fails.
+  bool EncodeImageData(const BITMAPINFOHEADER& header, const BYTE* bits, std::size_t bitsSize);
+  // Row y of such a picture as red, green, blue into out (width x 3 bytes), the colour looked
+  // for as it goes.
+  void ConvertRow(WORD bpp, const BYTE* row, BYTE* out);
   void CheckColor(BYTE r, BYTE g, BYTE b) {
     if (!color_ && (r != g || g != b)) color_ = true;
   }
@@ -99,4 +110,6 @@ class CImage : public CPdfStream {
   IMAGE_PARAMS params_{};
   bool color_ = false;
   bool written_ = false;
+  bool encoded_ = false;  // the content is the DCT stream already
+  DWORD rawBytes_ = 0;    // the rows an encoded content stands for
 };

@@ -167,3 +167,20 @@ PdfBytes CPdfWriter::DCTEncode(const BYTE* bytes, DWORD* length, DWORD width, DW
   }
   return nullptr;
 }
+
+bool CPdfWriter::DCTBegin(DWORD width, DWORD height) {
+  CApiRender* render = job_ != nullptr ? job_->GetRender() : nullptr;
+  if (render == nullptr || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF ||
+      3ull * width * height > 0x7FFFFFFFull) {
+    return false;
+  }
+  // DCTEncode's settings, so that both give the same stream.
+  render->InitDCTEncoder(static_cast<LONG>(width), static_cast<LONG>(height), 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
+  return true;
+}
+
+bool CPdfWriter::DCTRows(const BYTE* rows, DWORD count, std::vector<BYTE>* out) {
+  CApiRender* render = job_ != nullptr ? job_->GetRender() : nullptr;
+  if (render == nullptr || rows == nullptr || out == nullptr || count == 0 || count > 0x7FFFFFFFu) return false;
+  return render->DCTEncodeRows(rows, static_cast<LONG>(count), out);
+}

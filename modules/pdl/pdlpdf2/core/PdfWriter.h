@@ -65,6 +65,13 @@ class CPdfWriter {
   PdfBytes RunLengthEncode(const BYTE* bytes, DWORD* length);
   // 24-bit RGB samples through the job's render module; null also without one.
   PdfBytes DCTEncode(const BYTE* bytes, DWORD* length, DWORD width, DWORD height);
+  // The stream DCTEncode makes of the same samples, taken in strips so that they need not be
+  // held whole: DCTBegin sets the image up (false without a render module or for a size
+  // DCTEncode refuses), then DCTRows takes the next rows (width x 3 bytes each, top to bottom)
+  // and appends to *out what they complete; the call that takes the last row ends the stream.
+  // False once the encoding failed: the stream is then unusable. One image at a time.
+  bool DCTBegin(DWORD width, DWORD height);
+  bool DCTRows(const BYTE* rows, DWORD count, std::vector<BYTE>* out);
 
   // Copies file from its current position into the job (bypassing the buffer and the count).
   DWORD WriteFileToJob(HANDLE file);

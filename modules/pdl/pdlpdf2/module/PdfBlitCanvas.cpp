@@ -126,9 +126,19 @@ CPdfPackedDib CPdfPackedDib::Borrow(CApiObjBitmap* bitmap, const RGBQUAD* colors
     loan->bits = static_cast<const BYTE*>(bits);
     loan->size = size;
     std::weak_ptr<Loan> weak = loan;
-    if (!bitmap->LendBits(loan.get(), [weak] {
+    const bool lent = bitmap->LendBitsToKeep(
+        loan.get(),
+        [weak] {
           if (auto l = weak.lock()) l->TakeCopy();
-        })) {
+        },
+        [weak](std::shared_ptr<void> owner) {
+          // The bitmap went and left its rows where they are, to this loan.
+          if (auto l = weak.lock()) {
+            l->bitmap = nullptr;
+            l->kept = std::move(owner);
+          }
+        });
+    if (!lent) {
       return Copy(info->bmiHeader, colors, bits);
     }
     loan->bitmap = bitmap;

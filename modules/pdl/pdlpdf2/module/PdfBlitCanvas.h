@@ -29,8 +29,9 @@ class CPdfPackedDib {
   // A copy of a DIB; empty when the header is unusable or its rows pass maxPixels.
   static CPdfPackedDib Copy(const BITMAPINFOHEADER& header, const RGBQUAD* colors, const void* bits);
   // The bitmap's DIB, its header and colours copied and its rows borrowed while the bitmap
-  // lends them (CApiObjBitmap::LendBits): they are copied only when the bitmap is about to
-  // change them or go. A bitmap that does not lend is copied at once. Empty as Copy is.
+  // lends them (CApiObjBitmap::LendBitsToKeep): they are copied only when the bitmap is about
+  // to change them, and kept where they are when it goes and hands them over. A bitmap that
+  // does not lend is copied at once. Empty as Copy is.
   static CPdfPackedDib Borrow(CApiObjBitmap* bitmap, const RGBQUAD* colors);
   // A white 24-bit top-down DIB of that size; empty when the size is unusable.
   static CPdfPackedDib White(LONG width, LONG height);
@@ -82,8 +83,9 @@ class CPdfPackedDib {
   // table or masks and size bytes of rows, none of them written yet but the header.
   static CPdfPackedDib Sized(const BITMAPINFOHEADER& header, std::size_t extra, std::size_t size);
 
-  // Rows borrowed from a bitmap, or copied from it when it took them back; shared by the
-  // copies of this DIB, returned when the last goes.
+  // Rows borrowed from a bitmap, copied from it when it took them back, or kept where they
+  // are when it went and handed them over; shared by the copies of this DIB, returned when
+  // the last goes.
   struct Loan {
     Loan() = default;
     Loan(const Loan&) = delete;
@@ -96,6 +98,7 @@ class CPdfPackedDib {
     const BYTE* bits = nullptr;
     std::size_t size = 0;
     std::vector<BYTE, Uninitialised<BYTE>> own;
+    std::shared_ptr<void> kept;  // the owner of the rows a bitmap that went handed over
   };
 
   std::vector<BYTE, Uninitialised<BYTE>> bytes_;  // header and colours, and the rows unless borrowed

@@ -103,6 +103,7 @@ std::u16string MakeAutoFileName(const std::u16string& folder, bool withDate, WOR
 CPdfPrinter::CPdfPrinter() = default;
 
 CPdfPrinter::~CPdfPrinter() {
+  ForgetBitsKeys();
   // Closing the temporary file deletes it.
   if (temp_ != nullptr) CloseHandle(temp_);
 }
@@ -206,6 +207,7 @@ DWORD CPdfPrinter::BeginDocument(HANDLE file) {
   if (!writer_) writer_ = std::make_unique<CPdfWriter>(file, GetPrintJob());
   failed_ = false;
   documentImages_.clear();
+  ForgetBitsKeys();
   extensionLevel_ = 0;
   const DWORD firstNumber = counter_;
   OpenDocumentObjects();

@@ -7,6 +7,7 @@
 // Coordinates are device pixels of the page; the page base matrix turns them into points.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -202,7 +203,7 @@ class CPdfPrinter : public CBasePrinter {
   // DIB data; null when its data cannot be set.
   CImage* GetImageInPrinter(CApiObjBitmap* bitmap, const IMAGE_PARAMS* params);
   CImage* GetImageInPrinter(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
-                            const RGBQUAD* palette, const IMAGE_PARAMS* params, const BYTE* hash);
+                            const RGBQUAD* palette, const IMAGE_PARAMS* params, const BYTE* hash, bool lossless = false);
   // Draws the image through matrix (device pixels; null: none). IMAGE_IS_MASK keeps it as the
   // mask of the following images instead; IMAGE_PRINTER_ONLY leaves out the "q".
   void DrawBitmap(CApiObjBitmap* bitmap, const float* matrix, const IMAGE_PARAMS& params);
@@ -323,6 +324,19 @@ class CPdfPrinter : public CBasePrinter {
     bool color;
   };
   std::unordered_map<ImageHash, DOCUMENT_IMAGE, ImageHashOf> documentImages_;
+  // The key of a lending bitmap's rows (its size and pixels taken in), kept while the bitmap
+  // lends them: a picture drawn on page after page (a carried journal bitmap) is keyed once a
+  // job, not once a page. The loan, and the key with it, ends when the bitmap is about to
+  // change its rows or go.
+  struct BITS_KEY {
+    LONG width, height;
+    WORD bitCount;
+    std::size_t size;
+    const void* bits;
+    std::uint64_t state[5];
+  };
+  std::unordered_map<CApiObjBitmap*, BITS_KEY> bitsKeys_;
+  void ForgetBitsKeys();
   std::vector<std::unique_ptr<CPattern>> patterns_;
   std::vector<std::unique_ptr<CExtGState>> extGStates_;
   std::unique_ptr<CColorSpace> colorSpace_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "CApiObjects.h"
@@ -80,6 +81,15 @@ class ImageKey {
     }
   }
   void Add(std::uint64_t v) { Word(v); }
+  // The state so far, and a key that goes on from a state saved.
+  void Save(std::uint64_t out[5]) const {
+    std::memcpy(out, lanes_, sizeof lanes_);
+    out[4] = count_;
+  }
+  void Load(const std::uint64_t in[5]) {
+    std::memcpy(lanes_, in, sizeof lanes_);
+    count_ = in[4];
+  }
   void Final(BYTE out[16]) {
     auto fold = [](std::uint64_t h) {
       h ^= h >> 33;
@@ -166,9 +176,26 @@ CImage* CPdfPrinter::GetImageInPrinter(CApiObjBitmap* bitmap, const IMAGE_PARAMS
     if (palette == nullptr) palette = info->bmiColors;
   }
   ImageKey key;
-  key.Add(static_cast<std::uint64_t>(static_cast<DWORD>(h.biWidth)) << 32 | static_cast<DWORD>(h.biHeight));
-  key.Add(static_cast<std::uint64_t>(h.biBitCount) << 32 | size);
-  key.Add(bits, size);
+  const auto kept = bitsKeys_.find(bitmap);
+  if (kept != bitsKeys_.end() && kept->second.width == h.biWidth && kept->second.height == h.biHeight &&
+      kept->second.bitCount == h.biBitCount && kept->second.size == size && kept->second.bits == bits) {
+    key.Load(kept->second.state);
+  } else {
+    if (kept != bitsKeys_.end()) {
+      bitmap->ReturnBits(&kept->second);
+      bitsKeys_.erase(kept);
+    }
+    key.Add(static_cast<std::uint64_t>(static_cast<DWORD>(h.biWidth)) << 32 | static_cast<DWORD>(h.biHeight));
+    key.Add(static_cast<std::uint64_t>(h.biBitCount) << 32 | size);
+    key.Add(bits, size);
+    try {
+      auto [at, added] = bitsKeys_.emplace(bitmap, BITS_KEY{h.biWidth, h.biHeight, h.biBitCount, size, bits, {}});
+      key.Save(at->second.state);
+      // The entry's place stays while it is in the map: it names the loan.
+      if (added && !bitmap->LendBits(&at->second, [this, bitmap] { bitsKeys_.erase(bitmap); })) bitsKeys_.erase(at);
+    } catch (const std::bad_alloc&) {
+    }
+  }
   if (palette != nullptr) {
     const DWORD n = h.biBitCount >= 8 ? 256u : 1u << h.biBitCount;
     key.Add(reinterpret_cast<const BYTE*>(palette), n * 4);
@@ -203,21 +230,19 @@ CImage* CPdfPrinter::GetImageInPrinter(CApiObjBitmap* bitmap, const IMAGE_PARAMS
 }
 
 CImage* CPdfPrinter::GetImageInPrinter(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
-                                       const RGBQUAD* palette, const IMAGE_PARAMS* params, const BYTE* hash) {
+                                       const RGBQUAD* palette, const IMAGE_PARAMS* params, const BYTE* hash,
+                                       bool lossless) {
   if (page_ == nullptr || page_->GetResources() == nullptr || !writer_) return nullptr;
   auto image = std::make_unique<CImage>(writer_.get(), 0);
   image->SetImageNumber(static_cast<LONG>(images_.size()));
   if (hash != nullptr) image->SetHash(hash);
   image->SetMaskNumber(maskImage_);
   if (params != nullptr) image->SetImageParams(*params);
-  const DWORD procSet = image->SetImage(header, bits, bitsSize, palette);
-  if (procSet == 0) return nullptr;
   // Without the job's render module there is no JPEG encoder: Flate keeps the data compressed.
   CApiPrintJob* job = GetPrintJob();
-  if (job == nullptr || job->GetRender() == nullptr) {
-    image->RemoveFilter(PDF_FILTER_DCT);
-    image->SetFilter(PDF_FILTER_FLATE);
-  }
+  if (job == nullptr || job->GetRender() == nullptr) lossless = true;
+  const DWORD procSet = image->SetImage(header, bits, bitsSize, palette, lossless);
+  if (procSet == 0) return nullptr;
   // Numbers are given only to objects that will be written: the table has no holes.
   image->SetObjectNumber(Next());
   MarkColorImage(*image);
@@ -225,6 +250,11 @@ CImage* CPdfPrinter::GetImageInPrinter(const BITMAPINFOHEADER* header, const BYT
   page_->AddResource(static_cast<DWORD>(image->GetImageNumber()), image->GetObjectNumber(), PDF_RES_IMAGE, procSet);
   images_.push_back(std::move(image));
   return images_.back().get();
+}
+
+void CPdfPrinter::ForgetBitsKeys() {
+  for (auto& [bitmap, key] : bitsKeys_) bitmap->ReturnBits(&key);
+  bitsKeys_.clear();
 }
 
 void CPdfPrinter::PlaceImage(CImage* image, const float* matrix, const IMAGE_PARAMS& params, bool stateSaved) {
@@ -261,11 +291,7 @@ void CPdfPrinter::DrawBitmap(CApiObjBitmap* bitmap, const float* matrix, const I
 void CPdfPrinter::DrawImage(const BITMAPINFOHEADER* header, const BYTE* bits, std::size_t bitsSize,
                             const RGBQUAD* palette, const float* matrix, const IMAGE_PARAMS& params, bool lossless) {
   if (!HasContent() || header == nullptr) return;
-  CImage* image = GetImageInPrinter(header, bits, bitsSize, palette, &params, nullptr);
-  if (image != nullptr && lossless) {
-    image->RemoveFilter(PDF_FILTER_DCT);
-    image->SetFilter(PDF_FILTER_FLATE);
-  }
+  CImage* image = GetImageInPrinter(header, bits, bitsSize, palette, &params, nullptr, lossless);
   float m[6];
   if (matrix != nullptr && header->biHeight < 0) {
     std::memcpy(m, matrix, sizeof m);
@@ -339,11 +365,9 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   const bool stencil = (flags & 1) != 0 && dib->biBitCount == 1;
   if (!stencil) params.flags &= ~IMAGE_STENCIL;
   image->SetImageParams(params);
-  const DWORD procSet = image->SetImage(dib, bits, size, stencil || palette.empty() ? nullptr : palette.data());
-  if (procSet == 0) return nullptr;
   // A pattern cell is small: lossless, whatever its depth.
-  image->RemoveFilter(PDF_FILTER_DCT);
-  image->SetFilter(PDF_FILTER_FLATE);
+  const DWORD procSet = image->SetImage(dib, bits, size, stencil || palette.empty() ? nullptr : palette.data(), true);
+  if (procSet == 0) return nullptr;
   image->SetObjectNumber(Next());
   if (image->NeedsColorTable()) image->CreateColorTable(Next());
   MarkColorImage(*image);

@@ -207,4 +207,59 @@ TEST(PdfImage, AConvertedPictureIsHeldInTheRoomItNeeds) {
   EXPECT_EQ(buffer.Blocks(), 4u);
 }
 
+// A picture of more than 8 bits that goes through DCT is encoded while its rows are handed
+// over, a strip at a time: it holds its stream, not a converted copy of its rows (a full-page
+// picture held 11.6 MB of them until the page's end), and writes the stream the whole rows
+// would have given (the encoder's own DCTEncode of them, converted here to red, green, blue).
+TEST(PdfImage, ADctPictureHoldsItsStreamNotItsRows) {
+  constexpr LONG kWidth = 333, kHeight = 70;  // rows padded to 1,000 bytes, a last strip of 6
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = kWidth;
+  h.biHeight = kHeight;
+  h.biBitCount = 24;
+  const std::size_t stride = 1000, raw = 3u * kWidth * kHeight;
+  std::vector<BYTE> bits(stride * kHeight, 0);
+  std::vector<BYTE> rgb(raw);
+  for (LONG y = 0; y < kHeight; ++y) {
+    for (LONG x = 0; x < kWidth; ++x) {
+      BYTE* p = &bits[y * stride + 3 * x];
+      p[0] = static_cast<BYTE>(x * 3), p[1] = static_cast<BYTE>(y * 5), p[2] = static_cast<BYTE>(x + y);
+      BYTE* q = &rgb[3 * (y * kWidth + x)];
+      q[0] = p[2], q[1] = p[1], q[2] = p[0];
+    }
+  }
+  RecordingJob job;
+  pdftest::JpegRender render;
+  job.render = &render;
+  CPdfWriter writer(nullptr, &job);
+  DWORD size = static_cast<DWORD>(raw);
+  const PdfBytes whole = writer.DCTEncode(rgb.data(), &size, kWidth, kHeight);
+  ASSERT_NE(whole, nullptr);
+
+  CImage picture(&writer, 5);
+  ASSERT_EQ(picture.SetImage(&h, bits.data(), bits.size(), nullptr), PDF_PROCSET_IMAGEC);
+  std::fill(bits.begin(), bits.end(), BYTE{0x77});  // the rows are the caller's again
+  const ReAllocBuffer& c = picture.GetContent();
+  ASSERT_EQ(c.Used(), size) << "the stream, not the " << raw << " bytes of rows";
+  EXPECT_EQ(std::memcmp(c.Data(), whole.get(), size), 0);
+  EXPECT_TRUE(picture.IsColor());
+  EXPECT_EQ(picture.HeldBytes(), raw) << "counted as the rows it stands for";
+  picture.WriteObjectInfo();
+  writer.FlushBuffer();
+  const std::string file = job.Text();
+  EXPECT_NE(file.find("/Length " + std::to_string(size) + "/Filter/DCTDecode"), std::string::npos) << file.substr(0, 200);
+  EXPECT_NE(file.find(std::string(reinterpret_cast<const char*>(whole.get()), size)), std::string::npos);
+
+  // Lossless, or without the render module, the rows are kept for Flate as before.
+  CImage flat(&writer, 6);
+  ASSERT_EQ(flat.SetImage(&h, bits.data(), bits.size(), nullptr, true), PDF_PROCSET_IMAGEC);
+  EXPECT_EQ(flat.GetContent().Used(), raw);
+  RecordingJob bare;
+  CPdfWriter plain(nullptr, &bare);
+  CImage kept(&plain, 7);
+  ASSERT_EQ(kept.SetImage(&h, bits.data(), bits.size(), nullptr), PDF_PROCSET_IMAGEC);
+  EXPECT_EQ(kept.GetContent().Used(), raw);
+}
+
 }  // namespace

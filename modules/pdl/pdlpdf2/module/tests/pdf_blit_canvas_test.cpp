@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "PdfBlitCanvas.h"
@@ -254,7 +255,8 @@ namespace {
 // journal bitmap does; Change() tells its reader and then paints it another colour.
 class LendingBitmap : public CApiObjBitmap {
  public:
-  LendingBitmap(COLORREF c, bool lends) : lends_(lends) {
+  // hands: going, it hands its rows over to a reader that keeps them.
+  LendingBitmap(COLORREF c, bool lends, bool hands = false) : lends_(lends), hands_(hands) {
     info_.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info_.bmiHeader.biWidth = 2;
     info_.bmiHeader.biHeight = 2;
@@ -262,12 +264,19 @@ class LendingBitmap : public CApiObjBitmap {
     info_.bmiHeader.biBitCount = 24;
     Paint(c);
   }
-  ~LendingBitmap() override { Tell(); }
+  ~LendingBitmap() override {
+    if (hands_ && keep_) {
+      before_ = nullptr;
+      keep_(rows_);
+    }
+    Tell();
+  }
   void Change(COLORREF c) {
     Tell();
     Paint(c);
   }
   bool lent() const { return static_cast<bool>(before_); }
+  std::weak_ptr<BYTE[]> Rows() const { return rows_; }
 
   bool LendBits(const void* reader, std::function<void()> before) override {
     if (!lends_) return false;
@@ -275,11 +284,16 @@ class LendingBitmap : public CApiObjBitmap {
     before_ = std::move(before);
     return true;
   }
+  bool LendBitsToKeep(const void* reader, std::function<void()> before,
+                      std::function<void(std::shared_ptr<void>)> keep) override {
+    keep_ = std::move(keep);
+    return LendBits(reader, std::move(before));
+  }
   void ReturnBits(const void* reader) override {
-    if (reader == reader_) before_ = nullptr;
+    if (reader == reader_) before_ = nullptr, keep_ = nullptr;
   }
   BITMAPINFO* GetBitmapInfo() override { return &info_; }
-  void* GetBits() override { return rows_; }
+  void* GetBits() override { return rows_.get(); }
   HBITMAP GetHandle() override { return nullptr; }
   bool IsValid() override { return true; }
   int GetStride() override { return 8; }
@@ -307,16 +321,17 @@ class LendingBitmap : public CApiObjBitmap {
   void Paint(COLORREF c) {
     for (int y = 0; y < 2; ++y) {
       for (int x = 0; x < 2; ++x) {
-        BYTE* p = rows_ + y * 8 + x * 3;
+        BYTE* p = rows_.get() + y * 8 + x * 3;
         p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
       }
     }
   }
-  bool lends_;
+  bool lends_, hands_;
   BITMAPINFO info_{};
-  BYTE rows_[16] = {};
+  std::shared_ptr<BYTE[]> rows_ = std::make_shared<BYTE[]>(16);
   const void* reader_ = nullptr;
   std::function<void()> before_;
+  std::function<void(std::shared_ptr<void>)> keep_;
 };
 
 // The colour of page pixel (x, y) after the canvas draws what it holds over a 10 x 10 area.
@@ -331,21 +346,26 @@ DWORD Drawn(const CPdfBlitCanvas& canvas, LONG x, LONG y) {
 }  // namespace
 
 // A picture the page drew stays on the canvas as it was drawn, its rows borrowed from the
-// bitmap while it lends them and copied when the bitmap changes them or goes, or copied at once
-// from a bitmap that does not lend.
+// bitmap while it lends them and copied when the bitmap changes them or goes (or kept where
+// they are when the bitmap goes and hands them over), or copied at once from a bitmap that
+// does not lend.
 TEST(PdfBlitCanvas, ABorrowedPictureStaysAsItWasDrawn) {
   const struct {
     bool lends;
     bool deleted;  // the bitmap goes (else its rows change)
+    bool hands;    // going, it hands its rows over
     const char* why;
   } cases[] = {
-      {true, false, "rows changed after the loan"},
-      {true, true, "the bitmap deleted"},
-      {false, false, "a bitmap that does not lend"},
+      {true, false, false, "rows changed after the loan"},
+      {true, true, false, "the bitmap deleted"},
+      {true, true, true, "the bitmap deleted, its rows handed over"},
+      {true, false, true, "rows changed after the loan of a bitmap that would hand them over"},
+      {false, false, false, "a bitmap that does not lend"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    auto bitmap = std::make_unique<LendingBitmap>(RGB(0, 0, 255), c.lends);
+    auto bitmap = std::make_unique<LendingBitmap>(RGB(0, 0, 255), c.lends, c.hands);
+    const std::weak_ptr<BYTE[]> rows = bitmap->Rows();
     CPdfBlitCanvas canvas;
     const RECT fill{0, 0, 10, 10};
     canvas.AddRects(&fill, 1, Solid(RGB(255, 255, 0)), {});
@@ -362,6 +382,9 @@ TEST(PdfBlitCanvas, ABorrowedPictureStaysAsItWasDrawn) {
     }
     EXPECT_EQ(Drawn(canvas, 3, 3), 0x0000FFu) << "the picture as it was drawn";
     EXPECT_EQ(Drawn(canvas, 8, 8), 0xFFFF00u) << "the fill beside it";
+    if (c.deleted) EXPECT_EQ(!rows.expired(), c.hands) << "the rows handed over are held, not copied";
+    canvas.Clear();
+    if (c.deleted) EXPECT_TRUE(rows.expired()) << "and let go with the picture";
   }
 
   // A canvas that lets go of the picture returns the loan: the bitmap's later changes are its own.

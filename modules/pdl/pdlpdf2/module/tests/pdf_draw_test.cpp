@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -444,6 +445,50 @@ TEST(PdfDraw, APictureOnManyPagesIsOneObject) {
   const size_t start = pdf.rfind('\r', obj) + 1;
   const std::string number = pdf.substr(start, obj - start);
   EXPECT_EQ(CountOf(pdf, "/Im0 " + number + " 0 R"), 4) << pdf.substr(0, 3000);
+}
+
+// A picture that lends its rows (a journal bitmap carried from page to page) is keyed once a
+// job, not on every page it is drawn on: the key rests on the loan, and goes when the bitmap
+// tells of a change to come. Rows changed without a word are not looked at again.
+TEST(PdfDraw, ALendingPictureIsKeyedOnceAJob) {
+  struct Lending : FakeObjBitmap {
+    std::map<const void*, std::function<void()>> loans;
+    ~Lending() override { Change(0, true); }  // going, as a journal bitmap does
+    bool LendBits(const void* reader, std::function<void()> before) override {
+      loans[reader] = std::move(before);
+      return true;
+    }
+    void ReturnBits(const void* reader) override { loans.erase(reader); }
+    void Change(BYTE value, bool tell) {
+      if (tell) {
+        auto told = std::move(loans);
+        loans.clear();
+        for (auto& [reader, before] : told) before();
+      }
+      std::fill(bits().begin(), bits().end(), value);
+    }
+  };
+  PdfJob j;
+  j.pd.port = u"FILE:";
+  j.Start();
+  Lending picture;
+  MakeImage(picture, 24);
+  // Before each page: 0 no change, 1 rows changed unsaid, 2 rows changed and told.
+  const int changes[] = {0, 0, 1, 2, 0};
+  int written = 0;
+  for (const int change : changes) {
+    if (change != 0) picture.Change(static_cast<BYTE>(0x30 + written), change == 2);
+    j.pdl.EmitStartPage(1, 0, 0);
+    DRAW_BITBLT b{};
+    b.pSource = &picture;
+    b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_SRCCOPY;
+    j.pdl.EmitBitBlt(1, &b);
+    *j.job.GetJobOptions() = JOB_OPTION_WHOLE_PAGE;
+    j.pdl.EmitEndPage(1, 0);
+    ++written;
+  }
+  j.pdl.EmitEndDoc(1);
+  EXPECT_EQ(CountOf(j.Output(), "/Subtype/Image"), 2) << "the first rows, and the rows told of";
 }
 
 TEST(PdfDraw, BlacknessAndWhitenessFillTheRectangle) {
