@@ -94,6 +94,7 @@ bool CResourceManager::Load(CResourceSource* pSource, WORD id, const char* pszTy
   }
   // A table now at the address of an earlier one: that one's indexes describe other bytes.
   std::erase_if(m_indexes, [data](const SectionIndex& x) { return x.data == data; });
+  std::erase_if(m_scanned, [data](const SectionIndex& x) { return x.data == data; });
   std::erase_if(m_headers, [data](const HeaderAt& x) { return x.data == data; });
   return true;
 }
@@ -250,6 +251,25 @@ void CResourceManager::BuildIndex(const Table& t, int32_t position, SectionIndex
             out.end());
 }
 
+bool CResourceManager::IsIndexed(const Table& t, int32_t position) const {
+  for (const SectionIndex& x : m_indexes) {
+    if (x.data == t.data && x.length == t.length && x.position == position) return true;
+  }
+  return false;
+}
+
+bool CResourceManager::FirstLookUp(const Table& t, int32_t position) {
+  for (const SectionIndex& x : m_scanned) {
+    if (x.data == t.data && x.length == t.length && x.position == position) return false;
+  }
+  SectionIndex x;
+  x.data = t.data;
+  x.length = t.length;
+  x.position = position;
+  m_scanned.push_back(std::move(x));
+  return true;
+}
+
 const CResourceManager::SectionIndex& CResourceManager::IndexOf(const Table& t, int32_t position) {
   for (const SectionIndex& x : m_indexes) {
     if (x.data == t.data && x.length == t.length && x.position == position) return x;
@@ -300,7 +320,12 @@ int CResourceManager::CopyText(const Table& t, int32_t match, WCHAR* pBuffer, DW
 
 int CResourceManager::Lookup(const Table& t, int32_t position, WORD id, WCHAR* pBuffer, DWORD cch, int limit) {
   int32_t match = -1;
-  if (m_bIndexed) {
+  // A section's first look-up scans it: indexing the whole section costs about what a scan to
+  // its end does, and a job often asks one text of it (a paper's name). The index is made at
+  // the second.
+  if (m_bIndexed && !IsIndexed(t, position) && FirstLookUp(t, position)) {
+    match = ScanFor(t, position, id);
+  } else if (m_bIndexed) {
     const auto& entries = IndexOf(t, position).entries;
     const auto it = std::lower_bound(entries.begin(), entries.end(), id,
                                      [](const std::pair<WORD, int32_t>& e, WORD v) { return e.first < v; });

@@ -115,6 +115,9 @@ class CResourceManager {
   static int CopyText(const Table& t, int32_t match, WCHAR* pBuffer, DWORD cch, int limit);
   int Lookup(const Table& t, int32_t position, WORD id, WCHAR* pBuffer, DWORD cch, int limit);
   const SectionIndex& IndexOf(const Table& t, int32_t position);
+  bool IsIndexed(const Table& t, int32_t position) const;
+  // True once for each section (the first look-up in it), false after.
+  bool FirstLookUp(const Table& t, int32_t position);
   bool SelectIn(Section& narrow, Section& wide, WORD language, bool* pWide, WORD* pMatched);
 
   WORD m_wSelectedLanguage = 9;
@@ -131,6 +134,7 @@ class CResourceManager {
   Section m_brandNarrow;
   bool m_bIndexed = true;
   std::vector<SectionIndex> m_indexes;
+  std::vector<SectionIndex> m_scanned;  // sections looked up once, by a scan (no entries)
   // Where the header of a language was found in a table (-1: it has none), so that selecting a
   // language again does not scan the table again.
   struct HeaderAt {
