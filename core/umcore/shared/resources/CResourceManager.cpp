@@ -252,32 +252,21 @@ void CResourceManager::BuildIndex(const Table& t, int32_t position, SectionIndex
 }
 
 bool CResourceManager::IsIndexed(const Table& t, int32_t position) const {
-  for (const SectionIndex& x : m_indexes) {
-    if (x.data == t.data && x.length == t.length && x.position == position) return true;
-  }
-  return false;
+  return std::any_of(m_indexes.begin(), m_indexes.end(), [&](const SectionIndex& x) { return x.Is(t, position); });
 }
 
 bool CResourceManager::FirstLookUp(const Table& t, int32_t position) {
-  for (const SectionIndex& x : m_scanned) {
-    if (x.data == t.data && x.length == t.length && x.position == position) return false;
-  }
-  SectionIndex x;
-  x.data = t.data;
-  x.length = t.length;
-  x.position = position;
-  m_scanned.push_back(std::move(x));
+  if (std::any_of(m_scanned.begin(), m_scanned.end(), [&](const SectionIndex& x) { return x.Is(t, position); }))
+    return false;
+  m_scanned.push_back(SectionIndex::Of(t, position));
   return true;
 }
 
 const CResourceManager::SectionIndex& CResourceManager::IndexOf(const Table& t, int32_t position) {
   for (const SectionIndex& x : m_indexes) {
-    if (x.data == t.data && x.length == t.length && x.position == position) return x;
+    if (x.Is(t, position)) return x;
   }
-  SectionIndex x;
-  x.data = t.data;
-  x.length = t.length;
-  x.position = position;
+  SectionIndex x = SectionIndex::Of(t, position);
   BuildIndex(t, position, &x);
   m_indexes.push_back(std::move(x));
   return m_indexes.back();

@@ -105,6 +105,9 @@ class CResourceManager {
     int32_t length = 0;
     int32_t position = -1;
     std::vector<std::pair<WORD, int32_t>> entries;
+
+    static SectionIndex Of(const Table& t, int32_t position) { return SectionIndex{t.data, t.length, position, {}}; }
+    bool Is(const Table& t, int32_t at) const { return data == t.data && length == t.length && position == at; }
   };
 
   bool Load(CResourceSource* pSource, WORD id, const char* pszType, Table* pTable);
