@@ -384,9 +384,12 @@ int CPdlPcl5C::ClassifyTextOutput(DRAW_TEXTOUT* p) {
   const int small = large ? PCL5_TEXT_IMAGE : DMTT_BITMAP;
   int kind = v.dm != nullptr && v.dm->dmTTOption != 0 ? v.dm->dmTTOption : DMTT_BITMAP;
   if ((f->dwFontId & 0x88000000u) != 0) return PCL5_TEXT_RENDERED;
-  if (!Device(f) && (f->flFlags & FONT_RECORD_TRUETYPE) == 0) return DMTT_BITMAP;
+  // A run its clip cuts goes as glyph images cut to the clip whatever the face (a CFF or Type 1
+  // face's downloaded characters would be kept or dropped whole against the clip, and a large
+  // glyph crossing it was lost).
   int decided = 0;
   if (ClipTestRun(p, decided)) return decided;
+  if (!Device(f) && (f->flFlags & FONT_RECORD_TRUETYPE) == 0) return DMTT_BITMAP;
   if (kind == DMTT_SUBDEV && overlay && f->bCharSet != 128 && f->bCharSet != 0) {
     ClearDeviceFont(f);
     return small;
