@@ -116,7 +116,7 @@ class Player {
       case Op::Beziers: Stroke(c, PolyPath(c.points, PT_BEZIERTO)); break;
       case Op::StrokePath: Stroke(c, MakePath(*c.path)); break;
       case Op::FillPath: Fill(c, MakePath(*c.path)); break;
-      case Op::StrokeFill: StrokeFill(c, MakePath(*c.path)); break;
+      case Op::StrokeFill: StrokeFill(c, MakePath(*c.path, true)); break;
       case Op::Rectangle: {
         Path p;
         p.segments = {{PathSegment::Move, {{c.rect.left, c.rect.top}}},
@@ -218,12 +218,21 @@ class Player {
     return nullptr;
   }
 
-  qv::ddi::Ptr<PATHOBJ> MakePath(const Path& p) {
+  // closeFigures: every figure closed, as StrokeAndFillPath closes a path's open figures
+  // before it strokes them.
+  qv::ddi::Ptr<PATHOBJ> MakePath(const Path& p, bool closeFigures = false) {
     std::vector<POINT> pts;
     std::vector<BYTE> types;
+    auto closeLast = [&] {
+      if (closeFigures && !types.empty() && types.back() != PT_MOVETO) types.back() |= PT_CLOSEFIGURE;
+    };
     for (const auto& s : p.segments) {
       switch (s.kind) {
-        case PathSegment::Move: pts.push_back({s.pts[0].x, s.pts[0].y}); types.push_back(PT_MOVETO); break;
+        case PathSegment::Move:
+          closeLast();
+          pts.push_back({s.pts[0].x, s.pts[0].y});
+          types.push_back(PT_MOVETO);
+          break;
         case PathSegment::Line: pts.push_back({s.pts[0].x, s.pts[0].y}); types.push_back(PT_LINETO); break;
         case PathSegment::Bezier:
           for (int i = 0; i < 3; ++i) {
@@ -236,6 +245,7 @@ class Player {
           break;
       }
     }
+    closeLast();
     return qv::ddi::MakePathFromPixels(pts, types);
   }
 

@@ -273,6 +273,26 @@ TEST_F(PrintTest, DeclinedStrokeAndFillIsFilledThenStroked) {
   EXPECT_TRUE(HasInOrder(kept[2], {"DrvStrokePath ", " brush=solid:", ":w3"})) << kept[2];
 }
 
+// StrokeAndFillPath closes the path's open figures before the driver gets them, as GDI does: the
+// closing side of an open figure is stroked; a stroked path keeps its figures as they are.
+TEST_F(PrintTest, StrokeAndFillHandsTheDriverClosedFigures) {
+  const std::string figure = "beginpath\nmoveto 10 10\nlineto 50 80\nlineto 90 10\nendpath\n";
+  const std::set<std::string> names = {"DrvStrokeAndFillPath", "DrvStrokePath"};
+  const auto kept = PrintAndKeep("page A4\nbrush solid #00FF00\npen 3 #0000FF\n" + figure + "strokefill\n" + figure +
+                                     "stroke\n",
+                                 names);
+  ASSERT_EQ(kept.size(), 2u);
+  // Whether a record of the path is marked PD_CLOSEFIGURE (0x8).
+  const auto closes = [](const std::string& call) {
+    for (std::size_t at = call.find("{0x"); at != std::string::npos; at = call.find("{0x", at + 1)) {
+      if (std::stoul(call.substr(at + 3), nullptr, 16) & 0x8) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(closes(kept[0])) << kept[0];
+  EXPECT_FALSE(closes(kept[1])) << kept[1];
+}
+
 // A page whose paper or orientation differs from the page before resets the device with a
 // DEVMODE of its own (DrvEnablePDEV, DrvResetPDEV from the old device to the new, the old one
 // given back) and starts the document again on the new device; a page like the one before

@@ -594,6 +594,8 @@ static BOOL PathDraw(HDC hdc, bool fill, bool stroke) {
     std::vector<PolyPoints> figs;
     std::vector<bool> closed;
     path.Flatten(figs, closed);
+    // StrokeAndFillPath closes the path's open figures before it strokes them.
+    if (fill && stroke) closed.assign(figs.size(), true);
     if (fill) FillWithBrush(*dc, figs, dc->st.polyFillMode);
     if (stroke) Stroke(*dc, figs, closed);
     return TRUE;

@@ -209,6 +209,25 @@ TEST(Paths, SelectClipPathClipsDrawing) {
   EXPECT_EQ(GetPixel(d.dc(), 4, 5), RGB(255, 255, 255));
 }
 
+// StrokeAndFillPath closes a path's open figures before it strokes them; StrokePath strokes
+// them as they are. An open V's closing side (its top, from x 2 to 18 at y 2) is inked only by
+// the first.
+TEST(Paths, StrokeAndFillPathClosesOpenFigures) {
+  for (const bool fill : {true, false}) {
+    DibDc d(20, 20, 24);
+    SelectObject(d.dc(), GetStockObject(BLACK_PEN));
+    SelectObject(d.dc(), GetStockObject(NULL_BRUSH));
+    BeginPath(d.dc());
+    MoveToEx(d.dc(), 2, 2, nullptr);
+    LineTo(d.dc(), 10, 17);
+    LineTo(d.dc(), 18, 2);
+    EndPath(d.dc());
+    ASSERT_TRUE(fill ? StrokeAndFillPath(d.dc()) : StrokePath(d.dc()));
+    EXPECT_EQ(GetPixel(d.dc(), 10, 2), fill ? RGB(0, 0, 0) : RGB(255, 255, 255))
+        << (fill ? "StrokeAndFillPath" : "StrokePath");
+  }
+}
+
 TEST(Paths, AClipPathFarTallerThanTheSurfaceIsScannedOverItsRowsOnly) {
   // 200 million rows of region would take gigabytes; the surface has ten.
   DibDc d(10, 10, 24);
