@@ -119,12 +119,31 @@ function(qv_add_test_program name)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET qv_gtest_main)
+    add_library(qv_gtest_main STATIC ${CMAKE_SOURCE_DIR}/cmake/gtest_suite_main.cpp)
+    target_link_libraries(qv_gtest_main PUBLIC GTest::gtest)
+  endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest qv_gtest_main GTest::gmock)
   qv_test_compile_options(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QV_DRIVER_DIR=${QV_DRIVER_DIR}")
+  qv_add_test_suites(${name} ENVIRONMENT "QV_DRIVER_DIR=${QV_DRIVER_DIR}")
+endfunction()
+
+# qv_add_test_suites(TARGET [ENVIRONMENT vars...]): once TARGET is linked, one CTest test a
+# GoogleTest suite of it, TARGET.SUITE, run in TARGET's build folder (QvTestSuites.cmake).
+function(qv_add_test_suites target)
+  cmake_parse_arguments(S "" "" "ENVIRONMENT" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS ${out}
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D NAME=${target}
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} "-D ENVIRONMENT=${S_ENVIRONMENT}"
+            -D OUT=${out} -P ${CMAKE_SOURCE_DIR}/cmake/QvTestSuites.cmake
+    VERBATIM)
+  # Until the program is built, a test that says so.
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake
+    "if(EXISTS [==[${out}]==])\n  include([==[${out}]==])\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
 endfunction()
 
 # qv_add_tab_test_program(NAME SOURCES... LIBS libs... [INCLUDES dirs...] [DEPENDS targets...]):
