@@ -1,5 +1,13 @@
 # Helpers shared by every component's CMakeLists.txt.
 
+# The standard headers nearly every source of the tree includes. Parsing them is more than half
+# of a typical library source's compile (about 1.5 s of 2.7 under the sanitizers); read once into
+# a precompiled header, a library source compiles in about two thirds of the time.
+set(QV_COMMON_HEADERS
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+  <filesystem> <fstream> <functional> <iterator> <map> <memory> <mutex> <optional> <set> <span>
+  <sstream> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
+
 # qv_add_deliverable(NAME SOURCES...): a driver library loaded by file name, built as
 # ${QV_DRIVER_DIR}/NAME.so with only its extern "C" entry points visible.
 function(qv_add_deliverable name)
@@ -93,12 +101,11 @@ function(qv_test_compile_options target)
     # A program compiled as every test program is, so that each can read its precompiled header.
     add_executable(qv_test_pch ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
     target_link_libraries(qv_test_pch PRIVATE GTest::gtest GTest::gmock)
-    target_precompile_headers(qv_test_pch PRIVATE
-      <gtest/gtest.h> <gmock/gmock.h> <algorithm> <cstdint> <cstring> <filesystem> <fstream>
-      <map> <memory> <string> <vector>)
+    target_precompile_headers(qv_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${QV_COMMON_HEADERS})
     if(QV_SANITIZE)
       target_compile_options(qv_test_pch PRIVATE -O0)
     endif()
+    qv_pch_without_time(qv_test_pch)
   endif()
   target_precompile_headers(${target} REUSE_FROM qv_test_pch)
   if(QV_SANITIZE)
@@ -112,12 +119,31 @@ function(qv_add_test_program name)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT TARGET qv_gtest_main)
+    add_library(qv_gtest_main STATIC ${CMAKE_SOURCE_DIR}/cmake/gtest_suite_main.cpp)
+    target_link_libraries(qv_gtest_main PUBLIC GTest::gtest)
+  endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest qv_gtest_main GTest::gmock)
   qv_test_compile_options(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QV_DRIVER_DIR=${QV_DRIVER_DIR}")
+  qv_add_test_suites(${name} ENVIRONMENT "QV_DRIVER_DIR=${QV_DRIVER_DIR}")
+endfunction()
+
+# qv_add_test_suites(TARGET [ENVIRONMENT vars...]): once TARGET is linked, one CTest test a
+# GoogleTest suite of it, TARGET.SUITE, run in TARGET's build folder (QvTestSuites.cmake).
+function(qv_add_test_suites target)
+  cmake_parse_arguments(S "" "" "ENVIRONMENT" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    BYPRODUCTS ${out}
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D NAME=${target}
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} "-D ENVIRONMENT=${S_ENVIRONMENT}"
+            -D OUT=${out} -P ${CMAKE_SOURCE_DIR}/cmake/QvTestSuites.cmake
+    VERBATIM)
+  # Until the program is built, a test that says so.
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake
+    "if(EXISTS [==[${out}]==])\n  include([==[${out}]==])\nelse()\n  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
 endfunction()
 
 # qv_add_tab_test_program(NAME SOURCES... LIBS libs... [INCLUDES dirs...] [DEPENDS targets...]):
@@ -235,4 +261,83 @@ function(qv_add_feature_module name)
   if(M_RESOURCES)
     qv_embed_resources(${name} ${M_RESOURCES})
   endif()
+endfunction()
+
+# qv_pch_without_time(TARGET): TARGET's precompiled header holds no time stamp (clang), so that
+# ccache finds the sources compiled with it again once it is made again (CMakeLists.txt).
+function(qv_pch_without_time target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
+# qv_common_pch(): gives every C++ library and program of the tree that has no precompiled
+# header of its own the one of QV_COMMON_HEADERS. A precompiled header is read only by a source
+# compiled as it was (position-independent code for a library or for a program, the same
+# visibility, the same optimisation, a fuzz target's instrumentation), so there is one for each
+# such kind, each made once by a holder target compiled as that kind is. Left out: the test
+# programs, which have their own (qv_test_pch), and the targets marked QV_OWN_HEADERS (a check
+# that each header includes what it needs, which a header read before it would hide). Run once
+# the whole tree is read.
+function(qv_common_pch)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  set(targets)
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(sub DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${sub})
+    get_property(own DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND targets ${own})
+  endwhile()
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(own ${target} QV_OWN_HEADERS)
+    get_target_property(pch ${target} PRECOMPILE_HEADERS)
+    get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    get_target_property(sources ${target} SOURCES)
+    if(own OR pch OR reuse OR "${options}" MATCHES "-O0" OR NOT "${sources}" MATCHES "\\.cpp(;|$)")
+      continue()
+    endif()
+    if("${options}" MATCHES "-fsanitize=fuzzer")
+      set(kind fuzzer)
+    elseif(type STREQUAL "EXECUTABLE")
+      set(kind program)
+    else()
+      set(kind library)
+    endif()
+    get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+    get_target_property(inlines ${target} VISIBILITY_INLINES_HIDDEN)
+    if(inlines)
+      set(inlines ON)
+    else()
+      set(inlines OFF)
+    endif()
+    set(holder qv_pch_${kind}_${visibility}_${inlines})
+    if(NOT TARGET ${holder})
+      if(kind STREQUAL program)
+        add_executable(${holder} ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
+      elseif(kind STREQUAL fuzzer)
+        # Compiled as a fuzz target is; linked as an ordinary program (the sanitizer runtime
+        # has the coverage hooks), since it has no fuzzing entry point.
+        add_executable(${holder} ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
+        target_compile_options(${holder} PRIVATE -fsanitize=fuzzer)
+      else()
+        add_library(${holder} STATIC ${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp)
+      endif()
+      set_target_properties(${holder} PROPERTIES CXX_VISIBILITY_PRESET ${visibility}
+                            VISIBILITY_INLINES_HIDDEN ${inlines})
+      # C sources (a few in the tree) are compiled without it.
+      set(headers)
+      foreach(header IN LISTS QV_COMMON_HEADERS)
+        list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+      endforeach()
+      target_precompile_headers(${holder} PRIVATE ${headers})
+      qv_pch_without_time(${holder})
+    endif()
+    target_precompile_headers(${target} REUSE_FROM ${holder})
+  endforeach()
 endfunction()

@@ -1,2 +1,2 @@
-// The program the test programs' shared precompiled header is made with.
+// The program or library a shared precompiled header is made with (cmake/QvTargets.cmake).
 int main() { return 0; }
