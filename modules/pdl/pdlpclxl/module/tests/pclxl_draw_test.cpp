@@ -91,6 +91,16 @@ class DibPatternBrush : public FakeObjBrush {
 
 int64_t AttrOf(const pcl::XlOperator* op, uint8_t id) { return op != nullptr ? op->Int(id) : -999; }
 
+// The operators of the page after the pen strokes the path of these records.
+std::vector<pcl::XlOperator> Stroked(Page& page, FakeObjPen& pen, const std::vector<std::vector<DWORD>>& records) {
+  FakeObjPath path;
+  SetPath(path, records);
+  DRAW_STROKEPATH rec{};
+  rec.pPen = &pen, rec.pPath = &path, rec.uForeMix = 13, rec.eMiterLimit = 10;
+  page.xl.EmitStrokePath(1, &rec);
+  return page.Drawn();
+}
+
 // A pattern's colour table is read in the form it holds: an application's pattern the RGBQUADs
 // it came with, a hatch made into its pattern before (used again) the brush's foreground and
 // background as COLORREF values. Index 0 is red and index 1 blue in every case, in colour and
@@ -199,12 +209,7 @@ TEST(PclXlDraw, DashesFollowThePenStyleAndTheResolution) {
     pen.SetStyle(c.style | 0x10000, 0);  // geometric, so the thin-pen correction stays out
     pen.SetWidthExact(20);
     pen.SetColor(0, nullptr);
-    FakeObjPath path;
-    SetPath(path, {Record(0x10 | 0x100, {{10, 10}, {500, 10}})});
-    DRAW_STROKEPATH rec{};
-    rec.pPen = &pen, rec.pPath = &path, rec.uForeMix = 13, rec.eMiterLimit = 10;
-    page.xl.EmitStrokePath(1, &rec);
-    const auto ops = page.Drawn();
+    const auto ops = Stroked(page, pen, {Record(0x10 | 0x100, {{10, 10}, {500, 10}})});
     const pcl::XlOperator* dash = FindOp(ops, kSetLineDash);
     ASSERT_NE(dash, nullptr) << "style " << c.style;
     const pcl::XlAttribute* a = dash->Find(0x4A);
@@ -240,12 +245,7 @@ TEST(PclXlDraw, StyledPenDashesPrintAtGdisLength) {
     page.pd.SetResolution(static_cast<WORD>(c.dpi));
     page.Begin();
     qv::testing::FakeDashedPen pen(c.style, c.width, c.units);
-    FakeObjPath path;
-    SetPath(path, {Record(0x10 | 0x100, {{10, 10}, {500, 10}})});
-    DRAW_STROKEPATH rec{};
-    rec.pPen = &pen, rec.pPath = &path, rec.uForeMix = 13, rec.eMiterLimit = 10;
-    page.xl.EmitStrokePath(1, &rec);
-    const auto ops = page.Drawn();
+    const auto ops = Stroked(page, pen, {Record(0x10 | 0x100, {{10, 10}, {500, 10}})});
     const pcl::XlOperator* dash = FindOp(ops, kSetLineDash);
     ASSERT_NE(dash, nullptr) << c.why;
     const pcl::XlAttribute* a = dash->Find(0x4A);
@@ -269,13 +269,8 @@ TEST(PclXlDraw, AStyledPensClosedFigureEndsWithItsClosingSide) {
     pen.SetStyle(c.style | 0x10000, 0);
     pen.SetWidthExact(40);
     pen.SetColor(0, nullptr);
-    FakeObjPath path;
-    SetPath(path, {Record(PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
-                          {{100, 100}, {900, 100}, {900, 104}, {100, 104}})});
-    DRAW_STROKEPATH rec{};
-    rec.pPen = &pen, rec.pPath = &path, rec.uForeMix = 13, rec.eMiterLimit = 10;
-    page.xl.EmitStrokePath(1, &rec);
-    const auto ops = page.Drawn();
+    const auto ops = Stroked(page, pen, {Record(PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
+                                                {{100, 100}, {900, 100}, {900, 104}, {100, 104}})});
     int closes = 0, lines = 0;
     for (const pcl::XlOperator& op : ops) {
       closes += op.op == 0x84;  // CloseSubPath
