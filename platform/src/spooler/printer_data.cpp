@@ -96,6 +96,25 @@ DWORD GetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view 
   });
 }
 
+// Whether the value is stored already as a write of it would leave it, so that the write can
+// be left out: the driver tests whether it may write its data by writing the same probe value
+// some ten times a job, each a commit with a sync of the log at the job's end. A store this
+// process cannot write is written to anyway, so that the write fails as before.
+bool StoredAsAsked(Db& db, const Target& t, std::u16string_view valueName, DWORD type, const BYTE* pData,
+                   DWORD cbData) {
+  if (db.ReadOnly() || db.InTransaction()) return false;
+  auto id = store::FindKey(db, t.key);
+  if (!id) return false;
+  auto stored = store::GetValue(db, *id, valueName);
+  if (!stored || stored->type != type) return false;
+  std::vector<BYTE> data(pData, pData + (pData ? cbData : 0));
+  {
+    std::lock_guard<std::mutex> lock(ViewMutex());
+    if (const JobView* view = FindView(t, valueName)) CopyRange(*view, stored->data, data);
+  }
+  return data == stored->data;
+}
+
 DWORD SetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view valueName, DWORD type, LPBYTE pData,
               DWORD cbData) {
   Target t;
@@ -105,6 +124,7 @@ DWORD SetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view 
   return GuardedCode([&](Db& db) -> DWORD {
     if (!PrinterExists(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
     if (store::PrinterWriteDenied(db, t.printer)) return ERROR_ACCESS_DENIED;
+    if (StoredAsAsked(db, t, valueName, type, pData, cbData)) return ERROR_SUCCESS;
     db.Write([&] {
       std::int64_t id = store::EnsureKey(db, t.key);
       std::vector<BYTE> data(pData, pData + (pData ? cbData : 0));

@@ -361,6 +361,8 @@ sqlite3_stmt* Db::Prepare(const char* sql) {
   return stmt;
 }
 
+bool Db::ReadOnly() const { return sqlite3_db_readonly(db_, "main") != 0; }
+
 std::int64_t Db::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Db::Changes() const { return sqlite3_changes(db_); }
 

@@ -130,6 +130,8 @@ class Db {
   // transaction.
   void FoldLog();
   bool Written() const { return written_; }
+  // The connection cannot write (the file or its folder is read-only to this process).
+  bool ReadOnly() const;
   bool InTransaction() const { return depth_ > 0; }
 
  private:

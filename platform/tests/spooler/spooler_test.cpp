@@ -269,6 +269,50 @@ TEST_F(SpoolerTest, PrinterDataSizesKeysAndEnumeration) {
   EXPECT_EQ(DeletePrinterKeyW(h, u""), ERROR_INVALID_PARAMETER) << "the printer's own key is not printer data";
 }
 
+// A value written again as it is stored changes nothing and so writes nothing into the store's
+// log: the driver writes the same probe value to learn whether it may write, many times a job.
+// A different type or different bytes are still written.
+TEST_F(SpoolerTest, WritingAValueAsItIsStoredLeavesTheStoreAsItIs) {
+  HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  const std::string log = root_ + "/store.db-wal";
+  auto logSize = [&] {
+    std::error_code ec;
+    const auto size = fs::file_size(log, ec);
+    return ec ? std::uintmax_t{0} : size;
+  };
+  BYTE probe[8] = {'Z', 'A', 'V', '_', 'I', 'R', 'I', 'V'};
+  ASSERT_EQ(SetPrinterDataW(h, name(u"ZAV_IRIV"), REG_BINARY, probe, sizeof probe), ERROR_SUCCESS);
+  const std::uintmax_t written = logSize();
+  ASSERT_GT(written, 0u);
+  struct Case {
+    const char* why;
+    const char16_t* name;
+    DWORD type;
+    std::vector<BYTE> bytes;
+    bool grows;
+  };
+  const Case cases[] = {
+      {"the same bytes and type", u"ZAV_IRIV", REG_BINARY, {probe, probe + 8}, false},
+      {"the name in other case", u"zav_iriv", REG_BINARY, {probe, probe + 8}, false},
+      {"another type", u"ZAV_IRIV", REG_DWORD, {probe, probe + 4}, true},
+      {"other bytes", u"ZAV_IRIV", REG_DWORD, {1, 2, 3, 4}, true},
+      {"a new value", u"Other", REG_DWORD, {1, 2, 3, 4}, true},
+  };
+  for (const Case& c : cases) {
+    const std::uintmax_t before = logSize();
+    std::vector<BYTE> bytes = c.bytes;
+    ASSERT_EQ(SetPrinterDataW(h, name(c.name), c.type, bytes.data(), static_cast<DWORD>(bytes.size())), ERROR_SUCCESS)
+        << c.why;
+    EXPECT_EQ(logSize() > before, c.grows) << c.why;
+    DWORD type = 0, needed = 0;
+    BYTE out[16] = {};
+    ASSERT_EQ(GetPrinterDataW(h, name(c.name), &type, out, sizeof out, &needed), ERROR_SUCCESS) << c.why;
+    EXPECT_EQ(type, c.type) << c.why;
+    EXPECT_EQ(std::vector<BYTE>(out, out + needed), c.bytes) << c.why;
+  }
+}
+
 TEST_F(SpoolerTest, GetPrinterBufferSizesAndDevMode) {
   HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
   ASSERT_NE(h, nullptr);
