@@ -62,18 +62,14 @@ DWORD GetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view 
   Target t;
   if (DWORD e = Resolve(hPrinter, keyName, false, &t)) return e;
   return GuardedCode([&](Db& db) -> DWORD {
-    // The printer, its key and the value in one query (the driver reads its data a value at a
-    // time, hundreds of times a job): one row, whose NULLs say what is missing.
-    store::Stmt s(db,
-                  "SELECT EXISTS(SELECT 1 FROM reg_key pk JOIN reg_value pv ON pv.key=pk.id "
-                  "WHERE pk.hive='HKLM' AND pk.path=?1 AND pv.fold='NAME'), k.id, v.name, v.type, v.data "
-                  "FROM (SELECT 1) LEFT JOIN reg_key k ON k.hive='HKLM' AND k.path=?2 "
-                  "LEFT JOIN reg_value v ON v.key=k.id AND v.fold=?3");
-    s.Bind(1, PrinterKey(t.printer).Folded()).Bind(2, t.key.Folded()).Bind(3, store::Fold(valueName));
-    if (!s.Step() || s.Int(0) == 0) return ERROR_INVALID_PRINTER_NAME;
-    if (s.IsNull(1) || s.IsNull(3)) return ERROR_FILE_NOT_FOUND;
-    const store::Value found{s.Text(2), static_cast<DWORD>(s.Int(3)), s.Blob(4)};
-    const store::Value* v = &found;
+    // The driver reads its data a value at a time, hundreds of times a job: the keys and values
+    // come from what this process has read while the store is as it was.
+    if (!PrinterExists(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
+    const auto id = store::FindKey(db, t.key);
+    if (!id) return ERROR_FILE_NOT_FOUND;
+    const std::optional<store::Value> found = store::GetValue(db, *id, valueName);
+    if (!found) return ERROR_FILE_NOT_FOUND;
+    const store::Value* v = &*found;
     std::vector<BYTE> bytes = v->data;
     {
       std::lock_guard<std::mutex> lock(ViewMutex());

@@ -369,7 +369,22 @@ int Db::Changes() const { return sqlite3_changes(db_); }
 Db::Version Db::ContentVersion() {
   Stmt s(*this, "PRAGMA data_version");
   const std::int64_t others = s.Step() ? s.Int(0) : -1;
-  return Version{serial_, sqlite3_total_changes64(db_), others};
+  return Version{serial_, sqlite3_total_changes64(db_), others, generation_};
+}
+
+Db::Version Db::CallVersion() {
+  const Current& c = State();
+  // Outside WithDb and StoreBatch every read looks afresh. Calls and batches are numbered
+  // apart (the top bit marks a batch).
+  const std::uint64_t scope = c.batches > 0 ? (std::uint64_t{1} << 63) | c.batch : c.calls > 0 ? c.call : 0;
+  if (scope == 0 || versionCall_ != scope || callVersion_.connection != serial_) {
+    callVersion_ = ContentVersion();
+    versionCall_ = scope;
+    return callVersion_;
+  }
+  callVersion_.changes = sqlite3_total_changes64(db_);
+  callVersion_.ends = generation_;
+  return callVersion_;
 }
 
 void Db::Exec(const char* sql) {
@@ -711,6 +726,7 @@ StoreTransaction::~StoreTransaction() {
 StoreBatch::StoreBatch() {
   std::lock_guard lock(store::Mutex());
   store::Current& c = store::State();
+  if (c.batches == 0) ++c.batch;
   // A connection not open yet starts in the batch's mode when it opens.
   if (c.batches++ == 0 && c.db && c.pid == ::getpid() && c.root == Config().root) {
     try {

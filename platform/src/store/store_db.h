@@ -102,13 +102,21 @@ class Db {
   // What a cache of the store's contents checks that nothing changed since: the connection
   // (a number of its own in the process), the rows this connection changed, and SQLite's
   // count of commits by other connections. Equal versions mean equal contents.
+  // The connection's own commits and rollbacks count too: a rolled-back change leaves the
+  // count of changed rows as it was, not the contents.
   struct Version {
     std::uint64_t connection = 0;
     std::int64_t changes = 0;
     std::int64_t others = 0;
+    std::uint64_t ends = 0;
     bool operator==(const Version&) const = default;
   };
   Version ContentVersion();
+  // ContentVersion as it was at the start of the current store call (WithDb), or inside a
+  // StoreBatch (a print job) at the batch's start, with this connection's own changes since:
+  // other processes' commits are looked for once a call or once a job, not at every read. A
+  // job so reads what another process changes during it at the next job.
+  Version CallVersion();
 
   // A transaction level: the outermost Begin starts BEGIN IMMEDIATE, its Commit commits.
   void Begin();
@@ -143,6 +151,8 @@ class Db {
   int depth_ = 0;
   std::uint64_t generation_ = 0;
   std::uint64_t serial_ = 0;  // this connection's number in the process
+  std::uint64_t versionCall_ = 0;  // the store call CallVersion last looked in
+  Version callVersion_;
   bool written_ = false;  // a commit since the last MakeDurable
   bool durable_ = true;   // commits wait for the disk
   int logFrames_ = 0;     // frames in the log after the last commit, as SQLite reported them
@@ -164,6 +174,9 @@ struct Current {
   std::string problemRoot;
   bool damaged = false;
   int batches = 0;  // open StoreBatch scopes
+  int calls = 0;             // WithDb scopes open (nested ones count)
+  std::uint64_t call = 0;    // counts the outermost WithDb scopes
+  std::uint64_t batch = 0;   // counts the outermost StoreBatch scopes
 };
 Current& State();
 
@@ -174,6 +187,12 @@ Db& Connection();  // caller holds Mutex()
 template <class F>
 auto WithDb(F&& fn) {
   std::lock_guard lock(Mutex());
+  struct Call {
+    Call() {
+      if (State().calls++ == 0) ++State().call;
+    }
+    ~Call() { --State().calls; }
+  } call;
   return fn(Connection());
 }
 
