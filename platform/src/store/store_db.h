@@ -131,9 +131,11 @@ class Db {
   void MakeDurable();
   // Frames in the log after which a commit that waits for the disk, or the end of a batch,
   // empties it into the database file. Every process that opens the store first reads the
-  // whole log back (a few microseconds a frame); only emptying it makes that work go, as the
-  // next process does not learn of a checkpoint that left the frames in the file.
-  static constexpr int kCheckpointFrames = 512;
+  // whole log back and checks it (400 frames cost a process 5 to 8 ms of CPU time, most of a
+  // store's opening); only emptying it makes that work go, as the next process does not learn
+  // of a checkpoint that left the frames in the file. A one-page job adds about five frames, so
+  // the log is emptied (two more syncs) about once in a dozen jobs.
+  static constexpr int kCheckpointFrames = 64;
   // Checkpoints the whole log into the database file and empties it (durably); not inside a
   // transaction.
   void FoldLog();
