@@ -146,6 +146,9 @@ std::string IntegrityCheck(sqlite3* db, const char* pragma, int* status = nullpt
 }
 
 void MakeDirs(const std::string& path) {
+  // Every process opens the store: a folder that is there already is one look.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
   std::string part;
   for (size_t i = 0; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
