@@ -302,7 +302,16 @@ Db::Db(const std::string& path) : path_(path) {
     // cost two more syncs a job. The log is checkpointed as it grows (OnCommitToLog).
     Check(sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
     sqlite3_wal_hook(db_, &Db::OnCommitToLog, this);
-    Write([&] { Exec(kSchema); });
+    // A store with all its tables and indexes (every store after its first open) is not
+    // written to: making the schema is a write transaction with six statements to parse.
+    bool whole = false;
+    {
+      Stmt schema(*this,
+                  "SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                  "('reg_key','reg_key_parent','reg_value','printer_denied','job','job_printer')");
+      whole = schema.Step() && schema.Int(0) == 6;
+    }
+    if (!whole) Write([&] { Exec(kSchema); });
   } catch (...) {
     Close();
     throw;
