@@ -94,21 +94,25 @@ DWORD GetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view 
 
 // Whether the value is stored already as a write of it would leave it, so that the write can
 // be left out: the driver tests whether it may write its data by writing the same probe value
-// some ten times a job, each a commit with a sync of the log at the job's end. A store this
-// process cannot write is written to anyway, so that the write fails as before.
+// some ten times a job, each a commit with a sync of the log at the job's end. The value is read
+// from the store as it is now, not from what this process read before: another process may
+// have changed it since, and then the write must be made. A store this process cannot write is
+// written to anyway, so that the write fails as before.
 bool StoredAsAsked(Db& db, const Target& t, std::u16string_view valueName, DWORD type, const BYTE* pData,
                    DWORD cbData) {
   if (db.ReadOnly() || db.InTransaction()) return false;
-  auto id = store::FindKey(db, t.key);
-  if (!id) return false;
-  auto stored = store::GetValue(db, *id, valueName);
-  if (!stored || stored->type != type) return false;
+  store::Stmt s(db,
+                "SELECT v.type, v.data FROM reg_key k JOIN reg_value v ON v.key=k.id "
+                "WHERE k.hive='HKLM' AND k.path=?1 AND v.fold=?2");
+  s.Bind(1, t.key.Folded()).Bind(2, store::Fold(valueName));
+  if (!s.Step() || static_cast<DWORD>(s.Int(0)) != type) return false;
+  const std::vector<BYTE> stored = s.Blob(1);
   std::vector<BYTE> data(pData, pData + (pData ? cbData : 0));
   {
     std::lock_guard<std::mutex> lock(ViewMutex());
-    if (const JobView* view = FindView(t, valueName)) CopyRange(*view, stored->data, data);
+    if (const JobView* view = FindView(t, valueName)) CopyRange(*view, stored, data);
   }
-  return data == stored->data;
+  return data == stored;
 }
 
 DWORD SetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view valueName, DWORD type, LPBYTE pData,

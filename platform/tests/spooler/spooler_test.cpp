@@ -25,6 +25,7 @@
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "platform/spooler_confidential.h"
+#include "platform/store.h"
 
 namespace fs = std::filesystem;
 using qv::platform::Config;
@@ -311,6 +312,36 @@ TEST_F(SpoolerTest, WritingAValueAsItIsStoredLeavesTheStoreAsItIs) {
     EXPECT_EQ(type, c.type) << c.why;
     EXPECT_EQ(std::vector<BYTE>(out, out + needed), c.bytes) << c.why;
   }
+  // Inside a job, whose reads may answer from what the process read before, a value another
+  // process changed meanwhile is written back as asked.
+  DWORD mine = 1;
+  ASSERT_EQ(SetPrinterDataW(h, name(u"Probe"), REG_DWORD, reinterpret_cast<LPBYTE>(&mine), 4), ERROR_SUCCESS);
+  {
+    qv::platform::StoreBatch job;
+    DWORD v = 0, type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(h, name(u"Probe"), &type, reinterpret_cast<LPBYTE>(&v), 4, &needed), ERROR_SUCCESS);
+    ASSERT_EQ(v, 1u);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      HANDLE c = nullptr;
+      PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+      char16_t printer[] = u"QV Demo Printer";
+      char16_t value[] = u"Probe";
+      DWORD other = 2;
+      ::_exit(OpenPrinterW(printer, &c, &def) &&
+                      SetPrinterDataW(c, value, REG_DWORD, reinterpret_cast<LPBYTE>(&other), 4) == ERROR_SUCCESS
+                  ? 0
+                  : 1);
+    }
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    ASSERT_EQ(SetPrinterDataW(h, name(u"Probe"), REG_DWORD, reinterpret_cast<LPBYTE>(&mine), 4), ERROR_SUCCESS);
+  }
+  DWORD v = 0, type = 0, needed = 0;
+  ASSERT_EQ(GetPrinterDataW(h, name(u"Probe"), &type, reinterpret_cast<LPBYTE>(&v), 4, &needed), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1u) << "the write made after another process's is kept";
 }
 
 TEST_F(SpoolerTest, GetPrinterBufferSizesAndDevMode) {
