@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -551,6 +552,30 @@ TEST_F(SpoolerTest, FileJobAppearsWholeOnlyAfterEndDoc) {
   EXPECT_EQ(ReadFile(dir + "/job.prn"), "\x1B%-12345X@PJL\r\n" + std::string(100000, 'x'));
   EXPECT_EQ(FileCount(dir), 1u) << "no temporary file left";
   EXPECT_FALSE(GetJobW(h, id, 1, buf, sizeof buf, &needed)) << "a printed job leaves the queue";
+}
+
+// The printer's count of jobs follows each job's start and end, inside a batch too, where the
+// process answers from what it read before.
+TEST_F(SpoolerTest, ThePrintersJobCountFollowsItsJobs) {
+  Folder(u"C:\\out");
+  HANDLE h = Open(kPrinter);
+  ASSERT_NE(h, nullptr);
+  auto jobs = [&]() -> DWORD {
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    if (!GetPrinterW(h, 2, buf.data(), needed, &needed)) return 99;
+    return reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())->cJobs;
+  };
+  for (bool batch : {false, true}) {
+    std::optional<qv::platform::StoreBatch> job;
+    if (batch) job.emplace();
+    EXPECT_EQ(jobs(), 0u) << (batch ? "in a batch" : "alone");
+    ASSERT_NE(StartDoc(h, u"C:\\out\\count.prn"), 0u);
+    EXPECT_EQ(jobs(), 1u) << (batch ? "in a batch" : "alone");
+    ASSERT_TRUE(EndDocPrinter(h));
+    EXPECT_EQ(jobs(), 0u) << (batch ? "in a batch" : "alone");
+  }
 }
 
 // A paused job (a kiosk session pauses its own) is held until somebody resumes it, then printed;
