@@ -60,8 +60,10 @@ left=$(debris "$QV_ROOT/c")
 umount "$QV_ROOT/c"
 
 # The store on a full disk: it is intact, and a command that must write says the disk is full
-# and that nothing was changed, never that the store is damaged. Reading needs no room: the
-# store keeps its log and its index from one process to the next, so --list still works.
+# (the store: and that nothing was changed; a job, which writes nothing to the store it has not
+# stored already before its spool file, names the spool file's full disk), never that the store
+# is damaged. Reading needs no room: the store keeps its log and its index from one process to
+# the next, so --list still works.
 mkdir -p "$work/fullroot"
 mount -t tmpfs -o size=2m tmpfs "$work/fullroot" || { echo "FAIL: cannot mount"; exit 1; }
 QV_ROOT="$work/fullroot" "$qvprint" --module QWRP31RT.DLL -o "$work/first.prn" 2>"$work/err.txt" ||
@@ -75,7 +77,7 @@ for args in "-o $work/second.prn"; do
   QV_ROOT="$work/fullroot" "$qvprint" $args >/dev/null 2>"$work/err.txt"
   rc=$?
   [ $rc -eq 1 ] || { echo "FAIL: qvprint $args on a full disk gave exit $rc"; fail=1; }
-  grep -q "the disk is full; nothing was changed" "$work/err.txt" ||
+  grep -qE "the disk is full; nothing was changed|second.prn: no space left on the device" "$work/err.txt" ||
     { echo "FAIL: qvprint $args does not say the disk is full:"; cat "$work/err.txt"; fail=1; }
   ! grep -q "damaged" "$work/err.txt" || { echo "FAIL: qvprint $args calls the store damaged"; fail=1; }
 done

@@ -232,11 +232,28 @@ std::u16string UnmapPath(const std::string& linuxPath) {
   std::error_code ec;
   std::string real = std::filesystem::weakly_canonical(normal, ec).string();
   if (ec) return {};
-  std::string realRoot = std::filesystem::weakly_canonical(root, ec).string();
-  if (ec) return {};
-  std::string realDriver = std::filesystem::weakly_canonical(driverDir, ec).string();
-  if (ec) return {};
-  return UnmapNormal(TrimSlash(real), realRoot, realDriver);
+  // The real paths of the root and the driver directory are looked up once for each pair of
+  // them (a job unmaps its program's and its files' paths a dozen times, each a link read per
+  // folder of each path).
+  struct RealFolders {
+    std::string root, driverDir, realRoot, realDriver;
+  };
+  static std::mutex lock;
+  static RealFolders known;
+  RealFolders folders;
+  {
+    std::lock_guard hold(lock);
+    folders = known;
+  }
+  if (folders.realRoot.empty() || folders.root != root || folders.driverDir != driverDir) {
+    folders = RealFolders{root, driverDir, std::filesystem::weakly_canonical(root, ec).string(), {}};
+    if (ec) return {};
+    folders.realDriver = std::filesystem::weakly_canonical(driverDir, ec).string();
+    if (ec) return {};
+    std::lock_guard hold(lock);
+    known = folders;
+  }
+  return UnmapNormal(TrimSlash(real), folders.realRoot, folders.realDriver);
 }
 
 }  // namespace qv::platform

@@ -6,6 +6,7 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_SFNT_NAMES_H
+#include FT_SIZES_H
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include <climits>
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <memory>
 
 #include "gdi/font_ft.h"
 
@@ -171,8 +174,57 @@ constexpr size_t kMaxKeptOutlineBytes = size_t{2} << 20;
 // Masks kept per face; past this the face starts afresh.
 constexpr size_t kMaxRenderedBytes = size_t{4} << 20;
 
-struct FontFace::FtState {
+namespace {
+
+// A font file's face, opened once and shared by every FontFace made from it, each with an
+// FT_Size of its own: opening a face reads and checks the file's tables, and a job realises its
+// fonts at some fifty sizes of a handful of files. FreeType's calls on one face (and its glyph
+// slot) must not run at the same time: every use of it holds the mutex and makes its own size
+// the face's current one first.
+struct SharedFtFace {
   FT_Face face = nullptr;
+  std::mutex mutex;
+  std::shared_ptr<const FontFileData> file;  // the bytes the face reads
+  bool symbolCmap = false;
+  ~SharedFtFace() {
+    if (face) {
+      std::lock_guard lock(FtLibraryMutex());
+      FT_Done_Face(face);
+    }
+  }
+};
+
+std::shared_ptr<SharedFtFace> OpenSharedFace(const std::shared_ptr<const FontFileData>& file, int index) {
+  static std::mutex openMutex;
+  // Files are kept for the process (LoadFontFile), so their addresses name them; a face lives
+  // while a FontFace uses it.
+  static std::map<std::pair<const FontFileData*, int>, std::weak_ptr<SharedFtFace>> open;
+  std::lock_guard lock(openMutex);
+  std::weak_ptr<SharedFtFace>& slot = open[{file.get(), index}];
+  if (auto kept = slot.lock()) return kept;
+  auto shared = std::make_shared<SharedFtFace>();
+  {
+    std::lock_guard library(FtLibraryMutex());
+    if (FT_New_Memory_Face(FtLibrary(), file->bytes.data(), static_cast<FT_Long>(file->bytes.size()), index,
+                           &shared->face) != 0) {
+      shared->face = nullptr;
+      return nullptr;
+    }
+  }
+  if (FT_Select_Charmap(shared->face, FT_ENCODING_UNICODE) != 0) {
+    if (FT_Select_Charmap(shared->face, FT_ENCODING_MS_SYMBOL) == 0) shared->symbolCmap = true;
+  }
+  shared->file = file;
+  slot = shared;
+  return shared;
+}
+
+}  // namespace
+
+struct FontFace::FtState {
+  std::shared_ptr<SharedFtFace> shared;
+  FT_Face face = nullptr;  // shared->face
+  FT_Size size = nullptr;  // this FontFace's size of it
   // The outline the face's questions work on (moved, turned, rendered): a copy of a kept one.
   FT_Outline work{};
   std::vector<FT_Vector> points;
@@ -183,11 +235,20 @@ struct FontFace::FtState {
   std::unordered_map<std::uint64_t, KeptOutline> kept;
   size_t keptBytes = 0;
   ~FtState() {
-    if (face) {
-      std::lock_guard lock(FtLibraryMutex());
-      FT_Done_Face(face);
+    if (size) {
+      std::lock_guard lock(shared->mutex);
+      FT_Done_Size(size);
     }
   }
+};
+
+// Holds the shared face for one use by a FontFace, with that FontFace's size current.
+class FaceUse {
+ public:
+  FaceUse(std::mutex& mutex, FT_Size size) : lock_(mutex) { FT_Activate_Size(size); }
+
+ private:
+  std::lock_guard<std::mutex> lock_;
 };
 
 FontFace::~FontFace() = default;
@@ -235,21 +296,20 @@ std::unique_ptr<FontFace> FontFace::CreateFrom(const FontChoice& picked, const L
   const FontChoice* choice = &picked;
   auto file = LoadFontFile(choice->path);
   if (!file) return nullptr;
+  std::shared_ptr<SharedFtFace> shared = OpenSharedFace(file, choice->index);
+  if (!shared || !FT_IS_SCALABLE(shared->face)) return nullptr;
   std::unique_ptr<FontFace> f(new FontFace());
   f->ft_ = std::make_unique<FtState>();
-  {
-    std::lock_guard lock(FtLibraryMutex());
-    if (FT_New_Memory_Face(FtLibrary(), file->bytes.data(), static_cast<FT_Long>(file->bytes.size()),
-                           choice->index, &f->ft_->face) != 0) {
-      f->ft_->face = nullptr;
-      return nullptr;
-    }
+  f->ft_->shared = shared;
+  f->ft_->face = shared->face;
+  FT_Face face = shared->face;
+  std::lock_guard use(shared->mutex);
+  if (FT_New_Size(face, &f->ft_->size) != 0) {
+    f->ft_->size = nullptr;
+    return nullptr;
   }
-  FT_Face face = f->ft_->face;
-  if (!FT_IS_SCALABLE(face)) return nullptr;
-  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
-    if (FT_Select_Charmap(face, FT_ENCODING_MS_SYMBOL) == 0) f->symbolCmap_ = true;
-  }
+  FT_Activate_Size(f->ft_->size);
+  f->symbolCmap_ = shared->symbolCmap;
   f->file_ = file;
   f->tables_ = ReadTableDirectory(file->bytes, choice->index);
   f->choice_ = *choice;
@@ -419,6 +479,7 @@ int FontFace::BoldStrength() const {
 UINT FontFace::GlyphCount() const { return static_cast<UINT>(ft_->face->num_glyphs); }
 
 UINT FontFace::GlyphIndex(UINT ch) {
+  FaceUse use(ft_->shared->mutex, ft_->size);
   if (symbolCmap_) {
     UINT g = FT_Get_Char_Index(ft_->face, ch < 0x100 ? 0xF000 + ch : ch);
     return g ? g : FT_Get_Char_Index(ft_->face, ch);
@@ -434,6 +495,7 @@ bool FontFace::LoadOutline(UINT glyph, bool hinted) {
   if (it == st.kept.end()) {
     KeptOutline k;
     const FT_Int32 flags = FT_LOAD_NO_BITMAP | (hinted ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_HINTING);
+    FaceUse use(st.shared->mutex, st.size);
     if (FT_Load_Glyph(st.face, glyph, flags) == 0 && st.face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
       FT_Outline* o = &st.face->glyph->outline;
       if (const int s = BoldStrength(); s && o->n_points) FT_Outline_EmboldenXY(o, s, 0);
@@ -935,6 +997,7 @@ DWORD FontFace::FontData(DWORD table, DWORD offset, void* buffer, DWORD cb) {
     from = file_->bytes.data() + t->offset;
   } else {
     tag = FT_MAKE_TAG(table & 0xFF, (table >> 8) & 0xFF, (table >> 16) & 0xFF, table >> 24);
+    FaceUse use(ft_->shared->mutex, ft_->size);
     if (FT_Load_Sfnt_Table(ft_->face, tag, 0, nullptr, &length) != 0) return GDI_ERROR;
   }
   if (offset > length) return GDI_ERROR;
@@ -944,9 +1007,10 @@ DWORD FontFace::FontData(DWORD table, DWORD offset, void* buffer, DWORD cb) {
   if (n == 0) return 0;
   if (from) {
     std::memcpy(buffer, from + offset, n);
-  } else if (FT_Load_Sfnt_Table(ft_->face, tag, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &n) !=
-             0) {
-    return GDI_ERROR;
+  } else {
+    FaceUse use(ft_->shared->mutex, ft_->size);
+    if (FT_Load_Sfnt_Table(ft_->face, tag, static_cast<FT_Long>(offset), static_cast<FT_Byte*>(buffer), &n) != 0)
+      return GDI_ERROR;
   }
   return static_cast<DWORD>(n);
 }
@@ -961,9 +1025,12 @@ std::vector<KERNINGPAIR> FontFace::KerningPairs() {
     const BYTE* p = kern.data();
     // Characters of each glyph, so that the pairs can be reported by character.
     std::unordered_multimap<UINT, WORD> chars;
-    FT_UInt g = 0;
-    for (FT_ULong c = FT_Get_First_Char(ft_->face, &g); g != 0; c = FT_Get_Next_Char(ft_->face, c, &g))
-      if (c <= 0xFFFF) chars.emplace(g, static_cast<WORD>(c));
+    {
+      FaceUse use(ft_->shared->mutex, ft_->size);
+      FT_UInt g = 0;
+      for (FT_ULong c = FT_Get_First_Char(ft_->face, &g); g != 0; c = FT_Get_Next_Char(ft_->face, c, &g))
+        if (c <= 0xFFFF) chars.emplace(g, static_cast<WORD>(c));
+    }
     const double xs = emX_ / (ft_->face->units_per_EM ? ft_->face->units_per_EM : 2048);
     if (ReadBE16(p, size, 0) == 0) {
       const WORD nTables = ReadBE16(p, size, 2);
@@ -1001,6 +1068,7 @@ std::vector<KERNINGPAIR> FontFace::KerningPairs() {
 
 FONTSIGNATURE FontFace::Signature() {
   FONTSIGNATURE sig{};
+  FaceUse use(ft_->shared->mutex, ft_->size);
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft_->face, FT_SFNT_OS2));
   if (!os2 || os2->version == 0xFFFF) return sig;
   sig.fsUsb[0] = static_cast<DWORD>(os2->ulUnicodeRange1);
@@ -1016,6 +1084,7 @@ FONTSIGNATURE FontFace::Signature() {
 
 UINT FontFace::OutlineTextMetrics(UINT cb, OUTLINETEXTMETRICW* otm) {
   FT_Face face = ft_->face;
+  FaceUse use(ft_->shared->mutex, ft_->size);
   std::u16string unique = SfntName(face, 3);
   if (unique.empty()) unique = choice_.fullName;
   const std::u16string names[4] = {choice_.family, choice_.fullName, choice_.style, unique};

@@ -193,7 +193,8 @@ class FontFace {
   int StrikeoutPosition() const { return strikeoutPos_; }
   int StrikeoutThickness() const { return strikeoutSize_; }
 
-  // Serialises use of the face: FreeType faces are not safe to share between threads.
+  // Serialises use of this face and its caches by its callers. The FreeType face beneath is
+  // shared with the other sizes of the same file and locked on its own for each call into it.
   std::mutex& Mutex() { return mutex_; }
 
  private:

@@ -62,18 +62,14 @@ DWORD GetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view 
   Target t;
   if (DWORD e = Resolve(hPrinter, keyName, false, &t)) return e;
   return GuardedCode([&](Db& db) -> DWORD {
-    // The printer, its key and the value in one query (the driver reads its data a value at a
-    // time, hundreds of times a job): one row, whose NULLs say what is missing.
-    store::Stmt s(db,
-                  "SELECT EXISTS(SELECT 1 FROM reg_key pk JOIN reg_value pv ON pv.key=pk.id "
-                  "WHERE pk.hive='HKLM' AND pk.path=?1 AND pv.fold='NAME'), k.id, v.name, v.type, v.data "
-                  "FROM (SELECT 1) LEFT JOIN reg_key k ON k.hive='HKLM' AND k.path=?2 "
-                  "LEFT JOIN reg_value v ON v.key=k.id AND v.fold=?3");
-    s.Bind(1, PrinterKey(t.printer).Folded()).Bind(2, t.key.Folded()).Bind(3, store::Fold(valueName));
-    if (!s.Step() || s.Int(0) == 0) return ERROR_INVALID_PRINTER_NAME;
-    if (s.IsNull(1) || s.IsNull(3)) return ERROR_FILE_NOT_FOUND;
-    const store::Value found{s.Text(2), static_cast<DWORD>(s.Int(3)), s.Blob(4)};
-    const store::Value* v = &found;
+    // The driver reads its data a value at a time, hundreds of times a job: the keys and values
+    // come from what this process has read while the store is as it was.
+    if (!PrinterExists(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
+    const auto id = store::FindKey(db, t.key);
+    if (!id) return ERROR_FILE_NOT_FOUND;
+    const std::optional<store::Value> found = store::GetValue(db, *id, valueName);
+    if (!found) return ERROR_FILE_NOT_FOUND;
+    const store::Value* v = &*found;
     std::vector<BYTE> bytes = v->data;
     {
       std::lock_guard<std::mutex> lock(ViewMutex());
@@ -96,6 +92,29 @@ DWORD GetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view 
   });
 }
 
+// Whether the value is stored already as a write of it would leave it, so that the write can
+// be left out: the driver tests whether it may write its data by writing the same probe value
+// some ten times a job, each a commit with a sync of the log at the job's end. The value is read
+// from the store as it is now, not from what this process read before: another process may
+// have changed it since, and then the write must be made. A store this process cannot write is
+// written to anyway, so that the write fails as before.
+bool StoredAsAsked(Db& db, const Target& t, std::u16string_view valueName, DWORD type, const BYTE* pData,
+                   DWORD cbData) {
+  if (db.ReadOnly() || db.InTransaction()) return false;
+  store::Stmt s(db,
+                "SELECT v.type, v.data FROM reg_key k JOIN reg_value v ON v.key=k.id "
+                "WHERE k.hive='HKLM' AND k.path=?1 AND v.fold=?2");
+  s.Bind(1, t.key.Folded()).Bind(2, store::Fold(valueName));
+  if (!s.Step() || static_cast<DWORD>(s.Int(0)) != type) return false;
+  const std::vector<BYTE> stored = s.Blob(1);
+  std::vector<BYTE> data(pData, pData + (pData ? cbData : 0));
+  {
+    std::lock_guard<std::mutex> lock(ViewMutex());
+    if (const JobView* view = FindView(t, valueName)) CopyRange(*view, stored, data);
+  }
+  return data == stored;
+}
+
 DWORD SetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view valueName, DWORD type, LPBYTE pData,
               DWORD cbData) {
   Target t;
@@ -105,6 +124,7 @@ DWORD SetData(HANDLE hPrinter, std::u16string_view keyName, std::u16string_view 
   return GuardedCode([&](Db& db) -> DWORD {
     if (!PrinterExists(db, t.printer)) return ERROR_INVALID_PRINTER_NAME;
     if (store::PrinterWriteDenied(db, t.printer)) return ERROR_ACCESS_DENIED;
+    if (StoredAsAsked(db, t, valueName, type, pData, cbData)) return ERROR_SUCCESS;
     db.Write([&] {
       std::int64_t id = store::EnsureKey(db, t.key);
       std::vector<BYTE> data(pData, pData + (pData ? cbData : 0));

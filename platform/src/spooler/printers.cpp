@@ -1,5 +1,6 @@
 // Printers: handles, installation, information records.
 #include <algorithm>
+#include <map>
 #include <atomic>
 
 #include "platform/config.h"
@@ -27,10 +28,24 @@ bool ValidPrinterName(std::u16string_view name) {
   return std::none_of(name.begin(), name.end(), [](char16_t c) { return c == u'\\' || c == u',' || c < 0x20; });
 }
 
+// Counted again only when the store has changed (the caller holds the store mutex): every
+// GetPrinter reports the count, some thirty times a job.
 DWORD JobCount(Db& db, std::u16string_view printer) {
+  static store::Db::Version version;
+  static std::map<std::u16string, DWORD> counts;
+  const store::Db::Version now = db.CallVersion();
+  if (!(now == version)) {
+    counts.clear();
+    version = now;
+  }
+  std::u16string folded = store::Fold(printer);
+  if (auto it = counts.find(folded); it != counts.end()) return it->second;
   store::Stmt s(db, "SELECT COUNT(*) FROM job WHERE printer=?1");
-  s.Bind(1, store::Fold(printer));
-  return s.Step() ? static_cast<DWORD>(s.Int(0)) : 0;
+  s.Bind(1, folded);
+  const DWORD count = s.Step() ? static_cast<DWORD>(s.Int(0)) : 0;
+  if (counts.size() >= 64) counts.clear();
+  counts.emplace(std::move(folded), count);
+  return count;
 }
 
 // Fills one PRINTER_INFO_<level> at offset `at` of the packer.

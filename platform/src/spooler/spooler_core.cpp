@@ -109,7 +109,7 @@ std::map<std::u16string, KeptPrinter>& KeptPrinters() {
 
 std::optional<PrinterRecord> LoadPrinter(Db& db, std::u16string_view name) {
   if (name.empty()) return std::nullopt;
-  const store::Db::Version version = db.ContentVersion();
+  const store::Db::Version version = db.CallVersion();
   const std::u16string key = store::Fold(name);
   {
     std::lock_guard lock(KeptPrintersMutex());
@@ -159,11 +159,8 @@ std::optional<PrinterRecord> ReadPrinter(Db& db, std::u16string_view name) {
 
 bool PrinterExists(Db& db, std::u16string_view name) {
   if (name.empty()) return false;
-  store::Stmt s(db,
-                "SELECT 1 FROM reg_key k JOIN reg_value v ON v.key=k.id "
-                "WHERE k.hive='HKLM' AND k.path=?1 AND v.fold='NAME'");
-  s.Bind(1, PrinterKey(name).Folded());
-  return s.Step();
+  const auto id = store::FindKey(db, PrinterKey(name));
+  return id && store::GetValue(db, *id, u"Name");
 }
 
 void SavePrinter(Db& db, const PrinterRecord& p) {

@@ -1,6 +1,7 @@
 #include "store/registry_core.h"
 
 #include <cstring>
+#include <map>
 
 namespace qv::platform::store {
 namespace {
@@ -21,6 +22,55 @@ std::u16string Join(const std::vector<std::u16string_view>& parts, size_t count)
     out += parts[i];
   }
   return out;
+}
+
+// What this process read of keys and values while the store is as it was (Db::CallVersion):
+// a job reads the same printer's keys and values hundreds of times, each a read transaction of
+// its own. Callers hold the store mutex.
+struct Row {
+  std::u16string fold;
+  Value value;
+};
+struct ReadCache {
+  Db::Version version;
+  std::map<std::pair<Hive, std::u16string>, std::optional<std::int64_t>> keys;  // by folded path
+  std::map<std::int64_t, std::vector<Row>> values;                              // in the key's order
+  size_t bytes = 0;
+};
+constexpr size_t kMaxCachedBytes = size_t{4} << 20;
+constexpr size_t kMaxCachedKeys = 1024;
+
+ReadCache& Cache(Db& db) {
+  static ReadCache cache;
+  const Db::Version version = db.CallVersion();
+  if (!(cache.version == version)) {
+    cache.keys.clear();
+    cache.values.clear();
+    cache.bytes = 0;
+    cache.version = version;
+  }
+  return cache;
+}
+
+const std::vector<Row>& Rows(Db& db, std::int64_t key) {
+  ReadCache& cache = Cache(db);
+  if (auto it = cache.values.find(key); it != cache.values.end()) return it->second;
+  std::vector<Row> rows;
+  size_t bytes = 0;
+  {
+    Stmt s(db, "SELECT fold, name, type, data FROM reg_value WHERE key=?1 ORDER BY id");
+    s.Bind(1, key);
+    while (s.Step()) {
+      rows.push_back(Row{s.Text(0), Value{s.Text(1), static_cast<DWORD>(s.Int(2)), s.Blob(3)}});
+      bytes += rows.back().value.data.size() + 2 * (rows.back().fold.size() + rows.back().value.name.size());
+    }
+  }
+  if (cache.bytes + bytes > kMaxCachedBytes || cache.values.size() >= kMaxCachedKeys) {
+    cache.values.clear();
+    cache.bytes = 0;
+  }
+  cache.bytes += bytes;
+  return cache.values.emplace(key, std::move(rows)).first->second;
 }
 
 void Touch(Db& db, std::int64_t key) {
@@ -53,10 +103,18 @@ KeyPath KeyPath::Child(std::u16string_view sub) const {
 KeyPath CurrentUserRoot() { return KeyPath{Hive::Users, CurrentUserName()}; }
 
 std::optional<std::int64_t> FindKey(Db& db, const KeyPath& key) {
-  Stmt s(db, "SELECT id FROM reg_key WHERE hive=?1 AND path=?2");
-  s.Bind(1, HiveName(key.hive)).Bind(2, key.Folded());
-  if (!s.Step()) return std::nullopt;
-  return s.Int(0);
+  ReadCache& cache = Cache(db);
+  std::pair<Hive, std::u16string> name{key.hive, key.Folded()};
+  if (auto it = cache.keys.find(name); it != cache.keys.end()) return it->second;
+  std::optional<std::int64_t> id;
+  {
+    Stmt s(db, "SELECT id FROM reg_key WHERE hive=?1 AND path=?2");
+    s.Bind(1, HiveName(key.hive)).Bind(2, name.second);
+    if (s.Step()) id = s.Int(0);
+  }
+  if (cache.keys.size() >= kMaxCachedKeys) cache.keys.clear();
+  cache.keys.emplace(std::move(name), id);
+  return id;
 }
 
 std::int64_t EnsureKey(Db& db, const KeyPath& key, bool* created) {
@@ -87,10 +145,10 @@ std::int64_t EnsureKey(Db& db, const KeyPath& key, bool* created) {
 }
 
 std::optional<Value> GetValue(Db& db, std::int64_t key, std::u16string_view name) {
-  Stmt s(db, "SELECT name, type, data FROM reg_value WHERE key=?1 AND fold=?2");
-  s.Bind(1, key).Bind(2, Fold(name));
-  if (!s.Step()) return std::nullopt;
-  return Value{s.Text(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)};
+  const std::u16string folded = Fold(name);
+  for (const Row& row : Rows(db, key))
+    if (row.fold == folded) return row.value;
+  return std::nullopt;
 }
 
 void SetValue(Db& db, std::int64_t key, std::u16string_view name, DWORD type, std::span<const BYTE> data) {
@@ -115,17 +173,16 @@ bool DeleteValue(Db& db, std::int64_t key, std::u16string_view name) {
 }
 
 std::optional<Value> ValueAt(Db& db, std::int64_t key, DWORD index) {
-  Stmt s(db, "SELECT name, type, data FROM reg_value WHERE key=?1 ORDER BY id LIMIT 1 OFFSET ?2");
-  s.Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
-  if (!s.Step()) return std::nullopt;
-  return Value{s.Text(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)};
+  const std::vector<Row>& rows = Rows(db, key);
+  if (index >= rows.size()) return std::nullopt;
+  return rows[index].value;
 }
 
 std::vector<Value> Values(Db& db, std::int64_t key) {
   std::vector<Value> out;
-  Stmt s(db, "SELECT name, type, data FROM reg_value WHERE key=?1 ORDER BY id");
-  s.Bind(1, key);
-  while (s.Step()) out.push_back(Value{s.Text(0), static_cast<DWORD>(s.Int(1)), s.Blob(2)});
+  const std::vector<Row>& rows = Rows(db, key);
+  out.reserve(rows.size());
+  for (const Row& row : rows) out.push_back(row.value);
   return out;
 }
 
@@ -219,9 +276,7 @@ DWORD ReadDword(Db& db, std::int64_t key, std::u16string_view name, DWORD fallba
 }
 
 KeyValues::KeyValues(Db& db, std::int64_t key) {
-  Stmt s(db, "SELECT fold, name, type, data FROM reg_value WHERE key=?1");
-  s.Bind(1, key);
-  while (s.Step()) values_.emplace_back(s.Text(0), Value{s.Text(1), static_cast<DWORD>(s.Int(2)), s.Blob(3)});
+  for (const Row& row : Rows(db, key)) values_.emplace_back(row.fold, row.value);
 }
 
 const Value* KeyValues::Find(std::u16string_view name) const {

@@ -146,6 +146,9 @@ std::string IntegrityCheck(sqlite3* db, const char* pragma, int* status = nullpt
 }
 
 void MakeDirs(const std::string& path) {
+  // Every process opens the store: a folder that is there already is one look.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
   std::string part;
   for (size_t i = 0; i <= path.size(); ++i) {
     if (i == path.size() || path[i] == '/') {
@@ -299,7 +302,16 @@ Db::Db(const std::string& path) : path_(path) {
     // cost two more syncs a job. The log is checkpointed as it grows (OnCommitToLog).
     Check(sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr));
     sqlite3_wal_hook(db_, &Db::OnCommitToLog, this);
-    Write([&] { Exec(kSchema); });
+    // A store with all its tables and indexes (every store after its first open) is not
+    // written to: making the schema is a write transaction with six statements to parse.
+    bool whole = false;
+    {
+      Stmt schema(*this,
+                  "SELECT COUNT(*) FROM sqlite_master WHERE name IN "
+                  "('reg_key','reg_key_parent','reg_value','printer_denied','job','job_printer')");
+      whole = schema.Step() && schema.Int(0) == 6;
+    }
+    if (!whole) Write([&] { Exec(kSchema); });
   } catch (...) {
     Close();
     throw;
@@ -361,13 +373,30 @@ sqlite3_stmt* Db::Prepare(const char* sql) {
   return stmt;
 }
 
+bool Db::ReadOnly() const { return sqlite3_db_readonly(db_, "main") != 0; }
+
 std::int64_t Db::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 int Db::Changes() const { return sqlite3_changes(db_); }
 
 Db::Version Db::ContentVersion() {
   Stmt s(*this, "PRAGMA data_version");
   const std::int64_t others = s.Step() ? s.Int(0) : -1;
-  return Version{serial_, sqlite3_total_changes64(db_), others};
+  return Version{serial_, sqlite3_total_changes64(db_), others, generation_};
+}
+
+Db::Version Db::CallVersion() {
+  const Current& c = State();
+  // Outside WithDb and StoreBatch every read looks afresh. Calls and batches are numbered
+  // apart (the top bit marks a batch).
+  const std::uint64_t scope = c.batches > 0 ? (std::uint64_t{1} << 63) | c.batch : c.calls > 0 ? c.call : 0;
+  if (scope == 0 || versionCall_ != scope || callVersion_.connection != serial_) {
+    callVersion_ = ContentVersion();
+    versionCall_ = scope;
+    return callVersion_;
+  }
+  callVersion_.changes = sqlite3_total_changes64(db_);
+  callVersion_.ends = generation_;
+  return callVersion_;
 }
 
 void Db::Exec(const char* sql) {
@@ -709,6 +738,7 @@ StoreTransaction::~StoreTransaction() {
 StoreBatch::StoreBatch() {
   std::lock_guard lock(store::Mutex());
   store::Current& c = store::State();
+  if (c.batches == 0) ++c.batch;
   // A connection not open yet starts in the batch's mode when it opens.
   if (c.batches++ == 0 && c.db && c.pid == ::getpid() && c.root == Config().root) {
     try {

@@ -102,13 +102,21 @@ class Db {
   // What a cache of the store's contents checks that nothing changed since: the connection
   // (a number of its own in the process), the rows this connection changed, and SQLite's
   // count of commits by other connections. Equal versions mean equal contents.
+  // The connection's own commits and rollbacks count too: a rolled-back change leaves the
+  // count of changed rows as it was, not the contents.
   struct Version {
     std::uint64_t connection = 0;
     std::int64_t changes = 0;
     std::int64_t others = 0;
+    std::uint64_t ends = 0;
     bool operator==(const Version&) const = default;
   };
   Version ContentVersion();
+  // ContentVersion as it was at the start of the current store call (WithDb), or inside a
+  // StoreBatch (a print job) at the batch's start, with this connection's own changes since:
+  // other processes' commits are looked for once a call or once a job, not at every read. A
+  // job so reads what another process changes during it at the next job.
+  Version CallVersion();
 
   // A transaction level: the outermost Begin starts BEGIN IMMEDIATE, its Commit commits.
   void Begin();
@@ -123,13 +131,17 @@ class Db {
   void MakeDurable();
   // Frames in the log after which a commit that waits for the disk, or the end of a batch,
   // empties it into the database file. Every process that opens the store first reads the
-  // whole log back (a few microseconds a frame); only emptying it makes that work go, as the
-  // next process does not learn of a checkpoint that left the frames in the file.
-  static constexpr int kCheckpointFrames = 512;
+  // whole log back and checks it (400 frames cost a process 5 to 8 ms of CPU time, most of a
+  // store's opening); only emptying it makes that work go, as the next process does not learn
+  // of a checkpoint that left the frames in the file. A one-page job adds about five frames, so
+  // the log is emptied (two more syncs) about once in a dozen jobs.
+  static constexpr int kCheckpointFrames = 64;
   // Checkpoints the whole log into the database file and empties it (durably); not inside a
   // transaction.
   void FoldLog();
   bool Written() const { return written_; }
+  // The connection cannot write (the file or its folder is read-only to this process).
+  bool ReadOnly() const;
   bool InTransaction() const { return depth_ > 0; }
 
  private:
@@ -141,6 +153,8 @@ class Db {
   int depth_ = 0;
   std::uint64_t generation_ = 0;
   std::uint64_t serial_ = 0;  // this connection's number in the process
+  std::uint64_t versionCall_ = 0;  // the store call CallVersion last looked in
+  Version callVersion_;
   bool written_ = false;  // a commit since the last MakeDurable
   bool durable_ = true;   // commits wait for the disk
   int logFrames_ = 0;     // frames in the log after the last commit, as SQLite reported them
@@ -162,6 +176,9 @@ struct Current {
   std::string problemRoot;
   bool damaged = false;
   int batches = 0;  // open StoreBatch scopes
+  int calls = 0;             // WithDb scopes open (nested ones count)
+  std::uint64_t call = 0;    // counts the outermost WithDb scopes
+  std::uint64_t batch = 0;   // counts the outermost StoreBatch scopes
 };
 Current& State();
 
@@ -172,6 +189,12 @@ Db& Connection();  // caller holds Mutex()
 template <class F>
 auto WithDb(F&& fn) {
   std::lock_guard lock(Mutex());
+  struct Call {
+    Call() {
+      if (State().calls++ == 0) ++State().call;
+    }
+    ~Call() { --State().calls; }
+  } call;
   return fn(Connection());
 }
 

@@ -84,15 +84,18 @@ std::string RunFolder() {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return {};
   }
+  std::string run = root + "/run";
+  // Every named object asks for the folder (some thirty a print job): one look when it is
+  // there already.
+  struct stat st {};
+  if (::lstat(run.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) return run;
   std::error_code ec;
   std::filesystem::create_directories(root, ec);
-  std::string run = root + "/run";
   if (::mkdir(run.c_str(), 0700) != 0 && errno != EEXIST) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return {};
   }
   // Only a real directory of ours: a link or someone else's folder could redirect our sockets.
-  struct stat st {};
   if (::lstat(run.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
     SetLastError(ERROR_ACCESS_DENIED);
     return {};

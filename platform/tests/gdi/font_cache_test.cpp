@@ -9,7 +9,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 #include <cstring>
 
@@ -255,6 +258,64 @@ TEST_F(FontCacheTest, KeptOutlinesAnswerAsTheFirstTime) {
     }
     SelectObject(dc_, old);
     DeleteObject(font);
+  }
+}
+
+// Faces of one font file at several sizes share the file's FreeType face: each answers as a
+// face made alone, asked in turn with the others and from threads of its own at once.
+TEST_F(FontCacheTest, SizesOfOneFileAnswerAsAFaceMadeAlone) {
+  using qv::platform::gdi::FontFace;
+  using qv::platform::gdi::GlyphMask;
+  const FaceCase cases[] = {
+      {u"DejaVu Sans", -13, FW_NORMAL, 0, 0},  // small: hinting moves points
+      {u"DejaVu Sans", -40, FW_NORMAL, 0, 0},
+      {u"DejaVu Sans", -97, FW_NORMAL, 0, 0},
+      {u"DejaVu Sans", -40, FW_BOLD, 0, 0},    // the file's bold face, or a simulation
+      {u"DejaVu Sans", -40, FW_NORMAL, 1, 0},  // the file's oblique face, or a simulation
+  };
+  struct Answer {
+    int advance;
+    GlyphMask mask;
+    bool operator==(const Answer& o) const {
+      return advance == o.advance && mask.left == o.mask.left && mask.top == o.mask.top &&
+             mask.width == o.mask.width && mask.height == o.mask.height && mask.bits == o.mask.bits;
+    }
+  };
+  auto ask = [](FontFace& face, UINT ch) {
+    std::lock_guard lock(face.Mutex());
+    const UINT glyph = face.GlyphIndex(ch);
+    return Answer{face.Advance(glyph), face.RenderedGlyph(glyph)};
+  };
+  std::vector<std::vector<Answer>> alone;
+  for (const FaceCase& c : cases) {
+    std::unique_ptr<FontFace> face = FontFace::Create(c.LogFont(), 1, 1);
+    ASSERT_NE(face, nullptr);
+    std::vector<Answer> answers;
+    for (UINT ch = 0x21; ch < 0x7F; ++ch) answers.push_back(ask(*face, ch));
+    alone.push_back(std::move(answers));
+  }
+  auto makeAll = [&] {
+    std::vector<std::unique_ptr<FontFace>> faces;
+    for (const FaceCase& c : cases) faces.push_back(FontFace::Create(c.LogFont(), 1, 1));
+    return faces;
+  };
+  {
+    auto faces = makeAll();
+    for (UINT ch = 0x21; ch < 0x7F; ++ch)
+      for (size_t i = 0; i < faces.size(); ++i)
+        EXPECT_TRUE(ask(*faces[i], ch) == alone[i][ch - 0x21]) << "in turn: case " << i << " char " << ch;
+  }
+  {
+    auto faces = makeAll();
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(faces.size(), 0);
+    for (size_t i = 0; i < faces.size(); ++i)
+      threads.emplace_back([&, i] {
+        for (UINT ch = 0x21; ch < 0x7F; ++ch)
+          if (!(ask(*faces[i], ch) == alone[i][ch - 0x21])) ++wrong[i];
+      });
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(wrong[i], 0) << "from threads: case " << i;
   }
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "platform/registry.h"
 #include "platform/spooler.h"
 #include "platform/spooler_confidential.h"
+#include "platform/store.h"
 
 namespace fs = std::filesystem;
 using qv::platform::Config;
@@ -269,6 +271,80 @@ TEST_F(SpoolerTest, PrinterDataSizesKeysAndEnumeration) {
   EXPECT_EQ(DeletePrinterKeyW(h, u""), ERROR_INVALID_PARAMETER) << "the printer's own key is not printer data";
 }
 
+// A value written again as it is stored changes nothing and so writes nothing into the store's
+// log: the driver writes the same probe value to learn whether it may write, many times a job.
+// A different type or different bytes are still written.
+TEST_F(SpoolerTest, WritingAValueAsItIsStoredLeavesTheStoreAsItIs) {
+  HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
+  ASSERT_NE(h, nullptr);
+  const std::string log = root_ + "/store.db-wal";
+  auto logSize = [&] {
+    std::error_code ec;
+    const auto size = fs::file_size(log, ec);
+    return ec ? std::uintmax_t{0} : size;
+  };
+  BYTE probe[8] = {'Z', 'A', 'V', '_', 'I', 'R', 'I', 'V'};
+  ASSERT_EQ(SetPrinterDataW(h, name(u"ZAV_IRIV"), REG_BINARY, probe, sizeof probe), ERROR_SUCCESS);
+  const std::uintmax_t written = logSize();
+  ASSERT_GT(written, 0u);
+  struct Case {
+    const char* why;
+    const char16_t* name;
+    DWORD type;
+    std::vector<BYTE> bytes;
+    bool grows;
+  };
+  const Case cases[] = {
+      {"the same bytes and type", u"ZAV_IRIV", REG_BINARY, {probe, probe + 8}, false},
+      {"the name in other case", u"zav_iriv", REG_BINARY, {probe, probe + 8}, false},
+      {"another type", u"ZAV_IRIV", REG_DWORD, {probe, probe + 4}, true},
+      {"other bytes", u"ZAV_IRIV", REG_DWORD, {1, 2, 3, 4}, true},
+      {"a new value", u"Other", REG_DWORD, {1, 2, 3, 4}, true},
+  };
+  for (const Case& c : cases) {
+    const std::uintmax_t before = logSize();
+    std::vector<BYTE> bytes = c.bytes;
+    ASSERT_EQ(SetPrinterDataW(h, name(c.name), c.type, bytes.data(), static_cast<DWORD>(bytes.size())), ERROR_SUCCESS)
+        << c.why;
+    EXPECT_EQ(logSize() > before, c.grows) << c.why;
+    DWORD type = 0, needed = 0;
+    BYTE out[16] = {};
+    ASSERT_EQ(GetPrinterDataW(h, name(c.name), &type, out, sizeof out, &needed), ERROR_SUCCESS) << c.why;
+    EXPECT_EQ(type, c.type) << c.why;
+    EXPECT_EQ(std::vector<BYTE>(out, out + needed), c.bytes) << c.why;
+  }
+  // Inside a job, whose reads may answer from what the process read before, a value another
+  // process changed meanwhile is written back as asked.
+  DWORD mine = 1;
+  ASSERT_EQ(SetPrinterDataW(h, name(u"Probe"), REG_DWORD, reinterpret_cast<LPBYTE>(&mine), 4), ERROR_SUCCESS);
+  {
+    qv::platform::StoreBatch job;
+    DWORD v = 0, type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataW(h, name(u"Probe"), &type, reinterpret_cast<LPBYTE>(&v), 4, &needed), ERROR_SUCCESS);
+    ASSERT_EQ(v, 1u);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      HANDLE c = nullptr;
+      PRINTER_DEFAULTSW def{nullptr, nullptr, PRINTER_ALL_ACCESS};
+      char16_t printer[] = u"QV Demo Printer";
+      char16_t value[] = u"Probe";
+      DWORD other = 2;
+      ::_exit(OpenPrinterW(printer, &c, &def) &&
+                      SetPrinterDataW(c, value, REG_DWORD, reinterpret_cast<LPBYTE>(&other), 4) == ERROR_SUCCESS
+                  ? 0
+                  : 1);
+    }
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    ASSERT_EQ(SetPrinterDataW(h, name(u"Probe"), REG_DWORD, reinterpret_cast<LPBYTE>(&mine), 4), ERROR_SUCCESS);
+  }
+  DWORD v = 0, type = 0, needed = 0;
+  ASSERT_EQ(GetPrinterDataW(h, name(u"Probe"), &type, reinterpret_cast<LPBYTE>(&v), 4, &needed), ERROR_SUCCESS);
+  EXPECT_EQ(v, 1u) << "the write made after another process's is kept";
+}
+
 TEST_F(SpoolerTest, GetPrinterBufferSizesAndDevMode) {
   HANDLE h = Open(kPrinter, PRINTER_ALL_ACCESS);
   ASSERT_NE(h, nullptr);
@@ -476,6 +552,30 @@ TEST_F(SpoolerTest, FileJobAppearsWholeOnlyAfterEndDoc) {
   EXPECT_EQ(ReadFile(dir + "/job.prn"), "\x1B%-12345X@PJL\r\n" + std::string(100000, 'x'));
   EXPECT_EQ(FileCount(dir), 1u) << "no temporary file left";
   EXPECT_FALSE(GetJobW(h, id, 1, buf, sizeof buf, &needed)) << "a printed job leaves the queue";
+}
+
+// The printer's count of jobs follows each job's start and end, inside a batch too, where the
+// process answers from what it read before.
+TEST_F(SpoolerTest, ThePrintersJobCountFollowsItsJobs) {
+  Folder(u"C:\\out");
+  HANDLE h = Open(kPrinter);
+  ASSERT_NE(h, nullptr);
+  auto jobs = [&]() -> DWORD {
+    DWORD needed = 0;
+    GetPrinterW(h, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    if (!GetPrinterW(h, 2, buf.data(), needed, &needed)) return 99;
+    return reinterpret_cast<const PRINTER_INFO_2W*>(buf.data())->cJobs;
+  };
+  for (bool batch : {false, true}) {
+    std::optional<qv::platform::StoreBatch> job;
+    if (batch) job.emplace();
+    EXPECT_EQ(jobs(), 0u) << (batch ? "in a batch" : "alone");
+    ASSERT_NE(StartDoc(h, u"C:\\out\\count.prn"), 0u);
+    EXPECT_EQ(jobs(), 1u) << (batch ? "in a batch" : "alone");
+    ASSERT_TRUE(EndDocPrinter(h));
+    EXPECT_EQ(jobs(), 0u) << (batch ? "in a batch" : "alone");
+  }
 }
 
 // A paused job (a kiosk session pauses its own) is held until somebody resumes it, then printed;

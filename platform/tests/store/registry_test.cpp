@@ -283,6 +283,54 @@ TEST_F(RegistryTest, ValueWrittenByOneProcessIsReadByAnother) {
   RegCloseKey(k);
 }
 
+// What the process has read is answered again only while the store is as it was: its own writes
+// (committed or rolled back) are read at once, another process's write at the next call, and
+// inside a job's batch at the next batch.
+TEST_F(RegistryTest, ValuesReadBeforeFollowEveryChangeOfTheStore) {
+  HKEY k = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kept");
+  auto read = [&]() -> DWORD {
+    DWORD v = 0, size = 4;
+    return RegQueryValueExW(k, u"V", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size) == ERROR_SUCCESS ? v : 0;
+  };
+  auto childWrites = [](DWORD v) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      HKEY c = nullptr;
+      bool ok = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kept", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &c,
+                                nullptr) == ERROR_SUCCESS &&
+                RegSetValueExW(c, u"V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4) == ERROR_SUCCESS;
+      ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  SetDword(k, u"V", 1);
+  EXPECT_EQ(read(), 1u);
+  SetDword(k, u"V", 2);
+  EXPECT_EQ(read(), 2u) << "this process's write";
+  {
+    qv::platform::StoreTransaction t;
+    SetDword(k, u"V", 3);
+    EXPECT_EQ(read(), 3u) << "inside the transaction";
+  }
+  EXPECT_EQ(read(), 2u) << "rolled back";
+  ASSERT_TRUE(childWrites(4));
+  EXPECT_EQ(read(), 4u) << "another process's write, outside a batch";
+  {
+    qv::platform::StoreBatch job;
+    EXPECT_EQ(read(), 4u);
+    SetDword(k, u"V", 5);
+    EXPECT_EQ(read(), 5u) << "this process's write inside a batch";
+    ASSERT_TRUE(childWrites(6));
+  }
+  EXPECT_EQ(read(), 6u) << "another process's write, after the batch";
+  {
+    qv::platform::StoreBatch job;
+    EXPECT_EQ(read(), 6u) << "at the next batch";
+  }
+  RegCloseKey(k);
+}
+
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
   RegCloseKey(Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Busy"));
   constexpr int kWriters = 3, kValues = 40;

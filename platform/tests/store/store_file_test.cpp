@@ -308,9 +308,11 @@ TEST_F(StoreFileTest, TheLogStaysBoundedWhenEachBatchIsAProcessOfItsOwn) {
   ASSERT_EQ(GetDword(u"Value39", &v), ERROR_SUCCESS);
   EXPECT_EQ(v, static_cast<DWORD>(kProcesses - 1)) << "the last batch's writes are kept";
   // 1,600 commits of a frame or more: the log holds at most the checkpoint threshold and one
-  // batch's frames.
+  // batch's frames. Each process reads the whole log back when it opens the store, so the
+  // threshold is small: 64 frames.
   const auto log = fs::exists(StoreFile() + "-wal") ? fs::file_size(StoreFile() + "-wal") : 0;
   EXPECT_LT(log, 800u * (4096 + 24)) << "the log is not emptied as it grows";
+  EXPECT_LT(log, 200u * (4096 + 24)) << "the log grows far past a small threshold";
 }
 
 }  // namespace
