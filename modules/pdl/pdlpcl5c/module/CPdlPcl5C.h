@@ -351,9 +351,6 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The packed DIB of the current brush when it is too large for a pattern, else empty.
   std::vector<BYTE> m_tiledBrush;
   POINT m_tiledOrigin{0, 0};  // the tiled brush's origin: where its first cell starts
-  // The ink rows of the 1-bit image being sent, kept for the job's next image: a page-sized
-  // buffer made afresh for every image costs its pages' first touch each time.
-  std::vector<BYTE> m_inkRows;
   BYTE m_nFillKind = 0;
   DWORD m_nFillValue = 0;
   // The TrueType header being written, summed for its checksum.
@@ -448,6 +445,10 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   bool PosterPrinting() const;
   // Rows of `length` bytes, top first and already in ink form, as one raster at (x, y).
   void SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD length, const BYTE* pRows);
+  // The same with row i (0 at the top) given by rowAt(i) as it is sent, valid until the next
+  // call: an image's ink is made a row at a time, never held whole.
+  template <typename RowAt>
+  void SendInkRows(LONG x, LONG y, LONG width, LONG rows, DWORD length, RowAt rowAt);
   // `pixels` pixels of a 1-bit row from `firstPixel` on, inverted to ink, padding clear.
   static void CopyInkRow(const BYTE* pSource, LONG firstPixel, LONG pixels, BYTE* pOut);
   void SendClippedRows(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,

@@ -73,7 +73,8 @@ int CPdlPcl5C::ClassifyTwoColours(const RGBQUAD* pTable) {
 
 // ---- 1-bit rows ----
 
-void CPdlPcl5C::SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD length, const BYTE* pRows) {
+template <typename RowAt>
+void CPdlPcl5C::SendInkRows(LONG x, LONG y, LONG width, LONG rows, DWORD length, RowAt rowAt) {
   if (rows <= 0 || width <= 0 || length == 0 || length > 0xFFFF) return;
   m_pPrinter->SetCursorPosition(x, y);
   m_pPrinter->SetRasterWidth(width);
@@ -83,7 +84,7 @@ void CPdlPcl5C::SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD lengt
   std::vector<BYTE> seed(length, 0);
   LONG pending = 0;
   for (LONG i = 0; i < rows; ++i) {
-    const BYTE* row = pRows + static_cast<size_t>(i) * length;
+    const BYTE* row = rowAt(i);
     const WORD n = static_cast<WORD>(length);
     if (adaptive) {
       const bool newBlock = i == 0 || m_rows.BlockLength() + length + 6 > CPcl5RasterRows::BLOCK_SIZE;
@@ -94,6 +95,10 @@ void CPdlPcl5C::SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD lengt
     std::memcpy(seed.data(), row, length);
   }
   m_pPrinter->EndRaster();
+}
+
+void CPdlPcl5C::SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD length, const BYTE* pRows) {
+  SendInkRows(x, y, width, rows, length, [pRows, length](LONG i) { return pRows + static_cast<size_t>(i) * length; });
 }
 
 void CPdlPcl5C::CopyInkRow(const BYTE* pSource, LONG firstPixel, LONG pixels, BYTE* pOut) {
@@ -121,14 +126,13 @@ int CPdlPcl5C::SendOneBitImage(CApiObjBitmap* pBitmap, LONG sx, LONG sy, LONG sw
     if (right <= left || bottom <= top) return;
     const LONG width = right - left, rows = bottom - top;
     const DWORD length = static_cast<DWORD>(width + 7) / 8;
-    // Every row is written whole below, so the buffer is only grown, never cleared.
-    const size_t bytes = static_cast<size_t>(length) * static_cast<size_t>(rows);
-    if (m_inkRows.size() < bytes) m_inkRows.resize(bytes);
-    BYTE* ink = m_inkRows.data();
-    for (LONG i = 0; i < rows; ++i) {
-      CopyInkRow(ImageRow(bits, h, sy + top - dy + i), sx + left - dx, width, ink + static_cast<size_t>(i) * length);
-    }
-    SendInkRaster(left, top, width, rows, length, ink);
+    // One row of ink at a time: the raster's compression reads a row and the row before it,
+    // which it keeps itself.
+    std::vector<BYTE> ink(length);
+    SendInkRows(left, top, width, rows, length, [&](LONG i) {
+      CopyInkRow(ImageRow(bits, h, sy + top - dy + i), sx + left - dx, width, ink.data());
+      return static_cast<const BYTE*>(ink.data());
+    });
   };
   if (n == 0) {
     SetRop(rop);
@@ -226,12 +230,11 @@ int CPdlPcl5C::SendDitheredInClipRect(CApiObjBitmap* pSource, LONG sx, LONG sy, 
     return 1;
   }
   // The render module writes the box bottom row first.
-  std::vector<BYTE> ink(dithered.size());
-  for (LONG i = 0; i < rows; ++i) {
-    CopyInkRow(dithered.data() + static_cast<size_t>(rows - 1 - i) * length, 0, right - left,
-               ink.data() + static_cast<size_t>(i) * length);
-  }
-  SendInkRaster(left, top, right - left, rows, length, ink.data());
+  std::vector<BYTE> ink(length);
+  SendInkRows(left, top, right - left, rows, length, [&](LONG i) {
+    CopyInkRow(dithered.data() + static_cast<size_t>(rows - 1 - i) * length, 0, right - left, ink.data());
+    return static_cast<const BYTE*>(ink.data());
+  });
   return 1;
 }
 
