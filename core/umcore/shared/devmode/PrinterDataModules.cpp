@@ -129,11 +129,11 @@ bool CPrinterData::LoadControlSets() {
       return 0;
     };
     // An output module of another language than the printer's is bound when it is needed
-    // (CDeferredPdlCollection); a record whose file is missing is skipped as before.
+    // (CDeferredPdlCollection). Its file is not looked for now: a record whose module is
+    // missing answers nothing then, as a skipped record does.
     auto defer = [&](const char* file, const char* cls, BYTE language, DWORD n) {
       if (!qv::modules::IsPlainModuleFileName(file)) return;
       const std::string path = dir + file;
-      if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
       st.collections.push_back(std::make_unique<CDeferredPdlCollection>(
           [collectionOf, path, cls = std::string(cls), n] { return collectionOf(path, cls, n); }, language, n));
     };
