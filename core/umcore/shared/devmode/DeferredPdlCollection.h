@@ -19,9 +19,6 @@ class CDeferredPdlCollection final : public CApiCtrlSetCollection {
   CDeferredPdlCollection(Binder bind, BYTE language, DWORD index)
       : m_bind(std::move(bind)), m_language(language), m_nIndex(index) {}
 
-  // Whether the module has been loaded, for the tests.
-  bool IsBound() const { return m_bTried; }
-
   void SetModuleIndex(int n) override;
   int GetModuleIndex() override;
   int GetControlSetCount(int sheetFlags) override;
