@@ -643,6 +643,35 @@ TEST_F(DevModePrinterData, ControlSetsOfRegisteredModulesAreLoadedAndBound) {
   EXPECT_EQ(Log("QWFS31RT"), "1 bind\n1 index 1\n1 delete\n");
 }
 
+// A job prints with one language: the output modules of the others are not loaded to verify
+// its DEVMODE, and one answers as soon as its language becomes the printer's.
+TEST_F(DevModePrinterData, OnlyTheOutputModuleOfThePrintersLanguageIsBound) {
+  for (const char* lib : {"QWFS31RT", "QWXL31RT", "QW5C31RT", "QWPD31RT"}) InstallLibrary(lib);
+  WriteRecord("FeatureSet1", "QWFS31RT.dll", "CSection1_1008", 0x300, 1);
+  WriteRecord("PDL1", "QWXL31RT.dll", "CSection0_0", 0x300 | PDL_KIND_PCLXL, 0);
+  WriteRecord("PDL2", "QW5C31RT.dll", "CSection0_0", 0x300 | PDL_KIND_PCL5C, 0);
+  WriteRecord("PDL3", "QWPD31RT.dll", "CSection0_0", 0x300 | PDL_KIND_PDF, 0);
+  CPrinterData pd;
+  ASSERT_TRUE(Bind(pd));
+  ASSERT_NE(pd.GetDevModeW(), nullptr);
+  pd.GetPrinterSetup()->pdlCode = PDL_KIND_PCLXL;
+  ASSERT_TRUE(pd.VerifyPrivateDevModeData());
+  EXPECT_NE(Log("QWXL31RT").find("0 check\n"), std::string::npos) << Log("QWXL31RT");
+  EXPECT_EQ(Log("QW5C31RT"), "") << "PCL5c is not the printer's language";
+  EXPECT_EQ(Log("QWPD31RT"), "");
+
+  pd.GetPrinterSetup()->pdlCode = PDL_KIND_PDF;
+  ASSERT_TRUE(pd.VerifyPrivateDevModeData());
+  EXPECT_EQ(Log("QW5C31RT"), "");
+  const std::string pdf = Log("QWPD31RT");
+  EXPECT_EQ(pdf.rfind("0 bind\n0 index 3\n0 check\n", 0), 0u) << pdf;
+
+  // Held for longer (as a sheet holds them), every record still has its collection.
+  ASSERT_TRUE(pd.LoadControlSets());
+  EXPECT_EQ(pd.ControlSetCount(), 4u);
+  pd.ReleaseControlSets();
+}
+
 TEST_F(DevModePrinterData, AClearedRecordEndsItsKind) {
   for (const char* lib : {"QWFS31RT", "QWWM31RT", "QWPO31RT"}) InstallLibrary(lib);
   WriteRecord("FeatureSet1", "QWFS31RT.dll", "CSection1_1008", 0x300, 1);

@@ -10,9 +10,8 @@
 // data: a blob sealed for another user, for another scope or with other entropy does not open
 // even with the right key.
 #include <fcntl.h>
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
 #include <pwd.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "crypto/libcrypto.h"
 #include "file/wide.h"
 #include "platform/config.h"
 #include "platform/errors.h"
@@ -46,12 +46,16 @@ constexpr BYTE kMachineScope = 1;
 // Key material that wipes itself.
 struct Key {
   std::array<BYTE, kKeySize> bytes{};
-  ~Key() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+  ~Key() { explicit_bzero(bytes.data(), bytes.size()); }
 };
 
+// A cipher context; ctx is null when libcrypto cannot be opened.
 struct CipherCtx {
-  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-  ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
+  const crypto::LibCrypto* f = crypto::Crypto();
+  EVP_CIPHER_CTX* ctx = f != nullptr ? f->EVP_CIPHER_CTX_new() : nullptr;
+  ~CipherCtx() {
+    if (ctx != nullptr) f->EVP_CIPHER_CTX_free(ctx);
+  }
 };
 
 std::string CurrentUser() {
@@ -165,7 +169,7 @@ BYTE* LocalCopy(const BYTE* data, std::size_t size) {
 }
 
 void Wipe(std::vector<BYTE>& v) {
-  if (!v.empty()) OPENSSL_cleanse(v.data(), v.size());
+  if (!v.empty()) explicit_bzero(v.data(), v.size());
 }
 
 BOOL Protect(const DATA_BLOB* in, LPCWSTR description, const DATA_BLOB* entropy, DWORD flags, DATA_BLOB* out) {
@@ -205,13 +209,13 @@ BOOL Protect(const DATA_BLOB* in, LPCWSTR description, const DATA_BLOB* entropy,
   const std::vector<BYTE> aad = AssociatedData(blob.data(), user, entropy);
   CipherCtx c;
   int len = 0;
-  bool ok = c.ctx && EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-            EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-            EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, key.bytes.data(), nonce) == 1 &&
-            EVP_EncryptUpdate(c.ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
-            EVP_EncryptUpdate(c.ctx, cipher, &len, plain.data(), static_cast<int>(plain.size())) == 1 &&
-            EVP_EncryptFinal_ex(c.ctx, cipher + len, &len) == 1 &&
-            EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, cipher + plain.size()) == 1;
+  bool ok = c.ctx && c.f->EVP_EncryptInit_ex(c.ctx, c.f->EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+            c.f->EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+            c.f->EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, key.bytes.data(), nonce) == 1 &&
+            c.f->EVP_EncryptUpdate(c.ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
+            c.f->EVP_EncryptUpdate(c.ctx, cipher, &len, plain.data(), static_cast<int>(plain.size())) == 1 &&
+            c.f->EVP_EncryptFinal_ex(c.ctx, cipher + len, &len) == 1 &&
+            c.f->EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, kTagSize, cipher + plain.size()) == 1;
   Wipe(plain);
   if (!ok) {
     SetLastError(ERROR_INVALID_DATA);
@@ -256,13 +260,13 @@ BOOL Unprotect(const DATA_BLOB* in, LPWSTR* description, const DATA_BLOB* entrop
   std::vector<BYTE> plain(cipherSize);
   CipherCtx c;
   int len = 0;
-  bool ok = c.ctx && EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-            EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
-            EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, key.bytes.data(), nonce) == 1 &&
-            EVP_DecryptUpdate(c.ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
-            EVP_DecryptUpdate(c.ctx, plain.data(), &len, cipher, static_cast<int>(cipherSize)) == 1 &&
-            EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
-            EVP_DecryptFinal_ex(c.ctx, plain.data() + len, &len) == 1;
+  bool ok = c.ctx && c.f->EVP_DecryptInit_ex(c.ctx, c.f->EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+            c.f->EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+            c.f->EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, key.bytes.data(), nonce) == 1 &&
+            c.f->EVP_DecryptUpdate(c.ctx, nullptr, &len, aad.data(), static_cast<int>(aad.size())) == 1 &&
+            c.f->EVP_DecryptUpdate(c.ctx, plain.data(), &len, cipher, static_cast<int>(cipherSize)) == 1 &&
+            c.f->EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, kTagSize, tag.data()) == 1 &&
+            c.f->EVP_DecryptFinal_ex(c.ctx, plain.data() + len, &len) == 1;
   std::size_t descBytes = 0;
   if (ok) {
     for (int i = 0; i < 4; ++i) descBytes |= static_cast<std::size_t>(plain[i]) << (8 * i);

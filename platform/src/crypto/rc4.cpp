@@ -1,9 +1,8 @@
 // Low-level RC4 of libcrypto: the EVP form needs the legacy provider, which a system may not
 // load; the key-schedule API is still part of libcrypto 3.
-#define OPENSSL_SUPPRESS_DEPRECATED
-#include <openssl/rc4.h>
-
 #include "platform/rc4.h"
+
+#include "crypto/libcrypto.h"
 
 namespace qv::platform {
 
@@ -23,7 +22,9 @@ Rc4Cipher::~Rc4Cipher() {
 bool Rc4Cipher::SetKey(const BYTE* key, std::size_t length) {
   state_->hasKey = false;
   if (key == nullptr || length == 0 || length > 256) return false;
-  RC4_set_key(&state_->key, static_cast<int>(length), key);
+  const crypto::LibCrypto* c = crypto::Crypto();
+  if (c == nullptr) return false;
+  c->RC4_set_key(&state_->key, static_cast<int>(length), key);
   state_->hasKey = true;
   return true;
 }
@@ -32,7 +33,8 @@ bool Rc4Cipher::HasKey() const { return state_->hasKey; }
 
 void Rc4Cipher::Apply(BYTE* data, std::size_t length) {
   if (!state_->hasKey || data == nullptr || length == 0) return;
-  RC4(&state_->key, length, data, data);
+  // A key was set, so libcrypto is open.
+  crypto::Crypto()->RC4(&state_->key, length, data, data);
 }
 
 }  // namespace qv::platform

@@ -1,8 +1,6 @@
 #include "xml/parser.h"
 
-#include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <libxml/tree.h>
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/text.h"
+#include "xml/libxml2.h"
 
 namespace qv::platform::xml {
 
@@ -55,7 +54,7 @@ void OnError(void* ctx, xmlErrorPtr error) {
 // Any document type declaration ends the parse before its subset is read.
 void OnDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
   StateOf(ctx)->doctype = true;
-  xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+  Xml2()->xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));  // open: it called
 }
 
 std::u16string U16(const xmlChar* text) {
@@ -314,7 +313,7 @@ void CheckBound(void* ctx) {
   State* state = StateOf(ctx);
   if (!state->builder->overBound() || !state->bound.empty()) return;
   state->bound = u"The document has more than " + U16FromUtf8(std::to_string(kMaxNodes)) + u" nodes.";
-  xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+  Xml2()->xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));  // open: it called
 }
 
 void OnStart(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
@@ -367,15 +366,15 @@ ParseErrorInfo Failure(std::u16string reason, int line = 0, int column = 0) {
 }  // namespace
 
 ParseErrorInfo ParseInto(Document* doc, std::string&& text, bool unicodeText) {
-  static std::once_flag once;
-  std::call_once(once, [] { xmlInitParser(); });
+  const LibXml2* x = Xml2();
+  if (x == nullptr) return Failure(u"The XML library cannot be loaded.");
   if (text.size() > static_cast<std::size_t>(INT_MAX)) return Failure(u"The document is too large.");
   if (std::u16string bound = AttributesOverBounds(text, unicodeText); !bound.empty()) {
     std::string().swap(text);
     return Failure(std::move(bound));
   }
 
-  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  xmlParserCtxtPtr ctxt = x->xmlNewParserCtxt();
   if (!ctxt) return Failure(u"Out of memory.");
   State state;
   ctxt->_private = &state;
@@ -399,12 +398,12 @@ ParseErrorInfo ParseInto(Document* doc, std::string&& text, bool unicodeText) {
   // would first copy all of it into a buffer of its own. The document it returns holds only
   // the declaration's values.
   Source source{&text};
-  xmlDocPtr parsed = xmlCtxtReadIO(ctxt, ReadSource, nullptr, &source, nullptr, unicodeText ? "UTF-8" : nullptr,
+  xmlDocPtr parsed = x->xmlCtxtReadIO(ctxt, ReadSource, nullptr, &source, nullptr, unicodeText ? "UTF-8" : nullptr,
                                    options);
   const bool ok = parsed && ctxt->wellFormed && ctxt->nsWellFormed && !state.doctype && !parsed->intSubset &&
                   !parsed->extSubset && builder.sawElement() && state.bound.empty();
   const int line = ctxt->input ? ctxt->input->line : 0;
-  xmlFreeParserCtxt(ctxt);
+  x->xmlFreeParserCtxt(ctxt);
   std::string().swap(text);
 
   ParseErrorInfo result;
@@ -426,7 +425,7 @@ ParseErrorInfo ParseInto(Document* doc, std::string&& text, bool unicodeText) {
   } else {
     result = Failure(u"The document has no element.");
   }
-  if (parsed) xmlFreeDoc(parsed);
+  if (parsed) x->xmlFreeDoc(parsed);
   return result;
 }
 

@@ -1,22 +1,19 @@
 #include "xml/xpath.h"
 
-#include <libxml/tree.h>
-#include <libxml/xpath.h>
-#include <libxml/xpathInternals.h>
-
 #include <cstring>
 #include <memory>
 
 #include "platform/text.h"
 #include "xml/document.h"
+#include "xml/libxml2.h"
 
 namespace qv::platform::xml {
 
 namespace {
 
-xmlChar* Dup(const std::u16string& text) {
+xmlChar* Dup(const LibXml2& x, const std::u16string& text) {
   const std::string utf8 = Utf8FromU16(text);
-  return xmlStrdup(reinterpret_cast<const xmlChar*>(utf8.c_str()));
+  return x.xmlStrdup(reinterpret_cast<const xmlChar*>(utf8.c_str()));
 }
 
 // Links without libxml2's merging of neighbouring text nodes: the mirror keeps our nodes one to
@@ -36,7 +33,7 @@ void Silent(void*, xmlErrorPtr) {}
 
 }  // namespace
 
-Mirror::Mirror(const Node* root) : doc_(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"))) {
+Mirror::Mirror(const Node* root) : x_(*Xml2()), doc_(x_.xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"))) {
   auto* top = reinterpret_cast<xmlNodePtr>(doc_);
   if (root->kind() == Kind::Document) {
     doc_->_private = const_cast<Node*>(root);
@@ -47,18 +44,18 @@ Mirror::Mirror(const Node* root) : doc_(xmlNewDoc(reinterpret_cast<const xmlChar
     }
   } else if (root->kind() == Kind::Attribute) {
     // An attribute needs an element to stand on; the holder maps to nothing of ours.
-    xmlNodePtr holder = xmlNewDocNode(doc_, nullptr, reinterpret_cast<const xmlChar*>("_"), nullptr);
+    xmlNodePtr holder = x_.xmlNewDocNode(doc_, nullptr, reinterpret_cast<const xmlChar*>("_"), nullptr);
     Link(top, holder);
     Build(root, holder);
   } else {
     Build(root, top);
   }
-  xmlXPathOrderDocElems(doc_);
+  x_.xmlXPathOrderDocElems(doc_);
 }
 
 Mirror::~Mirror() {
-  xmlFreeDoc(doc_);
-  for (auto& [key, ns] : namespaces_) xmlFreeNs(ns);
+  x_.xmlFreeDoc(doc_);
+  for (auto& [key, ns] : namespaces_) x_.xmlFreeNs(ns);
 }
 
 xmlNodePtr Mirror::Find(const Node* node) const {
@@ -71,11 +68,11 @@ xmlNsPtr Mirror::Namespace(const std::u16string& prefix, const std::u16string& u
   xmlNsPtr& ns = namespaces_[{prefix, uri}];
   if (!ns) {
     // Made by hand: xmlNewNs refuses the "xml" prefix, which attributes such as xml:space use.
-    ns = static_cast<xmlNsPtr>(xmlMalloc(sizeof(xmlNs)));
+    ns = static_cast<xmlNsPtr>(x_.Malloc(sizeof(xmlNs)));
     std::memset(ns, 0, sizeof(xmlNs));
     ns->type = XML_LOCAL_NAMESPACE;
-    ns->href = Dup(uri);
-    ns->prefix = prefix.empty() ? nullptr : Dup(prefix);
+    ns->href = Dup(x_, uri);
+    ns->prefix = prefix.empty() ? nullptr : Dup(x_, prefix);
   }
   return ns;
 }
@@ -87,7 +84,7 @@ void Mirror::Build(const Node* node, xmlNodePtr parent) {
   switch (node->kind()) {
     case Kind::Element: {
       const std::string name = Utf8FromU16(node->local);
-      x = xmlNewDocNode(doc_, Namespace(node->prefix, node->uri), reinterpret_cast<const xmlChar*>(name.c_str()),
+      x = x_.xmlNewDocNode(doc_, Namespace(node->prefix, node->uri), reinterpret_cast<const xmlChar*>(name.c_str()),
                         nullptr);
       break;
     }
@@ -95,15 +92,15 @@ void Mirror::Build(const Node* node, xmlNodePtr parent) {
       // Namespace declarations are not attributes to XPath. Built by hand so that libxml2 does
       // not register xml:id values (and complain about duplicates) on the way.
       if (node->IsDeclaration()) return;
-      auto* a = static_cast<xmlAttrPtr>(xmlMalloc(sizeof(xmlAttr)));
+      auto* a = static_cast<xmlAttrPtr>(x_.Malloc(sizeof(xmlAttr)));
       std::memset(a, 0, sizeof(xmlAttr));
       a->type = XML_ATTRIBUTE_NODE;
-      a->name = Dup(node->local);
+      a->name = Dup(x_, node->local);
       a->ns = Namespace(node->prefix, node->uri);
       a->doc = doc_;
       a->parent = parent;
       a->_private = const_cast<Node*>(node);
-      xmlNodePtr text = xmlNewDocText(doc_, v);
+      xmlNodePtr text = x_.xmlNewDocText(doc_, v);
       Link(reinterpret_cast<xmlNodePtr>(a), text);
       if (!parent->properties) {
         parent->properties = a;
@@ -116,12 +113,12 @@ void Mirror::Build(const Node* node, xmlNodePtr parent) {
       nodes_[node] = reinterpret_cast<xmlNodePtr>(a);
       return;
     }
-    case Kind::Text: x = xmlNewDocText(doc_, v); break;
-    case Kind::CData: x = xmlNewCDataBlock(doc_, v, static_cast<int>(value.size())); break;
-    case Kind::Comment: x = xmlNewDocComment(doc_, v); break;
+    case Kind::Text: x = x_.xmlNewDocText(doc_, v); break;
+    case Kind::CData: x = x_.xmlNewCDataBlock(doc_, v, static_cast<int>(value.size())); break;
+    case Kind::Comment: x = x_.xmlNewDocComment(doc_, v); break;
     case Kind::ProcessingInstruction: {
       const std::string target = Utf8FromU16(node->local);
-      x = xmlNewDocPI(doc_, reinterpret_cast<const xmlChar*>(target.c_str()), v);
+      x = x_.xmlNewDocPI(doc_, reinterpret_cast<const xmlChar*>(target.c_str()), v);
       break;
     }
     case Kind::Document: return;
@@ -135,6 +132,8 @@ void Mirror::Build(const Node* node, xmlNodePtr parent) {
 
 HRESULT Select(Node* context, std::u16string_view expression, std::vector<Node*>* out) {
   out->clear();
+  const LibXml2* x = Xml2();
+  if (x == nullptr) return E_FAIL;
   const Node* top = context;
   while (top->parent) top = top->parent;
   std::unique_ptr<Mirror> own;
@@ -146,18 +145,18 @@ HRESULT Select(Node* context, std::u16string_view expression, std::vector<Node*>
     mirror = own.get();
   }
 
-  xmlXPathContextPtr ctx = xmlXPathNewContext(mirror->doc());
+  xmlXPathContextPtr ctx = x->xmlXPathNewContext(mirror->doc());
   if (!ctx) return E_OUTOFMEMORY;
   ctx->error = Silent;
   ctx->node = mirror->Find(context);
   for (const Binding& b : context->doc()->selectionNamespaces()) {
     if (b.prefix.empty()) continue;  // XPath 1.0 has no default namespace for names
     const std::string prefix = Utf8FromU16(b.prefix), uri = Utf8FromU16(b.uri);
-    xmlXPathRegisterNs(ctx, reinterpret_cast<const xmlChar*>(prefix.c_str()),
+    x->xmlXPathRegisterNs(ctx, reinterpret_cast<const xmlChar*>(prefix.c_str()),
                        reinterpret_cast<const xmlChar*>(uri.c_str()));
   }
   const std::string expr = Utf8FromU16(expression);
-  xmlXPathObjectPtr result = xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(expr.c_str()), ctx);
+  xmlXPathObjectPtr result = x->xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(expr.c_str()), ctx);
   HRESULT hr = S_OK;
   if (!result || result->type != XPATH_NODESET) {
     hr = E_FAIL;
@@ -169,8 +168,8 @@ HRESULT Select(Node* context, std::u16string_view expression, std::vector<Node*>
       if (auto* n = static_cast<Node*>(x->_private)) out->push_back(n);
     }
   }
-  xmlXPathFreeObject(result);
-  xmlXPathFreeContext(ctx);
+  x->xmlXPathFreeObject(result);
+  x->xmlXPathFreeContext(ctx);
   return hr;
 }
 

@@ -16,9 +16,11 @@ struct _xmlNs;
 
 namespace qv::platform::xml {
 
+struct LibXml2;
+
 class Mirror {
  public:
-  // root: a document, or the top of a detached subtree.
+  // root: a document, or the top of a detached subtree. Made only once libxml2 is open (Xml2).
   explicit Mirror(const Node* root);
   ~Mirror();
   Mirror(const Mirror&) = delete;
@@ -31,6 +33,7 @@ class Mirror {
   void Build(const Node* node, _xmlNode* parent);
   _xmlNs* Namespace(const std::u16string& prefix, const std::u16string& uri);
 
+  const LibXml2& x_;
   _xmlDoc* doc_;
   std::unordered_map<const Node*, _xmlNode*> nodes_;
   std::map<std::pair<std::u16string, std::u16string>, _xmlNs*> namespaces_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devmode/BaseFeatures.h"
+#include "devmode/DeferredPdlCollection.h"
 #include "devmode/DefaultMainSection.h"
 #include "devmode/DevModeMerge.h"
 #include "devmode/InstalledModules.h"
@@ -103,22 +104,38 @@ bool CPrinterData::LoadControlSets() {
       return snapshot.Record(name.c_str(), e);
     };
 
+    // The module's collection, given the store and its record number; null when the record's
+    // library, its export or its collection is missing.
+    auto collectionOf = [this, &st](const std::string& path, const std::string& cls,
+                                    DWORD n) -> CApiCtrlSetCollection* {
+      HMODULE h = ModuleLibraryCache::Load(path.c_str());
+      if (h == nullptr) return nullptr;
+      auto getClass = reinterpret_cast<PFN_GETCLASS>(GetProcAddress(h, "GetClass"));
+      if (getClass == nullptr) return nullptr;
+      st.libraries.push_back(h);
+      std::unique_ptr<CApiCtrlSetCollection> c(LoadPlugInControlSet(getClass, cls.c_str()));
+      if (!c) return nullptr;
+      c->SetPrinterData(this);
+      c->SetModuleIndex(static_cast<int>(n));
+      return c.release();
+    };
     // 0: bound or skipped; -1: the list could not take it.
     auto bind = [&](const char* file, const char* cls, DWORD n) -> int {
       // A file name from printer data names a file inside the driver directory only.
       if (!qv::modules::IsPlainModuleFileName(file)) return 0;
-      const std::string path = dir + file;
-      HMODULE h = ModuleLibraryCache::Load(path.c_str());
-      if (h == nullptr) return 0;
-      auto getClass = reinterpret_cast<PFN_GETCLASS>(GetProcAddress(h, "GetClass"));
-      if (getClass == nullptr) return 0;
-      st.libraries.push_back(h);
-      std::unique_ptr<CApiCtrlSetCollection> c(LoadPlugInControlSet(getClass, cls));
+      std::unique_ptr<CApiCtrlSetCollection> c(collectionOf(dir + file, cls, n));
       if (!c) return 0;
-      c->SetPrinterData(this);
       st.collections.push_back(std::move(c));
-      st.collections.back()->SetModuleIndex(static_cast<int>(n));
       return 0;
+    };
+    // An output module of another language than the printer's is bound when it is needed
+    // (CDeferredPdlCollection). Its file is not looked for now: a record whose module is
+    // missing answers nothing then, as a skipped record does.
+    auto defer = [&](const char* file, const char* cls, BYTE language, DWORD n) {
+      if (!qv::modules::IsPlainModuleFileName(file)) return;
+      const std::string path = dir + file;
+      st.collections.push_back(std::make_unique<CDeferredPdlCollection>(
+          [collectionOf, path, cls = std::string(cls), n] { return collectionOf(path, cls, n); }, language, n));
     };
 
     int upgrades = 0;
@@ -164,11 +181,23 @@ bool CPrinterData::LoadControlSets() {
       if (bind(FieldText(e.szUIFile).c_str(), FieldText(e.szUIClass).c_str(), n) < 0) return false;
     }
 
+    // The printer's language, when its setup block is already read (reading it here could
+    // verify it, which binds the collections); without it every output module is bound.
+    const PRINTER_SETUP_BLOCK* setup =
+        m_setup.empty() ? nullptr : reinterpret_cast<const PRINTER_SETUP_BLOCK*>(m_setup.data());
+    bool languageBound = false;
     for (DWORD n = 1; n < kMaxRecords; ++n) {
       MODULE_REGISTRY_ENTRY e{};
       if (!record(qv::modules::ModuleValueName(MODULE_KIND_PDL, n), &e)) break;
       if ((e.dwFlags & MODULE_FLAG_LOAD) == 0 || e.szUIFile[0] == 0) continue;
-      bind(FieldText(e.szUIFile).c_str(), FieldText(e.szUIClass).c_str(), n);
+      const BYTE language = static_cast<BYTE>(e.dwFlags & 0xFF);
+      if (setup == nullptr || (!languageBound && language == setup->pdlCode)) {
+        // The first record of the language is the one FindPdlRecordIndex answers.
+        if (setup != nullptr) languageBound = true;
+        bind(FieldText(e.szUIFile).c_str(), FieldText(e.szUIClass).c_str(), n);
+      } else {
+        defer(FieldText(e.szUIFile).c_str(), FieldText(e.szUIClass).c_str(), language, n);
+      }
     }
 
     for (DWORD n = 1; n < kMaxRecords; ++n) {
