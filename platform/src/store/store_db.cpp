@@ -386,9 +386,8 @@ Db::Version Db::ContentVersion() {
 
 Db::Version Db::CallVersion() {
   const Current& c = State();
-  // Outside WithDb and StoreBatch every read looks afresh. Calls and batches are numbered
-  // apart (the top bit marks a batch).
-  const std::uint64_t scope = c.batches > 0 ? (std::uint64_t{1} << 63) | c.batch : c.calls > 0 ? c.call : 0;
+  // Outside WithDb every read looks afresh.
+  const std::uint64_t scope = c.calls > 0 ? c.call : 0;
   if (scope == 0 || versionCall_ != scope || callVersion_.connection != serial_) {
     callVersion_ = ContentVersion();
     versionCall_ = scope;
@@ -738,7 +737,6 @@ StoreTransaction::~StoreTransaction() {
 StoreBatch::StoreBatch() {
   std::lock_guard lock(store::Mutex());
   store::Current& c = store::State();
-  if (c.batches == 0) ++c.batch;
   // A connection not open yet starts in the batch's mode when it opens.
   if (c.batches++ == 0 && c.db && c.pid == ::getpid() && c.root == Config().root) {
     try {

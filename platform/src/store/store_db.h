@@ -112,10 +112,10 @@ class Db {
     bool operator==(const Version&) const = default;
   };
   Version ContentVersion();
-  // ContentVersion as it was at the start of the current store call (WithDb), or inside a
-  // StoreBatch (a print job) at the batch's start, with this connection's own changes since:
-  // other processes' commits are looked for once a call or once a job, not at every read. A
-  // job so reads what another process changes during it at the next job.
+  // ContentVersion as it was at the start of the current store call (WithDb), with this
+  // connection's own changes since: other processes' commits are looked for once a call, not at
+  // every read. Not once a job: a job's later reads would join keys it found before another
+  // process rebuilt them to values read after, and find neither.
   Version CallVersion();
 
   // A transaction level: the outermost Begin starts BEGIN IMMEDIATE, its Commit commits.
@@ -178,7 +178,6 @@ struct Current {
   int batches = 0;  // open StoreBatch scopes
   int calls = 0;             // WithDb scopes open (nested ones count)
   std::uint64_t call = 0;    // counts the outermost WithDb scopes
-  std::uint64_t batch = 0;   // counts the outermost StoreBatch scopes
 };
 Current& State();
 

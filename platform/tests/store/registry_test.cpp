@@ -284,8 +284,9 @@ TEST_F(RegistryTest, ValueWrittenByOneProcessIsReadByAnother) {
 }
 
 // What the process has read is answered again only while the store is as it was: its own writes
-// (committed or rolled back) are read at once, another process's write at the next call, and
-// inside a job's batch at the next batch.
+// (committed or rolled back) are read at once, another process's write at the next call, inside
+// a job's batch too (a job that rebuilds records while another job reads them must not leave the
+// reader with keys that are gone).
 TEST_F(RegistryTest, ValuesReadBeforeFollowEveryChangeOfTheStore) {
   HKEY k = Create(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kept");
   auto read = [&]() -> DWORD {
@@ -322,6 +323,7 @@ TEST_F(RegistryTest, ValuesReadBeforeFollowEveryChangeOfTheStore) {
     SetDword(k, u"V", 5);
     EXPECT_EQ(read(), 5u) << "this process's write inside a batch";
     ASSERT_TRUE(childWrites(6));
+    EXPECT_EQ(read(), 6u) << "another process's write, inside a batch";
   }
   EXPECT_EQ(read(), 6u) << "another process's write, after the batch";
   {
