@@ -64,6 +64,33 @@ TEST_F(PlayerGeometryTest, TurnedTextPositions) {
   }
 }
 
+// A paint on a page turned into its cell (pages per sheet) covers its bounds turned, clipped to
+// them as a fill is: its bounds stayed unturned, so the clip of its bounds was found where the
+// page does not lie, and the paint was lost (a paint through a clip rectangle on an A4 page
+// beside a Letter landscape one, 2-up: 100 % of the square under it).
+TEST_F(PlayerGeometryTest, TurnedPaintCoversItsTurnedBounds) {
+  for (const SHORT orientation : {SHORT{2}, SHORT{1}}) {
+    CApiPrintJob* job = StartPage();
+    ASSERT_NE(job, nullptr);
+    DevMode()->dmOrientation = orientation;
+    T()->fl |= PAGE_TRANSFORM_TURN;
+    Write(job, {W::Paint(RECT{100, 40, 300, 80}, 0)});
+    const RECT expected = orientation == 2 ? RECT{40, -300, 80, -100} : RECT{-80, 100, -40, 300};
+    const RECT& b = job_->lastPatBlt.rcBounds;
+    EXPECT_TRUE(b.left == expected.left && b.top == expected.top && b.right == expected.right && b.bottom == expected.bottom)
+        << orientation << ": " << b.left << "," << b.top << "-" << b.right << "," << b.bottom;
+    ASSERT_NE(job_->lastPatBlt.pClip, nullptr) << orientation;
+    const RECT* clip = job_->lastPatBlt.pClip->GetRectangle();
+    ASSERT_NE(clip, nullptr) << orientation;
+    EXPECT_TRUE(clip->left == expected.left && clip->top == expected.top && clip->right == expected.right &&
+                clip->bottom == expected.bottom)
+        << orientation << ": the clip of its bounds, " << clip->left << "," << clip->top << "-" << clip->right << ","
+        << clip->bottom;
+    driver_->DrvSplEndPage(job);
+    driver_->DrvSplEndDoc(job);
+  }
+}
+
 // Single-precision products rounded half away from zero.
 TEST(PlayerRounding, HalfAwayFromZero) {
   struct Case {

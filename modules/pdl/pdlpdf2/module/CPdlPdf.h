@@ -138,6 +138,8 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   void SendLineJoin(DWORD style);
   void SendLineWidth(DWORD width);
   void SendLineDash(CApiObjPen* pen);
+  // The pen's dash lengths in device pixels as the page writes them (none: solid).
+  std::vector<long long> LineDash(CApiObjPen* pen);
   void SendPolyline(const POINT* points, LONG count);
   // Text as filled glyph outlines (false, and nothing written, for a font without outlines);
   // a simulated bold is stroked as well. openAndClip false: the caller has opened the content
@@ -150,7 +152,9 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   // Each character's native outline from the font's manager at its origin; the font's
   // simulated bold is cleared meanwhile, so that the manager gives outlines, not bitmaps.
   void SendTextOutlines(DRAW_TEXTOUT* p);
-  void SetStrokeFromPen(CApiObjPen* pen);
+  // The stroke colour set (-1: the pen gave none, the current one stays), with the pen's
+  // dashes, caps, joins and width.
+  LONG SetStrokeFromPen(CApiObjPen* pen);
   // 0 with the fill set (or nothing to set), 1 when the brush's pattern cannot be made.
   int SetFillFromBrush(CApiObjBrush* brush);
   void RememberPatternColor(CApiObjBrush* brush);
@@ -206,12 +210,15 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   // The same for the blits, which may join the batch: the batch waits, and a deferred blit that
   // goes out joins it or begins the next.
   void FlushDeferredOnly(bool continuesSequence);
-  // The canvas's copies of what was drawn: fills with their paint, plain images.
+  // The canvas's copies of what was drawn: fills with their paint, plain images, strokes (close:
+  // each figure closed, as the fill-and-stroke operator strokes it) and text runs.
   std::vector<RECT> ClipRects(CApiObjRegion* clip);
   bool CanvasPaint(CApiObjBrush* brush, PDF_CANVAS_PAINT& paint);
   void KeepFill(CApiObjBrush* brush, CApiObjRegion* clip, const PATH_RECORD* path, const RECT* rects, LONG count,
                 bool winding);
   void KeepImage(CApiObjBitmap* image, CApiObjRegion* clip, const RECT& dst, const RECT& src);
+  void KeepStroke(CApiObjPen* pen, COLORREF color, CApiObjRegion* clip, const PATH_RECORD* path, bool close);
+  void KeepText(DRAW_TEXTOUT* p);
 
   CApiPrintJob* m_pJob = nullptr;
   CApiRender* m_pRender = nullptr;

@@ -320,6 +320,14 @@ void CPdlPdf::SendLineWidth(DWORD width) {
 }
 
 void CPdlPdf::SendLineDash(CApiObjPen* pen) {
+  const std::vector<long long> lengths = LineDash(pen);
+  std::string text = "[";
+  for (size_t i = 0; i < lengths.size(); ++i) text += (i != 0 ? " " : "") + std::to_string(lengths[i]);
+  text += "]";
+  m_pPrinter->SetDash(text.c_str(), 0);
+}
+
+std::vector<long long> CPdlPdf::LineDash(CApiObjPen* pen) {
   const DWORD style = pen->GetStyle();
   LONG xdpi = 600;
   CApiPrinterData* pd = m_pJob != nullptr ? m_pJob->GetPrinterData() : nullptr;
@@ -339,33 +347,23 @@ void CPdlPdf::SendLineDash(CApiObjPen* pen) {
   const LONG dot = geometric ? w : 3 * sixth, dotGap = geometric ? w : 3 * sixth;
   const LONG mark = geometric ? 3 * w : 9 * sixth, markGap = geometric ? w : 6 * sixth;
   const LONG dotAfter = geometric ? w : 3 * sixth;
-  char text[256];
   switch (style & 0xF) {
-    case 1: std::snprintf(text, sizeof text, "[%ld %ld]", long(dash), long(gap)); break;
-    case 2: std::snprintf(text, sizeof text, "[%ld %ld]", long(dot), long(dotGap)); break;
-    case 3:
-      std::snprintf(text, sizeof text, "[%ld %ld %ld %ld]", long(mark), long(markGap), long(dot), long(markGap));
-      break;
-    case 4:
-      std::snprintf(text, sizeof text, "[%ld %ld %ld %ld %ld %ld]", long(mark), long(dotAfter), long(dot),
-                    long(dotAfter), long(dot), long(dotAfter));
-      break;
+    case 1: return {dash, gap};
+    case 2: return {dot, dotGap};
+    case 3: return {mark, markGap, dot, markGap};
+    case 4: return {mark, dotAfter, dot, dotAfter, dot, dotAfter};
     case 7: {
       const DWORD count = pen->GetDashCount();
       const DWORD* dashes = pen->GetDashes();
       const LONG scale = (style & 0x10000) != 0 ? 1 : static_cast<LONG>(static_cast<float>(xdpi) * 0.04f);
-      std::string s = "[";
       // An odd count repeats its lengths once more, as the dash pattern of a pen does.
       const DWORD n = dashes == nullptr ? 0 : std::min<DWORD>(count % 2 != 0 ? count * 2 : count, 16);
-      for (DWORD i = 0; i < n; ++i) s += std::to_string(static_cast<long long>(dashes[i % count]) * scale) + " ";
-      if (s.size() > 1) s.pop_back();
-      s += "]";
-      std::snprintf(text, sizeof text, "%s", s.c_str());
-      break;
+      std::vector<long long> out;
+      for (DWORD i = 0; i < n; ++i) out.push_back(static_cast<long long>(dashes[i % count]) * scale);
+      return out;
     }
-    default: std::snprintf(text, sizeof text, "[]"); break;
+    default: return {};
   }
-  m_pPrinter->SetDash(text, 0);
 }
 
 void CPdlPdf::SendPolyline(const POINT* points, LONG count) {
@@ -376,17 +374,20 @@ void CPdlPdf::SendPolyline(const POINT* points, LONG count) {
   m_pPrinter->Stroke();
 }
 
-void CPdlPdf::SetStrokeFromPen(CApiObjPen* pen) {
+LONG CPdlPdf::SetStrokeFromPen(CApiObjPen* pen) {
+  LONG color = -1;
   CApiObjBrush* pattern = pen->CreatePatternBrush();
   if (pattern != nullptr) {
-    if (StyleOf(pattern) == kSolid) m_pPrinter->SetStrokeColor(Log(pattern)->lbColor);
+    if (StyleOf(pattern) == kSolid) color = static_cast<LONG>(Log(pattern)->lbColor);
   } else if (const LOGBRUSH* log = pen->GetLogBrush()) {
-    m_pPrinter->SetStrokeColor(log->lbColor);
+    color = static_cast<LONG>(log->lbColor);
   }
+  if (color != -1) m_pPrinter->SetStrokeColor(static_cast<COLORREF>(color));
   SendLineDash(pen);
   SendLineCap(pen->GetStyle());
   SendLineJoin(pen->GetStyle());
   SendLineWidth(pen->GetWidth());
+  return color;
 }
 
 int CPdlPdf::SetFillFromBrush(CApiObjBrush* brush) {
@@ -413,7 +414,16 @@ int CPdlPdf::EmitLineTo(int, DRAW_LINETO* p) {
   SendLineCap(0x200);
   SendLineJoin(0x2000);
   SendLineWidth(1);
-  SendPolyline(p->pPoints != nullptr ? p->pPoints : p->aPoints, std::min<LONG>(p->cPoints, 2));
+  const POINT* points = p->pPoints != nullptr ? p->pPoints : p->aPoints;
+  const LONG count = std::min<LONG>(p->cPoints, 2);
+  SendPolyline(points, count);
+  if (points != nullptr && count > 1 && (m_dwRopState & PDF_ROP_PATH_CLIP) == 0) {
+    PDF_CANVAS_PEN pen;
+    pen.color = Log(p->pBrush)->lbColor;
+    pen.capsAndJoins = PS_ENDCAP_FLAT | PS_JOIN_MITER;
+    m_canvas.AddStroke({points[0], points[1]}, {CPdfBlitCanvas::kMove, CPdfBlitCanvas::kLine}, std::move(pen),
+                       ClipRects(p->pClip));
+  }
   return 0;
 }
 
@@ -526,9 +536,10 @@ int CPdlPdf::EmitStrokePath(int, DRAW_STROKEPATH* p) {
   if (log != nullptr && log->lbColor == kWhite && pen->GetWidth() == 0) return 0;
   Open(false);
   SetClip(p->pClip);
-  SetStrokeFromPen(pen);
+  const LONG color = SetStrokeFromPen(pen);
   SendPath(p->pPath);
   m_pPrinter->Stroke();
+  if (color != -1 && p->pPath != nullptr) KeepStroke(pen, static_cast<COLORREF>(color), p->pClip, p->pPath->GetData(), false);
   return 0;
 }
 
@@ -537,13 +548,15 @@ int CPdlPdf::EmitStrokeAndFillPath(int, DRAW_STROKEANDFILLPATH* p) {
   if (p == nullptr || p->uForeMix == kMixNop) return 0;
   Open(false);
   SetClip(p->pClip);
-  if (p->pPen != nullptr) SetStrokeFromPen(p->pPen);
+  const LONG color = p->pPen != nullptr ? SetStrokeFromPen(p->pPen) : -1;
   if (p->pFillBrush != nullptr && SetFillFromBrush(p->pFillBrush) != 0) return 1;
   SendPath(p->pPath);
   m_pPrinter->CloseFillStroke((p->flOptions & 1) != 0 ? 1 : 2);
   if (p->pFillBrush != nullptr && p->pPath != nullptr) {
     KeepFill(p->pFillBrush, p->pClip, p->pPath->GetData(), nullptr, 0, (p->flOptions & 1) != 0);
   }
+  // The fill and stroke operator closes every figure before it strokes it.
+  if (color != -1 && p->pPath != nullptr) KeepStroke(p->pPen, static_cast<COLORREF>(color), p->pClip, p->pPath->GetData(), true);
   return 0;
 }
 
@@ -623,10 +636,12 @@ int CPdlPdf::EmitTextOut(int, DRAW_TEXTOUT* p) {
     EmitFillRect(1, &r);
   }
   if (!overlay) {
-    if (IsOutlineFont(f) && DrawTextAsOutlines(p)) return 0;
-    Open(true);
-    SetClip(p->pClip);
-    ShowTextRun(p);
+    if (!(IsOutlineFont(f) && DrawTextAsOutlines(p))) {
+      Open(true);
+      SetClip(p->pClip);
+      ShowTextRun(p);
+    }
+    KeepText(p);
     return 0;
   }
   // The watermark's text mix keeps what lies beneath: the letters' colour goes onto the page
@@ -1117,16 +1132,10 @@ bool CPdlPdf::CanvasPaint(CApiObjBrush* brush, PDF_CANVAS_PAINT& paint) {
   }
 }
 
-void CPdlPdf::KeepFill(CApiObjBrush* brush, CApiObjRegion* clip, const PATH_RECORD* record, const RECT* rects, LONG count,
-                       bool winding) {
-  PDF_CANVAS_PAINT paint;
-  if (!CanvasPaint(brush, paint)) return;
-  if (rects != nullptr) {
-    m_canvas.AddRects(rects, static_cast<size_t>(std::max<LONG>(count, 0)), std::move(paint), ClipRects(clip));
-    return;
-  }
-  std::vector<POINT> points;
-  std::vector<BYTE> kinds;
+namespace {
+
+// A path's figures as the canvas takes them.
+void CanvasFigures(const PATH_RECORD* record, std::vector<POINT>& points, std::vector<BYTE>& kinds) {
   for (int n = 0; record != nullptr && n < kMaxPathRecords; ++n) {
     const DWORD flags = record->flags;
     const DWORD total = std::min(record->cPoints, kMaxPathPoints);
@@ -1154,7 +1163,77 @@ void CPdlPdf::KeepFill(CApiObjBrush* brush, CApiObjRegion* clip, const PATH_RECO
     if ((flags & PATH_RECORD_LAST) != 0) break;
     record = reinterpret_cast<const PATH_RECORD*>(pt + record->cPoints);
   }
+}
+
+}  // namespace
+
+void CPdlPdf::KeepFill(CApiObjBrush* brush, CApiObjRegion* clip, const PATH_RECORD* record, const RECT* rects, LONG count,
+                       bool winding) {
+  PDF_CANVAS_PAINT paint;
+  if (!CanvasPaint(brush, paint)) return;
+  if (rects != nullptr) {
+    m_canvas.AddRects(rects, static_cast<size_t>(std::max<LONG>(count, 0)), std::move(paint), ClipRects(clip));
+    return;
+  }
+  std::vector<POINT> points;
+  std::vector<BYTE> kinds;
+  CanvasFigures(record, points, kinds);
   m_canvas.AddPath(std::move(points), std::move(kinds), winding, std::move(paint), ClipRects(clip));
+}
+
+void CPdlPdf::KeepStroke(CApiObjPen* pen, COLORREF color, CApiObjRegion* clip, const PATH_RECORD* record, bool close) {
+  // Under a path made the clip, the page shows only what lies inside the path.
+  if ((m_dwRopState & PDF_ROP_PATH_CLIP) != 0) return;
+  PDF_CANVAS_PEN stroke;
+  stroke.color = color;
+  // As the page writes the pen: GDI's thinnest line for 0 and 1, caps round, square or flat,
+  // joins round, bevelled or mitred, the dashes of its style.
+  const DWORD width = pen->GetWidth();
+  stroke.width = width > 65530 || width <= 1 ? 1 : width;
+  const DWORD style = pen->GetStyle();
+  const DWORD cap = style & PS_ENDCAP_MASK, join = style & PS_JOIN_MASK;
+  stroke.capsAndJoins = (cap == PS_ENDCAP_ROUND || cap == PS_ENDCAP_SQUARE ? cap : PS_ENDCAP_FLAT) |
+                        (join == PS_JOIN_ROUND || join == PS_JOIN_BEVEL ? join : PS_JOIN_MITER);
+  bool any = false;
+  for (const long long d : LineDash(pen)) {
+    stroke.dashes.push_back(static_cast<DWORD>(std::clamp<long long>(d, 0, 1 << 24)));
+    any = any || d > 0;
+  }
+  if (!any) stroke.dashes.clear();
+  std::vector<POINT> points;
+  std::vector<BYTE> kinds;
+  CanvasFigures(record, points, kinds);
+  if (close) {
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      if (k + 1 == kinds.size() || (kinds[k + 1] & ~CPdfBlitCanvas::kClose) == CPdfBlitCanvas::kMove)
+        kinds[k] |= CPdfBlitCanvas::kClose;
+    }
+  }
+  m_canvas.AddStroke(std::move(points), std::move(kinds), std::move(stroke), ClipRects(clip));
+}
+
+void CPdlPdf::KeepText(DRAW_TEXTOUT* p) {
+  if ((m_dwRopState & PDF_ROP_PATH_CLIP) != 0 || p->pText == nullptr || p->pPositions == nullptr) return;
+  const HFONT handle = p->pFont->GetHandle();
+  PDF_CANVAS_TEXT text;
+  if (handle == nullptr || GetObjectW(handle, sizeof text.font, &text.font) != static_cast<int>(sizeof text.font)) return;
+  const FONT_RECORD& f = *p->pFont->GetFontRecord();
+  text.glyphIndices = (f.flFlags & FONT_RECORD_GLYPH_INDICES) != 0;
+  const LOGBRUSH* fore = Log(p->pForeBrush);
+  text.color = fore != nullptr ? fore->lbColor : 0;
+  const LONG count = std::min(p->cChars, p->cPositions);
+  if (count < 1) return;
+  text.codes.assign(p->pText, p->pText + count);
+  text.places.assign(p->pPositions, p->pPositions + count);
+  // The run's box, and a glyph's height around each place: the box of a turned or slanted run
+  // may not hold every glyph.
+  text.bounds = p->rcBounds;
+  const LONG reach = std::clamp<LONG>(std::abs(f.lHeight) * 2, 1, 1 << 20) + 2;
+  for (const POINT& at : text.places) {
+    text.bounds = {std::min(text.bounds.left, at.x - reach), std::min(text.bounds.top, at.y - reach),
+                   std::max(text.bounds.right, at.x + reach), std::max(text.bounds.bottom, at.y + reach)};
+  }
+  m_canvas.AddText(std::move(text), ClipRects(p->pClip));
 }
 
 void CPdlPdf::KeepImage(CApiObjBitmap* image, CApiObjRegion* clip, const RECT& dst, const RECT& src) {

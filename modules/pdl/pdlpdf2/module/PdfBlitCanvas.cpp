@@ -242,18 +242,26 @@ void CPdfBlitCanvas::Add(Entry entry) {
   if (entry.kind == Kind::kImage && entry.clip.empty() && CoversItself(entry)) {
     const RECT& b = entry.bounds;
     std::erase_if(entries_, [&](const Entry& e) {
-      return e.bounds.left >= b.left && e.bounds.top >= b.top && e.bounds.right <= b.right && e.bounds.bottom <= b.bottom;
+      const bool under =
+          e.bounds.left >= b.left && e.bounds.top >= b.top && e.bounds.right <= b.right && e.bounds.bottom <= b.bottom;
+      if (under) {
+        held_ -= BytesOf(e);
+        if (IsLine(e)) --lines_;
+      }
+      return under;
     });
   }
+  // Counted as they come and go: a page of text keeps thousands of runs.
+  held_ += BytesOf(entry);
+  if (IsLine(entry)) ++lines_;
   entries_.push_back(std::move(entry));
-  held_ = 0;
-  for (const Entry& e : entries_) held_ += BytesOf(e);
-  if (held_ > kEntryBytes || entries_.size() > kMaxEntries) Flatten();
+  if (held_ > kEntryBytes || entries_.size() - lines_ > kMaxEntries || lines_ > kMaxLineEntries) Flatten();
 }
 
 std::size_t CPdfBlitCanvas::BytesOf(const Entry& e) {
   return e.image.Size() + e.paint.tile.Size() + (e.rects.size() + e.clip.size()) * sizeof(RECT) +
-         e.points.size() * (sizeof(POINT) + 1) + sizeof(Entry);
+         e.points.size() * (sizeof(POINT) + 1) + e.pen.dashes.size() * sizeof(DWORD) +
+         e.text.codes.size() * sizeof(WCHAR) + e.text.places.size() * sizeof(POINT) + sizeof(Entry);
 }
 
 std::size_t CPdfBlitCanvas::HeldBytes() const {
@@ -289,6 +297,7 @@ bool CPdfBlitCanvas::Flatten() {
   for (auto& [key, tile] : made) tiles_[key] = std::move(tile);
   entries_.clear();
   held_ = 0;
+  lines_ = 0;
   return true;
 }
 
@@ -301,7 +310,7 @@ bool CPdfBlitCanvas::CoversItself(const Entry& e) {
 
 void CPdfBlitCanvas::AddRects(const RECT* rects, size_t count, PDF_CANVAS_PAINT paint, std::vector<RECT> clip) {
   if (rects == nullptr || count == 0) return;
-  Entry e{Kind::kRects, {}, {}, {}, {}, false, std::move(paint), {}, {}, std::move(clip)};
+  Entry e{Kind::kRects, {}, {}, {}, {}, false, std::move(paint), {}, {}, std::move(clip), {}, {}};
   for (size_t k = 0; k < count; ++k) {
     const RECT r = Normalised(rects[k]);
     if (r.left >= r.right || r.top >= r.bottom) continue;
@@ -317,12 +326,54 @@ void CPdfBlitCanvas::AddPath(std::vector<POINT> points, std::vector<BYTE> kinds,
                              std::vector<RECT> clip) {
   if (points.empty() || points.size() != kinds.size()) return;
   const RECT bounds = BoundsOf(points);
-  Add(Entry{Kind::kPath, bounds, {}, std::move(points), std::move(kinds), winding, std::move(paint), {}, {}, std::move(clip)});
+  Add(Entry{Kind::kPath, bounds, {}, std::move(points), std::move(kinds), winding, std::move(paint), {}, {}, std::move(clip), {}, {}});
 }
 
 void CPdfBlitCanvas::AddImage(CPdfPackedDib image, const RECT& dst, const RECT& src, std::vector<RECT> clip) {
   if (image.Empty()) return;
-  Add(Entry{Kind::kImage, Normalised(dst), {}, {}, {}, false, {}, std::move(image), src, std::move(clip)});
+  Add(Entry{Kind::kImage, Normalised(dst), {}, {}, {}, false, {}, std::move(image), src, std::move(clip), {}, {}});
+}
+
+void CPdfBlitCanvas::AddStroke(std::vector<POINT> points, std::vector<BYTE> kinds, PDF_CANVAS_PEN pen,
+                               std::vector<RECT> clip) {
+  if (points.empty() || points.size() != kinds.size()) return;
+  pen.width = std::clamp<DWORD>(pen.width, 1, 65536);
+  RECT bounds = BoundsOf(points);
+  // A miter reaches out as far as GDI's limit of 10 half widths.
+  const LONG reach = static_cast<LONG>(pen.width) * 5 + 2;
+  bounds = {bounds.left - reach, bounds.top - reach, bounds.right + reach, bounds.bottom + reach};
+  Entry e{Kind::kStroke, bounds, {}, std::move(points), std::move(kinds), false, {}, {}, {}, std::move(clip), {}, {}};
+  e.pen = std::move(pen);
+  Add(std::move(e));
+}
+
+void CPdfBlitCanvas::AddText(PDF_CANVAS_TEXT text, std::vector<RECT> clip) {
+  text.places.resize(std::min(text.places.size(), text.codes.size()));
+  text.codes.resize(text.places.size());
+  if (text.codes.empty()) return;
+  const RECT bounds = Normalised(text.bounds);
+  Entry e{Kind::kText, bounds, {}, {}, {}, false, {}, {}, {}, std::move(clip), {}, {}};
+  e.text = std::move(text);
+  Add(std::move(e));
+}
+
+void CPdfBlitCanvas::PathInto(HDC dc, const Entry& e) {
+  BeginPath(dc);
+  for (size_t k = 0; k < e.points.size(); ++k) {
+    const POINT& p = e.points[k];
+    switch (e.kinds[k] & ~kClose) {
+      case kMove: MoveToEx(dc, p.x, p.y, nullptr); break;
+      case kLine: LineTo(dc, p.x, p.y); break;
+      case kBezier:
+        if (k + 2 >= e.points.size()) break;
+        PolyBezierTo(dc, &e.points[k], 3);
+        k += 2;
+        break;
+      default: break;
+    }
+    if ((e.kinds[k] & kClose) != 0) CloseFigure(dc);
+  }
+  EndPath(dc);
 }
 
 bool CPdfBlitCanvas::DrawInto(HDC dc, const RECT& area) const {
@@ -372,6 +423,44 @@ bool CPdfBlitCanvas::DrawEntries(HDC dc, const RECT& area) const {
       }
       continue;
     }
+    if (e.kind == Kind::kStroke) {
+      const LOGBRUSH solid{BS_SOLID, e.pen.color, 0};
+      // A solid line of one pixel is GDI's own thin line, on the pixels a cosmetic pen takes.
+      const bool thin = e.pen.width == 1 && e.pen.dashes.empty();
+      const DWORD style = thin ? PS_COSMETIC | PS_SOLID
+                               : PS_GEOMETRIC | (e.pen.dashes.empty() ? PS_SOLID : PS_USERSTYLE) |
+                                     (e.pen.capsAndJoins & (PS_ENDCAP_MASK | PS_JOIN_MASK));
+      const GdiObject pen(ExtCreatePen(style, e.pen.width, &solid, static_cast<DWORD>(e.pen.dashes.size()),
+                                       e.pen.dashes.empty() ? nullptr : e.pen.dashes.data()));
+      if (pen.Get() == nullptr) {
+        ok = false;
+        continue;
+      }
+      const HGDIOBJ oldPen = SelectObject(dc, pen.Get());
+      const HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+      PathInto(dc, e);
+      StrokePath(dc);
+      SelectObject(dc, oldBrush);
+      SelectObject(dc, oldPen);
+      continue;
+    }
+    if (e.kind == Kind::kText) {
+      const GdiObject font(CreateFontIndirectW(&e.text.font));
+      if (font.Get() == nullptr) {
+        ok = false;
+        continue;
+      }
+      const HGDIOBJ oldFont = SelectObject(dc, font.Get());
+      SetTextColor(dc, e.text.color);
+      SetBkMode(dc, TRANSPARENT);
+      SetTextAlign(dc, TA_BASELINE | TA_LEFT);
+      const UINT options = e.text.glyphIndices ? ETO_GLYPH_INDEX : 0;
+      for (size_t k = 0; k < e.text.codes.size(); ++k) {
+        ExtTextOutW(dc, e.text.places[k].x, e.text.places[k].y, options, nullptr, &e.text.codes[k], 1, nullptr);
+      }
+      SelectObject(dc, oldFont);
+      continue;
+    }
     const GdiObject brush(MakeBrush(e.paint));
     if (brush.Get() == nullptr) {
       ok = false;
@@ -391,22 +480,7 @@ bool CPdfBlitCanvas::DrawEntries(HDC dc, const RECT& area) const {
     const HGDIOBJ oldBrush = SelectObject(dc, brush.Get());
     const HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
     SetPolyFillMode(dc, e.winding ? WINDING : ALTERNATE);
-    BeginPath(dc);
-    for (size_t k = 0; k < e.points.size(); ++k) {
-      const POINT& p = e.points[k];
-      switch (e.kinds[k] & ~kClose) {
-        case kMove: MoveToEx(dc, p.x, p.y, nullptr); break;
-        case kLine: LineTo(dc, p.x, p.y); break;
-        case kBezier:
-          if (k + 2 >= e.points.size()) break;
-          PolyBezierTo(dc, &e.points[k], 3);
-          k += 2;
-          break;
-        default: break;
-      }
-      if ((e.kinds[k] & kClose) != 0) CloseFigure(dc);
-    }
-    EndPath(dc);
+    PathInto(dc, e);
     FillPath(dc);
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);

@@ -3,12 +3,16 @@
 // pixels as the page shows it, through the platform GDI, and placed as an image of the blit's
 // own rectangle. A PDF page states no raster operation.
 //
-// Text and strokes are not kept: under such a blit they count as the white of the sheet. The
-// entries live until Clear (the end of the page), or until an unclipped image covers them, or
-// until they hold more than a few megabytes: they are then drawn into tiles of the page (only
-// the tiles they touch, within the page set by SetPage), which stand for them from then on. So
-// the canvas holds at most the page's pixels and a bounded list, whatever the number of blits,
-// and a blit costs about its own area. Coordinates are device pixels of the page.
+// Strokes and text runs are kept too, as what draws them again (the path and the pen as the
+// page strokes it, the codes and places of the glyphs with their font), so that a blit over a
+// line or a word reads it as the page shows it. The entries live until Clear (the end of the
+// page), or until an unclipped image covers them, or until they hold more than a few megabytes
+// or many entries: they are then drawn into tiles of the page (only the tiles they touch,
+// within the page set by SetPage), which stand for them from then on. Strokes and text are
+// counted apart, with a larger bound: a page of text has many runs and they cost little to
+// keep, while drawing them into tiles costs the page's pixels. So the canvas holds at most the
+// page's pixels and a bounded list, whatever the number of blits, and a blit costs about its
+// own area. Coordinates are device pixels of the page.
 #pragma once
 
 #include <cstddef>
@@ -114,6 +118,27 @@ struct PDF_CANVAS_PAINT {
   POINT origin{0, 0};  // the brush's origin, from the canvas's tile origin on
 };
 
+// A pen as the page strokes it: a solid line of a colour, its width in device pixels (at least
+// one), its end caps and joins (PS_ENDCAP_* | PS_JOIN_*) and its dashes in device pixels (on,
+// off, ...; none: solid).
+struct PDF_CANVAS_PEN {
+  COLORREF color = 0;
+  DWORD width = 1;
+  DWORD capsAndJoins = 0;
+  std::vector<DWORD> dashes;
+};
+
+// A text run as the page shows it: the font, the codes (glyph indices when glyphIndices) each
+// drawn at its own baseline point in one colour, and the bounds its glyphs lie in.
+struct PDF_CANVAS_TEXT {
+  LOGFONTW font{};
+  bool glyphIndices = false;
+  COLORREF color = 0;
+  std::vector<WCHAR> codes;
+  std::vector<POINT> places;
+  RECT bounds{0, 0, 0, 0};
+};
+
 class CPdfBlitCanvas {
  public:
   // Figure point kinds of a path fill; kClose is added to the kind of a figure's last point.
@@ -122,12 +147,14 @@ class CPdfBlitCanvas {
   // What is kept before the entries are drawn into tiles: bytes of pixels and entries.
   static constexpr std::size_t kEntryBytes = 16u << 20;
   static constexpr std::size_t kMaxEntries = 256;
+  static constexpr std::size_t kMaxLineEntries = 16384;  // strokes and text runs
   static constexpr LONG kTile = 256;
 
   void Clear() {
     entries_.clear();
     tiles_.clear();
     held_ = 0;
+    lines_ = 0;
   }
   bool Empty() const { return entries_.empty() && tiles_.empty(); }
   size_t Count() const { return entries_.size(); }
@@ -148,13 +175,17 @@ class CPdfBlitCanvas {
                std::vector<RECT> clip);
   // An image stretched from the source rectangle to the destination rectangle.
   void AddImage(CPdfPackedDib image, const RECT& dst, const RECT& src, std::vector<RECT> clip);
+  // The figures of a path (as AddPath takes them) stroked with a pen.
+  void AddStroke(std::vector<POINT> points, std::vector<BYTE> kinds, PDF_CANVAS_PEN pen, std::vector<RECT> clip);
+  // A text run; nothing for a run of no glyphs or no bounds.
+  void AddText(PDF_CANVAS_TEXT text, std::vector<RECT> clip);
 
   // Draws what the entries put on area into dc, whose pixel (0, 0) stands for the area's
   // top-left corner and whose surface is white. False when GDI fails.
   bool DrawInto(HDC dc, const RECT& area) const;
 
  private:
-  enum class Kind { kRects, kPath, kImage };
+  enum class Kind { kRects, kPath, kImage, kStroke, kText };
   struct Entry {
     Kind kind;
     RECT bounds;
@@ -166,7 +197,12 @@ class CPdfBlitCanvas {
     CPdfPackedDib image;
     RECT src{};
     std::vector<RECT> clip;
+    PDF_CANVAS_PEN pen;
+    PDF_CANVAS_TEXT text;
   };
+  static bool IsLine(const Entry& e) { return e.kind == Kind::kStroke || e.kind == Kind::kText; }
+  // Walks a path's figures into dc's path.
+  static void PathInto(HDC dc, const Entry& e);
   void Add(Entry entry);
   // Whether an image entry's source rectangle lies within its image, so that it paints all
   // of its bounds.
@@ -181,6 +217,7 @@ class CPdfBlitCanvas {
   // Tiles of kTile x kTile pixels by (row << 32 | column): 24-bit top-down DIBs.
   std::map<std::uint64_t, CPdfPackedDib> tiles_;
   std::size_t held_ = 0;  // bytes of the entries
+  std::size_t lines_ = 0;  // strokes and text runs among the entries
   RECT page_{0, 0, 0, 0};
   POINT tileOrigin_{0, 0};
 };

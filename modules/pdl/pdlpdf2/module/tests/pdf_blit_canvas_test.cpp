@@ -397,3 +397,60 @@ TEST(PdfBlitCanvas, ABorrowedPictureStaysAsItWasDrawn) {
     EXPECT_FALSE(bitmap.lent());
   }
 }
+
+// Strokes and text come back as the page drew them: a dashed pen's dashes and gaps, its caps,
+// a glyph of its font. A page of text keeps its runs as entries, not drawn into tiles at the
+// 257th as fills and images are, up to a bound of their own.
+TEST(PdfBlitCanvas, StrokesAndTextDrawAgainInPlace) {
+  CPdfBlitCanvas canvas;
+  canvas.SetPage(RECT{0, 0, 2000, 2000});
+  PDF_CANVAS_PEN dashed;
+  dashed.color = RGB(0, 0, 255);
+  dashed.width = 10;
+  dashed.capsAndJoins = PS_ENDCAP_FLAT | PS_JOIN_MITER;
+  dashed.dashes = {40, 20};
+  canvas.AddStroke({{100, 100}, {400, 100}}, {CPdfBlitCanvas::kMove, CPdfBlitCanvas::kLine}, dashed, {});
+  PDF_CANVAS_PEN square = dashed;
+  square.capsAndJoins = PS_ENDCAP_SQUARE | PS_JOIN_MITER;
+  square.dashes.clear();
+  canvas.AddStroke({{100, 200}, {400, 200}}, {CPdfBlitCanvas::kMove, CPdfBlitCanvas::kLine}, square, {});
+  PDF_CANVAS_TEXT text;
+  text.font.lfHeight = -200;
+  text.font.lfWeight = FW_NORMAL;
+  std::char_traits<char16_t>::copy(text.font.lfFaceName, u"DejaVu Sans", 12);
+  text.color = RGB(255, 0, 0);
+  text.codes = {0x2588};  // a full block
+  text.places = {{100, 500}};
+  text.bounds = RECT{100, 300, 300, 600};
+  canvas.AddText(text, {});
+  const struct {
+    LONG x, y;
+    DWORD expected;
+    const char* why;
+  } cases[] = {
+      {120, 100, 0x0000FF, "the first dash"},
+      {150, 100, 0xFFFFFF, "the gap after it"},
+      {170, 103, 0x0000FF, "the second dash, half a width off the line"},
+      {96, 100, 0xFFFFFF, "no cap past a flat end"},
+      {96, 200, 0x0000FF, "a square cap past the end"},
+      {150, 450, 0xFF0000, "the glyph above its baseline"},
+      {150, 250, 0xFFFFFF, "the paper above the glyph"},
+  };
+  const RECT area{0, 0, 600, 600};
+  CPdfCanvasDc dc(area);
+  ASSERT_TRUE(dc.Ready());
+  ASSERT_TRUE(canvas.DrawInto(dc.Dc(), area));
+  const CPdfPackedDib pixels = dc.Pixels();
+  for (const auto& c : cases) EXPECT_EQ(PixelAt(pixels, area, c.x, c.y), c.expected) << c.why;
+
+  const std::vector<BYTE> kinds{CPdfBlitCanvas::kMove, CPdfBlitCanvas::kLine};
+  auto more = [&](size_t until) {
+    for (size_t k = canvas.Count(); k < until; ++k) canvas.AddStroke({{1900, 1900}, {1901, 1900}}, kinds, PDF_CANVAS_PEN{}, {});
+  };
+  more(2000);
+  EXPECT_EQ(canvas.Count(), 2000u);
+  EXPECT_EQ(canvas.TileCount(), 0u) << "strokes and text are kept, not drawn into tiles";
+  more(CPdfBlitCanvas::kMaxLineEntries + 1);
+  EXPECT_GT(canvas.TileCount(), 0u) << "past their own bound they are";
+  EXPECT_EQ(canvas.Count(), 0u);
+}

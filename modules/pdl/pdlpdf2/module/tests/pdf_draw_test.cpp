@@ -1237,3 +1237,131 @@ TEST(PdfDraw, WatermarkTextRendersSolidWithThePageShowingThrough) {
     EXPECT_NEAR(p[2], c.b, 3) << c.what;
   }
 }
+
+namespace {
+
+// A font whose page text is a square of 300 pixels a glyph (from the baseline up) and whose
+// handle is a platform face, DejaVu Sans at an em of 400 pixels.
+class BlockFont : public qv::testing::FakeObjFont {
+ public:
+  class Manager : public qv::testing::FontManagerStubs {
+   public:
+    DWORD GetGlyphOutlines(const WCHAR*, DWORD, UINT) override { return static_cast<DWORD>(Square().size()); }
+    DWORD GetGlyphData(WCHAR, void* buffer, DWORD cb, GLYPHMETRICS*, UINT) override {
+      const std::vector<BYTE> o = Square();
+      if (o.size() > cb) return GDI_ERROR;
+      std::memcpy(buffer, o.data(), o.size());
+      return static_cast<DWORD>(o.size());
+    }
+    static std::vector<BYTE> Square() { return Outline({{{0, 0}, {{TT_PRIM_LINE, {{300, 0}, {300, 300}, {0, 300}}}}}}); }
+  };
+  BlockFont() {
+    FONT_RECORD& r = *GetFontRecord();
+    r.bCharSet = 128;
+    r.flFlags = FONT_RECORD_TRUETYPE;
+    r.lHeight = 400;
+    r.eM11 = r.eM22 = 1;
+    r.ePointSize = 48;
+    face.assign(kMincho, kMincho + std::char_traits<char16_t>::length(kMincho) + 1);
+    r.pszFaceName = face.data();
+  }
+  ~BlockFont() override { DeleteObject(handle); }
+  CApiFontManager* GetFontManager() override { return &manager; }
+  HFONT GetHandle() override { return handle; }
+  Manager manager;
+  std::vector<WCHAR> face;
+  HFONT handle = CreateFontW(-400, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, u"DejaVu Sans");
+};
+
+// The page's area (x, y, w, h device pixels) drawn by pdftoppm at 600 dpi, a device pixel a pixel.
+Rendered RenderArea(const std::string& file, const std::string& name, const RECT& area) {
+  Rendered r;
+  const std::string pdf = pdftest::TempPath(name + ".pdf");
+  pdftest::WriteFileBytes(pdf, std::vector<BYTE>(file.begin(), file.end()));
+  std::string out;
+  const std::string crop = " -x " + std::to_string(area.left) + " -y " + std::to_string(area.top) + " -W " +
+                           std::to_string(area.right - area.left) + " -H " + std::to_string(area.bottom - area.top);
+  EXPECT_EQ(pdftest::Run("pdftoppm -r 600 -aa no -aaVector no" + crop + " -singlefile '" + pdf + "' '" + pdf + "'", &out), 0)
+      << out;
+  const std::string ppm = pdf + ".ppm";
+  if (FILE* f = std::fopen(ppm.c_str(), "rb")) {
+    int maxval = 0;
+    if (std::fscanf(f, "P6 %d %d %d", &r.width, &r.height, &maxval) == 3 && maxval == 255 && r.width > 0 && r.height > 0) {
+      std::fgetc(f);
+      r.rgb.resize(static_cast<size_t>(r.width) * r.height * 3);
+      if (std::fread(r.rgb.data(), 1, r.rgb.size(), f) != r.rgb.size()) r = Rendered{};
+    } else {
+      r = Rendered{};
+    }
+    std::fclose(f);
+  }
+  std::remove(ppm.c_str());
+  std::remove(pdf.c_str());
+  return r;
+}
+
+}  // namespace
+
+// A blit whose raster operation reads the page (here the brush AND the page, which an
+// application's highlighter is) reads the strokes and the text beneath it as the page shows
+// them: it read them as paper, and its picture of the area covered them with the brush's colour.
+TEST(PdfDraw, RasterOperationsReadTheStrokesAndTextBeneath) {
+  if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  FakeObjPath wide;
+  SetPath(wide, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_LAST, {{700, 1000}, {2100, 1000}}}}));
+  FakeObjPen pen;
+  pen.SetStyle(0x10000 | 0x200 | 0x2000, 0);  // geometric, solid, flat caps, mitred joins
+  pen.SetWidthExact(40);
+  pen.GetLogBrush()->lbColor = RGB(0, 0, 128);
+  FakeObjPath box;
+  SetPath(box, PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_LAST, {{1000, 1700}, {1200, 1700}, {1200, 1900}}}}));
+  FakeObjBrush white, yellow;
+  white.GetLogBrush()->lbColor = RGB(255, 255, 255);
+  yellow.GetLogBrush()->lbColor = RGB(255, 255, 0);
+  FakeObjBrush green;
+  green.GetLogBrush()->lbColor = RGB(0, 160, 0);
+  BlockFont font;
+  TextCall text(&font);
+  const WCHAR block[2] = {0x2588, 0};  // a full block: ink from the descent to the ascent
+  text.t.pText = block;
+  text.t.cChars = 1;
+  text.t.cPositions = 1;
+  text.at[0] = POINT{1500, 1500};
+  text.t.rcBounds = RECT{1500, 1100, 1800, 1600};
+  DRAW_STROKEPATH stroke{nullptr, nullptr, &wide, &pen, {700, 980, 2100, 1020}, 10, 13, 13, 0};
+  DRAW_LINETO line{nullptr, nullptr, &green, {900, 700, 901, 2100}, 2, nullptr, 13, {{900, 700}, {900, 2100}}};
+  // The open figure is closed by the fill and stroke: its closing side is stroked too.
+  DRAW_STROKEANDFILLPATH both{nullptr, &white, nullptr, &box, &pen, {1000, 1700, 1200, 1900}, 10, 13, 13, 0};
+  DrawJob j;
+  j.pdl.EmitStrokePath(1, &stroke);
+  j.pdl.EmitLineTo(1, &line);
+  j.pdl.EmitStrokeAndFillPath(1, &both);
+  j.pdl.EmitTextOut(1, &text.t);
+  DRAW_BITBLT highlight{};
+  highlight.pBrush = &yellow;
+  highlight.xDst = 800, highlight.yDst = 800, highlight.cxDst = 1200, highlight.cyDst = 1200;
+  highlight.dwRop = PDF_PATAND;
+  j.pdl.EmitBitBlt(1, &highlight);
+  const RECT area{800, 800, 2000, 2000};
+  const Rendered page = RenderArea(j.Finish(), "rop-over-lines", area);
+  ASSERT_EQ(page.width, 1200);
+  ASSERT_EQ(page.height, 1200);
+  const struct {
+    const char* what;
+    LONG x, y;
+    int r, g, b;
+  } places[] = {
+      {"the wide stroke", 1400, 1000, 0, 0, 0},
+      {"the line", 900, 1200, 0, 160, 0},
+      {"the figure's own side", 1200, 1800, 0, 0, 0},
+      {"its closing side", 1100, 1800, 0, 0, 0},
+      {"inside the figure", 1150, 1750, 255, 255, 0},
+      {"the glyph", 1600, 1400, 255, 0, 0},
+      {"the paper beside them", 1300, 1300, 255, 255, 0},
+  };
+  for (const auto& c : places) {
+    const unsigned char* p = page.At(c.x - area.left, c.y - area.top);
+    EXPECT_TRUE(std::abs(p[0] - c.r) <= 2 && std::abs(p[1] - c.g) <= 2 && std::abs(p[2] - c.b) <= 2)
+        << c.what << " at " << c.x << "," << c.y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
+  }
+}
