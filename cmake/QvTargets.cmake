@@ -276,9 +276,10 @@ endfunction()
 # compiled as it was (position-independent code for a library or for a program, the same
 # visibility, the same optimisation, a fuzz target's instrumentation), so there is one for each
 # such kind, each made once by a holder target compiled as that kind is. Left out: the test
-# programs, which have their own (qv_test_pch), and the targets marked QV_OWN_HEADERS (a check
-# that each header includes what it needs, which a header read before it would hide). Run once
-# the whole tree is read.
+# programs, which have their own (qv_test_pch), the targets compiled without the sanitizers in
+# a sanitizer tree (whose language options a header made with them does not match), and the
+# targets marked QV_OWN_HEADERS (a check that each header includes what it needs, which a header
+# read before it would hide). Run once the whole tree is read.
 function(qv_common_pch)
   set(dirs ${CMAKE_SOURCE_DIR})
   set(targets)
@@ -299,7 +300,7 @@ function(qv_common_pch)
     get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
     get_target_property(options ${target} COMPILE_OPTIONS)
     get_target_property(sources ${target} SOURCES)
-    if(own OR pch OR reuse OR "${options}" MATCHES "-O0" OR NOT "${sources}" MATCHES "\\.cpp(;|$)")
+    if(own OR pch OR reuse OR "${options}" MATCHES "-O0|-fno-sanitize=" OR NOT "${sources}" MATCHES "\\.cpp(;|$)")
       continue()
     endif()
     if("${options}" MATCHES "-fsanitize=fuzzer")

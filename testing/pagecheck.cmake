@@ -9,11 +9,39 @@
 find_program(QV_PAGECHECK pagecheck HINTS ${CMAKE_SOURCE_DIR}/../shared/tools ${CMAKE_SOURCE_DIR}/../../shared/tools
   DOC "pagecheck: prints documents and has the independent readers draw the pages")
 
+# The processors a test asks CTest for: one a language, at most half the machine's. A test reads
+# its languages side by side but keeps fewer busy much of the time (a document's reference is
+# drawn before its languages are read, its slowest language ends alone). CTest runs a test that
+# asks for all its processors alone: on CI's two cores every test did, and the cores idled in
+# its waits (unhindered, the report's first part in four languages keeps 1.6 processors busy on
+# average, RX2065's 2-up sheets 0.85); asking for half, two tests, or a test and the unit tests,
+# share the machine. The machine's processors are those the
+# configuring process may run on (nproc, as CI pins them), read at every configure.
+function(qv_host_processors out)
+  execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT cores MATCHES "^[0-9]+$")
+    cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+  endif()
+  set(${out} ${cores} PARENT_SCOPE)
+endfunction()
+function(qv_pagecheck_processors langs out)
+  string(REPLACE "," ";" each "${langs}")
+  list(LENGTH each n)
+  math(EXPR half "${QV_TEST_HOST_PROCESSORS} / 2")
+  if(half LESS 1)
+    set(half 1)
+  endif()
+  if(n GREATER half)
+    set(n ${half})
+  endif()
+  set(${out} ${n} PARENT_SCOPE)
+endfunction()
+
 # NAME PRINTER LANGS [--grey] [--known LIST] [--set SETTING]... [--pages A-B] DOC [[--pages A-B] DOC]...
 # (LIST: LANG or DOC:LANG, comma-separated)
 function(qv_pagecheck_test name printer langs)
-  string(REPLACE "," ";" each "${langs}")
-  list(LENGTH each processors)
+  qv_pagecheck_processors(${langs} processors)
   add_test(NAME pagecheck.${name}
     COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/scripts/pagecheck_test.sh $<IF:$<BOOL:${QV_PAGECHECK}>,${QV_PAGECHECK},pagecheck-not-found>
             ${CMAKE_BINARY_DIR} "${printer}" ${langs} ${ARGN})
@@ -32,8 +60,7 @@ function(qv_docgen_test name printer langs seeds generator)
   if(DEFINED known_square_${name})
     set(square --known-square ${known_square_${name}})
   endif()
-  string(REPLACE "," ";" each "${langs}")
-  list(LENGTH each processors)
+  qv_pagecheck_processors(${langs} processors)
   add_test(NAME pagecheck.${name}
     COMMAND bash ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/scripts/docgen_test.sh $<TARGET_FILE:qvdocgen> "${seeds}" ${generator} --
             $<IF:$<BOOL:${QV_PAGECHECK}>,${QV_PAGECHECK},pagecheck-not-found> ${CMAKE_BINARY_DIR} "${printer}" ${langs} ${square}
@@ -43,6 +70,7 @@ function(qv_docgen_test name printer langs seeds generator)
 endfunction()
 
 function(qv_pagecheck_tests)
+  qv_host_processors(QV_TEST_HOST_PROCESSORS)
   foreach(t qvprint pagecmp jwpdctl QWXL31RT QW5C31RT QW5E31RT QWPD31RT)
     if(NOT TARGET ${t})
       return()

@@ -62,6 +62,8 @@ if ((grey)); then
     "exec /usr/bin/python3 \"$here/grey_pages.py\" \"\$ref\"" >"$work/build/bin/qvprint"
   chmod +x "$work/build/bin/qvprint"
 fi
+# The printers' install, made once for every pagecheck of the test and copied for each store.
+pagecheck_installed "$work" "$build" || exit 1
 cd "$work" || exit 1
 # What comes before the first page, then pages A to B; its pages are numbered as the whole
 # document's. The part lies in the work folder: the pictures it names are named from the
