@@ -448,8 +448,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   bool PosterPrinting() const;
   // Rows of `length` bytes, top first and already in ink form, as one raster at (x, y).
   void SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD length, const BYTE* pRows);
-  // `pixels` pixels of a 1-bit row from `firstPixel` on, inverted to ink, padding clear.
-  static void CopyInkRow(const BYTE* pSource, LONG firstPixel, LONG pixels, BYTE* pOut);
+  // `pixels` pixels of a 1-bit row of `rowBytes` bytes from `firstPixel` on, inverted to ink,
+  // padding clear.
+  static void CopyInkRow(const BYTE* pSource, DWORD rowBytes, LONG firstPixel, LONG pixels, BYTE* pOut);
   void SendClippedRows(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
                        LONG dy, const RECT* rects, int count);
   void SendClippedImage(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,

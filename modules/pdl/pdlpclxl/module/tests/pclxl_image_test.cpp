@@ -165,33 +165,45 @@ TEST(PclXlImage, PixelsEqualTheSourceAtEveryDepthPlainMirroredAndClipped) {
 
 // A picture enlarged a hundredfold and cut through its first column and row (a picture that
 // begins left of and above the page, enlarged on a poster or at 200 %): each source pixel prints
-// where it falls, the part of the first shown as a part, at every colour depth sent as a cut.
+// where it falls, the part of the first shown as a part, at every colour depth sent as a cut. A
+// one-bit picture cut at a column inside its first byte is sent shifted, its last pixels taken
+// from the byte after the cut's last whole one (not printed in index 0's black).
 TEST(PclXlImage, AnEnlargedPictureCutThroughAPixelKeepsEachPixelInPlace) {
-  const LONG w = 4, h = 3, x0 = 100, y0 = 150, dw = 410, dh = 310;  // 102.5 and 103.3 per pixel
-  const RECT inside{x0 + 50, y0 + 50, x0 + 300, y0 + 250};
-  for (const int bpp : {8, 24}) {
-    SCOPED_TRACE(testing::Message() << bpp << " bpp");
+  const LONG x0 = 100, y0 = 150;
+  const struct {
+    int bpp;
+    LONG w, h, dw, dh;
+    RECT inside;  // relative to the picture's corner
+  } cases[] = {
+      {8, 4, 3, 410, 310, {50, 50, 300, 250}},  // 102.5 and 103.3 per pixel
+      {24, 4, 3, 410, 310, {50, 50, 300, 250}},
+      {1, 20, 3, 410, 310, {70, 50, 370, 250}},  // from column 3 to 18, 16 columns of 20.5
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bpp << " bpp");
+    const RECT inside{x0 + c.inside.left, y0 + c.inside.top, x0 + c.inside.right, y0 + c.inside.bottom};
     Page page(true);
     page.Begin();
-    Source s(bpp, w, h);
+    Source s(c.bpp, c.w, c.h);
     FakeObjRegion clip;
     clip.SetRects(&inside, 0, nullptr);
     DRAW_STRETCHBLT rec{};
     rec.pSource = &s.bitmap;
-    rec.xSrc = 0, rec.ySrc = 0, rec.cxSrc = w, rec.cySrc = h;
-    rec.xDst = x0, rec.yDst = y0, rec.cxDst = dw, rec.cyDst = dh;
+    rec.xSrc = 0, rec.ySrc = 0, rec.cxSrc = c.w, rec.cySrc = c.h;
+    rec.xDst = x0, rec.yDst = y0, rec.cxDst = c.dw, rec.cyDst = c.dh;
     rec.dwRop = 0xCC0020;
     rec.pClip = &clip;
     page.xl.EmitStretchBlt(1, &rec);
     const pcl::XlRenderResult r = page.End();
     ASSERT_EQ(r.pages.size(), 1u) << r.error;
     auto map = [&](LONG x, LONG y, LONG& sx, LONG& sy) {
-      sx = (x + 50) * w / dw, sy = (y + 50) * h / dh;
+      sx = (x + c.inside.left) * c.w / c.dw, sy = (y + c.inside.top) * c.h / c.dh;
     };
     // A pixel's edge may fall a device pixel either way: at most one column and one row each.
-    EXPECT_LE(Mismatches(r.pages[0], s, true, inside, map), 2 * (250 + 200) * 2);
-    EXPECT_EQ(PageAt(r.pages[0], x0 + 40, y0 + 100), (Rgb{255, 255, 255})) << "outside the clip";
-    EXPECT_EQ(PageAt(r.pages[0], x0 + 100, y0 + 260), (Rgb{255, 255, 255})) << "outside the clip";
+    const LONG iw = inside.right - inside.left, ih = inside.bottom - inside.top;
+    EXPECT_LE(Mismatches(r.pages[0], s, true, inside, map), 2 * (iw + ih) * 2);
+    EXPECT_EQ(PageAt(r.pages[0], inside.left - 10, y0 + 100), (Rgb{255, 255, 255})) << "outside the clip";
+    EXPECT_EQ(PageAt(r.pages[0], x0 + 100, inside.bottom + 10), (Rgb{255, 255, 255})) << "outside the clip";
   }
 }
 
