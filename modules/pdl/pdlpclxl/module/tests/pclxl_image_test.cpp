@@ -564,6 +564,32 @@ TEST(PclXlImage, BlackAndWhiteBlitsPaintWithoutAnImage) {
   }
 }
 
+// A blit of no source and no brush whose operation reads no pattern (DSTINVERT) inverts the page
+// after a stroke too, which leaves the printer's null brush in effect (it painted nothing).
+TEST(PclXlImage, ABlitThatReadsNoPatternPaintsAfterAStroke) {
+  Page page(true);
+  page.Begin();
+  qv::testing::FakeObjBrush grey;
+  grey.GetLogBrush()->lbColor = RGB(64, 64, 64);
+  RECT ground{0, 0, 300, 300};
+  DRAW_FILLRECT fill{};
+  fill.pBrush = &grey, fill.pRects = &ground, fill.cRects = 1;
+  page.xl.EmitFillRect(1, &fill);
+  qv::testing::FakeObjBrush pen;
+  POINT points[] = {{20, 400}, {200, 400}};
+  DRAW_LINETO line{};
+  line.pBrush = &pen, line.uMix = 13, line.pPoints = points, line.cPoints = 2;
+  page.xl.EmitLineTo(1, &line);
+  DRAW_BITBLT rec{};
+  rec.xDst = 250, rec.yDst = 100, rec.cxDst = 100, rec.cyDst = 50, rec.dwRop = 0x550009;
+  page.xl.EmitBitBlt(1, &rec);
+  const pcl::XlRenderResult r = page.End();
+  ASSERT_EQ(r.pages.size(), 1u);
+  EXPECT_EQ(PageAt(r.pages[0], 270, 120), (Rgb{191, 191, 191})) << "the grey inverted";
+  EXPECT_EQ(PageAt(r.pages[0], 330, 120), (Rgb{0, 0, 0})) << "the white inverted";
+  EXPECT_EQ(PageAt(r.pages[0], 330, 200), (Rgb{255, 255, 255})) << "nothing outside the blit";
+}
+
 }  // namespace
 
 // The colour count (the page comments accounting reads) judges an indexed image by the entries
