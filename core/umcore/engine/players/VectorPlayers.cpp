@@ -67,14 +67,19 @@ DWORD CUserDriver::DataPaint(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) {
   if (!rec || !cjob || pJob->IsDryRun()) return consumed;
   JREC_PAINT_RECORD r;
   if (!ReadFixed(rec, &r) || !AllSane(r.rclBounds, r.ptlBrush)) return consumed;
+  const PlayerSettings set = ReadSettings(pJob);
   CApiObjBitmap* target = LookupBitmap(pJob, cjob, r.lTargetId);
   CPageBuffer* pb = RecordingBuffer(pJob, cjob, target);
   RECT bounds = ToRect(r.rclBounds);
+  // A page turned into its cell turns its paint with it, as every other drawing call: left
+  // as it was, the paint and its clip lay beside the page and were cut away.
+  if (set.turned) TurnRect(bounds, set.orientation);
   DRAW_PATBLT stack{};
   DRAW_PATBLT* d = Reserve(pb, DRAW_KIND_PATBLT, bounds, &stack);
   if (!d) return consumed;
   d->pBitmap = target;
   d->pClip = LookupClip(cjob, r.lClipId, &bounds);
+  if (set.turned && d->pClip && !d->pClip->IsRectangle()) d->pClip->Rotate(set.orientation);
   d->pBrush = LookupBrush(cjob, r.dwBrush, target);
   d->uForeMix = r.mix & 0xFF;
   d->uBackMix = (r.mix >> 8) & 0xFF;
