@@ -357,6 +357,11 @@ void StrokeOutline(const std::vector<PolyPoints>& figures, const std::vector<boo
           // curve flattened into short pieces and cut by a dash's flat end came out round.
           const double t1 = std::atan2(n1.y, n1.x);
           double turn = std::atan2(n2.y, n2.x) - t1;
+          if (!std::isfinite(turn)) {
+            // Directions that are no numbers (a degenerate segment): the whole disc, as before.
+            Circle(v, h, out);
+            continue;
+          }
           while (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
           while (turn < -std::numbers::pi) turn += 2 * std::numbers::pi;
           const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(turn) * h / 1.5)));
