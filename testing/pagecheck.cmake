@@ -322,7 +322,9 @@ function(qv_pagecheck_tests)
   set(seeds "8 10 14 15 17 24 25 37 38 46 49 55 59 63 84 85")
   qv_docgen_test(qw7655c.generated "QW 7655C MFP" pclxl,pcl5c,pcl5e,pdf "${seeds}" "" --known g38:pclxl,g14:pcl5e)
   qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey --known g14:pcl5e)
-  foreach(layout "2up|20 2 0 0|15 24 25||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pcl5c,g15:pdf|")
+  # Seed 486 on 2-up: a picture brush of 20 x 26 pixels of 24 bits on a page turned into its
+  # cell, whose turned copy was written past its buffer (the print crashed in every language).
+  foreach(layout "2up|20 2 0 0|15 24 25 486||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pcl5c,g15:pdf|")
     string(REPLACE "|" ";" layout "${layout}")
     list(GET layout 0 what)
     list(GET layout 1 setting)

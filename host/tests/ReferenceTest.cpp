@@ -88,7 +88,7 @@ const Sample kSamples[] = {
     {"sample.qvd", 1, 0x73331e7e308d04cfull},
     {"sample.qvd", 2, 0x1d4069b4b499b022ull},
     {"text.qvd", 1, 0xb7042ca587e83bb8ull},
-    {"lines.qvd", 1, 0x2e4465af98058c58ull},
+    {"lines.qvd", 1, 0xb78402eee15ce333ull},
     {"fills.qvd", 1, 0xe77e66fc6651ff3ull},
     {"clips.qvd", 1, 0x8115014ea6edf0b1ull},
     {"images.qvd", 1, 0x60ca3b33bbdadc49ull},

@@ -342,15 +342,37 @@ void StrokeOutline(const std::vector<PolyPoints>& figures, const std::vector<boo
       for (std::size_t i = cl ? 0 : 1; i < (cl ? n : n - 1); ++i) {
         PointD v = p[i];
         PointD u1 = dirOf((i + n - 1) % n), u2 = dirOf(i);
-        if (st.join == PS_JOIN_ROUND) {
-          Circle(v, h, out);
+        double cross = u1.x * u2.y - u1.y * u2.x;
+        if (std::fabs(cross) < 1e-12) {
+          // Turning back on itself, a round join is the whole half disc ahead.
+          if (st.join == PS_JOIN_ROUND && u1.x * u2.x + u1.y * u2.y < 0) Circle(v, h, out);
           continue;
         }
-        double cross = u1.x * u2.y - u1.y * u2.x;
-        if (std::fabs(cross) < 1e-12) continue;
         double s = cross > 0 ? -1 : 1;
         PointD n1{-u1.y * h * s, u1.x * h * s}, n2{-u2.y * h * s, u2.x * h * s};
         PointD a1{v.x + n1.x, v.y + n1.y}, a2{v.x + n2.x, v.y + n2.y};
+        if (st.join == PS_JOIN_ROUND) {
+          // The rounded corner outside the turn, between the two segments' edges. A whole disc
+          // would reach past the end of a segment shorter than the half width beside it: a
+          // curve flattened into short pieces and cut by a dash's flat end came out round.
+          const double t1 = std::atan2(n1.y, n1.x);
+          double turn = std::atan2(n2.y, n2.x) - t1;
+          if (!std::isfinite(turn)) {
+            // Directions that are no numbers (a degenerate segment): the whole disc, as before.
+            Circle(v, h, out);
+            continue;
+          }
+          while (turn > std::numbers::pi) turn -= 2 * std::numbers::pi;
+          while (turn < -std::numbers::pi) turn += 2 * std::numbers::pi;
+          const int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(turn) * h / 1.5)));
+          PolyPoints pie{v};
+          for (int k = 0; k <= steps; ++k) {
+            const double t = t1 + turn * k / steps;
+            pie.push_back({v.x + h * std::cos(t), v.y + h * std::sin(t)});
+          }
+          AddOriented(std::move(pie), out);
+          continue;
+        }
         if (st.join == PS_JOIN_MITER) {
           PointD bis{n1.x + n2.x, n1.y + n2.y};
           double bl = std::hypot(bis.x, bis.y);

@@ -95,5 +95,29 @@ TEST(StrokeBounds, ALineFarLongerThanTheAreaCostsItsPartThere) {
   }
 }
 
+// A round join is the corner outside its turn: beside a segment shorter than the half width (a
+// curve's last flattened piece before a dash's flat end) it reaches no further than the
+// segments' own edges. A line turning back on itself gets the whole round end.
+TEST(StrokeJoins, ARoundJoinStaysWithinTheSegmentsBesideIt) {
+  const RectD area{-40, 0, 120, 100};
+  auto rightmost = [&](const std::vector<PolyPoints>& outline) {
+    int r = -1000;
+    for (const auto& [y, x0, x1] : Painted(outline, area)) r = std::max(r, x1);
+    return r;
+  };
+  {
+    // Dashes of 41.5 from a bend at 40: the first ends 1.5 past the bend, flat.
+    std::vector<PolyPoints> outline;
+    StrokeOutline({{{0, 50}, {40, 51}, {80, 53}}}, {false}, Style(20, PS_ENDCAP_FLAT, PS_JOIN_ROUND, {41.5, 100}), outline);
+    EXPECT_LE(rightmost(outline), 43);
+  }
+  {
+    // Out to 60 and back: the turn is the round end of radius 10.
+    std::vector<PolyPoints> outline;
+    StrokeOutline({{{0, 50}, {60, 50}, {20, 50}}}, {false}, Style(20, PS_ENDCAP_FLAT, PS_JOIN_ROUND), outline);
+    EXPECT_GE(rightmost(outline), 69);
+  }
+}
+
 }  // namespace
 }  // namespace qv::platform::gdi

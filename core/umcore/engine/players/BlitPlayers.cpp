@@ -61,7 +61,10 @@ CApiObjBrush* TurnedBrush(CApiPrintJob* job, CApiObjBrush* brush, SHORT orientat
   std::memcpy(&h, dib, sizeof h);
   CApiObjBrush* copy = job->NewBrush(false);
   if (!copy) return nullptr;
-  if (!copy->CreatePatternDib(h.biWidth, h.biHeight, h.biBitCount, h.biPlanes, DIB_RGB_COLORS)) {
+  // The copy holds the pattern turned: its rows are the source's columns, and a row of the
+  // turned pattern may take more bytes than the source's rows do (20 x 26 pixels of 24 bits
+  // are 1,560 bytes, 26 x 20 are 1,600).
+  if (!copy->CreatePatternDib(std::labs(h.biHeight), h.biWidth, h.biBitCount, h.biPlanes, DIB_RGB_COLORS)) {
     delete copy;
     return nullptr;
   }

@@ -449,8 +449,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // call: an image's ink is made a row at a time, never held whole.
   template <typename RowAt>
   void SendInkRows(LONG x, LONG y, LONG width, LONG rows, DWORD length, RowAt rowAt);
-  // `pixels` pixels of a 1-bit row from `firstPixel` on, inverted to ink, padding clear.
-  static void CopyInkRow(const BYTE* pSource, LONG firstPixel, LONG pixels, BYTE* pOut);
+  // `pixels` pixels of a 1-bit row of `rowBytes` bytes from `firstPixel` on, inverted to ink,
+  // padding clear.
+  static void CopyInkRow(const BYTE* pSource, DWORD rowBytes, LONG firstPixel, LONG pixels, BYTE* pOut);
   void SendClippedRows(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
                        LONG dy, const RECT* rects, int count);
   void SendClippedImage(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,

@@ -101,9 +101,9 @@ void CPdlPcl5C::SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD lengt
   SendInkRows(x, y, width, rows, length, [pRows, length](LONG i) { return pRows + static_cast<size_t>(i) * length; });
 }
 
-void CPdlPcl5C::CopyInkRow(const BYTE* pSource, LONG firstPixel, LONG pixels, BYTE* pOut) {
+void CPdlPcl5C::CopyInkRow(const BYTE* pSource, DWORD rowBytes, LONG firstPixel, LONG pixels, BYTE* pOut) {
   const DWORD n = static_cast<DWORD>(pixels + 7) / 8;
-  CopyBitsAtOffset(static_cast<DWORD>(firstPixel), n, n, pSource, pOut);
+  CopyBitsAtOffset(static_cast<DWORD>(firstPixel), n, rowBytes - static_cast<DWORD>(firstPixel) / 8, pSource, pOut);
   for (DWORD i = 0; i < n; ++i) pOut[i] = static_cast<BYTE>(~pOut[i]);
   // Padding past the last pixel carries no ink.
   if (pixels % 8 != 0) pOut[n - 1] &= static_cast<BYTE>(0xFF << (8 - pixels % 8));
@@ -130,7 +130,8 @@ int CPdlPcl5C::SendOneBitImage(CApiObjBitmap* pBitmap, LONG sx, LONG sy, LONG sw
     // which it keeps itself.
     std::vector<BYTE> ink(length);
     SendInkRows(left, top, width, rows, length, [&](LONG i) {
-      CopyInkRow(ImageRow(bits, h, sy + top - dy + i), sx + left - dx, width, ink.data());
+      CopyInkRow(ImageRow(bits, h, sy + top - dy + i), static_cast<DWORD>(StrideOf(h)), sx + left - dx, width,
+                 ink.data());
       return static_cast<const BYTE*>(ink.data());
     });
   };
@@ -159,7 +160,7 @@ void CPdlPcl5C::SendClippedRows(const BYTE* bits, const BITMAPINFOHEADER& h, LON
     if (end <= first) continue;
     const LONG width = end - first;
     for (LONG i = std::max({r.top, dy, LONG{0}}); i < std::min(r.bottom, dy + sh); ++i) {
-      CopyInkRow(ImageRow(bits, h, sy + i - dy), sx + first - dx, width, row.data());
+      CopyInkRow(ImageRow(bits, h, sy + i - dy), static_cast<DWORD>(StrideOf(h)), sx + first - dx, width, row.data());
       m_rows.SendRasterRowAt(first, i, width, static_cast<WORD>((width + 7) / 8), row.data());
     }
   }
@@ -187,7 +188,8 @@ void CPdlPcl5C::SendClippedImage(const BYTE* bits, const BITMAPINFOHEADER& h, LO
     const LONG first = std::max(r.left, dx) - dx, end = std::min(r.right, dx + sw) - dx;
     if (end <= first) continue;
     for (LONG i = std::max(r.top, spanTop); i < std::min(r.bottom, spanBottom); ++i) {
-      CopyBitsAtOffset(static_cast<DWORD>(sx), length, length, ImageRow(bits, h, sy + i - dy), row.data());
+      CopyBitsAtOffset(static_cast<DWORD>(sx), length, static_cast<DWORD>(StrideOf(h)) - static_cast<DWORD>(sx) / 8,
+                       ImageRow(bits, h, sy + i - dy), row.data());
       const size_t at = static_cast<size_t>(i - spanTop) * length;
       MergeRowIntoMasks(first, end - 1, row.data(), white.data() + at, other.data() + at);
     }
@@ -232,7 +234,7 @@ int CPdlPcl5C::SendDitheredInClipRect(CApiObjBitmap* pSource, LONG sx, LONG sy, 
   // The render module writes the box bottom row first.
   std::vector<BYTE> ink(length);
   SendInkRows(left, top, right - left, rows, length, [&](LONG i) {
-    CopyInkRow(dithered.data() + static_cast<size_t>(rows - 1 - i) * length, 0, right - left, ink.data());
+    CopyInkRow(dithered.data() + static_cast<size_t>(rows - 1 - i) * length, length, 0, right - left, ink.data());
     return static_cast<const BYTE*>(ink.data());
   });
   return 1;
@@ -538,7 +540,8 @@ void CPdlPcl5C::DrawTilesInInk(CApiObjBitmap* pInk, LONG left, LONG top, LONG wi
   const DWORD bytes = static_cast<DWORD>(w + 7) / 8;
   for (LONG y = 0; y < rows; ++y) {
     BYTE* row = out + static_cast<size_t>(rows - 1 - y) * stride;
-    CopyBitsAtOffset(static_cast<DWORD>(x0), bytes, bytes, ImageRow(bits, h, y0 + y), row);
+    CopyBitsAtOffset(static_cast<DWORD>(x0), bytes, static_cast<DWORD>(StrideOf(h)) - static_cast<DWORD>(x0) / 8,
+                     ImageRow(bits, h, y0 + y), row);
     for (DWORD i = 0; i < bytes; ++i) row[i] = static_cast<BYTE>(~row[i]);
   }
   DrawTiles(left + x0, top + y0, w, rows, m_tiledBrush, mask.get(), pClip);

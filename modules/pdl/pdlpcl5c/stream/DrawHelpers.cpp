@@ -33,6 +33,11 @@ int CopyBitsAtOffset(DWORD bitOffset, DWORD byteCount, DWORD bufferLength, const
   for (DWORD i = 0; i + 1 < byteCount; ++i) {
     pDest[i] = static_cast<BYTE>((s[i] << shift) | (s[i + 1] >> (8 - shift)));
   }
-  if (bufferLength >= byteCount) pDest[byteCount - 1] = static_cast<BYTE>(s[byteCount - 1] << shift);
+  if (bufferLength >= byteCount) {
+    // A shifted run's last pixels lie in the source byte after it, where the source has one:
+    // left out, they would print as the colour of index 0.
+    const BYTE tail = bufferLength > byteCount ? static_cast<BYTE>(s[byteCount] >> (8 - shift)) : 0;
+    pDest[byteCount - 1] = static_cast<BYTE>((s[byteCount - 1] << shift) | tail);
+  }
   return 0;
 }

@@ -579,6 +579,10 @@ int CPdlPclXL::EmitBitBlt(int, DRAW_BITBLT* p) {
   m_pPrinter->NewPath();
   SelectBrush(p->pBrush);
   if (p->pBrush == nullptr && (rop3 & 0xF0) == 0xF0) m_pPrinter->SetBrushNull();
+  // The printer paints nothing with a null brush, whatever the operation: one that reads no
+  // pattern (DSTINVERT) gets a brush of its own, which it does not read, in place of whatever
+  // the last call left (a stroke leaves the null brush).
+  if (p->pBrush == nullptr && (rop3 >> 4) == (rop3 & 0x0F)) SetSolidColor(false, 0x000000);
   m_pPrinter->SetPenNull();
   if (rop3 == 0x00 || rop3 == 0xFF) {
     SetSolidColor(false, rop3 == 0 ? 0x000000 : 0xFFFFFF);

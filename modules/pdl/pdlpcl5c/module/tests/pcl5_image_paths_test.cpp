@@ -418,6 +418,21 @@ TEST_F(Pcl5cMono, OffPagePartIsDropped) {
   }
 }
 
+// A 10-pixel row cut 3 pixels left of the page: its last two pixels lie in the source's second
+// byte, past the one byte the 7 shifted pixels fill, and keep their white.
+TEST_F(Pcl5cMono, OffPagePartKeepsThePixelsOfTheSourcesNextByte) {
+  Fresh();
+  FakeObjBitmap source;
+  OneBitImage(source, {"...#......", "...#......"});
+  DRAW_BITBLT blt{};
+  blt.pSource = &source;
+  blt.xDst = -3, blt.yDst = 20, blt.cxDst = 10, blt.cyDst = 2;
+  blt.dwRop = 0xCC0020;
+  const auto tokens = OnPage([&] { s->pdl.EmitBitBlt(1, &blt); });
+  EXPECT_EQ(Values(tokens, "*r", 'S'), "7");
+  EXPECT_EQ(Rows(tokens, 1), (std::vector<std::vector<uint8_t>>{{0x80}, {0x80}}));
+}
+
 TEST_F(Pcl5eMono, DirectPathNeedsBrightnessAndContrastAtZeroAndModelRulesPickTheCompression) {
   const struct {
     const char* why;

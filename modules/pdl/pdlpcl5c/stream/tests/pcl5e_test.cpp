@@ -124,6 +124,9 @@ TEST(DrawHelpers, CopyBitsAtOffset) {
       {0, 2, 2, {0x12, 0x34}, {0x12, 0x34}},
       {12, 2, 2, {0x00, 0xAB, 0xCD, 0xEF}, {0xBC, 0xD0}},
       {3, 2, 1, {0xFF, 0x00}, {0xF8, 0x77}},  // too short a buffer: the last byte is left alone
+      // The last byte's low bits from the source byte after the run, where there is one.
+      {3, 1, 2, {0x0F, 0xE0}, {0x7F}},
+      {15, 2, 3, {0x00, 0x01, 0xFF, 0x80}, {0xFF, 0xC0}},
   };
   for (const auto& c : cases) {
     std::vector<BYTE> dst(c.count, 0x77);

@@ -165,33 +165,45 @@ TEST(PclXlImage, PixelsEqualTheSourceAtEveryDepthPlainMirroredAndClipped) {
 
 // A picture enlarged a hundredfold and cut through its first column and row (a picture that
 // begins left of and above the page, enlarged on a poster or at 200 %): each source pixel prints
-// where it falls, the part of the first shown as a part, at every colour depth sent as a cut.
+// where it falls, the part of the first shown as a part, at every colour depth sent as a cut. A
+// one-bit picture cut at a column inside its first byte is sent shifted, its last pixels taken
+// from the byte after the cut's last whole one (not printed in index 0's black).
 TEST(PclXlImage, AnEnlargedPictureCutThroughAPixelKeepsEachPixelInPlace) {
-  const LONG w = 4, h = 3, x0 = 100, y0 = 150, dw = 410, dh = 310;  // 102.5 and 103.3 per pixel
-  const RECT inside{x0 + 50, y0 + 50, x0 + 300, y0 + 250};
-  for (const int bpp : {8, 24}) {
-    SCOPED_TRACE(testing::Message() << bpp << " bpp");
+  const LONG x0 = 100, y0 = 150;
+  const struct {
+    int bpp;
+    LONG w, h, dw, dh;
+    RECT inside;  // relative to the picture's corner
+  } cases[] = {
+      {8, 4, 3, 410, 310, {50, 50, 300, 250}},  // 102.5 and 103.3 per pixel
+      {24, 4, 3, 410, 310, {50, 50, 300, 250}},
+      {1, 20, 3, 410, 310, {70, 50, 370, 250}},  // from column 3 to 18, 16 columns of 20.5
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bpp << " bpp");
+    const RECT inside{x0 + c.inside.left, y0 + c.inside.top, x0 + c.inside.right, y0 + c.inside.bottom};
     Page page(true);
     page.Begin();
-    Source s(bpp, w, h);
+    Source s(c.bpp, c.w, c.h);
     FakeObjRegion clip;
     clip.SetRects(&inside, 0, nullptr);
     DRAW_STRETCHBLT rec{};
     rec.pSource = &s.bitmap;
-    rec.xSrc = 0, rec.ySrc = 0, rec.cxSrc = w, rec.cySrc = h;
-    rec.xDst = x0, rec.yDst = y0, rec.cxDst = dw, rec.cyDst = dh;
+    rec.xSrc = 0, rec.ySrc = 0, rec.cxSrc = c.w, rec.cySrc = c.h;
+    rec.xDst = x0, rec.yDst = y0, rec.cxDst = c.dw, rec.cyDst = c.dh;
     rec.dwRop = 0xCC0020;
     rec.pClip = &clip;
     page.xl.EmitStretchBlt(1, &rec);
     const pcl::XlRenderResult r = page.End();
     ASSERT_EQ(r.pages.size(), 1u) << r.error;
     auto map = [&](LONG x, LONG y, LONG& sx, LONG& sy) {
-      sx = (x + 50) * w / dw, sy = (y + 50) * h / dh;
+      sx = (x + c.inside.left) * c.w / c.dw, sy = (y + c.inside.top) * c.h / c.dh;
     };
     // A pixel's edge may fall a device pixel either way: at most one column and one row each.
-    EXPECT_LE(Mismatches(r.pages[0], s, true, inside, map), 2 * (250 + 200) * 2);
-    EXPECT_EQ(PageAt(r.pages[0], x0 + 40, y0 + 100), (Rgb{255, 255, 255})) << "outside the clip";
-    EXPECT_EQ(PageAt(r.pages[0], x0 + 100, y0 + 260), (Rgb{255, 255, 255})) << "outside the clip";
+    const LONG iw = inside.right - inside.left, ih = inside.bottom - inside.top;
+    EXPECT_LE(Mismatches(r.pages[0], s, true, inside, map), 2 * (iw + ih) * 2);
+    EXPECT_EQ(PageAt(r.pages[0], inside.left - 10, y0 + 100), (Rgb{255, 255, 255})) << "outside the clip";
+    EXPECT_EQ(PageAt(r.pages[0], x0 + 100, inside.bottom + 10), (Rgb{255, 255, 255})) << "outside the clip";
   }
 }
 
@@ -550,6 +562,32 @@ TEST(PclXlImage, BlackAndWhiteBlitsPaintWithoutAnImage) {
     EXPECT_EQ(PageAt(r.pages[0], 70, 70), c.colour);
     EXPECT_EQ(PageAt(r.pages[0], 95, 70), (Rgb{128, 128, 128}));
   }
+}
+
+// A blit of no source and no brush whose operation reads no pattern (DSTINVERT) inverts the page
+// after a stroke too, which leaves the printer's null brush in effect (it painted nothing).
+TEST(PclXlImage, ABlitThatReadsNoPatternPaintsAfterAStroke) {
+  Page page(true);
+  page.Begin();
+  qv::testing::FakeObjBrush grey;
+  grey.GetLogBrush()->lbColor = RGB(64, 64, 64);
+  RECT ground{0, 0, 300, 300};
+  DRAW_FILLRECT fill{};
+  fill.pBrush = &grey, fill.pRects = &ground, fill.cRects = 1;
+  page.xl.EmitFillRect(1, &fill);
+  qv::testing::FakeObjBrush pen;
+  POINT points[] = {{20, 400}, {200, 400}};
+  DRAW_LINETO line{};
+  line.pBrush = &pen, line.uMix = 13, line.pPoints = points, line.cPoints = 2;
+  page.xl.EmitLineTo(1, &line);
+  DRAW_BITBLT rec{};
+  rec.xDst = 250, rec.yDst = 100, rec.cxDst = 100, rec.cyDst = 50, rec.dwRop = 0x550009;
+  page.xl.EmitBitBlt(1, &rec);
+  const pcl::XlRenderResult r = page.End();
+  ASSERT_EQ(r.pages.size(), 1u);
+  EXPECT_EQ(PageAt(r.pages[0], 270, 120), (Rgb{191, 191, 191})) << "the grey inverted";
+  EXPECT_EQ(PageAt(r.pages[0], 330, 120), (Rgb{0, 0, 0})) << "the white inverted";
+  EXPECT_EQ(PageAt(r.pages[0], 330, 200), (Rgb{255, 255, 255})) << "nothing outside the blit";
 }
 
 }  // namespace
