@@ -535,6 +535,16 @@ TEST(PclXlImage, JpegStreamChecks) {
   }
 }
 
+// The page's top left 300 dots filled with one colour, a ground that blits show against.
+void FillGround(Page& page, COLORREF colour) {
+  qv::testing::FakeObjBrush brush;
+  brush.GetLogBrush()->lbColor = colour;
+  RECT ground{0, 0, 300, 300};
+  DRAW_FILLRECT fill{};
+  fill.pBrush = &brush, fill.pRects = &ground, fill.cRects = 1;
+  page.xl.EmitFillRect(1, &fill);
+}
+
 TEST(PclXlImage, BlackAndWhiteBlitsPaintWithoutAnImage) {
   const struct {
     DWORD rop;
@@ -543,13 +553,7 @@ TEST(PclXlImage, BlackAndWhiteBlitsPaintWithoutAnImage) {
   for (const auto& c : cases) {
     Page page(true);
     page.Begin();
-    // A grey ground, so that white shows.
-    qv::testing::FakeObjBrush grey;
-    grey.GetLogBrush()->lbColor = RGB(128, 128, 128);
-    RECT ground{0, 0, 300, 300};
-    DRAW_FILLRECT fill{};
-    fill.pBrush = &grey, fill.pRects = &ground, fill.cRects = 1;
-    page.xl.EmitFillRect(1, &fill);
+    FillGround(page, RGB(128, 128, 128));  // grey, so that white shows
     Source s(8, 10, 10);
     DRAW_BITBLT rec{};
     rec.pSource = &s.bitmap;
@@ -569,12 +573,7 @@ TEST(PclXlImage, BlackAndWhiteBlitsPaintWithoutAnImage) {
 TEST(PclXlImage, ABlitThatReadsNoPatternPaintsAfterAStroke) {
   Page page(true);
   page.Begin();
-  qv::testing::FakeObjBrush grey;
-  grey.GetLogBrush()->lbColor = RGB(64, 64, 64);
-  RECT ground{0, 0, 300, 300};
-  DRAW_FILLRECT fill{};
-  fill.pBrush = &grey, fill.pRects = &ground, fill.cRects = 1;
-  page.xl.EmitFillRect(1, &fill);
+  FillGround(page, RGB(64, 64, 64));
   qv::testing::FakeObjBrush pen;
   POINT points[] = {{20, 400}, {200, 400}};
   DRAW_LINETO line{};
