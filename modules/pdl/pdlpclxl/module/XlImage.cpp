@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "CApiObjects.h"
@@ -191,6 +192,7 @@ void CPdlPclXL::SendImage(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG src
   s.x = srcX, s.y = srcY, s.width = srcWidth, s.height = srcHeight;
   s.compression = h.biCompression, s.masks = reinterpret_cast<const DWORD*>(bi->bmiColors);
   if (static_cast<DWORD>(pBitmap->GetStride()) > s.stride) s.stride = static_cast<DWORD>(pBitmap->GetStride());
+  s.bitmap = pBitmap;
 
   std::vector<BYTE> mirrored;
   if (dstWidth < 0 || dstHeight < 0) {
@@ -199,7 +201,7 @@ void CPdlPclXL::SendImage(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG src
     if (!m_pRender->ReadBitmapPixels(srcX, srcY, srcWidth, srcHeight, dstWidth, dstHeight, pBitmap, mirrored.data())) {
       return;
     }
-    s.bits = mirrored.data(), s.stride = stride, s.rows = srcHeight, s.bottomUp = true;
+    s.bits = mirrored.data(), s.stride = stride, s.rows = srcHeight, s.bottomUp = true, s.bitmap = nullptr;
     s.x = 0, s.y = 0;
     if (dstWidth < 0) dstX += dstWidth, dstWidth = -dstWidth;
     if (dstHeight < 0) dstY += dstHeight, dstHeight = -dstHeight;
@@ -222,9 +224,50 @@ bool CPdlPclXL::PictureKey(const XlImageSource& s, int form, int layout, bool jp
     const RGBQUAD none[256] = {};
     digest.Add(s.colors != nullptr ? s.colors : none, sizeof(RGBQUAD) << s.bpp);
   }
-  for (LONG i = 0; i < s.height; ++i) digest.Add(s.Row(i) + firstByte, endByte - firstByte);
+  const CEncodedPictures::Key rows = RowsKey(s, firstByte, endByte);
+  digest.Add(rows.data(), sizeof rows);
   key = digest.Finish();
   return true;
+}
+
+CEncodedPictures::Key CPdlPclXL::RowsKey(const XlImageSource& s, size_t firstByte, size_t endByte) {
+  auto digestRows = [&] {
+    CEncodedPictures::Digest rows(m_pictures);
+    for (LONG i = 0; i < s.height; ++i) rows.Add(s.Row(i) + firstByte, endByte - firstByte);
+    return rows.Finish();
+  };
+  CApiObjBitmap* bitmap = s.bitmap;
+  const BITMAPINFO* info = bitmap != nullptr ? bitmap->GetBitmapInfo() : nullptr;
+  if (info == nullptr) return digestRows();
+  // The rows digested before, while the bitmap has lent them since: the same pixels, so long
+  // as it is the same block of the same shape read at the same rectangle.
+  const XlRowsKey now{s.bits, info->bmiHeader.biWidth, info->bmiHeader.biHeight, s.bpp, s.stride,
+                      s.x, s.y, s.width, s.height, {}};
+  auto same = [&](const XlRowsKey& k) {
+    return k.bits == now.bits && k.bitmapWidth == now.bitmapWidth && k.bitmapHeight == now.bitmapHeight &&
+           k.bpp == now.bpp && k.stride == now.stride && k.x == now.x && k.y == now.y && k.width == now.width &&
+           k.height == now.height;
+  };
+  const auto kept = m_rowsKeys.find(bitmap);
+  if (kept != m_rowsKeys.end() && same(kept->second)) return kept->second.key;
+  if (kept != m_rowsKeys.end()) {
+    bitmap->ReturnBits(&kept->second);
+    m_rowsKeys.erase(kept);
+  }
+  const CEncodedPictures::Key key = digestRows();
+  try {
+    auto [at, added] = m_rowsKeys.emplace(bitmap, now);
+    at->second.key = key;
+    // A bitmap that does not lend is read again at every draw: its pixels may change unsaid.
+    if (added && !bitmap->LendBits(&at->second, [this, bitmap] { m_rowsKeys.erase(bitmap); })) m_rowsKeys.erase(at);
+  } catch (const std::bad_alloc&) {
+  }
+  return key;
+}
+
+void CPdlPclXL::ForgetRowsKeys() {
+  for (auto& [bitmap, key] : m_rowsKeys) bitmap->ReturnBits(&key);
+  m_rowsKeys.clear();
 }
 
 void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dstWidth, LONG dstHeight) {
