@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CApiPDL.h"
@@ -182,6 +183,10 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   // The digest of an image's data as SendImageSource would make it; false when the image is
   // too small to be worth keeping.
   bool PictureKey(const XlImageSource& s, int form, int layout, bool jpeg, CEncodedPictures::Key& key);
+  // The digest of the source rectangle's rows (bytes firstByte to endByte of each), read once
+  // while a bitmap lends them.
+  CEncodedPictures::Key RowsKey(const XlImageSource& s, size_t firstByte, size_t endByte);
+  void ForgetRowsKeys();
   void SendImageClip(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG srcWidth, LONG srcHeight, LONG dstX,
                      LONG dstY, LONG dstWidth, LONG dstHeight, const RECT& cut);
   std::vector<WORD> TextCommonStart(DRAW_TEXTOUT* p);
@@ -236,6 +241,17 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   std::unique_ptr<CPclXLPrinter> m_pPrinter;
   // Images sent this job, within the printer-memory budget of the writer.
   CEncodedPictures m_pictures{PRINTER_MEMORY_BUDGET};
+  // The rows' digest of each bitmap that lends its pixels, with what it was made of; an entry
+  // goes when its bitmap is about to change the pixels or go (its place names the loan).
+  struct XlRowsKey {
+    const void* bits;
+    LONG bitmapWidth, bitmapHeight;
+    int bpp;
+    DWORD stride;
+    LONG x, y, width, height;
+    CEncodedPictures::Key key;
+  };
+  std::unordered_map<CApiObjBitmap*, XlRowsKey> m_rowsKeys;
   WORD m_wDibPatternId = 0;
   LONG m_nBrightness = 0;
   LONG m_nContrast = 0;

@@ -8,6 +8,8 @@
 #include "platform/types.h"
 #include "platform/gdi.h"
 
+class CApiObjBitmap;
+
 // One sub-path record of the clip path last sent, kept to leave an equal clip path out.
 struct XlClipRecord {
   DWORD flags = 0;
@@ -58,6 +60,9 @@ struct XlImageSource {
   DWORD compression = 0;
   const DWORD* masks = nullptr;
   LONG x = 0, y = 0, width = 0, height = 0;
+  // The bitmap whose own pixels `bits` are, when they are (not a converted or mirrored copy):
+  // what is worked out from its rows may be kept while it lends them.
+  CApiObjBitmap* bitmap = nullptr;
   const BYTE* Row(LONG i) const {
     const LONG imageRow = y + i;
     const LONG stored = bottomUp ? rows - 1 - imageRow : imageRow;

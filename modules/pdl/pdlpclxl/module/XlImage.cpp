@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
+#include <new>
+#include <tmmintrin.h>
 #include <vector>
 
 #include "CApiObjects.h"
@@ -35,39 +38,143 @@ enum class Layout { Indexed4, Indexed8, Rgb555, Rgb565, Bgr24, Bgr32, Rgb32 };
 
 using Source = XlImageSource;
 
+// Writes `count` pixels as grey bytes or RGB triples, pixel i's colour from pixel(i, r, g, b).
+// One loop for each layout: a layout chosen per pixel costs more than the pixel's own work.
+template <typename Pixel>
+void WritePixels(LONG count, bool grey, BYTE* out, Pixel pixel) {
+  BYTE r = 0, g = 0, b = 0;
+  if (grey) {
+    for (LONG i = 0; i < count; ++i) {
+      pixel(i, r, g, b);
+      out[i] = GreyOf(r, g, b);
+    }
+    return;
+  }
+  for (LONG i = 0; i < count; ++i) {
+    pixel(i, r, g, b);
+    out[3 * i] = r, out[3 * i + 1] = g, out[3 * i + 2] = b;
+  }
+}
+
+void GreyOfBgrPortable(const BYTE* bgr, LONG count, BYTE* out) {
+  for (LONG i = 0; i < count; ++i) out[i] = GreyOf(bgr[3 * i + 2], bgr[3 * i + 1], bgr[3 * i]);
+}
+
+// Sixteen pixels at a time: the channels picked out of 48 bytes, the weighted sum in 16 bits
+// (at most 16 x 255), the same figures as GreyOf.
+__attribute__((target("ssse3"))) void GreyOfBgrSsse3(const BYTE* bgr, LONG count, BYTE* out) {
+  const __m128i bA = _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i bB = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1);
+  const __m128i bC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13);
+  const __m128i gA = _mm_setr_epi8(1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i gB = _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1);
+  const __m128i gC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14);
+  const __m128i rA = _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  const __m128i rB = _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1);
+  const __m128i rC = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15);
+  const __m128i zero = _mm_setzero_si128(), nine = _mm_set1_epi16(9), five = _mm_set1_epi16(5);
+  LONG i = 0;
+  for (; i + 16 <= count; i += 16, bgr += 48) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 32));
+    const __m128i B = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, bA), _mm_shuffle_epi8(b, bB)), _mm_shuffle_epi8(c, bC));
+    const __m128i G = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, gA), _mm_shuffle_epi8(b, gB)), _mm_shuffle_epi8(c, gC));
+    const __m128i R = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(a, rA), _mm_shuffle_epi8(b, rB)), _mm_shuffle_epi8(c, rC));
+    auto grey = [&](__m128i b16, __m128i g16, __m128i r16) {
+      const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_slli_epi16(b16, 1), _mm_mullo_epi16(g16, nine)),
+                                        _mm_mullo_epi16(r16, five));
+      return _mm_srli_epi16(sum, 4);
+    };
+    const __m128i lo = grey(_mm_unpacklo_epi8(B, zero), _mm_unpacklo_epi8(G, zero), _mm_unpacklo_epi8(R, zero));
+    const __m128i hi = grey(_mm_unpackhi_epi8(B, zero), _mm_unpackhi_epi8(G, zero), _mm_unpackhi_epi8(R, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+  GreyOfBgrPortable(bgr, count - i, out + i);
+}
+
+void RgbOfBgrPortable(const BYTE* bgr, LONG count, BYTE* out) {
+  for (LONG i = 0; i < count; ++i) out[3 * i] = bgr[3 * i + 2], out[3 * i + 1] = bgr[3 * i + 1], out[3 * i + 2] = bgr[3 * i];
+}
+
+// Five pixels a step, each read and written as 16 bytes of which the sixteenth is the next
+// step's: the last five or fewer go one by one, so nothing is read or written past the row.
+__attribute__((target("ssse3"))) void RgbOfBgrSsse3(const BYTE* bgr, LONG count, BYTE* out) {
+  const __m128i swap = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  LONG i = 0;
+  for (; i + 6 <= count; i += 5) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 3 * static_cast<size_t>(i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * static_cast<size_t>(i)), _mm_shuffle_epi8(v, swap));
+  }
+  RgbOfBgrPortable(bgr + 3 * static_cast<size_t>(i), count - i, out + 3 * static_cast<size_t>(i));
+}
+
+// RGB triples of `count` BGR ones, the commonest source of a colour job.
+void RgbOfBgr(const BYTE* bgr, LONG count, BYTE* out) {
+  static const auto fn = __builtin_cpu_supports("ssse3") ? RgbOfBgrSsse3 : RgbOfBgrPortable;
+  fn(bgr, count, out);
+}
+
+// The grey of `count` BGR triples, the commonest source of a monochrome job.
+void GreyOfBgr(const BYTE* bgr, LONG count, BYTE* out) {
+  static const auto fn = __builtin_cpu_supports("ssse3") ? GreyOfBgrSsse3 : GreyOfBgrPortable;
+  fn(bgr, count, out);
+}
+
 // Converts one row of `count` pixels from column x to grey bytes or RGB triples.
 void ConvertRow(const Source& s, Layout layout, const BYTE* row, LONG x, LONG count, bool grey, BYTE* out) {
-  for (LONG i = 0; i < count; ++i) {
-    const LONG c = x + i;
-    BYTE r = 0, g = 0, b = 0;
-    switch (layout) {
-      case Layout::Indexed4:
-      case Layout::Indexed8: {
-        const DWORD index = layout == Layout::Indexed8 ? row[c] : ((row[c >> 1] >> ((c & 1) ? 0 : 4)) & 0xF);
+  switch (layout) {
+    case Layout::Indexed4:
+    case Layout::Indexed8: {
+      const bool eight = layout == Layout::Indexed8;
+      WritePixels(count, grey, out, [&](LONG i, BYTE& r, BYTE& g, BYTE& b) {
+        const LONG c = x + i;
+        const DWORD index = eight ? row[c] : ((row[c >> 1] >> ((c & 1) ? 0 : 4)) & 0xF);
         if (s.colors != nullptr && index < 256) {
           r = s.colors[index].rgbRed, g = s.colors[index].rgbGreen, b = s.colors[index].rgbBlue;
+        } else {
+          r = g = b = 0;
         }
-        break;
-      }
-      case Layout::Rgb555:
-      case Layout::Rgb565: {
+      });
+      break;
+    }
+    case Layout::Rgb555:
+    case Layout::Rgb565: {
+      const bool six = layout == Layout::Rgb565;
+      WritePixels(count, grey, out, [&](LONG i, BYTE& r, BYTE& g, BYTE& b) {
+        const LONG c = x + i;
         const WORD v = static_cast<WORD>(row[2 * c] | (row[2 * c + 1] << 8));
-        if (layout == Layout::Rgb555) {
+        if (!six) {
           r = static_cast<BYTE>(((v >> 10) & 31) * 255 / 31), g = static_cast<BYTE>(((v >> 5) & 31) * 255 / 31);
         } else {
           r = static_cast<BYTE>(((v >> 11) & 31) * 255 / 31), g = static_cast<BYTE>(((v >> 5) & 63) * 255 / 63);
         }
         b = static_cast<BYTE>((v & 31) * 255 / 31);
-        break;
-      }
-      case Layout::Bgr24: b = row[3 * c], g = row[3 * c + 1], r = row[3 * c + 2]; break;
-      case Layout::Bgr32: b = row[4 * c], g = row[4 * c + 1], r = row[4 * c + 2]; break;
-      case Layout::Rgb32: r = row[4 * c], g = row[4 * c + 1], b = row[4 * c + 2]; break;
+      });
+      break;
     }
-    if (grey) {
-      out[i] = GreyOf(r, g, b);
-    } else {
-      out[3 * i] = r, out[3 * i + 1] = g, out[3 * i + 2] = b;
+    case Layout::Bgr24: {
+      const BYTE* p = row + 3 * static_cast<size_t>(x);
+      if (grey) {
+        GreyOfBgr(p, count, out);
+      } else {
+        RgbOfBgr(p, count, out);
+      }
+      break;
+    }
+    case Layout::Bgr32: {
+      const BYTE* p = row + 4 * static_cast<size_t>(x);
+      WritePixels(count, grey, out, [p](LONG i, BYTE& r, BYTE& g, BYTE& b) {
+        b = p[4 * i], g = p[4 * i + 1], r = p[4 * i + 2];
+      });
+      break;
+    }
+    case Layout::Rgb32: {
+      const BYTE* p = row + 4 * static_cast<size_t>(x);
+      WritePixels(count, grey, out, [p](LONG i, BYTE& r, BYTE& g, BYTE& b) {
+        r = p[4 * i], g = p[4 * i + 1], b = p[4 * i + 2];
+      });
+      break;
     }
   }
 }
@@ -191,6 +298,7 @@ void CPdlPclXL::SendImage(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG src
   s.x = srcX, s.y = srcY, s.width = srcWidth, s.height = srcHeight;
   s.compression = h.biCompression, s.masks = reinterpret_cast<const DWORD*>(bi->bmiColors);
   if (static_cast<DWORD>(pBitmap->GetStride()) > s.stride) s.stride = static_cast<DWORD>(pBitmap->GetStride());
+  s.bitmap = pBitmap;
 
   std::vector<BYTE> mirrored;
   if (dstWidth < 0 || dstHeight < 0) {
@@ -199,7 +307,7 @@ void CPdlPclXL::SendImage(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG src
     if (!m_pRender->ReadBitmapPixels(srcX, srcY, srcWidth, srcHeight, dstWidth, dstHeight, pBitmap, mirrored.data())) {
       return;
     }
-    s.bits = mirrored.data(), s.stride = stride, s.rows = srcHeight, s.bottomUp = true;
+    s.bits = mirrored.data(), s.stride = stride, s.rows = srcHeight, s.bottomUp = true, s.bitmap = nullptr;
     s.x = 0, s.y = 0;
     if (dstWidth < 0) dstX += dstWidth, dstWidth = -dstWidth;
     if (dstHeight < 0) dstY += dstHeight, dstHeight = -dstHeight;
@@ -222,9 +330,50 @@ bool CPdlPclXL::PictureKey(const XlImageSource& s, int form, int layout, bool jp
     const RGBQUAD none[256] = {};
     digest.Add(s.colors != nullptr ? s.colors : none, sizeof(RGBQUAD) << s.bpp);
   }
-  for (LONG i = 0; i < s.height; ++i) digest.Add(s.Row(i) + firstByte, endByte - firstByte);
+  const CEncodedPictures::Key rows = RowsKey(s, firstByte, endByte);
+  digest.Add(rows.data(), sizeof rows);
   key = digest.Finish();
   return true;
+}
+
+CEncodedPictures::Key CPdlPclXL::RowsKey(const XlImageSource& s, size_t firstByte, size_t endByte) {
+  auto digestRows = [&] {
+    CEncodedPictures::Digest rows(m_pictures);
+    for (LONG i = 0; i < s.height; ++i) rows.Add(s.Row(i) + firstByte, endByte - firstByte);
+    return rows.Finish();
+  };
+  CApiObjBitmap* bitmap = s.bitmap;
+  const BITMAPINFO* info = bitmap != nullptr ? bitmap->GetBitmapInfo() : nullptr;
+  if (info == nullptr) return digestRows();
+  // The rows digested before, while the bitmap has lent them since: the same pixels, so long
+  // as it is the same block of the same shape read at the same rectangle.
+  const XlRowsKey now{s.bits, info->bmiHeader.biWidth, info->bmiHeader.biHeight, s.bpp, s.stride,
+                      s.x, s.y, s.width, s.height, {}};
+  auto same = [&](const XlRowsKey& k) {
+    return k.bits == now.bits && k.bitmapWidth == now.bitmapWidth && k.bitmapHeight == now.bitmapHeight &&
+           k.bpp == now.bpp && k.stride == now.stride && k.x == now.x && k.y == now.y && k.width == now.width &&
+           k.height == now.height;
+  };
+  const auto kept = m_rowsKeys.find(bitmap);
+  if (kept != m_rowsKeys.end() && same(kept->second)) return kept->second.key;
+  if (kept != m_rowsKeys.end()) {
+    bitmap->ReturnBits(&kept->second);
+    m_rowsKeys.erase(kept);
+  }
+  const CEncodedPictures::Key key = digestRows();
+  try {
+    auto [at, added] = m_rowsKeys.emplace(bitmap, now);
+    at->second.key = key;
+    // A bitmap that does not lend is read again at every draw: its pixels may change unsaid.
+    if (added && !bitmap->LendBits(&at->second, [this, bitmap] { m_rowsKeys.erase(bitmap); })) m_rowsKeys.erase(at);
+  } catch (const std::bad_alloc&) {
+  }
+  return key;
+}
+
+void CPdlPclXL::ForgetRowsKeys() {
+  for (auto& [bitmap, key] : m_rowsKeys) bitmap->ReturnBits(&key);
+  m_rowsKeys.clear();
 }
 
 void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dstWidth, LONG dstHeight) {

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -404,6 +406,85 @@ TEST(PclXlImage, AnImageSentAgainStillMakesItsPageAColourPage) {
   EXPECT_GT(encodings[1], encodings[0]) << "its colour was not known: encoded again";
   EXPECT_EQ(encodings[2], encodings[1]) << "now it is: sent as kept";
   page.End();
+}
+
+// A picture that lends its rows (a journal bitmap carried from page to page) has its rows read
+// once while the loan lasts, not at every draw: a change the bitmap tells of, or another part
+// of it drawn, is sent anew; the loan is given back when the output object goes first.
+TEST(PclXlImage, ALendingPictureIsReadOnceWhileItLendsItsRows) {
+  struct Lending : FakeObjBitmap {
+    std::map<const void*, std::function<void()>> loans;
+    ~Lending() override { Change(0, true); }  // going, as a journal bitmap does
+    bool LendBits(const void* reader, std::function<void()> before) override {
+      loans[reader] = std::move(before);
+      return true;
+    }
+    void ReturnBits(const void* reader) override { loans.erase(reader); }
+    void Change(BYTE value, bool tell) {
+      if (tell) {
+        auto told = std::move(loans);
+        loans.clear();
+        for (auto& [reader, before] : told) before();
+      }
+      std::fill(bits().begin(), bits().end(), value);
+    }
+  };
+  // Before each page's draw: the rows as they are, changed unsaid, changed and told, another
+  // part of the bitmap.
+  enum Step { Same, Unsaid, Told, OtherPart };
+  const struct {
+    bool colour;
+    const char* why;
+  } cases[] = {{false, "grey run-length rows"}, {true, "colour delta rows"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Lending picture;
+    {
+      Page page(c.colour);
+      page.pd.SetJpeg(false);
+      CountingRender counting;
+      page.job.SetRender(&counting);
+      page.Begin();
+      picture.SetFormat(160, 120, 24, 1);
+      picture.Change(0x40, false);
+      DRAW_STRETCHBLT rec{};
+      rec.pSource = &picture;
+      rec.cxSrc = 160, rec.cySrc = 120;
+      rec.xDst = 40, rec.yDst = 50, rec.cxDst = 320, rec.cyDst = 240;
+      rec.dwRop = 0xCC0020;
+      page.xl.EmitStretchBlt(1, &rec);
+      auto last = ImageBlocks(page.Drawn());
+      EXPECT_EQ(picture.loans.size(), 1u);
+      const struct {
+        Step step;
+        bool encodedAgain;
+      } steps[] = {{Same, false}, {Unsaid, false}, {Told, true}, {Same, false}, {OtherPart, true}};
+      for (const auto& st : steps) {
+        SCOPED_TRACE(static_cast<int>(st.step));
+        page.xl.EmitEndPage(1, 0);
+        page.xl.EmitStartPage(1, 0, 0);
+        page.mark = page.job.bytes.size();
+        if (st.step == Unsaid) picture.Change(0x90, false);
+        if (st.step == Told) picture.Change(0xC0, true);
+        if (st.step == OtherPart) rec.xSrc = 32, rec.cxSrc = 128, rec.cxDst = 256;
+        const int before = counting.encodings;
+        page.xl.EmitStretchBlt(1, &rec);
+        EXPECT_EQ(counting.encodings > before, st.encodedAgain);
+        const auto blocks = ImageBlocks(page.Drawn());
+        EXPECT_EQ(blocks == last, !st.encodedAgain) << "the data of the draw before";
+        last = blocks;
+        EXPECT_EQ(picture.loans.size(), 1u);
+      }
+      const auto result = page.End();
+      ASSERT_EQ(result.pages.size(), 6u) << result.error;
+      // The rows told of print as they are now: 0xC0 on the fourth page and after.
+      const Rgb told{0xC0, 0xC0, 0xC0};
+      EXPECT_EQ(PageAt(result.pages[0], 200, 170), (Rgb{0x40, 0x40, 0x40}));
+      EXPECT_EQ(PageAt(result.pages[3], 200, 170), told);
+      EXPECT_EQ(PageAt(result.pages[5], 200, 170), told);
+    }
+    EXPECT_TRUE(picture.loans.empty()) << "the output object went with the loan still out";
+  }
 }
 
 std::vector<BYTE> ReadFile(const std::string& path) {
