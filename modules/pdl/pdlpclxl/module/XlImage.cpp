@@ -21,6 +21,9 @@ constexpr BYTE kDirect = 0, kIndexed = 1;
 constexpr BYTE kNoCompression = 0, kRle = 1, kJpeg = 2, kDeltaRow = 3;
 constexpr BYTE kGray = 1, kRgb = 2;
 constexpr LONG kBandRows = 200;
+// Rows converted at a time for the JPEG encoder, one strip of its blocks: the stream is the same
+// whatever the strip, and 200 rows of a 4,400-pixel letterhead held 2.6 MB.
+constexpr LONG kJpegBandRows = 16;
 constexpr DWORD BI_JPEG = 4;
 
 SHORT Clamp16(LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)); }
@@ -336,10 +339,10 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
     std::vector<BYTE> stream;
     bool encoded = true;
     {
-      std::vector<BYTE> band(static_cast<size_t>(rowBytes) * kBandRows);
+      std::vector<BYTE> band(static_cast<size_t>(rowBytes) * kJpegBandRows);
       m_pRender->InitDCTEncoder(srcWidth, srcHeight, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
-      for (LONG start = 0; start < srcHeight && encoded; start += kBandRows) {
-        const LONG n = std::min(kBandRows, srcHeight - start);
+      for (LONG start = 0; start < srcHeight && encoded; start += kJpegBandRows) {
+        const LONG n = std::min(kJpegBandRows, srcHeight - start);
         for (LONG i = 0; i < n; ++i) convert(start + i, band.data() + static_cast<size_t>(i) * rowBytes);
         encoded = m_pRender->DCTEncodeRows(band.data(), n, &stream);
       }
