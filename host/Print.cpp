@@ -1,6 +1,7 @@
 #include "Print.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -623,13 +624,22 @@ class Player {
   // The font realised for a logical font, made once for the device as GDI realises a DC's font
   // once and hands the driver the same font object, with the same iUniq, at every call: a new
   // one each call had the driver record and set up a font per line of text (a dense page made
-  // 1,252 of them). Null when no face answers.
+  // 1,252 of them). At most kRealizedFonts are kept, the least recently used let go first, as
+  // each holds its face. Null when no face answers.
+  static constexpr std::size_t kRealizedFonts = 32;
   FONTOBJ* Realized(const LOGFONTW& lf) {
     std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+      it->second.used = ++fontClock_;
+      return it->second.font.get();
+    }
     auto font = qv::ddi::MakeFont(lf);
     if (!font) return nullptr;
-    return fonts_.emplace(std::move(key), std::move(font)).first->second.get();
+    if (fonts_.size() >= kRealizedFonts) {
+      fonts_.erase(std::min_element(fonts_.begin(), fonts_.end(),
+                                    [](const auto& a, const auto& b) { return a.second.used < b.second.used; }));
+    }
+    return fonts_.emplace(std::move(key), RealizedFont{std::move(font), ++fontClock_}).first->second.font.get();
   }
 
   HDEV dev_;
@@ -645,7 +655,12 @@ class Player {
   qv::ddi::Ptr<CLIPOBJ> clipObj_;                            // region_'s clip object
   qv::ddi::Ptr<CLIPOBJ> trivial_;                            // the whole page, for calls inside it
   qv::ddi::Ptr<CLIPOBJ> surface_;                            // the whole page, for calls past its edges
-  std::map<std::string, qv::ddi::Ptr<FONTOBJ>> fonts_;       // realised fonts, by their LOGFONTW's bytes
+  struct RealizedFont {
+    qv::ddi::Ptr<FONTOBJ> font;
+    std::uint64_t used = 0;  // fontClock_ at its last use
+  };
+  std::map<std::string, RealizedFont> fonts_;                // realised fonts, by their LOGFONTW's bytes
+  std::uint64_t fontClock_ = 0;
 };
 
 struct Printer {
