@@ -137,7 +137,8 @@ bool SendBands(ImageBlocks& blocks, CApiRender* render, LONG rows, DWORD rowByte
   if (render == nullptr) return false;
   const DWORD padded = Pad4(rowBytes);
   std::vector<BYTE> band(static_cast<size_t>(padded) * kBandRows);
-  std::vector<BYTE> out(static_cast<size_t>(padded) * kBandRows * 3 / 2 + 4 * kBandRows + 64);
+  // Room for the worst case, left unwritten: only the pages the compressed rows reach are used.
+  std::unique_ptr<BYTE[]> out(new BYTE[static_cast<size_t>(padded) * kBandRows * 3 / 2 + 4 * kBandRows + 64]);
   std::vector<BYTE> seed(padded, 0);
   for (LONG start = 0; start < rows; start += kBandRows) {
     const LONG n = std::min(kBandRows, rows - start);
@@ -147,15 +148,15 @@ bool SendBands(ImageBlocks& blocks, CApiRender* render, LONG rows, DWORD rowByte
     if (compression == kDeltaRow) {
       for (LONG i = 0; i < n; ++i) {
         const BYTE* r = band.data() + static_cast<size_t>(i) * padded;
-        const LONG cb = render->EncodeDeltaRow(r, seed.data(), padded, out.data() + length + 2);
+        const LONG cb = render->EncodeDeltaRow(r, seed.data(), padded, out.get() + length + 2);
         out[length] = static_cast<BYTE>(cb & 0xFF), out[length + 1] = static_cast<BYTE>((cb >> 8) & 0xFF);
         length += 2 + static_cast<DWORD>(cb);
         std::memcpy(seed.data(), r, padded);
       }
     } else {
-      length = static_cast<DWORD>(render->EncodePackBits(band.data(), static_cast<LONG>(padded * n), out.data()));
+      length = static_cast<DWORD>(render->EncodePackBits(band.data(), static_cast<LONG>(padded * n), out.get()));
     }
-    blocks.Read(compression, static_cast<WORD>(start), static_cast<WORD>(n), length, out.data());
+    blocks.Read(compression, static_cast<WORD>(start), static_cast<WORD>(n), length, out.get());
   }
   blocks.printer->EndImage();
   return true;
