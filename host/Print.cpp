@@ -1,6 +1,7 @@
 #include "Print.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "DocumentEvents.h"
@@ -87,6 +89,7 @@ class Player {
     region_.reset();
     trivial_.reset();
     surface_.reset();
+    fonts_.clear();
   }
 
   void Escape(const Command& c) {
@@ -604,18 +607,39 @@ class Player {
     auto fn = Fn<PFN_DrvTextOut>(dev_, INDEX_DrvTextOut);
     if (!fn) return;
     const Font& f = c.state->font;
-    auto font = qv::ddi::MakeFont(LogFontFor(f));
+    FONTOBJ* font = Realized(LogFontFor(f));
     if (!font) Fail(c, "no font for \"" + f.face + "\"");
     std::vector<LONG> adv(c.More().advances.begin(), c.More().advances.end());
     POINTL origin{c.points[0].x, c.points[0].y};
-    auto str = qv::ddi::MakeStr(c.More().text, font.get(), origin, adv);
+    auto str = qv::ddi::MakeStr(c.More().text, font, origin, adv);
     if (!str) Fail(c, "the text cannot be laid out");
     auto clip = Clip(c, Ordered(str->rclBkGround, 2));
     if (!clip) return;
     auto fore = qv::ddi::MakeSolidBrush(f.colour);
     POINTL org{0, 0};
     Trace("DrvTextOut");
-    Check(c, fn(surf_, str.get(), font.get(), clip, nullptr, nullptr, fore.get(), nullptr, &org, kCopyPen), "DrvTextOut");
+    Check(c, fn(surf_, str.get(), font, clip, nullptr, nullptr, fore.get(), nullptr, &org, kCopyPen), "DrvTextOut");
+  }
+
+  // The font realised for a logical font, made once for the device as GDI realises a DC's font
+  // once and hands the driver the same font object, with the same iUniq, at every call: a new
+  // one each call had the driver record and set up a font per line of text (a dense page made
+  // 1,252 of them). At most kRealizedFonts are kept, the least recently used let go first, as
+  // each holds its face. Null when no face answers.
+  static constexpr std::size_t kRealizedFonts = 32;
+  FONTOBJ* Realized(const LOGFONTW& lf) {
+    std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+      it->second.used = ++fontClock_;
+      return it->second.font.get();
+    }
+    auto font = qv::ddi::MakeFont(lf);
+    if (!font) return nullptr;
+    if (fonts_.size() >= kRealizedFonts) {
+      fonts_.erase(std::min_element(fonts_.begin(), fonts_.end(),
+                                    [](const auto& a, const auto& b) { return a.second.used < b.second.used; }));
+    }
+    return fonts_.emplace(std::move(key), RealizedFont{std::move(font), ++fontClock_}).first->second.font.get();
   }
 
   HDEV dev_;
@@ -631,6 +655,12 @@ class Player {
   qv::ddi::Ptr<CLIPOBJ> clipObj_;                            // region_'s clip object
   qv::ddi::Ptr<CLIPOBJ> trivial_;                            // the whole page, for calls inside it
   qv::ddi::Ptr<CLIPOBJ> surface_;                            // the whole page, for calls past its edges
+  struct RealizedFont {
+    qv::ddi::Ptr<FONTOBJ> font;
+    std::uint64_t used = 0;  // fontClock_ at its last use
+  };
+  std::map<std::string, RealizedFont> fonts_;                // realised fonts, by their LOGFONTW's bytes
+  std::uint64_t fontClock_ = 0;
 };
 
 struct Printer {

@@ -145,6 +145,45 @@ TEST_F(PrintTest, ComplexClipPathAndImageArguments) {
     EXPECT_TRUE(HasInOrder(drawing[i], expected[i].parts)) << expected[i].why << "\n" << drawing[i];
 }
 
+// GDI realises a DC's font once: every line drawn in one logical font reaches the driver as
+// the same font object, on later pages too, and another size, weight or face is another one.
+// (A font object per call had the driver record and set up a font for every line.)
+TEST_F(PrintTest, OneLogicalFontIsOneFontObjectForTheJob) {
+  const auto drawing = PrintAndKeep("page A4\n"
+                                    "font \"DejaVu Sans\" 40 #000000\n"
+                                    "text 100 200 \"one\"\n"
+                                    "text 100 300 \"two\"\n"
+                                    "font \"DejaVu Sans\" 40 700 #000000\n"
+                                    "text 100 400 \"bold\"\n"
+                                    "font \"DejaVu Sans\" 41 #000000\n"
+                                    "text 100 500 \"larger\"\n"
+                                    "page A4\n"
+                                    "font \"DejaVu Sans\" 40 #FF0000\n"
+                                    "text 100 200 \"three\"\n",
+                                    {"DrvTextOut"});
+  ASSERT_EQ(drawing.size(), 5u);
+  auto uniq = [](const std::string& line) {
+    const auto at = line.find(" uniq=");
+    return at == std::string::npos ? std::string() : line.substr(at + 6, line.find(' ', at + 6) - at - 6);
+  };
+  struct Case {
+    std::size_t a, b;
+    bool same;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, 1, true, "two lines in one font"},
+      {0, 4, true, "the same font on the next page, in another colour"},
+      {0, 2, false, "bold is another font"},
+      {0, 3, false, "another size is another font"},
+      {2, 3, false, "bold and the larger size"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(uniq(drawing[c.a]).empty()) << drawing[c.a];
+    EXPECT_EQ(uniq(drawing[c.a]) == uniq(drawing[c.b]), c.same) << c.why << "\n" << drawing[c.a] << "\n" << drawing[c.b];
+  }
+}
+
 // The calls the drawing families of the description format make, with the arguments that
 // tell them apart.
 TEST_F(PrintTest, DrawingFamiliesReachTheDriver) {

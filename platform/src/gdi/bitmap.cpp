@@ -8,6 +8,17 @@
 #include <limits>
 #include <new>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#if defined(__has_include) && __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 #include "gdi/convert.h"
 #include "gdi/dc.h"
 #include "gdi/pixels.h"
@@ -135,7 +146,14 @@ PixelFormat Rgb32Format() {
 
 Bitmap::~Bitmap() = default;
 
-void Bitmap::FreeBits::operator()(uint8_t* p) const noexcept { std::free(p); }
+void Bitmap::FreeBits::operator()(uint8_t* p) const noexcept {
+  if (mapped != 0) {
+    ASAN_UNPOISON_MEMORY_REGION(p, mapped);
+    ::munmap(p, mapped);
+  } else {
+    std::free(p);
+  }
+}
 
 uint32_t Bitmap::GetValue(int x, int y) const { return ReadPixel(Row(y), x, fmt.bpp); }
 void Bitmap::SetValue(int x, int y, uint32_t v) { WritePixel(Row(y), x, fmt.bpp, v); }
@@ -189,7 +207,18 @@ std::unique_ptr<Bitmap> MakeBitmap(int width, int height, const PixelFormat& fmt
   b->fmt = fmt;
   if (b->fmt.Indexed()) b->fmt.colors.resize(std::size_t{1} << bpp, RGBQUAD{0, 0, 0, 0});
   else if (bpp != 24 && !b->fmt.masks[0] && !b->fmt.masks[1] && !b->fmt.masks[2]) DefaultMasks(bpp, b->fmt.masks);
-  b->store.reset(static_cast<uint8_t*>(std::calloc(static_cast<std::size_t>(stride * height), 1)));
+  const auto bytes = static_cast<std::size_t>(stride * height);
+  if (bytes >= kMappedBitmapBytes) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t mapped = (bytes + page - 1) / page * page;
+    void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    // The sanitizer still sees a write past the last row, up to the page's end.
+    ASAN_POISON_MEMORY_REGION(static_cast<uint8_t*>(p) + bytes, mapped - bytes);
+    b->store = std::unique_ptr<uint8_t[], Bitmap::FreeBits>(static_cast<uint8_t*>(p), Bitmap::FreeBits{mapped});
+  } else {
+    b->store.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+  }
   if (!b->store) return nullptr;
   b->bits = b->store.get();
   return b;

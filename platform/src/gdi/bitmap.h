@@ -41,6 +41,9 @@ struct Bitmap : GdiObject {
   LONG yPelsPerMeter = 0;
   PixelFormat fmt;
   struct FreeBits {
+    FreeBits() noexcept : mapped(0) {}
+    explicit FreeBits(std::size_t bytes) noexcept : mapped(bytes) {}
+    std::size_t mapped;  // bytes of a mapping of their own; 0: from the heap
     void operator()(uint8_t* p) const noexcept;
   };
   std::unique_ptr<uint8_t[], FreeBits> store;  // owns the pixels
@@ -68,7 +71,12 @@ inline int DibStride(int width, int bpp) { return static_cast<int>(((std::int64_
 inline bool DibRowFits(int width, int bpp) { return ((std::int64_t{width} * bpp + 31) / 32) * 4 <= kMaxBitmapBytes; }
 
 // Makes a bitmap with zeroed pixels; null when the size is out of range or memory is short.
-// The pixels come zeroed from the system: pages nobody draws into take no memory.
+// The pixels come zeroed from the system: pages nobody draws into take no memory. Pixels of
+// kMappedBitmapBytes or more are a mapping of their own, as a DIB section's are, and go back
+// to the system when the bitmap goes: from the heap, a freed picture raised the allocator's
+// mapping threshold past the next ones, which then came from the heap, zeroed by hand, and
+// stayed with the process after they were freed.
+inline constexpr std::size_t kMappedBitmapBytes = std::size_t{128} << 10;
 std::unique_ptr<Bitmap> MakeBitmap(int width, int height, const PixelFormat& fmt, bool topDown);
 
 // The pixel format a BITMAPINFO describes (colour table through a palette for DIB_PAL_COLORS).

@@ -1,7 +1,10 @@
 // Bitmaps, pixel formats, DIB transfers and palettes.
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +306,44 @@ TEST(Bitmaps, DeletingASelectedBitmapWaitsForItsDc) {
   DeleteDC(a);
   DeleteDC(c);
   DeleteObject(one);
+}
+
+// Resident bytes of this process.
+long long ResidentBytes() {
+  long long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%lld %lld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// A picture's pixels go back to the system when its DIB section is deleted, also after a
+// larger one was: from the heap, the first picture freed raised the allocator's mapping
+// threshold above the next ones, whose pixels then stayed with the process once deleted (a
+// job that drew three photos in turn kept two more photos' worth at its peak).
+TEST(Bitmaps, PixelsOfADeletedPictureGoBackToTheSystem) {
+  struct Case {
+    int width, height;
+    const char* why;
+  } cases[] = {
+      {4096, 2048, "24 MiB, the larger picture freed first"},
+      {4096, 1366, "16 MiB, smaller than the one freed before it"},
+      {2048, 1024, "6 MiB"},
+  };
+  for (const auto& c : cases) {
+    Info info = Header(c.width, -c.height, 24);
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(b, nullptr) << c.why;
+    const std::size_t bytes = static_cast<std::size_t>(c.width) * 3 * c.height;
+    std::memset(bits, 0x5A, bytes);
+    const long long drawn = ResidentBytes();
+    ASSERT_TRUE(DeleteObject(b));
+    const long long gone = ResidentBytes();
+    EXPECT_GE(drawn - gone, static_cast<long long>(bytes) * 3 / 4)
+        << c.why << ": " << drawn << " resident bytes with the picture, " << gone << " after";
+  }
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ constexpr BYTE kDirect = 0, kIndexed = 1;
 constexpr BYTE kNoCompression = 0, kRle = 1, kJpeg = 2, kDeltaRow = 3;
 constexpr BYTE kGray = 1, kRgb = 2;
 constexpr LONG kBandRows = 200;
+// Rows converted at a time for the JPEG encoder, one strip of its blocks: the stream is the same
+// whatever the strip, and 200 rows of a 4,400-pixel letterhead held 2.6 MB.
+constexpr LONG kJpegBandRows = 16;
 constexpr DWORD BI_JPEG = 4;
 
 SHORT Clamp16(LONG v) { return static_cast<SHORT>(std::clamp<LONG>(v, -32768, 32767)); }
@@ -241,7 +244,8 @@ bool SendBands(ImageBlocks& blocks, CApiRender* render, LONG rows, DWORD rowByte
   if (render == nullptr) return false;
   const DWORD padded = Pad4(rowBytes);
   std::vector<BYTE> band(static_cast<size_t>(padded) * kBandRows);
-  std::vector<BYTE> out(static_cast<size_t>(padded) * kBandRows * 3 / 2 + 4 * kBandRows + 64);
+  // Room for the worst case, left unwritten: only the pages the compressed rows reach are used.
+  std::unique_ptr<BYTE[]> out(new BYTE[static_cast<size_t>(padded) * kBandRows * 3 / 2 + 4 * kBandRows + 64]);
   std::vector<BYTE> seed(padded, 0);
   for (LONG start = 0; start < rows; start += kBandRows) {
     const LONG n = std::min(kBandRows, rows - start);
@@ -251,15 +255,15 @@ bool SendBands(ImageBlocks& blocks, CApiRender* render, LONG rows, DWORD rowByte
     if (compression == kDeltaRow) {
       for (LONG i = 0; i < n; ++i) {
         const BYTE* r = band.data() + static_cast<size_t>(i) * padded;
-        const LONG cb = render->EncodeDeltaRow(r, seed.data(), padded, out.data() + length + 2);
+        const LONG cb = render->EncodeDeltaRow(r, seed.data(), padded, out.get() + length + 2);
         out[length] = static_cast<BYTE>(cb & 0xFF), out[length + 1] = static_cast<BYTE>((cb >> 8) & 0xFF);
         length += 2 + static_cast<DWORD>(cb);
         std::memcpy(seed.data(), r, padded);
       }
     } else {
-      length = static_cast<DWORD>(render->EncodePackBits(band.data(), static_cast<LONG>(padded * n), out.data()));
+      length = static_cast<DWORD>(render->EncodePackBits(band.data(), static_cast<LONG>(padded * n), out.get()));
     }
-    blocks.Read(compression, static_cast<WORD>(start), static_cast<WORD>(n), length, out.data());
+    blocks.Read(compression, static_cast<WORD>(start), static_cast<WORD>(n), length, out.get());
   }
   blocks.printer->EndImage();
   return true;
@@ -485,10 +489,10 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
     std::vector<BYTE> stream;
     bool encoded = true;
     {
-      std::vector<BYTE> band(static_cast<size_t>(rowBytes) * kBandRows);
+      std::vector<BYTE> band(static_cast<size_t>(rowBytes) * kJpegBandRows);
       m_pRender->InitDCTEncoder(srcWidth, srcHeight, 3, nullptr, nullptr, nullptr, 0.2f, 0, 0, 1);
-      for (LONG start = 0; start < srcHeight && encoded; start += kBandRows) {
-        const LONG n = std::min(kBandRows, srcHeight - start);
+      for (LONG start = 0; start < srcHeight && encoded; start += kJpegBandRows) {
+        const LONG n = std::min(kJpegBandRows, srcHeight - start);
         for (LONG i = 0; i < n; ++i) convert(start + i, band.data() + static_cast<size_t>(i) * rowBytes);
         encoded = m_pRender->DCTEncodeRows(band.data(), n, &stream);
       }

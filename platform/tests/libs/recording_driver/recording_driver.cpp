@@ -218,7 +218,7 @@ BOOL TextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prc
     } while (more);
     s += "]";
   }
-  if (pfo) s += " font=type" + Hex(pfo->flFontType) + ":face" + Num(pfo->iFace);
+  if (pfo) s += " font=type" + Hex(pfo->flFontType) + ":face" + Num(pfo->iFace) + " uniq=" + Num(pfo->iUniq);
   s += Clip(pco) + " extra=" + Rect(prclExtra) + " opaque=" + Rect(prclOpaque) + Brush("fore", pboFore) +
        Brush("back", pboOpaque) + " org=" + Point(pptlOrg) + " mix=" + Hex(mix);
   Log(s);
