@@ -2,6 +2,8 @@
 // colour demo printer of a private root. Module libraries are the test library of
 // fixtures/devmode, copied into the driver directory under module file names.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -195,6 +197,59 @@ TEST_F(DevModeMonochromeModel, DefaultDevModeIsBlackAndWhite) {
   std::vector<BYTE> copy(bytes, bytes + pd.GetDevModeSizeW());
   CDMConstraint(&pd).ResolveDevMode(reinterpret_cast<DEVMODEW*>(copy.data()));
   EXPECT_EQ(copy, std::vector<BYTE>(bytes, bytes + copy.size()));
+}
+
+// The default DEVMODE is made once for the objects of a printer while its store is unchanged:
+// a second object has the first one's bytes, and one made after a setting changed, in this
+// process or another, has the defaults of the changed setting.
+TEST_F(DevModePrinterData, DefaultDevModeFollowsAChangedSettingAtOnce) {
+  auto defaults = [this] {
+    CPrinterData pd;
+    EXPECT_TRUE(Bind(pd));
+    const DEVMODEW* dm = pd.GetDevModeW();
+    if (dm == nullptr) return std::vector<BYTE>{};
+    const auto* p = reinterpret_cast<const BYTE*>(dm);
+    return std::vector<BYTE>(p, p + pd.GetDevModeSizeW());
+  };
+  const std::vector<BYTE> pclxl = defaults();
+  ASSERT_FALSE(pclxl.empty());
+  EXPECT_EQ(defaults(), pclxl) << "a second object";
+
+  // The printer's language changed by this process or by another one, and back.
+  const struct {
+    const char* who;
+    bool child;
+    BYTE pdl;
+  } cases[] = {{"this process", false, PDL_KIND_PCL5E},
+               {"this process, back", false, PDL_KIND_PCLXL},
+               {"another process", true, PDL_KIND_PCL5E},
+               {"another process, back", true, PDL_KIND_PCLXL}};
+  std::vector<BYTE> pcl5e;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.who);
+    if (c.child) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        WriteSetup(c.pdl);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else {
+      WriteSetup(c.pdl);
+    }
+    const std::vector<BYTE> now = defaults();
+    ASSERT_FALSE(now.empty());
+    if (c.pdl == PDL_KIND_PCLXL) {
+      EXPECT_EQ(now, pclxl);
+    } else {
+      EXPECT_NE(now, pclxl);
+      if (pcl5e.empty()) pcl5e = now;
+      EXPECT_EQ(now, pcl5e);
+    }
+  }
 }
 
 TEST_F(DevModePrinterData, DefaultPaperFollowsTheSystemLanguage) {

@@ -324,4 +324,39 @@ TEST_F(ResourceManagerTest, HeadersFollowTheBytesLoaded) {
   EXPECT_FALSE(m.SelectLanguage(9)) << "the English section is gone from the bytes";
 }
 
+// A section header counts only at the start of a line, never at the table's first character,
+// and only with a character after it; a "[" that starts no header of the language is passed
+// over. The same in a table of bytes and in a UTF-16 one.
+TEST_F(ResourceManagerTest, HeaderOnlyAtTheStartOfALine) {
+  const struct {
+    const char* text;
+    bool found;
+  } cases[] = {
+      {"[0009]\r\n1 \"a\"\r\n", false},
+      {"x\n[0009]\n1 \"a\"\n", true},
+      {"x\r[0009]\r1 \"a\"\r", true},
+      {"x[0009]\r\n1 \"a\"\r\n", false},
+      {"x\r\n[00]\r\n[0007]\r\n[0009x\r\n[0009]\r\n1 \"a\"\r\n", true},
+      {"x\r\n[0009]", false},
+      {"x\r\n[0009]\n", true},
+      {"x\r\n[[0009]\r\n", false},
+      {"[[[\n\n[0009]\n", true},
+  };
+  for (const auto& c : cases) {
+    for (bool wide : {false, true}) {
+      SCOPED_TRACE(std::string(c.text) + (wide ? " (UTF-16)" : ""));
+      MemorySource src;
+      const std::string text = c.text;
+      if (wide) {
+        src.Wide(184, std::u16string(text.begin(), text.end()));
+      } else {
+        src.Narrow(170, text);
+      }
+      CResourceManager m;
+      ASSERT_TRUE(m.LoadStrings(&src, wide ? 184 : 170, "Strings"));
+      EXPECT_EQ(m.SelectLanguage(9), c.found);
+    }
+  }
+}
+
 }  // namespace

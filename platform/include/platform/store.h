@@ -5,7 +5,10 @@
 // call fails and StoreProblem() says what is wrong with which file.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qv::platform {
 
@@ -29,6 +32,27 @@ bool CheckStore();
 // (...); it is left as it is"); empty while nothing failed. Hosts and tools report it, because
 // the driver's own code may have answered a failed read with a default.
 std::string StoreProblem();
+
+// What the store holds, as a stamp: two equal stamps mean that no process changed the store
+// between them (the process's connection, its own writes and rollbacks, and the commits of
+// every other connection count). Not valid when the store cannot be read.
+struct StoreStamp {
+  std::uint64_t connection = 0;
+  std::int64_t changes = 0;
+  std::int64_t others = 0;
+  std::uint64_t ends = 0;
+  bool valid = false;
+  bool operator==(const StoreStamp&) const = default;
+};
+StoreStamp CurrentStoreStamp();
+
+// Values this process worked out from the store (and from whatever else their key names), kept
+// while the store stays as it was: FindStoreDerived gives the bytes put under the key only when
+// the stamp it is given equals the one they were put with. One list for the whole process, so
+// that every library of it, each with its own copy of the code that works a value out, finds
+// what another one made. A few keys at most are kept; the oldest goes first.
+bool FindStoreDerived(std::string_view key, const StoreStamp& now, std::vector<unsigned char>& out);
+void PutStoreDerived(std::string key, const StoreStamp& made, std::vector<unsigned char> bytes);
 
 // One store transaction around several calls of this thread (BEGIN IMMEDIATE ... COMMIT): what
 // they read is not changed by another process or thread before the writes commit. Other

@@ -1,6 +1,5 @@
 #include "platform/paths.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "file/current_dir.h"
+#include "file/folder_names.h"
 #include "file/wide.h"
 #include "platform/config.h"
 #include "platform/errors.h"
@@ -100,21 +100,15 @@ bool Parse(std::u16string_view input, Parsed& out) {
 std::string FindEntry(const std::string& dir, const std::string& name) {
   struct stat st;
   if (::lstat((dir + "/" + name).c_str(), &st) == 0) return name;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return {};
+  auto names = detail::FolderNames(dir);
+  if (!names) return {};
   std::u16string wanted = Utf8ToUtf16(name);
-  std::string found;
-  while (dirent* e = ::readdir(d)) {
-    std::string_view entry = e->d_name;
+  for (char16_t& c : wanted) c = detail::FoldCase(c);
+  for (const detail::FolderName& e : *names) {
     // Folding keeps the UTF-8 length (ASCII and Latin-1 letters only).
-    if (entry.size() != name.size()) continue;
-    if (EqualsNoCase(Utf8ToUtf16(entry), wanted)) {
-      found = entry;
-      break;
-    }
+    if (e.name.size() == name.size() && e.folded == wanted) return e.name;
   }
-  ::closedir(d);
-  return found;
+  return {};
 }
 
 bool EndsWithDll(std::u16string_view name) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "gdi/font_ft.h"
 #include "platform/config.h"
@@ -64,6 +63,7 @@ bool Unescape(std::string_view s, std::string& out) {
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> out;
+  out.reserve(18);  // a face's record, the longest
   size_t at = 0;
   while (true) {
     const size_t tab = line.find('\t', at);
@@ -182,11 +182,17 @@ bool ReadFace(const std::vector<std::string>& f, InstalledFace& face) {
   for (int i = 0; i < 4; ++i) face.signature.fsUsb[i] = static_cast<DWORD>(n[6 + i]);
   for (int i = 0; i < 2; ++i) face.signature.fsCsb[i] = static_cast<DWORD>(n[10 + i]);
   face.charsets.clear();
-  std::stringstream list(f[17]);
-  for (std::string item; std::getline(list, item, ',');) {
+  // The comma-separated list, as getline would cut it (a last comma ends it): a string stream
+  // for each of some hundred faces cost a tenth of reading the snapshot.
+  const std::string& list = f[17];
+  for (size_t at = 0; at < list.size();) {
+    const size_t comma = list.find(',', at);
+    const std::string item = list.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
     long long c = 0;
     if (!ReadNumber(item, c) || c < 0 || c > 255) return false;
     face.charsets.push_back(static_cast<BYTE>(c));
+    if (comma == std::string::npos) break;
+    at = comma + 1;
   }
   return true;
 }

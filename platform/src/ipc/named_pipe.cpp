@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/handle_table.h"
+#include "base/process_id.h"
 #include "ipc/clients.h"
 #include "ipc/local_socket.h"
 #include "ipc/pipe_channel.h"
@@ -375,7 +376,7 @@ void Listener::Serve(Fd client) {
 struct Listeners {
   std::mutex lock;
   std::map<std::u16string, std::weak_ptr<Listener>> byName;
-  pid_t owner = ::getpid();  // a forked child serves none of its parent's pipes
+  pid_t owner = qv::platform::detail::ProcessId();  // a forked child serves none of its parent's pipes
 };
 
 Listeners& TheListeners() {
@@ -402,9 +403,9 @@ HANDLE CreatePipe(LPCWSTR lpName, DWORD openMode, DWORD pipeMode, DWORD maxInsta
 
   Listeners& all = TheListeners();
   std::lock_guard registry(all.lock);
-  if (all.owner != ::getpid()) {
+  if (all.owner != qv::platform::detail::ProcessId()) {
     all.byName.clear();
-    all.owner = ::getpid();
+    all.owner = qv::platform::detail::ProcessId();
   }
   std::shared_ptr<Listener> listener;
   if (auto it = all.byName.find(key); it != all.byName.end()) listener = it->second.lock();

@@ -13,6 +13,7 @@
 #include "file/wide.h"
 #include "loader/builtin_modules.h"
 #include "loader/module_files.h"
+#include "platform/config.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "resources/module_resources.h"
@@ -106,6 +107,23 @@ std::u16string WindowsPathOf(HMODULE h) {
   if (const auto* builtin = qv::platform::detail::BuiltinOf(h)) return builtin->fileName;
   std::string path = LinuxPathOf(h);
   if (path.empty()) return {};
+  // The program's name is asked for again and again (the driver looks for the application's
+  // profile link, the document events for known programs): its mapping, which reads the links
+  // of every folder above a program outside the mapped folders, is kept for the folders it was
+  // made with.
+  struct Kept {
+    std::string path, root, driverDir;
+    std::u16string windows;
+  };
+  static Kept kept;
+  const std::string& root = qv::platform::Config().root;
+  const std::string& driverDir = qv::platform::Config().driverDir;
+  if (h == nullptr) {
+    std::lock_guard guard(ProgramPathLock());
+    if (!kept.windows.empty() && kept.path == path && kept.root == root && kept.driverDir == driverDir) {
+      return kept.windows;
+    }
+  }
   std::u16string w = qv::platform::UnmapPath(path);
   if (w.empty()) {
     // Outside the mapped folders (a test program, a system library): shown on drive Z:,
@@ -115,6 +133,10 @@ std::u16string WindowsPathOf(HMODULE h) {
       if (c == u'/') c = u'\\';
   }
   if (w.size() > 3 && w.compare(w.size() - 3, 3, u".so") == 0) w = w.substr(0, w.size() - 3) + u".dll";
+  if (h == nullptr) {
+    std::lock_guard guard(ProgramPathLock());
+    kept = Kept{path, root, driverDir, w};
+  }
   return w;
 }
 

@@ -1,9 +1,9 @@
 #include "loader/module_files.h"
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include "file/folder_names.h"
 #include "file/wide.h"
 #include "platform/config.h"
 #include "platform/paths.h"
@@ -16,20 +16,16 @@ std::string FindInFolder(const std::string& dir, const std::string& file) {
   struct stat st;
   std::string exact = dir + "/" + file;
   if (::stat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return exact;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return {};
-  std::string found;
-  while (dirent* e = ::readdir(d)) {
-    if (EqualsNoCase(Utf8ToUtf16(e->d_name), Utf8ToUtf16(file))) {
-      std::string candidate = dir + "/" + e->d_name;
-      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        found = candidate;
-        break;
-      }
-    }
+  auto names = FolderNames(dir);
+  if (!names) return {};
+  std::u16string wanted = Utf8ToUtf16(file);
+  for (char16_t& c : wanted) c = FoldCase(c);
+  for (const FolderName& e : *names) {
+    if (e.folded != wanted) continue;
+    std::string candidate = dir + "/" + e.name;
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return candidate;
   }
-  ::closedir(d);
-  return found;
+  return {};
 }
 
 }  // namespace

@@ -201,8 +201,49 @@ std::vector<std::u16string> PrinterNames(Db& db) {
   return names;
 }
 
+namespace {
+
+std::optional<DriverRecord> ReadDriver(Db& db, std::u16string_view name);
+
+// Driver records read before, while the store is as it was: a job asks for its printer's driver
+// some twenty times (GetPrinterDriver), each nine reads of the store. Kept by the name as asked,
+// which a record without a name of its own answers with.
+struct KeptDriver {
+  store::Db::Version version;
+  std::optional<DriverRecord> record;
+};
+constexpr std::size_t kKeptDrivers = 16;
+
+std::mutex& KeptDriversMutex() {
+  static std::mutex m;
+  return m;
+}
+std::map<std::u16string, KeptDriver, std::less<>>& KeptDrivers() {
+  static std::map<std::u16string, KeptDriver, std::less<>> kept;
+  return kept;
+}
+
+}  // namespace
+
 std::optional<DriverRecord> LoadDriver(Db& db, std::u16string_view name) {
   if (name.empty()) return std::nullopt;
+  const store::Db::Version version = db.CallVersion();
+  {
+    std::lock_guard lock(KeptDriversMutex());
+    if (auto it = KeptDrivers().find(name); it != KeptDrivers().end() && it->second.version == version) {
+      return it->second.record;
+    }
+  }
+  std::optional<DriverRecord> record = ReadDriver(db, name);
+  std::lock_guard lock(KeptDriversMutex());
+  if (KeptDrivers().size() >= kKeptDrivers) KeptDrivers().clear();
+  KeptDrivers()[std::u16string(name)] = KeptDriver{version, record};
+  return record;
+}
+
+namespace {
+
+std::optional<DriverRecord> ReadDriver(Db& db, std::u16string_view name) {
   auto id = store::FindKey(db, DriverKey(name));
   if (!id) return std::nullopt;
   const store::KeyValues v(db, *id);
@@ -219,6 +260,8 @@ std::optional<DriverRecord> LoadDriver(Db& db, std::u16string_view name) {
   if (const store::Value* files = v.Find(u"Dependent Files")) d.dependentFiles = store::ParseMultiSz(files->data);
   return d;
 }
+
+}  // namespace
 
 std::vector<PortRecord> Ports(Db& db) {
   std::vector<PortRecord> out;

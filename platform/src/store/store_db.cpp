@@ -1,4 +1,5 @@
 #include "store/store_db.h"
+#include "base/process_id.h"
 
 #include <pwd.h>
 #include <sqlite3.h>
@@ -507,7 +508,7 @@ std::recursive_mutex& Mutex() {
 Db& Connection() {
   Current& c = State();
   const std::string& root = Config().root;
-  pid_t pid = ::getpid();
+  pid_t pid = qv::platform::detail::ProcessId();
   if (c.db && c.pid != pid) {
     // A connection must not cross fork(): the child leaves the parent's alone (never closes it,
     // which could disturb the parent's locks) and opens its own.
@@ -678,7 +679,7 @@ std::string StoreFile() { return Config().root + "/store.db"; }
 void CloseStore() {
   std::lock_guard lock(store::Mutex());
   auto& c = store::State();
-  if (c.db && c.pid == ::getpid()) {
+  if (c.db && c.pid == qv::platform::detail::ProcessId()) {
     // The log is folded into the database file first: whoever replaces or inspects the root
     // next finds the whole store in that one file.
     try {
@@ -738,7 +739,7 @@ StoreBatch::StoreBatch() {
   std::lock_guard lock(store::Mutex());
   store::Current& c = store::State();
   // A connection not open yet starts in the batch's mode when it opens.
-  if (c.batches++ == 0 && c.db && c.pid == ::getpid() && c.root == Config().root) {
+  if (c.batches++ == 0 && c.db && c.pid == qv::platform::detail::ProcessId() && c.root == Config().root) {
     try {
       c.db->SetDurableCommits(false);
     } catch (...) {
@@ -749,7 +750,7 @@ StoreBatch::StoreBatch() {
 StoreBatch::~StoreBatch() {
   std::lock_guard lock(store::Mutex());
   store::Current& c = store::State();
-  if (--c.batches != 0 || !c.db || c.pid != ::getpid()) return;
+  if (--c.batches != 0 || !c.db || c.pid != qv::platform::detail::ProcessId()) return;
   try {
     c.db->SetDurableCommits(true);
     // An open transaction's own commit is durable now, and with it everything before.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/handle_table.h"
+#include "base/process_id.h"
 #include "platform/errors.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
@@ -63,7 +64,7 @@ thread_local OwnedByThread t_owned;
 
 class MutexObject final : public KernelObject, public std::enable_shared_from_this<MutexObject> {
  public:
-  explicit MutexObject(int fd = -1) : fd_(fd), pid_(::getpid()) {}
+  explicit MutexObject(int fd = -1) : fd_(fd), pid_(qv::platform::detail::ProcessId()) {}
   ~MutexObject() override {
     // Closing the last handle while owned leaves the marker set: others see it abandoned.
     if (fd_ >= 0) ::close(fd_);
@@ -135,7 +136,7 @@ class MutexObject final : public KernelObject, public std::enable_shared_from_th
   }
 
   // The lock file was inherited from the parent process; it is not ours to use.
-  bool Inherited() const { return pid_ != ::getpid(); }
+  bool Inherited() const { return pid_ != qv::platform::detail::ProcessId(); }
 
  private:
   DWORD TryAcquireLocked() {

@@ -1,4 +1,5 @@
 #include "sync/named_objects.h"
+#include "base/process_id.h"
 
 #include <unistd.h>
 
@@ -11,7 +12,7 @@ namespace {
 struct Names {
   std::mutex lock;
   std::map<std::u16string, std::weak_ptr<KernelObject>, std::less<>> objects;
-  pid_t owner = ::getpid();
+  pid_t owner = qv::platform::detail::ProcessId();
 };
 
 Names& TheNames() {
@@ -21,9 +22,9 @@ Names& TheNames() {
 
 // A forked child starts with no named objects: the copies it inherited belong to its parent.
 void ForgetInChild(Names& n) {
-  if (n.owner != ::getpid()) {
+  if (n.owner != qv::platform::detail::ProcessId()) {
     n.objects.clear();
-    n.owner = ::getpid();
+    n.owner = qv::platform::detail::ProcessId();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/handle_table.h"
+#include "base/process_id.h"
 #include "platform/errors.h"
 #include "platform/thread.h"
 
@@ -129,10 +130,20 @@ BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode) {
   return TRUE;
 }
 
-// Not cached: a forked child's thread must not report its parent's id.
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
+// Kept by the thread until the process forks: a forked child's thread must not report its
+// parent's id.
+DWORD GetCurrentThreadId() {
+  thread_local DWORD id = 0;
+  thread_local unsigned forks = 0;
+  const unsigned now = qv::platform::detail::ForkGeneration();
+  if (id == 0 || forks != now) {
+    id = static_cast<DWORD>(::syscall(SYS_gettid));
+    forks = now;
+  }
+  return id;
+}
 
-DWORD GetCurrentProcessId() { return static_cast<DWORD>(::getpid()); }
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(qv::platform::detail::ProcessId()); }
 
 void Sleep(DWORD dwMilliseconds) {
   if (dwMilliseconds == 0) {

@@ -1,7 +1,15 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
 #include "platform/errors.h"
+#include "platform/loader.h"
 #include "platform/paths.h"
 
 #include "file/current_dir.h"
+#include "loader/module_files.h"
 #include "test_root.h"
 
 namespace qv::platform {
@@ -82,4 +90,53 @@ TEST_F(PathsTest, PrinterDriverDirectoryAnswersLikeTheSpooler) {
 }
 
 }  // namespace
+// A name spelt in another case is found in the folder as it is now: names added, removed or
+// renamed since the last look-up are seen at once, in a folder changed long ago (whose listing
+// is kept) as in one changed a moment ago; the driver folder's libraries likewise.
+TEST_F(PathsTest, NamesInAnotherCaseFollowTheFolderAtOnce) {
+  const std::string dir = root_ + "/c/Fold";
+  Touch(dir + "/Alpha.txt");
+  long long second = 1'600'000'000;
+  // The folder's times set to a moment long ago, a different one each time.
+  auto setBack = [&second](const std::string& folder) {
+    const timespec t{static_cast<time_t>(++second), 0};
+    const timespec times[2] = {t, t};
+    return ::utimensat(AT_FDCWD, folder.c_str(), times, 0) == 0;
+  };
+  auto found = [](const char16_t* name) { return MapPath(std::u16string(u"C:\\FOLD\\") + name); };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char16_t* asked;
+    std::string expected;
+  } cases[] = {
+      {"first look", [] {}, u"ALPHA.TXT", dir + "/Alpha.txt"},
+      {"added", [&] { Touch(dir + "/Beta.txt"); }, u"beta.TXT", dir + "/Beta.txt"},
+      {"removed", [&] { std::filesystem::remove(dir + "/Alpha.txt"); }, u"ALPHA.TXT", dir + "/ALPHA.TXT"},
+      {"renamed", [&] { std::filesystem::rename(dir + "/Beta.txt", dir + "/Gamma.txt"); }, u"GAMMA.txt",
+       dir + "/Gamma.txt"},
+      {"renamed, the old name", [] {}, u"BETA.TXT", dir + "/BETA.TXT"},
+  };
+  for (bool changedLongAgo : {false, true}) {
+    Touch(dir + "/Alpha.txt");
+    std::filesystem::remove(dir + "/Gamma.txt");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (changedLongAgo ? ", folder changed long ago" : ""));
+      if (changedLongAgo) ASSERT_TRUE(setBack(dir));
+      (void)found(u"aLPHA.TXT");  // a look-up that lists the folder before the change
+      c.change();
+      if (changedLongAgo) ASSERT_TRUE(setBack(dir));
+      EXPECT_EQ(found(c.asked), c.expected);
+    }
+  }
+  // A library of the driver folder under another spelling, added after a look-up.
+  Touch(driver_ + "/QWAB31RT.so");
+  ASSERT_TRUE(setBack(driver_));
+  EXPECT_EQ(detail::ResolveLibraryFile(u"QWab31RT.dll", ""), driver_ + "/QWAB31RT.so");
+  EXPECT_EQ(detail::ResolveLibraryFile(u"QWcd31RT.dll", ""), "");
+  Touch(driver_ + "/QWCD31RT.so");
+  ASSERT_TRUE(setBack(driver_));
+  EXPECT_EQ(detail::ResolveLibraryFile(u"QWcd31RT.dll", ""), driver_ + "/QWCD31RT.so");
+}
+
 }  // namespace qv::platform

@@ -165,4 +165,55 @@ TEST_F(FontSnapshotTest, NothingIsTakenOnceWhatFontconfigReadDiffers) {
   }
 }
 
+// A face's character sets are read back as written, none, one or several; a list that is not
+// one of numbers 0 to 255 between commas makes the snapshot be taken as no answer at all.
+TEST_F(FontSnapshotTest, CharacterSetListsOfAFace) {
+  auto writeWith = [this](const std::vector<BYTE>& charsets) {
+    FontSnapshot s(file_);
+    InstalledFace f;
+    f.path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    f.family = u"DejaVu Sans";
+    f.charsets = charsets;
+    s.KeepAllFaces(config_, {f});
+    s.Save();
+  };
+  for (const std::vector<BYTE>& charsets :
+       {std::vector<BYTE>{}, std::vector<BYTE>{0}, std::vector<BYTE>{0, 238, 204}, std::vector<BYTE>{255, 2}}) {
+    SCOPED_TRACE(charsets.size());
+    writeWith(charsets);
+    FontSnapshot s(file_);
+    std::vector<InstalledFace> faces;
+    ASSERT_TRUE(s.AllFaces(faces));
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0].charsets, charsets);
+  }
+  // The face's record with its last field, the list, replaced.
+  const struct {
+    const char* list;
+    bool taken;
+    std::vector<BYTE> charsets;
+  } lists[] = {{"0,238", true, {0, 238}},  {"7,", true, {7}},   {"", true, {}},    {"0,,238", false, {}},
+               {",", false, {}},           {"0,x", false, {}}, {"256", false, {}}, {"-1", false, {}}};
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.list);
+    writeWith({1, 2});
+    std::ifstream in(file_);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t face = text.find("\nF\t");
+    ASSERT_NE(face, std::string::npos);
+    const size_t end = text.find('\n', face + 1);
+    const size_t lastTab = text.rfind('\t', end);
+    text.replace(lastTab + 1, end - lastTab - 1, l.list);
+    std::ofstream(file_, std::ios::trunc) << text;
+    FontSnapshot s(file_);
+    std::vector<InstalledFace> faces;
+    ASSERT_EQ(s.AllFaces(faces), l.taken);
+    if (l.taken) {
+      ASSERT_EQ(faces.size(), 1u);
+      EXPECT_EQ(faces[0].charsets, l.charsets);
+    }
+  }
+}
+
 }  // namespace

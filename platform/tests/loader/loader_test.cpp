@@ -1,9 +1,13 @@
 #include "platform/loader.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "file/test_root.h"
+#include "platform/config.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
@@ -255,6 +259,42 @@ TEST_F(LoaderTest, TruncatedOrCorruptElfGivesAnErrorWithoutACrash) {
 }
 
 }  // namespace
+// The program's own file name follows the folders the platform maps: run from the driver
+// folder it is a file of the driver directory, from elsewhere a name on drive Z:, and again as
+// the folders change.
+TEST_F(LoaderTest, ProgramFileNameFollowsTheMappedFolders) {
+  char linux[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", linux, sizeof linux - 1);
+  ASSERT_GT(n, 0);
+  const std::string exe(linux, static_cast<size_t>(n));
+  const std::string folder = exe.substr(0, exe.rfind('/'));
+  const std::string file = exe.substr(exe.rfind('/') + 1);
+  std::u16string outside = u"Z:" + std::u16string(exe.begin(), exe.end());
+  for (char16_t& c : outside)
+    if (c == u'/') c = u'\\';
+  const std::u16string inDriverDir = std::u16string(kDriverDirectory) + std::u16string(file.begin(), file.end());
+  auto name = [] {
+    WCHAR buf[MAX_PATH] = {};
+    const DWORD got = GetModuleFileNameW(nullptr, buf, MAX_PATH);
+    return std::u16string(buf, got);
+  };
+  const std::string otherDriverDir = Config().driverDir;
+  const struct {
+    const char* what;
+    std::string driverDir;
+    std::u16string expected;
+  } cases[] = {{"outside", otherDriverDir, outside},
+               {"outside, asked again", otherDriverDir, outside},
+               {"in the driver folder", folder, inDriverDir},
+               {"in the driver folder, asked again", folder, inDriverDir},
+               {"outside again", otherDriverDir, outside}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Config().driverDir = c.driverDir;
+    EXPECT_EQ(name(), c.expected);
+  }
+}
+
 }  // namespace qv::platform
 
 TEST(ProgramPath, AHostPlaysAnotherProgramUntilItGivesThePathBack) {

@@ -1264,4 +1264,55 @@ TEST_F(SpoolerTest, APrintersRecordIsReadAsItIsNowWhoeverChangedIt) {
   EXPECT_EQ(comment(), u"changed elsewhere");
 }
 
+// A printer's driver is read as it is now: a driver added again with another configuration
+// file, here or by another process, or a value written straight into its key, is what the next
+// question answers.
+TEST_F(SpoolerTest, APrintersDriverIsReadAsItIsNowWhoeverChangedIt) {
+  HANDLE h = Open(kPrinter);
+  ASSERT_NE(h, nullptr);
+  const std::u16string dir = qv::platform::GetDriverDirectoryW();
+  auto configFile = [&] {
+    DWORD needed = 0;
+    GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &needed);
+    std::vector<BYTE> buf(needed);
+    if (!GetPrinterDriverW(h, nullptr, 2, buf.data(), needed, &needed)) return std::u16string(u"(failed)");
+    const auto* info = reinterpret_cast<const DRIVER_INFO_2W*>(buf.data());
+    return std::u16string(info->pConfigFile != nullptr ? info->pConfigFile : u"");
+  };
+  auto addDriver = [](const char16_t* config) {
+    std::u16string driverName = u"QV Universal Driver", env = u"Windows NT x86", driver = u"QWUC31RT.DLL",
+                   data = u"QVDEMO.MDX", configName = config;
+    DRIVER_INFO_3W d{};
+    d.cVersion = 3;
+    d.pName = driverName.data();
+    d.pEnvironment = env.data();
+    d.pDriverPath = driver.data();
+    d.pDataFile = data.data();
+    d.pConfigFile = configName.data();
+    return AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&d)) != FALSE;
+  };
+  EXPECT_EQ(configFile(), dir + u"DEVO31VE.DLL");
+  EXPECT_EQ(configFile(), dir + u"DEVO31VE.DLL") << "asked again";
+  ASSERT_TRUE(addDriver(u"DEVO32VE.DLL"));
+  EXPECT_EQ(configFile(), dir + u"DEVO32VE.DLL") << "added again here";
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                          name(u"SYSTEM\\CurrentControlSet\\Control\\Print\\Environments\\Windows NT x86\\Drivers\\Version-3\\QV Universal Driver"),
+                          0, KEY_ALL_ACCESS, &key),
+            ERROR_SUCCESS);
+  const std::u16string direct = u"DEVO33VE.DLL";
+  ASSERT_EQ(RegSetValueExW(key, name(u"Configuration File"), 0, REG_SZ, reinterpret_cast<const BYTE*>(direct.c_str()),
+                           static_cast<DWORD>((direct.size() + 1) * sizeof(char16_t))),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(configFile(), direct) << "written to the key, as it stands";
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) ::_exit(addDriver(u"DEVO34VE.DLL") ? 0 : 1);
+  int st = 0;
+  ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+  ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+  EXPECT_EQ(configFile(), dir + u"DEVO34VE.DLL") << "added again by another process";
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -459,3 +460,78 @@ TEST(RegistryKeyValues, AnswerAsTheReadsOfOneValueEach) {
 }
 
 }  // namespace
+
+// A value worked out from the store is given back only while the store is as it was when it was
+// put: this process's write, a write rolled back, another process's commit and another root
+// each make the next look-up miss; another key never finds it.
+TEST(StoreDerivedTest, KeptValueFollowsEveryChangeOfTheStore) {
+  char tmpl[] = "/tmp/qv-store-XXXXXX";
+  const std::string root = ::mkdtemp(tmpl);
+  const std::string saved = qv::platform::Config().root;
+  qv::platform::Config().root = root + "/one";
+  std::filesystem::create_directories(root + "/one");
+  std::filesystem::create_directories(root + "/two");
+  HKEY k = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Derived", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                            nullptr),
+            ERROR_SUCCESS);
+  auto write = [&k](DWORD v) {
+    return RegSetValueExW(k, u"V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4) == ERROR_SUCCESS;
+  };
+  auto childWrites = [] {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      HKEY c = nullptr;
+      DWORD v = 7;
+      bool ok = RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Derived", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &c,
+                                nullptr) == ERROR_SUCCESS &&
+                RegSetValueExW(c, u"Child", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), 4) == ERROR_SUCCESS;
+      ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  auto rollBack = [&write] {
+    qv::platform::StoreTransaction t;
+    return t.Active() && write(9);  // no Commit: rolled back
+  };
+  auto otherRoot = [&root] {
+    qv::platform::Config().root = root + "/two";
+    return true;
+  };
+  struct Case {
+    const char* what;
+    std::function<bool()> change;
+  };
+  const Case cases[] = {
+      {"nothing changed", nullptr},
+      {"this process wrote", [&write] { return write(1); }},
+      {"a write rolled back", rollBack},
+      {"another process committed", childWrites},
+      {"another root", otherRoot},
+  };
+  const std::vector<unsigned char> bytes = {1, 2, 3, 4};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qv::platform::Config().root = root + "/one";
+    const qv::platform::StoreStamp made = qv::platform::CurrentStoreStamp();
+    ASSERT_TRUE(made.valid);
+    qv::platform::PutStoreDerived("printer A", made, bytes);
+    std::vector<unsigned char> out;
+    EXPECT_FALSE(qv::platform::FindStoreDerived("printer B", qv::platform::CurrentStoreStamp(), out));
+    if (c.change) ASSERT_TRUE(c.change());
+    const qv::platform::StoreStamp now = qv::platform::CurrentStoreStamp();
+    const bool found = qv::platform::FindStoreDerived("printer A", now, out);
+    if (c.change) {
+      EXPECT_FALSE(found);
+      EXPECT_FALSE(now == made);
+    } else {
+      ASSERT_TRUE(found);
+      EXPECT_EQ(out, bytes);
+    }
+  }
+  RegCloseKey(k);
+  qv::platform::CloseStore();
+  qv::platform::Config().root = saved;
+  std::filesystem::remove_all(root);
+}

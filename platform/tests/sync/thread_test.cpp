@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -98,4 +101,50 @@ TEST(Tls, ValuesArePerThreadAndNewSlotsStartEmpty) {
   EXPECT_EQ(TlsGetValue(again), nullptr);  // and without the old value
   TlsFree(again);
   EXPECT_FALSE(TlsSetValue(TLS_OUT_OF_INDEXES, nullptr));
+}
+
+// The process's and the thread's ids are the caller's own, as the system gives them, in a
+// forked child too (and its child), whether the parent asked for them before it forked or not.
+TEST(Thread, IdsOfAForkedChildAreItsOwn) {
+  auto own = [] {
+    return GetCurrentProcessId() == static_cast<DWORD>(::getpid()) &&
+           GetCurrentThreadId() == static_cast<DWORD>(::syscall(SYS_gettid));
+  };
+  // 0: the child's ids are its own; 1: not.
+  auto inChild = [&own](bool grandchild) -> int {
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+      bool ok = own();
+      if (ok && grandchild) {
+        const pid_t inner = ::fork();
+        if (inner == 0) ::_exit(own() ? 0 : 1);
+        int status = 0;
+        ok = inner > 0 && ::waitpid(inner, &status, 0) == inner && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      }
+      ::_exit(ok && own() ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  };
+  const struct {
+    const char* what;
+    bool askFirst;
+    bool grandchild;
+  } cases[] = {{"asked before the fork", true, false},
+               {"asked before, in a child's child", true, true},
+               {"not asked before", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.askFirst) ASSERT_TRUE(own());
+    EXPECT_EQ(inChild(c.grandchild), 0);
+    EXPECT_TRUE(own());
+  }
+  // Another thread's id is its own as well.
+  DWORD other = 0;
+  std::thread t([&other] { other = GetCurrentThreadId(); });
+  t.join();
+  EXPECT_NE(other, GetCurrentThreadId());
+  EXPECT_NE(other, 0u);
 }

@@ -2,17 +2,103 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "model_record.h"
 #include "platform/errors.h"
 #include "platform/handle.h"
 #include "platform/spooler.h"
+#include "platform/store.h"
 #include "platform/sync.h"
+#include "platform/thread.h"
 
 namespace qv::modules {
 
+namespace {
+
+// The lock's mutex stays open while this library is loaded, one for each store in use, so that
+// taking the lock is a wait and a release, not also an open and close of its lock file (a
+// one-page job takes it some thirty times). A mutex of a store no longer in use is closed once
+// no lock holds it; one opened by the parent of a forked process is not the child's to use.
+struct OpenedMutex {
+  std::string store;
+  DWORD process = 0;
+  HANDLE handle = nullptr;
+  int users = 0;
+};
+
+struct OpenedMutexes {
+  std::mutex lock;
+  std::vector<OpenedMutex> list;
+  ~OpenedMutexes() {
+    const DWORD me = GetCurrentProcessId();
+    for (const OpenedMutex& m : list)
+      if (m.process == me) CloseHandle(m.handle);
+  }
+};
+
+OpenedMutexes& Opened() {
+  static OpenedMutexes opened;
+  return opened;
+}
+
+HANDLE TakeRegistryMutex() {
+  OpenedMutexes& o = Opened();
+  const std::string store = qv::platform::StoreFile();
+  const DWORD me = GetCurrentProcessId();
+  std::lock_guard hold(o.lock);
+  for (OpenedMutex& m : o.list) {
+    if (m.process == me && m.store == store) {
+      ++m.users;
+      return m.handle;
+    }
+  }
+  // The mutex of a store left behind is closed first: the process knows a named mutex by its
+  // name, and while that one stayed open the name would still lead to its lock file.
+  for (auto it = o.list.begin(); it != o.list.end();) {
+    if (it->process != me) {
+      it = o.list.erase(it);  // the parent's: left to it
+    } else if (it->users == 0) {
+      CloseHandle(it->handle);
+      it = o.list.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  HANDLE h = CreateMutexW(nullptr, FALSE, u"QvModuleRegistry");
+  if (h == nullptr) return nullptr;
+  o.list.push_back(OpenedMutex{store, me, h, 1});
+  return h;
+}
+
+void PutRegistryMutex(HANDLE h) {
+  OpenedMutexes& o = Opened();
+  const std::string store = qv::platform::StoreFile();
+  const DWORD me = GetCurrentProcessId();
+  std::lock_guard hold(o.lock);
+  for (auto it = o.list.begin(); it != o.list.end();) {
+    if (it->process == me && it->handle == h) --it->users;
+    if (it->process == me && it->users == 0 && it->store != store) {
+      CloseHandle(it->handle);
+      it = o.list.erase(it);
+    } else if (it->process != me) {
+      it = o.list.erase(it);  // the parent's: left to it
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace
+
 ModuleRegistryLock::ModuleRegistryLock() {
-  mutex_ = CreateMutexW(nullptr, FALSE, u"QvModuleRegistry");
+  try {
+    mutex_ = TakeRegistryMutex();
+  } catch (...) {
+    mutex_ = nullptr;
+  }
   if (mutex_ == nullptr) return;
   const DWORD r = WaitForSingleObject(mutex_, kWaitMs);
   // An abandoned lock is taken over: its holder died, and what it left is read as it stands.
@@ -22,7 +108,10 @@ ModuleRegistryLock::ModuleRegistryLock() {
 ModuleRegistryLock::~ModuleRegistryLock() {
   if (mutex_ == nullptr) return;
   if (owned_) ReleaseMutex(mutex_);
-  CloseHandle(mutex_);
+  try {
+    PutRegistryMutex(mutex_);
+  } catch (...) {
+  }
 }
 
 std::string ModuleValueName(const char* kind, DWORD index) {

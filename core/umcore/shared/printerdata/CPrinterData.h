@@ -479,6 +479,7 @@ class CPrinterData : public CApiPrinterData {
   qv::devmode::PrinterDataState& DevState();
   DEVMODEW* LoadOrCreateDevModeW();
   std::vector<BYTE> BuildDefaultDevModeBytes();
+  std::string DefaultDevModeKey();
   void ApplyTrueTypeRule(DEVMODEW* dm, size_t total);
   void ApplyMarginOverride(BYTE* mediaSize, WORD paperValue);
   void CopyGeometry(const BYTE* mediaSize, bool bDestination);

@@ -31,6 +31,8 @@
 #include "platform/locale.h"
 #include "platform/registry.h"
 #include "platform/spooler.h"
+#include "platform/store.h"
+#include "platform/sysinfo.h"
 #include "platform/text.h"
 #include "platform/version.h"
 #include "printer_setup.h"
@@ -157,9 +159,79 @@ std::vector<BYTE> CPrinterData::BuildDefaultDevModeBytes() {
   return qv::devmode::BuildDefaultDevMode(pub, model, setup, ctx, qv::devmode::DefaultModuleSections());
 }
 
+// Everything besides the store that the default DEVMODE is made from: the printer's names, how
+// this object was opened, the model image, the languages, the system's version and code page,
+// and where the process's store and driver files are. Empty when the object is in a state
+// whose defaults are not kept (a universal driver's chosen model).
+std::string CPrinterData::DefaultDevModeKey() {
+  if (m_bUniversal || m_bUniversalInstalled || !m_universalModelFile.empty() || !EnsureModel()) return {};
+  std::string key = "default DEVMODE";
+  auto add = [&key](const void* p, size_t n) {
+    const DWORD size = static_cast<DWORD>(n);
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key.append(static_cast<const char*>(p), n);
+  };
+  auto text = [&add](const std::u16string& s) { add(s.data(), s.size() * sizeof(char16_t)); };
+  auto word = [&add](DWORD v) { add(&v, sizeof v); };
+  text(m_printerName);
+  text(m_fullPrinterName);
+  text(m_serverPrinterName);
+  text(m_driverName);
+  text(m_driverDirectory);
+  text(m_modelDataFile);
+  word(m_dwAccess);
+  word(m_dwPlatform);
+  word(m_dwResourceLanguage);
+  // Asking for all access only decides whether a refused open marks the object read-only;
+  // one that is read-only already opens alike either way (writes are the user's to make or not).
+  word((m_bUseAllAccess && !m_bLimitedAccess ? 1u : 0u) | (m_bAllowSave ? 2u : 0u) | (m_bLimitedAccess ? 4u : 0u) |
+       (m_bShared ? 8u : 0u) | (m_bFlag ? 16u : 0u) | (m_bSecondFlag ? 32u : 0u) |
+       (m_bWindows2003OrLater ? 64u : 0u) | (m_hPrinter == nullptr ? 128u : 0u) |
+       (m_bApplicationDevMode ? 256u : 0u));
+  word(m_optionFlagA | (DWORD(m_optionFlagB) << 8));
+  word(GetSystemLanguage());
+  word(GetUserLanguage());
+  word(GetUserDefaultLCID());
+  word(GetSystemDefaultLCID());
+  word(GetACP());
+  OSVERSIONINFOEXW v{};
+  v.dwOSVersionInfoSize = sizeof(v);
+  GetVersionExW(reinterpret_cast<LPOSVERSIONINFOW>(&v));
+  word(v.dwMajorVersion);
+  word(v.dwMinorVersion);
+  word(v.dwBuildNumber);
+  word(v.dwPlatformId);
+  word(v.wServicePackMajor);
+  WCHAR user[257] = {};
+  DWORD userSize = 257;
+  if (GetUserNameW(user, &userSize)) text(std::u16string(user));
+  const std::string store = qv::platform::StoreFile();
+  add(store.data(), store.size());
+  add(m_modelImage.data(), m_modelImage.size());
+  return key;
+}
+
 DEVMODEW* CPrinterData::CreateDefaultDevMode() {
   try {
     if (DEVMODEW* dm = AsDevMode(m_devModeW); dm != nullptr && dm->dmSize != 0) return dm;
+    // Made once while nothing it is made from changes: the print host, the printer interface
+    // and the job each ask for it with a printer data object of their own.
+    const qv::platform::StoreStamp before = qv::platform::CurrentStoreStamp();
+    const std::string key = before.valid ? DefaultDevModeKey() : std::string();
+    if (!key.empty()) {
+      std::vector<BYTE> kept;
+      // The bytes, then whether making them marked the DEVMODE changed (the collections hear of
+      // it at the next check), as the object that made them was left.
+      if (qv::platform::FindStoreDerived(key, before, kept) && kept.size() > sizeof(DEVMODEW)) {
+        const bool changed = kept.back() != 0;
+        kept.pop_back();
+        ForgetDevMode();
+        m_devModeW = std::move(kept);
+        if (changed) m_bChanged = true;
+        return AsDevMode(m_devModeW);
+      }
+    }
+    const bool changedBefore = m_bChanged;
     std::vector<BYTE> bytes = BuildDefaultDevModeBytes();
     ForgetDevMode();
     if (bytes.empty()) return nullptr;
@@ -169,6 +241,15 @@ DEVMODEW* CPrinterData::CreateDefaultDevMode() {
     // The defaults are what the constraint rules make of them, so that their first trip through
     // a ticket (which ends with the same rules) changes nothing.
     if (DEVMODEW* dm = AsDevMode(m_devModeW)) CDMConstraint(this).ResolveDevMode(dm);
+    // Kept only when making it wrote nothing: a check that stored something (a rebuilt module
+    // record, a first list) has to run again for the next object, which finds a changed store.
+    // An object whose DEVMODE was already marked changed would pass that mark on: not kept.
+    if (!key.empty() && !changedBefore && AsDevMode(m_devModeW) != nullptr &&
+        qv::platform::CurrentStoreStamp() == before) {
+      std::vector<BYTE> kept = m_devModeW;
+      kept.push_back(m_bChanged ? 1 : 0);
+      qv::platform::PutStoreDerived(key, before, std::move(kept));
+    }
     return AsDevMode(m_devModeW);
   } catch (...) {
     ForgetDevMode();

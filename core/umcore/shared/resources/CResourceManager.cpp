@@ -139,12 +139,27 @@ int32_t CResourceManager::ScanForHeader(const Table& t, WORD language) {
   char header[16];
   std::snprintf(header, sizeof(header), "[%04x]", language);
   const int32_t n = static_cast<int32_t>(std::strlen(header));
-  // A header counts only after a line break, so position 0 never starts one.
-  for (int32_t p = 1; p <= t.length - 7; ++p) {
-    if (!IsLineBreak(t.At(p - 1))) continue;
+  auto matches = [&t, &header, n](int32_t p) {
     int32_t k = 0;
     while (k < n && p + k < t.length && t.At(p + k) == static_cast<unsigned char>(header[k])) ++k;
-    if (k == n) return p + n;
+    return k == n;
+  };
+  // A header counts only after a line break, so position 0 never starts one. Only a "[" can
+  // start one: in a table of bytes the next is found with memchr (a text table is some hundred
+  // thousand characters, scanned for each language asked of it).
+  const int32_t last = t.length - 7;
+  if (!t.wide) {
+    for (int32_t p = 1; p <= last; ++p) {
+      const void* hit = std::memchr(t.data + p, '[', static_cast<size_t>(last - p + 1));
+      if (hit == nullptr) return -1;
+      p = static_cast<int32_t>(static_cast<const BYTE*>(hit) - t.data);
+      if (IsLineBreak(t.data[p - 1]) && matches(p)) return p + n;
+    }
+    return -1;
+  }
+  for (int32_t p = 1; p <= last; ++p) {
+    if (t.At(p) != u'[' || !IsLineBreak(t.At(p - 1))) continue;
+    if (matches(p)) return p + n;
   }
   return -1;
 }
