@@ -265,6 +265,10 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   int SendDitheredInClipRect(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
                              LONG dh, const RECT* pClip);
   // The source scaled to the destination size and dithered into a 1-bit work bitmap, then sent.
+  // The key of a picture's dithered raster, false for one not worth keeping (small, or cut by
+  // more than one clip rectangle).
+  bool DitheredPictureKey(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
+                          LONG dh, CApiObjRegion* pClip, CEncodedPictures::Key& key);
   int DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
                      LONG dy, LONG dw, LONG dh, CApiObjRegion* pClip, DWORD rop);
   // Pixels first..last of a 1-bit row into the two masks of a several-rectangle clip: the
@@ -375,6 +379,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   LONG m_nRememberedPaths = 0;
   // The glyph measures of the text clip tests, read once a job.
   Pcl5GlyphMeasures m_glyphMeasures;
+  // The rasters of pictures dithered to one bit, kept for the job.
+  CEncodedPictures m_pictures{PRINTER_MEMORY_BUDGET};
   // The substitution table, read once a document.
   bool m_bSubstitutesLoaded = false;
   std::vector<FONT_SUB_ENTRY> m_substitutes;
