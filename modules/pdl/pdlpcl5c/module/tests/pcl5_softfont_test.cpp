@@ -141,6 +141,9 @@ TEST(Pcl5SoftFont, BitmapRunLengthRows) {
       {"black first", 24, {0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0x01}, {2, 0, 8, 16, 0, 23, 1}},
       // Bits past the width do not make rows differ.
       {"padding bits", 4, {0xF0, 0xF7, 0xF1, 0xF0}, {3, 0, 4}},
+      // Runs that end inside a byte, the last one at a width inside its byte whose padding
+      // bits are set: 3 white, 8 black, 2 white, in four rows alike but for their padding.
+      {"runs across bytes", 13, {0x1F, 0xE7, 0x1F, 0xE6, 0x1F, 0xE0, 0x1F, 0xE1}, {3, 3, 8, 2}},
       // Alternating pixels take more room as runs than as rows.
       {"alternating", 16, {0xAA, 0xAA, 0x55, 0x55}, {}},
   };
