@@ -63,9 +63,13 @@ void MakePcl5BitmapFontHeader(const Pcl5FontHeaderInfo& info, WORD resolution, B
 }
 
 void Pcl5HeaderSum::Add(const BYTE* bytes, DWORD length) {
-  for (DWORD i = 0; i < length; ++i, ++m_offset) {
-    if (m_offset >= kPcl5ChecksumFrom) m_sum += bytes[i];
-  }
+  // The bytes before the summed range skipped, the rest summed in one plain loop (a header
+  // carries the font's tables: tens of kilobytes).
+  const DWORD skip = m_offset >= kPcl5ChecksumFrom ? 0 : std::min(length, kPcl5ChecksumFrom - m_offset);
+  DWORD sum = 0;
+  for (DWORD i = skip; i < length; ++i) sum += bytes[i];
+  m_sum += sum;
+  m_offset += length;
 }
 
 void Pcl5HeaderSum::Closing(BYTE out[2]) const {

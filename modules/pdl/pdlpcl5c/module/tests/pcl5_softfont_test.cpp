@@ -47,6 +47,33 @@ TEST(Pcl5SoftFont, BitmapHeaderFieldsAndChecksum) {
   }
 }
 
+// A header written in pieces closes with the checksum of its bytes from offset 64 on, wherever
+// the pieces break.
+TEST(Pcl5SoftFont, HeaderSumOfPieces) {
+  std::vector<BYTE> bytes(300);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<BYTE>(i * 37 + 11);
+  const struct {
+    std::vector<DWORD> pieces;
+    const char* why;
+  } cases[] = {
+      {{300}, "one piece"},
+      {{10, 54, 236}, "a piece ends at offset 64"},
+      {{63, 2, 0, 235}, "a piece crosses offset 64, an empty one after it"},
+      {{40, 20}, "all before offset 64"},
+      {{64, 1}, "one byte summed"},
+  };
+  for (const auto& c : cases) {
+    Pcl5HeaderSum sum;
+    DWORD at = 0;
+    for (const DWORD n : c.pieces) sum.Add(bytes.data() + at, n), at += n;
+    const unsigned summed = at > 64 ? Sum(bytes.data() + 64, at - 64) : 0;
+    BYTE closing[2];
+    sum.Closing(closing);
+    EXPECT_EQ(closing[0], 0) << c.why;
+    EXPECT_EQ((summed + closing[1]) % 256, 0u) << c.why;
+  }
+}
+
 TEST(Pcl5SoftFont, TrueTypeDescriptorAndSegments) {
   Pcl5FontHeaderInfo info;
   info.cellWidth = 2100;
