@@ -9,6 +9,7 @@
 // mode, the instruction page once per object, and a manual-duplex job split into two PJL jobs.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -379,6 +380,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   LONG m_nRememberedPaths = 0;
   // The glyph measures of the text clip tests, read once a job.
   Pcl5GlyphMeasures m_glyphMeasures;
+  // The names of the papers of the counting comments, by their text ids.
+  std::map<WORD, std::string> m_paperNames;
   // The rasters of pictures dithered to one bit, kept for the job.
   CEncodedPictures m_pictures{PRINTER_MEMORY_BUDGET};
   // The substitution table, read once a document.
