@@ -116,7 +116,7 @@ CPdlPcl5C::CPdlPcl5C(Monochrome)
   m_rows = CPcl5RasterRows(m_pPrinter.get(), nullptr);
 }
 
-CPdlPcl5C::~CPdlPcl5C() = default;
+CPdlPcl5C::~CPdlPcl5C() { ReturnLentBits(); }
 
 void CPdlPcl5C::SetPrintJob(CApiPrintJob* pJob) {
   m_pJob = pJob;
@@ -413,10 +413,16 @@ void CPdlPcl5C::EndSheet(bool counting) {
     if (size != nullptr) {
       WORD id;
       std::memcpy(&id, size + 12, 2);
-      WCHAR name[31] = {};
-      pd->GetString(id, name, 31, nullptr, false, 0);
-      name[30] = 0;
-      paper = ToNarrow(name, false);
+      // A paper's name is looked up once a job: the lookup searches the resource texts.
+      if (const auto known = m_paperNames.find(id); known != m_paperNames.end()) {
+        paper = known->second;
+      } else {
+        WCHAR name[31] = {};
+        pd->GetString(id, name, 31, nullptr, false, 0);
+        name[30] = 0;
+        paper = ToNarrow(name, false);
+        m_paperNames.emplace(id, paper);
+      }
     }
     comment = m_bCountColor != 0;
     counted = true;

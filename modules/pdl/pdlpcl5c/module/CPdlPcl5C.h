@@ -9,7 +9,9 @@
 // mode, the instruction page once per object, and a manual-duplex job split into two PJL jobs.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "CApiPDL.h"
@@ -265,6 +267,10 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   int SendDitheredInClipRect(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
                              LONG dh, const RECT* pClip);
   // The source scaled to the destination size and dithered into a 1-bit work bitmap, then sent.
+  // The key of a picture's dithered raster, false for one not worth keeping (small, or cut by
+  // more than one clip rectangle).
+  bool DitheredPictureKey(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
+                          LONG dh, CApiObjRegion* pClip, CEncodedPictures::Key& key);
   int DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
                      LONG dy, LONG dw, LONG dh, CApiObjRegion* pClip, DWORD rop);
   // Pixels first..last of a 1-bit row into the two masks of a several-rectangle clip: the
@@ -375,6 +381,23 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   LONG m_nRememberedPaths = 0;
   // The glyph measures of the text clip tests, read once a job.
   Pcl5GlyphMeasures m_glyphMeasures;
+  // The names of the papers of the counting comments, by their text ids.
+  std::map<WORD, std::string> m_paperNames;
+  // The rasters of pictures dithered to one bit, kept for the job.
+  CEncodedPictures m_pictures{PRINTER_MEMORY_BUDGET};
+  // The digests of the pixels of bitmaps that lend them (CApiObjBitmap::LendBits): a bitmap
+  // drawn again with its pixels unchanged is not read whole again to be recognised. An entry
+  // goes when its bitmap's pixels change or the bitmap goes; the loans end with this object.
+  struct LentBits {
+    LONG width, height;
+    WORD bitCount;
+    size_t size;
+    const void* bits;
+    CEncodedPictures::Key digest;
+  };
+  std::unordered_map<CApiObjBitmap*, LentBits> m_lentBits;
+  CEncodedPictures::Key PixelsDigest(CApiObjBitmap* pSource, const BYTE* bits, size_t size);
+  void ReturnLentBits();
   // The substitution table, read once a document.
   bool m_bSubstitutesLoaded = false;
   std::vector<FONT_SUB_ENTRY> m_substitutes;

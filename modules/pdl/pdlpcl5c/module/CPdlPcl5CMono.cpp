@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "CApiObjects.h"
@@ -76,10 +77,7 @@ int CPdlPcl5C::ClassifyTwoColours(const RGBQUAD* pTable) {
 template <typename RowAt>
 void CPdlPcl5C::SendInkRows(LONG x, LONG y, LONG width, LONG rows, DWORD length, RowAt rowAt) {
   if (rows <= 0 || width <= 0 || length == 0 || length > 0xFFFF) return;
-  m_pPrinter->SetCursorPosition(x, y);
-  m_pPrinter->SetRasterWidth(width);
-  m_pPrinter->SetRasterHeight(rows);
-  m_pPrinter->StartRaster(1);
+  m_rows.BeginRaster(x, y, width, rows);
   const bool adaptive = m_rows.BeginImage(length) && UsesAdaptiveCompression();
   std::vector<BYTE> seed(length, 0);
   LONG pending = 0;
@@ -94,7 +92,7 @@ void CPdlPcl5C::SendInkRows(LONG x, LONG y, LONG width, LONG rows, DWORD length,
     }
     std::memcpy(seed.data(), row, length);
   }
-  m_pPrinter->EndRaster();
+  m_rows.EndRaster();
 }
 
 void CPdlPcl5C::SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD length, const BYTE* pRows) {
@@ -269,12 +267,93 @@ void CPdlPcl5C::ReleaseWorkBitmap(CApiObjBitmap* pWork, int kind) {
   if (kind == kWorkOwn) delete pWork;
 }
 
+namespace {
+
+// Pictures smaller than this (bytes of one-bit rows) are dithered afresh every time.
+constexpr size_t kMinKeptInkBytes = 16384;
+
+}  // namespace
+
+bool CPdlPcl5C::DitheredPictureKey(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy,
+                                   LONG dw, LONG dh, CApiObjRegion* pClip, CEncodedPictures::Key& key) {
+  const BITMAPINFOHEADER& h = pSource->GetBitmapInfo()->bmiHeader;
+  const BYTE* bits = static_cast<const BYTE*>(pSource->GetBits());
+  if (static_cast<size_t>(std::labs(dw) + 7) / 8 * static_cast<size_t>(std::labs(dh)) < kMinKeptInkBytes) return false;
+  // Only a picture under no clip or one rectangle: its raster is one box whatever else the
+  // page holds.
+  RECT* rects = nullptr;
+  const int n = m_pRender->GetClipRects(pClip, &rects);
+  if (n < 0 || n > 1) return false;
+  const PdlJobView v(m_pJob);
+  CEncodedPictures::Digest digest(m_pictures);
+  // Everything the dots are made of besides the pixels: the rectangles, the screen's phase
+  // (the destination), what the render module reads of the job, the colour table or channel
+  // masks, the clip and how the rows are compressed.
+  for (const LONG value : {sx, sy, sw, sh, dx, dy, dw, dh, h.biWidth, h.biHeight, static_cast<LONG>(h.biBitCount),
+                           static_cast<LONG>(h.biCompression), static_cast<LONG>(h.biClrUsed),
+                           static_cast<LONG>(v.dm != nullptr ? v.dm->dmPrintQuality : -1),
+                           static_cast<LONG>(v.main != nullptr ? v.main->grayscaleAdjust1 : -1),
+                           static_cast<LONG>(v.main != nullptr ? v.main->grayscaleAdjust2 : -1),
+                           static_cast<LONG>(UsesAdaptiveCompression()), static_cast<LONG>(n)}) {
+    digest.AddValue(value);
+  }
+  if (n == 1) digest.Add(rects, sizeof(RECT));
+  const RGBQUAD none[256] = {};
+  const RGBQUAD* table = pSource->GetColorTable();
+  if (h.biBitCount <= 8) digest.Add(table != nullptr ? table : none, sizeof(RGBQUAD) << h.biBitCount);
+  if (h.biBitCount == 16 || h.biBitCount == 32) digest.Add(table != nullptr ? table : none, 3 * sizeof(DWORD));
+  digest.AddValue(PixelsDigest(pSource, bits, static_cast<size_t>(StrideOf(h)) * static_cast<size_t>(RowsOf(h))));
+  key = digest.Finish();
+  return true;
+}
+
+CEncodedPictures::Key CPdlPcl5C::PixelsDigest(CApiObjBitmap* pSource, const BYTE* bits, size_t size) {
+  const BITMAPINFOHEADER& h = pSource->GetBitmapInfo()->bmiHeader;
+  const auto kept = m_lentBits.find(pSource);
+  if (kept != m_lentBits.end() && kept->second.width == h.biWidth && kept->second.height == h.biHeight &&
+      kept->second.bitCount == h.biBitCount && kept->second.size == size && kept->second.bits == bits) {
+    return kept->second.digest;
+  }
+  if (kept != m_lentBits.end()) {
+    pSource->ReturnBits(&kept->second);
+    m_lentBits.erase(kept);
+  }
+  CEncodedPictures::Digest digest(m_pictures);
+  digest.Add(bits, size);
+  const CEncodedPictures::Key pixels = digest.Finish();
+  try {
+    const auto [at, added] =
+        m_lentBits.emplace(pSource, LentBits{h.biWidth, h.biHeight, h.biBitCount, size, bits, pixels});
+    // The entry's place stays while it is in the map: it names the loan.
+    if (added && !pSource->LendBits(&at->second, [this, pSource] { m_lentBits.erase(pSource); })) {
+      m_lentBits.erase(at);
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  return pixels;
+}
+
+void CPdlPcl5C::ReturnLentBits() {
+  for (auto& [bitmap, lent] : m_lentBits) bitmap->ReturnBits(&lent);
+  m_lentBits.clear();
+}
+
 int CPdlPcl5C::DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LONG sx, LONG sy, LONG sw, LONG sh,
                               LONG dx, LONG dy, LONG dw, LONG dh, CApiObjRegion* pClip, DWORD rop) {
   const BITMAPINFO* info = pSource != nullptr ? pSource->GetBitmapInfo() : nullptr;
   const BYTE* bits = pSource != nullptr ? static_cast<const BYTE*>(pSource->GetBits()) : nullptr;
   if (info == nullptr || bits == nullptr || dw == 0 || dh == 0 || sw <= 0 || sh <= 0) return 0;
   const LONG width = std::labs(dw), height = std::labs(dh);
+  // The same picture dithered at the same place before (on an earlier page) is sent again from
+  // what its raster asked of the encoder then.
+  CEncodedPictures::Key key{};
+  const bool keyed = m_pRender != nullptr &&
+                     DitheredPictureKey(pSource, sx, sy, sw, sh, dx, dy, dw, dh, pClip, key);
+  if (const CEncodedPictures::Picture* kept = keyed ? m_pictures.Find(key) : nullptr) {
+    SetRop(rop);
+    m_rows.Replay(*kept);
+    return 0;
+  }
   int owned = kWorkTarget;
   CApiObjBitmap* work = OneBitWorkBitmap(pTarget, width, height, owned);
   if (work == nullptr) return 0;
@@ -284,7 +363,14 @@ int CPdlPcl5C::DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LO
                                  StrideOf(sh0), StrideOf(wh), pSource->GetColorTable(), sh0.biBitCount, dx, dy,
                                  RowsOf(sh0), RowsOf(wh), sh0.biCompression, false);
   const LONG x = dw < 0 ? dx - width : dx, y = dh < 0 ? dy - height : dy;
+  // A picture dithered into the target itself leaves its dots there: it is not kept, so that a
+  // later one dithers them again.
+  CEncodedPictures::Picture picture;
+  const bool keep = keyed && owned != kWorkTarget;
+  if (keep) m_rows.RecordInto(&picture, m_pictures.Budget());
   const int result = SendOneBitImage(work, 0, 0, width, height, x, y, pClip, rop);
+  if (keep && m_rows.Recorded()) m_pictures.Keep(key, std::move(picture));
+  m_rows.StopRecording();
   ReleaseWorkBitmap(work, owned);
   return result;
 }

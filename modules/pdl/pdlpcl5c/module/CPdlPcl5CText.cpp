@@ -557,8 +557,11 @@ void CPdlPcl5C::OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) 
     const POINT pt = p->pPositions[i];
     if (pt.x < 0) continue;
     const WCHAR c = chars[i];
-    // The ink width of the glyph rendered, or its advance when it cannot be.
-    const LONG w = m == nullptr ? 0 : measures.InkWidth(c, bufferSize, [&] {
+    const bool inY = clip.top <= pt.y && pt.y <= clip.bottom + 1;
+    if (!inY || pt.x > clip.right + 1) continue;
+    // A glyph starting left of the clip is kept when its ink reaches into it: the ink width of
+    // the glyph rendered, or its advance when it cannot be. Only such a glyph is rendered here.
+    const bool inX = pt.x >= clip.left || pt.x + (m == nullptr ? 0 : measures.InkWidth(c, bufferSize, [&] {
       if (buffer.empty()) buffer.resize(std::max<DWORD>(bufferSize, 1));
       GLYPHMETRICS gm{};
       if (GetGlyphImage(m, f, c, buffer.data(), bufferSize, &gm) == GDI_ERROR) {
@@ -567,10 +570,8 @@ void CPdlPcl5C::OutputTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& chars) 
       }
       const LONG ink = static_cast<LONG>(gm.gmBlackBoxX);
       return f->bCharSet == 128 && ink < 25 ? LONG{25} : ink;
-    });
-    const bool inX = (pt.x >= clip.left || pt.x + w > clip.left) && pt.x <= clip.right + 1;
-    const bool inY = clip.top <= pt.y && pt.y <= clip.bottom + 1;
-    if (inX && inY) kept.push_back(chars[i]), at.push_back(pt);
+    })) > clip.left;
+    if (inX) kept.push_back(chars[i]), at.push_back(pt);
   }
   WriteKept(kept, at);
 }

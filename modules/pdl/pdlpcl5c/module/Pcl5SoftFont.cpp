@@ -1,6 +1,7 @@
 #include "Pcl5SoftFont.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -62,9 +63,13 @@ void MakePcl5BitmapFontHeader(const Pcl5FontHeaderInfo& info, WORD resolution, B
 }
 
 void Pcl5HeaderSum::Add(const BYTE* bytes, DWORD length) {
-  for (DWORD i = 0; i < length; ++i, ++m_offset) {
-    if (m_offset >= kPcl5ChecksumFrom) m_sum += bytes[i];
-  }
+  // The bytes before the summed range skipped, the rest summed in one plain loop (a header
+  // carries the font's tables: tens of kilobytes).
+  const DWORD skip = m_offset >= kPcl5ChecksumFrom ? 0 : std::min(length, kPcl5ChecksumFrom - m_offset);
+  DWORD sum = 0;
+  for (DWORD i = skip; i < length; ++i) sum += bytes[i];
+  m_sum += sum;
+  m_offset += length;
 }
 
 void Pcl5HeaderSum::Closing(BYTE out[2]) const {
@@ -118,7 +123,25 @@ namespace {
 
 DWORD RowBytes(const Pcl5BitmapGlyph& g) { return (static_cast<DWORD>(g.width) + 7) / 8; }
 
-bool Pixel(const BYTE* row, DWORD x) { return (row[x / 8] >> (7 - x % 8)) & 1; }
+// The first pixel from x on (x below width) not of `colour`, or width: whole bytes at a time.
+DWORD RunEnd(const BYTE* row, DWORD x, DWORD width, bool colour) {
+  const BYTE flip = colour ? 0xFF : 0x00;
+  while (x < width) {
+    // The pixels from x to the byte's end, those of the other colour set.
+    const BYTE other = static_cast<BYTE>((row[x / 8] ^ flip) << (x % 8));
+    if (other != 0) return std::min<DWORD>(x + static_cast<DWORD>(std::countl_zero(other)), width);
+    x += 8 - x % 8;
+  }
+  return width;
+}
+
+// Whether two rows hold the same first `width` pixels (bits past them do not count).
+bool SamePixels(const BYTE* a, const BYTE* b, DWORD width) {
+  if (std::memcmp(a, b, width / 8) != 0) return false;
+  if (width % 8 == 0) return true;
+  const BYTE mask = static_cast<BYTE>(0xFF << (8 - width % 8));
+  return ((a[width / 8] ^ b[width / 8]) & mask) == 0;
+}
 
 // Appends the runs of one row, white first; false once `out` would reach `limit`.
 bool AppendRuns(const BYTE* row, DWORD width, std::vector<BYTE>& out, size_t limit) {
@@ -129,8 +152,9 @@ bool AppendRuns(const BYTE* row, DWORD width, std::vector<BYTE>& out, size_t lim
   bool colour = false;
   DWORD x = 0;
   do {
-    DWORD run = 0;
-    while (x < width && Pixel(row, x) == colour) ++run, ++x;
+    const DWORD end = RunEnd(row, x, width, colour);
+    DWORD run = end - x;
+    x = end;
     // A run past 255 goes on after a zero-length run of the other colour.
     while (run > 255) {
       if (!put(255) || !put(0)) return false;
@@ -153,9 +177,7 @@ std::vector<BYTE> CompressPcl5BitmapRows(const Pcl5BitmapGlyph& g) {
   for (DWORD y = 0; y < g.height; ++y) {
     const BYTE* row = g.rows + static_cast<size_t>(y) * stride;
     // Bits past the width do not count: two rows that differ only there are equal.
-    bool same = y > 0 && out[repeatAt] < 255;
-    for (DWORD x = 0; same && x < g.width; ++x) same = Pixel(row, x) == Pixel(row - stride, x);
-    if (same) {
+    if (y > 0 && out[repeatAt] < 255 && SamePixels(row, row - stride, g.width)) {
       ++out[repeatAt];
       continue;
     }

@@ -1,6 +1,7 @@
 #include "CPcl5cPrinter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -110,16 +111,17 @@ void CPcl5cPrinter::PutNumber(WORD value) { PutSignedNumber(value); }
 void CPcl5cPrinter::PutByte(BYTE value) { PutSignedNumber(value); }
 
 void CPcl5cPrinter::PutSignedNumber(LONG value) {
+  // The digits as "%d" writes them, without the formatter's cost: every command has a number.
   char t[16];
-  const int n = std::snprintf(t, sizeof t, "%d", static_cast<int>(value));
-  Append(t, static_cast<DWORD>(n));
+  const auto r = std::to_chars(t, t + sizeof t, static_cast<int>(value));
+  Append(t, static_cast<DWORD>(r.ptr - t));
 }
 
 void CPcl5cPrinter::PutReal(double value) {
   char t[64];
   int n;
   if (value >= -2147483648.0 && value < 2147483648.0 && value == std::trunc(value)) {
-    n = std::snprintf(t, sizeof t, "%d", static_cast<int>(value));
+    n = static_cast<int>(std::to_chars(t, t + sizeof t, static_cast<int>(value)).ptr - t);
   } else {
     n = std::snprintf(t, sizeof t, "%f", value);
   }

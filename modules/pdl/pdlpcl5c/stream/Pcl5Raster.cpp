@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -95,8 +96,79 @@ void CPcl5RasterRows::PutAdaptiveHeader(BYTE* p, WORD count, BYTE method) {
   p[2] = static_cast<BYTE>(count);
 }
 
-void CPcl5RasterRows::SendBlock() {
-  m_pPrinter->TransferRasterRow(static_cast<WORD>(m_blockLength), m_block.data());
+void CPcl5RasterRows::SendBlock() { Transfer(static_cast<WORD>(m_blockLength), m_block.data()); }
+
+void CPcl5RasterRows::Keep(BYTE kind, WORD value, const BYTE* pData, std::size_t length) {
+  if (m_pRecord == nullptr) return;
+  m_recordBytes += length + sizeof(CEncodedPictures::Block);
+  if (m_recordBytes > m_recordBudget) {
+    m_pRecord = nullptr;
+    return;
+  }
+  try {
+    m_pRecord->blocks.push_back({kind, value, 0, std::vector<BYTE>(pData, pData + length)});
+  } catch (const std::bad_alloc&) {
+    m_pRecord = nullptr;
+  }
+}
+
+void CPcl5RasterRows::Mode(BYTE mode) {
+  m_pPrinter->SetCompressionMode(mode);
+  Keep(kRasterMode, mode, nullptr, 0);
+}
+
+void CPcl5RasterRows::Transfer(WORD length, const BYTE* pData) {
+  m_pPrinter->TransferRasterRow(length, pData);
+  Keep(kRasterData, 0, pData, length);
+}
+
+void CPcl5RasterRows::BeginRaster(LONG x, LONG y, LONG width, LONG rows) {
+  m_pPrinter->SetCursorPosition(x, y);
+  m_pPrinter->SetRasterWidth(width);
+  m_pPrinter->SetRasterHeight(rows);
+  m_pPrinter->StartRaster(1);
+  BYTE values[16];
+  const LONG v[4] = {x, y, width, rows};
+  for (int i = 0; i < 4; ++i) {
+    for (int b = 0; b < 4; ++b) values[4 * i + b] = static_cast<BYTE>(static_cast<DWORD>(v[i]) >> (8 * b));
+  }
+  Keep(kRasterBegin, 0, values, sizeof values);
+}
+
+void CPcl5RasterRows::EndRaster() {
+  m_pPrinter->EndRaster();
+  Keep(kRasterEnd, 0, nullptr, 0);
+}
+
+void CPcl5RasterRows::RecordInto(CEncodedPictures::Picture* picture, std::size_t budget) {
+  m_pRecord = picture;
+  m_recordBudget = budget;
+  m_recordBytes = picture != nullptr ? picture->Bytes() : 0;
+}
+
+void CPcl5RasterRows::Replay(const CEncodedPictures::Picture& picture) {
+  for (const CEncodedPictures::Block& b : picture.blocks) {
+    switch (b.compression) {
+      case kRasterBegin: {
+        if (b.bytes.size() != 16) break;
+        LONG v[4];
+        for (int i = 0; i < 4; ++i) {
+          DWORD d = 0;
+          for (int k = 3; k >= 0; --k) d = d << 8 | b.bytes[static_cast<size_t>(4 * i + k)];
+          v[i] = static_cast<LONG>(d);
+        }
+        m_pPrinter->SetCursorPosition(v[0], v[1]);
+        m_pPrinter->SetRasterWidth(v[2]);
+        m_pPrinter->SetRasterHeight(v[3]);
+        m_pPrinter->StartRaster(1);
+        break;
+      }
+      case kRasterMode: m_pPrinter->SetCompressionMode(static_cast<BYTE>(b.startLine)); break;
+      case kRasterData: m_pPrinter->TransferRasterRow(static_cast<WORD>(b.bytes.size()), b.bytes.data()); break;
+      case kRasterEnd: m_pPrinter->EndRaster(); break;
+      default: break;
+    }
+  }
 }
 
 void CPcl5RasterRows::ChooseSeedlessEncoding(ADAPTIVE_ENTRY& e, WORD n, const BYTE* pRow) {
@@ -124,7 +196,7 @@ LONG CPcl5RasterRows::AddAdaptiveRow(WORD n, const BYTE* pRow, BYTE* pSeed, LONG
   // seed are counted in the old block.
   bool seedless = false;
   if (newBlock) {
-    m_pPrinter->SetCompressionMode(5);
+    Mode(5);
     if (m_blockLength > 0) {
       if (pending > 0) {
         PutAdaptiveHeader(m_block.data() + m_blockLength, static_cast<WORD>(pending), 5);
@@ -165,11 +237,11 @@ LONG CPcl5RasterRows::AddDeltaRow(WORD n, const BYTE* pRow, const BYTE* pSeed, L
   const LONG d = m_pRender->EncodeDeltaRow(pRow, pSeed, n, m_entryData.data());
   if (d > n / 4) {
     const LONG p = m_pRender->EncodePackBits(pRow, n, m_scratch.data());
-    m_pPrinter->SetCompressionMode(2);
-    m_pPrinter->TransferRasterRow(static_cast<WORD>(p), m_scratch.data());
+    Mode(2);
+    Transfer(static_cast<WORD>(p), m_scratch.data());
   } else {
-    m_pPrinter->SetCompressionMode(3);
-    m_pPrinter->TransferRasterRow(static_cast<WORD>(d), m_entryData.data());
+    Mode(3);
+    Transfer(static_cast<WORD>(d), m_entryData.data());
   }
   return 0;
 }

@@ -9,10 +9,12 @@
 // the row after each call, as the image senders do.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "CApiRender.h"
 #include "CPcl5cPrinter.h"
+#include "EncodedPictures.h"
 
 struct ADAPTIVE_ENTRY {
   BYTE method = 0;         // 0, 2, 3 or 5
@@ -54,7 +56,26 @@ class CPcl5RasterRows {
 
   DWORD BlockLength() const { return m_blockLength; }
 
+  // A raster of `rows` rows of `width` pixels at (x, y), its rows given to AddAdaptiveRow or
+  // AddDeltaRow in between.
+  void BeginRaster(LONG x, LONG y, LONG width, LONG rows);
+  void EndRaster();
+
+  // While a picture is given, what the rasters ask of the encoder from BeginRaster to EndRaster
+  // is kept in it too, so that Replay asks the same again for the same rows without encoding
+  // them: it is let go (Recorded false) once its blocks pass `budget` bytes. Blocks: kRasterBegin
+  // (x, y, width and rows, little-endian, in its bytes), kRasterMode (the compression mode in
+  // startLine), kRasterData (the bytes sent) and kRasterEnd.
+  enum : BYTE { kRasterBegin = 0xF0, kRasterMode, kRasterData, kRasterEnd };
+  void RecordInto(CEncodedPictures::Picture* picture, std::size_t budget);
+  bool Recorded() const { return m_pRecord != nullptr; }
+  void StopRecording() { m_pRecord = nullptr; }
+  void Replay(const CEncodedPictures::Picture& picture);
+
  private:
+  void Mode(BYTE mode);
+  void Transfer(WORD length, const BYTE* pData);
+  void Keep(BYTE kind, WORD value, const BYTE* pData, std::size_t length);
   void Reserve(DWORD rowLength);
   // PackBits when shorter than the row, else the row unencoded: a row that reads without a seed.
   void ChooseSeedlessEncoding(ADAPTIVE_ENTRY& entry, WORD length, const BYTE* pRow);
@@ -66,4 +87,7 @@ class CPcl5RasterRows {
   DWORD m_blockLength = 0;
   std::vector<BYTE> m_scratch;
   std::vector<BYTE> m_entryData;
+  CEncodedPictures::Picture* m_pRecord = nullptr;
+  std::size_t m_recordBudget = 0;
+  std::size_t m_recordBytes = 0;
 };

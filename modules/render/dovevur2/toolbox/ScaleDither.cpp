@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -146,18 +147,28 @@ struct Source {
   }
 };
 
-// Grey values [first, last) of one source memory row: column = high half of start + j * step,
-// held at the limit on the side the step moves to and inside the source on both.
-template <typename Pixel>
-void SampleRow(const Source& s, int64_t start, int64_t step, int64_t limit, int64_t first,
-               int64_t last, BYTE* gray, Pixel pixel) {
-  int64_t previous = -1;
+// The source column of every destination pixel [first, last): the high half of start + j *
+// step, held at the limit on the side the step moves to and inside the source on both. The
+// same for every row of a call, so it is worked out once.
+std::vector<int64_t> ColumnTable(const Source& s, int64_t start, int64_t step, int64_t limit, int64_t first,
+                                 int64_t last) {
+  std::vector<int64_t> columns(static_cast<size_t>(last - first));
   uint64_t pos = static_cast<uint64_t>(start) + static_cast<uint64_t>(first) * static_cast<uint64_t>(step);
   for (int64_t j = first; j < last; ++j, pos += static_cast<uint64_t>(step)) {
     int64_t column = static_cast<int64_t>(pos) >> 32;
     column = step > 0 ? std::min(column, limit) : std::max(column, limit);
-    column = std::clamp<int64_t>(column, 0, s.columns - 1);
-    if (column == previous && j > first) {
+    columns[static_cast<size_t>(j - first)] = std::clamp<int64_t>(column, 0, s.columns - 1);
+  }
+  return columns;
+}
+
+// Grey values [first, last) of one source memory row, of the pixels the column table names.
+template <typename Pixel>
+void SampleRow(const int64_t* columns, int64_t first, int64_t last, BYTE* gray, Pixel pixel) {
+  int64_t previous = -1;
+  for (int64_t j = first; j < last; ++j) {
+    const int64_t column = columns[j - first];
+    if (column == previous) {
       gray[j] = gray[j - 1];
     } else {
       gray[j] = static_cast<BYTE>(pixel(column));
@@ -166,11 +177,48 @@ void SampleRow(const Source& s, int64_t start, int64_t step, int64_t limit, int6
   }
 }
 
-void ReadGrayRowScaled(const Source& s, int64_t memoryRow, int64_t start, int64_t step,
-                       int64_t limit, int64_t first, int64_t last, BYTE* gray) {
+int Grey24(const BYTE* p) { return (5 * p[2] + 9 * p[1] + 2 * p[0]) >> 4; }
+
+// 24-bit rows: an enlargement works out the grey of each source pixel it reads once and spreads
+// it over the destination pixels that take it; otherwise each destination pixel reads its own.
+void SampleRow24(const BYTE* row, const int64_t* columns, const uint16_t* offsets, int64_t low, int64_t high,
+                 int64_t first, int64_t last, BYTE* gray, BYTE* scratch) {
+  const int64_t n = last - first;
+  if (offsets != nullptr) {
+    for (int64_t c = low; c <= high; ++c) scratch[c - low] = static_cast<BYTE>(Grey24(row + 3 * static_cast<size_t>(c)));
+    BYTE* out = gray + first;
+    for (int64_t j = 0; j < n; ++j) out[j] = scratch[offsets[j]];
+    return;
+  }
+  for (int64_t j = 0; j < n; ++j) gray[first + j] = static_cast<BYTE>(Grey24(row + 3 * static_cast<size_t>(columns[j])));
+}
+
+// The columns of one call and what reading a row needs besides them.
+struct Columns {
+  std::vector<int64_t> table;
+  int64_t low = 0, high = -1;  // the smallest and largest column named
+  // An enlargement's columns from low (a short table, for the rows that read the greys of the
+  // source pixels first) and those greys.
+  std::vector<uint16_t> offsets;
+  std::vector<BYTE> scratch;
+  Columns(const Source& s, int64_t start, int64_t step, int64_t limit, int64_t first, int64_t last)
+      : table(ColumnTable(s, start, step, limit, first, last)) {
+    if (table.empty()) return;
+    const auto [lo, hi] = std::minmax_element(table.begin(), table.end());
+    low = *lo, high = *hi;
+    if (static_cast<int64_t>(table.size()) > 2 * (high - low + 1) && high - low < 65536) {
+      offsets.resize(table.size());
+      for (size_t j = 0; j < table.size(); ++j) offsets[j] = static_cast<uint16_t>(table[j] - low);
+      scratch.resize(static_cast<size_t>(high - low + 1));
+    }
+  }
+};
+
+void ReadGrayRowScaled(const Source& s, int64_t memoryRow, Columns& c, int64_t first, int64_t last, BYTE* gray) {
   if (!s.Readable()) return;
   const BYTE* row = s.bits + memoryRow * s.stride;
-  auto run = [&](auto pixel) { SampleRow(s, start, step, limit, first, last, gray, pixel); };
+  const int64_t* columns = c.table.data();
+  auto run = [&](auto pixel) { SampleRow(columns, first, last, gray, pixel); };
   switch (s.bitsPerPixel) {
     case 8: {
       // Palette greys once per entry instead of once per pixel, worked out when a pixel first
@@ -188,7 +236,8 @@ void ReadGrayRowScaled(const Source& s, int64_t memoryRow, int64_t start, int64_
       });
       break;
     }
-    case 24: run([&](int64_t x) { return (5 * row[3 * x + 2] + 9 * row[3 * x + 1] + 2 * row[3 * x]) >> 4; }); break;
+    case 24: SampleRow24(row, columns, c.offsets.empty() ? nullptr : c.offsets.data(), c.low, c.high, first, last, gray,
+                         c.scratch.data());; break;
     default: run([&](int64_t x) { return s.Gray(row, x); }); break;
   }
 }
@@ -344,15 +393,17 @@ int ScaleAndDitherImage(const DitherSettings& settings, const BYTE* src, BYTE* d
   const int64_t first = std::clamp<int64_t>(-static_cast<int64_t>(dx), 0, n);
   const int64_t last = std::clamp<int64_t>(bitsPerRow - dx, first, n);
   if (first >= last) return 1;
+  const int64_t start = Fixed(colStart), step = Fixed(colStep);
   std::vector<BYTE> gray;
+  std::optional<Columns> columns;
   try {
     gray.assign(static_cast<size_t>(n), 0);
+    columns.emplace(s, start, step, colLimit, first, last);
   } catch (const std::bad_alloc&) {
     return 1;
   }
 
   const Levels levels(settings, toneCurve);
-  const int64_t start = Fixed(colStart), step = Fixed(colStep);
   uint64_t rowPos = static_cast<uint64_t>(Fixed(rowStart));
   const uint64_t rowInc = static_cast<uint64_t>(Fixed(rowStep));
   int64_t lastRow = INT64_MIN;
@@ -362,7 +413,7 @@ int ScaleAndDitherImage(const DitherSettings& settings, const BYTE* src, BYTE* d
     row = rowStep > 0 ? std::min(row, rowLimit) : std::max(row, rowLimit);
     row = std::clamp<int64_t>(row, 0, srcRows - 1);
     if (row != lastRow) {
-      ReadGrayRowScaled(s, row, start, step, colLimit, first, last, gray.data());
+      ReadGrayRowScaled(s, row, *columns, first, last, gray.data());
       lastRow = row;
     }
     const int64_t memoryRow = firstMemoryRow + i;
@@ -402,12 +453,6 @@ int ScaleAndDitherBitmap(const DitherSettings& settings, CApiObjBitmap* src, LON
   const int64_t rowsOut = static_cast<int64_t>(clip->bottom) - clip->top;
   if (n <= 0 || rowsOut <= 0) return 1;
   const int64_t last = std::min<int64_t>(n, static_cast<int64_t>(outStride) * 8);
-  std::vector<BYTE> gray;
-  try {
-    gray.assign(static_cast<size_t>(last), 0);
-  } catch (const std::bad_alloc&) {
-    return 1;
-  }
   const double colStep = static_cast<double>(sw) / dw;
   const double colStart = static_cast<double>(clip->left - static_cast<int64_t>(dx)) * colStep + sx;
   const int64_t colLimit = static_cast<int64_t>(sx) + sw - 1;
@@ -417,8 +462,17 @@ int ScaleAndDitherBitmap(const DitherSettings& settings, CApiObjBitmap* src, LON
       static_cast<double>(static_cast<int64_t>(dy) + dh - clip->bottom) * rowStep +
       static_cast<double>(top - sh + 1);
 
-  const Levels levels(settings, toneCurve);
   const int64_t start = Fixed(colStart), step = Fixed(colStep);
+  std::vector<BYTE> gray;
+  std::optional<Columns> columns;
+  try {
+    gray.assign(static_cast<size_t>(last), 0);
+    columns.emplace(s, start, step, colLimit, 0, last);
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+
+  const Levels levels(settings, toneCurve);
   uint64_t rowPos = static_cast<uint64_t>(Fixed(rowStart));
   const uint64_t rowInc = static_cast<uint64_t>(Fixed(rowStep));
   int64_t lastRow = INT64_MIN;
@@ -427,7 +481,7 @@ int ScaleAndDitherBitmap(const DitherSettings& settings, CApiObjBitmap* src, LON
     row = rowStep > 0 ? std::min(row, top) : std::max(row, top);
     row = std::clamp<int64_t>(row, 0, s.rows - 1);
     if (row != lastRow) {
-      ReadGrayRowScaled(s, row, start, step, colLimit, 0, last, gray.data());
+      ReadGrayRowScaled(s, row, *columns, 0, last, gray.data());
       lastRow = row;
     }
     const int64_t y = static_cast<int64_t>(clip->bottom) - 1 - i;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -58,7 +59,18 @@ class MonoRender : public qv::render::ToolboxRender {
     return true;
   }
 
+  int ScaleAndDitherImage(const BYTE* pSrc, BYTE* pDst, LONG xSrc, LONG ySrc, LONG xDst, LONG yDst, LONG cxSrc,
+                          LONG cySrc, LONG cxDst, LONG cyDst, LONG srcStride, LONG dstStride, const void* pSrcColors,
+                          int srcBitsPerPixel, int xPhase, int yPhase, LONG srcRows, LONG dstRows, DWORD srcCompression,
+                          bool bToneCurve) override {
+    ++dithers;
+    return ToolboxRender::ScaleAndDitherImage(pSrc, pDst, xSrc, ySrc, xDst, yDst, cxSrc, cySrc, cxDst, cyDst,
+                                              srcStride, dstStride, pSrcColors, srcBitsPerPixel, xPhase, yPhase,
+                                              srcRows, dstRows, srcCompression, bToneCurve);
+  }
+
   bool draws = true;
+  int dithers = 0;
   std::vector<std::string> calls;
   std::vector<COLORREF> penColours;
 
@@ -466,6 +478,113 @@ TEST_F(Pcl5eMono, DirectPathNeedsBrightnessAndContrastAtZeroAndModelRulesPickThe
       EXPECT_EQ(rows[7], (std::vector<uint8_t>{0xA0}));
     }
   }
+}
+
+// A bitmap that lends its pixels, as the job's bitmaps do: a change through SetBits, or its
+// going, ends the loans first.
+class LendingBitmap : public FakeObjBitmap {
+ public:
+  ~LendingBitmap() override { EndLoans(); }
+  bool LendBits(const void* reader, std::function<void()> before) override {
+    loans[reader] = std::move(before);
+    return true;
+  }
+  void ReturnBits(const void* reader) override { loans.erase(reader); }
+  bool SetBits(const void* data, DWORD cb, DWORD offset) override {
+    EndLoans();
+    return FakeObjBitmap::SetBits(data, cb, offset);
+  }
+  std::map<const void*, std::function<void()>> loans;
+
+ private:
+  void EndLoans() {
+    auto ending = std::move(loans);
+    loans.clear();
+    for (auto& [reader, before] : ending) before();
+  }
+};
+
+// A picture dithered once is sent again from what was kept when it is drawn again with the same
+// pixels at the same place and size under the same settings; anything else that changes its dots
+// dithers it again. The second picture's rows must be those a fresh job prints of it. Bitmaps
+// that lend their pixels are recognised by what they lent until they change.
+TEST_F(Pcl5eMono, DitheredPictureDrawnAgainIsKeptOnlyWhileItsDotsWouldBeTheSame) {
+  const struct {
+    const char* why;
+    LONG moveX, moveY, wider;
+    bool changePixel;
+    SHORT brightness;
+    bool kept;
+  } cases[] = {
+      {"the same picture at the same place", 0, 0, 0, false, 0, true},
+      {"one pixel changed in place", 0, 0, 0, true, 0, false},
+      {"moved by a screen cell", 16, 16, 0, false, 0, false},
+      {"moved within a screen cell", 3, 0, 0, false, 0, false},
+      {"stretched wider", 0, 0, 8, false, 0, false},
+      {"brighter", 0, 0, 0, false, 30, false},
+  };
+  Model({{"ModelGeneration", 1}});
+  for (const bool lending : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.why) + (lending ? ", lent" : ""));
+      // A 64 x 32 picture of soft greys, 512 x 256 dots on the page: 16 KB of ink rows.
+      auto picture = [](FakeObjBitmap& b) {
+        b.SetFormat(64, 32, 24, 1);
+        for (size_t i = 0; i < b.bits().size(); ++i) b.bits()[i] = static_cast<BYTE>((i * 7 + i / 192 * 13) % 256);
+      };
+      DRAW_STRETCHBLT first{};
+      first.cxSrc = 64, first.cySrc = 32, first.xDst = 40, first.yDst = 16, first.cxDst = 512, first.cyDst = 256;
+      first.dwRop = 0xCC0020;
+      DRAW_STRETCHBLT second = first;
+      second.xDst += c.moveX, second.yDst += c.moveY, second.cxDst += c.wider;
+      auto change = [&](FakeObjBitmap& b) {
+        if (c.changePixel) {
+          const BYTE v = b.bits()[3 * 70 + 1] ^ 0x80;
+          b.SetBits(&v, 1, 3 * 70 + 1);
+        }
+        Main().grayscaleAdjust1 = c.brightness;
+      };
+      const size_t rowBytes = static_cast<size_t>(second.cxDst + 7) / 8;
+
+      Main().grayscaleAdjust1 = 0;
+      Fresh();
+      LendingBitmap lent;
+      FakeObjBitmap plain;
+      FakeObjBitmap& source = lending ? lent : plain;
+      picture(source);
+      first.pSource = second.pSource = &source;
+      mono.dithers = 0;
+      const auto both = OnPage([&] {
+        s->pdl.EmitStretchBlt(1, &first);
+        change(source);
+        s->pdl.EmitStretchBlt(1, &second);
+      });
+      EXPECT_EQ(mono.dithers, c.kept ? 1 : 2);
+      if (lending) {
+        EXPECT_EQ(lent.loans.size(), 1u) << "the pixels drawn last are on loan";
+        Fresh();
+        EXPECT_TRUE(lent.loans.empty()) << "the object's end returns its loans";
+      }
+
+      Main().grayscaleAdjust1 = 0;
+      Fresh();
+      FakeObjBitmap alone;
+      picture(alone);
+      change(alone);
+      second.pSource = &alone;
+      const auto fresh = OnPage([&] { s->pdl.EmitStretchBlt(1, &second); });
+
+      ASSERT_EQ(Rasters(both), 2);
+      ASSERT_EQ(Rasters(fresh), 1);
+      // Both pictures' rows, read as one stream when they are as wide, the second one's last.
+      if (c.wider == 0) {
+        const auto rows = Rows(both, rowBytes), expected = Rows(fresh, rowBytes);
+        ASSERT_EQ(rows.size(), 2 * expected.size());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), rows.begin() + static_cast<long>(expected.size())));
+      }
+    }
+  }
+  Main().grayscaleAdjust1 = 0;
 }
 
 TEST_F(Pcl5eMono, ColourImageCutByOneRectangleIsDitheredInsideTheBoxOnly) {

@@ -47,6 +47,33 @@ TEST(Pcl5SoftFont, BitmapHeaderFieldsAndChecksum) {
   }
 }
 
+// A header written in pieces closes with the checksum of its bytes from offset 64 on, wherever
+// the pieces break.
+TEST(Pcl5SoftFont, HeaderSumOfPieces) {
+  std::vector<BYTE> bytes(300);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<BYTE>(i * 37 + 11);
+  const struct {
+    std::vector<DWORD> pieces;
+    const char* why;
+  } cases[] = {
+      {{300}, "one piece"},
+      {{10, 54, 236}, "a piece ends at offset 64"},
+      {{63, 2, 0, 235}, "a piece crosses offset 64, an empty one after it"},
+      {{40, 20}, "all before offset 64"},
+      {{64, 1}, "one byte summed"},
+  };
+  for (const auto& c : cases) {
+    Pcl5HeaderSum sum;
+    DWORD at = 0;
+    for (const DWORD n : c.pieces) sum.Add(bytes.data() + at, n), at += n;
+    const unsigned summed = at > 64 ? Sum(bytes.data() + 64, at - 64) : 0;
+    BYTE closing[2];
+    sum.Closing(closing);
+    EXPECT_EQ(closing[0], 0) << c.why;
+    EXPECT_EQ((summed + closing[1]) % 256, 0u) << c.why;
+  }
+}
+
 TEST(Pcl5SoftFont, TrueTypeDescriptorAndSegments) {
   Pcl5FontHeaderInfo info;
   info.cellWidth = 2100;
@@ -141,6 +168,9 @@ TEST(Pcl5SoftFont, BitmapRunLengthRows) {
       {"black first", 24, {0xFF, 0, 0, 0xFF, 0, 0, 0xFF, 0, 0, 0, 0, 0x01}, {2, 0, 8, 16, 0, 23, 1}},
       // Bits past the width do not make rows differ.
       {"padding bits", 4, {0xF0, 0xF7, 0xF1, 0xF0}, {3, 0, 4}},
+      // Runs that end inside a byte, the last one at a width inside its byte whose padding
+      // bits are set: 3 white, 8 black, 2 white, in four rows alike but for their padding.
+      {"runs across bytes", 13, {0x1F, 0xE7, 0x1F, 0xE6, 0x1F, 0xE0, 0x1F, 0xE1}, {3, 3, 8, 2}},
       // Alternating pixels take more room as runs than as rows.
       {"alternating", 16, {0xAA, 0xAA, 0x55, 0x55}, {}},
   };

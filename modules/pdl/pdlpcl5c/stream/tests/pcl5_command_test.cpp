@@ -94,6 +94,15 @@ TEST(Pcl5Commands, Numbers) {
     r.pcl.PutReal(c.v);
     EXPECT_EQ(r.Take(), c.text) << c.v;
   }
+  const struct {
+    LONG v;
+    const char* text;
+  } integers[] = {{0, "0"}, {7, "7"}, {-12, "-12"}, {2147483647, "2147483647"}, {-2147483647 - 1, "-2147483648"}};
+  for (const auto& c : integers) {
+    Pcl5Rig r;
+    r.pcl.PutSignedNumber(c.v);
+    EXPECT_EQ(r.Take(), c.text) << c.v;
+  }
   Pcl5Rig r;
   EXPECT_EQ(r.pcl.EndEscape(), 0);
   r.pcl.SetHorizontalMotionIndex(-12);

@@ -125,6 +125,48 @@ TEST(ScaleDither, SamplingAndMirroring) {
   }
 }
 
+// 24-bit sources: each destination pixel takes the grey of the source pixel under it, whether
+// the picture is enlarged (greys worked out once a source pixel), shrunk or mirrored. Steps
+// that are whole binary fractions, so that the sampled column is exactly x * sw / dw.
+TEST(ScaleDither, TwentyFourBitSourcesSampleTheirPixels) {
+  const int W = 9, H = 6;
+  auto white = [](int x, int y) { return ((x * 5 + y * 3) % 7) < 3; };
+  const LONG stride = DibStride(W, 24);
+  std::vector<BYTE> bits(static_cast<size_t>(stride) * H, 0);
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      if (white(x, y)) std::fill_n(bits.begin() + (H - 1 - y) * stride + 3 * x, 3, BYTE{255});
+    }
+  }
+  const struct {
+    LONG sx, sw, dw, dh;
+    const char* reason;
+  } cases[] = {
+      {0, 9, 36, 12, "four times as wide"},
+      {0, 5, 8, 6, "five source columns over eight"},
+      {1, 8, 64, 6, "eight columns from the second, eight times as wide"},
+      {0, 8, 4, 6, "halved"},
+      {0, 9, 9, 6, "one to one"},
+      {0, 9, -36, 6, "four times as wide, mirrored"},
+  };
+  for (const auto& c : cases) {
+    const LONG w = std::abs(c.dw);
+    Mono dst(static_cast<int>(w) + 8, static_cast<int>(c.dh));
+    qv::render::ScaleAndDitherImage({600, 0, 0}, bits.data(), dst.bits.data(), c.sx, 0, 2, 0, c.sw, H, c.dw, c.dh,
+                                    stride, dst.stride, nullptr, 24, 0, 0, H, dst.h, BI_RGB, false);
+    for (int y = 0; y < dst.h; ++y) {
+      for (int x = 0; x < dst.w; ++x) {
+        const bool inside = x >= 2 && x < 2 + w;
+        LONG j = x - 2;
+        if (c.dw < 0) j = w - 1 - j;
+        const int column = inside ? static_cast<int>(c.sx + j * c.sw / w) : 0;
+        EXPECT_EQ(dst.at(x, y), inside ? white(column, y * H / static_cast<int>(c.dh)) : 0)
+            << c.reason << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(ScaleDither, SixteenBitSourcesAndLayouts) {
   // 5-5-5 with all channels 31 is white; through masks 5-6-5 as well.
   std::vector<BYTE> white555(4, 0xFF), white565(4, 0xFF);
