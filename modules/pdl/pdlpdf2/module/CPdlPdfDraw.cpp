@@ -1105,8 +1105,16 @@ std::vector<RECT> CPdlPdf::ClipRects(CApiObjRegion* clip) {
              list != nullptr && list->rdh.iType == RDH_RECTANGLES) {
     const auto* r = reinterpret_cast<const RECT*>(list->Buffer);
     out.assign(r, r + list->rdh.nCount);
+  } else if (clip->IsPath() && m_pRender != nullptr && m_pRender->SetupRegionScanLines(clip, nullptr)) {
+    // A clip path as the rows of pixels it keeps: kept to its bounds, a fill under it was kept
+    // on the canvas where the page does not show it, and a blit read it back from there and
+    // laid it over the page around the path.
+    RECT* rows = nullptr;
+    const int n = m_pRender->GetClipRects(clip, &rows);
+    if (n > 0 && rows != nullptr) out.assign(rows, rows + n);
+    m_pRender->FreeRegionScanLines();
   } else {
-    // A clip path is kept to its bounds.
+    // Without the render module a clip path is kept to its bounds.
     RECT b{};
     if (clip->GetBounds(&b) != 0) out.push_back(b);
   }
