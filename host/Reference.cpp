@@ -77,9 +77,10 @@ class PagePainter {
   // nothing drawn past it shows, and brushes are laid from its corner, the device pixel 0,0 of
   // the application that drew the page.
   // `pageScale` is how much the page is shrunk on its sheet, a cosmetic pen's style with it.
+  // `unhinted`: the page was laid out at another resolution (OutlineText).
   PagePainter(HDC dc, LONG width, LONG height, const ReferenceOptions& opt, const PrintableRect* printable = nullptr,
-              bool brushesFromPrintable = true, double pageScale = 1)
-      : dc_(dc), width_(width), height_(height), opt_(opt), pageScale_(pageScale) {
+              bool brushesFromPrintable = true, double pageScale = 1, bool unhinted = false)
+      : dc_(dc), width_(width), height_(height), opt_(opt), pageScale_(pageScale), unhinted_(unhinted) {
     SetTextAlign(dc_, TA_LEFT | TA_BASELINE);
     SetStretchBltMode(dc_, COLORONCOLOR);
     SetBkColor(dc_, RGB(255, 255, 255));
@@ -281,6 +282,7 @@ class PagePainter {
   }
 
   void Text(const Command& c) {
+    if (unhinted_ && OutlineText(c)) return;
     SetTextColor(dc_, c.state->font.colour);
     SetBkMode(dc_, TRANSPARENT);
     std::vector<INT> dx(c.More().advances.begin(), c.More().advances.end());
@@ -302,11 +304,133 @@ class PagePainter {
                   Rop3(c.More().rop.value_or(0xCCCC)));
   }
 
+  // A page drawn at another resolution than the one it was laid out for shows its glyphs as
+  // their outlines, unhinted: hinting fits a glyph to the grid it is drawn on, and the printed
+  // page fits it to the printer's grid, where at text sizes it barely moves an edge; fitted to
+  // this coarser grid instead, a glyph can come out wider by several pixels (DejaVu Sans
+  // Mono's "2" at 236 pixels: 8 pixels wider than its outline, a "2" of 944 pixels at 600 dpi
+  // drawn at 150). False, having drawn nothing, when a glyph's outline cannot be had.
+  bool OutlineText(const Command& c) {
+    const std::u16string& text = c.More().text;
+    const std::vector<std::int32_t>& dx = c.More().advances;
+    if (text.empty() || dx.size() != text.size()) return false;
+    // The outlines are asked of the font upright and turned here by its escapement.
+    LOGFONTW lf = LogFontFor(c.state->font);
+    lf.lfEscapement = lf.lfOrientation = 0;
+    Object upright(CreateFontIndirectW(&lf));
+    if (!upright) return false;
+    HGDIOBJ before = SelectObject(dc_, upright.get());
+    const double theta = c.state->font.escapement * 3.14159265358979323846 / 1800.0;
+    const double cs = std::cos(theta), sn = std::sin(theta);
+    constexpr double kSub = 16;  // the path's points in sixteenths of a pixel
+    std::vector<POINT> points;
+    std::vector<BYTE> kinds;
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    bool ok = true;
+    double along = 0;  // the glyph's origin from the run's, along the baseline
+    std::vector<BYTE> buf;
+    for (std::size_t i = 0; i < text.size() && ok; ++i) {
+      UINT ch = text[i];
+      std::int32_t advance = dx[i];
+      if (ch >= 0xD800 && ch < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+        ch = 0x10000 + ((ch - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        advance += dx[++i];
+      }
+      // The glyph's origin on the page, in whole pixels as GDI places a glyph.
+      const double ox = std::lround(c.points[0].x + along * cs), oy = std::lround(c.points[0].y - along * sn);
+      along += advance;
+      GLYPHMETRICS gm{};
+      const DWORD size = GetGlyphOutlineW(dc_, ch, GGO_BEZIER | GGO_UNHINTED, &gm, 0, nullptr, &identity);
+      if (size == GDI_ERROR) {
+        ok = false;
+        break;
+      }
+      if (size == 0) continue;  // a blank
+      buf.assign(size, 0);
+      if (GetGlyphOutlineW(dc_, ch, GGO_BEZIER | GGO_UNHINTED, &gm, size, buf.data(), &identity) == GDI_ERROR) {
+        ok = false;
+        break;
+      }
+      // Glyph space is y upwards from the origin; the page's is y downwards, turned by theta.
+      auto put = [&](const POINTFX& p, BYTE kind) {
+        const double gx = p.x.value + p.x.fract / 65536.0, gy = p.y.value + p.y.fract / 65536.0;
+        const double px = ox + gx * cs - gy * sn, py = oy - gx * sn - gy * cs;
+        points.push_back(POINT{static_cast<LONG>(std::lround(px * kSub)), static_cast<LONG>(std::lround(py * kSub))});
+        kinds.push_back(kind);
+      };
+      std::size_t at = 0;
+      while (ok && at + sizeof(TTPOLYGONHEADER) <= size) {
+        TTPOLYGONHEADER h;
+        std::memcpy(&h, buf.data() + at, sizeof h);
+        if (h.cb < sizeof h || h.cb > size - at) {
+          ok = false;
+          break;
+        }
+        put(h.pfxStart, PT_MOVETO);
+        for (std::size_t q = at + sizeof h; q + 4 <= at + h.cb;) {
+          WORD type, n;
+          std::memcpy(&type, buf.data() + q, 2);
+          std::memcpy(&n, buf.data() + q + 2, 2);
+          q += 4;
+          if (q + std::size_t(n) * sizeof(POINTFX) > at + h.cb || (type == TT_PRIM_CSPLINE && n % 3 != 0) ||
+              (type != TT_PRIM_CSPLINE && type != TT_PRIM_LINE)) {
+            ok = false;
+            break;
+          }
+          for (WORD k = 0; k < n; ++k, q += sizeof(POINTFX)) {
+            POINTFX p;
+            std::memcpy(&p, buf.data() + q, sizeof p);
+            put(p, type == TT_PRIM_LINE ? PT_LINETO : PT_BEZIERTO);
+          }
+        }
+        if (!kinds.empty()) kinds.back() |= PT_CLOSEFIGURE;
+        at += h.cb;
+      }
+    }
+    SelectObject(dc_, before);
+    if (!ok) return false;
+    if (points.empty()) return true;
+    // Filled as TrueType fills its contours (non-zero winding), in the text's colour, through
+    // a transform that takes the sixteenths back to pixels.
+    Object fill(CreateSolidBrush(c.state->font.colour));
+    if (!fill) return false;
+    const int mode = SetGraphicsMode(dc_, GM_ADVANCED);
+    const XFORM sub{static_cast<FLOAT>(1 / kSub), 0, 0, static_cast<FLOAT>(1 / kSub), 0, 0};
+    SetWorldTransform(dc_, &sub);
+    const int fillMode = SetPolyFillMode(dc_, WINDING);
+    HGDIOBJ oldBrush = SelectObject(dc_, fill.get());
+    HGDIOBJ oldPen = SelectObject(dc_, GetStockObject(NULL_PEN));
+    BeginPath(dc_);
+    for (std::size_t i = 0; i < points.size();) {
+      const BYTE kind = kinds[i] & ~PT_CLOSEFIGURE;
+      std::size_t n = 1;
+      if (kind == PT_MOVETO) {
+        MoveToEx(dc_, points[i].x, points[i].y, nullptr);
+      } else if (kind == PT_LINETO) {
+        LineTo(dc_, points[i].x, points[i].y);
+      } else {
+        n = 3;  // a contour's curves come in threes
+        PolyBezierTo(dc_, &points[i], 3);
+      }
+      i += n;
+      if (kinds[i - 1] & PT_CLOSEFIGURE) CloseFigure(dc_);
+    }
+    EndPath(dc_);
+    FillPath(dc_);
+    SelectObject(dc_, oldPen);
+    SelectObject(dc_, oldBrush);
+    SetPolyFillMode(dc_, fillMode);
+    ModifyWorldTransform(dc_, nullptr, MWT_IDENTITY);
+    SetGraphicsMode(dc_, mode);
+    return true;
+  }
+
   HDC dc_;
   LONG width_;
   LONG height_;
   const ReferenceOptions& opt_;
   double pageScale_ = 1;
+  bool unhinted_ = false;
   std::shared_ptr<const DrawState> state_;
   RegionPtr printable_;
   Object pen_;
@@ -360,10 +484,10 @@ struct DcOwner {
 // given).
 bool Paint(HDC dc, const Canvas& canvas, const std::vector<Command>& commands, const ReferenceOptions& opt,
            std::string& error, const PrintableRect* printable = nullptr, bool brushesFromPrintable = true,
-           const POINT* brushOrigin = nullptr, double pageScale = 1) {
+           const POINT* brushOrigin = nullptr, double pageScale = 1, bool unhinted = false) {
   HGDIOBJ old = SelectObject(dc, canvas.bitmap.get());
   try {
-    PagePainter painter(dc, canvas.width, canvas.height, opt, printable, brushesFromPrintable, pageScale);
+    PagePainter painter(dc, canvas.width, canvas.height, opt, printable, brushesFromPrintable, pageScale, unhinted);
     if (brushOrigin != nullptr) SetBrushOrgEx(dc, brushOrigin->x, brushOrigin->y, nullptr);
     for (const Command& c : commands) painter.Play(c);
   } catch (const Failure& f) {
@@ -448,7 +572,8 @@ bool DrawPlaced(HDC dc, const Canvas& sheet, const Page& page, const PlacedPage&
   // (0, 0), the page's printable corner, wherever the sheet puts it.
   const POINT brushes{static_cast<LONG>(std::lround(placed.offset.x * placed.scale * k)) - origin.x,
                       static_cast<LONG>(std::lround(placed.offset.y * placed.scale * k)) - origin.y};
-  if (!Paint(dc, window, scaled.commands, opt, error, nullptr, true, &brushes, placed.scale)) return false;
+  const bool rescaled = std::lround(to) != std::lround(double(fromDpi) * kUnit);
+  if (!Paint(dc, window, scaled.commands, opt, error, nullptr, true, &brushes, placed.scale, rescaled)) return false;
   exchange(false);
   return true;
 }
@@ -605,7 +730,9 @@ bool RenderReference(const Document& given, const ReferenceOptions& options, con
     }
     PrintableRect printable;
     if (options.margins != nullptr) printable = options.margins->Printable(page, options.dpi);
-    if (!Paint(dc.h, canvas, page.commands, options, error, options.margins != nullptr ? &printable : nullptr)) return false;
+    if (!Paint(dc.h, canvas, page.commands, options, error, options.margins != nullptr ? &printable : nullptr, true, nullptr,
+               1, options.layoutDpi > 0 && options.layoutDpi != options.dpi))
+      return false;
     const PageBitmap out{width, height, canvas.stride, canvas.bits};
     if (!done(number, out, error)) return false;
   }

@@ -103,6 +103,49 @@ INSTANTIATE_TEST_SUITE_P(Samples, ReferencePagesFreeType, ::testing::ValuesIn(kS
   return std::filesystem::path(info.param.file).stem().string() + "_" + std::to_string(info.param.page);
 });
 
+// A page laid out at 600 dpi and drawn at 150 shows its glyphs as their outlines at the
+// printer's size, not fitted to the coarser grid: DejaVu Sans Mono's "2" of 944 pixels is 236
+// pixels at 150 dpi, where the face's hinting widens it from 17.5-122.0 pixels right of its
+// origin (its outline, as FreeType gives it unhinted) to 18-130.2. The ink's box, in pixels
+// from the glyph's origin, upright and turned a quarter.
+TEST(Reference, TextDrawnCoarserKeepsItsOutlinesFreeType) {
+  const struct {
+    const char* font;
+    int left, top, right, bottom;  // the ink's box from the origin (right and bottom excluded)
+  } cases[] = {
+      {"font \"DejaVu Sans Mono\" 944 #000000", 17, -176, 122, 0},
+      {"font \"DejaVu Sans Mono\" 944 #000000 escapement=900", -176, -122, 0, -17},
+  };
+  for (const auto& c : cases) {
+    Document doc;
+    ParseError err;
+    ASSERT_TRUE(ParseDocument(std::string("page 1000 1000\n") + c.font + "\ntext 1200 1200 \"2\"\n", doc, err))
+        << err.Message();
+    ReferenceOptions opt{150, QV_SAMPLES_DIR, "test"};
+    opt.layoutDpi = 600;
+    int left = 1 << 20, top = 1 << 20, right = -(1 << 20), bottom = -(1 << 20);
+    std::string error;
+    ASSERT_TRUE(RenderReference(
+        doc, opt,
+        [&](int, const PageBitmap& b, std::string&) {
+          for (std::uint32_t y = 0; y < b.height; ++y)
+            for (std::uint32_t x = 0; x < b.width; ++x)
+              if (b.bits[y * b.stride + 3 * x] < 128) {
+                left = std::min(left, int(x)), right = std::max(right, int(x) + 1);
+                top = std::min(top, int(y)), bottom = std::max(bottom, int(y) + 1);
+              }
+          return true;
+        },
+        error))
+        << error;
+    const int o = 1200 / 4;  // the origin at 150 dpi
+    EXPECT_NEAR(left - o, c.left, 1) << c.font;
+    EXPECT_NEAR(top - o, c.top, 1) << c.font;
+    EXPECT_NEAR(right - o, c.right, 1) << c.font;
+    EXPECT_NEAR(bottom - o, c.bottom, 1) << c.font;
+  }
+}
+
 TEST(Reference, PageSizesAndFileNames) {
   struct Case {
     std::int32_t w, h;

@@ -183,6 +183,7 @@ void CPcl5cPrinter::EnterHpgl2() {
   m_pe = false;
   m_instr = 0;
   m_s.penState = 0;
+  m_s.pdDown = 0;
   if (m_mono) ForgetPatternState();
 }
 
@@ -263,6 +264,7 @@ void CPcl5cPrinter::InitPageState() {
   s.penState = s.plotMode = s.polygonMode = 0;
   s.polyStartX = s.polyStartY = INVALID;
   s.savedPenState = 0;
+  s.pdDown = 0;
   s.lineType = 9;
   s.patternLength = 4.0f;
   s.lineTypeMode = 0;

@@ -272,6 +272,9 @@ class CPcl5cPrinter : public CBasePrinter {
     LONG plotH, plotV, frameWidth, frameHeight, pixelPlacement;
     // HP-GL/2
     LONG penState, plotMode, polygonMode, polyStartX, polyStartY, savedPenState;
+    // 1 while PD is the last word on the pen: a PE instruction's own pen flags hold inside it
+    // alone, and the readers take the pen as up after it, whatever its last point drew.
+    LONG pdDown;
     LONG lineType;
     FLOAT patternLength;
     LONG lineTypeMode, lineEnds, lineJoins, miterLimit;

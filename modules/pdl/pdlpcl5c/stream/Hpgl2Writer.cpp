@@ -232,15 +232,19 @@ int CPcl5cPrinter::PenPlot(WORD count, const LONG* p, bool penUp) {
     m_s.cursorY = p[2 * (count - 1) + 1];
   }
   m_s.penState = penUp ? 0 : 1;
+  m_s.pdDown = 0;
   return 1;
 }
 
 int CPcl5cPrinter::PenDown(WORD count, const LONG* p) {
   if (count == 0 || p == nullptr) {
     CapturePolygonStart(0, nullptr, false);
-    if (m_s.penState == 0) {
+    // After a PE whose last point drew, the pen is down only inside that PE: a curve or an
+    // arc after it needs PD of its own, or it moves without drawing.
+    if (m_s.penState == 0 || m_s.pdDown == 0) {
       BeginHpgl2Command(Hpgl2("PD"));
       m_s.penState = 1;
+      m_s.pdDown = 1;
     }
     return 1;
   }

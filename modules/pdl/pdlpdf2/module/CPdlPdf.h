@@ -6,6 +6,7 @@
 // sequences applications use for transparency.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +214,15 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   // The canvas's copies of what was drawn: fills with their paint, plain images, strokes (close:
   // each figure closed, as the fill-and-stroke operator strokes it) and text runs.
   std::vector<RECT> ClipRects(CApiObjRegion* clip);
+  // The rows of the last clip path ClipRects was asked for, by its bounds and a sum of its
+  // records: the drawings under one clip path ask for them one after another.
+  struct CLIP_ROWS {
+    RECT bounds{0, 0, 0, 0};
+    std::uint64_t sum = 0;
+    std::vector<RECT> rows;
+    bool valid = false;
+  };
+  CLIP_ROWS m_clipRows;
   bool CanvasPaint(CApiObjBrush* brush, PDF_CANVAS_PAINT& paint);
   void KeepFill(CApiObjBrush* brush, CApiObjRegion* clip, const PATH_RECORD* path, const RECT* rects, LONG count,
                 bool winding);

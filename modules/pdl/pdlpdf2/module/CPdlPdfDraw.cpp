@@ -1096,6 +1096,23 @@ bool CPdlPdf::ComposesRop(DWORD rop) {
   }
 }
 
+namespace {
+
+// FNV-1a over a path's records as they lie, up to its last.
+std::uint64_t PathSum(const PATH_RECORD* record) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (int n = 0; record != nullptr && n < kMaxPathRecords; ++n) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(record);
+    const std::size_t size = sizeof(PATH_RECORD) + std::size_t(std::min(record->cPoints, kMaxPathPoints)) * sizeof(POINT);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+    if ((record->flags & PATH_RECORD_LAST) != 0) break;
+    record = reinterpret_cast<const PATH_RECORD*>(reinterpret_cast<const POINT*>(record + 1) + record->cPoints);
+  }
+  return h;
+}
+
+}  // namespace
+
 std::vector<RECT> CPdlPdf::ClipRects(CApiObjRegion* clip) {
   std::vector<RECT> out;
   if (clip == nullptr) return out;
@@ -1105,10 +1122,30 @@ std::vector<RECT> CPdlPdf::ClipRects(CApiObjRegion* clip) {
              list != nullptr && list->rdh.iType == RDH_RECTANGLES) {
     const auto* r = reinterpret_cast<const RECT*>(list->Buffer);
     out.assign(r, r + list->rdh.nCount);
+  } else if (RECT b{}; clip->IsPath() && clip->GetPathData() != nullptr && m_pRender != nullptr && clip->GetBounds(&b) != 0) {
+    // A clip path as the rows of pixels it keeps: kept to its bounds, a fill under it was kept
+    // on the canvas where the page does not show it, and a blit read it back from there and
+    // laid it over the page around the path.
+    clip->PathFixedToDevice();
+    const std::uint64_t sum = PathSum(clip->GetPathData());
+    const bool same = m_clipRows.valid && m_clipRows.sum == sum && m_clipRows.bounds.left == b.left &&
+                      m_clipRows.bounds.top == b.top && m_clipRows.bounds.right == b.right &&
+                      m_clipRows.bounds.bottom == b.bottom;
+    if (same) {
+      out = m_clipRows.rows;
+    } else if (m_pRender->SetupRegionScanLines(clip, nullptr)) {
+      RECT* rows = nullptr;
+      const int n = m_pRender->GetClipRects(clip, &rows);
+      if (n > 0 && rows != nullptr) out.assign(rows, rows + n);
+      m_pRender->FreeRegionScanLines();
+      m_clipRows = CLIP_ROWS{b, sum, out, true};
+    } else {
+      out.push_back(b);  // without its rows, its bounds
+    }
   } else {
-    // A clip path is kept to its bounds.
-    RECT b{};
-    if (clip->GetBounds(&b) != 0) out.push_back(b);
+    // Without the render module a clip path is kept to its bounds.
+    RECT bounds{};
+    if (clip->GetBounds(&bounds) != 0) out.push_back(bounds);
   }
   // A clip of nothing keeps nothing.
   if (out.empty()) out.push_back(RECT{0, 0, 0, 0});

@@ -118,6 +118,47 @@ TEST(Hpgl2, PlottingReadsBack) {
   EXPECT_EQ(lines, want);
 }
 
+// A PE instruction's pen flags hold inside it alone: a reader takes the pen as up after it, so
+// a curve drawn after a PE whose last point drew needs a PD of its own, or the reader moves
+// along it without drawing (a stroked path's curves after its lines were lost on the page).
+TEST(Hpgl2, CurvesAfterAPolylineLowerThePenThemselves) {
+  const LONG move[] = {100, 200};
+  const LONG line[] = {150, 180};
+  const LONG curve[] = {160, 190, 170, 200, 180, 210};
+  const struct {
+    const char* name;
+    std::function<void(CPcl5cPrinter&)> run;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"after drawn points",
+       [&](CPcl5cPrinter& p) { p.PenUp(1, move), p.PenDown(1, line), p.PenDown(0, nullptr), p.BezierAbsolute(3, curve); },
+       {"% 1 B", "HPGL PE <=(100,200) (50,-20);", "HPGL PD;", "HPGL BZ 160,190,170,200,180,210"}},
+      {"after a pen-up move",
+       [&](CPcl5cPrinter& p) { p.PlotAbsolute(1, move), p.PenDown(0, nullptr), p.BezierAbsolute(3, curve); },
+       {"% 1 B", "HPGL PE <=(100,200);", "HPGL PD;", "HPGL BZ 160,190,170,200,180,210"}},
+      {"curve after curve: the PD still holds",
+       [&](CPcl5cPrinter& p) {
+         p.PlotAbsolute(1, move), p.PenDown(0, nullptr), p.BezierAbsolute(3, curve);
+         p.PenDown(0, nullptr), p.BezierAbsolute(3, curve);
+       },
+       {"% 1 B", "HPGL PE <=(100,200);", "HPGL PD;", "HPGL BZ 160,190,170,200,180,210",
+        "HPGL BZ 160,190,170,200,180,210"}},
+  };
+  for (const auto& c : cases) {
+    Pcl5Rig r;
+    c.run(r.pcl);
+    r.pcl.SelectPen(2);
+    std::string error;
+    auto t = r.Tokens(&error);
+    ASSERT_EQ(error, "") << c.name;
+    std::vector<std::string> lines;
+    for (auto& k : t) lines.push_back(pcl::DumpPcl5Token(k));
+    std::vector<std::string> want = c.lines;
+    want.push_back("HPGL SP 2");
+    EXPECT_EQ(lines, want) << c.name;
+  }
+}
+
 TEST(Hpgl2, NegativeOrUnknownStartIsAbsolute) {
   Pcl5Rig r;
   const LONG a[] = {10, 10};

@@ -464,6 +464,12 @@ TEST_F(PdfRoad, RasterOperationsThatKeepThePagePrintAsTheReferenceDraws) {
                        "brush solid #FFC000\nfillrect 200 200 1600 1600\nbrush hatch " + std::string(hatch) +
                            " #0000C0\nfillrect 300 300 1500 1500 rop 0x5A5A\n");
   }
+  // Under a clip path a fill is kept on the page only inside the path: a PATINVERT through the
+  // same clip read the fill back around the path too, and laid its inversion there.
+  pages.emplace_back("PATINVERT over a fill through a clip path",
+                     "beginpath\nmoveto 900 150\nbezierto 1900 150 1900 1650 900 1650\nlineto 200 900\nclose\nendpath\n"
+                     "clip path\nbrush solid #FFC000\nfillrect 200 200 1600 1600\nbrush solid #0000C0\n"
+                     "fillrect 300 300 1500 1500 rop 0x5A5A\n");
   std::string doc;
   for (const auto& [what, draw] : pages) doc += "page 800 800\n" + draw;
   std::ofstream(dir_ + "/table.qvd") << doc;
