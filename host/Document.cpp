@@ -676,6 +676,16 @@ bool Parse(Lines& lines, Document& doc, ParseError& error) {
 
 }  // namespace
 
+Path RectanglePath(const Rect& r) {
+  Path p;
+  p.segments = {{PathSegment::Move, {{r.left, r.top}}},
+                {PathSegment::Line, {{r.right, r.top}}},
+                {PathSegment::Line, {{r.right, r.bottom}}},
+                {PathSegment::Line, {{r.left, r.bottom}}},
+                {PathSegment::Close, {}}};
+  return p;
+}
+
 bool ParseDocument(std::string_view text, Document& doc, ParseError& error) {
   Lines lines(text);
   return Parse(lines, doc, error);

@@ -195,6 +195,11 @@ class DocumentReader {
   std::unique_ptr<State> state_;
 };
 
+// The figure a rectangle command hands the driver: its corners from the top left, clockwise as
+// the page shows it, closed. The reference draws this figure too: a box rounded to the pixels
+// of a coarser picture and made one of them smaller is not the rectangle the printer was given.
+Path RectanglePath(const Rect& r);
+
 // The format's reference, for --help.
 const char* FormatHelp();
 

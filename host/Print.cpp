@@ -120,16 +120,7 @@ class Player {
       case Op::StrokePath: Stroke(c, MakePath(*c.path)); break;
       case Op::FillPath: Fill(c, MakePath(*c.path)); break;
       case Op::StrokeFill: StrokeFill(c, MakePath(*c.path, true)); break;
-      case Op::Rectangle: {
-        Path p;
-        p.segments = {{PathSegment::Move, {{c.rect.left, c.rect.top}}},
-                      {PathSegment::Line, {{c.rect.right, c.rect.top}}},
-                      {PathSegment::Line, {{c.rect.right, c.rect.bottom}}},
-                      {PathSegment::Line, {{c.rect.left, c.rect.bottom}}},
-                      {PathSegment::Close, {}}};
-        StrokeFill(c, MakePath(p));
-        break;
-      }
+      case Op::Rectangle: StrokeFill(c, MakePath(RectanglePath(c.rect))); break;
       case Op::Ellipse: StrokeFill(c, MakePath(*c.path)); break;
       case Op::FillRect: FillRect(c); break;
       case Op::Paint: Paint(c); break;

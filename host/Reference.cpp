@@ -130,8 +130,18 @@ class PagePainter {
         else if (c.op == Op::FillPath) FillPath(dc_);
         else StrokeAndFillPath(dc_);
         break;
-      case Op::Rectangle: Rectangle(dc_, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom); break;
-      case Op::Ellipse: Ellipse(dc_, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom); break;
+      // The figures the printer is handed for them, drawn as such: GDI's own Rectangle and
+      // Ellipse would round the box to this picture's pixels and take one off its right and
+      // bottom, four printer dots at 150 dpi, which closes a thin box into one line (its
+      // dashes, or a wide dashed pen's, then fall elsewhere) and moves a dash's end.
+      case Op::Rectangle:
+      case Op::Ellipse: {
+        BeginPath(dc_);
+        AddPath(dc_, c.op == Op::Rectangle ? RectanglePath(c.rect) : *c.path);
+        EndPath(dc_);
+        StrokeAndFillPath(dc_);
+        break;
+      }
       case Op::FillRect: {
         // A null brush paints nothing, as the print road hands no call for it to the driver;
         // an operation that reads no pattern still draws.

@@ -85,19 +85,19 @@ TEST_P(ReferencePagesFreeType, PageKeepsItsPixels) {
 }
 
 const Sample kSamples[] = {
-    {"sample.qvd", 1, 0x73331e7e308d04cfull},
-    {"sample.qvd", 2, 0x1d4069b4b499b022ull},
+    {"sample.qvd", 1, 0xe5f661cd1f0d7790ull},
+    {"sample.qvd", 2, 0x2ba856cee81b518bull},
     {"text.qvd", 1, 0xb7042ca587e83bb8ull},
-    {"lines.qvd", 1, 0xb78402eee15ce333ull},
-    {"fills.qvd", 1, 0xe77e66fc6651ff3ull},
-    {"clips.qvd", 1, 0x8115014ea6edf0b1ull},
+    {"lines.qvd", 1, 0xa3309a89bc9772a6ull},
+    {"fills.qvd", 1, 0xfadcd90153be28bull},
+    {"clips.qvd", 1, 0xc662616a175c5a4full},
     {"images.qvd", 1, 0x60ca3b33bbdadc49ull},
     {"rops.qvd", 1, 0xc7a5c9c9a27b50bbull},
     {"jpeg.qvd", 1, 0xf28c21a2d2d37e4bull},
-    {"pages.qvd", 1, 0xa4a7c8d9f2cc670cull},
-    {"pages.qvd", 2, 0x6e842b920e55f945ull},
-    {"pages.qvd", 3, 0x5e70888130193636ull},
-    {"pages.qvd", 4, 0xd4b67c4d58693b6eull},
+    {"pages.qvd", 1, 0x2f4dc2b522a3fcfdull},
+    {"pages.qvd", 2, 0xe115ac4e4dd6603cull},
+    {"pages.qvd", 3, 0xca8192fc6ac316c4ull},
+    {"pages.qvd", 4, 0xeda9f26bb360ade3ull},
 };
 INSTANTIATE_TEST_SUITE_P(Samples, ReferencePagesFreeType, ::testing::ValuesIn(kSamples), [](const auto& info) {
   return std::filesystem::path(info.param.file).stem().string() + "_" + std::to_string(info.param.page);
@@ -242,6 +242,61 @@ TEST(Reference, DrawsWhatTheDescriptionSays) {
       {302, 325, 0x000000, "DSTINVERT reads no brush: it inverts under a null one"},
   };
   for (const Case& c : cases) EXPECT_EQ(at(c.x, c.y), c.rgb) << c.why;
+}
+
+// A rectangle and an ellipse are drawn as the figures the printer is handed for them, in the
+// printer's own units, also on a coarser picture: GDI's own shapes would round the box to the
+// picture's pixels and take one off its right and bottom (four printer dots at 150 dpi). Each
+// case's command must draw the very pixels its figure drawn as a path does.
+TEST(Reference, ShapesAreTheFiguresThePrinterIsHanded) {
+  const struct {
+    const char* shape;
+    const char* figure;
+    const char* why;
+  } cases[] = {
+      {"pen 362 dash #11ED03\nrectangle 3557 4485 3560 8354",
+       "pen 362 dash #11ED03\nbeginpath\nmoveto 3557 4485\nlineto 3560 4485\nlineto 3560 8354\nlineto 3557 8354\nclose\n"
+       "endpath\nstrokefill",
+       "a box three dots wide: its two long sides' dashes, out of step, cover each other's gaps"},
+      {"brush solid #31F282\npen 329 dash squarecap beveljoin #5F0A51\nellipse 4843 7333 7340 7829",
+       "brush solid #31F282\npen 329 dash squarecap beveljoin #5F0A51\nbeginpath\nmoveto 7340 7581\n"
+       "bezierto 7340 7444 6781 7333 6091 7333\nbezierto 5402 7333 4843 7444 4843 7581\n"
+       "bezierto 4843 7717 5402 7829 6091 7829\nbezierto 6781 7829 7340 7717 7340 7581\nclose\nendpath\nstrokefill",
+       "an ellipse's four Beziers from its rightmost point, up first: where its dashes end"},
+      {"pen null\nbrush solid #FF0000\nrectangle 1001 1001 2003 2003",
+       "pen null\nbrush solid #FF0000\nbeginpath\nmoveto 1001 1001\nlineto 2003 1001\nlineto 2003 2003\nlineto 1001 2003\n"
+       "close\nendpath\nfill",
+       "a filled box reaches its right and bottom edges"},
+      {"pen 1 solid #000000\nbrush solid #FF0000\nrectangle 1001 1001 2003 2003",
+       "pen 1 solid #000000\nbrush solid #FF0000\nbeginpath\nmoveto 1001 1001\nlineto 2003 1001\nlineto 2003 2003\n"
+       "lineto 1001 2003\nclose\nendpath\nstrokefill",
+       "a cosmetic outline on the box's own edges"},
+  };
+  auto draw = [](const std::string& body) {
+    Document doc;
+    ParseError err;
+    EXPECT_TRUE(ParseDocument("page legal\n" + body + "\n", doc, err)) << err.Message();
+    std::vector<std::uint8_t> px;
+    std::string error;
+    ReferenceOptions opt{150, QV_SAMPLES_DIR, "test"};
+    opt.layoutDpi = 600;
+    EXPECT_TRUE(RenderReference(
+        doc, opt,
+        [&](int, const PageBitmap& b, std::string&) {
+          px.assign(b.bits, b.bits + b.stride * b.height);
+          return true;
+        },
+        error))
+        << error;
+    return px;
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> shape = draw(c.shape), figure = draw(c.figure);
+    ASSERT_EQ(shape.size(), figure.size()) << c.why;
+    const auto ink = std::count_if(figure.begin(), figure.end(), [](std::uint8_t v) { return v != 0xFF; });
+    EXPECT_GT(ink, 0) << c.why;
+    EXPECT_TRUE(shape == figure) << c.why << ": " << std::mismatch(shape.begin(), shape.end(), figure.begin()).first - shape.begin();
+  }
 }
 
 // A cosmetic pen's styles are style units of a 25th of an inch, as the printer steps them: the

@@ -120,6 +120,10 @@ DWORD CUserDriver::DataTextOut(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) 
   }
   d->pClip = LookupClip(cjob, r.lClipId, &bounds);
   if (set.turned && d->pClip && !d->pClip->IsRectangle()) d->pClip->Rotate(set.orientation);
+  // A clip of rectangles or a path goes where the page goes on the sheet, as the fills' clips
+  // do (a rectangle clip is the text's bounds, already placed): on a page in another cell than
+  // the first, the text was cut by its clip where the page lies unscaled.
+  if (tf.active && d->pClip && !d->pClip->IsRectangle()) d->pClip->ApplyTransform(pJob->GetPageTransform());
   if (pb) {
     d->pClip = KeepRegionCopy(pJob, d->pClip);
     d->pForeBrush = KeepBrushCopy(pJob, d->pForeBrush);

@@ -91,6 +91,41 @@ TEST_F(PlayerGeometryTest, TurnedPaintCoversItsTurnedBounds) {
   }
 }
 
+// Text through a clip of several rectangles on a scaled and moved page (a page in a cell of
+// pages per sheet) is cut by its clip where the page lies on the sheet, as a fill's clip is: the
+// clip stayed where the page lies unscaled, and the text of the third page of 4-up showed where
+// its clip cut it away on the page.
+TEST_F(PlayerGeometryTest, TextClipGoesWithThePageOnTheSheet) {
+  CApiPrintJob* job = StartPage();
+  ASSERT_NE(job, nullptr);
+  T()->fl |= PAGE_TRANSFORM_SCALE | PAGE_TRANSFORM_OFFSET;
+  T()->eScale = 0.5f;
+  T()->dx = 1000;
+  T()->dy = 2000;
+  W::Text t;
+  t.text = u"A";
+  t.positions = {{150, 200}};
+  t.box = RECT{150, 180, 170, 210};
+  t.clip = 5;
+  Write(job, {W::Font(1, u"Arial", 400), W::Clip(5, RECT{100, 100, 400, 300}, {{100, 100, 200, 300}, {300, 100, 400, 300}}),
+              W::TextOut(t)});
+  EXPECT_EQ(job_->firstGlyph.x, 1075);
+  EXPECT_EQ(job_->firstGlyph.y, 2100);
+  ASSERT_NE(job_->lastText.pClip, nullptr);
+  const RGNDATA* list = job_->lastText.pClip->GetRectList();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->rdh.nCount, 2u);
+  const auto* r = reinterpret_cast<const RECT*>(reinterpret_cast<const BYTE*>(list) + list->rdh.dwSize);
+  const RECT expected[2] = {{1050, 2050, 1100, 2150}, {1150, 2050, 1200, 2150}};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(r[i].left == expected[i].left && r[i].top == expected[i].top && r[i].right == expected[i].right &&
+                r[i].bottom == expected[i].bottom)
+        << i << ": " << r[i].left << "," << r[i].top << "-" << r[i].right << "," << r[i].bottom;
+  }
+  driver_->DrvSplEndPage(job);
+  driver_->DrvSplEndDoc(job);
+}
+
 // Single-precision products rounded half away from zero.
 TEST(PlayerRounding, HalfAwayFromZero) {
   struct Case {

@@ -775,7 +775,7 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
     const bool sequence =
         (rop == PDF_SRCINVERT && (m_dwRopState & (PDF_ROP_MASK_PENDING | PDF_ROP_PATTERN_AND)) != 0) ||
         (rop == PDF_SRCAND && mono && ((m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0 || p->iMode == 1 || whiteFirst)) ||
-        (rop == PDF_TRANSPARENT_STENCIL && IsTwoColourMono(image)) ||
+        (rop == PDF_TRANSPARENT_STENCIL && BlackIndex(image) == 0) ||
         (rop == PDF_TRANSPARENT_PATTERN && BlackIndex(image) >= 0) ||
         (rop == PDF_SRCPAINT && (m_dwRopState & PDF_ROP_MASK_PENDING) != 0);
     if (!sequence) {
@@ -837,7 +837,7 @@ int CPdlPdf::EmitStretchBlt(int, DRAW_STRETCHBLT* p) {
     } else if (BitsOf(image) == 24) {
       params.orColor = brush->lbColor;
     }
-  } else if (rop == PDF_TRANSPARENT_STENCIL && IsTwoColourMono(image)) {
+  } else if (rop == PDF_TRANSPARENT_STENCIL && BlackIndex(image) == 0) {
     if (brush != nullptr) {
       SetEntry(Palette(image)[0], brush->lbColor);
       m_pPrinter->SetFillColor(brush->lbColor);
@@ -927,7 +927,7 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
     const bool sequence =
         (rop == PDF_SRCAND && monoSource) ||
         ((rop == PDF_SRCINVERT || rop == PDF_SRCPAINT) && (m_dwRopState & PDF_ROP_MASK_PENDING) != 0) ||
-        (rop == PDF_TRANSPARENT_STENCIL && source != nullptr && IsTwoColourMono(source)) ||
+        (rop == PDF_TRANSPARENT_STENCIL && source != nullptr && BlackIndex(source) == 0) ||
         (rop == PDF_TRANSPARENT_PATTERN && source != nullptr && BlackIndex(source) >= 0) ||
         (rop == PDF_PATINVERT && m_nPatternColor != -1) ||
         (rop == PDF_PATAND && (m_dwRopState & PDF_ROP_XOR_SKIPPED) != 0);
@@ -1016,7 +1016,10 @@ int CPdlPdf::EmitBitBlt(int, DRAW_BITBLT* p) {
   CApiObjBitmap* rendered = nullptr;
   bool restoreAfter = false;
   bool keepComposed = false;
-  if (rop == PDF_TRANSPARENT_STENCIL && IsTwoColourMono(image)) {
+  // The brush where the source is white, the page where it is black: a stencil only for a
+  // source of black and then white entries; other colours (or those two the other way round)
+  // mix with the brush and the page bit by bit, which the composed picture works out.
+  if (rop == PDF_TRANSPARENT_STENCIL && BlackIndex(image) == 0) {
     if (brush != nullptr) {
       SetEntry(Palette(image)[0], brush->lbColor);
       pr.SetFillColor(brush->lbColor);

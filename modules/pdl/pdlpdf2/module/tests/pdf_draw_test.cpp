@@ -1365,3 +1365,72 @@ TEST(PdfDraw, RasterOperationsReadTheStrokesAndTextBeneath) {
         << c.what << " at " << c.x << "," << c.y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
   }
 }
+
+// The brush where the source is white and the page where it is black (0xE20746): a one-bit
+// source of black, then white entries is a stencil painted with the brush. Of any other two
+// colours (the same two the other way round among them) each bit takes the brush's bit where
+// the source's is 1 and the page's where it is 0, as GDI works it out: on white paper
+// ~S | B for each channel. It was a stencil painted with the brush whatever the colours.
+TEST(PdfDraw, TransparentStencilMixesOtherColoursBitByBit) {
+  if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  struct Rgb {
+    int r, g, b;
+  };
+  const Rgb brushColour{160, 160, 160};  // a grey, which the test job's fills keep as it is
+  const struct {
+    const char* what;
+    Rgb left, right;  // the source's entries 0 (its left half) and 1 (its right half)
+  } cases[] = {
+      {"black, then white", {0, 0, 0}, {255, 255, 255}},
+      {"white, then black", {255, 255, 255}, {0, 0, 0}},
+      {"two colours", {139, 209, 248}, {172, 124, 188}},
+  };
+  const auto expected = [&](const Rgb& s) {
+    return Rgb{(~s.r & 0xFF) | brushColour.r, (~s.g & 0xFF) | brushColour.g, (~s.b & 0xFF) | brushColour.b};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeObjBitmap source;
+    source.SetFormat(16, 16, 1, 1);
+    source.GetColorTable()[0] = RGBQUAD{static_cast<BYTE>(c.left.b), static_cast<BYTE>(c.left.g), static_cast<BYTE>(c.left.r), 0};
+    source.GetColorTable()[1] = RGBQUAD{static_cast<BYTE>(c.right.b), static_cast<BYTE>(c.right.g), static_cast<BYTE>(c.right.r), 0};
+    source.GetBitmapInfo()->bmiHeader.biClrUsed = 2;
+    const std::size_t stride = source.bits().size() / 16;
+    for (std::size_t y = 0; y < 16; ++y) source.bits()[y * stride + 1] = 0xFF;  // columns 8 to 15: entry 1
+    FakeObjBrush brush;
+    brush.GetLogBrush()->lbColor = RGB(brushColour.r, brushColour.g, brushColour.b);
+    for (const bool stretch : {false, true}) {
+      SCOPED_TRACE(stretch ? "stretch blit" : "bit blit");
+      DrawJob j;
+      j.Draw([&] {
+        if (stretch) {
+          DRAW_STRETCHBLT s{};
+          s.pSource = &source, s.pBrush = &brush;
+          s.xDst = 800, s.yDst = 800, s.cxDst = 160, s.cyDst = 160;
+          s.cxSrc = 16, s.cySrc = 16, s.iMode = 3, s.dwRop = PDF_TRANSPARENT_STENCIL;
+          j.pdl.EmitStretchBlt(1, &s);
+        } else {
+          DRAW_BITBLT b{};
+          b.pSource = &source, b.pBrush = &brush;
+          b.xDst = 800, b.yDst = 800, b.cxDst = 16, b.cyDst = 16, b.dwRop = PDF_TRANSPARENT_STENCIL;
+          j.pdl.EmitBitBlt(1, &b);
+        }
+      });
+      const RECT area{800, 800, 960, 960};
+      const Rendered page = RenderArea(j.Finish(), "transparent-stencil", area);
+      ASSERT_EQ(page.width, 160);
+      const LONG size = stretch ? 160 : 16;
+      const struct {
+        const char* half;
+        LONG x;
+        Rgb want;
+      } places[] = {{"left", size / 4, expected(c.left)}, {"right", size * 3 / 4, expected(c.right)}};
+      for (const auto& at : places) {
+        const unsigned char* p = page.At(at.x, size / 2);
+        EXPECT_TRUE(std::abs(p[0] - at.want.r) <= 2 && std::abs(p[1] - at.want.g) <= 2 && std::abs(p[2] - at.want.b) <= 2)
+            << at.half << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]) << " for " << at.want.r << " "
+            << at.want.g << " " << at.want.b;
+      }
+    }
+  }
+}
