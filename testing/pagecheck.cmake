@@ -107,10 +107,8 @@ function(qv_pagecheck_tests)
   #   a reference drawn in grey from the start is what its pages can match.
   set(known rx2065.rasterops:pclxl)
   # PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose sheets are above the limit through a fault of the
-  # print road or of an output module not mended yet:
-  # - poster: PDF lays the hatch of the overhang document's enlarged page from the sheet's origin,
-  #   not from the page's brush origin, which the enlargement moves (half a cell off: 1.6 %);
-  set(known_sheets qw7655c.poster2x2.overhang:pdf)
+  # print road or of an output module not mended yet: none now.
+  set(known_sheets "")
   # PRINTER.DOCUMENT:LANGUAGE and PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose share passes but whose
   # worst 5 mm square is above its limit (pagecheck_limits.awk), through a fault not mended yet:
   # - PCL XL prints the rops sample's 8-bit picture ANDed over the 24-bit one with other cells
@@ -129,7 +127,7 @@ function(qv_pagecheck_tests)
   #   where the rows fell otherwise (13.3 % then).
   set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl qw7655c.rasterops:pclxl
     qw7655c.faces:pcl5c qw7655c.faces:pcl5e rx2065.faces:pcl5e qw7655c.sample:pcl5c)
-  # - the poster's third tile of the overhang document in PCL XL (20 %): the top-right serif of
+  # - the poster's third tile of the overhang document in PCL XL (13.8 %): the top-right serif of
   #   the page's 3000-pixel "Wg", where it crosses the page's left edge, prints 16 dots lower and
   #   24 shorter than the reference's while the "g" of the same run lies within a dot; the page
   #   alone and PDF's tile are right; not traced further.
