@@ -116,7 +116,7 @@ CPdlPcl5C::CPdlPcl5C(Monochrome)
   m_rows = CPcl5RasterRows(m_pPrinter.get(), nullptr);
 }
 
-CPdlPcl5C::~CPdlPcl5C() { ReturnLentBits(); }
+CPdlPcl5C::~CPdlPcl5C() = default;
 
 void CPdlPcl5C::SetPrintJob(CApiPrintJob* pJob) {
   m_pJob = pJob;

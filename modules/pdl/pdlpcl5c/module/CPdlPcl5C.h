@@ -11,10 +11,10 @@
 
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "CApiPDL.h"
+#include "LentDigests.h"
 #include "CApiPrintJob.h"
 #include "CApiRender.h"
 #include "CFontSubList.h"
@@ -385,19 +385,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   std::map<WORD, std::string> m_paperNames;
   // The rasters of pictures dithered to one bit, kept for the job.
   CEncodedPictures m_pictures{PRINTER_MEMORY_BUDGET};
-  // The digests of the pixels of bitmaps that lend them (CApiObjBitmap::LendBits): a bitmap
-  // drawn again with its pixels unchanged is not read whole again to be recognised. An entry
-  // goes when its bitmap's pixels change or the bitmap goes; the loans end with this object.
-  struct LentBits {
-    LONG width, height;
-    WORD bitCount;
-    size_t size;
-    const void* bits;
-    CEncodedPictures::Key digest;
-  };
-  std::unordered_map<CApiObjBitmap*, LentBits> m_lentBits;
+  // The digests of the pixels of bitmaps that lend them.
+  CLentDigests m_lentBits;
   CEncodedPictures::Key PixelsDigest(CApiObjBitmap* pSource, const BYTE* bits, size_t size);
-  void ReturnLentBits();
   // The substitution table, read once a document.
   bool m_bSubstitutesLoaded = false;
   std::vector<FONT_SUB_ENTRY> m_substitutes;

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "CApiObjects.h"
@@ -309,33 +308,12 @@ bool CPdlPcl5C::DitheredPictureKey(CApiObjBitmap* pSource, LONG sx, LONG sy, LON
 
 CEncodedPictures::Key CPdlPcl5C::PixelsDigest(CApiObjBitmap* pSource, const BYTE* bits, size_t size) {
   const BITMAPINFOHEADER& h = pSource->GetBitmapInfo()->bmiHeader;
-  const auto kept = m_lentBits.find(pSource);
-  if (kept != m_lentBits.end() && kept->second.width == h.biWidth && kept->second.height == h.biHeight &&
-      kept->second.bitCount == h.biBitCount && kept->second.size == size && kept->second.bits == bits) {
-    return kept->second.digest;
-  }
-  if (kept != m_lentBits.end()) {
-    pSource->ReturnBits(&kept->second);
-    m_lentBits.erase(kept);
-  }
-  CEncodedPictures::Digest digest(m_pictures);
-  digest.Add(bits, size);
-  const CEncodedPictures::Key pixels = digest.Finish();
-  try {
-    const auto [at, added] =
-        m_lentBits.emplace(pSource, LentBits{h.biWidth, h.biHeight, h.biBitCount, size, bits, pixels});
-    // The entry's place stays while it is in the map: it names the loan.
-    if (added && !pSource->LendBits(&at->second, [this, pSource] { m_lentBits.erase(pSource); })) {
-      m_lentBits.erase(at);
-    }
-  } catch (const std::bad_alloc&) {
-  }
-  return pixels;
-}
-
-void CPdlPcl5C::ReturnLentBits() {
-  for (auto& [bitmap, lent] : m_lentBits) bitmap->ReturnBits(&lent);
-  m_lentBits.clear();
+  const CLentDigests::Shape shape{bits, h.biWidth, h.biHeight, h.biBitCount, size};
+  return m_lentBits.Get(pSource, shape, [&] {
+    CEncodedPictures::Digest digest(m_pictures);
+    digest.Add(bits, size);
+    return digest.Finish();
+  });
 }
 
 int CPdlPcl5C::DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LONG sx, LONG sy, LONG sw, LONG sh,

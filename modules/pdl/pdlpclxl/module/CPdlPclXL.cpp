@@ -40,7 +40,7 @@ PRINTER_SETUP_BLOCK* CPdlPclXL::SetupOf(CApiPrintJob* job) {
 
 CPdlPclXL::CPdlPclXL() : m_pPrinter(std::make_unique<CPclXLPrinter>()) { SetLanguageCode(0); }
 
-CPdlPclXL::~CPdlPclXL() { ForgetRowsKeys(); }
+CPdlPclXL::~CPdlPclXL() = default;
 
 void CPdlPclXL::SetPrintJob(CApiPrintJob* pJob) {
   m_pJob = pJob;

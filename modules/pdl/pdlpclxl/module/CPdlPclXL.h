@@ -7,10 +7,10 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "CApiPDL.h"
+#include "LentDigests.h"
 #include "CApiPrintJob.h"
 #include "CApiRender.h"
 #include "CPDLInit.h"
@@ -186,7 +186,6 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   // The digest of the source rectangle's rows (bytes firstByte to endByte of each), read once
   // while a bitmap lends them.
   CEncodedPictures::Key RowsKey(const XlImageSource& s, size_t firstByte, size_t endByte);
-  void ForgetRowsKeys();
   void SendImageClip(CApiObjBitmap* pBitmap, LONG srcX, LONG srcY, LONG srcWidth, LONG srcHeight, LONG dstX,
                      LONG dstY, LONG dstWidth, LONG dstHeight, const RECT& cut);
   std::vector<WORD> TextCommonStart(DRAW_TEXTOUT* p);
@@ -241,17 +240,8 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   std::unique_ptr<CPclXLPrinter> m_pPrinter;
   // Images sent this job, within the printer-memory budget of the writer.
   CEncodedPictures m_pictures{PRINTER_MEMORY_BUDGET};
-  // The rows' digest of each bitmap that lends its pixels, with what it was made of; an entry
-  // goes when its bitmap is about to change the pixels or go (its place names the loan).
-  struct XlRowsKey {
-    const void* bits;
-    LONG bitmapWidth, bitmapHeight;
-    int bpp;
-    DWORD stride;
-    LONG x, y, width, height;
-    CEncodedPictures::Key key;
-  };
-  std::unordered_map<CApiObjBitmap*, XlRowsKey> m_rowsKeys;
+  // The rows' digest of each bitmap that lends its pixels.
+  CLentDigests m_rowsKeys;
   WORD m_wDibPatternId = 0;
   LONG m_nBrightness = 0;
   LONG m_nContrast = 0;

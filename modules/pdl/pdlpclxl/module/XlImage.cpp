@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
-#include <new>
 #include <tmmintrin.h>
 #include <vector>
 
@@ -349,35 +348,11 @@ CEncodedPictures::Key CPdlPclXL::RowsKey(const XlImageSource& s, size_t firstByt
   CApiObjBitmap* bitmap = s.bitmap;
   const BITMAPINFO* info = bitmap != nullptr ? bitmap->GetBitmapInfo() : nullptr;
   if (info == nullptr) return digestRows();
-  // The rows digested before, while the bitmap has lent them since: the same pixels, so long
-  // as it is the same block of the same shape read at the same rectangle.
-  const XlRowsKey now{s.bits, info->bmiHeader.biWidth, info->bmiHeader.biHeight, s.bpp, s.stride,
-                      s.x, s.y, s.width, s.height, {}};
-  auto same = [&](const XlRowsKey& k) {
-    return k.bits == now.bits && k.bitmapWidth == now.bitmapWidth && k.bitmapHeight == now.bitmapHeight &&
-           k.bpp == now.bpp && k.stride == now.stride && k.x == now.x && k.y == now.y && k.width == now.width &&
-           k.height == now.height;
-  };
-  const auto kept = m_rowsKeys.find(bitmap);
-  if (kept != m_rowsKeys.end() && same(kept->second)) return kept->second.key;
-  if (kept != m_rowsKeys.end()) {
-    bitmap->ReturnBits(&kept->second);
-    m_rowsKeys.erase(kept);
-  }
-  const CEncodedPictures::Key key = digestRows();
-  try {
-    auto [at, added] = m_rowsKeys.emplace(bitmap, now);
-    at->second.key = key;
-    // A bitmap that does not lend is read again at every draw: its pixels may change unsaid.
-    if (added && !bitmap->LendBits(&at->second, [this, bitmap] { m_rowsKeys.erase(bitmap); })) m_rowsKeys.erase(at);
-  } catch (const std::bad_alloc&) {
-  }
-  return key;
-}
-
-void CPdlPclXL::ForgetRowsKeys() {
-  for (auto& [bitmap, key] : m_rowsKeys) bitmap->ReturnBits(&key);
-  m_rowsKeys.clear();
+  // The same pixels while the bitmap has lent them since, so long as it is the same block of the
+  // same shape read at the same rectangle.
+  const CLentDigests::Shape shape{s.bits, info->bmiHeader.biWidth, info->bmiHeader.biHeight, s.bpp, s.stride,
+                                  s.x, s.y, s.width, s.height};
+  return m_rowsKeys.Get(bitmap, shape, digestRows);
 }
 
 void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dstWidth, LONG dstHeight) {
