@@ -2,6 +2,8 @@
 // header, a colour table and a pixel buffer; regions keep rectangles; paths keep records.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "testing/stubs.h"
@@ -36,6 +38,28 @@ class FakeObjBitmap : public ObjBitmapStubs {
   std::vector<BYTE> bits_;
   UINT colorUsage_ = DIB_RGB_COLORS;
   bool pageBitmap_;
+};
+
+// A bitmap that lends its pixels, as the job's bitmaps do: a change through SetBits, or its
+// going, ends the loans first. EndLoans ends them as a change to come would.
+class LendingFakeBitmap : public FakeObjBitmap {
+ public:
+  ~LendingFakeBitmap() override { EndLoans(); }
+  bool LendBits(const void* reader, std::function<void()> before) override {
+    loans[reader] = std::move(before);
+    return true;
+  }
+  void ReturnBits(const void* reader) override { loans.erase(reader); }
+  bool SetBits(const void* data, DWORD cb, DWORD offset) override {
+    EndLoans();
+    return FakeObjBitmap::SetBits(data, cb, offset);
+  }
+  void EndLoans() {
+    auto ending = std::move(loans);
+    loans.clear();
+    for (auto& [reader, before] : ending) before();
+  }
+  std::map<const void*, std::function<void()>> loans;
 };
 
 class FakeObjBrush : public ObjBrushStubs {

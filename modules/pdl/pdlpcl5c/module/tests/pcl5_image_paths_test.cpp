@@ -27,6 +27,7 @@
 namespace {
 
 using qv::testing::FakeObjBitmap;
+using qv::testing::LendingFakeBitmap;
 
 // The render toolbox with drawing of its own:
 // a path fill blackens the box around the path's points, a stroke its top row, and a stroke
@@ -480,29 +481,6 @@ TEST_F(Pcl5eMono, DirectPathNeedsBrightnessAndContrastAtZeroAndModelRulesPickThe
   }
 }
 
-// A bitmap that lends its pixels, as the job's bitmaps do: a change through SetBits, or its
-// going, ends the loans first.
-class LendingBitmap : public FakeObjBitmap {
- public:
-  ~LendingBitmap() override { EndLoans(); }
-  bool LendBits(const void* reader, std::function<void()> before) override {
-    loans[reader] = std::move(before);
-    return true;
-  }
-  void ReturnBits(const void* reader) override { loans.erase(reader); }
-  bool SetBits(const void* data, DWORD cb, DWORD offset) override {
-    EndLoans();
-    return FakeObjBitmap::SetBits(data, cb, offset);
-  }
-  std::map<const void*, std::function<void()>> loans;
-
- private:
-  void EndLoans() {
-    auto ending = std::move(loans);
-    loans.clear();
-    for (auto& [reader, before] : ending) before();
-  }
-};
 
 // A picture dithered once is sent again from what was kept when it is drawn again with the same
 // pixels at the same place and size under the same settings; anything else that changes its dots
@@ -548,7 +526,7 @@ TEST_F(Pcl5eMono, DitheredPictureDrawnAgainIsKeptOnlyWhileItsDotsWouldBeTheSame)
 
       Main().grayscaleAdjust1 = 0;
       Fresh();
-      LendingBitmap lent;
+      LendingFakeBitmap lent;
       FakeObjBitmap plain;
       FakeObjBitmap& source = lending ? lent : plain;
       picture(source);

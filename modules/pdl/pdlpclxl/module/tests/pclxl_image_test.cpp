@@ -22,6 +22,7 @@ namespace {
 
 using namespace xltest;
 using qv::testing::FakeObjBitmap;
+using qv::testing::LendingFakeBitmap;
 using qv::testing::FakeObjRegion;
 
 struct Rgb {
@@ -412,20 +413,9 @@ TEST(PclXlImage, AnImageSentAgainStillMakesItsPageAColourPage) {
 // once while the loan lasts, not at every draw: a change the bitmap tells of, or another part
 // of it drawn, is sent anew; the loan is given back when the output object goes first.
 TEST(PclXlImage, ALendingPictureIsReadOnceWhileItLendsItsRows) {
-  struct Lending : FakeObjBitmap {
-    std::map<const void*, std::function<void()>> loans;
-    ~Lending() override { Change(0, true); }  // going, as a journal bitmap does
-    bool LendBits(const void* reader, std::function<void()> before) override {
-      loans[reader] = std::move(before);
-      return true;
-    }
-    void ReturnBits(const void* reader) override { loans.erase(reader); }
+  struct Lending : LendingFakeBitmap {
     void Change(BYTE value, bool tell) {
-      if (tell) {
-        auto told = std::move(loans);
-        loans.clear();
-        for (auto& [reader, before] : told) before();
-      }
+      if (tell) EndLoans();
       std::fill(bits().begin(), bits().end(), value);
     }
   };

@@ -22,6 +22,7 @@ namespace {
 using pdftest::CountOf;
 using pdftest::PdfJob;
 using qv::testing::FakeObjBitmap;
+using qv::testing::LendingFakeBitmap;
 using qv::testing::FakeObjBrush;
 using qv::testing::FakeObjPath;
 using qv::testing::FakeObjPen;
@@ -451,20 +452,9 @@ TEST(PdfDraw, APictureOnManyPagesIsOneObject) {
 // job, not on every page it is drawn on: the key rests on the loan, and goes when the bitmap
 // tells of a change to come. Rows changed without a word are not looked at again.
 TEST(PdfDraw, ALendingPictureIsKeyedOnceAJob) {
-  struct Lending : FakeObjBitmap {
-    std::map<const void*, std::function<void()>> loans;
-    ~Lending() override { Change(0, true); }  // going, as a journal bitmap does
-    bool LendBits(const void* reader, std::function<void()> before) override {
-      loans[reader] = std::move(before);
-      return true;
-    }
-    void ReturnBits(const void* reader) override { loans.erase(reader); }
+  struct Lending : LendingFakeBitmap {
     void Change(BYTE value, bool tell) {
-      if (tell) {
-        auto told = std::move(loans);
-        loans.clear();
-        for (auto& [reader, before] : told) before();
-      }
+      if (tell) EndLoans();
       std::fill(bits().begin(), bits().end(), value);
     }
   };
