@@ -988,12 +988,14 @@ struct Rendered {
   const unsigned char* At(int x, int y) const { return rgb.data() + (static_cast<size_t>(y) * width + x) * 3; }
 };
 
-Rendered RenderAt150(const std::string& file, const std::string& name) {
+// The file drawn by pdftoppm with `options` (its resolution, a crop); empty when it cannot be.
+Rendered RenderWith(const std::string& file, const std::string& name, const std::string& options) {
   Rendered r;
   const std::string pdf = pdftest::TempPath(name + ".pdf");
   pdftest::WriteFileBytes(pdf, std::vector<BYTE>(file.begin(), file.end()));
   std::string out;
-  EXPECT_EQ(pdftest::Run("pdftoppm -r 150 -aa no -aaVector no -singlefile '" + pdf + "' '" + pdf + "'", &out), 0) << out;
+  EXPECT_EQ(pdftest::Run("pdftoppm " + options + " -aa no -aaVector no -singlefile '" + pdf + "' '" + pdf + "'", &out), 0)
+      << out;
   const std::string ppm = pdf + ".ppm";
   if (FILE* f = std::fopen(ppm.c_str(), "rb")) {
     int maxval = 0;
@@ -1010,6 +1012,8 @@ Rendered RenderAt150(const std::string& file, const std::string& name) {
   std::remove(pdf.c_str());
   return r;
 }
+
+Rendered RenderAt150(const std::string& file, const std::string& name) { return RenderWith(file, name, "-r 150"); }
 
 // A pattern brush of more than 8 bits fills a rectangle with its own colours: 16 bits in 5-5-5
 // or (by its masks) 5-6-5, 32 bits blue first or (by its masks) red first, the masks after a
@@ -1265,29 +1269,9 @@ class BlockFont : public qv::testing::FakeObjFont {
 
 // The page's area (x, y, w, h device pixels) drawn by pdftoppm at 600 dpi, a device pixel a pixel.
 Rendered RenderArea(const std::string& file, const std::string& name, const RECT& area) {
-  Rendered r;
-  const std::string pdf = pdftest::TempPath(name + ".pdf");
-  pdftest::WriteFileBytes(pdf, std::vector<BYTE>(file.begin(), file.end()));
-  std::string out;
-  const std::string crop = " -x " + std::to_string(area.left) + " -y " + std::to_string(area.top) + " -W " +
-                           std::to_string(area.right - area.left) + " -H " + std::to_string(area.bottom - area.top);
-  EXPECT_EQ(pdftest::Run("pdftoppm -r 600 -aa no -aaVector no" + crop + " -singlefile '" + pdf + "' '" + pdf + "'", &out), 0)
-      << out;
-  const std::string ppm = pdf + ".ppm";
-  if (FILE* f = std::fopen(ppm.c_str(), "rb")) {
-    int maxval = 0;
-    if (std::fscanf(f, "P6 %d %d %d", &r.width, &r.height, &maxval) == 3 && maxval == 255 && r.width > 0 && r.height > 0) {
-      std::fgetc(f);
-      r.rgb.resize(static_cast<size_t>(r.width) * r.height * 3);
-      if (std::fread(r.rgb.data(), 1, r.rgb.size(), f) != r.rgb.size()) r = Rendered{};
-    } else {
-      r = Rendered{};
-    }
-    std::fclose(f);
-  }
-  std::remove(ppm.c_str());
-  std::remove(pdf.c_str());
-  return r;
+  return RenderWith(file, name,
+                    "-r 600 -x " + std::to_string(area.left) + " -y " + std::to_string(area.top) + " -W " +
+                        std::to_string(area.right - area.left) + " -H " + std::to_string(area.bottom - area.top));
 }
 
 }  // namespace
