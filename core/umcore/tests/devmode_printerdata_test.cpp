@@ -199,6 +199,67 @@ TEST_F(DevModeMonochromeModel, DefaultDevModeIsBlackAndWhite) {
   EXPECT_EQ(copy, std::vector<BYTE>(bytes, bytes + copy.size()));
 }
 
+// A merged DEVMODE carries the geometry of its own paper in the main section, which the device
+// reports to GDI as the page: when a collection replaces a paper the model lacks (an A3 page on
+// this printer prints on Letter), and when the paper is the one answered last but the merged
+// section came with another's. The page of the A3 sheet after an A5 one kept A5's area on Letter.
+TEST_F(DevModeMonochromeModel, MergedDevModeCarriesTheGeometryOfItsPaper) {
+  InstallLibrary("QWFS31RT");
+  WriteRecord("FeatureSet1", "QWFS31RT.dll", "CSection1_1008", 0x300, 1);
+  const struct {
+    SHORT before;   // the paper the printer data answered last
+    SHORT section;  // the paper whose index and geometry the merged main section carries
+    SHORT asked;    // the merged public paper
+    SHORT paper;    // the paper of the result
+    const char* why;
+  } cases[] = {
+      {DMPAPER_A5, DMPAPER_A5, DMPAPER_A3, DMPAPER_LETTER, "a paper the model lacks becomes Letter"},
+      {DMPAPER_LETTER, DMPAPER_A5, DMPAPER_LETTER, DMPAPER_LETTER, "the paper answered last"},
+      {DMPAPER_LETTER, DMPAPER_LETTER, DMPAPER_A5, DMPAPER_A5, "another paper of the model"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    CPrinterData pd;
+    ASSERT_TRUE(Bind(pd));
+    auto index = [&](SHORT code) {
+      for (WORD i = 0; const MODEL_RECORD_HEADER* r = pd.GetModelRecord(MDT_MEDIA_SIZE, i); ++i) {
+        WORD v = 0;
+        std::memcpy(&v, reinterpret_cast<const BYTE*>(r) + 16, sizeof v);
+        if (v == WORD(code)) return i;
+      }
+      ADD_FAILURE() << "no size of paper " << code;
+      return WORD(0);
+    };
+    auto geometry = [&](SHORT code) {
+      std::vector<WORD> g(10);
+      std::memcpy(g.data(), reinterpret_cast<const BYTE*>(pd.GetModelRecord(MDT_MEDIA_SIZE, index(code))) + 24, 20);
+      return g;
+    };
+    pd.GetDevModeW()->dmPaperSize = c.before;
+    ASSERT_NE(pd.GetSourceMediaSize(), nullptr);
+    std::vector<BYTE> in(reinterpret_cast<BYTE*>(pd.GetDevModeW()),
+                         reinterpret_cast<BYTE*>(pd.GetDevModeW()) + pd.GetDevModeSizeW());
+    auto* dm = reinterpret_cast<DEVMODEW*>(in.data());
+    auto* main = pd.GetMainPrivateDataOf(dm);
+    ASSERT_NE(main, nullptr);
+    main->paperIndex = index(c.section);
+    const std::vector<WORD> carried = geometry(c.section);
+    std::memcpy(main->paperGeometry, carried.data(), 20);
+    dm->dmPaperSize = c.asked;
+    dm->dmFields = DM_PAPERSIZE;
+    std::vector<BYTE> out(in.size(), 0);
+    ASSERT_EQ(pd.ProcessDevMode(dm, in.size(), reinterpret_cast<DEVMODEW*>(out.data()), DWORD(out.size()),
+                                DM_IN_BUFFER | DM_OUT_BUFFER, false),
+              1);
+    auto* merged = reinterpret_cast<DEVMODEW*>(out.data());
+    EXPECT_EQ(merged->dmPaperSize, c.paper);
+    const MAIN_PRIVATE_DATA* m = pd.GetMainPrivateDataOf(merged);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->paperIndex, index(c.paper));
+    EXPECT_EQ(std::vector<WORD>(m->paperGeometry, m->paperGeometry + 10), geometry(c.paper));
+  }
+}
+
 // The default DEVMODE is made once for the objects of a printer while its store is unchanged:
 // a second object has the first one's bytes, and one made after a setting changed, in this
 // process or another, has the defaults of the changed setting.

@@ -128,7 +128,10 @@ bool FaceNameEquals(std::u16string_view a, std::u16string_view b) {
 namespace {
 
 constexpr double kMaxEm = 8192;        // pixels; larger requests are clamped
-constexpr FT_Fixed kItalicShear = 13107;  // 0.2 in 16.16: the slant of simulated italic
+// The slant of simulated italic, 0.3162 in 16.16: the shear the printer languages give the same
+// face to print GDI's simulated italic (PCL XL's character shear; PDF's text matrix slants it by
+// 0.29 of the height at its 600 dpi), so that a page and its print lean alike.
+constexpr FT_Fixed kItalicShear = 20723;
 constexpr double kPi = 3.14159265358979323846;
 
 LONG Round(double v) { return static_cast<LONG>(std::lround(v)); }

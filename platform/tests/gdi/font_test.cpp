@@ -281,6 +281,24 @@ TEST_F(FontTest, BoldAndItalicAreSimulatedOnlyWhenTheFaceLacksThem) {
   EXPECT_EQ(Narrow(Face()), "Liberation Sans");
 }
 
+// Simulated italic leans a glyph by the shear the printer languages print it with (0.3162 of
+// its height): the upright bar "|" spans its height plus that shear of it. At 0.2 the
+// reference's simulated italic leaned less than every printed page of it.
+TEST_F(FontTest, SimulatedItalicLeansByThePrintersShear) {
+  const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  auto box = [&](bool italic) {
+    Use(u"DejaVu Math TeX Gyre", -400, FW_NORMAL, italic);
+    GLYPHMETRICS gm{};
+    EXPECT_NE(GetGlyphOutlineW(dc_, u'|', GGO_METRICS, &gm, 0, nullptr, &identity), GDI_ERROR);
+    return gm;
+  };
+  const GLYPHMETRICS upright = box(false), leaning = box(true);
+  ASSERT_GT(upright.gmBlackBoxY, 200u);
+  EXPECT_EQ(leaning.gmBlackBoxY, upright.gmBlackBoxY) << "the slant keeps the height";
+  const double lean = static_cast<double>(leaning.gmBlackBoxX) - upright.gmBlackBoxX;
+  EXPECT_NEAR(lean / upright.gmBlackBoxY, 0.3162, 0.01) << upright.gmBlackBoxX << " -> " << leaning.gmBlackBoxX;
+}
+
 TEST_F(FontTest, WidthsAgreeAcrossTheWidthCalls) {
   Use(u"Arial", -32);
   const WCHAR text[] = u"Hello, World";

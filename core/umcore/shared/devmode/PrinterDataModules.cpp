@@ -278,7 +278,13 @@ bool CPrinterData::VerifyPrivateDevModeData() {
 bool CPrinterData::DevModeChanged() {
   try {
     if (!HasBaseFeature(GetBaseFeatures(), "SysJapanese")) CheckResolution();
-    return NotifyCollections(1);
+    const bool ok = NotifyCollections(1);
+    // Binding the public DEVMODE, a collection may replace a paper the model lacks (an A3 page
+    // on a printer without A3 prints on its default paper): the main section's copy of the
+    // paper's geometry, which the device reports to GDI as the page, is made to follow, or the
+    // page would keep the area of the paper the merged section came with.
+    GetSourceMediaSize();
+    return ok;
   } catch (...) {
     return false;
   }

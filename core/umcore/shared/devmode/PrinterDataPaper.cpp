@@ -248,6 +248,7 @@ BYTE* CPrinterData::CustomSizeRecord(bool bDestination, LONG width, LONG length)
       std::memcpy(&pl, slot->data() + 26, 2);
       if (pw == width && pl == length) {
         isCustom = true;
+        CopyGeometry(slot->data(), bDestination);
         return slot->data();
       }
     }
@@ -308,7 +309,12 @@ BYTE* CPrinterData::GetDestMediaSize() {
     }
     BYTE* rec = reinterpret_cast<BYTE*>(GetModelRecord(MDT_MEDIA_SIZE, WORD(i)));
     if (rec == nullptr) return nullptr;
-    if (st.destIndex == i && !st.destIsCustom) return rec;
+    // The main section may have been replaced since the record was remembered (a DEVMODE
+    // merged in brings its own geometry, of its own paper): the copy is refreshed either way.
+    if (st.destIndex == i && !st.destIsCustom) {
+      CopyGeometry(rec, true);
+      return rec;
+    }
     ApplyMarginOverride(rec, reinterpret_cast<const MD_MEDIA_SIZE*>(rec)->ValueID);
     CopyGeometry(rec, true);
     st.destIndex = i;
@@ -364,7 +370,10 @@ BYTE* CPrinterData::GetSourceMediaSize() {
     }
     BYTE* rec = reinterpret_cast<BYTE*>(GetModelRecord(MDT_MEDIA_SIZE, WORD(i)));
     if (rec == nullptr) return nullptr;
-    if (st.sourceIndex == i && !st.sourceIsCustom) return rec;
+    if (st.sourceIndex == i && !st.sourceIsCustom) {
+      CopyGeometry(rec, false);
+      return rec;
+    }
     ApplyMarginOverride(rec, WORD(dm->dmPaperSize));
     CopyGeometry(rec, false);
     st.sourceIndex = i;
