@@ -101,7 +101,10 @@ CApiObjBrush* KeepBrushCopy(CApiPrintJob* job, CApiObjBrush* brush) {
         std::memcpy(copy->GetPatternBits(), brush->GetPatternBits(),
                     static_cast<size_t>(stride) * static_cast<size_t>(std::abs(h.biHeight)));
       }
+      // The brush's style with the copy's own pixels: the call may outlive the brush it copies
+      // (a cache entry recycled, or a turned copy made for the call).
       *copy->GetLogBrush() = *brush->GetLogBrush();
+      copy->GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(copy->GetPatternDib());
     }
   }
   return copy;

@@ -1,5 +1,7 @@
 // Brush records played into the job's brushes: what a pattern record may ask for, and the
 // brushes a page turned into its cell paints with.
+#include <climits>
+
 #include "controller_support.h"
 #include "testing/stubs.h"
 
@@ -198,12 +200,21 @@ TEST_F(TurnedPageBrushTest, PatternsTurnWithThePage) {
   portrait[24] = portrait[28] = 0x80;
   landscape[0] = landscape[4] = 0x10;
   const char* calls[] = {"FillPath", "PatBlt", "BitBlt"};
+  // Recorded for a banded replay, a call keeps its own copy of the brush, which names its own
+  // pixels too: it named those of the brush copied, a turned copy gone after the call.
+  for (const bool recorded : {false, true}) {
   for (const SHORT orientation : {SHORT{1}, SHORT{2}}) {
     for (int call = 0; call < 3; ++call) {
-      SCOPED_TRACE(std::string(calls[call]) + " on a page of orientation " + std::to_string(orientation));
+      SCOPED_TRACE(std::string(calls[call]) + " on a page of orientation " + std::to_string(orientation) +
+                   (recorded ? ", recorded" : ""));
       CApiPrintJob* job = StartPage(orientation, true);
       ASSERT_NE(job, nullptr);
+      if (recorded) {
+        job_->BeginPageBuffer();
+        job_->SetTargetBitmap(job_->GetPageBitmap());
+      }
       Write(job, {Pattern(rows), Calls()[static_cast<size_t>(call)]});
+      if (recorded) job->PlayPageBuffer(INT_MIN / 2, INT_MAX / 2, 0, 0xFFFFFFFF);
       ASSERT_EQ(job_->log.back(), calls[call]);
       ASSERT_TRUE(job_->brush.present);
       EXPECT_EQ(job_->brush.style, static_cast<UINT>(BS_DIBPATTERNPT));
@@ -213,6 +224,7 @@ TEST_F(TurnedPageBrushTest, PatternsTurnWithThePage) {
       EXPECT_EQ(job_->brush.bits, orientation == 1 ? portrait : landscape);
       EndPage(job);
     }
+  }
   }
 }
 
