@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "fonts/FontDC.h"
 #include "objects/BitmapBrushSource.h"
@@ -127,9 +128,41 @@ TEST(ObjectsPen, WidthsAndDashes) {
   CObjPen f;
   f.SetDashesFloat(2.0f, floats, 2, false);
   EXPECT_FLOAT_EQ(floats[0], 3.0f) << "scaled in the caller's array";
-  EXPECT_EQ(f.GetDashes()[1], 5u);  // truncated toward zero
+  EXPECT_EQ(f.GetDashes()[1], 6u);  // 5.5 to the nearest whole length
   EXPECT_EQ(f.Reset(), nullptr);
   EXPECT_EQ(f.GetDashCount(), 0u);
+}
+
+// A wide dashed pen on a scaled page (pages per sheet, scaling) keeps its dashes' length to the
+// nearest device pixel: cut toward zero, each dash and gap lost up to a pixel, so the pattern
+// ran short and its dashes fell ever further from the pen's own along a long line (a pen of 362
+// dashes three widths long, on a page of 4-up scaled by 0.4797: 521 and 173 pixels where the
+// pen's are 521.4 and 173.8, 8 pixels off at 150 dpi after 27 of them; seed 517 with A3 pages
+// on 4-up: 22-25 % of its worst square in PCL XL and PDF).
+TEST(ObjectsPen, ScaledDashesKeepTheirLength) {
+  const struct {
+    std::vector<FLOAT> lengths;
+    FLOAT scale;
+    std::vector<DWORD> expected;
+    const char* why;
+  } cases[] = {
+      {{1086, 362}, 0.4802f, {521, 174}, "a dash of a wide pen: 521.497 and 173.83"},
+      {{1086, 362, 362, 362}, 0.4802f, {521, 174, 174, 174}, "dash-dot"},
+      {{30, 10}, 0.51f, {15, 5}, "15.3 and 5.1 stay 15 and 5"},
+      {{12, 4}, 1.0f, {12, 4}, "whole lengths unchanged"},
+      {{3, 1}, 0.1f, {1, 1}, "raised to one pixel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<FLOAT> lengths = c.lengths;
+    CObjPen pen;
+    pen.SetWidthExact(362);
+    pen.SetDashesFloat(1.0f, lengths.data(), static_cast<DWORD>(lengths.size()), true);
+    pen.ScaleWidth(c.scale);
+    const DWORD* got = pen.GetDashes();
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::vector<DWORD>(got, got + pen.GetDashCount()), c.expected);
+  }
 }
 
 // The stroke players reuse one pen and Reset it before each line; a line whose colour equals the

@@ -52,34 +52,6 @@ CApiObjBitmap* TurnedCopy(CApiPrintJob* job, CApiObjBitmap* src, SHORT orientati
   return copy;
 }
 
-// A brush whose pattern is turned a quarter (special-colour brushes on turned N-up pages).
-CApiObjBrush* TurnedBrush(CApiPrintJob* job, CApiObjBrush* brush, SHORT orientation) {
-  CApiRender* render = job->GetRender();
-  auto* dib = static_cast<BYTE*>(brush ? brush->GetPatternDib() : nullptr);
-  if (!render || !dib) return nullptr;
-  BITMAPINFOHEADER h;
-  std::memcpy(&h, dib, sizeof h);
-  CApiObjBrush* copy = job->NewBrush(false);
-  if (!copy) return nullptr;
-  // The copy holds the pattern turned: its rows are the source's columns, and a row of the
-  // turned pattern may take more bytes than the source's rows do (20 x 26 pixels of 24 bits
-  // are 1,560 bytes, 26 x 20 are 1,600).
-  if (!copy->CreatePatternDib(std::labs(h.biHeight), h.biWidth, h.biBitCount, h.biPlanes, DIB_RGB_COLORS)) {
-    delete copy;
-    return nullptr;
-  }
-  const DWORD depth = static_cast<DWORD>(h.biBitCount) * h.biPlanes;
-  if (depth <= 8 && brush->GetPatternColors() && copy->GetPatternColors()) {
-    std::memcpy(copy->GetPatternColors(), brush->GetPatternColors(), (1u << depth) * sizeof(RGBQUAD));
-  }
-  LONG w = h.biWidth, hh = h.biHeight;
-  render->RotateBitmap90(static_cast<const BYTE*>(brush->GetPatternBits()), &w, &hh, h.biBitCount,
-                         static_cast<BYTE*>(copy->GetPatternBits()), orientation);
-  copy->SetPatternSize(w, hh);
-  *copy->GetLogBrush() = *brush->GetLogBrush();
-  return copy;
-}
-
 void ReleaseTransients(CControllerJob* cjob, BYTE flags, CApiObjBitmap* source, CApiObjBitmap* mask) {
   CObjectStore* store = cjob->GetObjectStore();
   if (!store) return;
@@ -166,7 +138,7 @@ DWORD CUserDriver::DataBitBlt(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) {
           if (cy == 0 && d->cyDst != 0) cy = 1;
         }
         if (set.turned && set.pagesPerSheet > 1 && d->pBrush && d->pBrush->IsSpecialColor()) {
-          if (CApiObjBrush* turned = TurnedBrush(pJob, d->pBrush, set.orientation)) {
+          if (CApiObjBrush* turned = TurnedBrushCopy(pJob, d->pBrush, set.orientation)) {
             own.brush.reset(turned);
             d->pBrush = turned;
           }
@@ -219,14 +191,14 @@ DWORD CUserDriver::BitBltToStretchBlt(CApiPrintJob* pJob, BYTE* rec, DWORD consu
   d->pSource = source;
   d->pBitmap = target;
   d->pMask = LookupBitmap(pJob, cjob, r.lMaskId);
-  d->pBrush = LookupBrush(cjob, r.dwBrush, target);
+  CallObjects own;
+  d->pBrush = BrushForPage(pJob, LookupBrush(cjob, r.dwBrush, target), set, own.brush);
   d->pClip = LookupClip(cjob, r.lClipId, &bounds);
   if (set.turned && d->pClip && !d->pClip->IsRectangle()) d->pClip->Rotate(set.orientation);
   d->xSrc = r.ptlSource.x;
   d->ySrc = r.ptlSource.y;
   d->cxSrc = dst.right - dst.left;
   d->cySrc = dst.bottom - dst.top;
-  CallObjects own;
   if (set.turned && source && !IsJpeg(source)) {
     if (CApiObjBitmap* turned = TurnedCopy(pJob, source, set.orientation, pb != nullptr)) {
       if (!pb) own.bitmap.reset(turned);
@@ -311,7 +283,8 @@ DWORD PlayStretch(CUserDriver* self, CApiPrintJob* pJob, const BYTE* rec, DWORD 
   d->pSource = source;
   d->pBitmap = target;
   d->pMask = mask;
-  d->pBrush = withRop ? LookupBrush(cjob, r.dwBrush, target) : nullptr;
+  std::unique_ptr<CApiObjBrush> turnedBrush;
+  d->pBrush = withRop ? BrushForPage(pJob, LookupBrush(cjob, r.dwBrush, target), set, turnedBrush) : nullptr;
   d->pClip = LookupClip(cjob, r.lClipId, &bounds);
   if (set.turned && d->pClip && !d->pClip->IsRectangle()) d->pClip->Rotate(set.orientation);
   d->xSrc = r.rclSource.left;

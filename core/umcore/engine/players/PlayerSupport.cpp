@@ -1,11 +1,15 @@
 #include "players/PlayerSupport.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#include "CApiRender.h"
 
 #include "CApiFeatureSet.h"
 #include "CApiPrinterData.h"
 #include "controller/PlayStateUtil.h"
 #include "job/ObjectStore.h"
+#include "objects/ObjBrush.h"
 #include "objects/ObjPath.h"
 #include "objects/ObjRegion.h"
 #include "players/RectClipRing.h"
@@ -97,9 +101,79 @@ CApiObjBrush* KeepBrushCopy(CApiPrintJob* job, CApiObjBrush* brush) {
         std::memcpy(copy->GetPatternBits(), brush->GetPatternBits(),
                     static_cast<size_t>(stride) * static_cast<size_t>(std::abs(h.biHeight)));
       }
+      // The brush's style with the copy's own pixels: the call may outlive the brush it copies
+      // (a cache entry recycled, or a turned copy made for the call).
       *copy->GetLogBrush() = *brush->GetLogBrush();
+      copy->GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(copy->GetPatternDib());
     }
   }
+  return copy;
+}
+
+namespace {
+
+// The hatch a page's hatch becomes when the page is turned a quarter.
+ULONG_PTR TurnedHatch(ULONG_PTR hatch) {
+  switch (hatch) {
+    case HS_HORIZONTAL: return HS_VERTICAL;
+    case HS_VERTICAL: return HS_HORIZONTAL;
+    case HS_FDIAGONAL: return HS_BDIAGONAL;
+    case HS_BDIAGONAL: return HS_FDIAGONAL;
+    default: return hatch;  // the crosses are their own turns
+  }
+}
+
+}  // namespace
+
+CApiObjBrush* TurnedBrushCopy(CApiPrintJob* job, CApiObjBrush* brush, SHORT orientation) {
+  if (!brush) return nullptr;
+  const LOGBRUSH* lb = brush->GetLogBrush();
+  auto* own = dynamic_cast<CObjBrush*>(brush);
+  // A hatch made into its pattern already is turned as the hatch it was: its cell's colours
+  // are the hatch's, in the order a hatch keeps them.
+  const bool madeFromHatch = own && (own->GetFlags() & CObjBrush::FLAG_FROM_HATCH);
+  if (lb && (lb->lbStyle == BS_HATCHED || madeFromHatch)) {
+    const ULONG_PTR hatch = lb->lbStyle == BS_HATCHED
+                                ? lb->lbHatch
+                                : (own->GetFlags() & CObjBrush::FLAG_HATCH_MASK) >> CObjBrush::FLAG_HATCH_SHIFT;
+    const COLORREF fore = lb->lbStyle == BS_HATCHED ? lb->lbColor : brush->GetForeColor();
+    CApiObjBrush* copy = job->NewBrush(false);
+    if (!copy) return nullptr;
+    copy->CopyFrom(brush);
+    copy->SetForeColor(brush->GetForeColor());
+    *copy->GetLogBrush() = LOGBRUSH{BS_HATCHED, fore, TurnedHatch(hatch)};
+    return copy;
+  }
+  CApiRender* render = job->GetRender();
+  auto* dib = static_cast<BYTE*>(brush->GetPatternDib());
+  if (!render || !dib || !brush->GetPatternBits()) return nullptr;
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, dib, sizeof h);
+  CApiObjBrush* copy = job->NewBrush(false);
+  if (!copy) return nullptr;
+  copy->CopyFrom(brush);
+  copy->SetForeColor(brush->GetForeColor());
+  // The copy holds the pattern turned: its rows are the source's columns, and a row of the
+  // turned pattern may take more bytes than the source's rows do (20 x 26 pixels of 24 bits
+  // are 1,560 bytes, 26 x 20 are 1,600).
+  void* turned = copy->CreatePatternDib(std::labs(h.biHeight), h.biWidth, h.biBitCount, h.biPlanes, DIB_RGB_COLORS);
+  if (!turned || !copy->GetPatternBits()) {
+    delete copy;
+    return nullptr;
+  }
+  const DWORD depth = static_cast<DWORD>(h.biBitCount) * h.biPlanes;
+  if (depth <= 8 && brush->GetPatternColors() && copy->GetPatternColors()) {
+    std::memcpy(copy->GetPatternColors(), brush->GetPatternColors(), (1u << depth) * sizeof(RGBQUAD));
+  }
+  LONG w = h.biWidth, hh = h.biHeight;
+  render->RotateBitmap90(static_cast<const BYTE*>(brush->GetPatternBits()), &w, &hh, h.biBitCount,
+                         static_cast<BYTE*>(copy->GetPatternBits()), orientation);
+  copy->SetPatternSize(w, hh);
+  // The brush's own style and colour usage, with the copy's own (turned) pattern: the
+  // original's LOGBRUSH points at the original's pixels.
+  LOGBRUSH* clb = copy->GetLogBrush();
+  if (lb) *clb = *lb;
+  clb->lbHatch = reinterpret_cast<ULONG_PTR>(turned);
   return copy;
 }
 

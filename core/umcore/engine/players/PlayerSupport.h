@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 
 #include "CApiObjects.h"
 #include "CApiPrintJob.h"
@@ -32,6 +33,13 @@ CPageBuffer* RecordingBuffer(CApiPrintJob* job, CControllerJob* cjob, CApiObjBit
 CApiObjRegion* KeepRegionCopy(CApiPrintJob* job, CApiObjRegion* region);
 CApiObjBrush* KeepBrushCopy(CApiPrintJob* job, CApiObjBrush* brush);
 
+// A copy, for one call on a page turned into its cell, of a brush whose pattern turns with the
+// page, as the page's pictures do: a hatch of the turned direction (horizontal and vertical,
+// and the two diagonals, exchanged), or a pattern's pixels turned a quarter by the render
+// module. Null for a brush without a pattern (solid colours) or when no copy can be made;
+// the caller owns the copy.
+CApiObjBrush* TurnedBrushCopy(CApiPrintJob* job, CApiObjBrush* brush, SHORT orientation);
+
 struct PlayerSettings {
   SHORT orientation = 1;
   bool turned = false;          // page transform bit 2
@@ -46,6 +54,15 @@ struct PlayerSettings {
   PRINTER_SETUP_BLOCK* setup = nullptr;
 };
 PlayerSettings ReadSettings(CApiPrintJob* job);
+
+// The brush a call paints with: on a page turned into its cell, a journal brush's turned copy
+// (TurnedBrushCopy), which `own` holds for the call; else the brush itself.
+inline CApiObjBrush* BrushForPage(CApiPrintJob* job, CApiObjBrush* brush, const PlayerSettings& set,
+                                  std::unique_ptr<CApiObjBrush>& own) {
+  if (!set.turned || !brush || !brush->IsSpecialColor()) return brush;
+  own.reset(TurnedBrushCopy(job, brush, set.orientation));
+  return own ? own.get() : brush;
+}
 
 // The transform of a call whose target is t.
 Transform TransformFor(CApiPrintJob* job, CApiObjBitmap* target);

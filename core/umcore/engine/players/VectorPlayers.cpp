@@ -2,6 +2,7 @@
 // with the rules that force lines, fills and outlines to black on monochrome output.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "controller/CUserDriver.h"
 #include "job/ObjectStore.h"
@@ -80,7 +81,8 @@ DWORD CUserDriver::DataPaint(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) {
   d->pBitmap = target;
   d->pClip = LookupClip(cjob, r.lClipId, &bounds);
   if (set.turned && d->pClip && !d->pClip->IsRectangle()) d->pClip->Rotate(set.orientation);
-  d->pBrush = LookupBrush(cjob, r.dwBrush, target);
+  std::unique_ptr<CApiObjBrush> turnedBrush;
+  d->pBrush = BrushForPage(pJob, LookupBrush(cjob, r.dwBrush, target), set, turnedBrush);
   d->uForeMix = r.mix & 0xFF;
   d->uBackMix = (r.mix >> 8) & 0xFF;
   const Transform tf = TransformFor(pJob, target);
@@ -173,7 +175,8 @@ DWORD CUserDriver::DataFillPath(CApiPrintJob* pJob, const BYTE* pData, DWORD cb)
   DRAW_FILLPATH* d = Reserve(pb, DRAW_KIND_FILLPATH, bounds, &stack);
   if (!d) return consumed;
   d->pBitmap = target;
-  d->pBrush = LookupBrush(cjob, key, target);
+  std::unique_ptr<CApiObjBrush> turnedBrush;
+  d->pBrush = BrushForPage(pJob, LookupBrush(cjob, key, target), set, turnedBrush);
   d->pPath = path;
   d->uForeMix = r.mix & 0xFF;
   d->uBackMix = (r.mix >> 8) & 0xFF;
@@ -306,7 +309,8 @@ DWORD PlayStroke(CUserDriver* self, CApiPrintJob* job, const BYTE* rec, DWORD co
     if (clip) clip->Rotate(set.orientation);
   }
   const LONG w = static_cast<LONG>(std::lround(f.width * f.widthScale));
-  CApiObjBrush* fillBrush = fill ? LookupBrush(cjob, f.fillKey, target) : nullptr;
+  std::unique_ptr<CApiObjBrush> turnedFill;
+  CApiObjBrush* fillBrush = fill ? BrushForPage(job, LookupBrush(cjob, f.fillKey, target), set, turnedFill) : nullptr;
   POINT fillOrigin{f.brushOrigin.x, f.brushOrigin.y};
   if (tf.active) {
     pen->SetWidth(static_cast<DWORD>(std::max<LONG>(w, 1)));

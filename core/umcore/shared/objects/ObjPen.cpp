@@ -195,8 +195,10 @@ DWORD* CObjPen::DashesToInt() {
     if (!dashes_) return nullptr;
     flags_ |= FLAG_OWN_INT_DASHES;
   }
+  // To the nearest pixel: a scaled pen's lengths are fractions, and cut toward zero each dash
+  // and gap would lose up to a pixel, the pattern falling behind the pen's along a long line.
   for (DWORD i = 0; i < dashCount_; ++i) {
-    dashes_[i] = static_cast<DWORD>(static_cast<int64_t>(dashesFloat_[i]));
+    dashes_[i] = static_cast<DWORD>(static_cast<int64_t>(dashesFloat_[i] + 0.5f));
   }
   return dashes_;
 }

@@ -429,18 +429,21 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   }
   BOOL DispatchStretchBlt(DRAW_STRETCHBLT* p) override {
     lastStretch = *p;
+    KeepBrush(p->pBrush);
     Log("StretchBlt");
     for (auto* s : sets_) s->StretchBlt(1, p);
     return TRUE;
   }
   BOOL DispatchBitBlt(DRAW_BITBLT* p) override {
     lastBitBlt = *p;
+    KeepBrush(p->pBrush);
     Log("BitBlt");
     for (auto* s : sets_) s->BitBlt(1, p);
     return TRUE;
   }
   BOOL DispatchPatBlt(DRAW_PATBLT* p) override {
     lastPatBlt = *p;
+    KeepBrush(p->pBrush);
     Log("PatBlt");
     for (auto* s : sets_) s->PatBlt(1, p);
     return TRUE;
@@ -454,6 +457,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   }
   BOOL DispatchFillPath(DRAW_FILLPATH* p) override {
     fillColor = p->pBrush ? p->pBrush->GetForeColor() : 0xFFFFFFFF;
+    KeepBrush(p->pBrush);
     Log("FillPath");
     for (auto* s : sets_) s->FillPath(1, p);
     return TRUE;
@@ -465,6 +469,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     return TRUE;
   }
   BOOL DispatchStrokeAndFillPath(DRAW_STROKEANDFILLPATH* p) override {
+    KeepBrush(p->pFillBrush);
     Log("StrokeAndFillPath");
     for (auto* s : sets_) s->StrokeAndFillPath(1, p);
     return TRUE;
@@ -495,10 +500,38 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   DRAW_BITBLT lastBitBlt{};
   DRAW_PATBLT lastPatBlt{};
   DRAW_LINETO lastLine{};
+  // The brush the last fill, paint or blit was dispatched with, as it was then (a brush made
+  // for the one call is gone after it): its style and hatch, and a pattern's size and pixels.
+  struct SeenBrush {
+    bool present = false;
+    UINT style = 0;
+    ULONG_PTR hatch = 0;
+    bool ownPattern = false;  // its LOGBRUSH names its own pattern DIB
+    DWORD fore = 0;
+    LONG width = 0, height = 0;
+    std::vector<BYTE> bits;
+  } brush;
   CPageBuffer* pageBuffer() { return pageBuffer_.get(); }
 
  private:
   void Log(const std::string& s) { log.push_back(s); }
+  void KeepBrush(CApiObjBrush* b) {
+    brush = SeenBrush{};
+    if (!b) return;
+    brush.present = true;
+    brush.style = b->GetLogBrush()->lbStyle;
+    brush.hatch = brush.style == BS_HATCHED ? b->GetLogBrush()->lbHatch : 0;
+    brush.fore = b->GetForeColor();
+    if (const auto* dib = static_cast<const BYTE*>(b->GetPatternDib())) {
+      brush.ownPattern = b->GetLogBrush()->lbHatch == reinterpret_cast<ULONG_PTR>(dib);
+      BITMAPINFOHEADER h;
+      std::memcpy(&h, dib, sizeof h);
+      brush.width = h.biWidth;
+      brush.height = h.biHeight;
+      const auto* bits = static_cast<const BYTE*>(b->GetPatternBits());
+      if (bits) brush.bits.assign(bits, bits + h.biSizeImage);
+    }
+  }
 
   CObjectStore store_;
   CRectClipRing ring_;

@@ -1,5 +1,9 @@
-// Brush records played into the job's brushes: what a pattern record may ask for.
+// Brush records played into the job's brushes: what a pattern record may ask for, and the
+// brushes a page turned into its cell paints with.
+#include <climits>
+
 #include "controller_support.h"
+#include "testing/stubs.h"
 
 namespace ctltest {
 namespace {
@@ -60,6 +64,167 @@ TEST(BrushRecords, PatternsOnlyOfTheDepthsADibHas) {
       EXPECT_EQ(h.biBitCount, c.bitsPerPixel);
       EXPECT_EQ(h.biPlanes, 1);
     }
+  }
+}
+
+// A render module that turns a one-bit picture a quarter, rows padded to 32 bits: direction 2
+// sends column x, row y of a W x H source to column H - 1 - y, row x; any other direction to
+// column y, row W - 1 - x.
+class TurningRender : public qv::testing::RenderStubs {
+ public:
+  int RotateBitmap90(const BYTE* in, LONG* width, LONG* height, int bitsPerPixel, BYTE* out, int direction) override {
+    if (!out || bitsPerPixel != 1) return 0;
+    const LONG w = *width, h = std::abs(*height);
+    const auto stride = [](LONG pixels) { return static_cast<size_t>((pixels + 31) / 32 * 4); };
+    std::memset(out, 0, stride(h) * static_cast<size_t>(w));
+    for (LONG y = 0; y < h; ++y) {
+      for (LONG x = 0; x < w; ++x) {
+        if (!((in[stride(w) * static_cast<size_t>(y) + x / 8] >> (7 - x % 8)) & 1)) continue;
+        const LONG cx = direction == 2 ? h - 1 - y : y, cy = direction == 2 ? x : w - 1 - x;
+        out[stride(h) * static_cast<size_t>(cy) + cx / 8] |= static_cast<BYTE>(0x80 >> (cx % 8));
+      }
+    }
+    std::swap(*width, *height);
+    return 1;
+  }
+};
+
+class TurnedPageBrushTest : public ControllerTest {
+ protected:
+  static constexpr DWORD kBrush = JOURNAL_BRUSH_FIRST_REALIZED + 7;
+
+  // A page of 2-up, scaled by a half; turned for its orientation when `turned`.
+  CApiPrintJob* StartPage(SHORT orientation, bool turned) {
+    Main()->pagesPerSheet = 2;
+    CApiPrintJob* job = StartDocument();
+    if (!job) return nullptr;
+    job_->SetRender(&render_);
+    driver_->DrvSplStartPage(job);
+    DevMode()->dmOrientation = orientation;
+    PAGE_TRANSFORM* t = job->GetPageTransform();
+    t->fl |= PAGE_TRANSFORM_SCALE | (turned ? PAGE_TRANSFORM_TURN : 0);
+    t->eScale = 0.5f;
+    return job;
+  }
+  void EndPage(CApiPrintJob* job) {
+    driver_->DrvSplEndPage(job);
+    driver_->DrvSplEndDoc(job);
+  }
+  static W::Bytes Hatch(DWORD style) {
+    JREC_BRUSH_RECORD r{};
+    r.dwBrushId = kBrush;
+    r.dwTargetId = static_cast<DWORD>(JOURNAL_SURFACE_DEVICE);
+    r.dwKind = style;
+    const JBRUSH_HATCH colours{0x0000FF, 0xFFFFFF};
+    W::Bytes tail(sizeof colours);
+    std::memcpy(tail.data(), &colours, sizeof colours);
+    return W::Fixed(r, JREC_BRUSH, tail);
+  }
+  // A one-bit pattern 8 wide and 4 high (rows of 4 bytes) with its two colours.
+  static W::Bytes Pattern(const std::vector<BYTE>& rows) {
+    JREC_BRUSH_RECORD r{};
+    r.dwBrushId = kBrush;
+    r.dwTargetId = static_cast<DWORD>(JOURNAL_SURFACE_DEVICE);
+    r.dwKind = JBRUSH_KIND_PATTERN;
+    JBRUSH_PATTERN pat{};
+    pat.dwBitsPerPixel = 1;
+    pat.dwOne = 1;
+    pat.dwTableKind = JBRUSH_TABLE_RGB;
+    pat.cx = 8;
+    pat.cy = 4;
+    pat.cbPalette = 8;
+    pat.cjBits = static_cast<DWORD>(rows.size());
+    W::Bytes tail(sizeof pat + 8);
+    std::memcpy(tail.data(), &pat, sizeof pat);
+    const DWORD palette[2] = {0x000000, 0xFFFFFF};
+    std::memcpy(tail.data() + sizeof pat, palette, sizeof palette);
+    tail.insert(tail.end(), rows.begin(), rows.end());
+    return W::Fixed(r, JREC_BRUSH, tail);
+  }
+  static std::vector<W::Bytes> Calls() {
+    return {W::FillPath({{100, 100}, {300, 100}, {300, 200}}, kBrush, RECT{100, 100, 301, 201}),
+            W::Paint(RECT{100, 100, 300, 200}, kBrush), W::BitBlt(RECT{100, 100, 300, 200}, kBrush, 0xF0F0)};
+  }
+  TurningRender render_;
+};
+
+// A page turned into its cell fills, paints and blits with its hatch turned as the page is, as
+// its pictures and pattern brushes are: a horizontal hatch comes out vertical on the sheet, so
+// that it lies along the page's own lines; fills and paints kept the hatch of the sheet, so the
+// page's horizontal hatch came out across the page (seed 430 on 2-up: 1.7-2.9 % of the sheet,
+// its worst square 5-9 %). An upright page keeps its hatch.
+TEST_F(TurnedPageBrushTest, HatchesTurnWithThePage) {
+  const struct {
+    DWORD hatch;
+    bool turned;
+    ULONG_PTR expected;
+  } cases[] = {
+      {HS_HORIZONTAL, true, HS_VERTICAL},   {HS_VERTICAL, true, HS_HORIZONTAL}, {HS_FDIAGONAL, true, HS_BDIAGONAL},
+      {HS_BDIAGONAL, true, HS_FDIAGONAL},   {HS_CROSS, true, HS_CROSS},         {HS_DIAGCROSS, true, HS_DIAGCROSS},
+      {HS_HORIZONTAL, false, HS_HORIZONTAL}, {HS_FDIAGONAL, false, HS_FDIAGONAL},
+  };
+  const char* calls[] = {"FillPath", "PatBlt", "BitBlt"};
+  for (const auto& c : cases) {
+    for (int call = 0; call < 3; ++call) {
+      SCOPED_TRACE(std::string(calls[call]) + " of hatch " + std::to_string(c.hatch) + (c.turned ? " turned" : ""));
+      CApiPrintJob* job = StartPage(1, c.turned);
+      ASSERT_NE(job, nullptr);
+      Write(job, {Hatch(c.hatch), Calls()[static_cast<size_t>(call)]});
+      ASSERT_EQ(job_->log.back(), calls[call]);
+      ASSERT_TRUE(job_->brush.present);
+      EXPECT_EQ(job_->brush.style, static_cast<UINT>(BS_HATCHED));
+      EXPECT_EQ(job_->brush.hatch, c.expected);
+      EXPECT_EQ(job_->brush.fore, 0x0000FFu);
+      // The job's brush stays the page's: a later call of an upright page finds it unturned.
+      CObjBrush* cached = nullptr;
+      for (const auto& b : job_->GetObjectStore()->Brushes()) {
+        if (b->GetColorKey() == kBrush) cached = b.get();
+      }
+      ASSERT_NE(cached, nullptr);
+      EXPECT_EQ(cached->GetLogBrush()->lbHatch, c.hatch);
+      EndPage(job);
+    }
+  }
+}
+
+// A pattern brush on a turned page fills, paints and blits with its pixels turned a quarter,
+// for the page's orientation, with its own LOGBRUSH pointing at its own turned pixels (which
+// the output modules send): fills and paints kept the pattern of the sheet, and the blit's
+// turned copy pointed its LOGBRUSH at the job's unturned pattern.
+TEST_F(TurnedPageBrushTest, PatternsTurnWithThePage) {
+  // Rows in memory order: the first two pixels of row 0 are set.
+  const std::vector<BYTE> rows = {0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // Turned, 4 wide and 8 high: for a portrait page pixels (0, 0) and (1, 0) go to column 0 of
+  // rows 7 and 6; for a landscape page to column 3 of rows 0 and 1.
+  std::vector<BYTE> portrait(32, 0), landscape(32, 0);
+  portrait[24] = portrait[28] = 0x80;
+  landscape[0] = landscape[4] = 0x10;
+  const char* calls[] = {"FillPath", "PatBlt", "BitBlt"};
+  // Recorded for a banded replay, a call keeps its own copy of the brush, which names its own
+  // pixels too: it named those of the brush copied, a turned copy gone after the call.
+  for (const bool recorded : {false, true}) {
+  for (const SHORT orientation : {SHORT{1}, SHORT{2}}) {
+    for (int call = 0; call < 3; ++call) {
+      SCOPED_TRACE(std::string(calls[call]) + " on a page of orientation " + std::to_string(orientation) +
+                   (recorded ? ", recorded" : ""));
+      CApiPrintJob* job = StartPage(orientation, true);
+      ASSERT_NE(job, nullptr);
+      if (recorded) {
+        job_->BeginPageBuffer();
+        job_->SetTargetBitmap(job_->GetPageBitmap());
+      }
+      Write(job, {Pattern(rows), Calls()[static_cast<size_t>(call)]});
+      if (recorded) job->PlayPageBuffer(INT_MIN / 2, INT_MAX / 2, 0, 0xFFFFFFFF);
+      ASSERT_EQ(job_->log.back(), calls[call]);
+      ASSERT_TRUE(job_->brush.present);
+      EXPECT_EQ(job_->brush.style, static_cast<UINT>(BS_DIBPATTERNPT));
+      EXPECT_TRUE(job_->brush.ownPattern) << "its LOGBRUSH points at another brush's pattern";
+      EXPECT_EQ(job_->brush.width, 4);
+      EXPECT_EQ(job_->brush.height, 8);
+      EXPECT_EQ(job_->brush.bits, orientation == 1 ? portrait : landscape);
+      EndPage(job);
+    }
+  }
   }
 }
 
