@@ -371,6 +371,7 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     m_pPrinter->SetScale(0, f, 0, -f, 2);
     m_pPrinter->SetRelativeScalingPoints(0, 100, 0, 100);
     if (m_bPcl5e || ColorMode() == 1) m_pPrinter->SetAnchorCorner(0, 0);
+    m_pclAnchor = m_hpglAnchor = POINT{0, 0};
     if (!m_bPcl5e) ClosePending();
     memo[1] = orientation;
     memo[0] = paper;

@@ -89,6 +89,7 @@ void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
   const LOGBRUSH* lb = pBrush->GetLogBrush();
   if (lb == nullptr) return;
   m_tiledBrush.clear();
+  m_bPatternPhased = false;
   // A page's brushes start at its corner, which on a shared sheet (N-up) is not the sheet's.
   const POINT* origin = pBrush->GetOrigin();
   m_tiledOrigin = origin != nullptr ? *origin : POINT{0, 0};
@@ -132,6 +133,7 @@ void CPdlPcl5C::UsePenColor(CApiObjPen* pPen) {
 
 void CPdlPcl5C::UseSolidColor(COLORREF color) {
   m_tiledBrush.clear();
+  m_bPatternPhased = false;
   if (m_bPcl5e || ColorMode() == 1) {
     UseGrey(GreyLevel(color));
     return;
@@ -191,6 +193,7 @@ void CPdlPcl5C::MakeGreyCell(int level, BYTE cell[32]) {
 
 void CPdlPcl5C::UseGrey(int grey) {
   m_bPatternCurrent = 0;
+  m_bPatternPhased = false;
   if (grey == 0 && AdjustGrey(0) < 1) {
     m_nFillKind = 1;
     m_nFillValue = 100;
@@ -250,7 +253,10 @@ void CPdlPcl5C::SetLineAttributes(DWORD endStyle, DWORD joinStyle, FLOAT miterLi
 void CPdlPcl5C::SetScreenFromBrush() {
   switch (m_nFillKind) {
     case 1: m_pPrinter->SetScreenedVectors(1, static_cast<WORD>(m_nFillValue)); break;
-    case 2: m_pPrinter->SetScreenedVectors(22, static_cast<WORD>(m_nFillValue)); break;
+    case 2:
+      AnchorHpglPattern();
+      m_pPrinter->SetScreenedVectors(22, static_cast<WORD>(m_nFillValue));
+      break;
     case 3: m_pPrinter->SetScreenedVectors(21, HatchPatternNumber(m_nFillValue)); break;
     default: m_pPrinter->SetScreenedVectors(0, 0); break;
   }
@@ -264,6 +270,7 @@ void CPdlPcl5C::SetFillTypeFromBrush(DWORD fillMode, UINT backMix) {
         m_pPrinter->SetPatternNumber(static_cast<WORD>(m_nFillValue));
         m_pPrinter->SelectCurrentPattern(4);
       }
+      AnchorHpglPattern();
       m_pPrinter->SetFillType(22, static_cast<WORD>(m_nFillValue), 0);
       break;
     case 3:
@@ -432,6 +439,7 @@ void CPdlPcl5C::FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE
   if (top < 0) top = 0;
   // Wholly left of or above the page: nothing of it shows.
   if (right < left || bottom < top) return;
+  if (fillType == 4) AnchorPclPattern();
   m_pPrinter->SetCursorPosition(left, top);
   m_pPrinter->SetRectangleWidth(std::max<LONG>(right - left + 1, 0));
   m_pPrinter->SetRectangleHeight(std::max<LONG>(bottom - top + 1, 0));
