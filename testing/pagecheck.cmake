@@ -120,11 +120,13 @@ function(qv_pagecheck_tests)
   #   language fixes for each paper and which is narrower than the printable area the stream's
   #   registration starts it at (A4 4676 dots against 4760 at 600 dpi, Letter 4800 against 4900):
   #   the faces document's last letters at the right edge (18-28 %), and below seeds 15, 46, 229.
-  # - PCL5c's reader draws the sample's horizontal hatch (its second page, through a clip path)
-  #   at twice its pitch: in the worst square its lines fall on other rows than the reference's
-  #   (16.7 %), the reading laid at its own place; while the reference's frame was a pixel short
-  #   at the right and bottom, the comparison's search for the best offset laid it a pixel off,
-  #   where the rows fell otherwise (13.3 % then).
+  # - a reader limit, not a fault: the sample's horizontal hatch (its second page, a hatch on
+  #   white through a clip path) goes in PCL5c as the printer's own cross-hatch (ESC*c1G with
+  #   pattern type 3), not as a pattern of the driver's; the reader draws the printer's
+  #   patterns in pixels of 300 dpi at lower resolutions, so at the gate's 150 dpi its lines lie
+  #   16 pixels apart, twice as far as on paper: read at 600 dpi they lie 32 dots apart, 8
+  #   pixels at 150, where the reference's lie (16.7 % in the worst square, its lines on other
+  #   rows than the reference's).
   set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl qw7655c.rasterops:pclxl
     qw7655c.faces:pcl5c qw7655c.faces:pcl5e rx2065.faces:pcl5e qw7655c.sample:pcl5c)
   # - the poster's third tile of the overhang document in PCL XL (13.8 %): the top-right serif of
