@@ -113,6 +113,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void SetMixMode(UINT mix);
   // PCL rectangular area fill, edges inclusive.
   void FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE fillType);
+  // The rectangle (inclusive edges) as an HP-GL/2 polygon of the current fill, under the PCL
+  // fill's logical operation.
+  void FillRectangleInHpgl2(LONG left, LONG top, LONG right, LONG bottom);
   // The rectangle (inclusive edges) filled with the current fill, cut against the clip.
   void FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion* pClip);
   // Every four-point figure of the path (a span rectangle) filled; 0 without path data.
@@ -372,6 +375,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   POINT m_patternPhase{0, 0};
   POINT m_pclAnchor{0, 0};
   POINT m_hpglAnchor{0, 0};
+  // The first device column right of PCL's logical page (set at each page start), where PCL's
+  // rectangles stop printing; the largest value while the page's paper is not known.
+  LONG m_nLogicalRight = 0x7FFFFFFF;
   BYTE m_nFillKind = 0;
   DWORD m_nFillValue = 0;
   // The TrueType header being written, summed for its checksum.
