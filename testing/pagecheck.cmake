@@ -116,15 +116,18 @@ function(qv_pagecheck_tests)
   #   raster operations in other colours in parts (17 %); not traced;
   # - the monochrome printer mixes the greys of the colours, as above: the rops sample (100 %)
   #   and the watermark's text over the pages' dark areas (79-93 %);
-  # - PCL5c and PCL5e print no text, raster or rectangle past PCL's logical page, whose width the
-  #   language fixes for each paper and which is narrower than the printable area the stream's
-  #   registration starts it at (A4 4676 dots against 4760 at 600 dpi, Letter 4800 against 4900):
-  #   the faces document's last letters at the right edge (18-28 %), and below seeds 15, 46, 229.
-  # - PCL5c's reader draws the sample's horizontal hatch (its second page, through a clip path)
-  #   at twice its pitch: in the worst square its lines fall on other rows than the reference's
-  #   (16.7 %), the reading laid at its own place; while the reference's frame was a pixel short
-  #   at the right and bottom, the comparison's search for the best offset laid it a pixel off,
-  #   where the rows fell otherwise (13.3 % then).
+  # - PCL5c and PCL5e print no text or raster past PCL's logical page, whose width the language
+  #   fixes for each paper and which is narrower than the printable area the stream's
+  #   registration starts it at (A4 4676 dots against 4760 at 600 dpi, Letter 4800 against 4900;
+  #   rectangles there go as HP-GL/2 polygons, which the picture frame lets print): the faces
+  #   document's last letters at the right edge (20-28 %), and below seed 229.
+  # - a reader limit, not a fault: the sample's horizontal hatch (its second page, a hatch on
+  #   white through a clip path) goes in PCL5c as the printer's own cross-hatch (ESC*c1G with
+  #   pattern type 3), not as a pattern of the driver's; the reader draws the printer's
+  #   patterns in pixels of 300 dpi at lower resolutions, so at the gate's 150 dpi its lines lie
+  #   16 pixels apart, twice as far as on paper: read at 600 dpi they lie 32 dots apart, 8
+  #   pixels at 150, where the reference's lie (16.7 % in the worst square, its lines on other
+  #   rows than the reference's).
   set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl qw7655c.rasterops:pclxl
     qw7655c.faces:pcl5c qw7655c.faces:pcl5e rx2065.faces:pcl5e qw7655c.sample:pcl5c)
   # - the poster's third tile of the overhang document in PCL XL (13.8 %): the top-right serif of
@@ -291,9 +294,9 @@ function(qv_pagecheck_tests)
   # below), the rest mostly the miter at the sharpest corner of the wide dash-dot outline, which
   # the printer draws a few pixels longer (the reference drew the outline's dashes out of phase
   # before it kept their exact length: 1.47 % then; RX2065 now 0.71 %); the 2 x 2 poster of
-  # seed 15 in PCL5c and PDF, whose picture brush on the
-  # enlarged page is laid from another origin than the page's brush origin, which the
-  # enlargement moves and PCL XL follows (4.2 and 2.3 %); seed 14's landscape page in PCL5e,
+  # seed 15 in PDF, whose picture brush on the enlarged page is laid from another origin than
+  # the page's brush origin, which the enlargement moves and PCL XL and PCL5 follow (2.3 %);
+  # seed 14's landscape page in PCL5e,
   # which prints in its place (0.88 %) but which the page checker names moved 970 pixels: its
   # placement check takes, of the reader's two turns, the one whose drawn areas' corners meet
   # best, and on this page of one picture and hairlines (a dot wide, a quarter as dark at the
@@ -309,16 +312,14 @@ function(qv_pagecheck_tests)
   #   the reference does;
   # - 215 in PCL5e: its third page is a user size longer than Letter, which the reader prints on
   #   its Letter sheet, cutting the last line of text past the sheet's edge (23 %), as 218 below;
-  # - 15, 46 and 229 in PCL5c and PCL5e: what they draw in the printable area's last 84 (A4) or
-  #   100 (Letter) dots at the right lies past PCL's logical page (above): a paint with a picture
-  #   brush through clip rectangles (15: 68-73 %), a wide pen through a clip sent as scan-line
-  #   rectangles (46: 45-50 %), a raster fill and text (229: 56 %);
+  # - 229 in PCL5e: what it draws in the printable area's last 84 (A4) dots at the right lies
+  #   past PCL's logical page (above): a raster fill and text (24.8 %);
   # - 25 in PCL5 on the poster's tiles: PCL5 draws a wide dash-dot-dot pen whose square caps
   #   close its gaps as one solid line, where on a curve the reference's caps leave notches on
   #   its outside (40 %).
   set(known_square_qw7655c.generated.seeds.pcl5c_pcl5e g16:pcl5c,g215:pcl5e,g229:pcl5e)
-  set(known_square_qw7655c.generated g15:pcl5c,g15:pcl5e,g38:pdf,g46:pcl5c,g46:pcl5e)
-  set(known_square_rx2065.generated g15:pcl5e,g38:pclxl,g46:pcl5e)
+  set(known_square_qw7655c.generated g38:pdf)
+  set(known_square_rx2065.generated g38:pclxl)
   set(known_square_qw7655c.generated.poster2x2 g25:pcl5c,g25:pcl5e)
   set(known_square_rx2065.generated.poster2x2 g25:pcl5e)
   set(known_square_qw7655c.generated.seeds.pclxl g225:pclxl)
@@ -327,7 +328,7 @@ function(qv_pagecheck_tests)
   qv_docgen_test(rx2065.generated RX2065 pclxl,pcl5e "${seeds}" "" --grey --known g14:pcl5e)
   # Seed 486 on 2-up: a picture brush of 20 x 26 pixels of 24 bits on a page turned into its
   # cell, whose turned copy was written past its buffer (the print crashed in every language).
-  foreach(layout "2up|20 2 0 0|15 24 25 486||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pcl5c,g15:pdf|")
+  foreach(layout "2up|20 2 0 0|15 24 25 486||" "poster2x2|25 0x20002 3 2 0|15 25|g15:pdf|")
     string(REPLACE "|" ";" layout "${layout}")
     list(GET layout 0 what)
     list(GET layout 1 setting)

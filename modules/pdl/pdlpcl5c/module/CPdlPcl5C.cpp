@@ -320,6 +320,13 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     v.PrintableOffset(ox, oy);
     const WORD dots = r > 0 ? r : 600;
     RegistrationFor(ox - LogicalPageLeft300(pageSize, turn) * dots / 300, oy, turn, dots, back, left, top);
+    // The registration puts the logical page's left edge on device column 0; it is as much
+    // narrower than the paper as it lies in from each of its edges, in PCL's dots of 1/300 inch
+    // (the paper's width cut down to them: an edge a dot too far right loses a column, one too
+    // far left would draw it twice).
+    LONG cx = 0, cy = 0;
+    m_nLogicalRight = v.SheetPixels(cx, cy) ? (cx * 300 / dots - 2 * LogicalPageLeft300(pageSize, turn)) * dots / 300
+                                            : 0x7FFFFFFF;
   }
   if (formatChanged || mediaChanged || flagChanged) {
     const WORD rr = SetupResolution();
@@ -371,6 +378,7 @@ int CPdlPcl5C::EmitStartPage(int phase, int pageIndex, UINT pageFlags) {
     m_pPrinter->SetScale(0, f, 0, -f, 2);
     m_pPrinter->SetRelativeScalingPoints(0, 100, 0, 100);
     if (m_bPcl5e || ColorMode() == 1) m_pPrinter->SetAnchorCorner(0, 0);
+    m_pclAnchor = m_hpglAnchor = POINT{0, 0};
     if (!m_bPcl5e) ClosePending();
     memo[1] = orientation;
     memo[0] = paper;

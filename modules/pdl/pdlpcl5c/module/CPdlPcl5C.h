@@ -113,6 +113,9 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void SetMixMode(UINT mix);
   // PCL rectangular area fill, edges inclusive.
   void FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE fillType);
+  // The rectangle (inclusive edges) as an HP-GL/2 polygon of the current fill, under the PCL
+  // fill's logical operation.
+  void FillRectangleInHpgl2(LONG left, LONG top, LONG right, LONG bottom);
   // The rectangle (inclusive edges) filled with the current fill, cut against the clip.
   void FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion* pClip);
   // Every four-point figure of the path (a span rectangle) filled; 0 without path data.
@@ -128,6 +131,14 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // False when the cell does not fit one pattern command.
   bool SendColourPattern(const void* pDib, WORD id);
   bool SendMonoPattern(const void* pDib, WORD id);
+  // The current fill is a brush's picture whose cells, `cellWidth` x `cellHeight` device dots,
+  // start at the brush's origin (m_tiledOrigin), as GDI lays them: where the first cell of
+  // the page starts, in 0..cell-1.
+  void PhasePattern(LONG cellWidth, LONG cellHeight);
+  // PCL's pattern reference point, or HP-GL/2's anchor corner, moved to where the current
+  // fill's cells start; nothing for a fill whose cells may start anywhere.
+  void AnchorPclPattern();
+  void AnchorHpglPattern();
   // The rectangle (inclusive edges) filled with the tiled brush, as images of a band of rows
   // at a time; the brush's pixels are the multiplier's size and tile from the brush's origin.
   // rop3: the logical operation of the images (the brush as their source).
@@ -357,6 +368,16 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The packed DIB of the current brush when it is too large for a pattern, else empty.
   std::vector<BYTE> m_tiledBrush;
   POINT m_tiledOrigin{0, 0};  // the tiled brush's origin: where its first cell starts
+  // Where the current fill's pattern cells must start (a brush's picture only), and where PCL's
+  // pattern reference point and HP-GL/2's anchor corner lie now: both at the page's corner
+  // after its set-up.
+  bool m_bPatternPhased = false;
+  POINT m_patternPhase{0, 0};
+  POINT m_pclAnchor{0, 0};
+  POINT m_hpglAnchor{0, 0};
+  // The first device column right of PCL's logical page (set at each page start), where PCL's
+  // rectangles stop printing; the largest value while the page's paper is not known.
+  LONG m_nLogicalRight = 0x7FFFFFFF;
   BYTE m_nFillKind = 0;
   DWORD m_nFillValue = 0;
   // The TrueType header being written, summed for its checksum.

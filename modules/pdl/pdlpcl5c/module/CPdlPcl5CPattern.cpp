@@ -279,6 +279,8 @@ bool CPdlPcl5C::SendMonoPattern(const void* pDib, WORD id) {
   m_nFillKind = 2;
   m_nFillValue = id;
   m_bPatternCurrent = 0;
+  const LONG dpi = std::max<LONG>(PrintQuality(), 1);
+  PhasePattern(w * dpi / r, h * dpi / r);
   return true;
 }
 
@@ -352,5 +354,31 @@ bool CPdlPcl5C::SendColourPattern(const void* pDib, WORD id) {
   m_nFillKind = 2;
   m_nFillValue = id;
   m_bPatternCurrent = 0;
+  PhasePattern(w * dpi / 300, h * dpi / 300);
   return true;
+}
+
+void CPdlPcl5C::PhasePattern(LONG cellWidth, LONG cellHeight) {
+  m_bPatternPhased = cellWidth > 0 && cellHeight > 0;
+  if (!m_bPatternPhased) return;
+  const auto start = [](LONG origin, LONG cell) { return (origin % cell + cell) % cell; };
+  m_patternPhase = POINT{start(m_tiledOrigin.x, cellWidth), start(m_tiledOrigin.y, cellHeight)};
+}
+
+// A brush's cells start at its origin, which on a page laid on a shared sheet (pages per sheet)
+// is the page's corner, not the sheet's where the page set-up put the printer's: the cells
+// printed out of phase with the reference's, a 2-dot stripe brush red where blue was due.
+void CPdlPcl5C::AnchorPclPattern() {
+  if (!m_bPatternPhased || m_nFillKind != 2) return;
+  if (m_pclAnchor.x == m_patternPhase.x && m_pclAnchor.y == m_patternPhase.y) return;
+  m_pPrinter->SetCursorPosition(m_patternPhase.x, m_patternPhase.y);
+  m_pPrinter->MovePatternReferencePoint(0);
+  m_pclAnchor = m_patternPhase;
+}
+
+void CPdlPcl5C::AnchorHpglPattern() {
+  if (!m_bPatternPhased || m_nFillKind != 2) return;
+  if (m_hpglAnchor.x == m_patternPhase.x && m_hpglAnchor.y == m_patternPhase.y) return;
+  m_pPrinter->SetAnchorCorner(m_patternPhase.x, m_patternPhase.y);
+  m_hpglAnchor = m_patternPhase;
 }

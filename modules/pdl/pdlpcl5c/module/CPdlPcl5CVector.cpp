@@ -31,6 +31,7 @@ constexpr BYTE kRop2ToRop3[17] = {0x00, 0x00, 0x05, 0x0A, 0x0F, 0x50, 0x55, 0x5A
 
 // R2_NOP: the destination stays.
 constexpr UINT kMixNop = 11;
+constexpr UINT kMixCopyPen = 13;
 
 BYTE Rop3OfMix(UINT mix) {
   const UINT m = mix & 0xFF;
@@ -89,6 +90,7 @@ void CPdlPcl5C::UseBrush(CApiObjBrush* pBrush) {
   const LOGBRUSH* lb = pBrush->GetLogBrush();
   if (lb == nullptr) return;
   m_tiledBrush.clear();
+  m_bPatternPhased = false;
   // A page's brushes start at its corner, which on a shared sheet (N-up) is not the sheet's.
   const POINT* origin = pBrush->GetOrigin();
   m_tiledOrigin = origin != nullptr ? *origin : POINT{0, 0};
@@ -132,6 +134,7 @@ void CPdlPcl5C::UsePenColor(CApiObjPen* pPen) {
 
 void CPdlPcl5C::UseSolidColor(COLORREF color) {
   m_tiledBrush.clear();
+  m_bPatternPhased = false;
   if (m_bPcl5e || ColorMode() == 1) {
     UseGrey(GreyLevel(color));
     return;
@@ -191,6 +194,7 @@ void CPdlPcl5C::MakeGreyCell(int level, BYTE cell[32]) {
 
 void CPdlPcl5C::UseGrey(int grey) {
   m_bPatternCurrent = 0;
+  m_bPatternPhased = false;
   if (grey == 0 && AdjustGrey(0) < 1) {
     m_nFillKind = 1;
     m_nFillValue = 100;
@@ -250,7 +254,10 @@ void CPdlPcl5C::SetLineAttributes(DWORD endStyle, DWORD joinStyle, FLOAT miterLi
 void CPdlPcl5C::SetScreenFromBrush() {
   switch (m_nFillKind) {
     case 1: m_pPrinter->SetScreenedVectors(1, static_cast<WORD>(m_nFillValue)); break;
-    case 2: m_pPrinter->SetScreenedVectors(22, static_cast<WORD>(m_nFillValue)); break;
+    case 2:
+      AnchorHpglPattern();
+      m_pPrinter->SetScreenedVectors(22, static_cast<WORD>(m_nFillValue));
+      break;
     case 3: m_pPrinter->SetScreenedVectors(21, HatchPatternNumber(m_nFillValue)); break;
     default: m_pPrinter->SetScreenedVectors(0, 0); break;
   }
@@ -264,6 +271,7 @@ void CPdlPcl5C::SetFillTypeFromBrush(DWORD fillMode, UINT backMix) {
         m_pPrinter->SetPatternNumber(static_cast<WORD>(m_nFillValue));
         m_pPrinter->SelectCurrentPattern(4);
       }
+      AnchorHpglPattern();
       m_pPrinter->SetFillType(22, static_cast<WORD>(m_nFillValue), 0);
       break;
     case 3:
@@ -432,10 +440,43 @@ void CPdlPcl5C::FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE
   if (top < 0) top = 0;
   // Wholly left of or above the page: nothing of it shows.
   if (right < left || bottom < top) return;
+  // PCL prints no rectangle past its logical page, whose width the language fixes for each
+  // paper and which ends short of the printable area's right edge (Letter 4800 dots against
+  // 4900 at 600 dpi); HP-GL/2 draws up to its picture frame's, which is the sheet's: the part
+  // past the logical page goes as a polygon of the same fill.
+  bool hpgl2 = false;
+  if (right >= m_nLogicalRight) {
+    FillRectangleInHpgl2(std::max(left, m_nLogicalRight), top, right, bottom);
+    if (left >= m_nLogicalRight) return;
+    right = m_nLogicalRight - 1;
+    hpgl2 = true;
+  }
+  if (fillType == 4) AnchorPclPattern();
   m_pPrinter->SetCursorPosition(left, top);
   m_pPrinter->SetRectangleWidth(std::max<LONG>(right - left + 1, 0));
   m_pPrinter->SetRectangleHeight(std::max<LONG>(bottom - top + 1, 0));
+  // The monochrome printers forget the pattern's number between the two languages.
+  if (hpgl2) ApplyPatternNumber();
   m_pPrinter->FillRectangleArea(fillType);
+}
+
+void CPdlPcl5C::FillRectangleInHpgl2(LONG left, LONG top, LONG right, LONG bottom) {
+  // The rectangle's logical operation and opaque pattern, as the PCL fill has them.
+  const LONG rop = m_pPrinter->GetLogicalOperation();
+  m_pPrinter->SetTransparencyMode(0);
+  m_pPrinter->SetMergeControl(static_cast<SHORT>(rop >= 0 && rop <= 0xFF ? rop : 0xFC));
+  SetFillTypeFromBrush(0, kMixCopyPen);
+  m_pPrinter->ResetInputWindow();
+  // Edges inclusive, as PCL's: the polygon runs along the far side of the last column and row.
+  const POINT corners[4] = {{left, top}, {right + 1, top}, {right + 1, bottom + 1}, {left, bottom + 1}};
+  m_pPrinter->PlotAbsolute(1, Coords(corners));
+  m_pPrinter->PolygonMode(0);
+  m_pPrinter->PenDown(3, Coords(corners + 1));
+  m_pPrinter->PolygonMode(2);
+  m_pPrinter->PenUp(0, nullptr);
+  m_pPrinter->FillPolygon(0);
+  // The printer's polygon buffer holds this rectangle now, not the last path.
+  m_nRememberedPaths = 0;
 }
 
 void CPdlPcl5C::FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion* pClip) {

@@ -502,6 +502,11 @@ int CPcl5cPrinter::FillRectangleArea(BYTE type) {
 }
 
 int CPcl5cPrinter::SetPatternReferencePoint(BYTE n) { return Narrow(m_s.patternRef, n, G_STAR_P, 'R'), 1; }
+int CPcl5cPrinter::MovePatternReferencePoint(BYTE n) {
+  m_s.patternRef = n;
+  Command(G_STAR_P, n, 'R');
+  return 1;
+}
 int CPcl5cPrinter::SetPlotSizeHorizontal(LONG n) { return Wide(m_s.plotH, n, G_STAR_C, 'K'), 1; }
 int CPcl5cPrinter::SetPlotSizeVertical(LONG n) { return Wide(m_s.plotV, n, G_STAR_C, 'L'), 1; }
 

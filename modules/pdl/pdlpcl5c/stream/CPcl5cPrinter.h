@@ -117,6 +117,8 @@ class CPcl5cPrinter : public CBasePrinter {
     return 1;
   }
   int SetPatternReferencePoint(BYTE n);
+  // ESC*p[n]R at the cursor, written whatever the cache holds: the point is the cursor's.
+  int MovePatternReferencePoint(BYTE n);
   int SetPlotSizeHorizontal(LONG n);
   int SetPlotSizeVertical(LONG n);
   int SetPictureFrameAnchor();

@@ -929,6 +929,54 @@ TEST_F(Pcl5cPatternBrush, TilesOfALargeBrushStartAtItsOrigin) {
   }
 }
 
+// A brush's cells start at its origin, which a page on a shared sheet (pages per sheet) has at
+// its corner: the printer's cells started at the sheet's. Stripes of 8 dots (two brush pixels,
+// four dots each at 600 dpi), black first: the colour at x = 4 tells the phase. Rectangles go
+// through PCL's pattern reference point, paths through HP-GL/2's anchor corner.
+template <class F>
+void CheckPatternPhase(F& fixture) {
+  const RGBQUAD bw[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  std::vector<BYTE> dib = PackedDib(8, 8, 1, {bw[0], bw[1]}, [](LONG x, LONG) -> DWORD { return (x / 2) % 2; });
+  const struct {
+    LONG originX, originY;
+    bool blackAt4;
+    const char* anchor;  // the anchor corner written before a path's fill, or "" for none
+  } cases[] = {{0, 0, true, ""}, {8, 0, false, "HPGL AC 8,0"}, {16, 5, true, "HPGL AC 16,5"},
+               {-600, 0, false, "HPGL AC 8,0"}, {-8, -1, false, "HPGL AC 24,31"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("origin " + std::to_string(c.originX) + "," + std::to_string(c.originY));
+    fixture.Fresh();
+    DibBrushFill fill(dib, RECT{0, 0, 100, 40});
+    fill.brush.SetOrigin(c.originX, c.originY);
+    const pcl::XlPage page = fixture.Drawn([&] { fixture.s->pdl.EmitPatBlt(1, &fill.blt); });
+    ASSERT_GT(page.width, 40u);
+    EXPECT_EQ(page.At(4, 20)[0] == 0, c.blackAt4);
+    EXPECT_EQ(page.At(12, 20)[0] == 0, !c.blackAt4);
+
+    fixture.Fresh();
+    qv::testing::FakeObjBrush brush;
+    brush.GetLogBrush()->lbStyle = BS_DIBPATTERNPT;
+    brush.GetLogBrush()->lbHatch = reinterpret_cast<ULONG_PTR>(dib.data());
+    brush.SetOrigin(c.originX, c.originY);
+    BoxPath path(0, 0, 100, 40);
+    DRAW_FILLPATH fp{};
+    fp.pBrush = &brush, fp.pPath = &path, fp.uForeMix = 13, fp.uBackMix = 13;
+    std::string dump;
+    for (const auto& t : fixture.OnPage([&] { fixture.s->pdl.EmitFillPath(1, &fp); })) dump += pcl::DumpPcl5Token(t) + "\n";
+    const size_t ft = dump.find("HPGL FT 22");
+    ASSERT_NE(ft, std::string::npos) << dump;
+    const size_t ac = dump.rfind("HPGL AC", ft);
+    if (*c.anchor == 0) {
+      EXPECT_EQ(ac, std::string::npos) << dump;
+    } else {
+      ASSERT_NE(ac, std::string::npos) << dump;
+      EXPECT_EQ(dump.substr(ac, dump.find('\n', ac) - ac), c.anchor);
+    }
+  }
+}
+
+TEST_F(Pcl5cPatternBrush, PatternCellsStartAtTheBrushOrigin) { CheckPatternPhase(*this); }
+
 class Pcl5ePatternBrush : public MonoFixture<CPdlPcl5e> {
  public:
   using MonoFixture::Drawn;
@@ -937,6 +985,8 @@ class Pcl5ePatternBrush : public MonoFixture<CPdlPcl5e> {
   using MonoFixture::Start;
   using MonoFixture::Fresh;
 };
+
+TEST_F(Pcl5ePatternBrush, PatternCellsStartAtTheBrushOrigin) { CheckPatternPhase(*this); }
 
 TEST_F(Pcl5ePatternBrush, PatternRectanglePrintsItsPattern) {
   // 8 x 8 of 4-pixel black and white squares, dithered to the same two.

@@ -437,6 +437,62 @@ TEST_F(Pcl5cVector, RectangleFillsCutByTheClip) {
   }
 }
 
+// PCL prints no rectangle past its logical page, which ends short of the printable area: on the
+// fixture's paper of 4960 dots (PCL's custom size at 600 dpi) it is 4660 dots wide, 150 in from
+// each edge. The part past it goes as an HP-GL/2 polygon of the same fill, which the picture
+// frame (the sheet) lets print.
+template <class Object>
+class EdgeFixture : public VectorFixture<Object> {
+ protected:
+  void SetUp() override {
+    this->pd.paperX = 4960, this->pd.paperY = 7016;
+    VectorFixture<Object>::SetUp();
+  }
+};
+
+template <class F>
+void CheckRectanglesPastTheLogicalPage(F& f) {
+  const struct {
+    LONG left, right;
+    const char* pcl;      // the PCL rectangle's width, or "" for none
+    const char* polygon;  // the polygon's first point and its edges, or "" for none
+  } cases[] = {{100, 4000, "*c 3901 A", ""},
+               {4600, 4659, "*c 60 A", ""},
+               {4600, 4700, "*c 60 A", "HPGL PE <=(4660,10);\nHPGL PM;\nHPGL PE (41,0) (0,11) (-41,0);"},
+               {4700, 4750, "", "HPGL PE <=(4700,10);\nHPGL PM;\nHPGL PE (51,0) (0,11) (-51,0);"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + ".." + std::to_string(c.right));
+    f.pdl.Printer()->InitPageState();
+    qv::testing::FakeObjBrush brush;
+    RECT r{c.left, 10, c.right, 20};
+    DRAW_FILLRECT fill{};
+    fill.pBrush = &brush;
+    fill.pRects = &r;
+    fill.cRects = 1;
+    f.pdl.EmitFillRect(1, &fill);
+    const std::string dump = f.Drawn();
+    EXPECT_EQ(dump.find("*c 0 P") != std::string::npos || dump.find("*c 2 P") != std::string::npos, *c.pcl != 0) << dump;
+    if (*c.pcl != 0) EXPECT_TRUE(f.Has(dump, c.pcl)) << dump;
+    EXPECT_EQ(dump.find("HPGL FP") != std::string::npos, *c.polygon != 0) << dump;
+    if (*c.polygon != 0) EXPECT_NE(dump.find(c.polygon), std::string::npos) << dump;
+  }
+}
+
+class Pcl5cEdge : public EdgeFixture<CPdlPcl5C> {
+ public:
+  using EdgeFixture::Drawn;
+  using EdgeFixture::Has;
+  using EdgeFixture::pdl;
+};
+class Pcl5eEdge : public EdgeFixture<CPdlPcl5e> {
+ public:
+  using EdgeFixture::Drawn;
+  using EdgeFixture::Has;
+  using EdgeFixture::pdl;
+};
+TEST_F(Pcl5cEdge, RectanglesPastTheLogicalPageGoAsPolygons) { CheckRectanglesPastTheLogicalPage(*this); }
+TEST_F(Pcl5eEdge, RectanglesPastTheLogicalPageGoAsPolygons) { CheckRectanglesPastTheLogicalPage(*this); }
+
 // A hatch on a white background paints its background (TR0) as GDI does in the opaque
 // background mode; a background mix that keeps the page (R2_NOP: the transparent mode) leaves
 // it (TR1), and so does nothing else. The same in a stroke and fill.
