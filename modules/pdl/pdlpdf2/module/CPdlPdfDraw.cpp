@@ -320,7 +320,10 @@ void CPdlPdf::SendLineWidth(DWORD width) {
 }
 
 void CPdlPdf::SendLineDash(CApiObjPen* pen) {
-  const std::vector<long long> lengths = LineDash(pen);
+  std::vector<long long> lengths = LineDash(pen);
+  // An odd count repeats its lengths once more, as the dash pattern of a pen does: whole, or
+  // each round after the first starts out of step.
+  if (lengths.size() % 2 != 0) lengths.insert(lengths.end(), lengths.begin(), lengths.end());
   std::string text = "[";
   for (size_t i = 0; i < lengths.size(); ++i) text += (i != 0 ? " " : "") + std::to_string(lengths[i]);
   text += "]";
@@ -356,10 +359,10 @@ std::vector<long long> CPdlPdf::LineDash(CApiObjPen* pen) {
       const DWORD count = pen->GetDashCount();
       const DWORD* dashes = pen->GetDashes();
       const LONG scale = (style & 0x10000) != 0 ? 1 : static_cast<LONG>(static_cast<float>(xdpi) * 0.04f);
-      // An odd count repeats its lengths once more, as the dash pattern of a pen does.
-      const DWORD n = dashes == nullptr ? 0 : std::min<DWORD>(count % 2 != 0 ? count * 2 : count, 16);
+      // A pen holds at most 16 lengths.
+      const DWORD n = dashes == nullptr ? 0 : std::min<DWORD>(count, 16);
       std::vector<long long> out;
-      for (DWORD i = 0; i < n; ++i) out.push_back(static_cast<long long>(dashes[i % count]) * scale);
+      for (DWORD i = 0; i < n; ++i) out.push_back(static_cast<long long>(dashes[i]) * scale);
       return out;
     }
     default: return {};

@@ -200,6 +200,11 @@ TEST(PdfDraw, UserStyleDashesPrintAtGdisLength) {
       {600, 7, 1, {3, 2, 1, 2}, "[72 48 24 48] 0 d"},
       {600, 7, 1, {3, 1, 1, 1, 1, 1}, "[72 24 24 24 24 24] 0 d"},
       {600, 0x10000 | 7, 23, {69, 23, 23, 23}, "[69 23 23 23] 0 d"},
+      // An odd count is written twice: its second round swaps dashes and gaps. Cut to 16
+      // lengths, nine of them lost that round's end, and each later round began out of step.
+      {600, 0x10000 | 7, 40, {30, 10, 50}, "[30 10 50 30 10 50] 0 d"},
+      {600, 0x10000 | 7, 40, {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       "[1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9] 0 d"},
   };
   for (const auto& c : cases) {
     DrawJob j;
