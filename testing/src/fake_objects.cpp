@@ -102,4 +102,14 @@ bool FakeObjRegion::SetRects(const RECT* bounds, DWORD count, const RECT* rects)
   return true;
 }
 
+RGNDATA* FakeObjRegion::GetRectList() {
+  if (!hasData_ || rects_.size() <= 1) return nullptr;
+  RGNDATAHEADER h{sizeof h, 1, static_cast<DWORD>(rects_.size()), static_cast<DWORD>(rects_.size() * sizeof(RECT)),
+                  bounds_};
+  list_.resize(sizeof h + rects_.size() * sizeof(RECT));
+  std::memcpy(list_.data(), &h, sizeof h);
+  std::memcpy(list_.data() + sizeof h, rects_.data(), rects_.size() * sizeof(RECT));
+  return reinterpret_cast<RGNDATA*>(list_.data());
+}
+
 }  // namespace qv::testing

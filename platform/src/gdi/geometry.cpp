@@ -109,7 +109,9 @@ void NextDash(DashState& s, const std::vector<double>& dashes) {
   s.left = dashes[s.k];
 }
 
-// Moves the pattern along len without making pieces: whole rounds of it at once.
+// Moves the pattern along len without making pieces: whole rounds of it at once. total is the
+// length after which the pattern stands as it did: with an odd number of entries that is two
+// rounds of them, as each round turns its dashes into gaps.
 void SkipDashes(DashState& s, double len, const std::vector<double>& dashes, double total) {
   if (len <= 0) return;
   if (len < s.left) {
@@ -135,6 +137,7 @@ void Dash(const PolyPoints& line, const std::vector<double>& dashes, const RectD
     out.push_back(line);
     return;
   }
+  if (dashes.size() % 2) total *= 2;
   DashState s;
   s.left = dashes[0];
   PolyPoints cur;

@@ -52,6 +52,8 @@ TEST(StrokeBounds, TheCutStrokePaintsWhatTheWholeOneDoes) {
   } cases[] = {
       {{{{-5000.3, 40}, {5000, 47}}}, false, Style(9, PS_ENDCAP_FLAT, PS_JOIN_MITER, {13, 7, 3, 7}),
        "dashed, from far left: the phase carries over the part left out"},
+      {{{{-5023.3, 40}, {5000, 47}}}, false, Style(9, PS_ENDCAP_FLAT, PS_JOIN_MITER, {13, 7, 3}),
+       "an odd number of entries: a round of them turns dashes into gaps, so only pairs of rounds are skipped"},
       {{{{-300, -250}, {60, 45}, {400, 10}, {70, 800}}}, false, Style(15, PS_ENDCAP_SQUARE, PS_JOIN_MITER),
        "solid polyline through the area, miter joins outside it"},
       {{{{-40, -40}, {100, 20}, {30, 200}}}, true, Style(21, PS_ENDCAP_ROUND, PS_JOIN_ROUND, {40, 11}),

@@ -115,11 +115,14 @@ class FakeObjRegion : public ObjRegionStubs {
   }
   // count 0 with no list: the bounds are the single rectangle.
   bool SetRects(const RECT* bounds, DWORD count, const RECT* rects) override;
+  // A list of more than one rectangle, as the region keeps it (header, then the rectangles).
+  RGNDATA* GetRectList() override;
 
  private:
   bool hasData_ = false;
   RECT bounds_{};
   std::vector<RECT> rects_;
+  std::vector<BYTE> list_;
 };
 
 class FakeObjPen : public ObjPenStubs {

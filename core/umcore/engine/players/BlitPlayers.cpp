@@ -318,8 +318,9 @@ DWORD PlayStretch(CUserDriver* self, CApiPrintJob* pJob, const BYTE* rec, DWORD 
     whole = d->cxSrc == sh.biWidth && d->cySrc == std::abs(sh.biHeight) && d->xSrc <= 0 && d->ySrc <= 0;
   }
   std::unique_ptr<CApiObjBitmap> turnedOwn;
-  if (!withRop && set.turned && source && !jpeg && whole) {
-    // Turning a sub-rectangle is not settled; a whole source is turned.
+  if (set.turned && source && !jpeg && whole) {
+    // Turning a sub-rectangle is not settled; a whole source is turned, whatever the raster
+    // operation: unturned, the picture lay across its turned place.
     if (CApiObjBitmap* turned = TurnedCopy(pJob, source, set.orientation, pb != nullptr)) {
       if (!pb) turnedOwn.reset(turned);
       d->pSource = turned;

@@ -205,6 +205,60 @@ TEST_F(PlayerGeometryTest, ScaledSourceBlitBecomesStretch) {
   driver_->DrvSplEndDoc(job);
 }
 
+// A render module that turns a bitmap by exchanging its sides only: what the players ask of it.
+struct TurningRender : qv::testing::RenderStubs {
+  int RotateBitmap90(const BYTE*, LONG* width, LONG* height, int, BYTE*, int) override {
+    ++turns;
+    std::swap(*width, *height);
+    return 1;
+  }
+  int turns = 0;
+};
+
+// A stretch blit on a page turned into its cell (pages per sheet) draws a turned copy of its
+// whole picture, with or without a raster operation: with one, the picture went unturned into
+// the turned place, its rows across the page's (seed 600's one-bit picture ANDed onto a
+// landscape page on 2-up: 73 % of the worst square in PCL XL and PDF).
+TEST_F(PlayerGeometryTest, TurnedStretchBlitsTurnTheirPicture) {
+  for (const bool withRop : {false, true}) {
+    SCOPED_TRACE(withRop ? "stretch blit with a raster operation" : "stretch blit");
+    CApiPrintJob* job = StartPage();
+    ASSERT_NE(job, nullptr);
+    TurningRender render;
+    job_->SetRender(&render);
+    DevMode()->dmOrientation = 2;
+    T()->fl |= PAGE_TRANSFORM_TURN;
+    JREC_STRETCHBLTROP_RECORD r{};
+    r.rclBounds = RECTL{20, 40, 52, 56};
+    r.lTargetId = JOURNAL_SURFACE_DEVICE;
+    r.lSourceId = 5;
+    r.lClipId = JOURNAL_CLIP_NONE;
+    r.rclSource = RECTL{0, 0, 16, 8};
+    r.rclDest = RECTL{20, 40, 52, 56};
+    r.iMode = 3;
+    r.dwBrush = JOURNAL_BRUSH_NONE;
+    r.rop4 = 0x8888;
+    JREC_STRETCHBLT_RECORD plain{};
+    std::memcpy(reinterpret_cast<BYTE*>(&plain) + sizeof plain.hdr, reinterpret_cast<const BYTE*>(&r) + sizeof r.hdr,
+                sizeof plain - sizeof plain.hdr);
+    W::Bytes rows(16 * 8 * 4, 0x11);
+    Write(job, {W::Bitmap(5, 16, 8, 6), W::Bits(5, rows),
+                withRop ? W::Fixed(r, JREC_STRETCHBLTROP) : W::Fixed(plain, JREC_STRETCHBLT)});
+    ASSERT_EQ(std::count(job_->log.begin(), job_->log.end(), "StretchBlt"), 1);
+    const DRAW_STRETCHBLT& s = job_->lastStretch;
+    EXPECT_EQ(render.turns, 1);
+    EXPECT_EQ(s.cxSrc, 8);
+    EXPECT_EQ(s.cySrc, 16);
+    EXPECT_EQ(s.xDst, 40);
+    EXPECT_EQ(s.yDst, -52);
+    EXPECT_EQ(s.cxDst, 16);
+    EXPECT_EQ(s.cyDst, 32);
+    EXPECT_EQ(s.dwRop, withRop ? 0x008800C6u : DWORD{ROP_SRCCOPY});
+    driver_->DrvSplEndPage(job);
+    driver_->DrvSplEndDoc(job);
+  }
+}
+
 // The raster-operation codes of a journal ROP4: foreground from the low byte, background from
 // the second (the worked examples of the records).
 TEST_F(PlayerGeometryTest, RopCodesFromRop4) {

@@ -75,6 +75,16 @@ bool CutToSpans(const BYTE* bits, LONG x, LONG y, LONG width, LONG height, const
   return ink;
 }
 
+// The rectangles of a clip that is a list of them (neither one rectangle nor a path); none
+// for any other clip. Text is cut by these, not by their bounds.
+std::vector<RECT> ClipRectList(CApiObjRegion* clip) {
+  if (clip == nullptr || IsPathClip(clip) || clip->IsRectangle()) return {};
+  const RGNDATA* list = clip->GetRectList();
+  if (list == nullptr || list->rdh.nCount == 0) return {};
+  const RECT* first = reinterpret_cast<const RECT*>(list->Buffer);
+  return std::vector<RECT>(first, first + list->rdh.nCount);
+}
+
 bool IsVerticalFace(const WCHAR* face) { return face != nullptr && face[0] == u'@'; }
 
 float Zeroed(float v) { return std::fabs(v) <= 0.001f ? 0.0f : v; }
@@ -302,19 +312,34 @@ bool CPdlPcl5C::ClipTestRun(DRAW_TEXTOUT* p, int& kind) {
                       static_cast<LONG>(x + W * c)};
   const LONG ys[4] = {static_cast<LONG>(y), static_cast<LONG>(y - h * c), static_cast<LONG>(y - W * s - h * c),
                       static_cast<LONG>(y - W * s)};
-  const bool touches = std::any_of(xs, xs + 4, [&](LONG a) { return a >= clip.left; }) &&
-                       std::any_of(xs, xs + 4, [&](LONG a) { return a <= clip.right; }) &&
-                       std::any_of(ys, ys + 4, [&](LONG a) { return a >= clip.top; }) &&
-                       std::any_of(ys, ys + 4, [&](LONG a) { return a <= clip.bottom; });
-  if (!touches) {
+  const auto touches = [&](const RECT& r) {
+    return std::any_of(xs, xs + 4, [&](LONG a) { return a >= r.left; }) &&
+           std::any_of(xs, xs + 4, [&](LONG a) { return a <= r.right; }) &&
+           std::any_of(ys, ys + 4, [&](LONG a) { return a >= r.top; }) &&
+           std::any_of(ys, ys + 4, [&](LONG a) { return a <= r.bottom; });
+  };
+  const auto holds = [&](const RECT& r) {
+    for (int i = 0; i < 4; ++i) {
+      if (xs[i] < r.left || xs[i] > r.right || ys[i] < r.top || ys[i] > r.bottom) return false;
+    }
+    return true;
+  };
+  // A clip of several rectangles: the run is whole in one of them, cut by them, or outside all
+  // (between them, though within their bounds).
+  std::vector<RECT> rects = ClipRectList(p->pClip);
+  for (RECT& r : rects) r.left -= 1, r.top -= 1, r.right += 1, r.bottom += 1;
+  if (!rects.empty()) {
+    if (std::any_of(rects.begin(), rects.end(), holds)) return false;
+    kind = std::any_of(rects.begin(), rects.end(), touches) ? PCL5_TEXT_IMAGE : PCL5_TEXT_NONE;
+    return true;
+  }
+  if (!touches(clip)) {
     kind = PCL5_TEXT_NONE;
     return true;
   }
-  for (int i = 0; i < 4; ++i) {
-    if (xs[i] < clip.left || xs[i] > clip.right || ys[i] < clip.top || ys[i] > clip.bottom) {
-      kind = PCL5_TEXT_IMAGE;
-      return true;
-    }
+  if (!holds(clip)) {
+    kind = PCL5_TEXT_IMAGE;
+    return true;
   }
   return false;
 }
@@ -588,12 +613,17 @@ void CPdlPcl5C::OutputDeviceTextRun(DRAW_TEXTOUT* p, const std::vector<WCHAR>& c
   const double h = std::trunc(res * f->ePointSize / 72.0);
   const double w = f->lWidth;
   const double theta = f->lEscapement * kTextPi / 1800.0;
+  // Under a clip of several rectangles a character is kept where its middle lies in one.
+  const std::vector<RECT> rects = ClipRectList(p->pClip);
   for (LONG i = 0; i < n; ++i) {
     const POINT pt = p->pPositions[i];
     if (pt.x < 0) continue;
     const LONG cx = static_cast<LONG>(pt.x + (w / 2) * std::cos(theta) - (h / 2) * std::sin(theta));
     const LONG cy = static_cast<LONG>(pt.y - (w / 2) * std::sin(theta) - (h / 2) * std::cos(theta));
-    if (cx >= clip.left - 1 && cx <= clip.right + 1 && cy >= clip.top - 1 && cy <= clip.bottom + 1) {
+    const auto in = [&](const RECT& r) {
+      return cx >= r.left - 1 && cx <= r.right + 1 && cy >= r.top - 1 && cy <= r.bottom + 1;
+    };
+    if (in(clip) && (rects.empty() || std::any_of(rects.begin(), rects.end(), in))) {
       kept.push_back(chars[i]), at.push_back(pt);
     }
   }
@@ -853,6 +883,23 @@ DWORD CPdlPcl5C::GetGlyphImage(CApiFontManager* m, const FONT_RECORD* f, WCHAR c
 void CPdlPcl5C::SendTextBitmap(const BYTE* pBits, LONG x, LONG y, LONG width, LONG height, CApiObjRegion* pClip,
                                const RECT* pTextClip) {
   if (pBits == nullptr || width <= 0 || height <= 0) return;
+  // A clip of several rectangles: the glyph's part in each, cut as by one rectangle.
+  const std::vector<RECT> rects = ClipRectList(pClip);
+  if (!rects.empty()) {
+    for (const RECT& r : rects) {
+      RECT part = r;
+      if (pTextClip != nullptr) {
+        part.left = std::max(part.left, pTextClip->left), part.top = std::max(part.top, pTextClip->top);
+        part.right = std::min(part.right, pTextClip->right), part.bottom = std::min(part.bottom, pTextClip->bottom);
+      }
+      if (part.left >= std::min(part.right, x + width) || part.top >= std::min(part.bottom, y + height) ||
+          part.right <= x || part.bottom <= y) {
+        continue;
+      }
+      SendTextBitmap(pBits, x, y, width, height, nullptr, &part);
+    }
+    return;
+  }
   std::vector<BYTE> cut;
   if (IsPathClip(pClip)) {
     // Only the ink inside the path's spans (set up for the run) is sent.

@@ -139,7 +139,8 @@ class CPdlPdf : public CApiPDL, public CPDLInit {
   void SendLineJoin(DWORD style);
   void SendLineWidth(DWORD width);
   void SendLineDash(CApiObjPen* pen);
-  // The pen's dash lengths in device pixels as the page writes them (none: solid).
+  // The pen's dash lengths in device pixels, an odd count as it stands (none: solid); the page
+  // writes an odd count twice.
   std::vector<long long> LineDash(CApiObjPen* pen);
   void SendPolyline(const POINT* points, LONG count);
   // Text as filled glyph outlines (false, and nothing written, for a font without outlines);

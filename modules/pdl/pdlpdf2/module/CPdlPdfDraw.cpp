@@ -187,19 +187,20 @@ void CPdlPdf::SendPath(const PATH_RECORD* record) {
     const auto* pt = reinterpret_cast<const POINT*>(record + 1);
     DWORD at = 0;
     if ((flags & PATH_RECORD_BEGIN_FIGURE) != 0 && count > 0) {
-      p.MoveTo(Clamp16(pt[0].x), Clamp16(pt[0].y));
+      // A page's points as they are: a poster's enlargement takes a path's far points past 16
+      // bits, and cut there its shape changed on the page.
+      p.MoveTo(pt[0].x, pt[0].y);
       at = 1;
     }
     const DWORD rest = count - at;
     if ((flags & PATH_RECORD_BEZIER) != 0) {
       if (rest % 3 == 0) {
         for (DWORD k = at; k + 2 < count; k += 3) {
-          p.CurveTo(Clamp16(pt[k].x), Clamp16(pt[k].y), Clamp16(pt[k + 1].x), Clamp16(pt[k + 1].y),
-                    Clamp16(pt[k + 2].x), Clamp16(pt[k + 2].y));
+          p.CurveTo(pt[k].x, pt[k].y, pt[k + 1].x, pt[k + 1].y, pt[k + 2].x, pt[k + 2].y);
         }
       }
     } else if ((flags & (0x8u | 0x2000u | 0x4000u | 0x8000u)) == 0) {
-      for (DWORD k = at; k < count; ++k) p.LineTo(Clamp16(pt[k].x), Clamp16(pt[k].y));
+      for (DWORD k = at; k < count; ++k) p.LineTo(pt[k].x, pt[k].y);
     }
     if ((flags & PATH_RECORD_CLOSE_FIGURE) != 0) p.ClosePath();
     if ((flags & PATH_RECORD_LAST) != 0) break;
@@ -320,7 +321,10 @@ void CPdlPdf::SendLineWidth(DWORD width) {
 }
 
 void CPdlPdf::SendLineDash(CApiObjPen* pen) {
-  const std::vector<long long> lengths = LineDash(pen);
+  std::vector<long long> lengths = LineDash(pen);
+  // An odd count repeats its lengths once more, as the dash pattern of a pen does: whole, or
+  // each round after the first starts out of step.
+  if (lengths.size() % 2 != 0) lengths.insert(lengths.end(), lengths.begin(), lengths.end());
   std::string text = "[";
   for (size_t i = 0; i < lengths.size(); ++i) text += (i != 0 ? " " : "") + std::to_string(lengths[i]);
   text += "]";
@@ -356,10 +360,10 @@ std::vector<long long> CPdlPdf::LineDash(CApiObjPen* pen) {
       const DWORD count = pen->GetDashCount();
       const DWORD* dashes = pen->GetDashes();
       const LONG scale = (style & 0x10000) != 0 ? 1 : static_cast<LONG>(static_cast<float>(xdpi) * 0.04f);
-      // An odd count repeats its lengths once more, as the dash pattern of a pen does.
-      const DWORD n = dashes == nullptr ? 0 : std::min<DWORD>(count % 2 != 0 ? count * 2 : count, 16);
+      // A pen holds at most 16 lengths.
+      const DWORD n = dashes == nullptr ? 0 : std::min<DWORD>(count, 16);
       std::vector<long long> out;
-      for (DWORD i = 0; i < n; ++i) out.push_back(static_cast<long long>(dashes[i % count]) * scale);
+      for (DWORD i = 0; i < n; ++i) out.push_back(static_cast<long long>(dashes[i]) * scale);
       return out;
     }
     default: return {};
@@ -368,9 +372,9 @@ std::vector<long long> CPdlPdf::LineDash(CApiObjPen* pen) {
 
 void CPdlPdf::SendPolyline(const POINT* points, LONG count) {
   if (points == nullptr || count < 1) return;
-  m_pPrinter->MoveTo(Clamp16(points[0].x), Clamp16(points[0].y));
+  m_pPrinter->MoveTo(points[0].x, points[0].y);
   if (count == 1) return;
-  for (LONG k = 1; k < count; ++k) m_pPrinter->LineTo(Clamp16(points[k].x), Clamp16(points[k].y));
+  for (LONG k = 1; k < count; ++k) m_pPrinter->LineTo(points[k].x, points[k].y);
   m_pPrinter->Stroke();
 }
 

@@ -582,15 +582,15 @@ void CPdfPrinter::SetFillColor(COLORREF c) {
   State().fillColor = static_cast<LONG>(c);
 }
 
-void CPdfPrinter::MoveTo(SHORT x, SHORT y) {
+void CPdfPrinter::MoveTo(LONG x, LONG y) {
   if (page_ != nullptr && HasContent()) page_->WriteFormat("%d %d %s ", x, y, "m");
 }
 
-void CPdfPrinter::LineTo(SHORT x, SHORT y) {
+void CPdfPrinter::LineTo(LONG x, LONG y) {
   if (page_ != nullptr && HasContent()) page_->WriteFormat("%d %d %s ", x, y, "l");
 }
 
-void CPdfPrinter::CurveTo(SHORT x1, SHORT y1, SHORT x2, SHORT y2, SHORT x3, SHORT y3) {
+void CPdfPrinter::CurveTo(LONG x1, LONG y1, LONG x2, LONG y2, LONG x3, LONG y3) {
   if (page_ == nullptr || !HasContent()) return;
   if (x2 == x3 && y2 == y3) page_->WriteFormat("%d %d %d %d %s\n", x1, y1, x3, y3, "y");
   else page_->WriteFormat("%d %d %d %d %d %d %s\n", x1, y1, x2, y2, x3, y3, "c");
@@ -623,7 +623,7 @@ void CPdfPrinter::Rectangle(SHORT x, SHORT y, SHORT w, SHORT h) {
 
 void CPdfPrinter::PolyLineTo(const POINT* points, DWORD n) {
   if (points == nullptr) return;
-  for (DWORD k = 0; k < n; ++k) LineTo(static_cast<SHORT>(points[k].x), static_cast<SHORT>(points[k].y));
+  for (DWORD k = 0; k < n; ++k) LineTo(points[k].x, points[k].y);
 }
 
 void CPdfPrinter::Rectangles(const RECTL* rects, DWORD n) {

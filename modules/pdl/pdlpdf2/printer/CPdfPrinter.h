@@ -184,9 +184,9 @@ class CPdfPrinter : public CBasePrinter {
   void SetMiterLimit(WORD n);
   void SetStrokeColor(COLORREF c);
   void SetFillColor(COLORREF c);
-  void MoveTo(SHORT x, SHORT y);
-  void LineTo(SHORT x, SHORT y);
-  void CurveTo(SHORT x1, SHORT y1, SHORT x2, SHORT y2, SHORT x3, SHORT y3);
+  void MoveTo(LONG x, LONG y);
+  void LineTo(LONG x, LONG y);
+  void CurveTo(LONG x1, LONG y1, LONG x2, LONG y2, LONG x3, LONG y3);
   // The same with fractional device coordinates (x1, y1, x2, y2, x3, y3), written to the
   // nearest thousandth.
   void CurveTo(const double (&points)[6]);

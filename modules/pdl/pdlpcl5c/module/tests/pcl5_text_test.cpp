@@ -307,6 +307,36 @@ TEST_F(Pcl5cText, OutputKindOfARun) {
   }
 }
 
+// A clip of several rectangles cuts a run as its rectangles do, not as their bounds: the run was
+// tested against its own bounds, so text between the rectangles, though within their bounds,
+// was printed (seed 587's "dogs ---" below a clip's rectangles: 23.7 % of its square in PCL5e).
+TEST_F(Pcl5cText, ARunUnderAClipOfSeveralRectangles) {
+  const struct {
+    std::vector<RECT> rects;
+    int kind;
+    const char* why;
+  } cases[] = {
+      {{RECT{0, 0, 2000, 300}, RECT{0, 1500, 2000, 2000}}, PCL5_TEXT_NONE, "between the rectangles: nothing"},
+      {{RECT{0, 0, 2000, 1400}, RECT{0, 1500, 2000, 2000}}, DMTT_BITMAP, "wholly in one: text"},
+      {{RECT{0, 0, 120, 1400}, RECT{130, 0, 2000, 1400}}, PCL5_TEXT_IMAGE, "across the gap between two: images"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    BoxFont font;
+    font.GetFontRecord()->ePointSize = 12;
+    font.GetFontRecord()->flFlags = FONT_RECORD_TRUETYPE;
+    // The run spans x 100 to 155 on the baseline 1000, within the bounds GDI gives it.
+    DRAW_TEXTOUT run = Run(font, u"Hello", 1000);
+    const RECT bounds{0, 0, 2000, 2000};
+    run.rcBounds = bounds;
+    qv::testing::FakeObjRegion clip;
+    clip.SetRects(&bounds, static_cast<DWORD>(c.rects.size()), c.rects.data());
+    run.pClip = &clip;
+    Pdl().SetPrintJob(&job);
+    EXPECT_EQ(Pdl().ClassifyTextOutput(&run), c.kind);
+  }
+}
+
 // A face whose ascent and descent pass its em, as a mathematical face's do (241 and 186 pixels
 // at a 100-pixel em): its glyphs stand up to the ascent above the baseline, so a run whose
 // glyphs lie in the clip is drawn there, whole or cut, however far its descent reaches below.
@@ -411,6 +441,25 @@ TEST_F(Pcl5cText, GlyphImagesOfALargeRun) {
   EXPECT_NE(dump.find("*p 101 X"), std::string::npos) << dump;
   EXPECT_NE(dump.find("*p 188 Y"), std::string::npos) << dump;
   EXPECT_NE(dump.find("*v 255 A"), std::string::npos) << dump;  // index 0 white
+}
+
+// Glyph images under a clip of several rectangles are cut to each: the glyphs of "ab" (10 x 12
+// at x 101 and 112) under rectangles that end at 106 and start at 116 keep 5 and 6 columns.
+TEST_F(Pcl5cText, GlyphImagesAreCutToTheClipsRectangles) {
+  BoxFont font;
+  font.GetFontRecord()->ePointSize = 80;
+  DRAW_TEXTOUT run = Run(font, u"ab");
+  run.rcBounds = RECT{0, 0, 2000, 2000};
+  qv::testing::FakeObjRegion clip;
+  const RECT rects[] = {{0, 0, 106, 2000}, {116, 0, 2000, 2000}};
+  clip.SetRects(&run.rcBounds, 2, rects);
+  run.pClip = &clip;
+  const std::string dump = Print(run);
+  EXPECT_EQ(Count(dump, "*r 1 A"), 2) << dump;
+  EXPECT_EQ(Count(dump, "*r 5 S"), 1) << dump;
+  EXPECT_EQ(Count(dump, "*r 6 S"), 1) << dump;
+  EXPECT_EQ(Count(dump, "*r 10 S"), 0) << dump;
+  EXPECT_NE(dump.find("*p 116 X"), std::string::npos) << dump;
 }
 
 TEST_F(Pcl5cText, RunWithoutSurfaceWritesNothing) {

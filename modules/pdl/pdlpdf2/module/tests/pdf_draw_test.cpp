@@ -73,7 +73,10 @@ void SetPath(FakeObjPath& path, const std::vector<BYTE>& records) {
   path.SetData(static_cast<DWORD>(records.size()), 1, 0, records.data(), true);
 }
 
-TEST(PdfDraw, PathsAreClampedAndWrittenWithTheirOperators) {
+// A path's points are written as they are, past 16 bits too: a poster's enlargement takes a
+// page's far points there (seed 647's path of points to 24,512, doubled), and limited to 16 bits
+// they changed the shape on the sheet (11.6 % of it).
+TEST(PdfDraw, PathsAreWrittenWithTheirOperators) {
   const struct {
     const char* what;
     std::vector<BYTE> records;
@@ -81,7 +84,7 @@ TEST(PdfDraw, PathsAreClampedAndWrittenWithTheirOperators) {
   } cases[] = {
       {"lines, closed", PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST,
                                       {{10, 20}, {40000, 30}, {50, -40000}}}}),
-       "10 20 m 32767 30 l 50 -32768 l h\n"},
+       "10 20 m 40000 30 l 50 -40000 l h\n"},
       {"a curve, then a curve whose second control point is its end",
        PathRecords({{PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_BEZIER | PATH_RECORD_LAST,
                      {{0, 0}, {1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 9}, {9, 9}}}}),
@@ -200,6 +203,11 @@ TEST(PdfDraw, UserStyleDashesPrintAtGdisLength) {
       {600, 7, 1, {3, 2, 1, 2}, "[72 48 24 48] 0 d"},
       {600, 7, 1, {3, 1, 1, 1, 1, 1}, "[72 24 24 24 24 24] 0 d"},
       {600, 0x10000 | 7, 23, {69, 23, 23, 23}, "[69 23 23 23] 0 d"},
+      // An odd count is written twice: its second round swaps dashes and gaps. Cut to 16
+      // lengths, nine of them lost that round's end, and each later round began out of step.
+      {600, 0x10000 | 7, 40, {30, 10, 50}, "[30 10 50 30 10 50] 0 d"},
+      {600, 0x10000 | 7, 40, {1, 2, 3, 4, 5, 6, 7, 8, 9},
+       "[1 2 3 4 5 6 7 8 9 1 2 3 4 5 6 7 8 9] 0 d"},
   };
   for (const auto& c : cases) {
     DrawJob j;
