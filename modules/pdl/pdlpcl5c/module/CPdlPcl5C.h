@@ -284,6 +284,14 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
                           LONG dh, CApiObjRegion* pClip, CEncodedPictures::Key& key);
   int DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
                      LONG dy, LONG dw, LONG dh, CApiObjRegion* pClip, DWORD rop);
+  // Whether the target is a 1-bit bitmap large enough to be dithered into itself (its dots
+  // stay there).
+  static bool HoldsDitheredDots(CApiObjBitmap* pTarget, LONG width, LONG height);
+  // A picture under no clip or one rectangle (pClipRect), dithered a band of rows at a time as
+  // its raster takes them and kept under `key` when `keyed`: a work bitmap of the whole picture
+  // would hold its dots all at once.
+  int DitherInBands(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw, LONG dh,
+                    const RECT* pClipRect, DWORD rop, bool keyed, const CEncodedPictures::Key& key);
   // Pixels first..last of a 1-bit row into the two masks of a several-rectangle clip: the
   // first gathers the row's set bits, the second keeps only them.
   static void MergeRowIntoMasks(LONG first, LONG last, const BYTE* pRow, BYTE* pInk, BYTE* pPaper);
@@ -486,6 +494,11 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // `pixels` pixels of a 1-bit row of `rowBytes` bytes from `firstPixel` on, inverted to ink,
   // padding clear.
   static void CopyInkRow(const BYTE* pSource, DWORD rowBytes, LONG firstPixel, LONG pixels, BYTE* pOut);
+  // The part of an image at (dx, dy) inside `box` and on the page, as one raster: the source
+  // rectangle (sx, sy, sw, sh) of 1-bit rows of `rowBytes`, image row r (0 at the top) given by
+  // imageRow(r), asked for top first.
+  template <typename ImageRow>
+  void SendInkBox(RECT box, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, DWORD rowBytes, ImageRow imageRow);
   void SendClippedRows(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,
                        LONG dy, const RECT* rects, int count);
   void SendClippedImage(const BYTE* bits, const BITMAPINFOHEADER& h, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx,

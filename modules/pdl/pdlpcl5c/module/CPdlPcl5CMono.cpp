@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "CApiObjects.h"
@@ -98,6 +99,24 @@ void CPdlPcl5C::SendInkRaster(LONG x, LONG y, LONG width, LONG rows, DWORD lengt
   SendInkRows(x, y, width, rows, length, [pRows, length](LONG i) { return pRows + static_cast<size_t>(i) * length; });
 }
 
+template <typename ImageRow>
+void CPdlPcl5C::SendInkBox(RECT box, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, DWORD rowBytes,
+                           ImageRow imageRow) {
+  // Only the part on the page, as a PCL cursor goes no further left or up than its edge.
+  const LONG left = std::max({box.left, dx, LONG{0}}), top = std::max({box.top, dy, LONG{0}});
+  const LONG right = std::min(box.right, dx + sw), bottom = std::min(box.bottom, dy + sh);
+  if (right <= left || bottom <= top) return;
+  const LONG width = right - left, rows = bottom - top;
+  const DWORD length = static_cast<DWORD>(width + 7) / 8;
+  // One row of ink at a time: the raster's compression reads a row and the row before it,
+  // which it keeps itself.
+  std::vector<BYTE> ink(length);
+  SendInkRows(left, top, width, rows, length, [&](LONG i) {
+    CopyInkRow(imageRow(sy + top - dy + i), rowBytes, sx + left - dx, width, ink.data());
+    return static_cast<const BYTE*>(ink.data());
+  });
+}
+
 void CPdlPcl5C::CopyInkRow(const BYTE* pSource, DWORD rowBytes, LONG firstPixel, LONG pixels, BYTE* pOut) {
   const DWORD n = static_cast<DWORD>(pixels + 7) / 8;
   CopyBitsAtOffset(static_cast<DWORD>(firstPixel), n, rowBytes - static_cast<DWORD>(firstPixel) / 8, pSource, pOut);
@@ -115,22 +134,9 @@ int CPdlPcl5C::SendOneBitImage(CApiObjBitmap* pBitmap, LONG sx, LONG sy, LONG sw
   const int n = m_pRender->GetClipRects(pClip, &rects);
   if (n < 0) return 0;
   const BYTE* bits = static_cast<const BYTE*>(pBitmap->GetBits());
-  // The visible box of one clip rectangle, or the whole image; only the part on the page, as a
-  // PCL cursor goes no further left or up than its edge.
   const auto sendBox = [&](LONG left, LONG top, LONG right, LONG bottom) {
-    left = std::max({left, dx, LONG{0}}), top = std::max({top, dy, LONG{0}});
-    right = std::min(right, dx + sw), bottom = std::min(bottom, dy + sh);
-    if (right <= left || bottom <= top) return;
-    const LONG width = right - left, rows = bottom - top;
-    const DWORD length = static_cast<DWORD>(width + 7) / 8;
-    // One row of ink at a time: the raster's compression reads a row and the row before it,
-    // which it keeps itself.
-    std::vector<BYTE> ink(length);
-    SendInkRows(left, top, width, rows, length, [&](LONG i) {
-      CopyInkRow(ImageRow(bits, h, sy + top - dy + i), static_cast<DWORD>(StrideOf(h)), sx + left - dx, width,
-                 ink.data());
-      return static_cast<const BYTE*>(ink.data());
-    });
+    SendInkBox(RECT{left, top, right, bottom}, sx, sy, sw, sh, dx, dy, static_cast<DWORD>(StrideOf(h)),
+               [&](LONG row) { return ImageRow(bits, h, row); });
   };
   if (n == 0) {
     SetRop(rop);
@@ -332,10 +338,17 @@ int CPdlPcl5C::DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LO
     m_rows.Replay(*kept);
     return 0;
   }
+  const BITMAPINFOHEADER& sh0 = info->bmiHeader;
+  if (m_pRender != nullptr && !HoldsDitheredDots(pTarget, width, height)) {
+    RECT* rects = nullptr;
+    const int n = m_pRender->GetClipRects(pClip, &rects);
+    if (n == 0 || n == 1) {
+      return DitherInBands(pSource, sx, sy, sw, sh, dx, dy, dw, dh, n == 1 ? &rects[0] : nullptr, rop, keyed, key);
+    }
+  }
   int owned = kWorkTarget;
   CApiObjBitmap* work = OneBitWorkBitmap(pTarget, width, height, owned);
   if (work == nullptr) return 0;
-  const BITMAPINFOHEADER& sh0 = info->bmiHeader;
   const BITMAPINFOHEADER& wh = work->GetBitmapInfo()->bmiHeader;
   m_pRender->ScaleAndDitherImage(bits, static_cast<BYTE*>(work->GetBits()), sx, sy, 0, 0, sw, sh, dw, dh,
                                  StrideOf(sh0), StrideOf(wh), pSource->GetColorTable(), sh0.biBitCount, dx, dy,
@@ -351,6 +364,61 @@ int CPdlPcl5C::DitherToOneBit(CApiObjBitmap* pSource, CApiObjBitmap* pTarget, LO
   m_rows.StopRecording();
   ReleaseWorkBitmap(work, owned);
   return result;
+}
+
+bool CPdlPcl5C::HoldsDitheredDots(CApiObjBitmap* pTarget, LONG width, LONG height) {
+  if (!OneBit(pTarget)) return false;
+  const BITMAPINFOHEADER& h = pTarget->GetBitmapInfo()->bmiHeader;
+  return h.biWidth > width && RowsOf(h) > height;
+}
+
+namespace {
+
+// Bytes of one-bit rows dithered at a time when a picture goes out as one box.
+constexpr size_t kDitherBandBytes = 64u << 10;
+
+}  // namespace
+
+int CPdlPcl5C::DitherInBands(CApiObjBitmap* pSource, LONG sx, LONG sy, LONG sw, LONG sh, LONG dx, LONG dy, LONG dw,
+                             LONG dh, const RECT* pClipRect, DWORD rop, bool keyed,
+                             const CEncodedPictures::Key& key) {
+  const BITMAPINFOHEADER& sh0 = pSource->GetBitmapInfo()->bmiHeader;
+  const BYTE* bits = static_cast<const BYTE*>(pSource->GetBits());
+  const LONG width = std::labs(dw), height = std::labs(dh);
+  const LONG x = dw < 0 ? dx - width : dx, y = dh < 0 ? dy - height : dy;
+  const RECT box = pClipRect != nullptr ? *pClipRect : RECT{x, y, x + width, y + height};
+  // Rows as a work bitmap of the whole picture would hold them: bottom-up, padded to 32 bits.
+  const LONG stride = (width + 31) / 32 * 4;
+  const LONG bandRows = static_cast<LONG>(std::clamp<size_t>(kDitherBandBytes / static_cast<size_t>(stride), 1,
+                                                             static_cast<size_t>(height)));
+  std::vector<BYTE> band;
+  try {
+    band.resize(static_cast<size_t>(stride) * static_cast<size_t>(bandRows));
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  LONG bandTop = 0, bandHeight = 0;
+  // Image row r of the dithered picture: its band is dithered when the raster first reaches it,
+  // the destination moved up by the band's top and the screen's phase down by as much, so that
+  // every dot is the one a dither of the whole picture makes.
+  const auto imageRow = [&](LONG r) -> const BYTE* {
+    if (r < bandTop || r >= bandTop + bandHeight) {
+      bandTop = r;
+      bandHeight = std::min(bandRows, height - r);
+      std::fill(band.begin(), band.end(), BYTE{0});
+      m_pRender->ScaleAndDitherImage(bits, band.data(), sx, sy, 0, -r, sw, sh, dw, dh, StrideOf(sh0), stride,
+                                     pSource->GetColorTable(), sh0.biBitCount, dx, dy + r, RowsOf(sh0), bandHeight,
+                                     sh0.biCompression, false);
+    }
+    return band.data() + static_cast<size_t>(bandHeight - 1 - (r - bandTop)) * static_cast<size_t>(stride);
+  };
+  CEncodedPictures::Picture picture;
+  if (keyed) m_rows.RecordInto(&picture, m_pictures.Budget());
+  SetRop(rop);
+  SendInkBox(box, 0, 0, width, height, x, y, static_cast<DWORD>(stride), imageRow);
+  if (keyed && m_rows.Recorded()) m_pictures.Keep(key, std::move(picture));
+  m_rows.StopRecording();
+  return 0;
 }
 
 // ---- the image slots of black-and-white output ----

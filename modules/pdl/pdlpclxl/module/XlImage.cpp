@@ -233,6 +233,18 @@ struct ImageBlocks {
     }
     keep->blocks.push_back({compression, startLine, blockHeight, std::vector<BYTE>(data, data + length)});
   }
+  // The same for data the caller is done with: it is kept as it is, not copied.
+  void Read(BYTE compression, WORD startLine, WORD blockHeight, std::vector<BYTE>&& data) {
+    const DWORD length = static_cast<DWORD>(data.size());
+    printer->ReadImage(compression, startLine, blockHeight, length, data.data());
+    if (keep == nullptr) return;
+    kept += length + sizeof(CEncodedPictures::Block);
+    if (kept > budget) {
+      keep = nullptr;
+      return;
+    }
+    keep->blocks.push_back({compression, startLine, blockHeight, std::move(data)});
+  }
 };
 
 // Sends the rows of an image already begun, in bands, and ends it; false when nothing could be
@@ -473,7 +485,7 @@ void CPdlPclXL::SendImageSource(XlImageSource& s, LONG dstX, LONG dstY, LONG dst
       }
     }
     if (encoded && !stream.empty() && stream.size() <= 0xFFFFFFFFu) {
-      blocks.Read(kJpeg, 0, static_cast<WORD>(srcHeight), static_cast<DWORD>(stream.size()), stream.data());
+      blocks.Read(kJpeg, 0, static_cast<WORD>(srcHeight), std::move(stream));
       m_pPrinter->EndImage();
       keep(true, colourSeen());
       return;

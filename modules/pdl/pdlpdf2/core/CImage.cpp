@@ -145,18 +145,25 @@ bool CImage::EncodeImageData(const BITMAPINFOHEADER& header, const BYTE* bits, s
     return false;
   }
   if (bpp == 24 && params_.orColor != 0) CheckColor(GetRValue(params_.orColor), GetGValue(params_.orColor), GetBValue(params_.orColor));
-  for (DWORD y = 0; y < height_;) {
-    const DWORD n = std::min(kStripRows, height_ - y);
-    for (DWORD k = 0; k < n; ++k) ConvertRow(bpp, bits + (y + k) * stride, strip.data() + k * rowBytes);
-    if (!writer_->DCTRows(strip.data(), n, &stream)) return false;
-    y += n;
-  }
-  if (stream.empty() || stream.size() > 0xFFFFFFFFu || !content_.Reserve(static_cast<DWORD>(stream.size())) ||
-      WriteStream(stream.data(), static_cast<DWORD>(stream.size())) != stream.size()) {
+  const auto fail = [this] {
     content_.Reset();
     length_ = 0;
     return false;
+  };
+  // Each strip's bytes go into the stream as they are made: the encoded picture is held once,
+  // not also whole in a buffer of its own until the end.
+  std::size_t encoded = 0;
+  for (DWORD y = 0; y < height_;) {
+    const DWORD n = std::min(kStripRows, height_ - y);
+    for (DWORD k = 0; k < n; ++k) ConvertRow(bpp, bits + (y + k) * stride, strip.data() + k * rowBytes);
+    if (!writer_->DCTRows(strip.data(), n, &stream)) return fail();
+    encoded += stream.size();
+    if (encoded > 0xFFFFFFFFu) return fail();
+    if (!stream.empty() && WriteStream(stream.data(), static_cast<DWORD>(stream.size())) != stream.size()) return fail();
+    stream.clear();
+    y += n;
   }
+  if (encoded == 0) return fail();
   encoded_ = true;
   rawBytes_ = static_cast<DWORD>(rowBytes * height_);
   return true;

@@ -8,9 +8,6 @@
 
 namespace {
 
-// Tables past this size are not read: no face we embed has one.
-constexpr DWORD kMaxTable = 64u << 20;
-
 bool Be16(const std::vector<BYTE>& t, size_t at, WORD& v) {
   if (at > t.size() || t.size() - at < 2) return false;
   v = static_cast<WORD>((t[at] << 8) | t[at + 1]);
@@ -72,7 +69,7 @@ SHORT Clamp16(long v) { return static_cast<SHORT>(std::clamp<long>(v, -32768, 32
 std::vector<BYTE> ReadFontTable(qv::fonts::CTableSource& source, DWORD tag) {
   std::vector<BYTE> bytes;
   const DWORD size = source.Read(tag, 0, nullptr, 0);
-  if (size == GDI_ERROR || size == 0 || size > kMaxTable) return bytes;
+  if (size == GDI_ERROR || size == 0 || size > kMaxFontTable) return bytes;
   bytes.resize(size);
   const DWORD got = source.Read(tag, 0, bytes.data(), size);
   if (got == GDI_ERROR) bytes.clear();

@@ -26,7 +26,10 @@ inline constexpr DWORD PDF_FONT_KIND_OTHER = 1;     // no program
 inline constexpr DWORD PDF_FONT_KIND_TRUETYPE = 2;  // FontFile2, CIDFontType2
 inline constexpr DWORD PDF_FONT_KIND_CFF = 3;       // FontFile3 /OpenType, CIDFontType0
 
-// A whole table read into memory; empty when the face lacks it.
+// Tables past this size are not read: no face we embed has one.
+inline constexpr DWORD kMaxFontTable = 64u << 20;
+
+// A whole table read into memory; empty when the face lacks it or it is past kMaxFontTable.
 std::vector<BYTE> ReadFontTable(qv::fonts::CTableSource& source, DWORD tag);
 
 struct FONT_METRICS {

@@ -213,7 +213,11 @@ std::vector<BYTE> BuildOpenTypeProgram(CTableSource& source, PDF_FONT_PROGRAM_ST
 std::vector<BYTE> BuildTrueTypeSubset(CTableSource& source, const std::vector<WORD>& used, PDF_FONT_PROGRAM_STATS* stats) {
   const std::vector<BYTE> head = ReadFontTable(source, qv::fonts::kTagHead);
   const std::vector<BYTE> loca = ReadFontTable(source, qv::fonts::kTagLoca);
-  const std::vector<BYTE> glyf = ReadFontTable(source, qv::fonts::kTagGlyf);
+  // Only the kept glyphs' descriptions are read, each where loca puts it: the whole glyf table
+  // (half a megabyte for a text face) was copied to take a few kilobytes of it, and every page
+  // of it became resident in the face's mapped file for the rest of the job.
+  DWORD glyfSize = source.Read(qv::fonts::kTagGlyf, 0, nullptr, 0);
+  if (glyfSize == GDI_ERROR || glyfSize > kMaxFontTable) glyfSize = 0;
   if (head.size() < 54 || loca.empty()) return {};
   const bool longForm = GetBe16(head, 50) != 0;
   const size_t entrySize = longForm ? 4 : 2;
@@ -250,9 +254,15 @@ std::vector<BYTE> BuildTrueTypeSubset(CTableSource& source, const std::vector<WO
     if (g >= glyphCount || next >= glyphs.size() || glyphs[next] != g) continue;
     ++next;
     const size_t start = entry(g), end = entry(g + 1);
-    if (end <= start || end > glyf.size()) continue;
-    newGlyf.insert(newGlyf.end(), glyf.begin() + static_cast<std::ptrdiff_t>(start),
-                   glyf.begin() + static_cast<std::ptrdiff_t>(end));
+    if (end <= start || end > glyfSize) continue;
+    const size_t at = newGlyf.size();
+    newGlyf.resize(at + (end - start));
+    const DWORD got = source.Read(qv::fonts::kTagGlyf, static_cast<DWORD>(start), newGlyf.data() + at,
+                                  static_cast<DWORD>(end - start));
+    if (got == GDI_ERROR || got < end - start) {
+      newGlyf.resize(at);
+      continue;
+    }
     // Short offsets count words: keep every description on an even offset.
     if (newGlyf.size() % 2 != 0) newGlyf.push_back(0);
     offset = newGlyf.size();

@@ -408,7 +408,13 @@ int ScaleAndDitherImage(const DitherSettings& settings, const BYTE* src, BYTE* d
   const uint64_t rowInc = static_cast<uint64_t>(Fixed(rowStep));
   int64_t lastRow = INT64_MIN;
   const int64_t firstMemoryRow = static_cast<int64_t>(dstRows) - dy - rowsOut;
-  for (int64_t i = 0; i < rowsOut; ++i, rowPos += rowInc) {
+  // Only the output rows inside the buffer are sampled: a caller dithering a tall picture a
+  // band at a time hands a buffer of a few rows. The position steps in unsigned fixed point, so
+  // starting it at a later row is exact.
+  const int64_t firstRow = std::clamp<int64_t>(-firstMemoryRow, 0, rowsOut);
+  const int64_t endRow = std::clamp<int64_t>(static_cast<int64_t>(dstRows) - firstMemoryRow, firstRow, rowsOut);
+  rowPos += static_cast<uint64_t>(firstRow) * rowInc;
+  for (int64_t i = firstRow; i < endRow; ++i, rowPos += rowInc) {
     int64_t row = static_cast<int64_t>(rowPos) >> 32;
     row = rowStep > 0 ? std::min(row, rowLimit) : std::max(row, rowLimit);
     row = std::clamp<int64_t>(row, 0, srcRows - 1);
@@ -417,7 +423,6 @@ int ScaleAndDitherImage(const DitherSettings& settings, const BYTE* src, BYTE* d
       lastRow = row;
     }
     const int64_t memoryRow = firstMemoryRow + i;
-    if (memoryRow < 0 || memoryRow >= dstRows) continue;
     const int64_t y = static_cast<int64_t>(dy) + rowsOut - 1 - i;
     DitherRow(levels, gray.data(), first, last, dx, dx, y, xPhase, yPhase, dst + memoryRow * dstStride);
   }

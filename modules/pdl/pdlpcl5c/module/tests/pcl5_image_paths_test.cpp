@@ -4,7 +4,9 @@
 // Colour: images cut by clips and masked blits, drawn. And the watermark hook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -65,6 +67,7 @@ class MonoRender : public qv::render::ToolboxRender {
                           int srcBitsPerPixel, int xPhase, int yPhase, LONG srcRows, LONG dstRows, DWORD srcCompression,
                           bool bToneCurve) override {
     ++dithers;
+    largestDither = std::max(largestDither, static_cast<size_t>(dstStride) * static_cast<size_t>(dstRows));
     return ToolboxRender::ScaleAndDitherImage(pSrc, pDst, xSrc, ySrc, xDst, yDst, cxSrc, cySrc, cxDst, cyDst,
                                               srcStride, dstStride, pSrcColors, srcBitsPerPixel, xPhase, yPhase,
                                               srcRows, dstRows, srcCompression, bToneCurve);
@@ -72,6 +75,7 @@ class MonoRender : public qv::render::ToolboxRender {
 
   bool draws = true;
   int dithers = 0;
+  size_t largestDither = 0;  // bytes of the largest buffer a dither was asked to fill
   std::vector<std::string> calls;
   std::vector<COLORREF> penColours;
 
@@ -350,6 +354,67 @@ TEST_F(Pcl5cMono, DitheredImagesKeepTheirGreysAndPlace) {
     EXPECT_EQ(outside, 0);
     EXPECT_GE(ink, static_cast<int>(c.minInk * 64 * 64));
     EXPECT_LE(ink, static_cast<int>(c.maxInk * 64 * 64));
+  }
+}
+
+// A picture that goes out as one box is dithered a band of rows at a time as its raster takes
+// them, not into a work bitmap of the whole picture (3.6 MB for a page at 600 dpi), and its
+// dots are still those of one dither of the whole: the screen's phase follows each band.
+TEST_F(Pcl5eMono, LargePictureIsDitheredInBandsWithTheDotsOfOneWholeDither) {
+  const struct {
+    const char* why;
+    LONG cxDst, cyDst;
+    std::vector<RECT> clip;
+  } cases[] = {{"no clip", 1203, 1601, {}},
+               {"mirrored top to bottom", 1203, -1601, {}},
+               {"mirrored left to right", -1203, 1601, {}},
+               {"under one clip rectangle that holds it", 1203, 1601, {{1200, 1600, 2600, 3400}}}};
+  FakeObjBitmap source;
+  source.SetFormat(301, 401, 24, 1);
+  for (size_t k = 0; k < source.bits().size(); ++k) source.bits()[k] = static_cast<BYTE>((k * 37 + k / 997) & 0xFF);
+  const LONG xDst = 1301, yDst = 1657;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    Fresh();
+    mono.largestDither = 0;
+    qv::testing::FakeObjRegion one;
+    if (!c.clip.empty()) one.SetRects(&c.clip[0], 0, nullptr);
+    DRAW_STRETCHBLT blt{};
+    blt.pSource = &source;
+    blt.pClip = c.clip.empty() ? nullptr : &one;
+    blt.cxSrc = 301, blt.cySrc = 401, blt.xDst = xDst, blt.yDst = yDst, blt.cxDst = c.cxDst, blt.cyDst = c.cyDst;
+    blt.dwRop = 0xCC0020;
+    const auto tokens = OnPage([&] { s->pdl.EmitStretchBlt(1, &blt); });
+    const LONG width = std::labs(c.cxDst), height = std::labs(c.cyDst);
+    const LONG x = c.cxDst < 0 ? xDst - width : xDst, y = c.cyDst < 0 ? yDst - height : yDst;
+    const LONG stride = (width + 31) / 32 * 4;
+    const size_t wholeBytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+    EXPECT_GT(mono.largestDither, 0u);
+    EXPECT_LT(mono.largestDither, wholeBytes / 3) << "a dither into a bitmap of the whole picture";
+
+    // The whole picture dithered at once, bottom-up, as the reference.
+    std::vector<BYTE> whole(wholeBytes, 0);
+    mono.ToolboxRender::ScaleAndDitherImage(source.bits().data(), whole.data(), 0, 0, 0, 0, 301, 401, c.cxDst,
+                                            c.cyDst, source.GetStride(), stride, nullptr, 24, xDst, yDst, 401, height,
+                                            BI_RGB, false);
+    const RECT box = c.clip.empty() ? RECT{x, y, x + width, y + height} : c.clip[0];
+    const LONG left = std::max(box.left, x), top = std::max(box.top, y);
+    const LONG right = std::min(box.right, x + width), bottom = std::min(box.bottom, y + height);
+    const size_t bytes = static_cast<size_t>(right - left + 7) / 8;
+    const auto rows = Rows(tokens, bytes);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(bottom - top));
+    long wrong = 0;
+    for (LONG r = top; r < bottom; ++r) {
+      const BYTE* dots = whole.data() + static_cast<size_t>(height - 1 - (r - y)) * static_cast<size_t>(stride);
+      for (LONG col = left; col < right; ++col) {
+        const LONG bit = col - x;
+        const bool ink = ((dots[bit / 8] >> (7 - bit % 8)) & 1) == 0;
+        const LONG sent = col - left;
+        const bool got = ((rows[static_cast<size_t>(r - top)][static_cast<size_t>(sent / 8)] >> (7 - sent % 8)) & 1) != 0;
+        wrong += ink != got ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "dots that differ from one dither of the whole picture";
   }
 }
 

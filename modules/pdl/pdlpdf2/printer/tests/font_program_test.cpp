@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "CFont.h"
@@ -92,6 +93,33 @@ TEST_F(FontProgramTest, SubsetKeepsGlyphZeroUsedGlyphsAndComponentsOnly) {
                            newGlyf.begin() + after[g].first))
         << "glyph " << g;
   }
+}
+
+// A table source that counts the bytes read of each table.
+class CountingSource : public qv::fonts::CTableSource {
+ public:
+  explicit CountingSource(qv::fonts::CTableSource& inner) : inner_(inner) {}
+  DWORD Read(DWORD tag, DWORD offset, void* buffer, DWORD cb) override {
+    const DWORD n = inner_.Read(tag, offset, buffer, cb);
+    if (buffer != nullptr && n != GDI_ERROR) read[tag] += n;
+    return n;
+  }
+  std::map<DWORD, size_t> read;
+
+ private:
+  qv::fonts::CTableSource& inner_;
+};
+
+// A subset reads the kept glyphs' descriptions where loca puts them, not the whole glyf table:
+// half a megabyte of a text face was copied for a few hundred bytes, and every page of it
+// became resident in the face's mapped file.
+TEST_F(FontProgramTest, SubsetReadsOnlyTheKeptGlyphsOfTheGlyphTable) {
+  CSfntFile face(sans_);
+  CountingSource counted(face);
+  ASSERT_FALSE(BuildTrueTypeSubset(counted, {36, 68}).empty());
+  const DWORD glyf = face.Read(qv::fonts::kTagGlyf, 0, nullptr, 0);
+  ASSERT_GT(glyf, 100000u);
+  EXPECT_LT(counted.read[qv::fonts::kTagGlyf], glyf / 50);
 }
 
 TEST_F(FontProgramTest, DirectoryIsSortedWithRightChecksumsAndNoEmptyRecords) {
