@@ -114,6 +114,9 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   // closing side drawn (see WritePath).
   bool WritePath(const PATH_RECORD* pRecords, bool dashedStroke = false);
   bool SendPath(CApiObjPath* pPath, bool dashedStroke = false);
+  // A path of lines and Béziers with points past 16 bits, written cut to them.
+  static bool HasFarLines(const PATH_RECORD* pRecords);
+  bool WriteFarPath(const PATH_RECORD* pRecords, bool dashedStroke);
   void WritePolyline(const POINT* pPoints, LONG count);
   void PaintRectangles(const RECT* pRects, LONG count);
   BYTE AdjustGrey(int grey) const;

@@ -11,6 +11,7 @@
 #include "CPdlPclXL.h"
 #include "DrawHelpers.h"
 #include "ModelRecords.h"
+#include "XlFarPath.h"
 #include "main_private_data.h"
 #include "pen_style_units.h"
 
@@ -423,6 +424,7 @@ void CPdlPclXL::ArcEndPoints(const POINT box[2], const POINT rays[2], SHORT out[
 // dash's square cap). A figure with a solid pen or a fill keeps its closure.
 bool CPdlPclXL::WritePath(const PATH_RECORD* r, bool dashedStroke) {
   if (r == nullptr) return false;
+  if (HasFarLines(r)) return WriteFarPath(r, dashedStroke);
   std::vector<SHORT> xy;
   SHORT startX = 0, startY = 0;
   bool lines = true;  // the figure is lines and Béziers, which can be closed by a line
@@ -483,6 +485,82 @@ bool CPdlPclXL::WritePath(const PATH_RECORD* r, bool dashedStroke) {
   }
 }
 
+namespace {
+constexpr DWORD kCurveFlags = 8u | 0x8000u | 0x2000u | 0x4000u;  // ellipses, pies, arcs and chords
+}  // namespace
+
+// A path of lines and Béziers with a point past 16 bits.
+bool CPdlPclXL::HasFarLines(const PATH_RECORD* r) {
+  bool far = false;
+  for (;;) {
+    if (r->cPoints > kMaxRecordPoints || (r->flags & kCurveFlags) != 0) return false;
+    const POINT* pt = RecordPoints(r);
+    for (DWORD i = 0; i < r->cPoints && !far; ++i) far = qv::xl::IsFar(pt[i]);
+    if ((r->flags & PATH_RECORD_LAST) != 0) return far;
+    r = NextRecord(r);
+  }
+}
+
+// Each figure is cut to the points a stream can carry (Béziers as lines), with the closing
+// side and the dashed line's course as WritePath gives them.
+bool CPdlPclXL::WriteFarPath(const PATH_RECORD* r, bool dashedStroke) {
+  using qv::xl::FarPoint;
+  std::vector<FarPoint> figure;
+  FarPoint start{0, 0};
+  auto flush = [&](bool close) {
+    if (figure.empty()) return;
+    std::vector<POINT> pts = qv::xl::CutToRange(figure, dashedStroke);
+    figure.clear();
+    // The side back to the start is the closure's own.
+    if (close && pts.size() > 2 && pts.back().x == pts[0].x && pts.back().y == pts[0].y) pts.pop_back();
+    m_pPrinter->SetCursor(static_cast<SHORT>(pts[0].x), static_cast<SHORT>(pts[0].y));
+    std::vector<SHORT> xy;
+    xy.reserve(2 * pts.size());
+    for (size_t i = 1; i < pts.size(); ++i) xy.push_back(static_cast<SHORT>(pts[i].x)), xy.push_back(static_cast<SHORT>(pts[i].y));
+    for (size_t at = 0; at + 1 < pts.size(); at += 8192) {
+      m_pPrinter->LinePath(static_cast<WORD>(std::min<size_t>(8192, pts.size() - 1 - at)), xy.data() + 2 * at);
+    }
+    if (close) m_pPrinter->CloseSubPath();
+  };
+  for (;;) {
+    const POINT* pt = RecordPoints(r);
+    DWORD first = 0;
+    if ((r->flags & PATH_RECORD_BEGIN_FIGURE) != 0 && r->cPoints > 0) {
+      flush(false);
+      start = FarPoint{static_cast<double>(pt[0].x), static_cast<double>(pt[0].y)};
+      figure.push_back(start);
+      first = 1;
+    }
+    const DWORD rest = r->cPoints - first;
+    if (figure.empty()) figure.push_back(start);
+    if ((r->flags & PATH_RECORD_BEZIER) != 0) {
+      if (rest % 3 == 0) {
+        for (DWORD i = first; i + 2 < r->cPoints; i += 3) {
+          const FarPoint from = figure.back();
+          qv::xl::FlattenBezier(from, {double(pt[i].x), double(pt[i].y)}, {double(pt[i + 1].x), double(pt[i + 1].y)},
+                                {double(pt[i + 2].x), double(pt[i + 2].y)}, &figure);
+        }
+      }
+    } else {
+      if (rest == 0) {
+        flush(false);
+        return false;
+      }
+      for (DWORD i = first; i < r->cPoints; ++i) figure.push_back({double(pt[i].x), double(pt[i].y)});
+    }
+    if ((r->flags & PATH_RECORD_CLOSE_FIGURE) != 0) {
+      // Closed by a side back to the start, cut with the rest; a fill closes it as well.
+      figure.push_back(start);
+      flush(!dashedStroke);
+    }
+    if ((r->flags & PATH_RECORD_LAST) != 0) {
+      flush(false);
+      return true;
+    }
+    r = NextRecord(r);
+  }
+}
+
 bool CPdlPclXL::SendPath(CApiObjPath* pPath, bool dashedStroke) {
   if (pPath == nullptr) return false;
   pPath->FixedToDevice();
@@ -500,6 +578,14 @@ bool Styled(CApiObjPen* pen) {
 
 void CPdlPclXL::WritePolyline(const POINT* pPoints, LONG count) {
   if (pPoints == nullptr || count <= 0) return;
+  if (count > 1 && std::any_of(pPoints, pPoints + count, qv::xl::IsFar)) {
+    std::vector<qv::xl::FarPoint> line;
+    line.reserve(static_cast<size_t>(count));
+    for (LONG i = 0; i < count; ++i) line.push_back({double(pPoints[i].x), double(pPoints[i].y)});
+    const std::vector<POINT> cut = qv::xl::CutToRange(line, false);
+    WritePolyline(cut.data(), static_cast<LONG>(cut.size()));
+    return;
+  }
   m_pPrinter->SetCursor(Clamp16(pPoints[0].x), Clamp16(pPoints[0].y));
   if (count == 1) return;
   std::vector<SHORT> xy;

@@ -170,6 +170,71 @@ TEST(PclXlDraw, PolylinePointsAreLimitedAndOnePointIsOnlyACursor) {
   }
 }
 
+// A poster's enlargement takes a page's far points past the 16 bits a stream carries. A figure
+// reaching there prints on the page as the same figure kept to the range does: a fill's sides
+// keep their slopes, and a dashed line coming back keeps its dashes where they were (the far
+// parts kept their length). Each case draws the far figure and one within the range that is
+// the same on the page (850 x 1100 pixels); the far sides meet the range's edge at whole pixels,
+// where a cut is exact.
+TEST(PclXlDraw, FarPointsLeaveThePageAsItWouldBe) {
+  using Points = std::vector<POINT>;
+  enum Kind { kFill, kDashed, kLine };
+  const struct {
+    const char* what;
+    Kind kind;
+    Points far, near;
+  } cases[] = {
+      {"a triangle's long side", kFill, {{0, 0}, {0, 2000}, {65534, 2000}}, {{0, 0}, {0, 2000}, {32767, 2000}, {32767, 1000}}},
+      {"a triangle below the range", kFill, {{800, 0}, {800, 1100}, {-66336, 1100}}, {{800, 0}, {800, 1100}, {-32768, 1100}, {-32768, 550}}},
+      {"a line to a far point", kLine, {{0, 0}, {65534, 2000}}, {{0, 0}, {32767, 1000}}},
+      {"a dashed line out and back", kDashed, {{100, 300}, {40000, 300}, {40000, 400}, {100, 400}},
+       {{100, 300}, {30000, 300}, {30000, 10400}, {30000, 400}, {100, 400}}},
+      {"a dashed line round a far corner", kDashed, {{100, 300}, {40000, 300}, {40000, 40000}, {300, 40000}, {300, 500}},
+       {{100, 300}, {30000, 300}, {30000, 30000}, {30000, 10000}, {30000, 30000}, {2000, 30000}, {2000, 20000},
+        {300, 20000}, {300, 500}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<pcl::XlPage> pages;
+    for (const Points* pts : {&c.far, &c.near}) {
+      Page page;
+      page.Begin();
+      if (c.kind == kLine) {
+        FakeObjBrush brush;
+        DRAW_LINETO rec{};
+        rec.pBrush = &brush, rec.uMix = 13;
+        rec.pPoints = const_cast<POINT*>(pts->data()), rec.cPoints = static_cast<LONG>(pts->size());
+        page.xl.EmitLineTo(1, &rec);
+      } else if (c.kind == kFill) {
+        FakeObjBrush brush;
+        FakeObjPath path;
+        SetPath(path, {Record(PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_CLOSE_FIGURE | PATH_RECORD_LAST, *pts)});
+        DRAW_FILLPATH rec{};
+        rec.pBrush = &brush, rec.pPath = &path, rec.uForeMix = 13, rec.uBackMix = 13;
+        page.xl.EmitFillPath(1, &rec);
+      } else {
+        FakeObjPen pen;
+        pen.SetStyle(1 | 0x10000, 0);
+        pen.SetWidthExact(4);
+        pen.SetColor(0, nullptr);
+        Stroked(page, pen, {Record(PATH_RECORD_BEGIN_FIGURE | PATH_RECORD_LAST, *pts)});
+      }
+      pcl::XlRenderResult r = page.End();
+      ASSERT_EQ(r.pages.size(), 1u) << c.what << ": " << r.error;
+      pages.push_back(std::move(r.pages[0]));
+    }
+    ASSERT_EQ(pages[0].rgb.size(), pages[1].rgb.size()) << c.what;
+    int differ = 0, inked = 0;
+    for (uint32_t y = 0; y < pages[0].height; ++y) {
+      for (uint32_t x = 0; x < pages[0].width; ++x) {
+        differ += pages[0].At(x, y)[0] != pages[1].At(x, y)[0];
+        inked += pages[1].At(x, y)[0] < 128;
+      }
+    }
+    EXPECT_GT(inked, 100) << c.what;
+    EXPECT_EQ(differ, 0) << c.what << " (of " << inked << " inked pixels)";
+  }
+}
+
 TEST(PclXlDraw, FillOptionsChooseTheFillRule) {
   const struct {
     DWORD options;
