@@ -391,6 +391,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The TrueType header being written, summed for its checksum.
   Pcl5HeaderSum m_headerSum;
   BYTE m_nLineType = 0;
+  // The last SetLineStyle selected a user line type (dashes), not the solid line.
+  bool m_bDashedLine = false;
   BYTE m_bPatternCurrent = 0;
   BYTE m_bSheetOpen = 0;
   DWORD m_dwState = 2u << PCL5_STATE_COLOR_MODE_SHIFT;
@@ -463,6 +465,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void DrawArcOrChord(const PATH_RECORD* pRecord);
   // One record's figure start, lines or curves; `first` is cleared by the path's first figure.
   void PenThroughRecord(const PATH_RECORD* pRecord, bool& first, bool polygon);
+  // The curves held for one BZ, written and emptied.
+  void SendCurves(std::vector<LONG>& curves);
   void DefinePolygon(const PATH_RECORD* pRecord);
   void FillPath(CApiObjPath* pPath, bool edge, bool fill);
   void StrokePath(CApiObjPath* pPath, bool edge, bool fill);
