@@ -391,8 +391,6 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The TrueType header being written, summed for its checksum.
   Pcl5HeaderSum m_headerSum;
   BYTE m_nLineType = 0;
-  // The last SetLineStyle selected a user line type (dashes), not the solid line.
-  bool m_bDashedLine = false;
   BYTE m_bPatternCurrent = 0;
   BYTE m_bSheetOpen = 0;
   DWORD m_dwState = 2u << PCL5_STATE_COLOR_MODE_SHIFT;

@@ -317,7 +317,6 @@ bool CPdlPcl5C::DashesClose(CApiObjPen* pPen) {
 void CPdlPcl5C::SetLineStyle(CApiObjPen* pPen) {
   const DWORD style = pPen->GetStyle();
   if (DashesClose(pPen)) {
-    m_bDashedLine = false;
     m_pPrinter->SetLineType(9, 0, 0);
     return;
   }
@@ -358,7 +357,6 @@ void CPdlPcl5C::SetLineStyle(CApiObjPen* pPen) {
     }
     default: break;
   }
-  m_bDashedLine = !lengths.empty();
   if (lengths.empty()) {
     m_pPrinter->SetLineType(9, 0, 0);
     return;
@@ -670,10 +668,11 @@ void CPdlPcl5C::PenThroughRecord(const PATH_RECORD* r, bool& first, bool polygon
   }
 }
 
-// A line type's pattern starts afresh after each BZ instruction: a dashed curve of several
-// pieces sent one BZ each restarted its dashes at every join, where GDI runs them on along the
-// whole figure. A BZ takes any number of curves; the longest list a count carries is cut at a
-// curve's end.
+// The printer strokes what a BZ instruction draws as a piece of its own: a line type's pattern
+// starts afresh after it, and it is not joined to what follows. A dashed curve of several pieces
+// sent one BZ each restarted its dashes at every piece, where GDI runs them on along the whole
+// figure. A BZ takes any number of curves; the longest list a count carries is cut at a curve's
+// end.
 void CPdlPcl5C::SendCurves(std::vector<LONG>& curves) {
   constexpr size_t kMostPoints = 0xFFFF / 3 * 3;
   const size_t points = curves.size() / 2;
@@ -742,9 +741,10 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill) {
     if (r->flags & PR_CHORD) m_pPrinter->EdgePolygon();
     return;
   }
-  // With dashes, what follows a figure's first curve goes into the same BZ, its lines as straight
-  // curves, so that the pattern runs on along the figure as GDI runs it (see SendCurves).
-  bool first = true;
+  // A figure with a curve goes as one BZ after its first point, its lines as straight curves:
+  // the printer strokes each BZ as a figure of its own (see SendCurves), so a wide pen's joins
+  // between a curve and a line were left out (a notch at each), and dashes restarted there.
+  bool first = true, joined = false;
   POINT start{0, 0}, at{0, 0};
   std::vector<LONG> curves;
   const auto lineTo = [&](POINT to) {
@@ -757,17 +757,27 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill) {
     curves.push_back(to.y);
     at = to;
   };
+  const auto hasCurve = [](const PATH_RECORD* f) {
+    for (int k = 0; k < kMaxRecords; ++k, f = NextRecord(f)) {
+      if (k > 0 && (f->flags & PR_FIGURE_START)) return false;
+      const DWORD drawn = (f->flags & PR_FIGURE_START) && f->cPoints > 0 ? f->cPoints - 1 : f->cPoints;
+      if ((f->flags & PR_BEZIER) && drawn > 0 && drawn % 3 == 0) return true;
+      if (f->flags & (PR_LAST | PR_CLOSE)) return false;
+    }
+    return false;
+  };
   for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
     const POINT* pts = Points(r);
-    DWORD n = r->cPoints;
+    const DWORD n = r->cPoints;
     const bool starts = (r->flags & PR_FIGURE_START) && n > 0;
     if (starts) {
       SendCurves(curves);
       start = at = pts[0];
+      joined = hasCurve(r);
     }
     const DWORD drawn = starts ? n - 1 : n;
     const bool curve = (r->flags & PR_BEZIER) != 0;
-    if (!m_bDashedLine || (curves.empty() && (!curve || drawn == 0 || drawn % 3 != 0))) {
+    if (!joined) {
       PenThroughRecord(r, first, false);
       if (n > 0 && !(curve && drawn % 3 != 0)) at = pts[n - 1];
     } else {

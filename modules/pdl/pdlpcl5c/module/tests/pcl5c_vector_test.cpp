@@ -283,33 +283,27 @@ TEST_F(Pcl5cVector, DashedPensCycleTheirLineTypes) {
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 1}));
 }
 
-// A line type's pattern starts afresh after each BZ instruction, where GDI runs a pen's dashes on
-// along the whole figure: a record's curves go as one BZ, and with dashes the rest of the figure
-// after its first curve joins that BZ, lines and the closing line as straight curves.
-TEST_F(Pcl5cVector, CurvesOfAFigureGoAsOneBezierInstruction) {
+// The printer strokes each BZ instruction as a piece of its own: a line type's pattern starts
+// afresh after it and it is not joined to what follows, where GDI runs a pen's dashes on along
+// the whole figure and joins its segments. A figure with a curve goes as one BZ after its first
+// point, its lines and its closing line as straight curves; a figure of lines stays in PE.
+TEST_F(Pcl5cVector, AFigureWithCurvesGoesAsOneBezierInstruction) {
   TestPath path;
   path.Record(0x10, {{0, 0}, {300, 0}})
       .Record(0x04, {{400, 0}, {400, 300}, {300, 300}, {200, 300}, {100, 600}, {0, 300}})
-      .Record(0x180, {{0, 150}});
-  const struct {
-    DWORD style;
-    std::vector<const char*> lines;  // in this order
-    const char* why;
-  } cases[] = {
-      {1,
-       {"HPGL PE <=(0,0) (300,0);", "HPGL PD;",
-        "HPGL BZ 400,0,400,300,300,300,200,300,100,600,0,300,0,250,0,200,0,150,0,100,0,50,0,0", "HPGL PE <(0,0);"},
-       "dashed: one BZ to the figure's end"},
-      {0,
-       {"HPGL PE <=(0,0) (300,0);", "HPGL PD;", "HPGL BZ 400,0,400,300,300,300,200,300,100,600,0,300",
-        "HPGL PE (0,-150) (0,-150) <(0,0);"},
-       "solid: the record's curves in one BZ, the lines as they are"},
+      .Record(0x80, {{0, 150}})
+      .Record(0x110, {{1000, 0}, {1000, 600}});
+  const char* const lines[] = {
+      "HPGL PE <=(0,0);",
+      "HPGL PD;",
+      "HPGL BZ 100,0,200,0,300,0,400,0,400,300,300,300,200,300,100,600,0,300,0,250,0,200,0,150,0,100,0,50,0,0",
+      "HPGL PE <(0,0) <(1000,0) (0,600) <(0,0);",
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
+  for (const DWORD style : {DWORD{1}, DWORD{0}}) {
+    SCOPED_TRACE(style == 1 ? "dashed" : "solid");
     qv::testing::FakeObjPen pen;
     pen.SetColor(0, nullptr);
-    pen.SetStyle(c.style, 0);
+    pen.SetStyle(style, 0);
     DRAW_STROKEPATH stroke{};
     stroke.pPen = &pen;
     stroke.pPath = &path;
@@ -319,7 +313,7 @@ TEST_F(Pcl5cVector, CurvesOfAFigureGoAsOneBezierInstruction) {
     const std::string dump = Drawn();
     EXPECT_EQ(Count(dump, "HPGL BZ"), 1) << dump;
     size_t at = 0;
-    for (const char* line : c.lines) {
+    for (const char* line : lines) {
       const size_t next = dump.find(std::string(line) + "\n", at);
       ASSERT_NE(next, std::string::npos) << line << "\n" << dump;
       at = next;
