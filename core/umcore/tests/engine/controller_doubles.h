@@ -510,6 +510,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     DWORD fore = 0;
     LONG width = 0, height = 0;
     std::vector<BYTE> bits;
+    POINT origin{};  // where its pattern is laid from
   } brush;
   CPageBuffer* pageBuffer() { return pageBuffer_.get(); }
 
@@ -522,6 +523,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     brush.style = b->GetLogBrush()->lbStyle;
     brush.hatch = brush.style == BS_HATCHED ? b->GetLogBrush()->lbHatch : 0;
     brush.fore = b->GetForeColor();
+    if (const POINT* o = b->GetOrigin()) brush.origin = *o;
     if (const auto* dib = static_cast<const BYTE*>(b->GetPatternDib())) {
       brush.ownPattern = b->GetLogBrush()->lbHatch == reinterpret_cast<ULONG_PTR>(dib);
       BITMAPINFOHEADER h;

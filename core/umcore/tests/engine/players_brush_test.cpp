@@ -228,5 +228,77 @@ TEST_F(TurnedPageBrushTest, PatternsTurnWithThePage) {
   }
 }
 
+// Every call that paints with a pattern lays it from its own brush origin, placed with the page
+// on the sheet (scaled by a half, moved by 7, 3: the origin 30, 14 comes to 22, 10), kept or
+// played at once. The stretch blits (a blit from a picture on a scaled page is one) left the
+// brush's origin where it was: 0, 0, the sheet's corner, or an earlier call's, so a picture put
+// through its own pattern (0xD6 on 4-up, seed 653) mixed with the pattern's other cells than the
+// page's (89.9 % of its worst square in PCL XL, 90 % in PDF).
+TEST_F(TurnedPageBrushTest, PatternsLaidFromTheCallsOriginOnTheSheet) {
+  const std::vector<BYTE> rows(16, 0x5A);
+  constexpr POINTL kOrigin{30, 14};
+  JREC_BITBLT_RECORD blit{};
+  blit.rclBounds = blit.rclTarget = RECTL{100, 100, 116, 108};
+  blit.lTargetId = JOURNAL_SURFACE_DEVICE;
+  blit.lClipId = JOURNAL_CLIP_NONE;
+  blit.dwBrush = kBrush;
+  blit.ptlBrush = kOrigin;
+  blit.rop4 = 0xF0F0;
+  JREC_BITBLT_RECORD fromPicture = blit;
+  fromPicture.lSourceId = 5;
+  fromPicture.rop4 = 0xD6D6;
+  JREC_STRETCHBLTROP_RECORD stretch{};
+  stretch.rclBounds = stretch.rclDest = RECTL{100, 100, 132, 116};
+  stretch.lTargetId = JOURNAL_SURFACE_DEVICE;
+  stretch.lSourceId = 5;
+  stretch.lClipId = JOURNAL_CLIP_NONE;
+  stretch.rclSource = RECTL{0, 0, 16, 8};
+  stretch.ptlHTOrg = kOrigin;
+  stretch.iMode = 3;
+  stretch.dwBrush = kBrush;
+  stretch.rop4 = 0xD6D6;
+  JREC_PAINT_RECORD paint{};
+  paint.rclBounds = RECTL{100, 100, 300, 200};
+  paint.lTargetId = JOURNAL_SURFACE_DEVICE;
+  paint.lClipId = JOURNAL_CLIP_BOUNDS;
+  paint.dwBrush = kBrush;
+  paint.ptlBrush = kOrigin;
+  paint.mix = 0x0D0D;
+  const struct {
+    const char* call;
+    W::Bytes record;
+    const char* dispatched;
+  } cases[] = {
+      {"pattern bit-blit", W::Fixed(blit, JREC_BITBLT), "BitBlt"},
+      {"bit-blit from a picture", W::Fixed(fromPicture, JREC_BITBLT), "StretchBlt"},
+      {"stretch blit with a raster operation", W::Fixed(stretch, JREC_STRETCHBLTROP), "StretchBlt"},
+      {"paint", W::Fixed(paint, JREC_PAINT), "PatBlt"},
+  };
+  for (const bool recorded : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.call) + (recorded ? ", recorded" : ""));
+      CApiPrintJob* job = StartPage(1, false);
+      ASSERT_NE(job, nullptr);
+      PAGE_TRANSFORM* t = job->GetPageTransform();
+      t->fl |= PAGE_TRANSFORM_OFFSET;
+      t->dx = 7;
+      t->dy = 3;
+      if (recorded) {
+        job_->BeginPageBuffer();
+        job_->SetTargetBitmap(job_->GetPageBitmap());
+      }
+      W::Bytes bits(16 * 8 * 4, 0x11);
+      Write(job, {Pattern(rows), W::Bitmap(5, 16, 8, 6), W::Bits(5, bits), c.record});
+      if (recorded) job->PlayPageBuffer(INT_MIN / 2, INT_MAX / 2, 0, 0xFFFFFFFF);
+      ASSERT_FALSE(job_->log.empty());
+      ASSERT_EQ(job_->log.back(), c.dispatched);
+      ASSERT_TRUE(job_->brush.present);
+      EXPECT_EQ(job_->brush.origin.x, 15 + 7);
+      EXPECT_EQ(job_->brush.origin.y, 7 + 3);
+      EndPage(job);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ctltest
