@@ -10,6 +10,7 @@
 #include "objects/ObjBrush.h"
 #include "objects/ObjFont.h"
 #include "objects/ObjPen.h"
+#include "testing/fake_print_job.h"
 
 namespace {
 
@@ -100,6 +101,41 @@ TEST(ObjectsPen, CreationBranches) {
     EXPECT_TRUE(pen.GetFlags() & CObjPen::FLAG_BLACK_FORM);
     ASSERT_NE(pen.GetHandle(), nullptr);
     EXPECT_FALSE(pen.GetFlags() & CObjPen::FLAG_BLACK_FORM);
+  }
+}
+
+// A pen of a brush, its colour the brush's key (a wide line drawn with a hatch or a pattern),
+// gives that brush to the modules as it is, and makes its pen with it: asked of the job by the
+// key, the brush was dropped, the print job having none to give, and the line stroked in the
+// key (0x01000007) as if it were a colour; making the pen turned the brush solid in the key.
+TEST(ObjectsPen, APenOfABrushStrokesWithIt) {
+  constexpr COLORREF kKey = 0x01000007;
+  CObjBitmap target;
+  target.SetFormat(16, 16, 24, 1);
+  qv::testing::FakePrintJob job;
+  CObjBrush hatch(nullptr);
+  hatch.SetPatternBitmap(&target);
+  hatch.SetColorKey(kKey);
+  *hatch.GetLogBrush() = {BS_HATCHED, RGB(0, 0, 255), HS_CROSS};
+  CObjBrush pattern(nullptr);
+  pattern.SetPatternBitmap(&target);
+  pattern.SetColorKey(kKey);
+  ASSERT_NE(pattern.CreatePatternDib(8, 8, 1, 1, DIB_RGB_COLORS), nullptr);
+  *pattern.GetLogBrush() = {BS_DIBPATTERNPT, DIB_RGB_COLORS, reinterpret_cast<ULONG_PTR>(pattern.GetPatternDib())};
+  for (CObjBrush* brush : {&hatch, &pattern}) {
+    const UINT style = brush->GetLogBrush()->lbStyle;
+    SCOPED_TRACE(style == BS_HATCHED ? "hatch" : "pattern");
+    CObjPen pen;
+    pen.SetJob(&job);
+    pen.SetWidth(9);
+    pen.SetPatternBrush(brush, false);
+    pen.SetColorRaw(kKey, &target);
+    EXPECT_EQ(pen.CreatePatternBrush(), brush);
+    EXPECT_EQ(brush->GetLogBrush()->lbStyle, style);
+    EXPECT_NE(pen.GetHandle(), nullptr);
+    // (a hatch is realised as its pattern)
+    EXPECT_NE(brush->GetLogBrush()->lbStyle, static_cast<UINT>(BS_SOLID)) << "made solid by its pen";
+    EXPECT_EQ(pen.CreatePatternBrush(), brush);
   }
 }
 

@@ -244,8 +244,11 @@ DWORD CUserDriver::BitBltToStretchBlt(CApiPrintJob* pJob, BYTE* rec, DWORD consu
   if (pb) {
     d->pClip = KeepRegionCopy(pJob, d->pClip);
     d->pBrush = KeepBrushCopy(pJob, d->pBrush);
-    return consumed;
   }
+  // The brush is laid from the call's brush origin, placed with the page as the bit-blit's is:
+  // left as it was, a pattern on a page in its cell started at the sheet's corner.
+  if (d->pBrush) d->pBrush->SetOrigin(d->xHalftone, d->yHalftone);
+  if (pb) return consumed;
   cjob->DispatchStretchBlt(d);
   own.bitmap.reset();
   ReleaseTransients(cjob, r.hdr.bFlags, source, d->pMask);
@@ -369,8 +372,12 @@ DWORD PlayStretch(CUserDriver* self, CApiPrintJob* pJob, const BYTE* rec, DWORD 
   if (pb) {
     d->pClip = KeepRegionCopy(pJob, d->pClip);
     d->pBrush = KeepBrushCopy(pJob, d->pBrush);
-    return consumed;
   }
+  // GDI hands a stretch blit's brush origin as its halftone origin: the pattern is laid from
+  // there, placed with the page; left as it was, a pattern on a page in its cell started at
+  // the sheet's corner (or wherever an earlier call had put it).
+  if (d->pBrush) d->pBrush->SetOrigin(d->xHalftone, d->yHalftone);
+  if (pb) return consumed;
   cjob->DispatchStretchBlt(d);
   turnedOwn.reset();
   viaOwn.reset();

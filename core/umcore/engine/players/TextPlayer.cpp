@@ -2,6 +2,7 @@
 // strike-out rectangles, with the black-text rule, the quarter turn and the page transform.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "controller/CUserDriver.h"
@@ -68,8 +69,11 @@ DWORD CUserDriver::DataTextOut(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) 
   }
   d->pBitmap = target;
   d->pFont = font;
-  d->pForeBrush = LookupBrush(cjob, r.dwForeBrush, target);
-  d->pOpaqueBrush = LookupBrush(cjob, r.dwOpaqueBrush, target);
+  // Hatches and patterns turn with the page, as the fills' do; the copies live to the end of
+  // the call (the extra rectangles fill with the text's brush).
+  std::unique_ptr<CApiObjBrush> turnedFore, turnedOpaque;
+  d->pForeBrush = BrushForPage(pJob, LookupBrush(cjob, r.dwForeBrush, target), set, turnedFore);
+  d->pOpaqueBrush = BrushForPage(pJob, LookupBrush(cjob, r.dwOpaqueBrush, target), set, turnedOpaque);
   d->cChars = static_cast<LONG>(cChars);
   d->cPositions = static_cast<LONG>(glyphs);
   d->uForeMix = r.mix & 0xFF;
@@ -128,7 +132,14 @@ DWORD CUserDriver::DataTextOut(CApiPrintJob* pJob, const BYTE* pData, DWORD cb) 
     d->pClip = KeepRegionCopy(pJob, d->pClip);
     d->pForeBrush = KeepBrushCopy(pJob, d->pForeBrush);
     d->pOpaqueBrush = KeepBrushCopy(pJob, d->pOpaqueBrush);
-  } else {
+  }
+  // A pattern is laid from the call's brush origin placed with the page, as a fill's is.
+  POINT origin{r.ptlBrush.x, r.ptlBrush.y};
+  tf.Point(origin.x, origin.y);
+  for (CApiObjBrush* b : {d->pForeBrush, d->pOpaqueBrush}) {
+    if (b && b->IsSpecialColor()) b->SetOrigin(origin.x, origin.y);
+  }
+  if (!pb) {
     cjob->DispatchTextOut(d);
   }
 

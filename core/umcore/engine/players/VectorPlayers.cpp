@@ -296,12 +296,27 @@ DWORD PlayStroke(CUserDriver* self, CApiPrintJob* job, const BYTE* rec, DWORD co
       f.strokeKey = 0;
     }
   }
+  // A pen of a brush strokes with the brush turned with the page, as the fills' brushes are,
+  // laid from the call's brush origin placed with the page.
+  std::unique_ptr<CApiObjBrush> turnedPen;
   if (IsSolidKey(f.strokeKey)) {
     pen->SetColor(f.strokeKey, target);
   } else {
-    CApiObjBrush* brush = LookupBrush(cjob, f.strokeKey, target);
-    if (pb) brush = KeepBrushCopy(job, brush);
-    pen->SetPatternBrush(brush, false);
+    CApiObjBrush* brush = BrushForPage(job, LookupBrush(cjob, f.strokeKey, target), set, turnedPen);
+    bool owned = false;
+    if (pb) {
+      brush = KeepBrushCopy(job, brush);
+    } else if (turnedPen) {
+      // The scratch pen holds the call's copy until its next reset.
+      brush = turnedPen.release();
+      owned = true;
+    }
+    if (brush) {
+      POINT o{f.brushOrigin.x, f.brushOrigin.y};
+      tf.Point(o.x, o.y);
+      brush->SetOrigin(o.x, o.y);
+    }
+    pen->SetPatternBrush(brush, owned);
     pen->SetColorRaw(f.strokeKey, target);
   }
   if (set.turned) {

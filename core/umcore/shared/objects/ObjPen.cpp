@@ -9,6 +9,9 @@
 namespace {
 constexpr DWORD kStyleMask = 0xFF0FFFFF;
 
+// A pen's colour above the colours is the key of the brush it strokes with (0xFFFFFFFF: none).
+bool IsBrushKey(COLORREF color) { return color > 0x00FFFFFF && color != 0xFFFFFFFF; }
+
 bool ColorInTable(CApiObjBitmap* target, COLORREF color) {
   BITMAPINFO* info = target ? target->GetBitmapInfo() : nullptr;
   if (!info || info->bmiHeader.biBitCount > 8) return true;
@@ -96,7 +99,7 @@ HPEN CObjPen::Create() {
     flags_ &= ~FLAG_OWN_BRUSH;
     if (!brush_) return nullptr;
   }
-  if (!brush_->IsRealized()) {
+  if (!brush_->IsRealized() && !IsBrushKey(color_)) {
     brush_->SetColorInPalette(false);
     *brush_->GetLogBrush() = {BS_SOLID, color_, 0};
   }
@@ -295,6 +298,10 @@ void CObjPen::SetPatternBrush(CApiObjBrush* pBrush, bool bOwned) {
 }
 
 CApiObjBrush* CObjPen::CreatePatternBrush() {
+  // A pen of a brush (its colour is the brush's key, not a colour) strokes with that brush as it
+  // is: asked of the job by the key, the brush was dropped where the job had none to give, and
+  // the pen stroked in the key as if it were a colour, or came back solid in it.
+  if (brush_ && IsBrushKey(color_)) return brush_;
   if ((flags_ & FLAG_PLAIN_COLOR) || !job_) return nullptr;
   CApiObjBrush* brush = BrushFromJob();
   DropBrush();

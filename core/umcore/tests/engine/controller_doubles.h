@@ -20,6 +20,7 @@
 #include "journal_records.h"
 #include "objects/ObjBrush.h"
 #include "objects/ObjPath.h"
+#include "objects/ObjPen.h"
 #include "objects/ObjRegion.h"
 #include "pagefile/CPageBuffer.h"
 #include "platform/registry.h"
@@ -297,7 +298,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     if (pageBuffer_) pageBuffer_->Play(this, top, bottom, offset, mask);
   }
   PAGE_INFO_PAIR* GetPageList() override { return pageList_; }
-  // Kept brushes and regions are real drawing objects, freed at the end of the page.
+  // Kept brushes, regions, paths and pens are real drawing objects, freed at the end of the page.
   CApiObjBrush* NewBrush(bool keep) override {
     auto b = std::make_unique<CObjBrush>(this);
     CApiObjBrush* raw = b.get();
@@ -317,6 +318,13 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     CApiObjPath* raw = r.get();
     if (!keep) return r.release();
     keptPaths_.push_back(std::move(r));
+    return raw;
+  }
+  CApiObjPen* NewPen(bool keep) override {
+    auto r = std::make_unique<CObjPen>();
+    CApiObjPen* raw = r.get();
+    if (!keep) return r.release();
+    keptPens_.push_back(std::move(r));
     return raw;
   }
   size_t KeptBrushCount() const { return keptBrushes_.size(); }
@@ -348,6 +356,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     keptBrushes_.clear();
     keptRegions_.clear();
     keptPaths_.clear();
+    keptPens_.clear();
     ++sheets_;
     return TRUE;
   }
@@ -418,6 +427,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     lastText = *p;
     if (p->pPositions && p->cPositions) firstGlyph = p->pPositions[0];
     foreColor = p->pForeBrush ? p->pForeBrush->GetForeColor() : 0xFFFFFFFF;
+    Keep(textBrush, p->pForeBrush);
     Log("TextOut");
     for (auto* s : sets_) s->TextOut(1, p);
     return TRUE;
@@ -464,12 +474,14 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   }
   BOOL DispatchStrokePath(DRAW_STROKEPATH* p) override {
     penColor = p->pPen ? p->pPen->GetColor() : 0xFFFFFFFF;
+    KeepPenBrush(p->pPen);
     Log("StrokePath");
     for (auto* s : sets_) s->StrokePath(1, p);
     return TRUE;
   }
   BOOL DispatchStrokeAndFillPath(DRAW_STROKEANDFILLPATH* p) override {
     KeepBrush(p->pFillBrush);
+    KeepPenBrush(p->pPen);
     Log("StrokeAndFillPath");
     for (auto* s : sets_) s->StrokeAndFillPath(1, p);
     return TRUE;
@@ -510,18 +522,30 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
     DWORD fore = 0;
     LONG width = 0, height = 0;
     std::vector<BYTE> bits;
+    POINT origin{};  // where its pattern is laid from
   } brush;
+  // The brush of the last text's glyphs, and the one the last stroke's pen gave a module
+  // (CreatePatternBrush, asked as the modules ask it, of a pen of a brush's key only).
+  SeenBrush textBrush, penBrush;
   CPageBuffer* pageBuffer() { return pageBuffer_.get(); }
 
  private:
   void Log(const std::string& s) { log.push_back(s); }
-  void KeepBrush(CApiObjBrush* b) {
+  void KeepPenBrush(CApiObjPen* pen) {
+    penBrush = SeenBrush{};
+    if (pen && pen->GetColor() > JOURNAL_BRUSH_SOLID_MAX && pen->GetColor() != 0xFFFFFFFF) {
+      Keep(penBrush, pen->CreatePatternBrush());
+    }
+  }
+  void KeepBrush(CApiObjBrush* b) { Keep(brush, b); }
+  static void Keep(SeenBrush& brush, CApiObjBrush* b) {
     brush = SeenBrush{};
     if (!b) return;
     brush.present = true;
     brush.style = b->GetLogBrush()->lbStyle;
     brush.hatch = brush.style == BS_HATCHED ? b->GetLogBrush()->lbHatch : 0;
     brush.fore = b->GetForeColor();
+    if (const POINT* o = b->GetOrigin()) brush.origin = *o;
     if (const auto* dib = static_cast<const BYTE*>(b->GetPatternDib())) {
       brush.ownPattern = b->GetLogBrush()->lbHatch == reinterpret_cast<ULONG_PTR>(dib);
       BITMAPINFOHEADER h;
@@ -538,6 +562,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   std::vector<std::unique_ptr<CObjBrush>> keptBrushes_;
   std::vector<std::unique_ptr<CObjRegion>> keptRegions_;
   std::vector<std::unique_ptr<CObjPath>> keptPaths_;
+  std::vector<std::unique_ptr<CObjPen>> keptPens_;
   std::unique_ptr<CPageBuffer> pageBuffer_;
   std::vector<std::unique_ptr<RecordingFont>> fonts_;
   JOB_RECORD_CARRY carry_;
@@ -551,7 +576,7 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   FEATURESET_LIST list_{};
   CApiCommonFeatureSet* poster_ = nullptr;
   CObjPath scratchPath_;
-  qv::testing::FakeObjPen scratchPen_;
+  CObjPen scratchPen_;
 };
 
 // ---------------------------------------------------------------- printer data ------------

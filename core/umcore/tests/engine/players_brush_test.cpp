@@ -1,6 +1,7 @@
 // Brush records played into the job's brushes: what a pattern record may ask for, and the
 // brushes a page turned into its cell paints with.
 #include <climits>
+#include <cstddef>
 
 #include "controller_support.h"
 #include "testing/stubs.h"
@@ -141,18 +142,41 @@ class TurnedPageBrushTest : public ControllerTest {
     tail.insert(tail.end(), rows.begin(), rows.end());
     return W::Fixed(r, JREC_BRUSH, tail);
   }
-  static std::vector<W::Bytes> Calls() {
-    return {W::FillPath({{100, 100}, {300, 100}, {300, 200}}, kBrush, RECT{100, 100, 301, 201}),
-            W::Paint(RECT{100, 100, 300, 200}, kBrush), W::BitBlt(RECT{100, 100, 300, 200}, kBrush, 0xF0F0)};
+  // The calls that paint with the brush: what each is dispatched as, and where the test double
+  // keeps the brush it was dispatched with (a pen gives a module its brush).
+  struct Call {
+    const char* name;
+    std::vector<W::Bytes> records;
+    ControllerJob::SeenBrush ControllerJob::*seen;
+  };
+  static std::vector<Call> Calls() {
+    W::Text text;
+    text.text = u"A";
+    text.positions = {{100, 150}};
+    text.box = RECT{100, 100, 160, 160};
+    text.fore = kBrush;
+    return {{"FillPath", {W::FillPath({{100, 100}, {300, 100}, {300, 200}}, kBrush, RECT{100, 100, 301, 201})},
+             &ControllerJob::brush},
+            {"PatBlt", {W::Paint(RECT{100, 100, 300, 200}, kBrush)}, &ControllerJob::brush},
+            {"BitBlt", {W::BitBlt(RECT{100, 100, 300, 200}, kBrush, 0xF0F0)}, &ControllerJob::brush},
+            {"StrokePath", {W::StrokePath({{100, 100}, {300, 200}}, kBrush, RECT{90, 90, 311, 211}, 20.0f)},
+             &ControllerJob::penBrush},
+            {"TextOut", {W::Font(1, u"Arial"), W::TextOut(text)}, &ControllerJob::textBrush}};
+  }
+  void Play(CApiPrintJob* job, const W::Bytes& brush, const Call& call) {
+    std::vector<W::Bytes> records{brush};
+    records.insert(records.end(), call.records.begin(), call.records.end());
+    Write(job, records);
   }
   TurningRender render_;
 };
 
-// A page turned into its cell fills, paints and blits with its hatch turned as the page is, as
-// its pictures and pattern brushes are: a horizontal hatch comes out vertical on the sheet, so
-// that it lies along the page's own lines; fills and paints kept the hatch of the sheet, so the
-// page's horizontal hatch came out across the page (seed 430 on 2-up: 1.7-2.9 % of the sheet,
-// its worst square 5-9 %). An upright page keeps its hatch.
+// A page turned into its cell fills, paints, blits, strokes (a pen of the brush) and writes
+// text with its hatch turned as the page is, as its pictures and pattern brushes are: a
+// horizontal hatch comes out vertical on the sheet, so that it lies along the page's own lines;
+// fills and paints kept the hatch of the sheet, so the page's horizontal hatch came out across
+// the page (seed 430 on 2-up: 1.7-2.9 % of the sheet, its worst square 5-9 %), and pens and text
+// kept it so until they turned too. An upright page keeps its hatch.
 TEST_F(TurnedPageBrushTest, HatchesTurnWithThePage) {
   const struct {
     DWORD hatch;
@@ -163,18 +187,18 @@ TEST_F(TurnedPageBrushTest, HatchesTurnWithThePage) {
       {HS_BDIAGONAL, true, HS_FDIAGONAL},   {HS_CROSS, true, HS_CROSS},         {HS_DIAGCROSS, true, HS_DIAGCROSS},
       {HS_HORIZONTAL, false, HS_HORIZONTAL}, {HS_FDIAGONAL, false, HS_FDIAGONAL},
   };
-  const char* calls[] = {"FillPath", "PatBlt", "BitBlt"};
   for (const auto& c : cases) {
-    for (int call = 0; call < 3; ++call) {
-      SCOPED_TRACE(std::string(calls[call]) + " of hatch " + std::to_string(c.hatch) + (c.turned ? " turned" : ""));
+    for (const Call& call : Calls()) {
+      SCOPED_TRACE(std::string(call.name) + " of hatch " + std::to_string(c.hatch) + (c.turned ? " turned" : ""));
       CApiPrintJob* job = StartPage(1, c.turned);
       ASSERT_NE(job, nullptr);
-      Write(job, {Hatch(c.hatch), Calls()[static_cast<size_t>(call)]});
-      ASSERT_EQ(job_->log.back(), calls[call]);
-      ASSERT_TRUE(job_->brush.present);
-      EXPECT_EQ(job_->brush.style, static_cast<UINT>(BS_HATCHED));
-      EXPECT_EQ(job_->brush.hatch, c.expected);
-      EXPECT_EQ(job_->brush.fore, 0x0000FFu);
+      Play(job, Hatch(c.hatch), call);
+      ASSERT_EQ(job_->log.back(), call.name);
+      const ControllerJob::SeenBrush& seen = job_->*call.seen;
+      ASSERT_TRUE(seen.present);
+      EXPECT_EQ(seen.style, static_cast<UINT>(BS_HATCHED));
+      EXPECT_EQ(seen.hatch, c.expected);
+      EXPECT_EQ(seen.fore, 0x0000FFu);
       // The job's brush stays the page's: a later call of an upright page finds it unturned.
       CObjBrush* cached = nullptr;
       for (const auto& b : job_->GetObjectStore()->Brushes()) {
@@ -187,10 +211,11 @@ TEST_F(TurnedPageBrushTest, HatchesTurnWithThePage) {
   }
 }
 
-// A pattern brush on a turned page fills, paints and blits with its pixels turned a quarter,
-// for the page's orientation, with its own LOGBRUSH pointing at its own turned pixels (which
-// the output modules send): fills and paints kept the pattern of the sheet, and the blit's
-// turned copy pointed its LOGBRUSH at the job's unturned pattern.
+// A pattern brush on a turned page fills, paints, blits, strokes and writes text with its pixels
+// turned a quarter, for the page's orientation, with its own LOGBRUSH pointing at its own
+// turned pixels (which the output modules send): fills and paints kept the pattern of the
+// sheet, the blit's turned copy pointed its LOGBRUSH at the job's unturned pattern, and pens
+// and text kept the sheet's pattern (a pen gave the modules none at all).
 TEST_F(TurnedPageBrushTest, PatternsTurnWithThePage) {
   // Rows in memory order: the first two pixels of row 0 are set.
   const std::vector<BYTE> rows = {0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -199,13 +224,12 @@ TEST_F(TurnedPageBrushTest, PatternsTurnWithThePage) {
   std::vector<BYTE> portrait(32, 0), landscape(32, 0);
   portrait[24] = portrait[28] = 0x80;
   landscape[0] = landscape[4] = 0x10;
-  const char* calls[] = {"FillPath", "PatBlt", "BitBlt"};
   // Recorded for a banded replay, a call keeps its own copy of the brush, which names its own
   // pixels too: it named those of the brush copied, a turned copy gone after the call.
   for (const bool recorded : {false, true}) {
   for (const SHORT orientation : {SHORT{1}, SHORT{2}}) {
-    for (int call = 0; call < 3; ++call) {
-      SCOPED_TRACE(std::string(calls[call]) + " on a page of orientation " + std::to_string(orientation) +
+    for (const Call& call : Calls()) {
+      SCOPED_TRACE(std::string(call.name) + " on a page of orientation " + std::to_string(orientation) +
                    (recorded ? ", recorded" : ""));
       CApiPrintJob* job = StartPage(orientation, true);
       ASSERT_NE(job, nullptr);
@@ -213,18 +237,106 @@ TEST_F(TurnedPageBrushTest, PatternsTurnWithThePage) {
         job_->BeginPageBuffer();
         job_->SetTargetBitmap(job_->GetPageBitmap());
       }
-      Write(job, {Pattern(rows), Calls()[static_cast<size_t>(call)]});
+      Play(job, Pattern(rows), call);
       if (recorded) job->PlayPageBuffer(INT_MIN / 2, INT_MAX / 2, 0, 0xFFFFFFFF);
-      ASSERT_EQ(job_->log.back(), calls[call]);
-      ASSERT_TRUE(job_->brush.present);
-      EXPECT_EQ(job_->brush.style, static_cast<UINT>(BS_DIBPATTERNPT));
-      EXPECT_TRUE(job_->brush.ownPattern) << "its LOGBRUSH points at another brush's pattern";
-      EXPECT_EQ(job_->brush.width, 4);
-      EXPECT_EQ(job_->brush.height, 8);
-      EXPECT_EQ(job_->brush.bits, orientation == 1 ? portrait : landscape);
+      ASSERT_EQ(job_->log.back(), call.name);
+      const ControllerJob::SeenBrush& seen = job_->*call.seen;
+      ASSERT_TRUE(seen.present);
+      EXPECT_EQ(seen.style, static_cast<UINT>(BS_DIBPATTERNPT));
+      EXPECT_TRUE(seen.ownPattern) << "its LOGBRUSH points at another brush's pattern";
+      EXPECT_EQ(seen.width, 4);
+      EXPECT_EQ(seen.height, 8);
+      EXPECT_EQ(seen.bits, orientation == 1 ? portrait : landscape);
       EndPage(job);
     }
   }
+  }
+}
+
+// Every call that paints with a pattern lays it from its own brush origin, placed with the page
+// on the sheet (scaled by a half, moved by 7, 3: the origin 30, 14 comes to 22, 10), kept or
+// played at once. The stretch blits (a blit from a picture on a scaled page is one), the pens
+// and the text left the brush's origin where it was: 0, 0, the sheet's corner, or an earlier
+// call's, so a picture put through its own pattern (0xD6 on 4-up, seed 653) mixed with the
+// pattern's other cells than the page's (89.9 % of its worst square in PCL XL, 90 % in PDF).
+TEST_F(TurnedPageBrushTest, PatternsLaidFromTheCallsOriginOnTheSheet) {
+  const std::vector<BYTE> rows(16, 0x5A);
+  constexpr POINTL kOrigin{30, 14};
+  JREC_BITBLT_RECORD blit{};
+  blit.rclBounds = blit.rclTarget = RECTL{100, 100, 116, 108};
+  blit.lTargetId = JOURNAL_SURFACE_DEVICE;
+  blit.lClipId = JOURNAL_CLIP_NONE;
+  blit.dwBrush = kBrush;
+  blit.ptlBrush = kOrigin;
+  blit.rop4 = 0xF0F0;
+  JREC_BITBLT_RECORD fromPicture = blit;
+  fromPicture.lSourceId = 5;
+  fromPicture.rop4 = 0xD6D6;
+  JREC_STRETCHBLTROP_RECORD stretch{};
+  stretch.rclBounds = stretch.rclDest = RECTL{100, 100, 132, 116};
+  stretch.lTargetId = JOURNAL_SURFACE_DEVICE;
+  stretch.lSourceId = 5;
+  stretch.lClipId = JOURNAL_CLIP_NONE;
+  stretch.rclSource = RECTL{0, 0, 16, 8};
+  stretch.ptlHTOrg = kOrigin;
+  stretch.iMode = 3;
+  stretch.dwBrush = kBrush;
+  stretch.rop4 = 0xD6D6;
+  JREC_PAINT_RECORD paint{};
+  paint.rclBounds = RECTL{100, 100, 300, 200};
+  paint.lTargetId = JOURNAL_SURFACE_DEVICE;
+  paint.lClipId = JOURNAL_CLIP_BOUNDS;
+  paint.dwBrush = kBrush;
+  paint.ptlBrush = kOrigin;
+  paint.mix = 0x0D0D;
+  // A wide line whose pen is the brush, and text in it, with the same brush origin.
+  W::Bytes stroke = W::StrokePath({{100, 100}, {300, 200}}, kBrush, RECT{90, 90, 311, 211}, 20.0f);
+  std::memcpy(stroke.data() + offsetof(JREC_STROKEPATH_RECORD, ptlBrush), &kOrigin, sizeof kOrigin);
+  W::Text t;
+  t.text = u"A";
+  t.positions = {{100, 150}};
+  t.box = RECT{100, 100, 160, 160};
+  t.fore = kBrush;
+  W::Bytes text = W::TextOut(t);
+  std::memcpy(text.data() + offsetof(JREC_TEXTOUT_RECORD, ptlBrush), &kOrigin, sizeof kOrigin);
+  const struct {
+    const char* call;
+    W::Bytes record;
+    const char* dispatched;
+    ControllerJob::SeenBrush ControllerJob::*seen;
+  } cases[] = {
+      {"pattern bit-blit", W::Fixed(blit, JREC_BITBLT), "BitBlt", &ControllerJob::brush},
+      {"bit-blit from a picture", W::Fixed(fromPicture, JREC_BITBLT), "StretchBlt", &ControllerJob::brush},
+      {"stretch blit with a raster operation", W::Fixed(stretch, JREC_STRETCHBLTROP), "StretchBlt",
+       &ControllerJob::brush},
+      {"paint", W::Fixed(paint, JREC_PAINT), "PatBlt", &ControllerJob::brush},
+      {"stroke with a pen of the brush", stroke, "StrokePath", &ControllerJob::penBrush},
+      {"text in the brush", text, "TextOut", &ControllerJob::textBrush},
+  };
+  for (const bool recorded : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.call) + (recorded ? ", recorded" : ""));
+      CApiPrintJob* job = StartPage(1, false);
+      ASSERT_NE(job, nullptr);
+      PAGE_TRANSFORM* t = job->GetPageTransform();
+      t->fl |= PAGE_TRANSFORM_OFFSET;
+      t->dx = 7;
+      t->dy = 3;
+      if (recorded) {
+        job_->BeginPageBuffer();
+        job_->SetTargetBitmap(job_->GetPageBitmap());
+      }
+      W::Bytes bits(16 * 8 * 4, 0x11);
+      Write(job, {Pattern(rows), W::Bitmap(5, 16, 8, 6), W::Bits(5, bits), W::Font(1, u"Arial"), c.record});
+      if (recorded) job->PlayPageBuffer(INT_MIN / 2, INT_MAX / 2, 0, 0xFFFFFFFF);
+      ASSERT_FALSE(job_->log.empty());
+      ASSERT_EQ(job_->log.back(), c.dispatched);
+      const ControllerJob::SeenBrush& seen = job_->*c.seen;
+      ASSERT_TRUE(seen.present);
+      EXPECT_EQ(seen.origin.x, 15 + 7);
+      EXPECT_EQ(seen.origin.y, 7 + 3);
+      EndPage(job);
+    }
   }
 }
 

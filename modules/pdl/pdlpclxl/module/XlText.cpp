@@ -92,7 +92,9 @@ WORD CPdlPclXL::GetFontPixelHeight(const FONT_RECORD* f) const {
   const DEVMODEW* dm = pd != nullptr ? pd->GetDevModeW() : nullptr;
   const double r = dm != nullptr ? dm->dmYResolution : 600;
   const double v = f != nullptr && std::isfinite(f->ePointSize) ? r * f->ePointSize / 72.0 : 0;
-  return static_cast<WORD>(static_cast<LONG>(std::clamp(v, 0.0, 65535.0)));
+  // A font under a pixel (small text on a page shrunk onto its sheet) is sent one pixel high: a
+  // font of size 0 is an error that ends the page in the printer.
+  return static_cast<WORD>(std::clamp<LONG>(static_cast<LONG>(std::min(v, 65535.0)), v > 0 ? 1 : 0, 65535));
 }
 
 XlCharTransform CPdlPclXL::GetCharTransform(DRAW_TEXTOUT* p, bool v) const {

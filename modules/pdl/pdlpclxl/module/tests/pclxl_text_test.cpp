@@ -511,6 +511,36 @@ TEST(PclXlText, GlyphImagesAndBitmapFontsDrawTheGlyphs) {
   }
 }
 
+// Text under a pixel high (a 4-pixel font on a page shrunk onto its sheet, seed 623 on 2-up)
+// selects its font one pixel high: a CharSize of 0 is an error that ends the page in the
+// printer (the reader stopped at the run with an internal error; the rest of the sheet was lost).
+TEST(PclXlText, AFontUnderAPixelIsSentOnePixelHigh) {
+  constexpr uint8_t kSetFont = 0x6F, kCharSize = 0xA6;
+  FileFontManager manager(ReadFile(kFontPath));
+  const struct {
+    float points;
+    double pixels;
+  } cases[] = {{0.3f, 1}, {0.8f, 1}, {12, 16}};  // at 100 dpi: 0.42, 1.1 and 16.7 pixels
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.points) + " points");
+    TextPage page(DMTT_BITMAP);
+    FileFont font(&manager);
+    font.GetFontRecord()->flFlags &= ~FONT_RECORD_TRUETYPE;
+    font.GetFontRecord()->ePointSize = c.points;
+    page.Begin();
+    page.Run(&font, {36, 37});
+    int fonts = 0;
+    for (const pcl::XlOperator& op : page.Drawn()) {
+      if (op.op != kSetFont) continue;
+      ++fonts;
+      const pcl::XlAttribute* size = op.Find(kCharSize);
+      ASSERT_NE(size, nullptr);
+      EXPECT_EQ(size->value.At(0), c.pixels);
+    }
+    EXPECT_EQ(fonts, 1);
+  }
+}
+
 }  // namespace
 
 namespace {
