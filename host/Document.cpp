@@ -468,7 +468,7 @@ class Parser {
   // of each instead of one for every selection. Clips compare by identity.
   static bool Same(const DrawState& a, const DrawState& b) {
     return a.pen.width == b.pen.width && a.pen.style == b.pen.style && a.pen.cap == b.pen.cap &&
-           a.pen.join == b.pen.join && a.pen.colour == b.pen.colour && a.pen.dashes == b.pen.dashes &&
+           a.pen.join == b.pen.join && a.pen.colour == b.pen.colour && a.pen.dashes == b.pen.dashes && a.pen.dashUnit == b.pen.dashUnit &&
            a.brush.kind == b.brush.kind && a.brush.colour == b.brush.colour && a.brush.hatch == b.brush.hatch &&
            a.brush.image == b.brush.image && a.font.face == b.font.face && a.font.size == b.font.size &&
            a.font.weight == b.font.weight && a.font.italic == b.font.italic && a.font.colour == b.font.colour &&

@@ -41,6 +41,9 @@ struct Pen {
   LineJoin join = LineJoin::Round;
   Colour colour = 0;
   std::vector<std::uint32_t> dashes;  // User: on, off, on ... pixels; style units when cosmetic
+  // Geometric dashes are in this many parts of a pixel: laid out at another resolution, a
+  // pen's lengths are fractions of the new pixels, kept to a sixteenth (Layout).
+  std::uint32_t dashUnit = 1;
 };
 
 struct Brush {

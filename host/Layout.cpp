@@ -123,6 +123,10 @@ class TextMeasure {
 
 }  // namespace
 
+namespace {
+constexpr std::uint32_t kDashUnit = 16;  // the parts of a pixel a scaled geometric pen's dashes keep
+}  // namespace
+
 std::vector<std::uint32_t> PixelDashes(const std::vector<double>& lengths) {
   std::vector<std::uint32_t> out;
   if (lengths.empty() || lengths.size() > 16) return out;
@@ -212,7 +216,10 @@ class PageLayout::Scaler {
         // A geometric pen: its width and its dashes are logical lengths. It stays geometric,
         // as GDI keeps a pen's kind whatever its width comes to. Its dashes are scaled from its
         // logical width (GDI makes a dash three widths long), not from the width rounded to
-        // pixels, and kept to their exact length along the line.
+        // pixels, and kept to their length along the line in sixteenths of a pixel: in whole
+        // pixels of a coarser picture a pattern of many lengths, with no room in a pen's 16 to
+        // repeat, ran up to half a pixel long or short every round, its dashes far off along a
+        // long line (a 7-length pen on a poster tile at 150 dpi: 15 pixels after 80 rounds).
         if (scales_) {
           std::vector<double> logical;
           const double w = pen.width;
@@ -225,8 +232,9 @@ class PageLayout::Scaler {
             default: break;
           }
           if (!logical.empty()) {
-            for (double& d : logical) d = d * to_ / from_;
+            for (double& d : logical) d = std::max(1.0, d * to_ / from_) * kDashUnit;
             pen.dashes = PixelDashes(logical);
+            pen.dashUnit = kDashUnit;
             pen.style = PenStyle::User;
           }
         }

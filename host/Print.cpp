@@ -294,7 +294,7 @@ class Player {
       case PenStyle::User:
         for (std::uint32_t d : pen.dashes) {
           FLOAT_LONG f{};
-          if (geometric) f.e = static_cast<FLOAT>(d);
+          if (geometric) f.e = static_cast<FLOAT>(static_cast<double>(d) / std::max<std::uint32_t>(1, pen.dashUnit));
           else f.l = static_cast<LONG>(d);
           l.style.push_back(f);
         }

@@ -106,38 +106,46 @@ class PagePainter {
       case Op::Escape:
       case Op::QueryEscape: break;
       case Op::Text: Text(c); break;
-      case Op::LineTo:
-        MoveToEx(dc_, c.points[0].x, c.points[0].y, nullptr);
-        LineTo(dc_, c.points[1].x, c.points[1].y);
+      case Op::LineTo: {
+        const Finer fine(*this);
+        const auto pts = Points(c.points);
+        MoveToEx(dc_, pts[0].x, pts[0].y, nullptr);
+        LineTo(dc_, pts[1].x, pts[1].y);
         break;
+      }
       case Op::Polyline: {
+        const Finer fine(*this);
         auto pts = Points(c.points);
         Polyline(dc_, pts.data(), static_cast<int>(pts.size()));
         break;
       }
       case Op::Beziers: {
+        const Finer fine(*this);
         auto pts = Points(c.points);
         PolyBezier(dc_, pts.data(), static_cast<DWORD>(pts.size()));
         break;
       }
       case Op::StrokePath:
       case Op::FillPath:
-      case Op::StrokeFill:
+      case Op::StrokeFill: {
+        const Finer fine(*this, c.op != Op::FillPath);
         BeginPath(dc_);
-        AddPath(dc_, *c.path);
+        AddPath(dc_, fine.Of(*c.path));
         EndPath(dc_);
         if (c.op == Op::StrokePath) StrokePath(dc_);
         else if (c.op == Op::FillPath) FillPath(dc_);
         else StrokeAndFillPath(dc_);
         break;
+      }
       // The figures the printer is handed for them, drawn as such: GDI's own Rectangle and
       // Ellipse would round the box to this picture's pixels and take one off its right and
       // bottom, four printer dots at 150 dpi, which closes a thin box into one line (its
       // dashes, or a wide dashed pen's, then fall elsewhere) and moves a dash's end.
       case Op::Rectangle:
       case Op::Ellipse: {
+        const Finer fine(*this);
         BeginPath(dc_);
-        AddPath(dc_, c.op == Op::Rectangle ? RectanglePath(c.rect) : *c.path);
+        AddPath(dc_, fine.Of(c.op == Op::Rectangle ? RectanglePath(c.rect) : *c.path));
         EndPath(dc_);
         StrokeAndFillPath(dc_);
         break;
@@ -181,10 +189,51 @@ class PagePainter {
     throw Failure{"line " + std::to_string(c.line) + ": " + what};
   }
 
-  static std::vector<POINT> Points(const std::vector<Point>& in) {
+  // A stroke with a pen whose dashes are parts of a pixel is drawn in those parts: its points
+  // and width are given that many times over, and a world transform takes them back to pixels,
+  // so GDI lays the dashes along the line to their part of a pixel while the line, its width
+  // and any fill with it stay where they are.
+  class Finer {
+   public:
+    explicit Finer(PagePainter& p, bool stroked = true) : p_(p), unit_(stroked ? p.dashUnit_ : 1) {
+      if (unit_ <= 1) return;
+      mode_ = SetGraphicsMode(p_.dc_, GM_ADVANCED);
+      const XFORM back{static_cast<FLOAT>(1.0 / unit_), 0, 0, static_cast<FLOAT>(1.0 / unit_), 0, 0};
+      SetWorldTransform(p_.dc_, &back);
+      p_.unit_ = unit_;
+    }
+    ~Finer() {
+      if (unit_ <= 1) return;
+      ModifyWorldTransform(p_.dc_, nullptr, MWT_IDENTITY);
+      SetGraphicsMode(p_.dc_, mode_);
+      p_.unit_ = 1;
+    }
+    Finer(const Finer&) = delete;
+    Finer& operator=(const Finer&) = delete;
+    Path Of(const Path& path) const {
+      Path out = path;
+      if (unit_ <= 1) return out;
+      for (PathSegment& s : out.segments) {
+        for (Point& pt : s.pts) pt = {Times(pt.x, unit_), Times(pt.y, unit_)};
+      }
+      return out;
+    }
+
+   private:
+    PagePainter& p_;
+    std::int32_t unit_;
+    int mode_ = GM_COMPATIBLE;
+  };
+
+  // A coordinate in parts of a pixel; one past what 32 bits hold lies thousands of pages away.
+  static std::int32_t Times(std::int32_t v, std::int32_t unit) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t(v) * unit, INT32_MIN, INT32_MAX));
+  }
+
+  std::vector<POINT> Points(const std::vector<Point>& in) const {
     std::vector<POINT> out;
     out.reserve(in.size());
-    for (const auto& p : in) out.push_back({p.x, p.y});
+    for (const auto& p : in) out.push_back({Times(p.x, unit_), Times(p.y, unit_)});
     return out;
   }
 
@@ -195,6 +244,9 @@ class PagePainter {
     if (!state_ || s.pen.width != state_->pen.width || s.pen.style != state_->pen.style || s.pen.cap != state_->pen.cap ||
         s.pen.join != state_->pen.join || s.pen.colour != state_->pen.colour || s.pen.dashes != state_->pen.dashes) {
       pen_ = MakePen(c, s.pen);
+      dashUnit_ = pen_ && s.pen.width > 1 && s.pen.style == PenStyle::User && s.pen.dashUnit > 1
+                      ? static_cast<std::int32_t>(std::min<std::uint32_t>(s.pen.dashUnit, 256))
+                      : 1;
       SelectObject(dc_, pen_ ? pen_.get() : GetStockObject(NULL_PEN));
     }
     if (!state_ || s.brush.kind != state_->brush.kind || s.brush.colour != state_->brush.colour ||
@@ -267,7 +319,9 @@ class PagePainter {
       dashes.assign(px.begin(), px.end());
       style = PS_COSMETIC | PS_USERSTYLE;
     }
-    Object out(ExtCreatePen(style, geometric ? static_cast<DWORD>(pen.width) : 1, &lb, static_cast<DWORD>(dashes.size()),
+    // A pen of dashes in parts of a pixel is drawn that much finer (Finer).
+    const DWORD width = geometric ? static_cast<DWORD>(pen.width) * (pen.style == PenStyle::User && pen.dashUnit > 1 ? std::min<std::uint32_t>(pen.dashUnit, 256) : 1) : 1;
+    Object out(ExtCreatePen(style, width, &lb, static_cast<DWORD>(dashes.size()),
                             dashes.empty() ? nullptr : dashes.data()));
     if (!out) Fail(c, "GDI refuses the pen");
     return out;
@@ -441,6 +495,8 @@ class PagePainter {
   const ReferenceOptions& opt_;
   double pageScale_ = 1;
   bool unhinted_ = false;
+  std::int32_t dashUnit_ = 1;  // the parts of a pixel the selected pen's dashes are in
+  std::int32_t unit_ = 1;      // what the points drawn now are multiplied by (Finer)
   std::shared_ptr<const DrawState> state_;
   RegionPtr printable_;
   Object pen_;

@@ -58,8 +58,9 @@ TEST(Layout, CoordinatesAndLogicalLengthsScale) {
   EXPECT_EQ(text.More().advances, (std::vector<std::int32_t>{10, 11}));
   const Command& poly = page.commands[3];
   EXPECT_EQ(poly.state->pen.width, 2) << "a thin geometric pen stays geometric";
-  // 20 and 10 at a quarter are 5 and 2.5 pixels: twice over, 5, 3, 5, 2, the period whole.
-  EXPECT_EQ(poly.state->pen.dashes, (std::vector<std::uint32_t>{5, 3, 5, 2})) << "its dashes are logical lengths";
+  // 20 and 10 at a quarter are 5 and 2.5 pixels: 80 and 40 sixteenths.
+  EXPECT_EQ(poly.state->pen.dashes, (std::vector<std::uint32_t>{80, 40})) << "its dashes are logical lengths";
+  EXPECT_EQ(poly.state->pen.dashUnit, 16u);
   // rgb24.png is 32 x 16: at its own size it covers 8 x 4 pixels, handed on as a stretch.
   const Command& own = page.commands[4];
   EXPECT_TRUE(own.More().stretch);
@@ -106,25 +107,34 @@ TEST(Layout, ThinBoxesStayOpen) {
 }
 
 // A geometric pen's standard styles are lengths of its logical width, so they scale with it
-// exactly, not from the width rounded to pixels (23 dots at 150 dpi: 5.75, not 6); lengths
-// that are not whole pixels end where the exact ones end.
+// exactly, not from the width rounded to pixels (23 dots at 150 dpi: 5.75, not 6), and every
+// length is kept to a sixteenth of a pixel: in whole pixels a pattern of many lengths, with no
+// room to repeat in a pen's 16, ran up to half a pixel long or short every round (a 7-length
+// pen on a poster tile: 15 pixels off after 80 rounds at 150 dpi).
 TEST(Layout, GeometricDashesKeepTheirLengthAlongTheLine) {
   const struct {
     const char* pen;
-    std::vector<std::uint32_t> dashes;
+    std::vector<std::uint32_t> dashes;  // sixteenths of a pixel
   } cases[] = {
-      {"pen 23 dashdot flatcap #000000", {17, 6, 6, 6, 17, 6, 5, 6}},  // 17.25, 5.75 ...: 69 px in two periods
-      {"pen 8 dash #000000", {6, 2}},
-      {"pen 6 dot #000000", {2, 1}},  // 1.5 each: a period of 3
-      {"pen 4 dashdotdot #000000", {3, 1, 1, 1, 1, 1}},
-      {"pen 2 user=7,3 #000000", {2, 1, 1, 1}},  // 1.75, 0.75 twice: 5 px
+      {"pen 23 dashdot flatcap #000000", {276, 92, 92, 92}},  // 17.25, 5.75 ...
+      {"pen 8 dash #000000", {96, 32}},
+      {"pen 6 dot #000000", {24, 24}},  // 1.5 each
+      {"pen 4 dashdotdot #000000", {48, 16, 16, 16, 16, 16}},
+      {"pen 2 user=7,3 #000000", {28, 16}},  // 1.75 and 0.75, raised to a pixel
+      {"pen 60 user=24,80,96,4,4,20,80 #000000", {96, 320, 384, 16, 16, 80, 320}},  // 6, 20, 24, 1 ...
+      {"pen 43 user=27,5 #000000", {108, 20}},  // 6.75 and 1.25
   };
   for (const auto& c : cases) {
     const Document doc = LayOut(Parse(std::string("page A4\n") + c.pen + "\nline 0 0 400 0\n"), 600, 150, QV_SAMPLES_DIR);
     const Pen& pen = doc.pages.at(0).commands.at(0).state->pen;
     EXPECT_EQ(pen.style, PenStyle::User) << c.pen;
     EXPECT_EQ(pen.dashes, c.dashes) << c.pen;
+    EXPECT_EQ(pen.dashUnit, 16u) << c.pen;
   }
+  // Not scaled, a pen keeps its own lengths in pixels.
+  const Document same = LayOut(Parse("page A4\npen 8 user=30,10 #000000\nline 0 0 400 0\n"), 600, 600, QV_SAMPLES_DIR);
+  EXPECT_EQ(same.pages.at(0).commands.at(0).state->pen.dashes, (std::vector<std::uint32_t>{30, 10}));
+  EXPECT_EQ(same.pages.at(0).commands.at(0).state->pen.dashUnit, 1u);
   EXPECT_EQ(PixelDashes({2.5, 2.5}), (std::vector<std::uint32_t>{3, 2})) << "a whole period stays one pattern";
   const auto tiny = PixelDashes({0.2, 0.2});
   EXPECT_TRUE(!tiny.empty() && std::all_of(tiny.begin(), tiny.end(), [](std::uint32_t d) { return d >= 1; }))

@@ -349,6 +349,49 @@ TEST(Reference, CosmeticStylesHaveOneLengthOnThePaper) {
   }
 }
 
+// A geometric pen's dashes, laid out at 600 dpi and drawn at 150, start where the pen's own
+// lengths put them all along the line: made whole pixels of the coarser picture, a pattern of
+// nine lengths (no room to repeat in a pen's 16) ran half a pixel long every round, 83.5 pixels
+// drawn as 84, and its dashes lay 3 pixels late after six rounds. Flat caps: ink starts where a
+// dash does. The lengths alternate ink and gap across rounds, the odd count turning the second
+// round's first length into a gap, as GDI lays them.
+TEST(Reference, ScaledGeometricDashesStartWhereThePensDo) {
+  const std::vector<double> lengths{25, 81, 97, 5, 5, 21, 81, 9, 10};  // 600 dpi pixels
+  std::string user;
+  for (double d : lengths) user += (user.empty() ? "" : ",") + std::to_string(static_cast<int>(d));
+  Document doc;
+  ParseError err;
+  ASSERT_TRUE(ParseDocument("page 1000 1000\npen 8 user=" + user + " flatcap #000000\nline 40 400 2240 400\n", doc, err))
+      << err.Message();
+  std::vector<int> starts;
+  std::string error;
+  ReferenceOptions opt{150, QV_SAMPLES_DIR, "test"};
+  opt.layoutDpi = 600;
+  ASSERT_TRUE(RenderReference(
+      doc, opt,
+      [&](int, const PageBitmap& b, std::string&) {
+        const std::uint8_t* row = b.bits + std::size_t(100) * b.stride;
+        bool ink = false;
+        for (std::uint32_t x = 0; x < b.width; ++x) {
+          const bool now = row[3 * x] < 128;
+          if (now && !ink) starts.push_back(static_cast<int>(x));
+          ink = now;
+        }
+        return true;
+      },
+      error))
+      << error;
+  // Where each dash of the pen starts, at 150 dpi, from 10 to the line's end at 560.
+  std::vector<double> exact;
+  double at = 10;
+  for (std::size_t j = 0; at < 560; ++j) {
+    if (j % 2 == 0) exact.push_back(at);
+    at += lengths[j % lengths.size()] / 4;
+  }
+  ASSERT_EQ(starts.size(), exact.size());
+  for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_NEAR(starts[i], exact[i], 1.0) << "dash " << i;
+}
+
 // A page is its paper as the printer prints it: a fill of the whole paper shows inside the
 // printable area alone. The A4 record's corner 4.2 mm in (99.2 pixels at 600 dpi) and its
 // printable area of 4760 x 6814 pixels (the demo model's); a size of the user's has 4.2 mm

@@ -1,6 +1,7 @@
 // Pens (every creation branch) and font objects (HFONT creation and the transform example).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -169,12 +170,15 @@ TEST(ObjectsPen, WidthsAndDashes) {
   EXPECT_EQ(f.GetDashCount(), 0u);
 }
 
-// A wide dashed pen on a scaled page (pages per sheet, scaling) keeps its dashes' length to the
-// nearest device pixel: cut toward zero, each dash and gap lost up to a pixel, so the pattern
-// ran short and its dashes fell ever further from the pen's own along a long line (a pen of 362
-// dashes three widths long, on a page of 4-up scaled by 0.4797: 521 and 173 pixels where the
-// pen's are 521.4 and 173.8, 8 pixels off at 150 dpi after 27 of them; seed 517 with A3 pages
-// on 4-up: 22-25 % of its worst square in PCL XL and PDF).
+// A wide dashed pen on a scaled page (pages per sheet, scaling, a poster's enlargement) keeps
+// its dashes' length: each length made whole on its own, the pattern ran longer or shorter than
+// the pen's by the sum of the roundings every round, and its dashes fell ever further from the
+// pen's own along a long line. Cut toward zero a pen of 362 dashed on 4-up (scaled by 0.4802)
+// gave 521 and 173 pixels for 521.5 and 173.8, 8 pixels off at 150 dpi after 27 dashes; rounded
+// alone, a user style of 100 on a poster tile (enlarged 1.834) gave 183 for 183.4, 60 pixels off
+// at 600 dpi after 150 dashes (seed 647's 2 x 2 poster: 56 % of its worst square in PCL XL and
+// PDF alike). Made whole together and repeated as a pen's 16 lengths allow, each end lies within
+// half a pixel of the pen's and a round of the repeats loses next to nothing.
 TEST(ObjectsPen, ScaledDashesKeepTheirLength) {
   const struct {
     std::vector<FLOAT> lengths;
@@ -182,9 +186,12 @@ TEST(ObjectsPen, ScaledDashesKeepTheirLength) {
     std::vector<DWORD> expected;
     const char* why;
   } cases[] = {
-      {{1086, 362}, 0.4802f, {521, 174}, "a dash of a wide pen: 521.497 and 173.83"},
-      {{1086, 362, 362, 362}, 0.4802f, {521, 174, 174, 174}, "dash-dot"},
-      {{30, 10}, 0.51f, {15, 5}, "15.3 and 5.1 stay 15 and 5"},
+      {{100}, 1.834f, {183, 184, 183, 184, 183}, "183.4 five times is 917 whole"},
+      {{150, 50}, 1.812f, {272, 90, 272, 91, 272, 90, 272, 91, 271, 91}, "a dash pen's 271.8 and 90.6: 1812 in 5 rounds"},
+      {{1086, 362}, 0.4802f, {521, 174, 522, 174, 521, 174}, "521.497 and 173.832: 2085.99 in 3 rounds"},
+      {{1086, 362, 362, 362}, 0.4802f, {521, 174, 174, 174}, "dash-dot: 1042.99 in one round"},
+      {{24, 52, 108, 20, 64, 24, 76, 64, 92, 88, 40, 28, 52}, 1.83f,
+       {44, 95, 198, 36, 117, 44, 139, 118, 168, 161, 73, 51, 96}, "13 lengths have no room to repeat: ends rounded"},
       {{12, 4}, 1.0f, {12, 4}, "whole lengths unchanged"},
       {{3, 1}, 0.1f, {1, 1}, "raised to one pixel"},
   };
@@ -195,10 +202,28 @@ TEST(ObjectsPen, ScaledDashesKeepTheirLength) {
     pen.SetWidthExact(362);
     pen.SetDashesFloat(1.0f, lengths.data(), static_cast<DWORD>(lengths.size()), true);
     pen.ScaleWidth(c.scale);
+    const DWORD count = pen.GetDashCount();
     const DWORD* got = pen.GetDashes();
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(std::vector<DWORD>(got, got + pen.GetDashCount()), c.expected);
+    ASSERT_EQ(std::vector<DWORD>(got, got + count), c.expected);
+    // The float form holds the same repeats, so the two forms stay one pattern.
+    const FLOAT* floats = pen.GetDashesFloat();
+    ASSERT_NE(floats, nullptr);
+    double end = 0;
+    long long whole = 0;
+    for (DWORD i = 0; i < count; ++i) {
+      EXPECT_FLOAT_EQ(floats[i], std::max(1.0f, c.lengths[i % c.lengths.size()] * c.scale)) << i;
+      end += floats[i];
+      whole += got[i];
+      EXPECT_LE(std::fabs(double(whole) - end), 0.5 + 1e-3) << "end of length " << i;
+    }
   }
+  // Asked for the count first, a pen gives the count of the lengths it then hands out.
+  FLOAT one[] = {100};
+  CObjPen first;
+  first.SetDashesFloat(1.834f, one, 1, true);
+  EXPECT_EQ(first.GetDashCount(), 5u);
+  EXPECT_EQ(first.GetDashes()[4], 183u);
 }
 
 // The stroke players reuse one pen and Reset it before each line; a line whose colour equals the

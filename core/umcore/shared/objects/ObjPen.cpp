@@ -1,5 +1,7 @@
 #include "objects/ObjPen.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +10,23 @@
 
 namespace {
 constexpr DWORD kStyleMask = 0xFF0FFFFF;
+constexpr DWORD kMaxDashes = 16;  // the most lengths a pen takes
+
+// How many rounds of the lengths to give whole: the fewest, up to what a pen takes, that lose
+// the least of the pattern's length per round once the repeats are made whole together.
+DWORD WholeRepeats(const FLOAT* lengths, DWORD count) {
+  if (count == 0 || count > kMaxDashes / 2) return 1;
+  double period = 0;
+  for (DWORD i = 0; i < count; ++i) period += lengths[i];
+  DWORD best = 1;
+  double bestLoss = 0;
+  for (DWORD k = 1; k <= kMaxDashes / count; ++k) {
+    const double whole = period * k;
+    const double loss = std::fabs(whole - std::floor(whole + 0.5)) / k;
+    if (k == 1 || loss < bestLoss - 1e-6) best = k, bestLoss = loss;
+  }
+  return best;
+}
 
 // A pen's colour above the colours is the key of the brush it strokes with (0xFFFFFFFF: none).
 bool IsBrushKey(COLORREF color) { return color > 0x00FFFFFF && color != 0xFFFFFFFF; }
@@ -139,7 +158,11 @@ LOGBRUSH* CObjPen::GetLogBrush() { return &logBrush_; }
 DWORD CObjPen::GetWidth() { return width_; }
 DWORD CObjPen::GetStyle() { return style_; }
 DWORD CObjPen::GetHatch() { return static_cast<DWORD>(logBrush_.lbHatch); }
-DWORD CObjPen::GetDashCount() { return dashCount_; }
+DWORD CObjPen::GetDashCount() {
+  // Made whole, the lengths may come repeated: the count is theirs.
+  if (dashesFloat_ && !dashes_) DashesToInt();
+  return dashCount_;
+}
 DWORD* CObjPen::GetDashes() { return dashes_ ? dashes_ : DashesToInt(); }
 FLOAT* CObjPen::GetDashesFloat() { return dashesFloat_ ? dashesFloat_ : DashesToFloat(); }
 
@@ -193,15 +216,36 @@ void CObjPen::ScaleDashes(FLOAT factor) {
 
 DWORD* CObjPen::DashesToInt() {
   if (!dashesFloat_ || dashCount_ == 0) return nullptr;
+  // A scaled pen's lengths are fractions, and each made whole on its own the pattern runs
+  // longer or shorter than the pen's by the sum of their roundings every round, its dashes
+  // drifting ever further along a long line (a poster tile's enlargement of 1.83 made a dash of
+  // 100 one of 183 pixels for 183.4: 60 pixels off after 150 dashes). The pattern is given
+  // repeated as often as a pen's 16 lengths allow, so that its whole length comes nearest the
+  // pen's, and each length runs to its end rounded along the repeats: no round ends more than
+  // half a pixel from where the pen's does.
+  const DWORD repeats = WholeRepeats(dashesFloat_, dashCount_);
+  if (repeats > 1) {
+    auto* longer = static_cast<FLOAT*>(std::malloc(sizeof(FLOAT) * dashCount_ * repeats));
+    if (!longer) return nullptr;
+    for (DWORD r = 0; r < repeats; ++r) std::memcpy(longer + r * dashCount_, dashesFloat_, sizeof(FLOAT) * dashCount_);
+    DropIntDashes();
+    DropFloatDashes();
+    dashesFloat_ = longer;
+    flags_ |= FLAG_OWN_FLOAT_DASHES;
+    dashCount_ *= repeats;
+  }
   if (!dashes_) {
     dashes_ = static_cast<DWORD*>(std::calloc(dashCount_, sizeof(DWORD)));
     if (!dashes_) return nullptr;
     flags_ |= FLAG_OWN_INT_DASHES;
   }
-  // To the nearest pixel: a scaled pen's lengths are fractions, and cut toward zero each dash
-  // and gap would lose up to a pixel, the pattern falling behind the pen's along a long line.
+  double end = 0;
+  int64_t at = 0;
   for (DWORD i = 0; i < dashCount_; ++i) {
-    dashes_[i] = static_cast<DWORD>(static_cast<int64_t>(dashesFloat_[i] + 0.5f));
+    end += dashesFloat_[i];
+    const auto to = std::isfinite(end) && std::fabs(end) < 1e15 ? static_cast<int64_t>(std::floor(end + 0.5)) : at;
+    dashes_[i] = static_cast<DWORD>(to - at);
+    at = to;
   }
   return dashes_;
 }

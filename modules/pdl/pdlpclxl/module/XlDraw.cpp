@@ -489,20 +489,25 @@ namespace {
 constexpr DWORD kCurveFlags = 8u | 0x8000u | 0x2000u | 0x4000u;  // ellipses, pies, arcs and chords
 }  // namespace
 
-// A path of lines and Béziers with a point past 16 bits.
+// A path with a point past 16 bits: a line's or a Bézier's, or a corner or ray of an
+// ellipse's, arc's, pie's or chord's box.
 bool CPdlPclXL::HasFarLines(const PATH_RECORD* r) {
   bool far = false;
   for (;;) {
-    if (r->cPoints > kMaxRecordPoints || (r->flags & kCurveFlags) != 0) return false;
+    if (r->cPoints > kMaxRecordPoints) return false;
     const POINT* pt = RecordPoints(r);
-    for (DWORD i = 0; i < r->cPoints && !far; ++i) far = qv::xl::IsFar(pt[i]);
+    // A shape record's fifth point is not read.
+    const DWORD read = (r->flags & kCurveFlags) != 0 ? std::min<DWORD>(r->cPoints, 4) : r->cPoints;
+    for (DWORD i = 0; i < read && !far; ++i) far = qv::xl::IsFar(pt[i]);
     if ((r->flags & PATH_RECORD_LAST) != 0) return far;
     r = NextRecord(r);
   }
 }
 
-// Each figure is cut to the points a stream can carry (Béziers as lines), with the closing
-// side and the dashed line's course as WritePath gives them.
+// Each figure is cut to the points a stream can carry (Béziers, ellipses, arcs, pies and chords
+// as lines), with the closing side and the dashed line's course as WritePath gives them. A shape
+// record is a figure of its own, as the printer draws it; after an arc the path goes on from its
+// end.
 bool CPdlPclXL::WriteFarPath(const PATH_RECORD* r, bool dashedStroke) {
   using qv::xl::FarPoint;
   std::vector<FarPoint> figure;
@@ -525,6 +530,7 @@ bool CPdlPclXL::WriteFarPath(const PATH_RECORD* r, bool dashedStroke) {
   for (;;) {
     const POINT* pt = RecordPoints(r);
     DWORD first = 0;
+    bool closedShape = false;  // an ellipse, pie or chord: closed already
     if ((r->flags & PATH_RECORD_BEGIN_FIGURE) != 0 && r->cPoints > 0) {
       flush(false);
       start = FarPoint{static_cast<double>(pt[0].x), static_cast<double>(pt[0].y)};
@@ -532,8 +538,29 @@ bool CPdlPclXL::WriteFarPath(const PATH_RECORD* r, bool dashedStroke) {
       first = 1;
     }
     const DWORD rest = r->cPoints - first;
-    if (figure.empty()) figure.push_back(start);
-    if ((r->flags & PATH_RECORD_BEZIER) != 0) {
+    if ((r->flags & kCurveFlags) != 0) {
+      using qv::xl::Curve;
+      const bool ellipse = (r->flags & 8u) != 0;
+      if (r->cPoints != (ellipse ? 2u : 5u)) {
+        flush(false);
+        return false;
+      }
+      // The figure the record begins is the shape alone.
+      if (first == 1 && figure.size() == 1) figure.clear();
+      flush(false);
+      const Curve kind = ellipse ? Curve::kEllipse
+                         : (r->flags & 0x8000u) != 0 ? Curve::kPie
+                         : (r->flags & 0x2000u) != 0 ? Curve::kArc
+                                                     : Curve::kChord;
+      auto at = [&](DWORD i) { return FarPoint{double(pt[i].x), double(pt[i].y)}; };
+      qv::xl::CurvePoints(kind, at(0), at(1), ellipse ? at(0) : at(2), ellipse ? at(1) : at(3), &figure);
+      start = figure.front();
+      if (kind != Curve::kArc) {
+        flush(!dashedStroke);
+        closedShape = true;
+      }
+    } else if ((r->flags & PATH_RECORD_BEZIER) != 0) {
+      if (figure.empty()) figure.push_back(start);
       if (rest % 3 == 0) {
         for (DWORD i = first; i + 2 < r->cPoints; i += 3) {
           const FarPoint from = figure.back();
@@ -546,9 +573,10 @@ bool CPdlPclXL::WriteFarPath(const PATH_RECORD* r, bool dashedStroke) {
         flush(false);
         return false;
       }
+      if (figure.empty()) figure.push_back(start);
       for (DWORD i = first; i < r->cPoints; ++i) figure.push_back({double(pt[i].x), double(pt[i].y)});
     }
-    if ((r->flags & PATH_RECORD_CLOSE_FIGURE) != 0) {
+    if ((r->flags & PATH_RECORD_CLOSE_FIGURE) != 0 && !closedShape) {
       // Closed by a side back to the start, cut with the rest; a fill closes it as well.
       figure.push_back(start);
       flush(!dashedStroke);

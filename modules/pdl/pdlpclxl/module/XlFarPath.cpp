@@ -92,6 +92,33 @@ void FlattenBezier(const FarPoint& from, const FarPoint& c1, const FarPoint& c2,
   }
 }
 
+void CurvePoints(Curve kind, const FarPoint& corner, const FarPoint& opposite, const FarPoint& from, const FarPoint& to,
+                 std::vector<FarPoint>* out) {
+  const double cx = (corner.x + opposite.x) / 2, cy = (corner.y + opposite.y) / 2;
+  const double rx = std::fabs(opposite.x - corner.x) / 2, ry = std::fabs(opposite.y - corner.y) / 2;
+  // Where a ray meets the ellipse, as the parameter of its point (cos t, -sin t) on the page.
+  auto at = [&](const FarPoint& p) {
+    return std::atan2(-(p.y - cy) / (ry != 0 ? ry : 1), (p.x - cx) / (rx != 0 ? rx : 1));
+  };
+  constexpr double kTurn = 6.283185307179586;
+  double a0 = 0, a1 = kTurn;
+  if (kind != Curve::kEllipse) {
+    a0 = at(from), a1 = at(to);
+    while (a1 <= a0) a1 += kTurn;
+  }
+  // A chord of an arc of radius r strays from it by r (1 - cos(step / 2)).
+  const double r = std::max({rx, ry, 1.0});
+  const double step = 2 * std::acos(std::max(0.0, 1 - 0.25 / r));
+  const int n = static_cast<int>(std::clamp(std::ceil((a1 - a0) / step), 4.0, 65536.0));
+  const size_t first = out->size();
+  if (kind == Curve::kPie) out->push_back({cx, cy});
+  for (int i = 0; i <= n; ++i) {
+    const double t = a0 + (a1 - a0) * i / n;
+    out->push_back({cx + rx * std::cos(t), cy - ry * std::sin(t)});
+  }
+  if (kind != Curve::kArc && out->size() > first) out->push_back((*out)[first]);
+}
+
 std::vector<POINT> CutToRange(const std::vector<FarPoint>& points, bool keepLength) {
   std::vector<FarPoint> cut = CutAt(points, 0, kFarMax, true, keepLength);
   cut = CutAt(cut, 0, kFarMin, false, keepLength);

@@ -24,6 +24,17 @@ struct FarPoint {
 void FlattenBezier(const FarPoint& from, const FarPoint& c1, const FarPoint& c2, const FarPoint& to,
                    std::vector<FarPoint>* out);
 
+// The printer's figures of a box: the ellipse inscribed in it, and the arc, pie and chord of
+// that ellipse between the rays from its centre through `from` and `to`.
+enum class Curve { kEllipse, kArc, kPie, kChord };
+
+// Appends the figure as lines, to within a quarter pixel, as the printer draws it: anticlockwise
+// on the page, an ellipse from its rightmost point, an arc from its start; a pie from the
+// centre out to the arc's start and back, a chord from the arc's start. The closed figures end
+// where they start.
+void CurvePoints(Curve kind, const FarPoint& corner, const FarPoint& opposite, const FarPoint& from, const FarPoint& to,
+                 std::vector<FarPoint>* out);
+
 // The polyline cut to the range, its points rounded. A fill inside the range is the same
 // whichever rule fills it (a closed figure is given with its start again at its end). With
 // keepLength the parts outside keep their length, as folds along the range's edge, so a

@@ -2,6 +2,7 @@
 // reader and page renderer.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -232,6 +233,95 @@ TEST(PclXlDraw, FarPointsLeaveThePageAsItWouldBe) {
     }
     EXPECT_GT(inked, 100) << c.what;
     EXPECT_EQ(differ, 0) << c.what << " (of " << inked << " inked pixels)";
+  }
+}
+
+// An ellipse, pie, chord or arc record whose box reaches past 16 bits (a poster's enlargement of
+// a large ellipse) prints its visible part as the whole figure would: clamped to the range, the
+// box's far corner moved the figure's centre and radii, and what showed of it on the page was of
+// another curve (33 pixels off at the page's left edge here). Each case draws the far record
+// and, on a second page, the part of the same figure that the page shows, made by the test as a
+// figure within the range (the curve's points one in a few thousand of its turn, closed or ended
+// off the page).
+TEST(PclXlDraw, FarShapesShowTheirVisiblePartAsTheWholeWould) {
+  // The ellipse in the box (-60000, 100) to (1000, 900): only its right end lies on the page.
+  const double cx = -29500, cy = 500, rx = 30500, ry = 400;
+  const double edge = std::acos((-200 - cx) / rx);  // the turn at which it is 200 pixels left of the page
+  auto on = [&](double t) { return POINT{static_cast<LONG>(std::lround(cx + rx * std::cos(t))), static_cast<LONG>(std::lround(cy - ry * std::sin(t)))}; };
+  auto curve = [&](double from, double to) {
+    std::vector<POINT> pts;
+    for (int i = 0; i <= 4000; ++i) pts.push_back(on(from + (to - from) * i / 4000));
+    return pts;
+  };
+  const std::vector<POINT> box{{-60000, 100}, {1000, 900}};
+  // The chord's rays through the box's right corners meet the curve at these turns.
+  const double corner = std::atan2((cy - 100) / ry, (1000 - cx) / rx);
+  std::vector<POINT> pie{{-200, 500}};
+  for (const POINT& q : curve(0, edge)) pie.push_back(q);
+  const struct {
+    const char* what;
+    DWORD flags;
+    std::vector<POINT> points;  // the far record's
+    std::vector<POINT> near;    // the part the page shows
+    bool stroked;
+  } cases[] = {
+      {"an ellipse", 8u, box, curve(-edge, edge), false},
+      {"a pie from its rightmost point a quarter round", 0x8000u, {box[0], box[1], {1000, 500}, {-29500, 0}, {0, 0}}, pie, false},
+      {"a chord across its end", 0x4000u, {box[0], box[1], {1000, 900}, {1000, 100}, {0, 0}}, curve(-corner, corner), false},
+      {"an arc a quarter round", 0x2000u, {box[0], box[1], {1000, 500}, {-29500, 0}, {0, 0}}, curve(0, edge), true},
+  };
+  for (const auto& c : cases) {
+    const std::vector<POINT>& near = c.near;
+    std::vector<pcl::XlPage> pages;
+    for (int form = 0; form < 2; ++form) {
+      Page page;
+      page.Begin();
+      const std::vector<POINT>& pts = form == 0 ? c.points : near;
+      const DWORD flags = form == 0 ? (PATH_RECORD_BEGIN_FIGURE | c.flags | PATH_RECORD_LAST)
+                                    : (PATH_RECORD_BEGIN_FIGURE | (c.stroked ? 0u : PATH_RECORD_CLOSE_FIGURE) | PATH_RECORD_LAST);
+      if (c.stroked) {
+        FakeObjPen pen;
+        pen.SetStyle(0x10000, 0);
+        pen.SetWidthExact(3);
+        pen.SetColor(0, nullptr);
+        Stroked(page, pen, {Record(flags, pts)});
+      } else {
+        FakeObjBrush brush;
+        FakeObjPath path;
+        SetPath(path, {Record(flags, pts)});
+        DRAW_FILLPATH rec{};
+        rec.pBrush = &brush, rec.pPath = &path, rec.uForeMix = 13, rec.uBackMix = 13;
+        page.xl.EmitFillPath(1, &rec);
+      }
+      pcl::XlRenderResult r = page.End();
+      ASSERT_EQ(r.pages.size(), 1u) << c.what << ": " << r.error;
+      pages.push_back(std::move(r.pages[0]));
+    }
+    ASSERT_EQ(pages[0].rgb.size(), pages[1].rgb.size()) << c.what;
+    // In each column the figure's ink starts and ends where the whole figure's does, to the
+    // pixel its points' rounding may move an edge.
+    int columns = 0, off = 0;
+    std::string first;
+    for (uint32_t x = 0; x < pages[0].width; ++x) {
+      int ends[2][2] = {{-1, -1}, {-1, -1}};
+      for (int k = 0; k < 2; ++k) {
+        for (uint32_t y = 0; y < pages[k].height; ++y) {
+          if (pages[k].At(x, y)[0] >= 128) continue;
+          if (ends[k][0] < 0) ends[k][0] = static_cast<int>(y);
+          ends[k][1] = static_cast<int>(y);
+        }
+      }
+      if (ends[1][0] < 0 && ends[0][0] < 0) continue;
+      ++columns;
+      if (std::abs(ends[0][0] - ends[1][0]) > 1 || std::abs(ends[0][1] - ends[1][1]) > 1) {
+        if (off++ == 0) {
+          first = "column " + std::to_string(x) + " inked " + std::to_string(ends[0][0]) + "-" + std::to_string(ends[0][1]) +
+                  " for " + std::to_string(ends[1][0]) + "-" + std::to_string(ends[1][1]);
+        }
+      }
+    }
+    EXPECT_GT(columns, 800) << c.what << ": the figure crosses the page";
+    EXPECT_EQ(off, 0) << c.what << ": " << first;
   }
 }
 
