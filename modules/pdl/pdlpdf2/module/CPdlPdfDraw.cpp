@@ -324,7 +324,11 @@ void CPdlPdf::SendLineDash(CApiObjPen* pen) {
   std::vector<long long> lengths = LineDash(pen);
   // An odd count repeats its lengths once more, as the dash pattern of a pen does: whole, or
   // each round after the first starts out of step.
-  if (lengths.size() % 2 != 0) lengths.insert(lengths.end(), lengths.begin(), lengths.end());
+  // (A vector may not insert a range of its own: the lengths are laid twice by size.)
+  if (const size_t n = lengths.size(); n % 2 != 0) {
+    lengths.resize(2 * n);
+    std::copy_n(lengths.begin(), n, lengths.begin() + static_cast<std::ptrdiff_t>(n));
+  }
   std::string text = "[";
   for (size_t i = 0; i < lengths.size(); ++i) text += (i != 0 ? " " : "") + std::to_string(lengths[i]);
   text += "]";
