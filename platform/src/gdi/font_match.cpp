@@ -327,6 +327,23 @@ std::optional<FontChoice> MatchNamed(const LOGFONTW& lf, const std::u16string& f
   // weight and slant: the name a device is given for a bold or an italic run.
   for (const auto& f : FacesByFullName(family))
     if (auto c = ChoiceFromFile(f.path, f.index, lf)) return c;
+  // A name as long as a LOGFONT holds may be a longer family or full name cut to fit it
+  // ("DejaVu Sans Condensed Bold Obli"): the name GDI enumerates and a font record carries for
+  // such a face, which names it as the whole name does. A family before a full name, which
+  // begins with it.
+  if (face.size() == LF_FACESIZE - 1) {
+    const auto cutOf = [&](const std::u16string& name) {
+      return name.size() > face.size() && FaceNameEquals(std::u16string_view(name).substr(0, face.size()), face);
+    };
+    const auto all = InstalledFaces();
+    for (const auto& f : *all)
+      if (cutOf(f.family))
+        if (auto m = MatchFamily(f.family, lf); m && PatternHasFamily(m->get(), f.family))
+          if (auto c = ChoiceFromPattern(m->get(), lf)) return c;
+    for (const auto& f : *all)
+      if (cutOf(f.fullName))
+        if (auto c = ChoiceFromFile(f.path, f.index, lf)) return c;
+  }
   return std::nullopt;
 }
 

@@ -14,7 +14,9 @@
 namespace qv::platform::gdi {
 namespace {
 
-constexpr const char* kHeader = "qvfonts 1";
+// The number changes with the rules that made the answers (2: a name cut to a LOGFONT's length
+// finds its face), so that none an older rule gave is taken.
+constexpr const char* kHeader = "qvfonts 2";
 // What fontconfig reads from the environment: its own variables, the folders it looks in, and
 // the language that matching prefers.
 constexpr const char* kEnvironment[] = {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",

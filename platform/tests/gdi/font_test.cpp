@@ -222,6 +222,9 @@ TEST_F(FontTest, AFullNameRealisesThatFace) {
       {u"Liberation Sans Bold", FW_BOLD, false, u"Arial", "Bold"},
       {u"DejaVu Sans Bold", FW_BOLD, false, u"DejaVu Sans", "Bold"},
       {u"dejavu serif italic", FW_NORMAL, true, u"DejaVu Serif", "Italic"},
+      // "DejaVu Sans Condensed Bold Oblique" cut to the 31 characters a LOGFONT holds: it fell
+      // back to DejaVu Sans, whose glyphs are a tenth wider.
+      {u"DejaVu Sans Condensed Bold Obli", FW_BOLD, true, u"DejaVu Sans Condensed", "Bold Oblique"},
   };
   auto describe = [&](std::string& style, std::vector<INT>& widths, TEXTMETRICW& tm) {
     const UINT size = GetOutlineTextMetricsW(dc_, 0, nullptr);

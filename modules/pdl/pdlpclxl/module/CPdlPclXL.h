@@ -168,7 +168,8 @@ class CPdlPclXL : public CApiPDL, public CPDLInit {
   static void MakeGalleySegment(BYTE out[18]);
   void DownloadCompositeGlyph(CApiFontManager* pManager, const BYTE* pGlyph, DWORD glyphSize, WORD glyph,
                               bool topLevel, int depth);
-  void DownloadComponentGlyph(CApiFontManager* pManager, WORD glyph);
+  // depth: how deep in a composite's components the glyph lies (a deeper chain is not followed).
+  void DownloadComponentGlyph(CApiFontManager* pManager, WORD glyph, int depth = 0);
   void DownloadComponentGlyphWithMetrics(CApiFontManager* pManager, WORD glyph, WORD advance, WORD bearing);
   // Text settings read once per job (font substitution, the outline switch).
   XlTextJobState& TextJob();

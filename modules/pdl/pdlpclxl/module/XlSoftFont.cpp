@@ -117,7 +117,8 @@ constexpr int kMaxCompositeDepth = 8;
 
 }  // namespace
 
-void CPdlPclXL::DownloadComponentGlyph(CApiFontManager* pManager, WORD glyph) {
+void CPdlPclXL::DownloadComponentGlyph(CApiFontManager* pManager, WORD glyph, int depth) {
+  if (glyph == 0xFFFF || depth > kMaxCompositeDepth) return;
   const std::vector<BYTE> g = GlyphBytes(pManager, glyph);
   if (g.empty()) return;
   std::vector<BYTE> data(6 + g.size());
@@ -126,6 +127,13 @@ void CPdlPclXL::DownloadComponentGlyph(CApiFontManager* pManager, WORD glyph) {
   PutBe16(data.data() + 4, glyph);
   std::memcpy(data.data() + 6, g.data(), g.size());
   m_pPrinter->ReadChar(0xFFFF, static_cast<WORD>(data.size()), data.data());
+  // A component that is itself a composite needs its own components (DejaVu's ё is the
+  // Cyrillic е and a diaeresis, and that е is the Latin e): without them the letter printed as
+  // its accent alone.
+  if (GlyfContours(g.data(), static_cast<DWORD>(g.size())) == -1) {
+    for (const GlyfComponent& c : ReadGlyfComponents(g.data(), static_cast<DWORD>(g.size())))
+      DownloadComponentGlyph(pManager, c.glyph, depth + 1);
+  }
 }
 
 void CPdlPclXL::DownloadComponentGlyphWithMetrics(CApiFontManager* pManager, WORD glyph, WORD advance, WORD bearing) {

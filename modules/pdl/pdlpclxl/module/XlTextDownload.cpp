@@ -230,7 +230,7 @@ void CPdlPclXL::TextOutKind2(DRAW_TEXTOUT* p) {
       if (charClass == 1 && contours == -1) {
         DownloadCompositeGlyph(m, g, size, glyph, true, 0);
       } else if (charClass == 0 && contours < 0) {
-        for (const GlyfComponent& c : ReadGlyfComponents(g, size)) DownloadComponentGlyph(m, c.glyph);
+        for (const GlyfComponent& c : ReadGlyfComponents(g, size)) DownloadComponentGlyph(m, c.glyph, 1);
       }
     }
     m_pPrinter->EndChar();

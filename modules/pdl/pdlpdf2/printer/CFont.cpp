@@ -20,8 +20,9 @@ const char* const kEncodingNames[] = {"Unknown", "StandardEncoding", "WinAnsiEnc
 // A memory DC with the face selected; its tables through GetFontData.
 class CFaceDC final : public qv::fonts::CTableSource {
  public:
+  // weight: the weight of the face the text was drawn with (0 when unknown).
   CFaceDC(const std::u16string& family, const std::u16string& style, DWORD cacheFlags, DWORD charSet,
-          BYTE pitchAndFamily) {
+          BYTE pitchAndFamily, LONG weight) {
     dc_ = CreateCompatibleDC(nullptr);
     if (dc_ == nullptr) return;
     LOGFONTW lf{};
@@ -31,7 +32,10 @@ class CFaceDC final : public qv::fonts::CTableSource {
     const auto named = [&](const auto& list) {
       return std::any_of(std::begin(list), std::end(list), [&](const char16_t* s) { return style == s; });
     };
-    lf.lfWeight = ((cacheFlags & FONT_CACHE_SIM_BOLD) != 0 || named(kBold)) ? 700 : 400;
+    // The style names are the Windows faces' own; a face named otherwise ("Bold Oblique",
+    // "Black") is found again by its weight, or its program would be another face's glyphs
+    // laid at this one's advances.
+    lf.lfWeight = ((cacheFlags & FONT_CACHE_SIM_BOLD) != 0 || named(kBold)) ? 700 : weight > 0 ? weight : 400;
     lf.lfItalic = ((cacheFlags & (FONT_CACHE_SIM_ITALIC | FONT_CACHE_ITALIC)) != 0 || named(kItalic)) ? 1 : 0;
     lf.lfCharSet = static_cast<BYTE>(charSet);
     lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
@@ -232,7 +236,8 @@ void CFont::SetFontFromTables(qv::fonts::CTableSource& source, const FONT_RECORD
 bool CFont::SetFont(const FONT_RECORD* record) {
   if (record == nullptr) return false;
   pitchAndFamily_ = record->bPitchAndFamily;
-  CFaceDC dc(familyName_, styleName_, cacheFlags_, charSet_, pitchAndFamily_);
+  weight_ = record->lWeight;
+  CFaceDC dc(familyName_, styleName_, cacheFlags_, charSet_, pitchAndFamily_, weight_);
   if (!dc.IsValid()) return false;
   SetFontFromTables(dc, *record);
   return true;
@@ -326,7 +331,7 @@ void CFont::PrepareEmbeddingFromTables(qv::fonts::CTableSource& source) {
 bool CFont::PrepareEmbedding() {
   BuildCodeMap();
   if (tag_[0] == 0) MakeSubsetTagOfSubset();
-  CFaceDC dc(familyName_, styleName_, cacheFlags_, charSet_, pitchAndFamily_);
+  CFaceDC dc(familyName_, styleName_, cacheFlags_, charSet_, pitchAndFamily_, weight_);
   if (!dc.IsValid()) return false;
   PrepareEmbeddingFromTables(dc);
   return true;

@@ -174,6 +174,7 @@ class CFont : public CPdfObject {
   std::u16string familyName_, styleName_;
   DWORD charSet_ = 0;
   BYTE pitchAndFamily_ = 0;
+  LONG weight_ = 0;  // the face's, from its font record
   DWORD subtype_ = 0;
   WORD firstChar_ = 0xFFFF;
   DWORD lastChar_ = 0xFFFFFFFF;

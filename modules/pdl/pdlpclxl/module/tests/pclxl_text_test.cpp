@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -373,6 +374,48 @@ TEST(PclXlText, ClassOneComponentsCarryTheirOwnMetrics) {
     }
     EXPECT_GE(components, static_cast<int>(composites.size()));
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A composite whose component is a composite itself (DejaVu's ё: the Cyrillic е and a
+// diaeresis, the е being the Latin e) goes with every glyph down the chain, in either class:
+// class 0 sent only the first level, and the letter printed as its diaeresis alone.
+TEST(PclXlText, ComponentsOfComponentsAreSent) {
+  FileFontManager manager(ReadFile(kFontPath));
+  if (!std::filesystem::exists(kFontPath)) GTEST_SKIP() << "no DejaVu Sans";
+  std::vector<BYTE> data(65536);
+  const auto parts = [&](WORD id) {
+    const DWORD n = manager.tables().ReadGlyph(id, data.data());
+    std::vector<WORD> out;
+    if (n >= 10 && GlyfContours(data.data(), n) == -1)
+      for (const GlyfComponent& c : ReadGlyfComponents(data.data(), n)) out.push_back(c.glyph);
+    return out;
+  };
+  WORD nested = 0;
+  for (WORD id = 1; id < 4000 && nested == 0; ++id)
+    for (WORD c : parts(id))
+      if (!parts(c).empty()) nested = id;
+  ASSERT_NE(nested, 0) << "DejaVu Sans has composites of composites";
+  std::set<WORD> reachable;
+  std::vector<WORD> todo = parts(nested);
+  while (!todo.empty()) {
+    const WORD g = todo.back();
+    todo.pop_back();
+    if (!reachable.insert(g).second) continue;
+    for (WORD c : parts(g)) todo.push_back(c);
+  }
+  for (int charClass : {0, 1}) {
+    FileFont font(&manager);
+    TextPage page(DMTT_DOWNLOAD, charClass);
+    page.Begin();
+    page.Run(&font, {nested});
+    std::set<WORD> sent;
+    for (const auto& o : page.Drawn()) {
+      if (o.op != kReadChar || o.Int(0xA2) != 0xFFFF) continue;
+      ASSERT_GE(o.data.size(), charClass == 1 ? 10u : 6u);
+      sent.insert(Be16(&o.data[charClass == 1 ? 8 : 4]));
+    }
+    EXPECT_EQ(sent, reachable) << "class " << charClass << ", glyph " << nested;
   }
 }
 

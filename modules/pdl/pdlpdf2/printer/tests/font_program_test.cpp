@@ -373,4 +373,36 @@ TEST(SimpleFontTest, WidthsCoverFirstToLastCode) {
   EXPECT_NE(text.find(" 592]/BaseFont/DejaVuSans/Encoding/WinAnsiEncoding/Type/Font"), std::string::npos) << text;
 }
 
+// The face is found again through the platform's GDI by family, weight and slant: a face whose
+// style is none of the Windows names ("Bold Oblique") was taken for the regular one, and the
+// PDF showed the regular glyphs at the bold face's advances.
+TEST(FaceLookupTest, TheFaceOfTheRecordsWeightIsEmbedded) {
+  const struct {
+    const char16_t* style;
+    LONG weight;
+    bool italic;
+    const char* fontName;
+  } cases[] = {
+      {u"Book", 400, false, "DejaVuSans"},
+      {u"Oblique", 400, true, "DejaVuSans-Oblique"},
+      {u"Bold", 700, false, "DejaVuSans-Bold"},
+      {u"Bold Oblique", 700, true, "DejaVuSans-BoldOblique"},
+  };
+  if (Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf").empty())
+    GTEST_SKIP() << "DejaVu Sans Bold Oblique is not installed";
+  for (const auto& c : cases) {
+    CFont font;
+    FONT_CACHE_ENTRY entry;
+    entry.familyName = u"DejaVu Sans";
+    entry.styleName = c.style;
+    entry.flags = c.italic ? FONT_CACHE_ITALIC : 0;
+    font.SetFontInPrinter(&entry);
+    FONT_RECORD record{};
+    record.flFlags = FONT_RECORD_TRUETYPE;
+    record.lWeight = c.weight;
+    ASSERT_TRUE(font.SetFont(&record)) << c.fontName;
+    EXPECT_STREQ(font.GetFaceInfo().desc.fontName, c.fontName);
+  }
+}
+
 }  // namespace
