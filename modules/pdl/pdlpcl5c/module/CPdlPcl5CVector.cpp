@@ -451,11 +451,18 @@ void CPdlPcl5C::FillRectangle(LONG left, LONG top, LONG right, LONG bottom, BYTE
     right = m_nLogicalRight - 1;
     hpgl2 = true;
   }
+  // The monochrome printers forget the pattern's number between the two languages: back in PCL
+  // before it is given again. Left to the first PCL command, the switch came after it when the
+  // rectangle's size was unchanged (the number then lost for the next rectangle, which selected
+  // pattern 0), and a polygon wholly past the logical page left HP-GL/2 to the next one alike.
+  if (m_pPrinter->InHpgl2()) {
+    m_pPrinter->LeaveHpgl2();
+    hpgl2 = true;
+  }
   if (fillType == 4) AnchorPclPattern();
   m_pPrinter->SetCursorPosition(left, top);
   m_pPrinter->SetRectangleWidth(std::max<LONG>(right - left + 1, 0));
   m_pPrinter->SetRectangleHeight(std::max<LONG>(bottom - top + 1, 0));
-  // The monochrome printers forget the pattern's number between the two languages.
   if (hpgl2) ApplyPatternNumber();
   m_pPrinter->FillRectangleArea(fillType);
 }

@@ -1,6 +1,7 @@
 // The colour PCL5 output object's vector drawing after a page set-up, read back with the test
 // reader: the first line after a page set-up, circles, ellipses, wedges,
 // dashed pens, rectangle fills under clips and the remembered path.
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -530,6 +531,58 @@ class Pcl5eEdge : public EdgeFixture<CPdlPcl5e> {
 };
 TEST_F(Pcl5cEdge, RectanglesPastTheLogicalPageGoAsPolygons) { CheckRectanglesPastTheLogicalPage(*this); }
 TEST_F(Pcl5eEdge, RectanglesPastTheLogicalPageGoAsPolygons) { CheckRectanglesPastTheLogicalPage(*this); }
+
+// A grey fill through clip rectangles, some reaching past the logical page: each PCL rectangle
+// is filled with the grey pattern, whichever rectangle went before it, though the monochrome
+// printers forget the pattern's number on each switch between PCL and HP-GL/2.
+TEST_F(Pcl5eEdge, PatternFillsThroughClipRectanglesKeepTheirPattern) {
+  const struct {
+    const char* why;
+    std::vector<RECT> clip;  // right and bottom exclusive
+    int fills;               // the PCL rectangles among them
+  } cases[] = {
+      {"two rows across the page's edge, the same size, then one inside",
+       {{4600, 10, 4700, 11}, {4600, 11, 4700, 12}, {100, 12, 106, 13}}, 3},
+      {"a row wholly past the page's edge, then one inside", {{4700, 10, 4750, 11}, {100, 11, 106, 12}}, 1},
+  };
+  std::string pattern;  // the selection the download makes (the first case downloads it)
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    pdl.Printer()->InitPageState();
+    qv::testing::FakeObjBrush brush;
+    brush.GetLogBrush()->lbColor = 0x808080;  // a grey pattern on these printers
+    qv::testing::FakeObjRegion region;
+    region.SetRects(&c.clip[0], 0, nullptr);
+    clipRender.rects = c.clip;
+    RECT r{0, 0, 4900, 100};
+    DRAW_FILLRECT fill{};
+    fill.pBrush = &brush;
+    fill.pClip = &region;
+    fill.pRects = &r;
+    fill.cRects = 1;
+    pdl.EmitFillRect(1, &fill);
+    const std::string dump = Drawn();
+    // The pattern in force at each rectangle's fill.
+    std::istringstream lines(dump);
+    std::string line, selected;
+    int fills = 0;
+    bool downloaded = false;
+    while (std::getline(lines, line)) {
+      if (line.rfind("*c ", 0) == 0 && line.find(" W") != std::string::npos) downloaded = true;
+      if (line.rfind("*c ", 0) == 0 && line.size() > 2 && line.back() == 'G') {
+        selected = line;
+        if (downloaded && pattern.empty()) pattern = line;
+      }
+      if (line == "*c 4 P") {
+        ++fills;
+        EXPECT_EQ(selected, pattern) << "fill " << fills << "\n" << dump;
+      }
+    }
+    EXPECT_FALSE(pattern.empty()) << dump;
+    EXPECT_NE(pattern, "*c 0 G") << dump;
+    EXPECT_EQ(fills, c.fills) << dump;
+  }
+}
 
 // A hatch on a white background paints its background (TR0) as GDI does in the opaque
 // background mode; a background mix that keeps the page (R2_NOP: the transparent mode) leaves
