@@ -26,12 +26,18 @@ class CApiCommonFeatureSet;
 class CControllerJob;
 struct MAIN_PRIVATE_DATA;
 
-// One recorded page's paper settings.
+// One recorded page's paper settings. A user size is told by its dimensions (tenths of a
+// millimetre, 0 for a numbered paper): every user size has the same number.
 struct PAGE_SETTINGS_RECORD {
   WORD dmDefaultSource;
   WORD dmPaperSize;
+  SHORT dmPaperWidth = 0;
+  SHORT dmPaperLength = 0;
 };
-static_assert(sizeof(PAGE_SETTINGS_RECORD) == 4);
+
+// Two recorded pages on the same paper: the same number and, for user sizes, the same
+// dimensions whichever way round.
+bool SamePaper(const PAGE_SETTINGS_RECORD& a, const PAGE_SETTINGS_RECORD& b);
 
 // Per-job play state; value-initialised (all zero) at creation, owned by the controller.
 struct JOB_PLAY_STATE {

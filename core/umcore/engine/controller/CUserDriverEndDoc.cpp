@@ -138,7 +138,7 @@ bool CUserDriver::MarkPaperSizeChanges(BYTE* pMarks, JOB_PLAY_STATE* pState) {
   const auto& s = pState->aPageSettings;
   if (pState->dwPageCount > 0) pMarks[0] = 0;
   for (DWORD i = 1; i < pState->dwPageCount; ++i) {
-    const bool differs = i < s.size() && s[i].dmPaperSize != s[i - 1].dmPaperSize;
+    const bool differs = i < s.size() && !SamePaper(s[i], s[i - 1]);
     pMarks[i] = differs ? 1 : 0;
     any = any || differs;
   }

@@ -160,7 +160,8 @@ void TakeBookletPaper(CApiPrinterData* pd, MAIN_PRIVATE_DATA* p, const JOB_PLAY_
   const auto& pages = state.aPageSettings;
   if ((BookletWord(p) & 1) == 0 || pages.size() < 2) return;
   const WORD first = pages.front().dmPaperSize;
-  if (std::all_of(pages.begin(), pages.end(), [first](const PAGE_SETTINGS_RECORD& r) { return r.dmPaperSize == first; })) {
+  if (std::all_of(pages.begin(), pages.end(),
+                  [&pages](const PAGE_SETTINGS_RECORD& r) { return SamePaper(r, pages.front()); })) {
     return;
   }
   const LONG count = pd->GetModelRecordCount(kMediaSizeRecord);
@@ -273,8 +274,18 @@ void CUserDriver::RecordPageSettings(JOB_PLAY_STATE* pState, const DEVMODEW* dm)
   } else if (records.size() == c + 1) {
     records.pop_back();
   }
-  records.push_back(PAGE_SETTINGS_RECORD{static_cast<WORD>(dm->dmDefaultSource),
-                                         static_cast<WORD>(dm->dmPaperSize)});
+  PAGE_SETTINGS_RECORD r{static_cast<WORD>(dm->dmDefaultSource), static_cast<WORD>(dm->dmPaperSize)};
+  if (dm->dmPaperSize == DMPAPER_USER) {
+    r.dmPaperWidth = dm->dmPaperWidth;
+    r.dmPaperLength = dm->dmPaperLength;
+  }
+  records.push_back(r);
+}
+
+bool SamePaper(const PAGE_SETTINGS_RECORD& a, const PAGE_SETTINGS_RECORD& b) {
+  if (a.dmPaperSize != b.dmPaperSize) return false;
+  return std::min(a.dmPaperWidth, a.dmPaperLength) == std::min(b.dmPaperWidth, b.dmPaperLength) &&
+         std::max(a.dmPaperWidth, a.dmPaperLength) == std::max(b.dmPaperWidth, b.dmPaperLength);
 }
 
 void CUserDriver::ApplyCopiesRule(CApiPrintJob* pJob, JOB_PLAY_STATE* state, DEVMODEW* dm, LONG copiesIn) {

@@ -120,6 +120,52 @@ TEST_F(MixedBookletTest, AKeptBookletPrintsOnTheFirstPagesPaper) {
   EXPECT_EQ(seen_, expected);
 }
 
+// Pages of user sizes all carry the user-size number: their dimensions tell their papers apart.
+// A page of another user size asks the question (OK: each page one a side, as they came); the
+// same size, either way round, keeps the booklet of three pages (a blank before page 1).
+TEST_F(MixedBookletTest, UserSizesAreToldApartByTheirDimensions) {
+  struct Case {
+    const char* what;
+    SHORT width, length;  // the second page's; the others are 2000 x 3000
+    bool asks;
+  } const cases[] = {
+      {"another size", 1500, 2500, true},
+      {"another length", 2000, 2500, true},
+      {"the same size turned", 3000, 2000, false},
+      {"the same size", 2000, 3000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seen_.clear();
+    qv::platform::ClearShownMessageBoxes();
+    qv::platform::SetMessageBoxResponder([](const qv::platform::MessageBoxRecord&) { return IDOK; });
+    Main()->bookletFlags = 1;
+    Main()->pagesPerSheet = 2;
+    Main()->duplexFlags = 1;
+    CApiPrintJob* job = nullptr;
+    for (int i = 0; i < 3; ++i) {
+      DEVMODEW* dm = DevMode();
+      dm->dmPaperSize = DMPAPER_USER;
+      dm->dmPaperWidth = i == 1 ? c.width : 2000;
+      dm->dmPaperLength = i == 1 ? c.length : 3000;
+      dm->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
+      if (job == nullptr) {
+        job = StartDocument();
+        ASSERT_NE(job, nullptr);
+      } else {
+        Write(job, {StartDocRecord()});
+      }
+      Page(job, {W::Escape(ESCAPE_FLAG_PASSTHROUGH, "p" + std::to_string(i + 1))});
+    }
+    driver_->DrvSplEndDoc(job);
+    EXPECT_EQ(qv::platform::ShownMessageBoxes().size(), c.asks ? 1u : 0u);
+    std::vector<std::pair<std::string, bool>> pages;
+    for (const PageSeen& s : seen_) pages.emplace_back(s.page, s.booklet);
+    const std::vector<std::pair<std::string, bool>> expected = {{"p1", !c.asks}, {"p2", !c.asks}, {"p3", !c.asks}};
+    EXPECT_EQ(pages, expected);
+  }
+}
+
 // A stapled booklet with covers that needs more sheets than the model staples: the controller
 // asks whether to go on without the covers, owned by the window that has the focus. OK prints
 // the booklet without them; Cancel prints nothing.
