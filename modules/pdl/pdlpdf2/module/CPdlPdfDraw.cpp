@@ -1173,7 +1173,7 @@ bool CPdlPdf::CanvasPaint(CApiObjBrush* brush, PDF_CANVAS_PAINT& paint) {
       const BITMAPINFOHEADER* dib = PatternDib(brush);
       if (dib == nullptr) return false;
       paint.tile = CPdfPackedDib::Tile(*dib, m_pPrinter->GetPatternScale());
-      if (const POINT* at = brush->GetOrigin()) paint.origin = *at;
+      paint.origin = m_pPrinter->CellOrigin(brush->GetOrigin());
       return !paint.tile.Empty();
     }
     default: return false;

@@ -218,6 +218,11 @@ class CPdfPrinter : public CBasePrinter {
   // into the sheet. Pictures that the driver draws of brushes of its own, as the composed blits
   // are, lay their tiles from here, where the page's patterns show them. 0, 0 without a page.
   POINT GetPatternOrigin() const;
+  // A brush's origin (device pixels; null: 0, 0) moved to the nearest whole cell pixel, a
+  // multiple of GetPatternScale(): a cell pixel is then one pixel of a 150 dpi reading, not
+  // halves of two (a page placed on its sheet at any device pixel, as pages per sheet put it,
+  // else drew every hatch line there as two pale ones).
+  POINT CellOrigin(const POINT* origin) const;
   WORD GetYDpi() const { return ydpi_; }
   // The brush's pattern as the fill; bit 0 of flags: the cell is a stencil mask. False when the
   // brush's pattern cannot be read (the fill is left as it was: the caller fills nothing).

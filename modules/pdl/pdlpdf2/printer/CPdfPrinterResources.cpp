@@ -312,6 +312,19 @@ POINT CPdfPrinter::GetPatternOrigin() const {
                static_cast<LONG>(std::lround((std::round(base[5]) - base[5]) / base[3]))};
 }
 
+POINT CPdfPrinter::CellOrigin(const POINT* origin) const {
+  const POINT at = origin != nullptr ? *origin : POINT{0, 0};
+  const LONG k = GetPatternScale();
+  if (k <= 1) return at;
+  // Nearest multiple of k, halves away from zero.
+  auto whole = [k](LONG v) {
+    const LONG r = ((v % k) + k) % k;
+    const LONG down = v - r;
+    return (2 * r > k || (2 * r == k && v > 0)) ? down + k : down;
+  };
+  return POINT{whole(at.x), whole(at.y)};
+}
+
 CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, DWORD flags) {
   if (brush == nullptr || page_ == nullptr || page_->GetResources() == nullptr || !writer_) return nullptr;
   LOGBRUSH* log = brush->GetLogBrush();
@@ -383,12 +396,12 @@ CPattern* CPdfPrinter::GetPatternInPrinter(CApiObjBrush* brush, bool coloured, D
   // page's own corner on it, where the cells would else begin out of phase with the page's.
   const float k = static_cast<float>(GetPatternScale());
   const float* base = page_->GetBaseMatrix();
-  const POINT* origin = brush->GetOrigin();
+  const POINT origin = CellOrigin(brush->GetOrigin());
   // A sixteenth of a device pixel into the page: readers that round the cells' phase down
   // (pdftoppm) would else start them a pixel early over an area that begins at the origin.
   constexpr float kInto = 1.0f / 16;
-  const float ox = static_cast<float>(origin != nullptr ? origin->x : 0) + kInto;
-  const float oy = static_cast<float>(origin != nullptr ? origin->y : 0) + kInto;
+  const float ox = static_cast<float>(origin.x) + kInto;
+  const float oy = static_cast<float>(origin.y) + kInto;
   const float m[6] = {k * base[0], 0, 0, k * base[3], std::round(base[4]) + ox * base[0], std::round(base[5]) + oy * base[3]};
   pattern->SetMatrix(m);
   pattern->SetPattern(brush, image.get(), coloured, stencil);

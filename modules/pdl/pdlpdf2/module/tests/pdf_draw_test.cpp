@@ -1093,7 +1093,10 @@ TEST(PdfDraw, DeepPatternBrushesReadTheirLayout) {
 // and blue of the colour table, which is in the pattern image's order already: orange and
 // green (index 0 on the left, 1 on the right) printed blue and green of another hue. The cells
 // start at the brush's origin, which a page's brushes on a 2-up sheet have at the page's
-// corner: they started at the sheet's, out of phase with the reference's.
+// corner: they started at the sheet's, out of phase with the reference's. An origin between
+// two cell pixels (a page's corner at any device pixel) starts them at the nearer one, in the
+// patterns and the composed pictures alike: they started between two pixels of the picture,
+// and every column of a cell came out as two pale ones.
 TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
   if (!pdftest::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
   // 8 x 8, bottom-up: the left half index 0 (orange E67814), the right half index 1 (green 14A05A).
@@ -1118,6 +1121,7 @@ TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
     const char* what;
     std::function<void(CPdlPdf&, CApiObjBrush*)> draw;
     LONG originX = 0;  // the brush's origin, device pixels (4 to a pixel of the picture)
+    bool inverted = false;  // the page's white inverted by the pattern: each colour's complement
   } cases[] = {
       {"pattern copy",
        [&](CPdlPdf& pdl, CApiObjBrush* brush) {
@@ -1128,6 +1132,15 @@ TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
       {"rectangle fill", fillRect},
       {"rectangle fill, the brush's origin half a cell right", fillRect, 16},
       {"rectangle fill, the brush's origin a cell and a half left", fillRect, -48},
+      {"rectangle fill, the brush's origin 4.5 pixels right", fillRect, 18},
+      {"rectangle fill, the brush's origin 1.5 pixels left", fillRect, -6},
+      {"pattern inverting the page, the brush's origin 4.5 pixels right",
+       [&](CPdlPdf& pdl, CApiObjBrush* brush) {
+         DRAW_BITBLT b{};
+         b.pBrush = brush, b.xDst = 600, b.yDst = 600, b.cxDst = 1200, b.cyDst = 1200, b.dwRop = PDF_PATINVERT;
+         pdl.EmitBitBlt(1, &b);
+       },
+       18, true},
       {"paint in a clip",
        [&](CPdlPdf& pdl, CApiObjBrush* brush) {
          DRAW_PATBLT t{nullptr, &clip, brush, area, 13, 13};
@@ -1155,8 +1168,11 @@ TEST(PdfDraw, OneBitPatternBrushesKeepTheirColours) {
     for (int y = 160; y < 440; y += 7) {
       for (int x = 160; x < 440; ++x) {
         const unsigned char* p = page.At(x, y);
-        // The cells repeat every 8 pixels from the brush's origin: orange on the left half.
-        const bool ok = ((x - c.originX / 4) % 8 + 8) % 8 < 4 ? is(p, 0xE6, 0x78, 0x14) : is(p, 0x14, 0xA0, 0x5A);
+        // The cells repeat every 8 pixels from the brush's origin (its nearest pixel, halves away
+        // from 0): orange on the left half.
+        const int from = static_cast<int>(std::lround(c.originX / 4.0));
+        const int v = c.inverted ? 0xFF : 0;
+        const bool ok = ((x - from) % 8 + 8) % 8 < 4 ? is(p, v ^ 0xE6, v ^ 0x78, v ^ 0x14) : is(p, v ^ 0x14, v ^ 0xA0, v ^ 0x5A);
         if (!ok && wrong++ == 0) ADD_FAILURE() << x << "," << y << ": " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]);
       }
     }
