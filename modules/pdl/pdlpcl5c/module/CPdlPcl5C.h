@@ -142,7 +142,8 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   // The rectangle (inclusive edges) filled with the tiled brush, as images of a band of rows
   // at a time; the brush's pixels are the multiplier's size and tile from the brush's origin.
   // rop3: the logical operation of the images (the brush as their source).
-  void FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib, BYTE rop3);
+  void FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib, BYTE rop3,
+                              CApiObjRegion* pClip = nullptr);
   // The brush's tiles as images over a box of the page, in bands; with a mask (one bit a box
   // pixel, rows bottom-up, 1 = the brush shows) only where it shows, cut to the clip.
   void DrawTiles(LONG left, LONG top, LONG width, LONG height, const std::vector<BYTE>& dib, CApiObjBitmap* pMask,

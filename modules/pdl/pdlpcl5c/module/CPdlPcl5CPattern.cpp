@@ -194,11 +194,12 @@ BYTE CPdlPcl5C::PatternRopAsSource(BYTE rop3) {
 }
 
 void CPdlPcl5C::FillRectangleWithTiles(LONG left, LONG top, LONG right, LONG bottom, const std::vector<BYTE>& dib,
-                                       BYTE rop3) {
-  // The tiles of the page's part only: nothing is drawn left of or above its edge.
+                                       BYTE rop3, CApiObjRegion* pClip) {
+  // The tiles of the page's part only: nothing is drawn left of or above its edge. They go with
+  // the fill's clip although the box lies inside it: a poster tile drops an image without one.
   left = std::max<LONG>(left, 0), top = std::max<LONG>(top, 0);
   if (right < left || bottom < top) return;
-  DrawTiles(left, top, right - left + 1, bottom - top + 1, dib, nullptr, nullptr, rop3);
+  DrawTiles(left, top, right - left + 1, bottom - top + 1, dib, nullptr, pClip, rop3);
 }
 
 void CPdlPcl5C::DrawTiles(LONG left, LONG top, LONG width, LONG height, const std::vector<BYTE>& dib,

@@ -497,7 +497,7 @@ void CPdlPcl5C::FillRectangleClipped(const RECT* pRect, int count, CApiObjRegion
     if (tiles.empty()) {
       FillRectangle(left, top, right, bottom, fillType);
     } else {
-      FillRectangleWithTiles(left, top, right, bottom, tiles, tileRop);
+      FillRectangleWithTiles(left, top, right, bottom, tiles, tileRop, pClip);
     }
   };
   BYTE type = 0;
