@@ -464,8 +464,6 @@ class CPdlPcl5C : public CApiPDL, public CPDLInit {
   void DrawArcOrChord(const PATH_RECORD* pRecord);
   // One record's figure start, lines or curves; `first` is cleared by the path's first figure.
   void PenThroughRecord(const PATH_RECORD* pRecord, bool& first, bool polygon);
-  // The curves held for one BZ, written and emptied.
-  void SendCurves(std::vector<LONG>& curves);
   void DefinePolygon(const PATH_RECORD* pRecord);
   void FillPath(CApiObjPath* pPath, bool edge, bool fill);
   void StrokePath(CApiObjPath* pPath, bool edge, bool fill);

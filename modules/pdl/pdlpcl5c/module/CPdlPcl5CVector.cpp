@@ -664,29 +664,13 @@ void CPdlPcl5C::PenThroughRecord(const PATH_RECORD* r, bool& first, bool polygon
   }
   if (r->flags & PR_BEZIER) {
     m_pPrinter->PenDown(0, nullptr);
-    // Curves come three points each; a record that breaks the rule draws nothing. The record's
-    // curves go as one BZ (see SendCurves).
+    // Curves come three points each; a record that breaks the rule draws nothing.
     if (n % 3 == 0) {
-      std::vector<LONG> curves(Coords(pts), Coords(pts) + 2 * n);
-      SendCurves(curves);
+      for (DWORD i = 0; i < n; i += 3) m_pPrinter->BezierAbsolute(3, Coords(pts + i));
     }
   } else if (n > 0) {
     m_pPrinter->PenDown(static_cast<WORD>(std::min<DWORD>(n, 0xFFFF)), Coords(pts));
   }
-}
-
-// The printer strokes what a BZ instruction draws as a piece of its own: a line type's pattern
-// starts afresh after it, and it is not joined to what follows. A dashed curve of several pieces
-// sent one BZ each restarted its dashes at every piece, where GDI runs them on along the whole
-// figure. A BZ takes any number of curves; the longest list a count carries is cut at a curve's
-// end.
-void CPdlPcl5C::SendCurves(std::vector<LONG>& curves) {
-  constexpr size_t kMostPoints = 0xFFFF / 3 * 3;
-  const size_t points = curves.size() / 2;
-  for (size_t i = 0; i < points; i += kMostPoints) {
-    m_pPrinter->BezierAbsolute(static_cast<WORD>(std::min(points - i, kMostPoints)), curves.data() + 2 * i);
-  }
-  curves.clear();
 }
 
 void CPdlPcl5C::DefinePolygon(const PATH_RECORD* r) {
@@ -748,72 +732,16 @@ void CPdlPcl5C::StrokePath(CApiObjPath* pPath, bool edge, bool fill) {
     if (r->flags & PR_CHORD) m_pPrinter->EdgePolygon();
     return;
   }
-  // A figure with a curve goes as one BZ after its first point, its lines as straight curves:
-  // the printer strokes each BZ as a figure of its own (see SendCurves), so a wide pen's joins
-  // between a curve and a line were left out (a notch at each), and dashes restarted there.
-  bool first = true, joined = false;
-  POINT start{0, 0}, at{0, 0};
-  std::vector<LONG> curves;
-  const auto lineTo = [&](POINT to) {
-    const double dx = static_cast<double>(to.x) - at.x, dy = static_cast<double>(to.y) - at.y;
-    for (const double t : {1.0 / 3, 2.0 / 3}) {
-      curves.push_back(static_cast<LONG>(std::lround(at.x + dx * t)));
-      curves.push_back(static_cast<LONG>(std::lround(at.y + dy * t)));
-    }
-    curves.push_back(to.x);
-    curves.push_back(to.y);
-    at = to;
-  };
-  const auto hasCurve = [](const PATH_RECORD* f) {
-    for (int k = 0; k < kMaxRecords; ++k, f = NextRecord(f)) {
-      if (k > 0 && (f->flags & PR_FIGURE_START)) return false;
-      const DWORD drawn = (f->flags & PR_FIGURE_START) && f->cPoints > 0 ? f->cPoints - 1 : f->cPoints;
-      if ((f->flags & PR_BEZIER) && drawn > 0 && drawn % 3 == 0) return true;
-      if (f->flags & (PR_LAST | PR_CLOSE)) return false;
-    }
-    return false;
-  };
+  bool first = true;
+  POINT start{0, 0};
   for (int guard = 0; guard < kMaxRecords; ++guard, r = NextRecord(r)) {
-    const POINT* pts = Points(r);
-    const DWORD n = r->cPoints;
-    const bool starts = (r->flags & PR_FIGURE_START) && n > 0;
-    if (starts) {
-      SendCurves(curves);
-      start = at = pts[0];
-      joined = hasCurve(r);
-    }
-    const DWORD drawn = starts ? n - 1 : n;
-    const bool curve = (r->flags & PR_BEZIER) != 0;
-    if (!joined) {
-      PenThroughRecord(r, first, false);
-      if (n > 0 && !(curve && drawn % 3 != 0)) at = pts[n - 1];
-    } else {
-      if (starts) {
-        if (first) m_pPrinter->PlotAbsolute(1, Coords(pts));
-        else m_pPrinter->PenUp(1, Coords(pts));
-        first = false;
-        ++pts;
-      }
-      if (curves.empty()) m_pPrinter->PenDown(0, nullptr);
-      if (!curve) {
-        for (DWORD i = 0; i < drawn; ++i) lineTo(pts[i]);
-      } else if (drawn % 3 == 0) {
-        curves.insert(curves.end(), Coords(pts), Coords(pts) + 2 * drawn);
-        if (drawn > 0) at = pts[drawn - 1];
-      }
-    }
+    if ((r->flags & PR_FIGURE_START) && r->cPoints > 0) start = Points(r)[0];
+    PenThroughRecord(r, first, false);
     if (r->flags & PR_CLOSE) {
-      if (!curves.empty()) {
-        lineTo(start);
-        SendCurves(curves);
-      } else {
-        m_pPrinter->PenDown(1, Coords(&start));
-        at = start;
-      }
+      m_pPrinter->PenDown(1, Coords(&start));
       m_pPrinter->PenUp(0, nullptr);
     }
     if (r->flags & PR_LAST) {
-      SendCurves(curves);
       m_pPrinter->PenUp(0, nullptr);
       break;
     }

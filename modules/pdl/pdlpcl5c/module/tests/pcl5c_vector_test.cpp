@@ -284,44 +284,6 @@ TEST_F(Pcl5cVector, DashedPensCycleTheirLineTypes) {
   EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 1}));
 }
 
-// The printer strokes each BZ instruction as a piece of its own: a line type's pattern starts
-// afresh after it and it is not joined to what follows, where GDI runs a pen's dashes on along
-// the whole figure and joins its segments. A figure with a curve goes as one BZ after its first
-// point, its lines and its closing line as straight curves; a figure of lines stays in PE.
-TEST_F(Pcl5cVector, AFigureWithCurvesGoesAsOneBezierInstruction) {
-  TestPath path;
-  path.Record(0x10, {{0, 0}, {300, 0}})
-      .Record(0x04, {{400, 0}, {400, 300}, {300, 300}, {200, 300}, {100, 600}, {0, 300}})
-      .Record(0x80, {{0, 150}})
-      .Record(0x110, {{1000, 0}, {1000, 600}});
-  const char* const lines[] = {
-      "HPGL PE <=(0,0);",
-      "HPGL PD;",
-      "HPGL BZ 100,0,200,0,300,0,400,0,400,300,300,300,200,300,100,600,0,300,0,250,0,200,0,150,0,100,0,50,0,0",
-      "HPGL PE <(0,0) <(1000,0) (0,600) <(0,0);",
-  };
-  for (const DWORD style : {DWORD{1}, DWORD{0}}) {
-    SCOPED_TRACE(style == 1 ? "dashed" : "solid");
-    qv::testing::FakeObjPen pen;
-    pen.SetColor(0, nullptr);
-    pen.SetStyle(style, 0);
-    DRAW_STROKEPATH stroke{};
-    stroke.pPen = &pen;
-    stroke.pPath = &path;
-    stroke.uForeMix = 13;
-    stroke.eMiterLimit = 10;
-    pdl.EmitStrokePath(1, &stroke);
-    const std::string dump = Drawn();
-    EXPECT_EQ(Count(dump, "HPGL BZ"), 1) << dump;
-    size_t at = 0;
-    for (const char* line : lines) {
-      const size_t next = dump.find(std::string(line) + "\n", at);
-      ASSERT_NE(next, std::string::npos) << line << "\n" << dump;
-      at = next;
-    }
-  }
-}
-
 // A cosmetic pen's dashes come as style units and print at GDI's length, a unit a 25th of an
 // inch (24 dots at 600 dpi), whatever the pen's widening; a thin geometric pen's dashes are
 // pixels, lengthened only when one of them is 1 to 5 pixels long.
