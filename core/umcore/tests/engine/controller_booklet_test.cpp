@@ -77,11 +77,20 @@ class MixedBookletTest : public ControllerTest {
     Main()->pagesPerSheet = 2;
     Main()->duplexFlags = 1;
     const WORD pages[] = {0, 1, 2, 0};
-    CApiPrintJob* job = nullptr;
-    for (int i = 0; i < 4; ++i) {
+    PrintPages(4, [&](int i) {
       DevMode()->dmPaperSize = kPapers[pages[i]];
       Main()->paperIndex = Main()->printSizeIndex = pages[i];
       Main()->scaleInfo |= kSameAsPaper;
+    });
+  }
+
+  // `count` pages, each a document start of its own settings (`paper` sets them for page i)
+  // and a page naming itself "p1", "p2" ...; then the document's end.
+  template <class Paper>
+  void PrintPages(int count, Paper&& paper) {
+    CApiPrintJob* job = nullptr;
+    for (int i = 0; i < count; ++i) {
+      paper(i);
       if (job == nullptr) {
         job = StartDocument();
         ASSERT_NE(job, nullptr);
@@ -142,22 +151,13 @@ TEST_F(MixedBookletTest, UserSizesAreToldApartByTheirDimensions) {
     Main()->bookletFlags = 1;
     Main()->pagesPerSheet = 2;
     Main()->duplexFlags = 1;
-    CApiPrintJob* job = nullptr;
-    for (int i = 0; i < 3; ++i) {
+    PrintPages(3, [&](int i) {
       DEVMODEW* dm = DevMode();
       dm->dmPaperSize = DMPAPER_USER;
       dm->dmPaperWidth = i == 1 ? c.width : 2000;
       dm->dmPaperLength = i == 1 ? c.length : 3000;
       dm->dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH;
-      if (job == nullptr) {
-        job = StartDocument();
-        ASSERT_NE(job, nullptr);
-      } else {
-        Write(job, {StartDocRecord()});
-      }
-      Page(job, {W::Escape(ESCAPE_FLAG_PASSTHROUGH, "p" + std::to_string(i + 1))});
-    }
-    driver_->DrvSplEndDoc(job);
+    });
     EXPECT_EQ(qv::platform::ShownMessageBoxes().size(), c.asks ? 1u : 0u);
     std::vector<std::pair<std::string, bool>> pages;
     for (const PageSeen& s : seen_) pages.emplace_back(s.page, s.booklet);
