@@ -299,33 +299,16 @@ class ControllerJob : public qv::testing::FakePrintJob, public CControllerJob {
   }
   PAGE_INFO_PAIR* GetPageList() override { return pageList_; }
   // Kept brushes, regions, paths and pens are real drawing objects, freed at the end of the page.
-  CApiObjBrush* NewBrush(bool keep) override {
-    auto b = std::make_unique<CObjBrush>(this);
-    CApiObjBrush* raw = b.get();
-    if (!keep) return b.release();
-    keptBrushes_.push_back(std::move(b));
-    return raw;
-  }
-  CApiObjRegion* NewRegion(bool keep) override {
-    auto r = std::make_unique<CObjRegion>();
-    CApiObjRegion* raw = r.get();
-    if (!keep) return r.release();
-    keptRegions_.push_back(std::move(r));
-    return raw;
-  }
-  CApiObjPath* NewPath(bool keep) override {
-    auto r = std::make_unique<CObjPath>();
-    CApiObjPath* raw = r.get();
-    if (!keep) return r.release();
-    keptPaths_.push_back(std::move(r));
-    return raw;
-  }
-  CApiObjPen* NewPen(bool keep) override {
-    auto r = std::make_unique<CObjPen>();
-    CApiObjPen* raw = r.get();
-    if (!keep) return r.release();
-    keptPens_.push_back(std::move(r));
-    return raw;
+  CApiObjBrush* NewBrush(bool keep) override { return Made(std::make_unique<CObjBrush>(this), keep, keptBrushes_); }
+  CApiObjRegion* NewRegion(bool keep) override { return Made(std::make_unique<CObjRegion>(), keep, keptRegions_); }
+  CApiObjPath* NewPath(bool keep) override { return Made(std::make_unique<CObjPath>(), keep, keptPaths_); }
+  CApiObjPen* NewPen(bool keep) override { return Made(std::make_unique<CObjPen>(), keep, keptPens_); }
+  // A new object: kept by the job (and gone with it) when asked, else the caller's.
+  template <class T>
+  static T* Made(std::unique_ptr<T> made, bool keep, std::vector<std::unique_ptr<T>>& kept) {
+    if (!keep) return made.release();
+    kept.push_back(std::move(made));
+    return kept.back().get();
   }
   size_t KeptBrushCount() const { return keptBrushes_.size(); }
 
