@@ -582,6 +582,17 @@ void CPdlPdf::SendTextMatrix(const FONT_RECORD& f, const POINT& origin) {
   }
   float m[6] = {h * f.eM11, h * f.eM12, -(f.eM21 * h), -(f.eM22 * h), static_cast<float>(origin.x),
                 static_cast<float>(origin.y)};
+  // Such a record's size is its point size alone: of an even transform only the turn is taken,
+  // as the printer languages take it (the poster's labels carry a transform of 0.684).
+  if ((f.flFlags & FONT_RECORD_CELL_HEIGHT) != 0) {
+    const float det = std::fabs(f.eM11 * f.eM22 - f.eM12 * f.eM21);
+    const float sx = std::hypot(f.eM11, f.eM12), sy = std::hypot(f.eM21, f.eM22);
+    const float s = std::sqrt(det);
+    // A plain turn is left as it is: its floats miss a scale of 1 by a hair.
+    if (det > 0 && std::fabs(sx - sy) < 0.001f * std::max(sx, sy) && std::fabs(s - 1) > 0.001f) {
+      for (int k = 0; k < 4; ++k) m[k] /= s;
+    }
+  }
   const char* style = m_pPrinter->GetCurrentFontData();
   const bool italic = StyleIs(style, {"Italic", "Bold Italic", "Light Italic", "Demi Italic", "Kursiv", "Kursiv Halbfett"});
   if ((f.flFlags & FONT_RECORD_SIM_ITALIC) != 0 && !italic) {

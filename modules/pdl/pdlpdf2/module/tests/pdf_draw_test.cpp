@@ -831,7 +831,8 @@ TEST(PdfDraw, OtherFacesAreShownAsText) {
 // The text matrix of a document's font maps its em (150 units, the host's fonts answer in
 // pixels) through the transform, which the font player scaled with the page: under a page scale
 // of 0.5 the height (75) carries that scale too and must not be applied again. A feature
-// module's font gives its cell height under a plain rotation.
+// module's font gives its cell height, and its size is that height whatever even scale its
+// transform carries.
 TEST(PdfDraw, TextMatrixTakesThePageScaleOnce) {
   const struct {
     const char* what;
@@ -846,6 +847,11 @@ TEST(PdfDraw, TextMatrixTakesThePageScaleOnce) {
       {"2-up, turned by 30 degrees", 75, 150, 0.5f, 0.5f, 0, "64.951 -37.5 -37.5 -64.951 100 200 Tm\n"},
       // A record that gives its cell height is sized by its point size (14 pt at 600 dpi).
       {"a feature module's cell height", 58, 50, 1.0f, 0.0f, FONT_RECORD_CELL_HEIGHT, "116.666 0 0 -116.666 100 200 Tm\n"},
+      // Of its transform only the turn counts, as in the printer languages: the poster's labels
+      // carry one of 0.684.
+      {"a poster label's transform", 58, 50, 0.684f, 0.0f, FONT_RECORD_CELL_HEIGHT, "116.666 0 0 -116.666 100 200 Tm\n"},
+      {"a cell height turned by 30 degrees", 58, 50, 0.684f, 0.5f, FONT_RECORD_CELL_HEIGHT,
+       "101.036 -58.333 -58.333 -101.036 100 200 Tm\n"},
       {"no units per em: the height", 40, 0, 1.0f, 0.0f, 0, "40 0 0 -40 100 200 Tm\n"},
   };
   for (const auto& c : cases) {
