@@ -364,8 +364,13 @@ function(qv_pagecheck_tests)
   #   PCL5 on its Letter sheet, which cuts what lies past its foot;
   # - 225 (PCL5c 7.2 %): a hatched path fill through a clip path after a JPEG through the same
   #   clip comes out otherwise (5 % of it; either alone passes); not traced further;
-  # - RX2065 45: PCL XL prints a JPEG on the monochrome printer in other greys (2.0 %, nearly
-  #   all of it inside the picture).
+  # - RX2065 45 (PCL XL 2.0 %, 60 % of its JPEG): a reader's limit, not a print fault. The
+  #   picture is 239 x 10 pixels of one-pixel cells alternating dark and light (greys near 70
+  #   and 243), drawn 473 dots wide: at the reader's 150 dpi each reader keeps every other
+  #   column of it, the PCL reader the dark ones where the reference keeps the light ones, over
+  #   the picture's left 47 and right 24 of 118 pixels. The grey rows sent are the picture's
+  #   own, and drawn at 600 dpi the page differs from the reference by 0.03 %, the picture by
+  #   one level of grey (the driver's (5 R + 9 G + 2 B) >> 4 against the reference's luma).
   foreach(case "pclxl|43 60 39 225 227|" "pcl5c,pcl5e|16 205 229 215 218|g218:pcl5c,g218:pcl5e"
                "pcl5c|1 209 225|g1:pcl5c,g225:pcl5c" "pdf|8 12 200 211 217|")
     string(REPLACE "|" ";" case "${case}")
