@@ -111,9 +111,11 @@ function(qv_pagecheck_tests)
   set(known_sheets "")
   # PRINTER.DOCUMENT:LANGUAGE and PRINTER.LAYOUT.DOCUMENT:LANGUAGE whose share passes but whose
   # worst 5 mm square is above its limit (pagecheck_limits.awk), through a fault not mended yet:
-  # - PCL XL prints the rops sample's 8-bit picture ANDed over the 24-bit one with other cells
-  #   than the reference's (55 %), and the rasterops document's cross-hatched brush through its
-  #   raster operations in other colours in parts (17 %); not traced;
+  # - PCL XL prints the rops sample's 8-bit pictures ANDed, ORed and XORed over the 24-bit one
+  #   with other cells than the reference's (55 %): the colour model sends a 24-bit picture
+  #   copied onto the page as JPEG, whose levels come back a few steps off, and combined bit by
+  #   bit with the page a level a step off (128 as 127) is another colour. The picture under them
+  #   is printed before the call that combines another with it comes;
   # - the monochrome printer mixes the greys of the colours, as above: the rops sample (100 %)
   #   and the watermark's text over the pages' dark areas (79-93 %);
   # - PCL5c and PCL5e print no text or raster past PCL's logical page, whose width the language
@@ -128,7 +130,7 @@ function(qv_pagecheck_tests)
   #   16 pixels apart, twice as far as on paper: read at 600 dpi they lie 32 dots apart, 8
   #   pixels at 150, where the reference's lie (16.7 % in the worst square, its lines on other
   #   rows than the reference's).
-  set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl qw7655c.rasterops:pclxl
+  set(known_squares qw7655c.rops:pclxl rx2065.rops:pclxl
     qw7655c.faces:pcl5c qw7655c.faces:pcl5e rx2065.faces:pcl5e qw7655c.sample:pcl5c)
   # - the poster's third tile of the overhang document in PCL XL (13.8 %): the top-right serif of
   #   the page's 3000-pixel "Wg", where it crosses the page's left edge, prints 16 dots lower and
@@ -304,7 +306,10 @@ function(qv_pagecheck_tests)
   # Known by their worst square alone (known_square_TEST, as gSEED:LANGUAGE):
   # - 38: a picture of one-pixel columns of random colours, shrunk: each reader keeps other
   #   columns of it (PDF 37 %, RX2065's PCL XL 13 %);
-  # - 225: PCL XL prints some cells of a picture under a clip path a cell off (26 %); not traced;
+  # - 225 in PCL XL: the first page's JPEG reaches the driver as its pixels and, copied onto the
+  #   page, goes as the colour model's JPEG, whose levels come back a few steps off (5 to 10 in
+  #   most pixels); a 24-bit picture drawn over it with S AND NOT D (0x44) turns those into
+  #   other colours bit by bit (21.6 %), as in the rops sample above;
   # - 16 in PCL5c: a picture through a clip of rectangles and a path goes as one 600-dot raster a
   #   row, under a raster operation that reads the page (0x5D); the reader, drawing at 150 dpi,
   #   lays four such rows on one pixel row, so the operation acts on its own result and the
