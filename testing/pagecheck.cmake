@@ -367,8 +367,16 @@ function(qv_pagecheck_tests)
   #   otherwise (3.5 %);
   # - 218 (PCL5c and PCL5e, 6.4 and 7.6 %): a user page longer than Letter; the reader prints
   #   PCL5 on its Letter sheet, which cuts what lies past its foot;
-  # - 225 (PCL5c 7.2 %): a hatched path fill through a clip path after a JPEG through the same
-  #   clip comes out otherwise (5 % of it; either alone passes); not traced further;
+  # - 225 in PCL5c (6.2 %): the reader prints the first page's user size on its Letter sheet,
+  #   where the checker lays it by the corners of the drawn areas. The reader's first ink there
+  #   is a faint pixel at the tip of a spike of the clip path narrower than a pixel, which the
+  #   reference's clip at 150 dpi leaves out (drawn at 600 dpi, its ink starts there too), 10
+  #   pixels above the reference's first ink: the page is laid about 3 pixels left and 10 up of
+  #   where the printer puts it. The hatch, laid so alone, lines up again along its 45-degree
+  #   lines (0.7 %); the pictures do not. Laid at its sheet's corner, the page's 600-dpi reading
+  #   differs in 0.09 % of its pixels, its worst square (17.2 %) at the right edge, where the
+  #   reader's raster ends 20 dots short of the reference's (3904 against 3924) and a dotted
+  #   hairline crosses; not traced further;
   # - RX2065 45: PCL XL prints a JPEG on the monochrome printer in other greys (2.0 %, nearly
   #   all of it inside the picture).
   foreach(case "pclxl|43 60 39 225 227|" "pcl5c,pcl5e|16 205 229 215 218|g218:pcl5c,g218:pcl5e"
